@@ -40,6 +40,19 @@ enum ChtObjectType : uint8_t {
     ChtObjRadarAxis = 64, // 64-104
 };
 
+// The parts of an axis: a designator's index on an axis object.
+enum ChtAxisPart : uint8_t {
+    CHT_AXIS_PART_TITLE = 0, // and its frame
+    CHT_AXIS_PART_SUBTITLE = 1,
+    CHT_AXIS_PART_LINE = 2,
+    CHT_AXIS_PART_TICK_LABELS = 3,
+    CHT_AXIS_PART_MAJOR_TICKS = 4,
+    CHT_AXIS_PART_MAJOR_GRID = 5,
+    CHT_AXIS_PART_MINOR_TICKS = 6,
+    CHT_AXIS_PART_MINOR_GRID = 7,
+    CHT_AXIS_PARTS = 8,
+};
+
 inline uint32_t chMakeDesignator(uint32_t type, uint32_t index, uint32_t item, uint32_t facet = 0) {
     return ((item << 16) & 0x1FFF0000u) | ((index & 0xFF) << 8) | (type & 0xFF) | ((facet & 7) << 29);
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "chart/core/data_items.h"
 #include "chart/core/property_ids.h"
 #include "chart/core/upper_hooks.h"
 #include "chart/data/data_block.h"
@@ -15,32 +16,22 @@
 
 namespace {
 
-// The axis part of the tick labels, and the data items of the texts the
-// coupling looks at.
-constexpr uint32_t kTickLabels = 3;
-constexpr uint32_t kTitleLine2Item = 212, kTitleLine3Item = 213, kNoteLine2Item = 215, kNoteLine3Item = 216;
-constexpr uint32_t kCategoryItem = 233;
-constexpr uint32_t kNameBase = 120;
 constexpr uint32_t kCellTextBytes = 1024;
 constexpr int32_t kDefaultResolution = 960;
-
-uint32_t Designator(uint32_t type, uint32_t index, uint32_t item) {
-    return ((item & 0x1FFF) << 16) | ((index & 0xFF) << 8) | (type & 0xFF);
-}
 
 bool Pie(const ChtInstance *chart) { return chart->kind == CHT_KIND_PIE; }
 
 int32_t GetProperty(ChtInstance *chart, uint16_t id, uint32_t type, uint32_t index, uint32_t item) {
     ChtPropertyRecord r = {id, 0, 0, 0, 0};
     if (const auto get = chUpperHooks().property_get)
-        get(chart, &r, Designator(type, index, item));
+        get(chart, &r, chMakeDesignator(type, index, item));
     return r.state == CHT_STATE_DONE && r.value ? 1 : 0;
 }
 
 void SetProperty(ChtInstance *chart, uint16_t id, uint32_t type, uint32_t index, uint32_t item, int32_t value) {
     ChtPropertyRecord r = {id, 0, 0, 0, value};
     if (const auto set = chUpperHooks().property_set)
-        set(chart, &r, Designator(type, index, item), 1);
+        set(chart, &r, chMakeDesignator(type, index, item), 1);
 }
 
 bool Visible(ChtInstance *chart, uint32_t type, uint32_t index, uint32_t item) {
@@ -97,21 +88,23 @@ struct NoticeSuspension {
 uint32_t chSheetItem(const ChtInstance *chart, uint32_t item, uint32_t position) {
     if (!chart || !chart->data_sheet)
         return 0;
-    const uint32_t s = item >= 121 && item <= 144 ? item - kNameBase : (item >= 1 && item <= 24 ? item : 0);
-    const uint32_t c = item == kCategoryItem || (item >= 1 && item <= 24) ? position + 1 : 0;
+    const uint32_t s =
+        item >= 121 && item <= 144 ? item - (CHT_ITEM_SERIES_NAMES - 1) : (item >= 1 && item <= 24 ? item : 0);
+    const uint32_t c = item == CHT_ITEM_CATEGORIES || (item >= 1 && item <= 24) ? position + 1 : 0;
     const bool oriented = SeriesInColumns(chart);
     if (s && c)
         return oriented ? s : c;
     if (oriented)
-        return s ? s + kNameBase : kCategoryItem;
-    return c ? c + kNameBase : kCategoryItem;
+        return s ? s + (CHT_ITEM_SERIES_NAMES - 1) : CHT_ITEM_CATEGORIES;
+    return c ? c + (CHT_ITEM_SERIES_NAMES - 1) : CHT_ITEM_CATEGORIES;
 }
 
 uint32_t chSheetPosition(const ChtInstance *chart, uint32_t item, uint32_t position) {
     if (!chart || !chart->data_sheet)
         return 0;
-    const uint32_t s = item >= 121 && item <= 144 ? item - kNameBase : (item >= 1 && item <= 24 ? item : 0);
-    const uint32_t c = item == kCategoryItem || (item >= 1 && item <= 24) ? position + 1 : 0;
+    const uint32_t s =
+        item >= 121 && item <= 144 ? item - (CHT_ITEM_SERIES_NAMES - 1) : (item >= 1 && item <= 24 ? item : 0);
+    const uint32_t c = item == CHT_ITEM_CATEGORIES || (item >= 1 && item <= 24) ? position + 1 : 0;
     if (s && c)
         return SeriesInColumns(chart) ? c : s;
     return s ? s : c;
@@ -183,17 +176,17 @@ void chCaptureShownStates(ChtInstance *chart) {
     if (!chart || !chart->data_block)
         return;
     ChtDataBlock *block = chart->data_block;
-    SetBit(chart, CHT_BIT_Y_LABELS, Visible(chart, ChtObjYAxis, kTickLabels, 0));
+    SetBit(chart, CHT_BIT_Y_LABELS, Visible(chart, ChtObjYAxis, CHT_AXIS_PART_TICK_LABELS, 0));
     const bool title = Visible(chart, ChtObjTitle, 0, 0);
     SetBit(chart, CHT_BIT_TITLE, title);
     SetBit(chart, CHT_BIT_TITLE + 1, title);
-    SetBit(chart, CHT_BIT_TITLE + 2, title && SheetHasText(chart, kTitleLine2Item));
-    SetBit(chart, CHT_BIT_TITLE + 3, title && SheetHasText(chart, kTitleLine3Item));
+    SetBit(chart, CHT_BIT_TITLE + 2, title && SheetHasText(chart, CHT_ITEM_TITLE_LINES + 1));
+    SetBit(chart, CHT_BIT_TITLE + 3, title && SheetHasText(chart, CHT_ITEM_TITLE_LINES + 2));
     const bool note = Visible(chart, ChtObjNote, 1, CHT_ITEM_NONE);
     SetBit(chart, CHT_BIT_NOTE, note);
     SetBit(chart, CHT_BIT_NOTE + 1, note);
-    SetBit(chart, CHT_BIT_NOTE + 2, note && SheetHasText(chart, kNoteLine2Item));
-    SetBit(chart, CHT_BIT_NOTE + 3, note && SheetHasText(chart, kNoteLine3Item));
+    SetBit(chart, CHT_BIT_NOTE + 2, note && SheetHasText(chart, CHT_ITEM_NOTE_LINES + 1));
+    SetBit(chart, CHT_BIT_NOTE + 3, note && SheetHasText(chart, CHT_ITEM_NOTE_LINES + 2));
     SetBit(chart, CHT_BIT_X_TITLE, Visible(chart, ChtObjXAxis, 0, CHT_ITEM_NONE));
     SetBit(chart, CHT_BIT_Y_TITLE, Visible(chart, ChtObjYAxis, 0, CHT_ITEM_NONE));
     SetBit(chart, CHT_BIT_Y2_TITLE, Visible(chart, ChtObjSecondYAxis, 0, CHT_ITEM_NONE));
@@ -201,7 +194,8 @@ void chCaptureShownStates(ChtInstance *chart) {
     SetBit(chart, CHT_BIT_LEGEND,
            Pie(chart) ? Visible(chart, ChtObjPieTitles, 0, 0) : Visible(chart, ChtObjLegend, 0, 0));
     SetBit(chart, CHT_BIT_X_LABELS,
-           Pie(chart) ? Visible(chart, ChtObjPieTextLabels, 0, 0) : Visible(chart, ChtObjXAxis, kTickLabels, 0));
+           Pie(chart) ? Visible(chart, ChtObjPieTextLabels, 0, 0)
+                      : Visible(chart, ChtObjXAxis, CHT_AXIS_PART_TICK_LABELS, 0));
     for (uint32_t bit = CHT_BIT_KEEP_TITLE; bit <= CHT_BIT_KEEP_Y_LABELS; ++bit)
         SetBit(chart, bit, true);
     block->words[CHT_WORD_THIRD] = 0;
@@ -222,7 +216,7 @@ void chApplyShownStates(ChtInstance *chart) {
     const bool keep_y = (c3 == 0 && c4 == 0) || (Bit(chart, CHT_BIT_KEEP_LEGEND) && Bit(chart, CHT_BIT_KEEP_X_LABELS));
     SetBit(chart, CHT_BIT_KEEP_Y_LABELS, keep_y);
     if (!keep_y)
-        Show(chart, ChtObjYAxis, kTickLabels, 0, true);
+        Show(chart, ChtObjYAxis, CHT_AXIS_PART_TICK_LABELS, 0, true);
     if (!Bit(chart, CHT_BIT_KEEP_TITLE)) {
         const bool on = Bit(chart, CHT_BIT_TITLE + 1) || Bit(chart, CHT_BIT_TITLE + 2) || Bit(chart, CHT_BIT_TITLE + 3);
         SetBit(chart, CHT_BIT_TITLE, on);
@@ -251,7 +245,7 @@ void chApplyShownStates(ChtInstance *chart) {
         if (Pie(chart))
             Show(chart, ChtObjPieTextLabels, 0, 0, Bit(chart, CHT_BIT_X_LABELS));
         else
-            Show(chart, ChtObjXAxis, kTickLabels, 0, Bit(chart, CHT_BIT_X_LABELS));
+            Show(chart, ChtObjXAxis, CHT_AXIS_PART_TICK_LABELS, 0, Bit(chart, CHT_BIT_X_LABELS));
     }
     for (uint32_t i = 0; i < CHT_SERIES_COUNT; ++i)
         if (!Bit(chart, i, CHT_WORD_SECOND))
@@ -263,7 +257,7 @@ void chRestoreShownStates(ChtInstance *chart) {
     if (!chart || !chart->data_block)
         return;
     const auto saved = [&](uint32_t bit) { return Bit(chart, bit, CHT_WORD_FIRST_SAVED); };
-    Show(chart, ChtObjYAxis, kTickLabels, 0, saved(CHT_BIT_Y_LABELS));
+    Show(chart, ChtObjYAxis, CHT_AXIS_PART_TICK_LABELS, 0, saved(CHT_BIT_Y_LABELS));
     Show(chart, ChtObjTitle, 0, 0, saved(CHT_BIT_TITLE));
     Show(chart, ChtObjNote, 1, CHT_ITEM_NONE, saved(CHT_BIT_NOTE));
     Show(chart, ChtObjXAxis, 0, CHT_ITEM_NONE, saved(CHT_BIT_X_TITLE));
@@ -273,7 +267,7 @@ void chRestoreShownStates(ChtInstance *chart) {
         Show(chart, ChtObjZAxis, 0, 0, true);
     else
         Show(chart, Pie(chart) ? ChtObjPieTitles : ChtObjLegend, 0, 0, saved(CHT_BIT_LEGEND));
-    Show(chart, Pie(chart) ? ChtObjPieTextLabels : ChtObjXAxis, Pie(chart) ? 0 : kTickLabels, 0,
+    Show(chart, Pie(chart) ? ChtObjPieTextLabels : ChtObjXAxis, Pie(chart) ? 0 : CHT_AXIS_PART_TICK_LABELS, 0,
          saved(CHT_BIT_X_LABELS));
     for (uint32_t i = 0; i < CHT_SERIES_COUNT; ++i)
         SetProperty(chart, CHT_PROP_SHOW_TEXT_LABELS, ChtObjSeriesLabels, i, 0,

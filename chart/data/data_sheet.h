@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "chart/core/data_items.h"
 #include "chart/core/instance.h"
 #include "chart/data/cell_store.h"
 
@@ -50,10 +51,6 @@ struct ChtSheetPlace {
     uint16_t column;
     uint16_t row;
 };
-
-// Data items of the chart texts a new chart fills.
-constexpr uint32_t CHT_ITEM_TITLE_LINE1 = 211;
-constexpr uint32_t CHT_ITEM_SERIES_NAME_BASE = 121;
 
 // Makes an empty data-sheet block; 1 made, 0 no memory.
 int32_t chSheetCreate(ChtDataSheet **block);

@@ -1,5 +1,6 @@
 // Host data ranges and link strings (host_ranges.h). The range cursor reads
 // the cells; the host carves sub-ranges (65523) on request.
+#include "chart/core/data_items.h"
 #include "chart/data/host_ranges.h"
 
 #include <cstdio>
@@ -246,7 +247,7 @@ int32_t chCreateRanges(ChtInstance *chart) {
         series = CHT_SERIES_COUNT;
     if (names) {
         for (uint32_t i = 0; i < series; ++i)
-            CarveAcross(chart, CHT_ITEM_TRIAL_RANGE, CHT_ITEM_NAMES + i, 0, uint16_t(i), 1);
+            CarveAcross(chart, CHT_ITEM_TRIAL_RANGE, CHT_ITEM_SERIES_NAMES + i, 0, uint16_t(i), 1);
         Drop(chart, CHT_ITEM_TRIAL_RANGE);
     }
     const uint16_t run = uint16_t(points > points_start ? points - points_start : 0);
@@ -254,8 +255,8 @@ int32_t chCreateRanges(ChtInstance *chart) {
         CarveSeries(chart, CHT_ITEM_WHOLE_RANGE, 1 + i, uint16_t(series_start + i), points_start, run);
         if (names) {
             char name[kTextRoom];
-            chFirstCellText(CHT_ITEM_NAMES + i, name, sizeof name);
-            chSheetSetCellText(chart->data_sheet, CHT_ITEM_NAMES + i, 0, name, 1);
+            chFirstCellText(CHT_ITEM_SERIES_NAMES + i, name, sizeof name);
+            chSheetSetCellText(chart->data_sheet, CHT_ITEM_SERIES_NAMES + i, 0, name, 1);
         }
     }
     if (!labels && chart->data_sheet) {
@@ -283,7 +284,7 @@ int32_t chDestroyRanges(ChtInstance *chart) {
         for (uint32_t i = 0; i < series; ++i)
             Drop(chart, 1 + i);
         for (uint32_t i = 0; i < series; ++i)
-            Drop(chart, CHT_ITEM_NAMES + i);
+            Drop(chart, CHT_ITEM_SERIES_NAMES + i);
         Drop(chart, CHT_ITEM_CATEGORIES);
     }
     chart->range_flags = uint16_t(chart->range_flags & ~CHT_RANGES_CREATED);

@@ -5,12 +5,8 @@
 
 #include <cstdint>
 
+#include "chart/core/data_items.h"
 #include "chart/core/instance.h"
-
-constexpr uint32_t CHT_ITEM_WHOLE_RANGE = 255;
-constexpr uint32_t CHT_ITEM_TRIAL_RANGE = 254;
-constexpr uint32_t CHT_ITEM_CATEGORIES = 233;
-constexpr uint32_t CHT_ITEM_NAMES = 121;
 
 // Builds and drops the items (always 1).
 int32_t chDestroyRanges(ChtInstance *chart);

@@ -3,6 +3,7 @@
 //
 // A request's (column, row) is the data layout's: with the series in columns
 // it is the grid position itself, otherwise column and row are exchanged.
+#include "chart/core/data_items.h"
 #include "chart/data/param_props.h"
 
 #include "chart/data/data_sheet.h"
@@ -26,8 +27,6 @@ uint32_t TextRoom(const ChtParamPropertyRecord *r) { return r->size ? r->size : 
 // from 0, point in the low word). With separate X values a scatter series
 // takes two items, its X values then its Y values; the first series' X
 // values are the category row.
-constexpr uint32_t kCategoryItem = 233;
-constexpr uint32_t kSeriesNameItem = 121;
 
 struct SeriesCell {
     uint32_t y_item, x_item, name_item, point;
@@ -38,10 +37,10 @@ SeriesCell SeriesOf(const ChtInstance *chart, int32_t packed) {
     const uint32_t series = uint32_t(packed) >> 16;
     const uint32_t point = uint32_t(packed) & 0xFFFF;
     const bool scatter = chart->kind == CHT_KIND_SCATTER;
-    SeriesCell c = {series + 1, kCategoryItem, kSeriesNameItem + series, point, scatter};
+    SeriesCell c = {series + 1, CHT_ITEM_CATEGORIES, CHT_ITEM_SERIES_NAMES + series, point, scatter};
     if (scatter && (chart->stacking & CHT_STACK_SEPARATE_X)) {
         c.y_item = 2 * series + 2;
-        c.x_item = series > 0 ? 2 * series + 1 : kCategoryItem;
+        c.x_item = series > 0 ? 2 * series + 1 : CHT_ITEM_CATEGORIES;
     }
     return c;
 }

@@ -3,6 +3,7 @@
 // A host reply with a nonzero result whose status bit 0 is clear delivers no
 // value: the cursor takes it as the end of the range, so a host that keeps
 // answering without values can never hold a reader in a loop.
+#include "chart/core/data_items.h"
 #include "chart/data/range_cursor.h"
 
 #include <cmath>
@@ -17,7 +18,6 @@ namespace {
 
 constexpr uint16_t kRequestStatus = 5;
 constexpr uint16_t kStatusValue = 0x1;
-constexpr uint32_t kCategoryItem = 233;
 constexpr double kTinyMagnitude = 2.24e-308;
 constexpr double kHugeMagnitude = 1.78e308;
 
@@ -82,7 +82,7 @@ int32_t OwnDirect(ChtRangeCursor *c, ChtInstance *chart, uint32_t *kind, uint32_
         c->ended = 1;
         return 0;
     }
-    const bool number = (item >= 1 && item <= 30) || (item == kCategoryItem && chart->kind == CHT_KIND_SCATTER);
+    const bool number = (item >= 1 && item <= 30) || (item == CHT_ITEM_CATEGORIES && chart->kind == CHT_KIND_SCATTER);
     if (number) {
         if (flags & CHT_CURSOR_FLAG_VALUE)
             c->value = chSheetGetCellNumber(sheet, item, point + 1);

@@ -1,4 +1,5 @@
 // The element list and the selection (element_list.h).
+#include "chart/core/data_items.h"
 #include "chart/draw/element_list.h"
 
 #include <cstring>
@@ -176,9 +177,11 @@ SelectedObject SelectedObjectOf(uint8_t k) {
         uint8_t first, part;
     };
     static const AxisRow kAxisRows[] = {
-        {CHT_KIND_MINOR_GRID, 7},  {CHT_KIND_MAJOR_GRID, 5},  {CHT_KIND_AXIS_TITLE_FRAME, 0},
-        {CHT_KIND_AXIS_TITLE, 0},  {CHT_KIND_AXIS_LINE, 2},   {CHT_KIND_MINOR_TICKS, 6},
-        {CHT_KIND_MAJOR_TICKS, 4}, {CHT_KIND_TICK_LABELS, 3}, {CHT_KIND_AXIS_SCALE_LABEL, 1}};
+        {CHT_KIND_MINOR_GRID, CHT_AXIS_PART_MINOR_GRID},    {CHT_KIND_MAJOR_GRID, CHT_AXIS_PART_MAJOR_GRID},
+        {CHT_KIND_AXIS_TITLE_FRAME, CHT_AXIS_PART_TITLE},   {CHT_KIND_AXIS_TITLE, CHT_AXIS_PART_TITLE},
+        {CHT_KIND_AXIS_LINE, CHT_AXIS_PART_LINE},           {CHT_KIND_MINOR_TICKS, CHT_AXIS_PART_MINOR_TICKS},
+        {CHT_KIND_MAJOR_TICKS, CHT_AXIS_PART_MAJOR_TICKS},  {CHT_KIND_TICK_LABELS, CHT_AXIS_PART_TICK_LABELS},
+        {CHT_KIND_AXIS_SCALE_LABEL, CHT_AXIS_PART_SUBTITLE}};
     for (const AxisRow &row : kAxisRows)
         if (k >= row.first && k < row.first + 3)
             return {uint8_t(ChtObjXAxis + k - row.first), row.part};
@@ -385,8 +388,6 @@ constexpr uint8_t kFrameTitle = 0x02;
 constexpr uint8_t kFrameNote = 0x04;
 constexpr uint8_t kFrameLegend = 0x08;
 constexpr uint16_t kVariantBarLines = 39;
-constexpr uint32_t kTitleCell = 211;
-constexpr uint32_t kNoteCell = 214;
 constexpr uint32_t kAxisTitleCell = 231;
 constexpr int32_t kWholePie = 255;
 // Parts of a pie drawn again: the slice, all three labels of a slice.
@@ -781,9 +782,9 @@ bool chElementShown(const ChtElementRecord &e) {
         return false;
     // A title, note or axis title line needs its text.
     if (k >= CHT_KIND_TITLE_LINE && k <= CHT_KIND_TITLE_LINE + 2)
-        return CellHasText(chart, kTitleCell + (k - 22));
+        return CellHasText(chart, CHT_ITEM_TITLE_LINES + (k - CHT_KIND_TITLE_LINE));
     if (k >= CHT_KIND_NOTE_LINE && k <= CHT_KIND_NOTE_LINE + 2)
-        return CellHasText(chart, kNoteCell + (k - 26));
+        return CellHasText(chart, CHT_ITEM_NOTE_LINES + (k - CHT_KIND_NOTE_LINE));
     if (k >= CHT_KIND_AXIS_TITLE_FRAME && k <= CHT_KIND_AXIS_TITLE + 2)
         return CellHasText(chart, kAxisTitleCell + 4 * uint32_t((k - 50) % 3));
     return true;

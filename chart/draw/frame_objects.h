@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "chart/core/data_items.h"
 #include "chart/core/instance.h"
 
 // Frame types (also the chart's selected-object type of each).
@@ -15,9 +16,6 @@ constexpr uint16_t CHT_FRAME_NOTE = 9;
 constexpr uint8_t CHT_FRAME_TITLE_BOX = 0x20;
 constexpr uint8_t CHT_FRAME_NOTE_BOX = 0x40;
 constexpr uint8_t CHT_FRAME_LEGEND_BOX = 0x80;
-// First data items of the title's and the note's three lines.
-constexpr uint32_t CHT_ITEM_TITLE_LINES = 211;
-constexpr uint32_t CHT_ITEM_NOTE_LINES = 214;
 
 // Line alignment (0 left, 1 centred, 2 right) by placement code: a title
 // placed 0 or 3 left, 2 or 4 right; a note placed 5 left, 7 right; any other

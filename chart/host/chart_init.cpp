@@ -4,6 +4,7 @@
 // layout-side objects.
 #include <cstring>
 
+#include "chart/core/data_items.h"
 #include "chart/core/element_kinds.h"
 #include "chart/style/default_styles.h"
 #include "chart/draw/series_points.h"
@@ -114,7 +115,7 @@ ChtInstance *chSetAxisDefaults(ChtInstance *chart) {
 }
 
 int32_t chSetNewChartDefaults(ChtInstance *chart, int32_t default_texts) {
-    SetDefaultText(chart, CHT_ITEM_TITLE_LINE1, CHT_STR_DEFAULT_TITLE, default_texts);
+    SetDefaultText(chart, CHT_ITEM_TITLE_LINES, CHT_STR_DEFAULT_TITLE, default_texts);
     for (int item : kTextCellsCleared)
         chSheetSetCellText(chart->data_sheet, uint32_t(item), 0, "", 1);
     SetDefaultText(chart, kItemAxisTitle1, CHT_STR_DEFAULT_AXIS1, default_texts);
@@ -160,8 +161,8 @@ int32_t chSetSeriesDefaults(ChtInstance *chart, int32_t default_texts) {
         series->attrs[2] = 4;
         // An empty text empties the name cell; the sheet answers 1 for a done write.
         if (default_texts)
-            result = chSheetSetCellText(chart->data_sheet, CHT_ITEM_SERIES_NAME_BASE + i, 0, "", 1) ? CHT_OK
-                                                                                                    : CHT_ERR_NO_MEMORY;
+            result =
+                chSheetSetCellText(chart->data_sheet, CHT_ITEM_SERIES_NAMES + i, 0, "", 1) ? CHT_OK : CHT_ERR_NO_MEMORY;
     }
     return result;
 }

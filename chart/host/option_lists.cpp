@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "chart/core/data_items.h"
 #include "chart/core/engine.h"
 #include "chart/core/instance.h"
 #include "chart/core/module_state.h"
@@ -34,7 +35,7 @@ constexpr int32_t kNameCharacters = 1024;                   // the most a name k
 constexpr int32_t kPreviewWidth = 120, kPreviewHeight = 80; // the chart style's preview
 constexpr uint32_t kUnusedSeriesString = 112;
 constexpr uint32_t kAllSeriesString = 4000;
-constexpr uint32_t kSeriesNameItem = 121; // data item of series 0's name
+constexpr uint32_t CHT_ITEM_SERIES_NAMES = 121; // data item of series 0's name
 
 // How a list checks its buffer once built.
 enum class Check {
@@ -402,7 +403,7 @@ void SeriesList(ChtInstance *chart, OptionWriter &w, uint32_t first) {
             std::strncat(fallback, unused, sizeof fallback - std::strlen(fallback) - 1);
             std::strcpy(text, fallback);
         } else {
-            chSheetGetCellText(chart->data_sheet, kSeriesNameItem + uint32_t(slot), 0, text, sizeof text, 1);
+            chSheetGetCellText(chart->data_sheet, CHT_ITEM_SERIES_NAMES + uint32_t(slot), 0, text, sizeof text, 1);
             bool blank = true;
             for (const char *c = text; *c; ++c)
                 blank = blank && (*c == ' ' || *c == '\t' || *c == '\r' || *c == '\n');

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "chart/core/data_items.h"
 #include "chart/core/containers.h"
 #include "chart/core/instance.h"
 #include "chart/store/number_format.h"
@@ -20,14 +21,6 @@
 constexpr int32_t CHT_PIE_NO_MEMORY = 333;
 constexpr int32_t CHT_PIE_NO_SUCH = 444;
 constexpr int32_t CHT_PIE_STOPPED = 777;
-
-// Data items of pies: values a + 1, names a + 31, colours a + 61, labels
-// a + 91 (series a); the templates of the other slice and of the subtitle;
-// a pie's own other-slice text (151 + pie); the category labels.
-constexpr uint32_t CHT_PIE_ITEM_OTHER_TEMPLATE = 229;
-constexpr uint32_t CHT_PIE_ITEM_TOTAL_TEMPLATE = 230;
-constexpr uint32_t CHT_PIE_ITEM_OWN_OTHER = 151;
-constexpr uint32_t CHT_PIE_ITEM_CATEGORIES = 233;
 
 // Strings of the language library.
 constexpr uint32_t CHT_STR_PIE_TITLE = 110;

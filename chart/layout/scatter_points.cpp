@@ -1,4 +1,5 @@
 // The points of a scatter chart's series (scatter_points.h).
+#include "chart/core/data_items.h"
 #include "chart/layout/scatter_points.h"
 
 #include <algorithm>
@@ -61,7 +62,7 @@ ChtScatterRecords chScatterRecords(const ChtInstance *chart, int32_t s) {
 }
 
 uint32_t chScatterXItem(int32_t x_record) {
-    return x_record == CHT_SCATTER_X_RECORD ? CHT_ITEM_CATEGORY_VALUES : CHT_ITEM_SERIES_FIRST + uint32_t(x_record);
+    return x_record == CHT_SCATTER_X_RECORD ? CHT_ITEM_CATEGORIES : CHT_ITEM_SERIES_FIRST + uint32_t(x_record);
 }
 
 bool chOpenScatterReader(const ChtScatterRecords &records, ChtScatterReader *r) {

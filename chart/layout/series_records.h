@@ -5,11 +5,10 @@
 
 #include <cstdint>
 
+#include "chart/core/data_items.h"
 #include "chart/core/instance.h"
 #include "chart/data/host_ranges.h"
 
-constexpr uint32_t CHT_ITEM_SERIES_FIRST = 1;
-constexpr uint32_t CHT_ITEM_SERIES_NAMES = 121;
 constexpr uint32_t CHT_ITEM_TEXT_BYTES = 256;
 constexpr int32_t CHT_SERIES_POINT_LIMIT = 32767;
 

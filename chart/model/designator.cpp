@@ -144,26 +144,13 @@ uint32_t ItemField(int32_t item) { return item < 0 ? CHT_ITEM_NONE : uint32_t(it
 
 // The element kind of an axis part (index) with the axis offset a.
 uint8_t AxisKind(uint32_t type, uint32_t index, uint8_t a) {
-    switch (index) {
-    case 0:
-        return uint8_t(50 + a);
-    case 1:
-        return uint8_t(71 + a);
-    case 2:
-        return uint8_t(56 + a);
-    case 3:
-        return uint8_t(65 + a);
-    case 4:
-        return uint8_t(62 + a);
-    case 5:
-        return uint8_t(47 + a);
-    case 6:
-        return uint8_t(59 + a);
-    case 7:
-        return uint8_t(44 + a);
-    default:
-        return type >= ChtObjRadarAxis ? 57 : uint8_t(65 + a);
-    }
+    static const uint8_t kFirstKind[CHT_AXIS_PARTS] = {
+        CHT_KIND_AXIS_TITLE_FRAME, CHT_KIND_AXIS_SCALE_LABEL, CHT_KIND_AXIS_LINE,   CHT_KIND_TICK_LABELS,
+        CHT_KIND_MAJOR_TICKS,      CHT_KIND_MAJOR_GRID,       CHT_KIND_MINOR_TICKS, CHT_KIND_MINOR_GRID};
+    if (index < CHT_AXIS_PARTS)
+        return uint8_t(kFirstKind[index] + a);
+    // The axis as a whole: its tick labels; a radar's spokes are its value axis.
+    return type >= ChtObjRadarAxis ? uint8_t(CHT_KIND_AXIS_LINE + 1) : uint8_t(CHT_KIND_TICK_LABELS + a);
 }
 
 } // namespace

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr uint32_t kAxisParts = 8;
 constexpr uint32_t kWhole = 255;
 
 struct Pair {
@@ -55,7 +54,7 @@ constexpr Pair kObjectTexts[26] = {
 // The parts of an axis by index (title, subtitle, line, tick labels, major
 // tick marks, major gridlines, minor tick marks, minor gridlines); also the
 // radar axis text table.
-constexpr uint16_t kAxisPartTexts[kAxisParts] = {1155, 1156, 1157, 1158, 1159, 1160, 1161, 1162};
+constexpr uint16_t kAxisPartTexts[CHT_AXIS_PARTS] = {1155, 1156, 1157, 1158, 1159, 1160, 1161, 1162};
 
 // The scatter text table in 16-bit entries: X axis parts from 0 (linked) and
 // 48 (plain), the second Y axis from 8 and 56, the Y axis from 16 and 64.
@@ -169,7 +168,7 @@ uint16_t ObjectText(ChtInstance *chart, int32_t style, uint32_t type, uint32_t i
     case ChtObjXAxis:
     case ChtObjYAxis:
     case ChtObjSecondYAxis:
-        if (linked && index < kAxisParts)
+        if (linked && index < CHT_AXIS_PARTS)
             return kAxisPartTexts[index];
         break;
     default:
@@ -202,13 +201,14 @@ ChtPropStatus chSelectionHelp(ChtInstance *chart, ChtSelectionHelp *record) {
         if (index == kWhole) {
             chart->help_radar_last = 0;
         } else if (index + 1 != chart->help_radar_last) {
-            if (index < kAxisParts)
+            if (index < CHT_AXIS_PARTS)
                 second = kAxisPartTexts[index];
             chart->help_radar_last = uint8_t(index + 1);
         }
     } else if (IsRadar(style) && type == ChtObjXAxis) {
         id = linked ? kRadarXLinked : kRadarXPlain;
-    } else if (style == CHT_STYLE_SCATTER && type >= ChtObjXAxis && type <= ChtObjSecondYAxis && index < kAxisParts) {
+    } else if (style == CHT_STYLE_SCATTER && type >= ChtObjXAxis && type <= ChtObjSecondYAxis &&
+               index < CHT_AXIS_PARTS) {
         const uint32_t base = type == ChtObjXAxis ? 0 : type == ChtObjSecondYAxis ? 8 : 16;
         id = kScatterTexts[base + (linked ? 0 : 48) + index];
     } else {

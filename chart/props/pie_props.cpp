@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "chart/core/data_items.h"
 #include "chart/core/engine.h"
 #include "chart/core/instance.h"
 #include "chart/core/property_ids.h"
@@ -331,7 +332,7 @@ ChtPropStatus chSetPieProperty(ChtInstance *chart, uint32_t designator, ChtPropR
         char text[CHT_PIE_TEXT_MAX + 1];
         if (const ChtPropStatus s = chPropReadText(chart, request, text, sizeof text); s != CHT_PROP_DONE)
             return s;
-        chSheetSetCellText(chart->data_sheet, CHT_PIE_ITEM_OWN_OTHER + d.item, 0, text, 1);
+        chSheetSetCellText(chart->data_sheet, CHT_ITEM_PIE_OWN_OTHER + d.item, 0, text, 1);
         if (chSetPieOption(set, int16_t(d.item), CHT_PIE_OPT_OWN_OTHER, 0, 0) == CHT_PIE_NO_MEMORY)
             return CHT_PROP_BAD_VALUE;
         return Relayout(chart);
@@ -450,7 +451,7 @@ ChtPropStatus chGetPieProperty(ChtInstance *chart, uint32_t designator, ChtPropR
         if (d.item >= CHT_SERIES_COUNT)
             return CHT_PROP_NOT_MINE;
         char text[CHT_PIE_TEXT_MAX + 1] = {};
-        chSheetGetCellText(chart->data_sheet, CHT_PIE_ITEM_OWN_OTHER + d.item, 0, text, sizeof text, 1);
+        chSheetGetCellText(chart->data_sheet, CHT_ITEM_PIE_OWN_OTHER + d.item, 0, text, sizeof text, 1);
         // This text asks for one character more than others: its length
         // plus 2, or twice its length plus 4 in 16-bit characters.
         const size_t length = std::strlen(text);

@@ -112,21 +112,21 @@ bool BarsOverlap(const ChtInstance *chart) { return chart->bar_overlap != 0; }
 uint16_t *AxisPart(ChtAxisStyles &s, uint32_t index, uint8_t nibble) {
     const bool text = nibble == CHT_SA_TEXT;
     switch (index) {
-    case 0: // title and its frame
+    case CHT_AXIS_PART_TITLE:
         return text ? &s.title_text : &s.frame;
-    case 1:
+    case CHT_AXIS_PART_SUBTITLE:
         return text ? &s.subtitle_text : nullptr;
-    case 3:
+    case CHT_AXIS_PART_TICK_LABELS:
         return text ? &s.label_text : nullptr;
-    case 4:
+    case CHT_AXIS_PART_MAJOR_TICKS:
         return text ? nullptr : &s.major_tick;
-    case 5:
+    case CHT_AXIS_PART_MAJOR_GRID:
         return text ? nullptr : &s.major_grid;
-    case 6:
+    case CHT_AXIS_PART_MINOR_TICKS:
         return text ? nullptr : &s.minor_tick;
-    case 7:
+    case CHT_AXIS_PART_MINOR_GRID:
         return text ? nullptr : &s.minor_grid;
-    default: // the axis line (2) and the axis as a whole: its line, its labels
+    default: // the axis line and the axis as a whole: its line, its labels
         return text ? &s.label_text : &s.line;
     }
 }

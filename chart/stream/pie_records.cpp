@@ -4,6 +4,7 @@
 // default other-slice text (10306).
 #include <cstring>
 
+#include "chart/core/data_items.h"
 #include "chart/data/data_sheet.h"
 #include "chart/core/engine.h"
 #include "chart/layout/pie_set.h"
@@ -142,7 +143,7 @@ int32_t ReadText(ChtInstance *chart, ChtPieSet *set, const uint8_t *b, uint16_t 
     char text[kTextBytes];
     chGetRecordText(b + 1, length - 1u, true, text, sizeof text);
     if (pie == CHT_PIE_EVERY) {
-        chSheetSetCellText(chart->data_sheet, CHT_PIE_ITEM_OTHER_TEMPLATE, 0, text, 1);
+        chSheetSetCellText(chart->data_sheet, CHT_ITEM_PIE_OTHER_TEMPLATE, 0, text, 1);
         return 0;
     }
     if (pie < 0 || pie >= CHT_SERIES_COUNT)
@@ -151,7 +152,7 @@ int32_t ReadText(ChtInstance *chart, ChtPieSet *set, const uint8_t *b, uint16_t 
     const int32_t result = chSetPieOption(set, pie, kPieOwnOther, old ? old->value : 0, old ? old->value2 : 0);
     if (result != 0)
         return Listed(result);
-    chSheetSetCellText(chart->data_sheet, CHT_PIE_ITEM_OWN_OTHER + uint32_t(pie), 0, text, 1);
+    chSheetSetCellText(chart->data_sheet, CHT_ITEM_PIE_OWN_OTHER + uint32_t(pie), 0, text, 1);
     return 0;
 }
 
@@ -257,7 +258,7 @@ uint32_t chPieRecord(ChtInstance *chart, uint32_t index, uint8_t *b, uint32_t ro
         *type = CHT_REC_PIE_TEXT;
         b[0] = uint8_t(CHT_PIE_EVERY);
         char text[kTextBytes] = "";
-        chSheetGetCellText(chart->data_sheet, CHT_PIE_ITEM_OTHER_TEMPLATE, 0, text, sizeof text, 1);
+        chSheetGetCellText(chart->data_sheet, CHT_ITEM_PIE_OTHER_TEMPLATE, 0, text, sizeof text, 1);
         return 1 + chPutRecordText(b + 1, room - 1, text);
     }
     return 0;
