@@ -21,6 +21,19 @@ Grid ToGrid(ChtDataSheet *sheet, uint16_t column, uint16_t row) {
     return {row, column};
 }
 
+// Calls cell(grid place, value slot) for each cell of a block request, row
+// by row, the slots in order; false (nothing called) when the block has no
+// values or its corners are the wrong way round.
+template <typename Cell> bool EachBlockCell(ChtDataSheet *sheet, ChtDataBlockRequest *q, Cell cell) {
+    if (!q->values || q->last_column < q->first_column || q->last_row < q->first_row)
+        return false;
+    size_t n = 0;
+    for (uint32_t row = q->first_row; row <= q->last_row; ++row)
+        for (uint32_t column = q->first_column; column <= q->last_column; ++column)
+            cell(ToGrid(sheet, uint16_t(column), uint16_t(row)), q->values[n++]);
+    return true;
+}
+
 uint32_t TextRoom(const ChtParamPropertyRecord *r) { return r->size ? r->size : CHT_DATA_TEXT_ROOM; }
 
 // The sheet items of a series request (parameter2: series in the high word,
@@ -116,16 +129,9 @@ void Read(ChtDataSheet *sheet, ChtParamPropertyRecord *r) {
     }
     case CHT_DATA_BLOCK: {
         auto *q = static_cast<ChtDataBlockRequest *>(block);
-        if (!q->values || q->last_column < q->first_column || q->last_row < q->first_row) {
+        if (!EachBlockCell(sheet, q,
+                           [&](Grid g, double &value) { value = chSheetGetGridNumber(sheet, g.column, g.row); }))
             r->state = CHT_STATE_UNKNOWN;
-            return;
-        }
-        size_t n = 0;
-        for (uint32_t row = q->first_row; row <= q->last_row; ++row)
-            for (uint32_t column = q->first_column; column <= q->last_column; ++column) {
-                const Grid g = ToGrid(sheet, uint16_t(column), uint16_t(row));
-                q->values[n++] = chSheetGetGridNumber(sheet, g.column, g.row);
-            }
         return;
     }
     case CHT_DATA_EXTENTS: {
@@ -179,16 +185,9 @@ void Write(ChtDataSheet *sheet, ChtParamPropertyRecord *r) {
     }
     case CHT_DATA_BLOCK: {
         auto *q = static_cast<ChtDataBlockRequest *>(block);
-        if (!q->values || q->last_column < q->first_column || q->last_row < q->first_row) {
+        if (!EachBlockCell(sheet, q,
+                           [&](Grid g, double &value) { chSheetSetGridNumber(sheet, g.column, g.row, value); }))
             r->state = CHT_STATE_UNKNOWN;
-            return;
-        }
-        size_t n = 0;
-        for (uint32_t row = q->first_row; row <= q->last_row; ++row)
-            for (uint32_t column = q->first_column; column <= q->last_column; ++column) {
-                const Grid g = ToGrid(sheet, uint16_t(column), uint16_t(row));
-                chSheetSetGridNumber(sheet, g.column, g.row, q->values[n++]);
-            }
         return;
     }
     case CHT_DATA_SERIES_LABEL:
