@@ -19,30 +19,30 @@
 #include "chart/model/designator.h"
 #include "chart/props/prop_dispatch.h"
 #include "chart/stream/chart_stream.h"
+#include "platform/user/messages.h"
 
 namespace {
 
 constexpr char kVersionText[] = "2.2.9810.1400";
 constexpr uint16_t kVersionBytes = sizeof kVersionText; // 14, with the terminator
 constexpr ChtRect32 kDefaultRect = {0, 0, 6480, 5040};  // 4.5 by 3.5 inches in twips
-constexpr UINT kTimerMessage = 275;
 
 // The window messages LibMessage takes.
 bool TakesMessage(uint32_t message) {
     switch (message) {
-    case 5:   // size
-    case 6:   // activate
-    case 8:   // focus lost
-    case 26:  // settings changed
-    case 256: // key down
-    case 258: // character
-    case 273: // command
-    case 276: // horizontal scroll
-    case 277: // vertical scroll
-    case 279: // menu pop-up
+    case WM_SIZE:
+    case WM_ACTIVATE:
+    case WM_KILLFOCUS:
+    case WM_SETTINGCHANGE:
+    case WM_KEYDOWN:
+    case WM_CHAR:
+    case WM_COMMAND:
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+    case WM_INITMENUPOPUP:
         return true;
     default:
-        return message >= 512 && message <= 517; // mouse moves and buttons
+        return message >= WM_MOUSEMOVE && message <= WM_RBUTTONUP; // mouse moves and buttons
     }
 }
 
@@ -308,7 +308,7 @@ KST_API int32_t LibGetAFIDInstance(ChtInstance *chart, uintptr_t *out) {
 
 // The delayed palette unregistration's timer procedure.
 KST_API uint32_t chCloseOpenTimerProc(uint32_t, uint32_t message, uintptr_t, uint32_t) {
-    if (message == kTimerMessage)
+    if (message == WM_TIMER)
         chPaletteUnregister(nullptr, 0);
     return 0;
 }

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "chart/host/commands.h"
 #include "chart/core/property_ids.h"
 #include "chart/draw/drag_geometry.h"
 #include "chart/host/mouse.h"
@@ -93,7 +94,7 @@ bool WriteRegistryString(const char *value, const char *text) {
     return rc == ERROR_SUCCESS;
 }
 
-// Command 10019: the chart's style file chosen from the style directory.
+// The chart's style file chosen from the style directory.
 void ChooseStyleFile(ChtInstance *chart) {
     char directory[CHT_STYLE_PATH_BYTES] = {}, style[CHT_STYLE_PATH_BYTES] = {};
     if (!chReadRegistryString(HKEY_CURRENT_USER, kStyleKey, kStyleDirectoryValue, directory, sizeof directory) ||
@@ -266,29 +267,29 @@ int32_t chHandleCommand(ChtInstance *chart, const ChtMessageRecord *message, con
         if (chart->host_storage == 0)
             chHelpContents(chart, message->hwnd, chModule().host_language);
         return 1;
-    case 10013:
+    case CHT_CMD_DATA_SHEET:
         OpenSheet(chart, 0);
         return 1;
-    case 10014:
+    case CHT_CMD_DATA_SHEET_SECOND:
         OpenSheet(chart, 1);
         return 1;
-    case 10015:
-    case 10016:
+    case CHT_CMD_DATA_RANGE:
+    case CHT_CMD_FORMAT:
         chPaletteShow(chart);
-        chart->palette_flags[0] |= command == 10015 ? 0x02 : 0x01;
+        chart->palette_flags[0] |= command == CHT_CMD_DATA_RANGE ? 0x02 : 0x01;
         SelectTheChart();
         return 1;
-    case 10017: {
+    case CHT_CMD_SAVE_AS_STYLE: {
         chCallHost(chart, CHT_HOST_DIALOG_OPENING, 0, 0);
         const bool saved = chRunStyleDialog(chart, kDialogAnotherStyle);
         chCallHost(chart, CHT_HOST_DIALOG_CLOSED, 0, 0);
         chInvalidateAndRelayout(chart, 0);
         return saved ? 1 : 0;
     }
-    case 10018:
+    case CHT_CMD_SET_DEFAULT_STYLE:
         chRunStyleDialog(chart, kDialogSetDefault);
         return 1;
-    case 10019:
+    case CHT_CMD_CHOOSE_STYLE_FILE:
         ChooseStyleFile(chart);
         return 1;
     default:

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "chart/host/commands.h"
 #include "chart/core/element_kinds.h"
 #include "chart/core/property_ids.h"
 #include "chart/draw/element_list.h"
@@ -51,8 +52,6 @@ constexpr uint32_t kClipboardText = 1;
 // Window styles of the edit: child, border and horizontal scrolling; the
 // multi-line edit adds vertical scrolling and several lines.
 constexpr uint32_t kSingleLineStyle = 0x40800080, kMultiLineStyle = 0x408000C4;
-
-constexpr uint32_t kSheetCommand = 10013;
 
 // The host's edit commands in the menu request.
 constexpr uint16_t kCut = CHT_MENU_KIND_CUT, kCopy = CHT_MENU_KIND_COPY, kPaste = CHT_MENU_KIND_PASTE,
@@ -382,7 +381,7 @@ int32_t chBeginInPlaceEdit(ChtInstance *chart, const ChtMessageRecord *message, 
     const ChtObjectRecord selected = *chSelectionElement(chart);
     uint16_t style = 0;
     if (chTextOpensDataSheet(chart, selected)) {
-        const ChtMessageRecord command = {message->hwnd, CHT_MSG_COMMAND, kSheetCommand, 0};
+        const ChtMessageRecord command = {message->hwnd, CHT_MSG_COMMAND, CHT_CMD_DATA_SHEET, 0};
         chHandleCommand(chart, &command, device);
     } else if (chTextEditableInPlace(chart, selected, &style)) {
         uint8_t category = 0;
