@@ -249,8 +249,9 @@ TEST_F(AxisPropsTest, TickMarks) {
         EXPECT_EQ(Set(c.id, c.value), c.state);
         EXPECT_EQ(Get(c.id), c.read);
         const std::string now = Paint();
-        if (c.state == CHT_STATE_DONE)
+        if (c.state == CHT_STATE_DONE) {
             EXPECT_NE(now, last);
+        }
         last = now;
     }
     // 0xB502 stands for the major marks, or the minor ones at index 6.

@@ -79,8 +79,9 @@ TEST_F(TablePaint, TheDataTableUnderABarChart) {
                 row_y[s] = p.y;
             EXPECT_EQ(p.y, row_y[s]);
         }
-        if (s > 0)
+        if (s > 0) {
             EXPECT_GT(row_y[s], row_y[s - 1]);
+        }
     }
     // Each value stands within its category's quarter of the plot's width,
     // the columns left to right.
@@ -105,8 +106,9 @@ TEST_F(TablePaint, TheDataTableUnderABarChart) {
         const KstJournalEntry &k = keys[size_t(s)];
         EXPECT_EQ(k.points[1].x - k.points[0].x, k.points[1].y - k.points[0].y);
         EXPECT_GT(k.points[1].y, row_y[s]);
-        if (s > 0)
+        if (s > 0) {
             EXPECT_GT(k.points[0].y, keys[size_t(s - 1)].points[1].y);
+        }
     }
     // Through the stream (saved back identical) and laid out again: the
     // table is still shown, the same picture.
@@ -149,8 +151,9 @@ TEST_F(TablePaint, ANumberGridWithTotalsAndGridlines) {
     EXPECT_EQ(grand.y, texts.at("90").back().y);
     EXPECT_NEAR(grand.x, texts.at("55").back().x, 4);
     for (const auto &[text, at] : texts)
-        if (text != "221" && text != "Chart Title")
+        if (text != "221" && text != "Chart Title") {
             EXPECT_LE(at.back().y, grand.y) << text;
+        }
     // A column per series: Alpha's values share its name's column.
     const POINT alpha = texts.at("Alpha").back();
     const POINT gamma = texts.at("Gamma").back();

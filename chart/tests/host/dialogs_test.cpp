@@ -110,8 +110,9 @@ TEST_F(ChartTypeDialogTest, TheHostColoursAreOfferedAndTheChoiceKept) {
         ExpectOneDialogAnnounced(host);
         EXPECT_EQ(chart->dialogs.type_open, 0);
         EXPECT_EQ(chart->dialog_window, 0u);
-        if (c.result == CHT_LIB_OK)
+        if (c.result == CHT_LIB_OK) {
             EXPECT_EQ(Get(CHT_PROP_USE_TINTWISE_COLORS), c.host_colours);
+        }
         host.Destroy(handle, chart);
         chart = nullptr;
     }

@@ -174,8 +174,9 @@ TEST_F(OptionListsTest, ListsThatDoNotApplyOrFindNoRoom) {
             EXPECT_EQ(list.size, c.needed);
         else
             EXPECT_GT(list.size, 36);
-        if (c.needed > 0 && c.status == CHT_OPTIONS_TOO_SMALL && c.id == CHT_PROP_TICK_LABEL_PLACEMENT)
+        if (c.needed > 0 && c.status == CHT_OPTIONS_TOO_SMALL && c.id == CHT_PROP_TICK_LABEL_PLACEMENT) {
             EXPECT_EQ(Options(c.id, list.size).status, CHT_OPTIONS_DONE); // the size asked for is enough
+        }
     }
     // The style gallery in a buffer of the size it needs: six picture cells.
     const List gallery = Options(CHT_PROP_PRESET, 162);

@@ -99,8 +99,9 @@ constexpr HelpCase kCases[] = {
 TEST_F(OwnHelpTest, TextsByObjectAndStyleSurviveAReload) {
     for (const HelpCase &c : kCases) {
         SCOPED_TRACE(c.what);
-        if (chart->variant != c.style)
+        if (chart->variant != c.style) {
             ASSERT_EQ(SetStyle(c.style), CHT_STATE_DONE);
+        }
         chart->help_radar_last = 0;
         EXPECT_EQ(HelpId(c.type, c.index, c.links), c.id);
     }

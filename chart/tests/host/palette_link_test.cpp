@@ -152,8 +152,9 @@ TEST_F(PaletteLink, FontNamesAndSizesAsOptionLists) {
     for (size_t i = 0; i < names.size(); ++i) {
         EXPECT_EQ(names[i].second, int32_t(i));
         EXPECT_NE(names[i].first[0], u'@');
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LT(Lower(names[i - 1].first), Lower(names[i].first));
+        }
     }
 
     // The title's font is scalable: its sizes are the standard ones.

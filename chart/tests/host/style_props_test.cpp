@@ -704,10 +704,11 @@ TEST_F(MultiplePieFillTest, SliceFillsOfEveryPieSurviveALoad) {
         for (uint16_t pie = 0; pie < 6; ++pie) {
             // Every pie has it, or the one pie only.
             Select(ChtObjSeries, pie, c.slice);
-            if (c.pie == pie || c.pie == 0x1FFF)
+            if (c.pie == pie || c.pie == 0x1FFF) {
                 EXPECT_EQ(Get(CHT_PROP_BACKGROUND_FORE_COLOR_INDEX), c.colour);
-            else if (c.slice != 2)
+            } else if (c.slice != 2) {
                 EXPECT_NE(Get(CHT_PROP_BACKGROUND_FORE_COLOR_INDEX), c.colour);
+            }
         }
     }
 }

@@ -153,8 +153,9 @@ TEST_F(View3DPaintTest, LinesAndAreasAreBandsAndTheRowsAreLabelled) {
         ASSERT_NE(chart, nullptr);
         Select(ChtObjChart);
         ASSERT_EQ(Set(CHT_PROP_CHART_STYLE, c.style), CHT_STATE_DONE);
-        if (c.flat_lines)
+        if (c.flat_lines) {
             ASSERT_EQ(Set(CHT_PROP_CHART_3D_MIXED_2D_LINES, 1), CHT_STATE_DONE);
+        }
         Select(ChtObjZAxis, 255, 0xFFFF);
         Set(CHT_PROP_VISIBLE, 1);
         Select(ChtObjChart);
