@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "chart/data/data_sheet.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "outside/zvsso31/zvsso31.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <new>
 #include <unordered_map>
 
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 
 struct ChtBlockIndex {
     std::unordered_map<uint32_t, ChtCellBlock *> blocks;

@@ -6,51 +6,40 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "chart/core/data_items.h"
+#include "chart/core/property_ids.h"
+#include "chart/core/upper_hooks.h"
 #include "chart/data/data_block.h"
 #include "chart/data/data_sheet.h"
-#include "chart/host/engine.h"
-#include "chart/host/seam_model.h"
-#include "chart/model/script.h"
+#include "chart/core/engine.h"
+#include "chart/core/object_types.h"
 
 namespace {
 
-// Objects by (type, index, item) and the properties the coupling sets.
-constexpr uint16_t kPropVisible = 0x4804;
-constexpr uint16_t kPropShowTextLabels = 0xA901;
-constexpr uint16_t kPropSeparateX = 0xA00C;
-constexpr uint32_t kAnyItem = 8191;
-constexpr uint32_t kTypeTitle = 1, kTypeLegend = 2, kTypeXAxis = 3, kTypeYAxis = 4, kTypeY2Axis = 5;
-constexpr uint32_t kTypeSeriesLabels = 7, kTypeNote = 9, kTypePieLabels = 10, kTypeZAxis = 22, kTypePieTitles = 25;
-constexpr uint32_t kTickLabels = 3;
-constexpr uint32_t kTitleLine2Item = 212, kTitleLine3Item = 213, kNoteLine2Item = 215, kNoteLine3Item = 216;
-constexpr uint32_t kCategoryItem = 233;
-constexpr uint32_t kNameBase = 120;
 constexpr uint32_t kCellTextBytes = 1024;
 constexpr int32_t kDefaultResolution = 960;
-
-uint32_t Designator(uint32_t type, uint32_t index, uint32_t item) {
-    return ((item & 0x1FFF) << 16) | ((index & 0xFF) << 8) | (type & 0xFF);
-}
 
 bool Pie(const ChtInstance *chart) { return chart->kind == CHT_KIND_PIE; }
 
 int32_t GetProperty(ChtInstance *chart, uint16_t id, uint32_t type, uint32_t index, uint32_t item) {
     ChtPropertyRecord r = {id, 0, 0, 0, 0};
-    chPropertyGet(chart, &r, Designator(type, index, item));
+    if (const auto get = chUpperHooks().property_get)
+        get(chart, &r, chMakeDesignator(type, index, item));
     return r.state == CHT_STATE_DONE && r.value ? 1 : 0;
 }
 
 void SetProperty(ChtInstance *chart, uint16_t id, uint32_t type, uint32_t index, uint32_t item, int32_t value) {
     ChtPropertyRecord r = {id, 0, 0, 0, value};
-    chPropertySet(chart, &r, Designator(type, index, item), 1);
+    if (const auto set = chUpperHooks().property_set)
+        set(chart, &r, chMakeDesignator(type, index, item), 1);
 }
 
 bool Visible(ChtInstance *chart, uint32_t type, uint32_t index, uint32_t item) {
-    return GetProperty(chart, kPropVisible, type, index, item) != 0;
+    return GetProperty(chart, CHT_PROP_VISIBLE, type, index, item) != 0;
 }
 
 void Show(ChtInstance *chart, uint32_t type, uint32_t index, uint32_t item, bool on) {
-    SetProperty(chart, kPropVisible, type, index, item, on ? 1 : 0);
+    SetProperty(chart, CHT_PROP_VISIBLE, type, index, item, on ? 1 : 0);
 }
 
 bool Bit(ChtInstance *chart, uint32_t bit, int word = CHT_WORD_FIRST) { return chBlockBit(chart, word, bit) != 0; }
@@ -99,21 +88,23 @@ struct NoticeSuspension {
 uint32_t chSheetItem(const ChtInstance *chart, uint32_t item, uint32_t position) {
     if (!chart || !chart->data_sheet)
         return 0;
-    const uint32_t s = item >= 121 && item <= 144 ? item - kNameBase : (item >= 1 && item <= 24 ? item : 0);
-    const uint32_t c = item == kCategoryItem || (item >= 1 && item <= 24) ? position + 1 : 0;
+    const uint32_t s =
+        item >= 121 && item <= 144 ? item - (CHT_ITEM_SERIES_NAMES - 1) : (item >= 1 && item <= 24 ? item : 0);
+    const uint32_t c = item == CHT_ITEM_CATEGORIES || (item >= 1 && item <= 24) ? position + 1 : 0;
     const bool oriented = SeriesInColumns(chart);
     if (s && c)
         return oriented ? s : c;
     if (oriented)
-        return s ? s + kNameBase : kCategoryItem;
-    return c ? c + kNameBase : kCategoryItem;
+        return s ? s + (CHT_ITEM_SERIES_NAMES - 1) : CHT_ITEM_CATEGORIES;
+    return c ? c + (CHT_ITEM_SERIES_NAMES - 1) : CHT_ITEM_CATEGORIES;
 }
 
 uint32_t chSheetPosition(const ChtInstance *chart, uint32_t item, uint32_t position) {
     if (!chart || !chart->data_sheet)
         return 0;
-    const uint32_t s = item >= 121 && item <= 144 ? item - kNameBase : (item >= 1 && item <= 24 ? item : 0);
-    const uint32_t c = item == kCategoryItem || (item >= 1 && item <= 24) ? position + 1 : 0;
+    const uint32_t s =
+        item >= 121 && item <= 144 ? item - (CHT_ITEM_SERIES_NAMES - 1) : (item >= 1 && item <= 24 ? item : 0);
+    const uint32_t c = item == CHT_ITEM_CATEGORIES || (item >= 1 && item <= 24) ? position + 1 : 0;
     if (s && c)
         return SeriesInColumns(chart) ? c : s;
     return s ? s : c;
@@ -185,30 +176,31 @@ void chCaptureShownStates(ChtInstance *chart) {
     if (!chart || !chart->data_block)
         return;
     ChtDataBlock *block = chart->data_block;
-    SetBit(chart, CHT_BIT_Y_LABELS, Visible(chart, kTypeYAxis, kTickLabels, 0));
-    const bool title = Visible(chart, kTypeTitle, 0, 0);
+    SetBit(chart, CHT_BIT_Y_LABELS, Visible(chart, ChtObjYAxis, CHT_AXIS_PART_TICK_LABELS, 0));
+    const bool title = Visible(chart, ChtObjTitle, 0, 0);
     SetBit(chart, CHT_BIT_TITLE, title);
     SetBit(chart, CHT_BIT_TITLE + 1, title);
-    SetBit(chart, CHT_BIT_TITLE + 2, title && SheetHasText(chart, kTitleLine2Item));
-    SetBit(chart, CHT_BIT_TITLE + 3, title && SheetHasText(chart, kTitleLine3Item));
-    const bool note = Visible(chart, kTypeNote, 1, kAnyItem);
+    SetBit(chart, CHT_BIT_TITLE + 2, title && SheetHasText(chart, CHT_ITEM_TITLE_LINES + 1));
+    SetBit(chart, CHT_BIT_TITLE + 3, title && SheetHasText(chart, CHT_ITEM_TITLE_LINES + 2));
+    const bool note = Visible(chart, ChtObjNote, 1, CHT_ITEM_NONE);
     SetBit(chart, CHT_BIT_NOTE, note);
     SetBit(chart, CHT_BIT_NOTE + 1, note);
-    SetBit(chart, CHT_BIT_NOTE + 2, note && SheetHasText(chart, kNoteLine2Item));
-    SetBit(chart, CHT_BIT_NOTE + 3, note && SheetHasText(chart, kNoteLine3Item));
-    SetBit(chart, CHT_BIT_X_TITLE, Visible(chart, kTypeXAxis, 0, kAnyItem));
-    SetBit(chart, CHT_BIT_Y_TITLE, Visible(chart, kTypeYAxis, 0, kAnyItem));
-    SetBit(chart, CHT_BIT_Y2_TITLE, Visible(chart, kTypeY2Axis, 0, kAnyItem));
-    SetBit(chart, CHT_BIT_Z_AXIS, Visible(chart, kTypeZAxis, 0, 0));
+    SetBit(chart, CHT_BIT_NOTE + 2, note && SheetHasText(chart, CHT_ITEM_NOTE_LINES + 1));
+    SetBit(chart, CHT_BIT_NOTE + 3, note && SheetHasText(chart, CHT_ITEM_NOTE_LINES + 2));
+    SetBit(chart, CHT_BIT_X_TITLE, Visible(chart, ChtObjXAxis, 0, CHT_ITEM_NONE));
+    SetBit(chart, CHT_BIT_Y_TITLE, Visible(chart, ChtObjYAxis, 0, CHT_ITEM_NONE));
+    SetBit(chart, CHT_BIT_Y2_TITLE, Visible(chart, ChtObjSecondYAxis, 0, CHT_ITEM_NONE));
+    SetBit(chart, CHT_BIT_Z_AXIS, Visible(chart, ChtObjZAxis, 0, 0));
     SetBit(chart, CHT_BIT_LEGEND,
-           Pie(chart) ? Visible(chart, kTypePieTitles, 0, 0) : Visible(chart, kTypeLegend, 0, 0));
+           Pie(chart) ? Visible(chart, ChtObjPieTitles, 0, 0) : Visible(chart, ChtObjLegend, 0, 0));
     SetBit(chart, CHT_BIT_X_LABELS,
-           Pie(chart) ? Visible(chart, kTypePieLabels, 0, 0) : Visible(chart, kTypeXAxis, kTickLabels, 0));
+           Pie(chart) ? Visible(chart, ChtObjPieTextLabels, 0, 0)
+                      : Visible(chart, ChtObjXAxis, CHT_AXIS_PART_TICK_LABELS, 0));
     for (uint32_t bit = CHT_BIT_KEEP_TITLE; bit <= CHT_BIT_KEEP_Y_LABELS; ++bit)
         SetBit(chart, bit, true);
     block->words[CHT_WORD_THIRD] = 0;
     for (uint32_t i = 0; i < CHT_SERIES_COUNT; ++i)
-        SetBit(chart, i, GetProperty(chart, kPropShowTextLabels, kTypeSeriesLabels, i, 0) != 0, CHT_WORD_THIRD);
+        SetBit(chart, i, GetProperty(chart, CHT_PROP_SHOW_TEXT_LABELS, ChtObjSeriesLabels, i, 0) != 0, CHT_WORD_THIRD);
     block->words[CHT_WORD_SECOND] = 0xFFFFFFFFu;
     block->words[CHT_WORD_FIRST_SAVED] = block->words[CHT_WORD_FIRST];
     block->words[CHT_WORD_THIRD_SAVED] = block->words[CHT_WORD_THIRD];
@@ -224,59 +216,62 @@ void chApplyShownStates(ChtInstance *chart) {
     const bool keep_y = (c3 == 0 && c4 == 0) || (Bit(chart, CHT_BIT_KEEP_LEGEND) && Bit(chart, CHT_BIT_KEEP_X_LABELS));
     SetBit(chart, CHT_BIT_KEEP_Y_LABELS, keep_y);
     if (!keep_y)
-        Show(chart, kTypeYAxis, kTickLabels, 0, true);
+        Show(chart, ChtObjYAxis, CHT_AXIS_PART_TICK_LABELS, 0, true);
     if (!Bit(chart, CHT_BIT_KEEP_TITLE)) {
         const bool on = Bit(chart, CHT_BIT_TITLE + 1) || Bit(chart, CHT_BIT_TITLE + 2) || Bit(chart, CHT_BIT_TITLE + 3);
         SetBit(chart, CHT_BIT_TITLE, on);
-        Show(chart, kTypeTitle, 0, 0, on);
+        Show(chart, ChtObjTitle, 0, 0, on);
     }
     if (!Bit(chart, CHT_BIT_KEEP_NOTE)) {
         const bool on = Bit(chart, CHT_BIT_NOTE + 1) || Bit(chart, CHT_BIT_NOTE + 2) || Bit(chart, CHT_BIT_NOTE + 3);
         SetBit(chart, CHT_BIT_NOTE, on);
-        Show(chart, kTypeNote, 0, 0, on);
+        Show(chart, ChtObjNote, 0, 0, on);
     }
     // (A scatter chart's regression placed in the note is rebuilt by the
     // regression property, which comes with the series properties.)
     const struct {
         uint32_t keep, shown, type;
-    } titles[] = {{CHT_BIT_KEEP_X_TITLE, CHT_BIT_X_TITLE, kTypeXAxis},
-                  {CHT_BIT_KEEP_Y_TITLE, CHT_BIT_Y_TITLE, kTypeYAxis},
-                  {CHT_BIT_KEEP_Y2_TITLE, CHT_BIT_Y2_TITLE, kTypeY2Axis}};
+    } titles[] = {{CHT_BIT_KEEP_X_TITLE, CHT_BIT_X_TITLE, ChtObjXAxis},
+                  {CHT_BIT_KEEP_Y_TITLE, CHT_BIT_Y_TITLE, ChtObjYAxis},
+                  {CHT_BIT_KEEP_Y2_TITLE, CHT_BIT_Y2_TITLE, ChtObjSecondYAxis}};
     for (const auto &t : titles)
         if (!Bit(chart, t.keep))
-            Show(chart, t.type, 0, kAnyItem, Bit(chart, t.shown));
+            Show(chart, t.type, 0, CHT_ITEM_NONE, Bit(chart, t.shown));
     uint32_t series = 0, categories = 0;
     ByOrientation(chart, c3, c4, &series, &categories);
     if (series >= 1 && !Bit(chart, CHT_BIT_KEEP_LEGEND) && !Bit(chart, CHT_BIT_Z_AXIS))
-        Show(chart, Pie(chart) ? kTypePieTitles : kTypeLegend, 0, 0, Bit(chart, CHT_BIT_LEGEND));
+        Show(chart, Pie(chart) ? ChtObjPieTitles : ChtObjLegend, 0, 0, Bit(chart, CHT_BIT_LEGEND));
     if (categories >= 1 && !Bit(chart, CHT_BIT_KEEP_X_LABELS)) {
         if (Pie(chart))
-            Show(chart, kTypePieLabels, 0, 0, Bit(chart, CHT_BIT_X_LABELS));
+            Show(chart, ChtObjPieTextLabels, 0, 0, Bit(chart, CHT_BIT_X_LABELS));
         else
-            Show(chart, kTypeXAxis, kTickLabels, 0, Bit(chart, CHT_BIT_X_LABELS));
+            Show(chart, ChtObjXAxis, CHT_AXIS_PART_TICK_LABELS, 0, Bit(chart, CHT_BIT_X_LABELS));
     }
     for (uint32_t i = 0; i < CHT_SERIES_COUNT; ++i)
         if (!Bit(chart, i, CHT_WORD_SECOND))
-            SetProperty(chart, kPropShowTextLabels, kTypeSeriesLabels, i, 0, Bit(chart, i, CHT_WORD_THIRD) ? 1 : 0);
+            SetProperty(chart, CHT_PROP_SHOW_TEXT_LABELS, ChtObjSeriesLabels, i, 0,
+                        Bit(chart, i, CHT_WORD_THIRD) ? 1 : 0);
 }
 
 void chRestoreShownStates(ChtInstance *chart) {
     if (!chart || !chart->data_block)
         return;
     const auto saved = [&](uint32_t bit) { return Bit(chart, bit, CHT_WORD_FIRST_SAVED); };
-    Show(chart, kTypeYAxis, kTickLabels, 0, saved(CHT_BIT_Y_LABELS));
-    Show(chart, kTypeTitle, 0, 0, saved(CHT_BIT_TITLE));
-    Show(chart, kTypeNote, 1, kAnyItem, saved(CHT_BIT_NOTE));
-    Show(chart, kTypeXAxis, 0, kAnyItem, saved(CHT_BIT_X_TITLE));
-    Show(chart, kTypeYAxis, 0, kAnyItem, saved(CHT_BIT_Y_TITLE));
-    Show(chart, kTypeY2Axis, 0, kAnyItem, saved(CHT_BIT_Y2_TITLE));
+    Show(chart, ChtObjYAxis, CHT_AXIS_PART_TICK_LABELS, 0, saved(CHT_BIT_Y_LABELS));
+    Show(chart, ChtObjTitle, 0, 0, saved(CHT_BIT_TITLE));
+    Show(chart, ChtObjNote, 1, CHT_ITEM_NONE, saved(CHT_BIT_NOTE));
+    Show(chart, ChtObjXAxis, 0, CHT_ITEM_NONE, saved(CHT_BIT_X_TITLE));
+    Show(chart, ChtObjYAxis, 0, CHT_ITEM_NONE, saved(CHT_BIT_Y_TITLE));
+    Show(chart, ChtObjSecondYAxis, 0, CHT_ITEM_NONE, saved(CHT_BIT_Y2_TITLE));
     if (saved(CHT_BIT_Z_AXIS))
-        Show(chart, kTypeZAxis, 0, 0, true);
+        Show(chart, ChtObjZAxis, 0, 0, true);
     else
-        Show(chart, Pie(chart) ? kTypePieTitles : kTypeLegend, 0, 0, saved(CHT_BIT_LEGEND));
-    Show(chart, Pie(chart) ? kTypePieLabels : kTypeXAxis, Pie(chart) ? 0 : kTickLabels, 0, saved(CHT_BIT_X_LABELS));
+        Show(chart, Pie(chart) ? ChtObjPieTitles : ChtObjLegend, 0, 0, saved(CHT_BIT_LEGEND));
+    Show(chart, Pie(chart) ? ChtObjPieTextLabels : ChtObjXAxis, Pie(chart) ? 0 : CHT_AXIS_PART_TICK_LABELS, 0,
+         saved(CHT_BIT_X_LABELS));
     for (uint32_t i = 0; i < CHT_SERIES_COUNT; ++i)
-        SetProperty(chart, kPropShowTextLabels, kTypeSeriesLabels, i, 0, Bit(chart, i, CHT_WORD_THIRD_SAVED) ? 1 : 0);
+        SetProperty(chart, CHT_PROP_SHOW_TEXT_LABELS, ChtObjSeriesLabels, i, 0,
+                    Bit(chart, i, CHT_WORD_THIRD_SAVED) ? 1 : 0);
 }
 
 int32_t chPrepareDataCoupling(ChtInstance *chart, uint32_t window) {
@@ -332,8 +327,9 @@ int32_t chSheetNotify(ChtInstance *chart, int32_t code, void *argument) {
         if (argument) {
             int32_t value;
             std::memcpy(&value, argument, sizeof value);
-            ChtPropertyRecord r = {kPropSeparateX, 0, 0, 0, value};
-            chPropertySet(chart, &r, CHT_DESIGNATOR_SELECTION, 1);
+            ChtPropertyRecord r = {CHT_PROP_SCATTER_USE_SEPARATE_X_VALUES, 0, 0, 0, value};
+            if (const auto set = chUpperHooks().property_set)
+                set(chart, &r, CHT_DESIGNATOR_SELECTION, 1);
         }
         return 1;
     case 16:

@@ -6,8 +6,8 @@
 #include <new>
 
 #include "chart/data/data_sheet.h"
-#include "chart/host/engine.h"
-#include "chart/host/module_state.h"
+#include "chart/core/engine.h"
+#include "chart/core/module_state.h"
 #include "platform/base/byteio.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// The data sheet and its cell interface (data_sheet.h, seam_data.h).
+// The data sheet and its cell interface (data_sheet.h).
 #include "chart/data/data_sheet.h"
 #include "chart/data/number_text.h"
 
@@ -7,9 +7,9 @@
 #include <cstring>
 #include <new>
 
-#include "chart/host/engine.h"
-#include "chart/support/numeric.h"
-#include "chart/support/unicode.h"
+#include "chart/core/engine.h"
+#include "chart/core/numeric.h"
+#include "chart/core/unicode.h"
 
 namespace {
 

@@ -5,8 +5,9 @@
 
 #include <cstdint>
 
+#include "chart/core/data_items.h"
+#include "chart/core/instance.h"
 #include "chart/data/cell_store.h"
-#include "chart/host/seam_data.h"
 
 constexpr uint16_t CHT_SHEET_SERIES_IN_COLUMNS = 0x0001;
 constexpr uint16_t CHT_SHEET_PARSE_BIT = 0x0002;
@@ -51,6 +52,17 @@ struct ChtSheetPlace {
     uint16_t row;
 };
 
+// Makes an empty data-sheet block; 1 made, 0 no memory.
+int32_t chSheetCreate(ChtDataSheet **block);
+// Releases the block (its last holder frees it).
+void chSheetDiscard(ChtDataSheet *block);
+// Stores a text cell (null or empty empties it; at most 255 characters).
+int32_t chSheetSetCellText(ChtDataSheet *sheet, uint32_t item, uint32_t cell, const char *text, int32_t ansi);
+// Copies a text cell into buffer (size bytes); nonzero when there is text.
+int32_t chSheetGetCellText(ChtDataSheet *sheet, uint32_t item, uint32_t cell, char *buffer, uint32_t size,
+                           int32_t ansi);
+// Whether the cell holds a value.
+bool chSheetHasCell(ChtDataSheet *sheet, uint32_t item, uint32_t cell);
 int32_t chSheetRelease(ChtDataSheet *sheet);
 int32_t chSheetAddHolder(ChtDataSheet *sheet);
 int32_t chSheetClear(ChtDataSheet *sheet);

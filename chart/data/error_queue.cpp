@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "platform/res/resource.h"
 #include "platform/user/dialog.h"
 #include "platform/user/input.h"

@@ -3,6 +3,7 @@
 // A host reply with a nonzero result whose status bit 0 is clear delivers no
 // value: the cursor takes it as the end of the range, so a host that keeps
 // answering without values can never hold a reader in a loop.
+#include "chart/core/data_items.h"
 #include "chart/data/range_cursor.h"
 
 #include <cmath>
@@ -11,18 +12,12 @@
 
 #include "chart/data/data_sheet.h"
 #include "chart/data/range_requests.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 
 namespace {
 
-constexpr uint16_t kHostBeginRange = 65518;
-constexpr uint16_t kHostBatch = 65464;
-constexpr uint16_t kHostSingle = 65521;
-constexpr uint16_t kHostEndRange = 65508;
 constexpr uint16_t kRequestStatus = 5;
 constexpr uint16_t kStatusValue = 0x1;
-constexpr uint8_t kKindScatter = 2;
-constexpr uint32_t kCategoryItem = 233;
 constexpr double kTinyMagnitude = 2.24e-308;
 constexpr double kHugeMagnitude = 1.78e308;
 
@@ -87,7 +82,7 @@ int32_t OwnDirect(ChtRangeCursor *c, ChtInstance *chart, uint32_t *kind, uint32_
         c->ended = 1;
         return 0;
     }
-    const bool number = (item >= 1 && item <= 30) || (item == kCategoryItem && chart->kind == kKindScatter);
+    const bool number = (item >= 1 && item <= 30) || (item == CHT_ITEM_CATEGORIES && chart->kind == CHT_KIND_SCATTER);
     if (number) {
         if (flags & CHT_CURSOR_FLAG_VALUE)
             c->value = chSheetGetCellNumber(sheet, item, point + 1);
@@ -110,7 +105,7 @@ bool FillBatch(ChtRangeCursor *c, ChtInstance *chart) {
     BatchEntry entries[CHT_CURSOR_BATCH] = {};
     BatchRequest request = {1, kRequestStatus, CHT_CURSOR_BATCH, 0, entries};
     c->batch_index = c->batch_count = 0;
-    if (chCallHost(chart, kHostBatch, reinterpret_cast<intptr_t>(&request), intptr_t(c->position)) != 1)
+    if (chCallHost(chart, CHT_HOST_READ_BATCH, reinterpret_cast<intptr_t>(&request), intptr_t(c->position)) != 1)
         return false;
     const uint32_t n = request.count < CHT_CURSOR_BATCH ? request.count : CHT_CURSOR_BATCH;
     for (uint32_t i = 0; i < n; ++i)
@@ -130,7 +125,7 @@ int32_t init_range_cursor(uint32_t item, int32_t, int32_t, ChtRangeCursor *curso
     ChtInstance *chart = chCurrentChart();
     cursor->host = HostData(chart);
     if (cursor->host)
-        cursor->position = uintptr_t(chCallHost(chart, kHostBeginRange, 0, intptr_t(item)));
+        cursor->position = uintptr_t(chCallHost(chart, CHT_HOST_BEGIN_RANGE, 0, intptr_t(item)));
     else
         cursor->position = uintptr_t(item) << 16;
     cursor->ended = cursor->position == 0 ? 1 : 0;
@@ -183,7 +178,7 @@ int32_t get_next_cell(ChtRangeCursor *c, uint32_t *kind, uint32_t flags) {
         }
     }
     SingleRequest request = {1, kRequestStatus, uint16_t(c->mode == 2 ? 2 : 1), nullptr};
-    if (!chCallHost(chart, kHostSingle, reinterpret_cast<intptr_t>(&request), intptr_t(c->position)) ||
+    if (!chCallHost(chart, CHT_HOST_READ_ONE, reinterpret_cast<intptr_t>(&request), intptr_t(c->position)) ||
         !(request.status & kStatusValue)) {
         c->ended = 1;
         return 0;
@@ -212,7 +207,7 @@ intptr_t end_range_cursor(ChtRangeCursor *cursor) {
         return 0;
     intptr_t result = 0;
     if (cursor->host) {
-        result = chCallHost(chCurrentChart(), kHostEndRange, 0, intptr_t(cursor->position));
+        result = chCallHost(chCurrentChart(), CHT_HOST_END_RANGE, 0, intptr_t(cursor->position));
         cursor->ended = 1;
     }
     return result;

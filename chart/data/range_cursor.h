@@ -12,6 +12,8 @@ constexpr uint32_t CHT_CURSOR_FLAG_DIRECT = 0x2; // read the own sheet by item a
 constexpr uint32_t CHT_CURSOR_NUMERIC = 5;       // a numeric context: a text reads 0.0
 constexpr uint32_t CHT_CURSOR_KIND_NUMBER = 1;
 constexpr uint32_t CHT_CURSOR_KIND_TEXT = 6;
+// Cell kinds that are no number.
+constexpr uint32_t CHT_CELL_NOT_NUMBER = 0xE6;
 
 struct ChtRangeCursor {
     uint16_t ended;

@@ -12,8 +12,8 @@
 #include "chart/draw/grid_lines.h"
 #include "chart/draw/primitives.h"
 #include "chart/draw/text_boxes.h"
-#include "chart/host/engine.h"
-#include "chart/host/seam_data.h"
+#include "chart/core/engine.h"
+#include "chart/data/data_sheet.h"
 #include "chart/layout/axis_frame.h"
 #include "chart/layout/axis_position.h"
 #include "chart/layout/chart_texts.h"
@@ -21,7 +21,7 @@
 #include "chart/layout/layout_units.h"
 #include "chart/layout/series_records.h"
 #include "chart/layout/tick_marks.h"
-#include "chart/model/host_ranges.h"
+#include "chart/data/host_ranges.h"
 #include "zglo11/zglo11_elements.h"
 
 namespace {
@@ -43,15 +43,6 @@ Extent Measure(uint16_t style, const char *text) {
     ChtTextMeasure m = {};
     chMeasureText(text, style, &m);
     return {m.width, m.height};
-}
-
-// The width of the first `length` characters (label fitting cuts texts).
-int32_t MeasureWidth(const char *text, uint32_t length, void *context) {
-    char part[CHT_LABEL_BYTES];
-    const uint32_t n = std::min<uint32_t>(length, sizeof part - 1);
-    std::memcpy(part, text, n);
-    part[n] = 0;
-    return chTextWidth(part, *static_cast<const uint16_t *>(context));
 }
 
 int32_t Leading(uint16_t style) {
@@ -199,7 +190,8 @@ int32_t DrawAxisText(ChtInstance *chart, const ChtAxisRecord &axis, char *text, 
     const bool turned = chAxisVertical(axis) && !axis.layout.title_across;
     uint16_t s = style;
     if (!turned)
-        chFitLabelText(text, uint32_t(std::strlen(text)) + 1, box.right - box.left, false, false, 0, &MeasureWidth, &s);
+        chFitLabelText(text, uint32_t(std::strlen(text)) + 1, box.right - box.left, false, false, 0, &chTextPrefixWidth,
+                       &s);
     const uint32_t n = uint32_t(std::strlen(text));
     if (n == 0)
         return 0;
@@ -288,22 +280,6 @@ int32_t chLabelWidthLimit(const ChtInstance *chart, const ChtAxisRecord &axis) {
     return vertical ? labels.right - labels.left : (chAxisByCategory(chart, axis) ? 0 : labels.right - labels.left);
 }
 
-int32_t chCategoryLabelText(ChtInstance *chart, int32_t category, char *buffer, uint32_t size, int32_t width) {
-    if (!buffer || size == 0)
-        return 0;
-    buffer[0] = 0;
-    if (chart->data_sheet && (chart->sheet_flags & CHT_SHEET_OWN_DATA))
-        chSheetGetCellText(chart->data_sheet, CHT_ITEM_CATEGORIES, uint32_t(category), buffer, size, 1);
-    buffer[size - 1] = 0;
-    if (!buffer[0])
-        std::snprintf(buffer, size, "%d", category);
-    if (width > 0) {
-        uint16_t style = chart->axes[0].styles.label_text;
-        chFitLabelText(buffer, size, width, false, false, 0, &MeasureWidth, &style);
-    }
-    return int32_t(std::strlen(buffer));
-}
-
 int32_t chTickLabelForIndex(ChtInstance *chart, bool numeric, int32_t tick, const ChtAxisRecord &axis, char *buffer,
                             uint32_t size) {
     if (!buffer || size == 0)
@@ -318,7 +294,8 @@ int32_t chTickLabelForIndex(ChtInstance *chart, bool numeric, int32_t tick, cons
         return int32_t(std::strlen(buffer));
     uint16_t style = axis.styles.label_text;
     const bool fixed = axis.scale.axis_flags & kFixedLabelWidth;
-    return chFitLabelText(buffer, size, width, numeric, fixed, axis.layout.label_char_width, &MeasureWidth, &style);
+    return chFitLabelText(buffer, size, width, numeric, fixed, axis.layout.label_char_width, &chTextPrefixWidth,
+                          &style);
 }
 
 int32_t chTickLength(const ChtInstance *chart, uint16_t style) {

@@ -18,28 +18,18 @@
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/element_kinds.h"
+#include "chart/core/instance.h"
 
-constexpr uint8_t CHT_KIND_AXIS_TITLE = 53;       // + axis number
-constexpr uint8_t CHT_KIND_AXIS_LINE = 56;        // + axis number
-constexpr uint8_t CHT_KIND_MINOR_TICKS = 59;      // + axis number
-constexpr uint8_t CHT_KIND_MAJOR_TICKS = 62;      // + axis number
-constexpr uint8_t CHT_KIND_TICK_LABELS = 65;      // + axis number; one reference-line label too
-constexpr uint8_t CHT_KIND_TICK_LABEL = 68;       // + axis number; the reference-line label group too
-constexpr uint8_t CHT_KIND_AXIS_SCALE_LABEL = 71; // + axis number
 constexpr uint8_t CHT_MARK_INSIDE = 1;
 constexpr uint8_t CHT_MARK_ACROSS = 2;
 constexpr uint32_t CHT_ITEM_AXIS_TITLE = 231; // + 4 x axis number
-constexpr int32_t CHT_LABEL_BYTES = 256;
 constexpr uint8_t CHT_LABEL_STAGGERED = 1;
 
 // The text of tick i (0-based) made to fit the width one label has: cut
 // from its end, or asterisks for a numeric label of a fixed width. Length.
 int32_t chTickLabelForIndex(ChtInstance *chart, bool numeric, int32_t tick, const ChtAxisRecord &axis, char *buffer,
                             uint32_t size);
-// The text of category n (1-based): its label cell, or its number without
-// one; at most width wide when width > 0. Length, 0 when empty.
-int32_t chCategoryLabelText(ChtInstance *chart, int32_t category, char *buffer, uint32_t size, int32_t width);
 // The width one label of the axis may take (0: not limited).
 int32_t chLabelWidthLimit(const ChtInstance *chart, const ChtAxisRecord &axis);
 

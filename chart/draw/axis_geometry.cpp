@@ -15,10 +15,6 @@ int32_t Along(int32_t a, int32_t b, int32_t unit) { return int32_t(a + (int64_t(
 
 } // namespace
 
-ChtRect32 chUnitRectToDevice(const ChtInstance *chart, const ChtUnitRect &r) {
-    return chUnitsRectToDevice({r.x, r.y}, {r.w, r.h}, chart->element_list.frame);
-}
-
 ChtRect32 chDataAreaDevice(const ChtInstance *chart) { return chUnitRectToDevice(chart, chart->data_rect); }
 
 bool chAxisByCategory(const ChtInstance *chart, const ChtAxisRecord &axis) {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 // Bits of an axis's flags byte (ChtAxisLayout::text_shown); bits 4-6, the
 // tick labels, title and caption, are the layout's (axis_frame.h).
@@ -25,8 +25,6 @@ constexpr uint8_t CHT_LABELS_BOTH_SIDES = 0x30;
 
 // The data area in device units of the chart's frame.
 ChtRect32 chDataAreaDevice(const ChtInstance *chart);
-// A layout rectangle (units of the chart frame) in device units.
-ChtRect32 chUnitRectToDevice(const ChtInstance *chart, const ChtUnitRect &rect);
 // Places the three axes' ends, lengths and their places across the data area.
 void chPlaceAxisEnds(ChtInstance *chart);
 // Whether the axis runs up the device (its two ends share x).

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "chart/data/range_cursor.h"
-#include "chart/draw/default_styles.h"
+#include "chart/style/default_styles.h"
 #include "chart/draw/element_walk.h"
-#include "chart/draw/item_styles.h"
+#include "chart/style/item_styles.h"
 #include "chart/draw/series_elements.h"
 #include "chart/draw/series_points.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/layout/series_records.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 // Pass codes: 31 draws every series; with bit 2 the bars of one series
 // (the selection), with bit 0 the lines of one series.

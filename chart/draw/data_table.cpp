@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "chart/core/element_kinds.h"
 #include "chart/data/range_cursor.h"
 #include "chart/draw/axis_geometry.h"
 #include "chart/draw/cell_text.h"
-#include "chart/draw/default_styles.h"
+#include "chart/layout/layout_units.h"
+#include "chart/style/default_styles.h"
 #include "chart/draw/element_list.h"
 #include "chart/draw/element_walk.h"
 #include "chart/draw/frame_objects.h"
@@ -22,13 +24,12 @@
 #include "chart/draw/primitives.h"
 #include "chart/draw/series_points.h"
 #include "chart/draw/text_boxes.h"
-#include "chart/host/engine.h"
-#include "chart/host/seam_data.h"
+#include "chart/core/engine.h"
+#include "chart/data/data_sheet.h"
 #include "chart/layout/data_table.h"
 #include "chart/layout/layout_pass.h"
 #include "chart/layout/chart_texts.h"
 #include "chart/layout/series_records.h"
-#include "chart/props/chart_style.h"
 #include "chart/store/record_io.h"
 
 namespace {
@@ -520,7 +521,7 @@ bool chTableAligned(ChtInstance *chart) {
         return false;
     if (chart->axes[1].byte_16 != kLabelsOwnSide || !(chart->axis_shown[1] & CHT_PLOT_BAR))
         return false;
-    if (chart->kind == CHT_STYLE_KIND_MIXED) {
+    if (chart->kind == CHT_KIND_MIXED) {
         bool bars = false;
         for (int32_t s = 0; s < CHT_SERIES_COUNT && !bars; ++s) {
             const ChtSeriesRecord *r = chDrawnSeries(chart, s);

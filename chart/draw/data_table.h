@@ -9,19 +9,8 @@
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
-
-// Element kinds of the table's parts.
-constexpr uint8_t CHT_KIND_TABLE_ROW_HEADERS = 74;
-constexpr uint8_t CHT_KIND_TABLE_COLUMN_HEADERS = 75;
-constexpr uint8_t CHT_KIND_TABLE_BOX = 77;
-constexpr uint8_t CHT_KIND_TABLE_FIRST_HORIZONTAL = 78;
-constexpr uint8_t CHT_KIND_TABLE_INTERIOR_HORIZONTALS = 79;
-constexpr uint8_t CHT_KIND_TABLE_FIRST_VERTICAL = 80;
-constexpr uint8_t CHT_KIND_TABLE_INTERIOR_VERTICALS = 81;
-constexpr uint8_t CHT_KIND_TABLE_ROW_TOTALS = 82;
-constexpr uint8_t CHT_KIND_TABLE_COLUMN_TOTALS = 83;
-constexpr uint8_t CHT_KIND_TABLE_DATA = 84;
+#include "chart/core/element_kinds.h"
+#include "chart/core/instance.h"
 
 // The table's cells in device units: the table's rectangle, its rows and
 // columns (with the header row and column and the totals), the uniform

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "chart/core/element_kinds.h"
 #include "chart/draw/element_list.h"
 #include "chart/draw/primitives.h"
 
@@ -13,7 +14,6 @@ constexpr int32_t kAxisShare = 10; // 10 x the main offset against 7 x both
 constexpr int32_t kBothShare = 7;
 constexpr int32_t kDiagonalStep = 7;
 constexpr uint16_t kThreeD = 0x03;
-constexpr uint8_t kKindDataPoint = 35;
 
 ChtDragOrigin g_origin = {};
 
@@ -110,7 +110,7 @@ void chShiftElements(ChtInstance *chart, int32_t dx, int32_t dy) {
         ChtElementRecord &e = records[n];
         e.bounds = chOffsetRect(e.bounds, dx, dy);
         // A data point of a 3D chart keeps its anchor: the projection's.
-        if (!(e.kind == kKindDataPoint && three_d))
+        if (!(e.kind == CHT_KIND_BAR && three_d))
             e.anchor = chOffsetRect(e.anchor, dx, dy);
     }
     list.frame = chOffsetRect(list.frame, dx, dy);

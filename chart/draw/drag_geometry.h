@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 // Directions of a drag from its press point.
 constexpr int32_t CHT_DRAG_NONE = 0;

@@ -1,17 +1,21 @@
 // The element list and the selection (element_list.h).
+#include "chart/core/data_items.h"
 #include "chart/draw/element_list.h"
 
 #include <cstring>
 
+#include "chart/core/element_kinds.h"
+#include "chart/core/object_types.h"
 #include "chart/draw/element_clip.h"
 #include "chart/draw/element_style_places.h"
 #include "chart/draw/element_walk.h"
 #include "chart/draw/frame_geometry.h"
 #include "chart/draw/primitives.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/layout/layout_pass.h"
 #include "chart/layout/radar_layout.h"
 #include "chart/layout/series_records.h"
+#include "platform/base/check.h"
 #include "platform/gdi/gdi.h"
 #include "zglo11/zglo11_context.h"
 
@@ -36,106 +40,106 @@ constexpr uint8_t kSelectionStyleObject = 32; // the object whose style shows th
 // The attribute words of kinds 17 to 92.
 uint32_t AttributeOf(uint8_t k) {
     switch (k) {
-    case 20:
+    case CHT_KIND_PLOT:
         return 0x700;
-    case 21:
-    case 25:
+    case CHT_KIND_TITLE:
+    case CHT_KIND_NOTE:
         return 0x1800400;
-    case 26:
-    case 27:
-    case 28:
+    case CHT_KIND_NOTE_LINE:
+    case CHT_KIND_NOTE_LINE + 1:
+    case CHT_KIND_NOTE_LINE + 2:
         return 0x400000;
-    case 29:
+    case CHT_KIND_LEGEND:
         return 0x800400;
-    case 30:
+    case CHT_KIND_LEGEND_NAME:
         return 0x1;
-    case 31:
+    case CHT_KIND_LEGEND_SAMPLE:
         return 0x41000;
-    case 32:
+    case CHT_KIND_DATA_LABEL:
         return 0x3001;
-    case 33:
+    case CHT_KIND_MARKER:
         return 0x75186;
-    case 34:
+    case CHT_KIND_SEGMENT:
         return 0x5005;
-    case 35:
+    case CHT_KIND_BAR:
         return 0xb5186;
-    case 36:
+    case CHT_KIND_SLICE:
         return 0xe2d84;
-    case 37:
+    case CHT_KIND_SLICE_LABELS:
         return 0xa880;
-    case 38:
-    case 39:
-    case 40:
-    case 41:
+    case CHT_KIND_LEFT_WALL:
+    case CHT_KIND_RIGHT_WALL:
+    case CHT_KIND_PLATFORM_FRONT:
+    case CHT_KIND_PLATFORM_RIGHT:
         return 0x4700;
-    case 42:
+    case CHT_KIND_PLATFORM_TOP:
         return 0x4500;
-    case 44:
+    case CHT_KIND_MINOR_GRID:
         return 0x900011;
-    case 45:
+    case CHT_KIND_MINOR_GRID + 1:
         return 0x100021;
-    case 46:
+    case CHT_KIND_MINOR_GRID + 2:
         return 0x900021;
-    case 47:
+    case CHT_KIND_MAJOR_GRID:
         return 0x800052;
-    case 48:
+    case CHT_KIND_MAJOR_GRID + 1:
         return 0x62;
-    case 49:
+    case CHT_KIND_MAJOR_GRID + 2:
         return 0x800062;
-    case 53:
-    case 54:
-    case 55:
+    case CHT_KIND_AXIS_TITLE:
+    case CHT_KIND_AXIS_TITLE + 1:
+    case CHT_KIND_AXIS_TITLE + 2:
         return 0x400;
-    case 56:
+    case CHT_KIND_AXIS_LINE:
         return 0x800020;
-    case 57:
+    case CHT_KIND_AXIS_LINE + 1:
         return 0x18;
-    case 58:
+    case CHT_KIND_AXIS_LINE + 2:
         return 0x800010;
-    case 59:
-    case 62:
+    case CHT_KIND_MINOR_TICKS:
+    case CHT_KIND_MAJOR_TICKS:
         return 0x800011;
-    case 60:
-    case 63:
+    case CHT_KIND_MINOR_TICKS + 1:
+    case CHT_KIND_MAJOR_TICKS + 1:
         return 0x800029;
-    case 61:
-    case 64:
+    case CHT_KIND_MINOR_TICKS + 2:
+    case CHT_KIND_MAJOR_TICKS + 2:
         return 0x800021;
-    case 65:
+    case CHT_KIND_TICK_LABELS:
         return 0x2000;
-    case 66:
+    case CHT_KIND_TICK_LABELS + 1:
         return 0x9;
-    case 67:
+    case CHT_KIND_TICK_LABELS + 2:
         return 0x1;
-    case 68:
-    case 69:
-    case 70:
+    case CHT_KIND_TICK_LABEL:
+    case CHT_KIND_TICK_LABEL + 1:
+    case CHT_KIND_TICK_LABEL + 2:
         return 0x200000;
-    case 74:
-    case 75:
-    case 76:
+    case CHT_KIND_TABLE_ROW_HEADERS:
+    case CHT_KIND_TABLE_COLUMN_HEADERS:
+    case CHT_KIND_TABLE_UNANNOUNCED:
         return 0x1;
-    case 77:
+    case CHT_KIND_TABLE_BOX:
         return 0x501;
-    case 78:
-    case 79:
-    case 80:
-    case 81:
+    case CHT_KIND_TABLE_FIRST_HORIZONTAL:
+    case CHT_KIND_TABLE_INTERIOR_HORIZONTALS:
+    case CHT_KIND_TABLE_FIRST_VERTICAL:
+    case CHT_KIND_TABLE_INTERIOR_VERTICALS:
         return 0x800001;
-    case 82:
-    case 83:
-    case 84:
+    case CHT_KIND_TABLE_ROW_TOTALS:
+    case CHT_KIND_TABLE_COLUMN_TOTALS:
+    case CHT_KIND_TABLE_DATA:
         return 0x1;
-    case 85:
+    case CHT_KIND_PIE_ELEMENT:
         return 0x800;
-    case 86:
-    case 87:
-    case 88:
+    case CHT_KIND_SLICE_TEXT:
+    case CHT_KIND_SLICE_VALUE:
+    case CHT_KIND_SLICE_PERCENT:
         return 0xa880;
-    case 89:
-    case 90:
+    case CHT_KIND_PIE_TITLE:
+    case CHT_KIND_PIE_SUBTITLE:
         return 0x2800;
-    case 91:
+    case CHT_KIND_STACK_TOTAL:
         return 0x2001;
     default:
         return 0;
@@ -147,10 +151,14 @@ uint32_t AttributeOf(uint8_t k) {
 uint8_t ShapeOf(uint8_t k) {
     if (AttributeOf(k) & (CHT_KA_LINE_VERTICAL | CHT_KA_LINE_HORIZONTAL))
         return CHT_SHAPE_LINE;
-    if ((k >= 22 && k <= 24) || (k >= 26 && k <= 28) || (k >= 53 && k <= 55))
+    if ((k >= CHT_KIND_TITLE_LINE && k <= CHT_KIND_TITLE_LINE + 2) ||
+        (k >= CHT_KIND_NOTE_LINE && k <= CHT_KIND_NOTE_LINE + 2) ||
+        (k >= CHT_KIND_AXIS_TITLE && k <= CHT_KIND_AXIS_TITLE + 2))
         return CHT_SHAPE_TEXT_LINE;
-    if (k == 20 || k == 21 || k == 25 || k == 29 || k == 35 || k == 36 || (k >= 38 && k <= 43) ||
-        (k >= 50 && k <= 52) || k == 77 || k == 85)
+    if (k == CHT_KIND_PLOT || k == CHT_KIND_TITLE || k == CHT_KIND_NOTE || k == CHT_KIND_LEGEND || k == CHT_KIND_BAR ||
+        k == CHT_KIND_SLICE || (k >= CHT_KIND_LEFT_WALL && k <= CHT_KIND_3D_PLOT_LAST) ||
+        (k >= CHT_KIND_AXIS_TITLE_FRAME && k <= CHT_KIND_AXIS_TITLE_FRAME + 2) || k == CHT_KIND_TABLE_BOX ||
+        k == CHT_KIND_PIE_ELEMENT)
         return CHT_SHAPE_AREA;
     return 0;
 }
@@ -168,50 +176,54 @@ SelectedObject SelectedObjectOf(uint8_t k) {
     struct AxisRow {
         uint8_t first, part;
     };
-    static const AxisRow kAxisRows[] = {{44, 7}, {47, 5}, {50, 0}, {53, 0}, {56, 2},
-                                        {59, 6}, {62, 4}, {65, 3}, {71, 1}};
+    static const AxisRow kAxisRows[] = {
+        {CHT_KIND_MINOR_GRID, CHT_AXIS_PART_MINOR_GRID},    {CHT_KIND_MAJOR_GRID, CHT_AXIS_PART_MAJOR_GRID},
+        {CHT_KIND_AXIS_TITLE_FRAME, CHT_AXIS_PART_TITLE},   {CHT_KIND_AXIS_TITLE, CHT_AXIS_PART_TITLE},
+        {CHT_KIND_AXIS_LINE, CHT_AXIS_PART_LINE},           {CHT_KIND_MINOR_TICKS, CHT_AXIS_PART_MINOR_TICKS},
+        {CHT_KIND_MAJOR_TICKS, CHT_AXIS_PART_MAJOR_TICKS},  {CHT_KIND_TICK_LABELS, CHT_AXIS_PART_TICK_LABELS},
+        {CHT_KIND_AXIS_SCALE_LABEL, CHT_AXIS_PART_SUBTITLE}};
     for (const AxisRow &row : kAxisRows)
         if (k >= row.first && k < row.first + 3)
-            return {uint8_t(3 + k - row.first), row.part};
-    if (k == 20)
-        return {8, kNoPart};
-    if (k >= 21 && k <= 24)
-        return {1, uint8_t(k - 21)};
-    if (k >= 25 && k <= 28)
-        return {9, uint8_t(k - 25)};
-    if (k == 29 || k == 30)
-        return {2, uint8_t(k - 29)};
-    if (k >= 31 && k <= 35)
-        return {uint8_t(k == 32 ? 7 : 6), kNoPart};
-    if (k == 36)
-        return {23, kNoPart};
-    if (k == 37)
-        return {13, kNoPart};
-    if (k >= 38 && k <= 42)
-        return {8, uint8_t(k - 37)};
-    if (k == 43)
-        return {8, 0};
-    if (k == 74 || k == 75)
-        return {17, uint8_t(k - 74)};
-    if (k == 77)
-        return {19, kNoPart};
-    if (k >= 78 && k <= 81)
-        return {18, uint8_t(k - 78)};
-    if (k == 82 || k == 83)
-        return {20, uint8_t(k - 82)};
-    if (k == 84)
-        return {16, kNoPart};
-    if (k == 85)
-        return {24, kNoPart};
-    if (k >= 86 && k <= 88)
-        return {uint8_t(10 + k - 86), kNoPart};
-    if (k == 89 || k == 90)
-        return {25, uint8_t(k - 89)};
-    if (k == 91)
-        return {21, kNoPart};
-    if (k == 92)
-        return {22, kNoPart};
-    return {0, kNoPart};
+            return {uint8_t(ChtObjXAxis + k - row.first), row.part};
+    if (k == CHT_KIND_PLOT)
+        return {ChtObjPlot, kNoPart};
+    if (k >= CHT_KIND_TITLE && k <= CHT_KIND_TITLE_LINE + 2)
+        return {ChtObjTitle, uint8_t(k - CHT_KIND_TITLE)};
+    if (k >= CHT_KIND_NOTE && k <= CHT_KIND_NOTE_LINE + 2)
+        return {ChtObjNote, uint8_t(k - CHT_KIND_NOTE)};
+    if (k == CHT_KIND_LEGEND || k == CHT_KIND_LEGEND_NAME)
+        return {ChtObjLegend, uint8_t(k - CHT_KIND_LEGEND)};
+    if (k >= CHT_KIND_LEGEND_SAMPLE && k <= CHT_KIND_BAR)
+        return {uint8_t(k == CHT_KIND_DATA_LABEL ? ChtObjSeriesLabels : ChtObjSeries), kNoPart};
+    if (k == CHT_KIND_SLICE)
+        return {ChtObjPieSlices, kNoPart};
+    if (k == CHT_KIND_SLICE_LABELS)
+        return {ChtObjPieLabels, kNoPart};
+    if (k >= CHT_KIND_LEFT_WALL && k <= CHT_KIND_PLATFORM_TOP)
+        return {ChtObjPlot, uint8_t(k - CHT_KIND_LEFT_WALL + 1)};
+    if (k == CHT_KIND_3D_PLOT_LAST)
+        return {ChtObjPlot, 0};
+    if (k == CHT_KIND_TABLE_ROW_HEADERS || k == CHT_KIND_TABLE_COLUMN_HEADERS)
+        return {ChtObjTableHeaders, uint8_t(k - CHT_KIND_TABLE_ROW_HEADERS)};
+    if (k == CHT_KIND_TABLE_BOX)
+        return {ChtObjTable, kNoPart};
+    if (k >= CHT_KIND_TABLE_FIRST_HORIZONTAL && k <= CHT_KIND_TABLE_INTERIOR_VERTICALS)
+        return {ChtObjTableGridlines, uint8_t(k - CHT_KIND_TABLE_FIRST_HORIZONTAL)};
+    if (k == CHT_KIND_TABLE_ROW_TOTALS || k == CHT_KIND_TABLE_COLUMN_TOTALS)
+        return {ChtObjGridTotals, uint8_t(k - CHT_KIND_TABLE_ROW_TOTALS)};
+    if (k == CHT_KIND_TABLE_DATA)
+        return {ChtObjTableSeries, kNoPart};
+    if (k == CHT_KIND_PIE_ELEMENT)
+        return {ChtObjPies, kNoPart};
+    if (k >= CHT_KIND_SLICE_TEXT && k <= CHT_KIND_SLICE_PERCENT)
+        return {uint8_t(ChtObjPieTextLabels + k - CHT_KIND_SLICE_TEXT), kNoPart};
+    if (k == CHT_KIND_PIE_TITLE || k == CHT_KIND_PIE_SUBTITLE)
+        return {ChtObjPieTitles, uint8_t(k - CHT_KIND_PIE_TITLE)};
+    if (k == CHT_KIND_STACK_TOTAL)
+        return {ChtObjStackedTotals, kNoPart};
+    if (k == CHT_KIND_DEPTH_LABEL)
+        return {ChtObjZAxis, kNoPart};
+    return {ChtObjChart, kNoPart};
 }
 
 ChtInstance *Chart() { return chCurrentChart(); }
@@ -323,7 +335,7 @@ int32_t SelectLocked(bool remove, const ChtObjectRecord &record, bool *added) {
     probe.item = int16_t(item);
     if (chFindElement(probe))
         return CHT_OK;
-    if (k == 31) {
+    if (k == CHT_KIND_LEGEND_SAMPLE) {
         // A legend entry stands for its series, which is selected first.
         const int32_t selected = chSelectSeries(record.index, CHT_ITEM_WHOLE, 1);
         if (selected != CHT_OK)
@@ -342,7 +354,7 @@ int32_t SelectLocked(bool remove, const ChtObjectRecord &record, bool *added) {
     e->ref = record.index;
     e->style_shape2 = 8;
     SetSelectedObject(chart, k);
-    if (chart->kind == CHT_KIND_PIE && k == 31) {
+    if (chart->kind == CHT_KIND_PIE && k == CHT_KIND_LEGEND_SAMPLE) {
         chart->selected_kind = kPieSlices;
         chart->selection[0] = uint16_t(record.index);
         chart->selection[1] = kItemNone;
@@ -376,8 +388,6 @@ constexpr uint8_t kFrameTitle = 0x02;
 constexpr uint8_t kFrameNote = 0x04;
 constexpr uint8_t kFrameLegend = 0x08;
 constexpr uint16_t kVariantBarLines = 39;
-constexpr uint32_t kTitleCell = 211;
-constexpr uint32_t kNoteCell = 214;
 constexpr uint32_t kAxisTitleCell = 231;
 constexpr int32_t kWholePie = 255;
 // Parts of a pie drawn again: the slice, all three labels of a slice.
@@ -419,19 +429,19 @@ bool AxisKindShown(ChtInstance *chart, uint8_t k, int32_t axis) {
     // The title's frame and text both go with the title bit; the
     // scale-factor label is the axis's caption.
     const uint8_t flags = chart->axes[axis].layout.text_shown;
-    if (k <= 49)
+    if (k <= CHT_KIND_MAJOR_GRID + 2)
         return true;
-    if (k <= 55)
+    if (k <= CHT_KIND_AXIS_TITLE + 2)
         return flags & kAxisTitle;
-    if (k <= 58)
+    if (k <= CHT_KIND_AXIS_LINE + 2)
         return flags & kAxisLine;
-    if (k <= 61)
+    if (k <= CHT_KIND_MINOR_TICKS + 2)
         return flags & kAxisMinorTicks;
-    if (k <= 64)
+    if (k <= CHT_KIND_MAJOR_TICKS + 2)
         return flags & kAxisMajorTicks;
-    if (k <= 67)
+    if (k <= CHT_KIND_TICK_LABELS + 2)
         return flags & kAxisTickLabels;
-    if (k <= 70)
+    if (k <= CHT_KIND_TICK_LABEL + 2)
         return true;
     return flags & kAxisCaption;
 }
@@ -447,22 +457,22 @@ void RedrawRadar(ChtInstance *chart, const ChtElementRecord &e) {
     const ChtRedrawHooks &h = chRedrawHooks();
     const int32_t spoke = e.item == CHT_ITEM_WHOLE ? -1 : (e.item <= 10 ? 0 : e.item - 10);
     switch (e.kind) {
-    case 33:
-    case 34:
-    case 35:
+    case CHT_KIND_MARKER:
+    case CHT_KIND_SEGMENT:
+    case CHT_KIND_BAR:
         if (e.item != CHT_ITEM_WHOLE) {
             chDrawElementHandles(e);
             return;
         }
         [[fallthrough]];
-    case 32:
-    case 45:
-    case 48:
-    case 57:
-    case 60:
-    case 63:
-    case 65:
-    case 66:
+    case CHT_KIND_DATA_LABEL:
+    case CHT_KIND_MINOR_GRID + 1:
+    case CHT_KIND_MAJOR_GRID + 1:
+    case CHT_KIND_AXIS_LINE + 1:
+    case CHT_KIND_MINOR_TICKS + 1:
+    case CHT_KIND_MAJOR_TICKS + 1:
+    case CHT_KIND_TICK_LABELS:
+    case CHT_KIND_TICK_LABELS + 1:
         if (h.radar_part)
             h.radar_part(chart, e, spoke);
         return;
@@ -511,28 +521,28 @@ void RedrawWhole(ChtInstance *chart, const ChtElementRecord &e) {
     const ChtRedrawHooks &h = chRedrawHooks();
     const bool three_d = ThreeD(chart);
     const uint8_t k = e.kind;
-    if (k == 30) {
+    if (k == CHT_KIND_LEGEND_NAME) {
         if (h.legend)
             h.legend(chart);
-    } else if (k == 31) {
+    } else if (k == CHT_KIND_LEGEND_SAMPLE) {
         chDrawElementHandles(e);
-    } else if (k == 32 || k == 33) {
+    } else if (k == CHT_KIND_DATA_LABEL || k == CHT_KIND_MARKER) {
         if (chart->kind == CHT_KIND_SCATTER)
             ScatterRange(chart, e);
         else
-            Plot(chart, k == 32 ? kPlotLabels : kPlotMarkers, e.ref);
-    } else if (k == 34) {
+            Plot(chart, k == CHT_KIND_DATA_LABEL ? kPlotLabels : kPlotMarkers, e.ref);
+    } else if (k == CHT_KIND_SEGMENT) {
         Plot(chart, kPlotLines, e.ref);
-    } else if (k == 35) {
+    } else if (k == CHT_KIND_BAR) {
         const ChtSeriesRecord *s = chSeriesAt(chart, e.ref);
         const bool line = s && chSeriesPlotKind(chart, s) == CHT_PLOT_LINE;
         Plot(chart, line && three_d && !(chart->option_word & kOptionNoSeriesLines) ? kPlotLines : kPlotAreas, e.ref);
-    } else if (k == 36) {
+    } else if (k == CHT_KIND_SLICE) {
         PiePart(chart, e, kPieSlicesPart);
-    } else if (k == 37) {
+    } else if (k == CHT_KIND_SLICE_LABELS) {
         PiePart(chart, e, kPieLabelsPart);
-    } else if (k >= 44 && k <= 49) {
-        const bool major = k >= 47;
+    } else if (k >= CHT_KIND_MINOR_GRID && k <= CHT_KIND_MAJOR_GRID + 2) {
+        const bool major = k >= CHT_KIND_MAJOR_GRID;
         if (three_d) {
             if (h.three_d_part)
                 h.three_d_part(chart, e, 0);
@@ -543,20 +553,21 @@ void RedrawWhole(ChtInstance *chart, const ChtElementRecord &e) {
             if (major && h.ref_lines)
                 h.ref_lines(chart, axis);
         }
-    } else if (k >= 59 && k <= 64) {
-        TickMarks(chart, e, k >= 62 ? 62 : 59, k >= 62);
-    } else if (k >= 65 && k <= 67) {
+    } else if (k >= CHT_KIND_MINOR_TICKS && k <= CHT_KIND_MAJOR_TICKS + 2) {
+        TickMarks(chart, e, k >= CHT_KIND_MAJOR_TICKS ? CHT_KIND_MAJOR_TICKS : CHT_KIND_MINOR_TICKS,
+                  k >= CHT_KIND_MAJOR_TICKS);
+    } else if (k >= CHT_KIND_TICK_LABELS && k <= CHT_KIND_TICK_LABELS + 2) {
         const int32_t axis = Axis(e, 65);
         if (h.tick_labels)
             h.tick_labels(chart, axis, chart->axes[axis].byte_16);
         if (h.ref_line_labels)
             h.ref_line_labels(chart, axis);
-    } else if (k >= 74 && k <= 84) {
+    } else if (k >= CHT_KIND_TABLE_ROW_HEADERS && k <= CHT_KIND_TABLE_DATA) {
         if (h.table_part)
             h.table_part(chart, e);
-    } else if (k >= 86 && k <= 90) {
+    } else if (k >= CHT_KIND_SLICE_TEXT && k <= CHT_KIND_PIE_SUBTITLE) {
         PiePart(chart, e, uint8_t(4u << (k - 86))); // one label kind, the title or the subtitle
-    } else if (k == 91) {
+    } else if (k == CHT_KIND_STACK_TOTAL) {
         Plot(chart, kPlotTotals, e.ref);
     }
 }
@@ -576,7 +587,7 @@ void RedrawItem(ChtInstance *chart, const ChtElementRecord &e) {
         // A line along one axis direction is marked on its middle line.
         ChtRect32 b = e.bounds, a = e.anchor;
         const int32_t orientation = chLineOrientation(e.kind);
-        const bool anchored = e.kind == 56 && (chart->axes[0].attr[0] & kSecondTickPass);
+        const bool anchored = e.kind == CHT_KIND_AXIS_LINE && (chart->axes[0].attr[0] & kSecondTickPass);
         if (orientation == 1) {
             b.top = b.bottom = (b.top + b.bottom) / 2;
             a.top = a.bottom = (a.top + a.bottom) / 2;
@@ -591,12 +602,12 @@ void RedrawItem(ChtInstance *chart, const ChtElementRecord &e) {
         }
         return;
     }
-    if (e.style_shape == CHT_SHAPE_TEXT_LINE && e.kind != 31 && e.item != CHT_ITEM_WHOLE) {
+    if (e.style_shape == CHT_SHAPE_TEXT_LINE && e.kind != CHT_KIND_LEGEND_SAMPLE && e.item != CHT_ITEM_WHOLE) {
         if (chart->text_store && !chart->text_store_flags && h.four_handles)
             h.four_handles(e.bounds, e.kind);
         return;
     }
-    if (three_d && ((attributes & CHT_KA_3D_DRAWING) || e.kind == 92)) {
+    if (three_d && ((attributes & CHT_KA_3D_DRAWING) || e.kind == CHT_KIND_DEPTH_LABEL)) {
         if (h.three_d_part)
             h.three_d_part(chart, e, 0);
         return;
@@ -628,6 +639,7 @@ ChtElementRecord *chElementAt(uint32_t n) {
     ChtElementList *list = List();
     if (!list || n == 0 || n > list->count || !list->elements.data)
         return nullptr;
+    KST_ASSERT(list->count == list->elements.count);
     return &Records(list)[n - 1];
 }
 
@@ -637,7 +649,8 @@ uint32_t chFindElement(const ChtObjectRecord &record) {
         return 0;
     for (uint32_t n = list->count; n >= 1; --n) {
         const ChtElementRecord &e = Records(list)[n - 1];
-        if (e.kind == record.kind && e.ref == record.index && (e.item == record.item || record.kind == 30))
+        if (e.kind == record.kind && e.ref == record.index &&
+            (e.item == record.item || record.kind == CHT_KIND_LEGEND_NAME))
             return n;
     }
     return 0;
@@ -680,7 +693,7 @@ int32_t chSelectElement(bool remove, const ChtObjectRecord &record) {
     const int32_t result = SelectLocked(remove, record, &added);
     WatchStyle(Chart(), added);
     if (push)
-        chPopChart();
+        chPopChart(Chart());
     return result;
 }
 
@@ -739,39 +752,40 @@ bool chElementShown(const ChtElementRecord &e) {
     const uint8_t plot = series ? chSeriesPlotKind(chart, series) : 0;
     const bool three_d = ThreeD(chart);
     bool shown = false;
-    if (k == 20)
+    if (k == CHT_KIND_PLOT)
         shown = true;
-    else if (k >= 21 && k <= 24)
+    else if (k >= CHT_KIND_TITLE && k <= CHT_KIND_TITLE_LINE + 2)
         shown = chart->frame_flags & kFrameTitle;
-    else if (k >= 25 && k <= 28)
+    else if (k >= CHT_KIND_NOTE && k <= CHT_KIND_NOTE_LINE + 2)
         shown = chart->frame_flags & kFrameNote;
-    else if (k >= 29 && k <= 31)
-        shown = (chart->frame_flags & kFrameLegend) && (k != 31 || e.ref == e.item);
-    else if (k == 32)
+    else if (k >= CHT_KIND_LEGEND && k <= CHT_KIND_LEGEND_SAMPLE)
+        shown = (chart->frame_flags & kFrameLegend) && (k != CHT_KIND_LEGEND_SAMPLE || e.ref == e.item);
+    else if (k == CHT_KIND_DATA_LABEL)
         shown = !pie && series && series->show_labels;
-    else if (k == 33 || k == 34)
+    else if (k == CHT_KIND_MARKER || k == CHT_KIND_SEGMENT)
         shown = !three_d && !pie && (plot & (CHT_PLOT_LINE | CHT_PLOT_HIGH_LOW));
-    else if (k == 35)
+    else if (k == CHT_KIND_BAR)
         shown = !pie && (three_d ? (plot & (CHT_PLOT_LINE | CHT_PLOT_BAR | CHT_PLOT_AREA))
                                  : ((plot & (CHT_PLOT_BAR | CHT_PLOT_AREA)) || chart->variant == kVariantBarLines));
-    else if (k == 36 || k == 37 || (k >= 86 && k <= 90))
+    else if (k == CHT_KIND_SLICE || k == CHT_KIND_SLICE_LABELS ||
+             (k >= CHT_KIND_SLICE_TEXT && k <= CHT_KIND_PIE_SUBTITLE))
         shown = pie;
-    else if ((k >= 38 && k <= 42) || k == 92)
+    else if ((k >= CHT_KIND_LEFT_WALL && k <= CHT_KIND_PLATFORM_TOP) || k == CHT_KIND_DEPTH_LABEL)
         shown = three_d;
-    else if (k >= 44 && k <= 73)
+    else if (k >= CHT_KIND_MINOR_GRID && k <= CHT_KIND_AXIS_SCALE_LABEL + 2)
         shown = AxisKindShown(chart, k, e.ref);
-    else if (k >= 74 && k <= 84)
+    else if (k >= CHT_KIND_TABLE_ROW_HEADERS && k <= CHT_KIND_TABLE_DATA)
         shown = chart->kind == CHT_KIND_NUMBER_GRID ||
                 (chart->kind != CHT_KIND_SCATTER && !pie && chart->kind != CHT_KIND_COMBINATION &&
                  chart->kind != CHT_KIND_RADAR && (chart->table_flags & CHT_TABLE_UNDER_PLOT));
     if (!shown)
         return false;
     // A title, note or axis title line needs its text.
-    if (k >= 22 && k <= 24)
-        return CellHasText(chart, kTitleCell + (k - 22));
-    if (k >= 26 && k <= 28)
-        return CellHasText(chart, kNoteCell + (k - 26));
-    if (k >= 50 && k <= 55)
+    if (k >= CHT_KIND_TITLE_LINE && k <= CHT_KIND_TITLE_LINE + 2)
+        return CellHasText(chart, CHT_ITEM_TITLE_LINES + (k - CHT_KIND_TITLE_LINE));
+    if (k >= CHT_KIND_NOTE_LINE && k <= CHT_KIND_NOTE_LINE + 2)
+        return CellHasText(chart, CHT_ITEM_NOTE_LINES + (k - CHT_KIND_NOTE_LINE));
+    if (k >= CHT_KIND_AXIS_TITLE_FRAME && k <= CHT_KIND_AXIS_TITLE + 2)
         return CellHasText(chart, kAxisTitleCell + 4 * uint32_t((k - 50) % 3));
     return true;
 }
@@ -847,7 +861,8 @@ void chDrawElementHandles(const ChtElementRecord &e) {
     ChtRect32 r = e.bounds;
     r.left += 1;
     r.top += 1;
-    const bool resizable = e.kind == 20 || e.kind == 21 || e.kind == 25 || e.kind == 29 || e.kind == 77 || e.kind == 85;
+    const bool resizable = e.kind == CHT_KIND_PLOT || e.kind == CHT_KIND_TITLE || e.kind == CHT_KIND_NOTE ||
+                           e.kind == CHT_KIND_LEGEND || e.kind == CHT_KIND_TABLE_BOX || e.kind == CHT_KIND_PIE_ELEMENT;
     chDrawHandle(r.left, r.top, 1, 1, e.kind, resizable ? kHandleLeftTop : 0);
     chDrawHandle(r.left, r.bottom, 1, -1, e.kind, resizable ? kHandleLeftBottom : 0);
     chDrawHandle(r.right, r.top, -1, 1, e.kind, resizable ? kHandleRightTop : 0);

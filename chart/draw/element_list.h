@@ -8,13 +8,12 @@
 
 #include <cstdint>
 
+#include "chart/core/drawing_state.h"
+#include "chart/core/element_kinds.h"
 #include "zvcher22/chart_component.h"
 
 struct ChtInstance;
-struct ChtObjectRecord;
 
-constexpr uint8_t CHT_KIND_FIRST = 17;
-constexpr uint8_t CHT_KIND_LAST = 92;
 constexpr int32_t CHT_ITEM_WHOLE = -1; // the element stands for its whole object
 
 // Attribute bits of an element kind.
@@ -54,36 +53,6 @@ struct ChtElementRecord {
     // The walk that last refreshed the bounds: a whole object's bounds are
     // the union of its items' bounds in one walk.
     uint32_t refreshed_in;
-};
-
-// What the selection redraw calls to draw an element kind again, filled by
-// the parts that draw those kinds; an empty slot draws nothing. Axes are
-// numbered 0 category, 1 value, 2 second value. Pie elements are drawn
-// again through the walk's pie drawer (one part of one pie).
-struct ChtRedrawHooks {
-    void (*grid_lines)(ChtInstance *chart, int32_t axis, bool major);
-    void (*ref_lines)(ChtInstance *chart, int32_t axis);
-    // The category axis's ticks may be drawn a second time at an offset.
-    void (*tick_marks)(ChtInstance *chart, int32_t axis, bool major, bool second_pass, int32_t offset);
-    void (*tick_labels)(ChtInstance *chart, int32_t axis, uint8_t side);
-    void (*ref_line_labels)(ChtInstance *chart, int32_t axis);
-    void (*legend)(ChtInstance *chart);
-    // The plot drawing entry in a mode for a series; a scatter chart's
-    // series range [first, end).
-    void (*plot)(ChtInstance *chart, uint8_t mode, int32_t series);
-    void (*series_range)(ChtInstance *chart, uint8_t mode, int32_t first, int32_t end);
-    void (*table_part)(ChtInstance *chart, const ChtElementRecord &element);
-    // Radar kinds (spoke -1: every spoke) and three-dimensional parts.
-    void (*radar_part)(ChtInstance *chart, const ChtElementRecord &element, int32_t spoke);
-    void (*three_d_part)(ChtInstance *chart, const ChtElementRecord &element, int32_t pass);
-    // Selection handles: both ends of a line, the four corners of a text
-    // line, one handle box (emitted as an element or drawn inverted).
-    void (*line_handles)(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-    void (*four_handles)(const ChtRect32 &box, uint8_t kind);
-    void (*handle)(const ChtRect32 &box, uint8_t kind, int32_t code);
-    // The style kept for an object type refreshed for the selection (added:
-    // whether the selection gained an element).
-    void (*style_of_object)(ChtInstance *chart, uint8_t type, bool added);
 };
 
 // The attribute word of an element kind; 0 outside 17 to 92.

@@ -1,7 +1,8 @@
 // Style places of element kinds (element_style_places.h).
 #include "chart/draw/element_style_places.h"
 
-#include "chart/draw/item_styles.h"
+#include "chart/core/element_kinds.h"
+#include "chart/style/item_styles.h"
 #include "chart/layout/series_records.h"
 
 namespace {
@@ -10,32 +11,29 @@ constexpr uint32_t kOverrideFirst = 1u << 6;   // items keep overrides in the fi
 constexpr uint32_t kTextStyle = 1u << 7;       // the element has a text style too
 constexpr uint32_t kEdgeRecorded = 1u << 8;    // without an override the edge is recorded too
 constexpr uint32_t kOverrideSecond = 1u << 12; // in the second label array
-constexpr uint8_t kMarkers = 33;
-constexpr uint8_t kBars = 35;
-constexpr uint8_t kLegendEntry = 31;
 
 uint16_t *AxisPlace(ChtInstance *chart, uint8_t kind, int32_t axis) {
     if (axis < 0 || axis >= CHT_AXIS_COUNT)
         return nullptr;
     ChtAxisRecord &a = chart->axes[axis];
     ChtAxisStyles &s = a.styles;
-    if (kind <= 46)
+    if (kind <= CHT_KIND_MINOR_GRID + 2)
         return &s.minor_grid;
-    if (kind <= 49)
+    if (kind <= CHT_KIND_MAJOR_GRID + 2)
         return &s.major_grid;
-    if (kind <= 52)
+    if (kind <= CHT_KIND_AXIS_TITLE_FRAME + 2)
         return &s.frame;
-    if (kind <= 55)
+    if (kind <= CHT_KIND_AXIS_TITLE + 2)
         return &s.title_text;
-    if (kind <= 58)
+    if (kind <= CHT_KIND_AXIS_LINE + 2)
         return &s.line;
-    if (kind <= 61)
+    if (kind <= CHT_KIND_MINOR_TICKS + 2)
         return &s.minor_tick;
-    if (kind <= 64)
+    if (kind <= CHT_KIND_MAJOR_TICKS + 2)
         return &s.major_tick;
-    if (kind <= 67)
+    if (kind <= CHT_KIND_TICK_LABELS + 2)
         return &s.label_text;
-    if (kind >= 71 && kind <= 73)
+    if (kind >= CHT_KIND_AXIS_SCALE_LABEL && kind <= CHT_KIND_AXIS_SCALE_LABEL + 2)
         return &s.subtitle_text;
     return nullptr;
 }
@@ -48,13 +46,13 @@ uint16_t *SeriesPlace(ChtInstance *chart, uint8_t kind, int32_t series, bool edg
         return nullptr;
     ChtSeriesStyles &st = s->styles;
     switch (kind) {
-    case 32:
+    case CHT_KIND_DATA_LABEL:
         return &st.label_text;
-    case kMarkers:
+    case CHT_KIND_MARKER:
         return edge ? &st.marker_edge : &st.marker_fill;
-    case 34:
+    case CHT_KIND_SEGMENT:
         return &st.line_edge;
-    case kBars:
+    case CHT_KIND_BAR:
         return edge ? &st.border_edge : &st.fill;
     default:
         return nullptr;
@@ -69,25 +67,25 @@ uint16_t *chElementStylePlace(ChtInstance *chart, const ChtElementRecord &e, int
     ChtChartStyles &s = chart->styles;
     const uint8_t k = e.kind;
     const bool edge = variant == CHT_STYLE_VARIANT_EDGE;
-    if (k == 20)
+    if (k == CHT_KIND_PLOT)
         return edge ? &s.plot_edge : &s.plot_fill;
-    if (k == 21)
+    if (k == CHT_KIND_TITLE)
         return &s.title_frame;
-    if (k >= 22 && k <= 24)
+    if (k >= CHT_KIND_TITLE_LINE && k <= CHT_KIND_TITLE_LINE + 2)
         return &s.title_text[k - 22];
-    if (k == 25)
+    if (k == CHT_KIND_NOTE)
         return &s.note_frame;
-    if (k >= 26 && k <= 28)
+    if (k >= CHT_KIND_NOTE_LINE && k <= CHT_KIND_NOTE_LINE + 2)
         return &s.note_text[k - 26];
-    if (k == 29)
+    if (k == CHT_KIND_LEGEND)
         return &s.legend_frame;
-    if (k == 30 || k == kLegendEntry)
+    if (k == CHT_KIND_LEGEND_NAME || k == CHT_KIND_LEGEND_SAMPLE)
         return &s.legend_text;
-    if (k >= 32 && k <= kBars)
+    if (k >= CHT_KIND_DATA_LABEL && k <= CHT_KIND_BAR)
         return SeriesPlace(chart, k, e.ref, edge);
-    if (k >= 44 && k <= 73)
+    if (k >= CHT_KIND_MINOR_GRID && k <= CHT_KIND_AXIS_SCALE_LABEL + 2)
         return AxisPlace(chart, k, e.ref);
-    if (k == 91)
+    if (k == CHT_KIND_STACK_TOTAL)
         return &s.stack_totals_text;
     return nullptr;
 }
@@ -109,7 +107,7 @@ bool chSetElementStyle(ChtInstance *chart, const ChtElementRecord &e, uint16_t s
 }
 
 int32_t chResolveElementStyles(ChtInstance *chart, ChtCurrentStyle *record, const ChtElementRecord &e) {
-    if (!chart || e.kind == kLegendEntry)
+    if (!chart || e.kind == CHT_KIND_LEGEND_SAMPLE)
         return 0;
     const uint32_t attributes = chKindAttributes(e.kind);
     uint16_t style = 0;
@@ -122,15 +120,15 @@ int32_t chResolveElementStyles(ChtInstance *chart, ChtCurrentStyle *record, cons
         have = chGetElementStyle(chart, e, &style, 0);
     // The markers of a line series show the line's style, not their own.
     const ChtSeriesRecord *series = chSeriesAt(chart, e.ref);
-    const bool line_markers = e.kind == kMarkers && series && chSeriesPlotKind(chart, series) == CHT_PLOT_LINE;
+    const bool line_markers = e.kind == CHT_KIND_MARKER && series && chSeriesPlotKind(chart, series) == CHT_PLOT_LINE;
     if (have && !line_markers)
         chRecordStyle(chart, record, style);
-    const bool text = (attributes & kTextStyle) && series && e.kind >= 32 && e.kind <= kBars;
+    const bool text = (attributes & kTextStyle) && series && e.kind >= CHT_KIND_DATA_LABEL && e.kind <= CHT_KIND_BAR;
     if (text)
         chRecordStyle(chart, record, series->styles.label_text);
     if (!overridden && (attributes & kEdgeRecorded)) {
         uint16_t edge = 0;
-        if (chGetElementStyle(chart, e, &edge, e.kind == kMarkers ? 0 : CHT_STYLE_VARIANT_EDGE))
+        if (chGetElementStyle(chart, e, &edge, e.kind == CHT_KIND_MARKER ? 0 : CHT_STYLE_VARIANT_EDGE))
             chRecordStyle(chart, record, edge);
     }
     return 0;

@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "chart/draw/element_list.h"
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 constexpr int32_t CHT_STYLE_VARIANT_EDGE = 2;
 

@@ -8,7 +8,8 @@
 #include "chart/draw/element_list.h"
 #include "chart/draw/frame_geometry.h"
 #include "chart/draw/primitives.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
+#include "chart/layout/layout_pass.h"
 #include "chart/layout/layout_units.h"
 #include "chart/layout/series_records.h"
 #include "platform/gdi/gdi.h"
@@ -496,7 +497,7 @@ int32_t chWalkChart(ChtInstance *chart) {
         chart->layout_state |= CHT_LAYOUT_FAILED;
     if (d.release_axis_caches)
         d.release_axis_caches(chart);
-    chPopChart();
+    chPopChart(chart);
     return result;
 }
 

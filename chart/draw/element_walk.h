@@ -34,6 +34,8 @@
 #include <memory>
 #include <type_traits>
 
+#include "chart/core/drawing_state.h"
+#include "chart/core/element_kinds.h"
 #include "chart/draw/element_list.h"
 #include "platform/base/types.h"
 #include "zvcher22/chart_component.h"
@@ -52,102 +54,10 @@ constexpr int CHT_WALK_MODES = 5;
 constexpr int32_t CHT_ERR_GENERIC = int32_t(0x80004005u);
 constexpr int32_t CHT_ERR_WALK_TOO_DEEP = CHT_ERR_GENERIC;
 
-constexpr int CHT_RECORD_SLOTS = 10; // the base record and nine nested ones
 constexpr int32_t CHT_HIT_REACH = 3; // a point this far outside still hits
 constexpr int32_t CHT_HIT_SIDE = 7;  // the hit bitmap is 7 x 7 pixels
 
-// Element kinds the walk itself announces.
-constexpr uint8_t CHT_KIND_PLOT_AREA = 19;
-constexpr uint8_t CHT_KIND_PLOT = 20;
-constexpr uint8_t CHT_KIND_TITLE = 21;
-constexpr uint8_t CHT_KIND_NOTE = 25;
-constexpr uint8_t CHT_KIND_LEGEND = 29;
-
-// One element as the walk sees it. The same layout serves a laid-out
-// element found again by a designator.
-struct ChtObjectRecord {
-    ChtRect32 bounds; // device units of the drawing context
-    ChtRect32 second; // a second rectangle (the data point's anchor)
-    uint8_t kind;     // element kind
-    int16_t item;
-    int32_t index;
-    uint8_t bounds_test; // 0: the element kind decides pixel or rectangle hit test
-    uint8_t selectable;  // 0: never recorded as a hit
-    uint16_t reuse;      // while not 0, a pop decreases it instead of removing
-    uint8_t hit_test;    // 0: the point test accepts without testing
-};
-
-struct ChtRecordStack {
-    uint16_t count; // nested records above the base record
-    ChtObjectRecord records[CHT_RECORD_SLOTS];
-};
-
-// A hook of the current mode; it looks at the record on top of the stack.
-typedef int32_t (*ChtWalkHook)(void);
-
-// What the walk calls to draw the chart's objects, filled by the parts that
-// draw them; an empty slot draws nothing and answers 0. Each answers 0, 777
-// (stopped) or an error, and follows the hook protocol for what it draws.
-struct ChtWalkDrawers {
-    // The plot of a two-dimensional chart (plot area, gridlines, axes,
-    // series) and of a three-dimensional one.
-    int32_t (*plot_2d)(ChtInstance *chart);
-    int32_t (*plot_3d)(ChtInstance *chart);
-    // Chart kinds with their own plot: scatter (kind 2), pies (kind 4, the
-    // parts mask, pie and slice filters; -1 all), radar (10), number grid (11).
-    int32_t (*scatter)(ChtInstance *chart);
-    int32_t (*pies)(ChtInstance *chart, uint8_t parts, int32_t pie, int32_t slice);
-    int32_t (*radar)(ChtInstance *chart);
-    int32_t (*number_grid)(ChtInstance *chart);
-    // The data table under the plot, walked after the plot (the drawer
-    // looks whether the chart shows one).
-    int32_t (*data_table)(ChtInstance *chart);
-    // The title, note and legend boxes (box in device units, the frame
-    // style, the module's selection flags of the object).
-    int32_t (*title)(ChtInstance *chart, const ChtRect32 &box, uint16_t frame, uint8_t flag);
-    int32_t (*note)(ChtInstance *chart, const ChtRect32 &box, uint16_t frame, uint8_t flag);
-    int32_t (*legend)(ChtInstance *chart, const ChtRect32 &box, uint16_t frame, uint8_t flag, uint8_t flag2);
-    // A pie chart whose pie set names its slices per pie has no legend.
-    bool (*legend_per_pie)(ChtInstance *chart);
-    // Stack total labels, called when the chart kind has them; the drawer
-    // reads the chart's own flag.
-    int32_t (*stacked_totals)(ChtInstance *chart);
-    // Marks the plot's selection rectangle when the plot is selected.
-    void (*mark_plot_selection)(ChtInstance *chart);
-    // Frees the cached blocks of the value axes after a walk.
-    void (*release_axis_caches)(ChtInstance *chart);
-};
-
-// The walk's module state (in ChtModuleState).
-struct ChtWalkState {
-    uint8_t mode;
-    uint32_t serial; // counts the walks begun
-    ChtRecordStack stack;
-    ChtRecordStack best;            // the stack as it was at the best hit so far
-    uint16_t refused;               // pushes refused while the stack was full
-    ChtObjectRecord refused_record; // what the setters write meanwhile
-    int32_t error;                  // CHT_ERR_WALK_TOO_DEEP after a refused push
-    ChtWalkHook enter, leave, draw, after;
-    int32_t hit_x, hit_y;  // the hit point
-    ChtRect32 rect;        // the hit square, or the containment rectangle
-    ChtRect32 clip;        // painting and outlining look only at what meets it
-    int32_t best_distance; // of the hit test
-    HDC saved_dc;          // the chart's DC while a hit test draws into the bitmap
-    HDC memory_dc;
-    HBITMAP bitmap; // 7 x 7, one bit per pixel; a clear bit is a drawn pixel
-    HGDIOBJ old_bitmap;
-    uint32_t saved_draw_mode; // the drawing context's, while a hit test draws black
-    bool debug_outline;       // outline every drawn element's bounds
-    uint16_t debug_style;
-    uint8_t selection_flags[3]; // title, note, legend
-    // While chLaidOutBounds walks: the element looked for and the union of
-    // the bounds of the records that match it.
-    const ChtObjectRecord *sought;
-    ChtRect32 sought_bounds;
-    bool sought_found;
-    ChtWalkDrawers drawers;
-    ChtRedrawHooks redraw;
-};
+// The walk's state and hooks in the module state (chart/core/drawing_state.h).
 ChtWalkState &chWalkState();
 ChtWalkDrawers &chWalkDrawers();
 ChtRedrawHooks &chRedrawHooks();

@@ -1,7 +1,7 @@
 // Frame geometry (frame_geometry.h).
 #include "chart/draw/frame_geometry.h"
 
-#include "chart/draw/default_styles.h"
+#include "chart/style/default_styles.h"
 #include "zglo11/zglo11_elements.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "chart/draw/legend_layout.h"
 #include "chart/draw/text_boxes.h"
 #include "chart/draw/text_items.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/layout/chart_texts.h"
 #include "chart/layout/layout_pass.h"
 #include "chart/layout/layout_units.h"
@@ -71,13 +71,13 @@ ChtPoint32 MeasureTextFrame(ChtInstance *chart, uint32_t area, const FrameTexts 
 }
 
 int32_t DrawTitle(ChtInstance *chart, const ChtRect32 &box, uint16_t frame, uint8_t) {
-    return chDrawFrameObject(chart, box, CHT_FRAME_TITLE, CHT_KIND_TITLE, frame, 1);
+    return chDrawFrameObject(chart, box, ChtObjTitle, CHT_KIND_TITLE, frame, 1);
 }
 int32_t DrawNote(ChtInstance *chart, const ChtRect32 &box, uint16_t frame, uint8_t) {
-    return chDrawFrameObject(chart, box, CHT_FRAME_NOTE, CHT_KIND_NOTE, frame, 1);
+    return chDrawFrameObject(chart, box, ChtObjNote, CHT_KIND_NOTE, frame, 1);
 }
 int32_t DrawLegendObject(ChtInstance *chart, const ChtRect32 &box, uint16_t frame, uint8_t, uint8_t) {
-    return chDrawFrameObject(chart, box, CHT_FRAME_LEGEND, CHT_KIND_LEGEND, frame, 1);
+    return chDrawFrameObject(chart, box, ChtObjLegend, CHT_KIND_LEGEND, frame, 1);
 }
 
 } // namespace
@@ -134,16 +134,16 @@ int32_t chDrawFrameObject(ChtInstance *chart, const ChtRect32 &box, uint16_t typ
                           uint8_t samples) {
     int32_t result = 0;
     switch (type) {
-    case CHT_FRAME_TITLE:
+    case ChtObjTitle:
         result =
             chDrawTextFrame(chart, box, box_style, chart->frame_flags & CHT_FRAME_TITLE_BOX, kind, CHT_ITEM_TITLE_LINES,
                             chart->styles.title_text, chTitleAlignment(chart->title_placement));
         break;
-    case CHT_FRAME_NOTE:
+    case ChtObjNote:
         result = chDrawTextFrame(chart, box, box_style, chart->frame_flags & CHT_FRAME_NOTE_BOX, kind,
                                  CHT_ITEM_NOTE_LINES, chart->styles.note_text, chNoteAlignment(chart->note_placement));
         break;
-    case CHT_FRAME_LEGEND:
+    case ChtObjLegend:
         result = chDrawLegend(chart, box, samples);
         break;
     default:

@@ -5,19 +5,14 @@
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/data_items.h"
+#include "chart/core/object_types.h"
+#include "chart/core/instance.h"
 
-// Frame types (also the chart's selected-object type of each).
-constexpr uint16_t CHT_FRAME_TITLE = 1;
-constexpr uint16_t CHT_FRAME_LEGEND = 2;
-constexpr uint16_t CHT_FRAME_NOTE = 9;
 // Bits of the chart's frame flags: each object's box drawn.
 constexpr uint8_t CHT_FRAME_TITLE_BOX = 0x20;
 constexpr uint8_t CHT_FRAME_NOTE_BOX = 0x40;
 constexpr uint8_t CHT_FRAME_LEGEND_BOX = 0x80;
-// First data items of the title's and the note's three lines.
-constexpr uint32_t CHT_ITEM_TITLE_LINES = 211;
-constexpr uint32_t CHT_ITEM_NOTE_LINES = 214;
 
 // Line alignment (0 left, 1 centred, 2 right) by placement code: a title
 // placed 0 or 3 left, 2 or 4 right; a note placed 5 left, 7 right; any other
@@ -25,10 +20,10 @@ constexpr uint32_t CHT_ITEM_NOTE_LINES = 214;
 uint8_t chTitleAlignment(uint8_t placement);
 uint8_t chNoteAlignment(uint8_t placement);
 
-// One frame object in its device box: type 1 title, 9 note, 2 legend
-// (samples: 1 from the frame-object drawing, 0 while a selected legend entry
-// is redrawn); the selected object's handles after a successful drawing.
-// 0 or the drawing's error; other types draw nothing.
+// One frame object in its device box, by its object type (title, note or
+// legend; samples: 1 from the frame-object drawing, 0 while a selected
+// legend entry is redrawn); the selected object's handles after a successful
+// drawing. 0 or the drawing's error; other types draw nothing.
 int32_t chDrawFrameObject(ChtInstance *chart, const ChtRect32 &box, uint16_t type, uint8_t kind, uint16_t box_style,
                           uint8_t samples);
 // A title or note block: a container element over box, the three texts of

@@ -5,10 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "chart/host/instance.h"
+#include "chart/core/element_kinds.h"
+#include "chart/core/instance.h"
 
-constexpr uint8_t CHT_KIND_MINOR_GRID = 44; // + axis number
-constexpr uint8_t CHT_KIND_MAJOR_GRID = 47; // + axis number; reference lines too
 constexpr int16_t CHT_REF_LINE_ITEM = 1000; // + reference line index
 constexpr uint8_t CHT_REF_LINES_SHOWN = 0x01;
 constexpr uint8_t CHT_REF_LABELS_SHOWN = 0x02;

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "chart/draw/default_styles.h"
+#include "chart/style/default_styles.h"
 #include "chart/draw/element_list.h"
-#include "chart/draw/element_styles.h"
+#include "chart/style/element_styles.h"
 #include "chart/draw/element_walk.h"
 #include "chart/draw/frame_objects.h"
 #include "chart/draw/legend_high_low.h"
@@ -14,7 +14,7 @@
 #include "chart/draw/series_elements.h"
 #include "chart/draw/series_points.h"
 #include "chart/draw/text_boxes.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/layout/series_records.h"
 #include "zglo11/zglo11_elements.h"
 

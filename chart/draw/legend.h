@@ -6,10 +6,8 @@
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
-
-constexpr uint8_t CHT_KIND_LEGEND_NAME = 30;
-constexpr uint8_t CHT_KIND_LEGEND_SAMPLE = 31;
+#include "chart/core/element_kinds.h"
+#include "chart/core/instance.h"
 
 // The legend in its device box. samples is 1 from the frame-object drawing
 // and 0 while a selected entry name is redrawn (no samples, no box: handles

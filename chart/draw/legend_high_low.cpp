@@ -8,7 +8,7 @@
 #include "chart/draw/frame_objects.h"
 #include "chart/draw/legend.h"
 #include "chart/draw/text_items.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/layout/chart_texts.h"
 #include "chart/layout/series_records.h"
 

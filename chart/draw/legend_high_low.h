@@ -10,7 +10,7 @@
 
 #include "chart/draw/legend_layout.h"
 #include "chart/draw/text_boxes.h"
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 constexpr int32_t CHT_ROLE_COUNT = 4;
 constexpr int32_t CHT_ROLE_ROWS = 4; // rows of a column of other series

@@ -6,7 +6,7 @@
 #include "chart/draw/frame_objects.h"
 #include "chart/draw/legend_high_low.h"
 #include "chart/draw/text_boxes.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/layout/chart_texts.h"
 #include "chart/layout/layout_units.h"
 #include "chart/layout/series_records.h"

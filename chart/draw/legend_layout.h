@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "chart/draw/text_block.h"
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 // The legend's spacing from its font's ascent A and descent D (device units).
 struct ChtLegendSpacing {

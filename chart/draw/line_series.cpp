@@ -7,11 +7,11 @@
 #include "chart/data/range_cursor.h"
 #include "chart/draw/axis_geometry.h"
 #include "chart/draw/bar_series.h"
-#include "chart/draw/default_styles.h"
+#include "chart/style/default_styles.h"
 #include "chart/draw/element_walk.h"
 #include "chart/draw/series_elements.h"
 #include "chart/draw/series_points.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/layout/series_records.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 // The unstacked line series; 0, 333, 777 or a marker's error.
 int32_t chDrawLineSeries(ChtInstance *chart, int32_t pass, int32_t selection);

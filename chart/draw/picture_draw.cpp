@@ -7,8 +7,9 @@
 
 #include "chart/draw/primitives.h"
 #include "chart/draw/series_points.h"
-#include "chart/host/engine.h"
-#include "chart/host/mapping.h"
+#include "chart/core/engine.h"
+#include "chart/draw/mapping.h"
+#include "chart/layout/series_records.h"
 #include "chart/store/picture_store.h"
 #include "chart/store/record_io.h"
 #include "chart/store/stored_objects.h"

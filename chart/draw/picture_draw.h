@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 constexpr uint8_t CHT_PICTURE_STRETCHED = 1;
 constexpr uint8_t CHT_PICTURE_ISO_STACKED = 2;

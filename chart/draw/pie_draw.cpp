@@ -6,14 +6,14 @@
 #include <cstring>
 #include <new>
 
-#include "chart/draw/default_styles.h"
-#include "chart/draw/element_styles.h"
+#include "chart/style/default_styles.h"
+#include "chart/style/element_styles.h"
 #include "chart/draw/element_list.h"
 #include "chart/draw/element_walk.h"
 #include "chart/draw/frame_objects.h"
 #include "chart/draw/primitives.h"
 #include "chart/draw/text_boxes.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/layout/layout_units.h"
 #include "chart/layout/pie_labels.h"
 #include "chart/layout/pie_layout.h"

@@ -6,18 +6,9 @@
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/element_kinds.h"
+#include "chart/core/instance.h"
 #include "chart/layout/pie_set.h"
-
-// Element kinds of pies.
-constexpr uint8_t CHT_KIND_SLICE = 36;
-constexpr uint8_t CHT_KIND_SLICE_LABELS = 37;
-constexpr uint8_t CHT_KIND_PIE_ELEMENT = 85;
-constexpr uint8_t CHT_KIND_SLICE_TEXT = 86;
-constexpr uint8_t CHT_KIND_SLICE_VALUE = 87;
-constexpr uint8_t CHT_KIND_SLICE_PERCENT = 88;
-constexpr uint8_t CHT_KIND_PIE_TITLE = 89;
-constexpr uint8_t CHT_KIND_PIE_SUBTITLE = 90;
 
 // Parts mask.
 constexpr uint8_t CHT_PIE_PART_SLICES = 1;

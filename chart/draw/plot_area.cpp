@@ -9,7 +9,7 @@
 #include "chart/draw/data_table.h"
 #include "chart/draw/element_clip.h"
 #include "chart/draw/element_list.h"
-#include "chart/draw/element_styles.h"
+#include "chart/style/element_styles.h"
 #include "chart/draw/element_walk.h"
 #include "chart/draw/grid_lines.h"
 #include "chart/draw/picture_draw.h"
@@ -20,7 +20,7 @@
 #include "chart/draw/scatter_series.h"
 #include "chart/draw/series_drawers.h"
 #include "chart/draw/walls3d.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/store/picture_store.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "chart/draw/element_clip.h"
 #include "chart/draw/element_walk.h"
 #include "chart/draw/primitives.h"
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 // Bit 0 of the chart's frame flags: the plot has a frame.
 constexpr uint8_t CHT_FRAME_PLOT_BORDER = 0x01;

@@ -10,7 +10,7 @@
 #include "chart/draw/primitives.h"
 #include "chart/draw/series_cursors.h"
 #include "chart/draw/series_points.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/layout/layout_units.h"
 #include "chart/layout/series_records.h"
 

@@ -6,7 +6,8 @@
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/drawing_state.h"
+#include "chart/core/instance.h"
 
 struct ChtCategoryState;
 
@@ -39,25 +40,6 @@ struct ChtPlotPass {
     void *work;        // the working block (cursors and per-category buffers)
 };
 
-// The drawers of the series, filled by the series drawing; each answers 0,
-// 777 or an error.
-struct ChtPlotDrawers {
-    int32_t (*open_cursors)(ChtInstance *chart, ChtPlotPass *pass);
-    void (*close_cursors)(ChtInstance *chart, ChtPlotPass *pass);
-    int32_t (*build_stack_tables)(ChtInstance *chart, ChtPlotPass *pass);
-    void (*free_stack_tables)(ChtInstance *chart, ChtPlotPass *pass);
-    int32_t (*lines_and_areas)(ChtInstance *chart, ChtPlotPass *pass, uint8_t kind);
-    int32_t (*stacked_bars)(ChtInstance *chart, ChtPlotPass *pass);
-    int32_t (*clustered_bars)(ChtInstance *chart, ChtPlotPass *pass);
-    int32_t (*line_series)(ChtInstance *chart, ChtPlotPass *pass);
-    int32_t (*data_labels)(ChtInstance *chart, ChtPlotPass *pass);
-    int32_t (*stack_totals)(ChtInstance *chart, ChtPlotPass *pass);
-    // One category of a 3D or high-low chart: ranges, coordinate, values
-    // and the category pass.
-    int32_t (*category_pass)(ChtInstance *chart, ChtPlotPass *pass, int32_t category);
-    // The series range drawing of a scatter chart (mode, first, end).
-    int32_t (*series_range)(ChtInstance *chart, int32_t mode, int32_t first, int32_t end);
-};
 ChtPlotDrawers &chPlotDrawers();
 
 // The plot's series; 0, 333, 777 or an error of the series drawing.

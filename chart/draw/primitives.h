@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "chart/core/drawing_state.h"
 #include "zvcher22/chart_component.h"
 
 struct WGLContext;
@@ -21,27 +22,6 @@ constexpr uint16_t CHT_NO_STYLE = 0;
 constexpr uint16_t CHT_POINTS_DEFAULT = 500;
 constexpr uint16_t CHT_POINTS_SMALL = 20;
 
-struct ChtPoint {
-    int32_t x, y;
-};
-
-// A point list from the chart heap: count, bounding rectangle, points.
-struct ChtPointList {
-    uint16_t count;
-    uint16_t capacity;
-    ChtRect32 bounds;
-    ChtPoint points[1]; // capacity of them
-};
-
-// The module's drawing state.
-struct ChtDrawState {
-    WGLContext *context;
-    ChtPoint pen;
-    ChtPointList *capture;
-    bool painting; // gradients are drawn only while painting
-    intptr_t dc;   // the output DC while a paint draws (clipping brackets)
-};
-ChtDrawState &chDrawState();
 int32_t chBindDrawingContext(WGLContext *context);
 
 // Shapes (a second style of 0: none).
@@ -91,13 +71,3 @@ bool chSetPointListBounds(ChtPointList *list);
 // module error 333 when the heap has no room.
 ChtPointList *chNewPointList(uint16_t capacity, uint16_t fallback);
 void chFreePointList(ChtPointList *list);
-
-// Rectangle and point arithmetic.
-ChtRect32 chOffsetRect(const ChtRect32 &r, int32_t dx, int32_t dy);
-ChtRect32 chInsetRect(const ChtRect32 &r, int32_t dx, int32_t dy);
-// Grows away from the centre whatever the rectangle's orientation.
-ChtRect32 chGrowRect(const ChtRect32 &r, int32_t a, int32_t b);
-ChtRect32 chNormaliseRect(const ChtRect32 &r);
-ChtRect32 chUnionRect(const ChtRect32 &a, const ChtRect32 &b);
-// Right and bottom exclusive; with normalise the rectangle is normalised first.
-bool chPointInRect(const ChtRect32 &r, ChtPoint p, bool normalise);

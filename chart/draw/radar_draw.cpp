@@ -8,19 +8,20 @@
 #include <functional>
 #include <string>
 
+#include "chart/core/element_kinds.h"
 #include "chart/data/range_cursor.h"
 #include "chart/draw/axis_draw.h"
 #include "chart/draw/axis_geometry.h"
-#include "chart/draw/default_styles.h"
+#include "chart/style/default_styles.h"
 #include "chart/draw/element_clip.h"
-#include "chart/draw/element_styles.h"
+#include "chart/style/element_styles.h"
 #include "chart/draw/element_walk.h"
 #include "chart/draw/plot_area.h"
 #include "chart/draw/primitives.h"
 #include "chart/draw/series_elements.h"
 #include "chart/draw/series_points.h"
 #include "chart/draw/text_boxes.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/layout/axis_frame.h"
 #include "chart/layout/axis_scale.h"
 #include "chart/layout/series_records.h"
@@ -32,19 +33,22 @@
 
 namespace {
 
-constexpr uint8_t kKindPlot = 20;
-constexpr uint8_t kKindDataLabel = 32;
-constexpr uint8_t kKindMarker = 33;
-constexpr uint8_t kKindLine = 34;
-constexpr uint8_t kKindArea = 35;
-constexpr uint8_t kKindMinorRing = 45;
-constexpr uint8_t kKindMajorRing = 48;
-constexpr uint8_t kKindSpoke = 57;
-constexpr uint8_t kKindMinorTicks = 60;
-constexpr uint8_t kKindMajorTicks = 63;
-constexpr uint8_t kKindCategoryLabel = 65;
-constexpr uint8_t kKindValueLabel = 66;
-constexpr uint8_t kKindValueLabels = 69;
+// The radar's elements: the spokes are the value axis's (axis 1) parts, the
+// rings its gridlines, the category labels the category axis's tick labels.
+constexpr uint8_t kValueAxis = 1;
+constexpr uint8_t kKindPlot = CHT_KIND_PLOT;
+constexpr uint8_t kKindDataLabel = CHT_KIND_DATA_LABEL;
+constexpr uint8_t kKindMarker = CHT_KIND_MARKER;
+constexpr uint8_t kKindLine = CHT_KIND_SEGMENT;
+constexpr uint8_t kKindArea = CHT_KIND_BAR;
+constexpr uint8_t kKindMinorRing = CHT_KIND_MINOR_GRID + kValueAxis;
+constexpr uint8_t kKindMajorRing = CHT_KIND_MAJOR_GRID + kValueAxis;
+constexpr uint8_t kKindSpoke = CHT_KIND_AXIS_LINE + kValueAxis;
+constexpr uint8_t kKindMinorTicks = CHT_KIND_MINOR_TICKS + kValueAxis;
+constexpr uint8_t kKindMajorTicks = CHT_KIND_MAJOR_TICKS + kValueAxis;
+constexpr uint8_t kKindCategoryLabel = CHT_KIND_TICK_LABELS;
+constexpr uint8_t kKindValueLabel = CHT_KIND_TICK_LABELS + kValueAxis;
+constexpr uint8_t kKindValueLabels = CHT_KIND_TICK_LABEL + kValueAxis;
 constexpr int16_t kSharedItem = 1;
 constexpr int32_t kValueAxisIndex = 1;
 // In an axis's flags: the rings, tick marks and value labels at both ends

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "chart/draw/element_list.h"
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 #include "chart/layout/radar_layout.h"
 
 // One point of a series on its spoke: its value (the stacked sum when the

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "chart/draw/default_styles.h"
+#include "chart/style/default_styles.h"
 #include "chart/draw/regression_fit.h"
 #include "chart/draw/series_elements.h"
 #include "chart/draw/series_points.h"

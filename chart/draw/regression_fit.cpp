@@ -8,15 +8,15 @@
 #include <cstring>
 #include <string>
 
-#include "chart/draw/default_styles.h"
+#include "chart/style/default_styles.h"
 #include "chart/draw/frame_objects.h"
-#include "chart/host/engine.h"
-#include "chart/host/seam_data.h"
+#include "chart/core/engine.h"
+#include "chart/data/data_sheet.h"
 #include "chart/layout/scatter_points.h"
 #include "chart/layout/series_records.h"
 #include "chart/store/record_io.h"
 #include "chart/store/stored_objects.h"
-#include "chart/support/numeric.h"
+#include "chart/core/numeric.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 constexpr uint8_t CHT_REGRESSION_NONE = 0;
 constexpr uint8_t CHT_REGRESSION_LINEAR = 1;

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 // Bits of a scatter series' first attribute byte: the line joining its
 // points, its markers. Bits of its label flags: the X value, the Y value.

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "chart/draw/primitives.h"
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 struct ChtPlotPass;
 struct Cht3DSettings;

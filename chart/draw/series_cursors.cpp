@@ -8,11 +8,11 @@
 
 #include "chart/draw/axis_geometry.h"
 #include "chart/draw/bar_series.h"
-#include "chart/draw/default_styles.h"
+#include "chart/style/default_styles.h"
 #include "chart/draw/grid_lines.h"
 #include "chart/draw/series_elements.h"
 #include "chart/layout/series_records.h"
-#include "chart/model/host_ranges.h"
+#include "chart/data/host_ranges.h"
 #include "chart/store/number_format.h"
 
 namespace {

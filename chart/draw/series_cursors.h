@@ -11,7 +11,7 @@
 #include "chart/data/range_cursor.h"
 #include "chart/draw/primitives.h"
 #include "chart/draw/series_points.h"
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 // Data items of a series beside its values (series number + these).
 constexpr uint32_t CHT_ITEM_SECOND_VALUES = 31;

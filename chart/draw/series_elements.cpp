@@ -6,14 +6,14 @@
 #include <cstring>
 
 #include "chart/draw/axis_geometry.h"
-#include "chart/draw/default_styles.h"
-#include "chart/draw/element_styles.h"
+#include "chart/style/default_styles.h"
+#include "chart/style/element_styles.h"
 #include "chart/draw/element_walk.h"
-#include "chart/draw/item_styles.h"
+#include "chart/style/item_styles.h"
 #include "chart/draw/picture_draw.h"
 #include "chart/draw/series_points.h"
 #include "chart/draw/text_boxes.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/layout/layout_units.h"
 #include "chart/layout/series_records.h"
 #include "zglo11/zglo11_chart.h"

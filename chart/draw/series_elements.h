@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "chart/draw/primitives.h"
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 constexpr int CHT_LABEL_LINES = 3;
 constexpr uint32_t CHT_LABEL_LINE_BYTES = 256;

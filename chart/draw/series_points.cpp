@@ -6,15 +6,15 @@
 
 #include "chart/data/range_cursor.h"
 #include "chart/draw/axis_geometry.h"
-#include "chart/draw/default_styles.h"
+#include "chart/style/default_styles.h"
 #include "chart/draw/grid_lines.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/layout/layout_units.h"
 #include "chart/layout/series_records.h"
+#include "platform/base/check.h"
 
 namespace {
 
-constexpr uint32_t kReadValues = CHT_CURSOR_FLAG_VALUE | CHT_CURSOR_FLAG_DIRECT;
 // Values far outside the axis still map to a defined device coordinate.
 constexpr double kUnitsLimit = 8.0 * CHT_UNITS;
 
@@ -32,20 +32,6 @@ int32_t chSeriesValueAxis(const ChtInstance *chart, const ChtSeriesRecord *serie
     return (series->attrs[0] & CHT_SERIES_SECOND_AXIS) ? 2 : 1;
 }
 
-ChtSeriesRecord *chDrawnSeries(ChtInstance *chart, int32_t series) {
-    ChtSeriesRecord *r = chSeriesAt(chart, series);
-    if (!r || series >= CHT_SERIES_COUNT || !r->has_data || (r->flags & CHT_SERIES_HIDDEN))
-        return nullptr;
-    return r;
-}
-
-bool chThreeD(const ChtInstance *chart) { return chart->option_word & CHT_OPTION_3D; }
-
-bool chShowsMarkers(const ChtInstance *chart, const ChtSeriesRecord *series) {
-    return (series->attrs[0] & CHT_SERIES_MARKERS) &&
-           (!chThreeD(chart) || (chart->option_word & CHT_OPTION_3D_MARKERS));
-}
-
 bool chIsLogAxis(const ChtAxisRecord &axis) { return axis.scale.scale_kind & CHT_SCALE_LOG; }
 
 bool chIsPercentAxis(const ChtAxisRecord &axis) { return axis.scale.scale_kind & CHT_SCALE_PERCENT; }
@@ -55,17 +41,6 @@ bool chAxisReversed(const ChtAxisRecord &axis) {
 }
 
 bool chCategoriesAcross(const ChtInstance *chart) { return !chAxisVertical(chart->axes[0]); }
-
-bool chNextSeriesValue(ChtRangeCursor *cursor, bool logarithmic, double *value) {
-    uint32_t kind = 0;
-    if (!get_next_cell(cursor, &kind, kReadValues))
-        return false;
-    double v = cursor->value;
-    if ((kind & CHT_CELL_NOT_NUMBER) || !std::isfinite(v) || v == CHT_MISSING_VALUE || (logarithmic && v <= 0.0))
-        v = CHT_MISSING_VALUE;
-    *value = v;
-    return true;
-}
 
 int32_t chCategoryCoordinate(const ChtInstance *chart, int32_t category) {
     const ChtAxisRecord &a = chart->axes[0];
@@ -104,6 +79,7 @@ ChtPoint chRelToDevice(const ChtInstance *chart, int32_t units) {
 }
 
 void chCategoryTotals(ChtInstance *chart, int32_t axis, uint8_t kind, ChtCategoryTotals *totals) {
+    KST_ASSERT(axis >= 0 && axis < CHT_AXIS_COUNT);
     totals->positive.assign(size_t(std::max(0, chart->category_count)), 0.0);
     totals->negative.assign(totals->positive.size(), 0.0);
     const bool log = chIsLogAxis(chart->axes[axis]);

@@ -8,37 +8,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "chart/core/element_kinds.h"
 #include "chart/draw/primitives.h"
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 struct ChtRangeCursor;
 
-// Cell kinds that are no number.
-constexpr uint32_t CHT_CELL_NOT_NUMBER = 0xE6;
-// Bits of a series' first attribute byte: the second value axis, the line
-// drawn, the markers drawn.
-constexpr uint8_t CHT_SERIES_SECOND_AXIS = 0x01;
-constexpr uint8_t CHT_SERIES_DRAW_LINE = 0x02;
-constexpr uint8_t CHT_SERIES_MARKERS = 0x04;
-// Bits of the chart's option word: 3D view, connect missing points,
-// markers in 3D view too.
-constexpr uint16_t CHT_OPTION_3D = 0x0003;
-constexpr uint16_t CHT_OPTION_CONNECT_MISSING = 0x0080;
-constexpr uint16_t CHT_OPTION_3D_MARKERS = 0x8000;
-// The element kinds of series: data label, marker, line segment, bar (and
-// the plot-wide element of a series' polyline or area), stack total.
-constexpr uint8_t CHT_KIND_DATA_LABEL = 0x20;
-constexpr uint8_t CHT_KIND_MARKER = 0x21;
-constexpr uint8_t CHT_KIND_SEGMENT = 0x22;
-constexpr uint8_t CHT_KIND_BAR = 0x23;
-constexpr uint8_t CHT_KIND_STACK_TOTAL = 91;
 constexpr int16_t CHT_ITEM_SERIES_WIDE = int16_t(0xffff);
 
 // The value axis (1 or 2) of a series.
 int32_t chSeriesValueAxis(const ChtInstance *chart, const ChtSeriesRecord *series);
-// Whether a series of the chart is drawn: present, with data, not hidden.
-ChtSeriesRecord *chDrawnSeries(ChtInstance *chart, int32_t series);
-bool chThreeD(const ChtInstance *chart);
 // Whether a series shows its markers (its bit, and 2D or markers in 3D).
 bool chShowsMarkers(const ChtInstance *chart, const ChtSeriesRecord *series);
 bool chIsLogAxis(const ChtAxisRecord &axis);
@@ -47,11 +26,6 @@ bool chIsPercentAxis(const ChtAxisRecord &axis);
 bool chAxisReversed(const ChtAxisRecord &axis);
 // The category axis runs horizontally (columns, lines along x).
 bool chCategoriesAcross(const ChtInstance *chart);
-
-// The next cell of a series: false at the end; the value is the missing
-// value for a missing cell, one that is no number or, on a logarithmic
-// axis, a value of 0 or below.
-bool chNextSeriesValue(ChtRangeCursor *cursor, bool logarithmic, double *value);
 
 // Device coordinates: category i along the category direction, a value
 // along the value direction (clamped to the axis or not: then held to a

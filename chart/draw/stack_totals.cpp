@@ -5,13 +5,14 @@
 #include <cmath>
 
 #include "chart/draw/axis_geometry.h"
-#include "chart/draw/default_styles.h"
+#include "chart/style/default_styles.h"
 #include "chart/draw/element_walk.h"
 #include "chart/draw/series_elements.h"
 #include "chart/draw/series_points.h"
 #include "chart/draw/text_boxes.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/store/number_format.h"
+#include "platform/base/check.h"
 #include "zglo11/zglo11_chart.h"
 
 namespace {
@@ -25,6 +26,7 @@ int32_t T(double v) { return chShiftToInteger(v); }
 bool Missing(double v) { return v == CHT_MISSING_VALUE; }
 
 int32_t Label(ChtInstance *chart, const ChtStackTable &t, size_t at) {
+    KST_ASSERT(at < size_t(t.count) * size_t(t.categories));
     const ChtPoint32 p = t.positions[at];
     return chDrawStackTotal(chart, chPlotPoint(chart, p.x, p.y), t.values[at]);
 }

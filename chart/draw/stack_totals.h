@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "chart/draw/primitives.h"
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 // The totals of the stacked bars of both value axes (the second first);
 // 0 or the first drawing error. Nothing without stacked bar tables.

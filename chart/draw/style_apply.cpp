@@ -1,10 +1,10 @@
 // Style attributes applied to the selection (style_apply.h).
 #include "chart/draw/style_apply.h"
 
-#include "chart/draw/default_styles.h"
+#include "chart/style/default_styles.h"
 #include "chart/draw/element_style_places.h"
-#include "chart/draw/item_styles.h"
-#include "chart/host/engine.h"
+#include "chart/style/item_styles.h"
+#include "chart/core/engine.h"
 #include "chart/layout/series_records.h"
 #include "zglo11/zglo11_elements.h"
 

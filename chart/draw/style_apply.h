@@ -8,13 +8,12 @@
 #include <cstdint>
 
 #include "chart/draw/element_list.h"
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 // An attribute: the style element in the low byte, its group in the high
 // byte (4 fills, 5 texts).
 constexpr uint16_t CHT_ATTR_GROUP_FILL = 4;
 constexpr uint16_t CHT_ATTR_GROUP_TEXT = 5;
-constexpr uint16_t CHT_ATTR_TEXT_SIZE = 0x0501;
 
 // Applies attribute = value to one element (or, with none, to every
 // selected element, newest first). *changed is set when any element was

@@ -1,7 +1,7 @@
 // The text items' and text blocks' heap (text_alloc.h).
 #include "chart/draw/text_alloc.h"
 
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 
 namespace {
 int32_t g_fail_after = -1;

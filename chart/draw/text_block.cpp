@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "chart/draw/text_alloc.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-// Text boxes and text measurement (text_boxes.h).
+// Text boxes (text_boxes.h).
 #include "chart/draw/text_boxes.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "chart/draw/element_styles.h"
+#include "chart/style/element_styles.h"
 #include "chart/draw/element_walk.h"
 #include "chart/draw/frame_geometry.h"
 #include "chart/draw/primitives.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "zglo11/zglo11_chart.h"
 
 namespace {
@@ -59,43 +59,6 @@ int32_t FrameElement(const ChtRect32 &box, uint16_t frame, bool framed, uint8_t 
 }
 
 } // namespace
-
-int32_t chMeasureText(const char *text, uint16_t style, ChtTextMeasure *out) {
-    *out = ChtTextMeasure{};
-    if (Empty(text) || !Ctx())
-        return 0;
-    const uint32_t extent = WGLSGetTextExtent(Ctx(), text, int32_t(std::strlen(text)), style);
-    out->width = int16_t(extent & 0xFFFF);
-    out->height = int16_t(extent >> 16);
-    ChtTextMetrics m = {};
-    chTextMetrics(style, &m);
-    out->leading = m.leading;
-    out->ascent = m.ascent;
-    return 0;
-}
-
-int16_t chTextWidth(const char *text, uint16_t style) {
-    if (Empty(text) || !Ctx())
-        return 0;
-    return int16_t(WGLSGetTextExtent(Ctx(), text, int32_t(std::strlen(text)), style) & 0xFFFF);
-}
-
-int16_t chCharWidth(char c, uint16_t style) {
-    const char text[2] = {c, 0};
-    return chTextWidth(text, style);
-}
-
-int32_t chTextMetrics(uint16_t style, ChtTextMetrics *out) {
-    *out = ChtTextMetrics{};
-    TEXTMETRICA tm = {};
-    if (Ctx() && WGLSGetTextMetrics(Ctx(), style, &tm)) {
-        out->ascent = int16_t(tm.tmAscent);
-        out->descent = int16_t(tm.tmDescent);
-        out->max_char_width = int16_t(tm.tmMaxCharWidth);
-        out->leading = int16_t(tm.tmExternalLeading);
-    }
-    return 0;
-}
 
 int32_t chTextAt(const char *text, uint16_t style) {
     if (!Empty(text) && Ctx())

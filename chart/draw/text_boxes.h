@@ -1,5 +1,5 @@
-// Chart texts measured with the style they are drawn in, and drawn as text
-// elements of the element walk: the three-line block of the title and note
+// Chart texts drawn as text elements of the element walk (measured with
+// the style they are drawn in: chart/style/text_measure.h): the three-line block of the title and note
 // boxes, a single text in a box (aligned, or turned a quarter), and a
 // framed single text. Coordinates are logical units of the module's drawing
 // context; every text or box is pushed as an element record, so the same
@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "chart/style/text_measure.h"
 #include "zvcher22/chart_component.h"
 
 // Alignment codes: horizontal 0 left, 1 centre, 2 right; vertical 0 top,
@@ -22,28 +23,12 @@ constexpr uint8_t CHT_TURN_DOWN = 1;
 constexpr int16_t CHT_ANGLE_UP = 900; // tenths of a degree
 constexpr int16_t CHT_ANGLE_DOWN = 2700;
 
-struct ChtTextMeasure {
-    int32_t width, height; // of the text's extent
-    int32_t leading;       // the font's external leading
-    int32_t ascent;
-};
-
-struct ChtTextMetrics {
-    int16_t ascent, descent, max_char_width, leading;
-};
-
 // One text of a block: the text, its style and its element kind.
 struct ChtBlockLine {
     const char *text;
     uint16_t style;
     uint8_t kind;
 };
-
-// Measuring (an empty text measures all zero without asking the library).
-int16_t chTextWidth(const char *text, uint16_t style);
-int16_t chCharWidth(char c, uint16_t style);
-int32_t chTextMetrics(uint16_t style, ChtTextMetrics *out);
-int32_t chMeasureText(const char *text, uint16_t style, ChtTextMeasure *out);
 
 // Draws the text unturned at the pen position; 0.
 int32_t chTextAt(const char *text, uint16_t style);

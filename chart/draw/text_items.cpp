@@ -6,7 +6,7 @@
 
 #include "chart/draw/primitives.h"
 #include "chart/draw/text_alloc.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "zglo11/zglo11_chart.h"
 
 namespace {

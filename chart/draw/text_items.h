@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 #include "zvcher22/chart_component.h"
 
 // One token of a text. A line-break token has width 0.

@@ -14,7 +14,7 @@
 #include "chart/draw/series3d.h"
 #include "chart/draw/series_points.h"
 #include "chart/draw/text_boxes.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/layout/chart_texts.h"
 #include "chart/layout/layout_units.h"
 #include "chart/layout/series_records.h"

@@ -9,20 +9,13 @@
 
 #include <cstdint>
 
+#include "chart/core/element_kinds.h"
 #include "chart/draw/primitives.h"
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 struct Cht3DSettings;
 struct ChtElementRecord;
 
-// Element kinds of the box.
-constexpr uint8_t CHT_KIND_GROUP = 2;
-constexpr uint8_t CHT_KIND_LEFT_WALL = 38;
-constexpr uint8_t CHT_KIND_RIGHT_WALL = 39;
-constexpr uint8_t CHT_KIND_PLATFORM_FRONT = 40;
-constexpr uint8_t CHT_KIND_PLATFORM_RIGHT = 41;
-constexpr uint8_t CHT_KIND_PLATFORM_TOP = 42;
-constexpr uint8_t CHT_KIND_DEPTH_LABEL = 92;
 // Draw flags of faces: shaded darker or lighter.
 constexpr uint16_t CHT_DRAW_DARKER = 0x80;
 constexpr uint16_t CHT_DRAW_LIGHTER = 0x20;

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 // Style pool, graphics configuration, drawing context and default styles of
 // an instance being activated; 0 or 12 (CHT_LIB_NO_RESOURCE).
@@ -15,3 +15,5 @@ int32_t chActivateDefaultInstance(ChtInstance *chart);
 // graphics library's chart-facing interface.
 int32_t chGraphicsStart(void);
 void chGraphicsEnd(void);
+// The graphics configuration's use count: acquire 1 raises it, 0 lowers it.
+int32_t chConfigureGraphics(int32_t acquire);

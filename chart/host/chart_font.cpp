@@ -2,14 +2,14 @@
 // 1011).
 #include <cstring>
 
-#include "chart/host/engine.h"
-#include "chart/host/font_list.h"
-#include "chart/host/seam_model.h"
+#include "chart/core/engine.h"
+#include "chart/core/font_list.h"
+#include "chart/core/property_ids.h"
 #include "chart/model/designator.h"
+#include "chart/props/prop_dispatch.h"
 
 namespace {
 
-constexpr uint16_t kFaceName = 0x502;
 constexpr uint32_t kPerItem = 30; // pie titles or legend entries 0 to 29
 
 // The text objects in their order, as (type, index): the item is always
@@ -33,7 +33,8 @@ constexpr TextObject kPieSettings[] = {
 };
 
 bool SetFace(ChtInstance *chart, const char *face, uint32_t designator) {
-    ChtPropertyRecord record{kFaceName, uint16_t(std::strlen(face) + 1), 0, 0, reinterpret_cast<intptr_t>(face)};
+    ChtPropertyRecord record{CHT_PROP_FONT_FACE_NAME, uint16_t(std::strlen(face) + 1), 0, 0,
+                             reinterpret_cast<intptr_t>(face)};
     chPropertySet(chart, &record, designator, 0);
     return record.state == CHT_STATE_DONE;
 }

@@ -4,14 +4,18 @@
 // layout-side objects.
 #include <cstring>
 
-#include "chart/draw/default_styles.h"
+#include "chart/core/data_items.h"
+#include "chart/core/element_kinds.h"
+#include "chart/style/default_styles.h"
 #include "chart/draw/series_points.h"
-#include "chart/host/engine.h"
-#include "chart/host/seam_data.h"
+#include "chart/core/engine.h"
+#include "chart/host/chart_init.h"
+#include "chart/data/data_sheet.h"
 #include "chart/host/seam_layout.h"
 #include "chart/host/seam_model.h"
 #include "chart/layout/data_table.h"
 #include "chart/layout/pie_set.h"
+#include "chart/layout/radar_layout.h"
 #include "chart/store/picture_store.h"
 #include "chart/store/stored_objects.h"
 #include "platform/kernel/registry.h"
@@ -111,7 +115,7 @@ ChtInstance *chSetAxisDefaults(ChtInstance *chart) {
 }
 
 int32_t chSetNewChartDefaults(ChtInstance *chart, int32_t default_texts) {
-    SetDefaultText(chart, CHT_ITEM_TITLE_LINE1, CHT_STR_DEFAULT_TITLE, default_texts);
+    SetDefaultText(chart, CHT_ITEM_TITLE_LINES, CHT_STR_DEFAULT_TITLE, default_texts);
     for (int item : kTextCellsCleared)
         chSheetSetCellText(chart->data_sheet, uint32_t(item), 0, "", 1);
     SetDefaultText(chart, kItemAxisTitle1, CHT_STR_DEFAULT_AXIS1, default_texts);
@@ -135,7 +139,7 @@ int32_t chSetNewChartDefaults(ChtInstance *chart, int32_t default_texts) {
     chart->option_word |= kOptionConnectMissing;
     chart->style_flags |= kStyleNewChart;
     chart->variant = 0;
-    chart->kind = CHT_KIND_NEW;
+    chart->kind = CHT_KIND_BARS;
     chart->text_store_flags = kTextStoreFlagsNew;
     chart->option_byte2 = kOptionByte2New;
     chart->label_margin = kLabelMarginNew;
@@ -157,8 +161,8 @@ int32_t chSetSeriesDefaults(ChtInstance *chart, int32_t default_texts) {
         series->attrs[2] = 4;
         // An empty text empties the name cell; the sheet answers 1 for a done write.
         if (default_texts)
-            result = chSheetSetCellText(chart->data_sheet, CHT_ITEM_SERIES_NAME_BASE + i, 0, "", 1) ? CHT_OK
-                                                                                                    : CHT_ERR_NO_MEMORY;
+            result =
+                chSheetSetCellText(chart->data_sheet, CHT_ITEM_SERIES_NAMES + i, 0, "", 1) ? CHT_OK : CHT_ERR_NO_MEMORY;
     }
     return result;
 }
@@ -258,5 +262,3 @@ intptr_t chPollHost(ChtInstance *chart) {
         return chart->notify_callback(chart->host_value);
     return 0;
 }
-
-intptr_t chNullHostCallback(uintptr_t, uint16_t, intptr_t, intptr_t) { return 0; }

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/host/paint.h"
 #include "platform/gdi/gdi.h"
 #include "zglo11/zglo11_chart.h"

@@ -1,6 +1,6 @@
 // The paste-special dialog: the four paste options a paste asks for.
 #include "chart/host/dialogs.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/messages.h"
 

@@ -2,7 +2,7 @@
 // default instance into a bitmap of the preview frame's size, kept as the
 // module's current preview and copied into the frame.
 #include "chart/host/dialogs.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/host/preview.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/paint.h"

@@ -3,10 +3,11 @@
 // of the choice.
 #include <cstring>
 
+#include "chart/core/property_ids.h"
 #include "chart/host/dialogs.h"
-#include "chart/host/engine.h"
-#include "chart/host/seam_model.h"
+#include "chart/core/engine.h"
 #include "chart/model/designator.h"
+#include "chart/props/prop_dispatch.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/text.h"
 #include "platform/user/controls/controls.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr uint16_t kSeriesParse = 0xA500;
 // The two entries of the combo box: series in rows (SeriesParse 1), in
 // columns (0); each with its preview bitmap and captions (across, upwards).
 struct RangeChoice {
@@ -110,7 +110,7 @@ void Open(HWND dialog, ChtInstance *chart) {
         chLoadResString(choice.text, text, sizeof text);
         SendDlgItemMessageA(dialog, CHT_DLG_RANGE_CHOICE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
     }
-    ChtPropertyRecord record = {kSeriesParse, 0, 0, 0, 0};
+    ChtPropertyRecord record = {CHT_PROP_SERIES_PARSE, 0, 0, 0, 0};
     chPropertyGet(chart, &record, CHT_DESIGNATOR_SELECTION);
     if (record.state != CHT_STATE_DONE)
         return; // not the chart's: no entry, no preview
@@ -147,7 +147,7 @@ KST_API INT_PTR CALLBACK ChtMakeRangeOptionsDlgProc(HWND dialog, UINT message, W
         case IDOK: {
             const LRESULT entry = Selected(dialog);
             if (entry == 0 || entry == 1) {
-                ChtPropertyRecord record = {kSeriesParse, 0, 0, 0, kChoices[entry].parse};
+                ChtPropertyRecord record = {CHT_PROP_SERIES_PARSE, 0, 0, 0, kChoices[entry].parse};
                 chPropertySet(chart, &record, CHT_DESIGNATOR_SELECTION, 1);
             }
             EndDialog(dialog, 1);

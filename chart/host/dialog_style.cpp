@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "chart/core/property_ids.h"
 #include "chart/host/dialogs.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/host/paint.h"
 #include "chart/host/preview.h"
-#include "chart/host/seam_model.h"
 #include "chart/props/prop_dispatch.h"
-#include "chart/store/chart_stream.h"
+#include "chart/stream/chart_stream.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/input.h"
@@ -22,7 +22,6 @@ namespace {
 
 constexpr uint32_t kFilterString = 332, kExtensionString = 355, kOpenTitleString = 381;
 constexpr uint16_t kStyleDialogBusy = 0x8000;
-constexpr uint16_t kStyleFiles = 0xAF05;
 
 HBITMAP style_preview{};
 
@@ -176,7 +175,7 @@ int32_t chMakeAnotherStyle(ChtInstance *chart) {
     if (chRunAnotherStyleDialog(chart, HWND(chart->host_window)) && chart->style_settings.file_path[0]) {
         if (chSaveToFile(chart, chart->style_settings.file_path, 1) != CHT_STREAM_OK)
             status = 5;
-        chPaletteNotify(chart, kStyleFiles);
+        chPaletteNotify(chart, CHT_PROP_STYLE_FILES);
     }
     chInvalidateAndRelayout(chart, 0);
     return status;
@@ -194,6 +193,6 @@ bool chRunStyleDialog(ChtInstance *chart, int32_t dialog) {
     if (chosen != 1 || !chart->style_settings.file_path[0])
         return false;
     const bool saved = chSaveToFile(chart, chart->style_settings.file_path, 1) == CHT_STREAM_OK;
-    chPaletteNotify(chart, kStyleFiles);
+    chPaletteNotify(chart, CHT_PROP_STYLE_FILES);
     return saved;
 }

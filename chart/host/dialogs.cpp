@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/props/object_text_props.h"
 #include "chart/props/own_props.h"
 #include "platform/kernel/registry.h"
@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr uint16_t kHostDialogOpen = 65407, kHostDialogClosed = 65406, kHostHelp = 65403;
 constexpr uint32_t kAttrOwnerWindow = 0xF00C;
 // Posted by the properties palette when its gallery changed the chart's type.
 constexpr UINT CHT_WM_STYLE_CHANGED = WM_USER + 1;
@@ -115,12 +114,12 @@ void CloseTypeDialog(HWND dialog, ChtInstance *chart, INT_PTR result) {
 
 KST_API intptr_t NotifyHostOfDialogBoxState(int32_t open) {
     ChtInstance *chart = chCurrentChart();
-    return chart ? chCallHost(chart, open ? kHostDialogOpen : kHostDialogClosed, 0, 0) : 0;
+    return chart ? chCallHost(chart, open ? CHT_HOST_DIALOG_OPENING : CHT_HOST_DIALOG_CLOSED, 0, 0) : 0;
 }
 
 KST_API intptr_t NotifyHostOfRequestedHelp(int32_t) {
     ChtInstance *chart = chCurrentChart();
-    return chart ? chCallHost(chart, kHostHelp, 0, 0) : 0;
+    return chart ? chCallHost(chart, CHT_HOST_HELP, 0, 0) : 0;
 }
 
 INT_PTR chRunChartDialog(ChtInstance *chart, uint16_t template_id, HWND owner, DLGPROC procedure) {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 #include "platform/base/api.h"
 #include "platform/base/types.h"
 #include "platform/user/dialog.h"
@@ -73,3 +73,8 @@ int32_t chRunRangeOptionsDialog(ChtInstance *chart);
 // The paste-special dialog over the instance's host window; 0 when the
 // paste is to be dropped.
 int32_t chRunPasteSpecialDialog(ChtInstance *chart);
+
+// The style dialogs (true when confirmed): the another-style dialog (4098)
+// saves the chart as the chosen style; the set-default dialog (4097) is not
+// built.
+bool chRunStyleDialog(ChtInstance *chart, int32_t dialog);

@@ -4,23 +4,21 @@
 #include <cstring>
 #include <vector>
 
+#include "chart/core/property_ids.h"
 #include "chart/data/data_sheet.h"
-#include "chart/draw/mouse.h"
-#include "chart/host/engine.h"
-#include "chart/host/seam_model.h"
+#include "chart/host/mouse.h"
+#include "chart/core/engine.h"
 #include "chart/model/designator.h"
+#include "chart/props/prop_dispatch.h"
 #include "platform/user/clipboard.h"
 #include "platform/user/window.h"
 
 namespace {
 
-constexpr uint16_t kText = 0x4900;
-constexpr uint16_t kTableVisible = 0xC700;
 constexpr uint32_t kTextBytes = 1024;
 constexpr uint32_t kTooSmallSize = 256;
 constexpr uint32_t kGetSel = 176;
 constexpr uint32_t kClipboardText = 1;
-constexpr uint32_t kTypeTable = 19, kTypeTotals = 20;
 
 // Whether the open in-place edit has a selection.
 bool EditHasSelection() {
@@ -45,12 +43,12 @@ std::vector<WalkObject> WalkObjects(ChtInstance *chart) {
     for (uint32_t axis : {3u, 4u, 5u})
         for (uint32_t part = 0; part <= 2; ++part)
             list.push_back({axis, part, CHT_ITEM_NONE});
-    ChtPropertyRecord table = {kTableVisible, 0, 0, 0, 0};
-    chPropertyGet(chart, &table, chMakeDesignator(kTypeTable, 0, CHT_ITEM_NONE));
+    ChtPropertyRecord table = {CHT_PROP_TABLE_VISIBLE, 0, 0, 0, 0};
+    chPropertyGet(chart, &table, chMakeDesignator(ChtObjTable, 0, CHT_ITEM_NONE));
     const bool table_shown = table.state == CHT_STATE_DONE && table.value != 0;
     if (chart->kind == CHT_KIND_NUMBER_GRID || table_shown) {
-        list.push_back({kTypeTotals, 3, CHT_ITEM_NONE});
-        list.push_back({kTypeTotals, 2, CHT_ITEM_NONE});
+        list.push_back({ChtObjGridTotals, 3, CHT_ITEM_NONE});
+        list.push_back({ChtObjGridTotals, 2, CHT_ITEM_NONE});
     }
     const bool pie = chart->kind == CHT_KIND_PIE;
     const int32_t series = chSheetQuery(chart->data_sheet, CHT_SQ_SERIES);
@@ -129,12 +127,12 @@ int32_t chNextChartText(ChtInstance *chart, ChtParamPropertyRecord *record) {
     char text[kTextBytes];
     uint32_t number = 0;
     for (const WalkObject &o : WalkObjects(chart)) {
-        const int32_t length = chChartTextOf(chart, kText, text, sizeof text, o.type, o.index, o.item);
+        const int32_t length = chChartTextOf(chart, CHT_PROP_TEXT, text, sizeof text, o.type, o.index, o.item);
         if (length <= 0)
             continue;
         ++number;
         const uint32_t designator = chMakeDesignator(o.type, o.index, o.item & CHT_ITEM_NONE);
-        if (chDeliverChartText(chart, number, chart->deferred_count, uint32_t(length), text, kText, designator,
+        if (chDeliverChartText(chart, number, chart->deferred_count, uint32_t(length), text, CHT_PROP_TEXT, designator,
                                record) == 0) {
             if (record->state != CHT_STATE_TOO_SMALL)
                 chart->deferred_count = uint16_t(chart->deferred_count + 1);

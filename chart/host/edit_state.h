@@ -6,11 +6,8 @@
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
-
-constexpr uint16_t CHT_PARAM_EDIT_STATE = 20;
-constexpr uint16_t CHT_PARAM_NEXT_TEXT = 47;
-constexpr uint16_t CHT_PARAM_HELP_INFO = 13;
+#include "chart/core/instance.h"
+#include "chart/core/property_ids.h"
 
 // Request 20: the command number in parameter2; state 2 and value 1 when
 // available, 0 when not; state 1 for a number that is no edit command.

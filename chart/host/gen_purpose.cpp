@@ -7,44 +7,24 @@
 
 #include <cstring>
 
-#include "chart/host/colour_use.h"
-#include "chart/host/engine.h"
-#include "chart/host/font_list.h"
+#include "chart/core/object_types.h"
+#include "chart/core/property_ids.h"
+#include "chart/draw/colour_use.h"
+#include "chart/core/engine.h"
+#include "chart/core/font_list.h"
 #include "chart/host/lent_sheet.h"
 #include "chart/host/menus.h"
 #include "chart/host/paint.h"
-#include "chart/host/seam_model.h"
+#include "chart/model/undo.h"
 #include "chart/model/script.h"
 #include "chart/model/script_classes.h"
-#include "chart/store/chart_stream.h"
+#include "chart/script/script_requests.h"
+#include "chart/stream/chart_stream.h"
 #include "platform/kernel/memory.h"
 #include "platform/ole/hglobal.h"
 #include "platform/user/clipboard.h"
 
 namespace {
-
-// LibGenPurpose request codes.
-enum GenPurposeCode : int32_t {
-    kSelectionIsChart = 1,
-    kWriteNative = 2,
-    kAnnounceNative = 3,
-    kRenderFormat = 4,
-    kSelectionIsChartToo = 6,
-    kNoAnswer = 9,
-    kRefused = 10,
-    kTransferFormat = 14,
-    kTransferToGlobal = 15,
-    kCommandsMenu = 19,
-    kOwnTransferFormat = 25,
-    kDestroyMenu = 27,
-    kMenuName = 28,
-    kMenuNameId = 29,
-    kTextRequest = 40,
-    kScriptFirst = 1004, // to 1009: the script requests
-    kScriptLast = 1009,
-    kChartFont = 1011,
-    kUsedColours = 2000,
-};
 
 // Requests whose work belongs to parts of the engine not built yet (paste,
 // formatted texts, animation, style options, links): they answer
@@ -54,7 +34,6 @@ struct CodeRange {
 };
 constexpr CodeRange kNotYet[] = {{17, 18}, {41, 41}, {1010, 1010}, {2001, 2005}};
 constexpr uint32_t kMenuNameBytes = 127;
-constexpr uint16_t kHelpInfoRequest = 13;
 
 // Request 40: a language text (selector 0, ids 15-18) or the help
 // information (selector nonzero, id 13); other ids state 1.
@@ -66,21 +45,15 @@ void TextRequest(ChtInstance *chart, const intptr_t args[5]) {
     request->state = CHT_STATE_DONE;
     // The host's language is the one it named when the chart was made.
     const char *language = chModule().host_language;
-    if (selector && request->id == kHelpInfoRequest)
+    if (selector && request->id == CHT_PARAM_HELP_INFO)
         chHelpInfo(chart, request, language);
-    else if (!selector && request->id >= 15 && request->id <= 18)
+    else if (!selector && request->id >= CHT_PARAM_LANGUAGE_TEXT_FIRST && request->id <= CHT_PARAM_LANGUAGE_TEXT_LAST)
         chParamLanguageText(request, language);
     else
         request->state = CHT_STATE_UNKNOWN;
 }
 
-// LibClassGenPurpose request codes.
-constexpr int32_t kClassTextRequest = 40;
-constexpr int32_t kClassFormatRequest = 41;
-constexpr int32_t kClassFreeUndo = 2006;
-
 constexpr int32_t kStatusRefused = 1;
-constexpr uint16_t kObjectChart = 0;
 
 bool NotYet(int32_t code) {
     for (const CodeRange &r : kNotYet)
@@ -143,20 +116,20 @@ int32_t SaveIntoGlobal(ChtInstance *chart, ChtStorageMedium *medium) {
 int32_t chGenPurpose(ChtInstance *chart, void *records[3], int32_t code, const intptr_t args[5], intptr_t *result) {
     ChtModuleState &m = chModule();
     switch (code) {
-    case kSelectionIsChart:
-    case kSelectionIsChartToo:
-        SetResult(result, chart->selection[0] == kObjectChart ? 1 : 0);
+    case CHT_GP_SELECTION_IS_CHART:
+    case CHT_GP_SELECTION_IS_CHART_TOO:
+        SetResult(result, chart->selected_kind == ChtObjChart ? 1 : 0);
         return CHT_OK;
-    case kWriteNative:
+    case CHT_GP_WRITE_NATIVE:
         SetResult(result, CHT_CHART_FORMAT_NUMBER);
         return WriteIntoHostData(chart);
-    case kAnnounceNative:
+    case CHT_GP_ANNOUNCE_NATIVE:
         SetResult(result, CHT_CHART_FORMAT_NUMBER);
         // The data come when someone asks for them: the clipboard's owner
         // renders them through request 4.
         SetClipboardData(m.native_clipboard_format, HANDLE());
         return CHT_OK;
-    case kRenderFormat: {
+    case CHT_GP_RENDER_FORMAT: {
         const char *name = reinterpret_cast<const char *>(args[0]);
         if (name && std::strcmp(name, m.native_format_name) == 0) {
             SetResult(result, 1);
@@ -170,19 +143,19 @@ int32_t chGenPurpose(ChtInstance *chart, void *records[3], int32_t code, const i
         SetResult(result, 0);
         return CHT_OK;
     }
-    case kNoAnswer:
+    case CHT_GP_NO_ANSWER:
         SetResult(result, 0);
         return CHT_OK;
-    case kRefused:
+    case CHT_GP_REFUSED:
         return kStatusRefused;
-    case kTransferFormat: {
+    case CHT_GP_TRANSFER_FORMAT: {
         auto *word = reinterpret_cast<const ChtTransferFormat **>(args[0]);
         if (word)
             *word = &m.transfer_format;
         SetResult(result, 1);
         return CHT_OK;
     }
-    case kTransferToGlobal: {
+    case CHT_GP_TRANSFER_TO_GLOBAL: {
         const auto *format = reinterpret_cast<const ChtTransferFormat *>(args[0]);
         auto *medium = reinterpret_cast<ChtStorageMedium *>(args[1]);
         if (!format || !medium || !result)
@@ -192,31 +165,31 @@ int32_t chGenPurpose(ChtInstance *chart, void *records[3], int32_t code, const i
             *result = SaveIntoGlobal(chart, medium);
         return CHT_OK;
     }
-    case kOwnTransferFormat:
+    case CHT_GP_OWN_TRANSFER_FORMAT:
         return reinterpret_cast<const ChtTransferFormat *>(args[0]) == &m.transfer_format ? CHT_OK : kStatusRefused;
-    case kChartFont:
+    case CHT_GP_CHART_FONT:
         SetResult(result, 1);
         return chSetChartFont(chart, reinterpret_cast<const char *>(args[0]));
-    case kCommandsMenu:
+    case CHT_GP_COMMANDS_MENU:
         SetResult(result, intptr_t(chCommandsPopup(chart).Value()));
         return CHT_OK;
-    case kDestroyMenu:
+    case CHT_GP_DESTROY_MENU:
         chDestroyMenu(HMENU::FromValue(uint32_t(args[0])));
         return CHT_OK;
-    case kMenuName:
+    case CHT_GP_MENU_NAME:
         SetResult(result, intptr_t(chObjectMenuName(chart, kMenuNameBytes, reinterpret_cast<char *>(args[0]))));
         return CHT_OK;
-    case kMenuNameId:
+    case CHT_GP_MENU_NAME_ID:
         SetResult(result, intptr_t(chObjectMenuName(chart, 0, nullptr)));
         return CHT_OK;
-    case kTextRequest:
+    case CHT_GP_TEXT_REQUEST:
         TextRequest(chart, args);
         return CHT_OK;
-    case kUsedColours:
+    case CHT_GP_USED_COLOURS:
         SetResult(result, 1);
         return chGatherColours(chart, reinterpret_cast<uint8_t *>(args[0]));
     default:
-        if (code >= kScriptFirst && code <= kScriptLast)
+        if (code >= CHT_GP_SCRIPT_REQUEST && code <= CHT_GP_SCRIPT_ZERO_OUT)
             return chScriptGenPurpose(chart, code, args);
         break;
     }
@@ -230,12 +203,12 @@ int32_t chGenPurpose(ChtInstance *chart, void *records[3], int32_t code, const i
 
 int32_t chClassGenPurpose(int32_t code, const intptr_t args[5]) {
     switch (code) {
-    case kClassTextRequest:
+    case CHT_CLASS_GP_TEXT_REQUEST:
         TextRequest(chCurrentChart(), args);
         return CHT_OK;
-    case kClassFormatRequest:
+    case CHT_CLASS_GP_FORMAT_REQUEST:
         return kStatusRefused; // as its instance request, until that is built
-    case kClassFreeUndo:
+    case CHT_CLASS_GP_FREE_UNDO:
         return chFreeUndoRecord(chCurrentChart(), reinterpret_cast<void *>(args[0]));
     default: {
         const int32_t status = chTypeInfoRequest(code, args);

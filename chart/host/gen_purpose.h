@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 // A request for a chart (pushed as the current one by the entry): its status;
 // result, when given, receives the data answer. Requests the engine does not

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "chart/host/activation.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "platform/res/resource.h"
 #include "zglo11/zglo11_chart.h"
 #include "zglo11/zglo11_startup.h"

@@ -3,8 +3,8 @@
 
 #include "chart/data/data_sheet.h"
 #include "chart/data/range_cursor.h"
-#include "chart/host/engine.h"
-#include "chart/model/host_ranges.h"
+#include "chart/core/engine.h"
+#include "chart/data/host_ranges.h"
 
 namespace {
 

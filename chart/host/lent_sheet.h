@@ -4,7 +4,7 @@
 // data; the chart's sheet and flags come back when the lending ends.
 #pragma once
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 class ChtLentSheet {
   public:

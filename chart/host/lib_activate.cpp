@@ -2,16 +2,23 @@
 // closing and termination.
 #include <cstring>
 
+#include "chart/core/property_ids.h"
+#include "chart/data/host_ranges.h"
 #include "chart/host/activation.h"
+#include "chart/host/chart_init.h"
 #include "chart/host/dialogs.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
+#include "chart/host/messages.h"
+#include "chart/host/paint.h"
 #include "chart/host/palette_link.h"
-#include "chart/host/seam_data.h"
-#include "chart/host/seam_layout.h"
+#include "chart/data/data_sheet.h"
 #include "chart/host/menus.h"
-#include "chart/host/seam_model.h"
-#include "chart/model/param_props.h"
-#include "chart/store/chart_stream.h"
+#include "chart/data/param_props.h"
+#include "chart/host/seam_layout.h"
+#include "chart/host/text_edit.h"
+#include "chart/model/designator.h"
+#include "chart/props/prop_dispatch.h"
+#include "chart/stream/chart_stream.h"
 #include "platform/kernel/file.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/dialog.h"
@@ -135,7 +142,7 @@ int32_t chActivateDefaultInstance(ChtInstance *chart) {
     int32_t result = chCreateDrawingState(chart);
     if (result != CHT_OK)
         return result;
-    ChtPropertyRecord kind = {CHT_PROP_CHART_KIND, 0, 0, 0, 0};
+    ChtPropertyRecord kind = {CHT_PROP_CHART_STYLE, 0, 0, 0, 0};
     chPropertySet(chart, &kind, CHT_DESIGNATOR_SELECTION, 1);
     chart->sheet_flags |= CHT_SHEET_LAYOUT_DECIDED | CHT_SHEET_OWN_DATA;
 

@@ -3,43 +3,46 @@
 // the module's further exports.
 #include <cstring>
 
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
+#include "chart/core/property_ids.h"
+#include "chart/data/host_ranges.h"
 #include "chart/host/gen_purpose.h"
+#include "chart/host/messages.h"
+#include "chart/host/option_lists.h"
 #include "chart/host/paint.h"
-#include "chart/host/seam_layout.h"
+#include "chart/host/palette_link.h"
+#include "chart/host/param_requests.h"
 #include "chart/host/menus.h"
 #include "chart/host/seam_model.h"
-#include "chart/store/chart_stream.h"
+#include "chart/host/undo_apply.h"
+#include "chart/model/undo.h"
+#include "chart/model/designator.h"
+#include "chart/props/prop_dispatch.h"
+#include "chart/stream/chart_stream.h"
+#include "platform/user/messages.h"
 
 namespace {
 
 constexpr char kVersionText[] = "2.2.9810.1400";
 constexpr uint16_t kVersionBytes = sizeof kVersionText; // 14, with the terminator
 constexpr ChtRect32 kDefaultRect = {0, 0, 6480, 5040};  // 4.5 by 3.5 inches in twips
-constexpr int32_t kUndoClassRequest = 2006;
-constexpr UINT kTimerMessage = 275;
-
-constexpr uint16_t kClassPropOne[] = {2, 4, 5, 6, 8, 9, 37};
-constexpr uint16_t kClassPropZero[] = {3, 7, 35};
-constexpr uint16_t kClassPropTextFirst = 15, kClassPropTextLast = 18;
-constexpr uint16_t kClassPropVersion = 19;
 
 // The window messages LibMessage takes.
 bool TakesMessage(uint32_t message) {
     switch (message) {
-    case 5:   // size
-    case 6:   // activate
-    case 8:   // focus lost
-    case 26:  // settings changed
-    case 256: // key down
-    case 258: // character
-    case 273: // command
-    case 276: // horizontal scroll
-    case 277: // vertical scroll
-    case 279: // menu pop-up
+    case WM_SIZE:
+    case WM_ACTIVATE:
+    case WM_KILLFOCUS:
+    case WM_SETTINGCHANGE:
+    case WM_KEYDOWN:
+    case WM_CHAR:
+    case WM_COMMAND:
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+    case WM_INITMENUPOPUP:
         return true;
     default:
-        return message >= 512 && message <= 517; // mouse moves and buttons
+        return message >= WM_MOUSEMOVE && message <= WM_RBUTTONUP; // mouse moves and buttons
     }
 }
 
@@ -62,21 +65,15 @@ class DCBracket {
     ChtInstance *chart_;
 };
 
-template <size_t N> bool In(const uint16_t (&ids)[N], uint16_t id) {
-    for (uint16_t v : ids)
-        if (v == id)
-            return true;
-    return false;
-}
-
 void ClassProperty(ChtPropertyRecord *record) {
     const uint16_t id = record->id;
-    if (In(kClassPropOne, id) || In(kClassPropZero, id)) {
-        record->value = In(kClassPropOne, id) ? 1 : 0;
+    int32_t fixed = 0;
+    if (chFixedAnswer(CHT_COMPONENT_ANSWERS, id, &fixed) || chFixedAnswer(CHT_CLASS_ONLY_ANSWERS, id, &fixed)) {
+        record->value = fixed;
         record->state = CHT_STATE_DONE;
-    } else if (id >= kClassPropTextFirst && id <= kClassPropTextLast) {
+    } else if (id >= CHT_PARAM_LANGUAGE_TEXT_FIRST && id <= CHT_PARAM_LANGUAGE_TEXT_LAST) {
         chLanguageText(record, chModule().host_language);
-    } else if (id == kClassPropVersion) {
+    } else if (id == CHT_PROP_VERSION_TEXT) {
         const uint16_t given = record->size;
         record->size = kVersionBytes;
         if (!record->value)
@@ -244,7 +241,7 @@ KST_API int32_t LibGenPurpose(ChtInstance *chart, void *record1, void *record2, 
 }
 
 KST_API int32_t LibClassGenPurpose(int32_t code, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4, intptr_t a5) {
-    if (code == kUndoClassRequest && !chUndoIsLive(reinterpret_cast<const void *>(a1)))
+    if (code == CHT_CLASS_GP_FREE_UNDO && !chUndoIsLive(reinterpret_cast<const void *>(a1)))
         return CHT_LIB_WRONG_STATE;
     const intptr_t args[5] = {a1, a2, a3, a4, a5};
     return chClassGenPurpose(code, args);
@@ -311,7 +308,7 @@ KST_API int32_t LibGetAFIDInstance(ChtInstance *chart, uintptr_t *out) {
 
 // The delayed palette unregistration's timer procedure.
 KST_API uint32_t chCloseOpenTimerProc(uint32_t, uint32_t message, uintptr_t, uint32_t) {
-    if (message == kTimerMessage)
+    if (message == WM_TIMER)
         chPaletteUnregister(nullptr, 0);
     return 0;
 }

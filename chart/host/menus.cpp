@@ -6,12 +6,13 @@
 #include <cstring>
 #include <string>
 
-#include "chart/host/engine.h"
+#include "chart/host/commands.h"
+#include "chart/core/engine.h"
 #include "chart/draw/series_points.h"
 #include "chart/layout/pie_set.h"
 #include "chart/layout/series_records.h"
 #include "chart/model/designator.h"
-#include "chart/props/chart_style_fields.h"
+#include "chart/store/chart_style_fields.h"
 #include "platform/user/menu.h"
 
 namespace {
@@ -27,13 +28,15 @@ struct MenuEntry {
     uint32_t flags;
     uint8_t sub;
 };
-constexpr uint8_t kNoSub = 0, kSubA = 1; // list B hangs under item 10006
+constexpr uint8_t kNoSub = 0, kSubA = 1; // list B hangs under the axes item
 
-constexpr MenuEntry kHead[] = {{10001, 0, kNoSub}, {10002, kPopupFlags, kSubA}, {kSeparator, kSeparatorFlags, kNoSub}};
-constexpr uint32_t kSubListA[] = {10016, 10017, 10018, 10019};
+constexpr MenuEntry kHead[] = {
+    {CHT_CMD_PROPERTIES, 0, kNoSub}, {CHT_CMD_STYLE, kPopupFlags, kSubA}, {kSeparator, kSeparatorFlags, kNoSub}};
+constexpr uint32_t kSubListA[] = {CHT_CMD_FORMAT, CHT_CMD_SAVE_AS_STYLE, CHT_CMD_SET_DEFAULT_STYLE,
+                                  CHT_CMD_CHOOSE_STYLE_FILE};
 
 struct Template {
-    const uint32_t *ids; // behind the head; 10006 carries list B where marked
+    const uint32_t *ids; // behind the head; the axes item carries list B where marked
     int count;
     bool with_sub_b;
 };
@@ -47,10 +50,6 @@ constexpr uint32_t kNumberGrid[] = {10003, 10004, 10010, 10011, 10012};
 
 template <size_t N> constexpr Template Make(const uint32_t (&ids)[N], bool sub_b) { return {ids, int(N), sub_b}; }
 
-constexpr uint32_t kObjectItem = 10003;
-constexpr uint32_t kAxesItem = 10006;
-constexpr uint32_t kSheetItem = 10013, kSheetSecondItem = 10014, kHostDataItem = 10015;
-constexpr uint32_t kCommandsItem = 10001;
 constexpr int kTextBytes = 256;
 constexpr uint32_t kNameLimit = 127;
 
@@ -107,7 +106,7 @@ Template Choose(const ChtInstance *chart, uint32_t state) {
 }
 
 void ItemText(ChtInstance *chart, uint32_t id, char *text) {
-    if (id == kObjectItem)
+    if (id == CHT_CMD_OBJECT)
         chObjectMenuText(chart, text, kTextBytes);
     else
         chLoadResString(id, text, kTextBytes);
@@ -130,10 +129,10 @@ void AppendSubList(ChtInstance *chart, HMENU menu, uint32_t id, const uint32_t *
 
 void AppendDataItems(ChtInstance *chart, HMENU menu) {
     if (OwnSheet(chart)) {
-        AppendItem(chart, menu, kSheetItem, 0);
-        AppendItem(chart, menu, kSheetSecondItem, 0);
+        AppendItem(chart, menu, CHT_CMD_DATA_SHEET, 0);
+        AppendItem(chart, menu, CHT_CMD_DATA_SHEET_SECOND, 0);
     } else {
-        AppendItem(chart, menu, kHostDataItem, 0);
+        AppendItem(chart, menu, CHT_CMD_DATA_RANGE, 0);
     }
 }
 
@@ -184,7 +183,7 @@ void chFillChartMenu(ChtInstance *chart, HMENU menu, uint32_t state) {
     }
     for (int i = 0; i < t.count; ++i) {
         const uint32_t id = t.ids[i];
-        if (id == kAxesItem && t.with_sub_b) {
+        if (id == CHT_CMD_AXES && t.with_sub_b) {
             uint32_t sub_b[4] = {10020, 10021, 0, 0};
             int n = 2;
             if (state & CHT_MENU_SECOND_AXIS)
@@ -304,7 +303,7 @@ HMENU chCommandsPopup(ChtInstance *chart) {
     HMENU menu = CreatePopupMenu();
     if (!menu)
         return menu;
-    AppendItem(chart, menu, kCommandsItem, 0);
+    AppendItem(chart, menu, CHT_CMD_PROPERTIES, 0);
     AppendDataItems(chart, menu);
     return menu;
 }

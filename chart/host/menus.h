@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 #include "platform/base/types.h"
 
 // The menu request's record (the second argument of request 65515; the
@@ -33,13 +33,13 @@ constexpr intptr_t CHT_MENU_AVAILABLE = 2;
 constexpr intptr_t CHT_MENU_UNAVAILABLE = 3;
 constexpr intptr_t CHT_MENU_REMOVE = 6;
 
-// Bits of the menu-state word (bit 5 is the palette-refreshed mark).
+// Bits of the menu-state word (bit 5 is the palette-refreshed mark,
+// CHT_MENU_PALETTE_REFRESHED of chart/core/instance.h).
 constexpr uint32_t CHT_MENU_RADAR = 0x001;
 constexpr uint32_t CHT_MENU_NUMBER_GRID = 0x002;
 constexpr uint32_t CHT_MENU_PIE = 0x004;
 constexpr uint32_t CHT_MENU_SECOND_AXIS = 0x008;
 constexpr uint32_t CHT_MENU_3D_UNSTACKED = 0x010;
-constexpr uint32_t CHT_MENU_PALETTE_REFRESHED = 0x020;
 constexpr uint32_t CHT_MENU_SCATTER = 0x040;
 constexpr uint32_t CHT_MENU_COMBINATION = 0x080;
 constexpr uint32_t CHT_MENU_3D = 0x100;

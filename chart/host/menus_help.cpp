@@ -5,9 +5,10 @@
 #include <cstring>
 
 #include "chart/data/data_block.h"
-#include "chart/host/engine.h"
+#include "chart/host/commands.h"
+#include "chart/core/engine.h"
 #include "chart/host/menus.h"
-#include "chart/support/unicode.h"
+#include "chart/core/unicode.h"
 #include "platform/user/help.h"
 #include "platform/res/resource.h"
 #include "platform/kernel/module.h"
@@ -23,7 +24,7 @@ constexpr uint32_t kTextOfOp[] = {501, 500, 502, 503}; // ops 15-18
 
 // Help information kinds.
 constexpr int32_t kKindState = 1, kKindCommand = 2, kKindStyle = 4;
-constexpr int32_t kFirstCommand = 10000, kLastCommand = 10999;
+constexpr int32_t kLastCommand = 10999;
 
 struct Pair {
     int32_t key;
@@ -217,10 +218,11 @@ int32_t chHelpInfo(ChtInstance *chart, ChtParamPropertyRecord *request, const ch
     reply->topic = chHelpTopic(chart, kind, id);
     reply->command_help = 0;
     reply->command_kind = 0;
-    if (kind == kKindCommand && id >= kFirstCommand && id <= kLastCommand) {
-        const int32_t n = id - kFirstCommand;
+    if (kind == kKindCommand && id >= int32_t(CHT_CMD_FIRST) && id <= kLastCommand) {
+        const int32_t n = id - int32_t(CHT_CMD_FIRST);
         reply->command_help = n < 32 ? kCommandHelp[n] : 1004;
-        const bool opens_list = id == 10002 || (id >= 10016 && id <= 10019);
+        const bool opens_list =
+            id == int32_t(CHT_CMD_STYLE) || (id >= int32_t(CHT_CMD_FORMAT) && id <= int32_t(CHT_CMD_CHOOSE_STYLE_FILE));
         reply->command_kind = uint16_t((opens_list ? 2 : 1) + 2000);
     }
     return 0;

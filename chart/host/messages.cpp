@@ -3,12 +3,14 @@
 
 #include <cstring>
 
+#include "chart/host/commands.h"
+#include "chart/core/property_ids.h"
 #include "chart/draw/drag_geometry.h"
-#include "chart/draw/mouse.h"
-#include "chart/host/engine.h"
+#include "chart/host/mouse.h"
+#include "chart/core/engine.h"
+#include "chart/host/dialogs.h"
 #include "chart/host/paint.h"
 #include "chart/host/palette_link.h"
-#include "chart/host/seam_layout.h"
 #include "chart/host/menus.h"
 #include "chart/host/seam_model.h"
 #include "chart/host/text_edit.h"
@@ -30,9 +32,6 @@ constexpr uint32_t kHelpContents = 551;
 constexpr uint32_t kFirstToolCommand = 10000, kLastToolCommand = 16000;
 constexpr uint32_t kHookMenu = 2, kHookTool = 8;
 
-constexpr uint16_t kVisible = 0x4804, kTableVisible = 0xC700;
-constexpr uint16_t kSelectByType = 0xAE01, kChartPreset = 0xA00E, kChartFlip = 0xA00F, kStyleFiles = 0xAF05;
-
 constexpr const char *kStyleKey = "Software\\Zorva\\Components\\Chart\\2.2";
 constexpr const char *kStyleDirectoryValue = "Style Directory";
 constexpr const char *kDefaultStyleValue = "Default Style";
@@ -50,13 +49,16 @@ struct Switch {
     uint16_t partner;
 };
 constexpr Switch kSwitches[] = {
-    {10301, 0x504, kVisible, Action::Flip, 10302}, // the value axis's major gridlines
-    {10302, 0x503, kVisible, Action::Flip, 10301}, // the category axis's
-    {10305, 9, kVisible, Action::On, 10304},       // note
-    {10304, 9, kVisible, Action::Off, 10305},       {10307, 2, kVisible, Action::On, 10306},       // legend
-    {10306, 2, kVisible, Action::Off, 10307},       {10309, 16, kTableVisible, Action::On, 10308}, // data table
-    {10308, 16, kTableVisible, Action::Off, 10309}, {10310, 1, kVisible, Action::On, 10311},       // title
-    {10311, 1, kVisible, Action::Off, 10310},
+    {10301, 0x504, CHT_PROP_VISIBLE, Action::Flip, 10302}, // the value axis's major gridlines
+    {10302, 0x503, CHT_PROP_VISIBLE, Action::Flip, 10301}, // the category axis's
+    {10305, 9, CHT_PROP_VISIBLE, Action::On, 10304},       // note
+    {10304, 9, CHT_PROP_VISIBLE, Action::Off, 10305},
+    {10307, 2, CHT_PROP_VISIBLE, Action::On, 10306}, // legend
+    {10306, 2, CHT_PROP_VISIBLE, Action::Off, 10307},
+    {10309, 16, CHT_PROP_TABLE_VISIBLE, Action::On, 10308}, // data table
+    {10308, 16, CHT_PROP_TABLE_VISIBLE, Action::Off, 10309},
+    {10310, 1, CHT_PROP_VISIBLE, Action::On, 10311}, // title
+    {10311, 1, CHT_PROP_VISIBLE, Action::Off, 10310},
 };
 
 int32_t GetNumber(uint32_t designator, uint16_t id, bool *ok) {
@@ -71,7 +73,7 @@ void SetNumber(uint32_t designator, uint16_t id, intptr_t value) {
     chSetProperties(designator, list, 1);
 }
 
-void SelectTheChart() { SetNumber(CHT_DESIGNATOR_CHART, kSelectByType, 0); }
+void SelectTheChart() { SetNumber(CHT_DESIGNATOR_CHART, CHT_PROP_SELECTION_TYPE, 0); }
 
 // The data sheet's window for the host window; a change of data is told.
 void OpenSheet(ChtInstance *chart, int32_t second) {
@@ -92,7 +94,7 @@ bool WriteRegistryString(const char *value, const char *text) {
     return rc == ERROR_SUCCESS;
 }
 
-// Command 10019: the chart's style file chosen from the style directory.
+// The chart's style file chosen from the style directory.
 void ChooseStyleFile(ChtInstance *chart) {
     char directory[CHT_STYLE_PATH_BYTES] = {}, style[CHT_STYLE_PATH_BYTES] = {};
     if (!chReadRegistryString(HKEY_CURRENT_USER, kStyleKey, kStyleDirectoryValue, directory, sizeof directory) ||
@@ -116,7 +118,7 @@ void ChooseStyleFile(ChtInstance *chart) {
             std::strcpy(chart->style_settings.file_path, path);
             WriteRegistryString(kStyleDirectoryValue, directory);
             WriteRegistryString(kDefaultStyleValue, name);
-            chPaletteNotify(chart, kStyleFiles);
+            chPaletteNotify(chart, CHT_PROP_STYLE_FILES);
         }
     }
     chart->style_settings.dialog_subtype &= 0x7FFF;
@@ -199,9 +201,9 @@ int32_t chToolCommand(uint32_t command, ChtInstance *chart, uint32_t tool_window
             const uint16_t sub = chart->variant;
             if (sub != 20 && (k == 1 || k == 3 || sub == 2 || sub == 10 || sub == 11 || sub == 12)) {
                 bool ok = false;
-                const int32_t v = GetNumber(CHT_DESIGNATOR_CHART, kChartFlip, &ok);
+                const int32_t v = GetNumber(CHT_DESIGNATOR_CHART, CHT_PROP_CHART_ORIENTATION, &ok);
                 if (ok)
-                    SetNumber(CHT_DESIGNATOR_CHART, kChartFlip, v ? 0 : 1);
+                    SetNumber(CHT_DESIGNATOR_CHART, CHT_PROP_CHART_ORIENTATION, v ? 0 : 1);
             }
             break;
         }
@@ -228,7 +230,7 @@ int32_t chToolCommand(uint32_t command, ChtInstance *chart, uint32_t tool_window
         }
         return 1;
     }
-    SetNumber(CHT_DESIGNATOR_CHART, kChartPreset, entry->value);
+    SetNumber(CHT_DESIGNATOR_CHART, CHT_PROP_CHART_STYLE, entry->value);
     SelectTheChart();
     return 1;
 }
@@ -265,29 +267,29 @@ int32_t chHandleCommand(ChtInstance *chart, const ChtMessageRecord *message, con
         if (chart->host_storage == 0)
             chHelpContents(chart, message->hwnd, chModule().host_language);
         return 1;
-    case 10013:
+    case CHT_CMD_DATA_SHEET:
         OpenSheet(chart, 0);
         return 1;
-    case 10014:
+    case CHT_CMD_DATA_SHEET_SECOND:
         OpenSheet(chart, 1);
         return 1;
-    case 10015:
-    case 10016:
+    case CHT_CMD_DATA_RANGE:
+    case CHT_CMD_FORMAT:
         chPaletteShow(chart);
-        chart->palette_flags[0] |= command == 10015 ? 0x02 : 0x01;
+        chart->palette_flags[0] |= command == CHT_CMD_DATA_RANGE ? 0x02 : 0x01;
         SelectTheChart();
         return 1;
-    case 10017: {
+    case CHT_CMD_SAVE_AS_STYLE: {
         chCallHost(chart, CHT_HOST_DIALOG_OPENING, 0, 0);
         const bool saved = chRunStyleDialog(chart, kDialogAnotherStyle);
         chCallHost(chart, CHT_HOST_DIALOG_CLOSED, 0, 0);
         chInvalidateAndRelayout(chart, 0);
         return saved ? 1 : 0;
     }
-    case 10018:
+    case CHT_CMD_SET_DEFAULT_STYLE:
         chRunStyleDialog(chart, kDialogSetDefault);
         return 1;
-    case 10019:
+    case CHT_CMD_CHOOSE_STYLE_FILE:
         ChooseStyleFile(chart);
         return 1;
     default:

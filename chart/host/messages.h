@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 // Window messages the chart takes.
 constexpr uint32_t CHT_MSG_SIZE = 5;
@@ -45,3 +45,7 @@ int32_t chHandleMessage(ChtInstance *chart, const ChtMessageRecord *message, con
 int32_t chHandleCommand(ChtInstance *chart, const ChtMessageRecord *message, const ChtDeviceInfo *device);
 // A tool-bar command: 1 when the table has it and it was carried out.
 int32_t chToolCommand(uint32_t command, ChtInstance *chart, uint32_t tool_window);
+
+// The chart command hook the host installs at LibOpen.
+intptr_t chCommandHook(uint32_t window, uint32_t tool_window, uint32_t kind, intptr_t reserved, uintptr_t instance,
+                       int32_t *handled);

@@ -18,7 +18,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
+#include "chart/draw/element_walk.h"
+#include "chart/host/module_start.h"
+#include "chart/host/upper_hooks.h"
 #include "chart/props/prop_dispatch.h"
 #include "platform/kernel/environment.h"
 #include "platform/kernel/file.h"
@@ -152,6 +155,7 @@ KST_API BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
             if (result) {
                 chWalkInit();
                 chInitPropHandlers();
+                chInstallUpperHooks();
             }
         }
     } else if (reason == DLL_PROCESS_DETACH) {

@@ -5,15 +5,15 @@
 
 #include <cstring>
 
+#include "chart/core/error_report.h"
 #include "chart/draw/element_walk.h"
 #include "chart/draw/frame_objects.h"
 #include "chart/draw/plot_area.h"
 #include "chart/draw/primitives.h"
-#include "chart/host/engine.h"
-#include "chart/host/error_report.h"
-#include "chart/host/seam_layout.h"
-#include "chart/host/seam_model.h"
+#include "chart/core/engine.h"
+#include "chart/draw/chart_notice.h"
 #include "chart/draw/axis_draw.h"
+#include "chart/host/text_edit.h"
 #include "chart/layout/layout_pass.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/metafile.h"
@@ -164,30 +164,6 @@ int32_t chInPlaceGeometry(ChtInstance *chart) {
     return 1;
 }
 
-void chInvalidate(ChtInstance *chart, int32_t) {
-    if (!chart || chart->creating_ranges)
-        return;
-    ChtRect32 r = chart->chart_rect;
-    if (chart->in_place && chart->opened && chart->open_mode == 0) {
-        ChtRect32 object = {};
-        if (chCallHost(chart, CHT_HOST_OBJECT_RECT, reinterpret_cast<intptr_t>(&object), 0))
-            r = object;
-    } else {
-        // A quarter more to the right and downwards, for what the layout may
-        // move out of the old rectangle.
-        r.right += (r.right - r.left) / 4;
-        r.bottom += (r.bottom - r.top) / 4;
-    }
-    chCallHost(chart, CHT_HOST_INVALIDATE, 0, reinterpret_cast<intptr_t>(&r));
-}
-
-void chInvalidateAndRelayout(ChtInstance *chart, int32_t reserved) {
-    if (!chart)
-        return;
-    chart->needs_layout = 1;
-    chInvalidate(chart, reserved);
-}
-
 int32_t chPaint(ChtInstance *chart, const ChtDeviceInfo *device, const ChtGeometry *geometry, int32_t kind,
                 int32_t fill) {
     if (!chart)
@@ -210,7 +186,7 @@ int32_t chPaint(ChtInstance *chart, const ChtDeviceInfo *device, const ChtGeomet
     WGLContext *ctx = chart->drawing_context;
     std::memcpy(chart->device_description, device->description, sizeof chart->device_description);
     chart->device_technology = uint16_t(GetDeviceCaps(HDC(dc), TECHNOLOGY));
-    const bool metafile = chart->device_technology == CHT_TECHNOLOGY_METAFILE;
+    const bool metafile = chart->device_technology == DT_METAFILE;
     if (device->reference_dc) {
         // The font list follows the reference DC's capabilities: freed when
         // they change, built again from the device of its next request.

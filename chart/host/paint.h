@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 // Change flags of an instance (change_flags[]).
 constexpr int CHT_CHANGE_SIZE = 0;
@@ -20,7 +20,6 @@ constexpr int32_t CHT_PAINT_IN_PLACE = 2;
 constexpr int32_t CHT_RECT_DEFAULT = -1; // the third rectangle: the host's default
 constexpr int32_t CHT_RECT_LAYOUT = -2;  // the third rectangle: lay out only
 constexpr int32_t CHT_RESOLUTION_OWN = 14400;
-constexpr int32_t CHT_TECHNOLOGY_METAFILE = 5;
 constexpr int32_t CHT_COLOUR_BACKGROUND = 297;
 constexpr uint32_t CHT_ATTR_DEFAULT_RECT = 0xF005;
 constexpr int32_t CHT_MM_ANISOTROPIC = 8;
@@ -44,10 +43,16 @@ void chDefaultRectFromHost(ChtInstance *chart);
 int32_t chInPlaceGeometry(ChtInstance *chart);
 // Once per instance: the class name of its second window.
 void chReadHostWindowClass(ChtInstance *chart);
-// Sets needs-layout and asks for a repaint.
-void chInvalidateAndRelayout(ChtInstance *chart, int32_t reserved);
 // The chart as a metafile picture on the clipboard (format 3); 1 when the
 // clipboard took it.
 int32_t chRenderMetafile(ChtInstance *chart, const ChtDeviceInfo *device);
 // The picture's size in hundredths of a millimetre for pixels at dpi.
 int32_t chPixelsToHimetric(int32_t pixels, int32_t dpi);
+
+// The paint procedure: 0 or 4.
+int32_t chPaint(ChtInstance *chart, const ChtDeviceInfo *device, const ChtGeometry *geometry, int32_t kind,
+                int32_t fill);
+// Lays the chart out for a device without drawing.
+void chLayoutWithDevice(ChtInstance *chart, const ChtDeviceInfo *device);
+// Sets up the geometry of an opened chart.
+void chSetupGeometry(ChtInstance *chart, const ChtDeviceInfo *device, const ChtGeometry *geometry);

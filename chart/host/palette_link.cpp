@@ -7,27 +7,24 @@
 #include <utility>
 #include <vector>
 
-#include "chart/host/engine.h"
-#include "chart/host/font_list.h"
+#include "chart/core/engine.h"
+#include "chart/core/font_list.h"
+#include "chart/core/property_ids.h"
 #include "chart/host/menus.h"
-#include "chart/host/seam_model.h"
+#include "chart/model/designator.h"
 #include "chart/props/prop_dispatch.h"
-#include "chart/support/unicode.h"
+#include "chart/core/unicode.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/input.h"
 
 namespace {
 
-constexpr int kSlotInfo = 1;
-constexpr int16_t kNotRegistered = -1;
 constexpr int16_t kPaletteClosed = int16_t(0xFC18);
 constexpr UINT kCloseDelay = 1000;
 constexpr uint32_t kHelpFileString = 285;
 constexpr uint32_t kHostHelpFileString = 286;
-constexpr uint16_t kHostHelpRequest = 65403;
-constexpr uint16_t kNoRecording[] = {0xA00E, 0xA015, 0xA016};
-constexpr uint16_t kFaceName = 0x502;
+constexpr uint16_t kNoRecording[] = {CHT_PROP_CHART_STYLE, CHT_PROP_GALLERY_FAMILY, CHT_PROP_GALLERY_VARIANT};
 constexpr int kFaceBytes = 64;
 constexpr uint32_t kItemBits = 0x1FFF;
 
@@ -42,7 +39,7 @@ struct ChtPaletteLink {
     uint32_t marker; // 0; 200 for the style dialog's registration
 };
 
-bool Registered(const ChtInstance *chart) { return chart->palette_registration != kNotRegistered; }
+bool Registered(const ChtInstance *chart) { return chPaletteRegistered(chart); }
 
 bool Recorded(uint16_t id) {
     for (uint16_t v : kNoRecording)
@@ -81,7 +78,7 @@ void Register(ChtInstance *chart) {
 void Unregister(ChtInstance *chart) {
     if (Registered(chart))
         chPaletteHide(chart);
-    chart->palette_registration = kNotRegistered;
+    chart->palette_registration = CHT_PALETTE_NOT_REGISTERED;
 }
 
 // The platform's timer procedure type, handing on to the exported one.
@@ -160,7 +157,7 @@ int32_t Serve(ChtInstance *chart, int32_t request, intptr_t argument, uint32_t o
     int32_t answer = 1;
     switch (request) {
     case CHT_PALETTE_CB_END:
-        chart->palette_registration = kNotRegistered;
+        chart->palette_registration = CHT_PALETTE_NOT_REGISTERED;
         break;
     case CHT_PALETTE_CB_CLOSED:
         chPaletteRequest(CHT_PALETTE_HIDE, 0);
@@ -173,7 +170,7 @@ int32_t Serve(ChtInstance *chart, int32_t request, intptr_t argument, uint32_t o
         break;
     case CHT_PALETTE_CB_HELP:
         chart->help_context = uint16_t(argument);
-        chCallHost(chart, kHostHelpRequest, 0, 0);
+        chCallHost(chart, CHT_HOST_HELP, 0, 0);
         break;
     case CHT_PALETTE_CB_GET:
     case CHT_PALETTE_CB_SET: {
@@ -246,17 +243,6 @@ std::u16string Wide(const char *text) {
 
 } // namespace
 
-intptr_t chPaletteRequest(int32_t code, intptr_t argument) {
-    auto *info = static_cast<ChtInterface *>(chModule().services.interfaces[kSlotInfo]);
-    if (!info || !info->table)
-        return -1;
-    const ChtInterfaceEntry &entry = info->table[CHT_PALETTE_SLOT_REQUEST];
-    if (!entry.proc)
-        return -1;
-    auto *self = reinterpret_cast<ChtInterface *>(reinterpret_cast<char *>(info) + entry.adjust);
-    return int32_t(reinterpret_cast<ChtPaletteRequestFn>(entry.proc)(self, code, argument));
-}
-
 void chPaletteShow(ChtInstance *chart) {
     if (!chart)
         return;
@@ -313,25 +299,10 @@ void chPaletteUnregister(ChtInstance *chart, int32_t delayed) {
         // The host's palette hears the unregistration alone.
         if (Registered(chart))
             chPaletteRequest(CHT_PALETTE_UNREGISTER, 0);
-        chart->palette_registration = kNotRegistered;
+        chart->palette_registration = CHT_PALETTE_NOT_REGISTERED;
         return;
     }
     Unregister(chart);
-}
-
-void chPaletteRefresh(ChtInstance *chart, uint16_t id) {
-    if (!chart)
-        return;
-    chCallHost(chart, CHT_HOST_REFRESH, 0, 0);
-    if (Registered(chart) && !chart->palette_in_progress)
-        chPaletteRequest(CHT_PALETTE_REFRESH, id);
-    chart->menu_state |= CHT_MENU_PALETTE_REFRESHED;
-    chUpdateChartMenu(chart);
-}
-
-void chPaletteNotify(ChtInstance *chart, uint16_t id) {
-    if (chart && Registered(chart) && !chart->palette_in_progress)
-        chPaletteRequest(CHT_PALETTE_CHANGED, id);
 }
 
 int32_t chPaletteCallback(uintptr_t link_handle, int32_t request, intptr_t argument) {
@@ -386,7 +357,7 @@ bool chPaletteOptionList(ChtInstance *chart, ChtPaletteProperty *p) {
         }
     } else {
         char face[kFaceBytes] = {};
-        ChtPropertyRecord record{kFaceName, sizeof face, 0, 0, reinterpret_cast<intptr_t>(face)};
+        ChtPropertyRecord record{CHT_PROP_FONT_FACE_NAME, sizeof face, 0, 0, reinterpret_cast<intptr_t>(face)};
         const uint32_t unicode = chart->text_in_unicode;
         chart->text_in_unicode = 0;
         chPropertyGet(chart, &record, CHT_DESIGNATOR_SELECTION);

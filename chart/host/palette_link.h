@@ -4,19 +4,16 @@
 // the client callback that answers the palette's requests, and the close
 // timer that delays the unregistration at LibClose.
 //
-// A chart is registered while its registration id is not -1. The
-// unregistration itself is chPaletteUnregister (seam_model.h); the refresh
-// and change notices are chPaletteRefresh and chPaletteNotify
-// (chart/props/prop_dispatch.h).
+// A chart is registered while its registration id is not -1. The requests
+// and the refresh and change notices: chart/core/palette_requests.h.
 #pragma once
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
+#include "chart/core/palette_requests.h"
 #include "zvcher22/chart_palette.h"
 
-// One request to the palette service; -1 when there is no service.
-intptr_t chPaletteRequest(int32_t code, intptr_t argument);
 // Registers the chart when it is not registered, then shows the palette
 // (request 1 and, when that answers nonzero, request 2).
 void chPaletteShow(ChtInstance *chart);
@@ -35,3 +32,7 @@ int32_t chPaletteCallback(uintptr_t link, int32_t request, intptr_t argument);
 // into the property's buffer; the state written (2, or 7 with the size
 // needed when the buffer is too small). False for other properties.
 bool chPaletteOptionList(ChtInstance *chart, ChtPaletteProperty *property);
+
+// The chart's palette registration ended: delayed by the close timer when
+// delayed is nonzero; a null chart is the timer firing.
+void chPaletteUnregister(ChtInstance *chart, int32_t delayed);

@@ -3,19 +3,17 @@
 
 #include <cstring>
 
-#include "chart/host/engine.h"
-#include "chart/host/module_state.h"
+#include "chart/core/engine.h"
+#include "chart/core/module_state.h"
+#include "chart/core/property_ids.h"
 #include "chart/host/paint.h"
-#include "chart/host/seam_layout.h"
 #include "chart/layout/pie_set.h"
 #include "chart/model/designator.h"
 #include "chart/props/prop_dispatch.h"
-#include "chart/store/chart_stream.h"
+#include "chart/stream/chart_stream.h"
 #include "platform/user/paint.h"
 
 namespace {
-
-constexpr uint16_t kChartStyle = 0xA00E;
 
 // The host link of one instance lent to another for a while.
 struct LentHost {
@@ -111,7 +109,7 @@ HBITMAP chRenderPreview(uintptr_t language_library, int32_t width, int32_t heigh
     ChtChartScope scope(preview);
     if (current != preview) {
         ChtPropRequest list[2] = {};
-        list[0].id = kChartStyle;
+        list[0].id = CHT_PROP_CHART_STYLE;
         list[0].value = style;
         chSetProperties(CHT_DESIGNATOR_SELECTION, list, 0);
     }

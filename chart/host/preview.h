@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 #include "platform/gdi/gdi.h"
 
 // A width x height bitmap compatible with the screen showing the default

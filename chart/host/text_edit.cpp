@@ -4,25 +4,27 @@
 #include <cstdio>
 #include <cstring>
 
+#include "chart/host/commands.h"
+#include "chart/core/element_kinds.h"
+#include "chart/core/property_ids.h"
 #include "chart/draw/element_list.h"
 #include "chart/draw/frame_objects.h"
-#include "chart/draw/mouse.h"
+#include "chart/host/mouse.h"
 #include "chart/draw/plot_area.h"
 #include "chart/draw/text_boxes.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/host/messages.h"
-#include "chart/host/module_state.h"
+#include "chart/core/module_state.h"
 #include "chart/host/paint.h"
 #include "chart/host/menus.h"
 #include "chart/host/palette_link.h"
-#include "chart/host/seam_model.h"
 #include "chart/layout/pie_set.h"
 #include "chart/model/designator.h"
 #include "chart/props/object_text_props.h"
 #include "chart/props/prop_dispatch.h"
 #include "chart/props/style_props.h"
 #include "chart/props/style_props_internal.h"
-#include "chart/support/unicode.h"
+#include "chart/core/unicode.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/clipboard.h"
 #include "platform/user/dialog.h"
@@ -34,7 +36,6 @@
 
 namespace {
 
-constexpr uint16_t kTextProperty = 0x4900;
 constexpr uint32_t kTextBytes = 512; // the property's UTF-16 buffer: 255 characters and the terminator
 
 constexpr uint32_t kDestroy = 2, kSetFont = 48, kKeyDown = 256, kKeyUp = 257, kChar = 258, kSysKeyDown = 260;
@@ -51,9 +52,6 @@ constexpr uint32_t kClipboardText = 1;
 // Window styles of the edit: child, border and horizontal scrolling; the
 // multi-line edit adds vertical scrolling and several lines.
 constexpr uint32_t kSingleLineStyle = 0x40800080, kMultiLineStyle = 0x408000C4;
-
-constexpr uint8_t kKindLegendEntry = 30, kKindPieTitle = 89;
-constexpr uint32_t kSheetCommand = 10013;
 
 // The host's edit commands in the menu request.
 constexpr uint16_t kCut = CHT_MENU_KIND_CUT, kCopy = CHT_MENU_KIND_COPY, kPaste = CHT_MENU_KIND_PASTE,
@@ -133,7 +131,7 @@ void Commit(HWND window) {
     ClearOpen();
     DestroyWindow(window);
     ChtPropRequest list[2] = {
-        {kTextProperty, uint16_t(2 * UNIstrlen(text) + 2), 0, 0, reinterpret_cast<intptr_t>(text)}, {}};
+        {CHT_PROP_TEXT, uint16_t(2 * UNIstrlen(text) + 2), 0, 0, reinterpret_cast<intptr_t>(text)}, {}};
     chSetProperties(s.designator, list, 1);
     s.designator = 0;
     chart->text_in_unicode = unicode;
@@ -383,7 +381,7 @@ int32_t chBeginInPlaceEdit(ChtInstance *chart, const ChtMessageRecord *message, 
     const ChtObjectRecord selected = *chSelectionElement(chart);
     uint16_t style = 0;
     if (chTextOpensDataSheet(chart, selected)) {
-        const ChtMessageRecord command = {message->hwnd, CHT_MSG_COMMAND, kSheetCommand, 0};
+        const ChtMessageRecord command = {message->hwnd, CHT_MSG_COMMAND, CHT_CMD_DATA_SHEET, 0};
         chHandleCommand(chart, &command, device);
     } else if (chTextEditableInPlace(chart, selected, &style)) {
         uint8_t category = 0;
@@ -403,7 +401,7 @@ int32_t chBeginInPlaceEdit(ChtInstance *chart, const ChtMessageRecord *message, 
         uint16_t text[kTextBytes / 2] = {};
         const uint32_t unicode = chart->text_in_unicode;
         chart->text_in_unicode = 1;
-        ChtPropRequest read[2] = {{kTextProperty, uint16_t(kTextBytes), 0, 0, reinterpret_cast<intptr_t>(text)}, {}};
+        ChtPropRequest read[2] = {{CHT_PROP_TEXT, uint16_t(kTextBytes), 0, 0, reinterpret_cast<intptr_t>(text)}, {}};
         chGetProperties(s.designator, read);
         chart->text_in_unicode = unicode;
         text[kTextBytes / 2 - 1] = 0;
@@ -447,7 +445,8 @@ int32_t chBeginInPlaceEdit(ChtInstance *chart, const ChtMessageRecord *message, 
             chEndFeedback(chart, &feedback);
             return Fail(message->hwnd, ansi, "Couldn't load ZVEDR10.DLL");
         }
-        const bool multi_line = element.kind == kKindLegendEntry || (doughnut && element.kind == kKindPieTitle);
+        const bool multi_line =
+            element.kind == CHT_KIND_LEGEND_NAME || (doughnut && element.kind == CHT_KIND_PIE_TITLE);
         const HWND window =
             CreateWindowExA(0, "ZSEDITD31", "", multi_line ? kMultiLineStyle : kSingleLineStyle, corners[0].x,
                             corners[0].y, corners[1].x - corners[0].x, corners[1].y - corners[0].y, HWND(message->hwnd),

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "chart/draw/element_walk.h"
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 // The edit control's messages beside the standard edit messages: its text
 // set and read as UTF-16.
@@ -52,3 +52,11 @@ int32_t chTextEditableInPlace(ChtInstance *chart, const ChtObjectRecord &element
 // sheet that the sheet window edits (legend entries, pie titles, category
 // labels).
 int32_t chTextOpensDataSheet(ChtInstance *chart, const ChtObjectRecord &element);
+
+// The chart's edit committed or thrown away; whether a text is being edited
+// in place, and an edit command (cut, copy, paste, clear) handed to that
+// edit: 1 when it took it.
+void chCommitTextEdit(ChtInstance *chart);
+bool chTextEditOpen(ChtInstance *chart);
+int32_t chTextEditCommand(ChtInstance *chart, uint32_t command);
+void chCancelTextEdit(ChtInstance *chart);

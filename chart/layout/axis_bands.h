@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 // Which side of the data area each axis given to chLayoutAxisBands stands on.
 enum ChtBandSide : int { CHT_BAND_BOTTOM, CHT_BAND_LEFT, CHT_BAND_RIGHT, CHT_BAND_TOP };

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 constexpr uint8_t CHT_ANCHOR_HIGH_END = 0x20;
 

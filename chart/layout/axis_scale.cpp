@@ -5,7 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "chart/support/numeric.h"
+#include "chart/core/numeric.h"
+#include "chart/store/number_format.h"
 
 namespace {
 
@@ -24,7 +25,6 @@ constexpr double kPositionUnits = 32767.0;
 constexpr uint16_t kStyleZeroBit5 = 0x20;
 constexpr uint16_t kStyleZeroBit7 = 0x80;
 constexpr uint8_t kDisplayZero = 0x06;
-constexpr uint8_t kKindScatter = 2;
 constexpr int32_t kLabelTextWidth = 30;
 
 // Interval counts by the data range scaled into 10..100.
@@ -293,7 +293,7 @@ bool chComputeAxisScale(ChtAxisScale *a, const ChtScaleChart &chart, double dmin
     bool z = false;
     if (dmin == dmax)
         z = true;
-    else if (chart.kind == kKindScatter)
+    else if (chart.kind == CHT_KIND_SCATTER)
         z = false;
     else
         z = (chart.style_flags & kStyleZeroBit7) || chart.radar_independent || (chart.display_byte & kDisplayZero);

@@ -8,42 +8,7 @@
 
 #include <cstdint>
 
-#include "chart/store/number_format.h"
-
-// Scale kinds of an axis.
-constexpr uint8_t CHT_SCALE_LINEAR = 0;
-constexpr uint8_t CHT_SCALE_CATEGORY = 1;
-constexpr uint8_t CHT_SCALE_PERCENT = 2;
-constexpr uint8_t CHT_SCALE_LOG = 4;
-
-// Automatic flags: a clear bit means the user's value is used.
-constexpr uint8_t CHT_AUTO_MAXIMUM = 0x01;
-constexpr uint8_t CHT_AUTO_MINIMUM = 0x02;
-constexpr uint8_t CHT_AUTO_MAJOR = 0x04;
-constexpr uint8_t CHT_AUTO_MINOR = 0x08;
-constexpr uint8_t CHT_AUTO_ALL = 0x0F;
-constexpr uint8_t CHT_AXIS_FIXED_EXPONENT = 0x04;
-
-// The scale settings and results of one axis.
-struct ChtAxisScale {
-    uint32_t axis_number; // 0 category, 1 value, 2 second value
-    uint8_t auto_flags;
-    uint8_t axis_flags;
-    double user_minimum; // on a logarithmic axis the power of ten
-    double user_maximum;
-    uint8_t scale_kind;
-    double user_minor_step;
-    double minor_step;
-    int32_t minor_tick_count;
-    double user_major_step;
-    double major_step; // decades on a logarithmic axis
-    int32_t major_tick_count;
-    ChtNumberFormat label_format; // its kind decides the exponent and scaling
-    int16_t user_exponent;
-    double scale_minimum; // log10 on a logarithmic axis
-    double scale_maximum;
-    double scale_range;
-};
+#include "chart/core/instance.h"
 
 // The working record of one computation.
 struct ChtScaleWork {

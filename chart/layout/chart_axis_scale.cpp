@@ -1,6 +1,6 @@
 // The axis scale of a chart instance's axis (axis_scale.h): the chart's
 // settings the computation reads, and the failure bit.
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 #include "chart/layout/axis_scale.h"
 #include "chart/layout/radar_layout.h"
 

@@ -5,8 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/store/number_format.h"
+#include "chart/style/default_styles.h"
 #include "zglo11/zglo11_elements.h"
 
 namespace {
@@ -215,4 +216,13 @@ bool chShrinkToFit(ChtPoint32 size, ChtPoint32 limit, uint16_t *const styles[], 
         if (styles[i] && chShrinkTextStyle(pool, styles[i]))
             shrunk = true;
     return shrunk;
+}
+
+int32_t chLoadTextSizes(ChtTextFit *fit, WSMStylePool *pool, const uint16_t styles[3]) {
+    for (int i = 0; i < 3; ++i) {
+        uintptr_t size = 0;
+        WSMSElemQuery(pool, styles[i], CHT_ELEM_TEXT_SIZE, &size);
+        fit->sizes[i] = int32_t(size);
+    }
+    return fit->sizes[2];
 }

@@ -64,3 +64,6 @@ bool chShrinkTextStyle(WSMStylePool *pool, uint16_t *style);
 // again; false when it fits, fitting is off or every style is at its
 // smallest step.
 bool chShrinkToFit(ChtPoint32 size, ChtPoint32 limit, uint16_t *const styles[], int count);
+// The text sizes (attribute 1) of the three styles as the fitting's title,
+// subtitle and other sizes; the third.
+int32_t chLoadTextSizes(ChtTextFit *fit, WSMStylePool *pool, const uint16_t styles[3]);

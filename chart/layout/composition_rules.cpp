@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "chart/host/engine.h"
-#include "chart/host/module_state.h"
+#include "chart/core/engine.h"
+#include "chart/core/module_state.h"
 
 namespace {
 

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "chart/core/module_state.h"
+
 // Area codes.
 constexpr uint32_t CHT_AREA_FRAME = 1;
 constexpr uint32_t CHT_AREA_TITLE = 2;
@@ -22,13 +24,6 @@ constexpr int32_t CHT_ERROR_NO_MEMORY = 333;
 // placement byte) or without text.
 constexpr int32_t CHT_LEGEND_INSIDE = 8;
 constexpr uint8_t CHT_LEGEND_INSIDE_BIT = 0x40;
-
-struct ChtCompositionRule {
-    uint32_t target;
-    uint32_t operation;
-    uint32_t references; // a measuring rule: the width limit
-    uint32_t margin;     // a measuring rule: the height limit
-};
 
 // The constant tables (composition_tables.cpp); rule n is entry n - 1.
 extern const ChtCompositionRule kChtRules[CHT_RULE_COUNT];

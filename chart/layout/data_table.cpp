@@ -1,5 +1,6 @@
 // The table's layout record: series and points counted, texts measured,
 // values split at their "." and summed; the number grid placed in the plot.
+#include "chart/core/data_items.h"
 #include "chart/layout/data_table.h"
 
 #include <algorithm>
@@ -8,18 +9,15 @@
 #include <cstring>
 
 #include "chart/data/range_cursor.h"
-#include "chart/draw/axis_geometry.h"
-#include "chart/draw/default_styles.h"
-#include "chart/draw/series_points.h"
-#include "chart/draw/text_boxes.h"
-#include "chart/host/engine.h"
+#include "chart/store/object_formats.h"
+#include "chart/style/default_styles.h"
+#include "chart/style/text_measure.h"
+#include "chart/core/engine.h"
 #include "chart/layout/chart_texts.h"
 #include "chart/layout/layout_pass.h"
 #include "chart/layout/layout_units.h"
 #include "chart/layout/series_records.h"
-#include "chart/model/designator.h"
-#include "chart/props/own_props.h"
-#include "chart/props/style_props.h"
+#include "chart/core/object_types.h"
 #include "chart/store/number_format.h"
 #include "chart/store/record_io.h"
 #include "chart/store/stored_objects.h"
@@ -27,7 +25,6 @@
 namespace {
 
 constexpr uint8_t kHiddenInTable = 0x80;
-constexpr uint32_t kItemCategories = 233;
 constexpr int32_t kTextBytes = 256;
 
 ChtTableState g_state;
@@ -160,7 +157,7 @@ std::vector<std::string> chTableCategoryLabels(ChtInstance *chart, int32_t count
     (void)chart;
     std::vector<std::string> labels(size_t(std::max(count, 0)));
     ChtRangeCursor c = {};
-    if (count <= 0 || !init_range_cursor(kItemCategories, 0, 0, &c))
+    if (count <= 0 || !init_range_cursor(CHT_ITEM_CATEGORIES, 0, 0, &c))
         return labels;
     uint32_t kind = 0;
     for (int32_t k = 0; k < count && get_next_cell(&c, &kind, CHT_CURSOR_FLAG_DIRECT); ++k)

@@ -12,9 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 constexpr int32_t CHT_TABLE_SERIES_LIMIT = 30;
+// The chart's table flags: the text size of the data table's, or of the
+// number grid's, texts was given by the user (not fitted to the cells).
+constexpr uint8_t CHT_TABLE_SIZE_SET_TABLE = 0x20;
+constexpr uint8_t CHT_TABLE_SIZE_SET_GRID = 0x40;
 constexpr int32_t CHT_TABLE_RESET_SIZE = 80;    // a text size after a reset
 constexpr int32_t CHT_TABLE_RESET_SIZE10 = 800; // the same, times 10
 

@@ -1,11 +1,12 @@
 // The layout pass and the composition of the frame objects (layout_pass.h).
+#include "chart/core/data_items.h"
 #include "chart/layout/layout_pass.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "chart/host/engine.h"
-#include "chart/host/seam_layout.h"
+#include "chart/core/engine.h"
+#include "chart/style/default_styles.h"
 #include "chart/layout/axis_frame.h"
 #include "chart/layout/layout_units.h"
 #include "chart/layout/pie_layout.h"
@@ -29,8 +30,6 @@ constexpr uint32_t kFarEdge = 0x1000;
 constexpr int kAlignShift = 12;
 constexpr uint8_t kPlacementMask = 0x0F;
 constexpr int32_t kFitsPercent = 95;
-constexpr uint32_t kTitleCell = 211;
-constexpr uint32_t kNoteCell = 214;
 constexpr int32_t kMaxRules = CHT_RECIPE_RULES;
 
 ChtUnitRect *Scratch(ChtInstance *) { return static_cast<ChtUnitRect *>(chModule().engine.layout_scratch); }
@@ -86,11 +85,11 @@ void Measure(ChtInstance *chart, uint32_t target, uint32_t op_word, uint32_t mod
         if (target == CHT_AREA_TITLE) {
             chart->alignments[0] = align;
             if (hooks.size_text_frame)
-                size = hooks.size_text_frame(chart, CHT_AREA_TITLE, kTitleCell, limit);
+                size = hooks.size_text_frame(chart, CHT_AREA_TITLE, CHT_ITEM_TITLE_LINES, limit);
         } else if (target == CHT_AREA_NOTE) {
             chart->alignments[1] = align;
             if (hooks.size_text_frame)
-                size = hooks.size_text_frame(chart, CHT_AREA_NOTE, kNoteCell, limit);
+                size = hooks.size_text_frame(chart, CHT_AREA_NOTE, CHT_ITEM_NOTE_LINES, limit);
         } else if (target == CHT_AREA_LEGEND) {
             chart->alignments[2] = align;
             if (hooks.size_legend && chart->kind != CHT_KIND_PIE)

@@ -7,10 +7,10 @@
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
+#include "chart/core/module_state.h"
 #include "chart/layout/composition_rules.h"
 
-constexpr uint16_t CHT_HOST_DATA_HANDLE = 64777;
 constexpr int32_t CHT_SCRATCH_SLOTS = 22;
 constexpr int32_t CHT_SLOT_MANUAL_TITLE = 18;
 constexpr int32_t CHT_SLOT_MANUAL_NOTE = 19;
@@ -21,19 +21,7 @@ constexpr uint8_t CHT_PLACE_MANUAL = 0x10;
 constexpr uint8_t CHT_PLACE_KEEP = 0x20;
 constexpr uint8_t CHT_TABLE_UNDER_PLOT = 0x80;
 
-// The layout's measuring, filled by the text and legend code; without
-// them every measured size is 0 (layout units of the chart frame).
-struct ChtLayoutHooks {
-    // A text frame (area 2 title, 4 note) whose first text cell is `cell`.
-    ChtPoint32 (*size_text_frame)(ChtInstance *chart, uint32_t area, uint32_t cell, ChtPoint32 limit);
-    ChtPoint32 (*size_legend)(ChtInstance *chart, ChtPoint32 limit);
-    // Tick label `tick` of an axis.
-    ChtPoint32 (*label_size)(ChtInstance *chart, const ChtAxisRecord *axis, int32_t tick);
-    // An axis's title block (which 0) or caption block (which 1).
-    ChtPoint32 (*axis_text_size)(ChtInstance *chart, const ChtAxisRecord *axis, int32_t which);
-    // The texts of the number table under the plot; 0 or an error.
-    int32_t (*build_table_text)(ChtInstance *chart);
-};
+// The layout's measuring hooks (chart/core/module_state.h).
 ChtLayoutHooks &chLayoutHooks();
 
 // The layout pass; errors are kept in the layout state (bit 1), not returned.

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "chart/support/numeric.h"
+#include "chart/core/numeric.h"
 
 namespace {
 
@@ -160,4 +160,8 @@ int32_t chCategoryToAxisUnits(bool exact, int32_t count, int32_t margin, int32_t
     if (exact)
         return int32_t(margin + int64_t(category) * inner / (count - 1));
     return int32_t(margin + chDoubleToInteger(double(inner) / double(count - 1) * double(category)));
+}
+
+ChtRect32 chUnitRectToDevice(const ChtInstance *chart, const ChtUnitRect &r) {
+    return chUnitsRectToDevice({r.x, r.y}, {r.w, r.h}, chart->element_list.frame);
 }

@@ -45,3 +45,7 @@ int32_t chCategoryToAxisUnits(bool exact, int32_t count, int32_t margin, int32_t
 // The category margin of an axis: 0 for value axes, 32767 / (2 n) on
 // three-dimensional charts, else the chart's margin.
 int32_t chCategoryMargin(bool category_axis, bool three_d, int32_t count, int32_t chart_margin);
+
+// A layout rectangle (units of the chart frame) in device units of the
+// chart's frame.
+ChtRect32 chUnitRectToDevice(const ChtInstance *chart, const ChtUnitRect &rect);

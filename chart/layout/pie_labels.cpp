@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "chart/draw/default_styles.h"
-#include "chart/draw/text_boxes.h"
+#include "chart/store/object_formats.h"
+#include "chart/style/default_styles.h"
+#include "chart/style/text_measure.h"
 #include "chart/layout/chart_texts.h"
-#include "chart/model/designator.h"
-#include "chart/props/object_text_props.h"
+#include "chart/core/object_types.h"
 #include "zglo11/zglo11_elements.h"
 
 namespace {

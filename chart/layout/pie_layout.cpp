@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "chart/draw/text_boxes.h"
-#include "chart/host/engine.h"
+#include "chart/style/text_measure.h"
+#include "chart/core/engine.h"
 #include "chart/layout/layout_units.h"
 #include "chart/layout/pie_labels.h"
 

@@ -1,5 +1,6 @@
 // The pie set, its records and option lists, the slice iteration, pie texts
 // and slice geometry (pie_set.h).
+#include "chart/core/data_items.h"
 #include "chart/layout/pie_set.h"
 
 #include <algorithm>
@@ -8,10 +9,9 @@
 #include <cstring>
 
 #include "chart/data/range_cursor.h"
-#include "chart/draw/default_styles.h"
-#include "chart/draw/series_points.h"
-#include "chart/host/engine.h"
-#include "chart/host/seam_data.h"
+#include "chart/style/default_styles.h"
+#include "chart/core/engine.h"
+#include "chart/data/data_sheet.h"
 #include "chart/layout/series_records.h"
 
 namespace {
@@ -310,18 +310,6 @@ int32_t chPieInt(double value) {
     return int32_t(uint32_t(int64_t(value)));
 }
 
-ChtPieSet *chPieSetOf(const ChtInstance *chart) {
-    return chart ? static_cast<ChtPieSet *>(chart->pie_settings) : nullptr;
-}
-
-void chPieSetTextStyles(ChtInstance *chart, ChtPieSet *set) {
-    if (!chart || !set)
-        return;
-    const ChtAxisStyles &x = chart->axes[0].styles;
-    set->title_styles[0] = set->title_styles[1] = x.label_text;
-    set->label_styles[0] = set->label_styles[1] = set->label_styles[2] = x.subtitle_text;
-}
-
 int32_t chGetPieSet(ChtInstance *chart) {
     if (!chart)
         return CHT_PIE_NO_SUCH;
@@ -366,13 +354,13 @@ int32_t chGetPieSet(ChtInstance *chart) {
     // chart already holds its own.
     if (!HostData(chart) && chart->data_sheet) {
         char text[CHT_PIE_TEXT_MAX + 2];
-        if (!ItemText(chart, CHT_PIE_ITEM_TOTAL_TEMPLATE, text, sizeof text)) {
+        if (!ItemText(chart, CHT_ITEM_PIE_TOTAL_TEMPLATE, text, sizeof text)) {
             LoadText(CHT_STR_PIE_TOTAL, text, sizeof text);
-            chSheetSetCellText(chart->data_sheet, CHT_PIE_ITEM_TOTAL_TEMPLATE, 0, text, 1);
+            chSheetSetCellText(chart->data_sheet, CHT_ITEM_PIE_TOTAL_TEMPLATE, 0, text, 1);
         }
-        if (!ItemText(chart, CHT_PIE_ITEM_OTHER_TEMPLATE, text, sizeof text)) {
+        if (!ItemText(chart, CHT_ITEM_PIE_OTHER_TEMPLATE, text, sizeof text)) {
             LoadText(CHT_STR_PIE_OTHER, text, sizeof text);
-            chSheetSetCellText(chart->data_sheet, CHT_PIE_ITEM_OTHER_TEMPLATE, 0, text, 1);
+            chSheetSetCellText(chart->data_sheet, CHT_ITEM_PIE_OTHER_TEMPLATE, 0, text, 1);
         }
     }
     return 0;
@@ -764,7 +752,7 @@ int32_t chNextPieSlice(ChtPieIteration *it, ChtPieSlice *out) {
             chOtherSliceText(it->chart, it->set, &r, out->name, sizeof out->name);
         } else {
             const bool per_pie = it->set->flags & CHT_PIE_NAMES_PER_PIE;
-            const uint32_t item = per_pie ? CHT_ITEM_SERIES_FIRST + 30 + uint32_t(r.series) : CHT_PIE_ITEM_CATEGORIES;
+            const uint32_t item = per_pie ? CHT_ITEM_SERIES_FIRST + 30 + uint32_t(r.series) : CHT_ITEM_CATEGORIES;
             // The own sheet numbers its cells from 1.
             CellText(it->chart, item, v.index + (HostData(it->chart) ? 0 : 1), out->name, sizeof out->name);
             chTrimText(out->name);
@@ -875,8 +863,8 @@ int32_t chOtherSliceText(ChtInstance *chart, ChtPieSet *set, ChtPieRecord *pie, 
     out[0] = 0;
     char templ[CHT_ITEM_TEXT_BYTES];
     const ChtPieOption option = chMergedPieOption(set, pie->series);
-    const uint32_t item = (option.flags & CHT_PIE_OPT_OWN_OTHER) ? CHT_PIE_ITEM_OWN_OTHER + uint32_t(pie->series)
-                                                                 : CHT_PIE_ITEM_OTHER_TEMPLATE;
+    const uint32_t item = (option.flags & CHT_PIE_OPT_OWN_OTHER) ? CHT_ITEM_PIE_OWN_OTHER + uint32_t(pie->series)
+                                                                 : CHT_ITEM_PIE_OTHER_TEMPLATE;
     if (!ItemText(chart, item, templ, sizeof templ) || !set->pattern[0])
         return 0;
     const int32_t merged = std::max(pie->data_count - pie->limit, 0);
@@ -887,7 +875,7 @@ int32_t chOtherSliceText(ChtInstance *chart, ChtPieSet *set, ChtPieRecord *pie, 
 int32_t chPieSubtitleText(ChtInstance *chart, ChtPieSet *set, ChtPieRecord *pie, char *out, uint32_t size) {
     out[0] = 0;
     char templ[CHT_ITEM_TEXT_BYTES];
-    if (!ItemText(chart, CHT_PIE_ITEM_TOTAL_TEMPLATE, templ, sizeof templ) || !set->pattern[0])
+    if (!ItemText(chart, CHT_ITEM_PIE_TOTAL_TEMPLATE, templ, sizeof templ) || !set->pattern[0])
         return 0;
     chSubstituteTemplate(set, templ, pie->total, out, size);
     return out[0] != 0;

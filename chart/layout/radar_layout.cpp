@@ -8,18 +8,16 @@
 #include <vector>
 
 #include "chart/data/range_cursor.h"
-#include "chart/draw/axis_draw.h"
-#include "chart/draw/default_styles.h"
-#include "chart/draw/series_points.h"
-#include "chart/draw/text_boxes.h"
-#include "chart/host/engine.h"
+#include "chart/style/default_styles.h"
+#include "chart/style/text_measure.h"
+#include "chart/core/engine.h"
 #include "chart/layout/axis_frame.h"
 #include "chart/layout/axis_scale.h"
 #include "chart/layout/layout_units.h"
 #include "chart/layout/series_records.h"
 #include "chart/layout/tick_marks.h"
 #include "chart/layout/value_ranges.h"
-#include "chart/props/chart_style_fields.h"
+#include "chart/store/chart_style_fields.h"
 #include "chart/store/record_io.h"
 #include "chart/store/stored_objects.h"
 

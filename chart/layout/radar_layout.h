@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 constexpr int32_t CHT_RADAR_MAX_AXES = 40;
 // The settings' value axis and rebuild words once made.

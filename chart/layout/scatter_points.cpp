@@ -1,10 +1,11 @@
 // The points of a scatter chart's series (scatter_points.h).
+#include "chart/core/data_items.h"
 #include "chart/layout/scatter_points.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "chart/draw/default_styles.h"
+#include "chart/style/default_styles.h"
 #include "chart/layout/series_records.h"
 
 namespace {
@@ -61,7 +62,7 @@ ChtScatterRecords chScatterRecords(const ChtInstance *chart, int32_t s) {
 }
 
 uint32_t chScatterXItem(int32_t x_record) {
-    return x_record == CHT_SCATTER_X_RECORD ? CHT_ITEM_CATEGORY_VALUES : CHT_ITEM_SERIES_FIRST + uint32_t(x_record);
+    return x_record == CHT_SCATTER_X_RECORD ? CHT_ITEM_CATEGORIES : CHT_ITEM_SERIES_FIRST + uint32_t(x_record);
 }
 
 bool chOpenScatterReader(const ChtScatterRecords &records, ChtScatterReader *r) {

@@ -12,11 +12,11 @@
 
 #include <cstdint>
 
+#include "chart/core/data_items.h"
 #include "chart/data/range_cursor.h"
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 constexpr int32_t CHT_SCATTER_X_RECORD = 30;
-constexpr uint32_t CHT_ITEM_CATEGORY_VALUES = 233;
 
 // Whether the chart pairs its series (ScatterUseSeparateXValues), and
 // whether it keeps the extra X series (the host said its range holds X

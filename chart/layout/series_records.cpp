@@ -2,18 +2,17 @@
 #include "chart/layout/series_records.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "chart/data/range_cursor.h"
-#include "chart/draw/default_styles.h"
-#include "chart/host/engine.h"
+#include "chart/style/default_styles.h"
+#include "chart/core/engine.h"
 #include "chart/data/data_sheet.h"
-#include "chart/host/seam_data.h"
-#include "chart/host/seam_layout.h"
 #include "chart/layout/layout_pass.h"
 #include "chart/layout/scatter_points.h"
-#include "chart/model/host_ranges.h"
+#include "chart/data/host_ranges.h"
 
 namespace {
 
@@ -39,12 +38,6 @@ int32_t GroupOf(const ChtInstance *chart, const ChtSeriesRecord *s) {
 }
 
 } // namespace
-
-ChtSeriesRecord *chSeriesAt(ChtInstance *chart, int32_t series) {
-    if (!chart || series < 0 || uint32_t(series) >= chart->series.count)
-        return nullptr;
-    return static_cast<ChtSeriesRecord *>(chArrayAt(&chart->series, uint32_t(series)));
-}
 
 uint8_t chSeriesPlotKind(const ChtInstance *chart, const ChtSeriesRecord *series) {
     if (chart->kind == CHT_KIND_PIE)
@@ -400,4 +393,29 @@ int32_t chGatherSeriesData(ChtInstance *chart, double minimum[CHT_AXIS_COUNT], d
     if (chart->kind == CHT_KIND_SCATTER)
         chScatterValueRanges(chart, minimum, maximum);
     return CHT_OK;
+}
+
+ChtSeriesRecord *chDrawnSeries(ChtInstance *chart, int32_t series) {
+    ChtSeriesRecord *r = chSeriesAt(chart, series);
+    if (!r || series >= CHT_SERIES_COUNT || !r->has_data || (r->flags & CHT_SERIES_HIDDEN))
+        return nullptr;
+    return r;
+}
+
+bool chThreeD(const ChtInstance *chart) { return chart->option_word & CHT_OPTION_3D; }
+
+bool chShowsMarkers(const ChtInstance *chart, const ChtSeriesRecord *series) {
+    return (series->attrs[0] & CHT_SERIES_MARKERS) &&
+           (!chThreeD(chart) || (chart->option_word & CHT_OPTION_3D_MARKERS));
+}
+
+bool chNextSeriesValue(ChtRangeCursor *cursor, bool logarithmic, double *value) {
+    uint32_t kind = 0;
+    if (!get_next_cell(cursor, &kind, kReadValues))
+        return false;
+    double v = cursor->value;
+    if ((kind & CHT_CELL_NOT_NUMBER) || !std::isfinite(v) || v == CHT_MISSING_VALUE || (logarithmic && v <= 0.0))
+        v = CHT_MISSING_VALUE;
+    *value = v;
+    return true;
 }

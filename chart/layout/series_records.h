@@ -5,11 +5,10 @@
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
-#include "chart/model/host_ranges.h"
+#include "chart/core/data_items.h"
+#include "chart/core/instance.h"
+#include "chart/data/host_ranges.h"
 
-constexpr uint32_t CHT_ITEM_SERIES_FIRST = 1;
-constexpr uint32_t CHT_ITEM_SERIES_NAMES = 121;
 constexpr uint32_t CHT_ITEM_TEXT_BYTES = 256;
 constexpr int32_t CHT_SERIES_POINT_LIMIT = 32767;
 
@@ -23,7 +22,6 @@ constexpr uint32_t CHT_ITER_PAIRS = 0x400;
 constexpr uint32_t CHT_ITER_SKIP_FIRST_TWO = 0x800;
 constexpr uint32_t CHT_ITER_ORDERED = 0x1000;
 
-ChtSeriesRecord *chSeriesAt(ChtInstance *chart, int32_t series);
 uint8_t chSeriesPlotKind(const ChtInstance *chart, const ChtSeriesRecord *series);
 // Stores a series' plot kind and moves its label place to one the kind has.
 ChtSeriesRecord *chSetSeriesPlotType(ChtInstance *chart, int32_t series, uint8_t kind);
@@ -65,3 +63,13 @@ int32_t chIterCount(ChtInstance *chart, uint32_t mode);
 // categories read, so any count of categories is summed.
 bool chStackRange(ChtInstance *chart, int32_t axis, uint8_t kind, bool stacked, bool logarithmic, double *low,
                   double *high, int32_t *points);
+
+// Whether a series of the chart is drawn: present, with data, not hidden.
+ChtSeriesRecord *chDrawnSeries(ChtInstance *chart, int32_t series);
+// Whether the chart is drawn in three dimensions.
+bool chThreeD(const ChtInstance *chart);
+// The next cell of a series: false at the end; the value is the missing
+// value for a missing cell, one that is no number or, on a logarithmic
+// axis, a value of 0 or below.
+struct ChtRangeCursor;
+bool chNextSeriesValue(ChtRangeCursor *cursor, bool logarithmic, double *value);

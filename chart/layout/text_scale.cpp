@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "chart/host/module_state.h"
+#include "chart/core/module_state.h"
 #include "zglo11/zglo11_chart.h"
 
 namespace {

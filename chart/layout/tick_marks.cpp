@@ -1,8 +1,12 @@
 // Tick values, label steps, label boxes and label texts (tick_marks.h).
 #include "chart/layout/tick_marks.h"
+#include "chart/data/data_sheet.h"
+#include "chart/data/host_ranges.h"
+#include "chart/style/text_measure.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -86,4 +90,20 @@ int32_t chFitLabelText(char *text, uint32_t size, int32_t width, bool numeric, b
     while (n > 0 && measure(text, n, context) > width)
         text[--n] = 0;
     return int32_t(n);
+}
+
+int32_t chCategoryLabelText(ChtInstance *chart, int32_t category, char *buffer, uint32_t size, int32_t width) {
+    if (!buffer || size == 0)
+        return 0;
+    buffer[0] = 0;
+    if (chart->data_sheet && (chart->sheet_flags & CHT_SHEET_OWN_DATA))
+        chSheetGetCellText(chart->data_sheet, CHT_ITEM_CATEGORIES, uint32_t(category), buffer, size, 1);
+    buffer[size - 1] = 0;
+    if (!buffer[0])
+        std::snprintf(buffer, size, "%d", category);
+    if (width > 0) {
+        uint16_t style = chart->axes[0].styles.label_text;
+        chFitLabelText(buffer, size, width, false, false, 0, &chTextPrefixWidth, &style);
+    }
+    return int32_t(std::strlen(buffer));
 }

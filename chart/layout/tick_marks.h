@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 #include "chart/layout/chart_texts.h"
+
+// Room for one label's text.
+constexpr int32_t CHT_LABEL_BYTES = 256;
 
 constexpr uint8_t CHT_LABEL_SLANTED = 4;
 constexpr uint8_t CHT_LABEL_QUARTER = 2;
@@ -29,3 +32,7 @@ ChtPoint32 chLabelBox(uint8_t orientation, int32_t w, int32_t h);
 // asterisks. The length.
 int32_t chFitLabelText(char *text, uint32_t size, int32_t width, bool numeric, bool fixed_width, int32_t stars,
                        ChtMeasureFn measure, void *context);
+
+// The text of category n (1-based): its label cell, or its number without
+// one; at most width wide when width > 0. Length, 0 when empty.
+int32_t chCategoryLabelText(ChtInstance *chart, int32_t category, char *buffer, uint32_t size, int32_t width);

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "chart/draw/default_styles.h"
+#include "chart/style/default_styles.h"
 #include "chart/layout/series_records.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "chart/data/range_cursor.h"
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 constexpr uint8_t CHT_SCAN_NO_POSITIVE = 0x01;
 constexpr uint8_t CHT_SCAN_NO_NEGATIVE = 0x02;

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 // Light source values and the face styles' places in the kept 3D record.
 constexpr uint8_t CHT_LIGHT_LEFT = 16;

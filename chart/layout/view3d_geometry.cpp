@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/layout/layout_units.h"
 #include "chart/layout/series_records.h"
-#include "chart/props/chart_style_fields.h"
+#include "chart/store/chart_style_fields.h"
 #include "chart/store/record_io.h"
 #include "zglo11/zglo11_elements.h"
 

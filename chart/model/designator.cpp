@@ -2,21 +2,23 @@
 // and the current selection made from one.
 #include "chart/model/designator.h"
 
+#include "chart/core/element_kinds.h"
+#include "chart/core/upper_hooks.h"
 #include "chart/draw/element_list.h"
-#include "chart/host/engine.h"
-#include "chart/host/seam_model.h"
+#include "chart/core/engine.h"
 #include "chart/layout/layout_units.h"
 #include "chart/layout/pie_set.h"
 #include "chart/layout/series_records.h"
-#include "chart/props/chart_style_fields.h"
+#include "chart/store/chart_style_fields.h"
 #include "chart/store/record_io.h"
 
 namespace {
 
 constexpr uint16_t k3DBits = 0x0003; // option word: depth, 3D
 constexpr uint16_t kSelectionWhole = 0xFFFF;
-constexpr uint8_t kKindFirst = 18;
-constexpr uint8_t kKindLast = 92;
+// The kinds a designator names: all the selection keeps but the first.
+constexpr uint8_t kKindFirst = CHT_KIND_FIRST + 1;
+constexpr uint8_t kKindLast = CHT_KIND_LAST;
 constexpr uint16_t kStyleCandlestick = 39;
 constexpr uint16_t kStyleHighLow = 25;
 
@@ -142,26 +144,13 @@ uint32_t ItemField(int32_t item) { return item < 0 ? CHT_ITEM_NONE : uint32_t(it
 
 // The element kind of an axis part (index) with the axis offset a.
 uint8_t AxisKind(uint32_t type, uint32_t index, uint8_t a) {
-    switch (index) {
-    case 0:
-        return uint8_t(50 + a);
-    case 1:
-        return uint8_t(71 + a);
-    case 2:
-        return uint8_t(56 + a);
-    case 3:
-        return uint8_t(65 + a);
-    case 4:
-        return uint8_t(62 + a);
-    case 5:
-        return uint8_t(47 + a);
-    case 6:
-        return uint8_t(59 + a);
-    case 7:
-        return uint8_t(44 + a);
-    default:
-        return type >= ChtObjRadarAxis ? 57 : uint8_t(65 + a);
-    }
+    static const uint8_t kFirstKind[CHT_AXIS_PARTS] = {
+        CHT_KIND_AXIS_TITLE_FRAME, CHT_KIND_AXIS_SCALE_LABEL, CHT_KIND_AXIS_LINE,   CHT_KIND_TICK_LABELS,
+        CHT_KIND_MAJOR_TICKS,      CHT_KIND_MAJOR_GRID,       CHT_KIND_MINOR_TICKS, CHT_KIND_MINOR_GRID};
+    if (index < CHT_AXIS_PARTS)
+        return uint8_t(kFirstKind[index] + a);
+    // The axis as a whole: its tick labels; a radar's spokes are its value axis.
+    return type >= ChtObjRadarAxis ? uint8_t(CHT_KIND_AXIS_LINE + 1) : uint8_t(CHT_KIND_TICK_LABELS + a);
 }
 
 } // namespace
@@ -321,7 +310,7 @@ uint32_t chElementToDesignator(ChtInstance *chart, const ChtObjectRecord *elemen
         return CHT_DESIGNATOR_NONE;
     uint8_t k = kind;
     uint32_t type_offset = 0;
-    if (kind >= 44 && kind <= 73) {
+    if (kind >= CHT_KIND_MINOR_GRID && kind <= CHT_KIND_AXIS_SCALE_LABEL + 2) {
         type_offset = uint32_t(kind - 44) % 3;
         k = uint8_t(kind - type_offset);
     }
@@ -336,16 +325,16 @@ uint32_t chElementToDesignator(ChtInstance *chart, const ChtObjectRecord *elemen
         type = ChtObjXAxis + type_offset;
         const bool radar = RadarIndependent(chart);
         if (row.item == kRadarItem)
-            item = radar && (type == ChtObjYAxis || kind == 57) ? rec_item : CHT_ITEM_NONE;
+            item = radar && (type == ChtObjYAxis || kind == CHT_KIND_AXIS_LINE + 1) ? rec_item : CHT_ITEM_NONE;
         if (radar && type == ChtObjYAxis) {
             const uint32_t n = rec_item;
             type = n <= 10 ? uint32_t(ChtObjRadarAxis) : 54 + n;
         }
     }
-    if (kind >= 31 && kind <= 35 && kind != 32) {
+    if (kind >= CHT_KIND_LEGEND_SAMPLE && kind <= CHT_KIND_BAR && kind != CHT_KIND_DATA_LABEL) {
         if (PieKind(chart))
             type = ChtObjPieSlices;
-        if (kind == 33 || kind == 35) {
+        if (kind == CHT_KIND_MARKER || kind == CHT_KIND_BAR) {
             const uint32_t series = rec_index;
             const uint8_t plot = SeriesKindOf(chart, series);
             if ((chart->variant == kStyleCandlestick && series >= 2 && series <= 4) ||
@@ -359,7 +348,7 @@ uint32_t chElementToDesignator(ChtInstance *chart, const ChtObjectRecord *elemen
                 cat = 8;
             else
                 cat = KindCategory(chart);
-        } else if (kind == 34) {
+        } else if (kind == CHT_KIND_SEGMENT) {
             cat = KindCategory(chart);
         }
     }
@@ -447,11 +436,12 @@ int32_t chSelectObject(ChtInstance *chart, uint32_t designator, int32_t) {
             chart->selection[1] = item == CHT_ITEM_NONE ? kSelectionWhole : uint16_t(item);
         }
     } else {
-        chart->selected_kind = 0;
+        chart->selected_kind = ChtObjChart;
         chart->selection[0] = uint16_t(CHT_INDEX_NONE);
         chart->selection[1] = kSelectionWhole;
     }
     chCallHost(chart, CHT_HOST_REFRESH, 0, 0);
-    chCommitTextEdit(chart);
+    if (const auto commit = chUpperHooks().commit_text_edit)
+        commit(chart);
     return 0;
 }

@@ -1,56 +1,12 @@
-// Designators: the 32-bit names of every addressable thing in a chart
-// (object type, index, item, facet), what a designator resolves to in the
-// laid-out chart, and back.
+// Designators (chart/core/object_types.h) resolved: what a designator
+// names in the laid-out chart, and back; the selection made from one.
 #pragma once
 
 #include <cstdint>
 
+#include "chart/core/instance.h"
+#include "chart/core/object_types.h"
 #include "chart/draw/element_walk.h"
-#include "chart/host/instance.h"
-
-// Fields: type bits 0-7, index 8-15, item 16-28, facet 29-31.
-constexpr uint32_t CHT_INDEX_NONE = 255;
-constexpr uint32_t CHT_ITEM_NONE = 0x1FFF;
-constexpr uint32_t CHT_DESIGNATOR_NONE = 255;      // no designator (a failed lookup)
-constexpr uint32_t CHT_DESIGNATOR_SELECTION = 255; // in requests: the current selection
-constexpr uint32_t CHT_DESIGNATOR_CHART = 0x1FFFFF00;
-
-// Object types.
-enum ChtObjectType : uint8_t {
-    ChtObjChart = 0,
-    ChtObjTitle = 1,
-    ChtObjLegend = 2,
-    ChtObjXAxis = 3,
-    ChtObjYAxis = 4,
-    ChtObjSecondYAxis = 5,
-    ChtObjSeries = 6,
-    ChtObjSeriesLabels = 7,
-    ChtObjPlot = 8,
-    ChtObjNote = 9,
-    ChtObjPieTextLabels = 10,
-    ChtObjPieValueLabels = 11,
-    ChtObjPiePercentLabels = 12,
-    ChtObjPieLabels = 13,
-    ChtObjTableSeries = 16,
-    ChtObjTableHeaders = 17,
-    ChtObjTableGridlines = 18,
-    ChtObjTable = 19,
-    ChtObjGridTotals = 20,
-    ChtObjStackedTotals = 21,
-    ChtObjZAxis = 22,
-    ChtObjPieSlices = 23,
-    ChtObjPies = 24,
-    ChtObjPieTitles = 25,
-    ChtObjRadarAxis = 64, // 64-104
-};
-
-inline uint32_t chMakeDesignator(uint32_t type, uint32_t index, uint32_t item, uint32_t facet = 0) {
-    return ((item << 16) & 0x1FFF0000u) | ((index & 0xFF) << 8) | (type & 0xFF) | ((facet & 7) << 29);
-}
-inline uint32_t chDesignatorType(uint32_t d) { return d & 0xFF; }
-inline uint32_t chDesignatorIndex(uint32_t d) { return (d >> 8) & 0xFF; }
-inline uint32_t chDesignatorItem(uint32_t d) { return (d >> 16) & 0x1FFF; }
-inline uint32_t chDesignatorFacet(uint32_t d) { return d >> 29; }
 
 // What a designator resolves to is the walk's element record
 // (ChtObjectRecord, chart/draw/element_walk.h): bounds in device units of the

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "chart/props/prop_types.h"
+#include "chart/model/member_groups.h"
 #include "zvcher22/chart_script.h"
 #include "zvcher22/chart_typeinfo.h"
 
@@ -47,7 +47,3 @@ const ChtMethodInfo *chClassEvent(int32_t n, uint32_t id);
 const ChtPropertyInfo *chClassPropertyByName(int32_t n, const char *name, size_t length);
 const ChtMethodInfo *chClassMethodByName(int32_t n, const char *name, size_t length, uint16_t argument_count);
 const ChtMethodInfo *chClassEventByName(int32_t n, const char *name, size_t length);
-
-// The type-information requests of LibClassGenPurpose (1000-1003; args are
-// a1, a2, a3, a4 and out): their status, or -1 for another code.
-int32_t chTypeInfoRequest(int32_t code, const intptr_t args[5]);

@@ -1,39 +1,18 @@
 // The host told of script-visible changes (code 65024): the object that
 // owns a member found by widening the designator, the notices of properties
-// set and methods called, held back while suspended; and the engine's own
-// methods.
+// set and methods called, held back while suspended.
 #include <algorithm>
 #include <cstring>
 
 #include "chart/draw/element_list.h"
-#include "chart/host/engine.h"
-#include "chart/host/paint.h"
-#include "chart/host/picture_paste.h"
+#include "chart/core/engine.h"
 #include "chart/layout/series_records.h"
 #include "chart/model/designator.h"
 #include "chart/model/object_tree.h"
 #include "chart/model/script.h"
 #include "chart/model/script_classes.h"
-#include "chart/props/object_text_props.h"
-#include "chart/props/prop_dispatch.h"
-#include "chart/store/chart_stream.h"
 
 namespace {
-
-// The engine's suspension count (one chart operation at a time).
-int32_t g_suspended = 0;
-
-// Methods.
-constexpr uint16_t kSelect = 0x4600;
-constexpr uint16_t kUpdateLinks = 0xA000;
-constexpr uint16_t kRevertLayout = 0xAA00;
-constexpr uint16_t kSaveChartStyle = 0xAF00;
-constexpr uint16_t kApplyChartStyle = 0xAF01;
-constexpr uint16_t kPastePicture = 0xC400;
-constexpr uint16_t kDeletePicture = 0xC401;
-// Method statuses.
-constexpr int32_t kDone = 0, kNotNow = 1, kRefused = 2;
-constexpr uint8_t kBoxManual = 0x30; // placed and sized by hand
 
 uint32_t WithIndex(uint32_t d, uint32_t index) {
     return chMakeDesignator(chDesignatorType(d), index, chDesignatorItem(d), chDesignatorFacet(d));
@@ -103,7 +82,7 @@ void Send(ChtInstance *chart, uint32_t kind, uint32_t owner, uint16_t member, Ch
 // The notice of a property of an object with its value (a number, or the
 // address of a double or a text, as the dispatchers take it).
 void NoticeOfProperty(ChtInstance *chart, uint32_t designator, uint16_t id, intptr_t value) {
-    if (g_suspended > 0 || chDesignatorType(designator) == CHT_DESIGNATOR_NONE)
+    if (chNotificationsSuspended() > 0 || chDesignatorType(designator) == CHT_DESIGNATOR_NONE)
         return;
     const uint32_t owner = chMemberOwner(designator, uint32_t(id) >> 8);
     if (owner == CHT_DESIGNATOR_NONE)
@@ -119,8 +98,9 @@ void NoticeOfProperty(ChtInstance *chart, uint32_t designator, uint16_t id, intp
     Send(chart, CHT_NOTICE_PROPERTY, owner, id, &record, cls);
 }
 
-void NoticeOfMethod(ChtInstance *chart, uint32_t designator, uint16_t id, const intptr_t *arguments) {
-    if (!chart->notify_properties || g_suspended > 0 || chDesignatorType(designator) == CHT_DESIGNATOR_NONE)
+void NoticeOfMethodCall(ChtInstance *chart, uint32_t designator, uint16_t id, const intptr_t *arguments) {
+    if (!chart->notify_properties || chNotificationsSuspended() > 0 ||
+        chDesignatorType(designator) == CHT_DESIGNATOR_NONE)
         return;
     const uint32_t owner = chMemberOwner(designator, uint32_t(id) >> 8);
     if (owner == CHT_DESIGNATOR_NONE)
@@ -139,84 +119,7 @@ void NoticeOfMethod(ChtInstance *chart, uint32_t designator, uint16_t id, const 
     Send(chart, CHT_NOTICE_METHOD, owner, id, given ? records : nullptr, cls);
 }
 
-const char *FileName(const intptr_t *arguments) {
-    const char *name = arguments ? reinterpret_cast<const char *>(arguments[0]) : nullptr;
-    return name && name[0] ? name : nullptr;
-}
-
-struct Pending {
-    bool layout = false;
-    bool changed = false;
-};
-
-int32_t RevertLayout(ChtInstance *chart, uint32_t d, Pending *pending) {
-    const uint32_t type = chDesignatorType(d);
-    if (type == ChtObjTitle || type == ChtObjLegend || type == ChtObjPlot || type == ChtObjNote) {
-        if (uint8_t *flags = chObjectFlags(chart, d))
-            *flags = uint8_t(*flags & ~kBoxManual);
-    } else if (type < ChtObjTableSeries || type > ChtObjGridTotals) {
-        return kRefused;
-    }
-    // The data table and number grid keep no hand-placed bits of their own:
-    // the new layout is all there is to do for them.
-    pending->layout = pending->changed = true;
-    return kDone;
-}
-
-int32_t SaveStyle(ChtInstance *chart, const intptr_t *arguments) {
-    const char *name = FileName(arguments);
-    if (!name)
-        return kRefused;
-    return chSaveToFile(chart, name, 1) == CHT_STREAM_OK ? kDone : kRefused;
-}
-
-int32_t ApplyStyle(ChtInstance *chart, const intptr_t *arguments, int32_t undo, Pending *pending) {
-    const char *name = FileName(arguments);
-    if (!name || strnlen(name, CHT_STYLE_PATH_BYTES) == CHT_STYLE_PATH_BYTES)
-        return kRefused;
-    // Undo keeps the chart as it was in a file of its own.
-    if (undo && chUndoSnapshotFile(chart) != CHT_UNDO_OK)
-        return kRefused;
-    std::memcpy(chart->style_settings.file_path, name, std::strlen(name) + 1);
-    // The load binds the new style pool to the drawing context; what it
-    // changes is not told property by property.
-    chSuspendNotifications(1);
-    const int32_t loaded = chLoadFromFile(chart, chart->style_settings.file_path, 1);
-    chSuspendNotifications(0);
-    if (loaded != CHT_STREAM_OK)
-        return kRefused;
-    chClearElementList(chart);
-    pending->layout = pending->changed = true;
-    return kDone;
-}
-
-// Pasting and deleting pictures: for a series drawn as bars and the plot.
-// A paste without a clipboard bitmap is done (the chart has shown why) and
-// changes nothing; one that ran out of memory is not possible now.
-int32_t Picture(ChtInstance *chart, uint32_t d, bool paste, Pending *pending) {
-    ChtSeriesRecord *series = nullptr;
-    if (!chPictureTarget(chart, d, &series))
-        return kRefused;
-    const uint32_t before = chPictureNumberOf(chart, series);
-    const int32_t result = paste ? chPastePicture(chart, series) : chDeletePicture(chart, series);
-    if (before != 0 || chPictureNumberOf(chart, series) != 0)
-        pending->layout = pending->changed = true;
-    return result == 0 ? kDone : kNotNow;
-}
-
 } // namespace
-
-int32_t chSuspendNotifications(int32_t flag) {
-    if (flag) {
-        ++g_suspended;
-        return 0;
-    }
-    if (g_suspended > 0)
-        --g_suspended;
-    return g_suspended;
-}
-
-int32_t chNotificationsSuspended(void) { return g_suspended; }
 
 uint32_t chMemberOwner(uint32_t designator, uint32_t key) {
     uint32_t d = designator == 0 ? CHT_DESIGNATOR_CHART : designator;
@@ -234,66 +137,7 @@ void chNotifyPropertySet(ChtInstance *chart, uint32_t designator, const ChtPropR
         NoticeOfProperty(chart, designator, request->id, request->value);
 }
 
-// A change made without a request (a chart style's properties): the notice
-// carries the value read back.
-void chNotifyPropertyChange(ChtInstance *chart, uint32_t designator, uint16_t id) {
-    if (!chart || g_suspended > 0)
-        return;
-    const uint32_t type = chPropValueType(id);
-    ChtScriptArea area;
-    ChtPropRequest list[2] = {};
-    list[0].id = id;
-    if (type == CHT_TYPE_TEXT || type == CHT_TYPE_DOUBLE) {
-        list[0].value = reinterpret_cast<intptr_t>(area.bytes);
-        list[0].size = uint16_t(sizeof area.bytes);
-    }
-    chGetProperties(designator, list);
-    if (list[0].state == CHT_PROP_DONE)
-        NoticeOfProperty(chart, designator, id, list[0].value);
-}
-
-int32_t chInvokeObjectMethod(ChtInstance *chart, uint32_t designator, uint16_t method, const intptr_t *arguments,
-                             int32_t undo) {
-    if (!chart)
-        return kRefused;
-    const uint32_t d =
-        designator == 0 || designator == CHT_DESIGNATOR_SELECTION ? chSelectionDesignator(chart) : designator;
-    const int32_t record = undo && chart->undo_setting ? 1 : 0;
-    Pending pending;
-    int32_t status = kRefused;
-    switch (method) {
-    case kSelect:
-        // Selecting refreshes the host's view of the selection itself.
-        status = chIsCurrentSelection(d) ? kDone : chSelectObject(chart, d, record);
-        break;
-    case kUpdateLinks:
-        // The data-link manager keeps the link list; a chart without one has
-        // nothing to update.
-        status = kNotNow;
-        break;
-    case kRevertLayout:
-        status = RevertLayout(chart, d, &pending);
-        break;
-    case kSaveChartStyle:
-        status = SaveStyle(chart, arguments);
-        break;
-    case kApplyChartStyle:
-        status = ApplyStyle(chart, arguments, record, &pending);
-        break;
-    case kPastePicture:
-    case kDeletePicture:
-        status = Picture(chart, d, method == kPastePicture, &pending);
-        break;
-    default:
-        break;
-    }
-    if (pending.layout)
-        chInvalidateAndRelayout(chart, 0);
-    if (pending.changed) {
-        chCallHost(chart, CHT_HOST_CHANGED, 0, 0);
-        chart->change_counter = uint16_t(chart->change_counter + 1);
-    }
-    if (status == kDone)
-        NoticeOfMethod(chart, d, method, arguments);
-    return status & 0xFFFF;
+void chNotifyMethodCalled(ChtInstance *chart, uint32_t designator, uint16_t method, const intptr_t *arguments) {
+    if (chart)
+        NoticeOfMethodCall(chart, designator, method, arguments);
 }

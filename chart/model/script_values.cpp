@@ -7,9 +7,9 @@
 #include <limits>
 
 #include "chart/model/script.h"
-#include "chart/props/prop_types.h"
-#include "chart/support/numeric.h"
-#include "chart/support/unicode.h"
+#include "chart/model/member_groups.h"
+#include "chart/core/numeric.h"
+#include "chart/core/unicode.h"
 
 namespace {
 

@@ -5,8 +5,9 @@
 // requests all read these tables.
 #include <iterator>
 
+#include "chart/core/property_ids.h"
 #include "chart/model/script_classes.h"
-#include "chart/props/prop_types.h"
+#include "chart/model/member_groups.h"
 
 namespace {
 
@@ -22,329 +23,370 @@ constexpr uint32_t Obj(uint32_t n) { return (n << 16) | CHT_TYPE_OBJECT; }
 
 // Properties.
 constexpr ChtPropertyInfo kPropsA0[] = {
-    {"Type", 0xA000, kShort, 0, kHelp},
-    {"IsHorizontal", 0xA001, kShort, 0, kHelp},
-    {"IsStacked", 0xA002, kShort, 0, kHelp},
-    {"Is3D", 0xA003, kShort, 0, kHelp},
-    {"IsDepthEffect", 0xA004, kShort, 0, kHelp},
-    {"ConnectStackedBarLines", 0xA005, kShort, 0, kHelp},
-    {"UseCandlestickForHLCO", 0xA006, kShort, 0, kHelp},
-    {"InsetLinesFromFrame", 0xA007, kShort, 0, kHelp},
-    {"BarPlacement", 0xA008, kShort, 0, kHelp},
-    {"LinkUpdateMethod", 0xA009, kShort, 0, kHelp},
-    {"BarOverlapPercent", 0xA00A, kShort, 0, kHelp},
-    {"BarClusterGapPercent", 0xA00B, kShort, 0, kHelp},
-    {"ScatterUseSeparateXValues", 0xA00C, kShort, 0, kHelp},
-    {"StackedTotalsAngle", 0xA00D, kShort, 0, kHelp},
-    {"Chart3DMixed2DLines", 0xA017, kShort, 0, kHelp},
+    {"Type", CHT_PROP_CHART_TYPE, kShort, 0, kHelp},
+    {"IsHorizontal", CHT_PROP_IS_HORIZONTAL, kShort, 0, kHelp},
+    {"IsStacked", CHT_PROP_IS_STACKED, kShort, 0, kHelp},
+    {"Is3D", CHT_PROP_IS_3D, kShort, 0, kHelp},
+    {"IsDepthEffect", CHT_PROP_IS_DEPTH_EFFECT, kShort, 0, kHelp},
+    {"ConnectStackedBarLines", CHT_PROP_CONNECT_STACKED_BAR_LINES, kShort, 0, kHelp},
+    {"UseCandlestickForHLCO", CHT_PROP_USE_CANDLESTICK_FOR_HLCO, kShort, 0, kHelp},
+    {"InsetLinesFromFrame", CHT_PROP_INSET_LINES_FROM_FRAME, kShort, 0, kHelp},
+    {"BarPlacement", CHT_PROP_BAR_PLACEMENT, kShort, 0, kHelp},
+    {"LinkUpdateMethod", CHT_PROP_LINK_UPDATE_METHOD, kShort, 0, kHelp},
+    {"BarOverlapPercent", CHT_PROP_BAR_OVERLAP_PERCENT, kShort, 0, kHelp},
+    {"BarClusterGapPercent", CHT_PROP_BAR_CLUSTER_GAP_PERCENT, kShort, 0, kHelp},
+    {"ScatterUseSeparateXValues", CHT_PROP_SCATTER_USE_SEPARATE_X_VALUES, kShort, 0, kHelp},
+    {"StackedTotalsAngle", CHT_PROP_STACKED_TOTALS_ANGLE, kShort, 0, kHelp},
+    {"Chart3DMixed2DLines", CHT_PROP_CHART_3D_MIXED_2D_LINES, kShort, 0, kHelp},
 };
 constexpr ChtPropertyInfo kPropsA1[] = {
-    {"Index", 0xA100, kShort, kRO, kHelp},       {"Use2YAxis", 0xA101, kShort, 0, kHelp},
-    {"ConnectPoints", 0xA102, kShort, 0, kHelp}, {"MarkerSymbol", 0xA103, kShort, 0, kHelp},
-    {"Type", 0xA104, kShort, 0, kHelp},          {"MarkerVisible", 0xA105, kShort, 0, kHelp},
-    {"Name", 0xA106, kText, kRO, kHelp},         {"HasData", 0xA107, kShort, kRO, kHelp},
+    {"Index", CHT_PROP_SERIES_INDEX, kShort, kRO, kHelp},
+    {"Use2YAxis", CHT_PROP_USE_2Y_AXIS, kShort, 0, kHelp},
+    {"ConnectPoints", CHT_PROP_CONNECT_POINTS, kShort, 0, kHelp},
+    {"MarkerSymbol", CHT_PROP_MARKER_SYMBOL, kShort, 0, kHelp},
+    {"Type", CHT_PROP_SERIES_TYPE, kShort, 0, kHelp},
+    {"MarkerVisible", CHT_PROP_MARKER_VISIBLE, kShort, 0, kHelp},
+    {"Name", CHT_PROP_NAME, kText, kRO, kHelp},
+    {"HasData", CHT_PROP_HAS_DATA, kShort, kRO, kHelp},
 };
 constexpr ChtPropertyInfo kPropsA2[] = {
-    {"AxisPlacement", 0xA200, kShort, 0, kHelp},    {"Format", 0xA201, Obj(6), 0, kHelp},
-    {"TitlePlacement", 0xA202, kShort, 0, kHelp},   {"SubtitlePlacement", 0xA203, kShort, 0, kHelp},
-    {"SubtitleIsManual", 0xA204, kShort, 0, kHelp},
+    {"AxisPlacement", CHT_PROP_AXIS_PLACEMENT, kShort, 0, kHelp},
+    {"Format", CHT_PROP_AXIS_FORMAT, Obj(6), 0, kHelp},
+    {"TitlePlacement", CHT_PROP_TITLE_PLACEMENT, kShort, 0, kHelp},
+    {"SubtitlePlacement", CHT_PROP_SUBTITLE_PLACEMENT, kShort, 0, kHelp},
+    {"SubtitleIsManual", CHT_PROP_SUBTITLE_IS_MANUAL, kShort, 0, kHelp},
 };
 constexpr ChtPropertyInfo kPropsA3[] = {
-    {"StartAngle", 0xA300, kShort, 0, kHelp},     {"SliceDirection", 0xA301, kShort, 0, kHelp},
-    {"SliceExplosion", 0xA302, kShort, 0, kHelp}, {"SliceSort", 0xA303, kShort, 0, kHelp},
-    {"LayoutIsManual", 0xA304, kShort, 0, kHelp}, {"LayoutRowCount", 0xA305, kShort, 0, kHelp},
-    {"ScaleType", 0xA306, kShort, 0, kHelp},      {"UseBRange", 0xA307, kShort, 0, kHelp},
-    {"UseCRange", 0xA308, kShort, 0, kHelp},      {"UseSeparateLabelRanges", 0xA309, kShort, 0, kHelp},
+    {"StartAngle", CHT_PROP_START_ANGLE, kShort, 0, kHelp},
+    {"SliceDirection", CHT_PROP_SLICE_DIRECTION, kShort, 0, kHelp},
+    {"SliceExplosion", CHT_PROP_SLICE_EXPLOSION, kShort, 0, kHelp},
+    {"SliceSort", CHT_PROP_SLICE_SORT, kShort, 0, kHelp},
+    {"LayoutIsManual", CHT_PROP_LAYOUT_IS_MANUAL, kShort, 0, kHelp},
+    {"LayoutRowCount", CHT_PROP_LAYOUT_ROW_COUNT, kShort, 0, kHelp},
+    {"ScaleType", CHT_PROP_PIES_SCALE_TYPE, kShort, 0, kHelp},
+    {"UseBRange", CHT_PROP_USE_B_RANGE, kShort, 0, kHelp},
+    {"UseCRange", CHT_PROP_USE_C_RANGE, kShort, 0, kHelp},
+    {"UseSeparateLabelRanges", CHT_PROP_USE_SEPARATE_LABEL_RANGES, kShort, 0, kHelp},
 };
 constexpr ChtPropertyInfo kPropsA4[] = {
-    {"ThreeDElevation", 0xA400, kShort, 0, kHelp},     {"ThreeDLateralRotation", 0xA401, kShort, 0, kHelp},
-    {"ThreeDLightSource", 0xA402, kShort, 0, kHelp},   {"ThreeDPlatform", 0xA403, kShort, 0, kHelp},
-    {"ThreeDRowGapPercent", 0xA404, kShort, 0, kHelp},
+    {"ThreeDElevation", CHT_PROP_THREE_D_ELEVATION, kShort, 0, kHelp},
+    {"ThreeDLateralRotation", CHT_PROP_THREE_D_LATERAL_ROTATION, kShort, 0, kHelp},
+    {"ThreeDLightSource", CHT_PROP_THREE_D_LIGHT_SOURCE, kShort, 0, kHelp},
+    {"ThreeDPlatform", CHT_PROP_THREE_D_PLATFORM, kShort, 0, kHelp},
+    {"ThreeDRowGapPercent", CHT_PROP_THREE_D_ROW_GAP_PERCENT, kShort, 0, kHelp},
 };
 constexpr ChtPropertyInfo kPropsA5[] = {
-    {"SeriesParse", 0xA500, kShort, 0, kHelp},
-    {"DataLink", 0xA501, Obj(10), 0, kHelp},
-    {"SeriesDataLink", 0xA502, Obj(10), 0, kHelp},
-    {"TextLabelsLink", 0xA503, Obj(10), 0, kHelp},
+    {"SeriesParse", CHT_PROP_SERIES_PARSE, kShort, 0, kHelp},
+    {"DataLink", CHT_PROP_CHART_DATA_LINK, Obj(10), 0, kHelp},
+    {"SeriesDataLink", CHT_PROP_SERIES_DATA_LINK, Obj(10), 0, kHelp},
+    {"TextLabelsLink", CHT_PROP_CHART_TEXT_LABELS_LINK, Obj(10), 0, kHelp},
 };
 constexpr ChtPropertyInfo kPropsA6[] = {
-    {"Elevation", 0xA600, kShort, 0, kHelp},  {"ShadowPlacement", 0xA601, kShort, 0, kHelp},
-    {"ShadowSize", 0xA602, kShort, 0, kHelp}, {"DepthPercent", 0xA603, kShort, 0, kHelp},
-    {"LightAngle", 0xA604, kShort, 0, kHelp},
+    {"Elevation", CHT_PROP_ELEVATION, kShort, 0, kHelp},
+    {"ShadowPlacement", CHT_PROP_SHADOW_PLACEMENT, kShort, 0, kHelp},
+    {"ShadowSize", CHT_PROP_PIES_SHADOW_SIZE, kShort, 0, kHelp},
+    {"DepthPercent", CHT_PROP_DEPTH_PERCENT, kShort, 0, kHelp},
+    {"LightAngle", CHT_PROP_LIGHT_ANGLE, kShort, 0, kHelp},
 };
 constexpr ChtPropertyInfo kPropsA7[] = {
-    {"InsidePlot", 0xA700, kShort, 0, kHelp},
+    {"InsidePlot", CHT_PROP_INSIDE_PLOT, kShort, 0, kHelp},
 };
 constexpr ChtPropertyInfo kPropsA8[] = {
-    {"Placement", 0xA800, kShort, 0, kHelp},
+    {"Placement", CHT_PROP_BOX_PLACEMENT, kShort, 0, kHelp},
 };
 constexpr ChtPropertyInfo kPropsA9[] = {
-    {"LabelPlacement", 0xA900, kShort, 0, kHelp},  {"ShowTextLabels", 0xA901, kShort, 0, kHelp},
-    {"ShowValueLabels", 0xA902, kShort, 0, kHelp}, {"ShowPercentLabels", 0xA903, kShort, 0, kHelp},
-    {"LabelAngle", 0xA904, kShort, 0, kHelp},
+    {"LabelPlacement", CHT_PROP_SERIES_LABEL_PLACEMENT, kShort, 0, kHelp},
+    {"ShowTextLabels", CHT_PROP_SHOW_TEXT_LABELS, kShort, 0, kHelp},
+    {"ShowValueLabels", CHT_PROP_SHOW_VALUE_LABELS, kShort, 0, kHelp},
+    {"ShowPercentLabels", CHT_PROP_SHOW_PERCENT_LABELS, kShort, 0, kHelp},
+    {"LabelAngle", CHT_PROP_LABEL_ANGLE, kShort, 0, kHelp},
 };
 constexpr ChtPropertyInfo kPropsAA[] = {
-    {"DefaultPosition", 0xAA00, kShort, 0, kHelp},
+    {"DefaultPosition", CHT_PROP_DEFAULT_POSITION, kShort, 0, kHelp},
 };
 constexpr ChtPropertyInfo kPropsAB[] = {
-    {"ExplodePercent", 0xAB00, kShort, 0, kHelp},
+    {"ExplodePercent", CHT_PROP_EXPLODE_PERCENT, kShort, 0, kHelp},
 };
 constexpr ChtPropertyInfo kPropsAC[] = {
-    {"RadarUseIndependentScales", 0xAC00, kShort, 0, kHelp},
-    {"RadarLabelEachAxis", 0xAC01, kShort, 0, kHelp},
+    {"RadarUseIndependentScales", CHT_PROP_RADAR_USE_INDEPENDENT_SCALES, kShort, 0, kHelp},
+    {"RadarLabelEachAxis", CHT_PROP_RADAR_LABEL_EACH_AXIS, kShort, 0, kHelp},
 };
 constexpr ChtPropertyInfo kPropsAD[] = {
-    {"ShowUpperLeft", 0xAD03, kShort, 0, kHelp},
+    {"ShowUpperLeft", CHT_PROP_SHOW_UPPER_LEFT, kShort, 0, kHelp},
 };
 constexpr ChtPropertyInfo kPropsAF[] = {
-    {"UseTintwiseColors", 0xAF00, kShort, 0, kHelp},
+    {"UseTintwiseColors", CHT_PROP_USE_TINTWISE_COLORS, kShort, 0, kHelp},
 };
 constexpr ChtPropertyInfo kPropsB1[] = {
-    {"PictureLayout", 0xB100, kShort, 0, kHelp},
-    {"PictureUnits", 0xB101, kDouble, 0, kHelp},
+    {"PictureLayout", CHT_PROP_PICTURE_LAYOUT, kShort, 0, kHelp},
+    {"PictureUnits", CHT_PROP_PICTURE_UNITS, kDouble, 0, kHelp},
 };
 constexpr ChtPropertyInfo kPropsB2[] = {
-    {"Type", 0xB200, kShort, 0, kHelp},          {"RSquared", 0xB201, kDouble, kRO, kHelp},
-    {"Slope", 0xB202, kDouble, kRO, kHelp},      {"YIntercept", 0xB203, kDouble, kRO, kHelp},
-    {"StartPoint", 0xB204, kShort, 0, kHelp},    {"EndPoint", 0xB205, kShort, 0, kHelp},
-    {"XAxisMaximum", 0xB206, kDouble, 0, kHelp}, {"XAxisMinimum", 0xB207, kDouble, 0, kHelp},
-    {"PlaceInNote", 0xB208, kShort, 0, kHelp},
+    {"Type", CHT_PROP_REGRESSION_TYPE, kShort, 0, kHelp},
+    {"RSquared", CHT_PROP_R_SQUARED, kDouble, kRO, kHelp},
+    {"Slope", CHT_PROP_SLOPE, kDouble, kRO, kHelp},
+    {"YIntercept", CHT_PROP_Y_INTERCEPT, kDouble, kRO, kHelp},
+    {"StartPoint", CHT_PROP_START_POINT, kShort, 0, kHelp},
+    {"EndPoint", CHT_PROP_END_POINT, kShort, 0, kHelp},
+    {"XAxisMaximum", CHT_PROP_X_AXIS_MAXIMUM, kDouble, 0, kHelp},
+    {"XAxisMinimum", CHT_PROP_X_AXIS_MINIMUM, kDouble, 0, kHelp},
+    {"PlaceInNote", CHT_PROP_PLACE_IN_NOTE, kShort, 0, kHelp},
 };
 constexpr ChtPropertyInfo kPropsB3[] = {
-    {"ScaleType", 0xB300, kShort, 0, kHelp},
-    {"CrossPointIsManual", 0xB301, kShort, 0, kHelp},
-    {"CrossPoint", 0xB302, kDouble, 0, kHelp},
-    {"IsAscending", 0xB303, kShort, 0, kHelp},
-    {"Exponent", 0xB304, kShort, 0, kHelp},
-    {"Maximum", 0xB305, kDouble, 0, kHelp},
-    {"MaximumIsManual", 0xB306, kShort, 0, kHelp},
-    {"Minimum", 0xB307, kDouble, 0, kHelp},
-    {"MinimumIsManual", 0xB308, kShort, 0, kHelp},
-    {"MajorInterval", 0xB309, kDouble, 0, kHelp},
-    {"MajorIntervalIsManual", 0xB30A, kShort, 0, kHelp},
-    {"MinorInterval", 0xB30B, kDouble, 0, kHelp},
-    {"MinorIntervalIsManual", 0xB30C, kShort, 0, kHelp},
-    {"IsNumeric", 0xB30D, kShort, kRO, kHelp},
+    {"ScaleType", CHT_PROP_AXIS_SCALE_TYPE, kShort, 0, kHelp},
+    {"CrossPointIsManual", CHT_PROP_CROSS_POINT_IS_MANUAL, kShort, 0, kHelp},
+    {"CrossPoint", CHT_PROP_CROSS_POINT, kDouble, 0, kHelp},
+    {"IsAscending", CHT_PROP_IS_ASCENDING, kShort, 0, kHelp},
+    {"Exponent", CHT_PROP_EXPONENT, kShort, 0, kHelp},
+    {"Maximum", CHT_PROP_MAXIMUM, kDouble, 0, kHelp},
+    {"MaximumIsManual", CHT_PROP_MAXIMUM_IS_MANUAL, kShort, 0, kHelp},
+    {"Minimum", CHT_PROP_MINIMUM, kDouble, 0, kHelp},
+    {"MinimumIsManual", CHT_PROP_MINIMUM_IS_MANUAL, kShort, 0, kHelp},
+    {"MajorInterval", CHT_PROP_MAJOR_INTERVAL, kDouble, 0, kHelp},
+    {"MajorIntervalIsManual", CHT_PROP_MAJOR_INTERVAL_IS_MANUAL, kShort, 0, kHelp},
+    {"MinorInterval", CHT_PROP_MINOR_INTERVAL, kDouble, 0, kHelp},
+    {"MinorIntervalIsManual", CHT_PROP_MINOR_INTERVAL_IS_MANUAL, kShort, 0, kHelp},
+    {"IsNumeric", CHT_PROP_IS_NUMERIC, kShort, kRO, kHelp},
 };
 constexpr ChtPropertyInfo kPropsB4[] = {
-    {"TickLabelCharWidth", 0xB400, kShort, 0, kHelp},
-    {"TickLabelWidthIsManual", 0xB401, kShort, 0, kHelp},
-    {"TickLabelSkip", 0xB402, kShort, 0, kHelp},
-    {"TickLabelPlacement", 0xB403, kShort, 0, kHelp},
+    {"TickLabelCharWidth", CHT_PROP_TICK_LABEL_CHAR_WIDTH, kShort, 0, kHelp},
+    {"TickLabelWidthIsManual", CHT_PROP_TICK_LABEL_WIDTH_IS_MANUAL, kShort, 0, kHelp},
+    {"TickLabelSkip", CHT_PROP_AXIS_TICK_LABEL_SKIP, kShort, 0, kHelp},
+    {"TickLabelPlacement", CHT_PROP_TICK_LABEL_PLACEMENT, kShort, 0, kHelp},
 };
 constexpr ChtPropertyInfo kPropsB5[] = {
-    {"MajorTickmarkPlacement", 0xB500, kShort, 0, kHelp},
-    {"MinorTickmarkPlacement", 0xB501, kShort, 0, kHelp},
+    {"MajorTickmarkPlacement", CHT_PROP_MAJOR_TICKMARK_PLACEMENT, kShort, 0, kHelp},
+    {"MinorTickmarkPlacement", CHT_PROP_MINOR_TICKMARK_PLACEMENT, kShort, 0, kHelp},
 };
 constexpr ChtPropertyInfo kPropsB6[] = {
-    {"Value", 0xB600, kDouble, 0, kHelp},
-    {"XValue", 0xB601, kDouble, 0, kHelp},
+    {"Value", CHT_PROP_DATA_POINT_VALUE, kDouble, 0, kHelp},
+    {"XValue", CHT_PROP_X_VALUE, kDouble, 0, kHelp},
 };
 constexpr ChtPropertyInfo kPropsB7[] = {
-    {"Source", 0xB700, kText, 0, kHelp},
+    {"Source", CHT_PROP_SOURCE, kText, 0, kHelp},
 };
 constexpr ChtPropertyInfo kPropsBB[] = {
-    {"Index", 0xBB00, kShort, kRO, kHelp},
-    {"Value", 0xBB01, kDouble, 0, kHelp},
+    {"Index", CHT_PROP_GRIDLINE_INDEX, kShort, kRO, kHelp},
+    {"Value", CHT_PROP_GRIDLINE_VALUE, kDouble, 0, kHelp},
 };
 constexpr ChtPropertyInfo kPropsBC[] = {
-    {"GridlineCount", 0xBC00, kShort, 0, kHelp},
-    {"AreValuesManual", 0xBC01, kShort, 0, kHelp},
-    {"ShowLabels", 0xBC02, kShort, 0, kHelp},
+    {"GridlineCount", CHT_PROP_GRIDLINE_COUNT, kShort, 0, kHelp},
+    {"AreValuesManual", CHT_PROP_ARE_VALUES_MANUAL, kShort, 0, kHelp},
+    {"ShowLabels", CHT_PROP_SHOW_LABELS, kShort, 0, kHelp},
 };
 constexpr ChtPropertyInfo kPropsBD[] = {
-    {"DataLink", 0xBD00, Obj(10), 0, kHelp},
-    {"TextLabelsLink", 0xBD01, Obj(10), 0, kHelp},
-    {"XValueLink", 0xBD02, Obj(10), 0, kHelp},
+    {"DataLink", CHT_PROP_CHART_SERIES_DATA_LINK, Obj(10), 0, kHelp},
+    {"TextLabelsLink", CHT_PROP_CHART_SERIES_TEXT_LABELS_LINK, Obj(10), 0, kHelp},
+    {"XValueLink", CHT_PROP_X_VALUE_LINK, Obj(10), 0, kHelp},
 };
 constexpr ChtPropertyInfo kPropsBE[] = {
-    {"SubtitlesAreManual", 0xBE00, kShort, 0, kHelp}, {"Titles", 0xBE01, Obj(35), 0, kHelp},
-    {"Subtitles", 0xBE02, Obj(35), 0, kHelp},         {"TextLabels", 0xBE03, Obj(32), 0, kHelp},
-    {"ValueLabels", 0xBE04, Obj(32), 0, kHelp},       {"PercentLabels", 0xBE05, Obj(32), 0, kHelp},
-    {"ValueLabelFormat", 0xBE06, Obj(6), 0, kHelp},   {"PercentLabelFormat", 0xBE07, Obj(6), 0, kHelp},
+    {"SubtitlesAreManual", CHT_PROP_SUBTITLES_ARE_MANUAL, kShort, 0, kHelp},
+    {"Titles", CHT_PROP_TITLES, Obj(35), 0, kHelp},
+    {"Subtitles", CHT_PROP_SUBTITLES, Obj(35), 0, kHelp},
+    {"TextLabels", CHT_PROP_TEXT_LABELS, Obj(32), 0, kHelp},
+    {"ValueLabels", CHT_PROP_VALUE_LABELS, Obj(32), 0, kHelp},
+    {"PercentLabels", CHT_PROP_PERCENT_LABELS, Obj(32), 0, kHelp},
+    {"ValueLabelFormat", CHT_PROP_VALUE_LABEL_FORMAT, Obj(6), 0, kHelp},
+    {"PercentLabelFormat", CHT_PROP_PERCENT_LABEL_FORMAT, Obj(6), 0, kHelp},
 };
 constexpr ChtPropertyInfo kPropsC0[] = {
-    {"Placement", 0xC000, kShort, 0, kHelp},
+    {"Placement", CHT_PROP_PIE_TITLES_PLACEMENT, kShort, 0, kHelp},
 };
 constexpr ChtPropertyInfo kPropsC1[] = {
-    {"SlicesBeforeOther", 0xC100, kShort, 0, kHelp},
-    {"OtherSliceText", 0xC101, kText, 0, kHelp},
+    {"SlicesBeforeOther", CHT_PROP_SLICES_BEFORE_OTHER, kShort, 0, kHelp},
+    {"OtherSliceText", CHT_PROP_OTHER_SLICE_TEXT, kText, 0, kHelp},
 };
 constexpr ChtPropertyInfo kPropsC2[] = {
-    {"LabelPlacement", 0xC200, kShort, 0, kHelp},
-    {"ValueLabelPlacement", 0xC201, kShort, 0, kHelp},
-    {"PercentLabelPlacement", 0xC202, kShort, 0, kHelp},
-    {"TextLabelPlacement", 0xC203, kShort, 0, kHelp},
+    {"LabelPlacement", CHT_PROP_PIES_LABEL_PLACEMENT, kShort, 0, kHelp},
+    {"ValueLabelPlacement", CHT_PROP_VALUE_LABEL_PLACEMENT, kShort, 0, kHelp},
+    {"PercentLabelPlacement", CHT_PROP_PERCENT_LABEL_PLACEMENT, kShort, 0, kHelp},
+    {"TextLabelPlacement", CHT_PROP_TEXT_LABEL_PLACEMENT, kShort, 0, kHelp},
 };
 constexpr ChtPropertyInfo kPropsC3[] = {
-    {"RadarHasPolygonalBoundary", 0xC300, kShort, 0, kHelp},
+    {"RadarHasPolygonalBoundary", CHT_PROP_RADAR_HAS_POLYGONAL_BOUNDARY, kShort, 0, kHelp},
 };
 constexpr ChtPropertyInfo kPropsC4[] = {
-    {"HasPicture", 0xC400, kShort, kRO, kHelp},
+    {"HasPicture", CHT_PROP_HAS_PICTURE, kShort, kRO, kHelp},
 };
 constexpr ChtPropertyInfo kPropsC5[] = {
-    {"TickLabelSkip", 0xC500, kShort, 0, kHelp},
+    {"TickLabelSkip", CHT_PROP_Z_AXIS_TICK_LABEL_SKIP, kShort, 0, kHelp},
 };
 constexpr ChtPropertyInfo kPropsC6[] = {
-    {"PlacementIsManual", 0xC600, kShort, 0, kHelp},
-    {"DataArrangement", 0xC601, kShort, 0, kHelp},
+    {"PlacementIsManual", CHT_PROP_GRID_PLACEMENT_IS_MANUAL, kShort, 0, kHelp},
+    {"DataArrangement", CHT_PROP_DATA_ARRANGEMENT, kShort, 0, kHelp},
 };
 constexpr ChtPropertyInfo kPropsC7[] = {
-    {"Visible", 0xC700, kShort, 0, kHelp},
+    {"Visible", CHT_PROP_TABLE_VISIBLE, kShort, 0, kHelp},
 };
 constexpr ChtPropertyInfo kPropsC8[] = {
-    {"ShowInDataArea", 0xC800, kShort, 0, kHelp},
-    {"ShowInHeaderArea", 0xC801, kShort, 0, kHelp},
+    {"ShowInDataArea", CHT_PROP_SHOW_IN_DATA_AREA, kShort, 0, kHelp},
+    {"ShowInHeaderArea", CHT_PROP_SHOW_IN_HEADER_AREA, kShort, 0, kHelp},
 };
 constexpr ChtPropertyInfo kPropsC9[] = {
-    {"PlacementIsManual", 0xC900, kShort, 0, kHelp},
-    {"SizeIsManual", 0xC901, kShort, 0, kHelp},
+    {"PlacementIsManual", CHT_PROP_PLACEMENT_IS_MANUAL, kShort, 0, kHelp},
+    {"SizeIsManual", CHT_PROP_SIZE_IS_MANUAL, kShort, 0, kHelp},
 };
 constexpr ChtPropertyInfo kPropsCA[] = {
-    {"Font", 0xCA00, Obj(5), 0, kHelp},
-    {"Rotation", 0xCA01, kShort, 0, kHelp},
+    {"Font", CHT_PROP_DATA_LABEL_FONT, Obj(5), 0, kHelp},
+    {"Rotation", CHT_PROP_ROTATION, kShort, 0, kHelp},
 };
 constexpr ChtPropertyInfo kPropsCC[] = {
-    {"Fill", 0xCC00, Obj(3), 0, kHelp},
+    {"Fill", CHT_PROP_SLICE_FILL, Obj(3), 0, kHelp},
 };
 constexpr ChtPropertyInfo kPropsCD[] = {
-    {"Fill", 0xCD00, Obj(3), 0, kHelp},
-    {"Edge", 0xCD01, Obj(4), 0, kHelp},
+    {"Fill", CHT_PROP_FILL, Obj(3), 0, kHelp},
+    {"Edge", CHT_PROP_EDGE, Obj(4), 0, kHelp},
 };
 constexpr ChtPropertyInfo kPropsCE[] = {
-    {"Edge", 0xCE00, Obj(4), 0, kHelp},
+    {"Edge", CHT_PROP_LINE_EDGE, Obj(4), 0, kHelp},
 };
 constexpr ChtPropertyInfo kPropsCF[] = {
-    {"Font", 0xCF00, Obj(5), 0, kHelp},
+    {"Font", CHT_PROP_TEXT_FONT, Obj(5), 0, kHelp},
 };
 constexpr ChtPropertyInfo kPropsD1[] = {
-    {"Format", 0xD100, Obj(6), 0, kHelp},
+    {"Format", CHT_PROP_TABLE_SERIES_FORMAT, Obj(6), 0, kHelp},
 };
 constexpr ChtPropertyInfo kPropsD2[] = {
-    {"DataLink", 0xD200, Obj(10), 0, kHelp},
+    {"DataLink", CHT_PROP_TEXT_DATA_LINK, Obj(10), 0, kHelp},
 };
 constexpr ChtPropertyInfo kPropsD7[] = {
-    {"Title", 0xD700, Obj(16), 0, kHelp},
-    {"Note", 0xD701, Obj(16), 0, kHelp},
-    {"Legend", 0xD702, Obj(23), 0, kHelp},
-    {"Plot", 0xD703, Obj(25), 0, kHelp},
-    {"XAxis", 0xD704, Obj(17), 0, kHelp},
-    {"YAxis", 0xD705, Obj(17), 0, kHelp},
-    {"SecondYAxis", 0xD706, Obj(17), 0, kHelp},
-    {"ZAxis", 0xD707, Obj(19), 0, kHelp},
-    {"Series", 0xD708, Obj(28), 0, kHelp},
-    {"StackedTotalsLabels", 0xD709, Obj(32), 0, kHelp},
-    {"StackedTotalsFormat", 0xD70A, Obj(6), 0, kHelp},
-    {"Pies", 0xD70B, Obj(34), 0, kHelp},
-    {"PieSlices", 0xD70C, Obj(39), 0, kHelp},
-    {"RadarAxisTitles", 0xD70D, Obj(12), 0, kHelp},
-    {"Table", 0xD70E, Obj(41), 0, kHelp},
-    {"NumberGrid", 0xD70F, Obj(42), 0, kHelp},
+    {"Title", CHT_PROP_CHART_TITLE, Obj(16), 0, kHelp},
+    {"Note", CHT_PROP_NOTE, Obj(16), 0, kHelp},
+    {"Legend", CHT_PROP_LEGEND, Obj(23), 0, kHelp},
+    {"Plot", CHT_PROP_PLOT, Obj(25), 0, kHelp},
+    {"XAxis", CHT_PROP_X_AXIS, Obj(17), 0, kHelp},
+    {"YAxis", CHT_PROP_Y_AXIS, Obj(17), 0, kHelp},
+    {"SecondYAxis", CHT_PROP_SECOND_Y_AXIS, Obj(17), 0, kHelp},
+    {"ZAxis", CHT_PROP_Z_AXIS, Obj(19), 0, kHelp},
+    {"Series", CHT_PROP_SERIES, Obj(28), 0, kHelp},
+    {"StackedTotalsLabels", CHT_PROP_STACKED_TOTALS_LABELS, Obj(32), 0, kHelp},
+    {"StackedTotalsFormat", CHT_PROP_STACKED_TOTALS_FORMAT, Obj(6), 0, kHelp},
+    {"Pies", CHT_PROP_PIES, Obj(34), 0, kHelp},
+    {"PieSlices", CHT_PROP_PIE_SLICES, Obj(39), 0, kHelp},
+    {"RadarAxisTitles", CHT_PROP_RADAR_AXIS_TITLES, Obj(12), 0, kHelp},
+    {"Table", CHT_PROP_TABLE, Obj(41), 0, kHelp},
+    {"NumberGrid", CHT_PROP_NUMBER_GRID, Obj(42), 0, kHelp},
 };
 constexpr ChtPropertyInfo kPropsD9[] = {
-    {"Lines", 0xD900, Obj(15), 0, kHelp},
-    {"DataLink", 0xD901, Obj(10), 0, kHelp},
+    {"Lines", CHT_PROP_LINES, Obj(15), 0, kHelp},
+    {"DataLink", CHT_PROP_TITLE_BOX_DATA_LINK, Obj(10), 0, kHelp},
 };
 constexpr ChtPropertyInfo kPropsDA[] = {
-    {"Entries", 0xDA00, Obj(24), 0, kHelp},
-    {"DataLink", 0xDA01, Obj(10), 0, kHelp},
+    {"Entries", CHT_PROP_ENTRIES, Obj(24), 0, kHelp},
+    {"DataLink", CHT_PROP_LEGEND_DATA_LINK, Obj(10), 0, kHelp},
 };
 constexpr ChtPropertyInfo kPropsDB[] = {
-    {"Scale", 0xDB00, Obj(18), 0, kHelp},          {"MajorTickmarks", 0xDB01, Obj(22), 0, kHelp},
-    {"MinorTickmarks", 0xDB02, Obj(22), 0, kHelp}, {"TickLabels", 0xDB03, Obj(12), 0, kHelp},
-    {"TickLabelsLink", 0xDB04, Obj(10), 0, kHelp},
+    {"Scale", CHT_PROP_SCALE, Obj(18), 0, kHelp},
+    {"MajorTickmarks", CHT_PROP_MAJOR_TICKMARKS, Obj(22), 0, kHelp},
+    {"MinorTickmarks", CHT_PROP_MINOR_TICKMARKS, Obj(22), 0, kHelp},
+    {"TickLabels", CHT_PROP_AXIS_TICK_LABELS, Obj(12), 0, kHelp},
+    {"TickLabelsLink", CHT_PROP_TICK_LABELS_LINK, Obj(10), 0, kHelp},
 };
 constexpr ChtPropertyInfo kPropsDC[] = {
-    {"Title", 0xDC00, Obj(46), 0, kHelp},
-    {"Subtitle", 0xDC01, Obj(46), 0, kHelp},
-    {"MajorGridlines", 0xDC02, Obj(21), 0, kHelp},
-    {"MinorGridlines", 0xDC03, Obj(22), 0, kHelp},
+    {"Title", CHT_PROP_AXIS_TITLE, Obj(46), 0, kHelp},
+    {"Subtitle", CHT_PROP_SUBTITLE, Obj(46), 0, kHelp},
+    {"MajorGridlines", CHT_PROP_MAJOR_GRIDLINES, Obj(21), 0, kHelp},
+    {"MinorGridlines", CHT_PROP_MINOR_GRIDLINES, Obj(22), 0, kHelp},
 };
 constexpr ChtPropertyInfo kPropsDD[] = {
-    {"TickLabels", 0xDD00, Obj(12), 0, kHelp},
+    {"TickLabels", CHT_PROP_Z_AXIS_TICK_LABELS, Obj(12), 0, kHelp},
 };
 constexpr ChtPropertyInfo kPropsDE[] = {
-    {"TextLabel", 0xDE00, Obj(8), 0, kHelp},
+    {"TextLabel", CHT_PROP_TEXT_LABEL, Obj(8), 0, kHelp},
 };
 constexpr ChtPropertyInfo kPropsDF[] = {
-    {"LeftWall", 0xDF00, Obj(26), 0, kHelp},          {"RightWall", 0xDF01, Obj(26), 0, kHelp},
-    {"PlatformTopFace", 0xDF02, Obj(26), 0, kHelp},   {"PlatformFrontFace", 0xDF03, Obj(26), 0, kHelp},
-    {"PlatformRightFace", 0xDF04, Obj(26), 0, kHelp},
+    {"LeftWall", CHT_PROP_LEFT_WALL, Obj(26), 0, kHelp},
+    {"RightWall", CHT_PROP_RIGHT_WALL, Obj(26), 0, kHelp},
+    {"PlatformTopFace", CHT_PROP_PLATFORM_TOP_FACE, Obj(26), 0, kHelp},
+    {"PlatformFrontFace", CHT_PROP_PLATFORM_FRONT_FACE, Obj(26), 0, kHelp},
+    {"PlatformRightFace", CHT_PROP_PLATFORM_RIGHT_FACE, Obj(26), 0, kHelp},
 };
 constexpr ChtPropertyInfo kPropsE0[] = {
-    {"DataPoints", 0xE000, Obj(30), 0, kHelp},
-    {"Regression", 0xE001, Obj(31), 0, kHelp},
-    {"DataLabels", 0xE002, Obj(32), 0, kHelp},
+    {"DataPoints", CHT_PROP_DATA_POINTS, Obj(30), 0, kHelp},
+    {"Regression", CHT_PROP_REGRESSION, Obj(31), 0, kHelp},
+    {"DataLabels", CHT_PROP_DATA_LABELS, Obj(32), 0, kHelp},
 };
 constexpr ChtPropertyInfo kPropsE1[] = {
-    {"Slices", 0xE100, Obj(39), 0, kHelp},
+    {"Slices", CHT_PROP_SLICES, Obj(39), 0, kHelp},
 };
 constexpr ChtPropertyInfo kPropsE2[] = {
-    {"RowHeaders", 0xE200, Obj(32), 0, kHelp},          {"ColumnHeaders", 0xE201, Obj(32), 0, kHelp},
-    {"SeriesData", 0xE202, Obj(43), 0, kHelp},          {"FirstHorizontal", 0xE203, Obj(44), 0, kHelp},
-    {"InteriorHorizontals", 0xE204, Obj(45), 0, kHelp}, {"FirstVertical", 0xE205, Obj(44), 0, kHelp},
-    {"InteriorVerticals", 0xE206, Obj(45), 0, kHelp},
+    {"RowHeaders", CHT_PROP_ROW_HEADERS, Obj(32), 0, kHelp},
+    {"ColumnHeaders", CHT_PROP_COLUMN_HEADERS, Obj(32), 0, kHelp},
+    {"SeriesData", CHT_PROP_SERIES_DATA, Obj(43), 0, kHelp},
+    {"FirstHorizontal", CHT_PROP_FIRST_HORIZONTAL, Obj(44), 0, kHelp},
+    {"InteriorHorizontals", CHT_PROP_INTERIOR_HORIZONTALS, Obj(45), 0, kHelp},
+    {"FirstVertical", CHT_PROP_FIRST_VERTICAL, Obj(44), 0, kHelp},
+    {"InteriorVerticals", CHT_PROP_INTERIOR_VERTICALS, Obj(45), 0, kHelp},
 };
 constexpr ChtPropertyInfo kPropsE3[] = {
-    {"RowTotals", 0xE300, Obj(32), 0, kHelp},
-    {"ColumnTotals", 0xE301, Obj(32), 0, kHelp},
-    {"RowTotalsHeader", 0xE302, Obj(11), 0, kHelp},
-    {"ColumnTotalsHeader", 0xE303, Obj(11), 0, kHelp},
+    {"RowTotals", CHT_PROP_ROW_TOTALS, Obj(32), 0, kHelp},
+    {"ColumnTotals", CHT_PROP_COLUMN_TOTALS, Obj(32), 0, kHelp},
+    {"RowTotalsHeader", CHT_PROP_ROW_TOTALS_HEADER, Obj(11), 0, kHelp},
+    {"ColumnTotalsHeader", CHT_PROP_COLUMN_TOTALS_HEADER, Obj(11), 0, kHelp},
 };
 constexpr ChtPropertyInfo kProps03[] = {
-    {"Width", 0x0300, kShort, 0, kHelp},          {"Pattern", 0x0301, kShort, 0, kHelp},
-    {"ForeColorIndex", 0x0302, kShort, 0, kHelp}, {"BackColorIndex", 0x0303, kShort, 0, kHelp},
-    {"Style", 0x0304, kShort, 0, kHelp},
+    {"Width", CHT_PROP_BORDER_WIDTH, kShort, 0, kHelp},
+    {"Pattern", CHT_PROP_BORDER_PATTERN, kShort, 0, kHelp},
+    {"ForeColorIndex", CHT_PROP_BORDER_FORE_COLOR_INDEX, kShort, 0, kHelp},
+    {"BackColorIndex", CHT_PROP_BORDER_BACK_COLOR_INDEX, kShort, 0, kHelp},
+    {"Style", CHT_PROP_BORDER_STYLE, kShort, 0, kHelp},
 };
 constexpr ChtPropertyInfo kProps04[] = {
-    {"Pattern", 0x0400, kShort, 0, kHelp},
-    {"ForeColorIndex", 0x0401, kShort, 0, kHelp},
-    {"BackColorIndex", 0x0402, kShort, 0, kHelp},
-    {"Shape", 0x0403, kShort, 0, kHelp},
+    {"Pattern", CHT_PROP_BACKGROUND_PATTERN, kShort, 0, kHelp},
+    {"ForeColorIndex", CHT_PROP_BACKGROUND_FORE_COLOR_INDEX, kShort, 0, kHelp},
+    {"BackColorIndex", CHT_PROP_BACKGROUND_BACK_COLOR_INDEX, kShort, 0, kHelp},
+    {"Shape", CHT_PROP_BACKGROUND_SHAPE, kShort, 0, kHelp},
 };
 constexpr ChtPropertyInfo kProps05[] = {
-    {"Size", 0x0501, kShort, 0, kHelp},           {"FaceName", 0x0502, kText, 0, kHelp},
-    {"Plain", 0x0503, kShort, 0, kHelp},          {"Bold", 0x0504, kShort, 0, kHelp},
-    {"Italic", 0x0505, kShort, 0, kHelp},         {"Underline", 0x0506, kShort, 0, kHelp},
-    {"Align", 0x050B, kShort, 0, kHelp},          {"ForeColorIndex", 0x050C, kShort, 0, kHelp},
-    {"BackColorIndex", 0x050D, kShort, 0, kHelp}, {"StrikeThrough", 0x0517, kShort, 0, kHelp},
+    {"Size", CHT_PROP_FONT_SIZE, kShort, 0, kHelp},
+    {"FaceName", CHT_PROP_FONT_FACE_NAME, kText, 0, kHelp},
+    {"Plain", CHT_PROP_FONT_PLAIN, kShort, 0, kHelp},
+    {"Bold", CHT_PROP_FONT_BOLD, kShort, 0, kHelp},
+    {"Italic", CHT_PROP_FONT_ITALIC, kShort, 0, kHelp},
+    {"Underline", CHT_PROP_FONT_UNDERLINE, kShort, 0, kHelp},
+    {"Align", CHT_PROP_FONT_ALIGN, kShort, 0, kHelp},
+    {"ForeColorIndex", CHT_PROP_FONT_FORE_COLOR_INDEX, kShort, 0, kHelp},
+    {"BackColorIndex", CHT_PROP_FONT_BACK_COLOR_INDEX, kShort, 0, kHelp},
+    {"StrikeThrough", CHT_PROP_FONT_STRIKE_THROUGH, kShort, 0, kHelp},
 };
 constexpr ChtPropertyInfo kProps06[] = {
-    {"ShadowPattern", 0x0600, kShort, 0, kHelp},
-    {"ShadowForeColorIndex", 0x0601, kShort, 0, kHelp},
-    {"ShadowBackColorIndex", 0x0602, kShort, 0, kHelp},
-    {"HorizMatte", 0x0603, kShort, 0, kHelp},
-    {"VertMatte", 0x0604, kShort, 0, kHelp},
-    {"Shape", 0x0605, kShort, 0, kHelp},
-    {"EdgeBackColorIndex", 0x0606, kShort, 0, kHelp},
-    {"EdgePattern", 0x0607, kShort, 0, kHelp},
-    {"Width", 0x0608, kShort, 0, kHelp},
-    {"LineStyle", 0x0609, kShort, 0, kHelp},
-    {"ForeColorIndex", 0x060A, kShort, 0, kHelp},
-    {"BackColorIndex", 0x060B, kShort, 0, kHelp},
-    {"FillPattern", 0x060C, kShort, 0, kHelp},
-    {"InnerBorder", 0x060D, kShort, 0, kHelp},
-    {"OuterBorder", 0x060E, kShort, 0, kHelp},
-    {"ShadowSize", 0x060F, kShort, 0, kHelp},
-    {"Normal", 0x0610, kShort, 0, kHelp},
-    {"EdgeForeColorIndex", 0x0611, kShort, 0, kHelp},
+    {"ShadowPattern", CHT_PROP_FRAME_SHADOW_PATTERN, kShort, 0, kHelp},
+    {"ShadowForeColorIndex", CHT_PROP_FRAME_SHADOW_FORE_COLOR_INDEX, kShort, 0, kHelp},
+    {"ShadowBackColorIndex", CHT_PROP_FRAME_SHADOW_BACK_COLOR_INDEX, kShort, 0, kHelp},
+    {"HorizMatte", CHT_PROP_FRAME_HORIZ_MATTE, kShort, 0, kHelp},
+    {"VertMatte", CHT_PROP_FRAME_VERT_MATTE, kShort, 0, kHelp},
+    {"Shape", CHT_PROP_FRAME_SHAPE, kShort, 0, kHelp},
+    {"EdgeBackColorIndex", CHT_PROP_FRAME_EDGE_BACK_COLOR_INDEX, kShort, 0, kHelp},
+    {"EdgePattern", CHT_PROP_FRAME_EDGE_PATTERN, kShort, 0, kHelp},
+    {"Width", CHT_PROP_FRAME_WIDTH, kShort, 0, kHelp},
+    {"LineStyle", CHT_PROP_FRAME_LINE_STYLE, kShort, 0, kHelp},
+    {"ForeColorIndex", CHT_PROP_FRAME_FORE_COLOR_INDEX, kShort, 0, kHelp},
+    {"BackColorIndex", CHT_PROP_FRAME_BACK_COLOR_INDEX, kShort, 0, kHelp},
+    {"FillPattern", CHT_PROP_FRAME_FILL_PATTERN, kShort, 0, kHelp},
+    {"InnerBorder", CHT_PROP_FRAME_INNER_BORDER, kShort, 0, kHelp},
+    {"OuterBorder", CHT_PROP_FRAME_OUTER_BORDER, kShort, 0, kHelp},
+    {"ShadowSize", CHT_PROP_FRAME_SHADOW_SIZE, kShort, 0, kHelp},
+    {"Normal", CHT_PROP_FRAME_NORMAL, kShort, 0, kHelp},
+    {"EdgeForeColorIndex", CHT_PROP_FRAME_EDGE_FORE_COLOR_INDEX, kShort, 0, kHelp},
 };
 constexpr ChtPropertyInfo kProps48[] = {
-    {"Visible", 0x4804, kShort, 0, kHelp},
+    {"Visible", CHT_PROP_VISIBLE, kShort, 0, kHelp},
 };
 constexpr ChtPropertyInfo kProps49[] = {
-    {"Text", 0x4900, kText, 0, kHelp},
+    {"Text", CHT_PROP_TEXT, kText, 0, kHelp},
 };
 constexpr ChtPropertyInfo kProps4A[] = {
-    {"Type", 0x4A00, kShort, 0, kHelp},         {"String", 0x4A01, kText, 0, kHelp},
-    {"ListSelection", 0x4A02, kLong, 0, kHelp}, {"Parentheses", 0x4A03, kShort, 0, kHelp},
-    {"Precision", 0x4A04, kShort, 0, kHelp},
+    {"Type", CHT_PROP_NUMBER_FORMAT_TYPE, kShort, 0, kHelp},
+    {"String", CHT_PROP_NUMBER_FORMAT_STRING, kText, 0, kHelp},
+    {"ListSelection", CHT_PROP_NUMBER_FORMAT_LIST_SELECTION, kLong, 0, kHelp},
+    {"Parentheses", CHT_PROP_NUMBER_FORMAT_PARENTHESES, kShort, 0, kHelp},
+    {"Precision", CHT_PROP_NUMBER_FORMAT_PRECISION, kShort, 0, kHelp},
 };
 constexpr ChtPropertyInfo kProps4E[] = {
-    {"X", 0x4E00, kLong, 0, kHelp},
-    {"Y", 0x4E01, kLong, 0, kHelp},
-    {"Width", 0x4E02, kLong, 0, kHelp},
-    {"Height", 0x4E03, kLong, 0, kHelp},
+    {"X", CHT_PROP_X, kLong, 0, kHelp},
+    {"Y", CHT_PROP_Y, kLong, 0, kHelp},
+    {"Width", CHT_PROP_WIDTH, kLong, 0, kHelp},
+    {"Height", CHT_PROP_HEIGHT, kLong, 0, kHelp},
 };
 
 // Methods and events.
@@ -354,32 +396,35 @@ constexpr uint32_t kItemTypes[] = {Obj(1), CHT_TYPE_ANY_OBJECT, kShort};
 constexpr const char *kFileName[] = {"FileName"};
 constexpr const char *kIndexName[] = {"Index"};
 
-constexpr ChtMethodInfo kMethods46[] = {{"Select", 0x4600, kNoArguments, nullptr, 1, 0, 0, kHelp}};
-constexpr ChtMethodInfo kMethodsA0[] = {{"UpdateLinks", 0xA000, kNoArguments, nullptr, 1, 0, 0, kHelp}};
-constexpr ChtMethodInfo kMethodsAA[] = {{"RevertLayout", 0xAA00, kNoArguments, nullptr, 1, 0, 0, kHelp}};
+constexpr ChtMethodInfo kMethods46[] = {{"Select", CHT_METHOD_SELECT, kNoArguments, nullptr, 1, 0, 0, kHelp}};
+constexpr ChtMethodInfo kMethodsA0[] = {
+    {"UpdateLinks", CHT_METHOD_UPDATE_LINKS, kNoArguments, nullptr, 1, 0, 0, kHelp}};
+constexpr ChtMethodInfo kMethodsAA[] = {
+    {"RevertLayout", CHT_METHOD_REVERT_LAYOUT, kNoArguments, nullptr, 1, 0, 0, kHelp}};
 constexpr ChtMethodInfo kMethodsAF[] = {
-    {"SaveChartStyle", 0xAF00, kFileArgument, kFileName, 2, 0, 0, kHelp},
-    {"ApplyChartStyle", 0xAF01, kFileArgument, kFileName, 2, 0, 0, kHelp},
+    {"SaveChartStyle", CHT_METHOD_SAVE_CHART_STYLE, kFileArgument, kFileName, 2, 0, 0, kHelp},
+    {"ApplyChartStyle", CHT_METHOD_APPLY_CHART_STYLE, kFileArgument, kFileName, 2, 0, 0, kHelp},
 };
 constexpr ChtMethodInfo kMethodsB8[] = {
-    {"Open", 0xB800, kNoArguments, nullptr, 1, 0, 0, kHelp},
-    {"Close", 0xB801, kNoArguments, nullptr, 1, 0, 0, kHelp},
-    {"Cancel", 0xB802, kNoArguments, nullptr, 1, 0, 0, kHelp},
+    {"Open", CHT_METHOD_OPEN, kNoArguments, nullptr, 1, 0, 0, kHelp},
+    {"Close", CHT_METHOD_CLOSE, kNoArguments, nullptr, 1, 0, 0, kHelp},
+    {"Cancel", CHT_METHOD_CANCEL, kNoArguments, nullptr, 1, 0, 0, kHelp},
 };
 constexpr ChtMethodInfo kMethodsC4[] = {
-    {"PastePicture", 0xC400, kNoArguments, nullptr, 1, 0, 0, kHelp},
-    {"DeletePicture", 0xC401, kNoArguments, nullptr, 1, 0, 0, kHelp},
+    {"PastePicture", CHT_METHOD_PASTE_PICTURE, kNoArguments, nullptr, 1, 0, 0, kHelp},
+    {"DeletePicture", CHT_METHOD_DELETE_PICTURE, kNoArguments, nullptr, 1, 0, 0, kHelp},
 };
-constexpr ChtMethodInfo kMethodsE4[] = {{"Item", 0xE400, kItemTypes, kIndexName, 2, 0, 0, kHelp}};
-constexpr ChtMethodInfo kMethods4A[] = {{"SetNumericFormat", 0x4A00, kNoArguments, nullptr, 1, 0, 0, kHelp}};
+constexpr ChtMethodInfo kMethodsE4[] = {{"Item", CHT_METHOD_ITEM, kItemTypes, kIndexName, 2, 0, 0, kHelp}};
+constexpr ChtMethodInfo kMethods4A[] = {
+    {"SetNumericFormat", CHT_METHOD_SET_NUMERIC_FORMAT, kNoArguments, nullptr, 1, 0, 0, kHelp}};
 constexpr ChtMethodInfo kMethods91[] = {
-    {"Cut", 0x9100, kNoArguments, nullptr, 1, 0, 0, kHelp},
-    {"Copy", 0x9101, kNoArguments, nullptr, 1, 0, 0, kHelp},
+    {"Cut", CHT_METHOD_CUT, kNoArguments, nullptr, 1, 0, 0, kHelp},
+    {"Copy", CHT_METHOD_COPY, kNoArguments, nullptr, 1, 0, 0, kHelp},
 };
 
 constexpr ChtMethodInfo kEvents46[] = {
-    {"OnSelect", 0x4600, kNoArguments, nullptr, 1, 0, 0, kHelp},
-    {"OnDeselect", 0x4601, kNoArguments, nullptr, 1, 0, 0, kHelp},
+    {"OnSelect", CHT_EVENT_ON_SELECT, kNoArguments, nullptr, 1, 0, 0, kHelp},
+    {"OnDeselect", CHT_EVENT_ON_DESELECT, kNoArguments, nullptr, 1, 0, 0, kHelp},
 };
 
 // The member groups, in the order the descriptor lists them.

@@ -5,13 +5,13 @@
 
 #include "chart/draw/axis_geometry.h"
 #include "chart/draw/grid_lines.h"
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 #include "chart/model/designator.h"
 #include "chart/props/axis_props.h"
-#include "chart/props/chart_style_fields.h"
+#include "chart/store/chart_style_fields.h"
 #include "chart/props/chart_type_props.h"
 #include "chart/props/prop_dispatch.h"
-#include "chart/props/prop_request.h"
+#include "chart/model/prop_request.h"
 #include "chart/store/record_io.h"
 #include "chart/store/stored_objects.h"
 

@@ -2,31 +2,19 @@
 // their manual switches, cross point, direction, and the units exponent.
 #include <cmath>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
+#include "chart/core/property_ids.h"
 #include "chart/layout/axis_scale.h"
 #include "chart/layout/chart_texts.h"
 #include "chart/props/axis_props.h"
 #include "chart/props/chart_style.h"
-#include "chart/props/chart_style_fields.h"
+#include "chart/store/chart_style_fields.h"
 #include "chart/props/chart_type_props.h"
 #include "chart/props/prop_dispatch.h"
 #include "chart/props/prop_handlers.h"
-#include "chart/support/numeric.h"
+#include "chart/core/numeric.h"
 
 namespace {
-
-constexpr uint16_t kCrossPointIsManual = 0xB301;
-constexpr uint16_t kCrossPoint = 0xB302;
-constexpr uint16_t kMaximum = 0xB305;
-constexpr uint16_t kMaximumIsManual = 0xB306;
-constexpr uint16_t kMinimum = 0xB307;
-constexpr uint16_t kMinimumIsManual = 0xB308;
-constexpr uint16_t kMajorInterval = 0xB309;
-constexpr uint16_t kMajorIntervalIsManual = 0xB30A;
-constexpr uint16_t kMinorInterval = 0xB30B;
-constexpr uint16_t kMinorIntervalIsManual = 0xB30C;
-constexpr uint16_t kExponent = 0xB304;
-constexpr uint16_t kUnits = 0xB30E;
 
 constexpr int32_t kLinearScale = 0, kPercentScale = 1, kLogScale = 2;
 constexpr double kSmallest = 2.225e-308; // magnitudes below (but not 0) are ignored
@@ -105,14 +93,14 @@ struct Limit {
     bool maximum;
 };
 constexpr Limit kLimits[] = {
-    {kMaximum, kMaximumIsManual, CHT_AUTO_MAXIMUM, &ChtAxisScale::user_maximum, &ChtAxisScale::scale_maximum, true,
-     true},
-    {kMinimum, kMinimumIsManual, CHT_AUTO_MINIMUM, &ChtAxisScale::user_minimum, &ChtAxisScale::scale_minimum, true,
-     false},
-    {kMajorInterval, kMajorIntervalIsManual, CHT_AUTO_MAJOR, &ChtAxisScale::user_major_step, &ChtAxisScale::major_step,
-     false, true},
-    {kMinorInterval, kMinorIntervalIsManual, CHT_AUTO_MINOR, &ChtAxisScale::user_minor_step, &ChtAxisScale::minor_step,
-     false, false},
+    {CHT_PROP_MAXIMUM, CHT_PROP_MAXIMUM_IS_MANUAL, CHT_AUTO_MAXIMUM, &ChtAxisScale::user_maximum,
+     &ChtAxisScale::scale_maximum, true, true},
+    {CHT_PROP_MINIMUM, CHT_PROP_MINIMUM_IS_MANUAL, CHT_AUTO_MINIMUM, &ChtAxisScale::user_minimum,
+     &ChtAxisScale::scale_minimum, true, false},
+    {CHT_PROP_MAJOR_INTERVAL, CHT_PROP_MAJOR_INTERVAL_IS_MANUAL, CHT_AUTO_MAJOR, &ChtAxisScale::user_major_step,
+     &ChtAxisScale::major_step, false, true},
+    {CHT_PROP_MINOR_INTERVAL, CHT_PROP_MINOR_INTERVAL_IS_MANUAL, CHT_AUTO_MINOR, &ChtAxisScale::user_minor_step,
+     &ChtAxisScale::minor_step, false, false},
 };
 
 const Limit *LimitOf(uint16_t id) {
@@ -293,7 +281,7 @@ ChtPropStatus chPropCrossPoint(ChtInstance *chart, uint32_t designator, ChtPropR
         IsPercent(*axis) || chart->kind == CHT_KIND_RADAR)
         return CHT_PROP_NOT_MINE;
     const bool manual = IsManual(*axis, CHT_AUTO_CROSS_POINT);
-    if (request->id == kCrossPointIsManual) {
+    if (request->id == CHT_PROP_CROSS_POINT_IS_MANUAL) {
         if (reading)
             return chPropAnswer(request, manual ? 1 : 0);
         const bool on = chPropShort(request) != 0;
@@ -303,8 +291,8 @@ ChtPropStatus chPropCrossPoint(ChtInstance *chart, uint32_t designator, ChtPropR
         } else if (!on && manual) {
             if (undo) {
                 chBeginUndoGroup(chart);
-                RecordDouble(chart, designator, kCrossPoint, axis->cross_value);
-                chRecordAxisNumber(chart, designator, kCrossPointIsManual, 1);
+                RecordDouble(chart, designator, CHT_PROP_CROSS_POINT, axis->cross_value);
+                chRecordAxisNumber(chart, designator, CHT_PROP_CROSS_POINT_IS_MANUAL, 1);
                 chEndUndoGroup(chart);
             }
             chSetAxisAutoBits(chart, axis, CHT_AUTO_CROSS_POINT, true);
@@ -322,12 +310,12 @@ ChtPropStatus chPropCrossPoint(ChtInstance *chart, uint32_t designator, ChtPropR
             return Refused(chart);
         if (undo) {
             if (!manual)
-                chRecordAxisNumber(chart, designator, kCrossPointIsManual, 0);
-            RecordDouble(chart, designator, kCrossPoint, manual ? axis->cross_value : 0.0);
+                chRecordAxisNumber(chart, designator, CHT_PROP_CROSS_POINT_IS_MANUAL, 0);
+            RecordDouble(chart, designator, CHT_PROP_CROSS_POINT, manual ? axis->cross_value : 0.0);
         }
         chSetAxisCrossPoint(chart, axis, v);
         chSetAxisAutoBits(chart, axis, CHT_AUTO_CROSS_POINT, false);
-        chPaletteNotify(chart, kCrossPointIsManual);
+        chPaletteNotify(chart, CHT_PROP_CROSS_POINT_IS_MANUAL);
     }
     chPaletteRefresh(chart);
     chPropChartChanged(chart);
@@ -363,8 +351,9 @@ ChtPropStatus chPropScaleExponent(ChtInstance *chart, uint32_t designator, ChtPr
                                                          : chAxisExponent(s, chScaleChartOf(chart, axis->number)));
     if (undo && !UserExponent(*axis)) {
         chBeginUndoGroup(chart);
-        chRecordAxisNumber(chart, designator, kUnits, kUnitsAutomatic);
-        chRecordAxisNumber(chart, designator, kExponent, chAxisExponent(s, chScaleChartOf(chart, axis->number)));
+        chRecordAxisNumber(chart, designator, CHT_PROP_SCALE_UNITS, kUnitsAutomatic);
+        chRecordAxisNumber(chart, designator, CHT_PROP_EXPONENT,
+                           chAxisExponent(s, chScaleChartOf(chart, axis->number)));
         chEndUndoGroup(chart);
     }
     s.axis_flags |= CHT_AXIS_FIXED_EXPONENT;

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chart/core/engine.h"
+#include "chart/core/property_ids.h"
 #include "chart/draw/axis_draw.h"
 #include "chart/draw/axis_geometry.h"
-#include "chart/host/instance.h"
-#include "chart/host/paint.h"
+#include "chart/core/instance.h"
 #include "chart/layout/axis_frame.h"
 #include "chart/model/designator.h"
 #include "chart/props/axis_props.h"
@@ -15,22 +16,6 @@
 #include "chart/props/prop_handlers.h"
 
 namespace {
-
-constexpr uint16_t kMajorTickmarks = 0xB500;
-constexpr uint16_t kMinorTickmarks = 0xB501;
-constexpr uint16_t kTickmarksOfIndex = 0xB502;
-constexpr uint16_t kTickLabelCharWidth = 0xB400;
-constexpr uint16_t kTickLabelWidthIsManual = 0xB401;
-constexpr uint16_t kTickLabelPlacement = 0xB403;
-constexpr uint16_t kGridlineValue = 0xBB01;
-constexpr uint16_t kGridlineCount = 0xBC00;
-constexpr uint16_t kGridValuesManual = 0xBC01;
-constexpr uint16_t kGridShowLabels = 0xBC02;
-constexpr uint16_t kCurrentGridline = 0xBC03;
-constexpr uint16_t kSubtitlePlacement = 0xA203;
-constexpr uint16_t kSubtitleIsManual = 0xA204;
-constexpr uint16_t kSubtitleMode = 0xA206;
-constexpr uint16_t kTextProperty = 0x4900;
 
 constexpr int32_t kNoTicks = 3;     // TickmarkPlacement: no tick marks
 constexpr uint8_t kMinorIndex = 6;  // 0xB502: the designator index of minor tick marks
@@ -103,12 +88,12 @@ ChtPropStatus chPropTickmarks(ChtInstance *chart, uint32_t designator, ChtPropRe
     ChtAxisRecord *axis = chAxisRecord(chart, designator);
     if (!axis)
         return chNoAxisStatus(chart, designator);
-    if (request->id == kTickmarksOfIndex) {
+    if (request->id == CHT_PROP_TICKMARKS_OF_INDEX) {
         // Passed on as the major or minor placement of the whole axis.
         const uint32_t d = chPropDesignated(chart, designator);
         const bool minor = chDesignatorIndex(d) == kMinorIndex;
         ChtPropRequest one[2] = {*request, {}};
-        one[0].id = minor ? kMinorTickmarks : kMajorTickmarks;
+        one[0].id = minor ? CHT_PROP_MINOR_TICKMARK_PLACEMENT : CHT_PROP_MAJOR_TICKMARK_PLACEMENT;
         one[0].state = 0;
         const uint32_t whole = chMakeDesignator(chDesignatorType(d), kAnyIndex, kAnyItem);
         if (reading)
@@ -120,7 +105,7 @@ ChtPropStatus chPropTickmarks(ChtInstance *chart, uint32_t designator, ChtPropRe
     }
     if (chart->kind == CHT_KIND_RADAR)
         return CHT_PROP_NOT_MINE;
-    const bool major = request->id == kMajorTickmarks;
+    const bool major = request->id == CHT_PROP_MAJOR_TICKMARK_PLACEMENT;
     const uint8_t shown_bit = major ? CHT_AXIS_MAJOR_TICKS : CHT_AXIS_MINOR_TICKS;
     uint8_t &mark = major ? axis->major_mark : axis->minor_mark;
     uint8_t &shown = axis->layout.text_shown;
@@ -148,7 +133,7 @@ ChtPropStatus chPropTickLabels(ChtInstance *chart, uint32_t designator, ChtPropR
     ChtAxisRecord *axis = chAxisRecord(chart, designator);
     if (!axis)
         return chNoAxisStatus(chart, designator);
-    const bool placement = request->id == kTickLabelPlacement;
+    const bool placement = request->id == CHT_PROP_TICK_LABEL_PLACEMENT;
     if (!IsAxisObject(chart, designator) || (placement && chart->kind == CHT_KIND_SCATTER)) {
         if (placement)
             request->value = 0;
@@ -177,14 +162,14 @@ ChtPropStatus chPropTickLabels(ChtInstance *chart, uint32_t designator, ChtPropR
 
 ChtPropStatus chPropTickLabelWidth(ChtInstance *chart, uint32_t designator, ChtPropRequest *request, int32_t undo,
                                    int32_t reading) {
-    if (request->id != kTickLabelCharWidth && request->id != kTickLabelWidthIsManual)
+    if (request->id != CHT_PROP_TICK_LABEL_CHAR_WIDTH && request->id != CHT_PROP_TICK_LABEL_WIDTH_IS_MANUAL)
         return CHT_PROP_NOT_MINE; // the number grid's label skip is decided elsewhere
     ChtAxisRecord *axis = chAxisRecord(chart, designator);
     if (!axis)
         return chNoAxisStatus(chart, designator);
     uint8_t &flags = axis->scale.axis_flags;
     const bool manual = flags & kFixedLabelWidth;
-    if (request->id == kTickLabelWidthIsManual) {
+    if (request->id == CHT_PROP_TICK_LABEL_WIDTH_IS_MANUAL) {
         if (reading)
             return chPropAnswer(request, manual ? 1 : 0);
         flags = chPropShort(request) ? uint8_t(flags | kFixedLabelWidth) : uint8_t(flags & ~kFixedLabelWidth);
@@ -199,8 +184,8 @@ ChtPropStatus chPropTickLabelWidth(ChtInstance *chart, uint32_t designator, ChtP
     }
     if (undo && !manual) {
         chBeginUndoGroup(chart);
-        chRecordAxisNumber(chart, designator, kTickLabelWidthIsManual, 0);
-        chRecordAxisNumber(chart, designator, kTickLabelCharWidth, axis->layout.label_char_width);
+        chRecordAxisNumber(chart, designator, CHT_PROP_TICK_LABEL_WIDTH_IS_MANUAL, 0);
+        chRecordAxisNumber(chart, designator, CHT_PROP_TICK_LABEL_CHAR_WIDTH, axis->layout.label_char_width);
         chEndUndoGroup(chart);
     }
     axis->layout.label_char_width = uint16_t(width);
@@ -220,7 +205,7 @@ ChtPropStatus chPropGridlines(ChtInstance *chart, uint32_t designator, ChtPropRe
     uint8_t &current = axis->current_gridline;
     const int32_t v = chPropShort(request);
     switch (request->id) {
-    case kGridlineValue: {
+    case CHT_PROP_GRIDLINE_VALUE: {
         if (reading) {
             if (const ChtPropStatus s = chPropWriteDouble(request, 0.0); s != CHT_PROP_DONE)
                 return s;
@@ -242,7 +227,7 @@ ChtPropStatus chPropGridlines(ChtInstance *chart, uint32_t designator, ChtPropRe
         set.values[current - 1] = value;
         break;
     }
-    case kGridlineCount:
+    case CHT_PROP_GRIDLINE_COUNT:
         if (reading)
             return chPropAnswer(request, int32_t(set.count));
         if (v < 0 || v > kMostGridlines)
@@ -253,7 +238,7 @@ ChtPropStatus chPropGridlines(ChtInstance *chart, uint32_t designator, ChtPropRe
         if (current > set.count)
             current = uint8_t(set.count);
         break;
-    case kGridValuesManual:
+    case CHT_PROP_ARE_VALUES_MANUAL:
         if (reading)
             return chPropAnswer(request, (set.flags & CHT_GRIDLINES_MANUAL) ? 1 : 0);
         if (v)
@@ -262,7 +247,7 @@ ChtPropStatus chPropGridlines(ChtInstance *chart, uint32_t designator, ChtPropRe
             set.flags &= ~uint32_t(CHT_GRIDLINES_MANUAL | CHT_GRIDLINES_LABELS);
         FillFromScale(ScaleSource(chart, designator), &set);
         break;
-    case kGridShowLabels:
+    case CHT_PROP_SHOW_LABELS:
         if (reading)
             return chPropAnswer(request, (set.flags & CHT_GRIDLINES_LABELS) ? 1 : 0);
         if (v)
@@ -270,7 +255,7 @@ ChtPropStatus chPropGridlines(ChtInstance *chart, uint32_t designator, ChtPropRe
         else
             set.flags &= ~uint32_t(CHT_GRIDLINES_LABELS);
         break;
-    case kCurrentGridline:
+    case CHT_PROP_CURRENT_GRIDLINE:
         if (set.count == 0)
             return CHT_PROP_NOT_MINE;
         if (reading)
@@ -299,13 +284,13 @@ ChtPropStatus chPropAxisTitle(ChtInstance *chart, uint32_t designator, ChtPropRe
     const bool present = shown & CHT_AXIS_CAPTION_SHOWN;
     const int32_t v = chPropShort(request);
     switch (request->id) {
-    case kSubtitlePlacement:
+    case CHT_PROP_SUBTITLE_PLACEMENT:
         if (reading)
             return present ? chPropAnswer(request, (axis->title_bits & kSubtitleAdjacent) ? 1 : 0) : CHT_PROP_NOT_MINE;
         axis->title_bits =
             v == 1 ? uint8_t(axis->title_bits | kSubtitleAdjacent) : uint8_t(axis->title_bits & ~kSubtitleAdjacent);
         break;
-    case kSubtitleIsManual:
+    case CHT_PROP_SUBTITLE_IS_MANUAL:
         if (reading)
             return present ? chPropAnswer(request, (bits & kSubtitleManual) ? 1 : 0) : CHT_PROP_NOT_MINE;
         if (v) {
@@ -318,7 +303,7 @@ ChtPropStatus chPropAxisTitle(ChtInstance *chart, uint32_t designator, ChtPropRe
             chPaletteRefresh(chart);
         }
         break;
-    case kSubtitleMode: {
+    case CHT_PROP_SUBTITLE_MODE: {
         // The property's 0, 1, 2 are the modes 2, 1, 0.
         if (reading)
             return chPropAnswer(request, mode == 0 ? 2 : (mode == 1 ? 1 : 0));
@@ -326,7 +311,7 @@ ChtPropStatus chPropAxisTitle(ChtInstance *chart, uint32_t designator, ChtPropRe
             return CHT_PROP_BAD_VALUE;
         mode = uint8_t(2 - v);
         if (v == 1)
-            chPaletteNotify(chart, kTextProperty);
+            chPaletteNotify(chart, CHT_PROP_TEXT);
         chRefreshSelection(chart, designator);
         break;
     }

@@ -2,13 +2,15 @@
 // notices of the chart-level properties a style change touches.
 #include "chart/props/chart_style.h"
 
-#include "chart/host/engine.h"
-#include "chart/host/instance.h"
-#include "chart/host/menus.h"
+#include "chart/core/element_kinds.h"
+#include "chart/core/engine.h"
+#include "chart/core/instance.h"
+#include "chart/core/property_ids.h"
+#include "chart/core/upper_hooks.h"
 #include "chart/layout/pie_set.h"
 #include "chart/layout/series_records.h"
 #include "chart/model/designator.h"
-#include "chart/props/chart_style_fields.h"
+#include "chart/store/chart_style_fields.h"
 #include "chart/props/prop_dispatch.h"
 #include "chart/store/stored_objects.h"
 
@@ -17,16 +19,14 @@ namespace {
 constexpr uint8_t kAxisFlat = 0x01;       // layout bits: the axis is laid out horizontally
 constexpr uint8_t kAutoCrossPoint = 0x20; // automatic bits: the cross point is computed
 constexpr uint8_t kLabelOffset = 0x40;    // automatic bits: the X axis's label offset bit
-constexpr uint16_t kScaleType = 0xB300;
-constexpr uint16_t kHostScatterSwitch = 64775; // 1: the chart is now a scatter chart
 
 bool IsScatter(const ChtStyleRecord *r) { return r && r->style == CHT_STYLE_SCATTER; }
-bool IsLine(const ChtStyleRecord *r) { return r && r->type == CHT_TYPE_LINE && r->kind == CHT_STYLE_KIND_LINE; }
+bool IsLine(const ChtStyleRecord *r) { return r && r->type == CHT_TYPE_LINE && r->kind == CHT_KIND_LINES; }
 bool IsArea(const ChtStyleRecord *r) { return r && r->type == CHT_TYPE_AREA; }
 
 // The stacking bit a style takes when a chart enters it.
 uint16_t EnteringStackBits(const ChtStyleRecord &r) {
-    if (r.kind == CHT_STYLE_KIND_STACKED_BAR)
+    if (r.kind == CHT_KIND_STACKED_BARS)
         return CHT_FLAGS_STACK_BARS;
     if (r.style == 40)
         return CHT_FLAGS_STACK_AREAS;
@@ -55,29 +55,28 @@ void SetOrientation(ChtInstance *chart, const ChtStyleRecord &r) {
 // The old values of the properties a change of style may touch, each one
 // recorded for undo when it can be read.
 void RecordStyleUndo(ChtInstance *chart, const ChtStyleRecord *old_record, const ChtStyleRecord &r) {
-    constexpr uint16_t kIsAscending = 0xB303, kTickLabelSkip = 0xB402, kCrossIsManual = 0xB301, kCrossPoint = 0xB302;
-    constexpr uint16_t kChartIds[] = {0xA008, 0xA002, 0xA402, 0xA404}; // bar placement, stacked, light, row gap
-    constexpr uint16_t kLabelPlacement = 0xA900, kConnectPoints = 0xA102, kSeriesType = 0xA104;
+    constexpr uint16_t kChartIds[] = {CHT_PROP_BAR_PLACEMENT, CHT_PROP_IS_STACKED, CHT_PROP_THREE_D_LIGHT_SOURCE,
+                                      CHT_PROP_THREE_D_ROW_GAP_PERCENT}; // bar placement, stacked, light, row gap
     const uint32_t x = chMakeDesignator(ChtObjXAxis, 0, CHT_ITEM_NONE);
-    chRecordCurrentValue(chart, CHT_UNDO_OTHER, x, kScaleType);
-    chRecordCurrentValue(chart, CHT_UNDO_OTHER, x, kIsAscending);
+    chRecordCurrentValue(chart, CHT_UNDO_OTHER, x, CHT_PROP_AXIS_SCALE_TYPE);
+    chRecordCurrentValue(chart, CHT_UNDO_OTHER, x, CHT_PROP_IS_ASCENDING);
     if (IsScatter(&r))
-        chRecordCurrentValue(chart, CHT_UNDO_OTHER, x, kTickLabelSkip);
+        chRecordCurrentValue(chart, CHT_UNDO_OTHER, x, CHT_PROP_AXIS_TICK_LABEL_SKIP);
     for (uint32_t type : {ChtObjYAxis, ChtObjSecondYAxis}) {
         const uint32_t y = chMakeDesignator(type, 0, CHT_ITEM_NONE);
-        chRecordCurrentValue(chart, CHT_UNDO_OTHER, y, kCrossIsManual);
-        chRecordCurrentValue(chart, CHT_UNDO_OTHER, y, kCrossPoint, true);
-        chRecordCurrentValue(chart, CHT_UNDO_OTHER, y, kScaleType);
+        chRecordCurrentValue(chart, CHT_UNDO_OTHER, y, CHT_PROP_CROSS_POINT_IS_MANUAL);
+        chRecordCurrentValue(chart, CHT_UNDO_OTHER, y, CHT_PROP_CROSS_POINT, true);
+        chRecordCurrentValue(chart, CHT_UNDO_OTHER, y, CHT_PROP_AXIS_SCALE_TYPE);
     }
     for (uint16_t id : kChartIds)
         chRecordCurrentValue(chart, CHT_UNDO_OTHER, CHT_DESIGNATOR_CHART, id);
-    const bool mixed = old_record && old_record->kind == CHT_STYLE_KIND_MIXED;
+    const bool mixed = old_record && old_record->kind == CHT_KIND_MIXED;
     for (uint32_t i = 0; i < CHT_SERIES_COUNT; ++i) {
         const uint32_t series = chMakeDesignator(ChtObjSeries, i, CHT_ITEM_NONE);
-        chRecordCurrentValue(chart, CHT_UNDO_OTHER, series, kLabelPlacement);
-        chRecordCurrentValue(chart, CHT_UNDO_OTHER, series, kConnectPoints);
+        chRecordCurrentValue(chart, CHT_UNDO_OTHER, series, CHT_PROP_SERIES_LABEL_PLACEMENT);
+        chRecordCurrentValue(chart, CHT_UNDO_OTHER, series, CHT_PROP_CONNECT_POINTS);
         if (mixed)
-            chRecordCurrentValue(chart, CHT_UNDO_OTHER, series, kSeriesType);
+            chRecordCurrentValue(chart, CHT_UNDO_OTHER, series, CHT_PROP_SERIES_TYPE);
     }
 }
 
@@ -95,7 +94,7 @@ bool chChartIsHorizontal(const ChtInstance *chart) { return !(chart->axes[0].att
 bool chChartIsStacked(const ChtInstance *chart) {
     const ChtStyleRecord *r = chChartStyleRecord(chart);
     const uint16_t flags = chChartFlags(chart);
-    if (r && r->kind == CHT_STYLE_KIND_MIXED)
+    if (r && r->kind == CHT_KIND_MIXED)
         return flags & CHT_FLAGS_STACK_BARS;
     return flags & CHT_FLAGS_STACKING;
 }
@@ -162,12 +161,13 @@ int32_t chApplyStyle(ChtInstance *chart, uint32_t designator, int32_t style, int
         chChangeHlcoByte(chart, CHT_HLCO_CANDLESTICK, false);
     const bool host_data = !(chart->sheet_flags & CHT_SHEET_OWN_DATA);
     if (host_data && IsScatter(r) != IsScatter(old_record))
-        chCallHost(chart, kHostScatterSwitch, IsScatter(r) ? 1 : 0, 0);
+        chCallHost(chart, CHT_HOST_SCATTER_SWITCH, IsScatter(r) ? 1 : 0, 0);
 
     if (chart->notify_properties)
         chStyleNotify(chart, old_record, r);
-    chPaletteNotify(chart, 0xAE01);
-    chUpdateChartMenu(chart);
+    chPaletteNotify(chart, CHT_PROP_SELECTION_TYPE);
+    if (const auto update = chUpperHooks().update_chart_menu)
+        update(chart);
     return 1;
 }
 
@@ -186,28 +186,28 @@ void chStyleNotify(ChtInstance *chart, const ChtStyleRecord *old_record, const C
     const ChtStyleRecord none = {};
     const ChtStyleRecord &o = old_record ? *old_record : none;
     const ChtStyleRecord &n = *new_record;
-    const bool shaped = n.kind == CHT_STYLE_KIND_LINE || n.kind == CHT_STYLE_KIND_BAR ||
-                        n.kind == CHT_STYLE_KIND_STACKED_BAR || n.kind == CHT_STYLE_KIND_GROUPS;
+    const bool shaped = n.kind == CHT_KIND_LINES || n.kind == CHT_KIND_BARS || n.kind == CHT_KIND_STACKED_BARS ||
+                        n.kind == CHT_KIND_GROUPS;
     uint16_t ids[8];
     int count = 0;
     if (o.type != n.type)
-        ids[count++] = 0xA000;
+        ids[count++] = CHT_PROP_CHART_TYPE;
     if (shaped) {
         if (o.horizontal != n.horizontal)
-            ids[count++] = 0xA001;
-        if ((o.kind == CHT_STYLE_KIND_STACKED_BAR) != (n.kind == CHT_STYLE_KIND_STACKED_BAR))
-            ids[count++] = 0xA002;
+            ids[count++] = CHT_PROP_IS_HORIZONTAL;
+        if ((o.kind == CHT_KIND_STACKED_BARS) != (n.kind == CHT_KIND_STACKED_BARS))
+            ids[count++] = CHT_PROP_IS_STACKED;
         if ((o.depth == 2) != (n.depth == 2))
-            ids[count++] = 0xA003;
+            ids[count++] = CHT_PROP_IS_3D;
         if ((o.depth == 1) != (n.depth == 1))
-            ids[count++] = 0xA004;
+            ids[count++] = CHT_PROP_IS_DEPTH_EFFECT;
     } else if (n.kind == CHT_KIND_RADAR && (o.style == 40) != (n.style == 40)) {
-        ids[count++] = 0xA002;
+        ids[count++] = CHT_PROP_IS_STACKED;
     }
-    if (n.kind == CHT_STYLE_KIND_HLCO && o.style != n.style)
-        ids[count++] = 0xA006;
+    if (n.kind == CHT_KIND_COMBINATION && o.style != n.style)
+        ids[count++] = CHT_PROP_USE_CANDLESTICK_FOR_HLCO;
     for (int i = 0; i < count; ++i)
         chNotifyPropertyChange(chart, CHT_DESIGNATOR_CHART, ids[i]);
     if (o.percent != n.percent)
-        chNotifyPropertyChange(chart, chMakeDesignator(ChtObjYAxis, 3, CHT_ITEM_NONE), kScaleType);
+        chNotifyPropertyChange(chart, chMakeDesignator(ChtObjYAxis, 3, CHT_ITEM_NONE), CHT_PROP_AXIS_SCALE_TYPE);
 }

@@ -32,15 +32,6 @@ enum ChtChartType : int32_t {
 constexpr int32_t CHT_DEPTH_EFFECT = 1;
 constexpr int32_t CHT_DEPTH_3D = 2;
 
-// The layout's chart kinds that the styles name.
-constexpr uint8_t CHT_STYLE_KIND_LINE = 0;
-constexpr uint8_t CHT_STYLE_KIND_BAR = 1;
-constexpr uint8_t CHT_STYLE_KIND_STACKED_BAR = 3;
-constexpr uint8_t CHT_STYLE_KIND_HLCO = 5;
-constexpr uint8_t CHT_STYLE_KIND_MIXED = 7;
-constexpr uint8_t CHT_STYLE_KIND_GROUPS = 9; // the styles 30-34
-constexpr uint8_t CHT_STYLE_KIND_NONE = 255; // styles 24 and 29
-
 struct ChtStyleRecord {
     uint8_t style;
     uint8_t type; // ChtChartType

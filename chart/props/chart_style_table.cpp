@@ -2,8 +2,8 @@
 // shape.
 #include "chart/props/chart_style.h"
 
-#include "chart/host/instance.h"
-#include "chart/props/chart_style_fields.h"
+#include "chart/core/instance.h"
+#include "chart/store/chart_style_fields.h"
 
 namespace {
 

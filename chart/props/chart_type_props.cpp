@@ -2,13 +2,13 @@
 // (orientation, stacking, depth), the chart flags, link updates, separate X
 // values, the stacked totals, the style number, the selection's name and
 // the style gallery (the preset: presets.cpp).
-#include "chart/host/engine.h"
-#include "chart/host/instance.h"
-#include "chart/host/paint.h"
+#include "chart/core/engine.h"
+#include "chart/core/instance.h"
+#include "chart/core/property_ids.h"
 #include "chart/model/designator.h"
-#include "chart/model/host_ranges.h"
+#include "chart/data/host_ranges.h"
 #include "chart/props/chart_style.h"
-#include "chart/props/chart_style_fields.h"
+#include "chart/store/chart_style_fields.h"
 #include "chart/props/chart_type_props.h"
 #include "chart/props/prop_dispatch.h"
 #include "chart/props/prop_handlers.h"
@@ -23,7 +23,6 @@ constexpr int32_t kNameBytes = 256;
 constexpr uint8_t kLineFormMixed = 5; // the 3D settings' line form with 2D lines in 3D
 constexpr uint16_t kStackedOn = CHT_STACKING_ON;
 constexpr uint8_t kZAxisShown = 0x01; // the Z axis's flags
-constexpr uint16_t kRegressionType = 0xB200;
 
 // Applies a style as the Type property does: inside an undo group, then the
 // properties palette refreshed and the chart laid out again.
@@ -58,7 +57,7 @@ uint16_t StyleStackBit(int32_t style, uint8_t kind) {
     case 23:
         return CHT_FLAGS_STACK_BARS;
     default:
-        return kind == CHT_STYLE_KIND_STACKED_BAR ? CHT_FLAGS_STACK_BARS : 0;
+        return kind == CHT_KIND_STACKED_BARS ? CHT_FLAGS_STACK_BARS : 0;
     }
 }
 
@@ -131,7 +130,7 @@ ChtPropStatus chPropChartType(ChtInstance *chart, uint32_t designator, ChtPropRe
 ChtPropStatus chPropChartOrientation(ChtInstance *chart, uint32_t designator, ChtPropRequest *request, int32_t undo,
                                      int32_t reading) {
     designator = chPropDesignated(chart, designator);
-    if (request->id != 0xA200) {
+    if (request->id != CHT_PROP_AXIS_PLACEMENT) {
         if (reading)
             return chPropAnswer(request, chChartIsHorizontal(chart) ? 1 : 0);
         return ShapeChanged(chart, chSetChartShape(chart, int32_t(chPropWord(request)) != 0, chChartIsStacked(chart),
@@ -162,7 +161,7 @@ ChtPropStatus chPropChartFlags(ChtInstance *chart, uint32_t designator, ChtPropR
     const int32_t value = int32_t(chPropWord(request));
     const bool on = value != 0;
     switch (request->id) {
-    case 0xA002: { // IsStacked
+    case CHT_PROP_IS_STACKED: { // IsStacked
         if (reading)
             return chPropAnswer(request, chChartIsStacked(chart) ? 1 : 0);
         if (on)
@@ -178,14 +177,14 @@ ChtPropStatus chPropChartFlags(ChtInstance *chart, uint32_t designator, ChtPropR
         chPropChartChanged(chart);
         return CHT_PROP_DONE;
     }
-    case 0xA003: { // Is3D
+    case CHT_PROP_IS_3D: { // Is3D
         if (reading)
             return chPropAnswer(request, (three_d & CHT_3D_TRUE) ? 1 : 0);
         const int32_t mode = on ? CHT_DEPTH_3D : (chChartDepthMode(chart) & ~CHT_DEPTH_3D);
         return ShapeChanged(chart,
                             chSetChartShape(chart, chChartIsHorizontal(chart), chChartIsStacked(chart), mode, undo));
     }
-    case 0xA004: { // IsDepthEffect
+    case CHT_PROP_IS_DEPTH_EFFECT: { // IsDepthEffect
         const bool pie = r && r->kind == CHT_KIND_PIE;
         if (reading)
             return chPropAnswer(request, (three_d & (pie ? CHT_3D_MODE : CHT_3D_DEPTH)) ? 1 : 0);
@@ -197,7 +196,7 @@ ChtPropStatus chPropChartFlags(ChtInstance *chart, uint32_t designator, ChtPropR
         return ShapeChanged(chart,
                             chSetChartShape(chart, chChartIsHorizontal(chart), chChartIsStacked(chart), mode, undo));
     }
-    case 0xA005: // ConnectStackedBarLines
+    case CHT_PROP_CONNECT_STACKED_BAR_LINES: // ConnectStackedBarLines
         if (HasDepth(chart))
             return CHT_PROP_NOT_MINE;
         if (reading)
@@ -205,7 +204,7 @@ ChtPropStatus chPropChartFlags(ChtInstance *chart, uint32_t designator, ChtPropR
         chChangeHlcoByte(chart, CHT_HLCO_CONNECT_LINES, on);
         chPropChartChanged(chart);
         return CHT_PROP_DONE;
-    case 0xA006: // UseCandlestickForHLCO
+    case CHT_PROP_USE_CANDLESTICK_FOR_HLCO: // UseCandlestickForHLCO
         if (reading)
             return chPropAnswer(request, (hlco & CHT_HLCO_CANDLESTICK) ? 1 : 0);
         chChangeHlcoByte(chart, CHT_HLCO_CANDLESTICK, on);
@@ -215,13 +214,13 @@ ChtPropStatus chPropChartFlags(ChtInstance *chart, uint32_t designator, ChtPropR
             chart->variant = uint16_t(on ? CHT_STYLE_CANDLESTICK : CHT_STYLE_HLCO);
         chPropChartChanged(chart);
         return CHT_PROP_DONE;
-    case 0xA007: // InsetLinesFromFrame
+    case CHT_PROP_INSET_LINES_FROM_FRAME: // InsetLinesFromFrame
         if (reading)
             return chPropAnswer(request, (hlco & CHT_HLCO_INSET_LINES) ? 1 : 0);
         chChangeHlcoByte(chart, CHT_HLCO_INSET_LINES, on);
         chPropChartChanged(chart);
         return CHT_PROP_DONE;
-    case 0xA008: { // BarPlacement
+    case CHT_PROP_BAR_PLACEMENT: { // BarPlacement
         if (reading) {
             if (flags & CHT_FLAGS_STACK_BARS)
                 return chPropAnswer(request, 1);
@@ -238,29 +237,30 @@ ChtPropStatus chPropChartFlags(ChtInstance *chart, uint32_t designator, ChtPropR
         } else if (value == 3)
             next = uint16_t((next | CHT_FLAGS_BARS_IN_ROWS) & ~CHT_FLAGS_STACK_BARS);
         chSetChartFlags(chart, next);
-        chPaletteNotify(chart, 0xAE01);
+        chPaletteNotify(chart, CHT_PROP_SELECTION_TYPE);
         if (chart->variant == 20)
-            chPaletteNotify(chart, 0xA404);
+            chPaletteNotify(chart, CHT_PROP_THREE_D_ROW_GAP_PERCENT);
         chPropChartChanged(chart);
         return CHT_PROP_DONE;
     }
-    case 0xA00A: // BarOverlapPercent
-        if (reading && r && r->kind == CHT_STYLE_KIND_MIXED && (flags & CHT_FLAGS_STACK_BARS))
+    case CHT_PROP_BAR_OVERLAP_PERCENT: // BarOverlapPercent
+        if (reading && r && r->kind == CHT_KIND_MIXED && (flags & CHT_FLAGS_STACK_BARS))
             return CHT_PROP_NOT_MINE;
         return Percent(chart, request, &chart->bar_overlap, reading);
-    case 0xA00B: // BarClusterGapPercent
+    case CHT_PROP_BAR_CLUSTER_GAP_PERCENT: // BarClusterGapPercent
         return Percent(chart, request, &chart->bar_gap, reading);
-    case 0xA012:
+    case CHT_PROP_STACKED_TOTALS_SHOWN:
         if (reading)
             return chPropAnswer(request, (flags & CHT_FLAGS_TOTALS_SHOWN) ? 1 : 0);
         return SetFlagBit(chart, CHT_FLAGS_TOTALS_SHOWN, on);
-    case 0xA013:
+    case CHT_PROP_STACKED_TOTALS_VALUE:
         if (reading)
             return chPropAnswer(request, chStackedTotalsValue(chart));
         // The first value given also shows the totals: undo hides them again.
         if (undo && !(flags & CHT_FLAGS_TOTALS_SHOWN)) {
-            const ChtPropRequest hidden = {0xA012, 0, CHT_PROP_DONE, 0, 0};
-            const ChtPropRequest old = {0xA013, 0, CHT_PROP_DONE, 0, chStackedTotalsValue(chart)};
+            const ChtPropRequest hidden = {CHT_PROP_STACKED_TOTALS_SHOWN, 0, CHT_PROP_DONE, 0, 0};
+            const ChtPropRequest old = {CHT_PROP_STACKED_TOTALS_VALUE, 0, CHT_PROP_DONE, 0,
+                                        chStackedTotalsValue(chart)};
             chBeginUndoGroup(chart);
             chRecordPropertyUndo(chart, CHT_UNDO_OTHER, designator, &hidden);
             chRecordPropertyUndo(chart, CHT_UNDO_OTHER, designator, &old);
@@ -270,7 +270,7 @@ ChtPropStatus chPropChartFlags(ChtInstance *chart, uint32_t designator, ChtPropR
         chSetStackedTotalsValue(chart, uint8_t(value));
         chPropChartChanged(chart);
         return CHT_PROP_DONE;
-    case 0xA017: // Chart3DMixed2DLines
+    case CHT_PROP_CHART_3D_MIXED_2D_LINES: // Chart3DMixed2DLines
         if (reading)
             return chPropAnswer(request, (three_d & CHT_3D_MIXED_2D_LINES) ? 1 : 0);
         chChange3DFlags(chart, CHT_3D_MIXED_2D_LINES, on);
@@ -279,17 +279,17 @@ ChtPropStatus chPropChartFlags(ChtInstance *chart, uint32_t designator, ChtPropR
                 settings[CHT_3D_LINE_FORM] = kLineFormMixed;
         chPropChartChanged(chart);
         return CHT_PROP_DONE;
-    case 0xA018:
+    case CHT_PROP_3D_FLAG_BIT7:
         if (reading)
             return chPropAnswer(request, (three_d & CHT_3D_BIT7) ? 1 : 0);
         chChange3DFlags(chart, CHT_3D_BIT7, on);
         chPropChartChanged(chart);
         return CHT_PROP_DONE;
-    case 0xA504:
+    case CHT_PROP_RANGE_PARSE_BIT4:
         return RangeParseBit(chart, request, CHT_FLAGS_PARSE_4, reading);
-    case 0xA505:
+    case CHT_PROP_RANGE_PARSE_BIT3:
         return RangeParseBit(chart, request, CHT_FLAGS_PARSE_3, reading);
-    case 0xA50F:
+    case CHT_PROP_RANGE_PARSE_BIT2:
         return RangeParseBit(chart, request, CHT_FLAGS_PARSE_2, reading);
     default:
         return CHT_PROP_NOT_MINE;
@@ -311,7 +311,7 @@ ChtPropStatus chPropLinkUpdate(ChtInstance *chart, uint32_t designator, ChtPropR
 ChtPropStatus chPropSeparateX(ChtInstance *chart, uint32_t designator, ChtPropRequest *request, int32_t undo,
                               int32_t reading) {
     // The regression's Type shares this entry.
-    if (request->id == kRegressionType)
+    if (request->id == CHT_PROP_REGRESSION_TYPE)
         return chPropRegressionType(chart, designator, request, undo, reading);
     if (reading)
         return chPropAnswer(request, (chart->stacking & CHT_STACK_SEPARATE_X) ? 1 : 0);
@@ -326,7 +326,7 @@ ChtPropStatus chPropStackedTotalsAngle(ChtInstance *chart, uint32_t designator, 
     (void)designator;
     (void)undo;
     const ChtStyleRecord *r = chChartStyleRecord(chart);
-    const bool applies = r && r->kind == CHT_STYLE_KIND_STACKED_BAR && !(ch3DFlags(chart) & CHT_3D_MODE);
+    const bool applies = r && r->kind == CHT_KIND_STACKED_BARS && !(ch3DFlags(chart) & CHT_3D_MODE);
     if (reading) {
         chPropAnswer(request, chart->series_draw.total_angle);
         return applies ? CHT_PROP_DONE : CHT_PROP_NOT_MINE;
@@ -370,7 +370,7 @@ ChtPropStatus chPropStyleGallery(ChtInstance *chart, uint32_t designator, ChtPro
     int32_t variant = 0;
     if (!chGalleryPlace(chart->variant, &family, &variant))
         return CHT_PROP_NOT_FOUND;
-    const bool family_id = request->id == 0xA015;
+    const bool family_id = request->id == CHT_PROP_GALLERY_FAMILY;
     if (reading)
         return chPropAnswer(request, family_id ? family : variant);
     const int32_t value = int32_t(chPropWord(request));
@@ -397,6 +397,6 @@ ChtPropStatus chPropStyleGallery(ChtInstance *chart, uint32_t designator, ChtPro
     }
     chPropChartChanged(chart);
     chPaletteRefresh(chart);
-    chPaletteNotify(chart, 0xA016);
+    chPaletteNotify(chart, CHT_PROP_GALLERY_VARIANT);
     return CHT_PROP_DONE;
 }

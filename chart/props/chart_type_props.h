@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "chart/props/prop_request.h"
+#include "chart/model/prop_request.h"
 
 // Stores a number read into the request; answers done.
 ChtPropStatus chPropAnswer(ChtPropRequest *request, int32_t value);

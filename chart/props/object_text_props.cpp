@@ -235,14 +235,6 @@ bool chHasNumberFormat(uint32_t type, uint32_t index, uint8_t chart_kind) {
     }
 }
 
-ChtNumberFormat *chNumberFormatOf(ChtInstance *chart, uint32_t type) {
-    if (AxisType(type))
-        return &chart->axes[type - ChtObjXAxis].scale.label_format;
-    if (type == ChtObjStackedTotals)
-        return &chart->series_draw.total_format;
-    return &chart->axes[ChtObjYAxis - ChtObjXAxis].scale.label_format;
-}
-
 void chClearFormatAuto(ChtInstance *chart, uint32_t type) {
     if (AxisType(type))
         chart->axes[type - ChtObjXAxis].attr[0] &= uint8_t(~kFormatFollowsData);

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 #include "chart/store/number_format.h"
 
 struct ChtDataSheet;
@@ -53,8 +53,6 @@ int32_t chConfirmDataItem(ChtInstance *chart, uint32_t data_item);
 
 // Whether an object has a number format on a chart of that kind.
 bool chHasNumberFormat(uint32_t type, uint32_t index, uint8_t chart_kind);
-// The number format an object type shows; never null.
-ChtNumberFormat *chNumberFormatOf(ChtInstance *chart, uint32_t type);
 
 // Clears the format follows the data bit of an axis (3-5); other types are
 // left alone.

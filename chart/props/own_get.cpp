@@ -2,27 +2,25 @@
 // no handler took, the computed and read-only properties included.
 #include <cstring>
 
+#include "chart/core/property_ids.h"
 #include "chart/data/data_block.h"
-#include "chart/host/engine.h"
-#include "chart/host/instance.h"
-#include "chart/host/seam_data.h"
-#include "chart/host/seam_model.h"
+#include "chart/core/engine.h"
+#include "chart/core/instance.h"
+#include "chart/data/data_sheet.h"
+#include "chart/data/param_props.h"
 #include "chart/model/designator.h"
-#include "chart/model/host_ranges.h"
-#include "chart/props/chart_style_fields.h"
+#include "chart/data/host_ranges.h"
+#include "chart/store/chart_style_fields.h"
 #include "chart/props/object_text_props.h"
 #include "chart/props/own_props.h"
 #include "chart/props/prop_dispatch.h"
 #include "chart/props/prop_handlers.h"
 #include "chart/store/number_format.h"
+#include "chart/store/object_formats.h"
 #include "chart/store/record_io.h"
 
 namespace {
 
-constexpr uint16_t kVisible = 0x4804, kText = 0x4900;
-constexpr uint16_t kSource = 0xB700, kValue = 0xB600, kXValue = 0xB601;
-constexpr uint16_t kLinkSource = 0xA507;
-constexpr uint16_t kRotation = 0xCA01;
 constexpr char kVersion[] = "2.2.9810.1400";
 constexpr uint8_t kSeriesHiddenInTable = 0x80;
 constexpr uint16_t kRowHeaders = 0x4000, kColumnHeaders = 0x2000, kTableShown = 0x8000;
@@ -32,8 +30,6 @@ constexpr uint32_t kFrameHundredths = 10000;
 constexpr uint32_t kGridRect = 30;
 constexpr uint8_t kRotate90 = 64, kRotate270 = 128;
 constexpr uint8_t kAxisFlat = 0x01;
-constexpr uint16_t kHostExtendedColours = 64772;
-constexpr uint16_t kHostNameLinks = 64774;
 constexpr uint16_t kSelectionWhole = 0xFFFF;
 constexpr int32_t kCellBytes = 1024;
 
@@ -110,7 +106,7 @@ ChtPropStatus GetVisible(ChtInstance *chart, const ChtPropTarget *t, ChtPropRequ
             return CHT_PROP_NOT_MINE;
         return Answer(number, (grid & kTotalsBits[t->index]) ? 1 : 0);
     case ChtObjStackedTotals:
-        if (chart->kind != 3 || chOwnThreeD(chart))
+        if (chart->kind != CHT_KIND_STACKED_BARS || chOwnThreeD(chart))
             return CHT_PROP_NOT_MINE;
         return Answer(number, (ch3DFlags(chart) & CHT_3D_TOTALS) ? 1 : 0);
     case ChtObjZAxis:
@@ -187,17 +183,17 @@ ChtPropStatus GetText(ChtInstance *chart, const ChtPropTarget *t, ChtPropRequest
     // A name or table text of data the host keeps: the host says whether
     // it has one.
     if (status == CHT_PROP_DONE && ask_host && !(chart->sheet_flags & CHT_SHEET_OWN_DATA) &&
-        chCallHost(chart, kHostNameLinks, 0, 0) == 0)
+        chCallHost(chart, CHT_HOST_NAME_LINKS, 0, 0) == 0)
         return CHT_PROP_NOT_MINE;
     return status;
 }
 
 ChtPropStatus GetFormat(ChtInstance *chart, const ChtPropTarget *t, ChtPropRequest *r, int32_t *number) {
     ChtNumberFormat f = {};
-    if (r->id == 0x4A01 || !chOwnNumberFormat(chart, t->type, t->index, &f))
+    if (r->id == CHT_PROP_NUMBER_FORMAT_STRING || !chOwnNumberFormat(chart, t->type, t->index, &f))
         return CHT_PROP_NOT_MINE;
     switch (r->id) {
-    case 0x4A00:
+    case CHT_PROP_NUMBER_FORMAT_TYPE:
         switch (f.kind) {
         case CHT_NF_GENERAL:
             return Answer(number, 0);
@@ -220,13 +216,13 @@ ChtPropStatus GetFormat(ChtInstance *chart, const ChtPropTarget *t, ChtPropReque
         default: // a format string of its own
             return Answer(number, 2);
         }
-    case 0x4A02:
+    case CHT_PROP_NUMBER_FORMAT_LIST_SELECTION:
         if (f.kind == CHT_NF_NUMBER)
             return Answer(number, f.sub > 0 ? f.sub - 1 : f.sub < 0 ? -f.sub - 1 : 0);
         if (f.kind == CHT_NF_DATE || f.kind == CHT_NF_TIME)
             return Answer(number, f.sub);
         return CHT_PROP_NOT_MINE;
-    case 0x4A03:
+    case CHT_PROP_NUMBER_FORMAT_PARENTHESES:
         return Answer(number, f.parentheses ? 1 : 0);
     default: // 0x4A04
         if (f.kind == CHT_NF_GENERAL || f.kind == CHT_NF_DATE || f.kind == CHT_NF_TIME)
@@ -247,7 +243,7 @@ ChtPropStatus GetPlace(ChtInstance *chart, const ChtPropTarget *t, uint16_t id, 
     } else if (!chOwnFrameRect(chart, t->type, &rect)) {
         return CHT_PROP_NOT_MINE;
     }
-    const int32_t v = id == 0x4E00 ? rect.x : id == 0x4E01 ? rect.y : id == 0x4E02 ? rect.w : rect.h;
+    const int32_t v = id == CHT_PROP_X ? rect.x : id == CHT_PROP_Y ? rect.y : id == CHT_PROP_WIDTH ? rect.w : rect.h;
     return Answer(number, (v * int32_t(kFrameHundredths) + 16383) / int32_t(CHT_FRAME_UNITS));
 }
 
@@ -291,24 +287,18 @@ ChtPropStatus GetRotation(ChtInstance *chart, const ChtPropTarget *t, ChtPropReq
 }
 
 ChtPropStatus GetComponent(ChtInstance *chart, uint16_t id, int32_t *number) {
+    int32_t fixed = 0;
+    if (chFixedAnswer(CHT_COMPONENT_ANSWERS, id, &fixed))
+        return Answer(number, fixed);
     switch (id) {
-    case 2:
-    case 4:
-    case 5:
-    case 6:
-    case 8:
-    case 9:
-        return Answer(number, 1);
-    case 3:
-    case 7:
-    case 49:
-    case 50:
+    case CHT_PROP_HOST_COLOUR_TABLE:
+    case CHT_PROP_HOST_WINDOW_UPDATE:
         return Answer(number, 0);
-    case 11:
+    case CHT_PROP_NOTIFY_PROPERTIES:
         return Answer(number, chart->notify_properties);
-    case 14:
+    case CHT_PROP_UNDO_SETTING:
         return Answer(number, chart->undo_setting);
-    case 23:
+    case CHT_PROP_CHANGE_COUNTER:
         return Answer(number, chart->change_counter);
     default:
         return CHT_PROP_NOT_MINE;
@@ -331,45 +321,45 @@ ChtPropStatus GetStyleDirectory(ChtInstance *chart, ChtPropRequest *r) {
 ChtPropStatus chGetOwnProperty(ChtInstance *chart, const ChtPropTarget *target, ChtPropRequest *request,
                                int32_t *number, int32_t *keep_value) {
     const uint16_t id = request->id;
-    if (id < kVisible)
+    if (id < CHT_PROP_VISIBLE)
         return GetComponent(chart, id, number);
     switch (id) {
-    case kVisible:
+    case CHT_PROP_VISIBLE:
         return GetVisible(chart, target, request, number, keep_value);
-    case kText:
+    case CHT_PROP_TEXT:
         *keep_value = 1;
         return GetText(chart, target, request);
-    case 0x4A00:
-    case 0x4A01:
-    case 0x4A02:
-    case 0x4A03:
-    case 0x4A04:
+    case CHT_PROP_NUMBER_FORMAT_TYPE:
+    case CHT_PROP_NUMBER_FORMAT_STRING:
+    case CHT_PROP_NUMBER_FORMAT_LIST_SELECTION:
+    case CHT_PROP_NUMBER_FORMAT_PARENTHESES:
+    case CHT_PROP_NUMBER_FORMAT_PRECISION:
         return GetFormat(chart, target, request, number);
-    case 0x4E00:
-    case 0x4E01:
-    case 0x4E02:
-    case 0x4E03:
+    case CHT_PROP_X:
+    case CHT_PROP_Y:
+    case CHT_PROP_WIDTH:
+    case CHT_PROP_HEIGHT:
         return GetPlace(chart, target, id, number);
-    case 0xA506:
+    case CHT_PROP_LINK_SLOT_KIND:
         return Answer(number, chart->link_slot_kind);
-    case kLinkSource: {
+    case CHT_PROP_LINK_SLOT_SOURCE: {
         *keep_value = 1;
         const uint32_t d = chLinkSlotDesignator(chart, chart->link_slot_kind, chart->link_slot_index);
         if (!d)
             return CHT_PROP_NOT_MINE;
-        ChtPropRequest one[2] = {{kSource, request->size, 0, 0, request->value}, {}};
+        ChtPropRequest one[2] = {{CHT_PROP_SOURCE, request->size, 0, 0, request->value}, {}};
         chGetProperties(d, one);
         request->size = one[0].size;
         return one[0].state;
     }
-    case 0xA50C:
+    case CHT_PROP_LINK_SLOT_INDEX:
         return Answer(number, chart->link_slot_index);
-    case 0xA508: // the link list updates nothing by itself: it is empty
+    case CHT_PROP_LINKS_AUTO_UPDATE: // the link list updates nothing by itself: it is empty
         return Answer(number, 0);
-    case 0xA50A:
-    case 0xA50B: {
+    case CHT_PROP_LINK_ACTIVE:
+    case CHT_PROP_NAME_LINK_ACTIVE: {
         // No data item has an active link.
-        const bool name = id == 0xA50B;
+        const bool name = id == CHT_PROP_NAME_LINK_ACTIVE;
         const uint32_t series = target->type == ChtObjPieLabels || target->type == ChtObjPieTitles
                                     ? (target->item == CHT_ITEM_NONE ? 0 : target->item)
                                     : target->index;
@@ -379,55 +369,55 @@ ChtPropStatus chGetOwnProperty(ChtInstance *chart, const ChtPropTarget *target, 
                        chLinkDataItem(chart, target->type, target->index, target->item, target->facet) != 0;
         return applicable ? Answer(number, 0) : CHT_PROP_NOT_MINE;
     }
-    case 0xA50E:
-    case 0xA510:
-    case 0xA511:
+    case CHT_PROP_RANGE_OPTIONS_DIALOG:
+    case CHT_PROP_RANGE_RESERVED:
+    case CHT_PROP_STYLE_PREVIEW:
         return Answer(number, 0);
-    case kSource:
+    case CHT_PROP_SOURCE:
         *keep_value = 1;
         return GetSource(chart, target, request);
-    case kValue:
-    case kXValue: {
+    case CHT_PROP_DATA_POINT_VALUE:
+    case CHT_PROP_X_VALUE: {
         *keep_value = 1;
-        ChtParamPropertyRecord p = chOwnSeriesValueRecord(target, request, id == kXValue);
-        chParamProperty(chart, &p);
+        ChtParamPropertyRecord p = chOwnSeriesValueRecord(target, request, id == CHT_PROP_X_VALUE);
+        chDataRequest(chart, &p);
         return p.state;
     }
-    case 0xAE01:
+    case CHT_PROP_SELECTION_TYPE:
         return Answer(number, SelectionType(chart));
-    case 0xAE02:
+    case CHT_PROP_SELECTION:
         // The whole designator: item, index and type.
         *keep_value = 1;
         request->value = intptr_t(chSelectionDesignator(chart) & 0x1FFFFFFF);
         return CHT_PROP_DONE;
-    case 0xAE00:
+    case CHT_PROP_SELECTION_HELP:
         *keep_value = 1;
         return chSelectionHelp(chart, reinterpret_cast<ChtSelectionHelp *>(chPropPointer(request)));
-    case 0xAF00:
-        if (!chCallHost(chart, kHostExtendedColours, 0, 0))
+    case CHT_PROP_USE_TINTWISE_COLORS:
+        if (!chCallHost(chart, CHT_HOST_EXTENDED_COLORS, 0, 0))
             return CHT_PROP_NOT_MINE;
         return Answer(number, chart->style_settings.host_colours);
-    case 0xAF01:
-    case 0xAF02:
-    case 0xAF03:
-    case 0xAF04:
-    case 0xAF07:
-    case 0xD303:
+    case CHT_PROP_STYLE_RESERVED_1:
+    case CHT_PROP_APPLY_STYLE_FILE:
+    case CHT_PROP_STYLE_RESERVED_3:
+    case CHT_PROP_ANOTHER_STYLE:
+    case CHT_PROP_STYLE_FILE_LIST:
+    case CHT_PROP_STATE_RESERVED:
         return Answer(number, 0);
-    case 0xAF05:
+    case CHT_PROP_STYLE_FILES:
         return Answer(number, chStyleFilePosition(chart));
-    case 0xAF06:
+    case CHT_PROP_STYLE_DIRECTORY:
         *keep_value = 1;
         return GetStyleDirectory(chart, request);
-    case kRotation:
+    case CHT_PROP_ROTATION:
         return GetRotation(chart, target, request, number, keep_value);
-    case 0xD300:
-    case 0xD301: {
+    case CHT_PROP_DATA_EDITOR:
+    case CHT_PROP_DATA_EDITOR_SECOND: {
         const bool in_use = chart->sheet_flags & CHT_SHEET_OWN_DATA;
         const bool filling = chBlockBit(chart, CHT_WORD_FIRST, CHT_BIT_LOADING) != 0;
         return Answer(number, in_use && !filling && !chart->editing ? 1 : 0);
     }
-    case 0xD302: {
+    case CHT_PROP_VERSION: {
         *keep_value = 1;
         const ChtPropStatus check = chCheckBuffer(sizeof kVersion, request);
         if (check != CHT_PROP_DONE)

@@ -9,10 +9,10 @@
 // regression equation formats).
 #include <cstring>
 
-#include "chart/host/containers.h"
-#include "chart/host/engine.h"
-#include "chart/host/instance.h"
-#include "chart/host/module_state.h"
+#include "chart/core/containers.h"
+#include "chart/core/engine.h"
+#include "chart/core/instance.h"
+#include "chart/core/module_state.h"
 #include "chart/model/designator.h"
 #include "chart/props/chart_style.h"
 #include "chart/props/own_props.h"
@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr uint16_t kHostNameLinks = 64774;
-constexpr uint32_t kAxisParts = 8;
 constexpr uint32_t kWhole = 255;
 
 struct Pair {
@@ -56,7 +54,7 @@ constexpr Pair kObjectTexts[26] = {
 // The parts of an axis by index (title, subtitle, line, tick labels, major
 // tick marks, major gridlines, minor tick marks, minor gridlines); also the
 // radar axis text table.
-constexpr uint16_t kAxisPartTexts[kAxisParts] = {1155, 1156, 1157, 1158, 1159, 1160, 1161, 1162};
+constexpr uint16_t kAxisPartTexts[CHT_AXIS_PARTS] = {1155, 1156, 1157, 1158, 1159, 1160, 1161, 1162};
 
 // The scatter text table in 16-bit entries: X axis parts from 0 (linked) and
 // 48 (plain), the second Y axis from 8 and 56, the Y axis from 16 and 64.
@@ -170,7 +168,7 @@ uint16_t ObjectText(ChtInstance *chart, int32_t style, uint32_t type, uint32_t i
     case ChtObjXAxis:
     case ChtObjYAxis:
     case ChtObjSecondYAxis:
-        if (linked && index < kAxisParts)
+        if (linked && index < CHT_AXIS_PARTS)
             return kAxisPartTexts[index];
         break;
     default:
@@ -185,7 +183,7 @@ uint16_t ObjectText(ChtInstance *chart, int32_t style, uint32_t type, uint32_t i
 ChtPropStatus chSelectionHelp(ChtInstance *chart, ChtSelectionHelp *record) {
     if (!record)
         return CHT_PROP_MISSING;
-    const bool linked = chCallHost(chart, kHostNameLinks, 0, 0) != 0;
+    const bool linked = chCallHost(chart, CHT_HOST_NAME_LINKS, 0, 0) != 0;
     const uintptr_t module = uintptr_t(chModule().language_library.Value());
     std::memset(record, 0, sizeof *record);
     record->module = record->second_module = module;
@@ -203,13 +201,14 @@ ChtPropStatus chSelectionHelp(ChtInstance *chart, ChtSelectionHelp *record) {
         if (index == kWhole) {
             chart->help_radar_last = 0;
         } else if (index + 1 != chart->help_radar_last) {
-            if (index < kAxisParts)
+            if (index < CHT_AXIS_PARTS)
                 second = kAxisPartTexts[index];
             chart->help_radar_last = uint8_t(index + 1);
         }
     } else if (IsRadar(style) && type == ChtObjXAxis) {
         id = linked ? kRadarXLinked : kRadarXPlain;
-    } else if (style == CHT_STYLE_SCATTER && type >= ChtObjXAxis && type <= ChtObjSecondYAxis && index < kAxisParts) {
+    } else if (style == CHT_STYLE_SCATTER && type >= ChtObjXAxis && type <= ChtObjSecondYAxis &&
+               index < CHT_AXIS_PARTS) {
         const uint32_t base = type == ChtObjXAxis ? 0 : type == ChtObjSecondYAxis ? 8 : 16;
         id = kScatterTexts[base + (linked ? 0 : 48) + index];
     } else {

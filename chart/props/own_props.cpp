@@ -4,13 +4,14 @@
 #include <cstring>
 
 #include "chart/data/data_block.h"
-#include "chart/draw/default_styles.h"
+#include "chart/data/param_props.h"
+#include "chart/style/default_styles.h"
 #include "chart/draw/frame_geometry.h"
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 #include "chart/layout/layout_pass.h"
 #include "chart/layout/layout_units.h"
 #include "chart/model/designator.h"
-#include "chart/props/chart_style_fields.h"
+#include "chart/store/chart_style_fields.h"
 #include "chart/store/number_format.h"
 #include "chart/store/record_io.h"
 #include "chart/store/stored_objects.h"
@@ -27,12 +28,6 @@ constexpr uint32_t kPartTitle = 0, kPartSubtitle = 1, kPartLine = 2, kPartLabels
 constexpr uint32_t kGridFlags = 2, kGridSecond = 4;
 constexpr uint16_t kRowHeaders = 0x4000, kColumnHeaders = 0x2000;
 constexpr uint16_t kGridLayoutBit6 = 0x0040;
-
-// Number formats kept in the chart's and the series' record bodies.
-constexpr uint32_t kTableRowTotals = 22, kTableColumnTotals = 43, kGridRowTotals = 64, kGridColumnTotals = 85;
-constexpr uint32_t kSeriesFormat = 32;
-
-bool Scatter(const ChtInstance *chart) { return chart->kind == CHT_KIND_SCATTER; }
 
 // The boxed objects' rectangles and placement bytes (bit 4 placed, bit 5
 // sized by the user); the stream writes the rectangle of a placed box.
@@ -56,39 +51,6 @@ bool BoxOf(ChtInstance *chart, uint32_t type, Box *box) {
         *box = {&chart->plot_rect, &chart->plot_placement};
         return true;
     default:
-        return false;
-    }
-}
-
-uint8_t *FormatBody(ChtInstance *chart, uint32_t type, uint32_t index) {
-    ChtStoredObjects *stored = chStoredObjects(chart);
-    if (!stored)
-        return nullptr;
-    if (type == ChtObjTableSeries)
-        return index < CHT_SERIES_COUNT ? stored->series[index] + kSeriesFormat : nullptr;
-    const bool grid = chart->kind == CHT_KIND_NUMBER_GRID;
-    if (index == 1)
-        return stored->chart + (grid ? kGridColumnTotals : kTableColumnTotals);
-    return stored->chart + (grid ? kGridRowTotals : kTableRowTotals);
-}
-
-bool HasNumberFormat(const ChtInstance *chart, uint32_t type, uint32_t index) {
-    const bool axis_index = index == 1 || index == 3 || index == CHT_INDEX_NONE;
-    switch (type) {
-    case ChtObjXAxis:
-        return Scatter(chart) && axis_index;
-    case ChtObjYAxis:
-    case ChtObjSecondYAxis:
-        return axis_index;
-    case ChtObjTableSeries:
-        return index < CHT_SERIES_COUNT;
-    case ChtObjGridTotals:
-    case ChtObjStackedTotals:
-    case ChtObjZAxis:
-        return true;
-    default:
-        // Pie labels and titles, and radar axes, have their formats in the
-        // pie layout and the radar settings, which come with their drawing.
         return false;
     }
 }
@@ -238,48 +200,6 @@ void chSetBoxSize(ChtInstance *chart, uint32_t type, uint16_t *style, int32_t *w
     }
 }
 
-bool chOwnNumberFormat(ChtInstance *chart, uint32_t type, uint32_t index, ChtNumberFormat *format) {
-    if (!HasNumberFormat(chart, type, index))
-        return false;
-    switch (type) {
-    case ChtObjXAxis:
-    case ChtObjYAxis:
-    case ChtObjSecondYAxis:
-        *format = chart->axes[type - ChtObjXAxis].scale.label_format;
-        return true;
-    case ChtObjStackedTotals:
-        *format = chart->series_draw.total_format;
-        return true;
-    case ChtObjZAxis:
-        *format = chart->axes[1].scale.label_format;
-        return true;
-    default: {
-        const uint8_t *body = FormatBody(chart, type, index);
-        return body && chDecodeNumberFormat(body, CHT_NF_RECORD_BYTES, format);
-    }
-    }
-}
-
-void chOwnStoreNumberFormat(ChtInstance *chart, uint32_t type, uint32_t index, const ChtNumberFormat &format) {
-    switch (type) {
-    case ChtObjXAxis:
-    case ChtObjYAxis:
-    case ChtObjSecondYAxis:
-        chart->axes[type - ChtObjXAxis].scale.label_format = format;
-        return;
-    case ChtObjStackedTotals:
-        chart->series_draw.total_format = format;
-        return;
-    case ChtObjZAxis:
-        chart->axes[1].scale.label_format = format;
-        return;
-    default:
-        if (uint8_t *body = FormatBody(chart, type, index))
-            chEncodeNumberFormat(format, body);
-        return;
-    }
-}
-
 int32_t chSelectDesignated(ChtInstance *chart, uint32_t designator, int32_t undo) {
     return chSelectObject(chart, designator, undo) == 0 ? 0 : CHT_PROP_BAD_VALUE;
 }
@@ -295,13 +215,11 @@ ChtPropStatus chCheckBuffer(uint32_t needed, ChtPropRequest *request) {
 
 ChtParamPropertyRecord chOwnSeriesValueRecord(const ChtPropTarget *target, const ChtPropRequest *request, bool x) {
     // Request 51 and its sub-requests 8 (value) and 9 (X value).
-    constexpr uint16_t kParamData = 51;
-    constexpr int32_t kParamSeriesValue = 8, kParamSeriesX = 9;
-    return {kParamData,
+    return {CHT_PARAM_DATA,
             request->size,
             0,
             0,
             request->value,
-            x ? kParamSeriesX : kParamSeriesValue,
+            x ? CHT_DATA_SERIES_X : CHT_DATA_SERIES_VALUE,
             int32_t(uint32_t(target->index) << 16 | target->item)};
 }

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "chart/props/prop_request.h"
+#include "chart/model/prop_request.h"
 #include "zvcher22/chart_component.h"
 
 struct ChtNumberFormat;
@@ -57,12 +57,6 @@ uint16_t *chOwnBoxStyle(ChtInstance *chart, uint32_t type);
 // have (a matte never goes below the least one). Nothing before the chart
 // has a frame on a device.
 void chSetBoxSize(ChtInstance *chart, uint32_t type, uint16_t *style, int32_t *width, int32_t *height);
-
-// The number format that belongs to an object, or null when it has none
-// (pie labels and pie titles until the pie layout exists). The format is
-// read into *format; chOwnStoreNumberFormat writes it back where it lives.
-bool chOwnNumberFormat(ChtInstance *chart, uint32_t type, uint32_t index, ChtNumberFormat *format);
-void chOwnStoreNumberFormat(ChtInstance *chart, uint32_t type, uint32_t index, const ChtNumberFormat &format);
 
 // Makes the designated object the selection (the Select method): 0 when it
 // could be selected, 5 when not.

@@ -5,37 +5,29 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "chart/core/property_ids.h"
+#include "chart/core/upper_hooks.h"
 #include "chart/data/data_block.h"
-#include "chart/host/colour_use.h"
-#include "chart/host/dialogs.h"
-#include "chart/host/engine.h"
-#include "chart/host/instance.h"
-#include "chart/host/paint.h"
-#include "chart/host/seam_data.h"
-#include "chart/host/seam_model.h"
+#include "chart/data/param_props.h"
+#include "chart/draw/colour_use.h"
+#include "chart/core/engine.h"
+#include "chart/core/instance.h"
+#include "chart/data/data_sheet.h"
 #include "chart/model/designator.h"
-#include "chart/model/host_ranges.h"
+#include "chart/data/host_ranges.h"
 #include "chart/props/chart_style.h"
-#include "chart/props/chart_style_fields.h"
+#include "chart/store/chart_style_fields.h"
 #include "chart/props/object_text_props.h"
 #include "chart/props/own_props.h"
 #include "chart/props/prop_dispatch.h"
 #include "chart/props/prop_handlers.h"
 #include "chart/store/number_format.h"
+#include "chart/store/object_formats.h"
 #include "chart/store/record_io.h"
 #include "chart/store/stored_objects.h"
 #include "zglo11/zglo11_chart.h"
 
 namespace {
-
-constexpr uint16_t kVisible = 0x4804, kText = 0x4900;
-constexpr uint16_t kFormatType = 0x4A00, kFormatString = 0x4A01, kFormatList = 0x4A02, kFormatParens = 0x4A03,
-                   kFormatPrecision = 0x4A04;
-constexpr uint16_t kPositionX = 0x4E00, kPositionY = 0x4E01, kWidth = 0x4E02, kHeight = 0x4E03;
-constexpr uint16_t kPlacementIsManual = 0xC900, kSizeIsManual = 0xC901;
-constexpr uint16_t kSource = 0xB700, kValue = 0xB600, kXValue = 0xB601;
-constexpr uint16_t kRotation = 0xCA01, kSubtitlePlacement = 0xA203, kSubtitleIsManual = 0xA204;
-constexpr uint16_t kLinkSource = 0xA507, kUseTintwise = 0xAF00, kStyleFileList = 0xAF07;
 
 constexpr uint8_t kSeriesHiddenInTable = 0x80;
 constexpr uint8_t kLabelsValue = 0x02, kLabelsPercent = 0x04;
@@ -53,7 +45,6 @@ constexpr uint8_t kAxisFlat = 0x01; // layout bits: laid out horizontally
 constexpr uint32_t kRegressionNoteWord = 25;
 constexpr int32_t kTextBytes = 512;
 constexpr uint32_t kDefaultCurrencyString = 11190;
-constexpr uint16_t kHostExtendedColours = 64772;
 
 bool Number(const ChtPropRequest *r) { return chPropIsNumber(r->id, r->value); }
 
@@ -217,7 +208,7 @@ ChtPropStatus SetVisible(ChtInstance *chart, const ChtPropTarget *t, ChtPropRequ
         changed = ChangeGrid(chart, kTotalsBits[t->index], 0, on);
         break;
     case ChtObjStackedTotals: {
-        if (chart->kind != CHT_STYLE_KIND_STACKED_BAR || chOwnThreeD(chart))
+        if (chart->kind != CHT_KIND_STACKED_BARS || chOwnThreeD(chart))
             return CHT_PROP_NOT_MINE;
         changed = bool(ch3DFlags(chart) & CHT_3D_TOTALS) != on;
         chChange3DFlags(chart, CHT_3D_TOTALS, on);
@@ -280,7 +271,7 @@ ChtPropStatus SetText(ChtInstance *chart, const ChtPropTarget *t, ChtPropRequest
             if (t->index == 1) {
                 // A subtitle given by the user is manual, as SubtitleIsManual
                 // makes it.
-                ChtPropRequest manual[2] = {{kSubtitleIsManual, 0, 0, 0, 1}, {}};
+                ChtPropRequest manual[2] = {{CHT_PROP_SUBTITLE_IS_MANUAL, 0, 0, 0, 1}, {}};
                 chSetProperties(chMakeDesignator(t->type, 1, CHT_ITEM_NONE), manual, 0);
             }
             if (t->index == 0 || t->index == 1)
@@ -322,13 +313,13 @@ int32_t DefaultCurrency() {
 // Number format (0x4A00-0x4A04) of the designated object.
 ChtPropStatus SetFormat(ChtInstance *chart, const ChtPropTarget *t, ChtPropRequest *r, ChtSetFlags *flags) {
     ChtNumberFormat f = {};
-    if (r->id == kFormatString || !chOwnNumberFormat(chart, t->type, t->index, &f))
+    if (r->id == CHT_PROP_NUMBER_FORMAT_STRING || !chOwnNumberFormat(chart, t->type, t->index, &f))
         return CHT_PROP_NOT_MINE;
     if (!Number(r))
         return CHT_PROP_BAD_VALUE;
     const int32_t v = chPropShort(r);
     switch (r->id) {
-    case kFormatType: {
+    case CHT_PROP_NUMBER_FORMAT_TYPE: {
         f.kind = CHT_NF_NUMBER;
         f.sub = 0;
         f.thousands = f.scientific = f.percent = 0;
@@ -363,7 +354,7 @@ ChtPropStatus SetFormat(ChtInstance *chart, const ChtPropTarget *t, ChtPropReque
         chClearFormatAuto(chart, t->type);
         break;
     }
-    case kFormatList:
+    case CHT_PROP_NUMBER_FORMAT_LIST_SELECTION:
         if (f.kind == CHT_NF_NUMBER) {
             // The list's entry v is currency v + 1 (0 is no currency).
             if (v < 0 || v + 1 >= CHT_CURRENCY_COUNT)
@@ -377,15 +368,15 @@ ChtPropStatus SetFormat(ChtInstance *chart, const ChtPropTarget *t, ChtPropReque
         }
         flags->refresh = 1;
         break;
-    case kFormatParens:
+    case CHT_PROP_NUMBER_FORMAT_PARENTHESES:
         f.parentheses = v != 0;
         chClearFormatAuto(chart, t->type);
         break;
-    case kFormatPrecision:
+    case CHT_PROP_NUMBER_FORMAT_PRECISION:
         if (f.kind == CHT_NF_GENERAL)
             return CHT_PROP_NOT_MINE;
         if (chPropWord(r) > 15) {
-            chPaletteNotify(chart, kFormatPrecision);
+            chPaletteNotify(chart, CHT_PROP_NUMBER_FORMAT_PRECISION);
             return CHT_PROP_BAD_VALUE;
         }
         f.decimals = int16_t(v);
@@ -406,16 +397,16 @@ ChtPropStatus SetPlace(ChtInstance *chart, const ChtPropTarget *t, ChtPropReques
     if (!Number(r))
         return CHT_PROP_BAD_VALUE;
     const int32_t units = (chPropShort(r) * int32_t(CHT_FRAME_UNITS) + 5000) / int32_t(kFrameHundredths);
-    const bool size = r->id == kWidth || r->id == kHeight;
+    const bool size = r->id == CHT_PROP_WIDTH || r->id == CHT_PROP_HEIGHT;
     const int32_t least = t->type == ChtObjPlot ? kMinPlotExtent : 0;
     switch (r->id) {
-    case kPositionX:
+    case CHT_PROP_X:
         rect.x = units;
         break;
-    case kPositionY:
+    case CHT_PROP_Y:
         rect.y = units;
         break;
-    case kWidth:
+    case CHT_PROP_WIDTH:
         rect.w = units < least ? least : units;
         break;
     default:
@@ -424,8 +415,9 @@ ChtPropStatus SetPlace(ChtInstance *chart, const ChtPropTarget *t, ChtPropReques
     }
     flags->undo_action = size ? CHT_UNDO_SIZE : CHT_UNDO_POSITION;
     // The first manual place or size can be taken back to the automatic one.
-    if (undo && (r->id == kPositionX || size) && !chOwnFrameManual(chart, t->type, size)) {
-        const ChtPropRequest back = {size ? kSizeIsManual : kPlacementIsManual, 0, CHT_PROP_DONE, 0, 0};
+    if (undo && (r->id == CHT_PROP_X || size) && !chOwnFrameManual(chart, t->type, size)) {
+        const ChtPropRequest back = {size ? CHT_PROP_SIZE_IS_MANUAL : CHT_PROP_PLACEMENT_IS_MANUAL, 0, CHT_PROP_DONE, 0,
+                                     0};
         chRecordPropertyUndo(chart, flags->undo_action, t->designator, &back);
     }
     // A title's or note's size is that of its text and frame: the frame's
@@ -456,7 +448,7 @@ ChtPropStatus SetSource(ChtInstance *chart, const ChtPropTarget *t, ChtPropReque
 // The data item whose link 0xA50A (the object's) or 0xA50B (a series
 // name's) switches; 0 when there is none or it is not applicable.
 uint32_t LinkSwitchItem(ChtInstance *chart, const ChtPropTarget *t, uint16_t id) {
-    if (id == 0xA50B) {
+    if (id == CHT_PROP_NAME_LINK_ACTIVE) {
         const uint32_t series = t->type == ChtObjPieLabels || t->type == ChtObjPieTitles
                                     ? (t->item == CHT_ITEM_NONE ? 0 : t->item)
                                     : t->index;
@@ -516,26 +508,26 @@ ChtPropStatus SetRotation(ChtInstance *chart, const ChtPropTarget *t, ChtPropReq
         rotation = uint8_t((rotation & ~kRotationBits) | bits);
     }
     if (t->type == ChtObjXAxis && degrees == 90)
-        chPaletteNotify(chart, kSubtitlePlacement);
+        chPaletteNotify(chart, CHT_PROP_SUBTITLE_PLACEMENT);
     return CHT_PROP_DONE;
 }
 
 ChtPropStatus SetComponent(ChtInstance *chart, ChtPropRequest *r, ChtSetFlags *flags) {
     switch (r->id) {
-    case 11:
+    case CHT_PROP_NOTIFY_PROPERTIES:
         chart->notify_properties = uint16_t(chPropWord(r));
         chPropQuiet(flags);
         return CHT_PROP_DONE;
-    case 14:
+    case CHT_PROP_UNDO_SETTING:
         chart->undo_setting = uint16_t(chPropWord(r));
         chPropQuiet(flags);
         return CHT_PROP_DONE;
-    case 48:
+    case CHT_PROP_DEFERRED:
         if (chart->deferred_count > 0)
             chart->deferred_count -= 1;
         flags->notify = 0;
         return CHT_PROP_DONE;
-    case 49: {
+    case CHT_PROP_HOST_COLOUR_TABLE: {
         const auto *table = static_cast<const uint8_t *>(chPropPointer(r));
         if (!table)
             return CHT_PROP_MISSING;
@@ -544,7 +536,7 @@ ChtPropStatus SetComponent(ChtInstance *chart, ChtPropRequest *r, ChtSetFlags *f
         chPropQuiet(flags);
         return CHT_PROP_DONE;
     }
-    case 50:
+    case CHT_PROP_HOST_WINDOW_UPDATE:
         // The host window is brought up to date at the next paint.
         chInvalidateAndRelayout(chart, 0);
         chPropQuiet(flags);
@@ -559,45 +551,45 @@ ChtPropStatus SetComponent(ChtInstance *chart, ChtPropRequest *r, ChtSetFlags *f
 ChtPropStatus chSetOwnProperty(ChtInstance *chart, const ChtPropTarget *target, ChtPropRequest *request, int32_t undo,
                                ChtSetFlags *flags) {
     const uint16_t id = request->id;
-    if (id < kVisible)
+    if (id < CHT_PROP_VISIBLE)
         return SetComponent(chart, request, flags);
     switch (id) {
-    case kVisible:
+    case CHT_PROP_VISIBLE:
         return SetVisible(chart, target, request, undo, flags);
-    case kText:
+    case CHT_PROP_TEXT:
         return SetText(chart, target, request, flags);
-    case kFormatType:
-    case kFormatString:
-    case kFormatList:
-    case kFormatParens:
-    case kFormatPrecision:
+    case CHT_PROP_NUMBER_FORMAT_TYPE:
+    case CHT_PROP_NUMBER_FORMAT_STRING:
+    case CHT_PROP_NUMBER_FORMAT_LIST_SELECTION:
+    case CHT_PROP_NUMBER_FORMAT_PARENTHESES:
+    case CHT_PROP_NUMBER_FORMAT_PRECISION:
         return SetFormat(chart, target, request, flags);
-    case kPositionX:
-    case kPositionY:
-    case kWidth:
-    case kHeight:
+    case CHT_PROP_X:
+    case CHT_PROP_Y:
+    case CHT_PROP_WIDTH:
+    case CHT_PROP_HEIGHT:
         return SetPlace(chart, target, request, undo, flags);
-    case 0xA506:
+    case CHT_PROP_LINK_SLOT_KIND:
         chart->link_slot_kind = uint16_t(chPropWord(request));
         chart->link_slot_index = 0;
         chPropQuiet(flags);
         return CHT_PROP_DONE;
-    case kLinkSource: {
+    case CHT_PROP_LINK_SLOT_SOURCE: {
         chPropQuiet(flags);
         const uint32_t d = chLinkSlotDesignator(chart, chart->link_slot_kind, chart->link_slot_index);
         if (!d)
             return CHT_PROP_NOT_MINE;
-        ChtPropRequest one[2] = {{kSource, request->size, 0, 0, request->value}, {}};
+        ChtPropRequest one[2] = {{CHT_PROP_SOURCE, request->size, 0, 0, request->value}, {}};
         chSetProperties(d, one, undo);
         return one[0].state;
     }
-    case 0xA50C:
+    case CHT_PROP_LINK_SLOT_INDEX:
         chart->link_slot_index = uint16_t(chPropWord(request));
-        chPaletteNotify(chart, kLinkSource);
+        chPaletteNotify(chart, CHT_PROP_LINK_SLOT_SOURCE);
         chPropQuiet(flags);
         return CHT_PROP_DONE;
-    case 0xA50A:
-    case 0xA50B: {
+    case CHT_PROP_LINK_ACTIVE:
+    case CHT_PROP_NAME_LINK_ACTIVE: {
         // The chart's link list is empty: no data item has a link to switch.
         // Off stays off; on cannot be made.
         chPropQuiet(flags);
@@ -606,61 +598,64 @@ ChtPropStatus chSetOwnProperty(ChtInstance *chart, const ChtPropTarget *target, 
             return CHT_PROP_NOT_MINE;
         return chPropWord(request) ? CHT_PROP_BAD_VALUE : CHT_PROP_DONE;
     }
-    case 0xA508: // the link list's settings, and a link's state: no links
-    case 0xA509:
-    case 0xA50D:
+    case CHT_PROP_LINKS_AUTO_UPDATE: // the link list's settings, and a link's state: no links
+    case CHT_PROP_LINK_STATE:
+    case CHT_PROP_LINK_RESERVED:
         flags->notify = 0;
         return CHT_PROP_NOT_MINE;
-    case 0xA50E: // the range options dialog, which sets SeriesParse itself
+    case CHT_PROP_RANGE_OPTIONS_DIALOG: // the range options dialog, which sets SeriesParse itself
         chPropQuiet(flags);
-        chRunRangeOptionsDialog(chart);
+        if (const auto dialog = chUpperHooks().range_options_dialog)
+            dialog(chart);
         return CHT_PROP_DONE;
-    case 0xAE01: {
+    case CHT_PROP_SELECTION_TYPE: {
         chPropQuiet(flags);
         return SelectByType(chart, target, request, undo);
     }
-    case 0xAE02: {
+    case CHT_PROP_SELECTION: {
         chPropQuiet(flags);
         const int32_t status = chSelectDesignated(chart, uint32_t(request->value), undo);
         chInvalidateAndRelayout(chart, 0);
         return status;
     }
-    case kSource:
+    case CHT_PROP_SOURCE:
         return SetSource(chart, target, request, flags);
-    case kValue:
-    case kXValue: {
-        ChtParamPropertyRecord p = chOwnSeriesValueRecord(target, request, id == kXValue);
-        chParamPropertySet(chart, &p);
+    case CHT_PROP_DATA_POINT_VALUE:
+    case CHT_PROP_X_VALUE: {
+        ChtParamPropertyRecord p = chOwnSeriesValueRecord(target, request, id == CHT_PROP_X_VALUE);
+        chDataRequestSet(chart, &p);
         return p.state;
     }
-    case kRotation:
+    case CHT_PROP_ROTATION:
         return SetRotation(chart, target, request, flags);
-    case kUseTintwise: {
-        if (!chCallHost(chart, kHostExtendedColours, 0, 0))
+    case CHT_PROP_USE_TINTWISE_COLORS: {
+        if (!chCallHost(chart, CHT_HOST_EXTENDED_COLORS, 0, 0))
             return CHT_PROP_NOT_MINE;
         if (!chart->style_settings.file_path[0])
             chart->style_settings.host_colours = 1;
         chart->style_settings.host_colours = uint16_t(chPropWord(request) & 0xFF);
-        chPaletteNotify(chart, kStyleFileList);
+        chPaletteNotify(chart, CHT_PROP_STYLE_FILE_LIST);
         flags->modified = 0;
         return CHT_PROP_DONE;
     }
-    case 0xAF01:
-    case 0xAF03:
-    case 0xD302:
-    case 0xD303:
+    case CHT_PROP_STYLE_RESERVED_1:
+    case CHT_PROP_STYLE_RESERVED_3:
+    case CHT_PROP_VERSION:
+    case CHT_PROP_STATE_RESERVED:
         flags->modified = flags->record_undo = 0;
         return CHT_PROP_DONE;
-    case 0xAF05:
+    case CHT_PROP_STYLE_FILES:
         chPropQuiet(flags);
         return chPickStyleFile(chart, chPropShort(request));
-    case 0xAF02: // applying a style file
-    case 0xAF04: // the make another style dialog, then the style saved
+    case CHT_PROP_APPLY_STYLE_FILE: // applying a style file
+    case CHT_PROP_ANOTHER_STYLE:    // the make another style dialog, then the style saved
         chPropQuiet(flags);
-        return chMakeAnotherStyle(chart);
-    case 0xAF06:
-    case 0xD300: // the data editors
-    case 0xD301:
+        if (const auto dialog = chUpperHooks().make_another_style)
+            return dialog(chart);
+        return CHT_PROP_BAD_VALUE;
+    case CHT_PROP_STYLE_DIRECTORY:
+    case CHT_PROP_DATA_EDITOR: // the data editors
+    case CHT_PROP_DATA_EDITOR_SECOND:
         flags->notify = 0;
         return CHT_PROP_NOT_MINE;
     default:
@@ -672,6 +667,6 @@ ChtPropStatus chSetOwnProperty(ChtInstance *chart, const ChtPropTarget *target, 
 // Visible of the object type, index and item, on the current chart; the
 // data sheet calls it for the objects its data show or hide.
 void fv_visible(int32_t value, intptr_t, int32_t type, int32_t index, int32_t item) {
-    ChtPropRequest list[2] = {{kVisible, 0, 0, 0, value}, {}};
+    ChtPropRequest list[2] = {{CHT_PROP_VISIBLE, 0, 0, 0, value}, {}};
     chSetProperties(chMakeDesignator(uint32_t(type), uint32_t(index), uint32_t(item)), list, 1);
 }

@@ -3,8 +3,8 @@
 // one among them.
 #include <cstring>
 
-#include "chart/host/engine.h"
-#include "chart/host/instance.h"
+#include "chart/core/engine.h"
+#include "chart/core/instance.h"
 #include "chart/props/object_text_props.h"
 #include "chart/props/own_props.h"
 #include "platform/base/lstr.h"

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "chart/host/instance.h"
-#include "chart/host/paint.h"
-#include "chart/host/seam_data.h"
+#include "chart/core/data_items.h"
+#include "chart/core/engine.h"
+#include "chart/core/instance.h"
+#include "chart/core/property_ids.h"
+#include "chart/data/data_sheet.h"
 #include "chart/layout/pie_layout.h"
 #include "chart/layout/pie_set.h"
 #include "chart/model/designator.h"
@@ -18,20 +20,6 @@
 #include "chart/props/prop_handlers.h"
 
 namespace {
-
-constexpr uint16_t kStartAngle = 0xA300, kSliceDirection = 0xA301, kSliceExplosion = 0xA302, kSliceSort = 0xA303,
-                   kLayoutIsManual = 0xA304, kLayoutRowCount = 0xA305, kScaleType = 0xA306, kUseBRange = 0xA307,
-                   kUseCRange = 0xA308, kSeparateLabelRanges = 0xA309, kRangeUse = 0xA30A, kTextLabelsShown = 0xA30B,
-                   kValueLabelsShown = 0xA30C, kPercentLabelsShown = 0xA30D;
-constexpr uint16_t kElevation = 0xA600, kShadowPlacement = 0xA601, kShadowSize = 0xA602, kDepthPercent = 0xA603,
-                   kLightAngle = 0xA604;
-constexpr uint16_t kExplodePercent = 0xAB00, kSelectSlice = 0xAB01;
-constexpr uint16_t kPlacement = 0xC000, kSelectTitle = 0xC001;
-constexpr uint16_t kSlicesBeforeOther = 0xC100, kOtherSliceText = 0xC101, kSelectPie = 0xC102;
-constexpr uint16_t kLabelPlacement = 0xC200, kValueLabelPlacement = 0xC201, kPercentLabelPlacement = 0xC202,
-                   kTextLabelPlacement = 0xC203;
-constexpr uint16_t kVisible = 0x4804;
-constexpr uint16_t kObjectChooser = 0xAE01;
 
 constexpr int32_t kDegrees = 360;
 constexpr int32_t kClockwise = 2, kCounterclockwise = 1; // SliceDirection
@@ -163,7 +151,7 @@ ChtPropStatus SetVisible(ChtInstance *chart, ChtPieSet *set, const Designated &d
     if (IsLabelType(d.type)) {
         SetLabelBits(chart, ShownBitOf(d.type), on);
         if (on)
-            chPaletteNotify(chart, kVisible);
+            chPaletteNotify(chart, CHT_PROP_VISIBLE);
         return Relayout(chart);
     }
     switch (d.type) {
@@ -225,90 +213,90 @@ ChtPropStatus chSetPieProperty(ChtInstance *chart, uint32_t designator, ChtPropR
     const bool on = v != 0;
     const bool several = chIsMultiplePie(chart);
     switch (request->id) {
-    case kStartAngle:
+    case CHT_PROP_START_ANGLE:
         set->start_angle = (v % kDegrees + kDegrees) % kDegrees;
         return Relayout(chart);
-    case kSliceDirection:
+    case CHT_PROP_SLICE_DIRECTION:
         SetBits(&set->flags, CHT_PIE_COUNTERCLOCKWISE, v == kCounterclockwise);
         return Relayout(chart);
-    case kSliceExplosion:
+    case CHT_PROP_SLICE_EXPLOSION:
         chClearSliceExplosions(set);
         set->explosion = std::clamp(v, 0, 100);
         SetLabelBits(chart, CHT_PIE_LABELS_B_RANGE, false);
         if (set->explosion > 0)
             SetLabelBits(chart, kBRangeShown, true);
         return Relayout(chart);
-    case kSliceSort:
+    case CHT_PROP_SLICE_SORT:
         set->flags = (set->flags & ~CHT_PIE_SORT_MASK) | uint32_t(SortCodeOf(v));
         return Relayout(chart);
-    case kLayoutIsManual:
+    case CHT_PROP_LAYOUT_IS_MANUAL:
         SetBits(&set->flags, CHT_PIE_MANUAL_ROWS, on);
         if (on)
             set->row_count = ValidRows(chart, set->row_count);
         return Relayout(chart);
-    case kLayoutRowCount:
+    case CHT_PROP_LAYOUT_ROW_COUNT:
         if (!(set->flags & CHT_PIE_MANUAL_ROWS))
             return CHT_PROP_NOT_MINE;
         set->row_count = ValidRows(chart, v);
         return Relayout(chart);
-    case kScaleType:
+    case CHT_PROP_PIES_SCALE_TYPE:
         set->flags &= ~(CHT_PIE_SCALE_AREA | CHT_PIE_SCALE_HEIGHT);
         if (several && v == 1)
             set->flags |= CHT_PIE_SCALE_AREA;
         else if (several && v == 2 && chPieThreeD(chart))
             set->flags |= CHT_PIE_SCALE_HEIGHT;
         return Relayout(chart);
-    case kUseBRange:
+    case CHT_PROP_USE_B_RANGE:
         if (several)
             return CHT_PROP_NOT_MINE;
         SetLabelBits(chart, CHT_PIE_LABELS_B_RANGE, on);
         return Relayout(chart);
-    case kUseCRange:
+    case CHT_PROP_USE_C_RANGE:
         if (several)
             return CHT_PROP_NOT_MINE;
         SetLabelBits(chart, CHT_PIE_LABELS_C_RANGE, on);
         return Relayout(chart);
-    case kSeparateLabelRanges:
+    case CHT_PROP_USE_SEPARATE_LABEL_RANGES:
         if (!several)
             return CHT_PROP_NOT_MINE;
         SetBits(&set->flags, CHT_PIE_NAMES_PER_PIE, on);
-        chPaletteNotify(chart, kObjectChooser);
+        chPaletteNotify(chart, CHT_PROP_SELECTION_TYPE);
         return Relayout(chart);
-    case kTextLabelsShown:
+    case CHT_PROP_PIE_TEXT_LABELS_SHOWN:
         SetLabelBits(chart, CHT_PIE_LABEL_TEXT, on);
         return Relayout(chart);
-    case kValueLabelsShown:
+    case CHT_PROP_PIE_VALUE_LABELS_SHOWN:
         SetLabelBits(chart, CHT_PIE_LABEL_VALUE, on);
         return Relayout(chart);
-    case kPercentLabelsShown:
+    case CHT_PROP_PIE_PERCENT_LABELS_SHOWN:
         SetLabelBits(chart, CHT_PIE_LABEL_PERCENT, on);
         return Relayout(chart);
-    case kElevation:
+    case CHT_PROP_ELEVATION:
         set->elevation = std::clamp(v, 5, 90);
         return Relayout(chart);
-    case kShadowPlacement:
+    case CHT_PROP_SHADOW_PLACEMENT:
         set->shadow_placement = uint8_t(v);
         return Relayout(chart);
-    case kShadowSize:
+    case CHT_PROP_PIES_SHADOW_SIZE:
         set->shadow_size = uint8_t(v);
         return Relayout(chart);
-    case kDepthPercent:
+    case CHT_PROP_DEPTH_PERCENT:
         set->depth = std::clamp(v, 5, 100);
         return Relayout(chart);
-    case kLightAngle:
+    case CHT_PROP_LIGHT_ANGLE:
         set->shadow_size = v > kSteepLight ? 0 : (v >= kShallowLight ? 1 : 2);
         return Relayout(chart);
-    case kExplodePercent:
+    case CHT_PROP_EXPLODE_PERCENT:
         if (d.type != ChtObjPieSlices || !RealPie(chart, d.item))
             return CHT_PROP_NOT_MINE;
         return chSetSliceExplosion(set, int16_t(d.item), int16_t(d.index), v) == 0 ? Relayout(chart)
                                                                                    : CHT_PROP_BAD_VALUE;
-    case kSelectSlice:
+    case CHT_PROP_SELECT_SLICE:
         if (!IsLabelType(d.type) && d.type != ChtObjPieSlices)
             return CHT_PROP_NOT_MINE;
         chart->selection[0] = uint16_t(v & 0xFF);
         return Selected(flags);
-    case kPlacement: {
+    case CHT_PROP_PIE_TITLES_PLACEMENT: {
         if (d.type != ChtObjPieTitles || d.index > 1)
             return CHT_PROP_NOT_MINE;
         const TitleBits &b = kTitleBits[d.index];
@@ -330,48 +318,48 @@ ChtPropStatus chSetPieProperty(ChtInstance *chart, uint32_t designator, ChtPropR
         }
         return Relayout(chart);
     }
-    case kSelectTitle:
+    case CHT_PROP_SELECT_PIE_TITLE:
         if (d.type != ChtObjPieTitles)
             return CHT_PROP_NOT_MINE;
         chart->selection[0] = uint16_t(v & 0xFF);
         return Selected(flags);
-    case kSlicesBeforeOther:
+    case CHT_PROP_SLICES_BEFORE_OTHER:
         set->slice_limit = std::clamp(v, 1, CHT_PIE_SLICE_LIMIT);
         return Relayout(chart);
-    case kOtherSliceText: {
+    case CHT_PROP_OTHER_SLICE_TEXT: {
         if (d.item >= CHT_SERIES_COUNT)
             return CHT_PROP_NOT_MINE;
         char text[CHT_PIE_TEXT_MAX + 1];
         if (const ChtPropStatus s = chPropReadText(chart, request, text, sizeof text); s != CHT_PROP_DONE)
             return s;
-        chSheetSetCellText(chart->data_sheet, CHT_PIE_ITEM_OWN_OTHER + d.item, 0, text, 1);
+        chSheetSetCellText(chart->data_sheet, CHT_ITEM_PIE_OWN_OTHER + d.item, 0, text, 1);
         if (chSetPieOption(set, int16_t(d.item), CHT_PIE_OPT_OWN_OTHER, 0, 0) == CHT_PIE_NO_MEMORY)
             return CHT_PROP_BAD_VALUE;
         return Relayout(chart);
     }
-    case kSelectPie:
+    case CHT_PROP_SELECT_PIE:
         chart->selection[1] = uint16_t(v & 0x1FFF);
         chPropQuiet(flags);
         flags->refresh = std::max(flags->refresh, kSelectionRefresh);
         chInvalidateAndRelayout(chart, 0);
         return Relayout(chart);
-    case kLabelPlacement:
+    case CHT_PROP_PIES_LABEL_PLACEMENT:
         if (!IsLabelType(d.type))
             return CHT_PROP_NOT_MINE;
         SetBits(&set->flags, InsideBitsOf(d.type), v == 1);
         return Relayout(chart);
-    case kValueLabelPlacement:
-    case kPercentLabelPlacement:
-    case kTextLabelPlacement: {
-        const uint32_t bit = request->id == kValueLabelPlacement     ? CHT_PIE_VALUE_INSIDE
-                             : request->id == kPercentLabelPlacement ? CHT_PIE_PERCENT_INSIDE
-                                                                     : CHT_PIE_TEXT_INSIDE;
+    case CHT_PROP_VALUE_LABEL_PLACEMENT:
+    case CHT_PROP_PERCENT_LABEL_PLACEMENT:
+    case CHT_PROP_TEXT_LABEL_PLACEMENT: {
+        const uint32_t bit = request->id == CHT_PROP_VALUE_LABEL_PLACEMENT     ? CHT_PIE_VALUE_INSIDE
+                             : request->id == CHT_PROP_PERCENT_LABEL_PLACEMENT ? CHT_PIE_PERCENT_INSIDE
+                                                                               : CHT_PIE_TEXT_INSIDE;
         SetBits(&set->flags, bit, v == 1);
         if (chart->palette_request)
             chPaletteNotify(chart, request->id);
         return Relayout(chart);
     }
-    case kVisible:
+    case CHT_PROP_VISIBLE:
         return SetVisible(chart, set, d, on);
     default:
         return CHT_PROP_NOT_MINE;
@@ -388,62 +376,62 @@ ChtPropStatus chGetPieProperty(ChtInstance *chart, uint32_t designator, ChtPropR
     const uint8_t labels = chart->pie_label_flags;
     const uint32_t f = set->flags;
     switch (request->id) {
-    case kStartAngle:
+    case CHT_PROP_START_ANGLE:
         return chPropAnswer(request, set->start_angle);
-    case kSliceDirection:
+    case CHT_PROP_SLICE_DIRECTION:
         return chPropAnswer(request, (f & CHT_PIE_COUNTERCLOCKWISE) ? kCounterclockwise : kClockwise);
-    case kSliceExplosion:
+    case CHT_PROP_SLICE_EXPLOSION:
         return chPropAnswer(request, set->explosion);
-    case kSliceSort:
+    case CHT_PROP_SLICE_SORT:
         return chPropAnswer(request, SortValueOf(f));
-    case kLayoutIsManual:
+    case CHT_PROP_LAYOUT_IS_MANUAL:
         return chPropAnswer(request, (f & CHT_PIE_MANUAL_ROWS) ? 1 : 0);
-    case kLayoutRowCount:
+    case CHT_PROP_LAYOUT_ROW_COUNT:
         return (f & CHT_PIE_MANUAL_ROWS) ? chPropAnswer(request, set->row_count) : CHT_PROP_NOT_MINE;
-    case kScaleType:
+    case CHT_PROP_PIES_SCALE_TYPE:
         if (!several)
             return CHT_PROP_NOT_MINE;
         if (f & CHT_PIE_SCALE_AREA)
             return chPropAnswer(request, 1);
         return chPropAnswer(request, (three_d && (f & CHT_PIE_SCALE_HEIGHT)) ? 2 : 0);
-    case kUseBRange:
+    case CHT_PROP_USE_B_RANGE:
         if (several)
             return CHT_PROP_NOT_MINE;
         return chPropAnswer(request, (labels & CHT_PIE_LABELS_B_RANGE) == CHT_PIE_LABELS_B_RANGE ? 1 : 0);
-    case kUseCRange:
+    case CHT_PROP_USE_C_RANGE:
         return chPropAnswer(request, (labels & CHT_PIE_LABELS_C_RANGE) ? 1 : 0);
-    case kSeparateLabelRanges:
+    case CHT_PROP_USE_SEPARATE_LABEL_RANGES:
         return several ? chPropAnswer(request, (f & CHT_PIE_NAMES_PER_PIE) ? 1 : 0) : CHT_PROP_NOT_MINE;
-    case kRangeUse: {
+    case CHT_PROP_PIE_LABEL_RANGES: {
         const uint8_t b = labels & CHT_PIE_LABELS_B_RANGE;
         return chPropAnswer(request, b == 0 ? 0 : (b == 1 ? 1 : 2));
     }
-    case kTextLabelsShown:
+    case CHT_PROP_PIE_TEXT_LABELS_SHOWN:
         return chPropAnswer(request, (labels & CHT_PIE_LABEL_TEXT) ? 1 : 0);
-    case kValueLabelsShown:
+    case CHT_PROP_PIE_VALUE_LABELS_SHOWN:
         return chPropAnswer(request, (labels & CHT_PIE_LABEL_VALUE) ? 1 : 0);
-    case kPercentLabelsShown:
+    case CHT_PROP_PIE_PERCENT_LABELS_SHOWN:
         return chPropAnswer(request, (labels & CHT_PIE_LABEL_PERCENT) ? 1 : 0);
-    case kElevation:
+    case CHT_PROP_ELEVATION:
         return three_d ? chPropAnswer(request, set->elevation) : CHT_PROP_NOT_MINE;
-    case kShadowPlacement:
+    case CHT_PROP_SHADOW_PLACEMENT:
         return three_d ? chPropAnswer(request, set->shadow_placement) : CHT_PROP_NOT_MINE;
-    case kShadowSize:
+    case CHT_PROP_PIES_SHADOW_SIZE:
         return three_d && set->shadow_placement != kShadowNone ? chPropAnswer(request, set->shadow_size)
                                                                : CHT_PROP_NOT_MINE;
-    case kDepthPercent:
+    case CHT_PROP_DEPTH_PERCENT:
         return three_d ? chPropAnswer(request, set->depth) : CHT_PROP_NOT_MINE;
-    case kLightAngle:
+    case CHT_PROP_LIGHT_ANGLE:
         if (!three_d || set->shadow_placement == kShadowNone)
             return CHT_PROP_NOT_MINE;
         return chPropAnswer(request, kLightAngles[std::min<uint32_t>(set->shadow_size, 2)]);
-    case kExplodePercent: {
+    case CHT_PROP_EXPLODE_PERCENT: {
         const int32_t own = d.type == ChtObjPieSlices ? chSliceExplosionOf(set, int16_t(d.item), int16_t(d.index)) : -1;
         return chPropAnswer(request, own >= 0 ? own : set->explosion);
     }
-    case kSelectSlice:
+    case CHT_PROP_SELECT_SLICE:
         return chPropAnswer(request, d.type == ChtObjPieSlices && d.index == 0xFF ? 0 : int32_t(d.index));
-    case kPlacement: {
+    case CHT_PROP_PIE_TITLES_PLACEMENT: {
         if (d.type != ChtObjPieTitles || d.index > 1)
             return CHT_PROP_NOT_MINE;
         const TitleBits &b = kTitleBits[d.index];
@@ -451,19 +439,19 @@ ChtPropStatus chGetPieProperty(ChtInstance *chart, uint32_t designator, ChtPropR
             return CHT_PROP_NOT_MINE;
         return chPropAnswer(request, (f & b.by_hand) ? 2 : ((f & b.below) ? 1 : 0));
     }
-    case kSelectTitle:
+    case CHT_PROP_SELECT_PIE_TITLE:
         return chPropAnswer(request, int32_t(d.index));
-    case kSlicesBeforeOther: {
+    case CHT_PROP_SLICES_BEFORE_OTHER: {
         const ChtPieOption *own = chPieOptionOf(set, int16_t(d.item));
         if (d.item < CHT_SERIES_COUNT && own && (own->flags & CHT_PIE_OPT_LIMIT))
             return chPropAnswer(request, own->value);
         return chPropAnswer(request, set->slice_limit);
     }
-    case kOtherSliceText: {
+    case CHT_PROP_OTHER_SLICE_TEXT: {
         if (d.item >= CHT_SERIES_COUNT)
             return CHT_PROP_NOT_MINE;
         char text[CHT_PIE_TEXT_MAX + 1] = {};
-        chSheetGetCellText(chart->data_sheet, CHT_PIE_ITEM_OWN_OTHER + d.item, 0, text, sizeof text, 1);
+        chSheetGetCellText(chart->data_sheet, CHT_ITEM_PIE_OWN_OTHER + d.item, 0, text, sizeof text, 1);
         // This text asks for one character more than others: its length
         // plus 2, or twice its length plus 4 in 16-bit characters.
         const size_t length = std::strlen(text);
@@ -474,22 +462,22 @@ ChtPropStatus chGetPieProperty(ChtInstance *chart, uint32_t designator, ChtPropR
         }
         return chPropWriteText(chart, request, text);
     }
-    case kSelectPie:
+    case CHT_PROP_SELECT_PIE:
         return chPropAnswer(request, d.item == CHT_ITEM_NONE ? 0 : int32_t(d.item));
-    case kLabelPlacement:
+    case CHT_PROP_PIES_LABEL_PLACEMENT:
         if (!IsLabelType(d.type) || !(labels & ShownBitOf(d.type)))
             return CHT_PROP_NOT_MINE;
         return chPropAnswer(request, (f & InsideBitsOf(d.type)) == InsideBitsOf(d.type) ? 1 : 0);
-    case kValueLabelPlacement:
+    case CHT_PROP_VALUE_LABEL_PLACEMENT:
         return (labels & CHT_PIE_LABEL_VALUE) ? chPropAnswer(request, (f & CHT_PIE_VALUE_INSIDE) ? 1 : 0)
                                               : CHT_PROP_NOT_MINE;
-    case kPercentLabelPlacement:
+    case CHT_PROP_PERCENT_LABEL_PLACEMENT:
         return (labels & CHT_PIE_LABEL_PERCENT) ? chPropAnswer(request, (f & CHT_PIE_PERCENT_INSIDE) ? 1 : 0)
                                                 : CHT_PROP_NOT_MINE;
-    case kTextLabelPlacement:
+    case CHT_PROP_TEXT_LABEL_PLACEMENT:
         return (labels & CHT_PIE_LABEL_TEXT) ? chPropAnswer(request, (f & CHT_PIE_TEXT_INSIDE) ? 1 : 0)
                                              : CHT_PROP_NOT_MINE;
-    case kVisible:
+    case CHT_PROP_VISIBLE:
         return GetVisible(chart, set, d, request);
     default:
         return CHT_PROP_NOT_MINE;

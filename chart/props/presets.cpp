@@ -5,6 +5,8 @@
 #include <bit>
 #include <cstddef>
 
+#include "chart/core/engine.h"
+#include "chart/core/property_ids.h"
 #include "chart/layout/layout_pass.h"
 #include "chart/layout/series_records.h"
 #include "chart/model/designator.h"
@@ -14,8 +16,6 @@
 #include "chart/props/prop_handlers.h"
 
 namespace {
-
-constexpr uint16_t kVisible = 0x4804;
 
 // The settings by name: 0-31 the bits of the first mask, 32-63 those of the
 // second (bit + 32).
@@ -98,89 +98,89 @@ SettingTarget TargetOf(int bit, bool second_mask) {
     if (second_mask) {
         switch (bit) {
         case 31:
-            return {kVisible, D(ChtObjTable), false};
+            return {CHT_PROP_VISIBLE, D(ChtObjTable), false};
         case 30:
-            return {kVisible, D(ChtObjTableHeaders, 0), false};
+            return {CHT_PROP_VISIBLE, D(ChtObjTableHeaders, 0), false};
         case 29:
-            return {kVisible, D(ChtObjTableHeaders, 1), false};
+            return {CHT_PROP_VISIBLE, D(ChtObjTableHeaders, 1), false};
         case 27:
-            return {0xC801, D(ChtObjTableGridlines, 1), false};
+            return {CHT_PROP_SHOW_IN_HEADER_AREA, D(ChtObjTableGridlines, 1), false};
         case 26:
-            return {0xC800, D(ChtObjTableGridlines, 1), false};
+            return {CHT_PROP_SHOW_IN_DATA_AREA, D(ChtObjTableGridlines, 1), false};
         case 25:
-            return {0xC801, D(ChtObjTableGridlines, 0), false};
+            return {CHT_PROP_SHOW_IN_HEADER_AREA, D(ChtObjTableGridlines, 0), false};
         case 24:
-            return {0xC800, D(ChtObjTableGridlines, 0), false};
+            return {CHT_PROP_SHOW_IN_DATA_AREA, D(ChtObjTableGridlines, 0), false};
         case 23:
-            return {0xC801, D(ChtObjTableGridlines, 3), false};
+            return {CHT_PROP_SHOW_IN_HEADER_AREA, D(ChtObjTableGridlines, 3), false};
         case 22:
-            return {0xC800, D(ChtObjTableGridlines, 3), false};
+            return {CHT_PROP_SHOW_IN_DATA_AREA, D(ChtObjTableGridlines, 3), false};
         case 21:
-            return {0xC801, D(ChtObjTableGridlines, 2), false};
+            return {CHT_PROP_SHOW_IN_HEADER_AREA, D(ChtObjTableGridlines, 2), false};
         case 20:
-            return {0xC800, D(ChtObjTableGridlines, 2), false};
+            return {CHT_PROP_SHOW_IN_DATA_AREA, D(ChtObjTableGridlines, 2), false};
         case 15:
-            return {kVisible, D(ChtObjTitle), false};
+            return {CHT_PROP_VISIBLE, D(ChtObjTitle), false};
         default:
             return {0, 0, false};
         }
     }
     switch (bit) {
     case LIN:
-        return {0xA700, D(ChtObjLegend), false};
+        return {CHT_PROP_INSIDE_PLOT, D(ChtObjLegend), false};
     case LVIS:
-        return {kVisible, D(ChtObjLegend), false};
+        return {CHT_PROP_VISIBLE, D(ChtObjLegend), false};
     case LPL:
-        return {0xA800, D(ChtObjLegend), false};
+        return {CHT_PROP_BOX_PLACEMENT, D(ChtObjLegend), false};
     case YMAJ:
-        return {kVisible, D(ChtObjYAxis, 5), false};
+        return {CHT_PROP_VISIBLE, D(ChtObjYAxis, 5), false};
     case XMAJ:
-        return {kVisible, D(ChtObjXAxis, 5), false};
+        return {CHT_PROP_VISIBLE, D(ChtObjXAxis, 5), false};
     case SVAL:
-        return {0xA902, 0, true};
+        return {CHT_PROP_SHOW_VALUE_LABELS, 0, true};
     case SPCT:
-        return {0xA903, 0, true};
+        return {CHT_PROP_SHOW_PERCENT_LABELS, 0, true};
     case SMRK:
-        return {0xA105, 0, true};
+        return {CHT_PROP_MARKER_VISIBLE, 0, true};
     case SCON:
-        return {0xA102, 0, true};
+        return {CHT_PROP_CONNECT_POINTS, 0, true};
     case SVIS:
-        return {kVisible, 0, true};
+        return {CHT_PROP_VISIBLE, 0, true};
     case PTXT:
-        return {0xA30B, kChart, false};
+        return {CHT_PROP_PIE_TEXT_LABELS_SHOWN, kChart, false};
     case YSCL:
-        return {0xB300, D(ChtObjYAxis, 3), false};
+        return {CHT_PROP_AXIS_SCALE_TYPE, D(ChtObjYAxis, 3), false};
     case S4:
-        return {kVisible, D(ChtObjSeries, 4), false};
+        return {CHT_PROP_VISIBLE, D(ChtObjSeries, 4), false};
     case Y2MAJ:
-        return {kVisible, D(ChtObjSecondYAxis, 5), false};
+        return {CHT_PROP_VISIBLE, D(ChtObjSecondYAxis, 5), false};
     case S5:
-        return {kVisible, D(ChtObjSeries, 5), false};
+        return {CHT_PROP_VISIBLE, D(ChtObjSeries, 5), false};
     case ROT:
-        return {0xA401, kChart, false};
+        return {CHT_PROP_THREE_D_LATERAL_ROTATION, kChart, false};
     case LIGHT:
-        return {0xA402, kChart, false};
+        return {CHT_PROP_THREE_D_LIGHT_SOURCE, kChart, false};
     case SHAD:
-        return {0xA601, kChart, false};
+        return {CHT_PROP_SHADOW_PLACEMENT, kChart, false};
     case Y2SCL:
-        return {0xB300, D(ChtObjSecondYAxis, 3), false};
+        return {CHT_PROP_AXIS_SCALE_TYPE, D(ChtObjSecondYAxis, 3), false};
     case YMIN:
-        return {kVisible, D(ChtObjYAxis, 7), false};
+        return {CHT_PROP_VISIBLE, D(ChtObjYAxis, 7), false};
     case Y2MIN:
-        return {kVisible, D(ChtObjSecondYAxis, 7), false};
+        return {CHT_PROP_VISIBLE, D(ChtObjSecondYAxis, 7), false};
     case XMIN:
-        return {kVisible, D(ChtObjXAxis, 7), false};
+        return {CHT_PROP_VISIBLE, D(ChtObjXAxis, 7), false};
     case EXPL:
-        return {0xA302, kChart, false};
+        return {CHT_PROP_SLICE_EXPLOSION, kChart, false};
     case PVAL:
-        return {0xA30C, kChart, false};
+        return {CHT_PROP_PIE_VALUE_LABELS_SHOWN, kChart, false};
     case PPCT:
-        return {0xA30D, kChart, false};
+        return {CHT_PROP_PIE_PERCENT_LABELS_SHOWN, kChart, false};
     case YSUB:
-        return {0xB502, D(ChtObjYAxis, 1, CHT_ITEM_NONE), false};
+        return {CHT_PROP_TICKMARKS_OF_INDEX, D(ChtObjYAxis, 1, CHT_ITEM_NONE), false};
     case TBL:
         // The data table's Visible names no object of its own: the table.
-        return {0xC700, D(ChtObjTable), false};
+        return {CHT_PROP_TABLE_VISIBLE, D(ChtObjTable), false};
     default:
         return {0, 0, false};
     }

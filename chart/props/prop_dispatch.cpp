@@ -5,17 +5,18 @@
 
 #include <cstring>
 
+#include "chart/core/element_kinds.h"
+#include "chart/core/property_ids.h"
 #include "chart/draw/element_walk.h"
 #include "chart/draw/pie_draw.h"
-#include "chart/host/engine.h"
-#include "chart/host/paint.h"
+#include "chart/core/engine.h"
 #include "chart/layout/series_records.h"
 #include "chart/model/designator.h"
 #include "chart/model/script.h"
 #include "chart/props/chart_style.h"
-#include "chart/props/chart_style_fields.h"
+#include "chart/store/chart_style_fields.h"
 #include "chart/props/prop_handlers.h"
-#include "chart/props/prop_types.h"
+#include "chart/model/member_groups.h"
 #include "chart/props/series_props.h"
 
 namespace {
@@ -30,7 +31,7 @@ bool StyleGroup(uint16_t id) {
     return g == 3 || g == 4 || g == 6;
 }
 
-bool FontId(uint16_t id) { return GroupOf(id) == 5 || id == 0x59A; }
+bool FontId(uint16_t id) { return GroupOf(id) == 5 || id == CHT_PROP_FONT_SIZE_ALIAS; }
 
 bool PieGroup(uint16_t id) {
     switch (GroupOf(id)) {
@@ -46,7 +47,7 @@ bool PieGroup(uint16_t id) {
     }
 }
 
-bool TableId(uint16_t id) { return id >= 0xA000 && id <= 0xCA00; }
+bool TableId(uint16_t id) { return id >= CHT_PROP_CHART_TYPE && id <= CHT_PROP_DATA_LABEL_FONT; }
 
 bool SeriesType(uint32_t type) { return type == ChtObjSeries || type == ChtObjSeriesLabels; }
 
@@ -176,11 +177,12 @@ void RepaintElement(ChtInstance *chart, uint32_t designator) {
 // The fill of a series drawn with a picture has no meaning on a flat chart
 // whose series are drawn as bars (not high-low, radar or pie charts).
 bool PictureFillHidden(ChtInstance *chart, const ChtPropTarget &t, uint16_t id) {
-    if (id < 0x400 || id > 0x402 || t.type != ChtObjSeries || !t.series)
+    if (id < CHT_PROP_BACKGROUND_PATTERN || id > CHT_PROP_BACKGROUND_BACK_COLOR_INDEX || t.type != ChtObjSeries ||
+        !t.series)
         return false;
     if (ch3DFlags(chart) & CHT_3D_MODE)
         return false;
-    if (chart->kind == CHT_STYLE_KIND_HLCO || chart->kind == CHT_KIND_RADAR || chart->kind == CHT_KIND_PIE)
+    if (chart->kind == CHT_KIND_COMBINATION || chart->kind == CHT_KIND_RADAR || chart->kind == CHT_KIND_PIE)
         return false;
     return chPropSeriesShowsPicture(chart, t.index);
 }
@@ -194,7 +196,7 @@ struct ListState {
 // A table part's series requests (0xA108, 0xAD01, 0xAD02) name their table
 // row by the low byte of the value: that row becomes the selection first.
 void SelectTableRow(ChtInstance *chart, uint32_t designator, const ChtPropRequest *r) {
-    if (r->id != 0xA108 && r->id != 0xAD01 && r->id != 0xAD02)
+    if (r->id != CHT_PROP_SERIES_OBJECT_INDEX && r->id != CHT_PROP_SERIES_SHOWN && r->id != CHT_PROP_SHOWN_IN_TABLE)
         return;
     const uint32_t d = designator == CHT_DESIGNATOR_SELECTION ? chSelectionDesignator(chart) : designator;
     const uint32_t type = chDesignatorType(d);
@@ -255,11 +257,12 @@ void SetOne(ChtInstance *chart, uint32_t designator, ChtPropRequest *r, int32_t 
                                                                             : handler(chart, designator, r, record, 0);
                 if (status != CHT_PROP_NOT_MINE) {
                     handled = true;
-                    if (r->id == 0xA108 || r->id == 0xA205 || r->id == 0xA801)
+                    if (r->id == CHT_PROP_SERIES_OBJECT_INDEX || r->id == CHT_PROP_AXIS_OBJECT_INDEX ||
+                        r->id == CHT_PROP_PLACEMENT_OBJECT_INDEX)
                         chPropQuiet(&flags);
                     // A preset's sets make their own undo group; its number
                     // given back would apply the earlier preset over them.
-                    if (r->id == 0xA011)
+                    if (r->id == CHT_PROP_PRESET)
                         flags.record_undo = 0;
                 }
             }
@@ -341,22 +344,22 @@ int32_t chGetProperties(uint32_t designator, ChtPropRequest *requests) {
         int32_t keep = 0;
         ChtPropStatus status;
         const uint32_t group = GroupOf(r->id);
-        if ((group >= 3 && group <= 6) || r->id == 0x59A) {
+        if ((group >= 3 && group <= 6) || r->id == CHT_PROP_FONT_SIZE_ALIAS) {
             status = chGetStyleProperty(chart, designator, r);
             number = int32_t(r->value);
             switch (r->id) {
-            case 0x302:
-            case 0x303:
-            case 0x401:
-            case 0x402:
-            case 0x50C:
-            case 0x502:
-            case 0x601:
-            case 0x602:
-            case 0x606:
-            case 0x60A:
-            case 0x60B:
-            case 0x611:
+            case CHT_PROP_BORDER_FORE_COLOR_INDEX:
+            case CHT_PROP_BORDER_BACK_COLOR_INDEX:
+            case CHT_PROP_BACKGROUND_FORE_COLOR_INDEX:
+            case CHT_PROP_BACKGROUND_BACK_COLOR_INDEX:
+            case CHT_PROP_FONT_FORE_COLOR_INDEX:
+            case CHT_PROP_FONT_FACE_NAME:
+            case CHT_PROP_FRAME_SHADOW_FORE_COLOR_INDEX:
+            case CHT_PROP_FRAME_SHADOW_BACK_COLOR_INDEX:
+            case CHT_PROP_FRAME_EDGE_BACK_COLOR_INDEX:
+            case CHT_PROP_FRAME_FORE_COLOR_INDEX:
+            case CHT_PROP_FRAME_BACK_COLOR_INDEX:
+            case CHT_PROP_FRAME_EDGE_FORE_COLOR_INDEX:
                 keep = 1;
                 break;
             default:
@@ -367,7 +370,7 @@ int32_t chGetProperties(uint32_t designator, ChtPropRequest *requests) {
         } else if (chart->kind == CHT_KIND_PIE && PieGroup(r->id)) {
             status = chGetPieProperty(chart, designator, r);
             number = int32_t(r->value);
-            keep = r->id == 0xC101;
+            keep = r->id == CHT_PROP_OTHER_SLICE_TEXT;
         } else {
             status = chGetOwnProperty(chart, &target, r, &number, &keep);
         }
@@ -384,4 +387,32 @@ void chPropChartChanged(ChtInstance *chart) {
     chInvalidateAndRelayout(chart, 0);
     chCallHost(chart, CHT_HOST_CHANGED, 0, 0);
     chart->change_counter = uint16_t(chart->change_counter + 1);
+}
+
+int32_t chRecordCurrentValue(ChtInstance *chart, int32_t action, uint32_t designator, uint16_t id, bool real) {
+    double value = 0;
+    ChtPropertyRecord list[2] = {
+        {id, uint16_t(real ? sizeof value : 0), 0, 0, real ? reinterpret_cast<intptr_t>(&value) : 0}, {}};
+    chGetProperties(designator, list);
+    if (list[0].state != CHT_PROP_DONE)
+        return CHT_UNDO_OK;
+    return chRecordPropertyUndo(chart, action, designator, &list[0]);
+}
+
+// A change made without a request (a chart style's properties): the notice
+// carries the value read back.
+void chNotifyPropertyChange(ChtInstance *chart, uint32_t designator, uint16_t id) {
+    if (!chart || chNotificationsSuspended() > 0)
+        return;
+    const uint32_t type = chPropValueType(id);
+    ChtScriptArea area;
+    ChtPropRequest list[2] = {};
+    list[0].id = id;
+    if (type == CHT_TYPE_TEXT || type == CHT_TYPE_DOUBLE) {
+        list[0].value = reinterpret_cast<intptr_t>(area.bytes);
+        list[0].size = uint16_t(sizeof area.bytes);
+    }
+    chGetProperties(designator, list);
+    if (list[0].state == CHT_PROP_DONE)
+        chNotifyPropertySet(chart, designator, &list[0]);
 }

@@ -5,8 +5,9 @@
 
 #include <cstdint>
 
-#include "chart/host/undo.h"
-#include "chart/props/prop_request.h"
+#include "chart/core/palette_requests.h"
+#include "chart/model/undo.h"
+#include "chart/model/prop_request.h"
 
 // Fills the handler table; run once while the module starts (the table is
 // also complete before, as constant data: a second call changes nothing).
@@ -30,13 +31,6 @@ uint32_t chPropValueType(uint16_t id);
 // After a handler changed the chart: lay out again and repaint, tell the host
 // the chart changed (code 65527) and count the change.
 void chPropChartChanged(ChtInstance *chart);
-// The host's view of the properties refreshed (code 65526); a registered
-// properties palette asked to refresh (request 2 with the id).
-void chPaletteRefresh(ChtInstance *chart, uint16_t id = 0);
-// A registered properties palette told that one property changed (so it
-// reads a refused or adjusted value again), unless the change came from one
-// of its own requests (chart/host/palette_link.cpp).
-void chPaletteNotify(ChtInstance *chart, uint16_t id);
 // For the designator 255: the selection's outline rebuilt from the selected
 // element. Other designators: nothing.
 void chRefreshSelection(ChtInstance *chart, uint32_t designator);
@@ -44,6 +38,20 @@ void chRefreshSelection(ChtInstance *chart, uint32_t designator);
 // Undo groups and records: chart/host/undo.h.
 
 // The property-change notice of a property changed without a request of its
-// own (a chart style's settings), with the value read back
-// (chart/model/script_notify.cpp).
+// own (a chart style's settings), with the value read back.
 void chNotifyPropertyChange(ChtInstance *chart, uint32_t designator, uint16_t id);
+
+// The host's entries: one property record got or set for a designator
+// through the dispatchers, each writing the record's state (undo nonzero
+// asks for undo recording; chart/props/prop_entry.cpp), and the type code
+// of a property id (low 11 bits), or -1 when no property has it
+// (chart/props/prop_types.cpp).
+int32_t chPropertyGet(ChtInstance *chart, ChtPropertyRecord *record, uint32_t designator);
+int32_t chPropertySet(ChtInstance *chart, ChtPropertyRecord *record, uint32_t designator, int32_t undo);
+int32_t chPropertyType(uint16_t id);
+
+// A property's current value on the designator (a number, or a double when
+// real) read through the get dispatcher and recorded as by
+// chRecordPropertyUndo: 0, also when it cannot be read (nothing recorded),
+// or 3.
+int32_t chRecordCurrentValue(ChtInstance *chart, int32_t action, uint32_t designator, uint16_t id, bool real = false);

@@ -1,7 +1,6 @@
 // One property record of the host interface through the dispatchers, on
 // the chart made current for the call.
-#include "chart/host/engine.h"
-#include "chart/host/seam_model.h"
+#include "chart/core/engine.h"
 #include "chart/props/prop_dispatch.h"
 
 int32_t chPropertyGet(ChtInstance *chart, ChtPropertyRecord *record, uint32_t designator) {

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "chart/props/prop_request.h"
+#include "chart/model/prop_request.h"
 
 // Chart type and chart-level properties (groups 0xA0, 0xA2 0x00, 0xA5, 0xB2 0x00).
 ChtPropStatus chPropChartType(ChtInstance *chart, uint32_t designator, ChtPropRequest *request, int32_t undo,

@@ -2,6 +2,7 @@
 // array with one handler (or none) per low byte of the id.
 #include <cstddef>
 
+#include "chart/core/property_ids.h"
 #include "chart/props/prop_dispatch.h"
 #include "chart/props/prop_handlers.h"
 
@@ -125,7 +126,8 @@ void chInitPropHandlers(void) {
 }
 
 ChtPropHandler chPropHandlerFor(uint16_t id) {
-    if (id < 0xA000 || id > 0xCA00)
+    // The handler table runs from the first id of group 0xA0 to 0xCA00.
+    if (id < CHT_PROP_CHART_TYPE || id > CHT_PROP_DATA_LABEL_FONT)
         return nullptr;
     chInitPropHandlers();
     const GroupSlot &slot = gTable[(id >> 8) - kFirstGroup];

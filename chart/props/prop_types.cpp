@@ -1,9 +1,9 @@
 // The property types the dispatchers and LibPropertyType read from the
 // script type information, and the value types of the ids it does not
 // list.
-#include "chart/props/prop_types.h"
+#include "chart/core/property_ids.h"
+#include "chart/model/member_groups.h"
 
-#include "chart/host/seam_model.h"
 #include "chart/props/prop_dispatch.h"
 
 int32_t chPropertyType(uint16_t id) {
@@ -16,12 +16,12 @@ uint32_t chPropValueType(uint16_t id) {
         return info->type & CHT_TYPE_CODE_MASK;
     switch (id) {
     case 49:
-    case 0xA507:
-    case 0xAD04:
-    case 0xAD08:
-    case 0xBD06:
+    case CHT_PROP_LINK_SLOT_SOURCE:
+    case CHT_PROP_CORNER_TEXT:
+    case CHT_PROP_CORNER_TEXT_SECOND:
+    case CHT_PROP_SERIES_NAME_SOURCE:
         return CHT_TYPE_TEXT;
-    case 0xBB01:
+    case CHT_PROP_GRIDLINE_VALUE:
         return CHT_TYPE_DOUBLE;
     default:
         return CHT_TYPE_LONG;

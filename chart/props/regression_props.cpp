@@ -5,15 +5,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "chart/draw/default_styles.h"
+#include "chart/core/property_ids.h"
+#include "chart/style/default_styles.h"
 #include "chart/draw/regression_fit.h"
-#include "chart/host/engine.h"
-#include "chart/host/instance.h"
+#include "chart/core/engine.h"
+#include "chart/core/instance.h"
 #include "chart/layout/axis_scale.h"
 #include "chart/layout/scatter_points.h"
 #include "chart/model/designator.h"
 #include "chart/props/axis_props.h"
-#include "chart/props/chart_style_fields.h"
+#include "chart/store/chart_style_fields.h"
 #include "chart/props/chart_type_props.h"
 #include "chart/props/own_props.h"
 #include "chart/props/prop_dispatch.h"
@@ -23,10 +24,6 @@
 
 namespace {
 
-constexpr uint16_t kStartPoint = 0xB204;
-constexpr uint16_t kXAxisMaximum = 0xB206;
-constexpr uint16_t kAxisMaximum = 0xB305, kAxisMaximumIsManual = 0xB306;
-constexpr uint16_t kAxisMinimum = 0xB307, kAxisMinimumIsManual = 0xB308;
 constexpr uint8_t kRecomputeScales = 0x0E; // the layout flags that have the axes scaled again
 constexpr uint32_t kSeriesFlagByte = 31;   // of the series record body
 constexpr int32_t kTypeLimit = CHT_REGRESSION_POWER;
@@ -101,8 +98,8 @@ void WidenAxis(ChtInstance *chart, double v, bool maximum, int32_t undo) {
     if (undo && (s.auto_flags & auto_bit)) {
         const uint32_t designator = chMakeDesignator(ChtObjXAxis, 0, CHT_ITEM_NONE);
         chBeginUndoGroup(chart);
-        chRecordAxisNumber(chart, designator, maximum ? kAxisMaximumIsManual : kAxisMinimumIsManual, 0);
-        RecordDouble(chart, designator, maximum ? kAxisMaximum : kAxisMinimum, AxisEnd(axis, maximum));
+        chRecordAxisNumber(chart, designator, maximum ? CHT_PROP_MAXIMUM_IS_MANUAL : CHT_PROP_MINIMUM_IS_MANUAL, 0);
+        RecordDouble(chart, designator, maximum ? CHT_PROP_MAXIMUM : CHT_PROP_MINIMUM, AxisEnd(axis, maximum));
         chEndUndoGroup(chart);
     }
     const double stored = log ? std::log10(v) : v;
@@ -186,7 +183,7 @@ ChtPropStatus chPropRegressionPoints(ChtInstance *chart, uint32_t designator, Ch
         return CHT_PROP_NOT_MINE;
     const ChtPropStatus status = t.settings.type != CHT_REGRESSION_NONE ? CHT_PROP_DONE : CHT_PROP_NOT_MINE;
     const int32_t count = chScatterPointCount(t.records.y);
-    const bool start = request->id == kStartPoint;
+    const bool start = request->id == CHT_PROP_START_POINT;
     // 0 stands for the first and the last point.
     const int32_t first = t.settings.start_point ? t.settings.start_point : 1;
     const int32_t last = t.settings.end_point ? t.settings.end_point : count;
@@ -245,7 +242,7 @@ ChtPropStatus chPropRegressionRange(ChtInstance *chart, uint32_t designator, Cht
     if (!Resolve(chart, designator, &t))
         return CHT_PROP_NOT_MINE;
     const ChtPropStatus status = t.settings.type != CHT_REGRESSION_NONE ? CHT_PROP_DONE : CHT_PROP_NOT_MINE;
-    const bool maximum = request->id == kXAxisMaximum;
+    const bool maximum = request->id == CHT_PROP_X_AXIS_MAXIMUM;
     const ChtAxisRecord &axis = chart->axes[0];
     double &own = maximum ? t.settings.x_maximum : t.settings.x_minimum;
     if (reading) {
@@ -281,10 +278,10 @@ ChtPropStatus chPropRegressionResult(ChtInstance *chart, uint32_t designator, Ch
     double value = CHT_MISSING_VALUE;
     if (r.fitted) {
         switch (request->id) {
-        case 0xB201:
+        case CHT_PROP_R_SQUARED:
             value = r.r_squared;
             break;
-        case 0xB202:
+        case CHT_PROP_SLOPE:
             value = r.slope;
             break;
         default:

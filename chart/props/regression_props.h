@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "chart/props/prop_request.h"
+#include "chart/model/prop_request.h"
 
 // Type (0xB200): shares its table entry with ScatterUseSeparateXValues.
 ChtPropStatus chPropRegressionType(ChtInstance *chart, uint32_t designator, ChtPropRequest *request, int32_t undo,

@@ -1,21 +1,19 @@
 // The handlers of the properties of series and their labels, object
 // indexes, boxed objects (title, legend, note, plot, number grid), the
 // series parse and the series source.
+#include "chart/core/property_ids.h"
+#include "chart/core/upper_hooks.h"
 #include "chart/data/data_sheet.h"
-#include "chart/draw/default_styles.h"
+#include "chart/style/default_styles.h"
 #include "chart/draw/series_points.h"
-#include "chart/host/engine.h"
-#include "chart/host/instance.h"
-#include "chart/host/menus.h"
-#include "chart/host/paint.h"
-#include "chart/host/seam_data.h"
-#include "chart/host/seam_model.h"
+#include "chart/core/engine.h"
+#include "chart/core/instance.h"
 #include "chart/layout/series_records.h"
 #include "chart/model/designator.h"
 #include "chart/props/object_text_props.h"
-#include "chart/model/host_ranges.h"
+#include "chart/data/host_ranges.h"
 #include "chart/props/chart_style.h"
-#include "chart/props/chart_style_fields.h"
+#include "chart/store/chart_style_fields.h"
 #include "chart/props/chart_type_props.h"
 #include "chart/props/prop_dispatch.h"
 #include "chart/props/prop_handlers.h"
@@ -28,7 +26,6 @@ constexpr uint8_t kBoxPlacement = 0x0F;
 constexpr uint8_t kBoxManualPlace = 0x10;
 constexpr uint8_t kBoxManualSize = 0x20;
 constexpr uint8_t kBoxManual = kBoxManualPlace | kBoxManualSize;
-constexpr uint16_t kPositionX = 0x4E00, kPositionY = 0x4E01, kWidth = 0x4E02, kHeight = 0x4E03;
 constexpr uint8_t kLegendInsidePlot = 0x40;
 constexpr uint8_t kBoxKeptBits = 0xC0;
 constexpr uint8_t kHiddenInTable = 0x80;
@@ -37,7 +34,6 @@ constexpr uint8_t kScatterMarkers = 0x20, kScatterLine = 0x10;
 constexpr uint8_t kLabelsText = 0x01, kLabelsValue = 0x02, kLabelsPercent = 0x04;
 constexpr uint32_t kItemSeriesName = 121;
 constexpr int32_t kTextBytes = 256;
-constexpr uint16_t kSource = 0xB700;
 constexpr int32_t kDefaultMatte = 7;
 
 bool IsKind(const ChtInstance *chart, uint8_t kind) { return chart->kind == kind; }
@@ -95,7 +91,7 @@ int32_t Representation(uint8_t plot_kind) {
 int32_t SeriesType(ChtInstance *chart, ChtSeriesRecord &s, uint32_t index, ChtPropRequest *request, int32_t reading) {
     const ChtStyleRecord *r = chChartStyleRecord(chart);
     const bool excluded = IsKind(chart, CHT_KIND_SCATTER) || IsKind(chart, CHT_KIND_PIE) ||
-                          IsKind(chart, CHT_STYLE_KIND_HLCO) || IsKind(chart, CHT_STYLE_KIND_GROUPS) ||
+                          IsKind(chart, CHT_KIND_COMBINATION) || IsKind(chart, CHT_KIND_GROUPS) ||
                           IsKind(chart, CHT_KIND_NUMBER_GRID);
     if (excluded || chChartIsHorizontal(chart))
         return CHT_PROP_NOT_MINE;
@@ -113,7 +109,7 @@ int32_t SeriesType(ChtInstance *chart, ChtSeriesRecord &s, uint32_t index, ChtPr
         chart->variant = uint16_t(depth == 2   ? CHT_STYLE_MIXED_3D
                                   : depth == 1 ? CHT_STYLE_MIXED_DEPTH
                                                : CHT_STYLE_MIXED);
-        chart->kind = CHT_STYLE_KIND_MIXED;
+        chart->kind = CHT_KIND_MIXED;
     }
     chPaletteRefresh(chart);
     chInvalidateAndRelayout(chart, 0);
@@ -188,23 +184,23 @@ ChtPropStatus chPropObjectIndex(ChtInstance *chart, uint32_t designator, ChtProp
     const uint32_t type = chDesignatorType(designator);
     const uint32_t index = chDesignatorIndex(designator);
     const uint16_t id = request->id;
-    const bool counted_from_one = id == 0xA100;
+    const bool counted_from_one = id == CHT_PROP_SERIES_INDEX;
     if (reading) {
-        if (id == 0xA108 && type >= ChtObjTableHeaders && type <= ChtObjGridTotals)
+        if (id == CHT_PROP_SERIES_OBJECT_INDEX && type >= ChtObjTableHeaders && type <= ChtObjGridTotals)
             return chPropAnswer(request, 0);
         return chPropAnswer(request, int32_t(index) + (counted_from_one ? 1 : 0));
     }
     bool allowed = false;
     const bool series_like = type == ChtObjSeries || type == ChtObjSeriesLabels || type == 0 ||
                              (type >= ChtObjTableSeries && type <= ChtObjTable);
-    if (id == 0xA100 || id == 0xA108)
+    if (id == CHT_PROP_SERIES_INDEX || id == CHT_PROP_SERIES_OBJECT_INDEX)
         allowed = series_like;
-    else if (id == 0xA205)
+    else if (id == CHT_PROP_AXIS_OBJECT_INDEX)
         allowed = type >= ChtObjXAxis && type <= ChtObjSecondYAxis;
-    else if (id == 0xA701 || id == 0xA801)
+    else if (id == CHT_PROP_INSIDE_PLOT_OBJECT_INDEX || id == CHT_PROP_PLACEMENT_OBJECT_INDEX)
         allowed = type == ChtObjTitle || type == ChtObjLegend || type == ChtObjNote;
     else
-        allowed = id >= 0xAD05 && id <= 0xAD07;
+        allowed = id >= CHT_PROP_TABLE_OBJECT_INDEX_FIRST && id <= CHT_PROP_TABLE_OBJECT_INDEX_LAST;
     if (!allowed)
         return CHT_PROP_NOT_MINE;
     int32_t wanted = chPropShort(request) - (counted_from_one ? 1 : 0);
@@ -239,7 +235,7 @@ int32_t chPropSeries(ChtInstance *chart, uint32_t designator, ChtPropRequest *re
         doubled = chPropSeriesRecord(chart, index * 2);
     int32_t rc = CHT_PROP_NOT_MINE;
     switch (request->id) {
-    case 0xA900: // LabelPlacement
+    case CHT_PROP_SERIES_LABEL_PLACEMENT: // LabelPlacement
         if (IsKind(chart, CHT_KIND_RADAR) || (IsHlcoStyle(chart) && (index == 2 || index == 3)) ||
             (s->flags & CHT_SERIES_HIDDEN))
             return CHT_PROP_NOT_MINE;
@@ -248,28 +244,28 @@ int32_t chPropSeries(ChtInstance *chart, uint32_t designator, ChtPropRequest *re
         s->label_place = uint8_t(int32_t(chPropWord(request)));
         rc = CHT_PROP_DONE;
         break;
-    case 0xA901:
+    case CHT_PROP_SHOW_TEXT_LABELS:
         rc = Bit(request, &s->show_labels, kLabelsText, reading);
         break;
-    case 0xA902:
+    case CHT_PROP_SHOW_VALUE_LABELS:
         rc = Bit(request, &s->show_labels, kLabelsValue, reading);
         break;
-    case 0xA903:
-        if (scatter || IsKind(chart, CHT_STYLE_KIND_HLCO))
+    case CHT_PROP_SHOW_PERCENT_LABELS:
+        if (scatter || IsKind(chart, CHT_KIND_COMBINATION))
             return CHT_PROP_NOT_MINE;
         rc = Bit(request, &s->show_labels, kLabelsPercent, reading);
         break;
-    case 0xA904:
+    case CHT_PROP_LABEL_ANGLE:
         rc = LabelAngle(*s, request, reading, chart);
         break;
-    case 0xA104:
+    case CHT_PROP_SERIES_TYPE:
         return SeriesType(chart, *s, index, request, reading);
-    case 0xA105: // MarkerVisible
+    case CHT_PROP_MARKER_VISIBLE: // MarkerVisible
         if (!MarkerSeries(chart, *s, index))
             return CHT_PROP_NOT_MINE;
         rc = Bit(request, &s->attrs[0], scatter ? kScatterMarkers : CHT_SERIES_MARKERS, reading);
         break;
-    case 0xA103: // MarkerSymbol
+    case CHT_PROP_MARKER_SYMBOL: // MarkerSymbol
         if (!MarkerSeries(chart, *s, index))
             return CHT_PROP_NOT_MINE;
         if (reading)
@@ -277,12 +273,12 @@ int32_t chPropSeries(ChtInstance *chart, uint32_t designator, ChtPropRequest *re
         s->styles.marker_symbol = uint8_t(int32_t(chPropWord(request)));
         rc = CHT_PROP_DONE;
         break;
-    case 0xA102: // ConnectPoints
+    case CHT_PROP_CONNECT_POINTS: // ConnectPoints
         if (!doubled || !MarkerSeries(chart, *s, index) || (scatter && (doubled->flags & 0x10)))
             return CHT_PROP_NOT_MINE;
         rc = Bit(request, &doubled->attrs[0], scatter ? kScatterLine : CHT_SERIES_DRAW_LINE, reading);
         break;
-    case 0xA101: // Use2YAxis
+    case CHT_PROP_USE_2Y_AXIS: // Use2YAxis
         if (!doubled || IsHlcoStyle(chart) || chart->variant == 26 || chart->variant == 28)
             return CHT_PROP_NOT_MINE;
         rc = Bit(request, &doubled->attrs[0], CHT_SERIES_SECOND_AXIS, reading);
@@ -292,10 +288,10 @@ int32_t chPropSeries(ChtInstance *chart, uint32_t designator, ChtPropRequest *re
         if (!reading && (doubled->attrs[0] & CHT_SERIES_SECOND_AXIS))
             chart->axis_shown[2] |= 1;
         // The chart menu's axes follow the second value axis's series.
-        if (!reading)
-            chUpdateChartMenu(chart);
+        if (const auto update = chUpperHooks().update_chart_menu; update && !reading)
+            update(chart);
         break;
-    case 0xAD01:
+    case CHT_PROP_SERIES_SHOWN:
         if (IsKind(chart, CHT_KIND_PIE))
             return CHT_PROP_NOT_MINE;
         if (reading)
@@ -304,16 +300,16 @@ int32_t chPropSeries(ChtInstance *chart, uint32_t designator, ChtPropRequest *re
                                                 : uint8_t(s->flags | CHT_SERIES_HIDDEN);
         rc = CHT_PROP_DONE;
         break;
-    case 0xAD02:
+    case CHT_PROP_SHOWN_IN_TABLE:
         if (reading)
             return chPropAnswer(request, (s->flags & kHiddenInTable) ? 0 : 1);
         s->flags =
             int32_t(chPropWord(request)) ? uint8_t(s->flags & ~kHiddenInTable) : uint8_t(s->flags | kHiddenInTable);
         rc = CHT_PROP_DONE;
         break;
-    case 0xA107: // HasData
+    case CHT_PROP_HAS_DATA: // HasData
         return reading ? chPropAnswer(request, s->has_data ? 1 : 0) : CHT_PROP_NOT_MINE;
-    case 0xA106: // Name
+    case CHT_PROP_NAME: // Name
         rc = SeriesName(chart, index, request, reading);
         break;
     default:
@@ -333,7 +329,7 @@ ChtPropStatus chPropBoxFlags(ChtInstance *chart, uint32_t designator, ChtPropReq
         return CHT_PROP_NOT_MINE;
     const bool on = int32_t(chPropWord(request)) != 0;
     switch (request->id) {
-    case 0xA700: { // InsidePlot
+    case CHT_PROP_INSIDE_PLOT: { // InsidePlot
         const bool pie = IsKind(chart, CHT_KIND_PIE);
         if (reading) {
             if ((*box & kBoxManual) || pie) {
@@ -348,7 +344,7 @@ ChtPropStatus chPropBoxFlags(ChtInstance *chart, uint32_t designator, ChtPropReq
         Bit(request, box, kLegendInsidePlot, 0);
         break;
     }
-    case 0xA800: { // Placement
+    case CHT_PROP_BOX_PLACEMENT: { // Placement
         if (type != ChtObjTitle && type != ChtObjLegend && type != ChtObjNote)
             return CHT_PROP_NOT_MINE;
         if (reading)
@@ -360,7 +356,7 @@ ChtPropStatus chPropBoxFlags(ChtInstance *chart, uint32_t designator, ChtPropReq
         ResetFrameMattes(chart, type);
         break;
     }
-    case 0xAA00: // DefaultPosition
+    case CHT_PROP_DEFAULT_POSITION: // DefaultPosition
         if (reading)
             return chPropAnswer(request, (*box & kBoxManual) ? 0 : 1);
         // Back to the default place: undo puts back the manual place and
@@ -368,23 +364,23 @@ ChtPropStatus chPropBoxFlags(ChtInstance *chart, uint32_t designator, ChtPropReq
         if (undo && on && (*box & kBoxManual)) {
             chBeginUndoGroup(chart);
             if (*box & kBoxManualPlace)
-                for (uint16_t id : {kPositionX, kPositionY})
+                for (uint16_t id : {CHT_PROP_X, CHT_PROP_Y})
                     chRecordCurrentValue(chart, CHT_UNDO_POSITION, designator, id);
             if (*box & kBoxManualSize)
-                for (uint16_t id : {kWidth, kHeight})
+                for (uint16_t id : {CHT_PROP_WIDTH, CHT_PROP_HEIGHT})
                     chRecordCurrentValue(chart, CHT_UNDO_SIZE, designator, id);
             chEndUndoGroup(chart);
         }
         *box = on ? uint8_t(*box & ~kBoxManual) : uint8_t(*box | kBoxManual);
         break;
-    case 0xC900: // PlacementIsManual
+    case CHT_PROP_PLACEMENT_IS_MANUAL: // PlacementIsManual
         if (reading)
             return chPropAnswer(request, (*box & kBoxManualPlace) ? 1 : 0);
         Bit(request, box, kBoxManualPlace, 0);
         if (on)
             chPaletteRefresh(chart);
         break;
-    case 0xC901: // SizeIsManual
+    case CHT_PROP_SIZE_IS_MANUAL: // SizeIsManual
         if (reading)
             return chPropAnswer(request, (*box & kBoxManualSize) ? 1 : 0);
         Bit(request, box, kBoxManualSize, 0);
@@ -400,7 +396,7 @@ ChtPropStatus chPropSeriesParse(ChtInstance *chart, uint32_t designator, ChtProp
                                 int32_t reading) {
     (void)designator;
     (void)undo;
-    if (request->id != 0xA500)
+    if (request->id != CHT_PROP_SERIES_PARSE)
         return CHT_PROP_DONE;
     ChtDataSheet *sheet = chart->data_sheet;
     const bool by_columns = chSheetQuery(sheet, CHT_SQ_BIT0) != 0;
@@ -427,13 +423,13 @@ ChtPropStatus chPropSeriesParse(ChtInstance *chart, uint32_t designator, ChtProp
 ChtPropStatus chPropSeriesSource(ChtInstance *chart, uint32_t designator, ChtPropRequest *request, int32_t undo,
                                  int32_t reading) {
     designator = chPropDesignated(chart, designator);
-    if (request->id != 0xBD06)
+    if (request->id != CHT_PROP_SERIES_NAME_SOURCE)
         return CHT_PROP_NOT_MINE;
     // The Source of the series' name: the legend entry of the series.
     ChtPropRequest one[2] = {};
     // The legend entry of the series names it.
     one[0] = *request;
-    one[0].id = kSource;
+    one[0].id = CHT_PROP_SOURCE;
     const uint32_t legend = chMakeDesignator(ChtObjLegend, 1, chDesignatorIndex(designator), 0);
     if (reading)
         chGetProperties(legend, one);

@@ -4,15 +4,16 @@
 // picture and table drawing.
 #include <cstring>
 
-#include "chart/host/engine.h"
-#include "chart/host/instance.h"
-#include "chart/host/picture_paste.h"
-#include "chart/host/seam_data.h"
+#include "chart/core/engine.h"
+#include "chart/core/instance.h"
+#include "chart/core/property_ids.h"
+#include "chart/props/picture_paste.h"
+#include "chart/data/data_sheet.h"
 #include "chart/layout/layout_pass.h"
 #include "chart/layout/series_records.h"
 #include "chart/model/designator.h"
 #include "chart/props/chart_style.h"
-#include "chart/props/chart_style_fields.h"
+#include "chart/store/chart_style_fields.h"
 #include "chart/props/chart_type_props.h"
 #include "chart/props/prop_dispatch.h"
 #include "chart/props/prop_handlers.h"
@@ -71,7 +72,7 @@ bool RowGapApplies(const ChtInstance *chart) {
     const uint16_t flags = chChartFlags(chart);
     if (flags & CHT_FLAGS_BARS_IN_ROWS)
         return false;
-    return !((flags & CHT_FLAGS_STACKING) && chart->kind != CHT_STYLE_KIND_MIXED);
+    return !((flags & CHT_FLAGS_STACKING) && chart->kind != CHT_KIND_MIXED);
 }
 
 bool HasPicture(const uint8_t *body, uint32_t at) { return chGet32(body + at) != 0; }
@@ -156,14 +157,14 @@ int32_t chPropThreeD(ChtInstance *chart, uint32_t designator, ChtPropRequest *re
         return CHT_PROP_NOT_MINE;
     const int32_t value = int32_t(chPropWord(request));
     switch (request->id) {
-    case 0xA400: // ThreeDElevation
+    case CHT_PROP_THREE_D_ELEVATION: // ThreeDElevation
         if (reading)
             return chPropAnswer(request, settings[CHT_3D_ELEVATION]);
         if (value > kElevationLast)
             return Refuse(chart);
         settings[CHT_3D_ELEVATION] = uint8_t(value);
         return Stored(chart);
-    case 0xA401: { // ThreeDLateralRotation
+    case CHT_PROP_THREE_D_LATERAL_ROTATION: { // ThreeDLateralRotation
         if (reading)
             return chPropAnswer(request, settings[CHT_3D_ROTATION]);
         const int32_t last = (ch3DFlags(chart) & CHT_3D_MIXED_2D_LINES) ? kRotationLastMixed : kRotationLast;
@@ -172,14 +173,14 @@ int32_t chPropThreeD(ChtInstance *chart, uint32_t designator, ChtPropRequest *re
         settings[CHT_3D_ROTATION] = uint8_t(value);
         return Stored(chart);
     }
-    case 0xA402: { // ThreeDLightSource
+    case CHT_PROP_THREE_D_LIGHT_SOURCE: { // ThreeDLightSource
         uint8_t &light = settings[CHT_3D_LIGHT_PLATFORM];
         if (reading)
             return chPropAnswer(request, (light & kLightBits) == kLightLeft ? 0 : 1);
         light = uint8_t((light & kPlatformBits) | (value ? kLightRight : kLightLeft));
         return Stored(chart);
     }
-    case 0xA403: { // ThreeDPlatform
+    case CHT_PROP_THREE_D_PLATFORM: { // ThreeDPlatform
         uint8_t &platform = settings[CHT_3D_LIGHT_PLATFORM];
         if (reading)
             return chPropAnswer(request, platform & kPlatformBits);
@@ -188,7 +189,7 @@ int32_t chPropThreeD(ChtInstance *chart, uint32_t designator, ChtPropRequest *re
         platform = uint8_t((platform & kLightBits) | value);
         return Stored(chart);
     }
-    case 0xA404: // ThreeDRowGapPercent
+    case CHT_PROP_THREE_D_ROW_GAP_PERCENT: // ThreeDRowGapPercent
         if (!RowGapApplies(chart))
             return CHT_PROP_NOT_MINE;
         if (reading)
@@ -210,21 +211,21 @@ int32_t chPropRadar(ChtInstance *chart, uint32_t designator, ChtPropRequest *req
         return CHT_PROP_NOT_MINE;
     uint16_t bit = 0;
     switch (request->id) {
-    case 0xAC00:
+    case CHT_PROP_RADAR_USE_INDEPENDENT_SCALES:
         bit = CHT_RADAR_INDEPENDENT;
         break;
-    case 0xAC01:
+    case CHT_PROP_RADAR_LABEL_EACH_AXIS:
         if (radar[0] & CHT_RADAR_INDEPENDENT)
             return CHT_PROP_NOT_MINE;
         bit = CHT_RADAR_LABEL_EACH;
         break;
-    case 0xAC02:
+    case CHT_PROP_RADAR_LABEL_SIDE:
         bit = CHT_RADAR_DISPLAY_A;
         break;
-    case 0xAC03:
+    case CHT_PROP_RADAR_COUNTERCLOCKWISE:
         bit = CHT_RADAR_DISPLAY_B;
         break;
-    case 0xC300:
+    case CHT_PROP_RADAR_HAS_POLYGONAL_BOUNDARY:
         bit = CHT_RADAR_POLYGONAL;
         break;
     default:
@@ -247,15 +248,15 @@ int32_t chPropPicture(ChtInstance *chart, uint32_t designator, ChtPropRequest *r
     designator = chPropDesignated(chart, designator);
     const uint16_t id = request->id;
     const bool flat = !(ch3DFlags(chart) & CHT_3D_MODE);
-    if (id == 0xB103) {
+    if (id == CHT_PROP_PASTE_PICTURE) {
         if (!reading)
             return PictureAction(chart, designator, request, true);
         return flat && IsClipboardFormatAvailable(CF_BITMAP) ? chPropAnswer(request, 0) : CHT_PROP_NOT_MINE;
     }
-    if (id == 0xB105 || (id == 0xC400 && chDesignatorType(designator) == ChtObjPlot)) {
+    if (id == CHT_PROP_PLOT_PICTURE || (id == CHT_PROP_HAS_PICTURE && chDesignatorType(designator) == ChtObjPlot)) {
         const uint8_t *plot = chPlotBody(chart);
         const bool has = plot && HasPicture(plot, kPlotPicture);
-        if (id == 0xC400)
+        if (id == CHT_PROP_HAS_PICTURE)
             return reading ? chPropAnswer(request, has ? 1 : 0) : CHT_PROP_NOT_MINE;
         if (!reading) // the plot's picture, whatever object is designated
             return PictureAction(chart, chMakeDesignator(ChtObjPlot, CHT_INDEX_NONE, CHT_ITEM_NONE), request, false);
@@ -268,7 +269,7 @@ int32_t chPropPicture(ChtInstance *chart, uint32_t designator, ChtPropRequest *r
         return CHT_PROP_NOT_MINE;
     const bool has = HasPicture(body, kPictureNumber);
     switch (id) {
-    case 0xB100: { // PictureLayout
+    case CHT_PROP_PICTURE_LAYOUT: { // PictureLayout
         if (reading) {
             if (!has)
                 return CHT_PROP_NOT_MINE;
@@ -282,7 +283,7 @@ int32_t chPropPicture(ChtInstance *chart, uint32_t designator, ChtPropRequest *r
         body[kPictureLayout] = kLayouts[value];
         return Stored(chart);
     }
-    case 0xB101: { // PictureUnits
+    case CHT_PROP_PICTURE_UNITS: { // PictureUnits
         if (reading)
             return has ? chPropWriteDouble(request, chGetReal(body + kPictureUnits)) : CHT_PROP_NOT_MINE;
         double units = 0.0;
@@ -300,11 +301,11 @@ int32_t chPropPicture(ChtInstance *chart, uint32_t designator, ChtPropRequest *r
         chPaletteRefresh(chart);
         return Stored(chart);
     }
-    case 0xB104:
+    case CHT_PROP_DELETE_PICTURE:
         if (!reading)
             return PictureAction(chart, designator, request, false);
         return has ? chPropAnswer(request, 0) : CHT_PROP_NOT_MINE;
-    case 0xC400:
+    case CHT_PROP_HAS_PICTURE:
         return reading ? chPropAnswer(request, has ? 1 : 0) : CHT_PROP_NOT_MINE;
     default: // 0xB102: the value axis's unit text comes with the axis scale properties
         return CHT_PROP_NOT_MINE;
@@ -325,12 +326,12 @@ ChtPropStatus chPropTableGrid(ChtInstance *chart, uint32_t designator, ChtPropRe
         chPut16(grid + kGridSecond, value ? uint16_t(second | bit) : uint16_t(second & ~bit));
     };
     switch (request->id) {
-    case 0xAD00:
+    case CHT_PROP_TABLE_CORNER_SHOWN:
         if (reading)
             return chPropAnswer(request, (second & kCornerBit3) ? 0 : 1);
         set_second(kCornerBit3, !on);
         return Stored(chart);
-    case 0xAD03: { // ShowUpperLeft
+    case CHT_PROP_SHOW_UPPER_LEFT: { // ShowUpperLeft
         const bool headers = (flags & kRowHeaders) && (flags & kColumnHeaders);
         if (reading) {
             chPropAnswer(request, (second & kCornerBit2) ? 0 : 1);
@@ -340,28 +341,28 @@ ChtPropStatus chPropTableGrid(ChtInstance *chart, uint32_t designator, ChtPropRe
         Stored(chart);
         return headers ? CHT_PROP_DONE : CHT_PROP_NOT_MINE;
     }
-    case 0xAD04:
+    case CHT_PROP_CORNER_TEXT:
         return CornerText(chart, request, kItemCorner, reading);
-    case 0xAD08:
+    case CHT_PROP_CORNER_TEXT_SECOND:
         return CornerText(chart, request, kItemCornerSecond, reading);
-    case 0xC601: // DataArrangement
+    case CHT_PROP_DATA_ARRANGEMENT: // DataArrangement
         if (reading)
             return chPropAnswer(request, (second & kArrangement) ? 1 : 0);
         set_second(kArrangement, int32_t(chPropWord(request)) == 1);
         return Stored(chart);
-    case 0xC602:
+    case CHT_PROP_DATA_ARRANGEMENT_ON:
         if (reading)
             return chPropAnswer(request, (second & kArrangement) ? 1 : 0);
         set_second(kArrangement, on);
         return Stored(chart);
-    case 0xC700: // Visible: the table bit of the grid's flags word
+    case CHT_PROP_TABLE_VISIBLE: // Visible: the table bit of the grid's flags word
         if (reading)
             return chPropAnswer(request, (flags & kTableShown) ? 1 : 0);
         ShowDataTable(chart, grid, on);
         return Stored(chart);
-    case 0xC800:   // ShowInDataArea
-    case 0xC801: { // ShowInHeaderArea
-        const uint8_t *areas = request->id == 0xC800 ? kDataAreaBits : kHeaderAreaBits;
+    case CHT_PROP_SHOW_IN_DATA_AREA:     // ShowInDataArea
+    case CHT_PROP_SHOW_IN_HEADER_AREA: { // ShowInHeaderArea
+        const uint8_t *areas = request->id == CHT_PROP_SHOW_IN_DATA_AREA ? kDataAreaBits : kHeaderAreaBits;
         const int32_t rc =
             Gridline(request, grid, chDesignatorType(designator), chDesignatorIndex(designator), areas, reading);
         if (!reading && rc == CHT_PROP_DONE)

@@ -5,21 +5,22 @@
 
 #include <cstring>
 
-#include "chart/draw/default_styles.h"
+#include "chart/core/property_ids.h"
+#include "chart/core/upper_hooks.h"
+#include "chart/style/default_styles.h"
 #include "chart/draw/element_list.h"
-#include "chart/draw/element_styles.h"
-#include "chart/draw/item_styles.h"
+#include "chart/style/element_styles.h"
+#include "chart/style/item_styles.h"
 #include "chart/draw/series_points.h"
 #include "chart/draw/style_apply.h"
-#include "chart/host/engine.h"
-#include "chart/host/text_edit.h"
+#include "chart/core/engine.h"
 #include "chart/layout/pie_set.h"
 #include "chart/layout/series_records.h"
 #include "chart/layout/text_scale.h"
 #include "chart/model/designator.h"
 #include "chart/props/prop_dispatch.h"
 #include "chart/props/chart_style.h"
-#include "chart/props/chart_style_fields.h"
+#include "chart/store/chart_style_fields.h"
 #include "chart/props/chart_type_props.h"
 #include "chart/props/own_props.h"
 #include "chart/props/prop_handlers.h"
@@ -39,19 +40,41 @@ struct AttrEntry {
 // Every id with a style attribute: the attribute's number in the style and
 // its flags (CHT_SA_*).
 constexpr AttrEntry kAttrTable[] = {
-    {0x300, 16, 0x10}, {0x301, 17, 0x11}, {0x302, 18, 0x13}, {0x303, 19, 0x13}, {0x304, 20, 0x11}, {0x400, 21, 0x21},
-    {0x401, 22, 0x23}, {0x402, 23, 0x23},
+    {CHT_PROP_BORDER_WIDTH, 16, 0x10},
+    {CHT_PROP_BORDER_PATTERN, 17, 0x11},
+    {CHT_PROP_BORDER_FORE_COLOR_INDEX, 18, 0x13},
+    {CHT_PROP_BORDER_BACK_COLOR_INDEX, 19, 0x13},
+    {CHT_PROP_BORDER_STYLE, 20, 0x11},
+    {CHT_PROP_BACKGROUND_PATTERN, 21, 0x21},
+    {CHT_PROP_BACKGROUND_FORE_COLOR_INDEX, 22, 0x23},
+    {CHT_PROP_BACKGROUND_BACK_COLOR_INDEX, 23, 0x23},
 
-    {0x500, 0, 0x40},  {0x501, 1, 0x40},  {0x502, 35, 0x40}, {0x503, 3, 0x44},  {0x504, 4, 0x44},  {0x505, 5, 0x44},
-    {0x506, 6, 0x44},  {0x507, 7, 0x44},  {0x50B, 12, 0x40}, {0x50C, 14, 0x43}, {0x517, 11, 0x44},
+    {CHT_PROP_FONT_NUMBER, 0, 0x40},
+    {CHT_PROP_FONT_SIZE, 1, 0x40},
+    {CHT_PROP_FONT_FACE_NAME, 35, 0x40},
+    {CHT_PROP_FONT_PLAIN, 3, 0x44},
+    {CHT_PROP_FONT_BOLD, 4, 0x44},
+    {CHT_PROP_FONT_ITALIC, 5, 0x44},
+    {CHT_PROP_FONT_UNDERLINE, 6, 0x44},
+    {CHT_PROP_FONT_FACE_0008, 7, 0x44},
+    {CHT_PROP_FONT_ALIGN, 12, 0x40},
+    {CHT_PROP_FONT_FORE_COLOR_INDEX, 14, 0x43},
+    {CHT_PROP_FONT_STRIKE_THROUGH, 11, 0x44},
 
-    {0x600, 24, 0x29}, {0x601, 25, 0x2B}, {0x602, 26, 0x2B}, {0x606, 19, 0x13}, {0x607, 17, 0x11}, {0x608, 16, 0x10},
-    {0x609, 20, 0x11}, {0x60A, 22, 0x23}, {0x60B, 23, 0x23}, {0x60C, 21, 0x21}, {0x60F, 47, 0x08}, {0x611, 18, 0x13},
+    {CHT_PROP_FRAME_SHADOW_PATTERN, 24, 0x29},
+    {CHT_PROP_FRAME_SHADOW_FORE_COLOR_INDEX, 25, 0x2B},
+    {CHT_PROP_FRAME_SHADOW_BACK_COLOR_INDEX, 26, 0x2B},
+    {CHT_PROP_FRAME_EDGE_BACK_COLOR_INDEX, 19, 0x13},
+    {CHT_PROP_FRAME_EDGE_PATTERN, 17, 0x11},
+    {CHT_PROP_FRAME_WIDTH, 16, 0x10},
+    {CHT_PROP_FRAME_LINE_STYLE, 20, 0x11},
+    {CHT_PROP_FRAME_FORE_COLOR_INDEX, 22, 0x23},
+    {CHT_PROP_FRAME_BACK_COLOR_INDEX, 23, 0x23},
+    {CHT_PROP_FRAME_FILL_PATTERN, 21, 0x21},
+    {CHT_PROP_FRAME_SHADOW_SIZE, 47, 0x08},
+    {CHT_PROP_FRAME_EDGE_FORE_COLOR_INDEX, 18, 0x13},
 };
 
-constexpr uint16_t kFontSizeAlias = 0x59A;
-constexpr uint16_t kFontSize = 0x501;
-constexpr uint16_t kFaceName = 0x502;
 constexpr int16_t kAttrSize = 1;
 constexpr int16_t kAttrFace = 35;
 constexpr uint32_t kNoColour = 0xFFFE;
@@ -89,21 +112,21 @@ bool BarsOverlap(const ChtInstance *chart) { return chart->bar_overlap != 0; }
 uint16_t *AxisPart(ChtAxisStyles &s, uint32_t index, uint8_t nibble) {
     const bool text = nibble == CHT_SA_TEXT;
     switch (index) {
-    case 0: // title and its frame
+    case CHT_AXIS_PART_TITLE:
         return text ? &s.title_text : &s.frame;
-    case 1:
+    case CHT_AXIS_PART_SUBTITLE:
         return text ? &s.subtitle_text : nullptr;
-    case 3:
+    case CHT_AXIS_PART_TICK_LABELS:
         return text ? &s.label_text : nullptr;
-    case 4:
+    case CHT_AXIS_PART_MAJOR_TICKS:
         return text ? nullptr : &s.major_tick;
-    case 5:
+    case CHT_AXIS_PART_MAJOR_GRID:
         return text ? nullptr : &s.major_grid;
-    case 6:
+    case CHT_AXIS_PART_MINOR_TICKS:
         return text ? nullptr : &s.minor_tick;
-    case 7:
+    case CHT_AXIS_PART_MINOR_GRID:
         return text ? nullptr : &s.minor_grid;
-    default: // the axis line (2) and the axis as a whole: its line, its labels
+    default: // the axis line and the axis as a whole: its line, its labels
         return text ? &s.label_text : &s.line;
     }
 }
@@ -291,8 +314,8 @@ void TablePlace(ChtInstance *chart, uint32_t type, uint32_t index, uint8_t nibbl
 } // namespace
 
 int32_t chStyleAttrOf(uint16_t id, uint8_t *flags) {
-    if (id == kFontSizeAlias)
-        id = kFontSize;
+    if (id == CHT_PROP_FONT_SIZE_ALIAS)
+        id = CHT_PROP_FONT_SIZE;
     for (const AttrEntry &e : kAttrTable) {
         if (e.id == id) {
             if (flags)
@@ -467,12 +490,12 @@ ChtPropStatus chSetStyleProperty(ChtInstance *chart, uint32_t designator, ChtPro
                                  int32_t *element_redraw, int32_t *refresh) {
     (void)undo;
     (void)refresh;
-    const uint16_t id = request->id == kFontSizeAlias ? kFontSize : request->id;
-    if (id == kFontSize) {
+    const uint16_t id = request->id == CHT_PROP_FONT_SIZE_ALIAS ? CHT_PROP_FONT_SIZE : request->id;
+    if (id == CHT_PROP_FONT_SIZE) {
         const int32_t size = chPropShort(request);
         if (size < CHT_FONT_SIZE_MIN || size > CHT_FONT_SIZE_MAX) {
             // Refused: the user interface reads the kept size again.
-            chPaletteNotify(chart, kFontSize);
+            chPaletteNotify(chart, CHT_PROP_FONT_SIZE);
             return CHT_PROP_DONE;
         }
     }
@@ -563,9 +586,10 @@ ChtPropStatus chSetStyleProperty(ChtInstance *chart, uint32_t designator, ChtPro
             chart->pie_label_flags |= CHT_PIE_LABEL_STYLES_SET;
     }
     chRefreshSelection(chart, designator);
-    chRefreshInPlaceEditFont();
+    if (const auto refresh = chUpperHooks().refresh_edit_font)
+        refresh();
     if (nibble == CHT_SA_TEXT && !chart->text_in_unicode)
-        chPaletteNotify(chart, kFaceName);
+        chPaletteNotify(chart, CHT_PROP_FONT_FACE_NAME);
     return CHT_PROP_DONE;
 }
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 // Attribute flags: the high nibble chooses the element's style; bit 0 the
 // attribute changes only the look; bit 1 a colour; bit 2 a truth value.
@@ -38,8 +38,3 @@ uint32_t chDecodeStyleColour(uint32_t value);
 // understands extended colour values (it answers 64772 with nonzero).
 // False for numbers above 384 (nothing to report).
 bool chEncodeStyleColour(uint32_t colour, bool extended, uint32_t *value);
-
-// The chart's table flags: the text size of the data table's, or of the
-// number grid's, texts was given by the user (not fitted to the cells).
-constexpr uint8_t CHT_TABLE_SIZE_SET_TABLE = 0x20;
-constexpr uint8_t CHT_TABLE_SIZE_SET_GRID = 0x40;

@@ -1,7 +1,9 @@
 // A font property of the selection and of what belongs with it: the lines
 // of a title or note, the legend with the table's headers and totals and the
 // series it names, or the three kinds of pie labels.
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
+#include "chart/core/property_ids.h"
+#include "chart/layout/data_table.h"
 #include "chart/layout/series_records.h"
 #include "chart/model/designator.h"
 #include "chart/props/chart_type_props.h"
@@ -13,8 +15,6 @@
 
 namespace {
 
-constexpr uint16_t kFontSize = 0x501;
-constexpr uint16_t kFontSizeAlias = 0x59A;
 constexpr uint32_t kTextLines = 3;
 // The data table block's second word: the table is shown.
 constexpr uint16_t kDataTableShown = 0x8000;
@@ -53,13 +53,13 @@ struct Applier {
 
 ChtPropStatus chSetSelectionFont(ChtInstance *chart, uint32_t designator, ChtPropRequest *request, int32_t undo,
                                  ChtSetFlags *flags) {
-    const uint16_t id = request->id == kFontSizeAlias ? kFontSize : request->id;
-    if (id == kFontSize) {
+    const uint16_t id = request->id == CHT_PROP_FONT_SIZE_ALIAS ? CHT_PROP_FONT_SIZE : request->id;
+    if (id == CHT_PROP_FONT_SIZE) {
         const int32_t size = chPropShort(request);
         if (size < CHT_FONT_SIZE_MIN || size > CHT_FONT_SIZE_MAX) {
             // Refused: nothing changes; the user interface reads the kept
             // size again.
-            chPaletteNotify(chart, kFontSize);
+            chPaletteNotify(chart, CHT_PROP_FONT_SIZE);
             chPropQuiet(flags);
             return CHT_PROP_DONE;
         }
@@ -106,7 +106,7 @@ ChtPropStatus chSetSelectionFont(ChtInstance *chart, uint32_t designator, ChtPro
     const ChtPropStatus status = a.Apply(designator);
     // A text size the user gives the table's texts is no longer fitted to
     // the table's cells.
-    if (id == kFontSize && status == CHT_PROP_DONE && (table_size || TablePart(type)))
+    if (id == CHT_PROP_FONT_SIZE && status == CHT_PROP_DONE && (table_size || TablePart(type)))
         chart->table_flags |= chart->kind == CHT_KIND_NUMBER_GRID ? CHT_TABLE_SIZE_SET_GRID : CHT_TABLE_SIZE_SET_TABLE;
     flags->element_redraw = a.redraw;
     if (a.redraw && flags->refresh < 2)

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "chart/host/engine.h"
-#include "chart/host/module_state.h"
+#include "chart/core/engine.h"
+#include "chart/core/module_state.h"
 #include "chart/store/number_format.h"
 #include "platform/kernel/environment.h"
 #include "platform/kernel/module.h"

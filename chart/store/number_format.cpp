@@ -10,8 +10,8 @@
 #include <cstring>
 #include <string>
 
-#include "chart/host/engine.h"
-#include "chart/support/numeric.h"
+#include "chart/core/engine.h"
+#include "chart/core/numeric.h"
 #include "platform/base/byteio.h"
 
 namespace {

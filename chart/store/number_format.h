@@ -7,25 +7,7 @@
 
 #include <cstdint>
 
-// Number-format kinds.
-constexpr uint8_t CHT_NF_GENERAL = 0;
-constexpr uint8_t CHT_NF_NUMBER = 1;
-constexpr uint8_t CHT_NF_CUSTOM = 2;
-constexpr uint8_t CHT_NF_DATE = 3;
-constexpr uint8_t CHT_NF_TIME = 6;
-constexpr uint32_t CHT_NF_RECORD_BYTES = 21;
-// The capacity callers give the formatter.
-constexpr uint32_t CHT_NF_TEXT_CAPACITY = 30;
-
-struct ChtNumberFormat {
-    uint8_t kind;
-    int16_t sub; // currency index (kind 1), date or time sub-format (3, 6)
-    int32_t thousands;
-    int32_t parentheses;
-    int32_t scientific;
-    int32_t percent;
-    int16_t decimals;
-};
+#include "chart/core/module_state.h"
 
 // The record's stored form, little-endian field by field (a custom
 // format's string pointer is not stored: it reads as sub-format 0).
@@ -59,35 +41,6 @@ constexpr int32_t CHT_CURRENCY_COUNT = 46;
 const ChtCurrency &chCurrency(int32_t index);
 // The symbol (or code form) text of a currency into buffer.
 void chCurrencyText(int32_t index, bool code_form, char *buffer, uint32_t size);
-
-// The international items (0-14) and their cache.
-enum ChtIntlItem : int32_t {
-    CHT_INTL_DECIMAL = 0,
-    CHT_INTL_THOUSANDS = 1,
-    CHT_INTL_MONEY_DECIMAL = 3,
-    CHT_INTL_MONEY_THOUSANDS = 4,
-    CHT_INTL_HOUR_ZERO = 6,
-    CHT_INTL_TIME_SEPARATOR = 7,
-    CHT_INTL_MORNING = 8,
-    CHT_INTL_AFTERNOON = 9,
-    CHT_INTL_MONTHS = 10,
-    CHT_INTL_DATE_SEPARATOR = 11,
-    CHT_INTL_DATE_ORDER = 12,
-    CHT_INTL_IMPORT = 13,
-    CHT_INTL_LOCALE = 14,
-    CHT_INTL_ITEMS = 15,
-};
-constexpr uint32_t CHT_INTL_CACHE_BYTES = 126;
-constexpr uint16_t CHT_LOCALE_JAPANESE = 1041;
-
-struct ChtIntlCache {
-    bool loaded;
-    bool message_shown;
-    uint8_t bytes[CHT_INTL_CACHE_BYTES];
-    uint16_t offset[CHT_INTL_ITEMS];
-    uint16_t length[CHT_INTL_ITEMS];
-    char months[12][16];
-};
 
 // The item's cached value (loading the cache first when needed); its
 // length into *length when given.

@@ -4,10 +4,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "chart/host/engine.h"
-#include "chart/host/instance.h"
+#include "chart/core/engine.h"
+#include "chart/core/instance.h"
 #include "chart/store/record_io.h"
 #include "chart/store/stored_objects.h"
+#include "platform/base/check.h"
 
 namespace {
 
@@ -72,6 +73,8 @@ int32_t ReadData(ChtPictureStore *store, const uint8_t *body, uint32_t length) {
                      : nullptr;
     if (!slot || !slot->data)
         return CHT_ERR_NO_MEMORY;
+    // The bytes filled never pass the picture's block.
+    KST_ASSERT(store->filled <= slot->size);
     const uint32_t chunk = length > CHT_PICTURE_DATA_OVERHEAD ? length - CHT_PICTURE_DATA_OVERHEAD : 0;
     const uint32_t take = std::min(chunk, slot->size - store->filled);
     if (take)

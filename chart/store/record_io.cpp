@@ -1,7 +1,7 @@
 // Record framing of the chart stream (record_io.h).
 #include "chart/store/record_io.h"
 
-#include "chart/store/chart_stream.h"
+#include "platform/base/check.h"
 
 namespace {
 constexpr uint32_t kHeaderBytes = 4;
@@ -9,6 +9,8 @@ constexpr int32_t kSeekFromCurrent = 1;
 } // namespace
 
 int32_t chWriteRecord(ChtStream *stream, uint16_t type, uint8_t *buffer, uint16_t length) {
+    // The writers make only records the reader takes back.
+    KST_ASSERT(length <= CHT_RECORD_MAX_BODY);
     chPut16(buffer, type);
     chPut16(buffer + 2, length);
     const int32_t count = int32_t(length) + int32_t(kHeaderBytes);

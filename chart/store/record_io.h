@@ -51,6 +51,18 @@ constexpr uint16_t CHT_REC_SECTION_END = 10998;
 constexpr uint16_t CHT_REC_GRID_OLD = 12330;
 constexpr uint16_t CHT_REC_REGRESSION_OLD = 52265;
 
+// Results of the save and load routines (the records' framing and the whole
+// chart's sections, chart/stream).
+constexpr int32_t CHT_STREAM_OK = 0;
+constexpr int32_t CHT_STREAM_SHORT = 1;         // a record moved fewer bytes than asked
+constexpr int32_t CHT_STREAM_NO_BUFFER = 3;     // no memory for the load's record buffer
+constexpr int32_t CHT_STREAM_LOAD_FAILED = 5;   // unreadable, wrong or refused record
+constexpr int32_t CHT_STREAM_SAVE_FAILED = 6;   // a record could not be written
+constexpr int32_t CHT_STREAM_CANNOT_OPEN = 8;   // host open for reading, or the file, failed
+constexpr int32_t CHT_STREAM_CANNOT_CREATE = 9; // host open for writing failed
+constexpr int32_t CHT_STREAM_NO_FUNCTIONS = 12; // no stream functions, or no new style pool
+constexpr int32_t CHT_STREAM_NO_MEMORY = 333;   // inside a section
+
 // The longest body a record may have: the reader's buffer holds 4098 bytes
 // with the header.
 constexpr uint32_t CHT_RECORD_BUFFER_BYTES = 4098;

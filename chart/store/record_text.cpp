@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "chart/store/record_io.h"
-#include "chart/store/sections.h"
 #include "platform/base/codepage.h"
 
 namespace {

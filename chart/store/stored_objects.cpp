@@ -5,9 +5,8 @@
 #include <cstring>
 #include <iterator>
 
-#include "chart/host/engine.h"
-#include "chart/host/instance.h"
-#include "chart/store/chart_stream.h"
+#include "chart/core/engine.h"
+#include "chart/core/instance.h"
 #include "chart/store/record_io.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "chart/host/containers.h"
+#include "chart/core/containers.h"
 
 struct ChtInstance;
 struct ChtAxisRecord;

@@ -13,9 +13,9 @@
 #include "chart/draw/element_walk.h"
 #include "chart/draw/grid_lines.h"
 #include "chart/draw/text_boxes.h"
-#include "chart/host/seam_data.h"
+#include "chart/data/data_sheet.h"
 #include "chart/layout/tick_marks.h"
-#include "chart/model/host_ranges.h"
+#include "chart/data/host_ranges.h"
 #include "chart/tests/drawing_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 #include "chart/layout/axis_scale.h"
 
 namespace {

@@ -11,18 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "chart/draw/default_styles.h"
-#include "chart/draw/element_styles.h"
-#include "chart/draw/item_styles.h"
+#include "chart/style/default_styles.h"
+#include "chart/style/element_styles.h"
+#include "chart/style/item_styles.h"
 #include "chart/layout/layout_pass.h"
 #include "chart/layout/pie_set.h"
 #include "chart/layout/series_records.h"
 #include "chart/layout/text_scale.h"
 #include "chart/props/axis_props.h"
-#include "chart/store/chart_stream.h"
+#include "chart/stream/chart_stream.h"
 #include "chart/store/picture_store.h"
 #include "chart/store/record_io.h"
-#include "chart/store/sections.h"
+#include "chart/stream/sections.h"
 #include "chart/store/stored_objects.h"
 #include "chart/tests/byte_stream.h"
 #include "chart/tests/stream_compare.h"

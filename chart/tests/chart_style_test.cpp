@@ -5,9 +5,10 @@
 
 #include <cstring>
 
+#include "chart/core/property_ids.h"
 #include "chart/model/designator.h"
 #include "chart/props/chart_style.h"
-#include "chart/props/chart_style_fields.h"
+#include "chart/store/chart_style_fields.h"
 #include "chart/props/chart_type_props.h"
 #include "chart/props/prop_handlers.h"
 #include "chart/store/record_io.h"
@@ -44,7 +45,7 @@ TEST(ChartStyleTable, EveryStyleIsFoundByItsNumberAndNoOther) {
     EXPECT_EQ(chStyleRecord(37)->horizontal, 1);
     EXPECT_EQ(chStyleRecord(38)->depth, 1);
     EXPECT_EQ(chStyleRecord(36)->percent, 1);
-    EXPECT_EQ(chStyleRecord(24)->kind, CHT_STYLE_KIND_NONE);
+    EXPECT_EQ(chStyleRecord(24)->kind, CHT_KIND_NONE);
 }
 
 TEST(ChartStyleTable, TheGalleryFindsEachStyleItHolds) {
@@ -173,26 +174,26 @@ TEST_F(ChartStyles, StylesThatAreNeverAppliedChangeNothing) {
         EXPECT_EQ(chChartFlags(chart), flags) << style;
         EXPECT_EQ(ch3DFlags(chart), options) << style;
     }
-    EXPECT_EQ(Set(chPropChartStyle, 0xA00E, 24), CHT_PROP_BAD_VALUE);
-    EXPECT_EQ(Set(chPropChartStyle, 0xA00E, 245), CHT_PROP_BAD_VALUE);
-    EXPECT_EQ(Set(chPropChartType, 0xA000, 12), CHT_PROP_BAD_VALUE);
+    EXPECT_EQ(Set(chPropChartStyle, CHT_PROP_CHART_STYLE, 24), CHT_PROP_BAD_VALUE);
+    EXPECT_EQ(Set(chPropChartStyle, CHT_PROP_CHART_STYLE, 245), CHT_PROP_BAD_VALUE);
+    EXPECT_EQ(Set(chPropChartType, CHT_PROP_CHART_TYPE, 12), CHT_PROP_BAD_VALUE);
     EXPECT_EQ(chart->variant, 6);
     int32_t value = 0;
     chart->variant = 24;
-    EXPECT_EQ(Get(chPropChartStyle, 0xA00E, &value), CHT_PROP_NOT_FOUND);
+    EXPECT_EQ(Get(chPropChartStyle, CHT_PROP_CHART_STYLE, &value), CHT_PROP_NOT_FOUND);
     chart->variant = 99;
-    EXPECT_EQ(Get(chPropChartType, 0xA000, &value), CHT_PROP_NOT_FOUND);
+    EXPECT_EQ(Get(chPropChartType, CHT_PROP_CHART_TYPE, &value), CHT_PROP_NOT_FOUND);
 }
 
 TEST_F(ChartStyles, TypeBarOnAHorizontalStackedPercentChart) {
     for (const auto &[start, expected] : {std::pair{37, 37}, std::pair{38, 38}, std::pair{4, 4}, std::pair{9, 9}}) {
         Apply(start);
-        ASSERT_EQ(Set(chPropChartType, 0xA000, CHT_TYPE_LINE), CHT_PROP_DONE);
+        ASSERT_EQ(Set(chPropChartType, CHT_PROP_CHART_TYPE, CHT_TYPE_LINE), CHT_PROP_DONE);
         Apply(start);
-        EXPECT_EQ(Set(chPropChartType, 0xA000, CHT_TYPE_BAR), CHT_PROP_DONE);
+        EXPECT_EQ(Set(chPropChartType, CHT_PROP_CHART_TYPE, CHT_TYPE_BAR), CHT_PROP_DONE);
         EXPECT_EQ(chart->variant, expected) << start;
         int32_t type = -1;
-        EXPECT_EQ(Get(chPropChartType, 0xA000, &type), CHT_PROP_DONE);
+        EXPECT_EQ(Get(chPropChartType, CHT_PROP_CHART_TYPE, &type), CHT_PROP_DONE);
         EXPECT_EQ(type, CHT_TYPE_BAR);
     }
 }
@@ -204,10 +205,16 @@ TEST_F(ChartStyles, ShapePropertiesPickTheirStyles) {
         int32_t value, style;
     };
     const Case cases[] = {
-        {3, 0xA003, 1, 3}, // Is3D on horizontal bars: no 3D horizontal bars
-        {3, 0xA004, 1, 8}, // the depth effect does exist
-        {0, 0xA003, 1, 20},  {20, 0xA003, 0, 0},  {0, 0xA002, 1, 1},   {1, 0xA002, 0, 0},
-        {10, 0xA002, 1, 10}, {26, 0xA002, 1, 40}, {13, 0xA004, 1, 18}, {18, 0xA004, 0, 13},
+        {3, CHT_PROP_IS_3D, 1, 3},           // Is3D on horizontal bars: no 3D horizontal bars
+        {3, CHT_PROP_IS_DEPTH_EFFECT, 1, 8}, // the depth effect does exist
+        {0, CHT_PROP_IS_3D, 1, 20},
+        {20, CHT_PROP_IS_3D, 0, 0},
+        {0, CHT_PROP_IS_STACKED, 1, 1},
+        {1, CHT_PROP_IS_STACKED, 0, 0},
+        {10, CHT_PROP_IS_STACKED, 1, 10},
+        {26, CHT_PROP_IS_STACKED, 1, 40},
+        {13, CHT_PROP_IS_DEPTH_EFFECT, 1, 18},
+        {18, CHT_PROP_IS_DEPTH_EFFECT, 0, 13},
     };
     for (const Case &c : cases) {
         Apply(c.start);
@@ -215,16 +222,16 @@ TEST_F(ChartStyles, ShapePropertiesPickTheirStyles) {
         EXPECT_EQ(chart->variant, c.style) << c.start << " " << c.id;
     }
     Apply(0);
-    EXPECT_EQ(Set(chPropChartOrientation, 0xA001, 1), CHT_PROP_DONE);
+    EXPECT_EQ(Set(chPropChartOrientation, CHT_PROP_IS_HORIZONTAL, 1), CHT_PROP_DONE);
     EXPECT_EQ(chart->variant, 3);
     int32_t value = 0;
-    EXPECT_EQ(Get(chPropChartOrientation, 0xA001, &value), CHT_PROP_DONE);
+    EXPECT_EQ(Get(chPropChartOrientation, CHT_PROP_IS_HORIZONTAL, &value), CHT_PROP_DONE);
     EXPECT_EQ(value, 1);
     // A stacked line chart keeps its line stacking bit.
     Apply(10);
-    EXPECT_EQ(Set(chPropChartFlags, 0xA002, 1), CHT_PROP_DONE);
+    EXPECT_EQ(Set(chPropChartFlags, CHT_PROP_IS_STACKED, 1), CHT_PROP_DONE);
     EXPECT_TRUE(chChartFlags(chart) & CHT_FLAGS_STACK_LINES);
-    EXPECT_EQ(Get(chPropChartFlags, 0xA002, &value), CHT_PROP_DONE);
+    EXPECT_EQ(Get(chPropChartFlags, CHT_PROP_IS_STACKED, &value), CHT_PROP_DONE);
     EXPECT_EQ(value, 1);
 }
 
@@ -235,10 +242,14 @@ TEST_F(ChartStyles, GalleryFamilyAndVariant) {
         int32_t value, style;
     };
     const Case cases[] = {
-        {10, 0xA016, 1, 10}, // the line family has no variant 1: kept
-        {10, 0xA016, 2, 15}, {0, 0xA015, 3, 10},  {5, 0xA015, 4, 16},
-        {8, 0xA015, 3, 15}, // no line variant 3: the next lower one
-        {5, 0xA015, 2, 7},   {20, 0xA015, 6, 39}, {0, 0xA015, 11, 41},
+        {10, CHT_PROP_GALLERY_VARIANT, 1, 10}, // the line family has no variant 1: kept
+        {10, CHT_PROP_GALLERY_VARIANT, 2, 15},
+        {0, CHT_PROP_GALLERY_FAMILY, 3, 10},
+        {5, CHT_PROP_GALLERY_FAMILY, 4, 16},
+        {8, CHT_PROP_GALLERY_FAMILY, 3, 15}, // no line variant 3: the next lower one
+        {5, CHT_PROP_GALLERY_FAMILY, 2, 7},
+        {20, CHT_PROP_GALLERY_FAMILY, 6, 39},
+        {0, CHT_PROP_GALLERY_FAMILY, 11, 41},
     };
     for (const Case &c : cases) {
         Apply(c.start);
@@ -247,18 +258,18 @@ TEST_F(ChartStyles, GalleryFamilyAndVariant) {
     }
     Apply(38);
     int32_t value = 0;
-    EXPECT_EQ(Get(chPropStyleGallery, 0xA015, &value), CHT_PROP_DONE);
+    EXPECT_EQ(Get(chPropStyleGallery, CHT_PROP_GALLERY_FAMILY, &value), CHT_PROP_DONE);
     EXPECT_EQ(value, 2);
-    EXPECT_EQ(Get(chPropStyleGallery, 0xA016, &value), CHT_PROP_DONE);
+    EXPECT_EQ(Get(chPropStyleGallery, CHT_PROP_GALLERY_VARIANT, &value), CHT_PROP_DONE);
     EXPECT_EQ(value, 3);
-    EXPECT_EQ(Set(chPropStyleGallery, 0xA015, 12), CHT_PROP_BAD_VALUE);
-    EXPECT_EQ(Set(chPropStyleGallery, 0xA016, 6), CHT_PROP_BAD_VALUE);
+    EXPECT_EQ(Set(chPropStyleGallery, CHT_PROP_GALLERY_FAMILY, 12), CHT_PROP_BAD_VALUE);
+    EXPECT_EQ(Set(chPropStyleGallery, CHT_PROP_GALLERY_VARIANT, 6), CHT_PROP_BAD_VALUE);
     EXPECT_EQ(chart->variant, 38);
 }
 
 TEST_F(ChartStyles, PercentagesAboveAHundredAreRefused) {
-    for (uint16_t id : {uint16_t(0xA00A), uint16_t(0xA00B)}) {
-        uint8_t &field = id == 0xA00A ? chart->bar_overlap : chart->bar_gap;
+    for (uint16_t id : {uint16_t(CHT_PROP_BAR_OVERLAP_PERCENT), uint16_t(CHT_PROP_BAR_CLUSTER_GAP_PERCENT)}) {
+        uint8_t &field = id == CHT_PROP_BAR_OVERLAP_PERCENT ? chart->bar_overlap : chart->bar_gap;
         field = 40;
         EXPECT_EQ(Set(chPropChartFlags, id, 101), CHT_PROP_DONE);
         EXPECT_EQ(field, 40);
@@ -271,28 +282,28 @@ TEST_F(ChartStyles, PercentagesAboveAHundredAreRefused) {
 
 TEST_F(ChartStyles, StackedTotalsAngleIsStoredWhereverItIsSet) {
     Apply(10);
-    EXPECT_EQ(Set(chPropStackedTotalsAngle, 0xA00D, 45), CHT_PROP_NOT_MINE);
+    EXPECT_EQ(Set(chPropStackedTotalsAngle, CHT_PROP_STACKED_TOTALS_ANGLE, 45), CHT_PROP_NOT_MINE);
     EXPECT_EQ(chart->series_draw.total_angle, 45);
     Apply(1);
-    EXPECT_EQ(Set(chPropStackedTotalsAngle, 0xA00D, 90), CHT_PROP_DONE);
+    EXPECT_EQ(Set(chPropStackedTotalsAngle, CHT_PROP_STACKED_TOTALS_ANGLE, 90), CHT_PROP_DONE);
     int32_t value = 0;
-    EXPECT_EQ(Get(chPropStackedTotalsAngle, 0xA00D, &value), CHT_PROP_DONE);
+    EXPECT_EQ(Get(chPropStackedTotalsAngle, CHT_PROP_STACKED_TOTALS_ANGLE, &value), CHT_PROP_DONE);
     EXPECT_EQ(value, 90);
     Apply(6);
-    EXPECT_EQ(Get(chPropStackedTotalsAngle, 0xA00D, &value), CHT_PROP_NOT_MINE);
+    EXPECT_EQ(Get(chPropStackedTotalsAngle, CHT_PROP_STACKED_TOTALS_ANGLE, &value), CHT_PROP_NOT_MINE);
 }
 
 TEST_F(ChartStyles, LabelAnglesAreBroughtIntoAFullTurn) {
     const uint32_t series2 = chMakeDesignator(6, 2, 0, 0);
     const std::pair<int32_t, int32_t> cases[] = {{-30, 330}, {725, 5}, {360, 0}, {-360, 0}, {359, 359}, {0, 0}};
     for (const auto &[value, stored] : cases) {
-        EXPECT_EQ(Set(chPropSeries, 0xA904, value, series2), CHT_PROP_DONE);
+        EXPECT_EQ(Set(chPropSeries, CHT_PROP_LABEL_ANGLE, value, series2), CHT_PROP_DONE);
         EXPECT_EQ(Series(2)->label_angle, stored) << value;
     }
 }
 
 TEST_F(ChartStyles, ThreeDSettingsKeepTheirRanges) {
-    EXPECT_EQ(Set(chPropThreeD, 0xA401, 20), CHT_PROP_NOT_MINE); // no 3D settings yet
+    EXPECT_EQ(Set(chPropThreeD, CHT_PROP_THREE_D_LATERAL_ROTATION, 20), CHT_PROP_NOT_MINE); // no 3D settings yet
     Apply(21);
     uint8_t *settings = ch3DSettings(chart, false);
     ASSERT_NE(settings, nullptr);
@@ -305,35 +316,35 @@ TEST_F(ChartStyles, ThreeDSettingsKeepTheirRanges) {
                           {true, 10, 10}, {true, 11, 10}, {true, 4, 10}};
     for (const Case &c : cases) {
         chChange3DFlags(chart, CHT_3D_MIXED_2D_LINES, c.mixed);
-        EXPECT_EQ(Set(chPropThreeD, 0xA401, c.value), CHT_PROP_DONE);
+        EXPECT_EQ(Set(chPropThreeD, CHT_PROP_THREE_D_LATERAL_ROTATION, c.value), CHT_PROP_DONE);
         EXPECT_EQ(settings[CHT_3D_ROTATION], c.stored) << c.value;
     }
-    EXPECT_EQ(Set(chPropThreeD, 0xA400, 86), CHT_PROP_DONE);
+    EXPECT_EQ(Set(chPropThreeD, CHT_PROP_THREE_D_ELEVATION, 86), CHT_PROP_DONE);
     EXPECT_EQ(settings[CHT_3D_ELEVATION], 15);
-    EXPECT_EQ(Set(chPropThreeD, 0xA402, 1), CHT_PROP_DONE);
+    EXPECT_EQ(Set(chPropThreeD, CHT_PROP_THREE_D_LIGHT_SOURCE, 1), CHT_PROP_DONE);
     EXPECT_EQ(settings[CHT_3D_LIGHT_PLATFORM], 32 | 2);
     int32_t value = 0;
-    EXPECT_EQ(Get(chPropThreeD, 0xA402, &value), CHT_PROP_DONE);
+    EXPECT_EQ(Get(chPropThreeD, CHT_PROP_THREE_D_LIGHT_SOURCE, &value), CHT_PROP_DONE);
     EXPECT_EQ(value, 1);
-    EXPECT_EQ(Set(chPropThreeD, 0xA403, 16), CHT_PROP_BAD_VALUE);
-    EXPECT_EQ(Set(chPropThreeD, 0xA403, 3), CHT_PROP_DONE);
+    EXPECT_EQ(Set(chPropThreeD, CHT_PROP_THREE_D_PLATFORM, 16), CHT_PROP_BAD_VALUE);
+    EXPECT_EQ(Set(chPropThreeD, CHT_PROP_THREE_D_PLATFORM, 3), CHT_PROP_DONE);
     EXPECT_EQ(settings[CHT_3D_LIGHT_PLATFORM], 32 | 3);
 }
 
 TEST_F(ChartStyles, SeriesTypeMakesTheChartMixed) {
     Apply(0);
     const uint32_t series1 = chMakeDesignator(6, 1, 0, 0);
-    EXPECT_EQ(Set(chPropSeries, 0xA104, 3, series1), CHT_PROP_BAD_VALUE);
+    EXPECT_EQ(Set(chPropSeries, CHT_PROP_SERIES_TYPE, 3, series1), CHT_PROP_BAD_VALUE);
     EXPECT_EQ(chart->variant, 0);
-    EXPECT_EQ(Set(chPropSeries, 0xA104, 0, series1), CHT_PROP_DONE);
+    EXPECT_EQ(Set(chPropSeries, CHT_PROP_SERIES_TYPE, 0, series1), CHT_PROP_DONE);
     EXPECT_EQ(Series(1)->plot_kind, CHT_PLOT_LINE);
     EXPECT_EQ(chart->variant, CHT_STYLE_MIXED);
-    EXPECT_EQ(chart->kind, CHT_STYLE_KIND_MIXED);
+    EXPECT_EQ(chart->kind, CHT_KIND_MIXED);
     int32_t value = -1;
-    EXPECT_EQ(Get(chPropSeries, 0xA104, &value, series1), CHT_PROP_DONE);
+    EXPECT_EQ(Get(chPropSeries, CHT_PROP_SERIES_TYPE, &value, series1), CHT_PROP_DONE);
     EXPECT_EQ(value, 0);
     Apply(27);
-    EXPECT_EQ(Set(chPropSeries, 0xA104, 1, series1), CHT_PROP_NOT_MINE);
+    EXPECT_EQ(Set(chPropSeries, CHT_PROP_SERIES_TYPE, 1, series1), CHT_PROP_NOT_MINE);
 }
 
 TEST_F(ChartStyles, PictureUnitsOfZeroTakeTheMajorIntervalOrOne) {
@@ -341,32 +352,32 @@ TEST_F(ChartStyles, PictureUnitsOfZeroTakeTheMajorIntervalOrOne) {
     const uint32_t series0 = chMakeDesignator(6, 0, 0, 0);
     double units = 0.0;
     chart->axes[1].scale.major_step = 0.0;
-    EXPECT_EQ(Set(chPropPicture, 0xB101, reinterpret_cast<intptr_t>(&units), series0), CHT_PROP_DONE);
+    EXPECT_EQ(Set(chPropPicture, CHT_PROP_PICTURE_UNITS, reinterpret_cast<intptr_t>(&units), series0), CHT_PROP_DONE);
     uint8_t *body = chSeriesBody(chart, 0);
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(chGetReal(body + 14), 1.0);
     EXPECT_EQ(body[13], 4); // stacked
     chart->axes[1].scale.major_step = 25.0;
-    EXPECT_EQ(Set(chPropPicture, 0xB101, reinterpret_cast<intptr_t>(&units), series0), CHT_PROP_DONE);
+    EXPECT_EQ(Set(chPropPicture, CHT_PROP_PICTURE_UNITS, reinterpret_cast<intptr_t>(&units), series0), CHT_PROP_DONE);
     EXPECT_EQ(chGetReal(body + 14), 25.0);
     // Reading needs a picture.
     double read = 0.0;
     int32_t none = 0;
-    EXPECT_EQ(Get(chPropPicture, 0xB101, &none, series0), CHT_PROP_NOT_MINE);
+    EXPECT_EQ(Get(chPropPicture, CHT_PROP_PICTURE_UNITS, &none, series0), CHT_PROP_NOT_MINE);
     chPut32(body + 22, 7);
-    ChtPropRequest r{0xB101, 8, 0, 0, reinterpret_cast<intptr_t>(&read)};
+    ChtPropRequest r{CHT_PROP_PICTURE_UNITS, 8, 0, 0, reinterpret_cast<intptr_t>(&read)};
     EXPECT_EQ(chPropPicture(chart, series0, &r, 0, 1), CHT_PROP_DONE);
     EXPECT_EQ(read, 25.0);
-    EXPECT_EQ(Set(chPropPicture, 0xB101, 0, series0), CHT_PROP_MISSING);
+    EXPECT_EQ(Set(chPropPicture, CHT_PROP_PICTURE_UNITS, 0, series0), CHT_PROP_MISSING);
 }
 
 TEST_F(ChartStyles, AnIndexSetToItselfChangesNothing) {
     const uint32_t series2 = chMakeDesignator(6, 2, 8191, 0);
-    EXPECT_EQ(Set(chPropObjectIndex, 0xA100, 3, series2), CHT_PROP_DONE);
+    EXPECT_EQ(Set(chPropObjectIndex, CHT_PROP_SERIES_INDEX, 3, series2), CHT_PROP_DONE);
     int32_t value = 0;
-    EXPECT_EQ(Get(chPropObjectIndex, 0xA100, &value, series2), CHT_PROP_DONE);
+    EXPECT_EQ(Get(chPropObjectIndex, CHT_PROP_SERIES_INDEX, &value, series2), CHT_PROP_DONE);
     EXPECT_EQ(value, 3);
-    EXPECT_EQ(Set(chPropObjectIndex, 0xA205, 1, series2), CHT_PROP_NOT_MINE);
+    EXPECT_EQ(Set(chPropObjectIndex, CHT_PROP_AXIS_OBJECT_INDEX, 1, series2), CHT_PROP_NOT_MINE);
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "chart/host/colour_use.h"
+#include "chart/draw/colour_use.h"
 #include "chart/tests/drawing_fixture.h"
 #include "zglo11/zglo11_elements.h"
 

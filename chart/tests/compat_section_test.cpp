@@ -11,9 +11,9 @@
 
 #include "chart/layout/series_records.h"
 #include "chart/props/chart_style.h"
-#include "chart/store/chart_stream.h"
+#include "chart/stream/chart_stream.h"
 #include "chart/store/record_io.h"
-#include "chart/store/sections.h"
+#include "chart/stream/sections.h"
 #include "chart/store/stored_objects.h"
 #include "chart/tests/byte_stream.h"
 #include "chart/tests/drawing_fixture.h"

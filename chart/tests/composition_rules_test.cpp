@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "chart/host/module_state.h"
+#include "chart/core/module_state.h"
 #include "chart/layout/composition_rules.h"
 #include "chart/tests/engine_fixture.h"
 

@@ -6,9 +6,10 @@
 
 #include "chart/data/data_sheet.h"
 #include "chart/data/range_cursor.h"
-#include "chart/draw/default_styles.h"
-#include "chart/draw/element_styles.h"
-#include "chart/draw/style_walk.h"
+#include "chart/style/default_styles.h"
+#include "chart/style/element_styles.h"
+#include "chart/style/style_walk.h"
+#include "chart/host/chart_init.h"
 #include "chart/layout/chart_texts.h"
 #include "chart/layout/series_records.h"
 #include "chart/tests/engine_fixture.h"

@@ -3,7 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "chart/host/seam_data.h"
+#include "chart/core/element_kinds.h"
+#include "chart/host/chart_init.h"
+#include "chart/data/data_sheet.h"
 #include "chart/tests/engine_fixture.h"
 #include "platform/kernel/registry.h"
 
@@ -30,9 +32,11 @@ class NewChart : public EngineParts {
         ASSERT_TRUE(chSheetCreate(&chart->data_sheet));
     }
     void TearDown() override {
-        ChtChartScope scope(chart);
-        chFreeChartArrays(chart);
-        chSheetDiscard(chart->data_sheet);
+        {
+            ChtChartScope scope(chart);
+            chFreeChartArrays(chart);
+            chSheetDiscard(chart->data_sheet);
+        }
         delete chart;
         EngineParts::TearDown();
     }
@@ -77,7 +81,7 @@ TEST_F(NewChart, WithoutTheFlagTheTextsAreEmptyAndTheRecordsAreSet) {
     ASSERT_EQ(Init(0), CHT_OK);
     EXPECT_EQ(Cell(211), "");
     EXPECT_EQ(Cell(231), "");
-    EXPECT_EQ(chart->kind, CHT_KIND_NEW);
+    EXPECT_EQ(chart->kind, CHT_KIND_BARS);
     EXPECT_EQ(chart->frame_flags, 243);
     EXPECT_EQ(chart->frame_extent.x, 32767);
     EXPECT_EQ(chart->element_list.frame.right, 435);

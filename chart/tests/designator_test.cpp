@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "chart/core/property_ids.h"
 #include "chart/layout/pie_set.h"
 #include "chart/layout/series_records.h"
 #include "chart/model/designator.h"
 #include "chart/model/object_tree.h"
-#include "chart/props/chart_style_fields.h"
-#include "chart/props/prop_types.h"
+#include "chart/store/chart_style_fields.h"
+#include "chart/model/member_groups.h"
 #include "chart/store/record_io.h"
 #include "chart/tests/engine_fixture.h"
 
@@ -65,23 +66,28 @@ TEST(ChartObjectTree, PathsAndItemSteps) {
         const char *what;
         uint32_t got, want;
     } cases[] = {
-        {"Title.Lines.Item(3)", Path({{0xD700, 0}, {0xD900, 0}, {0, 3}}), D(1, 3, 8191)},
-        {"Title.Lines.Item(4)", Path({{0xD700, 0}, {0xD900, 0}, {0, 4}}), CHT_DESIGNATOR_NONE},
-        {"Note.Lines.Item(1)", Path({{0xD701, 0}, {0xD900, 0}, {0, 1}}), D(9, 1, 8191)},
-        {"Legend.Entries.Item(30)", Path({{0xD702, 0}, {0xDA00, 0}, {0, 30}}), D(2, 1, 29)},
-        {"Legend.Entries.Item(31)", Path({{0xD702, 0}, {0xDA00, 0}, {0, 31}}), CHT_DESIGNATOR_NONE},
-        {"Series.Item(30)", Path({{0xD708, 0}, {0, 30}}), D(6, 29, 8191)},
-        {"Series.Item(31)", Path({{0xD708, 0}, {0, 31}}), CHT_DESIGNATOR_NONE},
-        {"Series.Item(0)", Path({{0xD708, 0}, {0, 0}}), CHT_DESIGNATOR_NONE},
-        {"Series.Item(2).DataPoints.Item(5)", Path({{0xD708, 0}, {0, 2}, {0xE000, 0}, {0, 5}}), D(6, 1, 4)},
-        {"Series.Item(2).DataLabels", Path({{0xD708, 0}, {0, 2}, {0xE002, 0}}), D(7, 1, 8191)},
-        {"XAxis.MajorGridlines.Item(255)", Path({{0xD704, 0}, {0xDC02, 0}, {0, 256}}), D(3, 5, 255)},
+        {"Title.Lines.Item(3)", Path({{CHT_PROP_CHART_TITLE, 0}, {CHT_PROP_LINES, 0}, {0, 3}}), D(1, 3, 8191)},
+        {"Title.Lines.Item(4)", Path({{CHT_PROP_CHART_TITLE, 0}, {CHT_PROP_LINES, 0}, {0, 4}}), CHT_DESIGNATOR_NONE},
+        {"Note.Lines.Item(1)", Path({{CHT_PROP_NOTE, 0}, {CHT_PROP_LINES, 0}, {0, 1}}), D(9, 1, 8191)},
+        {"Legend.Entries.Item(30)", Path({{CHT_PROP_LEGEND, 0}, {CHT_PROP_ENTRIES, 0}, {0, 30}}), D(2, 1, 29)},
+        {"Legend.Entries.Item(31)", Path({{CHT_PROP_LEGEND, 0}, {CHT_PROP_ENTRIES, 0}, {0, 31}}), CHT_DESIGNATOR_NONE},
+        {"Series.Item(30)", Path({{CHT_PROP_SERIES, 0}, {0, 30}}), D(6, 29, 8191)},
+        {"Series.Item(31)", Path({{CHT_PROP_SERIES, 0}, {0, 31}}), CHT_DESIGNATOR_NONE},
+        {"Series.Item(0)", Path({{CHT_PROP_SERIES, 0}, {0, 0}}), CHT_DESIGNATOR_NONE},
+        {"Series.Item(2).DataPoints.Item(5)", Path({{CHT_PROP_SERIES, 0}, {0, 2}, {CHT_PROP_DATA_POINTS, 0}, {0, 5}}),
+         D(6, 1, 4)},
+        {"Series.Item(2).DataLabels", Path({{CHT_PROP_SERIES, 0}, {0, 2}, {CHT_PROP_DATA_LABELS, 0}}), D(7, 1, 8191)},
+        {"XAxis.MajorGridlines.Item(255)", Path({{CHT_PROP_X_AXIS, 0}, {CHT_PROP_MAJOR_GRIDLINES, 0}, {0, 256}}),
+         D(3, 5, 255)},
         // Items beyond the 13-bit field are refused, never wrapped.
-        {"DataPoints.Item(8191)", Path({{0xD708, 0}, {0, 1}, {0xE000, 0}, {0, 8191}}), D(6, 0, 8190)},
-        {"DataPoints.Item(8192)", Path({{0xD708, 0}, {0, 1}, {0xE000, 0}, {0, 8192}}), CHT_DESIGNATOR_NONE},
-        {"DataPoints.Item(16000)", Path({{0xD708, 0}, {0, 1}, {0xE000, 0}, {0, 16000}}), CHT_DESIGNATOR_NONE},
-        {"Pies.Item(3).Slices.Item(2)", Path({{0xD70B, 0}, {0, 3}, {0xE100, 0}, {0, 2}}), D(23, 1, 2)},
-        {"YAxis.Scale", Path({{0xD705, 0}, {0xDB00, 0}}), D(4, 255, 8191, 7)},
+        {"DataPoints.Item(8191)", Path({{CHT_PROP_SERIES, 0}, {0, 1}, {CHT_PROP_DATA_POINTS, 0}, {0, 8191}}),
+         D(6, 0, 8190)},
+        {"DataPoints.Item(8192)", Path({{CHT_PROP_SERIES, 0}, {0, 1}, {CHT_PROP_DATA_POINTS, 0}, {0, 8192}}),
+         CHT_DESIGNATOR_NONE},
+        {"DataPoints.Item(16000)", Path({{CHT_PROP_SERIES, 0}, {0, 1}, {CHT_PROP_DATA_POINTS, 0}, {0, 16000}}),
+         CHT_DESIGNATOR_NONE},
+        {"Pies.Item(3).Slices.Item(2)", Path({{CHT_PROP_PIES, 0}, {0, 3}, {CHT_PROP_SLICES, 0}, {0, 2}}), D(23, 1, 2)},
+        {"YAxis.Scale", Path({{CHT_PROP_Y_AXIS, 0}, {CHT_PROP_SCALE, 0}}), D(4, 255, 8191, 7)},
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.got, c.want) << c.what;

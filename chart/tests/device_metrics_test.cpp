@@ -3,9 +3,8 @@
 
 #include <vector>
 
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/host/paint.h"
-#include "chart/host/seam_layout.h"
 #include "platform/gdi/gdi.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "chart/draw/default_styles.h"
+#include "chart/style/default_styles.h"
 #include "chart/draw/primitives.h"
 #include "chart/tests/engine_fixture.h"
 #include "platform/gdi/gdi.h"

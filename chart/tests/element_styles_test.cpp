@@ -2,7 +2,7 @@
 // flattened gradients.
 #include <gtest/gtest.h>
 
-#include "chart/draw/element_styles.h"
+#include "chart/style/element_styles.h"
 #include "zglo11/zglo11_elements.h"
 #include "zglo11/zglo11_styles.h"
 

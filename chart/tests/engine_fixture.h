@@ -7,9 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "chart/data/data_sheet.h"
-#include "chart/host/engine.h"
-#include "chart/host/seam_data.h"
-#include "chart/support/unicode.h"
+#include "chart/core/engine.h"
+#include "chart/host/chart_init.h"
+#include "chart/core/unicode.h"
+#include "chart/host/upper_hooks.h"
 #include "chart/tests/host/chart_test_host.h"
 #include "platform/testkit/testkit.h"
 
@@ -19,6 +20,7 @@ class EngineParts : public ::testing::Test {
   protected:
     void SetUp() override {
         chResetModuleState();
+        chInstallUpperHooks();
         ASSERT_TRUE(CopyEngineFiles(files));
         ChtModuleState &m = chModule();
         m.language_library = chLoadDLL(HMODULE(), "ZCHR22EN.DLL");
@@ -59,7 +61,7 @@ inline ChtInstance *MakeOwnDataChart() {
     }
     chSetAxisDefaults(chart);
     chart->sheet_flags = CHT_SHEET_OWN_DATA;
-    chart->kind = CHT_KIND_NEW;
+    chart->kind = CHT_KIND_BARS;
     return chart;
 }
 

@@ -4,7 +4,8 @@
 // while there is no host window.
 #include <string>
 
-#include "chart/host/error_report.h"
+#include "chart/core/error_report.h"
+#include "chart/draw/chart_notice.h"
 #include "chart/host/paint.h"
 #include "chart/tests/drawing_fixture.h"
 #include "platform/testkit/dc_journal.h"
@@ -104,7 +105,7 @@ TEST_F(ChartNotice, NothingForOtherCodesMetafilesOrAnUndecidedSheet) {
         const Drawn d = Notice(code);
         EXPECT_TRUE(d.boxes.empty() && d.text.empty()) << code;
     }
-    chart->device_technology = CHT_TECHNOLOGY_METAFILE;
+    chart->device_technology = DT_METAFILE;
     EXPECT_TRUE(Notice(2).text.empty());
     chart->device_technology = 0;
     chart->sheet_flags = uint8_t((chart->sheet_flags | CHT_SHEET_OWN_DATA) & ~CHT_SHEET_LAYOUT_DECIDED);

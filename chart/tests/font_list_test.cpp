@@ -9,9 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "chart/host/font_list.h"
+#include "chart/core/font_list.h"
 #include "chart/host/paint.h"
-#include "chart/host/seam_layout.h"
 #include "chart/tests/drawing_fixture.h"
 #include "chart/tests/engine_fixture.h"
 #include "chart/tests/host/chart_test_host.h"

@@ -19,7 +19,7 @@
 #include "chart/layout/layout_pass.h"
 #include "chart/layout/layout_units.h"
 #include "chart/layout/series_records.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/tests/drawing_fixture.h"
 #include "platform/testkit/dc_journal.h"
 #include "zglo11/zglo11_elements.h"
@@ -134,13 +134,13 @@ class FrameObjects : public charttest::ChartOnMemoryDc {
 
 const ChtRect32 kTitleBox = {0, 10, 500, 200};
 int32_t DrawTitle(ChtInstance *chart) {
-    return chDrawFrameObject(chart, kTitleBox, CHT_FRAME_TITLE, CHT_KIND_TITLE, chart->styles.title_frame, 1);
+    return chDrawFrameObject(chart, kTitleBox, ChtObjTitle, CHT_KIND_TITLE, chart->styles.title_frame, 1);
 }
 int32_t DrawNote(ChtInstance *chart) {
-    return chDrawFrameObject(chart, kTitleBox, CHT_FRAME_NOTE, CHT_KIND_NOTE, chart->styles.note_frame, 1);
+    return chDrawFrameObject(chart, kTitleBox, ChtObjNote, CHT_KIND_NOTE, chart->styles.note_frame, 1);
 }
 int32_t DrawLegend(ChtInstance *chart) {
-    return chDrawFrameObject(chart, g_legend_box, CHT_FRAME_LEGEND, CHT_KIND_LEGEND, chart->styles.legend_frame, 1);
+    return chDrawFrameObject(chart, g_legend_box, ChtObjLegend, CHT_KIND_LEGEND, chart->styles.legend_frame, 1);
 }
 
 TEST_F(FrameObjects, AlignmentFollowsThePlacementCode) {
@@ -209,10 +209,10 @@ TEST_F(FrameObjects, LineBreaksBecomeBlanksAndTheBoxFollowsItsFlag) {
 
 TEST_F(FrameObjects, HandlesOnlyOnTheSelectedObject) {
     SetText(CHT_ITEM_TITLE_LINES, "Title");
-    chart->selected_kind = CHT_FRAME_NOTE;
+    chart->selected_kind = ChtObjNote;
     ASSERT_EQ(Paint(&DrawTitle), 0);
     EXPECT_EQ(g_handles, 0);
-    chart->selected_kind = CHT_FRAME_TITLE;
+    chart->selected_kind = ChtObjTitle;
     ASSERT_EQ(Paint(&DrawTitle), 0);
     EXPECT_EQ(g_handles, 4);
 }

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "chart/core/element_kinds.h"
 #include "chart/draw/axis_geometry.h"
 #include "chart/draw/grid_lines.h"
 
@@ -61,7 +62,7 @@ TEST(ChartGridLines, MajorAndMinorLinesOfAValueAxis) {
 
 TEST(ChartGridLines, ACategoryAxisDrawsAtItsTicksAndNoMinorLines) {
     ChtInstance chart = {};
-    chart.kind = CHT_KIND_NEW;
+    chart.kind = CHT_KIND_BARS;
     ChtAxisRecord a = {};
     a.scale_kind = 1;
     a.scale.major_tick_count = 4;

@@ -6,10 +6,9 @@
 #include <cstring>
 #include <memory>
 
+#include "chart/core/error_report.h"
 #include "chart/data/data_sheet.h"
-#include "chart/host/error_report.h"
-#include "chart/host/seam_model.h"
-#include "chart/model/host_ranges.h"
+#include "chart/data/host_ranges.h"
 #include "chart/tests/engine_fixture.h"
 #include "chart/tests/host/range_table.h"
 

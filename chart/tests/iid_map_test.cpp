@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "chart/support/iid_map.h"
+#include "chart/core/iid_map.h"
 #include "platform/kernel/environment.h"
 #include "platform/ole/client_site.h"
 #include "platform/ole/storage.h"

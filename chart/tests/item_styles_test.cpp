@@ -1,11 +1,11 @@
 // Item style overrides in the label arrays and the current-style record.
 #include <gtest/gtest.h>
 
-#include "chart/draw/default_styles.h"
-#include "chart/draw/element_styles.h"
+#include "chart/style/default_styles.h"
+#include "chart/style/element_styles.h"
 #include "chart/draw/element_list.h"
 #include "chart/draw/element_walk.h"
-#include "chart/draw/item_styles.h"
+#include "chart/style/item_styles.h"
 #include "chart/layout/series_records.h"
 #include "chart/tests/drawing_fixture.h"
 #include "zglo11/zglo11_elements.h"

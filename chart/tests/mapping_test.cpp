@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "chart/draw/primitives.h"
-#include "chart/host/mapping.h"
+#include "chart/draw/mapping.h"
 #include "chart/tests/engine_fixture.h"
 #include "platform/gdi/gdi.h"
 

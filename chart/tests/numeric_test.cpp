@@ -3,7 +3,7 @@
 
 #include <limits>
 
-#include "chart/support/numeric.h"
+#include "chart/core/numeric.h"
 
 TEST(ChartNumeric, TruncatesTowardZeroAndZeroesWhatCannotConvert) {
     struct Case {

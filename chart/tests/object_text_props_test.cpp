@@ -5,11 +5,13 @@
 
 #include <cstring>
 
+#include "chart/core/element_kinds.h"
 #include "chart/data/data_sheet.h"
 #include "chart/layout/pie_set.h"
 #include "chart/layout/series_records.h"
 #include "chart/model/designator.h"
 #include "chart/props/object_text_props.h"
+#include "chart/store/object_formats.h"
 #include "chart/tests/engine_fixture.h"
 
 namespace {
@@ -40,29 +42,29 @@ TEST_F(ObjectTexts, TextDataItemsByObject) {
         uint32_t type, index, item;
         uint32_t data_item, cell;
     } cases[] = {
-        {CHT_KIND_NEW, false, 1, 2, 0, 212, 0}, // title line 2
-        {CHT_KIND_NEW, false, 1, 0, 0, 0, 0},   // the title as a whole has no text cell
-        {CHT_KIND_NEW, false, 1, 4, 0, 0, 0},
-        {CHT_KIND_NEW, false, 9, 3, 0, 216, 0}, // note line 3
-        {CHT_KIND_NEW, false, 2, 1, 3, 124, 0}, // legend entry of series 3
-        {CHT_KIND_NEW, false, 2, 1, 8191, 0, 0},
+        {CHT_KIND_BARS, false, 1, 2, 0, 212, 0}, // title line 2
+        {CHT_KIND_BARS, false, 1, 0, 0, 0, 0},   // the title as a whole has no text cell
+        {CHT_KIND_BARS, false, 1, 4, 0, 0, 0},
+        {CHT_KIND_BARS, false, 9, 3, 0, 216, 0}, // note line 3
+        {CHT_KIND_BARS, false, 2, 1, 3, 124, 0}, // legend entry of series 3
+        {CHT_KIND_BARS, false, 2, 1, 8191, 0, 0},
         {CHT_KIND_PIE, false, 2, 1, 3, 233, 4}, // a pie's legend: the category cells
         {CHT_KIND_PIE, false, 2, 1, 8191, 0, 0},
-        {CHT_KIND_NEW, false, 2, 1, 30, 0, 0},
-        {CHT_KIND_NEW, false, 7, 30, 0, 0, 0},
+        {CHT_KIND_BARS, false, 2, 1, 30, 0, 0},
+        {CHT_KIND_BARS, false, 7, 30, 0, 0, 0},
         {CHT_KIND_SCATTER, true, 2, 1, 2, 125, 0}, // pairs of series
         {CHT_KIND_SCATTER, true, 2, 0, 2, 0, 0},
         {CHT_KIND_SCATTER, false, 2, 1, 2, 123, 0},
-        {CHT_KIND_NEW, false, 3, 0, 0, 231, 0}, // X axis title
-        {CHT_KIND_NEW, false, 3, 1, 0, 232, 0},
-        {CHT_KIND_NEW, false, 4, 3, 5, 237, 5}, // Y axis part 3, cell by item
-        {CHT_KIND_NEW, false, 5, 0, 0, 239, 0},
-        {CHT_KIND_NEW, false, 4, 2, 0, 0, 0},  // the axis line has no text
-        {CHT_KIND_NEW, false, 7, 2, 4, 33, 4}, // labels of series 2
+        {CHT_KIND_BARS, false, 3, 0, 0, 231, 0}, // X axis title
+        {CHT_KIND_BARS, false, 3, 1, 0, 232, 0},
+        {CHT_KIND_BARS, false, 4, 3, 5, 237, 5}, // Y axis part 3, cell by item
+        {CHT_KIND_BARS, false, 5, 0, 0, 239, 0},
+        {CHT_KIND_BARS, false, 4, 2, 0, 0, 0},  // the axis line has no text
+        {CHT_KIND_BARS, false, 7, 2, 4, 33, 4}, // labels of series 2
         {CHT_KIND_SCATTER, true, 7, 2, 4, 35, 4},
-        {CHT_KIND_NEW, false, 64, 0, 0, 233, 0}, // radar axis
-        {CHT_KIND_NEW, false, 25, 0, 0, 0, 0},   // pie titles
-        {CHT_KIND_NEW, false, 8, 0, 0, 0, 0},
+        {CHT_KIND_BARS, false, 64, 0, 0, 233, 0}, // radar axis
+        {CHT_KIND_BARS, false, 25, 0, 0, 0, 0},   // pie titles
+        {CHT_KIND_BARS, false, 8, 0, 0, 0, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.type << '/' << c.index << '/' << c.item);
@@ -108,7 +110,7 @@ TEST_F(ObjectTexts, LinkDataItems) {
     chPieSetOf(chart)->flags |= CHT_PIE_NAMES_PER_PIE;
     EXPECT_EQ(chLinkDataItem(chart, 13, 2, 3, 0), 34u);
     EXPECT_EQ(chLinkDataItem(chart, 10, 255, 0, 0), 31u);
-    chart->kind = CHT_KIND_NEW;
+    chart->kind = CHT_KIND_BARS;
     EXPECT_EQ(chLinkDataItem(chart, 13, 2, 3, 0), 233u);
 }
 
@@ -160,12 +162,12 @@ TEST_F(ObjectTexts, NumberFormatsByObjectAndChartKind) {
         uint8_t kind;
         bool has;
     } cases[] = {
-        {3, 1, CHT_KIND_SCATTER, true}, {3, 1, CHT_KIND_NEW, false},  {3, 2, CHT_KIND_SCATTER, false},
-        {4, 255, CHT_KIND_NEW, true},   {5, 3, CHT_KIND_NEW, true},   {4, 0, CHT_KIND_NEW, false},
-        {11, 0, CHT_KIND_PIE, true},    {11, 0, CHT_KIND_NEW, false}, {12, 0, CHT_KIND_PIE, false},
-        {25, 0, CHT_KIND_PIE, true},    {16, 4, CHT_KIND_NEW, true},  {21, 0, CHT_KIND_NEW, true},
-        {64, 1, CHT_KIND_RADAR, true},  {70, 1, CHT_KIND_NEW, false}, {64, 2, CHT_KIND_RADAR, false},
-        {1, 0, CHT_KIND_NEW, false},
+        {3, 1, CHT_KIND_SCATTER, true}, {3, 1, CHT_KIND_BARS, false},  {3, 2, CHT_KIND_SCATTER, false},
+        {4, 255, CHT_KIND_BARS, true},  {5, 3, CHT_KIND_BARS, true},   {4, 0, CHT_KIND_BARS, false},
+        {11, 0, CHT_KIND_PIE, true},    {11, 0, CHT_KIND_BARS, false}, {12, 0, CHT_KIND_PIE, false},
+        {25, 0, CHT_KIND_PIE, true},    {16, 4, CHT_KIND_BARS, true},  {21, 0, CHT_KIND_BARS, true},
+        {64, 1, CHT_KIND_RADAR, true},  {70, 1, CHT_KIND_BARS, false}, {64, 2, CHT_KIND_RADAR, false},
+        {1, 0, CHT_KIND_BARS, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.type << '/' << c.index << '/' << int(c.kind));

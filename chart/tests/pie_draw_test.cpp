@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "chart/draw/element_list.h"
-#include "chart/draw/element_styles.h"
+#include "chart/style/element_styles.h"
 #include "chart/draw/element_walk.h"
 #include "chart/draw/pie_draw.h"
 #include "chart/draw/text_boxes.h"
@@ -263,8 +263,9 @@ TEST_F(PieDrawing, ASliceWithoutFillLetsItsNeighboursFacesShow) {
     EXPECT_EQ(faces[0].slice, 0);
     EXPECT_EQ(faces[0].start, 900);
     for (const ChtSlicePortion &p : Events(CHT_PIE_EVENT_PORTION))
-        if (p.slice == 3)
+        if (p.slice == 3) {
             EXPECT_EQ(p.flags & 0x11, 0x11u);
+        }
 }
 
 TEST_F(PieDrawing, TheSelectedSliceIsDrawnAsItsHandles) {

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "chart/draw/default_styles.h"
+#include "chart/store/object_formats.h"
+#include "chart/style/default_styles.h"
 #include "chart/draw/series_points.h"
 #include "chart/layout/pie_labels.h"
 #include "chart/layout/pie_layout.h"

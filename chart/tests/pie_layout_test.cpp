@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "chart/core/data_items.h"
 #include "chart/data/data_sheet.h"
 #include "chart/layout/pie_labels.h"
 #include "chart/layout/pie_layout.h"
@@ -151,7 +152,7 @@ TEST_F(PieChart, IterationModesDeliverHiddenSlicesAndCellsWithoutSlices) {
 
 TEST_F(PieChart, LabelTextsNameEachSliceOrNumberIt) {
     Series(0, {5, 6, 7});
-    chSheetSetCellText(chart->data_sheet, CHT_PIE_ITEM_CATEGORIES, 1, "  East  ", 1);
+    chSheetSetCellText(chart->data_sheet, CHT_ITEM_CATEGORIES, 1, "  East  ", 1);
     ASSERT_EQ(chRebuildPies(chart), 0);
     char *texts[3] = {};
     ASSERT_EQ(chPieLabelTexts(chart, 0, 3, texts), 0);
@@ -244,9 +245,9 @@ TEST_F(PieChart, ANewPieSetTakesTheXAxisTextStylesAndDefaultTemplates) {
     EXPECT_EQ(set->depth, 25);
     EXPECT_EQ(set->state, CHT_PIE_STALE_ALL);
     char text[64];
-    chItemText(chart, CHT_PIE_ITEM_OTHER_TEMPLATE, text, sizeof text);
+    chItemText(chart, CHT_ITEM_PIE_OTHER_TEMPLATE, text, sizeof text);
     EXPECT_STREQ(text, "Other (<value>)");
-    chItemText(chart, CHT_PIE_ITEM_TOTAL_TEMPLATE, text, sizeof text);
+    chItemText(chart, CHT_ITEM_PIE_TOTAL_TEMPLATE, text, sizeof text);
     EXPECT_STREQ(text, "Total: <value>");
     // Made again by the default-style set-up of the chart.
     chart->axes[0].styles.label_text = 0x0056;

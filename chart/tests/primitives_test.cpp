@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "chart/draw/element_styles.h"
+#include "chart/style/element_styles.h"
 #include "chart/draw/primitives.h"
 #include "chart/tests/drawing_fixture.h"
 #include "chart/tests/engine_fixture.h"

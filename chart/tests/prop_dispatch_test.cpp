@@ -5,12 +5,12 @@
 
 #include <cstring>
 
-#include "chart/host/engine.h"
-#include "chart/host/seam_model.h"
+#include "chart/core/engine.h"
+#include "chart/core/property_ids.h"
 #include "chart/model/designator.h"
 #include "chart/props/prop_dispatch.h"
 #include "chart/props/prop_handlers.h"
-#include "chart/props/prop_types.h"
+#include "chart/model/member_groups.h"
 #include "chart/tests/engine_fixture.h"
 
 namespace {
@@ -27,25 +27,25 @@ TEST(ChartPropValue, NumbersAndPointers) {
         intptr_t value;
         bool number;
     } cases[] = {
-        {0xA000, 0, true},
-        {0xA000, 65535, true},
-        {0xA000, -1, true},
-        {0xA000, -65536, true},
-        {0xA000, 65536, false},
-        {0xA000, -65537, false},
-        {0xA000, intptr_t(0x100000000), false},
-        {0x0302, 0x30004, true}, // colours of groups 3, 4 and 6 are numbers
-        {0x0401, 0x20010, true},
-        {0x0611, 0x30001, true},
-        {0x0501, 0x10000, true},
-        {0x059A, 0x10000, true},
-        {0x0502, 0x10000, false}, // the face name is a pointer
-        {0x4900, 0x10000, false},
+        {CHT_PROP_CHART_TYPE, 0, true},
+        {CHT_PROP_CHART_TYPE, 65535, true},
+        {CHT_PROP_CHART_TYPE, -1, true},
+        {CHT_PROP_CHART_TYPE, -65536, true},
+        {CHT_PROP_CHART_TYPE, 65536, false},
+        {CHT_PROP_CHART_TYPE, -65537, false},
+        {CHT_PROP_CHART_TYPE, intptr_t(0x100000000), false},
+        {CHT_PROP_BORDER_FORE_COLOR_INDEX, 0x30004, true}, // colours of groups 3, 4 and 6 are numbers
+        {CHT_PROP_BACKGROUND_FORE_COLOR_INDEX, 0x20010, true},
+        {CHT_PROP_FRAME_EDGE_FORE_COLOR_INDEX, 0x30001, true},
+        {CHT_PROP_FONT_SIZE, 0x10000, true},
+        {CHT_PROP_FONT_SIZE_ALIAS, 0x10000, true},
+        {CHT_PROP_FONT_FACE_NAME, 0x10000, false}, // the face name is a pointer
+        {CHT_PROP_TEXT, 0x10000, false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(chPropIsNumber(c.id, c.value), c.number) << std::hex << c.id << " " << c.value;
 
-    ChtPropRequest r = {0xA904, 0, 0, 0, -30};
+    ChtPropRequest r = {CHT_PROP_LABEL_ANGLE, 0, 0, 0, -30};
     EXPECT_EQ(chPropShort(&r), -30);
     EXPECT_EQ(chPropWord(&r), 0xFFE2u);
     EXPECT_EQ(chPropPointer(&r), nullptr);
@@ -53,7 +53,7 @@ TEST(ChartPropValue, NumbersAndPointers) {
 
 TEST(ChartPropValue, DoublesNeedAPointer) {
     double d = 2.5;
-    ChtPropRequest r = {0xB302, 0, 0, 0, P(&d)};
+    ChtPropRequest r = {CHT_PROP_CROSS_POINT, 0, 0, 0, P(&d)};
     double out = 0;
     EXPECT_EQ(chPropReadDouble(&r, &out), CHT_PROP_DONE);
     EXPECT_EQ(out, 2.5);
@@ -68,7 +68,7 @@ TEST(ChartPropValue, TextsKeepToTheGivenSize) {
     ChtInstance chart = {};
     char buffer[16];
     std::memset(buffer, 'x', sizeof buffer);
-    ChtPropRequest r = {0x4900, 5, 0, 0, P(buffer)};
+    ChtPropRequest r = {CHT_PROP_TEXT, 5, 0, 0, P(buffer)};
     // Exactly the text's length is one short: the terminator counts.
     EXPECT_EQ(chPropWriteText(&chart, &r, "Sales"), CHT_PROP_TOO_SMALL);
     EXPECT_EQ(r.size, 6);
@@ -110,40 +110,40 @@ TEST(ChartPropTable, EveryListedIdAndNothingBeyond) {
         uint16_t id;
         ChtPropHandler handler;
     } cases[] = {
-        {0xA000, chPropChartType},
-        {0xA00E, chPropChartStyle},
-        {0xA00F, chPropChartOrientation},
+        {CHT_PROP_CHART_TYPE, chPropChartType},
+        {CHT_PROP_CHART_STYLE, chPropChartStyle},
+        {CHT_PROP_CHART_ORIENTATION, chPropChartOrientation},
         {0xA014, nullptr},
-        {0xA018, chPropChartFlags},
+        {CHT_PROP_3D_FLAG_BIT7, chPropChartFlags},
         {0xA019, nullptr},
-        {0xA108, chPropObjectIndex},
+        {CHT_PROP_SERIES_OBJECT_INDEX, chPropObjectIndex},
         {0xA109, nullptr},
-        {0xA201, nullptr},
-        {0xA205, chPropObjectIndex},
-        {0xA300, nullptr},
-        {0xA404, chPropThreeD},
+        {CHT_PROP_AXIS_FORMAT, nullptr},
+        {CHT_PROP_AXIS_OBJECT_INDEX, chPropObjectIndex},
+        {CHT_PROP_START_ANGLE, nullptr},
+        {CHT_PROP_THREE_D_ROW_GAP_PERCENT, chPropThreeD},
         {0xA405, nullptr},
-        {0xA50F, chPropChartFlags},
-        {0xA511, nullptr},
+        {CHT_PROP_RANGE_PARSE_BIT2, chPropChartFlags},
+        {CHT_PROP_STYLE_PREVIEW, nullptr},
         {0xA512, nullptr},
-        {0xA801, chPropObjectIndex},
+        {CHT_PROP_PLACEMENT_OBJECT_INDEX, chPropObjectIndex},
         {0xAA01, nullptr},
-        {0xAD08, chPropTableGrid},
-        {0xB208, chPropRegressionNote},
-        {0xB30D, nullptr},
-        {0xB30E, chPropScaleUnits},
+        {CHT_PROP_CORNER_TEXT_SECOND, chPropTableGrid},
+        {CHT_PROP_PLACE_IN_NOTE, chPropRegressionNote},
+        {CHT_PROP_IS_NUMERIC, nullptr},
+        {CHT_PROP_SCALE_UNITS, chPropScaleUnits},
         {0xB30F, nullptr},
-        {0xBB00, nullptr},
-        {0xBB01, chPropGridlines},
+        {CHT_PROP_GRIDLINE_INDEX, nullptr},
+        {CHT_PROP_GRIDLINE_VALUE, chPropGridlines},
         {0xBD04, nullptr},
         {0xBD08, chPropSeriesSource},
-        {0xC300, chPropRadar},
+        {CHT_PROP_RADAR_HAS_POLYGONAL_BOUNDARY, chPropRadar},
         {0xC301, nullptr},
-        {0xC901, chPropBoxFlags},
-        {0xCA00, nullptr},
-        {0xCA01, nullptr},
+        {CHT_PROP_SIZE_IS_MANUAL, chPropBoxFlags},
+        {CHT_PROP_DATA_LABEL_FONT, nullptr},
+        {CHT_PROP_ROTATION, nullptr},
         {0x9FFF, nullptr},
-        {0x4804, nullptr},
+        {CHT_PROP_VISIBLE, nullptr},
         {0xFFFF, nullptr},
     };
     for (const Case &c : cases)
@@ -156,25 +156,35 @@ TEST(ChartPropTypes, TheTableAndTheDefaults) {
         int32_t type;     // LibPropertyType's answer, -1 unknown
         uint32_t checked; // the setter's type
     } cases[] = {
-        {0xA000, 1, 1},         {0xA106, 6, 6},  {0xB302, 4, 4},  {0x4A02, 2, 2},  {0x4E00, 2, 2},
-        {0xA201, 0x209, 0x209}, {0x4900, 6, 6},  {0xBB01, 4, 4},  {0xA00E, -1, 2}, {49, -1, 6},
-        {0xA507, -1, 6},        {0xBD06, -1, 6}, {0x1234, -1, 2},
+        {CHT_PROP_CHART_TYPE, 1, 1},
+        {CHT_PROP_NAME, 6, 6},
+        {CHT_PROP_CROSS_POINT, 4, 4},
+        {CHT_PROP_NUMBER_FORMAT_LIST_SELECTION, 2, 2},
+        {CHT_PROP_X, 2, 2},
+        {CHT_PROP_AXIS_FORMAT, 0x209, 0x209},
+        {CHT_PROP_TEXT, 6, 6},
+        {CHT_PROP_GRIDLINE_VALUE, 4, 4},
+        {CHT_PROP_CHART_STYLE, -1, 2},
+        {49, -1, 6},
+        {CHT_PROP_LINK_SLOT_SOURCE, -1, 6},
+        {CHT_PROP_SERIES_NAME_SOURCE, -1, 6},
+        {0x1234, -1, 2},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(chPropertyType(c.id), c.type) << std::hex << c.id;
         EXPECT_EQ(chPropValueType(c.id), c.checked) << std::hex << c.id;
     }
-    const ChtPropertyInfo *index = chFindPropertyInfo(0xA100);
+    const ChtPropertyInfo *index = chFindPropertyInfo(CHT_PROP_SERIES_INDEX);
     ASSERT_NE(index, nullptr);
     EXPECT_STREQ(index->name, "Index");
     EXPECT_EQ(index->flags, CHT_PROP_READ_ONLY);
     EXPECT_EQ(index->help, 5011u);
     // Methods by id over all groups: a method may share a property's id.
-    const ChtMethodInfo *paste = chFindMethodInfo(0xC400);
+    const ChtMethodInfo *paste = chFindMethodInfo(CHT_METHOD_PASTE_PICTURE);
     ASSERT_NE(paste, nullptr);
     EXPECT_STREQ(paste->name, "PastePicture");
     EXPECT_EQ(paste->argument_count, 1);
-    EXPECT_EQ(chFindMethodInfo(0xA100), nullptr);
+    EXPECT_EQ(chFindMethodInfo(CHT_PROP_SERIES_INDEX), nullptr);
     int32_t properties = 0;
     for (int32_t g = 0; g < CHT_MEMBER_GROUPS; ++g) {
         const ChtMemberGroup *group = chMemberGroupAt(g);
@@ -202,12 +212,12 @@ TEST_F(ChartPropDispatch, TypeChecksRequestByRequest) {
     double d = 1.0;
     char text[8] = "abc";
     ChtPropRequest list[] = {
-        {49, 0, 0, 0, 0},           // the colour table needs its pointer
-        {0xBB01, 0, 0, 0, 5},       // a double needs a pointer
-        {0xA000, 0, 0, 0, P(&d)},   // a short needs a number
-        {0xA106, 0, 0, 0, 7},       // a text needs a pointer
-        {0xA507, 0, 0, 0, 0},       // 0 is no string: checked, then decided by the switch
-        {0x1234, 0, 0, 0, P(text)}, // unknown everywhere
+        {49, 0, 0, 0, 0},                        // the colour table needs its pointer
+        {CHT_PROP_GRIDLINE_VALUE, 0, 0, 0, 5},   // a double needs a pointer
+        {CHT_PROP_CHART_TYPE, 0, 0, 0, P(&d)},   // a short needs a number
+        {CHT_PROP_NAME, 0, 0, 0, 7},             // a text needs a pointer
+        {CHT_PROP_LINK_SLOT_SOURCE, 0, 0, 0, 0}, // 0 is no string: checked, then decided by the switch
+        {0x1234, 0, 0, 0, P(text)},              // unknown everywhere
         {},
     };
     // The link slot names no object: the switch answers 1 for 0xA507.
@@ -225,12 +235,15 @@ TEST_F(ChartPropDispatch, TypeChecksRequestByRequest) {
 }
 
 TEST_F(ChartPropDispatch, SeriesBeyondThirtyAnswerOneForEveryRequest) {
-    ChtPropRequest list[] = {{0xA101, 0, 0, 0, 1}, {0x4804, 0, 0, 0, 1}, {0x0302, 0, 0, 0, 5}, {}};
+    ChtPropRequest list[] = {{CHT_PROP_USE_2Y_AXIS, 0, 0, 0, 1},
+                             {CHT_PROP_VISIBLE, 0, 0, 0, 1},
+                             {CHT_PROP_BORDER_FORE_COLOR_INDEX, 0, 0, 0, 5},
+                             {}};
     const uint32_t d = chMakeDesignator(ChtObjSeries, 30, CHT_ITEM_NONE);
     chSetProperties(d, list, 0);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(list[i].state, CHT_PROP_NOT_MINE) << i;
-    ChtPropRequest get[] = {{0xA101, 0, 0, 0, 77}, {0x4804, 0, 0, 0, 77}, {}};
+    ChtPropRequest get[] = {{CHT_PROP_USE_2Y_AXIS, 0, 0, 0, 77}, {CHT_PROP_VISIBLE, 0, 0, 0, 77}, {}};
     chGetProperties(chMakeDesignator(ChtObjSeriesLabels, 31, CHT_ITEM_NONE), get);
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(get[i].state, CHT_PROP_NOT_MINE) << i;
@@ -240,7 +253,7 @@ TEST_F(ChartPropDispatch, SeriesBeyondThirtyAnswerOneForEveryRequest) {
 
 TEST_F(ChartPropDispatch, AxisScalesNeedAnAxis) {
     double d = 10.0;
-    ChtPropRequest list[] = {{0xB305, 0, 0, 0, P(&d)}, {0xB500, 0, 0, 0, 1}, {}};
+    ChtPropRequest list[] = {{CHT_PROP_MAXIMUM, 0, 0, 0, P(&d)}, {CHT_PROP_MAJOR_TICKMARK_PLACEMENT, 0, 0, 0, 1}, {}};
     chSetProperties(chMakeDesignator(ChtObjTitle, 0, CHT_ITEM_NONE), list, 0);
     EXPECT_EQ(list[0].state, CHT_PROP_NOT_MINE);
     EXPECT_EQ(list[1].state, CHT_PROP_NOT_MINE);

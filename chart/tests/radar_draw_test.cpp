@@ -15,7 +15,7 @@
 #include "chart/layout/axis_scale.h"
 #include "chart/layout/radar_layout.h"
 #include "chart/layout/series_records.h"
-#include "chart/props/chart_style_fields.h"
+#include "chart/store/chart_style_fields.h"
 #include "chart/store/record_io.h"
 #include "chart/layout/tick_marks.h"
 #include "chart/tests/drawing_fixture.h"

@@ -28,9 +28,9 @@ using chrange::SingleRequest;
 intptr_t RangeHost(uintptr_t, uint16_t code, intptr_t a, intptr_t) {
     g_range->counts[code] += 1;
     switch (code) {
-    case 65518:
+    case CHT_HOST_BEGIN_RANGE:
         return 77; // the range handle
-    case 65464: {
+    case CHT_HOST_READ_BATCH: {
         auto *r = reinterpret_cast<BatchRequest *>(a);
         uint32_t n = 0;
         while (n < r->capacity && g_range->delivered < g_range->total) {
@@ -41,7 +41,7 @@ intptr_t RangeHost(uintptr_t, uint16_t code, intptr_t a, intptr_t) {
         r->count = n;
         return 1;
     }
-    case 65521: {
+    case CHT_HOST_READ_ONE: {
         auto *r = reinterpret_cast<SingleRequest *>(a);
         r->status &= uint16_t(~1u); // no value left
         return 1;
@@ -136,15 +136,15 @@ TEST_F(Cursors, HostSeriesArriveInBatchesOfEight) {
         ++cells;
     }
     EXPECT_EQ(cells, 19);
-    EXPECT_EQ(range.counts[65518], 1);
-    EXPECT_EQ(range.counts[65464], 4); // 8, 8, 3 and one that brings nothing
-    EXPECT_EQ(range.counts[65521], 1);
+    EXPECT_EQ(range.counts[CHT_HOST_BEGIN_RANGE], 1);
+    EXPECT_EQ(range.counts[CHT_HOST_READ_BATCH], 4); // 8, 8, 3 and one that brings nothing
+    EXPECT_EQ(range.counts[CHT_HOST_READ_ONE], 1);
     EXPECT_EQ(end_range_cursor(&cursor), 0); // already ended: nothing asked
-    EXPECT_EQ(range.counts[65508], 0);
+    EXPECT_EQ(range.counts[CHT_HOST_END_RANGE], 0);
 
     // Ended early, the host is asked to release the range.
     ASSERT_EQ(init_range_cursor(3, 0, 1, &cursor), 1);
     end_range_cursor(&cursor);
-    EXPECT_EQ(range.counts[65508], 1);
+    EXPECT_EQ(range.counts[CHT_HOST_END_RANGE], 1);
     g_range = nullptr;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/core/data_items.h"
 #include "chart/data/data_sheet.h"
 #include "chart/draw/axis_geometry.h"
 #include "chart/draw/element_walk.h"
@@ -134,7 +135,7 @@ TEST(ScatterRecords, YAndXRecordsOfEachSeries) {
 // the axis or a missing X value leaves its point unmarked and breaks the
 // line. Without X values in the category row the points are numbered.
 TEST_F(ScatterDrawing, PointsAreJoinedAndMarkedAndBadPointsBreakTheLine) {
-    Values(CHT_ITEM_CATEGORY_VALUES, {1, 2, 3, 12, 5, M, 7, 8});
+    Values(CHT_ITEM_CATEGORIES, {1, 2, 3, 12, 5, M, 7, 8});
     Series(0, {2, 4, M, 8, 10, 12, 14, 16});
     ASSERT_EQ(Draw(), 0);
     const std::vector<double> xs = {1, 2, 3, 12, 5, M, 7, 8}, ys = {2, 4, M, 8, 10, 12, 14, 16};
@@ -157,9 +158,9 @@ TEST_F(ScatterDrawing, PointsAreJoinedAndMarkedAndBadPointsBreakTheLine) {
 
     // Text labels in the category row: the points are numbered from 1.
     g_walk_seen.clear();
-    chSheetSetCellText(chart->data_sheet, CHT_ITEM_CATEGORY_VALUES, 1, "first", 1);
+    chSheetSetCellText(chart->data_sheet, CHT_ITEM_CATEGORIES, 1, "first", 1);
     for (uint32_t p = 2; p <= 8; ++p)
-        chSheetSetCellText(chart->data_sheet, CHT_ITEM_CATEGORY_VALUES, p, "", 1);
+        chSheetSetCellText(chart->data_sheet, CHT_ITEM_CATEGORIES, p, "", 1);
     ASSERT_EQ(Draw(), 0);
     const std::vector<Seen> numbered = Of(CHT_KIND_SEGMENT, 0);
     ASSERT_FALSE(numbered.empty());
@@ -168,7 +169,7 @@ TEST_F(ScatterDrawing, PointsAreJoinedAndMarkedAndBadPointsBreakTheLine) {
 
 // What a series asks for, and series that draw nothing.
 TEST_F(ScatterDrawing, SeriesDrawWhatTheirFlagsAskAndHiddenOnesNothing) {
-    Values(CHT_ITEM_CATEGORY_VALUES, {1, 2, 3});
+    Values(CHT_ITEM_CATEGORIES, {1, 2, 3});
     struct Case {
         const char *name;
         uint8_t attrs, labels, flags;
@@ -203,7 +204,7 @@ TEST_F(ScatterDrawing, SeriesDrawWhatTheirFlagsAskAndHiddenOnesNothing) {
 // is hidden draws nothing, and at most 15 pairs are drawn.
 TEST_F(ScatterDrawing, PairedSeriesTakeTheirXValuesFromTheirXSeries) {
     chart->stacking = CHT_STACK_SEPARATE_X;
-    Values(CHT_ITEM_CATEGORY_VALUES, {1, 2});
+    Values(CHT_ITEM_CATEGORIES, {1, 2});
     Series(0, {3, 4});    // pair 0: X from the category row
     Series(1, {5, 9}, 0); // pair 1: X
     Series(2, {10, 12});  // pair 1: Y
@@ -221,7 +222,7 @@ TEST_F(ScatterDrawing, PairedSeriesTakeTheirXValuesFromTheirXSeries) {
 }
 
 TEST_F(ScatterDrawing, TheHostsAbortStopsTheSeriesWith777) {
-    Values(CHT_ITEM_CATEGORY_VALUES, {1, 2, 3, 4, 5});
+    Values(CHT_ITEM_CATEGORIES, {1, 2, 3, 4, 5});
     Series(0, {1, 2, 3, 4, 5});
     Series(1, {5, 4, 3, 2, 1});
     chart->abort_check = &charttest::AbortAtPoll;
@@ -235,13 +236,13 @@ TEST_F(ScatterDrawing, TheHostsAbortStopsTheSeriesWith777) {
 // two points is not.
 TEST_F(ScatterDrawing, SeriesOfThreePointsGetTheirCurveAndOfTwoNone) {
     Regression(0, CHT_REGRESSION_LINEAR);
-    Values(CHT_ITEM_CATEGORY_VALUES, {1, 2});
+    Values(CHT_ITEM_CATEGORIES, {1, 2});
     Series(0, {2, 4}, 0);
     ASSERT_EQ(Draw(), 0);
     EXPECT_EQ(chSeriesAt(chart, 0)->regression.fitted, 0);
     EXPECT_TRUE(Of(CHT_KIND_SEGMENT, 0).empty());
     g_walk_seen.clear();
-    Values(CHT_ITEM_CATEGORY_VALUES, {1, 2, 3});
+    Values(CHT_ITEM_CATEGORIES, {1, 2, 3});
     Series(0, {2, 4, 6}, 0);
     ASSERT_EQ(Draw(), 0);
     EXPECT_DOUBLE_EQ(chSeriesAt(chart, 0)->regression.slope, 2.0);

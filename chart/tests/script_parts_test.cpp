@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "chart/core/property_ids.h"
 #include "chart/model/designator.h"
 #include "chart/model/script.h"
-#include "chart/props/prop_types.h"
+#include "chart/model/member_groups.h"
+#include "chart/script/script_requests.h"
 #include "chart/tests/engine_fixture.h"
 #include "platform/user/clipboard.h"
 
@@ -200,7 +202,7 @@ TEST(ChartScriptNotices, HeldBackWhileSuspended) {
     chart.host_callback = &Listen;
     chart.notify_properties = 1;
     g_notices.clear();
-    const ChtPropRequest visible = {0x4804, 0, 0, 0, 1};
+    const ChtPropRequest visible = {CHT_PROP_VISIBLE, 0, 0, 0, 1};
     const uint32_t title = chMakeDesignator(1, 0, CHT_ITEM_NONE);
     chNotifyPropertySet(&chart, title, &visible);
     ASSERT_EQ(g_notices.size(), 1u);
@@ -271,18 +273,18 @@ TEST_F(ChartScriptMethods, RevertLayoutAndMethodsWithoutTheirParts) {
         int32_t status;
         bool changed;
     } cases[] = {
-        {chMakeDesignator(1, 0, CHT_ITEM_NONE), 0xAA00, 0, true},    // the title
-        {chMakeDesignator(2, 0, CHT_ITEM_NONE), 0xAA00, 0, true},    // the legend
-        {chMakeDesignator(19, 255, CHT_ITEM_NONE), 0xAA00, 0, true}, // the data table
-        {chMakeDesignator(4, 255, CHT_ITEM_NONE), 0xAA00, 2, false}, // an axis
-        {chMakeDesignator(23, 0, 0), 0xAA00, 2, false},              // a slice
-        {CHT_DESIGNATOR_CHART, 0xA000, 1, false},                    // no link list
-        {chMakeDesignator(8, 255, CHT_ITEM_NONE), 0xC400, 0, false}, // nothing to paste
-        {chMakeDesignator(8, 255, CHT_ITEM_NONE), 0xC401, 0, false}, // no picture
-        {chMakeDesignator(2, 0, CHT_ITEM_NONE), 0xC400, 2, false},
-        {chMakeDesignator(6, 40, CHT_ITEM_NONE), 0xC400, 2, false}, // no such series
-        {CHT_DESIGNATOR_CHART, 0xAF00, 2, false},                   // no file name
-        {CHT_DESIGNATOR_CHART, 0xAF01, 2, false},
+        {chMakeDesignator(1, 0, CHT_ITEM_NONE), CHT_METHOD_REVERT_LAYOUT, 0, true},    // the title
+        {chMakeDesignator(2, 0, CHT_ITEM_NONE), CHT_METHOD_REVERT_LAYOUT, 0, true},    // the legend
+        {chMakeDesignator(19, 255, CHT_ITEM_NONE), CHT_METHOD_REVERT_LAYOUT, 0, true}, // the data table
+        {chMakeDesignator(4, 255, CHT_ITEM_NONE), CHT_METHOD_REVERT_LAYOUT, 2, false}, // an axis
+        {chMakeDesignator(23, 0, 0), CHT_METHOD_REVERT_LAYOUT, 2, false},              // a slice
+        {CHT_DESIGNATOR_CHART, CHT_METHOD_UPDATE_LINKS, 1, false},                     // no link list
+        {chMakeDesignator(8, 255, CHT_ITEM_NONE), CHT_METHOD_PASTE_PICTURE, 0, false}, // nothing to paste
+        {chMakeDesignator(8, 255, CHT_ITEM_NONE), 0xC401, 0, false},                   // no picture
+        {chMakeDesignator(2, 0, CHT_ITEM_NONE), CHT_METHOD_PASTE_PICTURE, 2, false},
+        {chMakeDesignator(6, 40, CHT_ITEM_NONE), CHT_METHOD_PASTE_PICTURE, 2, false}, // no such series
+        {CHT_DESIGNATOR_CHART, CHT_METHOD_SAVE_CHART_STYLE, 2, false},                // no file name
+        {CHT_DESIGNATOR_CHART, CHT_METHOD_APPLY_CHART_STYLE, 2, false},
         {CHT_DESIGNATOR_CHART, 0x9100, 2, false}, // not the engine's
     };
     for (const auto &c : cases) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "chart/data/data_sheet.h"
+#include "chart/layout/layout_pass.h"
 #include "chart/layout/series_records.h"
 #include "chart/tests/engine_fixture.h"
 

@@ -1,5 +1,7 @@
-// The current-chart stack: counting, activation, the empty stack, the limit.
+// The current-chart stack: counting, activation, the empty stack, the limit,
+// pops that match their pushes.
 #include "chart/tests/engine_fixture.h"
+#include "platform/base/check.h"
 
 namespace {
 
@@ -48,10 +50,28 @@ TEST_F(ChartStack, PoppingBackToAnotherChartReloadsItsPointers) {
     EXPECT_EQ(chCurrentChart(), nullptr);
     EXPECT_EQ(e.active_chart, &a);
     EXPECT_EQ(e.element_list, &a.element_list);
-    // A pop on the empty stack does nothing.
+    // A pop on the empty stack is its caller's fault: the check build stops
+    // there, a release build leaves the stack empty.
+#ifdef KST_ASSERTIONS_ON
+    EXPECT_DEATH(chPopChart(), "assertion failed: s.top >= 0");
+#else
     chPopChart();
+#endif
     EXPECT_EQ(chModule().stack.top, -1);
 }
+
+#ifdef KST_ASSERTIONS_ON
+// A scope pops the chart it pushed: another chart on top at its end means an
+// unbalanced push or pop between, which the check build stops at.
+TEST_F(ChartStack, APopOfAnotherChartThanPushedStops) {
+    chPushChart(&a);
+    chPushChart(&b);
+    EXPECT_DEATH(chPopChart(&a), "assertion failed: !expected");
+    chPopChart(&b);
+    chPopChart(&a);
+    EXPECT_EQ(chModule().stack.top, -1);
+}
+#endif
 
 TEST_F(ChartStack, ASeventhDistinctChartIsRefused) {
     ChtInstance charts[7] = {};

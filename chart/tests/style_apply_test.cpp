@@ -5,17 +5,18 @@
 
 #include <vector>
 
+#include "chart/core/property_ids.h"
 #include "chart/data/data_sheet.h"
 #include "chart/draw/axis_geometry.h"
-#include "chart/draw/default_styles.h"
+#include "chart/style/default_styles.h"
 #include "chart/draw/element_list.h"
-#include "chart/draw/element_styles.h"
+#include "chart/style/element_styles.h"
 #include "chart/draw/element_walk.h"
-#include "chart/draw/item_styles.h"
+#include "chart/style/item_styles.h"
 #include "chart/draw/plot_entry.h"
 #include "chart/draw/series_drawers.h"
 #include "chart/draw/style_apply.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/layout/series_records.h"
 #include "chart/tests/drawing_fixture.h"
 #include "platform/testkit/dc_journal.h"
@@ -88,7 +89,7 @@ TEST_F(StyleApply, TextSizesAskForALayoutOtherAttributesByTheirKind) {
         uint16_t attribute;
         bool relayout;
     };
-    for (const Case &k : {Case{32, CHT_ATTR_TEXT_SIZE, true}, Case{35, (CHT_ATTR_GROUP_FILL << 8) | 0x0e, false},
+    for (const Case &k : {Case{32, CHT_PROP_FONT_SIZE, true}, Case{35, (CHT_ATTR_GROUP_FILL << 8) | 0x0e, false},
                           Case{35, kFillColour, true}}) {
         SCOPED_TRACE(k.attribute);
         chart->layout_flags = 0;

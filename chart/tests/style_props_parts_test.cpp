@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "chart/core/property_ids.h"
 #include "chart/model/designator.h"
 #include "chart/props/prop_dispatch.h"
 #include "chart/props/style_props.h"
@@ -18,10 +19,24 @@ TEST(StyleAttributes, IdsToAttributesAndFlags) {
         int32_t attribute;
         uint8_t flags;
     } cases[] = {
-        {0x300, 16, 0x10}, {0x302, 18, 0x13}, {0x401, 22, 0x23}, {0x501, 1, 0x40},  {0x59A, 1, 0x40},
-        {0x502, 35, 0x40}, {0x504, 4, 0x44},  {0x517, 11, 0x44}, {0x601, 25, 0x2B}, {0x60F, 47, 0x08},
-        {0x611, 18, 0x13}, {0x403, -1, 0},    {0x508, -1, 0},    {0x50D, -1, 0},    {0x605, -1, 0},
-        {0x612, -1, 0},    {0x700, -1, 0},    {0x2FF, -1, 0},
+        {CHT_PROP_BORDER_WIDTH, 16, 0x10},
+        {CHT_PROP_BORDER_FORE_COLOR_INDEX, 18, 0x13},
+        {CHT_PROP_BACKGROUND_FORE_COLOR_INDEX, 22, 0x23},
+        {CHT_PROP_FONT_SIZE, 1, 0x40},
+        {CHT_PROP_FONT_SIZE_ALIAS, 1, 0x40},
+        {CHT_PROP_FONT_FACE_NAME, 35, 0x40},
+        {CHT_PROP_FONT_BOLD, 4, 0x44},
+        {CHT_PROP_FONT_STRIKE_THROUGH, 11, 0x44},
+        {CHT_PROP_FRAME_SHADOW_FORE_COLOR_INDEX, 25, 0x2B},
+        {CHT_PROP_FRAME_SHADOW_SIZE, 47, 0x08},
+        {CHT_PROP_FRAME_EDGE_FORE_COLOR_INDEX, 18, 0x13},
+        {CHT_PROP_BACKGROUND_SHAPE, -1, 0},
+        {0x508, -1, 0},
+        {CHT_PROP_FONT_BACK_COLOR_INDEX, -1, 0},
+        {CHT_PROP_FRAME_SHAPE, -1, 0},
+        {0x612, -1, 0},
+        {0x700, -1, 0},
+        {0x2FF, -1, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
@@ -70,7 +85,7 @@ class StylePropsParts : public charttest::ChartOnMemoryDc {
         return list[0].state;
     }
     const uint32_t kTitleLine = chMakeDesignator(ChtObjTitle, 1, CHT_ITEM_NONE);
-    static constexpr uint16_t kFaceName = 0x502;
+    static constexpr uint16_t kFaceName = CHT_PROP_FONT_FACE_NAME;
 };
 
 // While the Unicode flag is set a face name goes in and out as 16-bit

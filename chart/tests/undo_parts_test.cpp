@@ -11,12 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "chart/core/property_ids.h"
 #include "chart/data/data_sheet.h"
-#include "chart/host/containers.h"
-#include "chart/host/undo.h"
+#include "chart/core/containers.h"
+#include "chart/host/undo_apply.h"
+#include "chart/model/undo.h"
 #include "chart/model/designator.h"
 #include "chart/model/script.h"
-#include "chart/store/chart_stream.h"
+#include "chart/script/script_requests.h"
+#include "chart/stream/chart_copies.h"
+#include "chart/stream/chart_stream.h"
 #include "chart/tests/drawing_fixture.h"
 #include "chart/tests/stream_compare.h"
 #include "platform/kernel/file.h"
@@ -128,7 +132,7 @@ TEST_F(ChartUndoParts, TheGroupsActionNamesTheUserAction) {
         heard.blocks.clear();
         chBeginUndoGroup(chart);
         for (int32_t action : c.actions) {
-            const ChtPropertyRecord old = {0xB500, 0, 2, 0, 1};
+            const ChtPropertyRecord old = {CHT_PROP_MAJOR_TICKMARK_PLACEMENT, 0, 2, 0, 1};
             ASSERT_EQ(chRecordPropertyUndo(chart, action, chMakeDesignator(ChtObjYAxis, 0, CHT_ITEM_NONE), &old),
                       CHT_UNDO_OK);
         }
@@ -217,7 +221,6 @@ TEST_F(ChartUndoParts, AChartCopyTakesTheLookBackAndLeavesTheData) {
 // Applying a style file by the script method with undo keeps the chart as
 // it was in a chart copy first; without undo it keeps none.
 TEST_F(ChartUndoParts, AStyleFileAppliedWithUndoKeepsTheChartAsItWas) {
-    constexpr uint16_t kApplyChartStyle = 0xAF01;
     const std::string fixture = std::string(KESTRANE_CHART_TEST_DATA) + "/chart_style.bin";
     ASSERT_EQ(chLoadFromFile(chart, fixture.c_str(), 1), CHT_STREAM_OK);
     const std::vector<uint8_t> before = StyleBytes();
@@ -230,12 +233,12 @@ TEST_F(ChartUndoParts, AStyleFileAppliedWithUndoKeepsTheChartAsItWas) {
 
     const intptr_t arguments[1] = {reinterpret_cast<intptr_t>(other.c_str())};
     chart->undo_setting = 0;
-    ASSERT_EQ(chInvokeObjectMethod(chart, 0, kApplyChartStyle, arguments, 1), 0);
+    ASSERT_EQ(chInvokeObjectMethod(chart, 0, CHT_METHOD_APPLY_CHART_STYLE, arguments, 1), 0);
     EXPECT_TRUE(heard.records.empty());
     ASSERT_EQ(chLoadFromFile(chart, fixture.c_str(), 1), CHT_STREAM_OK);
 
     chart->undo_setting = 1;
-    ASSERT_EQ(chInvokeObjectMethod(chart, 0, kApplyChartStyle, arguments, 1), 0);
+    ASSERT_EQ(chInvokeObjectMethod(chart, 0, CHT_METHOD_APPLY_CHART_STYLE, arguments, 1), 0);
     ASSERT_EQ(heard.records.size(), 1u);
     EXPECT_EQ(static_cast<ChtUndoRecord *>(heard.records[0])->kind, CHT_UNDO_CHART_COPY);
     EXPECT_EQ(chart->bar_gap, 120);

@@ -112,8 +112,9 @@ TEST(View3DGeometry, StepsCentringAndTheFlatViewLift) {
         EXPECT_EQ(v.depth_step_x, c.steps[2]) << c.elevation;
         EXPECT_EQ(v.depth_step_y, c.steps[3]) << c.elevation;
         EXPECT_EQ(v.flat_lift, c.lift) << c.elevation;
-        if (c.wall)
+        if (c.wall) {
             EXPECT_EQ(v.wall_height, c.wall) << c.elevation;
+        }
         EXPECT_EQ(v.categories_per_slot, 1);
     }
     Cht3DSettings v = View(4, 3, 50, 0, 20);

@@ -12,7 +12,7 @@
 
 #include "chart/draw/axis_geometry.h"
 #include "chart/draw/element_walk.h"
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 
 namespace charttest {
 

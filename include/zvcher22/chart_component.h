@@ -37,6 +37,10 @@ enum ChtHostCode : uint16_t {
     CHT_HOST_SERIES_LAYOUT = 64773,    // ChtHostLayoutRecord*, 0
     CHT_HOST_RELEASE_COLORS = 64771,   // block, 0
     CHT_HOST_EXTENDED_COLORS = 64772,  // 0, 0
+    CHT_HOST_NAME_LINKS = 64774,       // 0, 0: nonzero = the host links series names
+    CHT_HOST_SCATTER_SWITCH = 64775,   // 1 or 0, 0: the chart became (1) or left a scatter chart
+    CHT_HOST_DATA_HANDLE = 64777,      // handle*, 0: the host's data handle of the chart
+    CHT_HOST_HELP = 65403,             // help id, 0: help asked for in a dialog or the palette
     CHT_HOST_DIALOG_CLOSED = 65406,    // 0, 0
     CHT_HOST_DIALOG_OPENING = 65407,   // 0, 0
     CHT_HOST_INTL_MODULE = 65411,      // 0, 0
@@ -75,6 +79,7 @@ enum ChtHostCode : uint16_t {
     CHT_HOST_REFRESH = 65526,          // 0, 0: the chart's properties changed, refresh their view
     CHT_HOST_CHANGED = 65527,          // 0, 0
     CHT_HOST_ATTRIBUTE = 65528,        // attribute record, 0
+    CHT_HOST_GIVE_ATTRIBUTE = 65529,   // attribute record, 0: the host takes the attribute's value
     CHT_HOST_INVALIDATE = 65530,       // 0, rect*
 };
 
@@ -280,6 +285,41 @@ struct ChtStream {
 };
 
 // ---- General-purpose requests ------------------------------------------------------
+
+// LibGenPurpose request codes (the type-information requests 1000-1003:
+// zvcher22/chart_typeinfo.h).
+enum ChtGenPurposeCode : int32_t {
+    CHT_GP_SELECTION_IS_CHART = 1,
+    CHT_GP_WRITE_NATIVE = 2,
+    CHT_GP_ANNOUNCE_NATIVE = 3,
+    CHT_GP_RENDER_FORMAT = 4,
+    CHT_GP_SELECTION_IS_CHART_TOO = 6,
+    CHT_GP_NO_ANSWER = 9,
+    CHT_GP_REFUSED = 10,
+    CHT_GP_TRANSFER_FORMAT = 14,
+    CHT_GP_TRANSFER_TO_GLOBAL = 15,
+    CHT_GP_COMMANDS_MENU = 19,
+    CHT_GP_OWN_TRANSFER_FORMAT = 25,
+    CHT_GP_DESTROY_MENU = 27,
+    CHT_GP_MENU_NAME = 28,
+    CHT_GP_MENU_NAME_ID = 29,
+    CHT_GP_TEXT_REQUEST = 40,
+    // The script requests 1004-1009.
+    CHT_GP_SCRIPT_REQUEST = 1004,
+    CHT_GP_SCRIPT_HAS_GROUP = 1005,
+    CHT_GP_SCRIPT_CLASS_NAME = 1006,
+    CHT_GP_SCRIPT_DESCRIBE = 1007,
+    CHT_GP_SCRIPT_NOTHING = 1008,
+    CHT_GP_SCRIPT_ZERO_OUT = 1009,
+    CHT_GP_CHART_FONT = 1011,
+    CHT_GP_USED_COLOURS = 2000,
+};
+// LibClassGenPurpose request codes.
+enum ChtClassGenPurposeCode : int32_t {
+    CHT_CLASS_GP_TEXT_REQUEST = 40,
+    CHT_CLASS_GP_FORMAT_REQUEST = 41,
+    CHT_CLASS_GP_FREE_UNDO = 2006,
+};
 
 // The chart's data format number, the result of LibGenPurpose 2 and 3.
 constexpr intptr_t CHT_CHART_FORMAT_NUMBER = 10;

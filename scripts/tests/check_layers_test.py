@@ -85,6 +85,8 @@ class LayerCheckTest(unittest.TestCase):
             ("platform/base/*.cpp", "platform/user/*.h"),
             ("kestrane/shell/*.cpp", "kestrane/winmgr/*.h"),
             ("dataobj/xcalls/*.cpp", "dataobj/sheets/*.h"),
+            ("chart/core/*.cpp", "chart/host/*.h"),
+            ("chart/draw/*.cpp", "chart/props/*.h"),
         ]
         for including, included in cases:
             source, header = first(including, t), first(included, t)

@@ -1,5 +1,5 @@
 // A chart stream over a fuzzer's input bytes: reads stop at the end, seeks
-// outside the bytes fail.
+// outside the bytes fail; and a sink for what a save writes.
 #pragma once
 
 #include <cstddef>
@@ -33,6 +33,12 @@ inline int32_t SeekBytes(intptr_t user, intptr_t, int32_t offset, int32_t origin
         return -1;
     in->position = size_t(target);
     return int32_t(target);
+}
+
+// A sink that takes every byte written and only counts them.
+inline int32_t CountBytes(intptr_t user, intptr_t, const void *, int32_t count) {
+    *reinterpret_cast<size_t *>(user) += size_t(count);
+    return count;
 }
 
 } // namespace chartfuzz

@@ -1,6 +1,7 @@
 // Fuzz target: the whole chart loader over arbitrary bytes (header, style
-// pool, compatibility section, text scale, object records, data sheet), and
-// chartdump's record listing of the same bytes. Seeds: streams the engine
+// pool, compatibility section, text scale, object records, data sheet), a
+// chart it took saved again, and chartdump's record listing of the same
+// bytes. Seeds: streams the engine
 // saves (chart/tests/data/make_chart_streams.py and chartdump --save).
 #include <cstddef>
 #include <cstdint>
@@ -10,9 +11,9 @@
 #include <string>
 
 #include "chart/data/data_sheet.h"
-#include "chart/host/engine.h"
-#include "chart/host/seam_data.h"
-#include "chart/store/chart_stream.h"
+#include "chart/core/engine.h"
+#include "chart/host/chart_init.h"
+#include "chart/stream/chart_stream.h"
 #include "chart/store/record_dump.h"
 #include "chart/tests/fuzz/byte_stream.h"
 #include "outside/zvsso31/zvsso31.h"
@@ -45,8 +46,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     ChtStream stream = {&chartfuzz::ReadBytes, nullptr, &chartfuzz::SeekBytes, reinterpret_cast<intptr_t>(&in), 0};
     // A stream that starts with a file header is read as a style file.
     const int32_t style_file = size > 1 && data[0] == 0x4E && data[1] == 0x20 ? 1 : 0;
-    chLoadChart(&stream, chart, style_file);
-    chPopChart();
+    // A chart the loader took is saved again: whatever records it kept from
+    // the bytes, the writers keep to their buffers (their assertions).
+    if (chLoadChart(&stream, chart, style_file) == CHT_STREAM_OK) {
+        size_t written = 0;
+        ChtStream sink = {nullptr, &chartfuzz::CountBytes, nullptr, reinterpret_cast<intptr_t>(&written), 0};
+        chSaveChart(&sink, chart, style_file);
+    }
+    chPopChart(chart);
     // What a host does with the instance whatever the load answered.
     chFreeChartArrays(chart);
     if (chart->data_sheet)

@@ -4,7 +4,7 @@
 
 #include "chart/data/data_sheet.h"
 #include "chart/data/sheet_stream.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "chart/tests/fuzz/byte_stream.h"
 #include "outside/zvsso31/zvsso31.h"
 

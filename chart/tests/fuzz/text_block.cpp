@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "chart/draw/text_block.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "outside/zvsso31/zvsso31.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "chart/data/data_sheet.h"
 #include "chart/data/number_text.h"
-#include "chart/host/engine.h"
+#include "chart/core/engine.h"
 #include "outside/zvsso31/zvsso31.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {

@@ -5,12 +5,12 @@
 
 #include <string>
 
+#include "chart/core/property_ids.h"
 #include "chart/model/designator.h"
 #include "chart/tests/host/host_fixture.h"
 
 namespace {
 
-constexpr uint16_t kFaceName = 0x502, kFontSize = 0x501, kStyle = 0xA00E;
 constexpr int32_t kChartFont = 1011;
 constexpr int32_t kPie = 13;
 
@@ -24,7 +24,7 @@ class ChartFont : public charttest::HostChartProps {
     std::string Face(uint8_t type, uint16_t index = 0, uint16_t item = 0) {
         Select(type, index, item);
         char out[64] = "";
-        ChtPropertyRecord list[2] = {{kFaceName, sizeof out, 0, 0, reinterpret_cast<intptr_t>(out)}, {}};
+        ChtPropertyRecord list[2] = {{CHT_PROP_FONT_FACE_NAME, sizeof out, 0, 0, reinterpret_cast<intptr_t>(out)}, {}};
         EXPECT_EQ(host.lib().LibProperty(chart, list), CHT_LIB_OK);
         return list[0].state == CHT_STATE_DONE ? out : "";
     }
@@ -32,7 +32,7 @@ class ChartFont : public charttest::HostChartProps {
 
 TEST_F(ChartFont, EveryTextOfABarChartTakesTheFace) {
     Select(ChtObjTitle, 1);
-    const intptr_t size = Get(kFontSize);
+    const intptr_t size = Get(CHT_PROP_FONT_SIZE);
     const std::string before = Face(ChtObjLegend, 1, 0);
     ASSERT_NE(before, "");
     ASSERT_NE(before, "Courier New");
@@ -51,13 +51,13 @@ TEST_F(ChartFont, EveryTextOfABarChartTakesTheFace) {
         EXPECT_EQ(Face(t.type, t.index, t.item), "Courier New");
     }
     Select(ChtObjTitle, 1);
-    EXPECT_EQ(Get(kFontSize), size); // only the face changed
+    EXPECT_EQ(Get(CHT_PROP_FONT_SIZE), size); // only the face changed
     EXPECT_EQ(host.count(CHT_HOST_TAKE_UNDO), 0);
 }
 
 TEST_F(ChartFont, APieChartsTitlesAndLabelsTakeTheFace) {
     Select(ChtObjChart);
-    ASSERT_EQ(Set(kStyle, kPie), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_CHART_STYLE, kPie), CHT_STATE_DONE);
     intptr_t result = 0;
     EXPECT_EQ(Request("Courier New", &result), 1);
     EXPECT_EQ(Face(ChtObjPieTextLabels, 255, CHT_ITEM_NONE), "Courier New");

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "chart/host/instance.h"
-#include "chart/model/param_props.h"
+#include "chart/core/instance.h"
+#include "chart/data/param_props.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/module.h"
@@ -20,7 +20,6 @@ namespace {
 constexpr intptr_t kReadToken = 1;
 constexpr intptr_t kWriteToken = 2;
 constexpr uint32_t kAttrDefaultRect = 0xF005;
-constexpr uint16_t kHostNameLinks = 64774;
 // The headless device's description (28 bytes) and its resolution.
 constexpr char kHeadlessDescription[CHT_DEVICE_DESCRIPTION_BYTES + 1] = "headless memory DC, 96 dpi  ";
 constexpr uint16_t kHeadlessResolution = 96;
@@ -442,7 +441,7 @@ intptr_t ChartTestHost::Answer(uint16_t code, intptr_t a, intptr_t b) {
         return 0;
     case CHT_HOST_EXTENDED_COLORS:
         return extended_colors;
-    case kHostNameLinks:
+    case CHT_HOST_NAME_LINKS:
         return name_links;
     case CHT_HOST_COLOR_BLOCK:
         if (colour_table.empty())
@@ -473,7 +472,7 @@ intptr_t ChartTestHost::Answer(uint16_t code, intptr_t a, intptr_t b) {
     case CHT_HOST_CHANGED:
     case CHT_HOST_DIALOG_OPENING:
     case CHT_HOST_DIALOG_CLOSED:
-    case 65403: // help asked for in a dialog
+    case CHT_HOST_HELP: // help asked for in a dialog
     case CHT_HOST_FORMAT_NAME:
     case CHT_HOST_WRITE_ENDED:
     case CHT_HOST_READ_ENDED:

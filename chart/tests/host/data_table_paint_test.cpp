@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
+#include "chart/core/property_ids.h"
 #include "chart/model/designator.h"
 #include "chart/tests/host/chart_test_host.h"
 #include "chart/tests/host/host_fixture.h"
@@ -23,9 +24,6 @@
 namespace {
 
 constexpr int kWidth = 500, kHeight = 375;
-constexpr uint16_t kStyle = 0xA00E, kVisible = 0x4804, kTableVisible = 0xC700, kSelection = 0xAE02;
-constexpr uint8_t kTypeChart = 0, kTypeTableHeaders = 17, kTypeTableGridlines = 18, kTypeTable = 19,
-                  kTypeGridTotals = 20;
 constexpr int32_t kNumberGridStyle = 28;
 
 class TablePaint : public charttest::HostChartProps {
@@ -57,8 +55,8 @@ std::map<std::string, std::vector<POINT>> TextsAt(const std::vector<KstJournalEn
 // legend key and name, then its values), each value under its category's
 // bars, the rows in series order below the plot.
 TEST_F(TablePaint, TheDataTableUnderABarChart) {
-    Select(kTypeTable, 255);
-    ASSERT_EQ(Set(kTableVisible, 1), CHT_STATE_DONE);
+    Select(ChtObjTable, 255);
+    ASSERT_EQ(Set(CHT_PROP_TABLE_VISIBLE, 1), CHT_STATE_DONE);
     const std::vector<KstJournalEntry> shapes =
         PaintGolden("data_table_500x375", "The clustered bar chart with its data table");
     const auto texts = TextsAt(shapes);
@@ -81,8 +79,9 @@ TEST_F(TablePaint, TheDataTableUnderABarChart) {
                 row_y[s] = p.y;
             EXPECT_EQ(p.y, row_y[s]);
         }
-        if (s > 0)
+        if (s > 0) {
             EXPECT_GT(row_y[s], row_y[s - 1]);
+        }
     }
     // Each value stands within its category's quarter of the plot's width,
     // the columns left to right.
@@ -107,8 +106,9 @@ TEST_F(TablePaint, TheDataTableUnderABarChart) {
         const KstJournalEntry &k = keys[size_t(s)];
         EXPECT_EQ(k.points[1].x - k.points[0].x, k.points[1].y - k.points[0].y);
         EXPECT_GT(k.points[1].y, row_y[s]);
-        if (s > 0)
+        if (s > 0) {
             EXPECT_GT(k.points[0].y, keys[size_t(s - 1)].points[1].y);
+        }
     }
     // Through the stream (saved back identical) and laid out again: the
     // table is still shown, the same picture.
@@ -122,21 +122,21 @@ TEST_F(TablePaint, TheDataTableUnderABarChart) {
 // totals (per series) with the grand total in the bottom-right cell, and
 // every gridline.
 TEST_F(TablePaint, ANumberGridWithTotalsAndGridlines) {
-    Select(kTypeChart);
-    ASSERT_EQ(Set(kStyle, kNumberGridStyle), CHT_STATE_DONE);
+    Select(ChtObjChart);
+    ASSERT_EQ(Set(CHT_PROP_CHART_STYLE, kNumberGridStyle), CHT_STATE_DONE);
     ASSERT_EQ(chart->kind, CHT_KIND_NUMBER_GRID);
     for (uint16_t index : {0, 1}) {
-        Select(kTypeTableHeaders, index);
-        ASSERT_EQ(Set(kVisible, 1), CHT_STATE_DONE);
-        Select(kTypeGridTotals, index);
-        ASSERT_EQ(Set(kVisible, 1), CHT_STATE_DONE);
+        Select(ChtObjTableHeaders, index);
+        ASSERT_EQ(Set(CHT_PROP_VISIBLE, 1), CHT_STATE_DONE);
+        Select(ChtObjGridTotals, index);
+        ASSERT_EQ(Set(CHT_PROP_VISIBLE, 1), CHT_STATE_DONE);
     }
     for (uint16_t index = 0; index < 4; ++index) {
-        Select(kTypeTableGridlines, index);
-        ASSERT_EQ(Set(kVisible, 1), CHT_STATE_DONE);
+        Select(ChtObjTableGridlines, index);
+        ASSERT_EQ(Set(CHT_PROP_VISIBLE, 1), CHT_STATE_DONE);
     }
-    Select(kTypeTable, 255);
-    ASSERT_EQ(Set(kVisible, 1), CHT_STATE_DONE); // the outline
+    Select(ChtObjTable, 255);
+    ASSERT_EQ(Set(CHT_PROP_VISIBLE, 1), CHT_STATE_DONE); // the outline
     const std::vector<KstJournalEntry> shapes =
         PaintGolden("number_grid_500x375", "A number grid of three series over four categories with totals");
     const auto texts = TextsAt(shapes);
@@ -151,8 +151,9 @@ TEST_F(TablePaint, ANumberGridWithTotalsAndGridlines) {
     EXPECT_EQ(grand.y, texts.at("90").back().y);
     EXPECT_NEAR(grand.x, texts.at("55").back().x, 4);
     for (const auto &[text, at] : texts)
-        if (text != "221" && text != "Chart Title")
+        if (text != "221" && text != "Chart Title") {
             EXPECT_LE(at.back().y, grand.y) << text;
+        }
     // A column per series: Alpha's values share its name's column.
     const POINT alpha = texts.at("Alpha").back();
     const POINT gamma = texts.at("Gamma").back();
@@ -168,10 +169,10 @@ TEST_F(TablePaint, ANumberGridWithTotalsAndGridlines) {
 // Under a 3D bar chart the table keeps its own rectangle and uniform
 // cells: the values of a row stand a cell width apart, left to right.
 TEST_F(TablePaint, TheDataTableUnderA3DChart) {
-    Select(kTypeChart);
-    ASSERT_EQ(Set(kStyle, 20), CHT_STATE_DONE);
-    Select(kTypeTable, 255);
-    ASSERT_EQ(Set(kTableVisible, 1), CHT_STATE_DONE);
+    Select(ChtObjChart);
+    ASSERT_EQ(Set(CHT_PROP_CHART_STYLE, 20), CHT_STATE_DONE);
+    Select(ChtObjTable, 255);
+    ASSERT_EQ(Set(CHT_PROP_TABLE_VISIBLE, 1), CHT_STATE_DONE);
     charttest::HeadlessDevice device(kWidth, kHeight);
     testkit::DcJournal journal;
     ASSERT_EQ(host.lib().LibPaint(chart, &device.device, &device.geometry, 1), 0);
@@ -189,8 +190,8 @@ TEST_F(TablePaint, TheDataTableUnderA3DChart) {
 
 // A click on a value of the data table selects that series' table row.
 TEST_F(TablePaint, AClickOnTheDataTable) {
-    Select(kTypeTable, 255);
-    ASSERT_EQ(Set(kTableVisible, 1), CHT_STATE_DONE);
+    Select(ChtObjTable, 255);
+    ASSERT_EQ(Set(CHT_PROP_TABLE_VISIBLE, 1), CHT_STATE_DONE);
     WNDCLASSA wc{};
     wc.lpfnWndProc = DefWindowProcA;
     wc.lpszClassName = "TableClickWindow";
@@ -211,7 +212,7 @@ TEST_F(TablePaint, AClickOnTheDataTable) {
                                         intptr_t((uint32_t(uint16_t(p.y + 6)) << 16) | uint16_t(p.x + 4))};
             EXPECT_EQ(host.lib().LibMessage(chart, &m, &device.device, &device.geometry), 1);
         }
-        return uint32_t(Get(kSelection));
+        return uint32_t(Get(CHT_PROP_SELECTION));
     };
     for (const auto &[value, series] : {std::pair{"20", 1u}, std::pair{"8", 2u}, std::pair{"12", 0u}}) {
         SCOPED_TRACE(value);

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "chart/core/property_ids.h"
 #include "chart/tests/host/host_fixture.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
@@ -23,9 +24,6 @@
 namespace charttest {
 namespace {
 
-constexpr uint16_t kHostHelp = 65403;
-constexpr uint16_t kUseHostColours = 0xAF00, kStyleFiles = 0xAF05, kSeriesParse = 0xA500, kRangeOptions = 0xA50E,
-                   kAnotherStyle = 0xAF04;
 constexpr int kHelpButton = 103, kStyleList = 105, kPreviewFrame = 107, kHostColoursBox = 108, kRangeChoice = 0x7B;
 
 // The host saw exactly one dialog open, then its close, and nothing of a
@@ -112,8 +110,9 @@ TEST_F(ChartTypeDialogTest, TheHostColoursAreOfferedAndTheChoiceKept) {
         ExpectOneDialogAnnounced(host);
         EXPECT_EQ(chart->dialogs.type_open, 0);
         EXPECT_EQ(chart->dialog_window, 0u);
-        if (c.result == CHT_LIB_OK)
-            EXPECT_EQ(Get(kUseHostColours), c.host_colours);
+        if (c.result == CHT_LIB_OK) {
+            EXPECT_EQ(Get(CHT_PROP_USE_TINTWISE_COLORS), c.host_colours);
+        }
         host.Destroy(handle, chart);
         chart = nullptr;
     }
@@ -136,10 +135,10 @@ TEST_F(ChartTypeDialogTest, AChosenStyleIsTheNewChartsStyleFile) {
         testkit::PressButton(IDOK);
     });
     ASSERT_EQ(host.lib().LibActivate(chart, CHT_ACTIVATE_NEW), CHT_LIB_OK);
-    EXPECT_EQ(host.count(kHostHelp), 1);
+    EXPECT_EQ(host.count(CHT_HOST_HELP), 1);
     EXPECT_EQ(std::string(chart->style_settings.file_path), dir + "/beta.kcs");
     // Read back as the place of the chart's style file in its directory.
-    const intptr_t place = Get(kStyleFiles);
+    const intptr_t place = Get(CHT_PROP_STYLE_FILES);
     EXPECT_TRUE(place == 1 || place == 2) << place;
 }
 
@@ -203,8 +202,8 @@ TEST_F(RangeOptionsDialogTest, TheChosenEntrySetsSeriesParse) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(Set(kSeriesParse, c.start), CHT_STATE_DONE);
-        ASSERT_EQ(Get(kSeriesParse), c.start);
+        ASSERT_EQ(Set(CHT_PROP_SERIES_PARSE, c.start), CHT_STATE_DONE);
+        ASSERT_EQ(Get(CHT_PROP_SERIES_PARSE), c.start);
         host.codes.clear();
         std::string opened;
         testkit::Respond(c.name, [&] {
@@ -213,10 +212,10 @@ TEST_F(RangeOptionsDialogTest, TheChosenEntrySetsSeriesParse) {
                 testkit::ChooseItem(kRangeChoice, c.choose);
             testkit::PressButton(c.button);
         });
-        EXPECT_EQ(Set(kRangeOptions, 0), CHT_STATE_DONE);
+        EXPECT_EQ(Set(CHT_PROP_RANGE_OPTIONS_DIALOG, 0), CHT_STATE_DONE);
         EXPECT_EQ(opened, c.opens_on);
         ExpectOneDialogAnnounced(host);
-        EXPECT_EQ(Get(kSeriesParse), c.after);
+        EXPECT_EQ(Get(CHT_PROP_SERIES_PARSE), c.after);
     }
 }
 
@@ -254,7 +253,7 @@ TEST_F(RangeOptionsDialogTest, AnotherStyleIsSavedUnderTheChosenName) {
             });
         if (c.typed) // the file dialog asks before creating a new file
             testkit::Respond("create it", [&] { testkit::PressButton(IDYES); });
-        EXPECT_EQ(Set(kAnotherStyle, 0), CHT_STATE_DONE);
+        EXPECT_EQ(Set(CHT_PROP_ANOTHER_STYLE, 0), CHT_STATE_DONE);
         EXPECT_EQ(testkit::PendingResponses(), 0u);
         ExpectOneDialogAnnounced(host);
         EXPECT_EQ(chart->style_settings.dialog_subtype & 0x8000, 0);

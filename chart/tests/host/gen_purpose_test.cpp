@@ -2,7 +2,8 @@
 // the transfer-format descriptor, the requests left to the host.
 #include <gtest/gtest.h>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
+#include "chart/core/object_types.h"
 #include "chart/tests/host/chart_test_host.h"
 #include "chart/tests/host/host_fixture.h"
 
@@ -76,12 +77,29 @@ TEST_F(ChartGenPurposeTest, TheTableOfCodes) {
     EXPECT_TRUE(host.unexpected.empty());
 }
 
-TEST_F(ChartGenPurposeTest, ASelectedObjectIsNotTheChart) {
-    chart->selection[0] = 6; // a series
-    for (int32_t code : {1, 6}) {
-        intptr_t result = kUntouched;
-        EXPECT_EQ(Request(code, 0, 0, &result), 0);
-        EXPECT_EQ(result, 0);
+TEST_F(ChartGenPurposeTest, OnlyTheChartItselfIsTheChart) {
+    // The selection's object type decides, not its index: the title's frame
+    // is index 0 of the title, the chart's own index is none.
+    const struct {
+        uint8_t type;
+        uint16_t index;
+        intptr_t is_chart;
+    } cases[] = {
+        {ChtObjChart, uint16_t(CHT_INDEX_NONE), 1},
+        {ChtObjChart, 0, 1},
+        {ChtObjTitle, 0, 0},
+        {ChtObjSeries, 1, 0},
+        {ChtObjXAxis, 2, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.type));
+        chart->selected_kind = c.type;
+        chart->selection[0] = c.index;
+        for (int32_t code : {1, 6}) {
+            intptr_t result = kUntouched;
+            EXPECT_EQ(Request(code, 0, 0, &result), 0);
+            EXPECT_EQ(result, c.is_chart);
+        }
     }
     // No result pointer: nothing is written, nothing breaks.
     EXPECT_EQ(Request(1), 0);

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "chart/core/object_types.h"
+#include "chart/core/property_ids.h"
 #include "chart/layout/layout_units.h"
-#include "chart/model/param_props.h"
+#include "chart/data/param_props.h"
 #include "chart/tests/host/host_fixture.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/clipboard.h"
@@ -19,11 +21,8 @@
 
 namespace {
 
-constexpr uint16_t kStyle = 0xA00E, kText = 0x4900, kUse2YAxis = 0xA101;
-constexpr uint16_t kEditState = 20, kNextText = 47, kHelpInfo = 13, kDeferred = 48;
 constexpr uint32_t kMenuPopup = 279, kCommand = 273, kKeyDown = 256, kDoubleClick = 515;
 constexpr uint16_t kCut = 0x7102, kCopy = 0x7103, kPaste = 0x7104, kClear = 0x7120;
-constexpr uint8_t kTypeChart = 0, kTypeTitle = 1, kTypeSeries = 6, kTypePieSlices = 23;
 constexpr int kWidth = 500, kHeight = 375;
 
 HWND MakeWindow(const char *cls) {
@@ -91,13 +90,14 @@ class ChartMenus : public charttest::HostChartProps {
     }
     // Request 20 for a command: {state, value}.
     std::pair<uint16_t, intptr_t> EditState(uint32_t command) {
-        ChtParamPropertyRecord r[2] = {{kEditState, 0, 0, 0, 0, 0, int32_t(command)}, {}};
+        ChtParamPropertyRecord r[2] = {{CHT_PARAM_EDIT_STATE, 0, 0, 0, 0, 0, int32_t(command)}, {}};
         EXPECT_EQ(host.lib().LibParamProperty(chart, r), CHT_LIB_OK);
         return {r[0].state, r[0].value};
     }
     // Request 47 into buf: the record after the call.
     ChtParamPropertyRecord NextText(char *buf, uint16_t size, int32_t parameter = 0) {
-        ChtParamPropertyRecord r[2] = {{kNextText, size, 0, 0, reinterpret_cast<intptr_t>(buf), parameter, 0}, {}};
+        ChtParamPropertyRecord r[2] = {{CHT_PARAM_NEXT_TEXT, size, 0, 0, reinterpret_cast<intptr_t>(buf), parameter, 0},
+                                       {}};
         buf[0] = 0;
         EXPECT_EQ(host.lib().LibParamProperty(chart, r), CHT_LIB_OK);
         return r[0];
@@ -159,8 +159,8 @@ TEST_F(ChartMenus, EachKindOfChartHasItsMenu) {
     Open(0);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.style);
-        Select(kTypeChart);
-        EXPECT_EQ(Set(kStyle, c.style), CHT_STATE_DONE);
+        Select(ChtObjChart);
+        EXPECT_EQ(Set(CHT_PROP_CHART_STYLE, c.style), CHT_STATE_DONE);
         EXPECT_EQ(GetMenuItemCount(host.menu_bar), 1);
         EXPECT_EQ(Shown(), std::string(kHead) + " " + c.items + " " + kOwnSheet);
     }
@@ -168,11 +168,11 @@ TEST_F(ChartMenus, EachKindOfChartHasItsMenu) {
 
 TEST_F(ChartMenus, SecondAxisSeriesAddTheirAxisTo3DBars) {
     Open(0);
-    Select(kTypeChart);
-    ASSERT_EQ(Set(kStyle, 20), CHT_STATE_DONE);
+    Select(ChtObjChart);
+    ASSERT_EQ(Set(CHT_PROP_CHART_STYLE, 20), CHT_STATE_DONE);
     Paint();
-    Select(kTypeSeries, 1);
-    ASSERT_EQ(Set(kUse2YAxis, 1), CHT_STATE_DONE); // the menu made again at once
+    Select(ChtObjSeries, 1);
+    ASSERT_EQ(Set(CHT_PROP_USE_2Y_AXIS, 1), CHT_STATE_DONE); // the menu made again at once
     EXPECT_EQ(Shown(),
               std::string(kHead) + " 10003 10004 10005 (10020 10021 10022 10023) 10007 10009 10010 10011 " + kOwnSheet);
 }
@@ -180,15 +180,15 @@ TEST_F(ChartMenus, SecondAxisSeriesAddTheirAxisTo3DBars) {
 TEST_F(ChartMenus, OnlyAChangeOfKindRebuildsTheMenu) {
     Open(0);
     const int inserts = host.menu_requests_of(1, 1);
-    Select(kTypeTitle, 1);
+    Select(ChtObjTitle, 1);
     char title[] = "Sales";
-    EXPECT_EQ(Set(kText, reinterpret_cast<intptr_t>(title)), CHT_STATE_DONE);
+    EXPECT_EQ(Set(CHT_PROP_TEXT, reinterpret_cast<intptr_t>(title)), CHT_STATE_DONE);
     EXPECT_EQ(Send(kMenuPopup, 0), 0);
     EXPECT_EQ(host.menu_requests_of(6, 1), 0);
     EXPECT_EQ(host.menu_requests_of(1, 1), inserts);
 
-    Select(kTypeChart);
-    ASSERT_EQ(Set(kStyle, 13), CHT_STATE_DONE); // to a pie
+    Select(ChtObjChart);
+    ASSERT_EQ(Set(CHT_PROP_CHART_STYLE, 13), CHT_STATE_DONE); // to a pie
     EXPECT_EQ(Send(kMenuPopup, 0), 0);
     EXPECT_EQ(host.menu_requests_of(6, 1), 1);
     EXPECT_EQ(host.menu_requests_of(1, 1), inserts + 1);
@@ -202,14 +202,14 @@ TEST_F(ChartMenus, TheObjectNameFollowsTheSelection) {
         const char *name;
         intptr_t id;
     } cases[] = {
-        {0, kTypeChart, "Chart", 10050},          {0, kTypeTitle, "Title", 10051},
-        {0, kTypeSeries, "Series", 10053},        {13, kTypePieSlices, "Pies", 10062},
-        {41, kTypePieSlices, "Doughnuts", 10063},
+        {0, ChtObjChart, "Chart", 10050},          {0, ChtObjTitle, "Title", 10051},
+        {0, ChtObjSeries, "Series", 10053},        {13, ChtObjPieSlices, "Pies", 10062},
+        {41, ChtObjPieSlices, "Doughnuts", 10063},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Select(kTypeChart);
-        ASSERT_EQ(Set(kStyle, c.style), CHT_STATE_DONE);
+        Select(ChtObjChart);
+        ASSERT_EQ(Set(CHT_PROP_CHART_STYLE, c.style), CHT_STATE_DONE);
         Select(c.type);
         char name[127] = "unread";
         intptr_t result = 0;
@@ -242,11 +242,15 @@ TEST_F(ChartMenus, EditCommandStatesBySelection) {
         uint16_t state;
         intptr_t value;
     } cases[] = {
-        {"nothing: cut", kTypeChart, 0, kCut, 2, 0},     {"nothing: copy", kTypeChart, 0, kCopy, 2, 0},
-        {"nothing: paste", kTypeChart, 0, kPaste, 2, 0}, {"nothing: clear", kTypeChart, 0, kClear, 2, 0},
-        {"series: cut", kTypeSeries, 1, kCut, 2, 0},     {"series: clear", kTypeSeries, 1, kClear, 2, 1},
-        {"title: clear", kTypeTitle, 0, kClear, 2, 1},   {"title: the edit message's number", kTypeTitle, 0, 771, 1, 0},
-        {"no command", kTypeTitle, 0, 0, 1, 0},
+        {"nothing: cut", ChtObjChart, 0, kCut, 2, 0},
+        {"nothing: copy", ChtObjChart, 0, kCopy, 2, 0},
+        {"nothing: paste", ChtObjChart, 0, kPaste, 2, 0},
+        {"nothing: clear", ChtObjChart, 0, kClear, 2, 0},
+        {"series: cut", ChtObjSeries, 1, kCut, 2, 0},
+        {"series: clear", ChtObjSeries, 1, kClear, 2, 1},
+        {"title: clear", ChtObjTitle, 0, kClear, 2, 1},
+        {"title: the edit message's number", ChtObjTitle, 0, 771, 1, 0},
+        {"no command", ChtObjTitle, 0, 0, 1, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -269,7 +273,7 @@ TEST_F(ChartMenus, AnOpenInPlaceEditMakesCutCopyAndPasteAvailable) {
         intptr_t((uint32_t(uint16_t((title.top + title.bottom) / 2)) << 16) | uint16_t((title.left + title.right) / 2));
     EXPECT_EQ(Send(513, 0, at), 1);
     EXPECT_EQ(Send(514, 0, at), 1);
-    ASSERT_EQ(chart->selected_kind, kTypeTitle);
+    ASSERT_EQ(chart->selected_kind, ChtObjTitle);
     ASSERT_TRUE(OpenClipboard(window));
     EmptyClipboard();
     CloseClipboard();
@@ -343,9 +347,9 @@ TEST_F(ChartMenus, TheTextWalkGivesEachTextOnceInOrder) {
 }
 
 TEST_F(ChartMenus, ATooSmallRecordKeepsTheWalkAndAWriteBackReplacesTheText) {
-    Select(kTypeTitle, 1);
+    Select(ChtObjTitle, 1);
     char title[] = "Sales";
-    ASSERT_EQ(Set(kText, reinterpret_cast<intptr_t>(title)), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_TEXT, reinterpret_cast<intptr_t>(title)), CHT_STATE_DONE);
     char buf[300];
     ChtParamPropertyRecord r = NextText(buf, 3, 1);
     EXPECT_EQ(r.state, CHT_STATE_TOO_SMALL);
@@ -355,12 +359,12 @@ TEST_F(ChartMenus, ATooSmallRecordKeepsTheWalkAndAWriteBackReplacesTheText) {
     EXPECT_STREQ(buf, "Sales");
     // The host writes the text back through the deferred property.
     char replaced[] = "Revenue";
-    ChtPropertyRecord back = {kDeferred, 0, 0, 0, reinterpret_cast<intptr_t>(replaced)};
+    ChtPropertyRecord back = {CHT_PROP_DEFERRED, 0, 0, 0, reinterpret_cast<intptr_t>(replaced)};
     ASSERT_EQ(host.lib().LibPropertySet(chart, &back), CHT_LIB_OK);
     EXPECT_EQ(back.state, CHT_STATE_DONE);
     char read[64] = {};
-    ChtPropertyRecord list[2] = {{kText, sizeof read, 0, 0, reinterpret_cast<intptr_t>(read)}, {}};
-    Select(kTypeTitle, 1);
+    ChtPropertyRecord list[2] = {{CHT_PROP_TEXT, sizeof read, 0, 0, reinterpret_cast<intptr_t>(read)}, {}};
+    Select(ChtObjTitle, 1);
     ASSERT_EQ(host.lib().LibProperty(chart, list), CHT_LIB_OK);
     EXPECT_STREQ(read, "Revenue");
 }
@@ -430,10 +434,11 @@ TEST_F(ChartHelp, HelpInformationByKind) {
     chart->help_context = 1000;
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.style << " " << c.kind << " " << c.id);
-        Select(kTypeChart);
-        ASSERT_EQ(Set(kStyle, c.style), CHT_STATE_DONE);
+        Select(ChtObjChart);
+        ASSERT_EQ(Set(CHT_PROP_CHART_STYLE, c.style), CHT_STATE_DONE);
         Reply reply = {};
-        ChtParamPropertyRecord r[2] = {{kHelpInfo, 0, 0, 0, reinterpret_cast<intptr_t>(&reply), c.kind, c.id}, {}};
+        ChtParamPropertyRecord r[2] = {{CHT_PARAM_HELP_INFO, 0, 0, 0, reinterpret_cast<intptr_t>(&reply), c.kind, c.id},
+                                       {}};
         ASSERT_EQ(host.lib().LibParamProperty(chart, r), CHT_LIB_OK);
         EXPECT_EQ(r[0].state, CHT_STATE_DONE);
         EXPECT_TRUE(bool(reply.library));

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
+#include "chart/core/property_ids.h"
 #include "chart/layout/layout_units.h"
 #include "chart/layout/pie_labels.h"
 #include "chart/layout/pie_set.h"
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr int kWidth = 500, kHeight = 375;
-constexpr uint16_t kSelection = 0xAE02, kVisible = 0x4804;
 constexpr uint8_t kPlaceManual = 0x10;
 constexpr uintptr_t kShift = 0x4; // the Shift bit of a mouse message's key state
 
@@ -62,7 +62,7 @@ class ChartMouse : public charttest::HostChartWindow {
             EXPECT_EQ(Send(512, from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4, keys), 1);
         EXPECT_EQ(Send(514, to.x, to.y, keys), 1);
     }
-    uint32_t Selected() { return uint32_t(Get(kSelection)); }
+    uint32_t Selected() { return uint32_t(Get(CHT_PROP_SELECTION)); }
     static ChtPoint32 Centre(const ChtRect32 &r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 };
 
@@ -224,19 +224,19 @@ TEST_F(ChartMouse, CommandsSelectObjectsAndSwitchThemOffAndOn) {
     // Switches come from the tool bar; as command messages nothing takes them.
     EXPECT_EQ(Command(10311), 0);
     Select(ChtObjTitle);
-    EXPECT_EQ(Get(kVisible), 1);
+    EXPECT_EQ(Get(CHT_PROP_VISIBLE), 1);
     // A clear of a title line empties it; a clear hides the selected title.
     Click(Centre(Box(chart->title_rect)));
     ASSERT_EQ(chDesignatorIndex(Selected()), 1u);
     EXPECT_EQ(Command(771), 1);
     char text[64] = "unread";
-    ChtPropertyRecord read[2] = {{0x4900, sizeof text, 0, 0, reinterpret_cast<intptr_t>(text)}, {}};
+    ChtPropertyRecord read[2] = {{CHT_PROP_TEXT, sizeof text, 0, 0, reinterpret_cast<intptr_t>(text)}, {}};
     EXPECT_EQ(host.lib().LibProperty(chart, read), CHT_LIB_OK);
     EXPECT_STREQ(text, "");
     Select(ChtObjTitle);
-    ASSERT_EQ(Get(kVisible), 1);
+    ASSERT_EQ(Get(CHT_PROP_VISIBLE), 1);
     EXPECT_EQ(Command(771), 1);
-    EXPECT_EQ(Get(kVisible), 0);
+    EXPECT_EQ(Get(CHT_PROP_VISIBLE), 0);
 }
 
 TEST_F(ChartMouse, ToolSwitchesGoThroughTheCommandHook) {
@@ -269,7 +269,7 @@ TEST_F(ChartMouse, ToolSwitchesGoThroughTheCommandHook) {
         EXPECT_EQ(hook(Handle(window), Handle(tool), c.kind, 0, instance, &handled), 1);
         EXPECT_EQ(handled, c.handled);
         Select(c.type);
-        EXPECT_EQ(Get(kVisible), c.visible);
+        EXPECT_EQ(Get(CHT_PROP_VISIBLE), c.visible);
         if (c.released) {
             ASSERT_EQ(g_released.size(), 1u);
             EXPECT_EQ(g_released[0], c.released);

@@ -10,14 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "chart/core/object_types.h"
+#include "chart/core/property_ids.h"
 #include "chart/tests/host/host_fixture.h"
 #include "platform/testkit/testkit.h"
 #include "zvcher22/chart_options.h"
 
 namespace {
-
-constexpr uint16_t kStyle = 0xA00E;
-constexpr uint8_t kTypeChart = 0, kTypeXAxis = 3, kTypeYAxis = 4, kTypeSeries = 6, kTypeSlices = 23;
 
 struct Entry {
     std::string name; // the UTF-16 name, ASCII here
@@ -73,15 +72,15 @@ TEST_F(OptionListsTest, TextListsOfABarChart) {
         const char *names;
     };
     const Case cases[] = {
-        {0xB403, kTypeXAxis, "Automatic=0, Staggered=1, Slanted=4, Rotated=2"},
+        {CHT_PROP_TICK_LABEL_PLACEMENT, ChtObjXAxis, "Automatic=0, Staggered=1, Slanted=4, Rotated=2"},
         // A vertical chart: the X axis goes bottom or top, a value axis left or right.
-        {0xA200, kTypeXAxis, "Bottom=16, Top=32, Both Sides=48"},
-        {0xA200, kTypeYAxis, "Left=16, Right=32, Both Sides=48"},
-        {0xA306, kTypeChart, "Unscaled=0, Scaled by Area=1"},
-        {0xA506, kTypeChart,
+        {CHT_PROP_AXIS_PLACEMENT, ChtObjXAxis, "Bottom=16, Top=32, Both Sides=48"},
+        {CHT_PROP_AXIS_PLACEMENT, ChtObjYAxis, "Left=16, Right=32, Both Sides=48"},
+        {CHT_PROP_PIES_SCALE_TYPE, ChtObjChart, "Unscaled=0, Scaled by Area=1"},
+        {CHT_PROP_LINK_SLOT_KIND, ChtObjChart,
          "Whole Data Range=0, Series Data=1, X Axis Labels=5, Series Names=2, Title Lines=3, X Axis Titles=4, "
          "Y Axis Titles=6, Secondary Y Axis Titles=7, Note Lines=8, Series Text Labels=9"},
-        {0xAE01, kTypeSeries,
+        {CHT_PROP_SELECTION_TYPE, ChtObjSeries,
          "Chart=0, Title=1, Legend=2, X Axis=3, Y Axis=4, Series=6, Series Labels=7, Plot=8, Note=9, Table=16"},
     };
     Paint();
@@ -92,18 +91,18 @@ TEST_F(OptionListsTest, TextListsOfABarChart) {
         ASSERT_EQ(list.status, CHT_OPTIONS_DONE);
         EXPECT_EQ(Names(list), c.names);
         const uint32_t n = uint32_t(list.entries.size());
-        const uint32_t current = c.id == 0xAE01 ? c.selection : 0;
+        const uint32_t current = c.id == CHT_PROP_SELECTION_TYPE ? c.selection : 0;
         const uint32_t header[9] = {0, current, n, 1, 0, 0, 0, 0, n};
         EXPECT_EQ(std::memcmp(list.header, header, sizeof header), 0);
     }
 }
 
 TEST_F(OptionListsTest, TheGalleryFamilies) {
-    Select(kTypeYAxis);
-    const List list = Options(0xA015);
+    Select(ChtObjYAxis);
+    const List list = Options(CHT_PROP_GALLERY_FAMILY);
     ASSERT_EQ(list.status, CHT_OPTIONS_DONE);
     ASSERT_EQ(list.entries.size(), 12u);
-    EXPECT_EQ(list.header[CHT_OPTIONS_CURRENT], kTypeYAxis);
+    EXPECT_EQ(list.header[CHT_OPTIONS_CURRENT], ChtObjYAxis);
     EXPECT_EQ(list.header[CHT_OPTIONS_COLUMNS], 12u);
     EXPECT_EQ(list.entries[0].name, "Bar");
     EXPECT_EQ(list.entries[2].name, "100% Stacked Bar");
@@ -117,7 +116,7 @@ TEST_F(OptionListsTest, TheGalleryFamilies) {
 
 TEST_F(OptionListsTest, SeriesAndRangeChoices) {
     // Three series of data; the other slots unused.
-    List series = Options(0xA108);
+    List series = Options(CHT_PROP_SERIES_OBJECT_INDEX);
     ASSERT_EQ(series.status, CHT_OPTIONS_DONE);
     ASSERT_EQ(series.entries.size(), 30u);
     EXPECT_EQ(series.entries[1].name, "Beta");
@@ -138,12 +137,12 @@ TEST_F(OptionListsTest, SeriesAndRangeChoices) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.kind);
         chart->link_slot_kind = c.kind;
-        const List list = Options(0xA50C);
+        const List list = Options(CHT_PROP_LINK_SLOT_INDEX);
         ASSERT_EQ(list.status, CHT_OPTIONS_DONE);
         EXPECT_EQ(Names(list).substr(0, std::strlen(c.names)), c.names);
     }
     chart->link_slot_kind = 1;
-    EXPECT_EQ(Options(0xA50C).entries.size(), 31u);
+    EXPECT_EQ(Options(CHT_PROP_LINK_SLOT_INDEX).entries.size(), 31u);
 }
 
 TEST_F(OptionListsTest, ListsThatDoNotApplyOrFindNoRoom) {
@@ -154,17 +153,17 @@ TEST_F(OptionListsTest, ListsThatDoNotApplyOrFindNoRoom) {
         int32_t needed; // the size reported, -1: the size given stays
     };
     const Case cases[] = {
-        {0xA303, 4000, CHT_OPTIONS_NONE, -1}, // slice sort: not a pie chart
+        {CHT_PROP_SLICE_SORT, 4000, CHT_OPTIONS_NONE, -1}, // slice sort: not a pie chart
         {0x1234, 4000, CHT_OPTIONS_NONE, -1},
-        {0xA011, 100, CHT_OPTIONS_TOO_SMALL, 162},
-        {0xA511, 56, CHT_OPTIONS_TOO_SMALL, 57},
+        {CHT_PROP_PRESET, 100, CHT_OPTIONS_TOO_SMALL, 162},
+        {CHT_PROP_STYLE_PREVIEW, 56, CHT_OPTIONS_TOO_SMALL, 57},
         // The four tick label places: 36 + 4 entries of 20 bytes and a name.
-        {0xB403, 60, CHT_OPTIONS_TOO_SMALL, 36 + 4 * 20 + 2 * (10 + 10 + 8 + 8)},
-        {0xB403, 0, CHT_OPTIONS_NO_BUFFER, 36 + 4 * 20 + 2 * (10 + 10 + 8 + 8)},
-        {0xA506, 0, CHT_OPTIONS_NO_BUFFER, -2},
-        {0xAE01, 0, CHT_OPTIONS_TOO_SMALL, -2},
+        {CHT_PROP_TICK_LABEL_PLACEMENT, 60, CHT_OPTIONS_TOO_SMALL, 36 + 4 * 20 + 2 * (10 + 10 + 8 + 8)},
+        {CHT_PROP_TICK_LABEL_PLACEMENT, 0, CHT_OPTIONS_NO_BUFFER, 36 + 4 * 20 + 2 * (10 + 10 + 8 + 8)},
+        {CHT_PROP_LINK_SLOT_KIND, 0, CHT_OPTIONS_NO_BUFFER, -2},
+        {CHT_PROP_SELECTION_TYPE, 0, CHT_OPTIONS_TOO_SMALL, -2},
     };
-    Select(kTypeXAxis);
+    Select(ChtObjXAxis);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.id);
         const List list = Options(c.id, c.size);
@@ -175,25 +174,26 @@ TEST_F(OptionListsTest, ListsThatDoNotApplyOrFindNoRoom) {
             EXPECT_EQ(list.size, c.needed);
         else
             EXPECT_GT(list.size, 36);
-        if (c.needed > 0 && c.status == CHT_OPTIONS_TOO_SMALL && c.id == 0xB403)
+        if (c.needed > 0 && c.status == CHT_OPTIONS_TOO_SMALL && c.id == CHT_PROP_TICK_LABEL_PLACEMENT) {
             EXPECT_EQ(Options(c.id, list.size).status, CHT_OPTIONS_DONE); // the size asked for is enough
+        }
     }
     // The style gallery in a buffer of the size it needs: six picture cells.
-    const List gallery = Options(0xA011, 162);
+    const List gallery = Options(CHT_PROP_PRESET, 162);
     ASSERT_EQ(gallery.status, CHT_OPTIONS_DONE);
     EXPECT_EQ(gallery.header[CHT_OPTIONS_STYLE], CHT_OPTIONS_PICTURES);
     EXPECT_EQ(gallery.header[CHT_OPTIONS_COUNT], 6u);
 
     // The variants of the chart's family: a grid of six cells, each with a
     // two-byte empty name.
-    const List variants = Options(0xA016);
+    const List variants = Options(CHT_PROP_GALLERY_VARIANT);
     ASSERT_EQ(variants.status, CHT_OPTIONS_DONE);
     EXPECT_EQ(variants.header[CHT_OPTIONS_STYLE], CHT_OPTIONS_PICTURES);
     EXPECT_EQ(variants.header[CHT_OPTIONS_COLUMNS], 3u);
     EXPECT_EQ(variants.header[CHT_OPTIONS_ROWS], 2u);
     ASSERT_EQ(variants.entries.size(), 6u);
     EXPECT_EQ(variants.entries[5].words[0], 5u);
-    EXPECT_EQ(Options(0xA016, 36 + 6 * 22 - 1).size, 36 + 6 * 22);
+    EXPECT_EQ(Options(CHT_PROP_GALLERY_VARIANT, 36 + 6 * 22 - 1).size, 36 + 6 * 22);
 
     // A list ended at once touches nothing.
     ChtOptionRequest none[1] = {{0, 77, 55, 0, nullptr}};
@@ -215,40 +215,40 @@ TEST_F(OptionListsTest, SeriesLabelPlacesByStyle) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.style);
-        Select(kTypeChart);
-        ASSERT_EQ(Set(kStyle, c.style), CHT_STATE_DONE);
-        Select(kTypeSeries, 0);
-        const List list = Options(0xA900);
+        Select(ChtObjChart);
+        ASSERT_EQ(Set(CHT_PROP_CHART_STYLE, c.style), CHT_STATE_DONE);
+        Select(ChtObjSeries, 0);
+        const List list = Options(CHT_PROP_SERIES_LABEL_PLACEMENT);
         ASSERT_EQ(list.status, CHT_OPTIONS_DONE);
         EXPECT_EQ(Names(list), c.names);
         EXPECT_EQ(list.header[CHT_OPTIONS_COUNT], list.entries.size());
     }
-    Select(kTypeSeries, 7); // a series without data
-    EXPECT_EQ(Options(0xA900).status, CHT_OPTIONS_NONE);
+    Select(ChtObjSeries, 7); // a series without data
+    EXPECT_EQ(Options(CHT_PROP_SERIES_LABEL_PLACEMENT).status, CHT_OPTIONS_NONE);
 }
 
 TEST_F(OptionListsTest, PieChartLists) {
-    Select(kTypeChart);
-    ASSERT_EQ(Set(kStyle, 13), CHT_STATE_DONE); // a pie
+    Select(ChtObjChart);
+    ASSERT_EQ(Set(CHT_PROP_CHART_STYLE, 13), CHT_STATE_DONE); // a pie
     Paint();
-    const List sorts = Options(0xA303);
+    const List sorts = Options(CHT_PROP_SLICE_SORT);
     ASSERT_EQ(sorts.status, CHT_OPTIONS_DONE);
     EXPECT_EQ(Names(sorts), "Unsorted=0, Sort Each Pie=1, Sort by First Pie=2, Sort by Last Pie=3");
-    const List chooser = Options(0xAE01);
+    const List chooser = Options(CHT_PROP_SELECTION_TYPE);
     ASSERT_EQ(chooser.status, CHT_OPTIONS_DONE);
     EXPECT_EQ(Names(chooser), "Chart=0, Title=1, Legend=2, Plot=8, Pies=24, Pie Titles=25, Slices=23, "
                               "Pie Labels=13, Note=9");
     // The slices as the legend lists them; the header counts exactly the
     // entries whatever the selection.
-    for (uint8_t selection : {kTypeChart, kTypeSlices}) {
+    for (uint8_t selection : {ChtObjChart, ChtObjPieSlices}) {
         Select(selection);
-        const List slices = Options(0xAB01);
+        const List slices = Options(CHT_PROP_SELECT_SLICE);
         ASSERT_EQ(slices.status, CHT_OPTIONS_DONE);
         EXPECT_EQ(Names(slices), "Q1=0, Q2=1, Q3=2, Q4=3");
         EXPECT_EQ(slices.header[CHT_OPTIONS_COUNT], 4u);
     }
-    Select(kTypeChart);
-    const List ranges = Options(0xA506);
+    Select(ChtObjChart);
+    const List ranges = Options(CHT_PROP_LINK_SLOT_KIND);
     EXPECT_EQ(Names(ranges), "Whole Data Range=0, Series Data=1, Series Names=5, Pie Titles=2, Title Lines=3, "
                              "Note Lines=8, Series Text Labels=9");
 }
@@ -268,22 +268,22 @@ TEST_F(OptionListsTest, TheObjectsToChooseByChart) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.style);
-        Select(kTypeChart);
-        ASSERT_EQ(Set(kStyle, c.style), CHT_STATE_DONE);
+        Select(ChtObjChart);
+        ASSERT_EQ(Set(CHT_PROP_CHART_STYLE, c.style), CHT_STATE_DONE);
         Paint();
-        const List list = Options(0xAE01);
+        const List list = Options(CHT_PROP_SELECTION_TYPE);
         ASSERT_EQ(list.status, CHT_OPTIONS_DONE);
         EXPECT_EQ(Names(list), c.names);
     }
 }
 
 TEST_F(OptionListsTest, PiesOfAMultiplePieChart) {
-    EXPECT_EQ(Options(0xC102).status, CHT_OPTIONS_NONE); // not a pie chart
-    EXPECT_EQ(Options(0xAB01).status, CHT_OPTIONS_NONE);
-    Select(kTypeChart);
-    ASSERT_EQ(Set(kStyle, 14), CHT_STATE_DONE); // several pies
+    EXPECT_EQ(Options(CHT_PROP_SELECT_PIE).status, CHT_OPTIONS_NONE); // not a pie chart
+    EXPECT_EQ(Options(CHT_PROP_SELECT_SLICE).status, CHT_OPTIONS_NONE);
+    Select(ChtObjChart);
+    ASSERT_EQ(Set(CHT_PROP_CHART_STYLE, 14), CHT_STATE_DONE); // several pies
     Paint();
-    const List pies = Options(0xC102);
+    const List pies = Options(CHT_PROP_SELECT_PIE);
     ASSERT_EQ(pies.status, CHT_OPTIONS_DONE);
     EXPECT_EQ(Names(pies), "Pie 1=0, Pie 2=1, Pie 3=2");
 }
@@ -300,11 +300,11 @@ TEST_F(OptionListsTest, NumberFormatsOfTheSelection) {
         {10, "US Dollar=0, Canadian Dollar=1, French Franc=2"}, // currencies, from the first named one
     };
     Paint();
-    Select(kTypeYAxis, 3); // its tick labels
+    Select(ChtObjYAxis, 3); // its tick labels
     for (const Case &c : cases) {
         SCOPED_TRACE(c.type);
-        ASSERT_EQ(Set(0x4A00, c.type), CHT_STATE_DONE);
-        const List list = Options(0x4A02);
+        ASSERT_EQ(Set(CHT_PROP_NUMBER_FORMAT_TYPE, c.type), CHT_STATE_DONE);
+        const List list = Options(CHT_PROP_NUMBER_FORMAT_LIST_SELECTION);
         ASSERT_EQ(list.status, CHT_OPTIONS_DONE);
         if (!c.first) {
             const uint32_t zero[9] = {};
@@ -321,16 +321,16 @@ TEST_F(OptionListsTest, StyleFiles) {
     const std::string dir = testkit::TempDir() + "/option_styles";
     ASSERT_EQ(std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str()), 0);
     std::snprintf(chart->style_settings.file_path, sizeof chart->style_settings.file_path, "%s/none.kcs", dir.c_str());
-    List list = Options(0xAF05);
+    List list = Options(CHT_PROP_STYLE_FILES);
     ASSERT_EQ(list.status, CHT_OPTIONS_DONE);
     EXPECT_EQ(list.header[CHT_OPTIONS_COUNT], 0u);
     for (const char *name : {"alpha.kcs", "be.ta.kcs", "notes.txt"})
         std::ofstream(dir + "/" + name) << "x";
-    list = Options(0xAF05);
+    list = Options(CHT_PROP_STYLE_FILES);
     ASSERT_EQ(list.status, CHT_OPTIONS_DONE);
     const std::string names = Names(list);
     EXPECT_TRUE(names == "alpha=0, be.ta=1" || names == "be.ta=0, alpha=1") << names;
-    EXPECT_EQ(Options(0xAF05, 0).status, CHT_OPTIONS_NO_BUFFER);
+    EXPECT_EQ(Options(CHT_PROP_STYLE_FILES, 0).status, CHT_OPTIONS_NO_BUFFER);
 }
 
 } // namespace

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "chart/host/engine.h"
-#include "chart/host/instance.h"
+#include "chart/core/engine.h"
+#include "chart/core/instance.h"
+#include "chart/core/object_types.h"
+#include "chart/core/property_ids.h"
 #include "chart/props/own_props.h"
 #include "chart/tests/host/host_fixture.h"
 #include "platform/kernel/module.h"
@@ -18,18 +20,15 @@
 
 namespace {
 
-constexpr uint16_t kHelp = 0xAE00, kStyle = 0xA00E;
-constexpr uint8_t kTypeChart = 0, kTypeTitle = 1, kTypeXAxis = 3, kTypeYAxis = 4, kTypeSeries = 6,
-                  kTypeTableSeries = 16, kTypeTableHeaders = 17, kTypeTable = 19, kTypePies = 24;
 constexpr int32_t kStyleBar = 0, kStyleMultiplePie = 14, kStyleRadar = 26, kStyleScatter = 27, kStyleGrid = 28;
 
 class OwnHelpTest : public charttest::HostChartProps {
   protected:
-    uint16_t SetStyle(int32_t style) { return Set(kStyle, style); }
+    uint16_t SetStyle(int32_t style) { return Set(CHT_PROP_CHART_STYLE, style); }
     // The help record of the current selection; the record's state.
     uint16_t Help(ChtSelectionHelp *help) {
         *help = {};
-        ChtPropertyRecord list[2] = {{kHelp, 0, 0, 0, reinterpret_cast<intptr_t>(help)}, {}};
+        ChtPropertyRecord list[2] = {{CHT_PROP_SELECTION_HELP, 0, 0, 0, reinterpret_cast<intptr_t>(help)}, {}};
         EXPECT_EQ(host.lib().LibProperty(chart, list), CHT_LIB_OK);
         EXPECT_EQ(list[0].value, reinterpret_cast<intptr_t>(help)) << "the value is left alone";
         return list[0].state;
@@ -49,7 +48,7 @@ class OwnHelpTest : public charttest::HostChartProps {
 // The record names the language library twice with both valid words set;
 // a missing record answers 6. The host's answer picks the text.
 TEST_F(OwnHelpTest, RecordNamesTheLanguageLibraryAndTheTexts) {
-    Select(kTypeTitle);
+    Select(ChtObjTitle);
     ChtSelectionHelp help;
     ASSERT_EQ(Help(&help), CHT_STATE_DONE);
     const uintptr_t library = uintptr_t(GetModuleHandleA("ZCHR22EN.DLL").Value());
@@ -60,11 +59,11 @@ TEST_F(OwnHelpTest, RecordNamesTheLanguageLibraryAndTheTexts) {
     EXPECT_EQ(help.second_valid, 1);
     EXPECT_EQ(help.second_id, 0);
 
-    ChtPropertyRecord list[2] = {{kHelp, 0, 0, 0, 0}, {}};
+    ChtPropertyRecord list[2] = {{CHT_PROP_SELECTION_HELP, 0, 0, 0, 0}, {}};
     ASSERT_EQ(host.lib().LibProperty(chart, list), CHT_LIB_OK);
     EXPECT_EQ(list[0].state, CHT_STATE_NO_BUFFER);
 
-    const uint16_t linked = HelpId(kTypeTitle, 0, 1), plain = HelpId(kTypeTitle, 0, 0);
+    const uint16_t linked = HelpId(ChtObjTitle, 0, 1), plain = HelpId(ChtObjTitle, 0, 0);
     EXPECT_NE(linked, plain);
     EXPECT_NE(linked, 0);
     EXPECT_NE(plain, 0);
@@ -80,37 +79,38 @@ struct HelpCase {
 };
 // The ids the selection help is fixed to.
 constexpr HelpCase kCases[] = {
-    {kStyleGrid, kTypeTableSeries, 0, 1, 528, "grid row, linked"},
-    {kStyleGrid, kTypeTableSeries, 0, 0, 529, "grid row, plain"},
-    {kStyleGrid, kTypeTableHeaders, 0, 1, 1140, "grid headers"},
-    {kStyleGrid, kTypeTable, 0, 0, 1140, "grid table"},
-    {kStyleBar, kTypeTable, 0, 1, 225, "data table"},
-    {kStyleRadar, kTypeYAxis, 3, 1, 301, "radar axis labels"},
-    {kStyleRadar, kTypeYAxis, 5, 0, 272, "radar axis gridlines"},
-    {kStyleRadar, kTypeXAxis, 255, 1, 1141, "radar X axis, linked"},
-    {kStyleRadar, kTypeXAxis, 255, 0, 1142, "radar X axis, plain"},
-    {kStyleScatter, kTypeXAxis, 3, 1, 1166, "scatter X tick labels"},
-    {kStyleScatter, kTypeXAxis, 3, 0, 1150, "scatter X, plain"},
-    {kStyleScatter, kTypeYAxis, 5, 1, 1160, "scatter Y gridlines"},
-    {kStyleMultiplePie, kTypePies, 0, 1, 261, "multiple pies, linked"},
-    {kStyleMultiplePie, kTypePies, 0, 0, 519, "multiple pies, plain"},
-    {kStyleBar, kTypeSeries, 0, 1, 1172, "bar series"},
+    {kStyleGrid, ChtObjTableSeries, 0, 1, 528, "grid row, linked"},
+    {kStyleGrid, ChtObjTableSeries, 0, 0, 529, "grid row, plain"},
+    {kStyleGrid, ChtObjTableHeaders, 0, 1, 1140, "grid headers"},
+    {kStyleGrid, ChtObjTable, 0, 0, 1140, "grid table"},
+    {kStyleBar, ChtObjTable, 0, 1, 225, "data table"},
+    {kStyleRadar, ChtObjYAxis, 3, 1, 301, "radar axis labels"},
+    {kStyleRadar, ChtObjYAxis, 5, 0, 272, "radar axis gridlines"},
+    {kStyleRadar, ChtObjXAxis, 255, 1, 1141, "radar X axis, linked"},
+    {kStyleRadar, ChtObjXAxis, 255, 0, 1142, "radar X axis, plain"},
+    {kStyleScatter, ChtObjXAxis, 3, 1, 1166, "scatter X tick labels"},
+    {kStyleScatter, ChtObjXAxis, 3, 0, 1150, "scatter X, plain"},
+    {kStyleScatter, ChtObjYAxis, 5, 1, 1160, "scatter Y gridlines"},
+    {kStyleMultiplePie, ChtObjPies, 0, 1, 261, "multiple pies, linked"},
+    {kStyleMultiplePie, ChtObjPies, 0, 0, 519, "multiple pies, plain"},
+    {kStyleBar, ChtObjSeries, 0, 1, 1172, "bar series"},
 };
 
 TEST_F(OwnHelpTest, TextsByObjectAndStyleSurviveAReload) {
     for (const HelpCase &c : kCases) {
         SCOPED_TRACE(c.what);
-        if (chart->variant != c.style)
+        if (chart->variant != c.style) {
             ASSERT_EQ(SetStyle(c.style), CHT_STATE_DONE);
+        }
         chart->help_radar_last = 0;
         EXPECT_EQ(HelpId(c.type, c.index, c.links), c.id);
     }
     // A number grid answers the same after a save and a load.
     ASSERT_EQ(SetStyle(kStyleGrid), CHT_STATE_DONE);
-    const uint16_t before = HelpId(kTypeTableHeaders, 0, 1);
+    const uint16_t before = HelpId(ChtObjTableHeaders, 0, 1);
     Reload();
-    EXPECT_EQ(Get(kStyle), kStyleGrid);
-    EXPECT_EQ(HelpId(kTypeTableHeaders, 0, 1), before);
+    EXPECT_EQ(Get(CHT_PROP_CHART_STYLE), kStyleGrid);
+    EXPECT_EQ(HelpId(ChtObjTableHeaders, 0, 1), before);
 }
 
 // On a radar chart the part's own text is added once, when the part differs
@@ -119,32 +119,32 @@ TEST_F(OwnHelpTest, TextsByObjectAndStyleSurviveAReload) {
 TEST_F(OwnHelpTest, SecondTextsAreGivenOnce) {
     ASSERT_EQ(SetStyle(kStyleRadar), CHT_STATE_DONE);
     uint16_t second = 0;
-    HelpId(kTypeYAxis, 5, 1, &second);
+    HelpId(ChtObjYAxis, 5, 1, &second);
     EXPECT_EQ(second, 1160);
-    HelpId(kTypeYAxis, 5, 1, &second);
+    HelpId(ChtObjYAxis, 5, 1, &second);
     EXPECT_EQ(second, 0);
-    HelpId(kTypeYAxis, 3, 1, &second);
+    HelpId(ChtObjYAxis, 3, 1, &second);
     EXPECT_EQ(second, 1158);
-    HelpId(kTypeYAxis, 255, 1, &second);
+    HelpId(ChtObjYAxis, 255, 1, &second);
     EXPECT_EQ(second, 0);
-    HelpId(kTypeYAxis, 3, 1, &second);
+    HelpId(ChtObjYAxis, 3, 1, &second);
     EXPECT_EQ(second, 1158);
 
     ASSERT_EQ(SetStyle(kStyleBar), CHT_STATE_DONE);
     chart->help_mode = 0x02 | 0x04;
-    HelpId(kTypeChart, 0, 1, &second);
+    HelpId(ChtObjChart, 0, 1, &second);
     EXPECT_EQ(second, 1100);
     EXPECT_EQ(chart->help_mode, 0);
-    HelpId(kTypeChart, 0, 1, &second);
+    HelpId(ChtObjChart, 0, 1, &second);
     EXPECT_EQ(second, 0);
     chart->help_mode = 0x04;
-    HelpId(kTypeChart, 0, 0, &second);
+    HelpId(ChtObjChart, 0, 0, &second);
     EXPECT_EQ(second, 1037);
 
     chart->help_once = 1;
-    HelpId(kTypeSeries, 1, 1, &second);
+    HelpId(ChtObjSeries, 1, 1, &second);
     EXPECT_EQ(second, 1128);
-    HelpId(kTypeSeries, 1, 1, &second);
+    HelpId(ChtObjSeries, 1, 1, &second);
     EXPECT_EQ(second, 0);
 }
 

@@ -13,11 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "chart/core/object_types.h"
+#include "chart/core/property_ids.h"
 #include "chart/data/data_block.h"
-#include "chart/host/colour_use.h"
-#include "chart/host/engine.h"
-#include "chart/host/instance.h"
-#include "chart/props/chart_style_fields.h"
+#include "chart/draw/colour_use.h"
+#include "chart/core/engine.h"
+#include "chart/core/instance.h"
+#include "chart/host/upper_hooks.h"
+#include "chart/store/chart_style_fields.h"
 #include "chart/props/own_props.h"
 #include "chart/tests/host/chart_test_host.h"
 #include "chart/tests/host/host_fixture.h"
@@ -27,16 +30,6 @@
 #include "zglo11/zglo11_elements.h"
 
 namespace {
-
-constexpr uint16_t kVisible = 0x4804, kText = 0x4900, kFormatType = 0x4A00, kPrecision = 0x4A04, kX = 0x4E00,
-                   kWidth = 0x4E02, kHeight = 0x4E03, kRotation = 0xCA01, kSelect = 0xAE02, kSource = 0xB700,
-                   kVersion = 0xD302, kIsHorizontal = 0xA001, kShowValues = 0xA902, kShowPercent = 0xA903,
-                   kIs3D = 0xA003, kLinkSlotKind = 0xA506, kLinkSource = 0xA507, kLinkSlotIndex = 0xA50C,
-                   kValue = 0xB600, kStyleFiles = 0xAF05, kStyleDirectory = 0xAF06, kLinkActive = 0xA50A,
-                   kNameLinkActive = 0xA50B, kSubtitleIsManual = 0xA204, kInsidePlot = 0xA700;
-constexpr uint8_t kTypeChart = 0, kTypeTitle = 1, kTypeLegend = 2, kTypeXAxis = 3, kTypeYAxis = 4, kTypeSecondYAxis = 5,
-                  kTypeSeries = 6, kTypeLabels = 7, kTypePlot = 8, kTypeStackedTotals = 21, kTypeZAxis = 22;
-constexpr uint16_t kChanged = 65527;
 
 class OwnPropsTest : public charttest::HostChartProps {
   protected:
@@ -62,11 +55,11 @@ struct Shown {
 };
 // Title, legend, the Y axis's tick labels, the X axis's tick labels and
 // the Y axis's major gridlines.
-constexpr Shown kShownObjects[] = {{kTypeTitle, 0, "title"},
-                                   {kTypeLegend, 0, "legend"},
-                                   {kTypeYAxis, 3, "Y tick labels"},
-                                   {kTypeXAxis, 3, "X tick labels"},
-                                   {kTypeYAxis, 5, "Y major gridlines"}};
+constexpr Shown kShownObjects[] = {{ChtObjTitle, 0, "title"},
+                                   {ChtObjLegend, 0, "legend"},
+                                   {ChtObjYAxis, 3, "Y tick labels"},
+                                   {ChtObjXAxis, 3, "X tick labels"},
+                                   {ChtObjYAxis, 5, "Y major gridlines"}};
 
 // Hiding an object changes the picture and tells the host once; hiding it
 // again records nothing and sends no chart changed; the hidden state
@@ -76,22 +69,22 @@ TEST_F(OwnPropsTest, VisibleHidesAndShowsTitleLegendAndAxes) {
         SCOPED_TRACE(o.what);
         const std::string shown = Paint();
         Select(o.type, o.index);
-        ASSERT_EQ(Get(kVisible), 1);
-        const int changed = host.count(kChanged);
-        EXPECT_EQ(Set(kVisible, 0), CHT_STATE_DONE);
-        EXPECT_EQ(host.count(kChanged), changed + 1);
-        EXPECT_EQ(Get(kVisible), 0);
+        ASSERT_EQ(Get(CHT_PROP_VISIBLE), 1);
+        const int changed = host.count(CHT_HOST_CHANGED);
+        EXPECT_EQ(Set(CHT_PROP_VISIBLE, 0), CHT_STATE_DONE);
+        EXPECT_EQ(host.count(CHT_HOST_CHANGED), changed + 1);
+        EXPECT_EQ(Get(CHT_PROP_VISIBLE), 0);
         EXPECT_NE(Paint(), shown);
-        EXPECT_EQ(Set(kVisible, 0), CHT_STATE_DONE);
-        EXPECT_EQ(host.count(kChanged), changed + 1);
-        EXPECT_EQ(Set(kVisible, reinterpret_cast<intptr_t>(&changed)), 5); // a pointer is no value
+        EXPECT_EQ(Set(CHT_PROP_VISIBLE, 0), CHT_STATE_DONE);
+        EXPECT_EQ(host.count(CHT_HOST_CHANGED), changed + 1);
+        EXPECT_EQ(Set(CHT_PROP_VISIBLE, reinterpret_cast<intptr_t>(&changed)), 5); // a pointer is no value
 
         Reload();
         Select(o.type, o.index);
-        EXPECT_EQ(Get(kVisible), 0);
+        EXPECT_EQ(Get(CHT_PROP_VISIBLE), 0);
         EXPECT_NE(Paint(), shown);
-        EXPECT_EQ(Set(kVisible, 1), CHT_STATE_DONE);
-        EXPECT_EQ(Get(kVisible), 1);
+        EXPECT_EQ(Set(CHT_PROP_VISIBLE, 1), CHT_STATE_DONE);
+        EXPECT_EQ(Get(CHT_PROP_VISIBLE), 1);
         EXPECT_EQ(Paint(), shown);
     }
 }
@@ -99,67 +92,67 @@ TEST_F(OwnPropsTest, VisibleHidesAndShowsTitleLegendAndAxes) {
 // The legend's entries-hidden bit is its InsidePlot switch: the stream
 // carries it, and Visible clears it, shown or not.
 TEST_F(OwnPropsTest, VisibleOfTheLegendClearsInsidePlot) {
-    Select(kTypeLegend);
-    ASSERT_EQ(Set(kInsidePlot, 1), CHT_STATE_DONE);
+    Select(ChtObjLegend);
+    ASSERT_EQ(Set(CHT_PROP_INSIDE_PLOT, 1), CHT_STATE_DONE);
     Reload();
-    Select(kTypeLegend);
-    ASSERT_EQ(Get(kInsidePlot), 1);
-    const int changed = host.count(kChanged);
-    EXPECT_EQ(Set(kVisible, 1), CHT_STATE_DONE); // shown already
-    EXPECT_EQ(Get(kInsidePlot), 0);
-    EXPECT_EQ(Get(kVisible), 1);
-    EXPECT_EQ(host.count(kChanged), changed + 1);
-    ASSERT_EQ(Set(kInsidePlot, 1), CHT_STATE_DONE);
-    EXPECT_EQ(Set(kVisible, 0), CHT_STATE_DONE);
-    EXPECT_EQ(Get(kInsidePlot), 0);
+    Select(ChtObjLegend);
+    ASSERT_EQ(Get(CHT_PROP_INSIDE_PLOT), 1);
+    const int changed = host.count(CHT_HOST_CHANGED);
+    EXPECT_EQ(Set(CHT_PROP_VISIBLE, 1), CHT_STATE_DONE); // shown already
+    EXPECT_EQ(Get(CHT_PROP_INSIDE_PLOT), 0);
+    EXPECT_EQ(Get(CHT_PROP_VISIBLE), 1);
+    EXPECT_EQ(host.count(CHT_HOST_CHANGED), changed + 1);
+    ASSERT_EQ(Set(CHT_PROP_INSIDE_PLOT, 1), CHT_STATE_DONE);
+    EXPECT_EQ(Set(CHT_PROP_VISIBLE, 0), CHT_STATE_DONE);
+    EXPECT_EQ(Get(CHT_PROP_INSIDE_PLOT), 0);
     Reload();
-    Select(kTypeLegend);
-    EXPECT_EQ(Get(kInsidePlot), 0);
-    EXPECT_EQ(Get(kVisible), 0);
+    Select(ChtObjLegend);
+    EXPECT_EQ(Get(CHT_PROP_INSIDE_PLOT), 0);
+    EXPECT_EQ(Get(CHT_PROP_VISIBLE), 0);
 }
 
 TEST_F(OwnPropsTest, VisibleOfSeriesLabelsPlotTotalsAndZAxis) {
     // Series labels: setting clears the value and percent labels whatever
     // the value; reading is not for labels.
-    Select(kTypeLabels, 0);
-    ASSERT_EQ(Set(kShowValues, 1), CHT_STATE_DONE);
-    ASSERT_EQ(Set(kShowPercent, 1), CHT_STATE_DONE);
-    EXPECT_EQ(Set(kVisible, 1), CHT_STATE_DONE);
-    EXPECT_EQ(Get(kShowValues), 0);
-    EXPECT_EQ(Get(kShowPercent), 0);
+    Select(ChtObjSeriesLabels, 0);
+    ASSERT_EQ(Set(CHT_PROP_SHOW_VALUE_LABELS, 1), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_SHOW_PERCENT_LABELS, 1), CHT_STATE_DONE);
+    EXPECT_EQ(Set(CHT_PROP_VISIBLE, 1), CHT_STATE_DONE);
+    EXPECT_EQ(Get(CHT_PROP_SHOW_VALUE_LABELS), 0);
+    EXPECT_EQ(Get(CHT_PROP_SHOW_PERCENT_LABELS), 0);
     uint16_t state = 0;
-    Get(kVisible, &state);
+    Get(CHT_PROP_VISIBLE, &state);
     EXPECT_EQ(state, CHT_STATE_UNKNOWN);
 
     // A shown series shown again: nothing recorded, no chart changed.
-    Select(kTypeSeries, 1);
-    const int changed = host.count(kChanged);
-    EXPECT_EQ(Set(kVisible, 1), CHT_STATE_DONE);
-    EXPECT_EQ(host.count(kChanged), changed);
-    EXPECT_EQ(Set(kVisible, 0), CHT_STATE_DONE);
-    EXPECT_EQ(Get(kVisible), 0);
-    EXPECT_EQ(host.count(kChanged), changed + 1);
+    Select(ChtObjSeries, 1);
+    const int changed = host.count(CHT_HOST_CHANGED);
+    EXPECT_EQ(Set(CHT_PROP_VISIBLE, 1), CHT_STATE_DONE);
+    EXPECT_EQ(host.count(CHT_HOST_CHANGED), changed);
+    EXPECT_EQ(Set(CHT_PROP_VISIBLE, 0), CHT_STATE_DONE);
+    EXPECT_EQ(Get(CHT_PROP_VISIBLE), 0);
+    EXPECT_EQ(host.count(CHT_HOST_CHANGED), changed + 1);
 
     // The plot always reads shown; stacked totals and the Z axis are not for
     // a 2D clustered chart.
-    Select(kTypePlot);
-    EXPECT_EQ(Get(kVisible), 1);
-    Select(kTypeStackedTotals);
-    EXPECT_EQ(Set(kVisible, 1), CHT_STATE_UNKNOWN);
-    Select(kTypeZAxis);
-    EXPECT_EQ(Set(kVisible, 1), CHT_STATE_UNKNOWN);
-    Select(kTypeChart);
-    ASSERT_EQ(Set(kIs3D, 1), CHT_STATE_DONE);
+    Select(ChtObjPlot);
+    EXPECT_EQ(Get(CHT_PROP_VISIBLE), 1);
+    Select(ChtObjStackedTotals);
+    EXPECT_EQ(Set(CHT_PROP_VISIBLE, 1), CHT_STATE_UNKNOWN);
+    Select(ChtObjZAxis);
+    EXPECT_EQ(Set(CHT_PROP_VISIBLE, 1), CHT_STATE_UNKNOWN);
+    Select(ChtObjChart);
+    ASSERT_EQ(Set(CHT_PROP_IS_3D, 1), CHT_STATE_DONE);
     ASSERT_NE(ch3DFlags(chart) & CHT_3D_MODE, 0);
-    Select(kTypeZAxis);
-    EXPECT_EQ(Set(kVisible, 1), CHT_STATE_DONE);
-    EXPECT_EQ(Get(kVisible), 1);
+    Select(ChtObjZAxis);
+    EXPECT_EQ(Set(CHT_PROP_VISIBLE, 1), CHT_STATE_DONE);
+    EXPECT_EQ(Get(CHT_PROP_VISIBLE), 1);
 
     Reload();
-    Select(kTypeSeries, 1);
-    EXPECT_EQ(Get(kVisible), 0);
-    Select(kTypeLabels, 0);
-    EXPECT_EQ(Get(kShowValues), 0);
+    Select(ChtObjSeries, 1);
+    EXPECT_EQ(Get(CHT_PROP_VISIBLE), 0);
+    Select(ChtObjSeriesLabels, 0);
+    EXPECT_EQ(Get(CHT_PROP_SHOW_VALUE_LABELS), 0);
 }
 
 // The shown-state capture and apply of the data coupling, the exported
@@ -167,6 +160,9 @@ TEST_F(OwnPropsTest, VisibleOfSeriesLabelsPlotTotalsAndZAxis) {
 // as the data sheet finds it.
 TEST_F(OwnPropsTest, ShownStatesThroughTheCoupling) {
     Save(); // the kept record bodies made by the engine itself
+    // The coupling compiled into the test reaches the dispatchers through
+    // the test program's own hooks.
+    chInstallUpperHooks();
     {
         ChtChartScope scope(chart);
         ASSERT_TRUE(scope.pushed());
@@ -194,7 +190,7 @@ TEST_F(OwnPropsTest, ShownStatesThroughTheCoupling) {
         EXPECT_NE(chart->frame_flags & 0x08, 0);
 
         // fv_visible hides the title box.
-        fv_visible(0, 0, kTypeTitle, 0, 8191);
+        fv_visible(0, 0, ChtObjTitle, 0, 8191);
         EXPECT_EQ(chart->frame_flags & 0x02, 0);
 
         int32_t separate = -1;
@@ -209,28 +205,28 @@ TEST_F(OwnPropsTest, ShownStatesThroughTheCoupling) {
     Reload();
     EXPECT_EQ(chart->frame_flags & 0x02, 0);
     EXPECT_NE(chart->frame_flags & 0x08, 0);
-    Select(kTypeTitle);
-    EXPECT_EQ(Get(kVisible), 0);
-    Select(kTypeLegend);
-    EXPECT_EQ(Get(kVisible), 1);
+    Select(ChtObjTitle);
+    EXPECT_EQ(Get(CHT_PROP_VISIBLE), 0);
+    Select(ChtObjLegend);
+    EXPECT_EQ(Get(CHT_PROP_VISIBLE), 1);
 }
 
 TEST_F(OwnPropsTest, PositionAndSize) {
-    Select(kTypePlot);
-    EXPECT_EQ(Set(kWidth, 500), CHT_STATE_DONE);
+    Select(ChtObjPlot);
+    EXPECT_EQ(Set(CHT_PROP_WIDTH, 500), CHT_STATE_DONE);
     EXPECT_EQ(chart->plot_rect.w, 6553);
-    EXPECT_EQ(Get(kWidth), 2000);
-    Select(kTypeTitle);
-    EXPECT_EQ(Set(kX, 5000), CHT_STATE_DONE);
+    EXPECT_EQ(Get(CHT_PROP_WIDTH), 2000);
+    Select(ChtObjTitle);
+    EXPECT_EQ(Set(CHT_PROP_X, 5000), CHT_STATE_DONE);
     EXPECT_EQ(chart->title_rect.x, 16384);
-    EXPECT_EQ(Get(kX), 5000);
-    Select(kTypeSeries, 0);
-    EXPECT_EQ(Set(kX, 100), CHT_STATE_UNKNOWN);
+    EXPECT_EQ(Get(CHT_PROP_X), 5000);
+    Select(ChtObjSeries, 0);
+    EXPECT_EQ(Set(CHT_PROP_X, 100), CHT_STATE_UNKNOWN);
     Reload();
-    Select(kTypePlot);
-    EXPECT_EQ(Get(kWidth), 2000);
-    Select(kTypeTitle);
-    EXPECT_EQ(Get(kX), 5000);
+    Select(ChtObjPlot);
+    EXPECT_EQ(Get(CHT_PROP_WIDTH), 2000);
+    Select(ChtObjTitle);
+    EXPECT_EQ(Get(CHT_PROP_X), 5000);
 }
 
 // A boxed title's width and height go through its frame's matte: the box
@@ -252,23 +248,23 @@ TEST_F(OwnPropsTest, TitleSizeThroughItsFrameStyle) {
     const int32_t matte_y = matte(kMatteY);
     const auto hundredths = [](int32_t units) { return units * 10000 / 32767; };
 
-    Select(kTypeTitle);
+    Select(ChtObjTitle);
     const int32_t wide = before.w + 3000;
-    EXPECT_EQ(Set(kWidth, hundredths(wide)), CHT_STATE_DONE);
+    EXPECT_EQ(Set(CHT_PROP_WIDTH, hundredths(wide)), CHT_STATE_DONE);
     EXPECT_GT(matte(kMatteX), 7);
     EXPECT_EQ(matte(kMatteY), matte_y) << "the height did not change";
     Paint();
     EXPECT_NEAR(chart->title_rect.w, wide, kRounding);
     EXPECT_NEAR(chart->title_rect.h, before.h, 2);
     const int32_t tall = chart->title_rect.h + 1500;
-    EXPECT_EQ(Set(kHeight, hundredths(tall)), CHT_STATE_DONE);
+    EXPECT_EQ(Set(CHT_PROP_HEIGHT, hundredths(tall)), CHT_STATE_DONE);
     Paint();
     EXPECT_NEAR(chart->title_rect.h, tall, kRounding);
     EXPECT_NEAR(chart->title_rect.w, wide, kRounding);
     // Narrower than the text and the least matte: as narrow as it gets.
-    EXPECT_EQ(Set(kWidth, 1), CHT_STATE_DONE);
+    EXPECT_EQ(Set(CHT_PROP_WIDTH, 1), CHT_STATE_DONE);
     EXPECT_EQ(matte(kMatteX), 7);
-    EXPECT_EQ(Set(kWidth, hundredths(wide)), CHT_STATE_DONE);
+    EXPECT_EQ(Set(CHT_PROP_WIDTH, hundredths(wide)), CHT_STATE_DONE);
     Paint();
 
     Reload();
@@ -279,62 +275,62 @@ TEST_F(OwnPropsTest, TitleSizeThroughItsFrameStyle) {
 
 // Number formats of the Y axis's tick labels.
 TEST_F(OwnPropsTest, NumberFormatTypesAndPrecision) {
-    Select(kTypeYAxis, 3);
-    EXPECT_EQ(Set(kFormatType, 2), CHT_STATE_DONE); // Custom: the reset Fixed format stays
-    EXPECT_EQ(Get(kFormatType), 7);
-    EXPECT_EQ(Set(kFormatType, 8), CHT_STATE_DONE); // Fixed with thousands: Comma
-    EXPECT_EQ(Get(kFormatType), 8);
-    EXPECT_EQ(Set(kPrecision, 16), 5);
-    EXPECT_NE(Get(kPrecision), 16);
-    EXPECT_EQ(Set(kPrecision, 15), CHT_STATE_DONE);
-    EXPECT_EQ(Get(kPrecision), 15);
+    Select(ChtObjYAxis, 3);
+    EXPECT_EQ(Set(CHT_PROP_NUMBER_FORMAT_TYPE, 2), CHT_STATE_DONE); // Custom: the reset Fixed format stays
+    EXPECT_EQ(Get(CHT_PROP_NUMBER_FORMAT_TYPE), 7);
+    EXPECT_EQ(Set(CHT_PROP_NUMBER_FORMAT_TYPE, 8), CHT_STATE_DONE); // Fixed with thousands: Comma
+    EXPECT_EQ(Get(CHT_PROP_NUMBER_FORMAT_TYPE), 8);
+    EXPECT_EQ(Set(CHT_PROP_NUMBER_FORMAT_PRECISION, 16), 5);
+    EXPECT_NE(Get(CHT_PROP_NUMBER_FORMAT_PRECISION), 16);
+    EXPECT_EQ(Set(CHT_PROP_NUMBER_FORMAT_PRECISION, 15), CHT_STATE_DONE);
+    EXPECT_EQ(Get(CHT_PROP_NUMBER_FORMAT_PRECISION), 15);
     // The title has no number format; the X axis only on a scatter chart.
-    Select(kTypeTitle);
-    EXPECT_EQ(Set(kFormatType, 8), CHT_STATE_UNKNOWN);
-    Select(kTypeXAxis, 3);
-    EXPECT_EQ(Set(kFormatType, 8), CHT_STATE_UNKNOWN);
+    Select(ChtObjTitle);
+    EXPECT_EQ(Set(CHT_PROP_NUMBER_FORMAT_TYPE, 8), CHT_STATE_UNKNOWN);
+    Select(ChtObjXAxis, 3);
+    EXPECT_EQ(Set(CHT_PROP_NUMBER_FORMAT_TYPE, 8), CHT_STATE_UNKNOWN);
     Reload();
-    Select(kTypeYAxis, 3);
-    EXPECT_EQ(Get(kFormatType), 8);
-    EXPECT_EQ(Get(kPrecision), 15);
+    Select(ChtObjYAxis, 3);
+    EXPECT_EQ(Get(CHT_PROP_NUMBER_FORMAT_TYPE), 8);
+    EXPECT_EQ(Get(CHT_PROP_NUMBER_FORMAT_PRECISION), 15);
 }
 
 TEST_F(OwnPropsTest, RotationOfAxisLabels) {
     uint16_t state = 0;
     // Horizontal bars: the X axis stands upright and takes a rotation, the
     // Y axis lies flat and does not.
-    Select(kTypeChart);
-    ASSERT_EQ(Set(kIsHorizontal, 1), CHT_STATE_DONE);
-    Select(kTypeXAxis, 3);
-    EXPECT_EQ(Set(kRotation, 90), CHT_STATE_DONE);
-    EXPECT_EQ(Get(kRotation), 90);
-    EXPECT_EQ(Set(kRotation, 45), CHT_STATE_DONE); // anything else removes it
-    EXPECT_EQ(Get(kRotation), 0);
-    Select(kTypeYAxis, 3);
-    EXPECT_EQ(Set(kRotation, 270), CHT_STATE_UNKNOWN);
+    Select(ChtObjChart);
+    ASSERT_EQ(Set(CHT_PROP_IS_HORIZONTAL, 1), CHT_STATE_DONE);
+    Select(ChtObjXAxis, 3);
+    EXPECT_EQ(Set(CHT_PROP_ROTATION, 90), CHT_STATE_DONE);
+    EXPECT_EQ(Get(CHT_PROP_ROTATION), 90);
+    EXPECT_EQ(Set(CHT_PROP_ROTATION, 45), CHT_STATE_DONE); // anything else removes it
+    EXPECT_EQ(Get(CHT_PROP_ROTATION), 0);
+    Select(ChtObjYAxis, 3);
+    EXPECT_EQ(Set(CHT_PROP_ROTATION, 270), CHT_STATE_UNKNOWN);
     // Columns: the X axis lies flat and reads 90 with state 1; the Y axes
     // take a rotation together.
-    Select(kTypeChart);
-    ASSERT_EQ(Set(kIsHorizontal, 0), CHT_STATE_DONE);
-    Select(kTypeXAxis, 3);
-    EXPECT_EQ(Set(kRotation, 270), CHT_STATE_UNKNOWN);
-    EXPECT_EQ(Get(kRotation, &state), 90);
+    Select(ChtObjChart);
+    ASSERT_EQ(Set(CHT_PROP_IS_HORIZONTAL, 0), CHT_STATE_DONE);
+    Select(ChtObjXAxis, 3);
+    EXPECT_EQ(Set(CHT_PROP_ROTATION, 270), CHT_STATE_UNKNOWN);
+    EXPECT_EQ(Get(CHT_PROP_ROTATION, &state), 90);
     EXPECT_EQ(state, CHT_STATE_UNKNOWN);
-    Select(kTypeYAxis, 3);
-    EXPECT_EQ(Set(kRotation, 270), CHT_STATE_DONE);
-    EXPECT_EQ(Get(kRotation), 270);
-    Select(kTypeSecondYAxis, 3);
-    EXPECT_EQ(Get(kRotation), 270);
+    Select(ChtObjYAxis, 3);
+    EXPECT_EQ(Set(CHT_PROP_ROTATION, 270), CHT_STATE_DONE);
+    EXPECT_EQ(Get(CHT_PROP_ROTATION), 270);
+    Select(ChtObjSecondYAxis, 3);
+    EXPECT_EQ(Get(CHT_PROP_ROTATION), 270);
     // Not an axis: done, with 0.
-    Select(kTypeTitle);
-    EXPECT_EQ(Set(kRotation, 90), CHT_STATE_DONE);
-    EXPECT_EQ(Get(kRotation, &state), 0);
+    Select(ChtObjTitle);
+    EXPECT_EQ(Set(CHT_PROP_ROTATION, 90), CHT_STATE_DONE);
+    EXPECT_EQ(Get(CHT_PROP_ROTATION, &state), 0);
     EXPECT_EQ(state, CHT_STATE_DONE);
     Reload();
-    Select(kTypeYAxis, 3);
-    EXPECT_EQ(Get(kRotation), 270);
-    Select(kTypeSecondYAxis, 3);
-    EXPECT_EQ(Get(kRotation), 270);
+    Select(ChtObjYAxis, 3);
+    EXPECT_EQ(Get(CHT_PROP_ROTATION), 270);
+    Select(ChtObjSecondYAxis, 3);
+    EXPECT_EQ(Get(CHT_PROP_ROTATION), 270);
 }
 
 // 0xAE02 selects by designator and answers 0; reading it gives the whole
@@ -348,110 +344,110 @@ TEST_F(OwnPropsTest, SelectingByDesignator) {
     chart = charttest::CreateDataChart(host, &handle, 4, 8, names, values);
     ASSERT_NE(chart, nullptr);
     Paint();
-    EXPECT_EQ(Set(kSelect, 0x00070306), 0);
-    EXPECT_EQ(Get(kSelect), 0x00070306);
-    EXPECT_EQ(chart->selected_kind, kTypeSeries);
+    EXPECT_EQ(Set(CHT_PROP_SELECTION, 0x00070306), 0);
+    EXPECT_EQ(Get(CHT_PROP_SELECTION), 0x00070306);
+    EXPECT_EQ(chart->selected_kind, ChtObjSeries);
     Reload();
 }
 
 TEST_F(OwnPropsTest, TextsAndTheVersion) {
     // A title line's text: a buffer as long as the text is short.
-    Select(kTypeTitle, 1);
+    Select(ChtObjTitle, 1);
     char sales[] = "Sales";
-    ASSERT_EQ(Set(kText, reinterpret_cast<intptr_t>(sales)), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_TEXT, reinterpret_cast<intptr_t>(sales)), CHT_STATE_DONE);
     std::string text;
     uint16_t size = 0;
-    EXPECT_EQ(GetText(kText, 5, &text, &size), CHT_STATE_TOO_SMALL);
+    EXPECT_EQ(GetText(CHT_PROP_TEXT, 5, &text, &size), CHT_STATE_TOO_SMALL);
     EXPECT_EQ(size, 7);
-    EXPECT_EQ(GetText(kText, 6, &text), CHT_STATE_DONE);
+    EXPECT_EQ(GetText(CHT_PROP_TEXT, 6, &text), CHT_STATE_DONE);
     EXPECT_EQ(text, "Sales");
-    ChtPropertyRecord missing[2] = {{kText, 6, 0, 0, 0}, {}};
+    ChtPropertyRecord missing[2] = {{CHT_PROP_TEXT, 6, 0, 0, 0}, {}};
     EXPECT_EQ(host.lib().LibProperty(chart, missing), CHT_LIB_OK);
     EXPECT_EQ(missing[0].state, CHT_STATE_NO_BUFFER);
 
     // The version needs 14 bytes.
-    EXPECT_EQ(GetText(kVersion, 13, &text, &size), CHT_STATE_TOO_SMALL);
+    EXPECT_EQ(GetText(CHT_PROP_VERSION, 13, &text, &size), CHT_STATE_TOO_SMALL);
     EXPECT_EQ(size, 14);
-    ChtPropertyRecord none[2] = {{kVersion, 14, 0, 0, 0}, {}};
+    ChtPropertyRecord none[2] = {{CHT_PROP_VERSION, 14, 0, 0, 0}, {}};
     EXPECT_EQ(host.lib().LibProperty(chart, none), CHT_LIB_OK);
     EXPECT_EQ(none[0].state, CHT_STATE_NO_BUFFER);
-    EXPECT_EQ(GetText(kVersion, 14, &text), CHT_STATE_DONE);
+    EXPECT_EQ(GetText(CHT_PROP_VERSION, 14, &text), CHT_STATE_DONE);
     EXPECT_EQ(text, "2.2.9810.1400");
 
     // An axis subtitle given a text becomes manual.
-    Select(kTypeYAxis, 1);
+    Select(ChtObjYAxis, 1);
     char units[] = "Units";
-    ASSERT_EQ(Set(kText, reinterpret_cast<intptr_t>(units)), CHT_STATE_DONE);
-    EXPECT_EQ(Get(kSubtitleIsManual), 1);
+    ASSERT_EQ(Set(CHT_PROP_TEXT, reinterpret_cast<intptr_t>(units)), CHT_STATE_DONE);
+    EXPECT_EQ(Get(CHT_PROP_SUBTITLE_IS_MANUAL), 1);
 
     Reload();
-    Select(kTypeTitle, 1);
-    EXPECT_EQ(GetText(kText, 64, &text), CHT_STATE_DONE);
+    Select(ChtObjTitle, 1);
+    EXPECT_EQ(GetText(CHT_PROP_TEXT, 64, &text), CHT_STATE_DONE);
     EXPECT_EQ(text, "Sales");
-    Select(kTypeYAxis, 1);
-    EXPECT_EQ(GetText(kText, 64, &text), CHT_STATE_DONE);
+    Select(ChtObjYAxis, 1);
+    EXPECT_EQ(GetText(CHT_PROP_TEXT, 64, &text), CHT_STATE_DONE);
     EXPECT_EQ(text, "Units");
 }
 
 // A source range the host does not know is refused and the old one kept.
 TEST_F(OwnPropsTest, SourceRefusedByTheHostKeepsTheOldOne) {
     host.ranges.texts["A1:B3"] = charttest::MakeGrid({{"", "Sales"}, {"Jan", "5"}, {"Feb", "6"}});
-    Select(kTypeSeries, 0);
+    Select(ChtObjSeries, 0);
     char range[] = "A1:B3", nonsense[] = "nonsense";
-    ASSERT_EQ(Set(kSource, reinterpret_cast<intptr_t>(range)), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_SOURCE, reinterpret_cast<intptr_t>(range)), CHT_STATE_DONE);
     std::string text;
-    EXPECT_EQ(GetText(kSource, 32, &text), CHT_STATE_DONE);
+    EXPECT_EQ(GetText(CHT_PROP_SOURCE, 32, &text), CHT_STATE_DONE);
     EXPECT_EQ(text, "A1:B3");
-    const int changed = host.count(kChanged);
-    EXPECT_EQ(Set(kSource, reinterpret_cast<intptr_t>(nonsense)), 5);
-    EXPECT_EQ(host.count(kChanged), changed);
-    EXPECT_EQ(GetText(kSource, 32, &text), CHT_STATE_DONE);
+    const int changed = host.count(CHT_HOST_CHANGED);
+    EXPECT_EQ(Set(CHT_PROP_SOURCE, reinterpret_cast<intptr_t>(nonsense)), 5);
+    EXPECT_EQ(host.count(CHT_HOST_CHANGED), changed);
+    EXPECT_EQ(GetText(CHT_PROP_SOURCE, 32, &text), CHT_STATE_DONE);
     EXPECT_EQ(text, "A1:B3");
     // Through the link slot of the first series (kind 1, index 1).
-    EXPECT_EQ(Set(kLinkSlotKind, 1), CHT_STATE_DONE);
-    EXPECT_EQ(Set(kLinkSlotIndex, 1), CHT_STATE_DONE);
-    EXPECT_EQ(Get(kLinkSlotKind), 1);
-    EXPECT_EQ(Get(kLinkSlotIndex), 1);
-    EXPECT_EQ(GetText(kLinkSource, 32, &text), CHT_STATE_DONE);
+    EXPECT_EQ(Set(CHT_PROP_LINK_SLOT_KIND, 1), CHT_STATE_DONE);
+    EXPECT_EQ(Set(CHT_PROP_LINK_SLOT_INDEX, 1), CHT_STATE_DONE);
+    EXPECT_EQ(Get(CHT_PROP_LINK_SLOT_KIND), 1);
+    EXPECT_EQ(Get(CHT_PROP_LINK_SLOT_INDEX), 1);
+    EXPECT_EQ(GetText(CHT_PROP_LINK_SLOT_SOURCE, 32, &text), CHT_STATE_DONE);
     EXPECT_EQ(text, "A1:B3");
-    EXPECT_EQ(Set(kLinkSource, reinterpret_cast<intptr_t>(nonsense)), 5);
-    EXPECT_EQ(Set(kLinkSlotIndex, 31), CHT_STATE_DONE); // names no series
-    EXPECT_EQ(Set(kLinkSource, reinterpret_cast<intptr_t>(range)), CHT_STATE_UNKNOWN);
+    EXPECT_EQ(Set(CHT_PROP_LINK_SLOT_SOURCE, reinterpret_cast<intptr_t>(nonsense)), 5);
+    EXPECT_EQ(Set(CHT_PROP_LINK_SLOT_INDEX, 31), CHT_STATE_DONE); // names no series
+    EXPECT_EQ(Set(CHT_PROP_LINK_SLOT_SOURCE, reinterpret_cast<intptr_t>(range)), CHT_STATE_UNKNOWN);
     // The link list is empty: no link is active, none can be switched on.
-    Select(kTypeSeries, 0);
-    for (uint16_t id : {kLinkActive, kNameLinkActive}) {
+    Select(ChtObjSeries, 0);
+    for (uint16_t id : {CHT_PROP_LINK_ACTIVE, CHT_PROP_NAME_LINK_ACTIVE}) {
         EXPECT_EQ(Get(id), 0);
         EXPECT_EQ(Set(id, 0), CHT_STATE_DONE);
         EXPECT_EQ(Set(id, 1), 5);
     }
     // Not for the tick labels of a value axis.
-    Select(kTypeYAxis, 3);
-    EXPECT_EQ(Set(kSource, reinterpret_cast<intptr_t>(range)), CHT_STATE_UNKNOWN);
-    EXPECT_EQ(Set(kLinkActive, 0), CHT_STATE_UNKNOWN);
+    Select(ChtObjYAxis, 3);
+    EXPECT_EQ(Set(CHT_PROP_SOURCE, reinterpret_cast<intptr_t>(range)), CHT_STATE_UNKNOWN);
+    EXPECT_EQ(Set(CHT_PROP_LINK_ACTIVE, 0), CHT_STATE_UNKNOWN);
     uint16_t state = 0;
-    Get(kLinkActive, &state);
+    Get(CHT_PROP_LINK_ACTIVE, &state);
     EXPECT_EQ(state, CHT_STATE_UNKNOWN);
     Reload();
-    Select(kTypeSeries, 0);
-    EXPECT_EQ(GetText(kSource, 32, &text), CHT_STATE_DONE);
+    Select(ChtObjSeries, 0);
+    EXPECT_EQ(GetText(CHT_PROP_SOURCE, 32, &text), CHT_STATE_DONE);
     EXPECT_EQ(text, "A1:B3");
 }
 
 // A data point's value and X value go to the data sheet as request 51.
 TEST_F(OwnPropsTest, DataPointValues) {
-    Select(kTypeSeries, 1, 2);
+    Select(ChtObjSeries, 1, 2);
     double value = 42.5;
-    EXPECT_EQ(Set(kValue, reinterpret_cast<intptr_t>(&value)), CHT_STATE_DONE);
+    EXPECT_EQ(Set(CHT_PROP_DATA_POINT_VALUE, reinterpret_cast<intptr_t>(&value)), CHT_STATE_DONE);
     double read = 0;
-    ChtPropertyRecord list[2] = {{kValue, sizeof read, 0, 0, reinterpret_cast<intptr_t>(&read)}, {}};
+    ChtPropertyRecord list[2] = {{CHT_PROP_DATA_POINT_VALUE, sizeof read, 0, 0, reinterpret_cast<intptr_t>(&read)}, {}};
     EXPECT_EQ(host.lib().LibProperty(chart, list), CHT_LIB_OK);
     EXPECT_EQ(list[0].state, CHT_STATE_DONE);
     EXPECT_EQ(read, 42.5);
-    EXPECT_EQ(Set(kValue, 7), CHT_STATE_NO_BUFFER); // a double needs a pointer
+    EXPECT_EQ(Set(CHT_PROP_DATA_POINT_VALUE, 7), CHT_STATE_NO_BUFFER); // a double needs a pointer
     Reload();
-    Select(kTypeSeries, 1, 2);
+    Select(ChtObjSeries, 1, 2);
     read = 0;
-    list[0] = {kValue, sizeof read, 0, 0, reinterpret_cast<intptr_t>(&read)};
+    list[0] = {CHT_PROP_DATA_POINT_VALUE, sizeof read, 0, 0, reinterpret_cast<intptr_t>(&read)};
     EXPECT_EQ(host.lib().LibProperty(chart, list), CHT_LIB_OK);
     EXPECT_EQ(read, 42.5);
 }
@@ -464,22 +460,22 @@ TEST_F(OwnPropsTest, StyleFilesOfTheStyleDirectory) {
     for (const char *name : {"alpha.kcs", "beta.kcs", "notes.txt"})
         std::ofstream(dir + "/" + name) << "x";
     std::snprintf(chart->style_settings.file_path, sizeof chart->style_settings.file_path, "%s/beta.kcs", dir.c_str());
-    const intptr_t beta = Get(kStyleFiles);
+    const intptr_t beta = Get(CHT_PROP_STYLE_FILES);
     EXPECT_TRUE(beta == 1 || beta == 2) << beta;
-    EXPECT_EQ(Set(kStyleFiles, 2 - beta), CHT_STATE_DONE); // the other one
-    EXPECT_EQ(Get(kStyleFiles), 3 - beta);
+    EXPECT_EQ(Set(CHT_PROP_STYLE_FILES, 2 - beta), CHT_STATE_DONE); // the other one
+    EXPECT_EQ(Get(CHT_PROP_STYLE_FILES), 3 - beta);
     EXPECT_STREQ(chart->style_settings.file_path + dir.size() + 1, "alpha.kcs");
-    EXPECT_EQ(Set(kStyleFiles, 2), CHT_STATE_DONE); // no third style file: nothing changes
+    EXPECT_EQ(Set(CHT_PROP_STYLE_FILES, 2), CHT_STATE_DONE); // no third style file: nothing changes
     EXPECT_STREQ(chart->style_settings.file_path + dir.size() + 1, "alpha.kcs");
     std::string text;
-    EXPECT_EQ(GetText(kStyleDirectory, 512, &text), CHT_STATE_DONE);
+    EXPECT_EQ(GetText(CHT_PROP_STYLE_DIRECTORY, 512, &text), CHT_STATE_DONE);
     EXPECT_EQ(text.back(), '/');
     uint16_t size = 0;
-    EXPECT_EQ(GetText(kStyleDirectory, uint16_t(text.size()), &text, &size), CHT_STATE_TOO_SMALL);
+    EXPECT_EQ(GetText(CHT_PROP_STYLE_DIRECTORY, uint16_t(text.size()), &text, &size), CHT_STATE_TOO_SMALL);
     // A name that is not among them reads 0 and becomes the first file.
     std::snprintf(chart->style_settings.file_path, sizeof chart->style_settings.file_path, "%s/gone.kcs", dir.c_str());
-    EXPECT_EQ(Get(kStyleFiles), 0);
-    EXPECT_EQ(Get(kStyleFiles), 1);
+    EXPECT_EQ(Get(CHT_PROP_STYLE_FILES), 0);
+    EXPECT_EQ(Get(CHT_PROP_STYLE_FILES), 1);
     Reload();
 }
 
@@ -502,14 +498,14 @@ TEST_F(OwnPropsTest, TheColourTableOfProperty49ReachesTheHostSlots) {
 }
 
 TEST_F(OwnPropsTest, ComponentLevelProperties) {
-    const int changed = host.count(kChanged);
+    const int changed = host.count(CHT_HOST_CHANGED);
     const intptr_t undo = Get(14), notify = Get(11);
     const std::vector<uint8_t> saved = Save();
     EXPECT_EQ(Set(14, 1), CHT_STATE_DONE);
     EXPECT_EQ(Get(14), 1);
     EXPECT_EQ(Set(11, 0), CHT_STATE_DONE);
     EXPECT_EQ(Get(11), 0);
-    EXPECT_EQ(host.count(kChanged), changed); // quiet
+    EXPECT_EQ(host.count(CHT_HOST_CHANGED), changed); // quiet
     EXPECT_EQ(Get(2), 1);
     EXPECT_EQ(Get(3), 0);
     uint16_t state = 0;
@@ -518,7 +514,7 @@ TEST_F(OwnPropsTest, ComponentLevelProperties) {
     EXPECT_EQ(Set(12, 1), CHT_STATE_UNKNOWN);
     EXPECT_EQ(Get(23), chart->change_counter);
     // The data editor is not there yet (the dialogs are: dialogs_test.cpp).
-    EXPECT_EQ(Set(0xD300, 0), CHT_STATE_UNKNOWN);
+    EXPECT_EQ(Set(CHT_PROP_DATA_EDITOR, 0), CHT_STATE_UNKNOWN);
     // The undo and notification settings belong to the instance: the chart
     // saves as before, and a loaded one starts from the defaults.
     charttest::ExpectSameStream(Save(), saved);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/core/property_ids.h"
 #include "chart/model/designator.h"
 #include "chart/tests/host/host_fixture.h"
 #include "platform/testkit/user_kit.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr uint16_t kBarOverlap = 0xA00A;
 constexpr uint16_t kShowPalette = 10016;
 
 class PaletteLink : public charttest::HostChartProps {
@@ -85,33 +85,33 @@ TEST_F(PaletteLink, ShowRegistersOnceThenShows) {
 TEST_F(PaletteLink, PropertiesReadAndSetThroughTheCallback) {
     ASSERT_NO_FATAL_FAILURE(Show());
     host.info_requests.clear();
-    ChtPaletteProperty p{kBarOverlap, 0, 0, nullptr, 40};
+    ChtPaletteProperty p{CHT_PROP_BAR_OVERLAP_PERCENT, 0, 0, nullptr, 40};
     EXPECT_EQ(Call(CHT_PALETTE_CB_SET, reinterpret_cast<intptr_t>(&p)), 1);
     EXPECT_EQ(p.state, CHT_STATE_DONE);
-    EXPECT_EQ(Get(kBarOverlap), 40);
+    EXPECT_EQ(Get(CHT_PROP_BAR_OVERLAP_PERCENT), 40);
 
-    ChtPaletteProperty read{kBarOverlap, 0, 0, nullptr, 0};
+    ChtPaletteProperty read{CHT_PROP_BAR_OVERLAP_PERCENT, 0, 0, nullptr, 0};
     EXPECT_EQ(Call(CHT_PALETTE_CB_GET, reinterpret_cast<intptr_t>(&read)), 1);
     EXPECT_EQ(read.state, CHT_STATE_DONE);
     EXPECT_EQ(read.value, 40);
 
     // A refused value is told to the palette (request 27), unless the
     // palette made the change itself.
-    ChtPaletteProperty refused{kBarOverlap, 0, 0, nullptr, 150};
+    ChtPaletteProperty refused{CHT_PROP_BAR_OVERLAP_PERCENT, 0, 0, nullptr, 150};
     Call(CHT_PALETTE_CB_SET, reinterpret_cast<intptr_t>(&refused));
-    EXPECT_EQ(Get(kBarOverlap), 40);
+    EXPECT_EQ(Get(CHT_PROP_BAR_OVERLAP_PERCENT), 40);
     EXPECT_TRUE(host.info_requests.empty());
-    Set(kBarOverlap, 150);
+    Set(CHT_PROP_BAR_OVERLAP_PERCENT, 150);
     ASSERT_EQ(host.info_requests.size(), 1u);
-    EXPECT_EQ(host.info_requests[0], (std::pair<int32_t, intptr_t>{CHT_PALETTE_CHANGED, kBarOverlap}));
+    EXPECT_EQ(host.info_requests[0], (std::pair<int32_t, intptr_t>{CHT_PALETTE_CHANGED, CHT_PROP_BAR_OVERLAP_PERCENT}));
 
     // Request 9 sets the property of the object it names (kind 3 only);
     // request 8 resets the palette's object.
     for (uint16_t kind : {uint16_t(2), CHT_PALETTE_OBJECT_KIND}) {
-        ChtPaletteObjectProperty o{kind, 0, 0, 0, kBarOverlap, kind * 10};
+        ChtPaletteObjectProperty o{kind, 0, 0, 0, CHT_PROP_BAR_OVERLAP_PERCENT, kind * 10};
         EXPECT_EQ(Call(CHT_PALETTE_CB_SET_OBJECT, reinterpret_cast<intptr_t>(&o)), 1);
     }
-    EXPECT_EQ(Get(kBarOverlap), 30);
+    EXPECT_EQ(Get(CHT_PROP_BAR_OVERLAP_PERCENT), 30);
     Call(CHT_PALETTE_CB_RESET, reinterpret_cast<intptr_t>(&read));
     EXPECT_EQ(read.value, CHT_PALETTE_RESET_VALUE);
 }
@@ -152,8 +152,9 @@ TEST_F(PaletteLink, FontNamesAndSizesAsOptionLists) {
     for (size_t i = 0; i < names.size(); ++i) {
         EXPECT_EQ(names[i].second, int32_t(i));
         EXPECT_NE(names[i].first[0], u'@');
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LT(Lower(names[i - 1].first), Lower(names[i].first));
+        }
     }
 
     // The title's font is scalable: its sizes are the standard ones.
@@ -172,7 +173,7 @@ TEST_F(PaletteLink, HelpClosingAndTheEndOfTheLink) {
     ASSERT_NO_FATAL_FAILURE(Show());
     EXPECT_EQ(Call(CHT_PALETTE_CB_HELP, 4711), 1);
     EXPECT_EQ(chart->help_context, 4711);
-    EXPECT_EQ(host.count(65403), 1);
+    EXPECT_EQ(host.count(CHT_HOST_HELP), 1);
 
     host.info_requests.clear();
     EXPECT_EQ(Call(CHT_PALETTE_CB_CLOSED), 1);
@@ -276,10 +277,10 @@ TEST_F(NoPaletteLibrary, TheChartWorksWithoutAPalette) {
     // the refresh.
     EXPECT_EQ(boxes, 3);
     EXPECT_EQ(chart->palette_registration, -1);
-    EXPECT_EQ(Close(), CHT_LIB_OK);                   // nothing to unregister: no message
-    EXPECT_EQ(Set(kBarOverlap, 150), CHT_STATE_DONE); // refused: no notice to send
-    EXPECT_EQ(Set(kBarOverlap, 20), CHT_STATE_DONE);
-    EXPECT_EQ(Get(kBarOverlap), 20);
+    EXPECT_EQ(Close(), CHT_LIB_OK);                                    // nothing to unregister: no message
+    EXPECT_EQ(Set(CHT_PROP_BAR_OVERLAP_PERCENT, 150), CHT_STATE_DONE); // refused: no notice to send
+    EXPECT_EQ(Set(CHT_PROP_BAR_OVERLAP_PERCENT, 20), CHT_STATE_DONE);
+    EXPECT_EQ(Get(CHT_PROP_BAR_OVERLAP_PERCENT), 20);
     EXPECT_EQ(testkit::PendingResponses(), 0u);
 }
 

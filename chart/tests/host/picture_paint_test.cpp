@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/core/property_ids.h"
 #include "chart/store/picture_store.h"
 #include "chart/store/record_io.h"
 #include "chart/store/stored_objects.h"
@@ -261,7 +262,7 @@ TEST_F(PicturePaintTest, HorizontalBarsStackTheirCopiesRightwards) {
     LoadWithPictures();
     ASSERT_FALSE(HasFatalFailure());
     Select(0);
-    ASSERT_EQ(Set(0xA001, 1), CHT_STATE_DONE); // IsHorizontal
+    ASSERT_EQ(Set(CHT_PROP_IS_HORIZONTAL, 1), CHT_STATE_DONE); // IsHorizontal
     std::vector<RECT> group;
     std::vector<std::pair<RECT, std::vector<RECT>>> bars;
     for (const KstJournalEntry &e : PaintEntries()) {

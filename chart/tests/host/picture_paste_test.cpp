@@ -7,8 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "chart/draw/mouse.h"
-#include "chart/host/error_report.h"
+#include "chart/core/error_report.h"
+#include "chart/core/property_ids.h"
+#include "chart/host/mouse.h"
 #include "chart/model/designator.h"
 #include "chart/store/picture_store.h"
 #include "chart/store/record_io.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr uint16_t kPaste = 0xC400, kDelete = 0xC401;
 // The paste command's number while the host gives none of its own.
 constexpr uint32_t kPasteCommand = 770;
 constexpr uint32_t kSeriesLayout = 13, kSeriesUnits = 14, kSeriesPicture = 22, kPlotPicture = 6;
@@ -97,7 +97,7 @@ TEST_F(PicturePasteTest, PastedOntoSeriesAndPlotDrawnSavedAndDeleted) {
     const size_t plain = Copies();
     EXPECT_EQ(plain, 0u);
     const std::vector<uint32_t> bits = PutBitmap();
-    ASSERT_EQ(Method(kSeries0, kPaste), 0);
+    ASSERT_EQ(Method(kSeries0, CHT_METHOD_PASTE_PICTURE), 0);
     // The first picture is number 1: stacked, in units of the value axis's
     // major interval.
     ASSERT_EQ(SeriesPicture(0), 1u);
@@ -136,7 +136,7 @@ TEST_F(PicturePasteTest, PastedOntoSeriesAndPlotDrawnSavedAndDeleted) {
     // Pasted again onto the series: the slot freed by its first picture is
     // taken again, with the new bits.
     PutBitmap(0x00FF00u);
-    ASSERT_EQ(Method(kSeries0, kPaste), 0);
+    ASSERT_EQ(Method(kSeries0, CHT_METHOD_PASTE_PICTURE), 0);
     EXPECT_EQ(SeriesPicture(0), 1u);
     slot = Slot(1);
     ASSERT_TRUE(slot && slot->data);
@@ -146,19 +146,19 @@ TEST_F(PicturePasteTest, PastedOntoSeriesAndPlotDrawnSavedAndDeleted) {
     // picture alone is drawn and saved; a second delete changes nothing.
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        EXPECT_EQ(Method(kSeries0, kDelete), 0);
+        EXPECT_EQ(Method(kSeries0, CHT_METHOD_DELETE_PICTURE), 0);
         EXPECT_EQ(SeriesPicture(0), 0u);
         slot = Slot(1);
         ASSERT_NE(slot, nullptr);
         EXPECT_FALSE(slot->data);
         EXPECT_EQ(Copies(), 1u);
     }
-    EXPECT_EQ(Method(kPlot, kDelete), 0);
+    EXPECT_EQ(Method(kPlot, CHT_METHOD_DELETE_PICTURE), 0);
     EXPECT_EQ(PlotPicture(), 0u);
     EXPECT_EQ(Copies(), 0u);
     // A free slot is reused before the store grows.
     PutBitmap();
-    ASSERT_EQ(Method(kPlot, kPaste), 0);
+    ASSERT_EQ(Method(kPlot, CHT_METHOD_PASTE_PICTURE), 0);
     EXPECT_EQ(PlotPicture(), 1u);
     EXPECT_TRUE(host.unexpected.empty());
 }
@@ -168,12 +168,12 @@ TEST_F(PicturePasteTest, PastedOntoSeriesAndPlotDrawnSavedAndDeleted) {
 // no window).
 TEST_F(PicturePasteTest, NothingToPasteAndObjectsWithoutPictures) {
     PutBitmap();
-    ASSERT_EQ(Method(kPlot, kPaste), 0);
+    ASSERT_EQ(Method(kPlot, CHT_METHOD_PASTE_PICTURE), 0);
     ASSERT_EQ(PlotPicture(), 1u);
     ClearClipboard();
     const std::vector<uint8_t> before = Save();
     chart->pending_error = 0;
-    EXPECT_EQ(Method(kPlot, kPaste), 0);
+    EXPECT_EQ(Method(kPlot, CHT_METHOD_PASTE_PICTURE), 0);
     EXPECT_EQ(chart->pending_error, CHT_REPORT_NO_PICTURE);
     EXPECT_EQ(PlotPicture(), 1u);
     charttest::ExpectSameStream(Save(), before);
@@ -183,7 +183,7 @@ TEST_F(PicturePasteTest, NothingToPasteAndObjectsWithoutPictures) {
 
     // The title's class has no such method: the script layer answers 1.
     PutBitmap();
-    EXPECT_EQ(Method(chMakeDesignator(ChtObjTitle, 0, CHT_ITEM_NONE), kPaste), 1);
+    EXPECT_EQ(Method(chMakeDesignator(ChtObjTitle, 0, CHT_ITEM_NONE), CHT_METHOD_PASTE_PICTURE), 1);
     EXPECT_EQ(PlotPicture(), 1u);
 }
 
@@ -198,8 +198,9 @@ TEST_F(PicturePasteTest, PropertiesPasteAndDelete) {
         intptr_t value;
         uint32_t series, plot; // the pictures named after the set
     } steps[] = {
-        {ChtObjSeries, 0xB103, 0, 0, 0}, {ChtObjSeries, 0xB103, 1, 1, 0}, {ChtObjPlot, 0xB103, 1, 1, 2},
-        {ChtObjSeries, 0xB104, 0, 1, 2}, {ChtObjSeries, 0xB104, 1, 0, 2}, {ChtObjSeries, 0xB105, 1, 0, 0},
+        {ChtObjSeries, CHT_PROP_PASTE_PICTURE, 0, 0, 0},  {ChtObjSeries, CHT_PROP_PASTE_PICTURE, 1, 1, 0},
+        {ChtObjPlot, CHT_PROP_PASTE_PICTURE, 1, 1, 2},    {ChtObjSeries, CHT_PROP_DELETE_PICTURE, 0, 1, 2},
+        {ChtObjSeries, CHT_PROP_DELETE_PICTURE, 1, 0, 2}, {ChtObjSeries, CHT_PROP_PLOT_PICTURE, 1, 0, 0},
     };
     for (const auto &s : steps) {
         SCOPED_TRACE(testing::Message() << std::hex << s.id << " " << s.value);

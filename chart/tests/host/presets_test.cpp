@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
+#include "chart/core/property_ids.h"
 #include "chart/model/designator.h"
 #include "chart/tests/host/chart_test_host.h"
 #include "chart/tests/host/host_fixture.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr uint16_t kStyle = 0xA00E, kPreset = 0xA011, kVisible = 0x4804, kNotify = 11, kUndoSetting = 14;
 constexpr uint16_t kBadValue = 5;
 
 // A setting as the host reads it: the object to select and the property.
@@ -25,30 +25,31 @@ struct Setting {
     uint8_t type, index;
     uint16_t item, id;
 };
-constexpr Setting LIN{"legend inside the plot", ChtObjLegend, 0, 0, 0xA700};
-constexpr Setting LVIS{"legend shown", ChtObjLegend, 0, 0, kVisible};
-constexpr Setting LPL{"legend placement", ChtObjLegend, 0, 0, 0xA800};
-constexpr Setting YMAJ{"value axis major gridlines", ChtObjYAxis, 5, 0, kVisible};
-constexpr Setting YMIN{"value axis minor gridlines", ChtObjYAxis, 7, 0, kVisible};
-constexpr Setting Y2MAJ{"second value axis major gridlines", ChtObjSecondYAxis, 5, 0, kVisible};
-constexpr Setting SVAL0{"series 1 value labels", ChtObjSeries, 0, 0, 0xA902};
-constexpr Setting SVAL2{"series 3 value labels", ChtObjSeries, 2, 0, 0xA902};
-constexpr Setting SMRK1{"series 2 markers", ChtObjSeries, 1, 0, 0xA105};
-constexpr Setting YSUB{"value axis minor tick marks", ChtObjYAxis, 1, 8191, 0xB502};
-constexpr Setting PTXT{"pie text labels", ChtObjChart, 0, 0, 0xA30B};
-constexpr Setting PVAL{"pie value labels", ChtObjChart, 0, 0, 0xA30C};
-constexpr Setting PPCT{"pie percent labels", ChtObjChart, 0, 0, 0xA30D};
-constexpr Setting TVIS{"table shown", ChtObjTable, 0, 0, kVisible};
-constexpr Setting RHVIS{"row headers", ChtObjTableHeaders, 0, 0, kVisible};
-constexpr Setting CHVIS{"column headers", ChtObjTableHeaders, 1, 0, kVisible};
-constexpr Setting IHH{"inner horizontal lines in the headers", ChtObjTableGridlines, 1, 0, 0xC801};
-constexpr Setting IHD{"inner horizontal lines in the data", ChtObjTableGridlines, 1, 0, 0xC800};
-constexpr Setting FHH{"first horizontal line in the headers", ChtObjTableGridlines, 0, 0, 0xC801};
-constexpr Setting FHD{"first horizontal line in the data", ChtObjTableGridlines, 0, 0, 0xC800};
-constexpr Setting IVH{"inner vertical lines in the headers", ChtObjTableGridlines, 3, 0, 0xC801};
-constexpr Setting IVD{"inner vertical lines in the data", ChtObjTableGridlines, 3, 0, 0xC800};
-constexpr Setting FVH{"first vertical line in the headers", ChtObjTableGridlines, 2, 0, 0xC801};
-constexpr Setting FVD{"first vertical line in the data", ChtObjTableGridlines, 2, 0, 0xC800};
+constexpr Setting LIN{"legend inside the plot", ChtObjLegend, 0, 0, CHT_PROP_INSIDE_PLOT};
+constexpr Setting LVIS{"legend shown", ChtObjLegend, 0, 0, CHT_PROP_VISIBLE};
+constexpr Setting LPL{"legend placement", ChtObjLegend, 0, 0, CHT_PROP_BOX_PLACEMENT};
+constexpr Setting YMAJ{"value axis major gridlines", ChtObjYAxis, 5, 0, CHT_PROP_VISIBLE};
+constexpr Setting YMIN{"value axis minor gridlines", ChtObjYAxis, 7, 0, CHT_PROP_VISIBLE};
+constexpr Setting Y2MAJ{"second value axis major gridlines", ChtObjSecondYAxis, 5, 0, CHT_PROP_VISIBLE};
+constexpr Setting SVAL0{"series 1 value labels", ChtObjSeries, 0, 0, CHT_PROP_SHOW_VALUE_LABELS};
+constexpr Setting SVAL2{"series 3 value labels", ChtObjSeries, 2, 0, CHT_PROP_SHOW_VALUE_LABELS};
+constexpr Setting SMRK1{"series 2 markers", ChtObjSeries, 1, 0, CHT_PROP_MARKER_VISIBLE};
+constexpr Setting YSUB{"value axis minor tick marks", ChtObjYAxis, 1, 8191, CHT_PROP_TICKMARKS_OF_INDEX};
+constexpr Setting PTXT{"pie text labels", ChtObjChart, 0, 0, CHT_PROP_PIE_TEXT_LABELS_SHOWN};
+constexpr Setting PVAL{"pie value labels", ChtObjChart, 0, 0, CHT_PROP_PIE_VALUE_LABELS_SHOWN};
+constexpr Setting PPCT{"pie percent labels", ChtObjChart, 0, 0, CHT_PROP_PIE_PERCENT_LABELS_SHOWN};
+constexpr Setting TVIS{"table shown", ChtObjTable, 0, 0, CHT_PROP_VISIBLE};
+constexpr Setting RHVIS{"row headers", ChtObjTableHeaders, 0, 0, CHT_PROP_VISIBLE};
+constexpr Setting CHVIS{"column headers", ChtObjTableHeaders, 1, 0, CHT_PROP_VISIBLE};
+constexpr Setting IHH{"inner horizontal lines in the headers", ChtObjTableGridlines, 1, 0,
+                      CHT_PROP_SHOW_IN_HEADER_AREA};
+constexpr Setting IHD{"inner horizontal lines in the data", ChtObjTableGridlines, 1, 0, CHT_PROP_SHOW_IN_DATA_AREA};
+constexpr Setting FHH{"first horizontal line in the headers", ChtObjTableGridlines, 0, 0, CHT_PROP_SHOW_IN_HEADER_AREA};
+constexpr Setting FHD{"first horizontal line in the data", ChtObjTableGridlines, 0, 0, CHT_PROP_SHOW_IN_DATA_AREA};
+constexpr Setting IVH{"inner vertical lines in the headers", ChtObjTableGridlines, 3, 0, CHT_PROP_SHOW_IN_HEADER_AREA};
+constexpr Setting IVD{"inner vertical lines in the data", ChtObjTableGridlines, 3, 0, CHT_PROP_SHOW_IN_DATA_AREA};
+constexpr Setting FVH{"first vertical line in the headers", ChtObjTableGridlines, 2, 0, CHT_PROP_SHOW_IN_HEADER_AREA};
+constexpr Setting FVD{"first vertical line in the data", ChtObjTableGridlines, 2, 0, CHT_PROP_SHOW_IN_DATA_AREA};
 
 struct Expect {
     Setting setting;
@@ -59,16 +60,16 @@ class ChartPresets : public charttest::HostChartProps {
   protected:
     void Style(int32_t style) {
         Select(ChtObjChart);
-        ASSERT_EQ(Set(kStyle, style), CHT_STATE_DONE);
+        ASSERT_EQ(Set(CHT_PROP_CHART_STYLE, style), CHT_STATE_DONE);
     }
     uint16_t Preset(int32_t preset) {
         Select(ChtObjChart);
-        return Set(kPreset, preset);
+        return Set(CHT_PROP_PRESET, preset);
     }
     int32_t CurrentPreset() {
         Select(ChtObjChart);
         uint16_t state = 0;
-        const intptr_t v = Get(kPreset, &state);
+        const intptr_t v = Get(CHT_PROP_PRESET, &state);
         EXPECT_EQ(state, CHT_STATE_DONE);
         return int32_t(v);
     }
@@ -207,7 +208,7 @@ TEST_F(ChartPresetsOnWindow, APresetIsOneUndoGroup) {
     EXPECT_TRUE(host.undo_begins.empty());
 
     Select(ChtObjChart);
-    ASSERT_EQ(Set(kUndoSetting, 1), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_UNDO_SETTING, 1), CHT_STATE_DONE);
     Write(LIN, 1);
     Write(SVAL0, 1);
     std::vector<int32_t> before;
@@ -236,7 +237,7 @@ TEST_F(ChartPresetsOnWindow, APresetIsOneUndoGroup) {
 // preset, while a single set is heard.
 TEST_F(ChartPresets, NoNoticesFromAPreset) {
     Select(ChtObjChart);
-    ASSERT_EQ(Set(kNotify, 1), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_NOTIFY_PROPERTIES, 1), CHT_STATE_DONE);
     Write(LVIS, 0);
     ASSERT_EQ(host.notices.size(), 1u);
     ASSERT_EQ(Preset(2), CHT_STATE_DONE);
@@ -263,7 +264,7 @@ TEST_F(ChartPresetsOnWindow, AChartTypeToolStartsThePresetsAgain) {
         EXPECT_EQ(hook(Raw(window), Raw(tools), 8, 0, instance, &handled), 1);
         EXPECT_EQ(handled, 1);
         Select(ChtObjChart);
-        EXPECT_EQ(Get(kStyle), c.style);
+        EXPECT_EQ(Get(CHT_PROP_CHART_STYLE), c.style);
         EXPECT_EQ(CurrentPreset(), 0);
     }
 }

@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "chart/core/property_ids.h"
 #include "chart/tests/host/host_fixture.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_hooks.h"
@@ -17,7 +18,7 @@ using PreviewPaintTest = charttest::HostChartProps;
 
 TEST_F(PreviewPaintTest, TheChartStylesPreviewIsAChartDrawnIntoABitmap) {
     std::vector<uint8_t> buffer(400, 0);
-    ChtOptionRequest requests[2] = {{0xAF07, uint16_t(buffer.size()), 0, 0, buffer.data()}, {}};
+    ChtOptionRequest requests[2] = {{CHT_PROP_STYLE_FILE_LIST, uint16_t(buffer.size()), 0, 0, buffer.data()}, {}};
     ASSERT_EQ(host.lib().LibPropertyOptions(chart, requests), 0);
     ASSERT_EQ(requests[0].status, CHT_OPTIONS_DONE);
     uint32_t header[9] = {};

@@ -8,16 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
+#include "chart/core/object_types.h"
+#include "chart/core/property_ids.h"
 #include "chart/tests/host/chart_test_host.h"
 #include "chart/tests/host/host_fixture.h"
 
 namespace {
 
-constexpr uint16_t kFillPattern = 0x400, kFillColour = 0x401, kText = 0x4900, kFormatType = 0x4A00, kPrecision = 0x4A04,
-                   kSelectionType = 0xAE01, kExponent = 0xB304, kUnits = 0xB30E, kStyle = 0xA00E;
-constexpr uint8_t kTypeTitle = 1, kTypeYAxis = 4, kTypeSeries = 6, kTypeValueLabels = 11, kTypePieLabels = 13,
-                  kTypePieSlices = 23;
 constexpr uint16_t kWhole = 0xFFFF;
 constexpr intptr_t kPieStyle = 13;
 
@@ -58,25 +56,25 @@ bool Meets(const ChtRect32 &a, const ChtRect32 &b) {
 TEST_F(PropertyEffectsTest, OneBarsPatternRepaintsThatBarOnly) {
     chart->bar_overlap = 0;
     // Before any painting no bar has a place yet: the chart is repainted.
-    Select(kTypeSeries, 1);
-    const intptr_t unpainted = Get(kFillPattern);
-    Select(kTypeSeries, 1, 2);
-    ASSERT_EQ(Set(kFillPattern, 3), CHT_STATE_DONE);
+    Select(ChtObjSeries, 1);
+    const intptr_t unpainted = Get(CHT_PROP_BACKGROUND_PATTERN);
+    Select(ChtObjSeries, 1, 2);
+    ASSERT_EQ(Set(CHT_PROP_BACKGROUND_PATTERN, 3), CHT_STATE_DONE);
     ASSERT_FALSE(host.invalidated.empty());
     const ChtRect32 whole = host.invalidated.back();
     EXPECT_GE(whole.right - whole.left, chart->chart_rect.right - chart->chart_rect.left);
-    ASSERT_EQ(Set(kFillPattern, unpainted), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_BACKGROUND_PATTERN, unpainted), CHT_STATE_DONE);
 
     Paint();
     const struct { uint16_t series, point; } bars[] = {{1, 2}, {0, 2}, {1, 0}};
     std::vector<ChtRect32> repainted;
     for (const auto &b : bars) {
         SCOPED_TRACE(b.series * 100 + b.point);
-        Select(kTypeSeries, b.series);
-        const intptr_t pattern = Get(kFillPattern);
-        Select(kTypeSeries, b.series, b.point);
+        Select(ChtObjSeries, b.series);
+        const intptr_t pattern = Get(CHT_PROP_BACKGROUND_PATTERN);
+        Select(ChtObjSeries, b.series, b.point);
         const size_t before = host.invalidated.size();
-        ASSERT_EQ(Set(kFillPattern, 3), CHT_STATE_DONE);
+        ASSERT_EQ(Set(CHT_PROP_BACKGROUND_PATTERN, 3), CHT_STATE_DONE);
         ASSERT_EQ(chart->needs_layout, 0u);
         ASSERT_EQ(host.invalidated.size(), before + 1);
         const ChtRect32 r = host.invalidated.back();
@@ -87,7 +85,7 @@ TEST_F(PropertyEffectsTest, OneBarsPatternRepaintsThatBarOnly) {
         for (const ChtRect32 &other : repainted)
             EXPECT_FALSE(Meets(r, other));
         repainted.push_back(r);
-        ASSERT_EQ(Set(kFillPattern, pattern), CHT_STATE_DONE); // the bar has no style of its own left
+        ASSERT_EQ(Set(CHT_PROP_BACKGROUND_PATTERN, pattern), CHT_STATE_DONE); // the bar has no style of its own left
     }
     // The bar is where the painting drew it: a shape with the repainted
     // rectangle's corners.
@@ -115,7 +113,7 @@ TEST_F(PropertyEffectsTest, OneBarsPatternRepaintsThatBarOnly) {
 // shown paints the same twice.
 TEST_F(PropertyEffectsTest, OneSlicesFillRepaintsThatSliceOnly) {
     Select(0);
-    ASSERT_EQ(Set(kStyle, kPieStyle), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_CHART_STYLE, kPieStyle), CHT_STATE_DONE);
     // With its legend shown, the pie is painted again without a new layout,
     // and its elements keep their places.
     const std::string first = Paint();
@@ -128,25 +126,25 @@ TEST_F(PropertyEffectsTest, OneSlicesFillRepaintsThatSliceOnly) {
         const struct {
             uint8_t type;
             uint16_t index, item;
-        } names[] = {{kTypePieSlices, slice, 0}, {kTypeSeries, 0, slice}};
+        } names[] = {{ChtObjPieSlices, slice, 0}, {ChtObjSeries, 0, slice}};
         for (const auto &n : names) {
             Select(n.type, n.index, n.item);
-            const intptr_t colour = Get(kFillColour);
+            const intptr_t colour = Get(CHT_PROP_BACKGROUND_FORE_COLOR_INDEX);
             const size_t before = host.invalidated.size();
-            ASSERT_EQ(Set(kFillColour, 7), CHT_STATE_DONE);
+            ASSERT_EQ(Set(CHT_PROP_BACKGROUND_FORE_COLOR_INDEX, 7), CHT_STATE_DONE);
             ASSERT_EQ(chart->needs_layout, 0u);
             ASSERT_EQ(host.invalidated.size(), before + 1);
             const ChtRect32 r = host.invalidated.back();
             EXPECT_GT(r.right, r.left);
             EXPECT_GT(r.bottom, r.top);
             EXPECT_LT(r.right - r.left, chart->chart_rect.right - chart->chart_rect.left);
-            if (n.type == kTypeSeries)
+            if (n.type == ChtObjSeries)
                 EXPECT_EQ(std::vector<int32_t>({r.left, r.top, r.right, r.bottom}),
                           std::vector<int32_t>({repainted.back().left, repainted.back().top, repainted.back().right,
                                                 repainted.back().bottom}));
             else
                 repainted.push_back(r);
-            ASSERT_EQ(Set(kFillColour, colour), CHT_STATE_DONE);
+            ASSERT_EQ(Set(CHT_PROP_BACKGROUND_FORE_COLOR_INDEX, colour), CHT_STATE_DONE);
         }
     }
     EXPECT_FALSE(repainted[0].left == repainted[1].left && repainted[0].top == repainted[1].top &&
@@ -161,12 +159,12 @@ TEST_F(PropertyEffectsTest, TitleTextAndNumberFormatShowInThePicture) {
     EXPECT_FALSE(Contains(before, "Quarterly Sales"));
     EXPECT_FALSE(Contains(before, ".00"));
 
-    Select(kTypeTitle, 1);
+    Select(ChtObjTitle, 1);
     char title[] = "Quarterly Sales";
-    ASSERT_EQ(Set(kText, reinterpret_cast<intptr_t>(title)), CHT_STATE_DONE);
-    Select(kTypeYAxis, 3);
-    ASSERT_EQ(Set(kFormatType, 1), CHT_STATE_DONE); // Fixed
-    ASSERT_EQ(Set(kPrecision, 2), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_TEXT, reinterpret_cast<intptr_t>(title)), CHT_STATE_DONE);
+    Select(ChtObjYAxis, 3);
+    ASSERT_EQ(Set(CHT_PROP_NUMBER_FORMAT_TYPE, 1), CHT_STATE_DONE); // Fixed
+    ASSERT_EQ(Set(CHT_PROP_NUMBER_FORMAT_PRECISION, 2), CHT_STATE_DONE);
     const std::vector<std::string> after = PaintTexts();
     EXPECT_TRUE(Contains(after, "Quarterly Sales"));
     EXPECT_TRUE(Contains(after, ".00"));
@@ -181,15 +179,15 @@ TEST_F(PropertyEffectsTest, TitleTextAndNumberFormatShowInThePicture) {
 // property and is shown as a power of ten; the scale factors and the named
 // exponents read as themselves.
 TEST_F(PropertyEffectsTest, AnExponentWithoutAUnitNameReads99) {
-    Select(kTypeYAxis, 3);
+    Select(ChtObjYAxis, 3);
     const struct { int32_t exponent, units; } cases[] = {{4, 99}, {3, 3}, {1, 1}, {5, 5}, {-4, 99}, {11, 99}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.exponent);
-        ASSERT_EQ(Set(kExponent, c.exponent), CHT_STATE_DONE);
-        EXPECT_EQ(Get(kExponent), c.exponent);
-        EXPECT_EQ(Get(kUnits), c.units);
+        ASSERT_EQ(Set(CHT_PROP_EXPONENT, c.exponent), CHT_STATE_DONE);
+        EXPECT_EQ(Get(CHT_PROP_EXPONENT), c.exponent);
+        EXPECT_EQ(Get(CHT_PROP_SCALE_UNITS), c.units);
     }
-    ASSERT_EQ(Set(kExponent, 4), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_EXPONENT, 4), CHT_STATE_DONE);
     // The axis names its units by the power of ten.
     const std::vector<std::string> texts = PaintTexts();
     EXPECT_TRUE(Contains(texts, "x 10^4"));
@@ -201,15 +199,15 @@ TEST_F(PropertyEffectsTest, AnExponentWithoutAUnitNameReads99) {
 // label, the value labels as a whole are the pie labels.
 TEST_F(PropertyEffectsTest, OneValueLabelOrTheWholeGroupOfAPie) {
     Select(0);
-    ASSERT_EQ(Set(kStyle, kPieStyle), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_CHART_STYLE, kPieStyle), CHT_STATE_DONE);
     ASSERT_EQ(chart->kind, 4);
     Paint();
-    Select(kTypeValueLabels, 2, 0);
-    EXPECT_EQ(Get(kSelectionType), kTypeValueLabels);
-    Select(kTypeValueLabels, 2, kWhole);
-    EXPECT_EQ(Get(kSelectionType), kTypePieLabels);
-    Select(kTypeSeries, 1, 0);
-    EXPECT_EQ(Get(kSelectionType), kTypeSeries);
+    Select(ChtObjPieValueLabels, 2, 0);
+    EXPECT_EQ(Get(CHT_PROP_SELECTION_TYPE), ChtObjPieValueLabels);
+    Select(ChtObjPieValueLabels, 2, kWhole);
+    EXPECT_EQ(Get(CHT_PROP_SELECTION_TYPE), ChtObjPieLabels);
+    Select(ChtObjSeries, 1, 0);
+    EXPECT_EQ(Get(CHT_PROP_SELECTION_TYPE), ChtObjSeries);
 }
 
 } // namespace

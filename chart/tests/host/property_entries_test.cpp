@@ -5,7 +5,8 @@
 
 #include <cstring>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
+#include "chart/core/property_ids.h"
 #include "chart/tests/host/chart_test_host.h"
 #include "chart/tests/host/host_fixture.h"
 
@@ -25,8 +26,13 @@ TEST_F(ChartPropertyEntries, TypesFromTheTable) {
     const struct {
         uint16_t id, state;
         intptr_t value;
-    } want[] = {{0xA000, 2, 1},     {0xA106, 2, 6}, {0xB302, 2, 4}, {0x4E00, 2, 2},
-                {0xD700, 2, 0x209}, {0xA00E, 1, 0}, {0x0F00, 1, 0}};
+    } want[] = {{CHT_PROP_CHART_TYPE, 2, 1},
+                {CHT_PROP_NAME, 2, 6},
+                {CHT_PROP_CROSS_POINT, 2, 4},
+                {CHT_PROP_X, 2, 2},
+                {CHT_PROP_CHART_TITLE, 2, 0x209},
+                {CHT_PROP_CHART_STYLE, 1, 0},
+                {0x0F00, 1, 0}};
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         if (round == 2) {
@@ -56,10 +62,10 @@ TEST_F(ChartPropertyEntries, NumbersAndPointersBothPassAndTheUnicodeFlagComesBac
         intptr_t value;
         uint16_t state;
     } cases[] = {
-        {49, 0, CHT_STATE_NO_BUFFER},                  // the colour table needs a pointer
-        {0xBB01, 7, CHT_STATE_NO_BUFFER},              // a double needs one too
-        {0xA000, reinterpret_cast<intptr_t>(text), 5}, // a short number needs a number
-        {0xA018, flag_pointer, 5},                     // so does an unchecked one of a handler
+        {49, 0, CHT_STATE_NO_BUFFER},                               // the colour table needs a pointer
+        {CHT_PROP_GRIDLINE_VALUE, 7, CHT_STATE_NO_BUFFER},          // a double needs one too
+        {CHT_PROP_CHART_TYPE, reinterpret_cast<intptr_t>(text), 5}, // a short number needs a number
+        {CHT_PROP_3D_FLAG_BIT7, flag_pointer, 5},                   // so does an unchecked one of a handler
         {0x0F00, reinterpret_cast<intptr_t>(text), CHT_STATE_UNKNOWN},
         {0x0F00, -2, CHT_STATE_UNKNOWN},
     };
@@ -83,9 +89,9 @@ TEST_F(ChartPropertyEntries, NumbersAndPointersBothPassAndTheUnicodeFlagComesBac
     // Nothing refused reached the stream.
     ASSERT_NO_FATAL_FAILURE(Reload());
     Select(0);
-    EXPECT_EQ(Get(0xA00E), style);
+    EXPECT_EQ(Get(CHT_PROP_CHART_STYLE), style);
     EXPECT_EQ(chart->option_word, three_d);
-    EXPECT_EQ(Get(0xA018), (three_d >> 7) & 1);
+    EXPECT_EQ(Get(CHT_PROP_3D_FLAG_BIT7), (three_d >> 7) & 1);
 }
 
 // The states of LibProperty: 2 done, 1 unknown, 6 no buffer and 7 a short
@@ -93,7 +99,6 @@ TEST_F(ChartPropertyEntries, NumbersAndPointersBothPassAndTheUnicodeFlagComesBac
 // short by its terminator. Texts come as 8-bit characters whatever the
 // instance's Unicode flag.
 TEST_F(ChartPropertyEntries, TextStatesAndTheSizeNeeded) {
-    constexpr uint16_t kSelectionName = 0xA010;
     chart->text_in_unicode = 1;
     chart->selected_kind = 1; // the title: "Title"
     chart->selection[0] = 0;
@@ -102,9 +107,9 @@ TEST_F(ChartPropertyEntries, TextStatesAndTheSizeNeeded) {
     std::memset(exact, 'x', sizeof exact);
     char room[16] = {};
     ChtPropertyRecord list[] = {
-        {kSelectionName, sizeof room, 0, 0, reinterpret_cast<intptr_t>(room)},
-        {kSelectionName, sizeof exact, 0, 0, reinterpret_cast<intptr_t>(exact)},
-        {kSelectionName, 3, 0, 0, 0},
+        {CHT_PROP_SELECTION_NAME, sizeof room, 0, 0, reinterpret_cast<intptr_t>(room)},
+        {CHT_PROP_SELECTION_NAME, sizeof exact, 0, 0, reinterpret_cast<intptr_t>(exact)},
+        {CHT_PROP_SELECTION_NAME, 3, 0, 0, 0},
         {0x0F00, 0, 0, 0, 0},
         {},
     };
@@ -124,7 +129,7 @@ TEST_F(ChartPropertyEntries, TextStatesAndTheSizeNeeded) {
     Select(1, 0, 0xFFFF);
     char again[6];
     std::memset(again, 'x', sizeof again);
-    ChtPropertyRecord reread[] = {{kSelectionName, sizeof again, 0, 0, reinterpret_cast<intptr_t>(again)}, {}};
+    ChtPropertyRecord reread[] = {{CHT_PROP_SELECTION_NAME, sizeof again, 0, 0, reinterpret_cast<intptr_t>(again)}, {}};
     EXPECT_EQ(host.lib().LibProperty(chart, reread), CHT_LIB_OK);
     EXPECT_EQ(reread[0].state, CHT_STATE_DONE);
     EXPECT_STREQ(again, "Title");
@@ -135,7 +140,6 @@ namespace {
 class ChartEntriesOnTheBarChart : public charttest::HostChartProps {};
 
 constexpr uint8_t kChart = 0, kTitle = 1, kYAxis = 4, kSeries = 6, kSeriesLabels = 7;
-constexpr uint16_t kSelectDesignated = 0xAE02;
 
 } // namespace
 
@@ -170,18 +174,18 @@ TEST_F(ChartEntriesOnTheBarChart, RequestsTurnedAwayByTheirObject) {
         intptr_t value;
         uint16_t state;
     } cases[] = {
-        {"series 30: Use2YAxis set", kSeries, 30, true, 0xA101, 1, CHT_STATE_UNKNOWN},
-        {"series 30: Use2YAxis read", kSeries, 30, false, 0xA101, 0, CHT_STATE_UNKNOWN},
-        {"series 30: Visible read", kSeries, 30, false, 0x4804, 0, CHT_STATE_UNKNOWN},
-        {"series 31: its label angle set", kSeries, 31, true, 0xA904, 90, CHT_STATE_UNKNOWN},
-        {"labels of series 30: Visible set", kSeriesLabels, 30, true, 0x4804, 0, CHT_STATE_UNKNOWN},
-        {"series 29: Use2YAxis read", kSeries, 29, false, 0xA101, 0, CHT_STATE_DONE},
-        {"title: a scale limit set", kTitle, 0, true, 0xB305, limit_pointer, CHT_STATE_UNKNOWN},
-        {"title: the scale type read", kTitle, 0, false, 0xB300, 0, CHT_STATE_UNKNOWN},
-        {"chart: the scale type set", kChart, 255, true, 0xB300, 0, CHT_STATE_UNKNOWN},
-        {"title: a tick label setting set", kTitle, 0, true, 0xB400, 1, CHT_STATE_UNKNOWN},
-        {"title: a tick mark setting set", kTitle, 0, true, 0xB500, 1, CHT_STATE_UNKNOWN},
-        {"Y axis: the scale type read", kYAxis, 3, false, 0xB300, 0, CHT_STATE_DONE},
+        {"series 30: Use2YAxis set", kSeries, 30, true, CHT_PROP_USE_2Y_AXIS, 1, CHT_STATE_UNKNOWN},
+        {"series 30: Use2YAxis read", kSeries, 30, false, CHT_PROP_USE_2Y_AXIS, 0, CHT_STATE_UNKNOWN},
+        {"series 30: Visible read", kSeries, 30, false, CHT_PROP_VISIBLE, 0, CHT_STATE_UNKNOWN},
+        {"series 31: its label angle set", kSeries, 31, true, CHT_PROP_LABEL_ANGLE, 90, CHT_STATE_UNKNOWN},
+        {"labels of series 30: Visible set", kSeriesLabels, 30, true, CHT_PROP_VISIBLE, 0, CHT_STATE_UNKNOWN},
+        {"series 29: Use2YAxis read", kSeries, 29, false, CHT_PROP_USE_2Y_AXIS, 0, CHT_STATE_DONE},
+        {"title: a scale limit set", kTitle, 0, true, CHT_PROP_MAXIMUM, limit_pointer, CHT_STATE_UNKNOWN},
+        {"title: the scale type read", kTitle, 0, false, CHT_PROP_AXIS_SCALE_TYPE, 0, CHT_STATE_UNKNOWN},
+        {"chart: the scale type set", kChart, 255, true, CHT_PROP_AXIS_SCALE_TYPE, 0, CHT_STATE_UNKNOWN},
+        {"title: a tick label setting set", kTitle, 0, true, CHT_PROP_TICK_LABEL_CHAR_WIDTH, 1, CHT_STATE_UNKNOWN},
+        {"title: a tick mark setting set", kTitle, 0, true, CHT_PROP_MAJOR_TICKMARK_PLACEMENT, 1, CHT_STATE_UNKNOWN},
+        {"Y axis: the scale type read", kYAxis, 3, false, CHT_PROP_AXIS_SCALE_TYPE, 0, CHT_STATE_DONE},
     };
     Paint();
     const std::vector<uint8_t> before = Save();
@@ -200,8 +204,8 @@ TEST_F(ChartEntriesOnTheBarChart, RequestsTurnedAwayByTheirObject) {
     Reload();
     for (const uint16_t series : {0, 1, 2}) {
         Select(kSeries, series);
-        EXPECT_EQ(Get(0xA101), 0) << series;
-        EXPECT_EQ(Get(0x4804), 1) << series;
+        EXPECT_EQ(Get(CHT_PROP_USE_2Y_AXIS), 0) << series;
+        EXPECT_EQ(Get(CHT_PROP_VISIBLE), 1) << series;
     }
 }
 
@@ -234,18 +238,18 @@ TEST_F(ChartEntriesOnTheBarChart, SelectingByDesignator) {
     Select(kSeries, 2);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(Set(kSelectDesignated, c.value), c.state);
+        EXPECT_EQ(Set(CHT_PROP_SELECTION, c.value), c.state);
         EXPECT_EQ(chart->selected_kind, c.type);
         EXPECT_EQ(chart->selection[0], c.index);
         EXPECT_EQ(chart->selection[1], c.item);
-        EXPECT_EQ(Get(kSelectDesignated), c.read);
+        EXPECT_EQ(Get(CHT_PROP_SELECTION), c.read);
         Paint();
     }
     const std::vector<uint8_t> before = Save();
-    Set(kSelectDesignated, designator(6, 2, 8191));
+    Set(CHT_PROP_SELECTION, designator(6, 2, 8191));
     charttest::ExpectSameStream(Save(), before);
     Reload();
     Paint();
-    EXPECT_EQ(Set(kSelectDesignated, designator(6, 1, 4)), 0);
-    EXPECT_EQ(Get(kSelectDesignated), designator(6, 1, 4));
+    EXPECT_EQ(Set(CHT_PROP_SELECTION, designator(6, 1, 4)), 0);
+    EXPECT_EQ(Get(CHT_PROP_SELECTION), designator(6, 1, 4));
 }

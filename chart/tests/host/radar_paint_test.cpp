@@ -11,11 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
+#include "chart/core/property_ids.h"
 #include "chart/layout/radar_layout.h"
 #include "chart/layout/series_records.h"
 #include "chart/model/designator.h"
-#include "chart/props/chart_style_fields.h"
+#include "chart/store/chart_style_fields.h"
 #include "chart/store/record_io.h"
 #include "chart/tests/host/chart_test_host.h"
 #include "chart/tests/host/host_fixture.h"
@@ -27,9 +28,6 @@
 namespace {
 
 constexpr int kWidth = 500, kHeight = 375;
-constexpr uint16_t kStyle = 0xA00E, kIndependent = 0xAC00, kLabelEachAxis = 0xAC01, kLabelSide = 0xAC02,
-                   kCounterclockwise = 0xAC03, kPolygonal = 0xC300;
-constexpr uint8_t kTypeChart = 0;
 constexpr int32_t kLines = 26, kFilled = 40;
 constexpr double kMissing = -1.0e308;
 
@@ -46,8 +44,8 @@ class RadarPaint : public charttest::HostChartProps {
     }
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(HostChartProps::SetUp());
-        Select(kTypeChart);
-        ASSERT_EQ(Set(kStyle, kLines), CHT_STATE_DONE);
+        Select(ChtObjChart);
+        ASSERT_EQ(Set(CHT_PROP_CHART_STYLE, kLines), CHT_STATE_DONE);
         ASSERT_EQ(chart->kind, CHT_KIND_RADAR);
     }
     // The journal of a paint into a fresh device; its DC in *dc.
@@ -181,7 +179,7 @@ TEST_F(RadarPaint, ThreeSeriesOverFiveSpokes) {
 // spokes; with scales of each spoke's own there are no rings, and every
 // spoke carries its own value labels.
 TEST_F(RadarPaint, PolygonalRingsAndScalesOfTheirOwn) {
-    ASSERT_EQ(Set(kPolygonal, 1), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_RADAR_HAS_POLYGONAL_BOUNDARY, 1), CHT_STATE_DONE);
     {
         charttest::HeadlessDevice device(kWidth, kHeight);
         testkit::DcJournal journal;
@@ -191,7 +189,7 @@ TEST_F(RadarPaint, PolygonalRingsAndScalesOfTheirOwn) {
         // boundary's outline.
         EXPECT_EQ(OfKind(shapes, KstJournalKind::Polygon, 6).size(), 2 + TickRadii(chart->axes[1].scale, 100).size());
     }
-    ASSERT_EQ(Set(kIndependent, 1), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_RADAR_USE_INDEPENDENT_SCALES, 1), CHT_STATE_DONE);
     charttest::HeadlessDevice device(kWidth, kHeight);
     testkit::DcJournal journal;
     const std::vector<KstJournalEntry> shapes = Shapes(device, journal);
@@ -220,7 +218,7 @@ TEST_F(RadarPaint, PolygonalRingsAndScalesOfTheirOwn) {
 
 // Counterclockwise spokes: spoke 1 lies at -72 degrees (to the left).
 TEST_F(RadarPaint, CounterclockwiseSpokes) {
-    ASSERT_EQ(Set(kCounterclockwise, 1), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_RADAR_COUNTERCLOCKWISE, 1), CHT_STATE_DONE);
     charttest::HeadlessDevice device(kWidth, kHeight);
     testkit::DcJournal journal;
     const std::vector<KstJournalEntry> shapes = Shapes(device, journal);
@@ -278,8 +276,8 @@ class RadarStacked : public RadarPaint {
 };
 
 TEST_F(RadarStacked, ASignChangeDrawsTwoPieces) {
-    Select(kTypeChart);
-    ASSERT_EQ(Set(kStyle, kFilled), CHT_STATE_DONE);
+    Select(ChtObjChart);
+    ASSERT_EQ(Set(CHT_PROP_CHART_STYLE, kFilled), CHT_STATE_DONE);
     ASSERT_NE(chChartFlags(chart) & CHT_FLAGS_STACK_AREAS, 0);
     // 12, -10, 22, 26, 10.
     charttest::HeadlessDevice device(kWidth, kHeight);
@@ -294,17 +292,18 @@ TEST_F(RadarStacked, ASignChangeDrawsTwoPieces) {
 // saved again gives the same bytes and the same switches, and paints the
 // same picture.
 TEST_F(RadarPaint, SettingsComeBackThroughTheStream) {
-    for (uint16_t id : {kPolygonal, kLabelEachAxis, kLabelSide})
+    for (uint16_t id :
+         {CHT_PROP_RADAR_HAS_POLYGONAL_BOUNDARY, CHT_PROP_RADAR_LABEL_EACH_AXIS, CHT_PROP_RADAR_LABEL_SIDE})
         ASSERT_EQ(Set(id, 1), CHT_STATE_DONE) << id;
     const std::string before = Paint();
     ASSERT_NO_FATAL_FAILURE(Reload());
-    Select(kTypeChart);
-    EXPECT_EQ(Get(kPolygonal), 1);
-    EXPECT_EQ(Get(kLabelEachAxis), 1);
-    EXPECT_EQ(Get(kLabelSide), 1);
-    EXPECT_EQ(Get(kCounterclockwise), 0);
+    Select(ChtObjChart);
+    EXPECT_EQ(Get(CHT_PROP_RADAR_HAS_POLYGONAL_BOUNDARY), 1);
+    EXPECT_EQ(Get(CHT_PROP_RADAR_LABEL_EACH_AXIS), 1);
+    EXPECT_EQ(Get(CHT_PROP_RADAR_LABEL_SIDE), 1);
+    EXPECT_EQ(Get(CHT_PROP_RADAR_COUNTERCLOCKWISE), 0);
     EXPECT_EQ(Paint(), before);
-    ASSERT_EQ(Set(kIndependent, 1), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_RADAR_USE_INDEPENDENT_SCALES, 1), CHT_STATE_DONE);
     Paint();
     ASSERT_NO_FATAL_FAILURE(Reload());
 }
@@ -314,7 +313,7 @@ TEST_F(RadarPaint, SettingsComeBackThroughTheStream) {
 // manual maximum of 100 on Wed loads into a chart whose Wed spoke ends at
 // 100, and the record travels on through the next save and load.
 TEST_F(RadarPaint, AnOwnScaleTakesItsStoredSettings) {
-    ASSERT_EQ(Set(kIndependent, 1), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_RADAR_USE_INDEPENDENT_SCALES, 1), CHT_STATE_DONE);
     std::vector<uint8_t> stream = Save();
     uint8_t record[4 + 236] = {};
     chPut16(record, CHT_REC_AXIS);
@@ -418,8 +417,8 @@ TEST_F(RadarMouse, AClickSelectsWhatLiesUnderIt) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         Click(c.at);
-        EXPECT_EQ(chDesignatorType(uint32_t(Get(0xAE02))), c.type);
-        EXPECT_EQ(chDesignatorIndex(uint32_t(Get(0xAE02))), c.index);
+        EXPECT_EQ(chDesignatorType(uint32_t(Get(CHT_PROP_SELECTION))), c.type);
+        EXPECT_EQ(chDesignatorIndex(uint32_t(Get(CHT_PROP_SELECTION))), c.index);
     }
 }
 

@@ -10,101 +10,99 @@
 #include <cstring>
 #include <string>
 
+#include "chart/core/property_ids.h"
 #include "chart/tests/host/scatter_fixture.h"
 
 namespace {
 
 using namespace charttest;
 
-constexpr uint16_t kVisible = 0x4804;
-constexpr uint16_t kAxisScaleType = 0xB300, kAxisMaximum = 0xB305, kAxisMaximumIsManual = 0xB306, kAxisMinimum = 0xB307,
-                   kAxisMinimumIsManual = 0xB308;
 constexpr uint16_t kNotApplicable = 1, kBadValue = 5;
 constexpr uint8_t kNoteShown = 0x04;
 
 using RegressionPropsTest = ScatterChart;
 
 TEST_F(RegressionPropsTest, SettingsReadBackAfterTheyAreSetAndAfterALoad) {
-    Select(kObjSeries, 1);
-    ASSERT_EQ(Set(kRegressionType, 2), CHT_STATE_DONE);
+    Select(ChtObjSeries, 1);
+    ASSERT_EQ(Set(CHT_PROP_REGRESSION_TYPE, 2), CHT_STATE_DONE);
     struct Case {
         uint16_t id;
         double value;
         bool real;
     };
-    const Case cases[] = {{kStartPoint, 2, false},
-                          {kEndPoint, 4, false},
-                          {kXAxisMinimum, 1.5, true},
-                          {kXAxisMaximum, 6.5, true},
-                          {kPlaceInNote, 1, false}};
+    const Case cases[] = {{CHT_PROP_START_POINT, 2, false},
+                          {CHT_PROP_END_POINT, 4, false},
+                          {CHT_PROP_X_AXIS_MINIMUM, 1.5, true},
+                          {CHT_PROP_X_AXIS_MAXIMUM, 6.5, true},
+                          {CHT_PROP_PLACE_IN_NOTE, 1, false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.id);
         ASSERT_EQ(c.real ? SetDouble(c.id, c.value) : Set(c.id, intptr_t(c.value)), CHT_STATE_DONE);
         EXPECT_EQ(c.real ? GetDouble(c.id) : double(Get(c.id)), c.value);
     }
     ASSERT_NO_FATAL_FAILURE(Reload());
-    Select(kObjSeries, 1);
-    EXPECT_EQ(Get(kRegressionType), 2);
+    Select(ChtObjSeries, 1);
+    EXPECT_EQ(Get(CHT_PROP_REGRESSION_TYPE), 2);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.id);
         EXPECT_EQ(c.real ? GetDouble(c.id) : double(Get(c.id)), c.value);
     }
     // The other series has none.
-    Select(kObjSeries, 0);
-    EXPECT_EQ(Get(kRegressionType), 0);
+    Select(ChtObjSeries, 0);
+    EXPECT_EQ(Get(CHT_PROP_REGRESSION_TYPE), 0);
 }
 
 TEST_F(RegressionPropsTest, FirstAndLastPointsStayWithinTheSeriesAndInOrder) {
-    Select(kObjSeries, 0);
+    Select(ChtObjSeries, 0);
     uint16_t state = 0;
-    EXPECT_EQ(Get(kEndPoint, &state), kScatterPoints);
+    EXPECT_EQ(Get(CHT_PROP_END_POINT, &state), kScatterPoints);
     EXPECT_EQ(state, kNotApplicable); // no regression yet
-    ASSERT_EQ(Set(kRegressionType, 1), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_REGRESSION_TYPE, 1), CHT_STATE_DONE);
     struct Case {
         uint16_t id;
         int32_t value, start, end; // read back afterwards
     };
     const Case cases[] = {
-        {kStartPoint, 0, 1, 5},                         // 0 ignored
-        {kStartPoint, 5, 1, 5},                         // not below the point count
-        {kStartPoint, 3, 3, 5}, {kEndPoint, 3, 3, 5},   // not above the first point
-        {kEndPoint, 1, 3, 5},   {kEndPoint, 6, 3, 5},   // beyond the points
-        {kEndPoint, 4, 3, 4},   {kStartPoint, 4, 3, 4}, // not below the last point
-        {kEndPoint, 5, 3, 5},                           // the point count itself
+        {CHT_PROP_START_POINT, 0, 1, 5},                                  // 0 ignored
+        {CHT_PROP_START_POINT, 5, 1, 5},                                  // not below the point count
+        {CHT_PROP_START_POINT, 3, 3, 5}, {CHT_PROP_END_POINT, 3, 3, 5},   // not above the first point
+        {CHT_PROP_END_POINT, 1, 3, 5},   {CHT_PROP_END_POINT, 6, 3, 5},   // beyond the points
+        {CHT_PROP_END_POINT, 4, 3, 4},   {CHT_PROP_START_POINT, 4, 3, 4}, // not below the last point
+        {CHT_PROP_END_POINT, 5, 3, 5},                                    // the point count itself
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.id << std::dec << " = " << c.value);
         EXPECT_EQ(Set(c.id, c.value), CHT_STATE_DONE);
-        EXPECT_EQ(Get(kStartPoint), c.start);
-        EXPECT_EQ(Get(kEndPoint), c.end);
+        EXPECT_EQ(Get(CHT_PROP_START_POINT), c.start);
+        EXPECT_EQ(Get(CHT_PROP_END_POINT), c.end);
     }
 }
 
 TEST_F(RegressionPropsTest, TypeShowsTheSeriesAndOneSeriesAtATimeIsInTheNote) {
-    Select(kObjSeries, 1);
-    ASSERT_EQ(Set(kVisible, 0), CHT_STATE_DONE);
-    EXPECT_EQ(Set(kRegressionType, 7), kBadValue);
-    ASSERT_EQ(Set(kRegressionType, 1), CHT_STATE_DONE);
-    EXPECT_EQ(Get(kVisible), 1);
+    Select(ChtObjSeries, 1);
+    ASSERT_EQ(Set(CHT_PROP_VISIBLE, 0), CHT_STATE_DONE);
+    EXPECT_EQ(Set(CHT_PROP_REGRESSION_TYPE, 7), kBadValue);
+    ASSERT_EQ(Set(CHT_PROP_REGRESSION_TYPE, 1), CHT_STATE_DONE);
+    EXPECT_EQ(Get(CHT_PROP_VISIBLE), 1);
     EXPECT_TRUE(chart->frame_flags & kNoteShown);
     uint16_t state = 0;
-    Select(kObjSeries, 0);
-    Get(kPlaceInNote, &state);
+    Select(ChtObjSeries, 0);
+    Get(CHT_PROP_PLACE_IN_NOTE, &state);
     EXPECT_EQ(state, kNotApplicable); // no regression on series 0
-    ASSERT_EQ(Set(kRegressionType, 3), CHT_STATE_DONE);
-    ASSERT_EQ(Set(kPlaceInNote, 1), CHT_STATE_DONE);
-    Select(kObjSeries, 1);
-    ASSERT_EQ(Set(kPlaceInNote, 1), CHT_STATE_DONE);
-    Select(kObjSeries, 0);
-    EXPECT_EQ(Get(kPlaceInNote), 0);
-    Select(kObjSeries, 1);
-    EXPECT_EQ(Get(kPlaceInNote), 1);
+    ASSERT_EQ(Set(CHT_PROP_REGRESSION_TYPE, 3), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_PLACE_IN_NOTE, 1), CHT_STATE_DONE);
+    Select(ChtObjSeries, 1);
+    ASSERT_EQ(Set(CHT_PROP_PLACE_IN_NOTE, 1), CHT_STATE_DONE);
+    Select(ChtObjSeries, 0);
+    EXPECT_EQ(Get(CHT_PROP_PLACE_IN_NOTE), 0);
+    Select(ChtObjSeries, 1);
+    EXPECT_EQ(Get(CHT_PROP_PLACE_IN_NOTE), 1);
     EXPECT_TRUE(chart->frame_flags & kNoteShown);
     // No regression: out of the note, and the note hidden.
-    ASSERT_EQ(Set(kRegressionType, 0), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_REGRESSION_TYPE, 0), CHT_STATE_DONE);
     EXPECT_FALSE(chart->frame_flags & kNoteShown);
-    ASSERT_EQ(Set(kRegressionType, 1), CHT_STATE_DONE);
-    EXPECT_EQ(Get(kPlaceInNote), 0);
+    ASSERT_EQ(Set(CHT_PROP_REGRESSION_TYPE, 1), CHT_STATE_DONE);
+    EXPECT_EQ(Get(CHT_PROP_PLACE_IN_NOTE), 0);
 }
 
 // The curve's X maximum below the X axis's leaves the axis alone; beyond
@@ -113,40 +111,40 @@ TEST_F(RegressionPropsTest, TypeShowsTheSeriesAndOneSeriesAtATimeIsInTheNote) {
 TEST_F(RegressionPropsTest, TheCurvesXRangeWidensTheXAxis) {
     Paint(); // the axis scaled
     const double top = chart->axes[0].scale.scale_maximum, bottom = chart->axes[0].scale.scale_minimum;
-    Select(kObjSeries, 0);
-    ASSERT_EQ(Set(kRegressionType, 1), CHT_STATE_DONE);
-    EXPECT_EQ(GetDouble(kXAxisMaximum), top);
-    ASSERT_EQ(SetDouble(kXAxisMaximum, top - 1), CHT_STATE_DONE);
-    EXPECT_EQ(GetDouble(kXAxisMaximum), top - 1);
-    ASSERT_EQ(SetDouble(kXAxisMinimum, top), CHT_STATE_DONE); // above the maximum: ignored
-    EXPECT_EQ(GetDouble(kXAxisMinimum), bottom);
-    Select(kObjXAxis);
-    EXPECT_EQ(Get(kAxisMaximumIsManual), 0);
+    Select(ChtObjSeries, 0);
+    ASSERT_EQ(Set(CHT_PROP_REGRESSION_TYPE, 1), CHT_STATE_DONE);
+    EXPECT_EQ(GetDouble(CHT_PROP_X_AXIS_MAXIMUM), top);
+    ASSERT_EQ(SetDouble(CHT_PROP_X_AXIS_MAXIMUM, top - 1), CHT_STATE_DONE);
+    EXPECT_EQ(GetDouble(CHT_PROP_X_AXIS_MAXIMUM), top - 1);
+    ASSERT_EQ(SetDouble(CHT_PROP_X_AXIS_MINIMUM, top), CHT_STATE_DONE); // above the maximum: ignored
+    EXPECT_EQ(GetDouble(CHT_PROP_X_AXIS_MINIMUM), bottom);
+    Select(ChtObjXAxis);
+    EXPECT_EQ(Get(CHT_PROP_MAXIMUM_IS_MANUAL), 0);
 
-    Select(kObjSeries, 0);
-    ASSERT_EQ(SetDouble(kXAxisMaximum, top + 2.5), CHT_STATE_DONE);
-    ASSERT_EQ(SetDouble(kXAxisMinimum, bottom - 2), CHT_STATE_DONE);
-    Select(kObjXAxis);
-    EXPECT_EQ(Get(kAxisMaximumIsManual), 1);
-    EXPECT_EQ(GetDouble(kAxisMaximum), top + 2.5);
-    EXPECT_EQ(Get(kAxisMinimumIsManual), 1);
-    EXPECT_EQ(GetDouble(kAxisMinimum), bottom - 2);
+    Select(ChtObjSeries, 0);
+    ASSERT_EQ(SetDouble(CHT_PROP_X_AXIS_MAXIMUM, top + 2.5), CHT_STATE_DONE);
+    ASSERT_EQ(SetDouble(CHT_PROP_X_AXIS_MINIMUM, bottom - 2), CHT_STATE_DONE);
+    Select(ChtObjXAxis);
+    EXPECT_EQ(Get(CHT_PROP_MAXIMUM_IS_MANUAL), 1);
+    EXPECT_EQ(GetDouble(CHT_PROP_MAXIMUM), top + 2.5);
+    EXPECT_EQ(Get(CHT_PROP_MINIMUM_IS_MANUAL), 1);
+    EXPECT_EQ(GetDouble(CHT_PROP_MINIMUM), bottom - 2);
 
-    ASSERT_EQ(Set(kAxisScaleType, 2), CHT_STATE_DONE); // logarithmic
+    ASSERT_EQ(Set(CHT_PROP_AXIS_SCALE_TYPE, 2), CHT_STATE_DONE); // logarithmic
     Paint();
-    Select(kObjSeries, 0);
-    ASSERT_EQ(SetDouble(kXAxisMaximum, 5000), CHT_STATE_DONE);
+    Select(ChtObjSeries, 0);
+    ASSERT_EQ(SetDouble(CHT_PROP_X_AXIS_MAXIMUM, 5000), CHT_STATE_DONE);
     EXPECT_DOUBLE_EQ(chart->axes[0].scale.user_maximum, std::log10(5000.0));
-    EXPECT_DOUBLE_EQ(GetDouble(kXAxisMaximum), 5000);
+    EXPECT_DOUBLE_EQ(GetDouble(CHT_PROP_X_AXIS_MAXIMUM), 5000);
 }
 
 // The results after a paint: each the single-precision value as %g (the
 // language format), computed here from the points; before a paint, none.
 TEST_F(RegressionPropsTest, ResultsAreTextsAfterAPaint) {
-    Select(kObjSeries, 1);
-    ASSERT_EQ(Set(kRegressionType, 1), CHT_STATE_DONE);
+    Select(ChtObjSeries, 1);
+    ASSERT_EQ(Set(CHT_PROP_REGRESSION_TYPE, 1), CHT_STATE_DONE);
     uint16_t state = 0;
-    EXPECT_EQ(GetText(kRSquared, &state), "");
+    EXPECT_EQ(GetText(CHT_PROP_R_SQUARED, &state), "");
     EXPECT_EQ(state, CHT_STATE_DONE);
     Paint();
     double sx = 0, sy = 0, sxy = 0, sxx = 0, syy = 0;
@@ -164,7 +162,7 @@ TEST_F(RegressionPropsTest, ResultsAreTextsAfterAPaint) {
     const struct {
         uint16_t id;
         double value;
-    } cases[] = {{kRSquared, r2}, {kSlope, slope}, {kYIntercept, intercept}};
+    } cases[] = {{CHT_PROP_R_SQUARED, r2}, {CHT_PROP_SLOPE, slope}, {CHT_PROP_Y_INTERCEPT, intercept}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
         char want[32];
@@ -176,7 +174,7 @@ TEST_F(RegressionPropsTest, ResultsAreTextsAfterAPaint) {
     }
     // A buffer too short: the size needed.
     char small[2] = "";
-    ChtPropertyRecord list[2] = {{kSlope, sizeof small, 0, 0, reinterpret_cast<intptr_t>(small)}, {}};
+    ChtPropertyRecord list[2] = {{CHT_PROP_SLOPE, sizeof small, 0, 0, reinterpret_cast<intptr_t>(small)}, {}};
     host.lib().LibProperty(chart, list);
     EXPECT_EQ(list[0].state, CHT_STATE_TOO_SMALL);
     char slope_text[32];
@@ -185,19 +183,19 @@ TEST_F(RegressionPropsTest, ResultsAreTextsAfterAPaint) {
 }
 
 TEST_F(RegressionPropsTest, OtherChartsAndSeriesWithoutARegressionAnswerNotApplicable) {
-    Select(kObjSeries, 1);
+    Select(ChtObjSeries, 1);
     uint16_t state = 0;
-    GetText(kRSquared, &state);
+    GetText(CHT_PROP_R_SQUARED, &state);
     EXPECT_EQ(state, kNotApplicable);
-    GetDouble(kXAxisMaximum, &state);
+    GetDouble(CHT_PROP_X_AXIS_MAXIMUM, &state);
     EXPECT_EQ(state, kNotApplicable);
-    Select(kObjChart);
-    ASSERT_EQ(Set(kChartType, 1), CHT_STATE_DONE); // a bar chart
-    Select(kObjSeries, 1);
-    EXPECT_EQ(Set(kRegressionType, 1), kNotApplicable);
-    Get(kRegressionType, &state);
+    Select(ChtObjChart);
+    ASSERT_EQ(Set(CHT_PROP_CHART_TYPE, 1), CHT_STATE_DONE); // a bar chart
+    Select(ChtObjSeries, 1);
+    EXPECT_EQ(Set(CHT_PROP_REGRESSION_TYPE, 1), kNotApplicable);
+    Get(CHT_PROP_REGRESSION_TYPE, &state);
     EXPECT_EQ(state, kNotApplicable);
-    Get(kStartPoint, &state);
+    Get(CHT_PROP_START_POINT, &state);
     EXPECT_EQ(state, kNotApplicable);
 }
 

@@ -10,19 +10,14 @@
 #include <cstdint>
 #include <string>
 
-#include "chart/model/param_props.h"
+#include "chart/core/object_types.h"
+#include "chart/core/property_ids.h"
+#include "chart/data/param_props.h"
 #include "chart/tests/host/chart_test_host.h"
 #include "chart/tests/host/host_fixture.h"
 
 namespace charttest {
 
-constexpr uint16_t kChartType = 0xA000;
-constexpr uint16_t kConnectPoints = 0xA102, kMarkerVisible = 0xA105, kShowTextLabels = 0xA901,
-                   kShowValueLabels = 0xA902;
-constexpr uint16_t kRegressionType = 0xB200, kRSquared = 0xB201, kSlope = 0xB202, kYIntercept = 0xB203,
-                   kStartPoint = 0xB204, kEndPoint = 0xB205, kXAxisMaximum = 0xB206, kXAxisMinimum = 0xB207,
-                   kPlaceInNote = 0xB208;
-constexpr uint8_t kObjChart = 0, kObjXAxis = 3, kObjSeries = 6;
 constexpr int kScatterPoints = 5;
 constexpr double kScatterX[kScatterPoints] = {1, 2, 3.5, 5, 7};
 constexpr double kRiseY[kScatterPoints] = {3.25, 4.75, 9.25, 7, 4};
@@ -38,8 +33,8 @@ class ScatterChart : public HostChartProps {
     }
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(HostChartProps::SetUp());
-        Select(kObjChart);
-        ASSERT_EQ(Set(kChartType, 3), CHT_STATE_DONE);
+        Select(ChtObjChart);
+        ASSERT_EQ(Set(CHT_PROP_CHART_TYPE, 3), CHT_STATE_DONE);
         for (int p = 0; p < kScatterPoints; ++p)
             SetX(0, p + 1, kScatterX[p]);
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/core/property_ids.h"
 #include "chart/draw/series_points.h"
 #include "chart/tests/host/paint_golden.h"
 #include "chart/tests/host/scatter_fixture.h"
@@ -39,14 +40,14 @@ using ScatterPaintTest = ScatterChart;
 // "Rise" joined, marked and labelled with its values; "Fall" marked, with
 // its straight line placed in the note.
 TEST_F(ScatterPaintTest, PointsLinesLabelsAndARegressionCurveWithItsNote) {
-    Select(kObjSeries, 0);
-    ASSERT_EQ(Set(kConnectPoints, 1), CHT_STATE_DONE);
-    ASSERT_EQ(Set(kMarkerVisible, 1), CHT_STATE_DONE);
-    ASSERT_EQ(Set(kShowValueLabels, 1), CHT_STATE_DONE);
-    Select(kObjSeries, 1);
-    ASSERT_EQ(Set(kMarkerVisible, 1), CHT_STATE_DONE);
-    ASSERT_EQ(Set(kRegressionType, 1), CHT_STATE_DONE);
-    ASSERT_EQ(Set(kPlaceInNote, 1), CHT_STATE_DONE);
+    Select(ChtObjSeries, 0);
+    ASSERT_EQ(Set(CHT_PROP_CONNECT_POINTS, 1), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_MARKER_VISIBLE, 1), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_SHOW_VALUE_LABELS, 1), CHT_STATE_DONE);
+    Select(ChtObjSeries, 1);
+    ASSERT_EQ(Set(CHT_PROP_MARKER_VISIBLE, 1), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_REGRESSION_TYPE, 1), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_PLACE_IN_NOTE, 1), CHT_STATE_DONE);
 
     host.unexpected.clear();
     HeadlessDevice device(kWidth, kHeight);

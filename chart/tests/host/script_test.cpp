@@ -7,16 +7,13 @@
 #include <fstream>
 #include <string>
 
+#include "chart/core/property_ids.h"
 #include "chart/tests/host/host_fixture.h"
 #include "platform/testkit/testkit.h"
 #include "zvcher22/chart_script.h"
 
 namespace {
 
-constexpr uint16_t kVisible = 0x4804, kText = 0x4900, kFont = 0xCF00, kMaximum = 0xB305, kMaximumIsManual = 0xB306,
-                   kIndex = 0xA100, kSelect = 0x4600, kRevertLayout = 0xAA00, kSaveStyle = 0xAF00, kApplyStyle = 0xAF01,
-                   kItem = 0xE400, kNotify = 11;
-constexpr uint16_t kChanged = 65527;
 constexpr uint32_t kNone = 255;
 
 uint32_t D(uint32_t type, uint32_t index, uint32_t item, uint32_t facet = 0) {
@@ -87,7 +84,7 @@ class ScriptTest : public charttest::HostChartProps {
     uint32_t Element(uint32_t collection, ChtScriptValue index) {
         ChtScriptValue result = {};
         ChtScriptItemArguments a = {&result, &index, 7};
-        EXPECT_EQ(Request(CHT_SCRIPT_ITEM, collection, kItem, &a), 0);
+        EXPECT_EQ(Request(CHT_SCRIPT_ITEM, collection, CHT_METHOD_ITEM, &a), 0);
         return a.found ? uint32_t(result.value) : kNone;
     }
     std::string GetText(uint16_t id) {
@@ -138,41 +135,41 @@ TEST_F(ScriptTest, PathsNameObjectsFromTheChart) {
 TEST_F(ScriptTest, PropertiesSetAndReadByMemberId) {
     const uint32_t line = Element(Path("Title.Lines"), Number(CHT_VALUE_SHORT, 1));
     ASSERT_EQ(line, D(1, 1, 8191));
-    ASSERT_EQ(SetValue(line, kText, Text("Revenue")), 0);
+    ASSERT_EQ(SetValue(line, CHT_PROP_TEXT, Text("Revenue")), 0);
     Select(1, 1);
-    EXPECT_EQ(GetText(kText), "Revenue");
+    EXPECT_EQ(GetText(CHT_PROP_TEXT), "Revenue");
     ChtScriptValue v = {};
-    ASSERT_EQ(GetValue(line, kText, &v), 0);
+    ASSERT_EQ(GetValue(line, CHT_PROP_TEXT, &v), 0);
     EXPECT_EQ(v.tag, CHT_VALUE_TEXT);
     EXPECT_STREQ(reinterpret_cast<const char *>(v.value), "Revenue");
     // Into the caller's buffer; a short one is the dispatcher's status 7.
     char buffer[16] = {};
     v = {reinterpret_cast<intptr_t>(buffer), sizeof buffer, CHT_VALUE_BUFFER, 0, 0};
-    ASSERT_EQ(GetValue(line, kText, &v), 0);
+    ASSERT_EQ(GetValue(line, CHT_PROP_TEXT, &v), 0);
     EXPECT_EQ(v.tag, CHT_VALUE_TEXT);
     EXPECT_EQ(v.value, reinterpret_cast<intptr_t>(buffer));
     EXPECT_STREQ(buffer, "Revenue");
     v = {reinterpret_cast<intptr_t>(buffer), 4, CHT_VALUE_BUFFER, 0, 0};
-    EXPECT_EQ(GetValue(line, kText, &v), CHT_STATE_TOO_SMALL);
+    EXPECT_EQ(GetValue(line, CHT_PROP_TEXT, &v), CHT_STATE_TOO_SMALL);
 
     const uint32_t scale = Path("YAxis.Scale");
-    ASSERT_EQ(SetValue(scale, kMaximum, Real(250.0)), 0);
+    ASSERT_EQ(SetValue(scale, CHT_PROP_MAXIMUM, Real(250.0)), 0);
     Select(4);
-    EXPECT_DOUBLE_EQ(GetDouble(kMaximum), 250.0);
-    EXPECT_EQ(Get(kMaximumIsManual), 1);
-    ASSERT_EQ(GetValue(scale, kMaximum, &v), 0);
+    EXPECT_DOUBLE_EQ(GetDouble(CHT_PROP_MAXIMUM), 250.0);
+    EXPECT_EQ(Get(CHT_PROP_MAXIMUM_IS_MANUAL), 1);
+    ASSERT_EQ(GetValue(scale, CHT_PROP_MAXIMUM, &v), 0);
     EXPECT_EQ(v.tag, CHT_VALUE_DOUBLE);
     EXPECT_DOUBLE_EQ(RealOf(v), 250.0);
     // A short record converts to a double property.
-    ASSERT_EQ(SetValue(scale, kMaximum, Number(CHT_VALUE_SHORT, 90)), 0);
-    EXPECT_DOUBLE_EQ(GetDouble(kMaximum), 90.0);
+    ASSERT_EQ(SetValue(scale, CHT_PROP_MAXIMUM, Number(CHT_VALUE_SHORT, 90)), 0);
+    EXPECT_DOUBLE_EQ(GetDouble(CHT_PROP_MAXIMUM), 90.0);
 
     const uint32_t title = Path("Title");
-    ASSERT_EQ(GetValue(title, kVisible, &v), 0);
+    ASSERT_EQ(GetValue(title, CHT_PROP_VISIBLE, &v), 0);
     EXPECT_EQ(v.tag, CHT_VALUE_SHORT);
     EXPECT_EQ(v.value, 1);
     // An object-valued property gives the object and its class.
-    ASSERT_EQ(GetValue(title, kFont, &v), 0);
+    ASSERT_EQ(GetValue(title, CHT_PROP_TEXT_FONT, &v), 0);
     EXPECT_EQ(v.tag, CHT_VALUE_OBJECT);
     EXPECT_EQ(uint32_t(v.value), D(1, 0, 8191, 1));
     ASSERT_NE(v.second, 0);
@@ -184,7 +181,7 @@ TEST_F(ScriptTest, RefusedRequestsChangeNothing) {
     const uint32_t series = Element(Path("Series"), Number(CHT_VALUE_SHORT, 1));
     ASSERT_EQ(series, D(6, 0, 8191));
     const uint32_t axis = Path("YAxis");
-    const int changed = host.count(kChanged);
+    const int changed = host.count(CHT_HOST_CHANGED);
     ChtScriptValue result = {};
     const struct {
         const char *what;
@@ -193,30 +190,30 @@ TEST_F(ScriptTest, RefusedRequestsChangeNothing) {
         int32_t status;
     } cases[] = {
         {"unknown property", CHT_SCRIPT_GET, title, 0xA1FF, {}, 1},
-        {"property of another class", CHT_SCRIPT_GET, title, kIndex, {}, 1},
-        {"read-only", CHT_SCRIPT_SET, series, kIndex, Number(CHT_VALUE_SHORT, 3), 1},
-        {"object-valued", CHT_SCRIPT_SET, title, kFont, Number(CHT_VALUE_SHORT, 0), 1},
-        {"long for a short", CHT_SCRIPT_SET, title, kVisible, Number(CHT_VALUE_LONG, 0), 2},
-        {"double for a short", CHT_SCRIPT_SET, title, kVisible, Real(0.0), 2},
-        {"unknown tag", CHT_SCRIPT_SET, title, kVisible, Number(99, 0), 2},
-        {"no class", CHT_SCRIPT_GET, 0x77, kVisible, {}, 1},
-        {"no class for a set", CHT_SCRIPT_SET, 0x77, kVisible, Number(CHT_VALUE_SHORT, 0), 1},
-        {"method of another class", CHT_SCRIPT_CALL, axis, kRevertLayout, {}, 1},
+        {"property of another class", CHT_SCRIPT_GET, title, CHT_PROP_SERIES_INDEX, {}, 1},
+        {"read-only", CHT_SCRIPT_SET, series, CHT_PROP_SERIES_INDEX, Number(CHT_VALUE_SHORT, 3), 1},
+        {"object-valued", CHT_SCRIPT_SET, title, CHT_PROP_TEXT_FONT, Number(CHT_VALUE_SHORT, 0), 1},
+        {"long for a short", CHT_SCRIPT_SET, title, CHT_PROP_VISIBLE, Number(CHT_VALUE_LONG, 0), 2},
+        {"double for a short", CHT_SCRIPT_SET, title, CHT_PROP_VISIBLE, Real(0.0), 2},
+        {"unknown tag", CHT_SCRIPT_SET, title, CHT_PROP_VISIBLE, Number(99, 0), 2},
+        {"no class", CHT_SCRIPT_GET, 0x77, CHT_PROP_VISIBLE, {}, 1},
+        {"no class for a set", CHT_SCRIPT_SET, 0x77, CHT_PROP_VISIBLE, Number(CHT_VALUE_SHORT, 0), 1},
+        {"method of another class", CHT_SCRIPT_CALL, axis, CHT_METHOD_REVERT_LAYOUT, {}, 1},
         {"unknown method", CHT_SCRIPT_CALL, title, 0x46FF, {}, 1},
-        {"not supported", 257, title, kVisible, {}, 1},
-        {"not supported either", 258, title, kVisible, {}, 1},
-        {"accepted, nothing done", 261, title, kVisible, {}, 0},
-        {"accepted too", 274, title, kVisible, {}, 0},
-        {"accepted only with a class", 274, 0x77, kVisible, {}, 1},
+        {"not supported", 257, title, CHT_PROP_VISIBLE, {}, 1},
+        {"not supported either", 258, title, CHT_PROP_VISIBLE, {}, 1},
+        {"accepted, nothing done", 261, title, CHT_PROP_VISIBLE, {}, 0},
+        {"accepted too", 274, title, CHT_PROP_VISIBLE, {}, 0},
+        {"accepted only with a class", 274, 0x77, CHT_PROP_VISIBLE, {}, 1},
     };
     for (const auto &c : cases) {
         ChtScriptValue v = c.code == CHT_SCRIPT_GET ? result : c.value;
         ChtScriptArguments a = {&v, 1};
         EXPECT_EQ(Request(c.code, c.designator, c.member, &a), c.status) << c.what;
     }
-    EXPECT_EQ(host.count(kChanged), changed);
+    EXPECT_EQ(host.count(CHT_HOST_CHANGED), changed);
     Select(1);
-    EXPECT_EQ(Get(kVisible), 1);
+    EXPECT_EQ(Get(CHT_PROP_VISIBLE), 1);
 }
 
 TEST_F(ScriptTest, MethodsOfObjects) {
@@ -224,20 +221,20 @@ TEST_F(ScriptTest, MethodsOfObjects) {
     // title's class has no such method.
     chart->plot_placement |= 0x30;
     chart->title_placement |= 0x30;
-    const int changed = host.count(kChanged);
-    EXPECT_EQ(Call(Path("Plot"), kRevertLayout), 0);
+    const int changed = host.count(CHT_HOST_CHANGED);
+    EXPECT_EQ(Call(Path("Plot"), CHT_METHOD_REVERT_LAYOUT), 0);
     EXPECT_EQ(chart->plot_placement & 0x30, 0);
-    EXPECT_EQ(host.count(kChanged), changed + 1);
-    EXPECT_EQ(Call(Path("Title"), kRevertLayout), 1);
+    EXPECT_EQ(host.count(CHT_HOST_CHANGED), changed + 1);
+    EXPECT_EQ(Call(Path("Title"), CHT_METHOD_REVERT_LAYOUT), 1);
     EXPECT_EQ(chart->title_placement & 0x30, 0x30);
 
-    EXPECT_EQ(Call(Path("Legend"), kSelect), 0);
+    EXPECT_EQ(Call(Path("Legend"), CHT_METHOD_SELECT), 0);
     EXPECT_EQ(chart->selected_kind, 2);
 
     // Item as a method: the first record is the result slot; no node of the
     // tree is reached by a method.
     ChtScriptValue item[2] = {{}, Number(CHT_VALUE_SHORT, 1)};
-    EXPECT_EQ(Call(Path("Series"), kItem, item, 2), 0);
+    EXPECT_EQ(Call(Path("Series"), CHT_METHOD_ITEM, item, 2), 0);
     EXPECT_EQ(item[0].tag, CHT_VALUE_OBJECT);
     EXPECT_EQ(uint32_t(item[0].value), kNone);
 
@@ -247,15 +244,15 @@ TEST_F(ScriptTest, MethodsOfObjects) {
     const std::string file = testkit::TempDir() + "/script_style.cht";
     std::remove(file.c_str());
     ChtScriptValue name = Text(file.c_str()), empty = Text("");
-    EXPECT_EQ(Call(0x1FFFFF00, kSaveStyle, &empty, 1), 2);
-    ASSERT_EQ(Call(0x1FFFFF00, kSaveStyle, &name, 1), 0);
+    EXPECT_EQ(Call(0x1FFFFF00, CHT_METHOD_SAVE_CHART_STYLE, &empty, 1), 2);
+    ASSERT_EQ(Call(0x1FFFFF00, CHT_METHOD_SAVE_CHART_STYLE, &name, 1), 0);
     EXPECT_TRUE(std::ifstream(file).good());
     ChtScriptValue missing = Text("/no/such/dir/style.cht");
-    EXPECT_EQ(Call(0x1FFFFF00, kApplyStyle, &missing, 1), 2);
-    const int before = host.count(kChanged);
-    ASSERT_EQ(Call(0x1FFFFF00, kApplyStyle, &name, 1), 0);
+    EXPECT_EQ(Call(0x1FFFFF00, CHT_METHOD_APPLY_CHART_STYLE, &missing, 1), 2);
+    const int before = host.count(CHT_HOST_CHANGED);
+    ASSERT_EQ(Call(0x1FFFFF00, CHT_METHOD_APPLY_CHART_STYLE, &name, 1), 0);
     EXPECT_EQ(std::string(chart->style_settings.file_path), file);
-    EXPECT_EQ(host.count(kChanged), before + 1);
+    EXPECT_EQ(host.count(CHT_HOST_CHANGED), before + 1);
     EXPECT_FALSE(Paint().empty());
     std::remove(file.c_str());
 }
@@ -263,18 +260,18 @@ TEST_F(ScriptTest, MethodsOfObjects) {
 TEST_F(ScriptTest, CollectionsStepThroughTheirElements) {
     const uint32_t series = Path("Series");
     ChtScriptStepArguments step = {};
-    ASSERT_EQ(Request(CHT_SCRIPT_FIRST, series, kItem, &step), 0);
+    ASSERT_EQ(Request(CHT_SCRIPT_FIRST, series, CHT_METHOD_ITEM, &step), 0);
     ASSERT_EQ(step.found, 1);
     EXPECT_EQ(step.position, 1);
     EXPECT_EQ(uint32_t(step.result.value), D(6, 0, 8191));
     for (int32_t position = 2; position <= 3; ++position) {
-        ASSERT_EQ(Request(CHT_SCRIPT_NEXT, series, kItem, &step), 0);
+        ASSERT_EQ(Request(CHT_SCRIPT_NEXT, series, CHT_METHOD_ITEM, &step), 0);
         ASSERT_EQ(step.found, 1);
         EXPECT_EQ(step.position, position);
         EXPECT_EQ(uint32_t(step.result.value), D(6, uint32_t(position - 1), 8191));
     }
     // Three series: the fourth is not there.
-    EXPECT_EQ(Request(CHT_SCRIPT_NEXT, series, kItem, &step), 0);
+    EXPECT_EQ(Request(CHT_SCRIPT_NEXT, series, CHT_METHOD_ITEM, &step), 0);
     EXPECT_EQ(step.found, 0);
     EXPECT_EQ(step.position, 3);
 
@@ -306,7 +303,7 @@ TEST_F(ScriptTest, ACollectionWithoutElements) {
     ASSERT_NE(chart, nullptr);
     ChtScriptStepArguments step = {};
     step.found = 7;
-    EXPECT_EQ(Request(CHT_SCRIPT_FIRST, Path("Series"), kItem, &step), 0);
+    EXPECT_EQ(Request(CHT_SCRIPT_FIRST, Path("Series"), CHT_METHOD_ITEM, &step), 0);
     EXPECT_EQ(step.found, 0);
     EXPECT_EQ(step.position, 0);
 }
@@ -347,11 +344,11 @@ TEST_F(ScriptTest, ClassesAndDescriptions) {
         const char *member_name;
         int32_t first, second;
     } cases[] = {
-        {D(1, 0, 8191, 1), 0, D(1, 0, 8191), "ChartTitleBox", 0, kFont, "Font", 0, 0},
-        {D(6, 1, 8191, 2), 0, D(6, 1, 8191), "ChartSeries", 0, 0xCD00, "Fill", 0, 0},
-        {D(6, 1, 4), 0, D(6, 1, 8191), "ChartSeries", 1, 0xE000, "DataPoints", 5, 0},
-        {D(6, 1, 8191), 0, 0x1FFFFF00, "ChartBase", 1, 0xD708, "Series", 2, 0},
-        {D(16, 1, 2), 0, D(19, 255, 8191), "ChartTable", 2, 0xE202, "SeriesData", 2, 3},
+        {D(1, 0, 8191, 1), 0, D(1, 0, 8191), "ChartTitleBox", 0, CHT_PROP_TEXT_FONT, "Font", 0, 0},
+        {D(6, 1, 8191, 2), 0, D(6, 1, 8191), "ChartSeries", 0, CHT_PROP_FILL, "Fill", 0, 0},
+        {D(6, 1, 4), 0, D(6, 1, 8191), "ChartSeries", 1, CHT_PROP_DATA_POINTS, "DataPoints", 5, 0},
+        {D(6, 1, 8191), 0, 0x1FFFFF00, "ChartBase", 1, CHT_PROP_SERIES, "Series", 2, 0},
+        {D(16, 1, 2), 0, D(19, 255, 8191), "ChartTable", 2, CHT_PROP_SERIES_DATA, "SeriesData", 2, 3},
         {0x1FFFFF00, 0, 0, "", 0, 0, "", 0, 0},
         {0x77, 1, 0, "", 0, 0, "", 0, 0},
     };
@@ -395,26 +392,26 @@ TEST_F(ScriptTest, ClassesAndDescriptions) {
 TEST_F(ScriptTest, NoticesWhenAskedFor) {
     const uint32_t title = Path("Title");
     const uint32_t scale = Path("YAxis.Scale");
-    ASSERT_EQ(SetValue(title, kVisible, Number(CHT_VALUE_SHORT, 0)), 0);
-    EXPECT_EQ(Call(Path("Legend"), kSelect), 0);
+    ASSERT_EQ(SetValue(title, CHT_PROP_VISIBLE, Number(CHT_VALUE_SHORT, 0)), 0);
+    EXPECT_EQ(Call(Path("Legend"), CHT_METHOD_SELECT), 0);
     EXPECT_TRUE(host.notices.empty());
 
-    ASSERT_EQ(Set(kNotify, 1), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_NOTIFY_PROPERTIES, 1), CHT_STATE_DONE);
     EXPECT_TRUE(host.notices.empty()); // the setting itself is quiet
-    ASSERT_EQ(SetValue(title, kVisible, Number(CHT_VALUE_SHORT, 1)), 0);
+    ASSERT_EQ(SetValue(title, CHT_PROP_VISIBLE, Number(CHT_VALUE_SHORT, 1)), 0);
     ASSERT_EQ(host.notices.size(), 1u);
     const auto &visible = host.notices[0];
     EXPECT_EQ(visible.record.kind, CHT_NOTICE_PROPERTY);
     EXPECT_EQ(visible.record.designator, title);
     EXPECT_EQ(visible.record.owner, title);
-    EXPECT_EQ(visible.record.member, kVisible);
+    EXPECT_EQ(visible.record.member, CHT_PROP_VISIBLE);
     EXPECT_EQ(visible.class_name, "ChartTitleBox");
     EXPECT_EQ(visible.record.class_name_length, 14u);
     EXPECT_EQ(visible.record.owner_class.data1, 0x29131C0Au);
     EXPECT_EQ(visible.value.tag, CHT_VALUE_SHORT);
     EXPECT_EQ(visible.value.value, 1);
 
-    ASSERT_EQ(SetValue(scale, kMaximum, Real(300.0)), 0);
+    ASSERT_EQ(SetValue(scale, CHT_PROP_MAXIMUM, Real(300.0)), 0);
     ASSERT_EQ(host.notices.size(), 2u);
     EXPECT_EQ(host.notices[1].record.owner, scale);
     EXPECT_EQ(host.notices[1].class_name, "ChartAxisScale");
@@ -424,34 +421,34 @@ TEST_F(ScriptTest, NoticesWhenAskedFor) {
     // The host's own property set on a title line: the owner is the line.
     Select(1, 1);
     char sales[] = "Sales";
-    ASSERT_EQ(Set(kText, reinterpret_cast<intptr_t>(sales)), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_TEXT, reinterpret_cast<intptr_t>(sales)), CHT_STATE_DONE);
     ASSERT_EQ(host.notices.size(), 3u);
     EXPECT_EQ(host.notices[2].record.owner, D(1, 1, 8191));
     EXPECT_EQ(host.notices[2].class_name, "ChartTextEntry");
     EXPECT_EQ(host.notices[2].text, "Sales");
 
     // A refused set tells nothing.
-    EXPECT_EQ(SetValue(title, kVisible, Number(CHT_VALUE_LONG, 0)), 2);
+    EXPECT_EQ(SetValue(title, CHT_PROP_VISIBLE, Number(CHT_VALUE_LONG, 0)), 2);
     EXPECT_EQ(host.notices.size(), 3u);
 
     // Methods: a selection, and a style saved with its file name.
-    ASSERT_EQ(Call(title, kSelect), 0);
+    ASSERT_EQ(Call(title, CHT_METHOD_SELECT), 0);
     ASSERT_EQ(host.notices.size(), 4u);
     EXPECT_EQ(host.notices[3].record.kind, CHT_NOTICE_METHOD);
-    EXPECT_EQ(host.notices[3].record.member, kSelect);
+    EXPECT_EQ(host.notices[3].record.member, CHT_METHOD_SELECT);
     EXPECT_EQ(host.notices[3].record.owner, title);
     EXPECT_EQ(host.notices[3].record.values, nullptr);
     const std::string file = testkit::TempDir() + "/script_notice.cht";
     ChtScriptValue name = Text(file.c_str());
-    ASSERT_EQ(Call(0x1FFFFF00, kSaveStyle, &name, 1), 0);
+    ASSERT_EQ(Call(0x1FFFFF00, CHT_METHOD_SAVE_CHART_STYLE, &name, 1), 0);
     ASSERT_EQ(host.notices.size(), 5u);
     EXPECT_EQ(host.notices[4].record.kind, CHT_NOTICE_METHOD);
     EXPECT_EQ(host.notices[4].class_name, "ChartBase");
     EXPECT_EQ(host.notices[4].text, file);
     std::remove(file.c_str());
 
-    ASSERT_EQ(Set(kNotify, 0), CHT_STATE_DONE);
-    ASSERT_EQ(SetValue(title, kVisible, Number(CHT_VALUE_SHORT, 0)), 0);
+    ASSERT_EQ(Set(CHT_PROP_NOTIFY_PROPERTIES, 0), CHT_STATE_DONE);
+    ASSERT_EQ(SetValue(title, CHT_PROP_VISIBLE, Number(CHT_VALUE_SHORT, 0)), 0);
     EXPECT_EQ(host.notices.size(), 5u);
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 #include "chart/store/stored_objects.h"
 #include "chart/tests/host/chart_test_host.h"
 #include "chart/tests/stream_compare.h"

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "chart/draw/element_styles.h"
-#include "chart/host/instance.h"
+#include "chart/core/object_types.h"
+#include "chart/core/property_ids.h"
+#include "chart/style/element_styles.h"
+#include "chart/core/instance.h"
 #include "chart/layout/pie_set.h"
 #include "chart/store/record_dump.h"
 #include "chart/tests/host/chart_test_host.h"
@@ -19,14 +21,6 @@
 
 namespace {
 
-constexpr uint16_t kLineWidth = 0x300, kFillPattern = 0x400, kFillColour = 0x401, kFillBack = 0x402, kShape = 0x403,
-                   kSize = 0x501, kSizeAlias = 0x59A, kFaceName = 0x502, kBold = 0x504, kTextColour = 0x50C,
-                   kShadowSize = 0x60F, kFrameFill = 0x60A, kEdgeColour = 0x302;
-constexpr uint16_t kItalic = 0x505, kUnderline = 0x506, kStyle = 0xA00E, kTextLabelsShown = 0xA30B;
-constexpr uint8_t kTypeTitle = 1, kTypeLegend = 2, kTypeYAxis = 4, kTypeSeries = 6, kTypePlot = 8,
-                  kTypePieTextLabels = 10, kTypePieLabels = 13, kTypeTableSeries = 16, kTypeTableHeaders = 17,
-                  kTypeTableGridlines = 18, kTypeTable = 19, kTypeGridTotals = 20, kTypeStackedTotals = 21,
-                  kTypePieSlices = 23, kTypePieTitles = 25;
 constexpr uint16_t kWhole = 0xFFFF;
 
 class StylePropsTest : public charttest::HostChartProps {
@@ -48,38 +42,39 @@ class StylePropsTest : public charttest::HostChartProps {
 };
 
 TEST_F(StylePropsTest, FontSizesOutsideFourToSixtyAreRefused) {
-    Select(kTypeTitle, 1);
-    ASSERT_EQ(Set(kSize, 20), CHT_STATE_DONE);
-    const intptr_t twenty = Get(kSize);
+    Select(ChtObjTitle, 1);
+    ASSERT_EQ(Set(CHT_PROP_FONT_SIZE, 20), CHT_STATE_DONE);
+    const intptr_t twenty = Get(CHT_PROP_FONT_SIZE);
     const struct {
         uint16_t id;
         int32_t size;
         bool stored;
-    } cases[] = {{kSize, 3, false},  {kSize, 61, false}, {kSizeAlias, 0, false},
-                 {kSize, -4, false}, {kSize, 4, true},   {kSizeAlias, 60, true}};
+    } cases[] = {{CHT_PROP_FONT_SIZE, 3, false},       {CHT_PROP_FONT_SIZE, 61, false},
+                 {CHT_PROP_FONT_SIZE_ALIAS, 0, false}, {CHT_PROP_FONT_SIZE, -4, false},
+                 {CHT_PROP_FONT_SIZE, 4, true},        {CHT_PROP_FONT_SIZE_ALIAS, 60, true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.size);
-        ASSERT_EQ(Set(kSize, 20), CHT_STATE_DONE);
+        ASSERT_EQ(Set(CHT_PROP_FONT_SIZE, 20), CHT_STATE_DONE);
         const size_t changed = size_t(host.count(CHT_HOST_CHANGED));
         EXPECT_EQ(Set(c.id, c.size), CHT_STATE_DONE);
         if (c.stored) {
-            EXPECT_NE(Get(kSize), twenty);
+            EXPECT_NE(Get(CHT_PROP_FONT_SIZE), twenty);
             EXPECT_GT(size_t(host.count(CHT_HOST_CHANGED)), changed);
         } else {
-            EXPECT_EQ(Get(kSize), twenty); // nothing changed, the chart not marked changed
+            EXPECT_EQ(Get(CHT_PROP_FONT_SIZE), twenty); // nothing changed, the chart not marked changed
             EXPECT_EQ(size_t(host.count(CHT_HOST_CHANGED)), changed);
         }
     }
     // Sizes read back as stored while the chart keeps its design scale.
-    ASSERT_EQ(Set(kSize, 4), CHT_STATE_DONE);
-    const intptr_t four = Get(kSize);
-    ASSERT_EQ(Set(kSize, 60), CHT_STATE_DONE);
-    const intptr_t sixty = Get(kSize);
+    ASSERT_EQ(Set(CHT_PROP_FONT_SIZE, 4), CHT_STATE_DONE);
+    const intptr_t four = Get(CHT_PROP_FONT_SIZE);
+    ASSERT_EQ(Set(CHT_PROP_FONT_SIZE, 60), CHT_STATE_DONE);
+    const intptr_t sixty = Get(CHT_PROP_FONT_SIZE);
     EXPECT_LT(four, twenty);
     EXPECT_GT(sixty, twenty);
     Reload();
-    Select(kTypeTitle, 1);
-    EXPECT_EQ(Get(kSize), sixty);
+    Select(ChtObjTitle, 1);
+    EXPECT_EQ(Get(CHT_PROP_FONT_SIZE), sixty);
 }
 
 // Colour values in and out: palette numbers, the first extended range
@@ -100,28 +95,28 @@ TEST_F(StylePropsTest, ColourValuesByRangeAndHostAnswer) {
         {0x20007, 311, 0x20007, 0x20007},
         {0x20050, 384, 0x20050, 0x20050},
     };
-    Select(kTypeSeries, 1);
+    Select(ChtObjSeries, 1);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.set);
-        ASSERT_EQ(Set(kFillColour, c.set), CHT_STATE_DONE);
+        ASSERT_EQ(Set(CHT_PROP_BACKGROUND_FORE_COLOR_INDEX, c.set), CHT_STATE_DONE);
         EXPECT_EQ(StoredFillColour(1), c.stored);
         host.extended_colors = 0;
-        EXPECT_EQ(Get(kFillColour), c.plain);
+        EXPECT_EQ(Get(CHT_PROP_BACKGROUND_FORE_COLOR_INDEX), c.plain);
         host.extended_colors = 1;
-        EXPECT_EQ(Get(kFillColour), c.extended);
+        EXPECT_EQ(Get(CHT_PROP_BACKGROUND_FORE_COLOR_INDEX), c.extended);
     }
-    EXPECT_EQ(Set(kFillColour, 0xFFFE), 1); // no colour: not applicable
+    EXPECT_EQ(Set(CHT_PROP_BACKGROUND_FORE_COLOR_INDEX, 0xFFFE), 1); // no colour: not applicable
     // Numbers beyond the style colours are refused and change nothing.
     for (intptr_t beyond : {intptr_t(385), intptr_t(0x3FFFF), intptr_t(0x20051), intptr_t(0xFFFF), intptr_t(-1)})
-        EXPECT_EQ(Set(kFillColour, beyond), 5);
+        EXPECT_EQ(Set(CHT_PROP_BACKGROUND_FORE_COLOR_INDEX, beyond), 5);
     host.extended_colors = 1;
-    EXPECT_EQ(Get(kFillColour), 0x20050);
+    EXPECT_EQ(Get(CHT_PROP_BACKGROUND_FORE_COLOR_INDEX), 0x20050);
     EXPECT_TRUE(std::find(host.unexpected.begin(), host.unexpected.end(), CHT_HOST_EXTENDED_COLORS) ==
                 host.unexpected.end());
     Reload();
-    Select(kTypeSeries, 1);
+    Select(ChtObjSeries, 1);
     host.extended_colors = 0;
-    EXPECT_EQ(Get(kFillColour), 0x20050);
+    EXPECT_EQ(Get(CHT_PROP_BACKGROUND_FORE_COLOR_INDEX), 0x20050);
 }
 
 // A fill colour set through a property is one style of the pool, written
@@ -138,25 +133,25 @@ TEST_F(StylePropsTest, AFillColourIsInternedAndSavedOnce) {
             ++n;
         return n;
     };
-    Select(kTypeSeries, 0);
-    ASSERT_EQ(Set(kFillColour, 0x30004), CHT_STATE_DONE);
-    Select(kTypeSeries, 2);
-    ASSERT_EQ(Set(kFillColour, 0x30004), CHT_STATE_DONE);
+    Select(ChtObjSeries, 0);
+    ASSERT_EQ(Set(CHT_PROP_BACKGROUND_FORE_COLOR_INDEX, 0x30004), CHT_STATE_DONE);
+    Select(ChtObjSeries, 2);
+    ASSERT_EQ(Set(CHT_PROP_BACKGROUND_FORE_COLOR_INDEX, 0x30004), CHT_STATE_DONE);
     const size_t shared = styles();
     ASSERT_GT(shared, 0u);
-    ASSERT_EQ(Set(kFillColour, 0x30005), CHT_STATE_DONE); // series 2 alone: one more
+    ASSERT_EQ(Set(CHT_PROP_BACKGROUND_FORE_COLOR_INDEX, 0x30005), CHT_STATE_DONE); // series 2 alone: one more
     EXPECT_EQ(styles(), shared + 1);
-    Select(kTypeSeries, 0);
-    ASSERT_EQ(Set(kFillColour, 0x30005), CHT_STATE_DONE); // both share it, 0x30004 unused
+    Select(ChtObjSeries, 0);
+    ASSERT_EQ(Set(CHT_PROP_BACKGROUND_FORE_COLOR_INDEX, 0x30005), CHT_STATE_DONE); // both share it, 0x30004 unused
     EXPECT_EQ(styles(), shared);
     Reload();
     EXPECT_EQ(styles(), shared);
     for (uint16_t series : {0, 2}) {
-        Select(kTypeSeries, series);
-        EXPECT_EQ(Get(kFillColour), 5);
+        Select(ChtObjSeries, series);
+        EXPECT_EQ(Get(CHT_PROP_BACKGROUND_FORE_COLOR_INDEX), 5);
     }
-    Select(kTypeSeries, 1);
-    EXPECT_NE(Get(kFillColour), 5);
+    Select(ChtObjSeries, 1);
+    EXPECT_NE(Get(CHT_PROP_BACKGROUND_FORE_COLOR_INDEX), 5);
 }
 
 // Ids without an attribute, or whose attribute the element has no style
@@ -168,13 +163,13 @@ TEST_F(StylePropsTest, NotApplicableAndMissingValues) {
         intptr_t value;
         uint16_t set_state, get_state;
     } cases[] = {
-        {kTypeSeries, 0, kWhole, kShape, 1, 1, 1},
-        {kTypeTitle, 0, kWhole, kShadowSize, 1, 1, 1},
-        {kTypeTitle, 0, kWhole, 0x508, 1, 1, 1},
-        {kTypePlot, 0, kWhole, kSize, 10, 1, 1},     // a plot has no text style
-        {kTypeSeries, 0, 2, kEdgeColour, 3, 1, 1},   // a bar's edge is its series'
-        {kTypeTitle, 0, kWhole, kFaceName, 0, 6, 6}, // no buffer
-        {22, 255, kWhole, kSize, 10, 1, 1},          // the Z axis's labels follow the X axis's
+        {ChtObjSeries, 0, kWhole, CHT_PROP_BACKGROUND_SHAPE, 1, 1, 1},
+        {ChtObjTitle, 0, kWhole, CHT_PROP_FRAME_SHADOW_SIZE, 1, 1, 1},
+        {ChtObjTitle, 0, kWhole, 0x508, 1, 1, 1},
+        {ChtObjPlot, 0, kWhole, CHT_PROP_FONT_SIZE, 10, 1, 1},           // a plot has no text style
+        {ChtObjSeries, 0, 2, CHT_PROP_BORDER_FORE_COLOR_INDEX, 3, 1, 1}, // a bar's edge is its series'
+        {ChtObjTitle, 0, kWhole, CHT_PROP_FONT_FACE_NAME, 0, 6, 6},      // no buffer
+        {22, 255, kWhole, CHT_PROP_FONT_SIZE, 10, 1, 1},                 // the Z axis's labels follow the X axis's
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
@@ -187,19 +182,19 @@ TEST_F(StylePropsTest, NotApplicableAndMissingValues) {
     // Series 2-4 of a candlestick chart are the candles: no edge of their
     // own to read; their fill and the other series' edges are read.
     Select(0);
-    ASSERT_EQ(Set(kStyle, 39), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_CHART_STYLE, 39), CHT_STATE_DONE);
     const struct {
         uint16_t series, id, state;
     } candles[] = {
-        {2, kEdgeColour, 1},
-        {4, kLineWidth, 1},
-        {3, kFillColour, CHT_STATE_DONE},
-        {1, kEdgeColour, CHT_STATE_DONE},
-        {5, kEdgeColour, CHT_STATE_DONE},
+        {2, CHT_PROP_BORDER_FORE_COLOR_INDEX, 1},
+        {4, CHT_PROP_BORDER_WIDTH, 1},
+        {3, CHT_PROP_BACKGROUND_FORE_COLOR_INDEX, CHT_STATE_DONE},
+        {1, CHT_PROP_BORDER_FORE_COLOR_INDEX, CHT_STATE_DONE},
+        {5, CHT_PROP_BORDER_FORE_COLOR_INDEX, CHT_STATE_DONE},
     };
     for (const auto &c : candles) {
         SCOPED_TRACE(c.series);
-        Select(kTypeSeries, c.series);
+        Select(ChtObjSeries, c.series);
         uint16_t state = 9;
         Get(c.id, &state);
         EXPECT_EQ(state, c.state);
@@ -208,15 +203,15 @@ TEST_F(StylePropsTest, NotApplicableAndMissingValues) {
 }
 
 TEST_F(StylePropsTest, FaceNameThroughTheCallersBuffer) {
-    Select(kTypeTitle, 0);
+    Select(ChtObjTitle, 0);
     char face[] = "Courier";
-    ASSERT_EQ(Set(kFaceName, reinterpret_cast<intptr_t>(face)), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_FONT_FACE_NAME, reinterpret_cast<intptr_t>(face)), CHT_STATE_DONE);
     // Short buffers answer 7 with the size needed, the terminator counted.
     const struct { uint16_t size, state; } cases[] = {{7, 7}, {8, CHT_STATE_DONE}, {64, CHT_STATE_DONE}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.size);
         char out[64] = "unchanged";
-        ChtPropertyRecord list[2] = {{kFaceName, c.size, 0, 0, reinterpret_cast<intptr_t>(out)}, {}};
+        ChtPropertyRecord list[2] = {{CHT_PROP_FONT_FACE_NAME, c.size, 0, 0, reinterpret_cast<intptr_t>(out)}, {}};
         ASSERT_EQ(host.lib().LibProperty(chart, list), CHT_LIB_OK);
         EXPECT_EQ(list[0].state, c.state);
         if (c.state == 7) {
@@ -227,15 +222,15 @@ TEST_F(StylePropsTest, FaceNameThroughTheCallersBuffer) {
         }
     }
     // The three title lines took the face together.
-    Select(kTypeTitle, 3);
+    Select(ChtObjTitle, 3);
     char out[64] = "";
-    ChtPropertyRecord list[2] = {{kFaceName, 64, 0, 0, reinterpret_cast<intptr_t>(out)}, {}};
+    ChtPropertyRecord list[2] = {{CHT_PROP_FONT_FACE_NAME, 64, 0, 0, reinterpret_cast<intptr_t>(out)}, {}};
     ASSERT_EQ(host.lib().LibProperty(chart, list), CHT_LIB_OK);
     EXPECT_STREQ(out, "Courier");
     Reload();
-    Select(kTypeTitle, 1);
+    Select(ChtObjTitle, 1);
     std::memset(out, 0, sizeof out);
-    list[0] = {kFaceName, 64, 0, 0, reinterpret_cast<intptr_t>(out)};
+    list[0] = {CHT_PROP_FONT_FACE_NAME, 64, 0, 0, reinterpret_cast<intptr_t>(out)};
     ASSERT_EQ(host.lib().LibProperty(chart, list), CHT_LIB_OK);
     EXPECT_STREQ(out, "Courier");
 }
@@ -248,11 +243,16 @@ TEST_F(StylePropsTest, AttributesOfElementsComeBackAfterAReload) {
         uint16_t index, item, id;
         intptr_t value, read;
     } cases[] = {
-        {kTypeTitle, 0, kWhole, kBold, 5, 1},         {kTypeTitle, 2, kWhole, kTextColour, 9, 9},
-        {kTypeTitle, 0, kWhole, kFrameFill, 12, 12},  {kTypeLegend, 0, kWhole, kFillBack, 7, 7},
-        {kTypePlot, 0, kWhole, kFillColour, 3, 3},    {kTypePlot, 0, kWhole, kEdgeColour, 6, 6},
-        {kTypeYAxis, 2, kWhole, kLineWidth, 3, 3},    {kTypeYAxis, 3, kWhole, kTextColour, 11, 11},
-        {kTypeSeries, 0, kWhole, kFillPattern, 4, 4}, {kTypeStackedTotals, 0, kWhole, kTextColour, 13, 13},
+        {ChtObjTitle, 0, kWhole, CHT_PROP_FONT_BOLD, 5, 1},
+        {ChtObjTitle, 2, kWhole, CHT_PROP_FONT_FORE_COLOR_INDEX, 9, 9},
+        {ChtObjTitle, 0, kWhole, CHT_PROP_FRAME_FORE_COLOR_INDEX, 12, 12},
+        {ChtObjLegend, 0, kWhole, CHT_PROP_BACKGROUND_BACK_COLOR_INDEX, 7, 7},
+        {ChtObjPlot, 0, kWhole, CHT_PROP_BACKGROUND_FORE_COLOR_INDEX, 3, 3},
+        {ChtObjPlot, 0, kWhole, CHT_PROP_BORDER_FORE_COLOR_INDEX, 6, 6},
+        {ChtObjYAxis, 2, kWhole, CHT_PROP_BORDER_WIDTH, 3, 3},
+        {ChtObjYAxis, 3, kWhole, CHT_PROP_FONT_FORE_COLOR_INDEX, 11, 11},
+        {ChtObjSeries, 0, kWhole, CHT_PROP_BACKGROUND_PATTERN, 4, 4},
+        {ChtObjStackedTotals, 0, kWhole, CHT_PROP_FONT_FORE_COLOR_INDEX, 13, 13},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
@@ -274,63 +274,62 @@ TEST_F(StylePropsTest, AttributesOfElementsComeBackAfterAReload) {
 TEST_F(StylePropsTest, APatternRepaintsOneBarAndAWidthLaysOut) {
     Paint();
     chart->bar_overlap = 0;
-    Select(kTypeSeries, 1);
-    const intptr_t series_pattern = Get(kFillPattern);
-    const intptr_t series_colour = Get(kFillColour);
-    Select(kTypeSeries, 1, 2);
+    Select(ChtObjSeries, 1);
+    const intptr_t series_pattern = Get(CHT_PROP_BACKGROUND_PATTERN);
+    const intptr_t series_colour = Get(CHT_PROP_BACKGROUND_FORE_COLOR_INDEX);
+    Select(ChtObjSeries, 1, 2);
     ASSERT_EQ(chart->needs_layout, 0u);
     const size_t invalidated = host.invalidated.size();
-    ASSERT_EQ(Set(kFillPattern, 3), CHT_STATE_DONE);
-    EXPECT_EQ(Get(kFillPattern), 3);
+    ASSERT_EQ(Set(CHT_PROP_BACKGROUND_PATTERN, 3), CHT_STATE_DONE);
+    EXPECT_EQ(Get(CHT_PROP_BACKGROUND_PATTERN), 3);
     EXPECT_EQ(chart->needs_layout, 0u);
     EXPECT_EQ(host.invalidated.size(), invalidated + 1);
-    Select(kTypeSeries, 1);
-    EXPECT_EQ(Get(kFillPattern), series_pattern);
+    Select(ChtObjSeries, 1);
+    EXPECT_EQ(Get(CHT_PROP_BACKGROUND_PATTERN), series_pattern);
     // Set back to the series' pattern, the bar has no style of its own left
     // (the chart stream keeps no per-point styles yet).
-    Select(kTypeSeries, 1, 2);
-    ASSERT_EQ(Set(kFillPattern, series_pattern), CHT_STATE_DONE);
+    Select(ChtObjSeries, 1, 2);
+    ASSERT_EQ(Set(CHT_PROP_BACKGROUND_PATTERN, series_pattern), CHT_STATE_DONE);
 
     // With bars over one another a colour shows through: laid out again.
     chart->bar_overlap = 50;
-    ASSERT_EQ(Set(kFillPattern, series_pattern), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_BACKGROUND_PATTERN, series_pattern), CHT_STATE_DONE);
     EXPECT_EQ(chart->needs_layout, 0u);
-    ASSERT_EQ(Set(kFillColour, 6), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_BACKGROUND_FORE_COLOR_INDEX, 6), CHT_STATE_DONE);
     EXPECT_NE(chart->needs_layout, 0u);
-    ASSERT_EQ(Set(kFillColour, series_colour), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_BACKGROUND_FORE_COLOR_INDEX, series_colour), CHT_STATE_DONE);
     Paint();
     chart->bar_overlap = 0;
     ASSERT_EQ(chart->needs_layout, 0u);
 
-    Select(kTypeSeries, 1);
-    ASSERT_EQ(Set(kLineWidth, 4), CHT_STATE_DONE);
+    Select(ChtObjSeries, 1);
+    ASSERT_EQ(Set(CHT_PROP_BORDER_WIDTH, 4), CHT_STATE_DONE);
     EXPECT_NE(chart->needs_layout, 0u);
     Reload();
-    Select(kTypeSeries, 1);
-    EXPECT_EQ(Get(kLineWidth), 4);
+    Select(ChtObjSeries, 1);
+    EXPECT_EQ(Get(CHT_PROP_BORDER_WIDTH), 4);
 }
 
 // The legend's font goes to the series it names: their data labels take
 // the legend's size too; a title's box sets its three lines.
 TEST_F(StylePropsTest, FontsOfLinkedElements) {
-    constexpr uint8_t kTypeSeriesLabels = 7;
     Paint(); // the series found to have data
-    Select(kTypeLegend, 0);
-    ASSERT_EQ(Set(kSize, 30), CHT_STATE_DONE);
-    const intptr_t legend = Get(kSize);
-    Select(kTypeSeriesLabels, 2);
-    EXPECT_EQ(Get(kSize), legend);
-    Select(kTypeTitle, 0);
-    ASSERT_EQ(Set(kSize, 9), CHT_STATE_DONE);
-    const intptr_t title = Get(kSize);
+    Select(ChtObjLegend, 0);
+    ASSERT_EQ(Set(CHT_PROP_FONT_SIZE, 30), CHT_STATE_DONE);
+    const intptr_t legend = Get(CHT_PROP_FONT_SIZE);
+    Select(ChtObjSeriesLabels, 2);
+    EXPECT_EQ(Get(CHT_PROP_FONT_SIZE), legend);
+    Select(ChtObjTitle, 0);
+    ASSERT_EQ(Set(CHT_PROP_FONT_SIZE, 9), CHT_STATE_DONE);
+    const intptr_t title = Get(CHT_PROP_FONT_SIZE);
     EXPECT_NE(title, legend);
     Reload();
     for (uint16_t line : {1, 2, 3}) {
-        Select(kTypeTitle, line);
-        EXPECT_EQ(Get(kSize), title);
+        Select(ChtObjTitle, line);
+        EXPECT_EQ(Get(CHT_PROP_FONT_SIZE), title);
     }
-    Select(kTypeSeriesLabels, 0);
-    EXPECT_EQ(Get(kSize), legend);
+    Select(ChtObjSeriesLabels, 0);
+    EXPECT_EQ(Get(CHT_PROP_FONT_SIZE), legend);
 }
 
 // A slice of a pie has a fill of its own: set, it changes that slice only;
@@ -340,10 +339,10 @@ TEST_F(StylePropsTest, FontsOfLinkedElements) {
 // item (8191: that slice of every pie). The pie as a whole has no fill.
 TEST_F(StylePropsTest, APieSliceHasItsOwnFill) {
     Select(0);
-    ASSERT_EQ(Set(kStyle, 13), CHT_STATE_DONE); // a flat pie
+    ASSERT_EQ(Set(CHT_PROP_CHART_STYLE, 13), CHT_STATE_DONE); // a flat pie
     ASSERT_EQ(chart->kind, 4);
     const auto slice = [&](uint8_t type, uint16_t pie, uint16_t number) {
-        if (type == kTypeSeries)
+        if (type == ChtObjSeries)
             Select(type, pie, number);
         else
             Select(type, number, pie);
@@ -351,43 +350,43 @@ TEST_F(StylePropsTest, APieSliceHasItsOwnFill) {
     const struct {
         uint8_t type;
         uint16_t pie, slice;
-    } cases[] = {{kTypeSeries, 0, 2}, {kTypePieSlices, 0, 1}, {kTypePieSlices, kWhole >> 3, 3}};
+    } cases[] = {{ChtObjSeries, 0, 2}, {ChtObjPieSlices, 0, 1}, {ChtObjPieSlices, kWhole >> 3, 3}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.slice);
         slice(c.type, c.pie, c.slice);
-        const intptr_t own = Get(kFillColour);
+        const intptr_t own = Get(CHT_PROP_BACKGROUND_FORE_COLOR_INDEX);
         slice(c.type, c.pie, uint16_t(c.slice + 1));
-        const intptr_t next = Get(kFillColour);
+        const intptr_t next = Get(CHT_PROP_BACKGROUND_FORE_COLOR_INDEX);
         slice(c.type, c.pie, c.slice);
-        ASSERT_EQ(Set(kFillColour, 0x20009), CHT_STATE_DONE);
-        ASSERT_EQ(Set(kFillPattern, 0), CHT_STATE_DONE);
-        EXPECT_EQ(Get(kFillColour), 0x20009);
-        EXPECT_EQ(Get(kFillPattern), 0);
+        ASSERT_EQ(Set(CHT_PROP_BACKGROUND_FORE_COLOR_INDEX, 0x20009), CHT_STATE_DONE);
+        ASSERT_EQ(Set(CHT_PROP_BACKGROUND_PATTERN, 0), CHT_STATE_DONE);
+        EXPECT_EQ(Get(CHT_PROP_BACKGROUND_FORE_COLOR_INDEX), 0x20009);
+        EXPECT_EQ(Get(CHT_PROP_BACKGROUND_PATTERN), 0);
         // The same slice through the other designator.
-        if (c.type == kTypeSeries)
-            Select(kTypePieSlices, c.slice, 0);
+        if (c.type == ChtObjSeries)
+            Select(ChtObjPieSlices, c.slice, 0);
         else
-            Select(kTypeSeries, 0, c.slice);
-        EXPECT_EQ(Get(kFillColour), 0x20009);
+            Select(ChtObjSeries, 0, c.slice);
+        EXPECT_EQ(Get(CHT_PROP_BACKGROUND_FORE_COLOR_INDEX), 0x20009);
         slice(c.type, c.pie, uint16_t(c.slice + 1));
-        EXPECT_EQ(Get(kFillColour), next);
+        EXPECT_EQ(Get(CHT_PROP_BACKGROUND_FORE_COLOR_INDEX), next);
         // Set back: the slice shows the fill of its number again.
         slice(c.type, c.pie, c.slice);
-        ASSERT_EQ(Set(kFillPattern, 1), CHT_STATE_DONE);
-        ASSERT_EQ(Set(kFillColour, own), CHT_STATE_DONE);
-        EXPECT_EQ(Get(kFillColour), own);
+        ASSERT_EQ(Set(CHT_PROP_BACKGROUND_PATTERN, 1), CHT_STATE_DONE);
+        ASSERT_EQ(Set(CHT_PROP_BACKGROUND_FORE_COLOR_INDEX, own), CHT_STATE_DONE);
+        EXPECT_EQ(Get(CHT_PROP_BACKGROUND_FORE_COLOR_INDEX), own);
     }
     EXPECT_EQ(chart->labels_a.count, 0u);
     EXPECT_EQ(chart->labels_b.count, 0u);
-    Select(kTypeSeries, 0);
+    Select(ChtObjSeries, 0);
     uint16_t state = 0;
-    Get(kFillColour, &state);
+    Get(CHT_PROP_BACKGROUND_FORE_COLOR_INDEX, &state);
     EXPECT_EQ(state, 1);
-    EXPECT_EQ(Set(kFillColour, 3), 1);
+    EXPECT_EQ(Set(CHT_PROP_BACKGROUND_FORE_COLOR_INDEX, 3), 1);
     Reload();
-    Select(kTypeSeries, 0, 2);
-    ASSERT_EQ(Set(kFillColour, 0x20009), CHT_STATE_DONE);
-    EXPECT_EQ(Get(kFillColour), 0x20009);
+    Select(ChtObjSeries, 0, 2);
+    ASSERT_EQ(Set(CHT_PROP_BACKGROUND_FORE_COLOR_INDEX, 0x20009), CHT_STATE_DONE);
+    EXPECT_EQ(Get(CHT_PROP_BACKGROUND_FORE_COLOR_INDEX), 0x20009);
 }
 
 // The slices' labels and the pies' titles have fonts of their own: the
@@ -396,8 +395,8 @@ TEST_F(StylePropsTest, APieSliceHasItsOwnFill) {
 // layout from shrinking the label fonts. The edge of every slice is one.
 TEST_F(StylePropsTest, PieLabelAndTitleFontsAndTheSliceEdge) {
     Select(0);
-    ASSERT_EQ(Set(kStyle, 13), CHT_STATE_DONE);
-    ASSERT_EQ(Set(kTextLabelsShown, 1), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_CHART_STYLE, 13), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_PIE_TEXT_LABELS_SHOWN, 1), CHT_STATE_DONE);
     const std::string before = Paint();
     ASSERT_EQ(chart->pie_label_flags & 0x40, 0);
     const struct {
@@ -405,13 +404,13 @@ TEST_F(StylePropsTest, PieLabelAndTitleFontsAndTheSliceEdge) {
         uint16_t index, item, id;
         intptr_t value, read;
     } cases[] = {
-        {kTypePieTextLabels, 255, kWhole, kTextColour, 9, 9},
-        {kTypePieTextLabels + 1, 255, kWhole, kBold, 1, 1},
-        {kTypePieTextLabels + 2, 255, kWhole, kItalic, 3, 1},
-        {kTypePieTitles, 0, 0, kTextColour, 12, 12},
-        {kTypePieTitles, 1, 0, kUnderline, 1, 1},
-        {kTypeSeries, 0, kWhole, kEdgeColour, 6, 6},
-        {kTypePieSlices, 2, 0, kLineWidth, 3, 3},
+        {ChtObjPieTextLabels, 255, kWhole, CHT_PROP_FONT_FORE_COLOR_INDEX, 9, 9},
+        {ChtObjPieTextLabels + 1, 255, kWhole, CHT_PROP_FONT_BOLD, 1, 1},
+        {ChtObjPieTextLabels + 2, 255, kWhole, CHT_PROP_FONT_ITALIC, 3, 1},
+        {ChtObjPieTitles, 0, 0, CHT_PROP_FONT_FORE_COLOR_INDEX, 12, 12},
+        {ChtObjPieTitles, 1, 0, CHT_PROP_FONT_UNDERLINE, 1, 1},
+        {ChtObjSeries, 0, kWhole, CHT_PROP_BORDER_FORE_COLOR_INDEX, 6, 6},
+        {ChtObjPieSlices, 2, 0, CHT_PROP_BORDER_WIDTH, 3, 3},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.type);
@@ -422,111 +421,114 @@ TEST_F(StylePropsTest, PieLabelAndTitleFontsAndTheSliceEdge) {
     EXPECT_NE(chart->pie_label_flags & 0x40, 0);
     // The titles and the slices' edge are shared: read through another pie
     // or slice.
-    Select(kTypePieTitles, 0, 3);
-    EXPECT_EQ(Get(kTextColour), 12);
-    Select(kTypePieSlices, 4, kWhole >> 3);
-    EXPECT_EQ(Get(kEdgeColour), 6);
-    EXPECT_EQ(Get(kLineWidth), 3);
+    Select(ChtObjPieTitles, 0, 3);
+    EXPECT_EQ(Get(CHT_PROP_FONT_FORE_COLOR_INDEX), 12);
+    Select(ChtObjPieSlices, 4, kWhole >> 3);
+    EXPECT_EQ(Get(CHT_PROP_BORDER_FORE_COLOR_INDEX), 6);
+    EXPECT_EQ(Get(CHT_PROP_BORDER_WIDTH), 3);
     // The labels as a whole: the three kinds take the size.
-    Select(kTypePieLabels, 255, kWhole >> 3);
-    ASSERT_EQ(Set(kSize, 30), CHT_STATE_DONE);
-    const intptr_t size = Get(kSize);
-    for (uint8_t kind = kTypePieTextLabels; kind <= kTypePieTextLabels + 2; ++kind) {
+    Select(ChtObjPieLabels, 255, kWhole >> 3);
+    ASSERT_EQ(Set(CHT_PROP_FONT_SIZE, 30), CHT_STATE_DONE);
+    const intptr_t size = Get(CHT_PROP_FONT_SIZE);
+    for (uint8_t kind = ChtObjPieTextLabels; kind <= ChtObjPieTextLabels + 2; ++kind) {
         Select(kind, 255);
-        EXPECT_EQ(Get(kSize), size);
+        EXPECT_EQ(Get(CHT_PROP_FONT_SIZE), size);
     }
     EXPECT_NE(Paint(), before);
     // A pie's data labels are the slices' labels.
     Select(7, 0);
-    EXPECT_EQ(Get(kSize), size);
-    ASSERT_EQ(Set(kUnderline, 1), CHT_STATE_DONE);
-    Select(kTypePieTextLabels + 2, 255);
-    EXPECT_EQ(Get(kUnderline), 1);
+    EXPECT_EQ(Get(CHT_PROP_FONT_SIZE), size);
+    ASSERT_EQ(Set(CHT_PROP_FONT_UNDERLINE, 1), CHT_STATE_DONE);
+    Select(ChtObjPieTextLabels + 2, 255);
+    EXPECT_EQ(Get(CHT_PROP_FONT_UNDERLINE), 1);
     // Only text attributes: a label has no fill, a title no edge.
-    Select(kTypePieTextLabels, 255);
-    EXPECT_EQ(Set(kFillColour, 3), 1);
-    Select(kTypePieTitles, 0, 0);
-    EXPECT_EQ(Set(kEdgeColour, 3), 1);
+    Select(ChtObjPieTextLabels, 255);
+    EXPECT_EQ(Set(CHT_PROP_BACKGROUND_FORE_COLOR_INDEX, 3), 1);
+    Select(ChtObjPieTitles, 0, 0);
+    EXPECT_EQ(Set(CHT_PROP_BORDER_FORE_COLOR_INDEX, 3), 1);
     Reload();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.type);
         Select(c.type, c.index, c.item);
         EXPECT_EQ(Get(c.id), c.read);
     }
-    Select(kTypePieTextLabels + 1, 255);
-    EXPECT_EQ(Get(kSize), size);
+    Select(ChtObjPieTextLabels + 1, 255);
+    EXPECT_EQ(Get(CHT_PROP_FONT_SIZE), size);
 }
 
 // One slice's label has a font of its own (the slice the index, the pie the
 // item, 8191 every pie); the other slices keep the labels' font.
 TEST_F(StylePropsTest, OneSlicesLabelFont) {
     Select(0);
-    ASSERT_EQ(Set(kStyle, 13), CHT_STATE_DONE);
-    Select(kTypePieTextLabels, 255);
-    const intptr_t all = Get(kTextColour);
+    ASSERT_EQ(Set(CHT_PROP_CHART_STYLE, 13), CHT_STATE_DONE);
+    Select(ChtObjPieTextLabels, 255);
+    const intptr_t all = Get(CHT_PROP_FONT_FORE_COLOR_INDEX);
     const struct {
         uint16_t slice, pie;
         intptr_t colour;
     } cases[] = {{1, 0, 11}, {2, kWhole >> 3, 13}};
     for (const auto &c : cases) {
-        Select(kTypePieTextLabels, c.slice, c.pie);
-        ASSERT_EQ(Set(kTextColour, c.colour), CHT_STATE_DONE);
-        EXPECT_EQ(Get(kTextColour), c.colour);
+        Select(ChtObjPieTextLabels, c.slice, c.pie);
+        ASSERT_EQ(Set(CHT_PROP_FONT_FORE_COLOR_INDEX, c.colour), CHT_STATE_DONE);
+        EXPECT_EQ(Get(CHT_PROP_FONT_FORE_COLOR_INDEX), c.colour);
     }
-    Select(kTypePieTextLabels, 3, 0);
-    EXPECT_EQ(Get(kTextColour), all);
-    Select(kTypePieTextLabels, 255);
-    EXPECT_EQ(Get(kTextColour), all);
-    Select(kTypePieTextLabels, 2, 0); // slice 2 of pie 0 takes the every-pie entry
-    EXPECT_EQ(Get(kTextColour), 13);
-    Select(kTypePieTextLabels + 1, 1, 0); // the value label of slice 1 is not the text label
-    EXPECT_NE(Get(kTextColour), 11);
+    Select(ChtObjPieTextLabels, 3, 0);
+    EXPECT_EQ(Get(CHT_PROP_FONT_FORE_COLOR_INDEX), all);
+    Select(ChtObjPieTextLabels, 255);
+    EXPECT_EQ(Get(CHT_PROP_FONT_FORE_COLOR_INDEX), all);
+    Select(ChtObjPieTextLabels, 2, 0); // slice 2 of pie 0 takes the every-pie entry
+    EXPECT_EQ(Get(CHT_PROP_FONT_FORE_COLOR_INDEX), 13);
+    Select(ChtObjPieTextLabels + 1, 1, 0); // the value label of slice 1 is not the text label
+    EXPECT_NE(Get(CHT_PROP_FONT_FORE_COLOR_INDEX), 11);
     // The slice's label is drawn in its own font.
     Select(0);
-    ASSERT_EQ(Set(kTextLabelsShown, 1), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_PIE_TEXT_LABELS_SHOWN, 1), CHT_STATE_DONE);
     const std::string before = Paint();
-    Select(kTypePieTextLabels, 1, 0);
-    ASSERT_EQ(Set(kSize, 60), CHT_STATE_DONE);
+    Select(ChtObjPieTextLabels, 1, 0);
+    ASSERT_EQ(Set(CHT_PROP_FONT_SIZE, 60), CHT_STATE_DONE);
     EXPECT_NE(Paint(), before);
     Reload();
     for (const auto &c : cases) {
-        Select(kTypePieTextLabels, c.slice, c.pie);
-        EXPECT_EQ(Get(kTextColour), c.colour);
+        Select(ChtObjPieTextLabels, c.slice, c.pie);
+        EXPECT_EQ(Get(CHT_PROP_FONT_FORE_COLOR_INDEX), c.colour);
     }
 }
 
 // The walls and platform faces of a 3D plot have fills of their own and
 // share one edge; on a flat chart the same designators are the plot.
 TEST_F(StylePropsTest, WallsOfAThreeDimensionalPlot) {
-    Select(kTypePlot, 255);
-    const intptr_t plot = Get(kFillColour);
-    Select(kTypePlot, 1);
-    EXPECT_EQ(Get(kFillColour), plot); // flat: the plot
+    Select(ChtObjPlot, 255);
+    const intptr_t plot = Get(CHT_PROP_BACKGROUND_FORE_COLOR_INDEX);
+    Select(ChtObjPlot, 1);
+    EXPECT_EQ(Get(CHT_PROP_BACKGROUND_FORE_COLOR_INDEX), plot); // flat: the plot
     Select(0);
-    ASSERT_EQ(Set(kStyle, 20), CHT_STATE_DONE); // 3D bars
+    ASSERT_EQ(Set(CHT_PROP_CHART_STYLE, 20), CHT_STATE_DONE); // 3D bars
     const struct {
         uint16_t index, id;
         intptr_t value;
-    } cases[] = {
-        {1, kFillColour, 5}, {2, kFillColour, 0x20003}, {5, kFillPattern, 2}, {3, kEdgeColour, 7}, {4, kLineWidth, 2}};
+    } cases[] = {{1, CHT_PROP_BACKGROUND_FORE_COLOR_INDEX, 5},
+                 {2, CHT_PROP_BACKGROUND_FORE_COLOR_INDEX, 0x20003},
+                 {5, CHT_PROP_BACKGROUND_PATTERN, 2},
+                 {3, CHT_PROP_BORDER_FORE_COLOR_INDEX, 7},
+                 {4, CHT_PROP_BORDER_WIDTH, 2}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.index);
-        Select(kTypePlot, c.index);
+        Select(ChtObjPlot, c.index);
         ASSERT_EQ(Set(c.id, c.value), CHT_STATE_DONE);
         EXPECT_EQ(Get(c.id), c.value);
     }
-    Select(kTypePlot, 3);
-    EXPECT_NE(Get(kFillColour), 5); // each face its own fill
-    Select(kTypePlot, 1);
-    EXPECT_EQ(Get(kEdgeColour), 7); // one edge
-    EXPECT_EQ(Get(kLineWidth), 2);
-    EXPECT_EQ(Set(kSize, 10), 1);
-    Select(kTypePlot, 255);
-    EXPECT_EQ(Get(kFillColour), plot);
+    Select(ChtObjPlot, 3);
+    EXPECT_NE(Get(CHT_PROP_BACKGROUND_FORE_COLOR_INDEX), 5); // each face its own fill
+    Select(ChtObjPlot, 1);
+    EXPECT_EQ(Get(CHT_PROP_BORDER_FORE_COLOR_INDEX), 7); // one edge
+    EXPECT_EQ(Get(CHT_PROP_BORDER_WIDTH), 2);
+    EXPECT_EQ(Set(CHT_PROP_FONT_SIZE, 10), 1);
+    Select(ChtObjPlot, 255);
+    EXPECT_EQ(Get(CHT_PROP_BACKGROUND_FORE_COLOR_INDEX), plot);
     Reload();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.index);
-        Select(kTypePlot, c.index);
+        Select(ChtObjPlot, c.index);
         EXPECT_EQ(Get(c.id), c.value);
     }
 }
@@ -541,10 +543,14 @@ TEST_F(StylePropsTest, TableAndNumberGridParts) {
         uint16_t index, id;
         intptr_t value;
     } cases[] = {
-        {kTypeTableHeaders, 0, kTextColour, 9},  {kTypeTableHeaders, 1, kBold, 1},
-        {kTypeTableGridlines, 2, kLineWidth, 3}, {kTypeTableGridlines, 1, kEdgeColour, 4},
-        {kTypeTable, 255, kFillColour, 0x20004}, {kTypeTable, 255, kEdgeColour, 6},
-        {kTypeGridTotals, 0, kTextColour, 10},   {kTypeTableSeries, 1, kTextColour, 12},
+        {ChtObjTableHeaders, 0, CHT_PROP_FONT_FORE_COLOR_INDEX, 9},
+        {ChtObjTableHeaders, 1, CHT_PROP_FONT_BOLD, 1},
+        {ChtObjTableGridlines, 2, CHT_PROP_BORDER_WIDTH, 3},
+        {ChtObjTableGridlines, 1, CHT_PROP_BORDER_FORE_COLOR_INDEX, 4},
+        {ChtObjTable, 255, CHT_PROP_BACKGROUND_FORE_COLOR_INDEX, 0x20004},
+        {ChtObjTable, 255, CHT_PROP_BORDER_FORE_COLOR_INDEX, 6},
+        {ChtObjGridTotals, 0, CHT_PROP_FONT_FORE_COLOR_INDEX, 10},
+        {ChtObjTableSeries, 1, CHT_PROP_FONT_FORE_COLOR_INDEX, 12},
     };
     std::vector<intptr_t> defaults;
     for (const auto &c : cases) {
@@ -557,10 +563,10 @@ TEST_F(StylePropsTest, TableAndNumberGridParts) {
         ASSERT_EQ(Set(c.id, c.value), CHT_STATE_DONE);
         EXPECT_EQ(Get(c.id), c.value);
     }
-    Select(kTypeTableGridlines, 3);
-    EXPECT_NE(Get(kEdgeColour), 4);
-    Select(kTypeGridTotals, 2); // a totals header has no style of its own
-    EXPECT_EQ(Set(kTextColour, 3), 1);
+    Select(ChtObjTableGridlines, 3);
+    EXPECT_NE(Get(CHT_PROP_BORDER_FORE_COLOR_INDEX), 4);
+    Select(ChtObjGridTotals, 2); // a totals header has no style of its own
+    EXPECT_EQ(Set(CHT_PROP_FONT_FORE_COLOR_INDEX, 3), 1);
     Reload();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.type);
@@ -569,21 +575,21 @@ TEST_F(StylePropsTest, TableAndNumberGridParts) {
     }
     // The number grid keeps its own: its parts read their defaults.
     Select(0);
-    ASSERT_EQ(Set(kStyle, 28), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_CHART_STYLE, 28), CHT_STATE_DONE);
     ASSERT_EQ(chart->kind, 11);
     for (size_t i = 0; i < std::size(cases); ++i) {
         const auto &c = cases[i];
-        if (c.type == kTypeTableSeries)
+        if (c.type == ChtObjTableSeries)
             continue; // the series' own
         SCOPED_TRACE(c.type);
         Select(c.type, c.index);
         EXPECT_EQ(Get(c.id), defaults[i]);
     }
-    Select(kTypeTableHeaders, 1);
-    ASSERT_EQ(Set(kTextColour, 14), CHT_STATE_DONE);
+    Select(ChtObjTableHeaders, 1);
+    ASSERT_EQ(Set(CHT_PROP_FONT_FORE_COLOR_INDEX, 14), CHT_STATE_DONE);
     Reload();
-    Select(kTypeTableHeaders, 1);
-    EXPECT_EQ(Get(kTextColour), 14);
+    Select(ChtObjTableHeaders, 1);
+    EXPECT_EQ(Get(CHT_PROP_FONT_FORE_COLOR_INDEX), 14);
 }
 
 // With a table shown the legend's font goes to the table's headers and
@@ -591,66 +597,64 @@ TEST_F(StylePropsTest, TableAndNumberGridParts) {
 // the table no longer fits its text size (the data table's bit, or the
 // number grid's).
 TEST_F(StylePropsTest, TheLegendFontAndTheTablesTextSize) {
-    constexpr uint16_t kTableVisible = 0xC700;
-    Select(kTypeTableHeaders, 1);
-    const intptr_t header = Get(kSize);
-    Select(kTypeLegend, 0);
-    ASSERT_EQ(Set(kSize, 30), CHT_STATE_DONE);
-    const intptr_t legend = Get(kSize);
+    Select(ChtObjTableHeaders, 1);
+    const intptr_t header = Get(CHT_PROP_FONT_SIZE);
+    Select(ChtObjLegend, 0);
+    ASSERT_EQ(Set(CHT_PROP_FONT_SIZE, 30), CHT_STATE_DONE);
+    const intptr_t legend = Get(CHT_PROP_FONT_SIZE);
     ASSERT_NE(legend, header);
-    Select(kTypeTableHeaders, 1);
-    EXPECT_EQ(Get(kSize), header); // no table shown: the legend alone
+    Select(ChtObjTableHeaders, 1);
+    EXPECT_EQ(Get(CHT_PROP_FONT_SIZE), header); // no table shown: the legend alone
     EXPECT_EQ(chart->table_flags & 0x60, 0);
 
-    Select(kTypeTable, 255);
-    ASSERT_EQ(Set(kTableVisible, 1), CHT_STATE_DONE);
-    Select(kTypeLegend, 0);
-    ASSERT_EQ(Set(kSize, 40), CHT_STATE_DONE);
-    const intptr_t shown = Get(kSize);
-    for (const auto &[type, index] : {std::pair{kTypeTableHeaders, 0}, std::pair{kTypeTableHeaders, 1},
-                                      std::pair{kTypeGridTotals, 0}, std::pair{kTypeGridTotals, 1}}) {
+    Select(ChtObjTable, 255);
+    ASSERT_EQ(Set(CHT_PROP_TABLE_VISIBLE, 1), CHT_STATE_DONE);
+    Select(ChtObjLegend, 0);
+    ASSERT_EQ(Set(CHT_PROP_FONT_SIZE, 40), CHT_STATE_DONE);
+    const intptr_t shown = Get(CHT_PROP_FONT_SIZE);
+    for (const auto &[type, index] : {std::pair{ChtObjTableHeaders, 0}, std::pair{ChtObjTableHeaders, 1},
+                                      std::pair{ChtObjGridTotals, 0}, std::pair{ChtObjGridTotals, 1}}) {
         SCOPED_TRACE(index);
         Select(type, uint16_t(index));
-        EXPECT_EQ(Get(kSize), shown);
+        EXPECT_EQ(Get(CHT_PROP_FONT_SIZE), shown);
     }
     EXPECT_EQ(chart->table_flags & 0x60, 0x20);
 
     Select(0);
-    ASSERT_EQ(Set(kStyle, 28), CHT_STATE_DONE); // a number grid
-    Select(kTypeTableHeaders, 0);
-    ASSERT_EQ(Set(kBold, 1), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_CHART_STYLE, 28), CHT_STATE_DONE); // a number grid
+    Select(ChtObjTableHeaders, 0);
+    ASSERT_EQ(Set(CHT_PROP_FONT_BOLD, 1), CHT_STATE_DONE);
     EXPECT_EQ(chart->table_flags & 0x40, 0); // not a size
-    ASSERT_EQ(Set(kSize, 12), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_FONT_SIZE, 12), CHT_STATE_DONE);
     EXPECT_EQ(chart->table_flags & 0x40, 0x40);
-    const intptr_t twelve = Get(kSize);
+    const intptr_t twelve = Get(CHT_PROP_FONT_SIZE);
     Reload();
-    Select(kTypeTableHeaders, 0);
-    EXPECT_EQ(Get(kSize), twelve);
-    EXPECT_EQ(Get(kBold), 1);
+    Select(ChtObjTableHeaders, 0);
+    EXPECT_EQ(Get(CHT_PROP_FONT_SIZE), twelve);
+    EXPECT_EQ(Get(CHT_PROP_FONT_BOLD), 1);
 }
 
 // The spokes of a radar chart take the value axis's styles: a spoke's
 // labels and line are the value axis's.
 TEST_F(StylePropsTest, RadarSpokesShareTheValueAxisStyles) {
-    constexpr uint8_t kTypeRadarAxis = 64;
     Select(0);
-    ASSERT_EQ(Set(kStyle, 26), CHT_STATE_DONE);
-    Select(kTypeRadarAxis + 2, 3);
-    ASSERT_EQ(Set(kTextColour, 12), CHT_STATE_DONE);
-    Select(kTypeRadarAxis + 5, 2);
-    ASSERT_EQ(Set(kLineWidth, 3), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_CHART_STYLE, 26), CHT_STATE_DONE);
+    Select(ChtObjRadarAxis + 2, 3);
+    ASSERT_EQ(Set(CHT_PROP_FONT_FORE_COLOR_INDEX, 12), CHT_STATE_DONE);
+    Select(ChtObjRadarAxis + 5, 2);
+    ASSERT_EQ(Set(CHT_PROP_BORDER_WIDTH, 3), CHT_STATE_DONE);
     Reload();
-    Select(kTypeYAxis, 3);
-    EXPECT_EQ(Get(kTextColour), 12);
-    Select(kTypeRadarAxis, 2);
-    EXPECT_EQ(Get(kLineWidth), 3);
+    Select(ChtObjYAxis, 3);
+    EXPECT_EQ(Get(CHT_PROP_FONT_FORE_COLOR_INDEX), 12);
+    Select(ChtObjRadarAxis, 2);
+    EXPECT_EQ(Get(CHT_PROP_BORDER_WIDTH), 3);
 }
 
 // A title's size shows in the picture.
 TEST_F(StylePropsTest, ATitleSizeChangesThePicture) {
     const std::string before = Paint();
-    Select(kTypeTitle, 0);
-    ASSERT_EQ(Set(kSize, 60), CHT_STATE_DONE);
+    Select(ChtObjTitle, 0);
+    ASSERT_EQ(Set(CHT_PROP_FONT_SIZE, 60), CHT_STATE_DONE);
     EXPECT_NE(Paint(), before);
 }
 
@@ -679,15 +683,15 @@ class MultiplePieFillTest : public StylePropsTest {
 
 TEST_F(MultiplePieFillTest, SliceFillsOfEveryPieSurviveALoad) {
     Select(0);
-    ASSERT_EQ(Set(kStyle, 14), CHT_STATE_DONE); // multiple pies
+    ASSERT_EQ(Set(CHT_PROP_CHART_STYLE, 14), CHT_STATE_DONE); // multiple pies
     const std::vector<uint32_t> before = Fills();
     const struct {
         uint16_t slice, pie; // 0x1FFF every pie
         intptr_t colour;
     } cases[] = {{1, 0, 7}, {1, 4, 9}, {2, 0x1FFF, 12}, {0, 5, 0x20003}};
     for (const auto &c : cases) {
-        Select(kTypePieSlices, c.slice, c.pie);
-        ASSERT_EQ(Set(kFillColour, c.colour), CHT_STATE_DONE);
+        Select(ChtObjPieSlices, c.slice, c.pie);
+        ASSERT_EQ(Set(CHT_PROP_BACKGROUND_FORE_COLOR_INDEX, c.colour), CHT_STATE_DONE);
     }
     const std::vector<uint32_t> painted = Fills();
     ASSERT_NE(painted, before);
@@ -695,15 +699,16 @@ TEST_F(MultiplePieFillTest, SliceFillsOfEveryPieSurviveALoad) {
     EXPECT_EQ(Fills(), painted);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.pie);
-        Select(kTypePieSlices, c.slice, c.pie);
-        EXPECT_EQ(Get(kFillColour), c.colour);
+        Select(ChtObjPieSlices, c.slice, c.pie);
+        EXPECT_EQ(Get(CHT_PROP_BACKGROUND_FORE_COLOR_INDEX), c.colour);
         for (uint16_t pie = 0; pie < 6; ++pie) {
             // Every pie has it, or the one pie only.
-            Select(kTypeSeries, pie, c.slice);
-            if (c.pie == pie || c.pie == 0x1FFF)
-                EXPECT_EQ(Get(kFillColour), c.colour);
-            else if (c.slice != 2)
-                EXPECT_NE(Get(kFillColour), c.colour);
+            Select(ChtObjSeries, pie, c.slice);
+            if (c.pie == pie || c.pie == 0x1FFF) {
+                EXPECT_EQ(Get(CHT_PROP_BACKGROUND_FORE_COLOR_INDEX), c.colour);
+            } else if (c.slice != 2) {
+                EXPECT_NE(Get(CHT_PROP_BACKGROUND_FORE_COLOR_INDEX), c.colour);
+            }
         }
     }
 }

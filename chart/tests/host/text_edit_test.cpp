@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
+#include "chart/core/property_ids.h"
 #include "chart/layout/layout_units.h"
 #include "chart/model/designator.h"
 #include "chart/tests/host/chart_test_host.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr uint16_t kText = 0x4900;
 constexpr uint32_t kKeyDown = 256, kChar = 258, kDoubleClick = 515, kKillFocus = 8;
 constexpr uint32_t kF2 = 113, kEnter = 13, kEscape = 27, kShiftKey = 16;
 constexpr uint32_t kMultiLine = 0x4; // the edit's multi-line style bit
@@ -47,7 +47,7 @@ class TextEdit : public charttest::HostChartWindow {
     // The selection's text as LibProperty reads it.
     std::string Text() {
         char text[600] = "unread";
-        ChtPropertyRecord read[2] = {{kText, sizeof text, 0, 0, reinterpret_cast<intptr_t>(text)}, {}};
+        ChtPropertyRecord read[2] = {{CHT_PROP_TEXT, sizeof text, 0, 0, reinterpret_cast<intptr_t>(text)}, {}};
         EXPECT_EQ(host.lib().LibProperty(chart, read), CHT_LIB_OK);
         return text;
     }
@@ -318,7 +318,7 @@ TEST_F(TextEdit, AStyleChangeGivesTheEditTheNewFont) {
     ASSERT_TRUE(bool(Edit()));
     const LRESULT before = SendMessageA(Edit(), 0x31, 0, 0); // the edit's font
     EXPECT_NE(before, 0);
-    EXPECT_EQ(Set(0x501, 30), CHT_STATE_DONE); // the title's font size
+    EXPECT_EQ(Set(CHT_PROP_FONT_SIZE, 30), CHT_STATE_DONE); // the title's font size
     ASSERT_TRUE(bool(Edit()));
     EXPECT_NE(SendMessageA(Edit(), 0x31, 0, 0), before);
     Key(kEscape);
@@ -367,7 +367,7 @@ TEST_F(PieTextEdit, ALegendEntryWithoutTextShowsItsSliceNumber) {
     // host data the host holds no range for, so that its legend entries are
     // edited in place.
     Select(ChtObjLegend, 1, 0);
-    EXPECT_EQ(Set(kText, reinterpret_cast<intptr_t>(""), 1), CHT_STATE_DONE);
+    EXPECT_EQ(Set(CHT_PROP_TEXT, reinterpret_cast<intptr_t>(""), 1), CHT_STATE_DONE);
     Repaint();
     Select(ChtObjLegend, 1, 1);
     const std::string second = Text();

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "chart/data/data_sheet.h"
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
 #include "chart/tests/host/chart_test_host.h"
 #include "chart/tests/host/host_fixture.h"
 #include "chart/tests/stream_compare.h"

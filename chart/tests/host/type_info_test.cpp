@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "chart/core/property_ids.h"
 #include "chart/tests/host/host_fixture.h"
 #include "zvcher22/chart_typeinfo.h"
 
@@ -114,8 +115,8 @@ TEST_F(ChartTypeInfoTest, MembersByNumberAndByName) {
         // reaches CF through ChartTextEntry, but DC nowhere.
         {1002, 1, 46, 0xDC00, nullptr, nullptr, 0, 0, 0},
         {1002, 1, 46, 0xCF00, nullptr, "Font", 0xCF00, 0x00058209, 0},
-        {1002, 1, 46, 0x4804, nullptr, "Visible", 0x4804, 1, 0},
-        {1003, 1, 17, 0, "visible", "Visible", 0x4804, 1, 0},
+        {1002, 1, 46, CHT_PROP_VISIBLE, nullptr, "Visible", CHT_PROP_VISIBLE, 1, 0},
+        {1003, 1, 17, 0, "visible", "Visible", CHT_PROP_VISIBLE, 1, 0},
         {1003, 1, 17, 0, "VISIBLEX", nullptr, 0, 0, 0},
         {1002, 1, 27, 0xA106, nullptr, "Name", 0xA106, 6, CHT_PROP_READ_ONLY},
         {1002, 1, 31, 0xB201, nullptr, "RSquared", 0xB201, 4, CHT_PROP_READ_ONLY},

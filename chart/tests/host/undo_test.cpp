@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
+#include "chart/core/property_ids.h"
 #include "chart/layout/layout_units.h"
 #include "chart/model/designator.h"
 #include "chart/tests/host/chart_test_host.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr uint16_t kUndoSetting = 14, kVisible = 0x4804, kText = 0x4900, kMaximum = 0xB305, kMajorTicks = 0xB500;
 constexpr uint8_t kPlaceManual = 0x10;
 constexpr uint16_t kDescriptionMove = 152; // "Undo Move", "Redo Move"
 
@@ -85,13 +85,13 @@ TEST_F(ChartUndo, AChangeGivenBackPutsTheOldValueBack) {
         intptr_t value;
         Read read;
     } cases[] = {
-        {"title line text", ChtObjTitle, 1, kText, reinterpret_cast<intptr_t>(quarterly), kString},
-        {"value axis tick marks", ChtObjYAxis, 0, kMajorTicks, 3, kNumber},
+        {"title line text", ChtObjTitle, 1, CHT_PROP_TEXT, reinterpret_cast<intptr_t>(quarterly), kString},
+        {"value axis tick marks", ChtObjYAxis, 0, CHT_PROP_MAJOR_TICKMARK_PLACEMENT, 3, kNumber},
         // An automatic maximum made manual: two groups, three records.
-        {"value axis maximum", ChtObjYAxis, 0, kMaximum, reinterpret_cast<intptr_t>(&maximum), kReal},
-        {"legend shown", ChtObjLegend, 0, kVisible, 0, kNumber},
+        {"value axis maximum", ChtObjYAxis, 0, CHT_PROP_MAXIMUM, reinterpret_cast<intptr_t>(&maximum), kReal},
+        {"legend shown", ChtObjLegend, 0, CHT_PROP_VISIBLE, 0, kNumber},
     };
-    ASSERT_EQ(Set(kUndoSetting, 1), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_UNDO_SETTING, 1), CHT_STATE_DONE);
     EXPECT_TRUE(host.undo_records.empty()); // the setting itself records nothing
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -129,17 +129,17 @@ TEST_F(ChartUndo, AChangeGivenBackPutsTheOldValueBack) {
 // A record made on the selection selects its object again before the old
 // value is set on it.
 TEST_F(ChartUndo, ARecordSelectsItsObjectAgain) {
-    ASSERT_EQ(Set(kUndoSetting, 1), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_UNDO_SETTING, 1), CHT_STATE_DONE);
     Select(ChtObjTitle, 1, 0xFFFF);
-    const std::string before = Text(kText);
+    const std::string before = Text(CHT_PROP_TEXT);
     char text[] = "Changed";
-    ASSERT_EQ(Set(kText, reinterpret_cast<intptr_t>(text)), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_TEXT, reinterpret_cast<intptr_t>(text)), CHT_STATE_DONE);
     ASSERT_EQ(host.undo_records.size(), 1u);
     Select(ChtObjLegend);
     ASSERT_EQ(host.lib().LibUndo(chart, host.undo_records[0]), CHT_LIB_OK);
     EXPECT_EQ(chart->selected_kind, ChtObjTitle);
     EXPECT_EQ(chart->selection[0], 1);
-    EXPECT_EQ(Text(kText), before);
+    EXPECT_EQ(Text(CHT_PROP_TEXT), before);
 }
 
 // A drag of the title is one user action: one group of "Move" records
@@ -148,7 +148,7 @@ TEST_F(ChartUndo, ARecordSelectsItsObjectAgain) {
 // the first record given back, ended at record 1), and giving those back
 // moves the title again.
 TEST_F(ChartUndo, AMoveAndItsReverseAreAGroupEach) {
-    ASSERT_EQ(Set(kUndoSetting, 2), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_UNDO_SETTING, 2), CHT_STATE_DONE);
     const ChtUnitRect before = chart->title_rect;
     ASSERT_NO_FATAL_FAILURE(DragTitle(60, 80));
     const ChtUnitRect moved = chart->title_rect;
@@ -203,68 +203,65 @@ TEST_F(ChartUndo, AMoveAndItsReverseAreAGroupEach) {
 // touch: leaving a 100 % style sets the value axes linear, but undoing the
 // change gives the value axis its logarithmic scale back.
 TEST_F(ChartUndo, AStyleChangeKeepsTheValuesItTouches) {
-    constexpr uint16_t kStyle = 0xA00E, kScaleType = 0xB300;
     constexpr intptr_t kPercentBars = 2, kLog = 2;
     constexpr uint16_t kNotForPercent = 1;
     // The chart made anew in its own style first: its flags then say what
     // the style says (the made chart's flags carry a stacking bit).
-    const intptr_t style = Get(kStyle);
-    ASSERT_EQ(Set(kStyle, style), CHT_STATE_DONE);
+    const intptr_t style = Get(CHT_PROP_CHART_STYLE);
+    ASSERT_EQ(Set(CHT_PROP_CHART_STYLE, style), CHT_STATE_DONE);
     Select(ChtObjYAxis);
-    ASSERT_EQ(Set(kScaleType, kLog), CHT_STATE_DONE);
-    ASSERT_EQ(Set(kUndoSetting, 1), CHT_STATE_DONE);
-    ASSERT_EQ(Set(kStyle, kPercentBars), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_AXIS_SCALE_TYPE, kLog), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_UNDO_SETTING, 1), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_CHART_STYLE, kPercentBars), CHT_STATE_DONE);
     uint16_t state = 0;
-    Get(kScaleType, &state);
+    Get(CHT_PROP_AXIS_SCALE_TYPE, &state);
     ASSERT_EQ(state, kNotForPercent); // the value axes are percent axes now
     bool scale_recorded = false;
     for (const void *r : host.undo_records)
-        scale_recorded |= Field<uint16_t>(r, 26) == kScaleType &&
+        scale_recorded |= Field<uint16_t>(r, 26) == CHT_PROP_AXIS_SCALE_TYPE &&
                           Field<uint32_t>(r, 22) == chMakeDesignator(ChtObjYAxis, 0, CHT_ITEM_NONE) &&
                           Field<int32_t>(r, 34) == kLog;
     EXPECT_TRUE(scale_recorded);
     UndoFrom(0);
-    EXPECT_EQ(Get(kStyle), style);
-    EXPECT_EQ(Get(kScaleType), kLog);
+    EXPECT_EQ(Get(CHT_PROP_CHART_STYLE), style);
+    EXPECT_EQ(Get(CHT_PROP_AXIS_SCALE_TYPE), kLog);
 
     // A change of shape picks another style: its old values are one group,
     // and the property's own record one more.
-    constexpr uint16_t kIsStacked = 0xA002;
     const size_t first = host.undo_records.size(), ends = host.undo_ends.size();
-    ASSERT_EQ(Set(kIsStacked, 1), CHT_STATE_DONE);
-    ASSERT_NE(Get(kStyle), style);
+    ASSERT_EQ(Set(CHT_PROP_IS_STACKED, 1), CHT_STATE_DONE);
+    ASSERT_NE(Get(CHT_PROP_CHART_STYLE), style);
     EXPECT_GT(host.undo_records.size() - first, 2u);
     EXPECT_EQ(host.undo_ends.size() - ends, 2u);
     UndoFrom(first);
-    EXPECT_EQ(Get(kStyle), style);
-    EXPECT_EQ(Get(kScaleType), kLog);
+    EXPECT_EQ(Get(CHT_PROP_CHART_STYLE), style);
+    EXPECT_EQ(Get(CHT_PROP_AXIS_SCALE_TYPE), kLog);
 }
 
 // Changes that switch something else on or off take it back with them: the
 // first stacked totals value shows the totals, the default place drops a
 // manual place and size.
 TEST_F(ChartUndo, WhatAChangeSwitchesComesBackWithIt) {
-    constexpr uint16_t kTotalsShown = 0xA012, kTotalsValue = 0xA013, kDefaultPlace = 0xAA00;
     ASSERT_NO_FATAL_FAILURE(DragTitle(60, 80));
     const ChtUnitRect moved = chart->title_rect;
-    ASSERT_EQ(Set(kUndoSetting, 1), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_UNDO_SETTING, 1), CHT_STATE_DONE);
 
-    ASSERT_EQ(Get(kTotalsShown), 0);
-    const intptr_t value = Get(kTotalsValue);
+    ASSERT_EQ(Get(CHT_PROP_STACKED_TOTALS_SHOWN), 0);
+    const intptr_t value = Get(CHT_PROP_STACKED_TOTALS_VALUE);
     size_t first = host.undo_records.size();
-    ASSERT_EQ(Set(kTotalsValue, value + 30), CHT_STATE_DONE);
-    ASSERT_EQ(Get(kTotalsShown), 1);
+    ASSERT_EQ(Set(CHT_PROP_STACKED_TOTALS_VALUE, value + 30), CHT_STATE_DONE);
+    ASSERT_EQ(Get(CHT_PROP_STACKED_TOTALS_SHOWN), 1);
     UndoFrom(first);
-    EXPECT_EQ(Get(kTotalsShown), 0);
-    EXPECT_EQ(Get(kTotalsValue), value);
+    EXPECT_EQ(Get(CHT_PROP_STACKED_TOTALS_SHOWN), 0);
+    EXPECT_EQ(Get(CHT_PROP_STACKED_TOTALS_VALUE), value);
 
     Select(ChtObjTitle, 0, 0xFFFF);
     first = host.undo_records.size();
-    ASSERT_EQ(Set(kDefaultPlace, 1), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_DEFAULT_POSITION, 1), CHT_STATE_DONE);
     Repaint();
     ASSERT_NE(chart->title_rect.y, moved.y);
     UndoFrom(first);
-    EXPECT_EQ(Get(kDefaultPlace), 0);
+    EXPECT_EQ(Get(CHT_PROP_DEFAULT_POSITION), 0);
     Repaint();
     EXPECT_EQ(chart->title_rect.x, moved.x);
     EXPECT_EQ(chart->title_rect.y, moved.y);
@@ -273,30 +270,30 @@ TEST_F(ChartUndo, WhatAChangeSwitchesComesBackWithIt) {
 // Only records the engine handed out and has not freed are taken: a record
 // freed by LibFreeUndo or request 2006, or applied, is refused with 2.
 TEST_F(ChartUndo, ARecordIsTakenOnce) {
-    ASSERT_EQ(Set(kUndoSetting, 1), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_UNDO_SETTING, 1), CHT_STATE_DONE);
     Select(ChtObjYAxis);
     for (intptr_t ticks : {3, 2, 1})
-        ASSERT_EQ(Set(kMajorTicks, ticks), CHT_STATE_DONE);
+        ASSERT_EQ(Set(CHT_PROP_MAJOR_TICKMARK_PLACEMENT, ticks), CHT_STATE_DONE);
     ASSERT_EQ(host.undo_records.size(), 3u);
     const auto &lib = host.lib();
     void *by_entry = host.undo_records[0], *by_request = host.undo_records[1], *applied = host.undo_records[2];
     EXPECT_EQ(lib.LibFreeUndo(chart, by_entry), CHT_LIB_OK);
     EXPECT_EQ(lib.LibClassGenPurpose(2006, reinterpret_cast<intptr_t>(by_request), 0, 0, 0, 0), CHT_LIB_OK);
     EXPECT_EQ(lib.LibUndo(chart, applied), CHT_LIB_OK);
-    EXPECT_EQ(Get(kMajorTicks), 2);
+    EXPECT_EQ(Get(CHT_PROP_MAJOR_TICKMARK_PLACEMENT), 2);
     for (void *r : {by_entry, by_request, applied}) {
         EXPECT_EQ(lib.LibUndo(chart, r), CHT_LIB_WRONG_STATE);
         EXPECT_EQ(lib.LibFreeUndo(chart, r), CHT_LIB_WRONG_STATE);
         EXPECT_EQ(lib.LibClassGenPurpose(2006, reinterpret_cast<intptr_t>(r), 0, 0, 0, 0), CHT_LIB_WRONG_STATE);
     }
-    EXPECT_EQ(Get(kMajorTicks), 2);
+    EXPECT_EQ(Get(CHT_PROP_MAJOR_TICKMARK_PLACEMENT), 2);
 }
 
 // With the undo setting 0 nothing is recorded and no group reaches the host.
 TEST_F(ChartUndo, WithoutUndoNothingIsRecorded) {
-    ASSERT_EQ(Set(kUndoSetting, 0), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_UNDO_SETTING, 0), CHT_STATE_DONE);
     Select(ChtObjYAxis);
-    ASSERT_EQ(Set(kMajorTicks, 3), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_MAJOR_TICKMARK_PLACEMENT, 3), CHT_STATE_DONE);
     Repaint();
     ASSERT_NO_FATAL_FAILURE(DragTitle(40, 40));
     ASSERT_TRUE(chart->title_placement & kPlaceManual);
@@ -309,12 +306,12 @@ TEST_F(ChartUndo, WithoutUndoNothingIsRecorded) {
 // property record is refused and stays with the host, which can free it.
 using ChartUndoUnopened = charttest::HostChartProps;
 TEST_F(ChartUndoUnopened, APropertyRecordNeedsTheWindow) {
-    ASSERT_EQ(Set(kUndoSetting, 1), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_UNDO_SETTING, 1), CHT_STATE_DONE);
     Select(ChtObjYAxis);
-    ASSERT_EQ(Set(kMajorTicks, 3), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_MAJOR_TICKMARK_PLACEMENT, 3), CHT_STATE_DONE);
     ASSERT_EQ(host.undo_records.size(), 1u);
     EXPECT_EQ(host.lib().LibUndo(chart, host.undo_records[0]), CHT_LIB_WRONG_STATE);
-    EXPECT_EQ(Get(kMajorTicks), 3);
+    EXPECT_EQ(Get(CHT_PROP_MAJOR_TICKMARK_PLACEMENT), 3);
     EXPECT_EQ(host.lib().LibFreeUndo(chart, host.undo_records[0]), CHT_LIB_OK);
 }
 

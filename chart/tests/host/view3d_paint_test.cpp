@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "chart/host/instance.h"
+#include "chart/core/instance.h"
+#include "chart/core/property_ids.h"
 #include "chart/layout/layout_units.h"
 #include "chart/layout/view3d.h"
 #include "chart/model/designator.h"
@@ -20,9 +21,6 @@
 namespace {
 
 constexpr int kWidth = 500, kHeight = 375;
-constexpr uint16_t kIs3D = 0xA003, kIsDepthEffect = 0xA004, kStyle = 0xA00E, kMixed2DLines = 0xA017, kVisible = 0x4804;
-constexpr uint8_t kTypeChart = 0, kTypeZAxis = 22;
-constexpr uint16_t kElevation = 0xA400, kRotation = 0xA401, kLight = 0xA402, kPlatform = 0xA403, kRowGap = 0xA404;
 
 std::vector<KstJournalEntry> Polygons(const testkit::DcJournal &journal, HDC dc) {
     std::vector<KstJournalEntry> out;
@@ -47,7 +45,7 @@ class View3DPaintTest : public charttest::HostChartProps {
 // row of columns from the back, every column three faces (its right side,
 // its top and its front). Golden files: see tests/data/README.md.
 TEST_F(View3DPaintTest, ABarChartIn3DDrawsItsBoxAndColumnsFaceByFace) {
-    ASSERT_EQ(Set(kStyle, 20), CHT_STATE_DONE);
+    ASSERT_EQ(Set(CHT_PROP_CHART_STYLE, 20), CHT_STATE_DONE);
     host.unexpected.clear(); // the style change's notices; the paint asks for nothing unplanned
     charttest::HeadlessDevice device(kWidth, kHeight);
     testkit::DcJournal journal;
@@ -106,19 +104,21 @@ TEST_F(View3DPaintTest, ThreeDChartsSaveLoadAndPaintTheSame) {
         uint16_t mode;
         int elevation, rotation, light, platform;
     };
-    const Case cases[] = {
-        {kIs3D, 15, 30, 0, 2}, {kIs3D, 40, 60, 1, 0}, {kIs3D, 0, 5, 0, 3}, {kIsDepthEffect, 15, 30, 0, 2}};
+    const Case cases[] = {{CHT_PROP_IS_3D, 15, 30, 0, 2},
+                          {CHT_PROP_IS_3D, 40, 60, 1, 0},
+                          {CHT_PROP_IS_3D, 0, 5, 0, 3},
+                          {CHT_PROP_IS_DEPTH_EFFECT, 15, 30, 0, 2}};
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.mode << " " << c.elevation << " " << c.rotation);
         host.Destroy(handle, chart);
         chart = MakeChart();
         ASSERT_NE(chart, nullptr);
         ASSERT_EQ(Set(c.mode, 1), CHT_STATE_DONE);
-        if (c.mode == kIs3D) {
-            EXPECT_EQ(Set(kElevation, c.elevation), CHT_STATE_DONE);
-            EXPECT_EQ(Set(kRotation, c.rotation), CHT_STATE_DONE);
-            EXPECT_EQ(Set(kLight, c.light), CHT_STATE_DONE);
-            EXPECT_EQ(Set(kPlatform, c.platform), CHT_STATE_DONE);
+        if (c.mode == CHT_PROP_IS_3D) {
+            EXPECT_EQ(Set(CHT_PROP_THREE_D_ELEVATION, c.elevation), CHT_STATE_DONE);
+            EXPECT_EQ(Set(CHT_PROP_THREE_D_LATERAL_ROTATION, c.rotation), CHT_STATE_DONE);
+            EXPECT_EQ(Set(CHT_PROP_THREE_D_LIGHT_SOURCE, c.light), CHT_STATE_DONE);
+            EXPECT_EQ(Set(CHT_PROP_THREE_D_PLATFORM, c.platform), CHT_STATE_DONE);
         }
         const std::string before = HostChartProps::Paint();
         const Cht3DSettings *view = ch3DView(chart);
@@ -151,22 +151,23 @@ TEST_F(View3DPaintTest, LinesAndAreasAreBandsAndTheRowsAreLabelled) {
         host.Destroy(handle, chart);
         chart = MakeChart();
         ASSERT_NE(chart, nullptr);
-        Select(kTypeChart);
-        ASSERT_EQ(Set(kStyle, c.style), CHT_STATE_DONE);
-        if (c.flat_lines)
-            ASSERT_EQ(Set(kMixed2DLines, 1), CHT_STATE_DONE);
-        Select(kTypeZAxis, 255, 0xFFFF);
-        Set(kVisible, 1);
-        Select(kTypeChart);
+        Select(ChtObjChart);
+        ASSERT_EQ(Set(CHT_PROP_CHART_STYLE, c.style), CHT_STATE_DONE);
+        if (c.flat_lines) {
+            ASSERT_EQ(Set(CHT_PROP_CHART_3D_MIXED_2D_LINES, 1), CHT_STATE_DONE);
+        }
+        Select(ChtObjZAxis, 255, 0xFFFF);
+        Set(CHT_PROP_VISIBLE, 1);
+        Select(ChtObjChart);
         charttest::HeadlessDevice device(kWidth, kHeight);
         size_t lines_before = 0;
         if (c.flat_lines) { // the same chart with ribbons, for its other lines
             testkit::DcJournal ribbons;
-            ASSERT_EQ(Set(kMixed2DLines, 0), CHT_STATE_DONE);
+            ASSERT_EQ(Set(CHT_PROP_CHART_3D_MIXED_2D_LINES, 0), CHT_STATE_DONE);
             Paint(device);
             for (const KstJournalEntry &e : ribbons.Entries(device.dc))
                 lines_before += e.kind == KstJournalKind::Line;
-            ASSERT_EQ(Set(kMixed2DLines, 1), CHT_STATE_DONE);
+            ASSERT_EQ(Set(CHT_PROP_CHART_3D_MIXED_2D_LINES, 1), CHT_STATE_DONE);
         }
         testkit::DcJournal journal;
         Paint(device);
@@ -201,9 +202,8 @@ TEST_F(View3DPaintTest, LinesAndAreasAreBandsAndTheRowsAreLabelled) {
 // the left wall selects the plot (the wall is one of its parts). The chart
 // is opened on a window of its own and painted once.
 TEST_F(View3DPaintTest, AClickOnAColumnSelectsItsSeries) {
-    constexpr uint16_t kSelection = 0xAE02;
-    Select(kTypeChart);
-    ASSERT_EQ(Set(kStyle, 20), CHT_STATE_DONE);
+    Select(ChtObjChart);
+    ASSERT_EQ(Set(CHT_PROP_CHART_STYLE, 20), CHT_STATE_DONE);
     WNDCLASSA wc{};
     wc.lpfnWndProc = DefWindowProcA;
     wc.lpszClassName = "View3DClickWindow";
@@ -231,7 +231,7 @@ TEST_F(View3DPaintTest, AClickOnAColumnSelectsItsSeries) {
                                         intptr_t((uint32_t(uint16_t(p.y)) << 16) | uint16_t(p.x))};
             EXPECT_EQ(host.lib().LibMessage(chart, &m, &device.device, &device.geometry), 1);
         }
-        return uint32_t(Get(kSelection));
+        return uint32_t(Get(CHT_PROP_SELECTION));
     };
     // Faces clicked at their centres where nothing nearer covers them.
     struct Case {
@@ -300,12 +300,12 @@ TEST_F(View3DPaintTest, ExtremeViewsKeepTheirFacesInTheDataArea) {
                     ? charttest::CreateDataChart(host, &handle, 2, 6, kNames, kSigned)
                     : charttest::CreateDataChart(host, &handle, 2, c.categories, many_names.data(), many_values.data());
         ASSERT_NE(chart, nullptr);
-        Select(kTypeChart);
-        ASSERT_EQ(Set(kStyle, c.style), CHT_STATE_DONE);
-        EXPECT_EQ(Set(kElevation, c.elevation), CHT_STATE_DONE);
-        EXPECT_EQ(Set(kRotation, c.rotation), CHT_STATE_DONE);
-        EXPECT_EQ(Set(kPlatform, c.platform), CHT_STATE_DONE);
-        EXPECT_EQ(Set(kRowGap, c.row_gap), CHT_STATE_DONE);
+        Select(ChtObjChart);
+        ASSERT_EQ(Set(CHT_PROP_CHART_STYLE, c.style), CHT_STATE_DONE);
+        EXPECT_EQ(Set(CHT_PROP_THREE_D_ELEVATION, c.elevation), CHT_STATE_DONE);
+        EXPECT_EQ(Set(CHT_PROP_THREE_D_LATERAL_ROTATION, c.rotation), CHT_STATE_DONE);
+        EXPECT_EQ(Set(CHT_PROP_THREE_D_PLATFORM, c.platform), CHT_STATE_DONE);
+        EXPECT_EQ(Set(CHT_PROP_THREE_D_ROW_GAP_PERCENT, c.row_gap), CHT_STATE_DONE);
         charttest::HeadlessDevice device(c.width, kHeight);
         testkit::DcJournal journal;
         Paint(device);
