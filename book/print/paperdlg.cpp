@@ -522,7 +522,9 @@ INT_PTR CALLBACK PaperDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
             request->module = g.hResources;
             request->number = kHelpFileString;
         }
-        return kHelpPaperDialog;
+        // A dialog procedure answers a message through its result word.
+        SetWindowLongA(dialog, DWL_MSGRESULT, static_cast<LONG>(kHelpPaperDialog));
+        return TRUE;
     }
     INT_PTR result = Handle(dialog, message, wParam, lParam);
     bool alive = IsWindow(dialog);
