@@ -365,6 +365,9 @@ BOOL OnInit(HWND dialog, PaperInstance *inst) {
         return TRUE;
     }
     ShowPaper(dialog, inst);
+    // Filling the name box is a change of it: the buttons follow the name
+    // it now shows (OK stays usable on a paper that is already listed).
+    UpdateButtons(dialog);
     SetFocus(box);
     return FALSE;
 }

@@ -52,9 +52,9 @@ TEST_F(Engine, TheStartRegistersTheSetUpCommandAndTheFrameServices) {
     ASSERT_EQ(PrintEngineStart(window_), 1);
     EXPECT_TRUE(PumpIsCommandEnabled(window_, BOOK_CMD_PRINTERSETUP));
     TEXTENABLE question{0, STATIC_NOTELINES, 1, 0};
-    EXPECT_EQ(PumpRaiseObjectEvent(window_, BE_PRINTTEXTENABLE, 0, reinterpret_cast<LPARAM>(&question), nullptr,
-                                   nullptr),
-              PUMP_HANDLED);
+    EXPECT_EQ(
+        PumpRaiseObjectEvent(window_, BE_PRINTTEXTENABLE, 0, reinterpret_cast<LPARAM>(&question), nullptr, nullptr),
+        PUMP_HANDLED);
     EXPECT_EQ(question.bAnswer, 1);
     // An open book adds its commands until it closes; none of them fails.
     EXPECT_NE(PumpRaiseObjectEvent(window_, BE_FILEOPENED, 0, 0, nullptr, nullptr), PUMP_FAILED);

@@ -52,10 +52,10 @@ TEST_F(PaperFile, TheCurrentFormReadsEveryFieldAndWritesLowSixteenBits) {
     PAPER p{};
     ASSERT_EQ(RepLoadPaper(window_, &p, "Wide"), 1);
     const int32_t expected[] = {2, 3, 127, 130, 140, 150, 11, 12, 13, 14, 2159, 2794, 900, 700, 5, 6, 7, 8, 1, 90};
-    const int32_t got[] = {p.nColumns,      p.nRows,         p.nSheetLeft,     p.nSheetTop,  p.nSheetRight,
-                           p.nSheetBottom,  p.nPageLeft,     p.nPageTop,       p.nPageRight, p.nPageBottom,
-                           p.nSheetWidth,   p.nSheetHeight,  p.nCellWidth,     p.nCellHeight, p.nUnprintLeft,
-                           p.nUnprintTop,   p.nUnprintRight, p.nUnprintBottom, p.bMetric,    p.nScale};
+    const int32_t got[] = {p.nColumns,     p.nRows,         p.nSheetLeft,     p.nSheetTop,   p.nSheetRight,
+                           p.nSheetBottom, p.nPageLeft,     p.nPageTop,       p.nPageRight,  p.nPageBottom,
+                           p.nSheetWidth,  p.nSheetHeight,  p.nCellWidth,     p.nCellHeight, p.nUnprintLeft,
+                           p.nUnprintTop,  p.nUnprintRight, p.nUnprintBottom, p.bMetric,     p.nScale};
     EXPECT_EQ(std::vector<int32_t>(std::begin(got), std::end(got)),
               std::vector<int32_t>(std::begin(expected), std::end(expected)));
     EXPECT_EQ(p.dwMagic, PAPER_MAGIC);

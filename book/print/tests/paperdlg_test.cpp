@@ -34,7 +34,8 @@ class PaperDialog : public printtest::PrintTest {
     }
     // A paper name whose file is the fixture current.plt.
     void Install(const char *name, const std::string &file) {
-        ASSERT_TRUE(printtest::WriteBytes(Layouts() + "/" + file, printtest::ReadBytes(printtest::DataFile("current.plt"))));
+        ASSERT_TRUE(
+            printtest::WriteBytes(Layouts() + "/" + file, printtest::ReadBytes(printtest::DataFile("current.plt"))));
         ASSERT_EQ(PlWriteSetting(kPaperTypes, name, file.c_str(), nullptr, PL_STORE_USER), TRUE);
     }
     bool Exists(const std::string &file) {

@@ -47,8 +47,8 @@ class StaticFrames : public printtest::PrintTest {
         f.nStaticKind = 1;
         f.cbText = 8;
         f.pText = static_cast<char *>(std::calloc(1, 9));
-        const uint8_t bytes[8] = {static_cast<uint8_t>(date.year), static_cast<uint8_t>(date.year >> 8),
-                                  date.month, date.day, 0, 0, 0, 0};
+        const uint8_t bytes[8] = {
+            static_cast<uint8_t>(date.year), static_cast<uint8_t>(date.year >> 8), date.month, date.day, 0, 0, 0, 0};
         std::memcpy(f.pText, bytes, 8);
         frames_.push_back(f);
         return &frames_.back();
@@ -229,7 +229,9 @@ TEST_F(StaticFrames, TheStyleDialogGetsTheElementNamesOfCalendarsAndNoteLines) {
         std::vector<std::string> names;
     };
     const Case cases[] = {
-        {6, 1, PUMP_HANDLED,
+        {6,
+         1,
+         PUMP_HANDLED,
          {"Month Title", "Month Title in Range", "Weekday Names", "Weekend Names", "Days", "Weekend Days",
           "Days in Range", "Week Lines"}},
         {7, 1, PUMP_HANDLED, {"Title", "Heading Bar", "Lines"}},
