@@ -3,7 +3,7 @@
 // is drawn with, the page elements (headers, footers, margins) with their
 // cache, and the static frames (filled rectangles, borders, month
 // calendars, note lines). The section-type libraries draw their entries
-// with the same tools, by name or by ordinal (book/print/ordinals.cpp).
+// with the same tools, by name or by ordinal (PRINT_ORDINALS below).
 //
 // Units: paper lengths in tenths of a millimetre; drawing in device pixels
 // of the printer, a line being one hundredth of an inch (the dispatcher's
