@@ -11,7 +11,6 @@
 
 #include "alm32b/events.h"
 #include "book/print/print_private.h"
-#include "platform/kernel/memory.h"
 #include "platform/user/messages.h"
 
 namespace {
@@ -103,11 +102,7 @@ BOOL CALLBACK PE_OnPurge(HWND, PSTATICEVENTDATA data) {
     PPRINTERDATA printer = Selection(data);
     if (!printer)
         return TRUE;
-    for (HGLOBAL *handle : {&printer->hDevNames, &printer->hDevMode}) {
-        if (*handle && GlobalFree(*handle))
-            PlReportError(kErrFree);
-        *handle = HGLOBAL();
-    }
+    PrintFreeSelection(printer);
     PrintFree(printer);
     data->word3 = 0;
     return TRUE;

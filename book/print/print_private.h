@@ -75,6 +75,10 @@ struct PrintJobCalls {
     BOOL (*abortProc)(HDC printer, int32_t code) = nullptr;
 };
 
+// Frees the chosen printer's DEVNAMES and DEVMODE blocks (error 37 when a
+// free fails) and clears them: no printer chosen.
+void PrintFreeSelection(PPRINTERDATA printer);
+
 // ---- Layout images (reportimage.cpp) -------------------------------------------------
 
 // Called for every frame read, with the frame and whether a print

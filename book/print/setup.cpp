@@ -23,15 +23,15 @@ int32_t CALLBACK SetupHelp(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     return PUMP_CONTINUE;
 }
 
-void FreeSelection(PPRINTERDATA printer) {
+} // namespace
+
+void PrintFreeSelection(PPRINTERDATA printer) {
     for (HGLOBAL *handle : {&printer->hDevNames, &printer->hDevMode}) {
         if (*handle && GlobalFree(*handle))
             PlReportError(kErrFree);
         *handle = HGLOBAL();
     }
 }
-
-} // namespace
 
 int32_t PrinterSetup(HWND owner, PPRINTERDATA printer) {
     if (!printer)
@@ -66,7 +66,7 @@ int32_t PrinterSetup(HWND owner, PPRINTERDATA printer) {
         // A printer that is gone is forgotten, and the dialog starts again
         // from the default printer (once: the default one may be gone too).
         if (error == PDERR_PRINTERNOTFOUND && (printer->hDevNames || printer->hDevMode)) {
-            FreeSelection(printer);
+            PrintFreeSelection(printer);
             pd.hDevNames = pd.hDevMode = HGLOBAL();
             continue;
         }
