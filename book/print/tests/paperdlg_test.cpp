@@ -3,6 +3,7 @@
 // hands back to its caller.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "book/print/print_private.h"
@@ -137,6 +138,27 @@ TEST_F(PaperDialog, TheHelpQueryNamesThePaperDialogsTopic) {
 TEST_F(PaperDialog, APaperThatCannotBeLoadedRunsNoDialog) {
     char name[PAPER_NAME_SIZE + 1] = "Missing";
     EXPECT_EQ(ShowPaperDialogBox(window_, name), 0);
+    EXPECT_EQ(TakeError(), kErrOpen);
+}
+
+// The paper page of the tabbed print set-up: made for the print page's
+// paper, and handing back the name it shows; a paper that cannot be loaded
+// makes no page.
+TEST_F(PaperDialog, ThePageOfTheTabbedSetUpStartsFromThePrintPagesPaper) {
+    Install("Travel", "ALM1000.PLT");
+    char name[PAPER_NAME_SIZE + 1] = "Travel";
+    PAPERPAGE page{window_, nullptr, name};
+    ASSERT_EQ(ShowPaperDialogBoxInit(&page), 1);
+    ASSERT_NE(page.pInstance, nullptr);
+    std::strcpy(name, "changed by the caller");
+    EXPECT_EQ(ShowPaperDialogBoxTerm(&page), 1); // no OK or Cancel yet
+    EXPECT_STREQ(name, "Travel");
+    EXPECT_EQ(page.pInstance, nullptr);
+
+    char missing[PAPER_NAME_SIZE + 1] = "Missing";
+    PAPERPAGE none{window_, nullptr, missing};
+    EXPECT_EQ(ShowPaperDialogBoxInit(&none), 0);
+    EXPECT_EQ(none.pInstance, nullptr);
     EXPECT_EQ(TakeError(), kErrOpen);
 }
 
