@@ -13,6 +13,7 @@
 #include "alm32b/globals.h"
 #include "alm32b/menus.h"
 #include "alm32b/pageview.h"
+#include "alm32b/print.h"
 #include "alm32b/shell.h"
 #include "alm32b/tables.h"
 #include "book/shell/file_private.h"
@@ -200,7 +201,7 @@ bool Run(PEVENTPARMBLOCK block) {
         return false;
     PlStepWait(0);
     BookFillColor(window);
-    if (!ShellSlot("PrintEngineStart") ||
+    if (!PrintEngineStart(window) ||
         !PumpAddEventEvent(window, WM_WININICHANGE, PUMP_POS_END, nullptr, Book_OnWinIniChange, nullptr))
         return false;
     inst->hwndNextViewer = SetClipboardViewer(window);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "alm32b/globals.h"
+#include "alm32b/print.h"
 #include "alm32b/section.h"
 #include "alm32b/sectlist.h"
 #include "alm32b/shell.h"
@@ -250,4 +251,6 @@ KST_MODULE_ORDINALS({94, "Color_FillCombo", reinterpret_cast<void *>(&Color_Fill
                     {102, "Book_OnDrawItem", reinterpret_cast<void *>(&Book_OnDrawItem)},
                     {144, "Book_OnMeasureItem", reinterpret_cast<void *>(&Book_OnMeasureItem)},
                     {1177, "Color_OnMeasureItem", reinterpret_cast<void *>(&Color_OnMeasureItem)},
-                    {1179, "Color_SetColorString", reinterpret_cast<void *>(&Color_SetColorString)});
+                    {1179, "Color_SetColorString", reinterpret_cast<void *>(&Color_SetColorString)},
+                    // The print tools (include/alm32b/print.h).
+                    PRINT_ORDINALS);

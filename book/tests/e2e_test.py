@@ -4,7 +4,9 @@
 Starts a private Xvfb, runs the built `almerind` launcher on it with the X11
 backend, waits for the book's idle signal (KESTRANE_IDLE_FILE, written when
 the loop finds its queue empty after the start-up command ran), looks at the screen
-with xwd (the menu bar, the tool strip, the binder), opens Help > About and closes it with Enter, turns away from
+with xwd (the menu bar, the tool strip, the binder), opens Help > About and closes it with Enter, chooses the
+second printer of WIN.INI (a PDF printer writing into a folder of the test) in File > Print Setup and finds it
+chosen when the dialog comes again, turns away from
 the front cover with Page Down and back with Page Up (the pages on the screen change, then come back as they
 were), and ends the book through File > Exit with xdotool, as a user would. The splash must be gone and the exit code must be 0.
 The book that File New made at the start has an Address section: two
@@ -222,6 +224,79 @@ def book_environment(display, work):
     return env
 
 
+PRINTER = "Test Office"  # sorts after the system's "PDF Printer": End chooses it
+
+
+def write_printers(work):
+    """WIN.INI with two PDF printers: the system's default and one writing
+    into the test's printouts folder."""
+    printouts = os.path.join(work, "printouts")
+    os.makedirs(printouts, exist_ok=True)
+    with open(os.path.join(work, "settings", "WIN.INI"), "w") as f:
+        f.write("[windows]\r\ndevice=PDF Printer,KSTPDF,PDF:\r\n\r\n[devices]\r\nPDF Printer=KSTPDF,PDF:\r\n"
+                f"{PRINTER}=KSTPDF,{printouts}\r\n")
+
+
+def dialog_pixels(display, dialog, png):
+    """The dialog's pixels once two screenshots in a row agree."""
+    last = None
+    deadline = time.time() + IDLE_TIMEOUT
+    while time.time() < deadline:
+        width, height, pixels = screenshot(display, dialog, png)
+        if pixels == last:
+            return width, height, pixels
+        last = pixels
+        time.sleep(0.3)
+    fail(f"the dialog {png} kept changing")
+
+
+def open_printer_setup(display, window, text):
+    """File > Print Setup (its "u"): the set-up dialog on the screen."""
+    xdotool(display, "windowfocus", "--sync", window)
+    xdotool(display, "key", "--window", window, "alt+f")
+    xdotool(display, "key", "--window", window, "u")
+    dialog = wait_for_window(display, "^Print Setup$")
+    if not dialog:
+        fail(f"File > Print Setup showed no set-up dialog {window_names(display)}:\n{text()}")
+    xdotool(display, "windowfocus", "--sync", dialog)
+    return dialog
+
+
+def choose_printer(display, window, proc, work, text):
+    """The printer chosen in the set-up dialog is the one it shows the next
+    time: the second opening looks as the first did once the printer was
+    chosen, and not as it did before."""
+    idle = os.path.join(work, "idle")
+    seen = signals_so_far(idle)
+    dialog = open_printer_setup(display, window, text)
+    width, height, before = dialog_pixels(display, dialog, os.path.join(work, "setup.png"))
+    if width < 200 or height < 120:
+        fail(f"the set-up dialog is only {width} x {height} (see {os.path.join(work, 'setup.png')})")
+    # The printer list has the focus: End chooses its last printer.
+    xdotool(display, "key", "--window", dialog, "End")
+    chosen_png = os.path.join(work, "setup-chosen.png")
+    deadline = time.time() + IDLE_TIMEOUT
+    while dialog_pixels(display, dialog, chosen_png)[2] == before:
+        if time.time() > deadline:
+            fail(f"End in the printer list changed nothing (see {chosen_png}):\n{text()}")
+        time.sleep(0.2)
+    chosen = dialog_pixels(display, dialog, chosen_png)[2]
+    press_closing_key(display, "Return")
+    if not wait_for_window(display, "^Print Setup$", gone=True):
+        fail(f"the set-up dialog stayed after Enter:\n{text()}")
+    wait_idle(display, proc, idle, text, seen)
+    seen = signals_so_far(idle)
+    dialog = open_printer_setup(display, window, text)
+    again_png = os.path.join(work, "setup-again.png")
+    again = dialog_pixels(display, dialog, again_png)[2]
+    if again != chosen:
+        fail(f"the set-up dialog did not keep {PRINTER} (see {chosen_png} and {again_png}):\n{text()}")
+    xdotool(display, "key", "--window", dialog, "Escape")
+    if not wait_for_window(display, "^Print Setup$", gone=True):
+        fail(f"the set-up dialog stayed after Escape:\n{text()}")
+    wait_idle(display, proc, idle, text, seen)
+
+
 def press_closing_key(display, key):
     """Presses a key that closes the focused window (a dialog's Return):
     to the focused window, not with --window, so that the key's release
@@ -424,6 +499,7 @@ def main():
     proc = None
     try:
         env = book_environment(display, work)
+        write_printers(work)
         errors = os.path.join(work, "stderr.txt")
 
         def text():
@@ -493,6 +569,8 @@ def main():
         if not wait_for_window(display, "^About Almerind", gone=True):
             fail("the About box stayed after Enter")
         wait_idle(display, proc, idle, text, seen)
+        # File > Print Setup chooses the printer the print dialogs use.
+        choose_printer(display, window, proc, work, text)
         # Page Down turns away from the front cover; Page Up brings it back.
         xdotool(display, "windowfocus", "--sync", window)
         front = settled_pages(display, window, os.path.join(work, "front.png"), lambda pages: True, text)

@@ -13,7 +13,9 @@
 #define BOOK_CMD_FILEIMPORT 1008 // alm32b/exchange.h
 #define BOOK_CMD_FILEEXPORT 1009
 #define BOOK_CMD_FILEACCESS 1013
+#define BOOK_CMD_PRINTERSETUP 1015
 #define BOOK_CMD_FILEPRINT 1018
+#define BOOK_CMD_QUICKPRINT 1022
 #define BOOK_CMD_FILEEXIT 1019
 #define BOOK_CMD_RECENT_FIRST 1101 // the recent-file entries, 1101 (newest) to 1105
 
@@ -24,6 +26,7 @@
 #define BOOK_CMD_REFRESH 13043
 
 // Entry menu, and a divider's Create (4100 + n) and Turn-to (5100 + n) items.
+#define BOOK_CMD_LAYOUT 2012 // the print layouts
 #define BOOK_CMD_EDITENTRY 2013
 #define BOOK_CMD_NEWENTRY 4001
 #define DIVIDER_CMD_MORECREATE 4002u

@@ -494,10 +494,40 @@ CURSORS = {
 }
 
 
+# ---- Printing: the fill patterns 300-317 (8 x 8, black on white); pattern
+# 18 is the binder's middle clip (318) ----
+
+PRINT_PATTERNS = [
+    lambda x, y: (x + y) % 2 == 0,                   # 0: half grey (grey)
+    lambda x, y: x % 2 == 0 and y % 2 == 0,          # 1: quarter dots (silver)
+    lambda x, y: y % 4 == 0,                         # 2: horizontal lines
+    lambda x, y: x % 4 == 0,                         # 3: vertical lines
+    lambda x, y: (x + y) % 4 == 0,                   # 4: rising diagonals
+    lambda x, y: (x - y) % 4 == 0,                   # 5: falling diagonals
+    lambda x, y: x % 4 == 0 or y % 4 == 0,           # 6: grid
+    lambda x, y: (x + y) % 4 == 0 or (x - y) % 4 == 0,  # 7: diagonal cross
+    lambda x, y: x % 4 == 0 and y % 4 == 0,          # 8: sparse dots
+    lambda x, y: not (x % 2 == 0 and y % 2 == 0),    # 9: three quarters
+    lambda x, y: y % 4 == 0 or (x + (y // 4) * 4) % 8 == 0,  # 10: bricks
+    lambda x, y: y % 4 == 0 and x % 4 < 2,           # 11: horizontal dashes
+    lambda x, y: x % 4 == 0 and y % 4 < 2,           # 12: vertical dashes
+    lambda x, y: (x // 2 + y // 2) % 2 == 0,         # 13: small checks
+    lambda x, y: (x + y) % 8 < 2,                    # 14: broad diagonals
+    lambda x, y: x % 8 == 0 or y % 8 == 0,           # 15: wide grid
+    lambda x, y: (x + 2 * y) % 4 == 0,               # 16: scattered dots
+    lambda x, y: (y + (x // 2) % 2) % 4 == 0,        # 17: waves
+]
+
+
+def print_patterns():
+    return {"pattern%02d.bmp" % n: pattern(lambda x, y, on=on: BLACK if on(x, y) else WHITE)
+            for n, on in enumerate(PRINT_PATTERNS)}
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else "."
     for name, data in (list(PICTURES.items()) + list(book_pictures().items()) + list(cover_pictures().items()) +
-                       list(CURSORS.items())):
+                       list(print_patterns().items()) + list(CURSORS.items())):
         with open(os.path.join(out, name), "wb") as f:
             f.write(data)
 
