@@ -13,6 +13,7 @@
 #include "platform/base/check.h"
 #include "platform/pm/errormode.h"
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/file.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/profile.h"
 #include "platform/kernel/registry.h"
@@ -171,6 +172,65 @@ BOOL OSTest2CharacterLanguageString(LPSTR) {
     return lstrcmpiA(given, installed) != 0;
 }
 
+BOOL BookBindODBC(BOOL report) {
+    static const struct {
+        int library;
+        const char *name;
+    } kEntries[] = {
+        {BOOK_ODBC_MANAGER, "SQLError"},
+        {BOOK_ODBC_MANAGER, "SQLAllocEnv"},
+        {BOOK_ODBC_MANAGER, "SQLFreeEnv"},
+        {BOOK_ODBC_MANAGER, "SQLAllocConnect"},
+        {BOOK_ODBC_MANAGER, "SQLFreeConnect"},
+        {BOOK_ODBC_MANAGER, "SQLGetInfo"},
+        {BOOK_ODBC_MANAGER, "SQLConnect"},
+        {BOOK_ODBC_MANAGER, "SQLDisconnect"},
+        {BOOK_ODBC_MANAGER, "SQLDataSources"},
+        {BOOK_ODBC_MANAGER, "SQLAllocStmt"},
+        {BOOK_ODBC_MANAGER, "SQLFreeStmt"},
+        {BOOK_ODBC_MANAGER, "SQLColumns"},
+        {BOOK_ODBC_MANAGER, "SQLFetch"},
+        {BOOK_ODBC_MANAGER, "SQLGetTypeInfo"},
+        {BOOK_ODBC_MANAGER, "SQLBindCol"},
+        {BOOK_ODBC_MANAGER, "SQLPrepare"},
+        {BOOK_ODBC_MANAGER, "SQLSetParam"},
+        {BOOK_ODBC_MANAGER, "SQLExecute"},
+        {BOOK_ODBC_INSTALLER, "SQLConfigDataSource"},
+        {BOOK_ODBC_INSTALLER, "SQLWritePrivateProfileString"},
+        {BOOK_ODBC_INSTALLER, "SQLGetPrivateProfileString"},
+        {BOOK_ODBC_MANAGER, "SQLTables"},
+        {BOOK_ODBC_MANAGER, "SQLDriverConnect"},
+    };
+    constexpr size_t kFirstTable = BOOK_ODBC_GET_PROFILE + 1;
+    HMODULE *libraries = g.odbcLibraries;
+    if (libraries[BOOK_ODBC_MANAGER] && libraries[BOOK_ODBC_INSTALLER])
+        return TRUE;
+    const UINT mode = SetErrorMode(kErrorMode);
+    static const char *const kNames[BOOK_ODBC_LIBRARIES] = {"ODBC.DLL", "ODBCCP.DLL"};
+    BOOL bound = TRUE;
+    for (int i = 0; bound && i < BOOK_ODBC_LIBRARIES; ++i) {
+        libraries[i] = LoadLibraryA(kNames[i]);
+        if (!libraries[i]) {
+            if (report)
+                PlReportError(PL_ERROR_PROGRAM, kNames[i]);
+            bound = FALSE;
+        }
+    }
+    for (size_t i = 0; bound && i < sizeof kEntries / sizeof kEntries[0]; ++i) {
+        void *entry = reinterpret_cast<void *>(GetProcAddress(libraries[kEntries[i].library], kEntries[i].name));
+        (i < kFirstTable ? g.odbcEntries[i] : g.odbcSetupEntries[i - kFirstTable]) = entry;
+        bound = entry != nullptr;
+    }
+    if (!bound)
+        for (HMODULE &library : g.odbcLibraries)
+            if (library) {
+                FreeLibrary(library);
+                library = HMODULE();
+            }
+    SetErrorMode(mode);
+    return bound;
+}
+
 BOOL BookMgrInit(void) {
     MainState &m = M();
     g.registryKeys[BOOK_KEY_SCHEDULING] = g_keyScheduling;
@@ -238,6 +298,8 @@ BOOL BookMgrInit(void) {
         g.mciPlayFile = reinterpret_cast<BOOKMCIPLAYFILE>(GetProcAddress(m.mciapi, "mciPlayFile"));
         g.mciSendString = reinterpret_cast<BOOKMCISENDSTRING>(GetProcAddress(m.mmpm, "mciSendString"));
     }
+    // Import and export are there when the ODBC modules are.
+    BookBindODBC(FALSE);
     return TRUE;
 }
 

@@ -14,6 +14,13 @@ under a name typed into the Save dialog; the file read with the `sqlite3`
 tool holds the entry's name; `almerind` started again with that file opens
 it (its name in the book window's title) and shows the entry's page.
 
+The ODBC modules: the first start runs from a program directory without
+"ODBC.DLL", "ODBCCP.DLL" and the file driver (links to every other file of
+the build's); the book starts all the same and ends with File > Exit. The
+start with the whole program directory, the test's ODBCSYSINI and ODBCINI,
+has both modules mapped (the book manager binds them at its start) and shows
+the same window as the start without them.
+
     e2e_test.py LAUNCHER
 
 A missing tool fails the test and names the package that brings it.
@@ -165,6 +172,27 @@ def settled_pages(display, window, png, wanted, text):
         time.sleep(0.3)
 
 
+ODBC_MODULES = ("odbc.so", "odbccp.so", "odbctext.so")
+
+
+def without_odbc(launcher, work):
+    """A program directory of links to the launcher's, the ODBC modules left
+    out; the launcher started with it as KESTRANE_PROGRAM_DIR loads from there."""
+    programs = os.path.dirname(os.path.realpath(launcher))
+    bare = os.path.join(work, "bare")
+    os.makedirs(bare)
+    for name in os.listdir(programs):
+        if name not in ODBC_MODULES:
+            os.symlink(os.path.join(programs, name), os.path.join(bare, name))
+    return bare
+
+
+def mapped_odbc(proc):
+    """The ODBC modules of the program directory that the process has mapped."""
+    with open(f"/proc/{proc.pid}/maps") as f:
+        return {m for line in f for m in ODBC_MODULES[:2] if line.rstrip().endswith("/" + m)}
+
+
 def write_user_settings(work):
     """The user's settings before the first start: the page turns without
     its leaf animation, so that no screenshot catches a leaf on its way.
@@ -255,9 +283,10 @@ def main():
     proc = None
     try:
         env = dict(os.environ, DISPLAY=display, KESTRANE_SETTINGS_DIR=os.path.join(work, "settings"),
-                   KESTRANE_TEMP_DIR=os.path.join(work, "tmp"), KESTRANE_DATA_DIR=os.path.join(work, "data"))
+                   KESTRANE_TEMP_DIR=os.path.join(work, "tmp"), KESTRANE_DATA_DIR=os.path.join(work, "data"),
+                   ODBCSYSINI=os.path.join(work, "odbc"), ODBCINI=os.path.join(work, "settings", "ODBC.INI"))
         env.pop("KESTRANE_DISPLAY", None)
-        for d in ("settings", "tmp", "data"):
+        for d in ("settings", "tmp", "data", "odbc"):
             os.makedirs(os.path.join(work, d), exist_ok=True)
         write_user_settings(work)
         errors = os.path.join(work, "stderr.txt")
@@ -266,12 +295,31 @@ def main():
             with open(errors) as f:
                 return f.read()
 
+        # Without the ODBC modules the book starts as ever.
+        bare_env = dict(env, KESTRANE_PROGRAM_DIR=without_odbc(launcher, work))
+        proc = start_book(launcher, bare_env, work, "idle0", errors, [])
+        wait_idle(display, proc, os.path.join(work, "idle0"), text)
+        window = wait_for_window(display, "^" + TITLE)
+        if not window:
+            fail(f"without the ODBC modules the book window is not on the screen:\n{text()}")
+        bare_png = os.path.join(work, "bare.png")
+        looked = drawn_book(display, window, bare_png)
+        if looked:
+            fail(f"without the ODBC modules, {looked} (see {bare_png}):\n{text()}")
+        _, _, bare_pixels = screenshot(display, window, bare_png)
+        if mapped_odbc(proc):
+            fail(f"the book mapped {mapped_odbc(proc)} from a program directory without them")
+        exit_book(display, window, proc, text)
+
         proc = start_book(launcher, env, work, "idle", errors, [])
         wait_idle(display, proc, os.path.join(work, "idle"), text)
         code, out = xdotool(display, "search", "--onlyvisible", "--name", "^" + TITLE)
         if code != 0 or not out:
             fail("the book window is not on the screen")
         window = out.split()[0]
+        # The book manager bound the ODBC modules at its start.
+        if mapped_odbc(proc) != set(ODBC_MODULES[:2]):
+            fail(f"the book mapped {mapped_odbc(proc) or 'none'} of the ODBC modules:\n{text()}")
         # The splash went at the end of the start: the book window is the
         # program's only window on screen (once the display's thread has
         # taken the splash's X window down).
@@ -284,6 +332,8 @@ def main():
         looked = drawn_book(display, window, png)
         if looked:
             fail(f"{looked} (see {png}):\n{text()}")
+        if screenshot(display, window, png)[2] != bare_pixels:
+            fail(f"the book with the ODBC modules ({png}) looks other than without them ({bare_png})")
         xdotool(display, "windowfocus", "--sync", window)
         # Help > About: the About box comes up and goes with Enter.
         xdotool(display, "key", "--window", window, "alt+h")

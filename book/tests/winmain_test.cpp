@@ -67,6 +67,32 @@ class BookProgram : public ::testing::Test {
     }
 };
 
+TEST(BookOdbc, TheOdbcModulesAreBoundWhenTheProgramDirectoryHasThem) {
+    // Without them nothing is bound, and nothing is reported unless asked.
+    EXPECT_FALSE(BookBindODBC(FALSE));
+    EXPECT_FALSE(PlIsErrorPending());
+    EXPECT_FALSE(BookBindODBC(TRUE));
+    EXPECT_EQ(PlGetPendingError(), 38u);
+    PlClearError();
+    EXPECT_FALSE(g.odbcLibraries[BOOK_ODBC_MANAGER] || g.odbcLibraries[BOOK_ODBC_INSTALLER]);
+
+    ASSERT_TRUE(testkit::CopyFromBuild("odbc.so"));
+    ASSERT_TRUE(testkit::CopyFromBuild("odbccp.so"));
+    ASSERT_TRUE(BookBindODBC(FALSE));
+    for (int i = 0; i <= BOOK_ODBC_GET_PROFILE; ++i)
+        EXPECT_TRUE(g.odbcEntries[i]) << i;
+    EXPECT_EQ(g.odbcEntries[BOOK_ODBC_FETCH],
+              reinterpret_cast<void *>(GetProcAddress(g.odbcLibraries[BOOK_ODBC_MANAGER], "SQLFetch")));
+    EXPECT_EQ(
+        g.odbcEntries[BOOK_ODBC_GET_PROFILE],
+        reinterpret_cast<void *>(GetProcAddress(g.odbcLibraries[BOOK_ODBC_INSTALLER], "SQLGetPrivateProfileString")));
+    EXPECT_EQ(g.odbcSetupEntries[BOOK_ODBC_SETUP_DRIVER_CONNECT],
+              reinterpret_cast<void *>(GetProcAddress(g.odbcLibraries[BOOK_ODBC_MANAGER], "SQLDriverConnect")));
+    EXPECT_TRUE(BookBindODBC(TRUE)); // bound already
+    BookMgrUninit();
+    EXPECT_FALSE(g.odbcLibraries[BOOK_ODBC_MANAGER] || g.odbcLibraries[BOOK_ODBC_INSTALLER]);
+}
+
 TEST_F(BookProgram, StartsRunsTheDeferredInitialisationAndEndsAtClose) {
     bool checked = false;
     testkit::Respond("look at the book, then close it", [&] {

@@ -36,6 +36,39 @@
 #define BOOK_KEY_MULTIMEDIA 11
 #define BOOK_KEY_FREETIME 12
 
+// g.odbcLibraries: the ODBC driver manager "ODBC.DLL" and the installer
+// "ODBCCP.DLL", bound by BookBindODBC (include/alm32b/shell.h).
+#define BOOK_ODBC_MANAGER 0
+#define BOOK_ODBC_INSTALLER 1
+// Their entries in the order they are bound: the first 21 in g.odbcEntries,
+// the two bound last in g.odbcSetupEntries. Each slot holds the entry's
+// pointer type of include/odbc/odbc.h or include/odbccp/odbccp.h.
+#define BOOK_ODBC_ERROR 0 // SQLError
+#define BOOK_ODBC_ALLOC_ENV 1
+#define BOOK_ODBC_FREE_ENV 2
+#define BOOK_ODBC_ALLOC_CONNECT 3
+#define BOOK_ODBC_FREE_CONNECT 4
+#define BOOK_ODBC_GET_INFO 5
+#define BOOK_ODBC_CONNECT 6
+#define BOOK_ODBC_DISCONNECT 7
+#define BOOK_ODBC_DATA_SOURCES 8
+#define BOOK_ODBC_ALLOC_STMT 9
+#define BOOK_ODBC_FREE_STMT 10
+#define BOOK_ODBC_COLUMNS 11
+#define BOOK_ODBC_FETCH 12
+#define BOOK_ODBC_GET_TYPE_INFO 13
+#define BOOK_ODBC_BIND_COL 14
+#define BOOK_ODBC_PREPARE 15
+#define BOOK_ODBC_SET_PARAM 16
+#define BOOK_ODBC_EXECUTE 17
+#define BOOK_ODBC_CONFIG_DATA_SOURCE 18  // the installer's
+#define BOOK_ODBC_WRITE_PROFILE 19       // SQLWritePrivateProfileString
+#define BOOK_ODBC_GET_PROFILE 20         // SQLGetPrivateProfileString
+#define BOOK_ODBC_SETUP_TABLES 0         // in g.odbcSetupEntries: SQLTables
+#define BOOK_ODBC_SETUP_DRIVER_CONNECT 1 // SQLDriverConnect
+// The private data source that import and export write into "ODBC.INI".
+#define BOOK_ODBC_DATA_SOURCE "Almerind Import Export"
+
 struct _tagPUMPWINDOW;
 
 // The multimedia entry points, null when their libraries are missing.

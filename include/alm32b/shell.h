@@ -47,6 +47,14 @@ BOOK_API int32_t BookInstanceStop(HINSTANCE instance);
 BOOK_API BOOL BookMgrInit(void);
 BOOK_API int32_t BookMgrUninit(void);
 BOOK_API BOOL OSTest2CharacterLanguageString(LPSTR buffer);
+// Binds the ODBC driver manager and installer into `g` (globals.h) unless
+// they are bound: both libraries loaded by name, every entry fetched by
+// name, under the system error mode 0x8001. A missing library is reported
+// (error 38 with its name) when report is set; a missing entry frees both
+// libraries without a report. The book manager binds them at its start
+// without reports: a book without them starts all the same, without import
+// and export. 1 bound, 0 not.
+BOOK_API BOOL BookBindODBC(BOOL report);
 BOOK_API int32_t SetAdministratorFlag(int32_t flag);
 BOOK_API int32_t IsAdministratorMigration(void);
 

@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr uint16_t kKindWorksheet = 0x0800, kKindChart = 0x4020, kKindFieldView = 0x0010;
 constexpr uint32_t kLayoutBodyGrows = 0x0100;
 constexpr uint16_t kTypeMemo = 4;
 constexpr int32_t kNarrowestFieldBox = 1;
@@ -45,7 +44,6 @@ enum : int32_t {
 };
 
 AJoin *CurrentJoin() { return static_cast<AJoin *>(AppState().currentJoin); }
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
 
 // The nearest multiple of step to value (halves up); value itself without a
 // grid.
@@ -238,15 +236,15 @@ int32_t LayoutBodyFields(ViewData *view, const AFieldIDArray &fields, int32_t ar
 
 int32_t GenerateViewDesign(uint16_t flags, int32_t value, const ViewLayoutSpec *spec, const char *title) {
     (void)value;
-    auto *view = static_cast<ViewData *>(AppState().currentViewData);
+    auto *view = View();
     AJoin *join = CurrentJoin();
     if (!view)
         return 0;
     // Worksheet and chart views are laid out with their own views.
-    if ((flags & kKindWorksheet) || flags == kKindChart)
+    if ((flags & kViewKindWorksheet) || flags == kViewKindChart)
         return 0;
     auto *root = static_cast<PanelContainer *>(view->rootContainer);
-    if (!(flags & kKindFieldView)) {
+    if (!(flags & kViewKindForm)) {
         if (spec) {
             if (root) {
                 root->tableNumber = spec->tableNumber;

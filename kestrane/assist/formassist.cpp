@@ -83,7 +83,7 @@ int32_t ABodyPartAssistant::GetFieldIDs(int32_t count, uint32_t *out) const {
 }
 
 int32_t ABodyPartAssistant::Generate(int32_t xUnit, int32_t yUnit) {
-    auto *view = static_cast<ViewData *>(AppState().currentViewData);
+    auto *view = View();
     if (!view || !owner)
         return 0;
     const RECT scaled = ScalePartRect(gridRect, xUnit, yUnit);

@@ -24,9 +24,6 @@
 namespace {
 
 constexpr uint16_t kModeKept = kModeDesign | kModeRecordsShown | kModeFind | kModePreview; // 0x47
-constexpr UINT kZoomHundredCommand = 4327;
-
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
 
 void SetCancelMarker() {
     if (HWND frame = AppState().mainFrame)
@@ -49,20 +46,20 @@ void HandOver(AAssistant *controller, uint16_t kind) {
         d->modeWord = uint16_t((d->modeWord & ~(kModeRecordsShown | kModePreview)) | kModeDesign);
         d->stateFlags |= kStateDesignDrawing;
     }
-    if (ViewServices().isCommandAvailable && ViewServices().isCommandAvailable(kZoomHundredCommand))
+    if (ViewServices().isCommandAvailable && ViewServices().isCommandAvailable(IDM_ZOOM_HUNDRED))
         if (HWND frame = AppState().mainFrame)
-            SendMessageA(frame, WM_COMMAND, kZoomHundredCommand, 0);
+            SendMessageA(frame, WM_COMMAND, IDM_ZOOM_HUNDRED, 0);
     controller->CreateView();
     SwitchToView(0, controller->viewData, 1);
     if (!oldFlag)
         if ((d = Doc()) != nullptr)
             d->stateFlags &= uint16_t(~kStateDesignDrawing);
     uint16_t mode = oldMode;
-    if (kind & kWorksheetViewKind)
+    if (kind & kViewKindWorksheet)
         mode &= uint16_t(~kModePreview);
     SetDocumentViewMode(mode, 1);
     if ((active = AppState().activeViewWindow))
-        SendMessageA(active, WM_COMMAND, kViewListCommand, 1);
+        SendMessageA(active, WM_COMMAND, IDM_VIEWS, 1);
     if (ViewServices().requestCommandStateUpdate)
         ViewServices().requestCommandStateUpdate();
     if (auto *join = static_cast<AJoin *>(AppState().currentJoin))
@@ -73,7 +70,7 @@ void HandOver(AAssistant *controller, uint16_t kind) {
 } // namespace
 
 bool OpenViewOfKind(AJoin *join, uint16_t kind) {
-    if (kind != kWorksheetViewKind)
+    if (kind != kViewKindWorksheet)
         return false;
     auto controller = std::make_unique<AWorksheetAssistant>(join);
     std::unique_ptr<AAssistantDialog> dialog;

@@ -58,7 +58,7 @@ uint16_t PlaceBodyObject(const APartAssistant &part, int32_t xUnit, int32_t yUni
     RECT rect = ScalePartRect(part.gridRect, xUnit, yUnit);
     RECT bounds = GetAreaRect(area);
     int32_t spacingX = 0, spacingY = 0;
-    if (auto *doc = static_cast<DocumentData *>(AppState().currentDocumentData)) {
+    if (auto *doc = Doc()) {
         if (doc->displayFlags & kDisplaySnapToGrid) {
             spacingX = doc->gridSpacingX;
             spacingY = doc->gridSpacingY;

@@ -5,8 +5,8 @@
 #include "kestrane/formview/viewnames.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/view_areas.h"
-#include "kestrane/render/griddata/grid_data.h"
-#include "kestrane/render/griddata/table_object.h"
+#include "kestrane/grid/data/grid_data.h"
+#include "kestrane/grid/data/table_object.h"
 #include "kestrane/res/kestrane_assist_ids.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/current.h"
@@ -17,13 +17,13 @@
 #include "platform/user/user.h"
 
 AWorksheetAssistant::AWorksheetAssistant(AJoin *join_) : AAssistant(join_) {
-    MakeUniqueViewName(join, kWorksheetViewKind, &name, nullptr);
+    MakeUniqueViewName(join, kViewKindWorksheet, &name, nullptr);
 }
 
 std::unique_ptr<AAssistant> AWorksheetAssistant::Clone() const { return std::make_unique<AWorksheetAssistant>(*this); }
 
 int32_t AWorksheetAssistant::CreateView() {
-    const HGLOBAL handle = CreateViewData(join, kWorksheetViewKind, nullptr);
+    const HGLOBAL handle = CreateViewData(join, kViewKindWorksheet, nullptr);
     if (!handle)
         return 0;
     viewData = handle;
@@ -34,11 +34,11 @@ int32_t AWorksheetAssistant::CreateView() {
         ReleaseCurrentDocument();
         ActivateDocumentWindow(window);
     }
-    auto *view = static_cast<ViewData *>(AppState().currentViewData);
+    auto *view = View();
     if (!view || AppState().currentViewDataHandle != handle)
         return int32_t(handle.Value());
     SetViewColumns(view, 0);
-    view->viewFlags |= kWorksheetViewKind;
+    view->viewFlags |= kViewKindWorksheet;
     if (auto *root = static_cast<PanelContainer *>(view->rootContainer)) {
         root->layout = 0;
         root->tableNumber = uint16_t(ChooseMainTable(true));
@@ -48,7 +48,7 @@ int32_t AWorksheetAssistant::CreateView() {
     ComputeGridUnits(view->bodyRect, gridRect, &xUnit, &yUnit);
     for (int32_t i = 0; i < parts.GetSize(); ++i)
         parts.GetAt(i)->Generate(xUnit, yUnit);
-    if (auto *current = static_cast<ViewData *>(AppState().currentViewData))
+    if (auto *current = View())
         RecomputeViewLayout(current);
     if (join && join->designChanges < 0xFFFF)
         ++join->designChanges;
@@ -92,6 +92,6 @@ std::unique_ptr<APartAssistant> AWorksheetPartAssistant::Clone() const {
 int32_t AWorksheetPartAssistant::Generate(int32_t, int32_t) {
     if (!AppState().currentViewData)
         return 0;
-    MakeWorksheetDesign(kWorksheetViewKind, AGridData::FromFieldList(fieldIds));
+    MakeWorksheetDesign(kViewKindWorksheet, AGridData::FromFieldList(fieldIds));
     return 0;
 }

@@ -10,8 +10,6 @@
 #include "kestrane/assist/assistdlg.h"
 #include "kestrane/assist/formassist.h"
 
-constexpr uint16_t kWorksheetViewKind = 0x0800;
-
 // The worksheet's layouts: the name, the reference rectangle, then the
 // part records from 46 (no flag word).
 class AWorksheetDescriptionRes : public AAssistantDescRes {

@@ -54,7 +54,6 @@ KeyExpression *CollectChosenFields(const FieldID *fields, int32_t count, const i
 // ---------------------------------------------------------------------------
 // The chooser dialog (field_chooser_dialog.cpp)
 
-constexpr int32_t kFieldChooserDialog = 32714;
 // Its controls.
 enum : int {
     kChooserTables = 101,    // combo: the join's tables

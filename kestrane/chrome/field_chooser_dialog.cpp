@@ -17,6 +17,7 @@
 #include "kestrane/dialogs/list_items.h"
 #include "kestrane/dialogs/modal_state.h"
 #include "kestrane/dialogs/small_dialogs.h"
+#include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/resources.h"
@@ -29,8 +30,6 @@
 
 namespace {
 
-constexpr uint16_t kDirectionMenu = 26407;
-constexpr int32_t kDirectionBitmap = 27100;
 constexpr int kDirectionCellWidth = 16;
 constexpr int kDirectionGrowth = 3;
 constexpr COLORREF kDirectionTransparent = 0x808000;
@@ -43,7 +42,6 @@ constexpr int32_t kPanelTableText = 64, kPanelNoTableText = 65;
 constexpr int kLowerPartSlack = 42, kLowerPartCut = 6, kLowerPartExtend = 10;
 constexpr UINT kResizeFlags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
 constexpr FieldID kInvalidField = 0xAAAAAAAAu;
-constexpr int32_t kChooserFailedMessage = 32716; // a list of the dialog could not be made
 
 // One report panel (or the table level) that shows a summary field.
 struct PanelEntry {
@@ -163,10 +161,10 @@ void InitChooser(HWND dialog, FieldChoiceRecord *record) {
     Choosers()[dialog.Value()] = std::move(owned);
 
     AMenuList directions;
-    directions.LoadMenu(kDirectionMenu);
+    directions.LoadMenu(IDR_MENU_SORT_ORDER);
     FwImageList images;
     bool made = false;
-    if (HBITMAP strip = LoadBitmapA(AppState().languageModule, MAKEINTRESOURCEA(kDirectionBitmap))) {
+    if (HBITMAP strip = LoadBitmapA(AppState().languageModule, MAKEINTRESOURCEA(IDB_SORT_ORDER))) {
         BITMAP info{};
         GetObjectA(strip, sizeof info, &info);
         made = images.Create(kDirectionCellWidth, info.bmHeight, FW_ILC_COLORDDB | FW_ILC_MASK,
@@ -179,7 +177,7 @@ void InitChooser(HWND dialog, FieldChoiceRecord *record) {
     // A control that cannot be made ready leaves the dialog unusable: it
     // is reported and the dialog ends without changing the record.
     if (!made || !s->icons.AttachDlgItem(kChooserChosen, parent)) {
-        ShowMessageById(kChooserFailedMessage, MB_ICONHAND);
+        ShowMessageById(IDS_CHOOSER_FAILED, MB_ICONHAND);
         EndDialog(dialog, 0);
         return;
     }
@@ -507,7 +505,7 @@ INT_PTR CALLBACK FieldChooserDialogProc(HWND dialog, UINT message, WPARAM wParam
 int RunFieldChooserDialog(FieldChoiceRecord *record) {
     if (!record)
         return 0;
-    const INT_PTR result = RunModalDialogBoxParam(AppState().languageModule, MAKEINTRESOURCEA(kFieldChooserDialog),
+    const INT_PTR result = RunModalDialogBoxParam(AppState().languageModule, MAKEINTRESOURCEA(IDD_FIELD_CHOOSER),
                                                   GetMessageParentWindow(), FieldChooserDialogProc, LPARAM(record));
     // The marks of chosen fields are the chooser's only while it is open.
     if (AJoin *join = Join())

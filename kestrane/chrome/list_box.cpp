@@ -4,6 +4,7 @@
 #include "kestrane/chrome/owner_draw.h"
 #include "kestrane/dialogs/list_items.h"
 #include "kestrane/dialogs/progress.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/winmgr/app.h"
 #include "platform/gdi/gdi.h"
@@ -79,7 +80,7 @@ bool EndsLoops(const MSG &msg) {
     case kMsgEndProgramLoop2:
         return true;
     case WM_COMMAND:
-        return msg.wParam == kCmdEndLoops || (msg.wParam & kCloseCommandMask) == SC_CLOSE;
+        return msg.wParam == IDM_DESIGN_MODE || (msg.wParam & kCloseCommandMask) == SC_CLOSE;
     case WM_SYSCOMMAND:
         return (msg.wParam & kCloseCommandMask) == SC_CLOSE;
     default:

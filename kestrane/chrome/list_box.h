@@ -73,4 +73,3 @@ class AModalList : public AListBox {
 
 // The program's messages that end modal loops besides WM_QUIT and WM_CLOSE.
 enum : UINT { kMsgEndProgramLoop1 = 1013, kMsgEndProgramLoop2 = 1014 };
-constexpr WPARAM kCmdEndLoops = 4321;

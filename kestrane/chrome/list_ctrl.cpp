@@ -3,6 +3,7 @@
 
 #include "kestrane/chrome/menu_list.h"
 #include "kestrane/chrome/owner_draw.h"
+#include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
 #include "outside/kstrdax/imagelist.h"
 #include "platform/gdi/gdi.h"
@@ -311,7 +312,7 @@ void AIconCtrl::LoadTypeIcons(FieldID field) {
     AMenuList list;
     const uint16_t type = JoinGetFieldType(static_cast<AJoin *>(AppState().currentJoin), field);
     FwImageList strip;
-    if (HBITMAP bitmap = LoadBitmapA(AppState().languageModule, MAKEINTRESOURCEA(kTypeIconBitmap))) {
+    if (HBITMAP bitmap = LoadBitmapA(AppState().languageModule, MAKEINTRESOURCEA(IDB_TYPE_ICONS))) {
         BITMAP info{};
         GetObjectA(bitmap, sizeof info, &info);
         if (strip.Create(kTypeIconCellWidth, info.bmHeight, FW_ILC_COLORDDB, info.bmWidth / kTypeIconCellWidth,
@@ -459,7 +460,7 @@ BOOL ACheckList::AttachWindow(HWND window) { return SubclassWindow(window) && In
 BOOL ACheckList::InitControl() {
     if (!InsertFullColumn())
         return FALSE;
-    HBITMAP bitmap = LoadBitmapA(AppState().languageModule, MAKEINTRESOURCEA(kCheckImagesBitmap));
+    HBITMAP bitmap = LoadBitmapA(AppState().languageModule, MAKEINTRESOURCEA(IDB_CHECK_IMAGES));
     if (!bitmap)
         return FALSE;
     BITMAP info{};

@@ -65,10 +65,9 @@ class AListCtrl : public FwListCtrl {
     uint32_t ownedLists_[3] = {};
 };
 
-// Image list of the typed icons, and the models of their menus.
-constexpr int32_t kTypeIconBitmap = 27098;
+// Cells of the image lists of the typed icons and of the check images
+// (IDB_TYPE_ICONS, IDB_CHECK_IMAGES).
 constexpr int32_t kTypeIconCellWidth = 29;
-constexpr int32_t kCheckImagesBitmap = 27097;
 constexpr int32_t kCheckImageCellWidth = 16;
 constexpr COLORREF kCheckImagesTransparent = 0x0000FF; // pure red
 

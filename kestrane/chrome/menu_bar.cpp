@@ -7,8 +7,12 @@
 #include "kestrane/chrome/chrome_private.h"
 #include "kestrane/chrome/menu_list.h"
 #include "kestrane/dbcore/join_document.h"
+#include "kestrane/objects/object_kinds.h"
+#include "kestrane/res/kestrane_commands.h"
+#include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/resources.h"
+#include "kestrane/viewsvc/docdata.h"
 #include "kestrane/winmgr/app.h"
 #include "kestrane/winmgr/commands.h"
 #include "kestrane/winmgr/frame.h"
@@ -20,10 +24,9 @@ namespace {
 
 constexpr uint32_t kViewModeDesign = 0x01, kViewModeForm = 0x02, kViewModeNoTitles = 0x20;
 constexpr uint32_t kJoinStatusBar = 0x40;
-constexpr int kKindActiveForm = 15;
 constexpr int kContextEntryTextRoom = 30;
 constexpr int kSelectionRenameText = 9899;
-constexpr int kManyObjectsTitle = 9882, kManyObjectsLabel = 9897, kDefaultObjectTitle = 207;
+constexpr int kDefaultObjectTitle = 207;
 
 const ChromeHooks &Hooks() { return Chrome().hooks; }
 int32_t ViewKind() { return Hooks().currentViewKind ? Hooks().currentViewKind() : -1; }
@@ -40,25 +43,25 @@ bool SelectionShown(uint16_t id) {
 
 int TitleIdForKind(int kind, uint32_t flags) {
     switch (kind) {
-    case 6:
-    case 7:
-    case 8:
-    case 9:
-    case 10:
-        return 9870 + (kind - 6);
-    case 12:
+    case ObjText:
+    case ObjRect:
+    case ObjEllipse:
+    case ObjRoundRect:
+    case ObjLine:
+        return 9870 + (kind - ObjText);
+    case ObjChart:
         return 9875;
-    case 13:
+    case ObjField:
         return 9876;
-    case 14:
+    case ObjCheckBox:
         return (flags & 0x01) ? 9877 : 9879;
-    case 15:
+    case ObjPictPlus:
         return 9878;
-    case 18:
+    case ObjButton:
         return 9880;
-    case 19:
+    case ObjRadioTool:
         return 9879;
-    case 102:
+    case ObjGroup:
         return (flags & 0x06) ? 9883 : 9837;
     default:
         return kDefaultObjectTitle;
@@ -68,9 +71,10 @@ int TitleIdForKind(int kind, uint32_t flags) {
 int LabelIdForKind(int kind, uint32_t flags) {
     static constexpr struct {
         int kind, id;
-    } kLabels[] = {{6, 9885},  {7, 9886},  {8, 9887},  {9, 9888},  {10, 9889}, {12, 9890},
-                   {13, 9891}, {14, 9892}, {15, 9893}, {18, 9895}, {19, 9894}, {103, 9896}};
-    if (kind == 102)
+    } kLabels[] = {{ObjText, 9885},     {ObjRect, 9886},   {ObjEllipse, 9887},   {ObjRoundRect, 9888},
+                   {ObjLine, 9889},     {ObjChart, 9890},  {ObjField, 9891},     {ObjCheckBox, 9892},
+                   {ObjPictPlus, 9893}, {ObjButton, 9895}, {ObjRadioTool, 9894}, {ObjCheckGroup, 9896}};
+    if (kind == ObjGroup)
         return (flags & 0x02) ? 9896 : (flags & 0x06) ? 9884 : 9836;
     for (const auto &l : kLabels)
         if (l.kind == kind)
@@ -159,42 +163,43 @@ void RebuildMenuBar() {
 uint16_t ContextMenuIdForView() {
     int32_t k = ViewKind();
     if (k < 0)
-        return kContextNoView;
-    if (k == 2048)
-        return kContextGrid;
-    if (k == 6144)
-        return kContextWorksheet;
+        return IDR_CONTEXT_NO_VIEW;
+    if (k == kViewKindWorksheet)
+        return IDR_CONTEXT_GRID;
+    if (k == kViewGridKinds)
+        return IDR_CONTEXT_WORKSHEET;
     uint32_t mode = ViewMode();
     if (!(mode & kViewModeDesign))
-        return (mode & kViewModeForm) && ActiveObjectKind() == kKindActiveForm ? kContextFormObject : kContextNoView;
+        return (mode & kViewModeForm) && ActiveObjectKind() == ObjPictPlus ? IDR_CONTEXT_FORM_OBJECT
+                                                                           : IDR_CONTEXT_NO_VIEW;
     if (SelectedCount() > 0) {
-        if (SelectedCount() == 1 && SelectedKind() == 12 && (k == 16416 || k == 32))
+        if (SelectedCount() == 1 && SelectedKind() == ObjChart && (k == kViewKindChart || k == kViewKindReport))
             return 26423;
         switch (k) {
-        case 32:
+        case kViewKindReport:
             return 26443; // the selection in a container area needs the area query
-        case 64:
+        case kViewKindColumns:
             return 26439;
-        case 272:
+        case kViewKindMultiPage:
             return 26428;
-        case 16416:
+        case kViewKindChart:
             return 26434;
-        case 32784:
+        case kViewKindLabelSheet:
             return 26426;
         default:
             return 26447;
         }
     }
     switch (k) {
-    case 16:
+    case kViewKindForm:
         return 26448;
-    case 64:
+    case kViewKindColumns:
         return 26440;
-    case 272:
+    case kViewKindMultiPage:
         return 26437;
-    case 16416:
+    case kViewKindChart:
         return 26435;
-    case 32784:
+    case kViewKindLabelSheet:
         return 26427;
     default:
         return 26444;
@@ -207,7 +212,7 @@ int ContextMenuTitle(char *buffer, size_t size, uint16_t id) {
     buffer[0] = '\0';
     if (!SelectionShown(id))
         return 0;
-    int textId = SelectedCount() >= 2 ? kManyObjectsTitle : TitleIdForKind(SelectedKind(), SelectedFlags());
+    int textId = SelectedCount() >= 2 ? IDS_CONTEXT_MANY_TITLE : TitleIdForKind(SelectedKind(), SelectedFlags());
     std::string text = LoadTextString(textId);
     std::snprintf(buffer, size, "%s", text.c_str());
     return int(std::strlen(buffer));
@@ -219,7 +224,7 @@ int SelectionEntryLabel(std::string *label, uint16_t id) {
     label->clear();
     if (!SelectionShown(id))
         return 0;
-    int textId = SelectedCount() >= 2 ? kManyObjectsLabel : LabelIdForKind(SelectedKind(), SelectedFlags());
+    int textId = SelectedCount() >= 2 ? IDS_CONTEXT_MANY_LABEL : LabelIdForKind(SelectedKind(), SelectedFlags());
     if (textId)
         *label = LoadTextString(textId);
     return int(label->size());
@@ -257,10 +262,10 @@ void ShowViewContextMenu() {
         pos = 0;
     InsertMenuA(popup, UINT(pos), MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
     for (int i = 0; i < 3; ++i) {
-        std::string text = LoadTextString(kContextEntryTextFirst + 2 - i);
+        std::string text = LoadTextString(IDS_CONTEXT_ENTRY_FIRST + 2 - i);
         if (text.size() > size_t(kContextEntryTextRoom))
             text.resize(kContextEntryTextRoom);
-        UINT command = UINT(kContextEntryFirst + 2 - i);
+        UINT command = UINT(IDM_CUT + 2 - i);
         InsertMenuA(popup, UINT(pos), MF_BYPOSITION | (IsCommandEnabled(command) ? MF_ENABLED : MF_GRAYED), command,
                     text.c_str());
     }

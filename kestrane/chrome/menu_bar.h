@@ -16,10 +16,7 @@
 class AMenuList;
 
 constexpr const char *kOwnerWindowProperty = "ZIVEXhwd";
-constexpr uint16_t kContextNoView = 26433, kContextFormObject = 26432, kContextGrid = 26431, kContextWorksheet = 26430;
 constexpr int kContextTitleRoom = 32;
-constexpr int kContextEntryFirst = 4202; // 4202-4204: strings 174-176
-constexpr int kContextEntryTextFirst = 174;
 constexpr int kMaxMessagesBeforeTrack = 75;
 
 void ActivateViewWindow(HWND window, int redraw, int force);

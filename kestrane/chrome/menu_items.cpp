@@ -8,9 +8,11 @@
 
 #include "kestrane/chrome/chrome_private.h"
 #include "kestrane/chrome/menu_bar.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/heap.h"
 #include "kestrane/shell/resources.h"
+#include "kestrane/viewsvc/docdata.h"
 #include "kestrane/winmgr/app.h"
 #include "kestrane/winmgr/commands.h"
 #include "kestrane/winmgr/frame.h"
@@ -95,12 +97,13 @@ int ByViewKind(int32_t kind, const int (&kinds)[8], const int (&ids)[8]) {
     return 0;
 }
 
-constexpr int kViewKinds[8] = {16, 32, 64, 272, 16416, 6144, 2048, 32784};
+constexpr int kViewKinds[8] = {kViewKindForm,  kViewKindReport, kViewKindColumns,   kViewKindMultiPage,
+                               kViewKindChart, kViewGridKinds,  kViewKindWorksheet, kViewKindLabelSheet};
 
 void DynamicLabel(int32_t id, std::string &text) {
     int32_t kind = ViewKind();
     switch (id) {
-    case 1003:
+    case IDM_FILE_SAVE:
         Relabel(text, 629); // not embedded (no OLE host yet)
         break;
     case 1004:
@@ -122,10 +125,10 @@ void DynamicLabel(int32_t id, std::string &text) {
     case 1020:
         Relabel(text, Hooks().macroRecording && Hooks().macroRecording() ? 689 : 688);
         break;
-    case 4006:
+    case IDM_IMPORT_VIEWS:
         Relabel(text, (ViewMode() & kViewModeDesign) ? 863 : 864);
         break;
-    case 4203: {
+    case IDM_COPY: {
         bool copyObjects =
             kind < 0 ||
             ((ViewMode() & kViewModeDesign) && Hooks().selectedObjectCount && Hooks().selectedObjectCount() > 0) ||
@@ -133,17 +136,17 @@ void DynamicLabel(int32_t id, std::string &text) {
         Relabel(text, copyObjects ? 638 : 639);
         break;
     }
-    case 4208:
-    case 4209: {
+    case IDM_DUPLICATE_VIEW:
+    case IDM_DELETE_VIEW: {
         static constexpr int first[8] = {608, 609, 610, 611, 612, 613, 614, 632};
         static constexpr int second[8] = {615, 616, 617, 618, 619, 620, 621, 633};
         if (kind < 0)
-            Relabel(text, id == 4208 ? 609 : 616);
-        else if (int s = ByViewKind(kind, kViewKinds, id == 4208 ? first : second))
+            Relabel(text, id == IDM_DUPLICATE_VIEW ? 609 : 616);
+        else if (int s = ByViewKind(kind, kViewKinds, id == IDM_DUPLICATE_VIEW ? first : second))
             Relabel(text, s);
         break;
     }
-    case 4401: {
+    case IDM_FIND: {
         static constexpr int finds[8] = {9669, 9662, 9663, 9664, 9665, 9666, 9667, 9668};
         if (kind < 0)
             Relabel(text, 9660);
@@ -416,11 +419,11 @@ void ASubMenu::ReleaseMenus() {
 void ASubMenu::UpdateSubmenuState() {
     if (!subList->menu)
         return;
-    if (id == kWindowSubmenu) {
+    if (id == IDM_WINDOW_MENU) {
         HWND client = AppState().mdiClient;
         if (client)
             SendMessageA(client, WM_MDISETMENU, 0, LPARAM(subList->menu.Value()));
-    } else if (id == kRecentSubmenu) {
+    } else if (id == IDM_RECENT_MENU) {
         RefreshRecentFileEntries(subList->menu);
     }
 }
@@ -432,7 +435,7 @@ void ASubMenu::AppendTo(HMENU menu) {
         subList->RemoveAll();
     };
     switch (id) {
-    case kViewsSubmenu: {
+    case IDM_VIEWS: {
         refill();
         int count = h.viewCount ? h.viewCount() : 0;
         for (int i = 0; i < count; ++i) {
@@ -448,7 +451,7 @@ void ASubMenu::AppendTo(HMENU menu) {
         }
         break;
     }
-    case kMacrosSubmenu:
+    case IDM_MACROS_MENU:
         if (ViewKind() < 0)
             break;
         refill();
@@ -459,11 +462,11 @@ void ASubMenu::AppendTo(HMENU menu) {
                 c.macroPlaceholder = LoadText(8444);
                 c.macroPlaceholderLoaded = true;
             }
-            subList->AddTail(new AMenuCommand(c.macroPlaceholder, kMacroPlaceholderCommand, 0));
+            subList->AddTail(new AMenuCommand(c.macroPlaceholder, IDM_MACRO_PLACEHOLDER, 0));
         } catch (const std::bad_alloc &) {
         }
         break;
-    case kViewMenuSubmenu: {
+    case IDM_VIEW_MENU: {
         AMenuList *made = BuildViewContextMenuList(false);
         if (!made)
             return;
@@ -472,7 +475,7 @@ void ASubMenu::AppendTo(HMENU menu) {
         name = made->name;
         break;
     }
-    case kRoutingSubmenu: {
+    case IDM_ROUTING_MENU: {
         HMENU popup = h.routingPopup ? h.routingPopup() : HMENU();
         if (!popup)
             return;
@@ -522,7 +525,7 @@ int ViewPositionByName(const std::string &viewName) {
 }
 
 AViewCommand::AViewCommand(const std::string &view, const std::string &label, uint16_t keyCode)
-    : AMenuCommand(label.empty() ? view : label, kFirstViewCommand + ViewPositionByName(view), keyCode),
+    : AMenuCommand(label.empty() ? view : label, (IDM_VIEW_BASE + 1) + ViewPositionByName(view), keyCode),
       viewName(view) {}
 
 int32_t AViewCommand::Write(ATypedArchive &ar) const {
@@ -548,12 +551,12 @@ bool AViewCommand::IsChecked() const {
 }
 
 void AViewCommand::AppendTo(HMENU menu) {
-    id = kFirstViewCommand + ViewPositionByName(viewName);
+    id = (IDM_VIEW_BASE + 1) + ViewPositionByName(viewName);
     AppendMenuA(menu, MF_STRING, UINT_PTR(uint32_t(id)), name.c_str());
 }
 
 AMacroCommand::AMacroCommand(int16_t number, const std::string &label, uint16_t keyCode)
-    : AMenuCommand(label, kFirstMacroCommand + number, keyCode), macro(number) {
+    : AMenuCommand(label, IDM_MACRO_FIRST + number, keyCode), macro(number) {
     if (keyCode >= kFunctionKeyFirst && keyCode <= kFunctionKeyLast) {
         std::string keyName = LoadText(kKeyNameBase + keyCode);
         if (!keyName.empty())
@@ -573,10 +576,10 @@ void AMacroCommand::Assign(const AMenuItem &other) {
         macro = static_cast<const AMacroCommand &>(other).macro;
 }
 
-bool AMacroCommand::IsEnabled() const { return IsCommandEnabled(kMacrosSubmenu) != 0; }
+bool AMacroCommand::IsEnabled() const { return IsCommandEnabled(IDM_MACROS_MENU) != 0; }
 
 void AMacroCommand::AppendTo(HMENU menu) {
-    AppendMenuA(menu, MF_STRING, UINT_PTR(uint32_t(kFirstMacroCommand + macro)), name.c_str());
+    AppendMenuA(menu, MF_STRING, UINT_PTR(uint32_t(IDM_MACRO_FIRST + macro)), name.c_str());
 }
 
 AOwnerDrawCommand::AOwnerDrawCommand(int32_t data, int32_t commandId, bool brk)

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "kestrane/dbcore/docfile/typed_archive.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "platform/fw/object.h"
 #include "platform/user/menu.h"
 
@@ -35,14 +36,6 @@ enum MenuKind : uint16_t {
     kKindOwnerDraw = 520,
 };
 
-constexpr int32_t kSeparatorId = 940;
-constexpr int32_t kFirstViewCommand = 4701;
-constexpr int32_t kFirstMacroCommand = 5700;
-constexpr int32_t kMacroPlaceholderCommand = 2008;
-constexpr int32_t kMacroMoreCommand = 5956;
-constexpr int32_t kObjectVerbCommand = 7000;
-constexpr int32_t kViewsSubmenu = 799, kMacrosSubmenu = 851, kWindowSubmenu = 857, kRecentSubmenu = 859,
-                  kViewMenuSubmenu = 867, kRoutingSubmenu = 869;
 constexpr int kMacroSubmenuMax = 14;
 
 class AMenuItem : public FwObject, public ATypedObject {
@@ -80,7 +73,7 @@ class AMenuItem : public FwObject, public ATypedObject {
 class AMenuSeparator : public AMenuItem {
     FW_DECLARE_RUNTIME_CLASS(AMenuSeparator)
   public:
-    explicit AMenuSeparator(const std::string &name = "") : AMenuItem(name, kSeparatorId) {}
+    explicit AMenuSeparator(const std::string &name = "") : AMenuItem(name, IDM_SEPARATOR) {}
     uint16_t GetKind() const override { return kKindSeparator; }
     AMenuItem *Clone() const override { return new AMenuSeparator(*this); }
     bool IsEnabled() const override { return true; }

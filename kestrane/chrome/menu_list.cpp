@@ -11,7 +11,9 @@
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
+#include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/resources.h"
+#include "kestrane/viewsvc/docdata.h"
 #include "kestrane/winmgr/app.h"
 #include "platform/base/byteio.h"
 #include "platform/res/resource.h"
@@ -233,7 +235,7 @@ bool AMenuList::LoadMenu(uint16_t resourceId) {
     HGLOBAL loaded = found ? LoadResource(module, found) : HGLOBAL();
     const auto *data = static_cast<const uint8_t *>(loaded ? LockResource(loaded) : nullptr);
     if (!data || !LoadMenuModel(data, SizeofResource(module, found))) {
-        ShowMessageById(kMenuModelMissingMessage, MB_OK | MB_ICONHAND);
+        ShowMessageById(IDS_MENU_MODEL_MISSING, MB_OK | MB_ICONHAND);
         return false;
     }
     return true;
@@ -253,7 +255,7 @@ void AMenuList::UpdateMenuStates(UINT start) {
     const ChromeHooks &h = Chrome().hooks;
     UINT position = start;
     for (AMenuItem *item : items) {
-        if (item->id == kRoutingSubmenu && !(h.hasRoutingEntry && h.hasRoutingEntry()))
+        if (item->id == IDM_ROUTING_MENU && !(h.hasRoutingEntry && h.hasRoutingEntry()))
             continue;
         item->UpdateMenuState(menu, position++);
     }
@@ -273,7 +275,7 @@ void AMenuList::ReleaseMenu() {
 int AMenuList::FindSelectionEntry() const {
     int i = 0;
     for (const AMenuItem *item : items) {
-        if (item->id == kSelectionEntryCommand)
+        if (item->id == IDM_PALETTE)
             return i;
         ++i;
     }
@@ -283,7 +285,7 @@ int AMenuList::FindSelectionEntry() const {
 int AMenuList::ContextInsertPosition() const {
     int i = 0, last = -1;
     for (const AMenuItem *item : items) {
-        if (item->id == 1504 || item->id == 1539 || item->id == kSelectionEntryCommand)
+        if (item->id == IDM_CONTEXT_1504 || item->id == IDM_CONTEXT_1539 || item->id == IDM_PALETTE)
             last = i;
         ++i;
     }
@@ -302,10 +304,10 @@ void EnsureMenuListMap() {
         return;
     c.processMap = new AMenuListMap;
     auto *defaults = new AMenuList;
-    defaults->LoadMenu(kDefaultMenuModel);
+    defaults->LoadMenu(IDR_MENU_DEFAULT);
     (*c.processMap)[DefaultMenuName()] = defaults;
     auto *alternate = new AMenuList;
-    alternate->LoadMenu(kAlternateMenuModel);
+    alternate->LoadMenu(IDR_MENU_ALTERNATE);
     (*c.processMap)[AlternateMenuName()] = alternate;
 }
 
@@ -373,14 +375,14 @@ void RenumberList(AMenuList *list, int16_t deleted) {
         } else if (auto *macro = dynamic_cast<AMacroCommand *>(item)) {
             if (macro->macro == deleted) {
                 try {
-                    AMenuItem *placeholder = new AMenuCommand(macro->name, kMacroPlaceholderCommand, 0);
+                    AMenuItem *placeholder = new AMenuCommand(macro->name, IDM_MACRO_PLACEHOLDER, 0);
                     delete item;
                     item = placeholder;
                 } catch (const std::bad_alloc &) {
                 }
             } else if (macro->macro > deleted) {
                 --macro->macro;
-                macro->id = kFirstMacroCommand + macro->macro;
+                macro->id = IDM_MACRO_FIRST + macro->macro;
             }
         }
     }
@@ -394,20 +396,7 @@ void RenumberDocumentMenus(AMenuListMap *map, int16_t deletedMacro) {
         RenumberList(entry.second, deletedMacro);
 }
 
-std::string DefaultMenuName() { return MenuNameText(kDefaultMenuNameId); }
-std::string AlternateMenuName() { return MenuNameText(kAlternateMenuNameId); }
-
-std::string *SetDefaultMenuName(std::string *n) {
-    if (n)
-        *n = DefaultMenuName();
-    return n;
-}
-
-std::string *SetAlternateMenuName(std::string *n) {
-    if (n)
-        *n = AlternateMenuName();
-    return n;
-}
+std::string AlternateMenuName() { return MenuNameText(IDS_MENU_ALTERNATE_NAME); }
 
 int UsesDefaultMenu() {
     const ChromeHooks &h = Chrome().hooks;
@@ -455,15 +444,15 @@ void InitMenuSystem() {
     ChromeState &c = Chrome();
     HMODULE module = AppState().languageModule;
     RegisterMenuArchiveKinds();
-    c.savedFrameMenu = LoadMenuA(module, MAKEINTRESOURCEA(kSavedMenuResource));
-    HMENU second = LoadMenuA(module, MAKEINTRESOURCEA(kSavedMenuResource));
+    c.savedFrameMenu = LoadMenuA(module, MAKEINTRESOURCEA(IDM_MAIN_MENU));
+    HMENU second = LoadMenuA(module, MAKEINTRESOURCEA(IDM_MAIN_MENU));
     int count = second ? GetMenuItemCount(second) : 0;
     c.savedWindowMenu = count > 0 ? GetSubMenu(second, count - 1) : HMENU();
     c.savedSecondBar = second;
     AppState().installedMenu = 0;
     c.contextCache.clear();
     GetViewMenuList();
-    HACCEL keys = LoadAcceleratorsA(module, MAKEINTRESOURCEA(kAcceleratorResource));
+    HACCEL keys = LoadAcceleratorsA(module, MAKEINTRESOURCEA(IDA_PROGRAM_KEYS));
     AppState().currentAccelerators = keys;
     AppState().normalAccelerators = keys;
     c.menuSystemStarted = true;

@@ -23,11 +23,6 @@
 
 constexpr uint16_t kMenuModelType = 874;
 constexpr uint32_t kMenuOpensSubmenu = 0x0010, kMenuEndsLevel = 0x0080, kMenuSeparator = 0x0800;
-constexpr uint16_t kDefaultMenuModel = 26450, kAlternateMenuModel = 26449;
-constexpr int kDefaultMenuNameId = 309, kAlternateMenuNameId = 177;
-constexpr uint16_t kSavedMenuResource = 28992, kAcceleratorResource = 30000;
-constexpr int kMenuModelMissingMessage = 32770;
-constexpr int32_t kSelectionEntryCommand = 1540;
 
 class AMenuList : public FwObject, public ATypedObject {
     FW_DECLARE_RUNTIME_CLASS(AMenuList)
@@ -88,10 +83,8 @@ int32_t LoadDocumentMenu(AMenuListMap *map, DocStream *stream);
 // above it move one down.
 void RenumberDocumentMenus(AMenuListMap *map, int16_t deletedMacro);
 
-std::string DefaultMenuName();
+// The default menus' name is the view services' DefaultMenuName().
 std::string AlternateMenuName();
-std::string *SetDefaultMenuName(std::string *name);
-std::string *SetAlternateMenuName(std::string *name);
 int UsesDefaultMenu();
 
 void InitMenuSystem();

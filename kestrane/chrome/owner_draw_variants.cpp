@@ -3,6 +3,7 @@
 
 #include "kestrane/chrome/chrome_private.h"
 #include "kestrane/chrome/owner_draw.h"
+#include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/heap.h"
 #include "kestrane/shell/messages.h"
@@ -21,7 +22,6 @@ constexpr int kPlainTextInset = 3;
 constexpr int kRelationTextInset = 1;
 constexpr int kLeadingControl = 101;
 constexpr int kLeadingFloor = 16, kLeadingBelow = 17;
-constexpr int kFolderBitmap = 576;
 constexpr int kFolderSize = 16;
 constexpr int kFolderOpenX = 16, kFolderClosedX = 32;
 constexpr int kLevelIndent = 6;
@@ -177,7 +177,7 @@ void DrawDirectoryListItem(HWND dialog, DRAWITEMSTRUCT *item) {
         const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
         if (!open && LRESULT(item->itemID) + 1 < count)
             open = Level(SendMessageA(list, LB_GETITEMDATA, item->itemID + 1, 0)) > level;
-        if (HBITMAP folders = LoadBitmapA(AppState().languageModule, MAKEINTRESOURCEA(kFolderBitmap))) {
+        if (HBITMAP folders = LoadBitmapA(AppState().languageModule, MAKEINTRESOURCEA(IDB_FOLDERS))) {
             const int top = (item->rcItem.top + item->rcItem.bottom - kFolderSize) / 2;
             DrawTransparentBitmapCell(item->hDC, folders, item->rcItem.left + indent + kFolderInset, top, kFolderSize,
                                       kFolderSize, kFolderTransparent, open ? kFolderOpenX : kFolderClosedX, 0,

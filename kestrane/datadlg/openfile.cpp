@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 
+#include "kestrane/dialogs/dialog_procs.h"
 #include "kestrane/dialogs/modal_state.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
@@ -36,8 +37,6 @@ constexpr int kTemplateClassic = 32738;
 constexpr int kTemplateScripts = 32468;
 constexpr int kTemplateImport = 32470;
 constexpr int kTemplateChooseTable = 32471;
-constexpr UINT kHelpContextQuery = 1997;
-constexpr UINT kMsgHelp = 0x53; // WM_HELP
 constexpr int kTitleMax = 64;
 constexpr DWORD kInvalidFileName = 0x3002;
 constexpr int64_t kDayOfEpoch = 719163;
@@ -243,12 +242,12 @@ UINT_PTR CALLBACK OpenFileDialogHookProc(HWND dialog, UINT message, WPARAM, LPAR
     case WM_DESTROY:
         States().erase(dialog.Value());
         return 0;
-    case kHelpContextQuery: {
+    case kMsgHelpContextQuery: {
         char title[kTitleMax + 1] = {};
         GetWindowTextA(dialog, title, sizeof title);
         return OpenDialogHelpContext(title);
     }
-    case kMsgHelp:
+    case WM_HELP:
         return 1;
     default:
         return 0;

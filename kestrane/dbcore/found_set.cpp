@@ -8,6 +8,7 @@
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/records/join_record.h"
 #include "zvsqry01/xapi.h"
+#include "platform/base/check.h"
 
 FoundSetHooks &FoundSetHooksTable() {
     static FoundSetHooks hooks{};
@@ -184,6 +185,8 @@ int32_t FoundSetAssign(AFoundSet *set, const uint8_t *ids, int32_t count, uint32
 int32_t FoundSetRecordCount(const AFoundSet *set) {
     if (!set || !set->listed || set->idSize == 0)
         return 0;
+    // The list only ever takes whole record IDs.
+    KST_ASSERT(set->recordIds.size() % set->idSize == 0);
     return static_cast<int32_t>(set->recordIds.size() / set->idSize);
 }
 

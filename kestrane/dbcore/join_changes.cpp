@@ -8,6 +8,7 @@
 
 #include "kestrane/dbcore/join_host.h"
 #include "kstrexpr/code.h"
+#include "platform/base/check.h"
 
 FieldID MapFieldIdAfterJoinChange(AJoin *oldJoin, FieldID field) {
     if (field == kFieldNone || !oldJoin)
@@ -93,6 +94,8 @@ int32_t VisitReference(uint8_t *operands, void *value) {
     std::memcpy(&id, operands + 1, 4);
     if (id == kFieldNone)
         return 0;
+    // CheckCalcFieldReference walks only when the slot is filled.
+    KST_ASSERT(JoinHooks().areaUsesField != nullptr);
     if (JoinHooks().areaUsesField(w->join, w->area, id)) {
         w->hit = true;
         return 1;

@@ -37,7 +37,7 @@ struct JoinHostHooks {
     void (*freeSlot[11])(AJoin *join, void *table);
     // Posts a message to the active view window of the join's document
     // (nothing when it has none). ResetTableEditMarks posts
-    // kViewMessageEditMarks with kEditMarksReset.
+    // kMsgPostedChar with kEditMarksReset.
     void (*postToActiveView)(AJoin *join, uint32_t message, uintptr_t wParam);
     // CheckCalcFieldReference: whether the document keeps calculated
     // values current, and whether an area of a view uses a field (both
@@ -53,7 +53,8 @@ struct JoinHostHooks {
     void (*documentFreeing)(AJoin *join);
 };
 
-enum : uint32_t { kViewMessageEditMarks = 1065, kEditMarksReset = 27 };
+// The character posted to reset a document's edit marks (Escape).
+constexpr uintptr_t kEditMarksReset = 27;
 
 // The hooks of the program's join module; fill them at start-up.
 JoinHostHooks &JoinHooks();

@@ -14,6 +14,7 @@
 #include "kestrane/dbcore/query_items.h"
 #include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/dbcore/structure/structure.h"
+#include "kestrane/res/kestrane_messages.h"
 #include "zvsqry01/connect.h"
 
 static_assert(sizeof(JoinHostHooks::freeSlot) / sizeof(JoinHostHooks::freeSlot[0]) == kJoinDocumentSlotCount,
@@ -104,7 +105,7 @@ void DocumentTableClosed(void *connection) { UnuseConnection(static_cast<Connect
 
 void DocumentEditMarksReset(AJoin *join) {
     if (JoinHooks().postToActiveView)
-        JoinHooks().postToActiveView(join, kViewMessageEditMarks, kEditMarksReset);
+        JoinHooks().postToActiveView(join, kMsgPostedChar, kEditMarksReset);
 }
 
 const HostServices *DocumentServices() { return &JoinHooks().services; }

@@ -6,6 +6,7 @@
 #include "kestrane/dialogs/dialog_classes.h"
 #include "kestrane/dialogs/dialogs_private.h"
 #include "kestrane/dialogs/help.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/user.h"
@@ -153,7 +154,7 @@ LRESULT SendHelpCommand() {
     HWND frame = AppState().mainFrame;
     if (!frame || !IsWindow(frame))
         return 0;
-    return SendMessageA(frame, WM_COMMAND, kHelpCommand, LPARAM(GetDlgItem(frame, kHelpCommand).Value()));
+    return SendMessageA(frame, WM_COMMAND, IDM_HELP_COMMAND, LPARAM(GetDlgItem(frame, IDM_HELP_COMMAND).Value()));
 }
 
 bool RegisterForeignComboClass() {

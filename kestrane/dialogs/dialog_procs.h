@@ -18,7 +18,6 @@ constexpr UINT kMsgEndDialogZero = 1063;
 constexpr UINT kMsgPreTranslate = 59158;
 constexpr UINT kMsgComboDropped = 1064;
 constexpr UINT kMsgPageHidden = 25; // answered 0 by pages, never passed on
-constexpr UINT kHelpCommand = 2007;
 constexpr int kHelpButtonId = 11;
 constexpr const char *kForeignComboClass = "FCOMBOBOX";
 

@@ -3,6 +3,7 @@
 
 #include "kestrane/dialogs/dialog_procs.h"
 #include "kestrane/dialogs/modal_state.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/modules.h"
 #include "kestrane/winmgr/commands.h"
@@ -52,7 +53,7 @@ void RunHelpCommand(UINT, LPARAM) {
     ShowContextHelp(context ? context : kGeneralHelpTopic);
 }
 
-void RegisterHelpCommand() { RegisterCommand(kHelpCommand, CommandEntry{RunHelpCommand, nullptr, nullptr}); }
+void RegisterHelpCommand() { RegisterCommand(IDM_HELP_COMMAND, CommandEntry{RunHelpCommand, nullptr, nullptr}); }
 
 void ReleaseHelpModule() {
     HelpBinding &b = Binding();

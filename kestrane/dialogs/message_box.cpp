@@ -7,6 +7,8 @@
 #include "kestrane/dialogs/dialogs_private.h"
 #include "kestrane/dialogs/help.h"
 #include "kestrane/dialogs/modal_state.h"
+#include "kestrane/res/kestrane_commands.h"
+#include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/propatoms.h"
 #include "kestrane/winmgr/helpers.h"
@@ -118,14 +120,14 @@ RECT ChildRect(HWND dialog, HWND child) {
 }
 
 void LayOut(HWND dialog, const ButtonList &buttons) {
-    HWND textControl = GetDlgItem(dialog, kBoxText);
+    HWND textControl = GetDlgItem(dialog, IDC_BOX_TEXT);
     HDC dc = textControl ? GetDC(textControl) : HDC();
     if (!dc)
         return;
     RECT client{};
     GetClientRect(dialog, &client);
     RECT button = ChildRect(dialog, GetDlgItem(dialog, buttons.ids[0]));
-    HWND note = GetDlgItem(dialog, kBoxNote);
+    HWND note = GetDlgItem(dialog, IDC_BOX_NOTE);
     RECT noteRect = ChildRect(dialog, note);
 
     HFONT textFont = HFONT(SendMessageA(textControl, WM_GETFONT, 0, 0));
@@ -181,7 +183,7 @@ void LayOut(HWND dialog, const ButtonList &buttons) {
     if (note)
         MoveWindow(note, 0, noteRect.top + newClient.bottom - client.bottom, newClient.right,
                    noteRect.bottom - noteRect.top, FALSE);
-    if (HWND icon = GetDlgItem(dialog, kBoxIcon)) {
+    if (HWND icon = GetDlgItem(dialog, IDC_BOX_ICON)) {
         RECT r = ChildRect(dialog, icon);
         MoveWindow(icon, kIconLeft, kIconTop, r.right - r.left, r.bottom - r.top, FALSE);
     }
@@ -202,7 +204,7 @@ void InitBox(HWND dialog, MessageBoxRecord *record) {
         SetWindowTextA(dialog, record->caption);
     if (LPCSTR key = AtomKey(kHelpIdAtom))
         SetPropA(dialog, key, HANDLE::FromValue(record->helpId));
-    SetDlgItemTextA(dialog, kBoxText, record->text.c_str());
+    SetDlgItemTextA(dialog, IDC_BOX_TEXT, record->text.c_str());
 
     ButtonList buttons = ButtonsFor(record->style, record->helpFlag != 0);
     int defaultIndex = 0;
@@ -214,7 +216,7 @@ void InitBox(HWND dialog, MessageBoxRecord *record) {
 
     HICON icon = BoxIcon(record->style, &record->iconOwned);
     LayOut(dialog, buttons);
-    SendDlgItemMessageA(dialog, kBoxIcon, STM_SETICON, WPARAM(icon.Value()), 0);
+    SendDlgItemMessageA(dialog, IDC_BOX_ICON, STM_SETICON, WPARAM(icon.Value()), 0);
     if (LPCSTR key = AtomKey(kIconAtom))
         SetPropA(dialog, key, HANDLE::FromValue(icon.Value()));
     SendMessageA(dialog, DM_SETDEFID, WPARAM(defaultId), 0);
@@ -239,7 +241,7 @@ int CancelAnswer(const MessageBoxRecord &record) {
 void PostHelpCommand() {
     HWND frame = AppState().mainFrame;
     if (frame && IsWindow(frame))
-        PostMessageA(frame, WM_COMMAND, kHelpCommand, LPARAM(GetDlgItem(frame, kHelpCommand).Value()));
+        PostMessageA(frame, WM_COMMAND, IDM_HELP_COMMAND, LPARAM(GetDlgItem(frame, IDM_HELP_COMMAND).Value()));
 }
 
 } // namespace
@@ -257,17 +259,17 @@ std::string DoubleAmpersands(const char *text) {
 uint16_t MessageBoxTemplate(UINT style, bool help) {
     switch (style & kButtonMask) {
     case MB_OKCANCEL:
-        return kBoxOkCancel;
+        return IDD_BOX_OK_CANCEL;
     case MB_ABORTRETRYIGNORE:
-        return kBoxAbortRetryIgnore;
+        return IDD_BOX_ABORT_RETRY_IGNORE;
     case MB_YESNOCANCEL:
-        return kBoxYesNoCancel;
+        return IDD_BOX_YES_NO_CANCEL;
     case MB_YESNO:
-        return kBoxYesNo;
+        return IDD_BOX_YES_NO;
     case MB_RETRYCANCEL:
-        return kBoxRetryCancel;
+        return IDD_BOX_RETRY_CANCEL;
     default:
-        return help ? kBoxOkHelp : kBoxOk;
+        return help ? IDD_BOX_OK_HELP : IDD_BOX_OK;
     }
 }
 

@@ -12,11 +12,7 @@
 // A help id that means "no Help button".
 constexpr uint32_t kNoHelpId = 55675;
 
-// Templates by buttons.
-constexpr uint16_t kBoxOk = 32605, kBoxOkHelp = 32611, kBoxAbortRetryIgnore = 32610, kBoxRetryCancel = 32612,
-                   kBoxYesNoCancel = 32613, kBoxYesNo = 32614, kBoxOkCancel = 32615;
-// Controls: 101 the text, 102 a full-width note, 103 the icon.
-constexpr int kBoxText = 101, kBoxNote = 102, kBoxIcon = 103;
+// The templates by buttons (IDD_BOX_*) and their controls (IDC_BOX_*): kestrane_ids.h.
 // The module's own icons (information, stop, exclamation, question).
 constexpr uint16_t kIconInformation = 29981, kIconStop = 29982, kIconExclamation = 29983, kIconQuestion = 29984;
 

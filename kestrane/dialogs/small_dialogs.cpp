@@ -8,6 +8,8 @@
 #include "kestrane/dialogs/dialog_procs.h"
 #include "kestrane/dialogs/dialogs_private.h"
 #include "kestrane/dialogs/modal_state.h"
+#include "kestrane/res/kestrane_commands.h"
+#include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/propatoms.h"
@@ -68,7 +70,7 @@ INT_PTR CALLBACK NumberDialogProc(HWND window, UINT message, WPARAM wParam, LPAR
         if (LOWORD(wParam) == IDOK && g_numberRecord) {
             NumberRecord &r = *g_numberRecord;
             uint32_t value = 0;
-            if (GetDlgItemInteger(window, kNumberEdit, &value) && value != 0 &&
+            if (GetDlgItemInteger(window, IDC_NUMBER_EDIT, &value) && value != 0 &&
                 (r.maximum == kNoMaximum || value <= r.maximum)) {
                 r.result = value;
                 EndDialog(window, 1);
@@ -76,13 +78,13 @@ INT_PTR CALLBACK NumberDialogProc(HWND window, UINT message, WPARAM wParam, LPAR
             }
             DbErrorRecord error;
             if (r.maximum == kNoMaximum) {
-                error.code = kErrorNumberNoMaximum;
+                error.code = IDS_NUMBER_NO_MAXIMUM;
             } else {
-                error.code = kErrorNumberAboveMaximum;
+                error.code = IDS_NUMBER_ABOVE_MAXIMUM;
                 error.count = int32_t(r.maximum);
             }
             ReportDbError(&error);
-            HWND edit = GetDlgItem(window, kNumberEdit);
+            HWND edit = GetDlgItem(window, IDC_NUMBER_EDIT);
             SendMessageA(edit, EM_SETSEL, 0, -1);
             PostMessageA(window, WM_NEXTDLGCTL, WPARAM(edit.Value()), 1);
             return 1;
@@ -133,7 +135,7 @@ INT_PTR CALLBACK MacroListProc(HWND window, UINT message, WPARAM wParam, LPARAM 
             EndDialog(window, kNoMacro);
             return 1;
         case kHelpButtonId:
-            PostMessageA(AppState().mainFrame, WM_COMMAND, kHelpCommand, 0);
+            PostMessageA(AppState().mainFrame, WM_COMMAND, IDM_HELP_COMMAND, 0);
             return 1;
         case kMacroList:
             if (HIWORD(wParam) == LBN_DBLCLK && IsWindowEnabled(GetDlgItem(window, IDOK)))
@@ -164,7 +166,7 @@ INT_PTR ForwardHelpRequest(HWND, UINT message, WPARAM wParam) {
         return 0;
     HWND frame = AppState().mainFrame;
     if (frame && IsWindow(frame))
-        SendMessageA(frame, WM_COMMAND, kHelpCommand, LPARAM(GetDlgItem(frame, kHelpCommand).Value()));
+        SendMessageA(frame, WM_COMMAND, IDM_HELP_COMMAND, LPARAM(GetDlgItem(frame, IDM_HELP_COMMAND).Value()));
     return 1;
 }
 
@@ -257,7 +259,7 @@ void DrawLineWidthButton(void *, const DRAWITEMSTRUCT *item) {
         index = int(int32_t(GetPropA(item->hwndItem, key).Value()));
     int middle = (rc.left + rc.right) / 2;
     if (index >= 0 && index < kLineWidthCount) {
-        std::string label = LoadTextString(kLineWidthLabelFirst + index);
+        std::string label = LoadTextString(IDS_LINE_WIDTH_FIRST + index);
         if (label.size() > size_t(kLabelRoom - 1))
             label.resize(kLabelRoom - 1);
         RECT right{middle, rc.top, rc.right, rc.bottom};

@@ -19,13 +19,10 @@ INT_PTR ForwardHelpRequest(HWND window, UINT message, WPARAM wParam);
 constexpr uint16_t kMacroListDialog = 32708;
 void RunAttachedMacro();
 
-// Number entry: 32700 with the record count as maximum, 32699 without one
-// (maximum -1, i.e. 0xFFFFFFFF). The entered number, 0 when cancelled or
-// when the maximum is 0.
-constexpr uint16_t kNumberWithMaximum = 32700, kNumberWithoutMaximum = 32699;
-constexpr int kNumberEdit = 101;
+// Number entry: IDD_NUMBER_WITH_MAXIMUM with the record count as maximum,
+// IDD_NUMBER_WITHOUT_MAXIMUM without one (maximum -1, i.e. 0xFFFFFFFF). The
+// entered number, 0 when cancelled or when the maximum is 0.
 constexpr int kMaxNumberDigits = 12;
-constexpr int32_t kErrorNumberNoMaximum = 33156, kErrorNumberAboveMaximum = 33154;
 uint32_t RunFieldChoiceDialog(uint32_t maximum, uint16_t templateId);
 // Reads an unsigned decimal of at most 12 characters (blanks trimmed);
 // false for text, an empty field or a value above 32 bits.
@@ -33,6 +30,5 @@ bool GetDlgItemInteger(HWND dialog, int id, uint32_t *value);
 
 // The owner-drawn line-width button (property atom 1: the width index).
 constexpr int kLineWidthCount = 10;
-constexpr int kLineWidthLabelFirst = 395;
 int32_t LineWidthEntry(int index); // 1/23040 inch; -1 outside the table
 void DrawLineWidthButton(void *controlData, const DRAWITEMSTRUCT *item);

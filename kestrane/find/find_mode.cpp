@@ -44,7 +44,6 @@ FindModeState &ModeState() {
     return state;
 }
 
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
 AJoin *Join() {
     DocumentData *d = Doc();
     return d ? d->join : nullptr;

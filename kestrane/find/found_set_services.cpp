@@ -22,8 +22,8 @@
 #include "kestrane/viewsvc/docdata.h"
 
 int RebuildFoundSet() {
-    auto *d = static_cast<DocumentData *>(AppState().currentDocumentData);
-    auto *v = static_cast<ViewData *>(AppState().currentViewData);
+    auto *d = Doc();
+    auto *v = View();
     auto *set = d ? static_cast<AFoundSet *>(d->foundSet) : nullptr;
     if (!v || !set || !d->join)
         return 0;

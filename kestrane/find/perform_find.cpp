@@ -24,8 +24,6 @@
 
 namespace {
 
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
-
 // The current document's found set (made over the view's main table).
 AFoundSet *DocumentSet(DocumentData *d) {
     if (!d->foundSet)

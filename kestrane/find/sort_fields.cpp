@@ -140,7 +140,7 @@ int32_t CreateEmptySortFile(int32_t recordSize) {
 }
 
 bool SortBySelectedFields(const FieldID *fields, int32_t count, bool ascending, uint32_t) {
-    auto *d = static_cast<DocumentData *>(AppState().currentDocumentData);
+    auto *d = Doc();
     if (!d || !d->join || !fields || count <= 0)
         return false;
     // The summary-aware base key of the view's panels and the alias of a
@@ -158,7 +158,7 @@ bool SortBySelectedFields(const FieldID *fields, int32_t count, bool ascending, 
 }
 
 bool RunSortDialog() {
-    auto *d = static_cast<DocumentData *>(AppState().currentDocumentData);
+    auto *d = Doc();
     if (!d || !d->join)
         return false;
     FindSortState *state = CurrentFindState();
@@ -177,7 +177,7 @@ bool RunSortDialog() {
 }
 
 int32_t RerunFindWithDuplicatesFilter(bool noRun, bool copyCurrent, const uint16_t *kind, const KeyExpression *key) {
-    auto *d = static_cast<DocumentData *>(AppState().currentDocumentData);
+    auto *d = Doc();
     FindSortState *state = CurrentFindState();
     if (!d || !d->join || !state)
         return 0;

@@ -40,13 +40,6 @@ enum : int32_t {
     kTextFormatTemplate = 114, // a display-format formula with one "%s"
 };
 
-// Settings that hold the default pictures.
-enum : int32_t {
-    kSettingShortDatePicture = 32341,
-    kSettingLongDatePicture = 12623,
-    kSettingTimePicture = 21137,
-};
-
 // Room of one compiled default format; a longer one stays unset.
 constexpr size_t kDefaultFormatRoom = 1032;
 // Longest default picture read from the settings or the locale.

@@ -11,6 +11,7 @@
 #include "kestrane/formview/focusfield.h"
 #include "kestrane/objects/defproc.h"
 #include "kestrane/objects/geometry.h"
+#include "kestrane/objects/object_kinds.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/drawstyle.h"
@@ -23,9 +24,6 @@
 
 namespace {
 
-constexpr uint16_t kFieldBoxKind = 13;
-constexpr uint16_t kMsgPlaceControl = 18; // the edit control's placement
-constexpr uint16_t kMsgFocusControl = 19; // the keyboard focus to the open edit control
 constexpr uint32_t kBoundsOuter = 1, kBoundsInner = 2, kBoundsLabel = 4, kBoundsWithLabel = 0x20, kBoundsDevice = 0x40,
                    kBoundsBorderQueries = 0x380;
 constexpr int32_t kAutoSizeExtent = 32000;
@@ -40,8 +38,6 @@ constexpr int32_t kNameRoom = 80;
 constexpr uint32_t kDocOkStatus = 0;
 
 AJoin *CurrentJoin() { return static_cast<AJoin *>(AppState().currentJoin); }
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
-ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
 
 struct ProcessState {
     int32_t lastScrollBarId = kScrollBarFirstId;
@@ -526,7 +522,7 @@ ObjectResult FieldBoxObjectProc(DesignObject *o, uint16_t message, uint32_t flag
     case ObjMsgSetRect:
         return SetRect(o, flags, data);
     case ObjMsgGetKind:
-        return kFieldBoxKind;
+        return ObjField;
     case ObjMsgLoad:
         return Load(o, flags, data);
     case ObjMsgSave:
@@ -539,7 +535,7 @@ ObjectResult FieldBoxObjectProc(DesignObject *o, uint16_t message, uint32_t flag
     }
     case ObjMsgFlags:
         return FlagsWord(o, flags, data);
-    case ObjMsgSubfieldA:
+    case ObjMsgBorderSides:
         return FrameSides(o, flags, data);
     case ObjMsgLabelBits: {
         const ObjectResult r = BoundFieldObjectProc(o, message, flags, data);
@@ -575,16 +571,16 @@ ObjectResult FieldBoxObjectProc(DesignObject *o, uint16_t message, uint32_t flag
         if (o->rect.bottom <= o->rect.top)
             return 0;
         return BeginEndFieldEdit(o, flags, reinterpret_cast<AJoinRecord *>(data));
-    case kMsgPlaceControl:
+    case ObjMsgPlaceEdit:
         RepositionFieldControl(o, flags);
         return 0;
-    case kMsgFocusControl:
+    case ObjMsgEditSetup:
         if (HWND control = FieldBoxEditWindow(o)) {
             SetFocus(control);
             return 1;
         }
         return 0;
-    case kMsgEditMouse:
+    case ObjMsgEditMouse:
         return PassMouseToControl(o, reinterpret_cast<const EditMouseMessage *>(data));
     case ObjMsgHideControl:
         if (flags & kFieldEditEnd)

@@ -6,10 +6,11 @@
 
 #include "kestrane/dbcore/docfile/docstream.h"
 #include "kestrane/formview/fieldbox.h"
-#include "kestrane/formview/memstream.h"
+#include "kestrane/objects/memstream.h"
 #include "kestrane/objects/defproc.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/hooks.h"
+#include "kestrane/objects/object_kinds.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/drawstyle.h"
 #include "kestrane/viewsvc/zoom.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr uint16_t kKindCheckBox = 14, kKindRadioTool = 19;
 constexpr uint16_t kTypeReference = 4; // a four-byte reference value: handled as a block
 constexpr uint32_t kFormatChosen = 0x8000, kFormatNumberMask = 0x1FFF, kFormatKindBits = 0x6000;
 constexpr uint32_t kFormatGetAll = 0x20008, kFormatGetChosen = 0x0008, kFormatGetKinds = 0x20000;
@@ -61,7 +61,7 @@ void ClearLinkMark(DesignObject *o, uint16_t kind) {
     AJoin *join = CurrentJoin();
     const FieldID old = FieldDataWord(o, kFbFieldId);
     AFieldEntry *entry = join && old != kNoField ? JoinGetField(join, old) : nullptr;
-    if (entry && (entry->options & kFieldOptChanged20) && kind != kKindCheckBox && kind != kKindRadioTool)
+    if (entry && (entry->options & kFieldOptChanged20) && kind != ObjCheckBox && kind != ObjRadioTool)
         entry->options &= ~uint32_t(kFieldOptChanged40);
 }
 

@@ -27,7 +27,6 @@ constexpr uint16_t kModeBrowseOnly = 0x0002;
 constexpr int32_t kValueTextRoom = 256;
 constexpr int32_t kNameRoom = 80;
 
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
 AJoin *CurrentJoin() { return static_cast<AJoin *>(AppState().currentJoin); }
 
 void Line(HDC dc, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {

@@ -8,6 +8,7 @@
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/fieldeditwnd.h"
 #include "kestrane/formview/objtable.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
 bool FindMode() { return Doc() && (Doc()->modeWord & kModeFind); }
 bool BrowseMode() {
     return Doc() && (Doc()->modeWord & (kModeDesign | kModeRecordsShown | kModePreview)) == kModeRecordsShown;
@@ -299,20 +299,20 @@ int32_t FieldEditCommandState(DesignObject *o, uint32_t command) {
     if (!control)
         return -1;
     switch (command) {
-    case 4201:
+    case IDM_UNDO:
         return SendMessageA(control, EM_CANUNDO, 0, 0) ? 1 : 0;
-    case 4202:
-    case 4203:
+    case IDM_CUT:
+    case IDM_COPY:
         return 1;
-    case 4204:
+    case IDM_PASTE:
         return SendMessageA(control, WM_GETTEXTLENGTH, 0, 0) > 0 ? 1 : 0;
-    case 4205:
+    case IDM_SELECT_ALL:
         return IsClipboardFormatAvailable(CF_TEXT) ? 1 : 0;
-    case 5538:
-    case 5543:
-    case 5544:
+    case IDM_SELECTION_5538:
+    case IDM_SELECTION_5543:
+    case IDM_DISPLAY_FORMAT:
         return 1;
-    case 6000:
+    case IDM_APPLY_MACRO_FIRST:
         return 0;
     default:
         return -1;
@@ -327,7 +327,7 @@ void InsertTextAtSelection(DesignObject *o, const char *text) {
 void FieldControlNotify(DesignObject *o, int controlId, HWND control, int notification) {
     if (controlId != kFieldEditControlId || !control)
         return;
-    if (notification == 4205) {
+    if (notification == IDM_SELECT_ALL) {
         SendMessageA(control, EM_SETSEL, 0, -1);
         return;
     }

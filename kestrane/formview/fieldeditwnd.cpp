@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kestrane/formview/fieldboxedit.h"
+#include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/propatoms.h"
@@ -26,7 +27,6 @@ namespace {
 constexpr const char *kBaseEditClass = "Edit"; // the window system's edit control stands in for both base classes
 constexpr const char *kRepeatProperty = "FSRepeat";
 constexpr int kTextBreakClick = 8800, kTextBreakDoubleClick = 8801, kTextSkipAfterBreak = 8802;
-constexpr int32_t kSettingEnterMovesInMemo = 817;
 constexpr UINT kHostClassStyle = 0x20; // own device context
 constexpr int kHostChildId = 666;
 constexpr LRESULT kAllKeys = 4;
@@ -109,7 +109,7 @@ std::string EditedFieldName(HWND w, AJoin **joinOut, uint32_t *fieldOut) {
     HWND parent = GetParent(w);
     if (parent && GetPropA(parent, kDocumentDataProperty))
         ActivateDocumentWindow(parent);
-    auto *d = static_cast<DocumentData *>(AppState().currentDocumentData);
+    auto *d = Doc();
     AJoin *join = d ? d->join : nullptr;
     const uint32_t field = FieldEditFieldOf(w);
     *joinOut = join;
@@ -159,7 +159,7 @@ LRESULT TypedCharacter(HWND w, WPARAM ch, LPARAM flags) {
             // A multi-line field keeps Enter, unless the setting moves on with
             // it; then Ctrl+Enter starts a line.
             const bool ctrl = GetKeyState(VK_CONTROL) < 0;
-            handOver = ReadIniInt(kSettingEnterMovesInMemo, 0) != 0 && !ctrl;
+            handOver = ReadIniInt(IDK_ENTER_NEXT_FIELD, 0) != 0 && !ctrl;
         }
     }
     if (handOver) {
@@ -385,7 +385,7 @@ void SelectTextRun(HWND w, const char *breaks) {
 bool IsDialogWindow(HWND w) { return w && lstrcmpiA(ClassOf(w, 50).c_str(), "#32770") == 0; }
 
 void SetFieldEditLimits(HWND w, AJoin *join, uint32_t fieldId) {
-    auto *d = static_cast<DocumentData *>(AppState().currentDocumentData);
+    auto *d = Doc();
     AJoin *current = d && d->join ? d->join : join;
     const uint16_t type = join ? JoinGetFieldType(join, fieldId) : 0xFFFF;
     if (type != kFieldNumber && type != kFieldText)

@@ -16,9 +16,6 @@ namespace {
 // Message 4's point test: the device point packed in the data word.
 constexpr uint32_t kHitPointFlags = 0;
 
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
-ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
-
 bool InBody(const DesignObject &o, const PanelContainer *k, const PanelContainer *root) {
     const bool inK = o.area.container == k || (k == root && o.area.container == nullptr);
     return inK && o.area.code == kAreaContainerBody;
@@ -86,7 +83,7 @@ int HitTestFieldAt(HWND window, int32_t x, int32_t y, RecordInstance *hit, Field
     ViewData *v = View();
     if (!d || !v || !hit)
         return 0;
-    if (!(v->viewFlags & kViewKindForm) || (v->viewFlags & kViewGridObject))
+    if (!(v->viewFlags & kViewKindForm) || (v->viewFlags & kViewKindWorksheet))
         return 0; // page views locate records on their pages (not built yet)
     RECT content{};
     GetViewContentRect(0, &content);

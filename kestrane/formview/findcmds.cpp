@@ -11,6 +11,7 @@
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/formview/viewnames.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -34,8 +35,6 @@ FindModeMemory &Memory() {
     return memory;
 }
 
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
-ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
 bool InPreview(const DocumentData *d) { return (d->stateFlags & kStatePreview) || (d->modeWord & kModePreview); }
 
 void TellModeChange(HWND window) {
@@ -73,7 +72,7 @@ int FindCommand(HWND window, UINT command) {
     }
     if (InPreview(d) && !wasFind) {
         if (ViewHasOnlyEmptyPanels(v)) {
-            ShowMessageById(kFindEmptyPreviewMessage + (command == kCmdFind ? 0 : 1), MB_ICONHAND);
+            ShowMessageById(kFindEmptyPreviewMessage + (command == IDM_FIND ? 0 : 1), MB_ICONHAND);
             TellModeChange(window);
             return 0;
         }
@@ -128,10 +127,10 @@ int SortCommand(HWND window, UINT command, uint32_t field) {
         return 0;
     const RecordViewHooks &h = RecordViewServices();
     bool sorted = false;
-    if (command == kCmdSortDialog)
+    if (command == IDM_SORT_DIALOG)
         sorted = h.runSortDialog && h.runSortDialog();
     else
-        sorted = h.sortByField && h.sortByField(field, command == kCmdSortAscending);
+        sorted = h.sortByField && h.sortByField(field, command == IDM_SORT_ASCENDING);
     RefreshViewDisplay();
     InvalidateView(window);
     return sorted ? 1 : 0;

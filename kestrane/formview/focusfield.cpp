@@ -13,6 +13,7 @@
 #include "kestrane/formview/taborder.h"
 #include "kestrane/formview/view_hooks.h"
 #include "kestrane/formview/viewscroll.h"
+#include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -23,18 +24,12 @@
 
 namespace {
 
-constexpr uint16_t kKindText = 6;
-constexpr uint16_t kKindFieldBox = 13;
-constexpr uint16_t kKindButton = 18;
 constexpr uint32_t kBoundsDevice = 0x40, kBoundsMarked = 32;
 constexpr uint32_t kInvalidateOuter = 64 | 0x100;
 // Main frame window word 12, bit 0: the frame wants message 26 after an
 // edit ends.
 constexpr int kMainFrameEditWord = 12;
 constexpr UINT kFrameEditEnded = 26;
-
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
-ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
 
 void Pane(int pane) {
     if (RecordViewServices().updateStatusPane)
@@ -116,10 +111,10 @@ void NotifyTabStopFocus(uint16_t index) {
     if (!o || !o->proc)
         return;
     const auto kind = uint16_t(SendObjectMessage(o, ObjMsgGetKind, 0, 0));
-    if (kind == kKindButton || kind == kKindFieldBox)
+    if (kind == ObjButton || kind == ObjField)
         return;
-    SendObjectMessage(o, kMsgFocusMark, 0, 0);
-    SendObjectMessage(o, kMsgToggleTabMark, 0, 0);
+    SendObjectMessage(o, ObjMsgDrawFocus, 0, 0);
+    SendObjectMessage(o, ObjMsgToggleMark, 0, 0);
 }
 
 int EndFocusFieldEdit(int drop) {
@@ -127,7 +122,7 @@ int EndFocusFieldEdit(int drop) {
     ViewData *v = View();
     if (!d || !v)
         return 1;
-    if (v->viewFlags & kViewGridObject) {
+    if (v->viewFlags & kViewKindWorksheet) {
         if (ViewLifeServices().endGridEdit)
             ViewLifeServices().endGridEdit(v->gridObject);
         return 1;
@@ -136,10 +131,10 @@ int EndFocusFieldEdit(int drop) {
     const uint16_t old = d->focusObject;
     if (old) {
         DesignObject *o = FocusTarget(old);
-        if (o && SendObjectMessage(o, kMsgFieldEdit, drop ? kEditEndDrop : kEditEnd, EditState(d))) {
+        if (o && SendObjectMessage(o, ObjMsgEdit, drop ? kEditEndDrop : kEditEnd, EditState(d))) {
             // The text is not accepted: the field keeps its edit.
             if ((o = FocusTarget(old)) != nullptr)
-                SendObjectMessage(o, kMsgFieldEdit, kEditShowAgain, EditState(d));
+                SendObjectMessage(o, ObjMsgEdit, kEditShowAgain, EditState(d));
             Pane(kPaneMarked);
             return 0;
         }
@@ -162,10 +157,10 @@ int EndFocusFieldEdit(int drop) {
             d->focusEditWindow = HWND();
             d->focusObject = 0;
         }
-        if ((o = FocusTarget(old)) != nullptr && SendObjectMessage(o, kMsgHasTabMark, 0, 0)) {
-            SendObjectMessage(o, kMsgFocusMark, 0, 0);
-            SendObjectMessage(o, kMsgToggleTabMark, 0, 0);
-            if (SendObjectMessage(o, ObjMsgGetKind, 0, 0) == kKindText && AppState().currentViewWindow) {
+        if ((o = FocusTarget(old)) != nullptr && SendObjectMessage(o, ObjMsgTestMark, 0, 0)) {
+            SendObjectMessage(o, ObjMsgDrawFocus, 0, 0);
+            SendObjectMessage(o, ObjMsgToggleMark, 0, 0);
+            if (SendObjectMessage(o, ObjMsgGetKind, 0, 0) == ObjText && AppState().currentViewWindow) {
                 RECT r{};
                 SendObjectMessage(o, ObjMsgGetBounds, kBoundsMarked | kBoundsDevice, reinterpret_cast<uintptr_t>(&r));
                 InvalidateRect(AppState().currentViewWindow, &r, TRUE);
@@ -245,12 +240,12 @@ int ActivateFieldAtHit(RecordInstance *hit, uint32_t option) {
     d->focusFieldId = hit->fieldId;
     d->pendingHit = 0;
     const uint32_t flags = ((d->modeWord & kModeFind) ? kEditBeginFind : kEditBegin) | option;
-    if (SendObjectMessage(o, kMsgFieldEdit, flags, EditState(d)))
+    if (SendObjectMessage(o, ObjMsgEdit, flags, EditState(d)))
         if ((o = FocusTarget(index)) != nullptr && (d = Doc()) != nullptr)
-            SendObjectMessage(o, kMsgFieldEdit, kEditShowAgain, EditState(d));
+            SendObjectMessage(o, ObjMsgEdit, kEditShowAgain, EditState(d));
     // The keyboard goes to the field's control.
     if ((o = ObjectAt(index)) != nullptr && (d = Doc()) != nullptr &&
-        SendObjectMessage(o, ObjMsgGetKind, 0, 0) == kKindFieldBox)
+        SendObjectMessage(o, ObjMsgGetKind, 0, 0) == ObjField)
         if (HWND control = FieldBoxEditWindow(o)) {
             d->focusEditWindow = control;
             SetFocus(control);
@@ -274,5 +269,5 @@ int PlaceFocusEditControl() {
     if (HDC dc = AppState().viewDC)
         DPtoLP(dc, reinterpret_cast<POINT *>(&client), 2);
     const bool shown = !d->pendingHit && IntersectRect(&both, &r, &client);
-    return int(SendObjectMessage(o, kMsgPlaceEdit, shown ? kPlaceShow : kPlaceHide, EditState(d)));
+    return int(SendObjectMessage(o, ObjMsgPlaceEdit, shown ? kPlaceShow : kPlaceHide, EditState(d)));
 }

@@ -28,16 +28,6 @@ enum : uint32_t {
     kEditShowAfterPaint = 0x180,
 };
 
-// Object messages of field editing.
-enum : uint16_t {
-    kMsgFieldEdit = 15,
-    kMsgPlaceEdit = 18,    // flags 16 show at the object's place, 20 hide
-    kMsgEditMouse = 20,    // data: an EditMouseMessage
-    kMsgEnterHandler = 36, // the object's enter handler (1, 2: click completed)
-    kMsgFocusMark = 37,    // drawn focus or pressed state (1 on, 0 off)
-    kMsgToggleTabMark = 114,
-    kMsgHasTabMark = 115,
-};
 enum : uint32_t { kPlaceShow = 16, kPlaceHide = 20 };
 
 // A mouse message handed to a field's edit window (object message 20): the

@@ -4,6 +4,7 @@
 #include "kestrane/dbcore/join_views.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/viewwindow.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/childframe.h"
 #include "kestrane/viewsvc/current.h"
@@ -18,8 +19,6 @@ namespace {
 constexpr uint8_t kHiddenByFlags3 = 0x10;  // third byte of the view's flags
 constexpr uint16_t kHiddenByFlags2 = 0x20; // second byte
 constexpr uint32_t kIconSetBrowse = 64;
-
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
 
 bool Hidden(HGLOBAL view) {
     auto *v = view ? static_cast<ViewData *>(GlobalLock(view)) : nullptr;
@@ -38,7 +37,7 @@ void StepView(UINT command) {
     if (!d || !join || !d->currentView)
         return;
     const int32_t count = JoinGetViewCount(join);
-    const int32_t step = command == kCmdNextView ? 1 : -1;
+    const int32_t step = command == IDM_NEXT_VIEW ? 1 : -1;
     for (int32_t i = JoinGetViewIndex(join, d->currentView.Value()) + step; i >= 1 && i <= count; i += step) {
         HGLOBAL view = HGLOBAL::FromValue(uint32_t(JoinGetView(join, i)));
         // The privilege map comes with the privileges of the data-source
@@ -56,7 +55,7 @@ void BrowseFromDesignCommand() {
     if (!d || !(d->modeWord & kModeDesign))
         return;
     if (main)
-        SendMessageA(main, WM_COMMAND, kCmdBrowseMode, 0);
+        SendMessageA(main, WM_COMMAND, IDM_BROWSE_MODE, 0);
     if (ViewServices().selectIconSet)
         ViewServices().selectIconSet(kIconSetBrowse);
 }

@@ -140,7 +140,7 @@ DesignObject *SetObjectKindProc(uint16_t kind, DesignObject *templ) {
 }
 
 uint16_t GetToolObjectKind(uint16_t command) {
-    auto *doc = static_cast<DocumentData *>(AppState().currentDocumentData);
+    auto *doc = Doc();
     if (doc && (doc->modeWord & kModeGrid))
         return ObjSelection;
     uint16_t tool = command & kCommandMask;

@@ -5,32 +5,7 @@
 #include <cstdint>
 
 #include "kestrane/objects/object.h"
-
-enum ObjectKind : uint16_t {
-    ObjDefault = 0,
-    ObjSelection = 4, // the pointer tool: no object
-    ObjText = 6,
-    ObjRect = 7,
-    ObjEllipse = 8,
-    ObjRoundRect = 9,
-    ObjLine = 10,
-    ObjChart = 12,
-    ObjField = 13,
-    ObjCheckBox = 14,
-    ObjRadio = 14,
-    ObjPictPlus = 15,
-    ObjButton = 18,
-    ObjRadioTool = 19,
-    ObjPageButton = 20,
-    ObjContinuedText = 21,
-    ObjPicture = 100,
-    ObjOleObj = 101,
-    ObjGroup = 102,
-    ObjCheckGroup = 103,
-    ObjTable = 104,
-    ObjTableField = 105,
-    ObjOleCtl = 110,
-};
+#include "kestrane/objects/object_kinds.h"
 
 constexpr uint16_t kToolFromFieldList = 0x8000;
 constexpr uint16_t kFieldTypePicture = 6;

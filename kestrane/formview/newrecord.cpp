@@ -27,9 +27,6 @@ constexpr uintptr_t kNoSourceContainer = 0x10000;
 // DocumentData::windowFlags: the window closes when its edit is cancelled.
 constexpr uint32_t kCloseOnCancel = 0x02;
 
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
-ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
-bool IsFormView(const ViewData *v) { return v && (v->viewFlags & kViewKindForm) && !(v->viewFlags & kViewGridObject); }
 bool InPreview(const DocumentData *d) {
     return ((d->stateFlags & kStatePreview) || (d->modeWord & kModePreview)) && !(d->modeWord & kModeFind);
 }
@@ -83,7 +80,7 @@ AJoinRecord *NewRecordCopy(TableID main) {
 }
 
 int NewRecordCommand(HWND window, UINT command, uintptr_t source) {
-    (void)command; // 4405 and 4421 act alike; the duplicate (4416) is not built
+    (void)command; // IDM_NEW_RECORD and IDM_NEW_RECORD_2 act alike; IDM_DUPLICATE_RECORD is not built
     DocumentData *d = Doc();
     ViewData *v = View();
     if (!d || !v || !d->join || InPreview(d) || (d->modeWord & kModeFind))

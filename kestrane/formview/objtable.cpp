@@ -10,6 +10,7 @@
 #include "kestrane/shell/heap.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "platform/base/check.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ bool Grow(ObjectTableDescriptor *t) {
 
 void Unlink(ObjectTableDescriptor *t, uint16_t i) {
     DesignObject *o = At(t, i);
+    KST_ASSERT(o != nullptr);
     if (DesignObject *prev = At(t, o->prevObject))
         prev->nextObject = o->nextObject;
     else
@@ -135,7 +137,7 @@ void FreeObjectTable(ObjectTableDescriptor *t) {
 }
 
 ObjectTableDescriptor *CurrentObjectTable() {
-    auto *view = static_cast<ViewData *>(AppState().currentViewData);
+    auto *view = View();
     return view ? view->objectTable : nullptr;
 }
 
@@ -145,6 +147,8 @@ uint16_t FindFreeObjectSlot() {
     ObjectTableDescriptor *t = Table();
     if (!t || t->freeHint == 0)
         return 0;
+    // Every index up to the highest has its record (a growth keeps one more).
+    KST_ASSERT(t->records.size() > t->highestIndex);
     uint16_t i = t->freeHint;
     if (!(i < t->records.size() && !t->records[i].proc)) {
         for (;;) {
@@ -153,6 +157,7 @@ uint16_t FindFreeObjectSlot() {
             if (i >= t->highestIndex && !Grow(t))
                 return 0;
             ++i;
+            KST_ASSERT(i < t->records.size());
             if (!t->records[i].proc)
                 break;
         }
@@ -181,6 +186,7 @@ uint16_t AddDesignObject(const DesignObject &templ, uint32_t flags, const AreaRe
             ShowMessageById(IDS_PAGE_FULL, MB_OK | MB_ICONEXCLAMATION, int(kMaxObjectsPerPage));
         return 0;
     }
+    KST_ASSERT(i < t->records.size());
     DesignObject &o = t->records[i];
     o = DesignObject{};
     o.proc = templ.proc;
@@ -210,7 +216,7 @@ uint16_t AddDesignObject(const DesignObject &templ, uint32_t flags, const AreaRe
     if (flags & kAddPaint) {
         if (ObjectServices().setAreaOriginFromRef)
             ObjectServices().setAreaOriginFromRef(area);
-        auto *doc = static_cast<DocumentData *>(AppState().currentDocumentData);
+        auto *doc = Doc();
         uint32_t paint = doc && (doc->displayFlags & kDisplayOutputLook) ? kPaintFlagsOutput : kPaintFlags;
         SendObjectMessage(&t->records[i], ObjMsgPaint, paint, 0);
     }

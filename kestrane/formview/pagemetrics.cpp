@@ -36,15 +36,13 @@ constexpr int kButtonFaceColour = 15; // COLOR_BTNFACE
 constexpr int kNullBrush = 5;
 constexpr int32_t kTenthsMmToDoc = 23040;
 
-ViewData *CurrentView() { return static_cast<ViewData *>(AppState().currentViewData); }
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
 PanelContainer *Root(ViewData *v) { return static_cast<PanelContainer *>(v->rootContainer); }
 
 int32_t PixelsToDoc(int32_t pixels, int32_t dpi) {
     return dpi ? PixelsToDocUnits(MulDiv(pixels, kTwipsPerInch, dpi)) : 0;
 }
 
-bool IsLabelSheet(uint16_t flags) { return (flags & kViewLabelSheet) == kViewLabelSheet; }
+bool IsLabelSheet(uint16_t flags) { return (flags & kViewKindLabelSheet) == kViewKindLabelSheet; }
 
 bool DesignDrawing() { return Doc() && (Doc()->stateFlags & kStateDesignDrawing); }
 
@@ -150,7 +148,7 @@ int ComputeViewPageMetrics(uint16_t flags, HGLOBAL *devMode, int32_t screenDpiX,
 
 void GetPrintingOffset(POINT *offset, HDC printerDC) {
     *offset = POINT{0, 0};
-    ViewData *view = CurrentView();
+    ViewData *view = View();
     if (!view)
         return;
     INT escape = GETPRINTINGOFFSET;
@@ -166,7 +164,7 @@ void GetPrintingOffset(POINT *offset, HDC printerDC) {
 }
 
 void UpdateViewPageMetrics() {
-    ViewData *view = CurrentView();
+    ViewData *view = View();
     if (!view)
         return;
     if (ViewServices().requestCommandStateUpdate)
@@ -196,7 +194,7 @@ void UpdateViewPageMetrics() {
     view->printerDpiY = dpi.y;
     view->browsePageWidth = extent.x;
     view->pageHeight = extent.y;
-    if (!(view->viewFlags & kViewKindReport)) {
+    if (!(view->viewFlags & kViewKindColumns)) {
         RECT body = view->bodyRect;
         body.left += view->pageRect.left - oldPage.left;
         body.top += view->pageRect.top - oldPage.top;
@@ -321,7 +319,7 @@ void AddExtraWidth(ViewData *view) {
 }
 
 void ApplySelectionScrollRatio(ViewData *view) {
-    if (!view || !(view->viewFlags & kViewKindWide))
+    if (!view || !(view->viewFlags & kViewKindReport))
         return;
     RECT bounds{};
     const ViewLifeHooks &h = ViewLifeServices();
@@ -335,7 +333,7 @@ void ApplySelectionScrollRatio(ViewData *view) {
 int LayoutChartView(uint32_t) { return 0; }
 
 void SetViewContentScaling(int on) {
-    ViewData *view = CurrentView();
+    ViewData *view = View();
     if (!view || bool(view->viewFlags & kViewContentScaled) == bool(on))
         return;
     RECT span{};
@@ -346,7 +344,7 @@ void SetViewContentScaling(int on) {
 }
 
 void PaintPageFrame(HDC dc, const RECT &u, const POINT &o, int fillRight, int fillBelow) {
-    ViewData *view = CurrentView();
+    ViewData *view = View();
     if (!view || !dc)
         return;
     const RECT ud = DeviceRectToDoc(u);

@@ -16,18 +16,10 @@ constexpr int32_t kPageLeftMargin = 960;    // the page starts this far right of
 constexpr int32_t kPageExtentMargin = 4800; // the page extent beyond the page
 constexpr int32_t kBodyLeftAllowance = 320; // ApplySelectionScrollRatio
 
-// View kinds and bits of ViewData::viewFlags used here.
+// Bits of ViewData::viewFlags used here beside the view kinds (docdata.h).
 enum : uint16_t {
-    kViewKindForm = 0x0010,
-    kViewKindWide = 0x0020,
-    kViewKindReport = 0x0040,
-    kViewMultiPage = 0x0110,
-    kViewLabelSheet = 0x8010,
-    kViewChart = 0x4020,
     kViewContentScaled = 0x0002,
     kViewKeepPage = 0x0080,
-    kViewGridKinds = 0x1800,
-    kViewGridObject = 0x0800,
 };
 constexpr uint16_t kViewMetricsMask = 0xD9F0;
 

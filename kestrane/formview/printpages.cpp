@@ -18,12 +18,7 @@
 
 namespace {
 
-constexpr uint16_t kViewKindForm = 0x0010;
-constexpr uint16_t kViewMultiPage = 0x0100;
 constexpr uint32_t kPrintPaintFlags = 48; // the preview's paint: no design marks
-
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
-ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
 
 int PrintObjectCallback(uint16_t index, RecordInstance *visit) {
     DesignObject *o = ObjectAt(index);
@@ -68,7 +63,7 @@ int PrintViewPages(int32_t from, int32_t to, uint16_t firstPage, uint16_t lastPa
     if (from > to)
         std::swap(from, to);
     const bool range = from != 0 || to != 0;
-    const bool multiPage = v->viewFlags & kViewMultiPage;
+    const bool multiPage = v->viewFlags & kViewMultiPageBit;
     if (!multiPage)
         firstPage = lastPage = 1;
     if (firstPage > lastPage)

@@ -6,6 +6,8 @@
 #include "kestrane/formview/pagemetrics.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/recordview.h"
+#include "kestrane/res/kestrane_commands.h"
+#include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/settings.h"
 #include "kestrane/viewsvc/current.h"
@@ -17,16 +19,9 @@
 
 namespace {
 
-constexpr uint16_t kNumberWithMaximum = 32700;
-// Setting 817: Enter moves to the next field instead of entering the record.
-constexpr int32_t kSettingEnterMovesOn = 817;
 constexpr uint16_t kModeCallerRepaints = kModeNoMacroRecording;
 // The zoom step a find run from preview goes back to (divisor 19).
 constexpr int kZoomStepPreview = 2;
-
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
-ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
-bool IsFormView(const ViewData *v) { return v && (v->viewFlags & kViewKindForm) && !(v->viewFlags & kViewGridObject); }
 
 void InvalidateView() {
     if (HWND w = AppState().currentViewWindow)
@@ -46,7 +41,7 @@ bool CancelsNewRecord(UINT id) {
     if ((d->stateFlags & kStatePreview) || (d->modeWord & kModePreview))
         return false;
     AJoinRecord *current = CurrentRecord();
-    return id != kCmdDeleteRecord2 && current && JoinRecordIsNew(current);
+    return id != IDM_DELETE_RECORD_DONE && current && JoinRecordIsNew(current);
 }
 
 } // namespace
@@ -192,7 +187,7 @@ int GoToRecordCommand(HWND) {
         GetFoundSetCount(static_cast<AFoundSet *>(d->foundSet), &count, 0);
     if (!RecordViewServices().runNumberDialog)
         return 0;
-    const uint32_t n = RecordViewServices().runNumberDialog(uint32_t(count), kNumberWithMaximum);
+    const uint32_t n = RecordViewServices().runNumberDialog(uint32_t(count), IDD_NUMBER_WITH_MAXIMUM);
     if (n && n <= 0x7FFFFFFFu)
         MoveToRecordNumber(int32_t(n));
     return 0;
@@ -201,21 +196,21 @@ int GoToRecordCommand(HWND) {
 int ViewCommand(HWND window, UINT id, HWND control, UINT, LRESULT *result) {
     *result = 0;
     switch (id) {
-    case kCmdEnterRecordCommand:
-    case kCmdShowAllRecords:
-    case kCmdShowAllRecords2:
-    case kCmdRefreshData:
-    case kCmdNextRecord:
-    case kCmdPreviousRecord:
-    case kCmdFirstRecord:
-    case kCmdLastRecord:
-    case kCmdGoToRecord:
-    case kCmdNewRecord:
-    case kCmdNewRecord2:
-    case kCmdFind:
+    case IDM_ENTER_RECORD:
+    case IDM_SHOW_ALL_RECORDS:
+    case IDM_SHOW_ALL_RECORDS_2:
+    case IDM_REFRESH_DATA:
+    case IDM_NEXT_RECORD:
+    case IDM_PREVIOUS_RECORD:
+    case IDM_FIRST_RECORD:
+    case IDM_LAST_RECORD:
+    case IDM_GO_TO_RECORD:
+    case IDM_NEW_RECORD:
+    case IDM_NEW_RECORD_2:
+    case IDM_FIND:
         break;
-    case kCmdSortAscending:
-    case kCmdSortDescending: {
+    case IDM_SORT_ASCENDING:
+    case IDM_SORT_DESCENDING: {
         // The focus field decides; without a valid one the command is not
         // the view's.
         const uint32_t field = FocusFieldOfView();
@@ -228,13 +223,13 @@ int ViewCommand(HWND window, UINT id, HWND control, UINT, LRESULT *result) {
             ViewServices().requestPaletteRefresh();
         return 1;
     }
-    case kCmdSortDialog:
+    case IDM_SORT_DIALOG:
         if (Available(id))
             *result = SortCommand(window, id, 0);
         return 1;
-    case kCmdDeleteRecord:
-    case kCmdDeleteRecord2:
-    case kCmdDeleteRecord3:
+    case IDM_DELETE_RECORD:
+    case IDM_DELETE_RECORD_DONE:
+    case IDM_DELETE_RECORD_2:
         // Only the cancel of a new record (or of a find request) is built:
         // deleting stored records comes with the record marks.
         if (!CancelsNewRecord(id))
@@ -248,45 +243,45 @@ int ViewCommand(HWND window, UINT id, HWND control, UINT, LRESULT *result) {
             ViewServices().requestPaletteRefresh();
         return 1;
     }
-    if (id >= kCmdNextRecord && id <= kCmdLastRecord)
+    if (id >= IDM_NEXT_RECORD && id <= IDM_LAST_RECORD)
         if (HWND active = AppState().activeViewWindow; active && IsWindow(active))
             ActivateDocumentWindow(active);
     switch (id) {
-    case kCmdEnterRecordCommand:
+    case IDM_ENTER_RECORD:
         EnterRecordCommand(window);
         break;
-    case kCmdShowAllRecords:
-    case kCmdShowAllRecords2:
+    case IDM_SHOW_ALL_RECORDS:
+    case IDM_SHOW_ALL_RECORDS_2:
         ShowAllRecordsCommand(window);
         break;
-    case kCmdRefreshData:
+    case IDM_REFRESH_DATA:
         RefreshDataCommand(window);
         break;
-    case kCmdNextRecord:
+    case IDM_NEXT_RECORD:
         *result = GoToNextRecord();
         break;
-    case kCmdPreviousRecord:
+    case IDM_PREVIOUS_RECORD:
         *result = GoToPreviousRecord();
         break;
-    case kCmdFirstRecord:
+    case IDM_FIRST_RECORD:
         *result = GoToFirstRecord();
         break;
-    case kCmdLastRecord:
+    case IDM_LAST_RECORD:
         *result = GoToLastRecord();
         break;
-    case kCmdGoToRecord:
+    case IDM_GO_TO_RECORD:
         GoToRecordCommand(window);
         break;
-    case kCmdNewRecord:
-    case kCmdNewRecord2:
+    case IDM_NEW_RECORD:
+    case IDM_NEW_RECORD_2:
         NewRecordCommand(window, id, uintptr_t(control.Value()));
         break;
-    case kCmdDeleteRecord:
-    case kCmdDeleteRecord2:
-    case kCmdDeleteRecord3:
+    case IDM_DELETE_RECORD:
+    case IDM_DELETE_RECORD_DONE:
+    case IDM_DELETE_RECORD_2:
         CancelRecordEdit(window);
         break;
-    case kCmdFind:
+    case IDM_FIND:
         *result = FindCommand(window, id);
         break;
     default:
@@ -299,12 +294,12 @@ int ViewCommand(HWND window, UINT id, HWND control, UINT, LRESULT *result) {
 
 void ViewEnterKey(HWND window, LPARAM lParam) {
     const bool control = GetKeyState(VK_CONTROL) < 0;
-    if (!control && ReadSettingInt(kSettingEnterMovesOn, 0) != 0) {
+    if (!control && ReadSettingInt(IDK_ENTER_NEXT_FIELD, 0) != 0) {
         SendMessageA(window, WM_CHAR, '\t', lParam);
         return;
     }
-    HWND child = GetDlgItem(window, int(kCmdEnterRecordCommand));
-    SendMessageA(window, WM_COMMAND, kCmdEnterRecordCommand, LPARAM(child.Value()));
+    HWND child = GetDlgItem(window, int(IDM_ENTER_RECORD));
+    SendMessageA(window, WM_COMMAND, IDM_ENTER_RECORD, LPARAM(child.Value()));
 }
 
 int RecordCommandEnabled(UINT id) {
@@ -312,18 +307,18 @@ int RecordCommandEnabled(UINT id) {
     if (!d || !IsFormView(View()) || (d->modeWord & kModeDesign))
         return 0;
     switch (id) {
-    case kCmdNextRecord:
-    case kCmdPreviousRecord:
-    case kCmdFirstRecord:
-    case kCmdLastRecord:
-    case kCmdGoToRecord:
+    case IDM_NEXT_RECORD:
+    case IDM_PREVIOUS_RECORD:
+    case IDM_FIRST_RECORD:
+    case IDM_LAST_RECORD:
+    case IDM_GO_TO_RECORD:
         return CurrentRecord() ? 1 : 0;
-    case kCmdNewRecord:
-    case kCmdNewRecord2:
+    case IDM_NEW_RECORD:
+    case IDM_NEW_RECORD_2:
         return !(d->modeWord & kModeFind) && !(d->stateFlags & kStatePreview) && !(d->modeWord & kModePreview);
-    case kCmdDeleteRecord:
-    case kCmdDeleteRecord2:
-    case kCmdDeleteRecord3:
+    case IDM_DELETE_RECORD:
+    case IDM_DELETE_RECORD_DONE:
+    case IDM_DELETE_RECORD_2:
         return CancelsNewRecord(id) ? 1 : 0;
     default:
         return 1;

@@ -6,6 +6,7 @@
 #include "kestrane/formview/pagemetrics.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/recordview.h"
+#include "kestrane/objects/object_kinds.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/scrolling.h"
@@ -13,13 +14,8 @@
 
 namespace {
 
-constexpr uint16_t kKindFieldBox = 13;
-constexpr uint16_t kMsgEndEditing = 65;
 constexpr uint32_t kFlagEndEditing = 4;
 constexpr uint16_t kModeCallerRepaints = kModeNoMacroRecording;
-
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
-ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
 
 void Pane(int pane) {
     if (RecordViewServices().updateStatusPane)
@@ -39,8 +35,8 @@ void EndFieldBoxEditing() {
         return;
     const auto record = reinterpret_cast<uintptr_t>(CurrentRecord());
     for (uint16_t i = t->highestIndex; i >= 1; --i)
-        if (DesignObject *o = ObjectAt(i); o && o->proc && SendObjectMessage(o, ObjMsgGetKind, 0, 0) == kKindFieldBox)
-            SendObjectMessage(o, kMsgEndEditing, kFlagEndEditing, record);
+        if (DesignObject *o = ObjectAt(i); o && o->proc && SendObjectMessage(o, ObjMsgGetKind, 0, 0) == ObjField)
+            SendObjectMessage(o, ObjMsgEndEdit, kFlagEndEditing, record);
 }
 
 } // namespace
@@ -50,7 +46,7 @@ int CommitCurrentRecord(int leaving, int how) {
     ViewData *v = View();
     const bool find = d && (d->modeWord & kModeFind);
     const bool drop = how == 2 && find;
-    if (v && (v->viewFlags & kViewGridObject))
+    if (v && (v->viewFlags & kViewKindWorksheet))
         return LeaveGridRows(); // the grid commits its own rows
     Pane(kPaneMarked);
     AJoinRecord *current = CurrentRecord();
@@ -130,7 +126,7 @@ int CommitCurrentRecord(int leaving, int how) {
 int LeaveCurrentRecord() {
     Pane(kPaneMarked);
     ViewData *v = View();
-    if (v && (v->viewFlags & kViewGridObject))
+    if (v && (v->viewFlags & kViewKindWorksheet))
         return LeaveGridRows();
     if (!CommitCurrentRecord(1, 2))
         return 0;

@@ -10,6 +10,7 @@
 #include "kestrane/formview/recordview.h"
 #include "kestrane/formview/viewpages.h"
 #include "kestrane/objects/containers.h"
+#include "kestrane/objects/object_kinds.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/containers.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -36,8 +37,6 @@ RecordDisplayState &State() {
     return state;
 }
 
-constexpr uint16_t kKindFieldBox = 13;
-constexpr uint16_t kMsgShowRecord = 66;
 constexpr uint32_t kFlagShowRecord = 0x1000;
 constexpr uint32_t kFieldQueryFlags = 0x4040;
 // Message 10's flags: the record changed (64), and the object's outer
@@ -48,8 +47,6 @@ constexpr const char *kNoBrowseProperty = "NoBrowse";
 // Mode bit 0x10: the caller updates the window after a record change.
 constexpr uint16_t kModeCallerRepaints = kModeNoMacroRecording;
 
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
-ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
 bool InFind(const DocumentData *d) { return d->modeWord & kModeFind; }
 // Preview: the preview flag, or mode bit 0x40 that is set and cleared with it.
 bool InPreview(const DocumentData *d) { return (d->stateFlags & kStatePreview) || (d->modeWord & kModePreview); }
@@ -180,8 +177,8 @@ int SetViewCurrentRecord(AJoinRecord *record, int full) {
     // Repeating panels keep no scroll state yet: nothing to reset here.
     auto *current = static_cast<AJoinRecord *>(d->editState.record);
     ForEachObject([current](DesignObject *o) {
-        if (SendObjectMessage(o, ObjMsgGetKind, 0, 0) == kKindFieldBox)
-            SendObjectMessage(o, kMsgShowRecord, kFlagShowRecord, reinterpret_cast<uintptr_t>(current));
+        if (SendObjectMessage(o, ObjMsgGetKind, 0, 0) == ObjField)
+            SendObjectMessage(o, ObjMsgShowRecord, kFlagShowRecord, reinterpret_cast<uintptr_t>(current));
     });
     if (full && !(d->modeWord & kModeCallerRepaints) && AppState().currentViewWindow)
         UpdateWindow(AppState().currentViewWindow);
@@ -202,7 +199,7 @@ int DisplayRecord(AJoinRecord *record, int32_t flags) {
     ViewData *v = View();
     if (!d || !v || !record || !RereadCurrentRecord(record))
         return 0;
-    if ((v->viewFlags & kViewGridObject) || !(v->viewFlags & kViewKindForm))
+    if ((v->viewFlags & kViewKindWorksheet) || !(v->viewFlags & kViewKindForm))
         return 0; // grids and page views show records their own way (not built yet)
     const TableID main = ViewMainTable();
     if (InPreview(d) && !InFind(d) && NeedsSummaryPass(int16_t(flags))) {

@@ -16,18 +16,11 @@
 
 namespace {
 
-constexpr uint16_t kViewMultiPageBit = 0x0100;
-
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
-ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
-
 void RecordMacro(uint32_t command, int32_t number) {
     const RecordViewHooks &h = RecordViewServices();
     if (h.isMacroRecording && h.recordMacroEvent && h.isMacroRecording())
         h.recordMacroEvent(kMacroEventCommand, command, number);
 }
-
-bool IsFormView(const ViewData *v) { return v && (v->viewFlags & kViewKindForm) && !(v->viewFlags & kViewGridObject); }
 
 int32_t FoundSetCount(AJoinRecord *record) {
     int32_t n = -1;

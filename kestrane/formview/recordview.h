@@ -16,28 +16,6 @@
 
 struct AJoinRecord;
 
-// Record commands of form view windows.
-enum : UINT {
-    kCmdEnterRecordCommand = 3403,
-    kCmdShowAllRecords = 4403,
-    kCmdRefreshData = 4404,
-    kCmdNewRecord = 4405,
-    kCmdDeleteRecord = 4406,
-    kCmdDeleteRecord2 = 4407,
-    kCmdNewRecord2 = 4421,
-    kCmdDeleteRecord3 = 4422,
-    kCmdNextRecord = 4409,
-    kCmdPreviousRecord = 4410,
-    kCmdFirstRecord = 4411,
-    kCmdLastRecord = 4412,
-    kCmdGoToRecord = 4413,
-    kCmdShowAllRecords2 = 4424,
-    kCmdSortAscending = 4398,
-    kCmdSortDescending = 4399,
-    kCmdSortDialog = 4408,
-    kCmdFind = 4401,
-};
-
 // Macro commands recorded for the moves (event kind 15).
 enum : uint32_t {
     kMacroEventCommand = 15,

@@ -31,7 +31,7 @@ void SelectPageOfView(HGLOBAL handle, uint16_t page) {
 }
 
 bool DesignDrawing() {
-    auto *d = static_cast<DocumentData *>(AppState().currentDocumentData);
+    auto *d = Doc();
     return d && (d->stateFlags & kStateDesignDrawing);
 }
 

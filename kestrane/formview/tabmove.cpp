@@ -8,6 +8,7 @@
 #include "kestrane/formview/pagemetrics.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/objects/containers.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "platform/user/user.h"
@@ -15,10 +16,6 @@
 namespace {
 
 constexpr uint16_t kAreaPanelBit = 0x0100;
-constexpr UINT kCmdNewRecord = 4405;
-
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
-ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
 
 PanelContainer *Root() {
     ViewData *v = View();
@@ -109,7 +106,7 @@ int LeaveRecord(bool forward) {
         return -1;
     if (forward && JoinRecordIsNew(current)) {
         if (window)
-            SendMessageA(window, WM_COMMAND, kCmdNewRecord, 0);
+            SendMessageA(window, WM_COMMAND, IDM_NEW_RECORD, 0);
         return 0;
     }
     return (forward ? GoToNextRecord() : GoToPreviousRecord()) ? 2 : -1;
@@ -118,7 +115,7 @@ int LeaveRecord(bool forward) {
 void TabMove(bool forward) {
     DocumentData *d = Doc();
     ViewData *v = View();
-    if (!d || !v || (v->viewFlags & kViewGridObject))
+    if (!d || !v || (v->viewFlags & kViewKindWorksheet))
         return; // grid views move between their own cells
     const RecordInstance before = CurrentRecordInstance();
     const uint16_t old = d->focusObject;

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include "kestrane/chrome/menu_list.h"
 #include "kestrane/dbcore/join_views.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/pagemetrics.h"
@@ -32,7 +31,6 @@
 
 namespace {
 
-constexpr uint16_t kViewKindMask = 0xD970;
 constexpr uint8_t kBrowseFromPanels = 0x01;
 constexpr uint8_t kLabelsNarrow = 0x01;
 constexpr uint16_t kStripCount = 4;
@@ -51,7 +49,6 @@ ViewDataState &State() {
 }
 
 const ViewLifeHooks &Hooks() { return ViewLifeServices(); }
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
 AJoin *CurrentJoin() { return static_cast<AJoin *>(AppState().currentJoin); }
 HGLOBAL HandleOf(JoinViewHandle v) { return HGLOBAL::FromValue(uint32_t(v)); }
 
@@ -140,7 +137,7 @@ void FreeStripContainers(PanelContainer *strips) {
 void GeometryFromSetup(ViewData *view, const LabelLayout &s) {
     view->printerSetup = s.devMode;
     view->labelPaperKind = s.paperCode;
-    const bool label = (view->viewFlags & kViewLabelSheet) == kViewLabelSheet;
+    const bool label = (view->viewFlags & kViewKindLabelSheet) == kViewKindLabelSheet;
     if (s.kind == kLabelKindWholePage || label) {
         if (s.kind == kLabelKindWholePage)
             view->viewFlags |= kViewKeepPage;
@@ -261,8 +258,8 @@ HGLOBAL CreateViewData(AJoin *join, uint16_t flags, const LabelLayout *setup, Vi
         view->counterWord = 0;
         view->selectedArea = 0;
         view->viewFlags = flags;
-        if ((flags & kViewKindForm) && (flags & kViewMultiPage) != kViewMultiPage &&
-            (flags & kViewLabelSheet) != kViewLabelSheet)
+        if ((flags & kViewKindForm) && (flags & kViewKindMultiPage) != kViewKindMultiPage &&
+            (flags & kViewKindLabelSheet) != kViewKindLabelSheet)
             view->viewFlags2 |= kBrowseFromPanels;
         if (Hooks().uniqueViewName)
             Hooks().uniqueViewName(join, kDefaultNameKind, view->name);
@@ -277,7 +274,7 @@ HGLOBAL CreateViewData(AJoin *join, uint16_t flags, const LabelLayout *setup, Vi
         view->rootContainer = root;
         if (root)
             view->areaContainers = NewStripContainers(root);
-        view->menuName = SetDefaultMenuName(new std::string);
+        view->menuName = new std::string(DefaultMenuName());
         view->secondText = new std::string;
         view->flagWord = 1;
         view->ownedFieldList = nullptr;
@@ -404,7 +401,7 @@ HGLOBAL DuplicateView(HGLOBAL source, int keepUnlisted, int freshLayout) {
         }
         if (grid && Hooks().copyGrid) {
             LockedView to(copy);
-            if (to->viewFlags & kViewGridObject)
+            if (to->viewFlags & kViewKindWorksheet)
                 to->gridObject = Hooks().copyGrid(grid);
         }
         if (d)
@@ -424,10 +421,10 @@ HGLOBAL DuplicateCurrentView(HGLOBAL source) {
     DocumentData *d = Doc();
     const bool drawing = d && (d->stateFlags & kStateDesignDrawing);
     if (!drawing && Hooks().sendViewCommand)
-        Hooks().sendViewCommand(kViewRedrawCommand, 0);
+        Hooks().sendViewCommand(IDM_VIEW_REDRAW, 0);
     HGLOBAL copy = DuplicateView(source, 0, 0);
     if (!drawing && Hooks().sendViewCommand)
-        Hooks().sendViewCommand(kViewRedrawCommand, 1);
+        Hooks().sendViewCommand(IDM_VIEW_REDRAW, 1);
     if (copy)
         ShowView(copy);
     return copy;
@@ -447,16 +444,16 @@ int DeleteCurrentView() {
     if (auto *view = static_cast<ViewData *>(st.currentViewData)) {
         switch (view->viewFlags & kViewKindMask) {
         case kViewKindForm:
-        case kViewMultiPage:
+        case kViewKindMultiPage:
+        case kViewKindColumns:
         case kViewKindReport:
-        case kViewKindWide:
-        case kViewLabelSheet:
+        case kViewKindLabelSheet:
             if (auto *root = static_cast<PanelContainer *>(view->rootContainer)) {
                 if (Hooks().releaseAreaScriptObjects)
                     Hooks().releaseAreaScriptObjects(view, AreaRef{kAreaContainerBody, root});
                 SetContainerName(root, nullptr);
             }
-            if ((view->viewFlags & kViewKindMask) == kViewKindWide && Hooks().releaseAreaScriptObjects)
+            if ((view->viewFlags & kViewKindMask) == kViewKindReport && Hooks().releaseAreaScriptObjects)
                 for (uint16_t code = 1; code <= kStripCount; ++code)
                     Hooks().releaseAreaScriptObjects(view, AreaRef{code, nullptr});
             break;
@@ -472,7 +469,7 @@ int DeleteCurrentView() {
 }
 
 int ConfirmDeleteView() {
-    ViewData *view = static_cast<ViewData *>(AppState().currentViewData);
+    ViewData *view = View();
     if (!view)
         return 0;
     if (Hooks().deselectAllObjects)
@@ -536,7 +533,7 @@ int DestroyViewData(HGLOBAL handle) {
                 Hooks().destroyGrid(view->gridObject);
             view->gridObject = nullptr;
             DocumentData *d = Doc();
-            if (d && !d->editState.activeEditor && (previousKind & kViewGridKinds) != kViewGridObject)
+            if (d && !d->editState.activeEditor && (previousKind & kViewGridKinds) != kViewKindWorksheet)
                 d->editState.editObjectIndex = 0;
         }
         if (view->ownedFieldList && Hooks().destroyFieldList)

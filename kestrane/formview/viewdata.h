@@ -16,8 +16,6 @@ struct LabelLayout;
 constexpr uint16_t kGridInches = 4108; // 0x100C: the first grid on an inch system
 constexpr uint16_t kGridMetric = 10;
 constexpr uint16_t kDefaultNameKind = 16;
-constexpr uint32_t kDeleteViewCommand = 4209;
-constexpr uint32_t kViewRedrawCommand = 4341;
 constexpr int32_t kNameCounterEnd = 0x7FFFFFFE;
 
 // How CreateViewData treats the new view.

@@ -15,7 +15,8 @@
 #include "kestrane/formview/viewwindow.h"
 #include "kestrane/objects/area_paint.h"
 #include "kestrane/objects/view_areas.h"
-#include "kestrane/ole/native_windows.h"
+#include "kestrane/res/kestrane_messages.h"
+#include "kestrane/viewsvc/native_windows.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/childframe.h"
 #include "kestrane/viewsvc/current.h"
@@ -32,7 +33,6 @@
 
 namespace {
 
-constexpr UINT kRedrawMessage = 1032;
 constexpr int kClassNameMax = 64;
 constexpr WPARAM kKeyLineFeed = 10;
 
@@ -53,8 +53,6 @@ bool KeysActive() {
     return d && d->zoomDivisor == kZoomHundredPercent &&
            (!((d->stateFlags & kStatePreview) || (d->modeWord & kModePreview)) || (d->modeWord & kModeFind));
 }
-
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
 
 // Tab and Shift+Tab (or WM_NEXTDLGCTL): the focus moves along the tab
 // order; the palette, menus and icon bar follow.
@@ -77,7 +75,7 @@ void ShowFocusEditAgain(DocumentData *d) {
     if (!o || !o->proc)
         return;
     SetAreaOriginFromRef(o->area);
-    SendObjectMessage(o, kMsgFieldEdit, kEditShowAfterPaint, reinterpret_cast<uintptr_t>(d->editState.record));
+    SendObjectMessage(o, ObjMsgEdit, kEditShowAfterPaint, reinterpret_cast<uintptr_t>(d->editState.record));
 }
 
 bool IsViewClass(HWND window) {
@@ -155,7 +153,7 @@ void PaintViewWindow(HWND window) {
     }
     EndPaint(window, &ps);
     if (d && d->pendingUpdateRgn && !(d->displayFlags & kDisplayRedrawSuspended))
-        PostMessageA(window, kRedrawMessage, 1, 0);
+        PostMessageA(window, kMsgRedraw, 1, 0);
 }
 
 void InvalidateUncoveredMargin(HWND window) {
@@ -241,7 +239,7 @@ int ViewWindowDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
     case WM_RBUTTONDOWN:
         PreviewZoomOut(window, int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam)));
         return 0;
-    case kRedrawMessage:
+    case kMsgRedraw:
         EnableDocumentRedraw(window, int(wParam));
         return 1;
     default:

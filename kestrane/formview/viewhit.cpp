@@ -30,9 +30,6 @@ HitState &State() {
     return state;
 }
 
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
-ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
-
 // The geometry of the columns: body left and width, the column step and
 // the layout's right limit. false for a view of one column.
 struct Columns {

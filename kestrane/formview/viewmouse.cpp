@@ -12,6 +12,7 @@
 #include "kestrane/formview/viewhit.h"
 #include "kestrane/formview/viewscroll.h"
 #include "kestrane/objects/view_areas.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -22,14 +23,10 @@
 
 namespace {
 
-constexpr uint16_t kMsgActivate = 22;
 constexpr uint32_t kActivateFlags = 16;
-constexpr uint16_t kMsgRecordPart = 72;
-constexpr uint16_t kMsgClickSlots = 38;
 constexpr uintptr_t kClickSlot = 2;
 constexpr uint32_t kClickCompleted = 2;
 constexpr uint32_t kMacroEventObject = 21, kMacroEventZoom = 20;
-constexpr uint32_t kMacroZoomIn = 4326, kMacroZoomOut = 4328;
 
 struct MouseState {
     uint16_t pressed = 0;       // the object pressed and captured
@@ -43,7 +40,6 @@ MouseState &State() {
     return state;
 }
 
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
 bool InPreview(const DocumentData *d) { return (d->stateFlags & kStatePreview) || (d->modeWord & kModePreview); }
 
 // The client point in view-DC units.
@@ -54,7 +50,7 @@ POINT ViewPoint(int32_t x, int32_t y) {
     return p;
 }
 
-bool ReactsToClicks(DesignObject *o) { return SendObjectMessage(o, kMsgClickSlots, kMsgQuery, kClickSlot) >= 1; }
+bool ReactsToClicks(DesignObject *o) { return SendObjectMessage(o, ObjMsgMacroSlot, kMsgQuery, kClickSlot) >= 1; }
 
 void RecordMacro(uint32_t kind, uint32_t command, int32_t number) {
     const RecordViewHooks &h = RecordViewServices();
@@ -80,7 +76,7 @@ bool ClickIntoField(HWND window, RecordInstance *hit, int32_t x, int32_t y, WPAR
         return false;
     if ((o = ObjectAt(hit->objectIndex)) != nullptr) {
         EditMouseMessage press{window, WM_LBUTTONDOWN, keys, MAKELPARAM(x, y)};
-        SendObjectMessage(o, kMsgEditMouse, 0, reinterpret_cast<uintptr_t>(&press));
+        SendObjectMessage(o, ObjMsgEditMouse, 0, reinterpret_cast<uintptr_t>(&press));
     }
     State().clicked = hit->objectIndex;
     return true;
@@ -94,7 +90,7 @@ void PressObject(HWND window, uint16_t index) {
         UpdateWindow(window);
         s.pressed = index;
         s.pressedInside = true;
-        SendObjectMessage(o, kMsgFocusMark, 1, 0);
+        SendObjectMessage(o, ObjMsgDrawFocus, 1, 0);
         SetCapture(window);
     }
 }
@@ -132,7 +128,7 @@ int ViewButtonDown(HWND window, int32_t x, int32_t y, int doubleClick, WPARAM ke
                 if (o && hit.fieldId && hit.fieldId != kFieldNone) {
                     ClickIntoField(window, &hit, x, y, keys);
                     handled = true;
-                } else if (o && !find && !SendObjectMessage(o, kMsgRecordPart, kMsgQuery, 0) && ReactsToClicks(o)) {
+                } else if (o && !find && !SendObjectMessage(o, ObjMsgOption1, kMsgQuery, 0) && ReactsToClicks(o)) {
                     PressObject(window, index);
                     handled = true;
                 }
@@ -143,7 +139,7 @@ int ViewButtonDown(HWND window, int32_t x, int32_t y, int doubleClick, WPARAM ke
     } else if (!(keys & MK_CONTROL) && !IsLargestZoom(d->zoomDivisor)) {
         // Preview, or a zoom other than 100 %: the view zooms in about the
         // point.
-        RecordMacro(kMacroEventZoom, kMacroZoomIn, 0);
+        RecordMacro(kMacroEventZoom, IDM_ZOOM_IN, 0);
         ZoomAtPoint(NextZoomInDivisor(d->zoomDivisor), at);
         handled = true;
     }
@@ -167,16 +163,16 @@ void ViewButtonUp(HWND window, int32_t x, int32_t y, WPARAM) {
     SetAreaOriginFromRef(o->area);
     s.pressedInside = SendObjectMessage(o, ObjMsgHitTest, 0, PackHitPoint(at.x, at.y)) != 0;
     // The object shows released either way; only a release over it clicks.
-    SendObjectMessage(o, kMsgFocusMark, 0, 0);
+    SendObjectMessage(o, ObjMsgDrawFocus, 0, 0);
     if (s.pressedInside && (o = ObjectAt(pressed)) != nullptr)
-        SendObjectMessage(o, kMsgEnterHandler, kClickCompleted, reinterpret_cast<uintptr_t>(CurrentRecord()));
+        SendObjectMessage(o, ObjMsgRunMacro, kClickCompleted, reinterpret_cast<uintptr_t>(CurrentRecord()));
     s.pressedInside = false;
 }
 
 void DoubleClickEvent(HWND, int32_t, int32_t, WPARAM) {
     const uint16_t clicked = State().clicked;
     if (DesignObject *o = clicked ? ObjectAt(clicked) : nullptr)
-        SendObjectMessage(o, kMsgActivate, kActivateFlags, reinterpret_cast<uintptr_t>(CurrentRecord()));
+        SendObjectMessage(o, ObjMsgActivate, kActivateFlags, reinterpret_cast<uintptr_t>(CurrentRecord()));
 }
 
 void PreviewZoomOut(HWND window, int32_t x, int32_t y) {
@@ -186,6 +182,6 @@ void PreviewZoomOut(HWND window, int32_t x, int32_t y) {
     DocumentData *d = Doc();
     if (!d || !InPreview(d) || (d->modeWord & kModeFind) || IsSmallestZoom(d->zoomDivisor))
         return;
-    RecordMacro(kMacroEventZoom, kMacroZoomOut, 0);
+    RecordMacro(kMacroEventZoom, IDM_ZOOM_OUT, 0);
     ZoomAtPoint(NextZoomOutDivisor(d->zoomDivisor), ViewPoint(x, y));
 }

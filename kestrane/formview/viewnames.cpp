@@ -149,7 +149,7 @@ int MakeUniqueViewName(AJoin *join, uint16_t kind, std::string *name, AJoin *oth
         }
         pattern = escaped + " %d";
     } else {
-        const uint16_t masked = kind & kViewKindNameMask;
+        const uint16_t masked = kind & kViewKindMask;
         const KindName *row = nullptr;
         for (size_t i = 0; i < sizeof kKindNames / sizeof kKindNames[0]; ++i)
             if (kKindNames[i].kind == masked) {

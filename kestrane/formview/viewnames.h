@@ -13,10 +13,6 @@
 struct AJoin;
 struct ViewData;
 
-// View kinds (ViewData::viewFlags masked with this) and their default-name
-// texts, each a format with one integer.
-constexpr uint16_t kViewKindNameMask = 0xD970;
-
 // The view of join named name (letter case not counting); null when none.
 HGLOBAL FindViewInDocument(const char *name, AJoin *join);
 HGLOBAL FindViewByName(const char *name); // the current join's

@@ -13,6 +13,7 @@
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/view_areas.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/propatoms.h"
 #include "kestrane/shell/settings.h"
@@ -32,8 +33,6 @@ constexpr int kPageLoadingGuardAtom = 10;
 constexpr int kEditGuardAtom = 14;
 constexpr uint32_t kWalkModeHandles = 16, kWalkModeOther = 32;
 constexpr uint32_t kEditAccept = 9, kEditCommit = 128, kEditEnd = 4;
-constexpr uint16_t kObjMsgEditSetup = 19;
-constexpr uint32_t kZoomOutCommand = 4328;
 constexpr int32_t kZoomDivisorSmall = 4;
 
 struct ViewPagesState {
@@ -50,9 +49,6 @@ ViewPagesState &State() {
     static ViewPagesState state;
     return state;
 }
-
-ViewData *CurrentView() { return static_cast<ViewData *>(AppState().currentViewData); }
-DocumentData *CurrentDocument() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
 
 bool FrameHasProperty(int atomValue) {
     HWND frame = AppState().mainFrame;
@@ -85,12 +81,12 @@ uint16_t WalkCurrentPage(uint32_t flags) {
 }
 
 void ReselectDocumentPage(ViewData *view) {
-    if (DocumentData *d = CurrentDocument())
+    if (DocumentData *d = Doc())
         SelectViewPage(view, d->currentFormPage);
 }
 
 bool IsDesignDrawing() {
-    DocumentData *d = CurrentDocument();
+    DocumentData *d = Doc();
     return d && (d->stateFlags & kStateDesignDrawing);
 }
 
@@ -229,7 +225,7 @@ int DestroyViewObjects(ObjectTableDescriptor *t) {
 }
 
 void EnterAllPageObjects(int reselect, uint32_t flags) {
-    ViewData *view = CurrentView();
+    ViewData *view = View();
     if (!view || (view->viewFlags & kViewObjectsEntered))
         return;
     for (uint16_t p = 1; p <= view->pageCount && p <= kViewPageMax; ++p) {
@@ -244,7 +240,7 @@ void EnterAllPageObjects(int reselect, uint32_t flags) {
 }
 
 void LeaveAllPageObjects(int reselect, uint32_t flags) {
-    ViewData *view = CurrentView();
+    ViewData *view = View();
     if (!view || !(view->viewFlags & kViewObjectsEntered))
         return;
     for (uint16_t p = 1; p <= view->pageCount && p <= kViewPageMax; ++p) {
@@ -269,7 +265,7 @@ void LeaveCurrentPageObjects() { WalkCurrentPage(kLeaveFlag); }
 
 int SendToAllViewObjects(uint16_t message, uint32_t flags, uintptr_t data) {
     AppStateBlock &st = AppState();
-    DocumentData *d = CurrentDocument();
+    DocumentData *d = Doc();
     auto *join = static_cast<AJoin *>(st.currentJoin);
     if (!d || !join)
         return 1;
@@ -306,7 +302,7 @@ int SendToAllViewObjects(uint16_t message, uint32_t flags, uintptr_t data) {
         GlobalUnlock(handle);
     }
     d->currentView = saved;
-    if (auto *view = CurrentView())
+    if (auto *view = View())
         ReselectDocumentPage(view);
     if (window) {
         ReleaseCurrentDocument();
@@ -334,7 +330,7 @@ int SendToNthObject(NthObjectRequest *request) {
 }
 
 int SaveViewPage(DocStream *ds, uint16_t n) {
-    ViewData *view = CurrentView();
+    ViewData *view = View();
     if (!view || !ds || n == 0)
         return 0;
     SelectViewPage(view, n);
@@ -393,7 +389,7 @@ void SendObjectDrawMessage(uint16_t index, uint16_t message, uint32_t flags, uin
     DesignObject *o = ObjectAt(index);
     if (!o)
         return;
-    DocumentData *d = CurrentDocument();
+    DocumentData *d = Doc();
     const bool direct = IsDesignDrawing() || (d && (d->modeWord & kModeListLayout)) || !s.hooks.paintViewObjects;
     if (direct) {
         SendObjectMessage(o, message, flags, data);
@@ -413,7 +409,7 @@ void SendObjectDrawMessage(uint16_t index, uint16_t message, uint32_t flags, uin
     const bool group = SendObjectMessage(o, ObjMsgGetKind, 0, 0) == ObjGroup && message == ObjMsgInvalidate;
     const uint32_t mode = message == ObjMsgDrawHandles ? kWalkModeHandles : kWalkModeOther;
     if (group) {
-        ViewData *view = CurrentView();
+        ViewData *view = View();
         const bool entered = view && (view->viewFlags & kViewObjectsEntered);
         BroadcastObjectsLeave(1);
         s.hooks.paintViewObjects(client, mode, CallGroupMember);
@@ -427,7 +423,7 @@ void SendObjectDrawMessage(uint16_t index, uint16_t message, uint32_t flags, uin
 
 int BeginObjectEdit(uint16_t index) {
     const ViewLifeHooks &h = State().hooks;
-    DocumentData *d = CurrentDocument();
+    DocumentData *d = Doc();
     DesignObject *o = ObjectAt(index);
     if (!d || !o)
         return 0;
@@ -441,9 +437,9 @@ int BeginObjectEdit(uint16_t index) {
     o = ObjectAt(index);
     if (o && o->proc && SendObjectMessage(o, ObjMsgEdit, kEditAccept, context)) {
         if (d->zoomDivisor == kZoomDivisorSmall && h.sendViewCommand)
-            h.sendViewCommand(kZoomOutCommand, 0);
+            h.sendViewCommand(IDM_ZOOM_OUT, 0);
         o = ObjectAt(index);
-        SendObjectMessage(o, kObjMsgEditSetup, 0, context);
+        SendObjectMessage(o, ObjMsgEditSetup, 0, context);
         SendObjectMessage(o, ObjMsgEdit, kEditCommit, context);
         if (h.updateRuler)
             h.updateRuler(d->editState.activeEditor);
@@ -457,11 +453,11 @@ int BeginObjectEdit(uint16_t index) {
 
 uint16_t EndActiveObjectEdit() {
     const ViewLifeHooks &h = State().hooks;
-    ViewData *view = CurrentView();
-    DocumentData *d = CurrentDocument();
+    ViewData *view = View();
+    DocumentData *d = Doc();
     if (!view || !d)
         return 0;
-    if (view->viewFlags & kViewGridObject) {
+    if (view->viewFlags & kViewKindWorksheet) {
         if (h.endGridEdit && view->gridObject)
             h.endGridEdit(view->gridObject);
         return 1;

@@ -19,8 +19,6 @@ constexpr uint16_t kViewForm = 0x0010;
 constexpr int kRedrawAll = -1;
 constexpr int kMaxPageDistance = 2;
 
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
-ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
 bool IsForm(const ViewData *v) { return v && (v->viewFlags & kViewForm); }
 Placement Top(const DocumentData *d) {
     return Placement{d->currentPage, d->pagePositionWord, d->pageOffsetX, d->pageOffsetY};

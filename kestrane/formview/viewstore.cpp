@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "kestrane/chrome/menu_list.h"
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/docfile/docstream.h"
 #include "kestrane/dbcore/join_document.h"
@@ -496,7 +495,7 @@ int32_t ReadViewTail(DocStream *ds, uint32_t version, ViewData *v) {
             return rc;
         v->menuName = new std::string(text);
     } else {
-        v->menuName = SetDefaultMenuName(new std::string);
+        v->menuName = new std::string(DefaultMenuName());
     }
     v->paperSizeCode = kDefaultPaperSizeCode;
     if (version >= kVerPaperSize)
@@ -704,7 +703,7 @@ int32_t SaveView(HGLOBAL handle, DocStream *ds) {
     int32_t rc = kDocOk;
     {
         CurrentViewScope scope(v, handle, v->join);
-        DocumentData *doc = static_cast<DocumentData *>(AppState().currentDocumentData);
+        DocumentData *doc = Doc();
         if (doc && (doc->modeWord & kModeDesign))
             EndActiveObjectEdit();
         BroadcastObjectsEnter(0);

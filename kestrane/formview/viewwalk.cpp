@@ -16,10 +16,6 @@ namespace {
 constexpr uint32_t kPaintFlags = 16, kPreviewPaintFlags = 48;
 constexpr uint32_t kHitTouchFlags = 1;
 constexpr uint32_t kInvalidateOuterFlags = 64;
-constexpr uint16_t kObjMsgVisit = 21;
-
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
-ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
 
 bool Preview(const DocumentData *d) { return d && (d->modeWord & kModePreview) && !(d->modeWord & kModeFind); }
 
@@ -71,7 +67,7 @@ int InvalidateObjectCallback(uint16_t index, RecordInstance *visit) {
     if (!o || !o->proc)
         return 1;
     SetAreaOriginFromRef(o->area);
-    if (SendObjectMessage(o, kObjMsgVisit, 0, reinterpret_cast<uintptr_t>(visit)))
+    if (SendObjectMessage(o, ObjMsgVisit, 0, reinterpret_cast<uintptr_t>(visit)))
         SendObjectMessage(o, ObjMsgInvalidate, kInvalidateOuterFlags, 0);
     return 1;
 }

@@ -11,6 +11,8 @@
 #include "kestrane/formview/viewpages.h"
 #include "kestrane/formview/viewscroll.h"
 #include "kestrane/objects/containers.h"
+#include "kestrane/res/kestrane_commands.h"
+#include "kestrane/res/kestrane_messages.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/childframe.h"
 #include "kestrane/viewsvc/current.h"
@@ -30,9 +32,6 @@ namespace {
 
 constexpr uint32_t kViewFlags2Fill = 0x01;
 constexpr int kButtonFace = 15;
-
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
-ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
 
 bool Available(UINT id) { return !ViewServices().isCommandAvailable || ViewServices().isCommandAvailable(id); }
 
@@ -74,7 +73,7 @@ int ModeDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESUL
 int PrepareViewSwitch(int mode, int a, int b) {
     DocumentData *d = Doc();
     ViewData *v = View();
-    if (d && (d->modeWord & kModeDesign) && !(v && (v->viewFlags & kViewGridObject))) {
+    if (d && (d->modeWord & kModeDesign) && !(v && (v->viewFlags & kViewKindWorksheet))) {
         if (ViewServices().refreshObjectWindows)
             ViewServices().refreshObjectWindows();
         EndActiveObjectEdit();
@@ -89,7 +88,7 @@ int PrepareViewSwitch(int mode, int a, int b) {
     // A grid view gives its grid back until it is shown again.
     if (d && (d->modeWord & kModeListLayout))
         if (HWND w = AppState().currentViewWindow)
-            SendMessageA(w, WM_COMMAND, kViewListCommand, 0);
+            SendMessageA(w, WM_COMMAND, IDM_VIEWS, 0);
     return 1;
 }
 
@@ -152,16 +151,16 @@ void ZoomCommand(UINT id) {
         return;
     const int32_t old = d->zoomDivisor;
     int32_t next;
-    if (id == kCmdZoomOut) {
+    if (id == IDM_ZOOM_OUT) {
         if (IsSmallestZoom(old))
             return;
         next = NextZoomOutDivisor(old);
-    } else if (id == kCmdZoomIn) {
+    } else if (id == IDM_ZOOM_IN) {
         if (IsLargestZoom(old))
             return;
         next = NextZoomInDivisor(old);
     } else {
-        const int level = id == kCmdZoomHundred ? kZoomStepHundred : int(id - kCmdZoomLevelFirst);
+        const int level = id == IDM_ZOOM_HUNDRED ? kZoomStepHundred : int(id - IDM_ZOOM_LEVEL_FIRST);
         next = GetZoomDivisor(level);
         if (next == old)
             return;
@@ -178,22 +177,22 @@ namespace {
 // The view kind a New View command makes; 0 for other ids.
 uint16_t NewViewKind(UINT id) {
     switch (id) {
-    case 4501:
-        return 0x0010;
-    case 4502:
-        return 0x0020;
-    case 4503:
-        return 0x0040;
-    case kCmdNewLetter:
-        return 0x0110;
-    case kCmdNewWorksheet:
-        return 0x0800;
-    case 4521:
-        return 0x1800;
-    case 4522:
-        return 0x4020;
-    case kCmdNewEnvelope:
-        return 0x8010;
+    case IDM_NEW_FORM:
+        return kViewKindForm;
+    case IDM_NEW_REPORT:
+        return kViewKindReport;
+    case IDM_NEW_COLUMNS:
+        return kViewKindColumns;
+    case IDM_NEW_LETTER:
+        return kViewKindMultiPage;
+    case IDM_NEW_WORKSHEET:
+        return kViewKindWorksheet;
+    case IDM_NEW_TABLE_VIEW:
+        return kViewGridKinds;
+    case IDM_NEW_CHART:
+        return kViewKindChart;
+    case IDM_NEW_ENVELOPE:
+        return kViewKindLabelSheet;
     default:
         return 0;
     }
@@ -209,7 +208,7 @@ void NewViewCommand(HWND window, UINT id) {
     const bool made =
         ViewLifeServices().openViewOfKind && ViewLifeServices().openViewOfKind(d ? d->join : nullptr, NewViewKind(id));
     ViewData *v = View();
-    if (!made && v && (v->viewFlags & kViewGridObject))
+    if (!made && v && (v->viewFlags & kViewKindWorksheet))
         InvalidateRect(window, nullptr, TRUE);
 }
 
@@ -219,43 +218,43 @@ int ViewWindowCommand(HWND window, UINT id, LPARAM obj, LRESULT *result) {
     *result = 0;
     DocumentData *d = Doc();
     switch (id) {
-    case kCmdDeleteView:
+    case IDM_DELETE_VIEW:
         ConfirmDeleteView();
         return 1;
-    case kCmdBrowseMode:
-    case kCmdBrowseMode2:
+    case IDM_BROWSE_MODE:
+    case IDM_BROWSE_MODE_2:
         if (d && (d->modeWord & kModeFind)) {
             if (HWND main = AppState().mainFrame)
-                SendMessageA(main, WM_COMMAND, kCmdEnterRecord, 0);
+                SendMessageA(main, WM_COMMAND, IDM_ENTER_RECORD, 0);
         } else {
             SetDocumentViewMode(kModeRecordsShown, 0);
         }
         return 1;
-    case kCmdZoomIn:
-    case kCmdZoomHundred:
-    case kCmdZoomOut:
+    case IDM_ZOOM_IN:
+    case IDM_ZOOM_HUNDRED:
+    case IDM_ZOOM_OUT:
         ZoomCommand(id);
         return 1;
-    case kCmdCountPageObjects:
+    case IDM_COUNT_PAGE_OBJECTS:
         *result = CountPageObjects();
         return 1;
-    case kCmdNthObject:
+    case IDM_NTH_OBJECT:
         *result = SendToNthObject(reinterpret_cast<NthObjectRequest *>(obj));
         return 1;
     default:
         break;
     }
-    if (id >= kCmdZoomLevelFirst && id <= kCmdZoomLevelLast) {
+    if (id >= IDM_ZOOM_LEVEL_FIRST && id <= IDM_ZOOM_LEVEL_LAST) {
         ZoomCommand(id);
         return 1;
     }
-    if ((id >= kCmdNewForm && id <= kCmdNewForm + 2) || id == kCmdNewLetter ||
-        (id >= kCmdNewWorksheet && id <= kCmdNewEnvelope)) {
+    if ((id >= IDM_NEW_FORM && id <= IDM_NEW_FORM + 2) || id == IDM_NEW_LETTER ||
+        (id >= IDM_NEW_WORKSHEET && id <= IDM_NEW_ENVELOPE)) {
         NewViewCommand(window, id);
         return 1;
     }
-    if (id > kCmdViewBase && id <= kCmdViewLast) {
-        *result = SwitchToView(int32_t(id - kCmdViewBase), HGLOBAL(), 1);
+    if (id > IDM_VIEW_BASE && id <= IDM_VIEW_LAST) {
+        *result = SwitchToView(int32_t(id - IDM_VIEW_BASE), HGLOBAL(), 1);
         return 1;
     }
     (void)window;
@@ -288,7 +287,8 @@ int ViewChildWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LR
     case WM_CHAR:
         if (wParam == VK_ESCAPE && Doc()) {
             if (HWND main = AppState().mainFrame)
-                SendMessageA(main, WM_COMMAND, kCmdEscape, LPARAM(GetDlgItem(main, int(kCmdEscape)).Value()));
+                SendMessageA(main, WM_COMMAND, IDM_END_FIELD_DRAG,
+                             LPARAM(GetDlgItem(main, int(IDM_END_FIELD_DRAG)).Value()));
             if (ViewServices().requestCommandStateUpdate)
                 ViewServices().requestCommandStateUpdate();
             return 1;
@@ -300,13 +300,13 @@ int ViewChildWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LR
             return 1;
         return ViewWindowCommand(window, id, lParam, result);
     }
-    case kShowViewMessage:
+    case kMsgShowView:
         if (wParam == 1 && lParam == 1)
             ShowWindow(window, SW_SHOW);
         return 0;
-    case kFinishRenderingMessage:
+    case kMsgFinishRendering:
         return 0;
-    case kForwardToFrameMessage:
+    case kMsgForwardToFrame:
         if (HWND main = AppState().mainFrame)
             *result = SendMessageA(main, message, wParam, lParam);
         return 1;
@@ -318,7 +318,7 @@ int ViewChildWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LR
 int ChildFrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result) {
     (void)lParam;
     *result = 0;
-    if (message == kChar1065)
+    if (message == kMsgPostedChar)
         message = WM_CHAR;
     if (message >= WM_MOUSEMOVE && message <= WM_MBUTTONDBLCLK)
         return 1;
@@ -337,16 +337,16 @@ int ChildFrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam, LRESU
         return 1;
     case WM_COMMAND: {
         const UINT id = LOWORD(wParam);
-        if (id == kCmdPreviewFromDesign || id == kCmdTogglePreview) {
+        if (id == IDM_PREVIEW_FROM_DESIGN || id == IDM_TOGGLE_PREVIEW) {
             BrowseFromDesignCommand();
             return 1;
         }
-        if (id == kCmdNextView || id == kCmdPreviousView) {
+        if (id == IDM_NEXT_VIEW || id == IDM_PREVIOUS_VIEW) {
             StepView(id);
             return 1;
         }
-        if (id >= kCmdFlowFirst && id <= kCmdFlowLast) {
-            SetPropA(frame, kFlowProperty, HANDLE::FromValue(id - kCmdFlowFirst));
+        if (id >= IDM_FLOW_FIRST && id <= IDM_FLOW_LAST) {
+            SetPropA(frame, kFlowProperty, HANDLE::FromValue(id - IDM_FLOW_FIRST));
             return 1;
         }
         return 0;

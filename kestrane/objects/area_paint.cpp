@@ -7,6 +7,7 @@
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/panel_layout.h"
 #include "kestrane/objects/view_areas.h"
+#include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -36,8 +37,6 @@ AreaPaintState &State() {
     return state;
 }
 
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
-ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
 int32_t U() { return AppState().twipsPerPixel > 0 ? AppState().twipsPerPixel : 1; }
 
 ObjectDrawStyle StyleOf(const AreaStyle &a) {
@@ -405,7 +404,7 @@ int DrawAreaNameTags(HDC dc, const POINT *point, AreaRef *out) {
         std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", kNameTagFace);
     else {
         char face[kFaceNameMax + 1] = "";
-        LoadResString(kNameTagFaceId, face, sizeof face);
+        LoadResString(IDS_FACE_SWISS_2, face, sizeof face);
         std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", face);
     }
     HFONT font = CreateFontIndirectA(&lf);

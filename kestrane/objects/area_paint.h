@@ -19,7 +19,6 @@ constexpr uint32_t kNameTagFill = 0x0080FFFF; // pale yellow
 constexpr int32_t kNameTagFontUnits = 1920;   // divided by the zoom divisor
 constexpr int32_t kGuideMargin = 320;
 constexpr int32_t kGuideFarReach = 320;
-constexpr int kNameTagFaceId = 8201; // the small-zoom face (at most 16 characters)
 constexpr const char *kNameTagFace = "MS Sans Serif";
 
 void PaintViewAreas();

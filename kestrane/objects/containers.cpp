@@ -12,8 +12,6 @@
 
 namespace {
 
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
-
 char *CopyName(const char *name) {
     if (!name)
         return nullptr;
@@ -290,7 +288,7 @@ int GetAreaAttributes(AreaRef *ref, PanelContainer *out) {
         CopyStyleFields(out, p->style, p->frameSides, p->styleRef);
         return 1;
     }
-    auto *view = static_cast<ViewData *>(AppState().currentViewData);
+    auto *view = View();
     if (ref->code >= 1 && ref->code <= 4)
         ref->container = StripContainer(view, ref->code);
     else if (ref->code == kAreaBody && !ref->container)
@@ -314,7 +312,7 @@ void SetAreaAttributes(AreaRef *ref, const PanelContainer *in) {
         return;
     }
     if (ref->code >= 1 && ref->code <= 4)
-        ref->container = StripContainer(static_cast<ViewData *>(AppState().currentViewData), ref->code);
+        ref->container = StripContainer(View(), ref->code);
     bool known = ref->code <= kAreaBody || ref->code == kAreaContainerBody || ref->code == kAreaRowBlock;
     if (known && ref->code != 0 && ref->container) {
         ref->container->style = in->style;

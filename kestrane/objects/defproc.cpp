@@ -7,6 +7,9 @@
 
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/hooks.h"
+#include "kestrane/objects/object_kinds.h"
+#include "kestrane/res/kestrane_commands.h"
+#include "kestrane/res/kestrane_messages.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/heap.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -18,35 +21,29 @@
 
 namespace {
 
-constexpr uint16_t kCommandActivate = 1058;
-constexpr uint16_t kPaletteUpdate = 1540;
 constexpr uint32_t kActivateFromClick = 0x10;
 constexpr uint32_t kFontRefused = 0x0400;
 constexpr uint32_t kColourFill = 1, kColourLine = 2, kColourText = 4, kColourShadow = 8;
 constexpr int kMacroSlots = 3;
-constexpr uint16_t kKindField = 13, kKindPictureField = 15;
 constexpr uint32_t kMinimumSizeQuery = 10;
 constexpr uint16_t kPickedUpViewFlags = 0x0060;
 
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
-ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
-
 ObjectResult CommandState(uint32_t command, uintptr_t data) {
     switch (command) {
-    case 5549:
-    case 6000:
+    case IDM_STYLE_DIALOG:
+    case IDM_APPLY_MACRO_FIRST:
         return 1;
-    case 853:
-    case 854:
-    case 855:
-    case 4202:
-    case 4203:
-    case 4204:
-    case 4211:
-    case 4800:
-    case 5056:
-    case 5272:
-    case 5528:
+    case IDM_SELECTION_853:
+    case IDM_SELECTION_854:
+    case IDM_SELECTION_855:
+    case IDM_CUT:
+    case IDM_COPY:
+    case IDM_PASTE:
+    case IDM_CLEAR:
+    case IDM_SELECTION_4800:
+    case IDM_FOCUS_OBJECT_FIRST:
+    case IDM_SELECTION_5272:
+    case IDM_SELECTION_5528:
         return data == 0 ? 1 : 0;
     default:
         return 0;
@@ -136,8 +133,7 @@ ObjectResult StyleRef(DesignObject *o, uint32_t flags, uintptr_t data) {
 ObjectResult ChangeKind(DesignObject *o, uint32_t flags) {
     uint16_t target = uint16_t(flags);
     ObjectResult kind = SendObjectMessage(o, ObjMsgGetKind, 0, 0);
-    bool convertible =
-        (kind == kKindField && target == kKindPictureField) || (kind == kKindPictureField && target == kKindField);
+    bool convertible = (kind == ObjField && target == ObjPictPlus) || (kind == ObjPictPlus && target == ObjField);
     const ObjectServiceHooks &h = ObjectServices();
     if (!convertible || !h.kindProc || !h.kindProc(target))
         return 0;
@@ -366,7 +362,7 @@ ObjectResult FlagsAndCommandMessage(DesignObject *o, uint16_t message, uint32_t 
             return 0;
         HWND frame = AppState().mainFrame;
         if (frame)
-            PostMessageA(frame, kCommandActivate, kPaletteUpdate, LPARAM(GetDlgItem(frame, kPaletteUpdate).Value()));
+            PostMessageA(frame, kMsgProgramCommand, IDM_PALETTE, LPARAM(GetDlgItem(frame, IDM_PALETTE).Value()));
         if (h.activateScriptObject)
             h.activateScriptObject(o);
         return 1;

@@ -4,6 +4,7 @@
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/hooks.h"
 #include "kestrane/objects/shapes.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -25,11 +26,9 @@ constexpr int kTabStopSize = 30;
 constexpr DWORD kTabStopExStyle = 0x20;
 constexpr DWORD kTabStopStyle = 0x54000000;
 constexpr uint32_t kTabCreate = 0x01, kTabDestroy = 0x04, kTabRedraw = 0x80, kTabPlace = 0x1000, kTabNotify = 0x2000;
-constexpr WPARAM kTabStopCommand = 3403;
 constexpr const char *kTabStopClass = "FSTab";
 
 int32_t PixelUnit() { return AppState().twipsPerPixel > 0 ? AppState().twipsPerPixel : 1; }
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
 
 bool BrowseHidden(const DesignObject *o) {
     DocumentData *d = Doc();
@@ -180,7 +179,7 @@ ObjectResult TabStop(DesignObject *o, uint32_t flags, uintptr_t data) {
         }
     }
     if (flags & kTabNotify)
-        SendMessageA(w, WM_COMMAND, kTabStopCommand, 0);
+        SendMessageA(w, WM_COMMAND, IDM_ENTER_RECORD, 0);
     return 0;
 }
 

@@ -19,7 +19,6 @@ constexpr uint16_t kLabelBitsMask = 0x00C0, kLabelBelow = 0x0040;
 constexpr uint32_t kBoundsLabel = 4;
 
 int32_t PixelUnit() { return AppState().twipsPerPixel > 0 ? AppState().twipsPerPixel : 1; }
-ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
 
 RECT Bounds(DesignObject *o, uint32_t flags) {
     RECT r{};

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "kestrane/objects/hooks.h"
+#include "kestrane/objects/object_kinds.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/drawstyle.h"
 #include "kestrane/viewsvc/zoom.h"
@@ -13,9 +14,6 @@
 namespace {
 
 constexpr int32_t kShadowPixels = 5;
-constexpr uint16_t kKindText = 6;
-constexpr uint16_t kKindField = 13;
-constexpr uint16_t kKindGroup = 102;
 constexpr int kLineSlopeFactor = 3;
 
 // The design-object code's process-wide records.
@@ -229,8 +227,8 @@ int SelectionAllTextOrField(uint16_t first, uint16_t selectionCount) {
         if (o->selected) {
             ++seen;
             ObjectResult kind = SendObjectMessage(o, ObjMsgGetKind, 0, 0);
-            bool ok = kind == kKindText || kind == kKindField;
-            if (kind == kKindGroup)
+            bool ok = kind == ObjText || kind == ObjField;
+            if (kind == ObjGroup)
                 ok = SelectionAllTextOrField(uint16_t(o->kindData & 0xFFFF), 1) == 1;
             if (!ok)
                 return 0;

@@ -10,8 +10,6 @@
 
 namespace {
 
-ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
-
 bool InMask(uint32_t rowMask, uint16_t j) { return j < 32 && (rowMask >> j) & 1u; }
 bool IsBand(const PanelEntry &p) { return (p.flags & (kPanelTop | kPanelBottom)) != 0; }
 

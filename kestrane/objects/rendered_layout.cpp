@@ -14,9 +14,6 @@ namespace {
 
 constexpr uint16_t kViewNoGrowth = 0x0050; // views without strips, report views
 
-ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
-
 bool InMask(uint32_t rowMask, uint16_t j) { return j < 32 && (rowMask >> j) & 1u; }
 bool IsBand(const PanelEntry &p) { return (p.flags & (kPanelTop | kPanelBottom)) != 0; }
 bool IsSide(const PanelEntry &p) { return (p.flags & (kPanelLeft | kPanelRight)) != 0; }

@@ -8,7 +8,7 @@
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/printer.h"
 #include "kestrane/viewsvc/zoom.h"
-#include "kestrane/winmgr/relief_text.h"
+#include "kestrane/viewsvc/relief_text.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/dialog.h"
 #include "platform/user/sysmetrics.h"
@@ -194,7 +194,7 @@ uint16_t LayOutPlainText(const char *text, const RECT &rect, RECT *measure, uint
 }
 
 int32_t TextIndentUnit(int inDialogUnits) {
-    auto *view = static_cast<ViewData *>(AppState().currentViewData);
+    auto *view = View();
     int32_t dpi = view && view->screenDpiX > 0 ? view->screenDpiX : 96;
     int32_t pixels = dpi / 2;
     int32_t twips = pixels * kHalfInchTwips * 2 / dpi;

@@ -9,9 +9,6 @@
 
 namespace {
 
-ViewData *CurrentView() { return static_cast<ViewData *>(AppState().currentViewData); }
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
-
 int32_t Height(const RECT &r) { return r.bottom - r.top; }
 
 void SetBody(ViewData *view, const RECT &rect, const RECT &previousSpan) {
@@ -68,7 +65,7 @@ void SetPanel(PanelContainer *c, PanelEntry *p, const RECT &rect) {
 } // namespace
 
 void SetAreaRect(const AreaRef &ref, const RECT &rect) {
-    ViewData *view = CurrentView();
+    ViewData *view = View();
     if (!view)
         return;
     const ObjectServiceHooks &h = ObjectServices();

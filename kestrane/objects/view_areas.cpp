@@ -15,8 +15,6 @@
 
 namespace {
 
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
-ViewData *CurrentView() { return static_cast<ViewData *>(AppState().currentViewData); }
 uint16_t Mode() { return Doc() ? Doc()->modeWord : 0; }
 uint16_t Display() { return Doc() ? Doc()->displayFlags : 0; }
 
@@ -70,10 +68,10 @@ void AppendStrips(ViewData *view, bool all) {
 
 void Recompute(ViewData *view, bool allStrips) {
     if (!view)
-        view = CurrentView();
+        view = View();
     if (!view)
         return;
-    const bool current = view == CurrentView();
+    const bool current = view == View();
     AreaRef remembered{};
     const bool keep = current && view->selectedArea;
     if (keep)
@@ -180,10 +178,10 @@ uint16_t FindViewAreaEntry(const ViewData *view, const AreaRef &ref) {
     return 0;
 }
 
-uint16_t FindCurrentViewAreaEntry(const AreaRef &ref) { return FindViewAreaEntry(CurrentView(), ref); }
+uint16_t FindCurrentViewAreaEntry(const AreaRef &ref) { return FindViewAreaEntry(View(), ref); }
 
 AreaRef GetSelectedAreaRef() {
-    const ViewData *view = CurrentView();
+    const ViewData *view = View();
     if (!view)
         return AreaRef{0, nullptr};
     if (const ViewAreaEntry *e = view->selectedArea ? ViewAreaAt(view, uint16_t(view->selectedArea - 1)) : nullptr)
@@ -196,7 +194,7 @@ AreaRef GetSelectedAreaRef() {
 }
 
 uint16_t GetOrSelectCurrentArea(AreaRef *out, int select) {
-    ViewData *view = CurrentView();
+    ViewData *view = View();
     if (!view)
         return 0;
     if (!view->selectedArea && select) {
@@ -244,10 +242,10 @@ void SelectViewAreaEntry(ViewData *view, uint16_t n, int select) {
     }
 }
 
-void SelectCurrentViewAreaEntry(uint16_t n, int select) { SelectViewAreaEntry(CurrentView(), n, select); }
+void SelectCurrentViewAreaEntry(uint16_t n, int select) { SelectViewAreaEntry(View(), n, select); }
 
 uint16_t HitTestViewAreasPreferring(POINT point, AreaRef *ref) {
-    const ViewData *view = CurrentView();
+    const ViewData *view = View();
     if (!view || !view->areaList || !ref)
         return 0;
     const std::vector<ViewAreaEntry> &entries = view->areaList->entries;
@@ -264,7 +262,7 @@ uint16_t HitTestViewAreasPreferring(POINT point, AreaRef *ref) {
 }
 
 uint16_t HitTestViewAreas(POINT point, AreaRef *out) {
-    const ViewData *view = CurrentView();
+    const ViewData *view = View();
     if (!view || !view->areaList)
         return 0;
     if ((view->viewFlags & kViewNoAreas) || (Mode() & kModeListLayout))
@@ -284,7 +282,7 @@ uint16_t HitTestViewAreas(POINT point, AreaRef *out) {
 }
 
 uint16_t HitTestViewAreasFrom(POINT point, AreaRef *out, uint16_t start) {
-    const ViewData *view = CurrentView();
+    const ViewData *view = View();
     if (!view || !view->areaList)
         return 0;
     const std::vector<ViewAreaEntry> &entries = view->areaList->entries;
@@ -312,7 +310,7 @@ const ViewAreaEntry *BodyEntryOf(const ViewData *view, const PanelContainer *c) 
 } // namespace
 
 uint16_t FindContainerBodyEntry(const ViewAreaEntry *entry, RECT *outRect) {
-    const ViewData *view = CurrentView();
+    const ViewData *view = View();
     if (!view || !view->areaList || !(view->viewFlags & kViewNoStrips))
         return 0;
     if (!entry && view->selectedArea)
@@ -331,7 +329,7 @@ uint16_t FindContainerBodyEntry(const ViewAreaEntry *entry, RECT *outRect) {
 }
 
 uint16_t HitTestContainerFrame(POINT devicePoint, AreaRef *out) {
-    const ViewData *view = CurrentView();
+    const ViewData *view = View();
     if (!view || !view->areaList || (Display() & kDisplayDesignWithoutData))
         return 0;
     const POINT p = DevicePointToDoc(devicePoint.x, devicePoint.y);
@@ -356,7 +354,7 @@ uint16_t HitTestContainerFrame(POINT devicePoint, AreaRef *out) {
 }
 
 RECT GetAreaRect(const AreaRef &ref) {
-    const ViewData *view = CurrentView();
+    const ViewData *view = View();
     if (!view)
         return RECT{};
     if (ref.code >= 1 && ref.code <= 4)
@@ -367,7 +365,7 @@ RECT GetAreaRect(const AreaRef &ref) {
 }
 
 void SetAreaOriginFromRef(const AreaRef &ref) {
-    const ViewData *view = CurrentView();
+    const ViewData *view = View();
     if (!view)
         return;
     // While an area is tracked, every area's origin is the tracking origin.
@@ -422,7 +420,7 @@ void ComputeViewContentRect(const ViewData *view, int selector, RECT *out) {
     }
 }
 
-void GetViewContentRect(int selector, RECT *out) { ComputeViewContentRect(CurrentView(), selector, out); }
+void GetViewContentRect(int selector, RECT *out) { ComputeViewContentRect(View(), selector, out); }
 
 void ComputeViewContentSpan(const ViewData *view, int selector, RECT *out) {
     if (!view || !out)
@@ -438,11 +436,11 @@ void ComputeViewContentSpan(const ViewData *view, int selector, RECT *out) {
     }
 }
 
-void GetViewContentSpan(int selector, RECT *out) { ComputeViewContentSpan(CurrentView(), selector, out); }
+void GetViewContentSpan(int selector, RECT *out) { ComputeViewContentSpan(View(), selector, out); }
 
 int SetViewColumns(ViewData *view, uint16_t lines) {
     if (!view)
-        view = CurrentView();
+        view = View();
     if (!view || lines > kColumnLinesMax)
         return 0;
     view->columnLines = lines;
@@ -461,7 +459,7 @@ namespace {
 AreaStyle *StylePart(const AreaRef &ref, uint16_t **frameSides) {
     PanelContainer *c = ref.container;
     if (ref.code >= 1 && ref.code <= 4)
-        c = StripContainer(CurrentView(), ref.code);
+        c = StripContainer(View(), ref.code);
     if (ref.code & kPanelCodeBit) {
         PanelEntry *p = FindContainerPanel(ref.container, ref.code);
         if (frameSides && p)
@@ -526,7 +524,7 @@ int32_t AreaStyleRefOf(const AreaRef &ref) {
 }
 
 bool CurrentContentRect(RECT *out) {
-    if (!CurrentView())
+    if (!View())
         return false;
     GetViewContentRect(0, out);
     return true;

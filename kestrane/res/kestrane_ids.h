@@ -108,37 +108,8 @@
 #define IDK_VIEW_SNAP_TO_GRID 586
 #define IDK_VIEW_DESIGN_DATA 587
 
-// Commands of the main menu (own ids unless the comment says otherwise).
-#define IDM_FILE_OPEN 1001
-#define IDM_FILE_CLOSE 1002
-#define IDM_FILE_SAVE 1003
-#define IDM_FILE_PRINT 941 // the program's print command
-#define IDM_FILE_EXIT 1005
-#define IDM_RECENT_FIRST 1050 // 1050-1054: the recent files
-#define IDM_RECENT_LAST 1054
-#define IDM_EDIT_UNDO 1101
-#define IDM_EDIT_CUT 1102
-#define IDM_EDIT_COPY 1103
-#define IDM_EDIT_PASTE 1104
-#define IDM_EDIT_CLEAR 1105
-#define IDM_EDIT_SELECT_ALL 1106
-#define IDM_VIEW_BROWSE 1201
-#define IDM_VIEW_DESIGN 1202
-#define IDM_VIEW_FIND 1203
-#define IDM_VIEW_STATUS_BAR 1529 // the program's status-bar command
-#define IDM_SCRIPT_RUN 1301
-#define IDM_SCRIPT_STEP 1302
-#define IDM_SCRIPT_STEP_OVER 1303
-#define IDM_SCRIPT_STOP 1304
-#define IDM_SCRIPT_BREAKPOINT 1305
-#define IDM_SCRIPT_CLEAR_BREAKPOINTS 1306
-#define IDM_SCRIPT_WATCH 1307
-#define IDM_SCRIPT_CALLS 1308
-#define IDM_SCRIPT_RECORD 1309
-#define IDM_SCRIPT_MACROS 1310
-#define IDM_WINDOW_CASCADE 1401
-#define IDM_WINDOW_TILE 1402
-#define IDM_WINDOW_ARRANGE 1403
+// Commands (menus, keys, buttons): kestrane_commands.h.
+#include "kestrane_commands.h"
 
 // Drawing styles, typefaces and printers.
 #define IDS_FACE_SWISS_1 8200 // preferred faces of family 0x20 (8200 also the default face)
@@ -171,6 +142,17 @@
 #define IDK_DEFAULTS_4 350
 #define IDK_DEFAULTS_5 351
 #define IDK_DEFAULTS_6 352
+// The further keys of a new document's default style (section 323).
+#define IDK_STYLE_LINE_STYLE 9750
+#define IDK_STYLE_PANEL_LINE_STYLE 9751
+#define IDK_STYLE_PANEL_FILL_COLOUR 9752
+#define IDK_STYLE_PANEL_LINE_COLOUR 9753
+#define IDK_STYLE_PANEL_SHADOW_COLOUR 9754
+#define IDK_STYLE_PANEL_LINE_WIDTH 9755
+#define IDK_STYLE_PANEL_BORDERS 9756
+#define IDK_STYLE_TEXT_COLOUR_2 9757
+#define IDK_STYLE_OBJECT_OPTION_1 9758
+#define IDK_STYLE_OBJECT_OPTION_2 9759
 
 // Dialog framework: message boxes (controls 101 text, 102 note, 103 icon;
 // buttons 1-7 and Help 11), the number entry dialogs (edit 101).
@@ -200,6 +182,7 @@
 #define IDR_CONTEXT_NO_VIEW 26433
 #define IDR_CONTEXT_FORM_OBJECT 26432
 #define IDR_CONTEXT_GRID 26431
+#define IDR_CONTEXT_WORKSHEET 26430
 #define IDR_MENU_SORT_ORDER 26407
 // The field chooser: its template, panel entries and failure message.
 #define IDD_FIELD_CHOOSER 32714
@@ -217,12 +200,6 @@
 #define IDR_MENU_TYPED_NUMBER 26454
 #define IDR_MENU_TYPED_BOOLEAN 26455
 #define IDA_PROGRAM_KEYS 30000
-#define IDM_HELP_COMMAND 2007
-// Record moves of form views (the keys of IDA_PROGRAM_KEYS).
-#define IDM_NEXT_RECORD 4409
-#define IDM_PREVIOUS_RECORD 4410
-#define IDM_FIRST_RECORD 4411
-#define IDM_LAST_RECORD 4412
 #define IDS_MENU_DEFAULT_NAME 309
 #define IDS_MENU_ALTERNATE_NAME 177
 #define IDS_CONTEXT_ENTRY_FIRST 174 // 174-176: the entries 4202-4204 of context menus

@@ -58,7 +58,7 @@ void AIntlSettings::Load(const uint8_t *block) {
     else
         values_ = Defaults();
     for (int i = 0; i < kSummaryCount; ++i)
-        LoadTextQuiet(kFirstSummaryCommand + i, summaryNames_[i], sizeof summaryNames_[i]);
+        LoadTextQuiet(IDM_SUMMARY_FIRST + i, summaryNames_[i], sizeof summaryNames_[i]);
 }
 
 char AIntlSettings::ListSeparator() const {
@@ -69,7 +69,7 @@ char AIntlSettings::ListSeparator() const {
 }
 
 const char *AIntlSettings::SummaryName(int command) const {
-    int i = command - kFirstSummaryCommand;
+    int i = command - IDM_SUMMARY_FIRST;
     return i >= 0 && i < kSummaryCount ? summaryNames_[i] : "";
 }
 

@@ -14,7 +14,6 @@
 // 4425-4432 and the measuring-system word (0 metric, nonzero inches).
 class AIntlSettings {
   public:
-    static constexpr int kFirstSummaryCommand = 4425;
     static constexpr int kSummaryCount = 8;
 
     // Decodes the block (76 bytes); null gives the defaults (US English).

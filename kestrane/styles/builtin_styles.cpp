@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
 #include "platform/res/resource.h"
 #include "kestrane/styles/style_arrays.h"
@@ -49,7 +50,7 @@ void ApplyJustify(AFont *font, uint8_t code) { font->justify = {true, static_cas
 
 bool LoadBuiltInStyleResource(const uint8_t **bytes, size_t *size) {
     HMODULE module = AppState().languageModule;
-    HRSRC info = FindResourceA(module, MAKEINTRESOURCEA(kBuiltInStyleResource), RT_RCDATA);
+    HRSRC info = FindResourceA(module, MAKEINTRESOURCEA(IDR_BUILTIN_STYLES), RT_RCDATA);
     if (!info)
         return false;
     HGLOBAL loaded = LoadResource(module, info);

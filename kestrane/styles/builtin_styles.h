@@ -11,7 +11,6 @@
 
 class AStyleArray;
 
-constexpr int32_t kBuiltInStyleResource = 26300;
 constexpr size_t kBuiltInEntrySize = 186;
 
 // Values the entries take from the program's settings.

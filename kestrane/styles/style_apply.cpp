@@ -105,7 +105,7 @@ int32_t *ApplyStyleToContainer(int32_t ref, PanelContainer *container, AJoin *jo
     ApplyStyleToFields(ref, &f, join);
     PutFields(f, &container->style, &container->frameSides, &container->styleRef);
     // The root of a form view whose strips take its style hands it on.
-    auto *view = static_cast<ViewData *>(AppState().currentViewData);
+    auto *view = View();
     if (view && view->rootContainer == container && (view->viewFlags & kRootStyleToAreas) == kRootStyleToAreas)
         ApplyRootStyleToAreas(ref, join);
     return &container->styleRef;

@@ -6,10 +6,10 @@
 
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/join_host.h"
+#include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/containers.h"
 #include "kestrane/shell/resources.h"
 #include "kestrane/shell/settings.h"
-#include "kestrane/styles/style_settings.h"
 #include "kestrane/styles/builtin_styles.h"
 
 namespace {
@@ -24,29 +24,29 @@ std::string Text(int32_t id) {
 
 // Program settings MakeDefaultStyleArray reads (key text ids, defaults).
 struct DefaultStyleSettings {
-    int32_t fill1 = ReadIniInt(kSetFill1, 0xFFFFFF);
-    int32_t line1 = ReadIniInt(kSetLine1, 0);
-    int32_t text1 = ReadIniInt(kSetText1, line1);
-    int32_t shadow1 = ReadIniInt(kSetShadow1, static_cast<int32_t>(0xFF000000u));
-    int32_t width1 = ReadIniInt(kSetWidth1, kDefaultLineWidth);
-    int32_t fontFlags1 = ReadIniInt(kSetFontFlags1, 16);
-    int32_t size1 = ReadIniInt(kSetSize1, 10);
-    int32_t fontFlags2 = ReadIniInt(kSetFontFlags2, 16);
-    int32_t size2 = ReadIniInt(kSetSize2, 8);
-    int32_t sides1 = ReadIniInt(kSetSides1, 15);
-    int32_t labelFlags = ReadIniInt(kSetLabelFlags, 32);
-    int32_t optionFlags = ReadIniInt(kSetOptionFlags, 4);
-    int32_t option1 = ReadIniInt(kSetOption1, 0);
-    int32_t lineStyle1 = ReadIniInt(kSetLineStyle1, 2);
-    int32_t lineStyle2 = ReadIniInt(kSetLineStyle2, 0);
-    int32_t fill2 = ReadIniInt(kSetFill2, 0xC0C0C0);
-    int32_t line2 = ReadIniInt(kSetLine2, 0);
-    int32_t shadow2 = ReadIniInt(kSetShadow2, static_cast<int32_t>(0xFF000000u));
-    int32_t width2 = ReadIniInt(kSetWidth2, kDefaultLineWidth);
-    int32_t sides2 = ReadIniInt(kSetSides2, 0);
-    int32_t text2 = ReadIniInt(kSetText2, line1);
-    int32_t objectOption1 = ReadIniInt(kSetObjectOption1, 1);
-    int32_t objectOption2 = ReadIniInt(kSetObjectOption2, 2);
+    int32_t fill1 = ReadIniInt(IDK_DEFAULT_FILL_COLOUR, 0xFFFFFF);
+    int32_t line1 = ReadIniInt(IDK_DEFAULT_LINE_COLOUR, 0);
+    int32_t text1 = ReadIniInt(IDK_DEFAULT_TEXT_COLOUR, line1);
+    int32_t shadow1 = ReadIniInt(IDK_DEFAULT_SHADOW_COLOUR, static_cast<int32_t>(0xFF000000u));
+    int32_t width1 = ReadIniInt(IDK_DEFAULT_LINE_WIDTH, kDefaultLineWidth);
+    int32_t fontFlags1 = ReadIniInt(IDK_DEFAULT_FONT_FLAGS, 16);
+    int32_t size1 = ReadIniInt(IDK_DEFAULT_FONT_SIZE, 10);
+    int32_t fontFlags2 = ReadIniInt(IDK_DEFAULT_LABEL_FLAGS, 16);
+    int32_t size2 = ReadIniInt(IDK_DEFAULT_LABEL_SIZE, 8);
+    int32_t sides1 = ReadIniInt(IDK_DEFAULTS_WORD, 15);
+    int32_t labelFlags = ReadIniInt(IDK_DEFAULTS_1, 32);
+    int32_t optionFlags = ReadIniInt(IDK_DEFAULTS_3, 4);
+    int32_t option1 = ReadIniInt(IDK_DEFAULTS_5, 0);
+    int32_t lineStyle1 = ReadIniInt(IDK_STYLE_LINE_STYLE, 2);
+    int32_t lineStyle2 = ReadIniInt(IDK_STYLE_PANEL_LINE_STYLE, 0);
+    int32_t fill2 = ReadIniInt(IDK_STYLE_PANEL_FILL_COLOUR, 0xC0C0C0);
+    int32_t line2 = ReadIniInt(IDK_STYLE_PANEL_LINE_COLOUR, 0);
+    int32_t shadow2 = ReadIniInt(IDK_STYLE_PANEL_SHADOW_COLOUR, static_cast<int32_t>(0xFF000000u));
+    int32_t width2 = ReadIniInt(IDK_STYLE_PANEL_LINE_WIDTH, kDefaultLineWidth);
+    int32_t sides2 = ReadIniInt(IDK_STYLE_PANEL_BORDERS, 0);
+    int32_t text2 = ReadIniInt(IDK_STYLE_TEXT_COLOUR_2, line1);
+    int32_t objectOption1 = ReadIniInt(IDK_STYLE_OBJECT_OPTION_1, 1);
+    int32_t objectOption2 = ReadIniInt(IDK_STYLE_OBJECT_OPTION_2, 2);
 };
 
 AObjectStyle MakeObjectStyle(int32_t fill, int32_t line, int32_t shadow, int32_t width, int32_t sides,
@@ -94,12 +94,12 @@ int32_t AStyleArray::FindStyleByName(const std::string &text) const {
 
 int32_t AStyleArray::ValidateNewStyleName(const std::string &text) const {
     if (FindStyleByName(text) >= 0)
-        return kMsgStyleNameInUse;
-    return text.find(':') != std::string::npos ? kMsgStyleNameHasColon : 0;
+        return IDS_STYLE_NAME_IN_USE;
+    return text.find(':') != std::string::npos ? IDS_STYLE_NAME_COLON : 0;
 }
 
 std::string AStyleArray::MakeUniqueStyleName(const std::string &base) const {
-    std::string b = base.empty() ? Text(kStrNewStyleBase) : base;
+    std::string b = base.empty() ? Text(IDS_STYLE_NEW_BASE) : base;
     if (FindStyleByName(b) < 0)
         return b;
     for (int32_t i = 1; i < 0x7FFFFFFF; ++i) {
@@ -268,7 +268,7 @@ std::unique_ptr<AStyleArray> MakeDefaultStyleArray() {
     array->number = kDocumentArray;
     AObjectStyle first = MakeObjectStyle(s.fill1, s.line1, s.shadow1, s.width1, s.sides1, s.lineStyle1, s);
     AObjectStyle second = MakeObjectStyle(s.fill2, s.line2, s.shadow2, s.width2, s.sides2, s.lineStyle2, s);
-    AStyleSheet style(Text(kStrDefaultStyleName), Text(kStrDefaultDescription), AStyleRef{}, first, second,
+    AStyleSheet style(Text(IDS_STYLE_DEFAULT_NAME), Text(IDS_STYLE_DEFAULT_DESCRIPTION), AStyleRef{}, first, second,
                       ThreeStateFrom(s.option1), -1, s.size1, static_cast<uint16_t>(s.fontFlags1),
                       static_cast<uint16_t>(s.labelFlags), -1, s.size2, static_cast<uint16_t>(s.fontFlags2),
                       static_cast<uint16_t>(s.optionFlags));

@@ -15,18 +15,6 @@
 struct AJoin;
 class AStyleArrayArray;
 
-// Message ids answered by name checks.
-enum : int32_t {
-    kMsgStyleNameHasColon = 33395,
-    kMsgStyleNameInUse = 33397,
-};
-// Texts of the language module.
-enum : int32_t {
-    kStrNoStyle = 161,            // the "no style" entry of style lists
-    kStrDefaultDescription = 303, // description of the default style
-    kStrDefaultStyleName = 307,   // "Default"
-    kStrNewStyleBase = 317,       // base of new style names
-};
 constexpr int32_t kMaxStyleSlots = 0x7FFF;    // an index keeps bit 15 for local variants
 constexpr int32_t kMaxStyleArrayNumber = 255; // stored array numbers above are a format error
 constexpr int16_t kBuiltInArray = 0;
@@ -48,7 +36,7 @@ class AStyleArray {
     void SetSlot(int32_t index, std::unique_ptr<AStyleSheet> style);
     // From the last index to the first; -1 when none.
     int32_t FindStyleByName(const std::string &name) const;
-    // 0, kMsgStyleNameInUse or kMsgStyleNameHasColon.
+    // 0, IDS_STYLE_NAME_IN_USE or IDS_STYLE_NAME_COLON.
     int32_t ValidateNewStyleName(const std::string &name) const;
     // base (text 317 when empty), else base followed by 1, 2, ...
     std::string MakeUniqueStyleName(const std::string &base) const;

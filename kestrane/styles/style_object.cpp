@@ -27,7 +27,7 @@ ThreeState OnOff(bool on) { return on ? ThreeState::On : ThreeState::Off; }
 
 bool GetFont(DesignObject *o, uint32_t second, FontSpec *spec) {
     uint32_t words[2] = {0, 0};
-    if (!SendObjectMessage(o, kStyleMsgFont, kMsgQuery | second | kFontRequestMask, reinterpret_cast<uintptr_t>(words)))
+    if (!SendObjectMessage(o, ObjMsgFont, kMsgQuery | second | kFontRequestMask, reinterpret_cast<uintptr_t>(words)))
         return false;
     spec->height = int32_t(words[0]);
     spec->typeface = uint16_t(words[1]);
@@ -36,15 +36,15 @@ bool GetFont(DesignObject *o, uint32_t second, FontSpec *spec) {
 }
 void PutFont(DesignObject *o, uint32_t second, const FontSpec &spec) {
     uint32_t words[2] = {uint32_t(spec.height), uint32_t(spec.typeface) | uint32_t(spec.fontFlags) << 16};
-    SendObjectMessage(o, kStyleMsgFont, kMsgSet | second, reinterpret_cast<uintptr_t>(words));
+    SendObjectMessage(o, ObjMsgFont, kMsgSet | second, reinterpret_cast<uintptr_t>(words));
 }
 
 // A colour member: changed when both define it and the object shows old's.
 void ApplyColour(DesignObject *o, uint32_t selector, uint8_t bit, uint32_t next, uint32_t old, const AObjectStyle &n,
                  const AObjectStyle &p) {
     uint32_t current = 0;
-    if ((n.defined & bit) && (p.defined & bit) && Get(o, kStyleMsgColour, selector, &current) && current == old)
-        Put(o, kStyleMsgColour, selector, next);
+    if ((n.defined & bit) && (p.defined & bit) && Get(o, ObjMsgColours, selector, &current) && current == old)
+        Put(o, ObjMsgColours, selector, next);
 }
 
 // An option: changed when neither style leaves it mixed and the object
@@ -74,19 +74,19 @@ void ApplyFirstObjectStyle(DesignObject *o, const AObjectStyle &n, const AObject
     ApplyColour(o, kColourSelectText2, AObjectStyle::kText2, n.text2, p.text2, n, p);
     if ((n.defined & AObjectStyle::kLineWidth) && (p.defined & AObjectStyle::kLineWidth)) {
         ObjectDrawStyle line{};
-        if (SendObjectMessage(o, kStyleMsgLine, kMsgQuery, reinterpret_cast<uintptr_t>(&line)) &&
+        if (SendObjectMessage(o, ObjMsgLine, kMsgQuery, reinterpret_cast<uintptr_t>(&line)) &&
             line.lineWidth == p.border.width && line.lineStyle == p.border.lineStyle) {
             line.lineWidth = n.border.width;
             line.lineStyle = n.border.lineStyle;
-            SendObjectMessage(o, kStyleMsgLine, kMsgSet, reinterpret_cast<uintptr_t>(&line));
+            SendObjectMessage(o, ObjMsgLine, kMsgSet, reinterpret_cast<uintptr_t>(&line));
         }
     }
     uint32_t sides = 0;
     if ((n.defined & AObjectStyle::kSides) && (p.defined & AObjectStyle::kSides) &&
-        Get(o, kStyleMsgBorderSides, 0, &sides) && (sides & ABorder::kMask) == p.sides.sides)
-        Put(o, kStyleMsgBorderSides, 0, n.sides.sides);
-    ApplyOption(o, kStyleMsgObjectOption1, kObjectOption1On, n.option1, p.option1);
-    ApplyOption(o, kStyleMsgObjectOption2, ~0u, n.option2, p.option2);
+        Get(o, ObjMsgBorderSides, 0, &sides) && (sides & ABorder::kMask) == p.sides.sides)
+        Put(o, ObjMsgBorderSides, 0, n.sides.sides);
+    ApplyOption(o, ObjMsgObjectOption1, kObjectOption1On, n.option1, p.option1);
+    ApplyOption(o, ObjMsgObjectOption2, ~0u, n.option2, p.option2);
 }
 
 const AStyleSheet *StyleOfRef(int32_t ref, AJoin *join) {
@@ -107,17 +107,17 @@ AStyleSheet StyleFromObject(DesignObject *o) {
         if (GetFont(o, k ? kSecondFontFlag : 0, &spec))
             (k ? s.font2 : s.font1) = AFont(spec);
     }
-    if (Get(o, kStyleMsgOption1, 0, &v))
+    if (Get(o, ObjMsgOption1, 0, &v))
         s.options[0] = OnOff(v & kOption1On);
-    const uint16_t optionMessages[3] = {kStyleMsgOption2, kStyleMsgOption3, kStyleMsgOption4};
+    const uint16_t optionMessages[3] = {ObjMsgOption2, ObjMsgOption3, ObjMsgOption4};
     for (int k = 0; k < 3; ++k)
         if (Get(o, optionMessages[k], 0, &v))
             s.options[k + 1] = OnOff(v != 0);
-    if (Get(o, kStyleMsgPicture, 0, &v)) {
+    if (Get(o, ObjMsgPicture, 0, &v)) {
         s.picture = APicturePos(v);
         s.flags |= AStyleSheet::kPictureDefined;
     }
-    if (Get(o, kStyleMsgLabelFlags, 0, &v)) {
+    if (Get(o, ObjMsgLabelBits, 0, &v)) {
         s.label = ALabelPos(v);
         s.flags |= AStyleSheet::kLabelDefined;
     }
@@ -132,23 +132,23 @@ AStyleSheet StyleFromObject(DesignObject *o) {
                    {kColourSelectShadow, AObjectStyle::kShadow, &os.shadow},
                    {kColourSelectText2, AObjectStyle::kText2, &os.text2}};
     for (const Colour &c : colours)
-        if (Get(o, kStyleMsgColour, c.selector, c.member))
+        if (Get(o, ObjMsgColours, c.selector, c.member))
             os.defined |= c.bit;
     ObjectDrawStyle line{};
-    if (SendObjectMessage(o, kStyleMsgLine, kMsgQuery, reinterpret_cast<uintptr_t>(&line))) {
+    if (SendObjectMessage(o, ObjMsgLine, kMsgQuery, reinterpret_cast<uintptr_t>(&line))) {
         os.border.width = line.lineWidth;
         os.border.lineStyle = line.lineStyle;
         os.defined |= AObjectStyle::kLineWidth;
     }
-    if (Get(o, kStyleMsgBorderSides, 0, &v)) {
+    if (Get(o, ObjMsgBorderSides, 0, &v)) {
         os.sides.sides = uint8_t(v & ABorder::kMask);
         os.defined |= AObjectStyle::kSides;
     }
-    if (Get(o, kStyleMsgObjectOption1, 0, &v))
+    if (Get(o, ObjMsgObjectOption1, 0, &v))
         os.option1 = OnOff(v & kObjectOption1On);
-    if (Get(o, kStyleMsgObjectOption2, 0, &v))
+    if (Get(o, ObjMsgObjectOption2, 0, &v))
         os.option2 = OnOff(v != 0);
-    s.basedOn = StyleRefFromLong(int32_t(SendObjectMessage(o, kStyleMsgBasedOn, kMsgQuery, 0)));
+    s.basedOn = StyleRefFromLong(int32_t(SendObjectMessage(o, ObjMsgStyleRef, kMsgQuery, 0)));
     return s;
 }
 
@@ -157,15 +157,15 @@ void ApplyStyleSheetToObject(const AStyleSheet &next, DesignObject *o, const ASt
         return;
     uint32_t v = 0;
     if ((next.flags & AStyleSheet::kPictureDefined) && (old.flags & AStyleSheet::kPictureDefined) &&
-        Get(o, kStyleMsgPicture, 0, &v) && APicturePos(v) == old.picture)
-        Put(o, kStyleMsgPicture, 0, next.picture.Flags());
-    const uint16_t optionMessages[3] = {kStyleMsgOption2, kStyleMsgOption3, kStyleMsgOption4};
+        Get(o, ObjMsgPicture, 0, &v) && APicturePos(v) == old.picture)
+        Put(o, ObjMsgPicture, 0, next.picture.Flags());
+    const uint16_t optionMessages[3] = {ObjMsgOption2, ObjMsgOption3, ObjMsgOption4};
     for (int k = 0; k < 3; ++k)
         ApplyOption(o, optionMessages[k], ~0u, next.options[k + 1], old.options[k + 1]);
-    ApplyOption(o, kStyleMsgOption1, kOption1On, next.options[0], old.options[0]);
-    if (next.label.show != ThreeState::Mixed && old.label.show != ThreeState::Mixed &&
-        Get(o, kStyleMsgLabelFlags, 0, &v) && ALabelPos(v) == old.label)
-        Put(o, kStyleMsgLabelFlags, 0, next.label.Flags());
+    ApplyOption(o, ObjMsgOption1, kOption1On, next.options[0], old.options[0]);
+    if (next.label.show != ThreeState::Mixed && old.label.show != ThreeState::Mixed && Get(o, ObjMsgLabelBits, 0, &v) &&
+        ALabelPos(v) == old.label)
+        Put(o, ObjMsgLabelBits, 0, next.label.Flags());
     ApplyFirstObjectStyle(o, next.object1, old.object1);
     ApplyFont(o, 0, next.font1, old.font1);
     ApplyFont(o, kSecondFontFlag, next.font2, old.font2);
@@ -196,7 +196,7 @@ void CompleteStyleFrom(AStyleSheet *style, const AStyleSheet &other, DesignObjec
 void ApplyStyleRefToObject(DesignObject *o, int32_t ref, void *styleObject) {
     if (!o)
         return;
-    auto *view = static_cast<ViewData *>(AppState().currentViewData);
+    auto *view = View();
     AJoin *join = view ? view->join : nullptr;
     const AStyleSheet *next = styleObject ? static_cast<const AStyleSheet *>(styleObject) : StyleOfRef(ref, join);
     if (!next)
@@ -211,7 +211,7 @@ void ApplyStyleRefToObject(DesignObject *o, int32_t ref, void *styleObject) {
 }
 
 void ApplyRootStyleToAreas(int32_t ref, AJoin *join) {
-    auto *view = static_cast<ViewData *>(AppState().currentViewData);
+    auto *view = View();
     if (!view)
         return;
     // Area 5 is the root itself, which has the style already.

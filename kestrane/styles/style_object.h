@@ -13,22 +13,6 @@
 
 struct DesignObject;
 
-// Object messages of the style members.
-enum : uint16_t {
-    kStyleMsgBorderSides = 41,
-    kStyleMsgLabelFlags = 42,
-    kStyleMsgFont = 48,
-    kStyleMsgOption1 = 72,
-    kStyleMsgBasedOn = 77,
-    kStyleMsgColour = 78,
-    kStyleMsgLine = 79,
-    kStyleMsgPicture = 80,
-    kStyleMsgOption2 = 81,
-    kStyleMsgOption3 = 82,
-    kStyleMsgOption4 = 83,
-    kStyleMsgObjectOption1 = 96,
-    kStyleMsgObjectOption2 = 103,
-};
 // Colour selectors of message 78 (in the flags).
 enum : uint32_t {
     kColourSelectFill = 1,

@@ -2,11 +2,10 @@
 
 #include <cstring>
 
+#include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/resources.h"
 #include "kestrane/shell/settings.h"
-#include "kestrane/styles/style_settings.h"
-#include "kestrane/styles/style_settings.h"
 #include "kestrane/viewsvc/fonts.h"
 #include "platform/user/controls/controls.h"
 
@@ -55,7 +54,7 @@ int32_t FillStyleListControl(HWND control, int32_t selector) {
     }
     if (selector != -1 && (selector & kStyleListAddNone)) {
         char none[256] = {};
-        LoadResString(kStrNoStyle, none, sizeof none);
+        LoadResString(IDS_STYLE_NONE, none, sizeof none);
         LRESULT at = SendMessageA(control, add, 0, reinterpret_cast<LPARAM>(none));
         if (at >= 0)
             SendMessageA(control, data, static_cast<WPARAM>(at), static_cast<LPARAM>(kNoStyle));
@@ -81,25 +80,25 @@ bool SaveDefaultStyleSettings() {
         return false;
     const AObjectStyle &a = s->object1, &b = s->object2;
     auto put = [](int32_t key, uint32_t value) { WriteIniInt(key, static_cast<int32_t>(value)); };
-    put(kSetFill1, a.fill);
-    put(kSetLine1, a.line);
-    put(kSetShadow1, a.shadow);
-    put(kSetWidth1, a.border.width);
-    put(kSetLineStyle1, static_cast<uint32_t>(a.border.lineStyle));
-    put(kSetText1, a.text);
-    put(kSetText2, a.text2);
-    put(kSetSides1, a.sides.sides & ABorder::kMask);
-    put(kSetObjectOption1, static_cast<uint32_t>(OnOff(a.option1)));
-    put(kSetObjectOption2, static_cast<uint32_t>(OnOff(a.option2)));
-    put(kSetFill2, b.fill);
-    put(kSetLine2, b.line);
-    put(kSetShadow2, b.shadow);
-    put(kSetWidth2, b.border.width);
-    put(kSetLineStyle2, static_cast<uint32_t>(b.border.lineStyle));
-    put(kSetSides2, b.sides.sides & ABorder::kMask);
-    SaveFont(s->font1, kSetFace1, kSetFontFlags1, kSetSize1);
-    SaveFont(s->font2, kSetFace2, kSetFontFlags2, kSetSize2);
-    put(kSetLabelFlags, s->label.Flags());
+    put(IDK_DEFAULT_FILL_COLOUR, a.fill);
+    put(IDK_DEFAULT_LINE_COLOUR, a.line);
+    put(IDK_DEFAULT_SHADOW_COLOUR, a.shadow);
+    put(IDK_DEFAULT_LINE_WIDTH, a.border.width);
+    put(IDK_STYLE_LINE_STYLE, static_cast<uint32_t>(a.border.lineStyle));
+    put(IDK_DEFAULT_TEXT_COLOUR, a.text);
+    put(IDK_STYLE_TEXT_COLOUR_2, a.text2);
+    put(IDK_DEFAULTS_WORD, a.sides.sides & ABorder::kMask);
+    put(IDK_STYLE_OBJECT_OPTION_1, static_cast<uint32_t>(OnOff(a.option1)));
+    put(IDK_STYLE_OBJECT_OPTION_2, static_cast<uint32_t>(OnOff(a.option2)));
+    put(IDK_STYLE_PANEL_FILL_COLOUR, b.fill);
+    put(IDK_STYLE_PANEL_LINE_COLOUR, b.line);
+    put(IDK_STYLE_PANEL_SHADOW_COLOUR, b.shadow);
+    put(IDK_STYLE_PANEL_LINE_WIDTH, b.border.width);
+    put(IDK_STYLE_PANEL_LINE_STYLE, static_cast<uint32_t>(b.border.lineStyle));
+    put(IDK_STYLE_PANEL_BORDERS, b.sides.sides & ABorder::kMask);
+    SaveFont(s->font1, IDK_DEFAULT_TYPEFACE, IDK_DEFAULT_FONT_FLAGS, IDK_DEFAULT_FONT_SIZE);
+    SaveFont(s->font2, IDK_DEFAULT_LABEL_TYPEFACE, IDK_DEFAULT_LABEL_FLAGS, IDK_DEFAULT_LABEL_SIZE);
+    put(IDK_DEFAULTS_1, s->label.Flags());
     uint32_t options = s->picture.Flags();
     if (s->options[1] == ThreeState::On)
         options |= kStyleOption2;
@@ -107,7 +106,7 @@ bool SaveDefaultStyleSettings() {
         options |= kStyleOption3;
     if (s->options[3] == ThreeState::On)
         options |= kStyleOption4;
-    put(kSetOptionFlags, options);
-    put(kSetOption1, static_cast<uint32_t>(OnOff(s->options[0])));
+    put(IDK_DEFAULTS_3, options);
+    put(IDK_DEFAULTS_5, static_cast<uint32_t>(OnOff(s->options[0])));
     return true;
 }

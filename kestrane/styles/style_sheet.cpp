@@ -1,8 +1,8 @@
 #include "kestrane/styles/style_sheet.h"
 
 #include "kestrane/dbcore/docfile/typed_archive.h"
+#include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/settings.h"
-#include "kestrane/styles/style_settings.h"
 #include "kestrane/viewsvc/fonts.h"
 
 namespace {
@@ -44,9 +44,9 @@ AStyleSheet::AStyleSheet(const std::string &n, const std::string &d, AStyleRef b
     options[2] = styleOptionFlags & kStyleOption3 ? ThreeState::On : ThreeState::Off;
     options[3] = styleOptionFlags & kStyleOption4 ? ThreeState::On : ThreeState::Off;
     if (typeface1 == -1)
-        typeface1 = FaceFromSetting(kSetFace1);
+        typeface1 = FaceFromSetting(IDK_DEFAULT_TYPEFACE);
     if (typeface2 == -1)
-        typeface2 = FaceFromSetting(kSetFace2);
+        typeface2 = FaceFromSetting(IDK_DEFAULT_LABEL_TYPEFACE);
     if (size1 < 1 || size1 > kMaxFontPoints)
         size1 = kDefaultFont1Points;
     if (size2 < 1 || size2 > kMaxFontPoints)

@@ -1,7 +1,8 @@
 // The document child frame and its view window.
 #include "kestrane/viewsvc/childframe.h"
 
-#include "kestrane/ole/native_windows.h"
+#include "kestrane/res/kestrane_messages.h"
+#include "kestrane/viewsvc/native_windows.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docclose.h"
@@ -195,15 +196,14 @@ void CChild::OnMDIActivate(BOOL activate, HWND activated, HWND deactivated) {
     HWND main = AppState().mainFrame;
     if (activate) {
         if (main)
-            ::SendMessageA(main, kChildActivatedMessage, WPARAM(activated.Value()), 0);
+            ::SendMessageA(main, kMsgChildActivated, WPARAM(activated.Value()), 0);
         if (ViewServices().requestPaletteRefresh)
             ViewServices().requestPaletteRefresh();
-    } else if (auto *d = static_cast<DocumentData *>(AppState().currentDocumentData);
-               d && (d->modeWord & kModeDesign) && !(d->stateFlags & kStateGridShown)) {
+    } else if (auto *d = Doc(); d && (d->modeWord & kModeDesign) && !(d->stateFlags & kStateGridShown)) {
         if (ViewServices().endActiveObjectEdit)
             ViewServices().endActiveObjectEdit();
         if (main)
-            ::SendMessageA(main, kChildActivatedMessage, 0, 0);
+            ::SendMessageA(main, kMsgChildActivated, 0, 0);
     }
     FwMDIChildWnd::OnMDIActivate(activate, activated, deactivated);
 }

@@ -20,9 +20,6 @@
 #include "platform/fw/mdi.h"
 
 constexpr const char *kViewWindowClass = "KstViewWindow";
-// Told to the main frame with the activated frame (0: a design frame lost
-// the activation).
-constexpr UINT kChildActivatedMessage = 0x401;
 // Window properties of document windows.
 constexpr const char *kNextFocusProperty = "NextFocus";
 constexpr const char *kHiddenWindowProperty = "hIDE";

@@ -8,6 +8,9 @@
 
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/join_views.h"
+#include "kestrane/res/kestrane_commands.h"
+#include "kestrane/res/kestrane_ids.h"
+#include "kestrane/res/kestrane_view_ids.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/resources.h"
@@ -45,8 +48,6 @@ class Locked {
     HGLOBAL h_;
     DocumentData *d_;
 };
-
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
 
 bool Ready(int flags) {
     return !ViewServices().checkDataReady || ViewServices().checkDataReady(AppState().currentViewDataHandle, flags);
@@ -155,7 +156,7 @@ int QueryCloseDocumentWindow(HWND window) {
         if (!Prepare(1, 1, 0))
             return 0;
         if (join->changed && !(join->flags & kJoinFlagNoDeferredLoading)) {
-            const int answer = ShowMessageById(kSaveChangesMessage, MB_YESNOCANCEL | MB_ICONQUESTION,
+            const int answer = ShowMessageById(IDS_SAVE_CHANGES, MB_YESNOCANCEL | MB_ICONQUESTION,
                                                static_cast<const char *>(join->name));
             if (answer == IDCANCEL)
                 return 0;
@@ -167,10 +168,9 @@ int QueryCloseDocumentWindow(HWND window) {
             }
         }
     }
-    const int available =
-        ViewServices().isCommandAvailable ? ViewServices().isCommandAvailable(kCloseAcceptedCommand) : 1;
+    const int available = ViewServices().isCommandAvailable ? ViewServices().isCommandAvailable(IDM_BROWSE_MODE) : 1;
     if (available && AppState().mainFrame)
-        SendMessageA(AppState().mainFrame, WM_COMMAND, kCloseAcceptedCommand, 0);
+        SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_BROWSE_MODE, 0);
     else if (ViewServices().selectIconSet)
         ViewServices().selectIconSet(kIconSetNoView);
     return 1;
@@ -231,7 +231,7 @@ int SaveDocumentWindowAs(HWND window) {
     }
     const int32_t rc = SaveDocumentFile(doc, target.c_str());
     if (rc == kDocFileInUse) {
-        ShowMessageById(kFileInUseMessage, MB_OK | MB_ICONHAND, target.c_str());
+        ShowMessageById(IDS_FILE_IN_USE, MB_OK | MB_ICONHAND, target.c_str());
         return 0;
     }
     if (rc == kDocFileIncomplete && ViewServices().reportUnsavableDocument) {
@@ -294,13 +294,13 @@ int CloseDocumentWindow(HWND window) {
         if (ViewServices().requestMenuBarRebuild)
             ViewServices().requestMenuBarRebuild();
         char title[kChildTitleMax + 1];
-        if (LoadResString(kNoDocumentTitle, title, sizeof title))
+        if (LoadResString(IDS_NO_DOCUMENT_TITLE, title, sizeof title))
             SetWindowTextA(main, title);
     }
     ResetDrawingObjects();
     if (!others && main && !GetPropA(main, MAKEINTATOM(kPropertyAtomA)) && !GetPropA(main, MAKEINTATOM(kPropertyAtomB)))
-        PostMessageA(main, WM_COMMAND, kLastDocumentClosedCommand,
-                     LPARAM(GetDlgItem(main, int(kLastDocumentClosedCommand)).Value()));
+        PostMessageA(main, WM_COMMAND, IDM_LAST_DOCUMENT_CLOSED,
+                     LPARAM(GetDlgItem(main, int(IDM_LAST_DOCUMENT_CLOSED)).Value()));
     if (main)
         RemovePropA(main, kWindowGoingProperty);
     return 1;

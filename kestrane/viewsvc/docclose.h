@@ -10,15 +10,9 @@
 
 #include "platform/base/types.h"
 
-// Message ids of closing and saving.
-constexpr int32_t kSaveChangesMessage = 33040;    // "%s": the document; yes/no/cancel
-constexpr int32_t kStopRecorderMessage = 33043;   // the recorder records this document
-constexpr int32_t kFileInUseMessage = 32940;      // "%s": the chosen file
-constexpr int32_t kSameNameError = -9899;         // a renamed document saved under its old name
-constexpr int32_t kCannotSaveError = -9975;       // the document could not be written
-constexpr int32_t kNoDocumentTitle = 30000;       // the main frame's title without documents
-constexpr UINT kLastDocumentClosedCommand = 1550; // posted to the main frame
-constexpr UINT kCloseAcceptedCommand = 4322;      // sent to the main frame after a close was accepted
+// Errors of closing and saving (the messages: kestrane_view_ids.h).
+constexpr int32_t kSameNameError = -9899;   // a renamed document saved under its old name
+constexpr int32_t kCannotSaveError = -9975; // the document could not be written
 constexpr uint32_t kIconSetNoView = 2;
 constexpr const char *kWindowGoingProperty = "WNDGOING";
 

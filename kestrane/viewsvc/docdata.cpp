@@ -5,6 +5,7 @@
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/containers.h"
+#include "kestrane/shell/resources.h"
 #include "kestrane/shell/settings.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/hooks.h"
@@ -213,7 +214,7 @@ uint16_t GetViewMeasureUnit(HWND window) {
 }
 
 uint16_t FindObjectOrderIndex(uint16_t objectIndex) {
-    auto *d = static_cast<DocumentData *>(AppState().currentDocumentData);
+    auto *d = Doc();
     if (!d || !d->objectOrder)
         return 0;
     uint16_t i = 0;
@@ -243,3 +244,5 @@ int CountDocumentsOfJoin(AJoin *join) {
     list.ResetIteration();
     return n;
 }
+
+std::string DefaultMenuName() { return LoadTextString(IDS_MENU_DEFAULT_NAME); }

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 
+#include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/scrolling.h"
 #include "platform/base/types.h"
 
@@ -147,6 +148,21 @@ constexpr uint16_t kViewPageMax = 5;
 constexpr int kViewSourceNameSize = 260; // the outside form a view was built from
 constexpr int kViewReservedBytes = 10;
 
+// View kinds and the bits beside them in ViewData::viewFlags, one name per
+// number for every subsystem. A view's kind is viewFlags & kViewKindMask.
+enum : uint16_t {
+    kViewKindForm = 0x0010,     // a form: one record per screen
+    kViewKindReport = 0x0020,   // a report: pages of records
+    kViewKindColumns = 0x0040,  // a report in columns (labels)
+    kViewMultiPageBit = 0x0100, // with kViewKindForm: a form over several pages
+    kViewKindMultiPage = 0x0110,
+    kViewKindWorksheet = 0x0800, // shown as a grid (with 0x1000 a table view)
+    kViewGridKinds = 0x1800,     // worksheets and table views
+    kViewKindChart = 0x4020,
+    kViewKindLabelSheet = 0x8010, // the page set-up carries label rows and columns
+    kViewKindMask = 0xD970,
+};
+
 // The record of one view. The form view makes and frees the block
 // (CreateViewData, DestroyViewData); the view services, the areas and the
 // design objects read and write the fields they need.
@@ -215,6 +231,17 @@ struct ViewData {
     char sourceName[kViewSourceNameSize]; // empty unless built from an outside form
 };
 
+// The current document's data and the current view's (application-state
+// words 227 and 229; null when there is none): every subsystem reads them
+// through these two.
+inline DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
+inline ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
+
+// Whether v is a form view shown as a form (not as a grid).
+inline bool IsFormView(const ViewData *v) {
+    return v && (v->viewFlags & kViewKindForm) && !(v->viewFlags & kViewKindWorksheet);
+}
+
 // Window-list steps of FindDocumentWindow (GetWindow's).
 enum : uint32_t { kStepNext = 2, kStepPrevious = 3, kStepLast = 1, kStepChild = 5 };
 
@@ -231,3 +258,6 @@ uint16_t FindObjectOrderIndex(uint16_t objectIndex);
 int IsMainViewWindow(HWND window);
 // The number of open document windows whose document data holds join.
 int CountDocumentsOfJoin(AJoin *join);
+// The name of the menu list a view shows unless it names another of its
+// own (ViewData::menuName): the default menus' (text 309).
+std::string DefaultMenuName();

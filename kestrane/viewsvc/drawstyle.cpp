@@ -52,7 +52,7 @@ uint32_t Colour(int word) { return uint32_t(Word(word)); }
 HDC DrawDC() { return AppState().viewDC; }
 bool HaveDocument() { return AppState().currentDocumentData != nullptr; }
 int32_t DocZoom() {
-    auto *d = static_cast<DocumentData *>(AppState().currentDocumentData);
+    auto *d = Doc();
     return d ? d->zoomDivisor : kZoomHundredPercent;
 }
 

@@ -295,7 +295,7 @@ uint32_t Now(const FieldEditState *s) {
 // The field's value in the current document's record as text, for dates and
 // times taken anew; false when there is no record.
 bool RecordValueText(const FieldEditState *s, char *out, size_t size) {
-    auto *d = static_cast<DocumentData *>(AppState().currentDocumentData);
+    auto *d = Doc();
     auto *record = d ? static_cast<AJoinRecord *>(d->editState.record) : nullptr;
     if (!record || !s->fieldId)
         return false;

@@ -442,7 +442,7 @@ void InitFieldEditState(FieldEditState *s, uint16_t fieldType, uint16_t width, u
 
 HWND CreateFieldEditControl(uint32_t style, const RECT &rect, HWND parent, int controlId, HINSTANCE instance,
                             uint32_t fieldId, uint16_t formatWord) {
-    auto *d = static_cast<DocumentData *>(AppState().currentDocumentData);
+    auto *d = Doc();
     AJoin *join = d ? d->join : nullptr;
     AFieldEntry *entry = join ? JoinGetField(join, fieldId) : nullptr;
     const uint16_t type = entry ? uint16_t(entry->desc.type) : 0xFFFF;

@@ -6,7 +6,6 @@
 #include <string>
 #include <strings.h>
 
-#include "kestrane/objects/object.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/intl.h"
@@ -34,8 +33,6 @@ constexpr int kWeightShift = 7;
 constexpr uint16_t kWeightMask = 15;
 constexpr uint8_t kPitchDefaultFace = 34;
 constexpr uint8_t kFamilyMask = 0xF0;
-constexpr int kMessageRemapTypeface = 55;
-constexpr int kMessageCountTypeface = 56;
 
 struct Face {
     char name[kFaceNameSize];
@@ -371,12 +368,8 @@ int CollectUsedTypefaces(int toStream, HGLOBAL *blockOut) {
     std::vector<int32_t> listed;
     if (toStream) {
         std::vector<uint16_t> counts(size_t(s.filled) + 1, 0);
-        if (ViewServices().forEachJoinObject)
-            ViewServices().forEachJoinObject(
-                [](DesignObject *object, void *context) {
-                    SendObjectMessage(object, kMessageCountTypeface, 0, reinterpret_cast<uintptr_t>(context));
-                },
-                counts.data());
+        if (ViewServices().countJoinTypefaces)
+            ViewServices().countJoinTypefaces(counts.data());
         for (int32_t i = 0; i < s.filled; ++i)
             if (counts[i])
                 listed.push_back(i);
@@ -412,11 +405,7 @@ int ApplyTypefaceMap(int fromDocumentStream, HGLOBAL block) {
     GlobalUnlock(block);
     if (!ok)
         return 0;
-    if (ViewServices().forEachJoinObject)
-        ViewServices().forEachJoinObject(
-            [](DesignObject *object, void *context) {
-                SendObjectMessage(object, kMessageRemapTypeface, 0, reinterpret_cast<uintptr_t>(context));
-            },
-            &map);
+    if (ViewServices().remapJoinTypefaces)
+        ViewServices().remapJoinTypefaces(map);
     return 1;
 }

@@ -67,9 +67,12 @@ struct ViewServiceHooks {
     // Form view: shows record again after a view switch (a copy of the
     // record kept across it) with its number (-1 unknown).
     void (*displayKeptRecord)(void *record, int32_t number);
-    // Form view: every object of every page of every view of the current
-    // join, in list order (the view made current around its objects).
-    void (*forEachJoinObject)(void (*visit)(struct DesignObject *object, void *context), void *context);
+    // Form view: every design object of every page of every view of the
+    // current join, in list order (the view made current around its
+    // objects), counts the typeface it uses into counts (one counter per
+    // typeface index), or has its typeface mapped through map.
+    void (*countJoinTypefaces)(uint16_t *counts);
+    void (*remapJoinTypefaces)(const struct WordMap &map);
     // View storage: writes the typeface map record of the document being
     // saved; 1 when written.
     int (*writeTypefaceMap)(const uint8_t *bytes, size_t size);

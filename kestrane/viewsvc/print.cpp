@@ -30,12 +30,8 @@
 
 namespace {
 
-constexpr uint16_t kViewKindForm = 0x0010;
 constexpr uint16_t kViewRendererCopies = 0x0040;
-constexpr uint16_t kViewPagesKind = 0x0020;
-constexpr uint16_t kViewMultiPage = 0x0100;
 constexpr UINT kMsgPrintYourself = 1224;
-constexpr UINT kMsgHelp = 0x53;
 constexpr int32_t kCodeDialogError = -900;
 constexpr size_t kTitleMax = 60;
 constexpr size_t kOutputMax = 260;
@@ -61,9 +57,6 @@ PrintState &S() {
     static PrintState state;
     return state;
 }
-
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
-ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
 
 int32_t Cancelled() { return S().hooks.cancelRequested ? S().hooks.cancelRequested() : 0; }
 
@@ -401,7 +394,7 @@ UINT_PTR CALLBACK PrintHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         RemovePropA(dialog, kRequestProperty);
         return 0;
     }
-    if (message == kMsgHelp)
+    if (message == WM_HELP)
         return 1;
     if (message != WM_COMMAND || int32_t(GetPropA(dialog, kRequestProperty).Value()) != kPrintKindFormPages)
         return 0;
@@ -532,10 +525,10 @@ int PrintDocument(HWND window, uint16_t mode, const PRINTDLGA *stored) {
         int templateId = kPrintTemplateGeneral;
         if (v && !job.special && (v->viewFlags & kViewRendererCopies))
             kind = kPrintKindRenderer;
-        if (v && (v->viewFlags & kViewPagesKind))
+        if (v && (v->viewFlags & kViewKindReport))
             kind = kPrintKindPages;
         if (v && (v->viewFlags & kViewKindForm)) {
-            const bool pages = (v->viewFlags & kViewMultiPage) && v->pageCount > 1;
+            const bool pages = (v->viewFlags & kViewMultiPageBit) && v->pageCount > 1;
             kind = pages ? kPrintKindFormPages : kPrintKindForm;
             templateId = pages ? kPrintTemplateFormPages : kPrintTemplateForm;
         }

@@ -319,7 +319,7 @@ int GetViewOrientation(int *hasOrientation, HGLOBAL devMode) {
     if (hasOrientation)
         *hasOrientation = 0;
     if (!devMode) {
-        auto *view = static_cast<ViewData *>(AppState().currentViewData);
+        auto *view = View();
         if (!view || !view->printerSetup)
             return 0;
         devMode = view->printerSetup;

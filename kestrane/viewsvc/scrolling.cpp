@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "kestrane/ole/native_windows.h"
+#include "kestrane/viewsvc/native_windows.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -18,14 +18,9 @@
 namespace {
 
 constexpr const char *kBarEndProperty = "KstBarEnd";
-constexpr uint32_t kViewFormKind = 0x0010;
-constexpr uint32_t kViewListKind = 0x0020;
-constexpr uint32_t kViewListKinds = 0x0060;
 constexpr uint32_t kViewFormDialog = 0x10; // viewFlags2
 constexpr uint32_t kRendersOutside = 0x02; // windowFlags
 
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
-ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
 HWND ViewWindow() { return AppState().currentViewWindow; }
 HWND Bar(int id) { return ViewWindow() ? GetDlgItem(ViewWindow(), id) : HWND(); }
 
@@ -35,7 +30,7 @@ int32_t Position(int32_t offset) { return (offset + kScrollUnit / 2) / kScrollUn
 
 int32_t Share(int32_t part, int32_t whole, uint16_t viewFlags) {
     int32_t share = whole == 0 ? kScrollShareScale : int32_t(int64_t(part) * kScrollShareScale / whole);
-    if (viewFlags & kViewListKinds) {
+    if (viewFlags & (kViewKindReport | kViewKindColumns)) {
         if (share > kScrollShareScale)
             share = kSmallShare;
         else if (share > kLargestShare)
@@ -108,7 +103,7 @@ void GetViewClientRect(RECT *rect) {
         DPtoLP(dc, reinterpret_cast<POINT *>(rect), 2);
     const DocumentData *d = Doc();
     const ViewData *v = View();
-    if (d && v && RecordsShown(d) && (v->viewFlags & kViewListKind) &&
+    if (d && v && RecordsShown(d) && (v->viewFlags & kViewKindReport) &&
         (!(d->displayFlags & kDisplayTemporaryTables) || (d->modeWord & kModeFind))) {
         rect->top += DocUnitsToDevice(v->areaRect[0].bottom - v->areaRect[0].top);
         rect->bottom -= DocUnitsToDevice(v->areaRect[1].bottom - v->areaRect[1].top);
@@ -155,9 +150,9 @@ void ScrollViewToPage(const PagePosition *position, int force, int redraw) {
     const int32_t pageHeight = v ? v->pageHeight : 0;
     const uint16_t page = pos.page ? pos.page : 1;
     int32_t vertical = ((pageHeight + n / 2) / n) * (page - 1) + (pos.y + n / 2) / n;
-    if (v && (v->viewFlags & (kViewFormKind | kViewListKind)))
+    if (v && (v->viewFlags & (kViewKindForm | kViewKindReport)))
         pos.x = std::min(pos.x, d->scrollLimitX);
-    if (v && (v->viewFlags & kViewFormKind))
+    if (v && (v->viewFlags & kViewKindForm))
         vertical = std::min(vertical, d->scrollLimitY);
     if (pos.x != d->pageOffsetX || force || page != d->currentPage)
         SetScrollPos(Bar(kViewHorizontalBarId), SB_CTL, Position(pos.x), redraw);
@@ -236,7 +231,7 @@ int UpdateViewScrollBars(int redraw) {
         cw = doc.right - doc.left;
         ch = doc.bottom - doc.top;
         limitX = std::max(0, width - cw);
-        if (RecordsShown(d) && !(v->viewFlags & kViewFormKind))
+        if (RecordsShown(d) && !(v->viewFlags & kViewKindForm))
             limitY = height - ch / (d->scrollPages ? d->scrollPages : 1);
         else
             limitY = height - ch;

@@ -8,6 +8,8 @@
 #include "kestrane/dbcore/join_views.h"
 #include "kestrane/dbcore/privileges.h"
 #include "kestrane/dbcore/records/join_record.h"
+#include "kestrane/res/kestrane_commands.h"
+#include "kestrane/res/kestrane_messages.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/viewsvc/current.h"
@@ -26,9 +28,6 @@ constexpr uint16_t kViewListOrChart = 0x0060;
 constexpr int kRestoreBrowse = 2;
 constexpr uint16_t kModeRestoreDesign = 1;
 constexpr uint16_t kModeRestoreNoBrowse = 0x42;
-
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
-ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
 
 template <class T> class Locked {
   public:
@@ -67,7 +66,7 @@ uint16_t ViewFlagsOf(HGLOBAL view) {
     return v ? v->viewFlags : 0;
 }
 
-bool HasLayoutKind(uint16_t viewFlags) { return viewFlags & kViewLayoutKinds; }
+bool HasLayoutKind(uint16_t viewFlags) { return viewFlags & kViewGridKinds; }
 
 // Reactivates window (the current one on entry) so that the application
 // state's current view is the document's current view again.
@@ -180,13 +179,13 @@ int SetDocumentViewMode(uint16_t mode, int force) {
                     d->zoomDivisor = kPreviewZoom;
                 if ((old & kModePreview) && !(mode & kModePreview) && (d->displayFlags & kDisplayPreviewCommand)) {
                     if (HWND main = AppState().mainFrame)
-                        SendMessageA(main, WM_COMMAND, kLeavePreviewCommand, 0);
+                        SendMessageA(main, WM_COMMAND, IDM_TOGGLE_PREVIEW, 0);
                 } else {
                     if (!(mode & kModePreview))
                         d->displayFlags &= uint16_t(~kDisplayTemporaryTables);
                     if (v && HasLayoutKind(v->viewFlags)) {
                         if (HWND w = AppState().currentViewWindow)
-                            SendMessageA(w, kProgramCommandMessage, kViewListCommand, 1);
+                            SendMessageA(w, kMsgProgramCommand, IDM_VIEWS, 1);
                     } else {
                         Call(ViewServices().refreshViewDisplay);
                     }
@@ -345,7 +344,7 @@ int SwitchToView(int32_t viewNumber, HGLOBAL view, int keepRecord) {
     // A worksheet view: grid mode, and its grid attached again.
     if (d && HasLayoutKind(targetFlags)) {
         d->modeWord |= kModeListLayout;
-        SendMessageA(window, kProgramCommandMessage, kViewListCommand, 1);
+        SendMessageA(window, kMsgProgramCommand, IDM_VIEWS, 1);
         d = Doc();
     }
     if (d)

@@ -21,16 +21,11 @@ constexpr const char *kRestoreModeProperty = "RestoreMode";
 constexpr const char *kNoBrowseProperty = "NoBrowse";
 constexpr const char *kQuickViewSwitchProperty = "QuickViewSwitch";
 constexpr UINT kHiddenWindowViewChanged = 1036; // to the "hIDE" window
-constexpr UINT kViewListCommand = 799;          // to a layout-kind view window (message 1058)
-constexpr UINT kProgramCommandMessage = 1058;
-constexpr UINT kLeavePreviewCommand = 4349;
 constexpr int32_t kInchUnits = 23040;
 constexpr int32_t kCentimetreUnits = 9071; // 23040 x 50 / 127, rounded
 constexpr uint16_t kGridDivisionMask = 0x0FFF;
 constexpr int32_t kPreviewZoom = 19;
 constexpr int32_t kDesignPageExtra = 4800;
-constexpr uint16_t kViewFormKind = 0x0010;
-constexpr uint16_t kViewLayoutKinds = 0x1800; // worksheet 0x0800, table 0x1000
 
 int SetDocumentViewMode(uint16_t mode, int force);
 // Switches the current window to view (or, when 0, to the view numbered

@@ -33,8 +33,6 @@ ZoomState &State() {
     return state;
 }
 
-DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
-
 int32_t Z() {
     DocumentData *d = Doc();
     return d && d->zoomDivisor > 0 ? d->zoomDivisor : kZoomHundredPercent;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/winmgr/winmgr_private.h"
 #include "platform/kernel/file.h"
@@ -35,7 +36,7 @@ void ServeDefault(IdleRequest request) {
     if (request == kIdleToolBarRestore) {
         HWND frame = AppState().mainFrame;
         if (frame && IsWindow(frame))
-            SendMessageA(frame, WM_COMMAND, kToolBarRestoreCommand, 0);
+            SendMessageA(frame, WM_COMMAND, IDM_TOGGLE_ICON_BARS, 0);
     }
 }
 

@@ -51,8 +51,6 @@ struct ApplicationIdleHooks {
 };
 ApplicationIdleHooks &IdleHooks();
 
-constexpr UINT kToolBarRestoreCommand = 1542;
-
 // Bits of AApplication::lookFlags (nothing sets them yet).
 constexpr uint32_t kLookNewShell = 1u << 0;
 constexpr uint32_t kLookDirectoryListing = 1u << 1;

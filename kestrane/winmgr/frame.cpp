@@ -128,10 +128,9 @@ LRESULT CFrame::OnMessage(UINT message, WPARAM wParam, FwMsgRecord *record) {
         record->handled = TRUE;
         return record->result;
     }
-    case kMsgMainFrameCommand:
-        if (LOWORD(wParam) == kMainFrameCommandId) {
-            if (!GetApplication()->newObjectPending && FrameHooks().mainFrameCommand &&
-                IsCommandAvailable(kMainFrameCommandId))
+    case kMsgProgramCommand:
+        if (LOWORD(wParam) == IDM_PALETTE) {
+            if (!GetApplication()->newObjectPending && FrameHooks().mainFrameCommand && IsCommandAvailable(IDM_PALETTE))
                 FrameHooks().mainFrameCommand(HIWORD(wParam), HWND::FromValue(uint32_t(record->lParam)));
             record->handled = TRUE;
             return 0;

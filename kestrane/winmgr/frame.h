@@ -1,7 +1,7 @@
 // The main frame: an MDI frame whose commands go through the command
 // registry (commands.h).
 //
-// Messages of its own:
+// Messages of its own (their numbers: kestrane_messages.h):
 //   0x402 (0, path)             opens the document; nonzero when opened
 //   0x402 (0x40000, request)    opens request->path; the document window,
 //                               0 when it failed, 1 when it was cancelled
@@ -23,14 +23,9 @@
 
 #include <cstdint>
 
+#include "kestrane/res/kestrane_messages.h"
 #include "platform/fw/mdi.h"
 
-constexpr UINT kMsgOpenDocument = 0x402; // 1026
-constexpr UINT kMsgStartupDone = 0x404;
-constexpr WPARAM kOpenRequestCode = 0x40000;
-constexpr UINT kMsgMainFrameCommand = 1058;
-constexpr UINT kMsgRunQueuedMacros = 1062;
-constexpr UINT kMainFrameCommandId = 1540;
 constexpr UINT kLastMarkedCommand = 65000; // ids from here on get no marks
 constexpr UINT kPromptTimerId = 2;
 constexpr const char *kMainFrameClass = "KestraneFrame";

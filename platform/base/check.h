@@ -38,7 +38,9 @@ namespace kst::detail {
 
 #else
 
-// Off: the condition is parsed (so it keeps compiling) but never evaluated.
-#define KST_ASSERT(condition) static_cast<void>(sizeof(static_cast<bool>(condition)))
+// Off: the condition still compiles, and the helpers it names still count as
+// used (a helper only an assertion calls would otherwise be an unused-function
+// warning), but the short circuit never evaluates it and the optimiser drops it.
+#define KST_ASSERT(condition) static_cast<void>(false && static_cast<bool>(condition))
 
 #endif

@@ -12,6 +12,7 @@
 #include "kestrane/winmgr/docopen.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
 #include "platform/testkit/testkit.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/dialog.h"
 
@@ -19,8 +20,6 @@ namespace assist_test {
 
 // The id of a document frame's view window.
 constexpr int kViewWindowId = 666;
-// The command that opens the worksheet assistant.
-constexpr UINT kNewWorksheet = 4520;
 
 // Copies the sample customers table and its memo file into the test's
 // temporary directory; the table's path.

@@ -185,7 +185,7 @@ class DefaultFormTest : public ProgramTest {
     }
     AJoin *Join(HWND frame) {
         ActivateDocumentWindow(GetDlgItem(frame, kViewWindowId));
-        auto *d = static_cast<DocumentData *>(AppState().currentDocumentData);
+        auto *d = Doc();
         return d ? d->join : nullptr;
     }
 };

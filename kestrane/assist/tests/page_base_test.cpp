@@ -18,6 +18,7 @@
 #include "kestrane/assist/tests/assist_fixture.h"
 #include "kestrane/dialogs/tests/dialog_template.h"
 #include "kestrane/res/kestrane_assist_ids.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/controls/commctrl.h"
 #include "platform/user/controls/controls.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-using assist_test::kNewWorksheet;
 using assist_test::SampleCustomersTest;
 
 constexpr uint16_t kIconChoiceId = 1013;
@@ -130,7 +130,7 @@ class PageBaseTest : public SampleCustomersTest {
                 check(page.get());
             testkit::PressButton(IDCANCEL);
         });
-        SendMessageA(view_, WM_COMMAND, kNewWorksheet, 0);
+        SendMessageA(view_, WM_COMMAND, IDM_NEW_WORKSHEET, 0);
         testkit::PumpUntilIdle();
         EXPECT_EQ(testkit::PendingResponses(), 0u);
         ASSERT_TRUE(made) << "the test page could not be made";
@@ -243,8 +243,9 @@ TEST_F(PageBaseTest, ShortListPagesShowTheFieldsTypeIcons) {
                 EXPECT_EQ(item.iImage, c.image) << c.kind << " " << c.field;
                 const std::vector<std::string> choices = ComboTexts(page->Control(kIconChoiceId));
                 EXPECT_EQ(choices.empty() ? "" : choices.front(), c.firstChoice) << c.kind << " " << c.field;
-                if (!choices.empty())
+                if (!choices.empty()) {
                     EXPECT_EQ(SendMessageA(page->Control(kIconChoiceId), CB_GETCURSEL, 0, 0), 0) << c.field;
+                }
             },
             c.kind, false);
 }

@@ -24,10 +24,11 @@
 #include "kestrane/dbcore/join_views.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/res/kestrane_assist_ids.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/propatoms.h"
-#include "kestrane/styles/gridmodel/axes.h"
-#include "kestrane/styles/gridmodel/items.h"
-#include "kestrane/styles/viewwin/view_window.h"
+#include "kestrane/grid/model/axes.h"
+#include "kestrane/grid/model/items.h"
+#include "kestrane/grid/view/view_window.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/winmgr/docopen.h"
@@ -41,7 +42,6 @@
 
 namespace {
 
-using assist_test::kNewWorksheet;
 using assist_test::SampleCustomersTest;
 using winmgr_test::Boxes;
 
@@ -110,12 +110,12 @@ class WorksheetAssistantTest : public SampleCustomersTest {
   protected:
     DocumentData *Doc() {
         ActivateDocumentWindow(view_);
-        return static_cast<DocumentData *>(AppState().currentDocumentData);
+        return ::Doc();
     }
     // Runs New Worksheet with the answer given.
     void NewWorksheet(std::function<void()> answer) {
         testkit::Respond("the worksheet assistant", std::move(answer));
-        SendMessageA(view_, WM_COMMAND, kNewWorksheet, 0);
+        SendMessageA(view_, WM_COMMAND, IDM_NEW_WORKSHEET, 0);
         testkit::PumpUntilIdle();
         EXPECT_EQ(testkit::PendingResponses(), 0u);
     }
@@ -139,7 +139,7 @@ class WorksheetAssistantTest : public SampleCustomersTest {
     }
     std::string CurrentViewName() {
         Doc();
-        auto *v = static_cast<ViewData *>(AppState().currentViewData);
+        auto *v = View();
         return v ? std::string(v->name) : std::string();
     }
 };
@@ -194,9 +194,9 @@ TEST_F(WorksheetAssistantTest, StepsToDoneAndMakesAWorksheetOfTheChosenFieldsInO
     DocumentData *d = Doc();
     ASSERT_TRUE(d);
     EXPECT_EQ(JoinGetViewCount(d->join), viewsBefore + 1);
-    auto *v = static_cast<ViewData *>(AppState().currentViewData);
+    auto *v = View();
     ASSERT_TRUE(v);
-    EXPECT_TRUE(v->viewFlags & kWorksheetViewKind);
+    EXPECT_TRUE(v->viewFlags & kViewKindWorksheet);
     EXPECT_EQ(CurrentViewName(), proposed);
     EXPECT_EQ(Columns(), (std::vector<FieldID>{MakeFieldID(1, 3), MakeFieldID(1, 2)}));
     EXPECT_EQ(ObjectCount(), 1);
@@ -349,7 +349,7 @@ TEST_F(WorksheetAssistantTest, AMissingDescriptionIsReportedAndChangesNothing) {
     ASSERT_TRUE(other);
     HMODULE language = AppState().languageModule;
     AppState().languageModule = other;
-    const bool opened = OpenViewOfKind(d->join, kWorksheetViewKind);
+    const bool opened = OpenViewOfKind(d->join, kViewKindWorksheet);
     AppState().languageModule = language;
     FreeLibrary(other);
     EXPECT_FALSE(opened);

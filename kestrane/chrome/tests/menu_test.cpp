@@ -13,11 +13,13 @@
 #include "kestrane/chrome/menu_items.h"
 #include "kestrane/chrome/menu_list.h"
 #include "kestrane/dbcore/docfile/docstream.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
+#include "kestrane/viewsvc/docdata.h"
 #include "kestrane/winmgr/app.h"
 #include "kestrane/winmgr/frame.h"
-#include "kestrane/winmgr/program.h"
+#include "kestrane/program/program.h"
 #include "kestrane/winmgr/startup.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
 #include "platform/testkit/testkit.h"
@@ -156,7 +158,7 @@ TEST(MenuModel, ReaderTakesWellFormedModelsAndRefusesDamagedOnes) {
     auto *file = dynamic_cast<ASubMenu *>(list.FindIndex(0));
     ASSERT_TRUE(file);
     EXPECT_EQ(file->subList->GetCount(), 2u);
-    EXPECT_EQ(list.FindIndex(1)->GetCommandId(), kSeparatorId);
+    EXPECT_EQ(list.FindIndex(1)->GetCommandId(), IDM_SEPARATOR);
     EXPECT_TRUE(list.FindIndex(1)->IsEnabled());
     EXPECT_EQ(list.FindIndex(2)->GetCommandId(), 1005);
 }

@@ -17,9 +17,10 @@
 #include "kestrane/find/perform_find.h"
 #include "kestrane/find/sort_fields.h"
 #include "kestrane/formview/viewdata.h"
-#include "kestrane/render/griddata/grid_data.h"
-#include "kestrane/render/gridview/record_commands.h"
-#include "kestrane/styles/viewwin/view_window.h"
+#include "kestrane/grid/data/grid_data.h"
+#include "kestrane/grid/view/record_commands.h"
+#include "kestrane/grid/view/view_window.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/viewsvc/viewmodes.h"
 #include "kestrane/winmgr/commands.h"
 #include "kestrane/shell/messages.h"
@@ -126,7 +127,7 @@ TEST_F(SortDialogTest, ChosenFieldsAndDirectionsSortTheFoundSet) {
         EXPECT_FALSE(Contains(ListTexts(kChooserFields), "Name")) << "a chosen field leaves the list";
         testkit::PressButton(IDOK);
     });
-    Command(kCmdSortDialog);
+    Command(IDM_SORT_DIALOG);
     for (const std::string &name : FieldsOfTypes({kFieldNumber, kFieldText, kFieldDate, kFieldTime, kFieldBool}))
         EXPECT_TRUE(Contains(offered, name)) << name;
     for (const std::string &name : FieldsOfTypes({kFieldMemo, kJoinTypePicture}))
@@ -143,7 +144,7 @@ TEST_F(SortDialogTest, ChosenFieldsAndDirectionsSortTheFoundSet) {
         reopened = Chosen();
         testkit::PressButton(IDCANCEL);
     });
-    Command(kCmdSortDialog);
+    Command(IDM_SORT_DIALOG);
     EXPECT_EQ(reopened, (std::vector<std::pair<std::string, int>>{{DisplayName("Name"), 1}}));
     EXPECT_EQ(Found(), want);
     EXPECT_TRUE(g_messages.empty());
@@ -169,7 +170,7 @@ TEST_F(SortDialogTest, RemoveGivesTheFieldBackAndTheRestStillSorts) {
         EXPECT_EQ(Chosen(), (std::vector<std::pair<std::string, int>>{{DisplayName("Name"), 0}}));
         testkit::PressButton(IDOK);
     });
-    Command(kCmdSortDialog);
+    Command(IDM_SORT_DIALOG);
     EXPECT_TRUE(Contains(afterRemove, "City"));
     std::vector<std::string> want(std::begin(kNames), std::end(kNames));
     std::sort(want.begin(), want.end());
@@ -191,7 +192,7 @@ TEST_F(SortDialogTest, AFieldThatCannotBeAKeyIsReportedAndSkipped) {
         Choose(kChooserFields, "Name");
         testkit::PressButton(IDOK);
     });
-    Command(kCmdSortDialog);
+    Command(IDM_SORT_DIALOG);
     EXPECT_EQ(g_messages, (std::vector<int32_t>{kFieldNotSortableMessage}));
     std::vector<std::string> want(std::begin(kNames), std::end(kNames));
     std::sort(want.rbegin(), want.rend());
@@ -205,7 +206,7 @@ TEST_F(SortDialogTest, CancelChangesNothing) {
         Choose(kChooserFields, "Name");
         testkit::PressButton(IDCANCEL);
     });
-    Command(kCmdSortDialog);
+    Command(IDM_SORT_DIALOG);
     EXPECT_EQ(Found(), before);
     FindSortState *state = CurrentFindState();
     EXPECT_TRUE(!state || !state->sortKey);
@@ -312,8 +313,8 @@ TEST_F(SortDialogTest, AWorksheetSortsThroughTheSameDialog) {
         SendMessageA(view_, WM_KEYDOWN, VK_DOWN, 0);
     testkit::PumpUntilIdle();
     ASSERT_EQ(Shown(), "Cy");
-    EXPECT_TRUE(GridCommandEnabled(grid, kGridCmdSortDialog));
-    EXPECT_TRUE(IsCommandEnabled(kCmdSortDialog));
+    EXPECT_TRUE(GridCommandEnabled(grid, IDM_SORT_DIALOG));
+    EXPECT_TRUE(IsCommandEnabled(IDM_SORT_DIALOG));
 
     std::vector<std::string> offered;
     testkit::Respond("in the worksheet: Name descending, then OK", [&] {
@@ -322,7 +323,7 @@ TEST_F(SortDialogTest, AWorksheetSortsThroughTheSameDialog) {
         Choose(kChooserFields, "Name");
         testkit::PressButton(IDOK);
     });
-    Command(kCmdSortDialog);
+    Command(IDM_SORT_DIALOG);
     EXPECT_EQ(testkit::PendingResponses(), 0u) << "the dialog opened";
     EXPECT_TRUE(Contains(offered, "Name"));
     std::vector<std::string> want(std::begin(kNames), std::end(kNames));
@@ -338,7 +339,7 @@ TEST_F(SortDialogTest, AWorksheetSortsThroughTheSameDialog) {
     EXPECT_EQ(Shown(), want[1]) << "the second row is the second name from the end";
 
     testkit::Respond("in the worksheet: Cancel", [] { testkit::PressButton(IDCANCEL); });
-    Command(kCmdSortDialog);
+    Command(IDM_SORT_DIALOG);
     EXPECT_EQ(testkit::PendingResponses(), 0u);
     EXPECT_EQ(Found(), want);
 }

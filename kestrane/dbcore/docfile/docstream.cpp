@@ -10,6 +10,7 @@
 #include "zvsqry01/services.h"
 #include "outside/kstrdax/charmap.h"
 #include "platform/base/byteio.h"
+#include "platform/base/check.h"
 #include "platform/kernel/memory.h"
 #include "platform/ole/storage.h"
 
@@ -36,6 +37,8 @@ size_t Here(const DocStream *ds) { return ds->writer ? ds->bytes.size() : ds->po
 size_t RecordRoom(const DocStream *ds) {
     if (!ds->inRecord)
         return SIZE_MAX;
+    // Nothing moves the place before the body of the record it is in.
+    KST_ASSERT(Here(ds) >= ds->bodyStart);
     const uint64_t used = Here(ds) - ds->bodyStart;
     return used >= ds->bodyLength ? 0 : static_cast<size_t>(ds->bodyLength - used);
 }
@@ -80,6 +83,7 @@ int32_t Write(DocStream *ds, const void *data, size_t n) {
 int32_t Read(DocStream *ds, void *out, size_t n) {
     if (int32_t rc = CheckRead(ds, n))
         return rc;
+    KST_ASSERT(ds->pos <= ds->bytes.size() && n <= ds->bytes.size() - ds->pos);
     if (n)
         std::memcpy(out, ds->bytes.data() + ds->pos, n);
     ds->pos += n;
@@ -90,6 +94,7 @@ int32_t Read(DocStream *ds, void *out, size_t n) {
 int32_t PadRecord(DocStream *ds) {
     if (!ds->inRecord)
         return kDocOk;
+    KST_ASSERT(ds->writer);
     const size_t room = RecordRoom(ds);
     ds->inRecord = false;
     try {

@@ -7,6 +7,7 @@
 
 #include "kestrane/dbcore/docfile/docfile_state.h"
 #include "platform/base/byteio.h"
+#include "platform/base/check.h"
 
 using docfile::DocfileState;
 
@@ -250,8 +251,11 @@ int32_t ATypedArchive::ReadValue(ATypedObject **object) {
     if (!factory || depth_ >= kMaxDepth)
         return Fail(kDocFormatError);
     ++depth_;
+    const int depth = depth_;
     ATypedObject *made = nullptr;
     int32_t rc = factory(*this, &made);
+    // A factory's nested reads return the depth they found.
+    KST_ASSERT(depth_ == depth);
     --depth_;
     if (rc == kDocOk && status_)
         rc = status_;

@@ -16,6 +16,7 @@
 #include "kestrane/dbcore/records/record_snapshot.h"
 #include "kestrane/shell/appstate.h"
 #include "platform/base/byteio.h"
+#include "platform/base/check.h"
 #include "platform/kernel/memory.h"
 #include "zvsqry01/xapi.h"
 
@@ -822,7 +823,9 @@ int32_t DeleteFoundRecords(AFoundSet *set) {
             rc = kDbDeclined;
             break;
         }
-        std::memcpy(id.data(), FoundSetRecordId(set, 0), idSize);
+        const uint8_t *first = FoundSetRecordId(set, 0);
+        KST_ASSERT(first != nullptr);
+        std::memcpy(id.data(), first, idSize);
         rc = XDeleteRecord(t->handle, 1, id.data());
         if (rc != 0)
             break;

@@ -6,11 +6,12 @@
 #include "kestrane/dialogs/dialog_procs.h"
 #include "kestrane/dialogs/message_box.h"
 #include "kestrane/dialogs/small_dialogs.h"
+#include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/propatoms.h"
 #include "kestrane/winmgr/app.h"
-#include "kestrane/winmgr/program.h"
+#include "kestrane/program/program.h"
 #include "kestrane/winmgr/startup.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
 #include "platform/gdi/gdi.h"
@@ -25,7 +26,7 @@ using ClassesTest = winmgr_test::RunningProgramTest;
 // A dialog that refuses its first OK.
 class Picky : public AModalDialog {
   public:
-    Picky() : AModalDialog(kBoxOk, DefaultDialogProc, HWND()) {}
+    Picky() : AModalDialog(IDD_BOX_OK, DefaultDialogProc, HWND()) {}
     BOOL DataExchange(DialogExchange *exchange) override {
         exchanges.push_back(exchange->direction);
         return exchange->direction == 0 || ++oks > 1;
@@ -58,7 +59,7 @@ TEST_F(ClassesTest, OkAsksTheDataExchangeAndCancelAlwaysEnds) {
 // is not, so this one shows itself.
 class Shown : public ASuperDialog {
   public:
-    Shown() : ASuperDialog(kBoxOk, DefaultDialogProc, HWND()) {}
+    Shown() : ASuperDialog(IDD_BOX_OK, DefaultDialogProc, HWND()) {}
     BOOL OnInitDialog() override {
         ShowWindow(window, SW_SHOW);
         return TRUE;
@@ -88,17 +89,17 @@ TEST_F(ClassesTest, ModelessHelpIdAndPagesLeaveEndingToTheirHost) {
     EXPECT_FALSE(none.CreateModeless(0, DefaultDialogProc, HWND())); // no template 0
     EXPECT_EQ(none.helpId, 0u);
     ADialog page;
-    ASSERT_TRUE(page.CreateModeless(kBoxOk, DefaultDialogProc, HWND()));
-    EXPECT_EQ(page.helpId, uint32_t(kBoxOk));
+    ASSERT_TRUE(page.CreateModeless(IDD_BOX_OK, DefaultDialogProc, HWND()));
+    EXPECT_EQ(page.helpId, uint32_t(IDD_BOX_OK));
     EXPECT_EQ(GetParent(page.window), frame_);
     page.DestroyWindow();
     EXPECT_FALSE(page.window);
 
     // A page's OK and Cancel post commands to its host and end nothing.
-    ASuperDialog host(kBoxOk, DefaultDialogProc, HWND());
-    ASSERT_TRUE(host.CreateModeless(kBoxOk, DefaultDialogProc, HWND()));
-    ASubDialog sub(kBoxOk, SubDialogProc, host.window);
-    ASSERT_TRUE(sub.CreateModeless(kBoxOk, SubDialogProc, host.window));
+    ASuperDialog host(IDD_BOX_OK, DefaultDialogProc, HWND());
+    ASSERT_TRUE(host.CreateModeless(IDD_BOX_OK, DefaultDialogProc, HWND()));
+    ASubDialog sub(IDD_BOX_OK, SubDialogProc, host.window);
+    ASSERT_TRUE(sub.CreateModeless(IDD_BOX_OK, SubDialogProc, host.window));
     sub.OnOK();
     sub.OnCancel();
     MSG msg;
@@ -110,7 +111,7 @@ TEST_F(ClassesTest, ModelessHelpIdAndPagesLeaveEndingToTheirHost) {
     // Showing the page puts its help id into the host's high half.
     ShowWindow(sub.window, SW_HIDE);
     ShowWindow(sub.window, SW_SHOW);
-    EXPECT_EQ(host.helpContext, uint32_t(kBoxOk) + 65536u * kBoxOk);
+    EXPECT_EQ(host.helpContext, uint32_t(IDD_BOX_OK) + 65536u * IDD_BOX_OK);
     EXPECT_EQ(uint32_t(SendMessageA(host.window, kMsgHelpContextQuery, 0, 0)), host.helpContext);
     sub.DestroyWindow();
     host.DestroyWindow();

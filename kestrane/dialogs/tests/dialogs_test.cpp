@@ -14,10 +14,11 @@
 #include "kestrane/dialogs/modal_state.h"
 #include "kestrane/dialogs/small_dialogs.h"
 #include "kestrane/dialogs/tests/dialog_template.h"
+#include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/winmgr/app.h"
-#include "kestrane/winmgr/program.h"
+#include "kestrane/program/program.h"
 #include "kestrane/winmgr/startup.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
 #include "platform/kernel/file.h"
@@ -64,7 +65,7 @@ Shown Inspect() {
     s.help = GetDlgItem(box, kHelpButtonId) != nullptr;
     s.defaultId = LOWORD(SendMessageA(box, DM_GETDEFID, 0, 0));
     char text[512] = {};
-    GetDlgItemTextA(box, kBoxText, text, sizeof text);
+    GetDlgItemTextA(box, IDC_BOX_TEXT, text, sizeof text);
     s.text = text;
     s.helpAnswer = uint32_t(SendMessageA(box, kMsgHelpContextQuery, 0, 0));
     RECT r{};
@@ -191,7 +192,7 @@ TEST_F(DialogsTest, ModalStateDisablesTheFrameAndNestsTheHelpContext) {
     });
     ShowAppMessageBox(frame_, "Text", "Kestrane", MB_OK, kNoHelpId);
     EXPECT_TRUE(disabled);
-    EXPECT_EQ(context, uint32_t(kBoxOk));
+    EXPECT_EQ(context, uint32_t(IDD_BOX_OK));
     EXPECT_TRUE(IsWindowEnabled(frame_));
     testkit::PumpUntilIdle();
     EXPECT_EQ(GetFocus(), focus);
@@ -239,7 +240,7 @@ int CountRefusal(HWND, const char *, const char *, UINT, uint32_t helpId) {
 }
 
 TEST_F(DialogsTest, NumberDialogTakesOnlyNumbersInRange) {
-    EXPECT_EQ(RunFieldChoiceDialog(0, kNumberWithMaximum), 0u); // no dialog at all
+    EXPECT_EQ(RunFieldChoiceDialog(0, IDD_NUMBER_WITH_MAXIMUM), 0u); // no dialog at all
     MessageHooks().messageBoxWithHelp = CountRefusal;
     struct Case {
         uint32_t maximum;
@@ -249,30 +250,30 @@ TEST_F(DialogsTest, NumberDialogTakesOnlyNumbersInRange) {
         uint32_t result;
         uint32_t refusalId;
     } cases[] = {
-        {10, kNumberWithMaximum, {"0", "abc", "11", " ", "4294967296"}, " 7 ", 7, kErrorNumberAboveMaximum},
+        {10, IDD_NUMBER_WITH_MAXIMUM, {"0", "abc", "11", " ", "4294967296"}, " 7 ", 7, IDS_NUMBER_ABOVE_MAXIMUM},
         {0xFFFFFFFFu,
-         kNumberWithoutMaximum,
+         IDD_NUMBER_WITHOUT_MAXIMUM,
          {"0", "-3", "99999999999", "12a"},
          "4294967295",
          4294967295u,
-         kErrorNumberNoMaximum},
+         IDS_NUMBER_NO_MAXIMUM},
     };
     for (const Case &c : cases) {
         g_refusals.clear();
         for (const std::string &text : c.refused)
             testkit::Respond("refused " + text, [text] {
-                testkit::TypeInto(kNumberEdit, text);
+                testkit::TypeInto(IDC_NUMBER_EDIT, text);
                 testkit::PressButton(IDOK);
             });
         testkit::Respond("accepted", [&] {
-            testkit::TypeInto(kNumberEdit, c.accepted);
+            testkit::TypeInto(IDC_NUMBER_EDIT, c.accepted);
             testkit::PressButton(IDOK);
         });
         EXPECT_EQ(RunFieldChoiceDialog(c.maximum, c.templateId), c.result);
         EXPECT_EQ(g_refusals, std::vector<uint32_t>(c.refused.size(), c.refusalId));
     }
     testkit::Respond("cancel", [] { testkit::PressButton(IDCANCEL); });
-    EXPECT_EQ(RunFieldChoiceDialog(5, kNumberWithMaximum), 0u);
+    EXPECT_EQ(RunFieldChoiceDialog(5, IDD_NUMBER_WITH_MAXIMUM), 0u);
 }
 
 INT_PTR CALLBACK BindingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -9,6 +9,7 @@
 
 #include "kestrane/find/hooks.h"
 #include "kestrane/find/valuetext.h"
+#include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/resources.h"
 #include "kestrane/shell/settings.h"
 #include "platform/testkit/testkit.h"
@@ -219,7 +220,7 @@ TEST_F(ValueTextTest, InitBuildsDefaultsThroughTheTemplate) {
     InitDefaultDisplayFormats();
     EXPECT_TRUE(g_compiled.empty()) << "no pictures without settings or the locale module";
 
-    ASSERT_TRUE(WriteIniString(kSettingShortDatePicture, "dd'.'MM"));
+    ASSERT_TRUE(WriteIniString(IDK_SHORT_DATE_PATTERN, "dd'.'MM"));
     InitDefaultDisplayFormats();
     std::string pattern = LoadTextString(kTextFormatTemplate);
     size_t at = pattern.find("%s");
@@ -227,7 +228,7 @@ TEST_F(ValueTextTest, InitBuildsDefaultsThroughTheTemplate) {
     EXPECT_EQ(g_compiled, pattern.substr(0, at) + "dd\".\"MM" + pattern.substr(at + 2));
     EXPECT_NE(GetDefaultDisplayFormat(kFormatShortDate), nullptr);
     EXPECT_EQ(GetDefaultDisplayFormat(kFormatLongDate), nullptr);
-    WriteIniString(kSettingShortDatePicture, nullptr);
+    WriteIniString(IDK_SHORT_DATE_PATTERN, nullptr);
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/kinds.h"
-#include "kestrane/formview/memstream.h"
+#include "kestrane/objects/memstream.h"
 #include "kestrane/formview/viewwalk.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/hooks.h"

@@ -14,6 +14,7 @@
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "platform/base/check.h"
 
 namespace {
 
@@ -234,6 +235,22 @@ TEST_F(ObjectTableTest, ToolsMapToKinds) {
     AppState().currentDocumentData = &grid;
     EXPECT_EQ(GetToolObjectKind(3412), ObjSelection);
     AppState().currentDocumentData = nullptr;
+}
+
+// The table's own invariant (a record for every index up to the highest) is
+// asserted where the free-slot search relies on it: a table that lost its
+// records stops the check build at once instead of writing past them.
+TEST_F(ObjectTableTest, ATableShorterThanItsHighestIndexStopsTheCheckBuild) {
+#ifdef KST_ASSERTIONS_ON
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ObjectTableDescriptor *t = CurrentObjectTable();
+    ASSERT_TRUE(t);
+    t->records.resize(2);
+    EXPECT_DEATH(FindFreeObjectSlot(), "assertion failed: t->records.size\\(\\) > t->highestIndex");
+    t->records.resize(size_t(t->highestIndex) + 1);
+#else
+    GTEST_SKIP() << "assertions are off in this build";
+#endif
 }
 
 } // namespace

@@ -176,8 +176,6 @@ class ViewDataTest : public ::testing::Test {
         ASSERT_EQ(AppState().currentViewWindow, window_);
         ASSERT_NE(AppState().currentViewData, nullptr);
     }
-    ViewData *View() { return static_cast<ViewData *>(AppState().currentViewData); }
-    DocumentData *Doc() { return static_cast<DocumentData *>(AppState().currentDocumentData); }
     std::string NameOf(JoinViewHandle v) {
         HGLOBAL h = HGLOBAL::FromValue(uint32_t(v));
         auto *view = static_cast<ViewData *>(GlobalLock(h));
@@ -245,7 +243,7 @@ TEST_F(ViewDataTest, AChartViewsLayoutIsNotAvailable) {
     auto *v = static_cast<ViewData *>(GlobalLock(handle));
     const RECT body = v->bodyRect;
     const uint16_t flags = v->viewFlags;
-    ViewData *kept = static_cast<ViewData *>(AppState().currentViewData);
+    ViewData *kept = View();
     AppState().currentViewData = v;
     EXPECT_EQ(LayoutChartView(0), 0);
     AppState().currentViewData = kept;
@@ -456,7 +454,7 @@ TEST_F(ViewDataTest, SettingTheBodyMovesTheStripsWithIt) {
 }
 
 TEST_F(ViewDataTest, WideViewsAddBodyWidthsToTheirStrips) {
-    HGLOBAL first = CreateViewData(join_, kViewKindWide, nullptr);
+    HGLOBAL first = CreateViewData(join_, kViewKindReport, nullptr);
     OpenWindow(first);
     ViewData *v = View();
     const int32_t w = v->bodyRect.right - v->bodyRect.left;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "kestrane/dbcore/docfile/docstream.h"
-#include "kestrane/formview/memstream.h"
+#include "kestrane/objects/memstream.h"
 #include "kestrane/objects/defproc.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/hooks.h"

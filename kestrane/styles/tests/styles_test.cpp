@@ -14,6 +14,7 @@
 #include "kestrane/dbcore/docfile/docstream.h"
 #include "kestrane/dbcore/docfile/typed_archive.h"
 #include "kestrane/objects/containers.h"
+#include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/resources.h"
 #include "kestrane/shell/settings.h"
@@ -96,8 +97,8 @@ TEST(StyleArrays, NamesLookupAndDeletion) {
     EXPECT_EQ(a->MakeUniqueStyleName("C"), "C");
     EXPECT_EQ(a->AddStyle(Named("B")), 2);
     EXPECT_EQ(a->FindStyleByName("B"), 2);
-    EXPECT_EQ(a->ValidateNewStyleName("B1"), kMsgStyleNameInUse);
-    EXPECT_EQ(a->ValidateNewStyleName("x:y"), kMsgStyleNameHasColon);
+    EXPECT_EQ(a->ValidateNewStyleName("B1"), IDS_STYLE_NAME_IN_USE);
+    EXPECT_EQ(a->ValidateNewStyleName("x:y"), IDS_STYLE_NAME_COLON);
     EXPECT_EQ(a->ValidateNewStyleName("new"), 0);
 
     // Based-on chain 0 <- 1 <- 3; deleting 1 hands base 0 on to 3.
@@ -444,7 +445,7 @@ TEST_F(StylesWithTexts, BuiltInArrayAndSavedDefaults) {
     EXPECT_EQ(own, (AStyleRef{0, kDocumentArray}));
     EXPECT_EQ(StyleRefFromName(arrays, ":Default"), (AStyleRef{0, kBuiltInArray}));
     EXPECT_EQ(builtIn->StyleAt(0)->basedOn, own);
-    EXPECT_EQ(AddStyleCopyNamed(doc_->join, *builtIn->StyleAt(title.index), "Default"), kMsgStyleNameInUse);
+    EXPECT_EQ(AddStyleCopyNamed(doc_->join, *builtIn->StyleAt(title.index), "Default"), IDS_STYLE_NAME_IN_USE);
     EXPECT_EQ(AddStyleCopyNamed(doc_->join, *builtIn->StyleAt(title.index), "My title"), 0);
 
     AStyleSheet changed = *GetStyleArray(1, doc_->join, false)->StyleAt(0);
@@ -530,7 +531,7 @@ TEST(ApplyStyles, OnlyWhatTheOldStyleGaveFollows) {
     EXPECT_EQ(container->style.lineWidth, 41);
 
     AreaRef area{kAreaContainerBody, container.get()}, nowhere{kAreaContainerBody, nullptr};
-    EXPECT_EQ(AddStyleFromArea(doc->join, &area, "B"), kMsgStyleNameInUse);
+    EXPECT_EQ(AddStyleFromArea(doc->join, &area, "B"), IDS_STYLE_NAME_IN_USE);
     EXPECT_EQ(AddStyleFromArea(doc->join, &nowhere, "From nowhere"), -1);
     ASSERT_EQ(AddStyleFromArea(doc->join, &area, "From area"), 0);
     const AStyleSheet *made = own->StyleAt(own->FindStyleByName("From area"));

@@ -93,7 +93,7 @@ class DrawingTest : public ::testing::Test {
         EXPECT_EQ(ActivateDocumentWindow(frame), 1);
         return frame;
     }
-    DocumentData &Doc() { return *static_cast<DocumentData *>(AppState().currentDocumentData); }
+    DocumentData &Doc() { return *::Doc(); }
 
     FwMDIFrameWnd *frame_ = nullptr;
 };

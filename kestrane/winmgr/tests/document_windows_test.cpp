@@ -12,7 +12,7 @@
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/formview/viewscroll.h"
 #include "kestrane/objects/containers.h"
-#include "kestrane/ole/native_windows.h"
+#include "kestrane/viewsvc/native_windows.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/res/kestrane_view_ids.h"
 #include "kestrane/viewsvc/childframe.h"
@@ -88,8 +88,7 @@ class DocumentWindowTest : public ProgramTest {
         MessageHooks().messageBox = AnswerBox;
         path_ = MakeOpenCopy(testkit::TempDir());
         ASSERT_FALSE(path_.empty());
-        RegisterCommand(kLastDocumentClosedCommand,
-                        {[](UINT id, LPARAM) { Posted().push_back(id); }, nullptr, nullptr});
+        RegisterCommand(IDM_LAST_DOCUMENT_CLOSED, {[](UINT id, LPARAM) { Posted().push_back(id); }, nullptr, nullptr});
         frame_ = OpenDocumentFile(path_.c_str());
         ASSERT_TRUE(frame_);
         testkit::PumpUntilIdle();
@@ -98,11 +97,11 @@ class DocumentWindowTest : public ProgramTest {
     }
     DocumentData *Doc() {
         ActivateDocumentWindow(view_);
-        return static_cast<DocumentData *>(AppState().currentDocumentData);
+        return ::Doc();
     }
     ViewData *View() {
         ActivateDocumentWindow(view_);
-        return static_cast<ViewData *>(AppState().currentViewData);
+        return ::View();
     }
     AJoin *Join() { return Doc()->join; }
     void Command(UINT id) {
@@ -113,7 +112,7 @@ class DocumentWindowTest : public ProgramTest {
     // A second form view of the document.
     HGLOBAL AddView(const char *name) {
         ActivateDocumentWindow(view_);
-        HGLOBAL v = CreateViewData(Join(), kViewFormKind, nullptr);
+        HGLOBAL v = CreateViewData(Join(), kViewKindForm, nullptr);
         SetViewName(v, name);
         return v;
     }
@@ -351,7 +350,7 @@ TEST_F(DocumentWindowTest, AnUnchangedDocumentClosesWithoutAskingAndTheLastClose
     GetWindowTextA(AppState().mainFrame, title, sizeof title);
     EXPECT_STREQ(title, "Kestrane");
     ASSERT_EQ(Posted().size(), 1u);
-    EXPECT_EQ(Posted()[0], kLastDocumentClosedCommand);
+    EXPECT_EQ(Posted()[0], IDM_LAST_DOCUMENT_CLOSED);
 }
 
 TEST_F(DocumentWindowTest, AChangedDocumentAsksCancelKeepsNoLeavesTheFileYesSaves) {

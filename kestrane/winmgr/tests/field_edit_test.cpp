@@ -12,6 +12,7 @@
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/tabmove.h"
 #include "kestrane/objects/view_areas.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/winmgr/tests/record_fixture.h"
 #include "platform/gdi/gdi.h"
 #include "platform/testkit/user_kit.h"
@@ -129,7 +130,7 @@ class FieldEditTest : public RecordViewTest {
 };
 
 TEST_F(FieldEditTest, AClickPutsTheFocusIntoTheFieldUnderThePointer) {
-    Command(kCmdNextRecord);
+    Command(IDM_NEXT_RECORD);
     ASSERT_EQ(Shown(), "Bob");
     Click(Field("Name"));
     EXPECT_EQ(Focus(), Field("Name"));
@@ -201,7 +202,7 @@ TEST_F(FieldEditTest, TabSkipsCalculatedAndReadOnlyFields) {
     ASSERT_NE(calculated, 0);
     AppendToTabOrder(calculated);
     ASSERT_EQ(Order().back(), FieldID(SendObjectMessage(ObjectAt(calculated), ObjMsgFieldRef, kMsgQuery, 0)));
-    Command(kCmdNextRecord);
+    Command(IDM_NEXT_RECORD);
     ASSERT_EQ(Shown(), "Bob");
     Key('\t');
     ASSERT_EQ(Focus(), Field("Id"));
@@ -211,7 +212,7 @@ TEST_F(FieldEditTest, TabSkipsCalculatedAndReadOnlyFields) {
 }
 
 TEST_F(FieldEditTest, TabOnTheLastFieldOfTheLastRecordStays) {
-    Command(kCmdLastRecord);
+    Command(IDM_LAST_RECORD);
     ASSERT_EQ(Shown(), "Eve");
     Click(Field("City"));
     ASSERT_EQ(Focus(), Field("City"));
@@ -228,7 +229,7 @@ TEST_F(FieldEditTest, TabOnTheLastFieldOfTheLastRecordStays) {
 }
 
 TEST_F(FieldEditTest, EnterWritesTheValueToTheTable) {
-    Command(kCmdNextRecord);
+    Command(IDM_NEXT_RECORD);
     Click(Field("City"));
     Type("Lyon");
     Key('\r');
@@ -246,15 +247,15 @@ TEST_F(FieldEditTest, EscapeDropsTheTypingAndLeavesTheTableAlone) {
     Key(VK_ESCAPE);
     EXPECT_EQ(Focus(), 0u);
     EXPECT_EQ(Shown(), "Ada");
-    Command(kCmdNextRecord);
-    Command(kCmdPreviousRecord);
+    Command(IDM_NEXT_RECORD);
+    Command(IDM_PREVIOUS_RECORD);
     EXPECT_EQ(Shown(), "Ada");
     EXPECT_EQ(TableBytes(), before);
 }
 
 TEST_F(FieldEditTest, NewRecordIsShownAfterTheFoundSetAndEscapeDropsIt) {
-    Command(kCmdNextRecord);
-    Command(kCmdNewRecord);
+    Command(IDM_NEXT_RECORD);
+    Command(IDM_NEW_RECORD);
     EXPECT_EQ(Number(), kCustomerCount + 1);
     EXPECT_TRUE(JoinRecordIsNew(static_cast<AJoinRecord *>(Doc()->editState.record)));
     EXPECT_EQ(Shown(), "");
@@ -265,7 +266,7 @@ TEST_F(FieldEditTest, NewRecordIsShownAfterTheFoundSetAndEscapeDropsIt) {
     EXPECT_EQ(TableRows().size(), size_t(kCustomerCount));
 
     // Typed, stored with Enter: a sixth customer in the table.
-    Command(kCmdNewRecord);
+    Command(IDM_NEW_RECORD);
     Type("6");
     Key('\t');
     ASSERT_EQ(Focus(), Field("Name"));
@@ -277,7 +278,7 @@ TEST_F(FieldEditTest, NewRecordIsShownAfterTheFoundSetAndEscapeDropsIt) {
 }
 
 TEST_F(FieldEditTest, TabPastTheLastFieldOfANewRecordStartsAnother) {
-    Command(kCmdNewRecord);
+    Command(IDM_NEW_RECORD);
     Type("6");
     for (int i = 0; i < 6; ++i)
         Key('\t');

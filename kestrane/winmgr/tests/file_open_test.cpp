@@ -76,7 +76,7 @@ class FileOpenTest : public ProgramTest {
     static AJoin *ActiveJoin() {
         HWND child = HWND::FromValue(uint32_t(SendMessageA(AppState().mdiClient, WM_MDIGETACTIVE, 0, 0)));
         ActivateDocumentWindow(child);
-        auto *d = static_cast<DocumentData *>(AppState().currentDocumentData);
+        auto *d = Doc();
         return d ? d->join : nullptr;
     }
 

@@ -17,8 +17,10 @@
 #include "kestrane/find/perform_find.h"
 #include "kestrane/find/sort_fields.h"
 #include "kestrane/find/stored_finds.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/resources.h"
+#include "kestrane/viewsvc/docdata.h"
 #include "kestrane/winmgr/winhooks.h"
 #include "platform/testkit/virtual_clock.h"
 #include "kestrane/winmgr/tests/record_fixture.h"
@@ -88,7 +90,7 @@ class FindModeTest : public RecordViewTest {
             ASSERT_EQ(XInsertRecord(t, buf.data(), 0), 0);
             all_.push_back(c);
         }
-        Command(kCmdShowAllRecords);
+        Command(IDM_SHOW_ALL_RECORDS);
     }
     void AddOrder(double id, double customer, double total) {
         TableHandle *t = JoinGetTable(Doc()->join, 2)->handle;
@@ -110,7 +112,7 @@ class FindModeTest : public RecordViewTest {
     }
     // Find mode with one request holding these conditions, then Enter.
     void FindBy(const std::vector<std::pair<FieldID, const char *>> &conditions) {
-        Command(kCmdFind);
+        Command(IDM_FIND);
         ASSERT_TRUE(Doc()->modeWord & kModeFind);
         AJoinRecord *r = CurrentRecord();
         ASSERT_TRUE(r && r->findMode);
@@ -118,7 +120,7 @@ class FindModeTest : public RecordViewTest {
             FieldConversion conversion{};
             ASSERT_EQ(SetRecordFieldValue(r, field, text, &conversion, 0), 0) << text;
         }
-        Command(kCmdEnterRecordCommand);
+        Command(IDM_ENTER_RECORD);
     }
     // A find of the current join with only a duplicates or top-N pass.
     uint16_t PassFind(const char *field, bool ascending, uint16_t duplicates, uint8_t topKind, uint16_t topValue) {
@@ -144,7 +146,7 @@ class FindModeTest : public RecordViewTest {
 };
 
 TEST_F(FindModeTest, FindEntersFindModeWithAnEmptyRequest) {
-    Command(kCmdFind);
+    Command(IDM_FIND);
     DocumentData *d = Doc();
     ASSERT_TRUE(d->modeWord & kModeFind);
     AJoinRecord *r = CurrentRecord();
@@ -157,12 +159,12 @@ TEST_F(FindModeTest, FindEntersFindModeWithAnEmptyRequest) {
     // dropped first, so the rows do not pile up.
     FieldConversion conversion{};
     ASSERT_EQ(SetRecordFieldValue(r, Field("Name"), "B", &conversion, 0), 0);
-    Command(kCmdFind);
+    Command(IDM_FIND);
     EXPECT_EQ(FindEditRequestCount(), 2);
     EXPECT_EQ(CurrentRecord()->requestNumber, 2);
-    Command(kCmdFind);
+    Command(IDM_FIND);
     EXPECT_EQ(FindEditRequestCount(), 2);
-    Command(kCmdFirstRecord);
+    Command(IDM_FIRST_RECORD);
     EXPECT_EQ(Shown(), "B");
 }
 
@@ -208,9 +210,9 @@ TEST_F(FindModeTest, NothingFoundAsksAndKeepsTheFoundSet) {
     AddCustomers({{101, "Smith", "Leeds"}, {102, "Smythe", "York"}});
     FindBy({{Field("City"), "York"}});
     ASSERT_EQ(Found(), std::vector<std::string>{"Smythe"});
-    Command(kCmdShowAllRecords);
-    Command(kCmdFirstRecord);
-    Command(kCmdNextRecord);
+    Command(IDM_SHOW_ALL_RECORDS);
+    Command(IDM_FIRST_RECORD);
+    Command(IDM_NEXT_RECORD);
     ASSERT_EQ(Shown(), "Bob");
     // Yes: the requests stay on screen.
     g_answers = {IDYES};
@@ -222,7 +224,7 @@ TEST_F(FindModeTest, NothingFoundAsksAndKeepsTheFoundSet) {
     EXPECT_EQ(Shown(), "Zz");
     // No: find mode ends, the found set and record are as they were.
     g_answers = {IDNO};
-    Command(kCmdEnterRecordCommand);
+    Command(IDM_ENTER_RECORD);
     EXPECT_EQ(g_boxes.size(), 2u);
     EXPECT_FALSE(Doc()->modeWord & kModeFind);
     EXPECT_EQ(Found().size(), size_t(kCustomerCount + 2));
@@ -232,9 +234,9 @@ TEST_F(FindModeTest, NothingFoundAsksAndKeepsTheFoundSet) {
 TEST_F(FindModeTest, EscapeGivesTheBrowseRecordBack) {
     AddCustomers(std::vector<Customer>(std::begin(kMore), std::end(kMore)));
     FindBy({{Field("Name"), "Sm*"}});
-    Command(kCmdNextRecord);
+    Command(IDM_NEXT_RECORD);
     ASSERT_EQ(Shown(), "Smythe");
-    Command(kCmdFind);
+    Command(IDM_FIND);
     FieldConversion conversion{};
     ASSERT_EQ(SetRecordFieldValue(CurrentRecord(), Field("Name"), "Jones", &conversion, 0), 0);
     SendMessageA(view_, WM_CHAR, VK_ESCAPE, 0);
@@ -246,7 +248,7 @@ TEST_F(FindModeTest, EscapeGivesTheBrowseRecordBack) {
 }
 
 TEST_F(FindModeTest, ABlankConditionClearsItsCell) {
-    Command(kCmdFind);
+    Command(IDM_FIND);
     FieldConversion conversion{};
     AJoinRecord *r = CurrentRecord();
     ASSERT_EQ(SetRecordFieldValue(r, Field("Name"), "Bob", &conversion, 0), 0);
@@ -255,12 +257,12 @@ TEST_F(FindModeTest, ABlankConditionClearsItsCell) {
     EXPECT_EQ(Shown(), "");
     // Nothing left to find: find mode ends, the record before it is shown
     // and every record stays found.
-    Command(kCmdEnterRecordCommand);
+    Command(IDM_ENTER_RECORD);
     EXPECT_FALSE(Doc()->modeWord & kModeFind);
     EXPECT_EQ(Found().size(), size_t(kCustomerCount));
     EXPECT_EQ(Shown(), "Ada");
     // A text the criteria parser refuses is reported and not stored.
-    Command(kCmdFind);
+    Command(IDM_FIND);
     ASSERT_NE(SetRecordFieldValue(CurrentRecord(), Field("Id"), "'open", &conversion, 0), 0);
     EXPECT_FALSE(g_boxes.empty());
     EXPECT_EQ(Shown(), "");
@@ -272,23 +274,23 @@ TEST_F(FindModeTest, SortByTheFocusField) {
     std::sort(sorted.begin(), sorted.end());
     Doc()->focusObject = BoxOf(Field("Name"));
     ASSERT_NE(Doc()->focusObject, 0);
-    Command(kCmdSortAscending);
+    Command(IDM_SORT_ASCENDING);
     EXPECT_EQ(Found(), sorted);
     EXPECT_EQ(Shown(), sorted.front());
     Doc()->focusObject = BoxOf(Field("Name"));
-    Command(kCmdSortDescending);
+    Command(IDM_SORT_DESCENDING);
     std::reverse(sorted.begin(), sorted.end());
     EXPECT_EQ(Found(), sorted);
     // A sort of a found set keeps its records.
     FindBy({{Field("Name"), "Sm*"}});
     Doc()->focusObject = BoxOf(Field("Name"));
-    Command(kCmdSortAscending);
+    Command(IDM_SORT_ASCENDING);
     EXPECT_EQ(Found(), (std::vector<std::string>{"Smart", "Smith", "Smythe"}));
     Doc()->focusObject = BoxOf(Field("City"));
-    Command(kCmdSortDescending);
+    Command(IDM_SORT_DESCENDING);
     EXPECT_EQ(Found(), (std::vector<std::string>{"Smythe", "Smith", "Smart"}));
     // Show all lists every record in the table's order again.
-    Command(kCmdShowAllRecords);
+    Command(IDM_SHOW_ALL_RECORDS);
     EXPECT_EQ(Found(), Want([](const Customer &) { return true; }));
 }
 
@@ -296,13 +298,13 @@ TEST_F(FindModeTest, RecordsAddedAfterAFindStayFound) {
     AddCustomers(std::vector<Customer>(std::begin(kMore), std::end(kMore)));
     FindBy({{Field("Name"), "Sm*"}});
     ASSERT_EQ(Found(), (std::vector<std::string>{"Smith", "Smythe", "Smart"}));
-    Command(kCmdNewRecord);
+    Command(IDM_NEW_RECORD);
     ASSERT_NO_FATAL_FAILURE(Edit("Zed"));
-    Command(kCmdEnterRecordCommand);
+    Command(IDM_ENTER_RECORD);
     EXPECT_EQ(Found(), (std::vector<std::string>{"Smith", "Smythe", "Smart", "Zed"}));
     // A sort keeps it among the found records.
     Doc()->focusObject = BoxOf(Field("Name"));
-    Command(kCmdSortDescending);
+    Command(IDM_SORT_DESCENDING);
     EXPECT_EQ(Found(), (std::vector<std::string>{"Zed", "Smythe", "Smith", "Smart"}));
 }
 
@@ -368,13 +370,13 @@ TEST_F(FindModeTest, DuplicatesKinds) {
 TEST_F(FindModeTest, FailuresLeaveTheFoundSet) {
     AddCustomers(std::vector<Customer>(std::begin(kMore), std::end(kMore)));
     FindBy({{Field("Name"), "Sm*"}});
-    Command(kCmdNextRecord);
+    Command(IDM_NEXT_RECORD);
     const std::vector<std::string> before = Found();
     const uint16_t found = CurrentFindState()->foundFind;
     // A cancel during the sort.
     JoinHooks().services.progressStep = [](int32_t) -> int32_t { return ++g_steps > 1; };
     Doc()->focusObject = BoxOf(Field("Name"));
-    Command(kCmdSortAscending);
+    Command(IDM_SORT_ASCENDING);
     JoinHooks().services.progressStep = nullptr;
     EXPECT_GT(g_steps, 1);
     EXPECT_EQ(Found(), before);
@@ -419,7 +421,7 @@ TEST_F(FindModeTest, APerformedFindIsEditedFromItsCompiledForm) {
     EXPECT_FALSE(Doc()->modeWord & kModeFind);
     EXPECT_NE(JoinStoredFind(Doc()->join, edited)->compiledFind, nullptr);
     // With no condition at all the find being edited is thrown away.
-    Command(kCmdFind);
+    Command(IDM_FIND);
     EXPECT_EQ(EndFindMode(), 0);
     EXPECT_EQ(CurrentFindState()->findBeingEdited, 0);
     EXPECT_EQ(Found(), std::vector<std::string>{"Smith"});
@@ -574,7 +576,7 @@ class SampleFindTest : public ProgramTest {
     }
     DocumentData *Doc() {
         ActivateDocumentWindow(view_);
-        return static_cast<DocumentData *>(AppState().currentDocumentData);
+        return ::Doc();
     }
     FieldID Field(const char *name) { return JoinFindFieldByName(Doc()->join, name, 1); }
     void Command(UINT id) {
@@ -617,11 +619,11 @@ class SampleFindTest : public ProgramTest {
 };
 
 TEST_F(SampleFindTest, ADateRangeFindsWhatAFilterFinds) {
-    Command(kCmdFind);
+    Command(IDM_FIND);
     FieldConversion conversion{};
     ASSERT_EQ(SetRecordFieldValue(CurrentRecord(), Field("SINCE"), "1/1/2020...12/31/2020", &conversion, 0), 0);
     ASSERT_EQ(SetRecordFieldValue(CurrentRecord(), Field("TOWN"), "B*", &conversion, 0), 0);
-    Command(kCmdEnterRecordCommand);
+    Command(IDM_ENTER_RECORD);
     const auto want = Want([](const Row &r) { return r.since.rfind("2020", 0) == 0 && r.town[0] == 'B'; });
     ASSERT_FALSE(want.empty());
     EXPECT_EQ(Found(), want);
@@ -632,16 +634,16 @@ TEST_F(SampleFindTest, SortsRefuseMemoFieldsAndKeepTheRecords) {
     EXPECT_TRUE(IsFieldSortable(Doc()->join, Field("ACTIVE")));
     EXPECT_TRUE(IsFieldSortable(Doc()->join, Field("SINCE")));
     const auto natural = Found();
-    Sort("NOTES", kCmdSortAscending);
+    Sort("NOTES", IDM_SORT_ASCENDING);
     EXPECT_EQ(Found(), natural);
     ASSERT_EQ(g_boxes.size(), 1u);
     EXPECT_EQ(g_boxes[0].id, kFieldNotSortableMessage);
-    Sort("NAME", kCmdSortDescending);
+    Sort("NAME", IDM_SORT_DESCENDING);
     auto byName = natural;
     std::stable_sort(byName.begin(), byName.end(), std::greater<>());
     EXPECT_EQ(Found(), byName);
     // The same sort again, quick: the same records in the same order.
-    Sort("NAME", kCmdSortDescending);
+    Sort("NAME", IDM_SORT_DESCENDING);
     EXPECT_EQ(Found(), byName);
 }
 

@@ -18,6 +18,7 @@
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/objects/view_areas.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_view_ids.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -43,29 +44,29 @@ using RecordDisplayTest = RecordViewTest;
 TEST_F(RecordDisplayTest, TheRecordsMenuMovesThroughTheFoundSet) {
     EXPECT_EQ(Shown(), "Ada");
     EXPECT_EQ(Number(), 1);
-    Command(kCmdNextRecord);
+    Command(IDM_NEXT_RECORD);
     EXPECT_EQ(Shown(), "Bob");
     EXPECT_EQ(Number(), 2);
-    Command(kCmdLastRecord);
+    Command(IDM_LAST_RECORD);
     EXPECT_EQ(Shown(), "Eve");
     EXPECT_EQ(Number(), 5);
-    Command(kCmdNextRecord); // past the end: the record stays
+    Command(IDM_NEXT_RECORD); // past the end: the record stays
     EXPECT_EQ(Shown(), "Eve");
     EXPECT_EQ(Number(), 5);
-    Command(kCmdPreviousRecord);
+    Command(IDM_PREVIOUS_RECORD);
     EXPECT_EQ(Shown(), "Dee");
     EXPECT_EQ(Number(), 4);
-    Command(kCmdFirstRecord);
+    Command(IDM_FIRST_RECORD);
     EXPECT_EQ(Shown(), "Ada");
     Doc();
     EXPECT_EQ(GoToPreviousRecord(), 0);
     EXPECT_EQ(Number(), 1);
-    EXPECT_TRUE(IsCommandEnabled(kCmdNextRecord));
+    EXPECT_TRUE(IsCommandEnabled(IDM_NEXT_RECORD));
 
     // Go to: the number chosen in the dialog; the shown number and beyond
     // the count do nothing.
     g_chosenNumber = 3;
-    Command(kCmdGoToRecord);
+    Command(IDM_GO_TO_RECORD);
     EXPECT_EQ(Shown(), "Cy");
     EXPECT_EQ(Number(), 3);
     Doc();
@@ -129,9 +130,9 @@ TEST_F(RecordDisplayTest, AMoveCommitsFirstAndARefusedWriteKeepsTheEdit) {
     EXPECT_TRUE(IsFieldChanged(static_cast<AJoinRecord *>(Doc()->editState.record), Field("Name")));
     // Written now: the move goes on and the value is stored.
     g_refuseWrite = 0;
-    Command(kCmdNextRecord);
+    Command(IDM_NEXT_RECORD);
     EXPECT_EQ(Shown(), "Bob");
-    Command(kCmdPreviousRecord);
+    Command(IDM_PREVIOUS_RECORD);
     EXPECT_EQ(Shown(), "Ann");
 
     // Enter commits the edit and stays.
@@ -147,24 +148,24 @@ TEST_F(RecordDisplayTest, AMoveCommitsFirstAndARefusedWriteKeepsTheEdit) {
 }
 
 TEST_F(RecordDisplayTest, ShowAllKeepsTheRecordAndRefreshReadsAgain) {
-    Command(kCmdNextRecord);
-    Command(kCmdNextRecord);
+    Command(IDM_NEXT_RECORD);
+    Command(IDM_NEXT_RECORD);
     ASSERT_EQ(Shown(), "Cy");
     // Another record joins the table; show all lists it and keeps Cy, whose
     // number is counted when asked for.
     Insert(Table(), 6, "Fay");
-    Command(kCmdShowAllRecords);
+    Command(IDM_SHOW_ALL_RECORDS);
     EXPECT_EQ(Shown(), "Cy");
     EXPECT_EQ(Number(), -1);
     EXPECT_EQ(CountShownRecordNumber(), 0);
     EXPECT_EQ(Number(), 3);
     EXPECT_EQ(CountShownRecordNumber(), 1); // known now
-    Command(kCmdLastRecord);
+    Command(IDM_LAST_RECORD);
     EXPECT_EQ(Shown(), "Fay");
     EXPECT_EQ(Number(), 6);
 
     // Another handle changes the record on screen: refresh shows it.
-    Command(kCmdFirstRecord);
+    Command(IDM_FIRST_RECORD);
     ATableDescriptor *d = JoinGetTable(Doc()->join, 1);
     OpenOptions o{};
     TableHandle *other = nullptr;
@@ -175,7 +176,7 @@ TEST_F(RecordDisplayTest, ShowAllKeepsTheRecordAndRefreshReadsAgain) {
     DataBuffSetValue(&other->fields[1], buf.data(), other->recordSize, "Ada Lovelace");
     ASSERT_EQ(XModifyRecord(other, buf.data(), 0), 0);
     XCloseTable(other);
-    Command(kCmdRefreshData);
+    Command(IDM_REFRESH_DATA);
     EXPECT_EQ(Shown(), "Ada Lovelace");
     EXPECT_EQ(Number(), 1);
 }
@@ -199,12 +200,12 @@ TEST_F(RecordDisplayTest, ASummaryWalkReadsInRoundsOfAHundred) {
     TableHandle *t = Table();
     for (int i = kCustomerCount; i < 251; ++i)
         ASSERT_NO_FATAL_FAILURE(Insert(t, i + 1, ("N" + std::to_string(i + 1)).c_str()));
-    Command(kCmdShowAllRecords);
-    Command(kCmdLastRecord);
+    Command(IDM_SHOW_ALL_RECORDS);
+    Command(IDM_LAST_RECORD);
     ASSERT_EQ(Shown(), "N251");
     AJoinRecord *last = CopyOfRecord(static_cast<AJoinRecord *>(Doc()->editState.record));
     ASSERT_TRUE(last);
-    Command(kCmdFirstRecord);
+    Command(IDM_FIRST_RECORD);
     Doc()->stateFlags |= kStatePreview;
     summaries = releases = 0;
     EXPECT_EQ(DisplayRecord(last, 0), 0); // a walk is needed and not allowed
@@ -242,7 +243,7 @@ TEST_F(RecordDisplayTest, ASummaryWalkReadsInRoundsOfAHundred) {
 // two boxes one over the other the topmost comes first, and asking again
 // from it finds the one below.
 TEST_F(RecordDisplayTest, ThePointOfAClickFindsItsField) {
-    Command(kCmdNextRecord);
+    Command(IDM_NEXT_RECORD);
     ASSERT_EQ(Shown(), "Bob");
     Doc();
     const uint16_t name = BoxOf(Field("Name")), id = BoxOf(Field("ID"));
@@ -297,7 +298,7 @@ TEST_F(RecordDisplayTest, ThePointOfAClickFindsItsField) {
 // the value selected; typing replaces it; ending stores it into the record,
 // or drops it; a value the field cannot take keeps the window.
 TEST_F(RecordDisplayTest, AFieldBoxEditsItsValueInAFieldWindow) {
-    Command(kCmdNextRecord);
+    Command(IDM_NEXT_RECORD);
     ASSERT_EQ(Shown(), "Bob");
     Doc();
     DesignObject *box = ObjectAt(BoxOf(Field("Name")));

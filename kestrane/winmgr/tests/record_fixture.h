@@ -20,6 +20,7 @@
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/recordview.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_view_ids.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -72,7 +73,7 @@ class RecordViewTest : public ProgramTest {
         ASSERT_TRUE(t);
         for (int i = 0; i < kCustomerCount; ++i)
             ASSERT_NO_FATAL_FAILURE(Insert(t, i + 1, kNames[i]));
-        Command(kCmdShowAllRecords);
+        Command(IDM_SHOW_ALL_RECORDS);
     }
     void TearDown() override {
         RecordHooksTable().beforeWrite = nullptr;
@@ -82,7 +83,7 @@ class RecordViewTest : public ProgramTest {
 
     DocumentData *Doc() {
         ActivateDocumentWindow(view_);
-        return static_cast<DocumentData *>(AppState().currentDocumentData);
+        return ::Doc();
     }
     TableHandle *Table() {
         ATableDescriptor *d = JoinGetTable(Doc()->join, 1);

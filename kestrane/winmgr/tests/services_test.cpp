@@ -5,7 +5,7 @@
 #include "kestrane/winmgr/app_services.h"
 #include "kestrane/viewsvc/fonts.h"
 #include "kestrane/winmgr/helpers.h"
-#include "kestrane/winmgr/relief_text.h"
+#include "kestrane/viewsvc/relief_text.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/controls/controls.h"

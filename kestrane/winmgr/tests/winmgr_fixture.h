@@ -15,7 +15,7 @@
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/settings.h"
 #include "kestrane/winmgr/app.h"
-#include "kestrane/winmgr/program.h"
+#include "kestrane/program/program.h"
 #include "kestrane/winmgr/startup.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"

@@ -23,14 +23,16 @@
 #include "kestrane/datadlg/dataready.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/defproc.h"
-#include "kestrane/render/griddata/grid_data.h"
-#include "kestrane/render/griddata/table_object.h"
-#include "kestrane/render/griddata/table_view.h"
-#include "kestrane/render/gridpanes/grid_pane.h"
-#include "kestrane/render/gridview/record_services.h"
+#include "kestrane/grid/data/grid_data.h"
+#include "kestrane/grid/data/table_object.h"
+#include "kestrane/grid/data/table_view.h"
+#include "kestrane/grid/panes/grid_pane.h"
+#include "kestrane/grid/view/record_services.h"
+#include "kestrane/objects/object_kinds.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_view_ids.h"
 #include "kestrane/shell/messages.h"
-#include "kestrane/styles/viewwin/view_window.h"
+#include "kestrane/grid/view/view_window.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/viewmodes.h"
@@ -101,7 +103,7 @@ class WorksheetTest : public ProgramTest {
             DataBuffSetValue(&t->fields[1], buf.data(), t->recordSize, kNames[i]);
             ASSERT_EQ(XInsertRecord(t, buf.data(), 0), 0);
         }
-        SendMessageA(AppState().mainFrame, WM_COMMAND, kCmdShowAllRecords, 0);
+        SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_SHOW_ALL_RECORDS, 0);
         testkit::PumpUntilIdle();
     }
     void Open(const std::string &path) {
@@ -113,7 +115,7 @@ class WorksheetTest : public ProgramTest {
     }
     DocumentData *Doc() {
         ActivateDocumentWindow(view_);
-        return static_cast<DocumentData *>(AppState().currentDocumentData);
+        return ::Doc();
     }
     mmViewWin *Grid() {
         Doc();
@@ -259,7 +261,7 @@ TEST_F(WorksheetTest, TheTableViewOfAViewIsMadeOnceAndKept) {
         named = made->name;
         GlobalUnlock(table);
     }
-    EXPECT_EQ(*static_cast<ViewData *>(AppState().currentViewData)->secondText, named);
+    EXPECT_EQ(*View()->secondText, named);
     EXPECT_EQ(GetOrCreateTableView(nullptr), table);
     EXPECT_EQ(JoinGetViewCount(join), views + 1);
     Show(table);
@@ -385,11 +387,11 @@ TEST_F(WorksheetTest, ModeCommandsInAWorksheetKeepTheGrid) {
 // the field of the column at the current cell (asked and changed), its
 // place in the body; a form view has no such object.
 TEST_F(WorksheetTest, TheTableObjectAnswersForTheCurrentColumn) {
-    auto *form = static_cast<ViewData *>(AppState().currentViewData);
+    auto *form = View();
     EXPECT_EQ(SendToFocusObject(form, ObjMsgGetKind, 0, 0), 0u);
     Show(NewWorksheet("Sheet", 0, nullptr));
-    auto *v = static_cast<ViewData *>(AppState().currentViewData);
-    EXPECT_EQ(SendToFocusObject(v, ObjMsgGetKind, 0, 0), kTableObjectKind);
+    auto *v = View();
+    EXPECT_EQ(SendToFocusObject(v, ObjMsgGetKind, 0, 0), ObjTable);
     EXPECT_EQ(SendToFocusObject(v, 90, 0, 0), 0u); // a live object
     const std::vector<VItem *> columns(static_cast<VListAxis *>(Grid()->xAxis)->items.begin(),
                                        static_cast<VListAxis *>(Grid()->xAxis)->items.end());
@@ -445,7 +447,7 @@ TEST_F(WorksheetTest, GoToRecordMovesTheWorksheetsCurrentRow) {
 // it answers the selection's shape, clearing it on request.
 TEST_F(WorksheetTest, TheTableObjectAnswersCommandStatesAndTheSelectionShape) {
     Show(NewWorksheet("Sheet", 0, nullptr));
-    auto *v = static_cast<ViewData *>(AppState().currentViewData);
+    auto *v = View();
     struct Case {
         uint32_t command;
         ObjectResult onCell, onAll;
@@ -475,8 +477,8 @@ TEST_F(WorksheetTest, SortShowAllAndRefreshThroughTheMenusCommands) {
     SendMessageA(view_, WM_KEYDOWN, VK_RIGHT, 0); // the Name column
     testkit::PumpUntilIdle();
     ASSERT_EQ(Shown(), "Cy");
-    ASSERT_TRUE(IsCommandEnabled(kCmdSortDescending));
-    SendMessageA(AppState().mainFrame, WM_COMMAND, kCmdSortDescending, 0);
+    ASSERT_TRUE(IsCommandEnabled(IDM_SORT_DESCENDING));
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_SORT_DESCENDING, 0);
     testkit::PumpUntilIdle();
     ASSERT_TRUE(Grid());
     EXPECT_EQ(Grid()->selection->anchor.second->GetIndex(), 0);
@@ -484,14 +486,14 @@ TEST_F(WorksheetTest, SortShowAllAndRefreshThroughTheMenusCommands) {
     SendMessageA(view_, WM_KEYDOWN, VK_DOWN, 0);
     testkit::PumpUntilIdle();
     EXPECT_EQ(Shown(), "Dee");
-    SendMessageA(AppState().mainFrame, WM_COMMAND, kCmdShowAllRecords, 0);
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_SHOW_ALL_RECORDS, 0);
     testkit::PumpUntilIdle();
     EXPECT_EQ(Grid()->yAxis->CellCount(), kCustomerCount);
     EXPECT_EQ(Shown(), "Ada");
     // Refresh keeps the current row.
     for (int i = 0; i < 3; ++i)
         SendMessageA(view_, WM_KEYDOWN, VK_DOWN, 0);
-    SendMessageA(AppState().mainFrame, WM_COMMAND, kCmdRefreshData, 0);
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_REFRESH_DATA, 0);
     testkit::PumpUntilIdle();
     ASSERT_TRUE(Grid());
     EXPECT_EQ(Grid()->selection->anchor.second->GetIndex(), 3);
@@ -503,7 +505,7 @@ TEST_F(WorksheetTest, SortShowAllAndRefreshThroughTheMenusCommands) {
 TEST_F(WorksheetTest, ANewRecordOfTheWorksheetIsWrittenWhenTheFormIsShown) {
     const HGLOBAL form = Doc()->currentView;
     Show(NewWorksheet("Sheet", 0, nullptr));
-    SendMessageA(AppState().mainFrame, WM_COMMAND, kCmdNewRecord, 0);
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_NEW_RECORD, 0);
     testkit::PumpUntilIdle();
     ASSERT_TRUE(JoinRecordIsNew(static_cast<AJoinRecord *>(Doc()->editState.record)));
     Show(form);
@@ -543,11 +545,11 @@ TEST_F(WorksheetTest, NewAndDeleteRecordThroughTheMenusCommands) {
     ASSERT_TRUE(sheet);
     Show(sheet);
     ASSERT_TRUE(Grid() && Grid()->HasParts());
-    for (UINT id : std::initializer_list<UINT>{kCmdNewRecord, kCmdDeleteRecord, kCmdNextRecord, kCmdLastRecord,
-                                               kCmdGoToRecord, 4416u})
+    for (UINT id : std::initializer_list<UINT>{IDM_NEW_RECORD, IDM_DELETE_RECORD, IDM_NEXT_RECORD, IDM_LAST_RECORD,
+                                               IDM_GO_TO_RECORD, 4416u})
         EXPECT_TRUE(IsCommandEnabled(id)) << id;
-    EXPECT_FALSE(IsCommandEnabled(kCmdFind));
-    SendMessageA(AppState().mainFrame, WM_COMMAND, kCmdNewRecord, 0);
+    EXPECT_FALSE(IsCommandEnabled(IDM_FIND));
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_NEW_RECORD, 0);
     testkit::PumpUntilIdle();
     mmViewWin *grid = Grid();
     ASSERT_TRUE(grid);
@@ -562,7 +564,7 @@ TEST_F(WorksheetTest, NewAndDeleteRecordThroughTheMenusCommands) {
     EXPECT_EQ(Shown(), kNames[kCustomerCount - 1]);
     // Delete the current record (Eve), answering Yes.
     MessageHooks().messageBox = [](HWND, const char *, const char *, UINT) { return int(IDYES); };
-    SendMessageA(AppState().mainFrame, WM_COMMAND, kCmdDeleteRecord, 0);
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_DELETE_RECORD, 0);
     testkit::PumpUntilIdle();
     MessageHooks().messageBox = RecordBox;
     GetFoundSetCount(static_cast<AFoundSet *>(Doc()->foundSet), &found, 0);

@@ -7,7 +7,7 @@
 
 #include "kestrane/dbcore/docfile/docstream.h"
 #include "kestrane/formview/fieldbox.h"
-#include "kestrane/formview/memstream.h"
+#include "kestrane/objects/memstream.h"
 #include "kestrane/objects/defproc.h"
 #include "kestrane/shell/appstate.h"
 #include "zvsqry01/join.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "kestrane/dbcore/docfile/docstream.h"
-#include "kestrane/formview/memstream.h"
+#include "kestrane/objects/memstream.h"
 #include "kestrane/objects/defproc.h"
 
 namespace {

@@ -1,0 +1,160 @@
+// Attaching grid data to a grid view window.
+#include "kestrane/grid/data/grid_attach.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "kestrane/grid/data/grid_data.h"
+#include "kestrane/grid/panes/grid_pane.h"
+#include "kestrane/grid/panes/header_pane.h"
+#include "kestrane/grid/view/view_window.h"
+#include "kestrane/viewsvc/docdata.h"
+
+namespace {
+
+void DeleteSelection(mmViewWin *view) {
+    if (auto *r = dynamic_cast<VCellRange *>(view->selection))
+        r->FreeCellItems();
+    delete view->selection;
+    view->selection = nullptr;
+}
+
+// Replaces a child of the view by a new one at the same place of the list.
+template <class Pane> void Replace(mmViewWin *view, Pane **slot, Pane *made) {
+    if (*slot) {
+        view->RemoveChildObject(*slot);
+        delete *slot;
+    }
+    *slot = made;
+}
+
+} // namespace
+
+void ReleaseViewParts(mmViewWin *view) {
+    delete view->xAxis;
+    view->xAxis = nullptr;
+    delete view->yAxis;
+    view->yAxis = nullptr;
+    DeleteSelection(view);
+    for (auto &cell : view->levelCells)
+        cell.reset();
+}
+
+void LoadGridIntoView(mmViewWin *view, const AGridData *grid, AJoinRecord *) {
+    if (!view || !grid)
+        return;
+    // The panes hold positions on the old axes: they go first.
+    for (AGridPane *&p : view->panes)
+        if (p)
+            p->hotCell.Set(nullptr, nullptr);
+    for (VHeaderPane *h : view->columnHeaders)
+        if (h)
+            h->SetAllPositions(nullptr);
+    for (VHeaderPane *h : view->rowHeaders)
+        if (h)
+            h->SetAllPositions(nullptr);
+    ReleaseViewParts(view);
+    view->xAxis = grid->columns ? grid->columns->Clone() : nullptr;
+    view->yAxis = grid->rows ? grid->rows->Clone() : nullptr;
+    if (auto *r = dynamic_cast<const VCellRange *>(grid->range))
+        view->selection = r->CopyOnto(view->xAxis, view->yAxis);
+    else if (view->xAxis && view->yAxis)
+        view->selection = new VCellRange(view->xAxis->FirstPosition(), view->yAxis->FirstPosition());
+    if (view->selection) {
+        VRange &a = view->selection->anchor;
+        if (!a.first && view->xAxis && view->xAxis->FirstPosition())
+            a.first = view->xAxis->FirstPosition()->Clone();
+        if (!a.second && view->yAxis && view->yAxis->FirstPosition())
+            a.second = view->yAxis->FirstPosition()->Clone();
+    }
+    auto *doc = static_cast<DocumentData *>(Doc());
+    if (auto *records = dynamic_cast<VRecordAxis *>(view->yAxis); records && doc)
+        records->Reset();
+    if (grid->matrix)
+        for (int i = 0; i < kSummaryMatrixCells && i < int(grid->matrix->size()); ++i)
+            if (const auto &cell = (*grid->matrix)[size_t(i)])
+                view->levelCells[size_t(i)] = std::make_unique<AGridSummaryCell>(*cell);
+    view->cellBinding = 0;
+    view->cellBreakCount = 0;
+    if (const auto &first = view->levelCells[0]) {
+        if (!view->cellBreakFields)
+            view->cellBreakFields.reset(new FieldID[kMaxBreakFields]{});
+        view->cellBinding = first->binding;
+        view->cellBreakCount = uint16_t(std::min<size_t>(first->breakFields.size(), kMaxBreakFields));
+        std::copy_n(first->breakFields.begin(), view->cellBreakCount, view->cellBreakFields.get());
+    }
+    view->gridCounter = grid->changeCounter;
+    view->gridFlags = grid->gridFlags;
+    view->title = grid->title;
+    RebuildGridPanes(view);
+}
+
+AGridPane *RebuildGridPanes(mmViewWin *view) {
+    for (int i = 0; i < 2; ++i) {
+        RECT *c = new RECT{};
+        Replace<VHeaderPane>(view, &view->columnHeaders[i], new VColumnHeaderPane(view, c));
+        view->columnHeaders[i]->SetAllPositions(view->xAxis ? view->xAxis->FirstPosition() : nullptr);
+        RECT *r = new RECT{};
+        Replace<VHeaderPane>(view, &view->rowHeaders[i], new VRowHeaderPane(view, r));
+        view->rowHeaders[i]->SetAllPositions(view->yAxis ? view->yAxis->FirstPosition() : nullptr);
+    }
+    for (int i = 0; i < 4; ++i)
+        Replace<AGridPane>(view, &view->panes[i], new AGridPane(view, new RECT{}, i));
+    LinkGridPanes(view);
+    return view->panes[0];
+}
+
+void LinkGridPanes(mmViewWin *view) {
+    for (int i = 0; i < 2; ++i) {
+        view->columnHeaders[i]->dataPanes[0] = view->panes[i];
+        view->columnHeaders[i]->dataPanes[1] = view->panes[i + 2];
+        view->rowHeaders[i]->dataPanes[0] = view->panes[2 * i];
+        view->rowHeaders[i]->dataPanes[1] = view->panes[2 * i + 1];
+    }
+    for (int i = 0; i < 4; ++i) {
+        view->panes[i]->AttachHeaders(i);
+        view->panes[i]->SetCurrentPane(i == 0);
+    }
+    view->activePane = view->panes[0];
+}
+
+void ClearGridSelection(mmViewWin *view, int32_t throughView) {
+    if (!view)
+        return;
+    if (throughView) {
+        view->SetActivePane(nullptr, VRange(), 0, 0);
+        return;
+    }
+    if (view->xAxis && view->yAxis) {
+        for (VAxis *a : {view->xAxis, view->yAxis}) {
+            a->span.start.reset();
+            a->span.end.reset();
+        }
+        if (VPane *p = view->activePane) {
+            if (p->IsDataPane())
+                static_cast<AGridPane *>(p)->SetCurrentPane(0);
+            else
+                static_cast<VHeaderPane *>(p)->active = 0;
+        }
+        view->activePane = nullptr;
+    }
+    if (VCellRangeBase *s = view->selection) {
+        VCellCorners &c = s->corners;
+        for (VPos **p : {&c.startX, &c.startY, &c.endX, &c.endY}) {
+            delete *p;
+            *p = nullptr;
+        }
+        s->anchor.Set(nullptr, nullptr);
+    }
+}
+
+AGridData *ShareViewParts(mmViewWin *view) {
+    if (!view || !view->HasParts())
+        return nullptr;
+    auto *grid = new AGridData(view->xAxis, view->yAxis, view->selection, &view->levelCells, 0);
+    grid->changeCounter = view->gridCounter;
+    grid->gridFlags = view->gridFlags;
+    grid->title = view->title;
+    return grid;
+}

@@ -1,0 +1,351 @@
+// The table object of worksheet views, and the hooks that make worksheet
+// views part of the program.
+#include "kestrane/grid/data/table_object.h"
+
+#include <memory>
+#include <new>
+
+#include "kestrane/dbcore/docfile/typed_archive.h"
+#include "kestrane/formview/kinds.h"
+#include "kestrane/formview/objtable.h"
+#include "kestrane/formview/record_view_hooks.h"
+#include "kestrane/formview/view_hooks.h"
+#include "kestrane/objects/containers.h"
+#include "kestrane/objects/defproc.h"
+#include "kestrane/objects/view_areas.h"
+#include "kestrane/grid/data/grid_attach.h"
+#include "kestrane/grid/data/grid_data.h"
+#include "kestrane/grid/view/record_commands.h"
+#include "kestrane/grid/view/record_services.h"
+#include "kestrane/res/kestrane_commands.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/grid/view/view_window.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
+#include "platform/user/user.h"
+
+namespace {
+
+constexpr uint32_t kCreateLive = 0x100;
+constexpr uint32_t kCreateRect = 0x0008;
+constexpr uint16_t kLiveTable = 0x0003;
+constexpr uint16_t kStaticTable = 0x1000;
+// Whether the object holds its grid itself (static) rather than a view.
+constexpr uint16_t kObjMsgStaticTable = 90;
+// The shape of the grid's selection; with kClearSelection it is cleared.
+constexpr uint16_t kObjMsgSelectionShape = 92;
+constexpr uint32_t kClearSelection = 0x1000;
+// The band of table views: fixed, trailing, docked at the bottom.
+constexpr uint16_t kFootBand = kPanelFixedBand | kPanelTrailing | kPanelBottom;
+constexpr uint16_t kFootBandLineWidth = 320;
+
+mmViewWin *LiveView(DesignObject *o) {
+    return (o->flags & 0x0002) ? reinterpret_cast<mmViewWin *>(o->kindData) : nullptr;
+}
+
+// The grid the object stores: the view's parts once attached, else the
+// grid data still waiting for command 799. The caller deletes a borrowing
+// grid (owned is false for the view's own grid data).
+AGridData *StoredGrid(mmViewWin *view, bool *borrowed) {
+    *borrowed = false;
+    if (!view)
+        return nullptr;
+    if (view->HasParts()) {
+        *borrowed = true;
+        return ShareViewParts(view);
+    }
+    return view->gridData;
+}
+
+int32_t WriteGrid(mmViewWin *view, ATypedArchive &ar) {
+    bool borrowed = false;
+    AGridData *grid = StoredGrid(view, &borrowed);
+    ar.WriteValue(grid);
+    if (borrowed)
+        delete grid;
+    return ar.Status();
+}
+
+// The table object owns its grid view window; the view data names it
+// while the view is shown (CurrentGridView), never owning it.
+void ForgetViewGrid(mmViewWin *view) {
+    ViewData *v = View();
+    if (v && v->gridObject == view)
+        v->gridObject = nullptr;
+}
+
+// The grid of the current view's live table object.
+mmViewWin *TableObjectGrid() {
+    ObjectTableDescriptor *t = CurrentObjectTable();
+    if (!t)
+        return nullptr;
+    for (uint16_t i = 1; i <= t->highestIndex; ++i) {
+        DesignObject *o = ObjectAt(i);
+        if (o && o->proc == TableObjectProc)
+            if (mmViewWin *view = LiveView(o))
+                return view;
+    }
+    return nullptr;
+}
+
+ObjectResult Load(DesignObject *o, uint32_t flags, uintptr_t data) {
+    const auto *ctx = reinterpret_cast<const ObjectLoadContext *>(data);
+    // Older documents keep no grid here: the object cannot be read, and
+    // the page loader stops as it does for any unreadable object.
+    if (!ctx || ctx->version < kVersionTableGrids)
+        return 0;
+    if (!DefaultObjectProc(o, ObjMsgLoad, flags, data))
+        return 0;
+    ATypedArchive ar(ctx->stream);
+    ATypedObject *read = nullptr;
+    if (ar.ReadValue(&read) != 0 || !read)
+        return 0;
+    auto *grid = dynamic_cast<AGridData *>(read);
+    if (!grid) {
+        delete read;
+        return 0;
+    }
+    // The page may be read while another view is current: the view data
+    // learns of the grid when its view is shown.
+    auto *view = new (std::nothrow) mmViewWin(AppState().currentViewWindow, grid, 1);
+    if (!view) {
+        delete grid;
+        return 0;
+    }
+    o->kindData = reinterpret_cast<uintptr_t>(view);
+    o->flags = uint16_t((o->flags & ~kStaticTable) | kLiveTable);
+    return 1;
+}
+
+ObjectResult Save(DesignObject *o, uint32_t flags, uintptr_t data) {
+    if (!DefaultObjectProc(o, ObjMsgSave, flags, data))
+        return 0;
+    ATypedArchive ar(reinterpret_cast<DocStream *>(data));
+    return WriteGrid(LiveView(o), ar) == 0 ? 1 : 0;
+}
+
+// The stored size is measured by writing into a buffer of its own every
+// time: no archive is kept between the size and the write, so one
+// object's grid can never be written in another's place.
+ObjectResult StoredSize(DesignObject *o, uint32_t flags, uintptr_t data) {
+    const ObjectResult common = DefaultObjectProc(o, ObjMsgStoredSize, flags, data);
+    ATypedArchive measure;
+    WriteGrid(LiveView(o), measure);
+    return common + ObjectResult(measure.Count());
+}
+
+// The live view's column at the current cell, when the view shows records
+// in rows and has columns: the field messages work on it.
+VItem *CurrentColumn(mmViewWin *view) {
+    if (!view || !view->HasParts() || !view->GetRecordAxis() || !view->HasCurrentCell())
+        return nullptr;
+    VAxis *other = view->GetOtherAxis();
+    if (!other || other->IsLevelEmpty(0))
+        return nullptr;
+    return other->ItemAt(view->selection->anchor.first);
+}
+
+ObjectResult ColumnField(mmViewWin *view, uint32_t flags, uintptr_t data) {
+    VItem *column = CurrentColumn(view);
+    if (!column)
+        return 0;
+    if (flags & kMsgQuery)
+        return column->GetFieldId();
+    if (!(flags & kMsgSet))
+        return 0;
+    column->SetFieldId(FieldID(data));
+    if (HWND host = view->HostWindow())
+        InvalidateRect(host, nullptr, FALSE);
+    return 1;
+}
+
+// The command states a live table object gives for its grid, from the
+// selection's shape: the sorts by the current column, deleting and
+// duplicating the current row or a row band, redrawing the bands of a
+// selected band. The commands its grid does not carry out answer 0.
+ObjectResult CommandState(mmViewWin *view, uint32_t command) {
+    if (!view || !view->HasParts())
+        return 0;
+    const uint32_t shape = GetGridSelectionShape(view);
+    const bool table = !view->IsSelectionInComposite();
+    switch (command) {
+    case IDM_SORT_ASCENDING:
+    case IDM_SORT_DESCENDING:
+        return table && GridCommandEnabled(view, command) ? 1 : 0;
+    case IDM_DELETE_RECORD:
+    case IDM_DELETE_RECORD_DONE:
+    case IDM_DUPLICATE_RECORD:
+        return table && ((shape & 0x02) || (shape & 0x14) == 0x04 ||
+                         (command == IDM_DELETE_RECORD_DONE && (shape & 0x04)))
+                   ? 1
+                   : 0;
+    case IDM_REDRAW_BANDS:
+        return (shape & 0x03) && (!(shape & 0x08) || shape == 31) ? 1 : 0;
+    default:
+        return 0;
+    }
+}
+
+// Message 92: the selection's shape; clearing it asks for a new menu bar.
+ObjectResult SelectionShape(mmViewWin *view, uint32_t flags) {
+    if (!view)
+        return 0;
+    const uint32_t shape = GetGridSelectionShape(view);
+    if (flags & kClearSelection) {
+        // Corners, bands and current cell go; the document keeps its record.
+        ClearGridSelection(view, 0);
+        InvalidateRect(view->HostWindow(), nullptr, FALSE);
+        if (ViewServices().requestMenuBarRebuild)
+            ViewServices().requestMenuBarRebuild();
+    }
+    return shape;
+}
+
+// A table object fills the body of its view: it is placed in the root
+// container's body whatever the rectangle.
+ObjectResult PlaceInBody(uintptr_t data) {
+    auto *request = reinterpret_cast<PlaceRequest *>(data);
+    ViewData *v = View();
+    if (!request || !v)
+        return 0;
+    request->area = AreaRef{kAreaContainerBody, static_cast<PanelContainer *>(v->rootContainer)};
+    return 1;
+}
+
+int GridDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result) {
+    intptr_t answer = 0;
+    const int32_t handled = RouteGridViewMessage(window, message, uint32_t(wParam), uint32_t(lParam), &answer);
+    *result = LRESULT(answer);
+    return handled ? 1 : 0;
+}
+
+void (*g_formGeneration)(uint16_t, int, const void *) = nullptr;
+
+void Generate(uint16_t flags, int fieldCount, const void *fields) {
+    if (flags & kViewKindWorksheet) {
+        GenerateWorksheetDesign(flags, fieldCount, fields);
+        return;
+    }
+    if (g_formGeneration)
+        g_formGeneration(flags, fieldCount, fields);
+}
+
+} // namespace
+
+ObjectResult TableObjectProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
+    switch (message) {
+    case ObjMsgGetKind:
+        return ObjTable;
+    case ObjMsgCreate:
+        if (flags & kCreateRect)
+            return DefaultObjectProc(o, message, flags, data);
+        o->kindData = data;
+        o->flags |= (flags & kCreateLive) ? kLiveTable : kStaticTable;
+        return 1;
+    case ObjMsgLoad:
+        return Load(o, flags, data);
+    case ObjMsgSave:
+        return Save(o, flags, data);
+    case ObjMsgStoredSize:
+        return StoredSize(o, flags, data);
+    case ObjMsgPlaceInArea:
+        return PlaceInBody(data);
+    case ObjMsgInvalidate:
+    case ObjMsgDrawHandles:
+        // A live grid paints and marks itself in its own window.
+        return LiveView(o) ? 0 : DefaultObjectProc(o, message, flags, data);
+    case ObjMsgFieldRef:
+        return ColumnField(LiveView(o), flags, data);
+    case kObjMsgStaticTable:
+        return o->flags & kStaticTable;
+    case ObjMsgCommandState:
+        return LiveView(o) ? CommandState(LiveView(o), flags) : DefaultObjectProc(o, message, flags, data);
+    case kObjMsgSelectionShape:
+        return SelectionShape(LiveView(o), flags);
+    case ObjMsgDestroy:
+        if (mmViewWin *view = LiveView(o)) {
+            ForgetViewGrid(view);
+            delete view;
+            o->kindData = 0;
+        }
+        return DefaultObjectProc(o, message, flags, data);
+    default:
+        return DefaultObjectProc(o, message, flags, data);
+    }
+}
+
+int32_t GenerateWorksheetDesign(uint16_t flags, int fieldCount, const void *fields) {
+    AGridData *grid = fieldCount > 0 && fields
+                          ? AGridData::FromViewFields(static_cast<const FieldID *>(fields), fieldCount)
+                          : AGridData::FromViewFields();
+    return MakeWorksheetDesign(flags, grid);
+}
+
+int32_t MakeWorksheetDesign(uint16_t flags, AGridData *grid) {
+    ViewData *v = View();
+    if (!v || !grid) {
+        delete grid;
+        return 0;
+    }
+    v->viewFlags = flags;
+    SetViewColumns(v, 0);
+    auto *root = static_cast<PanelContainer *>(v->rootContainer);
+    if (root)
+        root->layout = 0;
+    auto *view = new (std::nothrow) mmViewWin(AppState().currentViewWindow, grid);
+    if (!view) {
+        delete grid;
+        return 0;
+    }
+    // A table view keeps an empty band docked at the foot of its body.
+    if ((flags & kStaticTable) && root) {
+        PanelEntry band{};
+        band.flags = kFootBand;
+        band.style = AreaStyle{kNoColour, kNoColour, 0, 0, kFootBandLineWidth, 0};
+        band.styleRef = kNoStyleRef;
+        AreaRef ref{kAreaContainerBody, root};
+        InsertContainerPanel(&ref, &band);
+    }
+    DesignObject templ{};
+    SetObjectKindProc(ObjTable, &templ);
+    templ.rect = v->bodyRect;
+    if (!SendObjectMessage(&templ, ObjMsgCreate, kCreateLive, reinterpret_cast<uintptr_t>(view))) {
+        delete view;
+        return 0;
+    }
+    const uint16_t index = AddDesignObject(templ, 0, AreaRef{kAreaContainerBody, root});
+    if (!index) {
+        delete view;
+        return 0;
+    }
+    v->gridObject = view;
+    if (DesignObject *made = ObjectAt(index))
+        made->selected = 0;
+    v->selectionCount = 0;
+    return 1;
+}
+
+ObjectResult SendToFocusObject(ViewData *view, uint16_t message, uint32_t flags, uintptr_t data) {
+    if (!view || !(view->viewFlags & kViewKindWorksheet) || view != View())
+        return 0;
+    ObjectTableDescriptor *t = CurrentObjectTable();
+    DesignObject *first = t && t->firstObject ? ObjectAt(t->firstObject) : nullptr;
+    return first && first->proc ? SendObjectMessage(first, message, flags, data) : 0;
+}
+
+void InstallWorksheetViews() {
+    SetObjectKindProcOverride(ObjTable, TableObjectProc);
+    ViewLifeHooks &h = ViewLifeServices();
+    if (h.generateViewDesign != Generate) {
+        g_formGeneration = h.generateViewDesign;
+        h.generateViewDesign = Generate;
+    }
+    h.gridViewDispatch = GridDispatch;
+    GridViewServices().tableObjectGrid = TableObjectGrid;
+    // The record commands of forms leave a worksheet's record through its
+    // grid (a new record of the grid is written, not dropped).
+    RecordViewServices().leaveGridRecord = [] {
+        mmViewWin *grid = CurrentGridView();
+        return grid && grid->HasParts() ? LeaveGridRecord(grid, 0, 1) : 1;
+    };
+}

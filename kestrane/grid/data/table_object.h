@@ -1,0 +1,35 @@
+// The table object (design object kind 104) of worksheet views: the one
+// object a worksheet view holds in its body. A live table object carries
+// the view's grid view window and stores its grid with the page (the grid
+// data as a typed value after the object's common part). Static table
+// objects on forms and reports come later: every message a static object
+// would need answers as the placeholder did.
+#pragma once
+
+#include <cstdint>
+
+#include "kestrane/objects/object.h"
+
+// Documents from this format version on store the grid of a table object.
+constexpr uint32_t kVersionTableGrids = 0x80000027;
+
+ObjectResult TableObjectProc(DesignObject *object, uint16_t message, uint32_t flags, uintptr_t data);
+// The design of a new worksheet view (view kind 0x0800): a grid view window
+// for the current drawing window over the fields given (a count and the
+// FieldIDs; none: every field of the join), stored as the view's grid, and
+// one table object carrying it. 0 when the object was refused.
+// With 0x1000 in flags (table views) an empty band is docked at the foot
+// of the body first.
+int32_t GenerateWorksheetDesign(uint16_t flags, int fieldCount, const void *fields);
+// The same over a grid made by the caller (taken over, also on failure).
+class AGridData;
+int32_t MakeWorksheetDesign(uint16_t flags, AGridData *grid);
+// The message to the first design object of a worksheet view (its table
+// object): how the menus and palettes reach the grid of a worksheet. 0 for
+// other views, and for a view that is not the current one.
+struct ViewData;
+ObjectResult SendToFocusObject(ViewData *view, uint16_t message, uint32_t flags, uintptr_t data);
+// Fills the hooks of worksheet views: the kind-104 procedure, the grid
+// dispatch of the view window, the worksheet branch of view generation,
+// finding the grid of a view's table object.
+void InstallWorksheetViews();

@@ -1,0 +1,106 @@
+// Display items: one stands for one cell of a grid view. It makes the
+// cell's text from the record of its row and the field of its column,
+// finds the cell's effective format, paints the cell, and hands out and
+// stores edit text. One shared display item serves every cell without a
+// format of its own; a cell with its own format gets its own item, kept by
+// the cell range.
+//
+// Cell text: every display item writes into the one shared text buffer
+// (grid_state.h), so a cell's text is valid until the next cell is asked;
+// callers use (or copy) it at once. Copies into the buffer are bounded by
+// its size, and the formatter gets at most 256 bytes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "kestrane/grid/model/cell_format.h"
+#include "kestrane/grid/model/items.h"
+#include "kestrane/grid/model/positions.h"
+
+// What GetCellText found out about a cell.
+struct CellTextInfo {
+    bool error;     // the column's definition failed ("#ERR#")
+    bool textBlock; // the text is in CurrentTextBlock()
+    FieldID field;  // the field shown (0 none)
+};
+
+// Alignment words (font-flag bits, with 0x2000 marking a default).
+constexpr uint16_t kAlignDefaultNumber = 0x3040;
+constexpr uint16_t kAlignDefaultText = 0x3010;
+constexpr uint16_t kAlignMask = 0x3870;
+constexpr const char *kCellErrorText = "#ERR#";
+// Buffer size the painted error marker (string 33585) is loaded with.
+constexpr int kCellErrorMarkerSize = 4;
+constexpr int32_t kCellTextInset = 3; // pixels
+constexpr int32_t kFieldTableCalculated = 0x7FFF;
+constexpr int32_t kFieldTableAlias = 0x7FFD;
+
+class VDisplayBase : public VObject {
+  public:
+    VDisplayBase();
+    virtual void *CreateEditor(GridViewHost *, void *, VItem *, uint32_t) { return nullptr; }
+    virtual int32_t GetCellText(VItem *, VItem *, const VCellFormat *) { return 0; }
+    virtual const char *GetTextOrNull(VItem *, VItem *) { return nullptr; }
+    virtual int32_t GetEditText(VItem *, VItem *, char *, int32_t, int32_t, std::string *) { return 0; }
+    virtual uint16_t DefaultAlignment(VItem *) { return 0; }
+    virtual int32_t Paint(HDC dc, GridViewHost *view, int32_t x, int32_t y, VItem *rowItem, VItem *columnItem);
+    virtual int32_t SetCellText(VItem *, VItem *, const char *) { return 0; }
+    virtual VCellFormat *GetFormat() { return nullptr; }
+    // The format a cell shows: built into scratch when it comes from the
+    // items, else a format of the item or view (never null with a view).
+    virtual const VCellFormat *GetEffectiveFormat(GridViewHost *view, VItem *rowItem, VItem *columnItem,
+                                                  VCellFormat *scratch);
+    virtual HGLOBAL GetTextBlock() { return nullptr; }
+};
+
+class VDisplayItem : public VDisplayBase {
+  public:
+    VDisplayItem() = default;
+    // A cell's own item: copies of both positions, format taken over.
+    VDisplayItem(const VPos *row, const VPos *column, VCellFormat *format);
+    ~VDisplayItem() override = default;
+
+    int32_t IsActiveObject() const override { return 1; }
+    int32_t GetCellText(VItem *itemA, VItem *itemB, const VCellFormat *format) override;
+    const char *GetTextOrNull(VItem *columnItem, VItem *rowItem) override;
+    int32_t GetEditText(VItem *rowItem, VItem *columnItem, char *buffer, int32_t bufferSize, int32_t mode,
+                        std::string *holder) override;
+    uint16_t DefaultAlignment(VItem *columnItem) override;
+    int32_t Paint(HDC dc, GridViewHost *view, int32_t x, int32_t y, VItem *rowItem, VItem *columnItem) override;
+    int32_t SetCellText(VItem *rowItem, VItem *columnItem, const char *text) override;
+    VCellFormat *GetFormat() override { return format.get(); }
+    const VCellFormat *GetEffectiveFormat(GridViewHost *view, VItem *rowItem, VItem *columnItem,
+                                          VCellFormat *scratch) override;
+    HGLOBAL GetTextBlock() override { return CurrentTextBlock(); }
+
+    // What the last GetCellText of any item found.
+    static const CellTextInfo &LastCellText();
+
+    VPos *currentColumn = nullptr; // not owned
+    VPos *currentRow = nullptr;
+    std::unique_ptr<VPos> ownRow;
+    std::unique_ptr<VPos> ownColumn;
+    std::unique_ptr<VCellFormat> format;
+};
+
+// The alignment a cell is drawn with: the format's when it was set
+// explicitly, else right for numbers and error cells, else left.
+uint16_t CellAlignment(const VCellFormat &format, VItem *columnItem, bool errorCell);
+// Whether a cell's text is drawn on one line (else the multi-line path):
+// copies always, else text that is not a text block and holds no carriage
+// return, line feed or tab.
+bool CellTextOnOneLine(const char *text, bool textBlock, uint32_t renderFlags);
+
+// Text wrapped over several lines in a cell: the rectangle it is drawn in
+// (inset at the aligned side, moved down for middle and bottom alignment),
+// the DrawText format, and the height left over (negative when the text is
+// taller than the cell).
+struct WrappedText {
+    RECT block;
+    UINT format;
+    int32_t spare;
+};
+WrappedText PlaceWrappedText(HDC dc, const char *text, int length, const RECT &cell, uint16_t align, int32_t inset,
+                             int32_t pixel);

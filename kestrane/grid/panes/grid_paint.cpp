@@ -1,0 +1,250 @@
+// Data panes: painting the cells, the grid lines, the area beyond the last
+// row and column, and the selection by inversion.
+#include "kestrane/grid/panes/grid_pane.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "kestrane/grid/panes/header_pane.h"
+#include "kestrane/grid/model/display_items.h"
+#include "kestrane/grid/view/view_window.h"
+#include "platform/gdi/gdi.h"
+#include "platform/user/user.h"
+
+namespace {
+
+constexpr COLORREF kGridLineColour = 0x02C0C0C0;
+constexpr DWORD kPatCopy = 0x00F00021;
+constexpr int32_t kEverything = 32767;
+constexpr int32_t kFrameWidth = 3; // pixels
+
+bool IsEverything(const RECT &r) { return r.left <= -kEverything && r.right >= kEverything; }
+bool Visible(const RECT &r) { return r.right > r.left && r.bottom > r.top; }
+
+// Inverts the current cell's rectangle moved one pixel right and down and
+// shortened by three pixels at the right and the bottom.
+void InvertCellMark(HDC dc, RECT r) {
+    const int32_t p = TwipsPerPixel();
+    r.left += p;
+    r.top += p;
+    r.right -= 3 * p;
+    r.bottom -= 3 * p;
+    if (Visible(r))
+        InvertRect(dc, &r);
+}
+
+// The frame of a one-cell selection: an outline three pixels wide drawn
+// with NOTXOR, so drawing it twice leaves nothing.
+void DrawCellFrame(HDC dc, const RECT &r) {
+    const int32_t p = TwipsPerPixel();
+    HPEN pen = CreatePen(PS_SOLID, kFrameWidth * p, RGB(0, 0, 0));
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    const int oldRop = SetROP2(dc, R2_NOTXORPEN);
+    Rectangle(dc, r.left + p, r.top + p, r.right - p, r.bottom - p);
+    SetROP2(dc, oldRop);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(pen);
+}
+
+int32_t ItemSize(VAxis *axis, VPos *at) {
+    VItem *item = axis ? axis->ItemAt(at) : nullptr;
+    return item ? item->GetDrawSize() : 0;
+}
+
+} // namespace
+
+int32_t AGridPane::DrawCells(HDC dc) {
+    if (!view->HasParts() || !columnHeader || !rowHeader || !columnHeader->firstPosition || !rowHeader->firstPosition)
+        return 0;
+    const uint32_t render = view->renderFlags;
+    const bool text = render & kRenderTextOutput;
+    const bool lines = !view->UsesPlainHeaders();
+    const bool noLines = render & kRenderNoChrome;
+    view->renderFlags &= ~kRenderSharedStyleSelected;
+    const int32_t p = TwipsPerPixel();
+    const RECT r = PaneRectTwips(*this);
+    RECT c = view->paintRect;
+    if (!IsEverything(c) &&
+        !(render & (uint32_t(kRenderCopy) | uint32_t(kRenderTextOutput) | uint32_t(kRenderOtherDevice)))) {
+        const POINT o = GetOriginInRoot();
+        c = RECT{(c.left - o.x) * p, (c.top - o.y) * p, (c.right - o.x) * p, (c.bottom - o.y) * p};
+    } else {
+        c = RECT{-kEverything, -kEverything, kEverything, kEverything};
+    }
+    RECT v = r;
+    v.right = (render & kRenderCopy) ? kRenderEdge : std::min<LONG>(r.right, c.right);
+    v.bottom = (render & kRenderCopy) ? kRenderEdge : std::min<LONG>(r.bottom, c.bottom);
+    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
+    HBRUSH grid = CreateSolidBrush(kGridLineColour);
+    VAxis *columns = view->xAxis;
+    VAxis *rows = view->yAxis;
+    std::unique_ptr<VPos> row(rowHeader->firstPosition->Clone());
+    std::unique_ptr<VPos> column(columnHeader->firstPosition->Clone());
+    int32_t x = v.left, y = v.top, lastX = v.left;
+    if ((r.top < v.bottom || text) && !row->AtEnd()) {
+        while (true) {
+            view->renderFlags |= kRenderRowCells;
+            column.reset(columnHeader->firstPosition->Clone());
+            const int32_t h = ItemSize(rows, row.get());
+            VItem *rowItem = rows->ItemAt(row.get());
+            if ((y + h >= c.top || text) && !column->AtEnd() && (x < v.right || text)) {
+                while (true) {
+                    const int32_t w = ItemSize(columns, column.get());
+                    const int32_t x2 = w > 0 ? x + w : x;
+                    if (x2 >= c.left && w > 0 && rowItem) {
+                        VItem *columnItem = columns->ItemAt(column.get());
+                        VDisplayItem *cell = view->selection->DisplayItemAt(row.get(), column.get());
+                        if (cell && columnItem)
+                            cell->Paint(dc, view, x, y, rowItem, columnItem);
+                        if (lines && !noLines) {
+                            SelectObject(dc, grid);
+                            PatBlt(dc, x2 - p, y, p, h, kPatCopy);
+                            PatBlt(dc, x, y + h - p, w, p, kPatCopy);
+                        }
+                    }
+                    view->renderFlags &= ~kRenderRowCells;
+                    column->Next();
+                    x = x2;
+                    if (column->AtEnd() || (x >= v.right && !text))
+                        break;
+                }
+            }
+            lastX = x;
+            y += std::max(h, 0);
+            x = v.left;
+            row->Next();
+            if ((y >= v.bottom && !text) || row->AtEnd())
+                break;
+        }
+    }
+    view->renderFlags &= ~kRenderRowCells;
+    // The area beyond the last row and column.
+    if (view->showScrollBars && !noLines) {
+        HBRUSH empty = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+        RECT below{v.left, y, v.right, v.bottom};
+        RECT right{lastX, v.top, v.right, std::min<LONG>(y, v.bottom)};
+        if (y < v.bottom)
+            FillRect(dc, &below, empty);
+        if (lastX < v.right && Visible(right))
+            FillRect(dc, &right, empty);
+        DeleteObject(empty);
+    }
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    DeleteObject(grid);
+    view->renderFlags &= ~kRenderSharedStyleSelected;
+    return 0;
+}
+
+bool AGridPane::IsSingleCell() const {
+    VCellRangeBase *s = view->selection;
+    if (!s || !s->anchor.first)
+        return false;
+    const VCellCorners &c = s->corners;
+    return SamePosition(c.startX, s->anchor.first) && SamePosition(c.endX, s->anchor.first) &&
+           SamePosition(c.startY, s->anchor.second) && SamePosition(c.endY, s->anchor.second);
+}
+
+int32_t AGridPane::CurrentCellHostRect(RECT *rect, int32_t retry) {
+    VCellCorners cell;
+    SetCornersToCell(&cell, view->selection->anchor.first, view->selection->anchor.second);
+    if (!GetRangeRect(cell, rect, 0, retry))
+        return 0;
+    const POINT o = GetOriginInRoot();
+    const int32_t p = TwipsPerPixel();
+    OffsetRect(rect, o.x * p, o.y * p);
+    return 1;
+}
+
+void AGridPane::InvertRange(HDC dc, const VCellCorners &range) {
+    RECT r{};
+    if (!GetRangeRect(range, &r, 0, 1))
+        return;
+    const POINT o = GetOriginInRoot();
+    const int32_t p = TwipsPerPixel();
+    OffsetRect(&r, (o.x - 2) * p, (o.y - 2) * p);
+    r.right += 3 * p;
+    r.bottom += 3 * p;
+    InvertRect(dc, &r);
+}
+
+void AGridPane::ToggleCurrentCellMark(HDC dc) {
+    const RECT &g = Geometry();
+    if (!currentPane || !view->HasCurrentCell() || g.right <= g.left || g.bottom <= g.top)
+        return;
+    const int32_t p = TwipsPerPixel();
+    const RECT pane = GetRectInRoot();
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, pane.left * p, pane.top * p, pane.right * p, pane.bottom * p);
+    RECT r{};
+    if (CurrentCellHostRect(&r, 0))
+        InvertCellMark(dc, r);
+    RestoreDC(dc, saved);
+}
+
+void AGridPane::DrawSelection(HDC dc) {
+    const RECT &g = Geometry();
+    VCellRangeBase *s = view->selection;
+    if (!s || g.right <= g.left || g.bottom <= g.top)
+        return;
+    const int32_t p = TwipsPerPixel();
+    const RECT pane = GetRectInRoot();
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, pane.left * p, pane.top * p, pane.right * p, pane.bottom * p);
+    const bool single = IsSingleCell();
+    RECT cell{};
+    const bool cellShown = currentPane && s->anchor.first && CurrentCellHostRect(&cell, single ? 1 : 0);
+    if (single) {
+        if (cellShown)
+            DrawCellFrame(dc, cell);
+    } else if (s->corners.startX) {
+        InvertRange(dc, s->corners);
+        if (cellShown)
+            InvertCellMark(dc, cell);
+    }
+    RestoreDC(dc, saved);
+}
+
+void AGridPane::OnSelectionChanged(const VCellCorners &next) {
+    const RECT &g = Geometry();
+    VCellRangeBase *s = view->selection;
+    if (!s || g.right <= g.left || g.bottom <= g.top)
+        return;
+    const VCellCorners &old = s->corners;
+    if (SamePosition(next.startX, old.startX) && SamePosition(next.startY, old.startY) &&
+        SamePosition(next.endX, old.endX) && SamePosition(next.endY, old.endY))
+        return;
+    RECT o{}, n{};
+    const bool oldShown = old.startX && GetRangeRect(old, &o, 0, 1);
+    const bool newShown = next.startX && GetRangeRect(next, &n, 0, 1);
+    if (oldShown && newShown && EqualRect(&o, &n))
+        return;
+    const int32_t p = TwipsPerPixel();
+    const POINT origin = GetOriginInRoot();
+    for (RECT *r : {&o, &n}) {
+        OffsetRect(r, (origin.x - 2) * p, (origin.y - 2) * p);
+        r->right += 3 * p;
+        r->bottom += 3 * p;
+    }
+    bool taken = false;
+    HDC dc = view->TakeViewDC(&taken);
+    const RECT pane = GetRectInRoot();
+    int saved = SaveDC(dc);
+    IntersectClipRect(dc, pane.left * p, pane.top * p, pane.right * p, pane.bottom * p);
+    if (newShown)
+        ExcludeClipRect(dc, n.left, n.top, n.right, n.bottom);
+    if (oldShown)
+        InvertRect(dc, &o);
+    RestoreDC(dc, saved);
+    saved = SaveDC(dc);
+    IntersectClipRect(dc, pane.left * p, pane.top * p, pane.right * p, pane.bottom * p);
+    if (oldShown)
+        ExcludeClipRect(dc, o.left, o.top, o.right, o.bottom);
+    if (newShown)
+        InvertRect(dc, &n);
+    RestoreDC(dc, saved);
+    view->GiveViewDC(dc, taken);
+}

@@ -1,0 +1,148 @@
+// Data panes: construction, messages and the current-cell services.
+#include "kestrane/grid/panes/grid_pane.h"
+
+#include <cstring>
+
+#include "kestrane/grid/panes/header_pane.h"
+#include "kestrane/grid/model/display_items.h"
+#include "kestrane/grid/view/view_window.h"
+#include "platform/user/user.h"
+
+namespace {
+
+constexpr uint32_t kAlignSetFlag = 0x10;
+constexpr uint32_t kAlignBits = 0x70;
+
+// The current cell's display item and its row and column items.
+struct CellParts {
+    VDisplayBase *cell = nullptr;
+    VItem *row = nullptr;
+    VItem *column = nullptr;
+};
+
+CellParts CurrentCellParts(mmViewWin *view) {
+    CellParts parts;
+    if (!view->HasParts() || !view->selection->anchor.first || !view->selection->anchor.second)
+        return parts;
+    VRange &a = view->selection->anchor;
+    parts.cell = view->selection->DisplayItemAt(a.second, a.first);
+    parts.column = view->xAxis->ItemAt(a.first);
+    parts.row = view->yAxis->ItemAt(a.second);
+    return parts;
+}
+
+} // namespace
+
+void SetCornersToCell(VCellCorners *c, const VPos *x, const VPos *y) {
+    for (VPos **p : {&c->startX, &c->startY, &c->endX, &c->endY}) {
+        delete *p;
+        *p = nullptr;
+    }
+    if (!x)
+        return;
+    c->startX = x->Clone();
+    c->endX = x->Clone();
+    c->startY = y ? y->Clone() : nullptr;
+    c->endY = y ? y->Clone() : nullptr;
+}
+
+bool SamePosition(VPos *a, VPos *b) {
+    if (!a || !b)
+        return a == b;
+    return a->IsEqual(*b) != 0;
+}
+
+AGridPane::AGridPane(mmViewWin *owner, RECT *geometry, int32_t index) : VPane(owner, geometry), paneIndex(index) {
+    AttachHeaders(index);
+}
+
+void AGridPane::AttachHeaders(int32_t index) {
+    columnHeader = view->columnHeaders[index % 2];
+    rowHeader = view->rowHeaders[index / 2];
+}
+
+bool AGridPane::CanEditCells() const {
+    const RECT &g = Geometry();
+    return currentPane && view->HasCurrentCell() && g.right > g.left && g.bottom > g.top;
+}
+
+int32_t AGridPane::OnMessage(MessageRecord &record) {
+    if (record.message == kGridMsgSelectionChanged) {
+        if (const VCellCorners *range = view->changingRange)
+            OnSelectionChanged(*range);
+        return 0;
+    }
+    return VPane::OnMessage(record);
+}
+
+int32_t AGridPane::ForwardToEditor(int32_t, int32_t) {
+    // In-place editors come with the cell editors: there is none to move.
+    return 0;
+}
+
+VCellFormat *AGridPane::GetCellAlignment(int32_t *code, VCellFormat *defaults) {
+    CellParts parts = CurrentCellParts(view);
+    if (!parts.cell)
+        return nullptr;
+    VCellFormat scratch;
+    const VCellFormat *f = parts.cell->GetEffectiveFormat(view, parts.row, parts.column, &scratch);
+    if (!f)
+        f = defaults;
+    uint32_t bits = parts.cell->DefaultAlignment(parts.column) & kAlignBits;
+    if (f && (f->flags & kAlignSetFlag))
+        bits = f->style.font.fontFlags & kAlignBits;
+    if (code)
+        *code = bits == 0x10 ? 0 : bits == 0x20 ? 1 : 2;
+    if (defaults && f && f != defaults)
+        defaults->Assign(*f);
+    return defaults;
+}
+
+int32_t AGridPane::GetCurrentText(char *buffer, std::string *text) {
+    CellParts parts = CurrentCellParts(view);
+    if (!parts.cell)
+        return 0;
+    if (!buffer && !text)
+        return parts.cell->GetEditText(parts.row, parts.column, nullptr, 0, 0, nullptr);
+    std::string holder;
+    parts.cell->GetEditText(parts.row, parts.column, nullptr, 0, 0, &holder);
+    if (text)
+        *text = holder;
+    if (buffer)
+        std::strcpy(buffer, holder.c_str());
+    return 0;
+}
+
+int32_t AGridPane::SetCurrentText(const char *text) {
+    CellParts parts = CurrentCellParts(view);
+    return parts.cell ? parts.cell->SetCellText(parts.row, parts.column, text) : 0;
+}
+
+const char *AGridPane::CurrentCellText() {
+    CellParts parts = CurrentCellParts(view);
+    if (!parts.cell)
+        return nullptr;
+    VCellFormat scratch;
+    parts.cell->GetCellText(parts.row, parts.column, &scratch);
+    return CellTextBuffer();
+}
+
+void AGridPane::SetCurrentCell(const VRange &cell) {
+    if (!view->selection)
+        return;
+    view->selection->anchor.Set(cell.first, cell.second);
+    SetCornersToCell(&view->selection->corners, cell.first, cell.second);
+}
+
+int32_t AGridPane::BeginCellEdit(int32_t) {
+    if (!CanEditCells() || !view->HasParts() || view->xAxis->IsLevelEmpty(0) || view->yAxis->IsLevelEmpty(0))
+        return 0;
+    // No in-place editor exists yet: nothing is made.
+    return 0;
+}
+
+int32_t AGridPane::EndCellEdit(int32_t) {
+    if (!CanEditCells() || !view->cellEditor)
+        return 1;
+    return 1;
+}

@@ -1,0 +1,76 @@
+// Data panes of worksheets and table objects: a window onto the view's two
+// axes from the first visible positions of the pane's column header and
+// row header. The pane owns no cells: it paints them row by row through the
+// cells' display items, draws grid lines and the selection by inversion,
+// finds rectangles and hit cells by walking the axes, and turns keys into
+// moves of the view's current cell.
+#pragma once
+
+#include <cstdint>
+
+#include "kestrane/grid/panes/pane.h"
+#include "kestrane/grid/model/positions.h"
+
+class VHeaderPane;
+
+// Range rectangles stop growing past this many twips.
+constexpr int32_t kRangeExtentCap = 16382;
+// The bound that replaces the pane edge when rendering into another context.
+constexpr int32_t kRenderEdge = 0x3FFF;
+
+class AGridPane : public VPane {
+  public:
+    AGridPane(mmViewWin *owner, RECT *geometry, int32_t index);
+    ~AGridPane() override = default;
+
+    int32_t DrawContents(HDC dc) override { return DrawCells(dc); }
+    int32_t OnMessage(MessageRecord &record) override;
+    int32_t IsDataPane() override { return 1; }
+    int32_t ForwardToEditor(int32_t a, int32_t b) override;
+    int32_t GetCurrentCellRect(HDC dc, RECT *rect) override;
+    VCellFormat *GetCellAlignment(int32_t *code, VCellFormat *defaults) override;
+    int32_t GetCurrentText(char *buffer, std::string *text) override;
+    int32_t SetCurrentText(const char *text) override;
+    const char *CurrentCellText() override;
+    void SetCurrentCell(const VRange &cell) override;
+    // In-place editors come with the cell editors: no editor is made, so
+    // typing in a cell does nothing.
+    int32_t BeginCellEdit(int32_t key) override;
+    int32_t EndCellEdit(int32_t cancel) override;
+    int32_t MoveCurrentCell(int32_t horizontal, int32_t forward, int32_t withinSelection, int32_t mode) override;
+    int32_t AutoScroll(POINT point) override;
+
+    // Appended operations.
+    virtual void DrawSelection(HDC dc);
+    virtual void OnSelectionChanged(const VCellCorners &range);
+
+    int32_t DrawCells(HDC dc);
+    void AttachHeaders(int32_t index);
+    void SetCurrentPane(int32_t flag) { currentPane = flag; }
+    bool CanEditCells() const;
+    // The rectangle of range in twips relative to the pane (unclipped: not
+    // bounded by the pane); 1 when it has a width and a height.
+    int32_t GetRangeRect(const VCellCorners &range, RECT *rect, int32_t unclipped, int32_t retry);
+    // The cell under point (twips relative to the pane) into the hot cell;
+    // 1 when a cell was found.
+    int32_t HitTest(POINT point, int32_t autoScroll);
+    void GoToRange(const VCellCorners &range);
+    void InvertRange(HDC dc, const VCellCorners &range);
+    void ToggleCurrentCellMark(HDC dc);
+
+    VHeaderPane *columnHeader = nullptr;
+    VHeaderPane *rowHeader = nullptr;
+    int32_t currentPane = 0;
+    VRange hotCell;
+    int32_t paneIndex;
+
+  private:
+    bool IsSingleCell() const;
+    // The current cell's rectangle in twips of the host window.
+    int32_t CurrentCellHostRect(RECT *rect, int32_t retry);
+};
+
+// The corners of one cell (clones of the positions).
+void SetCornersToCell(VCellCorners *corners, const VPos *x, const VPos *y);
+// Whether two positions are equal (both none counts as equal).
+bool SamePosition(VPos *a, VPos *b);

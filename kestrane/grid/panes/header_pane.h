@@ -1,0 +1,137 @@
+// Header panes: the bands of column headings above the data panes and of
+// row headings (record markers of a worksheet) to their left. A header pane
+// shows one axis of its view from a first visible position onwards, left to
+// right (column header) or top to bottom (row header); it paints the
+// heading cells and the selected span, scrolls itself and the two data
+// panes it labels, marks the current record or column and, over a record
+// axis, keeps a window of records loaded around the visible rows.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "kestrane/grid/panes/pane.h"
+#include "kestrane/grid/model/axes.h"
+
+class AGridPane;
+
+// Scroll codes of a scroll request (the low word of wParam).
+enum : uint32_t {
+    kScrollLineBack = 0,
+    kScrollLineForward = 1,
+    kScrollPageBack = 2,
+    kScrollPageForward = 3,
+    kScrollThumbReleased = 4,
+    kScrollThumbTracking = 5,
+};
+
+// ScrollToPosition flags.
+enum : uint32_t {
+    kSeatMakeCurrent = 0x0001,
+    kSeatBuildCell = 0x0002,
+    kSeatNoRepaint = 0x1000,
+};
+
+// The thumb position from which an unknown record count asks for the last
+// record instead of scrolling.
+constexpr int32_t kThumbAsksLast = 98;
+
+class VHeaderPane : public VPane {
+  public:
+    // orientation 1: a column header, 0: a row header.
+    VHeaderPane(mmViewWin *owner, RECT *geometry, int32_t orientation);
+    ~VHeaderPane() override = default;
+
+    int32_t DrawContents(HDC dc) override;
+    int32_t OnMessage(MessageRecord &record) override;
+    int32_t IsHeaderPane() override { return 1; }
+    int32_t IsColumnHeader() override { return orientation; }
+    int32_t GetCurrentCellRect(HDC dc, RECT *rect) override;
+    VCellFormat *GetCellAlignment(int32_t *code, VCellFormat *defaults) override;
+    int32_t GetCurrentText(char *buffer, std::string *text) override;
+    int32_t SetCurrentText(const char *text) override;
+    void OnCurrentCellMoved(VPane *pane, const VCellCorners &range) override;
+    // Header item editing comes with the header gestures: nothing is made.
+    int32_t BeginCellEdit(int32_t) override { return 0; }
+    int32_t EndCellEdit(int32_t) override { return 1; }
+
+    // Appended operations.
+    virtual void RefreshRecordWindow();
+    virtual void OnScrolled(HDC, VPos *, int32_t) {}
+    // The item under point (twips, pane coordinates): 1 when found; the hit
+    // item and hot position are set.
+    virtual int32_t HitTest(POINT point, int32_t selectMode, int32_t insertMode);
+    virtual int32_t GetRangeExtent(HDC dc, const VAxisSpan &span, RECT *rect);
+    virtual void OnSelectionChanged(const VCellCorners *range, int32_t flag);
+    virtual void DrawSelection(HDC dc);
+    virtual int32_t RemainingExtent() { return 0; }
+    virtual void DrawBandBackground(HDC dc);
+    virtual void RedrawItem(VPos *position, int32_t mark, int32_t argument);
+    virtual void DrawCurrentItemMark(HDC dc, const RECT &rect);
+    virtual void DrawOverlay(HDC, const RECT &) {}
+
+    // Scrolling (header_scroll.cpp).
+    int32_t OnScroll(MessageRecord &record);
+    void ScrollCellPane(AGridPane *pane, int32_t dx, int32_t dy, int32_t update);
+    int32_t EnsureVisible(VPos *position);
+    int32_t ScrollToPosition(VPos *position, uint32_t flags);
+    void PrefetchRecords(int32_t force);
+
+    // The first, walk and hot positions become clones of position, the
+    // axis the position's.
+    void SetAllPositions(const VPos *position);
+    // The length of the pane along its axis, in twips.
+    int32_t LengthTwips() const;
+    // Whether marks are shown: a column header over a record axis, a row
+    // header over any axis but a crosstab axis.
+    bool ShowsMarks() const;
+
+    std::unique_ptr<VPos> firstPosition;
+    VAxis *axis = nullptr;
+    AGridPane *dataPanes[2] = {};
+    int32_t orientation;
+    int32_t active = 0;
+    uint16_t gestureFlags = 0;
+    uint16_t hitCode = 0;
+    VItem *hitItem = nullptr;
+    std::unique_ptr<VPos> hotPosition;
+    RECT trackRect{};
+    std::unique_ptr<VPos> walkPosition;
+    int32_t offsetX = 0;
+    int32_t offsetY = 0;
+    int32_t cacheStart = 0;
+    uint16_t cacheCount = 0;
+
+  private:
+    // Draws (or removes: both are their own inverse) the highlight of a
+    // span.
+    void InvertSpan(HDC dc, const VAxisSpan &span);
+    void MoveAndGrow(RECT *r) const;
+};
+
+// The headers of a view window: they differ in their orientation and in
+// taking the current cell (a column header takes its column, a row header
+// its row as the axis's selected band).
+class VColumnHeaderPane : public VHeaderPane {
+  public:
+    VColumnHeaderPane(mmViewWin *owner, RECT *geometry) : VHeaderPane(owner, geometry, 1) {}
+    void SetCurrentCell(const VRange &cell) override;
+};
+
+class VRowHeaderPane : public VHeaderPane {
+  public:
+    VRowHeaderPane(mmViewWin *owner, RECT *geometry) : VHeaderPane(owner, geometry, 0) {}
+    void SetCurrentCell(const VRange &cell) override;
+};
+
+// The corner box of a view window: a label box; a click selects all.
+class VCornerBox : public VPane {
+  public:
+    VCornerBox(mmViewWin *owner, RECT *geometry) : VPane(owner, geometry) {}
+    int32_t DrawContents(HDC dc) override;
+    int32_t OnButtonDown(MessageRecord &record) override;
+    int32_t OnButtonUp(MessageRecord &) override { return 1; }
+};
+
+// A span of two clones (or none).
+void SetSpan(VAxisSpan *span, const VPos *start, const VPos *end);

@@ -1,0 +1,88 @@
+// The pane base class of grid views: every part of a grid view window (the
+// corner box, the header bands, the data panes) is a VPane, a light window
+// object that is a child of its view window. VPane holds the link to the
+// view, the mouse mode, the deferral of a button-up that arrives while the
+// pane waits on its view, the right-button behaviour and the auto-scroll
+// timers, and declares the pane interface through which the view and the
+// panes call one another. Every operation of that interface does nothing
+// here; the header panes and the data panes fill the ones they need.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "kestrane/viewwin/window_tree.h"
+
+class mmViewWin;
+class VCellCorners;
+class VCellFormat;
+class VRange;
+
+// Timers of the auto-scroll: the start delay and the repeat.
+constexpr UINT_PTR kAutoScrollDelayTimer = 4321;
+constexpr UINT_PTR kAutoScrollRepeatTimer = 4322;
+constexpr UINT kAutoScrollPeriod = 50; // ms
+// The band along a pane's edge in which an item drag scrolls, in pixels.
+constexpr int32_t kAutoScrollBand = 11;
+
+// Edge flags of an auto-scroll step.
+enum : int32_t { kScrolledUp = 1, kScrolledDown = 2, kScrolledLeft = 4, kScrolledRight = 8 };
+
+class VPane : public mmChildWin {
+  public:
+    // The pane is a child of view; geometry is taken over (null: empty).
+    VPane(mmViewWin *owner, RECT *geometry);
+    ~VPane() override = default;
+
+    // A right click selects as a left click would, then opens the view's
+    // context menu; every other button answers 0.
+    int32_t OnButtonDown(MessageRecord &record) override;
+    // The auto-scroll timers; every other message answers 0.
+    int32_t OnMessage(MessageRecord &record) override;
+
+    // The pane interface, in the order the view and the panes rely on.
+    virtual int32_t IsHeaderPane() { return 0; }
+    virtual int32_t IsDataPane() { return 0; }
+    virtual int32_t IsColumnHeader() { return 0; }
+    // Reserved places of the interface: no pane acts on them.
+    virtual void PaneReserved1() {}
+    virtual void PaneReserved2() {}
+    virtual int32_t ForwardToEditor(int32_t, int32_t) { return 0; }
+    // The current cell's (or edited item's) rectangle in twips of the host
+    // window; 1 when it is visible.
+    virtual int32_t GetCurrentCellRect(HDC, RECT *) { return 0; }
+    virtual VCellFormat *GetCellAlignment(int32_t *, VCellFormat *) { return nullptr; }
+    virtual int32_t GetCurrentText(char *, std::string *) { return 0; }
+    virtual int32_t SetCurrentText(const char *) { return 0; }
+    virtual const char *CurrentCellText() { return nullptr; }
+    virtual int32_t CellCommand(int32_t) { return 0; }
+    virtual void SetCurrentCell(const VRange &) {}
+    virtual void OnCurrentCellMoved(VPane *, const VCellCorners &) {}
+    // 1 when an in-place editor was made.
+    virtual int32_t BeginCellEdit(int32_t) { return 0; }
+    // 0 when the editor refuses its text.
+    virtual int32_t EndCellEdit(int32_t) { return 0; }
+    virtual void PaneReserved3() {}
+    virtual int32_t MoveCurrentCell(int32_t, int32_t, int32_t, int32_t) { return 0; }
+    // One scroll step toward point (twips, pane coordinates): edge flags.
+    virtual int32_t AutoScroll(POINT) { return 0; }
+    virtual int32_t TakeSelectedItems() { return 0; }
+    virtual int32_t RemoveSelectedItems(int32_t) { return 0; }
+    virtual void GetCursorForHit(int32_t, uint32_t *, uint32_t *) {}
+    virtual void GetDropMarkRect(POINT, RECT *rect);
+    virtual void ShowDropFeedback(POINT, void *, int32_t, int32_t) {}
+    virtual void DrawDropMark(const RECT &) {}
+
+    // Posts the kept button-up again once a button-down handler is done.
+    void RepostDeferred();
+
+    mmViewWin *view;
+    int16_t mouseMode = 0;
+    int32_t busy = 0;
+    MessageRecord deferred{}; // window 0: none waiting
+};
+
+// The rectangle of a pane in twips, moved to its own top-left corner.
+RECT PaneRectTwips(const mmBaseWin &pane);
+// Twips per device pixel (application-state word 377), at least 1.
+int32_t TwipsPerPixel();

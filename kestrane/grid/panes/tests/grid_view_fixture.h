@@ -1,0 +1,90 @@
+// What the grid view window tests share: a worksheet view window over the
+// grid model's document of one table (40 rows), shown headless in a window
+// of our own whose device context maps twips, rows of 16 pixels.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "kestrane/grid/data/grid_data.h"
+#include "kestrane/grid/panes/grid_pane.h"
+#include "kestrane/grid/panes/header_pane.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/grid/model/tests/grid_fixture.h"
+#include "kestrane/grid/view/view_window.h"
+#include "platform/gdi/gdi.h"
+#include "platform/user/user.h"
+
+namespace grid_view_test {
+
+constexpr const char *kHostClass = "GridViewTestHost";
+constexpr int kWidth = 420, kHeight = 260;
+inline mmViewWin *g_view = nullptr;
+
+inline LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (g_view && g_view->HostWindow() == window) {
+        MessageRecord r{uint32_t(lParam), uint32_t(wParam), message, window};
+        const int32_t answer = g_view->HandleMessage(r);
+        if (answer || message == WM_PAINT)
+            return answer;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+class GridViewTest : public grid_test::GridDocumentTest {
+  protected:
+    int RowCount() const override { return 40; }
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(GridDocumentTest::SetUp());
+        RegisterGridDataRecords();
+        WNDCLASSA wc{};
+        wc.style = CS_OWNDC;
+        wc.lpfnWndProc = HostProc;
+        wc.lpszClassName = kHostClass;
+        RegisterClassA(&wc);
+        window_ = CreateWindowExA(0, kHostClass, "grid", WS_OVERLAPPEDWINDOW, 0, 0, kWidth, kHeight, HWND(), HMENU(),
+                                  HINSTANCE(), nullptr);
+        ASSERT_TRUE(window_);
+        HDC dc = GetDC(window_);
+        SetMapMode(dc, MM_ANISOTROPIC);
+        SetWindowExtEx(dc, 1440, 1440, nullptr);
+        SetViewportExtEx(dc, GetDeviceCaps(dc, LOGPIXELSX), GetDeviceCaps(dc, LOGPIXELSY), nullptr);
+        AppState().currentViewWindow = window_;
+        AppState().viewDC = dc;
+        AppState().referenceDC = dc;
+        grid_.reset(AGridData::FromViewFields());
+        ASSERT_TRUE(grid_);
+        // Rows of 16 pixels, whatever font the headless reference has.
+        static_cast<VRecordAxis *>(grid_->rows)->recordItem.SetSize(16 * AppState().twipsPerPixel);
+        g_view = view_ = new mmViewWin(window_, grid_.get(), 0);
+        ShowWindow(window_, SW_SHOW);
+        LayoutViewWindow(view_);
+        UpdateWindow(window_);
+    }
+    void TearDown() override {
+        g_view = nullptr;
+        delete view_;
+        DestroyWindow(window_);
+        AppState().currentViewWindow = HWND();
+        AppState().viewDC = HDC();
+        AppState().referenceDC = HDC();
+        GridDocumentTest::TearDown();
+    }
+    void Key(UINT vk) { SendMessageA(window_, WM_KEYDOWN, vk, 0); }
+    void Char(char c) { SendMessageA(window_, WM_CHAR, WPARAM(uint8_t(c)), 0); }
+    int Column() { return view_->selection->anchor.first->GetIndex(); }
+    int Row() { return view_->selection->anchor.second->GetIndex(); }
+    VHeaderPane *Rows() { return view_->rowHeaders[0]; }
+    VHeaderPane *Columns() { return view_->columnHeaders[0]; }
+    void Scroll(VHeaderPane *h, uint32_t code, uint32_t thumb = 0) {
+        MessageRecord r{0, code | thumb << 16, h->orientation ? uint32_t(WM_HSCROLL) : uint32_t(WM_VSCROLL), window_};
+        h->OnScroll(r);
+    }
+
+    HWND window_ = HWND();
+    std::unique_ptr<AGridData> grid_;
+    mmViewWin *view_ = nullptr;
+};
+
+} // namespace grid_view_test

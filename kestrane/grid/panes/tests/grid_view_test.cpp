@@ -1,0 +1,457 @@
+// A worksheet view window over a document of one table: layout, painting,
+// the current cell and the keys, hit-testing, scrolling and the record
+// window, headless in a window of our own (the view's mapping in twips).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kestrane/dbcore/docfile/docstream.h"
+#include "kestrane/dbcore/records/join_record.h"
+#include "kestrane/grid/data/grid_attach.h"
+#include "kestrane/grid/data/grid_data.h"
+#include "kestrane/grid/panes/grid_pane.h"
+#include "kestrane/grid/panes/header_pane.h"
+#include "kestrane/grid/panes/tests/grid_view_fixture.h"
+#include "kestrane/grid/view/record_services.h"
+#include "kestrane/res/kestrane_commands.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/grid/model/tests/grid_fixture.h"
+#include "kestrane/grid/view/view_window.h"
+#include "platform/gdi/gdi.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/user/input.h"
+#include "platform/user/user.h"
+
+namespace {
+
+using namespace grid_view_test;
+
+TEST_F(GridViewTest, ShowsOneColumnPerFieldAndTheRowsOfTheFoundSet) {
+    ASSERT_TRUE(view_->HasParts());
+    EXPECT_EQ(view_->xAxis->CellCount(), 5);
+    EXPECT_EQ(view_->xAxis->Kind(), kKindListAxis);
+    EXPECT_EQ(view_->yAxis->Kind(), kKindRecordAxis);
+    EXPECT_EQ(view_->yAxis->CellCount(), 40);
+    // The row band is the record axis's 22 units; the column band its
+    // header extent and 3 units more.
+    const int32_t unit = AppState().twipsPerPixel;
+    EXPECT_EQ(Rows()->Geometry().right - Rows()->Geometry().left, 22);
+    EXPECT_EQ(Columns()->Geometry().bottom, (view_->xAxis->HeaderSize() + 3 * unit) / unit);
+    const RECT &pane = view_->panes[0]->Geometry();
+    EXPECT_EQ(pane.left, 22);
+    EXPECT_EQ(pane.top, Columns()->Geometry().bottom);
+    // Not split: the other panes and headers are empty.
+    for (int i = 1; i < 4; ++i)
+        EXPECT_TRUE(IsRectEmpty(&view_->panes[i]->Geometry())) << i;
+    // The current cell is the first cell.
+    EXPECT_EQ(Column(), 0);
+    EXPECT_EQ(Row(), 0);
+}
+
+TEST_F(GridViewTest, ArrowsTabAndEnterMoveTheCurrentCell) {
+    struct Step {
+        const char *what;
+        UINT key;
+        char ch;
+        int column, row;
+    };
+    const Step steps[] = {
+        {"Up on the first row", VK_UP, 0, 0, 0},
+        {"Left on the first cell", VK_LEFT, 0, 0, 0},
+        {"Right", VK_RIGHT, 0, 1, 0},
+        {"Down", VK_DOWN, 0, 1, 1},
+        {"Tab", 0, '\t', 2, 1},
+        {"Left", VK_LEFT, 0, 1, 1},
+        {"Up", VK_UP, 0, 1, 0},
+        {"Enter on one cell does not move", 0, '\r', 1, 0},
+    };
+    for (const Step &s : steps) {
+        if (s.key)
+            Key(s.key);
+        else
+            Char(s.ch);
+        EXPECT_EQ(Column(), s.column) << s.what;
+        EXPECT_EQ(Row(), s.row) << s.what;
+    }
+    // Right at the end of a row wraps to the next row's first column.
+    for (int i = 0; i < 3; ++i)
+        Key(VK_RIGHT);
+    EXPECT_EQ(Column(), 4);
+    Key(VK_RIGHT);
+    EXPECT_EQ(Column(), 0);
+    EXPECT_EQ(Row(), 1);
+    // Shift+Tab goes back one cell.
+    Key(VK_RIGHT);
+    Key(VK_RIGHT);
+    testkit::KeyDown(VK_SHIFT);
+    testkit::PumpUntilIdle();
+    Char('\t');
+    testkit::KeyUp(VK_SHIFT);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(Column(), 1);
+    EXPECT_EQ(Row(), 1);
+}
+
+TEST_F(GridViewTest, DownOnTheLastRowChangesNothingAndTabThereAddsNoStoredRecord) {
+    EXPECT_EQ(view_->HandleCommand(window_, IDM_LAST_RECORD, 0, 0), 1);
+    EXPECT_EQ(Row(), 39);
+    Key(VK_DOWN);
+    EXPECT_EQ(Row(), 39);
+    for (int i = 0; i < 4; ++i)
+        Char('\t');
+    EXPECT_EQ(Column(), 4);
+    // Past the last cell of a stored record no new record follows (only
+    // past a new record's, which the record commands' tests show).
+    Char('\t');
+    EXPECT_EQ(view_->yAxis->CellCount(), 40);
+    EXPECT_FALSE(JoinRecordIsNew(static_cast<AJoinRecord *>(doc_.editState.record)));
+    EXPECT_EQ(Column(), 4);
+    EXPECT_EQ(Row(), 39);
+    // The row header followed the current record to the end.
+    EXPECT_GT(Rows()->firstPosition->GetIndex(), 0);
+}
+
+TEST_F(GridViewTest, CtrlRightGoesToTheLastShownColumn) {
+    // The last column hidden (no width): Ctrl+Right lands before it.
+    std::unique_ptr<VPos> last(view_->xAxis->LastPosition()->Clone());
+    view_->xAxis->ItemAt(last.get())->SetSize(0);
+    testkit::KeyDown(VK_CONTROL);
+    testkit::PumpUntilIdle();
+    Key(VK_RIGHT);
+    testkit::KeyUp(VK_CONTROL);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(Column(), 3);
+    EXPECT_EQ(Row(), 0);
+}
+
+TEST_F(GridViewTest, KeysAreIgnoredWhileAButtonIsDown) {
+    testkit::KeyDown(VK_LBUTTON);
+    testkit::PumpUntilIdle();
+    Key(VK_RIGHT);
+    Char('\t');
+    testkit::KeyUp(VK_LBUTTON);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(Column(), 0);
+    Key(VK_RIGHT);
+    EXPECT_EQ(Column(), 1);
+}
+
+TEST_F(GridViewTest, HitTestsCellsAndHeaders) {
+    AGridPane *pane = view_->panes[0];
+    const int32_t p = AppState().twipsPerPixel;
+    const int32_t w0 = view_->xAxis->FirstItem()->GetDrawSize();
+    const int32_t h = view_->yAxis->RowItemSize();
+    struct Case {
+        POINT at;
+        int32_t found, column, row;
+    } cases[] = {
+        {{1, 1}, 1, 0, 0},
+        {{w0, h}, 1, 0, 0},         // a boundary belongs to the cell before it
+        {{w0 + 1, h + 1}, 1, 1, 1}, //
+        {{0, 0}, 0, -1, -1},        // the pane's edge hits nothing
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(pane->HitTest(c.at, 0), c.found) << c.at.x << "," << c.at.y;
+        if (c.found) {
+            EXPECT_EQ(pane->hotCell.first->GetIndex(), c.column);
+            EXPECT_EQ(pane->hotCell.second->GetIndex(), c.row);
+        }
+    }
+    // The column header finds the second column by its x.
+    ASSERT_EQ(Columns()->HitTest(POINT{w0 + p, p}, 0, 0), 1);
+    EXPECT_EQ(Columns()->hotPosition->GetIndex(), 1);
+    EXPECT_EQ(Columns()->HitTest(POINT{100000, p}, 0, 0), 0);
+}
+
+TEST_F(GridViewTest, LinePageAndThumbScrollingMoveTheFirstRow) {
+    VHeaderPane *rows = Rows();
+    Scroll(rows, kScrollLineBack);
+    EXPECT_EQ(rows->firstPosition->GetIndex(), 0);
+    Scroll(rows, kScrollLineForward);
+    EXPECT_EQ(rows->firstPosition->GetIndex(), 1);
+    const int32_t visible = rows->LengthTwips() / view_->yAxis->RowItemSize();
+    Scroll(rows, kScrollPageForward);
+    const int32_t afterPage = rows->firstPosition->GetIndex();
+    EXPECT_GE(afterPage, visible - 1);
+    EXPECT_LE(afterPage, visible + 1);
+    Scroll(rows, kScrollPageBack);
+    EXPECT_LE(rows->firstPosition->GetIndex(), 1);
+    Scroll(rows, kScrollThumbReleased, 50);
+    EXPECT_EQ(rows->firstPosition->GetIndex(), 20);
+    // The thumb shows the first row's place in percent.
+    UpdateScrollBars(view_, 1, 0);
+    EXPECT_EQ(GetScrollPos(view_->scrollBars[2]->ControlWindow(), SB_CTL), 50);
+    // The record window keeps about twice the visible rows around them.
+    EXPECT_EQ(rows->cacheCount, std::max(2 * (visible + 1), 10));
+    EXPECT_LE(rows->cacheStart, 20);
+}
+
+TEST_F(GridViewTest, TheThumbNearTheEndOfAnUnknownCountAsksForTheLastRecord) {
+    auto *records = static_cast<VRecordAxis *>(view_->yAxis);
+    records->countKnown = 0;
+    records->recordCount = kRecordCountEstimate;
+    Scroll(Rows(), kScrollThumbReleased, 98);
+    // Command 4412 made the last record current instead of scrolling past
+    // what was read.
+    EXPECT_TRUE(view_->selection->anchor.second->IsLast());
+    EXPECT_EQ(Row(), 39);
+}
+
+TEST_F(GridViewTest, RecordWindowOfSmallPanes) {
+    const int32_t row = view_->yAxis->RowItemSize() / AppState().twipsPerPixel;
+    const int32_t top = Rows()->Geometry().top;
+    for (auto [rowsShown, expected] : {std::pair{5, 12}, std::pair{2, 10}}) {
+        Rows()->SetGeometry(RECT{0, top, 22, top + rowsShown * row});
+        Rows()->PrefetchRecords(1);
+        EXPECT_EQ(Rows()->cacheCount, expected) << rowsShown;
+    }
+}
+
+TEST_F(GridViewTest, SelectAllAndHeaderSpans) {
+    SelectAll(view_);
+    ASSERT_TRUE(view_->xAxis->span.start);
+    EXPECT_EQ(view_->xAxis->span.end->GetIndex(), 4);
+    EXPECT_EQ(view_->selection->corners.endY->GetIndex(), 39);
+    // A second select-all clears the block.
+    SelectAll(view_);
+    EXPECT_EQ(view_->selection->corners.startX, nullptr);
+}
+
+TEST_F(GridViewTest, PaintsTheBandsAndTheAreaBeyondTheLastRow) {
+    // Scrolled to its end, the view fills the pane below the last row with
+    // button face; the row band is button face too.
+    Scroll(Rows(), kScrollThumbReleased, 100);
+    UpdateWindow(window_);
+    const RECT band = Rows()->GetRectInRoot();
+    const RECT pane = view_->panes[0]->GetRectInRoot();
+    HDC dc = GetDC(window_);
+    SetMapMode(dc, MM_TEXT);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    EXPECT_EQ(GetPixel(dc, band.left + 2, band.bottom - 2), face);
+    EXPECT_EQ(GetPixel(dc, pane.right - 3, pane.bottom - 3), face);
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowExtEx(dc, 1440, 1440, nullptr);
+    SetViewportExtEx(dc, GetDeviceCaps(dc, LOGPIXELSX), GetDeviceCaps(dc, LOGPIXELSY), nullptr);
+    ReleaseDC(window_, dc);
+}
+
+// The split boxes drag the split bars: released in the middle, the panes
+// split there and the new panes start where the first ones show; a bar
+// dropped against the header band removes the split again.
+TEST_F(GridViewTest, DraggingTheSplitBoxesSplitsThePanes) {
+    auto Mouse = [this](UINT message, POINT p) {
+        SendMessageA(window_, message, 0, LPARAM(uint32_t(uint16_t(p.x)) | uint32_t(uint16_t(p.y)) << 16));
+    };
+    auto Drag = [&](POINT from, POINT to) {
+        Mouse(WM_LBUTTONDOWN, from);
+        Mouse(WM_MOUSEMOVE, to);
+        Mouse(WM_LBUTTONUP, to);
+    };
+    auto Centre = [](const RECT &r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; };
+    Scroll(Rows(), kScrollLineForward);
+    Scroll(Rows(), kScrollLineForward);
+    ASSERT_EQ(HitTestSplit(view_, Centre(GetSplitRect(view_, 1, 0))), 1);
+    Drag(Centre(GetSplitRect(view_, 1, 0)), POINT{200, 100});
+    EXPECT_EQ(view_->splitX, 200);
+    EXPECT_EQ(view_->dragMode, 0);
+    EXPECT_EQ(CaptureObject(), nullptr);
+    EXPECT_GT(view_->panes[1]->Geometry().right, view_->panes[1]->Geometry().left);
+    EXPECT_EQ(view_->panes[0]->Geometry().right, 200);
+    Drag(Centre(GetSplitRect(view_, 0, 0)), POINT{100, 150});
+    EXPECT_EQ(view_->splitY, 150);
+    EXPECT_EQ(view_->rowHeaders[1]->firstPosition->GetIndex(), Rows()->firstPosition->GetIndex());
+    EXPECT_GT(view_->panes[3]->Geometry().bottom, view_->panes[3]->Geometry().top);
+    // Dropped against the row band: no split across any more.
+    Drag(Centre(GetSplitRect(view_, 1, 1)), POINT{Rows()->Geometry().right + 1, 100});
+    EXPECT_EQ(view_->splitX, 0);
+    EXPECT_LE(view_->panes[1]->Geometry().right, view_->panes[1]->Geometry().left);
+    EXPECT_EQ(view_->splitY, 150);
+}
+
+// The drag feedback inverts a checkered bar; drawn twice, the picture is
+// as it was.
+TEST_F(GridViewTest, SplitFeedbackDrawnTwiceRestoresThePicture) {
+    UpdateWindow(window_);
+    HDC dc = GetDC(window_);
+    const POINT at{150, 60};
+    auto Pixels = [&] {
+        SetMapMode(dc, MM_TEXT);
+        std::vector<COLORREF> out;
+        for (int dx = 0; dx < 2; ++dx)
+            for (int dy = 0; dy < 2; ++dy)
+                out.push_back(GetPixel(dc, at.x + dx, at.y + dy));
+        SetMapMode(dc, MM_ANISOTROPIC);
+        SetWindowExtEx(dc, 1440, 1440, nullptr);
+        SetViewportExtEx(dc, GetDeviceCaps(dc, LOGPIXELSX), GetDeviceCaps(dc, LOGPIXELSY), nullptr);
+        return out;
+    };
+    const std::vector<COLORREF> before = Pixels();
+    DrawSplitFeedback(view_, dc, at, 1);
+    EXPECT_NE(Pixels(), before);
+    DrawSplitFeedback(view_, dc, at, 1);
+    EXPECT_EQ(Pixels(), before);
+    ReleaseDC(window_, dc);
+}
+
+// A selection change in a header inverts only what changed: the columns
+// selected before and after stay highlighted, the added one is inverted,
+// the others are untouched; flag 0 takes the whole highlight away.
+TEST_F(GridViewTest, AHeaderSelectionChangeInvertsOnlyTheDifference) {
+    const int32_t tpp = AppState().twipsPerPixel;
+    // Columns of 60 pixels, whatever widths the headless reference font gives.
+    for (VItem *item : static_cast<VListAxis *>(view_->xAxis)->items)
+        item->SetSize(60 * tpp);
+    LayoutViewWindow(view_);
+    InvalidateRect(window_, nullptr, TRUE);
+    UpdateWindow(window_);
+    VHeaderPane *h = Columns();
+    const RECT band = h->GetRectInRoot();
+    const int32_t y = (band.top + band.bottom) / 2;
+    // The middle of each of the first four columns, in pixels.
+    std::vector<int32_t> middles;
+    int32_t left = band.left;
+    for (VItem *item : static_cast<VListAxis *>(view_->xAxis)->items) {
+        const int32_t width = item->GetDrawSize() / tpp;
+        middles.push_back(left + width / 2);
+        left += width;
+        if (middles.size() == 4)
+            break;
+    }
+    ASSERT_EQ(middles.size(), 4u);
+    ASSERT_LT(middles[3], band.right);
+    HDC dc = GetDC(window_);
+    auto Band = [&] {
+        SetMapMode(dc, MM_TEXT);
+        std::vector<COLORREF> out;
+        for (int32_t x : middles)
+            out.push_back(GetPixel(dc, x, y));
+        SetMapMode(dc, MM_ANISOTROPIC);
+        SetWindowExtEx(dc, 1440, 1440, nullptr);
+        SetViewportExtEx(dc, GetDeviceCaps(dc, LOGPIXELSX), GetDeviceCaps(dc, LOGPIXELSY), nullptr);
+        return out;
+    };
+    auto Select = [&](int32_t last) {
+        VCellCorners range;
+        range.startX = view_->xAxis->FirstPosition()->Clone();
+        range.endX = view_->xAxis->FirstPosition()->Clone();
+        for (int32_t i = 0; i < last; ++i)
+            range.endX->Next();
+        h->OnSelectionChanged(&range, 1);
+        SetSpan(&view_->xAxis->span, range.startX, range.endX);
+    };
+    const std::vector<COLORREF> plain = Band();
+    Select(1);
+    const std::vector<COLORREF> two = Band();
+    EXPECT_NE(two[0], plain[0]);
+    EXPECT_NE(two[1], plain[1]);
+    EXPECT_EQ(two[2], plain[2]);
+    Select(2);
+    const std::vector<COLORREF> three = Band();
+    EXPECT_EQ(three[0], two[0]);
+    EXPECT_EQ(three[1], two[1]);
+    EXPECT_NE(three[2], two[2]);
+    EXPECT_EQ(three[3], plain[3]);
+    // The same span again draws nothing.
+    Select(2);
+    EXPECT_EQ(Band(), three);
+    h->OnSelectionChanged(nullptr, 0);
+    EXPECT_EQ(Band(), plain);
+    ReleaseDC(window_, dc);
+}
+
+// The document's record number moved without the grid: the current row
+// and the first shown row take indexes that agree with it (a row at the
+// axis's start keeps its own); without a current row nothing is adjusted.
+TEST_F(GridViewTest, RecordNumbersFollowTheDocument) {
+    for (int i = 0; i < 5; ++i)
+        Key(VK_DOWN);
+    Scroll(Rows(), kScrollLineForward);
+    ASSERT_EQ(Row(), 5);
+    const int32_t firstShown = Rows()->firstPosition->GetIndex();
+    ASSERT_GT(firstShown, 0);
+    doc_.shownRecordNumber = 9;
+    EXPECT_EQ(SyncRecordNumbers(view_), 0);
+    EXPECT_EQ(Row(), 8);
+    EXPECT_EQ(Rows()->firstPosition->GetIndex(), firstShown + 3);
+    SetGridRecordCount(view_, 12);
+    EXPECT_TRUE(view_->yAxis->CountIsKnown());
+    EXPECT_EQ(static_cast<VRecordAxis *>(view_->yAxis)->recordCount, 12);
+    delete view_->selection->anchor.second;
+    view_->selection->anchor.second = nullptr;
+    EXPECT_EQ(SyncRecordNumbers(view_), 1);
+}
+
+// A record re-read or replaced: the positions standing on it are seated on
+// the new one (also when the old record is a position's own buffer); a
+// record no position stands on moves nothing.
+TEST_F(GridViewTest, RecordPositionsMoveToTheReplacedRecord) {
+    Key(VK_DOWN);
+    Key(VK_DOWN);
+    auto *row = static_cast<VRecordPos *>(view_->selection->anchor.second);
+    AJoinRecord *old = row->GetViewRecordBuffer();
+    ASSERT_TRUE(old);
+    AJoinRecord *other = AllocJoinRecord(old->join, old->kind);
+    ASSERT_TRUE(other);
+    std::unique_ptr<VPos> first(view_->yAxis->FirstPosition()->Clone());
+    std::memcpy(other, static_cast<VRecordPos *>(first.get())->GetViewRecordBuffer(), old->size);
+    UpdateRecordPositions(view_, other, old);
+    EXPECT_EQ(row->GetViewRecordBuffer(), old); // not on the first record
+    AJoinRecord *replacement = AllocJoinRecord(old->join, old->kind);
+    ASSERT_TRUE(replacement);
+    std::memcpy(replacement, old, old->size);
+    // The new record differs in its last byte (the seating copies it whole).
+    reinterpret_cast<uint8_t *>(replacement)[replacement->size - 1] ^= 0xFF;
+    UpdateRecordPositions(view_, old, replacement);
+    EXPECT_EQ(std::memcmp(row->GetViewRecordBuffer(), replacement, replacement->size), 0);
+    FreeIfSet(other);
+    FreeIfSet(replacement);
+}
+
+TEST_F(GridViewTest, CommandsAttachAndDetachTheGridData) {
+    // A view over a field list waits for command 799.
+    std::unique_ptr<AGridData> later(AGridData::FromViewFields());
+    mmViewWin waiting(window_, later.release());
+    EXPECT_FALSE(waiting.HasParts());
+    EXPECT_EQ(waiting.HandleCommand(window_, IDM_VIEWS, 1, 0), 1);
+    EXPECT_TRUE(waiting.HasParts());
+    EXPECT_EQ(waiting.gridData, nullptr);
+    EXPECT_EQ(waiting.HandleCommand(window_, IDM_VIEWS, 0, 0), 1);
+    EXPECT_EQ(waiting.scrollBars[0], nullptr);
+    // Print and chart commands wait for their parts.
+    for (uint32_t id : {941u, 1011u, 1017u, 10000u, 5700u})
+        EXPECT_EQ(view_->HandleCommand(window_, id, 0, 0), 0) << id;
+}
+
+} // namespace
+
+namespace {
+struct StreamFree {
+    void operator()(DocStream *ds) const { DocStreamFree(ds); }
+};
+TEST_F(GridViewTest, TheViewsGridReadsBack) {
+    for (const ATypedObject *part :
+         {static_cast<const ATypedObject *>(view_->xAxis), static_cast<const ATypedObject *>(view_->yAxis),
+          static_cast<const ATypedObject *>(view_->selection)}) {
+        ATypedArchive ar;
+        ASSERT_EQ(ar.WriteValue(part), 0);
+        const std::vector<uint8_t> bytes = ar.Buffer();
+        std::unique_ptr<DocStream, StreamFree> ds(DocStreamOpenMemory(bytes.data(), bytes.size()));
+        ATypedArchive in(ds.get());
+        ATypedObject *object = nullptr;
+        EXPECT_EQ(in.ReadValue(&object), 0) << part->TypedTag();
+        delete object;
+    }
+    std::unique_ptr<AGridData> shared(ShareViewParts(view_));
+    ATypedArchive ar;
+    ASSERT_EQ(ar.WriteValue(shared.get()), 0);
+    const std::vector<uint8_t> bytes = ar.Buffer();
+    std::unique_ptr<DocStream, StreamFree> ds(DocStreamOpenMemory(bytes.data(), bytes.size()));
+    ATypedArchive in(ds.get());
+    ATypedObject *object = nullptr;
+    EXPECT_EQ(in.ReadValue(&object), 0);
+    delete object;
+}
+} // namespace

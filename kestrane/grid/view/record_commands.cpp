@@ -1,0 +1,502 @@
+// Grid-view record commands.
+#include "kestrane/grid/view/record_commands.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "kestrane/dbcore/found_set.h"
+#include "kestrane/dbcore/join_open.h"
+#include "kestrane/dbcore/records/join_record.h"
+#include "kestrane/dbcore/records/record_edit.h"
+#include "kestrane/dbcore/records/record_read.h"
+#include "kestrane/formview/record_view_hooks.h"
+#include "kestrane/formview/recordview.h"
+#include "kestrane/grid/panes/grid_pane.h"
+#include "kestrane/grid/panes/header_pane.h"
+#include "kestrane/grid/view/record_services.h"
+#include "kestrane/res/kestrane_commands.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/shell/messages.h"
+#include "kestrane/grid/view/view_window.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/waitcursor.h"
+#include "platform/user/user.h"
+
+namespace {
+
+constexpr int kPaneFindStatus = 11;
+constexpr uint32_t kRenderModeResting = 64;
+// Room for one value as text beyond a text field's declared length.
+constexpr size_t kValueTextExtra = 256;
+
+VRecordAxis *RecordAxisOf(mmViewWin *view) {
+    return view ? dynamic_cast<VRecordAxis *>(view->GetRecordAxis()) : nullptr;
+}
+
+// Frees a record copy at the end of a scope.
+struct RecordCopy {
+    explicit RecordCopy(AJoinRecord *r) : record(r) {}
+    ~RecordCopy() { FreeIfSet(record); }
+    RecordCopy(const RecordCopy &) = delete;
+    RecordCopy &operator=(const RecordCopy &) = delete;
+    AJoinRecord *record;
+};
+
+void UpdateStatusPane(int pane) {
+    if (GridViewServices().updateStatusPane)
+        GridViewServices().updateStatusPane(pane);
+}
+
+void SelectIconSet() {
+    if (DocumentData *d = Doc(); d && ViewServices().selectIconSet)
+        ViewServices().selectIconSet(d->modeWord);
+}
+
+// The field of the current cell's column; 0 without one.
+FieldID AnchorField(mmViewWin *view) {
+    VPos *column = view && view->selection ? view->selection->anchor.first : nullptr;
+    VItem *item = column && view->xAxis ? view->xAxis->ItemAt(column) : nullptr;
+    const FieldID field = item ? item->GetFieldId() : 0;
+    return field == FieldID(-1) ? 0 : field;
+}
+
+// The row of the first cell becomes current, the view shows the rows from
+// the first record.
+void ShowFirstCell(mmViewWin *view) {
+    std::unique_ptr<VPos> x(view->xAxis->FirstPosition()->Clone());
+    std::unique_ptr<VPos> y(view->yAxis->FirstPosition()->Clone());
+    VPane *pane = view->activePane && view->activePane->IsDataPane() ? view->activePane : view->panes[0];
+    view->SetActivePane(pane, VRange(x.get(), y.get()), 0, 0);
+}
+
+// The grid follows a new found set: rows from the first record, the count
+// of the found set.
+void FollowFoundSet(mmViewWin *view) {
+    ReloadGridView(view);
+    int32_t count = -1;
+    if (DocumentData *d = Doc(); d && d->foundSet)
+        GetFoundSetCount(static_cast<AFoundSet *>(d->foundSet), &count, 0);
+    SetGridRecordCount(view, count);
+    for (VHeaderPane *h : view->rowHeaders)
+        if (h)
+            h->PrefetchRecords(1);
+    if (HWND host = view->HostWindow())
+        InvalidateRect(host, nullptr, TRUE);
+}
+
+// The selected band's first and last rows (the current row's without a
+// band) as record positions, from the earlier to the later; false when
+// there is neither.
+bool OrderedRecordSpan(mmViewWin *view, std::unique_ptr<VPos> *first, std::unique_ptr<VPos> *last, VRecordPos **from,
+                       VRecordPos **to) {
+    if (!GetSelectedRecordSpan(view, first, last, 1))
+        return false;
+    *from = static_cast<VRecordPos *>(first->get());
+    *to = static_cast<VRecordPos *>(last->get());
+    if (VRecordPos::Compare(**from, **to) > 0)
+        std::swap(*from, *to);
+    return true;
+}
+
+bool MainTableRefusesChange(AJoinRecord *record) {
+    ATableDescriptor *t = record ? JoinGetTable(record->join, record->mainTable) : nullptr;
+    return !t || !t->handle || t->readOnly || t->handle->recordIdSize == 0;
+}
+
+// Fills a new record's main part with the values of source's: each field
+// that may be changed gets the source's value as its own text (a memo its
+// text block), as typing it would give it. Fields that may not be changed
+// (serial numbers, calculations) keep what the new record gave them.
+void CopyFieldValues(AJoinRecord *target, AJoinRecord *source, TableID main) {
+    JoinRecordPartHead *part = JoinRecordPart(source, main);
+    if (!part)
+        return;
+    for (uint16_t n = 1; n <= part->fieldCount; ++n) {
+        const FieldID field = MakeFieldID(main, n);
+        int32_t message = 0;
+        const AFieldEntry *entry = JoinGetField(source->join, field);
+        if (!entry || !CheckFieldEditable(field, target, 0, &message))
+            continue;
+        if (entry->desc.type == kFieldMemo || entry->desc.type == kFieldMemo2) {
+            uint32_t size = 0;
+            HGLOBAL block = GetFieldValueHandle(field, source, &size);
+            if (block && !SetRecordFieldFromHandle(field, target, block, size, 0))
+                ReleaseFieldValueHandle(block, field, source);
+            continue;
+        }
+        std::vector<char> text(size_t(std::max<int32_t>(entry->desc.width, 0)) + kValueTextExtra);
+        if (GetFieldText(text.data(), int32_t(text.size()), field, 0, source) < 0)
+            continue;
+        FieldConversion conversion{};
+        SetRecordFieldValue(target, field, text.data(), &conversion, 0);
+    }
+}
+
+} // namespace
+
+int32_t GetSelectedRecordSpan(mmViewWin *view, std::unique_ptr<VPos> *start, std::unique_ptr<VPos> *end,
+                              int32_t useAnchor) {
+    start->reset();
+    end->reset();
+    VAxis *records = view ? view->GetRecordAxis() : nullptr;
+    if (!records)
+        return 0;
+    if (records->span.start) {
+        start->reset(records->span.start->Clone());
+        end->reset((records->span.end ? records->span.end : records->span.start)->Clone());
+    } else if (useAnchor && view->selection && view->selection->anchor.second) {
+        start->reset(view->selection->anchor.second->Clone());
+        end->reset(view->selection->anchor.second->Clone());
+    }
+    return *start ? 1 : 0;
+}
+
+int32_t InsertGridRecords(mmViewWin *view, int32_t duplicate) {
+    VRecordAxis *records = RecordAxisOf(view);
+    DocumentData *d = Doc();
+    if (!records || !view->HasParts() || view->IsSelectionInComposite() || !d || !d->join || (d->modeWord & kModeFind))
+        return 0;
+    if (!LeaveGridRecord(view, 2, 1))
+        return 0;
+    // Duplicating: the records of the selected band (the current row
+    // without one), from its first to its last.
+    std::unique_ptr<VPos> first, last;
+    RecordCopy source(nullptr), end(nullptr);
+    if (duplicate) {
+        VRecordPos *from = nullptr, *to = nullptr;
+        if (!OrderedRecordSpan(view, &first, &last, &from, &to))
+            return 0;
+        source.record = CopyOfRecord(from->GetViewRecordBuffer());
+        end.record = CopyOfRecord(to->GetViewRecordBuffer());
+        if (!source.record || !end.record || JoinRecordIsEmpty(source.record) || JoinRecordIsNew(source.record))
+            return 0;
+    }
+    AJoinRecord *current = CurrentRecord();
+    const bool wasEmpty = !current || JoinRecordIsEmpty(current);
+    const TableID main = ViewMainTable();
+    // One pass per source record: a new record begun on the document's
+    // record (its change is the document's pending change, and the rows
+    // show it after the last), filled from the source; every one but the
+    // last is written at once.
+    const bool wait = duplicate && !JoinRecordsEqual(source.record, end.record, main);
+    if (wait)
+        WaitCursorOn();
+    int32_t passes = 0;
+    bool started = false;
+    for (;;) {
+        RecordCopy blank(NewRecordCopy(main));
+        if (!blank.record)
+            break;
+        SetDocumentRecord(blank.record);
+        started = CurrentRecord() && BeginNewMainPart(CurrentRecord(), main);
+        if (!started)
+            break;
+        ++passes;
+        if (!duplicate)
+            break;
+        CopyFieldValues(CurrentRecord(), source.record, main);
+        if (JoinRecordsEqual(source.record, end.record, main))
+            break;
+        int32_t wroteNew = 0;
+        if (!CommitRecord(CurrentRecord(), &wroteNew) || !ReadNextRecordForObject(source.record, main))
+            break;
+    }
+    if (wait)
+        WaitCursorOff();
+    if (!started) {
+        // The table takes no new record: the current row's record again.
+        SetDocumentRecordFrom(view->selection->anchor.second);
+        if (passes == 0)
+            return 0;
+    }
+    // The empty row of an empty found set becomes the new record's row.
+    if (records->countKnown && !(passes == 1 && wasEmpty))
+        records->SetRecordCount(records->recordCount + passes);
+    for (VHeaderPane *h : view->rowHeaders)
+        if (h && h->firstPosition)
+            h->firstPosition->flags &= uint16_t(~kPosLastReached);
+    // The rows added are brought into view at the foot of the pane (the
+    // first of them at the top when they are more than a pane), and the last
+    // record (the new one when its change was started) becomes the current
+    // row in the first column.
+    std::unique_ptr<VPos> target(records->LastPosition()->Clone());
+    static_cast<VRecordPos *>(target.get())->GetViewRecordBuffer();
+    VHeaderPane *header = GetGridPartFor(view, records);
+    if (header && header->firstPosition) {
+        const int32_t p = TwipsPerPixel();
+        const int32_t rows = header->LengthTwips() / p / std::max(records->RowItemSize() / p, 1) - 1;
+        if (header->firstPosition->GetIndex() + rows - target->GetIndex() < passes) {
+            std::unique_ptr<VPos> top(target->Clone());
+            for (int32_t back = std::max(rows, passes); back > 0 && !top->AtStart(); --back)
+                top->Previous();
+            header->SetAllPositions(top.get());
+        }
+    }
+    UpdateScrollBars(view, 1, 1);
+    std::unique_ptr<VPos> column(view->xAxis->FirstPosition()->Clone());
+    VPane *pane = view->activePane && view->activePane->IsDataPane() ? view->activePane : view->panes[0];
+    view->SetActivePane(pane, VRange(column.get(), target.get()), 0, int32_t(IDM_NEW_RECORD));
+    if (HWND host = view->HostWindow())
+        InvalidateRect(host, nullptr, TRUE);
+    SelectIconSet();
+    UpdateStatusPane(kPaneFindStatus);
+    return started ? 1 : 0;
+}
+
+void AppendRecordOnTab(mmViewWin *view) {
+    if (!view || !view->GetRecordAxis())
+        return;
+    AJoinRecord *before = CurrentRecord();
+    const bool newOrEmpty = !before || JoinRecordIsNew(before) || JoinRecordIsEmpty(before);
+    if (!LeaveGridRecord(view, 0, 1))
+        return;
+    AJoinRecord *after = CurrentRecord();
+    if (newOrEmpty && after && !JoinRecordIsEmpty(after))
+        InsertGridRecords(view, 0);
+}
+
+int32_t DeleteGridRecords(mmViewWin *view, int32_t alreadyDeleted, int32_t quiet) {
+    VRecordAxis *records = RecordAxisOf(view);
+    DocumentData *d = Doc();
+    if (!records || !view->HasParts() || view->IsSelectionInComposite() || !d || !d->join)
+        return 0;
+    std::unique_ptr<VPos> first, last;
+    VRecordPos *from = nullptr, *to = nullptr;
+    if (!OrderedRecordSpan(view, &first, &last, &from, &to))
+        return 0;
+    AJoinRecord *a = from->GetViewRecordBuffer();
+    AJoinRecord *b = to->GetViewRecordBuffer();
+    if (!a || !b)
+        return 0;
+    const TableID main = a->mainTable;
+    const bool single = JoinRecordsEqual(a, b, main) != 0;
+    // A single new record is dropped, not deleted.
+    if (single && JoinRecordIsNew(a) && !alreadyDeleted)
+        return CancelGridEdit(view);
+    if (!alreadyDeleted && MainTableRefusesChange(a)) {
+        if (!quiet) {
+            DbErrorRecord error;
+            error.code = kRecordNotChangeable;
+            error.join = d->join;
+            error.tableId = main;
+            ReportDbError(&error);
+        }
+        return 0;
+    }
+    if (single && JoinRecordIsEmpty(a))
+        return 0;
+    // A question that could not be shown (0) counts as No: nothing is
+    // deleted unasked.
+    if (!alreadyDeleted && !quiet && !(d->modeWord & kModeFind)) {
+        const int answer = ShowMessageById(kDeleteRecordsQuestion, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+        if (answer == IDNO || answer == 0)
+            return 0;
+    }
+    if (!LeaveGridRecord(view, 0, 1))
+        return 0;
+    // The row to show afterwards: the record after the band, else the one
+    // before it (its number once the band is gone).
+    RecordCopy place(CopyOfRecord(b));
+    int32_t placeNumber = from->GetIndex() + 1;
+    if (place.record && !ReadNextRecordForObject(place.record, main)) {
+        std::memcpy(place.record, a, a->size);
+        placeNumber = ReadPrevRecordForFocus(place.record) ? from->GetIndex() : 0;
+    }
+    const int32_t firstShown =
+        view->rowHeaders[0] && view->rowHeaders[0]->firstPosition ? view->rowHeaders[0]->firstPosition->GetIndex() : 0;
+    // Record by record from the band's first: the next one is read ahead,
+    // then the record deleted (or, already deleted, read again).
+    const bool wait = !single;
+    if (wait)
+        WaitCursorOn();
+    int32_t done = 0;
+    bool failed = false;
+    RecordCopy work(CopyOfRecord(a));
+    while (work.record) {
+        RecordCopy ahead(CopyOfRecord(work.record));
+        const bool hasNext = ahead.record && ReadNextRecordForObject(ahead.record, main);
+        const bool isLast = JoinRecordsEqual(work.record, b, main) != 0;
+        if (alreadyDeleted) {
+            RefreshLoadedRecordPart(work.record, main);
+        } else if (!DeleteJoinRecordPart(work.record, main, 0, quiet ? 0 : 1)) {
+            failed = true;
+            break;
+        }
+        ++done;
+        if (isLast || !hasNext)
+            break;
+        std::swap(work.record, ahead.record);
+    }
+    if (wait)
+        WaitCursorOff();
+    HWND host = view->HostWindow();
+    if (failed && done == 0) {
+        if (host)
+            InvalidateRect(host, nullptr, TRUE);
+        return 1;
+    }
+    // The grid follows the found set: the rows read again from where they
+    // were shown, the place after the band made the current row.
+    ReloadGridView(view);
+    if (firstShown > 0 && view->rowHeaders[0]) {
+        std::unique_ptr<VPos> top(records->FirstPosition()->Clone());
+        top->Forward(std::min(firstShown, std::max(placeNumber - 1, 0)));
+        for (VHeaderPane *h : view->rowHeaders)
+            if (h)
+                h->SetAllPositions(top.get());
+    }
+    if (placeNumber > 1)
+        GoToGridRecord(view, placeNumber);
+    for (VHeaderPane *h : view->rowHeaders)
+        if (h)
+            h->PrefetchRecords(1);
+    UpdateScrollBars(view, 1, 1);
+    if (host)
+        InvalidateRect(host, nullptr, TRUE);
+    UpdateStatusPane(kPaneFindStatus);
+    return 1;
+}
+
+int32_t RefreshGridData(mmViewWin *view) {
+    DocumentData *d = Doc();
+    if (!view || !view->HasParts() || !d)
+        return 0;
+    const int32_t kept = d->shownRecordNumber;
+    if (!LeaveGridRecord(view, 0, 1) || !LeaveCurrentRecord())
+        return 0;
+    if ((d = Doc()) != nullptr && d->join)
+        ReopenJoinTables(d->join);
+    FollowFoundSet(view);
+    if (kept > 1)
+        GoToGridRecord(view, kept);
+    return 1;
+}
+
+int32_t GridSortCommand(mmViewWin *view, uint32_t command) {
+    if (!view || !view->HasParts() || view->IsSelectionInComposite())
+        return 0;
+    const RecordViewHooks &h = RecordViewServices();
+    const bool dialog = command == IDM_SORT_DIALOG;
+    const FieldID field = dialog ? 0 : AnchorField(view);
+    if (dialog ? !h.runSortDialog : (!field || !h.sortByField))
+        return 0;
+    if (!LeaveGridRecord(view, 1, 1))
+        return 0;
+    const bool done = dialog ? h.runSortDialog() : h.sortByField(field, command == IDM_SORT_ASCENDING);
+    const int32_t sorted = done ? 1 : 0;
+    // The sorted records from the first; the selection goes.
+    if (view->selection)
+        SetCornersToCell(&view->selection->corners, nullptr, nullptr);
+    FollowFoundSet(view);
+    ShowFirstCell(view);
+    return sorted;
+}
+
+int32_t GridFindCommand(mmViewWin *view, uint32_t command, uint16_t) {
+    if (!view || !view->HasParts())
+        return 0;
+    if (view->cellEditor && view->activePane && !view->activePane->EndCellEdit(0))
+        return 0;
+    DocumentData *d = Doc();
+    if (!d)
+        return 1;
+    switch (command) {
+    case IDM_ENTER_RECORD:
+        // Outside find mode the record is written and stays.
+        LeaveGridRecord(view, 0, 1);
+        break;
+    case IDM_SHOW_ALL_RECORDS:
+    case IDM_SHOW_ALL_RECORDS_2: {
+        if ((d->modeWord & kModeFind) && view->HostWindow())
+            SendMessageA(view->HostWindow(), WM_CHAR, VK_ESCAPE, 0);
+        if (!LeaveGridRecord(view, 2, 1))
+            break;
+        const RecordViewHooks &h = RecordViewServices();
+        if (h.findAllRecords)
+            h.findAllRecords();
+        else if ((d = Doc()) != nullptr && d->foundSet)
+            FoundSetLoadAll(static_cast<AFoundSet *>(d->foundSet));
+        if (h.rebuildFoundSet)
+            h.rebuildFoundSet();
+        FollowFoundSet(view);
+        ShowFirstCell(view);
+        SelectIconSet();
+        break;
+    }
+    default:
+        break;
+    }
+    if (RecordViewServices().updateStatusPane)
+        RecordViewServices().updateStatusPane(kPaneFindStatus);
+    return 1;
+}
+
+uint32_t GetGridSelectionShape(mmViewWin *view) {
+    if (!view || !view->HasParts() || view->renderMode == kRenderModeResting)
+        return 0;
+    VAxis *x = view->xAxis;
+    VAxis *y = view->yAxis;
+    VCellCorners &c = view->selection->corners;
+    const bool hasStart = c.startX && c.startY;
+    const bool columnBand = x->span.start != nullptr;
+    const bool rowBand = y->span.start != nullptr;
+    if (!columnBand && !rowBand) {
+        if (!hasStart)
+            return 0;
+        const bool same = (!c.endX || c.startX->IsEqual(*c.endX)) && (!c.endY || c.startY->IsEqual(*c.endY));
+        return same ? 0x04 : 0x14;
+    }
+    if (columnBand && rowBand)
+        return hasStart ? 31 : 27;
+    VAxis *banded = columnBand ? x : y;
+    uint32_t shape = columnBand ? 0x01 : 0x02;
+    if (!hasStart)
+        shape += 0x08;
+    if (banded->span.end && !banded->span.start->IsEqual(*banded->span.end))
+        shape += 0x10;
+    return shape;
+}
+
+int32_t GridCommandEnabled(mmViewWin *view, uint32_t command) {
+    DocumentData *d = Doc();
+    if (!view || !view->HasParts() || !d)
+        return 0;
+    const bool find = d->modeWord & kModeFind;
+    const bool table = view->GetRecordAxis() && !view->IsSelectionInComposite();
+    AJoinRecord *current = CurrentRecord();
+    const bool onRecord = table && view->HasCurrentCell() && current && !JoinRecordIsEmpty(current);
+    switch (command) {
+    case IDM_NEXT_RECORD:
+    case IDM_PREVIOUS_RECORD:
+    case IDM_FIRST_RECORD:
+    case IDM_LAST_RECORD:
+    case IDM_ENTER_RECORD:
+    case IDM_GO_TO_RECORD:
+        return onRecord && !find ? 1 : 0;
+    case IDM_NEW_RECORD:
+    case IDM_NEW_RECORD_2:
+        return table && !find ? 1 : 0;
+    case IDM_DELETE_RECORD:
+    case IDM_DELETE_RECORD_2:
+    case IDM_DUPLICATE_RECORD: {
+        const uint32_t shape = GetGridSelectionShape(view);
+        return onRecord && !find && ((shape & 0x02) || (shape & 0x14) == 0x04) ? 1 : 0;
+    }
+    case IDM_SORT_ASCENDING:
+    case IDM_SORT_DESCENDING:
+        return onRecord && !find && AnchorField(view) ? 1 : 0;
+    case IDM_SORT_DIALOG:
+        // The dialog chooses its own fields: any row of records will do.
+        return table && !find ? 1 : 0;
+    case IDM_SHOW_ALL_RECORDS:
+    case IDM_SHOW_ALL_RECORDS_2:
+    case IDM_REFRESH_DATA:
+        return 1;
+    default:
+        // Find mode in a grid (its rows would be the find's requests) is
+        // not built.
+        return 0;
+    }
+}

@@ -1,0 +1,59 @@
+// Grid-view record commands: the record commands of a worksheet acting on
+// the rows of its record axis through the record services. New records,
+// deleting records, refreshing the grid's data, the finds and sorts run
+// from a grid, and the state of these commands in the menus.
+//
+// A new record is the document's current record while its change is
+// pending; the rows show it after the found set's last record (the grid
+// model reads it there), and the record axis counts it. Leaving it writes
+// it; Escape drops it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+class mmViewWin;
+class VPos;
+
+// The message that asks before records are deleted (yes/no).
+constexpr int32_t kDeleteRecordsQuestion = 32913;
+
+// The selected band of records: clones of its first and last rows (both
+// the current cell's row without a band, with useAnchor). 1 when there is
+// a first row.
+int32_t GetSelectedRecordSpan(mmViewWin *view, std::unique_ptr<VPos> *start, std::unique_ptr<VPos> *end,
+                              int32_t useAnchor);
+
+// A new record after the last (commands 4405, 4421; Tab past the last cell
+// of a new record): the current record is left, a new record begun and
+// made the current row. With duplicate (4416) one new record per record of
+// the selected band (the current row without one), filled with its values;
+// all but the last are written at once. 1 when the last new record's change
+// was started.
+int32_t InsertGridRecords(mmViewWin *view, int32_t duplicate);
+// Tab past the grid's last cell: a new record follows when the record left
+// was new or empty and is stored now.
+void AppendRecordOnTab(mmViewWin *view);
+// Deletes the records of the selected band (the current row without one)
+// after the question (not asked when quiet or alreadyDeleted); a single
+// new record is dropped instead. alreadyDeleted: the records are gone, the
+// grid only follows. 1 once the record was left and the deletion ran.
+int32_t DeleteGridRecords(mmViewWin *view, int32_t alreadyDeleted, int32_t quiet);
+// The tables read again and the grid reloaded on the record it showed. 0
+// when the current record cannot be left.
+int32_t RefreshGridData(mmViewWin *view);
+// Sorts by the field of the current cell's column (4398 ascending, 4399
+// descending) or by the fields chosen in the sort dialog (4408) and shows
+// the sorted records from the first. The sort's answer (1 sorted); 0 when
+// the record cannot be left, there is no field or no sort to run.
+int32_t GridSortCommand(mmViewWin *view, uint32_t command);
+// The finds run from a grid: 3403 (enter), 4403 and 4424 (every record
+// again). 0 when an open cell edit refuses to end, else 1.
+int32_t GridFindCommand(mmViewWin *view, uint32_t command, uint16_t findNumber);
+
+// The selection's shape: 0 nothing selected; 4 a single cell, 0x14 a range
+// of cells; 1 a column band, 2 a row band (+0x10 more than one item, +8
+// without a range start); 27 or 31 both bands.
+uint32_t GetGridSelectionShape(mmViewWin *view);
+// Whether a record command can run on the grid now (its menu state).
+int32_t GridCommandEnabled(mmViewWin *view, uint32_t command);

@@ -1,0 +1,338 @@
+// The record commands of a worksheet view window over a table of 40
+// records: new records shown after the last and written when left, dropped
+// by Escape; deleting the current record or a band after the question;
+// sorting, showing every record and refreshing from the grid; the menu
+// states of the commands.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kestrane/dbcore/found_set.h"
+#include "kestrane/dbcore/records/join_record.h"
+#include "kestrane/dbcore/records/record_edit.h"
+#include "kestrane/formview/record_view_hooks.h"
+#include "kestrane/grid/data/grid_attach.h"
+#include "kestrane/grid/panes/tests/grid_view_fixture.h"
+#include "kestrane/grid/view/record_commands.h"
+#include "kestrane/grid/view/record_services.h"
+#include "kestrane/res/kestrane_commands.h"
+#include "kestrane/shell/messages.h"
+#include "kestrane/shell/resources.h"
+#include "platform/testkit/testkit.h"
+#include "platform/user/dialog.h"
+#include "platform/user/input.h"
+
+namespace {
+
+using namespace grid_view_test;
+using grid_test::kNum;
+
+int g_questions = 0;
+int g_answer = IDYES;
+
+class RecordCommandsTest : public GridViewTest {
+  protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(GridViewTest::SetUp());
+        ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
+        ASSERT_TRUE(LoadLanguageModule());
+        g_questions = 0;
+        g_answer = IDYES;
+        MessageHooks().messageBox = [](HWND, const char *, const char *, UINT style) {
+            if ((style & 0xF) == MB_YESNO)
+                ++g_questions;
+            return g_answer;
+        };
+        ReloadGridView(view_);
+    }
+    void TearDown() override {
+        MessageHooks().messageBox = nullptr;
+        FreeLanguageModule();
+        RecordViewServices() = RecordViewHooks{};
+        // A new record left pending is dropped before the document goes.
+        if (auto *r = Current(); r && JoinRecordIsNew(r))
+            RevertRecord(r, nullptr);
+        GridViewTest::TearDown();
+    }
+    int32_t Command(uint32_t id, uint32_t lParam = 0) { return view_->HandleCommand(window_, id, lParam, 0); }
+    AJoinRecord *Current() { return static_cast<AJoinRecord *>(doc_.editState.record); }
+    int32_t Count() { return view_->yAxis->CellCount(); }
+    int32_t Found() { return FoundSetRecordCount(set_); }
+    // The NUM value of the current record (the rows hold 1.5, 2.5, ...).
+    double Num() {
+        char text[64] = "";
+        if (!Current() || GetFieldText(text, sizeof text, kNum, 0, Current()) < 0)
+            return -1;
+        return std::atof(text);
+    }
+    // The NUM values of the rows painted from the row header's first row.
+    std::vector<double> ShownNums(int rows) {
+        std::vector<double> out;
+        std::unique_ptr<VPos> row(Rows()->firstPosition->Clone());
+        for (int i = 0; i < rows && !row->AtEnd(); ++i, row->Next()) {
+            AJoinRecord *r = static_cast<VRecordPos *>(row.get())->GetViewRecordBuffer();
+            char text[64] = "";
+            out.push_back(r && !JoinRecordIsNew(r) && GetFieldText(text, sizeof text, kNum, 0, r) >= 0 ? std::atof(text)
+                                                                                                       : -1);
+        }
+        return out;
+    }
+};
+
+TEST_F(RecordCommandsTest, ANewRecordIsTheRowAfterTheLastAndIsWrittenWhenLeft) {
+    EXPECT_EQ(Command(IDM_NEW_RECORD), 1);
+    EXPECT_EQ(Count(), 41);
+    EXPECT_EQ(Row(), 40);
+    EXPECT_EQ(Column(), 0);
+    ASSERT_TRUE(Current());
+    EXPECT_TRUE(JoinRecordIsNew(Current()));
+    EXPECT_EQ(Found(), 40);
+    // The new row is brought into view at the foot of the pane.
+    const int32_t page = Rows()->LengthTwips() / AppState().twipsPerPixel / 16;
+    EXPECT_EQ(Rows()->firstPosition->GetIndex(), 40 - (page - 1));
+    // The rows reach the new record after the last stored one.
+    std::unique_ptr<VPos> last(view_->yAxis->LastPosition()->Clone());
+    last->Previous();
+    ASSERT_EQ(last->GetIndex(), 39);
+    last->Next();
+    EXPECT_FALSE(last->AtEnd());
+    EXPECT_EQ(last->GetIndex(), 40);
+    EXPECT_TRUE(JoinRecordIsNew(static_cast<VRecordPos *>(last.get())->GetViewRecordBuffer()));
+    last->Next();
+    EXPECT_TRUE(last->AtEnd());
+    InvalidateRect(window_, nullptr, TRUE);
+    UpdateWindow(window_);
+    // Moving off the new record writes it: the row stays, now stored.
+    Key(VK_UP);
+    EXPECT_EQ(Row(), 39);
+    EXPECT_FALSE(JoinRecordIsNew(Current()));
+    EXPECT_EQ(Found(), 41);
+    EXPECT_EQ(Count(), 41);
+    EXPECT_EQ(Num(), 40.5);
+    Key(VK_DOWN);
+    EXPECT_EQ(Row(), 40);
+    ASSERT_TRUE(Current());
+    EXPECT_FALSE(JoinRecordIsNew(Current()));
+    EXPECT_FALSE(JoinRecordIsEmpty(Current()));
+    Key(VK_DOWN);
+    EXPECT_EQ(Row(), 40);
+}
+
+TEST_F(RecordCommandsTest, EscapeDropsTheNewRecordAndTabPastItStartsAnother) {
+    ASSERT_EQ(Command(IDM_NEW_RECORD), 1);
+    Char(27);
+    EXPECT_EQ(Count(), 40);
+    EXPECT_EQ(Row(), 39);
+    EXPECT_EQ(Found(), 40);
+    EXPECT_FALSE(JoinRecordIsNew(Current()));
+    EXPECT_EQ(Num(), 40.5);
+    // Tab through the new record's cells, then past the last one: the new
+    // record is written and another begins after it.
+    ASSERT_EQ(Command(IDM_NEW_RECORD), 1);
+    for (int i = 0; i < 4; ++i)
+        Char('\t');
+    EXPECT_EQ(Column(), 4);
+    EXPECT_EQ(Row(), 40);
+    EXPECT_TRUE(JoinRecordIsNew(Current()));
+    Char('\t');
+    EXPECT_EQ(Found(), 41);
+    EXPECT_EQ(Count(), 42);
+    EXPECT_EQ(Row(), 41);
+    EXPECT_EQ(Column(), 0);
+    EXPECT_TRUE(JoinRecordIsNew(Current()));
+    // Delete on a new record drops it without a question.
+    EXPECT_EQ(Command(IDM_DELETE_RECORD), 1);
+    EXPECT_EQ(g_questions, 0);
+    EXPECT_EQ(Count(), 41);
+    EXPECT_EQ(Found(), 41);
+    EXPECT_EQ(Row(), 40);
+}
+
+// Duplicate Record: a new record after the last with the current record's
+// values; with every record selected, one copy of each, all but the last
+// written at once.
+TEST_F(RecordCommandsTest, DuplicatesTheCurrentRecordOrTheSelectedOnes) {
+    ASSERT_EQ(GoToGridRecord(view_, 6), 1);
+    auto texts = [this] {
+        std::vector<std::string> out;
+        for (FieldID f : {kNum, grid_test::kName, grid_test::kBorn, grid_test::kOk}) {
+            char text[64] = "";
+            GetFieldText(text, sizeof text, f, 0, Current());
+            out.push_back(text);
+        }
+        return out;
+    };
+    const std::vector<std::string> original = texts();
+    EXPECT_EQ(Command(IDM_DUPLICATE_RECORD), 1);
+    EXPECT_EQ(Count(), 41);
+    EXPECT_EQ(Row(), 40);
+    EXPECT_TRUE(JoinRecordIsNew(Current()));
+    EXPECT_EQ(texts(), original);
+    Key(VK_UP);
+    EXPECT_EQ(Found(), 41);
+    Key(VK_DOWN);
+    EXPECT_EQ(Row(), 40);
+    EXPECT_FALSE(JoinRecordIsNew(Current()));
+    EXPECT_EQ(texts(), original);
+    // Every record: 41 copies, the last one still being made.
+    SelectAll(view_);
+    EXPECT_EQ(Command(IDM_DUPLICATE_RECORD), 1);
+    EXPECT_EQ(Found(), 81);
+    EXPECT_EQ(Count(), 82);
+    EXPECT_EQ(Row(), 81);
+    EXPECT_TRUE(JoinRecordIsNew(Current()));
+    EXPECT_EQ(Num(), 6.5);
+    ASSERT_EQ(GoToGridRecord(view_, 42), 1);
+    EXPECT_EQ(Num(), 1.5);
+}
+
+TEST_F(RecordCommandsTest, DeletesTheCurrentRecordAfterTheQuestion) {
+    struct Case {
+        const char *name;
+        int row;         // the current row
+        uint32_t lParam; // quiet
+        int answer;
+        int questions;
+        int found;    // records left
+        int rowAfter; // the current row afterwards
+        double num;   // its NUM value
+    };
+    // One after another: each case starts from what the one before left.
+    const Case cases[] = {
+        {"no", 5, 0, IDNO, 1, 40, 5, 6.5},       {"quiet", 5, 1, IDNO, 0, 39, 5, 7.5},
+        {"yes", 5, 0, IDYES, 1, 38, 5, 8.5},     {"first", 0, 0, IDYES, 1, 37, 0, 2.5},
+        {"last", 36, 0, IDYES, 1, 36, 35, 39.5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(GoToGridRecord(view_, c.row + 1), 1);
+        ASSERT_EQ(Row(), c.row);
+        g_questions = 0;
+        g_answer = c.answer;
+        EXPECT_EQ(Command(IDM_DELETE_RECORD, c.lParam), 1);
+        EXPECT_EQ(g_questions, c.questions);
+        EXPECT_EQ(Found(), c.found);
+        EXPECT_EQ(Count(), c.found);
+        EXPECT_EQ(Row(), c.rowAfter);
+        EXPECT_EQ(Num(), c.num);
+    }
+}
+
+TEST_F(RecordCommandsTest, DeletingEveryRecordLeavesAnEmptyGrid) {
+    SelectAll(view_);
+    EXPECT_EQ(GetGridSelectionShape(view_), 31u);
+    EXPECT_TRUE(GridCommandEnabled(view_, IDM_DELETE_RECORD));
+    EXPECT_EQ(Command(IDM_DELETE_RECORD), 1);
+    EXPECT_EQ(g_questions, 1);
+    EXPECT_EQ(Found(), 0);
+    EXPECT_EQ(Count(), 0);
+    EXPECT_TRUE(JoinRecordIsEmpty(Current()));
+    EXPECT_FALSE(GridCommandEnabled(view_, IDM_DELETE_RECORD));
+    InvalidateRect(window_, nullptr, TRUE);
+    UpdateWindow(window_);
+    // A new record in the empty grid is its first row; written, it counts.
+    EXPECT_EQ(Command(IDM_NEW_RECORD), 1);
+    EXPECT_EQ(Row(), 0);
+    EXPECT_TRUE(JoinRecordIsNew(Current()));
+    EXPECT_EQ(Count(), 0);
+    EXPECT_EQ(LeaveGridRecord(view_, 0, 1), 1);
+    EXPECT_EQ(Found(), 1);
+    EXPECT_EQ(Count(), 1);
+}
+
+// Sorting asks the find subsystem's sort for the current column's field and
+// shows the sorted records from the first; showing every record and
+// refreshing bring the grid back to the found set.
+TEST_F(RecordCommandsTest, SortShowAllAndRefreshFollowTheFoundSet) {
+    static FieldID sortedField = 0;
+    static bool ascending = true;
+    static AFoundSet *set = nullptr;
+    set = set_;
+    RecordViewServices().sortByField = [](uint32_t field, bool up) {
+        sortedField = field;
+        ascending = up;
+        // Descending: the natural order turned round.
+        std::vector<uint8_t> ids;
+        const int32_t n = FoundSetRecordCount(set);
+        for (int32_t i = n - 1; i >= 0; --i)
+            ids.insert(ids.end(), FoundSetRecordId(set, i), FoundSetRecordId(set, i) + set->idSize);
+        return FoundSetAssign(set, ids.data(), n, set->idSize) == 0;
+    };
+    for (int i = 0; i < 7; ++i)
+        Key(VK_DOWN);
+    ASSERT_EQ(Row(), 7);
+    EXPECT_EQ(Command(IDM_SORT_DESCENDING), 1);
+    EXPECT_EQ(sortedField, kNum);
+    EXPECT_FALSE(ascending);
+    EXPECT_EQ(Row(), 0);
+    EXPECT_EQ(Num(), 40.5);
+    EXPECT_EQ(ShownNums(3), (std::vector<double>{40.5, 39.5, 38.5}));
+    // A narrowed found set, then every record again.
+    const std::vector<uint8_t> two(FoundSetRecordId(set_, 0), FoundSetRecordId(set_, 0) + 2 * set_->idSize);
+    ASSERT_EQ(FoundSetAssign(set_, two.data(), 2, set_->idSize), 0);
+    ReloadGridView(view_);
+    SetGridRecordCount(view_, 2);
+    EXPECT_EQ(Command(IDM_SHOW_ALL_RECORDS), 1);
+    EXPECT_EQ(Count(), 40);
+    EXPECT_EQ(Row(), 0);
+    EXPECT_EQ(Num(), 1.5);
+    // Refresh keeps the record shown.
+    ASSERT_EQ(GoToGridRecord(view_, 12), 1);
+    EXPECT_EQ(Command(IDM_REFRESH_DATA), 1);
+    EXPECT_EQ(Row(), 11);
+    EXPECT_EQ(Num(), 12.5);
+}
+
+// Last Record shows the last record three quarters down the pane (rows of
+// 16 pixels: a page of rows less a quarter above it); First Record the
+// first at the top; both keep the current column.
+TEST_F(RecordCommandsTest, LastRecordShowsThreeQuartersDownThePane) {
+    Key(VK_RIGHT);
+    ASSERT_EQ(Column(), 1);
+    EXPECT_EQ(Command(IDM_LAST_RECORD), 1);
+    const int32_t page = Rows()->LengthTwips() / AppState().twipsPerPixel / 16;
+    ASSERT_GT(page, 4);
+    EXPECT_EQ(Row(), 39);
+    EXPECT_EQ(Column(), 1);
+    EXPECT_EQ(Rows()->firstPosition->GetIndex(), 39 - page * 3 / 4);
+    EXPECT_EQ(Num(), 40.5);
+    EXPECT_EQ(Command(IDM_FIRST_RECORD), 1);
+    EXPECT_EQ(Row(), 0);
+    EXPECT_EQ(Column(), 1);
+    EXPECT_EQ(Rows()->firstPosition->GetIndex(), 0);
+    EXPECT_EQ(Num(), 1.5);
+    // Without a current cell the moves start from the first cell.
+    ClearGridSelection(view_, 0);
+    ASSERT_FALSE(view_->HasCurrentCell());
+    EXPECT_EQ(Command(IDM_NEXT_RECORD), 1);
+    EXPECT_EQ(Row(), 1);
+    EXPECT_EQ(Column(), 0);
+}
+
+TEST_F(RecordCommandsTest, CommandStatesFollowTheGrid) {
+    struct Case {
+        uint32_t id;
+        bool onRecord; // a stored record is current
+        bool inFind;   // find mode
+    };
+    const Case cases[] = {
+        {IDM_NEXT_RECORD, true, false},    {IDM_LAST_RECORD, true, false},      {IDM_ENTER_RECORD, true, false},
+        {IDM_GO_TO_RECORD, true, false},   {IDM_NEW_RECORD, true, false},       {IDM_DELETE_RECORD, true, false},
+        {IDM_SORT_ASCENDING, true, false}, {IDM_SHOW_ALL_RECORDS, true, true},  {IDM_REFRESH_DATA, true, true},
+        {IDM_FIND, false, false},          {IDM_DUPLICATE_RECORD, true, false}, {IDM_SORT_DIALOG, true, false},
+    };
+    EXPECT_EQ(GetGridSelectionShape(view_), 4u);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(GridCommandEnabled(view_, c.id) != 0, c.onRecord);
+        doc_.modeWord |= kModeFind;
+        EXPECT_EQ(GridCommandEnabled(view_, c.id) != 0, c.inFind);
+        doc_.modeWord &= uint16_t(~kModeFind);
+    }
+    EXPECT_EQ(GridCommandEnabled(nullptr, IDM_NEXT_RECORD), 0);
+}
+
+} // namespace

@@ -1,0 +1,270 @@
+// The grid view window: commands, and selecting the whole grid.
+#include <memory>
+
+#include "kestrane/dbcore/found_set.h"
+#include "kestrane/formview/record_view_hooks.h"
+#include "kestrane/grid/data/grid_attach.h"
+#include "kestrane/grid/panes/grid_pane.h"
+#include "kestrane/grid/panes/header_pane.h"
+#include "kestrane/grid/view/record_commands.h"
+#include "kestrane/grid/view/record_services.h"
+#include "kestrane/res/kestrane_commands.h"
+#include "kestrane/res/kestrane_ids.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/shell/messages.h"
+#include "kestrane/grid/view/view_window.h"
+#include "kestrane/viewsvc/current.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/scrolling.h"
+#include "platform/user/user.h"
+
+namespace {
+
+constexpr uint32_t kAcceleratorCode = 1;
+constexpr uint16_t kModePrintLayout = 0x0040;
+
+bool Available(uint32_t id) { return !ViewServices().isCommandAvailable || ViewServices().isCommandAvailable(id); }
+
+// Detach: the editor ends, the scroll-bar windows go, the view is taken
+// down until the next attach.
+int32_t Detach(mmViewWin *view) {
+    if (!view->HasParts())
+        return 0;
+    if (view->cellEditor && view->activePane)
+        view->activePane->EndCellEdit(0);
+    for (int i = 0; i < 4; ++i)
+        if (mmControlWin *&bar = view->scrollBars[i]) {
+            view->RemoveChildObject(bar);
+            delete bar;
+            bar = nullptr;
+        }
+    GridViewModeRefresh(view, 0);
+    return 1;
+}
+
+// The keys go to the grid once it is shown: a focus left on a hidden
+// window (a control of the form), on the document window or inside it
+// moves to the view. A focus elsewhere that can take keys stays.
+void TakeKeyboardFocus(mmViewWin *view) {
+    const HWND host = view->HostWindow();
+    const HWND frame = host ? GetParent(host) : HWND();
+    const HWND focus = GetFocus();
+    if (!host || focus == host)
+        return;
+    if (!focus || !IsWindowVisible(focus) || focus == frame || (frame && IsChild(frame, focus)))
+        SetFocus(host);
+}
+
+int32_t Attach(mmViewWin *view) {
+    if (!view->HasParts() && view->gridData) {
+        LoadGridIntoView(view, view->gridData, nullptr);
+        delete view->gridData;
+        view->gridData = nullptr;
+    }
+    GridViewModeRefresh(view, 1);
+    TakeKeyboardFocus(view);
+    return 1;
+}
+
+// Go to record: the user chooses the number (the found set's count as its
+// maximum, -1 when not counted) and the grid goes there.
+void GoToChosenRecord(mmViewWin *view) {
+    DocumentData *d = Doc();
+    if (!d || (d->modeWord & kModeFind) || view->IsSelectionInComposite())
+        return;
+    int32_t count = -1;
+    if (d->foundSet)
+        GetFoundSetCount(static_cast<AFoundSet *>(d->foundSet), &count, 0);
+    if (!RecordViewServices().runNumberDialog)
+        return;
+    const uint32_t n = RecordViewServices().runNumberDialog(uint32_t(count), IDD_NUMBER_WITH_MAXIMUM);
+    if (n && n <= 0x7FFFFFFFu)
+        GoToGridRecord(view, int32_t(n));
+}
+
+void SendToMainFrame(uint32_t command) {
+    if (HWND main = AppState().mainFrame)
+        SendMessageA(main, WM_COMMAND, command, 0);
+}
+
+// The finds of a grid (the print layout, which a find would leave first,
+// is not built).
+int32_t SwitchViewWindowMode(mmViewWin *view, uint32_t command, uint16_t findNumber) {
+    return GridFindCommand(view, command, findNumber);
+}
+
+} // namespace
+
+int32_t SwitchDocumentMode(mmViewWin *view, uint16_t mode) {
+    DocumentData *d = Doc();
+    if (!view || !d)
+        return 0;
+    if (view->cellEditor && view->activePane && !view->activePane->EndCellEdit(0))
+        return 0;
+    const ViewServiceHooks &h = ViewServices();
+    if (mode == kModeDesign && h.checkDataReady && !h.checkDataReady(AppState().currentViewDataHandle, 1))
+        return 0;
+    d = Doc();
+    if (!d)
+        return 0;
+    // The grid stays: every mode set from a grid keeps the list layout.
+    d->modeWord = uint16_t(mode | kModeListLayout);
+    if (mode == kModeDesign) {
+        d->modeWord |= kModeRecordsShown;
+        SetDocumentWindowOffset(0, 0);
+    }
+    if (h.requestViewBarUpdate)
+        h.requestViewBarUpdate();
+    const HWND host = view->HostWindow();
+    if (host)
+        InvalidateRect(host, nullptr, FALSE);
+    if (h.requestMenuBarRebuild)
+        h.requestMenuBarRebuild();
+    if (h.selectIconSet)
+        h.selectIconSet(d->modeWord);
+    ReleaseCurrentDocument();
+    if (host)
+        ActivateDocumentWindow(host);
+    mmViewWin::RefreshCommandStates();
+    if ((d = Doc()) != nullptr)
+        d->stateFlags &= uint16_t(~kStateRecordNumberShown);
+    ReloadGridView(view);
+    LayoutViewWindow(view);
+    UpdateScrollBars(view, 1, 1);
+    return 1;
+}
+
+int32_t mmViewWin::HandleCommand(HWND, uint32_t id, uint32_t lParam, uint32_t code) {
+    if (!Available(id))
+        return 0;
+    switch (id) {
+    case IDM_SHOW_MESSAGE:
+        ShowMessageById(int32_t(lParam & 0xFFFF), MB_ICONSTOP);
+        return 1;
+    case IDM_VIEWS:
+        return lParam ? Attach(this) : Detach(this);
+    case IDM_SELECT_ALL:
+        SelectAll(this);
+        RefreshCommandStates();
+        return 1;
+    case IDM_NEW_RECORD:
+    case IDM_DUPLICATE_RECORD:
+    case IDM_NEW_RECORD_2:
+        InsertGridRecords(this, id == IDM_DUPLICATE_RECORD);
+        RefreshCommandStates();
+        return 1;
+    case IDM_DELETE_RECORD:
+    case IDM_DELETE_RECORD_DONE:
+    case IDM_DELETE_RECORD_2:
+        DeleteGridRecords(this, id == IDM_DELETE_RECORD_DONE, int32_t(lParam));
+        RefreshCommandStates();
+        return 1;
+    case IDM_REFRESH_DATA:
+        RefreshGridData(this);
+        RefreshCommandStates();
+        return 1;
+    case IDM_SORT_ASCENDING:
+    case IDM_SORT_DESCENDING:
+    case IDM_SORT_DIALOG:
+        GridSortCommand(this, id);
+        RefreshCommandStates();
+        return 1;
+    case IDM_ENTER_RECORD:
+    case IDM_SHOW_ALL_RECORDS:
+    case IDM_SHOW_ALL_RECORDS_2:
+    case IDM_FIND_SORTED:
+    case IDM_FIND_SORTED_2:
+    case IDM_FIND:
+    case IDM_FIND_STORED:
+    case IDM_FIND_NEW:
+        SwitchViewWindowMode(this, id, 0);
+        RefreshCommandStates();
+        return 1;
+    case IDM_NEXT_RECORD:
+    case IDM_PREVIOUS_RECORD:
+        if (code == kAcceleratorCode) {
+            if (VHeaderPane *h = GetGridPartFor(this, yAxis)) {
+                MessageRecord page{0, id == IDM_NEXT_RECORD ? kScrollPageForward : kScrollPageBack, WM_VSCROLL,
+                                   HostWindow()};
+                h->OnScroll(page);
+                UpdateScrollBars(this, 0, 1);
+            }
+            return 1;
+        }
+        return GridRecordMove(this, id);
+    case IDM_FIRST_RECORD:
+    case IDM_LAST_RECORD:
+        return GridRecordMove(this, id);
+    case IDM_DESIGN_MODE:
+    case IDM_DESIGN_MODE_2:
+        if (DocumentData *d = Doc(); d && (d->modeWord & kModeFind))
+            CancelGridEdit(this);
+        SwitchDocumentMode(this, kModeDesign);
+        return 1;
+    case IDM_BROWSE_MODE:
+    case IDM_BROWSE_MODE_2:
+        if (DocumentData *d = Doc(); d && (d->modeWord & kModeFind))
+            SendToMainFrame(IDM_ENTER_RECORD);
+        else if (d && (d->modeWord & kModePrintLayout))
+            SendToMainFrame(IDM_TOGGLE_PREVIEW);
+        else
+            SwitchDocumentMode(this, kModeRecordsShown);
+        return 1;
+    case IDM_GO_TO_RECORD:
+        GoToChosenRecord(this);
+        RefreshCommandStates();
+        return 1;
+    case IDM_REDRAW_BANDS:
+        if (selection && selection->corners.startX)
+            RedrawHeaderBands();
+        RefreshCommandStates();
+        return 1;
+    default:
+        // Printing, the crosstab and chart commands and the macros of the
+        // key range wait for their parts: unavailable here.
+        return 0;
+    }
+}
+
+void SelectAll(mmViewWin *view) {
+    if (!view || !view->xAxis || !view->yAxis || !view->selection)
+        return;
+    VAxis *other = view->GetOtherAxis();
+    if (other && other->IsLevelEmpty(0))
+        return;
+    VCellRangeBase *s = view->selection;
+    if (view->xAxis->IsInSelection(nullptr, 0) && view->yAxis->IsInSelection(nullptr, 0) && s->corners.startX) {
+        bool taken = false;
+        HDC dc = view->TakeViewDC(&taken);
+        for (AGridPane *p : view->panes)
+            if (p)
+                p->DrawSelection(dc);
+        view->GiveViewDC(dc, taken);
+        SetCornersToCell(&s->corners, nullptr, nullptr);
+        mmViewWin::RefreshCommandStates();
+        return;
+    }
+    std::unique_ptr<VPos> firstX(view->xAxis->FirstPosition()->Clone());
+    std::unique_ptr<VPos> firstY(view->yAxis->FirstPosition()->Clone());
+    view->SetActivePane(view->panes[0], VRange(firstX.get(), firstY.get()), 0, 0);
+    std::unique_ptr<VPos> lastX(view->xAxis->LastPosition()->Clone());
+    std::unique_ptr<VPos> lastY(view->yAxis->LastPosition()->Clone());
+    VCellCorners all;
+    all.startX = firstX->Clone();
+    all.startY = firstY->Clone();
+    all.endX = lastX->Clone();
+    all.endY = lastY->Clone();
+    for (VPos *p : {all.startX, all.startY, all.endX, all.endY})
+        p->SetLevel(0);
+    view->BroadcastSelectionChange(all, 3);
+    VCellCorners &c = s->corners;
+    SetCornersToCell(&c, nullptr, nullptr);
+    c.startX = firstX->Clone();
+    c.startY = firstY->Clone();
+    c.endX = lastX->Clone();
+    c.endY = lastY->Clone();
+    SetSpan(&view->xAxis->span, firstX.get(), lastX.get());
+    SetSpan(&view->yAxis->span, firstY.get(), lastY.get());
+    mmViewWin::RefreshCommandStates();
+}

@@ -1,0 +1,225 @@
+// The grid view window: the window object behind every grid view of a
+// document (worksheets; table objects; the grid window of dialogs through a
+// subclass). It is the root window object of one real window, laid out as a
+// small spreadsheet: a corner box, a band of column headers along the top,
+// a band of row headers along the left, four data panes in a two-by-two
+// split, two split boxes and four scroll bars. It owns the view's grid data
+// until it is attached, then its two axes (columns across, rows down) and
+// its cell selection, whose anchor is the current cell.
+//
+// The operations are spread over four files: view_window.cpp (the frame,
+// construction, small services), view_messages.cpp (messages, keys, the
+// current cell), view_commands.cpp (commands), view_layout.cpp (layout,
+// painting, scroll bars) and view_split.cpp (dragging the split bars).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "kestrane/grid/data/grid_data.h"
+#include "kestrane/grid/model/axes.h"
+#include "kestrane/grid/model/cell_format.h"
+#include "kestrane/grid/model/positions.h"
+#include "kestrane/viewwin/window_tree.h"
+
+class VPane;
+class VHeaderPane;
+class AGridPane;
+class VCornerBox;
+
+// View render flags beyond the grid model's (grid_state.h).
+enum : uint32_t {
+    kRenderNoChrome = 0x0020,
+    kRenderNoUndo = 0x0040,
+    kRenderRowCells = 0x0800,
+    kRenderRecalcPending = 0x1000,
+    kRenderRebuildPending = 0x2000,
+    kRenderLayoutFrozen = 0x4000,
+};
+
+// editFlags.
+enum : uint16_t {
+    kEditCellOpen = 0x0001,
+    kEditSetting8799 = 0x2000,
+    kEditSetting8798 = 0x4000,
+    kEditSpaceStarts = 0x8000,
+};
+
+// Private messages of grid views (beyond kMsgProgramCommand and kMsgRedraw of
+// kestrane_messages.h).
+enum : uint32_t {
+    kGridMsgObjectMessage = 1029,
+    kGridMsgQuickView = 1031,
+    kGridMsgSelectionText = 1033,
+    kGridMsgResendKey = 1054,
+    kGridMsgSelectionChanged = 2100,
+};
+
+// Band size without an axis, in units (application-state word 377).
+constexpr int32_t kBandWithoutAxis = 22;
+constexpr int16_t kSplitBoxSize = 6;
+
+class mmViewWin : public mmRootWin, public GridViewHost {
+  public:
+    explicit mmViewWin(HWND window);
+    // The grid data is attached later (the posted command 799).
+    mmViewWin(HWND window, AGridData *grid);
+    // With takeOver the grid becomes the view's and waits for command 799;
+    // without, it is loaded into the view at once (and stays the caller's).
+    mmViewWin(HWND window, AGridData *grid, int32_t takeOver);
+    ~mmViewWin() override;
+
+    // The window object's operations.
+    int32_t DrawContents(HDC dc) override;
+    int32_t Paint(HDC dc, RECT clip) override;
+    int32_t OnMessage(MessageRecord &record) override;
+    int32_t HandleMessage(MessageRecord &record) override;
+    // Dragging the split bars (view_split.cpp).
+    int32_t OnButtonDown(MessageRecord &record) override;
+    int32_t OnButtonUp(MessageRecord &record) override;
+    int32_t OnMouseMove(MessageRecord &record) override;
+
+    // The view's own operations.
+    virtual int32_t IsStandaloneView() { return 0; }
+    virtual int32_t PaintWholeView(HDC dc);
+    virtual int32_t SetActivePane(VPane *pane, const VRange &cell, int32_t editMode, int32_t commandId);
+    virtual void RedrawHeaderBands();
+    virtual int32_t RememberGridState(void *undo);
+
+    // GridViewHost.
+    uint32_t RenderFlags() const override { return renderFlags; }
+    void SetRenderFlags(uint32_t flags) override { renderFlags = flags; }
+    VAxis *ColumnAxis() override { return xAxis; }
+    VAxis *RowAxis() override { return yAxis; }
+    VCellFormat *DefaultCellFormat() override { return &cellFormat; }
+    VCellRangeBase *Selection() override { return selection; }
+    int32_t RaiseFormatCounter() override { return ++gridCounter; }
+    int32_t IsStandalone() override { return IsStandaloneView(); }
+    HWND Window() override { return HostWindow(); }
+
+    // Keys and commands (view_messages.cpp, view_commands.cpp).
+    int32_t WindowMessage(MessageRecord &record);
+    int32_t OnKeyDown(MessageRecord &record);
+    int32_t OnChar(MessageRecord &record);
+    int32_t HandleCommand(HWND window, uint32_t id, uint32_t lParam, uint32_t code);
+
+    // Small services.
+    bool HasParts() const { return xAxis && yAxis && selection; }
+    int32_t IsSelectionInComposite() const;
+    VAxis *GetRecordAxis() const;
+    VAxis *GetOtherAxis() const;
+    // 1 when the selection has a current cell (its column position).
+    bool HasCurrentCell() const { return selection && selection->anchor.first; }
+    // The device context of the view's window: the current view window's
+    // when the host is current, else one taken for the caller (taken set).
+    HDC TakeViewDC(bool *taken);
+    void GiveViewDC(HDC dc, bool taken);
+    // The header pane that is the first of its band.
+    VHeaderPane *FirstColumnHeader() const { return columnHeaders[0]; }
+    VHeaderPane *FirstRowHeader() const { return rowHeaders[0]; }
+    // The selection-changed message (2100) to every pane: which says what
+    // changed (bit 0x1 rows, 0x2 columns, 0x4 keep the bands); the panes
+    // read the new range from changingRange while it runs (a message word
+    // holds no pointer).
+    void BroadcastSelectionChange(const VCellCorners &range, uint32_t which);
+    const VCellCorners *changingRange = nullptr;
+    // Takes a child out of the view's list (it is not deleted).
+    void RemoveChildObject(mmBaseWin *child);
+    // Tells the main frame to refresh its command states.
+    static void RefreshCommandStates();
+
+    // Fields (see the README for what each holds).
+    uint16_t dragMode = 0;
+    uint16_t dragBars = 0;
+    POINT dragPoint{}; // where the split bars are drawn while dragged
+    RECT paintRect{};
+    int32_t splitX = 0;
+    int32_t splitY = 0;
+    int32_t standalone = 0;
+    uint32_t keepFlags = 0;
+    uint16_t editFlags = 0;
+    uint16_t crosstabFlags = 0;
+    VHeaderPane *columnHeaders[2] = {};
+    VHeaderPane *rowHeaders[2] = {};
+    AGridPane *panes[4] = {};
+    VPane *activePane = nullptr;
+    void *cellEditor = nullptr; // in-place editors come with the cell editors
+    VCornerBox *cornerBox = nullptr;
+    mmControlWin *scrollBars[4] = {};
+    VCellFormat cellFormat{false};
+    VCellFormat headerFormat{true};
+    int32_t showScrollBars = 1;
+    uint32_t renderFlags = 0;
+    int16_t splitBoxSize = kSplitBoxSize;
+    int32_t hScrollHeight = 0;
+    int32_t vScrollWidth = 0;
+    char fillText[8] = "@^@";
+    uint16_t renderMode = 0;
+    AGridData *gridData = nullptr;       // owned
+    VAxis *xAxis = nullptr;              // owned
+    VAxis *yAxis = nullptr;              // owned
+    VCellRangeBase *selection = nullptr; // owned
+    // The cell (0, 0) summary: its break fields, count and binding.
+    std::unique_ptr<FieldID[]> cellBreakFields;
+    uint16_t cellBreakCount = 0;
+    uint32_t cellBinding = 0;
+    SummaryMatrix levelCells; // owned cells
+    uint16_t gridCounter = 0;
+    uint16_t gridFlags = 0;
+    std::string title;
+
+  private:
+    void InitViewWindow();
+};
+
+// A label box: button-face fill, shadow frame, highlighted top and left
+// edges; with text, the text at its bottom left.
+void DrawLabelBox(HDC dc, const RECT &rect, const char *text);
+// The layout of the view's bands, panes and scroll bars (both axes and a
+// selection needed); the scroll bars' thumbs from the headers' first
+// positions.
+void LayoutViewWindow(mmViewWin *view);
+void UpdateScrollBars(mmViewWin *view, int32_t setRanges, int32_t redraw);
+// Selection cleared, headers back at the axes' first positions, the window
+// invalidated.
+void ResetGridDisplay(mmViewWin *view, int32_t changed, int32_t clearSelection);
+// Selects the whole grid, or clears the selection when all is selected.
+void SelectAll(mmViewWin *view);
+// Sets the document's mode from a grid (kModeDesign or kModeRecordsShown;
+// the list layout stays on) and reloads the grid from the found set. 0
+// when an open cell edit refuses to end or, for design, the data cannot be
+// used now.
+int32_t SwitchDocumentMode(mmViewWin *view, uint16_t mode);
+// The split rectangles and hit test of the split boxes and bars.
+RECT GetSplitRect(mmViewWin *view, int32_t vertical, int32_t part);
+int32_t HitTestSplit(mmViewWin *view, POINT point);
+// Inverts the split bars (bars: 1 the vertical one, 2 the horizontal one)
+// as if split at point; drawing twice at one point restores the picture.
+void DrawSplitFeedback(mmViewWin *view, HDC dc, POINT point, int32_t bars);
+
+// A view window on window: with flags bit 0x1000 over the grid data in data
+// (taken over), else over a new grid of the fields of the list in data (a
+// counted FieldID list: count, then the fields; null: every field).
+mmViewWin *CreateViewWindowObject(HWND window, void *data, uint32_t flags);
+constexpr uint32_t kViewObjectFromGrid = 0x1000;
+
+// The path by which the windows of a document hand a message to the grid
+// view of the current view data: 0 when there is none, else its answer
+// (also in *out).
+int32_t RouteGridViewMessage(HWND window, uint32_t message, uint32_t wParam, uint32_t lParam, intptr_t *out);
+
+// What grid views ask of later subsystems; an empty slot does nothing.
+struct GridViewHooks {
+    // The view's context menu (a right click on a pane).
+    void (*showContextMenu)();
+    // A pane of the status bar shows its new text (12: the record number).
+    void (*updateStatusPane)(int pane);
+    // The grid of the current view's table object, when the view data does
+    // not name it yet (a grid read with its page).
+    mmViewWin *(*tableObjectGrid)();
+};
+GridViewHooks &GridViewServices();
+
+// The grid view of the current view data (null without one).
+mmViewWin *CurrentGridView();

@@ -1,0 +1,361 @@
+// The program's assembly.
+#include "kestrane/program/program.h"
+
+#include "kestrane/assist/designgen.h"
+#include "kestrane/assist/openview.h"
+#include "kestrane/chrome/hooks.h"
+#include "kestrane/chrome/menu_bar.h"
+#include "kestrane/chrome/menu_list.h"
+#include "kestrane/datadlg/dataready.h"
+#include "kestrane/datadlg/openfile.h"
+#include "kestrane/datadlg/passwords.h"
+#include "kestrane/dialogs/dialog_procs.h"
+#include "kestrane/dialogs/help.h"
+#include "kestrane/dialogs/progress.h"
+#include "kestrane/datadlg/tabledoc.h"
+#include "kestrane/dialogs/message_box.h"
+#include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/dialogs/small_dialogs.h"
+#include "kestrane/dbcore/found_set.h"
+#include "kestrane/dbcore/join_host.h"
+#include "kestrane/dbcore/join_views.h"
+#include "kestrane/dbcore/privileges.h"
+#include "kestrane/dbcore/records/record_hooks.h"
+#include "kestrane/find/display_formats.h"
+#include "kestrane/find/field_formula.h"
+#include "kestrane/find/found_set_services.h"
+#include "kestrane/find/valuetext.h"
+#include "kestrane/formview/fieldeditwnd.h"
+#include "kestrane/formview/record_view_hooks.h"
+#include "kestrane/formview/printpages.h"
+#include "kestrane/formview/recordview.h"
+#include "kestrane/formview/services.h"
+#include "kestrane/formview/viewdata.h"
+#include "kestrane/formview/viewstore.h"
+#include "kestrane/grid/data/grid_data.h"
+#include "kestrane/grid/data/table_object.h"
+#include "kestrane/grid/view/record_commands.h"
+#include "kestrane/res/kestrane_ids.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/shell/messages.h"
+#include "kestrane/styles/style_object.h"
+#include "kestrane/styles/style_store.h"
+#include "kestrane/grid/view/view_window.h"
+#include "kestrane/shell/settings.h"
+#include "kestrane/viewsvc/childframe.h"
+#include "kestrane/viewsvc/current.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/print.h"
+#include "kestrane/viewsvc/scrolling.h"
+#include "kestrane/viewsvc/viewmodes.h"
+#include "kestrane/viewsvc/waitcursor.h"
+#include "kestrane/winmgr/app.h"
+#include "kestrane/winmgr/commands.h"
+#include "kestrane/winmgr/docopen.h"
+#include "kestrane/winmgr/frame.h"
+#include "kestrane/winmgr/startup.h"
+#include "kestrane/winmgr/winhooks.h"
+#include "platform/kernel/memory.h"
+#include "platform/user/dialog.h"
+#include "platform/user/user.h"
+
+namespace {
+
+void RegisterViewCommands();
+
+void WaitOn() { WaitCursorOn(); }
+void WaitOff() { WaitCursorOff(); }
+
+// The framework's part of the menu system's start: the help command and
+// the outside combo class the dialogs know.
+void InitMenuSystemHook() {
+    InitMenuSystem();
+    RegisterDocumentMenuRecords();
+    RegisterStyleRecords();
+    // Grids stored in documents (table grids and their parts).
+    RegisterGridDataRecords();
+    RegisterHelpCommand();
+    RegisterForeignComboClass();
+    // The default display formats, from the settings (and the international
+    // services when they are there).
+    InitDefaultDisplayFormats();
+    // The current date and time formulas of date and time defaults.
+    LoadBuiltinFormulas();
+    // The first idle moment installs the menu bar of "no view".
+    GetApplication()->RequestViewBarUpdate();
+}
+
+void ExitMenuSystemHook() {
+    UnregisterStyleRecords();
+    UnregisterDocumentMenuRecords();
+    ExitMenuSystem();
+    ReleaseHelpModule();
+    FreeBuiltinFormulas();
+}
+
+void ShowContextMenuHook() { ShowViewContextMenu(); }
+
+// The readiness check of a document being opened (no view of it is current
+// yet) and of a view's data (mode switches, saving).
+int JoinReady(AJoin *join, int flags) { return CheckJoinDataReady(join, uint32_t(flags)); }
+
+int ViewReady(HGLOBAL view, int flags) {
+    auto *v = view ? static_cast<ViewData *>(GlobalLock(view)) : nullptr;
+    if (!v)
+        return 1;
+    const int ready = CheckDataReady(v, uint32_t(flags));
+    GlobalUnlock(view);
+    return ready;
+}
+
+// Document windows: the first form view of a document without views, and
+// a view shown in its window.
+HGLOBAL CreateFirstView(HWND view, const char *name) {
+    return CreateViewInWindow(view, name, kViewKindForm, 0, nullptr);
+}
+
+int ShowDocumentView(HWND view, HGLOBAL data, HGLOBAL viewHandle) {
+    if (!SetDocumentView(data, viewHandle, 1))
+        return 0;
+    ActivateDocumentWindow(view);
+    // The keys go to the shown view (Enter, and the program's keys, which
+    // need a window of the program to have the focus).
+    SetFocus(view);
+    UpdateViewScrollBars(1);
+    if (ViewServices().refreshViewDisplay)
+        ViewServices().refreshViewDisplay();
+    return 1;
+}
+
+ADocumentFile *DocumentFileOf(AJoin *join) { return FindOpenDocument(join); }
+
+void AddRecent(const char *path) {
+    AddRecentFileEntry(path);
+    if (HWND main = AppState().mainFrame)
+        RefreshRecentFileEntries(GetMenu(main));
+}
+
+void RequestMenuBar() { GetApplication()->RequestViewBarUpdate(); }
+void RequestPalette() { GetApplication()->RequestPaletteRefresh(); }
+void RequestCommandStates() { GetApplication()->RequestCommandStateUpdate(); }
+
+// The views of the current document, for the View menu.
+AJoin *CurrentJoin() { return static_cast<AJoin *>(AppState().currentJoin); }
+
+int ViewCount() { return CurrentJoin() ? JoinGetViewCount(CurrentJoin()) : 0; }
+
+bool ViewInfo(int index, std::string *name, bool *hidden) {
+    AJoin *join = CurrentJoin();
+    HGLOBAL h = join ? HGLOBAL::FromValue(uint32_t(JoinGetView(join, index + 1))) : HGLOBAL();
+    auto *v = h ? static_cast<ViewData *>(GlobalLock(h)) : nullptr;
+    if (!v)
+        return false;
+    *name = v->name;
+    *hidden = false;
+    GlobalUnlock(h);
+    return true;
+}
+
+int CurrentViewIndex() {
+    DocumentData *d = Doc();
+    if (!d || !d->join || !d->currentView)
+        return -1;
+    return JoinGetViewIndex(d->join, d->currentView.Value()) - 1;
+}
+
+uint32_t ViewModeWord() { return Doc() ? Doc()->modeWord : 0; }
+
+int32_t CurrentViewKind() {
+    auto *v = View();
+    return v ? int32_t(v->viewFlags & kViewKindMask) : -1;
+}
+
+// View commands of the menus go to the active document's view window; the
+// next and previous view to its frame.
+void SendToActiveView(UINT id, LPARAM lParam) {
+    HWND child = GetActiveChild();
+    if (!child)
+        return;
+    HWND target = (id == IDM_NEXT_VIEW || id == IDM_PREVIOUS_VIEW) ? child : GetDlgItem(child, kViewWindowId);
+    if (target)
+        SendMessageA(target, WM_COMMAND, id, lParam);
+}
+
+bool HasDocumentWindow(UINT) {
+    HWND child = GetActiveChild();
+    return child && GetWindowDocumentData(child);
+}
+
+// Record commands of form views (enter, show all, refresh, the moves, go
+// to, new record, delete, which cancels a new record, find and the sorts by
+// the focus field) go to the active document's view window.
+constexpr UINT kRecordCommands[] = {IDM_ENTER_RECORD,    IDM_SHOW_ALL_RECORDS, IDM_REFRESH_DATA, IDM_NEXT_RECORD,
+                                    IDM_PREVIOUS_RECORD, IDM_FIRST_RECORD,     IDM_LAST_RECORD,  IDM_GO_TO_RECORD,
+                                    IDM_NEW_RECORD,      IDM_DELETE_RECORD,    IDM_FIND,         IDM_SORT_ASCENDING,
+                                    IDM_SORT_DESCENDING, IDM_SORT_DIALOG};
+// The state is the active document window's: its document is made current
+// first (a key may come before anything else made it so).
+bool RecordCommandState(UINT id) {
+    HWND child = GetActiveChild();
+    HWND view = child ? GetDlgItem(child, kViewWindowId) : HWND();
+    if (!view || !GetWindowDocumentData(view))
+        return false;
+    ActivateDocumentWindow(view);
+    // A worksheet answers for its grid.
+    if (mmViewWin *grid = CurrentGridView(); grid && grid->HasParts())
+        return GridCommandEnabled(grid, id);
+    return RecordCommandEnabled(id);
+}
+
+// Browse and Design switch the mode of a worksheet (forms have no design
+// mode yet); the menu checks the mode the document is in.
+mmViewWin *ActiveWorksheet() {
+    HWND child = GetActiveChild();
+    HWND view = child ? GetDlgItem(child, kViewWindowId) : HWND();
+    if (!view || !GetWindowDocumentData(view))
+        return nullptr;
+    ActivateDocumentWindow(view);
+    mmViewWin *grid = CurrentGridView();
+    return grid && grid->HasParts() ? grid : nullptr;
+}
+bool WorksheetModeEnabled(UINT) { return ActiveWorksheet() != nullptr; }
+// Duplicate Record is a worksheet's only (forms do not duplicate yet).
+bool WorksheetCommandState(UINT id) {
+    mmViewWin *grid = ActiveWorksheet();
+    return grid && GridCommandEnabled(grid, id);
+}
+bool WorksheetModeChecked(UINT id) {
+    if (!ActiveWorksheet())
+        return false;
+    const bool design = ViewModeWord() & kModeDesign;
+    return id == IDM_DESIGN_MODE ? design : !design && !(ViewModeWord() & kModeFind);
+}
+
+constexpr UINT kPrintCommands[] = {IDM_FILE_PRINT, IDM_FILE_PRINT_2, IDM_FILE_PRINT_3};
+
+void PrintActiveDocument(UINT, LPARAM lParam) {
+    if (HWND child = GetActiveChild())
+        PrintDocument(child, uint16_t(lParam), nullptr);
+}
+
+void InstallPrintServices() {
+    InstallPrintDialogServices();
+    PrintServices().printRecordPages = PrintViewPages;
+}
+
+bool ViewCommandEnabled(UINT id) { return HasDocumentWindow(id) && int(id - IDM_VIEW_BASE) <= ViewCount(); }
+bool ViewCommandChecked(UINT id) { return CurrentViewIndex() == int(id - IDM_VIEW_BASE) - 1; }
+
+void RegisterViewCommands() {
+    // File > Open through the program's open dialog (types, own kinds).
+    RegisterCommand(IDM_FILE_OPEN, {[](UINT, LPARAM) { FileOpenCommand(); }, nullptr, nullptr});
+    // Printing the active document (the command's lParam is the mode).
+    for (UINT id : kPrintCommands)
+        RegisterCommand(id, {PrintActiveDocument, HasDocumentWindow, nullptr});
+    for (UINT id = IDM_ZOOM_IN; id <= IDM_ZOOM_OUT; ++id)
+        RegisterCommand(id, {SendToActiveView, HasDocumentWindow, nullptr});
+    for (UINT id = IDM_ZOOM_LEVEL_FIRST; id <= IDM_ZOOM_LEVEL_LAST; ++id)
+        RegisterCommand(id, {SendToActiveView, HasDocumentWindow, nullptr});
+    RegisterCommand(IDM_NEW_WORKSHEET, {SendToActiveView, HasDocumentWindow, nullptr});
+    RegisterCommand(IDM_NEXT_VIEW, {SendToActiveView, HasDocumentWindow, nullptr});
+    RegisterCommand(IDM_PREVIOUS_VIEW, {SendToActiveView, HasDocumentWindow, nullptr});
+    for (UINT id = IDM_VIEW_BASE + 1; id <= IDM_VIEW_LAST; ++id)
+        RegisterCommand(id, {SendToActiveView, ViewCommandEnabled, ViewCommandChecked});
+    for (UINT id : kRecordCommands)
+        RegisterCommand(id, {SendToActiveView, RecordCommandState, nullptr});
+    for (UINT id : {IDM_DESIGN_MODE, IDM_BROWSE_MODE})
+        RegisterCommand(id, {SendToActiveView, WorksheetModeEnabled, WorksheetModeChecked});
+    RegisterCommand(IDM_DUPLICATE_RECORD, {SendToActiveView, WorksheetCommandState, nullptr});
+}
+
+} // namespace
+
+void InstallProgramHooks() {
+    ShellWindowHooks &w = WindowHooks();
+    w.createDocumentFrame = CreateDocumentFrame;
+    w.createDocumentData = CreateDocumentData;
+    w.bindDocumentData = BindDocumentData;
+    w.windowDocumentData = GetWindowDocumentData;
+    w.activateDocumentWindow = ActivateDocumentWindow;
+    w.resetCurrentState = ResetCurrentState;
+    w.stopViewServices = StopViewServices;
+    w.viewHostWindow = GetViewHostWindow;
+    w.waitCursorOn = WaitOn;
+    w.waitCursorOff = WaitOff;
+    w.setWaitCursorDepth = SetWaitCursorDepth;
+    MessageHooks().setWaitCursorDepth = SetWaitCursorDepth;
+    // Long operations report to the progress gauge, which takes the wait
+    // cursor's place while it is on screen.
+    InstallProgressHostServices();
+    InstallPrintServices();
+    ViewServices().progressGaugeWindow = ShownProgressGaugeWindow;
+    ViewServices().documentWindowClosed = DocumentWindowClosed;
+    w.messageBox = ShowAppMessageBox;
+    StartHooks().initMenuSystem = InitMenuSystemHook;
+    StartHooks().exitMenuSystem = ExitMenuSystemHook;
+    IdleHooks().serve[0] = RebuildMenuBar; // kIdleMenuBar
+    ViewServices().rebuildMenuBar = RebuildMenuBar;
+    w.activateViewWindow = ActivateViewWindow;
+    w.showViewContextMenu = ShowContextMenuHook;
+    w.registerCommands = RegisterViewCommands;
+    w.createFirstView = CreateFirstView;
+    w.showDocumentView = ShowDocumentView;
+    w.reportUnreadDocumentParts = ReportUnreadDocumentParts;
+    // Table files open as untitled documents whose first form is laid out.
+    w.openTableDocument = OpenTableDocument;
+    InstallDesignGeneration();
+    // New views made by their assistants (the worksheet's for now).
+    InstallAssistants();
+    // Worksheet views: their table object, grid dispatch and design.
+    InstallWorksheetViews();
+    w.checkDataReady = JoinReady;
+    ViewServiceHooks &v = ViewServices();
+    v.documentFileOf = DocumentFileOf;
+    v.addRecentFile = AddRecent;
+    v.isCommandAvailable = [](UINT id) { return IsCommandAvailable(id); };
+    v.requestMenuBarRebuild = RequestMenuBar;
+    v.requestViewBarUpdate = RequestMenuBar;
+    v.requestPaletteRefresh = RequestPalette;
+    v.requestCommandStateUpdate = RequestCommandStates;
+    v.checkDataReady = ViewReady;
+    v.reportUnsavableDocument = ReportUnsavableDocument;
+    // A protected table of a document asks its password when opened.
+    DocumentFileHooks files = DocumentHooks();
+    files.tablePassword = AskTablePasswordForDriver;
+    SetDocumentFileHooks(&files);
+    SetPrivilegePromptHook(PromptPrivilegeLogin);
+    ChromeHooks &c = ChromeHooksTable();
+    c.viewCount = ViewCount;
+    c.viewInfo = ViewInfo;
+    c.currentViewIndex = CurrentViewIndex;
+    c.viewModeWord = ViewModeWord;
+    c.currentViewKind = CurrentViewKind;
+    InstallFormViewServices();
+    // Field edits: the "FSFld" window class and the display formats of the
+    // current join (numbers with kind bits are the program's defaults).
+    RegisterFieldEditClasses(AppState().programInstance);
+    ViewServices().displayFormatRecord = [](uint16_t number) -> const uint8_t * {
+        if (number & kFormatKindMask)
+            return GetDefaultDisplayFormat(uint16_t(number & kFormatKindMask));
+        return JoinDisplayFormat(static_cast<AJoin *>(AppState().currentJoin), number);
+    };
+    RecordViewServices().runNumberDialog = RunFieldChoiceDialog;
+    JoinHooks().documentFreeing = ReleaseRecordsOfJoin;
+    // Found sets keep the records they read and the summary plan of their
+    // view (the find subsystem).
+    InstallFindServices();
+    // A record the join refuses to read or write is reported once, naming
+    // its table.
+    RecordHooksTable().reportError = [](AJoin *join, TableID table, int32_t status) {
+        DbErrorRecord error;
+        error.code = status;
+        error.join = join;
+        error.tableId = table;
+        ReportDbError(&error);
+    };
+    // Views, pages and containers are stored in the document file.
+    RegisterViewRecords();
+    // Design objects take their styles through the style records.
+    InstallStyleObjectServices();
+}

@@ -1,0 +1,161 @@
+// The program's command ids: the ids of menu entries and keys, and the
+// commands windows send each other (WM_COMMAND, or the program command
+// message 1058 with the id in its word parameter). One id, one name: every
+// subsystem uses these. Shared by the resource scripts (through
+// kestrane_ids.h) and the code, so plain macros.
+//
+// Most ids are the program's fixed ones. The few marked "own" are not fixed
+// anywhere else and were chosen here, in a range no other command uses.
+#pragma once
+
+// The main menu of the resource script (own ids unless the comment says
+// otherwise).
+#define IDM_FILE_OPEN 1001
+#define IDM_FILE_CLOSE 1002
+#define IDM_FILE_SAVE 1003
+#define IDM_FILE_PRINT 941 // the program's print command
+#define IDM_FILE_EXIT 1005
+#define IDM_RECENT_FIRST 1050 // 1050-1054: the recent files
+#define IDM_RECENT_LAST 1054
+#define IDM_EDIT_UNDO 1101
+#define IDM_EDIT_CUT 1102
+#define IDM_EDIT_COPY 1103
+#define IDM_EDIT_PASTE 1104
+#define IDM_EDIT_CLEAR 1105
+#define IDM_EDIT_SELECT_ALL 1106
+#define IDM_VIEW_BROWSE 1201
+#define IDM_VIEW_DESIGN 1202
+#define IDM_VIEW_FIND 1203
+#define IDM_VIEW_STATUS_BAR 1529 // the program's status-bar command
+#define IDM_SCRIPT_RUN 1301
+#define IDM_SCRIPT_STEP 1302
+#define IDM_SCRIPT_STEP_OVER 1303
+#define IDM_SCRIPT_STOP 1304
+#define IDM_SCRIPT_BREAKPOINT 1305
+#define IDM_SCRIPT_CLEAR_BREAKPOINTS 1306
+#define IDM_SCRIPT_WATCH 1307
+#define IDM_SCRIPT_CALLS 1308
+#define IDM_SCRIPT_RECORD 1309
+#define IDM_SCRIPT_MACROS 1310
+#define IDM_WINDOW_CASCADE 1401
+#define IDM_WINDOW_TILE 1402
+#define IDM_WINDOW_ARRANGE 1403
+
+// Printing: the two more print commands that menus and buttons carry act
+// like IDM_FILE_PRINT (the command's lParam is the mode).
+#define IDM_FILE_PRINT_2 1011
+#define IDM_FILE_PRINT_3 1017
+
+// The main frame's own commands.
+#define IDM_CONTEXT_1504 1504     // a context menu's entry; the selection's entries are inserted after it
+#define IDM_CONTEXT_1539 1539     // the same
+#define IDM_PALETTE 1540          // brings the properties palette up to date (with message 1058: code in the high word)
+#define IDM_TOGGLE_ICON_BARS 1542 // the frame's child 1542 too
+#define IDM_LAST_DOCUMENT_CLOSED 1550 // posted by the last document window that closes
+#define IDM_HELP_COMMAND 2007         // help (the high word of lParam may carry a help context)
+
+// Menu models: the separator, the submenus that are filled when they open,
+// the macro entries.
+#define IDM_SEPARATOR 940
+#define IDM_VIEWS 799 // the Views submenu; to a layout-kind view window: show the view list (its grid again)
+#define IDM_MACROS_MENU 851
+#define IDM_WINDOW_MENU 857
+#define IDM_RECENT_MENU 859
+#define IDM_VIEW_MENU 867
+#define IDM_ROUTING_MENU 869
+#define IDM_MACRO_PLACEHOLDER 2008 // the entry of a deleted macro
+#define IDM_MACRO_FIRST 5700       // 5700-5955: macro number id - 5700
+#define IDM_MACRO_MORE 5956
+#define IDM_OBJECT_VERB_FIRST 7000 // 7000-7099: the verbs of an embedded object
+
+// Edit commands.
+#define IDM_UNDO 4201
+#define IDM_CUT 4202  // context menus' entries 4202-4204 carry texts 174-176
+#define IDM_COPY 4203 // relabelled: copy the objects or the record
+#define IDM_PASTE 4204
+#define IDM_SELECT_ALL 4205 // in a record: marks the record
+#define IDM_CLEAR 4211
+#define IDM_DISPLAY_FORMAT 5544
+#define IDM_STYLE_DIALOG 5549
+#define IDM_FOCUS_OBJECT_FIRST 5056 // 5056-5537: commands the focus object carries out
+#define IDM_APPLY_MACRO_FIRST 6000  // 6000-6255 in design: the entry's text names the macro of the selection
+
+// Commands a design object answers for itself only while it is not being
+// edited (and a text object refuses some of); their handlers come with the
+// subsystems that carry them out.
+#define IDM_SELECTION_853 853
+#define IDM_SELECTION_854 854
+#define IDM_SELECTION_855 855
+#define IDM_SELECTION_4800 4800
+#define IDM_SELECTION_5272 5272
+#define IDM_SELECTION_5528 5528
+#define IDM_SELECTION_5538 5538
+#define IDM_SELECTION_5543 5543
+
+// Views: modes, zoom, pages, the views of a document.
+#define IDM_IMPORT_VIEWS 4006
+#define IDM_DUPLICATE_VIEW 4208
+#define IDM_DELETE_VIEW 4209
+#define IDM_DESIGN_MODE 4321 // also ends the program's modal loops
+#define IDM_BROWSE_MODE 4322 // also told to the main frame after a document window accepted its close
+#define IDM_NEXT_FORM_PAGE 4323
+#define IDM_PREVIOUS_FORM_PAGE 4325
+#define IDM_ZOOM_IN 4326
+#define IDM_ZOOM_HUNDRED 4327
+#define IDM_ZOOM_OUT 4328
+#define IDM_DESIGN_MODE_2 4338 // acts as IDM_DESIGN_MODE
+#define IDM_BROWSE_MODE_2 4339 // acts as IDM_BROWSE_MODE
+#define IDM_PREVIEW_FROM_DESIGN 4340
+#define IDM_VIEW_REDRAW 4341
+#define IDM_FIELD_LIST 4342
+#define IDM_FIELD_LIST_2 4348
+#define IDM_TOGGLE_PREVIEW 4349   // the print layout; back to browse from preview
+#define IDM_ZOOM_LEVEL_FIRST 4350 // 4350-4355: zoom to level id - 4350
+#define IDM_ZOOM_LEVEL_LAST 4355
+#define IDM_NEW_FORM 4501 // 4501-4503, 4513, 4520-4523: a new view of a kind
+#define IDM_NEW_REPORT 4502
+#define IDM_NEW_COLUMNS 4503
+#define IDM_NEW_LETTER 4513
+#define IDM_NEW_WORKSHEET 4520
+#define IDM_NEW_TABLE_VIEW 4521
+#define IDM_NEW_CHART 4522
+#define IDM_NEW_ENVELOPE 4523
+#define IDM_COUNT_PAGE_OBJECTS 4528
+#define IDM_NTH_OBJECT 4529
+#define IDM_NEXT_VIEW 4625
+#define IDM_PREVIOUS_VIEW 4626
+#define IDM_FLOW_FIRST 4650 // 4650-4689: the frame's flow number id - 4650
+#define IDM_FLOW_LAST 4689
+#define IDM_VIEW_BASE 4700 // 4701-4799: the view at position id - 4700
+#define IDM_VIEW_LAST 4799
+#define IDM_END_FIELD_DRAG 5550
+
+// Records: moves, new and deleted records, finds and sorts (form views and
+// worksheets alike).
+#define IDM_ENTER_RECORD 3403 // Enter; in find mode it performs the find
+#define IDM_SORT_ASCENDING 4398
+#define IDM_SORT_DESCENDING 4399
+#define IDM_FIND 4401
+#define IDM_SHOW_ALL_RECORDS 4403
+#define IDM_REFRESH_DATA 4404
+#define IDM_NEW_RECORD 4405
+#define IDM_DELETE_RECORD 4406
+#define IDM_DELETE_RECORD_DONE 4407 // the records are gone already: the view only follows
+#define IDM_SORT_DIALOG 4408
+#define IDM_NEXT_RECORD 4409 // the record moves are keys of IDA_PROGRAM_KEYS too
+#define IDM_PREVIOUS_RECORD 4410
+#define IDM_FIRST_RECORD 4411
+#define IDM_LAST_RECORD 4412
+#define IDM_GO_TO_RECORD 4413
+#define IDM_FIND_STORED 4414
+#define IDM_DUPLICATE_RECORD 4416
+#define IDM_DELETE_FOUND_RECORDS 4417
+#define IDM_FIND_SORTED 4419
+#define IDM_FIND_SORTED_2 4420   // acts as IDM_FIND_SORTED
+#define IDM_NEW_RECORD_2 4421    // acts as IDM_NEW_RECORD
+#define IDM_DELETE_RECORD_2 4422 // acts as IDM_DELETE_RECORD
+#define IDM_FIND_NEW 4423
+#define IDM_SHOW_ALL_RECORDS_2 4424 // acts as IDM_SHOW_ALL_RECORDS
+#define IDM_SUMMARY_FIRST 4425      // 4425-4432: the summary functions (their names are texts 4425-4432)
+#define IDM_REDRAW_BANDS 4439
+#define IDM_SHOW_MESSAGE 798 // posted to a grid view: shows message lParam
