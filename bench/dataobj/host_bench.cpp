@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
 #include <spawn.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -161,6 +162,9 @@ struct Sample {
 Sample Once(const Side &s) {
     if (s.setup)
         s.setup();
+    // Memory freed before goes back to the system first, so that a run
+    // reusing it still shows what it holds.
+    malloc_trim(0);
     ResetPeak();
     const long before = StatusKb("VmRSS");
     const auto t0 = std::chrono::steady_clock::now();
