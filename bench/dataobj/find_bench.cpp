@@ -24,6 +24,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include "bench/common/dbf.h"
 #include "bench/common/measure.h"
 #include "zvsqry01/find.h"
 #include "zvsqry01/find_execution.h"
@@ -35,61 +36,11 @@
 namespace {
 
 constexpr int kRecords = 1000000;
-constexpr uint32_t kKindDbase = 7;
 
 struct Row {
     char name[4];
     int qty, code;
 };
-
-struct DbfField {
-    const char *name;
-    char type;
-    uint8_t width;
-};
-
-// A dBASE III table, code page 1252; fill writes record i's field bytes
-// (after the deletion flag, already blank).
-bool WriteDbf(const std::string &path, const std::vector<DbfField> &fields, size_t count,
-              const std::function<void(size_t, char *)> &fill) {
-    const uint16_t headerLength = static_cast<uint16_t>(32 + 32 * fields.size() + 1);
-    uint16_t recordLength = 1;
-    for (const DbfField &f : fields)
-        recordLength = static_cast<uint16_t>(recordLength + f.width);
-    std::vector<uint8_t> out(headerLength + static_cast<size_t>(recordLength) * count + 1, 0);
-    out[0] = 0x03;
-    out[1] = 124, out[2] = 1, out[3] = 1;
-    kst::StoreLE32(&out[4], static_cast<uint32_t>(count));
-    kst::StoreLE16(&out[8], headerLength);
-    kst::StoreLE16(&out[10], recordLength);
-    out[29] = 0x57;
-    for (size_t i = 0; i < fields.size(); ++i) {
-        uint8_t *d = &out[32 + 32 * i];
-        std::memcpy(d, fields[i].name, std::strlen(fields[i].name));
-        d[11] = static_cast<uint8_t>(fields[i].type);
-        d[16] = fields[i].width;
-    }
-    out[headerLength - 1] = 0x0D;
-    uint8_t *r = &out[headerLength];
-    for (size_t i = 0; i < count; ++i) {
-        std::memset(r, ' ', recordLength);
-        fill(i, reinterpret_cast<char *>(r + 1));
-        r += recordLength;
-    }
-    out.back() = 0x1A;
-    FILE *f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    return std::fclose(f) == 0 && ok;
-}
-
-// Writes a number right-aligned in width characters.
-void PutNumber(char *at, int width, long value) {
-    char text[24];
-    std::snprintf(text, sizeof text, "%*ld", width, value);
-    std::memcpy(at, text, static_cast<size_t>(width));
-}
 
 int32_t Collect(const uint8_t *recordRef, const uint8_t **key, void *userData) {
     static_cast<std::vector<uint32_t> *>(userData)->push_back(kst::LoadLE32(recordRef));
@@ -211,19 +162,19 @@ bool ThreeTables(const std::string &dir, int32_t dbase, sqlite3 *db) {
     // Shop numbers stay below 1000, so a name is "S" and three digits.
     const auto shopName = [](int s, char *out) { std::snprintf(out, 5, "S%03u", static_cast<unsigned>(s) % 1000u); };
     const std::string items = dir + "/items3.dbf", orders = dir + "/orders3.dbf", shops = dir + "/shops3.dbf";
-    const bool written = WriteDbf(items, {{"ID", 'N', 7}, {"QTY", 'N', 4}}, kItems,
-                                  [&](size_t i, char *r) {
-                                      PutNumber(r, 7, static_cast<long>(i + 1));
-                                      PutNumber(r + 7, 4, qty[i]);
-                                  }) &&
-                         WriteDbf(orders, {{"ITEMID", 'N', 7}, {"SHOP", 'C', 4}}, kOrders,
-                                  [&](size_t i, char *r) {
-                                      PutNumber(r, 7, orderItem[i]);
-                                      char name[8];
-                                      shopName(orderShop[i], name);
-                                      std::memcpy(r + 7, name, 4);
-                                  }) &&
-                         WriteDbf(shops, {{"SHOP", 'C', 4}, {"REGION", 'C', 1}}, kShops, [&](size_t i, char *r) {
+    const bool written = bench::WriteDbf(items, {{"ID", 'N', 7}, {"QTY", 'N', 4}}, kItems,
+                                         [&](size_t i, char *r) {
+                                             bench::PutNumber(r, 7, static_cast<long>(i + 1));
+                                             bench::PutNumber(r + 7, 4, qty[i]);
+                                         }) &&
+                         bench::WriteDbf(orders, {{"ITEMID", 'N', 7}, {"SHOP", 'C', 4}}, kOrders,
+                                         [&](size_t i, char *r) {
+                                             bench::PutNumber(r, 7, orderItem[i]);
+                                             char name[8];
+                                             shopName(orderShop[i], name);
+                                             std::memcpy(r + 7, name, 4);
+                                         }) &&
+                         bench::WriteDbf(shops, {{"SHOP", 'C', 4}, {"REGION", 'C', 1}}, kShops, [&](size_t i, char *r) {
                              char name[8];
                              shopName(static_cast<int>(i), name);
                              std::memcpy(r, name, 4);
@@ -283,7 +234,7 @@ bool ThreeTables(const std::string &dir, int32_t dbase, sqlite3 *db) {
     if (!itemsById || !ordersByItem || !ordersByShop || !shopsByName)
         return false;
     AJoin *join = JoinCreate("bench3", 0);
-    const uint32_t openInfo[2] = {0, kKindDbase};
+    const uint32_t openInfo[2] = {0, bench::kKindDbase};
     for (TableID i = 1; i <= 3; ++i) {
         if (i > JoinGetTableCount(join) && GrowJoinTableArray(join) != i)
             return false;
@@ -355,10 +306,10 @@ int main() {
     const std::string path = dir + "/items.dbf";
     const auto fillItem = [&rows](size_t i, char *r) {
         std::memcpy(r, rows[i].name, 3);
-        PutNumber(r + 3, 6, rows[i].qty);
-        PutNumber(r + 9, 6, rows[i].code);
+        bench::PutNumber(r + 3, 6, rows[i].qty);
+        bench::PutNumber(r + 9, 6, rows[i].code);
     };
-    if (!WriteDbf(path, {{"NAME", 'C', 3}, {"QTY", 'N', 6}, {"CODE", 'N', 6}}, rows.size(), fillItem)) {
+    if (!bench::WriteDbf(path, {{"NAME", 'C', 3}, {"QTY", 'N', 6}, {"CODE", 'N', 6}}, rows.size(), fillItem)) {
         std::fprintf(stderr, "find_bench: cannot write %s\n", path.c_str());
         return 1;
     }
@@ -380,17 +331,7 @@ int main() {
     sqlite3_finalize(ins);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
 
-    DriverInfo *drivers = nullptr;
-    int32_t count = 0, dbase = -1;
-    HostServices host{};
-    uint8_t *intl = nullptr;
-    ExprLocale *locale = nullptr;
-    char user[64] = "", password[64] = "";
-    if (XInit(&drivers, &count, nullptr, nullptr, &host, &intl, &locale, "EN", user, password) != 0)
-        return 1;
-    for (int32_t i = 0; i < count; ++i)
-        if (drivers[i].kind == kKindDbase)
-            dbase = i;
+    const int32_t dbase = bench::StartDbase();
     OpenOptions o{};
     TableHandle *table = nullptr;
     if (dbase < 0 || XOpenTable(dbase, nullptr, path.c_str(), &table, &o) != 0) {
@@ -398,7 +339,7 @@ int main() {
         return 1;
     }
     AJoin *join = JoinCreate("bench", 0);
-    const uint32_t openInfo[2] = {0, kKindDbase};
+    const uint32_t openInfo[2] = {0, bench::kKindDbase};
     JoinSetupTable(join, 1, path.c_str(), table, dbase, nullptr, 0, 0, openInfo, 0);
 
     bench::Header("s");
