@@ -25,11 +25,11 @@ inline double Seconds(std::chrono::steady_clock::time_point since) {
 // order (equal only when the same items come in the same order).
 struct Check {
     int64_t count = 0;
-    int64_t sum = 0;
+    uint64_t sum = 0; // wraps
     uint64_t hash = 1469598103934665603ull;
     void Add(uint64_t id) {
         ++count;
-        sum += static_cast<int64_t>(id);
+        sum += id;
         hash = (hash ^ id) * 1099511628211ull;
     }
     bool operator==(const Check &o) const { return count == o.count && sum == o.sum && hash == o.hash; }
@@ -49,24 +49,29 @@ struct Timed {
     bool steady = true; // every run gave the same result
 };
 
+// The median and the check of runs already made.
+inline Timed FromRuns(std::vector<double> times, const std::vector<Check> &checks) {
+    Timed out;
+    out.check = checks.front();
+    for (const Check &c : checks)
+        out.steady = out.steady && c == out.check;
+    std::sort(times.begin(), times.end());
+    out.seconds = times[times.size() / 2];
+    return out;
+}
+
 // Runs an operation kRuns times (setup, untimed, before each).
 inline Timed Median(const std::function<Check()> &run, const std::function<void()> &setup = nullptr) {
     std::vector<double> times;
-    Timed out;
+    std::vector<Check> checks;
     for (int i = 0; i < kRuns; ++i) {
         if (setup)
             setup();
         const auto t0 = std::chrono::steady_clock::now();
-        const Check c = run();
+        checks.push_back(run());
         times.push_back(Seconds(t0));
-        if (i == 0)
-            out.check = c;
-        else
-            out.steady = out.steady && c == out.check;
     }
-    std::sort(times.begin(), times.end());
-    out.seconds = times[times.size() / 2];
-    return out;
+    return FromRuns(times, checks);
 }
 
 inline void Header(const char *unit) {
@@ -82,21 +87,26 @@ inline void SelfHeader(const char *unit) {
 // seconds into the unit printed (1 for seconds, 1e6 / n for microseconds
 // per item...). A result that differs between the sides, or between runs,
 // fails the program.
-inline void Compare(const char *what, const std::function<Check()> &ours, const std::function<Check()> &peer,
-                    double scale = 1, const std::function<void()> &oursSetup = nullptr,
-                    const std::function<void()> &peerSetup = nullptr) {
-    const Timed a = Median(ours, oursSetup), b = Median(peer, peerSetup);
+inline void Line(const char *what, const Timed &a, const Timed &b, double scale = 1) {
     const bool same = a.steady && b.steady && a.check == b.check;
     std::printf("%-46s %11.4f %11.4f %8.3f  %s\n", what, a.seconds * scale, b.seconds * scale,
                 b.seconds > 0 ? a.seconds / b.seconds : 0.0, same ? "same" : "DIFFERENT");
     if (!same) {
         ++Failures();
-        std::printf("    ours: count %lld sum %lld hash %016llx; peer: count %lld sum %lld hash %016llx\n",
-                    static_cast<long long>(a.check.count), static_cast<long long>(a.check.sum),
+        std::printf("    ours: count %lld sum %llu hash %016llx; peer: count %lld sum %llu hash %016llx\n",
+                    static_cast<long long>(a.check.count), static_cast<unsigned long long>(a.check.sum),
                     static_cast<unsigned long long>(a.check.hash), static_cast<long long>(b.check.count),
-                    static_cast<long long>(b.check.sum), static_cast<unsigned long long>(b.check.hash));
+                    static_cast<unsigned long long>(b.check.sum), static_cast<unsigned long long>(b.check.hash));
     }
     std::fflush(stdout);
+}
+
+inline void Compare(const char *what, const std::function<Check()> &ours, const std::function<Check()> &peer,
+                    double scale = 1, const std::function<void()> &oursSetup = nullptr,
+                    const std::function<void()> &peerSetup = nullptr) {
+    const Timed a = Median(ours, oursSetup);
+    const Timed b = Median(peer, peerSetup);
+    Line(what, a, b, scale);
 }
 
 // A self-timing: our side alone (no like-for-like peer), its result checked
