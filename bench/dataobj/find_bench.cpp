@@ -116,6 +116,41 @@ uint8_t *Criteria(AJoin *join, const std::vector<std::pair<uint16_t, const char 
     return b;
 }
 
+// Criteria on NAME and, when not empty, QTY.
+struct Criterion {
+    std::string name, qty;
+};
+
+// One find for each criterion in turn; the IDs of all of them together.
+bench::Check FindEach(AJoin *join, const std::vector<Criterion> &criteria) {
+    std::vector<uint32_t> ids;
+    for (const Criterion &c : criteria) {
+        std::vector<std::pair<uint16_t, const char *>> fields = {{0, c.name.c_str()}};
+        if (!c.qty.empty())
+            fields.push_back({1, c.qty.c_str()});
+        uint8_t *find = Criteria(join, fields);
+        if (!find || !Find(&find, join, &ids))
+            ids.push_back(0);
+        FndFree(find);
+    }
+    return Ids(ids);
+}
+
+// One prepared statement run with each list of text parameters in turn; the
+// IDs of all of them together.
+bench::Check QueryEach(sqlite3 *db, const char *sql, const std::vector<std::vector<std::string>> &parameters) {
+    std::vector<uint32_t> ids;
+    sqlite3_stmt *q = Prepare(db, sql);
+    for (const std::vector<std::string> &list : parameters) {
+        for (size_t i = 0; i < list.size(); ++i)
+            sqlite3_bind_text(q, static_cast<int>(i + 1), list[i].c_str(), static_cast<int>(list[i].size()),
+                              SQLITE_TRANSIENT);
+        SqlIds(q, &ids);
+    }
+    sqlite3_finalize(q);
+    return Ids(ids);
+}
+
 // A one-part ascending key over a field (from 0) of a driver table.
 int32_t OneField(const char *, const char *, uint32_t *id, int32_t *type, int32_t *size, int32_t *cs, void *context) {
     const auto *d = static_cast<const std::pair<int32_t, const FieldDescriptor *> *>(context);
@@ -379,54 +414,27 @@ int main() {
         names.push_back(
             {static_cast<char>('A' + n / 64), static_cast<char>('A' + n / 8 % 8), static_cast<char>('A' + n % 8)});
     }
+    std::vector<Criterion> byName;
+    std::vector<std::vector<std::string>> nameParameters;
+    for (const std::string &name : names) {
+        byName.push_back({"=" + name, ""});
+        nameParameters.push_back({name});
+    }
     bench::Compare(
-        "(b) indexed field (bitmap strategy), 100 names",
-        [&] {
-            std::vector<uint32_t> ids;
-            for (const std::string &name : names) {
-                uint8_t *find = Criteria(join, {{0, ("=" + name).c_str()}});
-                if (!find || !Find(&find, join, &ids))
-                    ids.push_back(0);
-                FndFree(find);
-            }
-            return Ids(ids);
-        },
-        [&] {
-            std::vector<uint32_t> ids;
-            sqlite3_stmt *q = Prepare(db, "SELECT rowid FROM t WHERE name = ?");
-            for (const std::string &name : names) {
-                sqlite3_bind_text(q, 1, name.c_str(), 3, SQLITE_STATIC);
-                SqlIds(q, &ids);
-            }
-            sqlite3_finalize(q);
-            return Ids(ids);
-        });
+        "(b) indexed field (bitmap strategy), 100 names", [&] { return FindEach(join, byName); },
+        [&] { return QueryEach(db, "SELECT rowid FROM t WHERE name = ?", nameParameters); });
     // (c) Two indexed fields: names beginning with a letter (a range of the
     // index on both sides), quantities below 100.
+    std::vector<Criterion> byLetter;
+    std::vector<std::vector<std::string>> letterParameters;
+    for (char letter = 'A'; letter <= 'H'; ++letter) {
+        byLetter.push_back({std::string(1, letter), "<100"});
+        letterParameters.push_back({std::string(1, letter), std::string(1, static_cast<char>(letter + 1))});
+    }
     bench::Compare(
-        "(c) AND of two indexed fields, 8 letters",
+        "(c) AND of two indexed fields, 8 letters", [&] { return FindEach(join, byLetter); },
         [&] {
-            std::vector<uint32_t> ids;
-            for (char letter = 'A'; letter <= 'H'; ++letter) {
-                const char first[2] = {letter, 0};
-                uint8_t *find = Criteria(join, {{0, first}, {1, "<100"}});
-                if (!find || !Find(&find, join, &ids))
-                    ids.push_back(0);
-                FndFree(find);
-            }
-            return Ids(ids);
-        },
-        [&] {
-            std::vector<uint32_t> ids;
-            sqlite3_stmt *q = Prepare(db, "SELECT rowid FROM t WHERE name >= ? AND name < ? AND qty < 100");
-            for (char letter = 'A'; letter <= 'H'; ++letter) {
-                const char from[2] = {letter, 0}, to[2] = {static_cast<char>(letter + 1), 0};
-                sqlite3_bind_text(q, 1, from, 1, SQLITE_TRANSIENT);
-                sqlite3_bind_text(q, 2, to, 1, SQLITE_TRANSIENT);
-                SqlIds(q, &ids);
-            }
-            sqlite3_finalize(q);
-            return Ids(ids);
+            return QueryEach(db, "SELECT rowid FROM t WHERE name >= ? AND name < ? AND qty < 100", letterParameters);
         });
     JoinFree(join, 1);
     if (!ThreeTables(dir, dbase, db)) {

@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "bench/common/dbf.h"
 #include "bench/common/measure.h"
 #include "platform/base/byteio.h"
 #include "zvsqry01/xapi.h"
@@ -28,7 +29,6 @@
 namespace {
 
 constexpr int kRecords = 1000000;
-constexpr uint32_t kKindDbase = 7;
 constexpr int kBatch = 1000;
 
 struct Row {
@@ -42,54 +42,20 @@ struct Row {
 // The table in the dBASE III layout: NAME C 20, AMOUNT N 12.2, BORN D 8,
 // OK L 1, CODE N 8; language byte 0x57 (code page 1252).
 bool WriteDbf(const std::string &path, const std::vector<Row> &rows) {
-    struct F {
-        const char *name;
-        char type;
-        uint8_t width, decimals;
-    };
-    const F fields[] = {
-        {"NAME", 'C', 20, 0}, {"AMOUNT", 'N', 12, 2}, {"BORN", 'D', 8, 0}, {"OK", 'L', 1, 0}, {"CODE", 'N', 8, 0}};
-    const uint16_t headerLength = 32 + 32 * 5 + 1;
-    uint16_t recordLength = 1;
-    for (const F &f : fields)
-        recordLength = static_cast<uint16_t>(recordLength + f.width);
-    std::vector<uint8_t> out(headerLength + static_cast<size_t>(recordLength) * rows.size() + 1, 0);
-    out[0] = 0x03;
-    out[1] = 124;
-    out[2] = 1;
-    out[3] = 1;
-    kst::StoreLE32(&out[4], static_cast<uint32_t>(rows.size()));
-    kst::StoreLE16(&out[8], headerLength);
-    kst::StoreLE16(&out[10], recordLength);
-    out[29] = 0x57;
-    for (int i = 0; i < 5; ++i) {
-        uint8_t *d = &out[32 + 32 * i];
-        std::memcpy(d, fields[i].name, std::strlen(fields[i].name));
-        d[11] = static_cast<uint8_t>(fields[i].type);
-        d[16] = fields[i].width;
-        d[17] = fields[i].decimals;
-    }
-    out[headerLength - 1] = 0x0D;
-    char text[64];
-    uint8_t *r = &out[headerLength];
-    for (const Row &row : rows) {
-        std::memset(r, ' ', recordLength);
-        std::memcpy(r + 1, row.name.data(), row.name.size());
-        std::snprintf(text, sizeof text, "%12.2f", row.amount);
-        std::memcpy(r + 21, text, 12);
-        std::snprintf(text, sizeof text, "%04d%02d%02d", row.year, row.month, row.day);
-        std::memcpy(r + 33, text, 8);
-        r[41] = row.ok ? 'T' : 'F';
-        std::snprintf(text, sizeof text, "%8d", row.code);
-        std::memcpy(r + 42, text, 8);
-        r += recordLength;
-    }
-    out.back() = 0x1A;
-    FILE *f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr)
-        return false;
-    bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    return std::fclose(f) == 0 && ok;
+    return bench::WriteDbf(
+        path, {{"NAME", 'C', 20}, {"AMOUNT", 'N', 12, 2}, {"BORN", 'D', 8}, {"OK", 'L', 1}, {"CODE", 'N', 8}},
+        rows.size(), [&rows](size_t i, char *r) {
+            const Row &row = rows[i];
+            char text[64];
+            std::memcpy(r, row.name.data(), row.name.size());
+            std::snprintf(text, sizeof text, "%12.2f", row.amount);
+            std::memcpy(r + 20, text, 12);
+            std::snprintf(text, sizeof text, "%04d%02d%02d", row.year, row.month, row.day);
+            std::memcpy(r + 32, text, 8);
+            r[40] = row.ok ? 'T' : 'F';
+            std::snprintf(text, sizeof text, "%8d", row.code);
+            std::memcpy(r + 41, text, 8);
+        });
 }
 
 uint64_t Hundredths(double v) { return static_cast<uint64_t>(std::llround(v * 100.0)); }
@@ -131,19 +97,7 @@ int main() {
     const double megabytes = static_cast<double>(st.st_size) / 1e6;
 
     // Ours: every record through ReadFirst/ReadNext, the amount of each summed.
-    HostServices host{};
-    DriverInfo *drivers = nullptr;
-    int32_t count = 0, driver = -1;
-    uint8_t *intl = nullptr;
-    ExprLocale *locale = nullptr;
-    char user[64] = {}, password[64] = {};
-    if (XInit(&drivers, &count, nullptr, nullptr, &host, &intl, &locale, "EN", user, password) != 0) {
-        std::fprintf(stderr, "XInit failed\n");
-        return 1;
-    }
-    for (int32_t i = 0; i < count; ++i)
-        if (drivers[i].kind == kKindDbase)
-            driver = i;
+    const int32_t driver = bench::StartDbase();
     if (driver < 0) {
         std::fprintf(stderr, "no DBXBASE driver\n");
         return 1;

@@ -61,6 +61,31 @@ int32_t CompareRid(const uint8_t *stored, const void *wanted) {
     return a < b ? -1 : a > b ? 1 : 0;
 }
 
+// A cursor over an index file the sort engine built, with its buffers.
+struct IndexCursor {
+    std::vector<uint8_t> leaf, node;
+    int32_t *path = nullptr, capacity = 0;
+    BtCursor c{};
+    explicit IndexCursor(BtFileHeader *header)
+        : leaf(static_cast<size_t>(header->leafSize)), node(static_cast<size_t>(header->nodeSize)) {
+        c.headerMode = -1;
+        c.header = header;
+        c.path = &path;
+        c.pathCapacity = &capacity;
+        c.leaf = leaf.data();
+        c.node = node.data();
+        c.entry = -1;
+        c.compareRecord = CompareRid;
+        c.allocPage = dpageAlloc;
+        c.releasePage = dpageRelease;
+        c.rootChanged = drootNone;
+    }
+    ~IndexCursor() {
+        if (path)
+            dfreeGFixed(path);
+    }
+};
+
 class Sorting : public zvsqry01_test::LibraryTest {
   protected:
     void SetUp() override { StartLibrary(); }
@@ -326,20 +351,8 @@ TEST_F(Sorting, IndexModeReadsLikeSingleInserts) {
         }
         std::stable_sort(want.begin(), want.end(), [](auto &a, auto &b) { return a.first < b.first; });
         ASSERT_EQ(usort_it(s), 0);
-        std::vector<uint8_t> leaf(static_cast<size_t>(leafSize)), node(1024);
-        int32_t *pathArray = nullptr, capacity = 0;
-        BtCursor c{};
-        c.headerMode = -1;
-        c.header = &header;
-        c.path = &pathArray;
-        c.pathCapacity = &capacity;
-        c.leaf = leaf.data();
-        c.node = node.data();
-        c.entry = -1;
-        c.compareRecord = CompareRid;
-        c.allocPage = dpageAlloc;
-        c.releasePage = dpageRelease;
-        c.rootChanged = drootNone;
+        IndexCursor cursor(&header);
+        BtCursor &c = cursor.c;
         ASSERT_EQ(uvartoindex(s, &c, &header.pagesInUse, &header.freeNodes, &header.freeLeaves), 0);
         EXPECT_EQ(c.keyType, 0);
         EXPECT_EQ(c.recordIdSize, 4);
@@ -404,8 +417,6 @@ TEST_F(Sorting, IndexModeReadsLikeSingleInserts) {
         ASSERT_EQ(dfindExact(&c, NumberKey(7).data(), rid), 0);
         ASSERT_EQ(ddel_index(&c), 0);
         EXPECT_EQ(all().size(), ids.size());
-        if (pathArray)
-            dfreeGFixed(pathArray);
         CloseHandle(file);
     }
     EXPECT_EQ(CountTempFiles(), 0);
@@ -550,18 +561,8 @@ TEST_F(Sorting, IndexModeWritesTheSameFileWhateverTheBudget) {
             EXPECT_EQ(usortAdd(s, NumberKey(keys[i]).data(), rid), 0);
         }
         EXPECT_EQ(usort_it(s), 0);
-        std::vector<uint8_t> leaf(4096), node(1024);
-        int32_t *pathArray = nullptr, capacity = 0;
-        BtCursor c{};
-        c.headerMode = -1;
-        c.header = &header;
-        c.path = &pathArray;
-        c.pathCapacity = &capacity;
-        c.leaf = leaf.data();
-        c.node = node.data();
-        c.entry = -1;
-        c.compareRecord = CompareRid;
-        c.rootChanged = drootNone;
+        IndexCursor cursor(&header);
+        BtCursor &c = cursor.c;
         EXPECT_EQ(uvartoindex(s, &c, &header.pagesInUse, &header.freeNodes, &header.freeLeaves), 0);
         // Every record is found under its key.
         size_t missing = 0;
@@ -571,8 +572,6 @@ TEST_F(Sorting, IndexModeWritesTheSameFileWhateverTheBudget) {
             missing += dfindExact(&c, NumberKey(keys[i]).data(), rid) != 0;
         }
         EXPECT_EQ(missing, 0u);
-        if (pathArray)
-            dfreeGFixed(pathArray);
         std::vector<uint8_t> bytes(static_cast<size_t>(header.pagesInUse) * 1024);
         DWORD got = 0;
         SetFilePointer(file, 0, nullptr, FILE_BEGIN);
