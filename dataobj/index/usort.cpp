@@ -577,7 +577,7 @@ struct IndexBuilder {
         cursor.node = dummyNode.data();
         cursor.path = &path;
         cursor.pathCapacity = &capacity;
-        open.resize(s->keySize);
+        open.resize(std::max<uint32_t>(s->keySize, 9)); // a value key may outgrow a small keySize
     }
     ~IndexBuilder() {
         if (path)
@@ -706,7 +706,7 @@ struct IndexBuilder {
             key = open.data(); // the rest start the next leaf under the first key
         } else {
             std::fill(open.begin(), open.end(), 0);
-            std::memcpy(open.data(), key, KeyLen(s, key));
+            std::memcpy(open.data(), key, std::min<size_t>(KeyLen(s, key), open.size()));
             haveOpen = true;
         }
         const uint32_t kl = Stored(key), given = KeyLen(s, key);
