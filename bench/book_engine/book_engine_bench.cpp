@@ -1,13 +1,13 @@
 // The book's event engine on a headless window: a raise of an event nobody
 // registered (one hash-chain walk), a raise through ten handlers, and a
 // raise that walks a tree of 5,000 objects to the one under the point.
-// The peer is SendMessageA of the same number to a plain window procedure
-// on the same window system, measured in the same run. Prints nanoseconds
-// per call and the ratio (ours / peer's).
-#include <chrono>
+// Self-timings (nanoseconds per raise, median of three): the window
+// system's message send is no like-for-like peer for an event engine. What
+// the handlers received is checked against what they must receive.
 #include <cstdio>
 
 #include "alm32b/pump.h"
+#include "bench/common/measure.h"
 #include "platform/user/user.h"
 
 namespace {
@@ -24,14 +24,6 @@ constexpr uint32_t kObjectEvent = 13648;
 
 volatile long g_sink;
 
-LRESULT CALLBACK PlainProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg >= WM_USER) {
-        g_sink = g_sink + static_cast<long>(wp);
-        return 1;
-    }
-    return DefWindowProcA(h, msg, wp, lp);
-}
-
 int32_t CALLBACK Count(PEVENTPARMBLOCK b, PSTATICEVENTDATA) {
     g_sink = g_sink + static_cast<long>(b->wParam);
     return PUMP_CONTINUE;
@@ -42,43 +34,51 @@ int32_t CALLBACK Hit(PEVENTPARMBLOCK, POBJECTTREE, POBJECTDATA d) {
     return PUMP_CONTINUE;
 }
 
-template <class F> double NanosPerCall(int calls, F f) {
-    auto start = std::chrono::steady_clock::now();
+// Raises `calls` times; the check holds what the handlers added up.
+template <class F> bench::Check Raises(int calls, F f) {
+    const long before = g_sink;
     for (int i = 0; i < calls; ++i)
         f(i);
-    std::chrono::duration<double, std::nano> d = std::chrono::steady_clock::now() - start;
-    return d.count() / calls;
+    bench::Check c;
+    c.Add(static_cast<uint64_t>(g_sink - before));
+    return c;
 }
 
-void Report(const char *what, double ours, double peer) {
-    std::printf("%-44s %10.1f ns   peer %8.1f ns   ratio %6.2f\n", what, ours, peer, ours / peer);
+bench::Check Expect(long total) {
+    bench::Check c;
+    c.Add(static_cast<uint64_t>(total));
+    return c;
 }
 
 } // namespace
 
 int main() {
     WNDCLASSA wc{};
-    wc.lpfnWndProc = PlainProc;
+    wc.lpfnWndProc = DefWindowProcA;
     wc.lpszClassName = "BenchPlain";
     RegisterClassA(&wc);
-    HWND plain = CreateWindowExA(0, "BenchPlain", "", WS_POPUP, 0, 0, kColumns * kCell, 600, HWND(), HMENU(),
-                                 HINSTANCE(), nullptr);
     HWND engine = CreateWindowExA(0, "BenchPlain", "", WS_POPUP, 0, 0, kColumns * kCell, 600, HWND(), HMENU(),
                                   HINSTANCE(), nullptr);
-    if (!plain || !engine || !PumpCreate(engine, 0) || !PumpEngage(engine)) {
+    if (!engine || !PumpCreate(engine, 0) || !PumpEngage(engine)) {
         std::fprintf(stderr, "book_engine_bench: no window or engine\n");
         return 1;
     }
-    double peer = NanosPerCall(kCalls, [&](int i) { SendMessageA(plain, WM_USER + 1, i, 0); });
-
-    Report("raise, no registration",
-           NanosPerCall(kCalls, [&](int i) { PumpRaiseObjectEvent(engine, kQuietEvent, i, 0, nullptr, nullptr); }),
-           peer);
+    constexpr double kNanosPerCall = 1e9 / kCalls, kNanosPerTreeCall = 1e9 / kTreeCalls;
+    bench::SelfHeader("ns");
+    bench::SelfTiming(
+        "raise, no registration",
+        [&] {
+            return Raises(kCalls, [&](int i) { PumpRaiseObjectEvent(engine, kQuietEvent, i, 0, nullptr, nullptr); });
+        },
+        Expect(0), kNanosPerCall);
     for (int h = 0; h < kHandlers; ++h)
         PumpAddEventEvent(engine, kBusyEvent, PUMP_POS_END, nullptr, Count, nullptr);
-    Report("raise, ten handlers",
-           NanosPerCall(kCalls, [&](int i) { PumpRaiseObjectEvent(engine, kBusyEvent, i, 0, nullptr, nullptr); }),
-           peer);
+    bench::SelfTiming(
+        "raise, ten handlers",
+        [&] {
+            return Raises(kCalls, [&](int i) { PumpRaiseObjectEvent(engine, kBusyEvent, i, 0, nullptr, nullptr); });
+        },
+        Expect(static_cast<long>(kHandlers) * (static_cast<long>(kCalls) * (kCalls - 1) / 2)), kNanosPerCall);
 
     // A grid of 5,000 objects; each raise hits one of them by its point.
     POBJECTTREE root = PumpGetRootObject(engine);
@@ -91,16 +91,21 @@ int main() {
         if (n)
             PumpAddObjectEvent(engine, n, PUMP_LIST_A, PUMP_POS_END, kObjectEvent, Hit);
     }
-    Report("positional dispatch, 5,000 objects",
-           NanosPerCall(kTreeCalls,
-                        [&](int i) {
-                            int k = (i * 7919) % kObjects;
-                            POINT pt{(k % kColumns) * kCell + 1, (k / kColumns) * kCell + 1};
-                            PumpRaiseObjectEvent(engine, kObjectEvent, 0, 0, &pt, nullptr);
-                        }),
-           peer);
+    const auto objectOf = [](int i) { return (i * 7919) % kObjects; };
+    long hits = 0;
+    for (int i = 0; i < kTreeCalls; ++i)
+        hits += objectOf(i) + 1;
+    bench::SelfTiming(
+        "positional dispatch, 5,000 objects",
+        [&] {
+            return Raises(kTreeCalls, [&](int i) {
+                const int k = objectOf(i);
+                POINT pt{(k % kColumns) * kCell + 1, (k / kColumns) * kCell + 1};
+                PumpRaiseObjectEvent(engine, kObjectEvent, 0, 0, &pt, nullptr);
+            });
+        },
+        Expect(hits), kNanosPerTreeCall);
     DestroyWindow(engine);
     PumpDestroy(engine);
-    DestroyWindow(plain);
-    return 0;
+    return bench::ExitStatus();
 }

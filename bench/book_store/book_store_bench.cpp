@@ -1,15 +1,17 @@
 // The record store against plain sqlite3 on the same work: 100,000 records
-// of 10 fields inserted in batches of 1,000 (one savepoint each, one commit
-// at the end), a walk over all of them in the order of a key field reading
-// every value, and 2,000 finds by the value of another field. The peer keeps
-// the same values in one table of 10 columns with an index on each of the
-// two fields the work orders and finds by (the store indexes every field).
-// Each figure is the median of three runs; prints seconds and the ratio
-// (ours / peer's).
+// of 10 fields inserted in batches of 1,000 (one savepoint each) inside one
+// update that commits once at the end, on both sides; a walk over all of
+// them in the order of a key field reading every value (the order of the
+// field's stored bytes, as the store orders: the peer keeps the key as those
+// four bytes); and 2,000 finds by the value of another field. The peer
+// keeps the same values in one table of 10 columns with an index on each of
+// the two fields the work orders and finds by (the store indexes every
+// field). Each figure is the median of three runs; both sides' results are
+// compared (the records written; each record's key, code and name in walk
+// order; the records found) and a difference fails the run.
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -18,6 +20,8 @@
 
 #include <sqlite3.h>
 
+#include "bench/common/measure.h"
+#include "platform/base/byteio.h"
 #include "platform/kernel/memory.h"
 #include "vyback32/vyback32.h"
 #include "vyiso32/vyiso32.h"
@@ -28,7 +32,6 @@ constexpr uint32_t kRecords = 100000;
 constexpr uint32_t kBatch = 1000;
 constexpr uint32_t kFinds = 2000;
 constexpr uint32_t kFieldCount = 10;
-constexpr int kRuns = 3;
 
 const FIELDDEF kFields[kFieldCount] = {
     {1, "Name", RS_FIELD_TEXT, 1},  {2, "Key", RS_FIELD_DWORD, 1},     {3, "Code", RS_FIELD_DWORD, 1},
@@ -36,17 +39,6 @@ const FIELDDEF kFields[kFieldCount] = {
     {7, "Small", RS_FIELD_BYTE, 1}, {8, "Word", RS_FIELD_WORD, 1},     {9, "Colour", RS_FIELD_COLOUR, 1},
     {10, "City", RS_FIELD_TEXT, 1},
 };
-
-volatile uint64_t gSink; // keeps the reads from being optimised away
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // The values of record i: a key that is not in insertion order, a unique
 // code, and the rest.
@@ -58,7 +50,38 @@ const uint8_t kWhen[8] = {0xea, 0x07, 12, 13, 21, 30, 0, 0};
 
 struct Times {
     double insert = 0, walk = 0, find = 0;
+    bench::Check inserted, walked, found;
 };
+
+double Seconds(std::chrono::steady_clock::time_point since) { return bench::Seconds(since); }
+
+volatile uint64_t g_read; // keeps the reads of every value from being optimised away
+
+// What both sides compare of a record: its key and code, and its name.
+uint64_t RecordValue(uint32_t key, uint32_t code, const char *name, size_t room) {
+    uint64_t h = uint64_t{key} << 32 | code;
+    for (size_t i = 0; i < room && name && name[i]; ++i)
+        h = (h ^ static_cast<uint8_t>(name[i])) * 1099511628211ull;
+    return h;
+}
+
+uint64_t RecordValue(MEMREC *r) {
+    uint32_t key = 0, code = 0;
+    if (const void *v = RsGetField(r, 2))
+        std::memcpy(&key, v, 4);
+    if (const void *v = RsGetField(r, 3))
+        std::memcpy(&code, v, 4);
+    const int32_t size = RsGetFieldSize(r, 1);
+    return RecordValue(key, code, static_cast<const char *>(RsGetField(r, 1)),
+                       size > 0 ? static_cast<size_t>(size) : 0);
+}
+
+uint64_t RecordValue(sqlite3_stmt *q) {
+    return RecordValue(
+        sqlite3_column_bytes(q, 1) == 4 ? kst::LoadLE32(static_cast<const uint8_t *>(sqlite3_column_blob(q, 1))) : 0,
+        static_cast<uint32_t>(sqlite3_column_int64(q, 2)), reinterpret_cast<const char *>(sqlite3_column_text(q, 0)),
+        static_cast<size_t>(sqlite3_column_bytes(q, 0)));
+}
 
 Times Ours(const std::string &dir, int run) {
     Times t;
@@ -74,6 +97,7 @@ Times Ours(const std::string &dir, int run) {
     RsFlushFile(book);
 
     auto start = std::chrono::steady_clock::now();
+    RsBeginFileUpdate(book, 1); // the whole insert: one commit
     for (uint32_t i = 0; i < kRecords; ++i) {
         if (i % kBatch == 0)
             RsBeginFileUpdate(book, 1);
@@ -92,46 +116,42 @@ Times Ours(const std::string &dir, int run) {
         RsSetField(r, 8, &word, 2);
         RsSetField(r, 9, &colour, 4);
         RsSetField(r, 10, "Lisbon", -1);
-        RsWriteRecord(r);
+        if (RsWriteRecord(r))
+            t.inserted.Add(i);
         RsReleaseRecord(r, 0);
         if (i % kBatch == kBatch - 1)
             RsEndFileUpdate(book, TRUE);
     }
+    RsEndFileUpdate(book, TRUE);
     RsFlushFile(book);
     t.insert = Seconds(start);
 
     start = std::chrono::steady_clock::now();
-    uint64_t sum = 0;
-    uint32_t seen = 0;
     for (MEMREC *r = RsFetchRecord(table, 2, RS_FETCH_FIRST); r && r != RS_FAILED_RECORD;
          r = RsFetchRecord(table, 2, RS_FETCH_NEXT)) {
+        // Every value read, as a host shows a record.
+        uint64_t size = 0;
         for (uint32_t f = 1; f <= kFieldCount; ++f)
-            sum += static_cast<uint32_t>(RsGetFieldSize(r, f));
-        ++seen;
+            size += static_cast<uint32_t>(RsGetFieldSize(r, f));
+        g_read = g_read + size;
+        t.walked.Add(RecordValue(r));
         RsReleaseRecord(r, 0);
     }
     t.walk = Seconds(start);
-    if (seen != kRecords)
-        std::fprintf(stderr, "walk saw %u records\n", seen);
 
     start = std::chrono::steady_clock::now();
-    uint32_t found = 0;
     for (uint32_t k = 0; k < kFinds; ++k) {
         uint32_t code = CodeOf((k * 48271u) % kRecords);
         MEMREC *r = RsFindRecord(table, 3, &code, 4);
         if (r && r != RS_FAILED_RECORD) {
-            sum += static_cast<uint32_t>(RsGetFieldSize(r, 1));
-            ++found;
+            t.found.Add(RecordValue(r));
             RsReleaseRecord(r, 0);
         }
     }
     t.find = Seconds(start);
-    if (found != kFinds)
-        std::fprintf(stderr, "found %u of %u\n", found, kFinds);
     RsCloseFile(book);
     RsReleaseFileName(&vf);
     unlink(path.c_str());
-    gSink = sum;
     return t;
 }
 
@@ -143,7 +163,7 @@ Times Peer(const std::string &dir, int run) {
     sqlite3_open(path.c_str(), &db);
     sqlite3_exec(db,
                  "PRAGMA synchronous=FULL; PRAGMA locking_mode=EXCLUSIVE;"
-                 "CREATE TABLE bench(name TEXT, key INTEGER, code INTEGER, note TEXT, whenever BLOB, flag INTEGER,"
+                 "CREATE TABLE bench(name TEXT, key BLOB, code INTEGER, note TEXT, whenever BLOB, flag INTEGER,"
                  " small INTEGER, word INTEGER, colour INTEGER, city TEXT);"
                  "CREATE INDEX bench_key ON bench(key); CREATE INDEX bench_code ON bench(code);",
                  nullptr, nullptr, nullptr);
@@ -156,7 +176,11 @@ Times Peer(const std::string &dir, int run) {
             sqlite3_exec(db, "SAVEPOINT batch", nullptr, nullptr, nullptr);
         std::string name = NameOf(i), note = NoteOf(i);
         sqlite3_bind_text(insert, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int64(insert, 2, KeyOf(i));
+        // The key as the store keeps it, so that both walk the order of its
+        // stored bytes.
+        uint8_t key[4];
+        kst::StoreLE32(key, KeyOf(i));
+        sqlite3_bind_blob(insert, 2, key, 4, SQLITE_TRANSIENT);
         sqlite3_bind_int64(insert, 3, CodeOf(i));
         sqlite3_bind_text(insert, 4, note.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_blob(insert, 5, kWhen, 8, SQLITE_STATIC);
@@ -165,7 +189,8 @@ Times Peer(const std::string &dir, int run) {
         sqlite3_bind_int64(insert, 8, i & 0xffff);
         sqlite3_bind_int64(insert, 9, i & 0xffffff);
         sqlite3_bind_text(insert, 10, "Lisbon", -1, SQLITE_STATIC);
-        sqlite3_step(insert);
+        if (sqlite3_step(insert) == SQLITE_DONE)
+            t.inserted.Add(i);
         sqlite3_reset(insert);
         if (i % kBatch == kBatch - 1)
             sqlite3_exec(db, "RELEASE batch", nullptr, nullptr, nullptr);
@@ -177,10 +202,13 @@ Times Peer(const std::string &dir, int run) {
     start = std::chrono::steady_clock::now();
     sqlite3_stmt *walk = nullptr;
     sqlite3_prepare_v2(db, "SELECT * FROM bench ORDER BY key", -1, &walk, nullptr);
-    uint64_t sum = 0;
-    while (sqlite3_step(walk) == SQLITE_ROW)
+    while (sqlite3_step(walk) == SQLITE_ROW) {
+        uint64_t size = 0;
         for (int c = 0; c < static_cast<int>(kFieldCount); ++c)
-            sum += static_cast<uint32_t>(sqlite3_column_bytes(walk, c));
+            size += static_cast<uint32_t>(sqlite3_column_bytes(walk, c));
+        g_read = g_read + size;
+        t.walked.Add(RecordValue(walk));
+    }
     sqlite3_finalize(walk);
     t.walk = Seconds(start);
 
@@ -190,15 +218,13 @@ Times Peer(const std::string &dir, int run) {
     for (uint32_t k = 0; k < kFinds; ++k) {
         sqlite3_bind_int64(find, 1, CodeOf((k * 48271u) % kRecords));
         if (sqlite3_step(find) == SQLITE_ROW)
-            for (int c = 0; c < static_cast<int>(kFieldCount); ++c)
-                sum += static_cast<uint32_t>(sqlite3_column_bytes(find, c));
+            t.found.Add(RecordValue(find));
         sqlite3_reset(find);
     }
     sqlite3_finalize(find);
     t.find = Seconds(start);
     sqlite3_close(db);
     unlink(path.c_str());
-    gSink = sum;
     return t;
 }
 
@@ -209,18 +235,33 @@ int main() {
     const char *dir = mkdtemp(dirTemplate);
     if (!dir)
         return 1;
-    std::vector<double> ours[3], peer[3];
-    for (int run = 0; run < kRuns; ++run) {
-        Times a = Ours(dir, run), b = Peer(dir, run);
-        ours[0].push_back(a.insert), ours[1].push_back(a.walk), ours[2].push_back(a.find);
-        peer[0].push_back(b.insert), peer[1].push_back(b.walk), peer[2].push_back(b.find);
+    // The three runs of each side first, then the lines: each run makes its
+    // own store and database, so the three kinds of work share them.
+    std::vector<Times> ours, peer;
+    for (int run = 0; run < bench::kRuns; ++run) {
+        ours.push_back(Ours(dir, run));
+        peer.push_back(Peer(dir, run));
     }
     rmdir(dir);
-    const char *names[3] = {"insert 100,000 x 10 fields", "walk by a key", "2,000 finds by value"};
-    std::printf("%-28s %10s %10s %8s\n", "work (median of 3)", "ours s", "sqlite3 s", "ratio");
-    for (int i = 0; i < 3; ++i) {
-        double o = Median(ours[i]), p = Median(peer[i]);
-        std::printf("%-28s %10.3f %10.3f %8.2f\n", names[i], o, p, p > 0 ? o / p : 0.0);
+    const struct {
+        const char *what;
+        double Times::*time;
+        bench::Check Times::*check;
+    } kinds[] = {{"insert 100,000 x 10 fields", &Times::insert, &Times::inserted},
+                 {"walk by a key", &Times::walk, &Times::walked},
+                 {"2,000 finds by value", &Times::find, &Times::found}};
+    bench::Header("s");
+    for (const auto &k : kinds) {
+        const auto timed = [&k](const std::vector<Times> &side) {
+            std::vector<double> times;
+            std::vector<bench::Check> checks;
+            for (const Times &t : side) {
+                times.push_back(t.*k.time);
+                checks.push_back(t.*k.check);
+            }
+            return bench::FromRuns(times, checks);
+        };
+        bench::Line(k.what, timed(ours), timed(peer));
     }
-    return 0;
+    return bench::ExitStatus();
 }

@@ -1,17 +1,19 @@
 // Finds over a one-million-record dBASE-style table through the find engine
-// (FndExecStart over the DBXBASE driver), against sqlite3 finding the same
-// rows in the same table; prints each time and the ratio (ours / sqlite3,
-// below 1 is faster):
+// (FndExecStart / FndExecMore over the DBXBASE driver), against sqlite3
+// finding the same rows in the same table (a file database, default
+// settings, prepared statements):
 //   (a) a sequential find (an expression find, no index) against
 //       SELECT rowid ... WHERE without an index;
-//   (b) a find on one indexed field (the bitmap strategy) against sqlite3
-//       with an index on that column;
-//   (c) an AND of two indexed fields, against sqlite3 with both indexes;
+//   (b) finds of 100 names, each on one indexed field (the bitmap
+//       strategy), against sqlite3 with an index on that column;
+//   (c) an AND of two indexed fields, a name's first letter and a quantity,
+//       for each of the eight letters, against sqlite3 with both indexes
+//       and a range on the name it can use;
 //   (d) a three-table find, items <- orders <- shops linked by indexed key
 //       fields, with criteria on items and on shops, against the same join
 //       in sqlite3 with the same indexes.
-// The counts of both sides are compared; a difference is reported.
-#include <chrono>
+// Median of three runs a side; the record IDs found (count, sum, order
+// hash, in record order) are compared, and a difference fails the run.
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -22,6 +24,8 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include "bench/common/dbf.h"
+#include "bench/common/measure.h"
 #include "zvsqry01/find.h"
 #include "zvsqry01/find_execution.h"
 #include "zvsqry01/join.h"
@@ -32,109 +36,55 @@
 namespace {
 
 constexpr int kRecords = 1000000;
-constexpr uint32_t kKindDbase = 7;
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-void Report(const char *what, double ours, double theirs, int64_t ourCount, int64_t theirCount) {
-    std::printf("%-44s ours %8.3f s  sqlite3 %8.3f s  ratio %.2f%s\n", what, ours, theirs, ours / theirs,
-                ourCount == theirCount ? "" : "  (counts differ!)");
-}
 
 struct Row {
     char name[4];
     int qty, code;
 };
 
-struct DbfField {
-    const char *name;
-    char type;
-    uint8_t width;
-};
-
-// A dBASE III table, code page 1252; fill writes record i's field bytes
-// (after the deletion flag, already blank).
-bool WriteDbf(const std::string &path, const std::vector<DbfField> &fields, size_t count,
-              const std::function<void(size_t, char *)> &fill) {
-    const uint16_t headerLength = static_cast<uint16_t>(32 + 32 * fields.size() + 1);
-    uint16_t recordLength = 1;
-    for (const DbfField &f : fields)
-        recordLength = static_cast<uint16_t>(recordLength + f.width);
-    std::vector<uint8_t> out(headerLength + static_cast<size_t>(recordLength) * count + 1, 0);
-    out[0] = 0x03;
-    out[1] = 124, out[2] = 1, out[3] = 1;
-    kst::StoreLE32(&out[4], static_cast<uint32_t>(count));
-    kst::StoreLE16(&out[8], headerLength);
-    kst::StoreLE16(&out[10], recordLength);
-    out[29] = 0x57;
-    for (size_t i = 0; i < fields.size(); ++i) {
-        uint8_t *d = &out[32 + 32 * i];
-        std::memcpy(d, fields[i].name, std::strlen(fields[i].name));
-        d[11] = static_cast<uint8_t>(fields[i].type);
-        d[16] = fields[i].width;
-    }
-    out[headerLength - 1] = 0x0D;
-    uint8_t *r = &out[headerLength];
-    for (size_t i = 0; i < count; ++i) {
-        std::memset(r, ' ', recordLength);
-        fill(i, reinterpret_cast<char *>(r + 1));
-        r += recordLength;
-    }
-    out.back() = 0x1A;
-    FILE *f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    return std::fclose(f) == 0 && ok;
-}
-
-// Writes a number right-aligned in width characters.
-void PutNumber(char *at, int width, long value) {
-    char text[24];
-    std::snprintf(text, sizeof text, "%*ld", width, value);
-    std::memcpy(at, text, static_cast<size_t>(width));
-}
-
-int32_t Count(const uint8_t *recordRef, const uint8_t **key, void *userData) {
-    ++*static_cast<int64_t *>(userData);
+int32_t Collect(const uint8_t *recordRef, const uint8_t **key, void *userData) {
+    static_cast<std::vector<uint32_t> *>(userData)->push_back(kst::LoadLE32(recordRef));
     *key = recordRef;
     return 0;
 }
 
-int64_t SqlRun(sqlite3 *db, const std::string &text, double *seconds) {
-    sqlite3_stmt *q = nullptr;
-    const auto t0 = std::chrono::steady_clock::now();
-    sqlite3_prepare_v2(db, text.c_str(), -1, &q, nullptr);
-    int64_t n = 0;
+// The record IDs of a statement's rows (its first column), added to c.
+void SqlIds(sqlite3_stmt *q, std::vector<uint32_t> *ids) {
     while (sqlite3_step(q) == SQLITE_ROW)
-        n += sqlite3_column_int64(q, 0) > 0;
-    sqlite3_finalize(q);
-    *seconds = Seconds(t0);
-    return n;
+        ids->push_back(static_cast<uint32_t>(sqlite3_column_int64(q, 0)));
+    sqlite3_reset(q);
 }
 
-int64_t SqlCount(sqlite3 *db, const char *where, double *seconds) {
-    return SqlRun(db, std::string("SELECT rowid FROM t WHERE ") + where, seconds);
-}
-
-// Runs a find; the records found are counted through the record callback
-// (a found set handed to the execution is read with FndExecMore into a sort
-// area).
-int64_t Find(uint8_t **block, AJoin *join, double *seconds, int32_t *strategy) {
-    int64_t n = 0;
-    FindExecution *x = nullptr;
-    int32_t area = 0;
-    const auto t0 = std::chrono::steady_clock::now();
-    if (FndExecStart(block, &x, Count, &n, 1, &area, nullptr, nullptr, nullptr, strategy, 1, join) != 0)
-        return -1;
-    int32_t more = 0;
-    while (FndExecKind(x) == 1 && FndExecMore(x, Count, &n, &more, 0, nullptr, join) == 0) {
+sqlite3_stmt *Prepare(sqlite3 *db, const std::string &text) {
+    sqlite3_stmt *q = nullptr;
+    if (sqlite3_prepare_v2(db, text.c_str(), -1, &q, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "find_bench: %s: %s\n", text.c_str(), sqlite3_errmsg(db));
+        std::exit(1);
     }
-    *seconds = Seconds(t0);
+    return q;
+}
+
+// IDs found, in record order, as a check.
+bench::Check Ids(std::vector<uint32_t> ids) {
+    std::sort(ids.begin(), ids.end());
+    bench::Check c;
+    for (uint32_t id : ids)
+        c.Add(id);
+    return c;
+}
+
+// Runs a find, adding the IDs of the records found to ids (a found set
+// handed to the execution is read with FndExecMore); false on failure.
+bool Find(uint8_t **block, AJoin *join, std::vector<uint32_t> *ids) {
+    FindExecution *x = nullptr;
+    int32_t area = 0, strategy = -1;
+    if (FndExecStart(block, &x, Collect, ids, 1, &area, nullptr, nullptr, nullptr, &strategy, 1, join) != 0)
+        return false;
+    int32_t more = 0;
+    while (FndExecKind(x) == 1 && FndExecMore(x, Collect, ids, &more, 0, nullptr, join) == 0) {
+    }
     FndResultFree(x);
-    return n;
+    return true;
 }
 
 // Adds one request's criteria on one table (fields from 0, joined by AND)
@@ -164,6 +114,41 @@ uint8_t *Criteria(AJoin *join, const std::vector<std::pair<uint16_t, const char 
         return nullptr;
     }
     return b;
+}
+
+// Criteria on NAME and, when not empty, QTY.
+struct Criterion {
+    std::string name, qty;
+};
+
+// One find for each criterion in turn; the IDs of all of them together.
+bench::Check FindEach(AJoin *join, const std::vector<Criterion> &criteria) {
+    std::vector<uint32_t> ids;
+    for (const Criterion &c : criteria) {
+        std::vector<std::pair<uint16_t, const char *>> fields = {{0, c.name.c_str()}};
+        if (!c.qty.empty())
+            fields.push_back({1, c.qty.c_str()});
+        uint8_t *find = Criteria(join, fields);
+        if (!find || !Find(&find, join, &ids))
+            ids.push_back(0);
+        FndFree(find);
+    }
+    return Ids(ids);
+}
+
+// One prepared statement run with each list of text parameters in turn; the
+// IDs of all of them together.
+bench::Check QueryEach(sqlite3 *db, const char *sql, const std::vector<std::vector<std::string>> &parameters) {
+    std::vector<uint32_t> ids;
+    sqlite3_stmt *q = Prepare(db, sql);
+    for (const std::vector<std::string> &list : parameters) {
+        for (size_t i = 0; i < list.size(); ++i)
+            sqlite3_bind_text(q, static_cast<int>(i + 1), list[i].c_str(), static_cast<int>(list[i].size()),
+                              SQLITE_TRANSIENT);
+        SqlIds(q, &ids);
+    }
+    sqlite3_finalize(q);
+    return Ids(ids);
 }
 
 // A one-part ascending key over a field (from 0) of a driver table.
@@ -212,19 +197,19 @@ bool ThreeTables(const std::string &dir, int32_t dbase, sqlite3 *db) {
     // Shop numbers stay below 1000, so a name is "S" and three digits.
     const auto shopName = [](int s, char *out) { std::snprintf(out, 5, "S%03u", static_cast<unsigned>(s) % 1000u); };
     const std::string items = dir + "/items3.dbf", orders = dir + "/orders3.dbf", shops = dir + "/shops3.dbf";
-    const bool written = WriteDbf(items, {{"ID", 'N', 7}, {"QTY", 'N', 4}}, kItems,
-                                  [&](size_t i, char *r) {
-                                      PutNumber(r, 7, static_cast<long>(i + 1));
-                                      PutNumber(r + 7, 4, qty[i]);
-                                  }) &&
-                         WriteDbf(orders, {{"ITEMID", 'N', 7}, {"SHOP", 'C', 4}}, kOrders,
-                                  [&](size_t i, char *r) {
-                                      PutNumber(r, 7, orderItem[i]);
-                                      char name[8];
-                                      shopName(orderShop[i], name);
-                                      std::memcpy(r + 7, name, 4);
-                                  }) &&
-                         WriteDbf(shops, {{"SHOP", 'C', 4}, {"REGION", 'C', 1}}, kShops, [&](size_t i, char *r) {
+    const bool written = bench::WriteDbf(items, {{"ID", 'N', 7}, {"QTY", 'N', 4}}, kItems,
+                                         [&](size_t i, char *r) {
+                                             bench::PutNumber(r, 7, static_cast<long>(i + 1));
+                                             bench::PutNumber(r + 7, 4, qty[i]);
+                                         }) &&
+                         bench::WriteDbf(orders, {{"ITEMID", 'N', 7}, {"SHOP", 'C', 4}}, kOrders,
+                                         [&](size_t i, char *r) {
+                                             bench::PutNumber(r, 7, orderItem[i]);
+                                             char name[8];
+                                             shopName(orderShop[i], name);
+                                             std::memcpy(r + 7, name, 4);
+                                         }) &&
+                         bench::WriteDbf(shops, {{"SHOP", 'C', 4}, {"REGION", 'C', 1}}, kShops, [&](size_t i, char *r) {
                              char name[8];
                              shopName(static_cast<int>(i), name);
                              std::memcpy(r, name, 4);
@@ -284,7 +269,7 @@ bool ThreeTables(const std::string &dir, int32_t dbase, sqlite3 *db) {
     if (!itemsById || !ordersByItem || !ordersByShop || !shopsByName)
         return false;
     AJoin *join = JoinCreate("bench3", 0);
-    const uint32_t openInfo[2] = {0, kKindDbase};
+    const uint32_t openInfo[2] = {0, bench::kKindDbase};
     for (TableID i = 1; i <= 3; ++i) {
         if (i > JoinGetTableCount(join) && GrowJoinTableArray(join) != i)
             return false;
@@ -303,19 +288,31 @@ bool ThreeTables(const std::string &dir, int32_t dbase, sqlite3 *db) {
         }
         return b;
     };
-    double ours = 0, theirs = 0, ignored = 0;
-    int32_t strategy = -1;
+    std::vector<uint32_t> warm;
     uint8_t *find = block();
-    Find(&find, join, &ignored, &strategy);
+    const bool started = find && Find(&find, join, &warm); // builds the criteria's indexes
     FndFree(find);
-    find = block();
-    const int64_t n = find ? Find(&find, join, &ours, &strategy) : -1;
-    FndFree(find);
-    const int64_t m = SqlRun(db,
-                             "SELECT DISTINCT items.rowid FROM items JOIN orders ON orders.itemid = items.id"
-                             " JOIN shops ON shops.shop = orders.shop WHERE items.qty < 100 AND shops.region = 'E'",
-                             &theirs);
-    Report("(d) three tables, criteria on two", ours, theirs, n, m);
+    if (!started)
+        return false;
+    bench::Compare(
+        "(d) three tables, criteria on two",
+        [&] {
+            std::vector<uint32_t> ids;
+            uint8_t *b = block();
+            if (!b || !Find(&b, join, &ids))
+                ids.assign(1, 0);
+            FndFree(b);
+            return Ids(ids);
+        },
+        [&] {
+            std::vector<uint32_t> ids;
+            sqlite3_stmt *q = Prepare(db, "SELECT DISTINCT items.rowid FROM items JOIN orders ON orders.itemid = "
+                                          "items.id JOIN shops ON shops.shop = orders.shop WHERE items.qty < 100 "
+                                          "AND shops.region = 'E'");
+            SqlIds(q, &ids);
+            sqlite3_finalize(q);
+            return Ids(ids);
+        });
     JoinFree(join, 1);
     return true;
 }
@@ -344,16 +341,17 @@ int main() {
     const std::string path = dir + "/items.dbf";
     const auto fillItem = [&rows](size_t i, char *r) {
         std::memcpy(r, rows[i].name, 3);
-        PutNumber(r + 3, 6, rows[i].qty);
-        PutNumber(r + 9, 6, rows[i].code);
+        bench::PutNumber(r + 3, 6, rows[i].qty);
+        bench::PutNumber(r + 9, 6, rows[i].code);
     };
-    if (!WriteDbf(path, {{"NAME", 'C', 3}, {"QTY", 'N', 6}, {"CODE", 'N', 6}}, rows.size(), fillItem)) {
+    if (!bench::WriteDbf(path, {{"NAME", 'C', 3}, {"QTY", 'N', 6}, {"CODE", 'N', 6}}, rows.size(), fillItem)) {
         std::fprintf(stderr, "find_bench: cannot write %s\n", path.c_str());
         return 1;
     }
 
     sqlite3 *db = nullptr;
-    sqlite3_open(":memory:", &db);
+    if (sqlite3_open((dir + "/peer.db").c_str(), &db) != SQLITE_OK)
+        return 1;
     sqlite3_exec(db, "CREATE TABLE t(name TEXT, qty INTEGER, code INTEGER)", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt *ins = nullptr;
@@ -368,17 +366,7 @@ int main() {
     sqlite3_finalize(ins);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
 
-    DriverInfo *drivers = nullptr;
-    int32_t count = 0, dbase = -1;
-    HostServices host{};
-    uint8_t *intl = nullptr;
-    ExprLocale *locale = nullptr;
-    char user[64] = "", password[64] = "";
-    if (XInit(&drivers, &count, nullptr, nullptr, &host, &intl, &locale, "EN", user, password) != 0)
-        return 1;
-    for (int32_t i = 0; i < count; ++i)
-        if (drivers[i].kind == kKindDbase)
-            dbase = i;
+    const int32_t dbase = bench::StartDbase();
     OpenOptions o{};
     TableHandle *table = nullptr;
     if (dbase < 0 || XOpenTable(dbase, nullptr, path.c_str(), &table, &o) != 0) {
@@ -386,51 +374,77 @@ int main() {
         return 1;
     }
     AJoin *join = JoinCreate("bench", 0);
-    const uint32_t openInfo[2] = {0, kKindDbase};
+    const uint32_t openInfo[2] = {0, bench::kKindDbase};
     JoinSetupTable(join, 1, path.c_str(), table, dbase, nullptr, 0, 0, openInfo, 0);
 
-    double ours = 0, theirs = 0;
-    int32_t strategy = -1;
+    bench::Header("s");
     // (a) Sequential: an expression find has no index to use.
-    {
-        CompiledExpressionRecord *rec = nullptr;
-        JoinCompileExpression(join, "QTY > 900 AND CODE < 50000", 1, 0, &rec);
-        uint8_t *find = rec ? FndAllocExpr(rec->code, rec->codeLength, nullptr) : nullptr;
-        FreeCompiledExpression(rec);
-        const int64_t n = find ? Find(&find, join, &ours, &strategy) : -1;
-        const int64_t m = SqlCount(db, "qty > 900 AND code < 50000", &theirs);
-        Report("(a) sequential find, no index", ours, theirs, n, m);
-        FndFree(find);
-    }
+    bench::Compare(
+        "(a) sequential find, no index",
+        [&] {
+            std::vector<uint32_t> ids;
+            CompiledExpressionRecord *rec = nullptr;
+            JoinCompileExpression(join, "QTY > 900 AND CODE < 50000", 1, 0, &rec);
+            uint8_t *find = rec ? FndAllocExpr(rec->code, rec->codeLength, nullptr) : nullptr;
+            FreeCompiledExpression(rec);
+            if (!find || !Find(&find, join, &ids))
+                ids.assign(1, 0);
+            FndFree(find);
+            return Ids(ids);
+        },
+        [&] {
+            std::vector<uint32_t> ids;
+            sqlite3_stmt *q = Prepare(db, "SELECT rowid FROM t WHERE qty > 900 AND code < 50000");
+            SqlIds(q, &ids);
+            sqlite3_finalize(q);
+            return Ids(ids);
+        });
     // Indexes on both sides, built outside the timings.
     {
+        std::vector<uint32_t> ignored;
         uint8_t *warm = Criteria(join, {{0, "=ABC"}, {1, "<1"}});
-        double ignored = 0;
-        Find(&warm, join, &ignored, &strategy);
+        Find(&warm, join, &ignored);
         FndFree(warm);
-        sqlite3_exec(db, "CREATE INDEX tn ON t(name); CREATE INDEX tq ON t(qty)", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "CREATE INDEX tn ON t(name); CREATE INDEX tq ON t(qty); ANALYZE", nullptr, nullptr, nullptr);
     }
-    // (b) One indexed field.
-    {
-        uint8_t *find = Criteria(join, {{0, "=CDE"}});
-        const int64_t n = Find(&find, join, &ours, &strategy);
-        const int64_t m = SqlCount(db, "name = 'CDE'", &theirs);
-        Report("(b) indexed field (bitmap strategy)", ours, theirs, n, m);
-        FndFree(find);
+    // (b) One indexed field, 100 names (about 2,000 records each).
+    std::vector<std::string> names;
+    for (int i = 0; i < 100; ++i) {
+        const int n = (i * 37) % 512;
+        names.push_back(
+            {static_cast<char>('A' + n / 64), static_cast<char>('A' + n / 8 % 8), static_cast<char>('A' + n % 8)});
     }
-    // (c) Two indexed fields.
-    {
-        uint8_t *find = Criteria(join, {{0, "B"}, {1, "<100"}});
-        const int64_t n = Find(&find, join, &ours, &strategy);
-        const int64_t m = SqlCount(db, "name LIKE 'B%' AND qty < 100", &theirs);
-        Report("(c) AND of two indexed fields", ours, theirs, n, m);
-        FndFree(find);
+    std::vector<Criterion> byName;
+    std::vector<std::vector<std::string>> nameParameters;
+    for (const std::string &name : names) {
+        byName.push_back({"=" + name, ""});
+        nameParameters.push_back({name});
     }
+    bench::Compare(
+        "(b) indexed field (bitmap strategy), 100 names", [&] { return FindEach(join, byName); },
+        [&] { return QueryEach(db, "SELECT rowid FROM t WHERE name = ?", nameParameters); });
+    // (c) Two indexed fields: names beginning with a letter (a range of the
+    // index on both sides), quantities below 100.
+    std::vector<Criterion> byLetter;
+    std::vector<std::vector<std::string>> letterParameters;
+    for (char letter = 'A'; letter <= 'H'; ++letter) {
+        byLetter.push_back({std::string(1, letter), "<100"});
+        letterParameters.push_back({std::string(1, letter), std::string(1, static_cast<char>(letter + 1))});
+    }
+    bench::Compare(
+        "(c) AND of two indexed fields, 8 letters", [&] { return FindEach(join, byLetter); },
+        [&] {
+            return QueryEach(db, "SELECT rowid FROM t WHERE name >= ? AND name < ? AND qty < 100", letterParameters);
+        });
     JoinFree(join, 1);
-    if (!ThreeTables(dir, dbase, db))
+    if (!ThreeTables(dir, dbase, db)) {
         std::fprintf(stderr, "find_bench: the three-table find could not be set up\n");
+        ++bench::Failures();
+    }
     XExit();
     sqlite3_close(db);
     const std::string rm = "rm -rf " + dir;
-    return std::system(rm.c_str()) == 0 ? 0 : 1;
+    if (std::system(rm.c_str()) != 0)
+        std::fprintf(stderr, "find_bench: %s was left behind\n", dir.c_str());
+    return bench::ExitStatus();
 }

@@ -1,18 +1,24 @@
 // The data engine on the paths a host program takes, against sqlite3 on the
 // same rows: a dBASE-style table (NAME text 20, AMOUNT number 12.2, BORN
-// date, QTY integer 10, NOTE text 40) written, scanned, sorted, indexed and
-// searched through the X* calls, JoinCreateIndex and FndExecStart /
-// FndExecMore; sqlite3 through its C library on a file database with its
-// default settings, inside one transaction where it writes.
+// date, QTY integer 10, NOTE text 40) written, scanned, sorted, indexed,
+// read in index order and searched through the X* calls, JoinCreateIndex
+// and FndExecStart / FndExecMore; sqlite3 through its C library on a file
+// database with its default settings, inside one transaction where it
+// writes.
 //
 // Each operation runs three times on each side; the line shows the median
 // times, the ratio (ours / sqlite3, below 1 is faster), the peak memory each
 // side added during its runs, and whether both sides gave the same result
 // (counts, sums, a hash of the record order). A difference fails the run.
+// The first insert of a process is measured in fresh processes of this
+// program (three a side), as a host that starts, writes and ends sees it.
 //
-// KESTRANE_BENCH_ROWS sets the number of records (default 1,000,000);
-// KESTRANE_BENCH_ONLY runs only the operations whose names contain it (or
-// one of several texts separated by '|').
+// KESTRANE_BENCH_ROWS sets the numbers of records, one run each (default
+// "100000,1000000,4000000"; a size whose files the disk cannot hold is left
+// out with a note); after the last size the growth of every operation from
+// one size to the next is printed beside n log n's. KESTRANE_BENCH_ONLY
+// runs only the operations whose names contain it (or one of several texts
+// separated by '|').
 #include <algorithm>
 #include <bit>
 #include <chrono>
@@ -21,11 +27,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include <malloc.h>
+#include <spawn.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "kstrexpr/kstrexpr.h"
@@ -39,13 +50,13 @@
 namespace {
 
 constexpr uint32_t kKindDbase = 7;
-constexpr int64_t kDefaultRows = 1000000;
+constexpr const char *kDefaultRows = "100000,1000000,4000000";
 constexpr int kRuns = 3;
 constexpr int32_t kReadBatch = 1000;
 constexpr int kFinds = 1000;
 constexpr size_t kNameLetters = 6;
 
-int64_t g_rows = kDefaultRows;
+int64_t g_rows = 0;
 int32_t g_caseSensitive = 1; // our table's rule for text, which sqlite3 is given too
 std::string g_dir;
 
@@ -151,6 +162,9 @@ struct Sample {
 Sample Once(const Side &s) {
     if (s.setup)
         s.setup();
+    // Memory freed before goes back to the system first, so that a run
+    // reusing it still shows what it holds.
+    malloc_trim(0);
     ResetPeak();
     const long before = StatusKb("VmRSS");
     const auto t0 = std::chrono::steady_clock::now();
@@ -167,6 +181,22 @@ Sample Once(const Side &s) {
 }
 
 int g_failures = 0;
+
+// The medians of every operation at every size, for the growth table.
+struct Figures {
+    int64_t rows;
+    double ours, peer;
+};
+std::vector<std::pair<std::string, std::vector<Figures>>> g_figures;
+
+void Note(const char *what, double ours, double peer) {
+    auto it = std::find_if(g_figures.begin(), g_figures.end(), [what](const auto &e) { return e.first == what; });
+    if (it == g_figures.end()) {
+        g_figures.push_back({what, {}});
+        it = g_figures.end() - 1;
+    }
+    it->second.push_back({g_rows, ours, peer});
+}
 
 // KESTRANE_BENCH_ONLY: only the operations whose names contain it, or one
 // of its texts separated by '|' (the inserts always run: they make the
@@ -185,6 +215,12 @@ bool Wanted(const char *what) {
         at = bar + 1;
     }
     return false;
+}
+
+void Report(const char *what, double ours, double theirs, double oursMb, double theirsMb, bool same) {
+    std::printf("%-40s %9.3f %9.3f %8.3f %8.1f %8.1f  %s\n", what, ours, theirs, theirs > 0 ? ours / theirs : 0.0,
+                oursMb, theirsMb, same ? "same" : "DIFFERENT");
+    Note(what, ours, theirs);
 }
 
 void Measure(const char *what, const Side &ours, const Side &peer) {
@@ -209,8 +245,7 @@ void Measure(const char *what, const Side &ours, const Side &peer) {
     for (int i = 0; i < kRuns; ++i)
         same = same && a[i].check == b[i].check;
     const double ours_ = median(a), theirs = median(b);
-    std::printf("%-40s %9.3f %9.3f %8.2f %8.1f %8.1f  %s\n", what, ours_, theirs, theirs > 0 ? ours_ / theirs : 0.0,
-                peak(a), peak(b), same ? "same" : "DIFFERENT");
+    Report(what, ours_, theirs, peak(a), peak(b), same);
     if (!same) {
         ++g_failures;
         for (int i = 0; i < kRuns; ++i)
@@ -579,22 +614,14 @@ Check FindNamesPeer(int64_t seed) {
     return c;
 }
 
-} // namespace
+// ---------------------------------------------------------------------------
+// A fresh process's first insert: this program again, told by
+// KESTRANE_BENCH_CHILD which side's insert to make; it prints its time, the
+// peak memory it added and the records on file.
 
-int main() {
-    if (const char *rows = std::getenv("KESTRANE_BENCH_ROWS"))
-        g_rows = std::max<int64_t>(100, std::atoll(rows));
-    g_dir = std::string(P_tmpdir) + "/kst_host_bench_" + std::to_string(getpid());
-    const std::string settings = g_dir + "/settings";
-    mkdir(g_dir.c_str(), 0700);
-    mkdir(settings.c_str(), 0700);
-    setenv("TMPDIR", g_dir.c_str(), 1);
-    setenv("KESTRANE_TEMP_DIR", g_dir.c_str(), 1);
-    setenv("KESTRANE_SETTINGS_DIR", settings.c_str(), 1);
-    setenv("KESTRANE_PROGRAM_DIR", KESTRANE_BENCH_BIN_DIR, 1);
-    g_ours.path = g_dir + "/people.dbf";
-    g_dbPath = g_dir + "/people.db";
+constexpr const char *kChildSide = "KESTRANE_BENCH_CHILD";
 
+void StartOurs() {
     DriverInfo *drivers = nullptr;
     int32_t count = 0;
     HostServices host{};
@@ -608,12 +635,113 @@ int main() {
             g_ours.driver = i;
     if (g_ours.driver < 0)
         Die("the DBXBASE driver is missing");
+}
 
+// The child's side of it: the table or database of its own name in the
+// parent's directory, made afresh.
+int ChildInsert(const char *side) {
+    const bool ours = std::strcmp(side, "ours") == 0;
+    Side s;
+    if (ours) {
+        StartOurs();
+        g_ours.path = g_dir + "/first.dbf";
+        RemoveOurs(false);
+        s = {nullptr, InsertOurs, [] {
+                 int32_t n = 0;
+                 XRecordCount(g_ours.table, &n, 1);
+                 Check c;
+                 c.count = n;
+                 return c;
+             }};
+    } else {
+        g_dbPath = g_dir + "/first.db";
+        unlink(g_dbPath.c_str());
+        OpenPeer();
+        s = {nullptr, InsertPeer, CountPeer};
+    }
+    const Sample got = Once(s);
+    std::printf("%.6f %.3f %lld\n", got.seconds, got.peakMb, static_cast<long long>(got.check.count));
+    if (ours) {
+        CloseOurs();
+        RemoveOurs(false);
+        XExit();
+    } else {
+        sqlite3_close(g_db);
+        unlink(g_dbPath.c_str());
+    }
+    return 0;
+}
+
+Sample SpawnInsert(const char *side) {
+    int out[2];
+    if (pipe(out) != 0)
+        Die("no pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    setenv(kChildSide, side, 1);
+    setenv("KESTRANE_BENCH_ROWS", std::to_string(g_rows).c_str(), 1);
+    setenv("KESTRANE_BENCH_DIR", g_dir.c_str(), 1);
+    char self[] = "/proc/self/exe";
+    char *argv[] = {self, nullptr};
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, self, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    unsetenv(kChildSide);
+    close(out[1]);
+    if (spawned != 0)
+        Die("cannot start a fresh process");
+    std::string text;
+    char chunk[256];
+    for (ssize_t n; (n = read(out[0], chunk, sizeof chunk)) > 0;)
+        text.append(chunk, static_cast<size_t>(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    Sample got{};
+    long long count = -1;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+        std::sscanf(text.c_str(), "%lf %lf %lld", &got.seconds, &got.peakMb, &count) != 3)
+        Die("a fresh process's insert failed");
+    got.check.count = count;
+    return got;
+}
+
+void MeasureFirstInsert() {
+    const char *what = "first insert of a fresh process";
+    if (!Wanted(what))
+        return;
+    std::vector<Sample> a, b;
+    for (int i = 0; i < kRuns; ++i) {
+        a.push_back(SpawnInsert("ours"));
+        b.push_back(SpawnInsert("peer"));
+    }
+    bool same = true;
+    double ma = 0, mb = 0;
+    for (int i = 0; i < kRuns; ++i) {
+        same = same && a[i].check.count == g_rows && b[i].check.count == g_rows;
+        ma = std::max(ma, a[i].peakMb);
+        mb = std::max(mb, b[i].peakMb);
+    }
+    const auto median = [](std::vector<Sample> v) {
+        std::sort(v.begin(), v.end(), [](const Sample &x, const Sample &y) { return x.seconds < y.seconds; });
+        return v[v.size() / 2].seconds;
+    };
+    Report(what, median(a), median(b), ma, mb, same);
+    if (!same)
+        ++g_failures;
+}
+
+// ---------------------------------------------------------------------------
+// One size: fresh tables, every operation.
+
+void RunSize() {
     std::printf("%lld records; times in seconds (median of %d), peak memory added in MB\n",
                 static_cast<long long>(g_rows), kRuns);
     std::printf("%-40s %9s %9s %8s %8s %8s  %s\n", "operation", "ours", "sqlite3", "ratio", "ours MB", "sqlite MB",
                 "result");
-
+    MeasureFirstInsert();
     Measure("insert records, then flush",
             {[] { RemoveOurs(false); }, InsertOurs,
              [] {
@@ -697,6 +825,17 @@ int main() {
                  return Check{};
              },
              [] { return QueryPeer("SELECT rowid, amount FROM t ORDER BY name, rowid"); }});
+    // What a form does after a sort: every record in the index's order.
+    // (The index is made here when the index builds were left out.)
+    Measure("read the table in index order",
+            {[&byName] {
+                 if (!byName)
+                     byName = IndexOurs(Ours::kName + 1);
+             },
+             [&byName] { return ReadAllOurs(byName); }, nullptr},
+            {[] { Exec("CREATE INDEX IF NOT EXISTS tn ON t(name)"); },
+             [] { return QueryPeer("SELECT rowid, amount, name, born, qty, note FROM t ORDER BY name, rowid"); },
+             nullptr});
     Measure("second index of the same file",
             {[&byBorn] {
                  if (byBorn)
@@ -723,8 +862,103 @@ int main() {
             {nullptr, [] { return FindNamesPeer(5000); }, nullptr});
 
     CloseOurs();
+    RemoveOurs(false);
+    if (g_db)
+        sqlite3_close(g_db);
+    g_db = nullptr;
+    unlink(g_dbPath.c_str());
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+// Bytes both sides' files take at most during a run: our table (91 bytes a
+// record), its two indexes and the sort's spill files, sqlite3's database
+// and its indexes, with room to spare.
+constexpr int64_t kDiskBytesPerRecord = 600;
+
+bool DiskHolds(int64_t rows) {
+    struct statvfs v {};
+    if (statvfs(g_dir.c_str(), &v) != 0)
+        return true;
+    return static_cast<uint64_t>(rows) * kDiskBytesPerRecord < static_cast<uint64_t>(v.f_bavail) * v.f_frsize;
+}
+
+// How each operation's times grew from one size to the next, beside n log n.
+void PrintGrowth() {
+    if (g_figures.empty() || g_figures.front().second.size() < 2)
+        return;
+    std::printf("growth from one size to the next (time ratio; n log n's in the header)\n");
+    std::printf("%-40s", "operation");
+    const std::vector<Figures> &sizes = g_figures.front().second;
+    for (size_t i = 1; i < sizes.size(); ++i) {
+        const double a = static_cast<double>(sizes[i - 1].rows), b = static_cast<double>(sizes[i].rows);
+        char head[64];
+        std::snprintf(head, sizeof head, "%lldK>%lldK x%.2f", static_cast<long long>(sizes[i - 1].rows / 1000),
+                      static_cast<long long>(sizes[i].rows / 1000), b * std::log(b) / (a * std::log(a)));
+        std::printf(" %26s", head);
+    }
+    std::printf("\n");
+    for (const auto &[what, figures] : g_figures) {
+        std::printf("%-40s", what.c_str());
+        for (size_t i = 1; i < figures.size(); ++i) {
+            char cell[64];
+            std::snprintf(cell, sizeof cell, "ours x%.2f sqlite3 x%.2f",
+                          figures[i - 1].ours > 0 ? figures[i].ours / figures[i - 1].ours : 0.0,
+                          figures[i - 1].peer > 0 ? figures[i].peer / figures[i - 1].peer : 0.0);
+            std::printf(" %26s", cell);
+        }
+        std::printf("\n");
+    }
+}
+
+std::vector<int64_t> Sizes(const char *text) {
+    std::vector<int64_t> out;
+    for (const char *p = text; *p;) {
+        char *end = nullptr;
+        const long long n = std::strtoll(p, &end, 10);
+        if (end == p) {
+            ++p;
+            continue;
+        }
+        out.push_back(std::max<int64_t>(100, n));
+        p = end;
+    }
+    return out;
+}
+
+} // namespace
+
+int main() {
+    const char *rows = std::getenv("KESTRANE_BENCH_ROWS");
+    const std::vector<int64_t> sizes = Sizes(rows && *rows ? rows : kDefaultRows);
+    if (sizes.empty())
+        Die("KESTRANE_BENCH_ROWS names no size");
+    if (const char *side = std::getenv(kChildSide)) {
+        g_rows = sizes.front();
+        g_dir = std::getenv("KESTRANE_BENCH_DIR") ? std::getenv("KESTRANE_BENCH_DIR") : "";
+        return ChildInsert(side);
+    }
+    g_dir = std::string(P_tmpdir) + "/kst_host_bench_" + std::to_string(getpid());
+    const std::string settings = g_dir + "/settings";
+    mkdir(g_dir.c_str(), 0700);
+    mkdir(settings.c_str(), 0700);
+    setenv("TMPDIR", g_dir.c_str(), 1);
+    setenv("KESTRANE_TEMP_DIR", g_dir.c_str(), 1);
+    setenv("KESTRANE_SETTINGS_DIR", settings.c_str(), 1);
+    setenv("KESTRANE_PROGRAM_DIR", KESTRANE_BENCH_BIN_DIR, 1);
+    g_ours.path = g_dir + "/people.dbf";
+    g_dbPath = g_dir + "/people.db";
+    StartOurs();
+    for (int64_t n : sizes) {
+        g_rows = n;
+        if (!DiskHolds(n)) {
+            std::printf("%lld records left out: the disk cannot hold both sides' files\n\n", static_cast<long long>(n));
+            continue;
+        }
+        RunSize();
+    }
+    PrintGrowth();
     XExit();
-    sqlite3_close(g_db);
     const std::string rm = "rm -rf '" + g_dir + "'";
     if (std::system(rm.c_str()) != 0)
         std::fprintf(stderr, "host_bench: %s was left behind\n", g_dir.c_str());

@@ -4,9 +4,13 @@
 // searches whose results the cache finds in its copy by inner record ID,
 // at 25,000, 50,000 and 100,000 rows. The time per operation should stay
 // flat as the table grows (the record-ID index makes each lookup
-// logarithmic); sqlite3 doing the same deletes by rowid and searches by an
-// indexed key on the same rows is the peer. Prints each time per operation,
-// the ratio (ours / peer's) and the growth from the smallest size.
+// logarithmic); sqlite3 doing the same deletes by rowid (in one
+// transaction: the cache's deletes are not synced one by one either) and
+// searches by an indexed key on the same rows is the peer. Median of three
+// runs a side, each on fresh tables; both sides' results are compared (the
+// rows left, read through the sibling, and the names found), a difference
+// failing the run. Prints each time per operation in microseconds, the
+// ratio (ours / peer's) and the growth from the smallest size.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -21,6 +25,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "bench/common/measure.h"
 #include "kstrexpr/key.h"
 #include "platform/base/byteio.h"
 #include "zvsqry01/xapi.h"
@@ -32,11 +37,21 @@ constexpr int kOperations = 1000;
 constexpr int kNameWidth = 20;
 const int kSizes[] = {25000, 50000, 100000};
 
-double Seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
+using bench::Seconds;
 
 std::string NameOf(int row) { return "row" + std::to_string(row); }
+
+uint64_t NameHash(const char *name, size_t room) {
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < room && name[i] && name[i] != ' '; ++i)
+        h = (h ^ static_cast<uint8_t>(name[i])) * 1099511628211ull;
+    return h;
+}
+
+uint64_t NameOfRecord(const TableHandle *t, const uint8_t *rec) {
+    const auto *name = static_cast<const char *>(DataBuffGetValuePtr(&t->fields[0], rec));
+    return name ? NameHash(name, kNameWidth) : 0;
+}
 
 // The table in the dBASE III layout: NAME C 20, code page 1252.
 bool WriteDbf(const std::string &path, int rows) {
@@ -89,7 +104,7 @@ KeyExpression *ByName() {
 }
 
 // Every record of a cache read once (which loads it), with the record IDs.
-bool ReadAll(TableHandle *cache, std::vector<std::vector<uint8_t>> *rids) {
+bool ReadAll(TableHandle *cache, std::vector<std::vector<uint8_t>> *rids, bench::Check *names = nullptr) {
     std::vector<uint8_t> batch(500 * static_cast<size_t>(cache->recordSize));
     int32_t count = 500;
     if (XReadFirst(cache, 0, &count, static_cast<uint32_t>(batch.size()), batch.data()) != 0)
@@ -104,6 +119,8 @@ bool ReadAll(TableHandle *cache, std::vector<std::vector<uint8_t>> *rids) {
             last.assign(rid, rid + cache->recordIdSize);
             if (rids)
                 rids->push_back(last);
+            if (names)
+                names->Add(NameOfRecord(cache, rec));
             at += kst::LoadLE32(rec);
         }
         count = 500;
@@ -115,6 +132,7 @@ bool ReadAll(TableHandle *cache, std::vector<std::vector<uint8_t>> *rids) {
 
 struct Times {
     double deletes = 0, searches = 0; // seconds per operation
+    bench::Check left, found;         // the rows after the deletes; the names found
 };
 
 bool Ours(int32_t driver, const std::string &dbf, int rows, const std::vector<int> &victims,
@@ -142,6 +160,8 @@ bool Ours(int32_t driver, const std::string &dbf, int rows, const std::vector<in
         if (XDeleteRecord(a, 1, rids[static_cast<size_t>(v)].data()) != 0)
             return false;
     out->deletes = Seconds(start) / static_cast<double>(victims.size());
+    if (!ReadAll(b, nullptr, &out->left))
+        return false;
 
     KeyExpression *byName = ByName();
     uint8_t handle[4] = {};
@@ -156,9 +176,10 @@ bool Ours(int32_t driver, const std::string &dbf, int rows, const std::vector<in
             return false;
         int32_t count = 1;
         if (XSearch(b, reinterpret_cast<void *>(static_cast<uintptr_t>(kst::LoadLE32(handle))), key, 18, &count,
-                    static_cast<uint32_t>(buffer.size()), buffer.data()) != 0 ||
-            count != 1)
+                    static_cast<uint32_t>(buffer.size()), buffer.data()) != 0)
             return false;
+        if (count == 1)
+            out->found.Add(NameOfRecord(b, buffer.data()));
     }
     out->searches = Seconds(start) / static_cast<double>(sought.size());
     exprDelS(byName);
@@ -184,26 +205,37 @@ bool Peer(const std::string &path, int rows, const std::vector<int> &victims, co
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_prepare_v2(db, "DELETE FROM t WHERE rowid = ?", -1, &del, nullptr);
     auto start = std::chrono::steady_clock::now();
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     for (int v : victims) {
         sqlite3_bind_int(del, 1, v + 1);
-        sqlite3_step(del);
+        if (sqlite3_step(del) != SQLITE_DONE || sqlite3_changes(db) != 1)
+            return false;
         sqlite3_reset(del);
     }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     out->deletes = Seconds(start) / static_cast<double>(victims.size());
     sqlite3_finalize(del);
-    sqlite3_prepare_v2(db, "SELECT rowid FROM t WHERE name = ?", -1, &find, nullptr);
+    sqlite3_stmt *all = nullptr;
+    sqlite3_prepare_v2(db, "SELECT name FROM t ORDER BY rowid", -1, &all, nullptr);
+    while (sqlite3_step(all) == SQLITE_ROW)
+        out->left.Add(NameHash(reinterpret_cast<const char *>(sqlite3_column_text(all, 0)),
+                               static_cast<size_t>(sqlite3_column_bytes(all, 0))));
+    sqlite3_finalize(all);
+    sqlite3_prepare_v2(db, "SELECT name FROM t WHERE name = ?", -1, &find, nullptr);
     start = std::chrono::steady_clock::now();
-    int found = 0;
     for (int s : sought) {
         const std::string n = NameOf(s);
         sqlite3_bind_text(find, 1, n.c_str(), -1, SQLITE_TRANSIENT);
-        found += sqlite3_step(find) == SQLITE_ROW;
+        if (sqlite3_step(find) == SQLITE_ROW)
+            out->found.Add(NameHash(reinterpret_cast<const char *>(sqlite3_column_text(find, 0)),
+                                    static_cast<size_t>(sqlite3_column_bytes(find, 0))));
         sqlite3_reset(find);
     }
     out->searches = Seconds(start) / static_cast<double>(sought.size());
     sqlite3_finalize(find);
     sqlite3_close(db);
-    return found == static_cast<int>(sought.size());
+    unlink(path.c_str());
+    return true;
 }
 
 } // namespace
@@ -246,8 +278,6 @@ int main() {
         std::fprintf(stderr, "no DBXBASE driver\n");
         return 1;
     }
-    std::printf("%8s %14s %14s %8s %14s %14s %8s\n", "rows", "delete us/op", "sqlite us/op", "ratio", "search us/op",
-                "sqlite us/op", "ratio");
     Times first{}, last{};
     for (int rows : kSizes) {
         std::mt19937 rng(static_cast<uint32_t>(rows));
@@ -258,25 +288,43 @@ int main() {
         const std::vector<int> victims(all.begin(), all.begin() + kOperations);
         const std::vector<int> sought(all.begin() + kOperations, all.begin() + 2 * kOperations);
         const std::string dbf = dir + "/cache" + std::to_string(rows) + ".dbf";
-        Times ours{}, peer{};
-        if (!WriteDbf(dbf, rows) || !Ours(driver, dbf, rows, victims, sought, &ours)) {
-            std::fprintf(stderr, "the cache run failed at %d rows\n", rows);
-            return 1;
+        std::vector<Times> ours(bench::kRuns), peer(bench::kRuns);
+        for (int run = 0; run < bench::kRuns; ++run) {
+            // Fresh tables each run: the deletes change them.
+            if (!WriteDbf(dbf, rows) || !Ours(driver, dbf, rows, victims, sought, &ours[static_cast<size_t>(run)])) {
+                std::fprintf(stderr, "the cache run failed at %d rows\n", rows);
+                return 1;
+            }
+            if (!Peer(dir + "/peer.db", rows, victims, sought, &peer[static_cast<size_t>(run)])) {
+                std::fprintf(stderr, "the sqlite3 run failed at %d rows\n", rows);
+                return 1;
+            }
         }
-        if (!Peer(dir + "/peer" + std::to_string(rows) + ".db", rows, victims, sought, &peer)) {
-            std::fprintf(stderr, "the sqlite3 run failed at %d rows\n", rows);
-            return 1;
-        }
+        const auto timed = [](const std::vector<Times> &side, double Times::*time, bench::Check Times::*check) {
+            std::vector<double> times;
+            std::vector<bench::Check> checks;
+            for (const Times &t : side) {
+                times.push_back(t.*time);
+                checks.push_back(t.*check);
+            }
+            return bench::FromRuns(times, checks);
+        };
+        std::printf("%d rows, microseconds per operation\n", rows);
+        bench::Header("us");
+        const bench::Timed deletes = timed(ours, &Times::deletes, &Times::left);
+        const bench::Timed searches = timed(ours, &Times::searches, &Times::found);
+        bench::Line("1,000 deletes mirrored into the sibling", deletes, timed(peer, &Times::deletes, &Times::left),
+                    1e6);
+        bench::Line("1,000 searches by an indexed name", searches, timed(peer, &Times::searches, &Times::found), 1e6);
         if (rows == kSizes[0])
-            first = ours;
-        last = ours;
-        std::printf("%8d %14.2f %14.2f %8.2f %14.2f %14.2f %8.2f\n", rows, ours.deletes * 1e6, peer.deletes * 1e6,
-                    ours.deletes / peer.deletes, ours.searches * 1e6, peer.searches * 1e6,
-                    ours.searches / peer.searches);
+            first = {deletes.seconds, searches.seconds, {}, {}};
+        last = {deletes.seconds, searches.seconds, {}, {}};
     }
     std::printf("per-operation growth from %d to %d rows: deletes x%.2f, searches x%.2f (flat: about 1)\n", kSizes[0],
                 kSizes[2], last.deletes / first.deletes, last.searches / first.searches);
     XExit();
     std::string cleanup = "rm -rf '" + dir + "'";
-    return std::system(cleanup.c_str()) == 0 ? 0 : 1;
+    if (std::system(cleanup.c_str()) != 0)
+        std::fprintf(stderr, "cache_bench: %s was left behind\n", dir.c_str());
+    return bench::ExitStatus();
 }

@@ -1,8 +1,12 @@
 // Reading every record of a one-million-record dBASE-style table through the
-// X* calls (batches of ReadFirst/ReadNext into record buffers), against
-// sqlite3's full scan of the same rows and python3-dbfread over the same
-// ".DBF" (run as /usr/bin/python3). Prints each time, the ratio (ours /
-// peer's, below 1 is faster) and our throughput over the data file.
+// X* calls (opening it, then batches of ReadFirst/ReadNext into record
+// buffers), against sqlite3 opening a file database of the same rows and
+// fetching every column of every row, and python3-dbfread over the same
+// ".DBF" (run as /usr/bin/python3, one run, its record count checked).
+// Median of three runs for ours and sqlite3; both sides' amounts (in
+// hundredths, in record order: count, sum, order hash) are compared, and a
+// difference fails the run. Prints each time, the ratio (ours / peer's,
+// below 1 is faster) and our throughput over the data file.
 #include <bit>
 #include <chrono>
 #include <cmath>
@@ -17,18 +21,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "bench/common/dbf.h"
+#include "bench/common/measure.h"
 #include "platform/base/byteio.h"
 #include "zvsqry01/xapi.h"
 
 namespace {
 
 constexpr int kRecords = 1000000;
-constexpr uint32_t kKindDbase = 7;
 constexpr int kBatch = 1000;
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
 
 struct Row {
     std::string name;
@@ -41,60 +42,25 @@ struct Row {
 // The table in the dBASE III layout: NAME C 20, AMOUNT N 12.2, BORN D 8,
 // OK L 1, CODE N 8; language byte 0x57 (code page 1252).
 bool WriteDbf(const std::string &path, const std::vector<Row> &rows) {
-    struct F {
-        const char *name;
-        char type;
-        uint8_t width, decimals;
-    };
-    const F fields[] = {
-        {"NAME", 'C', 20, 0}, {"AMOUNT", 'N', 12, 2}, {"BORN", 'D', 8, 0}, {"OK", 'L', 1, 0}, {"CODE", 'N', 8, 0}};
-    const uint16_t headerLength = 32 + 32 * 5 + 1;
-    uint16_t recordLength = 1;
-    for (const F &f : fields)
-        recordLength = static_cast<uint16_t>(recordLength + f.width);
-    std::vector<uint8_t> out(headerLength + static_cast<size_t>(recordLength) * rows.size() + 1, 0);
-    out[0] = 0x03;
-    out[1] = 124;
-    out[2] = 1;
-    out[3] = 1;
-    kst::StoreLE32(&out[4], static_cast<uint32_t>(rows.size()));
-    kst::StoreLE16(&out[8], headerLength);
-    kst::StoreLE16(&out[10], recordLength);
-    out[29] = 0x57;
-    for (int i = 0; i < 5; ++i) {
-        uint8_t *d = &out[32 + 32 * i];
-        std::memcpy(d, fields[i].name, std::strlen(fields[i].name));
-        d[11] = static_cast<uint8_t>(fields[i].type);
-        d[16] = fields[i].width;
-        d[17] = fields[i].decimals;
-    }
-    out[headerLength - 1] = 0x0D;
-    char text[64];
-    uint8_t *r = &out[headerLength];
-    for (const Row &row : rows) {
-        std::memset(r, ' ', recordLength);
-        std::memcpy(r + 1, row.name.data(), row.name.size());
-        std::snprintf(text, sizeof text, "%12.2f", row.amount);
-        std::memcpy(r + 21, text, 12);
-        std::snprintf(text, sizeof text, "%04d%02d%02d", row.year, row.month, row.day);
-        std::memcpy(r + 33, text, 8);
-        r[41] = row.ok ? 'T' : 'F';
-        std::snprintf(text, sizeof text, "%8d", row.code);
-        std::memcpy(r + 42, text, 8);
-        r += recordLength;
-    }
-    out.back() = 0x1A;
-    FILE *f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr)
-        return false;
-    bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    return std::fclose(f) == 0 && ok;
+    return bench::WriteDbf(
+        path, {{"NAME", 'C', 20}, {"AMOUNT", 'N', 12, 2}, {"BORN", 'D', 8}, {"OK", 'L', 1}, {"CODE", 'N', 8}},
+        rows.size(), [&rows](size_t i, char *r) {
+            const Row &row = rows[i];
+            char text[64];
+            std::memcpy(r, row.name.data(), row.name.size());
+            std::snprintf(text, sizeof text, "%12.2f", row.amount);
+            std::memcpy(r + 20, text, 12);
+            std::snprintf(text, sizeof text, "%04d%02d%02d", row.year, row.month, row.day);
+            std::memcpy(r + 32, text, 8);
+            r[40] = row.ok ? 'T' : 'F';
+            std::snprintf(text, sizeof text, "%8d", row.code);
+            std::memcpy(r + 41, text, 8);
+        });
 }
 
-void Report(const char *peer, double ours, double theirs) {
-    std::printf("%-34s ours %8.3f s  %s %8.3f s  ratio %.2f\n", "full read, 1,000,000 records", ours, peer, theirs,
-                ours / theirs);
-}
+uint64_t Hundredths(double v) { return static_cast<uint64_t>(std::llround(v * 100.0)); }
+
+volatile size_t g_touched; // keeps sqlite3's column reads from being optimised away
 
 } // namespace
 
@@ -110,7 +76,6 @@ int main() {
 
     std::mt19937 rng(2024);
     std::vector<Row> rows(kRecords);
-    double expectedSum = 0;
     for (Row &row : rows) {
         int len = 6 + static_cast<int>(rng() % 14);
         for (int k = 0; k < len; ++k)
@@ -121,7 +86,6 @@ int main() {
         row.day = 1 + static_cast<int>(rng() % 28);
         row.ok = rng() % 2;
         row.code = static_cast<int>(rng() % 10000000);
-        expectedSum += row.amount;
     }
     const std::string dbf = dir + "/bench.dbf";
     if (!WriteDbf(dbf, rows)) {
@@ -133,61 +97,42 @@ int main() {
     const double megabytes = static_cast<double>(st.st_size) / 1e6;
 
     // Ours: every record through ReadFirst/ReadNext, the amount of each summed.
-    HostServices host{};
-    DriverInfo *drivers = nullptr;
-    int32_t count = 0, driver = -1;
-    uint8_t *intl = nullptr;
-    ExprLocale *locale = nullptr;
-    char user[64] = {}, password[64] = {};
-    if (XInit(&drivers, &count, nullptr, nullptr, &host, &intl, &locale, "EN", user, password) != 0) {
-        std::fprintf(stderr, "XInit failed\n");
-        return 1;
-    }
-    for (int32_t i = 0; i < count; ++i)
-        if (drivers[i].kind == kKindDbase)
-            driver = i;
+    const int32_t driver = bench::StartDbase();
     if (driver < 0) {
         std::fprintf(stderr, "no DBXBASE driver\n");
         return 1;
     }
-    auto t0 = std::chrono::steady_clock::now();
-    OpenOptions options{};
-    TableHandle *t = nullptr;
-    if (XOpenTable(driver, nullptr, dbf.c_str(), &t, &options) != 0) {
-        std::fprintf(stderr, "cannot open %s\n", dbf.c_str());
-        return 1;
-    }
-    const uint32_t size = t->recordSize;
-    const uint32_t idOffset = 9 + 4 * t->fieldCount;
-    std::vector<uint8_t> area(static_cast<size_t>(size) * kBatch);
-    long read = 0;
-    double sum = 0;
-    int32_t n = kBatch;
-    int32_t rc = XReadFirst(t, 0, &n, static_cast<uint32_t>(area.size()), area.data());
-    while (rc == 0 && n > 0) {
-        // Record buffers follow one another by their used sizes.
-        size_t at = 0, lastAt = 0;
-        for (int32_t i = 0; i < n; ++i) {
-            const uint8_t *buf = area.data() + at;
-            const void *v = DataBuffGetValuePtr(&t->fields[1], buf);
-            if (v)
-                sum += std::bit_cast<double>(kst::LoadLE64(static_cast<const uint8_t *>(v)));
-            lastAt = at;
-            at += kst::LoadLE32(buf);
+    const auto oursRead = [&]() {
+        bench::Check c;
+        OpenOptions options{};
+        TableHandle *t = nullptr;
+        if (XOpenTable(driver, nullptr, dbf.c_str(), &t, &options) != 0)
+            return c;
+        const uint32_t size = t->recordSize;
+        const uint32_t idOffset = 9 + 4 * t->fieldCount;
+        std::vector<uint8_t> area(static_cast<size_t>(size) * kBatch);
+        int32_t n = kBatch;
+        int32_t rc = XReadFirst(t, 0, &n, static_cast<uint32_t>(area.size()), area.data());
+        while (rc == 0 && n > 0) {
+            // Record buffers follow one another by their used sizes.
+            size_t at = 0, lastAt = 0;
+            for (int32_t i = 0; i < n; ++i) {
+                const uint8_t *buf = area.data() + at;
+                const void *v = DataBuffGetValuePtr(&t->fields[1], buf);
+                c.Add(Hundredths(v ? std::bit_cast<double>(kst::LoadLE64(static_cast<const uint8_t *>(v))) : 0));
+                lastAt = at;
+                at += kst::LoadLE32(buf);
+            }
+            uint8_t last[4];
+            std::memcpy(last, area.data() + lastAt + idOffset, 4);
+            n = kBatch;
+            rc = XReadNext(t, 0, nullptr, last, &n, static_cast<uint32_t>(area.size()), area.data());
         }
-        read += n;
-        uint8_t last[4];
-        std::memcpy(last, area.data() + lastAt + idOffset, 4);
-        n = kBatch;
-        rc = XReadNext(t, 0, nullptr, last, &n, static_cast<uint32_t>(area.size()), area.data());
-    }
-    XCloseTable(t);
-    const double ours = Seconds(t0);
-    XExit();
-    if (rc != 0 || read != kRecords || std::abs(sum - expectedSum) > 1.0) {
-        std::fprintf(stderr, "driver read %ld records (rc %d), sum %.2f, expected %.2f\n", read, rc, sum, expectedSum);
-        return 1;
-    }
+        XCloseTable(t);
+        if (rc != 0)
+            c.count = -1;
+        return c;
+    };
 
     // sqlite3: the same rows, every column of every row fetched.
     sqlite3 *db = nullptr;
@@ -213,50 +158,62 @@ int main() {
     sqlite3_finalize(s);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
-    t0 = std::chrono::steady_clock::now();
-    sqlite3_open((dir + "/peer.db").c_str(), &db);
-    sqlite3_prepare_v2(db, "SELECT name, amount, born, ok, code FROM t", -1, &s, nullptr);
-    long peerRows = 0;
-    size_t touched = 0;
-    while (sqlite3_step(s) == SQLITE_ROW) {
-        touched += static_cast<size_t>(sqlite3_column_bytes(s, 0)) + sqlite3_column_bytes(s, 2);
-        touched += reinterpret_cast<const char *>(sqlite3_column_text(s, 0))[0] != 0;
-        touched += reinterpret_cast<const char *>(sqlite3_column_text(s, 2))[0] != 0;
-        touched += sqlite3_column_double(s, 1) != 0;
-        touched += static_cast<size_t>(sqlite3_column_int(s, 3) + sqlite3_column_int(s, 4));
-        ++peerRows;
-    }
-    sqlite3_finalize(s);
-    sqlite3_close(db);
-    const double sqliteTime = Seconds(t0);
-    if (peerRows != kRecords || touched == 0) {
-        std::fprintf(stderr, "sqlite3 read %ld rows\n", peerRows);
-        return 1;
+    const auto peerRead = [&]() {
+        bench::Check c;
+        sqlite3 *peer = nullptr;
+        sqlite3_stmt *q = nullptr;
+        sqlite3_open((dir + "/peer.db").c_str(), &peer);
+        sqlite3_prepare_v2(peer, "SELECT name, amount, born, ok, code FROM t", -1, &q, nullptr);
+        size_t touched = 0;
+        while (sqlite3_step(q) == SQLITE_ROW) {
+            touched += static_cast<size_t>(sqlite3_column_bytes(q, 0)) + sqlite3_column_bytes(q, 2);
+            touched += reinterpret_cast<const char *>(sqlite3_column_text(q, 0))[0] != 0;
+            touched += reinterpret_cast<const char *>(sqlite3_column_text(q, 2))[0] != 0;
+            touched += static_cast<size_t>(sqlite3_column_int(q, 3) + sqlite3_column_int(q, 4));
+            c.Add(Hundredths(sqlite3_column_double(q, 1)));
+        }
+        sqlite3_finalize(q);
+        sqlite3_close(peer);
+        g_touched = g_touched + touched;
+        return c;
+    };
+    std::printf("table: %d records, %.1f MB\n", kRecords, megabytes);
+    bench::Header("s");
+    const bench::Timed ours = bench::Median(oursRead), sqlite = bench::Median(peerRead);
+    bench::Line("full read, 1,000,000 records, sqlite3", ours, sqlite);
+    XExit();
+    bench::Check expected;
+    for (const Row &row : rows)
+        expected.Add(Hundredths(row.amount));
+    if (!(ours.check == expected)) {
+        std::printf("    the amounts read are not the ones written\n");
+        ++bench::Failures();
     }
 
     // python3-dbfread: every record parsed, in a child process.
     const std::string command = "/usr/bin/python3 -c 'import sys\nfrom dbfread import DBF\nn = 0\n"
                                 "for r in DBF(sys.argv[1], encoding=\"cp1252\"):\n    n += 1\nprint(n)' '" +
                                 dbf + "'";
-    t0 = std::chrono::steady_clock::now();
+    const auto t0 = std::chrono::steady_clock::now();
     FILE *p = popen(command.c_str(), "r");
     long pyRows = 0;
     if (p == nullptr || std::fscanf(p, "%ld", &pyRows) != 1)
         pyRows = -1;
     if (p)
         pclose(p);
-    const double pyTime = Seconds(t0);
-
-    std::printf("table: %d records, %.1f MB\n", kRecords, megabytes);
-    Report("sqlite3", ours, sqliteTime);
-    if (pyRows == kRecords)
-        Report("dbfread", ours, pyTime);
-    else
+    const double pyTime = bench::Seconds(t0);
+    if (pyRows == kRecords) {
+        std::printf("%-46s %11.4f %11.4f %8.3f  %s\n", "full read, 1,000,000 records, python3-dbfread", ours.seconds,
+                    pyTime, ours.seconds / pyTime, "count same");
+    } else {
         std::printf("python3-dbfread did not run (read %ld records)\n", pyRows);
-    std::printf("throughput, ours: %.1f MB/s\n", megabytes / ours);
+    }
+    std::printf("throughput, ours: %.1f MB/s\n", megabytes / ours.seconds);
 
     unlink(dbf.c_str());
     unlink((dir + "/peer.db").c_str());
     std::string rm = "rm -rf '" + dir + "'";
-    return std::system(rm.c_str()) == 0 ? 0 : 1;
+    if (std::system(rm.c_str()) != 0)
+        std::fprintf(stderr, "dbxbase_bench: %s was left behind\n", dir.c_str());
+    return bench::ExitStatus();
 }

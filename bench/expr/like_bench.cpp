@@ -2,7 +2,8 @@
 // characters, each with a pattern of many stars that almost matches, matched
 // through the calls a host makes (cmpLike, as finds use it, and a compiled
 // Like formula over two fields) and by sqlite3's GLOB and LIKE over the same
-// rows in one run. Each time is the median of three runs.
+// rows in one run. Each time is the median of three runs; the match counts
+// of both sides are compared, a difference failing the run.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -197,7 +198,10 @@ int main() {
     std::printf("sqlite3 LIKE:           %.3f s, %ld matches\n", likeTime, likeMatches);
     std::printf("ratio cmpLike/GLOB: %.2f\n", findTime / globTime);
     std::printf("ratio Like formula/LIKE: %.2f\n", formulaTime / likeTime);
-    if (findMatches != globMatches || formulaMatches != likeMatches)
-        std::printf("note: the match counts differ\n");
+    if (findMatches != globMatches || formulaMatches != likeMatches) {
+        std::printf("DIFFERENT: the match counts differ\n");
+        return 1;
+    }
+    std::printf("match counts: same\n");
     return 0;
 }

@@ -1,9 +1,10 @@
 // A chart-like scene (a 2,000-point polyline, 300 text runs, 200 filled
 // rectangles and 50 slices) drawn through the graphics library's
-// chart-facing calls, against the same scene drawn with plain drawing calls
-// on the same memory device. Prints milliseconds per scene and the ratio
-// (ours / peer's).
-#include <chrono>
+// chart-facing calls on a memory device. A self-timing (milliseconds per
+// scene, median of three): plain drawing calls of the same shapes draw
+// other pixels (the library's styles, fonts and slices are its own), so
+// they are no like-for-like peer. Each run's pixels are checked: the scene
+// draws something, and the same every time.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/measure.h"
 #include "platform/gdi/gdi.h"
 #include "zglo11/zglo11.h"
 
@@ -45,13 +47,21 @@ Scene MakeScene() {
     return s;
 }
 
-template <class F> double MillisPerScene(F f) {
-    f(); // warm the caches
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kScenes; ++i)
+// Draws kScenes scenes on a white device; the check holds how many bytes
+// of the bitmap the last one left unwhite and a hash of them all.
+template <class F> bench::Check Scenes(HDC dc, HBITMAP bitmap, F f) {
+    for (int i = 0; i < kScenes; ++i) {
+        PatBlt(dc, 0, 0, kWidth, kHeight, WHITENESS);
         f();
-    std::chrono::duration<double, std::milli> d = std::chrono::steady_clock::now() - start;
-    return d.count() / kScenes;
+    }
+    std::vector<uint8_t> bits(static_cast<size_t>(kWidth) * kHeight * 4);
+    const LONG got = GetBitmapBits(bitmap, static_cast<LONG>(bits.size()), bits.data());
+    bench::Check c;
+    for (LONG i = 0; i < got; ++i) {
+        c.count += bits[static_cast<size_t>(i)] != 0xFF;
+        c.hash = (c.hash ^ bits[static_cast<size_t>(i)]) * 1099511628211ull;
+    }
+    return c;
 }
 
 } // namespace
@@ -89,7 +99,7 @@ int main(int, char **argv) {
     const Scene s = MakeScene();
     const WGLSPointList list = {static_cast<uint16_t>(s.line.size()), s.line.data()};
 
-    double ours = MillisPerScene([&] {
+    const auto scene = [&] {
         WGLSSetNativeContext(c, dc);
         WGLSBeginRender(c);
         WGLSPolyline(c, &list, kEdge, 0);
@@ -101,41 +111,21 @@ int main(int, char **argv) {
         for (int i = 0; i < kSlices; ++i)
             WGLSSlice(c, &s.pies[static_cast<size_t>(i)], static_cast<int16_t>(i * 70 % 3600), 900, kFilled, 0);
         WGLSEndRender(c);
-    });
+    };
 
-    std::vector<POINT> native;
-    for (const WGLPoint &p : s.line)
-        native.push_back({p.x, p.y});
-    HFONT font = CreateFontA(-13, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
-    HBRUSH brush = CreateSolidBrush(RGB(220, 255, 220));
-    HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
-    double peer = MillisPerScene([&] {
-        HGDIOBJ f = SelectObject(dc, font), b = SelectObject(dc, brush), p = SelectObject(dc, pen);
-        SetBkMode(dc, TRANSPARENT);
-        Polyline(dc, native.data(), static_cast<INT>(native.size()));
-        for (int i = 0; i < kTexts; ++i) {
-            const std::string &t = s.labels[static_cast<size_t>(i)];
-            TextOutA(dc, s.label_at[static_cast<size_t>(i)].x, s.label_at[static_cast<size_t>(i)].y, t.c_str(),
-                     static_cast<INT>(t.size()));
-        }
-        for (const WGLRect &r : s.bars)
-            Rectangle(dc, r.left, r.top, r.right, r.bottom);
-        for (const WGLRect &r : s.pies)
-            Pie(dc, r.left, r.top, r.right, r.bottom, r.right, (r.top + r.bottom) / 2, (r.left + r.right) / 2, r.top);
-        SelectObject(dc, f);
-        SelectObject(dc, b);
-        SelectObject(dc, p);
-    });
-    std::printf("%-44s %10.2f ms   peer %8.2f ms   ratio %6.2f\n", "chart scene through the chart calls", ours, peer,
-                ours / peer);
+    const bench::Check expected = Scenes(dc, bitmap, scene); // warms the caches too
+    if (expected.count == 0) {
+        std::fprintf(stderr, "graphics_bench: the scene drew nothing\n");
+        return 1;
+    }
+    bench::SelfHeader("ms");
+    bench::SelfTiming(
+        "chart scene through the chart calls", [&] { return Scenes(dc, bitmap, scene); }, expected, 1e3 / kScenes);
 
-    DeleteObject(font);
-    DeleteObject(brush);
-    DeleteObject(pen);
     WGLSDestroyContext(c);
     WGLSTerm();
     SelectObject(dc, old_bitmap);
     DeleteObject(bitmap);
     DeleteDC(dc);
-    return 0;
+    return bench::ExitStatus();
 }

@@ -1,17 +1,20 @@
 // 200 characters typed one by one into the middle of a 30,000-character
-// text: the formatted-text control (each character through the text store
-// and one update pass, which draws what changed) against the platform's
-// multi-line edit control given the same characters as WM_CHAR and painted
-// after each. Prints microseconds per character, the lines the control laid
-// out per character, and the ratio (ours / peer's).
-#include <chrono>
+// text: the formatted-text control, each character through the text store
+// and one update pass, which draws what changed. A self-timing
+// (microseconds per character, median of three, and the lines the control
+// laid out per character): the platform's edit control keeps plain text
+// with none of the control's runs and lays out the whole text again for
+// each character, so it is no like-for-like peer. Each run's text is
+// checked against the characters typed where they were typed.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
+#include "bench/common/measure.h"
 #include "platform/kernel/profile.h"
-#include "platform/user/controls/controls.h"
 #include "textctl/txprivate.h"
 
 namespace {
@@ -38,12 +41,11 @@ std::string MakeText() {
     return s;
 }
 
-template <class F> double MicrosPerChar(F f) {
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kTyped; ++i)
-        f(i);
-    std::chrono::duration<double, std::micro> d = std::chrono::steady_clock::now() - start;
-    return d.count() / kTyped;
+bench::Check TextCheck(const std::string &text) {
+    bench::Check c;
+    for (unsigned char ch : text)
+        c.Add(ch);
+    return c;
 }
 
 } // namespace
@@ -53,7 +55,7 @@ int main(int, char **argv) {
     // The font module lives beside the libraries; settings go to a scratch place.
     fs::path bin = fs::absolute(argv[0]).parent_path().parent_path() / "bin";
     setenv("KESTRANE_PROGRAM_DIR", bin.c_str(), 1);
-    fs::path settings = fs::temp_directory_path() / "kestrane_textctl_bench";
+    const fs::path settings = fs::temp_directory_path() / ("kestrane_textctl_bench_" + std::to_string(getpid()));
     fs::create_directories(settings);
     setenv("KESTRANE_SETTINGS_DIR", settings.c_str(), 1);
     WriteProfileStringA("windows", "device", nullptr);
@@ -69,44 +71,49 @@ int main(int, char **argv) {
                                 HINSTANCE(), nullptr);
     RECT r{0, 0, kWidth, kHeight};
     HWND ours = CreateTextControl(host, 1, &r, nullptr, HWND());
-    HWND edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_MULTILINE, kWidth, 0, kWidth, kHeight, host,
-                                HMENU::FromValue(2), HINSTANCE(), nullptr);
-    if (!host || !ours || !edit) {
+    if (!host || !ours) {
         std::fprintf(stderr, "textctl_bench: no windows\n");
         return 1;
     }
     const std::string text = MakeText();
     const uint16_t middle = kTextLength / 2;
+    std::string typed;
+    for (int i = 0; i < kTyped; ++i)
+        typed += static_cast<char>('a' + i % 26);
+    const bench::Check expected = TextCheck(text.substr(0, middle) + typed + text.substr(middle));
     HLOCAL h = tx::TxDataHandle(ours);
     auto *cd = static_cast<tx::TXControlData *>(LocalLock(h));
     ShowWindow(ours, SW_SHOWNA);
-    tx::TxReplaceText(cd, kTextLength, text.data(), false);
-    tx::TxRelayout(ours, cd);
-    cd->selCaret = cd->selAnchor = middle;
-    tx::TxRelayout(ours, cd, tx::kModeCaret);
-    tx::TxState().lineJournal = CountLines;
-    double mine = MicrosPerChar([&](int i) {
-        tx::TxInsertChar(cd, static_cast<char>('a' + i % 26));
-        tx::TxRelayout(ours, cd);
-    });
-    tx::TxState().lineJournal = nullptr;
+    long laidOut = 0;
+    bench::SelfHeader("us");
+    bench::SelfTiming(
+        "typing into the middle of 30,000 characters",
+        [&] {
+            // The whole text again, laid out, the caret in its middle (not
+            // timed: the median's three runs each type into the same text).
+            tx::TxState().lineJournal = nullptr;
+            cd->selCaret = cd->selAnchor = cd->textLength;
+            tx::TxReplaceText(cd, -static_cast<int>(cd->textLength), nullptr, false);
+            tx::TxReplaceText(cd, kTextLength, text.data(), false);
+            tx::TxRelayout(ours, cd);
+            cd->selCaret = cd->selAnchor = middle;
+            tx::TxRelayout(ours, cd, tx::kModeCaret);
+            g_laidOut = 0;
+            tx::TxState().lineJournal = CountLines;
+            for (int i = 0; i < kTyped; ++i) {
+                tx::TxInsertChar(cd, typed[static_cast<size_t>(i)]);
+                tx::TxRelayout(ours, cd);
+            }
+            tx::TxState().lineJournal = nullptr;
+            laidOut = g_laidOut;
+            return TextCheck(tx::TxReadText(cd));
+        },
+        expected, 1e6 / kTyped);
+    std::printf("%-46s %11.2f\n", "lines laid out per character", static_cast<double>(laidOut) / kTyped);
     LocalUnlock(h);
-
-    std::string crlf;
-    for (char c : text)
-        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    SetWindowTextA(edit, crlf.c_str());
-    const int at = static_cast<int>(crlf.size() / 2);
-    SendMessageA(edit, EM_SETSEL, at, at);
-    UpdateWindow(edit);
-    double peer = MicrosPerChar([&](int i) {
-        SendMessageA(edit, WM_CHAR, static_cast<WPARAM>('a' + i % 26), 0);
-        UpdateWindow(edit);
-    });
-    std::printf("%-44s %10.1f us   peer %8.1f us   ratio %6.2f\n", "typing into the middle of 30,000 characters", mine,
-                peer, mine / peer);
-    std::printf("%-44s %10.2f\n", "lines laid out per character", static_cast<double>(g_laidOut) / kTyped);
     DestroyWindow(host);
     tx::TxLibraryInitTerm(GetModuleHandleA(nullptr), 1);
-    return 0;
+    std::error_code ignored;
+    fs::remove_all(settings, ignored);
+    return bench::ExitStatus();
 }

@@ -1,6 +1,13 @@
 // The usort sort engine: run buffer, in-memory run sort, runs in temporary
-// files merged pairwise pass by pass, and delivery into a sort work area's
-// result or, in index mode, into the pages of a B-tree index file.
+// files merged many at a time, and delivery into a sort work area's result
+// or, in index mode, into the pages of a B-tree index file.
+//
+// Memory: a sort holds no more than its working budget (the SortMemoryLimit
+// setting, narrowed by the memory the platform reports free) at any table
+// size: the run buffer, with room in it for sorting its entries, plus one
+// block of a run file being written; the merge's input blocks take the run
+// buffer's place, and a work area's result stays in memory only where it
+// fits beside them, else it goes to a temporary file.
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -30,8 +37,17 @@ using kst::StoreLE32;
 namespace {
 
 constexpr uint32_t kSortLimitKey = 817; // "SortMemoryLimit", megabytes
-constexpr int32_t kSortLimitDefaultMb = 256;
+constexpr int32_t kSortLimitDefaultMb = 32;
 constexpr uint64_t kLargestBuffer = 0x7FFF0000; // every buffer stays below 2 GB
+// Blocks of the run files: a 64th of the budget, so that one merge takes
+// about 60 runs, within these bounds (and never less than two entries).
+constexpr uint32_t kBlocksPerBudget = 64;
+constexpr uint32_t kSmallestBlock = 4096;
+constexpr uint32_t kLargestBlock = 1u << 20;
+// A run buffer's first size when the caller expects no number of records.
+constexpr uint32_t kFirstRunBytes = 64 * 1024;
+// Records of one key gathered before they are handed on together.
+constexpr uint32_t kChunkBytes = 4096;
 constexpr int32_t kPagesTooSmall = -27;
 
 enum class KeyKind { Expression, Binary, Value };
@@ -56,9 +72,16 @@ struct SortState {
     int32_t keySource = 0, keyType = 0;
     uint32_t recordSize = 0, partSize = 0, keySize = 0;
     int32_t expected = 0;
-    uint8_t *sortBuf = nullptr, *runBuf = nullptr, *mergeBuf = nullptr;
-    uint32_t blockSize = 0;
-    uint32_t low = 0, entries = 0;
+    uint64_t budget = 0; // bytes the sort may hold at once
+    // Records as added (a block of runSize bytes; see usortAdd), and the
+    // largest it may grow to beside the block being written.
+    uint8_t *runBuf = nullptr;
+    uint32_t runSize = 0, runLimit = 0;
+    uint32_t low = 0; // the run buffer's lowest data byte
+    // A block of a run file being written; the merge's input blocks.
+    uint8_t *mergeBuf = nullptr, *readBufs = nullptr;
+    uint32_t blockSize = 0, readSize = 0;
+    uint32_t fanIn = 2; // runs one merge takes
     uint32_t added = 0;
     HANDLE files[2] = {INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE};
     int32_t numbers[2] = {-1, -1};
@@ -146,10 +169,14 @@ uint32_t BlockEntries(const uint8_t *b) { return LoadLE32(b); }
 uint32_t EntryOffset(const uint8_t *b, uint32_t i) { return LoadLE32(b + 8 + 8 * i); }
 uint32_t EntryCount(const uint8_t *b, uint32_t i) { return LoadLE32(b + 12 + 8 * i); }
 
-void ResetBlock(SortState *s, uint8_t *b, uint32_t continues) {
+void ResetBlock(uint8_t *b, uint32_t continues) {
     StoreLE32(b, 0);
     StoreLE32(b + 4, continues);
-    s->low = s->blockSize;
+}
+
+void ResetRun(SortState *s) {
+    ResetBlock(s->runBuf, 0);
+    s->low = s->runSize;
 }
 
 int32_t FileSeek(HANDLE f, uint64_t offset) {
@@ -365,13 +392,20 @@ int32_t ComparePrefixed(const SortState *s, const KeyPrefix &rule, uint64_t pa, 
     return CompareKeys(s, a, b);
 }
 
+// A key's prefix and its entry's number in the run buffer. Laid out in the
+// run buffer's free middle when its entries are sorted (see RunHolds).
+struct PrefixPair {
+    uint64_t first;  // the key's prefix (0 without a prefix rule)
+    uint32_t second; // the entry's number, in the order added
+    bool operator<(const PrefixPair &o) const { return first != o.first ? first < o.first : second < o.second; }
+};
+
 // Sorts (prefix, entry number) pairs as std::sort orders them, by the
 // prefix's bytes from the highest down, in place (no second array: the run
 // buffer and its pairs are most of a sort's memory): each byte deals the
 // pairs into their buckets by cycles of swaps, then every bucket goes on
 // with the next byte. A byte all the pairs share costs one count; small
 // buckets, and pairs whose prefixes are all equal, go to std::sort.
-using PrefixPair = std::pair<uint64_t, uint32_t>;
 void SortPrefixPairs(PrefixPair *a, size_t n, int shift) {
     constexpr size_t kSmall = 48;
     size_t count[256];
@@ -407,120 +441,101 @@ void SortPrefixPairs(PrefixPair *a, size_t n, int shift) {
             SortPrefixPairs(a + at, count[b], shift - 8);
 }
 
-// The run buffer's entries in key order, equal keys in the order they were
-// added: with a prefix rule as (prefix, entry number) pairs in keyed (order
-// stays empty), else as entry numbers in order.
-void OrderRun(const SortState *s, std::vector<std::pair<uint64_t, uint32_t>> &keyed, std::vector<uint32_t> &order) {
-    const uint8_t *in = s->runBuf;
-    const uint32_t n = BlockEntries(in);
-    const KeyPrefix rule = PrefixRule(s);
-    if (rule.Used()) {
-        // Sorted by prefix and entry number (the order added) alone; then
-        // each run of neighbours the prefixes cannot tell apart is sorted
-        // by the full comparison, equal keys in the order added. Keys whose
-        // prefixes differ otherwise compare as the prefixes do.
-        keyed.resize(n);
-        for (uint32_t i = 0; i < n; ++i)
-            keyed[i] = {PrefixOf(rule, in + EntryOffset(in, i)), i};
-        SortPrefixPairs(keyed.data(), keyed.size(), 56);
-        if (rule.complete && !rule.lastTextCut)
-            return; // equal prefixes are equal keys
-        for (size_t i = 0; i < n;) {
-            size_t j = i + 1;
-            while (j < n && MaySortTogether(rule, keyed[j - 1].first, keyed[j].first))
-                ++j;
-            if (j - i > 1)
-                std::sort(keyed.begin() + static_cast<std::ptrdiff_t>(i),
-                          keyed.begin() + static_cast<std::ptrdiff_t>(j), [&](const auto &a, const auto &b) {
-                              if (const int32_t c =
-                                      CompareKeys(s, in + EntryOffset(in, a.second), in + EntryOffset(in, b.second)))
-                                  return c < 0;
-                              return a.second < b.second;
-                          });
-            i = j;
-        }
-        return;
-    }
-    order.resize(n);
-    std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-        return CompareKeys(s, in + EntryOffset(in, a), in + EntryOffset(in, b)) < 0;
-    });
+// --- the run buffer -----------------------------------------------------------
+// A block of runSize bytes: the entry table from the start up, keys and
+// records from the end down. Every entry keeps room for its sort pair in the
+// middle, so that sorting a run takes no memory beyond the buffer.
+constexpr uint32_t kEntryRoom = 8 + sizeof(PrefixPair);
+static_assert(sizeof(PrefixPair) == 16 && alignof(PrefixPair) == 8);
+
+// Whether the run buffer holds `entries` entries when one of `bytes` more
+// bytes of key and record comes.
+bool RunHolds(const SortState *s, uint32_t entries, uint32_t bytes) {
+    return 8 + uint64_t{entries} * kEntryRoom + bytes <= s->low;
 }
 
-// Sorts the run buffer into the sort buffer (made on first use), one entry
-// per distinct key with its records in the order they were added.
-int32_t SortRun(SortState *s) {
-    if (!s->sortBuf) {
-        s->sortBuf = static_cast<uint8_t *>(dallocGFixed(s->blockSize));
-        if (!s->sortBuf)
-            return kDbNoMemory;
-    }
-    const uint8_t *in = s->runBuf;
+// The run buffer's entries in key order, equal keys in the order they were
+// added, as (prefix, entry number) pairs in the buffer's free middle (the
+// prefixes are 0 without a prefix rule).
+PrefixPair *OrderRun(const SortState *s, const KeyPrefix &rule) {
+    uint8_t *in = s->runBuf;
     const uint32_t n = BlockEntries(in);
-    const KeyPrefix rule = PrefixRule(s);
-    std::vector<std::pair<uint64_t, uint32_t>> keyed;
-    std::vector<uint32_t> order;
-    OrderRun(s, keyed, order);
-    if (!keyed.empty()) {
-        order.resize(n);
+    // The table ends on an 8-byte boundary; the buffer starts on one.
+    auto *pairs = reinterpret_cast<PrefixPair *>(in + 8 + 8 * size_t{n});
+    if (!rule.Used()) {
         for (uint32_t i = 0; i < n; ++i)
-            order[i] = keyed[i].second;
+            pairs[i] = {0, i};
+        std::sort(pairs, pairs + n, [&](const PrefixPair &a, const PrefixPair &b) {
+            if (const int32_t c = CompareKeys(s, in + EntryOffset(in, a.second), in + EntryOffset(in, b.second)))
+                return c < 0;
+            return a.second < b.second;
+        });
+        return pairs;
     }
-    uint8_t *out = s->sortBuf;
-    StoreLE32(out + 4, 0);
-    uint32_t low = s->blockSize, m = 0;
-    for (uint32_t i = 0; i < n;) {
-        const uint8_t *key = in + EntryOffset(in, order[i]);
-        uint32_t j = i + 1;
-        if (!keyed.empty() && PrefixIsWholeKey(rule, keyed[i].first)) {
-            while (j < n && keyed[j].first == keyed[i].first)
-                ++j;
-        } else {
-            while (j < n && CompareKeys(s, key, in + EntryOffset(in, order[j])) == 0)
-                ++j;
-        }
-        const uint32_t kl = KeyLen(s, key);
-        low -= kl + (j - i) * s->partSize;
-        std::memcpy(out + low, key, kl);
-        uint8_t *p = out + low + kl;
-        for (uint32_t k = i; k < j; ++k) {
-            const uint8_t *src = in + EntryOffset(in, order[k]);
-            std::memcpy(p, src + KeyLen(s, src), s->partSize);
-            p += s->partSize;
-        }
-        StoreLE32(out + 8 + 8 * m, low);
-        StoreLE32(out + 12 + 8 * m, j - i);
-        ++m;
+    // Sorted by prefix and entry number (the order added) alone; then each
+    // run of neighbours the prefixes cannot tell apart is sorted by the full
+    // comparison, equal keys in the order added. Keys whose prefixes differ
+    // otherwise compare as the prefixes do.
+    for (uint32_t i = 0; i < n; ++i)
+        pairs[i] = {PrefixOf(rule, in + EntryOffset(in, i)), i};
+    SortPrefixPairs(pairs, n, 56);
+    if (rule.complete && !rule.lastTextCut)
+        return pairs; // equal prefixes are equal keys
+    for (size_t i = 0; i < n;) {
+        size_t j = i + 1;
+        while (j < n && MaySortTogether(rule, pairs[j - 1].first, pairs[j].first))
+            ++j;
+        if (j - i > 1)
+            std::sort(pairs + i, pairs + j, [&](const PrefixPair &a, const PrefixPair &b) {
+                if (const int32_t c = CompareKeys(s, in + EntryOffset(in, a.second), in + EntryOffset(in, b.second)))
+                    return c < 0;
+                return a.second < b.second;
+            });
         i = j;
     }
-    StoreLE32(out, m);
-    return 0;
+    return pairs;
 }
 
-int32_t FlushRun(SortState *s) {
-    if (int32_t r = SortRun(s))
-        return r;
-    if (!s->onDisk) {
-        // More records came than the whole-sort buffers were sized for: the
-        // merge passes need their own output block.
-        if (s->mergeBuf == s->runBuf) {
-            s->mergeBuf = static_cast<uint8_t *>(dallocGFixed(s->blockSize));
-            if (!s->mergeBuf) {
-                s->mergeBuf = s->runBuf;
-                return kDbNoMemory;
+// Hands the run buffer's records on in key order, as (key, records, count)
+// pieces of up to a chunk: with `group`, each piece's records have keys
+// equal to its key (the first of them added); without, the key is any of
+// them (for a work area, which keeps records only).
+template <class Emit> int32_t WalkRun(const SortState *s, bool group, Emit &&emit) {
+    const uint8_t *in = s->runBuf;
+    const uint32_t n = BlockEntries(in);
+    const KeyPrefix rule = PrefixRule(s);
+    const PrefixPair *order = OrderRun(s, rule);
+    const uint32_t part = s->partSize;
+    const uint32_t perChunk = part ? std::max<uint32_t>(1, kChunkBytes / part) : 0xFFFFu;
+    std::vector<uint8_t> chunk(static_cast<size_t>(std::min(perChunk, n)) * part);
+    const uint8_t *key = nullptr;
+    uint64_t prefix = 0;
+    bool wholeKey = false;
+    uint32_t m = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint8_t *k = in + EntryOffset(in, order[i].second);
+        if (key && group) {
+            const bool same = wholeKey ? order[i].first == prefix : CompareKeys(s, key, k) == 0;
+            if (!same) {
+                if (int32_t r = emit(key, chunk.data(), m))
+                    return r;
+                key = nullptr, m = 0;
             }
         }
-        if (int32_t r = dataobj::CreateSortTemp(&s->files[0], &s->numbers[0]))
-            return r;
-        s->onDisk = true;
+        if (m == perChunk) {
+            if (int32_t r = emit(key, chunk.data(), m))
+                return r;
+            m = 0;
+        }
+        if (!key) {
+            key = k;
+            prefix = order[i].first;
+            wholeKey = rule.Used() && PrefixIsWholeKey(rule, prefix);
+        }
+        std::memcpy(chunk.data() + size_t{m} * part, k + KeyLen(s, k), part);
+        ++m;
     }
-    if (int32_t r = WriteBlockAt(s, 0, s->blocksInFile0, s->sortBuf))
-        return r;
-    ++s->blocksInFile0;
-    s->runLengths.push_back(1);
-    ResetBlock(s, s->runBuf, 0);
-    return 0;
+    return m ? emit(key, chunk.data(), m) : 0;
 }
 
 // --- output ----------------------------------------------------------------------
@@ -542,6 +557,10 @@ struct IndexBuilder {
     std::vector<Level> levels;
     uint32_t storedKeySize, ridSize, nodeLimit;
     bool text;
+    // The key of the last entry as it was given (its first records'), while
+    // that entry may take more records of an equal key.
+    std::vector<uint8_t> open;
+    bool haveOpen = false;
 
     explicit IndexBuilder(SortState *state) : s(state) {
         text = s->kind == KeyKind::Value && s->keyType == kFieldText;
@@ -558,6 +577,7 @@ struct IndexBuilder {
         cursor.node = dummyNode.data();
         cursor.path = &path;
         cursor.pathCapacity = &capacity;
+        open.resize(std::max<uint32_t>(s->keySize, 9)); // a value key may outgrow a small keySize
     }
     ~IndexBuilder() {
         if (path)
@@ -650,7 +670,45 @@ struct IndexBuilder {
         haveLeaf = true;
         return 0;
     }
+    // Moves as many of the records as fit into the last entry of the leaf
+    // (its key and records move down to make room); when some are left, the
+    // leaf is written as continued and the next one is started.
+    int32_t Join(const uint8_t **rids, uint32_t *count) {
+        uint8_t *b = leaf.data();
+        const uint32_t n = LeafEntries(), low = LeafLow();
+        const uint32_t kl = Stored(b + low), had = kst::LoadLE16(b + 12 + 4 * (n - 1));
+        const uint32_t freeBytes = low - (12 + 4 * n);
+        const uint32_t fit = ridSize ? freeBytes / ridSize : *count;
+        const uint32_t take = std::min(std::min(fit, *count), 0xFFFFu - had);
+        if (take > 0) {
+            const uint32_t to = low - take * ridSize;
+            std::memmove(b + to, b + low, kl + size_t{had} * ridSize);
+            std::memcpy(b + to + kl + size_t{had} * ridSize, *rids, size_t{take} * ridSize);
+            StoreLE16(b + 12 + 4 * (n - 1), static_cast<uint16_t>(had + take));
+            StoreLE16(b + 14 + 4 * (n - 1), static_cast<uint16_t>(to));
+            *rids += size_t{take} * ridSize;
+            *count -= take;
+        }
+        if (*count == 0)
+            return 0;
+        StoreLE16(b + 2, static_cast<uint16_t>(kst::LoadLE16(b + 2) | 1));
+        return StartLeaf(2);
+    }
+    // Records of a key equal to the last entry's join that entry, as if they
+    // had come with it: the runs of a merge each hold some of a key's
+    // records, and its entry is the same whatever the runs.
     int32_t Add(const uint8_t *key, const uint8_t *rids, uint32_t count) {
+        if (haveOpen && CompareKeys(s, open.data(), key) == 0) {
+            if (int32_t r = Join(&rids, &count))
+                return r;
+            if (count == 0)
+                return 0;
+            key = open.data(); // the rest start the next leaf under the first key
+        } else {
+            std::fill(open.begin(), open.end(), 0);
+            std::memcpy(open.data(), key, std::min<size_t>(KeyLen(s, key), open.size()));
+            haveOpen = true;
+        }
         const uint32_t kl = Stored(key), given = KeyLen(s, key);
         uint16_t nextFlags = 0;
         while (count > 0) {
@@ -730,7 +788,7 @@ struct Sink {
     }
 };
 
-// Reads one run block by block (or the one sorted block in memory).
+// Reads one run of a run file block by block.
 struct RunReader {
     SortState *s;
     int file = 0;
@@ -748,13 +806,6 @@ struct RunReader {
         done = false;
         n = i = 0;
         return Load();
-    }
-    void OpenMemory(uint8_t *block) {
-        buf = block;
-        blocksLeft = 0;
-        n = BlockEntries(block);
-        i = 0;
-        done = n == 0;
     }
     int32_t Load() {
         while (i >= n) {
@@ -780,12 +831,18 @@ struct RunReader {
     }
 };
 
-// Writes merged entries as whole blocks into a run file.
+// Writes entries in order as whole blocks into a run file.
 struct RunWriter {
     SortState *s;
     int file = 1;
     uint64_t block = 0;
     uint32_t blocksInRun = 0;
+    uint32_t low = 0;
+    RunWriter(SortState *state, int f, uint64_t at) : s(state), file(f), block(at) { Reset(0); }
+    void Reset(uint32_t continues) {
+        ResetBlock(s->mergeBuf, continues);
+        low = s->blockSize;
+    }
     int32_t Flush(uint32_t continues) {
         if (BlockEntries(s->mergeBuf) == 0)
             return 0;
@@ -793,7 +850,7 @@ struct RunWriter {
             return r;
         ++block;
         ++blocksInRun;
-        ResetBlock(s, s->mergeBuf, continues);
+        Reset(continues);
         return 0;
     }
     int32_t Add(const uint8_t *key, const uint8_t *records, uint32_t count) {
@@ -801,17 +858,17 @@ struct RunWriter {
         uint8_t *b = s->mergeBuf;
         while (count > 0) {
             uint32_t n = BlockEntries(b);
-            uint32_t freeBytes = s->low - (8 + 8 * n);
+            uint32_t freeBytes = low - (8 + 8 * n);
             if (freeBytes < kl + 8 + s->partSize) {
                 if (int32_t r = Flush(0))
                     return r;
                 continue;
             }
             uint32_t take = std::min(count, (freeBytes - kl - 8) / std::max<uint32_t>(s->partSize, 1));
-            s->low -= kl + take * s->partSize;
-            std::memcpy(b + s->low, key, kl);
-            std::memcpy(b + s->low + kl, records, static_cast<size_t>(take) * s->partSize);
-            StoreLE32(b + 8 + 8 * n, s->low);
+            low -= kl + take * s->partSize;
+            std::memcpy(b + low, key, kl);
+            std::memcpy(b + low + kl, records, static_cast<size_t>(take) * s->partSize);
+            StoreLE32(b + 8 + 8 * n, low);
             StoreLE32(b + 12 + 8 * n, take);
             StoreLE32(b, n + 1);
             records += static_cast<size_t>(take) * s->partSize;
@@ -824,40 +881,62 @@ struct RunWriter {
     }
 };
 
-int32_t Emit(Sink &sink, const uint8_t *key, const uint8_t *records, uint32_t count) {
-    return sink.Deliver(key, records, count);
-}
-int32_t Emit(RunWriter &writer, const uint8_t *key, const uint8_t *records, uint32_t count) {
-    return writer.Add(key, records, count);
-}
-
-// Merges two runs; into a run file (writer) or the output (sink).
-// Keys are ordered by their prefixes where these decide, as in SortRun.
-template <class Out> int32_t MergePair(SortState *s, RunReader &a, RunReader &b, Out &out) {
+// Merges runs (in the order they were made) into a run file or the output:
+// a heap of the readers by their current keys, equal keys taken from the
+// earlier run first. Keys are ordered by their prefixes where these decide,
+// as in OrderRun.
+template <class Out> int32_t MergeRuns(SortState *s, std::vector<RunReader> &runs, Out &&out) {
     const KeyPrefix rule = PrefixRule(s);
-    while (!a.done || !b.done) {
-        RunReader *take;
-        if (a.done) {
-            take = &b;
-        } else if (b.done) {
-            take = &a;
-        } else {
-            // Equal keys: the earlier run's first.
-            const int32_t c = rule.Used() ? ComparePrefixed(s, rule, PrefixOf(rule, a.Key()), PrefixOf(rule, b.Key()),
-                                                            a.Key(), b.Key())
-                                          : CompareKeys(s, a.Key(), b.Key());
-            take = c > 0 ? &b : &a;
+    std::vector<uint64_t> prefix(runs.size());
+    std::vector<uint32_t> heap;
+    for (uint32_t k = 0; k < runs.size(); ++k)
+        if (!runs[k].done) {
+            prefix[k] = rule.Used() ? PrefixOf(rule, runs[k].Key()) : 0;
+            heap.push_back(k);
         }
-        int32_t r = Emit(out, take->Key(), take->Records(), take->Count());
-        if (r)
-            return r;
-        if (int32_t e = take->Advance())
+    // Whether run a's entry goes after run b's.
+    const auto after = [&](uint32_t a, uint32_t b) {
+        const uint8_t *ka = runs[a].Key(), *kb = runs[b].Key();
+        const int32_t c = rule.Used() ? ComparePrefixed(s, rule, prefix[a], prefix[b], ka, kb) : CompareKeys(s, ka, kb);
+        return c != 0 ? c > 0 : a > b;
+    };
+    std::make_heap(heap.begin(), heap.end(), after);
+    while (!heap.empty()) {
+        const uint32_t top = heap.front();
+        RunReader &r = runs[top];
+        if (int32_t e = out(r.Key(), r.Records(), r.Count()))
             return e;
+        if (int32_t e = r.Advance())
+            return e;
+        if (r.done) {
+            std::pop_heap(heap.begin(), heap.end(), after);
+            heap.pop_back();
+            continue;
+        }
+        if (rule.Used())
+            prefix[top] = PrefixOf(rule, r.Key());
+        // The top's new key sinks to its place.
+        const size_t size = heap.size();
+        for (size_t at = 0;;) {
+            size_t child = 2 * at + 1;
+            if (child >= size)
+                break;
+            if (child + 1 < size && after(heap[child], heap[child + 1]))
+                ++child;
+            if (!after(heap[at], heap[child]))
+                break;
+            std::swap(heap[at], heap[child]);
+            at = child;
+        }
     }
     return 0;
 }
 
-uint64_t AvailableMemory() {
+// --- memory -----------------------------------------------------------------
+
+// The working budget: the setting, narrowed by the memory the platform
+// reports free (with the floor a small machine still gets).
+uint64_t Budget() {
     MEMORYSTATUS ms{};
     ms.dwLength = sizeof ms;
     GlobalMemoryStatus(&ms);
@@ -871,48 +950,44 @@ uint64_t AvailableMemory() {
     int32_t capMb = dataobj::SettingReadInt(kSortLimitKey, kSortLimitDefaultMb);
     if (capMb <= 0)
         capMb = kSortLimitDefaultMb;
-    return std::min<uint64_t>(avail, static_cast<uint64_t>(capMb) * mb);
+    return std::min({avail, static_cast<uint64_t>(capMb) * mb, kLargestBuffer});
+}
+
+void FreeBlock(uint8_t **b) {
+    if (*b)
+        dfreeGFixed(*b);
+    *b = nullptr;
 }
 
 void FreeBuffers(SortState *s) {
-    if (s->mergeBuf && s->mergeBuf != s->runBuf)
-        dfreeGFixed(s->mergeBuf);
-    if (s->runBuf)
-        dfreeGFixed(s->runBuf);
-    if (s->sortBuf)
-        dfreeGFixed(s->sortBuf);
-    s->sortBuf = s->runBuf = s->mergeBuf = nullptr;
+    FreeBlock(&s->runBuf);
+    FreeBlock(&s->mergeBuf);
+    FreeBlock(&s->readBufs);
+    s->runSize = s->readSize = 0;
 }
 
+// Sizes the blocks and the run buffer by the budget, and makes the run
+// buffer: as large as the records expected need (with their sort pairs),
+// within the budget.
 int32_t AllocBuffers(SortState *s) {
-    const uint64_t avail = AvailableMemory();
-    const uint64_t room = (uint64_t{s->recordSize} + 8) * static_cast<uint64_t>(std::max(s->expected, 0)) + 16;
-    const uint64_t leafNeed = s->indexMode ? static_cast<uint64_t>(s->header.leafSize) : 0;
-    if (room <= 0xFFFFFFFFu && room <= kLargestBuffer && s->expected != -1 && avail > 10000 &&
-        std::max(room, leafNeed) + room < avail - 10000) {
-        // The sort buffer comes when a run is sorted into it (an index
-        // build, or more records than expected); a sort into a work area
-        // delivers the one run from the run buffer itself.
-        s->runBuf = static_cast<uint8_t *>(dallocGFixed(static_cast<uint32_t>(room)));
+    s->budget = Budget();
+    const uint64_t entry = uint64_t{s->recordSize} + kEntryRoom;
+    const uint64_t leastBlock = 2 * (uint64_t{s->recordSize} + 8) + 8;
+    s->blockSize = static_cast<uint32_t>(
+        std::max(std::clamp<uint64_t>(s->budget / kBlocksPerBudget, kSmallestBlock, kLargestBlock), leastBlock));
+    // At least two blocks' worth, so that a merge takes two runs.
+    const uint64_t limit =
+        std::max(s->budget > s->blockSize ? s->budget - s->blockSize : 0, 2 * uint64_t{s->blockSize});
+    s->runLimit = static_cast<uint32_t>(std::min(limit, kLargestBuffer)) & ~7u;
+    s->fanIn = std::max<uint32_t>(2, s->runLimit / s->blockSize);
+    const uint64_t wanted = s->expected > 0 ? 8 + entry * static_cast<uint64_t>(s->expected) : kFirstRunBytes;
+    uint32_t size = static_cast<uint32_t>(std::clamp<uint64_t>(wanted, 8 + 2 * entry, s->runLimit) + 7) & ~7u;
+    for (const uint32_t least = static_cast<uint32_t>(8 + entry); size >= least; size /= 2) {
+        s->runBuf = static_cast<uint8_t *>(dallocGFixed(size));
         if (s->runBuf) {
-            s->mergeBuf = s->runBuf;
-            s->blockSize = static_cast<uint32_t>(room);
+            s->runSize = size & ~7u;
             return 0;
         }
-        FreeBuffers(s);
-    }
-    uint64_t size = std::max<uint64_t>(avail / 3, uint64_t{s->recordSize} * 10 + 96);
-    size = std::min(size, kLargestBuffer);
-    const uint64_t smallest = uint64_t{s->recordSize} * 2 + 32 + 16;
-    for (; size >= smallest; size /= 2) {
-        s->sortBuf = static_cast<uint8_t *>(dallocGFixed(static_cast<uint32_t>(size)));
-        s->runBuf = static_cast<uint8_t *>(dallocGFixed(static_cast<uint32_t>(size)));
-        s->mergeBuf = static_cast<uint8_t *>(dallocGFixed(static_cast<uint32_t>(size)));
-        if (s->sortBuf && s->runBuf && s->mergeBuf) {
-            s->blockSize = static_cast<uint32_t>(size);
-            return 0;
-        }
-        FreeBuffers(s);
     }
     return kDbNoMemory;
 }
@@ -925,6 +1000,68 @@ void CloseRunFiles(SortState *s) {
         dataobj::DeleteSortTemp(s->numbers[f]);
         s->numbers[f] = -1;
     }
+}
+
+// Writes the run buffer, sorted, as a run at the end of run file 0.
+int32_t FlushRun(SortState *s) {
+    if (!s->onDisk) {
+        if (!s->mergeBuf) {
+            s->mergeBuf = static_cast<uint8_t *>(dallocGFixed(s->blockSize));
+            if (!s->mergeBuf)
+                return kDbNoMemory;
+        }
+        if (int32_t r = dataobj::CreateSortTemp(&s->files[0], &s->numbers[0]))
+            return r;
+        s->onDisk = true;
+    }
+    RunWriter w(s, 0, s->blocksInFile0);
+    if (int32_t r = WalkRun(s, true, [&w](const uint8_t *key, const uint8_t *records, uint32_t count) {
+            return w.Add(key, records, count);
+        }))
+        return r;
+    if (int32_t r = w.Flush(0))
+        return r;
+    s->blocksInFile0 = w.block;
+    s->runLengths.push_back(w.blocksInRun);
+    // Runs spill from now on: a buffer made small for the records expected
+    // takes the budget's size (emptied, it costs no copy).
+    if (s->runSize < s->runLimit) {
+        FreeBlock(&s->runBuf);
+        const uint32_t was = s->runSize;
+        for (uint32_t size : {s->runLimit, was}) {
+            s->runBuf = static_cast<uint8_t *>(dallocGFixed(size));
+            s->runSize = size;
+            if (s->runBuf)
+                break;
+        }
+        if (!s->runBuf)
+            return kDbNoMemory;
+    }
+    ResetRun(s);
+    return 0;
+}
+
+// Room for one more entry: the run buffer doubles while it is small and
+// the old and the new fit in the budget together; else it spills as a run.
+int32_t MakeRoom(SortState *s) {
+    const uint64_t grown = std::min<uint64_t>(2 * uint64_t{s->runSize}, s->runLimit);
+    if (!s->onDisk && grown > s->runSize && s->runSize + grown <= s->budget) {
+        const uint32_t size = static_cast<uint32_t>(grown) & ~7u;
+        if (auto *b = static_cast<uint8_t *>(dallocGFixed(size))) {
+            // The table stays at the start, the data moves to the new end.
+            const uint32_t n = BlockEntries(s->runBuf), delta = size - s->runSize;
+            std::memcpy(b, s->runBuf, 8 + 8 * size_t{n});
+            std::memcpy(b + s->low + delta, s->runBuf + s->low, s->runSize - s->low);
+            for (uint32_t i = 0; i < n; ++i)
+                StoreLE32(b + 8 + 8 * i, EntryOffset(b, i) + delta);
+            dfreeGFixed(s->runBuf);
+            s->runBuf = b;
+            s->runSize = size;
+            s->low += delta;
+            return 0;
+        }
+    }
+    return FlushRun(s);
 }
 
 } // namespace
@@ -982,22 +1119,21 @@ KST_API int32_t usortInit(SortWorkArea *area, int32_t keySize, int32_t recordSiz
         delete s;
         return r;
     }
-    ResetBlock(s, s->runBuf, 0);
+    ResetRun(s);
     *state = s;
     return 0;
 }
 
 KST_API int32_t usortAdd(SortState *s, const uint8_t *key, const uint8_t *record) {
-    if (!s || !key || (!record && s->partSize))
+    if (!s || s->sorted || !key || (!record && s->partSize))
         return kDbNotAvailable;
     const uint32_t kl = KeyLen(s, key);
-    const uint32_t need = kl + s->partSize + 8;
     uint32_t n = BlockEntries(s->runBuf);
-    if (s->low < 8 + 8 * n + need) {
-        if (int32_t r = FlushRun(s))
+    if (!RunHolds(s, n + 1, kl + s->partSize)) {
+        if (int32_t r = MakeRoom(s))
             return r;
-        n = 0;
-        if (s->low < 8 + need)
+        n = BlockEntries(s->runBuf);
+        if (!RunHolds(s, n + 1, kl + s->partSize))
             return kDbNoMemory;
     }
     s->low -= kl + s->partSize;
@@ -1011,115 +1147,116 @@ KST_API int32_t usortAdd(SortState *s, const uint8_t *key, const uint8_t *record
     return 0;
 }
 
+namespace {
+
+// Merges the runs of run file `src` a fan-in at a time into the other file
+// until one merge takes them all; the host may cancel between merges.
+int32_t MergePasses(SortState *s, int *src) {
+    int32_t step = 0;
+    while (s->runLengths.size() > s->fanIn) {
+        if (s->files[1 - *src] == INVALID_HANDLE_VALUE)
+            if (int32_t r = dataobj::CreateSortTemp(&s->files[1 - *src], &s->numbers[1 - *src]))
+                return r;
+        RunWriter w(s, 1 - *src, 0);
+        std::vector<uint32_t> lengths;
+        uint64_t start = 0;
+        for (size_t first = 0; first < s->runLengths.size(); first += s->fanIn) {
+            const size_t count = std::min<size_t>(s->fanIn, s->runLengths.size() - first);
+            std::vector<RunReader> runs(count, RunReader{s});
+            for (size_t k = 0; k < count; ++k) {
+                const uint32_t blocks = s->runLengths[first + k];
+                if (int32_t r = runs[k].Open(*src, start, blocks, s->readBufs + k * size_t{s->blockSize}))
+                    return r;
+                start += blocks;
+            }
+            w.blocksInRun = 0;
+            if (int32_t r = MergeRuns(s, runs, [&w](const uint8_t *key, const uint8_t *records, uint32_t n) {
+                    return w.Add(key, records, n);
+                }))
+                return r;
+            if (int32_t r = w.Flush(0))
+                return r;
+            lengths.push_back(w.blocksInRun);
+            const HostServices &host = dataobj::State().host;
+            if (host.progressStep && host.progressStep(step++) != 0)
+                return kDbDeclined;
+        }
+        s->runLengths = std::move(lengths);
+        *src = 1 - *src;
+    }
+    return 0;
+}
+
+// Where a work area's records go: a block in memory when it fits in the
+// budget beside what the sort holds now, else a temporary file.
+int32_t MakeResult(SortState *s) {
+    if (s->added > 0) {
+        const uint64_t held = uint64_t{s->runBuf ? s->runSize : 0} + (s->mergeBuf ? s->blockSize : 0) + s->readSize;
+        const uint64_t bytes = (uint64_t{s->added} + 10) * s->partSize;
+        if (bytes < kLargestBuffer && held + bytes <= s->budget)
+            s->result = static_cast<uint8_t *>(dallocGFixed(static_cast<uint32_t>(std::max<uint64_t>(bytes, 1))));
+        s->resultCapacity = s->added + 10;
+    }
+    if (!s->result)
+        return dataobj::CreateSortTemp(&s->outFile, &s->outNumber);
+    return 0;
+}
+
+} // namespace
+
 KST_API int32_t usort_it(SortState *s) {
     if (!s || s->sorted)
         return kDbNotAvailable;
     s->sorted = true;
-    if (s->onDisk) {
-        if (BlockEntries(s->runBuf) > 0)
-            if (int32_t r = FlushRun(s))
-                return r;
-    } else if (s->indexMode) {
-        if (int32_t r = SortRun(s))
-            return r;
-    }
-    // Output.
-    IndexBuilder *index = nullptr;
     std::unique_ptr<IndexBuilder> builder;
     if (s->indexMode) {
         builder.reset(new (std::nothrow) IndexBuilder(s));
         if (!builder)
             return kDbNoMemory;
-        index = builder.get();
-    } else {
-        if (s->added > 0) {
-            uint64_t bytes = (uint64_t{s->added} + 10) * s->partSize;
-            if (bytes < kLargestBuffer)
-                s->result = static_cast<uint8_t *>(dallocGFixed(static_cast<uint32_t>(std::max<uint64_t>(bytes, 1))));
-            s->resultCapacity = s->added + 10;
-        }
-        if (!s->result)
-            if (int32_t r = dataobj::CreateSortTemp(&s->outFile, &s->outNumber))
-                return r;
     }
-    Sink sink{s, index};
-    if (!s->onDisk && !index) {
+    Sink sink{s, builder.get()};
+    const auto deliver = [&sink](const uint8_t *key, const uint8_t *records, uint32_t count) {
+        return sink.Deliver(key, records, count);
+    };
+    if (!s->onDisk) {
         // One run, delivered in key order straight from the run buffer.
-        // Keys of one size lie at fixed places from the buffer's end down,
-        // in the order added: no look-up in the entry table.
-        std::vector<std::pair<uint64_t, uint32_t>> keyed;
-        std::vector<uint32_t> order;
-        OrderRun(s, keyed, order);
-        const uint8_t *in = s->runBuf;
-        const size_t n = keyed.empty() ? order.size() : keyed.size();
-        const size_t stride = s->kind == KeyKind::Value ? 0 : size_t{s->keySize} + s->partSize;
-        for (size_t i = 0; i < n; ++i) {
-            const uint32_t entry = keyed.empty() ? order[i] : keyed[i].second;
-            const uint8_t *key =
-                stride ? in + s->blockSize - (size_t{entry} + 1) * stride : in + EntryOffset(in, entry);
-            if (int32_t r = sink.Deliver(key, key + KeyLen(s, key), 1))
+        if (!s->indexMode)
+            if (int32_t r = MakeResult(s))
                 return r;
-        }
-    } else if (!s->onDisk) {
-        RunReader only{s};
-        only.OpenMemory(s->sortBuf);
-        RunReader none{s};
-        if (int32_t r = MergePair(s, only, none, sink))
+        if (int32_t r = WalkRun(s, s->indexMode, deliver))
             return r;
     } else {
-        if (int32_t r = dataobj::CreateSortTemp(&s->files[1], &s->numbers[1]))
-            return r;
-        int32_t counter = 0;
+        if (BlockEntries(s->runBuf) > 0)
+            if (int32_t r = FlushRun(s))
+                return r;
+        // The merge's input blocks take the emptied run buffer's place.
+        FreeBlock(&s->runBuf);
+        s->runSize = 0;
+        const size_t inputs = std::min<size_t>(s->runLengths.size(), s->fanIn);
+        s->readSize = static_cast<uint32_t>(inputs * s->blockSize);
+        s->readBufs = static_cast<uint8_t *>(dallocGFixed(std::max<uint32_t>(s->readSize, 1)));
+        if (!s->readBufs)
+            return kDbNoMemory;
         int src = 0;
-        for (;;) {
-            const size_t runs = s->runLengths.size();
-            RunReader a{s}, b{s};
-            if (runs < 3) {
-                uint64_t start = 0;
-                if (int32_t r = a.Open(src, start, runs > 0 ? s->runLengths[0] : 0, s->sortBuf))
-                    return r;
-                if (runs > 1)
-                    if (int32_t r = b.Open(src, s->runLengths[0], s->runLengths[1], s->runBuf))
-                        return r;
-                if (int32_t r = MergePair(s, a, b, sink))
-                    return r;
-                break;
-            }
-            RunWriter w{s, 1 - src};
-            ResetBlock(s, s->mergeBuf, 0);
-            std::vector<uint32_t> lengths;
-            uint64_t start = 0;
-            for (size_t k = 0; k * 2 < runs; ++k) {
-                uint32_t la = s->runLengths[2 * k], lb = 2 * k + 1 < runs ? s->runLengths[2 * k + 1] : 0;
-                if (int32_t r = a.Open(src, start, la, s->sortBuf))
-                    return r;
-                if (int32_t r = b.Open(src, start + la, lb, s->runBuf))
-                    return r;
-                start += la + lb;
-                w.blocksInRun = 0;
-                if (int32_t r = MergePair(s, a, b, w))
-                    return r;
-                if (int32_t r = w.Flush(0))
-                    return r;
-                lengths.push_back(w.blocksInRun);
-                int32_t previous = counter;
-                counter += static_cast<int32_t>(2 * k);
-                if (counter > 50) {
-                    const HostServices &host = dataobj::State().host;
-                    if (host.progressStep && host.progressStep(previous) != 0)
-                        return kDbDeclined;
-                    counter = 0;
-                }
-            }
-            s->runLengths = std::move(lengths);
-            src = 1 - src;
+        if (int32_t r = MergePasses(s, &src))
+            return r;
+        // The last merge writes no run: its block goes back first.
+        FreeBlock(&s->mergeBuf);
+        if (!s->indexMode)
+            if (int32_t r = MakeResult(s))
+                return r;
+        std::vector<RunReader> runs(s->runLengths.size(), RunReader{s});
+        uint64_t start = 0;
+        for (size_t k = 0; k < runs.size(); ++k) {
+            if (int32_t r = runs[k].Open(src, start, s->runLengths[k], s->readBufs + k * size_t{s->blockSize}))
+                return r;
+            start += s->runLengths[k];
         }
+        if (int32_t r = MergeRuns(s, runs, deliver))
+            return r;
     }
-    if (index) {
-        int32_t r = index->Finish();
-        if (r)
-            return 1;
-    }
+    if (builder && builder->Finish() != 0)
+        return 1;
     return 0;
 }
 

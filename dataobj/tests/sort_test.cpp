@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,18 @@
 #include "platform/testkit/testkit.h"
 #include "zvsqry01/xapi.h"
 #include "kstrexpr/key.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KST_SORT_TEST_HEAP 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define KST_SORT_TEST_HEAP 1
+#endif
+#ifdef KST_SORT_TEST_HEAP
+#include <sanitizer/allocator_interface.h>
+#endif
 
 namespace {
 
@@ -47,6 +60,31 @@ int32_t CompareRid(const uint8_t *stored, const void *wanted) {
     uint32_t a = kst::LoadLE32(stored), b = kst::LoadLE32(static_cast<const uint8_t *>(wanted));
     return a < b ? -1 : a > b ? 1 : 0;
 }
+
+// A cursor over an index file the sort engine built, with its buffers.
+struct IndexCursor {
+    std::vector<uint8_t> leaf, node;
+    int32_t *path = nullptr, capacity = 0;
+    BtCursor c{};
+    explicit IndexCursor(BtFileHeader *header)
+        : leaf(static_cast<size_t>(header->leafSize)), node(static_cast<size_t>(header->nodeSize)) {
+        c.headerMode = -1;
+        c.header = header;
+        c.path = &path;
+        c.pathCapacity = &capacity;
+        c.leaf = leaf.data();
+        c.node = node.data();
+        c.entry = -1;
+        c.compareRecord = CompareRid;
+        c.allocPage = dpageAlloc;
+        c.releasePage = dpageRelease;
+        c.rootChanged = drootNone;
+    }
+    ~IndexCursor() {
+        if (path)
+            dfreeGFixed(path);
+    }
+};
 
 class Sorting : public zvsqry01_test::LibraryTest {
   protected:
@@ -220,7 +258,10 @@ TEST_F(Sorting, KeyExpressionsSortAsTheirComparisonOrders) {
 }
 
 TEST_F(Sorting, MoreRecordsThanExpectedMergeOverManyPasses) {
-    // Buffers sized for 20 records; 5000 arrive: many runs, several passes.
+    // A run buffer sized for 20 records; 5000 arrive under a budget that
+    // holds 700 of them: the buffer grows, then eight runs spill, more than
+    // one merge takes, so a pass merges them before the last merge.
+    setenv("KESTRANE_MEMORY_CAP", "32K", 1);
     int32_t n = 0;
     ASSERT_EQ(dsortAlloc(&n, nullptr), 0);
     SortState *s = nullptr;
@@ -255,11 +296,13 @@ TEST_F(Sorting, TheHostCancelsDuringTheMerge) {
     XExit();
     host_.progressStep = CancelNow;
     ASSERT_EQ(InitLibrary(), 0);
+    // Many more runs than one merge takes: the passes ask the host.
+    setenv("KESTRANE_MEMORY_CAP", "32K", 1);
     int32_t n = 0;
     ASSERT_EQ(dsortAlloc(&n, nullptr), 0);
     SortState *s = nullptr;
     ASSERT_EQ(usortInit(&GetsortStruct()[n - 1], 9, 13, 20, nullptr, 0, 0, &s, nullptr), 0);
-    for (uint32_t i = 0; i < 5000; ++i) {
+    for (uint32_t i = 0; i < 60000; ++i) {
         uint8_t seq[4];
         kst::StoreLE32(seq, i);
         ASSERT_EQ(usortAdd(s, NumberKey(i % 97).data(), seq), 0);
@@ -308,20 +351,8 @@ TEST_F(Sorting, IndexModeReadsLikeSingleInserts) {
         }
         std::stable_sort(want.begin(), want.end(), [](auto &a, auto &b) { return a.first < b.first; });
         ASSERT_EQ(usort_it(s), 0);
-        std::vector<uint8_t> leaf(static_cast<size_t>(leafSize)), node(1024);
-        int32_t *pathArray = nullptr, capacity = 0;
-        BtCursor c{};
-        c.headerMode = -1;
-        c.header = &header;
-        c.path = &pathArray;
-        c.pathCapacity = &capacity;
-        c.leaf = leaf.data();
-        c.node = node.data();
-        c.entry = -1;
-        c.compareRecord = CompareRid;
-        c.allocPage = dpageAlloc;
-        c.releasePage = dpageRelease;
-        c.rootChanged = drootNone;
+        IndexCursor cursor(&header);
+        BtCursor &c = cursor.c;
         ASSERT_EQ(uvartoindex(s, &c, &header.pagesInUse, &header.freeNodes, &header.freeLeaves), 0);
         EXPECT_EQ(c.keyType, 0);
         EXPECT_EQ(c.recordIdSize, 4);
@@ -386,10 +417,173 @@ TEST_F(Sorting, IndexModeReadsLikeSingleInserts) {
         ASSERT_EQ(dfindExact(&c, NumberKey(7).data(), rid), 0);
         ASSERT_EQ(ddel_index(&c), 0);
         EXPECT_EQ(all().size(), ids.size());
-        if (pathArray)
-            dfreeGFixed(pathArray);
         CloseHandle(file);
     }
+    EXPECT_EQ(CountTempFiles(), 0);
+}
+
+#ifdef KST_SORT_TEST_HEAP
+// The largest heap the process held while watching: sampled at every
+// allocation through the sanitizer's hooks.
+struct HeapWatch {
+    static inline std::atomic<bool> on{false};
+    static inline std::atomic<size_t> peak{0};
+    static void Allocated(const volatile void *, size_t) {
+        if (!on.load(std::memory_order_relaxed))
+            return;
+        const size_t now = __sanitizer_get_current_allocated_bytes();
+        size_t was = peak.load();
+        while (now > was && !peak.compare_exchange_weak(was, now)) {
+        }
+    }
+    static void Freed(const volatile void *) {}
+    static size_t Start() {
+        static const bool installed = __sanitizer_install_malloc_and_free_hooks(Allocated, Freed) != 0;
+        EXPECT_TRUE(installed);
+        peak = __sanitizer_get_current_allocated_bytes();
+        on = true;
+        return peak;
+    }
+    static size_t Stop() {
+        on = false;
+        return peak;
+    }
+};
+#endif
+
+// A sort holds no more memory than its working budget, however many records
+// come: in a work area and an index, with one run in memory, with runs on
+// disk, and with more runs than one merge takes.
+TEST_F(Sorting, TheWorkingBudgetHolds) {
+#ifndef KST_SORT_TEST_HEAP
+    GTEST_SKIP() << "the heap is watched through the sanitizer's hooks";
+#else
+    // Beyond the budget: the state and its small records, the index
+    // builder's pages and node levels, and the platform's directory read
+    // while a spill file is named.
+    constexpr size_t kSlack = 48 * 1024;
+    static const struct {
+        const char *cap;
+        size_t budget;
+        uint32_t records;
+        bool index;
+    } kCases[] = {
+        {"2M", 2u << 20, 20000, false},   {"600K", 600u << 10, 100000, false}, {"600K", 600u << 10, 100000, true},
+        {"64K", 64u << 10, 40000, false}, {"64K", 64u << 10, 40000, true},
+    };
+    std::mt19937 rng(23);
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(std::string(c.cap) + (c.index ? " index" : " area") + " " + std::to_string(c.records));
+        setenv("KESTRANE_MEMORY_CAP", c.cap, 1);
+        const std::string path = testkit::TempDir() + "/budget.idx";
+        HANDLE file = INVALID_HANDLE_VALUE;
+        BtFileHeader header{0, -1, -1, 1024, 4096, INVALID_HANDLE_VALUE};
+        int32_t n = 0;
+        if (c.index) {
+            file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, HANDLE{});
+            header.file = file;
+        } else {
+            ASSERT_EQ(dsortAlloc(&n, nullptr), 0);
+        }
+        const size_t base = HeapWatch::Start();
+        SortState *s = nullptr;
+        ASSERT_EQ(usortInit(c.index ? nullptr : &GetsortStruct()[n - 1], 9, 13, static_cast<int32_t>(c.records),
+                            nullptr, 0, 0, &s, c.index ? &header : nullptr),
+                  0);
+        for (uint32_t i = 0; i < c.records; ++i) {
+            uint8_t rid[4];
+            kst::StoreLE32(rid, i);
+            ASSERT_EQ(usortAdd(s, NumberKey(static_cast<double>(rng() % 3000)).data(), rid), 0);
+        }
+        ASSERT_EQ(usort_it(s), 0);
+        if (c.index)
+            EXPECT_EQ(usortFree(s), 0);
+        else
+            ASSERT_EQ(usortDone(s, &GetsortStruct()[n - 1]), 0);
+        const size_t peak = HeapWatch::Stop();
+        EXPECT_LE(peak - base, c.budget + kSlack);
+        if (c.index)
+            CloseHandle(file);
+        else
+            EXPECT_EQ(CloseSort(n), 0);
+        EXPECT_EQ(CountTempFiles(), 0);
+    }
+#endif
+}
+
+// Spill files are deleted when a producer fails, before or after runs went
+// to disk (the host's cancel and a free before sorting are tested above).
+TEST_F(Sorting, AProducerThatFailsLeavesNoFiles) {
+    setenv("KESTRANE_MEMORY_CAP", "200K", 1);
+    for (uint32_t failAt : {0u, 100u, 30000u}) {
+        SCOPED_TRACE(failAt);
+        struct Failing {
+            uint32_t next = 0, failAt;
+            uint8_t key[9] = {}, record[4] = {};
+        } feed;
+        feed.failAt = failAt;
+        const SortProducer producer = [](void *data, const uint8_t **key, const uint8_t **record) -> int32_t {
+            auto *f = static_cast<Failing *>(data);
+            if (f->next == f->failAt)
+                return -5;
+            const double v = static_cast<double>((f->next * 7919u) % 1000u);
+            std::memcpy(f->key + 1, &v, 8);
+            kst::StoreLE32(f->record, f->next++);
+            *key = f->key;
+            *record = f->record;
+            return 0;
+        };
+        KeyExpression *k = PersonKey({{"AMOUNT", 1}});
+        int32_t area = 0;
+        EXPECT_EQ(Sort(producer, &feed, 0, 9, 4, &area, k), -5);
+        exprDelS(k);
+        EXPECT_EQ(CountTempFiles(), 0);
+    }
+}
+
+// An index built from runs on disk, merged over passes, is the file one
+// built in memory writes, byte for byte: a key whose records lie in several
+// runs is one entry, as the comparison of its records finds it.
+TEST_F(Sorting, IndexModeWritesTheSameFileWhateverTheBudget) {
+    std::mt19937 rng(9);
+    std::vector<double> keys(30000);
+    for (double &k : keys)
+        k = static_cast<double>(rng() % 400);
+    auto build = [&](const char *cap, const std::string &path) {
+        setenv("KESTRANE_MEMORY_CAP", cap, 1);
+        HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, HANDLE{});
+        BtFileHeader header{0, -1, -1, 1024, 4096, file};
+        SortState *s = nullptr;
+        EXPECT_EQ(usortInit(nullptr, 9, 13, static_cast<int32_t>(keys.size()), nullptr, 0, 0, &s, &header), 0);
+        for (uint32_t i = 0; i < keys.size(); ++i) {
+            uint8_t rid[4];
+            kst::StoreLE32(rid, i);
+            EXPECT_EQ(usortAdd(s, NumberKey(keys[i]).data(), rid), 0);
+        }
+        EXPECT_EQ(usort_it(s), 0);
+        IndexCursor cursor(&header);
+        BtCursor &c = cursor.c;
+        EXPECT_EQ(uvartoindex(s, &c, &header.pagesInUse, &header.freeNodes, &header.freeLeaves), 0);
+        // Every record is found under its key.
+        size_t missing = 0;
+        for (uint32_t i = 0; i < keys.size(); i += 7) {
+            uint8_t rid[4];
+            kst::StoreLE32(rid, i);
+            missing += dfindExact(&c, NumberKey(keys[i]).data(), rid) != 0;
+        }
+        EXPECT_EQ(missing, 0u);
+        std::vector<uint8_t> bytes(static_cast<size_t>(header.pagesInUse) * 1024);
+        DWORD got = 0;
+        SetFilePointer(file, 0, nullptr, FILE_BEGIN);
+        EXPECT_TRUE(ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr));
+        bytes.resize(got);
+        CloseHandle(file);
+        return std::make_pair(header.pagesInUse, bytes);
+    };
+    const auto inMemory = build("64M", testkit::TempDir() + "/memory.idx");
+    const auto spilled = build("32K", testkit::TempDir() + "/spilled.idx");
+    EXPECT_EQ(spilled.first, inMemory.first);
+    EXPECT_TRUE(spilled.second == inMemory.second);
     EXPECT_EQ(CountTempFiles(), 0);
 }
 

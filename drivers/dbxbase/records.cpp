@@ -271,6 +271,11 @@ int32_t InsertPending(TableState &s, uint8_t *buffer) {
         return kDbxValueTooWide;
     const size_t recLen = s.header.recordLength;
     const size_t at = s.batch.pending.size();
+    // Room for a whole write and its end byte, taken once for the batch:
+    // grown from nothing and given back at every write, a megabyte block
+    // is mapped, copied into and unmapped again each time.
+    if (s.batch.pending.capacity() < kPendingBytes + recLen + 1)
+        s.batch.pending.reserve(kPendingBytes + recLen + 1);
     s.batch.pending.resize(at + recLen);
     uint8_t *rec = s.batch.pending.data() + at;
     rec[0] = kLiveFlag;
@@ -307,8 +312,22 @@ int32_t WritePending(TableState &s) {
     if (s.batch.count == 0)
         return kDbOk;
     // Taken out first: the index work below reads the table through
-    // entries that call back here.
+    // entries that call back here. The buffers go back, emptied, when the
+    // batch goes on.
     std::vector<uint8_t> pending = std::move(s.batch.pending), keys = std::move(s.batch.keys);
+    struct GiveBack {
+        TableState &s;
+        std::vector<uint8_t> &pending, &keys;
+        ~GiveBack() {
+            if (s.batch.depth == 0)
+                return;
+            pending.clear(), keys.clear();
+            if (s.batch.pending.empty())
+                s.batch.pending.swap(pending);
+            if (s.batch.keys.empty())
+                s.batch.keys.swap(keys);
+        }
+    } giveBack{s, pending, keys};
     const uint32_t count = s.batch.count;
     const size_t keyLength = s.batch.keyLength;
     const IndexLayout layout = std::move(s.batch.layout);
@@ -373,8 +392,9 @@ int32_t EndInsert(TableHandle *table) {
         return kDbOk;
     const int32_t r = WritePending(s);
     // A failed write drops the records that waited: the count on file never
-    // covers them, and the caller hears of it here.
-    s.batch.pending.clear(), s.batch.keys.clear(), s.batch.count = 0;
+    // covers them, and the caller hears of it here. The batch's buffers
+    // end with it.
+    std::vector<uint8_t>().swap(s.batch.pending), std::vector<uint8_t>().swap(s.batch.keys), s.batch.count = 0;
     UnlockRange(s, kLockBase, 1);
     return r;
 }

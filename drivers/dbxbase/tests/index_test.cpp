@@ -403,115 +403,126 @@ TEST_F(DbxIndex, RandomChangesMatchAMultimapAndSurviveReopening) {
 // entry by entry against such a table and against the brute-force order of
 // a multimap; it then takes changes like any other and survives reopening.
 TEST_F(DbxIndex, BulkBuildEqualsKeyByKeyInserts) {
-    const std::string stepPath = Path("step.dbf"), bulkPath = Path("bulk.dbf");
-    TableHandle *step = Create(stepPath);
-    TableHandle *bulk = Create(bulkPath);
-    ASSERT_NE(step, nullptr);
-    ASSERT_NE(bulk, nullptr);
-    const uint32_t stepName = IndexOf(step, byName_), stepQty = IndexOf(step, byQtyName_);
-    std::mt19937 rng(31);
-    std::map<uint32_t, Row> rows;
-    // Few distinct names, so that the record IDs of one key run over several
-    // leaves; blanks among them.
-    constexpr int kRows = 4000;
-    for (int i = 0; i < kRows; ++i) {
-        Row row{RandomName(rng), static_cast<double>(rng() % 50)};
-        const uint32_t a = Insert(step, row), b = Insert(bulk, row);
-        ASSERT_EQ(a, b);
-        rows[a] = row;
-    }
-    // Deleted records are left out of the bulk build.
-    for (uint32_t rid = 3; rid <= kRows; rid += 7) {
-        uint8_t id[4];
-        kst::StoreLE32(id, rid);
-        ASSERT_EQ(XDeleteRecord(step, 1, id), 0);
-        ASSERT_EQ(XDeleteRecord(bulk, 1, id), 0);
-        rows.erase(rid);
-    }
-    // The second index is built alone, beside the first.
-    uint32_t bulkName = IndexOf(bulk, byName_), bulkQty = IndexOf(bulk, byQtyName_);
-
-    const size_t nameKey = 1 + kNameWidth + 1, qtyKey = 9 + nameKey;
-    auto model = [&rows](const KeyExpression *k) {
-        Model m{KeyLess{k}};
-        for (auto &[rid, row] : rows)
-            m.emplace(KeyOf(k, row), rid);
-        return Expected(m);
-    };
-    auto compare = [&](const char *when) {
-        SCOPED_TRACE(when);
-        const struct {
-            uint32_t step, bulk;
-            const KeyExpression *key;
-            size_t size;
-        } indexes[] = {{stepName, bulkName, byName_, nameKey}, {stepQty, bulkQty, byQtyName_, qtyKey}};
-        for (const auto &ix : indexes) {
-            const auto a = Entries(step, ix.step, kSearchIndexAscending, {}, ix.size, 50);
-            const auto b = Entries(bulk, ix.bulk, kSearchIndexAscending, {}, ix.size, 50);
-            EXPECT_TRUE(Same(Rids(b), Rids(a)));
-            // Keys by the library's comparison: bytes past a text's end are
-            // whatever the record's evaluation left there.
-            size_t unequal = 0;
-            for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-                unequal += exprCmpValS(a[i].second.data(), b[i].second.data(), ix.key) != 0;
-            EXPECT_EQ(unequal, 0u);
-            EXPECT_TRUE(Same(Rids(b), Rids(model(ix.key))));
-            std::vector<uint32_t> backward = Rids(Entries(bulk, ix.bulk, kSearchIndexDescending, {}, ix.size, 50));
-            std::reverse(backward.begin(), backward.end());
-            EXPECT_TRUE(Same(backward, Rids(a)));
-        }
-        // Searches descend through the node levels: every name found alike.
-        std::vector<std::string> names;
-        for (auto &[rid, row] : rows)
-            names.push_back(row.name);
-        std::sort(names.begin(), names.end());
-        names.erase(std::unique(names.begin(), names.end()), names.end());
-        for (const std::string &name : names) {
-            const std::vector<uint8_t> key = KeyOf(byName_, Row{name, 0});
-            const auto a = Rids(Entries(step, stepName, kSearchEqual, key, nameKey, 50));
-            EXPECT_FALSE(a.empty()) << name;
-            EXPECT_TRUE(Same(Rids(Entries(bulk, bulkName, kSearchEqual, key, nameKey, 50)), a)) << name;
-        }
-    };
-    compare("built");
-
-    // Changes after the build reach both alike.
-    for (int i = 0; i < 600; ++i) {
-        Row row{RandomName(rng), static_cast<double>(rng() % 50)};
-        const uint32_t choice = static_cast<uint32_t>(rng() % 3);
-        if (choice == 0) {
+    // In memory, and under a working budget that sends the keys to runs on
+    // disk, each name's records spread over several of them.
+    for (const char *cap : {"", "32K"}) {
+        SCOPED_TRACE(*cap ? cap : "in memory");
+        struct CapEnds {
+            ~CapEnds() { unsetenv("KESTRANE_MEMORY_CAP"); }
+        } capEnds;
+        if (*cap)
+            setenv("KESTRANE_MEMORY_CAP", cap, 1);
+        const std::string stepPath = Path((std::string("step") + cap + ".dbf").c_str()),
+                          bulkPath = Path((std::string("bulk") + cap + ".dbf").c_str());
+        TableHandle *step = Create(stepPath);
+        TableHandle *bulk = Create(bulkPath);
+        ASSERT_NE(step, nullptr);
+        ASSERT_NE(bulk, nullptr);
+        const uint32_t stepName = IndexOf(step, byName_), stepQty = IndexOf(step, byQtyName_);
+        std::mt19937 rng(31);
+        std::map<uint32_t, Row> rows;
+        // Few distinct names, so that the record IDs of one key run over several
+        // leaves; blanks among them.
+        constexpr int kRows = 4000;
+        for (int i = 0; i < kRows; ++i) {
+            Row row{RandomName(rng), static_cast<double>(rng() % 50)};
             const uint32_t a = Insert(step, row), b = Insert(bulk, row);
             ASSERT_EQ(a, b);
             rows[a] = row;
-            continue;
         }
-        auto it = rows.lower_bound(static_cast<uint32_t>(rng() % (rows.rbegin()->first + 1)));
-        if (it == rows.end())
-            it = rows.begin();
-        const uint32_t rid = it->first;
-        if (choice == 1) {
-            for (TableHandle *t : {step, bulk}) {
-                std::vector<uint8_t> buf = Buffer(t, row, rid);
-                ASSERT_EQ(XModifyRecord(t, buf.data(), 0), 0);
-            }
-            it->second = row;
-        } else {
+        // Deleted records are left out of the bulk build.
+        for (uint32_t rid = 3; rid <= kRows; rid += 7) {
             uint8_t id[4];
             kst::StoreLE32(id, rid);
             ASSERT_EQ(XDeleteRecord(step, 1, id), 0);
             ASSERT_EQ(XDeleteRecord(bulk, 1, id), 0);
-            rows.erase(it);
+            rows.erase(rid);
         }
+        // The second index is built alone, beside the first.
+        uint32_t bulkName = IndexOf(bulk, byName_), bulkQty = IndexOf(bulk, byQtyName_);
+
+        const size_t nameKey = 1 + kNameWidth + 1, qtyKey = 9 + nameKey;
+        auto model = [&rows](const KeyExpression *k) {
+            Model m{KeyLess{k}};
+            for (auto &[rid, row] : rows)
+                m.emplace(KeyOf(k, row), rid);
+            return Expected(m);
+        };
+        auto compare = [&](const char *when) {
+            SCOPED_TRACE(when);
+            const struct {
+                uint32_t step, bulk;
+                const KeyExpression *key;
+                size_t size;
+            } indexes[] = {{stepName, bulkName, byName_, nameKey}, {stepQty, bulkQty, byQtyName_, qtyKey}};
+            for (const auto &ix : indexes) {
+                const auto a = Entries(step, ix.step, kSearchIndexAscending, {}, ix.size, 50);
+                const auto b = Entries(bulk, ix.bulk, kSearchIndexAscending, {}, ix.size, 50);
+                EXPECT_TRUE(Same(Rids(b), Rids(a)));
+                // Keys by the library's comparison: bytes past a text's end are
+                // whatever the record's evaluation left there.
+                size_t unequal = 0;
+                for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+                    unequal += exprCmpValS(a[i].second.data(), b[i].second.data(), ix.key) != 0;
+                EXPECT_EQ(unequal, 0u);
+                EXPECT_TRUE(Same(Rids(b), Rids(model(ix.key))));
+                std::vector<uint32_t> backward = Rids(Entries(bulk, ix.bulk, kSearchIndexDescending, {}, ix.size, 50));
+                std::reverse(backward.begin(), backward.end());
+                EXPECT_TRUE(Same(backward, Rids(a)));
+            }
+            // Searches descend through the node levels: every name found alike.
+            std::vector<std::string> names;
+            for (auto &[rid, row] : rows)
+                names.push_back(row.name);
+            std::sort(names.begin(), names.end());
+            names.erase(std::unique(names.begin(), names.end()), names.end());
+            for (const std::string &name : names) {
+                const std::vector<uint8_t> key = KeyOf(byName_, Row{name, 0});
+                const auto a = Rids(Entries(step, stepName, kSearchEqual, key, nameKey, 50));
+                EXPECT_FALSE(a.empty()) << name;
+                EXPECT_TRUE(Same(Rids(Entries(bulk, bulkName, kSearchEqual, key, nameKey, 50)), a)) << name;
+            }
+        };
+        compare("built");
+
+        // Changes after the build reach both alike.
+        for (int i = 0; i < 600; ++i) {
+            Row row{RandomName(rng), static_cast<double>(rng() % 50)};
+            const uint32_t choice = static_cast<uint32_t>(rng() % 3);
+            if (choice == 0) {
+                const uint32_t a = Insert(step, row), b = Insert(bulk, row);
+                ASSERT_EQ(a, b);
+                rows[a] = row;
+                continue;
+            }
+            auto it = rows.lower_bound(static_cast<uint32_t>(rng() % (rows.rbegin()->first + 1)));
+            if (it == rows.end())
+                it = rows.begin();
+            const uint32_t rid = it->first;
+            if (choice == 1) {
+                for (TableHandle *t : {step, bulk}) {
+                    std::vector<uint8_t> buf = Buffer(t, row, rid);
+                    ASSERT_EQ(XModifyRecord(t, buf.data(), 0), 0);
+                }
+                it->second = row;
+            } else {
+                uint8_t id[4];
+                kst::StoreLE32(id, rid);
+                ASSERT_EQ(XDeleteRecord(step, 1, id), 0);
+                ASSERT_EQ(XDeleteRecord(bulk, 1, id), 0);
+                rows.erase(it);
+            }
+        }
+        compare("changed");
+        ASSERT_EQ(XCloseTable(bulk), 0);
+        bulk = Open(bulkPath);
+        ASSERT_NE(bulk, nullptr);
+        bulkName = IndexOf(bulk, byName_);
+        bulkQty = IndexOf(bulk, byQtyName_);
+        compare("reopened");
+        ASSERT_EQ(XCloseTable(bulk), 0);
+        ASSERT_EQ(XCloseTable(step), 0);
     }
-    compare("changed");
-    ASSERT_EQ(XCloseTable(bulk), 0);
-    bulk = Open(bulkPath);
-    ASSERT_NE(bulk, nullptr);
-    bulkName = IndexOf(bulk, byName_);
-    bulkQty = IndexOf(bulk, byQtyName_);
-    compare("reopened");
-    ASSERT_EQ(XCloseTable(bulk), 0);
-    ASSERT_EQ(XCloseTable(step), 0);
 }
 
 // Keys of indexes over plain fields are made in a bulk build from the stored
