@@ -89,7 +89,10 @@ TEST_F(ProgramTest, StartsAndEndsInOrder) {
 TEST_F(ProgramTest, AFailedScriptHostUndoesTheStartInReverse) {
     StartHooks().startScriptHost = [](bool) { return false; };
     ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
+    // The frame exists by then: the start-failed message is a box of its own.
+    testkit::Respond("answer the start-failed message", [] { testkit::KeyPress(VK_RETURN); });
     EXPECT_FALSE(StartProgram({}));
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
     ASSERT_GE(Steps().size(), 3u);
     EXPECT_EQ(Steps().back(), "language module end");
     EXPECT_NE(std::find(Steps().begin(), Steps().end(), "data access end"), Steps().end());
