@@ -44,6 +44,42 @@ std::string LoadedText(int32_t id) {
                  "session.";
 }
 
+// Inline only for exactly "NO", or for embedding and automation whatever
+// the variable says.
+TEST_F(ScriptHostTest, TheStartRule) {
+    struct Case {
+        const char *variable; // null: unset
+        const char *argument; // null: none
+        bool inlineStart;
+    };
+    const Case cases[] = {
+        {"NO", nullptr, true},        {"no", nullptr, false},     {"NO ", nullptr, false},
+        {"NOT", nullptr, false},      {nullptr, nullptr, false},  {nullptr, "/EMBEDDING", true},
+        {"YES", "-Automation", true}, {"no", "/embedding", true},
+    };
+    static int seen;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.variable ? c.variable : "(unset)") + " " + (c.argument ? c.argument : ""));
+        if (c.variable)
+            setenv("KESTRANE_MULTITHREAD", c.variable, 1);
+        else
+            unsetenv("KESTRANE_MULTITHREAD");
+        seen = -1;
+        StartHooks().startScriptHost = [](bool inlineStart) {
+            seen = inlineStart ? 1 : 0;
+            return true;
+        };
+        std::vector<std::string> args;
+        if (c.argument)
+            args.push_back(c.argument);
+        ASSERT_TRUE(StartProgram(args));
+        EXPECT_EQ(seen, c.inlineStart ? 1 : 0);
+        StopProgram();
+        winmgr_test::EndProgram(false);
+        InstallProgramHooks();
+    }
+}
+
 TEST_F(ScriptHostTest, AllModulesStartTheHostWithTheWordsPassedOn) {
     CopyModules();
     StartWith(false);
