@@ -105,11 +105,6 @@ ScriptObjectNode *SearchDepthFirst(ScriptObjectNode *node, const char *name) {
     return nullptr;
 }
 
-void RaiseNoSuchObject() {
-    if (ZsInstance *in = ScriptInterpreter())
-        ZsSlot<ZsiRaiseErrorFn>(&in->ops, ZSI_RAISE_ERROR)(in, 0, kErrorNoSuchObject, nullptr, 0, 0, 0);
-}
-
 bool HasName(ScriptObjectNode *object, const char *name) {
     char buffer[kScriptObjectNameBuffer] = {};
     object->GetName(buffer);
@@ -276,7 +271,7 @@ int32_t FindScriptObjectByName(uint16_t classNumber, ScriptObjectNode **out, con
         *out = found;
         return 1;
     }
-    RaiseNoSuchObject();
+    RaiseScriptError(kErrorNoSuchObject);
     return 0;
 }
 

@@ -23,16 +23,20 @@ using ScriptNameMap = std::unordered_map<std::string, ScriptObjectNode *>;
 // holds the object.
 constexpr uint32_t kScriptObjectDetached = 0x1;
 
-// What Describe fills: the object, a word, its class identifier, flags.
-struct ScriptObjectDescription {
-    ScriptObjectNode *object;
-    uint32_t word;
-    ZsClassId classId;
-    uint32_t flags;
-};
-
 // A GetName buffer holds at most 25 characters and the terminator.
 constexpr size_t kScriptObjectNameBuffer = 26;
+
+// What Describe fills: the object, its join (the runtime key of its
+// document), its class identifier (all zero for no registered class), a
+// kind word, a 0 word and its name.
+struct ScriptObjectDescription {
+    ScriptObjectNode *object;
+    void *join;
+    ZsClassId classId;
+    uint32_t kind;
+    uint32_t zero;
+    char name[kScriptObjectNameBuffer];
+};
 
 class ScriptObjectNode {
   public:
@@ -63,6 +67,7 @@ class ScriptObjectNode {
             names_ = std::make_unique<ScriptNameMap>();
         return *names_;
     }
+    void DropNameMap() { names_.reset(); }
 
     ScriptObjectNode *nextSibling = nullptr;
     ScriptObjectNode *previousSibling = nullptr;

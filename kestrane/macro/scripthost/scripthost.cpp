@@ -318,6 +318,11 @@ ZsRuntime *ScriptRuntime() { return ScriptHostState() == kScriptHostRunning ? G(
 
 int32_t &ScriptBusyState() { return G().busy; }
 
+void RaiseScriptError(int32_t id) {
+    if (ZsInstance *in = ScriptInterpreter())
+        Slot<ZsiRaiseErrorFn>(in, ZSI_RAISE_ERROR)(in, 0, id, nullptr, 0, 0, 0);
+}
+
 bool ScriptBreakFlag() { return G().breakFlag.load() != 0; }
 
 void ClearScriptBreakFlag() { G().breakFlag.store(0); }
