@@ -42,6 +42,7 @@
 #include "kestrane/styles/style_store.h"
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/macro/scripthost/scripthost.h"
+#include "kestrane/scriptobj/script_classes.h"
 #include "kestrane/shell/settings.h"
 #include "kestrane/viewsvc/childframe.h"
 #include "kestrane/viewsvc/current.h"
@@ -298,6 +299,7 @@ void InstallProgramHooks() {
     StartHooks().startScriptHost = StartScriptHostAsAsked;
     FrameHooks().frameDestroyed = ShutdownScriptHost;
     IdleHooks().breakKey = ScriptBreakKeyFilter;
+    InstallScriptClasses();
     StartHooks().exitMenuSystem = ExitMenuSystemHook;
     IdleHooks().serve[0] = RebuildMenuBar; // kIdleMenuBar
     ViewServices().rebuildMenuBar = RebuildMenuBar;

@@ -50,6 +50,12 @@ int16_t AScriptObject::HandleEngineMessage(void *, uint16_t message, ZsValue *ce
     case ZS_MSG_DROP_REF:
         if (--scriptRefs < 0)
             scriptRefs = 0;
+        // A detached object lives only for the scripts that hold it: the
+        // last one to let go frees it.
+        if (scriptRefs == 0 && (flags & kScriptObjectDetached)) {
+            delete this;
+            return 0;
+        }
         break;
     case ZS_MSG_PROP_GET: {
         auto *property = static_cast<ZsPropertyRecord *>(record);

@@ -17,6 +17,8 @@
 #include "kestrane/macro/scripthost/scripthost.h"
 #include "kestrane/macro/scripthost/tests/host_fixture.h"
 #include "kestrane/res/kestrane_ids.h"
+#include "kestrane/scriptobj/script_classes.h"
+#include "kestrane/macro/scripthost/host_hooks.h"
 #include "kestrane/shell/resources.h"
 #include "kestrane/shell/settings.h"
 #include "kestrane/shell/textutil.h"
@@ -101,6 +103,10 @@ TEST_F(ScriptHostTest, AllModulesStartTheHostWithTheWordsPassedOn) {
     EXPECT_GE(FindLine(lines, "interpreter context CurrentApplication 0x0 1"), 0);
     EXPECT_GE(FindLine(lines, "interpreter context CurrentDocument 0x1B8209 2"), 0);
     EXPECT_GE(FindLine(lines, "interpreter context CurrentView 0x0 4"), 0);
+    // The program's classes, first to last in their order.
+    int document = FindLine(lines, "interpreter class Document kestrane.exe");
+    EXPECT_GE(document, 0);
+    EXPECT_GT(FindLine(lines, "interpreter class FindTopLowest kestrane.exe"), document);
     int created = FindLine(lines, "runtime created ");
     ASSERT_GE(created, 0);
     EXPECT_NE(lines[created].find(" Zorva Kestrane"), std::string::npos) << lines[created];
@@ -174,6 +180,34 @@ TEST_F(ScriptHostTest, AFailedStartStaysFailedWithoutAnotherMessage) {
     for (const char *f : {"customers.dbf", "customers.dbt"})
         fs::copy_file(fs::path(testkit::BuildBinDir()) / "samples" / f, fs::path(testkit::TempDir()) / f);
     EXPECT_TRUE(OpenDocumentFile((testkit::TempDir() + "/customers.dbf").c_str()));
+}
+
+// A class the interpreter refuses ends the start, without a message; the
+// classes after it are not registered.
+TEST_F(ScriptHostTest, AFailedClassRegistrationEndsTheStartQuietly) {
+    CopyModules();
+    static ZsClassDescriptor document{0, "Document", 27, 9, 2, nullptr, 0, nullptr, 0, nullptr, 0, 0, nullptr, 0};
+    static ZsClassDescriptor wrong{0, "Wrong", 5, 9, 2, nullptr, 0, nullptr, 0, nullptr, 0, 0, nullptr, 0};
+    static ZsClassDescriptor table{0, "Table", 29, 9, 2, nullptr, 0, nullptr, 0, nullptr, 0, 0, nullptr, 0};
+    // The row says class 26, the descriptor 5: refused.
+    static const ScriptClassRow rows[] = {{27, &document, nullptr}, {26, &wrong, nullptr}, {29, &table, nullptr}};
+    ScriptHooks().classes = rows;
+    ScriptHooks().classCount = 3;
+    unsetenv("KESTRANE_MULTITHREAD");
+    StartHooks().startScriptHost = [](bool) { return InitScriptHost(nullptr) == 2; };
+    size_t boxes = Boxes().size();
+    Start({});
+    EXPECT_EQ(ScriptHostState(), kScriptHostStartingOrFailed);
+    EXPECT_EQ(Boxes().size(), boxes);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    std::vector<std::string> lines = JournalLines();
+    EXPECT_GE(FindLine(lines, "interpreter class Document kestrane.exe"), 0);
+    EXPECT_EQ(FindLine(lines, "interpreter class Table"), -1);
+    EXPECT_EQ(FindLine(lines, "runtime created"), -1);
+    EXPECT_STREQ(document.help_file, "QRSO50EN.HLP") << "the descriptor got the help file first";
+    StopProgram();
+    started_ = false;
+    InstallScriptClasses();
 }
 
 TEST_F(ScriptHostTest, JapaneseGetsLanguageOptions81) {
