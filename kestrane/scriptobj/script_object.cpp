@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "kestrane/macro/scripthost/interpreter_host.h"
 #include "kestrane/macro/scripthost/object_registry.h"
 #include "kestrane/macro/scripthost/scripthost.h"
 #include "kestrane/shell/resources.h"
@@ -32,7 +33,7 @@ HRESULT AScriptObject::QueryInterface(REFIID, void **out) {
 
 int16_t AScriptObject::HandleEngineMessage(void *, uint16_t message, ZsValue *cell, void *record) {
     if (message < kFirstMessage || message > kLastMessage) {
-        RaiseScriptError(kScriptErrorMessage);
+        ReportScriptError(kScriptErrorMessage);
         return 0;
     }
     switch (message) {
@@ -42,7 +43,7 @@ int16_t AScriptObject::HandleEngineMessage(void *, uint16_t message, ZsValue *ce
     case ZS_MSG_ENUM_NEXT:
     case kMessageEnumEnd:
     case kMessage276:
-        RaiseScriptError(kScriptErrorMessage);
+        ReportScriptError(kScriptErrorMessage);
         break;
     case ZS_MSG_ADD_REF:
         ++scriptRefs;
@@ -68,7 +69,7 @@ int16_t AScriptObject::HandleEngineMessage(void *, uint16_t message, ZsValue *ce
         break;
     }
     case ZS_MSG_METHOD:
-        RaiseScriptError(kScriptErrorMethod);
+        ReportScriptError(kScriptErrorMethod);
         break;
     case ZS_MSG_RESOLVE: {
         auto *member = static_cast<ZsMemberRecord *>(record);
@@ -76,7 +77,7 @@ int16_t AScriptObject::HandleEngineMessage(void *, uint16_t message, ZsValue *ce
         if (member && LookupUpperName(NameMap(), member->name, &child) && child)
             static_cast<AScriptObject *>(child)->DescribeAsMember(member);
         else
-            RaiseScriptError(kScriptErrorMember);
+            ReportScriptError(kScriptErrorMember);
         break;
     }
     case ZS_MSG_INTERFACE: {

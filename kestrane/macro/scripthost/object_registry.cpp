@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "kestrane/macro/scripthost/host_hooks.h"
+#include "kestrane/macro/scripthost/interpreter_host.h"
 #include "kestrane/macro/scripthost/script_services.h"
 #include "kestrane/macro/scripthost/scripthost.h"
 #include "kestrane/shell/appstate.h"
@@ -271,7 +272,7 @@ int32_t FindScriptObjectByName(uint16_t classNumber, ScriptObjectNode **out, con
         *out = found;
         return 1;
     }
-    RaiseScriptError(kErrorNoSuchObject);
+    ReportScriptError(kErrorNoSuchObject);
     return 0;
 }
 

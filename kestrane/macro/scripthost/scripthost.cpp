@@ -7,6 +7,7 @@
 
 #include "kestrane/macro/scripthost/class_hooks.h"
 #include "kestrane/macro/scripthost/host_hooks.h"
+#include "kestrane/macro/scripthost/interpreter_host.h"
 #include "kestrane/macro/scripthost/object_registry.h"
 #include "kestrane/macro/scripthost/script_constants.h"
 #include "kestrane/macro/scripthost/script_services.h"
@@ -72,10 +73,8 @@ HostGlobals &G() {
     return globals;
 }
 
-// The interpreter's and the runtime's requests to the program are answered
-// by the host services and the runtime host callback, which come later; the
-// start needs only their addresses.
-int32_t InterpreterCallback(ZsInstance *, uint16_t, intptr_t, void *) { return 0; }
+// The runtime's requests to the program are answered by the runtime host
+// callback, which comes later; the start needs only its address.
 int32_t RuntimeCallback(ZsRuntime *, void *, uint32_t, intptr_t, void *) { return 0; }
 
 template <class Fn> Fn Slot(ZsInstance *in, int slot) { return ZsSlot<Fn>(&in->ops, slot); }
@@ -183,8 +182,9 @@ bool RunStart() {
         ShowMessageById(IDS_SCRIPT_SERVICES_MISSING, MB_OK | MB_ICONSTOP);
         return false;
     }
-    if (CreateScriptInterpreter(kApplicationName, kDocumentClassName, &InterpreterCallback, language, kInterpreterFlags,
-                                kInterpreterOptions, 0, &g.interpreter, nullptr, kInterpreterFlags2) != 0) {
+    if (CreateScriptInterpreter(kApplicationName, kDocumentClassName, &InterpreterHostCallback, language,
+                                kInterpreterFlags, kInterpreterOptions, 0, &g.interpreter, nullptr,
+                                kInterpreterFlags2) != 0) {
         ShowMessageById(IDS_SCRIPT_RUNTIME_FAILED, MB_OK | MB_ICONSTOP);
         return false;
     }
@@ -318,12 +318,9 @@ ZsRuntime *ScriptRuntime() { return ScriptHostState() == kScriptHostRunning ? G(
 
 int32_t &ScriptBusyState() { return G().busy; }
 
-void RaiseScriptError(int32_t id) {
-    if (ZsInstance *in = ScriptInterpreter())
-        Slot<ZsiRaiseErrorFn>(in, ZSI_RAISE_ERROR)(in, 0, id, nullptr, 0, 0, 0);
-}
-
 bool ScriptBreakFlag() { return G().breakFlag.load() != 0; }
+
+void SetScriptBreakFlag() { G().breakFlag.store(1); }
 
 void ClearScriptBreakFlag() { G().breakFlag.store(0); }
 

@@ -61,10 +61,9 @@ int32_t ScriptHostState();
 ZsInstance *ScriptInterpreter();
 ZsRuntime *ScriptRuntime();
 int32_t &ScriptBusyState();
-// Raises script error id in the running script (nothing while the host is
-// absent); the engine takes its text from the host.
-void RaiseScriptError(int32_t id);
+
 bool ScriptBreakFlag();
+void SetScriptBreakFlag();
 void ClearScriptBreakFlag();
 // The help file name ("QRSO50" + language code + ".HLP") and the IDE menus.
 const char *ScriptHelpFileName();
