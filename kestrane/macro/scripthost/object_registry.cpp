@@ -173,14 +173,8 @@ int32_t ReleaseScriptObject(ScriptObjectNode *object, int32_t keepRuntime) {
 
 int32_t ReleaseNativeScriptObject(void *native, int32_t keepRuntime) {
     ScriptObjectNode *object = FindScriptObject(native);
-    if (!object)
+    if (!object || !UnregisterScriptObject(object, keepRuntime))
         return 0;
-    if (!keepRuntime)
-        TellRuntimeObjectGoes(object);
-    auto found = R().objects.find(object);
-    if (found == R().objects.end())
-        return 0;
-    Forget(object, found->second);
     DestroyOrDetach(object);
     return 1;
 }

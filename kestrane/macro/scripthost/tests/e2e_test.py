@@ -3,7 +3,8 @@
 
     e2e_test.py PROGRAM
 
-Two runs, each with the sample customers table on the command line and the
+The shell's end-to-end helpers (kestrane/winmgr/tests/e2e_test.py) run the
+program. Two runs, each with the sample customers table on the command line and the
 script host started on its worker thread (KESTRANE_MULTITHREAD unset):
 
 - with every runtime module the main window shows the table and no message
@@ -17,9 +18,9 @@ script host started on its worker thread (KESTRANE_MULTITHREAD unset):
 A missing tool fails the test and names the package that brings it.
 """
 
+import importlib.util
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
@@ -27,64 +28,32 @@ import time
 sys.dont_write_bytecode = True
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
-from xsession import (EXIT_TIMEOUT, IDLE_TIMEOUT, check_tools, fail, idle_count, screenshot,  # noqa: E402
-                      start_xvfb, xdotool)
+from xsession import IDLE_TIMEOUT, check_tools, fail, screenshot, start_xvfb, xdotool  # noqa: E402
+
+# The program's end-to-end helpers (the program under test, its windows,
+# the sample table, File > Exit) are the shell's.
+_spec = importlib.util.spec_from_file_location(
+    "winmgr_e2e", os.path.join(ROOT, "kestrane", "winmgr", "tests", "e2e_test.py"))
+winmgr_e2e = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(winmgr_e2e)
+Program, shown_windows, copy_samples, exit_cleanly, count_colour = (
+    winmgr_e2e.Program, winmgr_e2e.shown_windows, winmgr_e2e.copy_samples, winmgr_e2e.exit_cleanly,
+    winmgr_e2e.count_colour)
 
 FRAME_TITLE = "Kestrane"
 MISSING = "zvsrt31.so"
 
 
-class Program:
-    def __init__(self, program, display, work, args, program_dir=None):
-        self.idle_file = os.path.join(work, "idle")
-        self.stderr_path = os.path.join(work, "stderr.txt")
-        env = dict(os.environ, DISPLAY=display, KESTRANE_IDLE_FILE=self.idle_file,
-                   KESTRANE_SETTINGS_DIR=os.path.join(work, "settings"), KESTRANE_TEMP_DIR=os.path.join(work, "tmp"))
-        env.pop("KESTRANE_DISPLAY", None)
-        env.pop("KESTRANE_MULTITHREAD", None)
-        if program_dir:
-            env["KESTRANE_PROGRAM_DIR"] = program_dir
-        else:
-            env.pop("KESTRANE_PROGRAM_DIR", None)
-        os.makedirs(env["KESTRANE_SETTINGS_DIR"], exist_ok=True)
-        os.makedirs(env["KESTRANE_TEMP_DIR"], exist_ok=True)
-        self.stderr = open(self.stderr_path, "w")
-        self.proc = subprocess.Popen([program] + args, env=env, cwd=work, stdout=subprocess.DEVNULL,
-                                     stderr=self.stderr)
-
-    def errors(self):
-        self.stderr.flush()
-        with open(self.stderr_path) as f:
-            return f.read()
-
-    def wait_idle(self, above=0):
-        deadline = time.time() + IDLE_TIMEOUT
-        while time.time() < deadline:
-            if self.proc.poll() is not None:
-                fail(f"the program ended early ({self.proc.returncode}):\n{self.errors()}")
-            if idle_count(self.idle_file) > above:
-                return idle_count(self.idle_file)
-            time.sleep(0.1)
-        self.proc.kill()
-        fail(f"no idle signal within {IDLE_TIMEOUT} s:\n{self.errors()}")
-
-    def exit_cleanly(self, display, frame):
-        xdotool(display, "windowfocus", "--sync", frame)
-        xdotool(display, "key", "--window", frame, "alt+f")
-        time.sleep(0.3)
-        xdotool(display, "key", "--window", frame, "x")
-        try:
-            code = self.proc.wait(EXIT_TIMEOUT)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            fail(f"the program did not end within {EXIT_TIMEOUT} s:\n{self.errors()}")
-        if code != 0:
-            fail(f"the program ended with {code}:\n{self.errors()}")
-
-
-def shown_windows(display):
-    code, out = xdotool(display, "search", "--onlyvisible", "--class", "^Kestrane$")
-    return set(out.split()) if code == 0 else set()
+def start(program, display, work, args, program_dir=None):
+    """The program started with its script host on the worker thread, from
+    program_dir when given."""
+    os.environ.pop("KESTRANE_MULTITHREAD", None)
+    if program_dir:
+        os.environ["KESTRANE_PROGRAM_DIR"] = program_dir
+    try:
+        return Program(program, display, work, args)
+    finally:
+        os.environ.pop("KESTRANE_PROGRAM_DIR", None)
 
 
 def frame_window(display):
@@ -117,19 +86,11 @@ def wait_box(display, frame, what, p):
 
 def document_shown(display, frame, png):
     width, height, pixels = screenshot(display, frame, png)
-    black = sum(1 for i in range(0, len(pixels), 3) if pixels[i:i + 3] == b"\0\0\0")
-    return width, height, black
-
-
-def copy_samples(samples, work):
-    os.makedirs(work, exist_ok=True)
-    for name in ("customers.dbf", "customers.dbt"):
-        shutil.copy(os.path.join(samples, name), work)
-    return os.path.join(work, "customers.dbf")
+    return width, height, count_colour(pixels, (0, 0, 0))
 
 
 def run_all_modules(program, display, work, table):
-    p = Program(program, display, work, [table])
+    p = start(program, display, work, [table])
     p.wait_idle()
     frame = frame_window(display)
     time.sleep(1)
@@ -140,7 +101,7 @@ def run_all_modules(program, display, work, table):
     width, height, black = document_shown(display, frame, os.path.join(work, "frame.png"))
     if black < 400:
         fail(f"the table's form is not shown ({black} black pixels; see {work}/frame.png):\n{p.errors()}")
-    p.exit_cleanly(display, frame)
+    exit_cleanly(p, display, frame)
 
 
 def run_missing_runtime(program, display, work, table):
@@ -150,7 +111,7 @@ def run_missing_runtime(program, display, work, table):
     for name in os.listdir(bin_dir):
         if name.lower() != MISSING:
             os.symlink(os.path.join(bin_dir, name), os.path.join(program_dir, name))
-    p = Program(program, display, work, [table], program_dir)
+    p = start(program, display, work, [table], program_dir)
     frame = frame_window(display)
     # The loader's message naming the module, then the host's 11004.
     for n, what in enumerate(("the loader's message", "the script host's message")):
@@ -172,7 +133,7 @@ def run_missing_runtime(program, display, work, table):
     width, height, black = document_shown(display, frame, os.path.join(work, "frame.png"))
     if black < 400:
         fail(f"the table's form is not shown ({black} black pixels; see {work}/frame.png):\n{p.errors()}")
-    p.exit_cleanly(display, frame)
+    exit_cleanly(p, display, frame)
 
 
 def main():
