@@ -41,6 +41,8 @@
 #include "kestrane/styles/style_object.h"
 #include "kestrane/styles/style_store.h"
 #include "kestrane/grid/view/view_window.h"
+#include "kestrane/macro/scripthost/scripthost.h"
+#include "kestrane/scriptobj/script_classes.h"
 #include "kestrane/shell/settings.h"
 #include "kestrane/viewsvc/childframe.h"
 #include "kestrane/viewsvc/current.h"
@@ -293,6 +295,11 @@ void InstallProgramHooks() {
     ViewServices().documentWindowClosed = DocumentWindowClosed;
     w.messageBox = ShowAppMessageBox;
     StartHooks().initMenuSystem = InitMenuSystemHook;
+    // The script host starts with the main frame and ends with it.
+    StartHooks().startScriptHost = StartScriptHostAsAsked;
+    FrameHooks().frameDestroyed = ShutdownScriptHost;
+    IdleHooks().breakKey = ScriptBreakKeyFilter;
+    InstallScriptClasses();
     StartHooks().exitMenuSystem = ExitMenuSystemHook;
     IdleHooks().serve[0] = RebuildMenuBar; // kIdleMenuBar
     ViewServices().rebuildMenuBar = RebuildMenuBar;

@@ -250,3 +250,14 @@
 #define IDS_DEFAULT_PAPER 560          // a number: 1 Letter, else A4
 #define IDS_DELETE_VIEW 32916          // "%s" = the view's name
 #define IDS_DELETE_VIEW_MACRO 32920
+
+// The script host: its messages, the script constants (RCDATA records of a
+// value and a NUL-terminated name), the IDE's context menus and icon.
+#define IDS_SCRIPT_SERVICES_MISSING 11003 // the scripting services cannot be bound
+#define IDS_SCRIPT_RUNTIME_FAILED 11004   // the interpreter or the runtime failed
+#define IDR_SCRIPT_CONSTANT_NAMES 26378   // 32-bit values, also answered by value
+#define IDR_SCRIPT_CONSTANTS_32 26379     // 32-bit values
+#define IDR_SCRIPT_CONSTANTS_16 26380     // 16-bit values
+#define IDR_SCRIPT_MENU_1 28994
+#define IDR_SCRIPT_MENU_2 28995
+#define IDI_SCRIPT_FRAME 29987

@@ -29,9 +29,9 @@ const HelperModule kHelpers[kHelperModuleCount] = {
     {"ZVBUBR12.DLL", IDS_LIB_BUBBLE}, // 8 bubble help
     {"", 0},                          // 9 assistant library
     {"", 0},
-    {"", 0}, // 10, 11
-    {"", 0}, // 12 script service manager
-    {"", 0}, // 13 script runtime
+    {"", 0},            // 10, 11
+    {"zvsso31.dll", 0}, // 12 script service manager
+    {"zvsrt31.dll", 0}, // 13 script runtime
     {"", 0},
     {"", 0},             // 14, 15
     {"dbmotr01.zsx", 0}, // 16 script database classes

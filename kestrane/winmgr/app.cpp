@@ -127,6 +127,8 @@ void AApplication::SignalIdle() {
 }
 
 BOOL AApplication::PreTranslateMessage(MSG *msg) {
+    if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && IdleHooks().breakKey && IdleHooks().breakKey(msg))
+        return TRUE;
     if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && IdleHooks().inPlaceKey &&
         IdleHooks().inPlaceKey(msg))
         return TRUE;

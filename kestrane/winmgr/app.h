@@ -47,6 +47,9 @@ struct ApplicationIdleHooks {
     // inPlaceKey gets keyboard messages first (the active in-place object),
     // filter gets what a modal loop passes to the message filter.
     bool (*inPlaceKey)(MSG *msg);
+    // Keyboard messages before everything else: the script host's break
+    // key (true: consumed).
+    bool (*breakKey)(const MSG *msg);
     bool (*filter)(int code, MSG *msg);
 };
 ApplicationIdleHooks &IdleHooks();

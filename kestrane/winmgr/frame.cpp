@@ -196,6 +196,8 @@ LRESULT CFrame::OnMessage(UINT message, WPARAM wParam, FwMsgRecord *record) {
         break;
     case WM_DESTROY:
         CloseAllDocuments();
+        if (FrameHooks().frameDestroyed)
+            FrameHooks().frameDestroyed();
         AppState().mainFrame = HWND();
         AppState().mdiClient = HWND();
         break;

@@ -236,19 +236,7 @@ bool StartProgram(const std::vector<std::string> &args) {
     }
     w.startedSteps = kStepDataAccess;
 
-    // 5. Script host.
-    Record("script host");
-    bool inlineStart = w.commandLine.embedding || w.commandLine.automation;
-    if (const char *multi = std::getenv("KESTRANE_MULTITHREAD"); multi && std::strcmp(multi, "NO") == 0)
-        inlineStart = true;
-    if (h.startScriptHost && !h.startScriptHost(inlineStart)) {
-        StartFailed(IDS_START_FAILED, -2);
-        UndoTo(w.startedSteps);
-        return false;
-    }
-    w.startedSteps = kStepScriptHost;
-
-    // 6. Sounds and the main window; 0x404 follows once the loop runs.
+    // 5. Sounds and the main window, made hidden.
     Record("sounds");
     Call(h.registerSoundEvents);
     Call(h.playSoundEvent, kSoundProgramStart);
@@ -262,6 +250,22 @@ bool StartProgram(const std::vector<std::string> &args) {
     }
     GetApplication()->mainWnd = frame;
     InstallWindowedMessageHooks();
+
+    // 6. The script host: its runtime's windows belong to the main frame,
+    // which therefore exists before the start begins (a threaded start
+    // reads it). Then the frame shows; 0x404 follows once the loop runs.
+    Record("script host");
+    bool inlineStart = w.commandLine.embedding || w.commandLine.automation;
+    if (const char *multi = std::getenv("KESTRANE_MULTITHREAD"); multi && std::strcmp(multi, "NO") == 0)
+        inlineStart = true;
+    if (h.startScriptHost && !h.startScriptHost(inlineStart)) {
+        StartFailed(IDS_START_FAILED, -2);
+        DestroyWindow(frame->GetSafeHwnd());
+        RemoveWindowedMessageHooks();
+        UndoTo(w.startedSteps);
+        return false;
+    }
+    w.startedSteps = kStepScriptHost;
     ShowWindow(frame->GetSafeHwnd(), SW_SHOW);
     UpdateWindow(frame->GetSafeHwnd());
     PostMessageA(frame->GetSafeHwnd(), kMsgStartupDone, 0, 0);

@@ -5,8 +5,9 @@
 //      built-in formulas, window classes, menu system, splash
 //   4. data access: launch state, XInit with the host services; the driver
 //      table goes to the join
-//   5. script host
-//   6. sounds, the main window shown, 0x404 posted; the message loop
+//   5. sounds, the main window made (hidden)
+//   6. script host (its runtime's parent is the main frame); the main
+//      window shown, 0x404 posted; the message loop
 //   7. shut-down, the reverse: desktop worker, sound, menu system, XExit,
 //      palette module, typefaces, classes root, formulas, net library,
 //      heap, language module

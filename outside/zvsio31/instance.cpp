@@ -1,4 +1,5 @@
 // The interpreter instance's operation slots (zscript/interpreter.h).
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -39,7 +40,7 @@ int16_t RegisterConstant(ZsInstance *self, uint32_t, const char *name, uint32_t 
         cell.type = ZS_TYPE_LONG;
         cell.value.long_value = v;
     }
-    Journal(std::string("constant ") + name);
+    Journal(std::string("constant ") + name + " kind " + std::to_string(kind));
     return Status16(ZsRegisterConstant(self->engine, name, &cell, ZS_CONSTANT_REGISTERED));
 }
 
@@ -94,7 +95,10 @@ void RaiseError(ZsInstance *self, uint32_t, int32_t number, ZsString *text, uint
     ZsRaiseError(self->engine, number, has_text && text ? ZsStringText(text) : nullptr);
 }
 
-void LanguageOptions(ZsInstance *self, uint16_t options) { Of(self)->language_options = options; }
+void LanguageOptions(ZsInstance *self, uint16_t options) {
+    Of(self)->language_options = options;
+    Journal("language options " + std::to_string(options));
+}
 
 void SetSearchPath(ZsInstance *self, const char *path) { Of(self)->search_path = path ? path : ""; }
 
@@ -153,7 +157,9 @@ int16_t RegisterContext(ZsInstance *self, uint32_t, const char *name, uint32_t v
                         const ZsClassId *, uint32_t, uint32_t, uint32_t) {
     if (!name)
         return ZSI_ERR_BAD_ARGUMENT;
-    Journal(std::string("context ") + name);
+    char words[48];
+    std::snprintf(words, sizeof words, " 0x%X %d", value, index);
+    Journal(std::string("context ") + name + words);
     return Status16(ZsRegisterContextObject(self->engine, name, index, value));
 }
 

@@ -5,6 +5,7 @@
 #include "outside/zvsio31/zvsio31.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <mutex>
 
 namespace zvsio31 {
@@ -63,8 +64,8 @@ uint32_t ObjRelease(VKEInterface *) {
 }
 
 int16_t ObjCreateInstance(VKEInterface *, const char *application, const char *document_class, ZsiHostCallback callback,
-                          const char *language, uint32_t, uint16_t, uint16_t, ZsInstance **out,
-                          ZsServiceManager *manager, uint32_t) {
+                          const char *language, uint32_t flags, uint16_t options, uint16_t word, ZsInstance **out,
+                          ZsServiceManager *manager, uint32_t flags2) {
     if (!out)
         return ZSI_ERR_BAD_ARGUMENT;
     *out = nullptr;
@@ -87,7 +88,11 @@ int16_t ObjCreateInstance(VKEInterface *, const char *application, const char *d
         std::lock_guard<std::mutex> lock(it.mu);
         it.instances.push_back(in);
     }
-    Journal("instance created");
+    // The words the program passes are only recorded: they change nothing.
+    char words[96];
+    std::snprintf(words, sizeof words, " flags %u options 0x%X word %u flags %u", flags, unsigned(options),
+                  unsigned(word), flags2);
+    Journal("instance created " + in->application + " " + in->document_class + " " + in->language + words);
     *out = in;
     return ZSI_OK;
 }

@@ -14,6 +14,19 @@ namespace {
 // The most a script library file may hold.
 constexpr uint32_t kMaxLibraryBytes = 1u << 20;
 
+// The test switch: a gate the start (203) passes through first, so that a
+// test can hold a start while it runs (ZsrtTestSetStartGate).
+struct StartGate {
+    void (*gate)(void *context) = nullptr;
+    void *context = nullptr;
+};
+StartGate &Gate() {
+    static StartGate gate;
+    return gate;
+}
+
+void Journal(const std::string &line) { ZsJournalWrite(("runtime " + line).c_str()); }
+
 // The library's constants become the engine's second tier; its extensions
 // are loaded and initialised with the interpreter instance.
 void ReadLibrary(ZsRuntime *rt) {
@@ -64,6 +77,7 @@ int16_t Create(HINSTANCE, HWND, ZsrtHostCallback callback, ZsInstance *interpret
     rt->interpreter = interpreter;
     rt->library_path = library_path ? library_path : "";
     rt->title = title ? title : "";
+    Journal("created " + rt->library_path + " " + rt->title);
     *out = rt;
     return 0;
 }
@@ -71,7 +85,10 @@ int16_t Create(HINSTANCE, HWND, ZsrtHostCallback callback, ZsInstance *interpret
 int16_t Start(ZsRuntime *rt, uint32_t) {
     if (!rt)
         return ZSI_ERR_BAD_ARGUMENT;
+    if (Gate().gate)
+        Gate().gate(Gate().context);
     ReadLibrary(rt);
+    Journal("started");
     return 0;
 }
 
@@ -88,6 +105,7 @@ int16_t Destroy(ZsRuntime *rt) {
     for (ZsxHandle *h : rt->extensions)
         release(rt->interpreter, h);
     delete rt;
+    Journal("destroyed");
     return 0;
 }
 
@@ -101,6 +119,12 @@ int32_t NotAvailable(ZsRuntime *, void *, intptr_t) { return ZSRT_NOT_AVAILABLE;
 } // namespace zvsrt31
 
 using namespace zvsrt31;
+
+// For tests only: gate(context) runs at the start of every 203 (null: none).
+KST_API void ZsrtTestSetStartGate(void (*gate)(void *context), void *context) {
+    Gate().gate = gate;
+    Gate().context = context;
+}
 
 #define ZSRT_ENTRY(ordinal, name, fn)                                                                                  \
     { ordinal, name, reinterpret_cast<void *>(&fn) }

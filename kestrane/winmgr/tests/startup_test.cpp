@@ -66,9 +66,9 @@ TEST_F(ProgramTest, StartsAndEndsInOrder) {
         "window classes",
         "menu system",
         "data access",
-        "script host",
         "sounds",
         "main window",
+        "script host",
         "desktop worker",
         "sound end",
         "exit menu system",
@@ -89,12 +89,17 @@ TEST_F(ProgramTest, StartsAndEndsInOrder) {
 TEST_F(ProgramTest, AFailedScriptHostUndoesTheStartInReverse) {
     StartHooks().startScriptHost = [](bool) { return false; };
     ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
+    // The frame exists by then: the start-failed message is a box of its own.
+    testkit::Respond("answer the start-failed message", [] { testkit::KeyPress(VK_RETURN); });
     EXPECT_FALSE(StartProgram({}));
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
     ASSERT_GE(Steps().size(), 3u);
     EXPECT_EQ(Steps().back(), "language module end");
     EXPECT_NE(std::find(Steps().begin(), Steps().end(), "data access end"), Steps().end());
-    EXPECT_EQ(std::find(Steps().begin(), Steps().end(), "main window"), Steps().end());
+    // The frame was made before the script host (which needs it) and is gone.
+    EXPECT_NE(std::find(Steps().begin(), Steps().end(), "main window"), Steps().end());
     EXPECT_FALSE(AppState().mainFrame);
+    EXPECT_FALSE(GetApplication()->mainWnd);
 }
 
 TEST_F(ProgramTest, TheIniSwitchNamesTheSettingsFile) {

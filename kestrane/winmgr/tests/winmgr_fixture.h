@@ -81,6 +81,9 @@ class RunningProgramTest : public ::testing::Test {
         for (const char *f : {"kestraneen.res", "zvqr1cen.res", "expresen.res", "dbxbase.so", "zvhlpo11.so"})
             ASSERT_TRUE(testkit::CopyFromBuild(f)) << f;
         InstallProgramHooks();
+        // The script host and its runtime modules are left out here; the
+        // script host's own tests start it.
+        StartHooks().startScriptHost = nullptr;
         ASSERT_TRUE(StartProgram({}));
         Started();
         testkit::PumpUntilIdle();

@@ -1,0 +1,49 @@
+// What the script host reaches of the script object model above it
+// (kestrane/scriptobj/, which fills this table when the program is put
+// together) and of the subsystems that own documents, views and the IDE.
+// An empty slot does the least: no class is registered, no object made or
+// found, the IDE frame answers as a plain window.
+#pragma once
+
+#include <cstdint>
+
+#include "kestrane/macro/scripthost/script_object.h"
+#include "platform/base/types.h"
+#include "platform/user/messages.h"
+#include "zscript/interpreter.h"
+
+// One row of the class table: a class the host registers, in table order,
+// under the module "kestrane.exe" (the descriptor gets the help file
+// first). proc is the class's control procedure, which the runtime reaches
+// through the class adapters.
+struct ScriptClassRow {
+    uint16_t number;
+    ZsClassDescriptor *descriptor;
+    ZsClassProc proc;
+};
+
+struct ScriptHostHooks {
+    // The classes, in registration order.
+    const ScriptClassRow *classes;
+    int classCount;
+    // Registers the global functions; a nonzero answer ends the start.
+    int16_t (*registerGlobalFunctions)(ZsInstance *interpreter);
+    // The Application object and the ApplicationWindow object over the
+    // main frame (parent: the Application object).
+    ScriptObjectNode *(*makeApplicationObject)();
+    ScriptObjectNode *(*makeApplicationWindowObject)(HWND frame, ScriptObjectNode *application);
+    // The IDE frame's window procedure (null: the default procedure).
+    WNDPROC ideFrameProcedure;
+
+    // The Globals object of a runtime key (a document), and dropping an
+    // object from its member map.
+    ScriptObjectNode *(*globalsObject)(void *key);
+    void (*dropGlobalsMember)(ScriptObjectNode *globals, ScriptObjectNode *object);
+    // Where a name of a class is looked for (FindScriptObjectByName): an
+    // object found directly, or the name map to look in (*scope).
+    ScriptObjectNode *(*findByClass)(uint16_t classNumber, const char *name, const ScriptNameMap **scope);
+    // Tells every object of the program's design-object map that a view's
+    // object table moved; the last answer (oldBlock when none).
+    void *(*rebaseDesignObjects)(void *oldBlock, void *newBlock, uint32_t size);
+};
+ScriptHostHooks &ScriptHooks();

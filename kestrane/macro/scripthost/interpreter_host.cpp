@@ -1,0 +1,244 @@
+// The interpreter's host callback and the script errors (interpreter_host.h).
+#include "kestrane/macro/scripthost/interpreter_host.h"
+
+#include <cstdio>
+#include <string>
+
+#include "kestrane/dialogs/message_box.h"
+#include "kestrane/macro/scripthost/object_registry.h"
+#include "kestrane/macro/scripthost/script_services.h"
+#include "kestrane/macro/scripthost/scripthost.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/shell/resources.h"
+#include "kestrane/winmgr/app.h"
+#include "platform/user/dialog.h"
+#include "platform/user/input.h"
+#include "platform/user/user.h"
+
+namespace {
+
+constexpr size_t kErrorTextMax = 80;
+constexpr UINT VK_BREAK_KEY = 3;
+
+// Polls since the keyboard was last looked at.
+int32_t g_polls = 0;
+
+template <class Fn> Fn Slot(ZsInstance *in, int slot) { return ZsSlot<Fn>(&in->ops, slot); }
+
+ZsString *MakeText(ZsInstance *in, const char *text) {
+    return Slot<ZsiMakeTextFn>(in, ZSI_MAKE_TEXT)(in, text ? text : "", -1, 0);
+}
+
+// Every message waiting now, through the application's pump step.
+void PumpWaitingMessages() {
+    AApplication *app = GetApplication();
+    MSG msg;
+    while (PeekMessageA(&msg, HWND(), 0, 0, PM_NOREMOVE)) {
+        if (msg.message == WM_QUIT || !app->PumpMessage())
+            break;
+    }
+}
+
+int32_t BreakPoll() {
+    if (ScriptBreakFlag())
+        return ZS_POLL_STOP;
+    if (g_polls++ < kScriptPollsBetweenPumps)
+        return 0;
+    g_polls = 0;
+    if (GetAsyncKeyState(VK_BREAK_KEY) & 0x8000)
+        SetScriptBreakFlag();
+    GetApplication()->SetScriptState(0);
+    PumpWaitingMessages();
+    GetApplication()->SetScriptState(1);
+    if (HWND frame = AppState().mainFrame)
+        PostMessageA(frame, WM_COMMAND, kScriptBreakCommand, 0);
+    return ScriptBreakFlag() ? ZS_POLL_STOP : 0;
+}
+
+void ErrorText(ZsInstance *in, int32_t id, ZsTextRequest *request) {
+    if (!request)
+        return;
+    request->text = nullptr;
+    if (id < kScriptErrorTextFirst || id > kScriptErrorTextLast)
+        return;
+    std::string text = LoadTextString(id);
+    if (text.empty())
+        return;
+    if (text.size() > kErrorTextMax)
+        text.resize(kErrorTextMax);
+    request->text = MakeText(in, text.c_str());
+}
+
+ScriptObjectNode *ContextObject(int32_t index) {
+    switch (index) {
+    case 1:
+        return CurrentApplicationObject();
+    case 2:
+        return CurrentJoinScriptObject();
+    case 3:
+        return CurrentDocumentWindowScriptObject();
+    case 4:
+        return CurrentViewScriptObject();
+    default:
+        return nullptr;
+    }
+}
+
+// The active window owns the box; a window a modal dialog disabled is
+// enabled for the box and disabled again afterwards.
+void ShowScriptMessage(ZsMessageBoxRequest *box) {
+    if (!box)
+        return;
+    HWND owner = GetActiveWindow();
+    bool reenable = owner && !IsWindowEnabled(owner);
+    if (reenable)
+        EnableWindow(owner, TRUE);
+    box->answer =
+        static_cast<int16_t>(ShowAppMessageBox(owner, box->text ? ZsStringText(box->text) : "",
+                                               box->caption ? ZsStringText(box->caption) : "", box->style, 0));
+    if (reenable)
+        EnableWindow(owner, FALSE);
+}
+
+void ConstantByName(const char *name, ZsConstantRequest *request) {
+    if (!request)
+        return;
+    int32_t value = 0;
+    request->found = 0;
+    if (!name || !ScriptConstantValue(name, &value) || !request->value)
+        return;
+    request->found = 1;
+    request->value->type = ZS_TYPE_CONSTANT;
+    request->value->value.long_value = value;
+}
+
+bool NamedLike(ScriptObjectNode *object, const std::string &upper) {
+    char buffer[kScriptObjectNameBuffer] = {};
+    object->GetName(buffer);
+    buffer[kScriptObjectNameBuffer - 1] = '\0';
+    return UpperScriptName(buffer) == upper;
+}
+
+void ResolveName(const char *name, ZsValue *out) {
+    ZsRuntime *runtime = ScriptRuntime();
+    ScriptObjectNode *found = nullptr;
+    auto current = ScriptEngine<ZsrtCurrentObjectFn>(506);
+    auto currentKey = ScriptEngine<ZsrtCurrentKeyFn>(505);
+    if (runtime && current) {
+        if (auto *object = static_cast<ScriptObjectNode *>(current(runtime))) {
+            char own[kScriptObjectNameBuffer] = {};
+            object->GetName(own);
+            found = name && std::string(own) == name ? object : ResolveObjectName(object, name);
+        } else if (currentKey) {
+            found = ResolveObjectName(FindScriptObject(currentKey(runtime)), name);
+        }
+    }
+    if (!found) {
+        ReportScriptError(kScriptErrorNoObject);
+        return;
+    }
+    if (out)
+        MakeScriptObjectValue(found, out);
+}
+
+int32_t OnCompileError(const ZsiCompileError *error) {
+    char format[128] = {};
+    std::string caption = LoadTextString(IDS_SCRIPT_COMPILE_CAPTION);
+    std::snprintf(format, sizeof format, caption.empty() ? "%d" : caption.c_str(), int(error->line));
+    ShowAppMessageBox(AppState().mainFrame, error->text ? error->text : "", format, MB_ICONEXCLAMATION, 0);
+    return 0;
+}
+
+} // namespace
+
+int32_t InterpreterHostCallback(ZsInstance *instance, uint16_t request, intptr_t argument, void *record) {
+    switch (request) {
+    case ZS_REQ_BEEP:
+        MessageBeep(0);
+        return 0;
+    case ZS_REQ_POLL:
+        return BreakPoll();
+    case 9:
+    case 10:
+    case 11:
+        return 3;
+    case ZS_REQ_DO_EVENTS:
+        PumpWaitingMessages();
+        SetCursor(LoadCursorA(HINSTANCE(), IDC_WAIT));
+        return 0;
+    case ZS_REQ_ERROR_TEXT:
+        ErrorText(instance, static_cast<int32_t>(argument), static_cast<ZsTextRequest *>(record));
+        return 0;
+    case ZS_REQ_CONTEXT:
+    case ZS_REQ_CONTEXT_ALT:
+        if (auto *context = static_cast<ZsContextRequest *>(record)) {
+            if (ScriptObjectNode *object = ContextObject(context->index))
+                MakeScriptObjectValue(object, &context->value);
+        }
+        return 0;
+    case ZS_REQ_MESSAGE_BOX:
+        ShowScriptMessage(static_cast<ZsMessageBoxRequest *>(record));
+        return 0;
+    case ZS_REQ_CONSTANT:
+        ConstantByName(reinterpret_cast<const char *>(argument), static_cast<ZsConstantRequest *>(record));
+        return 0;
+    case ZS_REQ_NAME:
+        ResolveName(reinterpret_cast<const char *>(argument), static_cast<ZsValue *>(record));
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+int32_t ReportScriptError(int32_t id) {
+    ZsInstance *in = ScriptInterpreter();
+    if (!in)
+        return 1;
+    auto raise = Slot<ZsiRaiseErrorFn>(in, ZSI_RAISE_ERROR);
+    if (id < kScriptErrorTextFirst) {
+        raise(in, 0, id, nullptr, 0, 0, 0);
+        return 1;
+    }
+    ZsString *text = MakeText(in, LoadTextString(id).c_str());
+    raise(in, 0, id, text, 1, 0, 0);
+    Slot<ZsiReleaseTextFn>(in, ZSI_RELEASE_TEXT)(in, text);
+    return 1;
+}
+
+ScriptObjectNode *ResolveObjectName(ScriptObjectNode *object, const char *name) {
+    if (!object || !name || !IsScriptObjectRegistered(object))
+        return nullptr;
+    std::string upper = UpperScriptName(name);
+    ScriptObjectNode *found = nullptr;
+    if (LookupUpperName(object->NameMap(), upper.c_str(), &found))
+        return found;
+    ScriptObjectNode *parent = object->GetParent();
+    if (parent && parent != object && LookupUpperName(parent->NameMap(), upper.c_str(), &found))
+        return found;
+    for (ScriptObjectNode *up = parent; up; up = up->GetParent()) {
+        if (NamedLike(up, upper))
+            return up;
+    }
+    ScriptObjectNode *application = CurrentApplicationObject();
+    return application && NamedLike(application, upper) ? application : nullptr;
+}
+
+bool RunScriptFileMain(const char *path) {
+    ZsInstance *in = ScriptInterpreter();
+    if (!in || !path)
+        return false;
+    ZsString *file = MakeText(in, path);
+    ZsModule *module = nullptr;
+    Slot<ZsiCompileFileFn>(in, ZSI_COMPILE_FILE)(in, file, 0, 0, 0, 1, &OnCompileError, 4, &module);
+    Slot<ZsiReleaseTextFn>(in, ZSI_RELEASE_TEXT)(in, file);
+    if (!module)
+        return false;
+    uint16_t id = 0;
+    bool ran = false;
+    if (Slot<ZsiFindProcedureFn>(in, ZSI_FIND_PROCEDURE)(in, module, "Main", &id, 0) == 0) {
+        Slot<ZsiRunProcedureFn>(in, ZSI_RUN_PROCEDURE)(in, module, id, 0, nullptr, 0);
+        ran = true;
+    }
+    ZsModuleRelease(module);
+    return ran;
+}

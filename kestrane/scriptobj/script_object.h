@@ -1,0 +1,99 @@
+// AScriptObject: the base of every object a script (or an automation
+// client) can hold. It is the script host's ScriptObjectNode (its tree
+// links, child-name map, script reference count and detached flag) with the
+// base operations of the script object model:
+//
+//   host's name (script_object.h)   here
+//   GetRuntimeKey                    the object's join (GetJoin)
+//   AttachToParent                   LinkToOwner
+//   Detach                           UnlinkFromOwner
+//   RebaseObjectPointers             Relocate (nothing by default)
+//   parent (field)                   the owner field; GetOwner when it is null
+//
+// The engine reaches an object only through its class's control procedure,
+// which checks the message and passes it to HandleEngineMessage.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "kestrane/macro/scripthost/script_object.h"
+#include "platform/ole/com.h"
+#include "zscript/host.h"
+
+// The published identifier of the automation interface.
+extern const IID kScriptDispatchIid;
+
+constexpr int32_t kScriptErrorMethod = 11009;  // no such method
+constexpr int32_t kScriptErrorMessage = 11010; // a message the object refuses
+constexpr int32_t kScriptErrorMember = 11026;  // no member of that name
+// Member ids above this name registry objects: id 800 + n is object n.
+constexpr int32_t kScriptRegistryMemberBase = 800;
+constexpr int32_t IDS_SCRIPT_BASE_CLASS = 322;
+constexpr size_t kScriptClassNameMax = 39;
+
+class AScriptObject : public ScriptObjectNode {
+  public:
+    AScriptObject() = default;
+    // Leaves the owner (derived destructors do that first too).
+    ~AScriptObject() override;
+    AScriptObject(const AScriptObject &) = delete;
+    AScriptObject &operator=(const AScriptObject &) = delete;
+
+    // ---- OLE head
+    virtual HRESULT QueryInterface(REFIID iid, void **out);
+    virtual ULONG AddRef() { return 0; }
+    virtual ULONG Release() { return 0; }
+
+    // The engine's messages 257-279 (instance cell, argument record); 0.
+    virtual int16_t HandleEngineMessage(void *engine, uint16_t message, ZsValue *cell, void *record);
+
+    // This object or the nearest up the GetParent chain whose class name is
+    // name (any case); null when none.
+    AScriptObject *FindKindOf(const char *name);
+    // The class's name (text GetClassNameId, at most 39 characters) and the
+    // base class's (text 322).
+    virtual std::string GetClassName();
+    std::string GetBaseClassName();
+    virtual int32_t GetClassNameId() { return 0; }
+    virtual int32_t IsOleServable() { return 0; }
+    virtual int32_t EnsureOleServerState() { return 0; }
+    // The name through GetName; GetName's answer.
+    int32_t GetNameString(std::string *out);
+    virtual int32_t GetDocumentName(char *) { return 0; }
+    virtual void *GetJoin() { return nullptr; }
+    // The first element: the name; GetNameString's answer.
+    virtual int32_t GetQualifiedName(std::string *names);
+    virtual AScriptObject *GetOwner() { return static_cast<AScriptObject *>(parent); }
+    // The object as a member of its owner (message 270's reply).
+    virtual int32_t DescribeAsMember(ZsMemberRecord *reply);
+    // A reference to this object into cell (nothing for a null cell); 0.
+    virtual int32_t StoreReference(ZsValue *cell);
+    virtual int32_t GetStylePart(int32_t, void *) { return 0; }
+    virtual int32_t SetStylePart(int32_t, void *) { return 0; }
+
+    // ---- The host's operations
+    int32_t GetName(char *) override { return 0; }
+    void *GetRuntimeKey() override { return GetJoin(); }
+    void *GetNativeObject() override { return nullptr; }
+    void Describe(ScriptObjectDescription *out) override;
+    ScriptObjectNode *GetParent() override { return nullptr; }
+    uint16_t GetClassNumber() override { return 0; }
+    // LinkToOwner: 1 when linked, 0 without an owner.
+    int32_t AttachToParent() override;
+    int32_t Rename(char *, uint16_t) override { return 1; }
+    // UnlinkFromOwner: the children stay, without owner.
+    void Detach() override;
+    void *RebaseObjectPointers(void *oldBlock, void *, uint32_t) override { return oldBlock; }
+
+    // Around a change of name: the current name leaves the owner's map
+    // (1 when the map held this object under it), and enters it again (0,
+    // or 1 without an owner).
+    int32_t RemoveNameFromOwner();
+    int32_t AddNameToOwner();
+
+  protected:
+    // The owner: the field, else GetOwner.
+    AScriptObject *OwnerObject();
+    std::string OwnName();
+};

@@ -1,0 +1,150 @@
+// The script classes: descriptors and identifiers, the registration order,
+// the acceptance test and what the control procedures forward.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "kestrane/macro/scripthost/class_hooks.h"
+#include "kestrane/macro/scripthost/object_registry.h"
+#include "kestrane/scriptobj/script_classes.h"
+#include "kestrane/scriptobj/script_object.h"
+
+namespace {
+
+class Counted : public AScriptObject {
+  public:
+    ~Counted() override { ++Freed(); }
+    static int &Freed() {
+        static int n = 0;
+        return n;
+    }
+    uint16_t GetClassNumber() override { return 29; }
+};
+
+class ScriptClassesTest : public ::testing::Test {
+  protected:
+    void SetUp() override { InstallScriptClasses(); }
+    void TearDown() override {
+        EmptyScriptObjectRegistry();
+        ScriptHooks() = ScriptHostHooks{};
+    }
+    // The control procedure of a class, as the runtime reaches it.
+    static ZsClassProc Procedure(uint16_t number) { return GetScriptClassProcedure(0, kScriptClassMessage, 0, number); }
+    static ZsValue Cell(void *object) {
+        ZsValue cell{};
+        cell.type = ZS_TYPE_OBJECT;
+        cell.value.object = object;
+        return cell;
+    }
+    int engine_ = 0;
+};
+
+TEST_F(ScriptClassesTest, DescriptorsAndIdentifiers) {
+    struct Case {
+        uint16_t number;
+        const char *name;
+        uint32_t numbers, kind, flags, help;
+    };
+    const Case cases[] = {
+        {1, "Window", 1, 2, 0, 62043},
+        {2, "DocWindow", 0x10002, 2, 0, 62015},
+        {4, "View", 4, 0, 0, 62042},
+        {28, "Collection", 0x23001C, 1, 0x801, 62009},
+        {30, "Color", 30, 0, 0x801, 62010},
+        {35, "BaseCollection", 35, 1, 0x801, 62003},
+        {47, "FindTopLowest", 47, 2, 0, 62049},
+        {25, "BodyPanel", 0x150019, 2, 0, 62004},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ZsClassDescriptor *d = ScriptClassDescriptor(c.number);
+        ASSERT_TRUE(d);
+        EXPECT_STREQ(d->name, c.name);
+        EXPECT_EQ(d->numbers, c.numbers);
+        EXPECT_EQ(d->object_type, 9u);
+        EXPECT_EQ(d->kind_and_properties, c.kind);
+        EXPECT_EQ(d->flags, c.flags);
+        EXPECT_EQ(d->help, c.help);
+        EXPECT_EQ(ScriptClassIds()[c.number].data1, 0x1AAF5D60u + c.number);
+    }
+    EXPECT_FALSE(ScriptClassDescriptor(0));
+    EXPECT_FALSE(ScriptClassDescriptor(48));
+    const ZsClassId zero{};
+    EXPECT_EQ(std::memcmp(&ScriptClassIds()[0], &zero, sizeof zero), 0);
+}
+
+TEST_F(ScriptClassesTest, TheRegistrationOrder) {
+    int count = 0;
+    const ScriptClassRow *rows = ScriptClassRows(&count);
+    ASSERT_EQ(count, 47);
+    EXPECT_EQ(rows[0].number, 27);
+    EXPECT_EQ(rows[1].number, 26);
+    EXPECT_EQ(rows[18].number, 1);
+    EXPECT_EQ(rows[46].number, 47);
+    bool seen[48] = {};
+    for (int i = 0; i < count; ++i) {
+        EXPECT_FALSE(seen[rows[i].number]) << rows[i].number;
+        seen[rows[i].number] = true;
+        EXPECT_EQ(rows[i].descriptor, ScriptClassDescriptor(rows[i].number));
+        EXPECT_TRUE(rows[i].proc);
+    }
+    EXPECT_EQ(ScriptHooks().classCount, 47);
+}
+
+TEST_F(ScriptClassesTest, TheAcceptanceTest) {
+    Counted table;
+    ZsValue cell = Cell(&table);
+    ZsValue empty{};
+    EXPECT_FALSE(AcceptScriptMessage(nullptr, ZS_MSG_ADD_REF, &cell));
+    EXPECT_FALSE(AcceptScriptMessage(&engine_, ZS_MSG_ADD_REF, nullptr));
+    EXPECT_TRUE(AcceptScriptMessage(&engine_, ZS_MSG_BIND_NAME, &empty));
+    EXPECT_TRUE(AcceptScriptMessage(&engine_, ZS_MSG_CREATE, &empty));
+    EXPECT_FALSE(AcceptScriptMessage(&engine_, ZS_MSG_PROP_GET, &cell)) << "not registered";
+    RegisterScriptObject(&table, 1);
+    EXPECT_TRUE(AcceptScriptMessage(&engine_, ZS_MSG_PROP_GET, &cell));
+    // A 263 with no cell answers 0 and leaves the record alone.
+    ZsPropertyRecord untouched{nullptr, 12345, nullptr};
+    EXPECT_EQ(Procedure(29)(&engine_, ZS_MSG_PROP_GET, nullptr, &untouched), 0);
+    EXPECT_EQ(untouched.member_id, 12345);
+    UnregisterScriptObject(&table, 1);
+}
+
+// A detached object still counts its references, answers nothing else, and
+// goes with the last reference.
+TEST_F(ScriptClassesTest, ADetachedObjectOnlyCountsAndIsFreedAtZero) {
+    Counted::Freed() = 0;
+    auto *table = new Counted;
+    RegisterScriptObject(table, 1);
+    ZsValue cell = Cell(table);
+    ZsClassProc procedure = Procedure(29);
+    procedure(&engine_, ZS_MSG_ADD_REF, &cell, nullptr);
+    procedure(&engine_, ZS_MSG_ADD_REF, &cell, nullptr);
+    EXPECT_EQ(table->scriptRefs, 2);
+    ReleaseScriptObject(table, 1);
+    ASSERT_EQ(Counted::Freed(), 0);
+    EXPECT_TRUE(table->flags & kScriptObjectDetached);
+    ZsValue result{};
+    ZsPropertyRecord get{&result, 801, nullptr};
+    EXPECT_EQ(procedure(&engine_, ZS_MSG_PROP_GET, &cell, &get), 0);
+    EXPECT_FALSE(AcceptScriptMessage(&engine_, ZS_MSG_PROP_GET, &cell));
+    procedure(&engine_, ZS_MSG_DROP_REF, &cell, nullptr);
+    EXPECT_EQ(table->scriptRefs, 1);
+    EXPECT_EQ(Counted::Freed(), 0);
+    procedure(&engine_, ZS_MSG_DROP_REF, &cell, nullptr);
+    EXPECT_EQ(Counted::Freed(), 1);
+}
+
+// The procedures of Window, View, Display and Panel forward without the
+// test; a cell without an object answers 0.
+TEST_F(ScriptClassesTest, PlainProceduresForwardWithoutTheTest) {
+    Counted loose;
+    ZsValue cell = Cell(&loose);
+    Procedure(5)(&engine_, ZS_MSG_ADD_REF, &cell, nullptr);
+    EXPECT_EQ(loose.scriptRefs, 1) << "Display forwards an unregistered object";
+    Procedure(29)(&engine_, ZS_MSG_ADD_REF, &cell, nullptr);
+    EXPECT_EQ(loose.scriptRefs, 1) << "Table refuses it";
+    ZsValue empty{};
+    EXPECT_EQ(Procedure(1)(&engine_, ZS_MSG_ADD_REF, &empty, nullptr), 0);
+}
+
+} // namespace
