@@ -7,6 +7,7 @@
 #include "kestrane/dbcore/join_arrays.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/grid/model/grid_store.h"
+#include "kestrane/grid/model/items.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/drawstyle.h"
 #include "platform/gdi/text.h"
@@ -68,20 +69,7 @@ int32_t ColumnWidth(const char *name, int32_t displayWidth, const GridMetrics &m
 }
 
 int32_t ReadSummaryCellValue(ATypedArchive &ar, std::unique_ptr<AGridSummaryCell> *out) {
-    ATypedObject *object = nullptr;
-    if (int32_t rc = ar.ReadValue(&object))
-        return rc;
-    std::unique_ptr<ATypedObject> owned(object);
-    if (!object) {
-        out->reset();
-        return kDocOk;
-    }
-    auto *cell = dynamic_cast<AGridSummaryCell *>(object);
-    if (!cell)
-        return kDocFormatError;
-    owned.release();
-    out->reset(cell);
-    return kDocOk;
+    return ReadOptionalValue(ar, out);
 }
 
 // Reads a typed value that must be of class T with one of the given kinds.

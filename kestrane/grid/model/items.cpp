@@ -36,25 +36,6 @@ HGLOBAL CopyBlock(HGLOBAL source) {
     return copy;
 }
 
-// Reads a typed value that may be absent into out: none leaves out empty, an
-// object of another class than T is a format error (out untouched).
-template <class T> int32_t ReadOptionalValue(ATypedArchive &ar, std::unique_ptr<T> *out) {
-    ATypedObject *object = nullptr;
-    if (int32_t rc = ar.ReadValue(&object))
-        return rc;
-    std::unique_ptr<ATypedObject> owned(object);
-    if (!object) {
-        out->reset();
-        return kDocOk;
-    }
-    auto *typed = dynamic_cast<T *>(object);
-    if (!typed)
-        return kDocFormatError;
-    owned.release();
-    out->reset(typed);
-    return kDocOk;
-}
-
 // Reads a typed format value into slot: only the two format classes (or
 // none) are accepted there.
 int32_t ReadFormatValue(ATypedArchive &ar, std::unique_ptr<VCellFormat> *slot) { return ReadOptionalValue(ar, slot); }

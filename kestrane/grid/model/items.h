@@ -19,6 +19,25 @@
 #include "platform/base/types.h"
 #include "zvsqry01/join.h"
 
+// Reads a typed value that may be absent into out: none leaves out empty, an
+// object of another class than T is a format error (out untouched).
+template <class T> inline int32_t ReadOptionalValue(ATypedArchive &ar, std::unique_ptr<T> *out) {
+    ATypedObject *object = nullptr;
+    if (int32_t rc = ar.ReadValue(&object))
+        return rc;
+    std::unique_ptr<ATypedObject> owned(object);
+    if (!object) {
+        out->reset();
+        return kDocOk;
+    }
+    auto *typed = dynamic_cast<T *>(object);
+    if (!typed)
+        return kDocFormatError;
+    owned.release();
+    out->reset(typed);
+    return kDocOk;
+}
+
 class VAxis;
 class VPos;
 class VRecordPos;
