@@ -188,12 +188,13 @@ bool HasDocumentWindow(UINT) {
 }
 
 // Record commands of form views (enter, show all, refresh, the moves, go
-// to, new record, delete, which cancels a new record, find and the sorts by
-// the focus field) go to the active document's view window.
-constexpr UINT kRecordCommands[] = {IDM_ENTER_RECORD,    IDM_SHOW_ALL_RECORDS, IDM_REFRESH_DATA, IDM_NEXT_RECORD,
-                                    IDM_PREVIOUS_RECORD, IDM_FIRST_RECORD,     IDM_LAST_RECORD,  IDM_GO_TO_RECORD,
-                                    IDM_NEW_RECORD,      IDM_DELETE_RECORD,    IDM_FIND,         IDM_SORT_ASCENDING,
-                                    IDM_SORT_DESCENDING, IDM_SORT_DIALOG};
+// to, new, duplicate and delete records, find and the sorts by the focus
+// field) go to the active document's view window.
+constexpr UINT kRecordCommands[] = {
+    IDM_ENTER_RECORD,  IDM_SHOW_ALL_RECORDS,     IDM_REFRESH_DATA, IDM_NEXT_RECORD,    IDM_PREVIOUS_RECORD,
+    IDM_FIRST_RECORD,  IDM_LAST_RECORD,          IDM_GO_TO_RECORD, IDM_NEW_RECORD,     IDM_DUPLICATE_RECORD,
+    IDM_DELETE_RECORD, IDM_DELETE_FOUND_RECORDS, IDM_FIND,         IDM_SORT_ASCENDING, IDM_SORT_DESCENDING,
+    IDM_SORT_DIALOG};
 // The state is the active document window's: its document is made current
 // first (a key may come before anything else made it so).
 bool RecordCommandState(UINT id) {
@@ -220,11 +221,6 @@ mmViewWin *ActiveWorksheet() {
     return grid && grid->HasParts() ? grid : nullptr;
 }
 bool WorksheetModeEnabled(UINT) { return ActiveWorksheet() != nullptr; }
-// Duplicate Record is a worksheet's only (forms do not duplicate yet).
-bool WorksheetCommandState(UINT id) {
-    mmViewWin *grid = ActiveWorksheet();
-    return grid && GridCommandEnabled(grid, id);
-}
 bool WorksheetModeChecked(UINT id) {
     if (!ActiveWorksheet())
         return false;
@@ -266,7 +262,6 @@ void RegisterViewCommands() {
         RegisterCommand(id, {SendToActiveView, RecordCommandState, nullptr});
     for (UINT id : {IDM_DESIGN_MODE, IDM_BROWSE_MODE})
         RegisterCommand(id, {SendToActiveView, WorksheetModeEnabled, WorksheetModeChecked});
-    RegisterCommand(IDM_DUPLICATE_RECORD, {SendToActiveView, WorksheetCommandState, nullptr});
 }
 
 } // namespace

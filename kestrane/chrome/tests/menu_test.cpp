@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kestrane/chrome/chrome_private.h"
@@ -14,6 +15,7 @@
 #include "kestrane/chrome/menu_list.h"
 #include "kestrane/dbcore/docfile/docstream.h"
 #include "kestrane/res/kestrane_commands.h"
+#include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -373,6 +375,36 @@ TEST_F(MenuTest, ContextMenuFollowsTheViewKindAndModeAndTheMissingModelIsReporte
     AMenuList again;
     EXPECT_FALSE(again.LoadMenu(26443));
     EXPECT_EQ(g_boxes.size(), 2u);
+}
+
+// The shipped context menus: each entry carries the command its text names
+// (a right click's Delete Record must delete, not move).
+TEST_F(MenuTest, ShippedContextMenusCarryTheCommandsTheirTextsName) {
+    struct Case {
+        uint16_t model;
+        std::vector<std::pair<std::string, int32_t>> entries;
+    };
+    const Case cases[] = {
+        {IDR_CONTEXT_NO_VIEW,
+         {{"&New Record", IDM_NEW_RECORD},
+          {"&Delete Record", IDM_DELETE_RECORD},
+          {"&Go to Record...", IDM_GO_TO_RECORD}}},
+        {IDR_CONTEXT_FORM_OBJECT, {{"&Go to Record...", IDM_GO_TO_RECORD}}},
+        {IDR_CONTEXT_GRID,
+         {{"&New Record", IDM_NEW_RECORD},
+          {"&Delete Record", IDM_DELETE_RECORD},
+          {"Sort &Ascending", IDM_SORT_ASCENDING},
+          {"Sort &Descending", IDM_SORT_DESCENDING}}},
+    };
+    for (const Case &c : cases) {
+        AMenuList list;
+        ASSERT_TRUE(list.LoadMenu(c.model)) << c.model;
+        std::vector<std::pair<std::string, int32_t>> named;
+        for (size_t i = 0; i < list.GetCount(); ++i)
+            if (AMenuItem *item = list.FindIndex(i); item && !item->name.empty())
+                named.emplace_back(item->name, item->GetCommandId());
+        EXPECT_EQ(named, c.entries) << c.model;
+    }
 }
 
 TEST_F(MenuTest, ActivationFollowsOwnersAndNoWindowClearsTheActiveJoin) {

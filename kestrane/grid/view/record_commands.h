@@ -15,9 +15,6 @@
 class mmViewWin;
 class VPos;
 
-// The message that asks before records are deleted (yes/no).
-constexpr int32_t kDeleteRecordsQuestion = 32913;
-
 // The selected band of records: clones of its first and last rows (both
 // the current cell's row without a band, with useAnchor). 1 when there is
 // a first row.
