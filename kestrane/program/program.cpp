@@ -44,6 +44,7 @@
 #include "kestrane/shell/settings.h"
 #include "kestrane/viewsvc/childframe.h"
 #include "kestrane/viewsvc/current.h"
+#include "kestrane/viewsvc/docclose.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/print.h"
@@ -235,6 +236,17 @@ void PrintActiveDocument(UINT, LPARAM lParam) {
         PrintDocument(child, uint16_t(lParam), nullptr);
 }
 
+// File > Save writes the active document under its name (asking one when
+// it has none); Save As always asks, starting on the document's name.
+void SaveActiveDocument(UINT id, LPARAM) {
+    HWND child = GetActiveChild();
+    HWND view = child ? GetDlgItem(child, kViewWindowId) : HWND();
+    if (view && GetWindowDocumentData(view))
+        SaveDocumentWindowAs(view, id == IDM_FILE_SAVE_AS ? 1 : 0);
+}
+
+void NewDocument(UINT, LPARAM) { OpenNewDocument(); }
+
 void InstallPrintServices() {
     InstallPrintDialogServices();
     PrintServices().printRecordPages = PrintViewPages;
@@ -246,6 +258,9 @@ bool ViewCommandChecked(UINT id) { return CurrentViewIndex() == int(id - IDM_VIE
 void RegisterViewCommands() {
     // File > Open through the program's open dialog (types, own kinds).
     RegisterCommand(IDM_FILE_OPEN, {[](UINT, LPARAM) { FileOpenCommand(); }, nullptr, nullptr});
+    RegisterCommand(IDM_FILE_NEW, {NewDocument, nullptr, nullptr});
+    for (UINT id : {IDM_FILE_SAVE, IDM_FILE_SAVE_AS})
+        RegisterCommand(id, {SaveActiveDocument, HasDocumentWindow, nullptr});
     // Printing the active document (the command's lParam is the mode).
     for (UINT id : kPrintCommands)
         RegisterCommand(id, {PrintActiveDocument, HasDocumentWindow, nullptr});

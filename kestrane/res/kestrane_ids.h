@@ -96,6 +96,7 @@
 #define IDS_PATH_TOO_LONG 29913     // own: a command-line path longer than the program takes
 #define IDS_START_FAILED 29914      // own: "%d" = the data-access library's status at start
 #define IDS_RECENT_ENTRY 29915      // own: "&%d %s", a recent file's menu entry
+#define IDS_FILE_NOT_FOUND 29918    // own: "%s" = a file to open that does not exist
 #define IDM_MAIN_MENU 28992         // the main frame's menu bar
 #define IDR_VIEW_PALETTE 26985      // data: the view palette (16-bit count, three 16-bit components each)
 #define IDR_VIEW_VALUES 26992       // data: 32-bit count, then the values (at most 272)

@@ -428,6 +428,105 @@ def read_table(table):
     return [dict(r) for r in dbfread.DBF(table, char_decode_errors="replace")]
 
 
+def deleted_flags(table):
+    """The deleted flag of every record slot of a dBASE table, in order
+    (the first byte of each record; "*" marks a deleted one)."""
+    with open(table, "rb") as f:
+        data = f.read()
+    count = struct.unpack_from("<I", data, 4)[0]
+    header, length = struct.unpack_from("<HH", data, 8)
+    return [data[header + i * length:header + i * length + 1] == b"*" for i in range(count)]
+
+
+def context_command(p, display, window, key):
+    """The right button in the middle of the document window, then the
+    context menu's entry by its key."""
+    width, height, _ = screenshot(display, window, os.path.join(p.work, "context.png"))
+    before = shown_windows(display)
+    seen = idle_count(p.idle_file)
+    xdotool(display, "mousemove", "--window", window, str(width // 2), str(height // 2))
+    xdotool(display, "click", "3")
+    p.wait_idle(seen)
+    wait_new_window(display, before, "the context menu")
+    xdotool(display, "key", key)
+
+
+def run_context_save_case(program, display, work, samples):
+    """What the right-click menu and the File menu do, read back from disk:
+    Delete Record (answered Yes) marks the first customer deleted; New
+    Record, a number typed and Enter add a record with it; File > Save As
+    writes the untitled document under a typed name, File > Close and File >
+    Open of that name show its form again."""
+    table = copy_samples(samples, work)
+    before = read_table(table)
+    p = Program(program, display, work, [table])
+    p.work = work
+    p.wait_idle()
+    window = frame_window(display)
+    expect_page_frame(display, window, os.path.join(work, "start.png"), p, wait=SETTLE_SECONDS)
+    # Delete Record asks first (Yes/No, No the default): "y" answers Yes.
+    context_command(p, display, window, "d")
+    box = wait_window(display, "^Kestrane$", "the question before deleting")
+    seen = idle_count(p.idle_file)
+    xdotool(display, "windowfocus", "--sync", box)
+    press_closing_key(display, "y")
+    p.wait_idle(seen)
+    deadline = time.time() + IDLE_TIMEOUT
+    while not deleted_flags(table)[0] and time.time() < deadline:
+        time.sleep(0.3)
+    flags = deleted_flags(table)
+    if flags[:1] != [True] or any(flags[1:]):
+        fail(f"Delete Record did not delete the first customer alone (deleted flags {flags}):\n{p.errors()}")
+    if read_table(table) != before[1:]:
+        fail(f"after Delete Record the table reads {read_table(table)[:2]}..., not without {before[0]}")
+    # New Record: the first field takes the typing; Enter stores it.
+    context_command(p, display, window, "n")
+    p.wait_idle()
+    time.sleep(0.5)
+    p.keys(display, window, *"999999", "Return")
+    deadline = time.time() + IDLE_TIMEOUT
+    while len(read_table(table)) != len(before) and time.time() < deadline:
+        time.sleep(0.3)
+    rows = read_table(table)
+    if len(rows) != len(before) or str(rows[-1]["CUSTNO"]).strip() != "999999":
+        fail(f"New Record and Enter did not add customer 999999 (last row {rows[-1]}):\n{p.errors()}")
+    # File > Save As: the name typed over the proposed one.
+    document = os.path.join(work, "mine.ksr")
+    seen = idle_count(p.idle_file)
+    p.keys(display, window, "alt+f", "a")
+    dialog = wait_window(display, "^Save As$", "the Save As dialog")
+    p.wait_idle(seen)
+    time.sleep(0.5)
+    xdotool(display, "windowfocus", "--sync", dialog)
+    xdotool(display, "key", "--window", dialog, "ctrl+a")
+    xdotool(display, "key", "--delay", "20", *(["BackSpace"] * 80))
+    xdotool(display, "type", "--window", dialog, document)
+    seen = idle_count(p.idle_file)
+    press_closing_key(display, "Return")
+    p.wait_idle(seen)
+    deadline = time.time() + IDLE_TIMEOUT
+    while not os.path.exists(document) and time.time() < deadline:
+        time.sleep(0.3)
+    if not os.path.exists(document):
+        fail(f"File > Save As wrote no {document}:\n{p.errors()}")
+    # Closed, then opened through File > Open by its name.
+    p.keys(display, window, "alt+f", "c")
+    time.sleep(0.5)
+    seen = idle_count(p.idle_file)
+    p.keys(display, window, "alt+f", "o")
+    dialog = wait_window(display, "^Open$", "the open dialog")
+    p.wait_idle(seen)
+    time.sleep(0.5)
+    xdotool(display, "windowfocus", "--sync", dialog)
+    xdotool(display, "key", "--delay", "20", "End", *(["BackSpace"] * 40))
+    xdotool(display, "type", "--window", dialog, "mine.ksr")
+    press_closing_key(display, "Return")
+    expect_page_frame(display, window, os.path.join(work, "reopened.png"), p, wait=SETTLE_SECONDS)
+    if p.errors():
+        fail(f"the program wrote to stderr:\n{p.errors()}")
+    exit_cleanly(p, display, window)
+
+
 def run_field_edit_case(program, display, work, samples):
     """A click into the first customer's TOWN places the field's edit window
     over the value (the screenshot shows its white box), a new town typed
@@ -1026,6 +1125,8 @@ def main():
             run_password_case(program, display, protected, os.path.join(protected, "p.ksr"), "opensesame")
             records = os.path.join(work, "records")
             run_record_case(program, display, records, copy_samples(samples, records))
+            commands = os.path.join(work, "context_save")
+            run_context_save_case(program, display, commands, samples)
             edits = os.path.join(work, "field_edit")
             os.makedirs(edits)
             run_field_edit_case(program, display, edits, samples)

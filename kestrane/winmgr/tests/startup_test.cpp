@@ -124,9 +124,14 @@ TEST_F(ProgramTest, ABadCommandLineGivesAMessageAndTheEmptyFrame) {
 }
 
 TEST_F(ProgramTest, AMissingFileIsReportedAndTheFrameStaysEmpty) {
-    Start({"missing.ksr"});
-    ASSERT_EQ(Boxes().size(), 1u);
+    // A document and a table alike: the message names the file and says
+    // it is not there.
+    Start({"missing.ksr", "gone.dbf"});
+    ASSERT_EQ(Boxes().size(), 2u);
     EXPECT_NE(Boxes()[0].find("missing.ksr"), std::string::npos);
+    EXPECT_NE(Boxes()[1].find("gone.dbf"), std::string::npos);
+    for (const std::string &box : Boxes())
+        EXPECT_NE(box.find("does not exist"), std::string::npos) << box;
     EXPECT_FALSE(GetWindow(AppState().mdiClient, GW_CHILD));
 }
 
