@@ -97,6 +97,12 @@
 #define IDS_START_FAILED 29914      // own: "%d" = the data-access library's status at start
 #define IDS_RECENT_ENTRY 29915      // own: "&%d %s", a recent file's menu entry
 #define IDS_FILE_NOT_FOUND 29918    // own: "%s" = a file to open that does not exist
+#define IDS_TABLE_OPEN_FAILED 29919      // own: "%s" = the table file, "%s" = what is wrong (one of the next)
+#define IDS_TABLE_OPEN_FAILED_CODE 29920 // own: "%s" = the table file, "%d" = a status without words
+#define IDS_STATUS_DAMAGED 29921         // own: a table file whose bytes do not add up
+#define IDS_STATUS_NOT_SUPPORTED 29922   // own: a table of a kind the driver does not read
+#define IDS_STATUS_BUSY 29923            // own: a table another program holds
+#define IDS_STATUS_NO_MEMORY 29924       // own: too little memory
 #define IDM_MAIN_MENU 28992         // the main frame's menu bar
 #define IDR_VIEW_PALETTE 26985      // data: the view palette (16-bit count, three 16-bit components each)
 #define IDR_VIEW_VALUES 26992       // data: 32-bit count, then the values (at most 272)

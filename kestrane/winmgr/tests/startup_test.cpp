@@ -135,6 +135,20 @@ TEST_F(ProgramTest, AMissingFileIsReportedAndTheFrameStaysEmpty) {
     EXPECT_FALSE(GetWindow(AppState().mdiClient, GW_CHILD));
 }
 
+TEST_F(ProgramTest, ADamagedTableIsNamedAndSaidWhatIsWrong) {
+    // The sample table cut inside its field descriptors.
+    std::ifstream sample(testkit::BuildBinDir() + "/samples/customers.dbf", std::ios::binary);
+    std::string bytes(100, '\0');
+    ASSERT_TRUE(sample.read(&bytes[0], std::streamsize(bytes.size())));
+    const std::string bad = testkit::TempDir() + "/damaged.dbf";
+    ASSERT_TRUE(testkit::WriteFile(bad, bytes));
+    Start({bad});
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].find("damaged.dbf"), std::string::npos) << Boxes()[0];
+    EXPECT_NE(Boxes()[0].find("damaged or is not a table"), std::string::npos) << Boxes()[0];
+    EXPECT_FALSE(GetWindow(AppState().mdiClient, GW_CHILD));
+}
+
 namespace {
 std::vector<int> g_served;
 template <int N> void Serve() { g_served.push_back(N); }
