@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/base/types.h"
 
@@ -89,6 +90,15 @@ void ReleaseRecordsOfJoin(struct AJoin *join);
 // reads and clears it).
 void SetRecordMoved();
 bool TakeRecordMoved();
+
+// Where the user is (viewtitle.cpp): the mode (Browse, Find, Design) and in
+// a form "Record n of N", a new record, or no records, with the found set's
+// share of the table when that is known; "" without a view. Of the current
+// document.
+std::string ViewPlaceText();
+// The document frame's title: the view's caption, then ViewPlaceText; set
+// only when it differs.
+void RefreshViewTitle(HWND frame, HGLOBAL view);
 
 // ---------------------------------------------------------------------------
 // Committing (recordcommit.cpp)

@@ -1,6 +1,8 @@
 // The program's assembly.
 #include "kestrane/program/program.h"
 
+#include <bit>
+
 #include "kestrane/assist/designgen.h"
 #include "kestrane/assist/openview.h"
 #include "kestrane/chrome/hooks.h"
@@ -196,34 +198,39 @@ constexpr UINT kRecordCommands[] = {
     IDM_FIRST_RECORD,  IDM_LAST_RECORD,          IDM_GO_TO_RECORD, IDM_NEW_RECORD,     IDM_DUPLICATE_RECORD,
     IDM_DELETE_RECORD, IDM_DELETE_FOUND_RECORDS, IDM_FIND,         IDM_SORT_ASCENDING, IDM_SORT_DESCENDING,
     IDM_SORT_DIALOG};
-// The state is the active document window's: its document is made current
-// first (a key may come before anything else made it so).
-bool RecordCommandState(UINT id) {
+// The active document window's view window, its document made current
+// (a key may come before anything else made it so); null without one.
+HWND ActiveViewWindow() {
     HWND child = GetActiveChild();
     HWND view = child ? GetDlgItem(child, kViewWindowId) : HWND();
     if (!view || !GetWindowDocumentData(view))
-        return false;
+        return HWND();
     ActivateDocumentWindow(view);
+    return view;
+}
+
+// The state is the active document window's.
+bool RecordCommandState(UINT id) {
+    if (!ActiveViewWindow())
+        return false;
     // A worksheet answers for its grid.
     if (mmViewWin *grid = CurrentGridView(); grid && grid->HasParts())
         return GridCommandEnabled(grid, id);
     return RecordCommandEnabled(id);
 }
 
-// Browse and Design switch the mode of a worksheet (forms have no design
-// mode yet); the menu checks the mode the document is in.
+// Browse leaves find mode (or design) in any view; Design switches a
+// worksheet (forms have no design mode yet); the menu checks the mode the
+// document is in.
 mmViewWin *ActiveWorksheet() {
-    HWND child = GetActiveChild();
-    HWND view = child ? GetDlgItem(child, kViewWindowId) : HWND();
-    if (!view || !GetWindowDocumentData(view))
+    if (!ActiveViewWindow())
         return nullptr;
-    ActivateDocumentWindow(view);
     mmViewWin *grid = CurrentGridView();
     return grid && grid->HasParts() ? grid : nullptr;
 }
-bool WorksheetModeEnabled(UINT) { return ActiveWorksheet() != nullptr; }
-bool WorksheetModeChecked(UINT id) {
-    if (!ActiveWorksheet())
+bool ModeEnabled(UINT id) { return id == IDM_BROWSE_MODE ? bool(ActiveViewWindow()) : ActiveWorksheet() != nullptr; }
+bool ModeChecked(UINT id) {
+    if (!ModeEnabled(id))
         return false;
     const bool design = ViewModeWord() & kModeDesign;
     return id == IDM_DESIGN_MODE ? design : !design && !(ViewModeWord() & kModeFind);
@@ -239,13 +246,26 @@ void PrintActiveDocument(UINT, LPARAM lParam) {
 // File > Save writes the active document under its name (asking one when
 // it has none); Save As always asks, starting on the document's name.
 void SaveActiveDocument(UINT id, LPARAM) {
-    HWND child = GetActiveChild();
-    HWND view = child ? GetDlgItem(child, kViewWindowId) : HWND();
-    if (view && GetWindowDocumentData(view))
+    if (HWND view = ActiveViewWindow())
         SaveDocumentWindowAs(view, id == IDM_FILE_SAVE_AS ? 1 : 0);
 }
 
 void NewDocument(UINT, LPARAM) { OpenNewDocument(); }
+
+// Until the status bar comes, its request brings the active document
+// window's title up to date: the mode and the record shown.
+void RefreshActiveTitle() {
+    if (!ActiveViewWindow())
+        return;
+    if (DocumentData *d = Doc())
+        RefreshViewTitle(GetActiveChild(), d->currentView);
+}
+
+// The menu bar follows modes and views; the title with it.
+void RebuildMenuBarAndTitle() {
+    RebuildMenuBar();
+    RefreshActiveTitle();
+}
 
 void InstallPrintServices() {
     InstallPrintDialogServices();
@@ -276,7 +296,7 @@ void RegisterViewCommands() {
     for (UINT id : kRecordCommands)
         RegisterCommand(id, {SendToActiveView, RecordCommandState, nullptr});
     for (UINT id : {IDM_DESIGN_MODE, IDM_BROWSE_MODE})
-        RegisterCommand(id, {SendToActiveView, WorksheetModeEnabled, WorksheetModeChecked});
+        RegisterCommand(id, {SendToActiveView, ModeEnabled, ModeChecked});
 }
 
 } // namespace
@@ -304,7 +324,9 @@ void InstallProgramHooks() {
     w.messageBox = ShowAppMessageBox;
     StartHooks().initMenuSystem = InitMenuSystemHook;
     StartHooks().exitMenuSystem = ExitMenuSystemHook;
-    IdleHooks().serve[0] = RebuildMenuBar; // kIdleMenuBar
+    IdleHooks().serve[std::countr_zero(uint32_t(kIdleMenuBar))] = RebuildMenuBarAndTitle;
+    IdleHooks().serve[std::countr_zero(uint32_t(kIdleStatusBar))] = RefreshActiveTitle;
+    RecordViewServices().updateStatusPane = [](int) { GetApplication()->RequestStatusBarUpdate(); };
     ViewServices().rebuildMenuBar = RebuildMenuBar;
     w.activateViewWindow = ActivateViewWindow;
     w.showViewContextMenu = ShowContextMenuHook;

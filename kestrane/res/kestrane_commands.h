@@ -42,6 +42,7 @@
 #define IDM_WINDOW_CASCADE 1401
 #define IDM_WINDOW_TILE 1402
 #define IDM_WINDOW_ARRANGE 1403
+#define IDM_HELP_ABOUT 1501 // the program's name and version
 
 // Printing: the two more print commands that menus and buttons carry act
 // like IDM_FILE_PRINT (the command's lParam is the mode).

@@ -21,6 +21,11 @@ FILE = ("&File", 0, [
     ("&New", "IDM_FILE_NEW"), ("&Open...\\tCtrl+O", "IDM_FILE_OPEN"), ("&Close", "IDM_FILE_CLOSE"),
     ("&Save\\tCtrl+S", "IDM_FILE_SAVE"), ("Save &As...", "IDM_FILE_SAVE_AS"), None,
     ("&Print...\\tCtrl+P", "IDM_FILE_PRINT"), None, ("E&xit", "IDM_FILE_EXIT")])
+# Edit works on the field being edited (the edit control does the work).
+EDIT = ("&Edit", 0, [
+    ("&Undo\\tCtrl+Z", "IDM_EDIT_UNDO"), None, ("Cu&t\\tCtrl+X", "IDM_EDIT_CUT"),
+    ("&Copy\\tCtrl+C", "IDM_EDIT_COPY"), ("&Paste\\tCtrl+V", "IDM_EDIT_PASTE"), ("Cle&ar", "IDM_EDIT_CLEAR"), None,
+    ("Select A&ll", "IDM_EDIT_SELECT_ALL")])
 RECORDS = ("&Records", 0, [
     ("&First Record\\tCtrl+Home", "IDM_FIRST_RECORD"), ("&Previous Record\\tCtrl+PgUp", "IDM_PREVIOUS_RECORD"),
     ("Ne&xt Record\\tCtrl+PgDn", "IDM_NEXT_RECORD"), ("&Last Record\\tCtrl+End", "IDM_LAST_RECORD"),
@@ -36,10 +41,14 @@ VIEW = ("&View", 0, [
     ("&Views", "IDM_VIEWS", []), None, ("&Browse", "IDM_BROWSE_MODE"), ("&Design", "IDM_DESIGN_MODE"), None,
     ("Zoom &In", "IDM_ZOOM_IN"), ("Zoom &100%", "IDM_ZOOM_HUNDRED"), ("Zoom &Out", "IDM_ZOOM_OUT"), None,
     ("New &Worksheet...", "IDM_NEW_WORKSHEET")])
+# The Window menu's submenu id makes the MDI client list its windows below.
+WINDOW = ("&Window", "IDM_WINDOW_MENU", [
+    ("&Cascade", "IDM_WINDOW_CASCADE"), ("&Tile", "IDM_WINDOW_TILE"), ("&Arrange Icons", "IDM_WINDOW_ARRANGE")])
+HELP = ("&Help", 0, [("&About Kestrane...", "IDM_HELP_ABOUT")])
 
 MODELS = [
-    ("IDR_MENU_DEFAULT", "Default", [FILE, RECORDS, FIND, SORT, VIEW]),
-    ("IDR_MENU_ALTERNATE", "Data Source", [FILE, RECORDS, FIND, SORT, VIEW]),
+    ("IDR_MENU_DEFAULT", "Default", [FILE, EDIT, RECORDS, FIND, SORT, VIEW, WINDOW, HELP]),
+    ("IDR_MENU_ALTERNATE", "Data Source", [FILE, EDIT, RECORDS, FIND, SORT, VIEW, WINDOW, HELP]),
     ("IDR_CONTEXT_NO_VIEW", "Document", [
         ("&New Record", "IDM_NEW_RECORD"), ("&Delete Record", "IDM_DELETE_RECORD"), None,
         ("&Go to Record...", "IDM_GO_TO_RECORD")]),

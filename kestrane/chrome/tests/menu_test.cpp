@@ -279,11 +279,12 @@ TEST_F(MenuTest, IdleRebuildInstallsTheDefaultBarAndGreysWhatCannotRun) {
     std::vector<std::string> titles;
     for (int i = 0; i < GetMenuItemCount(bar); ++i)
         titles.push_back(MenuText(bar, UINT(i)));
-    EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&Records", "F&ind", "&Sort", "&View"}));
+    EXPECT_EQ(titles,
+              (std::vector<std::string>{"&File", "&Edit", "&Records", "F&ind", "&Sort", "&View", "&Window", "&Help"}));
 
     HMENU file = GetSubMenu(bar, 0);
-    HMENU records = GetSubMenu(bar, 1);
-    SendMessageA(frame_, WM_INITMENUPOPUP, WPARAM(records.Value()), 1);
+    HMENU records = GetSubMenu(bar, 2);
+    SendMessageA(frame_, WM_INITMENUPOPUP, WPARAM(records.Value()), 2);
     for (int i = 0; i < GetMenuItemCount(records); ++i) {
         UINT id = GetMenuItemID(records, i);
         if (id != 0 && id != UINT(-1)) {
@@ -295,7 +296,7 @@ TEST_F(MenuTest, IdleRebuildInstallsTheDefaultBarAndGreysWhatCannotRun) {
     EXPECT_TRUE(GetMenuState(file, 941, MF_BYCOMMAND) & MF_GRAYED);   // Print does not yet
     // The bar itself: a popup without an enabled entry is grey.
     SendMessageA(frame_, WM_INITMENUPOPUP, WPARAM(bar.Value()), 0);
-    EXPECT_TRUE(GetMenuState(bar, 1, MF_BYPOSITION) & MF_GRAYED);
+    EXPECT_TRUE(GetMenuState(bar, 2, MF_BYPOSITION) & MF_GRAYED);
     EXPECT_FALSE(GetMenuState(bar, 0, MF_BYPOSITION) & MF_GRAYED);
 
     // A second rebuild replaces the bar without leaking the old items.
@@ -304,7 +305,7 @@ TEST_F(MenuTest, IdleRebuildInstallsTheDefaultBarAndGreysWhatCannotRun) {
     RunIdle();
     EXPECT_FALSE(IsMenuBarRebuildPending());
     EXPECT_EQ(MenuItemCellsInUse(), cells);
-    EXPECT_EQ(GetMenuItemCount(GetMenu(frame_)), 5);
+    EXPECT_EQ(GetMenuItemCount(GetMenu(frame_)), 8);
 }
 
 TEST_F(MenuTest, ViewsSubmenuListsTheDocumentViews) {
@@ -316,7 +317,7 @@ TEST_F(MenuTest, ViewsSubmenuListsTheDocumentViews) {
     InvalidateMenuBar();
     RunIdle();
     HMENU bar = GetMenu(frame_);
-    HMENU view = GetSubMenu(bar, 4);
+    HMENU view = GetSubMenu(bar, 5);
     HMENU views = GetSubMenu(view, 0);
     ASSERT_TRUE(views);
     ASSERT_EQ(GetMenuItemCount(views), 2);
@@ -324,7 +325,7 @@ TEST_F(MenuTest, ViewsSubmenuListsTheDocumentViews) {
     EXPECT_EQ(MenuText(views, 0), "Form 1");
     EXPECT_EQ(GetMenuItemID(views, 1), 4703u); // position in the whole list
     // The current view's entry is the checked one.
-    auto *viewMenu = dynamic_cast<ASubMenu *>(GetViewMenuList()->FindIndex(4));
+    auto *viewMenu = dynamic_cast<ASubMenu *>(GetViewMenuList()->FindIndex(5));
     ASSERT_TRUE(viewMenu);
     auto *viewsMenu = dynamic_cast<ASubMenu *>(viewMenu->subList->FindIndex(0));
     ASSERT_TRUE(viewsMenu);

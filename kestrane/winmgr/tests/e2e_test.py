@@ -50,7 +50,8 @@ FRAME_TITLE = "Kestrane"
 MENU_BAR_BOTTOM = 70  # pixels of the main frame's title and menu bar
 SETTLE_SECONDS = 10  # a loaded machine may repaint well after the idle signal
 HIGHLIGHT = bytes((0, 0, 128))  # the selected entry of a list
-SORT_MENU = (204, 32)  # the Sort menu on the main frame's menu bar
+QUESTION_BLUE = (0, 64, 192)  # the disc of the stock question icon
+SORT_MENU = (243, 32)  # the Sort menu on the main frame's menu bar (File Edit Records Find Sort)
 # The Sort Records dialog (template 32714 in kestrane/res/kestrane_controls.rc),
 # in dialog units: its size; the left and top of the field list, the Add
 # button, the Direction box and OK; the sort order list's corners.
@@ -440,15 +441,17 @@ def deleted_flags(table):
 
 def context_command(p, display, window, key):
     """The right button in the middle of the document window, then the
-    context menu's entry by its key."""
+    context menu's entry by its key; the program's windows shown before."""
     width, height, _ = screenshot(display, window, os.path.join(p.work, "context.png"))
     before = shown_windows(display)
     seen = idle_count(p.idle_file)
     xdotool(display, "mousemove", "--window", window, str(width // 2), str(height // 2))
     xdotool(display, "click", "3")
     p.wait_idle(seen)
-    wait_new_window(display, before, "the context menu")
+    menu = wait_new_window(display, before, "the context menu")
     xdotool(display, "key", key)
+    wait_window_gone(display, menu, "the context menu")
+    return before
 
 
 def run_context_save_case(program, display, work, samples):
@@ -465,8 +468,13 @@ def run_context_save_case(program, display, work, samples):
     window = frame_window(display)
     expect_page_frame(display, window, os.path.join(work, "start.png"), p, wait=SETTLE_SECONDS)
     # Delete Record asks first (Yes/No, No the default): "y" answers Yes.
-    context_command(p, display, window, "d")
-    box = wait_window(display, "^Kestrane$", "the question before deleting")
+    before_menu = context_command(p, display, window, "d")
+    box = wait_new_window(display, before_menu, "the question before deleting")
+    # The question shows its icon: the blue disc of the stock question mark.
+    box_png = os.path.join(work, "question.png")
+    asked = shot_until(display, box, box_png, lambda shown: count_colour(shown, QUESTION_BLUE) > 100)
+    if count_colour(asked, QUESTION_BLUE) <= 100:
+        fail(f"the question before deleting shows no question icon (see {box_png}):\n{p.errors()}")
     seen = idle_count(p.idle_file)
     xdotool(display, "windowfocus", "--sync", box)
     press_closing_key(display, "y")
@@ -629,7 +637,7 @@ def run_open_print_case(program, display, work, samples):
     xdotool(display, "windowfocus", "--sync", dialog)
     # The name field holds the type's pattern: replace it.
     xdotool(display, "key", "--window", dialog, "End")
-    for _ in range(12):
+    for _ in range(40):
         xdotool(display, "key", "--window", dialog, "BackSpace")
     xdotool(display, "type", "--window", dialog, "customers.dbf")
     seen = idle_count(p.idle_file)
@@ -666,6 +674,11 @@ def run_open_print_case(program, display, work, samples):
         fail(f"nothing was printed into {printed}:\n{p.errors()}")
     if name not in text:
         fail(f"the printed page does not show {name!r} (see {printed}):\n{text}\n{p.errors()}")
+    # The record sits inside the page's half-inch (36 pt) margins.
+    boxes = subprocess.run(["pdftotext", "-bbox", pdf, "-"], capture_output=True, text=True).stdout
+    corners = [(float(x), float(y)) for x, y in re.findall(r'<word xMin="([\d.]+)" yMin="([\d.]+)"', boxes)]
+    if not corners or min(x for x, _ in corners) < 35 or min(y for _, y in corners) < 35:
+        fail(f"the printed record is not inside the page's margins: {corners[:4]} (see {printed})")
     exit_cleanly(p, display, window)
 
 

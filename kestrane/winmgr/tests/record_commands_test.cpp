@@ -2,9 +2,11 @@
 // main frame as the menus send them: Enter on a new record stays on it,
 // Duplicate Record, Delete Record and Delete Found Records (each asked
 // first, No changing nothing), and their states in the menus.
+#include <bit>
 #include <string>
 #include <vector>
 
+#include "kestrane/winmgr/app.h"
 #include "kestrane/winmgr/commands.h"
 #include "kestrane/winmgr/tests/record_fixture.h"
 
@@ -46,6 +48,16 @@ class RecordCommandsTest : public RecordViewTest {
         Command(IDM_SHOW_ALL_RECORDS);
         return Found();
     }
+    // The document window's title once the status bar's idle request (which
+    // brings it up to date) has been served.
+    std::string Title() {
+        testkit::PumpUntilIdle();
+        if (auto serve = IdleHooks().serve[std::countr_zero(uint32_t(kIdleStatusBar))])
+            serve();
+        char text[256] = "";
+        GetWindowTextA(frame_, text, sizeof text);
+        return text;
+    }
     bool Enabled(UINT id) {
         Doc();
         return IsCommandEnabled(id) != 0;
@@ -62,6 +74,21 @@ TEST_F(RecordCommandsTest, EnterOnANewRecordStaysOnIt) {
     EXPECT_FALSE(JoinRecordIsNew(static_cast<AJoinRecord *>(Doc()->editState.record)));
     Command(IDM_PREVIOUS_RECORD);
     EXPECT_EQ(Shown(), "Eve");
+}
+
+// The title says the mode and the record shown: a find request does not
+// pass for a blank record.
+TEST_F(RecordCommandsTest, TheTitleSaysTheModeAndTheRecordShown) {
+    Command(IDM_NEXT_RECORD);
+    const std::string browse = Title();
+    EXPECT_NE(browse.find("Browse - Record 2 of 5"), std::string::npos) << browse;
+    Command(IDM_NEW_RECORD);
+    EXPECT_NE(Title().find("Browse - New record"), std::string::npos) << Title();
+    Command(IDM_DELETE_RECORD); // dropped again
+    Command(IDM_FIND);
+    const std::string find = Title();
+    EXPECT_NE(find.find("Find"), std::string::npos) << find;
+    EXPECT_EQ(find.find("Browse"), std::string::npos) << find;
 }
 
 TEST_F(RecordCommandsTest, DuplicateRecordCopiesTheShownRecordsValues) {
