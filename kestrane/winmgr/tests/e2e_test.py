@@ -65,6 +65,7 @@ SORT_ORDER_LIST = (174, 18, 284, 122)
 
 class Program:
     def __init__(self, program, display, work, args):
+        self.work = work
         self.idle_file = os.path.join(work, "idle")
         self.stderr_path = os.path.join(work, "stderr.txt")
         env = dict(os.environ, DISPLAY=display, KESTRANE_IDLE_FILE=self.idle_file,
@@ -454,6 +455,33 @@ def context_command(p, display, window, key):
     return before
 
 
+def wait_for(condition):
+    """Whether condition() holds within IDLE_TIMEOUT (what the program
+    writes to disk may land after its idle signal)."""
+    deadline = time.time() + IDLE_TIMEOUT
+    while not condition():
+        if time.time() >= deadline:
+            return False
+        time.sleep(0.3)
+    return True
+
+
+def file_dialog(p, display, window, key, title, name):
+    """File > the entry of key opens the file dialog of title; the name typed
+    over the one it proposes, and Return."""
+    seen = idle_count(p.idle_file)
+    p.keys(display, window, "alt+f", key)
+    dialog = wait_window(display, f"^{title}$", f"the {title} dialog")
+    p.wait_idle(seen)
+    time.sleep(0.5)
+    xdotool(display, "windowfocus", "--sync", dialog)
+    xdotool(display, "key", "--delay", "20", "End", *(["BackSpace"] * 80))
+    xdotool(display, "type", "--window", dialog, name)
+    seen = idle_count(p.idle_file)
+    press_closing_key(display, "Return")
+    p.wait_idle(seen)
+
+
 def run_context_save_case(program, display, work, samples):
     """What the right-click menu and the File menu do, read back from disk:
     Delete Record (answered Yes) marks the first customer deleted; New
@@ -463,7 +491,6 @@ def run_context_save_case(program, display, work, samples):
     table = copy_samples(samples, work)
     before = read_table(table)
     p = Program(program, display, work, [table])
-    p.work = work
     p.wait_idle()
     window = frame_window(display)
     expect_page_frame(display, window, os.path.join(work, "start.png"), p, wait=SETTLE_SECONDS)
@@ -479,56 +506,33 @@ def run_context_save_case(program, display, work, samples):
     xdotool(display, "windowfocus", "--sync", box)
     press_closing_key(display, "y")
     p.wait_idle(seen)
-    deadline = time.time() + IDLE_TIMEOUT
-    while not deleted_flags(table)[0] and time.time() < deadline:
-        time.sleep(0.3)
+    wait_for(lambda: deleted_flags(table)[0])
     flags = deleted_flags(table)
     if flags[:1] != [True] or any(flags[1:]):
         fail(f"Delete Record did not delete the first customer alone (deleted flags {flags}):\n{p.errors()}")
     if read_table(table) != before[1:]:
         fail(f"after Delete Record the table reads {read_table(table)[:2]}..., not without {before[0]}")
     # New Record: the first field takes the typing; Enter stores it.
+    seen = idle_count(p.idle_file)
     context_command(p, display, window, "n")
-    p.wait_idle()
-    time.sleep(0.5)
+    # The first field's edit takes the focus once the program has shown
+    # the blank record and gone idle.
+    p.wait_idle(seen)
+    time.sleep(1)
     p.keys(display, window, *"999999", "Return")
-    deadline = time.time() + IDLE_TIMEOUT
-    while len(read_table(table)) != len(before) and time.time() < deadline:
-        time.sleep(0.3)
+    wait_for(lambda: len(read_table(table)) == len(before))
     rows = read_table(table)
     if len(rows) != len(before) or str(rows[-1]["CUSTNO"]).strip() != "999999":
         fail(f"New Record and Enter did not add customer 999999 (last row {rows[-1]}):\n{p.errors()}")
     # File > Save As: the name typed over the proposed one.
     document = os.path.join(work, "mine.ksr")
-    seen = idle_count(p.idle_file)
-    p.keys(display, window, "alt+f", "a")
-    dialog = wait_window(display, "^Save As$", "the Save As dialog")
-    p.wait_idle(seen)
-    time.sleep(0.5)
-    xdotool(display, "windowfocus", "--sync", dialog)
-    xdotool(display, "key", "--window", dialog, "ctrl+a")
-    xdotool(display, "key", "--delay", "20", *(["BackSpace"] * 80))
-    xdotool(display, "type", "--window", dialog, document)
-    seen = idle_count(p.idle_file)
-    press_closing_key(display, "Return")
-    p.wait_idle(seen)
-    deadline = time.time() + IDLE_TIMEOUT
-    while not os.path.exists(document) and time.time() < deadline:
-        time.sleep(0.3)
-    if not os.path.exists(document):
+    file_dialog(p, display, window, "a", "Save As", document)
+    if not wait_for(lambda: os.path.exists(document)):
         fail(f"File > Save As wrote no {document}:\n{p.errors()}")
     # Closed, then opened through File > Open by its name.
     p.keys(display, window, "alt+f", "c")
     time.sleep(0.5)
-    seen = idle_count(p.idle_file)
-    p.keys(display, window, "alt+f", "o")
-    dialog = wait_window(display, "^Open$", "the open dialog")
-    p.wait_idle(seen)
-    time.sleep(0.5)
-    xdotool(display, "windowfocus", "--sync", dialog)
-    xdotool(display, "key", "--delay", "20", "End", *(["BackSpace"] * 40))
-    xdotool(display, "type", "--window", dialog, "mine.ksr")
-    press_closing_key(display, "Return")
+    file_dialog(p, display, window, "o", "Open", "mine.ksr")
     expect_page_frame(display, window, os.path.join(work, "reopened.png"), p, wait=SETTLE_SECONDS)
     if p.errors():
         fail(f"the program wrote to stderr:\n{p.errors()}")

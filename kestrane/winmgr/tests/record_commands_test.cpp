@@ -14,22 +14,6 @@ using namespace winmgr_test;
 
 namespace {
 
-struct Box {
-    int32_t id;
-    UINT style;
-};
-std::vector<Box> g_boxes;
-std::vector<int> g_answers;
-
-int AnswerBox(HWND, const char *, const char *, UINT style, uint32_t help) {
-    g_boxes.push_back({int32_t(help), style});
-    if (g_answers.empty())
-        return IDOK;
-    const int answer = g_answers.front();
-    g_answers.erase(g_answers.begin());
-    return answer;
-}
-
 class RecordCommandsTest : public RecordViewTest {
   protected:
     void SetUp() override {
