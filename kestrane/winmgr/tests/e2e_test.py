@@ -26,7 +26,12 @@ Ascending by the name field shows the town's first customer by name; Sort >
 Sort..., Descending and NAME chosen with the mouse in the Sort Records dialog,
 Add and OK show the last name first; View > New Worksheet... on the sample
 table names the view, adds two fields and Done shows a worksheet of two
-columns. A missing tool fails the test and names the package that brings it.
+columns; the right-click menu's Delete Record (its question showing its
+icon, answered Yes) and New Record change the table on disk as python3-dbfread
+and the deleted flags read it, File > Save As writes the document and File >
+Open brings it back; a missing file and a damaged table on the command line
+each get a message; the printed record lies inside the page's margins. A
+missing tool fails the test and names the package that brings it.
 """
 
 import os
@@ -534,6 +539,48 @@ def run_context_save_case(program, display, work, samples):
     time.sleep(0.5)
     file_dialog(p, display, window, "o", "Open", "mine.ksr")
     expect_page_frame(display, window, os.path.join(work, "reopened.png"), p, wait=SETTLE_SECONDS)
+    if p.errors():
+        fail(f"the program wrote to stderr:\n{p.errors()}")
+    exit_cleanly(p, display, window)
+
+
+def window_area(display, window):
+    code, out = xdotool(display, "getwindowgeometry", window)
+    size = re.search(r"Geometry: (\d+)x(\d+)", out) if code == 0 else None
+    return int(size.group(1)) * int(size.group(2)) if size else 0
+
+
+def wait_message_box(display, what, p):
+    """The program's message box beside its main frame: the smaller of the
+    two windows shown once there are two."""
+    deadline = time.time() + IDLE_TIMEOUT
+    while time.time() < deadline:
+        shown = shown_windows(display)
+        if len(shown) >= 2:
+            return min(shown, key=lambda w: window_area(display, w))
+        time.sleep(0.1)
+    fail(f"{what} did not appear:\n{p.errors()}")
+
+
+def run_bad_files_case(program, display, work, samples):
+    """A file on the command line that does not exist and a damaged table
+    (the sample cut inside its field descriptors) are each reported in a
+    message box of their own (their words are the unit tests'), and the
+    program goes on with an empty workspace."""
+    os.makedirs(work, exist_ok=True)
+    with open(os.path.join(samples, "customers.dbf"), "rb") as f:
+        cut = f.read(100)
+    damaged = os.path.join(work, "damaged.dbf")
+    with open(damaged, "wb") as f:
+        f.write(cut)
+    p = Program(program, display, work, [os.path.join(work, "missing.ksr"), damaged])
+    for what in ("the missing file's message", "the damaged table's message"):
+        box = wait_message_box(display, what, p)
+        xdotool(display, "windowfocus", "--sync", box)
+        press_closing_key(display, "Return")
+        wait_window_gone(display, box, what)
+    p.wait_idle()
+    window = frame_window(display)
     if p.errors():
         fail(f"the program wrote to stderr:\n{p.errors()}")
     exit_cleanly(p, display, window)
@@ -1144,6 +1191,8 @@ def main():
             run_record_case(program, display, records, copy_samples(samples, records))
             commands = os.path.join(work, "context_save")
             run_context_save_case(program, display, commands, samples)
+            bad = os.path.join(work, "bad_files")
+            run_bad_files_case(program, display, bad, samples)
             edits = os.path.join(work, "field_edit")
             os.makedirs(edits)
             run_field_edit_case(program, display, edits, samples)
