@@ -104,6 +104,22 @@ int DeleteRecords(UINT command, uint32_t flags) {
     return 1;
 }
 
+int32_t DeleteWholeFoundSet(AFoundSet *set, int report) {
+    if (!set)
+        return 0;
+    AJoin *join = set->join;
+    const TableID main = set->mainTable;
+    const int32_t rc = DeleteFoundRecords(set);
+    if (report && rc < 0 && rc != kDbDeclined) {
+        DbErrorRecord error;
+        error.code = rc;
+        error.join = join;
+        error.tableId = main;
+        ReportDbError(&error);
+    }
+    return rc;
+}
+
 int ConfirmDeleteFoundSet(HWND window, int ask) {
     DocumentData *d = Doc();
     if (!d || !IsFormView(View()) || DocumentInPreview(d))
@@ -120,16 +136,7 @@ int ConfirmDeleteFoundSet(HWND window, int ask) {
         set = now->foundSet;
     if (!set || !LeaveCurrentRecord())
         return 0;
-    AJoin *join = set->join;
-    const TableID main = set->mainTable;
-    const int32_t rc = DeleteFoundRecords(set);
-    if (rc < 0 && rc != kDbDeclined) {
-        DbErrorRecord error;
-        error.code = rc;
-        error.join = join;
-        error.tableId = main;
-        ReportDbError(&error);
-    }
+    const int32_t rc = DeleteWholeFoundSet(set, 1);
     RefreshViewDisplay();
     AfterRecordChange(window);
     return rc > 0 ? 1 : 0;

@@ -15,6 +15,7 @@
 
 #include "platform/base/types.h"
 
+struct AFoundSet;
 struct AJoinRecord;
 struct DocumentData;
 
@@ -146,6 +147,9 @@ void CopyMainFieldValues(AJoinRecord *target, AJoinRecord *source, uint16_t main
 // one is shown, or the one before it (the shown number one lower). 1 when
 // the record was deleted or re-read.
 int DeleteRecords(UINT command, uint32_t flags);
+// Deletes every record of set (DeleteFoundRecords), the failure reported
+// (naming the table) when report is set; the number deleted or the status.
+int32_t DeleteWholeFoundSet(AFoundSet *set, int report);
 // Delete Found Records (4417): unless ask is non-zero the question 32914
 // first; every record of the found set deleted, the display rebuilt. 1
 // when the records were deleted.

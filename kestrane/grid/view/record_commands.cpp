@@ -319,6 +319,25 @@ int32_t DeleteGridRecords(mmViewWin *view, int32_t alreadyDeleted, int32_t quiet
     return 1;
 }
 
+int32_t DeleteGridFoundSet(mmViewWin *view, int32_t quiet) {
+    DocumentData *d = Doc();
+    if (!view || !view->HasParts() || !d || !d->join || (d->modeWord & kModeFind))
+        return 0;
+    // As in a form: asked first (a question not shown counts as No).
+    if (!quiet && ShowMessageById(kDeleteFoundSetQuestion, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
+        return 0;
+    if (!LeaveGridRecord(view, 2, 1) || !LeaveCurrentRecord())
+        return 0;
+    d = Doc();
+    auto *set = d ? static_cast<AFoundSet *>(d->foundSet) : nullptr;
+    if (!set)
+        return 0;
+    const int32_t rc = DeleteWholeFoundSet(set, quiet ? 0 : 1);
+    FollowFoundSet(view);
+    UpdateStatusPane(kPaneFindStatus);
+    return rc > 0 ? 1 : 0;
+}
+
 int32_t RefreshGridData(mmViewWin *view) {
     DocumentData *d = Doc();
     if (!view || !view->HasParts() || !d)
@@ -450,6 +469,11 @@ int32_t GridCommandEnabled(mmViewWin *view, uint32_t command) {
     case IDM_SORT_DIALOG:
         // The dialog chooses its own fields: any row of records will do.
         return table && !find ? 1 : 0;
+    case IDM_DELETE_FOUND_RECORDS: {
+        int32_t count = -1;
+        GetFoundSetCount(static_cast<AFoundSet *>(d->foundSet), &count, 0);
+        return table && !find && count != 0 ? 1 : 0;
+    }
     case IDM_SHOW_ALL_RECORDS:
     case IDM_SHOW_ALL_RECORDS_2:
     case IDM_REFRESH_DATA:
