@@ -28,6 +28,8 @@ namespace {
 constexpr uint32_t kLayoutBodyGrows = 0x0100;
 constexpr uint16_t kTypeMemo = 4;
 constexpr int32_t kNarrowestFieldBox = 1;
+// The lines of a memo's box on a new form.
+constexpr uint16_t kMemoLines = 4;
 constexpr uint32_t kInvalidateAll = 256;
 constexpr uint32_t kBoundsInner = 2, kBoundsOuter = 1;
 constexpr int32_t kNoLayoutFull = 33619;
@@ -102,6 +104,9 @@ bool MakeFieldObject(const JoinFieldDescription &field, POINT at, DesignObject *
     spec.field = field.id;
     spec.rect = RECT{at.x, at.y, at.x, at.y};
     spec.labelBits = kFieldLabelShown | kFieldLabelLeft;
+    // A memo's text wraps over a few lines instead of ending mid-word.
+    if (field.type == kTypeMemo)
+        spec.lines = kMemoLines;
     return SendObjectMessage(templ, ObjMsgCreate, uint32_t(characters), reinterpret_cast<uintptr_t>(&spec)) != 0;
 }
 

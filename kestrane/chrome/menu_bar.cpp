@@ -149,10 +149,18 @@ void RebuildMenuBar() {
             HMENU bar = list->BuildMenu(true);
             // The recent files of the File popup.
             RefreshRecentFileEntries(bar);
-            if (st.mdiClient)
+            // A maximized document window's system menu goes first in the
+            // bar: the list's entries then start one place later.
+            UINT first = 0;
+            if (st.mdiClient) {
                 SendMessageA(st.mdiClient, WM_MDISETMENU, WPARAM(bar.Value()), 0);
+                BOOL maximized = FALSE;
+                SendMessageA(st.mdiClient, WM_MDIGETACTIVE, 0, LPARAM(&maximized));
+                if (maximized && GetMenuItemCount(bar) > int(list->GetCount()))
+                    first = 1;
+            }
             st.installedMenu = bar.Value();
-            list->UpdateMenuStates(0);
+            list->UpdateMenuStates(first);
         }
         if (st.mainFrame)
             DrawMenuBar(st.mainFrame);

@@ -205,7 +205,16 @@ int32_t AcceptChosenName(OpenFileDialogState *state) {
             }
             if (i >= 0)
                 type = state->typeTable[size_t(i)];
-        } else if (ExtensionOf(name).empty() && ExtensionsOfEntry(type, state->ownKinds)) {
+        } else if (const std::string extension = ExtensionOf(name);
+                   !extension.empty() && !ListHolds(ExtensionsOfEntry(type, state->ownKinds), extension)) {
+            // A typed name of another type the dialog offers (mydoc.ksr
+            // while the tables are listed) is taken as that type's: the
+            // extension says what the user means.
+            const int32_t i =
+                FileTypeIndexForName(name, int32_t(state->typeTable.size()), state->ownKinds, state->typeTable);
+            if (i >= 0)
+                type = state->typeTable[size_t(i)];
+        } else if (extension.empty() && ExtensionsOfEntry(type, state->ownKinds)) {
             EnsureTypeExtension(name, type, type.kind == kTypeOwnKind ? type.running : 0, state->ownKinds);
             // Back to the full name the dialog chose.
             std::string full = state->name;

@@ -33,9 +33,9 @@ enum : uint32_t {
     kOpenFileClass = 0x1, // drivers of class 1, the file drivers
 };
 // What File > Open asks for: documents, all files, the file drivers, with
-// the default type of setting 364 preselected.
-constexpr uint32_t kFileOpenRequest =
-    uint32_t(kTypesAllFiles) | uint32_t(kOpenOwnDocuments) | uint32_t(kTypesSettingsDefault) | uint32_t(kOpenFileClass);
+// the documents preselected (a user opens documents first; a typed name of
+// a table is taken by its extension all the same).
+constexpr uint32_t kFileOpenRequest = uint32_t(kTypesAllFiles) | uint32_t(kOpenOwnDocuments) | uint32_t(kOpenFileClass);
 
 // Messages.
 enum : int32_t {

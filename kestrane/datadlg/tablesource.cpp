@@ -7,7 +7,9 @@
 #include "kestrane/datadlg/tablesource.h"
 #include "kestrane/dbcore/join_servers.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/messages.h"
+#include "kestrane/shell/resources.h"
 #include "kestrane/shell/textutil.h"
 #include "platform/base/codepage.h"
 #include "platform/kernel/file.h"
@@ -41,6 +43,10 @@ constexpr int32_t kCodeDeclined = -999;
 constexpr int32_t kCodeOwnMessage = -9822;
 constexpr int32_t kMessageOpenFailed = -9995;
 constexpr int32_t kMessageCompoundFailed = -9998;
+// Statuses of the table drivers: a file whose bytes do not add up to a
+// table, and a sound table of a kind the driver does not read.
+constexpr int32_t kStatusDamaged = -5005;
+constexpr int32_t kStatusNotSupported = -5019;
 
 class QuietErrors {
   public:
@@ -80,6 +86,25 @@ void SplitSourceName(const std::string &name, std::string *location, std::string
     }
     *location = name.substr(0, slash);
     *table = name.substr(slash + 1);
+}
+
+// The text that says in words what an open's status means (the statuses
+// of the data-access library and its drivers a user meets opening a file);
+// 0 for one without.
+int32_t StatusMeaning(int32_t code) {
+    static constexpr struct {
+        int32_t code;
+        int32_t text;
+    } kMeanings[] = {
+        {kStatusDamaged, IDS_STATUS_DAMAGED},
+        {kStatusNotSupported, IDS_STATUS_NOT_SUPPORTED},
+        {kDbBusy, IDS_STATUS_BUSY},
+        {kDbNoMemory, IDS_STATUS_NO_MEMORY},
+    };
+    for (const auto &m : kMeanings)
+        if (m.code == code)
+            return m.text;
+    return 0;
 }
 
 // A full name of more than kSourceNameLength characters is refused (and
@@ -296,6 +321,18 @@ int32_t OpenTableSource(const char *name, int32_t driverNumber, ConnectionRecord
     for (int32_t passed : kPassedBack)
         if (code == passed)
             return code;
+    // A status the language module has no message of its own for would be
+    // shown as a bare number: the user is told which file and, where the
+    // status is known, what is wrong with it.
+    if (code != kCodeOwnMessage && code < 0 && LoadTextString(int32_t(uint16_t(code))).empty()) {
+        const int32_t meaning = StatusMeaning(code);
+        if (meaning)
+            ShowMessageById(IDS_TABLE_OPEN_FAILED, MB_ICONEXCLAMATION, source->fullName,
+                            LoadTextString(meaning).c_str());
+        else
+            ShowMessageById(IDS_TABLE_OPEN_FAILED_CODE, MB_ICONEXCLAMATION, source->fullName, code);
+        return kSourceReported;
+    }
     DbErrorRecord report;
     report.code = code;
     report.messageId = code == kCodeOwnMessage ? kCodeOwnMessage : kMessageOpenFailed;

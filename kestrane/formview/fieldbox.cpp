@@ -3,6 +3,7 @@
 // list settings, storage of the object's own value list and the scroll-bar
 // identifiers. Painting is in fieldbox_paint.cpp; every message not answered
 // here goes to BoundFieldObjectProc.
+#include <algorithm>
 #include <cstring>
 
 #include "kestrane/dbcore/docfile/docstream.h"
@@ -396,7 +397,20 @@ int32_t MeasureFieldLabel(DesignObject *o, int countLines) {
     return lines ? (position - line - area.top) * zoom : baseline;
 }
 
-void FitFieldBox(DesignObject *o, uint32_t characters, RECT *rect) {
+int32_t CharacterCellWidth() {
+    // The average letter is narrower than a digit in most faces: a box of
+    // n average characters cuts a date or a number of n digits. A
+    // character's room is the wider of the two.
+    int32_t width = ReferenceFontMetrics().tmAveCharWidth;
+    HDC dc = AppState().measuringDC ? AppState().measuringDC : AppState().viewDC;
+    static constexpr char kDigits[] = "0123456789";
+    SIZE size{};
+    if (dc && GetTextExtentPoint32A(dc, kDigits, int(sizeof kDigits - 1), &size))
+        width = std::max(width, int32_t((size.cx + int32_t(sizeof kDigits) - 2) / int32_t(sizeof kDigits - 1)));
+    return width;
+}
+
+void FitFieldBox(DesignObject *o, uint32_t characters, RECT *rect, uint16_t lines) {
     if (!rect)
         return;
     DocumentData *d = Doc();
@@ -404,8 +418,8 @@ void FitFieldBox(DesignObject *o, uint32_t characters, RECT *rect) {
     if (d)
         d->zoomDivisor = kZoomHundredPercent;
     SelectDrawStyle(o->style, kSelectFont);
-    int32_t valueWidth = int32_t(characters + 1) * ReferenceFontMetrics().tmAveCharWidth * kZoomHundredPercent;
-    int32_t valueHeight = LineHeight() * kZoomHundredPercent;
+    int32_t valueWidth = int32_t(characters + 1) * CharacterCellWidth() * kZoomHundredPercent;
+    int32_t valueHeight = LineHeight() * std::max<int32_t>(lines, 1) * kZoomHundredPercent;
     const RECT outer = DefaultBounds(o, kBoundsOuter), inner = DefaultBounds(o, kBoundsInner);
     valueWidth += (outer.right - outer.left) - (inner.right - inner.left);
     valueHeight += (outer.bottom - outer.top) - (inner.bottom - inner.top);
@@ -487,7 +501,7 @@ ObjectResult CreateFieldBoxForField(DesignObject *o, uint32_t characters, const 
     r.bottom = r.top + kAutoSizeExtent;
     SetObjectRect(o, r);
     MeasureFieldLabel(o, 0);
-    FitFieldBox(o, characters, &r);
+    FitFieldBox(o, characters, &r, spec.lines);
     SetObjectRect(o, r);
     MeasureFieldLabel(o, 1);
     return 1;

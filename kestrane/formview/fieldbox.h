@@ -99,6 +99,7 @@ struct FieldBoxCreateSpec {
     uint16_t flags = 0;          // the object's flags word
     int32_t displayFormat = -1;  // the named style to take (message 77), -1 none
     uint32_t labelBits = 0xFFFF; // label bits to set (message 42), 0xFFFF: leave
+    uint16_t lines = 1;          // lines of value the box shows (a memo's text wraps over several)
 };
 
 // Kind-data access (stored-part offsets; 0 for an object without kind data).
@@ -122,9 +123,13 @@ ObjectResult FieldBoxObjectProc(DesignObject *object, uint16_t message, uint32_t
 
 // Measures the label into the kind data; the baseline (document units).
 int32_t MeasureFieldLabel(DesignObject *object, int countLines);
-// Fits rect (absolute) to a value of characters average characters, the
-// label added, the width rounded on the snap grid.
-void FitFieldBox(DesignObject *object, uint32_t characters, RECT *rect);
+// The room of one character of a value in the selected font: the average
+// character or a digit, whichever is wider (device units).
+int32_t CharacterCellWidth();
+// Fits rect (absolute) to a value of characters characters (each the
+// character cell width) on lines lines, the label added, the width rounded
+// on the snap grid.
+void FitFieldBox(DesignObject *object, uint32_t characters, RECT *rect, uint16_t lines = 1);
 // Message 1: makes the kind data from spec and sizes the object.
 ObjectResult CreateFieldBoxForField(DesignObject *object, uint32_t characters, const FieldBoxCreateSpec &spec);
 // The rectangle variants of message 5: 1 or 0x20 the whole object, 2 the

@@ -5,7 +5,11 @@
 // begins at once (the document core makes the empty part a new record of
 // the main table). Escape drops it again and shows the record before it,
 // which for the root container of a form is the found set's last.
+#include <algorithm>
+#include <vector>
+
 #include "kestrane/dbcore/found_set.h"
+#include "kestrane/dbcore/join_open.h"
 #include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/dbcore/records/record_read.h"
@@ -14,6 +18,7 @@
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/formview/tabmove.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -27,9 +32,8 @@ constexpr uintptr_t kNoSourceContainer = 0x10000;
 // DocumentData::windowFlags: the window closes when its edit is cancelled.
 constexpr uint32_t kCloseOnCancel = 0x02;
 
-bool InPreview(const DocumentData *d) {
-    return ((d->stateFlags & kStatePreview) || (d->modeWord & kModePreview)) && !(d->modeWord & kModeFind);
-}
+// Room beyond a field's width for its text (signs, separators, formats).
+constexpr size_t kValueTextExtra = 256;
 
 int32_t FoundSetCountOf(AJoinRecord *record) {
     int32_t n = -1;
@@ -53,6 +57,35 @@ int BeginNewMainPart(AJoinRecord *record, TableID main) {
     }
     CheckFieldEditable(MakeFieldID(main, 1), record, 1, &message); // says why
     return 0;
+}
+
+bool DocumentInPreview(const DocumentData *d) {
+    return ((d->stateFlags & kStatePreview) || (d->modeWord & kModePreview)) && !(d->modeWord & kModeFind);
+}
+
+void CopyMainFieldValues(AJoinRecord *target, AJoinRecord *source, TableID main) {
+    JoinRecordPartHead *part = JoinRecordPart(source, main);
+    if (!part)
+        return;
+    for (uint16_t n = 1; n <= part->fieldCount; ++n) {
+        const FieldID field = MakeFieldID(main, n);
+        int32_t message = 0;
+        const AFieldEntry *entry = JoinGetField(source->join, field);
+        if (!entry || !CheckFieldEditable(field, target, 0, &message))
+            continue;
+        if (entry->desc.type == kFieldMemo || entry->desc.type == kFieldMemo2) {
+            uint32_t size = 0;
+            HGLOBAL block = GetFieldValueHandle(field, source, &size);
+            if (block && !SetRecordFieldFromHandle(field, target, block, size, 0))
+                ReleaseFieldValueHandle(block, field, source);
+            continue;
+        }
+        std::vector<char> text(size_t(std::max<int32_t>(entry->desc.width, 0)) + kValueTextExtra);
+        if (GetFieldText(text.data(), int32_t(text.size()), field, 0, source) < 0)
+            continue;
+        FieldConversion conversion{};
+        SetRecordFieldValue(target, field, text.data(), &conversion, 0);
+    }
 }
 
 AJoinRecord *NewRecordCopy(TableID main) {
@@ -80,12 +113,19 @@ AJoinRecord *NewRecordCopy(TableID main) {
 }
 
 int NewRecordCommand(HWND window, UINT command, uintptr_t source) {
-    (void)command; // IDM_NEW_RECORD and IDM_NEW_RECORD_2 act alike; IDM_DUPLICATE_RECORD is not built
     DocumentData *d = Doc();
     ViewData *v = View();
-    if (!d || !v || !d->join || InPreview(d) || (d->modeWord & kModeFind))
+    if (!d || !v || !d->join || DocumentInPreview(d) || (d->modeWord & kModeFind))
+        return 0;
+    // A duplicate takes the values of the stored record on screen.
+    const bool duplicate = command == IDM_DUPLICATE_RECORD;
+    AJoinRecord *current = CurrentRecord();
+    if (duplicate && (!current || JoinRecordIsEmpty(current) || JoinRecordIsNew(current)))
         return 0;
     if (!CommitCurrentRecord(1, 2))
+        return 0;
+    RecordCopy values(duplicate ? CopyOfRecord(CurrentRecord()) : nullptr);
+    if (duplicate && !values.record)
         return 0;
     d = Doc();
     auto *root = static_cast<PanelContainer *>(v->rootContainer);
@@ -114,6 +154,10 @@ int NewRecordCommand(HWND window, UINT command, uintptr_t source) {
             SetShownRecordNumber(count);
         }
         return 0;
+    }
+    if (duplicate) {
+        CopyMainFieldValues(CurrentRecord(), values.record, main);
+        SetViewCurrentRecord(CurrentRecord(), 1);
     }
     SetShownRecordNumber(count >= 0 ? count + 1 : -1);
     SetRecordMoved();

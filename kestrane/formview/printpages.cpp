@@ -15,10 +15,26 @@
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/print.h"
 #include "kestrane/viewsvc/zoom.h"
+#include "platform/gdi/gdi.h"
 
 namespace {
 
 constexpr uint32_t kPrintPaintFlags = 48; // the preview's paint: no design marks
+// The page set-up's margins until the page set-up dialog keeps its own:
+// half an inch from the paper's left and top edges.
+constexpr int kDefaultMarginDivisor = 2; // an inch divided by this
+
+// The printed body starts at the margins on the paper, wherever the view
+// places it on its page and whatever part of the paper the printer cannot
+// print on (the DC's origin is the printable area's corner).
+void PlaceBodyAtMargins(HDC dc, const RECT &body) {
+    POINT at{body.left, body.top};
+    SetViewportOrgEx(dc, 0, 0, nullptr);
+    LPtoDP(dc, &at, 1);
+    const int wantX = GetDeviceCaps(dc, LOGPIXELSX) / kDefaultMarginDivisor - GetDeviceCaps(dc, PHYSICALOFFSETX);
+    const int wantY = GetDeviceCaps(dc, LOGPIXELSY) / kDefaultMarginDivisor - GetDeviceCaps(dc, PHYSICALOFFSETY);
+    SetViewportOrgEx(dc, wantX - at.x, wantY - at.y, nullptr);
+}
 
 int PrintObjectCallback(uint16_t index, RecordInstance *visit) {
     DesignObject *o = ObjectAt(index);
@@ -44,6 +60,7 @@ int PrintOnePage(AJoinRecord *record, uint16_t runningPage) {
         const Placement top{runningPage, 1, content.left, content.top};
         // The page's body, in the printer DC's units.
         const RECT body = DocRectToDevice(v->bodyRect);
+        PlaceBodyAtMargins(dc, body);
         PaintContainerRecords(record, static_cast<PanelContainer *>(v->rootContainer), top, body, 0,
                               kWalkPaint | kWalkNoHitTest, PrintObjectCallback);
     }

@@ -30,20 +30,6 @@ void InvalidateView() {
 
 bool Available(UINT id) { return !ViewServices().isCommandAvailable || ViewServices().isCommandAvailable(id); }
 
-// The delete commands cancel instead: in find mode (all three), and for
-// 4406 and 4422 on a new record; nothing in preview.
-bool CancelsNewRecord(UINT id) {
-    const DocumentData *d = Doc();
-    if (!d)
-        return false;
-    if (d->modeWord & kModeFind)
-        return true;
-    if ((d->stateFlags & kStatePreview) || (d->modeWord & kModePreview))
-        return false;
-    AJoinRecord *current = CurrentRecord();
-    return id != IDM_DELETE_RECORD_DONE && current && JoinRecordIsNew(current);
-}
-
 } // namespace
 
 void RequestViewRefreshes() {
@@ -207,6 +193,11 @@ int ViewCommand(HWND window, UINT id, HWND control, UINT, LRESULT *result) {
     case IDM_GO_TO_RECORD:
     case IDM_NEW_RECORD:
     case IDM_NEW_RECORD_2:
+    case IDM_DUPLICATE_RECORD:
+    case IDM_DELETE_RECORD:
+    case IDM_DELETE_RECORD_DONE:
+    case IDM_DELETE_RECORD_2:
+    case IDM_DELETE_FOUND_RECORDS:
     case IDM_FIND:
         break;
     case IDM_SORT_ASCENDING:
@@ -227,14 +218,6 @@ int ViewCommand(HWND window, UINT id, HWND control, UINT, LRESULT *result) {
         if (Available(id))
             *result = SortCommand(window, id, 0);
         return 1;
-    case IDM_DELETE_RECORD:
-    case IDM_DELETE_RECORD_DONE:
-    case IDM_DELETE_RECORD_2:
-        // Only the cancel of a new record (or of a find request) is built:
-        // deleting stored records comes with the record marks.
-        if (!CancelsNewRecord(id))
-            return 0;
-        break;
     default:
         return 0; // not a record command: the view window's own handling
     }
@@ -274,12 +257,16 @@ int ViewCommand(HWND window, UINT id, HWND control, UINT, LRESULT *result) {
         break;
     case IDM_NEW_RECORD:
     case IDM_NEW_RECORD_2:
+    case IDM_DUPLICATE_RECORD:
         NewRecordCommand(window, id, uintptr_t(control.Value()));
         break;
     case IDM_DELETE_RECORD:
     case IDM_DELETE_RECORD_DONE:
     case IDM_DELETE_RECORD_2:
-        CancelRecordEdit(window);
+        *result = DeleteRecords(id, 0);
+        break;
+    case IDM_DELETE_FOUND_RECORDS:
+        *result = ConfirmDeleteFoundSet(window, 0);
         break;
     case IDM_FIND:
         *result = FindCommand(window, id);
@@ -316,10 +303,29 @@ int RecordCommandEnabled(UINT id) {
     case IDM_NEW_RECORD:
     case IDM_NEW_RECORD_2:
         return !(d->modeWord & kModeFind) && !(d->stateFlags & kStatePreview) && !(d->modeWord & kModePreview);
+    case IDM_DUPLICATE_RECORD: {
+        // A stored record on screen is duplicated.
+        AJoinRecord *current = CurrentRecord();
+        return !(d->modeWord & kModeFind) && !DocumentInPreview(d) && current && !JoinRecordIsEmpty(current) &&
+               !JoinRecordIsNew(current);
+    }
     case IDM_DELETE_RECORD:
     case IDM_DELETE_RECORD_DONE:
-    case IDM_DELETE_RECORD_2:
-        return CancelsNewRecord(id) ? 1 : 0;
+    case IDM_DELETE_RECORD_2: {
+        // A find request or a new record is dropped; a stored one deleted.
+        if (d->modeWord & kModeFind)
+            return 1;
+        AJoinRecord *current = CurrentRecord();
+        return !DocumentInPreview(d) && current && !JoinRecordIsEmpty(current);
+    }
+    case IDM_DELETE_FOUND_RECORDS: {
+        if (DocumentInPreview(d))
+            return 0;
+        int32_t count = -1;
+        AJoinRecord *current = CurrentRecord();
+        GetFoundSetCount(current ? current->foundSet : static_cast<AFoundSet *>(d->foundSet), &count, 0);
+        return count != 0;
+    }
     default:
         return 1;
     }

@@ -79,20 +79,22 @@ int CommitCurrentRecord(int leaving, int how) {
         FreeIfSet(before);
         return ok ? 1 : 0;
     }
-    // The record to show when a new record is written: its neighbour in the
-    // cache of the main chain, else the record itself once written.
+    // The record to show when a stored record is written anew: its
+    // neighbour in the cache of the main chain, else the record itself once
+    // written. A new record stays on screen once stored: the user entered it
+    // and goes on from it (its number is one past the records before it).
     const TableID main = ViewMainTable();
     AJoinRecord *neighbour = CopyOfRecord(current);
     if (!neighbour) {
         FreeIfSet(before);
         return 0;
     }
+    const bool wasNew = JoinRecordIsNew(current);
     bool moved = false, hadPrevious = false;
-    if (ok && !find && h.cachePosition && h.cachePosition(current) != -1) {
+    if (ok && !find && !wasNew && h.cachePosition && h.cachePosition(current) != -1) {
         hadPrevious = ReadPrevRecordForObject(neighbour, main) != 0;
         moved = hadPrevious || ReadNextRecordForObject(neighbour, main) != 0;
     }
-    const bool wasNew = JoinRecordIsNew(current);
     int32_t wroteNew = 0, status = 0;
     if (!ok || (!CommitRecord(current, &wroteNew, &status) && !drop)) {
         // The join (or the find) has reported why; the record and its edits

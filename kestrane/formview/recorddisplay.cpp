@@ -127,6 +127,8 @@ AJoinRecord *CopyOfRecord(AJoinRecord *record) {
     return copy;
 }
 
+RecordCopy::~RecordCopy() { FreeIfSet(record); }
+
 void ReleaseRecordsOfJoin(AJoin *join) {
     AHandleList *list = AppState().openDocuments;
     if (!join || !list)

@@ -94,11 +94,6 @@ int MoveFormRecord(Move move, uint32_t macroCommand) {
             ++d->shownRecordNumber;
         break;
     case Move::Previous:
-        if (committed == 2) {
-            // A new record was just stored: the view stays on it.
-            FreeIfSet(copy);
-            return 1;
-        }
         ok = ReadPrevRecordForFocus(copy);
         if (!ok)
             SetShownRecordNumber(1);

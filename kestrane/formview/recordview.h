@@ -11,10 +11,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/base/types.h"
 
+struct AFoundSet;
 struct AJoinRecord;
+struct DocumentData;
 
 // Macro commands recorded for the moves (event kind 15).
 enum : uint32_t {
@@ -25,6 +28,11 @@ enum : uint32_t {
     kMacroFirstRecord = 550,
     kMacroLastRecord = 560,
 };
+
+// The questions before records are deleted (yes/no): the record on screen
+// or the selected rows, and the whole found set.
+constexpr int32_t kDeleteRecordsQuestion = 32913;
+constexpr int32_t kDeleteFoundSetQuestion = 32914;
 
 // Status panes the record code refreshes.
 enum : int { kPaneMarked = 3, kPaneFind = 11, kPaneRecordNumber = 12 };
@@ -68,6 +76,14 @@ uint16_t ViewMainTable();
 AJoinRecord *CurrentRecord();
 // A new copy of record (same join, kind and layout); null without memory.
 AJoinRecord *CopyOfRecord(AJoinRecord *record);
+// Frees a record copy at the end of a scope.
+struct RecordCopy {
+    explicit RecordCopy(AJoinRecord *r) : record(r) {}
+    ~RecordCopy();
+    RecordCopy(const RecordCopy &) = delete;
+    RecordCopy &operator=(const RecordCopy &) = delete;
+    AJoinRecord *record;
+};
 // Before join is freed: every open document of it lets go of its record
 // and found set and forgets the join (its windows close without a record).
 void ReleaseRecordsOfJoin(struct AJoin *join);
@@ -75,6 +91,15 @@ void ReleaseRecordsOfJoin(struct AJoin *join);
 // reads and clears it).
 void SetRecordMoved();
 bool TakeRecordMoved();
+
+// Where the user is (viewtitle.cpp): the mode (Browse, Find, Design) and in
+// a form "Record n of N", a new record, or no records, with the found set's
+// share of the table when that is known; "" without a view. Of the current
+// document.
+std::string ViewPlaceText();
+// The document frame's title: the view's caption, then ViewPlaceText; set
+// only when it differs.
+void RefreshViewTitle(HWND frame, HGLOBAL view);
 
 // ---------------------------------------------------------------------------
 // Committing (recordcommit.cpp)
@@ -105,7 +130,30 @@ int GoToRecordCommand(HWND window);
 // before is committed, a blank record numbered one past the found set is
 // shown, its change begun, and the first tab stop takes the focus. source
 // names the container (0x10000 or 0: the focus container, else the root).
+// Duplicate (4416) does the same and fills the new record with the values
+// of the stored record that was shown.
 int NewRecordCommand(HWND window, UINT command, uintptr_t source);
+// The document shows its print preview (find mode aside): no record is
+// made or deleted there.
+bool DocumentInPreview(const DocumentData *d);
+// Fills a new record's main part with the values of source's: each field
+// that may be changed gets the source's value as its own text (a memo its
+// text block), as typing it would give it. Fields that may not be changed
+// (serial numbers, calculations) keep what the new record gave them.
+void CopyMainFieldValues(AJoinRecord *target, AJoinRecord *source, uint16_t main);
+// Delete Record (4406, 4422) and re-read (4407) of the record on screen:
+// unless flags bit 0 is set the deletion is asked first (32913, No changes
+// nothing); a new record is dropped instead. The record after the deleted
+// one is shown, or the one before it (the shown number one lower). 1 when
+// the record was deleted or re-read.
+int DeleteRecords(UINT command, uint32_t flags);
+// Deletes every record of set (DeleteFoundRecords), the failure reported
+// (naming the table) when report is set; the number deleted or the status.
+int32_t DeleteWholeFoundSet(AFoundSet *set, int report);
+// Delete Found Records (4417): unless ask is non-zero the question 32914
+// first; every record of the found set deleted, the display rebuilt. 1
+// when the records were deleted.
+int ConfirmDeleteFoundSet(HWND window, int ask);
 // The record a new record of the main table is made from: a copy of the
 // current record (or a new record of the found set) on the found set's
 // last record, its main part emptied. Null without a document or memory.

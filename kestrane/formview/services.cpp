@@ -35,12 +35,13 @@ bool DesignDrawing() {
     return d && (d->stateFlags & kStateDesignDrawing);
 }
 
-// The frame's title: the document's file name and the view's name.
+// The frame's title: the document's file name, the view's name and where
+// the user is.
 void SetTitleFromView(HWND window, HGLOBAL view) {
     HWND frame = HWND(GetPropA(window, kViewWindowProperty));
     if (!frame)
         frame = window;
-    SetWindowTextA(frame, GetViewCaption(view, "", 1));
+    RefreshViewTitle(frame, view);
 }
 
 void EndEdit() { EndActiveObjectEdit(); }

@@ -1,6 +1,8 @@
 // The program's assembly.
 #include "kestrane/program/program.h"
 
+#include <bit>
+
 #include "kestrane/assist/designgen.h"
 #include "kestrane/assist/openview.h"
 #include "kestrane/chrome/hooks.h"
@@ -46,6 +48,7 @@
 #include "kestrane/shell/settings.h"
 #include "kestrane/viewsvc/childframe.h"
 #include "kestrane/viewsvc/current.h"
+#include "kestrane/viewsvc/docclose.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/print.h"
@@ -190,45 +193,46 @@ bool HasDocumentWindow(UINT) {
 }
 
 // Record commands of form views (enter, show all, refresh, the moves, go
-// to, new record, delete, which cancels a new record, find and the sorts by
-// the focus field) go to the active document's view window.
-constexpr UINT kRecordCommands[] = {IDM_ENTER_RECORD,    IDM_SHOW_ALL_RECORDS, IDM_REFRESH_DATA, IDM_NEXT_RECORD,
-                                    IDM_PREVIOUS_RECORD, IDM_FIRST_RECORD,     IDM_LAST_RECORD,  IDM_GO_TO_RECORD,
-                                    IDM_NEW_RECORD,      IDM_DELETE_RECORD,    IDM_FIND,         IDM_SORT_ASCENDING,
-                                    IDM_SORT_DESCENDING, IDM_SORT_DIALOG};
-// The state is the active document window's: its document is made current
-// first (a key may come before anything else made it so).
-bool RecordCommandState(UINT id) {
+// to, new, duplicate and delete records, find and the sorts by the focus
+// field) go to the active document's view window.
+constexpr UINT kRecordCommands[] = {
+    IDM_ENTER_RECORD,  IDM_SHOW_ALL_RECORDS,     IDM_REFRESH_DATA, IDM_NEXT_RECORD,    IDM_PREVIOUS_RECORD,
+    IDM_FIRST_RECORD,  IDM_LAST_RECORD,          IDM_GO_TO_RECORD, IDM_NEW_RECORD,     IDM_DUPLICATE_RECORD,
+    IDM_DELETE_RECORD, IDM_DELETE_FOUND_RECORDS, IDM_FIND,         IDM_SORT_ASCENDING, IDM_SORT_DESCENDING,
+    IDM_SORT_DIALOG};
+// The active document window's view window, its document made current
+// (a key may come before anything else made it so); null without one.
+HWND ActiveViewWindow() {
     HWND child = GetActiveChild();
     HWND view = child ? GetDlgItem(child, kViewWindowId) : HWND();
     if (!view || !GetWindowDocumentData(view))
-        return false;
+        return HWND();
     ActivateDocumentWindow(view);
+    return view;
+}
+
+// The state is the active document window's.
+bool RecordCommandState(UINT id) {
+    if (!ActiveViewWindow())
+        return false;
     // A worksheet answers for its grid.
     if (mmViewWin *grid = CurrentGridView(); grid && grid->HasParts())
         return GridCommandEnabled(grid, id);
     return RecordCommandEnabled(id);
 }
 
-// Browse and Design switch the mode of a worksheet (forms have no design
-// mode yet); the menu checks the mode the document is in.
+// Browse leaves find mode (or design) in any view; Design switches a
+// worksheet (forms have no design mode yet); the menu checks the mode the
+// document is in.
 mmViewWin *ActiveWorksheet() {
-    HWND child = GetActiveChild();
-    HWND view = child ? GetDlgItem(child, kViewWindowId) : HWND();
-    if (!view || !GetWindowDocumentData(view))
+    if (!ActiveViewWindow())
         return nullptr;
-    ActivateDocumentWindow(view);
     mmViewWin *grid = CurrentGridView();
     return grid && grid->HasParts() ? grid : nullptr;
 }
-bool WorksheetModeEnabled(UINT) { return ActiveWorksheet() != nullptr; }
-// Duplicate Record is a worksheet's only (forms do not duplicate yet).
-bool WorksheetCommandState(UINT id) {
-    mmViewWin *grid = ActiveWorksheet();
-    return grid && GridCommandEnabled(grid, id);
-}
-bool WorksheetModeChecked(UINT id) {
-    if (!ActiveWorksheet())
+bool ModeEnabled(UINT id) { return id == IDM_BROWSE_MODE ? bool(ActiveViewWindow()) : ActiveWorksheet() != nullptr; }
+bool ModeChecked(UINT id) {
+    if (!ModeEnabled(id))
         return false;
     const bool design = ViewModeWord() & kModeDesign;
     return id == IDM_DESIGN_MODE ? design : !design && !(ViewModeWord() & kModeFind);
@@ -239,6 +243,30 @@ constexpr UINT kPrintCommands[] = {IDM_FILE_PRINT, IDM_FILE_PRINT_2, IDM_FILE_PR
 void PrintActiveDocument(UINT, LPARAM lParam) {
     if (HWND child = GetActiveChild())
         PrintDocument(child, uint16_t(lParam), nullptr);
+}
+
+// File > Save writes the active document under its name (asking one when
+// it has none); Save As always asks, starting on the document's name.
+void SaveActiveDocument(UINT id, LPARAM) {
+    if (HWND view = ActiveViewWindow())
+        SaveDocumentWindowAs(view, id == IDM_FILE_SAVE_AS ? 1 : 0);
+}
+
+void NewDocument(UINT, LPARAM) { OpenNewDocument(); }
+
+// Until the status bar comes, its request brings the active document
+// window's title up to date: the mode and the record shown.
+void RefreshActiveTitle() {
+    if (!ActiveViewWindow())
+        return;
+    if (DocumentData *d = Doc())
+        RefreshViewTitle(GetActiveChild(), d->currentView);
+}
+
+// The menu bar follows modes and views; the title with it.
+void RebuildMenuBarAndTitle() {
+    RebuildMenuBar();
+    RefreshActiveTitle();
 }
 
 void InstallPrintServices() {
@@ -252,6 +280,9 @@ bool ViewCommandChecked(UINT id) { return CurrentViewIndex() == int(id - IDM_VIE
 void RegisterViewCommands() {
     // File > Open through the program's open dialog (types, own kinds).
     RegisterCommand(IDM_FILE_OPEN, {[](UINT, LPARAM) { FileOpenCommand(); }, nullptr, nullptr});
+    RegisterCommand(IDM_FILE_NEW, {NewDocument, nullptr, nullptr});
+    for (UINT id : {IDM_FILE_SAVE, IDM_FILE_SAVE_AS})
+        RegisterCommand(id, {SaveActiveDocument, HasDocumentWindow, nullptr});
     // Printing the active document (the command's lParam is the mode).
     for (UINT id : kPrintCommands)
         RegisterCommand(id, {PrintActiveDocument, HasDocumentWindow, nullptr});
@@ -267,8 +298,7 @@ void RegisterViewCommands() {
     for (UINT id : kRecordCommands)
         RegisterCommand(id, {SendToActiveView, RecordCommandState, nullptr});
     for (UINT id : {IDM_DESIGN_MODE, IDM_BROWSE_MODE})
-        RegisterCommand(id, {SendToActiveView, WorksheetModeEnabled, WorksheetModeChecked});
-    RegisterCommand(IDM_DUPLICATE_RECORD, {SendToActiveView, WorksheetCommandState, nullptr});
+        RegisterCommand(id, {SendToActiveView, ModeEnabled, ModeChecked});
 }
 
 } // namespace
@@ -301,7 +331,9 @@ void InstallProgramHooks() {
     IdleHooks().breakKey = ScriptBreakKeyFilter;
     InstallScriptClasses();
     StartHooks().exitMenuSystem = ExitMenuSystemHook;
-    IdleHooks().serve[0] = RebuildMenuBar; // kIdleMenuBar
+    IdleHooks().serve[std::countr_zero(uint32_t(kIdleMenuBar))] = RebuildMenuBarAndTitle;
+    IdleHooks().serve[std::countr_zero(uint32_t(kIdleStatusBar))] = RefreshActiveTitle;
+    RecordViewServices().updateStatusPane = [](int) { GetApplication()->RequestStatusBarUpdate(); };
     ViewServices().rebuildMenuBar = RebuildMenuBar;
     w.activateViewWindow = ActivateViewWindow;
     w.showViewContextMenu = ShowContextMenuHook;

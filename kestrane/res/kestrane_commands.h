@@ -13,7 +13,9 @@
 #define IDM_FILE_OPEN 1001
 #define IDM_FILE_CLOSE 1002
 #define IDM_FILE_SAVE 1003
-#define IDM_FILE_PRINT 941 // the program's print command
+#define IDM_FILE_NEW 1004     // an empty untitled document
+#define IDM_FILE_SAVE_AS 1006 // the document under a name the user chooses
+#define IDM_FILE_PRINT 941    // the program's print command
 #define IDM_FILE_EXIT 1005
 #define IDM_RECENT_FIRST 1050 // 1050-1054: the recent files
 #define IDM_RECENT_LAST 1054
@@ -40,6 +42,7 @@
 #define IDM_WINDOW_CASCADE 1401
 #define IDM_WINDOW_TILE 1402
 #define IDM_WINDOW_ARRANGE 1403
+#define IDM_HELP_ABOUT 1501 // the program's name and version
 
 // Printing: the two more print commands that menus and buttons carry act
 // like IDM_FILE_PRINT (the command's lParam is the mode).

@@ -86,16 +86,36 @@
 #define IDR_CURRENCY_LOCALES 26986
 
 // The application shell's windows.
-#define IDS_CHILD_TITLE 16          // title of a new document window (at most 80 characters)
-#define IDS_FRAME_TITLE 29908       // own: the main frame's title
-#define IDS_RESOURCE_DAMAGED 32769  // a resource is missing or damaged
-#define IDS_CANNOT_OPEN 29909       // own: "%s" = a file that could not be opened
-#define IDS_NOT_A_DOCUMENT 29910    // own: "%s" = a file that is no document of this program
-#define IDS_PASSWORD_DOCUMENT 29911 // own: "%s" = a document protected by a password
-#define IDS_BAD_SWITCH 29912        // own: "%s" = an unknown command-line switch
-#define IDS_PATH_TOO_LONG 29913     // own: a command-line path longer than the program takes
-#define IDS_START_FAILED 29914      // own: "%d" = the data-access library's status at start
-#define IDS_RECENT_ENTRY 29915      // own: "&%d %s", a recent file's menu entry
+#define IDS_CHILD_TITLE 16               // title of a new document window (at most 80 characters)
+#define IDS_FRAME_TITLE 29908            // own: the main frame's title
+#define IDS_RESOURCE_DAMAGED 32769       // a resource is missing or damaged
+#define IDS_CANNOT_OPEN 29909            // own: "%s" = a file that could not be opened
+#define IDS_NOT_A_DOCUMENT 29910         // own: "%s" = a file that is no document of this program
+#define IDS_PASSWORD_DOCUMENT 29911      // own: "%s" = a document protected by a password
+#define IDS_BAD_SWITCH 29912             // own: "%s" = an unknown command-line switch
+#define IDS_PATH_TOO_LONG 29913          // own: a command-line path longer than the program takes
+#define IDS_START_FAILED 29914           // own: "%d" = the data-access library's status at start
+#define IDS_RECENT_ENTRY 29915           // own: "&%d %s", a recent file's menu entry
+#define IDS_FILE_NOT_FOUND 29918         // own: "%s" = a file to open that does not exist
+#define IDS_TABLE_OPEN_FAILED 29919      // own: "%s" = the table file, "%s" = what is wrong (one of the next)
+#define IDS_TABLE_OPEN_FAILED_CODE 29920 // own: "%s" = the table file, "%d" = a status without words
+#define IDS_STATUS_DAMAGED 29921         // own: a table file whose bytes do not add up
+#define IDS_STATUS_NOT_SUPPORTED 29922   // own: a table of a kind the driver does not read
+#define IDS_STATUS_BUSY 29923            // own: a table another program holds
+#define IDS_STATUS_NO_MEMORY 29924       // own: too little memory
+// Where the user is, in the document window's title (own).
+#define IDS_MODE_BROWSE 29960
+#define IDS_MODE_FIND 29961
+#define IDS_MODE_DESIGN 29962
+#define IDS_PLACE_RECORD_OF 29963 // "%d" the record shown, "%d" the found set's count
+#define IDS_PLACE_RECORD 29964    // "%d" the record shown (the count not known)
+#define IDS_PLACE_NEW_RECORD 29965
+#define IDS_PLACE_NO_RECORDS 29966
+#define IDS_PLACE_FOUND 29967 // "%d" the found set's count, "%d" the table's
+#define IDS_PLACE_REQUEST 29968
+#define IDS_ABOUT_TEXT 29969 // own: "%s" = the program's version
+// The program's version, as Help > About shows it.
+#define KESTRANE_VERSION_TEXT "1.0" // "%d" the find request shown
 #define IDM_MAIN_MENU 28992         // the main frame's menu bar
 #define IDR_VIEW_PALETTE 26985      // data: the view palette (16-bit count, three 16-bit components each)
 #define IDR_VIEW_VALUES 26992       // data: 32-bit count, then the values (at most 272)

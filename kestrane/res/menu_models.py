@@ -8,28 +8,51 @@ A model is the list's name (text and NUL) followed by item records: u32
 flags (0x0010 opens a submenu, 0x0080 ends its level, 0x0800 a separator),
 u16 command id, the entry text and NUL."""
 
+import os
+import re
+import sys
+
 SUBMENU, LAST, SEPARATOR = 0x0010, 0x0080, 0x0800
 
+# Commands are named as kestrane_commands.h names them, never by number:
+# the resource compiler resolves the names, and a name the header lacks
+# stops the script here.
 FILE = ("&File", 0, [
-    ("&Open...\\tCtrl+O", 1001), ("&Close", 1002), ("&Save\\tCtrl+S", 1003), None,
-    ("&Print...\\tCtrl+P", 941), None, ("E&xit", 1005)])
+    ("&New", "IDM_FILE_NEW"), ("&Open...\\tCtrl+O", "IDM_FILE_OPEN"), ("&Close", "IDM_FILE_CLOSE"),
+    ("&Save\\tCtrl+S", "IDM_FILE_SAVE"), ("Save &As...", "IDM_FILE_SAVE_AS"), None,
+    ("&Print...\\tCtrl+P", "IDM_FILE_PRINT"), None, ("E&xit", "IDM_FILE_EXIT")])
+# Edit works on the field being edited (the edit control does the work).
+EDIT = ("&Edit", 0, [
+    ("&Undo\\tCtrl+Z", "IDM_EDIT_UNDO"), None, ("Cu&t\\tCtrl+X", "IDM_EDIT_CUT"),
+    ("&Copy\\tCtrl+C", "IDM_EDIT_COPY"), ("&Paste\\tCtrl+V", "IDM_EDIT_PASTE"), ("Cle&ar", "IDM_EDIT_CLEAR"), None,
+    ("Select A&ll", "IDM_EDIT_SELECT_ALL")])
 RECORDS = ("&Records", 0, [
-    ("&First Record\\tCtrl+Home", 4411), ("&Previous Record\\tCtrl+PgUp", 4410),
-    ("Ne&xt Record\\tCtrl+PgDn", 4409), ("&Last Record\\tCtrl+End", 4412), ("&Go to Record...", 4413), None,
-    ("&New Record", 4405), ("D&uplicate Record", 4416), ("&Delete Record", 4406),
-    ("Delete &Found Records", 4417), None, ("&Enter Record", 3403), ("&Refresh", 4404)])
-FIND = ("F&ind", 0, [("&Find", 4401), ("Show &All Records", 4403)])
-SORT = ("&Sort", 0, [("&Sort...", 4408), ("Sort &Ascending", 4398), ("Sort &Descending", 4399)])
+    ("&First Record\\tCtrl+Home", "IDM_FIRST_RECORD"), ("&Previous Record\\tCtrl+PgUp", "IDM_PREVIOUS_RECORD"),
+    ("Ne&xt Record\\tCtrl+PgDn", "IDM_NEXT_RECORD"), ("&Last Record\\tCtrl+End", "IDM_LAST_RECORD"),
+    ("&Go to Record...", "IDM_GO_TO_RECORD"), None,
+    ("&New Record", "IDM_NEW_RECORD"), ("D&uplicate Record", "IDM_DUPLICATE_RECORD"),
+    ("&Delete Record", "IDM_DELETE_RECORD"), ("Delete &Found Records", "IDM_DELETE_FOUND_RECORDS"), None,
+    ("&Enter Record", "IDM_ENTER_RECORD"), ("&Refresh", "IDM_REFRESH_DATA")])
+FIND = ("F&ind", 0, [("&Find", "IDM_FIND"), ("Show &All Records", "IDM_SHOW_ALL_RECORDS")])
+SORT = ("&Sort", 0, [
+    ("&Sort...", "IDM_SORT_DIALOG"), ("Sort &Ascending", "IDM_SORT_ASCENDING"),
+    ("Sort &Descending", "IDM_SORT_DESCENDING")])
 VIEW = ("&View", 0, [
-    ("&Views", 799, []), None, ("&Browse", 4322), ("&Design", 4321), None,
-    ("Zoom &In", 4326), ("Zoom &100%", 4327), ("Zoom &Out", 4328), None, ("New &Worksheet...", 4520)])
+    ("&Views", "IDM_VIEWS", []), None, ("&Browse", "IDM_BROWSE_MODE"), ("&Design", "IDM_DESIGN_MODE"), None,
+    ("Zoom &In", "IDM_ZOOM_IN"), ("Zoom &100%", "IDM_ZOOM_HUNDRED"), ("Zoom &Out", "IDM_ZOOM_OUT"), None,
+    ("New &Worksheet...", "IDM_NEW_WORKSHEET")])
+# The Window menu's submenu id makes the MDI client list its windows below.
+WINDOW = ("&Window", "IDM_WINDOW_MENU", [
+    ("&Cascade", "IDM_WINDOW_CASCADE"), ("&Tile", "IDM_WINDOW_TILE"), ("&Arrange Icons", "IDM_WINDOW_ARRANGE")])
+HELP = ("&Help", 0, [("&About Kestrane...", "IDM_HELP_ABOUT")])
 
 MODELS = [
-    ("IDR_MENU_DEFAULT", "Default", [FILE, RECORDS, FIND, SORT, VIEW]),
-    ("IDR_MENU_ALTERNATE", "Data Source", [FILE, RECORDS, FIND, SORT, VIEW]),
+    ("IDR_MENU_DEFAULT", "Default", [FILE, EDIT, RECORDS, FIND, SORT, VIEW, WINDOW, HELP]),
+    ("IDR_MENU_ALTERNATE", "Data Source", [FILE, EDIT, RECORDS, FIND, SORT, VIEW, WINDOW, HELP]),
     ("IDR_CONTEXT_NO_VIEW", "Document", [
-        ("&New Record", 4409), ("&Delete Record", 4411), None, ("&Go to Record...", 4412)]),
-    ("IDR_CONTEXT_FORM_OBJECT", "Object", [("&Go to Record...", 4412)]),
+        ("&New Record", "IDM_NEW_RECORD"), ("&Delete Record", "IDM_DELETE_RECORD"), None,
+        ("&Go to Record...", "IDM_GO_TO_RECORD")]),
+    ("IDR_CONTEXT_FORM_OBJECT", "Object", [("&Go to Record...", "IDM_GO_TO_RECORD")]),
     # The sort directions of the field chooser (icons of bitmap 27100).
     ("IDR_MENU_SORT_ORDER", "Sort Order", [("Ascending", 1), ("Descending", 2)]),
     # Typed icons of chosen fields: the command is the icon number within
@@ -46,9 +69,30 @@ MODELS = [
         ("Thousands", 12)]),
     ("IDR_MENU_TYPED_BOOLEAN", "Yes/No Icons", [("Value", 1)]),
     ("IDR_CONTEXT_GRID", "Table", [
-        ("&New Record", 4409), ("&Delete Record", 4411), None, ("Sort &Ascending", 4398),
-        ("Sort &Descending", 4399)]),
+        ("&New Record", "IDM_NEW_RECORD"), ("&Delete Record", "IDM_DELETE_RECORD"), None,
+        ("Sort &Ascending", "IDM_SORT_ASCENDING"), ("Sort &Descending", "IDM_SORT_DESCENDING")]),
 ]
+
+
+def command_names():
+    """The command names of kestrane_commands.h."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    with open(os.path.join(here, "kestrane_commands.h")) as f:
+        return set(re.findall(r"^#define (IDM_\w+) ", f.read(), re.M))
+
+
+KNOWN = command_names()
+
+
+def command(value):
+    """A command as the resource script writes it: a header name, or a
+    plain number where the model's entries are not commands (icon
+    numbers)."""
+    if isinstance(value, int):
+        return str(value)
+    if value not in KNOWN:
+        sys.exit("menu_models.py: %s is not in kestrane_commands.h" % value)
+    return value
 
 
 def quote(text):
@@ -61,12 +105,12 @@ def records(items, out, indent):
         if item is None:
             out.append("%sDWORD 0x%04X, WORD 0, \"\\0\"," % (indent, SEPARATOR | last))
         elif len(item) == 3:
-            text, command, sub = item
-            out.append("%sDWORD 0x%04X, WORD %d, %s," % (indent, SUBMENU | last, command, quote(text)))
+            text, cmd, sub = item
+            out.append("%sDWORD 0x%04X, WORD %s, %s," % (indent, SUBMENU | last, command(cmd), quote(text)))
             records(sub if sub else [("(None)", 0)], out, indent + "    ")
         else:
-            text, command = item
-            out.append("%sDWORD 0x%04X, WORD %d, %s," % (indent, last, command, quote(text)))
+            text, cmd = item
+            out.append("%sDWORD 0x%04X, WORD %s, %s," % (indent, last, command(cmd), quote(text)))
 
 
 def main():

@@ -28,8 +28,8 @@
 
 namespace {
 
-constexpr const char *kDocumentFilter = "Kestrane documents (*.KSR)\0*.KSR\0All files (*.*)\0*.*\0";
-constexpr const char *kDocumentExtension = "KSR";
+constexpr const char *kDocumentFilter = "Kestrane Documents (*.ksr)\0*.ksr\0All Files (*.*)\0*.*\0";
+constexpr const char *kDocumentExtension = "ksr";
 constexpr int kPropertyAtomA = 11, kPropertyAtomB = 24; // main-frame properties that keep 1550 back
 
 class Locked {
@@ -162,7 +162,7 @@ int QueryCloseDocumentWindow(HWND window) {
                 return 0;
             if (answer == IDYES) {
                 const int saved = (join->flags & kJoinFlagTemporaryCopies) ? SaveDocumentWindowWithTables(window)
-                                                                           : SaveDocumentWindowAs(window);
+                                                                           : SaveDocumentWindowAs(window, 0);
                 if (!saved)
                     return 0;
             }
@@ -179,10 +179,24 @@ int QueryCloseDocumentWindow(HWND window) {
 int SaveDocumentWindowWithTables(HWND window) {
     // The copy of the tables beside the document comes with the data-source
     // dialogs' save; until then the document alone is saved.
-    return SaveDocumentWindowAs(window);
+    return SaveDocumentWindowAs(window, 0);
 }
 
-int SaveDocumentWindowAs(HWND window) {
+std::string ProposedDocumentPath(const ADocumentFile *doc, AJoin *join) {
+    if (!doc->path.empty())
+        return doc->path;
+    // Untitled: the proposed name in the folder of the first table.
+    std::string folder;
+    if (ATableDescriptor *t = JoinGetTable(join, 1)) {
+        const std::string table = t->path;
+        const size_t slash = table.find_last_of("/\\");
+        if (slash != std::string::npos)
+            folder = table.substr(0, slash + 1);
+    }
+    return folder + join->name;
+}
+
+int SaveDocumentWindowAs(HWND window, int chooseName) {
     ActivateDocumentWindow(window);
     DocumentData *d = Doc();
     if (!d || !d->join)
@@ -196,9 +210,9 @@ int SaveDocumentWindowAs(HWND window) {
     if (!doc)
         return 0;
     std::string target = doc->path;
-    if (!(join->formatByte & 1) || join->renameFlag || target.empty()) {
+    if (chooseName || !(join->formatByte & 1) || join->renameFlag || target.empty()) {
         char path[MAX_PATH + 1] = "";
-        std::snprintf(path, sizeof path, "%s", doc->path.c_str());
+        std::snprintf(path, sizeof path, "%s", ProposedDocumentPath(doc, join).c_str());
         OPENFILENAMEA ofn{};
         ofn.lStructSize = sizeof ofn;
         ofn.hwndOwner = AppState().mainFrame;

@@ -7,8 +7,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/base/types.h"
+
+struct ADocumentFile;
+struct AJoin;
 
 // Errors of closing and saving (the messages: kestrane_view_ids.h).
 constexpr int32_t kSameNameError = -9899;   // a renamed document saved under its old name
@@ -26,9 +30,14 @@ void AccumulateUpdateArea(HWND window);
 // saves, no closes, cancel keeps it open).
 int QueryCloseDocumentWindow(HWND window);
 int SaveDocumentWindowWithTables(HWND window);
-// Asks a name when the document has none (or must be renamed) and writes
-// it; 1 when saved.
-int SaveDocumentWindowAs(HWND window);
+// Writes the document under its name (File > Save); asks a name first
+// when chooseName is set (Save As), when the document has none or must be
+// renamed. The save dialog starts on the document's file, or for an
+// untitled document on its proposed name in its first table's folder. 1
+// when saved.
+int SaveDocumentWindowAs(HWND window, int chooseName);
+// The file name the save dialog proposes for the document of join.
+std::string ProposedDocumentPath(const ADocumentFile *doc, AJoin *join);
 // Tears the document window down: frees its document data, the document
 // itself with its last window, and tells the main frame when no document
 // window is left (title 30000, command 1550). 1 when closed.

@@ -15,6 +15,7 @@
 #include "kestrane/shell/settings.h"
 #include "kestrane/winmgr/winmgr_private.h"
 #include "platform/user/dialog.h"
+#include "platform/kernel/file.h"
 #include "platform/user/user.h"
 
 namespace {
@@ -95,6 +96,11 @@ void Watch(HWND window, WNDPROC proc) {
     WinMgr().watchedProcs[window] = previous;
 }
 
+// The loaded document in a document window of its own (path names it in
+// messages and the recent files; null for a new document). Frees doc on
+// failure. The frame, or null after a message.
+HWND OpenDocumentWindow(ADocumentFile *doc, const char *path);
+
 } // namespace
 
 void WatchDocumentWindow(HWND frame, HWND view) {
@@ -115,6 +121,12 @@ HWND OpenDocumentFile(const char *path) {
     if (!path || !*path)
         return HWND();
     const ShellWindowHooks &h = WindowHooks();
+    // A name that names no file (a mistyped command line, a recent file
+    // moved away) is said so, by its name, before any reader guesses.
+    if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) {
+        ShowMessageById(IDS_FILE_NOT_FOUND, MB_ICONEXCLAMATION, path);
+        return HWND();
+    }
     ADocumentFile *doc = nullptr;
     {
         WaitCursor wait;
@@ -130,6 +142,25 @@ HWND OpenDocumentFile(const char *path) {
             return HWND();
         }
     }
+    return OpenDocumentWindow(doc, path);
+}
+
+HWND OpenNewDocument() {
+    ADocumentFile *doc = NewDocumentFile();
+    if (!doc) {
+        ShowMessageById(IDS_CANNOT_OPEN, MB_ICONEXCLAMATION, "");
+        return HWND();
+    }
+    return OpenDocumentWindow(doc, nullptr);
+}
+
+namespace {
+
+HWND OpenDocumentWindow(ADocumentFile *doc, const char *path) {
+    const ShellWindowHooks &h = WindowHooks();
+    // An untitled new document is named by its join in messages.
+    if (!path || !*path)
+        path = doc->join->name;
     if (h.checkDataReady) {
         if (!h.checkDataReady(doc->join, kOpenReadyFlags)) {
             Discard(doc);
@@ -194,12 +225,17 @@ HWND OpenDocumentFile(const char *path) {
     // What this build could not read is said once; such a document is not saved.
     if (h.reportUnreadDocumentParts)
         h.reportUnreadDocumentParts(doc->join);
-    AddRecentFileEntry(doc->path.empty() ? path : doc->path.c_str());
-    if (HWND main = AppState().mainFrame)
-        RefreshRecentFileEntries(GetMenu(main));
+    // A new document has no file yet: it becomes recent when it is saved.
+    if (!doc->path.empty() || GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) {
+        AddRecentFileEntry(doc->path.empty() ? path : doc->path.c_str());
+        if (HWND main = AppState().mainFrame)
+            RefreshRecentFileEntries(GetMenu(main));
+    }
     AppState().userControl = 1;
     return frame;
 }
+
+} // namespace
 
 ADocumentFile *FindOpenDocument(AJoin *join) {
     for (ADocumentFile *doc : WinMgr().documents) {

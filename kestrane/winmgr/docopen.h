@@ -16,8 +16,12 @@
 struct AJoin;
 struct ADocumentFile;
 
-// The document's frame window, or null after a message.
+// The document's frame window, or null after a message (a file that does
+// not exist is named as such).
 HWND OpenDocumentFile(const char *path);
+// File > New: an empty untitled document in a window of its own (its
+// tables come later); the frame, or null after a message.
+HWND OpenNewDocument();
 // The open document whose join this is (null when none).
 ADocumentFile *FindOpenDocument(AJoin *join);
 int OpenDocumentCount();

@@ -3,3 +3,6 @@
 #pragma once
 
 void RegisterFileCommands();
+// The Edit menu (on the edit control with the focus), the Window menu (the
+// MDI client's arrangements) and Help > About (edit_commands.cpp).
+void RegisterEditCommands();

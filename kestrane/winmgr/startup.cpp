@@ -224,6 +224,7 @@ bool StartProgram(const std::vector<std::string> &args) {
     Record("menu system");
     Call(h.initMenuSystem);
     RegisterFileCommands();
+    RegisterEditCommands();
     Call(WindowHooks().registerCommands);
     w.startedSteps = kStepFramework;
 

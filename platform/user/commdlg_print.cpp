@@ -77,6 +77,10 @@ bool ReadDevNames(HGLOBAL g, Printer *p) {
     return ok;
 }
 
+// "device on port" as the dialogs name a printer; the device alone when
+// its port is not known.
+std::string PrinterLabel(const Printer &p) { return p.port.empty() ? p.device : p.device + " on " + p.port; }
+
 // Whether a printer is the system's default one (its device names say so).
 bool IsDefaultPrinter(const Printer &p) {
     Printer def;
@@ -95,6 +99,15 @@ bool StartingPrinter(HGLOBAL devNames, HGLOBAL devMode, DWORD fields, bool sameD
         if (!ReadDevNames(devNames, printer)) {
             SetError(PDERR_INITFAILURE);
             return false;
+        }
+        // Device names without an output: the printer's own port from
+        // [devices] (or the default printer's line), as the dialog shows it.
+        if (printer->port.empty()) {
+            if (have_default && lstrcmpiA(def.device.c_str(), printer->device.c_str()) == 0)
+                printer->port = def.port;
+            for (const Printer &known : AllPrinters())
+                if (printer->port.empty() && lstrcmpiA(known.device.c_str(), printer->device.c_str()) == 0)
+                    printer->port = known.port;
         }
     } else if (have_default) {
         *printer = def;
@@ -187,7 +200,7 @@ UINT_PTR CallHook(PrintDlgState &s, HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
 
 void InitPrint(HWND dlg, PrintDlgState &s) {
     PRINTDLGA &pd = *s.pd;
-    SetDlgItemTextA(dlg, stc1, (s.printer.device + " on " + s.printer.port).c_str());
+    SetDlgItemTextA(dlg, stc1, PrinterLabel(s.printer).c_str());
     int which = (pd.Flags & PD_PAGENUMS) ? rad3 : (pd.Flags & PD_SELECTION) ? rad2 : rad1;
     CheckRadioButton(dlg, rad1, rad3, which);
     if (pd.Flags & PD_NOSELECTION)
@@ -216,7 +229,7 @@ void InitSetup(HWND dlg, PrintDlgState &s) {
     HWND list = GetDlgItem(dlg, cmb1);
     int sel = 0;
     for (size_t i = 0; i < s.printers.size(); ++i) {
-        std::string t = s.printers[i].device + " on " + s.printers[i].port;
+        std::string t = PrinterLabel(s.printers[i]);
         SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t.c_str()));
         if (lstrcmpiA(s.printers[i].device.c_str(), s.printer.device.c_str()) == 0)
             sel = static_cast<int>(i);
@@ -347,7 +360,7 @@ INT_PTR CALLBACK PrintProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
         if (r == IDOK) {
             s.printer = inner.printer;
             s.dm = inner.dm;
-            SetDlgItemTextA(dlg, stc1, (s.printer.device + " on " + s.printer.port).c_str());
+            SetDlgItemTextA(dlg, stc1, PrinterLabel(s.printer).c_str());
         }
         return TRUE;
     }
@@ -572,7 +585,7 @@ INT_PTR CALLBACK PageProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     PageSetupState &s = *sp;
     PAGESETUPDLGA &psd = *s.psd;
     if (msg == WM_INITDIALOG) {
-        SetDlgItemTextA(dlg, stc1, (s.printer.device + " on " + s.printer.port).c_str());
+        SetDlgItemTextA(dlg, stc1, PrinterLabel(s.printer).c_str());
         HWND paper = GetDlgItem(dlg, cmb2);
         struct {
             const char *name;

@@ -513,7 +513,21 @@ bool KstUserGetCursorImage(HCURSOR cursor, kst::res::CursorImage *out) {
     return true;
 }
 
-HICON LoadIconA(HINSTANCE inst, LPCSTR name) { return LoadCursorA(inst, name); }
+HICON LoadIconA(HINSTANCE inst, LPCSTR name) {
+    // A module's icon that the module does not hold is not there (a null
+    // handle, as the caller's fallback to the system icon of its kind
+    // expects); the system's icons (no module) always are.
+    constexpr ULONG_PTR kGroupIconType = 14; // RT_GROUP_ICON
+    if (inst && name) {
+        DWORD error = GetLastError();
+        const bool held =
+            FindResourceA(inst, name, MAKEINTRESOURCEA(kGroupIconType)) || FindResourceA(inst, name, RT_ICON);
+        SetLastError(held ? error : ERROR_RESOURCE_NAME_NOT_FOUND);
+        if (!held)
+            return HICON();
+    }
+    return LoadCursorA(inst, name);
+}
 
 HCURSOR SetCursor(HCURSOR c) {
     Lock lock = Locked();

@@ -27,6 +27,7 @@
 #include "kestrane/shell/exceptions.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/drawstyle.h"
 #include "kestrane/winmgr/docopen.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
 #include "platform/testkit/dc_journal.h"
@@ -286,6 +287,43 @@ TEST_F(DefaultFormTest, EveryFieldTypeGetsABoxBoundToItsField) {
         EXPECT_NE(drawn[i].find(values[i]), std::string::npos) << drawn[i];
         EXPECT_GT(drawn[i].size(), names[i].size() + 1) << "a value is drawn: " << drawn[i];
     }
+    EXPECT_TRUE(Boxes().empty());
+}
+
+// Dates and numbers are shown whole: each box is wide enough for its
+// field's widest value in the box's font (digits are wider than the
+// average character), and a number shows its field's decimals.
+TEST_F(DefaultFormTest, DatesAndNumbersFitTheirBoxesWhole) {
+    const std::string path =
+        WriteTable(testkit::TempDir() + "/whole.dbf", {{"DAY", 'D', 8, 0}, {"PRICE", 'N', 8, 2}, {"CODE", 'N', 6, 0}},
+                   {"20251231   12.50999999", "20250101888888.88     1"});
+    HWND frame = OpenDocumentFile(path.c_str());
+    ASSERT_TRUE(frame);
+    testkit::PumpUntilIdle();
+    const std::vector<std::string> drawn = DrawnForRecordOne(Join(frame));
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_NE(drawn[0].find("12/31/2025"), std::string::npos) << drawn[0];
+    EXPECT_NE(drawn[1].find("12.50"), std::string::npos) << "[" << drawn[1] << "]";
+    EXPECT_NE(drawn[2].find("999999"), std::string::npos) << drawn[2];
+    // The widest values the fields take, measured in each box's font.
+    const char *widest[] = {"12/31/2025", "88888.88", "999999"};
+    ObjectTableDescriptor *t = CurrentObjectTable();
+    ASSERT_NE(t, nullptr);
+    size_t n = 0;
+    for (uint16_t i = 1; i <= t->highestIndex && n < 3; ++i) {
+        DesignObject *o = ObjectAt(i);
+        if (!o || !o->proc)
+            continue;
+        SelectDrawStyle(o->style, kSelectFont);
+        HDC dc = AppState().measuringDC ? AppState().measuringDC : AppState().viewDC;
+        SIZE size{};
+        ASSERT_TRUE(GetTextExtentPoint32A(dc, widest[n], int(std::strlen(widest[n])), &size));
+        constexpr uint32_t kBoundsValueDevice = 2 | 0x40; // the value area, device units
+        const RECT inner = FieldBoxRect(o, kBoundsValueDevice);
+        EXPECT_LE(size.cx, inner.right - inner.left) << widest[n];
+        ++n;
+    }
+    EXPECT_EQ(n, 3u);
     EXPECT_TRUE(Boxes().empty());
 }
 

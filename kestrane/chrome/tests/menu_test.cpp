@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kestrane/chrome/chrome_private.h"
@@ -14,6 +15,7 @@
 #include "kestrane/chrome/menu_list.h"
 #include "kestrane/dbcore/docfile/docstream.h"
 #include "kestrane/res/kestrane_commands.h"
+#include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -277,11 +279,12 @@ TEST_F(MenuTest, IdleRebuildInstallsTheDefaultBarAndGreysWhatCannotRun) {
     std::vector<std::string> titles;
     for (int i = 0; i < GetMenuItemCount(bar); ++i)
         titles.push_back(MenuText(bar, UINT(i)));
-    EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&Records", "F&ind", "&Sort", "&View"}));
+    EXPECT_EQ(titles,
+              (std::vector<std::string>{"&File", "&Edit", "&Records", "F&ind", "&Sort", "&View", "&Window", "&Help"}));
 
     HMENU file = GetSubMenu(bar, 0);
-    HMENU records = GetSubMenu(bar, 1);
-    SendMessageA(frame_, WM_INITMENUPOPUP, WPARAM(records.Value()), 1);
+    HMENU records = GetSubMenu(bar, 2);
+    SendMessageA(frame_, WM_INITMENUPOPUP, WPARAM(records.Value()), 2);
     for (int i = 0; i < GetMenuItemCount(records); ++i) {
         UINT id = GetMenuItemID(records, i);
         if (id != 0 && id != UINT(-1)) {
@@ -293,7 +296,7 @@ TEST_F(MenuTest, IdleRebuildInstallsTheDefaultBarAndGreysWhatCannotRun) {
     EXPECT_TRUE(GetMenuState(file, 941, MF_BYCOMMAND) & MF_GRAYED);   // Print does not yet
     // The bar itself: a popup without an enabled entry is grey.
     SendMessageA(frame_, WM_INITMENUPOPUP, WPARAM(bar.Value()), 0);
-    EXPECT_TRUE(GetMenuState(bar, 1, MF_BYPOSITION) & MF_GRAYED);
+    EXPECT_TRUE(GetMenuState(bar, 2, MF_BYPOSITION) & MF_GRAYED);
     EXPECT_FALSE(GetMenuState(bar, 0, MF_BYPOSITION) & MF_GRAYED);
 
     // A second rebuild replaces the bar without leaking the old items.
@@ -302,7 +305,7 @@ TEST_F(MenuTest, IdleRebuildInstallsTheDefaultBarAndGreysWhatCannotRun) {
     RunIdle();
     EXPECT_FALSE(IsMenuBarRebuildPending());
     EXPECT_EQ(MenuItemCellsInUse(), cells);
-    EXPECT_EQ(GetMenuItemCount(GetMenu(frame_)), 5);
+    EXPECT_EQ(GetMenuItemCount(GetMenu(frame_)), 8);
 }
 
 TEST_F(MenuTest, ViewsSubmenuListsTheDocumentViews) {
@@ -314,7 +317,7 @@ TEST_F(MenuTest, ViewsSubmenuListsTheDocumentViews) {
     InvalidateMenuBar();
     RunIdle();
     HMENU bar = GetMenu(frame_);
-    HMENU view = GetSubMenu(bar, 4);
+    HMENU view = GetSubMenu(bar, 5);
     HMENU views = GetSubMenu(view, 0);
     ASSERT_TRUE(views);
     ASSERT_EQ(GetMenuItemCount(views), 2);
@@ -322,7 +325,7 @@ TEST_F(MenuTest, ViewsSubmenuListsTheDocumentViews) {
     EXPECT_EQ(MenuText(views, 0), "Form 1");
     EXPECT_EQ(GetMenuItemID(views, 1), 4703u); // position in the whole list
     // The current view's entry is the checked one.
-    auto *viewMenu = dynamic_cast<ASubMenu *>(GetViewMenuList()->FindIndex(4));
+    auto *viewMenu = dynamic_cast<ASubMenu *>(GetViewMenuList()->FindIndex(5));
     ASSERT_TRUE(viewMenu);
     auto *viewsMenu = dynamic_cast<ASubMenu *>(viewMenu->subList->FindIndex(0));
     ASSERT_TRUE(viewsMenu);
@@ -373,6 +376,36 @@ TEST_F(MenuTest, ContextMenuFollowsTheViewKindAndModeAndTheMissingModelIsReporte
     AMenuList again;
     EXPECT_FALSE(again.LoadMenu(26443));
     EXPECT_EQ(g_boxes.size(), 2u);
+}
+
+// The shipped context menus: each entry carries the command its text names
+// (a right click's Delete Record must delete, not move).
+TEST_F(MenuTest, ShippedContextMenusCarryTheCommandsTheirTextsName) {
+    struct Case {
+        uint16_t model;
+        std::vector<std::pair<std::string, int32_t>> entries;
+    };
+    const Case cases[] = {
+        {IDR_CONTEXT_NO_VIEW,
+         {{"&New Record", IDM_NEW_RECORD},
+          {"&Delete Record", IDM_DELETE_RECORD},
+          {"&Go to Record...", IDM_GO_TO_RECORD}}},
+        {IDR_CONTEXT_FORM_OBJECT, {{"&Go to Record...", IDM_GO_TO_RECORD}}},
+        {IDR_CONTEXT_GRID,
+         {{"&New Record", IDM_NEW_RECORD},
+          {"&Delete Record", IDM_DELETE_RECORD},
+          {"Sort &Ascending", IDM_SORT_ASCENDING},
+          {"Sort &Descending", IDM_SORT_DESCENDING}}},
+    };
+    for (const Case &c : cases) {
+        AMenuList list;
+        ASSERT_TRUE(list.LoadMenu(c.model)) << c.model;
+        std::vector<std::pair<std::string, int32_t>> named;
+        for (size_t i = 0; i < list.GetCount(); ++i)
+            if (AMenuItem *item = list.FindIndex(i); item && !item->name.empty())
+                named.emplace_back(item->name, item->GetCommandId());
+        EXPECT_EQ(named, c.entries) << c.model;
+    }
 }
 
 TEST_F(MenuTest, ActivationFollowsOwnersAndNoWindowClearsTheActiveJoin) {

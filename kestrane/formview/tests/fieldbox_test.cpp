@@ -98,10 +98,12 @@ TEST_F(FieldBoxTest, AFieldBoxIsMadeForItsFieldAndSizedOnTheGrid) {
 
 TEST_F(FieldBoxTest, FittingRoundsTheWidthToTheNearestGridStep) {
     DesignObject o = Make(1, 10, 0);
-    // Without a label the value needs (characters + 1) average characters:
-    // find the character count whose width lands on each side of 1.5 steps.
+    // Without a label the value needs (characters + 1) character cells (the
+    // wider of the average character and a digit): find the character count
+    // whose width lands on each side of 1.5 steps.
     SelectDrawStyle(o.style, kSelectFont);
-    const int32_t average = ReferenceFontMetrics().tmAveCharWidth * 16;
+    const int32_t average = CharacterCellWidth() * 16;
+    EXPECT_GE(CharacterCellWidth(), ReferenceFontMetrics().tmAveCharWidth);
     ASSERT_GT(average, 0);
     for (uint32_t characters = 1; characters < 40; ++characters) {
         RECT r{0, 0, 0, 0};

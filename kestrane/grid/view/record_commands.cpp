@@ -28,21 +28,10 @@ namespace {
 
 constexpr int kPaneFindStatus = 11;
 constexpr uint32_t kRenderModeResting = 64;
-// Room for one value as text beyond a text field's declared length.
-constexpr size_t kValueTextExtra = 256;
 
 VRecordAxis *RecordAxisOf(mmViewWin *view) {
     return view ? dynamic_cast<VRecordAxis *>(view->GetRecordAxis()) : nullptr;
 }
-
-// Frees a record copy at the end of a scope.
-struct RecordCopy {
-    explicit RecordCopy(AJoinRecord *r) : record(r) {}
-    ~RecordCopy() { FreeIfSet(record); }
-    RecordCopy(const RecordCopy &) = delete;
-    RecordCopy &operator=(const RecordCopy &) = delete;
-    AJoinRecord *record;
-};
 
 void UpdateStatusPane(int pane) {
     if (GridViewServices().updateStatusPane)
@@ -103,35 +92,6 @@ bool OrderedRecordSpan(mmViewWin *view, std::unique_ptr<VPos> *first, std::uniqu
 bool MainTableRefusesChange(AJoinRecord *record) {
     ATableDescriptor *t = record ? JoinGetTable(record->join, record->mainTable) : nullptr;
     return !t || !t->handle || t->readOnly || t->handle->recordIdSize == 0;
-}
-
-// Fills a new record's main part with the values of source's: each field
-// that may be changed gets the source's value as its own text (a memo its
-// text block), as typing it would give it. Fields that may not be changed
-// (serial numbers, calculations) keep what the new record gave them.
-void CopyFieldValues(AJoinRecord *target, AJoinRecord *source, TableID main) {
-    JoinRecordPartHead *part = JoinRecordPart(source, main);
-    if (!part)
-        return;
-    for (uint16_t n = 1; n <= part->fieldCount; ++n) {
-        const FieldID field = MakeFieldID(main, n);
-        int32_t message = 0;
-        const AFieldEntry *entry = JoinGetField(source->join, field);
-        if (!entry || !CheckFieldEditable(field, target, 0, &message))
-            continue;
-        if (entry->desc.type == kFieldMemo || entry->desc.type == kFieldMemo2) {
-            uint32_t size = 0;
-            HGLOBAL block = GetFieldValueHandle(field, source, &size);
-            if (block && !SetRecordFieldFromHandle(field, target, block, size, 0))
-                ReleaseFieldValueHandle(block, field, source);
-            continue;
-        }
-        std::vector<char> text(size_t(std::max<int32_t>(entry->desc.width, 0)) + kValueTextExtra);
-        if (GetFieldText(text.data(), int32_t(text.size()), field, 0, source) < 0)
-            continue;
-        FieldConversion conversion{};
-        SetRecordFieldValue(target, field, text.data(), &conversion, 0);
-    }
 }
 
 } // namespace
@@ -196,7 +156,7 @@ int32_t InsertGridRecords(mmViewWin *view, int32_t duplicate) {
         ++passes;
         if (!duplicate)
             break;
-        CopyFieldValues(CurrentRecord(), source.record, main);
+        CopyMainFieldValues(CurrentRecord(), source.record, main);
         if (JoinRecordsEqual(source.record, end.record, main))
             break;
         int32_t wroteNew = 0;
@@ -359,6 +319,25 @@ int32_t DeleteGridRecords(mmViewWin *view, int32_t alreadyDeleted, int32_t quiet
     return 1;
 }
 
+int32_t DeleteGridFoundSet(mmViewWin *view, int32_t quiet) {
+    DocumentData *d = Doc();
+    if (!view || !view->HasParts() || !d || !d->join || (d->modeWord & kModeFind))
+        return 0;
+    // As in a form: asked first (a question not shown counts as No).
+    if (!quiet && ShowMessageById(kDeleteFoundSetQuestion, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
+        return 0;
+    if (!LeaveGridRecord(view, 2, 1) || !LeaveCurrentRecord())
+        return 0;
+    d = Doc();
+    auto *set = d ? static_cast<AFoundSet *>(d->foundSet) : nullptr;
+    if (!set)
+        return 0;
+    const int32_t rc = DeleteWholeFoundSet(set, quiet ? 0 : 1);
+    FollowFoundSet(view);
+    UpdateStatusPane(kPaneFindStatus);
+    return rc > 0 ? 1 : 0;
+}
+
 int32_t RefreshGridData(mmViewWin *view) {
     DocumentData *d = Doc();
     if (!view || !view->HasParts() || !d)
@@ -490,6 +469,11 @@ int32_t GridCommandEnabled(mmViewWin *view, uint32_t command) {
     case IDM_SORT_DIALOG:
         // The dialog chooses its own fields: any row of records will do.
         return table && !find ? 1 : 0;
+    case IDM_DELETE_FOUND_RECORDS: {
+        int32_t count = -1;
+        GetFoundSetCount(static_cast<AFoundSet *>(d->foundSet), &count, 0);
+        return table && !find && count != 0 ? 1 : 0;
+    }
     case IDM_SHOW_ALL_RECORDS:
     case IDM_SHOW_ALL_RECORDS_2:
     case IDM_REFRESH_DATA:

@@ -15,9 +15,6 @@
 class mmViewWin;
 class VPos;
 
-// The message that asks before records are deleted (yes/no).
-constexpr int32_t kDeleteRecordsQuestion = 32913;
-
 // The selected band of records: clones of its first and last rows (both
 // the current cell's row without a band, with useAnchor). 1 when there is
 // a first row.
@@ -39,6 +36,10 @@ void AppendRecordOnTab(mmViewWin *view);
 // new record is dropped instead. alreadyDeleted: the records are gone, the
 // grid only follows. 1 once the record was left and the deletion ran.
 int32_t DeleteGridRecords(mmViewWin *view, int32_t alreadyDeleted, int32_t quiet);
+// Delete Found Records (4417), as a form does it: after the question (not
+// when quiet) every record of the found set is deleted and the grid follows
+// the emptied set. 1 when records were deleted.
+int32_t DeleteGridFoundSet(mmViewWin *view, int32_t quiet);
 // The tables read again and the grid reloaded on the record it showed. 0
 // when the current record cannot be left.
 int32_t RefreshGridData(mmViewWin *view);

@@ -160,6 +160,10 @@ int32_t mmViewWin::HandleCommand(HWND, uint32_t id, uint32_t lParam, uint32_t co
         DeleteGridRecords(this, id == IDM_DELETE_RECORD_DONE, int32_t(lParam));
         RefreshCommandStates();
         return 1;
+    case IDM_DELETE_FOUND_RECORDS:
+        DeleteGridFoundSet(this, int32_t(lParam));
+        RefreshCommandStates();
+        return 1;
     case IDM_REFRESH_DATA:
         RefreshGridData(this);
         RefreshCommandStates();

@@ -28,8 +28,13 @@ Add and OK show the last name first; View > New Worksheet... on the sample
 table names the view, adds two fields and Done shows a worksheet of two
 columns; in a worksheet of a code-page 437 table, Records > Duplicate Record
 copies a record of box-drawing text, which shows as the source's row does and
-is stored with the source's bytes (read with python3-dbfread). A missing tool
-fails the test and names the package that brings it.
+is stored with the source's bytes (read with python3-dbfread); the right-click
+menu's Delete Record (its question showing its icon, answered Yes) and New
+Record change the table on disk as python3-dbfread and the deleted flags read
+it, File > Save As writes the document and File > Open brings it back; a
+missing file and a damaged table on the command line each get a message; the
+printed record lies inside the page's margins. A missing tool fails the test
+and names the package that brings it.
 """
 
 import os
@@ -56,7 +61,8 @@ OEM_TABLES = os.path.join(ROOT, "drivers", "dbxbase", "tests", "data")
 MENU_BAR_BOTTOM = 70  # pixels of the main frame's title and menu bar
 SETTLE_SECONDS = 10  # a loaded machine may repaint well after the idle signal
 HIGHLIGHT = bytes((0, 0, 128))  # the selected entry of a list
-SORT_MENU = (204, 32)  # the Sort menu on the main frame's menu bar
+QUESTION_BLUE = (0, 64, 192)  # the disc of the stock question icon
+SORT_MENU = (243, 32)  # the Sort menu on the main frame's menu bar (File Edit Records Find Sort)
 # The Sort Records dialog (template 32714 in kestrane/res/kestrane_controls.rc),
 # in dialog units: its size; the left and top of the field list, the Add
 # button, the Direction box and OK; the sort order list's corners.
@@ -70,6 +76,7 @@ SORT_ORDER_LIST = (174, 18, 284, 122)
 
 class Program:
     def __init__(self, program, display, work, args):
+        self.work = work
         self.idle_file = os.path.join(work, "idle")
         self.stderr_path = os.path.join(work, "stderr.txt")
         env = dict(os.environ, DISPLAY=display, KESTRANE_IDLE_FILE=self.idle_file,
@@ -447,6 +454,157 @@ def read_table(table):
     return [dict(r) for r in dbfread.DBF(table, char_decode_errors="replace")]
 
 
+def deleted_flags(table):
+    """The deleted flag of every record slot of a dBASE table, in order
+    (the first byte of each record; "*" marks a deleted one)."""
+    with open(table, "rb") as f:
+        data = f.read()
+    count = struct.unpack_from("<I", data, 4)[0]
+    header, length = struct.unpack_from("<HH", data, 8)
+    return [data[header + i * length:header + i * length + 1] == b"*" for i in range(count)]
+
+
+def context_command(p, display, window, key):
+    """The right button in the middle of the document window, then the
+    context menu's entry by its key; the program's windows shown before."""
+    width, height, _ = screenshot(display, window, os.path.join(p.work, "context.png"))
+    before = shown_windows(display)
+    seen = idle_count(p.idle_file)
+    xdotool(display, "mousemove", "--window", window, str(width // 2), str(height // 2))
+    xdotool(display, "click", "3")
+    p.wait_idle(seen)
+    menu = wait_new_window(display, before, "the context menu")
+    xdotool(display, "key", key)
+    wait_window_gone(display, menu, "the context menu")
+    return before
+
+
+def wait_for(condition):
+    """Whether condition() holds within IDLE_TIMEOUT (what the program
+    writes to disk may land after its idle signal)."""
+    deadline = time.time() + IDLE_TIMEOUT
+    while not condition():
+        if time.time() >= deadline:
+            return False
+        time.sleep(0.3)
+    return True
+
+
+def file_dialog(p, display, window, key, title, name):
+    """File > the entry of key opens the file dialog of title; the name typed
+    over the one it proposes, and Return."""
+    seen = idle_count(p.idle_file)
+    p.keys(display, window, "alt+f", key)
+    dialog = wait_window(display, f"^{title}$", f"the {title} dialog")
+    p.wait_idle(seen)
+    time.sleep(0.5)
+    xdotool(display, "windowfocus", "--sync", dialog)
+    xdotool(display, "key", "--delay", "20", "End", *(["BackSpace"] * 80))
+    xdotool(display, "type", "--window", dialog, name)
+    seen = idle_count(p.idle_file)
+    press_closing_key(display, "Return")
+    p.wait_idle(seen)
+
+
+def run_context_save_case(program, display, work, samples):
+    """What the right-click menu and the File menu do, read back from disk:
+    Delete Record (answered Yes) marks the first customer deleted; New
+    Record, a number typed and Enter add a record with it; File > Save As
+    writes the untitled document under a typed name, File > Close and File >
+    Open of that name show its form again."""
+    table = copy_samples(samples, work)
+    before = read_table(table)
+    p = Program(program, display, work, [table])
+    p.wait_idle()
+    window = frame_window(display)
+    expect_page_frame(display, window, os.path.join(work, "start.png"), p, wait=SETTLE_SECONDS)
+    # Delete Record asks first (Yes/No, No the default): "y" answers Yes.
+    before_menu = context_command(p, display, window, "d")
+    box = wait_new_window(display, before_menu, "the question before deleting")
+    # The question shows its icon: the blue disc of the stock question mark.
+    box_png = os.path.join(work, "question.png")
+    asked = shot_until(display, box, box_png, lambda shown: count_colour(shown, QUESTION_BLUE) > 100)
+    if count_colour(asked, QUESTION_BLUE) <= 100:
+        fail(f"the question before deleting shows no question icon (see {box_png}):\n{p.errors()}")
+    seen = idle_count(p.idle_file)
+    xdotool(display, "windowfocus", "--sync", box)
+    press_closing_key(display, "y")
+    p.wait_idle(seen)
+    wait_for(lambda: deleted_flags(table)[0])
+    flags = deleted_flags(table)
+    if flags[:1] != [True] or any(flags[1:]):
+        fail(f"Delete Record did not delete the first customer alone (deleted flags {flags}):\n{p.errors()}")
+    if read_table(table) != before[1:]:
+        fail(f"after Delete Record the table reads {read_table(table)[:2]}..., not without {before[0]}")
+    # New Record: the first field takes the typing; Enter stores it.
+    seen = idle_count(p.idle_file)
+    context_command(p, display, window, "n")
+    # The first field's edit takes the focus once the program has shown
+    # the blank record and gone idle.
+    p.wait_idle(seen)
+    time.sleep(1)
+    p.keys(display, window, *"999999", "Return")
+    wait_for(lambda: len(read_table(table)) == len(before))
+    rows = read_table(table)
+    if len(rows) != len(before) or str(rows[-1]["CUSTNO"]).strip() != "999999":
+        fail(f"New Record and Enter did not add customer 999999 (last row {rows[-1]}):\n{p.errors()}")
+    # File > Save As: the name typed over the proposed one.
+    document = os.path.join(work, "mine.ksr")
+    file_dialog(p, display, window, "a", "Save As", document)
+    if not wait_for(lambda: os.path.exists(document)):
+        fail(f"File > Save As wrote no {document}:\n{p.errors()}")
+    # Closed, then opened through File > Open by its name.
+    p.keys(display, window, "alt+f", "c")
+    time.sleep(0.5)
+    file_dialog(p, display, window, "o", "Open", "mine.ksr")
+    expect_page_frame(display, window, os.path.join(work, "reopened.png"), p, wait=SETTLE_SECONDS)
+    if p.errors():
+        fail(f"the program wrote to stderr:\n{p.errors()}")
+    exit_cleanly(p, display, window)
+
+
+def window_area(display, window):
+    code, out = xdotool(display, "getwindowgeometry", window)
+    size = re.search(r"Geometry: (\d+)x(\d+)", out) if code == 0 else None
+    return int(size.group(1)) * int(size.group(2)) if size else 0
+
+
+def wait_message_box(display, what, p):
+    """The program's message box beside its main frame: the smaller of the
+    two windows shown once there are two."""
+    deadline = time.time() + IDLE_TIMEOUT
+    while time.time() < deadline:
+        shown = shown_windows(display)
+        if len(shown) >= 2:
+            return min(shown, key=lambda w: window_area(display, w))
+        time.sleep(0.1)
+    fail(f"{what} did not appear:\n{p.errors()}")
+
+
+def run_bad_files_case(program, display, work, samples):
+    """A file on the command line that does not exist and a damaged table
+    (the sample cut inside its field descriptors) are each reported in a
+    message box of their own (their words are the unit tests'), and the
+    program goes on with an empty workspace."""
+    os.makedirs(work, exist_ok=True)
+    with open(os.path.join(samples, "customers.dbf"), "rb") as f:
+        cut = f.read(100)
+    damaged = os.path.join(work, "damaged.dbf")
+    with open(damaged, "wb") as f:
+        f.write(cut)
+    p = Program(program, display, work, [os.path.join(work, "missing.ksr"), damaged])
+    for what in ("the missing file's message", "the damaged table's message"):
+        box = wait_message_box(display, what, p)
+        xdotool(display, "windowfocus", "--sync", box)
+        press_closing_key(display, "Return")
+        wait_window_gone(display, box, what)
+    p.wait_idle()
+    window = frame_window(display)
+    if p.errors():
+        fail(f"the program wrote to stderr:\n{p.errors()}")
+    exit_cleanly(p, display, window)
+
+
 def run_field_edit_case(program, display, work, samples):
     """A click into the first customer's TOWN places the field's edit window
     over the value (the screenshot shows its white box), a new town typed
@@ -549,7 +707,7 @@ def run_open_print_case(program, display, work, samples):
     xdotool(display, "windowfocus", "--sync", dialog)
     # The name field holds the type's pattern: replace it.
     xdotool(display, "key", "--window", dialog, "End")
-    for _ in range(12):
+    for _ in range(40):
         xdotool(display, "key", "--window", dialog, "BackSpace")
     xdotool(display, "type", "--window", dialog, "customers.dbf")
     seen = idle_count(p.idle_file)
@@ -586,6 +744,11 @@ def run_open_print_case(program, display, work, samples):
         fail(f"nothing was printed into {printed}:\n{p.errors()}")
     if name not in text:
         fail(f"the printed page does not show {name!r} (see {printed}):\n{text}\n{p.errors()}")
+    # The record sits inside the page's half-inch (36 pt) margins.
+    boxes = subprocess.run(["pdftotext", "-bbox", pdf, "-"], capture_output=True, text=True).stdout
+    corners = [(float(x), float(y)) for x, y in re.findall(r'<word xMin="([\d.]+)" yMin="([\d.]+)"', boxes)]
+    if not corners or min(x for x, _ in corners) < 35 or min(y for _, y in corners) < 35:
+        fail(f"the printed record is not inside the page's margins: {corners[:4]} (see {printed})")
     exit_cleanly(p, display, window)
 
 
@@ -1144,6 +1307,10 @@ def main():
             run_password_case(program, display, protected, os.path.join(protected, "p.ksr"), "opensesame")
             records = os.path.join(work, "records")
             run_record_case(program, display, records, copy_samples(samples, records))
+            commands = os.path.join(work, "context_save")
+            run_context_save_case(program, display, commands, samples)
+            bad = os.path.join(work, "bad_files")
+            run_bad_files_case(program, display, bad, samples)
             edits = os.path.join(work, "field_edit")
             os.makedirs(edits)
             run_field_edit_case(program, display, edits, samples)

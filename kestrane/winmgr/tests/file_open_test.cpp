@@ -10,16 +10,21 @@
 #include "kestrane/datadlg/filetypes.h"
 #include "kestrane/datadlg/openfile.h"
 #include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/propatoms.h"
 #include "kestrane/shell/settings.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/winmgr/commands.h"
 #include "kestrane/winmgr/docopen.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
+#include "platform/gdi/gdi.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/testkit/virtual_clock.h"
 #include "platform/user/commdlg.h"
+#include "platform/user/dialog.h"
+#include "platform/user/sysmetrics.h"
 #include "zvsqry01/driverinfo.h"
 #include "zvsqry01/join.h"
 
@@ -98,7 +103,8 @@ TEST_F(FileOpenTest, TheTypeListOffersDocumentsAllFilesAndTheShownDrivers) {
     std::string filter;
     std::vector<FileTypeEntry> table;
     int32_t separators = 0;
-    const int32_t index = BuildFileTypeFilter(kFileOpenRequest, own, drivers, 5, &filter, &table, -1, &separators);
+    const int32_t index = BuildFileTypeFilter(kFileOpenRequest | kTypesSettingsDefault, own, drivers, 5, &filter,
+                                              &table, -1, &separators);
     const std::vector<std::string> expected = {kAllFilesType,        "*.*",  kDocumentsType, "*.ksr;*.kst;*.vew",
                                                "DBF Tables (*.dbf)", "*.dbf"};
     EXPECT_EQ(Parts(filter), expected);
@@ -109,21 +115,25 @@ TEST_F(FileOpenTest, TheTypeListOffersDocumentsAllFilesAndTheShownDrivers) {
     EXPECT_EQ(table[2].kind, kTypeOwnKind);
     EXPECT_EQ(table[3].kind, kTypeDriver);
     EXPECT_EQ(table[3].data, 1u);
-    // The default type is the dBASE-style driver's (setting 364), the
+    // Asked for, the default type is the dBASE-style driver's (setting 364), the
     // same line in the filter and in the table.
     EXPECT_EQ(index, 3);
     EXPECT_EQ(expected[size_t(2 * (index - 1))], "DBF Tables (*.dbf)");
+    // File > Open itself starts on the documents.
+    filter.clear();
+    EXPECT_EQ(BuildFileTypeFilter(kFileOpenRequest, own, drivers, 5, &filter, &table, -1, nullptr), 2);
     // Another default by the setting; with everything hidden only the
     // all-files entry and the own kinds are left.
+    constexpr uint32_t kBySetting = kFileOpenRequest | kTypesSettingsDefault;
     ASSERT_NE(WriteIniInt(kSettingDefaultFileType, 4), 0);
     ASSERT_NE(WriteSettingString(kSectionHiddenFileTypes, "Text Files", nullptr), 0);
     filter.clear();
-    EXPECT_EQ(BuildFileTypeFilter(kFileOpenRequest, own, drivers, 5, &filter, &table, -1, nullptr), 3);
+    EXPECT_EQ(BuildFileTypeFilter(kBySetting, own, drivers, 5, &filter, &table, -1, nullptr), 3);
     EXPECT_EQ(table[3].data, 0u);
     ASSERT_NE(WriteSettingString(kSectionHiddenFileTypes, "Text Files", "1"), 0);
     ASSERT_NE(WriteSettingString(kSectionHiddenFileTypes, "DBF Tables", "1"), 0);
     filter.clear();
-    EXPECT_EQ(BuildFileTypeFilter(kFileOpenRequest, own, drivers, 5, &filter, &table, -1, nullptr), 2);
+    EXPECT_EQ(BuildFileTypeFilter(kBySetting, own, drivers, 5, &filter, &table, -1, nullptr), 2);
     EXPECT_EQ(table.size(), 3u);
     EXPECT_EQ(FindFileTypeEntry(FileTypeEntry{kTypeDriver, 1, 0}, table), -1);
     EXPECT_EQ(FindFileTypeEntry(FileTypeEntry{kTypeOwnKind, 0, 0}, table), 2);
@@ -167,13 +177,30 @@ TEST_F(FileOpenTest, ADbfOpensAnUntitledFormAndKeepsItsName) {
     fs::copy_file(fs::path(dir_) / "customers.dbt", fs::path(dir_) / "sales.2024.dbt");
     HWND dialog;
     std::string type;
+    // The dialog starts on the documents; the typed table name is taken by
+    // its extension.
+    int textWidth = 0, boxWidth = 0;
     EXPECT_EQ(Open([&] {
                   dialog = testkit::ActiveDialog();
                   type = testkit::ControlText(kTypeList);
+                  // The type box shows its text whole.
+                  HWND box = GetDlgItem(dialog, kTypeList);
+                  HDC dc = GetDC(box);
+                  HGDIOBJ old = SelectObject(dc, HGDIOBJ::FromValue(uint32_t(SendMessageA(box, WM_GETFONT, 0, 0))));
+                  SIZE size{};
+                  GetTextExtentPoint32A(dc, type.c_str(), int(type.size()), &size);
+                  SelectObject(dc, old);
+                  ReleaseDC(box, dc);
+                  RECT r{};
+                  GetClientRect(box, &r);
+                  textWidth = size.cx;
+                  boxWidth = r.right - r.left - GetSystemMetrics(SM_CXVSCROLL);
                   testkit::ChooseFile(dir_ + "/sales.2024.dbf");
               }),
               1);
-    EXPECT_EQ(type, "DBF Tables (*.dbf)") << "the default type";
+    EXPECT_EQ(type, kDocumentsType) << "the default type";
+    EXPECT_GT(textWidth, 0);
+    EXPECT_LE(textWidth, boxWidth);
     AJoin *join = ActiveJoin();
     ASSERT_TRUE(join);
     ADocumentFile *doc = FindOpenDocument(join);
@@ -186,11 +213,13 @@ TEST_F(FileOpenTest, ADbfOpensAnUntitledFormAndKeepsItsName) {
 }
 
 TEST_F(FileOpenTest, ADocumentOpensFromTheDocumentsType) {
+    // Typed while the tables are listed: the extension names the type.
     EXPECT_EQ(Open([&] {
-                  testkit::ChooseItem(kTypeList, kDocumentsType);
+                  testkit::ChooseItem(kTypeList, "DBF Tables (*.dbf)");
                   testkit::ChooseFile(dir_ + "/docs/a.ksr");
               }),
               1);
+    EXPECT_TRUE(Boxes().empty()) << Boxes()[0];
     AJoin *join = ActiveJoin();
     ASSERT_TRUE(join);
     ADocumentFile *doc = FindOpenDocument(join);
@@ -206,6 +235,60 @@ TEST_F(FileOpenTest, ADocumentOpensFromTheDocumentsType) {
               0);
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_NE(Boxes()[0].find("already open"), std::string::npos) << Boxes()[0];
+}
+
+TEST_F(FileOpenTest, SaveAsProposesTheDocumentsNameSaveWritesAndTheFileOpensAgain) {
+    ASSERT_TRUE(OpenDocumentFile((dir_ + "/customers.dbf").c_str()));
+    testkit::PumpUntilIdle();
+    AJoin *join = ActiveJoin();
+    ASSERT_TRUE(join);
+    EXPECT_NE(IsCommandEnabled(IDM_FILE_SAVE), 0);
+    EXPECT_NE(IsCommandEnabled(IDM_FILE_SAVE_AS), 0);
+    // Save As starts on the untitled document's name in its table's folder.
+    std::string proposed;
+    const std::string mine = dir_ + "/mine.ksr";
+    testkit::Respond("the save dialog", [&] {
+        proposed = testkit::ControlText(edt1);
+        testkit::ChooseFile(mine);
+    });
+    const std::string name = join->name;
+    ATableDescriptor *table = JoinGetTable(join, 1);
+    ASSERT_TRUE(table);
+    const std::string folder = fs::path(table->path).parent_path().string();
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_FILE_SAVE_AS, 0);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(proposed, folder + "/" + name) << table->path;
+    EXPECT_TRUE(fs::equivalent(folder, dir_)) << "the table's folder: " << folder;
+    ASSERT_TRUE(fs::exists(mine));
+    ADocumentFile *doc = FindOpenDocument(join);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->path, mine);
+    // Save (Ctrl+S) writes under that name without asking (an unanswered
+    // dialog would fail the test).
+    fs::remove(mine);
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_FILE_SAVE, 0);
+    testkit::PumpUntilIdle();
+    EXPECT_TRUE(fs::exists(mine));
+    // Closed and opened again through File > Open: the saved document.
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_FILE_CLOSE, 0);
+    testkit::PumpUntilIdle();
+    ASSERT_EQ(OpenDocumentCount(), 0);
+    EXPECT_EQ(IsCommandEnabled(IDM_FILE_SAVE), 0) << "nothing to save";
+    EXPECT_EQ(Open([&] { testkit::ChooseFile(mine); }), 1);
+    AJoin *again = ActiveJoin();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(FindOpenDocument(again)->path, mine);
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(FileOpenTest, NewOpensAnEmptyUntitledDocument) {
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_FILE_NEW, 0);
+    testkit::PumpUntilIdle();
+    ASSERT_EQ(OpenDocumentCount(), 1);
+    AJoin *join = ActiveJoin();
+    ASSERT_TRUE(join);
+    EXPECT_TRUE(FindOpenDocument(join)->path.empty());
+    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(FileOpenTest, AnUnlistedExtensionIsRefusedAndCancelOpensNothing) {

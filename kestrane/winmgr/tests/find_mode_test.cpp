@@ -31,22 +31,7 @@ using namespace winmgr_test;
 
 namespace {
 
-struct Box {
-    int32_t id;
-    UINT style;
-};
-std::vector<Box> g_boxes;
-std::vector<int> g_answers;
 int32_t g_cancelAfter = 0, g_steps = 0;
-
-int RecordBox(HWND, const char *, const char *, UINT style, uint32_t help) {
-    g_boxes.push_back({int32_t(help), style});
-    if (g_answers.empty())
-        return IDOK;
-    const int answer = g_answers.front();
-    g_answers.erase(g_answers.begin());
-    return answer;
-}
 
 struct Customer {
     int id;
@@ -67,7 +52,7 @@ class FindModeTest : public RecordViewTest {
         g_boxes.clear();
         g_answers.clear();
         g_cancelAfter = g_steps = 0;
-        MessageHooks().messageBoxWithHelp = RecordBox;
+        MessageHooks().messageBoxWithHelp = AnswerBox;
         for (int i = 0; i < kCustomerCount; ++i)
             all_.push_back({i + 1, kNames[i], ""});
     }
@@ -567,7 +552,7 @@ class SampleFindTest : public ProgramTest {
         testkit::PumpUntilIdle();
         view_ = GetDlgItem(frame_, kViewWindowId);
         ASSERT_TRUE(view_);
-        MessageHooks().messageBoxWithHelp = RecordBox;
+        MessageHooks().messageBoxWithHelp = AnswerBox;
         g_boxes.clear();
     }
     void TearDown() override {

@@ -15,6 +15,7 @@
 #include "kestrane/winmgr/frame.h"
 #include "kestrane/winmgr/app.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
+#include "platform/user/controls/controls.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/dialog.h"
 
@@ -56,7 +57,7 @@ HWND ActiveChild() { return HWND::FromValue(uint32_t(SendMessageA(AppState().mdi
 TEST_F(ProgramTest, UnknownCommandsAreGreyAndTheFileMenuIsMarked) {
     Start({});
     EXPECT_EQ(IsCommandAvailable(IDM_FILE_OPEN), 1);
-    EXPECT_EQ(IsCommandAvailable(IDM_FILE_SAVE), 0);  // no handler yet
+    EXPECT_EQ(IsCommandAvailable(IDM_FILE_SAVE), 0);  // no document window
     EXPECT_EQ(IsCommandAvailable(IDM_FILE_CLOSE), 0); // no document window
     EXPECT_EQ(IsCommandAvailable(IDM_EDIT_COPY), 0);
     EXPECT_EQ(IsCommandAvailable(9000), 1); // outside 800-8000
@@ -80,6 +81,51 @@ TEST_F(ProgramTest, UnknownCommandsAreGreyAndTheFileMenuIsMarked) {
     SendMessageA(AppState().mainFrame, WM_INITMENUPOPUP, WPARAM(view.Value()), 2);
     EXPECT_TRUE(GetMenuState(view, IDM_VIEW_BROWSE, MF_BYCOMMAND) & MF_CHECKED);
     UnregisterCommand(IDM_VIEW_BROWSE);
+}
+
+// The Edit menu acts on the edit control with the focus, through the
+// control; without one it is grey. Help > About names the version.
+TEST_F(ProgramTest, TheEditMenuWorksOnTheFocusedEditAndAboutNamesTheVersion) {
+    Start({});
+    for (UINT id = IDM_EDIT_UNDO; id <= IDM_EDIT_SELECT_ALL; ++id)
+        EXPECT_EQ(IsCommandEnabled(id), 0) << id;
+    EXPECT_EQ(IsCommandEnabled(IDM_WINDOW_CASCADE), 0) << "no document windows";
+    HWND edit = CreateWindowExA(0, "Edit", "kestrel", WS_CHILD | WS_VISIBLE, 0, 0, 200, 20, AppState().mainFrame,
+                                HMENU(77), HINSTANCE(), nullptr);
+    ASSERT_TRUE(edit);
+    SetFocus(edit);
+    auto run = [](UINT id) {
+        SendMessageA(AppState().mainFrame, WM_COMMAND, id, 0);
+        testkit::PumpUntilIdle();
+    };
+    auto text = [&] {
+        char buffer[64] = "";
+        GetWindowTextA(edit, buffer, sizeof buffer);
+        return std::string(buffer);
+    };
+    SendMessageA(edit, EM_SETSEL, 0, 0);
+    EXPECT_EQ(IsCommandEnabled(IDM_EDIT_COPY), 0) << "nothing selected";
+    EXPECT_EQ(IsCommandEnabled(IDM_EDIT_SELECT_ALL), 1);
+    run(IDM_EDIT_SELECT_ALL);
+    EXPECT_EQ(IsCommandEnabled(IDM_EDIT_CUT), 1);
+    run(IDM_EDIT_CUT);
+    EXPECT_EQ(text(), "");
+    EXPECT_EQ(IsCommandEnabled(IDM_EDIT_PASTE), 1) << "the clipboard holds text";
+    run(IDM_EDIT_PASTE);
+    run(IDM_EDIT_PASTE);
+    EXPECT_EQ(text(), "kestrelkestrel");
+    EXPECT_EQ(IsCommandEnabled(IDM_EDIT_UNDO), 1);
+    run(IDM_EDIT_UNDO);
+    EXPECT_NE(text(), "kestrelkestrel");
+    run(IDM_EDIT_SELECT_ALL);
+    run(IDM_EDIT_CLEAR);
+    EXPECT_EQ(text(), "");
+    DestroyWindow(edit);
+
+    Boxes().clear();
+    run(IDM_HELP_ABOUT);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].find("Kestrane, version " KESTRANE_VERSION_TEXT), std::string::npos) << Boxes()[0];
 }
 
 TEST_F(ProgramTest, ExitClosesTheMainFrame) {
@@ -106,7 +152,8 @@ TEST_F(ProgramTest, ADocumentOnTheCommandLineOpensIntoAChildFrame) {
     ASSERT_TRUE(child);
     char title[100] = "";
     GetWindowTextA(child, title, sizeof title);
-    EXPECT_STREQ(title, "a.ksr:Form 1"); // the file and its first form view
+    // The file and its first form view, then where the user is.
+    EXPECT_STREQ(title, "a.ksr:Form 1 - Browse - No records");
     HWND view = GetDlgItem(child, kViewWindowId);
     ASSERT_TRUE(view);
     HGLOBAL data = HGLOBAL(GetPropA(view, kDocumentDataProperty));

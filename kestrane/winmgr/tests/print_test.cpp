@@ -1,6 +1,7 @@
 // Printing form records to the PDF printer in the running program
 // (headless; the test kit answers the print dialog). The pages are counted
 // with pdfinfo and read back with pdftotext.
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <cstring>
@@ -139,6 +140,23 @@ TEST_F(PrintTest, TheCurrentRecordGivesOnePage) {
     const auto pages = PageTexts(files[0]);
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(RecordIn(pages[0]), 0);
+    // The record starts inside the page's margins (half an inch, 36 points),
+    // not at the paper's corner: the words' boxes as pdftotext places them.
+    const std::string boxes = Shell("pdftotext -bbox '" + files[0] + "' -");
+    double left = 1e9, top = 1e9;
+    int words = 0;
+    for (size_t at = 0; (at = boxes.find("<word xMin=\"", at)) != std::string::npos; ++at) {
+        double xMin = 0, yMin = 0;
+        if (std::sscanf(boxes.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\"", &xMin, &yMin) == 2) {
+            left = std::min(left, xMin);
+            top = std::min(top, yMin);
+            ++words;
+        }
+    }
+    ASSERT_GT(words, 5);
+    EXPECT_GE(left, 35.0);
+    EXPECT_GE(top, 35.0);
+    EXPECT_LT(left, 72.0) << "the body stays near the left margin";
 }
 
 TEST_F(PrintTest, ARangeOfRecordsAndCopies) {

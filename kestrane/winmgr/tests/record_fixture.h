@@ -36,6 +36,23 @@ inline const char *const kNames[] = {"Ada", "Bob", "Cy", "Dee", "Eve"};
 inline constexpr int kCustomerCount = 5;
 
 inline uint32_t g_chosenNumber = 0;
+
+// Message boxes by their message id (the help context a box is given) and
+// style, answered from g_answers in turn (OK once they run out).
+struct Box {
+    int32_t id;
+    UINT style;
+};
+inline std::vector<Box> g_boxes;
+inline std::vector<int> g_answers;
+inline int AnswerBox(HWND, const char *, const char *, UINT style, uint32_t help) {
+    g_boxes.push_back({int32_t(help), style});
+    if (g_answers.empty())
+        return IDOK;
+    const int answer = g_answers.front();
+    g_answers.erase(g_answers.begin());
+    return answer;
+}
 inline int32_t g_refuseWrite = 0;
 
 class RecordViewTest : public ProgramTest {

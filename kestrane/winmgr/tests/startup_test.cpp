@@ -129,9 +129,28 @@ TEST_F(ProgramTest, ABadCommandLineGivesAMessageAndTheEmptyFrame) {
 }
 
 TEST_F(ProgramTest, AMissingFileIsReportedAndTheFrameStaysEmpty) {
-    Start({"missing.ksr"});
-    ASSERT_EQ(Boxes().size(), 1u);
+    // A document and a table alike: the message names the file and says
+    // it is not there.
+    Start({"missing.ksr", "gone.dbf"});
+    ASSERT_EQ(Boxes().size(), 2u);
     EXPECT_NE(Boxes()[0].find("missing.ksr"), std::string::npos);
+    EXPECT_NE(Boxes()[1].find("gone.dbf"), std::string::npos);
+    for (const std::string &box : Boxes())
+        EXPECT_NE(box.find("does not exist"), std::string::npos) << box;
+    EXPECT_FALSE(GetWindow(AppState().mdiClient, GW_CHILD));
+}
+
+TEST_F(ProgramTest, ADamagedTableIsNamedAndSaidWhatIsWrong) {
+    // The sample table cut inside its field descriptors.
+    std::ifstream sample(testkit::BuildBinDir() + "/samples/customers.dbf", std::ios::binary);
+    std::string bytes(100, '\0');
+    ASSERT_TRUE(sample.read(&bytes[0], std::streamsize(bytes.size())));
+    const std::string bad = testkit::TempDir() + "/damaged.dbf";
+    ASSERT_TRUE(testkit::WriteFile(bad, bytes));
+    Start({bad});
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].find("damaged.dbf"), std::string::npos) << Boxes()[0];
+    EXPECT_NE(Boxes()[0].find("damaged or is not a table"), std::string::npos) << Boxes()[0];
     EXPECT_FALSE(GetWindow(AppState().mdiClient, GW_CHILD));
 }
 

@@ -573,6 +573,20 @@ TEST_F(WorksheetTest, NewAndDeleteRecordThroughTheMenusCommands) {
     // The row after it, the new (blank) record, is current.
     EXPECT_EQ(Grid()->selection->anchor.second->GetIndex(), kCustomerCount - 1);
     EXPECT_EQ(Shown(), "");
+    // Delete Found Records, as in a form: No keeps them, Yes deletes them all.
+    ASSERT_TRUE(IsCommandEnabled(IDM_DELETE_FOUND_RECORDS));
+    MessageHooks().messageBox = [](HWND, const char *, const char *, UINT) { return int(IDNO); };
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_DELETE_FOUND_RECORDS, 0);
+    testkit::PumpUntilIdle();
+    GetFoundSetCount(static_cast<AFoundSet *>(Doc()->foundSet), &found, 0);
+    EXPECT_EQ(found, kCustomerCount);
+    MessageHooks().messageBox = [](HWND, const char *, const char *, UINT) { return int(IDYES); };
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_DELETE_FOUND_RECORDS, 0);
+    testkit::PumpUntilIdle();
+    MessageHooks().messageBox = RecordBox;
+    GetFoundSetCount(static_cast<AFoundSet *>(Doc()->foundSet), &found, 0);
+    EXPECT_EQ(found, 0);
+    EXPECT_FALSE(IsCommandEnabled(IDM_DELETE_FOUND_RECORDS));
 }
 
 // Writes the end-to-end fixture sheet/: the sample document with its five

@@ -129,9 +129,14 @@ LRESULT CALLBACK StaticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         UINT t = Type(h);
         if ((t == SS_ICON || t == SS_BITMAP) && cs->lpszName && cs->lpszName[0]) {
             // The text names the resource ("#12" for an ordinal).
-            if (t == SS_ICON)
-                s->image = HANDLE::FromValue(LoadIconA(cs->hInstance, IconName(cs->lpszName)).Value());
-            else
+            if (t == SS_ICON) {
+                // Not in the module: the system's icon of that id (a message
+                // box names the stock icons by their ids).
+                HICON icon = LoadIconA(cs->hInstance, IconName(cs->lpszName));
+                if (!icon && cs->hInstance)
+                    icon = LoadIconA(HINSTANCE(), IconName(cs->lpszName));
+                s->image = HANDLE::FromValue(icon.Value());
+            } else
                 s->image = HANDLE::FromValue(LoadBitmapA(cs->hInstance, cs->lpszName).Value());
         }
         return 0;

@@ -8,6 +8,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/printer.h"
 #include "platform/kernel/memory.h"
+#include "platform/kernel/profile.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/controls/controls.h"
@@ -63,6 +64,36 @@ TEST(PrintDialog, DefaultPrinterWithoutADialog) {
     pd.lStructSize = 10;
     EXPECT_FALSE(PrintDlgA(&pd));
     EXPECT_EQ(static_cast<DWORD>(CDERR_STRUCTSIZE), CommDlgExtendedError());
+}
+
+// Device names without an output (as a program keeps them) still show the
+// printer's port: the dialog names "device on port", never "device on ".
+TEST(PrintDialog, DeviceNamesWithoutAPortShowThePrintersPort) {
+    char line[256] = "";
+    GetProfileStringA("windows", "device", "", line, sizeof line);
+    const std::string device = line;
+    const size_t second = device.find(',', device.find(',') + 1);
+    ASSERT_NE(second, std::string::npos) << device;
+    const std::string port = device.substr(second + 1);
+    const char names[] = "KSTPDF\0PDF Printer\0"; // driver, device, an empty output
+    HGLOBAL devNames = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DEVNAMES) + sizeof names);
+    auto *base = static_cast<char *>(GlobalLock(devNames));
+    const DEVNAMES dn{WORD(sizeof(DEVNAMES)), WORD(sizeof(DEVNAMES) + 7), WORD(sizeof(DEVNAMES) + sizeof names - 1), 0};
+    std::memcpy(base, &dn, sizeof dn);
+    std::memcpy(base + sizeof dn, names, sizeof names);
+    GlobalUnlock(devNames);
+    PRINTDLGA pd{};
+    pd.lStructSize = sizeof pd;
+    pd.hDevNames = devNames;
+    pd.Flags = PD_NOSELECTION | PD_NOPAGENUMS;
+    std::string shown;
+    testkit::Respond("the printer line", [&] {
+        shown = testkit::ControlText(stc1);
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_FALSE(PrintDlgA(&pd));
+    EXPECT_EQ(shown, port.empty() ? std::string("PDF Printer") : "PDF Printer on " + port);
+    FreeHandles(pd);
 }
 
 TEST(PrintDialog, PageRangeCopiesAndSetUp) {

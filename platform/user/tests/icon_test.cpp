@@ -5,6 +5,7 @@
 
 #include "control_host.h"
 #include "platform/base/error.h"
+#include "platform/kernel/module.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/icon.h"
 
@@ -107,6 +108,24 @@ TEST(Icon, DrawIconExSizesMaskAndBackground) {
         EXPECT_EQ(static_cast<DWORD>(ERROR_INVALID_PARAMETER), GetLastError());
     }
     EXPECT_EQ(kWhite, GetPixel(cv.dc, 16, 4));
+}
+
+// A module without the icon gives none (the caller then takes the
+// system's), and a static naming a stock icon through such a module shows
+// the stock icon, not a blank.
+TEST(Icon, AModulesMissingIconFallsBackToTheStockOne) {
+    HINSTANCE module = HINSTANCE::FromValue(GetModuleHandleA(nullptr).Value());
+    ASSERT_TRUE(module);
+    SetLastError(0);
+    EXPECT_FALSE(LoadIconA(module, MAKEINTRESOURCEA(32515)));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_RESOURCE_NAME_NOT_FOUND), GetLastError());
+    HWND host = MakeHost();
+    HWND st = CreateWindowExA(0, "Static", "#32515", WS_CHILD | WS_VISIBLE | SS_ICON, 10, 10, 32, 32, host,
+                              HMENU::FromValue(12), module, nullptr);
+    ASSERT_TRUE(st);
+    EXPECT_EQ(static_cast<LRESULT>(LoadIconA(HINSTANCE(), IDI_EXCLAMATION).Value()),
+              SendMessageA(st, STM_GETICON, 0, 0));
+    DestroyWindow(host);
 }
 
 TEST(Icon, StaticsAndButtonsShowTheirImages) {

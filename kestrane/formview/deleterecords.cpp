@@ -1,0 +1,143 @@
+// Deleting records from a form view: the record on screen (Delete Record)
+// and every record of the found set (Delete Found Records).
+//
+// A record is deleted only after the user said Yes, and only once the
+// record's pending change was committed: a refused commit leaves the record
+// and its typing on screen. A new record that was never stored is dropped
+// (as Escape drops it), never "deleted".
+#include "kestrane/dbcore/found_set.h"
+#include "kestrane/dbcore/records/join_record.h"
+#include "kestrane/dbcore/records/record_edit.h"
+#include "kestrane/dbcore/records/record_read.h"
+#include "kestrane/formview/pagemetrics.h"
+#include "kestrane/formview/record_view_hooks.h"
+#include "kestrane/formview/recordview.h"
+#include "kestrane/res/kestrane_commands.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/shell/messages.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/waitcursor.h"
+#include "platform/user/user.h"
+
+namespace {
+
+// DeleteRecords flags: bit 0 deletes without asking (a macro step, or a
+// caller that asked already).
+constexpr uint32_t kDeleteUnasked = 0x01;
+
+// A question that could not be shown (0) counts as No: nothing is deleted
+// unasked.
+bool UserSaidYes(int32_t message, UINT style) {
+    const int answer = ShowMessageById(message, style);
+    return answer == IDYES;
+}
+
+void AfterRecordChange(HWND window) {
+    if (window)
+        InvalidateRect(window, nullptr, TRUE);
+    if (DocumentData *d = Doc(); d && ViewServices().selectIconSet)
+        ViewServices().selectIconSet(d->modeWord);
+    if (RecordViewServices().updateStatusPane)
+        RecordViewServices().updateStatusPane(kPaneFind);
+    RequestViewRefreshes();
+}
+
+} // namespace
+
+int DeleteRecords(UINT command, uint32_t flags) {
+    DocumentData *d = Doc();
+    if (!d || !IsFormView(View()) || DocumentInPreview(d))
+        return 0;
+    HWND window = AppState().activeViewWindow;
+    AJoinRecord *current = CurrentRecord();
+    // Find mode and a record never stored: the request or the new record
+    // is dropped, as Escape drops it.
+    if ((d->modeWord & kModeFind) || (current && JoinRecordIsNew(current) && command != IDM_DELETE_RECORD_DONE)) {
+        CancelRecordEdit(window);
+        return 0;
+    }
+    if (!current || JoinRecordIsEmpty(current))
+        return 0;
+    const bool reread = command == IDM_DELETE_RECORD_DONE;
+    if (!reread && !(flags & kDeleteUnasked) &&
+        !UserSaidYes(kDeleteRecordsQuestion, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2))
+        return 0;
+    if (!CommitCurrentRecord(1, 0))
+        return 0;
+    const TableID main = ViewMainTable();
+    WaitCursorOn();
+    RecordCopy work(CopyOfRecord(CurrentRecord()));
+    // The record shown afterwards: the next one, else the one before (the
+    // shown number one lower), else none (the found set is empty).
+    RecordCopy neighbour(CopyOfRecord(CurrentRecord()));
+    d = Doc();
+    const int32_t shown = d ? d->shownRecordNumber : -1;
+    int32_t shownAfter = shown;
+    bool hasNeighbour = false;
+    if (!reread && neighbour.record) {
+        if (ReadNextRecordForObject(neighbour.record, main)) {
+            hasNeighbour = true;
+        } else if (ReadPrevRecordForFocus(neighbour.record)) {
+            hasNeighbour = true;
+            if (shown > 0)
+                shownAfter = shown - 1;
+        }
+    }
+    int32_t done = 0;
+    if (work.record)
+        done = reread ? RefreshLoadedRecordPart(work.record, main)
+                      : DeleteJoinRecordPart(work.record, main, 0, (flags & kDeleteUnasked) ? 0 : 1);
+    WaitCursorOff();
+    if (!done)
+        return 0;
+    if (reread) {
+        SetViewCurrentRecord(work.record, 1);
+    } else if (hasNeighbour) {
+        SetViewCurrentRecord(neighbour.record, 1);
+        SetShownRecordNumber(shownAfter);
+    } else {
+        RefreshViewDisplay();
+    }
+    SetRecordMoved();
+    AfterRecordChange(window);
+    return 1;
+}
+
+int32_t DeleteWholeFoundSet(AFoundSet *set, int report) {
+    if (!set)
+        return 0;
+    AJoin *join = set->join;
+    const TableID main = set->mainTable;
+    const int32_t rc = DeleteFoundRecords(set);
+    if (report && rc < 0 && rc != kDbDeclined) {
+        DbErrorRecord error;
+        error.code = rc;
+        error.join = join;
+        error.tableId = main;
+        ReportDbError(&error);
+    }
+    return rc;
+}
+
+int ConfirmDeleteFoundSet(HWND window, int ask) {
+    DocumentData *d = Doc();
+    if (!d || !IsFormView(View()) || DocumentInPreview(d))
+        return 0;
+    if (!ask && !UserSaidYes(kDeleteFoundSetQuestion, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2))
+        return 0;
+    // A request being edited or a new record goes first (as Escape).
+    AJoinRecord *current = CurrentRecord();
+    if ((d->modeWord & kModeFind) || (current && JoinRecordIsNew(current)))
+        CancelRecordEdit(window);
+    d = Doc();
+    auto *set = static_cast<AFoundSet *>(d ? d->foundSet : nullptr);
+    if (AJoinRecord *now = CurrentRecord(); now && now->foundSet)
+        set = now->foundSet;
+    if (!set || !LeaveCurrentRecord())
+        return 0;
+    const int32_t rc = DeleteWholeFoundSet(set, 1);
+    RefreshViewDisplay();
+    AfterRecordChange(window);
+    return rc > 0 ? 1 : 0;
+}

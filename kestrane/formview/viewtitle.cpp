@@ -1,0 +1,99 @@
+// Where the user is, in the document window's title: the document and view,
+// the mode (a find request looks like a blank record otherwise), and the
+// record shown with the size of the found set. The status bar will carry
+// the mode and the record number; until it does the title says them.
+#include <cstdio>
+#include <string>
+
+#include "kestrane/dbcore/found_set.h"
+#include "kestrane/dbcore/records/join_record.h"
+#include "kestrane/formview/pagemetrics.h"
+#include "kestrane/formview/recordview.h"
+#include "kestrane/formview/viewdata.h"
+#include "kestrane/res/kestrane_ids.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/shell/resources.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "platform/user/user.h"
+#include "zvsqry01/join.h"
+
+namespace {
+
+// The title's texts: "%s" the mode; "%d" numbers.
+std::string Text(int32_t id, const char *fallback) {
+    std::string text = LoadTextString(id);
+    return text.empty() ? fallback : text;
+}
+
+std::string Format(int32_t id, const char *fallback, int32_t a, int32_t b = 0) {
+    char out[128];
+    std::snprintf(out, sizeof out, Text(id, fallback).c_str(), a, b);
+    return out;
+}
+
+// The record's number in its found set when the set lists its records (a
+// look in memory, no record read); -1 otherwise. Kept as the shown number.
+int32_t PlaceInListedSet(AJoinRecord *record) {
+    AFoundSet *set = record ? record->foundSet : nullptr;
+    const JoinRecordPartHead *part = record ? JoinRecordPart(record, ViewMainTable()) : nullptr;
+    if (!set || !set->listed || !part || part->state != kPartLoaded)
+        return -1;
+    const int32_t at = FoundSetIndexOf(set, part->recordId);
+    if (at < 0)
+        return -1;
+    if (DocumentData *d = Doc())
+        d->shownRecordNumber = at + 1;
+    return at + 1;
+}
+
+} // namespace
+
+std::string ViewPlaceText() {
+    const DocumentData *d = Doc();
+    const ViewData *v = View();
+    if (!d || !v)
+        return "";
+    if (d->modeWord & kModeDesign)
+        return Text(IDS_MODE_DESIGN, "Design");
+    AJoinRecord *current = CurrentRecord();
+    if (d->modeWord & kModeFind) {
+        std::string text = Text(IDS_MODE_FIND, "Find");
+        if (current && current->requestNumber > 0)
+            text += " - " + Format(IDS_PLACE_REQUEST, "Request %d", current->requestNumber);
+        return text;
+    }
+    std::string text = Text(IDS_MODE_BROWSE, "Browse");
+    if (!IsFormView(v))
+        return text; // a worksheet shows its rows itself
+    int32_t found = -1;
+    GetFoundSetCount(current ? current->foundSet : static_cast<AFoundSet *>(d->foundSet), &found, 0);
+    int32_t n = d->shownRecordNumber;
+    if (n == -1)
+        n = PlaceInListedSet(current);
+    if (!current || found == 0)
+        return text + " - " + Text(IDS_PLACE_NO_RECORDS, "No records");
+    if (JoinRecordIsNew(current))
+        text += " - " + Text(IDS_PLACE_NEW_RECORD, "New record");
+    else if (n > 0 && found > 0)
+        text += " - " + Format(IDS_PLACE_RECORD_OF, "Record %d of %d", n, found);
+    else if (n > 0)
+        text += " - " + Format(IDS_PLACE_RECORD, "Record %d", n);
+    // A found set smaller than the table: how many it holds of how many.
+    const ATableDescriptor *t = d->join ? JoinGetTable(d->join, ViewMainTable()) : nullptr;
+    if (t && t->recordCount >= 0 && found >= 0 && found < t->recordCount)
+        text += " " + Format(IDS_PLACE_FOUND, "(found %d of %d)", found, t->recordCount);
+    return text;
+}
+
+void RefreshViewTitle(HWND frame, HGLOBAL view) {
+    if (!frame || !IsWindow(frame))
+        return;
+    std::string title = GetViewCaption(view, "", 1);
+    const std::string place = ViewPlaceText();
+    if (!place.empty())
+        title += " - " + place;
+    char shown[512] = "";
+    GetWindowTextA(frame, shown, sizeof shown);
+    if (title != shown)
+        SetWindowTextA(frame, title.c_str());
+}
