@@ -499,7 +499,9 @@ def file_dialog(p, display, window, key, title, name):
     p.wait_idle(seen)
     time.sleep(0.5)
     xdotool(display, "windowfocus", "--sync", dialog)
-    xdotool(display, "key", "--delay", "20", "End", *(["BackSpace"] * 80))
+    # The proposed name is the whole path of the work directory, which can
+    # run past a hundred characters in a deep temporary directory.
+    xdotool(display, "key", "--delay", "10", "End", *(["BackSpace"] * 240))
     xdotool(display, "type", "--window", dialog, name)
     seen = idle_count(p.idle_file)
     press_closing_key(display, "Return")
