@@ -380,3 +380,25 @@ int32_t VDisplayItem::SetCellText(VItem *rowItem, VItem *columnItem, const char 
     FieldConversion conversion{};
     return SetRecordFieldValue(record, field, text, &conversion, 0) == 0 ? 1 : 0;
 }
+
+VCellEditor *VDisplayItem::CreateEditor(GridViewHost *, CellEditSite *site, VItem *rowItem, VItem *columnItem,
+                                        uint32_t flags) {
+    if (!site)
+        return nullptr;
+    VItem *fieldItem = nullptr;
+    AJoinRecord *record = nullptr;
+    FieldID field = 0;
+    CellSource(rowItem, columnItem, &fieldItem, &record, &field);
+    const DocumentData *doc = Doc();
+    const bool findMode = doc && (doc->modeWord & kModeFind);
+    if ((flags & kEditorMayFormula) && !findMode) {
+        const bool noField = columnItem && columnItem->GetFieldId() == kNoFieldId && (columnItem->flags & kItemNoField);
+        if (noField || FieldTable(field) == kFieldTableCalculated || FieldTable(field) == kFieldTableAlias)
+            return new VFormulaEditor(site);
+        // Picture cells wait for the picture design objects: no editor.
+        if (fieldItem && (fieldItem->flags & kItemTypeClassMask) == kItemTypePicture)
+            return nullptr;
+    }
+    // List fields get the field editor until the field list control exists.
+    return new VFieldEditor(site, HWND());
+}

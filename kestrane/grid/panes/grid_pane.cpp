@@ -75,9 +75,25 @@ int32_t AGridPane::OnMessage(MessageRecord &record) {
     return VPane::OnMessage(record);
 }
 
-int32_t AGridPane::ForwardToEditor(int32_t, int32_t) {
-    // In-place editors come with the cell editors: there is none to move.
+int32_t AGridPane::ForwardToEditor(int32_t dx, int32_t dy) {
+    // The pane scrolled by (dx, dy) twips: the editor follows its cell.
+    if (currentPane && view->cellEditor)
+        view->cellEditor->Move(dx, dy);
     return 0;
+}
+
+int32_t AGridPane::EditSiteFormat(ObjectDrawStyle *style, int32_t *alignCode) {
+    VCellFormat defaults;
+    VCellFormat *f = GetCellAlignment(alignCode, &defaults);
+    if (!f)
+        return 0;
+    *style = f->style;
+    return 1;
+}
+
+int32_t AGridPane::EditSiteTextBlock() {
+    CellParts parts = CurrentCellParts(view);
+    return view->GetRecordAxis() && parts.column && (parts.column->flags & kItemTypeClassMask) == kItemTypeTextBlock;
 }
 
 VCellFormat *AGridPane::GetCellAlignment(int32_t *code, VCellFormat *defaults) {
@@ -134,15 +150,40 @@ void AGridPane::SetCurrentCell(const VRange &cell) {
     SetCornersToCell(&view->selection->corners, cell.first, cell.second);
 }
 
-int32_t AGridPane::BeginCellEdit(int32_t) {
+int32_t AGridPane::BeginCellEdit(int32_t key) {
     if (!CanEditCells() || !view->HasParts() || view->xAxis->IsLevelEmpty(0) || view->yAxis->IsLevelEmpty(0))
         return 0;
-    // No in-place editor exists yet: nothing is made.
-    return 0;
+    CellParts parts = CurrentCellParts(view);
+    if (!parts.cell || !parts.row || !parts.column)
+        return 0;
+    // Nothing to edit in the cell: no editor.
+    if (!parts.cell->GetEditText(parts.row, parts.column, nullptr, 0, key, nullptr))
+        return 0;
+    VCellEditor *editor = parts.cell->CreateEditor(view, this, parts.row, parts.column, uint32_t(key));
+    if (!editor)
+        return 0;
+    if (view->cellEditor && view->cellEditor != editor)
+        delete view->cellEditor;
+    view->cellEditor = editor;
+    editor->Open();
+    HWND focus = editor->Window() ? editor->Window() : view->HostWindow();
+    if (focus && editor->active)
+        SetFocus(focus);
+    return 1;
 }
 
-int32_t AGridPane::EndCellEdit(int32_t) {
+int32_t AGridPane::EndCellEdit(int32_t cancel) {
     if (!CanEditCells() || !view->cellEditor)
         return 1;
-    return 1;
+    const int32_t answer = view->cellEditor->Commit(cancel);
+    if (answer) {
+        VCellEditor *editor = view->cellEditor;
+        view->cellEditor = nullptr;
+        delete editor;
+        if (HWND host = view->HostWindow())
+            SetFocus(host);
+    }
+    if (HWND host = view->HostWindow())
+        UpdateWindow(host);
+    return answer;
 }

@@ -10,6 +10,7 @@
 
 #include "kestrane/grid/panes/pane.h"
 #include "kestrane/grid/model/positions.h"
+#include "kestrane/viewwin/cell_editor.h"
 
 class VHeaderPane;
 
@@ -18,13 +19,19 @@ constexpr int32_t kRangeExtentCap = 16382;
 // The bound that replaces the pane edge when rendering into another context.
 constexpr int32_t kRenderEdge = 0x3FFF;
 
-class AGridPane : public VPane {
+class AGridPane : public VPane, public CellEditSite {
   public:
     AGridPane(mmViewWin *owner, RECT *geometry, int32_t index);
     ~AGridPane() override = default;
 
     int32_t DrawContents(HDC dc) override { return DrawCells(dc); }
     int32_t OnMessage(MessageRecord &record) override;
+    // A press makes the cell under it current (a double click edits it); a
+    // drag with the button held extends the selection to the cell under
+    // the pointer (grid_mouse.cpp).
+    int32_t OnButtonDown(MessageRecord &record) override;
+    int32_t OnMouseMove(MessageRecord &record) override;
+    int32_t OnButtonUp(MessageRecord &record) override;
     int32_t IsDataPane() override { return 1; }
     int32_t ForwardToEditor(int32_t a, int32_t b) override;
     int32_t GetCurrentCellRect(HDC dc, RECT *rect) override;
@@ -33,10 +40,24 @@ class AGridPane : public VPane {
     int32_t SetCurrentText(const char *text) override;
     const char *CurrentCellText() override;
     void SetCurrentCell(const VRange &cell) override;
-    // In-place editors come with the cell editors: no editor is made, so
-    // typing in a cell does nothing.
+    // Opens the cell's in-place editor (key: 0 a double click, 2 Space, 3 a
+    // typed character); 1 when one was made. The view keeps it.
     int32_t BeginCellEdit(int32_t key) override;
+    // Hands the editor's text to the cell (cancel: discard it); 0 when the
+    // cell refuses it, the editor then stays.
     int32_t EndCellEdit(int32_t cancel) override;
+
+    // What the in-place editor asks of the pane.
+    HWND EditSiteWindow() override { return HostWindow(); }
+    int32_t EditSiteFormat(ObjectDrawStyle *style, int32_t *alignCode) override;
+    int32_t EditSiteText(std::string *text) override {
+        GetCurrentText(nullptr, text);
+        return 1;
+    }
+    int32_t EditSiteCellRect(RECT *rect) override { return GetCurrentCellRect(HDC(), rect); }
+    RECT EditSitePaneRect() override { return GetRectInRoot(); }
+    int32_t EditSiteStore(const char *text) override { return SetCurrentText(text); }
+    int32_t EditSiteTextBlock() override;
     int32_t MoveCurrentCell(int32_t horizontal, int32_t forward, int32_t withinSelection, int32_t mode) override;
     int32_t AutoScroll(POINT point) override;
 

@@ -174,6 +174,9 @@ int32_t mmViewWin::OnChar(MessageRecord &record) {
     default:
         if (activePane && activePane->BeginCellEdit(3)) {
             editFlags |= kEditCellOpen;
+            // The character that opened the editor is its first.
+            if (cellEditor && cellEditor->Window())
+                SendMessageA(cellEditor->Window(), WM_CHAR, ch, record.lParam);
             return 1;
         }
         return 0;

@@ -144,7 +144,7 @@ class mmViewWin : public mmRootWin, public GridViewHost {
     VHeaderPane *rowHeaders[2] = {};
     AGridPane *panes[4] = {};
     VPane *activePane = nullptr;
-    void *cellEditor = nullptr; // in-place editors come with the cell editors
+    VCellEditor *cellEditor = nullptr; // owned; the one in-place editor
     VCornerBox *cornerBox = nullptr;
     mmControlWin *scrollBars[4] = {};
     VCellFormat cellFormat{false};
