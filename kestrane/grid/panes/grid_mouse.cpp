@@ -6,22 +6,12 @@
 #include "kestrane/grid/view/view_window.h"
 #include "platform/user/user.h"
 
-namespace {
-
-// The point of a mouse record in twips of the pane.
-POINT RecordTwips(const MessageRecord &record) {
-    const int32_t p = TwipsPerPixel();
-    return POINT{int16_t(record.lParam & 0xFFFF) * p, int16_t(record.lParam >> 16) * p};
-}
-
-} // namespace
-
 int32_t AGridPane::OnButtonDown(MessageRecord &record) {
     if (record.message == WM_RBUTTONDOWN || record.message == WM_RBUTTONDBLCLK)
         return VPane::OnButtonDown(record);
     if (record.message != WM_LBUTTONDOWN && record.message != WM_LBUTTONDBLCLK)
         return 0;
-    if (!view->HasParts() || !HitTest(RecordTwips(record), 0))
+    if (!view->HasParts() || !HitTest(RecordPointTwips(record), 0))
         return 1;
     VRange cell(hotCell.first, hotCell.second);
     if (!cell.Matches(view->selection->anchor) || view->activePane != this) {
@@ -43,7 +33,7 @@ int32_t AGridPane::OnButtonDown(MessageRecord &record) {
 int32_t AGridPane::OnMouseMove(MessageRecord &record) {
     if (mouseMode != 1 || CaptureObject() != this || !view->HasCurrentCell())
         return 0;
-    if (!HitTest(RecordTwips(record), 1))
+    if (!HitTest(RecordPointTwips(record), 1))
         return 1;
     VCellRangeBase *s = view->selection;
     // The block from the current cell to the cell under the pointer.

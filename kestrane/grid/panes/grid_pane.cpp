@@ -82,15 +82,6 @@ int32_t AGridPane::ForwardToEditor(int32_t dx, int32_t dy) {
     return 0;
 }
 
-int32_t AGridPane::EditSiteFormat(ObjectDrawStyle *style, int32_t *alignCode) {
-    VCellFormat defaults;
-    VCellFormat *f = GetCellAlignment(alignCode, &defaults);
-    if (!f)
-        return 0;
-    *style = f->style;
-    return 1;
-}
-
 int32_t AGridPane::EditSiteTextBlock() {
     CellParts parts = CurrentCellParts(view);
     return view->GetRecordAxis() && parts.column && (parts.column->flags & kItemTypeClassMask) == kItemTypeTextBlock;

@@ -10,7 +10,6 @@
 
 #include "kestrane/grid/panes/pane.h"
 #include "kestrane/grid/model/positions.h"
-#include "kestrane/viewwin/cell_editor.h"
 
 class VHeaderPane;
 
@@ -19,7 +18,7 @@ constexpr int32_t kRangeExtentCap = 16382;
 // The bound that replaces the pane edge when rendering into another context.
 constexpr int32_t kRenderEdge = 0x3FFF;
 
-class AGridPane : public VPane, public CellEditSite {
+class AGridPane : public VPane {
   public:
     AGridPane(mmViewWin *owner, RECT *geometry, int32_t index);
     ~AGridPane() override = default;
@@ -47,16 +46,6 @@ class AGridPane : public VPane, public CellEditSite {
     // cell refuses it, the editor then stays.
     int32_t EndCellEdit(int32_t cancel) override;
 
-    // What the in-place editor asks of the pane.
-    HWND EditSiteWindow() override { return HostWindow(); }
-    int32_t EditSiteFormat(ObjectDrawStyle *style, int32_t *alignCode) override;
-    int32_t EditSiteText(std::string *text) override {
-        GetCurrentText(nullptr, text);
-        return 1;
-    }
-    int32_t EditSiteCellRect(RECT *rect) override { return GetCurrentCellRect(HDC(), rect); }
-    RECT EditSitePaneRect() override { return GetRectInRoot(); }
-    int32_t EditSiteStore(const char *text) override { return SetCurrentText(text); }
     int32_t EditSiteTextBlock() override;
     int32_t MoveCurrentCell(int32_t horizontal, int32_t forward, int32_t withinSelection, int32_t mode) override;
     int32_t AutoScroll(POINT point) override;

@@ -73,8 +73,6 @@ void SetTwipsPerPixelFrom(HDC dc) {
         AppState().twipsPerPixel = 1440 / dpi;
 }
 
-uint32_t MakeLong(int32_t low, int32_t high) { return uint32_t(uint16_t(low)) | uint32_t(uint16_t(high)) << 16; }
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -337,7 +335,7 @@ void AGridWindow::ReseatPositions() {
 int32_t AGridWindow::SetActivePane(VPane *pane, const VRange &cell, int32_t editMode, int32_t commandId) {
     const bool hadCell = HasCell();
     if (hadCell)
-        Notify(kGwnCellMoved, MakeLong(CurrentColumnIndex(), CurrentRowIndex()));
+        Notify(kGwnCellMoved, GridMakeLong(CurrentColumnIndex(), CurrentRowIndex()));
     if (cellEditor && cell.first && cell.second && selection && selection->anchor.first && selection->anchor.second &&
         SamePosition(cell.first, selection->anchor.first) && SamePosition(cell.second, selection->anchor.second))
         return activePane ? activePane->EndCellEdit(0) : 0;
@@ -350,13 +348,13 @@ int32_t AGridWindow::SetActivePane(VPane *pane, const VRange &cell, int32_t edit
         currentColumn.reset(cell.first->Clone());
     int32_t agreed = 1;
     if (HasCell()) {
-        agreed = Notify(kGwnCellMoved, MakeLong(CurrentColumnIndex(), CurrentRowIndex()));
+        agreed = Notify(kGwnCellMoved, GridMakeLong(CurrentColumnIndex(), CurrentRowIndex()));
         if (!agreed && activePane) {
             // The parent refused the move: a mouse selection stops here.
             ReleaseCapture();
             ReleaseMouseCapture();
             ScreenToClient(HostWindow(), &cursor);
-            PostMessageA(HostWindow(), WM_LBUTTONUP, 0, LPARAM(MakeLong(cursor.x, cursor.y)));
+            PostMessageA(HostWindow(), WM_LBUTTONUP, 0, LPARAM(GridMakeLong(cursor.x, cursor.y)));
         }
     }
     return base && agreed ? 1 : 0;
@@ -371,7 +369,7 @@ void AGridWindow::NotifyParentTriple(int32_t flag, uint16_t a, uint16_t b, uint1
 
 void AGridWindow::NotifyParentFlag(int32_t flag) { Notify(flag ? kGwnFlagSet : kGwnFlag, 0); }
 
-void AGridWindow::NotifyParentCell(uint16_t a, uint16_t b) { Notify(kGwnCell, MakeLong(a, b)); }
+void AGridWindow::NotifyParentCell(uint16_t, uint16_t a, uint16_t b) { Notify(kGwnCell, GridMakeLong(a, b)); }
 
 void AGridWindow::ForEachCell(HDC dc) {
     renderFlags |= kRenderMeasuring;

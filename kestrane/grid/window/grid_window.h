@@ -115,6 +115,11 @@ constexpr int32_t kGwEditTextRoom = 256;
 
 class AGridWindow;
 
+// MAKELONG of two 16-bit values.
+inline uint32_t GridMakeLong(int32_t low, int32_t high) {
+    return uint32_t(uint16_t(low)) | uint32_t(uint16_t(high)) << 16;
+}
+
 // The row axis: one height for every row.
 class AGridWinRowAxis : public VListAxis {
   public:
@@ -154,7 +159,6 @@ class AGridWinRow : public VItem {
 class AGridWinColumn : public VColumn {
   public:
     AGridWinColumn(int32_t width, const char *heading) : VColumn(kNoFieldId, heading, width) { flags |= kItemNoField; }
-    int32_t IsFieldObject() const override { return 0; }
 
     HWND editor{};
     uint16_t editorKind = kGwEditorNone;
@@ -239,9 +243,11 @@ class AGridWindow : public mmViewWin {
     // The grid window's messages; the rest go to the view's WindowMessage.
     int32_t MessageHandler(MessageRecord &record);
     // The view's notifications to the parent.
-    void NotifyParentTriple(int32_t flag, uint16_t a, uint16_t b, uint16_t c);
-    void NotifyParentFlag(int32_t flag);
-    void NotifyParentCell(uint16_t a, uint16_t b);
+    void NotifyParentTriple(int32_t flag, uint16_t a, uint16_t b, uint16_t c) override;
+    void NotifyParentFlag(int32_t flag) override;
+    // Items removed: the orientation goes to nobody, the first index and
+    // the count to the parent.
+    void NotifyParentCell(uint16_t orientation, uint16_t a, uint16_t b) override;
     // Paints every cell with dc (the cells align left meanwhile).
     void ForEachCell(HDC dc);
     void SetPageBreak(const VPos *position);

@@ -25,7 +25,6 @@ constexpr const char *kEditorProcProperty = "SuperProc";
 constexpr int32_t kPointTwips = 20;
 constexpr int kFaceRoom = 64;
 
-uint32_t MakeLong(int32_t low, int32_t high) { return uint32_t(uint16_t(low)) | uint32_t(uint16_t(high)) << 16; }
 bool ShiftDown() { return GetKeyState(VK_SHIFT) < 0; }
 
 // The font of 0x474 and 0x475: points and flags, the default face.
@@ -343,7 +342,7 @@ int32_t AGridWindow::MessageHandler(MessageRecord &m) {
     case kGwPaneSize: {
         LayoutViewWindow(this);
         const RECT &g = panes[0]->Geometry();
-        return int32_t(MakeLong(g.right - g.left, g.bottom - g.top));
+        return int32_t(GridMakeLong(g.right - g.left, g.bottom - g.top));
     }
     case kGwClear: {
         VRange none;
@@ -402,7 +401,7 @@ int32_t AGridWindow::MessageHandler(MessageRecord &m) {
             GetTextExtentPoint32A(dc, text, int(std::strlen(text)), &size);
         if (dc != AppState().viewDC)
             ReleaseDC(HostWindow(), dc);
-        return int32_t(MakeLong(size.cx, size.cy));
+        return int32_t(GridMakeLong(size.cx, size.cy));
     }
     case kGwScrollTo: {
         const int32_t c = int32_t(l & 0xFFFF), r = int32_t(l >> 16);
@@ -417,7 +416,7 @@ int32_t AGridWindow::MessageHandler(MessageRecord &m) {
     case kGwFirstVisible: {
         const int32_t r = rowHeaders[0]->firstPosition ? rowHeaders[0]->firstPosition->GetIndex() : 0;
         const int32_t c = columnHeaders[0]->firstPosition ? columnHeaders[0]->firstPosition->GetIndex() : 0;
-        return int32_t(MakeLong(r, c));
+        return int32_t(GridMakeLong(r, c));
     }
     case kGwNothingEditable:
         if (!activePane)
@@ -444,7 +443,7 @@ int32_t AGridWindow::MessageHandler(MessageRecord &m) {
         if (w == '\t') {
             const uint32_t where =
                 selection && selection->anchor.first && selection->anchor.second
-                    ? MakeLong(selection->anchor.first->GetIndex(), selection->anchor.second->GetIndex())
+                    ? GridMakeLong(selection->anchor.first->GetIndex(), selection->anchor.second->GetIndex())
                     : 0;
             HWND parent = ParentWindow();
             const HWND self = HostWindow();
@@ -462,7 +461,7 @@ int32_t AGridWindow::MessageHandler(MessageRecord &m) {
         const uint32_t code = w >> 16;
         if (code == CBN_SELCHANGE) {
             if (HWND parent = ParentWindow())
-                SendMessageA(parent, WM_COMMAND, WPARAM(MakeLong(int32_t(w & 0xFFFF), 1)), LPARAM(l));
+                SendMessageA(parent, WM_COMMAND, WPARAM(GridMakeLong(int32_t(w & 0xFFFF), 1)), LPARAM(l));
         } else if (code == EN_CHANGE) {
             Notify(kGwnEditChanged, 0);
         } else if (code == EN_KILLFOCUS) {
@@ -487,7 +486,7 @@ LRESULT CALLBACK GridCellEditorProc(HWND control, UINT message, WPARAM wParam, L
         const int32_t columns = int32_t(SendMessageA(grid, kGwCount, 1, 0));
         HWND dialog = GetParent(grid);
         const bool shift = ShiftDown();
-        if (!dialog || !SendMessageA(dialog, kGwnAllowTab, shift ? kGwShiftTab : 0, LPARAM(MakeLong(column, row))))
+        if (!dialog || !SendMessageA(dialog, kGwnAllowTab, shift ? kGwShiftTab : 0, LPARAM(GridMakeLong(column, row))))
             return 0;
         if (shift) {
             if (column > 0) {
@@ -512,7 +511,7 @@ LRESULT CALLBACK GridCellEditorProc(HWND control, UINT message, WPARAM wParam, L
         SendMessageA(grid, kGwColumn, WPARAM(column), 1);
         SendMessageA(grid, kGwRow, WPARAM(row), 1);
         SendMessageA(grid, kGwShowCurrent, 1, 0);
-        SendMessageA(dialog, kGwnCellMoved, WPARAM(grid.Value()), LPARAM(MakeLong(column, row)));
+        SendMessageA(dialog, kGwnCellMoved, WPARAM(grid.Value()), LPARAM(GridMakeLong(column, row)));
         return 0;
     }
     if (!previous)
