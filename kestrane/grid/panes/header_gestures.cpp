@@ -402,7 +402,8 @@ int32_t VHeaderPane::OnMouseMove(MessageRecord &record) {
             dragImage->Begin(screen);
         HitTest(point, 0, 1);
         const bool after = (hitCode & kHitAfterLastBit) != 0;
-        if (hitItem != dropItem || after != ((gestureFlags & kGestureAfterLast) != 0)) {
+        const bool afterItem = !(hitCode & 0x8000) && (hitCode & kHitInside);
+        if (hitItem != dropItem || after != ((gestureFlags & kGestureAfterLast) != 0) || afterItem != dropAfterItem) {
             gestureFlags = uint16_t(after ? gestureFlags | kGestureAfterLast : gestureFlags & ~kGestureAfterLast);
             if (dragImage)
                 dragImage->Hide();
@@ -422,6 +423,7 @@ int32_t VHeaderPane::OnMouseMove(MessageRecord &record) {
             if (dragImage)
                 dragImage->Show(screen);
             dropItem = hitItem;
+            dropAfterItem = !(hitCode & 0x8000) && (hitCode & kHitInside);
             if (hotPosition)
                 dragPosition.reset(hotPosition->Clone());
         }
@@ -471,7 +473,8 @@ void VHeaderPane::MoveSelectedItems() {
         return;
     const bool after = (gestureFlags & kGestureAfterLast) != 0;
     const int32_t first = s.start->GetIndex(), last = s.end->GetIndex(), count = last - first + 1;
-    int32_t target = dragPosition->GetIndex();
+    // The right half of an item drops after it, as an inserted field does.
+    int32_t target = dragPosition->GetIndex() + (dropAfterItem ? 1 : 0);
     if (!after && target >= first && target <= last + 1)
         return; // dropped on itself
     view->NotifyParentTriple(orientation, uint16_t(first), uint16_t(after ? target + 1 : target), uint16_t(count));

@@ -174,6 +174,9 @@ class VHeaderPane : public VPane {
     std::unique_ptr<VPos> dragPosition;
     std::unique_ptr<ADragImage> dragImage;
     VItem *dropItem = nullptr;
+    // The drop point lay on the right (lower) half of the drop item: the
+    // items go after it.
+    bool dropAfterItem = false;
 
   private:
     // The range of a new selection along this header (to the hot
