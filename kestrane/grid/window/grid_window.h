@@ -220,6 +220,7 @@ class AGridWinColumnHeader : public VColumnHeaderPane {
   public:
     explicit AGridWinColumnHeader(AGridWindow *owner);
     int32_t DrawContents(HDC dc) override;
+    int32_t HitTest(POINT point, int32_t selectMode, int32_t insertMode) override;
 };
 
 class AGridWinRowHeader : public VRowHeaderPane {
@@ -228,6 +229,7 @@ class AGridWinRowHeader : public VRowHeaderPane {
     int32_t DrawContents(HDC dc) override;
     void SetCurrentCell(const VRange &) override {}
     void DrawBandBackground(HDC) override {}
+    int32_t HitTest(POINT point, int32_t selectMode, int32_t insertMode) override;
 };
 
 class AGridWindow : public mmViewWin {

@@ -13,6 +13,29 @@ constexpr uint16_t kAlignLeftOnly = 0x0010;
 // Auto-scroll start of a data pane's mouse selection.
 constexpr UINT_PTR kSelectionTimer = kAutoScrollDelayTimer;
 
+// A header's hit code as the grid's style allows it: no item hits without
+// the select style, no boundaries without the resize style, and a press
+// inside the selected band does nothing without the band-press style.
+int32_t FilterHeaderHit(VHeaderPane *h, int32_t code, uint32_t style, bool column) {
+    const uint32_t select = column ? kGridColumnSelect : kGridRowSelect;
+    const uint32_t resize = column ? kGridColumnResize : kGridRowResize;
+    const uint32_t band = column ? kGridColumnBandPress : kGridRowBandPress;
+    int32_t low = code & 0xFF & ~(kHitOuterThird | 0x20);
+    if (!(style & select))
+        low &= ~kHitInside;
+    if (!(style & resize))
+        low &= ~kHitBoundary;
+    code = (code & 0xFF00) | low;
+    if ((style & band) || code != kHitInside)
+        return code;
+    if (!h->axis)
+        return kHitInside;
+    const VAxisSpan &s = h->axis->span;
+    if (s.start && s.end && h->hotPosition && !h->hotPosition->IsLess(*s.start) && !h->hotPosition->IsGreater(*s.end))
+        return 0;
+    return kHitInside;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -204,7 +227,19 @@ int32_t AGridWinColumnHeader::DrawContents(HDC dc) {
     return answer;
 }
 
+int32_t AGridWinColumnHeader::HitTest(POINT point, int32_t selectMode, int32_t insertMode) {
+    const int32_t code = VColumnHeaderPane::HitTest(point, selectMode, insertMode);
+    hitCode = uint16_t(FilterHeaderHit(this, code, uint32_t(view->standalone), true));
+    return hitCode;
+}
+
 AGridWinRowHeader::AGridWinRowHeader(AGridWindow *owner) : VRowHeaderPane(owner, new RECT{}) {}
+
+int32_t AGridWinRowHeader::HitTest(POINT point, int32_t selectMode, int32_t insertMode) {
+    const int32_t code = VRowHeaderPane::HitTest(point, selectMode, insertMode);
+    hitCode = uint16_t(FilterHeaderHit(this, code, uint32_t(view->standalone), false));
+    return hitCode;
+}
 
 int32_t AGridWinRowHeader::DrawContents(HDC dc) {
     if (!view->showScrollBars)

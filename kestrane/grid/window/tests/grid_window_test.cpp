@@ -350,6 +350,37 @@ TEST_F(GridWindowTest, WithoutDragSelectionADragSelectsOnlyThePressedCell) {
     }
 }
 
+TEST_F(GridWindowTest, ResizingOneRowResizesAll) {
+    // Row headers that resize (0x0080) and select (0x0020).
+    HWND grid = MakeGrid(0x00A6);
+    Fill(grid, {{"a"}, {"b"}, {"c"}});
+    Show(grid);
+    AGridWindow *g = GridWindowObject(grid);
+    const int32_t tpp = AppState().twipsPerPixel;
+    const RECT header = g->rowHeaders[0]->GetRectInRoot();
+    ASSERT_GT(header.right, header.left);
+    const int x = header.right - 2;
+    const int edge = header.top + 16; // the first row's bottom
+    auto Mouse = [&](UINT m, int y) {
+        SendMessageA(grid, m, m == WM_MOUSEMOVE ? MK_LBUTTON : 0, LPARAM(uint32_t(uint16_t(x)) | uint32_t(y) << 16));
+    };
+    Mouse(WM_LBUTTONDOWN, edge + 2);
+    EXPECT_EQ(g->rowHeaders[0]->mouseMode, kHeaderResize);
+    Mouse(WM_MOUSEMOVE, edge + 10);
+    Mouse(WM_LBUTTONUP, edge + 10);
+    EXPECT_EQ(g->Rows()->rowHeight, 26 * tpp);
+    for (VItem *row : g->Rows()->items)
+        EXPECT_EQ(row->GetDrawSize(), 26 * tpp);
+    // Without the resize style the same press is no boundary.
+    HWND fixed = MakeGrid(0x0026);
+    Fill(fixed, {{"a"}, {"b"}});
+    Show(fixed);
+    AGridWindow *f = GridWindowObject(fixed);
+    SendMessageA(fixed, WM_LBUTTONDOWN, 0, LPARAM(uint32_t(uint16_t(x)) | uint32_t(edge + 2) << 16));
+    EXPECT_NE(f->rowHeaders[0]->mouseMode, kHeaderResize);
+    SendMessageA(fixed, WM_LBUTTONUP, 0, LPARAM(uint32_t(uint16_t(x)) | uint32_t(edge + 2) << 16));
+}
+
 TEST_F(GridWindowTest, TypingEditsACellInPlace) {
     HWND grid = MakeGrid(0x0226);
     Fill(grid, {{"old", "b"}, {"c", "d"}});
