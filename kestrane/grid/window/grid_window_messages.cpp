@@ -422,8 +422,25 @@ int32_t AGridWindow::MessageHandler(MessageRecord &m) {
         if (!activePane)
             return 0;
         return activePane->GetCurrentText(nullptr, nullptr) == 0 ? 1 : 0;
-    case kGwPrint:
-        return 0; // printing of the grid window is not built yet
+    case kGwPrint: {
+        HDC printer = HDC::FromValue(w);
+        RECT before{};
+        GetWindowRect(HostWindow(), &before);
+        MapWindowPoints(HWND(), ParentWindow(), reinterpret_cast<POINT *>(&before), 2);
+        renderFlags |= kRenderOtherDevice;
+        showScrollBars = 0;
+        const char *heading = ParamPointer<const char>();
+        title = heading ? heading : "";
+        const int32_t answer = Print(printer);
+        renderFlags &= ~kRenderOtherDevice;
+        showScrollBars = 1;
+        const HDC view = AppState().viewDC;
+        AppState().viewDC = AppState().alternateDC;
+        SetWindowPos(HostWindow(), HWND(), before.left, before.top, before.right - before.left,
+                     before.bottom - before.top, SWP_NOZORDER | SWP_NOREDRAW | SWP_SHOWWINDOW);
+        AppState().viewDC = view;
+        return answer;
+    }
     case WM_SHOWWINDOW:
         if (w && l == 0)
             FirstShow();

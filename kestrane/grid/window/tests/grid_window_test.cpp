@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +12,10 @@
 #include "kestrane/formview/fieldeditwnd.h"
 #include "kestrane/grid/window/grid_window.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/shell/resources.h"
+#include "platform/gdi/printer.h"
+#include "platform/testkit/dc_journal.h"
+#include "platform/testkit/testkit.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
@@ -379,6 +384,41 @@ TEST_F(GridWindowTest, ResizingOneRowResizesAll) {
     SendMessageA(fixed, WM_LBUTTONDOWN, 0, LPARAM(uint32_t(uint16_t(x)) | uint32_t(edge + 2) << 16));
     EXPECT_NE(f->rowHeaders[0]->mouseMode, kHeaderResize);
     SendMessageA(fixed, WM_LBUTTONUP, 0, LPARAM(uint32_t(uint16_t(x)) | uint32_t(edge + 2) << 16));
+}
+
+TEST_F(GridWindowTest, PrintsItsRowsOnOnePageNumberedOne) {
+    ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
+    ASSERT_TRUE(LoadLanguageModule());
+    HWND grid = MakeGrid(0x0226);
+    Fill(grid, {{"alpha", "beta"}, {"gamma", "delta"}});
+    Show(grid);
+    RECT before{};
+    GetWindowRect(grid, &before);
+    HDC printer = CreateDCA(nullptr, "PDF Printer", nullptr, nullptr);
+    ASSERT_TRUE(printer);
+    const std::string file = testkit::TempDir() + "/grid.pdf";
+    DOCINFOA doc{sizeof(DOCINFOA), "Grid", file.c_str(), nullptr, 0};
+    ASSERT_GT(StartDocA(printer, &doc), 0);
+    ASSERT_GT(StartPage(printer), 0);
+    std::vector<std::string> texts;
+    {
+        testkit::DcJournal journal;
+        EXPECT_EQ(SendMessageA(grid, kGwPrint, WPARAM(printer.Value()), LPARAM("Grid title")), 1);
+        texts = journal.Texts();
+    }
+    EndDoc(printer);
+    DeleteDC(printer);
+    FreeLanguageModule();
+    auto has = [&](const std::string &t) { return std::find(texts.begin(), texts.end(), t) != texts.end(); };
+    EXPECT_TRUE(has("Grid title"));
+    EXPECT_TRUE(has("Page 1"));
+    EXPECT_FALSE(has("Page 2"));
+    EXPECT_TRUE(has("alpha"));
+    EXPECT_TRUE(has("delta"));
+    // The window is back where it was.
+    RECT after{};
+    GetWindowRect(grid, &after);
+    EXPECT_TRUE(EqualRect(&before, &after));
 }
 
 TEST_F(GridWindowTest, TypingEditsACellInPlace) {
