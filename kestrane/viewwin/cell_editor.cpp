@@ -370,33 +370,190 @@ int32_t VFieldEditorBase::Commit(int32_t cancel) {
     return stored;
 }
 
+bool VListEditor::IsListBox() const {
+    char name[16] = {};
+    GetClassNameA(window, name, sizeof name);
+    return lstrcmpiA(name, "ListBox") == 0;
+}
+
+bool VListEditor::IsComboBox() const {
+    char name[16] = {};
+    GetClassNameA(window, name, sizeof name);
+    return lstrcmpiA(name, "ComboBox") == 0;
+}
+
+void VListEditor::ApplyFont() {
+    if (!window)
+        return;
+    if (font)
+        ReleaseCachedFont(font);
+    font = CreateFontFromSpec(style.font, 1);
+    SendMessageA(window, WM_SETFONT, WPARAM(font.Value()), 0);
+    const int32_t line = LineHeightPixels(window);
+    if (IsComboBox() && line > 0) {
+        SendMessageA(window, CB_SETITEMHEIGHT, WPARAM(-1), line);
+        SendMessageA(window, CB_SETITEMHEIGHT, 0, line);
+    } else if (IsListBox()) {
+        SendMessageA(window, LB_SETITEMHEIGHT, 0, windowRect.bottom - windowRect.top);
+    }
+}
+
 void VListEditor::ApplyText() {
     if (!window)
         return;
-    if (kind == kEditorCombo) {
-        const LRESULT at = SendMessageA(window, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(text.c_str()));
+    std::string value = text;
+    if (textBlock) {
+        const char *p = static_cast<const char *>(GlobalLock(textBlock));
+        value = p ? p : "";
+        GlobalUnlock(textBlock);
+    }
+    if (IsComboBox()) {
+        const LRESULT at = SendMessageA(window, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(value.c_str()));
         SendMessageA(window, CB_SETCURSEL, WPARAM(at), 0);
-        if (at == CB_ERR)
-            SendMessageA(window, WM_SETTEXT, 0, LPARAM(text.c_str()));
+    } else if (IsListBox()) {
+        const LRESULT at = SendMessageA(window, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(value.c_str()));
+        SendMessageA(window, LB_SETCURSEL, WPARAM(at), 0);
+    }
+    SendMessageA(window, WM_SETTEXT, 0, LPARAM(value.c_str()));
+}
+
+int32_t VListEditor::Place(int32_t force) {
+    if (!active) {
+        Hide();
+        return 0;
+    }
+    if (!window)
+        return 1;
+    RECT now{};
+    GetWindowRect(window, &now);
+    MapWindowPoints(HWND(), GetParent(window), reinterpret_cast<POINT *>(&now), 2);
+    if (force || !EqualRect(&now, &windowRect)) {
+        const int32_t height = windowRect.bottom - windowRect.top;
+        SetWindowPos(window, HWND(), windowRect.left, windowRect.top, windowRect.right - windowRect.left,
+                     IsComboBox() ? height * kDropDownRows : height, SWP_NOZORDER);
+        InvalidateRect(window, nullptr, TRUE);
+    }
+    if (GetFocus() != window)
+        SetFocus(window);
+    return 1;
+}
+
+void VListEditor::Move(int32_t dx, int32_t dy) {
+    if (!window) {
+        VCellEditor::Move(dx, dy);
         return;
     }
-    SendMessageA(window, WM_SETTEXT, 0, LPARAM(text.c_str()));
+    if (IsComboBox())
+        SendMessageA(window, CB_SHOWDROPDOWN, 0, 0);
+    RECT old{};
+    GetWindowRect(window, &old);
+    MapWindowPoints(HWND(), GetParent(window), reinterpret_cast<POINT *>(&old), 2);
+    VCellEditor::Move(dx, dy);
+    InflateRect(&old, kListControlMargin, kListControlMargin);
+    if (HWND host = site->EditSiteWindow())
+        InvalidateRect(host, &old, FALSE);
+}
+
+int32_t VListEditor::Open() {
+    if (!active) {
+        Hide();
+        return 1;
+    }
+    ApplyFont();
+    ApplyText();
+    Place(1);
+    if (window)
+        SetFocus(window);
+    return 1;
 }
 
 int32_t VListEditor::Commit(int32_t cancel) {
-    if (cancel || !window)
+    if (!window)
         return 1;
+    RECT r{};
+    GetWindowRect(window, &r);
+    MapWindowPoints(HWND(), GetParent(window), reinterpret_cast<POINT *>(&r), 2);
+    InflateRect(&r, kListControlMargin, kListControlMargin);
+    InvalidateRect(GetParent(window), &r, FALSE);
+    const bool list = IsListBox(), combo = IsComboBox();
+    Hide();
+    const LRESULT at = list    ? SendMessageA(window, LB_GETCURSEL, 0, 0)
+                       : combo ? SendMessageA(window, CB_GETCURSEL, 0, 0)
+                               : LRESULT(-1);
+    if (at >= 0)
+        site->EditSiteCommand(int32_t(SendMessageA(window, list ? LB_GETITEMDATA : CB_GETITEMDATA, WPARAM(at), 0)));
+    if (cancel)
+        return 1;
+    if (!list && !combo)
+        return VFieldEditorBase::Commit(0);
+    // The selected entry's text, "" without a selection.
     char buffer[kEditorTextRoom] = {};
-    char name[16] = {};
-    GetClassNameA(window, name, sizeof name);
-    if (lstrcmpiA(name, "ListBox") == 0) {
-        const LRESULT at = SendMessageA(window, LB_GETCURSEL, 0, 0);
-        const LRESULT length = at == LB_ERR ? LB_ERR : SendMessageA(window, LB_GETTEXTLEN, WPARAM(at), 0);
-        if (length != LB_ERR && length < kEditorTextRoom)
-            SendMessageA(window, LB_GETTEXT, WPARAM(at), LPARAM(buffer));
-    } else {
-        SendMessageA(window, WM_GETTEXT, WPARAM(kEditorTextRoom - 1), LPARAM(buffer));
+    if (at >= 0) {
+        const LRESULT length = SendMessageA(window, list ? LB_GETTEXTLEN : CB_GETLBTEXTLEN, WPARAM(at), 0);
+        if (length >= 0 && length < kEditorTextRoom)
+            SendMessageA(window, list ? LB_GETTEXT : CB_GETLBTEXT, WPARAM(at), LPARAM(buffer));
     }
     text = buffer;
-    return SetText(buffer);
+    return site->EditSiteStore(buffer);
+}
+
+int32_t VDropListEditor::Place(int32_t force) {
+    if (!active) {
+        Hide();
+        return 0;
+    }
+    if (!window)
+        return 1;
+    RECT now{};
+    GetWindowRect(window, &now);
+    RECT target = windowRect;
+    const bool popup = (uint32_t(GetWindowLongA(window, GWL_STYLE)) & WS_POPUP) != 0;
+    if (popup) {
+        OffsetRect(&target, -1, 1);
+        MapWindowPoints(site->EditSiteWindow(), HWND(), reinterpret_cast<POINT *>(&target), 2);
+    } else {
+        MapWindowPoints(HWND(), GetParent(window), reinterpret_cast<POINT *>(&now), 2);
+    }
+    if (force || !EqualRect(&now, &target)) {
+        InvalidateRect(window, nullptr, TRUE);
+        SetWindowPos(window, HWND(), target.left, target.top, 0, 0, SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+    EnableWindow(window, TRUE);
+    if (GetFocus() != window)
+        SetFocus(window);
+    SetWindowPos(window, HWND(), 0, 0, 0, 0, SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    return 1;
+}
+
+void VDropListEditor::Hide() {
+    active = 0;
+    if (window)
+        ShowWindow(window, SW_HIDE);
+    if (HWND host = site->EditSiteWindow())
+        SetFocus(host);
+}
+
+int32_t VPopupEditor::Place(int32_t) {
+    if (!active) {
+        Hide();
+        return 0;
+    }
+    if (!menu_)
+        return 1;
+    POINT at{windowRect.left, windowRect.bottom};
+    HWND host = site->EditSiteWindow();
+    ClientToScreen(host, &at);
+    tracked = 1;
+    TrackPopupMenu(menu_, TPM_RIGHTBUTTON, at.x, at.y, 0, host, nullptr);
+    return 1;
+}
+
+int32_t VPopupEditor::Open() {
+    if (!active) {
+        Hide();
+        return 1;
+    }
+    ApplyText();
+    Place(1);
+    return 1;
 }

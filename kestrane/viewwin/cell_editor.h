@@ -35,6 +35,8 @@ class CellEditSite {
     virtual RECT EditSitePaneRect() = 0;
     // Stores the text into the cell; 0 when refused.
     virtual int32_t EditSiteStore(const char *text) = 0;
+    // Hands the cell a value (a list entry's data).
+    virtual int32_t EditSiteCommand(int32_t) { return 0; }
     // The cell holds a text block (a memo field) shown over several lines,
     // and the grid's rows are records.
     virtual int32_t EditSiteTextBlock() { return 0; }
@@ -159,13 +161,54 @@ class VFormulaEditor : public VFieldEditor {
 };
 
 // A list box, combo box or other control given by the grid's owner, laid
-// over the cell (kind 1 a combo box, 4 any other control). The commit hands
-// the control's text, or for a list box the selected entry's text ("" with
-// none selected).
+// over the cell (kind 1 a combo box, 4 any other control) with room below
+// for its drop-down part. The commit hands the selected entry's text ("" with
+// none selected) of a list or combo box, the text of any other control.
 class VListEditor : public VFieldEditorBase {
   public:
     VListEditor(CellEditSite *site, HWND control, uint16_t kind) : VFieldEditorBase(site, control, kind) {}
-    void ApplyFont() override {}
+    void ApplyFont() override;
     void ApplyText() override;
+    int32_t Place(int32_t force) override;
+    void Move(int32_t dx, int32_t dy) override;
+    int32_t Open() override;
     int32_t Commit(int32_t cancel) override;
+
+  protected:
+    bool IsListBox() const;
+    bool IsComboBox() const;
 };
+
+// A list editor whose control is shown while it edits and hidden after.
+class VDropListEditor : public VListEditor {
+  public:
+    using VListEditor::VListEditor;
+    int32_t Place(int32_t force) override;
+    void Hide() override;
+};
+
+// A menu of choices (window holds the menu), tracked at the cell.
+class VPopupEditor : public VCellEditor {
+  public:
+    VPopupEditor(CellEditSite *site, HMENU menu, uint16_t kind) : VCellEditor(site, HWND(), kind), menu_(menu) {}
+    void ApplyFont() override {}
+    void ApplyText() override {}
+    void Hide() override { active = 0; }
+    void Move(int32_t, int32_t) override {}
+    int32_t Place(int32_t force) override;
+    int32_t Open() override;
+    int32_t Commit(int32_t) override {
+        Hide();
+        return 1;
+    }
+    // Whether the menu was tracked.
+    int32_t tracked = 0;
+
+  private:
+    HMENU menu_;
+};
+
+// The drop-down part of a list editor: this many times the cell's height.
+constexpr int32_t kDropDownRows = 8;
+// Pixels around a list control invalidated when it moves or goes.
+constexpr int32_t kListControlMargin = 3;

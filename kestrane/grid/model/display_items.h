@@ -53,6 +53,8 @@ class VDisplayBase : public VObject {
     virtual uint16_t DefaultAlignment(VItem *) { return 0; }
     virtual int32_t Paint(HDC dc, GridViewHost *view, int32_t x, int32_t y, VItem *rowItem, VItem *columnItem);
     virtual int32_t SetCellText(VItem *, VItem *, const char *) { return 0; }
+    // A value handed to the cell (a chosen list entry's data word).
+    virtual int32_t SetCellData(VItem *, VItem *, uint32_t) { return 0; }
     virtual VCellFormat *GetFormat() { return nullptr; }
     // The format a cell shows: built into scratch when it comes from the
     // items, else a format of the item or view (never null with a view).

@@ -134,6 +134,11 @@ const char *AGridPane::CurrentCellText() {
     return CellTextBuffer();
 }
 
+int32_t AGridPane::CellCommand(int32_t value) {
+    CellParts parts = CurrentCellParts(view);
+    return parts.cell ? parts.cell->SetCellData(parts.row, parts.column, uint32_t(value)) : 0;
+}
+
 void AGridPane::SetCurrentCell(const VRange &cell) {
     if (!view->selection)
         return;

@@ -38,6 +38,7 @@ class AGridPane : public VPane {
     int32_t GetCurrentText(char *buffer, std::string *text) override;
     int32_t SetCurrentText(const char *text) override;
     const char *CurrentCellText() override;
+    int32_t CellCommand(int32_t value) override;
     void SetCurrentCell(const VRange &cell) override;
     // Opens the cell's in-place editor (key: 0 a double click, 2 Space, 3 a
     // typed character); 1 when one was made. The view keeps it.

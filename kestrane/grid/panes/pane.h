@@ -91,6 +91,7 @@ class VPane : public mmChildWin, public CellEditSite {
     int32_t EditSiteCellRect(RECT *rect) override { return GetCurrentCellRect(HDC(), rect); }
     RECT EditSitePaneRect() override { return GetRectInRoot(); }
     int32_t EditSiteStore(const char *text) override { return SetCurrentText(text); }
+    int32_t EditSiteCommand(int32_t value) override { return CellCommand(value); }
 
     // Posts the kept button-up again once a button-down handler is done.
     void RepostDeferred();

@@ -189,7 +189,7 @@ class AGridWinCellItem : public VDisplayItem {
                                           VCellFormat *scratch) override;
     // Stores the data word (a combo column also takes the matching entry's
     // text); 0 without a cell.
-    int32_t SetCellData(VItem *rowItem, VItem *columnItem, uint32_t value);
+    int32_t SetCellData(VItem *rowItem, VItem *columnItem, uint32_t value) override;
     // The column's index and the row of the cell last looked up.
     int32_t ColumnIndex() const { return column ? column->GetIndex() : -1; }
 

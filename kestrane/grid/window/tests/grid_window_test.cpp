@@ -312,6 +312,19 @@ TEST_F(GridWindowTest, ComboColumnsAnswerTheMatchingEntrysData) {
     SendL(grid, kGwSetData, 0, 22);
     EXPECT_EQ(Text(grid, 0, 0), "two");
     EXPECT_EQ(Send(grid, kGwGetData), 22);
+    // Edited through the combo: the chosen entry's text and data.
+    Show(grid);
+    SendL(grid, kGwRow, 1, 1);
+    Send(grid, kGwShowCurrent, 1);
+    SendMessageA(grid, WM_CHAR, 'o', 0);
+    AGridWindow *g = GridWindowObject(grid);
+    ASSERT_TRUE(g->cellEditor);
+    EXPECT_EQ(g->cellEditor->Window(), combo);
+    SendMessageA(combo, CB_SETCURSEL, 0, 0);
+    Send(grid, kGwEndEdit, 0);
+    EXPECT_EQ(Text(grid, 0, 1), "one");
+    SendL(grid, kGwRow, 1, 1);
+    EXPECT_EQ(Send(grid, kGwGetData), 11);
 }
 
 TEST_F(GridWindowTest, AColumnValueFixesTheCellsThatBeginIt) {
