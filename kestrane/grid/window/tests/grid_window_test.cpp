@@ -78,6 +78,7 @@ class GridWindowTest : public ::testing::Test {
     }
     void TearDown() override {
         SetKey(VK_SHIFT, false);
+        SetKey(VK_CONTROL, false);
         DestroyWindow(owner_);
         EXPECT_EQ(AppState().currentViewWindow, HWND());
     }
@@ -463,6 +464,20 @@ TEST_F(GridWindowTest, TypingEditsACellInPlace) {
     Send(grid, kGwEndEdit, 0);
     EXPECT_EQ(g->cellEditor, nullptr);
     EXPECT_EQ(Text(grid, 0, 0), longText);
+    // Ctrl+Tab in the editor: the field edit leaves the key-down to the
+    // grid and hands the Tab character over once; one cell on.
+    Send(grid, kGwShowCurrent, 1);
+    SendMessageA(grid, WM_CHAR, 'n', 0);
+    ASSERT_TRUE(g->cellEditor);
+    HWND editor = g->cellEditor->Window();
+    SetKey(VK_CONTROL, true);
+    g_heard.clear();
+    SendMessageA(editor, WM_KEYDOWN, VK_TAB, 0);
+    SendMessageA(editor, WM_CHAR, '\t', 0);
+    SetKey(VK_CONTROL, false);
+    EXPECT_EQ(Heard(kGwnAllowTab), 1);
+    EXPECT_EQ(SendL(grid, kGwColumn, 0xFFFFFFFFu, 0), 1);
+    EXPECT_EQ(SendL(grid, kGwRow, 0xFFFFFFFFu, 0), 0);
 }
 
 TEST_F(GridWindowTest, FrtestOnThePaneKeepsTheControlsOwnProcedure) {
