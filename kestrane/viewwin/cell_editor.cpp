@@ -177,17 +177,28 @@ void VCellEditor::ApplyText() {
     SendMessageA(window, WM_SETTEXT, 0, LPARAM(text.c_str()));
 }
 
-int32_t VCellEditor::Place(int32_t force) {
+bool VCellEditor::ReadyToPlace(int32_t *answer) {
     if (!active) {
         Hide();
-        return 0;
+        *answer = 0;
+        return false;
     }
-    if (!window)
-        return 1;
-    RECT now{};
-    GetWindowRect(window, &now);
-    HWND host = site->EditSiteWindow();
-    MapWindowPoints(HWND(), host, reinterpret_cast<POINT *>(&now), 2);
+    *answer = 1;
+    return window != HWND();
+}
+
+RECT VCellEditor::ControlRect(HWND parent) const {
+    RECT r{};
+    GetWindowRect(window, &r);
+    MapWindowPoints(HWND(), parent, reinterpret_cast<POINT *>(&r), 2);
+    return r;
+}
+
+int32_t VCellEditor::Place(int32_t force) {
+    int32_t answer = 0;
+    if (!ReadyToPlace(&answer))
+        return answer;
+    const RECT now = ControlRect(site->EditSiteWindow());
     if (force || !EqualRect(&now, &windowRect)) {
         SetWindowPos(window, HWND(), windowRect.left, windowRect.top, windowRect.right - windowRect.left,
                      windowRect.bottom - windowRect.top, SWP_NOZORDER | SWP_NOREDRAW);
@@ -418,15 +429,10 @@ void VListEditor::ApplyText() {
 }
 
 int32_t VListEditor::Place(int32_t force) {
-    if (!active) {
-        Hide();
-        return 0;
-    }
-    if (!window)
-        return 1;
-    RECT now{};
-    GetWindowRect(window, &now);
-    MapWindowPoints(HWND(), GetParent(window), reinterpret_cast<POINT *>(&now), 2);
+    int32_t answer = 0;
+    if (!ReadyToPlace(&answer))
+        return answer;
+    const RECT now = ControlRect(GetParent(window));
     if (force || !EqualRect(&now, &windowRect)) {
         const int32_t height = windowRect.bottom - windowRect.top;
         SetWindowPos(window, HWND(), windowRect.left, windowRect.top, windowRect.right - windowRect.left,
@@ -445,9 +451,7 @@ void VListEditor::Move(int32_t dx, int32_t dy) {
     }
     if (IsComboBox())
         SendMessageA(window, CB_SHOWDROPDOWN, 0, 0);
-    RECT old{};
-    GetWindowRect(window, &old);
-    MapWindowPoints(HWND(), GetParent(window), reinterpret_cast<POINT *>(&old), 2);
+    RECT old = ControlRect(GetParent(window));
     VCellEditor::Move(dx, dy);
     InflateRect(&old, kListControlMargin, kListControlMargin);
     if (HWND host = site->EditSiteWindow())
@@ -470,9 +474,7 @@ int32_t VListEditor::Open() {
 int32_t VListEditor::Commit(int32_t cancel) {
     if (!window)
         return 1;
-    RECT r{};
-    GetWindowRect(window, &r);
-    MapWindowPoints(HWND(), GetParent(window), reinterpret_cast<POINT *>(&r), 2);
+    RECT r = ControlRect(GetParent(window));
     InflateRect(&r, kListControlMargin, kListControlMargin);
     InvalidateRect(GetParent(window), &r, FALSE);
     const bool list = IsListBox(), combo = IsComboBox();
@@ -498,12 +500,9 @@ int32_t VListEditor::Commit(int32_t cancel) {
 }
 
 int32_t VDropListEditor::Place(int32_t force) {
-    if (!active) {
-        Hide();
-        return 0;
-    }
-    if (!window)
-        return 1;
+    int32_t answer = 0;
+    if (!ReadyToPlace(&answer))
+        return answer;
     RECT now{};
     GetWindowRect(window, &now);
     RECT target = windowRect;

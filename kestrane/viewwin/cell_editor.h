@@ -123,6 +123,11 @@ class VCellEditor {
     RECT textRect{};
 
   protected:
+    // Place's common start: hidden (answer 0) when not active; answer 1 and
+    // true when there is a control to place.
+    bool ReadyToPlace(int32_t *answer);
+    // The control's rectangle in the client coordinates of parent.
+    RECT ControlRect(HWND parent) const;
     // The control's text: through a global block when it is longer than
     // the editor's room (block set, freed by the caller), else in text.
     int32_t ReadControlText(HGLOBAL *block);
