@@ -152,13 +152,19 @@ void VCellEditor::Layout() {
         ReleaseDC(host, dc);
 }
 
-void VCellEditor::ApplyFont() {
+bool VCellEditor::SendFormatFont() {
     if (!window)
-        return;
+        return false;
     if (font)
         ReleaseCachedFont(font);
     font = CreateFontFromSpec(style.font, 1);
     SendMessageA(window, WM_SETFONT, WPARAM(font.Value()), 0);
+    return true;
+}
+
+void VCellEditor::ApplyFont() {
+    if (!SendFormatFont())
+        return;
     const uint32_t old = uint32_t(GetWindowLongA(window, GWL_STYLE));
     SetWindowLongA(window, GWL_STYLE, LONG((old & ~uint32_t(ES_CENTER | ES_RIGHT)) | uint32_t(alignStyle)));
     SendMessageA(window, kMsgEditFillColour, WPARAM(style.fillColour), 0);
@@ -394,12 +400,8 @@ bool VListEditor::IsComboBox() const {
 }
 
 void VListEditor::ApplyFont() {
-    if (!window)
+    if (!SendFormatFont())
         return;
-    if (font)
-        ReleaseCachedFont(font);
-    font = CreateFontFromSpec(style.font, 1);
-    SendMessageA(window, WM_SETFONT, WPARAM(font.Value()), 0);
     const int32_t line = LineHeightPixels(window);
     if (IsComboBox() && line > 0) {
         SendMessageA(window, CB_SETITEMHEIGHT, WPARAM(-1), line);

@@ -126,6 +126,9 @@ class VCellEditor {
     // Place's common start: hidden (answer 0) when not active; answer 1 and
     // true when there is a control to place.
     bool ReadyToPlace(int32_t *answer);
+    // The cached font of the format's specification in place of the old
+    // one, sent to the control; false without a control.
+    bool SendFormatFont();
     // The control's rectangle in the client coordinates of parent.
     RECT ControlRect(HWND parent) const;
     // The control's text: through a global block when it is longer than
