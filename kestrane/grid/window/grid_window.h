@@ -276,6 +276,8 @@ class AGridWindow : public mmViewWin {
     // Headers and the selection back on existing items after rows or
     // columns went (their places are kept as indexes).
     void ReseatPositions();
+    // Takes the rows (or columns) first..last out through the first header.
+    void RemoveBand(bool rows, int32_t first, int32_t last);
     // Whether an in-place editor of the top-left pane edits the selection's
     // cell (row, column).
     bool EditsCell(int32_t column, int32_t row) const;

@@ -47,6 +47,28 @@ void SubclassEditor(HWND control) {
 
 } // namespace
 
+void AGridWindow::RemoveBand(bool rows, int32_t first, int32_t last) {
+    VAxis *axis = rows ? yAxis : xAxis;
+    VHeaderPane *header = rows ? rowHeaders[0] : columnHeaders[0];
+    VRange &a = selection->anchor;
+    const int32_t keepX = a.first ? a.first->GetIndex() : -1;
+    const int32_t keepY = a.second ? a.second->GetIndex() : -1;
+    {
+        std::unique_ptr<VPos> from(ClonePosition(axis->PositionAt(first)));
+        std::unique_ptr<VPos> to(ClonePosition(axis->PositionAt(last)));
+        SetSpan(&axis->span, from.get(), to.get());
+    }
+    // The header takes the band out (and tells the parent, 0x1008); the
+    // current cell of the selection comes back by its place.
+    header->RemoveSelectedItems(0);
+    if (keepX >= 0 && keepY >= 0 && !xAxis->IsLevelEmpty(0) && !yAxis->IsLevelEmpty(0)) {
+        a.first = xAxis->PositionAt(std::min(keepX, xAxis->CellCount() - 1))->Clone();
+        a.second = yAxis->PositionAt(std::min(keepY, yAxis->CellCount() - 1))->Clone();
+        SetCornersToCell(&selection->corners, a.first, a.second);
+    }
+    ReseatPositions();
+}
+
 bool AGridWindow::EditsCell(int32_t column, int32_t row) const {
     if (!cellEditor || activePane != panes[0] || !selection || !selection->anchor.first || !selection->anchor.second)
         return false;
@@ -285,8 +307,7 @@ int32_t AGridWindow::MessageHandler(MessageRecord &m) {
         if (target < 0 || target >= count)
             return 0;
         const int32_t current = CurrentRowIndex();
-        std::unique_ptr<VPos> at(yAxis->PositionAt(target)->Clone());
-        delete yAxis->RemoveAt(at.get());
+        RemoveBand(true, target, target);
         if (!last) {
             // The previous row when the last went, else the next one, which
             // takes over the index.
@@ -294,7 +315,6 @@ int32_t AGridWindow::MessageHandler(MessageRecord &m) {
         } else {
             SetCurrentRow(current == target ? std::max(target - 1, 0) : current);
         }
-        ReseatPositions();
         InvalidateRect(HostWindow(), nullptr, TRUE);
         if (!last)
             Redraw();
@@ -306,9 +326,8 @@ int32_t AGridWindow::MessageHandler(MessageRecord &m) {
         if (cellEditor && activePane)
             activePane->EndCellEdit(0);
         const int32_t at = CurrentColumnIndex();
-        delete xAxis->RemoveAt(currentColumn.get());
+        RemoveBand(false, at, at);
         SetCurrentColumn(std::min(at, std::max(xAxis->CellCount() - 1, 0)));
-        ReseatPositions();
         InvalidateRect(HostWindow(), nullptr, TRUE);
         return 1;
     }
@@ -324,12 +343,8 @@ int32_t AGridWindow::MessageHandler(MessageRecord &m) {
         const int32_t first = span.start->GetIndex();
         const int32_t end = span.end->GetIndex();
         const int32_t count = yAxis->CellCount();
-        for (int32_t i = end; i >= first; --i) {
-            std::unique_ptr<VPos> at(yAxis->PositionAt(i)->Clone());
-            delete yAxis->RemoveAt(at.get());
-        }
+        RemoveBand(true, first, end);
         SetCurrentRow(end >= count - 1 ? std::max(first - 1, 0) : first);
-        ReseatPositions();
         InvalidateRect(HostWindow(), nullptr, TRUE);
         Redraw();
         return 1;

@@ -192,9 +192,14 @@ TEST_F(GridWindowTest, BuildsAndReadsBackThroughMessages) {
 TEST_F(GridWindowTest, DeletingRowsKeepsTheCurrentRowOnAnExistingRow) {
     HWND grid = MakeGrid(0x0226);
     Fill(grid, {{"r0"}, {"r1"}, {"r2"}, {"r3"}});
-    // Any other row: the next row becomes current with the same index.
+    // Any other row: the next row becomes current with the same index; the
+    // parent hears which rows went (first 1, one row).
     SendL(grid, kGwRow, 1, 1);
+    g_heard.clear();
     EXPECT_EQ(Send(grid, kGwDeleteRow), 1);
+    ASSERT_EQ(Heard(kGwnCell), 1);
+    EXPECT_EQ(std::find_if(g_heard.begin(), g_heard.end(), [](const auto &h) { return h.message == kGwnCell; })->lParam,
+              GridMakeLong(1, 1));
     EXPECT_EQ(SendL(grid, kGwRow, 0xFFFFFFFEu, 0), 1);
     EXPECT_EQ(Text(grid, 0, 1), "r2");
     // The last row: the previous row stays current.
