@@ -37,6 +37,13 @@ class CellEditSite {
     virtual int32_t EditSiteStore(const char *text) = 0;
     // Hands the cell a value (a list entry's data).
     virtual int32_t EditSiteCommand(int32_t) { return 0; }
+    // The cell shows a formula (a calculated or alias field, or a column
+    // without a field): its text is a formula for the column.
+    virtual int32_t EditSiteIsFormula() { return 0; }
+    // Stores a formula for the cell's column: compiled, the column's field
+    // takes it; not compiled, it stays as the column's text. 0 when the
+    // site holds no formulas.
+    virtual int32_t EditSiteStoreFormula(const char *) { return 0; }
     // The cell holds a text block (a memo field) shown over several lines,
     // and the grid's rows are records.
     virtual int32_t EditSiteTextBlock() { return 0; }
@@ -143,7 +150,12 @@ class VFieldEditorBase : public VCellEditor {
   public:
     using VCellEditor::VCellEditor;
     int32_t Commit(int32_t cancel) override;
-    virtual int32_t SetText(const char *value) { return site->EditSiteStore(value); }
+    // Formula cells take the text as their column's formula, others as the
+    // field's value.
+    virtual int32_t SetText(const char *value) {
+        return site->EditSiteIsFormula() ? StoreFormula(value) : site->EditSiteStore(value);
+    }
+    virtual int32_t StoreFormula(const char *value) { return site->EditSiteStoreFormula(value); }
 };
 
 class VFieldEditor : public VFieldEditorBase {

@@ -2,10 +2,12 @@
 #include "kestrane/grid/panes/grid_pane.h"
 
 #include <cstring>
+#include <string>
 
 #include "kestrane/grid/panes/header_pane.h"
 #include "kestrane/grid/model/display_items.h"
 #include "kestrane/grid/view/view_window.h"
+#include "kestrane/viewsvc/docdata.h"
 #include "platform/user/user.h"
 
 namespace {
@@ -80,6 +82,78 @@ int32_t AGridPane::ForwardToEditor(int32_t dx, int32_t dy) {
     if (currentPane && view->cellEditor)
         view->cellEditor->Move(dx, dy);
     return 0;
+}
+
+int32_t AGridPane::EditSiteIsFormula() {
+    CellParts parts = CurrentCellParts(view);
+    if (!parts.column || !parts.row)
+        return 0;
+    const DocumentData *d = Doc();
+    if (d && (d->modeWord & kModeFind))
+        return 0;
+    VItem *column = parts.column;
+    if (column->GetFieldId() == kNoFieldId && (column->flags & kItemNoField))
+        return 1;
+    const FieldID field = column->GetFieldId() ? column->GetFieldId() : parts.row->GetFieldId();
+    const int32_t table = int32_t(field >> 16);
+    return table == kFieldTableCalculated || table == kFieldTableAlias ? 1 : 0;
+}
+
+int32_t AGridPane::EditSiteStoreFormula(const char *text) {
+    CellParts parts = CurrentCellParts(view);
+    AJoin *join = CurrentJoin();
+    VItem *column = parts.column;
+    if (!column || !join || !text)
+        return 0;
+    AJoinRecord *record = parts.row ? parts.row->GetRecordBuffer() : nullptr;
+    const TableID table = record ? FocusTable(record) : TableID(1);
+    CompiledExpressionRecord *compiled = nullptr;
+    bool changed = false;
+    if (JoinCompileExpression(join, text, table, 0, &compiled) == 0 && compiled) {
+        const FieldID field = column->GetFieldId();
+        if (field == kNoFieldId || !field) {
+            char name[kCalcFieldNameRoom] = {};
+            MakeGridCalcFieldName(join, name, sizeof name);
+            const FieldID added = JoinAddCalculatedField(join, name, compiled, 1, 1);
+            if (added) {
+                column->SetFieldId(added);
+                changed = true;
+            } else {
+                FreeCompiledExpression(compiled);
+            }
+        } else {
+            // The same formula again changes nothing.
+            std::string now(kCellTextBufferSize, '\0');
+            if (JoinCalcFieldText(join, field, now.data(), int32_t(now.size())) == 0 &&
+                std::strcmp(now.c_str(), text) == 0) {
+                FreeCompiledExpression(compiled);
+            } else if (JoinReplaceCalcExpression(join, field, compiled)) {
+                column->SetFieldId(field);
+                changed = true;
+            } else {
+                FreeCompiledExpression(compiled);
+            }
+        }
+        if (column->GetText()) {
+            column->SetText(nullptr);
+            changed = true;
+        }
+    } else if (!column->GetText() || std::strcmp(column->GetText(), text) != 0) {
+        // A formula that does not compile stays as the column's text: its
+        // cells show the error marker.
+        const size_t n = std::strlen(text);
+        char *copy = new char[n + 1];
+        std::memcpy(copy, text, n + 1);
+        column->SetText(copy);
+        changed = true;
+    }
+    if (changed) {
+        if (view->IsSelectionInComposite())
+            ResetGridDisplay(view, 1, 0);
+        InvalidateRect(view->HostWindow(), nullptr, TRUE);
+        mmViewWin::RefreshCommandStates();
+    }
+    return 1;
 }
 
 int32_t AGridPane::EditSiteTextBlock() {

@@ -48,6 +48,8 @@ class AGridPane : public VPane {
     int32_t EndCellEdit(int32_t cancel) override;
 
     int32_t EditSiteTextBlock() override;
+    int32_t EditSiteIsFormula() override;
+    int32_t EditSiteStoreFormula(const char *text) override;
     int32_t MoveCurrentCell(int32_t horizontal, int32_t forward, int32_t withinSelection, int32_t mode) override;
     int32_t AutoScroll(POINT point) override;
 

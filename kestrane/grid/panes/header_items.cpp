@@ -22,8 +22,7 @@ void ResyncIf(VPos *p) {
         p->Resync();
 }
 
-// The calculated-field name limit: 32 characters.
-constexpr int kCalcFieldNameRoom = 33;
+} // namespace
 
 // A name no calculated field of the join has yet: the formula type's name
 // and a number.
@@ -35,8 +34,6 @@ void MakeGridCalcFieldName(AJoin *join, char *name, int room) {
             return;
     }
 }
-
-} // namespace
 
 VAxis *VHeaderPane::TakeSelectedItems() {
     if (!axis || !axis->span.start)

@@ -17,6 +17,7 @@
 class mmViewWin;
 class VAxis;
 class VPos;
+struct AJoin;
 class VCellCorners;
 class VCellFormat;
 class VRange;
@@ -110,3 +111,7 @@ int32_t TwipsPerPixel();
 POINT RecordPointTwips(const MessageRecord &record);
 // A clone of p, or null.
 VPos *ClonePosition(const VPos *p);
+// The name of a new calculated field of join: the calculated-field name
+// limit of 32 characters gives the room.
+constexpr int kCalcFieldNameRoom = 33;
+void MakeGridCalcFieldName(AJoin *join, char *name, int room);

@@ -397,3 +397,38 @@ TEST_F(RecordCommandsTest, ScrollingTheEditedCellAwayHidesTheEditorForGood) {
 }
 
 } // namespace
+
+namespace {
+
+// A column without a field takes a formula typed into its cell: one that
+// does not compile stays as the column's text (its cells show the error
+// marker), a valid one becomes a new calculated field of the column.
+TEST_F(RecordCommandsTest, AFormulaTypedIntoABlankColumnBecomesItsField) {
+    std::unique_ptr<VPos> first(view_->xAxis->FirstPosition()->Clone());
+    ASSERT_EQ(Columns()->InsertBlankColumn(first.get()), 1);
+    std::unique_ptr<VPos> blank(view_->xAxis->PositionAt(1)->Clone());
+    VItem *column = view_->xAxis->ItemAt(blank.get());
+    ASSERT_EQ(column->GetFieldId(), kNoFieldId);
+    std::unique_ptr<VPos> row(view_->yAxis->FirstPosition()->Clone());
+    auto Type = [&](const char *formula) {
+        ASSERT_EQ(view_->SetActivePane(view_->panes[0], VRange(blank.get(), row.get()), 0, 0), 1);
+        ASSERT_EQ(view_->activePane->BeginCellEdit(0), 1);
+        ASSERT_TRUE(view_->cellEditor);
+        ASSERT_TRUE(view_->cellEditor->Window());
+        SetWindowTextA(view_->cellEditor->Window(), formula);
+        Char('\r');
+        EXPECT_EQ(view_->cellEditor, nullptr);
+    };
+    Type("NUM * (");
+    ASSERT_TRUE(column->GetText());
+    EXPECT_STREQ(column->GetText(), "NUM * (");
+    EXPECT_EQ(column->GetFieldId(), kNoFieldId);
+    Type("NUM * 2");
+    EXPECT_EQ(column->GetText(), nullptr);
+    EXPECT_EQ(column->GetFieldId() >> 16, 0x7FFFu);
+    std::unique_ptr<VPos> cell(view_->xAxis->PositionAt(1)->Clone());
+    ASSERT_EQ(view_->SetActivePane(view_->panes[0], VRange(cell.get(), row.get()), 0, 0), 1);
+    EXPECT_EQ(std::atof(view_->panes[0]->CurrentCellText()), 3.0);
+}
+
+} // namespace
