@@ -314,7 +314,7 @@ int32_t VCellEditor::ReadControlText(HGLOBAL *block) {
         return p ? 1 : 0;
     }
     char buffer[kEditorTextRoom] = {};
-    SendMessageA(window, WM_GETTEXT, WPARAM(kEditorTextRoom - 1), LPARAM(buffer));
+    SendMessageA(window, WM_GETTEXT, WPARAM(kEditorTextRoom), LPARAM(buffer));
     text = buffer;
     return 1;
 }
@@ -323,7 +323,7 @@ int32_t VCellEditor::Commit(int32_t cancel) {
     if (cancel || !window)
         return 1;
     char buffer[kEditorTextRoom] = {};
-    SendMessageA(window, WM_GETTEXT, WPARAM(kEditorTextRoom - 1), LPARAM(buffer));
+    SendMessageA(window, WM_GETTEXT, WPARAM(kEditorTextRoom), LPARAM(buffer));
     text = buffer;
     return site->EditSiteStore(buffer);
 }

@@ -115,7 +115,8 @@ VCellEditor *AGridWinCellItem::CreateEditor(GridViewHost *, CellEditSite *site, 
     auto *col = dynamic_cast<AGridWinColumn *>(columnItem);
     if (col && col->editor)
         return new VListEditor(site, col->editor, col->editorKind == kGwEditorCombo ? kEditorCombo : kEditorListBox);
-    auto *editor = new VFieldEditor(site, HWND());
+    // The plain in-place edit: the cell takes its text as it stands.
+    auto *editor = new VCellEditor(site, HWND(), kEditorText);
     if (col && col->textLimit)
         editor->textLimit = col->textLimit;
     return editor;

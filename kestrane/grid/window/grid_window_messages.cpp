@@ -82,7 +82,7 @@ std::string AGridWindow::CellText(int32_t column, int32_t row) {
     auto *col = dynamic_cast<AGridWinColumn *>(xAxis->ItemAt(c.get()));
     if (col && !col->editor && EditsCell(column, row) && cellEditor->Window()) {
         char buffer[kGwEditTextRoom] = {};
-        SendMessageA(cellEditor->Window(), WM_GETTEXT, kGwEditTextRoom - 1, LPARAM(buffer));
+        SendMessageA(cellEditor->Window(), WM_GETTEXT, kGwEditTextRoom, LPARAM(buffer));
         return buffer;
     }
     return item ? item->Text(column) : "";
