@@ -165,7 +165,7 @@ LRESULT CALLBACK GridWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         HDC dc = GetDC(window);
         if (!doc && dc) {
             SetTwipsPerPixelFrom(dc);
-            st.viewDC = st.referenceDC = st.alternateDC = dc;
+            st.viewDC = st.referenceDC = st.measuringDC = dc;
             ResetDrawingObjects();
         }
         if (dc)
@@ -176,7 +176,7 @@ LRESULT CALLBACK GridWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         if (!made)
             result = -1;
         if (!doc)
-            st.viewDC = st.referenceDC = st.alternateDC = HDC();
+            st.viewDC = st.referenceDC = st.measuringDC = HDC();
         if (dc)
             ReleaseDC(window, dc);
     }
