@@ -549,7 +549,8 @@ LRESULT CALLBACK GridCellEditorProc(HWND control, UINT message, WPARAM wParam, L
     if (!previous)
         return 0;
     const LRESULT answer = CallWindowProcA(previous, control, message, wParam, lParam);
-    if (grid && IsWindow(grid) && IsWindowVisible(grid))
+    // Not while the grid is going (its object is gone before its children).
+    if (grid && IsWindow(grid) && IsWindowVisible(grid) && GridWindowObject(grid))
         SetCurrentDrawingWindow(grid);
     return answer;
 }

@@ -521,8 +521,14 @@ TEST_F(GridWindowTest, AListBoxCommitWithoutASelectionHandsAnEmptyText) {
 TEST_F(GridWindowTest, DestroyingTheCurrentGridReleasesTheDocumentState) {
     HWND grid = MakeGrid(0x0226);
     Fill(grid, {{"a"}});
+    // An attached control goes with the grid.
+    HWND edit =
+        CreateWindowExA(0, "Edit", "", WS_CHILD, 0, 0, 10, 10, owner_, HMENU::FromValue(3), HINSTANCE(), nullptr);
+    SendL(grid, kGwSetEditor, 4, uint32_t(edit.Value()));
     Show(grid);
+    SetFocus(grid);
     DestroyWindow(grid);
+    EXPECT_FALSE(IsWindow(edit));
     EXPECT_EQ(AppState().currentViewWindow, HWND());
     EXPECT_EQ(GridWindowObject(grid), nullptr);
 }
