@@ -244,6 +244,10 @@
 // Grids: the marker painted in a cell whose column could not be defined
 // (at most three characters: it is loaded into a 4-byte buffer).
 #define IDS_GRID_CELL_ERROR 33585
+// The grid window's printed page number ("%d" the page), and the label of
+// a drag image given no text (at most 32 characters).
+#define IDS_GRID_PAGE_FORMAT 35999
+#define IDS_DRAG_DEFAULT_LABEL 209
 // Grid views: the script events of the current cell (entered, left), the
 // refusal of a crosstab too large to show, the question before pasting a
 // table of several rows; the settings of the editing keys.

@@ -62,6 +62,22 @@ void CellSource(VItem *itemA, VItem *itemB, VItem **fieldItem, AJoinRecord **rec
     }
 }
 
+// Where an edited cell's value comes from, and whether the document finds.
+struct EditSource {
+    VItem *fieldItem = nullptr;
+    AJoinRecord *record = nullptr;
+    FieldID field = 0;
+    bool findMode = false;
+};
+
+EditSource EditSourceOf(VItem *rowItem, VItem *columnItem) {
+    EditSource s;
+    CellSource(rowItem, columnItem, &s.fieldItem, &s.record, &s.field);
+    const DocumentData *doc = Doc();
+    s.findMode = doc && (doc->modeWord & kModeFind);
+    return s;
+}
+
 bool IsTextBlockItem(const VItem *item) { return item && (item->flags & kItemTypeClassMask) == kItemTypeTextBlock; }
 
 // Fixes the border flags of an item's format copy by whether it has a
@@ -309,12 +325,11 @@ int32_t VDisplayItem::GetEditText(VItem *rowItem, VItem *columnItem, char *buffe
                                   std::string *holder) {
     if (rowItem && columnItem && rowItem->GetFieldId() && columnItem->GetFieldId())
         return 0;
-    VItem *fieldItem = nullptr;
-    AJoinRecord *record = nullptr;
-    FieldID field = 0;
-    CellSource(rowItem, columnItem, &fieldItem, &record, &field);
-    const DocumentData *doc = Doc();
-    const bool findMode = doc && (doc->modeWord & kModeFind);
+    const EditSource src = EditSourceOf(rowItem, columnItem);
+    VItem *fieldItem = src.fieldItem;
+    AJoinRecord *record = src.record;
+    const FieldID field = src.field;
+    const bool findMode = src.findMode;
     bool made = false;
     SetCellTextBuffer("");
     if (columnItem && columnItem->GetFieldId() == kNoFieldId && (columnItem->flags & kItemNoField)) {
@@ -379,4 +394,23 @@ int32_t VDisplayItem::SetCellText(VItem *rowItem, VItem *columnItem, const char 
     }
     FieldConversion conversion{};
     return SetRecordFieldValue(record, field, text, &conversion, 0) == 0 ? 1 : 0;
+}
+
+VCellEditor *VDisplayItem::CreateEditor(GridViewHost *, CellEditSite *site, VItem *rowItem, VItem *columnItem,
+                                        uint32_t flags) {
+    if (!site)
+        return nullptr;
+    const EditSource src = EditSourceOf(rowItem, columnItem);
+    const FieldID field = src.field;
+    VItem *fieldItem = src.fieldItem;
+    if ((flags & kEditorMayFormula) && !src.findMode) {
+        const bool noField = columnItem && columnItem->GetFieldId() == kNoFieldId && (columnItem->flags & kItemNoField);
+        if (noField || FieldTable(field) == kFieldTableCalculated || FieldTable(field) == kFieldTableAlias)
+            return new VFormulaEditor(site);
+        // Picture cells wait for the picture design objects: no editor.
+        if (fieldItem && (fieldItem->flags & kItemTypeClassMask) == kItemTypePicture)
+            return nullptr;
+    }
+    // List fields get the field editor until the field list control exists.
+    return new VFieldEditor(site, HWND());
 }

@@ -18,6 +18,7 @@
 #include "kestrane/grid/model/cell_format.h"
 #include "kestrane/grid/model/items.h"
 #include "kestrane/grid/model/positions.h"
+#include "kestrane/viewwin/cell_editor.h"
 
 // What GetCellText found out about a cell.
 struct CellTextInfo {
@@ -36,17 +37,24 @@ constexpr int kCellErrorMarkerSize = 4;
 constexpr int32_t kCellTextInset = 3; // pixels
 constexpr int32_t kFieldTableCalculated = 0x7FFF;
 constexpr int32_t kFieldTableAlias = 0x7FFD;
+// CreateEditor flags.
+constexpr uint32_t kEditorMayFormula = 0x0002;
 
 class VDisplayBase : public VObject {
   public:
     VDisplayBase();
-    virtual void *CreateEditor(GridViewHost *, void *, VItem *, uint32_t) { return nullptr; }
+    // The in-place editor of the cell (row, column) in site; null when the
+    // cell opens none. flags bit 0x02: calculated columns may get the
+    // formula editor.
+    virtual VCellEditor *CreateEditor(GridViewHost *, CellEditSite *, VItem *, VItem *, uint32_t) { return nullptr; }
     virtual int32_t GetCellText(VItem *, VItem *, const VCellFormat *) { return 0; }
     virtual const char *GetTextOrNull(VItem *, VItem *) { return nullptr; }
     virtual int32_t GetEditText(VItem *, VItem *, char *, int32_t, int32_t, std::string *) { return 0; }
     virtual uint16_t DefaultAlignment(VItem *) { return 0; }
     virtual int32_t Paint(HDC dc, GridViewHost *view, int32_t x, int32_t y, VItem *rowItem, VItem *columnItem);
     virtual int32_t SetCellText(VItem *, VItem *, const char *) { return 0; }
+    // A value handed to the cell (a chosen list entry's data word).
+    virtual int32_t SetCellData(VItem *, VItem *, uint32_t) { return 0; }
     virtual VCellFormat *GetFormat() { return nullptr; }
     // The format a cell shows: built into scratch when it comes from the
     // items, else a format of the item or view (never null with a view).
@@ -63,6 +71,8 @@ class VDisplayItem : public VDisplayBase {
     ~VDisplayItem() override = default;
 
     int32_t IsActiveObject() const override { return 1; }
+    VCellEditor *CreateEditor(GridViewHost *view, CellEditSite *site, VItem *rowItem, VItem *columnItem,
+                              uint32_t flags) override;
     int32_t GetCellText(VItem *itemA, VItem *itemB, const VCellFormat *format) override;
     const char *GetTextOrNull(VItem *columnItem, VItem *rowItem) override;
     int32_t GetEditText(VItem *rowItem, VItem *columnItem, char *buffer, int32_t bufferSize, int32_t mode,

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/grid/model/axes.h"
 #include "kestrane/grid/model/positions.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -332,4 +333,15 @@ void VColumn::Notify(int32_t code, void *argument) {
     }
 }
 
-AJoinRecord *VRecordItem::GetRecordBuffer() { return position ? position->GetViewRecordBuffer() : nullptr; }
+AJoinRecord *VRecordItem::GetRecordBuffer() {
+    AJoinRecord *row = position ? position->GetViewRecordBuffer() : nullptr;
+    // The row of the document's current record reads and writes that
+    // record: a change is begun on it and written from it, so an edit made
+    // in the grid must land there, not in the row's copy.
+    const DocumentData *doc = Doc();
+    auto *current = doc ? static_cast<AJoinRecord *>(doc->editState.record) : nullptr;
+    if (row && current && current != row && !current->findMode && current->join == row->join &&
+        current->size == row->size && JoinRecordsEqual(row, current, FocusTable(row)))
+        return current;
+    return row;
+}

@@ -2,10 +2,12 @@
 #include "kestrane/grid/panes/grid_pane.h"
 
 #include <cstring>
+#include <string>
 
 #include "kestrane/grid/panes/header_pane.h"
 #include "kestrane/grid/model/display_items.h"
 #include "kestrane/grid/view/view_window.h"
+#include "kestrane/viewsvc/docdata.h"
 #include "platform/user/user.h"
 
 namespace {
@@ -75,9 +77,88 @@ int32_t AGridPane::OnMessage(MessageRecord &record) {
     return VPane::OnMessage(record);
 }
 
-int32_t AGridPane::ForwardToEditor(int32_t, int32_t) {
-    // In-place editors come with the cell editors: there is none to move.
+int32_t AGridPane::ForwardToEditor(int32_t dx, int32_t dy) {
+    // The pane scrolled by (dx, dy) twips: the editor follows its cell.
+    if (currentPane && view->cellEditor)
+        view->cellEditor->Move(dx, dy);
     return 0;
+}
+
+int32_t AGridPane::EditSiteIsFormula() {
+    CellParts parts = CurrentCellParts(view);
+    if (!parts.column || !parts.row)
+        return 0;
+    const DocumentData *d = Doc();
+    if (d && (d->modeWord & kModeFind))
+        return 0;
+    VItem *column = parts.column;
+    if (column->GetFieldId() == kNoFieldId && (column->flags & kItemNoField))
+        return 1;
+    const FieldID field = column->GetFieldId() ? column->GetFieldId() : parts.row->GetFieldId();
+    const int32_t table = int32_t(field >> 16);
+    return table == kFieldTableCalculated || table == kFieldTableAlias ? 1 : 0;
+}
+
+int32_t AGridPane::EditSiteStoreFormula(const char *text) {
+    CellParts parts = CurrentCellParts(view);
+    AJoin *join = CurrentJoin();
+    VItem *column = parts.column;
+    if (!column || !join || !text)
+        return 0;
+    AJoinRecord *record = parts.row ? parts.row->GetRecordBuffer() : nullptr;
+    const TableID table = record ? FocusTable(record) : TableID(1);
+    CompiledExpressionRecord *compiled = nullptr;
+    bool changed = false;
+    if (JoinCompileExpression(join, text, table, 0, &compiled) == 0 && compiled) {
+        const FieldID field = column->GetFieldId();
+        if (field == kNoFieldId || !field) {
+            char name[kCalcFieldNameRoom] = {};
+            MakeGridCalcFieldName(join, name, sizeof name);
+            const FieldID added = JoinAddCalculatedField(join, name, compiled, 1, 1);
+            if (added) {
+                column->SetFieldId(added);
+                changed = true;
+            } else {
+                FreeCompiledExpression(compiled);
+            }
+        } else {
+            // The same formula again changes nothing.
+            std::string now(kCellTextBufferSize, '\0');
+            if (JoinCalcFieldText(join, field, now.data(), int32_t(now.size())) == 0 &&
+                std::strcmp(now.c_str(), text) == 0) {
+                FreeCompiledExpression(compiled);
+            } else if (JoinReplaceCalcExpression(join, field, compiled)) {
+                column->SetFieldId(field);
+                changed = true;
+            } else {
+                FreeCompiledExpression(compiled);
+            }
+        }
+        if (column->GetText()) {
+            column->SetText(nullptr);
+            changed = true;
+        }
+    } else if (!column->GetText() || std::strcmp(column->GetText(), text) != 0) {
+        // A formula that does not compile stays as the column's text: its
+        // cells show the error marker.
+        const size_t n = std::strlen(text);
+        char *copy = new char[n + 1];
+        std::memcpy(copy, text, n + 1);
+        column->SetText(copy);
+        changed = true;
+    }
+    if (changed) {
+        if (view->IsSelectionInComposite())
+            ResetGridDisplay(view, 1, 0);
+        InvalidateRect(view->HostWindow(), nullptr, TRUE);
+        mmViewWin::RefreshCommandStates();
+    }
+    return 1;
+}
+
+int32_t AGridPane::EditSiteTextBlock() {
+    CellParts parts = CurrentCellParts(view);
+    return view->GetRecordAxis() && parts.column && (parts.column->flags & kItemTypeClassMask) == kItemTypeTextBlock;
 }
 
 VCellFormat *AGridPane::GetCellAlignment(int32_t *code, VCellFormat *defaults) {
@@ -127,6 +208,11 @@ const char *AGridPane::CurrentCellText() {
     return CellTextBuffer();
 }
 
+int32_t AGridPane::CellCommand(int32_t value) {
+    CellParts parts = CurrentCellParts(view);
+    return parts.cell ? parts.cell->SetCellData(parts.row, parts.column, uint32_t(value)) : 0;
+}
+
 void AGridPane::SetCurrentCell(const VRange &cell) {
     if (!view->selection)
         return;
@@ -134,15 +220,40 @@ void AGridPane::SetCurrentCell(const VRange &cell) {
     SetCornersToCell(&view->selection->corners, cell.first, cell.second);
 }
 
-int32_t AGridPane::BeginCellEdit(int32_t) {
+int32_t AGridPane::BeginCellEdit(int32_t key) {
     if (!CanEditCells() || !view->HasParts() || view->xAxis->IsLevelEmpty(0) || view->yAxis->IsLevelEmpty(0))
         return 0;
-    // No in-place editor exists yet: nothing is made.
-    return 0;
+    CellParts parts = CurrentCellParts(view);
+    if (!parts.cell || !parts.row || !parts.column)
+        return 0;
+    // Nothing to edit in the cell: no editor.
+    if (!parts.cell->GetEditText(parts.row, parts.column, nullptr, 0, key, nullptr))
+        return 0;
+    VCellEditor *editor = parts.cell->CreateEditor(view, this, parts.row, parts.column, uint32_t(key));
+    if (!editor)
+        return 0;
+    if (view->cellEditor && view->cellEditor != editor)
+        delete view->cellEditor;
+    view->cellEditor = editor;
+    editor->Open();
+    HWND focus = editor->Window() ? editor->Window() : view->HostWindow();
+    if (focus && editor->active)
+        SetFocus(focus);
+    return 1;
 }
 
-int32_t AGridPane::EndCellEdit(int32_t) {
+int32_t AGridPane::EndCellEdit(int32_t cancel) {
     if (!CanEditCells() || !view->cellEditor)
         return 1;
-    return 1;
+    const int32_t answer = view->cellEditor->Commit(cancel);
+    if (answer) {
+        VCellEditor *editor = view->cellEditor;
+        view->cellEditor = nullptr;
+        delete editor;
+        if (HWND host = view->HostWindow())
+            SetFocus(host);
+    }
+    if (HWND host = view->HostWindow())
+        UpdateWindow(host);
+    return answer;
 }

@@ -25,6 +25,12 @@ class AGridPane : public VPane {
 
     int32_t DrawContents(HDC dc) override { return DrawCells(dc); }
     int32_t OnMessage(MessageRecord &record) override;
+    // A press makes the cell under it current (a double click edits it); a
+    // drag with the button held extends the selection to the cell under
+    // the pointer (grid_mouse.cpp).
+    int32_t OnButtonDown(MessageRecord &record) override;
+    int32_t OnMouseMove(MessageRecord &record) override;
+    int32_t OnButtonUp(MessageRecord &record) override;
     int32_t IsDataPane() override { return 1; }
     int32_t ForwardToEditor(int32_t a, int32_t b) override;
     int32_t GetCurrentCellRect(HDC dc, RECT *rect) override;
@@ -32,11 +38,18 @@ class AGridPane : public VPane {
     int32_t GetCurrentText(char *buffer, std::string *text) override;
     int32_t SetCurrentText(const char *text) override;
     const char *CurrentCellText() override;
+    int32_t CellCommand(int32_t value) override;
     void SetCurrentCell(const VRange &cell) override;
-    // In-place editors come with the cell editors: no editor is made, so
-    // typing in a cell does nothing.
+    // Opens the cell's in-place editor (key: 0 a double click, 2 Space, 3 a
+    // typed character); 1 when one was made. The view keeps it.
     int32_t BeginCellEdit(int32_t key) override;
+    // Hands the editor's text to the cell (cancel: discard it); 0 when the
+    // cell refuses it, the editor then stays.
     int32_t EndCellEdit(int32_t cancel) override;
+
+    int32_t EditSiteTextBlock() override;
+    int32_t EditSiteIsFormula() override;
+    int32_t EditSiteStoreFormula(const char *text) override;
     int32_t MoveCurrentCell(int32_t horizontal, int32_t forward, int32_t withinSelection, int32_t mode) override;
     int32_t AutoScroll(POINT point) override;
 

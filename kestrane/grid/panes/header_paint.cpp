@@ -251,31 +251,3 @@ void VHeaderPane::OnSelectionChanged(const VCellCorners *range, int32_t flag) {
     }
     view->GiveViewDC(dc, taken);
 }
-
-int32_t VHeaderPane::HitTest(POINT point, int32_t, int32_t) {
-    hitItem = nullptr;
-    hitCode = 0;
-    if (!axis || !firstPosition)
-        return 0;
-    std::unique_ptr<VPos> walk(firstPosition->Clone());
-    const int32_t at = orientation ? point.x : point.y;
-    int32_t nearEdge = 0;
-    const int32_t length = LengthTwips();
-    while (!walk->AtEnd() && nearEdge < length) {
-        VItem *item = axis->ItemAt(walk.get());
-        const int32_t size = item ? std::max(item->GetDrawSize(), 0) : 0;
-        if (size > 0 && nearEdge < at && at <= nearEdge + size) {
-            hitItem = item;
-            hitCode = 1;
-            hotPosition.reset(walk->Clone());
-            if (orientation)
-                offsetX = at - nearEdge;
-            else
-                offsetY = at - nearEdge;
-            return 1;
-        }
-        nearEdge += size;
-        walk->Next();
-    }
-    return 0;
-}

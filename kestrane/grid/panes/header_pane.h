@@ -12,8 +12,47 @@
 
 #include "kestrane/grid/panes/pane.h"
 #include "kestrane/grid/model/axes.h"
+#include "kestrane/viewwin/drag_image.h"
 
 class AGridPane;
+
+// Mouse modes of a header pane (header_gestures.cpp).
+enum : int16_t {
+    kHeaderIdle = 0,
+    kHeaderResize = 1,
+    kHeaderExtend = 2,
+    kHeaderPressed = 3,
+    kHeaderExtendFromExtra = 4,
+    kHeaderNewColumn = 5,
+    kHeaderReset = 6,
+    kHeaderResizeDepth = 7,
+};
+// Gesture flags.
+enum : uint16_t {
+    kGestureNoMark = 0x01,
+    kGestureDoubleClick = 0x02,
+    kGestureAfterLast = 0x04,
+    kGesturePending = 0x08,
+    kGestureFreshSelection = 0x10,
+};
+// Hit codes of a header's HitTest.
+enum : uint16_t {
+    kHitInside = 0x0001,
+    kHitBoundary = 0x0002,
+    kHitAfterLastBit = 0x0004,
+    kHitBandStartBit = 0x0008,
+    kHitOuterThird = 0x0010,
+    kHitAcross = 0x0040,
+    kHitInsertBefore = 0x8002,
+    kHitInsertAfterLast = 0x8006,
+    kHitBandStart = 0x001A,
+};
+// Pixels on each side of an item's far edge that still hit the boundary.
+constexpr int32_t kBoundaryBand = 5;
+// A new blank column's size, in twips.
+constexpr int32_t kBlankColumnSize = 1080;
+// Room of the dragged span's description.
+constexpr int kSpanTextRoom = 81;
 
 // Scroll codes of a scroll request (the low word of wParam).
 enum : uint32_t {
@@ -51,16 +90,32 @@ class VHeaderPane : public VPane {
     int32_t GetCurrentText(char *buffer, std::string *text) override;
     int32_t SetCurrentText(const char *text) override;
     void OnCurrentCellMoved(VPane *pane, const VCellCorners &range) override;
-    // Header item editing comes with the header gestures: nothing is made.
-    int32_t BeginCellEdit(int32_t) override { return 0; }
-    int32_t EndCellEdit(int32_t) override { return 1; }
+    // Editing the heading of the item at the axis's extra position
+    // (header_items.cpp); the mode is ignored.
+    int32_t BeginCellEdit(int32_t mode) override;
+    int32_t EndCellEdit(int32_t cancel) override;
+    // Mouse gestures (header_gestures.cpp).
+    int32_t OnButtonDown(MessageRecord &record) override;
+    int32_t OnMouseMove(MessageRecord &record) override;
+    int32_t OnButtonUp(MessageRecord &record) override;
+    int32_t AutoScroll(POINT point) override;
+    void GetCursorForHit(int32_t hit, uint32_t *cursor, uint32_t *prompt) override;
+    void GetDropMarkRect(POINT point, RECT *rect) override;
+    void ShowDropFeedback(POINT point, void *image, int32_t drop, int32_t inside) override;
+    void DrawDropMark(const RECT &rect) override;
+    // Items (header_items.cpp).
+    VAxis *TakeSelectedItems() override;
+    VAxis *RemoveSelectedItems(int32_t handOver) override;
 
     // Appended operations.
     virtual void RefreshRecordWindow();
     virtual void OnScrolled(HDC, VPos *, int32_t) {}
-    // The item under point (twips, pane coordinates): 1 when found; the hit
-    // item and hot position are set.
+    // The hit code of point (twips, pane coordinates); the hit item, hot
+    // position, offset from the item's near edge and hitPoint (the point
+    // moved onto a hit edge less one pixel) are set.
     virtual int32_t HitTest(POINT point, int32_t selectMode, int32_t insertMode);
+    virtual int32_t InsertItems(VAxis *list);
+    virtual int32_t InsertBlankColumn(VPos *position);
     virtual int32_t GetRangeExtent(HDC dc, const VAxisSpan &span, RECT *rect);
     virtual void OnSelectionChanged(const VCellCorners *range, int32_t flag);
     virtual void DrawSelection(HDC dc);
@@ -69,6 +124,16 @@ class VHeaderPane : public VPane {
     virtual void RedrawItem(VPos *position, int32_t mark, int32_t argument);
     virtual void DrawCurrentItemMark(HDC dc, const RECT &rect);
     virtual void DrawOverlay(HDC, const RECT &) {}
+
+    // 1 when the press turns into a drag of the selected items.
+    int32_t DecideDrag(int32_t x, int32_t y);
+    // A click inside the selected band without a drag.
+    void SelectHeaderItem(VPos *position);
+    // A new column tied to a new calculated field through the formula
+    // dialog; 1 when the dialog was confirmed.
+    int32_t AddFormulaColumn(VPos *position, int32_t select);
+    // The other header of this orientation (the other part of a split).
+    VHeaderPane *Partner() const;
 
     // Scrolling (header_scroll.cpp).
     int32_t OnScroll(MessageRecord &record);
@@ -101,8 +166,27 @@ class VHeaderPane : public VPane {
     int32_t offsetY = 0;
     int32_t cacheStart = 0;
     uint16_t cacheCount = 0;
+    // Gesture state.
+    POINT hitPoint{};
+    POINT pressPoint{};
+    uint32_t pressTime = 0;
+    RECT slopRect{};
+    std::unique_ptr<VPos> dragPosition;
+    std::unique_ptr<ADragImage> dragImage;
+    VItem *dropItem = nullptr;
+    // The drop point lay on the right (lower) half of the drop item: the
+    // items go after it.
+    bool dropAfterItem = false;
 
   private:
+    // The range of a new selection along this header (to the hot
+    // position), announced to the panes and kept as the view's selection
+    // and the axis's span.
+    void AnnounceRange(VCellCorners &range, bool spanWhole);
+    void DrawResizeLine();
+    void InvertEdgeBand(const RECT &rect);
+    // The moved band after a drag inside the pane.
+    void MoveSelectedItems();
     // Draws (or removes: both are their own inverse) the highlight of a
     // span.
     void InvertSpan(HDC dc, const VAxisSpan &span);

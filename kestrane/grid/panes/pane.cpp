@@ -21,6 +21,22 @@ RECT PaneRectTwips(const mmBaseWin &pane) {
 
 VPane::VPane(mmViewWin *owner, RECT *geometry) : mmChildWin(owner, geometry, 0), view(owner) {}
 
+POINT RecordPointTwips(const MessageRecord &record) {
+    const int32_t p = TwipsPerPixel();
+    return POINT{int16_t(record.lParam & 0xFFFF) * p, int16_t(record.lParam >> 16) * p};
+}
+
+VPos *ClonePosition(const VPos *p) { return p ? p->Clone() : nullptr; }
+
+int32_t VPane::EditSiteFormat(ObjectDrawStyle *style, int32_t *alignCode) {
+    VCellFormat defaults;
+    const VCellFormat *f = GetCellAlignment(alignCode, &defaults);
+    if (!f)
+        return 0;
+    *style = f->style;
+    return 1;
+}
+
 int32_t VPane::OnButtonDown(MessageRecord &record) {
     if (record.message != WM_RBUTTONDOWN)
         return 0;

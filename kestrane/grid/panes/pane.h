@@ -11,9 +11,13 @@
 #include <cstdint>
 #include <string>
 
+#include "kestrane/viewwin/cell_editor.h"
 #include "kestrane/viewwin/window_tree.h"
 
 class mmViewWin;
+class VAxis;
+class VPos;
+struct AJoin;
 class VCellCorners;
 class VCellFormat;
 class VRange;
@@ -28,7 +32,7 @@ constexpr int32_t kAutoScrollBand = 11;
 // Edge flags of an auto-scroll step.
 enum : int32_t { kScrolledUp = 1, kScrolledDown = 2, kScrolledLeft = 4, kScrolledRight = 8 };
 
-class VPane : public mmChildWin {
+class VPane : public mmChildWin, public CellEditSite {
   public:
     // The pane is a child of view; geometry is taken over (null: empty).
     VPane(mmViewWin *owner, RECT *geometry);
@@ -66,12 +70,29 @@ class VPane : public mmChildWin {
     virtual int32_t MoveCurrentCell(int32_t, int32_t, int32_t, int32_t) { return 0; }
     // One scroll step toward point (twips, pane coordinates): edge flags.
     virtual int32_t AutoScroll(POINT) { return 0; }
-    virtual int32_t TakeSelectedItems() { return 0; }
-    virtual int32_t RemoveSelectedItems(int32_t) { return 0; }
+    // The selected items: copies (Take), or taken out of the axis (Remove,
+    // handed over as a list with the flag, else deleted). The caller owns
+    // the list; null without a selection.
+    virtual VAxis *TakeSelectedItems() { return nullptr; }
+    virtual VAxis *RemoveSelectedItems(int32_t) { return nullptr; }
     virtual void GetCursorForHit(int32_t, uint32_t *, uint32_t *) {}
     virtual void GetDropMarkRect(POINT, RECT *rect);
     virtual void ShowDropFeedback(POINT, void *, int32_t, int32_t) {}
     virtual void DrawDropMark(const RECT &) {}
+
+    // What an in-place editor asks of the pane: the current cell's (or
+    // edited item's) format, text and rectangle, through the operations
+    // above.
+    HWND EditSiteWindow() override { return HostWindow(); }
+    int32_t EditSiteFormat(ObjectDrawStyle *style, int32_t *alignCode) override;
+    int32_t EditSiteText(std::string *text) override {
+        GetCurrentText(nullptr, text);
+        return 1;
+    }
+    int32_t EditSiteCellRect(RECT *rect) override { return GetCurrentCellRect(HDC(), rect); }
+    RECT EditSitePaneRect() override { return GetRectInRoot(); }
+    int32_t EditSiteStore(const char *text) override { return SetCurrentText(text); }
+    int32_t EditSiteCommand(int32_t value) override { return CellCommand(value); }
 
     // Posts the kept button-up again once a button-down handler is done.
     void RepostDeferred();
@@ -86,3 +107,11 @@ class VPane : public mmChildWin {
 RECT PaneRectTwips(const mmBaseWin &pane);
 // Twips per device pixel (application-state word 377), at least 1.
 int32_t TwipsPerPixel();
+// The point of a mouse record (device pixels) in twips.
+POINT RecordPointTwips(const MessageRecord &record);
+// A clone of p, or null.
+VPos *ClonePosition(const VPos *p);
+// The name of a new calculated field of join: the calculated-field name
+// limit of 32 characters gives the room.
+constexpr int kCalcFieldNameRoom = 33;
+void MakeGridCalcFieldName(AJoin *join, char *name, int room);

@@ -174,6 +174,9 @@ int32_t mmViewWin::OnChar(MessageRecord &record) {
     default:
         if (activePane && activePane->BeginCellEdit(3)) {
             editFlags |= kEditCellOpen;
+            // The character that opened the editor is its first.
+            if (cellEditor && cellEditor->Window())
+                SendMessageA(cellEditor->Window(), WM_CHAR, ch, record.lParam);
             return 1;
         }
         return 0;
@@ -186,6 +189,9 @@ int32_t mmViewWin::SetActivePane(VPane *pane, const VRange &cell, int32_t editMo
     if (!IsStandaloneView() && HostWindow())
         UpdateWindow(HostWindow());
     const bool cellChanges = !cell.Matches(selection->anchor) && xAxis && !xAxis->IsLevelEmpty(0);
+    // A heading being edited ends before another pane becomes active.
+    if (cellEditor && activePane && activePane->IsHeaderPane() && pane != activePane && !activePane->EndCellEdit(0))
+        return 0;
     if (GetRecordAxis() && activePane && activePane->IsDataPane() && HasCurrentCell()) {
         const bool recordChanges =
             !pane || !pane->IsDataPane() || !cell.first || !SamePosition(cell.second, selection->anchor.second);

@@ -97,6 +97,8 @@ void mmViewWin::InitViewWindow() {
 }
 
 mmViewWin::~mmViewWin() {
+    delete cellEditor;
+    cellEditor = nullptr;
     ReleaseViewParts(this);
     delete gridData;
     gridData = nullptr;

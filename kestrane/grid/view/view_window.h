@@ -86,6 +86,13 @@ class mmViewWin : public mmRootWin, public GridViewHost {
     virtual int32_t SetActivePane(VPane *pane, const VRange &cell, int32_t editMode, int32_t commandId);
     virtual void RedrawHeaderBands();
     virtual int32_t RememberGridState(void *undo);
+    // What the view tells its parent window (a grid window's owner; a
+    // document's view tells nobody): items moved (orientation, first index,
+    // target index, count), a flag, items removed (orientation, first
+    // index, count).
+    virtual void NotifyParentTriple(int32_t, uint16_t, uint16_t, uint16_t) {}
+    virtual void NotifyParentFlag(int32_t) {}
+    virtual void NotifyParentCell(uint16_t, uint16_t, uint16_t) {}
 
     // GridViewHost.
     uint32_t RenderFlags() const override { return renderFlags; }
@@ -144,7 +151,7 @@ class mmViewWin : public mmRootWin, public GridViewHost {
     VHeaderPane *rowHeaders[2] = {};
     AGridPane *panes[4] = {};
     VPane *activePane = nullptr;
-    void *cellEditor = nullptr; // in-place editors come with the cell editors
+    VCellEditor *cellEditor = nullptr; // owned; the one in-place editor
     VCornerBox *cornerBox = nullptr;
     mmControlWin *scrollBars[4] = {};
     VCellFormat cellFormat{false};
@@ -218,6 +225,9 @@ struct GridViewHooks {
     // The grid of the current view's table object, when the view data does
     // not name it yet (a grid read with its page).
     mmViewWin *(*tableObjectGrid)();
+    // The formula dialog: 1 with a compiled formula in *formula (the
+    // caller's), 0 when cancelled. Empty: cancelled.
+    int32_t (*runFormulaDialog)(HWND owner, AJoin *join, CompiledExpressionRecord **formula);
 };
 GridViewHooks &GridViewServices();
 

@@ -160,9 +160,16 @@ TEST_F(GridViewTest, HitTestsCellsAndHeaders) {
             EXPECT_EQ(pane->hotCell.second->GetIndex(), c.row);
         }
     }
-    // The column header finds the second column by its x.
-    ASSERT_EQ(Columns()->HitTest(POINT{w0 + p, p}, 0, 0), 1);
+    // The column header finds the second column by its x (below the outer
+    // third of the band); within 5 pixels of the first column's far edge
+    // it hits that boundary.
+    const int32_t y = Columns()->axis->LevelSize(0) - p;
+    ASSERT_EQ(Columns()->HitTest(POINT{w0 + 10 * p, y}, 0, 0), kHitInside);
     EXPECT_EQ(Columns()->hotPosition->GetIndex(), 1);
+    EXPECT_EQ(Columns()->HitTest(POINT{w0 + 4 * p, y}, 0, 0), kHitBoundary);
+    EXPECT_EQ(Columns()->hotPosition->GetIndex(), 0);
+    EXPECT_EQ(Columns()->HitTest(POINT{w0 + 5 * p, y}, 0, 0), kHitInside);
+    EXPECT_EQ(Columns()->HitTest(POINT{w0 + 4 * p, p}, 0, 0), kHitBoundary | kHitOuterThird);
     EXPECT_EQ(Columns()->HitTest(POINT{100000, p}, 0, 0), 0);
 }
 

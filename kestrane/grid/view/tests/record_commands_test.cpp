@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -333,6 +335,100 @@ TEST_F(RecordCommandsTest, CommandStatesFollowTheGrid) {
         doc_.modeWord &= uint16_t(~kModeFind);
     }
     EXPECT_EQ(GridCommandEnabled(nullptr, IDM_NEXT_RECORD), 0);
+}
+
+} // namespace
+
+namespace {
+
+std::string TableBytes() {
+    std::ifstream in(testkit::TempDir() + "/all.dbf", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Typing into a cell opens its editor with the typed character; Enter
+// stores the text into the record and writes the table, Escape drops it.
+TEST_F(RecordCommandsTest, TypingIntoACellAndEnterWritesTheTable) {
+    std::unique_ptr<VPos> name(view_->xAxis->PositionAt(1)->Clone());
+    std::unique_ptr<VPos> row(view_->yAxis->PositionAt(2)->Clone());
+    ASSERT_EQ(view_->SetActivePane(view_->panes[0], VRange(name.get(), row.get()), 0, 0), 1);
+    Char('Z');
+    ASSERT_TRUE(view_->cellEditor);
+    HWND edit = view_->cellEditor->Window();
+    ASSERT_TRUE(edit);
+    char typed[32] = "";
+    GetWindowTextA(edit, typed, sizeof typed);
+    EXPECT_STREQ(typed, "Z"); // the whole old text was selected
+    SetWindowTextA(edit, "Zelda");
+    Char('\r');
+    EXPECT_EQ(view_->cellEditor, nullptr);
+    EXPECT_FALSE(IsWindow(edit));
+    EXPECT_NE(TableBytes().find("Zelda"), std::string::npos);
+    // Escape: the typed text is dropped and nothing is written.
+    ASSERT_EQ(view_->SetActivePane(view_->panes[0], VRange(name.get(), row.get()), 0, 0), 1);
+    Char('Q');
+    ASSERT_TRUE(view_->cellEditor);
+    SetWindowTextA(view_->cellEditor->Window(), "Quentin");
+    Char(27);
+    EXPECT_EQ(view_->cellEditor, nullptr);
+    EXPECT_STREQ(view_->panes[0]->CurrentCellText(), "Zelda");
+    Key(VK_DOWN);
+    EXPECT_EQ(TableBytes().find("Quentin"), std::string::npos);
+}
+
+// Scrolling the cell out of its pane hides the editor, and it stays hidden
+// when the pane scrolls back.
+TEST_F(RecordCommandsTest, ScrollingTheEditedCellAwayHidesTheEditorForGood) {
+    Char('x');
+    ASSERT_TRUE(view_->cellEditor);
+    EXPECT_EQ(view_->cellEditor->active, 1);
+    for (int i = 0; i < 20; ++i)
+        Scroll(Rows(), kScrollLineForward);
+    EXPECT_EQ(view_->cellEditor->active, 0);
+    RECT r{};
+    GetWindowRect(view_->cellEditor->Window(), &r);
+    POINT corner{r.right, r.bottom};
+    ScreenToClient(window_, &corner);
+    EXPECT_LE(corner.x, 0);
+    EXPECT_LE(corner.y, 0);
+    Scroll(Rows(), kScrollThumbReleased, 0);
+    EXPECT_EQ(view_->cellEditor->active, 0);
+    Char(27);
+}
+
+} // namespace
+
+namespace {
+
+// A column without a field takes a formula typed into its cell: one that
+// does not compile stays as the column's text (its cells show the error
+// marker), a valid one becomes a new calculated field of the column.
+TEST_F(RecordCommandsTest, AFormulaTypedIntoABlankColumnBecomesItsField) {
+    std::unique_ptr<VPos> first(view_->xAxis->FirstPosition()->Clone());
+    ASSERT_EQ(Columns()->InsertBlankColumn(first.get()), 1);
+    std::unique_ptr<VPos> blank(view_->xAxis->PositionAt(1)->Clone());
+    VItem *column = view_->xAxis->ItemAt(blank.get());
+    ASSERT_EQ(column->GetFieldId(), kNoFieldId);
+    std::unique_ptr<VPos> row(view_->yAxis->FirstPosition()->Clone());
+    auto Type = [&](const char *formula) {
+        ASSERT_EQ(view_->SetActivePane(view_->panes[0], VRange(blank.get(), row.get()), 0, 0), 1);
+        ASSERT_EQ(view_->activePane->BeginCellEdit(0), 1);
+        ASSERT_TRUE(view_->cellEditor);
+        ASSERT_TRUE(view_->cellEditor->Window());
+        SetWindowTextA(view_->cellEditor->Window(), formula);
+        Char('\r');
+        EXPECT_EQ(view_->cellEditor, nullptr);
+    };
+    Type("NUM * (");
+    ASSERT_TRUE(column->GetText());
+    EXPECT_STREQ(column->GetText(), "NUM * (");
+    EXPECT_EQ(column->GetFieldId(), kNoFieldId);
+    Type("NUM * 2");
+    EXPECT_EQ(column->GetText(), nullptr);
+    EXPECT_EQ(column->GetFieldId() >> 16, 0x7FFFu);
+    std::unique_ptr<VPos> cell(view_->xAxis->PositionAt(1)->Clone());
+    ASSERT_EQ(view_->SetActivePane(view_->panes[0], VRange(cell.get(), row.get()), 0, 0), 1);
+    EXPECT_EQ(std::atof(view_->panes[0]->CurrentCellText()), 3.0);
 }
 
 } // namespace

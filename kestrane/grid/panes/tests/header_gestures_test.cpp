@@ -1,0 +1,185 @@
+// Header gestures on a worksheet view window: resizing at a boundary,
+// selecting, extending and dragging columns, the new-column gesture, and
+// removing selected columns.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kestrane/grid/panes/header_pane.h"
+#include "kestrane/grid/panes/tests/grid_view_fixture.h"
+#include "kestrane/shell/appstate.h"
+#include "platform/user/input.h"
+#include "platform/user/user.h"
+
+namespace {
+
+using namespace grid_view_test;
+
+class HeaderGesturesTest : public GridViewTest {
+  protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(GridViewTest::SetUp());
+        tpp_ = AppState().twipsPerPixel;
+        for (VItem *item : List()->items)
+            item->SetSize(60 * tpp_);
+        LayoutViewWindow(view_);
+        InvalidateRect(window_, nullptr, TRUE);
+        UpdateWindow(window_);
+        band_ = Columns()->GetRectInRoot();
+        // Below the outer third of the band's depth.
+        y_ = band_.bottom - 3;
+    }
+    VListAxis *List() { return static_cast<VListAxis *>(view_->xAxis); }
+    // The x of column i's far edge, in host pixels.
+    int Edge(int i) { return band_.left + 60 * (i + 1); }
+    void Mouse(UINT message, int x, int y, uint32_t keys = 0) {
+        SendMessageA(window_, message, keys, LPARAM(uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16));
+    }
+    std::vector<std::string> Headings() {
+        std::vector<std::string> out;
+        for (VItem *item : List()->items)
+            out.push_back(item->GetHeading() ? item->GetHeading() : "");
+        return out;
+    }
+    int SpanStart() { return List()->span.start ? List()->span.start->GetIndex() : -1; }
+    int SpanEnd() { return List()->span.end ? List()->span.end->GetIndex() : -1; }
+
+    int32_t tpp_ = 1;
+    RECT band_{};
+    int y_ = 0;
+};
+
+TEST_F(HeaderGesturesTest, APressWithinFourPixelsOfAnEdgeResizes) {
+    Mouse(WM_LBUTTONDOWN, Edge(0) + 4, y_);
+    EXPECT_EQ(Columns()->mouseMode, kHeaderResize);
+    Mouse(WM_MOUSEMOVE, Edge(0) + 44, y_, MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, Edge(0) + 44, y_);
+    EXPECT_EQ(Columns()->mouseMode, 0);
+    EXPECT_EQ(CaptureObject(), nullptr);
+    // The boundary line follows the pointer from the edge.
+    EXPECT_EQ(List()->items.front()->GetDrawSize(), 104 * tpp_);
+    // Five pixels beyond the (moved) edge is the next column: no resize.
+    Mouse(WM_LBUTTONDOWN, Edge(0) + 44 + 5, y_);
+    EXPECT_NE(Columns()->mouseMode, kHeaderResize);
+    Mouse(WM_LBUTTONUP, Edge(0) + 44 + 5, y_);
+    EXPECT_EQ(SpanStart(), 1);
+}
+
+TEST_F(HeaderGesturesTest, APressSelectsTheColumnAndAMoveAlongExtendsIt) {
+    Mouse(WM_LBUTTONDOWN, Edge(0) + 30, y_);
+    EXPECT_EQ(SpanStart(), 1);
+    EXPECT_EQ(Column(), 1);
+    ASSERT_TRUE(view_->selection->corners.endY);
+    EXPECT_EQ(view_->selection->corners.endY->GetIndex(), 39); // the whole column
+    Mouse(WM_MOUSEMOVE, Edge(1) + 30, y_, MK_LBUTTON);
+    Mouse(WM_MOUSEMOVE, Edge(1) + 31, y_, MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, Edge(1) + 31, y_);
+    EXPECT_EQ(SpanStart(), 1);
+    EXPECT_EQ(SpanEnd(), 2);
+    EXPECT_EQ(view_->selection->corners.endX->GetIndex(), 2);
+}
+
+TEST_F(HeaderGesturesTest, ARightClickSelectsAndNeverResizes) {
+    const int32_t before = List()->items.front()->GetDrawSize();
+    Mouse(WM_RBUTTONDOWN, Edge(0) + 2, y_);
+    Mouse(WM_MOUSEMOVE, Edge(0) + 30, y_, MK_RBUTTON);
+    Mouse(WM_RBUTTONUP, Edge(0) + 30, y_);
+    EXPECT_EQ(Columns()->mouseMode, 0);
+    EXPECT_EQ(List()->items.front()->GetDrawSize(), before);
+    Mouse(WM_RBUTTONDOWN, Edge(0) + 30, y_);
+    Mouse(WM_RBUTTONUP, Edge(0) + 30, y_);
+    EXPECT_EQ(Columns()->mouseMode, 0);
+    EXPECT_EQ(CaptureObject(), nullptr);
+    EXPECT_EQ(SpanStart(), 1);
+}
+
+TEST_F(HeaderGesturesTest, ADraggedColumnLandsBeforeOrAfterByHalf) {
+    const std::vector<std::string> start = Headings();
+    // Select column 0, then press on it again: three pixels do nothing.
+    Mouse(WM_LBUTTONDOWN, band_.left + 30, y_);
+    Mouse(WM_LBUTTONUP, band_.left + 30, y_);
+    ASSERT_EQ(SpanStart(), 0);
+    Mouse(WM_LBUTTONDOWN, band_.left + 30, y_);
+    EXPECT_EQ(Columns()->mouseMode, kHeaderPressed);
+    Mouse(WM_MOUSEMOVE, band_.left + 33, y_, MK_LBUTTON);
+    EXPECT_FALSE(Columns()->dragImage);
+    EXPECT_TRUE(Columns()->gestureFlags & kGesturePending);
+    // Out of the slop rectangle the drag begins; dropped on the right half
+    // of column 2 it lands before column 3.
+    Mouse(WM_MOUSEMOVE, Edge(1) + 40, y_, MK_LBUTTON);
+    EXPECT_TRUE(Columns()->dragImage);
+    Mouse(WM_MOUSEMOVE, Edge(1) + 45, y_, MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, Edge(1) + 45, y_);
+    EXPECT_FALSE(Columns()->dragImage);
+    std::vector<std::string> expected = {start[1], start[2], start[0], start[3], start[4]};
+    EXPECT_EQ(Headings(), expected);
+    EXPECT_EQ(SpanStart(), 2);
+    EXPECT_EQ(Column(), 2);
+    // Back onto the left half of column 0: before it.
+    Mouse(WM_LBUTTONDOWN, Edge(1) + 30, y_);
+    Mouse(WM_MOUSEMOVE, band_.left + 40, y_, MK_LBUTTON);
+    Mouse(WM_MOUSEMOVE, band_.left + 20, y_, MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, band_.left + 20, y_);
+    EXPECT_EQ(Headings(), start);
+}
+
+TEST_F(HeaderGesturesTest, TheOuterThirdClickInsertsABlankColumn) {
+    const size_t count = List()->items.size();
+    const int top = band_.top + 1;
+    Mouse(WM_LBUTTONDOWN, Edge(1) + 1, top);
+    EXPECT_EQ(Columns()->mouseMode, kHeaderNewColumn);
+    Mouse(WM_LBUTTONUP, Edge(1) + 1, top);
+    ASSERT_EQ(List()->items.size(), count + 1);
+    auto it = List()->items.begin();
+    std::advance(it, 2);
+    EXPECT_EQ((*it)->GetFieldId(), kNoFieldId);
+    EXPECT_STREQ((*it)->GetHeading(), "");
+    // Moving before the release inserts nothing.
+    Mouse(WM_LBUTTONDOWN, Edge(1) + 1, top);
+    Mouse(WM_MOUSEMOVE, Edge(1) + 9, top, MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, Edge(1) + 9, top);
+    EXPECT_EQ(List()->items.size(), count + 1);
+}
+
+TEST_F(HeaderGesturesTest, RemovingASpanHoldingTheFirstShownColumnMovesTheFirstPosition) {
+    Columns()->SetAllPositions(List()->PositionAt(2));
+    std::unique_ptr<VPos> from(List()->PositionAt(2)->Clone());
+    std::unique_ptr<VPos> to(List()->PositionAt(3)->Clone());
+    SetSpan(&List()->span, from.get(), to.get());
+    const std::vector<std::string> start = Headings();
+    std::unique_ptr<VAxis> removed(Columns()->RemoveSelectedItems(1));
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(removed->CellCount(), 2);
+    EXPECT_EQ(List()->CellCount(), 3);
+    EXPECT_EQ(Columns()->firstPosition->GetIndex(), 1);
+    EXPECT_STREQ(List()->ItemAt(Columns()->firstPosition.get())->GetHeading(), start[1].c_str());
+    EXPECT_FALSE(List()->span.start);
+    removed->DeleteAllItems();
+    // From the first column: the first position goes to the axis's first.
+    Columns()->SetAllPositions(List()->PositionAt(0));
+    from.reset(List()->PositionAt(0)->Clone());
+    SetSpan(&List()->span, from.get(), from.get());
+    EXPECT_EQ(Columns()->RemoveSelectedItems(0), nullptr);
+    EXPECT_EQ(List()->CellCount(), 2);
+    EXPECT_EQ(Columns()->firstPosition->GetIndex(), 0);
+    EXPECT_STREQ(List()->ItemAt(Columns()->firstPosition.get())->GetHeading(), start[1].c_str());
+}
+
+TEST_F(HeaderGesturesTest, AClickOnTheSelectedColumnEditsItsHeading) {
+    Mouse(WM_LBUTTONDOWN, Edge(0) + 30, y_);
+    Mouse(WM_LBUTTONUP, Edge(0) + 30, y_);
+    Mouse(WM_LBUTTONDOWN, Edge(0) + 30, y_);
+    Mouse(WM_LBUTTONUP, Edge(0) + 30, y_);
+    ASSERT_TRUE(view_->cellEditor);
+    ASSERT_TRUE(view_->cellEditor->Window());
+    SetWindowTextA(view_->cellEditor->Window(), "Renamed");
+    EXPECT_EQ(view_->activePane->EndCellEdit(0), 1);
+    EXPECT_EQ(view_->cellEditor, nullptr);
+    auto it = List()->items.begin();
+    std::advance(it, 1);
+    EXPECT_STREQ((*it)->GetHeading(), "Renamed");
+}
+
+} // namespace

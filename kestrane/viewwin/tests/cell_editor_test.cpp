@@ -1,0 +1,114 @@
+// In-place cell editors over a site of our own: the editor without a window
+// when its control cannot be made, a pop-up editor that is not shown, and
+// the control's own procedure given back when the editor goes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kestrane/formview/fieldeditwnd.h"
+#include "kestrane/viewwin/cell_editor.h"
+#include "platform/user/menu.h"
+#include "platform/user/user.h"
+
+namespace {
+
+class FakeSite : public CellEditSite {
+  public:
+    HWND EditSiteWindow() override { return window; }
+    int32_t EditSiteFormat(ObjectDrawStyle *style, int32_t *code) override {
+        *style = ObjectDrawStyle{};
+        *code = 0;
+        return 1;
+    }
+    int32_t EditSiteText(std::string *text) override {
+        *text = cellText;
+        return 1;
+    }
+    int32_t EditSiteCellRect(RECT *rect) override {
+        *rect = cell;
+        return shown;
+    }
+    RECT EditSitePaneRect() override { return RECT{0, 0, 200, 100}; }
+    int32_t EditSiteStore(const char *text) override {
+        stored = text;
+        ++stores;
+        return 1;
+    }
+
+    HWND window{};
+    RECT cell{0, 0, 1500, 300};
+    int32_t shown = 1;
+    std::string cellText = "old";
+    std::string stored;
+    int stores = 0;
+};
+
+LRESULT CALLBACK HostProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
+
+HWND MakeHost() {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = HostProc;
+    wc.lpszClassName = "CellEditorTestHost";
+    RegisterClassA(&wc);
+    return CreateWindowExA(0, "CellEditorTestHost", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, HWND(),
+                           HMENU(), HINSTANCE(), nullptr);
+}
+
+TEST(CellEditor, WithoutAControlTheEditorStillAnswers) {
+    FakeSite site; // no window: no control can be made
+    VFieldEditor editor(&site, HWND());
+    EXPECT_EQ(editor.Open(), 1);
+    EXPECT_FALSE(editor.Window());
+    editor.Move(15, 15);
+    editor.Refresh(kEditorTextPending);
+    EXPECT_EQ(editor.Commit(0), 1);
+    EXPECT_EQ(site.stores, 0);
+}
+
+TEST(CellEditor, APopupEditorNotShownTracksNoMenu) {
+    FakeSite site;
+    site.window = MakeHost();
+    site.shown = 0; // the cell is not in the pane
+    HMENU menu = CreatePopupMenu();
+    AppendMenuA(menu, MF_STRING, 1, "One");
+    VPopupEditor editor(&site, menu, kEditorText);
+    EXPECT_EQ(editor.active, 0);
+    editor.Open();
+    EXPECT_EQ(editor.tracked, 0);
+    EXPECT_EQ(editor.Commit(0), 1);
+    DestroyMenu(menu);
+    DestroyWindow(site.window);
+}
+
+TEST(CellEditor, TheControlsOwnProcedureIsBackBeforeItGoes) {
+    RegisterFieldEditClasses(HINSTANCE());
+    FakeSite site;
+    site.window = MakeHost();
+    HWND control{};
+    LONG own = 0;
+    {
+        VFieldEditor editor(&site, HWND());
+        ASSERT_EQ(editor.Open(), 1);
+        control = editor.Window();
+        ASSERT_TRUE(control);
+        ASSERT_TRUE(GetPropA(control, kEditorSuperProc));
+        own = LONG(GetPropA(control, kEditorSuperProc).Value());
+        EXPECT_EQ(GetParent(control), site.window);
+        EXPECT_EQ(editor.active, 1);
+        // A long text goes whole through a block.
+        const std::string text(300, 'z');
+        SetWindowTextA(control, text.c_str());
+        EXPECT_EQ(editor.Commit(0), 1);
+        EXPECT_EQ(site.stored, text);
+    }
+    EXPECT_FALSE(IsWindow(control));
+    EXPECT_NE(own, 0);
+    // The parent destroyed during an edit: the editor goes quietly after.
+    {
+        VFieldEditor editor(&site, HWND());
+        editor.Open();
+        DestroyWindow(site.window);
+    }
+}
+
+} // namespace
