@@ -386,6 +386,35 @@ TEST_F(RadarPaint, ARadarAxisHidesItsLabelsByVisible) {
     EXPECT_EQ(state, 1);
 }
 
+// The number format of a radar axis is the value axis's: fixed with one
+// decimal shows in the value labels of every spoke and comes back after a
+// load.
+TEST_F(RadarPaint, ARadarAxisNumberFormatShowsAndSurvivesALoad) {
+    const auto texts = [&] {
+        charttest::HeadlessDevice device(kWidth, kHeight);
+        testkit::DcJournal journal;
+        Shapes(device, journal);
+        return journal.Texts();
+    };
+    const auto decimals = [](const std::vector<std::string> &all) {
+        size_t n = 0;
+        for (const std::string &t : all)
+            n += t.size() > 2 && t.find_first_not_of("0123456789.") == std::string::npos && t[t.size() - 2] == '.';
+        return n;
+    };
+    EXPECT_EQ(decimals(texts()), 0u);
+    Select(ChtObjRadarAxis, 3);
+    ASSERT_EQ(Set(CHT_PROP_NUMBER_FORMAT_TYPE, 1), CHT_STATE_DONE); // Fixed
+    ASSERT_EQ(Set(CHT_PROP_NUMBER_FORMAT_PRECISION, 1), CHT_STATE_DONE);
+    EXPECT_EQ(Get(CHT_PROP_NUMBER_FORMAT_PRECISION), 1);
+    const size_t shown = decimals(texts());
+    EXPECT_GE(shown, 3u);
+    ASSERT_NO_FATAL_FAILURE(Reload());
+    EXPECT_EQ(decimals(texts()), shown);
+    Select(ChtObjRadarAxis + 4, 3);
+    EXPECT_EQ(Get(CHT_PROP_NUMBER_FORMAT_PRECISION), 1);
+}
+
 // The radar under the mouse: the chart opened on a window and painted, a
 // click selects the series whose line lies there, a spoke (the value
 // axis's line), a category label (the category axis's labels) or the plot.
