@@ -126,8 +126,9 @@ TEST_F(HighLowPaintTest, EachMonthHasItsLineAndTicks) {
         const int x = line.points[0].x;
         EXPECT_NEAR(std::min(line.points[0].y, line.points[1].y), y_of(kHigh[c]), 1.5);
         EXPECT_NEAR(std::max(line.points[0].y, line.points[1].y), y_of(kLow[c]), 1.5);
-        if (c > 0)
+        if (c > 0) {
             EXPECT_GT(x, upright[size_t(c - 1)].points[0].x);
+        }
         // Close (series 2) drawn before open (series 3): right, then left.
         const KstJournalEntry &close = level[size_t(2 * c)], &open = level[size_t(2 * c + 1)];
         EXPECT_EQ(close.points[0].x, x);
