@@ -67,13 +67,6 @@ int32_t Forward(const ChtInstance *chart) {
     return (chAxisReversed(chart->axes[0]) != !chCategoriesAcross(chart)) ? -1 : 1;
 }
 
-double AxisBaseValue(const ChtInstance *chart, int32_t axis) {
-    if (axis == 1)
-        return chBaseValue(chart);
-    const ChtAxisScale &s = chart->axes[axis].scale;
-    return std::clamp(0.0, std::min(s.scale_minimum, s.scale_maximum), std::max(s.scale_minimum, s.scale_maximum));
-}
-
 // The running state of one category: the top of each stack (per value
 // axis, kind and sign) as a value, whether a segment stands on it yet, the
 // percentages summed on a 100 % axis; the rank of the next bar.
@@ -121,15 +114,8 @@ Span StackSpan(ChtInstance *chart, const ChtCategoryState &state, CategoryRun &r
 // A piece of an area between two categories: its top from the previous
 // point to this one, its base back again.
 int32_t AreaPiece(ChtInstance *chart, const ChtSeriesRecord *r, int32_t category, const ChtPoint q[4]) {
-    ChtElementSpec spec;
-    spec.kind = CHT_KIND_BAR;
-    spec.item = int16_t(category);
-    spec.index = r->number;
-    spec.bounds = chPointsBounds(q, 4);
-    spec.second = spec.bounds;
-    spec.bounds_test = 1;
     const uint16_t fill = chPointFill(chart, r, category);
-    return chWalkElementWith(spec, [&] {
+    return chEmitPiece(CHT_KIND_BAR, r, category, chPointsBounds(q, 4), [&] {
         chDraw3DFace(q, 4, CHT_DRAW_EDGE | CHT_DRAW_FILL, fill, r->styles.border_edge);
         return 0;
     });
@@ -248,14 +234,7 @@ int32_t DrawBox(ChtInstance *chart, const CategoryRun &run, ChtPoint open, ChtPo
     uint16_t own = 0;
     if (chFindItemStyle(uint32_t(category), r->number, &chart->labels_b, &own, nullptr) && own)
         fill = own;
-    ChtElementSpec spec;
-    spec.kind = CHT_KIND_SEGMENT;
-    spec.item = int16_t(category);
-    spec.index = r->number;
-    spec.bounds = box;
-    spec.second = box;
-    spec.bounds_test = 1;
-    return chWalkElementWith(spec, [&] {
+    return chEmitPiece(CHT_KIND_SEGMENT, r, category, box, [&] {
         chDrawFrameRect(box, fill, edge);
         return 0;
     });
@@ -363,7 +342,7 @@ int32_t DrawFlatCategory(ChtInstance *chart, ChtPlotPass *pass, int32_t category
     }
     for (int32_t a = 1; a < CHT_AXIS_COUNT; ++a)
         for (auto &row : run.top[a])
-            row[0] = row[1] = AxisBaseValue(chart, a);
+            row[0] = row[1] = chAxisBaseValue(chart, a);
     run.boxes = chHlcoByte(chart) & CHT_HLCO_CANDLESTICK;
     const int32_t width = pass->bar_width > 0 ? pass->bar_width : chBarGeometry(chart, 1).width;
     run.box_width = width;

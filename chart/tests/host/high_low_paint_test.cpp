@@ -58,6 +58,14 @@ std::vector<KstJournalEntry> OfKind(const std::vector<KstJournalEntry> &entries,
 
 bool Upright(const KstJournalEntry &e) { return e.points.size() == 2 && e.points[0].x == e.points[1].x; }
 
+// The plot's lines split into the upright ones (high to low) and the level
+// ones (ticks).
+void SplitLines(const std::vector<KstJournalEntry> &lines, std::vector<KstJournalEntry> *upright,
+                std::vector<KstJournalEntry> *level) {
+    for (const KstJournalEntry &e : lines)
+        (Upright(e) ? upright : level)->push_back(e);
+}
+
 class HighLowPaintTest : public charttest::HostChartProps {
   protected:
     ChtInstance *MakeChart() override { return MakeHighLowChart(host, &handle, series_); }
@@ -112,8 +120,7 @@ TEST_F(HighLowPaintTest, EachMonthHasItsLineAndTicks) {
         "# points, text.\n");
     const std::vector<KstJournalEntry> lines = Marks(entries, KstJournalKind::Line);
     std::vector<KstJournalEntry> upright, level;
-    for (const KstJournalEntry &e : lines)
-        (Upright(e) ? upright : level).push_back(e);
+    SplitLines(lines, &upright, &level);
     ASSERT_EQ(upright.size(), size_t(kCategories));
     ASSERT_EQ(level.size(), size_t(2 * kCategories));
     const ChtAxisDevice &v = chart->axes[1].device;
@@ -253,8 +260,7 @@ TEST_F(HighLowPaintTest, AClickOnALineSelectsItsSeries) {
     testkit::DcJournal journal;
     const std::vector<KstJournalEntry> lines = Marks(PaintEntries(device, journal), KstJournalKind::Line);
     std::vector<KstJournalEntry> upright, level;
-    for (const KstJournalEntry &e : lines)
-        (Upright(e) ? upright : level).push_back(e);
+    SplitLines(lines, &upright, &level);
     ASSERT_EQ(upright.size(), size_t(kCategories));
     const auto click = [&](POINT p) {
         for (uint32_t message : {513u, 514u}) {

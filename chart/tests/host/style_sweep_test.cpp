@@ -15,7 +15,6 @@
 #include "chart/core/instance.h"
 #include "chart/core/object_types.h"
 #include "chart/core/property_ids.h"
-#include "chart/data/param_props.h"
 #include "chart/tests/host/chart_test_host.h"
 #include "chart/tests/host/host_fixture.h"
 
@@ -23,30 +22,13 @@ namespace {
 
 constexpr int kStyles = 45;
 
-// A new chart of the host's own data: `series` series of `categories`
-// values each (no names), or no data at all for no series.
-ChtInstance *MakeChart(charttest::ChartTestHost &host, uintptr_t *handle, int series, int categories) {
-    host.has_new_data = 1;
-    ChtInstance *chart = host.CreateLocked(handle);
-    if (!chart)
-        return nullptr;
-    if (host.lib().LibActivate(chart, CHT_ACTIVATE_NEW) != CHT_LIB_OK) {
-        host.Destroy(*handle, chart);
-        return nullptr;
-    }
-    if (series == 0)
-        return chart;
-    chart->sheet_flags |= CHT_SHEET_LAYOUT_DECIDED | CHT_SHEET_OWN_DATA;
-    // Values that rise and fall, a few negative, one missing cell's worth
-    // of zeros.
+// Values that rise and fall, a few of them negative, for `series` series
+// of `categories` values each.
+std::vector<double> Cells(int series, int categories) {
     std::vector<double> cells(size_t(series) * size_t(categories));
     for (size_t i = 0; i < cells.size(); ++i)
         cells[i] = double(int(i * 37 % 101) - 20);
-    ChtDataBlockRequest block = {1, 1, uint16_t(series), uint16_t(categories), cells.data()};
-    ChtParamPropertyRecord records[2] = {};
-    records[0] = {CHT_PARAM_DATA, 0, 0, 0, reinterpret_cast<intptr_t>(&block), CHT_DATA_BLOCK, 0};
-    host.lib().LibParamPropertySet(chart, records);
-    return chart;
+    return cells;
 }
 
 struct Shape {
@@ -59,7 +41,11 @@ constexpr int kKinds[] = {0, 12, 20, 25, 26, 27, 28, 39, 13, 41};
 
 class StyleSweep : public charttest::HostChart, public ::testing::WithParamInterface<Shape> {
   protected:
-    ChtInstance *MakeChart() override { return ::MakeChart(host, &handle, GetParam().series, GetParam().categories); }
+    ChtInstance *MakeChart() override {
+        const std::vector<double> cells = Cells(GetParam().series, GetParam().categories);
+        return charttest::CreateDataChart(host, &handle, GetParam().series, GetParam().categories, nullptr,
+                                          cells.data());
+    }
 };
 
 } // namespace
