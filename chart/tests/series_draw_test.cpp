@@ -22,6 +22,8 @@
 #include "chart/draw/stack_totals.h"
 #include "chart/layout/layout_units.h"
 #include "chart/layout/series_records.h"
+#include "chart/layout/view3d.h"
+#include "chart/store/chart_style_fields.h"
 #include "chart/tests/drawing_fixture.h"
 #include "chart/tests/host/range_table.h"
 #include "chart/tests/walk_record.h"
@@ -771,4 +773,30 @@ TEST_F(SeriesDrawing, AFlatHighLowCategoryDrawsAreasBarsLinesThenMarks) {
     EXPECT_EQ(Draw(), CHT_ERR_STOPPED);
     chart->abort_check = nullptr;
     d.category_pass = saved;
+}
+
+// A 3D chart with an area, a bar and a line series: in each category the
+// area's band comes first, then the bar's column, then the line's band.
+TEST_F(SeriesDrawing, AThreeDCategoryDrawsItsAreaThenItsBarThenItsLine) {
+    chChange3DFlags(chart, CHT_3D_TRUE, true);
+    chart->axis_shown[1] = CHT_PLOT_BAR | CHT_PLOT_AREA | CHT_PLOT_LINE;
+    Series(0, {5, 6, 7}, CHT_PLOT_AREA);
+    Series(1, {10, 12, 14}, CHT_PLOT_BAR);
+    Series(2, {15, 16, 17}, CHT_PLOT_LINE);
+    Bars(1, 0);
+    ASSERT_EQ(chLayout3DView(chart), 0);
+    ChtPlotDrawers &d = chPlotDrawers();
+    const auto saved = d.category_pass;
+    d.category_pass = &chDrawCategoryPass;
+    const int32_t rc = Draw();
+    d.category_pass = saved;
+    ASSERT_EQ(rc, 0);
+    for (int16_t c = 1; c < 3; ++c) {
+        SCOPED_TRACE(testing::Message() << "category " << c);
+        std::vector<int32_t> order;
+        for (const Seen &s : Of(CHT_KIND_BAR))
+            if (s.item == c)
+                order.push_back(s.index);
+        EXPECT_EQ(order, (std::vector<int32_t>{0, 1, 2}));
+    }
 }
