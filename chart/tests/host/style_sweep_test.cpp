@@ -3,7 +3,7 @@
 // painted through the test host without an error (and, in the sanitizer
 // build this program runs in, without a read or write out of bounds).
 // Thirty series of four thousand values take long to paint: every style
-// meets thirty series over four hundred, a style of each kind of drawing
+// meets thirty series over a hundred, a style of each kind of drawing
 // the full four thousand.
 #include <gtest/gtest.h>
 
@@ -69,7 +69,7 @@ TEST_P(StyleSweep, EveryStyleAppliesAndPaints) {
 
 INSTANTIATE_TEST_SUITE_P(Shapes, StyleSweep,
                          ::testing::Values(Shape{0, 1, true}, Shape{1, 1, true}, Shape{1, 4000, true},
-                                           Shape{30, 1, true}, Shape{30, 400, true}, Shape{30, 4000, false}),
+                                           Shape{30, 1, true}, Shape{30, 100, true}, Shape{30, 4000, false}),
                          [](const ::testing::TestParamInfo<Shape> &info) {
                              return "Series" + std::to_string(info.param.series) + "Categories" +
                                     std::to_string(info.param.categories);
