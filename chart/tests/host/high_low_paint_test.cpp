@@ -149,6 +149,20 @@ TEST_F(HighLowPaintTest, EachMonthHasItsLineAndTicks) {
     EXPECT_TRUE(host.unexpected.empty());
 }
 
+// Only the high series: no line (it needs its low), nothing else drawn in
+// the plot, in either style.
+TEST_F(HighLowPaintTest, WithoutItsLowNoLineIsDrawn) {
+    for (const int style : {CHT_STYLE_HLCO, CHT_STYLE_CANDLESTICK}) {
+        SCOPED_TRACE(style);
+        ASSERT_NO_FATAL_FAILURE(Remake(1, style));
+        charttest::HeadlessDevice device(kWidth, kHeight);
+        testkit::DcJournal journal;
+        const std::vector<KstJournalEntry> entries = PaintEntries(device, journal);
+        EXPECT_TRUE(Marks(entries, KstJournalKind::Line).empty());
+        EXPECT_TRUE(Marks(entries, KstJournalKind::Rectangle).empty());
+    }
+}
+
 // Only high and low: the lines alone, no tick.
 TEST_F(HighLowPaintTest, WithoutOpenAndCloseOnlyTheLinesAreDrawn) {
     ASSERT_NO_FATAL_FAILURE(Remake(2, CHT_STYLE_HLCO));
