@@ -39,6 +39,7 @@ enum ChtObjectType : uint8_t {
     ChtObjPieTitles = 25,
     ChtObjRadarAxis = 64, // 64-104
 };
+constexpr uint8_t CHT_LAST_RADAR_AXIS = 104; // the radar axis of spoke n is ChtObjRadarAxis + n
 
 // The parts of an axis: a designator's index on an axis object.
 enum ChtAxisPart : uint8_t {

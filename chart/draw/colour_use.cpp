@@ -5,6 +5,7 @@
 #include "chart/core/engine.h"
 #include "chart/layout/pie_set.h"
 #include "chart/layout/series_records.h"
+#include "chart/store/chart_style_fields.h"
 #include "chart/store/record_io.h"
 #include "zglo11/zglo11_chart.h"
 #include "zglo11/zglo11_elements.h"
@@ -116,6 +117,16 @@ bool PieList(const Walk &w, ChtInstance *chart) {
            Places(w, set->label_styles);
 }
 
+// The faces of a 3D plot, taken out of the kept record and put back.
+bool FaceList(const Walk &w, ChtInstance *chart) {
+    uint16_t faces[CHT_3D_FACE_STYLES];
+    if (!ch3DFaceStyles(chart, faces))
+        return true;
+    const bool done = Places(w, faces);
+    chSet3DFaceStyles(chart, faces);
+    return done;
+}
+
 // A series' area, line and marker styles and its texts; the marker's fill
 // with its shades.
 bool SeriesList(const Walk &w, ChtSeriesRecord *r) {
@@ -174,9 +185,8 @@ bool MarkOne(uint16_t *place, int16_t element, bool shades, void *context) {
 
 bool chForEachColourRef(ChtInstance *chart, bool shown_series, ChtColourVisitFn visit, void *context) {
     const Walk w = {visit, context};
-    if (!ChartList(w, chart) || !PieList(w, chart))
+    if (!ChartList(w, chart) || !PieList(w, chart) || !FaceList(w, chart))
         return false;
-    // The 3D view keeps no styles of its own yet.
     for (int32_t i = 0; i < CHT_SERIES_COUNT; ++i) {
         ChtSeriesRecord *r = chSeriesAt(chart, i);
         if (!r)

@@ -118,7 +118,7 @@ int32_t DrawEntries(ChtInstance *chart, const ChtRect32 &box, const ChtLegendSpa
                                      sp.below_gap + cell.bottom - cell.top);
                 else
                     q = chOffsetRect(q, -(sp.side_gap + sp.sample_width), 0);
-                rc = chDrawLegendSample(chart, s, q);
+                rc = iter.by_slice ? chDrawPieLegendSample(chart, s, iter.fill, q) : chDrawLegendSample(chart, s, q);
             }
             if (rc == 0) {
                 if (chLegendNamesHandled(chart))
@@ -202,6 +202,23 @@ int32_t chDrawLegendSample(ChtInstance *chart, int32_t s, const ChtRect32 &q) {
             chDrawMarker(chart, chSeriesMarkerBox(chart, centre, r), r->styles.marker_symbol, -1, r->number,
                          r->styles.marker_fill, r->styles.marker_edge);
         }
+        return 0;
+    });
+}
+
+int32_t chDrawPieLegendSample(ChtInstance *chart, int32_t slice, uint16_t fill, const ChtRect32 &q) {
+    ChtElementSpec spec;
+    spec.kind = CHT_KIND_LEGEND_SAMPLE;
+    spec.item = -1;
+    spec.index = slice;
+    spec.bounds = q;
+    const ChtPieSet *set = chPieSetOf(chart);
+    const uint16_t edge = set ? set->edge_style : CHT_NO_STYLE;
+    return chWalkElementWith(spec, [&]() -> int32_t {
+        if ((fill & kStyleKindMask) == CHT_STYLE_FILL && chStyleHasFill(Pool(), fill))
+            chFillRect(q, fill);
+        if (edge)
+            chOutlineRect(q, edge);
         return 0;
     });
 }

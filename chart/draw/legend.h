@@ -14,6 +14,9 @@
 // around every name). 0 or the first error; nothing without entry texts.
 int32_t chDrawLegend(ChtInstance *chart, const ChtRect32 &box, uint8_t samples);
 // The sample of series s in box.
+// A pie legend's sample of one slice: the box filled with the slice's
+// fill, framed with the pie set's edge. 0 or the walk's answer.
+int32_t chDrawPieLegendSample(ChtInstance *chart, int32_t slice, uint16_t fill, const ChtRect32 &q);
 int32_t chDrawLegendSample(ChtInstance *chart, int32_t s, const ChtRect32 &box);
 // The name of series s on one line at box's top-left corner (element kind
 // 30 over box); 0.

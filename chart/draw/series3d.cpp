@@ -54,27 +54,6 @@ int32_t Height(const ChtAxisRecord &axis, double value, int32_t wall) {
     return int32_t(int64_t(chValueToAxisUnit(axis, value)) * wall / CHT_UNITS);
 }
 
-double AxisBase(const ChtInstance *chart, int32_t axis) {
-    if (axis == 1)
-        return chBaseValue(chart);
-    const ChtAxisScale &s = chart->axes[axis].scale;
-    return std::clamp(0.0, std::min(s.scale_minimum, s.scale_maximum), std::max(s.scale_minimum, s.scale_maximum));
-}
-
-// The element of a piece: registered with its bounds and drawn when the
-// walk wants it.
-template <class F>
-int32_t PieceElement(const ChtSeriesRecord *series, int32_t point, const ChtRect32 &bounds, F &&draw) {
-    ChtElementSpec spec;
-    spec.kind = CHT_KIND_BAR;
-    spec.item = int16_t(point);
-    spec.index = series->number;
-    spec.bounds = bounds;
-    spec.second = bounds;
-    spec.bounds_test = 1;
-    return chWalkElementWith(spec, draw);
-}
-
 // A number of device units turned into an integer as the band ends are:
 // nudged away from zero by 1e-10, then truncated.
 int32_t Nudged(double v) { return int32_t(v > 0.0 ? v + 1e-10 : v - 1e-10); }
@@ -171,7 +150,7 @@ int32_t chDraw3DColumn(ChtInstance *chart, const Cht3DPiece &p, int32_t base, in
     const int32_t seen = Turn(unit);
     // A flat view (elevation 0) shows a strip of the lift as the top.
     const ChtPoint32 lift = {0, -v->flat_lift};
-    return PieceElement(series, point, bounds, [&] {
+    return chEmitPiece(CHT_KIND_BAR, series, point, bounds, [&] {
         for (const Face &f : kFaces) {
             ChtPoint q[4];
             for (int32_t i = 0; i < 4; ++i)
@@ -213,7 +192,7 @@ int32_t chDraw3DBand(ChtInstance *chart, const Cht3DPiece &p, const int32_t low[
     const ChtPoint fr_lo0 = At(bk_lo0, p.front), fr_lo1 = At(bk_lo1, p.front);
     const ChtPoint all[8] = {bk_hi0, bk_hi1, bk_lo0, bk_lo1, fr_hi0, fr_hi1, fr_lo0, fr_lo1};
     const uint16_t edge = line ? series->styles.line_edge : series->styles.border_edge;
-    return PieceElement(series, point, chPointsBounds(all, 8), [&] {
+    return chEmitPiece(CHT_KIND_BAR, series, point, chPointsBounds(all, 8), [&] {
         // A gradient fill spans the whole plot, not each piece.
         WGLContext *context = chDrawState().context;
         uintptr_t pattern = 0;
@@ -267,7 +246,7 @@ int32_t chDraw3DCategory(ChtInstance *chart, ChtPlotPass *pass, int32_t category
     double percent_sum[CHT_AXIS_COUNT][3][2] = {};
     for (int32_t a = 1; a < CHT_AXIS_COUNT; ++a)
         for (auto &kind : stack_top[a])
-            kind[0] = kind[1] = Height(chart->axes[a], AxisBase(chart, a), v->wall_height);
+            kind[0] = kind[1] = Height(chart->axes[a], chAxisBaseValue(chart, a), v->wall_height);
     for (int32_t phase = 0; phase < 3; ++phase) {
         const uint8_t kind = kPhases[phase];
         int32_t member = 0;
@@ -289,7 +268,7 @@ int32_t chDraw3DCategory(ChtInstance *chart, ChtPlotPass *pass, int32_t category
                 if (is_stacked)
                     value = percent_sum[an][phase][below] += state.percent[s];
             }
-            int32_t base = Height(axis, AxisBase(chart, an), v->wall_height);
+            int32_t base = Height(axis, chAxisBaseValue(chart, an), v->wall_height);
             const int32_t top = Height(axis, value, v->wall_height);
             if (is_stacked && !missing) {
                 base = stack_top[an][phase][below];

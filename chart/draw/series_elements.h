@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "chart/draw/element_walk.h"
 #include "chart/draw/primitives.h"
 #include "chart/core/instance.h"
 
@@ -32,6 +33,20 @@ void chDrawMarker(ChtInstance *chart, const ChtRect32 &box, uint8_t marker_kind,
 // A polygon marker (1 diamond, 2 triangle up, 4 star, 5 triangle down)
 // traced into a list of at most 11 points; the count, 0 for other kinds.
 int32_t chMarkerShape(uint8_t marker_kind, const ChtRect32 &box, int32_t inset, ChtPoint out[11]);
+// A piece of a series drawn as one element of kind `kind` (a bar, a 3D
+// column or band, an area piece, an open-close box): data point `point` of
+// the series, hit anywhere inside its bounds; `draw` when the walk wants it.
+template <class F>
+int32_t chEmitPiece(uint8_t kind, const ChtSeriesRecord *series, int32_t point, const ChtRect32 &bounds, F &&draw) {
+    ChtElementSpec spec;
+    spec.kind = kind;
+    spec.item = int16_t(point);
+    spec.index = series->number;
+    spec.bounds = bounds;
+    spec.second = bounds;
+    spec.bounds_test = 1;
+    return chWalkElementWith(spec, draw);
+}
 // A line segment between two points of a series; item is the caller's
 // number plus 1 (the element gets item - 1).
 int32_t chEmitSegment(ChtInstance *chart, const ChtSeriesRecord *series, uint16_t style, ChtPoint from, ChtPoint to,

@@ -64,12 +64,17 @@ ChtPoint chPlotPoint(const ChtInstance *chart, int32_t category_coord, int32_t v
     return chCategoriesAcross(chart) ? ChtPoint{category_coord, value_coord} : ChtPoint{value_coord, category_coord};
 }
 
+double chAxisBaseValue(const ChtInstance *chart, int32_t axis) {
+    if (axis != 2)
+        return chBaseValue(chart);
+    const ChtAxisScale &s = chart->axes[2].scale;
+    return std::clamp(0.0, std::min(s.scale_minimum, s.scale_maximum), std::max(s.scale_minimum, s.scale_maximum));
+}
+
 int32_t chBasePosition(const ChtInstance *chart, const ChtAxisRecord &axis) {
-    const ChtAxisScale &s = axis.scale;
-    const double low = std::min(s.scale_minimum, s.scale_maximum), high = std::max(s.scale_minimum, s.scale_maximum);
-    double base = axis.number == 2 ? std::clamp(0.0, low, high) : chBaseValue(chart);
+    double base = chAxisBaseValue(chart, axis.number == 2 ? 2 : 1);
     if (chIsLogAxis(axis))
-        base = std::pow(10.0, low);
+        base = std::pow(10.0, std::min(axis.scale.scale_minimum, axis.scale.scale_maximum));
     return chValueCoordinate(axis, base, true);
 }
 

@@ -34,6 +34,9 @@ int32_t chCategoryCoordinate(const ChtInstance *chart, int32_t category);
 int32_t chValueCoordinate(const ChtAxisRecord &axis, double value, bool clamp);
 ChtPoint chPlotPoint(const ChtInstance *chart, int32_t category_coord, int32_t value_coord);
 int32_t chBasePosition(const ChtInstance *chart, const ChtAxisRecord &axis);
+// The value the bars and areas of value axis 1 or 2 stand on: the first
+// axis's base value, 0 held within the second axis's scale.
+double chAxisBaseValue(const ChtInstance *chart, int32_t axis);
 // Layout units of the chart frame in device units, both directions.
 ChtPoint chRelToDevice(const ChtInstance *chart, int32_t units);
 

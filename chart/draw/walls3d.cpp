@@ -6,6 +6,7 @@
 
 #include "chart/draw/axis_draw.h"
 #include "chart/draw/axis_geometry.h"
+#include "chart/draw/category_pass.h"
 #include "chart/draw/element_list.h"
 #include "chart/draw/element_walk.h"
 #include "chart/draw/grid_lines.h"
@@ -471,7 +472,7 @@ void chInstall3DDrawers(void) {
         d.plot_3d = &chDraw3DPlotBody;
     ChtPlotDrawers &p = chPlotDrawers();
     if (!p.category_pass)
-        p.category_pass = &chDraw3DCategory;
+        p.category_pass = &chDrawCategoryPass;
     // The selection redraw: a gridline kind drawn again on the walls and
     // floor, the handles of the box's faces, columns and depth labels.
     ChtRedrawHooks &r = chRedrawHooks();

@@ -10,6 +10,7 @@
 #include "chart/layout/axis_frame.h"
 #include "chart/layout/layout_units.h"
 #include "chart/layout/pie_layout.h"
+#include "chart/layout/pie_set.h"
 #include "chart/layout/data_table.h"
 #include "chart/layout/radar_layout.h"
 #include "chart/layout/series_records.h"
@@ -92,7 +93,7 @@ void Measure(ChtInstance *chart, uint32_t target, uint32_t op_word, uint32_t mod
                 size = hooks.size_text_frame(chart, CHT_AREA_NOTE, CHT_ITEM_NOTE_LINES, limit);
         } else if (target == CHT_AREA_LEGEND) {
             chart->alignments[2] = align;
-            if (hooks.size_legend && chart->kind != CHT_KIND_PIE)
+            if (hooks.size_legend)
                 size = hooks.size_legend(chart, limit);
         }
     }
@@ -517,6 +518,11 @@ int32_t chLayoutChart(ChtInstance *chart, int32_t) {
                 {chart->note_placement, &chart->note_rect, CHT_AREA_NOTE, CHT_SLOT_MANUAL_NOTE},
                 {chart->legend_placement, &chart->legend_rect, CHT_AREA_LEGEND, CHT_SLOT_MANUAL_LEGEND}};
             if (chart->layout_flags & 1) {
+                // A pie's legend names the slices of its first pie: the pies
+                // are made before the legend is asked for (without memory
+                // the legend stays empty and the pie layout says so).
+                if (chart->kind == CHT_KIND_PIE)
+                    chRebuildPies(chart);
                 for (const Manual &m : manual)
                     if (m.placement & CHT_PLACE_MANUAL)
                         scratch[m.slot] = *m.rect;

@@ -337,7 +337,8 @@ int32_t chGetPieSet(ChtInstance *chart) {
     set->percent_decimals = 1;
     set->label_distance = 25;
     set->state = CHT_PIE_STALE_ALL;
-    set->number_format.kind = CHT_NF_GENERAL;
+    // The titles' numbers take the format of the labels' (the value axis's).
+    set->number_format = chart->axes[1].scale.label_format;
     if (chArrayInit(&set->pie_options, sizeof(ChtPieOption), -1, kGrowth, kGrowth) != CHT_OK ||
         chArrayInit(&set->slice_labels, sizeof(ChtSliceLabelOption), -1, kGrowth, kGrowth) != CHT_OK ||
         chArrayInit(&set->slice_options, sizeof(ChtSliceOption), -1, kGrowth, kGrowth) != CHT_OK) {

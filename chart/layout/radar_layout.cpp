@@ -62,20 +62,31 @@ constexpr uint32_t kAxisFlags = 1, kAxisScale = 2, kAxisAuto = 3, kAxisMarks = 4
 constexpr uint32_t kAxisMajorStep = 34, kAxisMinorStep = 42, kAxisMaximum = 51, kAxisMinimum = 59;
 constexpr uint8_t kScaleTypeFlagBit = 0x10;
 
+// The place of a spoke's kept axis record in the kept list, -1 for none.
+int32_t KeptAxisAt(const ChtStoredObjects *stored, int32_t spoke) {
+    if (!stored)
+        return -1;
+    const ChtVarList &list = stored->kept[CHT_KEPT_RADAR_AXES];
+    for (uint32_t i = 0; i < list.count; ++i) {
+        const auto *item = static_cast<const uint8_t *>(chVarListItem(const_cast<ChtVarList *>(&list), i));
+        if (chGet16(item) == CHT_REC_AXIS && chVarListItemSize(&list, i) > 2 &&
+            item[2] == kFirstRadarAxis + uint32_t(spoke))
+            return int32_t(i);
+    }
+    return -1;
+}
+
 // The settings a spoke's kept axis record carries (as the chart stream's
 // reader takes them into an axis): its flags, scale type, automatic bits,
 // tick placements, intervals and limits. The styles stay the value axis's.
 void ApplyKeptAxis(ChtInstance *chart, int32_t spoke, ChtAxisRecord *axis) {
     const ChtStoredObjects *stored = chart->stored_objects;
-    if (!stored)
-        return;
-    const ChtVarList &list = stored->kept[CHT_KEPT_RADAR_AXES];
-    for (uint32_t i = 0; i < list.count; ++i) {
-        const auto *item = static_cast<const uint8_t *>(chVarListItem(const_cast<ChtVarList *>(&list), i));
-        const uint32_t length = chVarListItemSize(&list, i) - 2;
+    const int32_t at = KeptAxisAt(stored, spoke);
+    if (at >= 0) {
+        const ChtVarList &list = stored->kept[CHT_KEPT_RADAR_AXES];
+        const auto *item = static_cast<const uint8_t *>(chVarListItem(const_cast<ChtVarList *>(&list), uint32_t(at)));
+        const uint32_t length = chVarListItemSize(&list, uint32_t(at)) - 2;
         const uint8_t *b = item + 2;
-        if (chGet16(item) != CHT_REC_AXIS || length < 1 || b[0] != kFirstRadarAxis + uint32_t(spoke))
-            continue;
         if (length > kAxisFlags)
             axis->layout.text_shown = b[kAxisFlags];
         if (length > kAxisScale)
@@ -95,7 +106,6 @@ void ApplyKeptAxis(ChtInstance *chart, int32_t spoke, ChtAxisRecord *axis) {
             axis->scale.user_maximum = chGetReal(b + kAxisMaximum);
             axis->scale.user_minimum = chGetReal(b + kAxisMinimum);
         }
-        return;
     }
 }
 
@@ -304,6 +314,36 @@ void chFreeRadarData(ChtInstance *chart) {
         chMEM_FREE(s);
     }
     chart->radar_data = nullptr;
+}
+
+ChtAxisRecord *chRadarSpokeAxis(ChtInstance *chart, int32_t spoke) {
+    ChtRadarSettings *s = chart && chart->kind == CHT_KIND_RADAR ? Settings(chart) : nullptr;
+    if (!s || !s->independent || !s->axes || spoke < 0 || spoke >= s->axis_records)
+        return nullptr;
+    return &s->axes[spoke];
+}
+
+int32_t chKeepRadarAxisFlags(ChtInstance *chart, int32_t spoke, uint8_t flags) {
+    ChtStoredObjects *stored = chStoredObjects(chart);
+    if (!stored || spoke < 0 || spoke >= CHT_RADAR_MAX_AXES)
+        return CHT_ERR_NO_MEMORY;
+    const int32_t at = KeptAxisAt(stored, spoke);
+    if (at < 0) {
+        // A record of the axis's number and flags alone: the rest of the
+        // spoke's settings stay the value axis's.
+        const uint8_t body[2] = {uint8_t(kFirstRadarAxis + uint32_t(spoke)), flags};
+        return chKeepRecord(stored, CHT_KEPT_RADAR_AXES, CHT_REC_AXIS, body, sizeof body) == 0 ? CHT_OK
+                                                                                               : CHT_ERR_NO_MEMORY;
+    }
+    ChtVarList &list = stored->kept[CHT_KEPT_RADAR_AXES];
+    auto *item = static_cast<uint8_t *>(chVarListItem(&list, uint32_t(at)));
+    if (chVarListItemSize(&list, uint32_t(at)) < 2 + 1 + kAxisFlags) {
+        item = static_cast<uint8_t *>(chVarListResizeItem(&list, uint32_t(at), 2 + 1 + kAxisFlags));
+        if (!item)
+            return CHT_ERR_NO_MEMORY;
+    }
+    item[2 + kAxisFlags] = flags;
+    return CHT_OK;
 }
 
 bool chRadarOwnScales(const ChtInstance *chart) {

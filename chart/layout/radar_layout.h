@@ -73,6 +73,14 @@ ChtRadarSettings *chRadarSettingsOf(ChtInstance *chart, bool make);
 void chRadarReadSwitches(ChtInstance *chart, ChtRadarSettings *settings);
 // Frees the settings with their axis records.
 void chFreeRadarData(ChtInstance *chart);
+// The own axis record of spoke `spoke` of a radar chart with scales of
+// its own, once laid out; null otherwise.
+ChtAxisRecord *chRadarSpokeAxis(ChtInstance *chart, int32_t spoke);
+// A spoke's part flags kept in its axis record among the kept records, so
+// that they come back with the axis records made again and travel with the
+// chart (a record of the axis's number and flags alone is made when the
+// spoke has none); 0 or 333.
+int32_t chKeepRadarAxisFlags(ChtInstance *chart, int32_t spoke, uint8_t flags);
 // Whether the chart is a radar chart whose spokes have scales of their own.
 bool chRadarOwnScales(const ChtInstance *chart);
 

@@ -16,6 +16,17 @@
 
 namespace {
 
+// The series of the first pie shown (the legend names its slices), -1 none.
+int32_t LegendPie(const ChtInstance *chart) {
+    const ChtPieSet *set = chPieSetOf(chart);
+    if (!set)
+        return -1;
+    for (int32_t i = 0; i < set->record_count; ++i)
+        if (!(set->records[i].hidden & CHT_PIE_NOT_SHOWN))
+            return set->records[i].series;
+    return -1;
+}
+
 constexpr uint8_t kGroupFlags[4] = {0x20, 0x40, 0x80, 0};
 constexpr uint8_t kGroupKinds[3] = {CHT_PLOT_AREA, CHT_PLOT_BAR, CHT_PLOT_LINE};
 constexpr uint8_t kKindLegendOwnOrder = 7;
@@ -147,6 +158,16 @@ int32_t chItemText(ChtInstance *chart, uint32_t item, char *buffer, uint32_t siz
 }
 
 bool chLegendHasText(ChtInstance *chart) {
+    if (chart->kind == CHT_KIND_PIE) {
+        ChtSeriesIter it;
+        const char *name = nullptr;
+        bool any = false;
+        if (chIterBegin(chart, &it, CHT_ITER_LEGEND))
+            while (!any && chIterNext(&it, &name, nullptr))
+                any = name && *name;
+        chIterEnd(&it);
+        return any;
+    }
     char text[CHT_ITEM_TEXT_BYTES];
     for (int32_t i = 0; i < CHT_SERIES_COUNT; ++i)
         if (Shown(chSeriesAt(chart, i), false) &&
@@ -187,11 +208,17 @@ bool chIterBegin(ChtInstance *chart, ChtSeriesIter *it, uint32_t mode) {
     it->chart = chart;
     if (!chart)
         return false;
-    // A pie's legend runs over its text objects, which come with the pie's
-    // text store; until the chart has them there is no entry to visit (an
-    // empty legend, not a failed walk).
+    // A pie's legend runs over the slices of its first shown pie; a chart
+    // without a pie yet has no entry to visit (an empty legend, not a
+    // failed walk).
     if (chart->kind == CHT_KIND_PIE) {
         it->position = CHT_SERIES_COUNT;
+        const int32_t pie = LegendPie(chart);
+        if (pie >= 0) {
+            const uint32_t slices = CHT_PIE_ITER_STYLE | CHT_PIE_ITER_NAME;
+            it->count = chPieSliceCount(chart, pie, slices);
+            it->by_slice = chOpenPieIteration(chart, pie, &it->slices, slices) == 0;
+        }
         return true;
     }
     it->mode = mode;
@@ -220,6 +247,20 @@ bool chIterNext(ChtSeriesIter *it, const char **text, int32_t *series) {
     ChtInstance *chart = it->chart;
     if (!chart)
         return false;
+    if (it->by_slice) {
+        ChtPieSlice slice;
+        if (!chNextPieSlice(&it->slices, &slice))
+            return false;
+        std::strncpy(it->text, slice.name, sizeof it->text - 1);
+        it->text[sizeof it->text - 1] = 0;
+        chTrimText(it->text);
+        it->fill = slice.fill_style;
+        if (text)
+            *text = it->text;
+        if (series)
+            *series = slice.point;
+        return true;
+    }
     const int32_t step = (it->mode & CHT_ITER_PAIRS) ? 2 : 1;
     while (it->position < CHT_SERIES_COUNT) {
         int32_t s;
@@ -247,7 +288,12 @@ bool chIterNext(ChtSeriesIter *it, const char **text, int32_t *series) {
     return false;
 }
 
-void chIterEnd(ChtSeriesIter *it) { it->chart = nullptr; }
+void chIterEnd(ChtSeriesIter *it) {
+    if (it->by_slice)
+        chClosePieIteration(&it->slices);
+    it->by_slice = false;
+    it->chart = nullptr;
+}
 
 int32_t chRefreshSeriesHasData(ChtInstance *chart) {
     char text[CHT_ITEM_TEXT_BYTES];

@@ -8,6 +8,7 @@
 #include "chart/core/data_items.h"
 #include "chart/core/instance.h"
 #include "chart/data/host_ranges.h"
+#include "chart/layout/pie_set.h"
 
 constexpr uint32_t CHT_ITEM_TEXT_BYTES = 256;
 constexpr int32_t CHT_SERIES_POINT_LIMIT = 32767;
@@ -43,6 +44,9 @@ int32_t chDeleteSeries(ChtInstance *chart, int32_t series);
 // any of its other settings set.
 void chSetAxisNumberFormat(ChtInstance *chart, int32_t axis, const ChtNumberFormat &format);
 
+// A pie chart's legend runs over the slices of its first shown pie
+// instead: each entry the slice's point number, its label text and its
+// fill (`fill`, of the entry just delivered).
 struct ChtSeriesIter {
     ChtInstance *chart;
     int32_t order[CHT_SERIES_COUNT];
@@ -50,6 +54,9 @@ struct ChtSeriesIter {
     int32_t position;
     uint32_t mode;
     char text[CHT_ITEM_TEXT_BYTES];
+    ChtPieIteration slices;
+    bool by_slice;
+    uint16_t fill;
 };
 bool chIterBegin(ChtInstance *chart, ChtSeriesIter *iter, uint32_t mode);
 // The next series and its name; false at the end.

@@ -11,6 +11,7 @@
 #include "chart/layout/series_records.h"
 #include "chart/model/designator.h"
 #include "chart/store/chart_style_fields.h"
+#include "chart/style/default_styles.h"
 #include "chart/props/prop_dispatch.h"
 #include "chart/store/stored_objects.h"
 
@@ -144,8 +145,8 @@ int32_t chApplyStyle(ChtInstance *chart, uint32_t designator, int32_t style, int
                                                               : uint8_t(bits & ~kLabelOffset);
     }
 
-    if (r->depth)
-        ch3DSettings(chart, true);
+    if (r->depth && ch3DSettings(chart, true) && chart->styles_created)
+        chMakeDefault3DStyles(chart);
     if (r->kind == CHT_KIND_RADAR)
         chRadarSettings(chart, true);
     // A pie chart has its pie set from the start (without memory the layout

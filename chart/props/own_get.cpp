@@ -111,9 +111,17 @@ ChtPropStatus GetVisible(ChtInstance *chart, const ChtPropTarget *t, ChtPropRequ
         return Answer(number, (ch3DFlags(chart) & CHT_3D_TOTALS) ? 1 : 0);
     case ChtObjZAxis:
         return Answer(number, chart->z_axis_flags & 1);
-    default:
-        // Series labels, radar axes and every other object.
-        return CHT_PROP_NOT_MINE;
+    default: {
+        // A radar axis of a chart whose spokes have scales of their own:
+        // the axis-part rule on the spoke's record. Series labels and every
+        // other object are not ours.
+        if (t->type < ChtObjRadarAxis || t->type > CHT_LAST_RADAR_AXIS || !chOwnRadarIndependent(chart) || !t->axis)
+            return CHT_PROP_NOT_MINE;
+        int32_t shown = 0;
+        const ChtPropStatus status = chAxisPartVisible(chart, t->axis, t->type, t->index, 0, true, &shown);
+        *number = shown;
+        return status;
+    }
     }
 }
 

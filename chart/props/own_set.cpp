@@ -9,6 +9,7 @@
 #include "chart/core/upper_hooks.h"
 #include "chart/data/data_block.h"
 #include "chart/data/param_props.h"
+#include "chart/layout/radar_layout.h"
 #include "chart/draw/colour_use.h"
 #include "chart/core/engine.h"
 #include "chart/core/instance.h"
@@ -222,10 +223,22 @@ ChtPropStatus SetVisible(ChtInstance *chart, const ChtPropTarget *t, ChtPropRequ
         chart->z_axis_flags = next;
         break;
     }
-    default:
-        // Radar axes (their records travel with the radar settings) and
-        // every other object.
-        return CHT_PROP_NOT_MINE;
+    default: {
+        // A radar axis of a chart whose spokes have scales of their own:
+        // the axis-part rule on the spoke's record, its flags kept with the
+        // chart's radar axis records. Every other object is not ours.
+        if (t->type < ChtObjRadarAxis || t->type > CHT_LAST_RADAR_AXIS || !chOwnRadarIndependent(chart) || !t->axis)
+            return CHT_PROP_NOT_MINE;
+        int32_t shown = 0;
+        const bool known =
+            t->index <= 7 && chAxisPartVisible(chart, t->axis, t->type, t->index, 0, true, &shown) == CHT_PROP_DONE;
+        status = chAxisPartVisible(chart, t->axis, t->type, t->index, on, false, nullptr);
+        changed = t->index <= 7 && (!known || bool(shown) != on);
+        if (status == CHT_PROP_DONE &&
+            chKeepRadarAxisFlags(chart, t->type - ChtObjRadarAxis, t->axis->layout.text_shown) != CHT_OK)
+            return CHT_PROP_BAD_VALUE;
+        break;
+    }
     }
     if (status != CHT_PROP_DONE)
         return status;

@@ -10,6 +10,7 @@
 #include "chart/draw/element_walk.h"
 #include "chart/draw/pie_draw.h"
 #include "chart/core/engine.h"
+#include "chart/layout/radar_layout.h"
 #include "chart/layout/series_records.h"
 #include "chart/model/designator.h"
 #include "chart/model/script.h"
@@ -88,6 +89,11 @@ ChtPropTarget Locate(ChtInstance *chart, uint32_t designator) {
         t.found = true;
         break;
     default:
+        // A radar axis: the own record of its spoke (scales of their own).
+        if (t.type >= ChtObjRadarAxis && t.type <= CHT_LAST_RADAR_AXIS) {
+            t.axis = chRadarSpokeAxis(chart, t.type - ChtObjRadarAxis);
+            t.found = t.axis != nullptr;
+        }
         break;
     }
     return t;

@@ -124,6 +124,19 @@ uint8_t *ch3DSettings(ChtInstance *chart, bool make) {
     return KeptBody(chart, CHT_KEPT_3D, CHT_REC_3D, CHT_3D_BODY, k3DDefaults, make);
 }
 
+bool ch3DFaceStyles(ChtInstance *chart, uint16_t out[CHT_3D_FACE_STYLES]) {
+    const uint8_t *body = ch3DSettings(chart, false);
+    for (int i = 0; i < CHT_3D_FACE_STYLES; ++i)
+        out[i] = body ? chGet16(body + CHT_3D_FACE_FILLS + 2 * i) : 0;
+    return body != nullptr;
+}
+
+void chSet3DFaceStyles(ChtInstance *chart, const uint16_t styles[CHT_3D_FACE_STYLES]) {
+    if (uint8_t *body = ch3DSettings(chart, false))
+        for (int i = 0; i < CHT_3D_FACE_STYLES; ++i)
+            chPut16(body + CHT_3D_FACE_FILLS + 2 * i, styles[i]);
+}
+
 uint8_t *chRadarSettings(ChtInstance *chart, bool make) {
     return KeptBody(chart, CHT_KEPT_RADAR, CHT_REC_RADAR, kRadarBody, nullptr, make);
 }

@@ -66,9 +66,18 @@ enum Cht3DField : uint32_t {
     CHT_3D_ROTATION = 1,
     CHT_3D_LIGHT_PLATFORM = 2,
     CHT_3D_ROW_GAP = 3,
+    CHT_3D_FACE_FILLS = 4, // five 16-bit fills from here
+    CHT_3D_FACE_EDGE = 14,
     CHT_3D_LINE_FORM = 16,
 };
 uint8_t *ch3DSettings(ChtInstance *chart, bool make);
+// The six face styles of the kept 3D record in their order: the fills of
+// the left wall, the spare face, the platform's front, right and top, then
+// the faces' edge (0: not made yet). False, out zeroed, without a record.
+constexpr int CHT_3D_FACE_STYLES = 6;
+bool ch3DFaceStyles(ChtInstance *chart, uint16_t out[CHT_3D_FACE_STYLES]);
+// Written back into the kept record, when the chart has one.
+void chSet3DFaceStyles(ChtInstance *chart, const uint16_t styles[CHT_3D_FACE_STYLES]);
 
 // The radar settings' flag word (the body of the kept radar record):
 // bit 0 independent scales, bit 1 label each axis, bit 2 polygonal

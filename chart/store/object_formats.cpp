@@ -3,6 +3,7 @@
 
 #include "chart/core/object_types.h"
 #include "chart/store/number_format.h"
+#include "chart/store/pie_set_records.h"
 #include "chart/store/stored_objects.h"
 #include "zvcher22/chart_component.h"
 
@@ -13,6 +14,19 @@ constexpr uint32_t kTableRowTotals = 22, kTableColumnTotals = 43, kGridRowTotals
 constexpr uint32_t kSeriesFormat = 32;
 
 bool Scatter(const ChtInstance *chart) { return chart->kind == CHT_KIND_SCATTER; }
+
+bool PieText(uint32_t type) {
+    return (type >= ChtObjPieValueLabels && type <= ChtObjPieLabels) ||
+           (type >= ChtObjPieSlices && type <= ChtObjPieTitles);
+}
+
+bool RadarAxis(uint32_t type) { return type >= ChtObjRadarAxis && type <= CHT_LAST_RADAR_AXIS; }
+
+// Pie labels and titles, and the radar's spokes, show their numbers in the
+// value axis's label format: it travels with the chart as the axis's.
+bool ValueAxisFormat(const ChtInstance *chart, uint32_t type) {
+    return (chart->kind == CHT_KIND_PIE && PieText(type)) || (chart->kind == CHT_KIND_RADAR && RadarAxis(type));
+}
 
 uint8_t *FormatBody(ChtInstance *chart, uint32_t type, uint32_t index) {
     ChtStoredObjects *stored = chStoredObjects(chart);
@@ -41,9 +55,9 @@ bool HasNumberFormat(const ChtInstance *chart, uint32_t type, uint32_t index) {
     case ChtObjZAxis:
         return true;
     default:
-        // Pie labels and titles, and radar axes, have their formats in the
-        // pie layout and the radar settings, which come with their drawing.
-        return false;
+        if (chart->kind == CHT_KIND_PIE && PieText(type))
+            return true;
+        return chart->kind == CHT_KIND_RADAR && RadarAxis(type) && axis_index;
     }
 }
 
@@ -52,6 +66,10 @@ bool HasNumberFormat(const ChtInstance *chart, uint32_t type, uint32_t index) {
 bool chOwnNumberFormat(ChtInstance *chart, uint32_t type, uint32_t index, ChtNumberFormat *format) {
     if (!HasNumberFormat(chart, type, index))
         return false;
+    if (ValueAxisFormat(chart, type)) {
+        *format = chart->axes[1].scale.label_format;
+        return true;
+    }
     switch (type) {
     case ChtObjXAxis:
     case ChtObjYAxis:
@@ -72,6 +90,13 @@ bool chOwnNumberFormat(ChtInstance *chart, uint32_t type, uint32_t index, ChtNum
 }
 
 void chOwnStoreNumberFormat(ChtInstance *chart, uint32_t type, uint32_t index, const ChtNumberFormat &format) {
+    if (ValueAxisFormat(chart, type)) {
+        chart->axes[1].scale.label_format = format;
+        // The pie titles' numbers follow the labels'.
+        if (auto *set = static_cast<ChtPieSet *>(chart->pie_settings))
+            set->number_format = format;
+        return;
+    }
     switch (type) {
     case ChtObjXAxis:
     case ChtObjYAxis:

@@ -8,7 +8,7 @@
 #include "chart/core/instance.h"
 
 // The number format that belongs to an object, or false when it has none
-// (pie labels and pie titles until the pie layout exists). The format is
+// (pie labels and titles and the radar's axes show the value axis's). The format is
 // read into *format; chOwnStoreNumberFormat writes it back where it lives.
 bool chOwnNumberFormat(ChtInstance *chart, uint32_t type, uint32_t index, ChtNumberFormat *format);
 void chOwnStoreNumberFormat(ChtInstance *chart, uint32_t type, uint32_t index, const ChtNumberFormat &format);

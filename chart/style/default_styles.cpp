@@ -4,6 +4,7 @@
 #include "chart/style/element_styles.h"
 #include "chart/style/item_styles.h"
 #include "chart/data/range_cursor.h"
+#include "chart/store/chart_style_fields.h"
 #include "chart/store/pie_set_records.h"
 #include "chart/core/engine.h"
 #include "zglo11/zglo11_chart.h"
@@ -240,8 +241,31 @@ int32_t chSetDefaultStyles() {
     s.standalone_flags[1] = 1;
     if (ChtPieSet *set = chPieSetOf(chart))
         chPieSetTextStyles(chart, set);
+    chMakeDefault3DStyles(chart);
     chart->styles_created = 1;
     return CHT_OK;
+}
+
+void chMakeDefault3DStyles(ChtInstance *chart) {
+    // Style elements of a fill: pattern, colour; the floor's solid colour.
+    constexpr int16_t kFillPattern = 21, kFillColour = 22;
+    constexpr uintptr_t kSolid = 1, kFloorColour = 95;
+    constexpr int kTop = 4, kEdge = 5;
+    WSMStylePool *pool = chart->style_pool ? chart->style_pool : chModule().engine.style_pool;
+    uint16_t faces[CHT_3D_FACE_STYLES];
+    if (!pool || !ch3DFaceStyles(chart, faces))
+        return;
+    for (int i = 0; i < kEdge; ++i) {
+        if (faces[i])
+            continue;
+        uint16_t made = CHT_STYLE_FILL;
+        WSMSElemSet(pool, &made, kFillPattern, i == kTop ? kSolid : 0, 0);
+        WSMSElemSet(pool, &made, kFillColour, i == kTop ? kFloorColour : 0, 0);
+        faces[i] = made;
+    }
+    if (!faces[kEdge])
+        faces[kEdge] = CHT_STYLE_EDGE;
+    chSet3DFaceStyles(chart, faces);
 }
 
 int32_t chEnsureDefaultStyles(ChtInstance *chart) {

@@ -3,6 +3,7 @@
 
 #include "chart/style/default_styles.h"
 #include "chart/core/engine.h"
+#include "chart/store/chart_style_fields.h"
 #include "zglo11/zglo11_elements.h"
 #include "zglo11/zglo11_styles.h"
 
@@ -56,11 +57,21 @@ int32_t chForEachStylePlace(ChtInstance *chart, bool mark, ChtStyleVisitFn visit
     }
     // Marking alone also visits the stacked totals' label style: its record
     // stores it, so a save that did not mark it would drop a style of their
-    // own from the pool. The text objects and the 3D view keep no styles of
-    // their own yet (they come with the pie text store and the 3D view).
+    // own from the pool. The text objects keep no styles of their own yet
+    // (they come with the pie text store).
     if (mark)
         if (const int32_t r = visit(&s.stack_totals_text, context))
             return r;
+    // The 3D faces' styles, taken out of the kept record and put back.
+    uint16_t faces[CHT_3D_FACE_STYLES];
+    if (ch3DFaceStyles(chart, faces)) {
+        for (uint16_t &p : faces)
+            if (const int32_t r = p ? visit(&p, context) : 0) {
+                chSet3DFaceStyles(chart, faces);
+                return r;
+            }
+        chSet3DFaceStyles(chart, faces);
+    }
     for (ChtAxisRecord &a : chart->axes) {
         ChtAxisStyles &st = a.styles;
         for (uint16_t *p : {&st.line, &st.major_tick, &st.minor_tick, &st.major_grid, &st.minor_grid, &st.label_text,

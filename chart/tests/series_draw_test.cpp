@@ -11,6 +11,7 @@
 #include "chart/data/data_sheet.h"
 #include "chart/draw/axis_geometry.h"
 #include "chart/draw/bar_series.h"
+#include "chart/draw/category_pass.h"
 #include "chart/draw/element_walk.h"
 #include "chart/draw/line_series.h"
 #include "chart/draw/plot_entry.h"
@@ -21,6 +22,8 @@
 #include "chart/draw/stack_totals.h"
 #include "chart/layout/layout_units.h"
 #include "chart/layout/series_records.h"
+#include "chart/layout/view3d.h"
+#include "chart/store/chart_style_fields.h"
 #include "chart/tests/drawing_fixture.h"
 #include "chart/tests/host/range_table.h"
 #include "chart/tests/walk_record.h"
@@ -725,4 +728,75 @@ TEST_F(SeriesDrawing, ANegativeBarsOutsideLabelGoesBelowOrLeft) {
     const ChtRect32 left = chPlaceDataLabel(chart, r, at, true, {20, 10}, plot);
     EXPECT_GT(right.left, at.x - 1);
     EXPECT_LT(left.right, at.x + 1);
+}
+
+// A flat high-low chart with an area, a bar and a line series beside its
+// four price series: in each category the area's piece comes first, then
+// the bar, then the line's piece, then the high-low line and its ticks;
+// the host's stop ends the pass.
+TEST_F(SeriesDrawing, AFlatHighLowCategoryDrawsAreasBarsLinesThenMarks) {
+    chart->kind = CHT_KIND_COMBINATION;
+    chart->axis_shown[1] = CHT_PLOT_BAR | CHT_PLOT_AREA | CHT_PLOT_LINE;
+    Series(0, {30, 32, 31}, CHT_PLOT_HIGH_LOW);
+    Series(1, {20, 22, 21}, CHT_PLOT_HIGH_LOW);
+    Series(2, {28, 23, 29}, CHT_PLOT_HIGH_LOW);
+    Series(3, {22, 30, 25}, CHT_PLOT_HIGH_LOW);
+    Series(4, {5, 6, 7}, CHT_PLOT_AREA);
+    Series(5, {10, 12, 14}, CHT_PLOT_BAR);
+    Series(6, {15, 16, 17}, CHT_PLOT_LINE);
+    Bars(1, 0);
+    ChtPlotDrawers &d = chPlotDrawers();
+    const auto saved = d.category_pass;
+    d.category_pass = &chDrawCategoryPass;
+    const int32_t rc = Draw();
+    ASSERT_EQ(rc, 0);
+    for (int16_t c = 1; c < 3; ++c) {
+        SCOPED_TRACE(testing::Message() << "category " << c);
+        std::vector<int32_t> order; // the series of the category's elements, in drawing order
+        for (const Seen &s : g_walk_seen)
+            if (s.item == c && (s.kind == CHT_KIND_BAR || s.kind == CHT_KIND_SEGMENT))
+                order.push_back(s.index);
+        // Area, bar, line; the high's line, then close and open ticks.
+        EXPECT_EQ(order, (std::vector<int32_t>{4, 5, 6, 0, 2, 3}));
+    }
+    // The high-low line joins the high and the low of its category.
+    std::vector<Seen> lines;
+    for (const Seen &s : Of(CHT_KIND_SEGMENT))
+        if (s.index == 0)
+            lines.push_back(s);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NEAR(lines[1].bounds.top, Y(32), 1);
+    EXPECT_NEAR(lines[1].bounds.bottom, Y(22), 1);
+    // The host's stop after the first phase.
+    chart->abort_check = &charttest::AbortAtPoll;
+    g_walk_stop_at = 1;
+    EXPECT_EQ(Draw(), CHT_ERR_STOPPED);
+    chart->abort_check = nullptr;
+    d.category_pass = saved;
+}
+
+// A 3D chart with an area, a bar and a line series: in each category the
+// area's band comes first, then the bar's column, then the line's band.
+TEST_F(SeriesDrawing, AThreeDCategoryDrawsItsAreaThenItsBarThenItsLine) {
+    chChange3DFlags(chart, CHT_3D_TRUE, true);
+    chart->axis_shown[1] = CHT_PLOT_BAR | CHT_PLOT_AREA | CHT_PLOT_LINE;
+    Series(0, {5, 6, 7}, CHT_PLOT_AREA);
+    Series(1, {10, 12, 14}, CHT_PLOT_BAR);
+    Series(2, {15, 16, 17}, CHT_PLOT_LINE);
+    Bars(1, 0);
+    ASSERT_EQ(chLayout3DView(chart), 0);
+    ChtPlotDrawers &d = chPlotDrawers();
+    const auto saved = d.category_pass;
+    d.category_pass = &chDrawCategoryPass;
+    const int32_t rc = Draw();
+    d.category_pass = saved;
+    ASSERT_EQ(rc, 0);
+    for (int16_t c = 1; c < 3; ++c) {
+        SCOPED_TRACE(testing::Message() << "category " << c);
+        std::vector<int32_t> order;
+        for (const Seen &s : Of(CHT_KIND_BAR))
+            if (s.item == c)
+                order.push_back(s.index);
+        EXPECT_EQ(order, (std::vector<int32_t>{0, 1, 2}));
+    }
 }

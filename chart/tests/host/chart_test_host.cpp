@@ -486,7 +486,7 @@ intptr_t ChartTestHost::Answer(uint16_t code, intptr_t a, intptr_t b) {
 ChtInstance *CreateDataChart(ChartTestHost &host, uintptr_t *handle, int series, int categories,
                              const char *const *names, const double *values) {
     constexpr int kMost = 16;
-    if (series < 1 || categories < 1 || series + categories > kMost)
+    if (series < 0 || categories < 1 || (names && (series < 1 || series + categories > kMost)))
         return nullptr;
     std::vector<double> cells(values, values + series * categories);
     host.has_new_data = 1;
@@ -497,13 +497,15 @@ ChtInstance *CreateDataChart(ChartTestHost &host, uintptr_t *handle, int series,
         host.Destroy(*handle, chart);
         return nullptr;
     }
+    if (series == 0)
+        return chart;
     chart->sheet_flags |= CHT_SHEET_LAYOUT_DECIDED | CHT_SHEET_OWN_DATA;
     ChtDataBlockRequest block = {1, 1, uint16_t(series), uint16_t(categories), cells.data()};
     ChtDataLabelRequest labels[kMost] = {};
     char texts[kMost][16] = {};
     ChtParamPropertyRecord records[1 + kMost + 1] = {};
     records[0] = {CHT_PARAM_DATA, 0, 0, 0, reinterpret_cast<intptr_t>(&block), CHT_DATA_BLOCK, 0};
-    for (int i = 0; i < series + categories; ++i) {
+    for (int i = 0; names && i < series + categories; ++i) {
         const bool is_series = i < series;
         std::strncpy(texts[i], names[i], sizeof texts[i] - 1);
         labels[i] = {uint16_t(is_series ? i + 1 : i - series + 1), 0, texts[i]};

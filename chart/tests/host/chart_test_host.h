@@ -251,8 +251,9 @@ ChtInstance *CreateSampleChart(ChartTestHost &host, uintptr_t *handle);
 
 // A chart of the host's own data made the same way: `series` series of
 // `categories` values each (the values category by category, one per
-// series), the series names, then
-// the category names.
+// series), the series names, then the category names (at most 16 names in
+// all). Without names the chart has no names and any size; with no series
+// it has no data.
 ChtInstance *CreateDataChart(ChartTestHost &host, uintptr_t *handle, int series, int categories,
                              const char *const *names, const double *values);
 

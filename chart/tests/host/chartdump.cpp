@@ -1,10 +1,12 @@
 // chartdump: renders the sample chart through LibPaint into a bitmap of a
 // given size and resolution and writes it as a PNG; lists the records of a
-// chart stream; or writes the sample chart's saved stream.
+// chart stream; writes the sample chart's saved stream; or paints every
+// chart style over the sample data into one contact sheet.
 //
 //   chartdump [--width W] [--height H] [--dpi D] OUT.png
 //   chartdump --records STREAM    (type, length and the known fields of each record)
 //   chartdump --save OUT.bin      (the sample chart saved through the host's stream)
+//   chartdump --sheet OUT.png     (the 45 styles in a labelled grid of 9 x 5)
 //
 // It runs from the build's program directory (build/<config>/bin), where
 // the engine ("ZVCHER22.DLL") and its modules are found by name; e.g.
@@ -20,6 +22,7 @@
 
 #include "chart/store/record_dump.h"
 #include "chart/tests/host/chart_test_host.h"
+#include "chart/tests/host/contact_sheet.h"
 #include "platform/testkit/screenshot.h"
 
 namespace {
@@ -30,7 +33,8 @@ constexpr int kLimit = 8192;
 int Usage() {
     std::fprintf(stderr, "usage: chartdump [--width W] [--height H] [--dpi D] OUT.png\n"
                          "       chartdump --records STREAM\n"
-                         "       chartdump --save OUT.bin\n");
+                         "       chartdump --save OUT.bin\n"
+                         "       chartdump --sheet OUT.png\n");
     return 2;
 }
 
@@ -79,6 +83,23 @@ int SaveSample(const char *path) {
     return 0;
 }
 
+int WriteSheet(const char *path) {
+    charttest::ChartTestHost host;
+    if (!host.Load()) {
+        std::fprintf(stderr, "chartdump: the chart engine cannot be loaded\n");
+        return 1;
+    }
+    charttest::HeadlessDevice sheet(charttest::kSheetWidth, charttest::kSheetHeight);
+    std::string failures;
+    const bool painted = charttest::PaintContactSheet(host, sheet.dc, &failures);
+    std::fputs(failures.c_str(), stderr);
+    if (!testkit::Screenshot(sheet.dc, path)) {
+        std::fprintf(stderr, "chartdump: %s not written\n", path);
+        return 1;
+    }
+    return painted ? 0 : 1;
+}
+
 bool Number(const char *text, int *out) {
     char *end = nullptr;
     const long v = std::strtol(text, &end, 10);
@@ -97,6 +118,8 @@ int main(int argc, char **argv) {
         return ListRecords(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "--save") == 0)
         return SaveSample(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--sheet") == 0)
+        return WriteSheet(argv[2]);
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         int *target = arg == "--width" ? &width : arg == "--height" ? &height : arg == "--dpi" ? &dpi : nullptr;

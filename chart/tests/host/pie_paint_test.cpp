@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "chart/core/instance.h"
+#include "chart/layout/layout_units.h"
 #include "chart/layout/pie_set.h"
 #include "chart/tests/host/chart_test_host.h"
 #include "chart/tests/host/host_fixture.h"
@@ -115,3 +116,56 @@ TEST_F(PiePaintTest, APaintedPieSavedAndReloadedSavesTheSameBytes) {
 }
 
 } // namespace
+
+// The legend of a pie names its slices, one sample each in the slice's
+// own fill (framed with the pie's edge): three distinct colours, each of
+// them a colour of the pie itself.
+TEST_F(PiePaintTest, TheLegendShowsOneSamplePerSliceInItsFill) {
+    chart->legend_placement = 4;
+    chart->frame_flags |= 0x08 | 0x80; // the legend, boxed, on the right
+    charttest::HeadlessDevice device(kWidth, kHeight);
+    testkit::DcJournal journal;
+    ASSERT_EQ(Paint(device), 0);
+    const ChtUnitRect &r = chart->legend_rect;
+    const ChtRect32 legend = chUnitsRectToDevice({r.x, r.y}, {r.w, r.h}, chart->element_list.frame);
+    ASSERT_GT(legend.right - legend.left, 10);
+    std::vector<std::string> names;
+    std::vector<POINT> samples;
+    for (const KstJournalEntry &e : journal.Entries(device.dc)) {
+        bool inside = !e.points.empty();
+        for (const POINT &p : e.points)
+            inside = inside && p.x >= legend.left && p.x <= legend.right && p.y >= legend.top && p.y <= legend.bottom;
+        if (!inside)
+            continue;
+        if (e.kind == KstJournalKind::Text)
+            names.push_back(e.text);
+        if ((e.kind == KstJournalKind::Rectangle || e.kind == KstJournalKind::FillRect) && e.points.size() == 2 &&
+            e.points[1].x - e.points[0].x < (legend.right - legend.left) / 2)
+            samples.push_back({(e.points[0].x + e.points[1].x) / 2, (e.points[0].y + e.points[1].y) / 2});
+    }
+    EXPECT_TRUE(Has(names, "1st Qtr"));
+    EXPECT_TRUE(Has(names, "2nd Qtr"));
+    EXPECT_TRUE(Has(names, "3rd Qtr"));
+    // Each sample's fill and its frame: one centre per slice.
+    std::sort(samples.begin(), samples.end(), [](POINT a, POINT b) { return a.y < b.y; });
+    samples.erase(std::unique(samples.begin(), samples.end(),
+                              [](POINT a, POINT b) { return std::abs(a.y - b.y) <= 1 && std::abs(a.x - b.x) <= 1; }),
+                  samples.end());
+    ASSERT_EQ(samples.size(), 3u);
+    std::vector<COLORREF> colours;
+    for (const POINT &p : samples)
+        colours.push_back(GetPixel(device.dc, p.x, p.y));
+    EXPECT_NE(colours[0], colours[1]);
+    EXPECT_NE(colours[1], colours[2]);
+    EXPECT_NE(colours[0], colours[2]);
+    // Every sample's colour is met inside the plot, where the pie is.
+    const ChtUnitRect &d = chart->data_rect;
+    const ChtRect32 plot = chUnitsRectToDevice({d.x, d.y}, {d.w, d.h}, chart->element_list.frame);
+    for (COLORREF c : colours) {
+        bool met = false;
+        for (int y = plot.top; y < plot.bottom && !met; y += 2)
+            for (int x = plot.left; x < plot.right && !met; x += 2)
+                met = GetPixel(device.dc, x, y) == c;
+        EXPECT_TRUE(met) << std::hex << c;
+    }
+}

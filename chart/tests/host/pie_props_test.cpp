@@ -4,6 +4,7 @@
 // same bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "chart/layout/pie_set.h"
 #include "chart/tests/host/chart_test_host.h"
 #include "chart/tests/host/host_fixture.h"
+#include "platform/testkit/dc_journal.h"
 
 namespace {
 
@@ -266,3 +268,35 @@ TEST_F(PiePropsTest, OtherSliceTextThroughTheCallersBuffer) {
 }
 
 } // namespace
+
+// The number format of the pie labels (the value axis's, which the chart
+// saves): fixed with two decimals shows in the value labels, reads back and
+// comes back after a load; a pie title reads the same format.
+TEST_F(PiePropsTest, ThePieLabelsNumberFormatShowsAndSurvivesALoad) {
+    MakeStyle(kPie);
+    Select(ChtObjChart);
+    ASSERT_EQ(Set(CHT_PROP_PIE_VALUE_LABELS_SHOWN, 1), CHT_STATE_DONE);
+    const auto texts = [&] {
+        charttest::HeadlessDevice device(500, 375);
+        testkit::DcJournal journal;
+        EXPECT_EQ(host.lib().LibPaint(chart, &device.device, &device.geometry, 1), 0);
+        return journal.Texts();
+    };
+    const auto has = [](const std::vector<std::string> &all, const char *text) {
+        return std::find(all.begin(), all.end(), text) != all.end();
+    };
+    EXPECT_TRUE(has(texts(), "2"));
+    Select(ChtObjPieLabels);
+    EXPECT_EQ(Get(CHT_PROP_NUMBER_FORMAT_TYPE), 0);
+    ASSERT_EQ(Set(CHT_PROP_NUMBER_FORMAT_TYPE, 1), CHT_STATE_DONE); // Fixed
+    ASSERT_EQ(Set(CHT_PROP_NUMBER_FORMAT_PRECISION, 2), CHT_STATE_DONE);
+    EXPECT_EQ(Get(CHT_PROP_NUMBER_FORMAT_PRECISION), 2);
+    EXPECT_TRUE(has(texts(), "2.00"));
+    Select(ChtObjPieTitles);
+    EXPECT_EQ(Get(CHT_PROP_NUMBER_FORMAT_PRECISION), 2);
+    Reload();
+    EXPECT_TRUE(has(texts(), "2.00"));
+    Select(ChtObjPieLabels);
+    EXPECT_EQ(Get(CHT_PROP_NUMBER_FORMAT_TYPE), 7);
+    EXPECT_EQ(Get(CHT_PROP_NUMBER_FORMAT_PRECISION), 2);
+}

@@ -344,6 +344,77 @@ TEST_F(RadarPaint, AnOwnScaleTakesItsStoredSettings) {
     EXPECT_EQ(spoke(2)->scale.scale_maximum, 100.0);
 }
 
+// With scales of their own, a spoke's axis shows or hides its parts by
+// Visible: the labels of the third spoke hidden leave that spoke without
+// value labels in the picture; the setting reads back, and comes back after
+// a save and a load.
+TEST_F(RadarPaint, ARadarAxisHidesItsLabelsByVisible) {
+    ASSERT_EQ(Set(CHT_PROP_RADAR_USE_INDEPENDENT_SCALES, 1), CHT_STATE_DONE);
+    const auto numbers = [&] {
+        charttest::HeadlessDevice device(kWidth, kHeight);
+        testkit::DcJournal journal;
+        Shapes(device, journal);
+        size_t n = 0;
+        for (const std::string &t : journal.Texts())
+            n += !t.empty() && t.find_first_not_of("0123456789.") == std::string::npos;
+        return n;
+    };
+    const size_t shown = numbers();
+    ASSERT_GE(shown, 5u * 3u);
+    constexpr uint8_t kLabels = 3; // the axis part of the tick labels
+    Select(uint8_t(ChtObjRadarAxis + 2), kLabels);
+    EXPECT_EQ(Get(CHT_PROP_VISIBLE), 1);
+    ASSERT_EQ(Set(CHT_PROP_VISIBLE, 0), CHT_STATE_DONE);
+    EXPECT_EQ(Get(CHT_PROP_VISIBLE), 0);
+    const size_t hidden = numbers();
+    EXPECT_LT(hidden, shown);
+    EXPECT_GE(hidden, 4u * 3u);
+    ASSERT_NO_FATAL_FAILURE(Reload());
+    EXPECT_EQ(numbers(), hidden);
+    Select(uint8_t(ChtObjRadarAxis + 2), kLabels);
+    EXPECT_EQ(Get(CHT_PROP_VISIBLE), 0);
+    // Shown again.
+    ASSERT_EQ(Set(CHT_PROP_VISIBLE, 1), CHT_STATE_DONE);
+    EXPECT_EQ(numbers(), shown);
+    // Without scales of their own the radar axes are no objects of Visible.
+    Select(ChtObjChart);
+    ASSERT_EQ(Set(CHT_PROP_RADAR_USE_INDEPENDENT_SCALES, 0), CHT_STATE_DONE);
+    numbers();
+    Select(uint8_t(ChtObjRadarAxis + 2), kLabels);
+    uint16_t state = 0;
+    Get(CHT_PROP_VISIBLE, &state);
+    EXPECT_EQ(state, 1);
+}
+
+// The number format of a radar axis is the value axis's: fixed with one
+// decimal shows in the value labels of every spoke and comes back after a
+// load.
+TEST_F(RadarPaint, ARadarAxisNumberFormatShowsAndSurvivesALoad) {
+    const auto texts = [&] {
+        charttest::HeadlessDevice device(kWidth, kHeight);
+        testkit::DcJournal journal;
+        Shapes(device, journal);
+        return journal.Texts();
+    };
+    const auto decimals = [](const std::vector<std::string> &all) {
+        size_t n = 0;
+        for (const std::string &t : all)
+            n += t.size() > 2 && t.find_first_not_of("0123456789.") == std::string::npos && t[t.size() - 2] == '.';
+        return n;
+    };
+    EXPECT_EQ(decimals(texts()), 0u);
+    Select(ChtObjRadarAxis, 3);
+    ASSERT_EQ(Set(CHT_PROP_NUMBER_FORMAT_TYPE, 1), CHT_STATE_DONE); // Fixed
+    ASSERT_EQ(Set(CHT_PROP_NUMBER_FORMAT_PRECISION, 1), CHT_STATE_DONE);
+    EXPECT_EQ(Get(CHT_PROP_NUMBER_FORMAT_PRECISION), 1);
+    const size_t shown = decimals(texts());
+    EXPECT_GE(shown, 3u);
+    ASSERT_NO_FATAL_FAILURE(Reload());
+    EXPECT_EQ(decimals(texts()), shown);
+    Select(ChtObjRadarAxis + 4, 3);
+    EXPECT_EQ(Get(CHT_PROP_NUMBER_FORMAT_PRECISION), 1);
+}
+
 // The radar under the mouse: the chart opened on a window and painted, a
 // click selects the series whose line lies there, a spoke (the value
 // axis's line), a category label (the category axis's labels) or the plot.

@@ -11,16 +11,20 @@
 #include "chart/core/property_ids.h"
 #include "chart/layout/layout_units.h"
 #include "chart/layout/view3d.h"
+#include "chart/store/chart_style_fields.h"
 #include "chart/model/designator.h"
 #include "chart/tests/host/chart_test_host.h"
 #include "chart/tests/host/host_fixture.h"
 #include "chart/tests/host/paint_golden.h"
 #include "platform/testkit/dc_journal.h"
 #include "platform/user/window.h"
+#include "zglo11/zglo11_elements.h"
+#include "zglo11/zglo11_styles.h"
 
 namespace {
 
 constexpr int kWidth = 500, kHeight = 375;
+constexpr int16_t kFillPatternElement = 21, kFillColourElement = 22;
 
 std::vector<KstJournalEntry> Polygons(const testkit::DcJournal &journal, HDC dc) {
     std::vector<KstJournalEntry> out;
@@ -325,4 +329,37 @@ TEST_F(View3DPaintTest, ExtremeViewsKeepTheirFacesInTheDataArea) {
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->categories_per_slot, c.per_slot);
     }
+}
+
+// A 3D chart's face styles are made with its look: the walls and the
+// platform's sides without fill, the platform's top in the floor colour,
+// the default edge; kept through a save and a load, and counted among the
+// colours the chart uses (request 2000).
+TEST_F(View3DPaintTest, FaceStylesAreMadeKeptAndCounted) {
+    Select(ChtObjChart);
+    ASSERT_EQ(Set(CHT_PROP_CHART_STYLE, 20), CHT_STATE_DONE);
+    uint16_t faces[CHT_3D_FACE_STYLES] = {};
+    ASSERT_TRUE(ch3DFaceStyles(chart, faces));
+    for (uint16_t f : faces)
+        EXPECT_NE(f, 0);
+    EXPECT_EQ(faces[5], 0x1000);
+    uintptr_t colour = 0, pattern = 0;
+    EXPECT_EQ(WSMSElemQuery(chart->style_pool, faces[4], kFillColourElement, &colour), 0);
+    EXPECT_EQ(WSMSElemQuery(chart->style_pool, faces[4], kFillPatternElement, &pattern), 0);
+    EXPECT_EQ(colour, 95u);
+    EXPECT_EQ(pattern, 1u);
+    ASSERT_NO_FATAL_FAILURE(Reload());
+    uint16_t loaded[CHT_3D_FACE_STYLES] = {};
+    ASSERT_TRUE(ch3DFaceStyles(chart, loaded));
+    for (uint16_t f : loaded)
+        EXPECT_NE(f, 0);
+    colour = 0;
+    EXPECT_EQ(WSMSElemQuery(chart->style_pool, loaded[4], kFillColourElement, &colour), 0);
+    EXPECT_EQ(colour, 95u);
+    uint8_t used[256] = {};
+    intptr_t result = 0;
+    ASSERT_EQ(host.lib().LibGenPurpose(chart, nullptr, nullptr, nullptr, 2000, reinterpret_cast<intptr_t>(used), 0, 0,
+                                       0, 0, &result),
+              0);
+    EXPECT_TRUE(used[95]);
 }

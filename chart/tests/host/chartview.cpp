@@ -1,0 +1,350 @@
+// chartview: the chart engine hosted in a window of its own, for a person
+// to look at every kind of chart: the sample chart (or a saved chart) is
+// shown in the window, the engine's chart menu stands in the menu bar
+// beside the viewer's own File menu (open and save a chart file) and Type
+// menu (the twelve chart types and the 3D view).
+//
+//     chartview [--kind N] [--style N] [FILE.kcs]
+//
+// --kind sets chart type N (0-11: line, bar, area, scatter, high-low-close-
+// open, bars and lines, pie, multiple pies, radar, number grid, doughnut,
+// multiple doughnuts), --style chart style N (0-44). It runs from the
+// build's program directory, where the engine and its modules are found by
+// name; the test host answers the engine's requests. With
+// KESTRANE_IDLE_FILE set, each moment the message queue is empty the file
+// receives a rising count (the end-to-end test waits for it).
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chart/core/instance.h"
+#include "chart/core/object_types.h"
+#include "chart/core/property_ids.h"
+#include "chart/tests/host/chart_test_host.h"
+#include "platform/gdi/gdi.h"
+#include "platform/kernel/file.h"
+#include "platform/user/commdlg.h"
+#include "platform/user/dialog.h"
+#include "platform/user/user.h"
+#include "platform/x11/x11_backend.h"
+
+namespace {
+
+constexpr const char *kClass = "ChartView";
+constexpr const char *kTitle = "Chart viewer";
+constexpr int kWidth = 640, kHeight = 480;
+constexpr int kExitFailed = 1;
+constexpr int kTypes = 12;
+constexpr int kLastStyle = 44;
+// The viewer's own commands, below the engine's (10001 and up).
+constexpr UINT kOpen = 100, kSave = 101, kExit = 102, kThreeD = 103, kFirstType = 200;
+constexpr const char *kTypeNames[kTypes] = {
+    "&Line",          "&Bar",   "&Area",        "&Scatter",  "&High-low-close-open", "&Mixed (bars and lines)", "&Pie",
+    "M&ultiple pies", "&Radar", "&Number grid", "&Doughnut", "Multiple d&oughnuts",
+};
+
+// The one chart the viewer keeps, and the host that answers its engine.
+struct Viewer {
+    charttest::ChartTestHost host;
+    uintptr_t handle = 0;
+    ChtInstance *chart = nullptr;
+    HWND window{};
+    HMENU bar{};
+};
+Viewer *g_viewer = nullptr;
+
+uint32_t Handle(HWND w) { return uint32_t(uintptr_t(w.Value())); }
+
+void Report(const char *what) {
+    std::fprintf(stderr, "chartview: %s\n", what);
+    if (g_viewer && g_viewer->window)
+        MessageBoxA(g_viewer->window, what, kTitle, MB_OK);
+}
+
+// A device the size of the client area: the chart is painted into it and
+// copied to the window (the engine's own drawing stays off the screen).
+std::unique_ptr<charttest::HeadlessDevice> ClientDevice(HWND w) {
+    RECT r{};
+    GetClientRect(w, &r);
+    return std::make_unique<charttest::HeadlessDevice>(std::max<int>(r.right - r.left, 1),
+                                                       std::max<int>(r.bottom - r.top, 1));
+}
+
+bool SetProperty(Viewer &v, uint16_t id, intptr_t value) {
+    v.chart->selected_kind = ChtObjChart;
+    v.chart->selection[0] = v.chart->selection[1] = 0;
+    ChtPropertyRecord r{id, 0, 0, 0, value};
+    return v.host.lib().LibPropertySet(v.chart, &r) == CHT_LIB_OK && r.state == CHT_STATE_DONE;
+}
+
+intptr_t GetProperty(Viewer &v, uint16_t id) {
+    ChtPropertyRecord list[2] = {{id, 0, 0, 0, 0}, {}};
+    v.host.lib().LibProperty(v.chart, list);
+    return list[0].value;
+}
+
+// Opens the chart on the window: in place, so that the engine puts its
+// chart menu into the viewer's menu bar.
+bool OpenOnWindow(Viewer &v) {
+    auto device = ClientDevice(v.window);
+    const uint32_t windows[2] = {Handle(v.window), 0};
+    return v.host.lib().LibOpen(v.chart, windows, &device->device, &device->geometry, 0) == CHT_LIB_OK;
+}
+
+void CloseChart(Viewer &v) {
+    if (!v.chart)
+        return;
+    v.host.lib().LibClose(v.chart, nullptr, nullptr, 0);
+    v.host.Destroy(v.handle, v.chart);
+    v.chart = nullptr;
+}
+
+// A chart stream from a file, made the viewer's chart; false (the old
+// chart kept) when it cannot be read or loaded.
+bool LoadChart(Viewer &v, const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    v.host.stored = bytes;
+    uintptr_t handle = 0;
+    ChtInstance *chart = v.host.CreateLocked(&handle);
+    if (!chart)
+        return false;
+    if (v.host.lib().LibActivate(chart, CHT_ACTIVATE_STORED) != CHT_LIB_OK) {
+        v.host.Destroy(handle, chart);
+        return false;
+    }
+    CloseChart(v);
+    v.chart = chart;
+    v.handle = handle;
+    return true;
+}
+
+bool SaveChart(Viewer &v, const std::string &path) {
+    v.host.written.clear();
+    intptr_t out = 0;
+    if (v.host.lib().LibDuplicate(v.chart, &out, 2) != CHT_LIB_OK || v.host.written.empty())
+        return false;
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char *>(v.host.written.data()), std::streamsize(v.host.written.size()));
+    return bool(file);
+}
+
+// The file dialog's choice; empty when cancelled.
+std::string ChooseFile(HWND owner, bool save) {
+    char path[MAX_PATH] = {};
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = owner;
+    ofn.lpstrFilter = "Chart files (*.kcs)\0*.kcs\0All files (*.*)\0*.*\0";
+    ofn.lpstrFile = path;
+    ofn.nMaxFile = sizeof path;
+    ofn.lpstrDefExt = "kcs";
+    ofn.Flags = save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST;
+    const BOOL chosen = save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
+    return chosen ? std::string(path) : std::string();
+}
+
+void Repaint(Viewer &v) { InvalidateRect(v.window, nullptr, TRUE); }
+
+void Command(Viewer &v, UINT id, WPARAM wp, LPARAM lp) {
+    if (id == kExit) {
+        DestroyWindow(v.window);
+    } else if (id == kOpen) {
+        const std::string path = ChooseFile(v.window, false);
+        if (path.empty())
+            return;
+        if (!LoadChart(v, path) || !OpenOnWindow(v))
+            Report("The chart file could not be opened.");
+        Repaint(v);
+    } else if (id == kSave) {
+        const std::string path = ChooseFile(v.window, true);
+        if (!path.empty() && !SaveChart(v, path))
+            Report("The chart could not be saved.");
+    } else if (id == kThreeD) {
+        SetProperty(v, CHT_PROP_IS_3D, GetProperty(v, CHT_PROP_IS_3D) ? 0 : 1);
+        Repaint(v);
+    } else if (id >= kFirstType && id < kFirstType + UINT(kTypes)) {
+        if (!SetProperty(v, CHT_PROP_CHART_TYPE, intptr_t(id - kFirstType)))
+            Report("The chart cannot take that type.");
+        Repaint(v);
+    } else if (v.chart) {
+        // The engine's own menu commands.
+        auto device = ClientDevice(v.window);
+        const ChtMessageRecord m = {Handle(v.window), WM_COMMAND, wp, lp};
+        v.host.lib().LibMessage(v.chart, &m, &device->device, &device->geometry);
+        Repaint(v);
+    }
+}
+
+LRESULT CALLBACK ViewerProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    Viewer *v = g_viewer;
+    switch (msg) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(w, &ps);
+        if (v && v->chart) {
+            auto device = ClientDevice(w);
+            v->host.lib().LibPaint(v->chart, &device->device, &device->geometry, 1);
+            BitBlt(dc, 0, 0, device->geometry.extent_x, device->geometry.extent_y, device->dc, 0, 0, SRCCOPY);
+        }
+        EndPaint(w, &ps);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 1; // the paint covers the whole client area
+    case WM_SIZE:
+        InvalidateRect(w, nullptr, FALSE);
+        return 0;
+    case WM_COMMAND:
+        if (v)
+            Command(*v, LOWORD(wp), wp, lp);
+        return 0;
+    case WM_DESTROY:
+        // The chart's menu leaves the bar before the bar goes.
+        if (v)
+            CloseChart(*v);
+        PostQuitMessage(0);
+        return 0;
+    case WM_INITMENUPOPUP:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_MOUSEMOVE:
+    case WM_KEYDOWN:
+    case WM_CHAR:
+        // Selection, dragging and the chart menu's states are the engine's.
+        if (v && v->chart) {
+            auto device = ClientDevice(w);
+            const ChtMessageRecord m = {Handle(w), msg, wp, lp};
+            const int32_t handled = v->host.lib().LibMessage(v->chart, &m, &device->device, &device->geometry);
+            if (msg == WM_LBUTTONUP || msg == WM_LBUTTONDBLCLK || msg == WM_KEYDOWN)
+                Repaint(*v);
+            if (handled && msg != WM_INITMENUPOPUP)
+                return 0;
+        }
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcA(w, msg, wp, lp);
+}
+
+// Tells a waiting test that nothing waits: no input, posted message or paint.
+void NoteIdle(unsigned *count) {
+    const char *path = std::getenv("KESTRANE_IDLE_FILE");
+    MSG waiting;
+    if (!path || !*path || PeekMessageA(&waiting, HWND(), 0, 0, PM_NOREMOVE))
+        return;
+    HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, 0, HANDLE());
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    char text[16];
+    const int n = std::snprintf(text, sizeof text, "%u\n", ++*count);
+    DWORD written = 0;
+    WriteFile(file, text, static_cast<DWORD>(n), &written, nullptr);
+    CloseHandle(file);
+}
+
+HMENU MakeMenuBar() {
+    HMENU bar = CreateMenu();
+    HMENU file = CreatePopupMenu();
+    AppendMenuA(file, MF_STRING, kOpen, "&Open...");
+    AppendMenuA(file, MF_STRING, kSave, "&Save...");
+    AppendMenuA(file, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(file, MF_STRING, kExit, "E&xit");
+    HMENU type = CreatePopupMenu();
+    for (int i = 0; i < kTypes; ++i)
+        AppendMenuA(type, MF_STRING, kFirstType + UINT(i), kTypeNames[i]);
+    AppendMenuA(type, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(type, MF_STRING, kThreeD, "&3D view");
+    AppendMenuA(bar, MF_POPUP, UINT_PTR(file.Value()), "&File");
+    AppendMenuA(bar, MF_POPUP, UINT_PTR(type.Value()), "&Type");
+    return bar;
+}
+
+int Usage() {
+    std::fprintf(stderr, "usage: chartview [--kind N] [--style N] [FILE.kcs]\n");
+    return 2;
+}
+
+bool Number(const char *text, int last, int *out) {
+    char *end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (!text[0] || *end || v < 0 || v > last)
+        return false;
+    *out = int(v);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    int kind = -1, style = -1;
+    std::string path;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--kind" || arg == "--style") {
+            if (i + 1 >= argc ||
+                !Number(argv[++i], arg == "--kind" ? kTypes - 1 : kLastStyle, arg == "--kind" ? &kind : &style))
+                return Usage();
+        } else if (path.empty() && !arg.empty() && arg[0] != '-') {
+            path = arg;
+        } else {
+            return Usage();
+        }
+    }
+    KstDisplayStart();
+    Viewer viewer;
+    g_viewer = &viewer;
+    if (!viewer.host.Load()) {
+        std::fprintf(stderr, "chartview: the chart engine cannot be loaded\n");
+        return kExitFailed;
+    }
+    if (!path.empty() ? !LoadChart(viewer, path)
+                      : !(viewer.chart = charttest::CreateSampleChart(viewer.host, &viewer.handle))) {
+        std::fprintf(stderr, "chartview: %s\n",
+                     path.empty() ? "the sample chart cannot be made" : "the chart file cannot be read");
+        return kExitFailed;
+    }
+    if (kind >= 0 && !SetProperty(viewer, CHT_PROP_CHART_TYPE, kind))
+        std::fprintf(stderr, "chartview: the chart cannot take type %d\n", kind);
+    if (style >= 0 && !SetProperty(viewer, CHT_PROP_CHART_STYLE, style))
+        std::fprintf(stderr, "chartview: the chart cannot take style %d\n", style);
+
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = ViewerProc;
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.lpszClassName = kClass;
+    RegisterClassA(&wc);
+    viewer.bar = MakeMenuBar();
+    viewer.host.menu_bar = viewer.bar;
+    viewer.window = CreateWindowExA(0, kClass, kTitle, WS_OVERLAPPEDWINDOW, 40, 40, kWidth, kHeight, HWND(), viewer.bar,
+                                    HINSTANCE(), nullptr);
+    if (!viewer.window || !OpenOnWindow(viewer)) {
+        std::fprintf(stderr, "chartview: the window cannot be opened\n");
+        return kExitFailed;
+    }
+    ShowWindow(viewer.window, SW_SHOW);
+    UpdateWindow(viewer.window);
+    unsigned idle = 0;
+    MSG msg{};
+    for (;;) {
+        NoteIdle(&idle);
+        if (GetMessageA(&msg, HWND(), 0, 0) <= 0)
+            break;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    CloseChart(viewer);
+    viewer.host.menu_bar = HMENU();
+    g_viewer = nullptr;
+    return 0;
+}
