@@ -113,9 +113,14 @@ bool HasName(ScriptObjectNode *object, const char *name) {
     return std::strcmp(buffer, name) == 0;
 }
 
-void *HandleKey(uint32_t handle) { return reinterpret_cast<void *>(uintptr_t(handle)); }
-
 } // namespace
+
+void *ScriptHandleKey(uint32_t handle) { return reinterpret_cast<void *>(uintptr_t(handle)); }
+
+ScriptRequestBuffer &ScriptObjectRequestBuffer() {
+    static ScriptRequestBuffer buffer;
+    return buffer;
+}
 
 const ZsClassId *ScriptClassIds() {
     static const ClassIdTable table;
@@ -354,12 +359,12 @@ ScriptObjectNode *CurrentJoinScriptObject() {
 
 ScriptObjectNode *CurrentDocumentWindowScriptObject() {
     auto *document = static_cast<DocumentData *>(AppState().currentDocumentData);
-    return document && document->window ? FindScriptObject(HandleKey(document->window.Value())) : nullptr;
+    return document && document->window ? FindScriptObject(ScriptHandleKey(document->window.Value())) : nullptr;
 }
 
 ScriptObjectNode *CurrentViewScriptObject() {
     HGLOBAL view = AppState().currentViewDataHandle;
-    return view ? FindScriptObject(HandleKey(view.Value())) : nullptr;
+    return view ? FindScriptObject(ScriptHandleKey(view.Value())) : nullptr;
 }
 
 void AddScriptConstantName(const char *name, int32_t value) {
