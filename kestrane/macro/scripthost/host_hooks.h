@@ -35,6 +35,8 @@ struct ScriptHostHooks {
     // main frame (parent: the Application object).
     ScriptObjectNode *(*makeApplicationObject)();
     ScriptObjectNode *(*makeApplicationWindowObject)(HWND frame, ScriptObjectNode *application);
+    // The end of the two at the host's shut-down (the window object first).
+    void (*dropApplicationObjects)(ScriptObjectNode *application, ScriptObjectNode *window);
     // The IDE frame's window procedure (null: the default procedure).
     WNDPROC ideFrameProcedure;
 
