@@ -19,6 +19,9 @@
 
 #include "kestrane/macro/scripthost/script_object.h"
 #include "platform/ole/com.h"
+// The window layer spells GetClassName as a macro; every source that sees
+// this class sees it too, so the operation's name is the same in all of them.
+#include "platform/user/window.h"
 #include "zscript/host.h"
 
 // The published identifier of the automation interface.
