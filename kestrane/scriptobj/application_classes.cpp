@@ -33,6 +33,7 @@
 #include "platform/user/mdi.h"
 #include "platform/user/user.h"
 #include "platform/user/window.h"
+#include "zscript/engine.h"
 #include "zvsqry01/join.h"
 
 namespace {
@@ -102,6 +103,15 @@ constexpr LRESULT kOpenCancelled = 2; // with 0: the file was not opened
 constexpr LRESULT kOpenNoMemory = -1;
 
 bool g_quitPending = false;
+
+// A call record with fewer arguments than the method needs is refused
+// (raised as a missing argument) before any cell is read.
+bool HasArguments(const ZsCallRecord *call, uint16_t needed) {
+    if (call->count >= needed && (needed == 0 || call->cells))
+        return true;
+    ReportScriptError(ZS_ERR_ARGUMENT_NOT_OPTIONAL);
+    return false;
+}
 
 bool IsViewClass(uint16_t number) { return number == 4 || (number >= 14 && number <= 20) || number == 42; }
 
@@ -254,6 +264,10 @@ int16_t AApplicationWindowScriptObject::HandleEngineMessage(void *engine, uint16
 }
 
 int16_t AApplicationWindowScriptObject::CallMethod(void *engine, uint16_t message, ZsValue *cell, ZsCallRecord *call) {
+    bool takesCommand =
+        call->method == kDoMenuCommand || call->method == kIsCommandEnabled || call->method == kIsCommandChecked;
+    if (takesCommand && !HasArguments(call, 1))
+        return 0;
     ScriptViewContext context{};
     SaveViewContext(&context);
     bool restored = false;
@@ -484,9 +498,14 @@ void AApplicationScriptObject::CallMethod(ZsCallRecord *call) {
         break;
     case kOpenDocument:
         // Restores the context itself, before the document opens.
-        OpenDocument(call);
-        return;
+        if (HasArguments(call, 2)) {
+            OpenDocument(call);
+            return;
+        }
+        break;
     case kGetColorFromRgb: {
+        if (!HasArguments(call, 1))
+            break;
         auto rgb = uint32_t(ScriptCellNumber(ScriptArgument(call, 1)));
         StoreNewValue(ScriptResultCell(call),
                       new AColorValue(uint16_t(rgb >> 16 & 0xFF), uint16_t(rgb >> 8 & 0xFF), uint16_t(rgb & 0xFF), 0));

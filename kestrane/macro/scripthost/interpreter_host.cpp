@@ -322,6 +322,15 @@ ZsString *MakeScriptText(const char *text) {
     return in ? MakeText(in, text) : nullptr;
 }
 
+int16_t MakeScriptArrayBound(uint16_t n, const ZsValue *values, ZsValue *result) {
+    ZsInstance *in = ScriptInterpreter();
+    // The upper bound travels in 16 signed bits.
+    if (!in || n == 0 || n > uint16_t(INT16_MAX) + 1)
+        return ZSI_ERR_BAD_ARGUMENT;
+    ZsiArrayRecord bounds{values, 1, 0, int16_t(n - 1)};
+    return Slot<ZsiArrayFn>(in, ZSI_ARRAY)(in, &bounds, ScriptClassIds(), result);
+}
+
 int32_t LoadExtensionOnDemand(ZsInstance *instance, const char *name, ZsxHandle **out) {
     if (out)
         *out = nullptr;

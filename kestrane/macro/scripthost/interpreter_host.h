@@ -55,6 +55,10 @@ ScriptObjectNode *ResolveObjectName(ScriptObjectNode *object, const char *name);
 // A text value of the interpreter (null without one); the receiver owns it.
 ZsString *MakeScriptText(const char *text);
 
+// A one-dimension array of n values (bounds 0 to n - 1) made by the
+// interpreter's array operation into result: its status.
+int16_t MakeScriptArrayBound(uint16_t n, const ZsValue *values, ZsValue *result);
+
 // Request 25: the input dialog (template 26392) over the main frame, at x
 // and y; a coordinate of -1 is the main frame window's left or top. 1 on
 // OK (the field's text into result), 0 on Cancel (the empty text).

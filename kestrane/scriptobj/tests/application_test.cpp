@@ -258,6 +258,33 @@ TEST_F(ApplicationTest, ProceduresViewsAndColours) {
     colour->HandleEngineMessage(nullptr, ZS_MSG_DROP_REF, nullptr, nullptr);
 }
 
+// Calls with fewer arguments than their method needs are refused before a
+// cell is read (what they raise stays with this test's interpreter).
+int g_commands = 0;
+void CountCommand(UINT, LPARAM) { ++g_commands; }
+
+TEST_F(ApplicationTest, ShortArgumentRecordsAreRefused) {
+    RegisterCommand(0, {CountCommand, nullptr, nullptr});
+    g_commands = 0;
+    auto *window = static_cast<AScriptObject *>(CurrentApplicationWindowObject());
+    ZsValue result{};
+    for (uint32_t method : {0x0400DAC0u, 0x0400DAC1u, 0x0400DAC2u}) {
+        ZsCallRecord call{&result, 0, method, nullptr};
+        EXPECT_EQ(window->HandleEngineMessage(nullptr, ZS_MSG_METHOD, nullptr, &call), 0);
+    }
+    EXPECT_EQ(g_commands, 0);
+    EXPECT_EQ(result.type, 0);
+    const int before = OpenDocumentCount();
+    ZsValue cells[2] = {};
+    ZsCallRecord open{cells, 1, 0x0400C353u, nullptr};
+    App()->HandleEngineMessage(nullptr, ZS_MSG_METHOD, nullptr, &open);
+    ZsCallRecord colour{nullptr, 1, 0x0400C354u, nullptr};
+    App()->HandleEngineMessage(nullptr, ZS_MSG_METHOD, nullptr, &colour);
+    EXPECT_EQ(OpenDocumentCount(), before);
+    EXPECT_EQ(cells[0].type, 0);
+    UnregisterCommand(0);
+}
+
 // A document object's names: its views first, by their names in any case.
 TEST_F(ApplicationTest, ADocumentResolvesItsViewsByName) {
     ASSERT_TRUE(Open("two.ksr"));

@@ -215,5 +215,46 @@ TEST_F(InterpreterHostTest, EmptyTextInstanceConstantNamesAndLookups) {
     EXPECT_EQ(lookup.word3, 7u) << "nothing found leaves the record";
 }
 
+// A message box while a modal dialog has disabled the active window: the
+// box is shown with its owner enabled, which is disabled again afterwards.
+TEST_F(InterpreterHostTest, AMessageBoxOverADisabledWindowLeavesItDisabled) {
+    HWND owner = GetActiveWindow();
+    ASSERT_TRUE(owner);
+    EnableWindow(owner, FALSE);
+    bool shown = false;
+    testkit::Respond("the box", [&] {
+        shown = true;
+        testkit::KeyPress(VK_RETURN);
+    });
+    RunScriptFileMain(Script("box.zss", "Sub Main\nMsgBox \"over a dialog\"\nEnd Sub\n").c_str());
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(IsWindowEnabled(owner));
+    EnableWindow(owner, TRUE);
+    AnswerBoxes(1);
+    RunScriptFileMain(Script("box2.zss", "Sub Main\nMsgBox \"plain\"\nEnd Sub\n").c_str());
+    EXPECT_TRUE(IsWindowEnabled(owner)) << "an enabled owner stays enabled";
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+}
+
+TEST_F(InterpreterHostTest, ArraysOfBoundValues) {
+    ZsValue values[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        values[i].type = ZS_TYPE_LONG;
+        values[i].value.long_value = 10 * i;
+    }
+    ZsValue result{};
+    ASSERT_EQ(MakeScriptArrayBound(3, values, &result), 0);
+    ASSERT_EQ(result.type, ZS_TYPE_ARRAY | ZS_TYPE_VARIANT);
+    EXPECT_EQ(ZsArrayLowerBound(result.value.array, 0), 0);
+    EXPECT_EQ(ZsArrayUpperBound(result.value.array, 0), 2);
+    int32_t index = 2;
+    ZsValue element{};
+    ASSERT_EQ(ZsArrayGet(result.value.array, &index, &element), 0);
+    EXPECT_EQ(element.value.long_value, 20);
+    ZsValueClear(&result);
+    EXPECT_NE(MakeScriptArrayBound(0, values, &result), 0);
+    EXPECT_NE(MakeScriptArrayBound(40000, values, &result), 0) << "no upper bound past 16 bits";
+}
+
 } // namespace
 } // namespace scripthost_test
