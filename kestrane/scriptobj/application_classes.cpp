@@ -227,12 +227,6 @@ void *AWindowScriptObject::GetJoin() { return AppState().currentJoin; }
 
 void AWindowScriptObject::Describe(ScriptObjectDescription *out) { DescribeAs(out, kScriptClassWindow); }
 
-void AWindowScriptObject::DescribeAs(ScriptObjectDescription *out, uint16_t number) {
-    AScriptObject::Describe(out);
-    if (out)
-        out->classId = ScriptClassIds()[number];
-}
-
 // ---- ApplicationWindow --------------------------------------------------
 
 AApplicationWindowScriptObject::AApplicationWindowScriptObject(HWND frame, AScriptObject *application, void *document)
@@ -320,11 +314,7 @@ int32_t AApplicationScriptObject::GetQualifiedName(std::string *names) {
     return int32_t(std::strlen(kApplicationStorageKey));
 }
 
-void AApplicationScriptObject::Describe(ScriptObjectDescription *out) {
-    AScriptObject::Describe(out);
-    if (out)
-        out->classId = ScriptClassIds()[kScriptClassApplication];
-}
+void AApplicationScriptObject::Describe(ScriptObjectDescription *out) { DescribeAs(out, kScriptClassApplication); }
 
 int16_t AApplicationScriptObject::HandleEngineMessage(void *engine, uint16_t message, ZsValue *cell, void *record) {
     switch (message) {

@@ -35,9 +35,6 @@ class AWindowScriptObject : public AScriptObject {
     HWND Window() const { return window_; }
 
   protected:
-    // Describe with the identifier of class number.
-    void DescribeAs(ScriptObjectDescription *out, uint16_t number);
-
     HWND window_;
 };
 

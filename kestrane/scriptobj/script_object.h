@@ -96,6 +96,8 @@ class AScriptObject : public ScriptObjectNode {
     int32_t AddNameToOwner();
 
   protected:
+    // Describe, with the identifier of class number (a registered class's).
+    void DescribeAs(ScriptObjectDescription *out, uint16_t number);
     // The owner: the field, else GetOwner.
     AScriptObject *OwnerObject();
     std::string OwnName();

@@ -24,11 +24,7 @@ int16_t AScriptValue::HandleEngineMessage(void *engine, uint16_t message, ZsValu
     return answer;
 }
 
-void AScriptValue::Describe(ScriptObjectDescription *out) {
-    AScriptObject::Describe(out);
-    if (out)
-        out->classId = ScriptClassIds()[GetClassNumber()];
-}
+void AScriptValue::Describe(ScriptObjectDescription *out) { DescribeAs(out, GetClassNumber()); }
 
 AColorValue::AColorValue(uint16_t blue, uint16_t green, uint16_t red, uint16_t extra)
     : blue(blue), green(green), red(red), fourth(uint16_t(kFullComponent - std::max({blue, green, red}))),

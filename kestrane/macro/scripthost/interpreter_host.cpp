@@ -152,13 +152,6 @@ void ConstantByName(const char *name, ZsConstantRequest *request) {
     request->value->value.long_value = value;
 }
 
-bool HasExactName(ScriptObjectNode *object, const std::string &name) {
-    char buffer[kScriptObjectNameBuffer] = {};
-    object->GetName(buffer);
-    buffer[kScriptObjectNameBuffer - 1] = '\0';
-    return name == buffer;
-}
-
 bool NamedLike(ScriptObjectNode *object, const std::string &upper) {
     char buffer[kScriptObjectNameBuffer] = {};
     object->GetName(buffer);
@@ -173,9 +166,7 @@ void ResolveName(const char *name, ZsValue *out) {
     auto currentKey = ScriptEngine<ZsrtCurrentKeyFn>(505);
     if (runtime && current) {
         if (auto *object = static_cast<ScriptObjectNode *>(current(runtime))) {
-            char own[kScriptObjectNameBuffer] = {};
-            object->GetName(own);
-            found = name && std::string(own) == name ? object : ResolveObjectName(object, name);
+            found = ScriptObjectHasName(object, name) ? object : ResolveObjectName(object, name);
         } else if (currentKey) {
             found = ResolveObjectName(FindScriptObject(currentKey(runtime)), name);
         }
@@ -297,7 +288,7 @@ ScriptObjectNode *ResolveObjectName(ScriptObjectNode *object, const char *name) 
         for (int i = 0; i < OpenDocumentCount(); ++i) {
             ADocumentFile *document = OpenDocumentAt(i);
             ScriptObjectNode *candidate = document ? FindScriptObject(document->join) : nullptr;
-            if (candidate && HasExactName(candidate, upper))
+            if (candidate && ScriptObjectHasName(candidate, upper.c_str()))
                 return candidate;
         }
         break;

@@ -106,14 +106,14 @@ ScriptObjectNode *SearchDepthFirst(ScriptObjectNode *node, const char *name) {
     return nullptr;
 }
 
-bool HasName(ScriptObjectNode *object, const char *name) {
+} // namespace
+
+bool ScriptObjectHasName(ScriptObjectNode *object, const char *name) {
     char buffer[kScriptObjectNameBuffer] = {};
     object->GetName(buffer);
     buffer[kScriptObjectNameBuffer - 1] = '\0';
-    return std::strcmp(buffer, name) == 0;
+    return name && std::strcmp(buffer, name) == 0;
 }
-
-} // namespace
 
 void *ScriptHandleKey(uint32_t handle) { return reinterpret_cast<void *>(uintptr_t(handle)); }
 
@@ -246,7 +246,7 @@ int32_t FindScriptObjectByName(uint16_t classNumber, ScriptObjectNode **out, con
     ZsRuntime *runtime = ScriptRuntime();
     auto currentObject = ScriptEngine<ZsrtCurrentObjectFn>(506);
     auto *current = runtime && currentObject ? static_cast<ScriptObjectNode *>(currentObject(runtime)) : nullptr;
-    if (current && HasName(current, name)) {
+    if (current && ScriptObjectHasName(current, name)) {
         *out = current;
         if (current->GetClassNumber() == classNumber && classNumber == kScriptClassApplication)
             *out = CurrentApplicationObject();
@@ -258,7 +258,7 @@ int32_t FindScriptObjectByName(uint16_t classNumber, ScriptObjectNode **out, con
     if (classNumber == kScriptClassApplication || classNumber == kScriptClassApplicationWindow) {
         ScriptObjectNode *candidate =
             classNumber == kScriptClassApplication ? CurrentApplicationObject() : CurrentApplicationWindowObject();
-        if (candidate && HasName(candidate, name)) {
+        if (candidate && ScriptObjectHasName(candidate, name)) {
             *out = candidate;
             return 1;
         }

@@ -56,6 +56,8 @@ int32_t ReleaseNativeScriptObject(void *native, int32_t keepRuntime);
 // ---- Lookups ------------------------------------------------------------
 
 ScriptObjectNode *FindScriptObject(void *native);
+// The object's name is name exactly.
+bool ScriptObjectHasName(ScriptObjectNode *object, const char *name);
 // Window handles and view-data handles key their script objects as this.
 void *ScriptHandleKey(uint32_t handle);
 bool IsScriptObjectRegistered(ScriptObjectNode *object);
