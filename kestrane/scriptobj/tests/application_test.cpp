@@ -258,6 +258,82 @@ TEST_F(ApplicationTest, ProceduresViewsAndColours) {
     colour->HandleEngineMessage(nullptr, ZS_MSG_DROP_REF, nullptr, nullptr);
 }
 
+// ActiveDocWindow and ActiveView make another document and view current;
+// Windows lists the document windows' objects.
+TEST_F(ApplicationTest, ActiveDocWindowActiveViewAndWindows) {
+    HWND first = Open("a.ksr");
+    HWND second = Open("two.ksr");
+    ASSERT_TRUE(first && second);
+    ASSERT_EQ(Documents().size(), 2u);
+    StandIn *document = Documents()[1];
+    auto *join = static_cast<AJoin *>(document->GetJoin());
+    HGLOBAL view = ViewNamed(join, "Second");
+    ASSERT_TRUE(view);
+    auto *firstWindow = new StandIn(2, ScriptHandleKey(first.Value()), "W1", nullptr, App());
+    auto *viewObject = new StandIn(14, ScriptHandleKey(view.Value()), "Second", join, document);
+    for (StandIn *o : {firstWindow, viewObject})
+        RegisterScriptObject(o, 0);
+    ActivateDocumentWindow(second);
+    ASSERT_EQ(AppState().currentJoin, join);
+
+    auto texts = Run("On Error Resume Next\n"
+                     "Set CurrentApplication.ActiveDocWindow = CurrentApplication.W1\n"
+                     "MsgBox Err.Number\n"
+                     "Set CurrentApplication.ActiveDocWindow = Nothing\n"
+                     "MsgBox Err.Number\n",
+                     2);
+    EXPECT_EQ(texts, (std::vector<std::string>{"0", "11036"}));
+    EXPECT_EQ(AppState().currentJoin, Documents()[0]->GetJoin()) << "the first document's window is current";
+
+    // The view's object is reached the way scripts reach it: by its member id.
+    ZsValue value{};
+    MakeScriptObjectValue(viewObject, &value);
+    ZsPropertyRecord set{&value, 50002, nullptr};
+    App()->HandleEngineMessage(nullptr, ZS_MSG_PROP_SET, nullptr, &set);
+    EXPECT_EQ(AppState().currentJoin, join);
+    EXPECT_EQ(AppState().currentViewDataHandle, view) << "switched to the view set";
+
+    ZsValue cell{};
+    ZsPropertyRecord get{&cell, 50019, nullptr};
+    App()->HandleEngineMessage(nullptr, ZS_MSG_PROP_GET, nullptr, &get);
+    ASSERT_EQ(cell.type, ZS_TYPE_OBJECT);
+    auto *windows = static_cast<ABaseCollection *>(cell.value.object);
+    EXPECT_EQ(windows->items, (std::vector<ScriptObjectNode *>{firstWindow}));
+    windows->HandleEngineMessage(nullptr, ZS_MSG_DROP_REF, nullptr, nullptr);
+    for (StandIn *o : {viewObject, firstWindow})
+        ReleaseScriptObject(o, 1);
+}
+
+// A document window as a Window: its methods act on it; a method it does
+// not have is said in a message box, not raised.
+TEST_F(ApplicationTest, WindowMethodsAndVisibility) {
+    HWND frame = Open("a.ksr");
+    ASSERT_TRUE(frame);
+    AWindowScriptObject window(frame);
+    auto call = [&](uint32_t method) {
+        ZsValue result{};
+        ZsCallRecord record{&result, 0, method, nullptr};
+        EXPECT_EQ(window.HandleEngineMessage(nullptr, ZS_MSG_METHOD, nullptr, &record), 0);
+        return result;
+    };
+    call(0x0400D6DAu);
+    EXPECT_TRUE(IsZoomed(frame));
+    call(0x0400D6DCu);
+    EXPECT_FALSE(IsZoomed(frame));
+    ZsValue handle = call(0x0400D6DEu);
+    EXPECT_EQ(handle.type, ZS_TYPE_LONG);
+    EXPECT_EQ(uint32_t(handle.value.long_value), frame.Value());
+    Boxes().clear();
+    call(0x0400C350u);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].find(LoadTextString(11009)), std::string::npos) << Boxes()[0];
+
+    Run("CurrentApplication.Visible = 0\n", 0);
+    EXPECT_FALSE(IsWindowVisible(AppState().mainFrame));
+    Run("CurrentApplication.Visible = -1\n", 0);
+    EXPECT_TRUE(IsWindowVisible(AppState().mainFrame));
+}
+
 // Calls with fewer arguments than their method needs are refused before a
 // cell is read (what they raise stays with this test's interpreter).
 int g_commands = 0;
