@@ -310,6 +310,12 @@ TEST_F(ApplicationTest, WindowMethodsAndVisibility) {
     HWND frame = Open("a.ksr");
     ASSERT_TRUE(frame);
     AWindowScriptObject window(frame);
+    ActivateDocumentWindow(frame);
+    char name[kScriptObjectNameBuffer] = {};
+    EXPECT_EQ(window.GetDocumentName(name), 1) << "the current document's name, cut at its period";
+    EXPECT_STREQ(name, "a");
+    EXPECT_EQ(window.GetJoin(), AppState().currentJoin);
+    EXPECT_EQ(App()->GetDocumentName(name), 0) << "the host's Application belongs to no document";
     auto call = [&](uint32_t method) {
         ZsValue result{};
         ZsCallRecord record{&result, 0, method, nullptr};
