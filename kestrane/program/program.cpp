@@ -43,6 +43,7 @@
 #include "kestrane/styles/style_object.h"
 #include "kestrane/styles/style_store.h"
 #include "kestrane/grid/view/view_window.h"
+#include "kestrane/macro/scripthost/interpreter_host.h"
 #include "kestrane/macro/scripthost/scripthost.h"
 #include "kestrane/scriptobj/script_classes.h"
 #include "kestrane/shell/settings.h"
@@ -328,6 +329,7 @@ void InstallProgramHooks() {
     // The script host starts with the main frame and ends with it.
     StartHooks().startScriptHost = StartScriptHostAsAsked;
     FrameHooks().frameDestroyed = ShutdownScriptHost;
+    FrameHooks().commandLineProcessed = RunStartupScript;
     IdleHooks().breakKey = ScriptBreakKeyFilter;
     InstallScriptClasses();
     StartHooks().exitMenuSystem = ExitMenuSystemHook;

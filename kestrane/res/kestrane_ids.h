@@ -279,6 +279,10 @@
 // value and a NUL-terminated name), the IDE's context menus and icon.
 #define IDS_SCRIPT_SERVICES_MISSING 11003 // the scripting services cannot be bound
 #define IDS_SCRIPT_RUNTIME_FAILED 11004   // the interpreter or the runtime failed
+#define IDS_APPLICATION_NAME 322          // the program's name as scripts read it
+#define IDD_SCRIPT_INPUT 26392            // the scripts' input box
+#define IDC_SCRIPT_INPUT_TEXT 210         // its entry field
+#define IDC_SCRIPT_INPUT_PROMPT 220       // its prompt
 #define IDR_SCRIPT_CONSTANT_NAMES 26378   // 32-bit values, also answered by value
 #define IDR_SCRIPT_CONSTANTS_32 26379     // 32-bit values
 #define IDR_SCRIPT_CONSTANTS_16 26380     // 16-bit values

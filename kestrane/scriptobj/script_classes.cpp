@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "kestrane/macro/scripthost/object_registry.h"
+#include "kestrane/scriptobj/application_classes.h"
 #include "kestrane/scriptobj/script_object.h"
 
 namespace {
@@ -99,9 +100,16 @@ int16_t Forward(uint16_t number, void *engine, uint16_t message, ZsValue *cell, 
 template <uint16_t N> int16_t ClassProcedure(void *engine, uint16_t message, ZsValue *cell, void *record) {
     if (!SkipsAcceptance(N) && !AcceptScriptMessage(engine, message, cell))
         return 0;
-    // No class creates objects yet: a New finds nothing to make.
-    if (message == ZS_MSG_CREATE)
+    // Of the classes built so far, only the program's own two answer a New,
+    // each with its one object.
+    if (message == ZS_MSG_CREATE) {
+        ScriptObjectNode *made = N == kScriptClassApplication         ? CurrentApplicationObject()
+                                 : N == kScriptClassApplicationWindow ? CurrentApplicationWindowObject()
+                                                                      : nullptr;
+        if (made)
+            static_cast<AScriptObject *>(made)->StoreReference(cell);
         return 0;
+    }
     return Forward(N, engine, message, cell, record);
 }
 
@@ -127,6 +135,7 @@ struct Tables {
             uint16_t number = kRegistrationOrder[i];
             rows[i] = ScriptClassRow{number, &descriptors[number - 1], kProcedures[number - 1]};
         }
+        FillApplicationClassMembers(descriptors);
     }
 };
 
@@ -150,6 +159,7 @@ const ScriptClassRow *ScriptClassRows(int *count) {
 void InstallScriptClasses() {
     ScriptHostHooks &h = ScriptHooks();
     h.classes = ScriptClassRows(&h.classCount);
+    InstallApplicationClasses();
 }
 
 bool AcceptScriptMessage(void *engine, uint16_t message, const ZsValue *cell) {

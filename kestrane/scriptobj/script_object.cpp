@@ -141,6 +141,12 @@ void AScriptObject::Describe(ScriptObjectDescription *out) {
     out->name[kScriptObjectNameBuffer - 1] = '\0';
 }
 
+void AScriptObject::DescribeAs(ScriptObjectDescription *out, uint16_t number) {
+    AScriptObject::Describe(out);
+    if (out && number <= kScriptClassCount)
+        out->classId = ScriptClassIds()[number];
+}
+
 int32_t AScriptObject::DescribeAsMember(ZsMemberRecord *reply) {
     if (!reply)
         return 0;

@@ -19,6 +19,9 @@
 
 #include "kestrane/macro/scripthost/script_object.h"
 #include "platform/ole/com.h"
+// The window layer spells GetClassName as a macro; every source that sees
+// this class sees it too, so the operation's name is the same in all of them.
+#include "platform/user/window.h"
 #include "zscript/host.h"
 
 // The published identifier of the automation interface.
@@ -93,6 +96,8 @@ class AScriptObject : public ScriptObjectNode {
     int32_t AddNameToOwner();
 
   protected:
+    // Describe, with the identifier of class number (a registered class's).
+    void DescribeAs(ScriptObjectDescription *out, uint16_t number);
     // The owner: the field, else GetOwner.
     AScriptObject *OwnerObject();
     std::string OwnName();

@@ -76,7 +76,11 @@ void Reactivate(HWND window) {
         ActivateDocumentWindow(window);
 }
 
+} // namespace
+
 HGLOBAL ViewNamed(AJoin *join, const char *name) {
+    if (!join || !name)
+        return HGLOBAL();
     const int32_t n = JoinGetViewCount(join);
     for (int32_t i = 1; i <= n; ++i) {
         HGLOBAL h = HGLOBAL::FromValue(uint32_t(JoinGetView(join, i)));
@@ -86,8 +90,6 @@ HGLOBAL ViewNamed(AJoin *join, const char *name) {
     }
     return HGLOBAL();
 }
-
-} // namespace
 
 void ApplyViewGridSpacing(HGLOBAL document, int toggleSnap) {
     Locked<DocumentData> d(document);

@@ -16,6 +16,8 @@
 
 #include "platform/base/types.h"
 
+struct AJoin;
+
 // Window properties kept on view windows between switches.
 constexpr const char *kRestoreModeProperty = "RestoreMode";
 constexpr const char *kNoBrowseProperty = "NoBrowse";
@@ -31,6 +33,8 @@ int SetDocumentViewMode(uint16_t mode, int force);
 // Switches the current window to view (or, when 0, to the view numbered
 // viewNumber, 1-based, in the join's list); 1 when switched.
 int SwitchToView(int32_t viewNumber, HGLOBAL view, int keepRecord);
+// The view of join named name (case ignored), or null.
+HGLOBAL ViewNamed(AJoin *join, const char *name);
 // 1 without switching when no view has the name (case ignored).
 int SwitchToNamedView(const char *name);
 int SetDocumentView(HGLOBAL document, HGLOBAL view, int retitle);

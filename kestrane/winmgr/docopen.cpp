@@ -247,6 +247,11 @@ ADocumentFile *FindOpenDocument(AJoin *join) {
 
 int OpenDocumentCount() { return int(WinMgr().documents.size()); }
 
+ADocumentFile *OpenDocumentAt(int index) {
+    const auto &documents = WinMgr().documents;
+    return index >= 0 && size_t(index) < documents.size() ? documents[size_t(index)] : nullptr;
+}
+
 void DocumentWindowClosed(HWND frame, AJoin *join) {
     HWND active = AppState().activeViewWindow;
     if (active && (!IsWindow(active) || active == frame || IsChild(frame, active))) {

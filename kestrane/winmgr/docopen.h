@@ -25,6 +25,8 @@ HWND OpenNewDocument();
 // The open document whose join this is (null when none).
 ADocumentFile *FindOpenDocument(AJoin *join);
 int OpenDocumentCount();
+// The open document at index (0-based, in the order they opened), or null.
+ADocumentFile *OpenDocumentAt(int index);
 // A document window closed: its document is freed.
 void DocumentWindowClosed(HWND frame, AJoin *join);
 // Frees every open document (shut-down).

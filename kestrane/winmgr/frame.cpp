@@ -111,6 +111,8 @@ LRESULT CFrame::OnMessage(UINT message, WPARAM wParam, FwMsgRecord *record) {
     case kMsgStartupDone:
         ::EnableWindow(GetSafeHwnd(), TRUE);
         ProcessCommandLine();
+        if (FrameHooks().commandLineProcessed)
+            FrameHooks().commandLineProcessed();
         record->handled = TRUE;
         record->result = 0;
         return 0;

@@ -49,6 +49,9 @@ struct MainFrameHooks {
     // WM_MENUSELECT: the command prompt of the item (flags 0xFFFF without
     // a menu: the prompt is cleared).
     void (*menuSelect)(UINT id, UINT flags, HMENU menu);
+    // The command line was processed (after the start): a script file the
+    // environment names runs.
+    void (*commandLineProcessed)();
     // The frame is being destroyed (its documents are closed): the script
     // host ends.
     void (*frameDestroyed)();

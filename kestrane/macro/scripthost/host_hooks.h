@@ -28,10 +28,15 @@ struct ScriptHostHooks {
     int classCount;
     // Registers the global functions; a nonzero answer ends the start.
     int16_t (*registerGlobalFunctions)(ZsInstance *interpreter);
+    // A call of a registered global function (request 27): its id and the
+    // call record (cells[0] the result).
+    void (*globalFunctionCall)(intptr_t id, void *record);
     // The Application object and the ApplicationWindow object over the
     // main frame (parent: the Application object).
     ScriptObjectNode *(*makeApplicationObject)();
     ScriptObjectNode *(*makeApplicationWindowObject)(HWND frame, ScriptObjectNode *application);
+    // The end of the two at the host's shut-down (the window object first).
+    void (*dropApplicationObjects)(ScriptObjectNode *application, ScriptObjectNode *window);
     // The IDE frame's window procedure (null: the default procedure).
     WNDPROC ideFrameProcedure;
 

@@ -2,15 +2,21 @@
 #include "kestrane/macro/scripthost/interpreter_host.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "kestrane/dialogs/message_box.h"
+#include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/macro/scripthost/host_hooks.h"
 #include "kestrane/macro/scripthost/object_registry.h"
 #include "kestrane/macro/scripthost/script_services.h"
 #include "kestrane/macro/scripthost/scripthost.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/resources.h"
+#include "kestrane/viewsvc/viewmodes.h"
 #include "kestrane/winmgr/app.h"
+#include "kestrane/winmgr/docopen.h"
+#include "platform/kernel/environment.h"
 #include "platform/user/dialog.h"
 #include "platform/user/input.h"
 #include "platform/user/user.h"
@@ -100,6 +106,40 @@ void ShowScriptMessage(ZsMessageBoxRequest *box) {
         EnableWindow(owner, FALSE);
 }
 
+// Request 7: a value that is a named constant's becomes its name.
+void ConstantName(ZsInstance *in, ZsValue *value) {
+    if (!value)
+        return;
+    if (const char *name = ScriptConstantName(value->value.long_value)) {
+        value->value.text = MakeText(in, name);
+        value->type = ZS_TYPE_CONSTANT_NAME;
+    }
+}
+
+// Request 28: the named object, else the runtime's current one, into the
+// registry's request buffer.
+void LookupObject(ScriptObjectLookupRecord *record) {
+    if (!record)
+        return;
+    ScriptObjectNode *found = nullptr;
+    if (record->name) {
+        found = FindNamedObject(record->name);
+    } else if (ZsRuntime *runtime = ScriptRuntime()) {
+        if (auto current = ScriptEngine<ZsrtCurrentObjectFn>(506))
+            found = static_cast<ScriptObjectNode *>(current(runtime));
+    }
+    if (!found)
+        return;
+    ScriptRequestBuffer &buffer = ScriptObjectRequestBuffer();
+    ScriptObjectDescription description{};
+    found->Describe(&description);
+    buffer.object = found;
+    buffer.classId = description.classId;
+    record->found = &buffer;
+    record->word3 = 0;
+    record->word4 = 0;
+}
+
 void ConstantByName(const char *name, ZsConstantRequest *request) {
     if (!request)
         return;
@@ -126,9 +166,7 @@ void ResolveName(const char *name, ZsValue *out) {
     auto currentKey = ScriptEngine<ZsrtCurrentKeyFn>(505);
     if (runtime && current) {
         if (auto *object = static_cast<ScriptObjectNode *>(current(runtime))) {
-            char own[kScriptObjectNameBuffer] = {};
-            object->GetName(own);
-            found = name && std::string(own) == name ? object : ResolveObjectName(object, name);
+            found = ScriptObjectHasName(object, name) ? object : ResolveObjectName(object, name);
         } else if (currentKey) {
             found = ResolveObjectName(FindScriptObject(currentKey(runtime)), name);
         }
@@ -179,6 +217,30 @@ int32_t InterpreterHostCallback(ZsInstance *instance, uint16_t request, intptr_t
     case ZS_REQ_MESSAGE_BOX:
         ShowScriptMessage(static_cast<ZsMessageBoxRequest *>(record));
         return 0;
+    case ZS_REQ_INPUT_BOX:
+        RunInputDialog(static_cast<ZsInputBoxRequest *>(record));
+        return 0;
+    case ZS_REQ_GLOBAL_CALL:
+        if (ScriptHooks().globalFunctionCall)
+            ScriptHooks().globalFunctionCall(argument, record);
+        return 0;
+    case kScriptRequestEmptyText:
+        if (auto *text = static_cast<ZsTextRequest *>(record))
+            text->text = MakeText(instance, "");
+        return 0;
+    case kScriptRequestInstance:
+        if (auto *handle = static_cast<uint32_t *>(record))
+            *handle = AppState().programInstance.Value();
+        return 0;
+    case kScriptRequestConstantName:
+        ConstantName(instance, static_cast<ZsValue *>(record));
+        return 0;
+    case kScriptRequestObjectLookup:
+        LookupObject(static_cast<ScriptObjectLookupRecord *>(record));
+        return 0;
+    case kScriptRequestExtension:
+        return LoadExtensionOnDemand(instance, reinterpret_cast<const char *>(argument),
+                                     static_cast<ZsxHandle **>(record));
     case ZS_REQ_CONSTANT:
         ConstantByName(reinterpret_cast<const char *>(argument), static_cast<ZsConstantRequest *>(record));
         return 0;
@@ -210,8 +272,31 @@ ScriptObjectNode *ResolveObjectName(ScriptObjectNode *object, const char *name) 
         return nullptr;
     std::string upper = UpperScriptName(name);
     ScriptObjectNode *found = nullptr;
-    if (LookupUpperName(object->NameMap(), upper.c_str(), &found))
-        return found;
+    switch (object->GetClassNumber()) {
+    case kScriptClassDocument:
+        // A view of the document's join by its name comes first.
+        if (auto *join = static_cast<AJoin *>(object->GetRuntimeKey())) {
+            if (HGLOBAL view = ViewNamed(join, upper.c_str());
+                view && (found = FindScriptObject(ScriptHandleKey(view.Value()))))
+                return found;
+        }
+        if (LookupUpperName(object->NameMap(), upper.c_str(), &found))
+            return found;
+        break;
+    case kScriptClassApplication:
+        // The open documents' objects, by their names exactly.
+        for (int i = 0; i < OpenDocumentCount(); ++i) {
+            ADocumentFile *document = OpenDocumentAt(i);
+            ScriptObjectNode *candidate = document ? FindScriptObject(document->join) : nullptr;
+            if (candidate && ScriptObjectHasName(candidate, upper.c_str()))
+                return candidate;
+        }
+        break;
+    default:
+        if (LookupUpperName(object->NameMap(), upper.c_str(), &found))
+            return found;
+        break;
+    }
     ScriptObjectNode *parent = object->GetParent();
     if (parent && parent != object && LookupUpperName(parent->NameMap(), upper.c_str(), &found))
         return found;
@@ -221,6 +306,64 @@ ScriptObjectNode *ResolveObjectName(ScriptObjectNode *object, const char *name) 
     }
     ScriptObjectNode *application = CurrentApplicationObject();
     return application && NamedLike(application, upper) ? application : nullptr;
+}
+
+ZsString *MakeScriptText(const char *text) {
+    ZsInstance *in = ScriptInterpreter();
+    return in ? MakeText(in, text) : nullptr;
+}
+
+int16_t MakeScriptArrayBound(uint16_t n, const ZsValue *values, ZsValue *result) {
+    ZsInstance *in = ScriptInterpreter();
+    // The upper bound travels in 16 signed bits.
+    if (!in || n == 0 || n > uint16_t(INT16_MAX) + 1)
+        return ZSI_ERR_BAD_ARGUMENT;
+    ZsiArrayRecord bounds{values, 1, 0, int16_t(n - 1)};
+    return Slot<ZsiArrayFn>(in, ZSI_ARRAY)(in, &bounds, ScriptClassIds(), result);
+}
+
+int32_t LoadExtensionOnDemand(ZsInstance *instance, const char *name, ZsxHandle **out) {
+    if (out)
+        *out = nullptr;
+    if (!name || !*name)
+        return kScriptExtensionNoName;
+    // A document's script names the module: only a bare name is taken, so
+    // that no path can reach native code outside the program's directories.
+    if (!instance || !out || std::strpbrk(name, "\\/:"))
+        return kScriptExtensionFailed;
+    ZsString *text = MakeText(instance, name);
+    ZsxHandle *loaded = Slot<ZsiFindExtensionFn>(instance, ZSI_FIND_EXTENSION)(instance, text, 1);
+    Slot<ZsiReleaseTextFn>(instance, ZSI_RELEASE_TEXT)(instance, text);
+    if (loaded) {
+        *out = loaded;
+        return 0;
+    }
+    ZsxHandle *handle = nullptr;
+    Slot<ZsiLoadExtensionFn>(instance, ZSI_LOAD_EXTENSION)(instance, 0, name, &handle);
+    if (!handle)
+        return kScriptExtensionFailed;
+    VKEZSXGetMsgProcFn lookup = ScriptExtensionProcLookup();
+    // The interpreter's own initialisation sends the extension its message 2,
+    // so that what the extension registers then is counted as its own.
+    if (lookup && lookup(handle) && Slot<ZsiInitExtensionFn>(instance, ZSI_INIT_EXTENSION)(instance, handle) == 0) {
+        *out = handle;
+        return 0;
+    }
+    Slot<ZsiReleaseExtensionFn>(instance, ZSI_RELEASE_EXTENSION)(instance, handle);
+    return kScriptExtensionFailed;
+}
+
+void RunStartupScript() {
+    static bool read = false;
+    if (read)
+        return;
+    read = true;
+    char path[MAX_PATH] = {};
+    DWORD length = GetEnvironmentVariableA("KESTRANE_RUN_SCRIPT", path, sizeof path);
+    if (length == 0 || length >= sizeof path)
+        return;
+    if (StartScriptHostInline())
+        RunScriptFileMain(path);
 }
 
 bool RunScriptFileMain(const char *path) {

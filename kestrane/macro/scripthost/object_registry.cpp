@@ -106,16 +106,21 @@ ScriptObjectNode *SearchDepthFirst(ScriptObjectNode *node, const char *name) {
     return nullptr;
 }
 
-bool HasName(ScriptObjectNode *object, const char *name) {
+} // namespace
+
+bool ScriptObjectHasName(ScriptObjectNode *object, const char *name) {
     char buffer[kScriptObjectNameBuffer] = {};
     object->GetName(buffer);
     buffer[kScriptObjectNameBuffer - 1] = '\0';
-    return std::strcmp(buffer, name) == 0;
+    return name && std::strcmp(buffer, name) == 0;
 }
 
-void *HandleKey(uint32_t handle) { return reinterpret_cast<void *>(uintptr_t(handle)); }
+void *ScriptHandleKey(uint32_t handle) { return reinterpret_cast<void *>(uintptr_t(handle)); }
 
-} // namespace
+ScriptRequestBuffer &ScriptObjectRequestBuffer() {
+    static ScriptRequestBuffer buffer;
+    return buffer;
+}
 
 const ZsClassId *ScriptClassIds() {
     static const ClassIdTable table;
@@ -241,7 +246,7 @@ int32_t FindScriptObjectByName(uint16_t classNumber, ScriptObjectNode **out, con
     ZsRuntime *runtime = ScriptRuntime();
     auto currentObject = ScriptEngine<ZsrtCurrentObjectFn>(506);
     auto *current = runtime && currentObject ? static_cast<ScriptObjectNode *>(currentObject(runtime)) : nullptr;
-    if (current && HasName(current, name)) {
+    if (current && ScriptObjectHasName(current, name)) {
         *out = current;
         if (current->GetClassNumber() == classNumber && classNumber == kScriptClassApplication)
             *out = CurrentApplicationObject();
@@ -253,7 +258,7 @@ int32_t FindScriptObjectByName(uint16_t classNumber, ScriptObjectNode **out, con
     if (classNumber == kScriptClassApplication || classNumber == kScriptClassApplicationWindow) {
         ScriptObjectNode *candidate =
             classNumber == kScriptClassApplication ? CurrentApplicationObject() : CurrentApplicationWindowObject();
-        if (candidate && HasName(candidate, name)) {
+        if (candidate && ScriptObjectHasName(candidate, name)) {
             *out = candidate;
             return 1;
         }
@@ -354,12 +359,12 @@ ScriptObjectNode *CurrentJoinScriptObject() {
 
 ScriptObjectNode *CurrentDocumentWindowScriptObject() {
     auto *document = static_cast<DocumentData *>(AppState().currentDocumentData);
-    return document && document->window ? FindScriptObject(HandleKey(document->window.Value())) : nullptr;
+    return document && document->window ? FindScriptObject(ScriptHandleKey(document->window.Value())) : nullptr;
 }
 
 ScriptObjectNode *CurrentViewScriptObject() {
     HGLOBAL view = AppState().currentViewDataHandle;
-    return view ? FindScriptObject(HandleKey(view.Value())) : nullptr;
+    return view ? FindScriptObject(ScriptHandleKey(view.Value())) : nullptr;
 }
 
 void AddScriptConstantName(const char *name, int32_t value) {

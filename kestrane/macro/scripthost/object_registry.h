@@ -27,7 +27,16 @@
 constexpr uint16_t kScriptClassCount = 47;
 constexpr uint16_t kScriptClassApplicationWindow = 3;
 constexpr uint16_t kScriptClassApplication = 26;
+constexpr uint16_t kScriptClassDocument = 27;
 const ZsClassId *ScriptClassIds();
+
+// The registry's request buffer: where the interpreter's object lookup
+// (request 28) finds the object and its class identifier.
+struct ScriptRequestBuffer {
+    ScriptObjectNode *object;
+    ZsClassId classId;
+};
+ScriptRequestBuffer &ScriptObjectRequestBuffer();
 
 // ---- Registration -------------------------------------------------------
 
@@ -47,6 +56,10 @@ int32_t ReleaseNativeScriptObject(void *native, int32_t keepRuntime);
 // ---- Lookups ------------------------------------------------------------
 
 ScriptObjectNode *FindScriptObject(void *native);
+// The object's name is name exactly.
+bool ScriptObjectHasName(ScriptObjectNode *object, const char *name);
+// Window handles and view-data handles key their script objects as this.
+void *ScriptHandleKey(uint32_t handle);
 bool IsScriptObjectRegistered(ScriptObjectNode *object);
 // The object's value for the interpreter: {object, class identifier, 32}.
 // An identifier that is not one of the 47 gives the null identifier.

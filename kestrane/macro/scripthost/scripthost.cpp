@@ -294,6 +294,8 @@ void ShutdownScriptHost() {
     }
     EmptyScriptObjectRegistry();
     // The object model that made these two ends them; the host only lets go.
+    if (ScriptHooks().dropApplicationObjects)
+        ScriptHooks().dropApplicationObjects(g.application, g.applicationWindow);
     g.application = nullptr;
     g.applicationWindow = nullptr;
     UnbindScriptEngineEntries();

@@ -134,6 +134,54 @@ TEST_F(ScriptClassesTest, ADetachedObjectOnlyCountsAndIsFreedAtZero) {
     EXPECT_EQ(Counted::Freed(), 1);
 }
 
+// The program's own three classes carry their members; every other class
+// waits for its own with empty tables.
+TEST_F(ScriptClassesTest, TheApplicationClassesMemberTables) {
+    struct Case {
+        uint16_t number;
+        uint32_t properties, methods, events;
+        int32_t low, high; // the property ids' range
+    };
+    const Case cases[] = {{1, 0, 5, 0, 0, 0}, {3, 2, 5, 0, 56000, 56001}, {26, 19, 7, 7, 50000, 50020}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.number);
+        const ZsClassDescriptor *d = ScriptClassDescriptor(c.number);
+        EXPECT_EQ(d->kind_and_properties, c.properties << 16 | 2);
+        EXPECT_EQ(d->method_count, c.methods);
+        EXPECT_EQ(d->event_count, c.events);
+        for (uint32_t i = 0; i < c.properties; ++i) {
+            const ZsPropertyEntry &p = d->properties[i];
+            EXPECT_GE(p.id, c.low) << p.name;
+            EXPECT_LE(p.id, c.high) << p.name;
+            // Hidden exactly where there is no help topic.
+            EXPECT_EQ((p.flags & 0x8000) != 0, (p.flags >> 16) == 0) << p.name;
+        }
+        for (uint32_t i = 0; i < c.methods; ++i) {
+            const ZsMethodEntry &m = d->methods[i];
+            EXPECT_EQ(m.method >> 16, 0x0400u) << m.name;
+            EXPECT_EQ(m.types[1], 0xFFFF8209u) << m.name << ": the object itself";
+            // Every argument is passed by value.
+            for (uint32_t a = 2; a <= (m.counts & 0xFFFF); ++a)
+                EXPECT_TRUE(m.types[a] & ZS_DT_BYVAL) << m.name;
+        }
+    }
+    const ZsClassDescriptor *application = ScriptClassDescriptor(26);
+    const ZsMethodEntry &open = application->methods[4];
+    EXPECT_STREQ(open.name, "OpenDocument");
+    EXPECT_EQ(open.method, 0x0400C353u);
+    EXPECT_EQ(open.counts, 7u);
+    EXPECT_EQ(open.types[0], 0x1B8209u);
+    EXPECT_STREQ(open.arg_names[5], "MakeVisible");
+    EXPECT_EQ(open.types[7], uint32_t(ZS_DT_VARIANT | ZS_DT_BYVAL | ZS_DT_OPTIONAL));
+    EXPECT_EQ(application->methods[0].counts >> 16, 0x8000u) << "CloseWindow is hidden";
+    EXPECT_EQ(application->properties[13].id, 50014);
+    EXPECT_EQ(application->properties[13].flags, 60456u << 16 | 1) << "Name: read-only with its help";
+    EXPECT_EQ(application->events[2].counts, 61018u << 16 | 1) << "DocumentCreated";
+    const ZsClassDescriptor *document = ScriptClassDescriptor(27);
+    EXPECT_EQ(document->properties, nullptr);
+    EXPECT_EQ(document->method_count, 0u);
+}
+
 // The procedures of Window, View, Display and Panel forward without the
 // test; a cell without an object answers 0.
 TEST_F(ScriptClassesTest, PlainProceduresForwardWithoutTheTest) {

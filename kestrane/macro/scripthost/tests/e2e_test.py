@@ -13,7 +13,11 @@ script host started on its worker thread (KESTRANE_MULTITHREAD unset):
   build's program directory linked into it, KESTRANE_PROGRAM_DIR naming it)
   the loader names the missing module and the host then shows its message
   (both saved as screenshots); Return answers each, the table opens as
-  usual, and File > Exit ends the program with exit code 0.
+  usual, and File > Exit ends the program with exit code 0;
+- with KESTRANE_RUN_SCRIPT naming a script file, its Main shows "Hello from "
+  and the Application's name in the program's message box (saved as a
+  screenshot, its text drawn in black); Return answers it, the script's
+  Quit closes the program, which ends with exit code 0.
 
 A missing tool fails the test and names the package that brings it.
 """
@@ -136,6 +140,32 @@ def run_missing_runtime(program, display, work, table):
     exit_cleanly(p, display, frame)
 
 
+SCRIPT = 'Sub Main\nMsgBox "Hello from " & CurrentApplication.Name\nCurrentApplication.Quit\nEnd Sub\n'
+
+
+def run_startup_script(program, display, work):
+    os.makedirs(work)
+    script = os.path.join(work, "hello.zss")
+    with open(script, "w") as f:
+        f.write(SCRIPT)
+    os.environ["KESTRANE_RUN_SCRIPT"] = script
+    try:
+        p = start(program, display, work, [])
+    finally:
+        os.environ.pop("KESTRANE_RUN_SCRIPT", None)
+    frame = frame_window(display)
+    box = wait_box(display, frame, "the script's message box", p)
+    time.sleep(0.5)
+    width, height, pixels = screenshot(display, box, os.path.join(work, "hello.png"))
+    if count_colour(pixels, (0, 0, 0)) < 50:
+        fail(f"the message box shows no text (see {work}/hello.png):\n{p.errors()}")
+    xdotool(display, "windowfocus", "--sync", box)
+    xdotool(display, "key", "Return")
+    code = p.wait_end()
+    if code != 0:
+        fail(f"the program ended with {code} after the script's Quit:\n{p.errors()}")
+
+
 def main():
     if len(sys.argv) != 2:
         fail("usage: e2e_test.py PROGRAM")
@@ -149,6 +179,7 @@ def main():
             run_all_modules(program, display, every, copy_samples(samples, every))
             missing = os.path.join(work, "missing")
             run_missing_runtime(program, display, missing, copy_samples(samples, missing))
+            run_startup_script(program, display, os.path.join(work, "script"))
             if os.environ.get("KESTRANE_E2E_KEEP"):
                 shutil.copytree(work, os.environ["KESTRANE_E2E_KEEP"], symlinks=True, dirs_exist_ok=True)
     finally:

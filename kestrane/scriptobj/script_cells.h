@@ -1,0 +1,29 @@
+// Reading the arguments and writing the results of the engine's value
+// cells, as every class's member dispatch does: numbers in the width of the
+// declared type, texts as engine texts, objects as object references.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "kestrane/macro/scripthost/script_object.h"
+#include "zscript/host.h"
+
+// Argument n (1-based) of a call, through a by-reference cell to its
+// target; null when the call has fewer arguments.
+const ZsValue *ScriptArgument(const ZsCallRecord *call, int n);
+// Argument n is there and is not an optional one left out.
+bool ScriptArgumentGiven(const ZsCallRecord *call, int n);
+// The result cell of a call (cells[0]), or null.
+ZsValue *ScriptResultCell(const ZsCallRecord *call);
+
+// A cell's value as a whole number (0 for what is none) and as text.
+int32_t ScriptCellNumber(const ZsValue *cell);
+std::string ScriptCellText(const ZsValue *cell);
+
+// Results: what the cell held is released first.
+void SetScriptInteger(ZsValue *cell, int16_t value);
+void SetScriptLong(ZsValue *cell, int32_t value);
+void SetScriptText(ZsValue *cell, const char *text);
+// An object reference (null: Nothing).
+void SetScriptObject(ZsValue *cell, ScriptObjectNode *object);
