@@ -6,6 +6,7 @@
 #include "alm32b/file.h"
 #include "alm32b/general.h"
 #include "alm32b/globals.h"
+#include "alm32b/links.h"
 #include "alm32b/menus.h"
 #include "alm32b/pageview.h"
 #include "alm32b/tools.h"
@@ -123,6 +124,10 @@ int32_t CALLBACK Book_OnSelChange(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
                  AddCommand(window, kCmdClear, PUMP_POS_END, Clipbrd_OnSelectionClear, BE_ENDSELCHANGE);
         ok = ok && AddCommand(window, kCmdCopy, PUMP_POS_END, ShellClipboardSlot, BE_ENDSELCHANGE) &&
              AddCommand(window, kCmdCopySpecial, PUMP_POS_END, ShellClipboardSlot, BE_ENDSELCHANGE);
+        // Two or more entries that may be changed can be linked.
+        PSELECTDATA second = ok ? PumpQueryObjectSelectNextEx(window, nullptr, &cursor) : nullptr;
+        if (second && Editable(first->record) && Editable(second->record))
+            ok = AddCommand(window, BOOK_CMD_LINKSELECTION, PUMP_POS_END, Book_OnAlmerindLinks, BE_ENDSELCHANGE);
     }
     PumpFinishedStateChange(window, ok);
     return ok ? PUMP_CONTINUE : PUMP_FAILED;

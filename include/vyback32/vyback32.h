@@ -263,7 +263,8 @@ RS_API MEMREC *RsDuplicateRecord(MEMREC *record, MEMTABLE *target, uint32_t flag
 // The record at position (RS_FETCH_FIRST, RS_FETCH_NEXT or k from 0) in the
 // order of field orderField (0: the id); null past the end.
 RS_API MEMREC *RsFetchRecord(MEMTABLE *table, uint32_t orderField, int32_t position);
-// The first record whose field holds exactly value (size bytes).
+// The first record whose field holds exactly value (size bytes); field 0
+// finds the record by its 8-byte id.
 RS_API MEMREC *RsFindRecord(MEMTABLE *table, uint32_t field, const void *value, uint32_t size);
 // The stored record's position in the order of field orderField (as
 // RsFetchRecord walks it), counted from 1; 0 on failure.
@@ -349,6 +350,8 @@ RS_API BOOL RsLinkRecords(MEMREC *a, MEMREC *b, uint32_t type, uint32_t flags);
 RS_API BOOL RsUnlinkRecords(MEMREC *a, MEMREC *b, uint32_t type);
 // Removes one link (an attachment with its bytes).
 RS_API BOOL RsRemoveLink(MEMLINK *link);
+// Whether the record has a link of the type (FALSE also for a record not stored).
+RS_API BOOL RsHasLinks(MEMREC *record, uint32_t type);
 // The record's links, walked in the order they were made (direction 1) or
 // the reverse (-1): a link handle, null past the last, RS_FAILED_LINK on an
 // error. The walk sees the links as they were at RsFirstLink. Every handle

@@ -236,6 +236,21 @@ BOOL RsRemoveLink(MEMLINK *link) {
     return TRUE;
 }
 
+BOOL RsHasLinks(MEMREC *record, uint32_t type) {
+    if (!StoredRecord(record))
+        return FALSE;
+    MEMFILE *f = record->table->file;
+    sqlite3_stmt *st = Statement(f, "SELECT EXISTS (SELECT 1 FROM rs_links WHERE (a = ?1 OR b = ?1) AND type = ?2)");
+    if (!st)
+        return FALSE;
+    sqlite3_bind_int64(st, 1, record->id);
+    sqlite3_bind_int64(st, 2, type);
+    int rc = sqlite3_step(st);
+    bool has = rc == SQLITE_ROW && sqlite3_column_int64(st, 0) != 0;
+    sqlite3_reset(st);
+    return has ? TRUE : FALSE;
+}
+
 MEMLINK *RsFirstLink(MEMREC *record, int32_t direction) {
     if (!StoredRecord(record) || (direction != 1 && direction != -1))
         return PlReportError(RS_ERROR_BAD_ARGUMENT, "record"), RS_FAILED_LINK;

@@ -172,6 +172,23 @@ MEMREC *RsFindRecord(MEMTABLE *table, uint32_t field, const void *value, uint32_
     if (!table || !value)
         return PlReportError(RS_ERROR_FAILED), RS_FAILED_RECORD;
     sqlite3 *db = table->file->db;
+    if (field == 0) { // by the 8-byte id
+        if (size != kIdSize)
+            return PlReportError(RS_ERROR_BAD_ARGUMENT, "id"), RS_FAILED_RECORD;
+        auto id = static_cast<int64_t>(kst::LoadLE64(static_cast<const uint8_t *>(value)));
+        sqlite3_stmt *st = Statement(table->file, "SELECT 1 FROM rs_records WHERE id = ? AND table_id = ?");
+        if (!st)
+            return RS_FAILED_RECORD;
+        sqlite3_bind_int64(st, 1, id);
+        sqlite3_bind_int64(st, 2, table->id);
+        int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        if (rc == SQLITE_DONE)
+            return nullptr;
+        if (rc != SQLITE_ROW)
+            return Fail(db, rc), RS_FAILED_RECORD;
+        return Load(table, id);
+    }
     // The value index finds the candidates; the lowest id wins. (An ORDER BY
     // on the id would lead the planner to walk every record instead.)
     sqlite3_stmt *st = Statement(table->file, "SELECT min(v.record_id) FROM rs_values v JOIN rs_records r"

@@ -102,6 +102,9 @@ TEST_F(Links, LinksSurviveReopenAndAreWalkedBothWays) {
     b = Entry(2);
     EXPECT_EQ(FarNames(a), (std::multiset<std::string>{"entry 2", "entry 3"}));
     EXPECT_EQ(FarNames(b), (std::multiset<std::string>{"entry 1"}));
+    EXPECT_TRUE(RsHasLinks(b, RS_LINK_ENTRY));
+    EXPECT_FALSE(RsHasLinks(b, RS_LINK_ALARM));
+    EXPECT_FALSE(RsHasLinks(Entry(4), RS_LINK_ENTRY));
     // Reverse order, ids and types.
     MEMLINK *first = RsFirstLink(a, -1);
     ASSERT_TRUE(first && first != RS_FAILED_LINK);
