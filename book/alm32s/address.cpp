@@ -23,6 +23,8 @@ constexpr uint32_t kNewEntryBitmap = 300;
 constexpr int32_t kEntriesPerPage = 6;
 // The book's stock fonts: bold (the wide tabs' font) and plain.
 constexpr int32_t kNameFont = BOOK_STOCK_FONT_WIDETAB, kTextFont = BOOK_STOCK_FONT_TEXT;
+constexpr int32_t kLinkPicture = 178;              // the book's stock link picture
+constexpr uint32_t kLinkIndicatorId = 0x80000180u; // what the book's link handlers answer
 constexpr size_t kNameSize = 128;
 
 #define TEXT_FIELD(n, label)                                                                                           \
@@ -116,6 +118,20 @@ constexpr CONTAINERCREATE Text(uint32_t field, uint32_t id, int32_t font, uint16
     return e;
 }
 
+// The link indicator after the name: drawn while the entry has links; a
+// click on it drops down the entry's links.
+constexpr CONTAINERCREATE LinkIndicator() {
+    CONTAINERCREATE e{};
+    e.field = 0;
+    e.kind = CK_LINK;
+    e.x = CM_SPACEWIDTH;
+    e.size = CSZ_WCONTENT | CSZ_HCONTENT;
+    e.object.dwClass = BOOK_CLASS_LINK;
+    e.object.id = kLinkIndicatorId;
+    e.font = kLinkPicture;
+    return e;
+}
+
 constexpr CONTAINERCREATE End() {
     CONTAINERCREATE e{};
     e.field = -1;
@@ -127,6 +143,7 @@ constexpr CONTAINERCREATE End() {
 const CONTAINERCREATE kElements[] = {
     Text(ALS_ADDRESS_FIELD_SURNAME, 1, kNameFont, 0),
     Text(ALS_ADDRESS_FIELD_FIRST, 2, kNameFont, 0, CM_SPACEWIDTH),
+    LinkIndicator(),
     Text(ALS_ADDRESS_FIELD_COMPANY, 3, kTextFont, CL_NEWLINE),
     Text(ALS_ADDRESS_FIELD_PHONE, 4, kTextFont, CL_NEWLINE, 0, FirstFormOnly),
     Text(ALS_ADDRESS_FIELD_PHONE + ALS_ADDRESS_SECOND_FORM, 5, kTextFont, CL_NEWLINE, 0, SecondFormOnly),

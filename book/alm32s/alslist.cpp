@@ -15,6 +15,7 @@
 
 #include "alm32b/cutout.h"
 #include "alm32b/entries.h"
+#include "alm32b/links.h"
 #include "alm32b/events.h"
 #include "alm32b/general.h"
 #include "alm32b/globals.h"
@@ -401,7 +402,10 @@ int32_t CALLBACK OnRecordAdd(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     ListSection *list = Mine(data, s);
     if (!list)
         return PUMP_CONTINUE;
-    if (!list->type->writeKeys(request->record) || !RsWriteRecord(request->record))
+    // The step that takes the store back (a new entry, or the change of a
+    // stored one) is recorded before the write.
+    if (!Undo_AddNewRecord(window, request->record) || !list->type->writeKeys(request->record) ||
+        !RsWriteRecord(request->record))
         return PUMP_FAILED;
     if (!Load(s, list))
         return PUMP_FAILED;
@@ -416,6 +420,12 @@ int32_t CALLBACK OnRecordDelete(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
         return PUMP_CONTINUE;
     if ((!RsIsRecordStored(request->record) || RsLockRecord(request->record) != 1) && !PlReportError(RS_ERROR_FAILED))
         return PUMP_FAILED;
+    // The entry's links go with it: an undo stores the entry back first and
+    // then makes its links again.
+    if (!Undo_AddDeletedLinksOf(block->hwnd, request->record) || !Undo_AddDeletedRecord(block->hwnd, request->record)) {
+        RsUnlockRecord(request->record);
+        return PUMP_FAILED;
+    }
     if (!RsDeleteRecord(request->record) || !Load(request->section, list))
         return PUMP_FAILED;
     return BookReconstructPages(block->hwnd, request->section, -1) ? PUMP_CONTINUE : PUMP_FAILED;

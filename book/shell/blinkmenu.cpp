@@ -9,13 +9,16 @@
 #include <iterator>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "alm32b/commands.h"
 #include "alm32b/container.h"
 #include "alm32b/entries.h"
 #include "alm32b/file.h"
+#include "alm32b/foundation.h"
 #include "alm32b/globals.h"
 #include "alm32b/links.h"
+#include "alm32b/pageview.h"
 #include "alm32b/section.h"
 #include "book/shell/shell_private.h"
 #include "platform/res/resource.h"
@@ -25,7 +28,7 @@
 
 namespace {
 
-constexpr uint32_t kMaxShown = 14;      // entries in the column; a More item follows
+constexpr uint32_t kMaxShown = 14; // entries in the column; a More item follows
 constexpr UINT kStrMore = 1706, kStrUnopenable = 1711, kStrLater = 1712;
 constexpr uint32_t kSoundBreak = 10, kSoundListEnd = 18;
 constexpr uint32_t kErrMenuKind = 86, kErrNoLinks = 122, kErrNoMenu = 5;
@@ -171,6 +174,13 @@ bool Fill(HWND window, HMENU popup, MEMREC *source) {
     return true;
 }
 
+// Whether the axe is the current tool (its button is checked).
+bool AxeMode(HWND window) {
+    POBJECTTREE group = PumpGetObjectFromID(window, BOOK_OBJ_TOOLS);
+    POBJECTTREE axe = group ? PumpGetChildObjectFromID(window, group, BOOK_OBJ_AXETOOL) : nullptr;
+    return axe && (PumpObjectAttributes(axe)->flags & FMF_CHECKED);
+}
+
 bool CtrlHeld() { return GetKeyState(VK_CONTROL) < 0; }
 bool ShiftHeld() { return GetKeyState(VK_SHIFT) < 0; }
 
@@ -191,6 +201,11 @@ int32_t Link_BuildMenu(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data
     if (!popup)
         PlReportError(kErrNoMenu, "CreatePopupMenu");
     if (ok) {
+        // The press ends before the menu takes the mouse.
+        POINT at{block->x, block->y};
+        ok = PumpRaiseObjectEvent(window, WM_LBUTTONUP, block->wParam, block->lParam, &at, nullptr) != PUMP_FAILED;
+    }
+    if (ok) {
         RECT r = data->rect;
         POINT corner{r.left, r.bottom};
         ClientToScreen(window, &corner);
@@ -210,8 +225,8 @@ int32_t Link_BuildMenu(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data
 }
 
 int32_t CALLBACK Link_OnLButtonDown(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data) {
-    if (!data || data->id != LINK_OBJ_INDICATOR)
-        return PUMP_CONTINUE;
+    if (!data || data->id != LINK_OBJ_INDICATOR || AxeMode(block->hwnd))
+        return PUMP_CONTINUE; // the axe opens the menu to break a link
     int32_t r = Link_BuildMenu(block, node, data, kModeActivate);
     return r == PUMP_FAILED ? PUMP_FAILED : PUMP_HANDLED;
 }
@@ -273,24 +288,26 @@ int32_t CALLBACK Book_OnAlmerindLinks(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     HWND window = block->hwnd;
     if (PumpRaiseObjectEvent(window, BE_FLUSHUNDO, 0, 0, nullptr, nullptr) == PUMP_FAILED)
         return PUMP_FAILED;
+    // The selection from the last entry back, taken before any link is made
+    // (making one tells the selection handlers, which walk it themselves).
+    std::vector<MEMREC *> entries;
     PSELECTENTRY cursor = nullptr;
-    PSELECTDATA last = PumpQueryObjectSelectLastEx(window, nullptr, &cursor);
-    if (!last)
-        return PUMP_CONTINUE;
-    bool toLast = ShiftHeld();
-    MEMREC *anchor = last->record;
-    for (PSELECTDATA entry = PumpQueryObjectSelectPrevEx(window, nullptr, &cursor); entry;
-         entry = PumpQueryObjectSelectPrevEx(window, nullptr, &cursor)) {
-        if (!Link_MakeLink(window, anchor, entry->record)) {
-            // A link one pair cannot take is told and the walk goes on.
-            if (!PlShowPendingError(window))
-                return PUMP_FAILED;
+    for (PSELECTDATA e = PumpQueryObjectSelectLastEx(window, nullptr, &cursor); e;
+         e = PumpQueryObjectSelectPrevEx(window, nullptr, &cursor))
+        if (e->record && RsAddRecordRef(e->record))
+            entries.push_back(e->record);
+    bool toLast = ShiftHeld(), ok = true;
+    for (size_t i = 1; ok && i < entries.size(); ++i) {
+        MEMREC *anchor = toLast ? entries[0] : entries[i - 1];
+        if (!Link_MakeLink(window, anchor, entries[i])) {
+            // A pair that cannot be linked is told and the walk goes on.
+            ok = PlShowPendingError(window);
             PlClearError();
         }
-        if (!toLast)
-            anchor = entry->record;
     }
-    return PUMP_HANDLED;
+    for (MEMREC *r : entries)
+        RsReleaseRecord(r, 0);
+    return ok ? PUMP_HANDLED : PUMP_FAILED;
 }
 
 BOOL Link_AddHandlers(HWND window) {

@@ -18,6 +18,7 @@
 #include "alm32b/section.h"
 #include "alm32b/shell.h"
 #include "book/shell/shell_private.h"
+#include "platform/base/lstr.h"
 #include "platform/kernel/shell_open.h"
 #include "platform/user/dialog.h"
 #include "platform/user/input.h"
@@ -76,8 +77,8 @@ bool ProgramAllowed(HWND window, const std::string &program) {
     std::string value = std::string(book) + "|" + program;
     if (BookGetProfileInt(kProgramsKey, value.c_str(), 0, PL_STORE_USER) == 1)
         return true;
-    if (PlMessageBox(window, g.hResources, g.pszAppName, kMsgRunProgram, MB_YESNO | MB_ICONQUESTION,
-                     program.c_str()) != IDYES)
+    if (PlMessageBox(window, g.hResources, g.pszAppName, kMsgRunProgram, MB_YESNO | MB_ICONQUESTION, program.c_str()) !=
+        IDYES)
         return false;
     BookWriteProfileInt(window, kProgramsKey, value.c_str(), 1, PL_STORE_USER);
     return true;
@@ -111,6 +112,27 @@ int32_t ShowCannotOpen(HWND window) {
     return 2;
 }
 
+// The section holding a record: by its table handle, or else the section
+// whose table is the same table of the same book (a far record of a link
+// comes through a handle of its own).
+PSECTIONINST SectionOfEntry(HWND book, MEMREC *record) {
+    if (PSECTIONINST s = Book_GetSectionFromRecord(book, record))
+        return s;
+    PBOOKINST inst = BookGetInstance(book);
+    MEMTABLE *table = RsGetRecordTable(record);
+    char name[kTableNameSize + 1], other[kTableNameSize + 1];
+    if (!inst || !table || RsGetTableName(table, name, sizeof name) < 0)
+        return nullptr;
+    for (PSECTIONINST s = inst->pFirstSection; s; s = s->next) {
+        MEMTABLE *t = s->mainTable;
+        if (!s->fDivider && t && t != RS_FAILED_TABLE && RsGetTableFile(t) == RsGetTableFile(table) &&
+            RsGetTableName(t, other, sizeof other) >= 0 && lstrcmpiA(name, other) == 0)
+            return s;
+    }
+    PlClearError();
+    return nullptr;
+}
+
 struct Shown {
     MEMREC *record;
     POBJECTTREE found;
@@ -130,7 +152,7 @@ BOOL CALLBACK FindShown(HWND, POBJECTTREE node, void *user) {
 
 // Turns to the entry (event 5452) and gives it the focus.
 bool ShowAndFocus(HWND book, MEMREC *record) {
-    SHOWENTRYREQUEST show{Book_GetSectionFromRecord(book, record), reinterpret_cast<uintptr_t>(record), 0};
+    SHOWENTRYREQUEST show{SectionOfEntry(book, record), reinterpret_cast<uintptr_t>(record), 0};
     if (!show.section || RaiseLink(book, BE_SHOWENTRY, 0, reinterpret_cast<LPARAM>(&show)) == PUMP_FAILED)
         return false;
     Shown shown{record, nullptr};
@@ -141,7 +163,7 @@ bool ShowAndFocus(HWND book, MEMREC *record) {
 }
 
 int32_t ActivateEntry(HWND window, HWND book, MEMREC *record) {
-    if (Book_GetSectionFromRecord(book, record))
+    if (SectionOfEntry(book, record))
         return ShowAndFocus(book, record) ? 2 : 0;
     PBOOKINST inst = BookGetInstance(book);
     if (inst && RsGetTableFile(RsGetRecordTable(record)) == inst->hFile) {
@@ -216,6 +238,9 @@ BOOL CALLBACK Link_ReflectLinkCallback(HWND window, POBJECTTREE node, void *user
         return FALSE;
     if (std::memcmp(id, static_cast<Reflect *>(user)->id, kIdSize) != 0)
         return TRUE;
+    // The indicator keeps its size: drawing it again shows its new state
+    // at once; the rebuild of its section follows.
+    PumpInvalidateObject(window, node);
     auto *section = reinterpret_cast<PSECTIONINST>(ContainerSection(d));
     if (!section)
         return TRUE;

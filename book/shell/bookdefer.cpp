@@ -158,8 +158,7 @@ bool RegisterHandlers(HWND window, PBOOKINST inst) {
             return false;
     }
     return PumpDeriveClass(window, BOOK_CLASS_CONTAINED, BOOK_CLASS_LINK) && Link_AddHandlers(window) &&
-           Book_AddRightMouseHandlers(window) &&
-           AddRunAppItem(window) &&
+           Book_AddRightMouseHandlers(window) && AddRunAppItem(window) &&
            PumpAddEventEvent(window, WM_SYSCOMMAND, PUMP_POS_END, nullptr, Book_OnSysCommand, nullptr);
 }
 

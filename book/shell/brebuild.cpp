@@ -11,7 +11,6 @@
 #include "alm32b/tables.h"
 #include "book/shell/file_private.h"
 #include "book/shell/shell_private.h"
-#include "platform/base/lstr.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/input.h"
 #include "platform/user/menu.h"
@@ -348,24 +347,14 @@ int32_t CALLBACK Book_OnContentsChanged(PEVENTPARMBLOCK, PSTATICEVENTDATA) {
 // The sections whose main or second table is like the record's table, in
 // the book's order: the same table handle or, with byType, the same type
 // number (a record of another book of the same kind).
-static constexpr size_t kTableNameSize = 64;
 static PSECTIONINST SectionOfRecord(HWND window, MEMREC *record, bool byType) {
     PBOOKINST inst = BookGetInstance(window);
     MEMTABLE *table = record ? RsGetRecordTable(record) : nullptr;
     if (!inst || !table || table == RS_FAILED_TABLE)
         return nullptr;
     uint32_t type = byType ? RsGetTableType(table) : 0;
-    // Another handle of the same table counts as the table (a record opened
-    // at the far end of a link comes through a handle of its own).
-    char name[kTableNameSize + 1] = "", other[kTableNameSize + 1] = "";
-    if (!byType && RsGetTableName(table, name, sizeof name) < 0)
-        name[0] = '\0';
-    auto same = [&](MEMTABLE *t) {
-        return t == table || (name[0] && RsGetTableFile(t) == RsGetTableFile(table) &&
-                              RsGetTableName(t, other, sizeof other) >= 0 && lstrcmpiA(name, other) == 0);
-    };
     auto like = [&](MEMTABLE *t) {
-        return t && t != RS_FAILED_TABLE && (byType ? RsGetTableType(t) == type : same(t));
+        return t && t != RS_FAILED_TABLE && (byType ? RsGetTableType(t) == type : t == table);
     };
     for (PSECTIONINST s = inst->pFirstSection; s; s = s->next)
         if (!s->fDivider && (like(s->mainTable) || like(s->secondTable)))

@@ -37,10 +37,10 @@ struct Group {
     uint32_t end, flush, addedPass, deletedPass;
     Flag open;
 };
-constexpr Group kUndo{BOOK_CMD_UNDO, BE_ENDUNDOGROUP, BE_UNDOADDEDLINK3, BE_UNDOADDEDLINK, BE_UNDODELETEDLINK,
-                      kUndoOpen};
-constexpr Group kRedo{BOOK_CMD_REDO, BE_ENDREDOGROUP, BE_UNDOADDEDLINK4, BE_UNDOADDEDLINK2, BE_REDODELETEDLINK,
-                      kRedoOpen};
+constexpr Group kUndo{BOOK_CMD_UNDO,    BE_ENDUNDOGROUP,    BE_UNDOADDEDLINK3,
+                      BE_UNDOADDEDLINK, BE_UNDODELETEDLINK, kUndoOpen};
+constexpr Group kRedo{BOOK_CMD_REDO,     BE_ENDREDOGROUP,    BE_UNDOADDEDLINK4,
+                      BE_UNDOADDEDLINK2, BE_REDODELETEDLINK, kRedoOpen};
 
 int32_t *Flags(HWND window) {
     PBOOKINST inst = BookGetInstance(BookGetBookWindow(window));
@@ -156,8 +156,7 @@ bool Record(HWND window, StepKind kind, MEMREC *first, MEMREC *second, uint32_t 
         end.word4 = group.end;
         ok = PumpAddEventTransientCommandEvent(window, group.command, PUMP_POS_END, &end, Undo_CleanupUndoEvents,
                                                nullptr, group.end) &&
-             PumpAddTransientEventEvent(window, BE_FLUSHUNDO, PUMP_POS_END, &end, Undo_OnFlushUndo, nullptr,
-                                        group.end);
+             PumpAddTransientEventEvent(window, BE_FLUSHUNDO, PUMP_POS_END, &end, Undo_OnFlushUndo, nullptr, group.end);
         if (ok)
             flags[group.open] = 0;
     }

@@ -1,0 +1,353 @@
+// Links between entries in the running book: the anchor tool and the link
+// command of a selection, the indicators, following and breaking links from
+// the link menu and the axe, undo and redo of links and of a deleted entry,
+// file and internet links followed through the recording opener.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "alm32b/commands.h"
+#include "alm32b/events.h"
+#include "alm32b/foundation.h"
+#include "alm32b/links.h"
+#include "alm32b/pageview.h"
+#include "book/tests/address_util.h"
+#include "platform/gdi/gdi.h"
+#include "platform/kernel/shell_open.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/testkit/virtual_clock.h"
+#include "platform/user/input.h"
+#include "platform/user/menu.h"
+#include "platform/user/window.h"
+
+using namespace booktest;
+
+namespace {
+
+std::vector<std::string> g_opened;
+void RecordOpen(const char *argument, void *) { g_opened.push_back(argument); }
+
+class Links : public AddressBookTest {
+  protected:
+    testkit::VirtualClock clock;
+
+    void Prepare(HWND window, bool third = false) {
+        section = TwoEntriesShown(window);
+        ASSERT_TRUE(section);
+        if (third) {
+            Store(window, section, "Curie", "Marie", "555-0142");
+            testkit::PumpUntilIdle();
+        }
+        g_opened.clear();
+        KstSetShellOpenRecorder(RecordOpen, nullptr);
+    }
+    void TearDown() override {
+        KstSetShellOpenRecorder(nullptr, nullptr);
+        AddressBookTest::TearDown();
+    }
+    POINT Centre(POBJECTTREE node) {
+        RECT r = PumpObjectAttributes(node)->rect;
+        return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    void Click(HWND window, POINT at, UINT modifier = 0) {
+        clock.Advance(2000);
+        if (modifier)
+            testkit::KeyDown(modifier);
+        testkit::Click(window, at.x, at.y);
+        testkit::PumpUntilIdle();
+        if (modifier) {
+            testkit::KeyUp(modifier);
+            testkit::PumpUntilIdle();
+        }
+    }
+    POBJECTTREE Entry(HWND window, size_t n) {
+        std::vector<POBJECTTREE> shown = Containers(window, BOOK_OBJ_RIGHTCLIENT);
+        return n < shown.size() ? shown[n] : nullptr;
+    }
+    MEMREC *RecordOf(POBJECTTREE node) { return reinterpret_cast<MEMREC *>(PumpObjectAttributes(node)->record); }
+    // The stored entry of that surname (a handle the test releases).
+    MEMREC *Stored(const char *surname) {
+        MEMREC *r = RsFindRecord(section->mainTable, ALS_ADDRESS_FIELD_SURNAME, surname,
+                                 static_cast<uint32_t>(strlen(surname) + 1));
+        return r == RS_FAILED_RECORD ? nullptr : r;
+    }
+    // The surnames at the far ends of the stored entry's links.
+    std::multiset<std::string> LinkedTo(const char *surname) {
+        std::multiset<std::string> names;
+        MEMREC *r = Stored(surname);
+        if (!r)
+            return {"(none)"};
+        for (MEMLINK *l = RsFirstLink(r, 1); l && l != RS_FAILED_LINK; l = RsNextLink(r)) {
+            MEMREC *far = RsOpenLinkTarget(l, 1);
+            names.insert(far && far != RS_FAILED_RECORD ? Text(far, ALS_ADDRESS_FIELD_SURNAME) : "?");
+            if (far && far != RS_FAILED_RECORD)
+                RsReleaseRecord(far, 0);
+            RsReleaseLink(l);
+        }
+        RsReleaseRecord(r, 0);
+        return names;
+    }
+    void ClickTool(HWND window, uint32_t id) {
+        POBJECTTREE group = PumpGetObjectFromID(window, BOOK_OBJ_TOOLS);
+        POBJECTTREE button = group ? PumpGetChildObjectFromID(window, group, id) : nullptr;
+        ASSERT_TRUE(button);
+        Click(window, Centre(button));
+    }
+    POBJECTTREE Indicator(HWND window, size_t n) {
+        POBJECTTREE entry = Entry(window, n);
+        return entry ? PumpGetChildObjectFromID(window, entry, LINK_OBJ_INDICATOR) : nullptr;
+    }
+    // The pixels the indicator's painter draws over white.
+    int Inked(HWND window, POBJECTTREE indicator) {
+        POBJECTDATA d = PumpObjectAttributes(indicator);
+        RECT r = d->rect;
+        int w = r.right - r.left, h = r.bottom - r.top;
+        HDC screen = GetDC(window);
+        HDC dc = CreateCompatibleDC(screen);
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, w + r.left, h + r.top);
+        ReleaseDC(window, screen);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        RECT all{0, 0, w + r.left, h + r.top};
+        FillRect(dc, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
+        EXPECT_TRUE(Book_OnStaticLinkPaint(window, dc, indicator, d));
+        int inked = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                inked += GetPixel(dc, x, y) != RGB(255, 255, 255);
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+        return inked;
+    }
+    void Command(HWND window, UINT id) {
+        SendMessageA(window, WM_COMMAND, id, 0);
+        testkit::PumpUntilIdle();
+    }
+    std::string UndoItem(HWND window, UINT *id) {
+        HMENU edit = GetSubMenu(GetMenu(window), 1);
+        char text[128] = "";
+        GetMenuStringA(edit, 0, text, sizeof text, MF_BYPOSITION);
+        *id = GetMenuItemID(edit, 0);
+        return text;
+    }
+    // Chooses the first item of the menu a click opens.
+    void ChooseFirst(HWND window, POINT at) {
+        testkit::Respond("choose the first link", [] {
+            testkit::KeyPress(VK_DOWN);
+            testkit::KeyPress(VK_RETURN);
+        });
+        Click(window, at);
+        testkit::ClearResponses();
+        testkit::PumpUntilIdle();
+    }
+    PSECTIONINST section = nullptr;
+};
+
+TEST_F(Links, TheAnchorLinksTwoEntriesAndTheirIndicatorsShow) {
+    Run([this](HWND window) {
+        Prepare(window);
+        POBJECTTREE before = Indicator(window, 0);
+        ASSERT_TRUE(before);
+        EXPECT_EQ(Inked(window, before), 0); // no links yet: nothing drawn
+        ClickTool(window, BOOK_OBJ_ANCHORTOOL);
+        Click(window, Centre(Entry(window, 0)));
+        Click(window, Centre(Entry(window, 1)));
+        EXPECT_EQ(LinkedTo("Lovelace"), (std::multiset<std::string>{"Babbage"}));
+        EXPECT_EQ(LinkedTo("Babbage"), (std::multiset<std::string>{"Lovelace"}));
+        for (size_t n : {0u, 1u}) {
+            POBJECTTREE indicator = Indicator(window, n);
+            ASSERT_TRUE(indicator);
+            EXPECT_GT(Inked(window, indicator), 0) << n;
+            // The axe finds it at its point.
+            POINT p = Centre(indicator);
+            EVENTPARMBLOCK hit{};
+            PumpRaiseObjectEvent(window, BE_AXEHITTEST, 0, 0, &p, &hit);
+            EXPECT_EQ(reinterpret_cast<POBJECTTREE>(hit.result), indicator) << n;
+        }
+        // The target click without Ctrl ended the tool.
+        POBJECTTREE group = PumpGetObjectFromID(window, BOOK_OBJ_TOOLS);
+        POBJECTTREE pointer = PumpGetChildObjectFromID(window, group, BOOK_OBJ_POINTERTOOL);
+        EXPECT_TRUE(PumpObjectAttributes(pointer)->flags & FMF_CHECKED);
+    });
+}
+
+TEST_F(Links, ASelectionLinksAsAChainOrAllToTheLastSelected) {
+    for (bool shift : {false, true}) {
+        SCOPED_TRACE(shift ? "Shift" : "chain");
+        Run([this, shift](HWND window) {
+            Prepare(window, true);
+            // Shown in order Babbage, Curie, Lovelace; selected in that order.
+            ASSERT_TRUE(PumpObjectSelectFlush(window, nullptr));
+            Click(window, Centre(Entry(window, 0)));
+            for (size_t n = 1; n < 3; ++n)
+                Click(window, Centre(Entry(window, n)), VK_CONTROL);
+            testkit::PumpUntilIdle();
+            ASSERT_EQ(PumpCountSelectedObjects(window), 3);
+            ASSERT_TRUE(PumpIsCommandEnabled(window, BOOK_CMD_LINKSELECTION));
+            if (shift) {
+                testkit::KeyDown(VK_SHIFT);
+                testkit::PumpUntilIdle();
+            }
+            Command(window, BOOK_CMD_LINKSELECTION);
+            if (shift) {
+                testkit::KeyUp(VK_SHIFT);
+                testkit::PumpUntilIdle();
+            }
+            // The walk starts at the selection's last entry (the engine's
+            // stack keeps the newest first: the entry selected first).
+            if (shift) {
+                EXPECT_EQ(LinkedTo("Babbage"), (std::multiset<std::string>{"Curie", "Lovelace"}));
+                EXPECT_EQ(LinkedTo("Lovelace"), (std::multiset<std::string>{"Babbage"}));
+            } else {
+                EXPECT_EQ(LinkedTo("Curie"), (std::multiset<std::string>{"Babbage", "Lovelace"}));
+                EXPECT_EQ(LinkedTo("Babbage"), (std::multiset<std::string>{"Curie"}));
+            }
+        });
+    }
+}
+
+TEST_F(Links, TheLinkMenuFollowsALinkAndTheAxeBreaksIt) {
+    Run([this](HWND window) {
+        Prepare(window, true);
+        MEMREC *a = Stored("Babbage"), *c = Stored("Lovelace");
+        ASSERT_TRUE(a && c);
+        ASSERT_TRUE(Link_MakeLink(window, a, c));
+        RsReleaseRecord(a, 0);
+        RsReleaseRecord(c, 0);
+        testkit::PumpUntilIdle();
+        // Babbage's indicator: its menu names Lovelace; choosing it focuses her.
+        ChooseFirst(window, Centre(Indicator(window, 0)));
+        PPUMPFOCUS focus = PumpGetFocusObject(window);
+        ASSERT_TRUE(focus && focus->record);
+        EXPECT_EQ(Text(focus->record, ALS_ADDRESS_FIELD_SURNAME), "Lovelace");
+        // The axe: the same menu breaks the link and ends the tool.
+        ClickTool(window, BOOK_OBJ_AXETOOL);
+        {
+            POBJECTTREE group = PumpGetObjectFromID(window, BOOK_OBJ_TOOLS);
+            POBJECTTREE axe = PumpGetChildObjectFromID(window, group, BOOK_OBJ_AXETOOL);
+            EXPECT_TRUE(PumpObjectAttributes(axe)->flags & FMF_CHECKED);
+        }
+        ChooseFirst(window, Centre(Indicator(window, 0)));
+        EXPECT_EQ(LinkedTo("Babbage"), std::multiset<std::string>{});
+        EXPECT_EQ(LinkedTo("Lovelace"), std::multiset<std::string>{});
+    });
+}
+
+TEST_F(Links, UndoRemovesAMadeLinkAndRedoMakesItAgain) {
+    Run([this](HWND window) {
+        Prepare(window);
+        MEMREC *a = Stored("Babbage"), *b = Stored("Lovelace");
+        ASSERT_TRUE(a && b);
+        PumpRaiseObjectEvent(window, BE_FLUSHUNDO, 0, 0, nullptr, nullptr);
+        ASSERT_TRUE(Link_MakeLink(window, a, b));
+        UINT id = 0;
+        EXPECT_EQ(UndoItem(window, &id), "&Undo Link");
+        EXPECT_EQ(id, static_cast<UINT>(BOOK_CMD_UNDO));
+        Command(window, BOOK_CMD_UNDO);
+        EXPECT_FALSE(RsHasLinks(a, RS_LINK_ENTRY));
+        EXPECT_EQ(UndoItem(window, &id), "&Redo Link");
+        EXPECT_EQ(id, static_cast<UINT>(BOOK_CMD_REDO));
+        EXPECT_FALSE(PumpIsCommandEnabled(window, BOOK_CMD_UNDO));
+        Command(window, BOOK_CMD_REDO);
+        EXPECT_TRUE(RsHasLinks(a, RS_LINK_ENTRY));
+        EXPECT_EQ(UndoItem(window, &id), "&Undo Link");
+        EXPECT_TRUE(PumpIsCommandEnabled(window, BOOK_CMD_UNDO));
+        // Undo, then any editing action: the redo group is gone.
+        Command(window, BOOK_CMD_UNDO);
+        EXPECT_TRUE(PumpIsCommandEnabled(window, BOOK_CMD_REDO));
+        PumpRaiseObjectEvent(window, BE_FLUSHUNDO, 0, 0, nullptr, nullptr);
+        EXPECT_FALSE(PumpIsCommandEnabled(window, BOOK_CMD_REDO));
+        EXPECT_FALSE(RsHasLinks(a, RS_LINK_ENTRY));
+        RsReleaseRecord(a, 0);
+        RsReleaseRecord(b, 0);
+    });
+}
+
+TEST_F(Links, UndoOfADeleteStoresTheEntryBackAndThenItsLinks) {
+    Run([this](HWND window) {
+        Prepare(window, true);
+        MEMREC *a = Stored("Babbage"), *b = Stored("Curie"), *c = Stored("Lovelace");
+        ASSERT_TRUE(a && b && c);
+        ASSERT_TRUE(Link_MakeLink(window, a, b) && Link_MakeLink(window, a, c));
+        RsReleaseRecord(a, 0);
+        RsReleaseRecord(b, 0);
+        RsReleaseRecord(c, 0);
+        ASSERT_TRUE(PumpObjectSelectFlush(window, nullptr));
+        ASSERT_TRUE(PumpExtendSelection(window, Entry(window, 0))); // Babbage
+        PumpRaiseObjectEvent(window, BE_DELETESELECTION, 0, 0, nullptr, nullptr);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(Stored("Babbage"), nullptr);
+        EXPECT_EQ(LinkedTo("Curie"), std::multiset<std::string>{});
+        UINT id = 0;
+        EXPECT_EQ(UndoItem(window, &id).rfind("&Undo Delete", 0), 0u);
+        Command(window, BOOK_CMD_UNDO);
+        EXPECT_EQ(LinkedTo("Babbage"), (std::multiset<std::string>{"Curie", "Lovelace"}));
+        EXPECT_EQ(Shown(window, BOOK_OBJ_RIGHTCLIENT),
+                  (std::vector<std::string>{"Babbage,Charles", "Curie,Marie", "Lovelace,Ada"}));
+        // Redo deletes it again.
+        Command(window, BOOK_CMD_REDO);
+        EXPECT_EQ(Stored("Babbage"), nullptr);
+    });
+}
+
+TEST_F(Links, FileAndInternetLinksGoToTheOpenerAndProgramsAsk) {
+    Run([this](HWND window) {
+        Prepare(window);
+        MEMFILE *file = BookGetInstance(window)->hFile;
+        std::string dir = testkit::TempDir() + "/x y";
+        char path[RS_PATH_SIZE], arguments[RS_PATH_SIZE];
+        std::string typed = "\"" + dir + "/a.txt\" -v";
+        ASSERT_TRUE(Link_SplitFileText(typed.c_str(), static_cast<uint32_t>(typed.size() + 1), path, arguments));
+        EXPECT_EQ(std::string(path), dir + "/a.txt");
+        EXPECT_STREQ(arguments, "-v");
+        // A document (no arguments) goes to the opener, as one argument.
+        MEMREC *document = RsCreateFileLink(file, "Notes", path, nullptr);
+        ASSERT_TRUE(document);
+        EXPECT_EQ(Link_Activate(window, document, nullptr, LINK_KIND_FILE), 2);
+        ASSERT_EQ(g_opened.size(), 1u);
+        EXPECT_EQ(g_opened[0], dir + "/a.txt");
+        // A program with arguments asks first; refused, nothing starts.
+        MEMREC *program = RsCreateFileLink(file, "Tool", path, arguments);
+        ASSERT_TRUE(program);
+        testkit::Respond("refuse the program", [] { testkit::PressButton(IDNO); });
+        EXPECT_EQ(Link_Activate(window, program, nullptr, LINK_KIND_FILE), 0);
+        testkit::ClearResponses();
+        EXPECT_EQ(g_opened.size(), 1u);
+        // An internet address goes through the browser start.
+        MEMREC *net = RsCreateInternetLink(file, "Home", "http://example.org/");
+        ASSERT_TRUE(net);
+        EXPECT_EQ(Link_Activate(window, net, nullptr, LINK_KIND_INTERNET), 2);
+        ASSERT_EQ(g_opened.size(), 2u);
+        EXPECT_EQ(g_opened[1], "http://example.org/");
+        for (MEMREC *r : {document, program, net})
+            RsReleaseRecord(r, 0);
+        PlClearError();
+    });
+}
+
+TEST(LinkText, FileTextsAreSplitAndBounded) {
+    char path[RS_PATH_SIZE], arguments[RS_PATH_SIZE];
+    struct Case {
+        const char *text, *path, *arguments;
+    } cases[] = {
+        {"/a b/c.txt", "/a b/c.txt", ""}, // unquoted: stored whole
+        {"\"/a b/p\" -x \"y z\"", "/a b/p", "-x \"y z\""},
+        {"  \"/q\"", "/q", ""},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(Link_SplitFileText(c.text, 300, path, arguments)) << c.text;
+        EXPECT_STREQ(path, c.path);
+        EXPECT_STREQ(arguments, c.arguments);
+    }
+    std::string longText(RS_PATH_SIZE, 'a');
+    EXPECT_FALSE(Link_SplitFileText(longText.c_str(), 1000, path, arguments));
+    const char unended[4] = {'a', 'b', 'c', 'd'}; // no end within its size
+    EXPECT_FALSE(Link_SplitFileText(unended, sizeof unended, path, arguments));
+    EXPECT_FALSE(Link_SplitFileText("\"/open", 100, path, arguments));
+    EXPECT_FALSE(Link_SplitFileText("   ", 100, path, arguments));
+    PlClearError();
+}
+
+} // namespace
