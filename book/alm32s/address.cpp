@@ -238,6 +238,49 @@ void Describe(MEMREC *record, char *buffer, uint32_t size) {
         std::snprintf(buffer, size, "%s", surname[0] ? surname : first[0] ? first : company);
 }
 
+// A value in a vCard line: its separators escaped, line breaks made blanks.
+std::string CardValue(MEMREC *record, uint32_t field) {
+    char text[kNameSize * 4];
+    AlsFieldText(record, field, text, sizeof text);
+    std::string out;
+    for (const char *p = text; *p; ++p) {
+        if (*p == ';' || *p == '\\')
+            out += '\\';
+        out += (*p == '\r' || *p == '\n') ? ' ' : *p;
+    }
+    return out;
+}
+
+// The entry as a vCard 2.1: N (surname; first name; ; title), FN, ORG,
+// TITLE (job), the telephones (work, home, fax, cell), EMAIL and ADR (work).
+std::string VCard(MEMREC *record) {
+    auto v = [record](uint32_t field) { return CardValue(record, field); };
+    std::string first = v(ALS_ADDRESS_FIELD_FIRST), surname = v(ALS_ADDRESS_FIELD_SURNAME);
+    std::string card = "BEGIN:VCARD\r\nVERSION:2.1\r\n";
+    card += "N:" + surname + ";" + first + ";;" + v(ALS_ADDRESS_FIELD_TITLE) + "\r\n";
+    card += "FN:" + first + (first.empty() || surname.empty() ? "" : " ") + surname + "\r\n";
+    const struct {
+        const char *name;
+        uint32_t field;
+    } lines[] = {
+        {"ORG", ALS_ADDRESS_FIELD_COMPANY},          {"TITLE", ALS_ADDRESS_FIELD_JOB},
+        {"TEL;WORK;VOICE", ALS_ADDRESS_FIELD_PHONE}, {"TEL;HOME;VOICE", ALS_ADDRESS_FIELD_PHONE2},
+        {"TEL;WORK;FAX", ALS_ADDRESS_FIELD_FAX},     {"TEL;CELL", ALS_ADDRESS_FIELD_MOBILE},
+        {"EMAIL;INTERNET", ALS_ADDRESS_FIELD_MAIL},
+    };
+    for (const auto &line : lines) {
+        std::string value = v(line.field);
+        if (!value.empty())
+            card += std::string(line.name) + ":" + value + "\r\n";
+    }
+    std::string street = v(ALS_ADDRESS_FIELD_STREET), city = v(ALS_ADDRESS_FIELD_CITY),
+                state = v(ALS_ADDRESS_FIELD_STATE), postcode = v(ALS_ADDRESS_FIELD_POSTCODE),
+                country = v(ALS_ADDRESS_FIELD_COUNTRY);
+    if (!(street + city + state + postcode + country).empty())
+        card += "ADR;WORK:;;" + street + ";" + city + ";" + state + ";" + postcode + ";" + country + "\r\n";
+    return card + "END:VCARD\r\n";
+}
+
 } // namespace
 
 extern const AlsListType kAlsAddressType = {
@@ -263,4 +306,5 @@ extern const AlsListType kAlsAddressType = {
     kStrEditItem,
     {kCursorMoveOne, kCursorMoveSeveral, kCursorCopyOne, kCursorCopySeveral},
     kNewEntryBitmap,
+    VCard,
 };

@@ -29,6 +29,7 @@
 #include "platform/kernel/memory.h"
 #include "platform/kernel/module.h"
 #include "platform/res/resource.h"
+#include "platform/user/clipboard.h"
 #include "platform/user/dialog.h"
 #include "vyiso32/vyiso32.h"
 
@@ -461,7 +462,14 @@ int32_t CALLBACK OnDescribe(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
             std::snprintf(request->buffer, request->size, "%s", text);
         return PUMP_HANDLED;
     case DESCRIBE_RENDER: {
-        size_t size = std::strlen(text) + 1;
+        std::string rendered = text;
+        if (request->format != CF_TEXT) {
+            // The other text format the type renders is vCard.
+            if (!list->type->vcard || request->format != g.clipboardFormats[BOOK_CF_VCARD])
+                return PUMP_CONTINUE;
+            rendered = list->type->vcard(request->record);
+        }
+        size_t size = rendered.size() + 1;
         HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);
         void *bytes = memory ? GlobalLock(memory) : nullptr;
         if (!bytes) {
@@ -469,7 +477,7 @@ int32_t CALLBACK OnDescribe(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
                 GlobalFree(memory);
             return PlReportError(PL_ERROR_NO_GLOBAL, static_cast<uint32_t>(size));
         }
-        std::memcpy(bytes, text, size);
+        std::memcpy(bytes, rendered.c_str(), size);
         GlobalUnlock(memory);
         request->data = memory;
         request->size = static_cast<uint32_t>(size);

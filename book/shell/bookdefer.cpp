@@ -11,6 +11,7 @@
 #include "alm32b/cutout.h"
 #include "alm32b/foundation.h"
 #include "alm32b/globals.h"
+#include "alm32b/clipboard.h"
 #include "alm32b/links.h"
 #include "alm32b/menus.h"
 #include "alm32b/pageview.h"
@@ -158,7 +159,7 @@ bool RegisterHandlers(HWND window, PBOOKINST inst) {
             return false;
     }
     return PumpDeriveClass(window, BOOK_CLASS_CONTAINED, BOOK_CLASS_LINK) && Link_AddHandlers(window) &&
-           Book_AddRightMouseHandlers(window) && AddRunAppItem(window) &&
+           Clip_AddHandlers(window) && Book_AddRightMouseHandlers(window) && AddRunAppItem(window) &&
            PumpAddEventEvent(window, WM_SYSCOMMAND, PUMP_POS_END, nullptr, Book_OnSysCommand, nullptr);
 }
 

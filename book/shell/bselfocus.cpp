@@ -1,6 +1,7 @@
 // What the book does when the selection or the focus on its pages changes:
 // the commands that act on the selection (until 5356) and on the focused
 // entry (until 5373), and the menu bar's entry menu.
+#include "alm32b/clipboard.h"
 #include "alm32b/commands.h"
 #include "alm32b/events.h"
 #include "alm32b/file.h"
@@ -116,13 +117,12 @@ int32_t CALLBACK Book_OnSelChange(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
         return PUMP_FAILED;
     bool ok = true;
     if (first->record && RsIsRecordStored(first->record)) {
-        // Copy and Copy Special belong to the entry clipboard, which is not
-        // part of the book yet; Cut's second half and Clear delete.
+        // Cut copies and then deletes; Clear deletes.
         if (Editable(first->record))
-            ok = AddCommand(window, kCmdCut, PUMP_POS_END, ShellClipboardSlot, BE_ENDSELCHANGE) &&
+            ok = AddCommand(window, kCmdCut, PUMP_POS_END, Clipbrd_OnSelectionCopy, BE_ENDSELCHANGE) &&
                  AddCommand(window, kCmdCut, PUMP_POS_END, Clipbrd_OnSelectionClear, BE_ENDSELCHANGE) &&
                  AddCommand(window, kCmdClear, PUMP_POS_END, Clipbrd_OnSelectionClear, BE_ENDSELCHANGE);
-        ok = ok && AddCommand(window, kCmdCopy, PUMP_POS_END, ShellClipboardSlot, BE_ENDSELCHANGE) &&
+        ok = ok && AddCommand(window, kCmdCopy, PUMP_POS_END, Clipbrd_OnSelectionCopy, BE_ENDSELCHANGE) &&
              AddCommand(window, kCmdCopySpecial, PUMP_POS_END, ShellClipboardSlot, BE_ENDSELCHANGE);
         // Two or more entries that may be changed can be linked.
         PSELECTDATA second = ok ? PumpQueryObjectSelectNextEx(window, nullptr, &cursor) : nullptr;
