@@ -234,6 +234,24 @@ TEST_F(Clipboard, GroupsAndBlocksThatAreNotSound) {
     });
 }
 
+TEST_F(Clipboard, ARemovedSectionsTablesLeaveTheFile) {
+    Run([this](HWND window) {
+        Prepare(window);
+        PSECTIONINST work = AddWork(window);
+        ASSERT_TRUE(work && work->mainTable);
+        Store(window, work, "Hopper", "Grace");
+        char name[65] = "";
+        ASSERT_GT(RsGetTableName(work->mainTable, name, sizeof name), 0);
+        MEMFILE *file = BookGetInstance(window)->hFile;
+        PSECTIONINST divider = BookGetDividerFromSection(window, work);
+        ASSERT_TRUE(divider);
+        ASSERT_TRUE(Book_DeleteSection(window, divider, FALSE));
+        EXPECT_EQ(RsOpenTable(file, name), nullptr);
+        // The other section keeps its entries.
+        EXPECT_EQ(RsCountRecords(AddressSection(window)->mainTable), 3);
+    });
+}
+
 TEST(ClipBlock, CountsAndSizesAreCheckedAgainstTheBytes) {
     std::vector<clipblock::Record> records(2);
     records[0].bytes = {1, 2, 3};

@@ -321,9 +321,9 @@ RS_API int32_t RsGetRecordNumber(MEMREC *record);
 // The table's name into buffer (size bytes with the zero); its length, -1
 // when it does not fit.
 RS_API int32_t RsGetTableName(MEMTABLE *table, LPSTR buffer, uint32_t size);
-// Drops a table from the book with its records, their values and links; the
-// handle is closed. Level 4 needed.
-RS_API BOOL RsDropTable(MEMTABLE *table);
+// Deletes a table from the book with its records, their values and links;
+// the handle stays open (empty) until it is closed. Level 4 needed.
+RS_API BOOL RsDeleteTable(MEMTABLE *table);
 // The descriptor of the book file that holds an open book (released by the
 // caller with RsReleaseFileName).
 RS_API BOOL RsGetFileName(MEMFILE *file, VIRTUALFILE *descriptor);

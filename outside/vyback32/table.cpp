@@ -197,7 +197,7 @@ int32_t RsGetTableName(MEMTABLE *table, LPSTR buffer, uint32_t size) {
     return static_cast<int32_t>(table->name.size());
 }
 
-BOOL RsDropTable(MEMTABLE *table) {
+BOOL RsDeleteTable(MEMTABLE *table) {
     if (!table || table == RS_FAILED_TABLE)
         return PlReportError(RS_ERROR_BAD_ARGUMENT, "table");
     MEMFILE *f = table->file;
@@ -217,7 +217,8 @@ BOOL RsDropTable(MEMTABLE *table) {
         return FALSE;
     }
     f->changed = true;
-    return RsCloseTable(table, 0);
+    table->fields.clear();
+    return TRUE;
 }
 
 MEMTABLE *vyback::TableById(MEMFILE *file, int64_t id) {

@@ -311,7 +311,8 @@ TEST_F(Links, DroppedTableLeavesNothingBehindAndRecordNumbersCount) {
     ASSERT_TRUE(x && x != RS_FAILED_RECORD);
     ASSERT_TRUE(RsLinkRecords(a, x, RS_LINK_ENTRY, 1));
     RsReleaseRecord(x, 0);
-    ASSERT_TRUE(RsDropTable(table_)) << rstest::PendingText();
+    ASSERT_TRUE(RsDeleteTable(table_)) << rstest::PendingText();
+    ASSERT_TRUE(RsCloseTable(table_, 0));
     table_ = nullptr;
     Release();
     EXPECT_EQ(RsOpenTable(book_, "Entries"), nullptr);
