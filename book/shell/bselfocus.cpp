@@ -194,8 +194,11 @@ int32_t CALLBACK Book_OnFocusChange(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
         }
     }
     LocalFree(LocalHandle(editName));
-    // The file and internet links, speed dial and the links dialog come with
-    // their own parts of the book.
+    // A stored entry that may be changed takes new file and internet links.
+    if (ok && Editable(record))
+        ok = AddCommand(window, BOOK_CMD_FILELINK, PUMP_POS_END, ShowFileLinkDialogBox, BE_ENDFOCUSCHANGE) &&
+             AddCommand(window, BOOK_CMD_INTERNETLINK, PUMP_POS_END, ShowInternetLinkDialogBox, BE_ENDFOCUSCHANGE);
+    // Speed dial and the links dialog come with their own parts of the book.
     return ok ? PUMP_CONTINUE : PUMP_FAILED;
 }
 

@@ -13,6 +13,7 @@
 #include "alm32b/foundation.h"
 #include "alm32b/links.h"
 #include "alm32b/pageview.h"
+#include "alm32b/shell.h"
 #include "book/tests/address_util.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/shell_open.h"
@@ -324,6 +325,107 @@ TEST_F(Links, FileAndInternetLinksGoToTheOpenerAndProgramsAsk) {
         for (MEMREC *r : {document, program, net})
             RsReleaseRecord(r, 0);
         PlClearError();
+    });
+}
+
+TEST_F(Links, TheLinkDialogsMakeAndReplaceLinksAndAFailedEditKeepsTheOld) {
+    Run([this](HWND window) {
+        Prepare(window);
+        POBJECTTREE babbage = Entry(window, 0);
+        Click(window, Centre(babbage)); // the focused entry
+        ASSERT_TRUE(PumpIsCommandEnabled(window, BOOK_CMD_FILELINK));
+        std::string dir = testkit::TempDir() + "/x y";
+        testkit::Respond("a file link", [dir] {
+            HWND dialog = testkit::ActiveDialog();
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
+            testkit::TypeInto(100, "Notes");
+            testkit::TypeInto(101, "\"" + dir + "/a.txt\" -v");
+            testkit::PressButton(IDOK);
+        });
+        Command(window, BOOK_CMD_FILELINK);
+        testkit::ClearResponses();
+        MEMREC *a = Stored("Babbage");
+        ASSERT_TRUE(a);
+        MEMLINK *l = RsFirstLink(a, 1);
+        ASSERT_TRUE(l && l != RS_FAILED_LINK);
+        MEMREC *file = RsOpenLinkTarget(l, 1);
+        RsReleaseLink(l);
+        ASSERT_TRUE(file && RsIsFileLink(file));
+        EXPECT_EQ(std::string(static_cast<const char *>(RsGetField(file, RS_FILELINK_PATH))), dir + "/a.txt");
+        EXPECT_STREQ(static_cast<const char *>(RsGetField(file, RS_FILELINK_ARGUMENTS)), "-v");
+        // Editing with a failure before the old record goes: the old link stays.
+        BookSetFailStage("LinkDialog.replace");
+        testkit::Respond("edit the file link", [] {
+            testkit::TypeInto(101, "/other/b.txt");
+            testkit::PressButton(IDOK);
+        });
+        testkit::Respond("the edit failed", [] { testkit::PressButton(IDOK); });
+        STATICEVENTDATA edit{};
+        edit.word3 = reinterpret_cast<uintptr_t>(file);
+        edit.word4 = 1;
+        edit.word5 = reinterpret_cast<uintptr_t>(a);
+        EVENTPARMBLOCK block{};
+        block.hwnd = window;
+        EXPECT_EQ(ShowFileLinkDialogBox(&block, &edit), PUMP_FAILED);
+        BookSetFailStage(nullptr);
+        testkit::ClearResponses();
+        PlClearError();
+        l = RsFirstLink(a, 1);
+        ASSERT_TRUE(l && l != RS_FAILED_LINK);
+        MEMREC *still = RsOpenLinkTarget(l, 1);
+        RsReleaseLink(l);
+        ASSERT_TRUE(still);
+        EXPECT_EQ(std::string(static_cast<const char *>(RsGetField(still, RS_FILELINK_PATH))), dir + "/a.txt");
+        EXPECT_EQ(RsNextLink(a), nullptr); // and no second link
+        RsReleaseRecord(still, 0);
+        // The edit without a failure replaces the record.
+        testkit::Respond("edit the file link", [] {
+            testkit::TypeInto(101, "/other/b.txt");
+            testkit::PressButton(IDOK);
+        });
+        EXPECT_EQ(ShowFileLinkDialogBox(&block, &edit), PUMP_CONTINUE);
+        testkit::ClearResponses();
+        l = RsFirstLink(a, 1);
+        ASSERT_TRUE(l && l != RS_FAILED_LINK);
+        MEMREC *now = RsOpenLinkTarget(l, 1);
+        RsReleaseLink(l);
+        ASSERT_TRUE(now);
+        EXPECT_STREQ(static_cast<const char *>(RsGetField(now, RS_FILELINK_PATH)), "/other/b.txt");
+        EXPECT_EQ(RsGetField(now, RS_FILELINK_ARGUMENTS), nullptr);
+        EXPECT_EQ(RsNextLink(a), nullptr);
+        RsReleaseRecord(now, 0);
+        RsReleaseRecord(file, 0);
+        // An internet link starts with "http://" and waits for a description.
+        testkit::Respond("an internet link", [] {
+            HWND dialog = testkit::ActiveDialog();
+            char address[64] = "";
+            GetDlgItemTextA(dialog, 101, address, sizeof address);
+            EXPECT_STREQ(address, "http://");
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
+            testkit::TypeInto(100, "Home");
+        });
+        // (Each answer runs once the input of the one before was taken.)
+        testkit::Respond("the address", [] {
+            EXPECT_TRUE(IsWindowEnabled(GetDlgItem(testkit::ActiveDialog(), IDOK)));
+            testkit::TypeInto(101, "http://example.org/");
+        });
+        testkit::Respond("OK", [] { testkit::PressButton(IDOK); });
+        Click(window, Centre(Entry(window, 0)));
+        Command(window, BOOK_CMD_INTERNETLINK);
+        testkit::ClearResponses();
+        int nets = 0;
+        for (l = RsFirstLink(a, 1); l && l != RS_FAILED_LINK; l = RsNextLink(a)) {
+            MEMREC *far = RsOpenLinkTarget(l, 1);
+            if (far && RsIsInternetLink(far)) {
+                ++nets;
+                EXPECT_STREQ(static_cast<const char *>(RsGetField(far, RS_NETLINK_ADDRESS)), "http://example.org/");
+            }
+            if (far)
+                RsReleaseRecord(far, 0);
+            RsReleaseLink(l);
+        }
+        EXPECT_EQ(nets, 1);
+        RsReleaseRecord(a, 0);
     });
 }
 

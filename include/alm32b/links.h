@@ -29,6 +29,8 @@
 #define BOOK_CMD_UNDO 2001
 #define BOOK_CMD_REDO 2016
 #define BOOK_CMD_LINKSELECTION 4007
+#define BOOK_CMD_FILELINK 4008
+#define BOOK_CMD_INTERNETLINK 4009
 
 // ---- Links ---------------------------------------------------------------------------
 
@@ -62,6 +64,15 @@ BOOK_API BOOL CALLBACK Link_OnPurgeCommandHandler(HWND window, PSTATICEVENTDATA 
 BOOK_API int32_t CALLBACK Book_OnAlmerindLinks(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 // Registers the class-19 handlers and event 5387 (the deferred start-up).
 BOOK_API BOOL Link_AddHandlers(HWND window);
+
+// ---- The file and internet link dialogs ---------------------------------------------
+
+// Commands 4008 and 4009, and the link menu: data word3 the link record to
+// edit (null: a new one), word4 the mode (0 link to the focused entry, 1 to
+// the entry in word5, else no link). PUMP_HANDLED when cancelled or linked
+// to the focused entry, PUMP_CONTINUE when linked to word5's entry.
+BOOK_API int32_t CALLBACK ShowFileLinkDialogBox(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK ShowInternetLinkDialogBox(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 
 // ---- Undo and redo -------------------------------------------------------------------
 
