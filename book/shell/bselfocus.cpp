@@ -3,6 +3,7 @@
 // entry (until 5373), and the menu bar's entry menu.
 #include "alm32b/clipboard.h"
 #include "alm32b/commands.h"
+#include "alm32b/entries.h"
 #include "alm32b/events.h"
 #include "alm32b/file.h"
 #include "alm32b/general.h"
@@ -202,10 +203,66 @@ int32_t CALLBACK Book_OnFocusChange(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     return ok ? PUMP_CONTINUE : PUMP_FAILED;
 }
 
+int32_t CALLBACK Book_OnAlternateLinkDescription(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+    auto *d = reinterpret_cast<PDESCRIBEREQUEST>(block->lParam);
+    if (!d || d->kind != DESCRIBE_LINK || !d->record)
+        return PUMP_CONTINUE;
+    uint32_t field = RsFindField(RsGetRecordTable(d->record), "Alternate Link Description");
+    if (!field) {
+        PlClearError();
+        return PUMP_CONTINUE;
+    }
+    const char *text = static_cast<const char *>(RsGetField(d->record, field));
+    if (!text)
+        return PUMP_FAILED;
+    if (!*text)
+        return PUMP_CONTINUE;
+    if (d->buffer && d->size)
+        PlFormatText(d->buffer, d->size, "%s", text);
+    return PUMP_HANDLED;
+}
+
+int32_t CALLBACK Book_OnGetObjectDescription(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+    constexpr uint32_t kTypeCostRates = 0xfefffff3u, kTypeCostCodes = 0xfefffff4u, kTypeNamed = 0xfeffffedu;
+    constexpr UINT kStrCostRate = 40012, kStrCostCode = 40011;
+    constexpr size_t kTableNameSize = 128;
+    auto *d = reinterpret_cast<PDESCRIBEREQUEST>(block->lParam);
+    if (!d || !d->buffer || !d->size)
+        return PUMP_CONTINUE;
+    if (d->kind != DESCRIBE_OBJECT && d->kind != DESCRIBE_LINK) {
+        d->buffer[0] = '\0';
+        return PUMP_CONTINUE;
+    }
+    MEMTABLE *table = d->record ? RsGetRecordTable(d->record) : nullptr;
+    if (!table)
+        return PUMP_CONTINUE;
+    uint32_t type = RsGetTableType(table);
+    const char *second = static_cast<const char *>(RsGetField(d->record, 2));
+    if (type == kTypeCostRates || type == kTypeCostCodes) {
+        LPSTR prefix = BookLoadString(g.hResources, type == kTypeCostRates ? kStrCostRate : kStrCostCode);
+        if (!prefix)
+            return PUMP_FAILED;
+        PlFormatText(d->buffer, d->size, "%s : %s", prefix, second ? second : "");
+        BookFreeString(prefix);
+    } else if (type == kTypeNamed) {
+        PlFormatText(d->buffer, d->size, "%s", second ? second : "");
+    } else {
+        char name[kTableNameSize];
+        if (RsGetTableName(table, name, sizeof name) < 0)
+            return PUMP_FAILED;
+        PlFormatText(d->buffer, d->size, "%s:%lu", name, static_cast<unsigned long>(RsGetRecordNumber(d->record)));
+    }
+    return PUMP_CONTINUE;
+}
+
 BOOL Book_AddSelectionHandlers(HWND window) {
     return PumpAddTransientEventEvent(window, PE_SELCHANGED, PUMP_POS_END, nullptr, Book_OnSelChange, nullptr,
                                       BE_FILECLOSED) &&
            PumpAddTransientEventEvent(window, PE_FOCUSCHANGED, PUMP_POS_END, nullptr, Book_OnFocusChange, nullptr,
                                       BE_FILECLOSED) &&
+           PumpAddTransientEventEvent(window, BE_GETOBJECTDESCRIPTION, PUMP_POS_FRONT, nullptr,
+                                      Book_OnAlternateLinkDescription, nullptr, BE_FILECLOSED) &&
+           PumpAddTransientEventEvent(window, BE_GETOBJECTDESCRIPTION, PUMP_POS_END, nullptr,
+                                      Book_OnGetObjectDescription, nullptr, BE_FILECLOSED) &&
            Book_AddToolModeHandlers(window);
 }

@@ -306,6 +306,17 @@ TEST_F(Links, FileAndInternetLinksGoToTheOpenerAndProgramsAsk) {
         // A document (no arguments) goes to the opener, as one argument.
         MEMREC *document = RsCreateFileLink(file, "Notes", path, nullptr);
         ASSERT_TRUE(document);
+        // Its descriptions: the link's own text, and the table and number.
+        for (uint16_t kind : {DESCRIBE_LINK, DESCRIBE_OBJECT}) {
+            char text[64] = "?";
+            DESCRIBEREQUEST d{};
+            d.record = document;
+            d.buffer = text;
+            d.size = sizeof text;
+            d.kind = kind;
+            PumpRaiseObjectEvent(window, BE_GETOBJECTDESCRIPTION, 0, reinterpret_cast<LPARAM>(&d), nullptr, nullptr);
+            EXPECT_STREQ(text, kind == DESCRIBE_LINK ? "Notes" : "__FILELINKS:1");
+        }
         EXPECT_EQ(Link_Activate(window, document, nullptr, LINK_KIND_FILE), 2);
         ASSERT_EQ(g_opened.size(), 1u);
         EXPECT_EQ(g_opened[0], dir + "/a.txt");

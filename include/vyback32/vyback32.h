@@ -244,6 +244,9 @@ RS_API MEMTABLE *RsOpenTable(MEMFILE *file, LPCSTR name);
 RS_API BOOL RsCloseTable(MEMTABLE *table, uint32_t flags);
 RS_API int32_t RsDefineFields(MEMTABLE *table, const FIELDDEF *defs, uint32_t count); // the count, -1 failure
 RS_API int32_t RsGetFieldType(MEMTABLE *table, uint32_t field);                       // -1 no such field
+// The number of the table's field of that name (case-insensitive); 0 with
+// error 86 when the table has none.
+RS_API uint32_t RsFindField(MEMTABLE *table, LPCSTR name);
 RS_API MEMFILE *RsGetTableFile(MEMTABLE *table);
 RS_API int32_t RsCountRecords(MEMTABLE *table);
 RS_API uint32_t RsGetTableAccess(MEMTABLE *table); // the user's access level (RsGetFileLevel)

@@ -38,14 +38,14 @@ constexpr char kLinkSchema[] = "CREATE TABLE IF NOT EXISTS rs_links(id INTEGER P
                                // The tables of file-link and internet-link records.
                                "INSERT OR IGNORE INTO rs_tables(name, type) VALUES('__FILELINKS', 4278190049);"
                                "INSERT OR IGNORE INTO rs_tables(name, type) VALUES('__NETLINKS', 4278190050);"
-                               "INSERT OR IGNORE INTO rs_fields SELECT id, 1, 'Description', 6, 1 FROM rs_tables"
-                               " WHERE name = '__FILELINKS';"
+                               "INSERT OR IGNORE INTO rs_fields SELECT id, 1, 'Alternate Link Description', 6, 1"
+                               " FROM rs_tables WHERE name = '__FILELINKS';"
                                "INSERT OR IGNORE INTO rs_fields SELECT id, 2, 'Path', 6, 1 FROM rs_tables"
                                " WHERE name = '__FILELINKS';"
                                "INSERT OR IGNORE INTO rs_fields SELECT id, 4, 'Arguments', 6, 1 FROM rs_tables"
                                " WHERE name = '__FILELINKS';"
-                               "INSERT OR IGNORE INTO rs_fields SELECT id, 1, 'Description', 6, 1 FROM rs_tables"
-                               " WHERE name = '__NETLINKS';"
+                               "INSERT OR IGNORE INTO rs_fields SELECT id, 1, 'Alternate Link Description', 6, 1"
+                               " FROM rs_tables WHERE name = '__NETLINKS';"
                                "INSERT OR IGNORE INTO rs_fields SELECT id, 3, 'Address', 6, 1 FROM rs_tables"
                                " WHERE name = '__NETLINKS';";
 constexpr int kBusyTimeoutMs = 0;

@@ -1,6 +1,7 @@
 // Tables: create, open, close, field definitions and types, access, and the
 // change callbacks of other handles of a table.
 #include <cstring>
+#include <strings.h>
 #include <string>
 
 #include "outside/vyback32/store.h"
@@ -241,4 +242,13 @@ MEMTABLE *vyback::TableById(MEMFILE *file, int64_t id) {
     }
     MEMTABLE *t = RsOpenTable(file, name.c_str());
     return t == RS_FAILED_TABLE ? nullptr : t;
+}
+
+uint32_t RsFindField(MEMTABLE *table, LPCSTR name) {
+    if (table && table != RS_FAILED_TABLE && name)
+        for (const auto &[number, info] : table->fields)
+            if (strcasecmp(info.name.c_str(), name) == 0)
+                return number;
+    PlReportError(RS_ERROR_BAD_ARGUMENT, name ? name : "field");
+    return 0;
 }
