@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "alm32b/commands.h"
+#include "alm32b/covers.h"
 #include "alm32b/events.h"
 #include "alm32b/foundation.h"
 #include "alm32b/links.h"
@@ -207,6 +208,19 @@ TEST_F(Links, ASelectionLinksAsAChainOrAllToTheLastSelected) {
             }
         });
     }
+}
+
+TEST_F(Links, TheSelectionIsLinkedToOneRecord) {
+    Run([this](HWND window) {
+        Prepare(window, true);
+        Click(window, Centre(Entry(window, 0)));
+        Click(window, Centre(Entry(window, 1)), VK_CONTROL); // Babbage, Curie
+        MEMREC *target = Stored("Lovelace");
+        ASSERT_TRUE(target);
+        EXPECT_TRUE(Book_DoPrivateStuff(window, target, nullptr));
+        EXPECT_EQ(LinkedTo("Lovelace"), (std::multiset<std::string>{"Babbage", "Curie"}));
+        RsReleaseRecord(target, 0);
+    });
 }
 
 TEST_F(Links, TheLinkMenuFollowsALinkAndTheAxeBreaksIt) {
