@@ -324,5 +324,7 @@ int32_t CALLBACK Clipbrd_OnPasteRecord(PEVENTPARMBLOCK block, PSTATICEVENTDATA d
 BOOL Clip_AddHandlers(HWND window) {
     return PumpAddEventEvent(window, WM_DRAWCLIPBOARD, PUMP_POS_END, nullptr, Book_OnDrawClipboard, nullptr) &&
            PumpAddEventEvent(window, BE_PASTERECORD, PUMP_POS_END, nullptr, Clipbrd_OnPasteRecord, nullptr) &&
-           PumpAddEventEvent(window, BE_TURNCOMPLETE, PUMP_POS_END, nullptr, Clip_OnTurnComplete, nullptr);
+           PumpAddEventEvent(window, BE_TURNCOMPLETE, PUMP_POS_END, nullptr, Clip_OnTurnComplete, nullptr) &&
+           PumpAddEventEvent(window, WM_INITMENU, PUMP_POS_END, nullptr, Clipbrd_OnWM_INITMENU, nullptr) &&
+           PumpAddEventEvent(window, WM_SETFOCUS, PUMP_POS_END, nullptr, Clipbrd_OnWM_SETFOCUS, nullptr);
 }

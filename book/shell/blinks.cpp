@@ -30,7 +30,7 @@ namespace {
 
 constexpr uint32_t kErrLinkNoSection = 1, kErrLinkStart = 38, kErrLinkKind = 86;
 constexpr uint32_t kCondition83 = 83, kCondition84 = 84;
-constexpr UINT kMsgCannotOpen = 5001, kMsgRunProgram = 25109;
+constexpr UINT kMsgCannotOpen = 5001, kMsgRunProgram = 25120;
 constexpr uint32_t kShellStarted = 32; // a desktop-opener answer above this is success
 constexpr size_t kTableNameSize = 64;
 constexpr size_t kIdSize = 8;

@@ -14,6 +14,7 @@
 #include "alm32b/customize.h"
 #include "alm32b/events.h"
 #include "alm32b/globals.h"
+#include "alm32b/pageview.h"
 #include "book/shell/clipblock.h"
 #include "book/tests/address_util.h"
 #include "platform/base/byteio.h"
@@ -21,6 +22,7 @@
 #include "platform/testkit/user_kit.h"
 #include "platform/testkit/virtual_clock.h"
 #include "platform/user/clipboard.h"
+#include "platform/user/controls/controls.h"
 #include "platform/user/input.h"
 #include "platform/user/window.h"
 
@@ -61,6 +63,12 @@ void PutBlock(HWND window, const std::vector<uint8_t> &block) {
 
 class Clipboard : public AddressBookTest {
   protected:
+    EVENTPARMBLOCK &block(HWND window) {
+        block_ = EVENTPARMBLOCK{};
+        block_.hwnd = window;
+        return block_;
+    }
+    EVENTPARMBLOCK block_{};
     testkit::VirtualClock clock;
 
     void Prepare(HWND window) {
@@ -249,6 +257,41 @@ TEST_F(Clipboard, ARemovedSectionsTablesLeaveTheFile) {
         EXPECT_EQ(RsOpenTable(file, name), nullptr);
         // The other section keeps its entries.
         EXPECT_EQ(RsCountRecords(AddressSection(window)->mainTable), 3);
+    });
+}
+
+TEST_F(Clipboard, EditControlsClearTheNextCharacterAndTheToolEmptiesTheClipboard) {
+    Run([this](HWND window) {
+        Prepare(window);
+        HWND edit = CreateWindowExA(0, "EDIT", "abc", WS_CHILD | WS_VISIBLE, 10, 10, 100, 20, window, HMENU(),
+                                    HINSTANCE(), nullptr);
+        ASSERT_TRUE(edit);
+        SetFocus(edit);
+        SendMessageA(edit, EM_SETSEL, 1, 1);
+        SendMessageA(window, WM_INITMENU, static_cast<WPARAM>(GetMenu(window).Value()), 0);
+        ASSERT_TRUE(PumpIsCommandEnabled(window, 2005));
+        Command(window, 2005);
+        char text[16] = "";
+        GetWindowTextA(edit, text, sizeof text);
+        EXPECT_STREQ(text, "ac");
+        DestroyWindow(edit);
+        // Text on the clipboard: the tool is enabled; dropped on the bin, the
+        // clipboard empties and the tool shows that.
+        ASSERT_TRUE(OpenClipboard(window));
+        EmptyClipboard();
+        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, 6);
+        std::memcpy(GlobalLock(memory), "hello", 6);
+        GlobalUnlock(memory);
+        SetClipboardData(CF_TEXT, HANDLE(memory.Value()));
+        CloseClipboard();
+        testkit::PumpUntilIdle();
+        POBJECTTREE tool = PumpGetObjectFromID(window, BOOK_OBJ_CLIPBOARDTOOL);
+        ASSERT_TRUE(tool);
+        EXPECT_FALSE(PumpObjectAttributes(tool)->flags & 0x400u);
+        EXPECT_EQ(Clipboard_OnDelete(&block(window), tool, PumpObjectAttributes(tool)), PUMP_CONTINUE);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(CountClipboardFormats(), 0);
+        EXPECT_TRUE(PumpObjectAttributes(tool)->flags & 0x400u);
     });
 }
 

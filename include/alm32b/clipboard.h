@@ -34,5 +34,19 @@ BOOK_API int32_t CALLBACK Book_OnDrawClipboard(PEVENTPARMBLOCK block, PSTATICEVE
 // Registers the Paste command when the clipboard holds something the
 // current section takes (until 5364); icon: also the clipboard tool's look.
 BOOK_API BOOL Clip_SetClipboardHandlers(HWND window, BOOL icon);
+// The clipboard tool dropped on the bin (object event 5931): empties the
+// clipboard (a text beginning with the credits word starts the credits).
+BOOK_API int32_t CALLBACK Clipboard_OnDelete(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+// The edit control inside the book with the focus: remembered on focus
+// changes (WM_SETFOCUS) and menu initialisation (WM_INITMENU), which
+// registers the Edit commands for it until 5362.
+BOOK_API int32_t CALLBACK Clipbrd_OnWM_SETFOCUS(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Clipbrd_OnWM_INITMENU(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Clipbrd_OnEditControlUndo(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Clipbrd_OnEditControlCut(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Clipbrd_OnEditControlCopy(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Clipbrd_OnEditControlPaste(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+// Clear: the selection, or without one the character after the caret.
+BOOK_API int32_t CALLBACK Clipbrd_OnEditControlClear(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 // WM_DRAWCLIPBOARD, 5465 and the page turns' refresh (the deferred start-up).
 BOOK_API BOOL Clip_AddHandlers(HWND window);
