@@ -37,23 +37,6 @@ int32_t RaiseClip(HWND window, uint32_t event, WPARAM wParam = 0, LPARAM lParam 
 
 UINT Format(int index) { return g.clipboardFormats[index]; }
 
-// The selected records from the last selected to the first, held.
-std::vector<MEMREC *> Selection(HWND window) {
-    std::vector<MEMREC *> records;
-    PSELECTENTRY cursor = nullptr;
-    for (PSELECTDATA e = PumpQueryObjectSelectLastEx(window, nullptr, &cursor); e;
-         e = PumpQueryObjectSelectPrevEx(window, nullptr, &cursor))
-        if (e->record && RsAddRecordRef(e->record))
-            records.push_back(e->record);
-    return records;
-}
-
-void Release(std::vector<MEMREC *> &records) {
-    for (MEMREC *r : records)
-        RsReleaseRecord(r, 0);
-    records.clear();
-}
-
 HGLOBAL GlobalFrom(const void *bytes, size_t size) {
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
     void *p = memory ? GlobalLock(memory) : nullptr;
@@ -162,16 +145,32 @@ void FreeContext(PASTECONTEXT *context) {
 
 } // namespace
 
+std::vector<MEMREC *> ShellSelectionFromLast(HWND window) {
+    std::vector<MEMREC *> records;
+    PSELECTENTRY cursor = nullptr;
+    for (PSELECTDATA e = PumpQueryObjectSelectLastEx(window, nullptr, &cursor); e;
+         e = PumpQueryObjectSelectPrevEx(window, nullptr, &cursor))
+        if (e->record && RsAddRecordRef(e->record))
+            records.push_back(e->record);
+    return records;
+}
+
+void ShellReleaseRecords(std::vector<MEMREC *> &records) {
+    for (MEMREC *r : records)
+        RsReleaseRecord(r, 0);
+    records.clear();
+}
+
 int32_t CALLBACK Clipbrd_OnSelectionCopy(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     HWND window = block->hwnd;
-    std::vector<MEMREC *> records = Selection(window);
+    std::vector<MEMREC *> records = ShellSelectionFromLast(window);
     if (records.empty())
         return PUMP_CONTINUE;
     uint32_t firstType = 0;
     int32_t kind = Book_WhatIsSelected(window, &firstType);
     uint32_t type = RsGetTableType(RsGetRecordTable(records.front()));
     if (!OpenClipboard(window)) {
-        Release(records);
+        ShellReleaseRecords(records);
         return PlReportError(kErrClipboard);
     }
     bool ok = block->result || EmptyClipboard() || (PlReportError(kErrEmptyClip) && false);
@@ -185,7 +184,7 @@ int32_t CALLBACK Clipbrd_OnSelectionCopy(PEVENTPARMBLOCK block, PSTATICEVENTDATA
     }
     ok = ok && SetText(window, records, CF_TEXT, parameter);
     CloseClipboard();
-    Release(records);
+    ShellReleaseRecords(records);
     if (!ok)
         return PUMP_FAILED;
     block->result = 1; // a Cut's delete that follows knows the copy ran

@@ -290,12 +290,7 @@ int32_t CALLBACK Book_OnAlmerindLinks(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
         return PUMP_FAILED;
     // The selection from the last entry back, taken before any link is made
     // (making one tells the selection handlers, which walk it themselves).
-    std::vector<MEMREC *> entries;
-    PSELECTENTRY cursor = nullptr;
-    for (PSELECTDATA e = PumpQueryObjectSelectLastEx(window, nullptr, &cursor); e;
-         e = PumpQueryObjectSelectPrevEx(window, nullptr, &cursor))
-        if (e->record && RsAddRecordRef(e->record))
-            entries.push_back(e->record);
+    std::vector<MEMREC *> entries = ShellSelectionFromLast(window);
     bool toLast = ShiftHeld(), ok = true;
     for (size_t i = 1; ok && i < entries.size(); ++i) {
         MEMREC *anchor = toLast ? entries[0] : entries[i - 1];
@@ -305,8 +300,7 @@ int32_t CALLBACK Book_OnAlmerindLinks(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
             PlClearError();
         }
     }
-    for (MEMREC *r : entries)
-        RsReleaseRecord(r, 0);
+    ShellReleaseRecords(entries);
     return ok ? PUMP_HANDLED : PUMP_FAILED;
 }
 

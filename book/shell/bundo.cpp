@@ -336,26 +336,29 @@ int32_t CALLBACK Undo_OnUndoAddedRecord(PEVENTPARMBLOCK block, PSTATICEVENTDATA 
     return ok ? PUMP_CONTINUE : PUMP_FAILED;
 }
 
-int32_t CALLBACK Undo_OnUndoAddedLink(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
-    HWND window = block->hwnd;
+namespace {
+// The link step played: its opposite recorded, then the link removed (made
+// is false) or made again, and both indicators refreshed.
+int32_t PlayLinkStep(HWND window, PSTATICEVENTDATA data, bool made) {
     auto *a = reinterpret_cast<MEMREC *>(data->word5);
     auto *b = reinterpret_cast<MEMREC *>(data->word3);
     uint32_t type = LinkTypeOf(data);
-    if (!a || !b || !Undo_AddDeletedLink(window, a, b, type) || !RsUnlinkRecords(a, b, type))
+    if (!a || !b)
+        return PUMP_FAILED;
+    bool ok = made ? Undo_AddDeletedLink(window, a, b, type) && RsUnlinkRecords(a, b, type)
+                   : Undo_AddNewLink(window, a, b, type) && RsLinkRecords(a, b, type, type);
+    if (!ok)
         return PUMP_FAILED;
     Link_UpdateUIForRecord(window, a);
     Link_UpdateUIForRecord(window, b);
     return PUMP_CONTINUE;
 }
+} // namespace
+
+int32_t CALLBACK Undo_OnUndoAddedLink(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    return PlayLinkStep(block->hwnd, data, true);
+}
 
 int32_t CALLBACK Undo_OnUndoDeletedLink(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
-    HWND window = block->hwnd;
-    auto *a = reinterpret_cast<MEMREC *>(data->word5);
-    auto *b = reinterpret_cast<MEMREC *>(data->word3);
-    uint32_t type = LinkTypeOf(data);
-    if (!a || !b || !Undo_AddNewLink(window, a, b, type) || !RsLinkRecords(a, b, type, type))
-        return PUMP_FAILED;
-    Link_UpdateUIForRecord(window, a);
-    Link_UpdateUIForRecord(window, b);
-    return PUMP_CONTINUE;
+    return PlayLinkStep(block->hwnd, data, false);
 }

@@ -454,6 +454,69 @@ TEST_F(Links, TheLinkDialogsMakeAndReplaceLinksAndAFailedEditKeepsTheOld) {
     });
 }
 
+TEST_F(Links, AnEntryOfAnotherBookOpensThatBookAndOwnRecordsNeedASection) {
+    Run([this](HWND window) {
+        Prepare(window);
+        MEMFILE *file = BookGetInstance(window)->hFile;
+        // A record of the book's own file that no section shows: code 1.
+        ASSERT_TRUE(RsCreateTable(file, "Loose", 0x999));
+        MEMTABLE *loose = RsOpenTable(file, "Loose");
+        ASSERT_TRUE(loose && loose != RS_FAILED_TABLE);
+        const FIELDDEF def{1, "Text", RS_FIELD_TEXT, 1};
+        ASSERT_EQ(RsDefineFields(loose, &def, 1), 1);
+        MEMREC *stray = RsNewRecord(loose);
+        ASSERT_TRUE(RsSetField(stray, 1, "x", -1) && RsWriteRecord(stray));
+        PlClearError();
+        EXPECT_EQ(Link_Activate(window, stray, nullptr, LINK_KIND_ENTRY), 0);
+        EXPECT_EQ(PlGetPendingError(), 1u);
+        PlClearError();
+        RsReleaseRecord(stray, 0);
+        RsCloseTable(loose, 0);
+        // A copy of the book is the other book: Babbage links to its Lovelace.
+        std::string far = testkit::TempDir() + "/far.al4";
+        VIRTUALFILE vf{RS_VF_KIND, HGLOBAL(), 0};
+        ASSERT_TRUE(RsSetFileNameText(&vf, nullptr, far.c_str()));
+        ASSERT_TRUE(RsCopyFile(file, &vf));
+        MEMFILE *other = RsOpenFile(HWND(), &vf, nullptr, nullptr, nullptr, RS_OPEN_MODE, RS_OPEN_SHARE, "");
+        ASSERT_TRUE(other);
+        MEMTABLE *table = RsOpenTable(other, "Address");
+        char name[65] = "";
+        if (!table || table == RS_FAILED_TABLE) { // the section's table under its own name
+            ASSERT_GT(RsGetTableName(section->mainTable, name, sizeof name), 0);
+            table = RsOpenTable(other, name);
+        }
+        ASSERT_TRUE(table && table != RS_FAILED_TABLE);
+        MEMREC *farEntry = RsFindRecord(table, ALS_ADDRESS_FIELD_SURNAME, "Lovelace", 9);
+        MEMREC *a = Stored("Babbage");
+        ASSERT_TRUE(farEntry && a);
+        ASSERT_TRUE(RsLinkRecords(a, farEntry, RS_LINK_ENTRY, 1));
+        RsReleaseRecord(farEntry, 0);
+        ASSERT_TRUE(RsCloseFile(other));
+        MEMLINK *l = RsFirstLink(a, 1);
+        ASSERT_TRUE(l && l != RS_FAILED_LINK);
+        MEMREC *listed = nullptr;
+        EXPECT_EQ(Link_ClassifyLink(l, &listed), static_cast<uint32_t>(LINK_KIND_LATER));
+        // Followed: the other book opens once the posted reopen is handled.
+        testkit::Respond("leave this book unsaved", [] { testkit::PressButton(IDNO); });
+        EXPECT_EQ(Link_Activate(window, nullptr, l, LINK_KIND_LATER), 2);
+        RsReleaseLink(l);
+        RsReleaseRecord(a, 0);
+        testkit::PumpUntilIdle();
+        testkit::ClearResponses();
+        PBOOKINST inst = BookGetInstance(window);
+        VIRTUALFILE open{RS_VF_KIND, HGLOBAL(), 0};
+        ASSERT_TRUE(inst->hFile && RsGetFileName(inst->hFile, &open));
+        int32_t same = 1;
+        EXPECT_TRUE(RsCompareFiles(&open, nullptr, &vf, &same));
+        EXPECT_EQ(same, 0);
+        RsReleaseFileName(&open);
+        RsReleaseFileName(&vf);
+        PPUMPFOCUS focus = PumpGetFocusObject(window);
+        ASSERT_TRUE(focus && focus->record);
+        EXPECT_EQ(Text(focus->record, ALS_ADDRESS_FIELD_SURNAME), "Lovelace");
+    });
+}
+
 TEST(LinkText, FileTextsAreSplitAndBounded) {
     char path[RS_PATH_SIZE], arguments[RS_PATH_SIZE];
     struct Case {
