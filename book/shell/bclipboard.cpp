@@ -187,6 +187,9 @@ int32_t CALLBACK Clipbrd_OnSelectionCopy(PEVENTPARMBLOCK block, PSTATICEVENTDATA
     ShellReleaseRecords(records);
     if (!ok)
         return PUMP_FAILED;
+    // The clipboard holds entries now: Paste follows at once (the viewer
+    // chain may have been told while the clipboard was still being filled).
+    Clip_SetClipboardHandlers(window, TRUE);
     block->result = 1; // a Cut's delete that follows knows the copy ran
     return PUMP_CONTINUE;
 }
@@ -324,6 +327,5 @@ BOOL Clip_AddHandlers(HWND window) {
     return PumpAddEventEvent(window, WM_DRAWCLIPBOARD, PUMP_POS_END, nullptr, Book_OnDrawClipboard, nullptr) &&
            PumpAddEventEvent(window, BE_PASTERECORD, PUMP_POS_END, nullptr, Clipbrd_OnPasteRecord, nullptr) &&
            PumpAddEventEvent(window, BE_TURNCOMPLETE, PUMP_POS_END, nullptr, Clip_OnTurnComplete, nullptr) &&
-           PumpAddEventEvent(window, WM_INITMENU, PUMP_POS_END, nullptr, Clipbrd_OnWM_INITMENU, nullptr) &&
-           PumpAddEventEvent(window, WM_SETFOCUS, PUMP_POS_END, nullptr, Clipbrd_OnWM_SETFOCUS, nullptr);
+           PumpAddEventEvent(window, WM_INITMENU, PUMP_POS_END, nullptr, Clipbrd_OnWM_INITMENU, nullptr);
 }

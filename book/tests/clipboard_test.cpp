@@ -165,6 +165,10 @@ TEST_F(Clipboard, CopyOffersTheFormatsAndTheBlockHoldsTheEntriesLastSelectedFirs
         std::string text = ClipboardText(window, CF_TEXT);
         EXPECT_NE(text.find("Lovelace, Ada"), std::string::npos);
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
+        // Pasted into the same section at once: three more entries.
+        ASSERT_TRUE(PumpIsCommandEnabled(window, 2004));
+        Command(window, 2004);
+        EXPECT_EQ(RsCountRecords(section->mainTable), 6);
     });
 }
 

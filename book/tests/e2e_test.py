@@ -471,16 +471,20 @@ def edit_on_page(display, window, work, empty, shown, surname, text):
 
 
 def copy_and_paste(display, window, work, empty, shown, surname, text):
-    """Selects the first entry with a click on its first line, copies it
+    """Selects the first entry with a click on its first line right of its
+    texts (a click on a field of the focused entry would edit it), copies it
     (Ctrl+C), reads the desktop's clipboard with xclip and pastes (Ctrl+V):
     the page changes."""
     width, height, _ = screenshot(display, window, os.path.join(work, "before-copy.png"))
     found = changed_rows(empty, shown, width, height)
     if not found:
         fail("the edited entry's page shows nothing the empty page did not")
-    x, top, bottom = found
+    _, top, bottom = found
     xdotool(display, "windowfocus", "--sync", window)
-    click(display, window, x + 4, (top + bottom) // 2)
+    # An edit still open on the page ends first, keeping what it holds.
+    xdotool(display, "key", "--window", window, "F2")
+    time.sleep(0.5)
+    click(display, window, width * 17 // 20, (top + bottom) // 2)
     time.sleep(1.0)
     xdotool(display, "key", "--window", window, "ctrl+c")
     deadline = time.time() + IDLE_TIMEOUT
