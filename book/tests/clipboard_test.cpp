@@ -117,8 +117,9 @@ class Clipboard : public AddressBookTest {
         testkit::ClearResponses();
         section = AddressSection(window);
         PSECTIONINST work = AddressSection(window, 1);
-        if (work)
+        if (work) {
             EXPECT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE | BOOK_TURN_NOANIMATION, work, 0, 1));
+        }
         testkit::PumpUntilIdle();
         return work;
     }

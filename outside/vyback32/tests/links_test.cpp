@@ -36,8 +36,9 @@ class Links : public ::testing::Test {
     }
     void Reopen() {
         Release();
-        if (book_)
+        if (book_) {
             ASSERT_TRUE(RsCloseFile(book_));
+        }
         book_ = rstest::Open(f_);
         ASSERT_TRUE(book_) << rstest::PendingText();
         table_ = rstest::Entries(book_);
