@@ -23,6 +23,8 @@ constexpr uint32_t kNewEntryBitmap = 300;
 constexpr int32_t kEntriesPerPage = 6;
 // The book's stock fonts: bold (the wide tabs' font) and plain.
 constexpr int32_t kNameFont = BOOK_STOCK_FONT_WIDETAB, kTextFont = BOOK_STOCK_FONT_TEXT;
+constexpr int32_t kLinkPicture = 178;              // the book's stock link picture
+constexpr uint32_t kLinkIndicatorId = 0x80000180u; // what the book's link handlers answer
 constexpr size_t kNameSize = 128;
 
 #define TEXT_FIELD(n, label)                                                                                           \
@@ -116,6 +118,20 @@ constexpr CONTAINERCREATE Text(uint32_t field, uint32_t id, int32_t font, uint16
     return e;
 }
 
+// The link indicator after the name: drawn while the entry has links; a
+// click on it drops down the entry's links.
+constexpr CONTAINERCREATE LinkIndicator() {
+    CONTAINERCREATE e{};
+    e.field = 0;
+    e.kind = CK_LINK;
+    e.x = CM_SPACEWIDTH;
+    e.size = CSZ_WCONTENT | CSZ_HCONTENT;
+    e.object.dwClass = BOOK_CLASS_LINK;
+    e.object.id = kLinkIndicatorId;
+    e.font = kLinkPicture;
+    return e;
+}
+
 constexpr CONTAINERCREATE End() {
     CONTAINERCREATE e{};
     e.field = -1;
@@ -127,6 +143,7 @@ constexpr CONTAINERCREATE End() {
 const CONTAINERCREATE kElements[] = {
     Text(ALS_ADDRESS_FIELD_SURNAME, 1, kNameFont, 0),
     Text(ALS_ADDRESS_FIELD_FIRST, 2, kNameFont, 0, CM_SPACEWIDTH),
+    LinkIndicator(),
     Text(ALS_ADDRESS_FIELD_COMPANY, 3, kTextFont, CL_NEWLINE),
     Text(ALS_ADDRESS_FIELD_PHONE, 4, kTextFont, CL_NEWLINE, 0, FirstFormOnly),
     Text(ALS_ADDRESS_FIELD_PHONE + ALS_ADDRESS_SECOND_FORM, 5, kTextFont, CL_NEWLINE, 0, SecondFormOnly),
@@ -221,6 +238,49 @@ void Describe(MEMREC *record, char *buffer, uint32_t size) {
         std::snprintf(buffer, size, "%s", surname[0] ? surname : first[0] ? first : company);
 }
 
+// A value in a vCard line: its separators escaped, line breaks made blanks.
+std::string CardValue(MEMREC *record, uint32_t field) {
+    char text[kNameSize * 4];
+    AlsFieldText(record, field, text, sizeof text);
+    std::string out;
+    for (const char *p = text; *p; ++p) {
+        if (*p == ';' || *p == '\\')
+            out += '\\';
+        out += (*p == '\r' || *p == '\n') ? ' ' : *p;
+    }
+    return out;
+}
+
+// The entry as a vCard 2.1: N (surname; first name; ; title), FN, ORG,
+// TITLE (job), the telephones (work, home, fax, cell), EMAIL and ADR (work).
+std::string VCard(MEMREC *record) {
+    auto v = [record](uint32_t field) { return CardValue(record, field); };
+    std::string first = v(ALS_ADDRESS_FIELD_FIRST), surname = v(ALS_ADDRESS_FIELD_SURNAME);
+    std::string card = "BEGIN:VCARD\r\nVERSION:2.1\r\n";
+    card += "N:" + surname + ";" + first + ";;" + v(ALS_ADDRESS_FIELD_TITLE) + "\r\n";
+    card += "FN:" + first + (first.empty() || surname.empty() ? "" : " ") + surname + "\r\n";
+    const struct {
+        const char *name;
+        uint32_t field;
+    } lines[] = {
+        {"ORG", ALS_ADDRESS_FIELD_COMPANY},          {"TITLE", ALS_ADDRESS_FIELD_JOB},
+        {"TEL;WORK;VOICE", ALS_ADDRESS_FIELD_PHONE}, {"TEL;HOME;VOICE", ALS_ADDRESS_FIELD_PHONE2},
+        {"TEL;WORK;FAX", ALS_ADDRESS_FIELD_FAX},     {"TEL;CELL", ALS_ADDRESS_FIELD_MOBILE},
+        {"EMAIL;INTERNET", ALS_ADDRESS_FIELD_MAIL},
+    };
+    for (const auto &line : lines) {
+        std::string value = v(line.field);
+        if (!value.empty())
+            card += std::string(line.name) + ":" + value + "\r\n";
+    }
+    std::string street = v(ALS_ADDRESS_FIELD_STREET), city = v(ALS_ADDRESS_FIELD_CITY),
+                state = v(ALS_ADDRESS_FIELD_STATE), postcode = v(ALS_ADDRESS_FIELD_POSTCODE),
+                country = v(ALS_ADDRESS_FIELD_COUNTRY);
+    if (!(street + city + state + postcode + country).empty())
+        card += "ADR;WORK:;;" + street + ";" + city + ";" + state + ";" + postcode + ";" + country + "\r\n";
+    return card + "END:VCARD\r\n";
+}
+
 } // namespace
 
 extern const AlsListType kAlsAddressType = {
@@ -246,4 +306,5 @@ extern const AlsListType kAlsAddressType = {
     kStrEditItem,
     {kCursorMoveOne, kCursorMoveSeveral, kCursorCopyOne, kCursorCopySeveral},
     kNewEntryBitmap,
+    VCard,
 };

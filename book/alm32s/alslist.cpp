@@ -15,6 +15,7 @@
 
 #include "alm32b/cutout.h"
 #include "alm32b/entries.h"
+#include "alm32b/links.h"
 #include "alm32b/events.h"
 #include "alm32b/general.h"
 #include "alm32b/globals.h"
@@ -28,6 +29,7 @@
 #include "platform/kernel/memory.h"
 #include "platform/kernel/module.h"
 #include "platform/res/resource.h"
+#include "platform/user/clipboard.h"
 #include "platform/user/dialog.h"
 #include "vyiso32/vyiso32.h"
 
@@ -401,7 +403,10 @@ int32_t CALLBACK OnRecordAdd(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     ListSection *list = Mine(data, s);
     if (!list)
         return PUMP_CONTINUE;
-    if (!list->type->writeKeys(request->record) || !RsWriteRecord(request->record))
+    // The step that takes the store back (a new entry, or the change of a
+    // stored one) is recorded before the write.
+    if (!Undo_AddNewRecord(window, request->record) || !list->type->writeKeys(request->record) ||
+        !RsWriteRecord(request->record))
         return PUMP_FAILED;
     if (!Load(s, list))
         return PUMP_FAILED;
@@ -416,6 +421,12 @@ int32_t CALLBACK OnRecordDelete(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
         return PUMP_CONTINUE;
     if ((!RsIsRecordStored(request->record) || RsLockRecord(request->record) != 1) && !PlReportError(RS_ERROR_FAILED))
         return PUMP_FAILED;
+    // The entry's links go with it: an undo stores the entry back first and
+    // then makes its links again.
+    if (!Undo_AddDeletedLinksOf(block->hwnd, request->record) || !Undo_AddDeletedRecord(block->hwnd, request->record)) {
+        RsUnlockRecord(request->record);
+        return PUMP_FAILED;
+    }
     if (!RsDeleteRecord(request->record) || !Load(request->section, list))
         return PUMP_FAILED;
     return BookReconstructPages(block->hwnd, request->section, -1) ? PUMP_CONTINUE : PUMP_FAILED;
@@ -451,7 +462,14 @@ int32_t CALLBACK OnDescribe(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
             std::snprintf(request->buffer, request->size, "%s", text);
         return PUMP_HANDLED;
     case DESCRIBE_RENDER: {
-        size_t size = std::strlen(text) + 1;
+        std::string rendered = text;
+        if (request->format != CF_TEXT) {
+            // The other text format the type renders is vCard.
+            if (!list->type->vcard || request->format != g.clipboardFormats[BOOK_CF_VCARD])
+                return PUMP_CONTINUE;
+            rendered = list->type->vcard(request->record);
+        }
+        size_t size = rendered.size() + 1;
         HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);
         void *bytes = memory ? GlobalLock(memory) : nullptr;
         if (!bytes) {
@@ -459,7 +477,7 @@ int32_t CALLBACK OnDescribe(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
                 GlobalFree(memory);
             return PlReportError(PL_ERROR_NO_GLOBAL, static_cast<uint32_t>(size));
         }
-        std::memcpy(bytes, text, size);
+        std::memcpy(bytes, rendered.c_str(), size);
         GlobalUnlock(memory);
         request->data = memory;
         request->size = static_cast<uint32_t>(size);

@@ -7,6 +7,8 @@
 // every type registered with AlsListStart.
 #pragma once
 
+#include <string>
+
 #include <cstdint>
 
 #include "alm32b/container.h"
@@ -61,6 +63,9 @@ struct AlsListType {
     uint32_t dropCursors[4];
     // The new-entry button's picture (its mask at + 3000).
     uint32_t newEntryBitmap;
+    // The entry as a vCard (text, lines ended by CR LF); null for a type
+    // without one.
+    std::string (*vcard)(MEMREC *record);
 };
 
 // Registers the engine's handlers for type on the book window and fills the

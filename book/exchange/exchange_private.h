@@ -15,10 +15,10 @@ namespace exchange {
 
 // Error numbers of the portability layer's report that these sources use
 // beyond the layer's own (vyiso32.h).
-constexpr uint32_t kErrDialog = 53;   // the file dialog's extended error (the code)
-constexpr uint32_t kErrFailed = 86;   // an operation failed (a text)
-constexpr uint32_t kErrOdbc = 95;     // an ODBC or table problem, held for the command
-constexpr int32_t kAllocContext = -1; // the allocation context the engines pass around
+constexpr uint32_t kErrDialog = 53;         // the file dialog's extended error (the code)
+constexpr uint32_t kExchangeErrFailed = 86; // an operation failed (a text)
+constexpr uint32_t kErrOdbc = 95;           // an ODBC or table problem, held for the command
+constexpr int32_t kAllocContext = -1;       // the allocation context the engines pass around
 
 // Kinds of the held report (error 95).
 constexpr uint32_t kReportOdbc = 1;  // the driver's native error, SQLSTATE and message

@@ -89,7 +89,7 @@ int32_t Book_EnableImportExportMenuItems(PEVENTPARMBLOCK block, PSTATICEVENTDATA
     HWND window = block ? block->hwnd : HWND();
     PBOOKINST inst = BookGetInstance(window);
     if (!inst || !inst->hFile)
-        return PlReportError(kErrFailed, "Book_EnableImportExportMenuItems");
+        return PlReportError(kExchangeErrFailed, "Book_EnableImportExportMenuItems");
     // A state left from a book that did not close cleanly goes first.
     if (PIMPORTDIALOG old = Book_GetImportDialog(window))
         FreeState(old);
@@ -129,7 +129,7 @@ int32_t CALLBACK Book_OnFileImport(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     HWND window = block->hwnd;
     PIMPORTDIALOG state = Book_GetImportDialog(window);
     if (!state)
-        return PlReportError(kErrFailed, "import");
+        return PlReportError(kExchangeErrFailed, "import");
     PlBeginWait();
     PBOOKINST inst = BookGetInstance(window);
     if (!PumpRaiseObjectEvent(window, BE_FLUSHUNDO, 0, 0, nullptr, nullptr)) {
@@ -163,7 +163,7 @@ int32_t CALLBACK Book_OnFileExport(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     HWND window = block->hwnd;
     PIMPORTDIALOG state = Book_GetImportDialog(window);
     if (!state)
-        return PlReportError(kErrFailed, "export");
+        return PlReportError(kExchangeErrFailed, "export");
     PlBeginWait();
     PBOOKINST inst = BookGetInstance(window);
     const int32_t oldMode = PlSetReportMode(kErrOdbc, kErrorHeld);

@@ -555,7 +555,7 @@ int32_t CALLBACK Book_ShowImportDialog(PEVENTPARMBLOCK block, PSTATICEVENTDATA d
     HWND window = block->hwnd;
     PIMPORTDIALOG state = Book_GetImportDialog(window);
     if (!state)
-        return PlReportError(kErrFailed, "import");
+        return PlReportError(kExchangeErrFailed, "import");
     if (!OdbcBound() && !BookBindODBC(TRUE))
         return PUMP_FAILED;
     PrepareImport(state);
@@ -566,7 +566,7 @@ int32_t CALLBACK Book_ShowExportDialog(PEVENTPARMBLOCK block, PSTATICEVENTDATA d
     HWND window = block->hwnd;
     PIMPORTDIALOG state = Book_GetImportDialog(window);
     if (!state)
-        return PlReportError(kErrFailed, "export");
+        return PlReportError(kExchangeErrFailed, "export");
     if (!OdbcBound() && !BookBindODBC(TRUE))
         return PUMP_FAILED;
     PrepareExport(state);

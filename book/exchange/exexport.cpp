@@ -401,7 +401,7 @@ bool NameLess::operator()(const std::string &a, const std::string &b) const {
 
 int32_t ExportSection(HWND window, PIMPORTEXPORTFLAGS flags, PIMPORTDIALOG dialog) {
     if (!flags || !dialog || !flags->section || !flags->section->mainTable || !dialog->fileType)
-        return PlReportError(kErrFailed, "export");
+        return PlReportError(kExchangeErrFailed, "export");
     MEMTABLE *main = flags->section->mainTable;
     ExportInfo info{};
     info.context = kAllocContext;

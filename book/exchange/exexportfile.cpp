@@ -91,7 +91,7 @@ bool PlaceExportFile(HWND window, PIMPORTDIALOG dialog, const std::string &dataF
         if (!FreeName(directory, kAsideExtension, &base) ||
             !MoveFileA(target.c_str(), (directory + base + kAsideExtension).c_str())) {
             DropExportFile(dialog, dataFile);
-            return PlReportError(kErrFailed, target.c_str()) != 0;
+            return PlReportError(kExchangeErrFailed, target.c_str()) != 0;
         }
         aside = directory + base + kAsideExtension;
     }
@@ -99,7 +99,7 @@ bool PlaceExportFile(HWND window, PIMPORTDIALOG dialog, const std::string &dataF
         if (!aside.empty())
             MoveFileA(aside.c_str(), target.c_str());
         DropExportFile(dialog, dataFile);
-        return PlReportError(kErrFailed, target.c_str()) != 0;
+        return PlReportError(kExchangeErrFailed, target.c_str()) != 0;
     }
     if (!aside.empty())
         DeleteFileA(aside.c_str());

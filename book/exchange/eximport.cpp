@@ -303,7 +303,7 @@ bool ConvertODBCDate(DATETIME *out, const Binding *b) {
     *out = DATETIME{};
     if (IsText(s)) {
         if (!PlParseDate(static_cast<const char *>(b->area), out, 0))
-            return PlReportError(kErrFailed, "date") != 0;
+            return PlReportError(kExchangeErrFailed, "date") != 0;
         if (out->year == 0 && out->month == 1 && out->day == 1)
             PlGetEarliestDate(out);
         else if (out->year == 0 && out->month == 2 && out->day == 2)
@@ -350,7 +350,7 @@ bool DateText(const Binding *b, std::string *text) {
                                            : PL_FORMAT_SHORT_DATE_TIME;
     char buffer[EXCHANGE_REPLY_SIZE * 2] = "";
     if (!PlFormatDate(&d, buffer, nullptr, style, sizeof buffer))
-        return PlReportError(kErrFailed, "date") != 0;
+        return PlReportError(kExchangeErrFailed, "date") != 0;
     *text = buffer;
     return true;
 }
@@ -470,7 +470,7 @@ bool StoreColumnValue(HWND window, PIMPORTDIALOG dialog, MEMREC *record, const B
         int32_t number = 0;
         int16_t small = 0;
         if (t == RS_FIELD_WORD ? !PlParseNumber(text.c_str(), &small) : !PlTextToLong(text.c_str(), &number))
-            return PlReportError(kErrFailed, text.c_str()) != 0;
+            return PlReportError(kExchangeErrFailed, text.c_str()) != 0;
         return t == RS_FIELD_WORD ? RsSetField(record, b->field, &small, kOneValue)
                                   : RsSetField(record, b->field, &number, kOneValue);
     }
@@ -560,7 +560,7 @@ bool StoreRow(HWND window, PIMPORTDIALOG dialog, ImportInfo *info, MEMREC *recor
         }
         if (!stored) {
             if (!PlIsErrorPending())
-                PlReportError(kErrFailed, "import");
+                PlReportError(kExchangeErrFailed, "import");
             return false;
         }
     }
@@ -640,7 +640,7 @@ bool ImportTableRows(HWND window, PIMPORTDIALOG dialog, SQLHENV environment, SQL
 
 int32_t ImportIntoSection(HWND window, PIMPORTEXPORTFLAGS flags, PIMPORTDIALOG dialog) {
     if (!flags || !dialog || !flags->section || !flags->section->mainTable || !dialog->fileType)
-        return PlReportError(kErrFailed, "import");
+        return PlReportError(kExchangeErrFailed, "import");
     PlBeginWait();
     ImportInfo info{};
     info.context = kAllocContext;

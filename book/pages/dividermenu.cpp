@@ -11,6 +11,7 @@
 #include "alm32b/entries.h"
 #include "alm32b/file.h"
 #include "alm32b/globals.h"
+#include "alm32b/links.h"
 #include "alm32b/pageview.h"
 #include "alm32b/shell.h"
 #include "book/pages/pages_private.h"
@@ -188,9 +189,101 @@ int32_t CALLBACK Divider_OnSectionMenuItem(PEVENTPARMBLOCK block, PSTATICEVENTDA
 int32_t CALLBACK ShowMoreCreateEntrySectionsDialogBox(PEVENTPARMBLOCK, PSTATICEVENTDATA) { return PUMP_CONTINUE; }
 int32_t CALLBACK ShowMoreTurnToSectionsDialogBox(PEVENTPARMBLOCK, PSTATICEVENTDATA) { return PUMP_CONTINUE; }
 
-// Entry links are not built yet: both link services say so.
-BOOL Divider_DoLinkTo(HWND, PSECTIONINST) { return PlReportError(kErrFailed, "Divider_DoLinkTo"); }
-BOOL Book_DoPrivateStuff(HWND, MEMREC *, PSELECTSTACK) { return PlReportError(kErrFailed, "Book_DoPrivateStuff"); }
+// The new-entry dialog of target, captioned for the selected entries it is
+// to be linked to; the selection is kept aside while the dialog runs.
+BOOL Divider_DoLinkTo(HWND window, PSECTIONINST target) {
+    constexpr UINT kStrLinkOne = 1709, kStrLinkSeveral = 1710;
+    constexpr uint32_t kDescriptionSize = 128;
+    LPSTR format = BookLoadString(g.hResources, kStrLinkOne);
+    if (!format)
+        return FALSE;
+    int32_t count = PumpCountSelectedObjects(window);
+    if (count <= 0) {
+        BookFreeString(format);
+        return TRUE;
+    }
+    char description[kDescriptionSize + 1] = "";
+    bool ok = true;
+    if (count == 1) {
+        PSELECTDATA entry = PumpQueryObjectSelectFirst(window, nullptr);
+        DESCRIBEREQUEST d{};
+        d.record = entry ? entry->record : nullptr;
+        d.section = d.record ? Book_GetSectionFromRecord(window, d.record) : nullptr;
+        d.buffer = description;
+        d.size = kDescriptionSize;
+        d.kind = DESCRIBE_LINK;
+        ok = PumpRaiseObjectEvent(window, BE_GETOBJECTDESCRIPTION, 0, reinterpret_cast<LPARAM>(&d), nullptr, nullptr) !=
+             PUMP_FAILED;
+    } else if (LPSTR several = BookLoadString(g.hResources, kStrLinkSeveral)) {
+        PlFormatText(description, sizeof description, "%s", several);
+        BookFreeString(several);
+    } else {
+        ok = false;
+    }
+    char caption[kDescriptionSize * 2] = "";
+    if (ok)
+        PlFormatText(caption, sizeof caption, format, description);
+    BookFreeString(format);
+    PSELECTSTACK fresh = ok ? PumpCreateObjectStack(window) : nullptr;
+    if (!fresh)
+        return FALSE;
+    PumpFocusObject(window, nullptr);
+    PSELECTSTACK kept = PumpSwapCurrentSelectStack(window, fresh);
+    ENTRYREQUEST request{};
+    request.section = target;
+    request.caption = caption;
+    request.selection = kept;
+    ok = PumpRaiseObjectEvent(window, BE_SHOWINSERTDIALOG, 0, reinterpret_cast<LPARAM>(&request), nullptr, nullptr) !=
+         PUMP_FAILED;
+    PumpSwapCurrentSelectStack(window, kept);
+    PumpDestroyObjectStack(window, fresh);
+    return ok;
+}
+
+// Links every entry of stack (from its last to its first) to record, each
+// entry in a transaction of its own inside the record's; entries linked
+// before a failure stay linked.
+BOOL Book_DoPrivateStuff(HWND window, MEMREC *record, PSELECTSTACK stack) {
+    MEMTABLE *table = record ? RsGetRecordTable(record) : nullptr;
+    if (!table || !RsBeginTableUpdate(table, 0))
+        return FALSE;
+    if (RsLockRecord(record) != 1) {
+        RsEndTableUpdate(table, FALSE);
+        return FALSE;
+    }
+    bool ok = true;
+    for (PSELECTDATA e = PumpQueryObjectSelectLast(window, stack); ok && e;
+         e = PumpQueryObjectSelectPrev(window, stack)) {
+        if (e == reinterpret_cast<PSELECTDATA>(-1)) {
+            ok = false;
+            break;
+        }
+        MEMREC *entry = e->record;
+        MEMTABLE *entryTable = entry ? RsGetRecordTable(entry) : nullptr;
+        if (!entryTable || !RsBeginTableUpdate(entryTable, 0)) {
+            ok = false;
+            break;
+        }
+        if (RsLockRecord(entry) != 1) {
+            RsEndTableUpdate(entryTable, FALSE);
+            ok = false;
+            break;
+        }
+        if (!RsLinkRecords(entry, record, RS_LINK_ENTRY, 1) || !RsWriteRecord(entry)) {
+            RsUnlockRecord(entry);
+            RsEndTableUpdate(entryTable, FALSE);
+            ok = false;
+            break;
+        }
+        ok = RsEndTableUpdate(entryTable, TRUE) && Link_UpdateUIForRecord(window, entry);
+    }
+    if (ok)
+        ok = RsWriteRecord(record) && Link_UpdateUIForRecord(window, record);
+    if (!ok)
+        RsUnlockRecord(record);
+    RsEndTableUpdate(table, ok ? TRUE : FALSE);
+    return ok;
+}
 
 BOOL Book_CleanPrivateStuff(HWND window, PSELECTSTACK stack) {
     if (stack)

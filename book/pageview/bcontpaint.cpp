@@ -344,10 +344,21 @@ BOOL CALLBACK Book_OnStaticBitmapPaint(HWND window, HDC dc, POBJECTTREE, POBJECT
     return ok;
 }
 
-BOOL CALLBACK Book_OnStaticLinkPaint(HWND, HDC, POBJECTTREE, POBJECTDATA d) {
-    // The record store keeps no links between entries yet: no record has
-    // any, so the indicator is never shown, measured or drawn.
-    return ContainerElement(d) ? TRUE : PlReportError(kErrResource, "element");
+constexpr uint32_t kLinkIndicatorId = 0x80000180u;
+
+BOOL CALLBACK Book_OnStaticLinkPaint(HWND window, HDC dc, POBJECTTREE, POBJECTDATA d) {
+    PCONTAINERCREATE e = ContainerElement(d);
+    if (!e)
+        return PlReportError(kErrResource, "element");
+    if (e->font <= 0)
+        return PlReportError(kErrResource, "picture");
+    if (Measuring(d))
+        return MeasureStock(window, e->font, d) ? TRUE : PlReportError(kErrResource, "picture");
+    // The link indicator shows while its record has links between entries
+    // (the store keeps no conflict links: the conflict marker never shows).
+    auto *record = reinterpret_cast<MEMREC *>(d->record);
+    bool shown = d->id == kLinkIndicatorId && record && RsHasLinks(record, RS_LINK_ENTRY);
+    return !shown || DrawStock(window, dc, e->font, d->rect, kCyan) ? TRUE : PlReportError(kErrResource, "picture");
 }
 
 BOOL CALLBACK Book_OnStaticRectPaint(HWND window, HDC dc, POBJECTTREE, POBJECTDATA d) {

@@ -6,6 +6,7 @@
 
 #include "alm32b/commands.h"
 #include "alm32b/entries.h"
+#include "alm32b/customize.h"
 #include "alm32b/events.h"
 #include "alm32b/file.h"
 #include "alm32b/general.h"
@@ -261,8 +262,8 @@ int32_t CALLBACK Book_OnFileOpened(PEVENTPARMBLOCK, PSTATICEVENTDATA) { return P
 // Posted when the sections table changed through another handle: the
 // sections another user changed are told and rebuilt (a book here is held
 // by one user, so none is).
-int32_t CALLBACK Book_OnRemoteCustomize(PEVENTPARMBLOCK, PSTATICEVENTDATA) {
-    ShellSlot("Remote_CustomizeChecks");
+int32_t CALLBACK Book_OnRemoteCustomize(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+    Remote_CustomizeChecks(block->hwnd);
     return PUMP_CONTINUE;
 }
 

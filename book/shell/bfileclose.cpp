@@ -177,6 +177,11 @@ bool ShellFreeSection(HWND window, PBOOKINST inst, PSECTIONINST s, bool deleteRe
     PumpRaiseObjectEvent(window, BE_SECTIONFREED, 0, reinterpret_cast<LPARAM>(s), nullptr, nullptr);
     if (deleteRecord && !RsDeleteRecord(s->record))
         return false;
+    // A removed section's tables leave the file with it.
+    if (deleteRecord && !s->fDivider)
+        for (MEMTABLE *t : {s->mainTable, s->secondTable})
+            if (t && t != RS_FAILED_TABLE && !RsDeleteTable(t))
+                return false;
     if (!s->fDivider) {
         if (s->mainTable && s->mainTable != RS_FAILED_TABLE)
             RsCloseTable(s->mainTable, 0);

@@ -11,6 +11,8 @@
 #include "alm32b/cutout.h"
 #include "alm32b/foundation.h"
 #include "alm32b/globals.h"
+#include "alm32b/clipboard.h"
+#include "alm32b/links.h"
 #include "alm32b/menus.h"
 #include "alm32b/pageview.h"
 #include "alm32b/print.h"
@@ -156,8 +158,8 @@ bool RegisterHandlers(HWND window, PBOOKINST inst) {
         if (!PumpAddObjectClassEvent(window, r.dwClass, PUMP_POS_END, r.event, r.handler))
             return false;
     }
-    return PumpDeriveClass(window, BOOK_CLASS_CONTAINED, BOOK_CLASS_LINK) && Book_AddRightMouseHandlers(window) &&
-           AddRunAppItem(window) &&
+    return PumpDeriveClass(window, BOOK_CLASS_CONTAINED, BOOK_CLASS_LINK) && Link_AddHandlers(window) &&
+           Clip_AddHandlers(window) && Book_AddRightMouseHandlers(window) && AddRunAppItem(window) &&
            PumpAddEventEvent(window, WM_SYSCOMMAND, PUMP_POS_END, nullptr, Book_OnSysCommand, nullptr);
 }
 

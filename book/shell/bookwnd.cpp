@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "alm32b/clipboard.h"
 #include "alm32b/commands.h"
 #include "alm32b/foundation.h"
 #include "alm32b/general.h"
@@ -155,6 +156,8 @@ BOOL OnCreate(HWND window) {
     pageHooks.pageMenu = Page_OnConstructRightMouseMenu;
     pageHooks.binderMenu = Binder_OnConstructRightMouseMenu;
     pageHooks.sectionMenus = Book_UpdateSectionMenus;
+    pageHooks.pasteRecord = Clipbrd_OnPasteRecord;
+    pageHooks.clipboardToBin = Clipboard_OnDelete;
     bool ok = !ShellStageFails("Book_OnCreate.deferred") &&
               PumpAddEventEvent(window, BE_DEFERREDINIT, PUMP_POS_END, nullptr, Book_OnDeferredInit, nullptr) &&
               !ShellStageFails("Book_OnCreate.fallback") && CronkStart(window) && FrontCoverStart(window) &&

@@ -250,11 +250,11 @@ BOOL Custom_Commit(HWND window) {
         return FALSE;
     PumpFocusRecord(window, nullptr);
     PumpObjectSelectFlush(window, nullptr);
-    // The record store cannot tell a changed record: every section record
-    // is written (an unchanged one is written as it was).
+    // Only section records with a change waiting are written.
     bool ok = true;
     for (PSECTIONINST s = inst->pFirstSection; ok && s; s = s->next)
-        ok = s->record && RsLockRecord(s->record) == 1 && RsWriteRecord(s->record);
+        if (s->record && RsIsRecordChanged(s->record))
+            ok = RsLockRecord(s->record) == 1 && RsWriteRecord(s->record);
     if (ok)
         Customize_Rebuild(window);
     return RsEndFileUpdate(inst->hFile, ok ? TRUE : FALSE) && ok;

@@ -5,6 +5,9 @@
 #include "alm32b/cutout.h"
 #include "alm32b/events.h"
 #include "alm32b/file.h"
+#include "alm32b/globals.h"
+#include "alm32b/section.h"
+#include "alm32b/shell.h"
 #include "alm32b/tables.h"
 #include "alm32b/turn.h"
 #include "book/shell/file_private.h"
@@ -139,4 +142,42 @@ BOOL Book_DeleteSection(HWND window, PSECTIONINST section, BOOL ask) {
     Customize_Renumber(window);
     Customize_Rebuild(window);
     return TRUE;
+}
+
+BOOL Remote_CustomizeChecks(HWND window) {
+    constexpr UINT kMsgDividerGone = 10109, kMsgDividerGoneModeless = 10110;
+    constexpr size_t kSectionNameSize = 81;
+    PBOOKINST inst = BookGetInstance(window);
+    if (!inst)
+        return FALSE;
+    bool any = false, ok = true;
+    for (PSECTIONINST s = inst->pFirstSection; ok && s; s = s->next) {
+        if (s->remoteDeleted || !s->record || !RsIsDeletedElsewhere(s->record))
+            continue;
+        any = true;
+        s->remoteDeleted = 1;
+        // The section, or a content section after it, on a page: the book
+        // goes to its front cover.
+        for (PSECTIONINST c = s; ok && c && !IsBackCover(inst, c) && (c == s || !c->fDivider); c = c->next)
+            if (c == inst->pLeftSection || c == inst->pRightSection) {
+                ok = Book_TurnTo(window, BOOK_TURN_FRONTCOVER, nullptr, 0, 1) != 0;
+                break;
+            }
+        if (ok && s->fDivider) {
+            char name[kSectionNameSize] = "";
+            if (const char *n = static_cast<const char *>(RsGetField(s->record, BOOK_SECTION_FIELD_NAME)))
+                PlFormatText(name, sizeof name, "%s", n);
+            PlMessageBox(window, g.hResources, g.pszAppName,
+                         BookModelessDialogCheck() ? kMsgDividerGoneModeless : kMsgDividerGone, MB_ICONINFORMATION,
+                         name);
+            s->remoteDeleted = 2;
+        } else if (ok) {
+            s->dwSectionType = DBID_FALLBACK;
+        }
+    }
+    if (ok && any)
+        ok = Book_OnSubFileOpen(window, inst->hSectionsTable, FALSE) != 0 && Customize_Rebuild(window);
+    if (!ok)
+        PlClearError();
+    return ok;
 }

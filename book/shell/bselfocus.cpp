@@ -1,11 +1,14 @@
 // What the book does when the selection or the focus on its pages changes:
 // the commands that act on the selection (until 5356) and on the focused
 // entry (until 5373), and the menu bar's entry menu.
+#include "alm32b/clipboard.h"
 #include "alm32b/commands.h"
+#include "alm32b/entries.h"
 #include "alm32b/events.h"
 #include "alm32b/file.h"
 #include "alm32b/general.h"
 #include "alm32b/globals.h"
+#include "alm32b/links.h"
 #include "alm32b/menus.h"
 #include "alm32b/pageview.h"
 #include "alm32b/tools.h"
@@ -115,14 +118,17 @@ int32_t CALLBACK Book_OnSelChange(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
         return PUMP_FAILED;
     bool ok = true;
     if (first->record && RsIsRecordStored(first->record)) {
-        // Copy and Copy Special belong to the entry clipboard, which is not
-        // part of the book yet; Cut's second half and Clear delete.
+        // Cut copies and then deletes; Clear deletes.
         if (Editable(first->record))
-            ok = AddCommand(window, kCmdCut, PUMP_POS_END, ShellClipboardSlot, BE_ENDSELCHANGE) &&
+            ok = AddCommand(window, kCmdCut, PUMP_POS_END, Clipbrd_OnSelectionCopy, BE_ENDSELCHANGE) &&
                  AddCommand(window, kCmdCut, PUMP_POS_END, Clipbrd_OnSelectionClear, BE_ENDSELCHANGE) &&
                  AddCommand(window, kCmdClear, PUMP_POS_END, Clipbrd_OnSelectionClear, BE_ENDSELCHANGE);
-        ok = ok && AddCommand(window, kCmdCopy, PUMP_POS_END, ShellClipboardSlot, BE_ENDSELCHANGE) &&
+        ok = ok && AddCommand(window, kCmdCopy, PUMP_POS_END, Clipbrd_OnSelectionCopy, BE_ENDSELCHANGE) &&
              AddCommand(window, kCmdCopySpecial, PUMP_POS_END, ShellClipboardSlot, BE_ENDSELCHANGE);
+        // Two or more entries that may be changed can be linked.
+        PSELECTDATA second = ok ? PumpQueryObjectSelectNextEx(window, nullptr, &cursor) : nullptr;
+        if (second && Editable(first->record) && Editable(second->record))
+            ok = AddCommand(window, BOOK_CMD_LINKSELECTION, PUMP_POS_END, Book_OnAlmerindLinks, BE_ENDSELCHANGE);
     }
     PumpFinishedStateChange(window, ok);
     return ok ? PUMP_CONTINUE : PUMP_FAILED;
@@ -189,9 +195,64 @@ int32_t CALLBACK Book_OnFocusChange(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
         }
     }
     LocalFree(LocalHandle(editName));
-    // The file and internet links, speed dial and the links dialog come with
-    // their own parts of the book.
+    // A stored entry that may be changed takes new file and internet links.
+    if (ok && Editable(record))
+        ok = AddCommand(window, BOOK_CMD_FILELINK, PUMP_POS_END, ShowFileLinkDialogBox, BE_ENDFOCUSCHANGE) &&
+             AddCommand(window, BOOK_CMD_INTERNETLINK, PUMP_POS_END, ShowInternetLinkDialogBox, BE_ENDFOCUSCHANGE);
+    // Speed dial and the links dialog come with their own parts of the book.
     return ok ? PUMP_CONTINUE : PUMP_FAILED;
+}
+
+int32_t CALLBACK Book_OnAlternateLinkDescription(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+    auto *d = reinterpret_cast<PDESCRIBEREQUEST>(block->lParam);
+    if (!d || d->kind != DESCRIBE_LINK || !d->record)
+        return PUMP_CONTINUE;
+    uint32_t field = RsFindField(RsGetRecordTable(d->record), "Alternate Link Description");
+    if (!field) {
+        PlClearError();
+        return PUMP_CONTINUE;
+    }
+    const char *text = static_cast<const char *>(RsGetField(d->record, field));
+    if (!text)
+        return PUMP_FAILED;
+    if (!*text)
+        return PUMP_CONTINUE;
+    if (d->buffer && d->size)
+        PlFormatText(d->buffer, d->size, "%s", text);
+    return PUMP_HANDLED;
+}
+
+int32_t CALLBACK Book_OnGetObjectDescription(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+    constexpr uint32_t kTypeCostRates = 0xfefffff3u, kTypeCostCodes = 0xfefffff4u, kTypeNamed = 0xfeffffedu;
+    constexpr UINT kStrCostRate = 40012, kStrCostCode = 40011;
+    constexpr size_t kTableNameSize = 128;
+    auto *d = reinterpret_cast<PDESCRIBEREQUEST>(block->lParam);
+    if (!d || !d->buffer || !d->size)
+        return PUMP_CONTINUE;
+    if (d->kind != DESCRIBE_OBJECT && d->kind != DESCRIBE_LINK) {
+        d->buffer[0] = '\0';
+        return PUMP_CONTINUE;
+    }
+    MEMTABLE *table = d->record ? RsGetRecordTable(d->record) : nullptr;
+    if (!table)
+        return PUMP_CONTINUE;
+    uint32_t type = RsGetTableType(table);
+    const char *second = static_cast<const char *>(RsGetField(d->record, 2));
+    if (type == kTypeCostRates || type == kTypeCostCodes) {
+        LPSTR prefix = BookLoadString(g.hResources, type == kTypeCostRates ? kStrCostRate : kStrCostCode);
+        if (!prefix)
+            return PUMP_FAILED;
+        PlFormatText(d->buffer, d->size, "%s : %s", prefix, second ? second : "");
+        BookFreeString(prefix);
+    } else if (type == kTypeNamed) {
+        PlFormatText(d->buffer, d->size, "%s", second ? second : "");
+    } else {
+        char name[kTableNameSize];
+        if (RsGetTableName(table, name, sizeof name) < 0)
+            return PUMP_FAILED;
+        PlFormatText(d->buffer, d->size, "%s:%lu", name, static_cast<unsigned long>(RsGetRecordNumber(d->record)));
+    }
+    return PUMP_CONTINUE;
 }
 
 BOOL Book_AddSelectionHandlers(HWND window) {
@@ -199,5 +260,9 @@ BOOL Book_AddSelectionHandlers(HWND window) {
                                       BE_FILECLOSED) &&
            PumpAddTransientEventEvent(window, PE_FOCUSCHANGED, PUMP_POS_END, nullptr, Book_OnFocusChange, nullptr,
                                       BE_FILECLOSED) &&
+           PumpAddTransientEventEvent(window, BE_GETOBJECTDESCRIPTION, PUMP_POS_FRONT, nullptr,
+                                      Book_OnAlternateLinkDescription, nullptr, BE_FILECLOSED) &&
+           PumpAddTransientEventEvent(window, BE_GETOBJECTDESCRIPTION, PUMP_POS_END, nullptr,
+                                      Book_OnGetObjectDescription, nullptr, BE_FILECLOSED) &&
            Book_AddToolModeHandlers(window);
 }

@@ -12,6 +12,7 @@
 #include "alm32b/foundation.h"
 #include "alm32b/general.h"
 #include "alm32b/globals.h"
+#include "alm32b/links.h"
 #include "alm32b/pageview.h"
 #include "alm32b/tools.h"
 #include "book/shell/shell_private.h"
@@ -24,7 +25,7 @@ namespace {
 
 constexpr uint32_t kCursorMagnet = 50, kCursorLinkStart = 52, kCursorLinkEnd = 53, kCursorAxe = 54;
 constexpr uint32_t kCursorMixedMove = 140, kCursorMixedCopy = 160;
-constexpr uint32_t kSoundMagnetDrop = 7, kSoundLinkStart = 8;
+constexpr uint32_t kSoundMagnetDrop = 7, kSoundLinkStart = 8, kSoundLinkEnd = 9;
 constexpr uint32_t kToolSet = FMF_CHECKED;      // a tool button's "current tool" flag
 constexpr WPARAM kCancelEndsModes = 0x2;        // BE_CANCELMODE's wParam bit that ends a tool mode
 constexpr uint32_t kLinkClickGoesOn = 0x100000; // an object that lets the anchor's first click go on
@@ -300,12 +301,26 @@ int32_t CALLBACK Link_OnAnchorStart(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
 }
 
 int32_t CALLBACK Link_OnAnchorStop(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
-    if (!StoredRecordOf(HitObject(block)))
+    HWND window = block->hwnd;
+    MEMREC *target = StoredRecordOf(HitObject(block));
+    MEMREC *start = StartRecord();
+    if (!target || !start)
         return PUMP_CONTINUE;
-    // The link store comes later: the target click ends the tool with
-    // nothing linked.
-    if (!PumpRaiseObjectEvent(block->hwnd, BE_CANCELMODE, kCancelEndsModes, 0, nullptr, nullptr))
+    if (PumpRaiseObjectEvent(window, BE_FLUSHUNDO, 0, 0, nullptr, nullptr) == PUMP_FAILED ||
+        !Link_MakeLink(window, start, target))
         return PUMP_FAILED;
+    bool ctrl = Held(VK_CONTROL), shift = Held(VK_SHIFT);
+    if (ctrl && !shift) {
+        // Start over: the next click picks a new start entry.
+        if (!PumpRaiseObjectEvent(window, BE_ENDTOOLMODE, 0, 0, nullptr, nullptr) ||
+            !PumpFocusRecord(window, nullptr) || !PumpObjectSelectFlush(window, nullptr) || !AddAnchorWait(window))
+            return PUMP_FAILED;
+        SetCursorFrom(g.hResources, kCursorLinkStart);
+    } else if (!ctrl) {
+        if (!PumpRaiseObjectEvent(window, BE_CANCELMODE, kCancelEndsModes, 0, nullptr, nullptr))
+            return PUMP_FAILED;
+    } // Ctrl and Shift: the same start entry links further targets.
+    Bookmgr_PlaySound(window, kSoundLinkEnd, FALSE);
     return PUMP_HANDLED;
 }
 
@@ -351,10 +366,10 @@ int32_t CALLBACK Link_OnAxeMouseMove(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
 
 int32_t CALLBACK Link_OnAxeMouseDown(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     bool failed = false;
-    if (!LinkAt(block, &failed))
+    POBJECTTREE link = LinkAt(block, &failed);
+    if (!link)
         return failed ? PUMP_FAILED : PUMP_CONTINUE;
-    // The link's menu comes with the link store; the press is taken.
-    return PUMP_HANDLED;
+    return Link_BuildMenu(block, link, PumpObjectAttributes(link), 0) == PUMP_FAILED ? PUMP_FAILED : PUMP_HANDLED;
 }
 
 // ---- Registration ---------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 // What the book shell's sources share and nothing outside them needs.
 #pragma once
 
+#include <vector>
+
 #include "alm32b/pump.h"
 #include "platform/base/types.h"
 #include "vyiso32/vyiso32.h"
@@ -21,9 +23,13 @@ bool ShellStageFails(const char *stage);
 // Services other parts of the book bring answer 1 here until they exist.
 BOOL ShellSlot(const char *name);
 
-// The entry clipboard's commands (Cut's first half, Copy, Copy Special)
-// answer 1 here until the book has the entry clipboard.
+// Copy Special answers 1 here until its dialog copies.
 int32_t CALLBACK ShellClipboardSlot(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+
+// The selected entries' records from the selection's last entry to its
+// first, each with a reference the caller releases (ShellReleaseRecords).
+std::vector<MEMREC *> ShellSelectionFromLast(HWND window);
+void ShellReleaseRecords(std::vector<MEMREC *> &records);
 
 // The book window of the running start (null when none).
 HWND ShellBookWindow();

@@ -470,6 +470,37 @@ def edit_on_page(display, window, work, empty, shown, surname, text):
     return settled_pages(display, window, os.path.join(work, "edited.png"), lambda pages: pages != shown, text)
 
 
+def copy_and_paste(display, window, work, empty, shown, surname, text):
+    """Selects the first entry with a click on its first line right of its
+    texts (a click on a field of the focused entry would edit it), copies it
+    (Ctrl+C), reads the desktop's clipboard with xclip and pastes (Ctrl+V):
+    the page changes."""
+    width, height, _ = screenshot(display, window, os.path.join(work, "before-copy.png"))
+    found = changed_rows(empty, shown, width, height)
+    if not found:
+        fail("the edited entry's page shows nothing the empty page did not")
+    _, top, bottom = found
+    xdotool(display, "windowfocus", "--sync", window)
+    # An edit still open on the page ends first, keeping what it holds.
+    xdotool(display, "key", "--window", window, "F2")
+    time.sleep(0.5)
+    click(display, window, width * 17 // 20, (top + bottom) // 2)
+    time.sleep(1.0)
+    xdotool(display, "key", "--window", window, "ctrl+c")
+    deadline = time.time() + IDLE_TIMEOUT
+    while True:
+        out = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True, text=True,
+                             env=dict(os.environ, DISPLAY=display), timeout=30)
+        if surname in out.stdout:
+            break
+        if time.time() > deadline:
+            fail(f"the desktop's clipboard holds {out.stdout!r} {out.stderr!r}, not the copied entry:\n{text()}")
+        time.sleep(0.3)
+    xdotool(display, "windowfocus", "--sync", window)
+    xdotool(display, "key", "--window", window, "ctrl+v")
+    return settled_pages(display, window, os.path.join(work, "pasted.png"), lambda pages: pages != shown, text)
+
+
 def exit_saving(display, window, proc, text):
     """File > Exit, answering Yes when the book asks to save its changes;
     the program must end with 0."""
@@ -624,11 +655,14 @@ def main():
             fail(f"the reopened book's Address page is empty (see {os.path.join(work, 'address.png')})")
         # The entry's surname edited where it stands on the page: the page
         # shows the new name, and the book file holds it after File > Exit.
-        edit_on_page(display, window, work, empty, again, "Byron", text)
+        edited = edit_on_page(display, window, work, empty, again, "Byron", text)
+        # The entry copied with Ctrl+C: the desktop's clipboard holds its
+        # text; Ctrl+V pastes a second entry of that name.
+        copy_and_paste(display, window, work, empty, edited, "Byron", text)
         exit_saving(display, window, proc, text)
-        if stored_texts(saved, "Byron") < 1 or stored_texts(saved, "Lovelace") > 0:
-            fail(f"the book {saved} does not hold the surname edited on the page (see "
-                 f"{os.path.join(work, 'edited.png')}):\n{text()}")
+        if stored_texts(saved, "Byron") < 2 or stored_texts(saved, "Lovelace") > 0:
+            fail(f"the book {saved} does not hold the surname edited on the page and its pasted copy (see "
+                 f"{os.path.join(work, 'edited.png')}, {os.path.join(work, 'pasted.png')}):\n{text()}")
         print("e2e: passed")
     finally:
         if proc and proc.poll() is None:

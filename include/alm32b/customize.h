@@ -17,6 +17,11 @@
 BOOK_API BOOL Customize_Renumber(HWND window);
 // Rebuilds the book's pages and tabs from the section list; always 1.
 BOOK_API BOOL Customize_Rebuild(HWND window);
+// Section records another user deleted: pages showing them turn to the front
+// cover, a divider is told (message 10109, or 10110 over a modeless dialog),
+// a content section falls back to the fallback type; then the list is read
+// again. The book is held by one user here, so the store reports none.
+BOOK_API BOOL Remote_CustomizeChecks(HWND window);
 // Removes the section with its content sections (and, unless it is itself
 // joined, the joined dividers after it with theirs). ask: asks the user
 // first. Pages showing what goes turn to the front cover first. A failure

@@ -73,6 +73,9 @@ typedef struct _tagSECTIONINST {
     int32_t lastViewedPage; // -1 at creation
     MEMREC *showThrough;    // RS_FAILED_RECORD until looked up, null when none
     int32_t changed;
+    // Its record was deleted by another user: 1 noticed, 2 told (a divider
+    // that stays until the list is read again).
+    int32_t remoteDeleted;
 } SECTIONINST, *PSECTIONINST;
 
 // What a section list is filled with (event 5344 for a list box, 5345 for a

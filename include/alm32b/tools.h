@@ -10,6 +10,12 @@
 #include "alm32b/pump.h"
 #include "vyback32/vyback32.h"
 
+// Event 5453 for kinds 1 and 2: a record's "Alternate Link Description"
+// (kind 2; registered first), and the book's own description of records of
+// the system tables and of any table ("name:number").
+BOOK_API int32_t CALLBACK Book_OnAlternateLinkDescription(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Book_OnGetObjectDescription(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+
 // Registers the four tool commands for the open book (until 5338).
 BOOK_API BOOL Book_AddToolModeHandlers(HWND window);
 

@@ -244,6 +244,9 @@ RS_API MEMTABLE *RsOpenTable(MEMFILE *file, LPCSTR name);
 RS_API BOOL RsCloseTable(MEMTABLE *table, uint32_t flags);
 RS_API int32_t RsDefineFields(MEMTABLE *table, const FIELDDEF *defs, uint32_t count); // the count, -1 failure
 RS_API int32_t RsGetFieldType(MEMTABLE *table, uint32_t field);                       // -1 no such field
+// The number of the table's field of that name (case-insensitive); 0 with
+// error 86 when the table has none.
+RS_API uint32_t RsFindField(MEMTABLE *table, LPCSTR name);
 RS_API MEMFILE *RsGetTableFile(MEMTABLE *table);
 RS_API int32_t RsCountRecords(MEMTABLE *table);
 RS_API uint32_t RsGetTableAccess(MEMTABLE *table); // the user's access level (RsGetFileLevel)
@@ -263,7 +266,8 @@ RS_API MEMREC *RsDuplicateRecord(MEMREC *record, MEMTABLE *target, uint32_t flag
 // The record at position (RS_FETCH_FIRST, RS_FETCH_NEXT or k from 0) in the
 // order of field orderField (0: the id); null past the end.
 RS_API MEMREC *RsFetchRecord(MEMTABLE *table, uint32_t orderField, int32_t position);
-// The first record whose field holds exactly value (size bytes).
+// The first record whose field holds exactly value (size bytes); field 0
+// finds the record by its 8-byte id.
 RS_API MEMREC *RsFindRecord(MEMTABLE *table, uint32_t field, const void *value, uint32_t size);
 // The stored record's position in the order of field orderField (as
 // RsFetchRecord walks it), counted from 1; 0 on failure.
@@ -298,6 +302,108 @@ RS_API int32_t RsGetFieldSize(MEMREC *record, uint32_t field);
 RS_API BOOL RsSetField(MEMREC *record, uint32_t field, const void *value, int32_t size);
 RS_API int32_t RsCompareIds(MEMREC *a, MEMREC *b); // 0 equal
 RS_API uint32_t RsGetRecordAccess(MEMREC *record); // the user's access level
+
+// ---- Records kept before a change, restored by an undo ---------------------------------
+
+// A copy of the stored record as the book holds it now (before the change
+// the handle is making): a handle of its own, released by the caller. The
+// record's handle also keeps the copy's values for RsRestoreRecord. Null
+// with an error for a record that is not stored.
+RS_API MEMREC *RsGetRecordBefore(MEMREC *record);
+// Puts the values of the copy RsGetRecordBefore last took back into the
+// record (a change waiting to be written, as RsSetField makes one).
+RS_API BOOL RsRestoreRecord(MEMREC *record);
+// After a deleted record was written again: nothing to do for platform files.
+RS_API BOOL RsAdoptRestoredRecord(MEMREC *record);
+// A deleted record's handle may be written again (it is then like a new
+// record); it gets its old id back when no record took that id since.
+
+// The record's number: its position in the table's order of ids, from 1;
+// 0 with an error.
+RS_API int32_t RsGetRecordNumber(MEMREC *record);
+// The table's name into buffer (size bytes with the zero); its length, -1
+// when it does not fit.
+RS_API int32_t RsGetTableName(MEMTABLE *table, LPSTR buffer, uint32_t size);
+// Deletes a table from the book with its records, their values and links;
+// the handle stays open (empty) until it is closed. Level 4 needed.
+RS_API BOOL RsDeleteTable(MEMTABLE *table);
+// The descriptor of the book file that holds an open book (released by the
+// caller with RsReleaseFileName).
+RS_API BOOL RsGetFileName(MEMFILE *file, VIRTUALFILE *descriptor);
+
+// ---- Links --------------------------------------------------------------------------------
+
+// Link types.
+#define RS_LINK_ENTRY 1u
+#define RS_LINK_ALARM 32u
+#define RS_LINK_REPEAT 512u
+#define RS_LINK_ATTACHMENT 0x10001u
+#define RS_LINK_CONFLICT 0x1000000u // reserved: refused
+typedef struct _tagMEMLINK MEMLINK;
+#define RS_FAILED_LINK ((MEMLINK *)-1)
+#define RS_LINK_ID_SIZE 8
+
+// Links two stored records (type 1, 32 or 512; flags unused). b may be a
+// record of another book open in this process: the link then names that
+// book by its full path, b's table by name and b by its id. A link that
+// exists already is kept as it is (TRUE). Level 3 needed.
+RS_API BOOL RsLinkRecords(MEMREC *a, MEMREC *b, uint32_t type, uint32_t flags);
+// Removes the links of that type between a and b (either way round); TRUE
+// also when there was none.
+RS_API BOOL RsUnlinkRecords(MEMREC *a, MEMREC *b, uint32_t type);
+// Removes one link (an attachment with its bytes).
+RS_API BOOL RsRemoveLink(MEMLINK *link);
+// Whether the record has a link of the type (FALSE also for a record not stored).
+RS_API BOOL RsHasLinks(MEMREC *record, uint32_t type);
+// The record's links, walked in the order they were made (direction 1) or
+// the reverse (-1): a link handle, null past the last, RS_FAILED_LINK on an
+// error. The walk sees the links as they were at RsFirstLink. Every handle
+// is released with RsReleaseLink.
+RS_API MEMLINK *RsFirstLink(MEMREC *record, int32_t direction);
+RS_API MEMLINK *RsNextLink(MEMREC *record);
+RS_API BOOL RsReleaseLink(MEMLINK *link);
+RS_API BOOL RsAddLinkRef(MEMLINK *link);
+RS_API uint32_t RsGetLinkType(MEMLINK *link); // 0 on error
+// The link's 8-byte id into id (RS_LINK_ID_SIZE bytes).
+RS_API BOOL RsGetLinkId(MEMLINK *link, uint8_t *id);
+// The record at the far end of a link from the record it was walked from.
+// Null when it cannot be opened, with the pending error: 99 for a record of
+// another book while listing (mode 1; following, mode 0, opens that book,
+// which stays open while the record is held), 102 when that book is not
+// there, 86 for an attachment (no record). RS_FAILED_RECORD on an error.
+RS_API MEMREC *RsOpenLinkTarget(MEMLINK *link, uint32_t mode);
+
+// File links and internet links: records of the store's own tables.
+// A file link's record: field 1 its description, field 2 the path (text),
+// field 4 the arguments (text, may be missing). An internet link's record:
+// field 1 its description, field 3 the address (text).
+#define RS_FILELINK_DESCRIPTION 1
+#define RS_FILELINK_PATH 2
+#define RS_FILELINK_ARGUMENTS 4
+#define RS_NETLINK_DESCRIPTION 1
+#define RS_NETLINK_ADDRESS 3
+// New stored records in book; the caller links them and releases them.
+// Texts up to RS_PATH_SIZE - 1 characters (description and address up to
+// RS_LINK_TEXT_SIZE - 1); arguments may be null.
+#define RS_LINK_TEXT_SIZE 1024
+RS_API MEMREC *RsCreateFileLink(MEMFILE *file, LPCSTR description, LPCSTR path, LPCSTR arguments);
+RS_API MEMREC *RsCreateInternetLink(MEMFILE *file, LPCSTR description, LPCSTR address);
+// Delete the record with its links (FALSE for a record of another kind).
+RS_API BOOL RsDeleteFileLink(MEMREC *record);
+RS_API BOOL RsDeleteInternetLink(MEMREC *record);
+RS_API BOOL RsIsFileLink(MEMREC *record);
+RS_API BOOL RsIsInternetLink(MEMREC *record);
+
+// Attached files: the bytes of a platform file kept in the book, linked to
+// a record (type RS_LINK_ATTACHMENT). Attach copies the file whole.
+RS_API BOOL RsAttachFile(MEMREC *record, const VIRTUALFILE *source);
+// The attachment's file name (without folders) into buffer (RS_PATH_SIZE bytes).
+RS_API BOOL RsGetAttachmentName(MEMLINK *link, LPSTR buffer);
+// Copies an attachment out (record may be null; mode 1: into a temporary
+// file of a fresh name, removed when the book closes) and gives that file's
+// path in path (RS_PATH_SIZE bytes).
+#define RS_EXTRACT_TEMPORARY 1
+RS_API BOOL RsGetAttachment(MEMREC *record, MEMLINK *link, uint32_t mode, LPSTR path);
 
 // ---- The alarm table and the repeat store ---------------------------------------------
 

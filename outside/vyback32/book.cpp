@@ -27,6 +27,27 @@ constexpr char kSchema[] = "CREATE TABLE rs_info(key TEXT PRIMARY KEY, value INT
                            "CREATE TABLE rs_storage(record_id INTEGER PRIMARY KEY, bytes BLOB NOT NULL);";
 constexpr const char *kTables[] = {"rs_info",   "rs_tables", "rs_fields",  "rs_records",
                                    "rs_values", "rs_access", "rs_protect", "rs_storage"};
+// Tables a book made before links existed lacks: made when such a book is
+// opened writable (a book open read only has no links).
+constexpr char kLinkSchema[] = "CREATE TABLE IF NOT EXISTS rs_links(id INTEGER PRIMARY KEY, a INTEGER NOT NULL,"
+                               " b INTEGER, type INTEGER NOT NULL, far_path TEXT, far_table TEXT, far_id INTEGER);"
+                               "CREATE INDEX IF NOT EXISTS rs_links_a ON rs_links(a);"
+                               "CREATE INDEX IF NOT EXISTS rs_links_b ON rs_links(b);"
+                               "CREATE TABLE IF NOT EXISTS rs_attach(link_id INTEGER PRIMARY KEY, name TEXT NOT NULL,"
+                               " bytes BLOB NOT NULL);"
+                               // The tables of file-link and internet-link records.
+                               "INSERT OR IGNORE INTO rs_tables(name, type) VALUES('__FILELINKS', 4278190049);"
+                               "INSERT OR IGNORE INTO rs_tables(name, type) VALUES('__NETLINKS', 4278190050);"
+                               "INSERT OR IGNORE INTO rs_fields SELECT id, 1, 'Alternate Link Description', 6, 1"
+                               " FROM rs_tables WHERE name = '__FILELINKS';"
+                               "INSERT OR IGNORE INTO rs_fields SELECT id, 2, 'Path', 6, 1 FROM rs_tables"
+                               " WHERE name = '__FILELINKS';"
+                               "INSERT OR IGNORE INTO rs_fields SELECT id, 4, 'Arguments', 6, 1 FROM rs_tables"
+                               " WHERE name = '__FILELINKS';"
+                               "INSERT OR IGNORE INTO rs_fields SELECT id, 1, 'Alternate Link Description', 6, 1"
+                               " FROM rs_tables WHERE name = '__NETLINKS';"
+                               "INSERT OR IGNORE INTO rs_fields SELECT id, 3, 'Address', 6, 1 FROM rs_tables"
+                               " WHERE name = '__NETLINKS';";
 constexpr int kBusyTimeoutMs = 0;
 constexpr char kCachePragma[] = "PRAGMA cache_size=-8192"; // KiB of page cache for an open book
 
@@ -36,6 +57,7 @@ bool ExecDb(sqlite3 *db, const char *sql) {
 }
 
 void CloseDb(MEMFILE *f) {
+    RemoveTempFiles(f);
     f->tables.clear();
     for (auto &[sql, st] : f->statements)
         sqlite3_finalize(st);
@@ -210,7 +232,7 @@ BOOL RsCreateFile(const VIRTUALFILE *file, uint32_t version, SESSION *, DIRCACHE
         SetLastError(ERROR_ALREADY_EXISTS);
         return PlReportError(RS_ERROR_FAILED);
     }
-    std::string sql = "PRAGMA application_id=" + std::to_string(kApplicationId) + "; " + kSchema +
+    std::string sql = "PRAGMA application_id=" + std::to_string(kApplicationId) + "; " + kSchema + kLinkSchema +
                       " INSERT INTO rs_info VALUES('version', " + std::to_string(version) +
                       "); INSERT INTO rs_info VALUES('option', 0); COMMIT;";
     bool ok = ExecDb(db, sql.c_str());
@@ -225,6 +247,10 @@ MEMFILE *RsOpenFile(HWND, const VIRTUALFILE *file, const uint32_t *accepted, SES
     auto f = std::make_unique<MEMFILE>();
     if (!VfPath(file, &f->path))
         return nullptr;
+    char text[RS_PATH_SIZE];
+    if (RsGetFileNameText(file, text, sizeof text) < 0)
+        return nullptr;
+    f->text = text;
     if (OpenBookAt(f->path)) {
         SetLastError(RS_SUBCODE_SHARING);
         return Refuse(f, RS_ERROR_IN_USE);
@@ -270,6 +296,10 @@ MEMFILE *RsOpenFile(HWND, const VIRTUALFILE *file, const uint32_t *accepted, SES
         return PlReportError(RS_ERROR_NOT_A_BOOK, static_cast<uint32_t>(version)), nullptr;
     }
     f->version = static_cast<uint32_t>(version);
+    if (!f->readOnlyFile && !Exec(f.get(), kLinkSchema)) {
+        CloseDb(f.get());
+        return nullptr;
+    }
     uint32_t refusal = 0;
     if (!OpenAccess(f.get(), password, &refusal)) {
         if (refusal)
@@ -389,4 +419,10 @@ BOOL RsEndTableRead(MEMTABLE *table) {
         return PlReportError(RS_ERROR_BAD_ARGUMENT, "table");
     --table->readDepth;
     return TRUE;
+}
+
+BOOL RsGetFileName(MEMFILE *file, VIRTUALFILE *descriptor) {
+    if (!file || file == RS_FAILED_FILE || !descriptor)
+        return PlReportError(RS_ERROR_BAD_ARGUMENT, "book");
+    return RsSetFileNameText(descriptor, nullptr, file->text.c_str());
 }

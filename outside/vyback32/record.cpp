@@ -42,8 +42,10 @@ MEMREC *Make(MEMTABLE *table, int64_t id) {
     return r;
 }
 
+} // namespace
+
 // Reads a stored record's values; each is checked against its field.
-MEMREC *Load(MEMTABLE *table, int64_t id) {
+MEMREC *vyback::LoadRecord(MEMTABLE *table, int64_t id) {
     sqlite3 *db = table->file->db;
     sqlite3_stmt *st = Statement(table->file, "SELECT field, value FROM rs_values WHERE record_id = ?");
     if (!st)
@@ -72,6 +74,10 @@ MEMREC *Load(MEMTABLE *table, int64_t id) {
     }
     return r;
 }
+
+namespace {
+
+MEMREC *Load(MEMTABLE *table, int64_t id) { return LoadRecord(table, id); }
 
 bool Writable(MEMREC *r) {
     if (!r || r == RS_FAILED_RECORD || r->refs <= 0)
@@ -166,6 +172,23 @@ MEMREC *RsFindRecord(MEMTABLE *table, uint32_t field, const void *value, uint32_
     if (!table || !value)
         return PlReportError(RS_ERROR_FAILED), RS_FAILED_RECORD;
     sqlite3 *db = table->file->db;
+    if (field == 0) { // by the 8-byte id
+        if (size != kIdSize)
+            return PlReportError(RS_ERROR_BAD_ARGUMENT, "id"), RS_FAILED_RECORD;
+        auto id = static_cast<int64_t>(kst::LoadLE64(static_cast<const uint8_t *>(value)));
+        sqlite3_stmt *st = Statement(table->file, "SELECT 1 FROM rs_records WHERE id = ? AND table_id = ?");
+        if (!st)
+            return RS_FAILED_RECORD;
+        sqlite3_bind_int64(st, 1, id);
+        sqlite3_bind_int64(st, 2, table->id);
+        int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        if (rc == SQLITE_DONE)
+            return nullptr;
+        if (rc != SQLITE_ROW)
+            return Fail(db, rc), RS_FAILED_RECORD;
+        return Load(table, id);
+    }
     // The value index finds the candidates; the lowest id wins. (An ORDER BY
     // on the id would lead the planner to walk every record instead.)
     sqlite3_stmt *st = Statement(table->file, "SELECT min(v.record_id) FROM rs_values v JOIN rs_records r"
@@ -271,9 +294,13 @@ BOOL RsWriteRecord(MEMREC *record) {
     bool ok = true, wasNew = record->id == 0;
     sqlite3_stmt *st = nullptr;
     if (wasNew) {
-        ok = (st = Statement(f, "INSERT INTO rs_records(table_id) VALUES(?)")) != nullptr;
+        // A deleted record written again (an undo) takes its old id back
+        // when it is still free, so that what named it finds it again.
+        ok = (st = Statement(f, "INSERT INTO rs_records(id, table_id) VALUES(CASE WHEN ?2 <> 0 AND NOT EXISTS"
+                                " (SELECT 1 FROM rs_records WHERE id = ?2) THEN ?2 END, ?1)")) != nullptr;
         if (ok) {
             sqlite3_bind_int64(st, 1, record->table->id);
+            sqlite3_bind_int64(st, 2, record->formerId);
             ok = Step(db, st);
             sqlite3_reset(st);
         }
@@ -329,13 +356,19 @@ BOOL RsDeleteRecord(MEMREC *record) {
     std::string sql = "DELETE FROM rs_values WHERE record_id = " + std::to_string(record->id) +
                       "; DELETE FROM rs_storage WHERE record_id = " + std::to_string(record->id) +
                       "; DELETE FROM rs_records WHERE id = " + std::to_string(record->id) + ";";
-    if (!Exec(record->table->file, ("SAVEPOINT rs_delete; " + sql + " RELEASE rs_delete;").c_str())) {
+    // The record's links go in the same savepoint.
+    if (!Exec(record->table->file, ("SAVEPOINT rs_delete; " + sql).c_str()) ||
+        !DeleteLinksOf(record->table->file, record->id) || !Exec(record->table->file, "RELEASE rs_delete")) {
         sqlite3_exec(db, "ROLLBACK TO rs_delete; RELEASE rs_delete", nullptr, nullptr, nullptr);
         return FALSE;
     }
     record->table->file->changed = true;
     DropLock(record);
+    // The handle now stands for a new record that may be written again.
+    record->formerId = record->id;
     record->id = 0;
+    kst::StoreLE64(record->idBytes.data(), 0);
+    record->locked = true;
     NotifyChange(record->table);
     return TRUE;
 }
@@ -354,7 +387,10 @@ BOOL RsReleaseRecord(MEMREC *record, uint32_t) {
         if (record->storage) // a storage left open is closed without its changes
             RsCloseRecordStorage(record, FALSE);
         DropLock(record);
+        MEMFILE *far = record->linkFile;
         delete record;
+        if (far && --far->linkRecords == 0)
+            RsCloseFile(far);
     }
     return TRUE;
 }
@@ -420,4 +456,46 @@ int32_t RsCompareIds(MEMREC *a, MEMREC *b) {
 
 uint32_t RsGetRecordAccess(MEMREC *record) {
     return record && record != RS_FAILED_RECORD ? record->table->file->level : 0;
+}
+
+MEMREC *RsGetRecordBefore(MEMREC *record) {
+    if (!record || record == RS_FAILED_RECORD || record->refs <= 0 || !record->id)
+        return PlReportError(RS_ERROR_BAD_ARGUMENT, "record"), nullptr;
+    MEMREC *copy = Load(record->table, record->id);
+    if (copy == RS_FAILED_RECORD)
+        return nullptr;
+    record->before = copy->values;
+    record->hasBefore = true;
+    return copy;
+}
+
+BOOL RsRestoreRecord(MEMREC *record) {
+    if (!record || record == RS_FAILED_RECORD || record->refs <= 0 || !record->hasBefore)
+        return PlReportError(RS_ERROR_BAD_ARGUMENT, "record");
+    if (record->values != record->before) {
+        record->values = record->before;
+        record->changed = true;
+    }
+    return TRUE;
+}
+
+BOOL RsAdoptRestoredRecord(MEMREC *record) { return record && record != RS_FAILED_RECORD && record->id != 0; }
+
+int32_t RsGetRecordNumber(MEMREC *record) {
+    if (!record || record == RS_FAILED_RECORD || !record->id)
+        return PlReportError(RS_ERROR_BAD_ARGUMENT, "record"), 0;
+    MEMFILE *f = record->table->file;
+    sqlite3_stmt *st = Statement(f, "SELECT count(*) FROM rs_records WHERE table_id = ? AND id <= ?");
+    if (!st)
+        return 0;
+    sqlite3_bind_int64(st, 1, record->table->id);
+    sqlite3_bind_int64(st, 2, record->id);
+    int rc = sqlite3_step(st);
+    int64_t n = rc == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
+    sqlite3_reset(st);
+    if (rc != SQLITE_ROW)
+        return Fail(f->db, rc), 0;
+    if (n <= 0 || n > INT32_MAX)
+        return PlReportError(RS_ERROR_FAILED), 0;
+    return static_cast<int32_t>(n);
 }

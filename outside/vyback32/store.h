@@ -11,6 +11,11 @@
 //   rs_access(user TEXT PRIMARY KEY COLLATE NOCASE, level INTEGER)
 //   rs_protect(kind INTEGER PRIMARY KEY, verifier TEXT)  password verifiers
 //   rs_storage(record_id INTEGER PRIMARY KEY, bytes BLOB)  per-record OLE storage
+//   rs_links(id INTEGER PRIMARY KEY, a, b, type, far_path, far_table, far_id)
+//             a link of record a: to record b of this book, or (b null) to
+//             record far_id of table far_table in the book at far_path, or
+//             (b and far_path null) to the attachment of the same id
+//   rs_attach(link_id INTEGER PRIMARY KEY, name TEXT, bytes BLOB)  attached files
 // rs_info also keeps "option", the file option flag.
 // Values are kept as the bytes callers pass, checked against the field's
 // type on every read.
@@ -30,6 +35,7 @@
 struct _tagMEMFILE {
     sqlite3 *db = nullptr;
     std::string path; // the Linux path
+    std::string text; // the descriptor's text form it was opened by
     uint32_t version = 0;
     bool readOnlyFile = false; // the file itself may not be written
     uint32_t level = 5;        // the user's access (RsGetFileLevel)
@@ -42,6 +48,11 @@ struct _tagMEMFILE {
     // Stored records locked for an edit, by record id: the handle that holds
     // the lock (another handle of the same record is refused).
     std::map<int64_t, _tagMEMREC *> editLocks;
+    std::vector<std::string> tempFiles; // attachments copied out, removed at close
+    // A book the store opened to give the far end of a link: closed when
+    // the last record given from it is released.
+    bool openedForLink = false;
+    int32_t linkRecords = 0;
 };
 
 struct _tagDIRCACHE {
@@ -90,6 +101,23 @@ struct _tagMEMREC {
     std::vector<uint8_t> idBytes;                    // field 0, little-endian
     IStorage *storage = nullptr;                     // the record's OLE storage while open
     ILockBytes *lockBytes = nullptr;
+    int64_t formerId = 0;                            // a deleted record's id, given back when it is written again
+    bool hasBefore = false;                          // RsGetRecordBefore took a copy
+    std::map<uint32_t, std::vector<uint8_t>> before; // its values
+    std::vector<int64_t> linkWalk;                   // the links RsFirstLink found
+    size_t linkAt = 0;                               // the next one RsNextLink gives
+    MEMFILE *linkFile = nullptr;                     // a book opened for a link (openedForLink)
+};
+
+struct _tagMEMLINK {
+    MEMFILE *file = nullptr; // the book of the record it was walked from
+    int64_t id = 0;
+    int64_t nearId = 0; // the record it was walked from
+    int64_t a = 0, b = 0;
+    uint32_t type = 0;
+    std::string farPath, farTable; // a record of another book
+    int64_t farId = 0;
+    int32_t refs = 1;
 };
 
 namespace vyback {
@@ -166,5 +194,14 @@ bool TypeSound(uint64_t type);
 bool ValueFits(uint32_t type, const uint8_t *data, size_t size);
 // Loads a table's field definitions.
 bool LoadFields(MEMTABLE *table);
+// Reads a stored record; RS_FAILED_RECORD with the error left.
+MEMREC *LoadRecord(MEMTABLE *table, int64_t id);
+// Removes the links of a record (and their attachments); inside the
+// caller's savepoint.
+bool DeleteLinksOf(MEMFILE *file, int64_t record);
+// An open handle of the book's table with that id (made when none is open).
+MEMTABLE *TableById(MEMFILE *file, int64_t id);
+// Removes the attachments copied out of the book.
+void RemoveTempFiles(MEMFILE *file);
 
 } // namespace vyback

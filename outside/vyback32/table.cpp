@@ -1,6 +1,7 @@
 // Tables: create, open, close, field definitions and types, access, and the
 // change callbacks of other handles of a table.
 #include <cstring>
+#include <strings.h>
 #include <string>
 
 #include "outside/vyback32/store.h"
@@ -186,4 +187,68 @@ int32_t RsSetTableChangeCallback(MEMTABLE *table, HWND window, RSCHANGECALLBACK 
     table->callback = callback;
     table->callbackWindow = window;
     return 1;
+}
+
+int32_t RsGetTableName(MEMTABLE *table, LPSTR buffer, uint32_t size) {
+    if (!table || table == RS_FAILED_TABLE || !buffer)
+        return PlReportError(RS_ERROR_BAD_ARGUMENT, "table"), -1;
+    if (table->name.size() >= size)
+        return PlReportError(PL_ERROR_TOO_LONG, size), -1;
+    memcpy(buffer, table->name.c_str(), table->name.size() + 1);
+    return static_cast<int32_t>(table->name.size());
+}
+
+BOOL RsDeleteTable(MEMTABLE *table) {
+    if (!table || table == RS_FAILED_TABLE)
+        return PlReportError(RS_ERROR_BAD_ARGUMENT, "table");
+    MEMFILE *f = table->file;
+    if (!CanChange(f, kLevelCustomise))
+        return FALSE;
+    std::string id = std::to_string(table->id);
+    std::string records = "(SELECT id FROM rs_records WHERE table_id = " + id + ")";
+    std::string sql =
+        "SAVEPOINT rs_drop; DELETE FROM rs_attach WHERE link_id IN (SELECT id FROM rs_links WHERE a IN " + records +
+        " OR b IN " + records + "); DELETE FROM rs_links WHERE a IN " + records + " OR b IN " + records +
+        "; DELETE FROM rs_values WHERE record_id IN " + records + "; DELETE FROM rs_storage WHERE record_id IN " +
+        records + "; DELETE FROM rs_records WHERE table_id = " + id + "; DELETE FROM rs_fields WHERE table_id = " + id +
+        "; DELETE FROM rs_tables WHERE id = " + id + "; RELEASE rs_drop;";
+    ++f->generation;
+    if (!Exec(f, sql.c_str())) {
+        sqlite3_exec(f->db, "ROLLBACK TO rs_drop; RELEASE rs_drop", nullptr, nullptr, nullptr);
+        return FALSE;
+    }
+    f->changed = true;
+    table->fields.clear();
+    return TRUE;
+}
+
+MEMTABLE *vyback::TableById(MEMFILE *file, int64_t id) {
+    for (auto &t : file->tables)
+        if (t->id == id)
+            return t.get();
+    sqlite3_stmt *st = Statement(file, "SELECT name FROM rs_tables WHERE id = ?");
+    if (!st)
+        return nullptr;
+    sqlite3_bind_int64(st, 1, id);
+    int rc = sqlite3_step(st);
+    std::string name = rc == SQLITE_ROW ? reinterpret_cast<const char *>(sqlite3_column_text(st, 0)) : "";
+    sqlite3_reset(st);
+    if (rc != SQLITE_ROW) {
+        if (rc == SQLITE_DONE)
+            PlReportError(RS_ERROR_DAMAGED);
+        else
+            Fail(file->db, rc);
+        return nullptr;
+    }
+    MEMTABLE *t = RsOpenTable(file, name.c_str());
+    return t == RS_FAILED_TABLE ? nullptr : t;
+}
+
+uint32_t RsFindField(MEMTABLE *table, LPCSTR name) {
+    if (table && table != RS_FAILED_TABLE && name)
+        for (const auto &[number, info] : table->fields)
+            if (strcasecmp(info.name.c_str(), name) == 0)
+                return number;
+    PlReportError(RS_ERROR_BAD_ARGUMENT, name ? name : "field");
+    return 0;
 }

@@ -288,6 +288,14 @@ def address_card():
     return bmp(22, 22, pixel), mask_of(22, 22, shape)
 
 
+def link_indicator():
+    # Two chain links on the clear colour (the link indicator, class 19).
+    def pixel(x, y):
+        ring = lambda cx: abs(((x - cx) ** 2) / 9 + ((y - 6) ** 2) / 16 - 1) < 0.45
+        return INK if ring(4) or ring(9) else CYAN
+    return bmp(14, 12, pixel)
+
+
 def book_pictures():
     left_ear, left_ear_mask = dog_ear(True)
     right_ear, right_ear_mask = dog_ear(False)
@@ -340,6 +348,7 @@ def book_pictures():
         "fold_right_open.bmp": fold_widget(False, False),      # 1801
         "fold_left_folded.bmp": fold_widget(True, True),       # 1802
         "fold_right_folded.bmp": fold_widget(False, True),     # 1803
+        "link.bmp": link_indicator(),                          # 2723
     }
     for n in range(1, 15):
         pics["texture%02d.bmp" % n] = texture(n)               # 900 + n

@@ -108,8 +108,9 @@ TEST(Book, AnEditLockIsHeldByOneHandle) {
         EXPECT_EQ(RsLockRecord(other), 1); // another record is free
         ASSERT_TRUE(RsUnlockRecord(other));
         c.end(a);
-        if (!c.letGo)
+        if (!c.letGo) {
             EXPECT_FALSE(RsIsRecordLocked(a));
+        }
         EXPECT_EQ(RsLockRecord(b), 1);
         ASSERT_TRUE(RsUnlockRecord(b));
         if (!c.letGo)

@@ -213,7 +213,7 @@ TEST(Files, PostOpenCheckRefusesUnsoundDefinitions) {
         {"sound", "", 0},
         {"a type word with unknown bits", "UPDATE rs_fields SET type = 0x10006 WHERE number = 1", 2},
         {"a field of no table", "INSERT INTO rs_fields VALUES(99, 1, 'x', 6, 1)", 2},
-        {"a table without a name", "UPDATE rs_tables SET name = ''", 2},
+        {"a table without a name", "UPDATE rs_tables SET name = '' WHERE name = 'Entries'", 2},
     };
     int n = 0;
     for (const Case &c : cases) {

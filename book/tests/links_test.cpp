@@ -1,0 +1,543 @@
+// Links between entries in the running book: the anchor tool and the link
+// command of a selection, the indicators, following and breaking links from
+// the link menu and the axe, undo and redo of links and of a deleted entry,
+// file and internet links followed through the recording opener.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "alm32b/commands.h"
+#include "alm32b/covers.h"
+#include "alm32b/events.h"
+#include "alm32b/foundation.h"
+#include "alm32b/links.h"
+#include "alm32b/pageview.h"
+#include "alm32b/shell.h"
+#include "book/tests/address_util.h"
+#include "platform/gdi/gdi.h"
+#include "platform/kernel/shell_open.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/testkit/virtual_clock.h"
+#include "platform/user/input.h"
+#include "platform/user/menu.h"
+#include "platform/user/window.h"
+
+using namespace booktest;
+
+namespace {
+
+std::vector<std::string> g_opened;
+void RecordOpen(const char *argument, void *) { g_opened.push_back(argument); }
+
+class Links : public AddressBookTest {
+  protected:
+    testkit::VirtualClock clock;
+
+    void Prepare(HWND window, bool third = false) {
+        section = TwoEntriesShown(window);
+        ASSERT_TRUE(section);
+        if (third) {
+            Store(window, section, "Curie", "Marie", "555-0142");
+            testkit::PumpUntilIdle();
+        }
+        g_opened.clear();
+        KstSetShellOpenRecorder(RecordOpen, nullptr);
+    }
+    void TearDown() override {
+        KstSetShellOpenRecorder(nullptr, nullptr);
+        AddressBookTest::TearDown();
+    }
+    POINT Centre(POBJECTTREE node) {
+        RECT r = PumpObjectAttributes(node)->rect;
+        return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+    void Click(HWND window, POINT at, UINT modifier = 0) {
+        clock.Advance(2000);
+        if (modifier)
+            testkit::KeyDown(modifier);
+        testkit::Click(window, at.x, at.y);
+        testkit::PumpUntilIdle();
+        if (modifier) {
+            testkit::KeyUp(modifier);
+            testkit::PumpUntilIdle();
+        }
+    }
+    POBJECTTREE Entry(HWND window, size_t n) {
+        std::vector<POBJECTTREE> shown = Containers(window, BOOK_OBJ_RIGHTCLIENT);
+        return n < shown.size() ? shown[n] : nullptr;
+    }
+    MEMREC *RecordOf(POBJECTTREE node) { return reinterpret_cast<MEMREC *>(PumpObjectAttributes(node)->record); }
+    // The stored entry of that surname (a handle the test releases).
+    MEMREC *Stored(const char *surname) {
+        MEMREC *r = RsFindRecord(section->mainTable, ALS_ADDRESS_FIELD_SURNAME, surname,
+                                 static_cast<uint32_t>(strlen(surname) + 1));
+        return r == RS_FAILED_RECORD ? nullptr : r;
+    }
+    // The surnames at the far ends of the stored entry's links.
+    std::multiset<std::string> LinkedTo(const char *surname) {
+        std::multiset<std::string> names;
+        MEMREC *r = Stored(surname);
+        if (!r)
+            return {"(none)"};
+        for (MEMLINK *l = RsFirstLink(r, 1); l && l != RS_FAILED_LINK; l = RsNextLink(r)) {
+            MEMREC *far = RsOpenLinkTarget(l, 1);
+            names.insert(far && far != RS_FAILED_RECORD ? Text(far, ALS_ADDRESS_FIELD_SURNAME) : "?");
+            if (far && far != RS_FAILED_RECORD)
+                RsReleaseRecord(far, 0);
+            RsReleaseLink(l);
+        }
+        RsReleaseRecord(r, 0);
+        return names;
+    }
+    void ClickTool(HWND window, uint32_t id) {
+        POBJECTTREE group = PumpGetObjectFromID(window, BOOK_OBJ_TOOLS);
+        POBJECTTREE button = group ? PumpGetChildObjectFromID(window, group, id) : nullptr;
+        ASSERT_TRUE(button);
+        Click(window, Centre(button));
+    }
+    POBJECTTREE Indicator(HWND window, size_t n) {
+        POBJECTTREE entry = Entry(window, n);
+        return entry ? PumpGetChildObjectFromID(window, entry, LINK_OBJ_INDICATOR) : nullptr;
+    }
+    // The pixels the indicator's painter draws over white.
+    int Inked(HWND window, POBJECTTREE indicator) {
+        POBJECTDATA d = PumpObjectAttributes(indicator);
+        RECT r = d->rect;
+        int w = r.right - r.left, h = r.bottom - r.top;
+        HDC screen = GetDC(window);
+        HDC dc = CreateCompatibleDC(screen);
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, w + r.left, h + r.top);
+        ReleaseDC(window, screen);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        RECT all{0, 0, w + r.left, h + r.top};
+        FillRect(dc, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
+        EXPECT_TRUE(Book_OnStaticLinkPaint(window, dc, indicator, d));
+        int inked = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                inked += GetPixel(dc, x, y) != RGB(255, 255, 255);
+        SelectObject(dc, old);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+        return inked;
+    }
+    void Command(HWND window, UINT id) {
+        SendMessageA(window, WM_COMMAND, id, 0);
+        testkit::PumpUntilIdle();
+    }
+    std::string UndoItem(HWND window, UINT *id) {
+        HMENU edit = GetSubMenu(GetMenu(window), 1);
+        char text[128] = "";
+        GetMenuStringA(edit, 0, text, sizeof text, MF_BYPOSITION);
+        *id = GetMenuItemID(edit, 0);
+        return text;
+    }
+    // Chooses the first item of the menu a click opens.
+    void ChooseFirst(HWND window, POINT at) {
+        testkit::Respond("choose the first link", [] {
+            testkit::KeyPress(VK_DOWN);
+            testkit::KeyPress(VK_RETURN);
+        });
+        Click(window, at);
+        testkit::ClearResponses();
+        testkit::PumpUntilIdle();
+    }
+    PSECTIONINST section = nullptr;
+};
+
+TEST_F(Links, TheAnchorLinksTwoEntriesAndTheirIndicatorsShow) {
+    Run([this](HWND window) {
+        Prepare(window);
+        POBJECTTREE before = Indicator(window, 0);
+        ASSERT_TRUE(before);
+        EXPECT_EQ(Inked(window, before), 0); // no links yet: nothing drawn
+        ClickTool(window, BOOK_OBJ_ANCHORTOOL);
+        Click(window, Centre(Entry(window, 0)));
+        Click(window, Centre(Entry(window, 1)));
+        EXPECT_EQ(LinkedTo("Lovelace"), (std::multiset<std::string>{"Babbage"}));
+        EXPECT_EQ(LinkedTo("Babbage"), (std::multiset<std::string>{"Lovelace"}));
+        for (size_t n : {0u, 1u}) {
+            POBJECTTREE indicator = Indicator(window, n);
+            ASSERT_TRUE(indicator);
+            EXPECT_GT(Inked(window, indicator), 0) << n;
+            // The axe finds it at its point.
+            POINT p = Centre(indicator);
+            EVENTPARMBLOCK hit{};
+            PumpRaiseObjectEvent(window, BE_AXEHITTEST, 0, 0, &p, &hit);
+            EXPECT_EQ(reinterpret_cast<POBJECTTREE>(hit.result), indicator) << n;
+        }
+        // The target click without Ctrl ended the tool.
+        POBJECTTREE group = PumpGetObjectFromID(window, BOOK_OBJ_TOOLS);
+        POBJECTTREE pointer = PumpGetChildObjectFromID(window, group, BOOK_OBJ_POINTERTOOL);
+        EXPECT_TRUE(PumpObjectAttributes(pointer)->flags & FMF_CHECKED);
+    });
+}
+
+TEST_F(Links, ASelectionLinksAsAChainOrAllToTheLastSelected) {
+    for (bool shift : {false, true}) {
+        SCOPED_TRACE(shift ? "Shift" : "chain");
+        Run([this, shift](HWND window) {
+            Prepare(window, true);
+            // Shown in order Babbage, Curie, Lovelace; selected in that order.
+            ASSERT_TRUE(PumpObjectSelectFlush(window, nullptr));
+            Click(window, Centre(Entry(window, 0)));
+            for (size_t n = 1; n < 3; ++n)
+                Click(window, Centre(Entry(window, n)), VK_CONTROL);
+            testkit::PumpUntilIdle();
+            ASSERT_EQ(PumpCountSelectedObjects(window), 3);
+            ASSERT_TRUE(PumpIsCommandEnabled(window, BOOK_CMD_LINKSELECTION));
+            if (shift) {
+                testkit::KeyDown(VK_SHIFT);
+                testkit::PumpUntilIdle();
+            }
+            Command(window, BOOK_CMD_LINKSELECTION);
+            if (shift) {
+                testkit::KeyUp(VK_SHIFT);
+                testkit::PumpUntilIdle();
+            }
+            // The walk starts at the selection's last entry (the engine's
+            // stack keeps the newest first: the entry selected first).
+            if (shift) {
+                EXPECT_EQ(LinkedTo("Babbage"), (std::multiset<std::string>{"Curie", "Lovelace"}));
+                EXPECT_EQ(LinkedTo("Lovelace"), (std::multiset<std::string>{"Babbage"}));
+            } else {
+                EXPECT_EQ(LinkedTo("Curie"), (std::multiset<std::string>{"Babbage", "Lovelace"}));
+                EXPECT_EQ(LinkedTo("Babbage"), (std::multiset<std::string>{"Curie"}));
+            }
+        });
+    }
+}
+
+TEST_F(Links, TheSelectionIsLinkedToOneRecord) {
+    Run([this](HWND window) {
+        Prepare(window, true);
+        Click(window, Centre(Entry(window, 0)));
+        Click(window, Centre(Entry(window, 1)), VK_CONTROL); // Babbage, Curie
+        MEMREC *target = Stored("Lovelace");
+        ASSERT_TRUE(target);
+        EXPECT_TRUE(Book_DoPrivateStuff(window, target, nullptr));
+        EXPECT_EQ(LinkedTo("Lovelace"), (std::multiset<std::string>{"Babbage", "Curie"}));
+        RsReleaseRecord(target, 0);
+    });
+}
+
+TEST_F(Links, TheLinkMenuFollowsALinkAndTheAxeBreaksIt) {
+    Run([this](HWND window) {
+        Prepare(window, true);
+        MEMREC *a = Stored("Babbage"), *c = Stored("Lovelace");
+        ASSERT_TRUE(a && c);
+        ASSERT_TRUE(Link_MakeLink(window, a, c));
+        RsReleaseRecord(a, 0);
+        RsReleaseRecord(c, 0);
+        testkit::PumpUntilIdle();
+        // Babbage's indicator: its menu names Lovelace; choosing it focuses her.
+        ChooseFirst(window, Centre(Indicator(window, 0)));
+        PPUMPFOCUS focus = PumpGetFocusObject(window);
+        ASSERT_TRUE(focus && focus->record);
+        EXPECT_EQ(Text(focus->record, ALS_ADDRESS_FIELD_SURNAME), "Lovelace");
+        // The axe: the same menu breaks the link and ends the tool.
+        ClickTool(window, BOOK_OBJ_AXETOOL);
+        {
+            POBJECTTREE group = PumpGetObjectFromID(window, BOOK_OBJ_TOOLS);
+            POBJECTTREE axe = PumpGetChildObjectFromID(window, group, BOOK_OBJ_AXETOOL);
+            EXPECT_TRUE(PumpObjectAttributes(axe)->flags & FMF_CHECKED);
+        }
+        ChooseFirst(window, Centre(Indicator(window, 0)));
+        EXPECT_EQ(LinkedTo("Babbage"), std::multiset<std::string>{});
+        EXPECT_EQ(LinkedTo("Lovelace"), std::multiset<std::string>{});
+    });
+}
+
+TEST_F(Links, UndoRemovesAMadeLinkAndRedoMakesItAgain) {
+    Run([this](HWND window) {
+        Prepare(window);
+        MEMREC *a = Stored("Babbage"), *b = Stored("Lovelace");
+        ASSERT_TRUE(a && b);
+        PumpRaiseObjectEvent(window, BE_FLUSHUNDO, 0, 0, nullptr, nullptr);
+        ASSERT_TRUE(Link_MakeLink(window, a, b));
+        UINT id = 0;
+        EXPECT_EQ(UndoItem(window, &id), "&Undo Link");
+        EXPECT_EQ(id, static_cast<UINT>(BOOK_CMD_UNDO));
+        Command(window, BOOK_CMD_UNDO);
+        EXPECT_FALSE(RsHasLinks(a, RS_LINK_ENTRY));
+        EXPECT_EQ(UndoItem(window, &id), "&Redo Link");
+        EXPECT_EQ(id, static_cast<UINT>(BOOK_CMD_REDO));
+        EXPECT_FALSE(PumpIsCommandEnabled(window, BOOK_CMD_UNDO));
+        Command(window, BOOK_CMD_REDO);
+        EXPECT_TRUE(RsHasLinks(a, RS_LINK_ENTRY));
+        EXPECT_EQ(UndoItem(window, &id), "&Undo Link");
+        EXPECT_TRUE(PumpIsCommandEnabled(window, BOOK_CMD_UNDO));
+        // Undo, then any editing action: the redo group is gone.
+        Command(window, BOOK_CMD_UNDO);
+        EXPECT_TRUE(PumpIsCommandEnabled(window, BOOK_CMD_REDO));
+        PumpRaiseObjectEvent(window, BE_FLUSHUNDO, 0, 0, nullptr, nullptr);
+        EXPECT_FALSE(PumpIsCommandEnabled(window, BOOK_CMD_REDO));
+        EXPECT_FALSE(RsHasLinks(a, RS_LINK_ENTRY));
+        RsReleaseRecord(a, 0);
+        RsReleaseRecord(b, 0);
+    });
+}
+
+TEST_F(Links, UndoOfADeleteStoresTheEntryBackAndThenItsLinks) {
+    Run([this](HWND window) {
+        Prepare(window, true);
+        MEMREC *a = Stored("Babbage"), *b = Stored("Curie"), *c = Stored("Lovelace");
+        ASSERT_TRUE(a && b && c);
+        ASSERT_TRUE(Link_MakeLink(window, a, b) && Link_MakeLink(window, a, c));
+        RsReleaseRecord(a, 0);
+        RsReleaseRecord(b, 0);
+        RsReleaseRecord(c, 0);
+        ASSERT_TRUE(PumpObjectSelectFlush(window, nullptr));
+        ASSERT_TRUE(PumpExtendSelection(window, Entry(window, 0))); // Babbage
+        PumpRaiseObjectEvent(window, BE_DELETESELECTION, 0, 0, nullptr, nullptr);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(Stored("Babbage"), nullptr);
+        EXPECT_EQ(LinkedTo("Curie"), std::multiset<std::string>{});
+        UINT id = 0;
+        EXPECT_EQ(UndoItem(window, &id).rfind("&Undo Delete", 0), 0u);
+        Command(window, BOOK_CMD_UNDO);
+        EXPECT_EQ(LinkedTo("Babbage"), (std::multiset<std::string>{"Curie", "Lovelace"}));
+        EXPECT_EQ(Shown(window, BOOK_OBJ_RIGHTCLIENT),
+                  (std::vector<std::string>{"Babbage,Charles", "Curie,Marie", "Lovelace,Ada"}));
+        // Redo deletes it again.
+        Command(window, BOOK_CMD_REDO);
+        EXPECT_EQ(Stored("Babbage"), nullptr);
+    });
+}
+
+TEST_F(Links, FileAndInternetLinksGoToTheOpenerAndProgramsAsk) {
+    Run([this](HWND window) {
+        Prepare(window);
+        MEMFILE *file = BookGetInstance(window)->hFile;
+        std::string dir = testkit::TempDir() + "/x y";
+        char path[RS_PATH_SIZE], arguments[RS_PATH_SIZE];
+        std::string typed = "\"" + dir + "/a.txt\" -v";
+        ASSERT_TRUE(Link_SplitFileText(typed.c_str(), static_cast<uint32_t>(typed.size() + 1), path, arguments));
+        EXPECT_EQ(std::string(path), dir + "/a.txt");
+        EXPECT_STREQ(arguments, "-v");
+        // A document (no arguments) goes to the opener, as one argument.
+        MEMREC *document = RsCreateFileLink(file, "Notes", path, nullptr);
+        ASSERT_TRUE(document);
+        // Its descriptions: the link's own text, and the table and number.
+        for (uint16_t kind : {DESCRIBE_LINK, DESCRIBE_OBJECT}) {
+            char text[64] = "?";
+            DESCRIBEREQUEST d{};
+            d.record = document;
+            d.buffer = text;
+            d.size = sizeof text;
+            d.kind = kind;
+            PumpRaiseObjectEvent(window, BE_GETOBJECTDESCRIPTION, 0, reinterpret_cast<LPARAM>(&d), nullptr, nullptr);
+            EXPECT_STREQ(text, kind == DESCRIBE_LINK ? "Notes" : "__FILELINKS:1");
+        }
+        EXPECT_EQ(Link_Activate(window, document, nullptr, LINK_KIND_FILE), 2);
+        ASSERT_EQ(g_opened.size(), 1u);
+        EXPECT_EQ(g_opened[0], dir + "/a.txt");
+        // A program with arguments asks first; refused, nothing starts.
+        MEMREC *program = RsCreateFileLink(file, "Tool", path, arguments);
+        ASSERT_TRUE(program);
+        testkit::Respond("refuse the program", [] { testkit::PressButton(IDNO); });
+        EXPECT_EQ(Link_Activate(window, program, nullptr, LINK_KIND_FILE), 0);
+        testkit::ClearResponses();
+        EXPECT_EQ(g_opened.size(), 1u);
+        // An internet address goes through the browser start.
+        MEMREC *net = RsCreateInternetLink(file, "Home", "http://example.org/");
+        ASSERT_TRUE(net);
+        EXPECT_EQ(Link_Activate(window, net, nullptr, LINK_KIND_INTERNET), 2);
+        ASSERT_EQ(g_opened.size(), 2u);
+        EXPECT_EQ(g_opened[1], "http://example.org/");
+        for (MEMREC *r : {document, program, net})
+            RsReleaseRecord(r, 0);
+        PlClearError();
+    });
+}
+
+TEST_F(Links, TheLinkDialogsMakeAndReplaceLinksAndAFailedEditKeepsTheOld) {
+    Run([this](HWND window) {
+        Prepare(window);
+        POBJECTTREE babbage = Entry(window, 0);
+        Click(window, Centre(babbage)); // the focused entry
+        ASSERT_TRUE(PumpIsCommandEnabled(window, BOOK_CMD_FILELINK));
+        std::string dir = testkit::TempDir() + "/x y";
+        testkit::Respond("a file link", [dir] {
+            HWND dialog = testkit::ActiveDialog();
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
+            testkit::TypeInto(100, "Notes");
+            testkit::TypeInto(101, "\"" + dir + "/a.txt\" -v");
+            testkit::PressButton(IDOK);
+        });
+        Command(window, BOOK_CMD_FILELINK);
+        testkit::ClearResponses();
+        MEMREC *a = Stored("Babbage");
+        ASSERT_TRUE(a);
+        MEMLINK *l = RsFirstLink(a, 1);
+        ASSERT_TRUE(l && l != RS_FAILED_LINK);
+        MEMREC *file = RsOpenLinkTarget(l, 1);
+        RsReleaseLink(l);
+        ASSERT_TRUE(file && RsIsFileLink(file));
+        EXPECT_EQ(std::string(static_cast<const char *>(RsGetField(file, RS_FILELINK_PATH))), dir + "/a.txt");
+        EXPECT_STREQ(static_cast<const char *>(RsGetField(file, RS_FILELINK_ARGUMENTS)), "-v");
+        // Editing with a failure before the old record goes: the old link stays.
+        BookSetFailStage("LinkDialog.replace");
+        testkit::Respond("edit the file link", [] {
+            testkit::TypeInto(101, "/other/b.txt");
+            testkit::PressButton(IDOK);
+        });
+        testkit::Respond("the edit failed", [] { testkit::PressButton(IDOK); });
+        STATICEVENTDATA edit{};
+        edit.word3 = reinterpret_cast<uintptr_t>(file);
+        edit.word4 = 1;
+        edit.word5 = reinterpret_cast<uintptr_t>(a);
+        EVENTPARMBLOCK block{};
+        block.hwnd = window;
+        EXPECT_EQ(ShowFileLinkDialogBox(&block, &edit), PUMP_FAILED);
+        BookSetFailStage(nullptr);
+        testkit::ClearResponses();
+        PlClearError();
+        l = RsFirstLink(a, 1);
+        ASSERT_TRUE(l && l != RS_FAILED_LINK);
+        MEMREC *still = RsOpenLinkTarget(l, 1);
+        RsReleaseLink(l);
+        ASSERT_TRUE(still);
+        EXPECT_EQ(std::string(static_cast<const char *>(RsGetField(still, RS_FILELINK_PATH))), dir + "/a.txt");
+        EXPECT_EQ(RsNextLink(a), nullptr); // and no second link
+        RsReleaseRecord(still, 0);
+        // The edit without a failure replaces the record.
+        testkit::Respond("edit the file link", [] {
+            testkit::TypeInto(101, "/other/b.txt");
+            testkit::PressButton(IDOK);
+        });
+        EXPECT_EQ(ShowFileLinkDialogBox(&block, &edit), PUMP_CONTINUE);
+        testkit::ClearResponses();
+        l = RsFirstLink(a, 1);
+        ASSERT_TRUE(l && l != RS_FAILED_LINK);
+        MEMREC *now = RsOpenLinkTarget(l, 1);
+        RsReleaseLink(l);
+        ASSERT_TRUE(now);
+        EXPECT_STREQ(static_cast<const char *>(RsGetField(now, RS_FILELINK_PATH)), "/other/b.txt");
+        EXPECT_EQ(RsGetField(now, RS_FILELINK_ARGUMENTS), nullptr);
+        EXPECT_EQ(RsNextLink(a), nullptr);
+        RsReleaseRecord(now, 0);
+        RsReleaseRecord(file, 0);
+        // An internet link starts with "http://" and waits for a description.
+        testkit::Respond("an internet link", [] {
+            HWND dialog = testkit::ActiveDialog();
+            char address[64] = "";
+            GetDlgItemTextA(dialog, 101, address, sizeof address);
+            EXPECT_STREQ(address, "http://");
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
+            testkit::TypeInto(100, "Home");
+        });
+        // (Each answer runs once the input of the one before was taken.)
+        testkit::Respond("the address", [] {
+            EXPECT_TRUE(IsWindowEnabled(GetDlgItem(testkit::ActiveDialog(), IDOK)));
+            testkit::TypeInto(101, "http://example.org/");
+        });
+        testkit::Respond("OK", [] { testkit::PressButton(IDOK); });
+        Click(window, Centre(Entry(window, 0)));
+        Command(window, BOOK_CMD_INTERNETLINK);
+        testkit::ClearResponses();
+        int nets = 0;
+        for (l = RsFirstLink(a, 1); l && l != RS_FAILED_LINK; l = RsNextLink(a)) {
+            MEMREC *far = RsOpenLinkTarget(l, 1);
+            if (far && RsIsInternetLink(far)) {
+                ++nets;
+                EXPECT_STREQ(static_cast<const char *>(RsGetField(far, RS_NETLINK_ADDRESS)), "http://example.org/");
+            }
+            if (far)
+                RsReleaseRecord(far, 0);
+            RsReleaseLink(l);
+        }
+        EXPECT_EQ(nets, 1);
+        RsReleaseRecord(a, 0);
+    });
+}
+
+TEST_F(Links, AnEntryOfAnotherBookOpensThatBookAndOwnRecordsNeedASection) {
+    Run([this](HWND window) {
+        Prepare(window);
+        MEMFILE *file = BookGetInstance(window)->hFile;
+        // A record of the book's own file that no section shows: code 1.
+        ASSERT_TRUE(RsCreateTable(file, "Loose", 0x999));
+        MEMTABLE *loose = RsOpenTable(file, "Loose");
+        ASSERT_TRUE(loose && loose != RS_FAILED_TABLE);
+        const FIELDDEF def{1, "Text", RS_FIELD_TEXT, 1};
+        ASSERT_EQ(RsDefineFields(loose, &def, 1), 1);
+        MEMREC *stray = RsNewRecord(loose);
+        ASSERT_TRUE(RsSetField(stray, 1, "x", -1) && RsWriteRecord(stray));
+        PlClearError();
+        EXPECT_EQ(Link_Activate(window, stray, nullptr, LINK_KIND_ENTRY), 0);
+        EXPECT_EQ(PlGetPendingError(), 1u);
+        PlClearError();
+        RsReleaseRecord(stray, 0);
+        RsCloseTable(loose, 0);
+        // A copy of the book is the other book: Babbage links to its Lovelace.
+        std::string far = testkit::TempDir() + "/far.al4";
+        VIRTUALFILE vf{RS_VF_KIND, HGLOBAL(), 0};
+        ASSERT_TRUE(RsSetFileNameText(&vf, nullptr, far.c_str()));
+        ASSERT_TRUE(RsCopyFile(file, &vf));
+        MEMFILE *other = RsOpenFile(HWND(), &vf, nullptr, nullptr, nullptr, RS_OPEN_MODE, RS_OPEN_SHARE, "");
+        ASSERT_TRUE(other);
+        MEMTABLE *table = RsOpenTable(other, "Address");
+        char name[65] = "";
+        if (!table || table == RS_FAILED_TABLE) { // the section's table under its own name
+            ASSERT_GT(RsGetTableName(section->mainTable, name, sizeof name), 0);
+            table = RsOpenTable(other, name);
+        }
+        ASSERT_TRUE(table && table != RS_FAILED_TABLE);
+        MEMREC *farEntry = RsFindRecord(table, ALS_ADDRESS_FIELD_SURNAME, "Lovelace", 9);
+        MEMREC *a = Stored("Babbage");
+        ASSERT_TRUE(farEntry && a);
+        ASSERT_TRUE(RsLinkRecords(a, farEntry, RS_LINK_ENTRY, 1));
+        RsReleaseRecord(farEntry, 0);
+        ASSERT_TRUE(RsCloseFile(other));
+        MEMLINK *l = RsFirstLink(a, 1);
+        ASSERT_TRUE(l && l != RS_FAILED_LINK);
+        MEMREC *listed = nullptr;
+        EXPECT_EQ(Link_ClassifyLink(l, &listed), static_cast<uint32_t>(LINK_KIND_LATER));
+        // Followed: the other book opens once the posted reopen is handled.
+        testkit::Respond("leave this book unsaved", [] { testkit::PressButton(IDNO); });
+        EXPECT_EQ(Link_Activate(window, nullptr, l, LINK_KIND_LATER), 2);
+        RsReleaseLink(l);
+        RsReleaseRecord(a, 0);
+        testkit::PumpUntilIdle();
+        testkit::ClearResponses();
+        PBOOKINST inst = BookGetInstance(window);
+        VIRTUALFILE open{RS_VF_KIND, HGLOBAL(), 0};
+        ASSERT_TRUE(inst->hFile && RsGetFileName(inst->hFile, &open));
+        int32_t same = 1;
+        EXPECT_TRUE(RsCompareFiles(&open, nullptr, &vf, &same));
+        EXPECT_EQ(same, 0);
+        RsReleaseFileName(&open);
+        RsReleaseFileName(&vf);
+        PPUMPFOCUS focus = PumpGetFocusObject(window);
+        ASSERT_TRUE(focus && focus->record);
+        EXPECT_EQ(Text(focus->record, ALS_ADDRESS_FIELD_SURNAME), "Lovelace");
+    });
+}
+
+TEST(LinkText, FileTextsAreSplitAndBounded) {
+    char path[RS_PATH_SIZE], arguments[RS_PATH_SIZE];
+    struct Case {
+        const char *text, *path, *arguments;
+    } cases[] = {
+        {"/a b/c.txt", "/a b/c.txt", ""}, // unquoted: stored whole
+        {"\"/a b/p\" -x \"y z\"", "/a b/p", "-x \"y z\""},
+        {"  \"/q\"", "/q", ""},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(Link_SplitFileText(c.text, 300, path, arguments)) << c.text;
+        EXPECT_STREQ(path, c.path);
+        EXPECT_STREQ(arguments, c.arguments);
+    }
+    std::string longText(RS_PATH_SIZE, 'a');
+    EXPECT_FALSE(Link_SplitFileText(longText.c_str(), 1000, path, arguments));
+    const char unended[4] = {'a', 'b', 'c', 'd'}; // no end within its size
+    EXPECT_FALSE(Link_SplitFileText(unended, sizeof unended, path, arguments));
+    EXPECT_FALSE(Link_SplitFileText("\"/open", 100, path, arguments));
+    EXPECT_FALSE(Link_SplitFileText("   ", 100, path, arguments));
+    PlClearError();
+}
+
+} // namespace

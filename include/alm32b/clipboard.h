@@ -1,0 +1,52 @@
+// Entries on the system clipboard: copy (the private format, plain text,
+// vCard for address entries), paste of the private format, and the Paste
+// command kept current as the clipboard changes.
+#pragma once
+
+#include <vector>
+
+#include "alm32b/book.h"
+#include "alm32b/pump.h"
+#include "vyback32/vyback32.h"
+
+// Event 5530's context: the records read from the clipboard, in groups (a
+// record whose group flag is 0 joins the group before it). The records are
+// the context's; the paste releases them.
+struct PASTECONTEXT {
+    std::vector<std::vector<MEMREC *>> groups;
+};
+// Event 5465's lParam: one record to paste; a paste that stores another
+// record in its place releases the one it was given.
+typedef struct _tagPASTENODE {
+    void *prev, *next;
+    MEMREC *record;
+} PASTENODE;
+
+// Commands 2002 (first half) and 2003; word 5 of the registration is the
+// text style (Copy Special), 0 otherwise. Sets the block's result to 1.
+BOOK_API int32_t CALLBACK Clipbrd_OnSelectionCopy(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Clipbrd_OnSelectionPaste(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Clipbrd_OnDecipherPyrrowFormat(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+// Event 5465: word 5 of the registration names the target section (a tab
+// drop); else the current page's section.
+BOOK_API int32_t CALLBACK Clipbrd_OnPasteRecord(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Book_OnDrawClipboard(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+// Registers the Paste command when the clipboard holds something the
+// current section takes (until 5364); icon: also the clipboard tool's look.
+BOOK_API BOOL Clip_SetClipboardHandlers(HWND window, BOOL icon);
+// The clipboard tool dropped on the bin (object event 5931): empties the
+// clipboard (a text beginning with the credits word starts the credits).
+BOOK_API int32_t CALLBACK Clipboard_OnDelete(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+// The edit control inside the book with the focus: remembered on focus
+// changes (WM_SETFOCUS) and menu initialisation (WM_INITMENU), which
+// registers the Edit commands for it until 5362.
+BOOK_API int32_t CALLBACK Clipbrd_OnWM_SETFOCUS(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Clipbrd_OnWM_INITMENU(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Clipbrd_OnEditControlUndo(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Clipbrd_OnEditControlCut(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Clipbrd_OnEditControlCopy(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Clipbrd_OnEditControlPaste(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+// Clear: the selection, or without one the character after the caret.
+BOOK_API int32_t CALLBACK Clipbrd_OnEditControlClear(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+// WM_DRAWCLIPBOARD, 5465 and the page turns' refresh (the deferred start-up).
+BOOK_API BOOL Clip_AddHandlers(HWND window);

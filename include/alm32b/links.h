@@ -1,0 +1,93 @@
+// Links between entries and their undo: making and breaking links, the
+// link indicators, following a link (to an entry, a file, an internet
+// address or an attached file), the link menu of an indicator and of the
+// axe tool, and the one-level undo and redo of records and links.
+#pragma once
+
+#include "alm32b/book.h"
+#include "alm32b/pump.h"
+#include "vyback32/vyback32.h"
+
+// Far-end kinds of a link (menu items add 2 edit, 3 submenu, 5 more).
+#define LINK_KIND_ENTRY 0
+#define LINK_KIND_FILE 1
+#define LINK_KIND_EDIT 2
+#define LINK_KIND_MORE 5
+#define LINK_KIND_UNOPENABLE 6
+#define LINK_KIND_LATER 7 // another book's entry: opened when followed
+#define LINK_KIND_INTERNET 8
+#define LINK_KIND_ATTACHMENT 9
+
+// The link indicator's object id (object class BOOK_CLASS_LINK).
+#define LINK_OBJ_INDICATOR 0x80000180u
+// Book events of the undo groups (the link passes are 5400-5405).
+#define BE_ENDUNDOGROUP 5378u
+#define BE_ENDREDOGROUP 5379u
+#define BE_UNDODELETEDLINK 5401u
+#define BE_REDODELETEDLINK 5403u
+// Commands.
+#define BOOK_CMD_UNDO 2001
+#define BOOK_CMD_REDO 2016
+#define BOOK_CMD_LINKSELECTION 4007
+#define BOOK_CMD_FILELINK 4008
+#define BOOK_CMD_INTERNETLINK 4009
+
+// ---- Links ---------------------------------------------------------------------------
+
+BOOK_API BOOL Link_MakeLink(HWND window, MEMREC *a, MEMREC *b);
+BOOK_API BOOL Link_BreakLink(HWND window, MEMREC *a, MEMREC *b);
+BOOK_API BOOL Link_UpdateUIForRecord(HWND window, MEMREC *record);
+BOOK_API BOOL CALLBACK Link_ReflectLinkCallback(HWND window, POBJECTTREE node, void *identifier);
+// 2 when the link was followed, 0 otherwise.
+BOOK_API int32_t Link_Activate(HWND window, MEMREC *record, MEMLINK *link, uint32_t kind);
+BOOK_API BOOL Link_QueueReOpen(HWND window, MEMREC *record);
+// Event 5387.
+BOOK_API int32_t CALLBACK Link_InternalReOpen(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+// The far-end kind of a link (and its far record, opened in listing mode,
+// into *far; null for kinds 6, 7 and 9).
+BOOK_API uint32_t Link_ClassifyLink(MEMLINK *link, MEMREC **far);
+
+// A file link's text: a double-quoted path followed by arguments, or a path
+// alone. FALSE when the text is empty, too long or holds a NUL in size.
+BOOK_API BOOL Link_SplitFileText(LPCSTR text, uint32_t size, LPSTR path, LPSTR arguments);
+
+// ---- The link menu and the indicators ---------------------------------------------------
+
+// mode 1 follows the chosen link, 0 breaks it (the axe).
+BOOK_API int32_t Link_BuildMenu(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data, uint32_t mode);
+BOOK_API int32_t CALLBACK Link_OnLButtonDown(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+BOOK_API int32_t CALLBACK LinkObjectReturn(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Link_OnCommand(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Link_OnBreakLink(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API BOOL CALLBACK Link_OnPurgeCommandHandler(HWND window, PSTATICEVENTDATA data);
+// Command 4007: links the selected entries.
+BOOK_API int32_t CALLBACK Book_OnAlmerindLinks(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+// Registers the class-19 handlers and event 5387 (the deferred start-up).
+BOOK_API BOOL Link_AddHandlers(HWND window);
+
+// ---- The file and internet link dialogs ---------------------------------------------
+
+// Commands 4008 and 4009, and the link menu: data word3 the link record to
+// edit (null: a new one), word4 the mode (0 link to the focused entry, 1 to
+// the entry in word5, else no link). PUMP_HANDLED when cancelled or linked
+// to the focused entry, PUMP_CONTINUE when linked to word5's entry.
+BOOK_API int32_t CALLBACK ShowFileLinkDialogBox(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK ShowInternetLinkDialogBox(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+
+// ---- Undo and redo -------------------------------------------------------------------
+
+BOOK_API BOOL Undo_AddDeletedRecord(HWND window, MEMREC *record);
+BOOK_API BOOL Undo_AddNewRecord(HWND window, MEMREC *record);
+BOOK_API BOOL Undo_AddNewLink(HWND window, MEMREC *a, MEMREC *b, uint32_t type);
+BOOK_API BOOL Undo_AddDeletedLink(HWND window, MEMREC *a, MEMREC *b, uint32_t type);
+BOOK_API int32_t CALLBACK Undo_OnFlushUndo(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Undo_DoAddedLinks(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Undo_CleanupUndoEvents(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API BOOL CALLBACK Undo_OnKillUndoRecord(HWND window, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Undo_OnUndoDeletedRecord(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Undo_OnUndoAddedRecord(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Undo_OnUndoAddedLink(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Undo_OnUndoDeletedLink(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+// Records the removal of every entry link of record (before it is deleted),
+// so that an undo makes them again after the record is stored back.
+BOOK_API BOOL Undo_AddDeletedLinksOf(HWND window, MEMREC *record);

@@ -1,0 +1,326 @@
+// Links between records, file and internet links, attached files, stored
+// copies for undo, table drops and record numbers.
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+
+#include "outside/vyback32/tests/fixture.h"
+#include "platform/base/byteio.h"
+
+namespace {
+
+using rstest::Vf;
+
+class Links : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        PlClearError();
+        rstest::SetBook(f_, "links.al4");
+        rstest::MakeBook(f_, 4);
+        Reopen();
+    }
+    void TearDown() override {
+        Release();
+        if (book_)
+            RsCloseFile(book_);
+        book_ = nullptr;
+        EXPECT_EQ(rstest::IntegrityCheck(f_.path), "ok");
+        PlClearError();
+    }
+    void Release() {
+        for (MEMREC *r : held_)
+            RsReleaseRecord(r, 0);
+        held_.clear();
+    }
+    void Reopen() {
+        Release();
+        if (book_) {
+            ASSERT_TRUE(RsCloseFile(book_));
+        }
+        book_ = rstest::Open(f_);
+        ASSERT_TRUE(book_) << rstest::PendingText();
+        table_ = rstest::Entries(book_);
+        ASSERT_TRUE(table_);
+    }
+    MEMREC *Entry(int k) {                           // "entry k"
+        MEMREC *r = RsFetchRecord(table_, 2, k - 1); // in the order of field 2 (k)
+        EXPECT_TRUE(r && r != RS_FAILED_RECORD);
+        held_.push_back(r);
+        return r;
+    }
+    // The far records' field-1 texts of the record's links, walked forwards.
+    std::multiset<std::string> FarNames(MEMREC *r) {
+        std::multiset<std::string> names;
+        for (MEMLINK *l = RsFirstLink(r, 1); l; l = RsNextLink(r)) {
+            EXPECT_NE(l, RS_FAILED_LINK);
+            if (l == RS_FAILED_LINK)
+                break;
+            MEMREC *far = RsOpenLinkTarget(l, 1);
+            if (far && far != RS_FAILED_RECORD) {
+                names.insert(static_cast<const char *>(RsGetField(far, 1)));
+                RsReleaseRecord(far, 0);
+            } else {
+                names.insert("?");
+            }
+            RsReleaseLink(l);
+        }
+        return names;
+    }
+    int64_t Count(const char *sql) {
+        RsFlushFile(book_);
+        sqlite3 *db = nullptr;
+        int64_t n = -1;
+        // (The book is held exclusively: the count is read after it closes.)
+        RsCloseFile(book_);
+        book_ = nullptr;
+        if (sqlite3_open_v2(f_.path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt *st = nullptr;
+            if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+                n = sqlite3_column_int64(st, 0);
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(db);
+        return n;
+    }
+    Vf f_;
+    MEMFILE *book_ = nullptr;
+    MEMTABLE *table_ = nullptr;
+    std::vector<MEMREC *> held_;
+};
+
+TEST_F(Links, LinksSurviveReopenAndAreWalkedBothWays) {
+    MEMREC *a = Entry(1), *b = Entry(2), *c = Entry(3);
+    ASSERT_TRUE(RsLinkRecords(a, b, RS_LINK_ENTRY, 1)) << rstest::PendingText();
+    ASSERT_TRUE(RsLinkRecords(c, a, RS_LINK_ENTRY, 1));
+    EXPECT_TRUE(RsLinkRecords(b, a, RS_LINK_ENTRY, 1)); // already there: kept once
+    EXPECT_FALSE(RsLinkRecords(a, a, RS_LINK_ENTRY, 1));
+    EXPECT_FALSE(RsLinkRecords(a, c, RS_LINK_CONFLICT, 1)); // reserved
+    PlClearError();
+    Reopen();
+    a = Entry(1);
+    b = Entry(2);
+    EXPECT_EQ(FarNames(a), (std::multiset<std::string>{"entry 2", "entry 3"}));
+    EXPECT_EQ(FarNames(b), (std::multiset<std::string>{"entry 1"}));
+    EXPECT_TRUE(RsHasLinks(b, RS_LINK_ENTRY));
+    EXPECT_FALSE(RsHasLinks(b, RS_LINK_ALARM));
+    EXPECT_FALSE(RsHasLinks(Entry(4), RS_LINK_ENTRY));
+    // Reverse order, ids and types.
+    MEMLINK *first = RsFirstLink(a, -1);
+    ASSERT_TRUE(first && first != RS_FAILED_LINK);
+    MEMREC *far = RsOpenLinkTarget(first, 0);
+    ASSERT_TRUE(far && far != RS_FAILED_RECORD);
+    EXPECT_STREQ(static_cast<const char *>(RsGetField(far, 1)), "entry 3"); // made last
+    RsReleaseRecord(far, 0);
+    EXPECT_EQ(RsGetLinkType(first), RS_LINK_ENTRY);
+    uint8_t id[RS_LINK_ID_SIZE] = {};
+    EXPECT_TRUE(RsGetLinkId(first, id));
+    EXPECT_NE(kst::LoadLE64(id), 0u);
+    EXPECT_TRUE(RsAddLinkRef(first));
+    EXPECT_TRUE(RsReleaseLink(first));
+    EXPECT_TRUE(RsReleaseLink(first));
+    EXPECT_TRUE(RsUnlinkRecords(b, a, RS_LINK_ENTRY)); // either way round
+    EXPECT_EQ(FarNames(a), (std::multiset<std::string>{"entry 3"}));
+    EXPECT_TRUE(RsUnlinkRecords(b, a, RS_LINK_ENTRY)); // none left: still fine
+    EXPECT_EQ(RsFirstLink(b, 1), nullptr);
+}
+
+TEST_F(Links, DeletingARecordRemovesItsLinksAndUndoGivesItsIdBack) {
+    MEMREC *a = Entry(1), *b = Entry(2), *c = Entry(3);
+    ASSERT_TRUE(RsLinkRecords(a, b, RS_LINK_ENTRY, 1));
+    ASSERT_TRUE(RsLinkRecords(c, b, RS_LINK_ENTRY, 1));
+    std::vector<uint8_t> oldId(8);
+    memcpy(oldId.data(), RsGetField(b, 0), 8);
+    ASSERT_EQ(RsLockRecord(b), 1);
+    ASSERT_TRUE(RsDeleteRecord(b));
+    EXPECT_EQ(RsFirstLink(a, 1), nullptr);
+    EXPECT_EQ(RsFirstLink(c, 1), nullptr);
+    // The handle writes the record again under its old id.
+    ASSERT_TRUE(RsWriteRecord(b)) << rstest::PendingText();
+    EXPECT_EQ(memcmp(RsGetField(b, 0), oldId.data(), 8), 0);
+    ASSERT_TRUE(RsLinkRecords(a, b, RS_LINK_ENTRY, 1));
+    EXPECT_EQ(FarNames(a), (std::multiset<std::string>{"entry 2"}));
+    Release();
+    EXPECT_EQ(Count("SELECT count(*) FROM rs_links"), 1);
+}
+
+TEST_F(Links, StoredCopyRestoresTheValuesBeforeAChange) {
+    MEMREC *a = Entry(1);
+    ASSERT_EQ(RsLockRecord(a), 1);
+    ASSERT_TRUE(RsSetField(a, 1, "changed", -1));
+    MEMREC *before = RsGetRecordBefore(a);
+    ASSERT_TRUE(before);
+    EXPECT_STREQ(static_cast<const char *>(RsGetField(before, 1)), "entry 1");
+    EXPECT_EQ(RsCompareIds(a, before), 0);
+    RsReleaseRecord(before, 0);
+    ASSERT_TRUE(RsWriteRecord(a));
+    ASSERT_TRUE(RsRestoreRecord(a));
+    EXPECT_TRUE(RsIsRecordChanged(a));
+    ASSERT_EQ(RsLockRecord(a), 1);
+    ASSERT_TRUE(RsWriteRecord(a));
+    Reopen();
+    EXPECT_STREQ(static_cast<const char *>(RsGetField(Entry(1), 1)), "entry 1");
+    // Nothing to restore without a copy; a new record has none.
+    EXPECT_FALSE(RsRestoreRecord(Entry(2)));
+    MEMREC *fresh = RsNewRecord(table_);
+    EXPECT_EQ(RsGetRecordBefore(fresh), nullptr);
+    RsReleaseRecord(fresh, 0);
+}
+
+TEST_F(Links, FileAndInternetLinkRecords) {
+    MEMREC *a = Entry(1);
+    MEMREC *file = RsCreateFileLink(book_, "Notes", "/tmp/x y/a.txt", "-v");
+    MEMREC *net = RsCreateInternetLink(book_, "Home", "http://example.org/");
+    ASSERT_TRUE(file && net) << rstest::PendingText();
+    held_.push_back(file);
+    held_.push_back(net);
+    EXPECT_TRUE(RsIsFileLink(file));
+    EXPECT_FALSE(RsIsFileLink(net));
+    EXPECT_TRUE(RsIsInternetLink(net));
+    EXPECT_FALSE(RsIsInternetLink(a));
+    ASSERT_TRUE(RsLinkRecords(a, file, RS_LINK_ENTRY, 1));
+    ASSERT_TRUE(RsLinkRecords(a, net, RS_LINK_ENTRY, 1));
+    // Texts too long, or none, are refused.
+    std::string longPath(RS_PATH_SIZE, 'p');
+    EXPECT_EQ(RsCreateFileLink(book_, "x", longPath.c_str(), nullptr), nullptr);
+    EXPECT_EQ(RsCreateFileLink(book_, "x", "", nullptr), nullptr);
+    PlClearError();
+    Reopen();
+    a = Entry(1);
+    int files = 0, nets = 0;
+    for (MEMLINK *l = RsFirstLink(a, 1); l && l != RS_FAILED_LINK; l = RsNextLink(a)) {
+        MEMREC *far = RsOpenLinkTarget(l, 1);
+        ASSERT_TRUE(far && far != RS_FAILED_RECORD);
+        if (RsIsFileLink(far)) {
+            ++files;
+            EXPECT_STREQ(static_cast<const char *>(RsGetField(far, RS_FILELINK_PATH)), "/tmp/x y/a.txt");
+            EXPECT_STREQ(static_cast<const char *>(RsGetField(far, RS_FILELINK_ARGUMENTS)), "-v");
+            EXPECT_TRUE(RsDeleteFileLink(far));
+        } else if (RsIsInternetLink(far)) {
+            ++nets;
+            EXPECT_STREQ(static_cast<const char *>(RsGetField(far, RS_NETLINK_ADDRESS)), "http://example.org/");
+            EXPECT_FALSE(RsDeleteFileLink(far)); // not a file link
+            PlClearError();
+        }
+        RsReleaseRecord(far, 0);
+        RsReleaseLink(l);
+    }
+    EXPECT_EQ(files, 1);
+    EXPECT_EQ(nets, 1);
+    EXPECT_EQ(FarNames(a).size(), 1u); // the file link went with its record
+}
+
+TEST_F(Links, AttachmentRoundTripsAndItsTemporaryFileGoesAtClose) {
+    std::string source = testkit::TempDir() + "/report.bin";
+    std::string bytes;
+    for (int i = 0; i < 70000; ++i)
+        bytes.push_back(static_cast<char>(i * 7));
+    std::ofstream(source, std::ios::binary) << bytes;
+    Vf vf;
+    ASSERT_TRUE(RsSetFileNameText(&vf, nullptr, source.c_str()));
+    ASSERT_TRUE(RsAttachFile(Entry(1), &vf)) << rstest::PendingText();
+    Reopen();
+    MEMREC *a = Entry(1);
+    MEMLINK *l = RsFirstLink(a, 1);
+    ASSERT_TRUE(l && l != RS_FAILED_LINK);
+    EXPECT_EQ(RsGetLinkType(l), RS_LINK_ATTACHMENT);
+    EXPECT_EQ(RsOpenLinkTarget(l, 1), nullptr); // no record at the far end
+    PlClearError();
+    char name[RS_PATH_SIZE], path[RS_PATH_SIZE];
+    ASSERT_TRUE(RsGetAttachmentName(l, name));
+    EXPECT_STREQ(name, "report.bin");
+    ASSERT_TRUE(RsGetAttachment(nullptr, l, RS_EXTRACT_TEMPORARY, path)) << rstest::PendingText();
+    EXPECT_NE(std::string(path), source);
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream got;
+    got << in.rdbuf();
+    EXPECT_EQ(got.str(), bytes);
+    // A second copy gets a fresh name.
+    char second[RS_PATH_SIZE];
+    ASSERT_TRUE(RsGetAttachment(nullptr, l, RS_EXTRACT_TEMPORARY, second));
+    EXPECT_STRNE(path, second);
+    RsReleaseLink(l);
+    Release();
+    ASSERT_TRUE(RsCloseFile(book_));
+    book_ = nullptr;
+    EXPECT_FALSE(std::ifstream(path).good());
+    EXPECT_FALSE(std::ifstream(second).good());
+    // Deleting the record takes the attachment's bytes with it.
+    Reopen();
+    a = Entry(1);
+    ASSERT_EQ(RsLockRecord(a), 1);
+    ASSERT_TRUE(RsDeleteRecord(a));
+    Release();
+    EXPECT_EQ(Count("SELECT count(*) FROM rs_attach"), 0);
+}
+
+TEST_F(Links, LinkToAnotherBookOpensItOnlyWhenFollowed) {
+    Vf other;
+    rstest::SetBook(other, "far.al4");
+    rstest::MakeBook(other, 2);
+    MEMFILE *farBook = rstest::Open(other);
+    ASSERT_TRUE(farBook);
+    MEMTABLE *farTable = rstest::Entries(farBook);
+    MEMREC *b = RsFetchRecord(farTable, 2, 1);
+    ASSERT_TRUE(b && b != RS_FAILED_RECORD);
+    ASSERT_TRUE(RsLinkRecords(Entry(1), b, RS_LINK_ENTRY, 1)) << rstest::PendingText();
+    RsReleaseRecord(b, 0);
+    ASSERT_TRUE(RsCloseFile(farBook));
+    Reopen();
+    MEMREC *a = Entry(1);
+    MEMLINK *l = RsFirstLink(a, 1);
+    ASSERT_TRUE(l && l != RS_FAILED_LINK);
+    EXPECT_EQ(RsOpenLinkTarget(l, 1), nullptr); // listing: later
+    EXPECT_EQ(PlGetPendingError(), static_cast<uint32_t>(RS_ERROR_DAMAGED));
+    PlClearError();
+    MEMREC *far = RsOpenLinkTarget(l, 0);
+    ASSERT_TRUE(far && far != RS_FAILED_RECORD) << rstest::PendingText();
+    EXPECT_STREQ(static_cast<const char *>(RsGetField(far, 1)), "entry 2");
+    char table[64];
+    EXPECT_EQ(RsGetTableName(RsGetRecordTable(far), table, sizeof table), 7);
+    EXPECT_STREQ(table, "Entries");
+    Vf named;
+    ASSERT_TRUE(RsGetFileName(RsGetTableFile(RsGetRecordTable(far)), &named));
+    int32_t same = 1;
+    EXPECT_TRUE(RsCompareFiles(&named, nullptr, &other, &same));
+    EXPECT_EQ(same, 0);
+    // Held open by the store while the record lives; then let go.
+    EXPECT_EQ(rstest::Open(other), nullptr);
+    PlClearError();
+    RsReleaseRecord(far, 0);
+    farBook = rstest::Open(other);
+    ASSERT_TRUE(farBook) << rstest::PendingText();
+    RsCloseFile(farBook);
+    // A far book that is gone: 102.
+    ASSERT_EQ(remove(other.path.c_str()), 0);
+    EXPECT_EQ(RsOpenLinkTarget(l, 0), nullptr);
+    EXPECT_EQ(PlGetPendingError(), static_cast<uint32_t>(RS_ERROR_MISSING));
+    PlClearError();
+    RsReleaseLink(l);
+}
+
+TEST_F(Links, DroppedTableLeavesNothingBehindAndRecordNumbersCount) {
+    MEMREC *a = Entry(1), *c = Entry(3);
+    EXPECT_EQ(RsGetRecordNumber(a), 4); // the entries were written from 4 down to 1
+    EXPECT_EQ(RsGetRecordNumber(c), 2);
+    ASSERT_TRUE(RsCreateTable(book_, "Other", 0x100));
+    MEMTABLE *other = RsOpenTable(book_, "Other");
+    ASSERT_EQ(RsDefineFields(other, rstest::kFields, 3), 3);
+    ASSERT_TRUE(rstest::AddEntry(other, "x", 1));
+    MEMREC *x = RsFetchRecord(other, 0, 0);
+    ASSERT_TRUE(x && x != RS_FAILED_RECORD);
+    ASSERT_TRUE(RsLinkRecords(a, x, RS_LINK_ENTRY, 1));
+    RsReleaseRecord(x, 0);
+    ASSERT_TRUE(RsDeleteTable(table_)) << rstest::PendingText();
+    ASSERT_TRUE(RsCloseTable(table_, 0));
+    table_ = nullptr;
+    Release();
+    EXPECT_EQ(RsOpenTable(book_, "Entries"), nullptr);
+    EXPECT_EQ(Count("SELECT (SELECT count(*) FROM rs_links) + (SELECT count(*) FROM rs_tables WHERE name ="
+                    " 'Entries') + (SELECT count(*) FROM rs_records r JOIN rs_tables t ON t.id = r.table_id"
+                    " WHERE t.name = 'Other') * 100"),
+              100);
+}
+
+} // namespace
