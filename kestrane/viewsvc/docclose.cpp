@@ -213,16 +213,21 @@ int SaveDocumentWindowAs(HWND window, int chooseName) {
     if (chooseName || !(join->formatByte & 1) || join->renameFlag || target.empty()) {
         char path[MAX_PATH + 1] = "";
         std::snprintf(path, sizeof path, "%s", ProposedDocumentPath(doc, join).c_str());
-        OPENFILENAMEA ofn{};
-        ofn.lStructSize = sizeof ofn;
-        ofn.hwndOwner = AppState().mainFrame;
-        ofn.lpstrFilter = kDocumentFilter;
-        ofn.lpstrFile = path;
-        ofn.nMaxFile = sizeof path;
-        ofn.lpstrDefExt = kDocumentExtension;
-        ofn.Flags = OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
-        if (!GetSaveFileNameA(&ofn))
-            return 0;
+        if (ViewServices().chooseDocumentSaveName) {
+            if (!ViewServices().chooseDocumentSaveName(path, sizeof path))
+                return 0;
+        } else {
+            OPENFILENAMEA ofn{};
+            ofn.lStructSize = sizeof ofn;
+            ofn.hwndOwner = AppState().mainFrame;
+            ofn.lpstrFilter = kDocumentFilter;
+            ofn.lpstrFile = path;
+            ofn.nMaxFile = sizeof path;
+            ofn.lpstrDefExt = kDocumentExtension;
+            ofn.Flags = OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+            if (!GetSaveFileNameA(&ofn))
+                return 0;
+        }
         if (join->renameFlag && strcasecmp(path, doc->path.c_str()) == 0) {
             ReportError(kSameNameError, path);
             return 0;
