@@ -217,7 +217,28 @@ int32_t AnswerShareViolation(OpenFileDialogState *state) {
     return 0;
 }
 
-UINT_PTR CALLBACK OpenFileDialogHookProc(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
+RequestedOwnKinds::RequestedOwnKinds(uint32_t flags) {
+    for (size_t i = 0; i < kOwnKindMax && count_ < kMax; ++i) {
+        if (!(flags & kOwnKinds[i].flag))
+            continue;
+        descriptions_[count_] = LoadTextString(kOwnKinds[i].description).substr(0, 64);
+        filters_[count_] = LoadTextString(kOwnKinds[i].filter).substr(0, 128);
+        kinds_[count_] =
+            OwnFileKind{kOwnKinds[i].extensions, descriptions_[count_].c_str(), 1, filters_[count_].c_str(), 1};
+        ++count_;
+    }
+}
+
+void SetDialogCancelMarker() {
+    if (CommDlgExtendedError() != 0)
+        return;
+    if (HWND frame = AppState().mainFrame)
+        if (ATOM marker = PropertyAtomByValue(kCancelMarkerAtom))
+            SetPropA(frame, MAKEINTATOM(marker), HANDLE::FromValue(1));
+}
+
+UINT_PTR FileDialogHookCommon(HWND dialog, UINT message, WPARAM, LPARAM lParam,
+                              uint32_t (*helpContext)(const char *title)) {
     static const UINT fileNameOK = RegisterWindowMessageA(FILEOKSTRINGA);
     static const UINT shareViolation = RegisterWindowMessageA(SHAREVISTRINGA);
     if (message == WM_INITDIALOG) {
@@ -245,13 +266,17 @@ UINT_PTR CALLBACK OpenFileDialogHookProc(HWND dialog, UINT message, WPARAM, LPAR
     case kMsgHelpContextQuery: {
         char title[kTitleMax + 1] = {};
         GetWindowTextA(dialog, title, sizeof title);
-        return OpenDialogHelpContext(title);
+        return helpContext ? helpContext(title) : 0;
     }
     case WM_HELP:
         return 1;
     default:
         return 0;
     }
+}
+
+UINT_PTR CALLBACK OpenFileDialogHookProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    return FileDialogHookCommon(dialog, message, wParam, lParam, OpenDialogHelpContext);
 }
 
 int32_t RunOpenFileDialog(int32_t driverCount, const DriverInfo *drivers, uint32_t flags, ATableSource *source,
@@ -261,20 +286,8 @@ int32_t RunOpenFileDialog(int32_t driverCount, const DriverInfo *drivers, uint32
     OpenFileDialogState state;
     state.result = source;
     state.flags = flags;
-    // The own kinds asked for, ended by an empty entry.
-    std::string descriptions[kOwnKindMax], filters[kOwnKindMax];
-    OwnFileKind own[kOwnKindMax + 1] = {};
-    size_t ownCount = 0;
-    for (size_t i = 0; i < kOwnKindMax; ++i) {
-        if (!(flags & kOwnKinds[i].flag))
-            continue;
-        descriptions[ownCount] = LoadTextString(kOwnKinds[i].description).substr(0, 64);
-        filters[ownCount] = LoadTextString(kOwnKinds[i].filter).substr(0, 128);
-        own[ownCount] =
-            OwnFileKind{kOwnKinds[i].extensions, descriptions[ownCount].c_str(), 1, filters[ownCount].c_str(), 1};
-        ++ownCount;
-    }
-    state.ownKinds = ownCount ? own : nullptr;
+    const RequestedOwnKinds own(flags);
+    state.ownKinds = own.List();
     std::string filter;
     const int32_t preselect = (flags & kOpenPreselectSource) ? source->driverIndex : -1;
     int32_t index =
@@ -349,10 +362,7 @@ int32_t RunOpenFileDialog(int32_t driverCount, const DriverInfo *drivers, uint32
         ok = RunOpenFileNameDialog(&ofn);
     }
     if (!ok) {
-        if (CommDlgExtendedError() == 0)
-            if (HWND frame = AppState().mainFrame)
-                if (ATOM marker = PropertyAtomByValue(kCancelMarkerAtom))
-                    SetPropA(frame, MAKEINTATOM(marker), HANDLE::FromValue(1));
+        SetDialogCancelMarker();
         return 0;
     }
     if (connection)

@@ -66,6 +66,29 @@ struct OpenFileDialogState {
     std::string lastAccepted; // put back by accept state 99
 };
 
+// The program's own kinds a request asks for (documents, scripts, import
+// mappings), in the type list's order and ended by an empty entry; List()
+// is null when none was asked for.
+class RequestedOwnKinds {
+  public:
+    explicit RequestedOwnKinds(uint32_t flags);
+    const OwnFileKind *List() const { return count_ ? kinds_ : nullptr; }
+
+  private:
+    static constexpr size_t kMax = 3;
+    std::string descriptions_[kMax], filters_[kMax];
+    OwnFileKind kinds_[kMax + 1] = {};
+    size_t count_ = 0;
+};
+// What the hooks of the open and the save dialogs share: the state kept
+// by the dialog, names accepted through AcceptChosenName, share
+// violations; helpContext answers the help query by the dialog's title.
+UINT_PTR FileDialogHookCommon(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
+                              uint32_t (*helpContext)(const char *title));
+// A dialog cancelled without an error leaves the cancel marker on the main
+// frame (read by the embedding server).
+void SetDialogCancelMarker();
+
 // Runs the dialog. source: in the name and (with kOpenPreselectSource) the
 // type to preselect; out the opened source. 1 after OK (the caller closes
 // the source), else 0; Cancel sets the cancel marker on the main frame.

@@ -1,11 +1,15 @@
-// Deleting records from a form view: the record on screen (Delete Record)
-// and every record of the found set (Delete Found Records).
+// Deleting records from a form view: the record on screen with the marked
+// records (Delete Record) and every record of the found set (Delete Found
+// Records).
 //
 // A record is deleted only after the user said Yes, and only once the
 // record's pending change was committed: a refused commit leaves the record
 // and its typing on screen. A new record that was never stored is dropped
 // (as Escape drops it), never "deleted".
+#include <vector>
+
 #include "kestrane/dbcore/found_set.h"
+#include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/dbcore/records/record_read.h"
@@ -25,6 +29,51 @@ namespace {
 // DeleteRecords flags: bit 0 deletes without asking (a macro step, or a
 // caller that asked already).
 constexpr uint32_t kDeleteUnasked = 0x01;
+// The progress gauge's lines while the marked records go ("Deleting
+// records...") or are read again ("Reading the table...").
+constexpr int32_t kGaugeDeleting = 3;
+constexpr int32_t kGaugeRereading = 10;
+
+// The marked records other than the record on screen, as copies (freed by
+// the caller). Taken before anything is deleted: a walk over the found set
+// would lose its place as records leave it.
+std::vector<AJoinRecord *> MarkedRecordsBeside(AJoinRecord *current, TableID main) {
+    std::vector<AJoinRecord *> targets;
+    RecordCopy walker(CopyOfRecord(current));
+    if (!walker.record)
+        return targets;
+    for (int32_t at = NextMarkedRecord(walker.record, 0); at != 0; at = NextMarkedRecord(walker.record, at))
+        if (!JoinRecordsEqual(walker.record, current, main))
+            if (AJoinRecord *copy = CopyOfRecord(walker.record))
+                targets.push_back(copy);
+    return targets;
+}
+
+// Deletes (or reads again) each target under the progress gauge, until the
+// user cancels it; the number done.
+int32_t TreatMarkedRecords(const std::vector<AJoinRecord *> &targets, TableID main, bool reread, int interactive) {
+    const HostServices &h = JoinHooks().services;
+    if (h.progressBegin)
+        h.progressBegin();
+    if (h.progressRange)
+        h.progressRange(int32_t(targets.size()) + 1);
+    if (h.progressMessage)
+        h.progressMessage(reread ? kGaugeRereading : kGaugeDeleting);
+    int32_t done = 0;
+    bool cancelled = h.progressStep && h.progressStep(1);
+    for (AJoinRecord *r : targets) {
+        if (cancelled)
+            break;
+        const int32_t ok = reread ? RefreshLoadedRecordPart(r, main) : DeleteJoinRecordPart(r, main, 0, interactive);
+        if (!ok)
+            break; // the join told the user why
+        ++done;
+        cancelled = h.progressStep && h.progressStep(1);
+    }
+    if (h.progressEnd)
+        h.progressEnd();
+    return done;
+}
 
 // A question that could not be shown (0) counts as No: nothing is deleted
 // unasked.
@@ -57,7 +106,10 @@ int DeleteRecords(UINT command, uint32_t flags) {
         CancelRecordEdit(window);
         return 0;
     }
-    if (!current || JoinRecordIsEmpty(current))
+    const bool marked = d->markedRecords != nullptr;
+    if (!marked && (!current || JoinRecordIsEmpty(current)))
+        return 0;
+    if (!current)
         return 0;
     const bool reread = command == IDM_DELETE_RECORD_DONE;
     if (!reread && !(flags & kDeleteUnasked) &&
@@ -75,7 +127,10 @@ int DeleteRecords(UINT command, uint32_t flags) {
     const int32_t shown = d ? d->shownRecordNumber : -1;
     int32_t shownAfter = shown;
     bool hasNeighbour = false;
-    if (!reread && neighbour.record) {
+    std::vector<AJoinRecord *> targets;
+    if (marked && work.record)
+        targets = MarkedRecordsBeside(work.record, main);
+    if (!marked && !reread && neighbour.record) {
         if (ReadNextRecordForObject(neighbour.record, main)) {
             hasNeighbour = true;
         } else if (ReadPrevRecordForFocus(neighbour.record)) {
@@ -84,14 +139,23 @@ int DeleteRecords(UINT command, uint32_t flags) {
                 shownAfter = shown - 1;
         }
     }
+    const int interactive = (flags & kDeleteUnasked) ? 0 : 1;
     int32_t done = 0;
     if (work.record)
         done = reread ? RefreshLoadedRecordPart(work.record, main)
-                      : DeleteJoinRecordPart(work.record, main, 0, (flags & kDeleteUnasked) ? 0 : 1);
+                      : DeleteJoinRecordPart(work.record, main, 0, interactive);
+    if (done && marked) {
+        TreatMarkedRecords(targets, main, reread, interactive);
+        ClearMarkedRecords(0);
+    }
+    for (AJoinRecord *r : targets)
+        FreeIfSet(r);
     WaitCursorOff();
     if (!done)
         return 0;
-    if (reread) {
+    if (marked) {
+        RefreshViewDisplay();
+    } else if (reread) {
         SetViewCurrentRecord(work.record, 1);
     } else if (hasNeighbour) {
         SetViewCurrentRecord(neighbour.record, 1);

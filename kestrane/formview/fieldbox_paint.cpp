@@ -13,10 +13,10 @@
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/drawstyle.h"
+#include "kestrane/viewsvc/numbertext.h"
 #include "kestrane/viewsvc/zoom.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/user.h"
-#include "kstrexpr/kstrexpr.h"
 #include "zvsqry01/join.h"
 
 namespace {
@@ -116,30 +116,6 @@ namespace {
 // marks the choice).
 constexpr uint16_t kFormatAny = 0x7FFF;
 
-// Without a display format of its own a number shows all the decimals its
-// field declares (12.50, not 12.5): the plain text's fraction padded with
-// zeros in the separator the expression library writes. Texts with an
-// exponent, and padding that would not fit, are left as they are.
-void ShowFieldDecimals(char *text, size_t room, FieldID field) {
-    const AFieldEntry *e = CurrentJoin() ? JoinGetField(CurrentJoin(), field) : nullptr;
-    if (!e || e->desc.type != kFieldNumber || e->desc.decimals <= 0 || !*text || std::strpbrk(text, "eE"))
-        return;
-    char half[8] = "";
-    doubletoa(0.5, sizeof half - 1, half);
-    const char separator = half[0] == '0' && half[1] ? half[1] : '.';
-    std::string s = text;
-    size_t at = s.find(separator);
-    if (at == std::string::npos) {
-        s += separator;
-        at = s.size() - 1;
-    }
-    const size_t have = s.size() - at - 1;
-    if (have < size_t(e->desc.decimals))
-        s.append(size_t(e->desc.decimals) - have, '0');
-    if (s.size() < room)
-        std::memcpy(text, s.c_str(), s.size() + 1);
-}
-
 } // namespace
 
 ObjectResult PaintFieldBox(DesignObject *o, uint32_t flags, uintptr_t data) {
@@ -164,7 +140,7 @@ ObjectResult PaintFieldBox(DesignObject *o, uint32_t flags, uintptr_t data) {
         if (GetFieldText(text, sizeof text, field, 0, static_cast<AJoinRecord *>(visit->record)) < 0)
             text[0] = 0;
         else if (!(FieldDataShort(o, kFbDisplayFormat) & kFormatAny))
-            ShowFieldDecimals(text, sizeof text, field);
+            ShowFieldDecimals(CurrentJoin(), text, sizeof text, field);
     } else if (CurrentJoin() && field != kNoField) {
         // Without a record the field's name stands in, as design shows it.
         char name[kNameRoom] = "";

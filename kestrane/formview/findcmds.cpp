@@ -65,6 +65,7 @@ int FindCommand(HWND window, UINT command) {
     if (!d || !v)
         return 0;
     const bool wasFind = d->modeWord & kModeFind;
+    ClearMarkedRecords(1);
     if (!wasFind) {
         Memory().savedMode = d->modeWord;
         Memory().browseRecord = static_cast<AJoinRecord *>(FreeIfSet(Memory().browseRecord));
@@ -123,6 +124,7 @@ uint32_t FocusFieldOfView() {
 }
 
 int SortCommand(HWND window, UINT command, uint32_t field) {
+    ClearMarkedRecords(1);
     if (!CommitCurrentRecord(1, 1))
         return 0;
     const RecordViewHooks &h = RecordViewServices();

@@ -117,6 +117,7 @@ int NewRecordCommand(HWND window, UINT command, uintptr_t source) {
     ViewData *v = View();
     if (!d || !v || !d->join || DocumentInPreview(d) || (d->modeWord & kModeFind))
         return 0;
+    ClearMarkedRecords(1);
     // A duplicate takes the values of the stored record on screen.
     const bool duplicate = command == IDM_DUPLICATE_RECORD;
     AJoinRecord *current = CurrentRecord();

@@ -14,6 +14,7 @@
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/zoom.h"
+#include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
 #include "platform/user/user.h"
 
@@ -199,6 +200,7 @@ int ViewCommand(HWND window, UINT id, HWND control, UINT, LRESULT *result) {
     case IDM_DELETE_RECORD_2:
     case IDM_DELETE_FOUND_RECORDS:
     case IDM_FIND:
+    case IDM_SELECT_ALL:
         break;
     case IDM_SORT_ASCENDING:
     case IDM_SORT_DESCENDING: {
@@ -271,6 +273,14 @@ int ViewCommand(HWND window, UINT id, HWND control, UINT, LRESULT *result) {
     case IDM_FIND:
         *result = FindCommand(window, id);
         break;
+    case IDM_SELECT_ALL:
+        // The field being edited selects its text; otherwise every record
+        // is marked.
+        if (DocumentData *d = Doc(); d && d->focusEditWindow && IsWindow(d->focusEditWindow))
+            SendMessageA(d->focusEditWindow, EM_SETSEL, 0, -1);
+        else
+            *result = MarkRecordCommand(window);
+        break;
     default:
         break;
     }
@@ -317,6 +327,10 @@ int RecordCommandEnabled(UINT id) {
             return 1;
         AJoinRecord *current = CurrentRecord();
         return !DocumentInPreview(d) && current && !JoinRecordIsEmpty(current);
+    }
+    case IDM_SELECT_ALL: {
+        AJoinRecord *current = CurrentRecord();
+        return !(d->modeWord & kModeFind) && !DocumentInPreview(d) && current && !JoinRecordIsEmpty(current);
     }
     case IDM_DELETE_FOUND_RECORDS: {
         if (DocumentInPreview(d))

@@ -132,6 +132,7 @@ int LeaveCurrentRecord() {
         return LeaveGridRows();
     if (!CommitCurrentRecord(1, 2))
         return 0;
+    ClearMarkedRecords(0);
     DocumentData *d = Doc();
     if (!d)
         return 1;

@@ -139,6 +139,7 @@ void ReleaseRecordsOfJoin(AJoin *join) {
         if (!d)
             continue;
         if (d->join == join) {
+            FreeMarkedRecords(d);
             d->editState.record = FreeIfSet(d->editState.record);
             d->foundSet = nullptr;
             d->join = nullptr;
@@ -308,6 +309,7 @@ void RefreshViewDisplay() {
         return;
     if (v->viewFlags & kViewGridKinds)
         return; // the grid rebuilds its own display
+    ClearMarkedRecords(0);
     HWND window = AppState().currentViewWindow;
     BroadcastObjectsLeave(1);
     bool noBrowse = false;

@@ -60,6 +60,7 @@ bool MoveRequest(AJoinRecord *record, Move move) {
 
 int MoveFormRecord(Move move, uint32_t macroCommand) {
     RecordMacro(macroCommand, 0);
+    ClearMarkedRecords(1);
     const int committed = CommitCurrentRecord(0, 0);
     if (!committed)
         return 0;
@@ -131,6 +132,7 @@ int MoveToRecordNumber(int32_t n) {
     DocumentData *d = Doc();
     if (!d)
         return 0;
+    ClearMarkedRecords(1);
     const int32_t count = FoundSetCount(CurrentRecord());
     // Beyond the found set (or before it): nothing is committed or moved.
     if (n < 1 || (count >= 0 && n > count))

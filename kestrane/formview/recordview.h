@@ -102,6 +102,34 @@ std::string ViewPlaceText();
 void RefreshViewTitle(HWND frame, HGLOBAL view);
 
 // ---------------------------------------------------------------------------
+// Marked records (markedrecords.cpp), browse mode only
+
+struct MarkedRecordList;
+struct PanelContainer;
+// Marks record in container's table, or takes its mark off; with markAll
+// every record of the found set is marked. The record on screen in its own
+// container is never marked alone. 1 changed; 0 nothing done (no memory,
+// not browsing).
+int ToggleRecordMark(AJoinRecord *record, PanelContainer *container, int markAll);
+// Whether record is marked in list (null: the current document's).
+int IsRecordMarked(const MarkedRecordList *list, AJoinRecord *record);
+// The 1-based place of record among the list's entries (0 absent) and the
+// entry itself.
+int32_t FindMarkedRecord(const MarkedRecordList *list, AJoinRecord *record, AJoinRecord **entry);
+// Walks the marked records: position 0 first; the marked record goes into
+// record; the next position, or 0 after the last.
+int32_t NextMarkedRecord(AJoinRecord *record, int32_t position);
+// How many records are marked (-1: the found set is not counted yet).
+int32_t CountMarkedRecords();
+void RepaintAllRecords();
+// Forgets the marks (browse mode), redrawing the records when asked.
+void ClearMarkedRecords(int redraw);
+// The document's marks freed whatever its mode (the document goes).
+void FreeMarkedRecords(DocumentData *d);
+// Select All in browse without a field being edited: every record marked.
+int MarkRecordCommand(HWND window);
+
+// ---------------------------------------------------------------------------
 // Committing (recordcommit.cpp)
 
 // how: 0 plain, 1 (find mode) run the find, 2 (find mode) drop the request.

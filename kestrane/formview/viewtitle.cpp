@@ -82,6 +82,10 @@ std::string ViewPlaceText() {
     const ATableDescriptor *t = d->join ? JoinGetTable(d->join, ViewMainTable()) : nullptr;
     if (t && t->recordCount >= 0 && found >= 0 && found < t->recordCount)
         text += " " + Format(IDS_PLACE_FOUND, "(found %d of %d)", found, t->recordCount);
+    // A form shows one record: the marks are said here.
+    if (d->markedRecords)
+        if (const int32_t marked = CountMarkedRecords(); marked > 0)
+            text += " " + Format(IDS_PLACE_MARKED, "(%d marked)", marked);
     return text;
 }
 

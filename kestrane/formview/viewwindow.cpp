@@ -230,6 +230,14 @@ int ViewWindowCommand(HWND window, UINT id, LPARAM obj, LRESULT *result) {
             SetDocumentViewMode(kModeRecordsShown, 0);
         }
         return 1;
+    case IDM_DESIGN_MODE:
+    case IDM_DESIGN_MODE_2:
+        // A find request is dropped first, as leaving find mode by Escape:
+        // a design never starts over a half-typed request.
+        if (d && (d->modeWord & kModeFind))
+            SendMessageA(window, WM_CHAR, VK_ESCAPE, 0);
+        SetDocumentViewMode(kModeDesign, 0);
+        return 1;
     case IDM_ZOOM_IN:
     case IDM_ZOOM_HUNDRED:
     case IDM_ZOOM_OUT:

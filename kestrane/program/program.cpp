@@ -2,6 +2,9 @@
 #include "kestrane/program/program.h"
 
 #include <bit>
+#include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "kestrane/assist/designgen.h"
 #include "kestrane/assist/openview.h"
@@ -11,6 +14,7 @@
 #include "kestrane/datadlg/dataready.h"
 #include "kestrane/datadlg/openfile.h"
 #include "kestrane/datadlg/passwords.h"
+#include "kestrane/datadlg/savefile.h"
 #include "kestrane/dialogs/dialog_procs.h"
 #include "kestrane/dialogs/help.h"
 #include "kestrane/dialogs/progress.h"
@@ -59,6 +63,7 @@
 #include "kestrane/winmgr/app.h"
 #include "kestrane/winmgr/commands.h"
 #include "kestrane/winmgr/docopen.h"
+#include "kestrane/winmgr/file_commands.h"
 #include "kestrane/winmgr/frame.h"
 #include "kestrane/winmgr/startup.h"
 #include "kestrane/winmgr/winhooks.h"
@@ -142,6 +147,22 @@ void AddRecent(const char *path) {
         RefreshRecentFileEntries(GetMenu(main));
 }
 
+// Save As through the program's save dialog: the document's types, its
+// name proposed; the chosen name (with its extension) comes back.
+int ChooseDocumentSaveName(char *path, size_t size) {
+    ATableSource document{};
+    document.driverIndex = -1;
+    std::snprintf(document.fullName, sizeof document.fullName, "%s", path);
+    if (!RunSaveDocumentDialog(&document, 0))
+        return 0;
+    const std::string chosen = document.fullName;
+    CloseTableSource(&document);
+    if (chosen.empty() || chosen.size() >= size)
+        return 0;
+    std::memcpy(path, chosen.c_str(), chosen.size() + 1);
+    return 1;
+}
+
 void RequestMenuBar() { GetApplication()->RequestViewBarUpdate(); }
 void RequestPalette() { GetApplication()->RequestPaletteRefresh(); }
 void RequestCommandStates() { GetApplication()->RequestCommandStateUpdate(); }
@@ -196,11 +217,23 @@ bool HasDocumentWindow(UINT) {
 // Record commands of form views (enter, show all, refresh, the moves, go
 // to, new, duplicate and delete records, find and the sorts by the focus
 // field) go to the active document's view window.
-constexpr UINT kRecordCommands[] = {
-    IDM_ENTER_RECORD,  IDM_SHOW_ALL_RECORDS,     IDM_REFRESH_DATA, IDM_NEXT_RECORD,    IDM_PREVIOUS_RECORD,
-    IDM_FIRST_RECORD,  IDM_LAST_RECORD,          IDM_GO_TO_RECORD, IDM_NEW_RECORD,     IDM_DUPLICATE_RECORD,
-    IDM_DELETE_RECORD, IDM_DELETE_FOUND_RECORDS, IDM_FIND,         IDM_SORT_ASCENDING, IDM_SORT_DESCENDING,
-    IDM_SORT_DIALOG};
+constexpr UINT kRecordCommands[] = {IDM_ENTER_RECORD,
+                                    IDM_SHOW_ALL_RECORDS,
+                                    IDM_REFRESH_DATA,
+                                    IDM_NEXT_RECORD,
+                                    IDM_PREVIOUS_RECORD,
+                                    IDM_FIRST_RECORD,
+                                    IDM_LAST_RECORD,
+                                    IDM_GO_TO_RECORD,
+                                    IDM_NEW_RECORD,
+                                    IDM_DUPLICATE_RECORD,
+                                    IDM_DELETE_RECORD,
+                                    IDM_DELETE_FOUND_RECORDS,
+                                    IDM_FIND,
+                                    IDM_SORT_ASCENDING,
+                                    IDM_SORT_DESCENDING,
+                                    IDM_SORT_DIALOG,
+                                    IDM_SELECT_ALL};
 // The active document window's view window, its document made current
 // (a key may come before anything else made it so); null without one.
 HWND ActiveViewWindow() {
@@ -223,15 +256,19 @@ bool RecordCommandState(UINT id) {
 }
 
 // Browse leaves find mode (or design) in any view; Design switches a
-// worksheet (forms have no design mode yet); the menu checks the mode the
-// document is in.
+// worksheet or a form to its layout; the menu checks the mode the document
+// is in.
 mmViewWin *ActiveWorksheet() {
     if (!ActiveViewWindow())
         return nullptr;
     mmViewWin *grid = CurrentGridView();
     return grid && grid->HasParts() ? grid : nullptr;
 }
-bool ModeEnabled(UINT id) { return id == IDM_BROWSE_MODE ? bool(ActiveViewWindow()) : ActiveWorksheet() != nullptr; }
+bool ModeEnabled(UINT id) {
+    if (!ActiveViewWindow())
+        return false;
+    return id == IDM_BROWSE_MODE || ActiveWorksheet() != nullptr || IsFormView(View());
+}
 bool ModeChecked(UINT id) {
     if (!ModeEnabled(id))
         return false;
@@ -278,7 +315,29 @@ void InstallPrintServices() {
 bool ViewCommandEnabled(UINT id) { return HasDocumentWindow(id) && int(id - IDM_VIEW_BASE) <= ViewCount(); }
 bool ViewCommandChecked(UINT id) { return CurrentViewIndex() == int(id - IDM_VIEW_BASE) - 1; }
 
+// Edit > Select All: the edit control with the focus selects its text;
+// without one the active view takes the command (a form in browse marks
+// every record, a worksheet selects its rows).
+CommandEntry g_editSelectAll{};
+void SelectAllCommand(UINT id, LPARAM lParam) {
+    if (FocusEditControl()) {
+        if (g_editSelectAll.handler)
+            g_editSelectAll.handler(id, lParam);
+        return;
+    }
+    if (HWND view = ActiveViewWindow())
+        SendMessageA(view, WM_COMMAND, IDM_SELECT_ALL, 0);
+}
+bool SelectAllEnabled(UINT id) {
+    if (FocusEditControl())
+        return g_editSelectAll.enabled ? g_editSelectAll.enabled(id) : true;
+    return RecordCommandState(IDM_SELECT_ALL);
+}
+
 void RegisterViewCommands() {
+    if (const CommandEntry *edit = FindCommand(IDM_EDIT_SELECT_ALL); edit && edit->handler != SelectAllCommand)
+        g_editSelectAll = *edit;
+    RegisterCommand(IDM_EDIT_SELECT_ALL, {SelectAllCommand, SelectAllEnabled, nullptr});
     // File > Open through the program's open dialog (types, own kinds).
     RegisterCommand(IDM_FILE_OPEN, {[](UINT, LPARAM) { FileOpenCommand(); }, nullptr, nullptr});
     RegisterCommand(IDM_FILE_NEW, {NewDocument, nullptr, nullptr});
@@ -354,6 +413,7 @@ void InstallProgramHooks() {
     ViewServiceHooks &v = ViewServices();
     v.documentFileOf = DocumentFileOf;
     v.addRecentFile = AddRecent;
+    v.chooseDocumentSaveName = ChooseDocumentSaveName;
     v.isCommandAvailable = [](UINT id) { return IsCommandAvailable(id); };
     v.requestMenuBarRebuild = RequestMenuBar;
     v.requestViewBarUpdate = RequestMenuBar;

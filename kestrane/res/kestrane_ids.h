@@ -113,7 +113,8 @@
 #define IDS_PLACE_NO_RECORDS 29966
 #define IDS_PLACE_FOUND 29967 // "%d" the found set's count, "%d" the table's
 #define IDS_PLACE_REQUEST 29968
-#define IDS_ABOUT_TEXT 29969 // own: "%s" = the program's version
+#define IDS_ABOUT_TEXT 29969   // own: "%s" = the program's version
+#define IDS_PLACE_MARKED 29970 // own: "%d" = the records marked
 // The program's version, as Help > About shows it.
 #define KESTRANE_VERSION_TEXT "1.0" // "%d" the find request shown
 #define IDM_MAIN_MENU 28992         // the main frame's menu bar

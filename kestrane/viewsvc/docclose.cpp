@@ -185,7 +185,9 @@ int SaveDocumentWindowWithTables(HWND window) {
 std::string ProposedDocumentPath(const ADocumentFile *doc, AJoin *join) {
     if (!doc->path.empty())
         return doc->path;
-    // Untitled: the proposed name in the folder of the first table.
+    // Untitled: the proposed name in the folder of the first table. The
+    // proposed name may come as a full name (made in the folder current
+    // then): only its file name is taken.
     std::string folder;
     if (ATableDescriptor *t = JoinGetTable(join, 1)) {
         const std::string table = t->path;
@@ -193,7 +195,10 @@ std::string ProposedDocumentPath(const ADocumentFile *doc, AJoin *join) {
         if (slash != std::string::npos)
             folder = table.substr(0, slash + 1);
     }
-    return folder + join->name;
+    std::string name = join->name;
+    if (const size_t cut = name.find_last_of("/\\"); cut != std::string::npos && !folder.empty())
+        name = name.substr(cut + 1);
+    return folder + name;
 }
 
 int SaveDocumentWindowAs(HWND window, int chooseName) {
@@ -213,16 +218,21 @@ int SaveDocumentWindowAs(HWND window, int chooseName) {
     if (chooseName || !(join->formatByte & 1) || join->renameFlag || target.empty()) {
         char path[MAX_PATH + 1] = "";
         std::snprintf(path, sizeof path, "%s", ProposedDocumentPath(doc, join).c_str());
-        OPENFILENAMEA ofn{};
-        ofn.lStructSize = sizeof ofn;
-        ofn.hwndOwner = AppState().mainFrame;
-        ofn.lpstrFilter = kDocumentFilter;
-        ofn.lpstrFile = path;
-        ofn.nMaxFile = sizeof path;
-        ofn.lpstrDefExt = kDocumentExtension;
-        ofn.Flags = OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
-        if (!GetSaveFileNameA(&ofn))
-            return 0;
+        if (ViewServices().chooseDocumentSaveName) {
+            if (!ViewServices().chooseDocumentSaveName(path, sizeof path))
+                return 0;
+        } else {
+            OPENFILENAMEA ofn{};
+            ofn.lStructSize = sizeof ofn;
+            ofn.hwndOwner = AppState().mainFrame;
+            ofn.lpstrFilter = kDocumentFilter;
+            ofn.lpstrFile = path;
+            ofn.nMaxFile = sizeof path;
+            ofn.lpstrDefExt = kDocumentExtension;
+            ofn.Flags = OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+            if (!GetSaveFileNameA(&ofn))
+                return 0;
+        }
         if (join->renameFlag && strcasecmp(path, doc->path.c_str()) == 0) {
             ReportError(kSameNameError, path);
             return 0;

@@ -124,6 +124,8 @@ struct DocumentData {
     PanelContainer *focusContainer;
     uint16_t focusAreaCode;
     PagePosition instancePlacement;
+    // The marked records (the form view's; null when none are marked).
+    struct MarkedRecordList *markedRecords;
 };
 
 // One object of DocumentData::objectOrder, as the record pages leave it for

@@ -115,6 +115,10 @@ struct ViewServiceHooks {
     // none) and the head of the recent-file list.
     struct ADocumentFile *(*documentFileOf)(AJoin *join);
     void (*addRecentFile)(const char *path);
+    // Save As: asks the document's new name, path (size bytes) in the
+    // proposed one, out the chosen; 1 after OK. Empty: the platform's plain
+    // save dialog.
+    int (*chooseDocumentSaveName)(char *path, size_t size);
     // View storage: why a document with parts this build could not read is
     // not saved. Empty: the general "could not be saved" message.
     void (*reportUnsavableDocument)(AJoin *join);

@@ -18,16 +18,6 @@
 
 namespace {
 
-// The focus window when it is an edit control: one that keeps a selection
-// (the field edits of form views are edit controls of classes of their own
-// built on the window system's).
-HWND FocusEdit() {
-    HWND focus = GetFocus();
-    if (focus && (SendMessageA(focus, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL))
-        return focus;
-    return HWND();
-}
-
 bool HasSelection(HWND edit) {
     DWORD from = 0, to = 0;
     SendMessageA(edit, EM_GETSEL, WPARAM(&from), LPARAM(&to));
@@ -35,7 +25,7 @@ bool HasSelection(HWND edit) {
 }
 
 bool EditEnabled(UINT id) {
-    HWND edit = FocusEdit();
+    HWND edit = FocusEditControl();
     if (!edit)
         return false;
     const bool readOnly = GetWindowLongA(edit, GWL_STYLE) & ES_READONLY;
@@ -57,7 +47,7 @@ bool EditEnabled(UINT id) {
 }
 
 void EditCommand(UINT id, LPARAM) {
-    HWND edit = FocusEdit();
+    HWND edit = FocusEditControl();
     if (!edit)
         return;
     switch (id) {
@@ -104,6 +94,15 @@ void WindowCommand(UINT id, LPARAM) {
 void AboutCommand(UINT, LPARAM) { ShowMessageById(IDS_ABOUT_TEXT, MB_OK | MB_ICONINFORMATION, KESTRANE_VERSION_TEXT); }
 
 } // namespace
+
+// The field edits of form views are edit controls of classes of their own
+// built on the window system's: they answer as edit controls do.
+HWND FocusEditControl() {
+    HWND focus = GetFocus();
+    if (focus && (SendMessageA(focus, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL))
+        return focus;
+    return HWND();
+}
 
 void RegisterEditCommands() {
     for (UINT id = IDM_EDIT_UNDO; id <= IDM_EDIT_SELECT_ALL; ++id)

@@ -247,6 +247,11 @@ bool AcceptMany(HWND dlg, FileDlg &f, const std::vector<std::string> &names) {
     return true;
 }
 
+// What the name box shows when no name is typed: the open dialog the
+// type's pattern (it filters the list as typed); the save dialog nothing,
+// so that the name typed is the file's and not the pattern's.
+std::string EmptyNameText(const FileDlg &f) { return f.save ? std::string() : f.pattern; }
+
 // OK: a pattern, a directory, or a file name to check and hand back.
 void Accept(HWND dlg, FileDlg &f) {
     OPENFILENAMEA &o = *f.ofn;
@@ -282,7 +287,7 @@ void Accept(HWND dlg, FileDlg &f) {
     }
     if (IsDir(full)) {
         ChangeDir(dlg, f, full);
-        SetDlgItemTextA(dlg, edt1, f.pattern.c_str());
+        SetDlgItemTextA(dlg, edt1, EmptyNameText(f).c_str());
         return;
     }
     size_t cut = full.find_last_of("/\\");
@@ -394,7 +399,7 @@ void Init(HWND dlg, FileDlg &f) {
         if (HWND files = GetDlgItem(dlg, lst1))
             SetWindowLongA(files, GWL_STYLE, GetWindowLongA(files, GWL_STYLE) | LBS_EXTENDEDSEL);
     SendDlgItemMessageA(dlg, edt1, EM_LIMITTEXT, (o.Flags & OFN_ALLOWMULTISELECT) ? 1023 : 259, 0);
-    SetDlgItemTextA(dlg, edt1, initial.empty() ? f.pattern.c_str() : initial.c_str());
+    SetDlgItemTextA(dlg, edt1, initial.empty() ? EmptyNameText(f).c_str() : initial.c_str());
     if (o.Flags & OFN_READONLY)
         CheckDlgButton(dlg, chx1, BST_CHECKED);
     if (o.Flags & OFN_HIDEREADONLY)
@@ -491,7 +496,7 @@ INT_PTR CALLBACK FileDlgProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
                 char now[300];
                 GetDlgItemTextA(dlg, edt1, now, sizeof now);
                 if (std::strpbrk(now, "*?") || !*now)
-                    SetDlgItemTextA(dlg, edt1, f.pattern.c_str());
+                    SetDlgItemTextA(dlg, edt1, EmptyNameText(f).c_str());
                 f.ofn->nFilterIndex = f.filters[static_cast<size_t>(i)].index;
                 NotifyChild(f, dlg, CDN_TYPECHANGE);
             }

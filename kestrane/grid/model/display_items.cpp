@@ -10,6 +10,7 @@
 #include "kestrane/shell/resources.h"
 #include "kestrane/grid/model/axes.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/numbertext.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/text.h"
 #include "platform/kernel/memory.h"
@@ -157,8 +158,11 @@ int32_t VDisplayItem::GetCellText(VItem *itemA, VItem *itemB, const VCellFormat 
     if (record && field) {
         // The formatter writes at most 256 bytes into the 512-byte buffer.
         char *buffer = CellTextBuffer();
-        if (GetFieldText(buffer, kCellTextFormatSize, field, fmt ? fmt->option : 0, record) < 0)
+        const int32_t option = fmt ? fmt->option : 0;
+        if (GetFieldText(buffer, kCellTextFormatSize, field, option, record) < 0)
             buffer[0] = '\0';
+        else if (!(option & kOptionMask))
+            ShowFieldDecimals(record->join, buffer, kCellTextFormatSize, field); // 12.50 as the form shows it
         buffer[kCellTextFormatSize - 1] = '\0';
     }
     return 1;
@@ -204,6 +208,15 @@ bool CellTextOnOneLine(const char *text, bool textBlock, uint32_t renderFlags) {
     if (renderFlags & kRenderCopy)
         return true;
     return !textBlock && !std::strpbrk(text ? text : "", "\r\n\t");
+}
+
+bool CellHoldsFewerCharacters(HDC dc, const RECT &cell, size_t length) {
+    TEXTMETRICA tm{};
+    if (!GetTextMetricsA(dc, &tm) || tm.tmHeight <= 0 || tm.tmAveCharWidth <= 0)
+        return false;
+    const int64_t lines = (cell.bottom - cell.top) / tm.tmHeight;
+    const int64_t columns = (cell.right - cell.left) / tm.tmAveCharWidth;
+    return lines * columns < int64_t(length);
 }
 
 WrappedText PlaceWrappedText(HDC dc, const char *text, int length, const RECT &cell, uint16_t align, int32_t inset,
@@ -310,9 +323,20 @@ int32_t VDisplayItem::Paint(HDC dc, GridViewHost *view, int32_t x, int32_t y, VI
     // Several lines.
     WrappedText wrapped = PlaceWrappedText(dc, text.c_str(), -1, cell, align, inset, pixel);
     const bool vertical = align & (kAlignMiddle | kAlignBottom);
+    if (wrapped.spare > 0 && vertical && CellHoldsFewerCharacters(dc, cell, text.size())) {
+        // Room to spare in height, yet too little for the whole text: the
+        // text starts at the top, where it reads from its beginning.
+        wrapped = PlaceWrappedText(dc, text.c_str(), -1, cell, uint16_t(align & ~(kAlignMiddle | kAlignBottom)), inset,
+                                   pixel);
+    }
     const int saved = SaveDC(dc);
-    if (wrapped.spare < 0 && vertical)
+    if (wrapped.spare < 0 && vertical) {
+        // The block was moved outside the cell to show its lines at the
+        // cell's foot: the cell clips, the text itself must not (its own
+        // rectangle no longer meets the cell).
         IntersectClipRect(dc, cell.left, cell.top, cell.right, cell.bottom);
+        wrapped.format |= DT_NOCLIP;
+    }
     ExtTextOutA(dc, cell.left, cell.top, ETO_OPAQUE | ETO_CLIPPED, &cell, "", 0, nullptr);
     DrawTextA(dc, text.c_str(), -1, &wrapped.block, wrapped.format);
     RestoreDC(dc, saved);

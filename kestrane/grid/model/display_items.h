@@ -112,5 +112,8 @@ struct WrappedText {
     UINT format;
     int32_t spare;
 };
+// Whether the cell, in whole lines times whole average characters, holds
+// fewer characters than length.
+bool CellHoldsFewerCharacters(HDC dc, const RECT &cell, size_t length);
 WrappedText PlaceWrappedText(HDC dc, const char *text, int length, const RECT &cell, uint16_t align, int32_t inset,
                              int32_t pixel);

@@ -31,7 +31,9 @@ copies a record of box-drawing text, which shows as the source's row does and
 is stored with the source's bytes (read with python3-dbfread); the right-click
 menu's Delete Record (its question showing its icon, answered Yes) and New
 Record change the table on disk as python3-dbfread and the deleted flags read
-it, File > Save As writes the document and File > Open brings it back; a
+it, File > Save As writes the document and File > Open brings it back, a name
+typed without extension is saved as a document, and Edit > Select All with
+Delete Record deletes every record; a
 missing file and a damaged table on the command line each get a message; the
 printed record lies inside the page's margins. A missing tool fails the test
 and names the package that brings it.
@@ -513,7 +515,9 @@ def run_context_save_case(program, display, work, samples):
     Delete Record (answered Yes) marks the first customer deleted; New
     Record, a number typed and Enter add a record with it; File > Save As
     writes the untitled document under a typed name, File > Close and File >
-    Open of that name show its form again."""
+    Open of that name show its form again; Save As of a name without an
+    extension writes it as a document; Edit > Select All marks every record
+    and Delete Record (Yes) deletes them all."""
     table = copy_samples(samples, work)
     before = read_table(table)
     p = Program(program, display, work, [table])
@@ -560,6 +564,24 @@ def run_context_save_case(program, display, work, samples):
     time.sleep(0.5)
     file_dialog(p, display, window, "o", "Open", "mine.ksr")
     expect_page_frame(display, window, os.path.join(work, "reopened.png"), p, wait=SETTLE_SECONDS)
+    # Save As of a name typed without its extension writes a document.
+    plain = os.path.join(work, "plain")
+    file_dialog(p, display, window, "a", "Save As", plain)
+    if not wait_for(lambda: os.path.exists(plain + ".ksr")):
+        fail(f"File > Save As of {plain} wrote no {plain}.ksr:\n{p.errors()}")
+    # Edit > Select All with no field being edited marks every record;
+    # Delete Record, answered Yes, deletes every one of them.
+    seen = idle_count(p.idle_file)
+    p.keys(display, window, "alt+e", "l")
+    p.wait_idle(seen)
+    before_menu = context_command(p, display, window, "d")
+    box = wait_new_window(display, before_menu, "the question before deleting the marked records")
+    seen = idle_count(p.idle_file)
+    xdotool(display, "windowfocus", "--sync", box)
+    press_closing_key(display, "y")
+    p.wait_idle(seen)
+    if not wait_for(lambda: all(deleted_flags(table))):
+        fail(f"Select All and Delete Record left records (deleted flags {deleted_flags(table)}):\n{p.errors()}")
     if p.errors():
         fail(f"the program wrote to stderr:\n{p.errors()}")
     exit_cleanly(p, display, window)

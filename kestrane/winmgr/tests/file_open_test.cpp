@@ -245,10 +245,11 @@ TEST_F(FileOpenTest, SaveAsProposesTheDocumentsNameSaveWritesAndTheFileOpensAgai
     EXPECT_NE(IsCommandEnabled(IDM_FILE_SAVE), 0);
     EXPECT_NE(IsCommandEnabled(IDM_FILE_SAVE_AS), 0);
     // Save As starts on the untitled document's name in its table's folder.
-    std::string proposed;
+    std::string proposed, shownFolder;
     const std::string mine = dir_ + "/mine.ksr";
     testkit::Respond("the save dialog", [&] {
         proposed = testkit::ControlText(edt1);
+        shownFolder = testkit::ControlText(stc1);
         testkit::ChooseFile(mine);
     });
     const std::string name = join->name;
@@ -257,7 +258,10 @@ TEST_F(FileOpenTest, SaveAsProposesTheDocumentsNameSaveWritesAndTheFileOpensAgai
     const std::string folder = fs::path(table->path).parent_path().string();
     SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_FILE_SAVE_AS, 0);
     testkit::PumpUntilIdle();
-    EXPECT_EQ(proposed, folder + "/" + name) << table->path;
+    // The dialog stands in the table's folder and proposes the join's file
+    // name (made as a full name in the folder current then) alone.
+    EXPECT_EQ(proposed, fs::path(name).filename().string()) << table->path;
+    EXPECT_TRUE(fs::equivalent(shownFolder, folder)) << shownFolder;
     EXPECT_TRUE(fs::equivalent(folder, dir_)) << "the table's folder: " << folder;
     ASSERT_TRUE(fs::exists(mine));
     ADocumentFile *doc = FindOpenDocument(join);

@@ -8,6 +8,9 @@
 
 #include "kestrane/winmgr/app.h"
 #include "kestrane/winmgr/commands.h"
+#include "kestrane/winmgr/file_commands.h"
+#include "kestrane/dbcore/join_host.h"
+#include "kestrane/objects/containers.h"
 #include "kestrane/winmgr/tests/record_fixture.h"
 
 using namespace winmgr_test;
@@ -135,6 +138,127 @@ TEST_F(RecordCommandsTest, DeleteFoundRecordsEmptiesTheFoundSetAfterYes) {
     EXPECT_EQ(Shown(), "");
     EXPECT_FALSE(Enabled(IDM_DELETE_RECORD));
     EXPECT_FALSE(Enabled(IDM_DELETE_FOUND_RECORDS));
+}
+
+// View > Design shows the form's layout (its record commands grey, the
+// title saying so); Browse shows the records again, from the first.
+TEST_F(RecordCommandsTest, DesignAndBrowseSwitchTheFormsMode) {
+    Command(IDM_NEXT_RECORD); // Bob
+    ASSERT_TRUE(Enabled(IDM_DESIGN_MODE));
+    Command(IDM_DESIGN_MODE);
+    EXPECT_TRUE(Doc()->modeWord & kModeDesign);
+    EXPECT_NE(Title().find("Design"), std::string::npos) << Title();
+    EXPECT_FALSE(Enabled(IDM_NEXT_RECORD));
+    EXPECT_FALSE(Enabled(IDM_DELETE_RECORD));
+    // The layout is drawn without a fault (the window repaints in design).
+    InvalidateRect(view_, nullptr, TRUE);
+    UpdateWindow(view_);
+    Command(IDM_BROWSE_MODE);
+    EXPECT_FALSE(Doc()->modeWord & kModeDesign);
+    EXPECT_TRUE(Doc()->modeWord & kModeRecordsShown);
+    EXPECT_EQ(Shown(), "Ada");
+    EXPECT_TRUE(Enabled(IDM_NEXT_RECORD));
+    Command(IDM_NEXT_RECORD);
+    EXPECT_EQ(Shown(), "Bob");
+    EXPECT_NE(Title().find("Browse"), std::string::npos) << Title();
+}
+
+// Design from find mode drops the request first.
+TEST_F(RecordCommandsTest, DesignFromFindModeDropsTheRequest) {
+    Command(IDM_FIND);
+    ASSERT_TRUE(Doc()->modeWord & kModeFind);
+    Command(IDM_DESIGN_MODE);
+    EXPECT_FALSE(Doc()->modeWord & kModeFind);
+    EXPECT_TRUE(Doc()->modeWord & kModeDesign);
+    Command(IDM_BROWSE_MODE);
+    EXPECT_EQ(Found().size(), size_t(kCustomerCount));
+}
+
+// Edit > Select All without a field being edited marks every record; the
+// title says so, and a move forgets the marks.
+TEST_F(RecordCommandsTest, SelectAllMarksEveryRecordUntilTheRecordMoves) {
+    ASSERT_FALSE(FocusEditControl());
+    ASSERT_TRUE(Enabled(IDM_EDIT_SELECT_ALL));
+    Command(IDM_EDIT_SELECT_ALL);
+    EXPECT_EQ(CountMarkedRecords(), kCustomerCount);
+    EXPECT_TRUE(IsRecordMarked(nullptr, static_cast<AJoinRecord *>(Doc()->editState.record)));
+    EXPECT_NE(Title().find("(5 marked)"), std::string::npos) << Title();
+    Command(IDM_NEXT_RECORD);
+    EXPECT_EQ(CountMarkedRecords(), 0);
+    EXPECT_EQ(Title().find("marked"), std::string::npos) << Title();
+}
+
+// Delete Record takes the marked records with the one on screen, after the
+// one question; No keeps them all.
+TEST_F(RecordCommandsTest, DeleteRecordTakesTheMarkedRecordsToo) {
+    // Ada on screen; Cy and Eve marked.
+    AJoinRecord *r = CopyOfRecord(static_cast<AJoinRecord *>(Doc()->editState.record));
+    ASSERT_TRUE(r);
+    PanelContainer *root = static_cast<PanelContainer *>(View()->rootContainer);
+    int marked = 0;
+    for (bool ok = ReadFirstRecordForObject(r, 1); ok; ok = ReadNextRecordForObject(r, 1)) {
+        char name[64] = "";
+        GetFieldText(name, sizeof name, Field("Name"), 0, r);
+        if (std::string(name) == "Cy" || std::string(name) == "Eve")
+            marked += ToggleRecordMark(r, root, 0);
+    }
+    EXPECT_EQ(marked, 2);
+    EXPECT_EQ(CountMarkedRecords(), 2);
+    // The record on screen in its own container is not marked alone.
+    EXPECT_EQ(ToggleRecordMark(static_cast<AJoinRecord *>(Doc()->editState.record), root, 0), 0);
+    g_answers = {IDNO};
+    Command(IDM_DELETE_RECORD);
+    EXPECT_EQ(Found().size(), size_t(kCustomerCount));
+    EXPECT_EQ(CountMarkedRecords(), 2);
+    g_answers = {IDYES};
+    Command(IDM_DELETE_RECORD);
+    ASSERT_EQ(g_boxes.size(), 2u);
+    EXPECT_EQ(CountMarkedRecords(), 0);
+    EXPECT_EQ(Stored(), (std::vector<std::string>{"Bob", "Dee"}));
+    FreeIfSet(r);
+}
+
+// All marked but one: the one left out stays; a gauge cancelled at once
+// leaves the marked records (the record on screen goes first).
+TEST_F(RecordCommandsTest, AllMarkedButOneAndACancelledGauge) {
+    Command(IDM_SELECT_ALL);
+    AJoinRecord *r = CopyOfRecord(static_cast<AJoinRecord *>(Doc()->editState.record));
+    ASSERT_TRUE(r);
+    ASSERT_TRUE(ReadNextRecordForObject(r, 1)); // Bob
+    PanelContainer *root = static_cast<PanelContainer *>(View()->rootContainer);
+    EXPECT_EQ(ToggleRecordMark(r, root, 0), 1);
+    EXPECT_FALSE(IsRecordMarked(nullptr, r));
+    EXPECT_EQ(CountMarkedRecords(), kCustomerCount - 1);
+    // Walking the marks gives every record but Bob.
+    std::vector<std::string> walked;
+    for (int32_t at = NextMarkedRecord(r, 0); at != 0; at = NextMarkedRecord(r, at)) {
+        char name[64] = "";
+        GetFieldText(name, sizeof name, Field("Name"), 0, r);
+        walked.push_back(name);
+    }
+    EXPECT_EQ(walked, (std::vector<std::string>{"Ada", "Cy", "Dee", "Eve"}));
+    FreeIfSet(r);
+    // The gauge's Cancel at its first step.
+    HostServices &host = JoinHooks().services;
+    const HostServices saved = host;
+    host.progressStep = [](int32_t) -> int32_t { return 1; };
+    g_answers = {IDYES};
+    Command(IDM_DELETE_RECORD);
+    host = saved;
+    EXPECT_EQ(Stored(), (std::vector<std::string>{"Bob", "Cy", "Dee", "Eve"}));
+    // Again, to the end: Bob alone is left.
+    Command(IDM_SELECT_ALL);
+    r = CopyOfRecord(static_cast<AJoinRecord *>(Doc()->editState.record));
+    ASSERT_TRUE(r);
+    ASSERT_TRUE(ReadFirstRecordForObject(r, 1)); // Bob
+    EXPECT_EQ(Shown(), "Bob");
+    Command(IDM_NEXT_RECORD); // the move forgets the marks: mark again on Cy
+    Command(IDM_SELECT_ALL);
+    EXPECT_EQ(ToggleRecordMark(r, root, 0), 1);
+    FreeIfSet(r);
+    g_answers = {IDYES};
+    Command(IDM_DELETE_RECORD);
+    EXPECT_EQ(Stored(), (std::vector<std::string>{"Bob"}));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -41,6 +42,8 @@
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
 #include "platform/kernel/memory.h"
 #include "platform/testkit/user_kit.h"
+#include "kestrane/grid/panes/header_pane.h"
+#include "platform/testkit/dc_journal.h"
 #include "platform/user/dialog.h"
 #include "zvsqry01/xapi.h"
 
@@ -609,6 +612,57 @@ TEST_F(WorksheetTest, WritesTheWorksheetFixture) {
     fs::create_directories(target);
     for (const char *f : {"sheet.ksr", "Customers.dbf", "Orders.dbf"})
         fs::copy_file(fs::path(dir_) / f, target / f, fs::copy_options::overwrite_existing);
+}
+
+// A worksheet of a table with a price N(8,2) and a memo: the price shows
+// its two decimals, and each memo cell draws its text inside the cell (a
+// note too long for it shows its last line at the cell's foot).
+TEST_F(WorksheetTest, PricesShowTheirDecimalsAndMemoCellsTheirText) {
+    for (const char *f : {"memo.dbf", "memo.dbt"})
+        fs::copy_file(fs::path(KST_WINMGR_TEST_DATA) / "memo" / f, fs::path(dir_) / f);
+    Open(dir_ + "/memo.dbf");
+    const HGLOBAL sheet = NewWorksheet("Sheet", 0, nullptr);
+    ASSERT_TRUE(sheet);
+    Show(sheet);
+    mmViewWin *grid = Grid();
+    ASSERT_TRUE(grid && grid->HasParts());
+    const auto &columns = static_cast<VListAxis *>(grid->xAxis)->items;
+    ASSERT_EQ(columns.size(), 3u);
+    std::vector<VItem *> items(columns.begin(), columns.end());
+    // The prices as the cells draw them; the memo cells' text pixels lie
+    // inside each of the three rows.
+    std::vector<std::string> texts;
+    {
+        testkit::DcJournal journal;
+        InvalidateRect(grid->Window(), nullptr, TRUE);
+        UpdateWindow(grid->Window());
+        texts = journal.Texts();
+    }
+    const auto drawn = [&texts](const char *text) {
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    for (const char *price : {"12.50", "100.00", "3.25"})
+        EXPECT_TRUE(drawn(price)) << price;
+    EXPECT_FALSE(drawn("12.5"));
+    const int32_t tpp = AppState().twipsPerPixel > 0 ? AppState().twipsPerPixel : 1;
+    const RECT band = grid->columnHeaders[0]->GetRectInRoot();
+    const RECT rows = grid->rowHeaders[0]->GetRectInRoot();
+    const int32_t left = band.left + (items[0]->GetDrawSize() + items[1]->GetDrawSize()) / tpp;
+    const int32_t right = left + items[2]->GetDrawSize() / tpp;
+    const int32_t height = grid->yAxis->RowItemSize() / tpp;
+    ASSERT_GT(height, 0);
+    HDC dc = GetDC(grid->Window());
+    SetMapMode(dc, MM_TEXT);
+    for (int row = 0; row < 3; ++row) {
+        const int32_t top = rows.top + row * height;
+        int dark = 0;
+        for (int32_t y = top + 1; y < top + height - 1; ++y)
+            for (int32_t x = left + 1; x < right - 1; ++x)
+                if ((GetPixel(dc, x, y) & 0xFFFFFF) == 0)
+                    ++dark;
+        EXPECT_GT(dark, 10) << "row " << row;
+    }
+    ReleaseDC(grid->Window(), dc);
 }
 
 } // namespace

@@ -72,6 +72,7 @@ TEST(FileDialogs, OpenAnsweredWithAFileTypedOrChosen) {
         EXPECT_EQ("a.txt,b.txt", ListItems(lst1)); // the first filter's files
         EXPECT_EQ("[..],[sub]", ListItems(lst2));
         EXPECT_EQ(f.dir, testkit::ControlText(stc1));
+        EXPECT_EQ("*.txt", testkit::ControlText(edt1)); // the pattern, as no name was given
         EXPECT_FALSE(IsWindowVisible(GetDlgItem(testkit::ActiveDialog(), chx1)));
         testkit::ChooseFile("b.txt");
     });
@@ -119,13 +120,23 @@ TEST(FileDialogs, ChecksBeforeANameIsTaken) {
     EXPECT_NE(std::string::npos, said.find("nothere.txt"));
     EXPECT_EQ(0u, CommDlgExtendedError());
 
-    // Saving over a file asks; the default extension is added.
+    // Saving over a file asks; the default extension is added. Without a
+    // name the save dialog's name box starts empty (the open dialog's
+    // shows the type's pattern), and stays so when the type changes.
     Ofn s(f, OFN_OVERWRITEPROMPT);
     s.o.lpstrDefExt = "txt";
-    testkit::Respond("over a", [] { testkit::ChooseFile("a"); });
+    std::string startName = "?", afterType = "?";
+    testkit::Respond("over a", [&] {
+        startName = testkit::ControlText(edt1);
+        testkit::ChooseItem(cmb1, "All files");
+        afterType = testkit::ControlText(edt1);
+        testkit::ChooseFile("a");
+    });
     testkit::Respond("no", [] { testkit::PressButton(IDNO); });
     testkit::Respond("new name", [] { testkit::ChooseFile("fresh"); });
     ASSERT_TRUE(GetSaveFileNameA(&s.o));
+    EXPECT_EQ(startName, "");
+    EXPECT_EQ(afterType, "");
     EXPECT_EQ(f.dir + "/fresh.txt", s.file);
     EXPECT_FALSE(s.o.Flags & OFN_EXTENSIONDIFFERENT);
 

@@ -140,7 +140,7 @@ TEST_F(Columns, TypeClassesAndCellTexts) {
         display.GetCellText(&rows.recordItem, column, nullptr);
         return std::string(CellTextBuffer());
     };
-    EXPECT_EQ(text(items[0]), "2.5");
+    EXPECT_EQ(text(items[0]), "2.50"); // the field's two decimals
     EXPECT_EQ(text(items[1]), "Bob\tTab");
     EXPECT_FALSE(text(items[2]).empty());
     EXPECT_EQ(text(items[3]), "");
@@ -391,7 +391,7 @@ TEST_F(CellPainting, NumbersRightTabsOnSeveralLinesTextOutput) {
     FakeView view;
     view.columns = &columns;
     view.rows = &rows;
-    rows.position.Next(); // Bob: "2.5" and "Bob\tTab"
+    rows.position.Next(); // Bob: "2.50" and "Bob\tTab"
     VDisplayItem display;
     BitmapDc bitmapDc;
     HDC dc = bitmapDc.dc;
@@ -401,7 +401,7 @@ TEST_F(CellPainting, NumbersRightTabsOnSeveralLinesTextOutput) {
         EXPECT_EQ(display.Paint(dc, &view, 0, 0, &rows.recordItem, columns.LastItem()), 1);
         int32_t numberX = -1, textRuns = 0;
         for (const KstJournalEntry &e : journal.Entries(dc)) {
-            if (e.text == "2.5" && !e.points.empty())
+            if (e.text == "2.50" && !e.points.empty())
                 numberX = e.points[0].x;
             if (e.text.find("Bob") != std::string::npos)
                 ++textRuns;
@@ -417,7 +417,7 @@ TEST_F(CellPainting, NumbersRightTabsOnSeveralLinesTextOutput) {
         display.Paint(dc, &view, 0, 0, &rows.recordItem, columns.FirstItem());
         EXPECT_TRUE(journal.Texts().empty());
     }
-    EXPECT_EQ(view.output, (std::vector<std::string>{"2.5"}));
+    EXPECT_EQ(view.output, (std::vector<std::string>{"2.50"}));
     // Changed-cells pass: a cell without a pending change answers 0.
     view.render = kRenderChangedCells;
     EXPECT_EQ(display.Paint(dc, &view, 0, 0, &rows.recordItem, columns.FirstItem()), 0);
