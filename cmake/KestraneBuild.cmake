@@ -190,15 +190,11 @@ function(kestrane_test_compile_options name)
     if(KESTRANE_TEST_OPTIMIZE)
         target_compile_options(${name} PRIVATE ${KESTRANE_TEST_OPTIMIZE})
     endif()
-    if(KESTRANE_FUZZ OR KESTRANE_SANITIZE)
-        # The fuzzer's coverage and UndefinedBehaviorSanitizer's checks are
-        # for the libraries under test. In a test's own sources at -O0 they
-        # only pay compile time: the undefined-behaviour checks alone about
-        # double it. AddressSanitizer stays, so a test that overruns its own
-        # buffers is still caught.
+    if(KESTRANE_FUZZ)
+        # The fuzzer's coverage is for the libraries; a test's own sources
+        # only pay its compile time.
         get_target_property(options ${name} COMPILE_OPTIONS)
-        list(TRANSFORM options REPLACE "^-fsanitize=(fuzzer-no-link,)?address,undefined$" "-fsanitize=address")
-        list(FILTER options EXCLUDE REGEX "^-fno-sanitize-recover=undefined$")
+        list(TRANSFORM options REPLACE "^-fsanitize=fuzzer-no-link," "-fsanitize=")
         set_target_properties(${name} PROPERTIES COMPILE_OPTIONS "${options}")
     endif()
     if(KESTRANE_TEST_PCH AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
