@@ -194,6 +194,16 @@ bool ShellFreeSection(HWND window, PBOOKINST inst, PSECTIONINST s, bool deleteRe
     s->record = nullptr;
     if (s->showThrough && s->showThrough != RS_FAILED_RECORD)
         RsReleaseRecord(s->showThrough, 0);
+    // A divider keeps a pointer to the content section after it; content
+    // removed on its own must not leave that pointer behind (the divider
+    // menus read it when the book is rebuilt).
+    for (PSECTIONINST other = inst->pFirstSection; other; other = other->next) {
+        auto *d = other->fDivider ? static_cast<PDIVIDERDATA>(other->typeData) : nullptr;
+        if (d && d->divided == s) {
+            d->divided = nullptr;
+            d->dividedType = nullptr;
+        }
+    }
     KST_ASSERT(s->previous ? s->previous->next == s : inst->pFirstSection == s);
     if (s->previous)
         s->previous->next = s->next;

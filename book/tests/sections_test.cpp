@@ -125,6 +125,22 @@ TEST_F(BookSectionChanges, RemovingADividerTakesItsContentAndJoinedDividers) {
     }
 }
 
+TEST_F(BookSectionChanges, RemovingContentAloneLeavesItsDividerWithNothingDivided) {
+    RunSizedBook([&](HWND window) {
+        MakeBook(window);
+        PSECTIONINST divider = Find(window, "D2");
+        ASSERT_TRUE(divider && divider->typeData);
+        auto *d = static_cast<PDIVIDERDATA>(divider->typeData);
+        ASSERT_EQ(d->divided, Find(window, "C 2"));
+        // The rebuild after the removal builds the divider menus again,
+        // which read what the divider divides.
+        ASSERT_TRUE(Book_DeleteSection(window, Find(window, "C 2"), FALSE));
+        EXPECT_EQ(Find(window, "C 2"), nullptr);
+        EXPECT_EQ(d->divided, nullptr);
+        EXPECT_TRUE(Customize_Rebuild(window));
+    });
+}
+
 TEST_F(BookSectionChanges, RemovingWhatIsShownTurnsToTheFrontCover) {
     RunSizedBook([&](HWND window) {
         MakeBook(window);
