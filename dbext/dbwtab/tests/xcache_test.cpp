@@ -507,35 +507,44 @@ std::vector<std::string> ReadAllNames(TableHandle *cache, std::vector<std::vecto
     return names;
 }
 
-TEST_F(WtabTest, SiblingCachesFollowEachOthersChanges) {
-    const std::string dbf = Path("shared.dbf");
-    std::vector<FieldDescriptor> fields = {Field("NAME", kFieldText, 40)};
-    TableHandle *inner = nullptr;
-    OpenOptions o{};
-    ASSERT_EQ(XCreateTable(dbase_, nullptr, dbf.c_str(), 1, fields.data(), &inner, &o), 0);
-    constexpr int kRows = 300;
-    for (int i = 0; i < kRows; ++i) {
-        std::vector<uint8_t> b = Record(inner, {Value::T("r" + std::to_string(i))});
-        ASSERT_EQ(XInsertRecord(inner, b.data(), 0), 0);
+// Two caches over two handles of one dBASE-style table of names: each cache
+// owns its inner table (closing the cache closes it), and the caches know
+// each other for siblings.
+class SiblingCaches : public WtabTest {
+  protected:
+    void Open(const char *file, int32_t width, const std::vector<std::string> &names) {
+        const std::string dbf = Path(file);
+        std::vector<FieldDescriptor> fields = {Field("NAME", kFieldText, width)};
+        TableHandle *inner = nullptr, *other = nullptr;
+        OpenOptions o{};
+        ASSERT_EQ(XCreateTable(dbase_, nullptr, dbf.c_str(), 1, fields.data(), &inner, &o), 0);
+        for (const std::string &name : names) {
+            std::vector<uint8_t> r = Record(inner, {Value::T(name)});
+            ASSERT_EQ(XInsertRecord(inner, r.data(), 0), 0);
+        }
+        ASSERT_EQ(XOpenTable(dbase_, nullptr, dbf.c_str(), &other, &o), 0);
+        CacheSource source{};
+        source.recordIdSize = inner->recordIdSize;
+        source.directTable = 1;
+        source.table = inner;
+        ASSERT_EQ(XCreateCache(1, inner->fields, &source, &a_, nullptr), 0);
+        source.table = other;
+        ASSERT_EQ(XCreateCache(1, other->fields, &source, &b_, nullptr), 0);
     }
-    // Each cache owns its inner table (closing the cache closes it): two
-    // handles of the same file, which the caches know for siblings.
-    TableHandle *other = nullptr;
-    ASSERT_EQ(XOpenTable(dbase_, nullptr, dbf.c_str(), &other, &o), 0);
-    CacheSource source{};
-    source.recordIdSize = inner->recordIdSize;
-    source.directTable = 1;
-    source.table = inner;
-    TableHandle *a = nullptr, *b = nullptr;
-    ASSERT_EQ(XCreateCache(1, inner->fields, &source, &a, nullptr), 0);
-    source.table = other;
-    ASSERT_EQ(XCreateCache(1, other->fields, &source, &b, nullptr), 0);
+    TableHandle *a_ = nullptr, *b_ = nullptr;
+};
+
+TEST_F(SiblingCaches, FollowEachOthersChanges) {
+    constexpr int kRows = 300;
+    std::vector<std::string> names;
+    for (int i = 0; i < kRows; ++i)
+        names.push_back("r" + std::to_string(i));
+    ASSERT_NO_FATAL_FAILURE(Open("shared.dbf", 40, names));
+    TableHandle *a = a_, *b = b_;
     std::vector<std::vector<uint8_t>> rids;
     ASSERT_EQ(ReadAllNames(a, &rids).size(), static_cast<size_t>(kRows));
     ASSERT_EQ(ReadAllNames(b, nullptr).size(), static_cast<size_t>(kRows));
-    std::vector<std::string> expected;
-    for (int i = 0; i < kRows; ++i)
-        expected.push_back("r" + std::to_string(i));
+    std::vector<std::string> expected = names;
     // Two rounds of longer names (the records move in both caches), then
     // every third record deleted.
     for (int round = 1; round <= 2; ++round) {
@@ -563,34 +572,18 @@ TEST_F(WtabTest, SiblingCachesFollowEachOthersChanges) {
 // A sibling whose records moved before it first looks one up by its inner
 // record ID, over more stored records than one read of its file takes in:
 // every mirrored change still reaches the right record.
-TEST_F(WtabTest, SiblingsFindMovedRecordsInALargeCache) {
-    const std::string dbf = Path("large.dbf");
-    std::vector<FieldDescriptor> fields = {Field("NAME", kFieldText, 250)};
+TEST_F(SiblingCaches, FindMovedRecordsInALargeCache) {
     const auto nameOf = [](int i, char fill) { return std::string(200, fill) + std::to_string(i); };
-    TableHandle *inner = nullptr;
-    OpenOptions o{};
-    ASSERT_EQ(XCreateTable(dbase_, nullptr, dbf.c_str(), 1, fields.data(), &inner, &o), 0);
     constexpr int kRows = 6000; // well over a megabyte of stored records
-    for (int i = 0; i < kRows; ++i) {
-        std::vector<uint8_t> b = Record(inner, {Value::T(nameOf(i, 'r'))});
-        ASSERT_EQ(XInsertRecord(inner, b.data(), 0), 0);
-    }
-    TableHandle *other = nullptr;
-    ASSERT_EQ(XOpenTable(dbase_, nullptr, dbf.c_str(), &other, &o), 0);
-    CacheSource source{};
-    source.recordIdSize = inner->recordIdSize;
-    source.directTable = 1;
-    source.table = inner;
-    TableHandle *a = nullptr, *b = nullptr;
-    ASSERT_EQ(XCreateCache(1, inner->fields, &source, &a, nullptr), 0);
-    source.table = other;
-    ASSERT_EQ(XCreateCache(1, other->fields, &source, &b, nullptr), 0);
+    std::vector<std::string> names;
+    for (int i = 0; i < kRows; ++i)
+        names.push_back(nameOf(i, 'r'));
+    ASSERT_NO_FATAL_FAILURE(Open("large.dbf", 250, names));
+    TableHandle *a = a_, *b = b_;
     std::vector<std::vector<uint8_t>> ridsA, ridsB;
     ASSERT_EQ(ReadAllNames(a, &ridsA).size(), static_cast<size_t>(kRows));
     ASSERT_EQ(ReadAllNames(b, &ridsB).size(), static_cast<size_t>(kRows));
-    std::vector<std::string> expected;
-    for (int i = 0; i < kRows; ++i)
-        expected.push_back(nameOf(i, 'r'));
+    std::vector<std::string> expected = names;
     // Longer names through b move its records to the end of its file (and
     // a's, which follows).
     for (int i = 0; i < kRows; i += 7) {
