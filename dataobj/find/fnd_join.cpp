@@ -6,12 +6,14 @@
 // are handed to it as one extended query. The requests' results are united.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
 #include "dataobj/find/fnd_block.h"
 #include "dataobj/find/fnd_eval.h"
 #include "dataobj/find/fnd_exec_record.h"
+#include "dataobj/find/fnd_read_cache.h"
 #include "dataobj/state/state.h"
 #include "zvsqry01/find_execution.h"
 #include "zvsqry01/find_index.h"
@@ -681,6 +683,13 @@ KST_API int32_t FndJoinStart(uint8_t *find, FindExecution **execution, FndRecord
     const ATableDescriptor *main = Table(r, mainTable);
     if (!main)
         return kDbSyntax;
+    // Every table's header and index checks are made once for the run, as
+    // a single table's strategies do (the links are walked record by
+    // record, each walk a search of the linked table's index).
+    std::vector<std::unique_ptr<ReadCacheGuard>> readCaches;
+    for (uint16_t t = 1; t <= JoinGetTableCount(context); ++t)
+        if (const ATableDescriptor *d = Table(r, t))
+            readCaches.push_back(std::make_unique<ReadCacheGuard>(d->handle));
     // Both temporary index files stay open for the whole strategy.
     int32_t opened[2] = {0, 0}, manager1 = -1, unique1 = 0;
     for (int32_t slot = 0; slot < 2; ++slot) {

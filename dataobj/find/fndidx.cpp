@@ -12,6 +12,7 @@
 #include "dataobj/find/fnd_block.h"
 #include "dataobj/find/fnd_eval.h"
 #include "dataobj/find/fnd_exec_record.h"
+#include "dataobj/find/fnd_read_cache.h"
 #include "dataobj/find/fnd_expr.h"
 #include "dataobj/state/state.h"
 #include "zvsqry01/find_execution.h"
@@ -872,20 +873,6 @@ static int32_t DirectNext(void *data, const uint8_t **keyOut, const uint8_t **re
         return 0;
     }
 }
-
-// Turns the driver's read cache on for a strategy's run, and off again when
-// it was this run that turned it on.
-struct ReadCacheGuard {
-    TableHandle *table;
-    bool on;
-    explicit ReadCacheGuard(TableHandle *t) : table(t), on(XReadCache(t, 0) == 0) {}
-    ~ReadCacheGuard() {
-        if (on)
-            XCloseCache(table);
-    }
-    ReadCacheGuard(const ReadCacheGuard &) = delete;
-    ReadCacheGuard &operator=(const ReadCacheGuard &) = delete;
-};
 
 // The ordered read of a bitmap found set: 0 with an execution of kind 3
 // that reads the sort key's field index and keeps the bitmap's records

@@ -84,6 +84,7 @@ void CloseFindTempFiles() {
     if (!p)
         return;
     for (auto &[handle, file] : p->byHandle) {
+        dcacheEnd(HANDLE::FromValue(handle));
         CloseHandle(HANDLE::FromValue(handle));
         if (!file->name.empty())
             DeleteFileA(file->name.c_str());
@@ -403,6 +404,10 @@ KST_API int32_t FndTempIndexOpen(uint8_t *findBlock, int32_t *managerSlot, int32
             DeleteFileA(name);
         return -1;
     }
+    // The file is this find's alone, changed only through the B-tree
+    // calls: its pages stay in memory while it is open (written back), so
+    // the lists' inserts and walks neither read nor write a page per key.
+    dcacheBegin(h, 1);
     file->header = BtFileHeader{0, -1, -1, static_cast<int32_t>(kPage), static_cast<int32_t>(kPage), h};
     file->name = name;
     Files().byHandle[h.Value()] = file;
@@ -421,6 +426,7 @@ KST_API int32_t FndTempIndexClose(uint8_t *findBlock, int32_t managerSlot, int32
         return 0;
     const uint32_t hv = Rd32(findBlock, TempHandleAt(static_cast<uint32_t>(slot)));
     if (hv) {
+        dcacheEnd(HANDLE::FromValue(hv));
         CloseHandle(HANDLE::FromValue(hv));
         Files().byHandle.erase(hv);
     }
@@ -447,13 +453,20 @@ KST_API int32_t FndTempIndexTrim(uint8_t *findBlock) {
     if (!file)
         return -1;
     WriteSlotHeader(findBlock, slot, file->header);
+    // The pages kept back reach the file before it is cut (their writes
+    // move the file pointer), and none of them stays to be written past
+    // the cut later.
+    const HANDLE h = file->header.file;
+    const int32_t flushed = dcacheEnd(h);
+    dcacheBegin(h, 1);
+    if (flushed != 0)
+        return -1;
     const uint64_t size = static_cast<uint64_t>(std::max(file->header.pagesInUse, 0)) * kPage;
     LONG high = static_cast<LONG>(size >> 32);
-    if (SetFilePointer(file->header.file, static_cast<LONG>(size & 0xFFFFFFFFu), &high, FILE_BEGIN) ==
-            INVALID_SET_FILE_POINTER &&
+    if (SetFilePointer(h, static_cast<LONG>(size & 0xFFFFFFFFu), &high, FILE_BEGIN) == INVALID_SET_FILE_POINTER &&
         GetLastError() != 0)
         return -1;
-    return SetEndOfFile(file->header.file) ? 0 : -1;
+    return SetEndOfFile(h) ? 0 : -1;
 }
 
 KST_API int32_t FndTempIndexMark(uint8_t *findBlock, int32_t slot, int32_t saved[3]) {

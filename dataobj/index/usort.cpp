@@ -50,16 +50,18 @@ constexpr uint32_t kFirstRunBytes = 64 * 1024;
 constexpr uint32_t kChunkBytes = 4096;
 constexpr int32_t kPagesTooSmall = -27;
 
-enum class KeyKind { Expression, Binary, Value };
-
 struct Sink;
 
 } // namespace
 
+// How a sort compares its keys (a field of the state, so not in the
+// anonymous namespace).
+enum class SortKeyKind { Expression, Binary, Value };
+
 struct SortState {
     bool indexMode = false;
     SortWorkArea *area = nullptr;
-    KeyKind kind = KeyKind::Value;
+    SortKeyKind kind = SortKeyKind::Value;
     const KeyExpression *expr = nullptr;
     // The expression's parts as a comparison walks them, read once (empty
     // when a part's value has no fixed size: exprCmpValS compares then).
@@ -104,7 +106,7 @@ namespace {
 // --- keys ---------------------------------------------------------------------
 
 uint32_t KeyLen(const SortState *s, const uint8_t *key) {
-    if (s->kind != KeyKind::Value)
+    if (s->kind != SortKeyKind::Value)
         return s->keySize;
     if (key[0] & KEY_BLANK_FLAG)
         return 1;
@@ -125,7 +127,7 @@ uint32_t KeyLen(const SortState *s, const uint8_t *key) {
 
 int32_t CompareKeys(const SortState *s, const uint8_t *a, const uint8_t *b) {
     switch (s->kind) {
-    case KeyKind::Expression: {
+    case SortKeyKind::Expression: {
         if (s->parts.empty())
             return exprCmpValS(a, b, s->expr);
         uint32_t at = 0;
@@ -136,7 +138,7 @@ int32_t CompareKeys(const SortState *s, const uint8_t *a, const uint8_t *b) {
         }
         return 0;
     }
-    case KeyKind::Binary: {
+    case SortKeyKind::Binary: {
         int r = std::memcmp(a, b, s->keySize);
         return r < 0 ? -1 : r > 0 ? 1 : 0;
     }
@@ -245,7 +247,7 @@ struct KeyPrefix {
 
 KeyPrefix PrefixRule(const SortState *s) {
     KeyPrefix rule;
-    if (s->kind != KeyKind::Expression || !s->expr)
+    if (s->kind != SortKeyKind::Expression || !s->expr)
         return rule;
     const uint32_t parts = exprPartCountS(s->expr);
     // Part offsets are known while parts have fixed sizes (all of them when
@@ -563,7 +565,7 @@ struct IndexBuilder {
     bool haveOpen = false;
 
     explicit IndexBuilder(SortState *state) : s(state) {
-        text = s->kind == KeyKind::Value && s->keyType == kFieldText;
+        text = s->kind == SortKeyKind::Value && s->keyType == kFieldText;
         storedKeySize = s->keySize;
         ridSize = s->partSize;
         nodeLimit = static_cast<uint32_t>(s->header.nodeSize) - 10;
@@ -1090,24 +1092,24 @@ KST_API int32_t usortInit(SortWorkArea *area, int32_t keySize, int32_t recordSiz
             delete s;
             return kDbNotAvailable;
         }
-        s->kind = KeyKind::Value;
+        s->kind = SortKeyKind::Value;
         s->keyType = keyType;
     } else if (keyType == -2 || keyType == 9) {
-        s->kind = KeyKind::Binary;
+        s->kind = SortKeyKind::Binary;
         s->keyType = 9;
     } else {
         if (!expr) {
             delete s;
             return kDbNotAvailable;
         }
-        s->kind = KeyKind::Expression;
+        s->kind = SortKeyKind::Expression;
         s->keyType = -1;
         s->expr = expr;
         ReadPartRules(s);
     }
     if (s->indexMode) {
         s->header = *header;
-        const int32_t nodeEntry = keySize + (s->kind == KeyKind::Value && keyType == kFieldText ? 10 : 4);
+        const int32_t nodeEntry = keySize + (s->kind == SortKeyKind::Value && keyType == kFieldText ? 10 : 4);
         if (header->nodeSize < 64 || header->leafSize < header->nodeSize || header->leafSize > 65535 ||
             header->leafSize % header->nodeSize != 0 || header->nodeSize - 10 < 2 * nodeEntry ||
             header->leafSize - 12 < recordSize + 4) {
@@ -1296,7 +1298,7 @@ KST_API int32_t uvartoindex(SortState *s, BtCursor *cursor, int32_t *pagesInUse,
         return kDbNotAvailable;
     cursor->root = s->root;
     cursor->keySource = s->keySource;
-    cursor->keyType = s->kind == KeyKind::Expression ? 8 : s->keyType;
+    cursor->keyType = s->kind == SortKeyKind::Expression ? 8 : s->keyType;
     cursor->keyExpression = s->expr;
     cursor->keySize = static_cast<int32_t>(s->keySize);
     cursor->recordIdSize = static_cast<int32_t>(s->partSize);

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "dataobj/tests/mem_tables.h"
+#include "zvsqry01/btree.h"
 #include "zvsqry01/find_list.h"
 #include "platform/kernel/file.h"
 
@@ -289,6 +290,7 @@ TEST_F(ListTest, DamagedTemporaryFileIsAnError) {
     ASSERT_NE(SetFilePointer(file, 0, nullptr, FILE_BEGIN), INVALID_SET_FILE_POINTER);
     DWORD done = 0;
     ASSERT_TRUE(WriteFile(file, junk.data(), static_cast<DWORD>(junk.size()), &done, nullptr));
+    dcacheDrop(file); // the pages kept in memory give way to the damaged file
     int32_t r = FndListReset(l);
     const uint8_t *id = nullptr;
     for (int guard = 0; r == 0 && guard < 1000; ++guard)

@@ -2,6 +2,7 @@
 // rows, filled lazily a batch at a time from a CacheSource (its read-next
 // callback, or the inner table read through the X* calls), with every change
 // passed to the source before it is stored locally.
+#include <algorithm>
 #include <cstring>
 
 #include "cache.h"
@@ -80,20 +81,44 @@ std::string InnerIdOf(const WorkTable &t, const uint8_t *img) {
     return std::string(reinterpret_cast<const char *>(img + t.innerIdPos), t.innerIdSize);
 }
 
-// One walk of the chain over the records stored so far.
+// Bytes of the data file a walk of the chain reads at once.
+constexpr uint32_t kRidWalkWindow = 1u << 20;
+
+// One walk of the chain over the records stored so far. A cache stores what
+// it loads in chain order, so the walk reads the file in large windows and
+// takes each record from the window that holds it: one read per window, not
+// one per record (the first mirrored delete of a large cache made a read
+// for every record it held).
 bool BuildRidIndex(WorkTable &p) {
     p.ridIndex.clear();
     p.ridIndexBuilt = false;
+    p.ridIndex.reserve(p.count);
+    const uint32_t windowSize = std::max(kRidWalkWindow, static_cast<uint32_t>(p.image.size() / 2));
+    std::vector<uint8_t> window;
+    uint32_t from = 0, got = 0; // the window's place in the file and its bytes read
+    const auto holds = [&](uint32_t at, uint32_t n) {
+        return at >= from && at - from <= got && got - (at - from) >= n;
+    };
     uint32_t at = p.first;
     for (uint32_t guard = p.count + 1; at != kNone && at < p.end && guard > 0; --guard) {
-        uint32_t length = 0;
-        if (ReadStoredRecord(p, at, 0, false, &length) != kDbOk)
+        if (!holds(at, kRecordHeader) || !holds(at, LengthOf(window.data() + (at - from)))) {
+            window.resize(std::min(windowSize, p.end - at));
+            from = at;
+            got = 0;
+            if (p.data.ReadAt(at, window.data(), static_cast<uint32_t>(window.size()), &got) != kDbOk)
+                return false;
+        }
+        const uint8_t *img = window.data() + (at - from);
+        if (!holds(at, kRecordHeader) || !StoredHeaderSound(p, img, at))
+            return false;
+        const uint32_t length = LengthOf(img);
+        if (!holds(at, length) || !RecordImageSound(p, img, length))
             return false;
         if (HoldsInnerId(p, length))
-            p.ridIndex.emplace(InnerIdOf(p, p.image.data()), at);
+            p.ridIndex.emplace(InnerIdOf(p, img), at);
         if (at == p.last)
             break;
-        at = NextOf(p.image.data());
+        at = NextOf(img);
     }
     p.ridIndexBuilt = true;
     return true;

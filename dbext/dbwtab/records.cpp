@@ -283,6 +283,13 @@ int32_t DecodeRecordImage(WorkTable &t, const uint8_t *img, uint32_t length, uin
 // ---------------------------------------------------------------------------
 // Stored records.
 
+bool StoredHeaderSound(const WorkTable &t, const uint8_t *img, uint32_t pos) {
+    // A free area, or a length the file cannot hold, is no record.
+    const uint32_t stored = LengthOf(img), cap = static_cast<uint32_t>(t.image.size() / 2);
+    return NextOf(img) != kFreeMarker && stored >= t.fixedLength + 1 && stored <= cap && pos < t.end &&
+           stored <= t.end - pos;
+}
+
 int32_t ReadStoredRecord(WorkTable &t, uint32_t pos, uint32_t length, bool headerOnly, uint32_t *gotLength) {
     pos &= kPositionMask;
     while (pos == kNone || pos >= t.end) {
@@ -303,8 +310,7 @@ int32_t ReadStoredRecord(WorkTable &t, uint32_t pos, uint32_t length, bool heade
     if (got < kRecordHeader)
         return headerOnly || length != 0 ? kWtIo : kWtNoRecord;
     const uint32_t stored = LengthOf(t.image.data());
-    // A free area, or a length the file cannot hold, is no record.
-    if (NextOf(t.image.data()) == kFreeMarker || stored < t.fixedLength + 1 || stored > cap || stored > t.end - pos)
+    if (!StoredHeaderSound(t, t.image.data(), pos))
         return kWtNoRecord;
     if (!headerOnly) {
         if (length != 0 && (got != length || stored != length))

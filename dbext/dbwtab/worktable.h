@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -169,7 +170,7 @@ struct WorkTable {
     // results find their record without a walk of the chain. Built on first
     // use from the records stored so far; every store, rewrite and removal
     // keeps it while built.
-    std::multimap<std::string, uint32_t> ridIndex;
+    std::unordered_multimap<std::string, uint32_t> ridIndex;
     bool ridIndexBuilt = false;
     WorkTable *alternate = nullptr; // records of keyed searches (types 18, 21), detached
     WorkTable *setAside = nullptr;  // the alternate table put aside by Hold kind 2
@@ -237,6 +238,9 @@ uint32_t EncodeRecordImage(WorkTable &t, const uint8_t *buffer, const uint8_t *k
 // of room bytes; kWtSmallBuffer when it does not fit.
 int32_t DecodeRecordImage(WorkTable &t, const uint8_t *image, uint32_t length, uint32_t pos, uint8_t *buffer,
                           uint32_t room);
+// Whether the 14-byte header at img, stored at pos, can begin a record: no
+// free area, a length the table's records and the file can hold.
+bool StoredHeaderSound(const WorkTable &t, const uint8_t *img, uint32_t pos);
 // Checks a stored record's own length word, slots and texts against length.
 bool RecordImageSound(const WorkTable &t, const uint8_t *image, uint32_t length);
 int32_t StoreNewRecord(WorkTable &t, uint32_t length, uint32_t *pos);

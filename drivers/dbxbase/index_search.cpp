@@ -64,12 +64,22 @@ bool PrefixMatches(const OpenIndex &ix, bool caseSensitive, const uint8_t *prefi
     if (strnlen(e, room) < length)
         return false;
     // Flag byte, the characters, a zero byte: the values as keys hold them.
-    std::vector<uint8_t> a(1, 0), b(1, 0);
-    a.insert(a.end(), p, p + length);
-    b.insert(b.end(), e, e + length);
-    a.push_back(0);
-    b.push_back(0);
-    return CmpValues(a.data(), b.data(), EXPR_TEXT, caseSensitive ? 1 : 0) == 0;
+    // This runs for every entry a prefix walk passes, so the usual short
+    // prefixes are built on the stack rather than in two allocations.
+    uint8_t shortA[128], shortB[128];
+    std::vector<uint8_t> longA, longB;
+    uint8_t *a = shortA, *b = shortB;
+    if (length + 2 > sizeof shortA) {
+        longA.resize(length + 2);
+        longB.resize(length + 2);
+        a = longA.data();
+        b = longB.data();
+    }
+    a[0] = b[0] = 0;
+    std::memcpy(a + 1, p, length);
+    std::memcpy(b + 1, e, length);
+    a[length + 1] = b[length + 1] = 0;
+    return CmpValues(a, b, EXPR_TEXT, caseSensitive ? 1 : 0) == 0;
 }
 
 // Gets the record ID pointer of the position dfindLast left (a record-ID
@@ -172,6 +182,7 @@ bool Stops(Walk &w) {
 int32_t Collect(Walk &w, int32_t position, uint8_t *rid, uint32_t capacity, std::vector<uint8_t> *entries) {
     const size_t entrySize = kRecordIdSize + static_cast<size_t>(w.ix.cursor.keySize);
     entries->clear();
+    entries->reserve(std::min<size_t>(capacity, 4096) * entrySize); // not grown entry by entry
     int32_t r = position;
     uint32_t n = 0;
     while (r == 0 && n < capacity) {

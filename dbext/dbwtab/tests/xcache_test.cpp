@@ -486,55 +486,65 @@ using namespace wtabtest;
 
 // Two caches of one inner table: what one deletes and changes reaches the
 // other through its record-ID index, also after records moved in it.
-TEST_F(WtabTest, SiblingCachesFollowEachOthersChanges) {
-    const std::string dbf = Path("shared.dbf");
-    std::vector<FieldDescriptor> fields = {Field("NAME", kFieldText, 40)};
-    TableHandle *inner = nullptr;
-    OpenOptions o{};
-    ASSERT_EQ(XCreateTable(dbase_, nullptr, dbf.c_str(), 1, fields.data(), &inner, &o), 0);
-    constexpr int kRows = 300;
-    for (int i = 0; i < kRows; ++i) {
-        std::vector<uint8_t> b = Record(inner, {Value::T("r" + std::to_string(i))});
-        ASSERT_EQ(XInsertRecord(inner, b.data(), 0), 0);
-    }
-    // Each cache owns its inner table (closing the cache closes it): two
-    // handles of the same file, which the caches know for siblings.
-    TableHandle *other = nullptr;
-    ASSERT_EQ(XOpenTable(dbase_, nullptr, dbf.c_str(), &other, &o), 0);
-    CacheSource source{};
-    source.recordIdSize = inner->recordIdSize;
-    source.directTable = 1;
-    source.table = inner;
-    TableHandle *a = nullptr, *b = nullptr;
-    ASSERT_EQ(XCreateCache(1, inner->fields, &source, &a, nullptr), 0);
-    source.table = other;
-    ASSERT_EQ(XCreateCache(1, other->fields, &source, &b, nullptr), 0);
-    auto readAll = [](TableHandle *cache, std::vector<std::vector<uint8_t>> *rids) {
-        std::vector<std::string> names;
-        std::vector<uint8_t> batch(16 * cache->recordSize);
-        int32_t count = 16;
-        EXPECT_EQ(XReadFirst(cache, 0, &count, static_cast<uint32_t>(batch.size()), batch.data()), 0);
-        std::vector<uint8_t> last;
-        while (count > 0) {
-            for (const uint8_t *r : Split(batch, count)) {
-                names.push_back(TextOf(cache, r, 0));
-                last = RidOf(cache, r);
-                if (rids)
-                    rids->push_back(last);
-            }
-            count = 16;
-            EXPECT_EQ(
-                XReadNext(cache, 0, nullptr, last.data(), &count, static_cast<uint32_t>(batch.size()), batch.data()),
-                0);
+// Every record of a cache in its order: the names, and the record IDs when asked.
+std::vector<std::string> ReadAllNames(TableHandle *cache, std::vector<std::vector<uint8_t>> *rids) {
+    std::vector<std::string> names;
+    std::vector<uint8_t> batch(16 * cache->recordSize);
+    int32_t count = 16;
+    EXPECT_EQ(XReadFirst(cache, 0, &count, static_cast<uint32_t>(batch.size()), batch.data()), 0);
+    std::vector<uint8_t> last;
+    while (count > 0) {
+        for (const uint8_t *r : Split(batch, count)) {
+            names.push_back(TextOf(cache, r, 0));
+            last = RidOf(cache, r);
+            if (rids)
+                rids->push_back(last);
         }
-        return names;
-    };
-    std::vector<std::vector<uint8_t>> rids;
-    ASSERT_EQ(readAll(a, &rids).size(), static_cast<size_t>(kRows));
-    ASSERT_EQ(readAll(b, nullptr).size(), static_cast<size_t>(kRows));
-    std::vector<std::string> expected;
+        count = 16;
+        EXPECT_EQ(XReadNext(cache, 0, nullptr, last.data(), &count, static_cast<uint32_t>(batch.size()), batch.data()),
+                  0);
+    }
+    return names;
+}
+
+// Two caches over two handles of one dBASE-style table of names: each cache
+// owns its inner table (closing the cache closes it), and the caches know
+// each other for siblings.
+class SiblingCaches : public WtabTest {
+  protected:
+    void Open(const char *file, int32_t width, const std::vector<std::string> &names) {
+        const std::string dbf = Path(file);
+        std::vector<FieldDescriptor> fields = {Field("NAME", kFieldText, width)};
+        TableHandle *inner = nullptr, *other = nullptr;
+        OpenOptions o{};
+        ASSERT_EQ(XCreateTable(dbase_, nullptr, dbf.c_str(), 1, fields.data(), &inner, &o), 0);
+        for (const std::string &name : names) {
+            std::vector<uint8_t> r = Record(inner, {Value::T(name)});
+            ASSERT_EQ(XInsertRecord(inner, r.data(), 0), 0);
+        }
+        ASSERT_EQ(XOpenTable(dbase_, nullptr, dbf.c_str(), &other, &o), 0);
+        CacheSource source{};
+        source.recordIdSize = inner->recordIdSize;
+        source.directTable = 1;
+        source.table = inner;
+        ASSERT_EQ(XCreateCache(1, inner->fields, &source, &a_, nullptr), 0);
+        source.table = other;
+        ASSERT_EQ(XCreateCache(1, other->fields, &source, &b_, nullptr), 0);
+    }
+    TableHandle *a_ = nullptr, *b_ = nullptr;
+};
+
+TEST_F(SiblingCaches, FollowEachOthersChanges) {
+    constexpr int kRows = 300;
+    std::vector<std::string> names;
     for (int i = 0; i < kRows; ++i)
-        expected.push_back("r" + std::to_string(i));
+        names.push_back("r" + std::to_string(i));
+    ASSERT_NO_FATAL_FAILURE(Open("shared.dbf", 40, names));
+    TableHandle *a = a_, *b = b_;
+    std::vector<std::vector<uint8_t>> rids;
+    ASSERT_EQ(ReadAllNames(a, &rids).size(), static_cast<size_t>(kRows));
+    ASSERT_EQ(ReadAllNames(b, nullptr).size(), static_cast<size_t>(kRows));
+    std::vector<std::string> expected = names;
     // Two rounds of longer names (the records move in both caches), then
     // every third record deleted.
     for (int round = 1; round <= 2; ++round) {
@@ -553,8 +563,47 @@ TEST_F(WtabTest, SiblingCachesFollowEachOthersChanges) {
         ASSERT_EQ(XDeleteRecord(a, 1, rids[static_cast<size_t>(i)].data()), 0);
         expected.erase(expected.begin() + i);
     }
-    EXPECT_EQ(readAll(b, nullptr), expected);
-    EXPECT_EQ(readAll(a, nullptr), expected);
+    EXPECT_EQ(ReadAllNames(b, nullptr), expected);
+    EXPECT_EQ(ReadAllNames(a, nullptr), expected);
+    ASSERT_EQ(XCloseTable(a), 0);
+    ASSERT_EQ(XCloseTable(b), 0);
+}
+
+// A sibling whose records moved before it first looks one up by its inner
+// record ID, over more stored records than one read of its file takes in:
+// every mirrored change still reaches the right record.
+TEST_F(SiblingCaches, FindMovedRecordsInALargeCache) {
+    const auto nameOf = [](int i, char fill) { return std::string(200, fill) + std::to_string(i); };
+    constexpr int kRows = 6000; // well over a megabyte of stored records
+    std::vector<std::string> names;
+    for (int i = 0; i < kRows; ++i)
+        names.push_back(nameOf(i, 'r'));
+    ASSERT_NO_FATAL_FAILURE(Open("large.dbf", 250, names));
+    TableHandle *a = a_, *b = b_;
+    std::vector<std::vector<uint8_t>> ridsA, ridsB;
+    ASSERT_EQ(ReadAllNames(a, &ridsA).size(), static_cast<size_t>(kRows));
+    ASSERT_EQ(ReadAllNames(b, &ridsB).size(), static_cast<size_t>(kRows));
+    std::vector<std::string> expected = names;
+    // Longer names through b move its records to the end of its file (and
+    // a's, which follows).
+    for (int i = 0; i < kRows; i += 7) {
+        expected[static_cast<size_t>(i)] = std::string(240, 'y') + std::to_string(i);
+        std::vector<uint8_t> buf = Record(b, {Value::T(expected[static_cast<size_t>(i)])});
+        std::memcpy(RecordBufferRecordId(buf.data(), 1), ridsB[static_cast<size_t>(i)].data(),
+                    ridsB[static_cast<size_t>(i)].size());
+        ASSERT_EQ(XModifyRecord(b, buf.data(), 0), 0);
+    }
+    ridsA.clear();
+    ASSERT_EQ(ReadAllNames(a, &ridsA), expected);
+    // Deletes through a, mirrored into b, moved records among them.
+    for (int i = kRows - 1; i >= 0; --i) {
+        if (i % 5 != 0)
+            continue;
+        ASSERT_EQ(XDeleteRecord(a, 1, ridsA[static_cast<size_t>(i)].data()), 0);
+        expected.erase(expected.begin() + i);
+    }
+    EXPECT_EQ(ReadAllNames(b, nullptr), expected);
+    EXPECT_EQ(ReadAllNames(a, nullptr), expected);
     ASSERT_EQ(XCloseTable(a), 0);
     ASSERT_EQ(XCloseTable(b), 0);
 }
