@@ -24,42 +24,13 @@ import time
 sys.dont_write_bytecode = True
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
-from xsession import (EXIT_TIMEOUT, IDLE_TIMEOUT, check_tools, fail, idle_count, screenshot,  # noqa: E402
-                      start_xvfb, xdotool)
+from xsession import (EXIT_TIMEOUT, IDLE_TIMEOUT, check_tools, differing, fail, idle_count,  # noqa: E402
+                      read_png, screenshot, start_xvfb, xdotool)
 
 TITLE = "Chart viewer"
 GOLDEN = "chartview_3d_bar.png"
 CHANNEL_TOLERANCE = 16  # per red, green, blue value
 MAX_DIFFERING = 600  # pixels beyond the channel tolerance (font hinting, the menu bar's text)
-
-
-def read_pnm(png):
-    """A PNG's (width, height, pixels) through pngtopnm, the pixels as (r, g, b)
-    bytes row by row."""
-    try:
-        pnm = subprocess.run(["pngtopnm", png], capture_output=True, check=True).stdout
-    except (OSError, subprocess.CalledProcessError):
-        fail(f"pngtopnm could not read {png} (package netpbm)")
-    fields = []
-    pos = 0
-    while len(fields) < 4:
-        while pnm[pos:pos + 1].isspace():
-            pos += 1
-        start = pos
-        while not pnm[pos:pos + 1].isspace():
-            pos += 1
-        fields.append(pnm[start:pos])
-    pos += 1
-    return int(fields[1]), int(fields[2]), pnm[pos:]
-
-
-def differing(a, b, tolerance):
-    """Pixels whose channels differ by more than the tolerance."""
-    count = 0
-    for i in range(0, min(len(a), len(b)), 3):
-        if max(abs(a[i] - b[i]), abs(a[i + 1] - b[i + 1]), abs(a[i + 2] - b[i + 2])) > tolerance:
-            count += 1
-    return count
 
 
 def settled(display, window, png, text, idle, seen):
@@ -147,7 +118,7 @@ def main():
         if os.environ.get("KESTRANE_UPDATE_GOLDENS", "") not in ("", "0"):
             shutil.copyfile(png, golden)
         else:
-            gw, gh, gold = read_pnm(golden)
+            gw, gh, gold = read_png(golden)
             if (gw, gh) != (width, height):
                 fail(f"the window is {width} x {height}, its golden {gw} x {gh} (see {png})")
             bad = differing(bar3d, gold, CHANNEL_TOLERANCE)

@@ -69,18 +69,42 @@ def screenshot(display, window, png):
     pnm = subprocess.run(["xwdtopnm"], input=xwd, capture_output=True, check=True).stdout
     with open(png, "wb") as f:
         f.write(subprocess.run(["pnmtopng"], input=pnm, capture_output=True, check=True).stdout)
-    # Binary PPM: "P6 width height maxval" then the pixels.
+    return parse_ppm(pnm, "xwdtopnm")
+
+
+def parse_ppm(pnm, source):
+    """A binary PPM ("P6 width height maxval", then the pixels) as (width,
+    height, pixels), the pixels as (r, g, b) bytes row by row."""
     fields = []
     pos = 0
     while len(fields) < 4:
         while pnm[pos:pos + 1].isspace():
             pos += 1
         start = pos
-        while not pnm[pos:pos + 1].isspace():
+        while pos < len(pnm) and not pnm[pos:pos + 1].isspace():
             pos += 1
         fields.append(pnm[start:pos])
     pos += 1
     if fields[0] != b"P6":
-        fail("xwdtopnm did not give a colour image")
+        fail(f"{source} did not give a colour image")
     width, height = int(fields[1]), int(fields[2])
     return width, height, pnm[pos:pos + width * height * 3]
+
+
+def read_png(png):
+    """A PNG file's (width, height, pixels), read through pngtopnm."""
+    try:
+        pnm = subprocess.run(["pngtopnm", png], capture_output=True, check=True).stdout
+    except (OSError, subprocess.CalledProcessError):
+        fail(f"pngtopnm could not read {png} (package netpbm)")
+    return parse_ppm(pnm, png)
+
+
+def differing(a, b, tolerance):
+    """Pixels whose red, green or blue value differs by more than the
+    tolerance."""
+    count = 0
+    for i in range(0, min(len(a), len(b)), 3):
+        if max(abs(a[i] - b[i]), abs(a[i + 1] - b[i + 1]), abs(a[i + 2] - b[i + 2])) > tolerance:
+            count += 1
+    return count
