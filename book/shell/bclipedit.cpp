@@ -9,6 +9,7 @@
 #include "book/shell/shell_private.h"
 #include "platform/base/lstr.h"
 #include "platform/kernel/memory.h"
+#include "platform/res/resource.h"
 #include "platform/user/clipboard.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/input.h"

@@ -24,6 +24,7 @@
 #include "platform/res/resource.h"
 #include "platform/user/input.h"
 #include "platform/user/menu.h"
+#include "platform/user/window.h"
 #include "vyiso32/vyiso32.h"
 
 namespace {

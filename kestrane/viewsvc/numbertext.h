@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "zvsqry01/types.h"
 
 struct AJoin;
+typedef uint32_t FieldID;
 
 // Pads text (a field's plain text, room bytes) of field in join with zeros
 // up to the field's declared decimals, in the separator the expression

@@ -4,6 +4,7 @@
 #include "kestrane/grid/window/grid_window.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewwin/cell_editor.h"
+#include "platform/gdi/gdi.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/user.h"
 
