@@ -15,7 +15,9 @@
 #include "kestrane/find/findsort_state.h"
 #include "platform/kernel/file.h"
 
-namespace {
+// The cache's own types. A named namespace, not an unnamed one: the
+// found set's RecordCaches, declared in findsort_state.h, holds them.
+namespace record_cache {
 
 // A node: one cached record of a table, found by its record ID.
 struct CacheNode {
@@ -69,7 +71,11 @@ struct TableCache {
     }
 };
 
-} // namespace
+} // namespace record_cache
+
+using record_cache::CacheNode;
+using record_cache::CacheSlot;
+using record_cache::TableCache;
 
 // The record caches of a found set: per table of its join (table t at t - 1).
 struct RecordCaches {
