@@ -24,32 +24,13 @@ import time
 sys.dont_write_bytecode = True
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
-from xsession import (EXIT_TIMEOUT, IDLE_TIMEOUT, check_tools, differing, fail, idle_count,  # noqa: E402
-                      read_png, screenshot, start_xvfb, xdotool)
+from xsession import (EXIT_TIMEOUT, check_tools, differing, fail, idle_count, private_env,  # noqa: E402
+                      read_png, settled, start_xvfb, wait_started, xdotool)
 
 TITLE = "Chart viewer"
 GOLDEN = "chartview_3d_bar.png"
 CHANNEL_TOLERANCE = 16  # per red, green, blue value
 MAX_DIFFERING = 600  # pixels beyond the channel tolerance (font hinting, the menu bar's text)
-
-
-def settled(display, window, png, text, idle, seen):
-    """The window's pixels once the program was idle after `seen` and two
-    screenshots in a row agree."""
-    deadline = time.time() + IDLE_TIMEOUT
-    while idle_count(idle) <= seen:
-        if time.time() > deadline:
-            fail(f"no idle signal within {IDLE_TIMEOUT} s:\n{text()}")
-        time.sleep(0.1)
-    last = None
-    while True:
-        width, height, pixels = screenshot(display, window, png)
-        if pixels == last:
-            return width, height, pixels
-        if time.time() > deadline:
-            fail(f"the window did not settle (see {png}):\n{text()}")
-        last = pixels
-        time.sleep(0.3)
 
 
 def pick(display, window, keys):
@@ -72,13 +53,7 @@ def main():
     xvfb, display = start_xvfb()
     proc = None
     try:
-        idle = os.path.join(work, "idle")
-        errors = os.path.join(work, "stderr.txt")
-        env = dict(os.environ, DISPLAY=display, KESTRANE_IDLE_FILE=idle,
-                   KESTRANE_SETTINGS_DIR=os.path.join(work, "settings"), KESTRANE_TEMP_DIR=os.path.join(work, "tmp"))
-        env.pop("KESTRANE_DISPLAY", None)
-        for d in ("settings", "tmp"):
-            os.makedirs(os.path.join(work, d), exist_ok=True)
+        env, idle, errors = private_env(display, work)
 
         def text():
             with open(errors) as f:
@@ -88,13 +63,7 @@ def main():
             # From the program directory, where the engine is found by name.
             proc = subprocess.Popen([viewer, "--kind", "5"], env=env, cwd=os.path.dirname(viewer),
                                     stdout=subprocess.DEVNULL, stderr=err)
-        deadline = time.time() + IDLE_TIMEOUT
-        while idle_count(idle) == 0:
-            if proc.poll() is not None:
-                fail(f"chartview ended early ({proc.returncode}):\n{text()}")
-            if time.time() > deadline:
-                fail(f"no idle signal within {IDLE_TIMEOUT} s:\n{text()}")
-            time.sleep(0.1)
+        wait_started(proc, idle, "chartview", text)
         code, out = xdotool(display, "search", "--onlyvisible", "--name", "^" + TITLE + "$")
         if code != 0 or not out:
             fail("the viewer's window is not on the screen")

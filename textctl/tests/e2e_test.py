@@ -20,15 +20,14 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 # The shared end-to-end helpers live with the test kit; no bytecode is left
 # in the source tree.
 sys.dont_write_bytecode = True
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
-from xsession import (EXIT_TIMEOUT, IDLE_TIMEOUT, check_tools, differing, fail, idle_count,  # noqa: E402
-                      read_png, screenshot, start_xvfb, xdotool)
+from xsession import (EXIT_TIMEOUT, check_tools, differing, fail, private_env, read_png,  # noqa: E402
+                      settled, start_xvfb, wait_started, xdotool)
 
 TITLE = "Text flow"
 TYPED = "The quick brown fox jumps over the lazy dog. Then the text flows on from box to box around the picture."
@@ -53,20 +52,6 @@ def dark_pixels(pixels, width, box, frame):
     return count
 
 
-def settled(display, window, png, text):
-    """The window's pixels once two screenshots in a row agree."""
-    deadline = time.time() + IDLE_TIMEOUT
-    last = None
-    while True:
-        width, height, pixels = screenshot(display, window, png)
-        if pixels == last:
-            return width, height, pixels
-        if time.time() > deadline:
-            fail(f"the window did not settle (see {png}):\n{text()}")
-        last = pixels
-        time.sleep(0.3)
-
-
 def main():
     if len(sys.argv) != 3:
         fail("usage: e2e_test.py TXDEMO DATA_DIR")
@@ -78,13 +63,7 @@ def main():
     xvfb, display = start_xvfb()
     proc = None
     try:
-        idle = os.path.join(work, "idle")
-        errors = os.path.join(work, "stderr.txt")
-        env = dict(os.environ, DISPLAY=display, KESTRANE_IDLE_FILE=idle,
-                   KESTRANE_SETTINGS_DIR=os.path.join(work, "settings"), KESTRANE_TEMP_DIR=os.path.join(work, "tmp"))
-        env.pop("KESTRANE_DISPLAY", None)
-        for d in ("settings", "tmp"):
-            os.makedirs(os.path.join(work, d), exist_ok=True)
+        env, idle, errors = private_env(display, work)
 
         def text():
             with open(errors) as f:
@@ -93,13 +72,7 @@ def main():
         with open(errors, "w") as err:
             proc = subprocess.Popen([demo, os.path.join(data, "picture_96dpi.bmp")], env=env, cwd=work,
                                     stdout=subprocess.DEVNULL, stderr=err)
-        deadline = time.time() + IDLE_TIMEOUT
-        while idle_count(idle) == 0:
-            if proc.poll() is not None:
-                fail(f"txdemo ended early ({proc.returncode}):\n{text()}")
-            if time.time() > deadline:
-                fail(f"no idle signal within {IDLE_TIMEOUT} s:\n{text()}")
-            time.sleep(0.1)
+        wait_started(proc, idle, "txdemo", text)
         code, out = xdotool(display, "search", "--onlyvisible", "--name", "^" + TITLE + "$")
         if code != 0 or not out:
             fail("the demo window is not on the screen")

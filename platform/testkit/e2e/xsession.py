@@ -108,3 +108,47 @@ def differing(a, b, tolerance):
         if max(abs(a[i] - b[i]), abs(a[i + 1] - b[i + 1]), abs(a[i + 2] - b[i + 2])) > tolerance:
             count += 1
     return count
+
+
+def private_env(display, work):
+    """The environment for a program under test that keeps everything in
+    work: its idle signal, settings and temporary folders. Answers (env,
+    idle file, stderr file)."""
+    idle = os.path.join(work, "idle")
+    env = dict(os.environ, DISPLAY=display, KESTRANE_IDLE_FILE=idle,
+               KESTRANE_SETTINGS_DIR=os.path.join(work, "settings"), KESTRANE_TEMP_DIR=os.path.join(work, "tmp"))
+    env.pop("KESTRANE_DISPLAY", None)
+    for d in ("settings", "tmp"):
+        os.makedirs(os.path.join(work, d), exist_ok=True)
+    return env, idle, os.path.join(work, "stderr.txt")
+
+
+def wait_started(proc, idle, name, text):
+    """Waits for the program's first idle signal; fails when it ends first
+    or stays busy."""
+    deadline = time.time() + IDLE_TIMEOUT
+    while idle_count(idle) == 0:
+        if proc.poll() is not None:
+            fail(f"{name} ended early ({proc.returncode}):\n{text()}")
+        if time.time() > deadline:
+            fail(f"no idle signal within {IDLE_TIMEOUT} s:\n{text()}")
+        time.sleep(0.1)
+
+
+def settled(display, window, png, text, idle=None, seen=0):
+    """The window's pixels once two screenshots in a row agree; with an idle
+    file, first once the program was idle after `seen`."""
+    deadline = time.time() + IDLE_TIMEOUT
+    while idle and idle_count(idle) <= seen:
+        if time.time() > deadline:
+            fail(f"no idle signal within {IDLE_TIMEOUT} s:\n{text()}")
+        time.sleep(0.1)
+    last = None
+    while True:
+        width, height, pixels = screenshot(display, window, png)
+        if pixels == last:
+            return width, height, pixels
+        if time.time() > deadline:
+            fail(f"the window did not settle (see {png}):\n{text()}")
+        last = pixels
+        time.sleep(0.3)
