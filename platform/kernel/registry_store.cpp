@@ -244,7 +244,8 @@ std::unique_ptr<Key> ParseHive(std::string_view bytes) {
 }
 
 std::string SerializeHive(const Key &root) {
-    std::string out = std::string(kHeader) + "\n";
+    std::string out = kHeader;
+    out += '\n';
     WriteKey(&out, root, "");
     return out;
 }
