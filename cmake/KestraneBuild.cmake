@@ -217,6 +217,11 @@ function(kestrane_test name)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${KESTRANE_TEST_BIN_DIR}")
     target_link_libraries(${name} PRIVATE kst_testkit_main ${A_LIBS})
     kestrane_test_compile_options(${name})
+    if(KESTRANE_UNITY)
+        # Test sources are dearer to compile than library sources (GoogleTest's
+        # macros, the headers of what they test): batches pay off even more.
+        kestrane_unity(${name})
+    endif()
     if(KESTRANE_TEST_PCH)
         # Every test source starts with GoogleTest's header, whose parse is
         # most of a small test's compile time; one precompiled copy serves
@@ -289,12 +294,12 @@ endfunction()
 set(KESTRANE_LIBRARY_PCH <algorithm> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <functional> <map>
     <memory> <mutex> <new> <string> <string_view> <unordered_map> <utility> <vector>)
 
-# Library sources compile in batches of eight, one compiler run per batch
-# (a unity build): the headers and the inline code they share are compiled
-# once per batch instead of once per source, which more than halves the
-# libraries' compile time. Every configuration builds this way, so that a
+# Library and test sources compile in batches of eight, one compiler run per
+# batch (a unity build): the headers and the inline code they share are
+# compiled once per batch instead of once per source, which more than halves
+# the compile time. Every configuration builds this way, so that a
 # clash between two sources of a batch shows in the build that made it.
-option(KESTRANE_UNITY "Compile library sources in batches (unity build)" ON)
+option(KESTRANE_UNITY "Compile library and test sources in batches (unity build)" ON)
 
 # Sources that must compile on their own: each holds file-local names (in an
 # anonymous namespace or static) that another source of its library also

@@ -412,11 +412,12 @@ INT StartPage(HDC hdc) {
     auto job = JobOf(hdc, &dc);
     if (!job || !job->pdf || job->in_page)
         return SP_ERROR;
-    cairo_t *cr = cairo_create(dc->surface->cs);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(dc->surface->cs);
+    // A blank page: every row set to white directly (a page at print
+    // resolution is tens of megabytes, which cairo's painting copies about).
+    const Surface &page = *dc->surface;
+    cairo_surface_flush(page.cs);
+    for (int y = 0; y < page.height; ++y)
+        std::fill_n(page.Row(y), page.width, kWhite);
     job->texts.clear();
     job->in_page = true;
     return 1;

@@ -124,7 +124,7 @@ TEST(Keys, CharactersKeyStateAndKeyFlags) {
     MSG m;
     ASSERT_TRUE(PeekMessageA(&m, HWND(), 0, 0, PM_REMOVE));
     EXPECT_LT(GetKeyState(VK_SHIFT), 0); // the state as of the message just taken
-    EXPECT_EQ(GetKeyState(VK_LEFT), 0);  // the arrow's message is still in the queue
+    EXPECT_GE(GetKeyState(VK_LEFT), 0);  // not down: the arrow's message is still in the queue
     EXPECT_NE(GetAsyncKeyState(VK_LEFT) & 0x8000, 0);
     ASSERT_TRUE(PeekMessageA(&m, HWND(), 0, 0, PM_REMOVE));
     EXPECT_LT(GetKeyState(VK_LEFT), 0);

@@ -1,5 +1,7 @@
 #include "test_util.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <map>
 
@@ -20,6 +22,20 @@ std::map<uint32_t, std::string> &Tags() {
     static std::map<uint32_t, std::string> t;
     return t;
 }
+
+// Every test starts with an empty log that records every message: a filter
+// left by the test before would hide what the next one looks for.
+class FreshLog : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo &) override {
+        Log().clear();
+        Watch().clear();
+    }
+};
+
+const bool kFreshLogListening = [] {
+    testing::UnitTest::GetInstance()->listeners().Append(new FreshLog);
+    return true;
+}();
 } // namespace
 
 void Tag(HWND h, const std::string &tag) { Tags()[h.Value()] = tag; }
