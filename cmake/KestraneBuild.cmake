@@ -204,15 +204,18 @@ function(kestrane_test_compile_options name)
     endif()
 endfunction()
 
-# kestrane_test(NAME SOURCES ... [LIBS ...] [DEPENDS targets...])
+# kestrane_test(NAME SOURCES ... [LIBS ...] [DEPENDS targets...] [COST seconds])
 #   One GoogleTest program per directory, built on the test kit's main so that
 #   every test runs with its own program, settings and temporary directories.
 #   DEPENDS names targets (plug-ins, resource modules) the tests load at run time.
+#   COST: about how many seconds the program runs; ctest starts the dearest
+#   programs first, so that on a fresh tree (no timings kept from an earlier
+#   run) a long one does not start last and run on alone.
 function(kestrane_test name)
     if(NOT KESTRANE_TESTS)
         return()
     endif()
-    cmake_parse_arguments(A "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
+    cmake_parse_arguments(A "" "COST" "SOURCES;LIBS;DEPENDS" ${ARGN})
     add_executable(${name} ${A_SOURCES})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${KESTRANE_TEST_BIN_DIR}")
     target_link_libraries(${name} PRIVATE kst_testkit_main ${A_LIBS})
@@ -251,6 +254,9 @@ function(kestrane_test name)
     else()
         add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY "${KESTRANE_TEST_BIN_DIR}")
         set_tests_properties(${name} PROPERTIES TIMEOUT 1800)
+        if(A_COST)
+            set_tests_properties(${name} PROPERTIES COST ${A_COST})
+        endif()
     endif()
 endfunction()
 
