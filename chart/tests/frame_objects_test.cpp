@@ -21,6 +21,7 @@
 #include "chart/layout/series_records.h"
 #include "chart/core/engine.h"
 #include "chart/tests/drawing_fixture.h"
+#include "chart/tests/host/range_table.h"
 #include "platform/testkit/dc_journal.h"
 #include "zglo11/zglo11_elements.h"
 
@@ -285,6 +286,40 @@ TEST_F(FrameObjects, ABarSeriesAboveThePlotDrawsASquareBeforeItsName) {
     EXPECT_EQ(q.top, t.top);
 }
 
+intptr_t TableHost(uintptr_t host, uint16_t code, intptr_t a, intptr_t b) {
+    return reinterpret_cast<charttest::RangeTable *>(host)->Answer(code, a, b);
+}
+
+// A series on the host's ranges whose colour range holds a code: the sample
+// is painted in that colour, while the series keeps its own fill; without
+// the range the sample shows the series' fill again.
+TEST_F(FrameObjects, ASampleTakesItsColourFromTheSeriesColourRange) {
+    AddSeries(0, "Costs", CHT_PLOT_BAR);
+    chart->legend_placement = 1;
+    SizeLegend({chPercentToUnits(90), chPercentToUnits(50)});
+    charttest::RangeTable table;
+    table.items[1] = charttest::MakeGrid({{"2"}, {"4"}});
+    table.items[CHT_ITEM_SERIES_NAMES] = charttest::MakeGrid({{"Costs"}});
+    chart->host_value = reinterpret_cast<uintptr_t>(&table);
+    chart->host_callback = &TableHost;
+    chart->sheet_flags &= uint8_t(~CHT_SHEET_OWN_DATA);
+    const uint16_t fill = chSeriesAt(chart, 0)->styles.fill;
+    const auto sample_colour = [&]() {
+        EXPECT_EQ(Paint(&DrawLegend), 0);
+        const ChtRect32 q = Bounds(CHT_KIND_LEGEND_SAMPLE, 0);
+        return GetPixel(dc, (q.left + q.right) / 2, (q.top + q.bottom) / 2);
+    };
+    const COLORREF own = sample_colour();
+    table.items[61] = charttest::MakeGrid({{"5"}, {"9"}}); // the first point's code counts
+    const COLORREF coded = sample_colour();
+    EXPECT_NE(coded, own);
+    EXPECT_EQ(chSeriesAt(chart, 0)->styles.fill, fill);
+    table.items.erase(61);
+    EXPECT_EQ(sample_colour(), own);
+    chart->sheet_flags |= CHT_SHEET_OWN_DATA;
+    chart->host_callback = nullptr;
+}
+
 TEST_F(FrameObjects, ANamelessEntryTakesNoCell) {
     AddSeries(0, "First", CHT_PLOT_BAR);
     AddSeries(1, nullptr, CHT_PLOT_BAR);
@@ -462,8 +497,30 @@ TEST_F(FrameObjects, TheTwoBoxVariantShowsEachBoxInABlockOfItsOwn) {
     for (const uint8_t placement : {uint8_t(4), uint8_t(6)}) {
         chart->legend_placement = placement;
         SizeLegend({chPercentToUnits(90), chPercentToUnits(60)});
+        testkit::DcJournal journal;
         ASSERT_EQ(Paint(&DrawLegend), 0);
         EXPECT_EQ(chart->selection[1], 7); // the selected part is given back
+        // Each block under its heading entry, naming the kind of its box;
+        // the whole stays inside the legend's box.
+        POINT falling = {}, rising = {};
+        int headings = 0;
+        for (const KstJournalEntry &e : journal.Entries(dc)) {
+            if (e.kind != KstJournalKind::Text || e.points.empty())
+                continue;
+            if (e.text == "Falling" || e.text == "Rising") {
+                ++headings;
+                (e.text == "Falling" ? falling : rising) = e.points[0];
+            }
+        }
+        ASSERT_EQ(headings, 2);
+        EXPECT_LT(falling.y, Bounds(CHT_KIND_LEGEND_NAME, 0, 0).top);
+        EXPECT_LT(rising.y, Bounds(CHT_KIND_LEGEND_NAME, 0, 1).top);
+        EXPECT_GE(falling.y, g_legend_box.top);
+        EXPECT_LE(Bounds(CHT_KIND_LEGEND_NAME, 1, 1).bottom, g_legend_box.bottom);
+        if (placement == 4)
+            EXPECT_GT(rising.y, Bounds(CHT_KIND_LEGEND_NAME, 1, 0).top);
+        else
+            EXPECT_EQ(rising.y, falling.y) << "one heading row over both blocks";
         ASSERT_EQ(OfKind(CHT_KIND_LEGEND_NAME).size(), 8u);
         // First block: open above close, its box the close series'; second
         // block: close above open, its box the open series'.
