@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr uint32_t kKeyF1 = 112, kKeyF2 = 113;
+constexpr uint32_t kKeyF1 = 112, kKeyF2 = 113, kKeyEscape = 27;
 constexpr uint32_t kDoubleClick = 515;
 constexpr uint32_t kEditNotice = 99;
 constexpr uint32_t kEditNoticeHigh = 0x200;
@@ -340,7 +340,9 @@ int32_t chHandleMessage(ChtInstance *chart, const ChtMessageRecord *message, con
         }
         break;
     case CHT_MSG_KEY_DOWN:
-        if (message->wparam == kKeyF1) {
+        if (message->wparam == kKeyEscape && chDragState().state != CHT_DRAG_IDLE) {
+            handled = chMouseCancel(chart);
+        } else if (message->wparam == kKeyF1) {
             chHelpForChart(chart, message->hwnd, chModule().host_language);
             handled = 1;
         } else if (message->wparam == kKeyF2) {
@@ -359,6 +361,10 @@ int32_t chHandleMessage(ChtInstance *chart, const ChtMessageRecord *message, con
         break;
     case CHT_MSG_MOUSE_MOVE:
         handled = chMouseMove(chart, message);
+        break;
+    case CHT_MSG_CANCEL_MODE:
+    case CHT_MSG_CAPTURE_CHANGED:
+        handled = chMouseCancel(chart);
         break;
     case 513:
     case 516:

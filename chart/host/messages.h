@@ -19,6 +19,8 @@ constexpr uint32_t CHT_MSG_CHAR = 258;
 constexpr uint32_t CHT_MSG_COMMAND = 273;
 constexpr uint32_t CHT_MSG_MENU_POPUP = 279;
 constexpr uint32_t CHT_MSG_MOUSE_MOVE = 512;
+constexpr uint32_t CHT_MSG_CANCEL_MODE = 31;
+constexpr uint32_t CHT_MSG_CAPTURE_CHANGED = 533;
 
 // Messages the engine sends the host's tool window: the command id of the
 // pressed tool, a switch's tool pressed (1: release its partner), a tool

@@ -415,9 +415,13 @@ bool ApplyPlacement(ChtInstance *chart, bool resizing) {
 }
 
 void ReleaseMouse() {
-    if (g_drag.captured)
-        ReleaseCapture();
+    // Idle before the capture goes: giving it up tells the host window,
+    // whose capture-loss notice then finds no drag to cancel.
+    const bool captured = g_drag.captured;
+    g_drag.state = CHT_DRAG_IDLE;
     g_drag.captured = false;
+    if (captured)
+        ReleaseCapture();
     if (g_drag.cursor_changed) {
         SetCursor(g_saved_cursor ? g_saved_cursor : LoadCursorA(HINSTANCE(), IDC_ARROW));
         g_drag.cursor_changed = false;
@@ -739,6 +743,25 @@ int32_t chMouseUp(ChtInstance *chart, const ChtMessageRecord *message) {
     if (changed)
         chInvalidateAndRelayout(chart, 0);
     return window ? 1 : 0;
+}
+
+int32_t chMouseCancel(ChtInstance *chart) {
+    if (!chart || g_drag.state == CHT_DRAG_IDLE)
+        return 0;
+    ChtChartScope scope(chart);
+    ChtDeviceInfo device;
+    const bool window = chBeginFeedback(chart, &device) != 0;
+    // The feedback is drawn inverted: drawn once more, it is gone and the
+    // object shows where it stood, its placement never touched.
+    if (window && (g_drag.state == CHT_DRAG_MOVING || g_drag.state == CHT_DRAG_RESIZING))
+        DrawBox(device, g_drag.feedback);
+    else if (window && g_drag.state == CHT_DRAG_PULLING)
+        DrawSlices(device, Pull()->percent);
+    FreePull();
+    ReleaseMouse();
+    if (window)
+        chEndFeedback(chart, &device);
+    return 1;
 }
 
 // ---- Commands ---------------------------------------------------------------

@@ -115,6 +115,40 @@ TEST_F(ChartMouse, DraggingTheTitleMovesItAndMakesItsPlaceManual) {
     EXPECT_EQ(chart->title_rect.y, after.y);
 }
 
+// A drag given up by Escape, by the capture going elsewhere or by the
+// system's cancel leaves the title where it was, records no undo group, and
+// the release that follows places nothing.
+TEST_F(ChartMouse, ACancelledDragLeavesTheTitleInPlace) {
+    ASSERT_EQ(Set(CHT_PROP_UNDO_SETTING, 1), CHT_STATE_DONE);
+    Repaint();
+    const ChtUnitRect before = chart->title_rect;
+    const ChtPoint32 from = Centre(Box(before));
+    const size_t groups = host.undo_records.size();
+    struct Cancel {
+        uint32_t message;
+        uintptr_t wparam;
+    };
+    for (const Cancel c : {Cancel{256, 27}, Cancel{533, 0}, Cancel{31, 0}}) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(Send(513, from.x, from.y), 1);
+        for (int i = 1; i <= 4; ++i)
+            EXPECT_EQ(Send(512, from.x + 15 * i, from.y + 20 * i), 1);
+        const ChtMessageRecord cancel = {Handle(window), c.message, c.wparam, 0};
+        EXPECT_EQ(host.lib().LibMessage(chart, &cancel, &device.device, &device.geometry), 1);
+        EXPECT_EQ(Send(514, from.x + 60, from.y + 80), 1);
+        EXPECT_EQ(chart->title_rect.x, before.x);
+        EXPECT_EQ(chart->title_rect.y, before.y);
+        EXPECT_FALSE(chart->title_placement & kPlaceManual);
+        EXPECT_EQ(host.undo_records.size(), groups);
+        // Nothing is left to cancel.
+        EXPECT_EQ(host.lib().LibMessage(chart, &cancel, &device.device, &device.geometry), 0);
+    }
+    // The same drag not given up moves the title and is recorded.
+    Drag(from, {from.x + 60, from.y + 80});
+    EXPECT_NE(chart->title_rect.y, before.y);
+    EXPECT_GT(host.undo_records.size(), groups);
+}
+
 TEST_F(ChartMouse, ShiftKeepsAMoveOnItsDirection) {
     struct Case {
         ChtPoint32 step;
