@@ -43,6 +43,10 @@ extern const ChtToolCommand chToolCommands[];
 // The work of LibMessage: the handled flag (16 bits).
 int32_t chHandleMessage(ChtInstance *chart, const ChtMessageRecord *message, const ChtDeviceInfo *device,
                         const ChtGeometry *geometry);
+// A command of the chart menu, carried out by the routine its row of the
+// table beside it names (messages.cpp); 0 when the command was taken, 1
+// when it is not the chart's.
+int32_t chMenuCommand(ChtInstance *chart, uint32_t command);
 // Command messages (273): the handled flag.
 int32_t chHandleCommand(ChtInstance *chart, const ChtMessageRecord *message, const ChtDeviceInfo *device);
 // A tool-bar command: 1 when the table has it and it was carried out.

@@ -273,6 +273,33 @@ TEST_F(ChartMouse, CommandsSelectObjectsAndSwitchThemOffAndOn) {
     EXPECT_EQ(Get(CHT_PROP_VISIBLE), 0);
 }
 
+// The commands of the bar chart's menu template as command messages: each
+// selects its object, opens the palette on the chart, or is taken while its
+// window or dialog does not exist yet; an id that is not the chart's is left
+// to the host.
+TEST_F(ChartMouse, EveryMenuCommandDoesWhatItsRowSays) {
+    constexpr int kNoSelection = -1;
+    struct Case {
+        uint32_t id;
+        int32_t handled;
+        int selected; // the object type selected after it, or kNoSelection to leave unchecked
+    };
+    const Case cases[] = {
+        {10001, 1, ChtObjChart},  {10004, 1, ChtObjTitle},  {10005, 1, ChtObjLegend}, {10006, 1, ChtObjYAxis},
+        {10007, 1, ChtObjSeries}, {10009, 1, ChtObjPlot},   {10010, 1, ChtObjNote},   {10020, 1, ChtObjXAxis},
+        {10021, 1, ChtObjYAxis},  {10003, 1, ChtObjYAxis},  {10013, 1, kNoSelection}, {10014, 1, kNoSelection},
+        {10015, 1, ChtObjChart},  {10016, 1, ChtObjChart},  {10018, 1, kNoSelection}, {10019, 1, kNoSelection},
+        {10002, 0, kNoSelection}, {10040, 0, kNoSelection}, {10099, 0, kNoSelection}, {9999, 0, kNoSelection},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(Command(c.id), c.handled);
+        if (c.selected != kNoSelection) {
+            EXPECT_EQ(int(chart->selected_kind), c.selected);
+        }
+    }
+}
+
 TEST_F(ChartMouse, ToolSwitchesGoThroughTheCommandHook) {
     ASSERT_FALSE(host.hooks.empty());
     using Hook = intptr_t (*)(uint32_t, uint32_t, uint32_t, intptr_t, uintptr_t, int32_t *);
