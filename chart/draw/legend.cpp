@@ -12,11 +12,13 @@
 #include "chart/draw/frame_objects.h"
 #include "chart/draw/legend_high_low.h"
 #include "chart/draw/legend_layout.h"
+#include "chart/draw/picture_draw.h"
 #include "chart/draw/primitives.h"
 #include "chart/draw/series_elements.h"
 #include "chart/draw/series_points.h"
 #include "chart/draw/text_boxes.h"
 #include "chart/core/engine.h"
+#include "chart/store/picture_store.h"
 #include "chart/layout/series_records.h"
 #include "zglo11/zglo11_elements.h"
 
@@ -224,6 +226,9 @@ int32_t chDrawLegendSample(ChtInstance *chart, int32_t s, const ChtRect32 &q) {
     spec.index = s;
     spec.bounds = q;
     return chWalkElementWith(spec, [&]() -> int32_t {
+        // A flat chart's bars drawn as a picture show it in their sample.
+        if ((k & CHT_PLOT_BAR) && chBarShowsPicture(chart, r))
+            return chDrawPicture(chSeriesPictureNumber(chart, r->number), q);
         // A fill style (not a line's) fills the sample, without an edge.
         if ((style & kStyleKindMask) == CHT_STYLE_FILL && chStyleHasFill(Pool(), style))
             chFillRect(q, style);
