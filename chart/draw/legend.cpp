@@ -14,6 +14,7 @@
 #include "chart/draw/legend_layout.h"
 #include "chart/draw/picture_draw.h"
 #include "chart/draw/primitives.h"
+#include "chart/draw/scatter_series.h"
 #include "chart/draw/series_elements.h"
 #include "chart/draw/series_points.h"
 #include "chart/draw/text_boxes.h"
@@ -218,7 +219,10 @@ int32_t chDrawLegendSample(ChtInstance *chart, int32_t s, const ChtRect32 &q) {
     if (refined.rc)
         return refined.rc;
     style = refined.id;
-    const bool markers = (k & CHT_PLOT_LINE) && chShowsMarkers(chart, r);
+    // A scatter series keeps its line and marker switches in bits of its own.
+    const bool shows_line = scatter ? (r->attrs[0] & CHT_SCATTER_LINE) : (r->attrs[0] & CHT_SERIES_DRAW_LINE);
+    const bool markers =
+        scatter ? (r->attrs[0] & CHT_SCATTER_MARKERS) != 0 : (k & CHT_PLOT_LINE) && chShowsMarkers(chart, r);
     const RangeStyle marker_edge(chart, s, r->styles.marker_edge, markers);
     ChtElementSpec spec;
     spec.kind = CHT_KIND_LEGEND_SAMPLE;
@@ -248,7 +252,7 @@ int32_t chDrawLegendSample(ChtInstance *chart, int32_t s, const ChtRect32 &q) {
             }
             return 0;
         }
-        if (scatter || (r->attrs[0] & CHT_SERIES_DRAW_LINE) || (k & CHT_PLOT_HIGH_LOW)) {
+        if (shows_line || (k & CHT_PLOT_HIGH_LOW)) {
             // A horizontal line through the middle, kept inside by half its width.
             const int32_t w = EdgeWidth(style);
             const int32_t y = (q.top + q.bottom) / 2;

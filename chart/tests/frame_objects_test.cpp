@@ -13,6 +13,7 @@
 #include "chart/draw/legend.h"
 #include "chart/draw/legend_high_low.h"
 #include "chart/draw/legend_layout.h"
+#include "chart/draw/scatter_series.h"
 #include "chart/draw/text_alloc.h"
 #include "chart/draw/text_boxes.h"
 #include "chart/layout/chart_texts.h"
@@ -267,6 +268,49 @@ TEST_F(FrameObjects, ALineSampleShowsTheSeriesMarker) {
             without = journal.Entries(dc).size();
         else
             EXPECT_GT(journal.Entries(dc).size(), without);
+    }
+}
+
+// A scatter series' sample follows its own switches: the line through the
+// sample only when it connects its points, a marker only when it shows them.
+TEST_F(FrameObjects, AScatterSampleShowsItsLineAndMarkerSwitches) {
+    AddSeries(0, "Points", CHT_PLOT_LINE);
+    chart->kind = CHT_KIND_SCATTER;
+    chart->legend_placement = 4;
+    SizeLegend({chPercentToUnits(90), chPercentToUnits(90)});
+    struct Case {
+        uint8_t attrs;
+        bool line, marker;
+    };
+    const Case cases[] = {
+        {CHT_SCATTER_LINE, true, false},
+        {CHT_SCATTER_MARKERS, false, true},
+        {CHT_SCATTER_LINE | CHT_SCATTER_MARKERS, true, true},
+        // The switches of other charts' lines and markers are not a scatter
+        // series'.
+        {CHT_SERIES_DRAW_LINE | CHT_SERIES_MARKERS, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.attrs));
+        chSeriesAt(chart, 0)->attrs[0] = c.attrs;
+        testkit::DcJournal journal;
+        ASSERT_EQ(Paint(&DrawLegend), 0);
+        const ChtRect32 q = Bounds(CHT_KIND_LEGEND_SAMPLE, 0);
+        int level_lines = 0, other = 0;
+        for (const KstJournalEntry &e : journal.Entries(dc)) {
+            bool inside = !e.points.empty();
+            for (const POINT &p : e.points)
+                inside = inside && p.x >= q.left && p.x <= q.right && p.y >= q.top && p.y <= q.bottom;
+            if (!inside)
+                continue;
+            // The line runs across the whole sample, less half its width.
+            const bool across = e.kind == KstJournalKind::Line && e.points.size() == 2 &&
+                                e.points[0].y == e.points[1].y &&
+                                e.points[1].x - e.points[0].x > (q.right - q.left) / 2;
+            (across ? level_lines : other) += 1;
+        }
+        EXPECT_EQ(level_lines > 0, c.line);
+        EXPECT_EQ(other > 0, c.marker);
     }
 }
 
