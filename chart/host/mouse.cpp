@@ -414,6 +414,13 @@ bool ApplyPlacement(ChtInstance *chart, bool resizing) {
     return true;
 }
 
+// A limit box held within the coordinates every output takes (the 16-bit
+// device space of metafiles), whatever size the host's window has.
+ChtRect32 HeldToDeviceReach(const ChtRect32 &r) {
+    const auto held = [](int32_t v) { return std::clamp(v, -CHT_MARKER_LIMIT, CHT_MARKER_LIMIT); };
+    return {held(r.left), held(r.top), held(r.right), held(r.bottom)};
+}
+
 void ReleaseMouse() {
     // Idle before the capture goes: giving it up tells the host window,
     // whose capture-loss notice then finds no drag to cancel.
@@ -581,7 +588,7 @@ int32_t chMouseDown(ChtInstance *chart, const ChtMessageRecord *message) {
         limit.right -= kLimitInset;
     if (limit.bottom > limit.top + kLimitRoom)
         limit.bottom -= kLimitInset;
-    g_drag.limit = limit;
+    g_drag.limit = HeldToDeviceReach(limit);
 
     if (!hit) {
         DropSelection(chart);
@@ -605,7 +612,7 @@ int32_t chMouseDown(ChtInstance *chart, const ChtMessageRecord *message) {
                 Control(message) || (set && (set->flags & kPieSetOneSlice)) || (again && !chIsMultiplePie(chart));
             if (PreparePull(chart, pie, slice, one)) {
                 g_drag.state = CHT_DRAG_SLICE_PRESSED;
-                g_drag.limit = chart->chart_rect;
+                g_drag.limit = HeldToDeviceReach(chart->chart_rect);
             }
         } else {
             uint32_t d = Designate(chart, element, &handle);

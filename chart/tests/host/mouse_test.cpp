@@ -149,6 +149,23 @@ TEST_F(ChartMouse, ACancelledDragLeavesTheTitleInPlace) {
     EXPECT_GT(host.undo_records.size(), groups);
 }
 
+// On a chart far larger than the 16-bit device space of metafiles, a drag
+// holds the mouse point inside that space: the title dragged toward the far
+// corner stops at its edge.
+TEST_F(ChartMouse, ADragStaysInsideTheDeviceSpace) {
+    constexpr int32_t kHuge = 18000, kReach = 16380;
+    for (ChtRect32 *r : {&device.geometry.object, &device.geometry.visible, &device.geometry.window})
+        *r = {0, 0, kHuge, kHuge};
+    Repaint();
+    const ChtPoint32 from = Centre(Box(chart->title_rect));
+    ASSERT_LT(from.x, kReach);
+    Drag(from, {kHuge - 10, kHuge - 10});
+    const ChtPoint32 now = Centre(Box(chart->title_rect));
+    EXPECT_GT(now.x, from.x);
+    EXPECT_LE(now.x, kReach);
+    EXPECT_LE(now.y, kReach);
+}
+
 TEST_F(ChartMouse, ShiftKeepsAMoveOnItsDirection) {
     struct Case {
         ChtPoint32 step;
