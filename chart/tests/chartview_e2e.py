@@ -19,29 +19,22 @@ import sys
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from chartview_session import fail, run  # noqa: E402
+from chartview_session import fail, main  # noqa: E402
 
 GOLDEN = "chartview_3d_bar.png"
 
 
-def main():
-    if len(sys.argv) != 3:
-        fail("usage: chartview_e2e.py CHARTVIEW DATA_DIR")
-    viewer, data = sys.argv[1], sys.argv[2]
-
-    def body(s):
-        _, _, mixed = s.picture("mixed.png")
-        # Type > Bar, then Type > 3D view.
-        _, _, bar = s.picture("bar.png", lambda: s.keys("alt+t", "b"))
-        if bar == mixed:
-            fail(f"Type > Bar did not change the picture (see {s.last}):\n{s.text()}")
-        width, height, bar3d = s.picture("bar3d.png", lambda: s.keys("alt+t", "3"))
-        if bar3d == bar:
-            fail(f"Type > 3D view did not change the picture (see {s.last}):\n{s.text()}")
-        s.matches_golden(data, GOLDEN, width, height, bar3d)
-
-    run(viewer, ["--kind", "5"], body)
+def body(s, data):
+    _, _, mixed = s.picture("mixed.png")
+    # Type > Bar, then Type > 3D view.
+    _, _, bar = s.picture("bar.png", lambda: s.keys("alt+t", "b"))
+    if bar == mixed:
+        fail(f"Type > Bar did not change the picture (see {s.last}):\n{s.text()}")
+    width, height, bar3d = s.picture("bar3d.png", lambda: s.keys("alt+t", "3"))
+    if bar3d == bar:
+        fail(f"Type > 3D view did not change the picture (see {s.last}):\n{s.text()}")
+    s.matches_golden(data, GOLDEN, width, height, bar3d)
 
 
 if __name__ == "__main__":
-    main()
+    main("chartview_e2e.py", ["--kind", "5"], body)

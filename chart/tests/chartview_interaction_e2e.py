@@ -11,8 +11,8 @@ legend gone: the untouched chart again). File > Exit ends the program.
 
     chartview_interaction_e2e.py CHARTVIEW DATA_DIR
 
-With KESTRANE_UPDATE_GOLDENS=1 the golden is written from the screen
-instead. A missing tool fails the test and names the package that brings it.
+The golden is rewritten and missing tools reported as chartview_session.py
+says.
 """
 
 import os
@@ -21,7 +21,7 @@ import time
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from chartview_session import CHANNEL_TOLERANCE, differing, fail, run, xdotool  # noqa: E402
+from chartview_session import CHANNEL_TOLERANCE, differing, fail, main, xdotool  # noqa: E402
 
 GOLDEN = "chartview_title_moved.png"
 SAME_AS_BEFORE = 40  # pixels an undone picture may differ by
@@ -57,47 +57,40 @@ def title_band(width, height, pixels):
     return band, (sum(p[0] for p in found) // len(found), sum(p[1] for p in found) // len(found))
 
 
-def main():
-    if len(sys.argv) != 3:
-        fail("usage: chartview_interaction_e2e.py CHARTVIEW DATA_DIR")
-    viewer, data = sys.argv[1], sys.argv[2]
+def body(s, data):
+    width, height, untouched = s.picture("untouched.png")
+    band, (x, y) = title_band(width, height, untouched)
+    if band is None:
+        fail(f"no chart title in the window's top (see {s.last})")
 
-    def body(s):
-        width, height, untouched = s.picture("untouched.png")
-        band, (x, y) = title_band(width, height, untouched)
-        if band is None:
-            fail(f"no chart title in the window's top (see {s.last})")
+    # The title pressed and dragged down in steps, then released.
+    def drag():
+        xdotool(s.display, "mousemove", "--window", s.window, str(x), str(y))
+        xdotool(s.display, "mousedown", "1")
+        for step in range(1, 5):
+            time.sleep(0.1)
+            xdotool(s.display, "mousemove", "--window", s.window, str(x), str(y + DRAG * step // 4))
+        xdotool(s.display, "mouseup", "1")
 
-        # The title pressed and dragged down in steps, then released.
-        def drag():
-            xdotool(s.display, "mousemove", "--window", s.window, str(x), str(y))
-            xdotool(s.display, "mousedown", "1")
-            for step in range(1, 5):
-                time.sleep(0.1)
-                xdotool(s.display, "mousemove", "--window", s.window, str(x), str(y + DRAG * step // 4))
-            xdotool(s.display, "mouseup", "1")
+    _, _, moved = s.picture("moved.png", drag)
+    # The title's rows are empty now, and the same rows 60 lower hold it.
+    if dark(width, moved, band):
+        fail(f"the title did not leave its place (see {s.last}):\n{s.text()}")
+    if len(dark(width, moved, [r + DRAG for r in band])) < len(dark(width, untouched, band)) // 2:
+        fail(f"the title is not {DRAG} pixels lower (see {s.last}):\n{s.text()}")
+    s.matches_golden(data, GOLDEN, width, height, moved)
 
-        _, _, moved = s.picture("moved.png", drag)
-        # The title's rows are empty now, and the same rows 60 lower hold it.
-        if dark(width, moved, band):
-            fail(f"the title did not leave its place (see {s.last}):\n{s.text()}")
-        if len(dark(width, moved, [r + DRAG for r in band])) < len(dark(width, untouched, band)) // 2:
-            fail(f"the title is not {DRAG} pixels lower (see {s.last}):\n{s.text()}")
-        s.matches_golden(data, GOLDEN, width, height, moved)
+    def unchanged(pixels, what):
+        bad = differing(pixels, untouched, CHANNEL_TOLERANCE)
+        if bad > SAME_AS_BEFORE:
+            fail(f"{what}: {bad} pixels differ from the untouched chart (see {s.last}):\n{s.text()}")
 
-        def unchanged(pixels, what):
-            bad = differing(pixels, untouched, CHANNEL_TOLERANCE)
-            if bad > SAME_AS_BEFORE:
-                fail(f"{what}: {bad} pixels differ from the untouched chart (see {s.last}):\n{s.text()}")
-
-        unchanged(s.picture("undone.png", lambda: s.keys("ctrl+z"))[2], "after Ctrl+Z")
-        _, _, legend = s.picture("legend.png", lambda: s.keys("l"))
-        if differing(legend, untouched, CHANNEL_TOLERANCE) <= SAME_AS_BEFORE:
-            fail(f"L did not switch the legend on (see {s.last}):\n{s.text()}")
-        unchanged(s.picture("gone.png", lambda: s.keys("l"))[2], "after L again")
-
-    run(viewer, [], body)
+    unchanged(s.picture("undone.png", lambda: s.keys("ctrl+z"))[2], "after Ctrl+Z")
+    _, _, legend = s.picture("legend.png", lambda: s.keys("l"))
+    if differing(legend, untouched, CHANNEL_TOLERANCE) <= SAME_AS_BEFORE:
+        fail(f"L did not switch the legend on (see {s.last}):\n{s.text()}")
+    unchanged(s.picture("gone.png", lambda: s.keys("l"))[2], "after L again")
 
 
 if __name__ == "__main__":
-    main()
+    main("chartview_interaction_e2e.py", [], body)

@@ -4,6 +4,9 @@
 a private environment, waits for its first idle signal, finds its window
 and calls body(session); afterwards File > Exit must end the program with
 exit code 0. Xvfb and a program left running are stopped in every case.
+With KESTRANE_UPDATE_GOLDENS=1 goldens are written from the screen instead
+of compared; a missing tool fails the test and names the package that
+brings it.
 """
 
 import os
@@ -100,3 +103,12 @@ def run(viewer, args, body):
         xvfb.kill()
         xvfb.wait()
         shutil.rmtree(work, ignore_errors=True)
+
+
+def main(script, args, body):
+    """The test's command line (CHARTVIEW DATA_DIR) read, then run with
+    body(session, data directory)."""
+    if len(sys.argv) != 3:
+        fail(f"usage: {script} CHARTVIEW DATA_DIR")
+    viewer, data = sys.argv[1], sys.argv[2]
+    run(viewer, args, lambda session: body(session, data))
