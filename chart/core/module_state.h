@@ -263,6 +263,11 @@ struct ChtModuleState {
     uint8_t help_open;
     uint8_t contents_shown;
     uint8_t text_delivered;
+
+    // The data sheet's two windows (0 while none is open), whose controls
+    // the animation request places; the second is cleared after every
+    // data-sheet editing session.
+    uint32_t sheet_windows[2];
 };
 
 ChtModuleState &chModule();

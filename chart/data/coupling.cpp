@@ -308,7 +308,7 @@ int32_t chSheetNotify(ChtInstance *chart, int32_t code, void *argument) {
         return 0;
     ChtChartScope scope(chart);
     switch (code) {
-    case 1: // the data changed
+    case CHT_SHEET_DATA_CHANGED:
         SetBit(chart, CHT_BIT_SECOND_SHEET, false);
         chart->needs_layout = 1;
         return 1;

@@ -111,6 +111,8 @@ void chAnalyseDataLayout(ChtInstance *chart);
 void chCaptureShownStates(ChtInstance *chart);
 void chApplyShownStates(ChtInstance *chart);
 void chRestoreShownStates(ChtInstance *chart);
+// The sheet's notice that its data changed (the chart is laid out again).
+constexpr int32_t CHT_SHEET_DATA_CHANGED = 1;
 int32_t chSheetNotify(ChtInstance *chart, int32_t code, void *argument);
 // The parse descriptor of a chart style: mask in the low 16 bits, flags above.
 uint32_t chParseDescriptor(uint32_t style);

@@ -6,6 +6,7 @@
 #include "chart/core/data_items.h"
 #include "chart/data/param_props.h"
 
+#include "chart/data/data_block.h"
 #include "chart/data/data_sheet.h"
 #include "chart/core/engine.h"
 
@@ -212,6 +213,29 @@ void Write(ChtDataSheet *sheet, ChtParamPropertyRecord *r) {
     }
 }
 
+// The keep mark a label write clears (0 for none): the series labels are
+// the legend's, the category labels the X axis's; a cell text by the
+// header it lies in (the request's row 0 the series', column 0 the
+// categories').
+int32_t KeepMarkOf(const ChtParamPropertyRecord *r) {
+    switch (r->parameter) {
+    case CHT_DATA_SERIES_LABEL:
+        return CHT_BIT_KEEP_LEGEND;
+    case CHT_DATA_OTHER_LABEL:
+        return CHT_BIT_KEEP_X_LABELS;
+    case CHT_DATA_CELL_TEXT: {
+        const auto *q = reinterpret_cast<const ChtDataTextRequest *>(r->value);
+        if (q->row == 0 && q->column > 0)
+            return CHT_BIT_KEEP_LEGEND;
+        if (q->column == 0 && q->row > 0)
+            return CHT_BIT_KEEP_X_LABELS;
+        return 0;
+    }
+    default:
+        return 0;
+    }
+}
+
 } // namespace
 
 int32_t chDataRequest(ChtInstance *chart, ChtParamPropertyRecord *record) {
@@ -231,7 +255,22 @@ int32_t chDataRequestSet(ChtInstance *chart, ChtParamPropertyRecord *record) {
         record->state = CHT_STATE_UNKNOWN;
         return 0;
     }
+    // A chart without a data-sheet block cannot take data; one on the
+    // host's ranges has its sheet made ready for the host's cells first.
+    const bool own = (chart->sheet_flags & CHT_SHEET_OWN_DATA) != 0;
+    if (!chart->data_block || (!own && !chReadyForParamData(chart))) {
+        record->state = CHT_STATE_UNKNOWN;
+        return 0;
+    }
     if (!SeriesRequest(chart, record, true))
         Write(chart->data_sheet, record);
+    if (record->state == CHT_STATE_UNKNOWN)
+        return 0;
+    // Names and labels the host writes are no longer the ones a paste may
+    // keep: series names stand in the legend, category labels on the X axis.
+    if (const int32_t mark = KeepMarkOf(record))
+        chSetBlockBit(chart, CHT_WORD_FIRST, uint32_t(mark), false);
+    // The chart lays itself out again over the new data at its next paint.
+    chSheetNotify(chart, CHT_SHEET_DATA_CHANGED, nullptr);
     return 0;
 }

@@ -47,6 +47,9 @@ constexpr uint32_t CHT_DATA_TEXT_ROOM = 256;
 
 // Request 51 read and written: the record's state is 2, or 1 for another
 // id, a chart without its own sheet or a sub-request out of range (3 for a
-// read without its block). 0.
+// read without its block). 0. A write needs a chart that can take data (a
+// data-sheet block; on the host's ranges a sheet made ready for them), else
+// 1 and nothing stored; a write that took clears the keep mark of the
+// labels it names and tells the chart its data changed.
 int32_t chDataRequest(ChtInstance *chart, ChtParamPropertyRecord *record);
 int32_t chDataRequestSet(ChtInstance *chart, ChtParamPropertyRecord *record);

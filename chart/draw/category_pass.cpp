@@ -121,8 +121,8 @@ int32_t AreaPiece(ChtInstance *chart, const ChtSeriesRecord *r, int32_t category
     });
 }
 
-int32_t DrawArea(ChtInstance *chart, const ChtCategoryState &state, CategoryRun &run, Work2D &work, int32_t s,
-                 int32_t category, bool drawn) {
+int32_t chDrawCategoryArea(ChtInstance *chart, const ChtCategoryState &state, CategoryRun &run, Work2D &work, int32_t s,
+                           int32_t category, bool drawn) {
     ChtSeriesRecord *r = chSeriesAt(chart, s);
     const Span span = StackSpan(chart, state, run, s, CHT_PLOT_AREA);
     const int32_t at = Along(chart, state.point[s]);
@@ -138,8 +138,8 @@ int32_t DrawArea(ChtInstance *chart, const ChtCategoryState &state, CategoryRun 
     return rc;
 }
 
-int32_t DrawBar(ChtInstance *chart, const ChtPlotPass *pass, const ChtCategoryState &state, CategoryRun &run,
-                Work2D &work, int32_t s, int32_t category, bool drawn) {
+int32_t chDrawCategoryBar(ChtInstance *chart, const ChtPlotPass *pass, const ChtCategoryState &state, CategoryRun &run,
+                          Work2D &work, int32_t s, int32_t category, bool drawn) {
     ChtSeriesRecord *r = chSeriesAt(chart, s);
     const bool stacked = run.stacked & CHT_PLOT_BAR;
     const int32_t rank = stacked ? (run.both_stacks ? chSeriesValueAxis(chart, r) - 1 : 0) : run.bar_rank++;
@@ -179,8 +179,8 @@ int32_t DrawBar(ChtInstance *chart, const ChtPlotPass *pass, const ChtCategorySt
     return rc;
 }
 
-int32_t DrawLine(ChtInstance *chart, const ChtCategoryState &state, Work2D &work, int32_t s, int32_t category,
-                 bool drawn) {
+int32_t chDrawCategoryLine(ChtInstance *chart, const ChtCategoryState &state, Work2D &work, int32_t s, int32_t category,
+                           bool drawn) {
     ChtSeriesRecord *r = chSeriesAt(chart, s);
     if (state.missing & (1u << s))
         return 0;
@@ -243,8 +243,8 @@ int32_t DrawBox(ChtInstance *chart, const CategoryRun &run, ChtPoint open, ChtPo
 // The high-low marks of series s in this category (only the high series
 // draws the line; the low series nothing of its own; open and close their
 // ticks, or the close series the box).
-int32_t DrawHighLowMarks(ChtInstance *chart, const ChtPlotPass *pass, const CategoryRun &run,
-                         const ChtCategoryState &state, int32_t s, int32_t category) {
+int32_t chDrawHighLowMarks(ChtInstance *chart, const ChtPlotPass *pass, const CategoryRun &run,
+                           const ChtCategoryState &state, int32_t s, int32_t category) {
     if (s > CHT_OPEN_SERIES || !PriceSeries(chart, pass, CHT_HIGH_SERIES) || !PriceSeries(chart, pass, CHT_LOW_SERIES))
         return 0;
     const auto present = [&](int32_t k) { return PriceSeries(chart, pass, k) && !(state.missing & (1u << k)); };
@@ -298,8 +298,8 @@ bool InPhase(ChtInstance *chart, const ChtPlotPass *pass, int32_t s, uint8_t kin
     return r && chSeriesPlotKind(chart, r) == kind;
 }
 
-int32_t DrawPhase(ChtInstance *chart, ChtPlotPass *pass, CategoryRun &run, Work2D &work, int32_t phase,
-                  int32_t category) {
+int32_t chDrawCategoryPhase(ChtInstance *chart, ChtPlotPass *pass, CategoryRun &run, Work2D &work, int32_t phase,
+                            int32_t category) {
     const ChtCategoryState &state = *pass->category;
     const uint8_t kind = PhaseKind(phase);
     const int32_t code = PassCode(pass);
@@ -310,13 +310,13 @@ int32_t DrawPhase(ChtInstance *chart, ChtPlotPass *pass, CategoryRun &run, Work2
         const int32_t bit = kind == CHT_PLOT_BAR || kind == CHT_PLOT_AREA ? CHT_PASS_ONE_BAR : CHT_PASS_ONE_LINE;
         const bool drawn = chPassDraws(code, bit, pass->selection, s);
         if (kind == CHT_PLOT_AREA)
-            rc = DrawArea(chart, state, run, work, s, category, drawn);
+            rc = chDrawCategoryArea(chart, state, run, work, s, category, drawn);
         else if (kind == CHT_PLOT_BAR)
-            rc = DrawBar(chart, pass, state, run, work, s, category, drawn);
+            rc = chDrawCategoryBar(chart, pass, state, run, work, s, category, drawn);
         else if (kind == CHT_PLOT_LINE)
-            rc = DrawLine(chart, state, work, s, category, drawn);
+            rc = chDrawCategoryLine(chart, state, work, s, category, drawn);
         else if (drawn)
-            rc = DrawHighLowMarks(chart, pass, run, state, s, category);
+            rc = chDrawHighLowMarks(chart, pass, run, state, s, category);
     }
     return rc;
 }
@@ -353,7 +353,7 @@ int32_t DrawFlatCategory(ChtInstance *chart, ChtPlotPass *pass, int32_t category
             continue;
         if (phase == CHT_PHASE_HIGH_LOW && chart->kind != CHT_KIND_COMBINATION)
             continue;
-        if ((rc = DrawPhase(chart, pass, run, *work, phase, category)) != 0)
+        if ((rc = chDrawCategoryPhase(chart, pass, run, *work, phase, category)) != 0)
             break;
         if ((rc = chWalkPoll(chart)) != 0)
             break;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "chart/data/host_ranges.h"
+#include "chart/data/range_cursor.h"
 #include "chart/style/default_styles.h"
 #include "chart/draw/element_list.h"
 #include "chart/style/element_styles.h"
@@ -10,11 +12,14 @@
 #include "chart/draw/frame_objects.h"
 #include "chart/draw/legend_high_low.h"
 #include "chart/draw/legend_layout.h"
+#include "chart/draw/picture_draw.h"
 #include "chart/draw/primitives.h"
+#include "chart/draw/scatter_series.h"
 #include "chart/draw/series_elements.h"
 #include "chart/draw/series_points.h"
 #include "chart/draw/text_boxes.h"
 #include "chart/core/engine.h"
+#include "chart/store/picture_store.h"
 #include "chart/layout/series_records.h"
 #include "zglo11/zglo11_elements.h"
 
@@ -31,6 +36,50 @@ constexpr int16_t kEntryItem = 1;
 constexpr uint16_t kStyleKindMask = 0xF000; // the pool's chunk of a style id
 
 WSMStylePool *Pool() { return chModule().engine.style_pool; }
+
+// A series' per-point colours and patterns come from the host's ranges of
+// these items (+ the series number); the own data sheet holds none.
+constexpr uint32_t kColourItems = 61;
+constexpr uint32_t kPatternItems = 91;
+
+// A style refined for a sample from the series' colour and pattern ranges,
+// their first cells giving the codes; gives back the use it may hold.
+class RangeStyle {
+  public:
+    RangeStyle(ChtInstance *chart, int32_t s, uint16_t style, bool wanted = true) : id(style) {
+        // Only painting shows colours; a scatter chart's items there hold
+        // its X values and sizes.
+        if (!wanted || chWalkState().mode != CHT_WALK_PAINT || chart->kind == CHT_KIND_SCATTER)
+            return;
+        ChtRangeCursor colours = {}, patterns = {};
+        const bool c = Open(chart, kColourItems + uint32_t(s), &colours);
+        const bool p = Open(chart, kPatternItems + uint32_t(s), &patterns);
+        if (c || p) {
+            uint8_t flags = 0;
+            rc = chPointStyleFromRanges(chart, s, -1, &id, c ? &colours : nullptr, p ? &patterns : nullptr, true,
+                                        &flags);
+            held_ = (flags & CHT_POINT_STYLE_HELD) != 0;
+        }
+        if (c)
+            end_range_cursor(&colours);
+        if (p)
+            end_range_cursor(&patterns);
+    }
+    ~RangeStyle() {
+        if (held_ && Pool())
+            WSMSSubscribe(Pool(), id, -1);
+    }
+    RangeStyle(const RangeStyle &) = delete;
+    RangeStyle &operator=(const RangeStyle &) = delete;
+    uint16_t id;
+    int32_t rc = 0;
+
+  private:
+    static bool Open(ChtInstance *chart, uint32_t item, ChtRangeCursor *cursor) {
+        return chItemAvailable(chart, item) && init_range_cursor(item, 0, 0, cursor);
+    }
+    bool held_ = false;
+};
 
 bool ThreeD(const ChtInstance *chart) { return chart->option_word & k3DBits; }
 
@@ -164,12 +213,26 @@ int32_t chDrawLegendSample(ChtInstance *chart, int32_t s, const ChtRect32 &q) {
     } else if ((!three_d && !(k & (CHT_PLOT_BAR | CHT_PLOT_AREA))) || scatter || override_line) {
         style = r->styles.line_edge;
     }
+    // Painted, the sample shows the colours the series' first point takes
+    // from its ranges, as the series itself does.
+    const RangeStyle refined(chart, s, style);
+    if (refined.rc)
+        return refined.rc;
+    style = refined.id;
+    // A scatter series keeps its line and marker switches in bits of its own.
+    const bool shows_line = scatter ? (r->attrs[0] & CHT_SCATTER_LINE) : (r->attrs[0] & CHT_SERIES_DRAW_LINE);
+    const bool markers =
+        scatter ? (r->attrs[0] & CHT_SCATTER_MARKERS) != 0 : (k & CHT_PLOT_LINE) && chShowsMarkers(chart, r);
+    const RangeStyle marker_edge(chart, s, r->styles.marker_edge, markers);
     ChtElementSpec spec;
     spec.kind = CHT_KIND_LEGEND_SAMPLE;
     spec.item = int16_t(r->number);
     spec.index = s;
     spec.bounds = q;
     return chWalkElementWith(spec, [&]() -> int32_t {
+        // A flat chart's bars drawn as a picture show it in their sample.
+        if ((k & CHT_PLOT_BAR) && chBarShowsPicture(chart, r))
+            return chDrawPicture(chSeriesPictureNumber(chart, r->number), q);
         // A fill style (not a line's) fills the sample, without an edge.
         if ((style & kStyleKindMask) == CHT_STYLE_FILL && chStyleHasFill(Pool(), style))
             chFillRect(q, style);
@@ -189,7 +252,7 @@ int32_t chDrawLegendSample(ChtInstance *chart, int32_t s, const ChtRect32 &q) {
             }
             return 0;
         }
-        if (scatter || (r->attrs[0] & CHT_SERIES_DRAW_LINE) || (k & CHT_PLOT_HIGH_LOW)) {
+        if (shows_line || (k & CHT_PLOT_HIGH_LOW)) {
             // A horizontal line through the middle, kept inside by half its width.
             const int32_t w = EdgeWidth(style);
             const int32_t y = (q.top + q.bottom) / 2;
@@ -197,10 +260,10 @@ int32_t chDrawLegendSample(ChtInstance *chart, int32_t s, const ChtRect32 &q) {
             chDrawLine(q.left + w / 2, y, right, y, style);
         }
         // A series that shows markers shows one at the sample's centre.
-        if ((k & CHT_PLOT_LINE) && chShowsMarkers(chart, r)) {
+        if (markers) {
             const ChtPoint centre = {(q.left + q.right) / 2, (q.top + q.bottom) / 2};
             chDrawMarker(chart, chSeriesMarkerBox(chart, centre, r), r->styles.marker_symbol, -1, r->number,
-                         r->styles.marker_fill, r->styles.marker_edge);
+                         r->styles.marker_fill, marker_edge.id);
         }
         return 0;
     });

@@ -7,6 +7,7 @@
 #include "chart/draw/element_walk.h"
 #include "chart/draw/frame_objects.h"
 #include "chart/draw/legend.h"
+#include "chart/draw/primitives.h"
 #include "chart/draw/text_items.h"
 #include "chart/core/engine.h"
 #include "chart/layout/chart_texts.h"
@@ -46,6 +47,13 @@ void RoleOrder(bool second_of_pair, Role order[CHT_ROLE_COUNT]) {
     order[1] = second_of_pair ? kClose : kOpen;
     order[2] = second_of_pair ? kOpen : kClose;
     order[3] = kLow;
+}
+
+// The heading entry of block `index` of a pair, on one line.
+void TakeHeading(int32_t index, uint16_t font, Name *out) {
+    char text[CHT_ITEM_TEXT_BYTES] = {};
+    chLoadResString(index == 0 ? CHT_STR_FALLING_BOX : CHT_STR_RISING_BOX, text, int32_t(sizeof text));
+    TakeName(text, font, out);
 }
 
 ChtRect32 ContentBox(const ChtHighLowLayout &l, const ChtRect32 &box) {
@@ -90,8 +98,16 @@ void chLayoutLegendColumns(ChtInstance *chart, ChtHighLowLayout *out) {
         }
         chIterEnd(&iter);
     }
-    out->widths[0] = std::max(out->widths[0], role_width);
     out->blocks = out->roles == 0 ? 0 : (chart->variant == CHT_VARIANT_TWO_BOXES ? 2 : 1);
+    if (out->blocks == 2) {
+        out->heading_rows = out->side ? 2 : 1;
+        for (int32_t b = 0; b < 2; ++b) {
+            Name heading;
+            TakeHeading(b, font, &heading);
+            role_width = std::max(role_width, heading.width);
+        }
+    }
+    out->widths[0] = std::max(out->widths[0], role_width);
     const int32_t others = out->count - out->roles, h = out->line_height;
     int32_t width = 0, height = 0;
     if (out->side) {
@@ -110,6 +126,7 @@ void chLayoutLegendColumns(ChtInstance *chart, ChtHighLowLayout *out) {
         width += std::max(out->columns - 1, 0) * g;
         height = std::min(CHT_ROLE_ROWS, std::max(out->roles, others)) * h;
     }
+    height += out->heading_rows * h;
     // The box's borders and half a character around the entries.
     const ChtRect32 frame =
         (chart->frame_flags & CHT_FRAME_LEGEND_BOX) ? chFrameRoom(chart->styles.legend_frame) : ChtRect32{0, 0, 0, 0};
@@ -146,12 +163,14 @@ int32_t chDrawRoleBlock(ChtInstance *chart, const ChtHighLowLayout &l, const Cht
     chIterEnd(&iter);
     if (met == 0)
         return 0;
-    // Rows top down; every role's name rectangle.
+    // Rows top down, under the heading entry of a block of a pair; every
+    // role's name rectangle.
     Role order[CHT_ROLE_COUNT];
     RoleOrder(two && index == 1, order);
     const int32_t x = box.left + a + g;
+    const int32_t first_row = two ? 1 : 0;
     ChtRect32 rects[CHT_ROLE_COUNT] = {};
-    int32_t row = 0;
+    int32_t row = first_row;
     for (const Role r : order)
         if (present[r]) {
             const int32_t top = box.top + row * h;
@@ -160,6 +179,17 @@ int32_t chDrawRoleBlock(ChtInstance *chart, const ChtHighLowLayout &l, const Cht
         }
     *block = {box.left, box.top, box.left + l.widths[0], box.top + row * h};
     const bool handles = chLegendNamesHandled(chart) && !samples;
+    // The heading names the kind of box; it is part of the legend itself,
+    // so a redraw of the selected names leaves it alone.
+    if (two && !chart->element_list.redraw_busy && chWalkDraw()) {
+        Name heading;
+        TakeHeading(index, font, &heading);
+        chMoveTo(box.left, box.top);
+        *rc = chTextAt(heading.text, font);
+        chWalkAfterDraw();
+        if (*rc)
+            return met;
+    }
     for (int32_t r = 0; r < CHT_ROLE_COUNT && *rc == 0; ++r) {
         if (!present[r])
             continue;

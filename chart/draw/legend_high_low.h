@@ -20,6 +20,11 @@ constexpr int CHT_ROLE_COLUMNS = 1 + (CHT_SERIES_COUNT - CHT_ROLE_COUNT + CHT_RO
 constexpr uint16_t CHT_VARIANT_TWO_BOXES = 39;
 // Bit of the series lines byte: close series draw open-close boxes.
 constexpr uint8_t CHT_OPEN_CLOSE_BOXES = 0x02;
+// Language strings: the heading entry over each role block of the two-box
+// variant, naming the kind of box its sample shows (block 0 falling, its
+// open above its close; block 1 rising).
+constexpr uint32_t CHT_STR_FALLING_BOX = 226;
+constexpr uint32_t CHT_STR_RISING_BOX = 227;
 
 struct ChtHighLowLayout {
     int32_t ascent, descent, leading;
@@ -30,6 +35,9 @@ struct ChtHighLowLayout {
     int32_t roles;  // price series listed
     int32_t count;  // every series listed
     int32_t columns;
+    // Rows of heading entries: one over each block of a pair beside the
+    // plot, one over both elsewhere; 0 without a pair.
+    int32_t heading_rows;
     // Column widths: 0 the role block, then the columns of other series.
     int32_t widths[CHT_ROLE_COLUMNS];
     int32_t margin_x, margin_y; // the box's room and half a character

@@ -19,7 +19,11 @@
 #include "chart/model/script.h"
 #include "chart/model/script_classes.h"
 #include "chart/script/script_requests.h"
+#include "chart/store/number_format.h"
 #include "chart/stream/chart_stream.h"
+#include "platform/user/dialog.h"
+#include "platform/user/input.h"
+#include "platform/user/window.h"
 #include "platform/kernel/memory.h"
 #include "platform/ole/hglobal.h"
 #include "platform/user/clipboard.h"
@@ -27,12 +31,12 @@
 namespace {
 
 // Requests whose work belongs to parts of the engine not built yet (paste,
-// formatted texts, animation, style options, links): they answer
+// style options, links): they answer
 // status 1 with result 0 for now, and never reach the host.
 struct CodeRange {
     int32_t first, last;
 };
-constexpr CodeRange kNotYet[] = {{17, 18}, {41, 41}, {1010, 1010}, {2001, 2005}};
+constexpr CodeRange kNotYet[] = {{17, 18}, {2001, 2005}};
 constexpr uint32_t kMenuNameBytes = 127;
 
 // Request 40: a language text (selector 0, ids 15-18) or the help
@@ -111,7 +115,95 @@ int32_t SaveIntoGlobal(ChtInstance *chart, ChtStorageMedium *medium) {
     return 1;
 }
 
+constexpr uint32_t kFormattedBytes = 64;
+
+// Request 41's format: a currency with its own decimals and separators, or
+// a date sub-format; false for any other or one that does not exist.
+bool RequestedFormat(const ChtParamPropertyRecord &r, ChtNumberFormat *format) {
+    *format = ChtNumberFormat{};
+    if (r.parameter == CHT_FORMAT_CURRENCY) {
+        if (r.parameter2 <= 0 || chFormatValid(CHT_NF_NUMBER, r.parameter2) == 0)
+            return false;
+        format->kind = CHT_NF_NUMBER;
+        format->sub = int16_t(r.parameter2);
+        format->thousands = 1;
+        format->decimals = int16_t(chCurrency(r.parameter2).decimals);
+        return true;
+    }
+    if (r.parameter == CHT_FORMAT_DATE) {
+        if (r.parameter2 < 0 || chFormatValid(CHT_NF_DATE, r.parameter2) == 0)
+            return false;
+        format->kind = CHT_NF_DATE;
+        format->sub = int16_t(r.parameter2);
+        return true;
+    }
+    return false;
+}
+
 } // namespace
+
+bool chFormatRequest(const intptr_t args[5]) {
+    auto *r = reinterpret_cast<ChtParamPropertyRecord *>(args[0]);
+    if (!r)
+        return false;
+    r->state = CHT_STATE_UNKNOWN;
+    ChtNumberFormat format;
+    const auto *value = reinterpret_cast<const double *>(r->value);
+    if (!args[1] || r->id != CHT_TEXT_FORMATTED_VALUE || !value || !RequestedFormat(*r, &format))
+        return false;
+    char *out = reinterpret_cast<char *>(args[2]);
+    if (!out) {
+        r->state = CHT_STATE_NO_BUFFER;
+        return false;
+    }
+    char text[kFormattedBytes] = {};
+    chFormatNumber(*value, format, text, sizeof text);
+    const size_t length = std::strlen(text);
+    if (length == 0)
+        return false;
+    // The caller's room is never overrun: a short one only learns its need.
+    if (length + 1 > r->size) {
+        r->state = CHT_STATE_TOO_SMALL;
+        r->size = uint16_t(length + 1);
+        return false;
+    }
+    std::memcpy(out, text, length + 1);
+    r->state = CHT_STATE_DONE;
+    r->size = uint16_t(length);
+    return true;
+}
+
+intptr_t chAnimationRequest(const ChtAnimationRequest *request) {
+    if (!request || request->version != CHT_ANIMATION_VERSION)
+        return 0;
+    if (request->flags == 0) {
+        char text[kFormattedBytes * 2], caption[kFormattedBytes];
+        chLoadResString(CHT_STR_ANIMATION_VERSION, text, sizeof text);
+        chLoadResString(CHT_STR_CAPTION, caption, sizeof caption);
+        MessageBoxA(GetActiveWindow(), text, caption, MB_OK);
+        return 0;
+    }
+    ChtAnimationAnswer *answer = request->answer;
+    const ChtAnimationTarget *target = request->target;
+    if (!answer || !target)
+        return 0;
+    *answer = ChtAnimationAnswer{};
+    if (target->window != 1 && target->window != 2)
+        return 0;
+    const uint32_t window = chModule().sheet_windows[target->window - 1];
+    if (window == 0)
+        return 0;
+    const HWND child = GetDlgItem(HWND(window), int(target->control));
+    RECT r = {};
+    if (!child || !GetWindowRect(child, &r))
+        return 0;
+    POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+    ScreenToClient(child, &corners[0]);
+    ScreenToClient(child, &corners[1]);
+    *answer = {int16_t(corners[0].x), int16_t(corners[0].y), int16_t(corners[1].x), int16_t(corners[1].y),
+               child.Value()};
+    return 1;
+}
 
 int32_t chGenPurpose(ChtInstance *chart, void *records[3], int32_t code, const intptr_t args[5], intptr_t *result) {
     ChtModuleState &m = chModule();
@@ -188,6 +280,12 @@ int32_t chGenPurpose(ChtInstance *chart, void *records[3], int32_t code, const i
     case CHT_GP_USED_COLOURS:
         SetResult(result, 1);
         return chGatherColours(chart, reinterpret_cast<uint8_t *>(args[0]));
+    case CHT_GP_FORMAT_REQUEST:
+        SetResult(result, chFormatRequest(args) ? 1 : 0);
+        return CHT_OK;
+    case CHT_GP_ANIMATION:
+        SetResult(result, chAnimationRequest(reinterpret_cast<const ChtAnimationRequest *>(args[0])));
+        return CHT_OK;
     default:
         if (code >= CHT_GP_SCRIPT_REQUEST && code <= CHT_GP_SCRIPT_ZERO_OUT)
             return chScriptGenPurpose(chart, code, args);
@@ -207,7 +305,8 @@ int32_t chClassGenPurpose(int32_t code, const intptr_t args[5]) {
         TextRequest(chCurrentChart(), args);
         return CHT_OK;
     case CHT_CLASS_GP_FORMAT_REQUEST:
-        return kStatusRefused; // as its instance request, until that is built
+        chFormatRequest(args);
+        return CHT_OK;
     case CHT_CLASS_GP_FREE_UNDO:
         return chFreeUndoRecord(chCurrentChart(), reinterpret_cast<void *>(args[0]));
     default: {

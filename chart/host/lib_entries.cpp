@@ -40,6 +40,8 @@ bool TakesMessage(uint32_t message) {
     case WM_HSCROLL:
     case WM_VSCROLL:
     case WM_INITMENUPOPUP:
+    case WM_CANCELMODE:
+    case WM_CAPTURECHANGED:
         return true;
     default:
         return message >= WM_MOUSEMOVE && message <= WM_RBUTTONUP; // mouse moves and buttons

@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr uint32_t kKeyF1 = 112, kKeyF2 = 113;
+constexpr uint32_t kKeyF1 = 112, kKeyF2 = 113, kKeyEscape = 27;
 constexpr uint32_t kDoubleClick = 515;
 constexpr uint32_t kEditNotice = 99;
 constexpr uint32_t kEditNoticeHigh = 0x200;
@@ -253,9 +253,80 @@ intptr_t chCommandHook(uint32_t, uint32_t tool_window, uint32_t kind, intptr_t, 
     return 1;
 }
 
+namespace {
+
+// The routines that carry out the chart menu's commands.
+enum class MenuRoutine : uint8_t {
+    Select,      // select the command's object (mouse.h)
+    DataWindow,  // the data sheet's window; the data window is not built yet: taken, nothing shown
+    SecondSheet, // the data sheet's second window; likewise
+    Palette,     // the properties palette on the chart
+    AnotherStyle,
+    DefaultStyle, // the default-style dialog is not built yet: taken, nothing changed
+    StyleFile,
+};
+struct MenuCommandRow {
+    uint16_t first, last;
+    MenuRoutine routine;
+};
+// Every command of the menu templates (10000-10031) and the object
+// commands of the pop-ups (10050-10067), by the routine that carries it
+// out; an id in no row is not the chart's and the host carries on.
+constexpr MenuCommandRow kMenuCommands[] = {
+    {10000, 10012, MenuRoutine::Select},
+    {CHT_CMD_DATA_SHEET, CHT_CMD_DATA_SHEET, MenuRoutine::DataWindow},
+    {CHT_CMD_DATA_SHEET_SECOND, CHT_CMD_DATA_SHEET_SECOND, MenuRoutine::SecondSheet},
+    {CHT_CMD_DATA_RANGE, CHT_CMD_FORMAT, MenuRoutine::Palette},
+    {CHT_CMD_SAVE_AS_STYLE, CHT_CMD_SAVE_AS_STYLE, MenuRoutine::AnotherStyle},
+    {CHT_CMD_SET_DEFAULT_STYLE, CHT_CMD_SET_DEFAULT_STYLE, MenuRoutine::DefaultStyle},
+    {CHT_CMD_CHOOSE_STYLE_FILE, CHT_CMD_CHOOSE_STYLE_FILE, MenuRoutine::StyleFile},
+    {10020, 10031, MenuRoutine::Select},
+    {10050, 10067, MenuRoutine::Select},
+};
+
+} // namespace
+
+int32_t chMenuCommand(ChtInstance *chart, uint32_t command) {
+    const MenuCommandRow *row = nullptr;
+    for (const MenuCommandRow &r : kMenuCommands)
+        if (command >= r.first && command <= r.last)
+            row = &r;
+    if (!row || !chart)
+        return 1;
+    switch (row->routine) {
+    case MenuRoutine::Select:
+        return chSelectByCommand(chart, command) ? 0 : 1;
+    case MenuRoutine::DataWindow:
+        OpenSheet(chart, 0);
+        return 0;
+    case MenuRoutine::SecondSheet:
+        OpenSheet(chart, 1);
+        return 0;
+    case MenuRoutine::Palette:
+        chPaletteShow(chart);
+        chart->palette_flags[0] |= command == CHT_CMD_DATA_RANGE ? 0x02 : 0x01;
+        SelectTheChart();
+        return 0;
+    case MenuRoutine::AnotherStyle: {
+        chCallHost(chart, CHT_HOST_DIALOG_OPENING, 0, 0);
+        const bool saved = chRunStyleDialog(chart, kDialogAnotherStyle);
+        chCallHost(chart, CHT_HOST_DIALOG_CLOSED, 0, 0);
+        chInvalidateAndRelayout(chart, 0);
+        return saved ? 0 : 1;
+    }
+    case MenuRoutine::DefaultStyle:
+        chRunStyleDialog(chart, kDialogSetDefault);
+        return 0;
+    case MenuRoutine::StyleFile:
+        ChooseStyleFile(chart);
+        return 0;
+    }
+    return 1;
+}
+
 int32_t chHandleCommand(ChtInstance *chart, const ChtMessageRecord *message, const ChtDeviceInfo *) {
     const uint32_t command = uint32_t(message->wparam & 0xFFFF);
-    if (chEditCommand(chart, command) || chSelectByCommand(chart, command))
+    if (chEditCommand(chart, command))
         return 1;
     switch (command) {
     case kEditNotice:
@@ -266,31 +337,6 @@ int32_t chHandleCommand(ChtInstance *chart, const ChtMessageRecord *message, con
     case kHelpContents:
         if (chart->host_storage == 0)
             chHelpContents(chart, message->hwnd, chModule().host_language);
-        return 1;
-    case CHT_CMD_DATA_SHEET:
-        OpenSheet(chart, 0);
-        return 1;
-    case CHT_CMD_DATA_SHEET_SECOND:
-        OpenSheet(chart, 1);
-        return 1;
-    case CHT_CMD_DATA_RANGE:
-    case CHT_CMD_FORMAT:
-        chPaletteShow(chart);
-        chart->palette_flags[0] |= command == CHT_CMD_DATA_RANGE ? 0x02 : 0x01;
-        SelectTheChart();
-        return 1;
-    case CHT_CMD_SAVE_AS_STYLE: {
-        chCallHost(chart, CHT_HOST_DIALOG_OPENING, 0, 0);
-        const bool saved = chRunStyleDialog(chart, kDialogAnotherStyle);
-        chCallHost(chart, CHT_HOST_DIALOG_CLOSED, 0, 0);
-        chInvalidateAndRelayout(chart, 0);
-        return saved ? 1 : 0;
-    }
-    case CHT_CMD_SET_DEFAULT_STYLE:
-        chRunStyleDialog(chart, kDialogSetDefault);
-        return 1;
-    case CHT_CMD_CHOOSE_STYLE_FILE:
-        ChooseStyleFile(chart);
         return 1;
     default:
         break;
@@ -340,7 +386,9 @@ int32_t chHandleMessage(ChtInstance *chart, const ChtMessageRecord *message, con
         }
         break;
     case CHT_MSG_KEY_DOWN:
-        if (message->wparam == kKeyF1) {
+        if (message->wparam == kKeyEscape && chDragState().state != CHT_DRAG_IDLE) {
+            handled = chMouseCancel(chart);
+        } else if (message->wparam == kKeyF1) {
             chHelpForChart(chart, message->hwnd, chModule().host_language);
             handled = 1;
         } else if (message->wparam == kKeyF2) {
@@ -359,6 +407,10 @@ int32_t chHandleMessage(ChtInstance *chart, const ChtMessageRecord *message, con
         break;
     case CHT_MSG_MOUSE_MOVE:
         handled = chMouseMove(chart, message);
+        break;
+    case CHT_MSG_CANCEL_MODE:
+    case CHT_MSG_CAPTURE_CHANGED:
+        handled = chMouseCancel(chart);
         break;
     case 513:
     case 516:

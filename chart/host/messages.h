@@ -19,6 +19,8 @@ constexpr uint32_t CHT_MSG_CHAR = 258;
 constexpr uint32_t CHT_MSG_COMMAND = 273;
 constexpr uint32_t CHT_MSG_MENU_POPUP = 279;
 constexpr uint32_t CHT_MSG_MOUSE_MOVE = 512;
+constexpr uint32_t CHT_MSG_CANCEL_MODE = 31;
+constexpr uint32_t CHT_MSG_CAPTURE_CHANGED = 533;
 
 // Messages the engine sends the host's tool window: the command id of the
 // pressed tool, a switch's tool pressed (1: release its partner), a tool
@@ -41,6 +43,10 @@ extern const ChtToolCommand chToolCommands[];
 // The work of LibMessage: the handled flag (16 bits).
 int32_t chHandleMessage(ChtInstance *chart, const ChtMessageRecord *message, const ChtDeviceInfo *device,
                         const ChtGeometry *geometry);
+// A command of the chart menu, carried out by the routine its row of the
+// table beside it names (messages.cpp); 0 when the command was taken, 1
+// when it is not the chart's.
+int32_t chMenuCommand(ChtInstance *chart, uint32_t command);
 // Command messages (273): the handled flag.
 int32_t chHandleCommand(ChtInstance *chart, const ChtMessageRecord *message, const ChtDeviceInfo *device);
 // A tool-bar command: 1 when the table has it and it was carried out.

@@ -414,10 +414,21 @@ bool ApplyPlacement(ChtInstance *chart, bool resizing) {
     return true;
 }
 
+// A limit box held within the coordinates every output takes (the 16-bit
+// device space of metafiles), whatever size the host's window has.
+ChtRect32 HeldToDeviceReach(const ChtRect32 &r) {
+    const auto held = [](int32_t v) { return std::clamp(v, -CHT_MARKER_LIMIT, CHT_MARKER_LIMIT); };
+    return {held(r.left), held(r.top), held(r.right), held(r.bottom)};
+}
+
 void ReleaseMouse() {
-    if (g_drag.captured)
-        ReleaseCapture();
+    // Idle before the capture goes: giving it up tells the host window,
+    // whose capture-loss notice then finds no drag to cancel.
+    const bool captured = g_drag.captured;
+    g_drag.state = CHT_DRAG_IDLE;
     g_drag.captured = false;
+    if (captured)
+        ReleaseCapture();
     if (g_drag.cursor_changed) {
         SetCursor(g_saved_cursor ? g_saved_cursor : LoadCursorA(HINSTANCE(), IDC_ARROW));
         g_drag.cursor_changed = false;
@@ -577,7 +588,7 @@ int32_t chMouseDown(ChtInstance *chart, const ChtMessageRecord *message) {
         limit.right -= kLimitInset;
     if (limit.bottom > limit.top + kLimitRoom)
         limit.bottom -= kLimitInset;
-    g_drag.limit = limit;
+    g_drag.limit = HeldToDeviceReach(limit);
 
     if (!hit) {
         DropSelection(chart);
@@ -601,7 +612,7 @@ int32_t chMouseDown(ChtInstance *chart, const ChtMessageRecord *message) {
                 Control(message) || (set && (set->flags & kPieSetOneSlice)) || (again && !chIsMultiplePie(chart));
             if (PreparePull(chart, pie, slice, one)) {
                 g_drag.state = CHT_DRAG_SLICE_PRESSED;
-                g_drag.limit = chart->chart_rect;
+                g_drag.limit = HeldToDeviceReach(chart->chart_rect);
             }
         } else {
             uint32_t d = Designate(chart, element, &handle);
@@ -739,6 +750,25 @@ int32_t chMouseUp(ChtInstance *chart, const ChtMessageRecord *message) {
     if (changed)
         chInvalidateAndRelayout(chart, 0);
     return window ? 1 : 0;
+}
+
+int32_t chMouseCancel(ChtInstance *chart) {
+    if (!chart || g_drag.state == CHT_DRAG_IDLE)
+        return 0;
+    ChtChartScope scope(chart);
+    ChtDeviceInfo device;
+    const bool window = chBeginFeedback(chart, &device) != 0;
+    // The feedback is drawn inverted: drawn once more, it is gone and the
+    // object shows where it stood, its placement never touched.
+    if (window && (g_drag.state == CHT_DRAG_MOVING || g_drag.state == CHT_DRAG_RESIZING))
+        DrawBox(device, g_drag.feedback);
+    else if (window && g_drag.state == CHT_DRAG_PULLING)
+        DrawSlices(device, Pull()->percent);
+    FreePull();
+    ReleaseMouse();
+    if (window)
+        chEndFeedback(chart, &device);
+    return 1;
 }
 
 // ---- Commands ---------------------------------------------------------------

@@ -51,6 +51,10 @@ const ChtDragState &chDragState(void);
 int32_t chMouseDown(ChtInstance *chart, const ChtMessageRecord *message);
 int32_t chMouseMove(ChtInstance *chart, const ChtMessageRecord *message);
 int32_t chMouseUp(ChtInstance *chart, const ChtMessageRecord *message);
+// A drag given up (Escape, or the capture lost to another window): its
+// feedback erased, the capture released, nothing placed and no undo
+// recorded; 1 when a drag was going on, else 0.
+int32_t chMouseCancel(ChtInstance *chart);
 
 // The bracket of every drawing onto the host window outside a paint: the
 // window's DC bound to the drawing context, clipped to the chart. Begin

@@ -4,8 +4,7 @@
 int32_t chDataChanged(ChtInstance *, const void *, int32_t) { return 0; }
 
 void chFreeTextPairs(ChtInstance *) {}
-// The data sheet's windows, the menu's commands and dialogs are not built
-// yet: nothing shows, nothing changes, no dialog is confirmed.
+// The data sheet's windows and the style-file chooser are not built yet:
+// nothing shows, nothing changes, nothing is confirmed.
 bool chRunSheetWindow(ChtInstance *, uint32_t, int32_t) { return false; }
-int32_t chMenuCommand(ChtInstance *, uint32_t) { return 1; }
 bool chChooseStyleFile(ChtInstance *, const char *, const char *, char *, uint32_t) { return false; }

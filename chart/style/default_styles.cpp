@@ -340,5 +340,7 @@ int32_t chPointStyleFromRanges(ChtInstance *chart, int32_t series, int32_t point
     if (p >= 0 && fill)
         Set(pool, &own, CHT_ELEM_FILL_PATTERN, chPalettePattern(p, true));
     *style = own;
+    if (flags)
+        *flags |= CHT_POINT_STYLE_HELD;
     return CHT_OK;
 }

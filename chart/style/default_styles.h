@@ -66,8 +66,11 @@ void chSliceFillStyle(ChtInstance *chart, int32_t series, int32_t slice, int32_t
 // with `less_100`, count less 100) gives a colour and a pattern number; an
 // edge style (ids outside 0x2000..0x2FFF) takes the colour as its edge
 // colour, a fill its fill colour and pattern. The point's own style starts
-// from *style; a per-point style of the chart wins. 0.
+// from *style; a per-point style of the chart wins. 0. When a style was made
+// for the point, bit 7 of *flags says so: the caller holds one use of it and
+// gives it back when done.
 constexpr uint8_t CHT_POINT_CODE_HIGH = 0x40;
+constexpr uint8_t CHT_POINT_STYLE_HELD = 0x80;
 int32_t chPointStyleFromRanges(ChtInstance *chart, int32_t series, int32_t point, uint16_t *style,
                                ChtRangeCursor *colour, ChtRangeCursor *pattern, bool less_100, uint8_t *flags);
 // The module's style pool (the current chart's).

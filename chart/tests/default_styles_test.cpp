@@ -175,10 +175,11 @@ TEST_F(DefaultStyles, PointStylesFromColourAndPatternRanges) {
     EXPECT_NE(style, fill); // the point's own style; the series keeps its fill
     EXPECT_EQ(Query(style, CHT_ELEM_FILL_COLOUR), 132u);
     EXPECT_EQ(Query(style, CHT_ELEM_FILL_PATTERN), 27u);
-    EXPECT_EQ(flags, 0);
+    EXPECT_EQ(flags, CHT_POINT_STYLE_HELD); // a style made for the point
+    flags = 0;
     uint16_t edge = chSeriesAt(chart, 0)->styles.line_edge;
     chPointStyleFromRanges(chart, 0, 1, &edge, &colours, &patterns, true, &flags);
-    EXPECT_EQ(flags, CHT_POINT_CODE_HIGH);
+    EXPECT_EQ(flags, CHT_POINT_CODE_HIGH | CHT_POINT_STYLE_HELD);
     EXPECT_EQ(Query(edge, CHT_ELEM_EDGE_COLOUR), 132u); // 111 - 100 = 11
     end_range_cursor(&colours);
     end_range_cursor(&patterns);

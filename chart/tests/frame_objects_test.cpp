@@ -13,6 +13,7 @@
 #include "chart/draw/legend.h"
 #include "chart/draw/legend_high_low.h"
 #include "chart/draw/legend_layout.h"
+#include "chart/draw/scatter_series.h"
 #include "chart/draw/text_alloc.h"
 #include "chart/draw/text_boxes.h"
 #include "chart/layout/chart_texts.h"
@@ -21,6 +22,7 @@
 #include "chart/layout/series_records.h"
 #include "chart/core/engine.h"
 #include "chart/tests/drawing_fixture.h"
+#include "chart/tests/host/range_table.h"
 #include "platform/testkit/dc_journal.h"
 #include "zglo11/zglo11_elements.h"
 
@@ -269,6 +271,49 @@ TEST_F(FrameObjects, ALineSampleShowsTheSeriesMarker) {
     }
 }
 
+// A scatter series' sample follows its own switches: the line through the
+// sample only when it connects its points, a marker only when it shows them.
+TEST_F(FrameObjects, AScatterSampleShowsItsLineAndMarkerSwitches) {
+    AddSeries(0, "Points", CHT_PLOT_LINE);
+    chart->kind = CHT_KIND_SCATTER;
+    chart->legend_placement = 4;
+    SizeLegend({chPercentToUnits(90), chPercentToUnits(90)});
+    struct Case {
+        uint8_t attrs;
+        bool line, marker;
+    };
+    const Case cases[] = {
+        {CHT_SCATTER_LINE, true, false},
+        {CHT_SCATTER_MARKERS, false, true},
+        {CHT_SCATTER_LINE | CHT_SCATTER_MARKERS, true, true},
+        // The switches of other charts' lines and markers are not a scatter
+        // series'.
+        {CHT_SERIES_DRAW_LINE | CHT_SERIES_MARKERS, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.attrs));
+        chSeriesAt(chart, 0)->attrs[0] = c.attrs;
+        testkit::DcJournal journal;
+        ASSERT_EQ(Paint(&DrawLegend), 0);
+        const ChtRect32 q = Bounds(CHT_KIND_LEGEND_SAMPLE, 0);
+        int level_lines = 0, other = 0;
+        for (const KstJournalEntry &e : journal.Entries(dc)) {
+            bool inside = !e.points.empty();
+            for (const POINT &p : e.points)
+                inside = inside && p.x >= q.left && p.x <= q.right && p.y >= q.top && p.y <= q.bottom;
+            if (!inside)
+                continue;
+            // The line runs across the whole sample, less half its width.
+            const bool across = e.kind == KstJournalKind::Line && e.points.size() == 2 &&
+                                e.points[0].y == e.points[1].y &&
+                                e.points[1].x - e.points[0].x > (q.right - q.left) / 2;
+            (across ? level_lines : other) += 1;
+        }
+        EXPECT_EQ(level_lines > 0, c.line);
+        EXPECT_EQ(other > 0, c.marker);
+    }
+}
+
 TEST_F(FrameObjects, ABarSeriesAboveThePlotDrawsASquareBeforeItsName) {
     AddSeries(0, "Costs", CHT_PLOT_BAR);
     chart->legend_placement = 1; // North
@@ -283,6 +328,40 @@ TEST_F(FrameObjects, ABarSeriesAboveThePlotDrawsASquareBeforeItsName) {
     EXPECT_EQ(q.bottom - q.top, m.ascent);
     EXPECT_EQ(q.right + m.ascent / 2, t.left); // before the name, half a character apart
     EXPECT_EQ(q.top, t.top);
+}
+
+intptr_t TableHost(uintptr_t host, uint16_t code, intptr_t a, intptr_t b) {
+    return reinterpret_cast<charttest::RangeTable *>(host)->Answer(code, a, b);
+}
+
+// A series on the host's ranges whose colour range holds a code: the sample
+// is painted in that colour, while the series keeps its own fill; without
+// the range the sample shows the series' fill again.
+TEST_F(FrameObjects, ASampleTakesItsColourFromTheSeriesColourRange) {
+    AddSeries(0, "Costs", CHT_PLOT_BAR);
+    chart->legend_placement = 1;
+    SizeLegend({chPercentToUnits(90), chPercentToUnits(50)});
+    charttest::RangeTable table;
+    table.items[1] = charttest::MakeGrid({{"2"}, {"4"}});
+    table.items[CHT_ITEM_SERIES_NAMES] = charttest::MakeGrid({{"Costs"}});
+    chart->host_value = reinterpret_cast<uintptr_t>(&table);
+    chart->host_callback = &TableHost;
+    chart->sheet_flags &= uint8_t(~CHT_SHEET_OWN_DATA);
+    const uint16_t fill = chSeriesAt(chart, 0)->styles.fill;
+    const auto sample_colour = [&]() {
+        EXPECT_EQ(Paint(&DrawLegend), 0);
+        const ChtRect32 q = Bounds(CHT_KIND_LEGEND_SAMPLE, 0);
+        return GetPixel(dc, (q.left + q.right) / 2, (q.top + q.bottom) / 2);
+    };
+    const COLORREF own = sample_colour();
+    table.items[61] = charttest::MakeGrid({{"5"}, {"9"}}); // the first point's code counts
+    const COLORREF coded = sample_colour();
+    EXPECT_NE(coded, own);
+    EXPECT_EQ(chSeriesAt(chart, 0)->styles.fill, fill);
+    table.items.erase(61);
+    EXPECT_EQ(sample_colour(), own);
+    chart->sheet_flags |= CHT_SHEET_OWN_DATA;
+    chart->host_callback = nullptr;
 }
 
 TEST_F(FrameObjects, ANamelessEntryTakesNoCell) {
@@ -462,8 +541,30 @@ TEST_F(FrameObjects, TheTwoBoxVariantShowsEachBoxInABlockOfItsOwn) {
     for (const uint8_t placement : {uint8_t(4), uint8_t(6)}) {
         chart->legend_placement = placement;
         SizeLegend({chPercentToUnits(90), chPercentToUnits(60)});
+        testkit::DcJournal journal;
         ASSERT_EQ(Paint(&DrawLegend), 0);
         EXPECT_EQ(chart->selection[1], 7); // the selected part is given back
+        // Each block under its heading entry, naming the kind of its box;
+        // the whole stays inside the legend's box.
+        POINT falling = {}, rising = {};
+        int headings = 0;
+        for (const KstJournalEntry &e : journal.Entries(dc)) {
+            if (e.kind != KstJournalKind::Text || e.points.empty())
+                continue;
+            if (e.text == "Falling" || e.text == "Rising") {
+                ++headings;
+                (e.text == "Falling" ? falling : rising) = e.points[0];
+            }
+        }
+        ASSERT_EQ(headings, 2);
+        EXPECT_LT(falling.y, Bounds(CHT_KIND_LEGEND_NAME, 0, 0).top);
+        EXPECT_LT(rising.y, Bounds(CHT_KIND_LEGEND_NAME, 0, 1).top);
+        EXPECT_GE(falling.y, g_legend_box.top);
+        EXPECT_LE(Bounds(CHT_KIND_LEGEND_NAME, 1, 1).bottom, g_legend_box.bottom);
+        if (placement == 4)
+            EXPECT_GT(rising.y, Bounds(CHT_KIND_LEGEND_NAME, 1, 0).top);
+        else
+            EXPECT_EQ(rising.y, falling.y) << "one heading row over both blocks";
         ASSERT_EQ(OfKind(CHT_KIND_LEGEND_NAME).size(), 8u);
         // First block: open above close, its box the close series'; second
         // block: close above open, its box the open series'.

@@ -8,7 +8,9 @@
 //
 // --kind sets chart type N (0-11: line, bar, area, scatter, high-low-close-
 // open, bars and lines, pie, multiple pies, radar, number grid, doughnut,
-// multiple doughnuts), --style chart style N (0-44). It runs from the
+// multiple doughnuts), --style chart style N (0-44). Ctrl+Z gives the newest
+// change back (the engine's undo groups, newest record first), L switches
+// the legend off and on through the engine's tool commands. It runs from the
 // build's program directory, where the engine and its modules are found by
 // name; the test host answers the engine's requests. With
 // KESTRANE_IDLE_FILE set, each moment the message queue is empty the file
@@ -49,14 +51,27 @@ constexpr const char *kTypeNames[kTypes] = {
 };
 
 // The one chart the viewer keeps, and the host that answers its engine.
+// The undo records the engine hands the host come in groups, one for each
+// change the user made; the viewer keeps where each group starts.
 struct Viewer {
     charttest::ChartTestHost host;
     uintptr_t handle = 0;
     ChtInstance *chart = nullptr;
     HWND window{};
     HMENU bar{};
+    std::vector<size_t> group_starts; // into host.undo_records
+    size_t records_seen = 0;
+    HWND tool{}; // answers the command hook's question for the tool command
 };
 Viewer *g_viewer = nullptr;
+
+// The keys of the viewer: Ctrl+Z gives the newest change back; L switches
+// the legend off and on through the engine's tool commands.
+constexpr WPARAM kKeyUndo = 'Z', kKeyLegend = 'L';
+constexpr uint32_t kLegendOff = 10306, kLegendOn = 10307;
+constexpr UINT kToolCommandId = 1038; // the tool window names its command
+constexpr uint32_t kHookTool = 8;     // the command hook's kind of a tool command
+uint32_t g_tool_command = 0;
 
 uint32_t Handle(HWND w) { return uint32_t(uintptr_t(w.Value())); }
 
@@ -96,9 +111,58 @@ bool OpenOnWindow(Viewer &v) {
     return v.host.lib().LibOpen(v.chart, windows, &device->device, &device->geometry, 0) == CHT_LIB_OK;
 }
 
+// Records the engine handed out since the last look form one group.
+void NoteUndoGroup(Viewer &v) {
+    if (v.host.undo_records.size() > v.records_seen)
+        v.group_starts.push_back(v.records_seen);
+    v.records_seen = v.host.undo_records.size();
+}
+
+// The newest group given back, its records newest first. The records the
+// engine hands out while it does so (to redo the change) stay with the host
+// and are freed with the chart.
+void UndoNewest(Viewer &v) {
+    NoteUndoGroup(v);
+    if (v.group_starts.empty())
+        return;
+    const size_t start = v.group_starts.back();
+    v.group_starts.pop_back();
+    std::vector<void *> group(v.host.undo_records.begin() + std::ptrdiff_t(start), v.host.undo_records.end());
+    v.host.undo_records.resize(start);
+    for (size_t i = group.size(); i-- > 0;)
+        v.host.lib().LibUndo(v.chart, group[i]);
+    v.records_seen = v.host.undo_records.size();
+}
+
+LRESULT CALLBACK ToolProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == kToolCommandId)
+        return LRESULT(g_tool_command);
+    return DefWindowProcA(w, msg, wp, lp);
+}
+
+// The legend switched through the command hook the engine installed with
+// the host when the chart was opened, as a tool bar's button would.
+void SwitchLegend(Viewer &v) {
+    if (v.host.hooks.empty() || !v.tool)
+        return;
+    using Hook = intptr_t (*)(uint32_t, uint32_t, uint32_t, intptr_t, uintptr_t, int32_t *);
+    const auto hook = reinterpret_cast<Hook>(v.host.hooks.back().first);
+    // Whether the legend shows now: its Visible property.
+    v.chart->selected_kind = ChtObjLegend;
+    v.chart->selection[0] = v.chart->selection[1] = 0;
+    const bool shown = GetProperty(v, CHT_PROP_VISIBLE) != 0;
+    g_tool_command = shown ? kLegendOff : kLegendOn;
+    int32_t handled = 0;
+    hook(Handle(v.window), Handle(v.tool), kHookTool, 0, uintptr_t(v.host.hooks.back().second), &handled);
+    NoteUndoGroup(v);
+}
+
 void CloseChart(Viewer &v) {
     if (!v.chart)
         return;
+    // The chart's undo records go with it (the host frees those left).
+    v.group_starts.clear();
+    v.records_seen = 0;
     v.host.lib().LibClose(v.chart, nullptr, nullptr, 0);
     v.host.Destroy(v.handle, v.chart);
     v.chart = nullptr;
@@ -179,6 +243,7 @@ void Command(Viewer &v, UINT id, WPARAM wp, LPARAM lp) {
         auto device = ClientDevice(v.window);
         const ChtMessageRecord m = {Handle(v.window), WM_COMMAND, wp, lp};
         v.host.lib().LibMessage(v.chart, &m, &device->device, &device->geometry);
+        NoteUndoGroup(v);
         Repaint(v);
     }
 }
@@ -212,20 +277,33 @@ LRESULT CALLBACK ViewerProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
             CloseChart(*v);
         PostQuitMessage(0);
         return 0;
+    case WM_KEYDOWN:
+        if (v && v->chart && wp == kKeyUndo && GetKeyState(VK_CONTROL) < 0) {
+            UndoNewest(*v);
+            Repaint(*v);
+            return 0;
+        }
+        if (v && v->chart && wp == kKeyLegend && GetKeyState(VK_CONTROL) >= 0) {
+            SwitchLegend(*v);
+            Repaint(*v);
+            return 0;
+        }
+        [[fallthrough]];
     case WM_INITMENUPOPUP:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK:
     case WM_MOUSEMOVE:
-    case WM_KEYDOWN:
     case WM_CHAR:
         // Selection, dragging and the chart menu's states are the engine's.
         if (v && v->chart) {
             auto device = ClientDevice(w);
             const ChtMessageRecord m = {Handle(w), msg, wp, lp};
             const int32_t handled = v->host.lib().LibMessage(v->chart, &m, &device->device, &device->geometry);
-            if (msg == WM_LBUTTONUP || msg == WM_LBUTTONDBLCLK || msg == WM_KEYDOWN)
+            if (msg == WM_LBUTTONUP || msg == WM_LBUTTONDBLCLK || msg == WM_KEYDOWN) {
+                NoteUndoGroup(*v);
                 Repaint(*v);
+            }
             if (handled && msg != WM_INITMENUPOPUP)
                 return 0;
         }
@@ -317,6 +395,9 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "chartview: the chart cannot take type %d\n", kind);
     if (style >= 0 && !SetProperty(viewer, CHT_PROP_CHART_STYLE, style))
         std::fprintf(stderr, "chartview: the chart cannot take style %d\n", style);
+    // Changes are recorded for Ctrl+Z; what the start set up is not one.
+    SetProperty(viewer, CHT_PROP_UNDO_SETTING, 1);
+    viewer.records_seen = viewer.host.undo_records.size();
 
     WNDCLASSA wc{};
     wc.lpfnWndProc = ViewerProc;
@@ -332,6 +413,11 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "chartview: the window cannot be opened\n");
         return kExitFailed;
     }
+    WNDCLASSA tool{};
+    tool.lpfnWndProc = ToolProc;
+    tool.lpszClassName = "ChartViewTool";
+    RegisterClassA(&tool);
+    viewer.tool = CreateWindowExA(0, "ChartViewTool", "", 0, 0, 0, 1, 1, HWND(), HMENU(), HINSTANCE(), nullptr);
     ShowWindow(viewer.window, SW_SHOW);
     UpdateWindow(viewer.window);
     unsigned idle = 0;

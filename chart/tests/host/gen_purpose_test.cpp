@@ -4,6 +4,7 @@
 
 #include "chart/core/instance.h"
 #include "chart/core/object_types.h"
+#include "chart/host/gen_purpose.h"
 #include "chart/tests/host/chart_test_host.h"
 #include "chart/tests/host/host_fixture.h"
 
@@ -39,8 +40,6 @@ TEST_F(ChartGenPurposeTest, TheTableOfCodes) {
         // Requests whose parts come later: status 1, result 0, never the host.
         {17, 1, 0, kEngine},
         {18, 1, 0, kEngine},
-        {41, 1, 0, kEngine},
-        {1010, 1, 0, kEngine},
         {2001, 1, 0, kEngine},
         {2005, 1, 0, kEngine},
         // Everything else is the host's, with its answer as the status.
@@ -142,13 +141,43 @@ TEST_F(ChartGenPurposeTest, ClassRequests) {
         int32_t status;
     };
     const Case cases[] = {
-        {41, 1}, {1000, 0}, {1001, 0}, {1002, 1}, {1003, 1}, {1004, 14}, {2006, 2}, {0, 14}, {12345, 14},
+        {1000, 0}, {1001, 0}, {1002, 1}, {1003, 1}, {1004, 14}, {2006, 2}, {0, 14}, {12345, 14},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.code);
         intptr_t dummy = 0; // an undo record the engine never handed out; not a descriptor
         EXPECT_EQ(lib.LibClassGenPurpose(c.code, reinterpret_cast<intptr_t>(&dummy), 0, 0, 0, 0), c.status);
     }
+    EXPECT_TRUE(host.gen_purpose.empty());
+}
+
+// Request 41 through both entries: the engine's formatted text, the result
+// 1 when one was written; an animation request of another version answers 0.
+TEST_F(ChartGenPurposeTest, AFormattedValueAndTheAnimationVersion) {
+    double value = 5.0;
+    char out[16] = {};
+    ChtParamPropertyRecord record = {CHT_TEXT_FORMATTED_VALUE,           sizeof out,          0, 0,
+                                     reinterpret_cast<intptr_t>(&value), CHT_FORMAT_CURRENCY, 1};
+    intptr_t result = kUntouched;
+    EXPECT_EQ(host.lib().LibGenPurpose(chart, nullptr, nullptr, nullptr, CHT_GP_FORMAT_REQUEST,
+                                       reinterpret_cast<intptr_t>(&record), 1, reinterpret_cast<intptr_t>(out), 0, 0,
+                                       &result),
+              0);
+    EXPECT_EQ(result, 1);
+    EXPECT_STREQ(out, "$5.00");
+    out[0] = 0;
+    record.size = sizeof out;
+    EXPECT_EQ(host.lib().LibClassGenPurpose(CHT_CLASS_GP_FORMAT_REQUEST, reinterpret_cast<intptr_t>(&record), 1,
+                                            reinterpret_cast<intptr_t>(out), 0, 0),
+              0);
+    EXPECT_EQ(record.state, CHT_STATE_DONE);
+    EXPECT_STREQ(out, "$5.00");
+    ChtAnimationAnswer answer = {1, 2, 3, 4, 5};
+    ChtAnimationTarget target = {1, 0, 1};
+    ChtAnimationRequest animation = {CHT_ANIMATION_VERSION - 1, 1, &target, &answer};
+    EXPECT_EQ(Request(CHT_GP_ANIMATION, reinterpret_cast<intptr_t>(&animation), 0, &result), 0);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(answer.right, 3);
     EXPECT_TRUE(host.gen_purpose.empty());
 }
 

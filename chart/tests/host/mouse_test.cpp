@@ -115,6 +115,57 @@ TEST_F(ChartMouse, DraggingTheTitleMovesItAndMakesItsPlaceManual) {
     EXPECT_EQ(chart->title_rect.y, after.y);
 }
 
+// A drag given up by Escape, by the capture going elsewhere or by the
+// system's cancel leaves the title where it was, records no undo group, and
+// the release that follows places nothing.
+TEST_F(ChartMouse, ACancelledDragLeavesTheTitleInPlace) {
+    ASSERT_EQ(Set(CHT_PROP_UNDO_SETTING, 1), CHT_STATE_DONE);
+    Repaint();
+    const ChtUnitRect before = chart->title_rect;
+    const ChtPoint32 from = Centre(Box(before));
+    const size_t groups = host.undo_records.size();
+    struct Cancel {
+        uint32_t message;
+        uintptr_t wparam;
+    };
+    for (const Cancel c : {Cancel{256, 27}, Cancel{533, 0}, Cancel{31, 0}}) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(Send(513, from.x, from.y), 1);
+        for (int i = 1; i <= 4; ++i)
+            EXPECT_EQ(Send(512, from.x + 15 * i, from.y + 20 * i), 1);
+        const ChtMessageRecord cancel = {Handle(window), c.message, c.wparam, 0};
+        EXPECT_EQ(host.lib().LibMessage(chart, &cancel, &device.device, &device.geometry), 1);
+        EXPECT_EQ(Send(514, from.x + 60, from.y + 80), 1);
+        EXPECT_EQ(chart->title_rect.x, before.x);
+        EXPECT_EQ(chart->title_rect.y, before.y);
+        EXPECT_FALSE(chart->title_placement & kPlaceManual);
+        EXPECT_EQ(host.undo_records.size(), groups);
+        // Nothing is left to cancel.
+        EXPECT_EQ(host.lib().LibMessage(chart, &cancel, &device.device, &device.geometry), 0);
+    }
+    // The same drag not given up moves the title and is recorded.
+    Drag(from, {from.x + 60, from.y + 80});
+    EXPECT_NE(chart->title_rect.y, before.y);
+    EXPECT_GT(host.undo_records.size(), groups);
+}
+
+// On a chart far larger than the 16-bit device space of metafiles, a drag
+// holds the mouse point inside that space: the title dragged toward the far
+// corner stops at its edge.
+TEST_F(ChartMouse, ADragStaysInsideTheDeviceSpace) {
+    constexpr int32_t kHuge = 18000, kReach = 16380;
+    for (ChtRect32 *r : {&device.geometry.object, &device.geometry.visible, &device.geometry.window})
+        *r = {0, 0, kHuge, kHuge};
+    Repaint();
+    const ChtPoint32 from = Centre(Box(chart->title_rect));
+    ASSERT_LT(from.x, kReach);
+    Drag(from, {kHuge - 10, kHuge - 10});
+    const ChtPoint32 now = Centre(Box(chart->title_rect));
+    EXPECT_GT(now.x, from.x);
+    EXPECT_LE(now.x, kReach);
+    EXPECT_LE(now.y, kReach);
+}
+
 TEST_F(ChartMouse, ShiftKeepsAMoveOnItsDirection) {
     struct Case {
         ChtPoint32 step;
@@ -237,6 +288,33 @@ TEST_F(ChartMouse, CommandsSelectObjectsAndSwitchThemOffAndOn) {
     ASSERT_EQ(Get(CHT_PROP_VISIBLE), 1);
     EXPECT_EQ(Command(771), 1);
     EXPECT_EQ(Get(CHT_PROP_VISIBLE), 0);
+}
+
+// The commands of the bar chart's menu template as command messages: each
+// selects its object, opens the palette on the chart, or is taken while its
+// window or dialog does not exist yet; an id that is not the chart's is left
+// to the host.
+TEST_F(ChartMouse, EveryMenuCommandDoesWhatItsRowSays) {
+    constexpr int kNoSelection = -1;
+    struct Case {
+        uint32_t id;
+        int32_t handled;
+        int selected; // the object type selected after it, or kNoSelection to leave unchecked
+    };
+    const Case cases[] = {
+        {10001, 1, ChtObjChart},  {10004, 1, ChtObjTitle},  {10005, 1, ChtObjLegend}, {10006, 1, ChtObjYAxis},
+        {10007, 1, ChtObjSeries}, {10009, 1, ChtObjPlot},   {10010, 1, ChtObjNote},   {10020, 1, ChtObjXAxis},
+        {10021, 1, ChtObjYAxis},  {10003, 1, ChtObjYAxis},  {10013, 1, kNoSelection}, {10014, 1, kNoSelection},
+        {10015, 1, ChtObjChart},  {10016, 1, ChtObjChart},  {10018, 1, kNoSelection}, {10019, 1, kNoSelection},
+        {10002, 0, kNoSelection}, {10040, 0, kNoSelection}, {10099, 0, kNoSelection}, {9999, 0, kNoSelection},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(Command(c.id), c.handled);
+        if (c.selected != kNoSelection) {
+            EXPECT_EQ(int(chart->selected_kind), c.selected);
+        }
+    }
 }
 
 TEST_F(ChartMouse, ToolSwitchesGoThroughTheCommandHook) {

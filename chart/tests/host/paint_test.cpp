@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "chart/core/instance.h"
+#include "chart/data/data_block.h"
+#include "chart/data/param_props.h"
 #include "chart/tests/host/chart_test_host.h"
 #include "chart/tests/host/host_fixture.h"
 #include "chart/tests/host/paint_golden.h"
@@ -271,4 +273,67 @@ TEST_F(ChartPaintTest, SizeWithoutAHeightReportsTheDefaultRectangle) {
     EXPECT_EQ(extent[0], 0);
     // The device's metrics were read on the way.
     EXPECT_EQ(chart->metrics.dpi_x, 96);
+}
+
+// A value the host writes through request 51 reaches the next paint at the
+// same size: the value axis grows to take it (the chart is laid out again).
+TEST_F(ChartPaintTest, AValueWrittenByTheHostRescalesTheNextPaint) {
+    charttest::HeadlessDevice device(kWidth, kHeight);
+    ASSERT_EQ(Paint(device), 0);
+    const double before = chart->axes[1].scale.scale_maximum;
+    ASSERT_LT(before, 100.0);
+    double value = 100.0;
+    ChtParamPropertyRecord write[] = {
+        {CHT_PARAM_DATA, 0, 0, 0, reinterpret_cast<intptr_t>(&value), CHT_DATA_SERIES_VALUE, 1 << 16 | 1}, {}};
+    ASSERT_EQ(host.lib().LibParamPropertySet(chart, write), CHT_LIB_OK);
+    ASSERT_EQ(write[0].state, CHT_STATE_DONE);
+    ASSERT_EQ(Paint(device), 0);
+    EXPECT_GE(chart->axes[1].scale.scale_maximum, 100.0);
+}
+
+// Label writes clear the keep marks of what they name: series labels the
+// legend's, category labels the X axis's, a cell text by its header; a
+// value leaves both alone. A chart without a data-sheet block takes nothing.
+TEST_F(ChartPaintTest, LabelWritesClearTheirKeepMarks) {
+    char text[] = "Label";
+    ChtDataLabelRequest label = {2, 0, text};
+    ChtDataTextRequest cell = {0, 0, 0, text};
+    ChtDataCellRequest number = {1, 1, 0, 5.0};
+    struct Case {
+        int32_t sub;
+        uint16_t column, row; // of a cell text
+        bool legend, x_labels;
+    };
+    const Case cases[] = {
+        {CHT_DATA_SERIES_LABEL, 0, 0, false, true}, {CHT_DATA_OTHER_LABEL, 0, 0, true, false},
+        {CHT_DATA_CELL_TEXT, 2, 0, false, true},    {CHT_DATA_CELL_TEXT, 0, 2, true, false},
+        {CHT_DATA_CELL_TEXT, 2, 2, true, true},     {CHT_DATA_CELL, 0, 0, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "sub " << c.sub << " at " << c.column << "," << c.row);
+        chSetBlockBit(chart, CHT_WORD_FIRST, CHT_BIT_KEEP_LEGEND, true);
+        chSetBlockBit(chart, CHT_WORD_FIRST, CHT_BIT_KEEP_X_LABELS, true);
+        cell.column = c.column;
+        cell.row = c.row;
+        void *block = c.sub == CHT_DATA_CELL_TEXT ? static_cast<void *>(&cell)
+                      : c.sub == CHT_DATA_CELL    ? static_cast<void *>(&number)
+                                                  : static_cast<void *>(&label);
+        ChtParamPropertyRecord write[] = {{CHT_PARAM_DATA, 0, 0, 0, reinterpret_cast<intptr_t>(block), c.sub, 0}, {}};
+        ASSERT_EQ(host.lib().LibParamPropertySet(chart, write), CHT_LIB_OK);
+        EXPECT_EQ(write[0].state, CHT_STATE_DONE);
+        EXPECT_EQ(chBlockBit(chart, CHT_WORD_FIRST, CHT_BIT_KEEP_LEGEND) != 0, c.legend);
+        EXPECT_EQ(chBlockBit(chart, CHT_WORD_FIRST, CHT_BIT_KEEP_X_LABELS) != 0, c.x_labels);
+    }
+    ChtDataBlock *block = chart->data_block;
+    chart->data_block = nullptr;
+    number.value = 77.0;
+    ChtParamPropertyRecord refused[] = {
+        {CHT_PARAM_DATA, 0, 0, 0, reinterpret_cast<intptr_t>(&number), CHT_DATA_CELL, 0}, {}};
+    ASSERT_EQ(host.lib().LibParamPropertySet(chart, refused), CHT_LIB_OK);
+    EXPECT_EQ(refused[0].state, CHT_STATE_UNKNOWN);
+    chart->data_block = block;
+    ChtParamPropertyRecord read[] = {{CHT_PARAM_DATA, 0, 0, 0, reinterpret_cast<intptr_t>(&number), CHT_DATA_CELL, 0},
+                                     {}};
+    ASSERT_EQ(host.lib().LibParamProperty(chart, read), CHT_LIB_OK);
+    EXPECT_EQ(number.value, 5.0);
 }

@@ -166,7 +166,8 @@ bool Near(LONG a, LONG b) { return a - b <= 1 && b - a <= 1; }
 // the picture stretched over the bar; series 1's bars copies of 5 value
 // units each from the bar's foot (one more than fit, the last reaching
 // beyond the bar's top); series 2's copies as high as the bitmap's
-// proportions give the bar's width. The chart saves back byte for byte.
+// proportions give the bar's width; the legend's samples show the picture.
+// The chart saves back byte for byte.
 TEST_F(PicturePaintTest, PlotAndBarsShowTheirPictures) {
     // The bars and the plot area as the chart draws them without pictures.
     std::vector<RECT> bars;
@@ -243,7 +244,12 @@ TEST_F(PicturePaintTest, PlotAndBarsShowTheirPictures) {
         }
         next += count;
     }
-    EXPECT_EQ(next, copies.size());
+    // Then the legend beside the plot: each series' sample is its picture.
+    ASSERT_EQ(copies.size() - next, 3u);
+    for (; next < copies.size(); ++next) {
+        EXPECT_GT(copies[next].left, plot.right);
+        EXPECT_LT(copies[next].right - copies[next].left, (plot.right - plot.left) / 10);
+    }
     // Five value units against the height of series 1's bars (values 18,
     // 20, 9, 16 on an axis from 0).
     const int values[4] = {18, 20, 9, 16};

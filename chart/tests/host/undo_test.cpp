@@ -16,6 +16,8 @@
 #include "chart/model/designator.h"
 #include "chart/tests/host/chart_test_host.h"
 #include "chart/tests/host/host_fixture.h"
+#include "chart/tests/host/paint_golden.h"
+#include "platform/testkit/dc_journal.h"
 #include "platform/user/window.h"
 
 namespace {
@@ -316,3 +318,84 @@ TEST_F(ChartUndoUnopened, APropertyRecordNeedsTheWindow) {
 }
 
 } // namespace
+
+namespace {
+
+class ChartUndoPictures : public ChartUndo {
+  protected:
+    // The paint's geometry, one line per shape or text.
+    std::vector<std::string> Picture() {
+        testkit::DcJournal journal;
+        Repaint();
+        return charttest::GeometryLines(journal.Entries(device.dc));
+    }
+    void Drag(ChtPoint32 from, ChtPoint32 to) {
+        ASSERT_EQ(Send(513, from), 1);
+        for (int i = 1; i <= 4; ++i)
+            ASSERT_EQ(Send(512, {from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4}), 1);
+        ASSERT_EQ(Send(514, to), 1);
+    }
+};
+
+} // namespace
+
+// A title moved, the legend resized by its left handle and the plot by
+// its corner: each changes the picture, and its undo group given back paints the
+// picture before it again, shape for shape.
+TEST_F(ChartUndoPictures, EachDragGivenBackPaintsThePictureBeforeIt) {
+    ASSERT_EQ(Set(CHT_PROP_UNDO_SETTING, 1), CHT_STATE_DONE);
+    Repaint();
+    struct Case {
+        const char *what;
+        // The press that selects the object (none for the title: the drag's
+        // own press does), and the drag from a point of its box by a step.
+        bool select_first;
+        ChtPoint32 (*select_at)(const ChtRect32 &legend, const ChtRect32 &data);
+        ChtPoint32 (*from)(const ChtRect32 &title, const ChtRect32 &legend, const ChtRect32 &plot);
+        ChtPoint32 step;
+    };
+    const Case cases[] = {
+        {"title moved",
+         false,
+         nullptr,
+         [](const ChtRect32 &t, const ChtRect32 &, const ChtRect32 &) {
+             return ChtPoint32{(t.left + t.right) / 2, (t.top + t.bottom) / 2};
+         },
+         {60, 80}},
+        {"legend resized",
+         true,
+         [](const ChtRect32 &l, const ChtRect32 &) {
+             return ChtPoint32{l.right - 4, l.bottom - 3};
+         },
+         [](const ChtRect32 &, const ChtRect32 &l, const ChtRect32 &) {
+             return ChtPoint32{l.left + 1, (l.top + l.bottom) / 2};
+         },
+         {-40, 30}},
+        {"plot resized",
+         true,
+         [](const ChtRect32 &, const ChtRect32 &d) {
+             return ChtPoint32{d.left + 16, d.top + 64};
+         },
+         [](const ChtRect32 &, const ChtRect32 &, const ChtRect32 &p) {
+             return ChtPoint32{p.right - 1, p.bottom - 1};
+         },
+         {-60, -40}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.select_first) {
+            const ChtPoint32 at = c.select_at(Box(chart->legend_rect), Box(chart->data_rect));
+            ASSERT_EQ(Send(513, at), 1);
+            ASSERT_EQ(Send(514, at), 1);
+            Repaint();
+        }
+        const std::vector<std::string> before = Picture();
+        const size_t first = host.undo_records.size();
+        const ChtPoint32 from = c.from(Box(chart->title_rect), Box(chart->legend_rect), Box(chart->plot_rect));
+        ASSERT_NO_FATAL_FAILURE(Drag(from, {from.x + c.step.x, from.y + c.step.y}));
+        ASSERT_GT(host.undo_records.size(), first);
+        EXPECT_NE(Picture(), before);
+        ASSERT_NO_FATAL_FAILURE(UndoFrom(first));
+        EXPECT_EQ(Picture(), before);
+    }
+}
