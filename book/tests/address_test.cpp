@@ -31,6 +31,7 @@
 #include "platform/testkit/dc_journal.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
+#include "platform/testkit/virtual_clock.h"
 #include "platform/user/dialog.h"
 #include "platform/user/paint.h"
 #include "platform/user/window.h"
@@ -298,6 +299,45 @@ TEST_F(BookAddress, LetterTabsTurnToTheFirstEntryOfTheirLetter) {
             }
         }
     });
+}
+
+// A click on a letter tab as a user makes it, after turning to the section
+// with Page Down: the tab's own handler takes it (the column around the tabs
+// turns to its divider only outside them). With entries the tab turns to the
+// first entry of its letter; without, the section's first page stays.
+TEST_F(BookAddress, ALetterTabClickedTurnsWithinItsSection) {
+    testkit::VirtualClock clock;
+    for (bool empty : {true, false}) {
+        SCOPED_TRACE(empty ? "empty" : "with entries");
+        Run([&](HWND window) {
+            PSECTIONINST s = AddressSection(window);
+            ASSERT_TRUE(s);
+            if (!empty)
+                for (const char *name : {"Abbott", "Baker", "Clark", "Davis", "Evans", "Ford", "Garcia", "Hall"})
+                    Store(window, s, name, "A");
+            PBOOKINST inst = BookGetInstance(window);
+            for (int i = 0; i < 2; ++i) {
+                testkit::KeyPress(VK_NEXT);
+                testkit::PumpUntilIdle();
+            }
+            ASSERT_EQ(inst->pRightSection, s);
+            ASSERT_EQ(inst->nRightPage, 0);
+            TabFinder finder{'G', nullptr};
+            PumpEnumerateObjectsOfClass(window, PumpGetRootObject(window), BOOK_CLASS_CUTOUT, FindTab, &finder);
+            ASSERT_TRUE(finder.tab);
+            RECT r = PumpObjectAttributes(finder.tab)->rect;
+            clock.Advance(2000);
+            testkit::Click(window, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            testkit::PumpUntilIdle();
+            // Garcia is the seventh entry: the second page, on the left.
+            PSECTIONINST shown = empty ? inst->pRightSection : inst->pLeftSection;
+            EXPECT_EQ(shown, s);
+            EXPECT_EQ(empty ? inst->nRightPage : inst->nLeftPage, empty ? 0 : 1);
+            if (!empty) {
+                EXPECT_EQ(Shown(window, BOOK_OBJ_LEFTCLIENT), (std::vector<std::string>{"Garcia,A", "Hall,A"}));
+            }
+        });
+    }
 }
 
 TEST_F(BookAddress, ReopeningKeepsTheEntriesInOrder) {
