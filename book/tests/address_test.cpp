@@ -340,6 +340,42 @@ TEST_F(BookAddress, ALetterTabClickedTurnsWithinItsSection) {
     }
 }
 
+// Entry > New Entry... is named after the section shown and opens its entry
+// dialog; the entry typed there shows on the section's page. On the front
+// cover there is no section to take an entry: the item is grey.
+TEST_F(BookAddress, TheNewEntryCommandOpensTheDialogOfTheSectionShown) {
+    Run([](HWND window) {
+        PSECTIONINST s = AddressSection(window);
+        ASSERT_TRUE(s);
+        HMENU bar = GetMenu(window);
+        ASSERT_TRUE(bar);
+        EXPECT_TRUE(GetMenuState(bar, BOOK_CMD_NEWENTRY, MF_BYCOMMAND) & MF_GRAYED);
+        ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE, s, 0, 1));
+        testkit::PumpUntilIdle();
+        char text[64] = "";
+        GetMenuStringA(bar, BOOK_CMD_NEWENTRY, text, sizeof text, MF_BYCOMMAND);
+        EXPECT_STREQ(text, "New &Address..."); // one mnemonic: the entry name's
+        EXPECT_FALSE(GetMenuState(bar, BOOK_CMD_NEWENTRY, MF_BYCOMMAND) & MF_GRAYED);
+        std::string caption;
+        testkit::Respond("type a new entry", [&] {
+            char title[64] = "";
+            GetWindowTextA(testkit::ActiveDialog(), title, sizeof title);
+            caption = title;
+            testkit::TypeInto(ALS_ADDRESS_CTL_FIRST, "Grace");
+            testkit::TypeInto(ALS_ADDRESS_CTL_SURNAME, "Hopper");
+            testkit::PressButton(IDOK);
+        });
+        SendMessageA(window, WM_COMMAND, BOOK_CMD_NEWENTRY, 0);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(caption, "New Address");
+        EXPECT_EQ(Shown(window, BOOK_OBJ_RIGHTCLIENT), (std::vector<std::string>{"Hopper,Grace"}));
+        // Back on the front cover the item goes grey again.
+        ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE, BookGetInstance(window)->pFirstSection, 0, 1));
+        testkit::PumpUntilIdle();
+        EXPECT_TRUE(GetMenuState(bar, BOOK_CMD_NEWENTRY, MF_BYCOMMAND) & MF_GRAYED);
+    });
+}
+
 TEST_F(BookAddress, ReopeningKeepsTheEntriesInOrder) {
     std::vector<std::string> before, after;
     Run([&](HWND window) {
