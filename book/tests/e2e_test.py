@@ -389,11 +389,7 @@ def double_click_entry(display, window, work, empty, shown, text):
     """A double-click on the entry's first line opens its entry dialog, which
     its Cancel button closes (a click in the middle of the button at the
     dialog's bottom right corner)."""
-    width, height, _ = screenshot(display, window, os.path.join(work, "before-double.png"))
-    found = changed_rows(empty, shown, width, height)
-    if not found:
-        fail("the entry's page shows nothing the empty page did not")
-    x, top, bottom = found
+    _, _, x, top, bottom = entry_place(display, window, work, "before-double.png", empty, shown, "the entry's page")
     xdotool(display, "windowfocus", "--sync", window)
     xdotool(display, "mousemove", "--window", window, str(x + 4), str((top + bottom) // 2), "click", "--repeat", "2",
             "--delay", "100", "1")
@@ -449,6 +445,17 @@ def changed_rows(before, after, width, height):
     columns = [x for y in band for x in range(right - left)
                if before[y * stride + x * 3:y * stride + x * 3 + 3] != after[y * stride + x * 3:y * stride + x * 3 + 3]]
     return left + min(columns), 60 + band[0], 60 + band[-1]
+
+
+def entry_place(display, window, work, png, empty, shown, what):
+    """Where the entry stands on the page: the window's size and, from
+    changed_rows of the empty page and the page shown, the entry's left
+    column and its first band of rows, (width, height, x, top, bottom)."""
+    width, height, _ = screenshot(display, window, os.path.join(work, png))
+    found = changed_rows(empty, shown, width, height)
+    if not found:
+        fail(f"{what} shows nothing the empty page did not")
+    return (width, height) + found
 
 
 def click(display, window, x, y):
@@ -510,11 +517,8 @@ def edit_on_page(display, window, work, empty, shown, surname, text):
     the edit control over the field; the new surname replaces the text, Tab
     moves on (storing it) and a click on empty page space ends the edit.
     Answers the pages afterwards."""
-    width, height, _ = screenshot(display, window, os.path.join(work, "before-edit.png"))
-    found = changed_rows(empty, shown, width, height)
-    if not found:
-        fail("the entry's page shows nothing the empty page did not")
-    x, top, bottom = found
+    width, height, x, top, bottom = entry_place(display, window, work, "before-edit.png", empty, shown,
+                                                "the entry's page")
     at = (x + 4, (top + bottom) // 2)
     xdotool(display, "windowfocus", "--sync", window)
     xdotool(display, "mousemove", "--window", window, str(width * 4 // 5), str(height - 40))
@@ -543,11 +547,8 @@ def copy_and_paste(display, window, work, empty, shown, surname, text):
     texts (a click on a field of the focused entry would edit it), copies it
     (Ctrl+C), reads the desktop's clipboard with xclip and pastes (Ctrl+V):
     the page changes."""
-    width, height, _ = screenshot(display, window, os.path.join(work, "before-copy.png"))
-    found = changed_rows(empty, shown, width, height)
-    if not found:
-        fail("the edited entry's page shows nothing the empty page did not")
-    _, top, bottom = found
+    width, height, _, top, bottom = entry_place(display, window, work, "before-copy.png", empty, shown,
+                                                "the edited entry's page")
     xdotool(display, "windowfocus", "--sync", window)
     # An edit still open on the page ends first, keeping what it holds.
     xdotool(display, "key", "--window", window, "F2")
