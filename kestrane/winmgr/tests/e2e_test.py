@@ -1003,6 +1003,10 @@ def run_find_sort_case(program, display, work, table):
     seen = idle_count(p.idle_file)
     xdotool(display, "key", "Return")
     p.wait_idle(seen)
+    # A loaded machine may paint the found record well after the idle signal.
+    deadline = time.time() + SETTLE_SECONDS
+    while form("found_above") != want_above and time.time() < deadline:
+        time.sleep(0.3)
     if form("found_above") != want_above:
         fail(f"the find of CUSTNO > {numbers_of(table)[above - 1]} did not show the first of the last two customers "
              f"(see {work}/found_above.png, {work}/want_above.png):\n{p.errors()}")
