@@ -197,7 +197,10 @@ int32_t CALLBACK Book_OnCutoutContainerCreate(PEVENTPARMBLOCK block, POBJECTTREE
     if (!p)
         return PlReportError(PL_ERROR_NO_MEMORY, static_cast<uint32_t>(sizeof(PaintStuff)));
     data->owner10 = reinterpret_cast<uintptr_t>(p);
-    if (!PumpAddObjectEvent(block->hwnd, node, PUMP_LIST_A, PUMP_POS_END, PE_CLICK, CutoutContainer_OnClick)) {
+    // After the children: a click on a tab is the tab's (its handler ends
+    // the dispatch); only a click on the column outside the tabs turns to
+    // the owning divider.
+    if (!PumpAddObjectEvent(block->hwnd, node, PUMP_LIST_B, PUMP_POS_END, PE_CLICK, CutoutContainer_OnClick)) {
         data->owner10 = 0;
         std::free(p);
         return PUMP_FAILED;

@@ -31,6 +31,7 @@
 #include "platform/testkit/dc_journal.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
+#include "platform/testkit/virtual_clock.h"
 #include "platform/user/dialog.h"
 #include "platform/user/paint.h"
 #include "platform/user/window.h"
@@ -297,6 +298,81 @@ TEST_F(BookAddress, LetterTabsTurnToTheFirstEntryOfTheirLetter) {
                 EXPECT_EQ(*(at - 1), c.before);
             }
         }
+    });
+}
+
+// A click on a letter tab as a user makes it, after turning to the section
+// with Page Down: the tab's own handler takes it (the column around the tabs
+// turns to its divider only outside them). With entries the tab turns to the
+// first entry of its letter; without, the section's first page stays.
+TEST_F(BookAddress, ALetterTabClickedTurnsWithinItsSection) {
+    testkit::VirtualClock clock;
+    for (bool empty : {true, false}) {
+        SCOPED_TRACE(empty ? "empty" : "with entries");
+        Run([&](HWND window) {
+            PSECTIONINST s = AddressSection(window);
+            ASSERT_TRUE(s);
+            if (!empty)
+                for (const char *name : {"Abbott", "Baker", "Clark", "Davis", "Evans", "Ford", "Garcia", "Hall"})
+                    Store(window, s, name, "A");
+            PBOOKINST inst = BookGetInstance(window);
+            for (int i = 0; i < 2; ++i) {
+                testkit::KeyPress(VK_NEXT);
+                testkit::PumpUntilIdle();
+            }
+            ASSERT_EQ(inst->pRightSection, s);
+            ASSERT_EQ(inst->nRightPage, 0);
+            TabFinder finder{'G', nullptr};
+            PumpEnumerateObjectsOfClass(window, PumpGetRootObject(window), BOOK_CLASS_CUTOUT, FindTab, &finder);
+            ASSERT_TRUE(finder.tab);
+            RECT r = PumpObjectAttributes(finder.tab)->rect;
+            clock.Advance(2000);
+            testkit::Click(window, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            testkit::PumpUntilIdle();
+            // Garcia is the seventh entry: the second page, on the left.
+            PSECTIONINST shown = empty ? inst->pRightSection : inst->pLeftSection;
+            EXPECT_EQ(shown, s);
+            EXPECT_EQ(empty ? inst->nRightPage : inst->nLeftPage, empty ? 0 : 1);
+            if (!empty) {
+                EXPECT_EQ(Shown(window, BOOK_OBJ_LEFTCLIENT), (std::vector<std::string>{"Garcia,A", "Hall,A"}));
+            }
+        });
+    }
+}
+
+// Entry > New Entry... is named after the section shown and opens its entry
+// dialog; the entry typed there shows on the section's page. On the front
+// cover there is no section to take an entry: the item is grey.
+TEST_F(BookAddress, TheNewEntryCommandOpensTheDialogOfTheSectionShown) {
+    Run([](HWND window) {
+        PSECTIONINST s = AddressSection(window);
+        ASSERT_TRUE(s);
+        HMENU bar = GetMenu(window);
+        ASSERT_TRUE(bar);
+        EXPECT_TRUE(GetMenuState(bar, BOOK_CMD_NEWENTRY, MF_BYCOMMAND) & MF_GRAYED);
+        ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE, s, 0, 1));
+        testkit::PumpUntilIdle();
+        char text[64] = "";
+        GetMenuStringA(bar, BOOK_CMD_NEWENTRY, text, sizeof text, MF_BYCOMMAND);
+        EXPECT_STREQ(text, "New &Address..."); // one mnemonic: the entry name's
+        EXPECT_FALSE(GetMenuState(bar, BOOK_CMD_NEWENTRY, MF_BYCOMMAND) & MF_GRAYED);
+        std::string caption;
+        testkit::Respond("type a new entry", [&] {
+            char title[64] = "";
+            GetWindowTextA(testkit::ActiveDialog(), title, sizeof title);
+            caption = title;
+            testkit::TypeInto(ALS_ADDRESS_CTL_FIRST, "Grace");
+            testkit::TypeInto(ALS_ADDRESS_CTL_SURNAME, "Hopper");
+            testkit::PressButton(IDOK);
+        });
+        SendMessageA(window, WM_COMMAND, BOOK_CMD_NEWENTRY, 0);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(caption, "New Address");
+        EXPECT_EQ(Shown(window, BOOK_OBJ_RIGHTCLIENT), (std::vector<std::string>{"Hopper,Grace"}));
+        // Back on the front cover the item goes grey again.
+        ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE, BookGetInstance(window)->pFirstSection, 0, 1));
+        testkit::PumpUntilIdle();
+        EXPECT_TRUE(GetMenuState(bar, BOOK_CMD_NEWENTRY, MF_BYCOMMAND) & MF_GRAYED);
     });
 }
 

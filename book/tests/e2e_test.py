@@ -10,8 +10,10 @@ chosen when the dialog comes again, turns away from
 the front cover with Page Down and back with Page Up (the pages on the screen change, then come back as they
 were), and ends the book through File > Exit with xdotool, as a user would. The splash must be gone and the exit code must be 0.
 The book that File New made at the start has an Address section: two
-pages on, an entry is typed into the entry dialog (Entry > Create >
-Address...) and shows on the page. The book is saved with File > Save As
+pages on, a click on its letter tab "G" (no entries yet) marks that tab and
+leaves the pages as they were; an entry is typed into the entry dialog
+(Entry > Create > Address...) and shows on the page, and a double-click on
+it opens its entry dialog. The book is saved with File > Save As
 under a name typed into the Save dialog; the file read with the `sqlite3`
 tool holds the entry's name; `almerind` started again with that file opens
 it (its name in the book window's title) and shows the entry's page.
@@ -50,6 +52,7 @@ TITLE = "Almerind"
 FRAME = 4
 MENU_TEXT = {bytes((0, 0, 0)), bytes((192, 192, 192))}  # black menu text on the menu colour
 MENU_ROWS = 4  # at least this many rows of menu text under the caption
+ALPHABET = "#ABCDEFGHIJKLMNOPQRSTUVWXYZ"  # the address section's letter tabs
 STRIP = bytes((0, 128, 128))  # the tool strip's background
 COVER = bytes((128, 128, 128))  # the binder's cover without a colour of its own
 
@@ -339,6 +342,67 @@ def type_address_entry(display, window, surname, text):
         fail(f"the entry dialog stayed after Enter:\n{text()}")
 
 
+def letter_tabs(pixels, width, height):
+    """The right page's letter tabs, top to bottom, as (x, top, bottom): the
+    column right of their letters where the black lines between neighbouring
+    tabs are all that is black (the longest run of lines 10 to 20 rows apart)."""
+    for x in range(width - FRAME - 1, width // 2, -1):
+        rows = [y for y in range(FRAME, height - FRAME) if pixels[(y * width + x) * 3:(y * width + x + 1) * 3] == b"\0\0\0"]
+        run = rows[:1]
+        for y in rows[1:]:
+            run = run + [y] if 10 <= y - run[-1] <= 20 else [y]
+            if len(run) == len(ALPHABET) + 1:
+                return [(x, top, bottom) for top, bottom in zip(run, run[1:])]
+    return []
+
+
+def click_letter_tab(display, window, work, letter, text):
+    """A click on a letter tab of the Address section, which has no entries
+    yet: only that tab changes (it becomes the current one); the section's
+    first page stays, the book turns neither to the divider nor to the back
+    cover."""
+    before_png = os.path.join(work, "before-tab.png")
+    width, height, before = screenshot(display, window, before_png)
+    tabs = letter_tabs(before, width, height)
+    if not tabs:
+        fail(f"no column of {len(ALPHABET)} letter tabs on the right page (see {before_png})")
+    x, top, bottom = tabs[ALPHABET.index(letter)]
+    xdotool(display, "windowfocus", "--sync", window)
+    click(display, window, x, (top + bottom) // 2)
+    after_png = os.path.join(work, "after-tab.png")
+    deadline = time.time() + IDLE_TIMEOUT
+    while True:
+        time.sleep(0.3)
+        _, _, after = screenshot(display, window, after_png)
+        changed = [(i // 3 % width, i // 3 // width) for i in range(0, len(after), 3) if after[i:i + 3] != before[i:i + 3]]
+        if changed and screenshot(display, window, after_png)[2] == after:
+            break
+        if time.time() > deadline:
+            fail(f"the click on the letter tab {letter} changed nothing (see {before_png}):\n{text()}")
+    outside = [(cx, cy) for cx, cy in changed if not (tabs[0][0] - 20 <= cx <= x + 2 and top - 2 <= cy <= bottom + 2)]
+    if outside:
+        fail(f"the click on the letter tab {letter} changed the pages beyond the tab, e.g. at {outside[0]} (see "
+             f"{before_png} and {after_png}):\n{text()}")
+
+
+def double_click_entry(display, window, work, empty, shown, text):
+    """A double-click on the entry's first line opens its entry dialog, which
+    its Cancel button closes (a click in the middle of the button at the
+    dialog's bottom right corner)."""
+    _, _, x, top, bottom = entry_place(display, window, work, "before-double.png", empty, shown, "the entry's page")
+    xdotool(display, "windowfocus", "--sync", window)
+    xdotool(display, "mousemove", "--window", window, str(x + 4), str((top + bottom) // 2), "click", "--repeat", "2",
+            "--delay", "100", "1")
+    dialog = wait_for_window(display, "^Edit Address$")
+    if not dialog:
+        fail(f"a double-click on the entry showed no entry dialog {window_names(display)}:\n{text()}")
+    png = os.path.join(work, "entry-dialog.png")
+    width, height, _ = dialog_pixels(display, dialog, png)
+    click(display, dialog, width - 56, height - 27)
+    if not wait_for_window(display, "^Edit Address$", gone=True):
+        fail(f"the entry dialog stayed after its Cancel button was clicked (see {png}):\n{text()}")
+
+
 def stored_texts(path, text):
     """How many stored values of the book file hold text (read with the
     sqlite3 tool)."""
@@ -381,6 +445,17 @@ def changed_rows(before, after, width, height):
     columns = [x for y in band for x in range(right - left)
                if before[y * stride + x * 3:y * stride + x * 3 + 3] != after[y * stride + x * 3:y * stride + x * 3 + 3]]
     return left + min(columns), 60 + band[0], 60 + band[-1]
+
+
+def entry_place(display, window, work, png, empty, shown, what):
+    """Where the entry stands on the page: the window's size and, from
+    changed_rows of the empty page and the page shown, the entry's left
+    column and its first band of rows, (width, height, x, top, bottom)."""
+    width, height, _ = screenshot(display, window, os.path.join(work, png))
+    found = changed_rows(empty, shown, width, height)
+    if not found:
+        fail(f"{what} shows nothing the empty page did not")
+    return (width, height) + found
 
 
 def click(display, window, x, y):
@@ -442,11 +517,8 @@ def edit_on_page(display, window, work, empty, shown, surname, text):
     the edit control over the field; the new surname replaces the text, Tab
     moves on (storing it) and a click on empty page space ends the edit.
     Answers the pages afterwards."""
-    width, height, _ = screenshot(display, window, os.path.join(work, "before-edit.png"))
-    found = changed_rows(empty, shown, width, height)
-    if not found:
-        fail("the entry's page shows nothing the empty page did not")
-    x, top, bottom = found
+    width, height, x, top, bottom = entry_place(display, window, work, "before-edit.png", empty, shown,
+                                                "the entry's page")
     at = (x + 4, (top + bottom) // 2)
     xdotool(display, "windowfocus", "--sync", window)
     xdotool(display, "mousemove", "--window", window, str(width * 4 // 5), str(height - 40))
@@ -475,11 +547,8 @@ def copy_and_paste(display, window, work, empty, shown, surname, text):
     texts (a click on a field of the focused entry would edit it), copies it
     (Ctrl+C), reads the desktop's clipboard with xclip and pastes (Ctrl+V):
     the page changes."""
-    width, height, _ = screenshot(display, window, os.path.join(work, "before-copy.png"))
-    found = changed_rows(empty, shown, width, height)
-    if not found:
-        fail("the edited entry's page shows nothing the empty page did not")
-    _, top, bottom = found
+    width, height, _, top, bottom = entry_place(display, window, work, "before-copy.png", empty, shown,
+                                                "the edited entry's page")
     xdotool(display, "windowfocus", "--sync", window)
     # An edit still open on the page ends first, keeping what it holds.
     xdotool(display, "key", "--window", window, "F2")
@@ -612,8 +681,11 @@ def main():
         # The new book's Address section: an entry typed into its dialog
         # shows on its first page.
         empty = turn_to_address(display, window, front, work, text)
+        click_letter_tab(display, window, work, "G", text)
+        empty = settled_pages(display, window, os.path.join(work, "address-g.png"), lambda pages: True, text)
         type_address_entry(display, window, "Lovelace", text)
-        settled_pages(display, window, os.path.join(work, "entry.png"), lambda pages: pages != empty, text)
+        entry = settled_pages(display, window, os.path.join(work, "entry.png"), lambda pages: pages != empty, text)
+        double_click_entry(display, window, work, empty, entry, text)
         # File New ran at the start: the untitled book is saved under a
         # name typed into the Save dialog, then the book ends.
         if not wait_for_window(display, "^" + TITLE + r" - \[Untitled\]$"):

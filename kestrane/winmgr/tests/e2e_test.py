@@ -7,36 +7,40 @@ screen with xwd and acts through the X server with xdotool, as a user would.
 
     e2e_test.py PROGRAM FIXTURE_DIR
 
-Cases: the empty frame appears and File > Exit ends the program with exit
-code 0; a document given on the command line (a.ksr) opens into a document
-window, and the program again ends through File > Exit; the sample customers
-table opens as an untitled document showing its form; a document with two
-form views (two.ksr) opens on its stored view and the View menu's Views
-submenu switches to the second and back; a copy protected by its document
-password (p.ksr) asks it, the password is typed into the dialog, and it
-opens; the sample table's Records menu and its keys move through its
-customers; a click into a field of the sample table, a new value typed and
-Enter store it in the table (read back with python3-dbfread); File > Open
-opens the sample table and File > Print prints its current record to the PDF
-printer, whose file holds that customer's name; a document with a form and a
-worksheet view (sheet/sheet.ksr) switches to the worksheet, three Down keys
-move its current record, and the form shows the fourth customer; Find > Find,
-a town typed into its field and Enter show a customer of that town, and Sort
-Ascending by the name field shows the town's first customer by name; Sort >
-Sort..., Descending and NAME chosen with the mouse in the Sort Records dialog,
-Add and OK show the last name first; View > New Worksheet... on the sample
-table names the view, adds two fields and Done shows a worksheet of two
-columns; in a worksheet of a code-page 437 table, Records > Duplicate Record
-copies a record of box-drawing text, which shows as the source's row does and
-is stored with the source's bytes (read with python3-dbfread); the right-click
-menu's Delete Record (its question showing its icon, answered Yes) and New
-Record change the table on disk as python3-dbfread and the deleted flags read
-it, File > Save As writes the document and File > Open brings it back, a name
-typed without extension is saved as a document, and Edit > Select All with
-Delete Record deletes every record; a
-missing file and a damaged table on the command line each get a message; the
-printed record lies inside the page's margins. A missing tool fails the test
-and names the package that brings it.
+Cases: the empty frame appears and File > Exit ends the program with exit code
+0; a document given on the command line (a.ksr) opens into a document window,
+and the program again ends through File > Exit; the sample customers table
+opens as an untitled document showing its form; a document with two form views
+(two.ksr) opens on its stored view and the View menu's Views submenu switches
+to the second and back; a copy protected by its document password (p.ksr) asks
+it, the password is typed into the dialog, and it opens; the sample table's
+Records menu and its keys move through its customers; a click into a field of
+the sample table, a new value typed and Enter store it in the table (read back
+with python3-dbfread); File > Open opens the sample table and File > Print
+prints its current record to the PDF printer, whose file holds that customer's
+name; a document with a form and a worksheet view (sheet/sheet.ksr) switches to
+the worksheet, three Down keys move its current record, and the form shows the
+fourth customer; Find > Find, a town typed into its field and Enter show a
+customer of that town, and Sort Ascending by the name field shows the town's
+first customer by name; Sort > Sort..., Descending and NAME chosen with the
+mouse in the Sort Records dialog, Add and OK show the last name first, and TOWN
+and NAME added there sort by both; a find of CUSTNO with ">" shows the first
+customer above the number; View > New Worksheet... on the sample table names
+the view, adds two fields and Done shows a worksheet of two columns, and File >
+Save writes the document under a name typed, and again after a second worksheet
+without asking; in a worksheet of a code-page 437 table, Records > Duplicate
+Record copies a record of box-drawing text, which shows as the source's row
+does and is stored with the source's bytes (read with python3-dbfread); the
+right-click menu's Delete Record (its question showing its icon, answered Yes)
+and New Record change the table on disk as python3-dbfread and the deleted
+flags read it, Ctrl+S writes the document under a name typed and File > Open
+brings it back, a name typed without extension is saved as a document (Save
+As), and Edit > Select All with Delete Record deletes every record; a missing
+file and a damaged table on the command line each get a message; the printed
+record lies inside the page's margins and shows its date and note whole;
+printing All of a table of prices N(8,2) and notes gives a page per record,
+each showing the price with its decimals and the note whole. A missing tool
+fails the test and names the package that brings it.
 """
 
 import os
@@ -492,11 +496,11 @@ def wait_for(condition):
     return True
 
 
-def file_dialog(p, display, window, key, title, name):
-    """File > the entry of key opens the file dialog of title; the name typed
-    over the one it proposes, and Return."""
+def file_dialog(p, display, window, keys, title, name):
+    """The keys (File > an entry, or a shortcut) open the file dialog of
+    title; the name typed over the one it proposes, and Return."""
     seen = idle_count(p.idle_file)
-    p.keys(display, window, "alt+f", key)
+    p.keys(display, window, *keys)
     dialog = wait_window(display, f"^{title}$", f"the {title} dialog")
     p.wait_idle(seen)
     time.sleep(0.5)
@@ -513,8 +517,8 @@ def file_dialog(p, display, window, key, title, name):
 def run_context_save_case(program, display, work, samples):
     """What the right-click menu and the File menu do, read back from disk:
     Delete Record (answered Yes) marks the first customer deleted; New
-    Record, a number typed and Enter add a record with it; File > Save As
-    writes the untitled document under a typed name, File > Close and File >
+    Record, a number typed and Enter add a record with it; Ctrl+S asks for
+    the untitled document's name and writes it there, File > Close and File >
     Open of that name show its form again; Save As of a name without an
     extension writes it as a document; Edit > Select All marks every record
     and Delete Record (Yes) deletes them all."""
@@ -554,19 +558,20 @@ def run_context_save_case(program, display, work, samples):
     rows = read_table(table)
     if len(rows) != len(before) or str(rows[-1]["CUSTNO"]).strip() != "999999":
         fail(f"New Record and Enter did not add customer 999999 (last row {rows[-1]}):\n{p.errors()}")
-    # File > Save As: the name typed over the proposed one.
+    # Ctrl+S on the untitled document asks for its name as Save As does:
+    # the name typed over the proposed one.
     document = os.path.join(work, "mine.ksr")
-    file_dialog(p, display, window, "a", "Save As", document)
+    file_dialog(p, display, window, ("ctrl+s",), "Save As", document)
     if not wait_for(lambda: os.path.exists(document)):
-        fail(f"File > Save As wrote no {document}:\n{p.errors()}")
+        fail(f"Ctrl+S wrote no {document}:\n{p.errors()}")
     # Closed, then opened through File > Open by its name.
     p.keys(display, window, "alt+f", "c")
     time.sleep(0.5)
-    file_dialog(p, display, window, "o", "Open", "mine.ksr")
+    file_dialog(p, display, window, ("alt+f", "o"), "Open", "mine.ksr")
     expect_page_frame(display, window, os.path.join(work, "reopened.png"), p, wait=SETTLE_SECONDS)
     # Save As of a name typed without its extension writes a document.
     plain = os.path.join(work, "plain")
-    file_dialog(p, display, window, "a", "Save As", plain)
+    file_dialog(p, display, window, ("alt+f", "a"), "Save As", plain)
     if not wait_for(lambda: os.path.exists(plain + ".ksr")):
         fail(f"File > Save As of {plain} wrote no {plain}.ksr:\n{p.errors()}")
     # Edit > Select All with no field being edited marks every record;
@@ -703,20 +708,67 @@ def first_customer(table):
     return data[header + 7:header + 35].decode("cp1252").rstrip()
 
 
-def run_open_print_case(program, display, work, samples):
-    """File > Open chooses the sample table in the open dialog; File > Print
-    prints the current record to the PDF printer (its port is a folder of
-    the test), and the printed file holds the first customer's name."""
-    if not shutil.which("pdftotext"):
-        fail("pdftotext is missing (package poppler-utils)")
-    copy_samples(samples, work)
+def pdf_printer(work):
+    """WIN.INI of work's settings with the PDF printer writing into the
+    folder work/printed, which is made; answers that folder."""
     printed = os.path.join(work, "printed")
     os.makedirs(printed)
     settings = os.path.join(work, "settings")
-    os.makedirs(settings)
+    os.makedirs(settings, exist_ok=True)
     with open(os.path.join(settings, "WIN.INI"), "w") as f:
         f.write(f"[windows]\r\ndevice=PDF Printer,KSTPDF,{printed}\r\n\r\n"
                 f"[devices]\r\nPDF Printer=KSTPDF,{printed}\r\n")
+    return printed
+
+
+def print_form(p, display, window, *range_keys):
+    """File > Print, the print range's keys in the Print Form dialog (none:
+    the current record, its default), and Return (OK). The job has ended
+    once the program is idle again."""
+    seen = idle_count(p.idle_file)
+    xdotool(display, "windowfocus", "--sync", window)
+    xdotool(display, "key", "--window", window, "alt+f")
+    time.sleep(0.3)
+    xdotool(display, "key", "--window", window, "p")
+    dialog = wait_window(display, "^Print Form$", "the print dialog")
+    p.wait_idle(seen)
+    time.sleep(1)
+    xdotool(display, "windowfocus", "--sync", dialog)
+    for key in range_keys:
+        xdotool(display, "key", "--window", dialog, key)
+    seen = idle_count(p.idle_file)
+    press_closing_key(display, "Return")
+    p.wait_idle(seen)
+
+
+def printed_text(printed, p, wanted):
+    """The first PDF printed into the folder printed, as pdftotext reads it
+    (its pages apart by form feeds), once wanted(text) holds or the time is
+    up; and the file's name."""
+    deadline = time.time() + IDLE_TIMEOUT
+    pdf, text = None, ""
+    while time.time() < deadline:
+        files = [f for f in os.listdir(printed) if f.endswith(".pdf")]
+        if files:
+            pdf = os.path.join(printed, files[0])
+            text = subprocess.run(["pdftotext", "-layout", pdf, "-"], capture_output=True, text=True).stdout
+            if wanted(text):
+                break
+        time.sleep(0.3)
+    if not pdf:
+        fail(f"nothing was printed into {printed}:\n{p.errors()}")
+    return pdf, text
+
+
+def run_open_print_case(program, display, work, samples):
+    """File > Open chooses the sample table in the open dialog; File > Print
+    prints the current record to the PDF printer (its port is a folder of
+    the test), and the printed file holds the first customer's name, the
+    date since when it is one and its note, each whole."""
+    if not shutil.which("pdftotext"):
+        fail("pdftotext is missing (package poppler-utils)")
+    table = copy_samples(samples, work)
+    printed = pdf_printer(work)
     p = Program(program, display, work, [])
     p.wait_idle()
     window = frame_window(display)
@@ -739,40 +791,48 @@ def run_open_print_case(program, display, work, samples):
     p.wait_idle(seen)  # the document window is made
     time.sleep(1)
     expect_page_frame(display, window, os.path.join(work, "opened.png"), p, wait=IDLE_TIMEOUT)
-    name = first_customer(os.path.join(work, "customers.dbf"))
-    seen = idle_count(p.idle_file)
-    xdotool(display, "windowfocus", "--sync", window)
-    xdotool(display, "key", "--window", window, "alt+f")
-    time.sleep(0.3)
-    xdotool(display, "key", "--window", window, "p")
-    dialog = wait_window(display, "^Print Form$", "the print dialog")
-    p.wait_idle(seen)
-    time.sleep(1)
-    # Return: OK (the current record is chosen).
-    seen = idle_count(p.idle_file)
-    xdotool(display, "windowfocus", "--sync", dialog)
-    press_closing_key(display, "Return")
-    # The job has ended (the file is whole) once the program is idle.
-    p.wait_idle(seen)
-    deadline = time.time() + IDLE_TIMEOUT
-    files, text = [], ""
-    while time.time() < deadline:
-        files = [f for f in os.listdir(printed) if f.endswith(".pdf")]
-        if files:
-            pdf = os.path.join(printed, files[0])
-            text = subprocess.run(["pdftotext", pdf, "-"], capture_output=True, text=True).stdout
-            if name in text:
-                break
-        time.sleep(0.3)
-    if not files:
-        fail(f"nothing was printed into {printed}:\n{p.errors()}")
-    if name not in text:
-        fail(f"the printed page does not show {name!r} (see {printed}):\n{text}\n{p.errors()}")
+    first = read_table(table)[0]
+    name = first_customer(table)
+    print_form(p, display, window)
+    pdf, text = printed_text(printed, p, lambda text: name in text)
+    words = text.split()
+    since = f"{first['SINCE'].month}/{first['SINCE'].day}/{first['SINCE'].year}"  # the form's date format
+    for value in [name, since] + first["NOTES"].split():
+        if value not in text or (" " not in value and value not in words):
+            fail(f"the printed page does not show {value!r} whole (see {printed}):\n{text}\n{p.errors()}")
     # The record sits inside the page's half-inch (36 pt) margins.
     boxes = subprocess.run(["pdftotext", "-bbox", pdf, "-"], capture_output=True, text=True).stdout
     corners = [(float(x), float(y)) for x, y in re.findall(r'<word xMin="([\d.]+)" yMin="([\d.]+)"', boxes)]
     if not corners or min(x for x, _ in corners) < 35 or min(y for _, y in corners) < 35:
         fail(f"the printed record is not inside the page's margins: {corners[:4]} (see {printed})")
+    exit_cleanly(p, display, window)
+
+
+def run_print_all_case(program, display, work, fixtures):
+    """A table of names, prices N(8,2) and notes (memo/memo.dbf) opens on
+    its form; File > Print with the range All prints one page for each of its
+    records, and each page shows its record's price with both decimals and
+    every word of its note whole (the notes wrap at words)."""
+    shutil.copytree(os.path.join(fixtures, "memo"), work)
+    table = os.path.join(work, "memo.dbf")
+    records = read_table(table)
+    printed = pdf_printer(work)
+    p = Program(program, display, work, [table])
+    p.wait_idle()
+    window = frame_window(display)
+    expect_page_frame(display, window, os.path.join(work, "start.png"), p, wait=SETTLE_SECONDS)
+    print_form(p, display, window, "alt+a")
+    pdf, text = printed_text(printed, p, lambda text: text.count("\f") >= len(records))
+    pages = [page for page in text.split("\f") if page.strip()]
+    if len(pages) != len(records):
+        fail(f"printing All gave {len(pages)} pages for {len(records)} records (see {pdf}):\n{text}\n{p.errors()}")
+    for page, record in zip(pages, records):
+        price = f"{record['PRICE']:.2f}"
+        words = record["NOTES"].split()
+        if record["NAME"] not in page.split() or price not in page.split() or not all(
+                w in page.split() for w in words):
+            fail(f"the page of {record['NAME']} does not show {price} and its note whole (see {pdf}):\n"
+                 f"{page}\n{p.errors()}")
     exit_cleanly(p, display, window)
 
 
@@ -865,6 +925,11 @@ def sample_customers(table):
     return rows
 
 
+def numbers_of(table):
+    """The CUSTNO of every record of the sample table, in its order."""
+    return [int(r["CUSTNO"]) for r in read_table(table)]
+
+
 def value_bands(pixels, width, height):
     """The rows (top, bottom) of the field values of a form: dark pixels
     right of the labels, left of the page's edge."""
@@ -916,18 +981,36 @@ def run_find_sort_case(program, display, work, table):
     bands = value_bands(pixels, width, height)
     if len(bands) < 3:
         fail(f"the form shows no NAME and TOWN values (see {work}/start.png):\n{p.errors()}")
-    name_y, town_y = (sum(bands[1]) // 2, sum(bands[2]) // 2)
+    custno_y, name_y, town_y = (sum(bands[0]) // 2, sum(bands[1]) // 2, sum(bands[2]) // 2)
     go_to_record(p, display, window, first_found)
     want_found = form("want_found")
     go_to_record(p, display, window, first_by_name)
     want_sorted = form("want_sorted")
     if want_found == want_sorted:
         fail(f"two customers show alike (see {work}/want_found.png):\n{p.errors()}")
-    # Find > Find: the request is empty (no value on the form).
+    # A find with an operator: CUSTNO greater than that of the last but
+    # two finds the last two customers and shows the first of them.
+    above = len(rows) - 2
+    go_to_record(p, display, window, above + 1)
+    want_above = form("want_above")
     keys("alt+i", "f")
     request = form("request")
-    if request in (want_found, want_sorted):
+    if request in (want_found, want_sorted, want_above):
         fail(f"Find > Find still shows a record (see {work}/request.png):\n{p.errors()}")
+    click_form(120, custno_y)
+    xdotool(display, "type", f">{numbers_of(table)[above - 1]}")
+    time.sleep(0.3)
+    seen = idle_count(p.idle_file)
+    xdotool(display, "key", "Return")
+    p.wait_idle(seen)
+    # A loaded machine may paint the found record well after the idle signal.
+    deadline = time.time() + SETTLE_SECONDS
+    while form("found_above") != want_above and time.time() < deadline:
+        time.sleep(0.3)
+    if form("found_above") != want_above:
+        fail(f"the find of CUSTNO > {numbers_of(table)[above - 1]} did not show the first of the last two customers "
+             f"(see {work}/found_above.png, {work}/want_above.png):\n{p.errors()}")
+    keys("alt+i", "f")
     click_form(120, town_y)
     xdotool(display, "type", town)
     time.sleep(0.3)
@@ -1014,22 +1097,30 @@ def highlight_rows(pixels, width, height, x):
     return (rows[0], rows[-1]) if rows else None
 
 
-def run_sort_dialog_case(program, display, work, table):
+def run_sort_dialog_case(program, display, work, table, descending, fields):
     """Sort > Sort... opens the Sort Records dialog; with the mouse the
-    direction Descending is chosen in its Direction box, NAME clicked in its
-    field list and Add pressed (NAME shows in the sort order), and OK sorts
-    the customers: the form then shows the last name, as Go to shows that
-    customer. Control positions come from the dialog template's size (in
-    dialog units) and the dialog window's size; every step waits for what
-    it changes on the screen."""
+    direction Descending is chosen in its Direction box (when descending),
+    each of fields clicked in its field list and Add pressed (the field
+    shows in the sort order), and OK sorts the customers: the form then
+    shows the first customer of that order, as Go to shows that customer
+    (the sample is chosen so that no sort by fewer fields shows it).
+    Control positions come from the dialog template's size (in dialog
+    units) and the dialog window's size; every step waits for what it
+    changes on the screen."""
     rows = sample_customers(table)
-    last_name = max(name for name, _ in rows)
-    last = next(i + 1 for i, (name, _) in enumerate(rows) if name == last_name)
-    if rows[0][0] == last_name:
-        fail("the sample's first customer has the last name: the sort would show nothing")
+    columns = ("NAME", "TOWN")  # as sample_customers reads them
+    ordered = sorted(range(len(rows)), key=lambda i: [rows[i][columns.index(f)] for f in fields],
+                     reverse=descending)
+    last = ordered[0] + 1
+    for fewer in range(len(fields)):
+        shown_first = sorted(range(len(rows)), key=lambda i: [rows[i][columns.index(f)] for f in fields[:fewer]],
+                             reverse=descending)[0]
+        if shown_first == ordered[0]:
+            fail(f"a sort by {fields[:fewer]} shows the same customer as one by {fields}: the test would see nothing")
+    last_name = rows[ordered[0]][0]
     offered = [name for name, kind in sample_fields(table) if kind not in "MGP"]
-    if "NAME" not in offered:
-        fail(f"the sample table has no NAME field: {offered}")
+    if any(f not in offered for f in fields):
+        fail(f"the sample table lacks one of {fields}: {offered}")
     p = Program(program, display, work, [table])
     p.wait_idle()
     window = frame_window(display)
@@ -1084,38 +1175,43 @@ def run_sort_dialog_case(program, display, work, table):
     opened = steady_shot(display, dialog, dialog_png, painted)
     if not painted(opened) or order_shown(opened):
         fail(f"the dialog does not show an empty sort order (see {dialog_png}):\n{p.errors()}")
-    # Direction: the box drops its list (a window of its own), whose
-    # highlight shows the height of an entry; the second, Descending, is
-    # clicked.
-    before = shown_windows(display)
-    click(p, display, dialog, *at(DIRECTION_BOX[0] + 30, DIRECTION_BOX[1] + 5))
-    drop = wait_new_window(display, before, "the Direction box's list")
+    chosen = opened
     drop_png = os.path.join(work, "directions.png")
-    drop_width, drop_height, _ = screenshot(display, drop, drop_png)
-    # A loaded machine may show the list before it is painted.
-    drop_pixels = shot_until(display, drop, drop_png,
-                             lambda shown: highlight_rows(shown, drop_width, drop_height, 4) is not None)
-    band = highlight_rows(drop_pixels, drop_width, drop_height, 4)
-    if not band:
-        fail(f"the Direction list shows no chosen entry (see {drop_png}):\n{p.errors()}")
-    entry = band[1] - band[0] + 1
-    click(p, display, drop, 10, band[0] + entry + entry // 2)
-    wait_window_gone(display, drop, "the Direction box's list")
-    chosen = dialog_shot(lambda shown: shown != opened)
-    # NAME in the field list (the table's fields in order, without memo or
-    # picture fields; one row per dialog font height), then Add.
+    if descending:
+        # Direction: the box drops its list (a window of its own), whose
+        # highlight shows the height of an entry; the second, Descending, is
+        # clicked.
+        before = shown_windows(display)
+        click(p, display, dialog, *at(DIRECTION_BOX[0] + 30, DIRECTION_BOX[1] + 5))
+        drop = wait_new_window(display, before, "the Direction box's list")
+        drop_width, drop_height, _ = screenshot(display, drop, drop_png)
+        # A loaded machine may show the list before it is painted.
+        drop_pixels = shot_until(display, drop, drop_png,
+                                 lambda shown: highlight_rows(shown, drop_width, drop_height, 4) is not None)
+        band = highlight_rows(drop_pixels, drop_width, drop_height, 4)
+        if not band:
+            fail(f"the Direction list shows no chosen entry (see {drop_png}):\n{p.errors()}")
+        entry = band[1] - band[0] + 1
+        click(p, display, drop, 10, band[0] + entry + entry // 2)
+        wait_window_gone(display, drop, "the Direction box's list")
+        chosen = dialog_shot(lambda shown: shown != opened)
+    # Each field in the field list (the table's fields in order, without
+    # memo or picture fields; one row per dialog font height), then Add.
     left, top = at(*FIELD_LIST)
-    click(p, display, dialog, left + 20, top + 2 + row_height * offered.index("NAME") + row_height // 2)
-    dialog_shot(lambda shown: shown != chosen)
-    click(p, display, dialog, *at(ADD_BUTTON[0] + 20, ADD_BUTTON[1] + 7))
-    if not order_shown(dialog_shot(order_shown)):
-        fail(f"Add put nothing into the sort order (see {dialog_png}, {drop_png}):\n{p.errors()}")
+    for field in fields:
+        click(p, display, dialog, left + 20, top + 2 + row_height * offered.index(field) + row_height // 2)
+        picked = dialog_shot(lambda shown: shown != chosen)
+        click(p, display, dialog, *at(ADD_BUTTON[0] + 20, ADD_BUTTON[1] + 7))
+        chosen = dialog_shot(lambda shown: shown != picked and order_shown(shown))
+        if not order_shown(chosen) or chosen == picked:
+            fail(f"Add put nothing into the sort order for {field} (see {dialog_png}):\n{p.errors()}")
+        offered.remove(field)  # a field in the sort order leaves the field list
     # OK: the dialog closes and the form shows the last name.
     click(p, display, dialog, *at(OK_BUTTON[0] + 25, OK_BUTTON[1] + 7))
     wait_window_gone(display, dialog, "the Sort Records dialog")
     sorted_png = os.path.join(work, "sorted.png")
     if name_band(shot_until(display, window, sorted_png, lambda shown: name_band(shown) == want)) != want:
-        fail(f"Sort descending by NAME did not show the last name, {last_name!r}, first (see {sorted_png}, "
+        fail(f"Sort by {fields} did not show {last_name!r} first (see {sorted_png}, "
              f"{work}/want.png, {dialog_png}):\n{p.errors()}")
     # The frame is active again: File > Exit by its keys ends the program.
     exit_cleanly(p, display, window)
@@ -1185,7 +1281,9 @@ def run_new_worksheet_case(program, display, work, table):
     assistant; the view is named on its first step, Next shows the field
     step, NAME and TOWN are added with the keyboard and Done makes the
     worksheet: the document window then shows a grid of exactly two
-    columns (two header cells between the row heads and the empty rest)."""
+    columns (two header cells between the row heads and the empty rest).
+    File > Save asks for the untitled document's name and writes it; after
+    a second worksheet it writes the document again without asking."""
     p = Program(program, display, work, [table])
     p.wait_idle()
     window = frame_window(display)
@@ -1197,8 +1295,24 @@ def run_new_worksheet_case(program, display, work, table):
     code, out = xdotool(display, "search", "--onlyvisible", "--name", "^New Worksheet")
     if code == 0 and out.strip():
         fail(f"the worksheet assistant is still open (see {work}/assistant.png):\n{p.errors()}")
-    # The untitled document now has a view of its own.
-    exit_without_saving(p, display, window)
+    # File > Save on the untitled document asks for its name as Save As
+    # does. (By the menu: Alt+D closed the assistant before Alt went up, and
+    # xdotool's release went to the window that was gone, so the program
+    # holds Alt for down and a Ctrl key would read as Ctrl+Alt.)
+    document = os.path.join(work, "sheets.ksr")
+    file_dialog(p, display, window, ("alt+f", "s"), "Save As", document)
+    if not wait_for(lambda: os.path.exists(document)):
+        fail(f"File > Save and a name typed wrote no {document}:\n{p.errors()}")
+    # A second worksheet changes the document again: File > Save writes it
+    # under its name without asking, and File > Exit then has nothing to ask.
+    written = open(document, "rb").read()
+    second = os.path.join(work, "second")
+    os.makedirs(second)
+    make_worksheet(p, display, window, second, "One column", ("Down", "alt+a"))
+    p.keys(display, window, "alt+f", "s")
+    if not wait_for(lambda: open(document, "rb").read() != written):
+        fail(f"File > Save did not write the changed document into {document}:\n{p.errors()}")
+    exit_cleanly(p, display, window)
 
 
 def stored_records(table):
@@ -1341,13 +1455,16 @@ def main():
             opened = os.path.join(work, "open_print")
             os.makedirs(opened)
             run_open_print_case(program, display, opened, samples)
+            run_print_all_case(program, display, os.path.join(work, "print_all"), fixtures)
             sheets = os.path.join(work, "worksheet")
             shutil.copytree(os.path.join(fixtures, "sheet"), sheets)
             run_worksheet_case(program, display, sheets, os.path.join(sheets, "sheet.ksr"))
             finds = os.path.join(work, "find_sort")
             run_find_sort_case(program, display, finds, copy_samples(samples, finds))
             sorts = os.path.join(work, "sort_dialog")
-            run_sort_dialog_case(program, display, sorts, copy_samples(samples, sorts))
+            run_sort_dialog_case(program, display, sorts, copy_samples(samples, sorts), True, ["NAME"])
+            sorts = os.path.join(work, "sort_two_fields")
+            run_sort_dialog_case(program, display, sorts, copy_samples(samples, sorts), False, ["TOWN", "NAME"])
             assisted = os.path.join(work, "new_worksheet")
             run_new_worksheet_case(program, display, assisted, copy_samples(samples, assisted))
             run_duplicate_case(program, display, os.path.join(work, "duplicate"))

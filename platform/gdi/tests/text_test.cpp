@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "platform/gdi/tests/gdi_test_util.h"
 
@@ -162,6 +163,39 @@ TEST(GdiText, TextLandsInItsCellForEachAlignment) {
         SelectObject(o.dc, GetStockObject(SYSTEM_FONT));
     }
     DeleteObject(f);
+}
+
+// A run is drawn glyph by glyph at the advances GetCharWidthA reports: the
+// same pixels as each character drawn alone at the sum of the widths before
+// it, at the small sizes where rounding a glyph's position could drift.
+TEST(GdiText, ARunDrawsEachCharacterWhereTheWidthsPutIt) {
+    for (int height : {-11, -12, -13, -16}) {
+        HFONT f = Font("MS Sans Serif", height);
+        for (const char *text : {"0000", "12/31/2025", "Wamp 00.50"}) {
+            SCOPED_TRACE(std::to_string(height) + " " + text);
+            MemDc run(160, 24), alone(160, 24);
+            for (HDC dc : {run.dc, alone.dc}) {
+                SelectObject(dc, f);
+                SetBkMode(dc, TRANSPARENT);
+            }
+            const int n = static_cast<int>(std::strlen(text));
+            TextOutA(run.dc, 2, 2, text, n);
+            int x = 2;
+            for (int i = 0; i < n; ++i) {
+                TextOutA(alone.dc, x, 2, text + i, 1);
+                INT w = 0;
+                ASSERT_TRUE(GetCharWidthA(alone.dc, static_cast<UCHAR>(text[i]), static_cast<UCHAR>(text[i]), &w));
+                x += w;
+            }
+            EXPECT_EQ(run.Pixels(), alone.Pixels());
+            SIZE extent{};
+            ASSERT_TRUE(GetTextExtentPoint32A(run.dc, text, n, &extent));
+            EXPECT_EQ(extent.cx, x - 2);
+            for (HDC dc : {run.dc, alone.dc})
+                SelectObject(dc, GetStockObject(SYSTEM_FONT));
+        }
+        DeleteObject(f);
+    }
 }
 
 TEST(GdiText, UpdateCpClipAndRotation) {
