@@ -6,6 +6,7 @@
 
 #include "kestrane/macro/scripthost/object_registry.h"
 #include "kestrane/scriptobj/application_classes.h"
+#include "kestrane/scriptobj/document_scripts.h"
 #include "kestrane/scriptobj/script_object.h"
 
 namespace {
@@ -160,6 +161,7 @@ void InstallScriptClasses() {
     ScriptHostHooks &h = ScriptHooks();
     h.classes = ScriptClassRows(&h.classCount);
     InstallApplicationClasses();
+    InstallDocumentScriptObjects();
 }
 
 bool AcceptScriptMessage(void *engine, uint16_t message, const ZsValue *cell) {
