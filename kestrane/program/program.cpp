@@ -352,7 +352,7 @@ void InstallDocumentScripts() {
         MakeDocumentScriptObjects(join);
     };
     WindowHooks().documentShown = DocumentScriptsShown;
-    IdleHooks().scriptEvents = DeliverQueuedScriptEvents;
+    IdleHooks().scriptEvents = ScriptIdleStep;
     FrameHooks().userTimer = RaiseUserTimer;
     ViewLifeServices().raisePageEvent = [](HGLOBAL view, uint16_t oldPage, uint16_t newPage) {
         if (ZsRuntime *runtime = ScriptRuntime())

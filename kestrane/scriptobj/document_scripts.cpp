@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "kestrane/macro/scripthost/host_hooks.h"
 #include "kestrane/macro/scripthost/object_registry.h"
@@ -125,10 +126,17 @@ void DropDocumentScriptObjects(AJoin *join) {
 }
 
 void DocumentScriptsShown(AJoin *join) {
-    ZsRuntime *runtime = ScriptRuntime();
     DocumentScriptObjects *d = FindDocumentScriptObjects(join);
-    if (!runtime || !d)
+    if (!d || ScriptHostState() == kScriptHostNeverStarted)
         return;
+    // A start still running on its worker may be showing a message that
+    // needs this thread: the document waits for the idle step instead.
+    ZsRuntime *runtime = ScriptRuntime();
+    if (!runtime) {
+        d->shownBeforeStart = true;
+        return;
+    }
+    d->shownBeforeStart = false;
     SyncScriptDocuments();
     RunScriptEngineEntry(runtime, join, ZSRT_LOAD_COMPILED);
     RefreshScriptProcedureNames(join);
@@ -139,6 +147,19 @@ void DocumentScriptsShown(AJoin *join) {
         document.type = ZS_TYPE_OBJECT;
     RaiseScriptEvent(runtime, join, d->application->GetNativeObject(), nullptr, kEventDocumentOpened, 1, &document, 0,
                      0);
+}
+
+void ScriptIdleStep() {
+    if (ScriptRuntime()) {
+        std::vector<AJoin *> waiting;
+        for (const auto &[join, d] : Documents()) {
+            if (d->shownBeforeStart)
+                waiting.push_back(join);
+        }
+        for (AJoin *join : waiting)
+            DocumentScriptsShown(join);
+    }
+    DeliverQueuedScriptEvents();
 }
 
 void InstallDocumentScriptObjects() {

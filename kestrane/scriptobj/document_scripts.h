@@ -45,6 +45,9 @@ struct DocumentScriptObjects {
     AGlobalsScriptObject *globals = nullptr;
     AScriptObject *application = nullptr;
     std::map<void *, std::unique_ptr<EventHandlerList>> handlers;
+    // Shown while the script host was still starting: its scripts learn it
+    // at the first idle step after the start.
+    bool shownBeforeStart = false;
 };
 
 // The join's objects (null when it has none).
@@ -57,6 +60,9 @@ void DropDocumentScriptObjects(AJoin *join);
 // The document is shown: the runtime loads its scripts, the procedure list
 // is refreshed, and its Application object raises DocumentOpened.
 void DocumentScriptsShown(AJoin *join);
+// The application's idle step: documents shown before the host was
+// running, then the queued events.
+void ScriptIdleStep();
 
 // Gives the script host the document objects, handler lists and the
 // members of the Globals objects.

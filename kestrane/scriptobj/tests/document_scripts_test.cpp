@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -291,6 +292,9 @@ TEST_F(DocumentScriptsTest, ADocumentsScriptRunsWhenItOpensAgain) {
     WriteSource(join, app, "Sub DocumentOpened(document)\n    MsgBox \"Opened\"\nEnd Sub\n");
     const std::string path = dir_ + "/opened.ksr";
     ASSERT_EQ(SaveDocumentFile(FindOpenDocument(join), path.c_str()), 0);
+    // The end-to-end test's document (its data directory's README).
+    if (const char *fixture = std::getenv("KST_SCRIPTOBJ_WRITE_FIXTURE"))
+        fs::copy_file(path, fs::path(fixture) / "opened.ksr", fs::copy_options::overwrite_existing);
 
     AnswerBoxes(1);
     AJoin *again = Open(path);
