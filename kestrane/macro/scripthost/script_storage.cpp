@@ -11,6 +11,7 @@
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/messages.h"
 #include "platform/base/codepage.h"
+#include "platform/base/lstr.h"
 
 namespace {
 
@@ -103,6 +104,22 @@ std::vector<std::string> BuildObjectStoragePath(ScriptObjectNode *object) {
             return {};
     }
     return names;
+}
+
+bool StorageKeyTaken(ScriptObjectNode *object, const char *name) {
+    if (!object || !object->parent || !name)
+        return false;
+    std::string wanted = name;
+    EscapeStorageName(&wanted);
+    for (ScriptObjectNode *sibling = object->parent->firstChild; sibling; sibling = sibling->nextSibling) {
+        std::string key;
+        if (sibling == object || sibling->GetStorageKey(&key) <= 0)
+            continue;
+        EscapeStorageName(&key);
+        if (lstrcmpiA(key.c_str(), wanted.c_str()) == 0)
+            return true;
+    }
+    return false;
 }
 
 // ---- Storage cache ------------------------------------------------------------

@@ -46,6 +46,10 @@ int32_t EscapeStorageName(std::string *name);
 // empty when a key is missing or grows too long (message 33004 then).
 std::vector<std::string> BuildObjectStoragePath(ScriptObjectNode *object);
 
+// Whether name, escaped, names the scripts of another child of the
+// object's parent (compound-file names ignore case).
+bool StorageKeyTaken(ScriptObjectNode *object, const char *name);
+
 // ---- Storage cache ----------------------------------------------------------
 
 struct StorageCacheRecord;

@@ -244,6 +244,24 @@ TEST_F(ScriptStorageTest, AKeyTooLongAfterEscapingHasNoPath) {
     EXPECT_EQ(BuildObjectStoragePath(fits).size(), 2u);
 }
 
+TEST_F(ScriptStorageTest, ARenameOntoASiblingsKeyIsRefused) {
+    Node *form = Make("Form 1");
+    Node *first = Make("a:b", form);
+    Node *second = Make("x", form);
+    form->firstChild = first;
+    first->nextSibling = second;
+    first->parent = second->parent = form;
+    winmgr_test::Boxes().clear();
+    // "c:b" escapes as "a:b" does.
+    EXPECT_EQ(NotifyScriptObjectRenamed(second, "c:B", 0), 0);
+    ASSERT_EQ(winmgr_test::Boxes().size(), 1u);
+    EXPECT_EQ(winmgr_test::Boxes()[0], LoadTextString(IDS_STORAGE_KEY_TOO_LONG));
+    EXPECT_EQ(NotifyScriptObjectRenamed(second, "other", 0), 1);
+    EXPECT_EQ(NotifyScriptObjectRenamed(first, "a:b", 0), 1) << "its own key";
+    form->firstChild = nullptr;
+    first->nextSibling = nullptr;
+}
+
 TEST_F(ScriptStorageTest, SavedDocumentsKeepTheScriptStorage) {
     Node *document = Make("Doc");
     Node *form = Make("Form 1", document);
