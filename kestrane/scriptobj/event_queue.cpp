@@ -215,11 +215,15 @@ void DropQueuedScriptEvents(void *document) {
     Queue().Filter([document](const QueuedScriptEvent *e) { return e->document != document; });
 }
 
-void RaiseUserTimer(UINT) {
+bool RaiseUserTimer(UINT) {
     ScriptObjectNode *view = CurrentViewScriptObject();
-    if (ZsRuntime *runtime = ScriptRuntime(); runtime && view)
-        RaiseScriptEvent(runtime, static_cast<AJoin *>(AppState().currentJoin), view->GetNativeObject(), nullptr,
-                         kEventUserTimer, 0, nullptr, 0, 0);
+    ZsRuntime *runtime = ScriptRuntime();
+    if (!runtime || !view)
+        return false;
+    const int32_t before = Queue().count;
+    RaiseScriptEvent(runtime, static_cast<AJoin *>(AppState().currentJoin), view->GetNativeObject(), nullptr,
+                     kEventUserTimer, 0, nullptr, 0, 0);
+    return Queue().count > before;
 }
 
 int16_t RegisterScriptGlobalFunctions(ZsInstance *interpreter) {

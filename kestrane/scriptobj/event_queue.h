@@ -37,8 +37,9 @@ void DropQueuedScriptEvents(void *document);
 // Drops every queued event (the program's end).
 void ClearScriptEventQueue();
 
-// The main frame's timer: raises UserTimer on the current view's object.
-void RaiseUserTimer(UINT id);
+// The main frame's timer: raises UserTimer on the current view's object;
+// true when it was queued.
+bool RaiseUserTimer(UINT id);
 
 // Registers RunKestraneMacro, then KestraneDial: 0, or the first failure.
 int16_t RegisterScriptGlobalFunctions(ZsInstance *interpreter);

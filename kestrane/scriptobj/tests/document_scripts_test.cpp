@@ -273,9 +273,12 @@ TEST_F(DocumentScriptsTest, TimerTicksWaitForTheLastDelivery) {
     HGLOBAL view = AppState().currentViewDataHandle;
     ASSERT_TRUE(view);
     StandIn *form = Form(join, ScriptHandleKey(view.Value()));
-    AddObjectEventHandler(join, form->GetNativeObject(), kEventUserTimer);
     AppState().timerEventPending = 0;
     HWND frame = AppState().mainFrame;
+    // Without a handler nothing waits: a later handler still gets ticks.
+    SendMessageA(frame, WM_TIMER, 7, 0);
+    EXPECT_EQ(int(AppState().timerEventPending), 0);
+    AddObjectEventHandler(join, form->GetNativeObject(), kEventUserTimer);
     SendMessageA(frame, WM_TIMER, 7, 0);
     SendMessageA(frame, WM_TIMER, 7, 0);
     EXPECT_EQ(QueuedScriptEventCount(), 1);
