@@ -262,6 +262,51 @@ TEST_F(ScriptStorageTest, ARenameOntoASiblingsKeyIsRefused) {
     first->nextSibling = nullptr;
 }
 
+TEST_F(ScriptStorageTest, ObjectScriptsCopyIntoAnotherDocument) {
+    Node *document = Make("Doc");
+    Node *form = Make("Form 1", document);
+    Node *field = Make("Field", form);
+    ASSERT_EQ(Write(form, 1, "form source"), S_OK);
+    ASSERT_EQ(Write(form, 0, "form compiled"), S_OK);
+    ASSERT_EQ(Write(field, 1, "field source"), S_OK);
+    ADocumentFile *other = NewDocumentFile();
+    IStorage *target = DocumentScriptRoot(other->join);
+    ASSERT_TRUE(target);
+    CopyObjectScripts(Root(), target, form, nullptr);
+    std::string text;
+    EXPECT_EQ(ReadAt(target, {"Doc", "Form 1.s"}, &text), S_OK);
+    EXPECT_EQ(text, "form source");
+    EXPECT_EQ(ReadAt(target, {"Doc", "Form 1.o"}, &text), S_OK);
+    EXPECT_EQ(text, "form compiled");
+    // The object's children come along in its storage.
+    EXPECT_EQ(ReadAt(target, {"Doc", "Form 1", "Field.s"}, &text), S_OK);
+    EXPECT_EQ(text, "field source");
+    EXPECT_EQ(CachedStorageCount(), 0u);
+    FreeDocumentFile(other);
+}
+
+TEST_F(ScriptStorageTest, NameListsForTheRuntimesDropDowns) {
+    Node *form = Make("Form 1");
+    auto ask = [&](uint32_t request, intptr_t argument, void *record) {
+        return ScriptRuntimeCallback(ScriptRuntime(), join_, request, argument, record);
+    };
+    void *list = nullptr;
+    ask(kRuntimeNameList, intptr_t(form), &list);
+    ASSERT_TRUE(list);
+    RuntimeNameRecord skipped{0, 1, "skipped"}, taken{1, 1, "Click"};
+    ask(kRuntimeInsertName, intptr_t(list), &skipped);
+    ask(kRuntimeInsertName, intptr_t(list), &taken);
+    std::vector<std::string> names;
+    for (const char *name = nullptr;;) {
+        ask(kRuntimeNextName, intptr_t(list), &name);
+        if (!name)
+            break;
+        names.push_back(name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"(Globals)", "Click"}));
+    ask(kRuntimeDestroyNames, intptr_t(list), nullptr);
+}
+
 TEST_F(ScriptStorageTest, SavedDocumentsKeepTheScriptStorage) {
     Node *document = Make("Doc");
     Node *form = Make("Form 1", document);
