@@ -43,6 +43,15 @@ void AddMember(ScriptObjectNode *globals, ScriptObjectNode *object) {
         static_cast<AGlobalsScriptObject *>(globals)->members.insert(object);
 }
 
+std::vector<ScriptObjectNode *> TakeMembers(ScriptObjectNode *globals) {
+    std::vector<ScriptObjectNode *> members;
+    if (auto *g = static_cast<AGlobalsScriptObject *>(globals)) {
+        members.assign(g->members.begin(), g->members.end());
+        g->members.clear();
+    }
+    return members;
+}
+
 void DropMember(ScriptObjectNode *globals, ScriptObjectNode *object) {
     if (globals)
         static_cast<AGlobalsScriptObject *>(globals)->members.erase(object);
@@ -168,6 +177,7 @@ void InstallDocumentScriptObjects() {
     h.documentObject = DocumentOfKey;
     h.documentApplicationObject = ApplicationOfKey;
     h.addGlobalsMember = AddMember;
+    h.takeGlobalsMembers = TakeMembers;
     h.dropGlobalsMember = DropMember;
     h.hasEventHandler = HasHandler;
     h.setEventHandler = SetHandler;

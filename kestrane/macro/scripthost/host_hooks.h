@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "kestrane/macro/scripthost/script_object.h"
 #include "platform/base/types.h"
@@ -60,6 +61,8 @@ struct ScriptHostHooks {
     // Marks an object whose script the runtime wrote in the Globals
     // object's member map.
     void (*addGlobalsMember)(ScriptObjectNode *globals, ScriptObjectNode *object);
+    // Takes the objects marked so far (the mark is cleared).
+    std::vector<ScriptObjectNode *> (*takeGlobalsMembers)(ScriptObjectNode *globals);
 
     // Event-handler lists of a document's objects (keyed by native object).
     bool (*hasEventHandler)(void *document, void *native, int32_t event);

@@ -161,6 +161,28 @@ void SyncScriptDocuments() {
     }
 }
 
+int32_t CheckChangedScripts(AJoin *join) {
+    constexpr int32_t kStoppedEvent = 4;
+    ZsRuntime *runtime = ScriptRuntime();
+    ScriptObjectNode *globals = GlobalsOf(join);
+    auto sync = ScriptEngine<ZsrtSyncFn>(402);
+    if (!runtime || !globals || !sync || !ScriptHooks().takeGlobalsMembers)
+        return 0;
+    int32_t &state = ScriptBusyState();
+    state = kScriptChecking;
+    for (ScriptObjectNode *object : ScriptHooks().takeGlobalsMembers(globals)) {
+        sync(runtime, join, object, ZSRT_SYNC_CHANGED);
+        // The user agreed to stop (the stop request, runtime_callback.h).
+        if (state == kScriptIdle) {
+            if (auto raise = ScriptEngine<ZsrtDocumentEventFn>(403))
+                raise(runtime, CurrentJoin(), kStoppedEvent);
+            return 1;
+        }
+    }
+    state = kScriptIdle;
+    return 0;
+}
+
 int32_t RunScriptProcedure(AJoin *join, const char *name) {
     ZsRuntime *runtime = ScriptRuntime();
     ScriptObjectNode *globals = GlobalsOf(join);

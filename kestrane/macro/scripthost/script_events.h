@@ -39,6 +39,11 @@ int32_t RaiseScriptEventTwoIntegers(ZsRuntime *runtime, void *native, int32_t ev
 int32_t RaiseScriptEventObject(ZsRuntime *runtime, void *native, int32_t event, void *object, intptr_t extra1 = 0,
                                intptr_t extra2 = 0);
 
+// Before the document is saved: the runtime compiles again every object
+// whose script it wrote since the last check. 1 when the user stopped the
+// check (the document's event 4 is raised), else 0.
+int32_t CheckChangedScripts(AJoin *join);
+
 // Tells the runtime of every open document (402 with its Application
 // object).
 void SyncScriptDocuments();

@@ -239,6 +239,26 @@ TEST_F(DocumentScriptsTest, EventsRunOnlyThroughTheirHandlers) {
     EXPECT_TRUE(IsWindowEnabled(AppState().mainFrame));
 }
 
+TEST_F(DocumentScriptsTest, TheCheckCompilesTheScriptsWrittenSinceTheLast) {
+    AJoin *join = Open(dir_ + "/a.ksr");
+    int key = 0;
+    StandIn *form = Form(join, &key);
+    // Written behind the runtime's back, then marked as the runtime's
+    // writes mark it.
+    ScriptStreamEntry *entry = nullptr;
+    ASSERT_EQ(OpenObjectScriptStream(form, 1, 1, &entry), S_OK);
+    const std::string text = "Sub PageSwitch(PageFrom As Long, PageTo As Long)\nEnd Sub\n";
+    ULONG written = 0;
+    entry->stream->Write(text.data(), ULONG(text.size()), &written);
+    DestroyStreamEntry(entry, true);
+    EXPECT_FALSE(ObjectHasEventHandler(join, &key, kEventPageSwitch));
+    ScriptHooks().addGlobalsMember(FindDocumentScriptObjects(join)->globals, form);
+    EXPECT_EQ(CheckChangedScripts(join), 0);
+    EXPECT_TRUE(ObjectHasEventHandler(join, &key, kEventPageSwitch));
+    EXPECT_EQ(ScriptBusyState(), kScriptIdle);
+    EXPECT_TRUE(FindDocumentScriptObjects(join)->globals->members.empty());
+}
+
 TEST_F(DocumentScriptsTest, QueuedEventsWaitForTheEngineAndComeNewestFirst) {
     AJoin *join = Open(dir_ + "/a.ksr");
     int key = 0;
