@@ -49,7 +49,13 @@
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/macro/scripthost/interpreter_host.h"
 #include "kestrane/macro/scripthost/scripthost.h"
+#include "kestrane/macro/scripthost/object_registry.h"
+#include "kestrane/macro/scripthost/script_document.h"
+#include "kestrane/macro/scripthost/script_events.h"
+#include "kestrane/scriptobj/document_scripts.h"
+#include "kestrane/scriptobj/event_queue.h"
 #include "kestrane/scriptobj/script_classes.h"
+#include "kestrane/formview/view_hooks.h"
 #include "kestrane/shell/settings.h"
 #include "kestrane/viewsvc/childframe.h"
 #include "kestrane/viewsvc/current.h"
@@ -334,6 +340,26 @@ bool SelectAllEnabled(UINT id) {
     return RecordCommandState(IDM_SELECT_ALL);
 }
 
+// Scripts in documents: their storage in the file, the document's own
+// script objects from its window to its end, its events, and the queue of
+// events delivered at idle time.
+void InstallDocumentScripts() {
+    InstallDocumentScriptStorage();
+    static void (*bind)(AJoin *, HWND, HGLOBAL, HGLOBAL) = WindowHooks().bindDocumentData;
+    WindowHooks().bindDocumentData = [](AJoin *join, HWND window, HGLOBAL view, HGLOBAL data) {
+        if (bind)
+            bind(join, window, view, data);
+        MakeDocumentScriptObjects(join);
+    };
+    WindowHooks().documentShown = DocumentScriptsShown;
+    IdleHooks().scriptEvents = ScriptIdleStep;
+    FrameHooks().userTimer = RaiseUserTimer;
+    ViewLifeServices().raisePageEvent = [](HGLOBAL view, uint16_t oldPage, uint16_t newPage) {
+        if (ZsRuntime *runtime = ScriptRuntime())
+            RaiseScriptEventTwoLongs(runtime, ScriptHandleKey(view.Value()), kEventPageSwitch, oldPage, newPage);
+    };
+}
+
 void RegisterViewCommands() {
     if (const CommandEntry *edit = FindCommand(IDM_EDIT_SELECT_ALL); edit && edit->handler != SelectAllCommand)
         g_editSelectAll = *edit;
@@ -391,6 +417,7 @@ void InstallProgramHooks() {
     FrameHooks().commandLineProcessed = RunStartupScript;
     IdleHooks().breakKey = ScriptBreakKeyFilter;
     InstallScriptClasses();
+    InstallDocumentScripts();
     StartHooks().exitMenuSystem = ExitMenuSystemHook;
     IdleHooks().serve[std::countr_zero(uint32_t(kIdleMenuBar))] = RebuildMenuBarAndTitle;
     IdleHooks().serve[std::countr_zero(uint32_t(kIdleStatusBar))] = RefreshActiveTitle;
@@ -442,7 +469,10 @@ void InstallProgramHooks() {
         return JoinDisplayFormat(static_cast<AJoin *>(AppState().currentJoin), number);
     };
     RecordViewServices().runNumberDialog = RunFieldChoiceDialog;
-    JoinHooks().documentFreeing = ReleaseRecordsOfJoin;
+    JoinHooks().documentFreeing = [](AJoin *join) {
+        ReleaseRecordsOfJoin(join);
+        DropDocumentScriptObjects(join);
+    };
     // Found sets keep the records they read and the summary plan of their
     // view (the find subsystem).
     InstallFindServices();

@@ -290,3 +290,10 @@
 #define IDR_SCRIPT_MENU_1 28994
 #define IDR_SCRIPT_MENU_2 28995
 #define IDI_SCRIPT_FRAME 29987
+// Scripts in documents: names, messages and the template chooser.
+#define IDS_SCRIPT_CHECK_CAPTION 11002 // caption of the runtime's "cannot go on" box
+#define IDS_SCRIPT_NEW_PROCEDURE 11053 // base name of a new procedure ("1" .. "99" follow)
+#define IDS_SCRIPT_DATA_NOT_READY 8162 // the document's data is not ready; also asks whether to stop
+#define IDS_STORAGE_KEY_TOO_LONG 33004 // an object's name is too long for its scripts
+#define IDD_SCRIPT_TEMPLATES 26379     // the script template chooser
+#define IDC_SCRIPT_TEMPLATE_LIST 105   // its list of templates

@@ -85,6 +85,8 @@ class AScriptObject : public ScriptObjectNode {
     // LinkToOwner: 1 when linked, 0 without an owner.
     int32_t AttachToParent() override;
     int32_t Rename(char *, uint16_t) override { return 1; }
+    // The storage key is the qualified name's first element.
+    int32_t GetStorageKey(std::string *key) override { return GetQualifiedName(key); }
     // UnlinkFromOwner: the children stay, without owner.
     void Detach() override;
     void *RebaseObjectPointers(void *oldBlock, void *, uint32_t) override { return oldBlock; }

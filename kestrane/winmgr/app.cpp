@@ -88,6 +88,8 @@ bool AApplication::SetPaletteKeyFlag(bool on) {
 BOOL AApplication::OnIdle(LONG count) {
     BOOL more = FwApp::OnIdle(count);
     const ApplicationIdleHooks &h = IdleHooks();
+    if (h.scriptEvents)
+        h.scriptEvents();
     if (h.isStatusBarMissing && h.isStatusBarMissing() && (requests_ & kIdleStatusBar))
         requests_ |= kIdleCreateStatusBar;
     for (IdleRequest request : kIdleOrder) {

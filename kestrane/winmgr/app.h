@@ -51,6 +51,9 @@ struct ApplicationIdleHooks {
     // key (true: consumed).
     bool (*breakKey)(const MSG *msg);
     bool (*filter)(int code, MSG *msg);
+    // Every idle pass: script events that waited for the engine are
+    // delivered when it accepts them.
+    void (*scriptEvents)();
 };
 ApplicationIdleHooks &IdleHooks();
 

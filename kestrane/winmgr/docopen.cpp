@@ -232,6 +232,8 @@ HWND OpenDocumentWindow(ADocumentFile *doc, const char *path) {
             RefreshRecentFileEntries(GetMenu(main));
     }
     AppState().userControl = 1;
+    if (h.documentShown)
+        h.documentShown(doc->join);
     return frame;
 }
 

@@ -151,12 +151,11 @@ LRESULT CFrame::OnMessage(UINT message, WPARAM wParam, FwMsgRecord *record) {
             return 0;
         }
         // Other timers (but the framework's 44) raise the script's timer
-        // event once until the script has taken it.
-        if (wParam != kFrameworkTimerId && !AppState().timerEventPending) {
-            if (FrameHooks().userTimer)
-                FrameHooks().userTimer(UINT(wParam));
+        // event once until the script has taken it; a tick that raised
+        // nothing (no handler) leaves the next one free to.
+        if (wParam != kFrameworkTimerId && !AppState().timerEventPending && FrameHooks().userTimer &&
+            FrameHooks().userTimer(UINT(wParam)))
             AppState().timerEventPending = 1;
-        }
         break;
     case WM_MENUSELECT:
         if (FrameHooks().menuSelect)

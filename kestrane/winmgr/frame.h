@@ -44,8 +44,9 @@ struct MainFrameHooks {
     void (*mainFrameCommand)(uint16_t code, HWND paletteChild);
     void (*runQueuedMacros)(HWND activeView);
     void (*clearCommandPrompt)();
-    // A timer other than the prompt's: the script's timer event.
-    void (*userTimer)(UINT id);
+    // A timer other than the prompt's: the script's timer event; true
+    // when it was raised (no further one until the script has taken it).
+    bool (*userTimer)(UINT id);
     // WM_MENUSELECT: the command prompt of the item (flags 0xFFFF without
     // a menu: the prompt is cleared).
     void (*menuSelect)(UINT id, UINT flags, HMENU menu);

@@ -46,6 +46,8 @@ struct ShellWindowHooks {
     int (*showDocumentView)(HWND view, HGLOBAL data, HGLOBAL viewHandle);
     // Says once what of an opened document this build could not read.
     int (*reportUnreadDocumentParts)(AJoin *join);
+    // A document opened into its window is shown (its scripts learn it).
+    void (*documentShown)(AJoin *join);
     // Table sources: a table file opened as a new untitled document (0 and
     // *out, or a status after its message); 1 when the file is no table.
     // Empty: every file is opened as a document.

@@ -6,11 +6,14 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "kestrane/macro/scripthost/script_object.h"
 #include "platform/base/types.h"
 #include "platform/user/messages.h"
+#include "platform/ole/storage.h"
 #include "zscript/interpreter.h"
+#include "zscript/runtime.h"
 
 // One row of the class table: a class the host registers, in table order,
 // under the module "kestrane.exe" (the descriptor gets the help file
@@ -50,5 +53,29 @@ struct ScriptHostHooks {
     // Tells every object of the program's design-object map that a view's
     // object table moved; the last answer (oldBlock when none).
     void *(*rebaseDesignObjects)(void *oldBlock, void *newBlock, uint32_t size);
+
+    // A document's own objects as the runtime's object browser lists them
+    // after its Globals object (null when none).
+    ScriptObjectNode *(*documentObject)(void *key);
+    ScriptObjectNode *(*documentApplicationObject)(void *key);
+    // Marks an object whose script the runtime wrote in the Globals
+    // object's member map.
+    void (*addGlobalsMember)(ScriptObjectNode *globals, ScriptObjectNode *object);
+    // Takes the objects marked so far (the mark is cleared).
+    std::vector<ScriptObjectNode *> (*takeGlobalsMembers)(ScriptObjectNode *globals);
+
+    // Event-handler lists of a document's objects (keyed by native object).
+    bool (*hasEventHandler)(void *document, void *native, int32_t event);
+    void (*setEventHandler)(void *document, void *native, int32_t event, bool add);
+    // Writes the lists into the document's script storage; drops them.
+    int32_t (*saveHandlerLists)(void *document, IStorage *storage);
+    void (*freeHandlerLists)(void *document);
+    // Queues an event for object (its arguments copied).
+    void (*queueEvent)(ZsRuntime *runtime, void *document, ScriptObjectNode *object, int32_t event, uint16_t count,
+                       const ZsValue *arguments, intptr_t extra);
+
+    // Macros that run document procedure i run map[i] afterwards (-1: none),
+    // for i below count.
+    void (*remapMacroProcedures)(void *document, const int32_t *map, size_t count);
 };
 ScriptHostHooks &ScriptHooks();

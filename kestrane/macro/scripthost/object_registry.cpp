@@ -9,6 +9,9 @@
 #include "kestrane/macro/scripthost/interpreter_host.h"
 #include "kestrane/macro/scripthost/script_services.h"
 #include "kestrane/macro/scripthost/scripthost.h"
+#include "kestrane/macro/scripthost/script_storage.h"
+#include "kestrane/res/kestrane_ids.h"
+#include "kestrane/shell/messages.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "platform/base/lstr.h"
@@ -305,6 +308,11 @@ int32_t NotifyScriptObjectRenamed(void *native, const char *name, uint16_t flag)
     ScriptObjectNode *object = FindScriptObject(native);
     if (!object)
         return 1;
+    // Two children whose names escape alike would share their scripts.
+    if (StorageKeyTaken(object, name)) {
+        ShowMessageById(IDS_STORAGE_KEY_TOO_LONG, MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
     std::string buffer = name ? name : "";
     buffer.resize(buffer.size() + kRenameRoom, '\0');
     return object->Rename(buffer.data(), flag);

@@ -83,7 +83,8 @@ ScriptObjectNode *FindNamedObject(const char *name);
 // 257-byte buffer the caller frees with delete[] (base itself without a
 // map; null without a base).
 char *MakeUniqueScriptName(const ScriptNameMap *map, const char *base);
-// Rename of the native object's script object: its answer, 1 without one.
+// Rename of the native object's script object: its answer, 1 without one;
+// 0 (after message 33004) when the new name's storage key is a sibling's.
 int32_t NotifyScriptObjectRenamed(void *native, const char *name, uint16_t flag);
 
 // Name maps: the name upper-cased and cut to 78 characters.

@@ -54,6 +54,14 @@ class ScriptObjectNode {
     // Links the object into its parent's child chain and name map.
     virtual int32_t AttachToParent() = 0;
     virtual int32_t Rename(char *name, uint16_t flag) = 0;
+    // The key that names the object's scripts in its document's script
+    // storage (by default its name); its length.
+    virtual int32_t GetStorageKey(std::string *key) {
+        char name[kScriptObjectNameBuffer] = {};
+        int32_t length = GetName(name);
+        *key = name;
+        return length;
+    }
     // Unlinks the object from its parent's child chain and name map.
     virtual void Detach() = 0;
     // A view's object table moved from oldBlock to newBlock (size bytes):

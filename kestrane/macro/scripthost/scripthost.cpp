@@ -9,6 +9,7 @@
 #include "kestrane/macro/scripthost/host_hooks.h"
 #include "kestrane/macro/scripthost/interpreter_host.h"
 #include "kestrane/macro/scripthost/object_registry.h"
+#include "kestrane/macro/scripthost/runtime_callback.h"
 #include "kestrane/macro/scripthost/script_constants.h"
 #include "kestrane/macro/scripthost/script_services.h"
 #include "kestrane/res/kestrane_ids.h"
@@ -72,10 +73,6 @@ HostGlobals &G() {
     static HostGlobals globals;
     return globals;
 }
-
-// The runtime's requests to the program are answered by the runtime host
-// callback, which comes later; the start needs only its address.
-int32_t RuntimeCallback(ZsRuntime *, void *, uint32_t, intptr_t, void *) { return 0; }
 
 template <class Fn> Fn Slot(ZsInstance *in, int slot) { return ZsSlot<Fn>(&in->ops, slot); }
 
@@ -204,7 +201,7 @@ bool RunStart() {
         return false;
     }
     std::string library = ScriptLibraryPath();
-    if (ScriptEngine<ZsrtCreateFn>(212)(AppState().programInstance, AppState().mainFrame, &RuntimeCallback, in, 0,
+    if (ScriptEngine<ZsrtCreateFn>(212)(AppState().programInstance, AppState().mainFrame, &ScriptRuntimeCallback, in, 0,
                                         library.c_str(), 0, kProductTitle, &g.runtime) != 0) {
         ShowMessageById(IDS_SCRIPT_RUNTIME_FAILED, MB_OK | MB_ICONSTOP);
         return false;

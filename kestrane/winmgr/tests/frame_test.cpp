@@ -272,7 +272,10 @@ TEST_F(ProgramTest, WritesTheOpenCopyFixture) {
 TEST_F(ProgramTest, TimersRaiseTheScriptEventOnceAndTheMenuBarWaitsForItsRebuild) {
     static std::vector<UINT> timers;
     timers.clear();
-    FrameHooks().userTimer = [](UINT id) { timers.push_back(id); };
+    FrameHooks().userTimer = [](UINT id) {
+        timers.push_back(id);
+        return id != 5;
+    };
     Start({});
     HWND frame = AppState().mainFrame;
     SendMessageA(frame, WM_TIMER, 7, 0);
@@ -283,6 +286,11 @@ TEST_F(ProgramTest, TimersRaiseTheScriptEventOnceAndTheMenuBarWaitsForItsRebuild
     SendMessageA(frame, WM_TIMER, 44, 0); // the framework's own
     SendMessageA(frame, WM_TIMER, 9, 0);
     EXPECT_EQ(timers, (std::vector<UINT>{7, 9}));
+    AppState().timerEventPending = 0;
+    // A tick that raised nothing does not hold the next one.
+    SendMessageA(frame, WM_TIMER, 5, 0);
+    SendMessageA(frame, WM_TIMER, 6, 0);
+    EXPECT_EQ(timers, (std::vector<UINT>{7, 9, 5, 6}));
     AppState().timerEventPending = 0;
     FrameHooks().userTimer = nullptr;
 

@@ -17,7 +17,12 @@ script host started on its worker thread (KESTRANE_MULTITHREAD unset):
 - with KESTRANE_RUN_SCRIPT naming a script file, its Main shows "Hello from "
   and the Application's name in the program's message box (saved as a
   screenshot, its text drawn in black); Return answers it, the script's
-  Quit closes the program, which ends with exit code 0.
+  Quit closes the program, which ends with exit code 0;
+- with a document (tests/data/opened.ksr) whose Application module handles
+  DocumentOpened with a message box: opening it shows the box (saved as a
+  screenshot, its text drawn in black); Return answers it, the document
+  file is left as it was, and File > Exit ends the program with exit
+  code 0 without asking to save.
 
 A missing tool fails the test and names the package that brings it.
 """
@@ -166,6 +171,37 @@ def run_startup_script(program, display, work):
         fail(f"the program ended with {code} after the script's Quit:\n{p.errors()}")
 
 
+DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data")
+
+
+def run_document_opened(program, display, work):
+    os.makedirs(work)
+    for name in ("opened.ksr", "Customers.dbf", "Orders.dbf"):
+        shutil.copy(os.path.join(DATA, name), work)
+    document = os.path.join(work, "opened.ksr")
+    with open(document, "rb") as f:
+        before = f.read()
+    p = start(program, display, work, [document])
+    frame = frame_window(display)
+    box = wait_box(display, frame, "the document's DocumentOpened box", p)
+    time.sleep(0.5)
+    width, height, pixels = screenshot(display, box, os.path.join(work, "opened.png"))
+    if count_colour(pixels, (0, 0, 0)) < 50:
+        fail(f"the message box shows no text (see {work}/opened.png):\n{p.errors()}")
+    xdotool(display, "windowfocus", "--sync", box)
+    xdotool(display, "key", "Return")
+    deadline = time.time() + IDLE_TIMEOUT
+    while box in shown_windows(display) and time.time() < deadline:
+        time.sleep(0.1)
+    if box in shown_windows(display):
+        fail(f"the DocumentOpened box did not close with Return:\n{p.errors()}")
+    p.wait_idle()
+    exit_cleanly(p, display, frame)
+    with open(document, "rb") as f:
+        if f.read() != before:
+            fail("the program changed the document file without being asked")
+
+
 def main():
     if len(sys.argv) != 2:
         fail("usage: e2e_test.py PROGRAM")
@@ -180,6 +216,7 @@ def main():
             missing = os.path.join(work, "missing")
             run_missing_runtime(program, display, missing, copy_samples(samples, missing))
             run_startup_script(program, display, os.path.join(work, "script"))
+            run_document_opened(program, display, os.path.join(work, "opened"))
             if os.environ.get("KESTRANE_E2E_KEEP"):
                 shutil.copytree(work, os.environ["KESTRANE_E2E_KEEP"], symlinks=True, dirs_exist_ok=True)
     finally:

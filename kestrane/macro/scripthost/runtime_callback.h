@@ -1,0 +1,45 @@
+// What the scripting runtime asks of the program (its host callback): the
+// objects of a document for its browser, event-handler bookkeeping, name
+// lists, the script streams, the stop request, messages, and the brackets
+// around every run, which disable the main frame while a script runs.
+//
+// The IDE's requests (32-59) come with the script IDE; until then they, and
+// every request not served here, answer 0 and do nothing.
+#pragma once
+
+#include <cstdint>
+
+#include "zscript/runtime.h"
+
+enum : uint32_t {
+    kRuntimeNameList = 8,      // object, out: a new name list
+    kRuntimeNextName = 9,      // list, out: its next entry (null at the end)
+    kRuntimeDestroyNames = 10, // list
+    kRuntimeDescribeFile = 11, // file name, object record
+    kRuntimeStopRequest = 17,  // -, out (int32_t *): 1 stop now, 0 go on
+    // out (int32_t *, may be null): 1 when the current document's data is
+    // ready; else 0 after a box with the record's text (RuntimeTextRecord).
+    kRuntimeCheckedMessage = 19,
+    kRuntimeInsertName = 24, // list, record {word, word, text}
+};
+// The answer of a write that failed.
+constexpr int32_t kRuntimeWriteFailed = 1024;
+
+// Request 19's record (20's is the runtime's ZsrtMessageRecord, alike).
+struct RuntimeTextRecord {
+    const char *text;
+};
+// Request 24's record.
+struct RuntimeNameRecord {
+    uint32_t word1;
+    uint32_t word2;
+    const char *text;
+};
+
+// (runtime, module: the join of the document asked about, request in the
+// low byte, argument, record) -> answer.
+int32_t ScriptRuntimeCallback(ZsRuntime *runtime, void *module, uint32_t request, intptr_t argument, void *record);
+
+// The run flags: a run is active, a debug run is active.
+bool ScriptRunActive();
+bool ScriptDebugRunActive();

@@ -1,0 +1,385 @@
+// A document's scripts in the running program (headless): its own objects
+// as the runtime browses them, event-handler lists and their streams,
+// events queued and delivered at idle time, DocumentOpened when a saved
+// document opens again, procedure renames, timers and script dates.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/macro/scripthost/host_hooks.h"
+#include "kestrane/macro/scripthost/object_registry.h"
+#include "kestrane/macro/scripthost/runtime_callback.h"
+#include "kestrane/macro/scripthost/script_document.h"
+#include "kestrane/macro/scripthost/script_events.h"
+#include "kestrane/macro/scripthost/script_services.h"
+#include "kestrane/macro/scripthost/script_storage.h"
+#include "kestrane/macro/scripthost/scripthost.h"
+#include "kestrane/macro/scripthost/tests/host_fixture.h"
+#include "kestrane/scriptobj/document_scripts.h"
+#include "kestrane/scriptobj/event_queue.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/winmgr/app.h"
+#include "kestrane/winmgr/docopen.h"
+#include "kestrane/winmgr/frame.h"
+#include "kestrane/winmgr/winhooks.h"
+#include "kstrexpr/kstrexpr.h"
+#include "platform/testkit/user_kit.h"
+
+namespace scripthost_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// An object of a class whose objects come later (a document, a form), as
+// far as these tests need one: a class, a key, a name, a join.
+class StandIn : public AScriptObject {
+  public:
+    StandIn(uint16_t number, void *key, std::string name, void *join)
+        : number_(number), key_(key), name_(std::move(name)), join_(join) {}
+    int32_t GetName(char *buffer) override {
+        std::snprintf(buffer, kScriptObjectNameBuffer, "%s", name_.c_str());
+        return static_cast<int32_t>(name_.size());
+    }
+    void *GetJoin() override { return join_; }
+    void *GetNativeObject() override { return key_; }
+    uint16_t GetClassNumber() override { return number_; }
+    void Describe(ScriptObjectDescription *out) override {
+        AScriptObject::Describe(out);
+        out->classId = ScriptClassIds()[number_];
+    }
+
+  private:
+    uint16_t number_;
+    void *key_;
+    std::string name_;
+    void *join_;
+};
+
+constexpr uint16_t kFormClass = 14;
+
+std::vector<StandIn *> &Made() {
+    static std::vector<StandIn *> made;
+    return made;
+}
+void (*g_bind)(AJoin *, HWND, HGLOBAL, HGLOBAL) = nullptr;
+// Documents get a document object as the object model will give them.
+void BindWithDocumentObject(AJoin *join, HWND window, HGLOBAL view, HGLOBAL data) {
+    g_bind(join, window, view, data);
+    auto *document = new StandIn(kScriptClassDocument, join, "Doc", join);
+    RegisterScriptObject(document, 0);
+    Made().push_back(document);
+}
+
+class DocumentScriptsTest : public ScriptHostTest {
+  protected:
+    void SetUp() override {
+        ScriptHostTest::SetUp();
+        CopyModules();
+        dir_ = testkit::TempDir() + "/docs";
+        fs::create_directories(dir_);
+        for (const char *f : {"a.ksr", "Customers.dbf", "Orders.dbf"})
+            fs::copy_file(fs::path(KST_SCRIPTOBJ_DOCUMENTS) / f, fs::path(dir_) / f,
+                          fs::copy_options::overwrite_existing);
+        g_bind = WindowHooks().bindDocumentData;
+        WindowHooks().bindDocumentData = BindWithDocumentObject;
+        StartWith(false);
+        ASSERT_EQ(ScriptHostState(), kScriptHostRunning);
+    }
+    void TearDown() override {
+        ClearScriptEventQueue();
+        ScriptHooks().remapMacroProcedures = nullptr;
+        for (StandIn *object : Made())
+            ReleaseScriptObject(object, 1);
+        Made().clear();
+        ScriptHostTest::TearDown();
+    }
+    AJoin *Open(const std::string &path) {
+        OpenDocumentRequest request{path.c_str(), 0, 1, nullptr};
+        SendMessageA(AppState().mainFrame, kMsgOpenDocument, kOpenRequestCode, LPARAM(&request));
+        testkit::PumpUntilIdle();
+        return static_cast<AJoin *>(AppState().currentJoin);
+    }
+    StandIn *Form(AJoin *join, void *key, const char *name = "Form 1") {
+        auto *form = new StandIn(kFormClass, key, name, join);
+        RegisterScriptObject(form, 0);
+        Made().push_back(form);
+        return form;
+    }
+    // Writes an object's source as the script editor would, and tells the
+    // runtime it changed (it compiles it and reports its handlers).
+    void WriteSource(AJoin *join, ScriptObjectNode *object, const std::string &text) {
+        ZsrtStreamRequest request{ZSRT_STREAM_SOURCE, 1, object, nullptr};
+        ScriptRuntimeCallback(ScriptRuntime(), join, ZSRT_REQ_OPEN_STREAM, 0, &request);
+        ASSERT_TRUE(request.entry);
+        ZsrtTransfer t{const_cast<char *>(text.data()), uint32_t(text.size()), 0};
+        EXPECT_EQ(ScriptRuntimeCallback(ScriptRuntime(), join, ZSRT_REQ_WRITE, intptr_t(request.entry), &t), 0);
+        EXPECT_EQ(t.result, text.size());
+        ScriptRuntimeCallback(ScriptRuntime(), join, ZSRT_REQ_CLOSE_STREAM, intptr_t(request.entry), nullptr);
+        ScriptEngine<ZsrtSyncFn>(402)(ScriptRuntime(), join, object, ZSRT_SYNC_CHANGED);
+    }
+    // The application's idle step for script events.
+    void Idle() {
+        ASSERT_TRUE(IdleHooks().scriptEvents);
+        IdleHooks().scriptEvents();
+    }
+
+    std::string dir_;
+};
+
+// What the runtime's browser is told of one object: its name, or "" when
+// there is none.
+std::string Ask(AJoin *join, uint32_t request, void *from) {
+    ZsrtObjectInfo info{};
+    ScriptRuntimeCallback(ScriptRuntime(), join, request, intptr_t(from), &info);
+    return info.object ? info.name : "";
+}
+
+TEST_F(DocumentScriptsTest, TheBrowserListsGlobalsTheDocumentAndItsApplication) {
+    AJoin *join = Open(dir_ + "/a.ksr");
+    DocumentScriptObjects *objects = FindDocumentScriptObjects(join);
+    ASSERT_TRUE(objects);
+    ScriptObjectNode *document = FindScriptObject(join);
+    ASSERT_TRUE(document);
+    EXPECT_EQ(Ask(join, ZSRT_REQ_FIRST_CHILD, nullptr), "(Globals)");
+    EXPECT_EQ(Ask(join, ZSRT_REQ_NEXT, objects->globals), "Doc");
+    EXPECT_EQ(Ask(join, ZSRT_REQ_NEXT, document), "Kestrane");
+    EXPECT_EQ(Ask(join, ZSRT_REQ_NEXT, objects->application), "");
+    EXPECT_EQ(Ask(join, ZSRT_REQ_LAST_CHILD, nullptr), "Kestrane");
+    EXPECT_EQ(Ask(join, ZSRT_REQ_PREVIOUS, objects->application), "Doc");
+    EXPECT_EQ(Ask(join, ZSRT_REQ_PREVIOUS, document), "(Globals)");
+    EXPECT_EQ(Ask(join, ZSRT_REQ_PREVIOUS, objects->globals), "");
+    EXPECT_EQ(Ask(join, ZSRT_REQ_FIRST_CHILD, objects->globals), "");
+    EXPECT_EQ(Ask(join, ZSRT_REQ_ITSELF, objects->application), "Kestrane");
+    // The fixed storage keys of the two.
+    EXPECT_EQ(BuildObjectStoragePath(objects->globals), std::vector<std::string>{kGlobalsStorageKey});
+    EXPECT_EQ(BuildObjectStoragePath(objects->application), std::vector<std::string>{"A007KstAppObj888"});
+}
+
+TEST_F(DocumentScriptsTest, HandlerListsKeepOneOfEachAndAreSavedInOrder) {
+    AJoin *join = Open(dir_ + "/a.ksr");
+    void *app = FindDocumentScriptObjects(join)->application->GetNativeObject();
+    for (int32_t id : {50007, 50001, 50007})
+        AddObjectEventHandler(join, app, id);
+    EXPECT_EQ(*GetObjectEventHandlerList(join, app), (EventHandlerList{50007, 50001}));
+    AddObjectEventHandler(join, app, 50002);
+    RemoveObjectEventHandler(join, app, 50007);
+    EXPECT_EQ(*GetObjectEventHandlerList(join, app), (EventHandlerList{50001, 50002}));
+    EXPECT_FALSE(ObjectHasEventHandler(join, app, 50007));
+
+    IStorage *root = DocumentScriptRoot(join);
+    ASSERT_EQ(SaveEventHandlerLists(join, root), S_OK);
+    const std::u16string name = StorageElementName("A007KstAppObj888.e");
+    IStream *stream = nullptr;
+    ASSERT_EQ(
+        root->OpenStream(reinterpret_cast<const OLECHAR *>(name.c_str()), nullptr, kScriptStorageMode, 0, &stream),
+        S_OK);
+    uint8_t bytes[32] = {};
+    ULONG read = 0;
+    stream->Read(bytes, sizeof bytes, &read);
+    stream->Release();
+    const uint8_t expected[] = {2, 0, 0, 0, 0x51, 0xC3, 0, 0, 0x52, 0xC3, 0, 0};
+    ASSERT_EQ(read, sizeof expected);
+    EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + read), std::vector<uint8_t>(expected, expected + sizeof expected));
+}
+
+TEST_F(DocumentScriptsTest, MissingAndShortListStreams) {
+    AJoin *join = Open(dir_ + "/a.ksr");
+    int keys[2];
+    StandIn *plain = Form(join, &keys[0], "Plain");
+    StandIn *damaged = Form(join, &keys[1], "Damaged");
+    IStorage *root = DocumentScriptRoot(join);
+    auto writeList = [&](const std::string &element, const std::vector<uint8_t> &bytes) {
+        const std::u16string name = StorageElementName(element);
+        IStream *stream = nullptr;
+        ASSERT_EQ(root->CreateStream(reinterpret_cast<const OLECHAR *>(name.c_str()), kScriptCreateMode, 0, 0, &stream),
+                  S_OK);
+        ULONG written = 0;
+        stream->Write(bytes.data(), ULONG(bytes.size()), &written);
+        stream->Release();
+    };
+    // No stream: an empty list, asked of the storage once.
+    EventHandlerList *list = GetObjectEventHandlerList(join, plain->GetNativeObject());
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->empty());
+    writeList("Plain.e", EncodeEventHandlerList({kEventPageSwitch}));
+    EXPECT_FALSE(ObjectHasEventHandler(join, plain->GetNativeObject(), kEventPageSwitch));
+    EXPECT_EQ(GetObjectEventHandlerList(join, plain->GetNativeObject()), list);
+
+    // Fewer ids than the count: no list, now or later.
+    writeList("Damaged.e", {3, 0, 0, 0, 0x44, 0x77, 0, 0});
+    EXPECT_EQ(GetObjectEventHandlerList(join, damaged->GetNativeObject()), nullptr);
+    AddObjectEventHandler(join, damaged->GetNativeObject(), kEventPageSwitch);
+    EXPECT_FALSE(ObjectHasEventHandler(join, damaged->GetNativeObject(), kEventPageSwitch));
+}
+
+TEST_F(DocumentScriptsTest, EventsRunOnlyThroughTheirHandlers) {
+    AJoin *join = Open(dir_ + "/a.ksr");
+    int key = 0;
+    StandIn *form = Form(join, &key);
+    // No handler: dropped.
+    RaiseScriptEventTwoLongs(ScriptRuntime(), &key, kEventPageSwitch, 1, 2);
+    EXPECT_EQ(QueuedScriptEventCount(), 0);
+
+    WriteSource(join, form,
+                "Sub PageSwitch(PageFrom As Long, PageTo As Long)\n"
+                "    MsgBox PageFrom & \"-\" & PageTo\n"
+                "End Sub\n");
+    EXPECT_TRUE(ObjectHasEventHandler(join, &key, kEventPageSwitch));
+    RaiseScriptEventTwoLongs(ScriptRuntime(), &key, kEventPageSwitch, 2, 5);
+    EXPECT_EQ(QueuedScriptEventCount(), 1);
+    AnswerBoxes(1);
+    Idle();
+    EXPECT_EQ(QueuedScriptEventCount(), 0);
+    EXPECT_EQ(texts_, std::vector<std::string>{"2-5"});
+    EXPECT_TRUE(IsWindowEnabled(AppState().mainFrame));
+}
+
+TEST_F(DocumentScriptsTest, TheCheckCompilesTheScriptsWrittenSinceTheLast) {
+    AJoin *join = Open(dir_ + "/a.ksr");
+    int key = 0;
+    StandIn *form = Form(join, &key);
+    // Written behind the runtime's back, then marked as the runtime's
+    // writes mark it.
+    ScriptStreamEntry *entry = nullptr;
+    ASSERT_EQ(OpenObjectScriptStream(form, 1, 1, &entry), S_OK);
+    const std::string text = "Sub PageSwitch(PageFrom As Long, PageTo As Long)\nEnd Sub\n";
+    ULONG written = 0;
+    entry->stream->Write(text.data(), ULONG(text.size()), &written);
+    DestroyStreamEntry(entry, true);
+    EXPECT_FALSE(ObjectHasEventHandler(join, &key, kEventPageSwitch));
+    ScriptHooks().addGlobalsMember(FindDocumentScriptObjects(join)->globals, form);
+    EXPECT_EQ(CheckChangedScripts(join), 0);
+    EXPECT_TRUE(ObjectHasEventHandler(join, &key, kEventPageSwitch));
+    EXPECT_EQ(ScriptBusyState(), kScriptIdle);
+    EXPECT_TRUE(FindDocumentScriptObjects(join)->globals->members.empty());
+}
+
+TEST_F(DocumentScriptsTest, QueuedEventsWaitForTheEngineAndComeNewestFirst) {
+    AJoin *join = Open(dir_ + "/a.ksr");
+    int key = 0;
+    StandIn *form = Form(join, &key);
+    WriteSource(join, form, "Sub PageSwitch(PageFrom As Long, PageTo As Long)\n    MsgBox PageTo\nEnd Sub\n");
+    WriteSource(join, FindDocumentScriptObjects(join)->globals, "Sub Hold\n    MsgBox \"hold\"\nEnd Sub\n");
+    for (int32_t n : {1, 2, 3})
+        RaiseScriptEventTwoLongs(ScriptRuntime(), &key, kEventPageSwitch, 0, n);
+    ASSERT_EQ(QueuedScriptEventCount(), 3);
+
+    // While a procedure runs the engine is busy: idle passes deliver nothing.
+    int32_t waiting = -1;
+    testkit::Respond("the procedure's box", [&] {
+        GetApplication()->SetScriptState(ZSRT_BUSY_CHECKING);
+        Idle();
+        waiting = QueuedScriptEventCount();
+        texts_.push_back("hold");
+        testkit::KeyPress(VK_RETURN);
+    });
+    EXPECT_EQ(RunScriptProcedure(join, "Hold"), 0);
+    EXPECT_EQ(waiting, 3);
+    EXPECT_EQ(GetApplication()->GetScriptState(), ZSRT_IDLE);
+
+    AnswerBoxes(3);
+    Idle();
+    EXPECT_EQ(texts_, (std::vector<std::string>{"hold", "3", "2", "1"}));
+    EXPECT_EQ(QueuedScriptEventCount(), 0);
+}
+
+TEST_F(DocumentScriptsTest, TimerTicksWaitForTheLastDelivery) {
+    AJoin *join = Open(dir_ + "/a.ksr");
+    HGLOBAL view = AppState().currentViewDataHandle;
+    ASSERT_TRUE(view);
+    StandIn *form = Form(join, ScriptHandleKey(view.Value()));
+    AppState().timerEventPending = 0;
+    HWND frame = AppState().mainFrame;
+    // Without a handler nothing waits: a later handler still gets ticks.
+    SendMessageA(frame, WM_TIMER, 7, 0);
+    EXPECT_EQ(int(AppState().timerEventPending), 0);
+    AddObjectEventHandler(join, form->GetNativeObject(), kEventUserTimer);
+    SendMessageA(frame, WM_TIMER, 7, 0);
+    SendMessageA(frame, WM_TIMER, 7, 0);
+    EXPECT_EQ(QueuedScriptEventCount(), 1);
+    Idle();
+    EXPECT_EQ(QueuedScriptEventCount(), 0);
+    EXPECT_EQ(int(AppState().timerEventPending), 0);
+    SendMessageA(frame, WM_TIMER, 7, 0);
+    EXPECT_EQ(QueuedScriptEventCount(), 1);
+}
+
+TEST_F(DocumentScriptsTest, ADocumentsScriptRunsWhenItOpensAgain) {
+    AJoin *join = Open(dir_ + "/a.ksr");
+    ScriptObjectNode *app = FindDocumentScriptObjects(join)->application;
+    WriteSource(join, app, "Sub DocumentOpened(document)\n    MsgBox \"Opened\"\nEnd Sub\n");
+    const std::string path = dir_ + "/opened.ksr";
+    ASSERT_EQ(SaveDocumentFile(FindOpenDocument(join), path.c_str()), 0);
+    // The end-to-end test's document (its data directory's README).
+    if (const char *fixture = std::getenv("KST_SCRIPTOBJ_WRITE_FIXTURE"))
+        fs::copy_file(path, fs::path(fixture) / "opened.ksr", fs::copy_options::overwrite_existing);
+
+    AnswerBoxes(1);
+    AJoin *again = Open(path);
+    ASSERT_NE(again, join);
+    Idle();
+    EXPECT_EQ(texts_, std::vector<std::string>{"Opened"});
+}
+
+TEST_F(DocumentScriptsTest, RenamedProceduresMoveTheirIndexes) {
+    AJoin *join = Open(dir_ + "/a.ksr");
+    static std::vector<int32_t> remapped;
+    remapped.clear();
+    ScriptHooks().remapMacroProcedures = [](void *, const int32_t *map, size_t count) {
+        remapped.assign(map, map + count);
+    };
+    ScriptObjectNode *globals = FindDocumentScriptObjects(join)->globals;
+    WriteSource(join, globals, "Sub Sub1\nEnd Sub\nSub Sub2\nEnd Sub\nPrivate Sub Hidden\nEnd Sub\n");
+    EXPECT_EQ(RefreshScriptProcedureNames(join), 0);
+    EXPECT_EQ(GetDocumentScripts(join, false)->procedures, (std::vector<std::string>{"Sub1", "Sub2"}));
+    WriteSource(join, globals, "Sub Sub2\nEnd Sub\nSub Sub3\nEnd Sub\n");
+    EXPECT_EQ(RefreshScriptProcedureNames(join), 0);
+    EXPECT_EQ(remapped, (std::vector<int32_t>{-1, 0}));
+    EXPECT_TRUE(ScriptProcedureExists(join, "Sub3"));
+    EXPECT_FALSE(ScriptProcedureExists(join, "sub3"));
+    EXPECT_EQ(RunScriptProcedure(join, "Sub1"), -2);
+    EXPECT_EQ(RunScriptProcedure(join, "Sub3"), 0);
+}
+
+TEST_F(DocumentScriptsTest, MinutesBecomeScriptDates) {
+    ZsInstance *in = ScriptInterpreter();
+    // Day numbers are the expression library's; the time of day is the
+    // rest of the minutes.
+    struct Case {
+        uint32_t day;
+        uint32_t minutes;
+        int16_t hour, minute;
+    };
+    const Case cases[] = {{1, 1, 0, 1}, {toDate(2026, 12, 15), 12 * 60 + 34, 12, 34}};
+    for (const Case &c : cases) {
+        ZsValue value{};
+        EXPECT_EQ(MinutesToScriptDate(c.day * 1440 + c.minutes, &value), 1);
+        EXPECT_EQ(value.type, ZS_TYPE_DATE);
+        uint32_t year = 0, month = 0, day = 0;
+        convDate(c.day, &year, &month, &day);
+        ZsxDateTerms terms{int16_t(year), int16_t(month), int16_t(day)};
+        ZsValue datePart{};
+        in->api->DateSerial(in, &terms, &datePart);
+        ZsxTimeTerms time{};
+        in->api->TimeSplit(in, &value, &time);
+        EXPECT_EQ(time.hour, c.hour) << c.day;
+        EXPECT_EQ(time.minute, c.minute) << c.day;
+        EXPECT_EQ(time.second, 0) << c.day;
+        EXPECT_EQ(int64_t(value.value.number), int64_t(datePart.value.number)) << c.day;
+    }
+    ZsValue value{};
+    MinutesToScriptDate(toDate(2026, 12, 15) * 1440, &value);
+    ZsxDateTerms date{};
+    in->api->DateSplit(in, &value, &date);
+    EXPECT_EQ(date.year, 2026);
+    EXPECT_EQ(date.month, 12);
+    EXPECT_EQ(date.day, 15);
+}
+
+} // namespace
+} // namespace scripthost_test
