@@ -5,6 +5,7 @@
 // entry dialog instead; a page rebuilt under the editor saves first.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,38 @@ TEST_F(OnPage, EscapeLeavesTheFieldAndAnEmptiedFieldStoresABlank) {
         EXPECT_EQ(EditorText(window), "");
         Key(VK_F2);
         EXPECT_EQ(Stored(), (std::vector<std::string>{"Babbage,Charles,555-0199", "Lovelace, ,555-0100"}));
+    });
+}
+
+// Leaving the field with a click elsewhere stores it: on empty space of the
+// page and on a field of the other entry.
+TEST_F(OnPage, AClickElsewhereStoresTheField) {
+    Run([this](HWND window) {
+        Prepare(window);
+        RECT client = pageviewtest::Rect(window, BOOK_OBJ_RIGHTCLIENT);
+        POBJECTTREE other = Field(window, 0, kFirst);
+        ASSERT_TRUE(other);
+        RECT r = PumpObjectAttributes(other)->rect;
+        const struct {
+            const char *typed;
+            POINT at;
+        } cases[] = {
+            {"Byron", POINT{(client.left + client.right) / 2, client.bottom - 4}},
+            {"King", POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}},
+        };
+        for (const auto &c : cases) {
+            ClickField(window, 1, kSurname);
+            ASSERT_TRUE(IsWindow(Editor(window))) << c.typed;
+            Type(window, c.typed);
+            clock.Advance(2000);
+            testkit::Click(window, c.at.x, c.at.y);
+            testkit::PumpUntilIdle();
+            EXPECT_FALSE(IsWindow(Editor(window))) << c.typed;
+            std::vector<std::string> stored = Stored();
+            EXPECT_NE(std::find(stored.begin(), stored.end(), std::string(c.typed) + ",Ada,555-0100"), stored.end())
+                << c.typed;
+            ClickField(window, 1, kSurname); // the entry takes the focus again
+        }
     });
 }
 
