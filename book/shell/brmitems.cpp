@@ -138,6 +138,22 @@ PSECTIONINST ContentOf(PSECTIONINST section) {
     return d ? d->divided : section;
 }
 
+bool InterfaceShown(HWND window) {
+    PBOOKINST inst = BookGetInstance(window);
+    return inst && inst->fMenuBar && !inst->fCleanScreen;
+}
+
+bool DividerName(HWND window, PSECTIONINST section, char *name, size_t size) {
+    PSECTIONINST divider = section && section->fDivider ? section : BookGetDividerFromSection(window, section);
+    const char *text = divider && divider->record
+                           ? static_cast<const char *>(RsGetField(divider->record, BOOK_SECTION_FIELD_NAME))
+                           : nullptr;
+    if (!text)
+        return false;
+    std::snprintf(name, size, "%s", text);
+    return true;
+}
+
 STATICEVENTDATA SectionData(PSECTIONINST section) {
     STATICEVENTDATA data{};
     data.word5 = reinterpret_cast<uintptr_t>(section);
