@@ -241,6 +241,39 @@ TEST_F(Menus, TheEntryMenuMirrorsTheMainMenuAndNumbersItsOwnItemsFrom20000) {
     });
 }
 
+// The entry's record items name their help texts (event 5518) while their
+// menu lives: the confidential item 15413; an item of no menu names none.
+TEST_F(Menus, TheRecordItemsNameTheirHelpTextsWhileTheMenuLives) {
+    Run([this](HWND window) {
+        Prepare(window);
+        POBJECTTREE entry = Entry(window, 1);
+        ASSERT_TRUE(entry);
+        Click(window, Centre(window, entry));
+        HMENU menu = CreatePopupMenu();
+        RIGHTMOUSEMENU d{menu, BOOK_RIGHTMOUSE_FIRSTID, BE_ENDRIGHTMOUSEMENU};
+        ASSERT_TRUE(Book_AppendStandardRightMouseRecordMenu(window, &d));
+        ASSERT_TRUE(Book_AppendConfidentialRightMouseRecordMenu(window, &d));
+        auto help = [&](UINT item) {
+            EVENTPARMBLOCK block{};
+            EXPECT_NE(PumpRaiseObjectEvent(window, BE_MENUHELP, item, 0, nullptr, &block), PUMP_FAILED);
+            return block.result;
+        };
+        std::vector<Item> items = Items(menu);
+        ASSERT_FALSE(items.empty());
+        EXPECT_EQ(items.back().id, d.nextId - 1);
+        EXPECT_EQ(help(items.back().id), 15413);
+        for (const Item &i : items)
+            if (i.id) {
+                EXPECT_GE(help(i.id), 15410) << i.text;
+                EXPECT_LE(help(i.id), 15414) << i.text;
+            }
+        EXPECT_EQ(help(d.nextId), 0);
+        PumpRaiseObjectEvent(window, BE_ENDRIGHTMOUSEMENU, 0, 0, nullptr, nullptr);
+        EXPECT_EQ(help(items.back().id), 0);
+        DestroyMenu(menu);
+    });
+}
+
 TEST_F(Menus, ARightPressWhileTheLeftButtonIsDownOpensNothing) {
     Run([this](HWND window) {
         Prepare(window);
