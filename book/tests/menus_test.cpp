@@ -274,6 +274,35 @@ TEST_F(Menus, TheRecordItemsNameTheirHelpTextsWhileTheMenuLives) {
     });
 }
 
+// Speed dial (6002) belongs to the focused entry: before a focus it does
+// nothing; then it tries the telephony layer, which this system lacks, says
+// so and leaves the title as it was.
+TEST_F(Menus, SpeedDialFollowsTheFocusAndSaysThereIsNoTelephony) {
+    Run([this](HWND window) {
+        Prepare(window);
+        char before[256] = "";
+        GetWindowTextA(window, before, sizeof before);
+        EVENTPARMBLOCK block{};
+        PumpRaiseObjectEvent(window, WM_COMMAND, BOOK_CMD_SPEEDDIAL, 0, nullptr, &block);
+        testkit::PumpUntilIdle();
+        POBJECTTREE entry = Entry(window, 1);
+        ASSERT_TRUE(entry);
+        Click(window, Centre(window, entry));
+        std::string said;
+        testkit::Respond("the error", [&] {
+            said = testkit::ControlText(0xFFFF);
+            testkit::PressButton(IDOK);
+        });
+        EXPECT_NE(PumpRaiseObjectEvent(window, WM_COMMAND, BOOK_CMD_SPEEDDIAL, 0, nullptr, &block), PUMP_FAILED);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+        EXPECT_FALSE(said.empty());
+        char after[256] = "";
+        GetWindowTextA(window, after, sizeof after);
+        EXPECT_STREQ(after, before);
+    });
+}
+
 TEST_F(Menus, ARightPressWhileTheLeftButtonIsDownOpensNothing) {
     Run([this](HWND window) {
         Prepare(window);
