@@ -245,6 +245,33 @@ TEST_F(OnPage, APageRebuiltUnderTheEditorSavesTheField) {
     });
 }
 
+// The address type refuses an edit on the page (5467 answered 2) while its
+// entry dialog is up, and lets it begin otherwise.
+TEST_F(OnPage, TheAddressTypeRefusesAnEditOnThePageWhileItsDialogIsUp) {
+    Run([this](HWND window) {
+        Prepare(window);
+        POBJECTTREE surname = Field(window, 1, kSurname);
+        ASSERT_TRUE(surname);
+        RECORDEDITREQUEST edit{section, reinterpret_cast<MEMREC *>(PumpObjectAttributes(surname)->record), {}};
+        auto begin = [&] {
+            return PumpRaiseObjectEvent(window, BE_BEGINRECORDEDIT, 0, reinterpret_cast<LPARAM>(&edit), nullptr,
+                                        nullptr);
+        };
+        EXPECT_EQ(begin(), PUMP_CONTINUE);
+        int32_t during = PUMP_FAILED;
+        testkit::Respond("the new-entry dialog", [&] {
+            during = begin();
+            testkit::PressButton(IDCANCEL);
+        });
+        ENTRYREQUEST request{};
+        request.section = section;
+        PumpRaiseObjectEvent(window, BE_SHOWINSERTDIALOG, 0, reinterpret_cast<LPARAM>(&request), nullptr, nullptr);
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+        EXPECT_EQ(during, PUMP_HANDLED);
+        EXPECT_EQ(begin(), PUMP_CONTINUE);
+    });
+}
+
 // A field numbered 4 is never edited in place: a click on it ends every
 // mode and starts nothing.
 TEST_F(OnPage, FieldFourIsNeverEditedInPlace) {
