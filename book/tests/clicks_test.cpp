@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include <string>
 #include <vector>
@@ -235,6 +236,92 @@ TEST_F(Clicks, ADoubleClickOnEmptyPageSpaceMakesAnEntry) {
         testkit::PumpUntilIdle();
         EXPECT_EQ(caption, "New Address");
         EXPECT_EQ(StoredCount(), 3u);
+    });
+}
+
+// A table of a book the user may only read (access level 2), holding one
+// stored entry; the book is made by the test beside its other files.
+struct ReadOnlyTable {
+    MEMFILE *file = nullptr;
+    MEMTABLE *table = nullptr;
+    MEMREC *entry = nullptr;
+    ~ReadOnlyTable() {
+        if (entry)
+            RsReleaseRecord(entry, 0);
+        if (table)
+            RsCloseTable(table, 0);
+        if (file)
+            RsCloseFile(file);
+    }
+};
+
+void MakeReadOnlyTable(HWND window, ReadOnlyTable *ro) {
+    std::string path = testkit::TempDir() + "/readonly_clicks.AL4";
+    std::remove(path.c_str());
+    VIRTUALFILE vf{};
+    ASSERT_TRUE(RsSetFileNameText(&vf, nullptr, path.c_str()));
+    ASSERT_TRUE(RsCreateFile(&vf, RS_VERSION_CURRENT, nullptr, nullptr));
+    char user[64] = "";
+    DIRCACHE *cache = RsNewSessionObject(BookGetInstance(window)->pSession);
+    RsGetUserName(cache, user, sizeof user);
+    RsReleaseSessionObject(cache);
+    MEMFILE *file = RsOpenFile(HWND(), &vf, nullptr, nullptr, nullptr, RS_OPEN_MODE, RS_OPEN_SHARE, nullptr);
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(RsCreateTable(file, "Readers", DBID_ADDRESSBOOK));
+    MEMTABLE *table = RsOpenTable(file, "Readers");
+    ASSERT_TRUE(table && table != RS_FAILED_TABLE);
+    MEMREC *r = RsNewRecord(table);
+    ASSERT_TRUE(r && r != RS_FAILED_RECORD);
+    ASSERT_TRUE(RsWriteRecord(r));
+    RsReleaseRecord(r, 0);
+    RsCloseTable(table, 0);
+    ASSERT_TRUE(RsSetUserAccess(file, user, 2));
+    RsCloseFile(file);
+    ro->file = RsOpenFile(HWND(), &vf, nullptr, nullptr, nullptr, RS_OPEN_MODE, RS_OPEN_SHARE, nullptr);
+    RsReleaseFileName(&vf);
+    ASSERT_TRUE(ro->file);
+    ASSERT_LT(RsGetFileLevel(ro->file) & 0xFF, 3u);
+    ro->table = RsOpenTable(ro->file, "Readers");
+    ASSERT_TRUE(ro->table && ro->table != RS_FAILED_TABLE);
+    ro->entry = RsFetchRecord(ro->table, 0, RS_FETCH_FIRST);
+    ASSERT_TRUE(ro->entry && ro->entry != RS_FAILED_RECORD);
+}
+
+// The address section reads from a book the user may only read: a double
+// click on empty page space makes nothing; an entry of it may be copied
+// (Copy, Copy Special) but not cut or cleared.
+TEST_F(Clicks, AReadOnlySectionMakesNothingAndItsEntriesOnlyCopy) {
+    Run([this](HWND window) {
+        Prepare(window);
+        ReadOnlyTable ro;
+        MakeReadOnlyTable(window, &ro);
+        if (HasFatalFailure())
+            return;
+        // The section's own table comes back whatever happens here.
+        struct Swap {
+            PSECTIONINST s;
+            MEMTABLE *own;
+            ~Swap() { s->mainTable = own; }
+        } swap{section, section->mainTable};
+        section->mainTable = ro.table;
+        RECT client = pageviewtest::Rect(window, BOOK_OBJ_RIGHTCLIENT);
+        clock.Advance(2000);
+        testkit::DoubleClick(window, (client.left + client.right) / 2, client.bottom - 4);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(testkit::PendingResponses(), 0u) << "no new-entry dialog";
+
+        ASSERT_TRUE(PumpObjectSelectFlush(window, nullptr));
+        ASSERT_TRUE(PumpSelectRecord(window, ro.entry, reinterpret_cast<uintptr_t>(section)));
+        testkit::PumpUntilIdle();
+        const struct {
+            UINT command;
+            bool enabled;
+        } commands[] = {{2002, false}, {2003, true}, {2005, false}, {2006, true}};
+        for (const auto &c : commands) {
+            EXPECT_EQ(PumpIsCommandEnabled(window, c.command) != FALSE, c.enabled) << c.command;
+        }
+        PumpObjectSelectFlush(window, nullptr);
+        testkit::PumpUntilIdle();
     });
 }
 
