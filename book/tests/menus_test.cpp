@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "alm32b/commands.h"
+#include "alm32b/customize.h"
 #include "alm32b/foundation.h"
 #include "alm32b/general.h"
 #include "alm32b/menus.h"
@@ -194,6 +195,58 @@ TEST_F(Menus, TheMagnetDropsACopyAndStaysAndEscapeLeavesNothingFrozen) {
         ASSERT_TRUE(first);
         EXPECT_EQ(first->record, reinterpret_cast<MEMREC *>(PumpObjectAttributes(other)->record));
         EXPECT_EQ(PumpQueryObjectSelectNext(window, nullptr), nullptr);
+    });
+}
+
+// The magnet takes an entry up on its page and puts it down on a page of
+// another address section: without Ctrl it moves there and the tool ends;
+// with Ctrl a copy goes and the magnet stays.
+TEST_F(Menus, TheMagnetMovesAnEntryToAnotherAddressSection) {
+    Run([this](HWND window) {
+        Prepare(window);
+        testkit::Respond("choose the address book", [] {
+            testkit::ChooseItem(800, "Address Book");
+            testkit::TypeInto(801, "Work");
+        });
+        testkit::Respond("OK", [] { testkit::PressButton(IDOK); });
+        SECTIONREQUEST request{window, 0};
+        SECTIONSELECTION selection{0, section};
+        ASSERT_EQ(ShowAddSectionDialogBox(&request, &selection), 1);
+        section = AddressSection(window);
+        PSECTIONINST work = AddressSection(window, 1);
+        ASSERT_TRUE(section && work);
+        RECT client = pageviewtest::Rect(window, BOOK_OBJ_RIGHTCLIENT);
+        const POINT empty{(client.left + client.right) / 2, client.bottom - 4};
+        const struct {
+            bool ctrl;
+            int32_t left, moved; // entries left in Address, entries in Work
+            bool magnet;         // the magnet still the tool
+        } cases[] = {{true, 2, 1, true}, {false, 1, 2, false}};
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.ctrl);
+            ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE | BOOK_TURN_NOANIMATION, section, 0, 1));
+            testkit::PumpUntilIdle();
+            POBJECTTREE entry = Entry(window, 0);
+            ASSERT_TRUE(entry);
+            if (!ToolSet(window, BOOK_OBJ_MAGNETTOOL)) {
+                Click(window, Centre(window, entry)); // selected
+                ClickTool(window, BOOK_OBJ_MAGNETTOOL);
+            }
+            Click(window, Centre(window, entry)); // taken up
+            ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE | BOOK_TURN_NOANIMATION | BOOK_TURN_KEEPFOCUS, work, 0, 1));
+            testkit::PumpUntilIdle();
+            if (c.ctrl)
+                testkit::KeyDown(VK_CONTROL);
+            testkit::PumpUntilIdle();
+            Click(window, empty);
+            if (c.ctrl)
+                testkit::KeyUp(VK_CONTROL);
+            testkit::PumpUntilIdle();
+            EXPECT_EQ(RsCountRecords(section->mainTable), c.left);
+            EXPECT_EQ(RsCountRecords(work->mainTable), c.moved);
+            EXPECT_EQ(ToolSet(window, BOOK_OBJ_MAGNETTOOL), c.magnet);
+        }
+        EXPECT_TRUE(ToolSet(window, BOOK_OBJ_POINTERTOOL));
     });
 }
 
