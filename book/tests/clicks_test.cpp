@@ -476,6 +476,14 @@ TEST_F(Clicks, TheToolStripsButtonsAnswerTheirClicksAndDrops) {
         POBJECTTREE clipboard = PumpGetObjectFromID(window, BOOK_OBJ_CLIPBOARDTOOL);
         ASSERT_TRUE(clipboard);
         EXPECT_TRUE(PumpObjectAttributes(clipboard)->flags & FMF_DISABLED);
+
+        // The book closed (without its save check): the new-entry button
+        // has no section to make entries in.
+        ASSERT_EQ(PumpRaiseObjectEvent(window, BE_FILECLOSE, 1, 0, nullptr, nullptr), PUMP_CONTINUE);
+        ASSERT_TRUE(inst->pNewThing);
+        POBJECTDATA closed = PumpObjectAttributes(inst->pNewThing);
+        EXPECT_TRUE(closed->flags & FMF_DISABLED);
+        EXPECT_EQ(closed->owner17, 0u);
     });
 }
 
