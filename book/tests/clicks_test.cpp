@@ -21,6 +21,8 @@
 #include "platform/testkit/virtual_clock.h"
 #include "platform/user/clipboard.h"
 #include "platform/user/input.h"
+#include "platform/user/menu.h"
+#include "platform/user/sysmetrics.h"
 #include "platform/user/window.h"
 
 using namespace booktest;
@@ -517,6 +519,50 @@ TEST_F(Clicks, AnEntryDraggedOntoTheBinGoesAndFootersKeepTheirClicks) {
         ASSERT_TRUE(inst->pRightFooter);
         EVENTPARMBLOCK block{};
         EXPECT_EQ(PumpPerformObjectEvent(window, PE_CLICK, 0, 0, inst->pRightFooter, &block), PUMP_HANDLED);
+    });
+}
+
+} // namespace
+
+namespace {
+
+// Clean screen: the client area covers the screen and the furniture goes;
+// turning it off gives back the window's place and the icon toolbar as they
+// were, also when the window was resized meanwhile.
+TEST_F(Clicks, CleanScreenGivesBackTheWindowAndToolbarAsTheyWere) {
+    Run([this](HWND window) {
+        Prepare(window);
+        PBOOKINST inst = BookGetInstance(window);
+        HMENU menu = GetMenu(window);
+        ASSERT_TRUE(menu);
+        for (int32_t toolbar : {1, 0}) {
+            SCOPED_TRACE(toolbar);
+            inst->fToolbarVisible = toolbar;
+            RECT before{};
+            GetWindowRect(window, &before);
+            SendMessageA(window, WM_COMMAND, BOOK_CMD_CLEANSCREEN, 0);
+            testkit::PumpUntilIdle();
+            EXPECT_TRUE(inst->fCleanScreen);
+            EXPECT_FALSE(inst->fToolbarVisible);
+            EXPECT_TRUE(GetMenuState(menu, BOOK_CMD_CLEANSCREEN, MF_BYCOMMAND) & MF_CHECKED);
+            RECT client{};
+            GetClientRect(window, &client);
+            EXPECT_EQ(client.right, GetSystemMetrics(SM_CXSCREEN));
+            EXPECT_EQ(client.bottom, GetSystemMetrics(SM_CYSCREEN));
+            SetWindowPos(window, HWND(), 10, 10, 500, 400, SWP_NOZORDER);
+            testkit::PumpUntilIdle();
+            SendMessageA(window, WM_COMMAND, BOOK_CMD_CLEANSCREEN, 0);
+            testkit::PumpUntilIdle();
+            RECT after{};
+            GetWindowRect(window, &after);
+            EXPECT_EQ(after.left, before.left);
+            EXPECT_EQ(after.top, before.top);
+            EXPECT_EQ(after.right, before.right);
+            EXPECT_EQ(after.bottom, before.bottom);
+            EXPECT_FALSE(inst->fCleanScreen);
+            EXPECT_EQ(inst->fToolbarVisible, toolbar);
+            EXPECT_FALSE(GetMenuState(menu, BOOK_CMD_CLEANSCREEN, MF_BYCOMMAND) & MF_CHECKED);
+        }
     });
 }
 
