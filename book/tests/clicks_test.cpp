@@ -261,13 +261,8 @@ void MakeReadOnlyTable(HWND window, ReadOnlyTable *ro) {
     std::string path = testkit::TempDir() + "/readonly_clicks.AL4";
     std::remove(path.c_str());
     VIRTUALFILE vf{};
-    ASSERT_TRUE(RsSetFileNameText(&vf, nullptr, path.c_str()));
-    ASSERT_TRUE(RsCreateFile(&vf, RS_VERSION_CURRENT, nullptr, nullptr));
-    char user[64] = "";
-    DIRCACHE *cache = RsNewSessionObject(BookGetInstance(window)->pSession);
-    RsGetUserName(cache, user, sizeof user);
-    RsReleaseSessionObject(cache);
-    MEMFILE *file = RsOpenFile(HWND(), &vf, nullptr, nullptr, nullptr, RS_OPEN_MODE, RS_OPEN_SHARE, nullptr);
+    std::string user;
+    MEMFILE *file = CreateBookFile(window, path, &vf, &user);
     ASSERT_TRUE(file);
     ASSERT_TRUE(RsCreateTable(file, "Readers", DBID_ADDRESSBOOK));
     MEMTABLE *table = RsOpenTable(file, "Readers");
@@ -277,7 +272,7 @@ void MakeReadOnlyTable(HWND window, ReadOnlyTable *ro) {
     ASSERT_TRUE(RsWriteRecord(r));
     RsReleaseRecord(r, 0);
     RsCloseTable(table, 0);
-    ASSERT_TRUE(RsSetUserAccess(file, user, 2));
+    ASSERT_TRUE(RsSetUserAccess(file, user.c_str(), 2));
     RsCloseFile(file);
     ro->file = RsOpenFile(HWND(), &vf, nullptr, nullptr, nullptr, RS_OPEN_MODE, RS_OPEN_SHARE, nullptr);
     RsReleaseFileName(&vf);
@@ -394,16 +389,8 @@ namespace {
 TEST_F(Clicks, AnEntryDroppedOnATabMovesIntoThatSection) {
     Run([this](HWND window) {
         Prepare(window);
-        testkit::Respond("choose the address book", [] {
-            testkit::ChooseItem(800, "Address Book");
-            testkit::TypeInto(801, "Work");
-        });
-        testkit::Respond("OK", [] { testkit::PressButton(IDOK); });
-        SECTIONREQUEST request{window, 0};
-        SECTIONSELECTION selection{0, section};
-        ASSERT_EQ(ShowAddSectionDialogBox(&request, &selection), 1);
+        PSECTIONINST work = AddAddressSection(window, section, "Work");
         section = AddressSection(window);
-        PSECTIONINST work = AddressSection(window, 1);
         ASSERT_TRUE(section && work);
         ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE | BOOK_TURN_NOANIMATION, section, 0, 1));
         testkit::PumpUntilIdle();

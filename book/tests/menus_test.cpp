@@ -204,16 +204,8 @@ TEST_F(Menus, TheMagnetDropsACopyAndStaysAndEscapeLeavesNothingFrozen) {
 TEST_F(Menus, TheMagnetMovesAnEntryToAnotherAddressSection) {
     Run([this](HWND window) {
         Prepare(window);
-        testkit::Respond("choose the address book", [] {
-            testkit::ChooseItem(800, "Address Book");
-            testkit::TypeInto(801, "Work");
-        });
-        testkit::Respond("OK", [] { testkit::PressButton(IDOK); });
-        SECTIONREQUEST request{window, 0};
-        SECTIONSELECTION selection{0, section};
-        ASSERT_EQ(ShowAddSectionDialogBox(&request, &selection), 1);
+        PSECTIONINST work = AddAddressSection(window, section, "Work");
         section = AddressSection(window);
-        PSECTIONINST work = AddressSection(window, 1);
         ASSERT_TRUE(section && work);
         RECT client = pageviewtest::Rect(window, BOOK_OBJ_RIGHTCLIENT);
         const POINT empty{(client.left + client.right) / 2, client.bottom - 4};
