@@ -527,7 +527,8 @@ namespace {
 
 // The page's menu: the new-entry item named after the section's entries
 // (20000), Paste, the fold item and the section's preferences (the next own
-// id); the bin's menu mirrors the main menu's 2001.
+// id); the bin's menu mirrors the main menu's 2001; today's offers Go to
+// Today.
 TEST_F(Menus, ThePageAndTheBinHaveTheirOwnMenus) {
     Run([this](HWND window) {
         Prepare(window);
@@ -548,6 +549,15 @@ TEST_F(Menus, ThePageAndTheBinHaveTheirOwnMenus) {
         ASSERT_TRUE(bin);
         std::vector<Item> menu = RightMenu(window, Centre(window, bin));
         EXPECT_EQ(Ids(menu), (std::vector<UINT>{2001}));
+
+        // No section of this book is dated: today's menu holds Go to Today
+        // alone, greyed while the main menu lacks it.
+        POBJECTTREE today = PumpGetObjectFromID(window, BOOK_OBJ_TODAY);
+        ASSERT_TRUE(today);
+        std::vector<Item> todayMenu = RightMenu(window, Centre(window, today));
+        ASSERT_EQ(Ids(todayMenu), (std::vector<UINT>{2015}));
+        EXPECT_EQ(todayMenu[0].text, "Go to &Today");
+        EXPECT_TRUE(todayMenu[0].greyed);
     });
 }
 
