@@ -44,6 +44,8 @@ constexpr INT_PTR kTurnToHelpTopic = 470;
 bool TodayAskDated(HWND window, PSECTIONINST section, bool *dated) {
     EVENTPARMBLOCK block{};
     *dated = false;
+    if (!section)
+        return true; // a divider with nothing divided
     if (PumpRaiseObjectEvent(window, BE_ISSECTIONDATED, 0, reinterpret_cast<LPARAM>(section), nullptr, &block) ==
         PUMP_FAILED)
         return false;
@@ -204,7 +206,7 @@ void TurnToChosenSection(HWND dialog) {
     auto *divider = reinterpret_cast<PSECTIONINST>(SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(item), 0));
     PSECTIONINST section = ContentOf(divider);
     bool dated = false;
-    if (!TodayAskDated(window, section, &dated))
+    if (!section || !TodayAskDated(window, section, &dated))
         return;
     bool turned = dated ? TurnSectionToToday(window, section) != PUMP_FAILED
                         : Book_TurnTo(window, BOOK_TURN_PAGE, section, 0, 1) != FALSE;
