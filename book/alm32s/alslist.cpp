@@ -395,6 +395,19 @@ int32_t CALLBACK OnShowInsertDialog(PEVENTPARMBLOCK block, PSTATICEVENTDATA data
     return answer == -1 ? PUMP_FAILED : PUMP_CONTINUE;
 }
 
+// Event 5467: an edit on the page of one of the section's entries begins.
+// While the section's entry dialog is up it is refused (2): one editor of
+// the section's entries at a time. The edit's end (5468) needs nothing of
+// the type: its store (5474) writes the keys, so the entry takes its place
+// in the order, and the write gives the lock back.
+int32_t CALLBACK OnBeginRecordEdit(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    auto *request = reinterpret_cast<PRECORDEDITREQUEST>(block->lParam);
+    ListSection *list = request ? Mine(data, request->section) : nullptr;
+    if (!list)
+        return PUMP_CONTINUE;
+    return list->dialogShown ? PUMP_HANDLED : PUMP_CONTINUE;
+}
+
 // Event 5474: the record is written (keys first) and the pages rebuilt.
 int32_t CALLBACK OnRecordAdd(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     auto *request = reinterpret_cast<PRECORDADDREQUEST>(block->lParam);
@@ -606,21 +619,14 @@ int32_t AlsListStart(HWND window, PSECTIONTYPE descriptor, const AlsListType *ty
         uint32_t event;
         PUMPEVENTPROC handler;
     } rows[] = {
-        {BE_DEFAULTNEW, OnDefaultNew},
-        {BE_ADDNAMEDSECTION, OnCreateSection},
-        {BE_ADDSECTION, OnAddSection},
-        {BE_REMOVESECTIONS, OnRemoveSections},
-        {BE_SECTIONFREED, OnSectionFreed},
-        {BE_GETPAGECOUNT, OnPageCount},
-        {BE_OPENSECTION, OnOpenSection},
-        {BE_CUTOUTQUERY, OnCutoutQuery},
-        {BE_CUTOUTCHOSEN, OnCutoutChosen},
-        {BE_SHOWINSERTDIALOG, OnShowInsertDialog},
-        {BE_RECORDADD, OnRecordAdd},
-        {BE_RECORDDELETE, OnRecordDelete},
-        {BE_SHOWENTRY, OnShowEntry},
-        {BE_GETOBJECTDESCRIPTION, OnDescribe},
-        {BE_GETSECTIONSTRING, OnSectionString},
+        {BE_DEFAULTNEW, OnDefaultNew},         {BE_ADDNAMEDSECTION, OnCreateSection},
+        {BE_ADDSECTION, OnAddSection},         {BE_REMOVESECTIONS, OnRemoveSections},
+        {BE_SECTIONFREED, OnSectionFreed},     {BE_GETPAGECOUNT, OnPageCount},
+        {BE_OPENSECTION, OnOpenSection},       {BE_CUTOUTQUERY, OnCutoutQuery},
+        {BE_CUTOUTCHOSEN, OnCutoutChosen},     {BE_SHOWINSERTDIALOG, OnShowInsertDialog},
+        {BE_RECORDADD, OnRecordAdd},           {BE_BEGINRECORDEDIT, OnBeginRecordEdit},
+        {BE_RECORDDELETE, OnRecordDelete},     {BE_SHOWENTRY, OnShowEntry},
+        {BE_GETOBJECTDESCRIPTION, OnDescribe}, {BE_GETSECTIONSTRING, OnSectionString},
     };
     // Until the book lets the library go (event 5329).
     for (const auto &row : rows)

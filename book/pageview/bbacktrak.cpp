@@ -15,8 +15,6 @@ using namespace pageview;
 
 namespace {
 
-constexpr uint32_t kGotoHeading = 5;
-
 void Unlink(PBOOKINST inst, PBACKTRAK e) {
     if (e->newer)
         e->newer->older = e->older;
@@ -34,15 +32,6 @@ bool IsBookSection(PBOOKINST inst, PSECTIONINST section) {
             return true;
     return false;
 }
-
-// The go-to request of event 5487: nine words.
-struct GotoRequest {
-    uintptr_t section;
-    uint32_t kind;
-    uintptr_t reserved[5];
-    PHEADING heading;
-    uintptr_t last;
-};
 
 } // namespace
 
@@ -128,7 +117,10 @@ int32_t CALLBACK Book_OnTurnToFocus(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
         LPCSTR name = nullptr;
         if (!PumpGetHeadingInfo(window, focus->heading, &key, &name))
             return PUMP_FAILED;
-        GotoRequest request{key, kGotoHeading, {}, focus->heading, 0};
+        GOTOREQUEST request{};
+        request.section = key;
+        request.kind = BOOK_GOTO_HEADING;
+        request.heading = focus->heading;
         LRESULT shown = 0;
         if (Ask(window, BE_TURNTOSECTIONPLACE, reinterpret_cast<LPARAM>(&request), &shown) == PUMP_FAILED)
             return PUMP_FAILED;

@@ -2,6 +2,7 @@
 // clock, the date and the bin answer with their string of the language
 // module; the dog-ears, the binder and the rings answer that they show no
 // bubble; pages, tabs, fold widgets and containers show none of their own.
+// The entry menus' items name their help texts (event 5518).
 #include <cstring>
 
 #include "alm32b/globals.h"
@@ -80,3 +81,10 @@ int32_t CALLBACK Book_OnHelp(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDAT
 int32_t CALLBACK Page_OnHelp(PEVENTPARMBLOCK, POBJECTTREE, POBJECTDATA) { return PUMP_HANDLED; }
 int32_t CALLBACK Tab_OnHelp(PEVENTPARMBLOCK, POBJECTTREE, POBJECTDATA) { return PUMP_HANDLED; }
 int32_t CALLBACK Book_OnContainerHelp(PEVENTPARMBLOCK, POBJECTTREE, POBJECTDATA) { return PUMP_HANDLED; }
+
+int32_t CALLBACK Book_OnMenuHelp(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    if (block->wParam != static_cast<WPARAM>(data->word4))
+        return PUMP_CONTINUE;
+    block->result = static_cast<LRESULT>(data->word5);
+    return PUMP_HANDLED;
+}

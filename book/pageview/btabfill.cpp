@@ -5,7 +5,7 @@
 // tabs level with them. Event 5351 shows each divider's tab on one side
 // only: on the left for the left page's section and those before it, on the
 // right for the others. A click turns to the tab's section. Drops on a tab
-// are not taken (no drop target) until entry drags exist.
+// are the class handlers' of pagedrop.cpp.
 #include <algorithm>
 #include <cstring>
 

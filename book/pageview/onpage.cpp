@@ -26,6 +26,7 @@
 #include "platform/user/input.h"
 #include "platform/user/messages.h"
 #include "platform/user/paint.h"
+#include "platform/user/sysmetrics.h"
 #include "platform/user/window.h"
 
 using namespace pageview;
@@ -328,6 +329,21 @@ int32_t CALLBACK FieldString_OnCancelMode(PEVENTPARMBLOCK block, PSTATICEVENTDAT
     return FieldString_OnCancelModeStandard(block, data);
 }
 
+// A press on the book window outside the edited entry ends the edit. A
+// press on empty page space moves no focus, so without this nothing would
+// end it; a press on another field of the entry moves the editor there
+// (FieldString_OnLButtonDown) and keeps the record edit.
+int32_t CALLBACK OnPage_OnPressElsewhere(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    HWND window = block->hwnd;
+    auto field = reinterpret_cast<POBJECTTREE>(data->word5);
+    POBJECTTREE entry = field ? OnPage_FindEntryObject(window, field) : nullptr;
+    POBJECTDATA d = entry ? PumpObjectAttributes(entry) : nullptr;
+    POINT at{static_cast<int16_t>(LOWORD(block->lParam)), static_cast<int16_t>(HIWORD(block->lParam))};
+    if (d && PtInRect(&d->rect, at))
+        return PUMP_CONTINUE;
+    return RaiseCancel(window) == PUMP_FAILED ? PUMP_FAILED : PUMP_CONTINUE;
+}
+
 int32_t CALLBACK OnPage_OnSysCommand(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     block->callDefault = 1;
     switch (block->wParam & 0xFFF0) {
@@ -522,7 +538,9 @@ BOOL OnPage_BeginFieldEditStandard(HWND window, POBJECTTREE field, const POINT *
     translate.word3 = BE_CANCELMODE;
     if (!AddEditTransient(window, BE_CANCELMODE, PUMP_POS_END, &context, FieldString_OnCancelMode) ||
         !AddEditTransient(window, PE_FOCUSCHANGED, PUMP_POS_END, &translate, PumpFMTranslateEvent) ||
-        !AddEditTransient(window, WM_SYSCOMMAND, PUMP_POS_END, nullptr, OnPage_OnSysCommand))
+        !AddEditTransient(window, WM_SYSCOMMAND, PUMP_POS_END, nullptr, OnPage_OnSysCommand) ||
+        !AddEditTransient(window, WM_LBUTTONDOWN, PUMP_POS_FRONT, &context, OnPage_OnPressElsewhere) ||
+        !AddEditTransient(window, WM_RBUTTONDOWN, PUMP_POS_FRONT, &context, OnPage_OnPressElsewhere))
         return undo();
     inst->pEditPurge =
         PumpAddObjectEvent(window, field, PUMP_LIST_A, PUMP_POS_END, PE_OBJECTPURGE, OnPage_OnObjectPurge);

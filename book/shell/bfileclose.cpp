@@ -246,7 +246,7 @@ int32_t Book_Close(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     PumpRaiseObjectEvent(window, BE_CLOSESECTIONS, 0, 0, nullptr, nullptr);
     inst->pLeftSection = inst->pRightSection = nullptr;
     PumpRaiseObjectEvent(window, BE_REMOVESECTIONS, 0, 0, nullptr, nullptr);
-    if (!ShellSlot("Book_SetNewThingState"))
+    if (!Book_SetNewThingState(window, TRUE))
         return 0;
     if (POBJECTTREE tabs = PumpGetObjectFromID(window, BOOK_OBJ_SECTIONAREA))
         PumpRemoveObjectChildren(window, tabs);

@@ -13,6 +13,7 @@
 #include "alm32b/general.h"
 #include "alm32b/globals.h"
 #include "alm32b/menus.h"
+#include "alm32b/pageview.h"
 #include "alm32b/turn.h"
 #include "book/shell/rmenu_private.h"
 #include "book/shell/shell_private.h"
@@ -36,6 +37,9 @@ constexpr uint32_t kSectionNameKind = 4;
 constexpr uint32_t kFieldConfidential = 1, kFieldRepeatKind = 4, kFieldDate = 6, kFieldRepeatOf = 9;
 constexpr uint32_t kFlagCategories = 0x1, kFlagDated = 0x2;
 constexpr uint32_t kLevelConfidential = 5;
+// The record items' help texts (event 5518).
+constexpr uintptr_t kHelpCategorize = 15410, kHelpAlarm = 15411, kHelpRepeat = 15412, kHelpConfidential = 15413,
+                    kHelpCost = 15414;
 constexpr size_t kTextSize = 256;
 constexpr WPARAM kCancelNothing = 0;
 
@@ -59,6 +63,15 @@ int32_t CancelFirst(HWND window, bool *stop) {
     int32_t r = PumpRaiseObjectEvent(window, BE_CANCELMODE, kCancelNothing, 0, nullptr, nullptr);
     *stop = r != PUMP_CONTINUE;
     return r;
+}
+
+// Registers the help text of the menu's next own item until its end event.
+bool MenuHelp(HWND window, PRIGHTMOUSEMENU d, uintptr_t help) {
+    STATICEVENTDATA data{};
+    data.word4 = d->nextId;
+    data.word5 = help;
+    return PumpAddTransientEventEvent(window, BE_MENUHELP, PUMP_POS_FRONT, &data, Book_OnMenuHelp, nullptr,
+                                      d->endEvent) != FALSE;
 }
 
 } // namespace
@@ -136,6 +149,22 @@ bool OwnFromString(HWND window, PRIGHTMOUSEMENU d, UINT stringId, LPCSTR name, P
 PSECTIONINST ContentOf(PSECTIONINST section) {
     auto *d = section && section->fDivider ? static_cast<PDIVIDERDATA>(section->typeData) : nullptr;
     return d ? d->divided : section;
+}
+
+bool InterfaceShown(HWND window) {
+    PBOOKINST inst = BookGetInstance(window);
+    return inst && inst->fMenuBar && !inst->fCleanScreen;
+}
+
+bool DividerName(HWND window, PSECTIONINST section, char *name, size_t size) {
+    PSECTIONINST divider = section && section->fDivider ? section : BookGetDividerFromSection(window, section);
+    const char *text = divider && divider->record
+                           ? static_cast<const char *>(RsGetField(divider->record, BOOK_SECTION_FIELD_NAME))
+                           : nullptr;
+    if (!text)
+        return false;
+    std::snprintf(name, size, "%s", text);
+    return true;
 }
 
 STATICEVENTDATA SectionData(PSECTIONINST section) {
@@ -236,7 +265,8 @@ BOOL Book_AppendStandardRightMouseRecordMenu(HWND window, PRIGHTMOUSEMENU d) {
     // the book yet: their items stand greyed.
     if (flags & kFlagCategories) {
         UINT text = g.StorageKind == BOOK_STORAGE_GROUPWARE ? kStrCategorizeGroupware : kStrCategorize;
-        if (!Book_AppendStandardRecordMenuItem(window, d, text, kAliasCategorize, nullptr))
+        if (!MenuHelp(window, d, kHelpCategorize) ||
+            !Book_AppendStandardRecordMenuItem(window, d, text, kAliasCategorize, nullptr))
             return FALSE;
     }
     if (flags & kFlagDated) {
@@ -244,14 +274,17 @@ BOOL Book_AppendStandardRightMouseRecordMenu(HWND window, PRIGHTMOUSEMENU d) {
         if (!date)
             return FALSE;
         if (!Undated(date, RsGetFieldSize(entry.record, kFieldDate)) || entry.blank) {
-            if (!Book_AppendStandardRecordMenuItem(window, d, kStrAlarm, kAliasAlarm, nullptr))
+            if (!MenuHelp(window, d, kHelpAlarm) ||
+                !Book_AppendStandardRecordMenuItem(window, d, kStrAlarm, kAliasAlarm, nullptr))
                 return FALSE;
             if (!RsGetField(entry.record, kFieldRepeatOf) || !RsGetField(entry.record, kFieldRepeatKind))
                 return FALSE;
-            if (!Book_AppendStandardRecordMenuItem(window, d, kStrRepeat, kAliasRepeat, nullptr))
+            if (!MenuHelp(window, d, kHelpRepeat) ||
+                !Book_AppendStandardRecordMenuItem(window, d, kStrRepeat, kAliasRepeat, nullptr))
                 return FALSE;
         }
-        if (!Book_AppendStandardRecordMenuItem(window, d, kStrCost, kAliasCost, nullptr))
+        if (!MenuHelp(window, d, kHelpCost) ||
+            !Book_AppendStandardRecordMenuItem(window, d, kStrCost, kAliasCost, nullptr))
             return FALSE;
     }
     return TRUE;
@@ -269,7 +302,8 @@ BOOL Book_AppendConfidentialRightMouseRecordMenu(HWND window, PRIGHTMOUSEMENU d)
             handler = Book_OnRMMConfidential;
     }
     UINT id = d->nextId;
-    if (!Book_AppendStandardRecordMenuItem(window, d, kStrConfidential, kAliasConfidential, handler))
+    if (!MenuHelp(window, d, kHelpConfidential) ||
+        !Book_AppendStandardRecordMenuItem(window, d, kStrConfidential, kAliasConfidential, handler))
         return FALSE;
     // An entry of a table without the confidential field is not
     // confidential: its menu still opens.

@@ -35,8 +35,8 @@ namespace {
 
 constexpr UINT kStrNewEntry = 25510, kStrAddSection = 25511, kStrRename = 25512, kStrRemove = 25513,
                kStrInclude = 25514, kStrPicture = 25515, kStrPreferences = 25516, kStrCleanScreen = 25509;
-constexpr UINT kStrBinUndo = 25540, kStrBinEmpty = 25541, kStrTodaySection = 25318, kStrTodayGoTo = 25319;
-constexpr UINT kCmdPaste = 2004, kCmdFold = 3002, kCmdBinUndo = 2001, kCmdBinEmpty = 2016, kCmdTodayIn = 2015;
+constexpr UINT kStrBinUndo = 25540, kStrBinEmpty = 25541;
+constexpr UINT kCmdPaste = 2004, kCmdFold = 3002, kCmdBinUndo = 2001, kCmdBinEmpty = 2016;
 constexpr UINT kViewFirst = 3050, kViewSecond = 3060;
 constexpr uint32_t kSectionNameKind = 4;
 constexpr uint32_t kTypeFrontCover = 0xfefffffeu, kTypeBackCover = 0xfefffffdu;
@@ -69,11 +69,6 @@ constexpr uint32_t kFilterActive = 0x1, kFilterWatchDrag = 0x2, kFilterRightIsLe
 constexpr int32_t kDragSlop = 4;
 constexpr DWORD kDragDelay = 200;
 
-bool InterfaceShown(HWND window) {
-    PBOOKINST inst = BookGetInstance(window);
-    return inst && inst->fMenuBar && !inst->fCleanScreen;
-}
-
 bool CleanScreen(HWND window) {
     PBOOKINST inst = BookGetInstance(window);
     return inst && inst->fCleanScreen;
@@ -84,17 +79,6 @@ PRIGHTMOUSEMENU Descriptor(PEVENTPARMBLOCK block) { return reinterpret_cast<PRIG
 int32_t Answer(PEVENTPARMBLOCK block, POBJECTTREE node) {
     block->result = reinterpret_cast<LRESULT>(node);
     return PUMP_HANDLED;
-}
-
-// The name of a section's divider (field 2 of its section record).
-bool DividerName(HWND window, PSECTIONINST section, char *name, size_t size) {
-    PSECTIONINST divider = section && section->fDivider ? section : BookGetDividerFromSection(window, section);
-    const char *text =
-        divider ? static_cast<const char *>(RsGetField(divider->record, BOOK_SECTION_FIELD_NAME)) : nullptr;
-    if (!text)
-        return false;
-    std::snprintf(name, size, "%s", text);
-    return true;
 }
 
 bool CleanScreenItem(HWND window, PRIGHTMOUSEMENU d, UINT stringId, MirrorKind kind) {
@@ -405,29 +389,6 @@ int32_t CALLBACK Bin_OnConstructRightMouseMenu(PEVENTPARMBLOCK block, POBJECTTRE
         kFailed)
         return PUMP_FAILED;
     return Answer(block, node);
-}
-
-int32_t CALLBACK Today_OnConstructRightMouseMenu(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA) {
-    HWND window = block->hwnd;
-    if (!InterfaceShown(window))
-        return PUMP_FAILED;
-    if (!PumpPrepareForStateChange(window))
-        return PUMP_FAILED;
-    PRIGHTMOUSEMENU d = Descriptor(block);
-    // Going to today in a dated section comes with the calendar: the item
-    // names the current section and stands greyed.
-    PBOOKINST inst = BookGetInstance(window);
-    PSECTIONINST current = inst ? ContentOf(inst->pLeftSection) : nullptr;
-    char name[kNameSize] = "";
-    bool ok = true;
-    if (current && DividerName(window, current, name, sizeof name))
-        ok =
-            OwnFromString(window, d, kStrTodaySection, name, nullptr, SectionData(current), 0, nullptr) && Separator(d);
-    ok = ok && Mirror(window, d, kCmdTodayIn, kStrTodayGoTo, MirrorKind::Optional) != kFailed;
-    if (ok && MainState(window, kCmdTodayIn) == kMissing)
-        ok = OwnFromString(window, d, kStrTodayGoTo, nullptr, nullptr, STATICEVENTDATA{}, 0, nullptr);
-    PumpFinishedStateChange(window, ok);
-    return ok ? Answer(block, node) : PUMP_FAILED;
 }
 
 int32_t CALLBACK Binder_OnConstructRightMouseMenu(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA) {

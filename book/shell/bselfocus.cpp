@@ -1,6 +1,6 @@
 // What the book does when the selection or the focus on its pages changes:
 // the commands that act on the selection (until 5356) and on the focused
-// entry (until 5373), and the menu bar's entry menu.
+// entry (until 5373), and the menu bar's entry menu; speed dial.
 #include "alm32b/clipboard.h"
 #include "alm32b/commands.h"
 #include "alm32b/entries.h"
@@ -17,6 +17,7 @@
 #include "book/shell/shell_private.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/menu.h"
+#include "platform/user/window.h"
 #include "vyback32/vyback32.h"
 #include "vyiso32/vyiso32.h"
 
@@ -199,8 +200,31 @@ int32_t CALLBACK Book_OnFocusChange(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     if (ok && Editable(record))
         ok = AddCommand(window, BOOK_CMD_FILELINK, PUMP_POS_END, ShowFileLinkDialogBox, BE_ENDFOCUSCHANGE) &&
              AddCommand(window, BOOK_CMD_INTERNETLINK, PUMP_POS_END, ShowInternetLinkDialogBox, BE_ENDFOCUSCHANGE);
-    // Speed dial and the links dialog come with their own parts of the book.
+    if (ok && Book_CanSpeedDial(record))
+        ok = AddCommand(window, BOOK_CMD_SPEEDDIAL, PUMP_POS_END, Book_SpeedDial, BE_ENDFOCUSCHANGE);
+    // The links dialog comes with its own part of the book.
     return ok ? PUMP_CONTINUE : PUMP_FAILED;
+}
+
+BOOL Book_CanSpeedDial(MEMREC *) { return TRUE; }
+
+int32_t CALLBACK Book_SpeedDial(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+    constexpr UINT kStrStartingTelephony = 1179;
+    constexpr int kTitleSize = 256;
+    HWND window = block->hwnd;
+    char title[kTitleSize] = "";
+    GetWindowTextA(window, title, sizeof title);
+    if (LPSTR waiting = BookLoadString(g.hResources, kStrStartingTelephony)) {
+        SetWindowTextA(window, waiting);
+        BookFreeString(waiting);
+    }
+    BOOL started = PlStartTelephony(window);
+    SetWindowTextA(window, title);
+    // Dialing needs the telephony layer, which this system does not have:
+    // its start fails, and the user learns why.
+    if (!started)
+        PlShowPendingError(window);
+    return PUMP_CONTINUE;
 }
 
 int32_t CALLBACK Book_OnAlternateLinkDescription(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {

@@ -33,6 +33,11 @@ bool OwnFromString(HWND window, PRIGHTMOUSEMENU menu, UINT stringId, LPCSTR name
 PSECTIONINST ContentOf(PSECTIONINST section);
 // Static data holding a section in its fifth word.
 STATICEVENTDATA SectionData(PSECTIONINST section);
+// The book's own furniture is shown: a menu bar and no clean screen.
+bool InterfaceShown(HWND window);
+// The name of a section's divider (field 2 of its section record): false
+// when it has none.
+bool DividerName(HWND window, PSECTIONINST section, char *name, size_t size);
 // The links item: nothing while the main menu's 2009 is greyed.
 bool LinksItem(HWND window, PRIGHTMOUSEMENU menu);
 

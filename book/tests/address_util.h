@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "alm32b/container.h"
+#include "alm32b/customize.h"
 #include "alm32b/entries.h"
 #include "alm32b/file.h"
 #include "alm32b/section.h"
@@ -104,6 +105,21 @@ inline PSECTIONINST TwoEntriesShown(HWND window) {
         return nullptr;
     testkit::PumpUntilIdle();
     return s;
+}
+
+// Adds a second address section named name after section through the
+// add-section dialog; answers it (null on failure).
+inline PSECTIONINST AddAddressSection(HWND window, PSECTIONINST section, const char *name) {
+    std::string typed = name;
+    testkit::Respond("choose the address book", [typed] {
+        testkit::ChooseItem(800, "Address Book");
+        testkit::TypeInto(801, typed);
+    });
+    testkit::Respond("OK", [] { testkit::PressButton(IDOK); });
+    SECTIONREQUEST request{window, 0};
+    SECTIONSELECTION selection{0, section};
+    EXPECT_EQ(ShowAddSectionDialogBox(&request, &selection), 1);
+    return AddressSection(window, 1);
 }
 
 // The address type's fixture; its Run gives the book an 800 x 600 client area.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@
 #include "platform/testkit/virtual_clock.h"
 #include "platform/user/clipboard.h"
 #include "platform/user/input.h"
+#include "platform/user/menu.h"
+#include "platform/user/sysmetrics.h"
 #include "platform/user/window.h"
 
 using namespace booktest;
@@ -238,6 +241,87 @@ TEST_F(Clicks, ADoubleClickOnEmptyPageSpaceMakesAnEntry) {
     });
 }
 
+// A table of a book the user may only read (access level 2), holding one
+// stored entry; the book is made by the test beside its other files.
+struct ReadOnlyTable {
+    MEMFILE *file = nullptr;
+    MEMTABLE *table = nullptr;
+    MEMREC *entry = nullptr;
+    ~ReadOnlyTable() {
+        if (entry)
+            RsReleaseRecord(entry, 0);
+        if (table)
+            RsCloseTable(table, 0);
+        if (file)
+            RsCloseFile(file);
+    }
+};
+
+void MakeReadOnlyTable(HWND window, ReadOnlyTable *ro) {
+    std::string path = testkit::TempDir() + "/readonly_clicks.AL4";
+    std::remove(path.c_str());
+    VIRTUALFILE vf{};
+    std::string user;
+    MEMFILE *file = CreateBookFile(window, path, &vf, &user);
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(RsCreateTable(file, "Readers", DBID_ADDRESSBOOK));
+    MEMTABLE *table = RsOpenTable(file, "Readers");
+    ASSERT_TRUE(table && table != RS_FAILED_TABLE);
+    MEMREC *r = RsNewRecord(table);
+    ASSERT_TRUE(r && r != RS_FAILED_RECORD);
+    ASSERT_TRUE(RsWriteRecord(r));
+    RsReleaseRecord(r, 0);
+    RsCloseTable(table, 0);
+    ASSERT_TRUE(RsSetUserAccess(file, user.c_str(), 2));
+    RsCloseFile(file);
+    ro->file = RsOpenFile(HWND(), &vf, nullptr, nullptr, nullptr, RS_OPEN_MODE, RS_OPEN_SHARE, nullptr);
+    RsReleaseFileName(&vf);
+    ASSERT_TRUE(ro->file);
+    ASSERT_LT(RsGetFileLevel(ro->file) & 0xFF, 3u);
+    ro->table = RsOpenTable(ro->file, "Readers");
+    ASSERT_TRUE(ro->table && ro->table != RS_FAILED_TABLE);
+    ro->entry = RsFetchRecord(ro->table, 0, RS_FETCH_FIRST);
+    ASSERT_TRUE(ro->entry && ro->entry != RS_FAILED_RECORD);
+}
+
+// The address section reads from a book the user may only read: a double
+// click on empty page space makes nothing; an entry of it may be copied
+// (Copy, Copy Special) but not cut or cleared.
+TEST_F(Clicks, AReadOnlySectionMakesNothingAndItsEntriesOnlyCopy) {
+    Run([this](HWND window) {
+        Prepare(window);
+        ReadOnlyTable ro;
+        MakeReadOnlyTable(window, &ro);
+        if (HasFatalFailure())
+            return;
+        // The section's own table comes back whatever happens here.
+        struct Swap {
+            PSECTIONINST s;
+            MEMTABLE *own;
+            ~Swap() { s->mainTable = own; }
+        } swap{section, section->mainTable};
+        section->mainTable = ro.table;
+        RECT client = pageviewtest::Rect(window, BOOK_OBJ_RIGHTCLIENT);
+        clock.Advance(2000);
+        testkit::DoubleClick(window, (client.left + client.right) / 2, client.bottom - 4);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(testkit::PendingResponses(), 0u) << "no new-entry dialog";
+
+        ASSERT_TRUE(PumpObjectSelectFlush(window, nullptr));
+        ASSERT_TRUE(PumpSelectRecord(window, ro.entry, reinterpret_cast<uintptr_t>(section)));
+        testkit::PumpUntilIdle();
+        const struct {
+            UINT command;
+            bool enabled;
+        } commands[] = {{2002, false}, {2003, true}, {2005, false}, {2006, true}};
+        for (const auto &c : commands) {
+            EXPECT_EQ(PumpIsCommandEnabled(window, c.command) != FALSE, c.enabled) << c.command;
+        }
+        PumpObjectSelectFlush(window, nullptr);
+        testkit::PumpUntilIdle();
+    });
+}
+
 } // namespace
 
 namespace {
@@ -305,16 +389,8 @@ namespace {
 TEST_F(Clicks, AnEntryDroppedOnATabMovesIntoThatSection) {
     Run([this](HWND window) {
         Prepare(window);
-        testkit::Respond("choose the address book", [] {
-            testkit::ChooseItem(800, "Address Book");
-            testkit::TypeInto(801, "Work");
-        });
-        testkit::Respond("OK", [] { testkit::PressButton(IDOK); });
-        SECTIONREQUEST request{window, 0};
-        SECTIONSELECTION selection{0, section};
-        ASSERT_EQ(ShowAddSectionDialogBox(&request, &selection), 1);
+        PSECTIONINST work = AddAddressSection(window, section, "Work");
         section = AddressSection(window);
-        PSECTIONINST work = AddressSection(window, 1);
         ASSERT_TRUE(section && work);
         ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE | BOOK_TURN_NOANIMATION, section, 0, 1));
         testkit::PumpUntilIdle();
@@ -389,6 +465,14 @@ TEST_F(Clicks, TheToolStripsButtonsAnswerTheirClicksAndDrops) {
         POBJECTTREE clipboard = PumpGetObjectFromID(window, BOOK_OBJ_CLIPBOARDTOOL);
         ASSERT_TRUE(clipboard);
         EXPECT_TRUE(PumpObjectAttributes(clipboard)->flags & FMF_DISABLED);
+
+        // The book closed (without its save check): the new-entry button
+        // has no section to make entries in.
+        ASSERT_EQ(PumpRaiseObjectEvent(window, BE_FILECLOSE, 1, 0, nullptr, nullptr), PUMP_CONTINUE);
+        ASSERT_TRUE(inst->pNewThing);
+        POBJECTDATA closed = PumpObjectAttributes(inst->pNewThing);
+        EXPECT_TRUE(closed->flags & FMF_DISABLED);
+        EXPECT_EQ(closed->owner17, 0u);
     });
 }
 
@@ -422,6 +506,50 @@ TEST_F(Clicks, AnEntryDraggedOntoTheBinGoesAndFootersKeepTheirClicks) {
         ASSERT_TRUE(inst->pRightFooter);
         EVENTPARMBLOCK block{};
         EXPECT_EQ(PumpPerformObjectEvent(window, PE_CLICK, 0, 0, inst->pRightFooter, &block), PUMP_HANDLED);
+    });
+}
+
+} // namespace
+
+namespace {
+
+// Clean screen: the client area covers the screen and the furniture goes;
+// turning it off gives back the window's place and the icon toolbar as they
+// were, also when the window was resized meanwhile.
+TEST_F(Clicks, CleanScreenGivesBackTheWindowAndToolbarAsTheyWere) {
+    Run([this](HWND window) {
+        Prepare(window);
+        PBOOKINST inst = BookGetInstance(window);
+        HMENU menu = GetMenu(window);
+        ASSERT_TRUE(menu);
+        for (int32_t toolbar : {1, 0}) {
+            SCOPED_TRACE(toolbar);
+            inst->fToolbarVisible = toolbar;
+            RECT before{};
+            GetWindowRect(window, &before);
+            SendMessageA(window, WM_COMMAND, BOOK_CMD_CLEANSCREEN, 0);
+            testkit::PumpUntilIdle();
+            EXPECT_TRUE(inst->fCleanScreen);
+            EXPECT_FALSE(inst->fToolbarVisible);
+            EXPECT_TRUE(GetMenuState(menu, BOOK_CMD_CLEANSCREEN, MF_BYCOMMAND) & MF_CHECKED);
+            RECT client{};
+            GetClientRect(window, &client);
+            EXPECT_EQ(client.right, GetSystemMetrics(SM_CXSCREEN));
+            EXPECT_EQ(client.bottom, GetSystemMetrics(SM_CYSCREEN));
+            SetWindowPos(window, HWND(), 10, 10, 500, 400, SWP_NOZORDER);
+            testkit::PumpUntilIdle();
+            SendMessageA(window, WM_COMMAND, BOOK_CMD_CLEANSCREEN, 0);
+            testkit::PumpUntilIdle();
+            RECT after{};
+            GetWindowRect(window, &after);
+            EXPECT_EQ(after.left, before.left);
+            EXPECT_EQ(after.top, before.top);
+            EXPECT_EQ(after.right, before.right);
+            EXPECT_EQ(after.bottom, before.bottom);
+            EXPECT_FALSE(inst->fCleanScreen);
+            EXPECT_EQ(inst->fToolbarVisible, toolbar);
+            EXPECT_FALSE(GetMenuState(menu, BOOK_CMD_CLEANSCREEN, MF_BYCOMMAND) & MF_CHECKED);
+        }
     });
 }
 

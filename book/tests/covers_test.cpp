@@ -342,13 +342,8 @@ TEST(BookCovers, DetailsOfAReadOnlyBookAreShownButNeverStored) {
     booktest::RunBook([&](HWND window) {
         std::string path = testkit::TempDir() + "/readonly_cover.AL4";
         VIRTUALFILE vf{};
-        ASSERT_TRUE(RsSetFileNameText(&vf, nullptr, path.c_str()));
-        ASSERT_TRUE(RsCreateFile(&vf, RS_VERSION_CURRENT, nullptr, nullptr));
-        char user[64] = "";
-        DIRCACHE *cache = RsNewSessionObject(BookGetInstance(window)->pSession);
-        RsGetUserName(cache, user, sizeof user);
-        RsReleaseSessionObject(cache);
-        MEMFILE *file = RsOpenFile(HWND(), &vf, nullptr, nullptr, nullptr, RS_OPEN_MODE, RS_OPEN_SHARE, nullptr);
+        std::string user;
+        MEMFILE *file = booktest::CreateBookFile(window, path, &vf, &user);
         ASSERT_TRUE(file);
         MEMTABLE *sections = Book_CreateSectionTable(file);
         int32_t counter = 1;
@@ -357,7 +352,7 @@ TEST(BookCovers, DetailsOfAReadOnlyBookAreShownButNeverStored) {
         SetField(record, BOOK_SECTION_FIELD_DETAILS, "Kept", -1);
         RsReleaseRecord(record, 0);
         RsCloseTable(sections, 0);
-        ASSERT_TRUE(RsSetUserAccess(file, user, 2));
+        ASSERT_TRUE(RsSetUserAccess(file, user.c_str(), 2));
         RsCloseFile(file);
 
         file = RsOpenFile(HWND(), &vf, nullptr, nullptr, nullptr, RS_OPEN_MODE, RS_OPEN_SHARE, nullptr);

@@ -550,9 +550,6 @@ def copy_and_paste(display, window, work, empty, shown, surname, text):
     width, height, _, top, bottom = entry_place(display, window, work, "before-copy.png", empty, shown,
                                                 "the edited entry's page")
     xdotool(display, "windowfocus", "--sync", window)
-    # An edit still open on the page ends first, keeping what it holds.
-    xdotool(display, "key", "--window", window, "F2")
-    time.sleep(0.5)
     click(display, window, width * 17 // 20, (top + bottom) // 2)
     time.sleep(1.0)
     xdotool(display, "key", "--window", window, "ctrl+c")

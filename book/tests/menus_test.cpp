@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "alm32b/commands.h"
+#include "alm32b/customize.h"
 #include "alm32b/foundation.h"
 #include "alm32b/general.h"
 #include "alm32b/menus.h"
@@ -197,6 +198,50 @@ TEST_F(Menus, TheMagnetDropsACopyAndStaysAndEscapeLeavesNothingFrozen) {
     });
 }
 
+// The magnet takes an entry up on its page and puts it down on a page of
+// another address section: without Ctrl it moves there and the tool ends;
+// with Ctrl a copy goes and the magnet stays.
+TEST_F(Menus, TheMagnetMovesAnEntryToAnotherAddressSection) {
+    Run([this](HWND window) {
+        Prepare(window);
+        PSECTIONINST work = AddAddressSection(window, section, "Work");
+        section = AddressSection(window);
+        ASSERT_TRUE(section && work);
+        RECT client = pageviewtest::Rect(window, BOOK_OBJ_RIGHTCLIENT);
+        const POINT empty{(client.left + client.right) / 2, client.bottom - 4};
+        const struct {
+            bool ctrl;
+            int32_t left, moved; // entries left in Address, entries in Work
+            bool magnet;         // the magnet still the tool
+        } cases[] = {{true, 2, 1, true}, {false, 1, 2, false}};
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.ctrl);
+            ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE | BOOK_TURN_NOANIMATION, section, 0, 1));
+            testkit::PumpUntilIdle();
+            POBJECTTREE entry = Entry(window, 0);
+            ASSERT_TRUE(entry);
+            if (!ToolSet(window, BOOK_OBJ_MAGNETTOOL)) {
+                Click(window, Centre(window, entry)); // selected
+                ClickTool(window, BOOK_OBJ_MAGNETTOOL);
+            }
+            Click(window, Centre(window, entry)); // taken up
+            ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE | BOOK_TURN_NOANIMATION | BOOK_TURN_KEEPFOCUS, work, 0, 1));
+            testkit::PumpUntilIdle();
+            if (c.ctrl)
+                testkit::KeyDown(VK_CONTROL);
+            testkit::PumpUntilIdle();
+            Click(window, empty);
+            if (c.ctrl)
+                testkit::KeyUp(VK_CONTROL);
+            testkit::PumpUntilIdle();
+            EXPECT_EQ(RsCountRecords(section->mainTable), c.left);
+            EXPECT_EQ(RsCountRecords(work->mainTable), c.moved);
+            EXPECT_EQ(ToolSet(window, BOOK_OBJ_MAGNETTOOL), c.magnet);
+        }
+        EXPECT_TRUE(ToolSet(window, BOOK_OBJ_POINTERTOOL));
+    });
+}
+
 TEST_F(Menus, TheEntryMenuMirrorsTheMainMenuAndNumbersItsOwnItemsFrom20000) {
     Run([this](HWND window) {
         Prepare(window);
@@ -238,6 +283,68 @@ TEST_F(Menus, TheEntryMenuMirrorsTheMainMenuAndNumbersItsOwnItemsFrom20000) {
         EXPECT_EQ(seen, "Lovelace");
         EXPECT_EQ(testkit::PendingResponses(), 0u);
         EXPECT_FALSE(RsIsRecordLocked(reinterpret_cast<MEMREC *>(PumpObjectAttributes(entry)->record)));
+    });
+}
+
+// The entry's record items name their help texts (event 5518) while their
+// menu lives: the confidential item 15413; an item of no menu names none.
+TEST_F(Menus, TheRecordItemsNameTheirHelpTextsWhileTheMenuLives) {
+    Run([this](HWND window) {
+        Prepare(window);
+        POBJECTTREE entry = Entry(window, 1);
+        ASSERT_TRUE(entry);
+        Click(window, Centre(window, entry));
+        HMENU menu = CreatePopupMenu();
+        RIGHTMOUSEMENU d{menu, BOOK_RIGHTMOUSE_FIRSTID, BE_ENDRIGHTMOUSEMENU};
+        ASSERT_TRUE(Book_AppendStandardRightMouseRecordMenu(window, &d));
+        ASSERT_TRUE(Book_AppendConfidentialRightMouseRecordMenu(window, &d));
+        auto help = [&](UINT item) {
+            EVENTPARMBLOCK block{};
+            EXPECT_NE(PumpRaiseObjectEvent(window, BE_MENUHELP, item, 0, nullptr, &block), PUMP_FAILED);
+            return block.result;
+        };
+        std::vector<Item> items = Items(menu);
+        ASSERT_FALSE(items.empty());
+        EXPECT_EQ(items.back().id, d.nextId - 1);
+        EXPECT_EQ(help(items.back().id), 15413);
+        for (const Item &i : items)
+            if (i.id) {
+                EXPECT_GE(help(i.id), 15410) << i.text;
+                EXPECT_LE(help(i.id), 15414) << i.text;
+            }
+        EXPECT_EQ(help(d.nextId), 0);
+        PumpRaiseObjectEvent(window, BE_ENDRIGHTMOUSEMENU, 0, 0, nullptr, nullptr);
+        EXPECT_EQ(help(items.back().id), 0);
+        DestroyMenu(menu);
+    });
+}
+
+// Speed dial (6002) belongs to the focused entry: before a focus it does
+// nothing; then it tries the telephony layer, which this system lacks, says
+// so and leaves the title as it was.
+TEST_F(Menus, SpeedDialFollowsTheFocusAndSaysThereIsNoTelephony) {
+    Run([this](HWND window) {
+        Prepare(window);
+        char before[256] = "";
+        GetWindowTextA(window, before, sizeof before);
+        EVENTPARMBLOCK block{};
+        PumpRaiseObjectEvent(window, WM_COMMAND, BOOK_CMD_SPEEDDIAL, 0, nullptr, &block);
+        testkit::PumpUntilIdle();
+        POBJECTTREE entry = Entry(window, 1);
+        ASSERT_TRUE(entry);
+        Click(window, Centre(window, entry));
+        std::string said;
+        testkit::Respond("the error", [&] {
+            said = testkit::ControlText(0xFFFF);
+            testkit::PressButton(IDOK);
+        });
+        EXPECT_NE(PumpRaiseObjectEvent(window, WM_COMMAND, BOOK_CMD_SPEEDDIAL, 0, nullptr, &block), PUMP_FAILED);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+        EXPECT_FALSE(said.empty());
+        char after[256] = "";
+        GetWindowTextA(window, after, sizeof after);
+        EXPECT_STREQ(after, before);
     });
 }
 
@@ -420,7 +527,8 @@ namespace {
 
 // The page's menu: the new-entry item named after the section's entries
 // (20000), Paste, the fold item and the section's preferences (the next own
-// id); the bin's menu mirrors the main menu's 2001.
+// id); the bin's menu mirrors the main menu's 2001; today's offers Go to
+// Today.
 TEST_F(Menus, ThePageAndTheBinHaveTheirOwnMenus) {
     Run([this](HWND window) {
         Prepare(window);
@@ -441,6 +549,15 @@ TEST_F(Menus, ThePageAndTheBinHaveTheirOwnMenus) {
         ASSERT_TRUE(bin);
         std::vector<Item> menu = RightMenu(window, Centre(window, bin));
         EXPECT_EQ(Ids(menu), (std::vector<UINT>{2001}));
+
+        // No section of this book is dated: today's menu holds Go to Today
+        // alone, greyed while the main menu lacks it.
+        POBJECTTREE today = PumpGetObjectFromID(window, BOOK_OBJ_TODAY);
+        ASSERT_TRUE(today);
+        std::vector<Item> todayMenu = RightMenu(window, Centre(window, today));
+        ASSERT_EQ(Ids(todayMenu), (std::vector<UINT>{2015}));
+        EXPECT_EQ(todayMenu[0].text, "Go to &Today");
+        EXPECT_TRUE(todayMenu[0].greyed);
     });
 }
 

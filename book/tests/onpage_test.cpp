@@ -5,6 +5,7 @@
 // entry dialog instead; a page rebuilt under the editor saves first.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,38 @@ TEST_F(OnPage, EscapeLeavesTheFieldAndAnEmptiedFieldStoresABlank) {
     });
 }
 
+// Leaving the field with a click elsewhere stores it: on empty space of the
+// page and on a field of the other entry.
+TEST_F(OnPage, AClickElsewhereStoresTheField) {
+    Run([this](HWND window) {
+        Prepare(window);
+        RECT client = pageviewtest::Rect(window, BOOK_OBJ_RIGHTCLIENT);
+        POBJECTTREE other = Field(window, 0, kFirst);
+        ASSERT_TRUE(other);
+        RECT r = PumpObjectAttributes(other)->rect;
+        const struct {
+            const char *typed;
+            POINT at;
+        } cases[] = {
+            {"Byron", POINT{(client.left + client.right) / 2, client.bottom - 4}},
+            {"King", POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}},
+        };
+        for (const auto &c : cases) {
+            ClickField(window, 1, kSurname);
+            ASSERT_TRUE(IsWindow(Editor(window))) << c.typed;
+            Type(window, c.typed);
+            clock.Advance(2000);
+            testkit::Click(window, c.at.x, c.at.y);
+            testkit::PumpUntilIdle();
+            EXPECT_FALSE(IsWindow(Editor(window))) << c.typed;
+            std::vector<std::string> stored = Stored();
+            EXPECT_NE(std::find(stored.begin(), stored.end(), std::string(c.typed) + ",Ada,555-0100"), stored.end())
+                << c.typed;
+            ClickField(window, 1, kSurname); // the entry takes the focus again
+        }
+    });
+}
+
 TEST_F(OnPage, AnUnchangedTextIsNotWritten) {
     Run([this](HWND window) {
         Prepare(window);
@@ -209,6 +242,33 @@ TEST_F(OnPage, APageRebuiltUnderTheEditorSavesTheField) {
         testkit::PumpUntilIdle();
         EXPECT_FALSE(IsWindow(Editor(window)));
         EXPECT_EQ(Stored(), (std::vector<std::string>{"Babbage,Charles,555-0199", "King,Anne,555-0100"}));
+    });
+}
+
+// The address type refuses an edit on the page (5467 answered 2) while its
+// entry dialog is up, and lets it begin otherwise.
+TEST_F(OnPage, TheAddressTypeRefusesAnEditOnThePageWhileItsDialogIsUp) {
+    Run([this](HWND window) {
+        Prepare(window);
+        POBJECTTREE surname = Field(window, 1, kSurname);
+        ASSERT_TRUE(surname);
+        RECORDEDITREQUEST edit{section, reinterpret_cast<MEMREC *>(PumpObjectAttributes(surname)->record), {}};
+        auto begin = [&] {
+            return PumpRaiseObjectEvent(window, BE_BEGINRECORDEDIT, 0, reinterpret_cast<LPARAM>(&edit), nullptr,
+                                        nullptr);
+        };
+        EXPECT_EQ(begin(), PUMP_CONTINUE);
+        int32_t during = PUMP_FAILED;
+        testkit::Respond("the new-entry dialog", [&] {
+            during = begin();
+            testkit::PressButton(IDCANCEL);
+        });
+        ENTRYREQUEST request{};
+        request.section = section;
+        PumpRaiseObjectEvent(window, BE_SHOWINSERTDIALOG, 0, reinterpret_cast<LPARAM>(&request), nullptr, nullptr);
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+        EXPECT_EQ(during, PUMP_HANDLED);
+        EXPECT_EQ(begin(), PUMP_CONTINUE);
     });
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "alm32b/customize.h"
@@ -620,6 +621,58 @@ TEST_F(BookSectionAdding, TakenNamesAndTableNames) {
         EXPECT_EQ(Names(window).size(), sections);
         testkit::ClearResponses();
         testkit::Respond("leave the test book unsaved", [] { testkit::PressButton(IDNO); });
+    });
+}
+
+} // namespace
+
+namespace {
+
+// Ctrl+End on a page of a section whose last pages offer nothing to focus:
+// the book turns to the section's last spread, then back spread by spread,
+// asking each for a focus object, until one answers or the section ends.
+// (Each turn back places the focus too, which asks once more: the spreads
+// asked are noted once each.) Its eight pages lie as 1|2 ... 7|back cover,
+// page 0 beside its divider.
+PSECTIONINST g_watched = nullptr;
+std::vector<std::pair<int32_t, int32_t>> g_spreads; // the watched section's pages shown (-1: another)
+int32_t g_answerOn = -1;                            // the right page whose spread names a focus object
+int32_t CALLBACK NoteDefaultFocus(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+    PBOOKINST inst = BookGetInstance(block->hwnd);
+    std::pair<int32_t, int32_t> spread{inst->pLeftSection == g_watched ? inst->nLeftPage : -1,
+                                       inst->pRightSection == g_watched ? inst->nRightPage : -1};
+    if (spread != std::pair<int32_t, int32_t>{-1, -1} && (g_spreads.empty() || g_spreads.back() != spread))
+        g_spreads.push_back(spread);
+    if (g_answerOn >= 0 && spread.second == g_answerOn)
+        block->result = reinterpret_cast<LRESULT>(PumpGetObjectFromID(block->hwnd, BOOK_OBJ_RIGHTCLIENT));
+    return PUMP_CONTINUE;
+}
+
+TEST_F(BookSectionChanges, CtrlEndTurnsBackUntilAPageOffersAFocus) {
+    RunSizedBook([&](HWND window) {
+        booktest::AddSections(window, {{DBID_DIVIDER, "D1", 10}, {kTestType, "None 8", 11}});
+        g_watched = Find(window, "None 8");
+        ASSERT_TRUE(g_watched);
+        ASSERT_TRUE(PumpAddEventEvent(window, PE_FINDDEFAULTFOCUS, PUMP_POS_FRONT, nullptr, NoteDefaultFocus, nullptr));
+        using Spreads = std::vector<std::pair<int32_t, int32_t>>;
+        const struct {
+            int32_t answerOn;
+            Spreads asked;
+        } cases[] = {{-1, {{7, -1}, {5, 6}, {3, 4}, {1, 2}, {-1, 0}}}, {4, {{7, -1}, {5, 6}, {3, 4}}}};
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.answerOn);
+            ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE | BOOK_TURN_NOANIMATION, g_watched, 1, 1));
+            testkit::PumpUntilIdle();
+            g_spreads.clear();
+            g_answerOn = c.answerOn;
+            POBJECTTREE page = PumpGetObjectFromID(window, BOOK_OBJ_RIGHTPAGE);
+            ASSERT_TRUE(page);
+            EVENTPARMBLOCK block{};
+            ASSERT_NE(PumpPerformObjectEvent(window, PE_FINDNEXTFOCUS, 14, 0, page, &block), PUMP_FAILED);
+            EXPECT_EQ(g_spreads, c.asked);
+        }
+        g_answerOn = -1;
+        g_watched = nullptr;
     });
 }
 

@@ -34,6 +34,9 @@
 #define DIVIDER_CMD_MORETURNTO 5004u
 #define DIVIDER_CMD_TURNTO 5100u
 
+// Tools: dialing the focused entry's telephone number.
+#define BOOK_CMD_SPEEDDIAL 6002
+
 // Section menu.
 #define BOOK_CMD_CUSTOMIZE 5001
 #define BOOK_CMD_TODAY 13020

@@ -112,3 +112,10 @@ BOOK_API HGLOBAL Book_CopySpecial(HWND window, uintptr_t callerValue, MEMREC *re
 // Event 5930: deletes the selected entries (lParam non-zero: the second half
 // of a cut) and focuses what comes after them.
 BOOK_API int32_t CALLBACK Book_OnDelete(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+
+// Speed dial (command 6002, registered for the focused entry while it is
+// focused): whether the entry can be dialled (always 1), and the command,
+// which starts the telephony layer first (the window's title names the
+// wait); without telephony on the system the user is told so.
+BOOK_API BOOL Book_CanSpeedDial(MEMREC *record);
+BOOK_API int32_t CALLBACK Book_SpeedDial(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);

@@ -79,6 +79,16 @@ BOOK_API int32_t CALLBACK Book_RightMouseAddSection(PEVENTPARMBLOCK block, PSTAT
 BOOK_API int32_t CALLBACK Book_RightMouseRemoveSection(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 BOOK_API int32_t CALLBACK Book_RightMouseRenameSection(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 BOOK_API int32_t CALLBACK Book_OnRMMConfidential(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+// The today menu's commands: today in the first calendar, in the section of
+// the static data (word 5), or in a section chosen from the dialog.
+BOOK_API int32_t CALLBACK Today_OnRMMTodayInCalendar(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Today_OnRMMTodayInSection(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK Today_OnRMMTodayMoreSections(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+// The "TURNTOSECTIONS" dialog over the sections the request lists (its
+// control word is replaced by the dialog's list; with flag mask bit 0x2 only
+// dated sections stay): the chosen one turns to today, or to its first page
+// when it is not dated. 1 when the dialog ran, 0 when it could not.
+BOOK_API BOOL Book_ShowTurnToSectionsDialog(HWND window, const SECTIONLISTREQUEST *request);
 
 // ---- Menus that follow the open sections ----------------------------------------------------
 

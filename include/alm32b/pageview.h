@@ -274,6 +274,9 @@ BOOK_API int32_t CALLBACK Book_OnHelp(PEVENTPARMBLOCK block, POBJECTTREE node, P
 BOOK_API int32_t CALLBACK Page_OnHelp(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
 BOOK_API int32_t CALLBACK Tab_OnHelp(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
 BOOK_API int32_t CALLBACK Book_OnContainerHelp(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+// Event 5518 for one menu item (static data word 4 the item, word 5 its
+// help string): the help string in the result word when wParam is the item.
+BOOK_API int32_t CALLBACK Book_OnMenuHelp(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 
 // ---- Moving entries between sections -----------------------------------------------
 

@@ -46,6 +46,21 @@ typedef struct _tagBACKTRAK {
     int32_t side; // 0 left, 1 right
 } BACKTRAK, *PBACKTRAK;
 
+// The go-to request of event 5487, which the section types answer (a
+// non-zero result word: the place is shown).
+#define BOOK_GOTO_DATE 3u    // date: today's date or another, time 00:00:00
+#define BOOK_GOTO_HEADING 5u // heading: section is the heading's first value
+typedef struct _tagGOTOREQUEST {
+    uintptr_t section;
+    uint32_t kind;
+    uint8_t date[8];  // kind 3: the portability layer's date, its time zero
+    const char *text; // kinds 1 and 6: the control's text
+    int32_t number;   // kind 2
+    uintptr_t item;   // kinds 1 and 4: the selected list item's data
+    PHEADING heading; // kind 5
+    uintptr_t value;  // kind 6: the value of the control's inner window
+} GOTOREQUEST;
+
 // The section's page count; -1 for a null section or when the count is
 // still -1 after asking its type (event 5436, with the count first set to
 // defaultCount).
