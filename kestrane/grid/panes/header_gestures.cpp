@@ -14,6 +14,7 @@
 #include "kestrane/grid/panes/header_pane.h"
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/hooks.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/time.h"
 #include "platform/user/input.h"
@@ -542,6 +543,8 @@ int32_t VHeaderPane::OnButtonUp(MessageRecord &record) {
         return 1;
     const POINT point = RecordPointTwips(record);
     int32_t answer = 0;
+    // A plain click on a column heading is told to the scripts.
+    bool headingClicked = false;
     switch (mouseMode) {
     case kHeaderReset:
         dragPosition.reset();
@@ -569,7 +572,9 @@ int32_t VHeaderPane::OnButtonUp(MessageRecord &record) {
     }
     case kHeaderPressed:
         if (gestureFlags & kGesturePending) {
-            if (!(gestureFlags & kGestureFreshSelection) && hotPosition)
+            if (gestureFlags & kGestureFreshSelection)
+                headingClicked = orientation && !view->IsStandalone();
+            else if (hotPosition)
                 SelectHeaderItem(hotPosition.get());
         } else {
             dragImage.reset();
@@ -584,6 +589,11 @@ int32_t VHeaderPane::OnButtonUp(MessageRecord &record) {
         }
         dragPosition.reset();
         break;
+    case kHeaderExtend:
+    case kHeaderExtendFromExtra:
+        headingClicked =
+            orientation && axis && axis->span.start && axis->span.end && axis->span.start->IsEqual(*axis->span.end);
+        break;
     default:
         break;
     }
@@ -596,6 +606,9 @@ int32_t VHeaderPane::OnButtonUp(MessageRecord &record) {
     KillTimer(HostWindow(), kAutoScrollRepeatTimer);
     if (!view->IsStandalone())
         mmViewWin::RefreshCommandStates();
+    VItem *clicked = headingClicked && hotPosition && view->xAxis ? view->xAxis->ItemAt(hotPosition.get()) : nullptr;
+    if (clicked)
+        RaiseViewScriptEvent(kScriptEventHeadingClicked, clicked->GetHeading());
     return answer;
 }
 

@@ -10,6 +10,7 @@
 #include "kestrane/grid/panes/header_pane.h"
 #include "kestrane/grid/panes/tests/grid_view_fixture.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/hooks.h"
 #include "platform/user/input.h"
 #include "platform/user/user.h"
 
@@ -180,6 +181,35 @@ TEST_F(HeaderGesturesTest, AClickOnTheSelectedColumnEditsItsHeading) {
     auto it = List()->items.begin();
     std::advance(it, 1);
     EXPECT_STREQ((*it)->GetHeading(), "Renamed");
+}
+
+struct RaisedEvent {
+    int32_t event;
+    std::string text;
+};
+std::vector<RaisedEvent> g_raised;
+void RecordScriptEvent(HGLOBAL, int32_t event, const char *text) { g_raised.push_back({event, text ? text : ""}); }
+
+TEST_F(HeaderGesturesTest, OnlyAPlainClickOnOneHeadingIsToldToTheScripts) {
+    g_raised.clear();
+    ViewServices().raiseScriptEventString = RecordScriptEvent;
+    // A click that selects one column.
+    Mouse(WM_LBUTTONDOWN, Edge(0) + 30, y_);
+    Mouse(WM_LBUTTONUP, Edge(0) + 30, y_);
+    ASSERT_EQ(g_raised.size(), 1u);
+    EXPECT_EQ(g_raised[0].event, kScriptEventHeadingClicked);
+    EXPECT_EQ(g_raised[0].text, Headings()[1]);
+    // A press extended over two columns, and a resize, are not clicks.
+    g_raised.clear();
+    Mouse(WM_LBUTTONDOWN, Edge(2) + 30, y_);
+    Mouse(WM_MOUSEMOVE, Edge(3) + 30, y_, MK_LBUTTON);
+    Mouse(WM_MOUSEMOVE, Edge(3) + 31, y_, MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, Edge(3) + 31, y_);
+    Mouse(WM_LBUTTONDOWN, Edge(0) + 2, y_);
+    Mouse(WM_MOUSEMOVE, Edge(0) + 12, y_, MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, Edge(0) + 12, y_);
+    EXPECT_TRUE(g_raised.empty());
+    ViewServices().raiseScriptEventString = nullptr;
 }
 
 } // namespace
