@@ -3,6 +3,7 @@
 
 #include "kestrane/grid/window/grid_window.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/drawstyle.h"
 #include "kestrane/viewwin/cell_editor.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/controls/controls.h"
@@ -49,7 +50,16 @@ int32_t AGridWinRow::IsFieldObject() const {
     return axis && (axis->style & (kGridRowSelect | kGridRowBandPress)) ? 1 : 0;
 }
 
-int32_t AGridWinRow::GetDrawSize() const { return axis ? axis->rowHeight : 0; }
+int32_t AGridWinRow::GetDrawSize() const {
+    if (printHeight && axis && axis->grid && (axis->grid->renderFlags & kRenderOtherDevice))
+        return printHeight;
+    return axis ? axis->rowHeight : 0;
+}
+
+void AGridWinRow::OfferPrintHeight(int32_t needed) {
+    if (printHeight < needed)
+        printHeight = needed;
+}
 
 void AGridWinRow::SetSize(int32_t n) {
     // One height for every row.
@@ -158,6 +168,27 @@ const VCellFormat *AGridWinCellItem::GetEffectiveFormat(GridViewHost *view, VIte
     if (columnItem && columnItem->GetCellFormat())
         return columnItem->GetCellFormat();
     return view ? view->DefaultCellFormat() : nullptr;
+}
+
+int32_t AGridWinCellItem::Paint(HDC dc, GridViewHost *view, int32_t x, int32_t y, VItem *rowItem, VItem *columnItem) {
+    if (!view || !(view->RenderFlags() & kRenderMeasuring))
+        return VDisplayItem::Paint(dc, view, x, y, rowItem, columnItem);
+    auto *r = dynamic_cast<AGridWinRow *>(rowItem);
+    if (!dc || !r || !columnItem)
+        return 0;
+    VCellFormat scratch;
+    const VCellFormat *f = GetEffectiveFormat(view, rowItem, columnItem, &scratch);
+    SelectDrawStyle((f ? f : &scratch)->style, kSelectFont);
+    GetCellText(rowItem, columnItem, f);
+    const int32_t pixel = ZoomDivisor();
+    const int32_t inset = kCellTextInset * pixel;
+    const int32_t height = rowItem->GetDrawSize();
+    RECT block{x + inset, y, x + columnItem->GetDrawSize() - pixel - inset, y + height};
+    DrawTextA(dc, CellTextBuffer(), -1, &block, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    r->OfferPrintHeight(block.bottom - block.top + height - tm.tmHeight);
+    return 0;
 }
 
 int32_t AGridWinCellItem::SetCellText(VItem *rowItem, VItem *, const char *value) {

@@ -440,6 +440,99 @@ TEST_F(GridWindowTest, PrintsItsRowsOnOnePageNumberedOne) {
     EXPECT_TRUE(EqualRect(&before, &after));
 }
 
+// Rows that do not fit on one page go on over the next ones: every row is
+// printed exactly once, and the pages are numbered on.
+TEST_F(GridWindowTest, PrintsLongGridsPageByPage) {
+    ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
+    ASSERT_TRUE(LoadLanguageModule());
+    HWND grid = MakeGrid(0x0226);
+    constexpr int kRows = 150;
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < kRows; ++i)
+        rows.push_back({"row" + std::to_string(i)});
+    // A cell of three lines makes its row taller on paper only.
+    rows[1][0] = "row1 and a text far too long for one line of the cell";
+    Fill(grid, rows);
+    Show(grid);
+    HDC printer = CreateDCA(nullptr, "PDF Printer", nullptr, nullptr);
+    ASSERT_TRUE(printer);
+    const std::string file = testkit::TempDir() + "/long.pdf";
+    DOCINFOA doc{sizeof(DOCINFOA), "Grid", file.c_str(), nullptr, 0};
+    ASSERT_GT(StartDocA(printer, &doc), 0);
+    ASSERT_GT(StartPage(printer), 0);
+    std::vector<std::string> texts;
+    {
+        testkit::DcJournal journal;
+        EXPECT_EQ(SendMessageA(grid, kGwPrint, WPARAM(printer.Value()), LPARAM("")), 1);
+        texts = journal.Texts();
+    }
+    EndDoc(printer);
+    DeleteDC(printer);
+    FreeLanguageModule();
+    auto count = [&](const std::string &t) { return std::count(texts.begin(), texts.end(), t); };
+    EXPECT_EQ(count("Page 1"), 1);
+    EXPECT_EQ(count("Page 2"), 1);
+    for (int i = 2; i < kRows; ++i)
+        EXPECT_EQ(count("row" + std::to_string(i)), 1) << i;
+    AGridWindow *g = GridWindowObject(grid);
+    auto row = [&](int i) { return static_cast<AGridWinRow *>(g->Rows()->ItemAt(g->Rows()->PositionAt(i))); };
+    EXPECT_GT(row(1)->printHeight, 2 * g->Rows()->rowHeight);
+    EXPECT_EQ(row(2)->printHeight, g->Rows()->rowHeight);
+    EXPECT_EQ(row(1)->GetDrawSize(), g->Rows()->rowHeight);
+}
+
+// The grid's drawing context nests: only the outermost release gives the
+// app-state DC words back; a caller's DC stands in for the window's while
+// it is in force; nothing is taken while the grid paints.
+TEST_F(GridWindowTest, DrawingContextsNestAndGiveTheStateBack) {
+    HWND grid = MakeGrid(0x0226);
+    AGridWindow *g = GridWindowObject(grid);
+    ASSERT_TRUE(g);
+    AppStateBlock &st = AppState();
+    HDC memory = CreateCompatibleDC(HDC());
+    ASSERT_TRUE(memory);
+    const HDC view = memory, reference = HDC(), measuring = memory;
+    st.viewDC = view;
+    st.referenceDC = reference;
+    st.measuringDC = measuring;
+    auto stateIs = [&](HDC v, HDC r, HDC m) { return st.viewDC == v && st.referenceDC == r && st.measuringDC == m; };
+    HDC own = g->TakeDC(HDC());
+    ASSERT_TRUE(own);
+    EXPECT_TRUE(stateIs(own, own, own));
+    EXPECT_EQ(GetMapMode(own), MM_ANISOTROPIC);
+    EXPECT_EQ(g->TakeDC(HDC()), own);
+    g->ReleaseDC(0);
+    EXPECT_TRUE(stateIs(own, own, own));
+    g->ReleaseDC(0);
+    EXPECT_TRUE(stateIs(view, reference, measuring));
+    EXPECT_EQ(g->cachedDC, HDC());
+    // A caller's DC, with a plain acquisition inside it.
+    HDC printer = CreateCompatibleDC(HDC());
+    EXPECT_EQ(g->TakeDC(printer), printer);
+    EXPECT_TRUE(stateIs(printer, printer, printer));
+    EXPECT_EQ(GetMapMode(printer), MM_ANISOTROPIC);
+    HDC inner = g->TakeDC(HDC());
+    EXPECT_NE(inner, printer);
+    g->ReleaseDC(0);
+    EXPECT_TRUE(stateIs(printer, printer, printer));
+    g->ReleaseDC(1);
+    EXPECT_TRUE(stateIs(view, reference, measuring));
+    // While the grid paints, neither takes nor gives.
+    g->painting = 1;
+    EXPECT_EQ(g->TakeDC(printer), view);
+    EXPECT_EQ(g->explicitDC, HDC());
+    g->ReleaseDC(0);
+    EXPECT_EQ(g->nesting, 0);
+    g->painting = 0;
+    // A message leaves nothing taken behind.
+    SendMessageA(grid, kGwTextExtent, 1, LPARAM("abc"));
+    EXPECT_EQ(g->nesting, 0);
+    EXPECT_EQ(g->cachedDC, HDC());
+    st.viewDC = st.referenceDC = st.measuringDC = HDC();
+    DeleteDC(printer);
+    DeleteDC(memory);
+}
+
 TEST_F(GridWindowTest, TypingEditsACellInPlace) {
     HWND grid = MakeGrid(0x0226);
     Fill(grid, {{"old", "b"}, {"c", "d"}});
