@@ -164,6 +164,10 @@ class AGridWinRow : public VItem {
 class AGridWinColumn : public VColumn {
   public:
     AGridWinColumn(int32_t width, const char *heading) : VColumn(kNoFieldId, heading, width) { flags |= kItemNoField; }
+    // The heading cell cut at the left and right of the header pane being
+    // drawn, so a heading is placed within what shows of its column.
+    int32_t PaintHeader(HDC dc, const RECT &rect, VAxis *axis, GridViewHost *view, int32_t orientation,
+                        VPos *position) override;
 
     HWND editor{};
     uint16_t editorKind = kGwEditorNone;
@@ -229,6 +233,14 @@ class AGridWinColumnHeader : public VColumnHeaderPane {
     explicit AGridWinColumnHeader(AGridWindow *owner);
     int32_t DrawContents(HDC dc) override;
     int32_t HitTest(POINT point, int32_t selectMode, int32_t insertMode) override;
+    // A horizontal scroll repaints the whole heading band from the first
+    // shown column on (the headings are placed within what shows).
+    void OnScrolled(HDC dc, VPos *oldFirst, int32_t delta) override;
+    // The base's extent cut at the pane's left and right.
+    int32_t GetRangeExtent(HDC dc, const VAxisSpan &span, RECT *rect) override;
+
+  private:
+    int32_t DrawHeadings(HDC dc);
 };
 
 class AGridWinRowHeader : public VRowHeaderPane {
@@ -327,6 +339,9 @@ class AGridWindow : public mmViewWin {
     std::unique_ptr<VPos> currentColumn;
     std::unique_ptr<VPos> nextPage;
     AGridWinColumnHeader *gridColumnHeaders[2] = {};
+    // The column header pane being drawn, in twips from its origin (empty
+    // when none is).
+    RECT headerClip{};
     AGridWinRowHeader *gridRowHeaders[2] = {};
 };
 

@@ -1,4 +1,5 @@
 // The grid window's rows, columns, selection, cell item and panes.
+#include <algorithm>
 #include <cstring>
 
 #include "kestrane/grid/window/grid_window.h"
@@ -89,6 +90,20 @@ int32_t AGridWinRow::SetCellDataAt(int32_t column, uint32_t value) {
         return 0;
     data[size_t(column)] = value;
     return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Columns
+
+int32_t AGridWinColumn::PaintHeader(HDC dc, const RECT &rect, VAxis *owner, GridViewHost *view, int32_t orientation,
+                                    VPos *position) {
+    RECT r = rect;
+    const auto *grid = dynamic_cast<AGridWindow *>(view);
+    if (grid && grid->headerClip.right > grid->headerClip.left) {
+        r.left = std::max(r.left, grid->headerClip.left);
+        r.right = std::min(r.right, grid->headerClip.right);
+    }
+    return VColumn::PaintHeader(dc, r, owner, view, orientation, position);
 }
 
 // ---------------------------------------------------------------------------
@@ -246,6 +261,15 @@ int32_t AGridWinPane::OnMouseMove(MessageRecord &record) {
 AGridWinColumnHeader::AGridWinColumnHeader(AGridWindow *owner) : VColumnHeaderPane(owner, new RECT{}) {}
 
 int32_t AGridWinColumnHeader::DrawContents(HDC dc) {
+    auto *grid = static_cast<AGridWindow *>(view);
+    const RECT outer = grid->headerClip;
+    grid->headerClip = PaneRectTwips(*this);
+    const int32_t answer = DrawHeadings(dc);
+    grid->headerClip = outer;
+    return answer;
+}
+
+int32_t AGridWinColumnHeader::DrawHeadings(HDC dc) {
     // Printed headings are left-aligned and underlined, without lines.
     VAxis *a = axis;
     if (!a || !(view->renderFlags & kRenderOtherDevice))
@@ -264,6 +288,31 @@ int32_t AGridWinColumnHeader::HitTest(POINT point, int32_t selectMode, int32_t i
     const int32_t code = VColumnHeaderPane::HitTest(point, selectMode, insertMode);
     hitCode = uint16_t(FilterHeaderHit(this, code, uint32_t(view->standalone), true));
     return hitCode;
+}
+
+void AGridWinColumnHeader::OnScrolled(HDC dc, VPos *, int32_t) {
+    VPos *last = axis ? axis->LastPosition() : nullptr;
+    if (!last || !firstPosition || firstPosition->AtEnd())
+        return;
+    VAxisSpan rest;
+    rest.start.reset(firstPosition->Clone());
+    rest.end.reset(last->Clone());
+    RECT r{};
+    if (!GetRangeExtent(dc, rest, &r))
+        return;
+    const int32_t p = TwipsPerPixel();
+    const POINT o = GetOriginInRoot();
+    RECT device{r.left / p + o.x, r.top / p + o.y, r.right / p + o.x, r.bottom / p + o.y};
+    InvalidateRect(HostWindow(), &device, TRUE);
+}
+
+int32_t AGridWinColumnHeader::GetRangeExtent(HDC dc, const VAxisSpan &span, RECT *rect) {
+    if (!VColumnHeaderPane::GetRangeExtent(dc, span, rect))
+        return 0;
+    const RECT pane = PaneRectTwips(*this);
+    rect->left = std::max(rect->left, pane.left);
+    rect->right = std::min(rect->right, pane.right);
+    return 1;
 }
 
 AGridWinRowHeader::AGridWinRowHeader(AGridWindow *owner) : VRowHeaderPane(owner, new RECT{}) {}

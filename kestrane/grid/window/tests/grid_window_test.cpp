@@ -20,6 +20,7 @@
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
 #include "platform/user/input.h"
+#include "platform/user/paint.h"
 #include "platform/user/user.h"
 
 namespace {
@@ -531,6 +532,57 @@ TEST_F(GridWindowTest, DrawingContextsNestAndGiveTheStateBack) {
     st.viewDC = st.referenceDC = st.measuringDC = HDC();
     DeleteDC(printer);
     DeleteDC(memory);
+}
+
+// A column wider than what shows of it: its heading is placed within the
+// pane, its extent ends at the pane, and a horizontal scroll repaints the
+// whole heading band.
+TEST_F(GridWindowTest, HeadingsStayWithinThePane) {
+    HWND grid = MakeGrid(0x0227);
+    Send(grid, kGwAddColumn, 60, "Narrow");
+    Send(grid, kGwAddColumn, 600, "Wide");
+    SendL(grid, kGwAddRow, 16, 1);
+    Show(grid);
+    AGridWindow *g = GridWindowObject(grid);
+    ASSERT_TRUE(g);
+    AGridWinColumnHeader *header = g->gridColumnHeaders[0];
+    const int32_t tpp = TwipsPerPixel();
+    const RECT band = header->GetRectInRoot();
+    const int32_t width = band.right - band.left;
+    ASSERT_GT(width, 100);
+    ASSERT_LT(width, 600);
+    // Centred headings.
+    uint16_t &flags = g->xAxis->headerFormat.style.font.fontFlags;
+    flags = uint16_t((flags & ~0x0070u) | 0x0020u);
+    {
+        testkit::DcJournal journal;
+        InvalidateRect(grid, nullptr, TRUE);
+        UpdateWindow(grid);
+        bool seen = false;
+        for (const KstJournalEntry &e : journal.Entries())
+            if (e.text == "Wide" && !e.points.empty()) {
+                seen = true;
+                EXPECT_GT(e.points[0].x / tpp, 60);
+                EXPECT_LT(e.points[0].x / tpp, width);
+            }
+        EXPECT_TRUE(seen);
+    }
+    VAxisSpan wide;
+    wide.start.reset(g->xAxis->PositionAt(1)->Clone());
+    RECT extent{};
+    ASSERT_EQ(header->GetRangeExtent(HDC(), wide, &extent), 1);
+    EXPECT_EQ(extent.left, 60 * tpp);
+    EXPECT_EQ(extent.right, width * tpp);
+    // The band from its first shown column on is to be drawn again.
+    ValidateRect(grid, nullptr);
+    header->OnScrolled(HDC(), nullptr, 0);
+    HRGN update = CreateRectRgn(0, 0, 0, 0);
+    GetUpdateRgn(grid, update, FALSE);
+    const int middle = (band.top + band.bottom) / 2;
+    EXPECT_TRUE(PtInRegion(update, band.left + 2, middle));
+    EXPECT_TRUE(PtInRegion(update, band.right - 2, middle));
+    EXPECT_FALSE(PtInRegion(update, band.left + 2, band.bottom + 8));
+    DeleteObject(update);
 }
 
 TEST_F(GridWindowTest, TypingEditsACellInPlace) {
