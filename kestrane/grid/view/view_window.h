@@ -231,7 +231,16 @@ struct GridViewHooks {
     // The formula dialog: 1 with a compiled formula in *formula (the
     // caller's), 0 when cancelled. Empty: cancelled.
     int32_t (*runFormulaDialog)(HWND owner, AJoin *join, CompiledExpressionRecord **formula);
+    // The document's pending fast-format record (the selection formats
+    // copied for the format painter): whether one is pending, pasting it
+    // onto the view's selection, discarding it. Empty: none is pending.
+    int32_t (*fastFormatPending)();
+    void (*pasteFastFormat)(mmViewWin *view);
+    void (*dropFastFormat)();
 };
+// Whether a fast-format record waits to be applied (never in a stand-alone
+// view).
+bool FastFormatPending(mmViewWin *view);
 GridViewHooks &GridViewServices();
 
 // The grid view of the current view data (null without one).
