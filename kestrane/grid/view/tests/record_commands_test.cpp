@@ -26,6 +26,7 @@
 #include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "platform/testkit/testkit.h"
+#include "platform/testkit/user_kit.h"
 #include "platform/user/dialog.h"
 #include "platform/user/input.h"
 
@@ -407,6 +408,22 @@ TEST_F(RecordCommandsTest, AChangedCellIsToldToTheScripts) {
     EXPECT_EQ(view_->panes[0]->EndCellEdit(0), 1);
     EXPECT_TRUE(g_scriptEvents.empty());
     ViewServices().raiseScriptEventString = nullptr;
+}
+
+// Keys typed faster than the program reads them: the first opens the
+// cell's editor, the rest go into it.
+TEST_F(RecordCommandsTest, KeysTypedAheadAllGoIntoTheCellsEditor) {
+    std::unique_ptr<VPos> name(view_->xAxis->PositionAt(1)->Clone());
+    std::unique_ptr<VPos> row(view_->yAxis->PositionAt(2)->Clone());
+    ASSERT_EQ(view_->SetActivePane(view_->panes[0], VRange(name.get(), row.get()), 0, 0), 1);
+    SetFocus(window_);
+    testkit::TypeText("Quillby");
+    testkit::PumpUntilIdle();
+    ASSERT_TRUE(view_->cellEditor);
+    char typed[64] = "";
+    GetWindowTextA(view_->cellEditor->Window(), typed, sizeof typed);
+    EXPECT_STREQ(typed, "Quillby");
+    Char(27);
 }
 
 // Scrolling the cell out of its pane hides the editor, and it stays hidden
