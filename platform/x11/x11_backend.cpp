@@ -246,8 +246,16 @@ void CreateXWindow(TopWindow &tw, const Snapshot &sn) {
 
 void DestroyXWindow(TopWindow &tw) {
     X11State &s = St();
-    if (tw.xwin)
+    if (tw.xwin) {
+        // The releases of keys held in a window that goes (a dialog closed
+        // by a key's press) go to no window of ours: they are let go now.
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(s.dpy, &focus, &revert);
+        if (focus == tw.xwin)
+            ReleaseKeys();
         XDestroyWindow(s.dpy, tw.xwin);
+    }
     std::lock_guard<std::mutex> lock(s.mu);
     s.xids.erase(tw.hwnd.Value());
 }
