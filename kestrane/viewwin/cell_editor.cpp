@@ -99,7 +99,7 @@ void VCellEditor::LoadFormat() {
     if (kind == kEditorValueListDescribed || kind == kEditorValueList) {
         if (font)
             ReleaseCachedFont(font);
-        font = CreateFontFromSpec(style.font, 1);
+        font = CreateFontFromSpec(style.font, 0);
     }
 }
 
@@ -158,7 +158,7 @@ bool VCellEditor::SendFormatFont() {
         return false;
     if (font)
         ReleaseCachedFont(font);
-    font = CreateFontFromSpec(style.font, 1);
+    font = CreateFontFromSpec(style.font, 0);
     SendMessageA(window, WM_SETFONT, WPARAM(font.Value()), 0);
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/gdi/printer.h"
 #include "platform/testkit/dc_journal.h"
 #include "platform/testkit/testkit.h"
+#include "platform/testkit/user_kit.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
@@ -583,6 +585,42 @@ TEST_F(GridWindowTest, HeadingsStayWithinThePane) {
     EXPECT_TRUE(PtInRegion(update, band.right - 2, middle));
     EXPECT_FALSE(PtInRegion(update, band.left + 2, band.bottom + 8));
     DeleteObject(update);
+}
+
+// Keys typed ahead all reach the editor the first one opens, and the
+// editor shows them in a font of the cell's size on the screen.
+TEST_F(GridWindowTest, TheEditorShowsWhatIsTyped) {
+    HWND grid = MakeGrid(0x0226);
+    Fill(grid, {{"old", "b"}, {"c", "d"}});
+    Show(grid);
+    Send(grid, kGwHome);
+    Send(grid, kGwShowCurrent, 1);
+    SetFocus(grid);
+    testkit::TypeText("WWWW");
+    testkit::PumpUntilIdle();
+    AGridWindow *g = GridWindowObject(grid);
+    ASSERT_TRUE(g->cellEditor);
+    HWND edit = g->cellEditor->Window();
+    char typed[32] = "";
+    GetWindowTextA(edit, typed, sizeof typed);
+    EXPECT_STREQ(typed, "WWWW");
+    LOGFONTA lf{};
+    ASSERT_TRUE(GetObjectA(HGDIOBJ::FromValue(uint32_t(SendMessageA(edit, WM_GETFONT, 0, 0))), sizeof lf, &lf));
+    EXPECT_LE(std::abs(lf.lfHeight), 16);
+    EXPECT_GT(std::abs(lf.lfHeight), 4);
+    UpdateWindow(owner_);
+    RECT r{};
+    GetClientRect(edit, &r);
+    HDC dc = GetDC(edit);
+    int dark = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            const COLORREF c = GetPixel(dc, x, y);
+            dark += (GetRValue(c) + GetGValue(c) + GetBValue(c)) < 200;
+        }
+    ReleaseDC(edit, dc);
+    EXPECT_GT(dark, 30); // more than the caret
+    Send(grid, kGwEndEdit, 1);
 }
 
 TEST_F(GridWindowTest, TypingEditsACellInPlace) {
