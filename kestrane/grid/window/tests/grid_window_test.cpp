@@ -367,7 +367,10 @@ TEST_F(GridWindowTest, WithoutDragSelectionADragSelectsOnlyThePressedCell) {
             SendMessageA(grid, m, m == WM_MOUSEMOVE ? MK_LBUTTON : 0,
                          LPARAM(uint32_t(uint16_t(x)) | uint32_t(y) << 16));
         };
+        SetFocus(before_);
         Mouse(WM_LBUTTONDOWN, pane.left + 5, pane.top + 5);
+        // The press takes the keyboard focus (the keys typed next edit).
+        EXPECT_EQ(GetFocus(), grid);
         Mouse(WM_MOUSEMOVE, pane.left + 70, pane.top + 20);
         Mouse(WM_LBUTTONUP, pane.left + 70, pane.top + 20);
         ASSERT_TRUE(g->selection->corners.endX);
