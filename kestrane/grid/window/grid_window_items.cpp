@@ -197,7 +197,8 @@ int32_t AGridWinCellItem::Paint(HDC dc, GridViewHost *view, int32_t x, int32_t y
     GetCellText(rowItem, columnItem, f);
     const int32_t pixel = ZoomDivisor();
     const int32_t inset = kCellTextInset * pixel;
-    const int32_t height = rowItem->GetDrawSize();
+    // The row's own height, not what an earlier cell of it offered.
+    const int32_t height = r->axis ? r->axis->rowHeight : 0;
     RECT block{x + inset, y, x + columnItem->GetDrawSize() - pixel - inset, y + height};
     DrawTextA(dc, CellTextBuffer(), -1, &block, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
     TEXTMETRICA tm{};

@@ -452,12 +452,17 @@ TEST_F(GridWindowTest, PrintsLongGridsPageByPage) {
     ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
     ASSERT_TRUE(LoadLanguageModule());
     HWND grid = MakeGrid(0x0226);
-    constexpr int kRows = 150;
+    constexpr int kRows = 80;
     std::vector<std::vector<std::string>> rows;
     for (int i = 0; i < kRows; ++i)
         rows.push_back({"row" + std::to_string(i)});
-    // A cell of three lines makes its row taller on paper only.
+    // A cell of three lines makes its row taller on paper only; a second
+    // tall cell of the row does not add to the first.
     rows[1][0] = "row1 and a text far too long for one line of the cell";
+    for (auto &row : rows)
+        row.push_back("x");
+    rows[1][1] = "and a text far too long for one line of the cell";
+    rows[2][0] = rows[1][0];
     Fill(grid, rows);
     Show(grid);
     HDC printer = CreateDCA(nullptr, "PDF Printer", nullptr, nullptr);
@@ -478,12 +483,13 @@ TEST_F(GridWindowTest, PrintsLongGridsPageByPage) {
     auto count = [&](const std::string &t) { return std::count(texts.begin(), texts.end(), t); };
     EXPECT_EQ(count("Page 1"), 1);
     EXPECT_EQ(count("Page 2"), 1);
-    for (int i = 2; i < kRows; ++i)
+    for (int i = 3; i < kRows; ++i)
         EXPECT_EQ(count("row" + std::to_string(i)), 1) << i;
     AGridWindow *g = GridWindowObject(grid);
     auto row = [&](int i) { return static_cast<AGridWinRow *>(g->Rows()->ItemAt(g->Rows()->PositionAt(i))); };
     EXPECT_GT(row(1)->printHeight, 2 * g->Rows()->rowHeight);
-    EXPECT_EQ(row(2)->printHeight, g->Rows()->rowHeight);
+    EXPECT_EQ(row(1)->printHeight, row(2)->printHeight);
+    EXPECT_EQ(row(3)->printHeight, g->Rows()->rowHeight);
     EXPECT_EQ(row(1)->GetDrawSize(), g->Rows()->rowHeight);
 }
 
