@@ -47,6 +47,7 @@
 #include "kestrane/styles/style_object.h"
 #include "kestrane/styles/style_store.h"
 #include "kestrane/grid/view/view_window.h"
+#include "kestrane/grid/window/grid_window.h"
 #include "kestrane/macro/scripthost/interpreter_host.h"
 #include "kestrane/macro/scripthost/scripthost.h"
 #include "kestrane/macro/scripthost/object_registry.h"
@@ -94,6 +95,8 @@ void InitMenuSystemHook() {
     RegisterGridDataRecords();
     RegisterHelpCommand();
     RegisterForeignComboClass();
+    // The grid control of dialogs; field edits then know a grid parent.
+    RegisterGridWindowClass();
     // The default display formats, from the settings (and the international
     // services when they are there).
     InitDefaultDisplayFormats();

@@ -168,6 +168,11 @@ void MapViewDC(HDC dc) {
 
 ViewServiceHooks &ViewServices() { return State().hooks; }
 
+void RaiseViewScriptEvent(int32_t event, const char *text) {
+    if (ViewServices().raiseScriptEventString)
+        ViewServices().raiseScriptEventString(AppState().currentViewDataHandle, event, text ? text : "");
+}
+
 HWND GetViewHostWindow(HWND frame) {
     if (!frame || !IsWindow(frame))
         return HWND();

@@ -129,5 +129,16 @@ struct ViewServiceHooks {
     // kind bits of the program's default formats) in the current join; null
     // when there is none.
     const uint8_t *(*displayFormatRecord)(uint16_t formatNumber);
+    // Script host: raises a script event with one text argument for the
+    // current join, on the view data given (null: none). Empty: nothing is
+    // raised.
+    void (*raiseScriptEventString)(HGLOBAL view, int32_t event, const char *text);
 };
 ViewServiceHooks &ViewServices();
+
+// Script events of grids, raised through raiseScriptEventString with a
+// column's heading: a cell's text changed, a column heading was clicked.
+constexpr int32_t kScriptEventCellChanged = 33000;
+constexpr int32_t kScriptEventHeadingClicked = 33003;
+// Raises event on the current view data when the script host listens.
+void RaiseViewScriptEvent(int32_t event, const char *text);

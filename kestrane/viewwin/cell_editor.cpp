@@ -17,6 +17,7 @@
 #include "kestrane/shell/propatoms.h"
 #include "kestrane/viewsvc/fieldedit.h"
 #include "kestrane/viewsvc/fonts.h"
+#include "kestrane/viewsvc/hooks.h"
 #include "platform/gdi/gdi.h"
 #include "platform/base/lstr.h"
 #include "platform/kernel/memory.h"
@@ -98,7 +99,7 @@ void VCellEditor::LoadFormat() {
     if (kind == kEditorValueListDescribed || kind == kEditorValueList) {
         if (font)
             ReleaseCachedFont(font);
-        font = CreateFontFromSpec(style.font, 1);
+        font = CreateFontFromSpec(style.font, 0);
     }
 }
 
@@ -157,7 +158,7 @@ bool VCellEditor::SendFormatFont() {
         return false;
     if (font)
         ReleaseCachedFont(font);
-    font = CreateFontFromSpec(style.font, 1);
+    font = CreateFontFromSpec(style.font, 0);
     SendMessageA(window, WM_SETFONT, WPARAM(font.Value()), 0);
     return true;
 }
@@ -371,6 +372,8 @@ int32_t VFieldEditorBase::Commit(int32_t cancel) {
     }
     if (cancel || !window)
         return 1;
+    if (IsModified())
+        RaiseViewScriptEvent(kScriptEventCellChanged, site->EditSiteHeading());
     HGLOBAL block{};
     if (!ReadControlText(&block))
         return 0;

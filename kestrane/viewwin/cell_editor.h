@@ -47,6 +47,8 @@ class CellEditSite {
     // The cell holds a text block (a memo field) shown over several lines,
     // and the grid's rows are records.
     virtual int32_t EditSiteTextBlock() { return 0; }
+    // The heading of the cell's column ("" without one).
+    virtual const char *EditSiteHeading() { return ""; }
 };
 
 // pending bits.

@@ -6,6 +6,7 @@
 
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/resources.h"
+#include "platform/display/display.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/user.h"
 
@@ -13,6 +14,10 @@ namespace {
 
 HDC TakeScreen() { return GetDC(GetDesktopWindow()); }
 void GiveScreen(HDC dc) { ReleaseDC(GetDesktopWindow(), dc); }
+
+// The image's place on the screen is the display's overlay, so that it
+// shows above every window wherever it lies (null: it is gone).
+void CarryImage(const RECT *place) { KstDisplaySetOverlay(place); }
 
 } // namespace
 
@@ -74,6 +79,7 @@ ADragImage::~ADragImage() {
         if (screen)
             BitBlt(screen, savedX, savedY, width, height, BufferDC(currentBuffer), 0, 0, SRCCOPY);
         GiveScreen(screen);
+        CarryImage(nullptr);
     }
     if (imageDC) {
         if (oldImage)
@@ -132,6 +138,7 @@ void ADragImage::Begin(POINT point) {
     savedX = newX;
     savedY = newY;
     GiveScreen(screen);
+    CarryImage(&newPlace);
 }
 
 void ADragImage::Hide() {
@@ -140,6 +147,7 @@ void ADragImage::Hide() {
         if (screen)
             BitBlt(screen, savedX, savedY, width, height, BufferDC(currentBuffer), 0, 0, SRCCOPY);
         GiveScreen(screen);
+        CarryImage(nullptr);
     }
 }
 

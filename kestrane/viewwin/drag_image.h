@@ -6,10 +6,10 @@
 // back only the part of the old one the new image does not cover: no
 // flicker, no trace.
 //
-// Where it shows: on the headless display the desktop's context draws into
-// the framebuffer itself, which tests read back; on X11 the framebuffer's
-// pixels reach the X windows of the program's top-level windows, so the
-// image shows over the program's own windows.
+// Where it shows: the desktop's context draws into the display's
+// framebuffer itself (headless, tests read it back with GetPixel), and the
+// image's place is the display's overlay while it shows, which the X11
+// display carries in an override-redirect window above every window.
 //
 // Callers hide the image while they paint windows under it and show it
 // again afterwards; hiding nests.

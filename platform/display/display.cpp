@@ -23,6 +23,8 @@ struct DisplayState {
     cairo_surface_t *surface = nullptr; // made on first use
     HeadlessBackend headless;
     KstDisplayBackend *backend = &headless;
+    bool overlay = false;
+    RECT overlayRect{};
 };
 
 DisplayState &State() {
@@ -47,6 +49,8 @@ cairo_surface_t *MakeWhite(int w, int h) {
 } // namespace
 
 KstDisplayBackend::~KstDisplayBackend() = default;
+
+void KstDisplayBackend::Overlay(const RECT *) {}
 
 bool KstDisplayConfigure(int width, int height, int dpi) {
     if (width < 1 || height < 1 || width > 16384 || height > 16384 || dpi < 24 || dpi > 2400)
@@ -105,11 +109,30 @@ void KstDisplayInvalidate(const RECT &dirty) {
     s.backend->Present(r, cairo_image_surface_get_data(s.surface), cairo_image_surface_get_stride(s.surface));
 }
 
+void KstDisplaySetOverlay(const RECT *rect) {
+    DisplayState &s = State();
+    std::lock_guard<std::mutex> lock(s.mu);
+    s.overlay = rect && rect->right > rect->left && rect->bottom > rect->top;
+    s.overlayRect = s.overlay ? *rect : RECT{};
+    s.backend->Overlay(s.overlay ? &s.overlayRect : nullptr);
+}
+
+bool KstDisplayGetOverlay(RECT *rect) {
+    DisplayState &s = State();
+    std::lock_guard<std::mutex> lock(s.mu);
+    if (rect)
+        *rect = s.overlayRect;
+    return s.overlay;
+}
+
 KstDisplayBackend *KstDisplaySetBackend(KstDisplayBackend *backend) {
     DisplayState &s = State();
     std::lock_guard<std::mutex> lock(s.mu);
     KstDisplayBackend *old = s.backend == &s.headless ? nullptr : s.backend;
     s.backend = backend ? backend : &s.headless;
+    // The new backend carries an overlay already shown.
+    if (s.overlay)
+        s.backend->Overlay(&s.overlayRect);
     return old;
 }
 

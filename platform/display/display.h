@@ -25,6 +25,10 @@ class KST_EXPORT KstDisplayBackend {
     virtual void Present(const RECT &dirty, const uint8_t *pixels, int stride) = 0;
     // The framebuffer was replaced (a new size).
     virtual void Resized(int width, int height) = 0;
+    // The overlay rectangle changed (null: none). Headless keeps nothing
+    // more; X11 shows the framebuffer's pixels there in a window above all
+    // others.
+    virtual void Overlay(const RECT *rect);
 };
 
 #define KST_DISPLAY_DEFAULT_WIDTH 1024
@@ -44,6 +48,14 @@ KST_EXPORT cairo_surface_t *KstDisplaySurface();
 
 // Reports a changed rectangle (framebuffer coordinates) to the backend.
 KST_EXPORT void KstDisplayInvalidate(const RECT &dirty);
+
+// The overlay: a rectangle of the screen drawn on the desktop's own context
+// that must show above every window, wherever it lies (a drag image that
+// follows the pointer). Its pixels are the framebuffer's, as drawn; the
+// backend only carries them to the top (null: no overlay). One at a time.
+KST_EXPORT void KstDisplaySetOverlay(const RECT *rect);
+// The overlay rectangle now; false when there is none.
+KST_EXPORT bool KstDisplayGetOverlay(RECT *rect);
 
 // Installs a backend (not owned; null goes back to headless). Returns the
 // previous one.

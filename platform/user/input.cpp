@@ -311,7 +311,7 @@ void KstUserInjectKey(UINT vk, bool down) {
     State &s = S();
     vk &= 0xFF;
     HWND target;
-    bool sys, alt, prev;
+    bool sys, alt, prev, to_focus;
     {
         Lock lock(s.mu);
         prev = (s.async_keys[vk] & 0x80) != 0;
@@ -319,6 +319,7 @@ void KstUserInjectKey(UINT vk, bool down) {
         alt = (s.async_keys[VK_MENU] & 0x80) != 0;
         bool ctrl = (s.async_keys[VK_CONTROL] & 0x80) != 0;
         target = s.focus;
+        to_focus = target != HWND();
         sys = !target || (alt && !ctrl) || vk == VK_MENU || vk == VK_F10;
         if (!target)
             target = s.active;
@@ -346,7 +347,7 @@ void KstUserInjectKey(UINT vk, bool down) {
         Lock lock(s.mu);
         m.pt = s.cursor_pos;
     }
-    PostInput(QueueOf(w->tid, true), m, false);
+    PostInput(QueueOf(w->tid, true), m, false, false, false, to_focus);
 }
 
 BOOL TranslateMessage(const MSG *msg) {

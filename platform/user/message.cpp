@@ -120,6 +120,14 @@ bool PeekCore(MSG *out, HWND filter, UINT lo, UINT hi, UINT flags) {
             }
             if (!found) {
                 for (auto it = q->input.begin(); it != q->input.end(); ++it) {
+                    // A key goes to the focus window as it is now, as
+                    // keys typed ahead of a focus change do.
+                    if (it->to_focus) {
+                        const HWND focus = S().focus;
+                        auto fw = W(focus);
+                        if (fw && fw->tid == q->tid)
+                            it->msg.hwnd = focus;
+                    }
                     if (!Matches(it->msg, filter, lo, hi))
                         continue;
                     m = it->msg;
@@ -266,13 +274,15 @@ WNDPROC ResolveProc(LONG_PTR value) {
     return reinterpret_cast<WNDPROC>(value);
 }
 
-void PostInput(const std::shared_ptr<Queue> &q, const MSG &msg, bool coalesce_move, bool raw, bool captured) {
+void PostInput(const std::shared_ptr<Queue> &q, const MSG &msg, bool coalesce_move, bool raw, bool captured,
+               bool to_focus) {
     {
         Lock lock = Locked();
         QMsg qm{};
         qm.msg = msg;
         qm.raw = raw;
         qm.captured = captured;
+        qm.to_focus = to_focus;
         qm.seq = ++S().input_seq;
         std::copy(std::begin(S().async_keys), std::end(S().async_keys), qm.keys);
         if (coalesce_move && !q->input.empty() && q->input.back().msg.message == WM_MOUSEMOVE &&

@@ -122,6 +122,7 @@ struct QMsg {
     BYTE keys[256];        // input: the key state that goes with it
     bool raw = false;      // a mouse event not yet turned into its message
     bool captured = false; // raw: it went to the capture window
+    bool to_focus = false; // a key: it goes to the focus window as it is when read
 };
 
 struct Queue {
@@ -233,8 +234,10 @@ WNDPROC ResolveProc(LONG_PTR value); // a procedure id or an address
 LONG ProcId(WNDPROC proc);
 void CallWndProcHooks(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT CallHooks(int kind, int code, WPARAM wp, LPARAM lp, bool *called);
+// to_focus: a key, whose window is the focus window when the message is
+// read (typed ahead of a focus change, it goes where the focus went).
 void PostInput(const std::shared_ptr<Queue> &q, const MSG &msg, bool coalesce_move, bool raw = false,
-               bool captured = false);
+               bool captured = false, bool to_focus = false);
 // Turns a raw mouse event into its message when the queue hands it out: hit
 // test, activation, WM_SETCURSOR, double clicks. False when it is eaten.
 bool CookMouse(MSG *m, bool captured, const BYTE *keys);

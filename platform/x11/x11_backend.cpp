@@ -43,6 +43,7 @@ class X11Backend final : public KstDisplayBackend {
     const char *Name() const override { return "x11"; }
     void Present(const RECT &dirty, const uint8_t *pixels, int stride) override;
     void Resized(int width, int height) override;
+    void Overlay(const RECT *rect) override;
 };
 
 X11Backend g_backend;
@@ -245,8 +246,16 @@ void CreateXWindow(TopWindow &tw, const Snapshot &sn) {
 
 void DestroyXWindow(TopWindow &tw) {
     X11State &s = St();
-    if (tw.xwin)
+    if (tw.xwin) {
+        // The releases of keys held in a window that goes (a dialog closed
+        // by a key's press) go to no window of ours: they are let go now.
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(s.dpy, &focus, &revert);
+        if (focus == tw.xwin)
+            ReleaseKeys();
         XDestroyWindow(s.dpy, tw.xwin);
+    }
     std::lock_guard<std::mutex> lock(s.mu);
     s.xids.erase(tw.hwnd.Value());
 }
@@ -490,9 +499,11 @@ void SyncWindows() {
         if (sn.owner && owner != s.windows.end())
             XSetTransientForHint(s.dpy, it->second.xwin, owner->second.xwin);
     }
-    if (stack.size() > 1 && stack != s.stacked) // the manager hears of a change only
+    const bool restacked = stack != s.stacked;
+    if (stack.size() > 1 && restacked) // the manager hears of a change only
         XRestackWindows(s.dpy, stack.data(), static_cast<int>(stack.size()));
     s.stacked = stack;
+    SyncOverlay(restacked);
 
     // Keyboard focus follows the active window.
     HWND active = GetActiveWindow();
@@ -537,6 +548,7 @@ void PushPixels() {
         XPutImage(s.dpy, tw.xwin, s.gc, img, part.left, part.top, part.left - tw.rect.left, part.top - tw.rect.top,
                   static_cast<unsigned>(part.right - part.left), static_cast<unsigned>(part.bottom - part.top));
     }
+    PushOverlayPixels(img, dirty);
     img->data = nullptr; // the mirror is not Xlib's to free
     XDestroyImage(img);
 }
@@ -612,7 +624,7 @@ void HandleEvents() {
             while (XCheckTypedWindowEvent(s.dpy, ev.xmotion.window, MotionNotify, &next))
                 ev = next;
         }
-        if (ClipboardOwnerEvent(ev) || ClipboardPropertyEvent(ev))
+        if (ClipboardOwnerEvent(ev) || ClipboardPropertyEvent(ev) || OverlayEvent(ev))
             continue;
         switch (ev.type) {
         case SelectionRequest:
@@ -718,6 +730,7 @@ void Run() {
         WaitForWork();
     }
     ClipboardStop();
+    DestroyOverlay();
     for (auto &[h, tw] : s.windows)
         DestroyXWindow(tw);
     s.windows.clear();
@@ -739,6 +752,11 @@ void X11Backend::Present(const RECT &dirty, const uint8_t *pixels, int stride) {
         s.dirty = s.any_dirty ? Union(s.dirty, dirty) : dirty;
         s.any_dirty = true;
     }
+    Wake();
+}
+
+void X11Backend::Overlay(const RECT *rect) {
+    WantOverlay(rect);
     Wake();
 }
 

@@ -41,3 +41,6 @@ KST_EXPORT bool KstDisplayX11Sync(int timeout_ms);
 
 // The X window that shows a top-level window (0: none yet, or gone).
 KST_EXPORT unsigned long KstDisplayX11WindowOf(HWND hwnd);
+
+// The X window carrying the display's overlay (0: none shown).
+KST_EXPORT unsigned long KstDisplayX11OverlayWindow();

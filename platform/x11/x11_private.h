@@ -97,6 +97,16 @@ struct X11State {
     uint64_t titles_checked = 0;
     Atom wm_protocols = 0, wm_delete = 0, wm_state = 0, wm_change_state = 0, net_wm_name = 0, utf8_string = 0;
     Atom clipboard = 0, targets = 0, text = 0, incr = 0, sel_property = 0;
+
+    // The overlay (x11_overlay.cpp): what is wanted, guarded by mu (set
+    // from the display's Overlay call on any thread) ...
+    bool overlay_wanted = false;
+    RECT overlay_rect{};
+    unsigned long overlay_xid = 0; // for tests, guarded by mu
+    // ... and its X window, the backend's thread only.
+    Window overlay_xwin = 0;
+    RECT overlay_x_rect{};
+    bool overlay_mapped = false;
 };
 
 X11State &St();
@@ -106,6 +116,17 @@ X11State &St();
 void MarkDirty(const RECT &r);
 // The record of the window showing X window xwin (null: none of ours).
 TopWindow *ByXWindow(Window xwin);
+
+// x11_overlay.cpp: the overlay window, an override-redirect X window above
+// every other that shows the framebuffer's pixels of the overlay rectangle
+// (a drag image drawn on the desktop's context). Wanted (any thread, takes
+// mu); brought in line, kept on top and given its pixels (the backend's
+// thread); its exposures; destroyed when the backend stops.
+void WantOverlay(const RECT *rect);
+void SyncOverlay(bool restacked);
+void PushOverlayPixels(XImage *framebuffer, const RECT &dirty);
+bool OverlayEvent(const XEvent &ev);
+void DestroyOverlay();
 
 // x11_input.cpp: mouse and keyboard events to the window system's input.
 void HandlePointer(const XEvent &ev, const TopWindow &tw);

@@ -4,13 +4,32 @@
 // cell under the pointer, until the button is released.
 #include "kestrane/grid/panes/grid_pane.h"
 #include "kestrane/grid/view/view_window.h"
+#include "kestrane/viewsvc/current.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
 #include "platform/user/user.h"
 
 int32_t AGridPane::OnButtonDown(MessageRecord &record) {
-    if (record.message == WM_RBUTTONDOWN || record.message == WM_RBUTTONDBLCLK)
-        return VPane::OnButtonDown(record);
-    if (record.message != WM_LBUTTONDOWN && record.message != WM_LBUTTONDBLCLK)
+    const bool right = record.message == WM_RBUTTONDOWN || record.message == WM_RBUTTONDBLCLK;
+    if (!right && record.message != WM_LBUTTONDOWN && record.message != WM_LBUTTONDBLCLK)
         return 0;
+    // The keys typed next go to the grid (and on into the editor it opens).
+    if (HWND host = HostWindow()) {
+        SetFocus(host);
+        if (!view->IsStandalone()) {
+            ActivateDocumentWindow(host);
+            UpdateWindow(host);
+        }
+    }
+    if (!view->IsStandalone() && Doc()) {
+        // A click ends the format painter.
+        if (GridViewServices().dropFastFormat)
+            GridViewServices().dropFastFormat();
+        if (ViewServices().requestCommandStateUpdate)
+            ViewServices().requestCommandStateUpdate();
+    }
+    if (right)
+        return VPane::OnButtonDown(record);
     if (!view->HasParts() || !HitTest(RecordPointTwips(record), 0))
         return 1;
     VRange cell(hotCell.first, hotCell.second);

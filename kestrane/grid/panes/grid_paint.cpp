@@ -62,6 +62,9 @@ int32_t AGridPane::DrawCells(HDC dc) {
     const bool text = render & kRenderTextOutput;
     const bool lines = !view->UsesPlainHeaders();
     const bool noLines = render & kRenderNoChrome;
+    // A grid window printing: the paint stops at the page's bottom and the
+    // view hears where the next page begins.
+    const bool pagePrint = view->IsStandalone() && (render & kRenderOtherDevice);
     view->renderFlags &= ~kRenderSharedStyleSelected;
     const int32_t p = TwipsPerPixel();
     const RECT r = PaneRectTwips(*this);
@@ -118,8 +121,12 @@ int32_t AGridPane::DrawCells(HDC dc) {
             row->Next();
             if ((y >= v.bottom && !text) || row->AtEnd())
                 break;
+            if (pagePrint && y + ItemSize(rows, row.get()) > v.bottom)
+                break;
         }
     }
+    if (pagePrint && Visible(r))
+        view->SetPageBreak(row.get());
     view->renderFlags &= ~kRenderRowCells;
     // The area beyond the last row and column.
     if (view->showScrollBars && !noLines) {

@@ -156,6 +156,12 @@ int32_t AGridPane::EditSiteStoreFormula(const char *text) {
     return 1;
 }
 
+const char *AGridPane::EditSiteHeading() {
+    CellParts parts = CurrentCellParts(view);
+    const char *heading = parts.column ? parts.column->GetHeading() : nullptr;
+    return heading ? heading : "";
+}
+
 int32_t AGridPane::EditSiteTextBlock() {
     CellParts parts = CurrentCellParts(view);
     return view->GetRecordAxis() && parts.column && (parts.column->flags & kItemTypeClassMask) == kItemTypeTextBlock;

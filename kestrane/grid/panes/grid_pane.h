@@ -50,6 +50,7 @@ class AGridPane : public VPane {
     int32_t EditSiteTextBlock() override;
     int32_t EditSiteIsFormula() override;
     int32_t EditSiteStoreFormula(const char *text) override;
+    const char *EditSiteHeading() override;
     int32_t MoveCurrentCell(int32_t horizontal, int32_t forward, int32_t withinSelection, int32_t mode) override;
     int32_t AutoScroll(POINT point) override;
 

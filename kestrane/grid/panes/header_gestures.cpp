@@ -9,11 +9,13 @@
 // they are dropped (the view's drag across windows is not built).
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 #include "kestrane/grid/panes/grid_pane.h"
 #include "kestrane/grid/panes/header_pane.h"
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/hooks.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/time.h"
 #include "platform/user/input.h"
@@ -29,6 +31,7 @@ enum : uint32_t {
     kCursorRowBoundary = 4,
     kCursorOuterBoundary = 8,
     kCursorNewColumn = 9,
+    kCursorFastFormat = 18,
     kCursorColumnBoundary = 19,
     kCursorArrow = 0x7F00,
 };
@@ -36,6 +39,12 @@ constexpr int32_t kDragAlongAxis = 8; // pixels more along than across
 constexpr int32_t kDragDiagonal = 5;
 constexpr int32_t kEdgeBandPixels = 7;
 constexpr int32_t kResizeLinePixels = 1;
+
+// The document's data can be changed (no check wired: it can).
+bool DataReady() {
+    const ViewServiceHooks &v = ViewServices();
+    return !v.checkDataReady || v.checkDataReady(AppState().currentViewDataHandle, 0);
+}
 
 LPCSTR SystemCursorFor(uint32_t id) {
     switch (id) {
@@ -48,6 +57,8 @@ LPCSTR SystemCursorFor(uint32_t id) {
         return IDC_SIZEALL;
     case kCursorNewColumn:
         return IDC_CROSS;
+    case kCursorFastFormat:
+        return IDC_UPARROW;
     default:
         return IDC_ARROW;
     }
@@ -148,6 +159,10 @@ int32_t VHeaderPane::HitTest(POINT point, int32_t selectMode, int32_t insertMode
         if (a < band && c < depth / 3)
             code = kHitBandStart;
     }
+    // No resizing while the data cannot be changed or the format painter
+    // waits for its click.
+    if ((code & kHitBoundary) && !view->IsStandalone() && (!DataReady() || FastFormatPending(view)))
+        code = (code & ~kHitBoundary) | kHitInside;
     if (gestureFlags & kGestureFreshSelection)
         code &= ~kHitBoundary;
     hitCode = uint16_t(code);
@@ -157,6 +172,14 @@ int32_t VHeaderPane::HitTest(POINT point, int32_t selectMode, int32_t insertMode
 void VHeaderPane::GetCursorForHit(int32_t hit, uint32_t *cursor, uint32_t *prompt) {
     *cursor = 0;
     *prompt = 0;
+    if (!view->IsStandalone()) {
+        if (!DataReady())
+            return;
+        if (FastFormatPending(view)) {
+            *cursor = kCursorFastFormat;
+            return;
+        }
+    }
     const bool records = axis && axis->Kind() == kKindRecordAxis;
     if (hit & kHitBoundary) {
         *cursor =
@@ -232,6 +255,13 @@ int32_t VHeaderPane::OnButtonDown(MessageRecord &record) {
     const POINT point = RecordPointTwips(record);
     pressTime = GetTickCount();
     pressPoint = point;
+    if (FastFormatPending(view)) {
+        if (HitTest(point, 0, 0) & kHitInside) {
+            view->RememberGridState(nullptr);
+            ApplyFastFormatToBand((record.wParam & MK_CONTROL) ? 1 : 0);
+        }
+        return 1;
+    }
     const int32_t hit = HitTest(point, 0, 0);
     if (!hit)
         return 0;
@@ -542,6 +572,8 @@ int32_t VHeaderPane::OnButtonUp(MessageRecord &record) {
         return 1;
     const POINT point = RecordPointTwips(record);
     int32_t answer = 0;
+    // A plain click on a column heading is told to the scripts.
+    bool headingClicked = false;
     switch (mouseMode) {
     case kHeaderReset:
         dragPosition.reset();
@@ -569,7 +601,9 @@ int32_t VHeaderPane::OnButtonUp(MessageRecord &record) {
     }
     case kHeaderPressed:
         if (gestureFlags & kGesturePending) {
-            if (!(gestureFlags & kGestureFreshSelection) && hotPosition)
+            if (gestureFlags & kGestureFreshSelection)
+                headingClicked = orientation && !view->IsStandalone();
+            else if (hotPosition)
                 SelectHeaderItem(hotPosition.get());
         } else {
             dragImage.reset();
@@ -584,6 +618,11 @@ int32_t VHeaderPane::OnButtonUp(MessageRecord &record) {
         }
         dragPosition.reset();
         break;
+    case kHeaderExtend:
+    case kHeaderExtendFromExtra:
+        headingClicked =
+            orientation && axis && axis->span.start && axis->span.end && axis->span.start->IsEqual(*axis->span.end);
+        break;
     default:
         break;
     }
@@ -596,6 +635,9 @@ int32_t VHeaderPane::OnButtonUp(MessageRecord &record) {
     KillTimer(HostWindow(), kAutoScrollRepeatTimer);
     if (!view->IsStandalone())
         mmViewWin::RefreshCommandStates();
+    VItem *clicked = headingClicked && hotPosition && view->xAxis ? view->xAxis->ItemAt(hotPosition.get()) : nullptr;
+    if (clicked)
+        RaiseViewScriptEvent(kScriptEventHeadingClicked, clicked->GetHeading());
     return answer;
 }
 
@@ -660,6 +702,55 @@ void VHeaderPane::SelectHeaderItem(VPos *position) {
         view->BroadcastSelectionChange(range, orientation ? 2u : 1u);
         SetSpan(&axis->span, range.startX, range.endX);
     }
+}
+
+namespace {
+
+// Puts the four corners of from (copies) into to.
+void CopyCorners(VCellCorners *to, const VCellCorners &from) {
+    VPos **slots[] = {&to->startX, &to->startY, &to->endX, &to->endY};
+    const VPos *values[] = {from.startX, from.startY, from.endX, from.endY};
+    for (int i = 0; i < 4; ++i) {
+        delete *slots[i];
+        *slots[i] = ClonePosition(values[i]);
+    }
+}
+
+} // namespace
+
+void VHeaderPane::ApplyFastFormatToBand(int32_t control) {
+    if (!axis || !hotPosition || !view->HasParts())
+        return;
+    VAxis *other = orientation ? view->yAxis : view->xAxis;
+    VCellCorners &corners = view->selection->corners;
+    // The selection as it is, given back after the paste.
+    VAxisSpan keptOwn, keptOther;
+    SetSpan(&keptOwn, axis->span.start.get(), axis->span.end.get());
+    SetSpan(&keptOther, other->span.start.get(), other->span.end.get());
+    VCellCorners kept;
+    CopyCorners(&kept, corners);
+    if (!control) {
+        // The whole clicked column or row.
+        VCellCorners band;
+        // The axis answers both ends in one position of its own: copied.
+        std::unique_ptr<VPos> firstCopy(ClonePosition(other->FirstPosition()));
+        std::unique_ptr<VPos> lastCopy(ClonePosition(other->LastPosition()));
+        const VPos *first = firstCopy.get(), *last = lastCopy.get();
+        band.startX = ClonePosition(orientation ? hotPosition.get() : first);
+        band.endX = ClonePosition(orientation ? hotPosition.get() : last);
+        band.startY = ClonePosition(orientation ? first : hotPosition.get());
+        band.endY = ClonePosition(orientation ? last : hotPosition.get());
+        CopyCorners(&corners, band);
+        SetSpan(&axis->span, hotPosition.get(), hotPosition.get());
+        SetSpan(&other->span, first, last);
+    }
+    view->renderFlags |= kRenderNoUndo;
+    if (GridViewServices().pasteFastFormat)
+        GridViewServices().pasteFastFormat(view);
+    view->renderFlags &= ~kRenderNoUndo;
+    SetSpan(&axis->span, keptOwn.start.get(), keptOwn.end.get());
+    SetSpan(&other->span, keptOther.start.get(), keptOther.end.get());
+    CopyCorners(&corners, kept);
 }
 
 void VHeaderPane::GetDropMarkRect(POINT point, RECT *rect) {

@@ -129,6 +129,10 @@ class VHeaderPane : public VPane {
     int32_t DecideDrag(int32_t x, int32_t y);
     // A click inside the selected band without a drag.
     void SelectHeaderItem(VPos *position);
+    // Pastes the pending fast-format record onto the whole clicked column
+    // or row (control: onto the present selection); the selection is as it
+    // was afterwards.
+    void ApplyFastFormatToBand(int32_t control);
     // A new column tied to a new calculated field through the formula
     // dialog; 1 when the dialog was confirmed.
     int32_t AddFormulaColumn(VPos *position, int32_t select);

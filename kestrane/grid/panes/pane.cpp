@@ -42,8 +42,13 @@ int32_t VPane::OnButtonDown(MessageRecord &record) {
         return 0;
     if (view->IsStandalone())
         return 1;
-    if (!view->standalone && AppState().currentDocumentData && ViewServices().requestCommandStateUpdate)
-        ViewServices().requestCommandStateUpdate();
+    if (!view->standalone && AppState().currentDocumentData) {
+        // A right click ends the format painter.
+        if (GridViewServices().dropFastFormat)
+            GridViewServices().dropFastFormat();
+        if (ViewServices().requestCommandStateUpdate)
+            ViewServices().requestCommandStateUpdate();
+    }
     if (mouseMode != 0)
         return 1;
     record.message = WM_LBUTTONDOWN;

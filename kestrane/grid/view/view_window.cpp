@@ -33,6 +33,10 @@ GridViewHooks &Hooks() {
 
 GridViewHooks &GridViewServices() { return Hooks(); }
 
+bool FastFormatPending(mmViewWin *view) {
+    return view && !view->IsStandalone() && Hooks().fastFormatPending && Hooks().fastFormatPending();
+}
+
 mmViewWin::mmViewWin(HWND window) : mmRootWin(window) { InitViewWindow(); }
 
 mmViewWin::mmViewWin(HWND window, AGridData *grid) : mmRootWin(window) {

@@ -93,6 +93,9 @@ class mmViewWin : public mmRootWin, public GridViewHost {
     virtual void NotifyParentTriple(int32_t, uint16_t, uint16_t, uint16_t) {}
     virtual void NotifyParentFlag(int32_t) {}
     virtual void NotifyParentCell(uint16_t, uint16_t, uint16_t) {}
+    // Where a printed page of a stand-alone view ended: the row position
+    // the next page starts at (at the axis's end when all rows fitted).
+    virtual void SetPageBreak(const VPos *) {}
 
     // GridViewHost.
     uint32_t RenderFlags() const override { return renderFlags; }
@@ -120,8 +123,8 @@ class mmViewWin : public mmRootWin, public GridViewHost {
     bool HasCurrentCell() const { return selection && selection->anchor.first; }
     // The device context of the view's window: the current view window's
     // when the host is current, else one taken for the caller (taken set).
-    HDC TakeViewDC(bool *taken);
-    void GiveViewDC(HDC dc, bool taken);
+    virtual HDC TakeViewDC(bool *taken);
+    virtual void GiveViewDC(HDC dc, bool taken);
     // The header pane that is the first of its band.
     VHeaderPane *FirstColumnHeader() const { return columnHeaders[0]; }
     VHeaderPane *FirstRowHeader() const { return rowHeaders[0]; }
@@ -228,7 +231,16 @@ struct GridViewHooks {
     // The formula dialog: 1 with a compiled formula in *formula (the
     // caller's), 0 when cancelled. Empty: cancelled.
     int32_t (*runFormulaDialog)(HWND owner, AJoin *join, CompiledExpressionRecord **formula);
+    // The document's pending fast-format record (the selection formats
+    // copied for the format painter): whether one is pending, pasting it
+    // onto the view's selection, discarding it. Empty: none is pending.
+    int32_t (*fastFormatPending)();
+    void (*pasteFastFormat)(mmViewWin *view);
+    void (*dropFastFormat)();
 };
+// Whether a fast-format record waits to be applied (never in a stand-alone
+// view).
+bool FastFormatPending(mmViewWin *view);
 GridViewHooks &GridViewServices();
 
 // The grid view of the current view data (null without one).

@@ -104,7 +104,7 @@ HWND CreateGridWindow(HWND parent, const RECT &rect, uint32_t style) {
     if (HDC dc = GetDC(parent)) {
         if (!Doc())
             SetTwipsPerPixelFrom(dc);
-        ReleaseDC(parent, dc);
+        ::ReleaseDC(parent, dc);
     }
     if (!State().registered && !RegisterGridWindowClass())
         return HWND();
@@ -155,11 +155,17 @@ LRESULT CALLBACK GridWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         } else {
             MessageRecord record{uint32_t(lParam), uint32_t(wParam), message, window};
             const LPARAM outer = grid->messageParam;
+            const int32_t outerNesting = grid->nesting;
             grid->messageParam = lParam;
             result = grid->HandleMessage(record);
-            // A message may have destroyed the grid.
-            if (ObjectOf(window) == grid)
+            // A message may have destroyed the grid. What it took of the
+            // drawing context and kept is given back now (an outer
+            // message's acquisitions stay).
+            if (ObjectOf(window) == grid) {
                 grid->messageParam = outer;
+                while (grid->nesting > outerNesting)
+                    grid->ReleaseDC(0);
+            }
         }
     } else if (message == WM_CREATE) {
         HDC dc = GetDC(window);
@@ -178,7 +184,7 @@ LRESULT CALLBACK GridWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         if (!doc)
             st.viewDC = st.referenceDC = st.measuringDC = HDC();
         if (dc)
-            ReleaseDC(window, dc);
+            ::ReleaseDC(window, dc);
     }
     if (result == 0)
         result = DefWindowProcA(window, message, wParam, lParam);
@@ -231,7 +237,7 @@ AGridWindow::AGridWindow(HWND window, uint32_t style) : mmViewWin(window) {
     }
     LinkGridPanes(this);
     xAxis = new VListAxis();
-    yAxis = new AGridWinRowAxis(style);
+    yAxis = new AGridWinRowAxis(this, style);
     for (int i = 0; i < 2; ++i) {
         columnHeaders[i]->SetAllPositions(xAxis->FirstPosition());
         rowHeaders[i]->SetAllPositions(yAxis->FirstPosition());
@@ -261,6 +267,86 @@ AGridWindow::~AGridWindow() {
         columns->DeleteAllItems();
     if (auto *rows = Rows())
         rows->DeleteAllItems();
+}
+
+// ---------------------------------------------------------------------------
+// Drawing contexts
+
+int32_t AGridWindow::Paint(HDC dc, RECT clip) {
+    if (!standalone)
+        return mmViewWin::Paint(dc, clip);
+    const int32_t outer = painting;
+    painting = 1;
+    const int32_t answer = mmViewWin::Paint(dc, clip);
+    painting = outer;
+    return answer;
+}
+
+HDC AGridWindow::TakeDC(HDC given) {
+    AppStateBlock &st = AppState();
+    if (painting)
+        return st.viewDC;
+    const bool fresh = !cachedDC;
+    HDC dc = given;
+    if (!given || explicitDC) {
+        if (!cachedDC)
+            cachedDC = GetDC(HostWindow());
+        dc = cachedDC;
+    }
+    DocumentData *doc = Doc();
+    if (!explicitDC && nesting == 0) {
+        savedZoom = doc ? doc->zoomDivisor : 0;
+        savedViewDC = st.viewDC;
+        savedReferenceDC = st.referenceDC;
+        savedMeasuringDC = st.measuringDC;
+        keptState = true;
+    }
+    if (given || fresh)
+        MapTwips(dc);
+    st.viewDC = st.referenceDC = st.measuringDC = dc;
+    if (doc)
+        doc->zoomDivisor = kFullZoom;
+    if (given && !explicitDC)
+        explicitDC = dc;
+    else
+        ++nesting;
+    return dc;
+}
+
+void AGridWindow::ReleaseDC(int32_t isExplicit) {
+    if (painting)
+        return;
+    AppStateBlock &st = AppState();
+    if (isExplicit)
+        explicitDC = HDC();
+    else if (nesting > 0)
+        --nesting;
+    if (nesting == 0 && !explicitDC && keptState) {
+        st.viewDC = savedViewDC;
+        st.referenceDC = savedReferenceDC;
+        st.measuringDC = savedMeasuringDC;
+        if (DocumentData *doc = Doc())
+            doc->zoomDivisor = savedZoom;
+        keptState = false;
+    } else if (nesting == 0 && explicitDC) {
+        // Back from a plain acquisition inside an explicit one: the
+        // caller's DC is the view's again.
+        st.viewDC = st.referenceDC = st.measuringDC = explicitDC;
+    }
+    if (!isExplicit && nesting == 0 && cachedDC) {
+        ::ReleaseDC(HostWindow(), cachedDC);
+        cachedDC = HDC();
+    }
+}
+
+HDC AGridWindow::TakeViewDC(bool *taken) {
+    *taken = !painting;
+    return TakeDC(HDC());
+}
+
+void AGridWindow::GiveViewDC(HDC, bool taken) {
+    if (taken)
+        ReleaseDC(0);
 }
 
 // ---------------------------------------------------------------------------
@@ -414,7 +500,7 @@ void AGridWindow::FirstShow() {
         TEXTMETRICA tm{};
         GetTextMetricsA(AppState().viewDC ? AppState().viewDC : dc, &tm);
         Rows()->rowHeight = tpp * ((tpp / 2 + tm.tmHeight) / tpp);
-        ReleaseDC(HostWindow(), dc);
+        ::ReleaseDC(HostWindow(), dc);
     }
     if ((standalone & kGridFitRows) && Rows()->rowHeight > 0) {
         RECT r{};

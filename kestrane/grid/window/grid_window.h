@@ -123,9 +123,10 @@ inline uint32_t GridMakeLong(int32_t low, int32_t high) {
 // The row axis: one height for every row.
 class AGridWinRowAxis : public VListAxis {
   public:
-    explicit AGridWinRowAxis(uint32_t gridStyle) : style(gridStyle) {}
+    AGridWinRowAxis(const mmViewWin *owner, uint32_t gridStyle) : grid(owner), style(gridStyle) {}
     int32_t RowItemSize() override { return rowHeight; }
 
+    const mmViewWin *grid; // whose render flags tell a printed row's height
     int32_t rowHeight = 0; // twips; 0 until set or measured
     uint32_t style;
 };
@@ -140,6 +141,10 @@ class AGridWinRow : public VItem {
     int32_t GetDrawSize() const override;
     void SetSize(int32_t n) override;
     const char *GetHeading() const override { return Text(0); }
+
+    // A printed row is as high as its tallest cell's text needs, measured
+    // before the pages are laid out (0: the axis's height).
+    void OfferPrintHeight(int32_t needed);
 
     // The cell's text ("" for none or past the cells) and data word.
     const char *Text(int32_t column) const;
@@ -159,6 +164,10 @@ class AGridWinRow : public VItem {
 class AGridWinColumn : public VColumn {
   public:
     AGridWinColumn(int32_t width, const char *heading) : VColumn(kNoFieldId, heading, width) { flags |= kItemNoField; }
+    // The heading cell cut at the left and right of the header pane being
+    // drawn, so a heading is placed within what shows of its column.
+    int32_t PaintHeader(HDC dc, const RECT &rect, VAxis *axis, GridViewHost *view, int32_t orientation,
+                        VPos *position) override;
 
     HWND editor{};
     uint16_t editorKind = kGwEditorNone;
@@ -187,6 +196,9 @@ class AGridWinCellItem : public VDisplayItem {
     int32_t SetCellText(VItem *rowItem, VItem *columnItem, const char *text) override;
     const VCellFormat *GetEffectiveFormat(GridViewHost *view, VItem *rowItem, VItem *columnItem,
                                           VCellFormat *scratch) override;
+    // A measuring pass draws nothing: the row learns the height the cell's
+    // text needs when wrapped in the cell.
+    int32_t Paint(HDC dc, GridViewHost *view, int32_t x, int32_t y, VItem *rowItem, VItem *columnItem) override;
     // Stores the data word (a combo column also takes the matching entry's
     // text); 0 without a cell.
     int32_t SetCellData(VItem *rowItem, VItem *columnItem, uint32_t value) override;
@@ -221,6 +233,14 @@ class AGridWinColumnHeader : public VColumnHeaderPane {
     explicit AGridWinColumnHeader(AGridWindow *owner);
     int32_t DrawContents(HDC dc) override;
     int32_t HitTest(POINT point, int32_t selectMode, int32_t insertMode) override;
+    // A horizontal scroll repaints the whole heading band from the first
+    // shown column on (the headings are placed within what shows).
+    void OnScrolled(HDC dc, VPos *oldFirst, int32_t delta) override;
+    // The base's extent cut at the pane's left and right.
+    int32_t GetRangeExtent(HDC dc, const VAxisSpan &span, RECT *rect) override;
+
+  private:
+    int32_t DrawHeadings(HDC dc);
 };
 
 class AGridWinRowHeader : public VRowHeaderPane {
@@ -238,6 +258,18 @@ class AGridWindow : public mmViewWin {
     ~AGridWindow() override;
 
     int32_t IsStandaloneView() override { return standalone; }
+    // The base paint, with the painting flag set for a stand-alone grid so
+    // that the drawing code leaves the paint's DC alone.
+    int32_t Paint(HDC dc, RECT clip) override;
+    // The grid's drawing context, nested: a caller's DC (dc; a printer)
+    // becomes the explicit DC, else the window's DC is cached and counted.
+    // The outermost acquisition keeps the app-state DC words and the
+    // document's zoom; the outermost release puts them back. Both do
+    // nothing while the grid paints.
+    HDC TakeDC(HDC dc);
+    void ReleaseDC(int32_t isExplicit);
+    HDC TakeViewDC(bool *taken) override;
+    void GiveViewDC(HDC dc, bool taken) override;
     int32_t SetActivePane(VPane *pane, const VRange &cell, int32_t editMode, int32_t commandId) override;
     int32_t OnMessage(MessageRecord &record) override { return MessageHandler(record); }
     void RedrawHeaderBands() override {}
@@ -252,7 +284,7 @@ class AGridWindow : public mmViewWin {
     void NotifyParentCell(uint16_t orientation, uint16_t a, uint16_t b) override;
     // Paints every cell with dc (the cells align left meanwhile).
     void ForEachCell(HDC dc);
-    void SetPageBreak(const VPos *position);
+    void SetPageBreak(const VPos *position) override;
     // Prints the grid into a printer context, page by page.
     int32_t Print(HDC printer);
     // The layout on the first show (rows measured, the height fitted).
@@ -297,10 +329,19 @@ class AGridWindow : public mmViewWin {
     int32_t nesting = 0;
     int32_t reserved = -1;
     int32_t painting = 0;
+    // Kept by the outermost acquisition.
+    bool keptState = false;
+    HDC savedViewDC{};
+    HDC savedReferenceDC{};
+    HDC savedMeasuringDC{};
+    int32_t savedZoom = 0;
     std::unique_ptr<VPos> currentRow;
     std::unique_ptr<VPos> currentColumn;
     std::unique_ptr<VPos> nextPage;
     AGridWinColumnHeader *gridColumnHeaders[2] = {};
+    // The column header pane being drawn, in twips from its origin (empty
+    // when none is).
+    RECT headerClip{};
     AGridWinRowHeader *gridRowHeaders[2] = {};
 };
 

@@ -1,8 +1,10 @@
 // The grid window's rows, columns, selection, cell item and panes.
+#include <algorithm>
 #include <cstring>
 
 #include "kestrane/grid/window/grid_window.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/drawstyle.h"
 #include "kestrane/viewwin/cell_editor.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/controls/controls.h"
@@ -49,7 +51,16 @@ int32_t AGridWinRow::IsFieldObject() const {
     return axis && (axis->style & (kGridRowSelect | kGridRowBandPress)) ? 1 : 0;
 }
 
-int32_t AGridWinRow::GetDrawSize() const { return axis ? axis->rowHeight : 0; }
+int32_t AGridWinRow::GetDrawSize() const {
+    if (printHeight && axis && axis->grid && (axis->grid->renderFlags & kRenderOtherDevice))
+        return printHeight;
+    return axis ? axis->rowHeight : 0;
+}
+
+void AGridWinRow::OfferPrintHeight(int32_t needed) {
+    if (printHeight < needed)
+        printHeight = needed;
+}
 
 void AGridWinRow::SetSize(int32_t n) {
     // One height for every row.
@@ -79,6 +90,20 @@ int32_t AGridWinRow::SetCellDataAt(int32_t column, uint32_t value) {
         return 0;
     data[size_t(column)] = value;
     return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Columns
+
+int32_t AGridWinColumn::PaintHeader(HDC dc, const RECT &rect, VAxis *owner, GridViewHost *view, int32_t orientation,
+                                    VPos *position) {
+    RECT r = rect;
+    const auto *grid = dynamic_cast<AGridWindow *>(view);
+    if (grid && grid->headerClip.right > grid->headerClip.left) {
+        r.left = std::max(r.left, grid->headerClip.left);
+        r.right = std::min(r.right, grid->headerClip.right);
+    }
+    return VColumn::PaintHeader(dc, r, owner, view, orientation, position);
 }
 
 // ---------------------------------------------------------------------------
@@ -160,6 +185,28 @@ const VCellFormat *AGridWinCellItem::GetEffectiveFormat(GridViewHost *view, VIte
     return view ? view->DefaultCellFormat() : nullptr;
 }
 
+int32_t AGridWinCellItem::Paint(HDC dc, GridViewHost *view, int32_t x, int32_t y, VItem *rowItem, VItem *columnItem) {
+    if (!view || !(view->RenderFlags() & kRenderMeasuring))
+        return VDisplayItem::Paint(dc, view, x, y, rowItem, columnItem);
+    auto *r = dynamic_cast<AGridWinRow *>(rowItem);
+    if (!dc || !r || !columnItem)
+        return 0;
+    VCellFormat scratch;
+    const VCellFormat *f = GetEffectiveFormat(view, rowItem, columnItem, &scratch);
+    SelectDrawStyle((f ? f : &scratch)->style, kSelectFont);
+    GetCellText(rowItem, columnItem, f);
+    const int32_t pixel = ZoomDivisor();
+    const int32_t inset = kCellTextInset * pixel;
+    // The row's own height, not what an earlier cell of it offered.
+    const int32_t height = r->axis ? r->axis->rowHeight : 0;
+    RECT block{x + inset, y, x + columnItem->GetDrawSize() - pixel - inset, y + height};
+    DrawTextA(dc, CellTextBuffer(), -1, &block, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    r->OfferPrintHeight(block.bottom - block.top + height - tm.tmHeight);
+    return 0;
+}
+
 int32_t AGridWinCellItem::SetCellText(VItem *rowItem, VItem *, const char *value) {
     auto *r = dynamic_cast<AGridWinRow *>(rowItem);
     if (!r || !r->SetCellTextAt(ColumnIndex(), value))
@@ -215,6 +262,15 @@ int32_t AGridWinPane::OnMouseMove(MessageRecord &record) {
 AGridWinColumnHeader::AGridWinColumnHeader(AGridWindow *owner) : VColumnHeaderPane(owner, new RECT{}) {}
 
 int32_t AGridWinColumnHeader::DrawContents(HDC dc) {
+    auto *grid = static_cast<AGridWindow *>(view);
+    const RECT outer = grid->headerClip;
+    grid->headerClip = PaneRectTwips(*this);
+    const int32_t answer = DrawHeadings(dc);
+    grid->headerClip = outer;
+    return answer;
+}
+
+int32_t AGridWinColumnHeader::DrawHeadings(HDC dc) {
     // Printed headings are left-aligned and underlined, without lines.
     VAxis *a = axis;
     if (!a || !(view->renderFlags & kRenderOtherDevice))
@@ -233,6 +289,31 @@ int32_t AGridWinColumnHeader::HitTest(POINT point, int32_t selectMode, int32_t i
     const int32_t code = VColumnHeaderPane::HitTest(point, selectMode, insertMode);
     hitCode = uint16_t(FilterHeaderHit(this, code, uint32_t(view->standalone), true));
     return hitCode;
+}
+
+void AGridWinColumnHeader::OnScrolled(HDC dc, VPos *, int32_t) {
+    VPos *last = axis ? axis->LastPosition() : nullptr;
+    if (!last || !firstPosition || firstPosition->AtEnd())
+        return;
+    VAxisSpan rest;
+    rest.start.reset(firstPosition->Clone());
+    rest.end.reset(last->Clone());
+    RECT r{};
+    if (!GetRangeExtent(dc, rest, &r))
+        return;
+    const int32_t p = TwipsPerPixel();
+    const POINT o = GetOriginInRoot();
+    RECT device{r.left / p + o.x, r.top / p + o.y, r.right / p + o.x, r.bottom / p + o.y};
+    InvalidateRect(HostWindow(), &device, TRUE);
+}
+
+int32_t AGridWinColumnHeader::GetRangeExtent(HDC dc, const VAxisSpan &span, RECT *rect) {
+    if (!VColumnHeaderPane::GetRangeExtent(dc, span, rect))
+        return 0;
+    const RECT pane = PaneRectTwips(*this);
+    rect->left = std::max(rect->left, pane.left);
+    rect->right = std::min(rect->right, pane.right);
+    return 1;
 }
 
 AGridWinRowHeader::AGridWinRowHeader(AGridWindow *owner) : VRowHeaderPane(owner, new RECT{}) {}

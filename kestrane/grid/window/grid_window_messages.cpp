@@ -380,7 +380,7 @@ int32_t AGridWindow::MessageHandler(MessageRecord &m) {
         const int32_t height = Rows()->rowHeight;
         Rows()->DeleteAllItems();
         delete yAxis;
-        auto *rows = new AGridWinRowAxis(uint32_t(standalone));
+        auto *rows = new AGridWinRowAxis(this, uint32_t(standalone));
         rows->rowHeight = height;
         yAxis = rows;
         selection = new AGridWinSelection(this, xAxis->FirstPosition(), yAxis->FirstPosition());
@@ -408,14 +408,13 @@ int32_t AGridWindow::MessageHandler(MessageRecord &m) {
         return row > 0 ? client.bottom / row : 0;
     }
     case kGwTextExtent: {
-        HDC dc = AppState().viewDC ? AppState().viewDC : GetDC(HostWindow());
+        HDC dc = TakeDC(HDC());
         SelectDrawStyle(w ? cellFormat.style : headerFormat.style, kSelectFont);
         const char *text = ParamPointer<const char>();
         SIZE size{};
         if (text)
             GetTextExtentPoint32A(dc, text, int(std::strlen(text)), &size);
-        if (dc != AppState().viewDC)
-            ReleaseDC(HostWindow(), dc);
+        ReleaseDC(0);
         return int32_t(GridMakeLong(size.cx, size.cy));
     }
     case kGwScrollTo: {

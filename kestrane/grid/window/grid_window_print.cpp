@@ -57,6 +57,9 @@ int32_t AGridWindow::Print(HDC printer) {
     LayoutViewWindow(this);
     std::unique_ptr<VPos> keptColumn(ClonePosition(columnHeaders[0]->firstPosition.get()));
     std::unique_ptr<VPos> keptRow(ClonePosition(rowHeaders[0]->firstPosition.get()));
+    // The printer is the view's context while the cells are measured and
+    // the pages painted (their fonts go into it).
+    TakeDC(printer);
     ForEachCell(printer);
     char date[kDateRoom] = {};
     FormatCurrentDate(date, sizeof date);
@@ -103,6 +106,7 @@ int32_t AGridWindow::Print(HDC printer) {
         SelectObject(printer, oldFont);
     if (heading)
         ReleaseCachedFont(heading);
+    ReleaseDC(1);
     columnHeaders[0]->SetAllPositions(keptColumn.get());
     rowHeaders[0]->SetAllPositions(keptRow.get());
     return 1;

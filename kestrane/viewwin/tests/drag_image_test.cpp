@@ -6,6 +6,7 @@
 
 #include "kestrane/shell/resources.h"
 #include "kestrane/viewwin/drag_image.h"
+#include "platform/display/display.h"
 #include "platform/gdi/gdi.h"
 #include "platform/testkit/testkit.h"
 #include "platform/user/user.h"
@@ -50,6 +51,13 @@ TEST_F(DragImageTest, MovingLeavesNoTraceAndTheEndGivesTheScreenBack) {
         const RECT &r = image.ImageRect();
         const POINT at = image.SavedPosition();
         EXPECT_EQ(at.x, kLeft + 28);
+        // The display carries the image's present place above every window.
+        RECT carried{};
+        ASSERT_TRUE(KstDisplayGetOverlay(&carried));
+        EXPECT_EQ(carried.left, at.x);
+        EXPECT_EQ(carried.top, at.y);
+        EXPECT_EQ(carried.right - carried.left, r.right - r.left);
+        EXPECT_EQ(carried.bottom - carried.top, r.bottom - r.top);
         // Outside the image's present place the screen is as it was.
         std::vector<COLORREF> now = Area();
         size_t i = 0;
@@ -63,6 +71,7 @@ TEST_F(DragImageTest, MovingLeavesNoTraceAndTheEndGivesTheScreenBack) {
         EXPECT_EQ(traces, 0);
     }
     EXPECT_EQ(Area(), before);
+    EXPECT_FALSE(KstDisplayGetOverlay(nullptr));
 }
 
 TEST_F(DragImageTest, HidingNestsAndAMoveWhileHiddenChangesNothing) {
@@ -72,6 +81,7 @@ TEST_F(DragImageTest, HidingNestsAndAMoveWhileHiddenChangesNothing) {
     image.Hide();
     image.Hide();
     EXPECT_EQ(Area(), before);
+    EXPECT_FALSE(KstDisplayGetOverlay(nullptr));
     image.Begin(POINT{kLeft + 60, kTop + 60});
     EXPECT_EQ(Area(), before);
     EXPECT_EQ(image.SavedPosition().x, kLeft + 10);
@@ -81,6 +91,7 @@ TEST_F(DragImageTest, HidingNestsAndAMoveWhileHiddenChangesNothing) {
     image.Show(POINT{kLeft + 10, kTop + 10});
     EXPECT_FALSE(image.Hidden());
     EXPECT_EQ(Area(), shown);
+    EXPECT_TRUE(KstDisplayGetOverlay(nullptr));
 }
 
 TEST_F(DragImageTest, AnEmptyTextShowsTheDefaultLabel) {

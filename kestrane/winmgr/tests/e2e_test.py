@@ -30,8 +30,10 @@ the view, adds two fields and Done shows a worksheet of two columns, and File >
 Save writes the document under a name typed, and again after a second worksheet
 without asking; in a worksheet of a code-page 437 table, Records > Duplicate
 Record copies a record of box-drawing text, which shows as the source's row
-does and is stored with the source's bytes (read with python3-dbfread); the
-right-click menu's Delete Record (its question showing its icon, answered Yes)
+does and is stored with the source's bytes (read with python3-dbfread); in a
+worksheet of NAME and TOWN a town typed into a clicked cell and Enter are
+written to the table, and the NAME column's boundary dragged 40 pixels makes
+it 40 pixels wider; the right-click menu's Delete Record (its question showing its icon, answered Yes)
 and New Record change the table on disk as python3-dbfread and the deleted
 flags read it, Ctrl+S writes the document under a name typed and File > Open
 brings it back, a name typed without extension is saved as a document (Save
@@ -1315,6 +1317,122 @@ def run_new_worksheet_case(program, display, work, table):
     exit_cleanly(p, display, window)
 
 
+def grid_geometry(pixels, width, height):
+    """The cells of a worksheet: the columns as (left, right) runs of white
+    between the grey separators (the runs most pixel rows share), and the
+    record rows as (top, bottom) runs of white two pixels inside the last
+    column's right edge."""
+    grey, white = bytes((192, 192, 192)), bytes((255, 255, 255))
+
+    def at(x, y):
+        return pixels[3 * (y * width + x):3 * (y * width + x) + 3]
+
+    shapes = {}
+    for y in range(MENU_BAR_BOTTOM, height):
+        runs, start = [], None
+        for x in range(width):
+            if at(x, y) == white:
+                start = x if start is None else start
+            else:
+                if start is not None and x - start >= 20:
+                    runs.append((start, x))
+                start = None
+        if runs:
+            shapes[tuple(runs)] = shapes.get(tuple(runs), 0) + 1
+    if not shapes:
+        return [], []
+    columns = list(max(shapes, key=shapes.get))
+    probe = columns[-1][1] - 2
+    rows, top = [], None
+    for y in range(MENU_BAR_BOTTOM, height):
+        if at(probe, y) == white:
+            top = y if top is None else top
+            continue
+        if top is not None and y - top >= 6 and at(probe, y) == grey:
+            rows.append((top, y))
+        top = None
+    return columns, rows
+
+
+def run_worksheet_edit_case(program, display, work, table):
+    """In a worksheet of the sample table's NAME and TOWN (View > New
+    Worksheet...), a click on the first customer's TOWN cell, a new town
+    typed and Enter show the town in the cell and write it into the table
+    (python3-dbfread reads it while the program runs); the NAME column's
+    right boundary dragged 40 pixels to the right makes the column 40
+    pixels wider."""
+    before = read_table(table)
+    p = Program(program, display, work, [table])
+    p.wait_idle()
+    window = frame_window(display)
+    make_worksheet(p, display, window, work, "Edit in place", ("Down", "alt+a", "alt+a"))
+    # Alt+D closed the assistant on its press; the release of D, sent to
+    # the assistant's X window gone by then, may never reach the X server,
+    # which then holds D down and repeats it into the worksheet: let it go,
+    # and drop what it typed.
+    xdotool(display, "keyup", "d")
+    time.sleep(0.5)
+    seen = idle_count(p.idle_file)
+    xdotool(display, "key", "--window", window, "Escape")
+    p.wait_idle(seen)
+    sheet = settled_shot(display, window, work, "sheet")
+    width, height, _ = screenshot(display, window, os.path.join(work, "sheet.png"))
+    columns, rows = grid_geometry(sheet, width, height)
+    if len(columns) != 2 or not rows:
+        fail(f"the worksheet shows columns {columns} and rows {rows[:3]} (see {work}/sheet.png):\n{p.errors()}")
+    (name_left, name_right), (town_left, town_right) = columns
+    top, bottom = rows[0]
+    seen = idle_count(p.idle_file)
+    xdotool(display, "mousemove", "--window", window, str((town_left + town_right) // 2), str((top + bottom) // 2))
+    xdotool(display, "click", "1")
+    p.wait_idle(seen)
+    clicked = settled_shot(display, window, work, "clicked", lambda shown: shown != sheet)
+    seen = idle_count(p.idle_file)
+    xdotool(display, "type", "--window", window, "Quillby")
+    p.wait_idle(seen)
+    settled_shot(display, window, work, "typed", lambda shown: shown != clicked)
+    seen = idle_count(p.idle_file)
+    xdotool(display, "key", "--window", window, "Return")
+    p.wait_idle(seen)
+    deadline = time.time() + IDLE_TIMEOUT
+    while read_table(table)[0]["TOWN"] != "Quillby" and time.time() < deadline:
+        time.sleep(0.3)
+    if read_table(table)[0]["TOWN"] != "Quillby":
+        fail(f"Enter in the worksheet did not write the new town: {read_table(table)[0]}\n{p.errors()}")
+
+    def cell(pixels, left, right):
+        return b"".join(pixels[3 * (y * width + left):3 * (y * width + right)] for y in range(top, bottom))
+
+    edited = settled_shot(display, window, work, "edited",
+                          lambda shown: cell(shown, town_left, town_right) != cell(sheet, town_left, town_right))
+    if cell(edited, town_left, town_right) == cell(sheet, town_left, town_right):
+        fail(f"the TOWN cell looks as before the edit (see {work}/edited.png):\n{p.errors()}")
+    # The boundary lies one pixel right of the grey separator, inside the
+    # heading band's lower two thirds (its top third inserts a column).
+    edge, heading_y = name_right + 1, top - 5
+    seen = idle_count(p.idle_file)
+    xdotool(display, "mousemove", "--window", window, str(edge), str(heading_y))
+    xdotool(display, "mousedown", "1")
+    for step in range(1, 5):
+        xdotool(display, "mousemove", "--window", window, str(edge + 10 * step), str(heading_y))
+        time.sleep(0.1)
+    xdotool(display, "mouseup", "1")
+    p.wait_idle(seen)
+    wider = settled_shot(display, window, work, "wider", lambda shown: shown != edited)
+    wide_columns, _ = grid_geometry(wider, width, height)
+    grown = (wide_columns[0][1] - wide_columns[0][0]) - (name_right - name_left) if wide_columns else 0
+    if abs(grown - 40) > 1:
+        fail(f"the NAME column grew by {grown} pixels, not 40: {columns} then {wide_columns} "
+             f"(see {work}/edited.png, {work}/wider.png):\n{p.errors()}")
+    if cell(wider, wide_columns[1][0], wide_columns[1][1]) != cell(edited, town_left, town_right):
+        fail(f"the TOWN cell changed with the wider NAME column (see {work}/wider.png):\n{p.errors()}")
+    exit_without_saving(p, display, window)
+    after = read_table(table)
+    expected = [dict(before[0], TOWN="Quillby")] + before[1:]
+    if after != expected:
+        fail(f"the table after the edit is {after}, not {expected}")
+
+
 def stored_records(table):
     """Every record's stored field bytes as python3-dbfread reads them
     (raw: the bytes of each field as they stand in the table file)."""
@@ -1467,6 +1585,8 @@ def main():
             run_sort_dialog_case(program, display, sorts, copy_samples(samples, sorts), False, ["TOWN", "NAME"])
             assisted = os.path.join(work, "new_worksheet")
             run_new_worksheet_case(program, display, assisted, copy_samples(samples, assisted))
+            in_place = os.path.join(work, "worksheet_edit")
+            run_worksheet_edit_case(program, display, in_place, copy_samples(samples, in_place))
             run_duplicate_case(program, display, os.path.join(work, "duplicate"))
     finally:
         xvfb.terminate()

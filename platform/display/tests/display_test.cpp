@@ -13,8 +13,16 @@ class CountingBackend : public KstDisplayBackend {
         last = r;
     }
     void Resized(int, int) override { ++resizes; }
-    int presents = 0, resizes = 0;
+    void Overlay(const RECT *r) override {
+        ++overlays;
+        overlay = r != nullptr;
+        if (r)
+            overlayRect = *r;
+    }
+    int presents = 0, resizes = 0, overlays = 0;
     RECT last{};
+    bool overlay = false;
+    RECT overlayRect{};
 };
 
 TEST(Display, ConfiguresSizeAndResolutionWithinLimits) {
@@ -48,6 +56,33 @@ TEST(Display, BackendSeesChangesClippedToTheFramebuffer) {
     EXPECT_EQ(b.last.top, 0);
     EXPECT_EQ(b.last.right, 5);
     EXPECT_STREQ(KstDisplayBackendName(), "headless");
+}
+
+TEST(Display, TheOverlayReachesTheBackendAndOneInstalledLater) {
+    CountingBackend b;
+    KstDisplaySetBackend(&b);
+    const RECT r{10, 20, 50, 40};
+    KstDisplaySetOverlay(&r);
+    ASSERT_TRUE(b.overlay);
+    EXPECT_EQ(b.overlayRect.right, 50);
+    RECT now{};
+    EXPECT_TRUE(KstDisplayGetOverlay(&now));
+    EXPECT_EQ(now.bottom, 40);
+    // An empty rectangle is no overlay.
+    const RECT empty{5, 5, 5, 9};
+    KstDisplaySetOverlay(&empty);
+    EXPECT_FALSE(b.overlay);
+    EXPECT_FALSE(KstDisplayGetOverlay(&now));
+    // A backend installed while an overlay shows is told of it.
+    KstDisplaySetOverlay(&r);
+    KstDisplaySetBackend(nullptr);
+    CountingBackend later;
+    KstDisplaySetBackend(&later);
+    EXPECT_TRUE(later.overlay);
+    EXPECT_EQ(later.overlayRect.left, 10);
+    KstDisplaySetOverlay(nullptr);
+    EXPECT_FALSE(later.overlay);
+    KstDisplaySetBackend(nullptr);
 }
 
 } // namespace

@@ -33,6 +33,14 @@ TEST(Focus, SetFocusSendsKillAndSetWithTheOtherWindow) {
     testkit::KeyPress('Q');
     testkit::PumpUntilIdle();
     EXPECT_EQ(Names(true), (Seq{"WM_KEYDOWN@b", "WM_CHAR@b", "WM_KEYUP@b"}));
+    // Keys typed ahead of a focus change go where the focus went, as the
+    // window of a key is the focus window when the key is read.
+    Log().clear();
+    testkit::KeyPress('W');
+    SetFocus(a);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(Names(true), (Seq{"WM_KEYDOWN@a", "WM_CHAR@a", "WM_KEYUP@a"}));
+    SetFocus(b);
     // Focus leaves a window that is disabled.
     EnableWindow(b, FALSE);
     EXPECT_FALSE(GetFocus());

@@ -236,6 +236,57 @@ TEST_F(X11Test, TheXServerShowsTheWindowsOwnPixels) {
     EXPECT_EQ(xp[static_cast<size_t>(GetSystemMetrics(SM_CYCAPTION) + 80) * xw + 60] & 0xFFFFFF, 0x1E78C8u);
 }
 
+// The overlay: pixels drawn on the desktop's own context, where no window
+// of the program lies, are shown by an override-redirect window on top of
+// every other, which follows the overlay rectangle and goes with it.
+TEST_F(X11Test, TheOverlayShowsTheDesktopsPixelsOnTop) {
+    OpenPad();
+    testkit::PumpUntilIdle();
+    const RECT r{700, 500, 760, 530};
+    HDC screen = GetDC(GetDesktopWindow());
+    HBRUSH red = CreateSolidBrush(RGB(200, 20, 30));
+    FillRect(screen, &r, red);
+    KstDisplaySetOverlay(&r);
+    ASSERT_TRUE(KstDisplayX11Sync(2000));
+    const Window overlay = KstDisplayX11OverlayWindow();
+    ASSERT_NE(overlay, 0ul);
+    XWindowAttributes wa{};
+    ASSERT_TRUE(XGetWindowAttributes(wm_, overlay, &wa));
+    EXPECT_TRUE(wa.override_redirect);
+    EXPECT_EQ(wa.map_state, IsViewable);
+    EXPECT_EQ(wa.x, 700);
+    EXPECT_EQ(wa.y, 500);
+    EXPECT_EQ(wa.width, 60);
+    EXPECT_EQ(wa.height, 30);
+    // Above every other window of the screen.
+    Window root_back, parent;
+    Window *children = nullptr;
+    unsigned count = 0;
+    ASSERT_TRUE(XQueryTree(wm_, DefaultRootWindow(wm_), &root_back, &parent, &children, &count));
+    ASSERT_GT(count, 0u);
+    EXPECT_EQ(children[count - 1], overlay);
+    XFree(children);
+    XImage *img = XGetImage(wm_, overlay, 10, 10, 1, 1, AllPlanes, ZPixmap);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(XGetPixel(img, 0, 0) & 0xFFFFFF, 0xC8141Eul);
+    XDestroyImage(img);
+    // It follows the rectangle, and is gone with it.
+    const RECT moved{710, 505, 770, 535};
+    FillRect(screen, &moved, red);
+    KstDisplaySetOverlay(&moved);
+    ASSERT_TRUE(KstDisplayX11Sync(2000));
+    ASSERT_TRUE(XGetWindowAttributes(wm_, overlay, &wa));
+    EXPECT_EQ(wa.x, 710);
+    EXPECT_EQ(wa.y, 505);
+    KstDisplaySetOverlay(nullptr);
+    ASSERT_TRUE(KstDisplayX11Sync(2000));
+    EXPECT_EQ(KstDisplayX11OverlayWindow(), 0ul);
+    ASSERT_TRUE(XGetWindowAttributes(wm_, overlay, &wa));
+    EXPECT_NE(wa.map_state, IsViewable);
+    DeleteObject(red);
+    ReleaseDC(GetDesktopWindow(), screen);
+}
+
 TEST_F(X11Test, ClipboardTextGoesToAndComesFromOtherClients) {
     OpenPad();
     const char ansi[] = "Gr\xfc\xdf"

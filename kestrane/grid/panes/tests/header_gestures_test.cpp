@@ -10,6 +10,7 @@
 #include "kestrane/grid/panes/header_pane.h"
 #include "kestrane/grid/panes/tests/grid_view_fixture.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/hooks.h"
 #include "platform/user/input.h"
 #include "platform/user/user.h"
 
@@ -180,6 +181,107 @@ TEST_F(HeaderGesturesTest, AClickOnTheSelectedColumnEditsItsHeading) {
     auto it = List()->items.begin();
     std::advance(it, 1);
     EXPECT_STREQ((*it)->GetHeading(), "Renamed");
+}
+
+struct RaisedEvent {
+    int32_t event;
+    std::string text;
+};
+std::vector<RaisedEvent> g_raised;
+void RecordScriptEvent(HGLOBAL, int32_t event, const char *text) { g_raised.push_back({event, text ? text : ""}); }
+
+TEST_F(HeaderGesturesTest, OnlyAPlainClickOnOneHeadingIsToldToTheScripts) {
+    g_raised.clear();
+    ViewServices().raiseScriptEventString = RecordScriptEvent;
+    // A click that selects one column.
+    Mouse(WM_LBUTTONDOWN, Edge(0) + 30, y_);
+    Mouse(WM_LBUTTONUP, Edge(0) + 30, y_);
+    ASSERT_EQ(g_raised.size(), 1u);
+    EXPECT_EQ(g_raised[0].event, kScriptEventHeadingClicked);
+    EXPECT_EQ(g_raised[0].text, Headings()[1]);
+    // A press extended over two columns, and a resize, are not clicks.
+    g_raised.clear();
+    Mouse(WM_LBUTTONDOWN, Edge(2) + 30, y_);
+    Mouse(WM_MOUSEMOVE, Edge(3) + 30, y_, MK_LBUTTON);
+    Mouse(WM_MOUSEMOVE, Edge(3) + 31, y_, MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, Edge(3) + 31, y_);
+    Mouse(WM_LBUTTONDOWN, Edge(0) + 2, y_);
+    Mouse(WM_MOUSEMOVE, Edge(0) + 12, y_, MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, Edge(0) + 12, y_);
+    EXPECT_TRUE(g_raised.empty());
+    ViewServices().raiseScriptEventString = nullptr;
+}
+
+struct PastedFormat {
+    int startX, endX, startY, endY;
+    bool noUndo;
+};
+std::vector<PastedFormat> g_pasted;
+int g_dropped = 0;
+int32_t FormatPending() { return 1; }
+void RecordPaste(mmViewWin *view) {
+    const VCellCorners &c = view->selection->corners;
+    auto at = [](const VPos *p) { return p ? p->GetIndex() : -1; };
+    g_pasted.push_back({at(c.startX), at(c.endX), at(c.startY), at(c.endY), (view->renderFlags & 0x0040) != 0});
+}
+void RecordDrop() { ++g_dropped; }
+int NotReady(HGLOBAL, int) { return 0; }
+
+// While the format painter waits, a heading click pastes its formats onto
+// the whole column (with Control onto the selection as it is) and leaves
+// the selection as it was; boundaries do not resize; a right click ends
+// the painter.
+TEST_F(HeaderGesturesTest, APendingFastFormatGoesOntoTheClickedColumn) {
+    Mouse(WM_LBUTTONDOWN, Edge(0) + 30, y_);
+    Mouse(WM_LBUTTONUP, Edge(0) + 30, y_);
+    ASSERT_EQ(SpanStart(), 1);
+    g_pasted.clear();
+    g_dropped = 0;
+    GridViewServices().fastFormatPending = FormatPending;
+    GridViewServices().pasteFastFormat = RecordPaste;
+    GridViewServices().dropFastFormat = RecordDrop;
+    Mouse(WM_LBUTTONDOWN, Edge(2) + 30, y_);
+    Mouse(WM_LBUTTONUP, Edge(2) + 30, y_);
+    Mouse(WM_LBUTTONDOWN, Edge(2) + 30, y_, MK_CONTROL);
+    Mouse(WM_LBUTTONUP, Edge(2) + 30, y_);
+    ASSERT_EQ(g_pasted.size(), 2u);
+    EXPECT_EQ(g_pasted[0].startX, 3);
+    EXPECT_EQ(g_pasted[0].endX, 3);
+    EXPECT_EQ(g_pasted[0].startY, 0);
+    EXPECT_EQ(g_pasted[0].endY, 39);
+    EXPECT_TRUE(g_pasted[0].noUndo);
+    EXPECT_EQ(g_pasted[1].startX, 1); // the selection as it stood
+    EXPECT_EQ(SpanStart(), 1);
+    EXPECT_EQ(SpanEnd(), 1);
+    EXPECT_EQ(view_->selection->corners.startX->GetIndex(), 1);
+    EXPECT_EQ(view_->renderFlags & 0x0040, 0u);
+    // A press at an edge neither resizes nor pastes.
+    const int32_t before = List()->items.front()->GetDrawSize();
+    Mouse(WM_LBUTTONDOWN, Edge(0) + 2, y_);
+    Mouse(WM_MOUSEMOVE, Edge(0) + 30, y_, MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, Edge(0) + 30, y_);
+    EXPECT_EQ(List()->items.front()->GetDrawSize(), before);
+    uint32_t cursor = 0, prompt = 0;
+    Columns()->GetCursorForHit(Columns()->HitTest(POINT{(Edge(1) - band_.left + 30) * tpp_, 3 * tpp_}, 0, 0), &cursor,
+                               &prompt);
+    EXPECT_EQ(cursor, 18u);
+    Mouse(WM_RBUTTONDOWN, Edge(2) + 30, y_);
+    Mouse(WM_RBUTTONUP, Edge(2) + 30, y_);
+    EXPECT_EQ(g_dropped, 1);
+    GridViewServices().fastFormatPending = nullptr;
+    GridViewServices().pasteFastFormat = nullptr;
+    GridViewServices().dropFastFormat = nullptr;
+}
+
+TEST_F(HeaderGesturesTest, DataThatCannotChangeRefusesResizing) {
+    ViewServices().checkDataReady = NotReady;
+    const int32_t before = List()->items.front()->GetDrawSize();
+    Mouse(WM_LBUTTONDOWN, Edge(0) + 2, y_);
+    EXPECT_NE(Columns()->mouseMode, kHeaderResize);
+    Mouse(WM_MOUSEMOVE, Edge(0) + 40, y_, MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, Edge(0) + 40, y_);
+    EXPECT_EQ(List()->items.front()->GetDrawSize(), before);
+    ViewServices().checkDataReady = nullptr;
 }
 
 } // namespace

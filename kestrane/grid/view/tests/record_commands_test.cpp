@@ -10,6 +10,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kestrane/dbcore/found_set.h"
@@ -23,7 +24,9 @@
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/resources.h"
+#include "kestrane/viewsvc/hooks.h"
 #include "platform/testkit/testkit.h"
+#include "platform/testkit/user_kit.h"
 #include "platform/user/dialog.h"
 #include "platform/user/input.h"
 
@@ -374,6 +377,53 @@ TEST_F(RecordCommandsTest, TypingIntoACellAndEnterWritesTheTable) {
     EXPECT_STREQ(view_->panes[0]->CurrentCellText(), "Zelda");
     Key(VK_DOWN);
     EXPECT_EQ(TableBytes().find("Quentin"), std::string::npos);
+}
+
+std::vector<std::pair<int32_t, std::string>> g_scriptEvents;
+void RecordScriptEvent(HGLOBAL, int32_t event, const char *text) { g_scriptEvents.emplace_back(event, text); }
+
+// A changed cell is told to the scripts with its column's heading; a
+// cancelled or unchanged edit is not.
+TEST_F(RecordCommandsTest, AChangedCellIsToldToTheScripts) {
+    g_scriptEvents.clear();
+    ViewServices().raiseScriptEventString = RecordScriptEvent;
+    std::unique_ptr<VPos> name(view_->xAxis->PositionAt(1)->Clone());
+    std::unique_ptr<VPos> row(view_->yAxis->PositionAt(2)->Clone());
+    const std::string heading = view_->xAxis->ItemAt(name.get())->GetHeading();
+    ASSERT_EQ(view_->SetActivePane(view_->panes[0], VRange(name.get(), row.get()), 0, 0), 1);
+    Char('Q');
+    ASSERT_TRUE(view_->cellEditor);
+    Char(27);
+    EXPECT_TRUE(g_scriptEvents.empty());
+    Char('Z');
+    Char('z');
+    Char('\r');
+    ASSERT_EQ(g_scriptEvents.size(), 1u);
+    EXPECT_EQ(g_scriptEvents[0].first, kScriptEventCellChanged);
+    EXPECT_EQ(g_scriptEvents[0].second, heading);
+    // Opened and left without a change.
+    g_scriptEvents.clear();
+    ASSERT_EQ(view_->SetActivePane(view_->panes[0], VRange(name.get(), row.get()), 0, 0), 1);
+    ASSERT_EQ(view_->panes[0]->BeginCellEdit(0), 1);
+    EXPECT_EQ(view_->panes[0]->EndCellEdit(0), 1);
+    EXPECT_TRUE(g_scriptEvents.empty());
+    ViewServices().raiseScriptEventString = nullptr;
+}
+
+// Keys typed faster than the program reads them: the first opens the
+// cell's editor, the rest go into it.
+TEST_F(RecordCommandsTest, KeysTypedAheadAllGoIntoTheCellsEditor) {
+    std::unique_ptr<VPos> name(view_->xAxis->PositionAt(1)->Clone());
+    std::unique_ptr<VPos> row(view_->yAxis->PositionAt(2)->Clone());
+    ASSERT_EQ(view_->SetActivePane(view_->panes[0], VRange(name.get(), row.get()), 0, 0), 1);
+    SetFocus(window_);
+    testkit::TypeText("Quillby");
+    testkit::PumpUntilIdle();
+    ASSERT_TRUE(view_->cellEditor);
+    char typed[64] = "";
+    GetWindowTextA(view_->cellEditor->Window(), typed, sizeof typed);
+    EXPECT_STREQ(typed, "Quillby");
+    Char(27);
 }
 
 // Scrolling the cell out of its pane hides the editor, and it stays hidden

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,10 +17,12 @@
 #include "platform/gdi/printer.h"
 #include "platform/testkit/dc_journal.h"
 #include "platform/testkit/testkit.h"
+#include "platform/testkit/user_kit.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
 #include "platform/user/input.h"
+#include "platform/user/paint.h"
 #include "platform/user/user.h"
 
 namespace {
@@ -364,7 +367,10 @@ TEST_F(GridWindowTest, WithoutDragSelectionADragSelectsOnlyThePressedCell) {
             SendMessageA(grid, m, m == WM_MOUSEMOVE ? MK_LBUTTON : 0,
                          LPARAM(uint32_t(uint16_t(x)) | uint32_t(y) << 16));
         };
+        SetFocus(before_);
         Mouse(WM_LBUTTONDOWN, pane.left + 5, pane.top + 5);
+        // The press takes the keyboard focus (the keys typed next edit).
+        EXPECT_EQ(GetFocus(), grid);
         Mouse(WM_MOUSEMOVE, pane.left + 70, pane.top + 20);
         Mouse(WM_LBUTTONUP, pane.left + 70, pane.top + 20);
         ASSERT_TRUE(g->selection->corners.endX);
@@ -438,6 +444,192 @@ TEST_F(GridWindowTest, PrintsItsRowsOnOnePageNumberedOne) {
     RECT after{};
     GetWindowRect(grid, &after);
     EXPECT_TRUE(EqualRect(&before, &after));
+}
+
+// Rows that do not fit on one page go on over the next ones: every row is
+// printed exactly once, and the pages are numbered on.
+TEST_F(GridWindowTest, PrintsLongGridsPageByPage) {
+    ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
+    ASSERT_TRUE(LoadLanguageModule());
+    HWND grid = MakeGrid(0x0226);
+    constexpr int kRows = 80;
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < kRows; ++i)
+        rows.push_back({"row" + std::to_string(i)});
+    // A cell of three lines makes its row taller on paper only; a second
+    // tall cell of the row does not add to the first.
+    rows[1][0] = "row1 and a text far too long for one line of the cell";
+    for (auto &row : rows)
+        row.push_back("x");
+    rows[1][1] = "and a text far too long for one line of the cell";
+    rows[2][0] = rows[1][0];
+    Fill(grid, rows);
+    Show(grid);
+    HDC printer = CreateDCA(nullptr, "PDF Printer", nullptr, nullptr);
+    ASSERT_TRUE(printer);
+    const std::string file = testkit::TempDir() + "/long.pdf";
+    DOCINFOA doc{sizeof(DOCINFOA), "Grid", file.c_str(), nullptr, 0};
+    ASSERT_GT(StartDocA(printer, &doc), 0);
+    ASSERT_GT(StartPage(printer), 0);
+    std::vector<std::string> texts;
+    {
+        testkit::DcJournal journal;
+        EXPECT_EQ(SendMessageA(grid, kGwPrint, WPARAM(printer.Value()), LPARAM("")), 1);
+        texts = journal.Texts();
+    }
+    EndDoc(printer);
+    DeleteDC(printer);
+    FreeLanguageModule();
+    auto count = [&](const std::string &t) { return std::count(texts.begin(), texts.end(), t); };
+    EXPECT_EQ(count("Page 1"), 1);
+    EXPECT_EQ(count("Page 2"), 1);
+    for (int i = 3; i < kRows; ++i)
+        EXPECT_EQ(count("row" + std::to_string(i)), 1) << i;
+    AGridWindow *g = GridWindowObject(grid);
+    auto row = [&](int i) { return static_cast<AGridWinRow *>(g->Rows()->ItemAt(g->Rows()->PositionAt(i))); };
+    EXPECT_GT(row(1)->printHeight, 2 * g->Rows()->rowHeight);
+    EXPECT_EQ(row(1)->printHeight, row(2)->printHeight);
+    EXPECT_EQ(row(3)->printHeight, g->Rows()->rowHeight);
+    EXPECT_EQ(row(1)->GetDrawSize(), g->Rows()->rowHeight);
+}
+
+// The grid's drawing context nests: only the outermost release gives the
+// app-state DC words back; a caller's DC stands in for the window's while
+// it is in force; nothing is taken while the grid paints.
+TEST_F(GridWindowTest, DrawingContextsNestAndGiveTheStateBack) {
+    HWND grid = MakeGrid(0x0226);
+    AGridWindow *g = GridWindowObject(grid);
+    ASSERT_TRUE(g);
+    AppStateBlock &st = AppState();
+    HDC memory = CreateCompatibleDC(HDC());
+    ASSERT_TRUE(memory);
+    const HDC view = memory, reference = HDC(), measuring = memory;
+    st.viewDC = view;
+    st.referenceDC = reference;
+    st.measuringDC = measuring;
+    auto stateIs = [&](HDC v, HDC r, HDC m) { return st.viewDC == v && st.referenceDC == r && st.measuringDC == m; };
+    HDC own = g->TakeDC(HDC());
+    ASSERT_TRUE(own);
+    EXPECT_TRUE(stateIs(own, own, own));
+    EXPECT_EQ(GetMapMode(own), MM_ANISOTROPIC);
+    EXPECT_EQ(g->TakeDC(HDC()), own);
+    g->ReleaseDC(0);
+    EXPECT_TRUE(stateIs(own, own, own));
+    g->ReleaseDC(0);
+    EXPECT_TRUE(stateIs(view, reference, measuring));
+    EXPECT_EQ(g->cachedDC, HDC());
+    // A caller's DC, with a plain acquisition inside it.
+    HDC printer = CreateCompatibleDC(HDC());
+    EXPECT_EQ(g->TakeDC(printer), printer);
+    EXPECT_TRUE(stateIs(printer, printer, printer));
+    EXPECT_EQ(GetMapMode(printer), MM_ANISOTROPIC);
+    HDC inner = g->TakeDC(HDC());
+    EXPECT_NE(inner, printer);
+    g->ReleaseDC(0);
+    EXPECT_TRUE(stateIs(printer, printer, printer));
+    g->ReleaseDC(1);
+    EXPECT_TRUE(stateIs(view, reference, measuring));
+    // While the grid paints, neither takes nor gives.
+    g->painting = 1;
+    EXPECT_EQ(g->TakeDC(printer), view);
+    EXPECT_EQ(g->explicitDC, HDC());
+    g->ReleaseDC(0);
+    EXPECT_EQ(g->nesting, 0);
+    g->painting = 0;
+    // A message leaves nothing taken behind.
+    SendMessageA(grid, kGwTextExtent, 1, LPARAM("abc"));
+    EXPECT_EQ(g->nesting, 0);
+    EXPECT_EQ(g->cachedDC, HDC());
+    st.viewDC = st.referenceDC = st.measuringDC = HDC();
+    DeleteDC(printer);
+    DeleteDC(memory);
+}
+
+// A column wider than what shows of it: its heading is placed within the
+// pane, its extent ends at the pane, and a horizontal scroll repaints the
+// whole heading band.
+TEST_F(GridWindowTest, HeadingsStayWithinThePane) {
+    HWND grid = MakeGrid(0x0227);
+    Send(grid, kGwAddColumn, 60, "Narrow");
+    Send(grid, kGwAddColumn, 600, "Wide");
+    SendL(grid, kGwAddRow, 16, 1);
+    Show(grid);
+    AGridWindow *g = GridWindowObject(grid);
+    ASSERT_TRUE(g);
+    AGridWinColumnHeader *header = g->gridColumnHeaders[0];
+    const int32_t tpp = TwipsPerPixel();
+    const RECT band = header->GetRectInRoot();
+    const int32_t width = band.right - band.left;
+    ASSERT_GT(width, 100);
+    ASSERT_LT(width, 600);
+    // Centred headings.
+    uint16_t &flags = g->xAxis->headerFormat.style.font.fontFlags;
+    flags = uint16_t((flags & ~0x0070u) | 0x0020u);
+    {
+        testkit::DcJournal journal;
+        InvalidateRect(grid, nullptr, TRUE);
+        UpdateWindow(grid);
+        bool seen = false;
+        for (const KstJournalEntry &e : journal.Entries())
+            if (e.text == "Wide" && !e.points.empty()) {
+                seen = true;
+                EXPECT_GT(e.points[0].x / tpp, 60);
+                EXPECT_LT(e.points[0].x / tpp, width);
+            }
+        EXPECT_TRUE(seen);
+    }
+    VAxisSpan wide;
+    wide.start.reset(g->xAxis->PositionAt(1)->Clone());
+    RECT extent{};
+    ASSERT_EQ(header->GetRangeExtent(HDC(), wide, &extent), 1);
+    EXPECT_EQ(extent.left, 60 * tpp);
+    EXPECT_EQ(extent.right, width * tpp);
+    // The band from its first shown column on is to be drawn again.
+    ValidateRect(grid, nullptr);
+    header->OnScrolled(HDC(), nullptr, 0);
+    HRGN update = CreateRectRgn(0, 0, 0, 0);
+    GetUpdateRgn(grid, update, FALSE);
+    const int middle = (band.top + band.bottom) / 2;
+    EXPECT_TRUE(PtInRegion(update, band.left + 2, middle));
+    EXPECT_TRUE(PtInRegion(update, band.right - 2, middle));
+    EXPECT_FALSE(PtInRegion(update, band.left + 2, band.bottom + 8));
+    DeleteObject(update);
+}
+
+// Keys typed ahead all reach the editor the first one opens, and the
+// editor shows them in a font of the cell's size on the screen.
+TEST_F(GridWindowTest, TheEditorShowsWhatIsTyped) {
+    HWND grid = MakeGrid(0x0226);
+    Fill(grid, {{"old", "b"}, {"c", "d"}});
+    Show(grid);
+    Send(grid, kGwHome);
+    Send(grid, kGwShowCurrent, 1);
+    SetFocus(grid);
+    testkit::TypeText("WWWW");
+    testkit::PumpUntilIdle();
+    AGridWindow *g = GridWindowObject(grid);
+    ASSERT_TRUE(g->cellEditor);
+    HWND edit = g->cellEditor->Window();
+    char typed[32] = "";
+    GetWindowTextA(edit, typed, sizeof typed);
+    EXPECT_STREQ(typed, "WWWW");
+    LOGFONTA lf{};
+    ASSERT_TRUE(GetObjectA(HGDIOBJ::FromValue(uint32_t(SendMessageA(edit, WM_GETFONT, 0, 0))), sizeof lf, &lf));
+    EXPECT_LE(std::abs(lf.lfHeight), 16);
+    EXPECT_GT(std::abs(lf.lfHeight), 4);
+    UpdateWindow(owner_);
+    RECT r{};
+    GetClientRect(edit, &r);
+    HDC dc = GetDC(edit);
+    int dark = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            const COLORREF c = GetPixel(dc, x, y);
+            dark += (GetRValue(c) + GetGValue(c) + GetBValue(c)) < 200;
+        }
+    ReleaseDC(edit, dc);
+    EXPECT_GT(dark, 30); // more than the caret
+    Send(grid, kGwEndEdit, 1);
 }
 
 TEST_F(GridWindowTest, TypingEditsACellInPlace) {
