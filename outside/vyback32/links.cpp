@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "outside/vyback32/store.h"
 #include "platform/base/byteio.h"
@@ -299,6 +300,34 @@ BOOL RsAddLinkRef(MEMLINK *link) {
     if (!SoundLink(link))
         return PlReportError(RS_ERROR_BAD_ARGUMENT, "link");
     ++link->refs;
+    return TRUE;
+}
+
+BOOL RsSwapLinks(MEMLINK *a, MEMLINK *b) {
+    if (!SoundLink(a) || !SoundLink(b) || a->file != b->file)
+        return PlReportError(RS_ERROR_BAD_ARGUMENT, "link");
+    if (a->id == b->id)
+        return TRUE;
+    MEMFILE *f = a->file;
+    // The walk orders links by id, so the two rows (and an attachment's
+    // bytes) trade ids; id 0 is never a link's, so it holds one row meanwhile.
+    // Other handles of these two links keep their old ids: walks after the
+    // swap see the new order.
+    std::string x = std::to_string(a->id), y = std::to_string(b->id);
+    std::string sql = "SAVEPOINT rs_swap;";
+    const char *const rows[][2] = {{"rs_links", "id"}, {"rs_attach", "link_id"}};
+    for (const auto &r : rows) {
+        std::string set = std::string("UPDATE ") + r[0] + " SET " + r[1] + " = ", where = std::string(" WHERE ") + r[1];
+        sql += set + "0" + where + " = " + x + ";" + set + x + where + " = " + y + ";" + set + y + where + " = 0;";
+    }
+    if (!CanChange(f, kLevelAddEntries))
+        return FALSE;
+    if (!Exec(f, sql.c_str()) || !Exec(f, "RELEASE rs_swap")) {
+        sqlite3_exec(f->db, "ROLLBACK TO rs_swap; RELEASE rs_swap", nullptr, nullptr, nullptr);
+        return FALSE;
+    }
+    std::swap(a->id, b->id);
+    f->changed = true;
     return TRUE;
 }
 
