@@ -195,6 +195,9 @@ int32_t CALLBACK Book_OnFocusChange(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
         }
     }
     LocalFree(LocalHandle(editName));
+    // An entry with links lists them in the Links dialog.
+    if (ok && RsHasLinks(record, RS_LINK_ENTRY))
+        ok = AddCommand(window, BOOK_CMD_LINKS, PUMP_POS_END, ShowLinksDialogBox, BE_ENDFOCUSCHANGE);
     // A stored entry that may be changed takes new file and internet links.
     if (ok && Editable(record))
         ok = AddCommand(window, BOOK_CMD_FILELINK, PUMP_POS_END, ShowFileLinkDialogBox, BE_ENDFOCUSCHANGE) &&

@@ -528,6 +528,33 @@ PRINT_PATTERNS = [
 ]
 
 
+# ---- Links: the far ends' pictures in link lists (16 x 16 on cyan, the
+# colour of their top-left pixel, which is drawn clear) and the arrow of a
+# link menu's submenu cell ----
+
+def link_picture(glyph):
+    return bmp(16, 16, lambda x, y: INK if glyph(x, y, 20, 20) else CYAN)
+
+
+def globe(x, y, w, h):
+    d = ((x - 8) ** 2 + (y - 8) ** 2) ** 0.5
+    return 5.5 <= d <= 6.5 or (x == 8 and d <= 6) or (y == 8 and d <= 6)
+
+
+def paper_clip(x, y, w, h):
+    return (x in (5, 10) and 3 <= y <= 12) or (x == 7 and 5 <= y <= 10) or (y == 13 and 6 <= x <= 9) or (
+        y == 2 and 6 <= x <= 9)
+
+
+def link_pictures():
+    return {
+        "link_file.bmp": link_picture(lambda x, y, w, h: folder(x + 2, y + 2, w, h)),  # 120
+        "link_internet.bmp": link_picture(globe),                                     # 122
+        "link_attached.bmp": link_picture(paper_clip),                                # 1910
+        "menu_arrow.bmp": bmp(8, 12, lambda x, y: BLACK if 2 <= x <= 2 + (5 - abs(y - 5)) and y <= 10 else CYAN),  # 72
+    }
+
+
 def print_patterns():
     return {"pattern%02d.bmp" % n: pattern(lambda x, y, on=on: BLACK if on(x, y) else WHITE)
             for n, on in enumerate(PRINT_PATTERNS)}
@@ -536,7 +563,7 @@ def print_patterns():
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else "."
     for name, data in (list(PICTURES.items()) + list(book_pictures().items()) + list(cover_pictures().items()) +
-                       list(print_patterns().items()) + list(CURSORS.items())):
+                       list(print_patterns().items()) + list(link_pictures().items()) + list(CURSORS.items())):
         with open(os.path.join(out, name), "wb") as f:
             f.write(data)
 
