@@ -97,8 +97,6 @@ bool FoldItem(HWND window, PBOOKINST inst, POBJECTTREE focus) {
 
 } // namespace
 
-int32_t CALLBACK ShellClipboardSlot(PEVENTPARMBLOCK, PSTATICEVENTDATA) { return PUMP_CONTINUE; }
-
 int32_t CALLBACK Clipbrd_OnSelectionClear(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     PlBeginWait();
     int32_t r = PumpRaiseObjectEvent(block->hwnd, BE_DELETESELECTION, 0, block->result, nullptr, nullptr);
@@ -124,7 +122,7 @@ int32_t CALLBACK Book_OnSelChange(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
                  AddCommand(window, kCmdCut, PUMP_POS_END, Clipbrd_OnSelectionClear, BE_ENDSELCHANGE) &&
                  AddCommand(window, kCmdClear, PUMP_POS_END, Clipbrd_OnSelectionClear, BE_ENDSELCHANGE);
         ok = ok && AddCommand(window, kCmdCopy, PUMP_POS_END, Clipbrd_OnSelectionCopy, BE_ENDSELCHANGE) &&
-             AddCommand(window, kCmdCopySpecial, PUMP_POS_END, ShellClipboardSlot, BE_ENDSELCHANGE);
+             AddCommand(window, kCmdCopySpecial, PUMP_POS_END, ShowCopySpecialDialogBox, BE_ENDSELCHANGE);
         // Two or more entries that may be changed can be linked.
         PSELECTDATA second = ok ? PumpQueryObjectSelectNextEx(window, nullptr, &cursor) : nullptr;
         if (second && Editable(first->record) && Editable(second->record))

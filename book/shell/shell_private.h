@@ -23,9 +23,6 @@ bool ShellStageFails(const char *stage);
 // Services other parts of the book bring answer 1 here until they exist.
 BOOL ShellSlot(const char *name);
 
-// Copy Special answers 1 here until its dialog copies.
-int32_t CALLBACK ShellClipboardSlot(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
-
 // Pictures of owner-drawn rows: the colour of a bitmap's top-left pixel
 // (read on the book's compatible device context; cyan without one), and a
 // module's bitmap (with its mask at id + BOOK_MASK_OFFSET when there is one)

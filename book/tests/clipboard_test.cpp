@@ -265,6 +265,41 @@ TEST_F(Clipboard, ARemovedSectionsTablesLeaveTheFile) {
     });
 }
 
+TEST_F(Clipboard, CopySpecialCopiesTheSelectionInTheChosenStyle) {
+    Run([this](HWND window) {
+        Prepare(window);
+        Click(window, Entry(window, 0)); // Babbage, focused
+        ASSERT_TRUE(OpenClipboard(window));
+        EmptyClipboard();
+        CloseClipboard();
+        ASSERT_TRUE(PumpIsCommandEnabled(window, 2006));
+        std::string name;
+        LRESULT styles = -1;
+        testkit::Respond("the style", [&] {
+            name = testkit::ControlText(102);
+            styles = SendDlgItemMessageA(testkit::ActiveDialog(), 103, CB_GETCOUNT, 0, 0);
+            testkit::PressButton(IDOK);
+        });
+        Command(window, 2006);
+        testkit::ClearResponses();
+        PSECTIONINST divider = BookGetDividerFromSection(window, section);
+        ASSERT_TRUE(divider);
+        EXPECT_FALSE(name.empty());
+        EXPECT_EQ(name, Text(divider->record, 2));
+        EXPECT_EQ(styles, 1);
+        EXPECT_NE(ClipboardText(window, CF_TEXT).find("Babbage, Charles"), std::string::npos);
+        EXPECT_TRUE(IsClipboardFormatAvailable(g.clipboardFormats[BOOK_CF_PRIVATE]));
+        // Cancel copies nothing.
+        ASSERT_TRUE(OpenClipboard(window));
+        EmptyClipboard();
+        CloseClipboard();
+        testkit::Respond("cancel", [] { testkit::PressButton(IDCANCEL); });
+        Command(window, 2006);
+        testkit::ClearResponses();
+        EXPECT_EQ(CountClipboardFormats(), 0);
+    });
+}
+
 TEST_F(Clipboard, EditControlsClearTheNextCharacterAndTheToolEmptiesTheClipboard) {
     Run([this](HWND window) {
         Prepare(window);

@@ -25,6 +25,9 @@ typedef struct _tagPASTENODE {
 // Commands 2002 (first half) and 2003; word 5 of the registration is the
 // text style (Copy Special), 0 otherwise. Sets the block's result to 1.
 BOOK_API int32_t CALLBACK Clipbrd_OnSelectionCopy(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+// Command 2006: the selection copied as text in a style of the focused
+// entry's section, chosen in the "COPYSPECIAL" dialog.
+BOOK_API int32_t CALLBACK ShowCopySpecialDialogBox(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 BOOK_API int32_t CALLBACK Clipbrd_OnSelectionPaste(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 BOOK_API int32_t CALLBACK Clipbrd_OnDecipherPyrrowFormat(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 // Event 5465: word 5 of the registration names the target section (a tab
