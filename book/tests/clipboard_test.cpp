@@ -18,6 +18,7 @@
 #include "book/shell/clipblock.h"
 #include "book/tests/address_util.h"
 #include "platform/base/byteio.h"
+#include "platform/gdi/gdi.h"
 #include "platform/kernel/memory.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/testkit/virtual_clock.h"
@@ -297,6 +298,74 @@ TEST_F(Clipboard, CopySpecialCopiesTheSelectionInTheChosenStyle) {
         Command(window, 2006);
         testkit::ClearResponses();
         EXPECT_EQ(CountClipboardFormats(), 0);
+    });
+}
+
+// The clipboard tool painted over white: its pixels, and the help text it
+// names afterwards (module and string).
+struct ToolFace {
+    std::vector<COLORREF> pixels;
+    HMODULE module;
+    uint32_t text;
+};
+ToolFace PaintTool(HWND window) {
+    POBJECTTREE tool = PumpGetObjectFromID(window, BOOK_OBJ_CLIPBOARDTOOL);
+    EXPECT_TRUE(tool);
+    if (!tool)
+        return {};
+    POBJECTDATA d = PumpObjectAttributes(tool);
+    HDC screen = GetDC(window);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, d->rect.right, d->rect.bottom);
+    ReleaseDC(window, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all{0, 0, d->rect.right, d->rect.bottom};
+    FillRect(dc, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
+    EXPECT_NE(Clipboard_PaintHandler(window, dc, tool, d, 0), 0u);
+    ToolFace face{{}, BookClipboardHelpModule(d), BookClipboardHelp(d)};
+    for (int y = d->rect.top; y < d->rect.bottom; ++y)
+        for (int x = d->rect.left; x < d->rect.right; ++x)
+            face.pixels.push_back(GetPixel(dc, x, y));
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return face;
+}
+
+TEST_F(Clipboard, TheToolShowsWhatTheClipboardHolds) {
+    Run([this](HWND window) {
+        Prepare(window);
+        ASSERT_TRUE(OpenClipboard(window));
+        EmptyClipboard();
+        CloseClipboard();
+        ToolFace bare = PaintTool(window);
+        EXPECT_EQ(bare.text, 20u);
+        EXPECT_EQ(bare.module, g.hResources);
+        // Text: the book's picture of text over the face.
+        ASSERT_TRUE(OpenClipboard(window));
+        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, 6);
+        std::memcpy(GlobalLock(memory), "hello", 6);
+        GlobalUnlock(memory);
+        SetClipboardData(CF_TEXT, HANDLE(memory.Value()));
+        CloseClipboard();
+        ToolFace text = PaintTool(window);
+        EXPECT_EQ(text.text, 192u);
+        EXPECT_NE(text.pixels, bare.pixels);
+        // Entries of the address type: its pictures of one and of several.
+        HINSTANCE typeModule = section->type->hResources;
+        Click(window, Entry(window, 0));
+        Command(window, 2003);
+        ToolFace one = PaintTool(window);
+        EXPECT_EQ(one.module, typeModule);
+        EXPECT_EQ(one.text, section->type->clipboardHelp[0]);
+        EXPECT_NE(one.pixels, bare.pixels);
+        EXPECT_NE(one.pixels, text.pixels);
+        SelectAll(window, 2);
+        Command(window, 2003);
+        ToolFace several = PaintTool(window);
+        EXPECT_EQ(several.text, section->type->clipboardHelp[1]);
+        EXPECT_NE(several.pixels, one.pixels);
+        EXPECT_NE(section->type->clipboardHelp[0], 0u);
     });
 }
 

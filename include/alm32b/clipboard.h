@@ -40,6 +40,10 @@ BOOK_API BOOL Clip_SetClipboardHandlers(HWND window, BOOL icon);
 // The clipboard tool dropped on the bin (object event 5931): empties the
 // clipboard (a text beginning with the credits word starts the credits).
 BOOK_API int32_t CALLBACK Clipboard_OnDelete(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+// The clipboard tool's paint: the button, and over it a picture of what the
+// clipboard holds; the tool's help text follows it.
+BOOK_API uintptr_t CALLBACK Clipboard_PaintHandler(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data,
+                                                   uint32_t what);
 // The edit control inside the book with the focus: remembered on focus
 // changes (WM_SETFOCUS) and menu initialisation (WM_INITMENU), which
 // registers the Edit commands for it until 5362.
