@@ -31,6 +31,12 @@ BOOL ShellSlot(const char *name);
 COLORREF ShellTopLeftColour(HWND window, HBITMAP bitmap);
 int32_t ShellDrawRowPicture(HWND window, HDC dc, const RECT &row, HINSTANCE module, UINT id);
 
+// Announces the clipboard formats of the records (opened and emptied by the
+// caller) and registers their renderers until the clipboard changes hands;
+// parameter is the text style of CF_TEXT.
+bool ShellAnnounceSelection(HWND window, const std::vector<MEMREC *> &records, uint32_t type, uint32_t kind,
+                            uintptr_t parameter);
+
 // The selected entries' records from the selection's last entry to its
 // first, each with a reference the caller releases (ShellReleaseRecords).
 std::vector<MEMREC *> ShellSelectionFromLast(HWND window);

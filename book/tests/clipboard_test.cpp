@@ -369,6 +369,53 @@ TEST_F(Clipboard, TheToolShowsWhatTheClipboardHolds) {
     });
 }
 
+// Event 5464: while the private format is rendered, a handler adds a
+// stored entry (the context's word 5) after each record, joining its group.
+int32_t CALLBACK AddCompanion(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    auto *told = reinterpret_cast<RECORDRENDERED *>(block->lParam);
+    auto *companion = reinterpret_cast<MEMREC *>(data->word5);
+    if (!told || told->request->format != g.clipboardFormats[BOOK_CF_PRIVATE] || told->record == companion)
+        return PUMP_CONTINUE;
+    int32_t n = RsSerializeRecord(companion, nullptr, 0);
+    std::vector<uint8_t> bytes(static_cast<size_t>(n > 0 ? n : 0));
+    if (n <= 0 || RsSerializeRecord(companion, bytes.data(), static_cast<uint32_t>(n)) != n)
+        return PUMP_FAILED;
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    std::memcpy(GlobalLock(memory), bytes.data(), bytes.size());
+    GlobalUnlock(memory);
+    return Clip_AppendRendered(told->request, memory, static_cast<uint32_t>(n), 0) ? PUMP_CONTINUE : PUMP_FAILED;
+}
+
+TEST_F(Clipboard, RecordsOthersAddWhileRenderingJoinTheGroupOfTheRecordBefore) {
+    Run([this](HWND window) {
+        Prepare(window);
+        MEMREC *curie = RsFindRecord(section->mainTable, ALS_ADDRESS_FIELD_SURNAME, "Curie", 6);
+        ASSERT_TRUE(curie && curie != RS_FAILED_RECORD);
+        STATICEVENTDATA context{};
+        context.word5 = reinterpret_cast<uintptr_t>(curie);
+        PPUMPHANDLER added =
+            PumpAddEventEvent(window, BE_RECORDRENDERED, PUMP_POS_END, &context, AddCompanion, nullptr);
+        ASSERT_TRUE(added);
+        Click(window, Entry(window, 0)); // Babbage
+        Command(window, 2003);
+        PumpRemoveEventEvent(window, BE_RECORDRENDERED, added);
+        std::vector<uint8_t> block = ClipboardBytes(window, g.clipboardFormats[BOOK_CF_PRIVATE]);
+        clipblock::Parsed parsed;
+        ASSERT_TRUE(clipblock::Parse(block.data(), block.size(), &parsed));
+        ASSERT_EQ(parsed.count, 2u);
+        EXPECT_TRUE(parsed.items[0].startsGroup);
+        EXPECT_FALSE(parsed.items[1].startsGroup);
+        MEMREC *second =
+            RsDeserializeRecord(section->mainTable, block.data() + parsed.items[1].offset, parsed.items[1].size);
+        ASSERT_TRUE(second);
+        EXPECT_EQ(Text(second, ALS_ADDRESS_FIELD_SURNAME), "Curie");
+        RsReleaseRecord(second, 0);
+        // The text formats are the selection's alone.
+        EXPECT_EQ(ClipboardText(window, CF_TEXT).find("Curie"), std::string::npos);
+        RsReleaseRecord(curie, 0);
+    });
+}
+
 TEST_F(Clipboard, EditControlsClearTheNextCharacterAndTheToolEmptiesTheClipboard) {
     Run([this](HWND window) {
         Prepare(window);
