@@ -327,6 +327,13 @@ TEST_F(Links, UndoOfADeleteStoresTheEntryBackAndThenItsLinks) {
         MEMREC *a = Stored("Babbage"), *b = Stored("Curie"), *c = Stored("Lovelace");
         ASSERT_TRUE(a && b && c);
         ASSERT_TRUE(Link_MakeLink(window, a, b) && Link_MakeLink(window, a, c));
+        // An attached file comes back with the entry too.
+        std::string source = testkit::TempDir() + "/letter.txt";
+        WriteFile(source, "dear Ada");
+        VIRTUALFILE vf{};
+        ASSERT_TRUE(RsSetFileNameText(&vf, nullptr, source.c_str()));
+        ASSERT_TRUE(RsAttachFile(a, &vf));
+        RsReleaseFileName(&vf);
         RsReleaseRecord(a, 0);
         RsReleaseRecord(b, 0);
         RsReleaseRecord(c, 0);
@@ -339,7 +346,20 @@ TEST_F(Links, UndoOfADeleteStoresTheEntryBackAndThenItsLinks) {
         UINT id = 0;
         EXPECT_EQ(UndoItem(window, &id).rfind("&Undo Delete", 0), 0u);
         Command(window, BOOK_CMD_UNDO);
-        EXPECT_EQ(LinkedTo("Babbage"), (std::multiset<std::string>{"Curie", "Lovelace"}));
+        EXPECT_EQ(LinkedTo("Babbage"), (std::multiset<std::string>{"?", "Curie", "Lovelace"}));
+        {
+            MEMREC *back = Stored("Babbage");
+            ASSERT_TRUE(back);
+            std::string attached;
+            for (MEMLINK *l = RsFirstLink(back, 1); l && l != RS_FAILED_LINK; l = RsNextLink(back)) {
+                char name[RS_PATH_SIZE] = "";
+                if (RsGetLinkType(l) == RS_LINK_ATTACHMENT && RsGetAttachmentName(l, name))
+                    attached = name;
+                RsReleaseLink(l);
+            }
+            RsReleaseRecord(back, 0);
+            EXPECT_EQ(attached, "letter.txt");
+        }
         EXPECT_EQ(Shown(window, BOOK_OBJ_RIGHTCLIENT),
                   (std::vector<std::string>{"Babbage,Charles", "Curie,Marie", "Lovelace,Ada"}));
         // Redo deletes it again.

@@ -192,6 +192,56 @@ TEST_F(Links, DeletingARecordRemovesItsLinksAndUndoGivesItsIdBack) {
     EXPECT_EQ(Count("SELECT count(*) FROM rs_links"), 1);
 }
 
+TEST_F(Links, ADeletedRecordWrittenAgainGetsItsFarLinksAndAttachmentsBack) {
+    Vf other;
+    rstest::SetBook(other, "far.al4");
+    rstest::MakeBook(other, 2);
+    MEMFILE *farBook = rstest::Open(other);
+    ASSERT_TRUE(farBook);
+    MEMREC *far = RsFetchRecord(rstest::Entries(farBook), 2, 1);
+    ASSERT_TRUE(far && far != RS_FAILED_RECORD);
+    MEMREC *a = Entry(1), *b = Entry(2);
+    ASSERT_TRUE(RsLinkRecords(a, far, RS_LINK_ENTRY, 1)) << rstest::PendingText();
+    RsReleaseRecord(far, 0);
+    ASSERT_TRUE(RsCloseFile(farBook));
+    std::string source = testkit::TempDir() + "/kept.txt";
+    std::ofstream(source, std::ios::binary) << "kept bytes";
+    Vf vf;
+    ASSERT_TRUE(RsSetFileNameText(&vf, nullptr, source.c_str()));
+    ASSERT_TRUE(RsAttachFile(a, &vf));
+    ASSERT_TRUE(RsLinkRecords(a, b, RS_LINK_ENTRY, 1));
+    ASSERT_EQ(RsLockRecord(a), 1);
+    ASSERT_TRUE(RsDeleteRecord(a));
+    EXPECT_EQ(FarNames(b), std::multiset<std::string>{});
+    ASSERT_TRUE(RsWriteRecord(a)) << rstest::PendingText();
+    // The far link and the attachment come back; the entry link is the
+    // book's undo's to make.
+    std::vector<uint32_t> types;
+    for (MEMLINK *l = RsFirstLink(a, 1); l && l != RS_FAILED_LINK; l = RsNextLink(a)) {
+        types.push_back(RsGetLinkType(l));
+        if (RsGetLinkType(l) == RS_LINK_ATTACHMENT) {
+            char path[RS_PATH_SIZE];
+            EXPECT_TRUE(RsGetAttachment(nullptr, l, RS_EXTRACT_TEMPORARY, path));
+            std::stringstream got;
+            got << std::ifstream(path, std::ios::binary).rdbuf();
+            EXPECT_EQ(got.str(), "kept bytes");
+        } else {
+            MEMREC *back = RsOpenLinkTarget(l, 0);
+            ASSERT_TRUE(back && back != RS_FAILED_RECORD) << rstest::PendingText();
+            EXPECT_STREQ(static_cast<const char *>(RsGetField(back, 1)), "entry 2");
+            RsReleaseRecord(back, 0);
+        }
+        RsReleaseLink(l);
+    }
+    EXPECT_EQ(types, (std::vector<uint32_t>{RS_LINK_ENTRY, RS_LINK_ATTACHMENT}));
+    // Written again later, it makes nothing twice.
+    ASSERT_EQ(RsLockRecord(a), 1);
+    ASSERT_TRUE(RsSetField(a, 1, "entry one", -1));
+    ASSERT_TRUE(RsWriteRecord(a));
+    Release();
+    EXPECT_EQ(Count("SELECT count(*) FROM rs_links"), 2);
+}
+
 TEST_F(Links, StoredCopyRestoresTheValuesBeforeAChange) {
     MEMREC *a = Entry(1);
     ASSERT_EQ(RsLockRecord(a), 1);
