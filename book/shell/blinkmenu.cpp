@@ -577,23 +577,16 @@ int32_t CALLBACK Link_OnBreakLink(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) 
         return PUMP_CONTINUE;
     if (item->kind == LINK_KIND_MORE) // the rest of the column: the Links dialog breaks them
         return Link_OnCommand(block, data);
-    if (PumpRaiseObjectEvent(window, BE_FLUSHUNDO, 0, 0, nullptr, nullptr) == PUMP_FAILED)
-        return PUMP_FAILED;
-    bool ok;
-    if (item->kind == LINK_KIND_ATTACHMENT) {
-        ok = RsRemoveLink(item->link) && Link_UpdateUIForRecord(window, item->source);
-    } else {
-        MEMREC *opened = nullptr;
-        if (!item->record && item->kind == LINK_KIND_LATER) {
-            opened = RsOpenLinkTarget(item->link, 0);
-            if (!opened || opened == RS_FAILED_RECORD)
-                return PUMP_FAILED;
-        }
-        MEMREC *far = item->record ? item->record : opened;
-        ok = far && Link_BreakLink(window, item->source, far);
-        if (opened)
-            RsReleaseRecord(opened, 0);
+    // Another book's entry is opened now, to name it.
+    MEMREC *opened = nullptr;
+    if (!item->record && item->kind == LINK_KIND_LATER) {
+        opened = RsOpenLinkTarget(item->link, 0);
+        if (!opened || opened == RS_FAILED_RECORD)
+            return PUMP_FAILED;
     }
+    bool ok = LinkBreakFarEnd(window, item->source, item->kind, item->record ? item->record : opened, item->link);
+    if (opened)
+        RsReleaseRecord(opened, 0);
     if (!ok)
         return PUMP_FAILED;
     if (!CtrlHeld() && PumpRaiseObjectEvent(window, BE_CANCELMODE, 2, 0, nullptr, nullptr) == PUMP_FAILED)

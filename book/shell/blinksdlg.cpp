@@ -237,16 +237,8 @@ bool Break(HWND dialog, LinksDialog *node) {
     MEMREC *far = FarRecord(row);
     if (!far && row->kind != LINK_KIND_ATTACHMENT)
         return false;
-    HWND book = node->book;
-    if (PumpRaiseObjectEvent(book, BE_FLUSHUNDO, 0, 0, nullptr, nullptr) == PUMP_FAILED)
-        return false;
-    bool ok;
-    if (row->kind == LINK_KIND_ATTACHMENT) {
-        ok = RsRemoveLink(row->link) && Link_UpdateUIForRecord(book, node->record);
-    } else {
-        ok = Link_BreakLink(book, node->record, far);
-    }
-    return ok && MarkChange(dialog, node) && Refill(dialog, node);
+    return LinkBreakFarEnd(node->book, node->record, row->kind, far, row->link) && MarkChange(dialog, node) &&
+           Refill(dialog, node);
 }
 
 bool Move(HWND dialog, LinksDialog *node, int direction) {

@@ -33,5 +33,10 @@ std::string LinkFarEndText(HWND window, uint32_t kind, MEMREC *record, MEMLINK *
 // row's left edge when the far end has no picture, -1 when drawing failed.
 int32_t LinkDrawFarEndPicture(HWND window, HDC dc, const RECT &row, uint32_t kind, MEMREC *record);
 
+// Breaks the link from source to a far end after ending the undo group
+// (event 5359): an attached file's link is removed (with its bytes), an
+// entry's link broken with its undo step (far: the far record).
+bool LinkBreakFarEnd(HWND window, MEMREC *source, uint32_t kind, MEMREC *far, MEMLINK *link);
+
 // The size of a bitmap of a module; {0, 0} when it is missing.
 SIZE LinkBitmapSize(HINSTANCE module, UINT id);
