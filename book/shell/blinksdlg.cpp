@@ -203,12 +203,10 @@ void EnableControls(HWND dialog, Row *row, int32_t index) {
     auto enable = [dialog](int id, bool on) { EnableWindow(GetDlgItem(dialog, id), on ? TRUE : FALSE); };
     enable(kIdDescription, row->record != nullptr);
     enable(kIdNetLink, row->kind == LINK_KIND_INTERNET);
-    enable(kIdFileLink, row->kind == LINK_KIND_FILE || row->kind == LINK_KIND_ATTACHMENT);
-    bool entryLike = row->kind != LINK_KIND_ATTACHMENT;
-    enable(kIdBreak, entryLike);
-    enable(kIdGoTo, entryLike);
-    if (row->kind == LINK_KIND_ATTACHMENT)
-        enable(kIdFileLink, false);
+    enable(kIdFileLink, row->kind == LINK_KIND_FILE);
+    // An attached file is followed (opened) only; the link menu saves it.
+    enable(kIdBreak, row->kind != LINK_KIND_ATTACHMENT);
+    enable(kIdGoTo, row->kind != LINK_KIND_ATTACHMENT);
     auto n = static_cast<int32_t>(SendMessageA(List(dialog), LB_GETCOUNT, 0, 0));
     bool stored = IsDlgButtonChecked(dialog, kIdStored) == BST_CHECKED;
     enable(kIdUp, stored && index > 0);

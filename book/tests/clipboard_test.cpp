@@ -13,6 +13,7 @@
 #include "alm32b/commands.h"
 #include "alm32b/customize.h"
 #include "alm32b/events.h"
+#include "alm32b/foundation.h"
 #include "alm32b/globals.h"
 #include "alm32b/pageview.h"
 #include "book/shell/clipblock.h"
@@ -308,7 +309,7 @@ struct ToolFace {
     HMODULE module;
     uint32_t text;
 };
-ToolFace PaintTool(HWND window) {
+ToolFace PaintTool(HWND window, PUMPFASTPAINTPROC paint = Clipboard_PaintHandler) {
     POBJECTTREE tool = PumpGetObjectFromID(window, BOOK_OBJ_CLIPBOARDTOOL);
     EXPECT_TRUE(tool);
     if (!tool)
@@ -321,7 +322,7 @@ ToolFace PaintTool(HWND window) {
     HGDIOBJ old = SelectObject(dc, bitmap);
     RECT all{0, 0, d->rect.right, d->rect.bottom};
     FillRect(dc, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
-    EXPECT_NE(Clipboard_PaintHandler(window, dc, tool, d, 0), 0u);
+    EXPECT_NE(paint(window, dc, tool, d, 0), 0u);
     ToolFace face{{}, BookClipboardHelpModule(d), BookClipboardHelp(d)};
     for (int y = d->rect.top; y < d->rect.bottom; ++y)
         for (int x = d->rect.left; x < d->rect.right; ++x)
@@ -340,6 +341,7 @@ TEST_F(Clipboard, TheToolShowsWhatTheClipboardHolds) {
         CloseClipboard();
         ToolFace bare = PaintTool(window);
         EXPECT_EQ(bare.text, 20u);
+        EXPECT_EQ(bare.pixels, PaintTool(window, PumpFMButtonFastPaint).pixels); // the face alone
         EXPECT_EQ(bare.module, g.hResources);
         // Text: the book's picture of text over the face.
         ASSERT_TRUE(OpenClipboard(window));
