@@ -20,6 +20,8 @@ constexpr uint32_t kLastField = ALS_ADDRESS_KEY_CATEGORIES;
 constexpr UINT kStrSectionName = 1000, kStrNewCaption = 1001, kStrEditItem = 1003, kStrLabelBase = 2000;
 constexpr uint32_t kCursorMoveOne = 200, kCursorMoveSeveral = 201, kCursorCopyOne = 202, kCursorCopySeveral = 203;
 constexpr uint32_t kNewEntryBitmap = 300;
+constexpr uint32_t kClipOneBitmap = 301, kClipSeveralBitmap = 302;
+constexpr uint32_t kStrClipOne = 1005, kStrClipSeveral = 1006;
 constexpr int32_t kEntriesPerPage = 6;
 // The book's stock fonts: bold (the wide tabs' font) and plain.
 constexpr int32_t kNameFont = BOOK_STOCK_FONT_WIDETAB, kTextFont = BOOK_STOCK_FONT_TEXT;
@@ -306,5 +308,7 @@ extern const AlsListType kAlsAddressType = {
     kStrEditItem,
     {kCursorMoveOne, kCursorMoveSeveral, kCursorCopyOne, kCursorCopySeveral},
     kNewEntryBitmap,
+    {kClipOneBitmap, kClipSeveralBitmap},
+    {kStrClipOne, kStrClipSeveral},
     VCard,
 };

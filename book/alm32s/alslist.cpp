@@ -612,6 +612,10 @@ int32_t AlsListStart(HWND window, PSECTIONTYPE descriptor, const AlsListType *ty
     for (int i = 0; i < 4; ++i)
         descriptor->dropCursors[i] = descriptor->magnetCursors[i] = type->dropCursors[i];
     descriptor->newEntryBitmap = type->newEntryBitmap;
+    for (int i = 0; i < 2; ++i) {
+        descriptor->clipboardBitmaps[i] = type->clipboardBitmaps[i];
+        descriptor->clipboardHelp[i] = type->clipboardHelp[i];
+    }
     STATICEVENTDATA context{};
     context.word4 = reinterpret_cast<uintptr_t>(type);
     context.word5 = reinterpret_cast<uintptr_t>(descriptor);

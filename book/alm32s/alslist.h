@@ -63,6 +63,10 @@ struct AlsListType {
     uint32_t dropCursors[4];
     // The new-entry button's picture (its mask at + 3000).
     uint32_t newEntryBitmap;
+    // The clipboard tool's pictures and help texts while the clipboard
+    // holds one entry of the type, and several.
+    uint32_t clipboardBitmaps[2];
+    uint32_t clipboardHelp[2];
     // The entry as a vCard (text, lines ended by CR LF); null for a type
     // without one.
     std::string (*vcard)(MEMREC *record);

@@ -55,6 +55,12 @@ int32_t CALLBACK Book_OnHelp(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDAT
     request->show = 1;
     request->module = g.hResources;
     block->result = reinterpret_cast<LRESULT>(node);
+    // The clipboard tool names what it shows once it was painted.
+    if (data->id == BOOK_OBJ_CLIPBOARDTOOL && BookClipboardHelp(data)) {
+        request->module = BookClipboardHelpModule(data);
+        request->string = BookClipboardHelp(data);
+        return PUMP_HANDLED;
+    }
     for (const HelpRow &row : kHelp)
         if (row.id == data->id) {
             request->string = row.string;

@@ -1,6 +1,7 @@
-// Entries on the system clipboard: Copy (and Cut's first half) renders the
-// selected entries, from the last selected to the first, into the book's
-// private format, plain text and, for address entries only, vCard; Paste
+// Entries on the system clipboard: Copy (and Cut's first half) puts the
+// selected entries, from the last selected to the first, on the clipboard
+// in the book's private format, plain text and, for address entries only,
+// vCard (rendered in bcliprender.cpp); Paste
 // reads the private format back (checked whole before any record is made)
 // and stores the entries through the current section; the Paste command
 // follows the clipboard's contents (the book window is a clipboard viewer).
@@ -26,8 +27,6 @@
 namespace {
 
 constexpr uint32_t kErrFailedClip = 1, kErrNoMemoryClip = 3, kErrClipboard = 17, kErrEmptyClip = 5;
-constexpr uint32_t kTypeAddress = 0x400, kTypeCalendar = 0x100, kTypeCalendar2 = 0x300;
-constexpr uint32_t kMixed = 3;
 constexpr UINT kCmdPaste = 2004;
 constexpr uint32_t kIconDisabled = 0x400;
 
@@ -36,75 +35,6 @@ int32_t RaiseClip(HWND window, uint32_t event, WPARAM wParam = 0, LPARAM lParam 
 }
 
 UINT Format(int index) { return g.clipboardFormats[index]; }
-
-HGLOBAL GlobalFrom(const void *bytes, size_t size) {
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
-    void *p = memory ? GlobalLock(memory) : nullptr;
-    if (!p) {
-        if (memory)
-            GlobalFree(memory);
-        PlReportError(kErrNoMemoryClip, static_cast<uint32_t>(size));
-        return HGLOBAL();
-    }
-    std::memcpy(p, bytes, size);
-    GlobalUnlock(memory);
-    return memory;
-}
-
-// A record's text in a format (event 5453, kind 3) through its section;
-// false when no section type renders it.
-bool RenderText(HWND window, MEMREC *record, UINT format, uintptr_t parameter, std::string *text) {
-    DESCRIBEREQUEST d{};
-    d.section = Book_GetSectionFromRecord(window, record);
-    d.record = record;
-    d.kind = DESCRIBE_RENDER;
-    d.format = format;
-    d.renderParameter = parameter;
-    if (!d.section || RaiseClip(window, BE_GETOBJECTDESCRIPTION, 0, reinterpret_cast<LPARAM>(&d)) == PUMP_FAILED ||
-        !d.data)
-        return false;
-    const char *bytes = static_cast<const char *>(GlobalLock(d.data));
-    if (bytes && d.size > 0)
-        text->assign(bytes, strnlen(bytes, d.size));
-    GlobalUnlock(d.data);
-    GlobalFree(d.data);
-    return bytes != nullptr;
-}
-
-// The records' texts, one line break between two, ended by a zero.
-bool SetText(HWND window, const std::vector<MEMREC *> &records, UINT format, uintptr_t parameter) {
-    std::string all;
-    size_t rendered = 0;
-    for (MEMREC *r : records) {
-        std::string one;
-        if (!RenderText(window, r, format, parameter, &one))
-            continue;
-        if (rendered++)
-            all += "\r\n";
-        all += one;
-    }
-    if (!rendered)
-        return true; // no section type renders this format: not offered
-    HGLOBAL memory = GlobalFrom(all.c_str(), all.size() + 1);
-    return memory && SetClipboardData(format, HANDLE(memory.Value()));
-}
-
-bool SetPrivate(const std::vector<MEMREC *> &records, uint32_t type, uint32_t kind) {
-    std::vector<clipblock::Record> items;
-    for (MEMREC *r : records) {
-        int32_t n = RsSerializeRecord(r, nullptr, 0);
-        if (n <= 0)
-            return false;
-        clipblock::Record item;
-        item.bytes.resize(static_cast<size_t>(n));
-        if (RsSerializeRecord(r, item.bytes.data(), static_cast<uint32_t>(n)) != n)
-            return false;
-        items.push_back(std::move(item));
-    }
-    std::vector<uint8_t> block = clipblock::Build(type, kind, items);
-    HGLOBAL memory = GlobalFrom(block.data(), block.size());
-    return memory && SetClipboardData(Format(BOOK_CF_PRIVATE), HANDLE(memory.Value()));
-}
 
 // The section a paste goes to: the right page's, else the left page's.
 PSECTIONINST PasteTarget(HWND window) {
@@ -175,16 +105,11 @@ int32_t CALLBACK Clipbrd_OnSelectionCopy(PEVENTPARMBLOCK block, PSTATICEVENTDATA
     }
     bool ok = block->result || EmptyClipboard() || (PlReportError(kErrEmptyClip) && false);
     uintptr_t parameter = data ? data->word5 : 0;
-    ok = ok && SetPrivate(records, type, static_cast<uint32_t>(kind));
-    if (ok && static_cast<uint32_t>(kind) != kMixed) {
-        if (type == kTypeAddress)
-            ok = SetText(window, records, Format(BOOK_CF_VCARD), 0);
-        else if (type == kTypeCalendar || type == kTypeCalendar2)
-            ok = SetText(window, records, Format(BOOK_CF_VCALENDAR), 0);
-    }
-    ok = ok && SetText(window, records, CF_TEXT, parameter);
+    ok = ok && ShellAnnounceSelection(window, records, type, static_cast<uint32_t>(kind), parameter);
     CloseClipboard();
     ShellReleaseRecords(records);
+    // Every format is rendered now, while the entries are as they were copied.
+    ok = ok && PumpRaiseObjectEvent(window, WM_RENDERALLFORMATS, 0, 0, nullptr, nullptr) != PUMP_FAILED;
     if (!ok)
         return PUMP_FAILED;
     // The clipboard holds entries now: Paste follows at once (the viewer

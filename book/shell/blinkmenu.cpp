@@ -2,9 +2,14 @@
 // tool (break one), the indicators' class handlers, and command 4007, which
 // links the selected entries.
 //
-// The menu is one column of the entry's links, each item named by its far
-// end's description; it is filled before it is tracked. Each item's command
-// lives until event 5357, which the menu posts when it closes.
+// The menu is a tree: a column lists an entry's links, and beside each
+// linked entry that has links of its own a second column's cell opens a
+// submenu of them, never showing an entry twice on one path. Columns are
+// filled as their popups open (WM_INITMENUPOPUP); every cell is drawn by
+// its owner. Each cell's item lives in a command registration that ends
+// with event 5357, which the menu posts when it closes, so that the chosen
+// cell's command runs first.
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <new>
@@ -20,28 +25,41 @@
 #include "alm32b/links.h"
 #include "alm32b/pageview.h"
 #include "alm32b/section.h"
+#include "book/shell/links_private.h"
 #include "book/shell/shell_private.h"
+#include "platform/gdi/text.h"
 #include "platform/res/resource.h"
 #include "platform/user/input.h"
 #include "platform/user/menu.h"
+#include "platform/user/messages.h"
+#include "platform/user/sysmetrics.h"
 #include "platform/user/window.h"
 #include "vyiso32/vyiso32.h"
+#include "vyiso32/vyiso32_picture.h"
 
 namespace {
 
-constexpr uint32_t kMaxShown = 14; // entries in the column; a More item follows
-constexpr UINT kStrMore = 1706, kStrUnopenable = 1711, kStrLater = 1712;
+constexpr uint32_t kMaxShown = 14; // entries in a column; a More cell follows
 constexpr uint32_t kSoundBreak = 10, kSoundListEnd = 18;
-constexpr uint32_t kErrMenuKind = 86, kErrNoLinks = 122, kErrNoMenu = 5;
-constexpr size_t kDescriptionSize = 260;
+constexpr uint32_t kErrMenuKind = 86, kErrNoMenu = 5;
 constexpr uint32_t kModeActivate = 1;
+constexpr uint32_t kKindHolder = 3; // the cell that opens a submenu
+constexpr UINT kHolderCommand = 65535;
+constexpr uint32_t kStockArrow = 97; // the book's stock bitmap of a submenu cell
+constexpr COLORREF kArrowClear = 0xFFFF00;
+constexpr COLORREF kCellGrey = 0xC0C0C0, kCellDark = 0x808080;
+constexpr int32_t kCellInset = 2, kPictureGap = 3, kArrowInset = 3, kCellGrowth = 3;
+constexpr UINT kCalcFlags = kLinkTextFlags | DT_CALCRECT;
 
-// One item of the menu: what its command follows or breaks.
+// One cell of the menu that carries data.
 struct LinkItem {
     uint32_t kind = 0;
-    MEMREC *record = nullptr; // the far record (held), or null
-    MEMLINK *link = nullptr;  // kept for kinds 7 and 9
-    MEMREC *source = nullptr; // the entry whose link it is (held)
+    HMENU menu{};               // the popup it is in; a holder's: the submenu it opens
+    MEMREC *record = nullptr;   // the far record, or the record to edit or list (held)
+    MEMLINK *link = nullptr;    // kinds 7 and 9, and the edit cells of kind 9 (held)
+    MEMREC *source = nullptr;   // the entry whose link it is (held)
+    LinkItem *parent = nullptr; // the entry item whose submenu holds its column
+    bool attached = false;
 };
 
 // The one link menu there is at a time.
@@ -49,13 +67,23 @@ struct MenuState {
     bool busy = false;
     uint32_t mode = kModeActivate;
     UINT nextId = 1;
+    MEMREC *root = nullptr;        // the record of the clicked indicator
+    SIZE rowBitmap{0, 0};          // bitmap 118: the picture column and least row height
+    std::vector<LinkItem *> items; // every live item, in the order made
 };
 MenuState &Menu() {
     static MenuState state;
     return state;
 }
 
+bool Live(const LinkItem *item) {
+    const auto &items = Menu().items;
+    return item && std::find(items.begin(), items.end(), item) != items.end();
+}
+
 void FreeItem(LinkItem *item) {
+    auto &items = Menu().items;
+    items.erase(std::remove(items.begin(), items.end(), item), items.end());
     if (item->record)
         RsReleaseRecord(item->record, 0);
     if (item->link)
@@ -65,114 +93,363 @@ void FreeItem(LinkItem *item) {
     delete item;
 }
 
-std::string LoadText(UINT id) {
-    char text[kDescriptionSize] = "";
-    LoadStringA(g.hResources, id, text, sizeof text);
-    return text;
+// A new item in popup for source's link (source gains a reference).
+LinkItem *NewItem(uint32_t kind, HMENU popup, MEMREC *source, LinkItem *parent) {
+    auto *item = new (std::nothrow) LinkItem;
+    if (!item) {
+        PlReportError(kLinkErrNoMemory);
+        return nullptr;
+    }
+    if (!RsAddRecordRef(source)) {
+        delete item;
+        return nullptr;
+    }
+    item->kind = kind;
+    item->menu = popup;
+    item->source = source;
+    item->parent = parent;
+    Menu().items.push_back(item);
+    return item;
 }
 
-// The far end's name: an entry's link description (event 5453, kind 2),
-// a file link's description or path, an internet link's description or
-// address, an attached file's name.
-std::string Describe(HWND window, const LinkItem &item) {
-    char text[kDescriptionSize] = "";
-    switch (item.kind) {
-    case LINK_KIND_ENTRY: {
-        PSECTIONINST section = Book_GetSectionFromRecord(window, item.record);
-        if (!section)
-            section = Book_GetSectionHandlerFromRecord(window, item.record);
-        DESCRIBEREQUEST d{};
-        d.section = section;
-        d.record = item.record;
-        d.buffer = text;
-        d.size = sizeof text;
-        d.kind = DESCRIBE_LINK;
-        PumpRaiseObjectEvent(window, BE_GETOBJECTDESCRIPTION, 0, reinterpret_cast<LPARAM>(&d), nullptr, nullptr);
-        PlClearError();
-        break;
-    }
-    case LINK_KIND_FILE:
-    case LINK_KIND_INTERNET: {
-        auto *t = static_cast<const char *>(RsGetField(item.record, 1));
-        if (!t || !*t)
-            t = static_cast<const char *>(
-                RsGetField(item.record, item.kind == LINK_KIND_FILE ? RS_FILELINK_PATH : RS_NETLINK_ADDRESS));
-        if (t)
-            PlFormatText(text, sizeof text, "%s", t);
-        break;
-    }
-    case LINK_KIND_ATTACHMENT:
-        if (!RsGetAttachmentName(item.link, text))
-            PlClearError();
-        break;
-    case LINK_KIND_LATER:
-        return LoadText(kStrLater);
-    default:
-        return LoadText(kStrUnopenable);
-    }
-    return text[0] ? text : "?";
+bool SameRecord(MEMREC *a, MEMREC *b) {
+    return a && b && RsGetRecordTable(a) == RsGetRecordTable(b) && RsCompareIds(a, b) == 0;
 }
 
-// Appends an item with its command (until 5357); the item is the
-// registration's, freed by its clean-up.
-bool Append(HWND window, HMENU popup, LinkItem *item) {
+// Whether record shows on the path to the column of popup (whose entry item
+// is parent): the root, an item of that column other than except, or an
+// item of a column above it.
+bool IsShown(HMENU popup, LinkItem *parent, MEMREC *record, const LinkItem *except) {
     MenuState &menu = Menu();
-    UINT id = menu.nextId++;
-    STATICEVENTDATA data{};
-    data.word5 = reinterpret_cast<uintptr_t>(item);
-    PUMPEVENTPROC handler = menu.mode == kModeActivate ? Link_OnCommand : Link_OnBreakLink;
-    if (!PumpAddEventTransientCommandEvent(window, id, PUMP_POS_FRONT, &data, handler, Link_OnPurgeCommandHandler,
-                                           BE_ENDLINKMENU)) {
-        FreeItem(item);
+    if (SameRecord(record, menu.root))
+        return true;
+    for (LinkItem *it : menu.items)
+        if (it->menu == popup && it != except && it->kind != kKindHolder && it->kind != LINK_KIND_EDIT &&
+            SameRecord(it->record, record))
+            return true;
+    return parent && IsShown(parent->menu, parent->parent, record, nullptr);
+}
+
+// Whether every far end of the entry item's record shows already, so that
+// its submenu would be empty.
+bool AllLinksShown(LinkItem *entry) {
+    MEMLINK *link = RsFirstLink(entry->record, 1);
+    if (!link || link == RS_FAILED_LINK) {
+        if (!link)
+            PlReportError(kLinkErrNoLinks);
         return false;
     }
-    std::string text = Describe(window, *item);
-    UINT flags = MF_STRING | (item->kind == LINK_KIND_UNOPENABLE && menu.mode == kModeActivate ? MF_GRAYED : 0);
-    return AppendMenuA(popup, flags, id, text.c_str()) != 0;
+    bool all = true;
+    while (all && link && link != RS_FAILED_LINK) {
+        MEMREC *far = nullptr;
+        Link_ClassifyLink(link, &far);
+        // The entry's own column and every column above it.
+        if (far && !IsShown(entry->menu, entry->parent, far, nullptr) && !SameRecord(far, entry->record))
+            all = false;
+        if (far)
+            RsReleaseRecord(far, 0);
+        RsReleaseLink(link);
+        link = all ? RsNextLink(entry->record) : nullptr;
+    }
+    return all && link != RS_FAILED_LINK;
 }
 
-// Fills the menu with the source's links; false on a failure.
-bool Fill(HWND window, HMENU popup, MEMREC *source) {
+PUMPEVENTPROC CellHandler() { return Menu().mode == kModeActivate ? Link_OnCommand : Link_OnBreakLink; }
+
+// Ties the item to a command until the menu ends; the registration's
+// clean-up frees it (and frees it here when registering fails).
+bool Register(HWND window, UINT id, LinkItem *item, PUMPEVENTPROC handler) {
+    STATICEVENTDATA data{};
+    data.word5 = reinterpret_cast<uintptr_t>(item);
+    if (PumpAddEventTransientCommandEvent(window, id, PUMP_POS_FRONT, &data, handler, Link_OnPurgeCommandHandler,
+                                          BE_ENDLINKMENU))
+        return true;
+    FreeItem(item);
+    return false;
+}
+
+// Appends an owner-drawn cell for the item (or without data) with the next
+// command id.
+bool AppendCell(HMENU popup, UINT flags, UINT_PTR id, LinkItem *item) {
+    return AppendMenuA(popup, MF_OWNERDRAW | flags, id, reinterpret_cast<LPCSTR>(item)) != 0 ||
+           PlReportError(kErrNoMenu, "AppendMenuA");
+}
+
+// The items of the column of popup, in the order made.
+std::vector<LinkItem *> Column(HMENU popup) {
+    std::vector<LinkItem *> column;
+    for (LinkItem *it : Menu().items)
+        if (it->menu == popup && it->kind != kKindHolder && it->kind != LINK_KIND_EDIT)
+            column.push_back(it);
+    return column;
+}
+
+// The second column beside the first: a submenu cell for each entry with
+// far ends not yet shown, an edit cell for each file, internet and attached
+// file link, a greyed cell for the rest.
+bool AppendSecondColumn(HWND window, HMENU popup) {
+    MenuState &menu = Menu();
+    UINT flags = MF_MENUBREAK;
+    for (LinkItem *it : Column(popup)) {
+        UINT id = menu.nextId++;
+        switch (it->kind) {
+        case LINK_KIND_ENTRY:
+            if (it->record && !AllLinksShown(it)) {
+                PlClearError();
+                HMENU sub = CreatePopupMenu();
+                if (!sub)
+                    return PlReportError(kErrNoMenu, "CreatePopupMenu");
+                LinkItem *holder = NewItem(kKindHolder, sub, it->source, it);
+                if (!holder) {
+                    DestroyMenu(sub);
+                    return false;
+                }
+                // The submenu is destroyed with the popup it hangs from.
+                if (!AppendMenuA(popup, MF_OWNERDRAW | MF_POPUP | flags, static_cast<UINT_PTR>(sub.Value()),
+                                 reinterpret_cast<LPCSTR>(holder))) {
+                    FreeItem(holder);
+                    DestroyMenu(sub);
+                    return PlReportError(kErrNoMenu, "AppendMenuA");
+                }
+                if (!Register(window, kHolderCommand, holder, CellHandler()))
+                    return false;
+                break;
+            }
+            PlClearError();
+            [[fallthrough]];
+        case LINK_KIND_MORE:
+        case LINK_KIND_UNOPENABLE:
+        case LINK_KIND_LATER:
+            if (!AppendCell(popup, flags | MF_GRAYED, id, nullptr))
+                return false;
+            break;
+        case LINK_KIND_FILE:
+        case LINK_KIND_INTERNET:
+        case LINK_KIND_ATTACHMENT: {
+            // Edit cells are no part of the tree: they follow their item.
+            LinkItem *edit = NewItem(LINK_KIND_EDIT, popup, it->source, nullptr);
+            if (!edit)
+                return false;
+            edit->attached = it->kind == LINK_KIND_ATTACHMENT;
+            if (it->record && RsAddRecordRef(it->record))
+                edit->record = it->record;
+            if (edit->attached && RsAddLinkRef(it->link))
+                edit->link = it->link;
+            if (!AppendCell(popup, flags, id, edit)) {
+                FreeItem(edit);
+                return false;
+            }
+            if (!Register(window, id, edit, Link_OnCommand))
+                return false;
+            break;
+        }
+        default:
+            return PlReportError(kLinkErrUnexpected, "link menu");
+        }
+        flags = 0;
+    }
+    return true;
+}
+
+// Fills the column of popup with source's links; false on a failure (the
+// cells appended so far stay).
+bool FillColumn(HWND window, HMENU popup, MEMREC *source, LinkItem *parent) {
+    MenuState &menu = Menu();
     MEMLINK *link = RsFirstLink(source, 1);
     if (link == RS_FAILED_LINK)
-        return PlReportError(kErrMenuKind, "link") && false;
+        return PlReportError(kErrMenuKind, "link");
     if (!link)
-        return PlReportError(kErrNoLinks) && false;
+        return PlReportError(kLinkErrNoLinks);
     uint32_t shown = 0;
     while (link) {
         MEMREC *far = nullptr;
         uint32_t kind = Link_ClassifyLink(link, &far);
-        if (far && shown == kMaxShown) { // the rest would go to the Links dialog
-            RsReleaseRecord(far, 0);
+        bool more = far && shown == kMaxShown;
+        if (far && !more && kind != LINK_KIND_ATTACHMENT && IsShown(popup, parent, far, nullptr)) {
+            RsReleaseRecord(far, 0); // already on the path: left out
             RsReleaseLink(link);
-            AppendMenuA(popup, MF_STRING | MF_GRAYED, Menu().nextId++, LoadText(kStrMore).c_str());
-            return true;
-        }
-        auto *item = new (std::nothrow) LinkItem;
-        if (!item || !RsAddRecordRef(source)) {
-            delete item;
-            if (far)
+        } else {
+            if (more) { // the rest go to the Links dialog of the source
                 RsReleaseRecord(far, 0);
-            RsReleaseLink(link);
-            return PlReportError(3) && false;
+                RsReleaseLink(link);
+                far = nullptr;
+                link = nullptr;
+                kind = LINK_KIND_MORE;
+            }
+            LinkItem *item = NewItem(kind, popup, source, parent);
+            if (!item) {
+                if (far)
+                    RsReleaseRecord(far, 0);
+                if (link)
+                    RsReleaseLink(link);
+                return false;
+            }
+            if (more && RsAddRecordRef(source))
+                item->record = source;
+            item->record = more ? item->record : far;
+            if (kind == LINK_KIND_LATER || kind == LINK_KIND_ATTACHMENT)
+                item->link = link;
+            else if (link)
+                RsReleaseLink(link);
+            UINT id = menu.nextId++;
+            if (!AppendCell(popup, 0, id, item)) {
+                FreeItem(item);
+                return false;
+            }
+            if (!Register(window, id, item, CellHandler()))
+                return false;
+            if (more)
+                break;
+            if (far)
+                ++shown;
         }
-        item->kind = kind;
-        item->record = far;
-        item->source = source;
-        if (kind == LINK_KIND_LATER || kind == LINK_KIND_ATTACHMENT)
-            item->link = link;
-        else
-            RsReleaseLink(link);
-        if (far)
-            ++shown;
-        if (!Append(window, popup, item))
-            return false;
         link = RsNextLink(source);
         if (link == RS_FAILED_LINK)
-            return PlReportError(kErrMenuKind, "link") && false;
+            return PlReportError(kErrMenuKind, "link");
+        if (!link)
+            Bookmgr_PlaySound(window, kSoundListEnd, FALSE);
     }
-    Bookmgr_PlaySound(window, kSoundListEnd, FALSE);
-    return true;
+    return AppendSecondColumn(window, popup);
+}
+
+// WM_INITMENUPOPUP: fills a column as its popup opens.
+int32_t CALLBACK LinkMenu_OnInitMenuPopup(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+    MenuState &menu = Menu();
+    HMENU popup = HMENU::FromValue(static_cast<uint32_t>(block->wParam));
+    if (!menu.busy || GetMenuItemCount(popup) > 0)
+        return PUMP_CONTINUE;
+    MEMREC *source = menu.root;
+    LinkItem *parent = nullptr;
+    if (!menu.items.empty()) {
+        auto holder = std::find_if(menu.items.begin(), menu.items.end(),
+                                   [popup](LinkItem *it) { return it->kind == kKindHolder && it->menu == popup; });
+        if (holder == menu.items.end())
+            return PUMP_CONTINUE; // another menu's popup
+        parent = (*holder)->parent;
+        source = parent->record;
+    }
+    PlBeginWait();
+    bool ok = FillColumn(block->hwnd, popup, source, parent);
+    PlEndWait();
+    if (!ok)
+        PlShowPendingError(block->hwnd);
+    PlClearError();
+    return PUMP_CONTINUE; // later handlers see the filled column
+}
+
+// ---- Drawing -----------------------------------------------------------------------------
+
+HGDIOBJ Font(HWND window, uint32_t kind) {
+    return BookGetStockObject(window, kind == LINK_KIND_EDIT ? BOOK_STOCK_FONT_BOLD : BOOK_STOCK_FONT_TEXT);
+}
+
+std::string CellText(HWND window, const LinkItem &item) {
+    return item.kind == LINK_KIND_EDIT ? "..." : LinkFarEndText(window, item.kind, item.record, item.link);
+}
+
+SIZE ObjectSize(HGDIOBJ bitmap) {
+    BITMAP bm{};
+    if (!bitmap || !GetObjectA(bitmap, sizeof bm, &bm))
+        return SIZE{0, 0};
+    return SIZE{bm.bmWidth, bm.bmHeight};
+}
+
+// The size a cell asks for.
+SIZE MeasureCell(HWND window, const LinkItem *item) {
+    MenuState &menu = Menu();
+    SIZE arrow = ObjectSize(BookGetStockObject(window, kStockArrow));
+    PlClearError();
+    LONG check = GetSystemMetrics(SM_CXMENUCHECK);
+    SIZE size{menu.rowBitmap.cx, 0};
+    HDC dc = GetDC(window);
+    HGDIOBJ old = dc ? SelectObject(dc, Font(window, item ? item->kind : LINK_KIND_ENTRY)) : HGDIOBJ();
+    TEXTMETRICA tm{};
+    if (dc)
+        GetTextMetricsA(dc, &tm);
+    if (item && item->kind == kKindHolder) {
+        size.cx = arrow.cx + kArrowInset - check;
+    } else if (item && dc) {
+        std::string text = CellText(window, *item);
+        RECT r{0, 0, 0, 0};
+        DrawTextA(dc, text.c_str(), -1, &r, kCalcFlags);
+        size.cx = r.right - r.left + kCellInset;
+        if (item->kind != LINK_KIND_EDIT)
+            size.cx += menu.rowBitmap.cx + kPictureGap - check;
+    }
+    if (dc) {
+        SelectObject(dc, old);
+        ReleaseDC(window, dc);
+    }
+    size.cy = std::max({tm.tmHeight + tm.tmExternalLeading, arrow.cy + 1, menu.rowBitmap.cy + 1});
+    size.cx = std::max<LONG>(size.cx, 0) + kCellGrowth;
+    size.cy += kCellGrowth;
+    return size;
+}
+
+bool PaintCell(HWND window, HDC dc, const LinkItem *item, RECT rect, bool selected) {
+    HGDIOBJ white = GetStockObject(WHITE_BRUSH), black = GetStockObject(BLACK_BRUSH);
+    HBRUSH fill = CreateSolidBrush(selected ? kCellDark : kCellGrey);
+    bool ok = fill && PlFill3DRect(dc, &rect, fill, HBRUSH(selected ? black : white), HBRUSH(selected ? white : black));
+    if (fill)
+        DeleteObject(fill);
+    if (!item || !ok)
+        return ok;
+    COLORREF oldBack = SetBkColor(dc, selected ? kCellDark : kCellGrey);
+    COLORREF oldText = SetTextColor(dc, selected ? RGB(255, 255, 255) : RGB(0, 0, 0));
+    RECT text = rect;
+    text.left += kCellInset;
+    if (item->kind == kKindHolder) {
+        HGDIOBJ arrow = BookGetStockObject(window, kStockArrow);
+        SIZE a = ObjectSize(arrow);
+        RECT at{rect.right - kArrowInset - a.cx, rect.top + (rect.bottom - rect.top - a.cy) / 2,
+                rect.right - kArrowInset, rect.bottom};
+        ok = arrow && PlDrawTransparentBitmap(dc, &at, HBITMAP(arrow), HBITMAP(), kArrowClear);
+        // The menu draws its own arrow over a submenu cell: keep it off.
+        ExcludeClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
+    } else {
+        if (item->kind == LINK_KIND_MORE || item->kind == LINK_KIND_UNOPENABLE) {
+            text.left += Menu().rowBitmap.cx + kPictureGap;
+        } else if (item->kind != LINK_KIND_EDIT) {
+            int32_t left = LinkDrawFarEndPicture(window, dc, rect, item->kind, item->record);
+            ok = left >= 0;
+            text.left = std::max<LONG>(text.left, left);
+        }
+        std::string s = CellText(window, *item);
+        HGDIOBJ old = SelectObject(dc, Font(window, item->kind));
+        DrawTextA(dc, s.c_str(), -1, &text, kLinkTextFlags);
+        SelectObject(dc, old);
+    }
+    SetBkColor(dc, oldBack);
+    SetTextColor(dc, oldText);
+    return ok;
+}
+
+// Whether an owner-drawn menu cell is the link menu's.
+bool OurCell(UINT type, ULONG_PTR data) {
+    auto *item = reinterpret_cast<const LinkItem *>(data);
+    return type == ODT_MENU && Menu().busy && (!item || Live(item));
+}
+
+int32_t CALLBACK PumpEvent_LinkMenu_OnMeasureItem(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+    auto *m = reinterpret_cast<MEASUREITEMSTRUCT *>(block->lParam);
+    if (!m || !OurCell(m->CtlType, m->itemData))
+        return PUMP_CONTINUE;
+    SIZE size = MeasureCell(block->hwnd, reinterpret_cast<const LinkItem *>(m->itemData));
+    m->itemWidth = static_cast<UINT>(size.cx);
+    m->itemHeight = static_cast<UINT>(size.cy);
+    block->result = 0;
+    return PUMP_HANDLED;
+}
+
+int32_t CALLBACK PumpEvent_LinkMenu_OnDrawItem(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+    auto *d = reinterpret_cast<DRAWITEMSTRUCT *>(block->lParam);
+    if (!d || !OurCell(d->CtlType, d->itemData))
+        return PUMP_CONTINUE;
+    PaintCell(block->hwnd, d->hDC, reinterpret_cast<const LinkItem *>(d->itemData), d->rcItem,
+              (d->itemState & ODS_SELECTED) != 0);
+    PlClearError();
+    block->result = 1;
+    return PUMP_HANDLED;
 }
 
 // Whether the axe is the current tool (its button is checked).
@@ -194,13 +471,31 @@ int32_t Link_BuildMenu(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data
     if (!record || menu.busy || !RsHasLinks(record, RS_LINK_ENTRY))
         return PUMP_CONTINUE;
     menu.busy = true;
+    // Leftovers of an earlier menu end; then, while this one is tracked, a
+    // raised 5357 stops before its registrations.
     PumpRaiseObjectEvent(window, BE_ENDLINKMENU, 0, 0, nullptr, nullptr);
+    PPUMPHANDLER stop = PumpAddEventEvent(window, BE_ENDLINKMENU, PUMP_POS_FRONT, nullptr, PumpFMStopChain, nullptr);
     menu.mode = mode;
+    bool ok = stop &&
+              PumpAddTransientEventEvent(window, WM_MEASUREITEM, PUMP_POS_FRONT, nullptr,
+                                         PumpEvent_LinkMenu_OnMeasureItem, nullptr, BE_ENDLINKMENU) &&
+              PumpAddTransientEventEvent(window, kLinkMeasureItem, PUMP_POS_FRONT, nullptr,
+                                         PumpEvent_LinkMenu_OnMeasureItem, nullptr, BE_ENDLINKMENU) &&
+              PumpAddTransientEventEvent(window, WM_DRAWITEM, PUMP_POS_FRONT, nullptr, PumpEvent_LinkMenu_OnDrawItem,
+                                         nullptr, BE_ENDLINKMENU) &&
+              PumpAddTransientEventEvent(window, WM_INITMENUPOPUP, PUMP_POS_FRONT, nullptr, LinkMenu_OnInitMenuPopup,
+                                         nullptr, BE_ENDLINKMENU) &&
+              // The axe keeps its cursor while the menu is up.
+              (mode == kModeActivate || PumpAddTransientEventEvent(window, WM_SETCURSOR, PUMP_POS_FRONT, nullptr,
+                                                                   PumpFMStopChain, nullptr, BE_ENDLINKMENU));
+    HMENU popup = ok ? CreatePopupMenu() : HMENU();
+    if (ok && !popup)
+        ok = PlReportError(kErrNoMenu, "CreatePopupMenu");
+    menu.rowBitmap = LinkBitmapSize(g.hResources, kLinkRowBitmap);
+    if (ok && !menu.rowBitmap.cx)
+        ok = PlReportError(kErrMenuKind, "bitmap 118");
     menu.nextId = 1;
-    HMENU popup = CreatePopupMenu();
-    bool ok = popup && Fill(window, popup, record);
-    if (!popup)
-        PlReportError(kErrNoMenu, "CreatePopupMenu");
+    menu.root = record;
     if (ok) {
         // The press ends before the menu takes the mouse.
         POINT at{block->x, block->y};
@@ -211,16 +506,19 @@ int32_t Link_BuildMenu(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data
         POINT corner{r.left, r.bottom};
         ClientToScreen(window, &corner);
         ok = TrackPopupMenu(popup, 0, corner.x, corner.y, 0, window, nullptr) != 0;
-        if (ok) {
-            // The chosen item's command runs before the menu's registrations end.
-            PostMessageA(window, BE_ENDLINKMENU, 0, 0);
-            block->result = reinterpret_cast<LRESULT>(node);
-        }
+    }
+    if (stop)
+        PumpRemoveEventEvent(window, BE_ENDLINKMENU, stop);
+    if (ok) {
+        // The chosen cell's command runs before the menu's registrations end.
+        PostMessageA(window, BE_ENDLINKMENU, 0, 0);
+        block->result = reinterpret_cast<LRESULT>(node);
     } else {
         PumpRaiseObjectEvent(window, BE_ENDLINKMENU, 0, 0, nullptr, nullptr);
     }
     if (popup)
         DestroyMenu(popup);
+    menu.root = nullptr;
     menu.busy = false;
     return ok ? PUMP_CONTINUE : PUMP_FAILED;
 }
@@ -240,12 +538,36 @@ int32_t CALLBACK LinkObjectReturn(PEVENTPARMBLOCK block, POBJECTTREE node, POBJE
 }
 
 int32_t CALLBACK Link_OnCommand(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    HWND window = block->hwnd;
     auto *item = reinterpret_cast<LinkItem *>(data->word5);
     if (!item)
         return PUMP_CONTINUE;
-    if (item->kind == LINK_KIND_MORE || item->kind == LINK_KIND_EDIT || item->kind > LINK_KIND_ATTACHMENT)
+    switch (item->kind) {
+    case LINK_KIND_EDIT: {
+        // The link edited is the one of the column's own entry.
+        if (item->attached)
+            return ShowAttachedFileLinkDialogBox(window, nullptr, item->link, 0) ? PUMP_HANDLED : PUMP_CONTINUE;
+        STATICEVENTDATA context{};
+        context.word3 = reinterpret_cast<uintptr_t>(item->record);
+        context.word4 = 1;
+        context.word5 = reinterpret_cast<uintptr_t>(item->source);
+        EVENTPARMBLOCK b = *block;
+        int32_t r = RsIsInternetLink(item->record) ? ShowInternetLinkDialogBox(&b, &context)
+                                                   : ShowFileLinkDialogBox(&b, &context);
+        return r == PUMP_FAILED ? PUMP_FAILED : PUMP_HANDLED;
+    }
+    case LINK_KIND_MORE:
+        return ShowMoreLinksDialogBox(window, item->record) ? PUMP_HANDLED : PUMP_FAILED;
+    case LINK_KIND_ENTRY:
+    case LINK_KIND_FILE:
+    case LINK_KIND_UNOPENABLE:
+    case LINK_KIND_LATER:
+    case LINK_KIND_INTERNET:
+    case LINK_KIND_ATTACHMENT:
+        return Link_Activate(window, item->record, item->link, item->kind) == 2 ? PUMP_HANDLED : PUMP_FAILED;
+    default:
         return PlReportError(kErrMenuKind, "link");
-    return Link_Activate(block->hwnd, item->record, item->link, item->kind) == 2 ? PUMP_HANDLED : PUMP_FAILED;
+    }
 }
 
 int32_t CALLBACK Link_OnBreakLink(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
@@ -253,23 +575,18 @@ int32_t CALLBACK Link_OnBreakLink(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) 
     auto *item = reinterpret_cast<LinkItem *>(data->word5);
     if (!item)
         return PUMP_CONTINUE;
-    if (PumpRaiseObjectEvent(window, BE_FLUSHUNDO, 0, 0, nullptr, nullptr) == PUMP_FAILED)
-        return PUMP_FAILED;
-    bool ok;
-    if (item->kind == LINK_KIND_ATTACHMENT) {
-        ok = RsRemoveLink(item->link) && Link_UpdateUIForRecord(window, item->source);
-    } else {
-        MEMREC *opened = nullptr;
-        if (!item->record && item->kind == LINK_KIND_LATER) {
-            opened = RsOpenLinkTarget(item->link, 0);
-            if (!opened || opened == RS_FAILED_RECORD)
-                return PUMP_FAILED;
-        }
-        MEMREC *far = item->record ? item->record : opened;
-        ok = far && Link_BreakLink(window, item->source, far);
-        if (opened)
-            RsReleaseRecord(opened, 0);
+    if (item->kind == LINK_KIND_MORE) // the rest of the column: the Links dialog breaks them
+        return Link_OnCommand(block, data);
+    // Another book's entry is opened now, to name it.
+    MEMREC *opened = nullptr;
+    if (!item->record && item->kind == LINK_KIND_LATER) {
+        opened = RsOpenLinkTarget(item->link, 0);
+        if (!opened || opened == RS_FAILED_RECORD)
+            return PUMP_FAILED;
     }
+    bool ok = LinkBreakFarEnd(window, item->source, item->kind, item->record ? item->record : opened, item->link);
+    if (opened)
+        RsReleaseRecord(opened, 0);
     if (!ok)
         return PUMP_FAILED;
     if (!CtrlHeld() && PumpRaiseObjectEvent(window, BE_CANCELMODE, 2, 0, nullptr, nullptr) == PUMP_FAILED)

@@ -17,6 +17,7 @@
 #include "alm32b/links.h"
 #include "alm32b/section.h"
 #include "alm32b/shell.h"
+#include "book/shell/links_private.h"
 #include "book/shell/shell_private.h"
 #include "platform/base/lstr.h"
 #include "platform/kernel/shell_open.h"
@@ -220,6 +221,14 @@ BOOL Link_MakeLink(HWND window, MEMREC *a, MEMREC *b) {
 BOOL Link_BreakLink(HWND window, MEMREC *a, MEMREC *b) {
     return Undo_AddDeletedLink(window, a, b, RS_LINK_ENTRY) && RsUnlinkRecords(a, b, RS_LINK_ENTRY) &&
            Refreshed(window, a, b);
+}
+
+bool LinkBreakFarEnd(HWND window, MEMREC *source, uint32_t kind, MEMREC *far, MEMLINK *link) {
+    if (RaiseLink(window, BE_FLUSHUNDO) == PUMP_FAILED)
+        return false;
+    if (kind == LINK_KIND_ATTACHMENT)
+        return RsRemoveLink(link) && Link_UpdateUIForRecord(window, source);
+    return far && Link_BreakLink(window, source, far);
 }
 
 BOOL Link_UpdateUIForRecord(HWND window, MEMREC *record) {

@@ -158,6 +158,7 @@ BOOL OnCreate(HWND window) {
     pageHooks.sectionMenus = Book_UpdateSectionMenus;
     pageHooks.pasteRecord = Clipbrd_OnPasteRecord;
     pageHooks.clipboardToBin = Clipboard_OnDelete;
+    pageHooks.clipboardPaint = Clipboard_PaintHandler;
     bool ok = !ShellStageFails("Book_OnCreate.deferred") &&
               PumpAddEventEvent(window, BE_DEFERREDINIT, PUMP_POS_END, nullptr, Book_OnDeferredInit, nullptr) &&
               !ShellStageFails("Book_OnCreate.fallback") && CronkStart(window) && FrontCoverStart(window) &&

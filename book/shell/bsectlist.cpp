@@ -85,39 +85,6 @@ bool Look(ULONG_PTR data, ItemLook *look) {
     return true;
 }
 
-COLORREF TopLeftColour(HWND window, HBITMAP bitmap) {
-    HDC memory = BookGetCompatibleDC(BookGetBookWindow(window));
-    if (!memory)
-        return kNoCompatibleDC;
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    COLORREF c = GetPixel(memory, 0, 0);
-    SelectObject(memory, old);
-    return c;
-}
-
-// Draws the picture at the item's left; answers where the text starts, or
-// -1 when drawing failed.
-int32_t DrawPicture(HWND window, HDC dc, const RECT &item, const ItemLook &look) {
-    int32_t textLeft = item.left + kPictureLeft;
-    if (!look.bitmap)
-        return textLeft;
-    HBITMAP bitmap = PlLoadBitmap(look.module, look.bitmap);
-    if (!bitmap) {
-        PlClearError();
-        return textLeft;
-    }
-    HBITMAP mask = PlLoadBitmap(look.module, (look.bitmap + BOOK_MASK_OFFSET) & 0xFFFFu);
-    PlClearError();
-    BITMAP bm{};
-    GetObjectA(bitmap, sizeof bm, &bm);
-    RECT box{item.left + kPictureLeft, item.top, item.left + kPictureLeft + bm.bmWidth, item.bottom};
-    bool ok = PlDrawTransparentBitmap(dc, &box, bitmap, mask, TopLeftColour(window, bitmap));
-    DeleteObject(bitmap);
-    if (mask)
-        DeleteObject(mask);
-    return ok ? box.right + kTextGap : -1;
-}
-
 struct Colours {
     HDC dc;
     COLORREF text, back;
@@ -129,6 +96,38 @@ struct Colours {
 };
 
 } // namespace
+
+// (Shared with the link lists: shell_private.h.)
+COLORREF ShellTopLeftColour(HWND window, HBITMAP bitmap) {
+    HDC memory = BookGetCompatibleDC(BookGetBookWindow(window));
+    if (!memory)
+        return kNoCompatibleDC;
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    COLORREF c = GetPixel(memory, 0, 0);
+    SelectObject(memory, old);
+    return c;
+}
+
+int32_t ShellDrawRowPicture(HWND window, HDC dc, const RECT &item, HINSTANCE module, UINT id) {
+    int32_t textLeft = item.left + kPictureLeft;
+    if (!id)
+        return textLeft;
+    HBITMAP bitmap = PlLoadBitmap(module, id);
+    if (!bitmap) {
+        PlClearError();
+        return textLeft;
+    }
+    HBITMAP mask = PlLoadBitmap(module, (id + BOOK_MASK_OFFSET) & 0xFFFFu);
+    PlClearError();
+    BITMAP bm{};
+    GetObjectA(bitmap, sizeof bm, &bm);
+    RECT box{item.left + kPictureLeft, item.top, item.left + kPictureLeft + bm.bmWidth, item.bottom};
+    bool ok = PlDrawTransparentBitmap(dc, &box, bitmap, mask, ShellTopLeftColour(window, bitmap));
+    DeleteObject(bitmap);
+    if (mask)
+        DeleteObject(mask);
+    return ok ? box.right + kTextGap : -1;
+}
 
 BOOL Book_OnMeasureItem(HWND window, MEASUREITEMSTRUCT *measure) {
     if (!measure)
@@ -218,7 +217,7 @@ BOOL Book_OnDrawItem(HWND window, DRAWITEMSTRUCT *draw) {
     }
     if (draw->itemID == static_cast<UINT>(-1))
         return TRUE;
-    int32_t textLeft = DrawPicture(window, dc, item, look);
+    int32_t textLeft = ShellDrawRowPicture(window, dc, item, look.module, look.bitmap);
     if (textLeft < 0)
         return TRUE;
     HGDIOBJ old = SelectObject(dc, ControlFont(control));

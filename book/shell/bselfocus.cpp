@@ -98,8 +98,6 @@ bool FoldItem(HWND window, PBOOKINST inst, POBJECTTREE focus) {
 
 } // namespace
 
-int32_t CALLBACK ShellClipboardSlot(PEVENTPARMBLOCK, PSTATICEVENTDATA) { return PUMP_CONTINUE; }
-
 int32_t CALLBACK Clipbrd_OnSelectionClear(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     PlBeginWait();
     int32_t r = PumpRaiseObjectEvent(block->hwnd, BE_DELETESELECTION, 0, block->result, nullptr, nullptr);
@@ -125,7 +123,7 @@ int32_t CALLBACK Book_OnSelChange(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
                  AddCommand(window, kCmdCut, PUMP_POS_END, Clipbrd_OnSelectionClear, BE_ENDSELCHANGE) &&
                  AddCommand(window, kCmdClear, PUMP_POS_END, Clipbrd_OnSelectionClear, BE_ENDSELCHANGE);
         ok = ok && AddCommand(window, kCmdCopy, PUMP_POS_END, Clipbrd_OnSelectionCopy, BE_ENDSELCHANGE) &&
-             AddCommand(window, kCmdCopySpecial, PUMP_POS_END, ShellClipboardSlot, BE_ENDSELCHANGE);
+             AddCommand(window, kCmdCopySpecial, PUMP_POS_END, ShowCopySpecialDialogBox, BE_ENDSELCHANGE);
         // Two or more entries that may be changed can be linked.
         PSELECTDATA second = ok ? PumpQueryObjectSelectNextEx(window, nullptr, &cursor) : nullptr;
         if (second && Editable(first->record) && Editable(second->record))
@@ -196,6 +194,9 @@ int32_t CALLBACK Book_OnFocusChange(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
         }
     }
     LocalFree(LocalHandle(editName));
+    // An entry with links lists them in the Links dialog.
+    if (ok && RsHasLinks(record, RS_LINK_ENTRY))
+        ok = AddCommand(window, BOOK_CMD_LINKS, PUMP_POS_END, ShowLinksDialogBox, BE_ENDFOCUSCHANGE);
     // A stored entry that may be changed takes new file and internet links.
     if (ok && Editable(record))
         ok = AddCommand(window, BOOK_CMD_FILELINK, PUMP_POS_END, ShowFileLinkDialogBox, BE_ENDFOCUSCHANGE) &&

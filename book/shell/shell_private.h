@@ -23,8 +23,19 @@ bool ShellStageFails(const char *stage);
 // Services other parts of the book bring answer 1 here until they exist.
 BOOL ShellSlot(const char *name);
 
-// Copy Special answers 1 here until its dialog copies.
-int32_t CALLBACK ShellClipboardSlot(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+// Pictures of owner-drawn rows: the colour of a bitmap's top-left pixel
+// (read on the book's compatible device context; cyan without one), and a
+// module's bitmap (with its mask at id + BOOK_MASK_OFFSET when there is one)
+// drawn clear in that colour 2 units inside the row's left edge; answers
+// where the row's text starts, or -1 when drawing failed.
+COLORREF ShellTopLeftColour(HWND window, HBITMAP bitmap);
+int32_t ShellDrawRowPicture(HWND window, HDC dc, const RECT &row, HINSTANCE module, UINT id);
+
+// Announces the clipboard formats of the records (opened and emptied by the
+// caller) and registers their renderers until the clipboard changes hands;
+// parameter is the text style of CF_TEXT.
+bool ShellAnnounceSelection(HWND window, const std::vector<MEMREC *> &records, uint32_t type, uint32_t kind,
+                            uintptr_t parameter);
 
 // The selected entries' records from the selection's last entry to its
 // first, each with a reference the caller releases (ShellReleaseRecords).

@@ -13,11 +13,13 @@
 #include "alm32b/commands.h"
 #include "alm32b/customize.h"
 #include "alm32b/events.h"
+#include "alm32b/foundation.h"
 #include "alm32b/globals.h"
 #include "alm32b/pageview.h"
 #include "book/shell/clipblock.h"
 #include "book/tests/address_util.h"
 #include "platform/base/byteio.h"
+#include "platform/gdi/gdi.h"
 #include "platform/kernel/memory.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/testkit/virtual_clock.h"
@@ -262,6 +264,157 @@ TEST_F(Clipboard, ARemovedSectionsTablesLeaveTheFile) {
         EXPECT_EQ(RsOpenTable(file, name), nullptr);
         // The other section keeps its entries.
         EXPECT_EQ(RsCountRecords(AddressSection(window)->mainTable), 3);
+    });
+}
+
+TEST_F(Clipboard, CopySpecialCopiesTheSelectionInTheChosenStyle) {
+    Run([this](HWND window) {
+        Prepare(window);
+        Click(window, Entry(window, 0)); // Babbage, focused
+        ASSERT_TRUE(OpenClipboard(window));
+        EmptyClipboard();
+        CloseClipboard();
+        ASSERT_TRUE(PumpIsCommandEnabled(window, 2006));
+        std::string name;
+        LRESULT styles = -1;
+        testkit::Respond("the style", [&] {
+            name = testkit::ControlText(102);
+            styles = SendDlgItemMessageA(testkit::ActiveDialog(), 103, CB_GETCOUNT, 0, 0);
+            testkit::PressButton(IDOK);
+        });
+        Command(window, 2006);
+        testkit::ClearResponses();
+        PSECTIONINST divider = BookGetDividerFromSection(window, section);
+        ASSERT_TRUE(divider);
+        EXPECT_FALSE(name.empty());
+        EXPECT_EQ(name, Text(divider->record, 2));
+        EXPECT_EQ(styles, 1);
+        EXPECT_NE(ClipboardText(window, CF_TEXT).find("Babbage, Charles"), std::string::npos);
+        EXPECT_TRUE(IsClipboardFormatAvailable(g.clipboardFormats[BOOK_CF_PRIVATE]));
+        // Cancel copies nothing.
+        ASSERT_TRUE(OpenClipboard(window));
+        EmptyClipboard();
+        CloseClipboard();
+        testkit::Respond("cancel", [] { testkit::PressButton(IDCANCEL); });
+        Command(window, 2006);
+        testkit::ClearResponses();
+        EXPECT_EQ(CountClipboardFormats(), 0);
+    });
+}
+
+// The clipboard tool painted over white: its pixels, and the help text it
+// names afterwards (module and string).
+struct ToolFace {
+    std::vector<COLORREF> pixels;
+    HMODULE module;
+    uint32_t text;
+};
+ToolFace PaintTool(HWND window, PUMPFASTPAINTPROC paint = Clipboard_PaintHandler) {
+    POBJECTTREE tool = PumpGetObjectFromID(window, BOOK_OBJ_CLIPBOARDTOOL);
+    EXPECT_TRUE(tool);
+    if (!tool)
+        return {};
+    POBJECTDATA d = PumpObjectAttributes(tool);
+    HDC screen = GetDC(window);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, d->rect.right, d->rect.bottom);
+    ReleaseDC(window, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all{0, 0, d->rect.right, d->rect.bottom};
+    FillRect(dc, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
+    EXPECT_NE(paint(window, dc, tool, d, 0), 0u);
+    ToolFace face{{}, BookClipboardHelpModule(d), BookClipboardHelp(d)};
+    for (int y = d->rect.top; y < d->rect.bottom; ++y)
+        for (int x = d->rect.left; x < d->rect.right; ++x)
+            face.pixels.push_back(GetPixel(dc, x, y));
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return face;
+}
+
+TEST_F(Clipboard, TheToolShowsWhatTheClipboardHolds) {
+    Run([this](HWND window) {
+        Prepare(window);
+        ASSERT_TRUE(OpenClipboard(window));
+        EmptyClipboard();
+        CloseClipboard();
+        ToolFace bare = PaintTool(window);
+        EXPECT_EQ(bare.text, 20u);
+        EXPECT_EQ(bare.pixels, PaintTool(window, PumpFMButtonFastPaint).pixels); // the face alone
+        EXPECT_EQ(bare.module, g.hResources);
+        // Text: the book's picture of text over the face.
+        ASSERT_TRUE(OpenClipboard(window));
+        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, 6);
+        std::memcpy(GlobalLock(memory), "hello", 6);
+        GlobalUnlock(memory);
+        SetClipboardData(CF_TEXT, HANDLE(memory.Value()));
+        CloseClipboard();
+        ToolFace text = PaintTool(window);
+        EXPECT_EQ(text.text, 192u);
+        EXPECT_NE(text.pixels, bare.pixels);
+        // Entries of the address type: its pictures of one and of several.
+        HINSTANCE typeModule = section->type->hResources;
+        Click(window, Entry(window, 0));
+        Command(window, 2003);
+        ToolFace one = PaintTool(window);
+        EXPECT_EQ(one.module, typeModule);
+        EXPECT_EQ(one.text, section->type->clipboardHelp[0]);
+        EXPECT_NE(one.pixels, bare.pixels);
+        EXPECT_NE(one.pixels, text.pixels);
+        SelectAll(window, 2);
+        Command(window, 2003);
+        ToolFace several = PaintTool(window);
+        EXPECT_EQ(several.text, section->type->clipboardHelp[1]);
+        EXPECT_NE(several.pixels, one.pixels);
+        EXPECT_NE(section->type->clipboardHelp[0], 0u);
+    });
+}
+
+// Event 5464: while the private format is rendered, a handler adds a
+// stored entry (the context's word 5) after each record, joining its group.
+int32_t CALLBACK AddCompanion(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    auto *told = reinterpret_cast<RECORDRENDERED *>(block->lParam);
+    auto *companion = reinterpret_cast<MEMREC *>(data->word5);
+    if (!told || told->request->format != g.clipboardFormats[BOOK_CF_PRIVATE] || told->record == companion)
+        return PUMP_CONTINUE;
+    int32_t n = RsSerializeRecord(companion, nullptr, 0);
+    std::vector<uint8_t> bytes(static_cast<size_t>(n > 0 ? n : 0));
+    if (n <= 0 || RsSerializeRecord(companion, bytes.data(), static_cast<uint32_t>(n)) != n)
+        return PUMP_FAILED;
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    std::memcpy(GlobalLock(memory), bytes.data(), bytes.size());
+    GlobalUnlock(memory);
+    return Clip_AppendRendered(told->request, memory, static_cast<uint32_t>(n), 0) ? PUMP_CONTINUE : PUMP_FAILED;
+}
+
+TEST_F(Clipboard, RecordsOthersAddWhileRenderingJoinTheGroupOfTheRecordBefore) {
+    Run([this](HWND window) {
+        Prepare(window);
+        MEMREC *curie = RsFindRecord(section->mainTable, ALS_ADDRESS_FIELD_SURNAME, "Curie", 6);
+        ASSERT_TRUE(curie && curie != RS_FAILED_RECORD);
+        STATICEVENTDATA context{};
+        context.word5 = reinterpret_cast<uintptr_t>(curie);
+        PPUMPHANDLER added =
+            PumpAddEventEvent(window, BE_RECORDRENDERED, PUMP_POS_END, &context, AddCompanion, nullptr);
+        ASSERT_TRUE(added);
+        Click(window, Entry(window, 0)); // Babbage
+        Command(window, 2003);
+        PumpRemoveEventEvent(window, BE_RECORDRENDERED, added);
+        std::vector<uint8_t> block = ClipboardBytes(window, g.clipboardFormats[BOOK_CF_PRIVATE]);
+        clipblock::Parsed parsed;
+        ASSERT_TRUE(clipblock::Parse(block.data(), block.size(), &parsed));
+        ASSERT_EQ(parsed.count, 2u);
+        EXPECT_TRUE(parsed.items[0].startsGroup);
+        EXPECT_FALSE(parsed.items[1].startsGroup);
+        MEMREC *second =
+            RsDeserializeRecord(section->mainTable, block.data() + parsed.items[1].offset, parsed.items[1].size);
+        ASSERT_TRUE(second);
+        EXPECT_EQ(Text(second, ALS_ADDRESS_FIELD_SURNAME), "Curie");
+        RsReleaseRecord(second, 0);
+        // The text formats are the selection's alone.
+        EXPECT_EQ(ClipboardText(window, CF_TEXT).find("Curie"), std::string::npos);
+        RsReleaseRecord(curie, 0);
     });
 }
 

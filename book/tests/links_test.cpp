@@ -4,7 +4,9 @@
 // file and internet links followed through the recording opener.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/shell_open.h"
 #include "platform/testkit/user_kit.h"
+#include "platform/user/controls/controls.h"
 #include "platform/testkit/virtual_clock.h"
 #include "platform/user/input.h"
 #include "platform/user/menu.h"
@@ -28,8 +31,29 @@ using namespace booktest;
 
 namespace {
 
+void WriteFile(const std::string &path, const std::string &bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+std::string ReadFile(const std::string &path) {
+    std::stringstream got;
+    got << std::ifstream(path, std::ios::binary).rdbuf();
+    return got.str();
+}
+
 std::vector<std::string> g_opened;
 void RecordOpen(const char *argument, void *) { g_opened.push_back(argument); }
+
+// The popups the link menu opened, each as the states of its cells.
+std::vector<std::vector<UINT>> g_popups;
+int32_t CALLBACK RecordLinkPopup(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+    HMENU popup = HMENU::FromValue(static_cast<uint32_t>(block->wParam));
+    std::vector<UINT> states;
+    for (int i = 0; i < GetMenuItemCount(popup); ++i)
+        states.push_back(GetMenuState(popup, static_cast<UINT>(i), MF_BYPOSITION) &
+                         (MF_GRAYED | MF_POPUP | MF_MENUBREAK));
+    g_popups.push_back(states);
+    return PUMP_CONTINUE;
+}
 
 class Links : public AddressBookTest {
   protected:
@@ -133,6 +157,23 @@ class Links : public AddressBookTest {
         GetMenuStringA(edit, 0, text, sizeof text, MF_BYPOSITION);
         *id = GetMenuItemID(edit, 0);
         return text;
+    }
+    // Presses keys in the menu a click opens.
+    void KeysInMenu(HWND window, POINT at, std::vector<UINT> keys) {
+        testkit::Respond("keys in the link menu", [keys] {
+            for (UINT k : keys)
+                testkit::KeyPress(k);
+        });
+        Click(window, at);
+        testkit::ClearResponses();
+        testkit::PumpUntilIdle();
+    }
+    void Link(HWND window, const char *a, const char *b) {
+        MEMREC *x = Stored(a), *y = Stored(b);
+        ASSERT_TRUE(x && y);
+        EXPECT_TRUE(Link_MakeLink(window, x, y));
+        RsReleaseRecord(x, 0);
+        RsReleaseRecord(y, 0);
     }
     // Chooses the first item of the menu a click opens.
     void ChooseFirst(HWND window, POINT at) {
@@ -286,6 +327,13 @@ TEST_F(Links, UndoOfADeleteStoresTheEntryBackAndThenItsLinks) {
         MEMREC *a = Stored("Babbage"), *b = Stored("Curie"), *c = Stored("Lovelace");
         ASSERT_TRUE(a && b && c);
         ASSERT_TRUE(Link_MakeLink(window, a, b) && Link_MakeLink(window, a, c));
+        // An attached file comes back with the entry too.
+        std::string source = testkit::TempDir() + "/letter.txt";
+        WriteFile(source, "dear Ada");
+        VIRTUALFILE vf{};
+        ASSERT_TRUE(RsSetFileNameText(&vf, nullptr, source.c_str()));
+        ASSERT_TRUE(RsAttachFile(a, &vf));
+        RsReleaseFileName(&vf);
         RsReleaseRecord(a, 0);
         RsReleaseRecord(b, 0);
         RsReleaseRecord(c, 0);
@@ -298,7 +346,20 @@ TEST_F(Links, UndoOfADeleteStoresTheEntryBackAndThenItsLinks) {
         UINT id = 0;
         EXPECT_EQ(UndoItem(window, &id).rfind("&Undo Delete", 0), 0u);
         Command(window, BOOK_CMD_UNDO);
-        EXPECT_EQ(LinkedTo("Babbage"), (std::multiset<std::string>{"Curie", "Lovelace"}));
+        EXPECT_EQ(LinkedTo("Babbage"), (std::multiset<std::string>{"?", "Curie", "Lovelace"}));
+        {
+            MEMREC *back = Stored("Babbage");
+            ASSERT_TRUE(back);
+            std::string attached;
+            for (MEMLINK *l = RsFirstLink(back, 1); l && l != RS_FAILED_LINK; l = RsNextLink(back)) {
+                char name[RS_PATH_SIZE] = "";
+                if (RsGetLinkType(l) == RS_LINK_ATTACHMENT && RsGetAttachmentName(l, name))
+                    attached = name;
+                RsReleaseLink(l);
+            }
+            RsReleaseRecord(back, 0);
+            EXPECT_EQ(attached, "letter.txt");
+        }
         EXPECT_EQ(Shown(window, BOOK_OBJ_RIGHTCLIENT),
                   (std::vector<std::string>{"Babbage,Charles", "Curie,Marie", "Lovelace,Ada"}));
         // Redo deletes it again.
@@ -514,6 +575,174 @@ TEST_F(Links, AnEntryOfAnotherBookOpensThatBookAndOwnRecordsNeedASection) {
         PPUMPFOCUS focus = PumpGetFocusObject(window);
         ASSERT_TRUE(focus && focus->record);
         EXPECT_EQ(Text(focus->record, ALS_ADDRESS_FIELD_SURNAME), "Lovelace");
+    });
+}
+
+TEST_F(Links, TheLinkMenuOpensSubmenusOfLinkedEntriesAndShowsNoEntryTwice) {
+    Run([this](HWND window) {
+        Prepare(window, true);
+        Link(window, "Babbage", "Lovelace");
+        Link(window, "Lovelace", "Curie");
+        testkit::PumpUntilIdle();
+        ASSERT_TRUE(PumpAddEventEvent(window, WM_INITMENUPOPUP, PUMP_POS_END, nullptr, RecordLinkPopup, nullptr));
+        g_popups.clear();
+        // Babbage's menu: Lovelace, and beside her the cell of her own links;
+        // it opens on Curie, whose only link leads back to Lovelace (shown
+        // already), so her cell is greyed. Choosing Curie focuses her.
+        KeysInMenu(window, Centre(Indicator(window, 0)), {VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN});
+        ASSERT_EQ(g_popups.size(), 2u);
+        EXPECT_EQ(g_popups[0], (std::vector<UINT>{0, MF_POPUP | MF_MENUBREAK}));
+        EXPECT_EQ(g_popups[1], (std::vector<UINT>{0, MF_GRAYED | MF_MENUBREAK}));
+        PPUMPFOCUS focus = PumpGetFocusObject(window);
+        ASSERT_TRUE(focus && focus->record);
+        EXPECT_EQ(Text(focus->record, ALS_ADDRESS_FIELD_SURNAME), "Curie");
+        // Lovelace's menu lists both; neither of them has a link not shown.
+        g_popups.clear();
+        KeysInMenu(window, Centre(Indicator(window, 2)), {VK_ESCAPE});
+        ASSERT_EQ(g_popups.size(), 1u);
+        EXPECT_EQ(g_popups[0], (std::vector<UINT>{0, 0, MF_GRAYED | MF_MENUBREAK, MF_GRAYED}));
+    });
+}
+
+TEST_F(Links, ALongColumnEndsInMoreWhichOpensTheLinksDialog) {
+    Run([this](HWND window) {
+        Prepare(window);
+        for (int i = 0; i < 15; ++i) {
+            std::string name = "Far" + std::to_string(10 + i);
+            Store(window, section, name, "X");
+            Link(window, "Babbage", name.c_str());
+        }
+        testkit::PumpUntilIdle();
+        ASSERT_TRUE(PumpAddEventEvent(window, WM_INITMENUPOPUP, PUMP_POS_END, nullptr, RecordLinkPopup, nullptr));
+        g_popups.clear();
+        int listed = -1;
+        std::string caption;
+        // 14 entries and More, then the second column: More is the 15th cell.
+        testkit::Respond("choose More", [] {
+            for (int i = 0; i < 15; ++i)
+                testkit::KeyPress(VK_DOWN);
+            testkit::KeyPress(VK_RETURN);
+        });
+        testkit::Respond("the Links dialog", [&] {
+            HWND d = testkit::ActiveDialog();
+            char text[64] = "";
+            GetWindowTextA(d, text, sizeof text);
+            caption = text;
+            listed = static_cast<int>(SendDlgItemMessageA(d, 102, LB_GETCOUNT, 0, 0));
+            testkit::PressButton(IDCANCEL);
+        });
+        Click(window, Centre(Indicator(window, 0)));
+        testkit::ClearResponses();
+        testkit::PumpUntilIdle();
+        ASSERT_EQ(g_popups.size(), 1u);
+        ASSERT_EQ(g_popups[0].size(), 30u);
+        EXPECT_EQ(g_popups[0][15], UINT(MF_GRAYED | MF_MENUBREAK));
+        EXPECT_EQ(caption, "Links");
+        EXPECT_EQ(listed, 15);
+    });
+}
+
+TEST_F(Links, TheLinksDialogOrdersMovesBreaksAndGoesToLinkedEntries) {
+    Run([this](HWND window) {
+        Prepare(window, true);
+        Link(window, "Babbage", "Lovelace");
+        Link(window, "Babbage", "Curie");
+        Link(window, "Curie", "Lovelace");
+        testkit::PumpUntilIdle();
+        auto selectRow = [](int index) {
+            HWND d = testkit::ActiveDialog();
+            SendDlgItemMessageA(d, 102, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+            SendMessageA(d, WM_COMMAND, MAKEWPARAM(102, LBN_SELCHANGE), 0);
+        };
+        auto enabled = [](int id) { return IsWindowEnabled(GetDlgItem(testkit::ActiveDialog(), id)) != 0; };
+        std::vector<std::string> shown;
+        std::vector<bool> moves;
+        // Each step reads what the one before it did (clicks are input,
+        // handled once the step returns).
+        testkit::Respond("newest first", [&] {
+            shown.push_back(testkit::ControlText(105));
+            testkit::PressButton(122);
+        });
+        testkit::Respond("oldest first", [&] {
+            shown.push_back(testkit::ControlText(105));
+            testkit::PressButton(121);
+        });
+        testkit::Respond("stored order: the first row moves only down", [&] {
+            moves = {enabled(103), enabled(104)};
+            testkit::PressButton(104);
+        });
+        testkit::Respond("the moved row stays selected", [&] {
+            shown.push_back(testkit::ControlText(105));
+            moves.push_back(enabled(103));
+            selectRow(0);
+            testkit::PressButton(132); // breaks the link of the first row
+        });
+        testkit::Respond("go to the first row's entry", [&] {
+            shown.push_back(testkit::ControlText(101));
+            testkit::PressButton(131);
+        });
+        testkit::Respond("her links", [&] {
+            shown.push_back(testkit::ControlText(101));
+            shown.push_back(std::to_string(SendDlgItemMessageA(testkit::ActiveDialog(), 102, LB_GETCOUNT, 0, 0)));
+            shown.push_back(testkit::ControlText(IDCANCEL));
+            testkit::PressButton(IDOK);
+        });
+        MEMREC *babbage = Stored("Babbage");
+        ASSERT_TRUE(babbage);
+        EXPECT_EQ(ShowMoreLinksDialogBox(window, babbage), 1);
+        RsReleaseRecord(babbage, 0);
+        testkit::ClearResponses();
+        ASSERT_EQ(shown.size(), 7u);
+        EXPECT_NE(shown[0].find("Curie"), std::string::npos) << shown[0];
+        EXPECT_NE(shown[1].find("Lovelace"), std::string::npos) << shown[1];
+        EXPECT_EQ(moves, (std::vector<bool>{false, true, true}));
+        EXPECT_NE(shown[2].find("Lovelace"), std::string::npos) << shown[2];
+        EXPECT_NE(shown[3].find("Babbage"), std::string::npos) << shown[3];
+        EXPECT_NE(shown[4].find("Lovelace"), std::string::npos) << shown[4];
+        EXPECT_EQ(shown[5], "2");
+        EXPECT_EQ(shown[6], "Close");
+        EXPECT_EQ(LinkedTo("Babbage"), (std::multiset<std::string>{"Lovelace"}));
+        EXPECT_EQ(LinkedTo("Curie"), (std::multiset<std::string>{"Lovelace"}));
+    });
+}
+
+TEST_F(Links, AnAttachedFileIsSavedAndAnExistingFileOnlyReplacedWhenAllowed) {
+    Run([this](HWND window) {
+        Prepare(window);
+        std::string dir = testkit::TempDir();
+        std::string source = dir + "/minutes.txt", target = dir + "/saved.txt";
+        WriteFile(source, "the minutes");
+        VIRTUALFILE vf{};
+        ASSERT_TRUE(RsSetFileNameText(&vf, nullptr, source.c_str()));
+        MEMREC *babbage = Stored("Babbage");
+        ASSERT_TRUE(babbage);
+        ASSERT_TRUE(RsAttachFile(babbage, &vf));
+        RsReleaseFileName(&vf);
+        MEMLINK *link = RsFirstLink(babbage, 1);
+        ASSERT_TRUE(link && link != RS_FAILED_LINK);
+        std::string name;
+        testkit::Respond("save it", [&] {
+            // The book's part of the dialog is its first child.
+            HWND part = GetWindow(testkit::ActiveDialog(), GW_CHILD);
+            char text[64] = "";
+            GetDlgItemTextA(part, 102, text, sizeof text);
+            name = text;
+            testkit::ChooseFile(target);
+        });
+        EXPECT_EQ(ShowAttachedFileLinkDialogBox(window, babbage, link, 0), 1);
+        EXPECT_EQ(name, "minutes.txt");
+        EXPECT_EQ(ReadFile(target), "the minutes");
+        // Over an existing file: the question first; No keeps the file.
+        for (bool replace : {false, true}) {
+            WriteFile(target, "older");
+            testkit::Respond("save it again", [&] { testkit::ChooseFile(target); });
+            testkit::Respond("replace?", [replace] { testkit::PressButton(replace ? IDYES : IDNO); });
+            EXPECT_EQ(ShowAttachedFileLinkDialogBox(window, babbage, link, 0), 1);
+            EXPECT_EQ(ReadFile(target), replace ? "the minutes" : "older") << replace;
+        }
+        testkit::ClearResponses();
+        RsReleaseLink(link);
+        RsReleaseRecord(babbage, 0);
     });
 }
 

@@ -27,6 +27,7 @@
 #define BE_REDODELETEDLINK 5403u
 // Commands.
 #define BOOK_CMD_UNDO 2001
+#define BOOK_CMD_LINKS 2009
 #define BOOK_CMD_REDO 2016
 #define BOOK_CMD_LINKSELECTION 4007
 #define BOOK_CMD_FILELINK 4008
@@ -73,6 +74,16 @@ BOOK_API BOOL Link_AddHandlers(HWND window);
 // to the focused entry, PUMP_CONTINUE when linked to word5's entry.
 BOOK_API int32_t CALLBACK ShowFileLinkDialogBox(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 BOOK_API int32_t CALLBACK ShowInternetLinkDialogBox(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+
+// ---- The Links dialog and the attached-file save dialog ---------------------------------
+
+// Command 2009: the Links dialog of the focused entry.
+BOOK_API int32_t CALLBACK ShowLinksDialogBox(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+// The Links dialog of record: 0 when it could not run, 2 cancelled, else 1.
+BOOK_API int32_t ShowMoreLinksDialogBox(HWND owner, MEMREC *record);
+// Saves the attached file of link to a file the user names: 1 when saved
+// (or left as it was at the user's word), 0 otherwise.
+BOOK_API int32_t ShowAttachedFileLinkDialogBox(HWND window, MEMREC *record, MEMLINK *link, uint32_t third);
 
 // ---- Undo and redo -------------------------------------------------------------------
 

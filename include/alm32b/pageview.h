@@ -87,6 +87,15 @@
 // tab's and the new-entry button's section (owner word 17).
 inline COLORREF BookPageColor(const OBJECTDATA *d) { return static_cast<COLORREF>(d->owner18); }
 inline void BookSetPageColor(OBJECTDATA *d, COLORREF c) { d->owner18 = c; }
+// The clipboard tool: the help text of what it shows (0: none yet) and the
+// module whose string it is.
+inline uint32_t BookClipboardHelp(const OBJECTDATA *d) { return static_cast<uint32_t>(d->owner18 & 0xFFFFFFFFu); }
+inline HMODULE BookClipboardHelpModule(const OBJECTDATA *d) {
+    return HMODULE::FromValue(static_cast<uint32_t>(static_cast<uint64_t>(d->owner18) >> 32));
+}
+inline void BookSetClipboardHelp(OBJECTDATA *d, HMODULE module, uint32_t text) {
+    d->owner18 = static_cast<uintptr_t>((static_cast<uint64_t>(module.Value()) << 32) | text);
+}
 inline HGDIOBJ BookPaintData(const OBJECTDATA *d) { return HGDIOBJ::FromValue(static_cast<uint32_t>(d->owner18)); }
 inline void BookSetPaintData(OBJECTDATA *d, HGDIOBJ object) { d->owner18 = object.Value(); }
 inline PSECTIONINST BookObjectSection(const OBJECTDATA *d) { return reinterpret_cast<PSECTIONINST>(d->owner17); }

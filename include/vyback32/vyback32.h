@@ -363,6 +363,8 @@ RS_API MEMLINK *RsFirstLink(MEMREC *record, int32_t direction);
 RS_API MEMLINK *RsNextLink(MEMREC *record);
 RS_API BOOL RsReleaseLink(MEMLINK *link);
 RS_API BOOL RsAddLinkRef(MEMLINK *link);
+// Exchanges the places of two links of one book in the order walks see them.
+RS_API BOOL RsSwapLinks(MEMLINK *a, MEMLINK *b);
 RS_API uint32_t RsGetLinkType(MEMLINK *link); // 0 on error
 // The link's 8-byte id into id (RS_LINK_ID_SIZE bytes).
 RS_API BOOL RsGetLinkId(MEMLINK *link, uint8_t *id);

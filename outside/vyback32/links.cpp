@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "outside/vyback32/store.h"
 #include "platform/base/byteio.h"
@@ -156,6 +157,67 @@ bool vyback::DeleteLinksOf(MEMFILE *f, int64_t record) {
     return StepDone(f, st);
 }
 
+bool vyback::KeepLinksOf(MEMFILE *f, int64_t record, std::vector<KeptLink> *kept) {
+    kept->clear();
+    // Far links are stored from the near record (a); attachments too.
+    sqlite3_stmt *st = Statement(f, "SELECT l.type, l.far_path, l.far_table, l.far_id, t.name, t.bytes FROM rs_links l"
+                                    " LEFT JOIN rs_attach t ON t.link_id = l.id WHERE l.a = ?1 AND"
+                                    " (l.far_path IS NOT NULL OR l.type = ?2) ORDER BY l.id");
+    if (!st)
+        return false;
+    sqlite3_bind_int64(st, 1, record);
+    sqlite3_bind_int64(st, 2, RS_LINK_ATTACHMENT);
+    int rc;
+    auto text = [st](int column) {
+        const unsigned char *t = sqlite3_column_text(st, column);
+        return t ? std::string(reinterpret_cast<const char *>(t)) : std::string();
+    };
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        KeptLink k;
+        k.type = static_cast<uint32_t>(sqlite3_column_int64(st, 0));
+        k.farPath = text(1);
+        k.farTable = text(2);
+        k.farId = sqlite3_column_int64(st, 3);
+        k.name = text(4);
+        const auto *bytes = static_cast<const uint8_t *>(sqlite3_column_blob(st, 5));
+        k.bytes.assign(bytes, bytes + sqlite3_column_bytes(st, 5));
+        kept->push_back(std::move(k));
+    }
+    sqlite3_reset(st);
+    return rc == SQLITE_DONE || Fail(f->db, rc);
+}
+
+bool vyback::RestoreKeptLinks(MEMFILE *f, int64_t record, const std::vector<KeptLink> &kept) {
+    for (const KeptLink &k : kept) {
+        bool attached = k.type == RS_LINK_ATTACHMENT;
+        sqlite3_stmt *st = Statement(f, "INSERT INTO rs_links(a, type, far_path, far_table, far_id)"
+                                        " VALUES(?, ?, ?, ?, ?)");
+        if (!st)
+            return false;
+        sqlite3_bind_int64(st, 1, record);
+        sqlite3_bind_int64(st, 2, k.type);
+        for (int i = 3; i <= 5; ++i)
+            sqlite3_bind_null(st, i);
+        if (!attached) {
+            sqlite3_bind_text(st, 3, k.farPath.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 4, k.farTable.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int64(st, 5, k.farId);
+        }
+        if (!StepDone(f, st))
+            return false;
+        if (!attached)
+            continue;
+        if (!(st = Statement(f, "INSERT INTO rs_attach VALUES(?, ?, ?)")))
+            return false;
+        sqlite3_bind_int64(st, 1, sqlite3_last_insert_rowid(f->db));
+        sqlite3_bind_text(st, 2, k.name.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_blob(st, 3, k.bytes.data(), static_cast<int>(k.bytes.size()), SQLITE_STATIC);
+        if (!StepDone(f, st))
+            return false;
+    }
+    return true;
+}
+
 BOOL RsLinkRecords(MEMREC *a, MEMREC *b, uint32_t type, uint32_t) {
     if (!StoredRecord(a) || !StoredRecord(b) || !LinkType(type) || (a->table->file == b->table->file && a->id == b->id))
         return PlReportError(RS_ERROR_BAD_ARGUMENT, "link");
@@ -299,6 +361,34 @@ BOOL RsAddLinkRef(MEMLINK *link) {
     if (!SoundLink(link))
         return PlReportError(RS_ERROR_BAD_ARGUMENT, "link");
     ++link->refs;
+    return TRUE;
+}
+
+BOOL RsSwapLinks(MEMLINK *a, MEMLINK *b) {
+    if (!SoundLink(a) || !SoundLink(b) || a->file != b->file)
+        return PlReportError(RS_ERROR_BAD_ARGUMENT, "link");
+    if (a->id == b->id)
+        return TRUE;
+    MEMFILE *f = a->file;
+    // The walk orders links by id, so the two rows (and an attachment's
+    // bytes) trade ids; id 0 is never a link's, so it holds one row meanwhile.
+    // Other handles of these two links keep their old ids: walks after the
+    // swap see the new order.
+    std::string x = std::to_string(a->id), y = std::to_string(b->id);
+    std::string sql = "SAVEPOINT rs_swap;";
+    const char *const rows[][2] = {{"rs_links", "id"}, {"rs_attach", "link_id"}};
+    for (const auto &r : rows) {
+        std::string set = std::string("UPDATE ") + r[0] + " SET " + r[1] + " = ", where = std::string(" WHERE ") + r[1];
+        sql += set + "0" + where + " = " + x + ";" + set + x + where + " = " + y + ";" + set + y + where + " = 0;";
+    }
+    if (!CanChange(f, kLevelAddEntries))
+        return FALSE;
+    if (!Exec(f, sql.c_str()) || !Exec(f, "RELEASE rs_swap")) {
+        sqlite3_exec(f->db, "ROLLBACK TO rs_swap; RELEASE rs_swap", nullptr, nullptr, nullptr);
+        return FALSE;
+    }
+    std::swap(a->id, b->id);
+    f->changed = true;
     return TRUE;
 }
 

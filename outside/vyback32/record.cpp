@@ -316,6 +316,8 @@ BOOL RsWriteRecord(MEMREC *record) {
             sqlite3_reset(st);
         }
     }
+    if (ok && wasNew)
+        ok = RestoreKeptLinks(f, record->id, record->keptLinks);
     if (ok)
         ok = (st = Statement(f, "INSERT INTO rs_values VALUES(?, ?, ?)")) != nullptr;
     for (auto it = record->values.begin(); ok && it != record->values.end(); ++it) {
@@ -339,6 +341,8 @@ BOOL RsWriteRecord(MEMREC *record) {
     }
     if (!Run(f, "RELEASE rs_write"))
         return FALSE;
+    if (wasNew)
+        record->keptLinks.clear();
     f->changed = true;
     record->changed = false;
     DropLock(record);
@@ -356,7 +360,11 @@ BOOL RsDeleteRecord(MEMREC *record) {
     std::string sql = "DELETE FROM rs_values WHERE record_id = " + std::to_string(record->id) +
                       "; DELETE FROM rs_storage WHERE record_id = " + std::to_string(record->id) +
                       "; DELETE FROM rs_records WHERE id = " + std::to_string(record->id) + ";";
-    // The record's links go in the same savepoint.
+    // The record's links go in the same savepoint; those to other books and
+    // its attached files are kept for a write that brings it back (an undo).
+    std::vector<KeptLink> kept;
+    if (!KeepLinksOf(record->table->file, record->id, &kept))
+        return FALSE;
     if (!Exec(record->table->file, ("SAVEPOINT rs_delete; " + sql).c_str()) ||
         !DeleteLinksOf(record->table->file, record->id) || !Exec(record->table->file, "RELEASE rs_delete")) {
         sqlite3_exec(db, "ROLLBACK TO rs_delete; RELEASE rs_delete", nullptr, nullptr, nullptr);
@@ -366,6 +374,7 @@ BOOL RsDeleteRecord(MEMREC *record) {
     DropLock(record);
     // The handle now stands for a new record that may be written again.
     record->formerId = record->id;
+    record->keptLinks = std::move(kept);
     record->id = 0;
     kst::StoreLE64(record->idBytes.data(), 0);
     record->locked = true;

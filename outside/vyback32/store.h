@@ -90,6 +90,18 @@ struct _tagMEMTABLE {
 
 struct ILockBytes;
 
+namespace vyback {
+// A link the book's own undo cannot give back (to a record of another book,
+// or an attached file), kept by a record's delete until it is written again.
+struct KeptLink {
+    uint32_t type = 0;
+    std::string farPath, farTable; // another book's record
+    int64_t farId = 0;
+    std::string name; // an attached file: its name and bytes
+    std::vector<uint8_t> bytes;
+};
+} // namespace vyback
+
 struct _tagMEMREC {
     MEMTABLE *table = nullptr;
     int64_t id = 0;              // 0 until a new record is written
@@ -107,6 +119,7 @@ struct _tagMEMREC {
     std::vector<int64_t> linkWalk;                   // the links RsFirstLink found
     size_t linkAt = 0;                               // the next one RsNextLink gives
     MEMFILE *linkFile = nullptr;                     // a book opened for a link (openedForLink)
+    std::vector<vyback::KeptLink> keptLinks;         // what its delete took that a write gives back
 };
 
 struct _tagMEMLINK {
@@ -199,6 +212,11 @@ MEMREC *LoadRecord(MEMTABLE *table, int64_t id);
 // Removes the links of a record (and their attachments); inside the
 // caller's savepoint.
 bool DeleteLinksOf(MEMFILE *file, int64_t record);
+// The record's links to other books and its attached files (what a delete
+// keeps for a later write); false on an error.
+bool KeepLinksOf(MEMFILE *file, int64_t record, std::vector<KeptLink> *kept);
+// Makes kept links again from the record; inside the caller's savepoint.
+bool RestoreKeptLinks(MEMFILE *file, int64_t record, const std::vector<KeptLink> &kept);
 // An open handle of the book's table with that id (made when none is open).
 MEMTABLE *TableById(MEMFILE *file, int64_t id);
 // Removes the attachments copied out of the book.

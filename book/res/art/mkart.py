@@ -528,6 +528,61 @@ PRINT_PATTERNS = [
 ]
 
 
+# ---- Links: the far ends' pictures in link lists (16 x 16 on cyan, the
+# colour of their top-left pixel, which is drawn clear) and the arrow of a
+# link menu's submenu cell ----
+
+def link_picture(glyph):
+    return bmp(16, 16, lambda x, y: INK if glyph(x, y, 20, 20) else CYAN)
+
+
+def globe(x, y, w, h):
+    d = ((x - 8) ** 2 + (y - 8) ** 2) ** 0.5
+    return 5.5 <= d <= 6.5 or (x == 8 and d <= 6) or (y == 8 and d <= 6)
+
+
+def paper_clip(x, y, w, h):
+    return (x in (5, 10) and 3 <= y <= 12) or (x == 7 and 5 <= y <= 10) or (y == 13 and 6 <= x <= 9) or (
+        y == 2 and 6 <= x <= 9)
+
+
+def link_pictures():
+    return {
+        "link_file.bmp": link_picture(lambda x, y, w, h: folder(x + 2, y + 2, w, h)),  # 120
+        "link_internet.bmp": link_picture(globe),                                     # 122
+        "link_attached.bmp": link_picture(paper_clip),                                # 1910
+        "menu_arrow.bmp": bmp(8, 12, lambda x, y: BLACK if 2 <= x <= 2 + (5 - abs(y - 5)) and y <= 10 else CYAN),  # 72
+    }
+
+
+# ---- The clipboard tool's pictures of what the clipboard holds (25 x 30,
+# the tool's face, on cyan, which is drawn clear) ----
+
+def clip_content(glyph):
+    return bmp(25, 30, lambda x, y: INK if glyph(x, y) else CYAN)
+
+
+def card_at(x, y, left, top):
+    return left <= x <= left + 12 and top <= y <= top + 8 and (
+        x in (left, left + 12) or y in (top, top + 8) or (y == top + 3 and x <= left + 8))
+
+
+def clip_contents():
+    return {
+        "clip_one.bmp": clip_content(lambda x, y: card_at(x, y, 6, 11)),                              # ALM32S 301
+        "clip_several.bmp": clip_content(lambda x, y: card_at(x, y, 4, 9) or card_at(x, y, 8, 14)),   # ALM32S 302
+        "clip_calendar.bmp": clip_content(lambda x, y: 5 <= x <= 19 and 9 <= y <= 23 and (
+            (x - 5) % 7 == 0 or (y - 9) % 7 == 0 or y == 10)),                                        # 500
+        "clip_card.bmp": clip_content(lambda x, y: card_at(x, y, 6, 11) or (y == 17 and 8 <= x <= 15)),  # 506
+        "clip_mixed.bmp": clip_content(lambda x, y: card_at(x, y, 4, 8) or (y in (19, 21, 23) and 8 <= x <= 19)),  # 507
+        "clip_picture.bmp": clip_content(lambda x, y: 5 <= x <= 19 and 9 <= y <= 23 and (
+            x in (5, 19) or y in (9, 23) or y - 9 == abs(x - 12) + 6)),                               # 515
+        "clip_metafile.bmp": clip_content(lambda x, y: 5 <= x <= 19 and 9 <= y <= 23 and (
+            x in (5, 19) or y in (9, 23) or x == y - 2)),                                             # 516
+        "clip_text.bmp": clip_content(lambda x, y: y in (11, 14, 17, 20) and 6 <= x <= (18 if y != 20 else 13)),  # 517
+    }
+
+
 def print_patterns():
     return {"pattern%02d.bmp" % n: pattern(lambda x, y, on=on: BLACK if on(x, y) else WHITE)
             for n, on in enumerate(PRINT_PATTERNS)}
@@ -536,7 +591,8 @@ def print_patterns():
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else "."
     for name, data in (list(PICTURES.items()) + list(book_pictures().items()) + list(cover_pictures().items()) +
-                       list(print_patterns().items()) + list(CURSORS.items())):
+                       list(print_patterns().items()) + list(link_pictures().items()) + list(clip_contents().items()) +
+                       list(CURSORS.items())):
         with open(os.path.join(out, name), "wb") as f:
             f.write(data)
 

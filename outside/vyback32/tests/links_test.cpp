@@ -5,6 +5,8 @@
 #include <iterator>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "outside/vyback32/tests/fixture.h"
 #include "platform/base/byteio.h"
@@ -126,6 +128,51 @@ TEST_F(Links, LinksSurviveReopenAndAreWalkedBothWays) {
     EXPECT_EQ(RsFirstLink(b, 1), nullptr);
 }
 
+// The far ends of a's links in walk order ("@name" for an attachment).
+std::vector<std::string> WalkOrder(MEMREC *a) {
+    std::vector<std::string> order;
+    for (MEMLINK *l = RsFirstLink(a, 1); l && l != RS_FAILED_LINK; l = RsNextLink(a)) {
+        char name[RS_PATH_SIZE] = "";
+        if (RsGetLinkType(l) == RS_LINK_ATTACHMENT && RsGetAttachmentName(l, name)) {
+            order.push_back(std::string("@") + name);
+        } else if (MEMREC *far = RsOpenLinkTarget(l, 1); far && far != RS_FAILED_RECORD) {
+            order.push_back(static_cast<const char *>(RsGetField(far, 1)));
+            RsReleaseRecord(far, 0);
+        }
+        RsReleaseLink(l);
+    }
+    return order;
+}
+
+TEST_F(Links, SwappedLinksTradePlacesAndAnAttachmentKeepsItsBytes) {
+    std::string source = testkit::TempDir() + "/notes.txt";
+    std::ofstream(source, std::ios::binary) << "twelve bytes";
+    Vf vf;
+    ASSERT_TRUE(RsSetFileNameText(&vf, nullptr, source.c_str()));
+    MEMREC *a = Entry(1), *b = Entry(2), *c = Entry(3);
+    ASSERT_TRUE(RsLinkRecords(a, b, RS_LINK_ENTRY, 1));
+    ASSERT_TRUE(RsAttachFile(a, &vf)) << rstest::PendingText();
+    ASSERT_TRUE(RsLinkRecords(c, a, RS_LINK_ENTRY, 1));
+    ASSERT_EQ(WalkOrder(a), (std::vector<std::string>{"entry 2", "@notes.txt", "entry 3"}));
+    MEMLINK *first = RsFirstLink(a, 1), *second = RsNextLink(a);
+    ASSERT_TRUE(first && first != RS_FAILED_LINK && second && second != RS_FAILED_LINK);
+    EXPECT_TRUE(RsSwapLinks(first, second)) << rstest::PendingText();
+    EXPECT_TRUE(RsSwapLinks(first, first));
+    EXPECT_FALSE(RsSwapLinks(first, nullptr));
+    PlClearError();
+    // The handles follow their links: the attachment's still reads its bytes.
+    char path[RS_PATH_SIZE];
+    ASSERT_TRUE(RsGetAttachment(nullptr, second, RS_EXTRACT_TEMPORARY, path)) << rstest::PendingText();
+    std::stringstream got;
+    got << std::ifstream(path, std::ios::binary).rdbuf();
+    EXPECT_EQ(got.str(), "twelve bytes");
+    RsReleaseLink(first);
+    RsReleaseLink(second);
+    Reopen();
+    EXPECT_EQ(WalkOrder(Entry(1)), (std::vector<std::string>{"@notes.txt", "entry 2", "entry 3"}));
+    EXPECT_EQ(FarNames(Entry(2)), (std::multiset<std::string>{"entry 1"}));
+}
+
 TEST_F(Links, DeletingARecordRemovesItsLinksAndUndoGivesItsIdBack) {
     MEMREC *a = Entry(1), *b = Entry(2), *c = Entry(3);
     ASSERT_TRUE(RsLinkRecords(a, b, RS_LINK_ENTRY, 1));
@@ -143,6 +190,56 @@ TEST_F(Links, DeletingARecordRemovesItsLinksAndUndoGivesItsIdBack) {
     EXPECT_EQ(FarNames(a), (std::multiset<std::string>{"entry 2"}));
     Release();
     EXPECT_EQ(Count("SELECT count(*) FROM rs_links"), 1);
+}
+
+TEST_F(Links, ADeletedRecordWrittenAgainGetsItsFarLinksAndAttachmentsBack) {
+    Vf other;
+    rstest::SetBook(other, "far.al4");
+    rstest::MakeBook(other, 2);
+    MEMFILE *farBook = rstest::Open(other);
+    ASSERT_TRUE(farBook);
+    MEMREC *far = RsFetchRecord(rstest::Entries(farBook), 2, 1);
+    ASSERT_TRUE(far && far != RS_FAILED_RECORD);
+    MEMREC *a = Entry(1), *b = Entry(2);
+    ASSERT_TRUE(RsLinkRecords(a, far, RS_LINK_ENTRY, 1)) << rstest::PendingText();
+    RsReleaseRecord(far, 0);
+    ASSERT_TRUE(RsCloseFile(farBook));
+    std::string source = testkit::TempDir() + "/kept.txt";
+    std::ofstream(source, std::ios::binary) << "kept bytes";
+    Vf vf;
+    ASSERT_TRUE(RsSetFileNameText(&vf, nullptr, source.c_str()));
+    ASSERT_TRUE(RsAttachFile(a, &vf));
+    ASSERT_TRUE(RsLinkRecords(a, b, RS_LINK_ENTRY, 1));
+    ASSERT_EQ(RsLockRecord(a), 1);
+    ASSERT_TRUE(RsDeleteRecord(a));
+    EXPECT_EQ(FarNames(b), std::multiset<std::string>{});
+    ASSERT_TRUE(RsWriteRecord(a)) << rstest::PendingText();
+    // The far link and the attachment come back; the entry link is the
+    // book's undo's to make.
+    std::vector<uint32_t> types;
+    for (MEMLINK *l = RsFirstLink(a, 1); l && l != RS_FAILED_LINK; l = RsNextLink(a)) {
+        types.push_back(RsGetLinkType(l));
+        if (RsGetLinkType(l) == RS_LINK_ATTACHMENT) {
+            char path[RS_PATH_SIZE];
+            EXPECT_TRUE(RsGetAttachment(nullptr, l, RS_EXTRACT_TEMPORARY, path));
+            std::stringstream got;
+            got << std::ifstream(path, std::ios::binary).rdbuf();
+            EXPECT_EQ(got.str(), "kept bytes");
+        } else {
+            MEMREC *back = RsOpenLinkTarget(l, 0);
+            ASSERT_TRUE(back && back != RS_FAILED_RECORD) << rstest::PendingText();
+            EXPECT_STREQ(static_cast<const char *>(RsGetField(back, 1)), "entry 2");
+            RsReleaseRecord(back, 0);
+        }
+        RsReleaseLink(l);
+    }
+    EXPECT_EQ(types, (std::vector<uint32_t>{RS_LINK_ENTRY, RS_LINK_ATTACHMENT}));
+    // Written again later, it makes nothing twice.
+    ASSERT_EQ(RsLockRecord(a), 1);
+    ASSERT_TRUE(RsSetField(a, 1, "entry one", -1));
+    ASSERT_TRUE(RsWriteRecord(a));
+    Release();
+    EXPECT_EQ(Count("SELECT count(*) FROM rs_links"), 2);
 }
 
 TEST_F(Links, StoredCopyRestoresTheValuesBeforeAChange) {
