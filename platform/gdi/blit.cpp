@@ -122,7 +122,10 @@ BOOL Transfer(Dc &dst, RECT dr, const Source *src, RECT sr, uint8_t code, const 
     // Source columns and rows (first, end) for each destination column and row.
     auto range = [](int64_t i, int64_t dn, int64_t sn, bool mirror, int *a, int *b) {
         int64_t k = mirror ? dn - 1 - i : i;
-        if (sn <= dn) {
+        if (sn == dn) { // an unscaled copy: what the general rule gives, without dividing
+            *a = static_cast<int>(k);
+            *b = *a + 1;
+        } else if (sn <= dn) {
             *a = static_cast<int>(((2 * k + 1) * sn) / (2 * dn));
             *b = *a + 1;
         } else {
@@ -130,16 +133,25 @@ BOOL Transfer(Dc &dst, RECT dr, const Source *src, RECT sr, uint8_t code, const 
             *b = static_cast<int>((k + 1) * sn / dn);
         }
     };
+    // A solid brush has one pixel value everywhere: resolved once, not per pixel.
+    bool solid = need_pat && brush->style == BS_SOLID;
+    uint32_t solid_pixel = 0;
+    if (solid)
+        BrushPixel(dst, *brush, 0, 0, &solid_pixel);
     for (const Band &b : clip.bands)
         for (int y = b.top; y < b.bottom; ++y) {
             uint32_t *row = dst.surface->Row(y + dst.origin.y) + dst.origin.x;
             int ya = 0, yb = 1;
             if (need_src)
                 range(y - dr.top, dh, sh, mirror_y, &ya, &yb);
-            for (const Span &s : b.spans)
+            for (const Span &s : b.spans) {
+                if (solid && code == 0xF0) { // PATCOPY with a solid brush: a plain fill
+                    std::fill(row + s.x1, row + s.x2, solid_pixel & 0x00FFFFFF);
+                    continue;
+                }
                 for (int x = s.x1; x < s.x2; ++x) {
-                    uint32_t p = 0, sp = 0;
-                    if (need_pat && !BrushPixel(dst, *brush, x, y, &p))
+                    uint32_t p = solid_pixel, sp = 0;
+                    if (need_pat && !solid && !BrushPixel(dst, *brush, x, y, &p))
                         continue;
                     if (need_src) {
                         int xa, xb;
@@ -168,11 +180,45 @@ BOOL Transfer(Dc &dst, RECT dr, const Source *src, RECT sr, uint8_t code, const 
                     }
                     row[x] = Rop3(code, p, sp, row[x]);
                 }
+            }
         }
     RECT box = clip.Box();
     if (box.left < box.right)
         ReportChange(dst, box);
     return TRUE;
+}
+
+// SRCCOPY between two surfaces of one format at one size, neither mirrored:
+// rows copied as they stand, which is what Transfer would do pixel by pixel
+// (pixels whose source lies off the source surface are left alone). False
+// when the copy is not of that kind; a copy within one surface may overlap,
+// and goes the general way through a snapshot.
+bool DirectCopy(Dc &dst, const RECT &dr, const Dc &src, const RECT &sr) {
+    if (!dst.surface || !src.surface || dst.surface == src.surface || dst.surface->mono != src.surface->mono)
+        return false;
+    if (dr.right <= dr.left || dr.bottom <= dr.top || sr.right - sr.left != dr.right - dr.left ||
+        sr.bottom - sr.top != dr.bottom - dr.top)
+        return false;
+    const Surface &from = *src.surface;
+    const int64_t dx = int64_t{sr.left} - dr.left + src.origin.x, dy = int64_t{sr.top} - dr.top + src.origin.y;
+    Rgn clip = Rgn::Combine(DrawableRegion(dst), Rgn::Rect(dr), RGN_AND);
+    for (const Band &b : clip.bands)
+        for (int y = b.top; y < b.bottom; ++y) {
+            int64_t sy = y + dy;
+            if (sy < 0 || sy >= from.height)
+                continue;
+            uint32_t *row = dst.surface->Row(y + dst.origin.y) + dst.origin.x;
+            const uint32_t *in = from.Row(static_cast<int>(sy));
+            for (const Span &s : b.spans) {
+                int64_t x1 = std::max<int64_t>(s.x1, -dx), x2 = std::min<int64_t>(s.x2, from.width - dx);
+                for (int64_t x = x1; x < x2; ++x)
+                    row[x] = in[x + dx] & 0x00FFFFFF;
+            }
+        }
+    RECT box = clip.Box();
+    if (box.left < box.right)
+        ReportChange(dst, box);
+    return true;
 }
 
 BOOL Blit(HDC hdst, INT xd, INT yd, INT wd, INT hd, HDC hsrc, INT xs, INT ys, INT ws, INT hs, DWORD rop,
@@ -193,6 +239,8 @@ BOOL Blit(HDC hdst, INT xd, INT yd, INT wd, INT hd, HDC hsrc, INT xs, INT ys, IN
         return FALSE;
     POINT c = src->ToDevice(xs, ys), d = src->ToDevice(xs + ws, ys + hs);
     RECT sr{c.x, c.y, d.x, d.y};
+    if (code == 0xCC && DirectCopy(*dst, dr, *src, sr))
+        return TRUE;
     Source snap = Snapshot(*src, *src->surface, Flipped(sr), *dst);
     return Transfer(*dst, dr, &snap, sr, code, dst->st.brush.get());
 }

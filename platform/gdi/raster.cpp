@@ -26,6 +26,33 @@ uint32_t Rop2(int rop2, uint32_t p, uint32_t d) {
 }
 
 uint32_t Rop3(uint8_t code, uint32_t p, uint32_t s, uint32_t d) {
+    // The operations painting uses most, straight: this runs once per pixel.
+    switch (code) {
+    case 0x00: // BLACKNESS
+        return 0;
+    case 0xFF: // WHITENESS
+        return 0x00FFFFFF;
+    case 0xF0: // PATCOPY
+        return p & 0x00FFFFFF;
+    case 0xCC: // SRCCOPY
+        return s & 0x00FFFFFF;
+    case 0x88: // SRCAND
+        return s & d & 0x00FFFFFF;
+    case 0xEE: // SRCPAINT
+        return (s | d) & 0x00FFFFFF;
+    case 0x66: // SRCINVERT
+        return (s ^ d) & 0x00FFFFFF;
+    case 0x5A: // PATINVERT
+        return (p ^ d) & 0x00FFFFFF;
+    case 0x55: // DSTINVERT
+        return ~d & 0x00FFFFFF;
+    case 0xB8: // D where S is set, P elsewhere
+        return ((d & s) | (p & ~s)) & 0x00FFFFFF;
+    case 0xE2: // P where S is set, D elsewhere
+        return ((p & s) | (d & ~s)) & 0x00FFFFFF;
+    default:
+        break;
+    }
     // Bit k of the code is the result for k = 4P + 2S + D: the sum of the
     // minterms whose bits are set.
     uint32_t r = 0;

@@ -42,23 +42,49 @@ TEST(GdiBlt, AllTernaryRasterOperationsMatchTheBruteForceEvaluator) {
         SelectObject(pdc, old);
         DeleteDC(pdc);
     }
-    HBRUSH brush = CreatePatternBrush(pat);
-    SelectObject(dst.dc, brush);
-    for (int code = 0; code < 256; ++code) {
-        for (int y = 0; y < n; ++y)
-            for (int x = 0; x < n; ++x)
-                SetPixel(dst.dc, x, y, Color(x * y + 4));
-        ASSERT_TRUE(BitBlt(dst.dc, 0, 0, n, n, src.dc, 0, 0, static_cast<DWORD>(code) << 16));
-        for (int y = 0; y < n; ++y)
-            for (int x = 0; x < n; ++x) {
-                COLORREF want =
-                    BruteForce(static_cast<uint8_t>(code), Color(3 * x + y + 1), Color(x + 2 * y), Color(x * y + 4));
-                ASSERT_EQ(dst.At(x, y), want) << "code " << code << " at " << x << "," << y;
-            }
+    // A pattern brush, then a solid one (whose pixel is the same everywhere).
+    for (bool solid : {false, true}) {
+        HBRUSH brush = solid ? CreateSolidBrush(Color(7)) : CreatePatternBrush(pat);
+        SelectObject(dst.dc, brush);
+        for (int code = 0; code < 256; ++code) {
+            for (int y = 0; y < n; ++y)
+                for (int x = 0; x < n; ++x)
+                    SetPixel(dst.dc, x, y, Color(x * y + 4));
+            ASSERT_TRUE(BitBlt(dst.dc, 0, 0, n, n, src.dc, 0, 0, static_cast<DWORD>(code) << 16));
+            for (int y = 0; y < n; ++y)
+                for (int x = 0; x < n; ++x) {
+                    COLORREF p = solid ? Color(7) : Color(3 * x + y + 1);
+                    COLORREF want = BruteForce(static_cast<uint8_t>(code), p, Color(x + 2 * y), Color(x * y + 4));
+                    ASSERT_EQ(dst.At(x, y), want) << "code " << code << " at " << x << "," << y << " solid " << solid;
+                }
+        }
+        SelectObject(dst.dc, GetStockObject(WHITE_BRUSH));
+        DeleteObject(brush);
     }
-    SelectObject(dst.dc, GetStockObject(WHITE_BRUSH));
-    DeleteObject(brush);
     DeleteObject(pat);
+}
+
+// A plain copy whose source hangs off its bitmap and whose target is
+// clipped: only pixels with a source inside the bitmap and a target inside
+// the clip change.
+TEST(GdiBlt, CopyFromPartlyOffTheSourceThroughAClip) {
+    MemDc src(4, 4), dst(7, 7);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            SetPixel(src.dc, x, y, Color(2 + x + y));
+    HRGN clip = CreateRectRgn(0, 2, 5, 7);
+    SelectClipRgn(dst.dc, clip);
+    ASSERT_TRUE(BitBlt(dst.dc, 1, 1, 5, 5, src.dc, 2, -1, SRCCOPY));
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 7; ++x) {
+            int sx = x - 1 + 2, sy = y - 1 - 1;
+            bool in_target = x >= 1 && x < 6 && y >= 1 && y < 6 && x < 5 && y >= 2;
+            bool has_source = sx >= 0 && sx < 4 && sy >= 0 && sy < 4;
+            COLORREF want = in_target && has_source ? Color(2 + sx + sy) : RGB(255, 255, 255);
+            EXPECT_EQ(dst.At(x, y), want) << x << "," << y;
+        }
+    SelectClipRgn(dst.dc, nullptr);
+    DeleteObject(clip);
 }
 
 TEST(GdiBlt, NamedOperationsHaveTheirDocumentedCodes) {
