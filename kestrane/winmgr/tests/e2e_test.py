@@ -1272,6 +1272,16 @@ def make_worksheet(p, display, window, work, name, field_keys):
     seen = idle_count(p.idle_file)
     xdotool(display, "key", "--window", assistant, "alt+d")
     p.wait_idle(seen)
+    # Alt+D closed the assistant on its press; the releases of Alt and D,
+    # sent to the assistant's X window gone by then, may never reach the X
+    # server, which then holds them down and repeats D into the worksheet:
+    # let both go, and drop what was typed.
+    xdotool(display, "keyup", "d")
+    xdotool(display, "keyup", "alt")
+    time.sleep(0.5)
+    seen = idle_count(p.idle_file)
+    xdotool(display, "key", "--window", window, "Escape")
+    p.wait_idle(seen)
     sheet = settled_shot(display, window, work, "sheet", lambda shown: shown != form)
     if sheet == form:
         fail(f"Done made no worksheet (see {work}/sheet.png, {work}/assistant.png):\n{p.errors()}")
@@ -1298,9 +1308,7 @@ def run_new_worksheet_case(program, display, work, table):
     if code == 0 and out.strip():
         fail(f"the worksheet assistant is still open (see {work}/assistant.png):\n{p.errors()}")
     # File > Save on the untitled document asks for its name as Save As
-    # does. (By the menu: Alt+D closed the assistant before Alt went up, and
-    # xdotool's release went to the window that was gone, so the program
-    # holds Alt for down and a Ctrl key would read as Ctrl+Alt.)
+    # does.
     document = os.path.join(work, "sheets.ksr")
     file_dialog(p, display, window, ("alt+f", "s"), "Save As", document)
     if not wait_for(lambda: os.path.exists(document)):
@@ -1366,15 +1374,6 @@ def run_worksheet_edit_case(program, display, work, table):
     p.wait_idle()
     window = frame_window(display)
     make_worksheet(p, display, window, work, "Edit in place", ("Down", "alt+a", "alt+a"))
-    # Alt+D closed the assistant on its press; the release of D, sent to
-    # the assistant's X window gone by then, may never reach the X server,
-    # which then holds D down and repeats it into the worksheet: let it go,
-    # and drop what it typed.
-    xdotool(display, "keyup", "d")
-    time.sleep(0.5)
-    seen = idle_count(p.idle_file)
-    xdotool(display, "key", "--window", window, "Escape")
-    p.wait_idle(seen)
     sheet = settled_shot(display, window, work, "sheet")
     width, height, _ = screenshot(display, window, os.path.join(work, "sheet.png"))
     columns, rows = grid_geometry(sheet, width, height)
