@@ -224,6 +224,12 @@ function(kestrane_test name)
         # Test sources are dearer to compile than library sources (GoogleTest's
         # macros, the headers of what they test): batches pay off even more.
         kestrane_unity(${name})
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            # A batch includes its sources, so GCC takes a fixture in a
+            # source's anonymous namespace for one declared in a header and
+            # warns about every test derived from it.
+            target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+        endif()
     endif()
     if(KESTRANE_TEST_PCH)
         # Every test source starts with GoogleTest's header, whose parse is
