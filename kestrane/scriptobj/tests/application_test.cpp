@@ -14,6 +14,7 @@
 #include "kestrane/macro/scripthost/tests/host_fixture.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/res/kestrane_messages.h"
+#include "kestrane/scriptobj/tests/stand_in.h"
 #include "kestrane/scriptobj/application_classes.h"
 #include "kestrane/scriptobj/script_values.h"
 #include "kestrane/shell/resources.h"
@@ -29,48 +30,6 @@ namespace scripthost_test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// What the document, view and field objects of later work will be, as far
-// as the Application reaches them: a class number, a key, a name, an owner.
-class StandIn : public AScriptObject {
-  public:
-    StandIn(uint16_t number, void *key, std::string name, void *join, AScriptObject *owner = nullptr)
-        : number_(number), key_(key), name_(std::move(name)), join_(join), owner_(owner) {
-        parent = owner;
-    }
-    int32_t GetName(char *buffer) override {
-        std::snprintf(buffer, kScriptObjectNameBuffer, "%s", name_.c_str());
-        return static_cast<int32_t>(name_.size());
-    }
-    void *GetJoin() override { return join_; }
-    void *GetNativeObject() override { return key_; }
-    ScriptObjectNode *GetParent() override { return owner_; }
-    uint16_t GetClassNumber() override { return number_; }
-    void Describe(ScriptObjectDescription *out) override {
-        AScriptObject::Describe(out);
-        out->classId = ScriptClassIds()[number_];
-    }
-
-  private:
-    uint16_t number_;
-    void *key_;
-    std::string name_;
-    void *join_;
-    AScriptObject *owner_;
-};
-
-// The document objects made while a test runs (one per bound document).
-std::vector<StandIn *> &Documents() {
-    static std::vector<StandIn *> documents;
-    return documents;
-}
-void (*g_bind)(AJoin *, HWND, HGLOBAL, HGLOBAL) = nullptr;
-void BindWithDocumentObject(AJoin *join, HWND window, HGLOBAL view, HGLOBAL data) {
-    g_bind(join, window, view, data);
-    auto *document = new StandIn(kScriptClassDocument, join, "Doc", join);
-    RegisterScriptObject(document, 0);
-    Documents().push_back(document);
-}
 
 class ApplicationTest : public ScriptHostTest {
   protected:
@@ -88,9 +47,9 @@ class ApplicationTest : public ScriptHostTest {
         ASSERT_EQ(ScriptHostState(), kScriptHostRunning);
     }
     void TearDown() override {
-        for (StandIn *document : Documents())
+        for (StandIn *document : DocumentStandIns())
             ReleaseScriptObject(document, 1);
-        Documents().clear();
+        DocumentStandIns().clear();
         ScriptHostTest::TearDown();
     }
     // Runs Main with body, answering boxes message boxes; their texts.
@@ -214,7 +173,7 @@ TEST_F(ApplicationTest, OpenDocumentGivesTheDocumentsObject) {
                      3);
     EXPECT_EQ(texts, (std::vector<std::string>{"53", "0", "object"}));
     ASSERT_EQ(OpenDocumentCount(), 1);
-    ASSERT_EQ(Documents().size(), 1u);
+    ASSERT_EQ(DocumentStandIns().size(), 1u);
 
     // Documents lists the open documents' objects.
     ZsValue cell{};
@@ -222,7 +181,7 @@ TEST_F(ApplicationTest, OpenDocumentGivesTheDocumentsObject) {
     App()->HandleEngineMessage(nullptr, ZS_MSG_PROP_GET, nullptr, &get);
     ASSERT_EQ(cell.type, ZS_TYPE_OBJECT);
     auto *documents = static_cast<ABaseCollection *>(cell.value.object);
-    EXPECT_EQ(documents->items, (std::vector<ScriptObjectNode *>{Documents()[0]}));
+    EXPECT_EQ(documents->items, (std::vector<ScriptObjectNode *>{DocumentStandIns()[0]}));
     EXPECT_EQ(cell.class_id, &ScriptClassIds()[kScriptClassBaseCollection]);
     documents->HandleEngineMessage(nullptr, ZS_MSG_DROP_REF, nullptr, nullptr);
     EXPECT_FALSE(IsScriptObjectRegistered(documents)) << "the collection went with its last reference";
@@ -264,8 +223,8 @@ TEST_F(ApplicationTest, ActiveDocWindowActiveViewAndWindows) {
     HWND first = Open("a.ksr");
     HWND second = Open("two.ksr");
     ASSERT_TRUE(first && second);
-    ASSERT_EQ(Documents().size(), 2u);
-    StandIn *document = Documents()[1];
+    ASSERT_EQ(DocumentStandIns().size(), 2u);
+    StandIn *document = DocumentStandIns()[1];
     auto *join = static_cast<AJoin *>(document->GetJoin());
     HGLOBAL view = ViewNamed(join, "Second");
     ASSERT_TRUE(view);
@@ -283,7 +242,7 @@ TEST_F(ApplicationTest, ActiveDocWindowActiveViewAndWindows) {
                      "MsgBox Err.Number\n",
                      2);
     EXPECT_EQ(texts, (std::vector<std::string>{"0", "11036"}));
-    EXPECT_EQ(AppState().currentJoin, Documents()[0]->GetJoin()) << "the first document's window is current";
+    EXPECT_EQ(AppState().currentJoin, DocumentStandIns()[0]->GetJoin()) << "the first document's window is current";
 
     // The view's object is reached the way scripts reach it: by its member id.
     ZsValue value{};
@@ -370,8 +329,8 @@ TEST_F(ApplicationTest, ShortArgumentRecordsAreRefused) {
 // A document object's names: its views first, by their names in any case.
 TEST_F(ApplicationTest, ADocumentResolvesItsViewsByName) {
     ASSERT_TRUE(Open("two.ksr"));
-    ASSERT_EQ(Documents().size(), 1u);
-    StandIn *document = Documents()[0];
+    ASSERT_EQ(DocumentStandIns().size(), 1u);
+    StandIn *document = DocumentStandIns()[0];
     auto *join = static_cast<AJoin *>(document->GetJoin());
     HGLOBAL view = ViewNamed(join, "Second");
     ASSERT_TRUE(view);

@@ -20,6 +20,7 @@
 #include "kestrane/macro/scripthost/script_storage.h"
 #include "kestrane/macro/scripthost/scripthost.h"
 #include "kestrane/macro/scripthost/tests/host_fixture.h"
+#include "kestrane/scriptobj/tests/stand_in.h"
 #include "kestrane/scriptobj/document_scripts.h"
 #include "kestrane/scriptobj/event_queue.h"
 #include "kestrane/shell/appstate.h"
@@ -35,45 +36,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// An object of a class whose objects come later (a document, a form), as
-// far as these tests need one: a class, a key, a name, a join.
-class StandIn : public AScriptObject {
-  public:
-    StandIn(uint16_t number, void *key, std::string name, void *join)
-        : number_(number), key_(key), name_(std::move(name)), join_(join) {}
-    int32_t GetName(char *buffer) override {
-        std::snprintf(buffer, kScriptObjectNameBuffer, "%s", name_.c_str());
-        return static_cast<int32_t>(name_.size());
-    }
-    void *GetJoin() override { return join_; }
-    void *GetNativeObject() override { return key_; }
-    uint16_t GetClassNumber() override { return number_; }
-    void Describe(ScriptObjectDescription *out) override {
-        AScriptObject::Describe(out);
-        out->classId = ScriptClassIds()[number_];
-    }
-
-  private:
-    uint16_t number_;
-    void *key_;
-    std::string name_;
-    void *join_;
-};
-
 constexpr uint16_t kFormClass = 14;
-
-std::vector<StandIn *> &Made() {
-    static std::vector<StandIn *> made;
-    return made;
-}
-void (*g_bind)(AJoin *, HWND, HGLOBAL, HGLOBAL) = nullptr;
-// Documents get a document object as the object model will give them.
-void BindWithDocumentObject(AJoin *join, HWND window, HGLOBAL view, HGLOBAL data) {
-    g_bind(join, window, view, data);
-    auto *document = new StandIn(kScriptClassDocument, join, "Doc", join);
-    RegisterScriptObject(document, 0);
-    Made().push_back(document);
-}
 
 class DocumentScriptsTest : public ScriptHostTest {
   protected:
@@ -93,9 +56,9 @@ class DocumentScriptsTest : public ScriptHostTest {
     void TearDown() override {
         ClearScriptEventQueue();
         ScriptHooks().remapMacroProcedures = nullptr;
-        for (StandIn *object : Made())
+        for (StandIn *object : DocumentStandIns())
             ReleaseScriptObject(object, 1);
-        Made().clear();
+        DocumentStandIns().clear();
         ScriptHostTest::TearDown();
     }
     AJoin *Open(const std::string &path) {
@@ -107,7 +70,7 @@ class DocumentScriptsTest : public ScriptHostTest {
     StandIn *Form(AJoin *join, void *key, const char *name = "Form 1") {
         auto *form = new StandIn(kFormClass, key, name, join);
         RegisterScriptObject(form, 0);
-        Made().push_back(form);
+        DocumentStandIns().push_back(form);
         return form;
     }
     // Writes an object's source as the script editor would, and tells the
