@@ -100,6 +100,17 @@ bool Run(MEMFILE *f, const char *sql) {
     return ok;
 }
 
+// Deletes what a new record's failed write left: its values and its row.
+void RemoveRows(MEMFILE *f, int64_t id) {
+    for (const char *sql : {"DELETE FROM rs_values WHERE record_id = ?", "DELETE FROM rs_records WHERE id = ?"}) {
+        if (sqlite3_stmt *st = Statement(f, sql)) {
+            sqlite3_bind_int64(st, 1, id);
+            Step(f->db, st);
+            sqlite3_reset(st);
+        }
+    }
+}
+
 } // namespace
 
 MEMREC *RsNewRecord(MEMTABLE *table) {
@@ -288,10 +299,17 @@ BOOL RsWriteRecord(MEMREC *record) {
         return PlReportError(RS_ERROR_FAILED);
     MEMFILE *f = record->table->file;
     sqlite3 *db = f->db;
-    if (!Run(f, "SAVEPOINT rs_write"))
+    bool ok = true, wasNew = record->id == 0;
+    // Every row a new record writes carries its new id, so a write that
+    // fails part way is undone by deleting those rows. A savepoint would
+    // copy each page the record touches into the statement journal first,
+    // which made writing many records in one update six times slower.
+    // Rewriting a stored record, or bringing back the links a deleted one
+    // kept, still takes the savepoint.
+    const bool guarded = !wasNew || !record->keptLinks.empty();
+    if (guarded && !Run(f, "SAVEPOINT rs_write"))
         return FALSE;
     ++f->generation;
-    bool ok = true, wasNew = record->id == 0;
     sqlite3_stmt *st = nullptr;
     if (wasNew) {
         // A deleted record written again (an undo) takes its old id back
@@ -330,7 +348,10 @@ BOOL RsWriteRecord(MEMREC *record) {
     if (st)
         sqlite3_reset(st);
     if (!ok) {
-        sqlite3_exec(db, "ROLLBACK TO rs_write; RELEASE rs_write", nullptr, nullptr, nullptr);
+        if (guarded)
+            sqlite3_exec(db, "ROLLBACK TO rs_write; RELEASE rs_write", nullptr, nullptr, nullptr);
+        else if (record->id)
+            RemoveRows(f, record->id);
         if (wasNew) { // the id given went with the rollback
             record->id = 0;
             kst::StoreLE64(record->idBytes.data(), 0);
@@ -339,7 +360,7 @@ BOOL RsWriteRecord(MEMREC *record) {
             PlReportError(RS_ERROR_FAILED);
         return FALSE;
     }
-    if (!Run(f, "RELEASE rs_write"))
+    if (guarded && !Run(f, "RELEASE rs_write"))
         return FALSE;
     if (wasNew)
         record->keptLinks.clear();

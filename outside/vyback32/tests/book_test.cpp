@@ -240,6 +240,78 @@ TEST(Book, AbandonAndBatchesDropOnlyUnsavedChanges) {
     EXPECT_EQ(IntegrityCheck(f.path), "ok");
 }
 
+// A write refused part way (here by a unique index on the second field,
+// added beside the store's own) leaves nothing of a new record and the old values of a stored one, alone
+// or inside an update, and later writes go on.
+TEST(Book, AWriteRefusedPartWayLeavesNoTrace) {
+    auto count = [](const std::string &path, const char *sql) {
+        sqlite3 *db = nullptr;
+        sqlite3_stmt *st = nullptr;
+        int64_t n = -1;
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            n = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return n;
+    };
+    // A stored text as a blob literal: its bytes and the closing zero.
+    auto text = [](const std::string &value) {
+        std::string hex = "x'";
+        for (unsigned char c : value + '\0') {
+            const char digits[] = "0123456789abcdef";
+            hex += digits[c >> 4];
+            hex += digits[c & 15];
+        }
+        return hex + "'";
+    };
+    for (bool inUpdate : {false, true}) {
+        SCOPED_TRACE(inUpdate ? "inside an update" : "alone");
+        Vf f;
+        SetBook(f, inUpdate ? "refused-batch.al4" : "refused.al4");
+        MakeBook(f, 2);
+        ASSERT_TRUE(Sql(f.path, "CREATE UNIQUE INDEX refuse ON rs_values(value) WHERE field = 2"));
+        MEMFILE *book = Open(f);
+        ASSERT_TRUE(book);
+        MEMTABLE *t = Entries(book);
+        if (inUpdate)
+            ASSERT_TRUE(RsBeginFileUpdate(book, 1));
+        ASSERT_TRUE(AddEntry(t, "before", 3));
+        PlClearError();
+        EXPECT_FALSE(AddEntry(t, "refused", 2)); // "entry 2" counts 2
+        PlClearError();
+        MEMREC *stored = RsFetchRecord(t, 0, RS_FETCH_FIRST);
+        ASSERT_TRUE(stored && stored != RS_FAILED_RECORD);
+        const std::string name = static_cast<const char *>(RsGetField(stored, 1));
+        ASSERT_EQ(RsLockRecord(stored), 1);
+        const uint32_t taken = 3; // "before" counts 3
+        ASSERT_TRUE(RsSetField(stored, 1, "renamed", -1));
+        ASSERT_TRUE(RsSetField(stored, 2, &taken, 4));
+        EXPECT_FALSE(RsWriteRecord(stored));
+        PlClearError();
+        ASSERT_TRUE(RsUnlockRecord(stored));
+        RsReleaseRecord(stored, 0);
+        ASSERT_TRUE(AddEntry(t, "after", 4));
+        if (inUpdate)
+            ASSERT_TRUE(RsEndFileUpdate(book, TRUE));
+        EXPECT_EQ(RsCountRecords(t), 4);
+        ASSERT_TRUE(RsCloseFile(book));
+
+        EXPECT_EQ(count(f.path, "SELECT count(*) FROM rs_records r JOIN rs_tables t ON t.id = r.table_id"
+                                " WHERE t.name = 'Entries'"),
+                  4);
+        EXPECT_EQ(count(f.path, "SELECT count(*) FROM rs_values WHERE record_id NOT IN (SELECT id FROM rs_records)"),
+                  0);
+        const std::string gone =
+            "SELECT count(*) FROM rs_values WHERE value IN (" + text("refused") + ", " + text("renamed") + ")";
+        EXPECT_EQ(count(f.path, gone.c_str()), 0);
+        const std::string kept = "SELECT count(*) FROM rs_values WHERE field = 1 AND value = " + text(name);
+        EXPECT_EQ(count(f.path, kept.c_str()), 1);
+        EXPECT_EQ(count(f.path, ("SELECT count(*) FROM rs_values WHERE value = " + text("after")).c_str()), 1);
+        EXPECT_EQ(IntegrityCheck(f.path), "ok");
+    }
+}
+
 TEST(Book, HeldExclusivelyAndRefusals) {
     Vf f;
     SetBook(f, "held.al4");
