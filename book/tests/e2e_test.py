@@ -101,6 +101,19 @@ def drawn_book(display, window, png):
         time.sleep(0.1)
 
 
+def settled_pixels(display, window, png):
+    """The window's pixels once two screenshots a moment apart agree (the
+    last bits of a paint may still be on their way to the X server)."""
+    deadline = time.time() + IDLE_TIMEOUT
+    pixels = screenshot(display, window, png)[2]
+    while True:
+        time.sleep(0.2)
+        again = screenshot(display, window, png)[2]
+        if again == pixels or time.time() > deadline:
+            return again
+        pixels = again
+
+
 def wait_for_window(display, name, gone=False, timeout=10):
     """The first visible window whose name matches (or True once none does,
     with gone), or None at the time-out."""
@@ -614,7 +627,7 @@ def main():
         looked = drawn_book(display, window, bare_png)
         if looked:
             fail(f"without the ODBC modules, {looked} (see {bare_png}):\n{text()}")
-        _, _, bare_pixels = screenshot(display, window, bare_png)
+        bare_pixels = settled_pixels(display, window, bare_png)
         if mapped_odbc(proc):
             fail(f"the book mapped {mapped_odbc(proc)} from a program directory without them")
         exit_book(display, window, proc, text)
@@ -640,8 +653,13 @@ def main():
         looked = drawn_book(display, window, png)
         if looked:
             fail(f"{looked} (see {png}):\n{text()}")
-        if screenshot(display, window, png)[2] != bare_pixels:
-            fail(f"the book with the ODBC modules ({png}) looks other than without them ({bare_png})")
+        # The display's thread may still be bringing pixels over on a busy
+        # machine: the two must agree before the time-out.
+        deadline = time.time() + IDLE_TIMEOUT
+        while screenshot(display, window, png)[2] != bare_pixels:
+            if time.time() > deadline:
+                fail(f"the book with the ODBC modules ({png}) looks other than without them ({bare_png})")
+            time.sleep(0.1)
         xdotool(display, "windowfocus", "--sync", window)
         # Help > About: the About box comes up and goes with Enter.
         xdotool(display, "key", "--window", window, "alt+h")
