@@ -93,8 +93,9 @@ std::string RunCommand(const std::string &command, int *status) {
 
 bool RanInFreshProcess() {
     const testing::TestInfo *test = testing::UnitTest::GetInstance()->current_test_info();
-    // The first test of a process finds it as it was at start.
-    if (!test || TestsStarted() <= 1)
+    // The only test of a process finds it as it was at start and leaves
+    // it to no other.
+    if (!test || (TestsStarted() <= 1 && testing::UnitTest::GetInstance()->test_to_run_count() <= 1))
         return false;
     char self[PATH_MAX];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);

@@ -30,11 +30,12 @@ testing::AssertionResult RequirePythonModule(const std::string &module, const st
 std::string RunCommand(const std::string &command, int *status);
 
 // For a test that needs the process as it was at start (nothing loaded or
-// started by an earlier test of the same program run). When earlier tests
-// ran in this process, runs the current test again alone in a new process
-// of the test program, records a failure with that run's output if it
-// fails, and returns true: the test is done. Returns false when this
-// process is fresh already (the test's body goes on):
+// started by an earlier test of the same program run). Unless it is the
+// only test this process runs, runs the current test again alone in a new
+// process of the test program, records a failure with that run's output if
+// it fails, and returns true: the test is done. (Run first among others,
+// what it changes in the process would reach the tests after it.) Returns
+// false when the test runs alone (the test's body goes on):
 //
 //   if (testkit::RanInFreshProcess())
 //       return;

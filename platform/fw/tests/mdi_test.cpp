@@ -59,7 +59,8 @@ TEST(FwMDI, ChildrenAreCreatedActivatedTiledAndClosedThroughTheObjects) {
     EXPECT_EQ(outer.right, fcr.right);
     EXPECT_EQ(outer.bottom, fcr.bottom);
 
-    // Both ways of making a child.
+    // Both ways of making a child (the log may hold an earlier test's).
+    g_log.clear();
     auto *a = new Child("a");
     auto *b = new Child("b");
     RECT anywhere{CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT};

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <string>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -62,6 +66,33 @@ TEST(TestKitIsolation, AFreshProcessSeesNothingOfEarlierTests) {
     if (testkit::RanInFreshProcess())
         return;
     EXPECT_EQ(g_leftOver, 0);
+}
+
+// A test that needs a fresh process changes it; a test after it must not
+// see the change, also when the first ran first in its process.
+int g_changedByFresh = 0;
+
+TEST(TestKitIsolation, AFreshProcessTestChangesItsProcess) {
+    if (testkit::RanInFreshProcess())
+        return;
+    g_changedByFresh = 1;
+}
+
+TEST(TestKitIsolation, ALaterTestSeesNothingOfAFreshProcessTest) { EXPECT_EQ(g_changedByFresh, 0); }
+
+TEST(TestKitIsolation, AFreshProcessTestRunFirstLeavesNothingToTheNext) {
+    char self[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(n, 0);
+    self[n] = 0;
+    int status = -1;
+    const std::string out =
+        testkit::RunCommand(std::string("'") + self +
+                                "' --gtest_filter=TestKitIsolation.AFreshProcessTestChangesItsProcess:"
+                                "TestKitIsolation.ALaterTestSeesNothingOfAFreshProcessTest 2>&1",
+                            &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("2 tests"), std::string::npos) << out;
 }
 
 TEST(TestKitIsolation, CopyFromBuildReportsMissingFiles) {
