@@ -74,8 +74,9 @@ class DocumentScriptsTest : public ScriptHostTest {
         return form;
     }
     // Writes an object's source as the script editor would, and tells the
-    // runtime it changed (it compiles it and reports its handlers).
-    void WriteSource(AJoin *join, ScriptObjectNode *object, const std::string &text) {
+    // runtime it changed (it compiles it and reports its handlers) unless
+    // told not to.
+    void WriteSource(AJoin *join, ScriptObjectNode *object, const std::string &text, bool tell = true) {
         ZsrtStreamRequest request{ZSRT_STREAM_SOURCE, 1, object, nullptr};
         ScriptRuntimeCallback(ScriptRuntime(), join, ZSRT_REQ_OPEN_STREAM, 0, &request);
         ASSERT_TRUE(request.entry);
@@ -83,7 +84,8 @@ class DocumentScriptsTest : public ScriptHostTest {
         EXPECT_EQ(ScriptRuntimeCallback(ScriptRuntime(), join, ZSRT_REQ_WRITE, intptr_t(request.entry), &t), 0);
         EXPECT_EQ(t.result, text.size());
         ScriptRuntimeCallback(ScriptRuntime(), join, ZSRT_REQ_CLOSE_STREAM, intptr_t(request.entry), nullptr);
-        ScriptEngine<ZsrtSyncFn>(402)(ScriptRuntime(), join, object, ZSRT_SYNC_CHANGED);
+        if (tell)
+            ScriptEngine<ZsrtSyncFn>(402)(ScriptRuntime(), join, object, ZSRT_SYNC_CHANGED);
     }
     // The application's idle step for script events.
     void Idle() {
@@ -307,6 +309,36 @@ TEST_F(DocumentScriptsTest, RenamedProceduresMoveTheirIndexes) {
     EXPECT_FALSE(ScriptProcedureExists(join, "sub3"));
     EXPECT_EQ(RunScriptProcedure(join, "Sub1"), -2);
     EXPECT_EQ(RunScriptProcedure(join, "Sub3"), 0);
+}
+
+// The procedures the runtime has compiled for an object.
+std::vector<std::string> ProceduresOf(AJoin *join, ScriptObjectNode *object) {
+    std::vector<std::string> names;
+    ScriptEngine<ZsrtEnumerateFn>(409)(
+        ScriptRuntime(), join, object, ZSRT_ENUMERATE_PROCEDURES,
+        [](const ZsrtProcedureRecord *record, void *context) -> int32_t {
+            static_cast<std::vector<std::string> *>(context)->push_back(record->name);
+            return 0;
+        },
+        &names);
+    return names;
+}
+
+TEST_F(DocumentScriptsTest, RefilingTheDocumentObjectReadsItAgain) {
+    ASSERT_EQ(AppState().currentJoin, nullptr);
+    EXPECT_EQ(RefileDocumentObject(7), 7) << "no current document";
+    AJoin *join = Open(dir_ + "/a.ksr");
+    ScriptObjectNode *document = FindScriptObject(join);
+    ScriptObjectNode *app = FindDocumentScriptObjects(join)->application;
+    ASSERT_TRUE(document);
+    // Written behind the runtime's back: it does not know the Sub yet.
+    WriteSource(join, document, "Sub Refiled\nEnd Sub\n", false);
+    EXPECT_TRUE(ProceduresOf(join, document).empty());
+    ScriptEngine<ZsrtSetCurrentFn>(323)(ScriptRuntime(), join, app);
+
+    EXPECT_EQ(RefileDocumentObject(7), ZSRT_DOCUMENT_LOADED);
+    EXPECT_EQ(ProceduresOf(join, document), std::vector<std::string>{"Refiled"});
+    EXPECT_EQ(ScriptEngine<ZsrtFindCurrentFn>(324)(ScriptRuntime(), join), app);
 }
 
 TEST_F(DocumentScriptsTest, MinutesBecomeScriptDates) {
