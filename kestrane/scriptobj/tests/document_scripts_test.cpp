@@ -341,6 +341,42 @@ TEST_F(DocumentScriptsTest, RefilingTheDocumentObjectReadsItAgain) {
     EXPECT_EQ(ScriptEngine<ZsrtFindCurrentFn>(324)(ScriptRuntime(), join), app);
 }
 
+TEST_F(DocumentScriptsTest, AFullQueueDropsTheNewEvent) {
+    AJoin *join = Open(dir_ + "/a.ksr");
+    int key = 0;
+    StandIn *form = Form(join, &key);
+    ZsValue text{};
+    text.type = ZS_TYPE_STRING;
+    text.value.text = ZsStringCreate("kept", 4);
+    for (int32_t i = 0; i < kScriptEventQueueSize; ++i)
+        ASSERT_TRUE(QueueScriptEvent(ScriptRuntime(), join, form, kEventPageSwitch, 1, &text, 0)) << i;
+    // The dropped event's copy of its argument is freed with it.
+    EXPECT_FALSE(QueueScriptEvent(ScriptRuntime(), join, form, kEventPageSwitch, 1, &text, 0));
+    EXPECT_EQ(QueuedScriptEventCount(), kScriptEventQueueSize);
+    ZsValueClear(&text);
+    ClearScriptEventQueue();
+    EXPECT_EQ(QueuedScriptEventCount(), 0);
+}
+
+TEST_F(DocumentScriptsTest, GlobalFunctionsReachTheirSlots) {
+    AJoin *join = Open(dir_ + "/a.ksr");
+    static std::vector<std::string> calls;
+    calls.clear();
+    ScriptGlobalHooks saved = GlobalFunctionHooks();
+    GlobalFunctionHooks().runMacroByName = [](void *, const char *name) {
+        calls.push_back(std::string("macro ") + name);
+    };
+    GlobalFunctionHooks().dial = [](HWND owner, const char *number) {
+        EXPECT_EQ(owner, AppState().mainFrame);
+        calls.push_back(std::string("dial ") + number);
+    };
+    WriteSource(join, FindDocumentScriptObjects(join)->globals,
+                "Sub Both\n    RunKestraneMacro \"Weekly\"\n    KestraneDial \"555-0100\"\nEnd Sub\n");
+    EXPECT_EQ(RunScriptProcedure(join, "Both"), 0);
+    GlobalFunctionHooks() = saved;
+    EXPECT_EQ(calls, (std::vector<std::string>{"macro Weekly", "dial 555-0100"}));
+}
+
 TEST_F(DocumentScriptsTest, MinutesBecomeScriptDates) {
     ZsInstance *in = ScriptInterpreter();
     // Day numbers are the expression library's; the time of day is the
