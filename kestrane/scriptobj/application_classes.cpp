@@ -191,6 +191,28 @@ void SetCommandChecked(UINT command, bool state) {
         SendMenuCommand(AppState().mainFrame, command);
 }
 
+void SetActiveViewFromScript(const ZsValue *value) {
+    auto *object = value && (value->type & kTypeMask) == ZS_TYPE_OBJECT
+                       ? static_cast<ScriptObjectNode *>(value->value.object)
+                       : nullptr;
+    ScriptObjectNode *document = object ? object->GetParent() : nullptr;
+    if (!object || !IsScriptObjectRegistered(object) || !IsViewClass(object->GetClassNumber()) || !document ||
+        document->GetClassNumber() != kScriptClassDocument) {
+        ReportScriptError(kScriptErrorNotAView);
+        return;
+    }
+    void *join = document->GetRuntimeKey();
+    HWND window = DocumentWindowOf(join);
+    if (window && join != AppState().currentJoin) {
+        ShowWindow(window, SW_SHOW);
+        BringWindowToTop(window);
+        ActivateDocumentWindow(window);
+    }
+    auto view = HGLOBAL::FromValue(uint32_t(uintptr_t(object->GetNativeObject())));
+    if (window && view != AppState().currentViewDataHandle)
+        SwitchToView(0, view, 0);
+}
+
 // ---- Window -------------------------------------------------------------
 
 int16_t AWindowScriptObject::HandleEngineMessage(void *engine, uint16_t message, ZsValue *cell, void *record) {
@@ -442,25 +464,9 @@ void AApplicationScriptObject::SetProperty(int32_t id, const ZsValue *value) {
         }
         ActivateDocumentWindow(HWND::FromValue(uint32_t(uintptr_t(object->GetNativeObject()))));
         break;
-    case kActiveView: {
-        ScriptObjectNode *document = object ? object->GetParent() : nullptr;
-        if (!object || !IsScriptObjectRegistered(object) || !IsViewClass(object->GetClassNumber()) || !document ||
-            document->GetClassNumber() != kScriptClassDocument) {
-            ReportScriptError(kScriptErrorNotAView);
-            break;
-        }
-        void *join = document->GetRuntimeKey();
-        HWND window = DocumentWindowOf(join);
-        if (window && join != AppState().currentJoin) {
-            ShowWindow(window, SW_SHOW);
-            BringWindowToTop(window);
-            ActivateDocumentWindow(window);
-        }
-        auto view = HGLOBAL::FromValue(uint32_t(uintptr_t(object->GetNativeObject())));
-        if (window && view != AppState().currentViewDataHandle)
-            SwitchToView(0, view, 0);
+    case kActiveView:
+        SetActiveViewFromScript(given);
         break;
-    }
     case kCurrentPrinter:
     case kLocation:
         break;

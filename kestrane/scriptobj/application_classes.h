@@ -94,6 +94,10 @@ class AApplicationScriptObject : public AScriptObject {
 // closes the main frame.
 bool ScriptQuitPending();
 
+// A view object given to an ActiveView property: its document's window is
+// made current and switched to the view; anything else raises 11035.
+void SetActiveViewFromScript(const ZsValue *value);
+
 // Sends command (with the child window of that id) to window.
 void SendMenuCommand(HWND window, UINT command);
 // Sends command to the main frame when its checked state is not state.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "kestrane/macro/scripthost/script_object.h"
 #include "zscript/host.h"
@@ -27,3 +28,8 @@ void SetScriptLong(ZsValue *cell, int32_t value);
 void SetScriptText(ZsValue *cell, const char *text);
 // An object reference (null: Nothing).
 void SetScriptObject(ZsValue *cell, ScriptObjectNode *object);
+// A named constant (a 32-bit number of the script library's).
+void SetScriptConstant(ZsValue *cell, int32_t value);
+// A one-dimensional array of texts, from index 0; nothing is stored (the
+// cell is left as it was) when there are none.
+void SetScriptTextArray(ZsValue *cell, const std::vector<std::string> &texts);
