@@ -4,6 +4,7 @@
 // its tables and file, and the table for its fields.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,7 +14,11 @@
 #include "kestrane/macro/scripthost/scripthost.h"
 #include "kestrane/macro/scripthost/tests/host_fixture.h"
 #include "kestrane/res/kestrane_messages.h"
+#include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/scriptobj/document_classes.h"
+#include "kestrane/scriptobj/document_scripts.h"
+#include "kestrane/scriptobj/tests/script_source.h"
+#include "kestrane/winmgr/winhooks.h"
 #include "kestrane/scriptobj/script_values.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/resources.h"
@@ -256,6 +261,32 @@ TEST_F(DocumentClassesTest, TheTablesFields) {
               (std::vector<std::string>{std::to_string(0x3F100200), std::to_string(0x3F100212)}));
     EXPECT_EQ(Run(table + "On Error Resume Next\nx = t.GetFieldSize(\"Nope\")\nMsgBox Err.Number\n", 1),
               (std::vector<std::string>{"11016"}));
+}
+
+// A document whose Application module moves its window to the last record
+// when it opens: saved, opened again, it shows the last customer. (The
+// sample document's form over the worksheet fixture's five customers: the
+// worksheet document itself holds parts this program does not write.)
+TEST_F(DocumentClassesTest, ADocumentOpensOnItsLastRecord) {
+    const std::string dir = testkit::TempDir() + "/last";
+    fs::create_directories(dir);
+    fs::copy_file(fs::path(KST_SCRIPTOBJ_DOCUMENTS) / "a.ksr", fs::path(dir) / "a.ksr");
+    for (const char *f : {"Customers.dbf", "Orders.dbf"})
+        fs::copy_file(fs::path(dir_) / f, fs::path(dir) / f);
+    ASSERT_TRUE(Open(dir + "/a.ksr"));
+    auto *join = static_cast<AJoin *>(AppState().currentJoin);
+    ScriptObjectNode *application = FindDocumentScriptObjects(join)->application;
+    WriteScriptSource(join, application, "Sub DocumentOpened(document)\n    document.Window.LastRecord\nEnd Sub\n");
+    const std::string path = dir + "/last.ksr";
+    ASSERT_EQ(SaveDocumentFile(FindOpenDocument(join), path.c_str()), 0);
+    // The end-to-end test's document (its data directory's README).
+    if (const char *fixture = std::getenv("KST_SCRIPTOBJ_WRITE_LAST_FIXTURE"))
+        fs::copy_file(path, fs::path(fixture) / "last.ksr", fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(Open(path));
+    ASSERT_NE(AppState().currentJoin, join);
+    ASSERT_TRUE(IdleHooks().scriptEvents);
+    IdleHooks().scriptEvents();
+    EXPECT_EQ(Data()->shownRecordNumber, 5);
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "kestrane/macro/scripthost/script_storage.h"
 #include "kestrane/macro/scripthost/scripthost.h"
 #include "kestrane/macro/scripthost/tests/host_fixture.h"
+#include "kestrane/scriptobj/tests/script_source.h"
 #include "kestrane/scriptobj/tests/stand_in.h"
 #include "kestrane/scriptobj/document_scripts.h"
 #include "kestrane/scriptobj/event_queue.h"
@@ -73,19 +74,8 @@ class DocumentScriptsTest : public ScriptHostTest {
         DocumentStandIns().push_back(form);
         return form;
     }
-    // Writes an object's source as the script editor would, and tells the
-    // runtime it changed (it compiles it and reports its handlers) unless
-    // told not to.
     void WriteSource(AJoin *join, ScriptObjectNode *object, const std::string &text, bool tell = true) {
-        ZsrtStreamRequest request{ZSRT_STREAM_SOURCE, 1, object, nullptr};
-        ScriptRuntimeCallback(ScriptRuntime(), join, ZSRT_REQ_OPEN_STREAM, 0, &request);
-        ASSERT_TRUE(request.entry);
-        ZsrtTransfer t{const_cast<char *>(text.data()), uint32_t(text.size()), 0};
-        EXPECT_EQ(ScriptRuntimeCallback(ScriptRuntime(), join, ZSRT_REQ_WRITE, intptr_t(request.entry), &t), 0);
-        EXPECT_EQ(t.result, text.size());
-        ScriptRuntimeCallback(ScriptRuntime(), join, ZSRT_REQ_CLOSE_STREAM, intptr_t(request.entry), nullptr);
-        if (tell)
-            ScriptEngine<ZsrtSyncFn>(402)(ScriptRuntime(), join, object, ZSRT_SYNC_CHANGED);
+        WriteScriptSource(join, object, text, tell);
     }
     // The application's idle step for script events.
     void Idle() {
