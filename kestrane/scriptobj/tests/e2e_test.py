@@ -55,7 +55,7 @@ def run_last_record(program, display, work):
     p.keys(display, window, "alt+r", "f")
     first = shot("first", lambda shown: shown != opened)
     if first == opened:
-        fail(f"the document did not open on its last customer: Ctrl+Home changed nothing "
+        fail(f"the document did not open on its last customer: Records > First Record changed nothing "
              f"(see {work}/opened.png):\n{p.errors()}")
     p.keys(display, window, "alt+r", "l")
     last = shot("last", lambda shown: shown == opened)
