@@ -17,6 +17,10 @@
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/scriptobj/document_classes.h"
 #include "kestrane/scriptobj/document_scripts.h"
+#include "kestrane/scriptobj/view_context.h"
+#include "kestrane/chrome/field_chooser.h"
+#include "kestrane/find/perform_find.h"
+#include "kestrane/find/stored_finds.h"
 #include "kestrane/scriptobj/tests/script_source.h"
 #include "kestrane/winmgr/winhooks.h"
 #include "kestrane/scriptobj/script_values.h"
@@ -261,6 +265,62 @@ TEST_F(DocumentClassesTest, TheTablesFields) {
               (std::vector<std::string>{std::to_string(0x3F100200), std::to_string(0x3F100212)}));
     EXPECT_EQ(Run(table + "On Error Resume Next\nx = t.GetFieldSize(\"Nope\")\nMsgBox Err.Number\n", 1),
               (std::vector<std::string>{"11016"}));
+}
+
+TEST_F(DocumentClassesTest, AFindNarrowsAndFindAllWidensTheFoundSet) {
+    // The first two customers by name.
+    const uint16_t n = FindAllocate(join_, false);
+    ASSERT_NE(n, 0);
+    StoredFind *find = JoinStoredFind(join_, n);
+    const FieldID name = JoinFindFieldByName(join_, "Name", 1);
+    const int32_t ascending[] = {1};
+    find->topNKind = kTopCount;
+    find->topNValue = 2;
+    find->topNKey = CollectChosenFields(&name, 1, ascending, nullptr, nullptr);
+    ASSERT_TRUE(find->topNKey);
+    ASSERT_EQ(PerformFind(n, nullptr, 0), 0);
+    auto texts = Run("MsgBox w.NumRecordsFound\nMsgBox w.CountRecords()\nw.FindAll\nMsgBox w.NumRecordsFound\n", 3);
+    EXPECT_EQ(texts, (std::vector<std::string>{"2", "2", "5"}));
+}
+
+TEST_F(DocumentClassesTest, TheViewContextComesBackOrSaysWhyNot) {
+    EXPECT_EQ(RestoreViewContext(nullptr), 0);
+    ScriptViewContext context{};
+    ASSERT_EQ(SaveViewContext(&context), 1);
+    // Saved without a view: the window's document is current again.
+    context.viewDataHandle = HGLOBAL();
+    ReleaseCurrentDocument();
+    ASSERT_FALSE(AppState().currentViewWindow);
+    EXPECT_EQ(RestoreViewContext(&context), 1);
+    EXPECT_EQ(AppState().currentViewWindow, context.viewWindow);
+    EXPECT_EQ(AppState().currentJoin, join_);
+    // A window that is gone: nothing changes.
+    HWND gone =
+        CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 10, 10, AppState().mainFrame, HMENU(), HINSTANCE(), nullptr);
+    DestroyWindow(gone);
+    context.viewWindow = gone;
+    ReleaseCurrentDocument();
+    EXPECT_EQ(RestoreViewContext(&context), 0);
+    EXPECT_FALSE(AppState().currentViewWindow);
+}
+
+TEST_F(DocumentClassesTest, JoinsInternalListsTheLinksFields) {
+    auto *document = static_cast<AScriptObject *>(FindScriptObject(join_));
+    ASSERT_TRUE(document);
+    ZsValue cell{};
+    ZsPropertyRecord joins{&cell, 40024, nullptr};
+    document->HandleEngineMessage(nullptr, ZS_MSG_PROP_GET, nullptr, &joins);
+    if (join_->linkCount == 0) {
+        EXPECT_EQ(cell.type, ZS_TYPE_EMPTY) << "no links: nothing";
+    } else {
+        ASSERT_EQ(cell.type, ZS_TYPE_ARRAY | ZS_TYPE_STRING);
+        ZsValue first{};
+        int32_t at = 0;
+        ASSERT_EQ(ZsArrayGet(cell.value.array, &at, &first), 0);
+        EXPECT_STREQ(ZsStringText(first.value.text), "0") << "the first table";
+        ZsValueClear(&first);
+    }
+    ZsValueClear(&cell);
 }
 
 // A document whose Application module moves its window to the last record
