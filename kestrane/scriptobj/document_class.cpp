@@ -15,6 +15,8 @@
 #include "kestrane/scriptobj/script_cells.h"
 #include "kestrane/scriptobj/script_values.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/styles/style_arrays.h"
+#include "kestrane/styles/style_sheet.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -39,6 +41,7 @@ enum : int32_t {
     kParent = 40012,
     kName = 40013,
     kNamedFindSorts = 40014,
+    kNamedStyles = 40015,
     kWindow = 40016,
     kMenus = 40017,
     kCalcTable = 40018,
@@ -254,6 +257,18 @@ void ADocumentScriptObject::GetProperty(int32_t id, ZsValue *result) {
         SetScriptTextArray(result, names);
         break;
     }
+    case kNamedStyles: {
+        std::vector<std::string> names;
+        if (const AStyleArray *styles = GetStyleArray(1, join, false)) {
+            for (int32_t i = 0; i < styles->Count(); ++i) {
+                const AStyleSheet *style = styles->StyleAt(i);
+                if (style && !style->name.empty())
+                    names.push_back(style->name);
+            }
+        }
+        SetScriptTextArray(result, names);
+        break;
+    }
     case kWindow:
         SetScriptObject(result, WindowObjectOf(join));
         break;
@@ -283,7 +298,7 @@ void ADocumentScriptObject::GetProperty(int32_t id, ZsValue *result) {
         break;
     default: {
         // The document information's members (description, author, dates,
-        // revisions) and the style names come with their subsystems.
+        // revisions) come with its subsystem.
         ZsPropertyRecord property{result, id, nullptr};
         AScriptObject::HandleEngineMessage(nullptr, ZS_MSG_PROP_GET, nullptr, &property);
         break;

@@ -25,6 +25,8 @@
 #include "kestrane/winmgr/winhooks.h"
 #include "kestrane/scriptobj/script_values.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/styles/style_arrays.h"
+#include "kestrane/styles/style_sheet.h"
 #include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -250,6 +252,11 @@ TEST_F(DocumentClassesTest, TheDocumentsTablesViewsAndFile) {
                 "MsgBox d.DeleteCalcField(\"Name\")\n",
                 2);
     EXPECT_EQ(texts, (std::vector<std::string>{"11015", "0"}));
+    EXPECT_EQ(Run("MsgBox d.Path = \"" + dir_ + "\"\n", 1), std::vector<std::string>{"-1"});
+    // The document's own styles by name (array 1).
+    const AStyleArray *styles = GetStyleArray(1, join_, true);
+    ASSERT_TRUE(styles && styles->Count() > 0);
+    EXPECT_EQ(Run("s = d.NamedStyles\nMsgBox s(0)\n", 1), std::vector<std::string>{styles->StyleAt(0)->name});
     EXPECT_EQ(join_->changed, 0);
 }
 
