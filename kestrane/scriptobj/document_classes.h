@@ -170,8 +170,6 @@ struct DocumentClassHooks {
     // the removal of one (1 removed).
     int (*createCalcField)(AJoin *join, const char *name, const char *formula);
     int (*deleteCalcField)(AJoin *join, FieldID field);
-    // Save As, import and export of the document window: 1 done.
-    int (*documentCommand)(HWND window, uint32_t method);
 };
 DocumentClassHooks &DocumentClassServices();
 
