@@ -347,27 +347,17 @@ int16_t AApplicationScriptObject::HandleEngineMessage(void *engine, uint16_t mes
             PostMessageA(AppState().mainFrame, WM_CLOSE, 0, 0);
         return 0;
     }
-    case ZS_MSG_PROP_GET:
-        if (auto *property = static_cast<ZsPropertyRecord *>(record)) {
-            GetProperty(property->member_id, property->value);
-            return 0;
-        }
-        break;
-    case ZS_MSG_PROP_SET:
-        if (auto *property = static_cast<ZsPropertyRecord *>(record)) {
-            SetProperty(property->member_id, property->value);
-            return 0;
-        }
-        break;
-    case ZS_MSG_METHOD:
-        if (auto *call = static_cast<ZsCallRecord *>(record)) {
-            CallMethod(call);
-            return 0;
-        }
-        break;
     default:
         break;
     }
+    if (RouteMemberMessage(
+            message, record, [this](int32_t id, ZsValue *result) { GetProperty(id, result); },
+            [this](int32_t id, const ZsValue *value) { SetProperty(id, value); },
+            [this](ZsCallRecord *call) {
+                CallMethod(call);
+                return true;
+            }))
+        return 0;
     return AScriptObject::HandleEngineMessage(engine, message, cell, record);
 }
 

@@ -167,36 +167,25 @@ int32_t ADocumentScriptObject::GetQualifiedName(std::string *names) {
 void ADocumentScriptObject::Describe(ScriptObjectDescription *out) { DescribeAs(out, kScriptClassDocument); }
 
 int16_t ADocumentScriptObject::HandleEngineMessage(void *engine, uint16_t message, ZsValue *cell, void *record) {
-    switch (message) {
-    case ZS_MSG_PROP_GET:
-        if (auto *property = static_cast<ZsPropertyRecord *>(record)) {
-            GetProperty(property->member_id, property->value);
-            return 0;
+    if (message == ZS_MSG_METHOD && record) {
+        auto *call = static_cast<ZsCallRecord *>(record);
+        const bool known = call->method == kActivate || call->method == kGetTableByName ||
+                           call->method == kCreateCalcField || call->method == kDeleteCalcField;
+        if (!known) {
+            // The class's own answer to a method it does not have.
+            ShowMessageById(kScriptErrorMethod, 0);
+            return kUnknownMethodAnswer;
         }
-        break;
-    case ZS_MSG_PROP_SET:
-        if (auto *property = static_cast<ZsPropertyRecord *>(record)) {
-            SetProperty(property->member_id, property->value);
-            return 0;
-        }
-        break;
-    case ZS_MSG_METHOD:
-        if (auto *call = static_cast<ZsCallRecord *>(record)) {
-            const bool known = call->method == kActivate || call->method == kGetTableByName ||
-                               call->method == kCreateCalcField || call->method == kDeleteCalcField;
-            if (!known) {
-                // The class's own answer to a method it does not have.
-                ShowMessageById(kScriptErrorMethod, 0);
-                return kUnknownMethodAnswer;
-            }
-            if (join_)
-                CallMethod(call);
-            return 0;
-        }
-        break;
-    default:
-        break;
     }
+    if (RouteMemberMessage(
+            message, record, [this](int32_t id, ZsValue *result) { GetProperty(id, result); },
+            [this](int32_t id, const ZsValue *value) { SetProperty(id, value); },
+            [this](ZsCallRecord *call) {
+                if (join_)
+                    CallMethod(call);
+                return true;
+            }))
+        return 0;
     return AScriptObject::HandleEngineMessage(engine, message, cell, record);
 }
 

@@ -205,26 +205,11 @@ int32_t ADocWindowScriptObject::AttachToParent() {
 }
 
 int16_t ADocWindowScriptObject::HandleEngineMessage(void *engine, uint16_t message, ZsValue *cell, void *record) {
-    switch (message) {
-    case ZS_MSG_PROP_GET:
-        if (auto *property = static_cast<ZsPropertyRecord *>(record)) {
-            GetProperty(property->member_id, property->value);
-            return 0;
-        }
-        break;
-    case ZS_MSG_PROP_SET:
-        if (auto *property = static_cast<ZsPropertyRecord *>(record)) {
-            SetProperty(property->member_id, property->value);
-            return 0;
-        }
-        break;
-    case ZS_MSG_METHOD:
-        if (auto *call = static_cast<ZsCallRecord *>(record); call && CallMethod(call))
-            return 0;
-        break;
-    default:
-        break;
-    }
+    if (RouteMemberMessage(
+            message, record, [this](int32_t id, ZsValue *result) { GetProperty(id, result); },
+            [this](int32_t id, const ZsValue *value) { SetProperty(id, value); },
+            [this](ZsCallRecord *call) { return CallMethod(call); }))
+        return 0;
     return AWindowScriptObject::HandleEngineMessage(engine, message, cell, record);
 }
 
