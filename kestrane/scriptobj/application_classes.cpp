@@ -219,21 +219,22 @@ int16_t AWindowScriptObject::HandleEngineMessage(void *engine, uint16_t message,
     auto *call = static_cast<ZsCallRecord *>(record);
     if (message != ZS_MSG_METHOD || !call)
         return AScriptObject::HandleEngineMessage(engine, message, cell, record);
+    const HWND window = MethodWindow();
     switch (call->method) {
     case kClose:
-        PostMessageA(window_, WM_CLOSE, 0, 0);
+        PostMessageA(window, WM_CLOSE, 0, 0);
         break;
     case kMaximize:
-        ShowWindow(window_, SW_MAXIMIZE);
+        ShowWindow(window, SW_MAXIMIZE);
         break;
     case kMinimize:
-        ShowWindow(window_, SW_MINIMIZE);
+        ShowWindow(window, SW_MINIMIZE);
         break;
     case kRestore:
-        ShowWindow(window_, SW_RESTORE);
+        ShowWindow(window, SW_RESTORE);
         break;
     case kGetHandle:
-        SetScriptLong(ScriptResultCell(call), int32_t(window_.Value()));
+        SetScriptLong(ScriptResultCell(call), int32_t(window.Value()));
         break;
     default:
         // Shown, not raised: the script goes on.

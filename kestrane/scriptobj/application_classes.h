@@ -33,6 +33,8 @@ class AWindowScriptObject : public AScriptObject {
     uint16_t GetClassNumber() override { return 0; }
 
     HWND Window() const { return window_; }
+    // The window that Close, Maximize, Minimize, Restore and GetHandle act on.
+    virtual HWND MethodWindow() { return window_; }
 
   protected:
     HWND window_;

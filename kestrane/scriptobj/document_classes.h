@@ -62,6 +62,8 @@ class ADocWindowScriptObject : public AWindowScriptObject {
     void Describe(ScriptObjectDescription *out) override;
     uint16_t GetClassNumber() override { return kScriptClassDocWindow; }
     ScriptObjectNode *GetParent() override;
+    // The document window's frame (the MDI child the view window lies in).
+    HWND MethodWindow() override;
     // Files the object under the document's object: 1, or 0 when it has a
     // parent already.
     int32_t AttachToParent() override;

@@ -195,6 +195,11 @@ ScriptObjectNode *ADocWindowScriptObject::GetParent() {
     return join ? FindScriptObject(join) : nullptr;
 }
 
+HWND ADocWindowScriptObject::MethodWindow() {
+    HWND frame = ::GetParent(window_);
+    return frame && ::GetParent(frame) == AppState().mdiClient ? frame : window_;
+}
+
 int32_t ADocWindowScriptObject::AttachToParent() {
     if (parent)
         return 0;

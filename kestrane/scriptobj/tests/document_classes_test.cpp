@@ -108,6 +108,10 @@ TEST_F(DocumentClassesTest, WindowsAreNamedInTurn) {
     ASSERT_TRUE(CurrentDocumentWindowScriptObject());
     CurrentDocumentWindowScriptObject()->GetName(first);
     EXPECT_STREQ(first, "DocumentWindow");
+    // The Window methods act on the document's frame.
+    const HWND frame = ::GetParent(Data()->window);
+    ASSERT_EQ(::GetParent(frame), AppState().mdiClient);
+    EXPECT_EQ(Run("MsgBox w.GetHandle()\n", 1), std::vector<std::string>{std::to_string(frame.Value())});
     // Two more windows of the same document.
     std::vector<std::pair<HWND, HGLOBAL>> windows;
     for (int n = 1; n <= 2; ++n) {
