@@ -25,6 +25,8 @@
 #include "kestrane/winmgr/winhooks.h"
 #include "kestrane/scriptobj/script_values.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/shell/messages.h"
+#include "kestrane/shell/tests/box_texts.h"
 #include "kestrane/styles/style_arrays.h"
 #include "kestrane/styles/style_sheet.h"
 #include "kestrane/shell/resources.h"
@@ -177,6 +179,37 @@ TEST_F(DocumentClassesTest, FindsAndTheNamedFindSort) {
                          "w.FindAll\nMsgBox w.NumRecordsFound\nw.UnSort\nMsgBox w.NumRecordsFound\n",
                      3);
     EXPECT_EQ(texts, (std::vector<std::string>{all, "5", "5"}));
+}
+
+TEST_F(DocumentClassesTest, DeleteFileAsksUnlessToldNotTo) {
+    const std::string plain = dir_ + "/plain.txt", quiet = dir_ + "/quiet.txt", doc = dir_ + "/copy.ksr";
+    ASSERT_TRUE(testkit::WriteFile(plain, "x"));
+    ASSERT_TRUE(testkit::WriteFile(quiet, "x"));
+    fs::copy_file(fs::path(KST_SCRIPTOBJ_DOCUMENTS) / "a.ksr", doc);
+    const std::string missing = dir_ + "/missing.txt";
+    auto call = [](const std::string &path, bool noDialogs) {
+        return "MsgBox w.DeleteFile(\"" + path + "\"" + (noDialogs ? ", -1" : "") + ")\n";
+    };
+    // Quiet: a missing file answers 0 without a word; a plain file and a
+    // document (through the document deletion) go without a question.
+    auto texts = Run(call(missing, true) + call(quiet, true) + call(doc, true), 3);
+    EXPECT_EQ(texts, (std::vector<std::string>{"0", "-1", "-1"}));
+    EXPECT_FALSE(fs::exists(quiet));
+    EXPECT_FALSE(fs::exists(doc));
+    // Asking: the missing file is named, and the plain file's question
+    // answered anything but Yes keeps it.
+    Boxes().clear();
+    texts = Run(call(missing, false) + call(plain, false), 2);
+    EXPECT_EQ(texts, (std::vector<std::string>{"0", "0"}));
+    ASSERT_EQ(Boxes().size(), 2u);
+    EXPECT_NE(Boxes()[0].find("missing.txt"), std::string::npos) << Boxes()[0];
+    EXPECT_NE(Boxes()[1].find("plain.txt"), std::string::npos) << Boxes()[1];
+    EXPECT_TRUE(fs::exists(plain));
+    MessageHooks().messageBox = [](HWND, const char *, const char *, UINT) { return IDYES; };
+    texts = Run(call(plain, false), 1);
+    MessageHooks().messageBox = RecordBox;
+    EXPECT_EQ(texts, std::vector<std::string>{"-1"});
+    EXPECT_FALSE(fs::exists(plain));
 }
 
 TEST_F(DocumentClassesTest, FillFieldFindsTheFieldAndFitsItsBlock) {
