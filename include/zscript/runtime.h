@@ -32,6 +32,26 @@ constexpr uint16_t ZSRT_ORDINALS[ZSRT_ENTRY_COUNT] = {
 // and the debugger's) answer.
 constexpr int32_t ZSRT_NOT_AVAILABLE = 1032;
 
+// A runtime instance is also an object with operations (zscript/services.h):
+// it begins with its VKEInterface, whose table has ZSRT_OPERATION_SLOTS
+// slots; every operation takes the instance first.
+constexpr int ZSRT_OPERATION_SLOTS = 96;
+enum : int {
+    ZSRT_OP_INSERT_TEXT = 95, // (runtime, document key, text): into the document's script editor
+};
+typedef int32_t (*ZsrtInsertTextFn)(ZsRuntime *runtime, void *key, const char *text);
+inline const VKEInterface *ZsrtOperations(ZsRuntime *runtime) {
+    return reinterpret_cast<const VKEInterface *>(runtime);
+}
+
+// What the runtime holds of a document (313): nothing, its loaded modules,
+// or its modules with the document's IDE open.
+enum : int32_t {
+    ZSRT_DOCUMENT_UNKNOWN = 0,
+    ZSRT_DOCUMENT_LOADED = 1,
+    ZSRT_DOCUMENT_IDE_OPEN = 2,
+};
+
 // Engine states (202, and the answer of 402, 403, 404, 406).
 enum : int32_t {
     ZSRT_IDLE = 0,
@@ -136,6 +156,8 @@ typedef int32_t (*ZsrtPollFn)(ZsRuntime *runtime);
 typedef int32_t (*ZsrtCheckModuleFn)(ZsRuntime *runtime, void *key);
 typedef int32_t (*ZsrtSetCurrentFn)(ZsRuntime *runtime, void *key, void *object);
 typedef void *(*ZsrtFindCurrentFn)(ZsRuntime *runtime, void *key);
+// An object added to a document whose modules are loaded has its module
+// read (its source stream) and compiled at once.
 typedef int32_t (*ZsrtAddObjectFn)(ZsRuntime *runtime, void *key, void *object);
 typedef int32_t (*ZsrtRemoveObjectFn)(ZsRuntime *runtime, void *key, void *object);
 typedef int32_t (*ZsrtSyncFn)(ZsRuntime *runtime, void *key, void *object, int32_t word);
@@ -151,6 +173,8 @@ typedef int32_t (*ZsrtAddSubFn)(ZsRuntime *runtime, void *key, void *object, uin
                                 const char *name, uint32_t zero2, const char *text, uint32_t one2);
 typedef int32_t (*ZsrtEnumerateFn)(ZsRuntime *runtime, void *key, void *object, int32_t kind, ZsrtProcedureFn callback,
                                    void *context);
+// What the runtime holds of the document of key (ZSRT_DOCUMENT_*).
+typedef int32_t (*ZsrtDocumentStateFn)(ZsRuntime *runtime, void *key);
 typedef void *(*ZsrtCurrentKeyFn)(ZsRuntime *runtime);
 typedef void *(*ZsrtCurrentObjectFn)(ZsRuntime *runtime);
 // Loads a compiled module file (".zso") as a module of its own: 0, or an

@@ -28,6 +28,8 @@ struct DialogHooks {
     int (*fillMacroList)(HWND list);
     // Runs macro n of the current document.
     void (*runMacro)(int number);
+    // The OLE application object's modal state (a dialog begins: 1, ends: 0).
+    void (*oleModalState)(int on);
 };
 DialogHooks &DialogHooksTable();
 

@@ -72,6 +72,8 @@ DialogsState &Dialogs() {
 DialogHooks &DialogHooksTable() { return Dialogs().hooks; }
 
 void OleSetModalState(int on) {
+    if (Dialogs().hooks.oleModalState)
+        Dialogs().hooks.oleModalState(on);
     if (on)
         ++Dialogs().oleModalDepth;
     else if (Dialogs().oleModalDepth > 0)

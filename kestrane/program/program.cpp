@@ -53,6 +53,9 @@
 #include "kestrane/macro/scripthost/object_registry.h"
 #include "kestrane/macro/scripthost/script_document.h"
 #include "kestrane/macro/scripthost/script_events.h"
+#include "kestrane/dialogs/hooks.h"
+#include "kestrane/ole/ole_document.h"
+#include "kestrane/scriptobj/document_classes.h"
 #include "kestrane/scriptobj/document_scripts.h"
 #include "kestrane/scriptobj/event_queue.h"
 #include "kestrane/scriptobj/script_classes.h"
@@ -353,7 +356,11 @@ void InstallDocumentScripts() {
         if (bind)
             bind(join, window, view, data);
         MakeDocumentScriptObjects(join);
+        AddOleDocument(join);
+        AssignDocumentWindowScriptName(data, join);
     };
+    InstallDocumentClasses();
+    DialogHooksTable().oleModalState = [](int on) { OleApplication().SetModalState(on != 0); };
     WindowHooks().documentShown = DocumentScriptsShown;
     IdleHooks().scriptEvents = ScriptIdleStep;
     FrameHooks().userTimer = RaiseUserTimer;
@@ -474,6 +481,8 @@ void InstallProgramHooks() {
     RecordViewServices().runNumberDialog = RunFieldChoiceDialog;
     JoinHooks().documentFreeing = [](AJoin *join) {
         ReleaseRecordsOfJoin(join);
+        RemoveOleDocument(join);
+        ReleaseDocumentClassObjects(join);
         DropDocumentScriptObjects(join);
     };
     // Found sets keep the records they read and the summary plan of their

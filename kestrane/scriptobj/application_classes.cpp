@@ -191,27 +191,50 @@ void SetCommandChecked(UINT command, bool state) {
         SendMenuCommand(AppState().mainFrame, command);
 }
 
+void SetActiveViewFromScript(const ZsValue *value) {
+    auto *object = value && (value->type & kTypeMask) == ZS_TYPE_OBJECT
+                       ? static_cast<ScriptObjectNode *>(value->value.object)
+                       : nullptr;
+    ScriptObjectNode *document = object ? object->GetParent() : nullptr;
+    if (!object || !IsScriptObjectRegistered(object) || !IsViewClass(object->GetClassNumber()) || !document ||
+        document->GetClassNumber() != kScriptClassDocument) {
+        ReportScriptError(kScriptErrorNotAView);
+        return;
+    }
+    void *join = document->GetRuntimeKey();
+    HWND window = DocumentWindowOf(join);
+    if (window && join != AppState().currentJoin) {
+        ShowWindow(window, SW_SHOW);
+        BringWindowToTop(window);
+        ActivateDocumentWindow(window);
+    }
+    auto view = HGLOBAL::FromValue(uint32_t(uintptr_t(object->GetNativeObject())));
+    if (window && view != AppState().currentViewDataHandle)
+        SwitchToView(0, view, 0);
+}
+
 // ---- Window -------------------------------------------------------------
 
 int16_t AWindowScriptObject::HandleEngineMessage(void *engine, uint16_t message, ZsValue *cell, void *record) {
     auto *call = static_cast<ZsCallRecord *>(record);
     if (message != ZS_MSG_METHOD || !call)
         return AScriptObject::HandleEngineMessage(engine, message, cell, record);
+    const HWND window = MethodWindow();
     switch (call->method) {
     case kClose:
-        PostMessageA(window_, WM_CLOSE, 0, 0);
+        PostMessageA(window, WM_CLOSE, 0, 0);
         break;
     case kMaximize:
-        ShowWindow(window_, SW_MAXIMIZE);
+        ShowWindow(window, SW_MAXIMIZE);
         break;
     case kMinimize:
-        ShowWindow(window_, SW_MINIMIZE);
+        ShowWindow(window, SW_MINIMIZE);
         break;
     case kRestore:
-        ShowWindow(window_, SW_RESTORE);
+        ShowWindow(window, SW_RESTORE);
         break;
     case kGetHandle:
-        SetScriptLong(ScriptResultCell(call), int32_t(window_.Value()));
+        SetScriptLong(ScriptResultCell(call), int32_t(window.Value()));
         break;
     default:
         // Shown, not raised: the script goes on.
@@ -325,27 +348,17 @@ int16_t AApplicationScriptObject::HandleEngineMessage(void *engine, uint16_t mes
             PostMessageA(AppState().mainFrame, WM_CLOSE, 0, 0);
         return 0;
     }
-    case ZS_MSG_PROP_GET:
-        if (auto *property = static_cast<ZsPropertyRecord *>(record)) {
-            GetProperty(property->member_id, property->value);
-            return 0;
-        }
-        break;
-    case ZS_MSG_PROP_SET:
-        if (auto *property = static_cast<ZsPropertyRecord *>(record)) {
-            SetProperty(property->member_id, property->value);
-            return 0;
-        }
-        break;
-    case ZS_MSG_METHOD:
-        if (auto *call = static_cast<ZsCallRecord *>(record)) {
-            CallMethod(call);
-            return 0;
-        }
-        break;
     default:
         break;
     }
+    if (RouteMemberMessage(
+            message, record, [this](int32_t id, ZsValue *result) { GetProperty(id, result); },
+            [this](int32_t id, const ZsValue *value) { SetProperty(id, value); },
+            [this](ZsCallRecord *call) {
+                CallMethod(call);
+                return true;
+            }))
+        return 0;
     return AScriptObject::HandleEngineMessage(engine, message, cell, record);
 }
 
@@ -442,25 +455,9 @@ void AApplicationScriptObject::SetProperty(int32_t id, const ZsValue *value) {
         }
         ActivateDocumentWindow(HWND::FromValue(uint32_t(uintptr_t(object->GetNativeObject()))));
         break;
-    case kActiveView: {
-        ScriptObjectNode *document = object ? object->GetParent() : nullptr;
-        if (!object || !IsScriptObjectRegistered(object) || !IsViewClass(object->GetClassNumber()) || !document ||
-            document->GetClassNumber() != kScriptClassDocument) {
-            ReportScriptError(kScriptErrorNotAView);
-            break;
-        }
-        void *join = document->GetRuntimeKey();
-        HWND window = DocumentWindowOf(join);
-        if (window && join != AppState().currentJoin) {
-            ShowWindow(window, SW_SHOW);
-            BringWindowToTop(window);
-            ActivateDocumentWindow(window);
-        }
-        auto view = HGLOBAL::FromValue(uint32_t(uintptr_t(object->GetNativeObject())));
-        if (window && view != AppState().currentViewDataHandle)
-            SwitchToView(0, view, 0);
+    case kActiveView:
+        SetActiveViewFromScript(given);
         break;
-    }
     case kCurrentPrinter:
     case kLocation:
         break;

@@ -33,6 +33,8 @@ class AWindowScriptObject : public AScriptObject {
     uint16_t GetClassNumber() override { return 0; }
 
     HWND Window() const { return window_; }
+    // The window that Close, Maximize, Minimize, Restore and GetHandle act on.
+    virtual HWND MethodWindow() { return window_; }
 
   protected:
     HWND window_;
@@ -93,6 +95,10 @@ class AApplicationScriptObject : public AScriptObject {
 // all be let go at once: the last script reference to the Application then
 // closes the main frame.
 bool ScriptQuitPending();
+
+// A view object given to an ActiveView property: its document's window is
+// made current and switched to the view; anything else raises 11035.
+void SetActiveViewFromScript(const ZsValue *value);
 
 // Sends command (with the child window of that id) to window.
 void SendMenuCommand(HWND window, UINT command);

@@ -3,20 +3,11 @@
 #include <iterator>
 
 #include "kestrane/scriptobj/application_classes.h"
+#include "kestrane/scriptobj/member_rows.h"
+
+using namespace member_rows;
 
 namespace {
-
-constexpr uint32_t kReadOnly = 0x0001;
-constexpr uint32_t kHidden = 0x8000;
-constexpr uint32_t kSelf = 0xFFFF0000u | ZS_DT_OBJECT;
-constexpr uint32_t kVal = ZS_DT_BYVAL;
-constexpr uint32_t kOpt = ZS_DT_OPTIONAL;
-
-constexpr uint32_t Object(uint32_t number) { return number << 16 | ZS_DT_OBJECT; }
-constexpr uint32_t Flags(uint32_t flags, uint32_t help) { return help << 16 | flags; }
-constexpr uint32_t Method(uint32_t id) { return ZS_METHOD_FLAG | id; }
-// Entries after the result (the object and the arguments), and the flags.
-constexpr uint32_t Counts(uint32_t entries, uint32_t flags = 0) { return flags << 16 | entries; }
 
 constexpr uint32_t kDocument = Object(27);
 constexpr uint32_t kDocWindow = Object(2);
@@ -129,19 +120,6 @@ const ZsEventEntry kApplicationEvents[] = {
     {"MailSend", 50006, nullptr, nullptr, Counts(0, 60430)},
     {"Quit", 50000, nullptr, nullptr, Counts(0, 60628)},
 };
-
-template <class Row, size_t N> void SetProperties(ZsClassDescriptor &d, const Row (&rows)[N]) {
-    d.kind_and_properties = (d.kind_and_properties & 0xFFFF) | uint32_t(N) << 16;
-    d.properties = rows;
-}
-template <class Row, size_t N> void SetMethods(ZsClassDescriptor &d, const Row (&rows)[N]) {
-    d.method_count = uint32_t(N);
-    d.methods = rows;
-}
-template <class Row, size_t N> void SetEvents(ZsClassDescriptor &d, const Row (&rows)[N]) {
-    d.event_count = uint32_t(N);
-    d.events = rows;
-}
 
 } // namespace
 

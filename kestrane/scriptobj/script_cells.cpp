@@ -89,3 +89,29 @@ void SetScriptObject(ZsValue *cell, ScriptObjectNode *object) {
     ZsValueClear(cell);
     MakeScriptObjectValue(object, cell);
 }
+
+void SetScriptConstant(ZsValue *cell, int32_t value) {
+    if (!cell)
+        return;
+    ZsValueClear(cell);
+    cell->type = ZS_TYPE_CONSTANT;
+    cell->value.long_value = value;
+}
+
+void SetScriptTextArray(ZsValue *cell, const std::vector<std::string> &texts) {
+    if (!cell || texts.empty())
+        return;
+    const int32_t lower = 0, upper = int32_t(texts.size()) - 1;
+    ZsArray *array = ZsArrayCreate(ZS_TYPE_STRING, 1, &lower, &upper);
+    if (!array)
+        return;
+    for (int32_t i = 0; i <= upper; ++i) {
+        ZsValue element{};
+        SetScriptText(&element, texts[size_t(i)].c_str());
+        ZsArraySet(array, &i, &element);
+        ZsValueClear(&element);
+    }
+    ZsValueClear(cell);
+    cell->type = ZS_TYPE_ARRAY | ZS_TYPE_STRING;
+    cell->value.array = array;
+}

@@ -6,6 +6,7 @@
 
 #include "kestrane/macro/scripthost/object_registry.h"
 #include "kestrane/scriptobj/application_classes.h"
+#include "kestrane/scriptobj/document_classes.h"
 #include "kestrane/scriptobj/document_scripts.h"
 #include "kestrane/scriptobj/script_object.h"
 
@@ -146,6 +147,7 @@ struct Tables {
             rows[i] = ScriptClassRow{number, &descriptors[number - 1], kProcedures[number - 1]};
         }
         FillApplicationClassMembers(descriptors);
+        FillDocumentClassMembers(descriptors);
         descriptors[kScriptClassForm - 1].events = kFormEvents;
         descriptors[kScriptClassForm - 1].event_count = 1;
     }

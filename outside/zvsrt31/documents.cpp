@@ -1,7 +1,7 @@
 // Documents, their objects and the objects' script modules: reading them
 // through the host's streams, compiling, telling the host of handlers, and
-// the entries that keep the runtime told (301, 323-325, 400, 402, 403, 505,
-// 506).
+// the entries that keep the runtime told (301, 313, 323-325, 400, 402, 403,
+// 505, 506).
 #include <algorithm>
 #include <cstring>
 
@@ -162,6 +162,7 @@ int32_t LoadObject(ZsRuntime *rt, void *key, void *object, bool compiled_first) 
 
 int32_t LoadDocument(ZsRuntime *rt, void *key, bool compiled_first) {
     Document &doc = DocumentOf(rt, key);
+    doc.loaded = true;
     struct Step {
         void *object;
         size_t depth;
@@ -233,6 +234,10 @@ int32_t AddObject(ZsRuntime *rt, void *key, void *object) {
     Document &doc = DocumentOf(rt, key);
     if (std::find(doc.objects.begin(), doc.objects.end(), object) == doc.objects.end())
         doc.objects.push_back(object);
+    // A document already loaded reads the object's script now, as its load
+    // would have: an object taken out and added again is read afresh.
+    if (doc.loaded && !doc.modules.count(object))
+        return LoadObject(rt, key, object, false);
     return 0;
 }
 
@@ -254,6 +259,14 @@ int32_t RemoveObject(ZsRuntime *rt, void *key, void *object) {
     if (doc.globals == object)
         doc.globals = nullptr;
     return 0;
+}
+
+int32_t DocumentState(ZsRuntime *rt, void *key) {
+    if (!rt)
+        return ZSRT_DOCUMENT_UNKNOWN;
+    auto it = rt->documents.find(key);
+    // The IDE is not there to be open: a known document is loaded at most.
+    return it != rt->documents.end() && it->second.loaded ? ZSRT_DOCUMENT_LOADED : ZSRT_DOCUMENT_UNKNOWN;
 }
 
 int32_t Sync(ZsRuntime *rt, void *key, void *object, int32_t word) {

@@ -1,10 +1,13 @@
 // ZVSRT31, the runtime module: making, starting (the script library's
 // constants and extensions) and destroying runtime instances, the engine
-// state, and the table of its 89 entries by ordinal.
+// state, the instance's operations, and the table of its 89 entries by
+// ordinal.
+#include <cstring>
 #include <string>
 
 #include "outside/zvsrt31/zsl.h"
 #include "outside/zvsrt31/zvsrt31.h"
+#include "platform/base/check.h"
 #include "platform/kernel/module.h"
 
 namespace zvsrt31 {
@@ -65,6 +68,32 @@ void ReadLibrary(ZsRuntime *rt) {
     }
 }
 
+// The instance's operations that no caller has yet (the IDE's and the
+// editor's).
+int32_t OperationNotAvailable(ZsRuntime *) { return ZSRT_NOT_AVAILABLE; }
+
+// The script editor is the IDE's, which this module does not have yet: the
+// text reaches the runtime (the journal notes its size) and goes nowhere.
+int32_t InsertText(ZsRuntime *rt, void *, const char *text) {
+    if (!rt || !text)
+        return ZSI_ERR_BAD_ARGUMENT;
+    Journal("insert " + std::to_string(std::strlen(text)) + " bytes");
+    return ZSRT_NOT_AVAILABLE;
+}
+
+struct OperationTable {
+    VKEInterfaceEntry slots[ZSRT_OPERATION_SLOTS];
+    OperationTable() {
+        for (VKEInterfaceEntry &e : slots)
+            e = ZsEntry(&OperationNotAvailable);
+        slots[ZSRT_OP_INSERT_TEXT] = ZsEntry(&InsertText);
+    }
+};
+const VKEInterfaceEntry *Operations() {
+    static const OperationTable table;
+    return table.slots;
+}
+
 int16_t Create(HINSTANCE, HWND, ZsrtHostCallback callback, ZsInstance *interpreter, uint32_t, const char *library_path,
                uint32_t, const char *title, ZsRuntime **out) {
     if (!out)
@@ -73,6 +102,8 @@ int16_t Create(HINSTANCE, HWND, ZsrtHostCallback callback, ZsInstance *interpret
     if (!interpreter || !interpreter->engine)
         return ZSI_ERR_NO_INTERPRETER;
     auto *rt = new ZsRuntime;
+    rt->ops.table = Operations();
+    KST_ASSERT(static_cast<void *>(rt) == static_cast<void *>(&rt->ops));
     rt->callback = callback;
     rt->interpreter = interpreter;
     rt->library_path = library_path ? library_path : "";
@@ -139,25 +170,23 @@ KST_API void ZsrtTestSetStartGate(void (*gate)(void *context), void *context) {
 #define ZSRT_ENTRY_505 ZSRT_ENTRY(505, "CurrentNativeKey", CurrentKey)
 #endif
 
-KST_MODULE_ORDINALS(ZSRT_IDE(200), ZSRT_ENTRY(212, "CreateRuntime", Create), ZSRT_ENTRY(203, "StartRuntime", Start),
-                    ZSRT_ENTRY(201, "DestroyRuntime", Destroy), ZSRT_IDE(209),
-                    ZSRT_ENTRY(202, "PollRuntimeState", Poll), ZSRT_IDE(300), ZSRT_IDE(310), ZSRT_IDE(302),
-                    ZSRT_IDE(334), ZSRT_IDE(303), ZSRT_IDE(304), ZSRT_IDE(328),
-                    ZSRT_ENTRY(301, "CheckModule", CheckModule), ZSRT_IDE(309), ZSRT_IDE(308), ZSRT_IDE(319),
-                    ZSRT_ENTRY(323, "SetCurrentObject", SetCurrentObject), ZSRT_IDE(322),
-                    ZSRT_ENTRY(324, "FindCurrentObject", FindCurrentObject), ZSRT_ENTRY(325, "AddObject", AddObject),
-                    ZSRT_IDE(320), ZSRT_IDE(330), ZSRT_ENTRY(400, "RemoveObject", RemoveObject), ZSRT_IDE(401),
-                    ZSRT_IDE(405), ZSRT_ENTRY(402, "SyncDocument", Sync),
-                    ZSRT_ENTRY(403, "RaiseDocumentEvent", DocumentEvent), ZSRT_IDE(411), ZSRT_IDE(412),
-                    ZSRT_ENTRY(404, "RaiseEvent", RaiseEvent), ZSRT_ENTRY(406, "CallProcedureByName", CallByName),
-                    ZSRT_IDE(410), ZSRT_IDE(408), ZSRT_ENTRY(409, "EnumerateProcedures", Enumerate),
-                    ZSRT_ENTRY(407, "AddNamedSub", AddSub), ZSRT_IDE(329), ZSRT_IDE(614), ZSRT_IDE(321), ZSRT_IDE(313),
-                    ZSRT_IDE(504), ZSRT_IDE(500), ZSRT_IDE(501), ZSRT_IDE(502), ZSRT_IDE(503), ZSRT_ENTRY_505,
-                    ZSRT_ENTRY(506, "CurrentObject", CurrentObject), ZSRT_IDE(600), ZSRT_IDE(601), ZSRT_IDE(602),
-                    ZSRT_IDE(326), ZSRT_IDE(327), ZSRT_IDE(333), ZSRT_IDE(603), ZSRT_IDE(604), ZSRT_IDE(605),
-                    ZSRT_IDE(606), ZSRT_IDE(607), ZSRT_IDE(608), ZSRT_IDE(609), ZSRT_IDE(610), ZSRT_IDE(611),
-                    ZSRT_IDE(612), ZSRT_IDE(615), ZSRT_IDE(613), ZSRT_IDE(315), ZSRT_IDE(316), ZSRT_IDE(317),
-                    ZSRT_IDE(318), ZSRT_IDE(314), ZSRT_IDE(332), ZSRT_IDE(331), ZSRT_IDE(311), ZSRT_IDE(312),
-                    ZSRT_IDE(306), ZSRT_IDE(307), ZSRT_IDE(305), ZSRT_ENTRY(701, "LoadCompiledFile", LoadCompiled),
-                    ZSRT_IDE(700), ZSRT_IDE(702), ZSRT_IDE(703), ZSRT_IDE(704), ZSRT_IDE(705), ZSRT_IDE(806),
-                    ZSRT_IDE(206), ZSRT_IDE(204), ZSRT_IDE(205), ZSRT_IDE(208), ZSRT_IDE(207));
+KST_MODULE_ORDINALS(
+    ZSRT_IDE(200), ZSRT_ENTRY(212, "CreateRuntime", Create), ZSRT_ENTRY(203, "StartRuntime", Start),
+    ZSRT_ENTRY(201, "DestroyRuntime", Destroy), ZSRT_IDE(209), ZSRT_ENTRY(202, "PollRuntimeState", Poll), ZSRT_IDE(300),
+    ZSRT_IDE(310), ZSRT_IDE(302), ZSRT_IDE(334), ZSRT_IDE(303), ZSRT_IDE(304), ZSRT_IDE(328),
+    ZSRT_ENTRY(301, "CheckModule", CheckModule), ZSRT_IDE(309), ZSRT_IDE(308), ZSRT_IDE(319),
+    ZSRT_ENTRY(323, "SetCurrentObject", SetCurrentObject), ZSRT_IDE(322),
+    ZSRT_ENTRY(324, "FindCurrentObject", FindCurrentObject), ZSRT_ENTRY(325, "AddObject", AddObject), ZSRT_IDE(320),
+    ZSRT_IDE(330), ZSRT_ENTRY(400, "RemoveObject", RemoveObject), ZSRT_IDE(401), ZSRT_IDE(405),
+    ZSRT_ENTRY(402, "SyncDocument", Sync), ZSRT_ENTRY(403, "RaiseDocumentEvent", DocumentEvent), ZSRT_IDE(411),
+    ZSRT_IDE(412), ZSRT_ENTRY(404, "RaiseEvent", RaiseEvent), ZSRT_ENTRY(406, "CallProcedureByName", CallByName),
+    ZSRT_IDE(410), ZSRT_IDE(408), ZSRT_ENTRY(409, "EnumerateProcedures", Enumerate),
+    ZSRT_ENTRY(407, "AddNamedSub", AddSub), ZSRT_IDE(329), ZSRT_IDE(614), ZSRT_IDE(321),
+    ZSRT_ENTRY(313, "DocumentState", DocumentState), ZSRT_IDE(504), ZSRT_IDE(500), ZSRT_IDE(501), ZSRT_IDE(502),
+    ZSRT_IDE(503), ZSRT_ENTRY_505, ZSRT_ENTRY(506, "CurrentObject", CurrentObject), ZSRT_IDE(600), ZSRT_IDE(601),
+    ZSRT_IDE(602), ZSRT_IDE(326), ZSRT_IDE(327), ZSRT_IDE(333), ZSRT_IDE(603), ZSRT_IDE(604), ZSRT_IDE(605),
+    ZSRT_IDE(606), ZSRT_IDE(607), ZSRT_IDE(608), ZSRT_IDE(609), ZSRT_IDE(610), ZSRT_IDE(611), ZSRT_IDE(612),
+    ZSRT_IDE(615), ZSRT_IDE(613), ZSRT_IDE(315), ZSRT_IDE(316), ZSRT_IDE(317), ZSRT_IDE(318), ZSRT_IDE(314),
+    ZSRT_IDE(332), ZSRT_IDE(331), ZSRT_IDE(311), ZSRT_IDE(312), ZSRT_IDE(306), ZSRT_IDE(307), ZSRT_IDE(305),
+    ZSRT_ENTRY(701, "LoadCompiledFile", LoadCompiled), ZSRT_IDE(700), ZSRT_IDE(702), ZSRT_IDE(703), ZSRT_IDE(704),
+    ZSRT_IDE(705), ZSRT_IDE(806), ZSRT_IDE(206), ZSRT_IDE(204), ZSRT_IDE(205), ZSRT_IDE(208), ZSRT_IDE(207));

@@ -28,11 +28,13 @@ struct Document {
     void *current = nullptr;
     void *globals = nullptr; // the document's first object: its general procedures
     std::map<void *, ObjectModule> modules;
+    bool loaded = false; // its modules were loaded (301, 403)
 };
 
 } // namespace zvsrt31
 
 struct ZsRuntime {
+    VKEInterface ops{}; // first: the instance is an object with operations (ZsrtOperations)
     ZsrtHostCallback callback = nullptr;
     ZsInstance *interpreter = nullptr;
     std::string library_path, title;
@@ -74,6 +76,7 @@ int32_t SetCurrentObject(ZsRuntime *rt, void *key, void *object);   // 323
 void *FindCurrentObject(ZsRuntime *rt, void *key);                  // 324
 int32_t AddObject(ZsRuntime *rt, void *key, void *object);          // 325
 int32_t RemoveObject(ZsRuntime *rt, void *key, void *object);       // 400
+int32_t DocumentState(ZsRuntime *rt, void *key);                    // 313
 int32_t Sync(ZsRuntime *rt, void *key, void *object, int32_t word); // 402
 int32_t DocumentEvent(ZsRuntime *rt, void *key, int32_t word);      // 403
 int32_t RaiseEvent(ZsRuntime *rt, void *key, void *native, void *object, int32_t event_id, uint16_t count,

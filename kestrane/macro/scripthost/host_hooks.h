@@ -58,6 +58,9 @@ struct ScriptHostHooks {
     // after its Globals object (null when none).
     ScriptObjectNode *(*documentObject)(void *key);
     ScriptObjectNode *(*documentApplicationObject)(void *key);
+    // The view of a panel's object (null for any other object): its pages
+    // are loaded before the browser lists the panel's children.
+    HGLOBAL (*panelView)(ScriptObjectNode *object);
     // Marks an object whose script the runtime wrote in the Globals
     // object's member map.
     void (*addGlobalsMember)(ScriptObjectNode *globals, ScriptObjectNode *object);

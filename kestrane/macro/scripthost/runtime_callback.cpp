@@ -6,17 +6,21 @@
 #include <vector>
 
 #include "kestrane/dbcore/join_document.h"
+#include "kestrane/formview/viewpages.h"
 #include "kestrane/macro/scripthost/host_hooks.h"
 #include "kestrane/macro/scripthost/object_registry.h"
 #include "kestrane/macro/scripthost/script_services.h"
 #include "kestrane/macro/scripthost/script_storage.h"
+#include "kestrane/macro/scripthost/script_templates.h"
 #include "kestrane/macro/scripthost/scripthost.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/resources.h"
+#include "kestrane/viewsvc/docdata.h"
 #include "kestrane/winmgr/winhooks.h"
 #include "platform/base/lstr.h"
+#include "platform/kernel/memory.h"
 #include "platform/user/input.h"
 #include "platform/user/user.h"
 
@@ -60,6 +64,9 @@ ScriptObjectNode *FindTreeObject(void *module, uint32_t request, ScriptObjectNod
     ScriptObjectNode *application = ApplicationOf(module);
     switch (request) {
     case ZSRT_REQ_FIRST_CHILD:
+        // A panel's children are the objects of all pages of its view.
+        if (HGLOBAL view = from && ScriptHooks().panelView ? ScriptHooks().panelView(from) : HGLOBAL())
+            LoadAllViewPages(view);
         return from ? from->firstChild : globals;
     case ZSRT_REQ_LAST_CHILD:
         return from ? from->lastChild : application;
@@ -240,6 +247,20 @@ bool EndsWith(const char *name, const char *suffix) {
 
 } // namespace
 
+void LoadAllViewPages(HGLOBAL handle) {
+    auto *view = handle ? static_cast<ViewData *>(GlobalLock(handle)) : nullptr;
+    if (!view)
+        return;
+    const uint16_t kind = view->viewFlags & kViewKindMask;
+    if (handle != AppState().currentViewDataHandle || kind == kViewKindForm || kind == kViewKindMultiPage) {
+        const uint16_t before = view->currentPage;
+        for (uint16_t page = 1; page <= view->pageCount && page <= kViewPageMax; ++page)
+            SelectViewPage(view, page);
+        SelectViewPage(view, before);
+    }
+    GlobalUnlock(handle);
+}
+
 bool ScriptRunActive() { return Flags().running; }
 bool ScriptDebugRunActive() { return Flags().debugging; }
 
@@ -331,6 +352,9 @@ int32_t ScriptRuntimeCallback(ZsRuntime *runtime, void *module, uint32_t request
         ShowBox(r ? r->text : "", kCheckedMessageStyle);
         return 0;
     }
+    case kRuntimeInsertTemplate:
+        RunScriptTemplateDialog(module);
+        return 0;
     case ZSRT_REQ_DEBUG_RUN:
         RunStarts(true);
         return 0;

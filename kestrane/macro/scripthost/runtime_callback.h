@@ -3,12 +3,14 @@
 // lists, the script streams, the stop request, messages, and the brackets
 // around every run, which disable the main frame while a script runs.
 //
-// The IDE's requests (32-59) come with the script IDE; until then they, and
-// every request not served here, answer 0 and do nothing.
+// The IDE's requests (32-59) come with the script IDE, but for 43 (a script
+// template into the editor); until then they, and every request not served
+// here, answer 0 and do nothing.
 #pragma once
 
 #include <cstdint>
 
+#include "platform/base/types.h"
 #include "zscript/runtime.h"
 
 enum : uint32_t {
@@ -20,7 +22,8 @@ enum : uint32_t {
     // out (int32_t *, may be null): 1 when the current document's data is
     // ready; else 0 after a box with the record's text (RuntimeTextRecord).
     kRuntimeCheckedMessage = 19,
-    kRuntimeInsertName = 24, // list, record {word, word, text}
+    kRuntimeInsertName = 24,     // list, record {word, word, text}
+    kRuntimeInsertTemplate = 43, // the template chooser; the text goes to the module's editor
 };
 // The answer of a write that failed.
 constexpr int32_t kRuntimeWriteFailed = 1024;
@@ -39,6 +42,11 @@ struct RuntimeNameRecord {
 // (runtime, module: the join of the document asked about, request in the
 // low byte, argument, record) -> answer.
 int32_t ScriptRuntimeCallback(ZsRuntime *runtime, void *module, uint32_t request, intptr_t argument, void *record);
+
+// Loads the object table of every page of view, then makes the page
+// current again that was current before; nothing for the current view when
+// it is not a form.
+void LoadAllViewPages(HGLOBAL view);
 
 // The run flags: a run is active, a debug run is active.
 bool ScriptRunActive();

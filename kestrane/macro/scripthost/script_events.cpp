@@ -183,6 +183,32 @@ int32_t CheckChangedScripts(AJoin *join) {
     return 0;
 }
 
+int32_t RefileDocumentObject(int32_t value) {
+    AJoin *join = CurrentJoin();
+    ZsRuntime *runtime = ScriptRuntime();
+    auto state = ScriptEngine<ZsrtDocumentStateFn>(313);
+    if (!join || !runtime || !state)
+        return value;
+    const int32_t answer = state(runtime, join);
+    ScriptObjectNode *document = FindScriptObject(join);
+    ScriptObjectNode *globals = GlobalsOf(join);
+    auto findCurrent = ScriptEngine<ZsrtFindCurrentFn>(324);
+    auto setCurrent = ScriptEngine<ZsrtSetCurrentFn>(323);
+    auto remove = ScriptEngine<ZsrtRemoveObjectFn>(400);
+    auto add = ScriptEngine<ZsrtAddObjectFn>(325);
+    if (answer != ZSRT_DOCUMENT_LOADED || !document || !findCurrent || !setCurrent || !remove || !add)
+        return answer;
+    // Taken out and added again, the document object is read afresh with
+    // the objects of the view now shown; the runtime's current object is
+    // put back as it was.
+    void *remembered = findCurrent(runtime, join);
+    setCurrent(runtime, join, globals);
+    remove(runtime, join, document);
+    add(runtime, join, document);
+    setCurrent(runtime, join, remembered);
+    return answer;
+}
+
 int32_t RunScriptProcedure(AJoin *join, const char *name) {
     ZsRuntime *runtime = ScriptRuntime();
     ScriptObjectNode *globals = GlobalsOf(join);

@@ -48,6 +48,13 @@ int32_t CheckChangedScripts(AJoin *join);
 // object).
 void SyncScriptDocuments();
 
+// After the current document shows another view: when the runtime has the
+// document loaded and the document has a registered document object, the
+// object is taken out of the runtime and added again (its current object
+// kept). The runtime's state of the document (313), or value without a
+// current document.
+int32_t RefileDocumentObject(int32_t value);
+
 // Runs the public procedure name of the document's Globals module: 0, or -2
 // when there is no Globals object, no name or no such procedure.
 int32_t RunScriptProcedure(AJoin *join, const char *name);

@@ -2,6 +2,7 @@
 #include "kestrane/macro/scripthost/script_templates.h"
 
 #include "kestrane/dialogs/modal_state.h"
+#include "kestrane/macro/scripthost/scripthost.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/textutil.h"
@@ -153,4 +154,12 @@ int32_t ChooseScriptTemplate(std::string *text) {
     if (text)
         *text = ended == 1 ? state.text : std::string();
     return ended == 1 ? 1 : 2;
+}
+
+void RunScriptTemplateDialog(void *module) {
+    std::string text;
+    if (ChooseScriptTemplate(&text) != 1 || text.empty())
+        return;
+    if (ZsRuntime *runtime = ScriptRuntime())
+        ZsSlot<ZsrtInsertTextFn>(ZsrtOperations(runtime), ZSRT_OP_INSERT_TEXT)(runtime, module, text.c_str());
 }

@@ -27,3 +27,8 @@ std::vector<ScriptTemplate> ListScriptTemplates(const std::string &folder);
 // The chooser over the message parent window: 1 on OK with the chosen
 // file's whole text in *text (empty when it cannot be read), 2 on Cancel.
 int32_t ChooseScriptTemplate(std::string *text);
+
+// The chooser, then the chosen template's text (when it has one) into the
+// script editor of module (a document's join), through the runtime
+// instance's operation 95.
+void RunScriptTemplateDialog(void *module);

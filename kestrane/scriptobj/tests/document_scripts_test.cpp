@@ -20,6 +20,7 @@
 #include "kestrane/macro/scripthost/script_storage.h"
 #include "kestrane/macro/scripthost/scripthost.h"
 #include "kestrane/macro/scripthost/tests/host_fixture.h"
+#include "kestrane/scriptobj/tests/script_source.h"
 #include "kestrane/scriptobj/tests/stand_in.h"
 #include "kestrane/scriptobj/document_scripts.h"
 #include "kestrane/scriptobj/event_queue.h"
@@ -73,17 +74,8 @@ class DocumentScriptsTest : public ScriptHostTest {
         DocumentStandIns().push_back(form);
         return form;
     }
-    // Writes an object's source as the script editor would, and tells the
-    // runtime it changed (it compiles it and reports its handlers).
-    void WriteSource(AJoin *join, ScriptObjectNode *object, const std::string &text) {
-        ZsrtStreamRequest request{ZSRT_STREAM_SOURCE, 1, object, nullptr};
-        ScriptRuntimeCallback(ScriptRuntime(), join, ZSRT_REQ_OPEN_STREAM, 0, &request);
-        ASSERT_TRUE(request.entry);
-        ZsrtTransfer t{const_cast<char *>(text.data()), uint32_t(text.size()), 0};
-        EXPECT_EQ(ScriptRuntimeCallback(ScriptRuntime(), join, ZSRT_REQ_WRITE, intptr_t(request.entry), &t), 0);
-        EXPECT_EQ(t.result, text.size());
-        ScriptRuntimeCallback(ScriptRuntime(), join, ZSRT_REQ_CLOSE_STREAM, intptr_t(request.entry), nullptr);
-        ScriptEngine<ZsrtSyncFn>(402)(ScriptRuntime(), join, object, ZSRT_SYNC_CHANGED);
+    void WriteSource(AJoin *join, ScriptObjectNode *object, const std::string &text, bool tell = true) {
+        WriteScriptSource(join, object, text, tell);
     }
     // The application's idle step for script events.
     void Idle() {
@@ -307,6 +299,72 @@ TEST_F(DocumentScriptsTest, RenamedProceduresMoveTheirIndexes) {
     EXPECT_FALSE(ScriptProcedureExists(join, "sub3"));
     EXPECT_EQ(RunScriptProcedure(join, "Sub1"), -2);
     EXPECT_EQ(RunScriptProcedure(join, "Sub3"), 0);
+}
+
+// The procedures the runtime has compiled for an object.
+std::vector<std::string> ProceduresOf(AJoin *join, ScriptObjectNode *object) {
+    std::vector<std::string> names;
+    ScriptEngine<ZsrtEnumerateFn>(409)(
+        ScriptRuntime(), join, object, ZSRT_ENUMERATE_PROCEDURES,
+        [](const ZsrtProcedureRecord *record, void *context) -> int32_t {
+            static_cast<std::vector<std::string> *>(context)->push_back(record->name);
+            return 0;
+        },
+        &names);
+    return names;
+}
+
+TEST_F(DocumentScriptsTest, RefilingTheDocumentObjectReadsItAgain) {
+    ASSERT_EQ(AppState().currentJoin, nullptr);
+    EXPECT_EQ(RefileDocumentObject(7), 7) << "no current document";
+    AJoin *join = Open(dir_ + "/a.ksr");
+    ScriptObjectNode *document = FindScriptObject(join);
+    ScriptObjectNode *app = FindDocumentScriptObjects(join)->application;
+    ASSERT_TRUE(document);
+    // Written behind the runtime's back: it does not know the Sub yet.
+    WriteSource(join, document, "Sub Refiled\nEnd Sub\n", false);
+    EXPECT_TRUE(ProceduresOf(join, document).empty());
+    ScriptEngine<ZsrtSetCurrentFn>(323)(ScriptRuntime(), join, app);
+
+    EXPECT_EQ(RefileDocumentObject(7), ZSRT_DOCUMENT_LOADED);
+    EXPECT_EQ(ProceduresOf(join, document), std::vector<std::string>{"Refiled"});
+    EXPECT_EQ(ScriptEngine<ZsrtFindCurrentFn>(324)(ScriptRuntime(), join), app);
+}
+
+TEST_F(DocumentScriptsTest, AFullQueueDropsTheNewEvent) {
+    AJoin *join = Open(dir_ + "/a.ksr");
+    int key = 0;
+    StandIn *form = Form(join, &key);
+    ZsValue text{};
+    text.type = ZS_TYPE_STRING;
+    text.value.text = ZsStringCreate("kept", 4);
+    for (int32_t i = 0; i < kScriptEventQueueSize; ++i)
+        ASSERT_TRUE(QueueScriptEvent(ScriptRuntime(), join, form, kEventPageSwitch, 1, &text, 0)) << i;
+    // The dropped event's copy of its argument is freed with it.
+    EXPECT_FALSE(QueueScriptEvent(ScriptRuntime(), join, form, kEventPageSwitch, 1, &text, 0));
+    EXPECT_EQ(QueuedScriptEventCount(), kScriptEventQueueSize);
+    ZsValueClear(&text);
+    ClearScriptEventQueue();
+    EXPECT_EQ(QueuedScriptEventCount(), 0);
+}
+
+TEST_F(DocumentScriptsTest, GlobalFunctionsReachTheirSlots) {
+    AJoin *join = Open(dir_ + "/a.ksr");
+    static std::vector<std::string> calls;
+    calls.clear();
+    ScriptGlobalHooks saved = GlobalFunctionHooks();
+    GlobalFunctionHooks().runMacroByName = [](void *, const char *name) {
+        calls.push_back(std::string("macro ") + name);
+    };
+    GlobalFunctionHooks().dial = [](HWND owner, const char *number) {
+        EXPECT_EQ(owner, AppState().mainFrame);
+        calls.push_back(std::string("dial ") + number);
+    };
+    WriteSource(join, FindDocumentScriptObjects(join)->globals,
+                "Sub Both\n    RunKestraneMacro \"Weekly\"\n    KestraneDial \"555-0100\"\nEnd Sub\n");
+    EXPECT_EQ(RunScriptProcedure(join, "Both"), 0);
+    GlobalFunctionHooks() = saved;
+    EXPECT_EQ(calls, (std::vector<std::string>{"macro Weekly", "dial 555-0100"}));
 }
 
 TEST_F(DocumentScriptsTest, MinutesBecomeScriptDates) {

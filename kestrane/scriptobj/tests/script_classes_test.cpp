@@ -47,7 +47,8 @@ TEST_F(ScriptClassesTest, DescriptorsAndIdentifiers) {
     };
     const Case cases[] = {
         {1, "Window", 1, 2, 0, 62043},
-        {2, "DocWindow", 0x10002, 2, 0, 62015},
+        // The property count shares the kind word (14 for DocWindow).
+        {2, "DocWindow", 0x10002, 14u << 16 | 2, 0, 62015},
         {4, "View", 4, 0, 0, 62042},
         {28, "Collection", 0x23001C, 1, 0x801, 62009},
         {30, "Color", 30, 0, 0x801, 62010},
@@ -177,9 +178,38 @@ TEST_F(ScriptClassesTest, TheApplicationClassesMemberTables) {
     EXPECT_EQ(application->properties[13].id, 50014);
     EXPECT_EQ(application->properties[13].flags, 60456u << 16 | 1) << "Name: read-only with its help";
     EXPECT_EQ(application->events[2].counts, 61018u << 16 | 1) << "DocumentCreated";
-    const ZsClassDescriptor *document = ScriptClassDescriptor(27);
-    EXPECT_EQ(document->properties, nullptr);
-    EXPECT_EQ(document->method_count, 0u);
+    // A class whose members come later has empty tables.
+    const ZsClassDescriptor *view = ScriptClassDescriptor(4);
+    EXPECT_EQ(view->properties, nullptr);
+    EXPECT_EQ(view->method_count, 0u);
+}
+
+TEST_F(ScriptClassesTest, TheDocumentClassesMemberTables) {
+    struct Case {
+        uint16_t number;
+        uint32_t properties, methods, events;
+        const char *firstMethod;
+        uint32_t firstWord;
+    };
+    const Case cases[] = {
+        {2, 14, 32, 6, "FillField", 0x0400D8D1u},
+        {27, 25, 4, 0, "Activate", 0x04009C40u},
+        {29, 8, 12, 0, "CreateResultSet", 0x0400AFC8u},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.number);
+        const ZsClassDescriptor *d = ScriptClassDescriptor(c.number);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->kind_and_properties >> 16, c.properties);
+        EXPECT_EQ(d->method_count, c.methods);
+        EXPECT_EQ(d->event_count, c.events);
+        EXPECT_STREQ(d->methods[0].name, c.firstMethod);
+        EXPECT_EQ(d->methods[0].method, c.firstWord);
+    }
+    const ZsClassDescriptor *window = ScriptClassDescriptor(2);
+    EXPECT_STREQ(window->methods[8].name, "CopyView") << "after the first eight, in id order";
+    EXPECT_EQ(window->methods[0].types[3], uint32_t(ZS_DT_STRING | ZS_DT_BYVAL)) << "FillValue";
+    EXPECT_EQ(window->events[5].id, 55501) << "ViewSwitch";
 }
 
 // The procedures of Window, View, Display and Panel forward without the

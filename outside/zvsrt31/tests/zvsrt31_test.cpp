@@ -334,4 +334,41 @@ TEST_F(RuntimeTest, CurrentObjectsAreKeptPerDocument) {
     EXPECT_EQ(Call<ZsrtPollFn>(202)(rt_), ZSRT_IDLE);
 }
 
+// What the runtime holds of a document, and an object taken out of a loaded
+// document and added again: its script is read afresh.
+TEST_F(RuntimeTest, ObjectsAddedToALoadedDocumentAreReadAgain) {
+    document_.button.streams[ZSRT_STREAM_SOURCE] = "Sub Click()\nMsgBox \"one\"\nEnd Sub\n";
+    Start();
+    auto state = Call<ZsrtDocumentStateFn>(313);
+    EXPECT_EQ(state(rt_, Key()), ZSRT_DOCUMENT_UNKNOWN);
+    Call<ZsrtDocumentEventFn>(403)(rt_, Key(), ZSRT_LOAD_SOURCES);
+    EXPECT_EQ(state(rt_, Key()), ZSRT_DOCUMENT_LOADED);
+    EXPECT_EQ(state(rt_, &document_.form), ZSRT_DOCUMENT_UNKNOWN) << "a key never loaded";
+
+    document_.button.streams[ZSRT_STREAM_SOURCE] = "Sub Click()\nMsgBox \"two\"\nEnd Sub\n";
+    document_.journal.clear();
+    EXPECT_EQ(Call<ZsrtAddObjectFn>(325)(rt_, Key(), &document_.button), 0);
+    EXPECT_TRUE(Lines("12 ").empty()) << "an object the runtime has is not read again";
+    EXPECT_EQ(Call<ZsrtRemoveObjectFn>(400)(rt_, Key(), &document_.button), 0);
+    EXPECT_EQ(Call<ZsrtAddObjectFn>(325)(rt_, Key(), &document_.button), 0);
+    EXPECT_EQ(Lines("12 Button1 1").size(), 1u);
+    EXPECT_EQ(Lines("7 "), std::vector<std::string>{"7 Button1 100 1"});
+    Call<ZsrtRaiseEventFn>(404)(rt_, Key(), nullptr, &document_.button, kClick, 0, nullptr, 0, 0, 0);
+    EXPECT_EQ(document_.shown, std::vector<std::string>{"two"});
+}
+
+// The instance's operations: text for the script editor reaches the runtime;
+// the editor itself is the IDE's, which answers not available.
+TEST_F(RuntimeTest, TextForTheEditorReachesTheInstance) {
+    Start();
+    const VKEInterface *ops = ZsrtOperations(rt_);
+    ZsJournalKeep(1);
+    ZsJournalClear();
+    EXPECT_EQ(ZsSlot<ZsrtInsertTextFn>(ops, ZSRT_OP_INSERT_TEXT)(rt_, Key(), "Sub A\nEnd Sub\n"), ZSRT_NOT_AVAILABLE);
+    char lines[256] = {};
+    ZsJournalRead(lines, sizeof lines);
+    ZsJournalKeep(0);
+    EXPECT_NE(std::string(lines).find("runtime insert 14 bytes\n"), std::string::npos) << lines;
+}
+
 } // namespace

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/formview/viewdata.h"
+#include "kestrane/macro/scripthost/host_hooks.h"
 #include "kestrane/macro/scripthost/object_registry.h"
 #include "kestrane/macro/scripthost/runtime_callback.h"
 #include "kestrane/macro/scripthost/script_document.h"
@@ -18,7 +20,10 @@
 #include "kestrane/macro/scripthost/scripthost.h"
 #include "kestrane/macro/scripthost/tests/host_fixture.h"
 #include "kestrane/res/kestrane_ids.h"
+#include "kestrane/shell/appstate.h"
 #include "kestrane/shell/resources.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "platform/kernel/memory.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/user_hooks.h"
 
@@ -393,6 +398,46 @@ TEST_F(ScriptStorageTest, RunsDisableTheFrameAndStopRequestsFollowTheBusyState) 
         EXPECT_EQ(KstUserBeeps(nullptr) - before, c.beeps) << c.state;
     }
     ScriptBusyState() = kScriptIdle;
+}
+
+// A panel's children are listed after every page of its view is loaded; the
+// page current before is current again. The current view is loaded so only
+// when it is a form.
+TEST_F(ScriptStorageTest, APanelsChildrenComeFromAllPagesOfItsView) {
+    HGLOBAL handle = CreateViewData(join_, kViewKindMultiPage, nullptr, ViewListing::Unlisted);
+    ASSERT_TRUE(handle);
+    auto *view = static_cast<ViewData *>(GlobalLock(handle));
+    view->pageCount = 3;
+    view->currentPage = 0;
+    static HGLOBAL panelView;
+    panelView = handle;
+    Node *panel = Make("Panel");
+    ScriptHooks().panelView = [](ScriptObjectNode *object) { return object->firstChild ? HGLOBAL() : panelView; };
+    ZsrtObjectInfo info{};
+    ScriptRuntimeCallback(ScriptRuntime(), join_, ZSRT_REQ_FIRST_CHILD, intptr_t(panel), &info);
+    ScriptHooks().panelView = nullptr;
+    for (int page = 0; page < 3; ++page)
+        EXPECT_TRUE(view->pageTables[page]) << page;
+    EXPECT_FALSE(view->pageTables[3]);
+    EXPECT_EQ(view->currentPage, 0);
+
+    struct Case {
+        uint16_t kind;
+        bool loads;
+    };
+    const HGLOBAL current = AppState().currentViewDataHandle;
+    AppState().currentViewDataHandle = handle;
+    for (const Case c : {Case{kViewKindReport, false}, Case{kViewKindForm, true}}) {
+        view->viewFlags = c.kind;
+        view->pageCount = 4;
+        view->currentPage = 2;
+        LoadAllViewPages(handle);
+        EXPECT_EQ(view->pageTables[3] != nullptr, c.loads) << c.kind;
+        EXPECT_EQ(view->currentPage, 2);
+    }
+    AppState().currentViewDataHandle = current;
+    GlobalUnlock(handle);
+    DestroyViewData(handle);
 }
 
 TEST_F(ScriptStorageTest, NewProcedureNamesAndMissingProcedures) {

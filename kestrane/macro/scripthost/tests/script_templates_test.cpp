@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <string>
 
+#include "kestrane/macro/scripthost/runtime_callback.h"
 #include "kestrane/macro/scripthost/script_templates.h"
+#include "kestrane/macro/scripthost/scripthost.h"
 #include "kestrane/macro/scripthost/tests/host_fixture.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "platform/testkit/user_kit.h"
@@ -85,6 +87,32 @@ TEST_F(TemplateChooserTest, OkGivesTheChosenTemplatesText) {
     // The first item is selected at the start.
     EXPECT_EQ(listed, templates[0].description);
     EXPECT_EQ(text, templates[0].description == "Greets" ? only : std::string("Sub Main\nEnd Sub\n"));
+}
+
+// The runtime's request 43: the chosen template's text goes to the runtime
+// for the module's editor; Cancel, or an empty template, sends nothing.
+TEST_F(TemplateChooserTest, TheChosenTextGoesToTheRuntime) {
+    const std::string text = "'Empty Sub\nSub Main\nEnd Sub\n";
+    ASSERT_TRUE(testkit::WriteFile(folder_ + "/MAIN.TPL", text));
+    auto inserts = [] {
+        int n = 0;
+        for (const std::string &line : JournalLines())
+            n += line.rfind("runtime insert ", 0) == 0;
+        return n;
+    };
+    int key = 0;
+    testkit::Respond("the template chooser", [] { testkit::KeyPress(VK_ESCAPE); });
+    EXPECT_EQ(ScriptRuntimeCallback(ScriptRuntime(), &key, kRuntimeInsertTemplate, 0, nullptr), 0);
+    EXPECT_EQ(inserts(), 0);
+    testkit::Respond("the template chooser", [] { testkit::KeyPress(VK_RETURN); });
+    EXPECT_EQ(ScriptRuntimeCallback(ScriptRuntime(), &key, kRuntimeInsertTemplate, 0, nullptr), 0);
+    std::vector<std::string> lines = JournalLines();
+    EXPECT_GE(FindLine(lines, "runtime insert " + std::to_string(text.size()) + " bytes"), 0);
+
+    ASSERT_TRUE(testkit::WriteFile(folder_ + "/MAIN.TPL", ""));
+    testkit::Respond("the template chooser", [] { testkit::KeyPress(VK_RETURN); });
+    ScriptRuntimeCallback(ScriptRuntime(), &key, kRuntimeInsertTemplate, 0, nullptr);
+    EXPECT_EQ(inserts(), 1) << "an empty template inserts nothing";
 }
 
 } // namespace

@@ -1,0 +1,140 @@
+// The document's automation side (ole_document.h).
+#include "kestrane/ole/ole_document.h"
+
+#include <algorithm>
+
+#include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/macro/scripthost/object_registry.h"
+#include "kestrane/macro/scripthost/scripthost.h"
+#include "kestrane/scriptobj/event_handlers.h"
+#include "kestrane/winmgr/docopen.h"
+#include "platform/base/lstr.h"
+
+namespace {
+
+constexpr int32_t kFilterRetryLater = 2;
+constexpr int32_t kFilterHandled = 0;
+
+std::string FileStem(const std::string &path) {
+    std::string name = path;
+    if (size_t slash = name.find_last_of("\\/"); slash != std::string::npos)
+        name.erase(0, slash + 1);
+    if (size_t period = name.rfind('.'); period != std::string::npos)
+        name.resize(period);
+    return name;
+}
+
+} // namespace
+
+AOleDocument::AOleDocument(AJoin *join, OleDocumentMap *map) : ADocumentScriptObject(join), map_(map) {}
+
+HRESULT AOleDocument::QueryInterface(REFIID iid, void **out) {
+    if (!out)
+        return E_INVALIDARG;
+    *out = nullptr;
+    if (IsEqualIID(iid, IID_IUnknown)) {
+        *out = this;
+        AddRef();
+        return S_OK;
+    }
+    return E_NOINTERFACE;
+}
+
+ULONG AOleDocument::AddRef() {
+    if (oleRefs_ >= 0)
+        ++oleRefs_;
+    return ULONG(oleRefs_);
+}
+
+ULONG AOleDocument::Release() {
+    if (oleRefs_ <= 0)
+        return 0;
+    if (--oleRefs_ > 0)
+        return ULONG(oleRefs_);
+    // Dying: the document is gone for this object. A script that still
+    // holds it keeps a detached object until its last reference goes.
+    oleRefs_ = kOleDyingCount;
+    Forget();
+    if (map_) {
+        auto &list = map_->documents;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+        map_ = nullptr;
+    }
+    if (IsScriptObjectRegistered(this))
+        ReleaseScriptObject(this, ScriptHostState() == kScriptHostRunning ? 0 : 1);
+    else if (scriptRefs == 0)
+        delete this;
+    return 0;
+}
+
+int32_t AOleDocument::GetName(char *buffer) {
+    if (oleRefs_ < 0) {
+        if (buffer)
+            buffer[0] = '\0';
+        return 0;
+    }
+    return ADocumentScriptObject::GetName(buffer);
+}
+
+AOleDocument *OleDocumentMap::Find(AJoin *join) const {
+    for (AOleDocument *d : documents) {
+        if (d->Join() == join)
+            return d;
+    }
+    return nullptr;
+}
+
+int32_t OleDocumentMap::OpenDocumentCount() const { return int32_t(::OpenDocumentCount()); }
+
+AOleDocument *OleDocumentMap::FindDocumentByPath(const std::string &path) const {
+    const int n = ::OpenDocumentCount();
+    for (int i = 0; i < n; ++i) {
+        ADocumentFile *document = OpenDocumentAt(i);
+        if (document && lstrcmpiA(document->path.c_str(), path.c_str()) == 0)
+            return Find(document->join);
+    }
+    const std::string stem = FileStem(path);
+    for (int i = 0; i < n; ++i) {
+        ADocumentFile *document = OpenDocumentAt(i);
+        if (document && lstrcmpiA(FileStem(document->path).c_str(), stem.c_str()) == 0)
+            return Find(document->join);
+    }
+    return nullptr;
+}
+
+void AOleApp::SetModalState(bool entering) {
+    if (entering) {
+        if (++modalCount > 0)
+            filterAnswer = kFilterRetryLater;
+        return;
+    }
+    if (--modalCount < 1)
+        filterAnswer = kFilterHandled;
+    modalCount = std::max(modalCount, 0);
+}
+
+AOleApp &OleApplication() {
+    static AOleApp application;
+    return application;
+}
+
+AOleDocument *AddOleDocument(AJoin *join) {
+    if (!join)
+        return nullptr;
+    OleDocumentMap &map = OleApplication().map;
+    if (AOleDocument *existing = map.Find(join))
+        return existing;
+    auto *document = new AOleDocument(join, &map);
+    map.documents.push_back(document);
+    RegisterScriptObject(document, 0);
+    return document;
+}
+
+void RemoveOleDocument(AJoin *join) {
+    FreeEventHandlerLists(join);
+    AOleDocument *document = OleApplication().map.Find(join);
+    if (document)
+        document->Release();
+}
+
+AOleDocument *FindOleDocument(AJoin *join) { return OleApplication().map.Find(join); }

@@ -1,0 +1,275 @@
+// The Table script class (document_classes.h).
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "kestrane/macro/scripthost/interpreter_host.h"
+#include "kestrane/macro/scripthost/object_registry.h"
+#include "kestrane/macro/scripthost/scripthost.h"
+#include "kestrane/scriptobj/document_classes.h"
+#include "kestrane/scriptobj/script_cells.h"
+#include "kestrane/shell/messages.h"
+
+namespace {
+
+enum : int32_t {
+    kFileName = 45000,
+    kTableName = 45001,
+    kNumFields = 45002,
+    kNumRecords = 45003,
+    kFieldNames = 45004,
+    kParent = 45005,
+    kPath = 45006,
+    kFullName = 45007,
+};
+
+enum : uint32_t {
+    kCreateResultSet = ZS_METHOD_FLAG | 45000,
+    kReplaceWithResultSet = ZS_METHOD_FLAG | 45001,
+    kGetFieldType = ZS_METHOD_FLAG | 45002,
+    kGetFieldSize = ZS_METHOD_FLAG | 45003,
+    kGetFieldOptions = ZS_METHOD_FLAG | 45004,
+    kGetFieldFormula = ZS_METHOD_FLAG | 45005,
+    kGetImeState = ZS_METHOD_FLAG | 45006,
+    kGetImeMode = ZS_METHOD_FLAG | 45007,
+    kGetFuriganaMode = ZS_METHOD_FLAG | 45008,
+    kGetFuriganaField = ZS_METHOD_FLAG | 45009,
+    kSetIme = ZS_METHOD_FLAG | 45010,
+    kSetFurigana = ZS_METHOD_FLAG | 45011,
+};
+
+// The script library's constants of field types, input-method states and
+// modes and furigana modes.
+constexpr int32_t kFieldTypeBase = 0x3F100160;
+constexpr int32_t kFieldTypeByCode[] = {0x3F100160, 0x3F100161, 0x3F100163, 0x3F100166,
+                                        0x3F100165, 0x3F100164, 0x3F100162};
+constexpr int32_t kFieldTypeCalculated = 0x3F100167;
+constexpr int32_t kFieldTypeVariable = 0x3F100168;
+constexpr int32_t kImeStateBase = 0x3F100200;
+constexpr int32_t kImeModeBase = 0x3F100210;
+constexpr int32_t kFuriganaBase = 0x3F100220;
+constexpr int32_t kImeStateCount = 3; // 0-2
+constexpr int32_t kImeModeCount = 6;  // 0-5
+constexpr int32_t kFuriganaModeCount = 3;
+constexpr size_t kTableNameMax = 25;
+constexpr TableID kCalcAliasTable = 0x7FFD;
+// A method of a table whose object has gone from the registry.
+constexpr int32_t kMessageNotRegistered = 11008;
+
+bool IsCalculatedTable(TableID table) { return table == kCalcAliasTable || table >= kTableCalc; }
+
+std::string FileNameOf(const std::string &path) {
+    size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+std::string FolderOf(const std::string &path) {
+    size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+} // namespace
+
+ATableScriptObject::~ATableScriptObject() {
+    Detach();
+    join_ = nullptr;
+    table_ = nullptr;
+}
+
+int32_t ATableScriptObject::GetName(char *buffer) {
+    if (!buffer || !table_)
+        return 0;
+    std::string name = table_->name;
+    name.resize(std::min(name.size(), kTableNameMax));
+    std::snprintf(buffer, kScriptObjectNameBuffer, "%s", name.c_str());
+    return int32_t(name.size());
+}
+
+int32_t ATableScriptObject::GetDocumentName(char *buffer) {
+    ScriptObjectNode *document = GetParent();
+    return document && buffer ? static_cast<AScriptObject *>(document)->GetDocumentName(buffer) : 0;
+}
+
+void ATableScriptObject::Describe(ScriptObjectDescription *out) { DescribeAs(out, kScriptClassTable); }
+
+ScriptObjectNode *ATableScriptObject::GetParent() {
+    if (parent)
+        return parent;
+    return join_ ? FindScriptObject(join_) : nullptr;
+}
+
+int16_t ATableScriptObject::HandleEngineMessage(void *engine, uint16_t message, ZsValue *cell, void *record) {
+    if (message == ZS_MSG_PROP_GET && record) {
+        auto *property = static_cast<ZsPropertyRecord *>(record);
+        if (property->value && table_)
+            GetProperty(property->member_id, property->value);
+        return 0;
+    }
+    if (message == ZS_MSG_METHOD && record) {
+        if (!IsScriptObjectRegistered(this)) {
+            ShowMessageById(kMessageNotRegistered, 0);
+            return 0;
+        }
+        CallMethod(static_cast<ZsCallRecord *>(record));
+        return 0;
+    }
+    return AScriptObject::HandleEngineMessage(engine, message, cell, record);
+}
+
+void ATableScriptObject::GetProperty(int32_t id, ZsValue *result) {
+    switch (id) {
+    case kFileName:
+        SetScriptText(result, FileNameOf(table_->path).c_str());
+        break;
+    case kTableName:
+        SetScriptText(result, table_->name);
+        break;
+    case kNumFields:
+        SetScriptInteger(result, int16_t(table_->fieldCount));
+        break;
+    case kNumRecords:
+        SetScriptLong(result, table_->recordCount);
+        break;
+    case kFieldNames: {
+        std::vector<std::string> names;
+        for (uint16_t i = 0; i < table_->fieldCount; ++i)
+            names.push_back(table_->fields[i].desc.name);
+        SetScriptTextArray(result, names);
+        break;
+    }
+    case kParent:
+        SetScriptObject(result, GetParent());
+        break;
+    case kPath:
+        SetScriptText(result, FolderOf(table_->path).c_str());
+        break;
+    case kFullName:
+        SetScriptText(result, table_->path);
+        break;
+    default: {
+        ZsPropertyRecord property{result, id, nullptr};
+        AScriptObject::HandleEngineMessage(nullptr, ZS_MSG_PROP_GET, nullptr, &property);
+        break;
+    }
+    }
+}
+
+FieldID ATableScriptObject::FieldNamed(const ZsCallRecord *call) {
+    const std::string name = ScriptCellText(ScriptArgument(call, 1)).substr(0, kScriptNameLimit);
+    const FieldID field = join_ && table_ ? JoinFindFieldByName(join_, name.c_str(), table_->id) : 0;
+    if (!field) {
+        ReportScriptError(kScriptErrorNoField);
+        if (ZsValue *result = ScriptResultCell(call))
+            ZsValueClear(result);
+    }
+    return field;
+}
+
+void ATableScriptObject::CallMethod(ZsCallRecord *call) {
+    ZsValue *result = ScriptResultCell(call);
+    switch (call->method) {
+    case kCreateResultSet:
+    case kReplaceWithResultSet:
+        // Result sets need the script database classes, which come with
+        // their module: nothing is made or replaced.
+        if (call->method == kReplaceWithResultSet)
+            SetScriptInteger(result, 0);
+        return;
+    default:
+        break;
+    }
+    const FieldID field = FieldNamed(call);
+    AFieldEntry *entry = field ? JoinGetField(join_, field) : nullptr;
+    if (!entry)
+        return;
+    const TableID table = FieldTable(field);
+    const uint32_t type = entry->desc.type;
+    switch (call->method) {
+    case kGetFieldType: {
+        int32_t constant = kFieldTypeBase;
+        if (table == kTableVars)
+            constant = kFieldTypeVariable;
+        else if (IsCalculatedTable(table))
+            constant = kFieldTypeCalculated;
+        else if (type < std::size(kFieldTypeByCode))
+            constant = kFieldTypeByCode[type];
+        SetScriptConstant(result, constant);
+        break;
+    }
+    case kGetFieldSize:
+        SetScriptInteger(result, type == kFieldText ? int16_t(entry->desc.width) : int16_t(-1));
+        break;
+    case kGetFieldOptions:
+    case kGetFieldFormula:
+        // The option and formula texts come with the field definitions;
+        // a field that is not calculated has no formula.
+        if (call->method == kGetFieldFormula && !IsCalculatedTable(table))
+            ReportScriptError(kScriptErrorNoFormula);
+        break;
+    case kGetImeState:
+        SetScriptConstant(result, (entry->imeState & 3) == 3 ? 0 : kImeStateBase + (entry->imeState & 3));
+        break;
+    case kGetImeMode:
+        SetScriptConstant(result, entry->imeMode > 5 ? 0 : kImeModeBase + entry->imeMode);
+        break;
+    case kGetFuriganaMode:
+        SetScriptConstant(result, (entry->furiganaMode & 3) == 3 ? 0 : kFuriganaBase + (entry->furiganaMode & 3));
+        break;
+    case kGetFuriganaField:
+        if (const AFieldEntry *target = entry->furiganaField ? JoinGetField(join_, entry->furiganaField) : nullptr)
+            SetScriptText(result, target->desc.name);
+        break;
+    case kSetIme: {
+        const int32_t state = ScriptCellNumber(ScriptArgument(call, 2)) - kImeStateBase;
+        const int32_t mode = ScriptCellNumber(ScriptArgument(call, 3)) - kImeModeBase;
+        entry->imeState = uint16_t(state >= 0 && state < kImeStateCount ? state : 0);
+        entry->imeMode = uint16_t(mode >= 0 && mode < kImeModeCount ? mode : 0);
+        break;
+    }
+    case kSetFurigana: {
+        const int32_t mode = ScriptCellNumber(ScriptArgument(call, 2)) - kFuriganaBase;
+        if (mode < 0 || mode >= kFuriganaModeCount) {
+            entry->furiganaMode = 0;
+            entry->furiganaField = 0;
+            break;
+        }
+        const std::string target = ScriptCellText(ScriptArgument(call, 3)).substr(0, kScriptNameLimit);
+        entry->furiganaMode = uint16_t(mode);
+        entry->furiganaField = JoinFindFieldByName(join_, target.c_str(), table);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+namespace {
+
+// The objects by table descriptor (the owner's own list: see the windows').
+std::map<ATableDescriptor *, ATableScriptObject *> &TableObjects() {
+    static std::map<ATableDescriptor *, ATableScriptObject *> objects;
+    return objects;
+}
+
+} // namespace
+
+void CreateTableScriptObject(AJoin *join, TableID table) {
+    ATableDescriptor *descriptor = join ? JoinGetTable(join, table) : nullptr;
+    if (!descriptor || TableObjects().count(descriptor))
+        return;
+    auto *object = new ATableScriptObject(join, descriptor);
+    TableObjects()[descriptor] = object;
+    RegisterScriptObject(object, 0);
+}
+
+int32_t ReleaseTableScriptObject(ATableDescriptor *table) {
+    auto it = TableObjects().find(table);
+    if (it == TableObjects().end())
+        return 0;
+    ATableScriptObject *object = it->second;
+    TableObjects().erase(it);
+    ReleaseScriptObject(object, ScriptHostState() == kScriptHostRunning ? 0 : 1);
+    return 1;
+}

@@ -1,0 +1,397 @@
+// The DocWindow, Document and Table classes in the running program
+// (headless), on the five customers of the worksheet fixture: scripts move
+// through records, read and set the window's state, ask the document for
+// its tables and file, and the table for its fields.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "kestrane/macro/scripthost/interpreter_host.h"
+#include "kestrane/macro/scripthost/object_registry.h"
+#include "kestrane/macro/scripthost/scripthost.h"
+#include "kestrane/macro/scripthost/tests/host_fixture.h"
+#include "kestrane/res/kestrane_messages.h"
+#include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/scriptobj/document_classes.h"
+#include "kestrane/scriptobj/document_scripts.h"
+#include "kestrane/scriptobj/view_context.h"
+#include "kestrane/chrome/field_chooser.h"
+#include "kestrane/find/perform_find.h"
+#include "kestrane/find/stored_finds.h"
+#include "kestrane/scriptobj/tests/script_source.h"
+#include "kestrane/winmgr/winhooks.h"
+#include "kestrane/scriptobj/script_values.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/shell/messages.h"
+#include "kestrane/shell/tests/box_texts.h"
+#include "kestrane/styles/style_arrays.h"
+#include "kestrane/styles/style_sheet.h"
+#include "kestrane/shell/resources.h"
+#include "kestrane/viewsvc/current.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/winmgr/docopen.h"
+#include "kestrane/winmgr/commands.h"
+#include "kestrane/winmgr/frame.h"
+#include "kestrane/res/kestrane_commands.h"
+#include "platform/kernel/memory.h"
+#include "platform/testkit/user_kit.h"
+
+namespace scripthost_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DocumentClassesTest : public ScriptHostTest {
+  protected:
+    void SetUp() override {
+        ScriptHostTest::SetUp();
+        CopyModules();
+        dir_ = testkit::TempDir() + "/sheet";
+        fs::create_directories(dir_);
+        for (const char *f : {"sheet.ksr", "Customers.dbf", "Orders.dbf"})
+            fs::copy_file(fs::path(KST_SCRIPTOBJ_DOCUMENTS) / "sheet" / f, fs::path(dir_) / f,
+                          fs::copy_options::overwrite_existing);
+        StartWith(false);
+        ASSERT_EQ(ScriptHostState(), kScriptHostRunning);
+        window_ = Open(dir_ + "/sheet.ksr");
+        ASSERT_TRUE(window_);
+        join_ = static_cast<AJoin *>(AppState().currentJoin);
+        ASSERT_TRUE(join_);
+    }
+    HWND Open(const std::string &path) {
+        OpenDocumentRequest request{path.c_str(), 0, 1, nullptr};
+        auto window = HWND::FromValue(
+            uint32_t(SendMessageA(AppState().mainFrame, kMsgOpenDocument, kOpenRequestCode, LPARAM(&request))));
+        testkit::PumpUntilIdle();
+        return window;
+    }
+    // Runs Main with body; the texts of the boxes it showed (boxes of them
+    // answered).
+    std::vector<std::string> Run(const std::string &body, int boxes) {
+        texts_.clear();
+        AnswerBoxes(boxes);
+        const std::string path = testkit::TempDir() + "/main.zss";
+        EXPECT_TRUE(testkit::WriteFile(path, "Sub Main\nSet w = CurrentApplication.ActiveDocWindow\n"
+                                             "Set d = CurrentApplication.ActiveDocument\n" +
+                                                 body + "End Sub\n"));
+        EXPECT_TRUE(RunScriptFileMain(path.c_str()));
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+        testkit::ClearResponses();
+        return texts_;
+    }
+    DocumentData *Data() { return Doc(); }
+
+    std::string dir_;
+    HWND window_;
+    AJoin *join_ = nullptr;
+};
+
+TEST_F(DocumentClassesTest, RecordsMoveThroughTheWindow) {
+    auto texts = Run("w.LastRecord\nMsgBox w.CurrentRecord\n"
+                     "w.FirstRecord\nw.NextRecord\nMsgBox w.CurrentRecord\n"
+                     "MsgBox w.GoToRecord(5)\nMsgBox w.CurrentRecord\n"
+                     "w.PrevRecord\nMsgBox w.CurrentRecord\n"
+                     "MsgBox w.NumRecordsFound\nMsgBox w.CountRecords()\n",
+                     7);
+    EXPECT_EQ(texts, (std::vector<std::string>{"5", "2", "-1", "5", "4", "5", "5"}));
+    texts = Run("On Error Resume Next\nw.CurrentRecord = 0\nMsgBox Err.Number\nErr.Clear\n"
+                "w.CurrentRecord = 3\nMsgBox w.CurrentRecord\n",
+                2);
+    EXPECT_EQ(texts, (std::vector<std::string>{"173", "3"}));
+}
+
+TEST_F(DocumentClassesTest, WindowsAreNamedInTurn) {
+    auto texts = Run("MsgBox w.Document.Name\nMsgBox w.Parent.FileName\n", 2);
+    EXPECT_EQ(texts, (std::vector<std::string>{"sheet", "sheet.ksr"}));
+    char first[kScriptObjectNameBuffer] = {};
+    ASSERT_TRUE(CurrentDocumentWindowScriptObject());
+    CurrentDocumentWindowScriptObject()->GetName(first);
+    EXPECT_STREQ(first, "DocumentWindow");
+    // The Window methods act on the document's frame.
+    const HWND frame = ::GetParent(Data()->window);
+    ASSERT_EQ(::GetParent(frame), AppState().mdiClient);
+    EXPECT_EQ(Run("MsgBox w.GetHandle()\n", 1), std::vector<std::string>{std::to_string(frame.Value())});
+    // Two more windows of the same document.
+    std::vector<std::pair<HWND, HGLOBAL>> windows;
+    for (int n = 1; n <= 2; ++n) {
+        HWND w = CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 10, 10, AppState().mainFrame, HMENU(), HINSTANCE(),
+                                 nullptr);
+        HGLOBAL data = CreateDocumentData(w);
+        ASSERT_TRUE(data);
+        static_cast<DocumentData *>(GlobalLock(data))->join = join_;
+        GlobalUnlock(data);
+        EXPECT_EQ(AssignDocumentWindowScriptName(data, join_), 1);
+        ScriptObjectNode *object = FindScriptObject(ScriptHandleKey(w.Value()));
+        ASSERT_TRUE(object);
+        char name[kScriptObjectNameBuffer] = {};
+        object->GetName(name);
+        EXPECT_EQ(std::string(name), "DocumentWindow" + std::to_string(n));
+        EXPECT_EQ(object->GetParent(), FindScriptObject(join_));
+        windows.emplace_back(w, data);
+    }
+    for (auto [w, data] : windows) {
+        FreeDocumentData(data);
+        DestroyWindow(w);
+    }
+    EXPECT_EQ(AssignDocumentWindowScriptName(HGLOBAL(), join_), 0);
+}
+
+TEST_F(DocumentClassesTest, ZoomAnswersOnlyInPreview) {
+    static std::vector<UINT> sent;
+    sent.clear();
+    std::vector<std::pair<UINT, CommandEntry>> saved;
+    for (UINT id = IDM_ZOOM_LEVEL_FIRST; id <= IDM_ZOOM_LEVEL_LAST; ++id) {
+        if (const CommandEntry *e = FindCommand(id))
+            saved.emplace_back(id, *e);
+        RegisterCommand(id, {[](UINT command, LPARAM) { sent.push_back(command); }, nullptr, nullptr});
+    }
+    // Outside preview every zoom answers 0.
+    EXPECT_EQ(Run("MsgBox w.Zoom(100)\n", 1), std::vector<std::string>{"0"});
+    Data()->modeWord |= kModePreview;
+    auto texts = Run("MsgBox w.Zoom(85)\nMsgBox w.Zoom(80)\n", 2);
+    Data()->modeWord &= uint16_t(~kModePreview);
+    for (auto &[id, entry] : saved)
+        RegisterCommand(id, entry);
+    EXPECT_EQ(texts, (std::vector<std::string>{"-1", "0"}));
+    EXPECT_EQ(sent, std::vector<UINT>{4352});
+}
+
+TEST_F(DocumentClassesTest, BarsFollowTheDocumentsFlags) {
+    join_->optionWord |= 0x0100;
+    auto texts = Run("MsgBox w.ViewTabVisible\nw.ViewTabVisible = -1\nMsgBox w.ViewTabVisible\n"
+                     "w.StatusBarVisible = -1\nMsgBox w.StatusBarVisible\nw.StatusBarVisible = 0\n"
+                     "MsgBox w.StatusBarVisible\nMsgBox w.Redraw\nMsgBox w.Visible\n",
+                     6);
+    EXPECT_EQ(texts, (std::vector<std::string>{"0", "-1", "-1", "0", "-1", "-1"}));
+    EXPECT_FALSE(join_->optionWord & 0x0100);
+    EXPECT_FALSE(join_->optionWord & 0x0040);
+}
+
+TEST_F(DocumentClassesTest, FindsAndTheNamedFindSort) {
+    const std::string all = LoadTextString(9686);
+    auto texts = Run("MsgBox w.NamedFindSort\n"
+                     "w.NamedFindSort = \"" +
+                         all +
+                         "\"\n"
+                         "w.FindAll\nMsgBox w.NumRecordsFound\nw.UnSort\nMsgBox w.NumRecordsFound\n",
+                     3);
+    EXPECT_EQ(texts, (std::vector<std::string>{all, "5", "5"}));
+}
+
+TEST_F(DocumentClassesTest, DeleteFileAsksUnlessToldNotTo) {
+    const std::string plain = dir_ + "/plain.txt", quiet = dir_ + "/quiet.txt", doc = dir_ + "/copy.ksr";
+    ASSERT_TRUE(testkit::WriteFile(plain, "x"));
+    ASSERT_TRUE(testkit::WriteFile(quiet, "x"));
+    fs::copy_file(fs::path(KST_SCRIPTOBJ_DOCUMENTS) / "a.ksr", doc);
+    const std::string missing = dir_ + "/missing.txt";
+    auto call = [](const std::string &path, bool noDialogs) {
+        return "MsgBox w.DeleteFile(\"" + path + "\"" + (noDialogs ? ", -1" : "") + ")\n";
+    };
+    // Quiet: a missing file answers 0 without a word; a plain file and a
+    // document (through the document deletion) go without a question.
+    auto texts = Run(call(missing, true) + call(quiet, true) + call(doc, true), 3);
+    EXPECT_EQ(texts, (std::vector<std::string>{"0", "-1", "-1"}));
+    EXPECT_FALSE(fs::exists(quiet));
+    EXPECT_FALSE(fs::exists(doc));
+    // Asking: the missing file is named, and the plain file's question
+    // answered anything but Yes keeps it.
+    Boxes().clear();
+    texts = Run(call(missing, false) + call(plain, false), 2);
+    EXPECT_EQ(texts, (std::vector<std::string>{"0", "0"}));
+    ASSERT_EQ(Boxes().size(), 2u);
+    EXPECT_NE(Boxes()[0].find("missing.txt"), std::string::npos) << Boxes()[0];
+    EXPECT_NE(Boxes()[1].find("plain.txt"), std::string::npos) << Boxes()[1];
+    EXPECT_TRUE(fs::exists(plain));
+    MessageHooks().messageBox = [](HWND, const char *, const char *, UINT) { return IDYES; };
+    texts = Run(call(plain, false), 1);
+    MessageHooks().messageBox = RecordBox;
+    EXPECT_EQ(texts, std::vector<std::string>{"-1"});
+    EXPECT_FALSE(fs::exists(plain));
+}
+
+TEST_F(DocumentClassesTest, FillFieldFindsTheFieldAndFitsItsBlock) {
+    static std::string filled;
+    static FieldID field;
+    filled.clear();
+    field = 0;
+    DocumentClassServices().fillField = [](FieldID f, HGLOBAL block) {
+        field = f;
+        filled = static_cast<const char *>(GlobalLock(block));
+        GlobalUnlock(block);
+        return 1;
+    };
+    auto texts = Run("On Error Resume Next\nMsgBox w.FillField(\"Nope\", \"x\")\nMsgBox Err.Number\nErr.Clear\n"
+                     "a = \"a\"\nb = \"b\"\nFor i = 1 To 14\na = a & a\nb = b & b\nNext\n"
+                     "MsgBox w.FillField(\"Name\", Left(a, 8191))\nMsgBox Len(a)\n"
+                     "MsgBox w.FillField(\"Name\", Left(b, 9000))\n",
+                     4);
+    EXPECT_EQ(texts, (std::vector<std::string>{"11016", "-1", "16384", "-1"}));
+    // The second value is cut to what the block holds with its NUL.
+    EXPECT_EQ(filled.size(), 8191u);
+    EXPECT_TRUE(filled == std::string(8191, 'b'));
+    EXPECT_EQ(field, JoinFindFieldByName(join_, "Name", 1));
+    DocumentClassServices().fillField = nullptr;
+}
+
+TEST_F(DocumentClassesTest, ScriptCallsLeaveTheCurrentDocumentAsItWas) {
+    ScriptObjectNode *first = CurrentDocumentWindowScriptObject();
+    ASSERT_TRUE(first);
+    const std::string other = testkit::TempDir() + "/other";
+    fs::create_directories(other);
+    for (const char *f : {"a.ksr", "Customers.dbf", "Orders.dbf"})
+        fs::copy_file(fs::path(KST_SCRIPTOBJ_DOCUMENTS) / f, fs::path(other) / f, fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(Open(other + "/a.ksr"));
+    void *current = AppState().currentJoin;
+    ASSERT_NE(current, join_);
+    const HWND before = AppState().currentViewWindow;
+    // LastRecord, CurrentRecord and a method the class does not have, on the
+    // first document's window while the second is current.
+    ZsValue cells[2] = {};
+    for (uint32_t method : {ZS_METHOD_FLAG | 55502u, ZS_METHOD_FLAG | 0xD6DEu}) {
+        ZsCallRecord call{cells, 0, method, nullptr};
+        static_cast<AScriptObject *>(first)->HandleEngineMessage(nullptr, ZS_MSG_METHOD, nullptr, &call);
+        EXPECT_EQ(AppState().currentViewWindow, before) << method;
+        EXPECT_EQ(AppState().currentJoin, current) << method;
+    }
+    ZsValue value{};
+    value.type = ZS_TYPE_LONG;
+    value.value.long_value = 2;
+    ZsPropertyRecord property{&value, 55506, nullptr};
+    static_cast<AScriptObject *>(first)->HandleEngineMessage(nullptr, ZS_MSG_PROP_SET, nullptr, &property);
+    EXPECT_EQ(AppState().currentJoin, current);
+}
+
+TEST_F(DocumentClassesTest, TheDocumentsTablesViewsAndFile) {
+    auto texts = Run("MsgBox d.NumTables\nMsgBox d.NumViews\n", 2);
+    EXPECT_EQ(texts, (std::vector<std::string>{"2", "2"}));
+    // The Tables collection holds the two tables' objects, in table order.
+    auto *document = static_cast<AScriptObject *>(FindScriptObject(join_));
+    ASSERT_TRUE(document);
+    ZsValue cell{};
+    ZsPropertyRecord tables{&cell, 40001, nullptr};
+    document->HandleEngineMessage(nullptr, ZS_MSG_PROP_GET, nullptr, &tables);
+    auto *collection = static_cast<ABaseCollection *>(cell.value.object);
+    ASSERT_TRUE(collection);
+    EXPECT_EQ(collection->items, (std::vector<ScriptObjectNode *>{FindScriptObject(JoinGetTable(join_, 1)),
+                                                                  FindScriptObject(JoinGetTable(join_, 2))}));
+    // The script's reference goes: the collection frees itself.
+    collection->HandleEngineMessage(nullptr, ZS_MSG_DROP_REF, &cell, nullptr);
+    texts = Run("MsgBox d.FullName = \"" + dir_ + "/sheet.ksr\"\nMsgBox d.FileName\n", 2);
+    EXPECT_EQ(texts, (std::vector<std::string>{"-1", "sheet.ksr"}));
+    texts = Run("d.Modified = 0\nMsgBox d.Modified\nMsgBox d.GetTableByName(\"Customers\").TableName\n", 2);
+    EXPECT_EQ(texts, (std::vector<std::string>{"0", "Customers.dbf"}));
+    texts = Run("MsgBox d.GetTableByName(\"\"\"Customers\"\"\") Is d.GetTableByName(\"Customers\")\n", 1);
+    EXPECT_EQ(texts, (std::vector<std::string>{"-1"}));
+    texts = Run("On Error Resume Next\nSet t = d.GetTableByName(\"Nope\")\nMsgBox Err.Number\nErr.Clear\n"
+                "MsgBox d.DeleteCalcField(\"Name\")\n",
+                2);
+    EXPECT_EQ(texts, (std::vector<std::string>{"11015", "0"}));
+    EXPECT_EQ(Run("MsgBox d.Path = \"" + dir_ + "\"\n", 1), std::vector<std::string>{"-1"});
+    // The document's own styles by name (array 1).
+    const AStyleArray *styles = GetStyleArray(1, join_, true);
+    ASSERT_TRUE(styles && styles->Count() > 0);
+    EXPECT_EQ(Run("s = d.NamedStyles\nMsgBox s(0)\n", 1), std::vector<std::string>{styles->StyleAt(0)->name});
+    EXPECT_EQ(join_->changed, 0);
+}
+
+TEST_F(DocumentClassesTest, TheTablesFields) {
+    const std::string table = "Set t = d.GetTableByName(\"Customers\")\n";
+    EXPECT_EQ(Run(table + "MsgBox t.GetFieldType(\"Name\")\nMsgBox t.GetFieldType(\"Id\")\n", 2),
+              (std::vector<std::string>{std::to_string(0x3F100161), std::to_string(0x3F100160)}));
+    EXPECT_EQ(Run(table + "MsgBox t.GetFieldSize(\"Name\")\nMsgBox t.GetFieldSize(\"Id\")\n", 2),
+              (std::vector<std::string>{"20", "-1"}));
+    EXPECT_EQ(Run(table + "t.SetIME \"Name\", 99, " + std::to_string(0x3F100212) +
+                      "\nMsgBox t.GetIMEState(\"Name\")\nMsgBox t.GetIMEMode(\"Name\")\n",
+                  2),
+              (std::vector<std::string>{std::to_string(0x3F100200), std::to_string(0x3F100212)}));
+    EXPECT_EQ(Run(table + "On Error Resume Next\nx = t.GetFieldSize(\"Nope\")\nMsgBox Err.Number\n", 1),
+              (std::vector<std::string>{"11016"}));
+}
+
+TEST_F(DocumentClassesTest, AFindNarrowsAndFindAllWidensTheFoundSet) {
+    // The first two customers by name.
+    const uint16_t n = FindAllocate(join_, false);
+    ASSERT_NE(n, 0);
+    StoredFind *find = JoinStoredFind(join_, n);
+    const FieldID name = JoinFindFieldByName(join_, "Name", 1);
+    const int32_t ascending[] = {1};
+    find->topNKind = kTopCount;
+    find->topNValue = 2;
+    find->topNKey = CollectChosenFields(&name, 1, ascending, nullptr, nullptr);
+    ASSERT_TRUE(find->topNKey);
+    ASSERT_EQ(PerformFind(n, nullptr, 0), 0);
+    auto texts = Run("MsgBox w.NumRecordsFound\nMsgBox w.CountRecords()\nw.FindAll\nMsgBox w.NumRecordsFound\n", 3);
+    EXPECT_EQ(texts, (std::vector<std::string>{"2", "2", "5"}));
+}
+
+TEST_F(DocumentClassesTest, TheViewContextComesBackOrSaysWhyNot) {
+    EXPECT_EQ(RestoreViewContext(nullptr), 0);
+    ScriptViewContext context{};
+    ASSERT_EQ(SaveViewContext(&context), 1);
+    // Saved without a view: the window's document is current again.
+    context.viewDataHandle = HGLOBAL();
+    ReleaseCurrentDocument();
+    ASSERT_FALSE(AppState().currentViewWindow);
+    EXPECT_EQ(RestoreViewContext(&context), 1);
+    EXPECT_EQ(AppState().currentViewWindow, context.viewWindow);
+    EXPECT_EQ(AppState().currentJoin, join_);
+    // A window that is gone: nothing changes.
+    HWND gone =
+        CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 10, 10, AppState().mainFrame, HMENU(), HINSTANCE(), nullptr);
+    DestroyWindow(gone);
+    context.viewWindow = gone;
+    ReleaseCurrentDocument();
+    EXPECT_EQ(RestoreViewContext(&context), 0);
+    EXPECT_FALSE(AppState().currentViewWindow);
+}
+
+TEST_F(DocumentClassesTest, JoinsInternalListsTheLinksFields) {
+    auto *document = static_cast<AScriptObject *>(FindScriptObject(join_));
+    ASSERT_TRUE(document);
+    ZsValue cell{};
+    ZsPropertyRecord joins{&cell, 40024, nullptr};
+    document->HandleEngineMessage(nullptr, ZS_MSG_PROP_GET, nullptr, &joins);
+    if (join_->linkCount == 0) {
+        EXPECT_EQ(cell.type, ZS_TYPE_EMPTY) << "no links: nothing";
+    } else {
+        ASSERT_EQ(cell.type, ZS_TYPE_ARRAY | ZS_TYPE_STRING);
+        ZsValue first{};
+        int32_t at = 0;
+        ASSERT_EQ(ZsArrayGet(cell.value.array, &at, &first), 0);
+        EXPECT_STREQ(ZsStringText(first.value.text), "0") << "the first table";
+        ZsValueClear(&first);
+    }
+    ZsValueClear(&cell);
+}
+
+// A document whose Application module moves its window to the last record
+// when it opens: saved, opened again, it shows the last customer. (The
+// sample document's form over the worksheet fixture's five customers: the
+// worksheet document itself holds parts this program does not write.)
+TEST_F(DocumentClassesTest, ADocumentOpensOnItsLastRecord) {
+    const std::string dir = testkit::TempDir() + "/last";
+    fs::create_directories(dir);
+    fs::copy_file(fs::path(KST_SCRIPTOBJ_DOCUMENTS) / "a.ksr", fs::path(dir) / "a.ksr");
+    for (const char *f : {"Customers.dbf", "Orders.dbf"})
+        fs::copy_file(fs::path(dir_) / f, fs::path(dir) / f);
+    ASSERT_TRUE(Open(dir + "/a.ksr"));
+    auto *join = static_cast<AJoin *>(AppState().currentJoin);
+    ScriptObjectNode *application = FindDocumentScriptObjects(join)->application;
+    WriteScriptSource(join, application, "Sub DocumentOpened(document)\n    document.Window.LastRecord\nEnd Sub\n");
+    const std::string path = dir + "/last.ksr";
+    ASSERT_EQ(SaveDocumentFile(FindOpenDocument(join), path.c_str()), 0);
+    // The end-to-end test's document (its data directory's README).
+    if (const char *fixture = std::getenv("KST_SCRIPTOBJ_WRITE_LAST_FIXTURE"))
+        fs::copy_file(path, fs::path(fixture) / "last.ksr", fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(Open(path));
+    ASSERT_NE(AppState().currentJoin, join);
+    ASSERT_TRUE(IdleHooks().scriptEvents);
+    IdleHooks().scriptEvents();
+    EXPECT_EQ(Data()->shownRecordNumber, 5);
+}
+
+} // namespace
+} // namespace scripthost_test

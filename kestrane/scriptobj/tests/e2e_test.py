@@ -1,0 +1,88 @@
+#!/usr/bin/python3
+"""End-to-end test of the document script classes in the real program on a
+private X server.
+
+    e2e_test.py PROGRAM
+
+A document (tests/data/last.ksr, the worksheet fixture's five customers)
+whose Application module runs `document.Window.LastRecord` from its
+DocumentOpened handler is given on the command line: the form it opens on
+shows the last customer, exactly what Records > Last Record shows after
+Records > First Record has gone to the first (screenshots saved); File > Exit then ends the program
+with exit code 0 without asking to save, and the document file is left as
+it was. A missing tool fails the test and names the package that brings it.
+"""
+
+import importlib.util
+import os
+import shutil
+import sys
+import tempfile
+import time
+
+sys.dont_write_bytecode = True
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..")
+sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
+from xsession import check_tools, fail, start_xvfb  # noqa: E402
+
+# The program's end-to-end helpers (the program under test, its frame,
+# settled screenshots, keys, File > Exit) are the shell's.
+_spec = importlib.util.spec_from_file_location(
+    "winmgr_e2e", os.path.join(ROOT, "kestrane", "winmgr", "tests", "e2e_test.py"))
+winmgr_e2e = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(winmgr_e2e)
+
+DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data")
+
+
+def run_last_record(program, display, work):
+    os.makedirs(work)
+    for name in ("last.ksr", "Customers.dbf", "Orders.dbf"):
+        shutil.copy(os.path.join(DATA, name), work)
+    document = os.path.join(work, "last.ksr")
+    with open(document, "rb") as f:
+        before = f.read()
+    os.environ.pop("KESTRANE_MULTITHREAD", None)
+    p = winmgr_e2e.Program(program, display, work, [document])
+    p.wait_idle()
+    window = winmgr_e2e.frame_window(display)
+    time.sleep(1)
+
+    def shot(name, wanted=lambda shown: True):
+        return winmgr_e2e.settled_shot(display, window, work, name, wanted)
+
+    opened = shot("opened")
+    p.keys(display, window, "alt+r", "f")
+    first = shot("first", lambda shown: shown != opened)
+    if first == opened:
+        fail(f"the document did not open on its last customer: Records > First Record changed nothing "
+             f"(see {work}/opened.png):\n{p.errors()}")
+    p.keys(display, window, "alt+r", "l")
+    last = shot("last", lambda shown: shown == opened)
+    if last != opened:
+        fail(f"the form the document opened on is not its last customer (see {work}/opened.png and "
+             f"{work}/last.png):\n{p.errors()}")
+    winmgr_e2e.exit_cleanly(p, display, window)
+    with open(document, "rb") as f:
+        if f.read() != before:
+            fail("the program wrote the document although nothing asked it to")
+
+
+def main():
+    if len(sys.argv) != 2:
+        fail("usage: e2e_test.py PROGRAM")
+    program = sys.argv[1]
+    check_tools()
+    xvfb, display = start_xvfb()
+    try:
+        with tempfile.TemporaryDirectory(prefix="kestrane-scriptobj-e2e-") as work:
+            run_last_record(program, display, os.path.join(work, "last"))
+            if os.environ.get("KESTRANE_E2E_KEEP"):
+                shutil.copytree(work, os.environ["KESTRANE_E2E_KEEP"], symlinks=True, dirs_exist_ok=True)
+    finally:
+        xvfb.kill()
+    print("e2e: document script classes: passed")
+
+
+if __name__ == "__main__":
+    main()
