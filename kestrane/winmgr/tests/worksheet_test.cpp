@@ -186,6 +186,28 @@ TEST_F(WorksheetTest, AWorksheetShowsTheCustomersAndItsKeysMoveTheRecord) {
     EXPECT_EQ(Shown(), "Dee");
 }
 
+// A right click shows the context menu and leaves the keyboard with the
+// grid: a key pressed after the menu moves the current record.
+TEST_F(WorksheetTest, TheKeysStillMoveTheGridAfterItsContextMenu) {
+    const HGLOBAL sheet = NewWorksheet("Sheet", 0, nullptr);
+    ASSERT_TRUE(sheet);
+    Show(sheet);
+    ASSERT_EQ(GetFocus(), view_);
+    bool shown = false;
+    testkit::Respond("the context menu, closed", [&] {
+        shown = true;
+        testkit::KeyPress(VK_ESCAPE);
+    });
+    testkit::Click(view_, 60, 30, KstMouseButton::Right);
+    testkit::PumpUntilIdle();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(GetFocus(), view_);
+    const int32_t row = Grid()->selection->anchor.second->GetIndex();
+    testkit::KeyPress(VK_DOWN);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(Grid()->selection->anchor.second->GetIndex(), row + 1);
+}
+
 TEST_F(WorksheetTest, WorksheetsAreSavedAndReopenWithTheirOwnColumns) {
     AJoin *join = Doc()->join;
     const FieldID name = JoinFindFieldByName(join, "Name", 1);
