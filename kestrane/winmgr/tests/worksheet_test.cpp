@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "kestrane/chrome/menu_list.h"
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/found_set.h"
 #include "kestrane/dbcore/join_document.h"
@@ -206,6 +207,9 @@ TEST_F(WorksheetTest, TheKeysStillMoveTheGridAfterItsContextMenu) {
     testkit::KeyPress(VK_DOWN);
     testkit::PumpUntilIdle();
     EXPECT_EQ(Grid()->selection->anchor.second->GetIndex(), row + 1);
+    // These tests run without the menu system, whose end frees the context
+    // menus it cached for the right click.
+    ExitMenuSystem();
 }
 
 TEST_F(WorksheetTest, WorksheetsAreSavedAndReopenWithTheirOwnColumns) {
