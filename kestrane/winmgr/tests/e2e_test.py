@@ -9,36 +9,37 @@ screen with xwd and acts through the X server with xdotool, as a user would.
 
 Cases: the empty frame appears, File > New opens an untitled document there
 that Ctrl+S writes under a name typed and File > Open brings back, and File >
-Exit ends the program with exit code 0; a document given on the command line (a.ksr) opens into a
-document window, and the program again ends through File > Exit; the sample
-customers table opens as an untitled document showing its form; a document
-with two form views (two.ksr) opens on its stored view and the View menu's
-Views submenu switches to the second and back; a copy protected by its
-document password (p.ksr) asks it, the password is typed into the dialog, and
-it opens; the sample table's Records menu, its keys and the right-click
-menu's Go to Record... move through its customers; a click into a field of
-the sample table, a new value typed and Enter store it in the table (read back
-with python3-dbfread); File > Open opens the sample table and File > Print
-prints its current record to the PDF printer, whose file holds that customer's
-name; a document with a form and a worksheet view (sheet/sheet.ksr) switches to
-the worksheet, three Down keys move its current record, and the form shows the
+Exit ends the program with exit code 0; a document given on the command line
+(a.ksr) opens into a document window, and the program again ends through File >
+Exit; the sample customers table opens as an untitled document showing its
+form; a document with two form views (two.ksr) opens on its stored view and the
+View menu's Views submenu switches to the second and back; a copy protected by
+its document password (p.ksr) asks it, the password is typed into the dialog,
+and it opens; the sample table's Records menu, its keys and the right-click
+menu's Go to Record... move through its customers; a click into a field of the
+sample table, a new value typed and Enter store it in the table (read back with
+python3-dbfread); File > Open opens the sample table and File > Print prints
+its current record to the PDF printer, whose file holds that customer's name; a
+document with a form and a worksheet view (sheet/sheet.ksr) switches to the
+worksheet, three Down keys move its current record, and the form shows the
 fourth customer, and the worksheet's Records menu and right-click menu add,
-duplicate and delete records, as the table file shows them; Find > Find, a town typed into
-its field and Enter show a customer of that town, and Sort Ascending by the
-name field shows the town's first customer by name; Sort > Sort..., Descending and NAME chosen with the
-mouse in the Sort Records dialog, Add and OK show the last name first, and TOWN
-and NAME added there sort by both; a find of CUSTNO with ">" shows the first
-customer above the number; View > New Worksheet... on the sample table names
-the view, adds two fields and Done shows a worksheet of two columns, and File >
-Save writes the document under a name typed, and again after a second worksheet
-without asking; in a worksheet of a code-page 437 table, Records > Duplicate
-Record copies a record of box-drawing text, which shows as the source's row
-does and is stored with the source's bytes (read with python3-dbfread); in a
-worksheet of NAME and TOWN a town typed into a clicked cell and Enter are
-written to the table, and the NAME column's boundary dragged 40 pixels makes
-it 40 pixels wider; the right-click menu's Delete Record (its question
-showing its icon, answered Yes), New Record and Duplicate Record change the
-table on disk as python3-dbfread and the deleted flags read it, Ctrl+S writes the document under a name typed and File > Open
+duplicate and delete records, as the table file shows them; Find > Find, a town
+typed into its field and Enter show a customer of that town, and Sort Ascending
+by the name field shows the town's first customer by name; Sort > Sort...,
+Descending and NAME chosen with the mouse in the Sort Records dialog, Add and
+OK show the last name first, and TOWN and NAME added there sort by both; a find
+of CUSTNO with ">" shows the first customer above the number; View > New
+Worksheet... on the sample table names the view, adds two fields and Done shows
+a worksheet of two columns, and File > Save writes the document under a name
+typed, and again after a second worksheet without asking; in a worksheet of a
+code-page 437 table, Records > Duplicate Record copies a record of box-drawing
+text, which shows as the source's row does and is stored with the source's
+bytes (read with python3-dbfread); in a worksheet of NAME and TOWN a town typed
+into a clicked cell and Enter are written to the table, and the NAME column's
+boundary dragged 40 pixels makes it 40 pixels wider; the right-click menu's
+Delete Record (its question showing its icon, answered Yes), New Record and
+Duplicate Record change the table on disk as python3-dbfread and the deleted
+flags read it, Ctrl+S writes the document under a name typed and File > Open
 brings it back, a name typed without extension is saved as a document (Save
 As), and Edit > Select All with Delete Record deletes every record; a missing
 file and a damaged table on the command line each get a message; the printed
