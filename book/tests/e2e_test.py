@@ -713,7 +713,8 @@ def main():
             fail(f"File > Save As showed no Save dialog:\n{text()}")
         book = os.path.join(work, "letter")
         xdotool(display, "windowfocus", "--sync", dialog)
-        # The name field starts with the filter's pattern: it is replaced.
+        # The name field of an untitled book starts empty; whatever it holds
+        # is replaced.
         xdotool(display, "key", "--window", dialog, "End", "shift+Home", "BackSpace")
         xdotool(display, "type", "--window", dialog, book)
         # OK is clicked (dialog units 208, 6, 50 x 14: about 350, 42 in the

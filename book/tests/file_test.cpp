@@ -24,6 +24,7 @@
 #include "platform/kernel/file.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
+#include "platform/user/commdlg.h"
 #include "platform/user/dialog.h"
 #include "platform/user/input.h"
 #include "platform/user/menu.h"
@@ -303,6 +304,41 @@ TEST_F(BookFiles, SaveAsWritesANamedBookReopensItAndTurnsToItsPage) {
     EXPECT_GE(sections, 2); // the covers
     EXPECT_TRUE(turned);
     EXPECT_EQ(Setting("File1"), saved);
+}
+
+// The Save dialog's name field starts as the user would take it over: empty
+// for an untitled book (no pattern to type over), the book's own name once
+// it has one, in the book's own folder.
+TEST_F(BookFiles, TheSaveDialogStartsWithTheBooksOwnName) {
+    struct Seen {
+        std::string name = "(no dialog)", folder;
+    } untitled, named;
+    auto look = [](Seen *seen) {
+        return [seen] {
+            seen->name = testkit::ControlText(edt1);
+            seen->folder = testkit::ControlText(stc1);
+            testkit::PressButton(IDCANCEL);
+        };
+    };
+    RunBook([&](HWND window) {
+        testkit::Respond("the untitled book's name", look(&untitled));
+        SendMessageA(window, WM_COMMAND, BOOK_CMD_FILESAVEAS, 0);
+        testkit::Respond("save as Letter", [] { testkit::ChooseFile(testkit::TempDir() + "/Letter.AL4"); });
+        SendMessageA(window, WM_COMMAND, BOOK_CMD_FILESAVEAS, 0);
+        ASSERT_FALSE(Inst(window)->fUntitled);
+        testkit::Respond("the named book's name", look(&named));
+        SendMessageA(window, WM_COMMAND, BOOK_CMD_FILESAVEAS, 0);
+        EXPECT_FALSE(Inst(window)->fUntitled) << "a cancelled Save As keeps the book";
+        EXPECT_EQ(OpenPath(window), testkit::TempDir() + "/Letter.AL4");
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+    });
+    EXPECT_EQ(untitled.name, "");
+    EXPECT_EQ(named.name, "Letter.AL4");
+    std::string folder = named.folder;
+    for (char &c : folder)
+        if (c == '\\')
+            c = '/';
+    EXPECT_EQ(folder, testkit::TempDir()) << named.folder;
 }
 
 TEST_F(BookFiles, SaveAsWithAnOpenPasswordSetInTheProtectionDialog) {

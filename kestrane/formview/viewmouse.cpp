@@ -116,6 +116,11 @@ int ViewButtonDown(HWND window, int32_t x, int32_t y, int doubleClick, WPARAM ke
         if (!EndFocusFieldEdit(0))
             return 0;
         if (!(keys & (MK_SHIFT | MK_CONTROL))) {
+            // A plain press starts afresh: the marks go. With Shift or Ctrl
+            // they stay, for the press to add to them; every view shows one
+            // record instance (the current one, never marked by a click), so
+            // such a press has nothing more to do yet.
+            ClearMarkedRecords(1);
             RecordInstance hit{};
             hit.objectIndex = kHitFromTop;
             while (!handled && HitTestFieldAt(window, at.x, at.y, &hit, nullptr)) {

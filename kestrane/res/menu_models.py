@@ -50,7 +50,8 @@ MODELS = [
     ("IDR_MENU_DEFAULT", "Default", [FILE, EDIT, RECORDS, FIND, SORT, VIEW, WINDOW, HELP]),
     ("IDR_MENU_ALTERNATE", "Data Source", [FILE, EDIT, RECORDS, FIND, SORT, VIEW, WINDOW, HELP]),
     ("IDR_CONTEXT_NO_VIEW", "Document", [
-        ("&New Record", "IDM_NEW_RECORD"), ("&Delete Record", "IDM_DELETE_RECORD"), None,
+        ("&New Record", "IDM_NEW_RECORD"), ("D&uplicate Record", "IDM_DUPLICATE_RECORD"),
+        ("&Delete Record", "IDM_DELETE_RECORD"), None,
         ("&Go to Record...", "IDM_GO_TO_RECORD")]),
     ("IDR_CONTEXT_FORM_OBJECT", "Object", [("&Go to Record...", "IDM_GO_TO_RECORD")]),
     # The sort directions of the field chooser (icons of bitmap 27100).
@@ -69,7 +70,8 @@ MODELS = [
         ("Thousands", 12)]),
     ("IDR_MENU_TYPED_BOOLEAN", "Yes/No Icons", [("Value", 1)]),
     ("IDR_CONTEXT_GRID", "Table", [
-        ("&New Record", "IDM_NEW_RECORD"), ("&Delete Record", "IDM_DELETE_RECORD"), None,
+        ("&New Record", "IDM_NEW_RECORD"), ("D&uplicate Record", "IDM_DUPLICATE_RECORD"),
+        ("&Delete Record", "IDM_DELETE_RECORD"), None,
         ("Sort &Ascending", "IDM_SORT_ASCENDING"), ("Sort &Descending", "IDM_SORT_DESCENDING")]),
 ]
 

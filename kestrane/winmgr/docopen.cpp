@@ -65,8 +65,15 @@ LRESULT CALLBACK WatchedViewProc(HWND window, UINT message, WPARAM wParam, LPARA
     auto it = previous.find(window);
     WNDPROC next = it != previous.end() ? it->second : DefWindowProcA;
     if (message == WM_RBUTTONUP && WindowHooks().showViewContextMenu) {
-        if (WindowHooks().activateViewWindow && AppState().activeViewWindow != window)
+        if (WindowHooks().activateViewWindow && AppState().activeViewWindow != window) {
+            // The activation hands the keyboard to the document window; what
+            // inside the view had it (a worksheet's grid) keeps it, so that
+            // the keys after the menu still move and edit there.
+            const HWND focus = GetFocus();
             WindowHooks().activateViewWindow(window, 0, 1);
+            if (focus && (focus == window || IsChild(window, focus)) && GetFocus() != focus)
+                SetFocus(focus);
+        }
         WindowHooks().showViewContextMenu();
         return 0;
     }

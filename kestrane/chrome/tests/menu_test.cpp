@@ -388,11 +388,13 @@ TEST_F(MenuTest, ShippedContextMenusCarryTheCommandsTheirTextsName) {
     const Case cases[] = {
         {IDR_CONTEXT_NO_VIEW,
          {{"&New Record", IDM_NEW_RECORD},
+          {"D&uplicate Record", IDM_DUPLICATE_RECORD},
           {"&Delete Record", IDM_DELETE_RECORD},
           {"&Go to Record...", IDM_GO_TO_RECORD}}},
         {IDR_CONTEXT_FORM_OBJECT, {{"&Go to Record...", IDM_GO_TO_RECORD}}},
         {IDR_CONTEXT_GRID,
          {{"&New Record", IDM_NEW_RECORD},
+          {"D&uplicate Record", IDM_DUPLICATE_RECORD},
           {"&Delete Record", IDM_DELETE_RECORD},
           {"Sort &Ascending", IDM_SORT_ASCENDING},
           {"Sort &Descending", IDM_SORT_DESCENDING}}},

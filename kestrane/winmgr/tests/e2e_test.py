@@ -7,34 +7,38 @@ screen with xwd and acts through the X server with xdotool, as a user would.
 
     e2e_test.py PROGRAM FIXTURE_DIR
 
-Cases: the empty frame appears and File > Exit ends the program with exit code
-0; a document given on the command line (a.ksr) opens into a document window,
-and the program again ends through File > Exit; the sample customers table
-opens as an untitled document showing its form; a document with two form views
-(two.ksr) opens on its stored view and the View menu's Views submenu switches
-to the second and back; a copy protected by its document password (p.ksr) asks
-it, the password is typed into the dialog, and it opens; the sample table's
-Records menu and its keys move through its customers; a click into a field of
-the sample table, a new value typed and Enter store it in the table (read back
-with python3-dbfread); File > Open opens the sample table and File > Print
-prints its current record to the PDF printer, whose file holds that customer's
-name; a document with a form and a worksheet view (sheet/sheet.ksr) switches to
-the worksheet, three Down keys move its current record, and the form shows the
-fourth customer; Find > Find, a town typed into its field and Enter show a
-customer of that town, and Sort Ascending by the name field shows the town's
-first customer by name; Sort > Sort..., Descending and NAME chosen with the
-mouse in the Sort Records dialog, Add and OK show the last name first, and TOWN
-and NAME added there sort by both; a find of CUSTNO with ">" shows the first
-customer above the number; View > New Worksheet... on the sample table names
-the view, adds two fields and Done shows a worksheet of two columns, and File >
-Save writes the document under a name typed, and again after a second worksheet
-without asking; in a worksheet of a code-page 437 table, Records > Duplicate
-Record copies a record of box-drawing text, which shows as the source's row
-does and is stored with the source's bytes (read with python3-dbfread); in a
-worksheet of NAME and TOWN a town typed into a clicked cell and Enter are
-written to the table, and the NAME column's boundary dragged 40 pixels makes
-it 40 pixels wider; the right-click menu's Delete Record (its question showing its icon, answered Yes)
-and New Record change the table on disk as python3-dbfread and the deleted
+Cases: the empty frame appears, File > New opens an untitled document there
+that Ctrl+S writes under a name typed and File > Open brings back, and File >
+Exit ends the program with exit code 0; a document given on the command line
+(a.ksr) opens into a document window, and the program again ends through File >
+Exit; the sample customers table opens as an untitled document showing its
+form; a document with two form views (two.ksr) opens on its stored view and the
+View menu's Views submenu switches to the second and back; a copy protected by
+its document password (p.ksr) asks it, the password is typed into the dialog,
+and it opens; the sample table's Records menu, its keys and the right-click
+menu's Go to Record... move through its customers; a click into a field of the
+sample table, a new value typed and Enter store it in the table (read back with
+python3-dbfread); File > Open opens the sample table and File > Print prints
+its current record to the PDF printer, whose file holds that customer's name; a
+document with a form and a worksheet view (sheet/sheet.ksr) switches to the
+worksheet, three Down keys move its current record, and the form shows the
+fourth customer, and the worksheet's Records menu and right-click menu add,
+duplicate and delete records, as the table file shows them; Find > Find, a town
+typed into its field and Enter show a customer of that town, and Sort Ascending
+by the name field shows the town's first customer by name; Sort > Sort...,
+Descending and NAME chosen with the mouse in the Sort Records dialog, Add and
+OK show the last name first, and TOWN and NAME added there sort by both; a find
+of CUSTNO with ">" shows the first customer above the number; View > New
+Worksheet... on the sample table names the view, adds two fields and Done shows
+a worksheet of two columns, and File > Save writes the document under a name
+typed, and again after a second worksheet without asking; in a worksheet of a
+code-page 437 table, Records > Duplicate Record copies a record of box-drawing
+text, which shows as the source's row does and is stored with the source's
+bytes (read with python3-dbfread); in a worksheet of NAME and TOWN a town typed
+into a clicked cell and Enter are written to the table, and the NAME column's
+boundary dragged 40 pixels makes it 40 pixels wider; the right-click menu's
+Delete Record (its question showing its icon, answered Yes), New Record and
+Duplicate Record change the table on disk as python3-dbfread and the deleted
 flags read it, Ctrl+S writes the document under a name typed and File > Open
 brings it back, a name typed without extension is saved as a document (Save
 As), and Edit > Select All with Delete Record deletes every record; a missing
@@ -70,6 +74,7 @@ MENU_BAR_BOTTOM = 70  # pixels of the main frame's title and menu bar
 SETTLE_SECONDS = 10  # a loaded machine may repaint well after the idle signal
 HIGHLIGHT = bytes((0, 0, 128))  # the selected entry of a list
 QUESTION_BLUE = (0, 64, 192)  # the disc of the stock question icon
+COMPOUND_FILE = bytes.fromhex("d0cf11e0a1b11ae1")  # the signature a document file starts with
 SORT_MENU = (243, 32)  # the Sort menu on the main frame's menu bar (File Edit Records Find Sort)
 # The Sort Records dialog (template 32714 in kestrane/res/kestrane_controls.rc),
 # in dialog units: its size; the left and top of the field list, the Add
@@ -296,6 +301,8 @@ def run_case(program, display, work, args, expect_document):
             fail(f"no page frame on screen ({black} black, {face} grey pixels; see {png}):\n{p.errors()}")
     if not expect_document and white > width * height // 4:
         fail(f"the empty frame shows a document window ({white} white pixels; see {png})")
+    if not expect_document:
+        run_file_new(p, display, window, pixels)
     # F1 asks the help module for a topic and changes nothing on screen.
     seen = idle_count(p.idle_file)
     xdotool(display, "windowfocus", "--sync", window)
@@ -326,6 +333,31 @@ def run_case(program, display, work, args, expect_document):
         if count_colour(zoomed, (0, 0, 0)) < 200:
             fail(f"the zoomed page shows no frame (see {zoom_png}):\n{p.errors()}")
     exit_cleanly(p, display, window)
+
+
+def run_file_new(p, display, window, empty):
+    """File > New in the empty frame opens an untitled document in a window
+    of its own; Ctrl+S asks for its name and writes it there as a document
+    (a compound file), and the window's caption then names it; File > Close
+    and File > Open of that name show the document exactly so again."""
+    p.keys(display, window, "alt+f", "n")
+    png = os.path.join(p.work, "new.png")
+    new = shot_until(display, window, png, lambda shown: shown != empty)
+    if new == empty:
+        fail(f"File > New changed nothing on screen (see {png}):\n{p.errors()}")
+    document = os.path.join(p.work, "new.ksr")
+    file_dialog(p, display, window, ("ctrl+s",), "Save As", document)
+    if not wait_for(lambda: os.path.exists(document) and open(document, "rb").read(8) == COMPOUND_FILE):
+        fail(f"Ctrl+S on the new document wrote no document {document}:\n{p.errors()}")
+    png = os.path.join(p.work, "saved.png")
+    saved = steady_shot(display, window, png, lambda shown: shown not in (new, empty))
+    if saved in (new, empty):
+        fail(f"the saved new document's window looks as before (see {png}):\n{p.errors()}")
+    p.keys(display, window, "alt+f", "c")
+    file_dialog(p, display, window, ("alt+f", "o"), "Open", "new.ksr")
+    png = os.path.join(p.work, "reopened.png")
+    if shot_until(display, window, png, lambda shown: shown == saved) != saved:
+        fail(f"File > Open of the saved new document does not show it as saved (see {png}):\n{p.errors()}")
 
 
 def run_table_case(program, display, work, table):
@@ -423,7 +455,8 @@ def run_record_case(program, display, work, table):
     next customer (Ctrl+Page Down) and the last (Records > Last) show other
     values; Go to record 1 (Records > Go to, dialog 32700, the number typed)
     and the first (Ctrl+Home) show the first customer exactly as at the
-    start."""
+    start; the right-click menu's Go to Record... opens the same dialog,
+    and 2 typed there shows the second customer again."""
     p = Program(program, display, work, [table])
     p.wait_idle()
     window = frame_window(display)
@@ -450,6 +483,18 @@ def run_record_case(program, display, work, table):
     act("ctrl+End")
     if shot("end", lambda shown: shown == last) != last:
         fail(f"Ctrl+End did not show the last customer again (see {work}/end.png):\n{p.errors()}")
+    # The right-click menu's Go to Record... asks for the number in its
+    # dialog; 2 shows the second customer.
+    context_command(p, display, window, "g")
+    dialog = wait_window(display, "^Go to Record$", "the right-click menu's Go to Record dialog")
+    seen = idle_count(p.idle_file)
+    xdotool(display, "windowfocus", "--sync", dialog)
+    xdotool(display, "type", "--window", dialog, "2")
+    press_closing_key(display, "Return")
+    p.wait_idle(seen)
+    if shot("picked", lambda shown: shown == second) != second:
+        fail(f"the right-click menu's Go to Record 2 did not show the second customer (see {work}/picked.png, "
+             f"{work}/second.png):\n{p.errors()}")
     act("ctrl+Home")
     if shot("home", lambda shown: shown == first) != first:
         fail(f"Ctrl+Home did not show the first customer (see {work}/home.png):\n{p.errors()}")
@@ -472,13 +517,15 @@ def deleted_flags(table):
     return [data[header + i * length:header + i * length + 1] == b"*" for i in range(count)]
 
 
-def context_command(p, display, window, key):
-    """The right button in the middle of the document window, then the
-    context menu's entry by its key; the program's windows shown before."""
+def context_command(p, display, window, key, at=None):
+    """The right button at the point at (the middle of the document window
+    when None), then the context menu's entry by its key; the program's
+    windows shown before."""
     width, height, _ = screenshot(display, window, os.path.join(p.work, "context.png"))
+    x, y = at if at else (width // 2, height // 2)
     before = shown_windows(display)
     seen = idle_count(p.idle_file)
-    xdotool(display, "mousemove", "--window", window, str(width // 2), str(height // 2))
+    xdotool(display, "mousemove", "--window", window, str(x), str(y))
     xdotool(display, "click", "3")
     p.wait_idle(seen)
     menu = wait_new_window(display, before, "the context menu")
@@ -519,7 +566,8 @@ def file_dialog(p, display, window, keys, title, name):
 def run_context_save_case(program, display, work, samples):
     """What the right-click menu and the File menu do, read back from disk:
     Delete Record (answered Yes) marks the first customer deleted; New
-    Record, a number typed and Enter add a record with it; Ctrl+S asks for
+    Record, a number typed and Enter add a record with it; Duplicate Record
+    and Enter store a copy of it; Ctrl+S asks for
     the untitled document's name and writes it there, File > Close and File >
     Open of that name show its form again; Save As of a name without an
     extension writes it as a document; Edit > Select All marks every record
@@ -560,6 +608,15 @@ def run_context_save_case(program, display, work, samples):
     rows = read_table(table)
     if len(rows) != len(before) or str(rows[-1]["CUSTNO"]).strip() != "999999":
         fail(f"New Record and Enter did not add customer 999999 (last row {rows[-1]}):\n{p.errors()}")
+    # Duplicate Record copies the record shown (the new customer, on screen
+    # after Enter) into a new record, its first field being edited; Enter
+    # stores the copy.
+    context_command(p, display, window, "u")
+    p.keys(display, window, "Return")
+    wait_for(lambda: len(read_table(table)) == len(before) + 1)
+    rows = read_table(table)
+    if len(rows) != len(before) + 1 or rows[-1] != rows[-2]:
+        fail(f"Duplicate Record did not store a copy of customer 999999 (last rows {rows[-2:]}):\n{p.errors()}")
     # Ctrl+S on the untitled document asks for its name as Save As does:
     # the name typed over the proposed one.
     document = os.path.join(work, "mine.ksr")
@@ -844,7 +901,9 @@ def run_worksheet_case(program, display, work, document):
     current record, and the form chosen again shows the fourth customer:
     exactly what the form shows after Ctrl+Home and three Ctrl+Page Down.
     In the worksheet again a new record is added and the last customer
-    deleted through the Records menu; the table on disk shows both."""
+    deleted through the Records menu, then another record added, Bob
+    duplicated and Bob deleted through the right-click menu (on Bob's row);
+    the table on disk shows each."""
     p = Program(program, display, work, [document])
     p.wait_idle()
     window = frame_window(display)
@@ -892,11 +951,40 @@ def run_worksheet_case(program, display, work, document):
     seen = idle_count(p.idle_file)
     press_closing_key(display, "y")
     p.wait_idle(seen)
-    shot("deleted", lambda shown: shown != added)
+    deleted = shot("deleted", lambda shown: shown != added)
+    # The right-click menu: a right click makes the row under it current;
+    # its New Record adds a record and its Duplicate Record a copy of Bob's,
+    # whose row was clicked (Up writes each), and its Delete Record,
+    # answered Yes, deletes Bob's.
+    table = os.path.join(work, "Customers.dbf")
+    stored = len(sheet_customers(table))
+    width, height, _ = screenshot(display, window, os.path.join(work, "deleted.png"))
+    columns, rows = grid_geometry(deleted, width, height)
+    if len(rows) < 2:
+        fail(f"the worksheet shows rows {rows} (see {work}/deleted.png):\n{p.errors()}")
+    bob = ((columns[-1][0] + columns[-1][1]) // 2, (rows[1][0] + rows[1][1]) // 2)
+    context_command(p, display, window, "n", bob)
+    act("Up")
+    if not wait_for(lambda: len(sheet_customers(table)) == stored + 1):
+        fail(f"the right-click menu's New Record wrote no record ({len(sheet_customers(table))} stored, "
+             f"{stored} before):\n{p.errors()}")
+    context_command(p, display, window, "u", bob)
+    act("Up")
+    if not wait_for(lambda: sheet_customers(table)[stored + 1:] == [("Bob", False)]):
+        fail(f"the right-click menu's Duplicate Record stored no copy of Bob: {sheet_customers(table)}:\n"
+             f"{p.errors()}")
+    before_menu = context_command(p, display, window, "d", bob)
+    box = wait_new_window(display, before_menu, "the question before deleting")
+    seen = idle_count(p.idle_file)
+    xdotool(display, "windowfocus", "--sync", box)
+    press_closing_key(display, "y")
+    p.wait_idle(seen)
+    if not wait_for(lambda: sheet_customers(table)[1] == ("Bob", True)):
+        fail(f"the right-click menu's Delete Record did not delete Bob: {sheet_customers(table)}:\n{p.errors()}")
     exit_cleanly(p, display, window)
-    live = [name for name, deleted in sheet_customers(os.path.join(work, "Customers.dbf")) if not deleted]
-    if live != ["Ada", "Bob", "Cy", "Dee", ""]:
-        fail(f"after a new record and deleting Eve the table holds {live} (see {work}/added.png, "
+    live = [name for name, deleted in sheet_customers(table) if not deleted]
+    if live != ["Ada", "Cy", "Dee", "", "", "Bob"]:
+        fail(f"after new records and deleting Eve and Bob the table holds {live} (see {work}/added.png, "
              f"{work}/deleted.png):\n{p.errors()}")
 
 

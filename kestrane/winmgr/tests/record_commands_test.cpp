@@ -188,6 +188,26 @@ TEST_F(RecordCommandsTest, SelectAllMarksEveryRecordUntilTheRecordMoves) {
     EXPECT_EQ(Title().find("marked"), std::string::npos) << Title();
 }
 
+// A press in the view without Shift or Ctrl forgets the marks; with either
+// it keeps them (the record on screen is never marked by a click).
+TEST_F(RecordCommandsTest, APlainPressForgetsTheMarksShiftOrCtrlKeepsThem) {
+    Command(IDM_EDIT_SELECT_ALL);
+    ASSERT_EQ(CountMarkedRecords(), kCustomerCount);
+    auto press = [&](WPARAM keys) {
+        SendMessageA(view_, WM_LBUTTONDOWN, MK_LBUTTON | keys, MAKELPARAM(2, 2));
+        SendMessageA(view_, WM_LBUTTONUP, keys, MAKELPARAM(2, 2));
+        testkit::PumpUntilIdle();
+    };
+    for (WPARAM keys : {WPARAM(MK_SHIFT), WPARAM(MK_CONTROL)}) {
+        press(keys);
+        EXPECT_EQ(CountMarkedRecords(), kCustomerCount) << keys;
+    }
+    press(0);
+    EXPECT_EQ(CountMarkedRecords(), 0);
+    EXPECT_EQ(Shown(), "Ada");
+    EXPECT_EQ(Title().find("marked"), std::string::npos) << Title();
+}
+
 // Delete Record takes the marked records with the one on screen, after the
 // one question; No keeps them all.
 TEST_F(RecordCommandsTest, DeleteRecordTakesTheMarkedRecordsToo) {

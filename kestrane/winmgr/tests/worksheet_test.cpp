@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "kestrane/chrome/menu_list.h"
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/found_set.h"
 #include "kestrane/dbcore/join_document.h"
@@ -184,6 +185,31 @@ TEST_F(WorksheetTest, AWorksheetShowsTheCustomersAndItsKeysMoveTheRecord) {
     Show(form);
     EXPECT_FALSE(Doc()->modeWord & kModeListLayout);
     EXPECT_EQ(Shown(), "Dee");
+}
+
+// A right click shows the context menu and leaves the keyboard with the
+// grid: a key pressed after the menu moves the current record.
+TEST_F(WorksheetTest, TheKeysStillMoveTheGridAfterItsContextMenu) {
+    const HGLOBAL sheet = NewWorksheet("Sheet", 0, nullptr);
+    ASSERT_TRUE(sheet);
+    Show(sheet);
+    ASSERT_EQ(GetFocus(), view_);
+    bool shown = false;
+    testkit::Respond("the context menu, closed", [&] {
+        shown = true;
+        testkit::KeyPress(VK_ESCAPE);
+    });
+    testkit::Click(view_, 60, 30, KstMouseButton::Right);
+    testkit::PumpUntilIdle();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(GetFocus(), view_);
+    const int32_t row = Grid()->selection->anchor.second->GetIndex();
+    testkit::KeyPress(VK_DOWN);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(Grid()->selection->anchor.second->GetIndex(), row + 1);
+    // These tests run without the menu system, whose end frees the context
+    // menus it cached for the right click.
+    ExitMenuSystem();
 }
 
 TEST_F(WorksheetTest, WorksheetsAreSavedAndReopenWithTheirOwnColumns) {
