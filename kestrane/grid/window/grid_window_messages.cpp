@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "kestrane/formview/fieldeditwnd.h"
 #include "kestrane/grid/window/grid_window.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
@@ -461,6 +462,11 @@ int32_t AGridWindow::MessageHandler(MessageRecord &m) {
         return 0;
     case WM_GETDLGCODE:
         return kGwDialogCode;
+    case WM_CTLCOLOREDIT:
+        // A cell editor's control shows its cell's fill colour.
+        if (HBRUSH fill = FieldEditFillBrush(HWND::FromValue(uint32_t(l)), HDC::FromValue(w)))
+            return int32_t(fill.Value());
+        return mmViewWin::OnMessage(m);
     case WM_KEYDOWN:
         if (IsCtrlTab(w)) {
             if (cellEditor && activePane)

@@ -627,9 +627,18 @@ TEST_F(GridWindowTest, TheEditorShowsWhatIsTyped) {
             const COLORREF c = GetPixel(dc, x, y);
             dark += (GetRValue(c) + GetGValue(c) + GetBValue(c)) < 200;
         }
+    // The editor's background is the cell's, as the cell paints it without
+    // the editor.
+    POINT spot{r.right - 3, (r.top + r.bottom) / 2};
+    const COLORREF under = GetPixel(dc, spot.x, spot.y);
     ReleaseDC(edit, dc);
     EXPECT_GT(dark, 30); // more than the caret
+    MapWindowPoints(edit, grid, &spot, 1);
     Send(grid, kGwEndEdit, 1);
+    UpdateWindow(owner_);
+    HDC gridDC = GetDC(grid);
+    EXPECT_EQ(GetPixel(gridDC, spot.x, spot.y), under);
+    ReleaseDC(grid, gridDC);
 }
 
 TEST_F(GridWindowTest, TypingEditsACellInPlace) {
