@@ -190,6 +190,15 @@ TEST_F(GridWindowTest, BuildsAndReadsBackThroughMessages) {
         ++moves;
     EXPECT_EQ(moves, 8);
     EXPECT_EQ(Send(grid, kGwNextRow), 0);
+    // Clearing the rows only: the columns stay where they were scrolled.
+    ASSERT_EQ(SendL(grid, kGwScrollTo, 0, GridMakeLong(1, 2)), 1);
+    EXPECT_EQ(Send(grid, kGwFirstVisible), LRESULT(GridMakeLong(2, 1)));
+    EXPECT_EQ(Send(grid, kGwClear, 1), 1);
+    EXPECT_EQ(Send(grid, kGwCount, 0), 0);
+    EXPECT_EQ(Send(grid, kGwCount, 1), 3);
+    EXPECT_EQ(Send(grid, kGwFirstVisible), LRESULT(GridMakeLong(0, 1)));
+    EXPECT_EQ(Send(grid, kGwClear, 0), 1);
+    EXPECT_EQ(Send(grid, kGwCount, 1), 0);
 }
 
 TEST_F(GridWindowTest, DeletingRowsKeepsTheCurrentRowOnAnExistingRow) {
