@@ -357,8 +357,9 @@ LRESULT FieldEditKeyDown(HWND w, WPARAM key, int passOn, int repeat, LPARAM keyF
     HWND parent = GetParent(w);
     if (key == VK_F1)
         return parent ? SendMessageA(parent, WM_HELP, 0, 0) : 0;
-    // Ctrl+Tab in a grid: the grid's own handling of the key is not built,
-    // so the key stays unhandled (a re-send would only come back here).
+    // Ctrl+Tab in a grid window: the key-down is left alone (sent to the
+    // window again it would only come back here); the Tab character that
+    // follows is handed to the grid, which moves one cell.
     if (key == VK_TAB && GetKeyState(VK_CONTROL) < 0 && parent && ViewServices().isGridWindow &&
         ViewServices().isGridWindow(parent))
         return 0;
