@@ -27,10 +27,13 @@ struct DelimitedTextSettings {
     uint32_t firstChoice = 0;
     uint32_t option = 0;
 };
-// One row of a field map: source field to target field (kFieldNone: none).
+// One row of a field map: source field to target field (kFieldNone: none);
+// flags: kFieldMapKey (join_changes.h) when the
+// target's records are matched on the pair.
 struct FieldMapRow {
     FieldID source;
     FieldID target;
+    uint32_t flags = 0;
 };
 
 struct AExportSpec {
@@ -48,7 +51,7 @@ struct AImportSpec {
     int32_t sourceDriver = -1;
     std::string sourceName; // the source file (at most 260 characters)
     TableID targetTable = 0;
-    uint32_t mode = 0; // add, replace, update
+    uint32_t mode = 0; // ImportRecords' modes (structure.h)
     DelimitedTextSettings delimited;
     FixedTextLayout fixed;
     uint8_t textOptionByte = 0;

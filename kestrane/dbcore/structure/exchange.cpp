@@ -7,8 +7,10 @@
 #include "kestrane/dbcore/join_host.h"
 #include "zvsqry01/join_support.h"
 #include "kestrane/dbcore/join_open.h"
+#include "kestrane/dbcore/structure/field_map.h"
 #include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/dbcore/structure/structure_internal.h"
+#include "zvsqry01/text.h"
 #include "zvsqry01/xapi.h"
 
 using namespace joincore;
@@ -19,9 +21,10 @@ namespace {
 constexpr uint32_t kTextFixed = 1; // DriverInfo::textOptionsKind
 constexpr uint32_t kTextDelimited = 2;
 
-// The text options of a text driver's table (0: not a text driver); false
-// for a layout this path cannot give (fixed-length text).
-bool TextOptions(int32_t driver, uint8_t separator, OpenOptions *o) {
+// The text options of a text driver's table (0: not a text driver): the
+// separator, the character set choice and the names line; false for a
+// layout this path cannot give (fixed-length text).
+bool TextOptions(int32_t driver, const DelimitedTextSettings &text, OpenOptions *o) {
     const JoinHostHooks &h = JoinHooks();
     if (!h.drivers || driver < 0 || driver >= h.driverCount)
         return true;
@@ -29,7 +32,8 @@ bool TextOptions(int32_t driver, uint8_t separator, OpenOptions *o) {
     if (kind == kTextFixed)
         return false;
     if (kind == kTextDelimited)
-        o->word[0] = separator ? separator : ',';
+        SetDelimitedOptions(o, char(text.separator ? text.separator : ','), int32_t(text.firstChoice),
+                            int32_t(text.option));
     return true;
 }
 
@@ -80,7 +84,7 @@ int32_t ExportFoundSet(AJoin *join, AExportSpec *spec, int32_t stored) {
         map.push_back(e->driverFieldNumber);
     }
     OpenOptions o{};
-    if (!TextOptions(spec->targetDriver, spec->delimited.separator, &o)) {
+    if (!TextOptions(spec->targetDriver, spec->delimited, &o)) {
         ReportFailure(join, kDbNotAvailable, spec->targetName.c_str());
         return 0;
     }
@@ -119,9 +123,10 @@ int32_t ImportRecords(AJoin *join, AImportSpec *spec, int32_t mode) {
     if (!spec || mode != 0)
         return StructureHooksTable().importDialog ? StructureHooksTable().importDialog(join, spec, mode) : 0;
     ATableDescriptor *t = JoinGetTable(join, spec->targetTable);
-    // Records are added; replacing and updating records need the find
-    // subsystem's matching and are refused here.
-    if (!t || IsPseudoTable(spec->targetTable) || spec->mode != kImportAdd || spec->sourceName.empty()) {
+    const uint32_t how = spec->mode;
+    const bool update = how == kImportUpdate || how == kImportUpdateAdd;
+    if (!t || IsPseudoTable(spec->targetTable) || (how != kImportAdd && how != kImportAddRecords && !update) ||
+        spec->sourceName.empty()) {
         ReportFailure(join, kDbNotAvailable, spec->sourceName.c_str());
         return 0;
     }
@@ -131,7 +136,7 @@ int32_t ImportRecords(AJoin *join, AImportSpec *spec, int32_t mode) {
     }
     OpenOptions o{};
     TableHandle *src = nullptr;
-    int32_t rc = TextOptions(spec->sourceDriver, spec->delimited.separator, &o)
+    int32_t rc = TextOptions(spec->sourceDriver, spec->delimited, &o)
                      ? XOpenTable(spec->sourceDriver, nullptr, spec->sourceName.c_str(), &src, &o)
                      : kDbNotAvailable;
     if (rc != 0 || !src) {
@@ -146,6 +151,7 @@ int32_t ImportRecords(AJoin *join, AImportSpec *spec, int32_t mode) {
     if (rc == 0 && (srcCount < 0 || dstCount <= 0 || (srcCount && !srcList) || !dstList))
         rc = kDbNotAvailable;
     std::vector<int32_t> map(rc == 0 ? static_cast<size_t>(dstCount) : 0, -1);
+    std::vector<int32_t> keys;
     if (rc == 0 && spec->rows.empty()) {
         // Without rows, fields of the same name.
         for (int32_t d = 0; d < dstCount; ++d)
@@ -164,11 +170,16 @@ int32_t ImportRecords(AJoin *join, AImportSpec *spec, int32_t mode) {
             rc = kDbNotAvailable;
         else
             map[e->driverFieldNumber] = source;
+        if (rc == 0 && (row.flags & kFieldMapKey))
+            keys.push_back(e->driverFieldNumber);
     }
+    if (rc == 0 && update && keys.empty())
+        rc = kDbNotAvailable;
     if (rc == 0) {
         Gauge gauge(JoinHooks().services);
         gauge.Begin(0);
-        rc = TransferRecords(src, t->handle, map, gauge);
+        rc = update ? UpdateRecords(src, t->handle, map, keys, how == kImportUpdateAdd, gauge, nullptr)
+                    : TransferRecords(src, t->handle, map, gauge);
     }
     XCloseTable(src);
     int32_t count = -1;

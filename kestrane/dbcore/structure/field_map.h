@@ -10,10 +10,6 @@
 #include "kestrane/dbcore/join_changes.h"
 #include "zvsqry01/join.h"
 
-// AFieldMapEntry::flags: kFieldMapTransfer (join_changes.h) and the key bit
-// (the target's records are matched on the field).
-enum : uint32_t { kFieldMapKey = 0x0002 };
-
 // The head a map travels with: the import mode (1 add, 2 update matching
 // records, 4 update matching and add the rest; modes 2 and 4 need a key),
 // the rows with the key bit counted when the dialog is confirmed, and the

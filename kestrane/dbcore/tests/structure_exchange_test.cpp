@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/dbcore/join_changes.h"
 #include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/dbcore/tests/structure_tables.h"
 
@@ -102,12 +103,12 @@ TEST_F(StructureExchangeTest, ImportAddsRecordsThroughTheRows) {
     EXPECT_EQ(rows[3].at("NAME"), "Dunn");
     EXPECT_EQ(rows[3].at("ID"), ""); // not a number: blank, the rest kept
 
-    // Rows naming a source field beyond the file, or a replacing import,
+    // Rows naming a source field beyond the file, or a mode no import has,
     // are refused without a change.
     spec.rows = {{MakeFieldID(1, 9), MakeFieldID(1, 1)}};
     EXPECT_EQ(ImportRecords(join_, &spec, 0), 0);
     spec.rows.clear();
-    spec.mode = 1;
+    spec.mode = 3;
     EXPECT_EQ(ImportRecords(join_, &spec, 0), 0);
     EXPECT_EQ(g_reported.size(), 2u);
     EXPECT_EQ(Read(Path("cust.dbf")).size(), 4u);
@@ -122,6 +123,79 @@ TEST_F(StructureExchangeTest, ImportAddsRecordsThroughTheRows) {
     ASSERT_EQ(after.size(), 5u);
     EXPECT_EQ(after[4].at("NAME"), "Eve");
     EXPECT_EQ(after[4].at("ID"), std::to_string(5.0));
+}
+
+// Updating imports match on the key rows: mode 2 changes only the records
+// whose key the source holds (every one of them), mode 4 adds the rest.
+TEST_F(StructureExchangeTest, UpdateImportsMatchOnTheKey) {
+    ASSERT_NO_FATAL_FAILURE(Create("upd.dbf", {Column("NAME", kFieldText, 20), Column("CITY", kFieldText, 20)},
+                                   {{{"NAME", "Bell"}, {"CITY", "Paris"}},
+                                    {{"NAME", "Cole"}, {"CITY", "Lima"}},
+                                    {{"NAME", ""}, {"CITY", "Nowhere"}}}));
+    // A second Bell in the target: both are updated.
+    AImportSpec add;
+    add.sourceDriver = driver_;
+    add.sourceName = Path("upd.dbf");
+    add.targetTable = 1;
+    add.rows = {{MakeFieldID(1, 1), MakeFieldID(1, 2)}};
+    ASSERT_NO_FATAL_FAILURE(Create("bell.dbf", {Column("NAME", kFieldText, 20)}, {{{"NAME", "Bell"}}}));
+    add.sourceName = Path("bell.dbf");
+    ASSERT_EQ(ImportRecords(join_, &add, 0), 1);
+    ASSERT_EQ(Read(Path("cust.dbf")).size(), 3u);
+
+    AImportSpec spec;
+    spec.sourceDriver = driver_;
+    spec.sourceName = Path("upd.dbf");
+    spec.targetTable = 1;
+    spec.mode = kImportUpdate;
+    spec.rows = {{MakeFieldID(1, 1), MakeFieldID(1, 2), kFieldMapKey}, {MakeFieldID(1, 2), MakeFieldID(1, 3)}};
+    ASSERT_EQ(ImportRecords(join_, &spec, 0), 1);
+    EXPECT_TRUE(g_reported.empty());
+    std::vector<Row> rows = Read(Path("cust.dbf"));
+    ASSERT_EQ(rows.size(), 3u); // Cole and the blank key are not added
+    EXPECT_EQ(rows[0].at("CITY"), "Oslo");
+    EXPECT_EQ(rows[1].at("CITY"), "Paris");
+    EXPECT_EQ(rows[1].at("ID"), std::to_string(2.0)); // fields not imported stay
+    EXPECT_EQ(rows[2].at("NAME"), "Bell");
+    EXPECT_EQ(rows[2].at("CITY"), "Paris");
+
+    spec.mode = kImportUpdateAdd;
+    ASSERT_EQ(ImportRecords(join_, &spec, 0), 1);
+    rows = Read(Path("cust.dbf"));
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[3].at("NAME"), "Cole");
+    EXPECT_EQ(rows[3].at("CITY"), "Lima");
+    EXPECT_EQ(rows[4].at("CITY"), "Nowhere"); // a blank key matches nothing
+    EXPECT_EQ(JoinGetTable(join_, 1)->recordCount, 5);
+
+    // Without a key row an update is refused and changes nothing.
+    spec.rows[0].flags = 0;
+    EXPECT_EQ(ImportRecords(join_, &spec, 0), 0);
+    EXPECT_EQ(g_reported.size(), 1u);
+    EXPECT_EQ(Read(Path("cust.dbf")).size(), 5u);
+}
+
+// A delimited text file whose first line names its fields is imported by
+// those names.
+TEST_F(StructureExchangeTest, ADelimitedFileIsImportedByItsNames) {
+    {
+        std::ofstream out(Path("in.txt"), std::ios::binary);
+        out << "CITY;NAME\r\nBergen;Dahl\r\nTurin;Eide\r\n";
+    }
+    AImportSpec spec;
+    spec.sourceDriver = FindDriverByType(4); // delimited text
+    ASSERT_GE(spec.sourceDriver, 0);
+    spec.sourceName = Path("in.txt");
+    spec.targetTable = 1;
+    spec.delimited.separator = ';';
+    spec.delimited.option = 1; // the first line holds the names
+    ASSERT_EQ(ImportRecords(join_, &spec, 0), 1);
+    EXPECT_TRUE(g_reported.empty());
+    const std::vector<Row> rows = Read(Path("cust.dbf"));
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[2].at("NAME"), "Dahl");
+    EXPECT_EQ(rows[2].at("CITY"), "Bergen");
+    EXPECT_EQ(rows[3].at("NAME"), "Eide");
 }
 
 } // namespace
