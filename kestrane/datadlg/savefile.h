@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "kestrane/datadlg/tablesource.h"
+#include "kestrane/shell/appstate.h"
 #include "platform/base/types.h"
 
 struct ConnectionRecord;
@@ -46,6 +47,32 @@ enum : int32_t {
     kTitleSaveTemplate = 8044,
     kTitleSaveCompressed = 8080,
 };
+
+// Templates: the explorer style's part, the classic dialog.
+struct Templates {
+    int explorer;
+    int classic;
+};
+// One file dialog of the family.
+struct DialogRequest {
+    bool save = true;
+    uint32_t typeFlags = 0;
+    const OwnFileKind *ownKinds = nullptr;
+    int32_t defaultDriver = -1;
+    int title = 0; // none: the platform's own
+    Templates templates{};
+    const char *defaultExtension = nullptr;
+    // The driver table the types come from (the program's by default).
+    const DriverInfo *drivers = AppState().driverTable;
+    int32_t driverCount = AppState().driverCount;
+    // A hook of the caller's own (null: the family's).
+    UINT_PTR(CALLBACK *hook)(HWND, UINT, WPARAM, LPARAM) = nullptr;
+};
+struct OpenFileDialogState;
+// Runs the dialog on name (kSourceNameLength + 1 bytes, in and out) with
+// state as the hook's; 1 after OK. A title or type list that cannot be
+// made ends it (the low-memory message for the title).
+int32_t RunFileDialogOf(const DialogRequest &request, char *name, OpenFileDialogState *state);
 
 // Whether the file dialogs run in the explorer style (the application's
 // choice; this program runs the classic dialogs, whose hook sees every
