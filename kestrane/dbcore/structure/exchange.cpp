@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "kestrane/dbcore/found_set.h"
 #include "kestrane/dbcore/join_host.h"
 #include "zvsqry01/join_support.h"
 #include "kestrane/dbcore/join_open.h"
@@ -21,19 +22,60 @@ namespace {
 constexpr uint32_t kTextFixed = 1; // DriverInfo::textOptionsKind
 constexpr uint32_t kTextDelimited = 2;
 
-// The text options of a text driver's table (0: not a text driver): the
-// separator, the character set choice and the names line; false for a
-// layout this path cannot give (fixed-length text).
-bool TextOptions(int32_t driver, const DelimitedTextSettings &text, OpenOptions *o) {
+// A fixed-length layout in the data-access library's form (freed with
+// FreeFixedLengthFieldInfo); null for an empty layout or short memory.
+uint8_t *LayoutEntries(const FixedTextLayout &layout) {
+    if (layout.fields.empty() || layout.fields.size() > 0xFFFF)
+        return nullptr;
+    uint8_t *entries = AllocFixedLengthFieldInfo(static_cast<int32_t>(layout.fields.size()));
+    for (size_t i = 0; entries && i < layout.fields.size(); ++i) {
+        const FixedFieldLayout &f = layout.fields[i];
+        FixedFieldInfo e{};
+        std::memcpy(e.name, f.name, sizeof e.name - 1);
+        e.type = f.type;
+        e.start = static_cast<int32_t>(f.start);
+        e.width = static_cast<int32_t>(f.width);
+        EncodeFixedFieldInfo(e, entries + i * kFixedFieldInfoSize);
+    }
+    return entries;
+}
+
+// The open options of a text driver's table (0: not a text driver): the
+// delimited settings, or the fixed-length layout (*entries, the caller's
+// to free after the open); false when a fixed-length layout is missing.
+bool TextOptions(int32_t driver, const DelimitedTextSettings &text, const FixedTextLayout &fixed, OpenOptions *o,
+                 uint8_t **entries) {
+    *entries = nullptr;
     const JoinHostHooks &h = JoinHooks();
     if (!h.drivers || driver < 0 || driver >= h.driverCount)
         return true;
     const uint32_t kind = h.drivers[driver].textOptionsKind;
-    if (kind == kTextFixed)
-        return false;
-    if (kind == kTextDelimited)
+    if (kind == kTextFixed) {
+        *entries = LayoutEntries(fixed);
+        if (!*entries)
+            return false;
+        SetFixedEntries(o, *entries, static_cast<uint32_t>(fixed.fields.size()));
+        o->word[2] = fixed.firstChoice;
+        o->word[4] = fixed.option;
+    } else if (kind == kTextDelimited) {
         SetDelimitedOptions(o, char(text.separator ? text.separator : ','), int32_t(text.firstChoice),
                             int32_t(text.option));
+    }
+    return true;
+}
+
+// The record IDs of the document's found set over main, one after
+// another; false without a found set or a listed one.
+bool ListFoundSet(AJoin *join, TableID main, std::vector<uint8_t> *ids) {
+    AFoundSet *set = DocumentFoundSet(join, main);
+    const int32_t n = set ? FoundSetRecordCount(set) : 0;
+    const ATableDescriptor *t = JoinGetTable(join, main);
+    uint32_t idSize = 0;
+    if (n <= 0 || !t || !t->handle || XRecIdSize(t->handle, &idSize) != 0 || idSize == 0)
+        return false;
+    for (int32_t i = 0; i < n; ++i)
+        if (const uint8_t *id = FoundSetRecordId(set, i))
+            ids->insert(ids->end(), id, id + idSize);
     return true;
 }
 
@@ -84,13 +126,23 @@ int32_t ExportFoundSet(AJoin *join, AExportSpec *spec, int32_t stored) {
         map.push_back(e->driverFieldNumber);
     }
     OpenOptions o{};
-    if (!TextOptions(spec->targetDriver, spec->delimited, &o)) {
+    uint8_t *layout = nullptr;
+    if (!TextOptions(spec->targetDriver, spec->delimited, spec->fixed, &o, &layout) ||
+        (layout && spec->fixed.fields.size() != make.size())) {
+        FreeFixedLengthFieldInfo(layout);
         ReportFailure(join, kDbNotAvailable, spec->targetName.c_str());
         return 0;
+    }
+    // The fixed-length driver places each field by its descriptor: the
+    // start column travels in the field index, the width as the width.
+    for (size_t i = 0; layout && i < make.size(); ++i) {
+        make[i].fieldIndex = static_cast<int32_t>(spec->fixed.fields[i].start);
+        make[i].width = static_cast<int32_t>(spec->fixed.fields[i].width);
     }
     TableHandle *out = nullptr;
     int32_t rc = XCreateTable(spec->targetDriver, nullptr, spec->targetName.c_str(), static_cast<int32_t>(make.size()),
                               make.data(), &out, &o);
+    FreeFixedLengthFieldInfo(layout);
     if ((rc != 0 && !(rc >= kDbCreatedRemarkFirst && rc <= kDbCreatedRemarkLast)) || !out) {
         ReportFailure(join, rc ? rc : kDbNotAvailable, spec->targetName.c_str());
         return 0;
@@ -104,8 +156,12 @@ int32_t ExportFoundSet(AJoin *join, AExportSpec *spec, int32_t stored) {
         rc = XFieldList(out, &n, &list);
         if (rc == 0 && n != static_cast<int32_t>(map.size()))
             rc = kDbNotAvailable;
+        // The found set's records when it was chosen and holds a find,
+        // else every record.
+        std::vector<uint8_t> listed;
+        const bool found = spec->recordChoice == 1 && ListFoundSet(join, main, &listed);
         if (rc == 0)
-            rc = TransferRecords(t->handle, out, map, gauge);
+            rc = TransferRecords(t->handle, out, map, gauge, found ? &listed : nullptr);
     }
     if (rc != 0) {
         XDeleteTable(out);
@@ -136,9 +192,11 @@ int32_t ImportRecords(AJoin *join, AImportSpec *spec, int32_t mode) {
     }
     OpenOptions o{};
     TableHandle *src = nullptr;
-    int32_t rc = TextOptions(spec->sourceDriver, spec->delimited, &o)
+    uint8_t *layout = nullptr;
+    int32_t rc = TextOptions(spec->sourceDriver, spec->delimited, spec->fixed, &o, &layout)
                      ? XOpenTable(spec->sourceDriver, nullptr, spec->sourceName.c_str(), &src, &o)
                      : kDbNotAvailable;
+    FreeFixedLengthFieldInfo(layout);
     if (rc != 0 || !src) {
         ReportFailure(join, rc ? rc : kDbNotAvailable, spec->sourceName.c_str());
         return 0;

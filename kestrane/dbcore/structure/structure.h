@@ -192,7 +192,8 @@ int32_t SwapTemporaryTableSet(AJoin *join, int32_t mode);
 // holds no find) into a new table spec->targetName of spec->targetDriver:
 // the fields the rows name as sources (all fields without rows), which
 // must be stored fields of that table. A delimited text target takes the
-// spec's separator; a fixed-length text target is refused. Nonzero when
+// spec's settings; a fixed-length one its layout (one entry per field,
+// else refused). Nonzero when
 // written; a failure is reported and leaves no target behind. Without a
 // spec or with stored 0 the export dialog runs (hook; 0 without one).
 int32_t ExportFoundSet(AJoin *join, AExportSpec *spec, int32_t stored);

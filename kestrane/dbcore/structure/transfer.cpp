@@ -242,6 +242,29 @@ int32_t InsertFrom(const TransferTables &t, const std::vector<int32_t> &map, con
     return rc;
 }
 
+// Calls visit(record, record id) for each record of ids (idSize bytes
+// each), read one by one; a record gone meanwhile is passed over.
+template <class F>
+int32_t WalkListed(TableHandle *table, const std::vector<uint8_t> &ids, uint32_t idSize, uint32_t size, uint32_t head,
+                   F visit) {
+    if (idSize == 0)
+        return kDbNotAvailable;
+    std::vector<uint8_t> record(size);
+    for (size_t at = 0; at + idSize <= ids.size(); at += idSize) {
+        int32_t n = 1;
+        const int32_t rc = XReadRecord(table, &n, ids.data() + at, size, record.data(), 0);
+        if (rc == kDbNoMore || (rc == 0 && n != 1))
+            continue;
+        if (rc != 0)
+            return rc;
+        if (kst::LoadLE32(record.data()) < head)
+            return kDbNotAvailable;
+        if (const int32_t status = visit(record.data(), ids.data() + at))
+            return status;
+    }
+    return 0;
+}
+
 int32_t Flush(TableHandle *dst, int32_t rc) {
     if (rc == 0) {
         const int32_t flushed = XFlush(dst, 0);
@@ -261,7 +284,8 @@ std::vector<uint8_t> ValueBytes(const FieldDescriptor &d, const uint8_t *rec) {
 
 } // namespace
 
-int32_t TransferRecords(TableHandle *src, TableHandle *dst, const std::vector<int32_t> &map, Gauge &gauge) {
+int32_t TransferRecords(TableHandle *src, TableHandle *dst, const std::vector<int32_t> &map, Gauge &gauge,
+                        const std::vector<uint8_t> *ids) {
     TransferTables t;
     if (int32_t rc = Prepare(src, dst, map, &t))
         return rc;
@@ -270,13 +294,15 @@ int32_t TransferRecords(TableHandle *src, TableHandle *dst, const std::vector<in
         return insert;
     std::vector<uint8_t> record(t.dstSize + 64u * static_cast<uint32_t>(t.to.size()));
     int32_t moved = 0;
-    int32_t rc = WalkRecords(src, static_cast<uint32_t>(t.from.size()), t.srcId, t.srcSize, t.srcHead,
-                             [&](const uint8_t *rec, const uint8_t *id) {
-                                 int32_t status = InsertFrom(t, map, rec, id, &record);
-                                 if (status == 0 && gauge.Step(++moved))
-                                     status = kDbDeclined;
-                                 return status;
-                             });
+    auto each = [&](const uint8_t *rec, const uint8_t *id) {
+        int32_t status = InsertFrom(t, map, rec, id, &record);
+        if (status == 0 && gauge.Step(++moved))
+            status = kDbDeclined;
+        return status;
+    };
+    int32_t rc =
+        ids ? WalkListed(src, *ids, t.srcId, t.srcSize + 64u * static_cast<uint32_t>(t.from.size()), t.srcHead, each)
+            : WalkRecords(src, static_cast<uint32_t>(t.from.size()), t.srcId, t.srcSize, t.srcHead, each);
     if (insert == 0) {
         const int32_t end = XEndInsert(dst);
         if (rc == 0 && end != 0 && end != kDbNotOffered)

@@ -2,11 +2,13 @@
 // specification.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "kestrane/dbcore/found_set.h"
 #include "kestrane/dbcore/join_changes.h"
 #include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/dbcore/tests/structure_tables.h"
@@ -196,6 +198,68 @@ TEST_F(StructureExchangeTest, ADelimitedFileIsImportedByItsNames) {
     EXPECT_EQ(rows[2].at("NAME"), "Dahl");
     EXPECT_EQ(rows[2].at("CITY"), "Bergen");
     EXPECT_EQ(rows[3].at("NAME"), "Eide");
+}
+
+// Fixed-length text: an export writes each field at its layout's column,
+// and an import through the same layout reads them back; an export whose
+// layout does not cover its fields is refused.
+TEST_F(StructureExchangeTest, FixedLengthTextThroughALayout) {
+    auto field = [](const char *name, uint32_t type, uint32_t start, uint32_t width) {
+        FixedFieldLayout f{};
+        std::strncpy(f.name, name, sizeof f.name - 1);
+        f.type = type;
+        f.start = start;
+        f.width = width;
+        return f;
+    };
+    AExportSpec spec;
+    spec.targetDriver = FindDriverByType(13);
+    ASSERT_GE(spec.targetDriver, 0);
+    spec.targetName = Path("fixed.txt");
+    spec.currentTable = 1;
+    spec.rows = {{MakeFieldID(1, 2), kFieldNone}, {MakeFieldID(1, 3), kFieldNone}};
+    spec.fixed.fields = {field("NAME", kFieldText, 1, 8), field("CITY", kFieldText, 9, 6)};
+    ASSERT_EQ(ExportFoundSet(join_, &spec, 1), 1);
+    EXPECT_TRUE(g_reported.empty());
+    std::ifstream in(Path("fixed.txt"), std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    const std::string text = all.str();
+    EXPECT_EQ(text.substr(0, 14), "Ames    Oslo  ") << text;
+    EXPECT_NE(text.find("Bell"), std::string::npos) << text;
+
+    // The found set's records only, when they are chosen.
+    AFoundSet *set = DocumentFoundSet(join_, 1);
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(FoundSetLoadAll(set), 0);
+    ASSERT_EQ(FoundSetRecordCount(set), 2);
+    ASSERT_TRUE(FoundSetRemoveAt(set, 0));
+    spec.recordChoice = 1;
+    spec.targetName = Path("found.txt");
+    ASSERT_EQ(ExportFoundSet(join_, &spec, 1), 1);
+    std::ifstream foundIn(Path("found.txt"), std::ios::binary);
+    std::stringstream found;
+    found << foundIn.rdbuf();
+    EXPECT_EQ(found.str().find("Ames"), std::string::npos) << found.str();
+    EXPECT_NE(found.str().find("Bell    Rome"), std::string::npos) << found.str();
+    spec.recordChoice = 0;
+
+    AImportSpec back;
+    back.sourceDriver = spec.targetDriver;
+    back.sourceName = Path("fixed.txt");
+    back.targetTable = 1;
+    back.fixed = spec.fixed;
+    back.rows = {{MakeFieldID(1, 1), MakeFieldID(1, 2)}, {MakeFieldID(1, 2), MakeFieldID(1, 3)}};
+    ASSERT_EQ(ImportRecords(join_, &back, 0), 1);
+    const std::vector<Row> rows = Read(Path("cust.dbf"));
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[2].at("NAME"), "Ames");
+    EXPECT_EQ(rows[3].at("CITY"), "Rome");
+
+    spec.targetName = Path("short.txt");
+    spec.fixed.fields.pop_back();
+    EXPECT_EQ(ExportFoundSet(join_, &spec, 1), 0);
+    EXPECT_FALSE(Exists(Path("short.txt")));
 }
 
 } // namespace
