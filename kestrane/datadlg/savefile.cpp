@@ -4,6 +4,7 @@
 // template.
 #include "kestrane/datadlg/savefile.h"
 
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -12,8 +13,10 @@
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/resources.h"
+#include "kestrane/shell/settings.h"
 #include "kestrane/winmgr/helpers.h"
 #include "platform/base/atom.h"
+#include "platform/kernel/path.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/user.h"
 
@@ -208,4 +211,37 @@ int32_t RunSaveDocumentDialog(ATableSource *document, uint32_t flags) {
     OpenFileDialogState state;
     state.result = document;
     return RunFileDialogOf(request, name, &state);
+}
+
+int32_t (*runSavedImport)(const char *path, const char *target, HWND mainWindow) = nullptr;
+
+int32_t RunSavedImport(const char *path, const char *target) {
+    HWND main = AppState().mainFrame;
+    int32_t result = 0;
+    const std::string file = KstCanonicalPath(path);
+    char secondary[kSourceNameLength + 1] = {};
+    GetSecondaryDataDirectory(secondary, sizeof secondary);
+    std::string inside = secondary[0] ? KstCanonicalPath(secondary) : std::string();
+    if (!inside.empty() && inside.back() != '/')
+        inside += '/';
+    const auto upper = [](std::string text) {
+        for (char &c : text)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        return text;
+    };
+    DbErrorRecord report;
+    if (file.empty()) {
+        report.code = kMsgSavedImportMissing;
+        report.fieldName = path ? path : "";
+        ReportDbError(&report);
+    } else if (inside.empty() || upper(file).rfind(upper(inside), 0) != 0) {
+        report.code = kMsgSavedImportOutside;
+        report.fieldName = path;
+        ReportDbError(&report);
+    } else if (runSavedImport) {
+        result = runSavedImport(path, target, main);
+    }
+    if (main)
+        PostMessageA(main, WM_COMMAND, kSavedImportDone, 0);
+    return result;
 }

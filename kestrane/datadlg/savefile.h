@@ -106,5 +106,15 @@ int32_t RunNewTableDialog(int32_t driverCount, const DriverInfo *drivers, ATable
 // flags (0x10000 adds the scripts, 0x8000 the import mappings).
 int32_t RunSaveDocumentDialog(ATableSource *document, uint32_t flags);
 
+// Runs the saved import mapping at path into target: refused (reported)
+// when the file is missing (33074) or, once its links and ".." are
+// resolved, lies outside the secondary data directory (33073). The import
+// itself runs through runSavedImport (0 while the mapping files are not
+// read). The main window is told (command 1550) in every case.
+enum : int32_t { kMsgSavedImportOutside = 33073, kMsgSavedImportMissing = 33074 };
+constexpr UINT kSavedImportDone = 1550;
+extern int32_t (*runSavedImport)(const char *path, const char *target, HWND mainWindow);
+int32_t RunSavedImport(const char *path, const char *target);
+
 // The hook of every save dialog.
 UINT_PTR CALLBACK SaveDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

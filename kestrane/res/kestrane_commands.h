@@ -17,6 +17,8 @@
 #define IDM_FILE_SAVE_AS 1006 // the document under a name the user chooses
 #define IDM_FILE_PRINT 941    // the program's print command
 #define IDM_FILE_EXIT 1005
+#define IDM_IMPORT_RECORDS 4006 // File > Import: records of a file into the document
+#define IDM_EXPORT_RECORDS 4007 // File > Export: the found records into a file
 #define IDM_RECENT_FIRST 1050 // 1050-1054: the recent files
 #define IDM_RECENT_LAST 1054
 #define IDM_EDIT_UNDO 1101

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/datadlg/exchange_hooks.h"
 #include "kestrane/datadlg/exportdlg.h"
+#include "kestrane/datadlg/fieldmapdlg.h"
 #include "kestrane/datadlg/textlayout.h"
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/structure/structure.h"
@@ -181,6 +183,60 @@ TEST_F(ExportDialogTest, AFixedLengthExportOfTheSameFieldsKeepsItsLayout) {
     EXPECT_EQ(spec.fixed.fields[0].width, 33u);
     EXPECT_EQ(spec.fixed.fields[1].start, 34u);
     EXPECT_EQ(spec.targetDriver, fixed_);
+}
+
+// File > Import's road: a delimited file whose first line names its
+// fields, its options, the mapping adjusted, the records added.
+TEST_F(ExportDialogTest, ImportOfADelimitedFileByName) {
+    {
+        std::ofstream out(Path("in.txt"), std::ios::binary);
+        out << "TOWN;NAME\r\nLima;Cole\r\nTurin;Dahl\r\n";
+    }
+    testkit::Respond("import: the file", [&] {
+        // The delimited type, then the name.
+        for (int i = 0; i < ExportControl(1136, CB_GETCOUNT); ++i) {
+            char text[128] = {};
+            ExportControl(1136, CB_GETLBTEXT, WPARAM(i), LPARAM(text));
+            if (std::string(text).find("Delimited") != std::string::npos) {
+                ExportControl(1136, CB_SETCURSEL, WPARAM(i));
+                SendMessageA(TopDialog(), WM_COMMAND, MAKEWPARAM(1136, CBN_SELCHANGE),
+                             LPARAM(GetDlgItem(TopDialog(), 1136).Value()));
+            }
+        }
+        testkit::ChooseFile(Path("in.txt"));
+    });
+    testkit::Respond("import: its options", [] {
+        CheckRadioButton(TopDialog(), kSeparatorComma, kSeparatorSemicolon, kSeparatorSemicolon);
+        CheckDlgButton(TopDialog(), kTextOptionCheck, BST_CHECKED);
+        testkit::PressButton(IDOK);
+    });
+    std::vector<std::string> pairs;
+    testkit::Respond("import: the mapping", [&] {
+        // A text file's fields are as long as the file says, unlike the
+        // table's: nothing pairs by name, so the rows stand by position and
+        // the user moves NAME down opposite its source.
+        char first[64] = {};
+        ExportControl(kMapTargets, LB_GETTEXT, 0, LPARAM(first));
+        EXPECT_STREQ(first, "NAME");
+        ExportControl(kMapTargets, LB_SETCARETINDEX, 0);
+        SendMessageA(TopDialog(), WM_COMMAND, MAKEWPARAM(kMapDown, BN_CLICKED), 0);
+        for (int r = 0; r < ExportControl(kMapSources, LB_GETCOUNT); ++r)
+            if (ExportControl(kMapTransfers, LB_GETSEL, WPARAM(r)) > 0) {
+                char source[64] = {}, target[64] = {};
+                ExportControl(kMapSources, LB_GETTEXT, WPARAM(r), LPARAM(source));
+                ExportControl(kMapTargets, LB_GETTEXT, WPARAM(r), LPARAM(target));
+                pairs.push_back(std::string(source) + ">" + target);
+            }
+        testkit::PressButton(IDOK);
+    });
+    EXPECT_EQ(ImportWithDialogs(join_, 1), 1);
+    EXPECT_TRUE(Boxes().empty()) << Boxes()[0];
+    EXPECT_EQ(pairs, (std::vector<std::string>{"TOWN>TOWN", "NAME>NAME"}));
+    const std::vector<structure_test::Row> rows = Read(Path("cust.dbf"));
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[2].at("NAME"), "Cole");
+    EXPECT_EQ(rows[2].at("TOWN"), "Lima");
+    EXPECT_EQ(rows[3].at("NAME"), "Dahl");
 }
 
 } // namespace
