@@ -17,8 +17,6 @@
 #define IDM_FILE_SAVE_AS 1006 // the document under a name the user chooses
 #define IDM_FILE_PRINT 941    // the program's print command
 #define IDM_FILE_EXIT 1005
-#define IDM_IMPORT_RECORDS 4006 // File > Import: records of a file into the document
-#define IDM_EXPORT_RECORDS 4007 // File > Export: the found records into a file
 #define IDM_RECENT_FIRST 1050 // 1050-1054: the recent files
 #define IDM_RECENT_LAST 1054
 #define IDM_EDIT_UNDO 1101
@@ -134,6 +132,11 @@
 #define IDM_VIEW_BASE 4700 // 4701-4799: the view at position id - 4700
 #define IDM_VIEW_LAST 4799
 #define IDM_END_FIELD_DRAG 5550
+
+// File > Import (records of a file into the document) and File > Export
+// (the found records into a file).
+#define IDM_IMPORT_RECORDS 4006
+#define IDM_EXPORT_RECORDS 4007
 
 // Records: moves, new and deleted records, finds and sorts (form views and
 // worksheets alike).
