@@ -36,22 +36,6 @@ AJoin *SourceJoin(ATableSource *source) {
     return join;
 }
 
-void TakeLayout(const FixedTextOptions &from, FixedTextLayout *to) {
-    to->fields.clear();
-    for (uint32_t i = 0; from.layout && i < from.entries; ++i) {
-        FixedFieldInfo e{};
-        DecodeFixedFieldInfo(from.layout + size_t(i) * kFixedFieldInfoSize, &e);
-        FixedFieldLayout f{};
-        std::memcpy(f.name, e.name, sizeof f.name);
-        f.type = e.type;
-        f.start = uint32_t(e.start);
-        f.width = uint32_t(e.width);
-        to->fields.push_back(f);
-    }
-    to->firstChoice = from.firstChoice;
-    to->option = from.option;
-}
-
 int32_t ExportHook(AJoin *join, AExportSpec *spec) {
     // The found set is offered whenever the document has one.
     return ExportWithDialogs(join, spec, kExportFoundSetThere | kExportChooseFoundSet);
@@ -114,7 +98,9 @@ int32_t ImportWithDialogs(AJoin *join, TableID table) {
         spec.delimited.separator = uint8_t(state.delimitedOptions.separator);
         spec.delimited.firstChoice = state.delimitedOptions.firstChoice;
         spec.delimited.option = state.delimitedOptions.option;
-        TakeLayout(state.fixedOptions, &spec.fixed);
+        FixedLayoutFromEntries(state.fixedOptions.layout, state.fixedOptions.entries, &spec.fixed);
+        spec.fixed.firstChoice = state.fixedOptions.firstChoice;
+        spec.fixed.option = state.fixedOptions.option;
     }
     FreeBlock(map.entries);
     // The file is read again by the import itself.

@@ -280,17 +280,7 @@ int32_t RunExportFileDialog(AJoin *join, AExportSpec *spec, uint32_t recordChoic
     text.option = spec->delimited.option;
     // A stored layout of the same fields is kept.
     if (!spec->fixed.fields.empty()) {
-        fixed.layout = AllocFixedLengthFieldInfo(int32_t(spec->fixed.fields.size()));
-        for (size_t i = 0; fixed.layout && i < spec->fixed.fields.size(); ++i) {
-            const FixedFieldLayout &f = spec->fixed.fields[i];
-            FixedFieldInfo e{};
-            std::memcpy(e.name, f.name, sizeof e.name);
-            e.name[sizeof e.name - 1] = 0;
-            e.type = f.type;
-            e.start = int32_t(f.start);
-            e.width = int32_t(f.width);
-            EncodeFixedFieldInfo(e, fixed.layout + i * kFixedFieldInfoSize);
-        }
+        fixed.layout = FixedLayoutEntries(spec->fixed);
         fixed.entries = fixed.layout ? uint32_t(spec->fixed.fields.size()) : 0;
         fixed.firstChoice = spec->fixed.firstChoice;
         fixed.option = spec->fixed.option;
@@ -314,17 +304,7 @@ int32_t RunExportFileDialog(AJoin *join, AExportSpec *spec, uint32_t recordChoic
         spec->delimited.separator = uint8_t(text.separator);
         spec->delimited.firstChoice = text.firstChoice;
         spec->delimited.option = text.option;
-        spec->fixed.fields.clear();
-        for (uint32_t i = 0; fixed.layout && i < fixed.entries; ++i) {
-            FixedFieldInfo e{};
-            DecodeFixedFieldInfo(fixed.layout + size_t(i) * kFixedFieldInfoSize, &e);
-            FixedFieldLayout f{};
-            std::memcpy(f.name, e.name, sizeof f.name);
-            f.type = e.type;
-            f.start = uint32_t(e.start);
-            f.width = uint32_t(e.width);
-            spec->fixed.fields.push_back(f);
-        }
+        FixedLayoutFromEntries(fixed.layout, fixed.entries, &spec->fixed);
         spec->fixed.firstChoice = fixed.firstChoice;
         spec->fixed.option = fixed.option;
         CloseTableSource(&s.chosen);

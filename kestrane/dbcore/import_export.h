@@ -65,6 +65,11 @@ AImportSpec *NewImportSpec();
 void CopyImportSpec(AImportSpec *dst, const AImportSpec &src);
 void FreeImportSpec(AImportSpec *spec);
 void FreeFixedLayout(FixedTextLayout *layout);
+// A layout as the data-access library's entry array (freed with
+// FreeFixedLengthFieldInfo); null for an empty layout or short memory.
+uint8_t *FixedLayoutEntries(const FixedTextLayout &layout);
+// The fields of count entries (the choices stay as they are).
+void FixedLayoutFromEntries(const uint8_t *entries, uint32_t count, FixedTextLayout *layout);
 
 // After a change of the join: every field of the rows mapped (the join's
 // side: the export's sources, the import's targets). 1 valid; 0 when a field

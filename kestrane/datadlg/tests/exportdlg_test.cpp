@@ -12,6 +12,7 @@
 #include "kestrane/datadlg/exchange_hooks.h"
 #include "kestrane/datadlg/exportdlg.h"
 #include "kestrane/datadlg/fieldmapdlg.h"
+#include "kestrane/datadlg/tests/dialog_shell.h"
 #include "kestrane/datadlg/textlayout.h"
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/structure/structure.h"
@@ -37,13 +38,7 @@ class ExportDialogTest : public structure_test::TablesTest {
   protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(TablesTest::SetUp());
-        Boxes().clear();
-        ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
-        ASSERT_TRUE(testkit::CopyFromBuild("zvcprr10.so"));
-        ASSERT_TRUE(LoadLanguageModule());
-        StartShellFoundation();
-        MessageHooks() = ShellMessageHooks{};
-        MessageHooks().messageBox = ::RecordBox;
+        ASSERT_NO_FATAL_FAILURE(datadlg_test::StartDialogShell(true));
         // The program's copy of the driver table, which the test may change.
         table_.assign(drivers_, drivers_ + count_);
         AppState().driverTable = table_.data();
@@ -63,13 +58,9 @@ class ExportDialogTest : public structure_test::TablesTest {
         ASSERT_GE(fixed_, 0);
     }
     void TearDown() override {
-        testkit::ClearResponses();
         AppState().driverTable = nullptr;
         AppState().driverCount = 0;
-        MessageHooks() = ShellMessageHooks{};
-        StopShellFoundation();
-        CloseSettings();
-        FreeLanguageModule();
+        datadlg_test::StopDialogShell();
         TablesTest::TearDown();
     }
     std::vector<DriverInfo> table_;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kestrane/datadlg/fieldmapdlg.h"
+#include "kestrane/datadlg/tests/dialog_shell.h"
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/tests/structure_tables.h"
 #include "kestrane/shell/appstate.h"
@@ -30,12 +31,7 @@ class FieldMapDialogTest : public structure_test::TablesTest {
   protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(TablesTest::SetUp());
-        Boxes().clear();
-        ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
-        ASSERT_TRUE(LoadLanguageModule());
-        StartShellFoundation();
-        MessageHooks() = ShellMessageHooks{};
-        MessageHooks().messageBox = ::RecordBox;
+        ASSERT_NO_FATAL_FAILURE(datadlg_test::StartDialogShell(false));
         ASSERT_NO_FATAL_FAILURE(Create("cust.dbf",
                                        {Column("ID", kFieldNumber, 8), Column("NAME", kFieldText, 20),
                                         Column("NOTE", kFieldMemo, 10), Column("CITY", kFieldText, 20)},
@@ -58,13 +54,9 @@ class FieldMapDialogTest : public structure_test::TablesTest {
         ASSERT_EQ(JoinOpenTable(source_, 1, 0, nullptr), 0);
     }
     void TearDown() override {
-        testkit::ClearResponses();
         FreeBlock(map_.entries);
         JoinFree(source_, 1);
-        MessageHooks() = ShellMessageHooks{};
-        StopShellFoundation();
-        CloseSettings();
-        FreeLanguageModule();
+        datadlg_test::StopDialogShell();
         TablesTest::TearDown();
     }
     int32_t Run(bool byName = true) {

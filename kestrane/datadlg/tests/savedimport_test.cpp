@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kestrane/datadlg/savefile.h"
+#include "kestrane/datadlg/tests/dialog_shell.h"
 #include "kestrane/shell/foundation.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/resources.h"
@@ -27,12 +28,7 @@ int32_t RecordRun(const char *path, const char *, HWND) {
 }
 
 TEST(SavedImport, OnlyFromTheFolderOfSavedImports) {
-    ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
-    ASSERT_TRUE(LoadLanguageModule());
-    StartShellFoundation();
-    MessageHooks() = ShellMessageHooks{};
-    MessageHooks().messageBox = ::RecordBox;
-    Boxes().clear();
+    ASSERT_NO_FATAL_FAILURE(datadlg_test::StartDialogShell(false));
     g_ran.clear();
     runSavedImport = RecordRun;
     const fs::path root = testkit::TempDir();
@@ -68,10 +64,7 @@ TEST(SavedImport, OnlyFromTheFolderOfSavedImports) {
     }
     EXPECT_EQ(g_ran, (std::vector<std::string>{(saved / "in.mpr").string()}));
     runSavedImport = nullptr;
-    MessageHooks() = ShellMessageHooks{};
-    StopShellFoundation();
-    CloseSettings();
-    FreeLanguageModule();
+    datadlg_test::StopDialogShell();
 }
 
 } // namespace

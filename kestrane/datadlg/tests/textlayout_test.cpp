@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/datadlg/tests/dialog_shell.h"
 #include "kestrane/datadlg/textlayout.h"
 #include "kestrane/grid/window/grid_window.h"
 #include "kestrane/shell/appstate.h"
@@ -158,31 +159,8 @@ TEST(TextLayout, WideningARowShiftsTheStartsAfterIt) {
 
 class TextDialogTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        Boxes().clear();
-        ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
-        // The grid measures with the printer's reference context.
-        ASSERT_TRUE(testkit::CopyFromBuild("zvcprr10.so"));
-        ASSERT_TRUE(LoadLanguageModule());
-        StartShellFoundation();
-        MessageHooks() = ShellMessageHooks{};
-        // The shared recorder (a test of this program may have one of its
-        // own in its unity batch).
-        MessageHooks().messageBox = ::RecordBox;
-    }
-    void TearDown() override {
-        testkit::ClearResponses();
-        MessageHooks() = ShellMessageHooks{};
-        StopShellFoundation();
-        CloseSettings();
-        FreeLanguageModule();
-    }
-    static std::string BoxWith(const char *part) {
-        for (const std::string &b : Boxes())
-            if (b.find(part) != std::string::npos)
-                return b;
-        return "";
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(datadlg_test::StartDialogShell(true)); }
+    void TearDown() override { datadlg_test::StopDialogShell(); }
 };
 
 TEST_F(TextDialogTest, DelimitedOptionsRefuseAQuoteAndTakeATypedCharacter) {

@@ -22,24 +22,6 @@ namespace {
 constexpr uint32_t kTextFixed = 1; // DriverInfo::textOptionsKind
 constexpr uint32_t kTextDelimited = 2;
 
-// A fixed-length layout in the data-access library's form (freed with
-// FreeFixedLengthFieldInfo); null for an empty layout or short memory.
-uint8_t *LayoutEntries(const FixedTextLayout &layout) {
-    if (layout.fields.empty() || layout.fields.size() > 0xFFFF)
-        return nullptr;
-    uint8_t *entries = AllocFixedLengthFieldInfo(static_cast<int32_t>(layout.fields.size()));
-    for (size_t i = 0; entries && i < layout.fields.size(); ++i) {
-        const FixedFieldLayout &f = layout.fields[i];
-        FixedFieldInfo e{};
-        std::memcpy(e.name, f.name, sizeof e.name - 1);
-        e.type = f.type;
-        e.start = static_cast<int32_t>(f.start);
-        e.width = static_cast<int32_t>(f.width);
-        EncodeFixedFieldInfo(e, entries + i * kFixedFieldInfoSize);
-    }
-    return entries;
-}
-
 // The open options of a text driver's table (0: not a text driver): the
 // delimited settings, or the fixed-length layout (*entries, the caller's
 // to free after the open); false when a fixed-length layout is missing.
@@ -51,7 +33,7 @@ bool TextOptions(int32_t driver, const DelimitedTextSettings &text, const FixedT
         return true;
     const uint32_t kind = h.drivers[driver].textOptionsKind;
     if (kind == kTextFixed) {
-        *entries = LayoutEntries(fixed);
+        *entries = FixedLayoutEntries(fixed);
         if (!*entries)
             return false;
         SetFixedEntries(o, *entries, static_cast<uint32_t>(fixed.fields.size()));
