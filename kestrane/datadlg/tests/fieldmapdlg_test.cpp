@@ -59,14 +59,14 @@ class FieldMapDialogTest : public structure_test::TablesTest {
         datadlg_test::StopDialogShell();
         TablesTest::TearDown();
     }
-    int32_t Run(bool byName = true) {
+    int32_t Run(bool byName = true, uint32_t options = 0) {
         map_ = AFieldMap{};
         const int32_t rc =
             byName
                 ? BuildFieldMapping(join_, 1, source_, 1, &map_.entries, &map_.entryCount, kMapImportTable)
                 : BuildFieldMappingByPosition(join_, 1, source_, 1, &map_.entries, &map_.entryCount, kMapImportTable);
         EXPECT_TRUE(rc == 0 || rc == kMapUnmatched) << rc;
-        return RunImportSetupDialog(source_, join_, uint32_t(kMapImportTable) | kMapPictureRules, &map_);
+        return RunImportSetupDialog(source_, join_, uint32_t(kMapImportTable) | kMapPictureRules | options, &map_);
     }
 
     AJoin *source_ = nullptr;
@@ -190,6 +190,24 @@ TEST_F(FieldMapDialogTest, MovedTargetsAndTheRecordBrowser) {
     EXPECT_EQ(Run(false), 0);
     ASSERT_EQ(map_.entryCount, 5);
     EXPECT_EQ(map_.entries[0].flags, kFieldMapTransfer); // as the rows were built
+}
+
+// A field that links tables must go into a field of its own table that
+// can hold it: left out of the transfer, OK names it and waits.
+TEST_F(FieldMapDialogTest, ALinkFieldMustBeTransferred) {
+    JoinGetField(source_, MakeFieldID(1, 1))->options |= kFieldOptChanged20; // NAME links
+    testkit::Respond("mapping: a link field", [] {
+        Mark(kMapTransfers, 0, false);
+        SendMessageA(Dialog(), WM_COMMAND, IDOK, 0);
+        EXPECT_EQ(Boxes().size(), 1u);
+        EXPECT_TRUE(IsWindow(Dialog()));
+        Mark(kMapTransfers, 0, true);
+        testkit::PressButton(IDOK);
+    });
+    ASSERT_EQ(Run(true, kMapCheckLinks), 1);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].find("NAME"), std::string::npos) << Boxes()[0];
+    EXPECT_EQ(map_.entries[0].flags, kFieldMapTransfer);
 }
 
 } // namespace
