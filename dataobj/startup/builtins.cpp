@@ -18,6 +18,7 @@ namespace dataobj {
 namespace {
 
 constexpr uint32_t kNoLimit = 0xFFFF;
+constexpr uint32_t kClassFiles = 1; // DriverInfo::hostWords[0]: the dialogs' file class
 constexpr UINT kWorksheetTextId = 39100;
 
 struct BuiltinDriver {
@@ -65,6 +66,10 @@ int32_t DescribeBuiltin(const BuiltinDriver &b, DriverInfo *d, DriverTexts *text
         d->types[kFieldBool].maxLength = 1;
     }
     d->kind = b.kind;
+    // The text drivers keep their tables in files: the file dialogs offer
+    // them as file types (class word 1).
+    if (b.textOptionsKind)
+        d->hostWords[0] = kClassFiles;
     std::strncpy(d->displayName, b.displayName, sizeof d->displayName - 1);
     d->textOptionsKind = b.textOptionsKind;
     d->driverWords[1] = b.word356;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kestrane/datadlg/openfile.h"
+#include "kestrane/datadlg/textlayout.h"
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/containers.h"
@@ -25,6 +26,10 @@
 namespace {
 
 constexpr int32_t kAcceptRefuseOnce = 99;
+constexpr uint32_t kTextOptionsFixed = 1, kTextOptionsDelimited = 2; // DriverInfo::textOptionsKind
+// Dialogs with any of these flags make or name a table: a fixed-length
+// layout is then asked for the file to be written.
+constexpr uint32_t kFlagsLayoutForExport = 0x1D100000u;
 constexpr int32_t kAcceptTakeNext = 1;
 constexpr int32_t kAcceptTaken = 2;
 constexpr int32_t kMsgOpenCodes = -9995;
@@ -161,6 +166,33 @@ int32_t CheckNameAgainstType(const char *name, const FileTypeEntry &type, const 
     return 0;
 }
 
+// The options of a text driver's file, asked with its dialog: the
+// delimited options, or the fixed-length layout (for an import unless the
+// dialog makes or names tables). false when the user cancelled.
+bool AskTextOptions(OpenFileDialogState *state, const FileTypeEntry &type, const char *name, OpenOptions *options) {
+    const DriverInfo *driver = type.kind == kTypeDriver ? DriverAt(type.data) : nullptr;
+    if (!driver)
+        return true;
+    if (driver->textOptionsKind == kTextOptionsDelimited) {
+        DelimitedTextOptions &d = state->delimitedOptions;
+        if (!RunDelimitedOptionsDialog(&d))
+            return false;
+        SetDelimitedOptions(options, d.separator, int32_t(d.firstChoice), int32_t(d.option));
+    } else if (driver->textOptionsKind == kTextOptionsFixed) {
+        FixedTextOptions &f = state->fixedOptions;
+        f.fileName = name;
+        const int32_t forImport = (state->flags & kFlagsLayoutForExport) ? 0 : 1;
+        const int32_t ok = RunFixedLayoutDialog(&f, forImport);
+        f.fileName = nullptr;
+        if (!ok || !f.layout || !f.entries)
+            return false;
+        SetFixedEntries(options, f.layout, f.entries);
+        options->word[2] = f.firstChoice;
+        options->word[4] = f.option;
+    }
+    return true;
+}
+
 int32_t AcceptChosenName(OpenFileDialogState *state) {
     if (!state)
         return 0;
@@ -236,6 +268,9 @@ int32_t AcceptChosenName(OpenFileDialogState *state) {
         const int32_t readOnly = IsDlgButtonChecked(state->dialog, chx1) ? 1 : 0;
         ConnectionRecord *connection = nullptr;
         OpenOptions options{};
+        // A text file's options are asked now; they open it.
+        if (!AskTextOptions(state, type, name, &options))
+            throw Refused{};
         int32_t rc = OpenTableSource(name, driverNumber, &connection, &options, &work, readOnly);
         if (rc == kSourceReported)
             throw Refused{};

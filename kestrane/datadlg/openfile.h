@@ -12,6 +12,7 @@
 
 #include "kestrane/datadlg/filetypes.h"
 #include "kestrane/datadlg/tablesource.h"
+#include "kestrane/datadlg/textlayout.h"
 #include "platform/base/types.h"
 
 struct ConnectionRecord;
@@ -64,6 +65,15 @@ struct OpenFileDialogState {
     std::vector<FileTypeEntry> typeTable;
     int32_t acceptState = 0;
     std::string lastAccepted; // put back by accept state 99
+    // The text options asked when a text file's name is taken; the layout
+    // is the state's (freed with it).
+    DelimitedTextOptions delimitedOptions;
+    FixedTextOptions fixedOptions;
+
+    OpenFileDialogState() = default;
+    OpenFileDialogState(const OpenFileDialogState &) = delete;
+    OpenFileDialogState &operator=(const OpenFileDialogState &) = delete;
+    ~OpenFileDialogState() { FreeFixedLayout(fixedOptions.layout); }
 };
 
 // The program's own kinds a request asks for (documents, scripts, import

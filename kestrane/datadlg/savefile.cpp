@@ -4,6 +4,7 @@
 // template.
 #include "kestrane/datadlg/savefile.h"
 
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -12,8 +13,10 @@
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/resources.h"
+#include "kestrane/shell/settings.h"
 #include "kestrane/winmgr/helpers.h"
 #include "platform/base/atom.h"
+#include "platform/kernel/path.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/user.h"
 
@@ -26,11 +29,6 @@ constexpr uint32_t kHelpSaveCopy = 32740;
 constexpr uint32_t kHelpSaveCompressed = 32743;
 constexpr uint32_t kHelpSaveDocument = 32742;
 
-// Templates: the explorer style's part, the classic dialog.
-struct Templates {
-    int explorer;
-    int classic;
-};
 constexpr Templates kObjectOpenTemplates{32473, 32402};
 constexpr Templates kExportTemplates{32474, 32711};
 constexpr Templates kNewTableTemplates{32475, 32739};
@@ -42,66 +40,6 @@ constexpr Templates kObjectSaveTemplates{32466, 32402};
 constexpr const char *kShortcutsAtom = "Cellix SHORTCUTS";
 constexpr const char *kTypedDocumentExtension = "ksr"; // a typed name without one is a document's
 constexpr const char *kExportTableExtension = ".dbf";
-
-// One file dialog of the family.
-struct DialogRequest {
-    bool save = true;
-    uint32_t typeFlags = 0;
-    const OwnFileKind *ownKinds = nullptr;
-    int32_t defaultDriver = -1;
-    int title = 0; // none: the platform's own
-    Templates templates{};
-    const char *defaultExtension = nullptr;
-    // The driver table the types come from (the program's by default).
-    const DriverInfo *drivers = AppState().driverTable;
-    int32_t driverCount = AppState().driverCount;
-};
-
-// Runs the dialog on name (kSourceNameLength + 1 bytes, in and out) with
-// state as the hook's; 1 after OK. A title or type list that cannot be
-// made ends it (the low-memory message for the title).
-int32_t RunFileDialogOf(const DialogRequest &request, char *name, OpenFileDialogState *state) {
-    std::string titleText;
-    if (request.title) {
-        titleText = LoadTextString(request.title);
-        if (titleText.empty()) {
-            HandleEmergencyMessages(3);
-            return 0;
-        }
-    }
-    const AppStateBlock &app = AppState();
-    std::string filter;
-    const int32_t index = BuildFileTypeFilter(request.typeFlags, request.ownKinds, request.drivers, request.driverCount,
-                                              &filter, &state->typeTable, request.defaultDriver, nullptr);
-    if (index < 0)
-        return 0;
-    state->flags = request.typeFlags;
-    state->ownKinds = request.ownKinds;
-    state->name = name;
-    OPENFILENAMEA ofn{};
-    ofn.lStructSize = OPENFILENAME_SIZE_32;
-    ofn.hwndOwner = GetMessageParentWindow();
-    ofn.hInstance = app.languageModule;
-    ofn.lpstrFilter = filter.c_str();
-    ofn.nFilterIndex = DWORD(index);
-    ofn.lpstrFile = name;
-    ofn.nMaxFile = kSourceNameLength + 1;
-    ofn.lpstrDefExt = request.defaultExtension;
-    ofn.lpstrTitle = titleText.empty() ? nullptr : titleText.c_str();
-    ofn.Flags = (request.save ? kSaveKindFlags : kOpenKindFlags) | kDialogHelpFlag;
-    const bool explorer = UsesExplorerDialogs();
-    if (explorer)
-        ofn.Flags |= kExplorerDialogFlag;
-    else if (request.save)
-        ofn.Flags |= kClassicOverwritePrompt;
-    ofn.lCustData = reinterpret_cast<LPARAM>(state);
-    ofn.lpfnHook = request.save ? SaveDialogHook : OpenFileDialogHookProc;
-    ofn.lpTemplateName = MAKEINTRESOURCEA(explorer ? request.templates.explorer : request.templates.classic);
-    const BOOL ok = request.save ? RunSaveFileDialog(&ofn) : RunOpenFileNameDialog(&ofn);
-    if (!ok)
-        CommDlgExtendedError(); // fetched and otherwise left alone: a failure is a cancel here
-    return ok ? 1 : 0;
-}
 
 // The caller's name into the dialog's buffer.
 void StartName(char *buffer, const char *name) {
@@ -137,6 +75,49 @@ int32_t RunObjectDialog(char *name, const OwnFileKind *ownKinds, bool save) {
 }
 
 } // namespace
+
+int32_t RunFileDialogOf(const DialogRequest &request, char *name, OpenFileDialogState *state) {
+    std::string titleText;
+    if (request.title) {
+        titleText = LoadTextString(request.title);
+        if (titleText.empty()) {
+            HandleEmergencyMessages(3);
+            return 0;
+        }
+    }
+    const AppStateBlock &app = AppState();
+    std::string filter;
+    const int32_t index = BuildFileTypeFilter(request.typeFlags, request.ownKinds, request.drivers, request.driverCount,
+                                              &filter, &state->typeTable, request.defaultDriver, nullptr);
+    if (index < 0)
+        return 0;
+    state->flags = request.typeFlags;
+    state->ownKinds = request.ownKinds;
+    state->name = name;
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = OPENFILENAME_SIZE_32;
+    ofn.hwndOwner = GetMessageParentWindow();
+    ofn.hInstance = app.languageModule;
+    ofn.lpstrFilter = filter.c_str();
+    ofn.nFilterIndex = DWORD(index);
+    ofn.lpstrFile = name;
+    ofn.nMaxFile = kSourceNameLength + 1;
+    ofn.lpstrDefExt = request.defaultExtension;
+    ofn.lpstrTitle = titleText.empty() ? nullptr : titleText.c_str();
+    ofn.Flags = (request.save ? kSaveKindFlags : kOpenKindFlags) | kDialogHelpFlag;
+    const bool explorer = UsesExplorerDialogs();
+    if (explorer)
+        ofn.Flags |= kExplorerDialogFlag;
+    else if (request.save)
+        ofn.Flags |= kClassicOverwritePrompt;
+    ofn.lCustData = reinterpret_cast<LPARAM>(state);
+    ofn.lpfnHook = request.hook ? request.hook : request.save ? SaveDialogHook : OpenFileDialogHookProc;
+    ofn.lpTemplateName = MAKEINTRESOURCEA(explorer ? request.templates.explorer : request.templates.classic);
+    const BOOL ok = request.save ? RunSaveFileDialog(&ofn) : RunOpenFileNameDialog(&ofn);
+    if (!ok)
+        CommDlgExtendedError(); // fetched and otherwise left alone: a failure is a cancel here
+    return ok ? 1 : 0;
+}
 
 bool UsesExplorerDialogs() { return false; }
 
@@ -230,4 +211,37 @@ int32_t RunSaveDocumentDialog(ATableSource *document, uint32_t flags) {
     OpenFileDialogState state;
     state.result = document;
     return RunFileDialogOf(request, name, &state);
+}
+
+int32_t (*runSavedImport)(const char *path, const char *target, HWND mainWindow) = nullptr;
+
+int32_t RunSavedImport(const char *path, const char *target) {
+    HWND main = AppState().mainFrame;
+    int32_t result = 0;
+    const std::string file = KstCanonicalPath(path);
+    char secondary[kSourceNameLength + 1] = {};
+    GetSecondaryDataDirectory(secondary, sizeof secondary);
+    std::string inside = secondary[0] ? KstCanonicalPath(secondary) : std::string();
+    if (!inside.empty() && inside.back() != '/')
+        inside += '/';
+    const auto upper = [](std::string text) {
+        for (char &c : text)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        return text;
+    };
+    DbErrorRecord report;
+    if (file.empty()) {
+        report.code = kMsgSavedImportMissing;
+        report.fieldName = path ? path : "";
+        ReportDbError(&report);
+    } else if (inside.empty() || upper(file).rfind(upper(inside), 0) != 0) {
+        report.code = kMsgSavedImportOutside;
+        report.fieldName = path;
+        ReportDbError(&report);
+    } else if (runSavedImport) {
+        result = runSavedImport(path, target, main);
+    }
+    if (main)
+        PostMessageA(main, WM_COMMAND, kSavedImportDone, 0);
+    return result;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "kestrane/datadlg/tablesource.h"
+#include "kestrane/shell/appstate.h"
 #include "platform/base/types.h"
 
 struct ConnectionRecord;
@@ -47,6 +48,32 @@ enum : int32_t {
     kTitleSaveCompressed = 8080,
 };
 
+// Templates: the explorer style's part, the classic dialog.
+struct Templates {
+    int explorer;
+    int classic;
+};
+// One file dialog of the family.
+struct DialogRequest {
+    bool save = true;
+    uint32_t typeFlags = 0;
+    const OwnFileKind *ownKinds = nullptr;
+    int32_t defaultDriver = -1;
+    int title = 0; // none: the platform's own
+    Templates templates{};
+    const char *defaultExtension = nullptr;
+    // The driver table the types come from (the program's by default).
+    const DriverInfo *drivers = AppState().driverTable;
+    int32_t driverCount = AppState().driverCount;
+    // A hook of the caller's own (null: the family's).
+    UINT_PTR(CALLBACK *hook)(HWND, UINT, WPARAM, LPARAM) = nullptr;
+};
+struct OpenFileDialogState;
+// Runs the dialog on name (kSourceNameLength + 1 bytes, in and out) with
+// state as the hook's; 1 after OK. A title or type list that cannot be
+// made ends it (the low-memory message for the title).
+int32_t RunFileDialogOf(const DialogRequest &request, char *name, OpenFileDialogState *state);
+
 // Whether the file dialogs run in the explorer style (the application's
 // choice; this program runs the classic dialogs, whose hook sees every
 // control of the template).
@@ -78,6 +105,16 @@ int32_t RunNewTableDialog(int32_t driverCount, const DriverInfo *drivers, ATable
 // chosen one (the caller closes the source); flags the caller's type-list
 // flags (0x10000 adds the scripts, 0x8000 the import mappings).
 int32_t RunSaveDocumentDialog(ATableSource *document, uint32_t flags);
+
+// Runs the saved import mapping at path into target: refused (reported)
+// when the file is missing (33074) or, once its links and ".." are
+// resolved, lies outside the secondary data directory (33073). The import
+// itself runs through runSavedImport (0 while the mapping files are not
+// read). The main window is told (command 1550) in every case.
+enum : int32_t { kMsgSavedImportOutside = 33073, kMsgSavedImportMissing = 33074 };
+constexpr UINT kSavedImportDone = 1550;
+extern int32_t (*runSavedImport)(const char *path, const char *target, HWND mainWindow);
+int32_t RunSavedImport(const char *path, const char *target);
 
 // The hook of every save dialog.
 UINT_PTR CALLBACK SaveDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,7 +1,10 @@
 // Import and export specifications (see import_export.h).
 #include "kestrane/dbcore/import_export.h"
 
+#include <cstring>
 #include <new>
+
+#include "zvsqry01/text.h"
 
 AExportSpec *NewExportSpec() { return new (std::nothrow) AExportSpec; }
 void CopyExportSpec(AExportSpec *dst, const AExportSpec &src) {
@@ -64,4 +67,34 @@ void SetImportExportWalker(ImportExportWalker walker) { Walker() = walker; }
 void VisitImportExportSteps(AJoin *join, const ImportExportVisitor &visitor) {
     if (Walker() && join)
         Walker()(join, visitor);
+}
+
+uint8_t *FixedLayoutEntries(const FixedTextLayout &layout) {
+    if (layout.fields.empty() || layout.fields.size() > 0xFFFF)
+        return nullptr;
+    uint8_t *entries = AllocFixedLengthFieldInfo(static_cast<int32_t>(layout.fields.size()));
+    for (size_t i = 0; entries && i < layout.fields.size(); ++i) {
+        const FixedFieldLayout &f = layout.fields[i];
+        FixedFieldInfo e{};
+        std::memcpy(e.name, f.name, sizeof e.name - 1);
+        e.type = f.type;
+        e.start = static_cast<int32_t>(f.start);
+        e.width = static_cast<int32_t>(f.width);
+        EncodeFixedFieldInfo(e, entries + i * kFixedFieldInfoSize);
+    }
+    return entries;
+}
+
+void FixedLayoutFromEntries(const uint8_t *entries, uint32_t count, FixedTextLayout *layout) {
+    layout->fields.clear();
+    for (uint32_t i = 0; entries && i < count; ++i) {
+        FixedFieldInfo e{};
+        DecodeFixedFieldInfo(entries + size_t(i) * kFixedFieldInfoSize, &e);
+        FixedFieldLayout f{};
+        std::memcpy(f.name, e.name, sizeof f.name);
+        f.type = e.type;
+        f.start = static_cast<uint32_t>(e.start);
+        f.width = static_cast<uint32_t>(e.width);
+        layout->fields.push_back(f);
+    }
 }

@@ -27,10 +27,13 @@ struct DelimitedTextSettings {
     uint32_t firstChoice = 0;
     uint32_t option = 0;
 };
-// One row of a field map: source field to target field (kFieldNone: none).
+// One row of a field map: source field to target field (kFieldNone: none);
+// flags: kFieldMapKey (join_changes.h) when the
+// target's records are matched on the pair.
 struct FieldMapRow {
     FieldID source;
     FieldID target;
+    uint32_t flags = 0;
 };
 
 struct AExportSpec {
@@ -48,7 +51,7 @@ struct AImportSpec {
     int32_t sourceDriver = -1;
     std::string sourceName; // the source file (at most 260 characters)
     TableID targetTable = 0;
-    uint32_t mode = 0; // add, replace, update
+    uint32_t mode = 0; // ImportRecords' modes (structure.h)
     DelimitedTextSettings delimited;
     FixedTextLayout fixed;
     uint8_t textOptionByte = 0;
@@ -62,6 +65,11 @@ AImportSpec *NewImportSpec();
 void CopyImportSpec(AImportSpec *dst, const AImportSpec &src);
 void FreeImportSpec(AImportSpec *spec);
 void FreeFixedLayout(FixedTextLayout *layout);
+// A layout as the data-access library's entry array (freed with
+// FreeFixedLengthFieldInfo); null for an empty layout or short memory.
+uint8_t *FixedLayoutEntries(const FixedTextLayout &layout);
+// The fields of count entries (the choices stay as they are).
+void FixedLayoutFromEntries(const uint8_t *entries, uint32_t count, FixedTextLayout *layout);
 
 // After a change of the join: every field of the rows mapped (the join's
 // side: the export's sources, the import's targets). 1 valid; 0 when a field

@@ -26,7 +26,9 @@ TableID MapTableIdAfterJoinChange(AJoin *oldJoin, TableID table);
 FieldID JoinChangeFieldMapper(FieldID field, void *oldJoin);
 
 // One row of a field transfer between two joins.
-enum : uint32_t { kFieldMapTransfer = 0x0001 };
+// kFieldMapKey: the target's records are matched on the pair (imports
+// that update records).
+enum : uint32_t { kFieldMapTransfer = 0x0001, kFieldMapKey = 0x0002 };
 struct AFieldMapEntry {
     FieldID target; // a field of the target join
     FieldID source; // the source join's field it takes its values from, or kFieldNone

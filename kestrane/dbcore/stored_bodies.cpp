@@ -6,7 +6,8 @@
 //   export spec: i32 target driver, text name, delimited, fixed,
 //     u8 text option byte, u16 current table, u32 record choice, rows
 //   import spec: i32 source driver, text name, u16 target table, u32 mode,
-//     delimited, fixed, u8 text option byte, rows
+//     delimited, fixed, u8 text option byte, rows, and from version 2 the
+//     row flags (u32 count + count u32)
 //   field-ID array: ids
 // where ids and words = u32 count + count u32; halves = u32 count + count
 // u16; text = u32 length + bytes (no NUL); texts = u32 count + count texts;
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <type_traits>
 
 #include "platform/base/byteio.h"
 
@@ -31,13 +33,13 @@ namespace {
 constexpr size_t kMaxNameText = 260;
 
 // Writes a body: the size word, then what fill writes.
-template <class F> void WriteBody(std::vector<uint8_t> *out, bool none, F fill) {
+template <class F> void WriteBody(std::vector<uint8_t> *out, bool none, F fill, uint16_t version = kStoredBodyVersion) {
     ByteWriter w(out);
     const size_t at = out->size();
     w.U32(0);
     if (none)
         return;
-    w.U16(kStoredBodyVersion);
+    w.U16(version);
     fill(w);
     kst::StoreLE32(out->data() + at, static_cast<uint32_t>(out->size() - at - 4));
 }
@@ -171,9 +173,22 @@ bool ReadRows(ByteReader &r, std::vector<FieldMapRow> *rows) {
     return true;
 }
 
+// The rows' flags, one per row, in bodies of version 2 and later.
+bool ReadRowFlags(ByteReader &r, uint16_t version, std::vector<FieldMapRow> *rows) {
+    if (version < kImportSpecKeysVersion)
+        return true;
+    uint32_t n = 0;
+    if (!Count(r, 4, &n) || n != rows->size())
+        return false;
+    for (FieldMapRow &row : *rows)
+        if (!r.U32(&row.flags))
+            return false;
+    return true;
+}
+
 // Opens a body: its size word (bounded by size) and version. *inner is the
 // body without the size word; none is set for a size of 0.
-int32_t OpenBody(const uint8_t *data, size_t size, size_t *used, ByteReader *inner, bool *none) {
+int32_t OpenBody(const uint8_t *data, size_t size, size_t *used, ByteReader *inner, bool *none, uint16_t *version) {
     *used = 0;
     *none = false;
     ByteReader r(data, size);
@@ -186,8 +201,7 @@ int32_t OpenBody(const uint8_t *data, size_t size, size_t *used, ByteReader *inn
         return kStoredOk;
     }
     *inner = ByteReader(data + 4, n);
-    uint16_t version = 0;
-    if (!inner->U16(&version) || version == 0)
+    if (!inner->U16(version) || *version == 0)
         return kStoredFormatError;
     return kStoredOk;
 }
@@ -202,12 +216,17 @@ template <class T, class F> int32_t ReadBody(const uint8_t *data, size_t size, s
     *out = nullptr;
     ByteReader r(nullptr, 0);
     bool none = false;
-    const int32_t rc = OpenBody(data, size, used, &r, &none);
+    uint16_t version = 0;
+    const int32_t rc = OpenBody(data, size, used, &r, &none, &version);
     if (rc != kStoredOk || none)
         return rc;
     try {
         T *value = nullptr;
-        const int32_t status = read(r, &value);
+        int32_t status;
+        if constexpr (std::is_invocable_v<F, ByteReader &, T **, uint16_t>)
+            status = read(r, &value, version);
+        else
+            status = read(r, &value);
         if (status != kStoredOk) {
             delete value;
             return status;
@@ -294,16 +313,24 @@ int32_t ReadExportSpec(const uint8_t *data, size_t size, size_t *used, AExportSp
 }
 
 void WriteImportSpec(const AImportSpec *spec, std::vector<uint8_t> *out) {
-    WriteBody(out, spec == nullptr, [&](ByteWriter &w) {
-        w.I32(spec->sourceDriver);
-        WriteText(w, spec->sourceName.substr(0, kMaxNameText));
-        w.U16(spec->targetTable);
-        w.U32(spec->mode);
-        WriteDelimited(w, spec->delimited);
-        WriteFixed(w, spec->fixed);
-        w.U8(spec->textOptionByte);
-        WriteRows(w, spec->rows);
-    });
+    WriteBody(
+        out, spec == nullptr,
+        [&](ByteWriter &w) {
+            w.I32(spec->sourceDriver);
+            WriteText(w, spec->sourceName.substr(0, kMaxNameText));
+            w.U16(spec->targetTable);
+            w.U32(spec->mode);
+            WriteDelimited(w, spec->delimited);
+            WriteFixed(w, spec->fixed);
+            w.U8(spec->textOptionByte);
+            WriteRows(w, spec->rows);
+            // The rows' flags (keys) follow; a reader that does not know them
+            // skips them by the body's size.
+            w.U32(static_cast<uint32_t>(spec->rows.size()));
+            for (const FieldMapRow &r : spec->rows)
+                w.U32(r.flags);
+        },
+        kImportSpecKeysVersion);
 }
 
 uint32_t ImportSpecStoredSize(const AImportSpec *spec) {
@@ -313,13 +340,13 @@ uint32_t ImportSpecStoredSize(const AImportSpec *spec) {
 }
 
 int32_t ReadImportSpec(const uint8_t *data, size_t size, size_t *used, AImportSpec **out) {
-    return ReadBody(data, size, used, out, [](ByteReader &r, AImportSpec **spec) -> int32_t {
+    return ReadBody(data, size, used, out, [](ByteReader &r, AImportSpec **spec, uint16_t version) -> int32_t {
         *spec = new AImportSpec;
         AImportSpec &s = **spec;
         uint16_t table = 0;
         const bool ok = r.I32(&s.sourceDriver) && ReadText(r, &s.sourceName, kMaxNameText) && r.U16(&table) &&
                         r.U32(&s.mode) && ReadDelimited(r, &s.delimited) && ReadFixed(r, &s.fixed) &&
-                        r.U8(&s.textOptionByte) && ReadRows(r, &s.rows);
+                        r.U8(&s.textOptionByte) && ReadRows(r, &s.rows) && ReadRowFlags(r, version, &s.rows);
         s.targetTable = table;
         return ok ? kStoredOk : kStoredFormatError;
     });

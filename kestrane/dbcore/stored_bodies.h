@@ -20,6 +20,8 @@
 
 enum : int32_t { kStoredOk = 0, kStoredNoMemory = 1, kStoredFormatError = 2 };
 constexpr uint16_t kStoredBodyVersion = 1;
+// Import specifications keep their rows' flags (keys) from this version on.
+constexpr uint16_t kImportSpecKeysVersion = 2;
 
 void WriteQueryItem(const AQueryItem *item, std::vector<uint8_t> *out);
 uint32_t QueryItemStoredSize(const AQueryItem *item);

@@ -15,6 +15,7 @@
 #include "kestrane/viewsvc/childframe.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/drawstyle.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "platform/base/lstr.h"
 #include "platform/gdi/gdi.h"
@@ -26,6 +27,9 @@ namespace {
 
 constexpr const char *kBaseEditClass = "Edit"; // the window system's edit control stands in for both base classes
 constexpr const char *kRepeatProperty = "FSRepeat";
+// The background brush of the fill colour, and the colour itself.
+constexpr const char *kFillBrushProperty = "FSFill";
+constexpr const char *kFillColourProperty = "FSFillRGB";
 constexpr int kTextBreakClick = 8800, kTextBreakDoubleClick = 8801, kTextSkipAfterBreak = 8802;
 constexpr UINT kHostClassStyle = 0x20; // own device context
 constexpr int kHostChildId = 666;
@@ -201,6 +205,27 @@ void PaintFrame(HWND w, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *res
     ReleaseDC(w, dc);
 }
 
+void DropFillBrush(HWND w) {
+    const HANDLE brush = RemovePropA(w, kFillBrushProperty);
+    RemovePropA(w, kFillColourProperty);
+    if (brush)
+        DeleteObject(HGDIOBJ::FromValue(brush.Value()));
+}
+
+// Keeps colour as the control's background (none: the window colour again)
+// and repaints it.
+void SetFillColour(HWND w, uint32_t colour) {
+    DropFillBrush(w);
+    if (!IsColourNone(colour)) {
+        const COLORREF rgb = colour & kColourMask;
+        if (HBRUSH brush = CreateSolidBrush(rgb)) {
+            SetPropA(w, kFillBrushProperty, HANDLE::FromValue(brush.Value()));
+            SetPropA(w, kFillColourProperty, HANDLE::FromValue(rgb));
+        }
+    }
+    InvalidateRect(w, nullptr, TRUE);
+}
+
 std::string LoadText(int id, size_t room) {
     std::string text(room + 1, '\0');
     const int n = LoadResString(id, text.data(), int(room + 1));
@@ -261,7 +286,11 @@ LRESULT CALLBACK FieldEditWindowProc(HWND w, UINT message, WPARAM wParam, LPARAM
     case WM_DESTROY:
         RemoveKey(w, kFieldEditKeySelStart);
         RemoveKey(w, kFieldEditKeySelEnd);
+        DropFillBrush(w);
         return PassOn(w, message, wParam, lParam);
+    case kMsgFieldEditFillColour:
+        SetFillColour(w, uint32_t(wParam));
+        return 1;
     case WM_SETFOCUS: {
         const LRESULT r = PassOn(w, message, wParam, lParam);
         // The selection the field had when the focus left it; a field that
@@ -328,8 +357,9 @@ LRESULT FieldEditKeyDown(HWND w, WPARAM key, int passOn, int repeat, LPARAM keyF
     HWND parent = GetParent(w);
     if (key == VK_F1)
         return parent ? SendMessageA(parent, WM_HELP, 0, 0) : 0;
-    // Ctrl+Tab in a grid: the grid's own handling of the key is not built,
-    // so the key stays unhandled (a re-send would only come back here).
+    // Ctrl+Tab in a grid window: the key-down is left alone (sent to the
+    // window again it would only come back here); the Tab character that
+    // follows is handed to the grid, which moves one cell.
     if (key == VK_TAB && GetKeyState(VK_CONTROL) < 0 && parent && ViewServices().isGridWindow &&
         ViewServices().isGridWindow(parent))
         return 0;
@@ -409,6 +439,14 @@ void SetFieldEditUnlimited(HWND w, AJoin *join, uint32_t fieldId) {
 }
 
 void SetFieldEditKey(HWND w, int key, uint32_t value) { SetKey(w, key, value); }
+
+HBRUSH FieldEditFillBrush(HWND control, HDC dc) {
+    const HANDLE brush = control ? GetPropA(control, kFillBrushProperty) : HANDLE();
+    if (!brush)
+        return HBRUSH();
+    SetBkColor(dc, COLORREF(GetPropA(control, kFillColourProperty).Value()));
+    return HBRUSH::FromValue(brush.Value());
+}
 
 WNDPROC FieldEditProcAddress() { return State().published; }
 void ClearFieldEditProcAddress() { State().published = nullptr; }

@@ -35,6 +35,15 @@ constexpr int32_t kMsgFieldTooLong = 32989;
 constexpr uint16_t kUnlimitedFieldLength = 8888;
 // Sent to the parent with (virtual key, window) for an arrow that did not move.
 constexpr UINT kMsgArrowAtEdge = 0x41E;
+// The control's background colour (wParam; a colour marked none gives the
+// window colour back). An edit control asks its parent for its background
+// brush, so the parent answers WM_CTLCOLOREDIT with FieldEditFillBrush.
+constexpr UINT kMsgFieldEditFillColour = 0x0967;
+
+// The brush of control's background colour, with the colour set as dc's
+// background colour; null when the control has none (the parent answers as
+// it would otherwise). The brush belongs to the control.
+HBRUSH FieldEditFillBrush(HWND control, HDC dc);
 
 // Sets a property under the program's atom key on window (nothing when the
 // atoms are not made).

@@ -5,10 +5,12 @@
 #include "kestrane/dbcore/records/record_read.h"
 #include "kestrane/formview/pagemetrics.h"
 #include "kestrane/formview/record_view_hooks.h"
+#include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/shell/messages.h"
 #include "kestrane/shell/settings.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -201,6 +203,8 @@ int ViewCommand(HWND window, UINT id, HWND control, UINT, LRESULT *result) {
     case IDM_DELETE_FOUND_RECORDS:
     case IDM_FIND:
     case IDM_SELECT_ALL:
+    case IDM_IMPORT_RECORDS:
+    case IDM_EXPORT_RECORDS:
         break;
     case IDM_SORT_ASCENDING:
     case IDM_SORT_DESCENDING: {
@@ -273,6 +277,12 @@ int ViewCommand(HWND window, UINT id, HWND control, UINT, LRESULT *result) {
     case IDM_FIND:
         *result = FindCommand(window, id);
         break;
+    case IDM_IMPORT_RECORDS:
+        *result = ImportRecordsCommand(window);
+        break;
+    case IDM_EXPORT_RECORDS:
+        *result = ExportFoundSetCommand(window);
+        break;
     case IDM_SELECT_ALL:
         // The field being edited selects its text; otherwise every record
         // is marked.
@@ -287,6 +297,42 @@ int ViewCommand(HWND window, UINT id, HWND control, UINT, LRESULT *result) {
     if (ViewServices().requestPaletteRefresh)
         ViewServices().requestPaletteRefresh();
     return 1;
+}
+
+namespace {
+
+constexpr int32_t kMsgNoImportInPreview = 55604, kMsgNoExportInPreview = 55605;
+
+// What the two commands share: false when they may not run now.
+bool ReadyToExchange(bool import) {
+    DocumentData *d = Doc();
+    if (!d || !d->join)
+        return false;
+    ClearMarkedRecords(1);
+    if (!CommitCurrentRecord(import ? 0 : 1, 2))
+        return false;
+    if (DocumentInPreview(d) && !(d->modeWord & kModeFind)) {
+        ShowMessageById(import ? kMsgNoImportInPreview : kMsgNoExportInPreview, MB_ICONSTOP);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int ImportRecordsCommand(HWND window) {
+    if (!ReadyToExchange(true))
+        return 0;
+    const int32_t done = ImportRecords(Doc()->join, nullptr, 0);
+    if (done)
+        ShowAllRecordsCommand(window);
+    return done;
+}
+
+int ExportFoundSetCommand(HWND) {
+    if (!ReadyToExchange(false))
+        return 0;
+    return ExportFoundSet(Doc()->join, nullptr, 0);
 }
 
 void ViewEnterKey(HWND window, LPARAM lParam) {

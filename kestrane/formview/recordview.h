@@ -154,6 +154,12 @@ int EnterRecordCommand(HWND window);
 int ShowAllRecordsCommand(HWND window);
 int RefreshDataCommand(HWND window);
 int GoToRecordCommand(HWND window);
+// File > Import (4006) and File > Export (4007): the marks cleared, the
+// record committed (the import leaving it), then the document core's import
+// or export with its dialogs; every record is shown after an import. Not in
+// print preview (outside find mode): messages 55604 and 55605.
+int ImportRecordsCommand(HWND window);
+int ExportFoundSetCommand(HWND window);
 // New record (4405, 4421) of the root container of a form: the record
 // before is committed, a blank record numbered one past the found set is
 // shown, its change begun, and the first tab stop takes the focus. source

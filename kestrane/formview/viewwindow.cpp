@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "kestrane/formview/fieldeditwnd.h"
 #include "kestrane/formview/frameops.h"
 #include "kestrane/formview/pagemetrics.h"
 #include "kestrane/formview/view_hooks.h"
@@ -276,6 +277,12 @@ int ViewChildWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LR
     KeepActive keep;
     if (GetWindowDocumentData(window))
         ActivateDocumentWindow(window);
+    if (message == WM_CTLCOLOREDIT) {
+        // A cell editor's control shows its cell's fill colour.
+        const HBRUSH fill = FieldEditFillBrush(HWND::FromValue(uint32_t(lParam)), HDC::FromValue(uint32_t(wParam)));
+        *result = LRESULT(fill.Value());
+        return fill ? 1 : 0;
+    }
     if (ModeDispatch(window, message, wParam, lParam, result))
         return 1;
     switch (message) {

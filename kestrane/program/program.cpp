@@ -12,6 +12,7 @@
 #include "kestrane/chrome/menu_bar.h"
 #include "kestrane/chrome/menu_list.h"
 #include "kestrane/datadlg/dataready.h"
+#include "kestrane/datadlg/exchange_hooks.h"
 #include "kestrane/datadlg/openfile.h"
 #include "kestrane/datadlg/passwords.h"
 #include "kestrane/datadlg/savefile.h"
@@ -228,24 +229,12 @@ bool HasDocumentWindow(UINT) {
 
 // Record commands of form views (enter, show all, refresh, the moves, go
 // to, new, duplicate and delete records, find and the sorts by the focus
-// field) go to the active document's view window.
-constexpr UINT kRecordCommands[] = {IDM_ENTER_RECORD,
-                                    IDM_SHOW_ALL_RECORDS,
-                                    IDM_REFRESH_DATA,
-                                    IDM_NEXT_RECORD,
-                                    IDM_PREVIOUS_RECORD,
-                                    IDM_FIRST_RECORD,
-                                    IDM_LAST_RECORD,
-                                    IDM_GO_TO_RECORD,
-                                    IDM_NEW_RECORD,
-                                    IDM_DUPLICATE_RECORD,
-                                    IDM_DELETE_RECORD,
-                                    IDM_DELETE_FOUND_RECORDS,
-                                    IDM_FIND,
-                                    IDM_SORT_ASCENDING,
-                                    IDM_SORT_DESCENDING,
-                                    IDM_SORT_DIALOG,
-                                    IDM_SELECT_ALL};
+// field, import and export) go to the active document's view window.
+constexpr UINT kRecordCommands[] = {
+    IDM_ENTER_RECORD,  IDM_SHOW_ALL_RECORDS,     IDM_REFRESH_DATA,   IDM_NEXT_RECORD,    IDM_PREVIOUS_RECORD,
+    IDM_FIRST_RECORD,  IDM_LAST_RECORD,          IDM_GO_TO_RECORD,   IDM_NEW_RECORD,     IDM_DUPLICATE_RECORD,
+    IDM_DELETE_RECORD, IDM_DELETE_FOUND_RECORDS, IDM_FIND,           IDM_SORT_ASCENDING, IDM_SORT_DESCENDING,
+    IDM_SORT_DIALOG,   IDM_SELECT_ALL,           IDM_IMPORT_RECORDS, IDM_EXPORT_RECORDS};
 // The active document window's view window, its document made current
 // (a key may come before anything else made it so); null without one.
 HWND ActiveViewWindow() {
@@ -470,6 +459,8 @@ void InstallProgramHooks() {
     c.viewModeWord = ViewModeWord;
     c.currentViewKind = CurrentViewKind;
     InstallFormViewServices();
+    // File > Import and File > Export run through the data-source dialogs.
+    InstallExchangeHooks();
     // Field edits: the "FSFld" window class and the display formats of the
     // current join (numbers with kind bits are the program's defaults).
     RegisterFieldEditClasses(AppState().programInstance);

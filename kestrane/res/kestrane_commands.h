@@ -133,6 +133,11 @@
 #define IDM_VIEW_LAST 4799
 #define IDM_END_FIELD_DRAG 5550
 
+// File > Import (records of a file into the document) and File > Export
+// (the found records into a file).
+#define IDM_IMPORT_RECORDS 4006
+#define IDM_EXPORT_RECORDS 4007
+
 // Records: moves, new and deleted records, finds and sorts (form views and
 // worksheets alike).
 #define IDM_ENTER_RECORD 3403 // Enter; in find mode it performs the find

@@ -168,7 +168,7 @@ void VCellEditor::ApplyFont() {
         return;
     const uint32_t old = uint32_t(GetWindowLongA(window, GWL_STYLE));
     SetWindowLongA(window, GWL_STYLE, LONG((old & ~uint32_t(ES_CENTER | ES_RIGHT)) | uint32_t(alignStyle)));
-    SendMessageA(window, kMsgEditFillColour, WPARAM(style.fillColour), 0);
+    SendMessageA(window, kMsgFieldEditFillColour, WPARAM(style.fillColour), 0);
     SendMessageA(window, EM_SETRECT, 0, LPARAM(&textRect));
 }
 

@@ -71,8 +71,6 @@ enum : uint16_t {
 // The control id and style of an edit control the editor makes.
 constexpr int kCellEditControlId = 291;
 constexpr uint32_t kCellEditStyle = 0x540001C4;
-// The field edit control's private colour message (wParam the colour).
-constexpr uint32_t kMsgEditFillColour = 0x0967;
 // Window properties of an edit control the editor made.
 constexpr const char *kEditorSuperProc = "SuperProc";
 constexpr const char *kEditorInstanceProp = "GHPrp";

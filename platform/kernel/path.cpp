@@ -269,6 +269,18 @@ std::string KstAbsolutePath(const char *path) { return AbsoluteFrom(nullptr, pat
 
 std::string KstMapPath(const char *path) { return MapAbsolute(AbsoluteFrom(nullptr, path)); }
 
+std::string KstCanonicalPath(const char *path) {
+    if (!path || !*path)
+        return "";
+    const std::string mapped = KstMapPath(path);
+    char *resolved = realpath(mapped.c_str(), nullptr);
+    if (!resolved)
+        return "";
+    std::string out(resolved);
+    free(resolved);
+    return out;
+}
+
 std::string KstMapPathFrom(const std::string &linux_base, const char *path) {
     return MapAbsolute(AbsoluteFrom(&linux_base, path));
 }

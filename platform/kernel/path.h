@@ -40,6 +40,11 @@ KST_EXPORT std::string KstMapPathFrom(const std::string &linux_base, const char 
 // system path names, without looking at the file system.
 KST_EXPORT std::string KstAbsolutePath(const char *path);
 
+// The file or directory a system path names with every symbolic link and
+// "." and ".." resolved (UTF-8, absolute), as the file system has it now;
+// "" when it does not exist.
+KST_EXPORT std::string KstCanonicalPath(const char *path);
+
 // The current directory of this layer (UTF-8, absolute). It starts as the
 // process's working directory and changes only through
 // KstSetCurrentDirectory / SetCurrentDirectoryA.

@@ -4,11 +4,14 @@
 #include <cstring>
 #include <vector>
 
+#include "kestrane/dbcore/found_set.h"
 #include "kestrane/dbcore/join_host.h"
 #include "zvsqry01/join_support.h"
 #include "kestrane/dbcore/join_open.h"
+#include "kestrane/dbcore/structure/field_map.h"
 #include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/dbcore/structure/structure_internal.h"
+#include "zvsqry01/text.h"
 #include "zvsqry01/xapi.h"
 
 using namespace joincore;
@@ -19,17 +22,42 @@ namespace {
 constexpr uint32_t kTextFixed = 1; // DriverInfo::textOptionsKind
 constexpr uint32_t kTextDelimited = 2;
 
-// The text options of a text driver's table (0: not a text driver); false
-// for a layout this path cannot give (fixed-length text).
-bool TextOptions(int32_t driver, uint8_t separator, OpenOptions *o) {
+// The open options of a text driver's table (0: not a text driver): the
+// delimited settings, or the fixed-length layout (*entries, the caller's
+// to free after the open); false when a fixed-length layout is missing.
+bool TextOptions(int32_t driver, const DelimitedTextSettings &text, const FixedTextLayout &fixed, OpenOptions *o,
+                 uint8_t **entries) {
+    *entries = nullptr;
     const JoinHostHooks &h = JoinHooks();
     if (!h.drivers || driver < 0 || driver >= h.driverCount)
         return true;
     const uint32_t kind = h.drivers[driver].textOptionsKind;
-    if (kind == kTextFixed)
+    if (kind == kTextFixed) {
+        *entries = FixedLayoutEntries(fixed);
+        if (!*entries)
+            return false;
+        SetFixedEntries(o, *entries, static_cast<uint32_t>(fixed.fields.size()));
+        o->word[2] = fixed.firstChoice;
+        o->word[4] = fixed.option;
+    } else if (kind == kTextDelimited) {
+        SetDelimitedOptions(o, char(text.separator ? text.separator : ','), int32_t(text.firstChoice),
+                            int32_t(text.option));
+    }
+    return true;
+}
+
+// The record IDs of the document's found set over main, one after
+// another; false without a found set or a listed one.
+bool ListFoundSet(AJoin *join, TableID main, std::vector<uint8_t> *ids) {
+    AFoundSet *set = DocumentFoundSet(join, main);
+    const int32_t n = set ? FoundSetRecordCount(set) : 0;
+    const ATableDescriptor *t = JoinGetTable(join, main);
+    uint32_t idSize = 0;
+    if (n <= 0 || !t || !t->handle || XRecIdSize(t->handle, &idSize) != 0 || idSize == 0)
         return false;
-    if (kind == kTextDelimited)
-        o->word[0] = separator ? separator : ',';
+    for (int32_t i = 0; i < n; ++i)
+        if (const uint8_t *id = FoundSetRecordId(set, i))
+            ids->insert(ids->end(), id, id + idSize);
     return true;
 }
 
@@ -80,13 +108,23 @@ int32_t ExportFoundSet(AJoin *join, AExportSpec *spec, int32_t stored) {
         map.push_back(e->driverFieldNumber);
     }
     OpenOptions o{};
-    if (!TextOptions(spec->targetDriver, spec->delimited.separator, &o)) {
+    uint8_t *layout = nullptr;
+    if (!TextOptions(spec->targetDriver, spec->delimited, spec->fixed, &o, &layout) ||
+        (layout && spec->fixed.fields.size() != make.size())) {
+        FreeFixedLengthFieldInfo(layout);
         ReportFailure(join, kDbNotAvailable, spec->targetName.c_str());
         return 0;
+    }
+    // The fixed-length driver places each field by its descriptor: the
+    // start column travels in the field index, the width as the width.
+    for (size_t i = 0; layout && i < make.size(); ++i) {
+        make[i].fieldIndex = static_cast<int32_t>(spec->fixed.fields[i].start);
+        make[i].width = static_cast<int32_t>(spec->fixed.fields[i].width);
     }
     TableHandle *out = nullptr;
     int32_t rc = XCreateTable(spec->targetDriver, nullptr, spec->targetName.c_str(), static_cast<int32_t>(make.size()),
                               make.data(), &out, &o);
+    FreeFixedLengthFieldInfo(layout);
     if ((rc != 0 && !(rc >= kDbCreatedRemarkFirst && rc <= kDbCreatedRemarkLast)) || !out) {
         ReportFailure(join, rc ? rc : kDbNotAvailable, spec->targetName.c_str());
         return 0;
@@ -100,8 +138,12 @@ int32_t ExportFoundSet(AJoin *join, AExportSpec *spec, int32_t stored) {
         rc = XFieldList(out, &n, &list);
         if (rc == 0 && n != static_cast<int32_t>(map.size()))
             rc = kDbNotAvailable;
+        // The found set's records when it was chosen and holds a find,
+        // else every record.
+        std::vector<uint8_t> listed;
+        const bool found = spec->recordChoice == 1 && ListFoundSet(join, main, &listed);
         if (rc == 0)
-            rc = TransferRecords(t->handle, out, map, gauge);
+            rc = TransferRecords(t->handle, out, map, gauge, found ? &listed : nullptr);
     }
     if (rc != 0) {
         XDeleteTable(out);
@@ -119,9 +161,10 @@ int32_t ImportRecords(AJoin *join, AImportSpec *spec, int32_t mode) {
     if (!spec || mode != 0)
         return StructureHooksTable().importDialog ? StructureHooksTable().importDialog(join, spec, mode) : 0;
     ATableDescriptor *t = JoinGetTable(join, spec->targetTable);
-    // Records are added; replacing and updating records need the find
-    // subsystem's matching and are refused here.
-    if (!t || IsPseudoTable(spec->targetTable) || spec->mode != kImportAdd || spec->sourceName.empty()) {
+    const uint32_t how = spec->mode;
+    const bool update = how == kImportUpdate || how == kImportUpdateAdd;
+    if (!t || IsPseudoTable(spec->targetTable) || (how != kImportAdd && how != kImportAddRecords && !update) ||
+        spec->sourceName.empty()) {
         ReportFailure(join, kDbNotAvailable, spec->sourceName.c_str());
         return 0;
     }
@@ -131,9 +174,11 @@ int32_t ImportRecords(AJoin *join, AImportSpec *spec, int32_t mode) {
     }
     OpenOptions o{};
     TableHandle *src = nullptr;
-    int32_t rc = TextOptions(spec->sourceDriver, spec->delimited.separator, &o)
+    uint8_t *layout = nullptr;
+    int32_t rc = TextOptions(spec->sourceDriver, spec->delimited, spec->fixed, &o, &layout)
                      ? XOpenTable(spec->sourceDriver, nullptr, spec->sourceName.c_str(), &src, &o)
                      : kDbNotAvailable;
+    FreeFixedLengthFieldInfo(layout);
     if (rc != 0 || !src) {
         ReportFailure(join, rc ? rc : kDbNotAvailable, spec->sourceName.c_str());
         return 0;
@@ -146,6 +191,7 @@ int32_t ImportRecords(AJoin *join, AImportSpec *spec, int32_t mode) {
     if (rc == 0 && (srcCount < 0 || dstCount <= 0 || (srcCount && !srcList) || !dstList))
         rc = kDbNotAvailable;
     std::vector<int32_t> map(rc == 0 ? static_cast<size_t>(dstCount) : 0, -1);
+    std::vector<int32_t> keys;
     if (rc == 0 && spec->rows.empty()) {
         // Without rows, fields of the same name.
         for (int32_t d = 0; d < dstCount; ++d)
@@ -164,11 +210,16 @@ int32_t ImportRecords(AJoin *join, AImportSpec *spec, int32_t mode) {
             rc = kDbNotAvailable;
         else
             map[e->driverFieldNumber] = source;
+        if (rc == 0 && (row.flags & kFieldMapKey))
+            keys.push_back(e->driverFieldNumber);
     }
+    if (rc == 0 && update && keys.empty())
+        rc = kDbNotAvailable;
     if (rc == 0) {
         Gauge gauge(JoinHooks().services);
         gauge.Begin(0);
-        rc = TransferRecords(src, t->handle, map, gauge);
+        rc = update ? UpdateRecords(src, t->handle, map, keys, how == kImportUpdateAdd, gauge, nullptr)
+                    : TransferRecords(src, t->handle, map, gauge);
     }
     XCloseTable(src);
     int32_t count = -1;

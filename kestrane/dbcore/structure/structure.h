@@ -192,16 +192,26 @@ int32_t SwapTemporaryTableSet(AJoin *join, int32_t mode);
 // holds no find) into a new table spec->targetName of spec->targetDriver:
 // the fields the rows name as sources (all fields without rows), which
 // must be stored fields of that table. A delimited text target takes the
-// spec's separator; a fixed-length text target is refused. Nonzero when
+// spec's settings; a fixed-length one its layout (one entry per field,
+// else refused). Nonzero when
 // written; a failure is reported and leaves no target behind. Without a
 // spec or with stored 0 the export dialog runs (hook; 0 without one).
 int32_t ExportFoundSet(AJoin *join, AExportSpec *spec, int32_t stored);
-// AImportSpec::mode values this path runs.
-enum : uint32_t { kImportAdd = 0 };
-// mode 0: adds every record of spec->sourceName (spec->sourceDriver) to the
-// join's table spec->targetTable, each row taking the source's field
-// FieldNumber(row.source) (1-based) into row.target (without rows: fields of
-// the same name); text and numbers convert. Nonzero when done; failures
-// are reported. Without a spec or with mode 1 or 2 the import dialog runs
-// (hook; 0 without one).
+// AImportSpec::mode values. Add (0 or 1): every source record becomes a
+// new record. Update (2): the rows marked kFieldMapKey name the key; each
+// source record updates every record the table held before the import
+// whose key values equal its own (converted as the rows convert; several
+// target records with one key are all updated; a later source record with
+// the same key updates them again, so the last one wins); the transferred
+// fields are replaced, the others kept; a source record matching nothing,
+// or with a blank key field, is skipped. Update and add (4): as update,
+// and a source record matching nothing is added.
+enum : uint32_t { kImportAdd = 0, kImportAddRecords = 1, kImportUpdate = 2, kImportUpdateAdd = 4 };
+// mode 0: imports the records of spec->sourceName (spec->sourceDriver)
+// into the join's table spec->targetTable as spec->mode says, each row
+// taking the source's field FieldNumber(row.source) (1-based) into
+// row.target (without rows: fields of the same name); text and numbers
+// convert. An update without a key row is refused. Nonzero when done;
+// failures are reported. Without a spec or with mode 1 or 2 the import
+// dialog runs (hook; 0 without one).
 int32_t ImportRecords(AJoin *join, AImportSpec *spec, int32_t mode);

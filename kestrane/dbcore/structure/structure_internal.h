@@ -44,6 +44,20 @@ struct Gauge {
 // value from, or -1. Values convert between text and number; other type
 // differences leave the field blank. Memos are read and written through
 // the drivers. One gauge step per record; kDbDeclined when cancelled.
-int32_t TransferRecords(TableHandle *src, TableHandle *dst, const std::vector<int32_t> &map, Gauge &gauge);
+// ids: only these records of src (record IDs one after another), in
+// that order.
+int32_t TransferRecords(TableHandle *src, TableHandle *dst, const std::vector<int32_t> &map, Gauge &gauge,
+                        const std::vector<uint8_t> *ids = nullptr);
+// The update import: each record of src is matched on the key fields of
+// dst (keys: dst field indexes, each mapped) against the records dst held
+// before the import; every record it matches takes its mapped values (the
+// other fields stay). A source record with a blank key field, or matching
+// nothing, is skipped, or added with addRest. Counts when given.
+struct TransferCounts {
+    int32_t updated = 0;
+    int32_t added = 0;
+};
+int32_t UpdateRecords(TableHandle *src, TableHandle *dst, const std::vector<int32_t> &map,
+                      const std::vector<int32_t> &keys, bool addRest, Gauge &gauge, TransferCounts *counts);
 
 } // namespace structure

@@ -117,114 +117,274 @@ bool ConvertValue(const FieldDescriptor &s, const uint8_t *v, const FieldDescrip
 
 } // namespace
 
-int32_t TransferRecords(TableHandle *src, TableHandle *dst, const std::vector<int32_t> &map, Gauge &gauge) {
-    int32_t srcCount = 0, dstCount = 0;
-    FieldDescriptor *srcList = nullptr, *dstList = nullptr;
-    uint32_t srcId = 0, srcSize = 0, dstId = 0, dstSize = 0;
-    int32_t rc = XFieldList(src, &srcCount, &srcList);
-    if (rc == 0)
-        rc = XFieldList(dst, &dstCount, &dstList);
-    if (rc == 0 && (srcCount <= 0 || srcCount > 0xFFFF || !srcList || dstCount <= 0 || dstCount > 0xFFFF || !dstList ||
-                    map.size() != static_cast<size_t>(dstCount)))
+namespace {
+
+// What a transfer knows of its two tables.
+struct TransferTables {
+    TableHandle *src = nullptr, *dst = nullptr;
+    std::vector<FieldDescriptor> from, to;
+    uint32_t srcId = 0, srcSize = 0, srcHead = 0, dstId = 0, dstSize = 0, dstHead = 0;
+};
+
+int32_t Describe(TableHandle *table, std::vector<FieldDescriptor> *fields, uint32_t *idSize, uint32_t *size,
+                 uint32_t *head) {
+    int32_t count = 0;
+    FieldDescriptor *list = nullptr;
+    int32_t rc = XFieldList(table, &count, &list);
+    if (rc == 0 && (count <= 0 || count > 0xFFFF || !list))
         rc = kDbNotAvailable;
-    for (size_t i = 0; rc == 0 && i < map.size(); ++i)
-        if (map[i] >= srcCount)
-            rc = kDbNotAvailable;
     if (rc == 0)
-        rc = XRecIdSize(src, &srcId);
+        rc = XRecIdSize(table, idSize);
     if (rc == 0)
-        rc = XRecordSize(src, &srcSize);
-    if (rc == 0)
-        rc = XRecIdSize(dst, &dstId);
-    if (rc == 0)
-        rc = XRecordSize(dst, &dstSize);
+        rc = XRecordSize(table, size);
     if (rc != 0)
         return rc;
-    const std::vector<FieldDescriptor> from(srcList, srcList + srcCount), to(dstList, dstList + dstCount);
-    const uint32_t srcHead = RecordBufferHeaderSize(static_cast<uint32_t>(srcCount), srcId);
-    if (srcSize < srcHead)
-        srcSize = srcHead;
-    const uint32_t dstHead = RecordBufferHeaderSize(static_cast<uint32_t>(dstCount), dstId);
-    if (dstSize < dstHead)
-        dstSize = dstHead;
-    const int32_t insert = XBeginInsert(dst);
-    if (insert != 0 && insert != kDbNotOffered)
-        return insert;
+    fields->assign(list, list + count);
+    *head = RecordBufferHeaderSize(static_cast<uint32_t>(count), *idSize);
+    *size = std::max(*size, *head);
+    return 0;
+}
 
-    std::vector<uint8_t> batch(static_cast<size_t>(srcSize) * kBatchRecords);
-    std::vector<uint8_t> record(dstSize + 64u * static_cast<uint32_t>(dstCount));
-    std::vector<uint8_t> lastId(srcId), value;
+int32_t Prepare(TableHandle *src, TableHandle *dst, const std::vector<int32_t> &map, TransferTables *t) {
+    t->src = src;
+    t->dst = dst;
+    int32_t rc = Describe(src, &t->from, &t->srcId, &t->srcSize, &t->srcHead);
+    if (rc == 0)
+        rc = Describe(dst, &t->to, &t->dstId, &t->dstSize, &t->dstHead);
+    if (rc == 0 && map.size() != t->to.size())
+        rc = kDbNotAvailable;
+    for (size_t i = 0; rc == 0 && i < map.size(); ++i)
+        if (map[i] >= static_cast<int32_t>(t->from.size()))
+            rc = kDbNotAvailable;
+    return rc;
+}
+
+// Calls visit(record, record id) for every record of table, read in
+// batches; stops at the first status visit answers.
+template <class F>
+int32_t WalkRecords(TableHandle *table, uint32_t fieldCount, uint32_t idSize, uint32_t size, uint32_t head, F visit) {
+    std::vector<uint8_t> batch(static_cast<size_t>(size) * kBatchRecords);
+    std::vector<uint8_t> lastId(idSize);
     bool first = true;
-    int32_t moved = 0;
+    int32_t rc = 0;
     while (rc == 0) {
         int32_t got = kBatchRecords;
-        rc = first ? XReadFirst(src, 0, &got, static_cast<uint32_t>(batch.size()), batch.data())
-                   : XReadNext(src, 0, nullptr, lastId.data(), &got, static_cast<uint32_t>(batch.size()), batch.data());
+        rc = first
+                 ? XReadFirst(table, 0, &got, static_cast<uint32_t>(batch.size()), batch.data())
+                 : XReadNext(table, 0, nullptr, lastId.data(), &got, static_cast<uint32_t>(batch.size()), batch.data());
         first = false;
         if (rc != 0 || got <= 0)
             break;
         size_t at = 0;
         for (int32_t r = 0; rc == 0 && r < got; ++r) {
             // Each record of the batch follows the previous one by its used size.
-            if (at + srcHead > batch.size()) {
-                rc = kDbNotAvailable;
-                break;
-            }
+            if (at + head > batch.size())
+                return kDbNotAvailable;
             uint8_t *rec = batch.data() + at;
             const uint32_t used = kst::LoadLE32(rec);
-            if (used < srcHead || at + used > batch.size()) {
-                rc = kDbNotAvailable;
-                break;
-            }
-            std::memcpy(lastId.data(), RecordBufferRecordId(rec, static_cast<uint32_t>(srcCount)), srcId);
-            std::fill(record.begin(), record.end(), 0);
-            DataBuffInit(dstCount, dstId, record.data());
-            std::vector<HGLOBAL> blocks;
-            for (int32_t f = 0; rc == 0 && f < dstCount; ++f) {
-                if (map[f] < 0)
-                    continue;
-                const FieldDescriptor &s = from[map[f]], &d = to[f];
-                const auto *v = static_cast<const uint8_t *>(DataBuffGetValuePtr(&s, rec));
-                if (!v)
-                    continue;
-                if (s.type == kFieldMemo || d.type == kFieldMemo) {
-                    if (s.type != d.type || kst::LoadLE32(v) == 0)
-                        continue; // another type, or no memo
-                    HGLOBAL block{};
-                    rc = TransferMemo(src, lastId.data(), s.fieldIndex, dst, d.fieldIndex, &value, &block);
-                    if (block)
-                        blocks.push_back(block);
-                    if (rc != 0 || kst::LoadLE32(value.data()) == 0)
-                        continue;
-                } else if (!ConvertValue(s, v, d, &value)) {
-                    continue;
-                }
-                uint32_t need = DataBuffSetValue(&d, record.data(), static_cast<uint32_t>(record.size()), value.data());
-                if (need > 0) {
-                    record.resize(std::max<size_t>(need, record.size() * 2));
-                    DataBuffSetValue(&d, record.data(), static_cast<uint32_t>(record.size()), value.data());
-                }
-            }
-            if (rc == 0)
-                rc = XInsertRecord(dst, record.data(), 0);
-            for (HGLOBAL b : blocks)
-                GlobalFree(b);
+            if (used < head || at + used > batch.size())
+                return kDbNotAvailable;
+            if (idSize)
+                std::memcpy(lastId.data(), RecordBufferRecordId(rec, fieldCount), idSize);
+            rc = visit(rec, lastId.data());
             at += used;
-            if (rc == 0 && gauge.Step(++moved))
-                rc = kDbDeclined;
         }
     }
-    if (insert == 0) {
-        const int32_t end = XEndInsert(dst);
-        if (rc == 0 && end != 0 && end != kDbNotOffered)
-            rc = end;
+    return rc == kDbNoMore ? 0 : rc;
+}
+
+// The mapped fields of record (a target record buffer) from the source
+// record rec; memo blocks handed to the target are kept in blocks.
+int32_t FillRecord(const TransferTables &t, const std::vector<int32_t> &map, const uint8_t *rec,
+                   const uint8_t *recordId, std::vector<uint8_t> *record, std::vector<HGLOBAL> *blocks) {
+    std::vector<uint8_t> value;
+    for (size_t f = 0; f < map.size(); ++f) {
+        if (map[f] < 0)
+            continue;
+        const FieldDescriptor &s = t.from[map[f]], &d = t.to[f];
+        const auto *v = static_cast<const uint8_t *>(DataBuffGetValuePtr(&s, rec));
+        if (!v)
+            continue;
+        if (s.type == kFieldMemo || d.type == kFieldMemo) {
+            if (s.type != d.type || kst::LoadLE32(v) == 0)
+                continue; // another type, or no memo
+            HGLOBAL block{};
+            const int32_t rc = TransferMemo(t.src, recordId, s.fieldIndex, t.dst, d.fieldIndex, &value, &block);
+            if (block)
+                blocks->push_back(block);
+            if (rc != 0)
+                return rc;
+            if (kst::LoadLE32(value.data()) == 0)
+                continue;
+        } else if (!ConvertValue(s, v, d, &value)) {
+            continue;
+        }
+        uint32_t need = DataBuffSetValue(&d, record->data(), static_cast<uint32_t>(record->size()), value.data());
+        if (need > 0) {
+            record->resize(std::max<size_t>(need, record->size() * 2));
+            DataBuffSetValue(&d, record->data(), static_cast<uint32_t>(record->size()), value.data());
+        }
     }
+    return 0;
+}
+
+// Adds the source record rec to the target.
+int32_t InsertFrom(const TransferTables &t, const std::vector<int32_t> &map, const uint8_t *rec,
+                   const uint8_t *recordId, std::vector<uint8_t> *record) {
+    std::fill(record->begin(), record->end(), 0);
+    DataBuffInit(static_cast<int32_t>(t.to.size()), t.dstId, record->data());
+    std::vector<HGLOBAL> blocks;
+    int32_t rc = FillRecord(t, map, rec, recordId, record, &blocks);
+    if (rc == 0)
+        rc = XInsertRecord(t.dst, record->data(), 0);
+    for (HGLOBAL b : blocks)
+        GlobalFree(b);
+    return rc;
+}
+
+// Calls visit(record, record id) for each record of ids (idSize bytes
+// each), read one by one; a record gone meanwhile is passed over.
+template <class F>
+int32_t WalkListed(TableHandle *table, const std::vector<uint8_t> &ids, uint32_t idSize, uint32_t size, uint32_t head,
+                   F visit) {
+    if (idSize == 0)
+        return kDbNotAvailable;
+    std::vector<uint8_t> record(size);
+    for (size_t at = 0; at + idSize <= ids.size(); at += idSize) {
+        int32_t n = 1;
+        const int32_t rc = XReadRecord(table, &n, ids.data() + at, size, record.data(), 0);
+        if (rc == kDbNoMore || (rc == 0 && n != 1))
+            continue;
+        if (rc != 0)
+            return rc;
+        if (kst::LoadLE32(record.data()) < head)
+            return kDbNotAvailable;
+        if (const int32_t status = visit(record.data(), ids.data() + at))
+            return status;
+    }
+    return 0;
+}
+
+int32_t Flush(TableHandle *dst, int32_t rc) {
     if (rc == 0) {
         const int32_t flushed = XFlush(dst, 0);
         if (flushed != 0 && flushed != kDbNotOffered)
             rc = flushed;
     }
     return rc;
+}
+
+// The stored bytes of a field's value; empty for a blank one.
+std::vector<uint8_t> ValueBytes(const FieldDescriptor &d, const uint8_t *rec) {
+    const auto *v = static_cast<const uint8_t *>(DataBuffGetValuePtr(&d, rec));
+    if (!v)
+        return {};
+    return std::vector<uint8_t>(v, v + DataBuffValueSz(&d, v));
+}
+
+} // namespace
+
+int32_t TransferRecords(TableHandle *src, TableHandle *dst, const std::vector<int32_t> &map, Gauge &gauge,
+                        const std::vector<uint8_t> *ids) {
+    TransferTables t;
+    if (int32_t rc = Prepare(src, dst, map, &t))
+        return rc;
+    const int32_t insert = XBeginInsert(dst);
+    if (insert != 0 && insert != kDbNotOffered)
+        return insert;
+    std::vector<uint8_t> record(t.dstSize + 64u * static_cast<uint32_t>(t.to.size()));
+    int32_t moved = 0;
+    auto each = [&](const uint8_t *rec, const uint8_t *id) {
+        int32_t status = InsertFrom(t, map, rec, id, &record);
+        if (status == 0 && gauge.Step(++moved))
+            status = kDbDeclined;
+        return status;
+    };
+    int32_t rc =
+        ids ? WalkListed(src, *ids, t.srcId, t.srcSize + 64u * static_cast<uint32_t>(t.from.size()), t.srcHead, each)
+            : WalkRecords(src, static_cast<uint32_t>(t.from.size()), t.srcId, t.srcSize, t.srcHead, each);
+    if (insert == 0) {
+        const int32_t end = XEndInsert(dst);
+        if (rc == 0 && end != 0 && end != kDbNotOffered)
+            rc = end;
+    }
+    return Flush(dst, rc);
+}
+
+int32_t UpdateRecords(TableHandle *src, TableHandle *dst, const std::vector<int32_t> &map,
+                      const std::vector<int32_t> &keys, bool addRest, Gauge &gauge, TransferCounts *counts) {
+    TransferTables t;
+    if (int32_t rc = Prepare(src, dst, map, &t))
+        return rc;
+    if (keys.empty())
+        return kDbNotAvailable;
+    for (int32_t k : keys)
+        if (k < 0 || k >= static_cast<int32_t>(map.size()) || map[k] < 0)
+            return kDbNotAvailable;
+    // The target's records by their key values, read once before any is
+    // changed (so a record updated or added here is never matched again).
+    struct Keyed {
+        std::vector<uint8_t> id;
+        std::vector<std::vector<uint8_t>> key;
+    };
+    std::vector<Keyed> targets;
+    int32_t rc = WalkRecords(dst, static_cast<uint32_t>(t.to.size()), t.dstId, t.dstSize, t.dstHead,
+                             [&](const uint8_t *rec, const uint8_t *id) {
+                                 Keyed k{std::vector<uint8_t>(id, id + t.dstId), {}};
+                                 for (int32_t f : keys)
+                                     k.key.push_back(ValueBytes(t.to[f], rec));
+                                 targets.push_back(std::move(k));
+                                 return 0;
+                             });
+    if (rc != 0)
+        return rc;
+    std::vector<uint8_t> record(t.dstSize + 64u * static_cast<uint32_t>(t.to.size()));
+    int32_t seen = 0;
+    rc = WalkRecords(src, static_cast<uint32_t>(t.from.size()), t.srcId, t.srcSize, t.srcHead,
+                     [&](const uint8_t *rec, const uint8_t *id) {
+                         // The source's key values as the target stores them;
+                         // a blank key field matches nothing.
+                         std::vector<std::vector<uint8_t>> key;
+                         bool blank = false;
+                         for (int32_t f : keys) {
+                             const FieldDescriptor &s = t.from[map[f]];
+                             const auto *v = static_cast<const uint8_t *>(DataBuffGetValuePtr(&s, rec));
+                             std::vector<uint8_t> value;
+                             blank = blank || !v || !ConvertValue(s, v, t.to[f], &value);
+                             key.push_back(std::move(value));
+                         }
+                         int32_t status = 0;
+                         bool matched = false;
+                         for (const Keyed &target : targets) {
+                             if (blank || status != 0 || target.key != key)
+                                 continue;
+                             matched = true;
+                             int32_t n = 1;
+                             status = XReadRecord(t.dst, &n, target.id.data(), static_cast<uint32_t>(record.size()),
+                                                  record.data(), 1);
+                             if (status == 0 && n != 1)
+                                 status = kDbNotAvailable;
+                             std::vector<HGLOBAL> blocks;
+                             if (status == 0)
+                                 status = FillRecord(t, map, rec, id, &record, &blocks);
+                             if (status == 0)
+                                 status = XModifyRecord(t.dst, record.data(), 0);
+                             XUnlockRecord(t.dst);
+                             for (HGLOBAL b : blocks)
+                                 GlobalFree(b);
+                             if (status == 0 && counts)
+                                 ++counts->updated;
+                         }
+                         if (status == 0 && !matched && addRest) {
+                             status = InsertFrom(t, map, rec, id, &record);
+                             if (status == 0 && counts)
+                                 ++counts->added;
+                         }
+                         if (status == 0 && gauge.Step(++seen))
+                             status = kDbDeclined;
+                         return status;
+                     });
+    return Flush(dst, rc);
 }
 
 } // namespace structure

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "kestrane/dbcore/join_changes.h"
 #include "kestrane/dbcore/stored_bodies.h"
 #include "platform/base/byteio.h"
 
@@ -158,6 +159,7 @@ TEST(StoredBodies, SpecsRoundTripAndDamage) {
     im.mode = 2;
     im.fixed = ex.fixed;
     im.rows = ex.rows;
+    im.rows[1].flags = kFieldMapKey;
     bytes.clear();
     WriteImportSpec(&im, &bytes);
     AImportSpec *iback = nullptr;
@@ -165,8 +167,28 @@ TEST(StoredBodies, SpecsRoundTripAndDamage) {
     EXPECT_EQ(iback->sourceName, "in.csv");
     EXPECT_EQ(iback->targetTable, 3);
     EXPECT_EQ(iback->mode, 2u);
-    EXPECT_EQ(iback->rows.size(), 2u);
+    ASSERT_EQ(iback->rows.size(), 2u);
+    EXPECT_EQ(iback->rows[0].flags, 0u);
+    EXPECT_EQ(iback->rows[1].flags, kFieldMapKey);
     FreeImportSpec(iback);
+    {
+        // A body written before the rows' flags were kept (version 1): read
+        // without keys.
+        std::vector<uint8_t> old(bytes.begin(), bytes.end() - 12);
+        kst::StoreLE32(old.data(), uint32_t(old.size() - 4));
+        kst::StoreLE16(old.data() + 4, 1);
+        ASSERT_EQ(ReadImportSpec(old.data(), old.size(), &used, &iback), kStoredOk);
+        ASSERT_EQ(iback->rows.size(), 2u);
+        EXPECT_EQ(iback->rows[1].flags, 0u);
+        FreeImportSpec(iback);
+        // Flags for another number of rows are refused.
+        std::vector<uint8_t> odd(bytes.begin(), bytes.end() - 4);
+        kst::StoreLE32(odd.data(), uint32_t(odd.size() - 4));
+        kst::StoreLE32(odd.data() + odd.size() - 8, 1);
+        EXPECT_NE(ReadImportSpec(odd.data(), odd.size(), &used, &iback), kStoredOk);
+        FreeImportSpec(iback);
+        iback = nullptr;
+    }
     ExpectPrefixesRefused(bytes, [](const uint8_t *d, size_t n) {
         AImportSpec *s = nullptr;
         size_t u = 0;

@@ -2,11 +2,14 @@
 // specification.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "kestrane/dbcore/found_set.h"
+#include "kestrane/dbcore/join_changes.h"
 #include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/dbcore/tests/structure_tables.h"
 
@@ -102,12 +105,12 @@ TEST_F(StructureExchangeTest, ImportAddsRecordsThroughTheRows) {
     EXPECT_EQ(rows[3].at("NAME"), "Dunn");
     EXPECT_EQ(rows[3].at("ID"), ""); // not a number: blank, the rest kept
 
-    // Rows naming a source field beyond the file, or a replacing import,
+    // Rows naming a source field beyond the file, or a mode no import has,
     // are refused without a change.
     spec.rows = {{MakeFieldID(1, 9), MakeFieldID(1, 1)}};
     EXPECT_EQ(ImportRecords(join_, &spec, 0), 0);
     spec.rows.clear();
-    spec.mode = 1;
+    spec.mode = 3;
     EXPECT_EQ(ImportRecords(join_, &spec, 0), 0);
     EXPECT_EQ(g_reported.size(), 2u);
     EXPECT_EQ(Read(Path("cust.dbf")).size(), 4u);
@@ -122,6 +125,141 @@ TEST_F(StructureExchangeTest, ImportAddsRecordsThroughTheRows) {
     ASSERT_EQ(after.size(), 5u);
     EXPECT_EQ(after[4].at("NAME"), "Eve");
     EXPECT_EQ(after[4].at("ID"), std::to_string(5.0));
+}
+
+// Updating imports match on the key rows: mode 2 changes only the records
+// whose key the source holds (every one of them), mode 4 adds the rest.
+TEST_F(StructureExchangeTest, UpdateImportsMatchOnTheKey) {
+    ASSERT_NO_FATAL_FAILURE(Create("upd.dbf", {Column("NAME", kFieldText, 20), Column("CITY", kFieldText, 20)},
+                                   {{{"NAME", "Bell"}, {"CITY", "Paris"}},
+                                    {{"NAME", "Cole"}, {"CITY", "Lima"}},
+                                    {{"NAME", ""}, {"CITY", "Nowhere"}}}));
+    // A second Bell in the target: both are updated.
+    AImportSpec add;
+    add.sourceDriver = driver_;
+    add.sourceName = Path("upd.dbf");
+    add.targetTable = 1;
+    add.rows = {{MakeFieldID(1, 1), MakeFieldID(1, 2)}};
+    ASSERT_NO_FATAL_FAILURE(Create("bell.dbf", {Column("NAME", kFieldText, 20)}, {{{"NAME", "Bell"}}}));
+    add.sourceName = Path("bell.dbf");
+    ASSERT_EQ(ImportRecords(join_, &add, 0), 1);
+    ASSERT_EQ(Read(Path("cust.dbf")).size(), 3u);
+
+    AImportSpec spec;
+    spec.sourceDriver = driver_;
+    spec.sourceName = Path("upd.dbf");
+    spec.targetTable = 1;
+    spec.mode = kImportUpdate;
+    spec.rows = {{MakeFieldID(1, 1), MakeFieldID(1, 2), kFieldMapKey}, {MakeFieldID(1, 2), MakeFieldID(1, 3)}};
+    ASSERT_EQ(ImportRecords(join_, &spec, 0), 1);
+    EXPECT_TRUE(g_reported.empty());
+    std::vector<Row> rows = Read(Path("cust.dbf"));
+    ASSERT_EQ(rows.size(), 3u); // Cole and the blank key are not added
+    EXPECT_EQ(rows[0].at("CITY"), "Oslo");
+    EXPECT_EQ(rows[1].at("CITY"), "Paris");
+    EXPECT_EQ(rows[1].at("ID"), std::to_string(2.0)); // fields not imported stay
+    EXPECT_EQ(rows[2].at("NAME"), "Bell");
+    EXPECT_EQ(rows[2].at("CITY"), "Paris");
+
+    spec.mode = kImportUpdateAdd;
+    ASSERT_EQ(ImportRecords(join_, &spec, 0), 1);
+    rows = Read(Path("cust.dbf"));
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[3].at("NAME"), "Cole");
+    EXPECT_EQ(rows[3].at("CITY"), "Lima");
+    EXPECT_EQ(rows[4].at("CITY"), "Nowhere"); // a blank key matches nothing
+    EXPECT_EQ(JoinGetTable(join_, 1)->recordCount, 5);
+
+    // Without a key row an update is refused and changes nothing.
+    spec.rows[0].flags = 0;
+    EXPECT_EQ(ImportRecords(join_, &spec, 0), 0);
+    EXPECT_EQ(g_reported.size(), 1u);
+    EXPECT_EQ(Read(Path("cust.dbf")).size(), 5u);
+}
+
+// A delimited text file whose first line names its fields is imported by
+// those names.
+TEST_F(StructureExchangeTest, ADelimitedFileIsImportedByItsNames) {
+    {
+        std::ofstream out(Path("in.txt"), std::ios::binary);
+        out << "CITY;NAME\r\nBergen;Dahl\r\nTurin;Eide\r\n";
+    }
+    AImportSpec spec;
+    spec.sourceDriver = FindDriverByType(4); // delimited text
+    ASSERT_GE(spec.sourceDriver, 0);
+    spec.sourceName = Path("in.txt");
+    spec.targetTable = 1;
+    spec.delimited.separator = ';';
+    spec.delimited.option = 1; // the first line holds the names
+    ASSERT_EQ(ImportRecords(join_, &spec, 0), 1);
+    EXPECT_TRUE(g_reported.empty());
+    const std::vector<Row> rows = Read(Path("cust.dbf"));
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[2].at("NAME"), "Dahl");
+    EXPECT_EQ(rows[2].at("CITY"), "Bergen");
+    EXPECT_EQ(rows[3].at("NAME"), "Eide");
+}
+
+// Fixed-length text: an export writes each field at its layout's column,
+// and an import through the same layout reads them back; an export whose
+// layout does not cover its fields is refused.
+TEST_F(StructureExchangeTest, FixedLengthTextThroughALayout) {
+    auto field = [](const char *name, uint32_t type, uint32_t start, uint32_t width) {
+        FixedFieldLayout f{};
+        std::strncpy(f.name, name, sizeof f.name - 1);
+        f.type = type;
+        f.start = start;
+        f.width = width;
+        return f;
+    };
+    AExportSpec spec;
+    spec.targetDriver = FindDriverByType(13);
+    ASSERT_GE(spec.targetDriver, 0);
+    spec.targetName = Path("fixed.txt");
+    spec.currentTable = 1;
+    spec.rows = {{MakeFieldID(1, 2), kFieldNone}, {MakeFieldID(1, 3), kFieldNone}};
+    spec.fixed.fields = {field("NAME", kFieldText, 1, 8), field("CITY", kFieldText, 9, 6)};
+    ASSERT_EQ(ExportFoundSet(join_, &spec, 1), 1);
+    EXPECT_TRUE(g_reported.empty());
+    std::ifstream in(Path("fixed.txt"), std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    const std::string text = all.str();
+    EXPECT_EQ(text.substr(0, 14), "Ames    Oslo  ") << text;
+    EXPECT_NE(text.find("Bell"), std::string::npos) << text;
+
+    // The found set's records only, when they are chosen.
+    AFoundSet *set = DocumentFoundSet(join_, 1);
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(FoundSetLoadAll(set), 0);
+    ASSERT_EQ(FoundSetRecordCount(set), 2);
+    ASSERT_TRUE(FoundSetRemoveAt(set, 0));
+    spec.recordChoice = 1;
+    spec.targetName = Path("found.txt");
+    ASSERT_EQ(ExportFoundSet(join_, &spec, 1), 1);
+    std::ifstream foundIn(Path("found.txt"), std::ios::binary);
+    std::stringstream found;
+    found << foundIn.rdbuf();
+    EXPECT_EQ(found.str().find("Ames"), std::string::npos) << found.str();
+    EXPECT_NE(found.str().find("Bell    Rome"), std::string::npos) << found.str();
+    spec.recordChoice = 0;
+
+    AImportSpec back;
+    back.sourceDriver = spec.targetDriver;
+    back.sourceName = Path("fixed.txt");
+    back.targetTable = 1;
+    back.fixed = spec.fixed;
+    back.rows = {{MakeFieldID(1, 1), MakeFieldID(1, 2)}, {MakeFieldID(1, 2), MakeFieldID(1, 3)}};
+    ASSERT_EQ(ImportRecords(join_, &back, 0), 1);
+    const std::vector<Row> rows = Read(Path("cust.dbf"));
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[2].at("NAME"), "Ames");
+    EXPECT_EQ(rows[3].at("CITY"), "Rome");
+
+    spec.targetName = Path("short.txt");
+    spec.fixed.fields.pop_back();
+    EXPECT_EQ(ExportFoundSet(join_, &spec, 1), 0);
+    EXPECT_FALSE(Exists(Path("short.txt")));
 }
 
 } // namespace

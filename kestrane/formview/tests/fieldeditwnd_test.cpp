@@ -120,4 +120,40 @@ TEST_F(FieldEditWindowTest, TheSelectionComesBackWithTheFocus) {
     EXPECT_EQ(b, 4u);
 }
 
+LRESULT CALLBACK FillingParent(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CTLCOLOREDIT)
+        if (HBRUSH fill = FieldEditFillBrush(HWND::FromValue(uint32_t(lParam)), HDC::FromValue(uint32_t(wParam))))
+            return LRESULT(fill.Value());
+    return DefWindowProcA(w, message, wParam, lParam);
+}
+
+TEST_F(FieldEditWindowTest, TheFillColourPaintsTheBackgroundUntilNone) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = FillingParent;
+    wc.lpszClassName = "FillingParent";
+    RegisterClassA(&wc);
+    HWND parent = CreateWindowExA(0, "FillingParent", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 100, HWND(),
+                                  HMENU(), HINSTANCE(), nullptr);
+    ASSERT_TRUE(parent);
+    HWND w = CreateWindowExA(0, "FSFld", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, 200, 20, parent, HMENU(),
+                             HINSTANCE(), nullptr);
+    ASSERT_TRUE(w);
+    auto backgroundAfter = [&](uint32_t colour) {
+        SendMessageA(w, kMsgFieldEditFillColour, WPARAM(colour), 0);
+        UpdateWindow(parent);
+        HDC dc = GetDC(w);
+        const COLORREF c = GetPixel(dc, 150, 10);
+        ReleaseDC(w, dc);
+        return c;
+    };
+    // The palette-relative mark is dropped; a colour marked none gives the
+    // window colour back.
+    EXPECT_EQ(backgroundAfter(0x020000C0), COLORREF(0x0000C0));
+    EXPECT_EQ(backgroundAfter(0x00C08000), COLORREF(0xC08000));
+    EXPECT_EQ(backgroundAfter(0xFF000000), GetSysColor(COLOR_WINDOW));
+    EXPECT_FALSE(FieldEditFillBrush(w, HDC()));
+    EXPECT_FALSE(FieldEditFillBrush(HWND(), HDC()));
+    DestroyWindow(parent);
+}
+
 } // namespace

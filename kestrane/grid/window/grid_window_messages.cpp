@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "kestrane/formview/fieldeditwnd.h"
 #include "kestrane/grid/window/grid_window.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
@@ -368,8 +369,13 @@ int32_t AGridWindow::MessageHandler(MessageRecord &m) {
         }
         for (AGridPane *p : panes)
             p->hotCell.Set(nullptr, nullptr);
-        for (VHeaderPane *h : {columnHeaders[0], columnHeaders[1], rowHeaders[0], rowHeaders[1]})
+        // The rows go; the columns only with wParam 0 (their headers keep
+        // their place otherwise).
+        for (VHeaderPane *h : {rowHeaders[0], rowHeaders[1]})
             h->SetAllPositions(nullptr);
+        if (w == 0)
+            for (VHeaderPane *h : {columnHeaders[0], columnHeaders[1]})
+                h->SetAllPositions(nullptr);
         currentRow.reset();
         currentColumn.reset();
         delete selection;
@@ -387,7 +393,8 @@ int32_t AGridWindow::MessageHandler(MessageRecord &m) {
         SetCurrentRow(0);
         SetCurrentColumn(0);
         for (int i = 0; i < 2; ++i) {
-            columnHeaders[i]->SetAllPositions(xAxis->FirstPosition());
+            if (w == 0)
+                columnHeaders[i]->SetAllPositions(xAxis->FirstPosition());
             rowHeaders[i]->SetAllPositions(yAxis->FirstPosition());
         }
         InvalidateRect(HostWindow(), nullptr, TRUE);
@@ -461,6 +468,11 @@ int32_t AGridWindow::MessageHandler(MessageRecord &m) {
         return 0;
     case WM_GETDLGCODE:
         return kGwDialogCode;
+    case WM_CTLCOLOREDIT:
+        // A cell editor's control shows its cell's fill colour.
+        if (HBRUSH fill = FieldEditFillBrush(HWND::FromValue(uint32_t(l)), HDC::FromValue(w)))
+            return int32_t(fill.Value());
+        return mmViewWin::OnMessage(m);
     case WM_KEYDOWN:
         if (IsCtrlTab(w)) {
             if (cellEditor && activePane)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kestrane/formview/fieldeditwnd.h"
+#include "kestrane/shell/propatoms.h"
 #include "kestrane/viewwin/cell_editor.h"
 #include "platform/user/menu.h"
 #include "platform/user/user.h"
@@ -35,9 +36,12 @@ class FakeSite : public CellEditSite {
         return 1;
     }
 
+    int32_t EditSiteTextBlock() override { return textBlock; }
+
     HWND window{};
     RECT cell{0, 0, 1500, 300};
     int32_t shown = 1;
+    int32_t textBlock = 0;
     std::string cellText = "old";
     std::string stored;
     int stores = 0;
@@ -109,6 +113,39 @@ TEST(CellEditor, TheControlsOwnProcedureIsBackBeforeItGoes) {
         editor.Open();
         DestroyWindow(site.window);
     }
+}
+
+// A cell two lines high makes the editor multi-line; only a multi-line
+// text block keeps Enter (single-line marker 0), every other control an
+// editor made leaves with Enter.
+TEST(CellEditor, ATwoLineCellOpensAMultiLineEditor) {
+    ASSERT_TRUE(CreatePropertyAtoms());
+    RegisterFieldEditClasses(HINSTANCE());
+    struct Case {
+        int32_t height; // in the host's units, one line about 16
+        int32_t textBlock;
+        bool multiLine;
+        uint32_t singleLine;
+    };
+    for (const Case c : {Case{20, 0, false, 1}, Case{20, 1, false, 1}, Case{60, 0, true, 1}, Case{60, 1, true, 0}}) {
+        FakeSite site;
+        site.window = MakeHost();
+        site.cell = RECT{0, 0, 150, c.height};
+        site.textBlock = c.textBlock;
+        {
+            VFieldEditor editor(&site, HWND());
+            EXPECT_EQ((editor.pending & kEditorMultiLine) != 0, c.multiLine) << c.height;
+            editor.Open();
+            ASSERT_TRUE(editor.Window());
+            const ATOM marker = PropertyAtomByValue(kEditorMarkerAtom);
+            const ATOM single = PropertyAtomByValue(kEditorSingleLineAtom);
+            EXPECT_EQ(GetPropA(editor.Window(), MAKEINTATOM(marker)).Value(), 1u);
+            EXPECT_EQ(GetPropA(editor.Window(), MAKEINTATOM(single)).Value(), c.singleLine)
+                << c.height << " " << c.textBlock;
+        }
+        DestroyWindow(site.window);
+    }
+    DestroyPropertyAtoms();
 }
 
 } // namespace

@@ -482,3 +482,30 @@ TEST_F(RecordCommandsTest, AFormulaTypedIntoABlankColumnBecomesItsField) {
 }
 
 } // namespace
+
+namespace {
+
+// A field cell gets the plain field editor (kind 0); a picture cell opens
+// none, whatever the key, and the current cell stays where it was.
+TEST_F(RecordCommandsTest, APictureCellOpensNoEditor) {
+    std::unique_ptr<VPos> name(view_->xAxis->PositionAt(1)->Clone());
+    std::unique_ptr<VPos> row(view_->yAxis->PositionAt(2)->Clone());
+    ASSERT_EQ(view_->SetActivePane(view_->panes[0], VRange(name.get(), row.get()), 0, 0), 1);
+    ASSERT_EQ(view_->activePane->BeginCellEdit(0), 1);
+    ASSERT_TRUE(view_->cellEditor);
+    EXPECT_TRUE(dynamic_cast<VFieldEditor *>(view_->cellEditor));
+    EXPECT_FALSE(dynamic_cast<VFormulaEditor *>(view_->cellEditor));
+    EXPECT_EQ(view_->cellEditor->kind, kEditorText);
+    EXPECT_EQ(view_->activePane->EndCellEdit(1), 1);
+
+    VItem *column = view_->xAxis->ItemAt(name.get());
+    column->flags = uint16_t((column->flags & ~kItemTypeClassMask) | kItemTypePicture);
+    for (int32_t key : {0, 2, int32_t('z')}) {
+        EXPECT_EQ(view_->activePane->BeginCellEdit(key), 0) << key;
+        EXPECT_EQ(view_->cellEditor, nullptr) << key;
+    }
+    EXPECT_EQ(Column(), 1);
+    EXPECT_EQ(Row(), 2);
+}
+
+} // namespace

@@ -190,6 +190,15 @@ TEST_F(GridWindowTest, BuildsAndReadsBackThroughMessages) {
         ++moves;
     EXPECT_EQ(moves, 8);
     EXPECT_EQ(Send(grid, kGwNextRow), 0);
+    // Clearing the rows only: the columns stay where they were scrolled.
+    ASSERT_EQ(SendL(grid, kGwScrollTo, 0, GridMakeLong(1, 2)), 1);
+    EXPECT_EQ(Send(grid, kGwFirstVisible), LRESULT(GridMakeLong(2, 1)));
+    EXPECT_EQ(Send(grid, kGwClear, 1), 1);
+    EXPECT_EQ(Send(grid, kGwCount, 0), 0);
+    EXPECT_EQ(Send(grid, kGwCount, 1), 3);
+    EXPECT_EQ(Send(grid, kGwFirstVisible), LRESULT(GridMakeLong(0, 1)));
+    EXPECT_EQ(Send(grid, kGwClear, 0), 1);
+    EXPECT_EQ(Send(grid, kGwCount, 1), 0);
 }
 
 TEST_F(GridWindowTest, DeletingRowsKeepsTheCurrentRowOnAnExistingRow) {
@@ -627,9 +636,18 @@ TEST_F(GridWindowTest, TheEditorShowsWhatIsTyped) {
             const COLORREF c = GetPixel(dc, x, y);
             dark += (GetRValue(c) + GetGValue(c) + GetBValue(c)) < 200;
         }
+    // The editor's background is the cell's, as the cell paints it without
+    // the editor.
+    POINT spot{r.right - 3, (r.top + r.bottom) / 2};
+    const COLORREF under = GetPixel(dc, spot.x, spot.y);
     ReleaseDC(edit, dc);
     EXPECT_GT(dark, 30); // more than the caret
+    MapWindowPoints(edit, grid, &spot, 1);
     Send(grid, kGwEndEdit, 1);
+    UpdateWindow(owner_);
+    HDC gridDC = GetDC(grid);
+    EXPECT_EQ(GetPixel(gridDC, spot.x, spot.y), under);
+    ReleaseDC(grid, gridDC);
 }
 
 TEST_F(GridWindowTest, TypingEditsACellInPlace) {

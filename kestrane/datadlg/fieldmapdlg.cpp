@@ -1,0 +1,707 @@
+// The field-mapping dialog (see fieldmapdlg.h).
+//
+// The lists show one row per map row that has a field on either side (rows
+// of hidden source fields left out); on OK the map takes as many rows as
+// the lists hold, each read back from the lists, so that a row index never
+// passes the map's rows and the four lists stay of one length.
+#include "kestrane/datadlg/fieldmapdlg.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kestrane/dbcore/join_changes.h"
+#include "kestrane/dialogs/field_lists.h"
+#include "kestrane/dialogs/modal_state.h"
+#include "kestrane/dialogs/small_dialogs.h"
+#include "kestrane/find/valuetext.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/shell/messages.h"
+#include "kestrane/shell/resources.h"
+#include "kestrane/shell/textutil.h"
+#include "kestrane/winmgr/helpers.h"
+#include "platform/base/byteio.h"
+#include "platform/user/controls/controls.h"
+#include "platform/user/dialog.h"
+#include "platform/user/user.h"
+#include "zvsqry01/xapi.h"
+
+namespace {
+
+constexpr int kLowMemoryNotice = 3; // HandleEmergencyMessages: the low-memory box
+constexpr uint32_t kModeBits = kMapImportTable | kMapImportDocument | kMapRestructure;
+constexpr int32_t kTextTransfer = 236, kTextNoMark = 238, kTextKey = 508;
+constexpr int32_t kTitleDocument = 243, kTitleRestructure = 244;
+constexpr int32_t kModeTexts[3] = {248, 249, 250};
+constexpr int32_t kModeOfItem[4] = {0, kImportModeAdd, kImportModeUpdate, kImportModeUpdateAdd};
+constexpr int kTextRoom = 256;
+constexpr uint16_t kTypePicture = kFieldMemo2;
+constexpr uint32_t kKindServerA = 17, kKindServerB = 18;
+
+struct MapDialogState {
+    HWND dialog{};
+    uint32_t options = 0;
+    AJoin *source = nullptr;
+    AJoin *target = nullptr;
+    AFieldMap *map = nullptr;
+    // The map cache: one slot per target table (a table import) or one.
+    std::vector<AFieldMapEntry *> rows;
+    std::vector<uint16_t> counts;
+    size_t slot = 0;
+    int32_t modeItem = 1; // 1 add, 2 update, 3 update and add
+    // The record browser.
+    bool namesShown = true;
+    bool atLast = false;
+    int32_t record = 0;
+    int32_t total = -1;
+    std::vector<std::vector<uint8_t>> buffers; // the record read of each source table
+    std::string counterFormat;                 // the counter's own template text
+};
+MapDialogState &State() {
+    static MapDialogState state;
+    return state;
+}
+
+HWND Item(int id) { return GetDlgItem(State().dialog, id); }
+LRESULT ListSend(int id, UINT message, WPARAM w = 0, LPARAM l = 0) { return SendMessageA(Item(id), message, w, l); }
+int32_t MapRowCount() { return int32_t(ListSend(kMapSources, LB_GETCOUNT)); }
+bool Selected(int list, int32_t row) { return ListSend(list, LB_GETSEL, WPARAM(row)) > 0; }
+void Select(int list, int32_t row, bool on) { ListSend(list, LB_SETSEL, on ? TRUE : FALSE, LPARAM(row)); }
+int32_t SelectedCount(int list) { return int32_t(ListSend(list, LB_GETSELCOUNT)); }
+FieldID RowField(int list, int32_t row) {
+    const LRESULT data = ListSend(list, LB_GETITEMDATA, WPARAM(row));
+    return data == LB_ERR ? kFieldNone : FieldID(uint32_t(data));
+}
+
+std::string Text(int32_t id) {
+    char text[kTextRoom] = {};
+    LoadResString(id, text, sizeof text);
+    return text;
+}
+
+bool ModeIs(uint32_t bit) { return (State().options & kModeBits) == bit; }
+bool NeedsKey() { return State().modeItem != 1; }
+
+const AFieldEntry *EntryOf(AJoin *join, FieldID field) {
+    return field == kFieldNone || field == 0 ? nullptr : JoinGetField(join, field);
+}
+
+// The shown name of a field: its table's name first when the join has
+// several tables (not for pseudo-tables, nor for the target of a table
+// import); calculated and variable fields show nothing when restructuring.
+std::string FieldText(AJoin *join, FieldID field, bool prefix) {
+    const AFieldEntry *e = EntryOf(join, field);
+    if (!e)
+        return "";
+    const TableID table = FieldTable(field);
+    const bool pseudo = table == kTableCalc || table == kTableVars;
+    if (pseudo && ModeIs(kMapRestructure))
+        return "";
+    std::string text;
+    if (prefix && !pseudo && JoinGetTableCount(join) > 1)
+        if (const char *name = JoinGetTableName(join, table))
+            text = std::string(name) + ".";
+    return text + e->desc.name;
+}
+
+void AddMark(int list, bool on, int32_t onText) {
+    const std::string text = Text(on ? onText : kTextNoMark);
+    const LRESULT at = ListSend(list, LB_ADDSTRING, 0, LPARAM(text.c_str()));
+    if (at >= 0) {
+        ListSend(list, LB_SETITEMDATA, WPARAM(at), on ? 1 : 0);
+        if (on)
+            Select(list, int32_t(at), true);
+    }
+}
+void AddField(int list, const std::string &text, FieldID field) {
+    const LRESULT at = ListSend(list, LB_ADDSTRING, 0, LPARAM(text.c_str()));
+    if (at >= 0)
+        ListSend(list, LB_SETITEMDATA, WPARAM(at), LPARAM(field));
+}
+
+const int kLists[] = {kMapKeys, kMapSources, kMapTransfers, kMapTargets};
+
+void EnableOk() {
+    const bool ok = SelectedCount(kMapTransfers) > 0 && (!NeedsKey() || SelectedCount(kMapKeys) > 0);
+    EnableWindow(Item(IDOK), ok ? TRUE : FALSE);
+}
+
+// The lists from the rows of the slot shown.
+void FillLists() {
+    MapDialogState &s = State();
+    for (int list : kLists) {
+        SendMessageA(Item(list), WM_SETREDRAW, FALSE, 0);
+        ListSend(list, LB_RESETCONTENT);
+    }
+    const AFieldMapEntry *rows = s.rows[s.slot];
+    for (uint16_t r = 0; rows && r < s.counts[s.slot]; ++r) {
+        const AFieldEntry *source = EntryOf(s.source, rows[r].source);
+        const AFieldEntry *target = EntryOf(s.target, rows[r].target);
+        if (source && (source->flagByte & kFieldHidden))
+            continue;
+        if (!source && !target)
+            continue;
+        AddMark(kMapTransfers, rows[r].flags & kFieldMapTransfer, kTextTransfer);
+        AddMark(kMapKeys, rows[r].flags & kFieldMapKey, kTextKey);
+        AddField(kMapSources, FieldText(s.source, rows[r].source, true), source ? rows[r].source : kFieldNone);
+        AddField(kMapTargets, FieldText(s.target, rows[r].target, !ModeIs(kMapImportTable)),
+                 target ? rows[r].target : kFieldNone);
+    }
+    for (int list : kLists) {
+        SendMessageA(Item(list), WM_SETREDRAW, TRUE, 0);
+        ListSend(list, LB_SETTOPINDEX, 0);
+        InvalidateRect(Item(list), nullptr, TRUE);
+    }
+    s.namesShown = true;
+    s.atLast = false;
+    s.record = 0;
+}
+
+// The key column shows only for the update modes; the target list takes
+// its room while it is hidden.
+void ShowKeyColumn(bool show) {
+    RECT keys{}, targets{};
+    GetWindowRect(Item(kMapKeys), &keys);
+    GetWindowRect(Item(kMapTargets), &targets);
+    MapWindowPoints(HWND(), State().dialog, reinterpret_cast<POINT *>(&keys), 2);
+    MapWindowPoints(HWND(), State().dialog, reinterpret_cast<POINT *>(&targets), 2);
+    const bool shown = IsWindowVisible(Item(kMapKeys));
+    if (show != shown) {
+        const int width = keys.right - keys.left;
+        SetWindowPos(Item(kMapTargets), HWND(), 0, 0, targets.right - targets.left + (show ? -width : width),
+                     targets.bottom - targets.top, SWP_NOMOVE | SWP_NOZORDER);
+    }
+    ShowWindow(Item(kMapKeys), show ? SW_SHOW : SW_HIDE);
+}
+
+// A rebuild of the slot shown; false (the lists as they were) when the
+// builder failed.
+bool Rebuild(bool byName, TableID table) {
+    MapDialogState &s = State();
+    const uint32_t mode = s.options & kModeBits;
+    AFieldMapEntry *rows = nullptr;
+    uint16_t count = 0;
+    const TableID source = ModeIs(kMapImportTable) ? 1 : 0;
+    const int32_t rc =
+        byName ? BuildFieldMapping(s.target, table, s.source, source, &rows, &count, int32_t(mode))
+               : BuildFieldMappingByPosition(s.target, table, s.source, source, &rows, &count, int32_t(mode));
+    if (rc != 0 && rc != kMapUnmatched) {
+        FreeBlock(rows);
+        return false;
+    }
+    FreeBlock(s.rows[s.slot]);
+    s.rows[s.slot] = rows;
+    s.counts[s.slot] = count;
+    FillLists();
+    return true;
+}
+
+TableID ShownTable() {
+    const MapDialogState &s = State();
+    return ModeIs(kMapImportTable) ? TableID(s.slot + 1) : 0;
+}
+
+void MoveTarget(bool up) {
+    const int32_t row = int32_t(ListSend(kMapTargets, LB_GETCARETINDEX));
+    const int32_t other = up ? row - 1 : row + 1;
+    if (row < 0 || other < 0 || other >= MapRowCount())
+        return;
+    auto take = [](int32_t r) {
+        char text[kTextRoom] = {};
+        if (ListSend(kMapTargets, LB_GETTEXTLEN, WPARAM(r)) < kTextRoom)
+            ListSend(kMapTargets, LB_GETTEXT, WPARAM(r), LPARAM(text));
+        return std::make_pair(std::string(text), RowField(kMapTargets, r));
+    };
+    const auto a = take(row), b = take(other);
+    auto put = [](int32_t r, const std::pair<std::string, FieldID> &v) {
+        ListSend(kMapTargets, LB_DELETESTRING, WPARAM(r));
+        ListSend(kMapTargets, LB_INSERTSTRING, WPARAM(r), LPARAM(v.first.c_str()));
+        ListSend(kMapTargets, LB_SETITEMDATA, WPARAM(r), LPARAM(v.second));
+    };
+    put(row, b);
+    put(other, a);
+    // A pair left without a target field is no longer transferred (nor a
+    // key): the marks stay with their rows otherwise.
+    for (int32_t r : {row, other})
+        if (!EntryOf(State().target, RowField(kMapTargets, r))) {
+            Select(kMapTransfers, r, false);
+            Select(kMapKeys, r, false);
+        }
+    ListSend(kMapTargets, LB_SETCARETINDEX, WPARAM(other));
+    EnableOk();
+}
+
+// The picture rules of a row marked for transfer: true when it may stay
+// marked.
+bool TransferAllowed(FieldID source, FieldID target) {
+    MapDialogState &s = State();
+    const uint16_t t = JoinGetFieldType(s.target, target), srcType = JoinGetFieldType(s.source, source);
+    if (s.options & kMapPictureRules) {
+        const ATableDescriptor *tt = JoinGetTable(s.target, FieldTable(target));
+        const ATableDescriptor *st = JoinGetTable(s.source, FieldTable(source));
+        const uint32_t tk = tt ? tt->driverKind : 0, sk = st ? st->driverKind : 0;
+        const bool serverTarget = tk == kKindServerA || tk == kKindServerB;
+        const bool serverSource = sk == kKindServerA || sk == kKindServerB;
+        int32_t message = 0;
+        uint16_t named = t;
+        if (t == kTypePicture && serverTarget && srcType == kTypePicture && sk != tk)
+            message = kMsgMapPictureServer;
+        else if (t == kTypePicture && !serverTarget && srcType != kTypePicture)
+            message = kMsgMapPictureTarget;
+        else if (t != kTypePicture && srcType == kTypePicture && !serverSource)
+            message = kMsgMapPictureFromOther, named = srcType;
+        if (!message)
+            return true;
+        ShowMessageById(message, MB_OKCANCEL | MB_ICONSTOP, Text(FieldTypeToStringId(named)).c_str());
+        return false;
+    }
+    if ((t == kTypePicture) == (srcType == kTypePicture))
+        return true;
+    char name[kTextRoom] = {};
+    const bool targetPicture = t == kTypePicture;
+    JoinFieldDisplayName(targetPicture ? s.target : s.source, targetPicture ? target : source, name, sizeof name, 0);
+    const std::string typeName = Text(FieldTypeToStringId(targetPicture ? srcType : t));
+    return ShowMessageById(targetPicture ? kMsgMapPictureTargetOnly : kMsgMapPictureSource,
+                           MB_OKCANCEL | MB_ICONEXCLAMATION, typeName.c_str(), name) != IDCANCEL;
+}
+
+void ListChanged(int list) {
+    MapDialogState &s = State();
+    const int32_t row = int32_t(ListSend(list, LB_GETCARETINDEX));
+    if (row < 0 || row >= MapRowCount())
+        return;
+    const int32_t top = int32_t(ListSend(list, LB_GETTOPINDEX));
+    for (int other : kLists)
+        ListSend(other, LB_SETTOPINDEX, WPARAM(top));
+    const FieldID source = RowField(kMapSources, row), target = RowField(kMapTargets, row);
+    if (list == kMapTransfers && Selected(kMapTransfers, row) && !TransferAllowed(source, target))
+        Select(kMapTransfers, row, false);
+    if (list == kMapKeys && Selected(kMapKeys, row)) {
+        const uint16_t a = JoinGetFieldType(s.source, source), b = JoinGetFieldType(s.target, target);
+        int32_t message = 0;
+        if (a == kTypePicture || b == kTypePicture)
+            message = kMsgMapPictureKey;
+        else if (a == kFieldMemo || b == kFieldMemo)
+            message = kMsgMapMemoKey;
+        if (message) {
+            ShowMessageById(message, MB_OK | MB_ICONEXCLAMATION);
+            Select(kMapKeys, row, false);
+        }
+    }
+    // A key row is always a transfer row.
+    if (list == kMapTransfers && !Selected(kMapTransfers, row))
+        Select(kMapKeys, row, false);
+    EnableOk();
+}
+
+void SetMode(int32_t item) {
+    MapDialogState &s = State();
+    if (item < 1 || item > 3)
+        item = 1;
+    ShowKeyColumn(item != 1);
+    s.modeItem = item;
+    EnableOk();
+    InvalidateRect(s.dialog, nullptr, TRUE);
+}
+
+void ShowCounter() {
+    const MapDialogState &s = State();
+    if (s.total < 0)
+        return;
+    char text[kTextRoom] = {};
+    const MsgArg args[] = {MsgArg(int64_t(s.record)), MsgArg(int64_t(s.total))};
+    FormatMessageText(s.counterFormat.c_str(), args, 2, text, sizeof text);
+    SetWindowTextA(Item(kMapCounter), text);
+}
+
+// The record browser: list 103 shows the names of the source fields, or the
+// values of the record read from each source table (a row per field, in
+// table order, each row keeping its field's ID).
+void ShowNames() {
+    MapDialogState &s = State();
+    const int32_t top = int32_t(ListSend(kMapSources, LB_GETTOPINDEX));
+    for (int32_t r = 0; r < MapRowCount(); ++r) {
+        const FieldID field = RowField(kMapSources, r);
+        ListSend(kMapSources, LB_DELETESTRING, WPARAM(r));
+        ListSend(kMapSources, LB_INSERTSTRING, WPARAM(r), LPARAM(FieldText(s.source, field, true).c_str()));
+        ListSend(kMapSources, LB_SETITEMDATA, WPARAM(r), LPARAM(field));
+    }
+    ListSend(kMapSources, LB_SETTOPINDEX, WPARAM(top));
+    s.namesShown = true;
+    s.atLast = false;
+    s.record = 0;
+    ShowCounter();
+}
+
+// The value of field in the record read from its table ("" when none was).
+std::string ValueText(FieldID field) {
+    MapDialogState &s = State();
+    const AFieldEntry *e = EntryOf(s.source, field);
+    const TableID table = FieldTable(field);
+    if (!e || table == 0 || table > s.buffers.size() || s.buffers[table - 1].empty() || e->driverFieldNumber < 0)
+        return "";
+    ATableDescriptor *t = JoinGetTable(s.source, table);
+    int32_t n = 0;
+    FieldDescriptor *list = nullptr;
+    if (!t || !t->handle || XFieldList(t->handle, &n, &list) != 0 || e->driverFieldNumber >= n || !list)
+        return "";
+    const FieldDescriptor &d = list[e->driverFieldNumber];
+    if (d.type == kFieldMemo || d.type == kFieldMemo2)
+        return "";
+    const void *value = DataBuffGetValuePtr(&d, s.buffers[table - 1].data());
+    char text[kTextRoom] = {};
+    FormatFieldValue(text, sizeof text, value, e, 0);
+    return text;
+}
+
+void ShowValues() {
+    MapDialogState &s = State();
+    const int32_t top = int32_t(ListSend(kMapSources, LB_GETTOPINDEX));
+    RECT box{};
+    GetClientRect(Item(kMapSources), &box);
+    TEXTMETRICA tm{};
+    if (HDC dc = GetDC(Item(kMapSources))) {
+        GetTextMetricsA(dc, &tm);
+        ReleaseDC(Item(kMapSources), dc);
+    }
+    const size_t room = size_t(std::max<int32_t>(tm.tmAveCharWidth > 0 ? box.right / tm.tmAveCharWidth : 0, 4));
+    for (int32_t r = 0; r < MapRowCount(); ++r) {
+        const FieldID field = RowField(kMapSources, r);
+        std::string text = ValueText(field);
+        if (text.size() > room)
+            text = text.substr(0, room - 3) + "...";
+        ListSend(kMapSources, LB_DELETESTRING, WPARAM(r));
+        ListSend(kMapSources, LB_INSERTSTRING, WPARAM(r), LPARAM(text.c_str()));
+        ListSend(kMapSources, LB_SETITEMDATA, WPARAM(r), LPARAM(field));
+    }
+    ListSend(kMapSources, LB_SETTOPINDEX, WPARAM(top));
+    s.namesShown = false;
+    ShowCounter();
+}
+
+enum class Read { First, Next, Previous, Last };
+// Reads one record of every source table into its buffer; false when a
+// table has none there (the end of its data).
+bool ReadSources(Read how) {
+    MapDialogState &s = State();
+    const uint16_t tables = JoinGetTableCount(s.source);
+    s.buffers.resize(tables);
+    for (uint16_t i = 1; i <= tables; ++i) {
+        ATableDescriptor *t = JoinGetTable(s.source, i);
+        if (!t || !t->handle)
+            return false;
+        uint32_t size = 0, idSize = 0;
+        int32_t n = 0;
+        FieldDescriptor *list = nullptr;
+        if (XRecordSize(t->handle, &size) != 0 || XRecIdSize(t->handle, &idSize) != 0 ||
+            XFieldList(t->handle, &n, &list) != 0 || n <= 0)
+            return false;
+        std::vector<uint8_t> &buffer = s.buffers[i - 1];
+        const uint32_t head = RecordBufferHeaderSize(uint32_t(n), idSize);
+        const uint32_t room = std::max(size, head) + 64u * uint32_t(n);
+        std::vector<uint8_t> last;
+        if (buffer.size() >= head)
+            last.assign(RecordBufferRecordId(buffer.data(), uint32_t(n)),
+                        RecordBufferRecordId(buffer.data(), uint32_t(n)) + idSize);
+        std::vector<uint8_t> read(room);
+        int32_t got = 1;
+        int32_t rc = 0;
+        switch (how) {
+        case Read::First:
+            rc = XReadFirst(t->handle, 0, &got, room, read.data());
+            break;
+        case Read::Last:
+            rc = XReadLast(t->handle, 0, &got, room, read.data());
+            break;
+        case Read::Next:
+        case Read::Previous:
+            if (last.empty())
+                return false;
+            rc = how == Read::Next ? XReadNext(t->handle, 0, nullptr, last.data(), &got, room, read.data())
+                                   : XReadPrev(t->handle, 0, nullptr, last.data(), &got, room, read.data());
+            break;
+        }
+        if (rc != 0 || got != 1 || kst::LoadLE32(read.data()) < head)
+            return false;
+        buffer.swap(read);
+    }
+    return true;
+}
+
+void Browse(int button) {
+    MapDialogState &s = State();
+    switch (button) {
+    case kMapShowNames:
+        if (!s.namesShown)
+            ShowNames();
+        return;
+    case kMapPrevious:
+        if (s.namesShown)
+            return;
+        if (!ReadSources(Read::Previous)) {
+            ShowNames();
+            return;
+        }
+        --s.record;
+        s.atLast = false;
+        ShowValues();
+        return;
+    case kMapNext:
+        if (s.atLast)
+            return;
+        if (!ReadSources(s.namesShown ? Read::First : Read::Next)) {
+            if (s.namesShown) {
+                ShowNames();
+                return;
+            }
+            Browse(kMapLast);
+            return;
+        }
+        ++s.record;
+        s.atLast = false;
+        ShowValues();
+        return;
+    case kMapLast:
+        if (s.atLast || !ReadSources(Read::Last))
+            return;
+        s.record = s.total >= 0 ? s.total : s.record;
+        s.atLast = true;
+        ShowValues();
+        return;
+    default:
+        return;
+    }
+}
+
+bool Initialise(HWND dialog) {
+    MapDialogState &s = State();
+    s.dialog = dialog;
+    s.namesShown = true;
+    s.atLast = false;
+    s.record = 0;
+    s.modeItem = 1;
+    CenterWindow(dialog, GetParent(dialog));
+    char format[kTextRoom] = {};
+    GetWindowTextA(Item(kMapCounter), format, sizeof format);
+    s.counterFormat = format;
+    // The cache: a slot per target table for a table import, else one.
+    TableID shown = 0;
+    if (ModeIs(kMapImportTable)) {
+        for (uint16_t r = 0; r < s.map->entryCount && !shown; ++r)
+            if (s.map->entries[r].target != kFieldNone)
+                shown = FieldTable(s.map->entries[r].target);
+        if (!shown || shown > JoinGetTableCount(s.target))
+            shown = 1;
+        FillTableList(s.target, Item(kMapTargetTable), 0);
+        SendMessageA(Item(kMapTargetTable), CB_SETCURSEL, WPARAM(shown - 1), 0);
+        const size_t slots = std::max<uint16_t>(JoinGetTableCount(s.target), 1);
+        s.rows.assign(slots, nullptr);
+        s.counts.assign(slots, 0);
+        s.slot = size_t(shown - 1);
+        char title[kTextRoom] = {}, text[kTextRoom] = {};
+        GetWindowTextA(Item(kMapTitleText), title, sizeof title);
+        const MsgArg arg(JoinGetTableName(s.target, shown));
+        FormatMessageText(title, &arg, 1, text, sizeof text);
+        SetWindowTextA(Item(kMapTitleText), text);
+    } else {
+        ShowWindow(Item(kMapTargetTable), SW_HIDE);
+        s.rows.assign(1, nullptr);
+        s.counts.assign(1, 0);
+        s.slot = 0;
+        SetWindowTextA(dialog, Text(ModeIs(kMapImportDocument) ? kTitleDocument : kTitleRestructure).c_str());
+    }
+    s.rows[s.slot] = s.map->entries;
+    s.counts[s.slot] = s.map->entryCount;
+    FillLists();
+    if (ModeIs(kMapImportTable)) {
+        for (int i = 0; i < 3; ++i) {
+            const LRESULT at = SendMessageA(Item(kMapMode), CB_ADDSTRING, 0, LPARAM(Text(kModeTexts[i]).c_str()));
+            SendMessageA(Item(kMapMode), CB_SETITEMDATA, WPARAM(at), LPARAM(i + 1));
+        }
+        const int32_t item = s.map->mode == kImportModeUpdate ? 2 : s.map->mode == kImportModeUpdateAdd ? 3 : 1;
+        SendMessageA(Item(kMapMode), CB_SETCURSEL, WPARAM(item - 1), 0);
+        SetMode(item);
+        // The record total: the largest count of the source's tables, or
+        // unknown when any count fails.
+        s.total = 0;
+        for (uint16_t i = 1; i <= JoinGetTableCount(s.source); ++i) {
+            ATableDescriptor *t = JoinGetTable(s.source, i);
+            int32_t count = -1;
+            if (!t || !t->handle || XRecordCount(t->handle, &count, 1) != 0 || count < 0) {
+                s.total = -1;
+                break;
+            }
+            s.total = std::max(s.total, count);
+        }
+        ShowWindow(Item(kMapCounter), s.total >= 0 ? SW_SHOW : SW_HIDE);
+        ShowCounter();
+    } else {
+        for (int id : {kMapMode, kMapCounter, kMapPrevious, kMapNext})
+            ShowWindow(Item(id), SW_HIDE);
+        SetMode(1);
+    }
+    EnableWindow(Item(IDOK), FieldMapHasTransfers(s.counts[s.slot], s.rows[s.slot]) ? TRUE : FALSE);
+    return true;
+}
+
+// OK: the map takes the rows the lists show; false keeps the dialog open.
+bool Accept() {
+    MapDialogState &s = State();
+    if (NeedsKey() && SelectedCount(kMapKeys) == 0) {
+        ShowMessageById(kMsgMapNeedsKey, MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    const int32_t rows = std::min<int32_t>(MapRowCount(), s.counts[s.slot]);
+    if (s.options & kMapCheckLinks)
+        for (int32_t r = 0; r < rows; ++r) {
+            const FieldID source = RowField(kMapSources, r), target = RowField(kMapTargets, r);
+            const AFieldEntry *e = EntryOf(s.source, source);
+            if (!e || !(e->options & kFieldOptChanged20))
+                continue;
+            const uint16_t type = JoinGetFieldType(s.target, target);
+            if (Selected(kMapTransfers, r) && FieldTable(target) == FieldTable(source) && type != kFieldMemo &&
+                type != kFieldBool && type != kTypePicture)
+                continue;
+            char name[kTextRoom] = {};
+            JoinFieldDisplayName(s.source, source, name, sizeof name, 0);
+            const char *table = JoinGetTableName(s.source, FieldTable(source));
+            ShowMessageById(kMsgMapLinkField, MB_OK | MB_ICONEXCLAMATION, name, name, table ? table : "");
+            return false;
+        }
+    AFieldMapEntry *entries = s.rows[s.slot];
+    s.map->keyCount = 0;
+    for (int32_t r = 0; r < rows; ++r) {
+        AFieldMapEntry &e = entries[r];
+        e = AFieldMapEntry{kFieldNone, kFieldNone, 0};
+        if (NeedsKey() && Selected(kMapKeys, r)) {
+            e.flags |= kFieldMapKey;
+            ++s.map->keyCount;
+        }
+        if (Selected(kMapTransfers, r))
+            e.flags |= kFieldMapTransfer;
+        const LRESULT source = ListSend(kMapSources, LB_GETITEMDATA, WPARAM(r));
+        const LRESULT target = ListSend(kMapTargets, LB_GETITEMDATA, WPARAM(r));
+        if (source > 0 && EntryOf(s.source, FieldID(source)))
+            e.source = FieldID(source);
+        if (target > 0 && EntryOf(s.target, FieldID(target)))
+            e.target = FieldID(target);
+    }
+    s.map->entries = entries;
+    s.map->entryCount = uint16_t(rows);
+    s.map->mode = kModeOfItem[s.modeItem];
+    return true;
+}
+
+void Command(int id, int code) {
+    MapDialogState &s = State();
+    switch (id) {
+    case IDOK:
+        if (Accept())
+            EndDialog(s.dialog, 1);
+        return;
+    case IDCANCEL:
+        s.map->entries = s.rows[s.slot];
+        s.map->entryCount = s.counts[s.slot];
+        EndDialog(s.dialog, 0);
+        return;
+    case kMapKeys:
+    case kMapTransfers:
+    case kMapTargets:
+        if (code == LBN_SELCHANGE)
+            ListChanged(id);
+        return;
+    case kMapShowNames:
+    case kMapPrevious:
+    case kMapNext:
+    case kMapLast:
+        Browse(id);
+        return;
+    case kMapByName:
+    case kMapByPosition:
+        if (Rebuild(id == kMapByName, ShownTable())) {
+            EnableWindow(Item(IDOK), FieldMapHasTransfers(s.counts[s.slot], s.rows[s.slot]) ? TRUE : FALSE);
+            EnableWindow(Item(id), FALSE);
+            EnableWindow(Item(id == kMapByName ? kMapByPosition : kMapByName), TRUE);
+            EnableWindow(Item(kMapClear), TRUE);
+        }
+        return;
+    case kMapTargetTable:
+        if (code == CBN_SELCHANGE && ModeIs(kMapImportTable)) {
+            const LRESULT at = SendMessageA(Item(kMapTargetTable), CB_GETCURSEL, 0, 0);
+            if (at < 0 || size_t(at) >= s.rows.size())
+                return;
+            s.slot = size_t(at);
+            if (Rebuild(true, TableID(at + 1)))
+                EnableOk();
+            EnableWindow(Item(kMapByName), FALSE);
+            EnableWindow(Item(kMapByPosition), TRUE);
+            EnableWindow(Item(kMapClear), TRUE);
+        }
+        return;
+    case kMapClear:
+        for (uint16_t r = 0; s.rows[s.slot] && r < s.counts[s.slot]; ++r)
+            s.rows[s.slot][r].flags = 0;
+        for (int list : {kMapTransfers, kMapKeys})
+            ListSend(list, LB_SETSEL, FALSE, -1);
+        EnableWindow(Item(kMapClear), FALSE);
+        EnableWindow(Item(IDOK), FALSE);
+        EnableWindow(Item(kMapByName), TRUE);
+        EnableWindow(Item(kMapByPosition), TRUE);
+        return;
+    case kMapMode:
+        if (code == CBN_SELCHANGE) {
+            const LRESULT at = SendMessageA(Item(kMapMode), CB_GETCURSEL, 0, 0);
+            SetMode(at < 0 ? 1 : int32_t(SendMessageA(Item(kMapMode), CB_GETITEMDATA, WPARAM(at), 0)));
+        }
+        return;
+    case kMapUp:
+    case kMapDown:
+        MoveTarget(id == kMapUp);
+        return;
+    default:
+        return;
+    }
+}
+
+} // namespace
+
+INT_PTR CALLBACK FieldMapDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    if (ForwardHelpRequest(dialog, message, wParam))
+        return 1;
+    switch (message) {
+    case WM_INITDIALOG:
+        if (!Initialise(dialog)) {
+            HandleEmergencyMessages(kLowMemoryNotice);
+            EndDialog(dialog, 0);
+        }
+        return 1;
+    case WM_COMMAND:
+        Command(LOWORD(wParam), HIWORD(wParam));
+        return 1;
+    case WM_DESTROY:
+        State().dialog = HWND();
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+int32_t RunImportSetupDialog(AJoin *sourceJoin, AJoin *targetJoin, uint32_t flags, AFieldMap *map) {
+    MapDialogState &s = State();
+    if (!sourceJoin || !targetJoin || !map || s.dialog)
+        return 0;
+    s = MapDialogState{};
+    s.options = flags & 0xFF;
+    s.source = sourceJoin;
+    s.target = targetJoin;
+    s.map = map;
+    const INT_PTR rc = RunModalDialogBoxParam(AppState().languageModule, MAKEINTRESOURCEA(kFieldMapDialog),
+                                              GetMessageParentWindow(), FieldMapDlgProc, 0);
+    // Every cached row array but the one the map holds goes.
+    for (AFieldMapEntry *rows : s.rows)
+        if (rows != map->entries)
+            FreeBlock(rows);
+    s = MapDialogState{};
+    return rc == 1 ? 1 : 0;
+}

@@ -1,0 +1,233 @@
+// The export dialog over a document of one table, answered through the
+// responder queue: the checks of a confirmed name (no field, field limits,
+// types the target cannot store), a delimited export written by the
+// document core, and a fixed-length export that keeps its stored layout.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kestrane/datadlg/exchange_hooks.h"
+#include "kestrane/datadlg/exportdlg.h"
+#include "kestrane/datadlg/fieldmapdlg.h"
+#include "kestrane/datadlg/tests/dialog_shell.h"
+#include "kestrane/datadlg/textlayout.h"
+#include "kestrane/dbcore/join_document.h"
+#include "kestrane/dbcore/structure/structure.h"
+#include "kestrane/dbcore/tests/structure_tables.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/shell/foundation.h"
+#include "kestrane/shell/messages.h"
+#include "kestrane/shell/resources.h"
+#include "kestrane/shell/settings.h"
+#include "kestrane/shell/tests/box_texts.h"
+#include "platform/testkit/testkit.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/user/controls/controls.h"
+#include "platform/user/dialog.h"
+#include "platform/user/user.h"
+#include "zvsqry01/driverinfo.h"
+
+namespace {
+
+using structure_test::Column;
+
+class ExportDialogTest : public structure_test::TablesTest {
+  protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(TablesTest::SetUp());
+        ASSERT_NO_FATAL_FAILURE(datadlg_test::StartDialogShell(true));
+        // The program's copy of the driver table, which the test may change.
+        table_.assign(drivers_, drivers_ + count_);
+        AppState().driverTable = table_.data();
+        AppState().driverCount = count_;
+        std::vector<FieldDescriptor> fields = {Column("NAME", kFieldText, 20), Column("TOWN", kFieldText, 20),
+                                               Column("NOTE", kFieldMemo, 10)};
+        for (int i = 1; i <= 9; ++i)
+            fields.push_back(Column(("F" + std::to_string(i)).c_str(), kFieldText, 4));
+        ASSERT_NO_FATAL_FAILURE(
+            Create("cust.dbf", fields, {{{"NAME", "Ames"}, {"TOWN", "Oslo"}}, {{"NAME", "Bell"}, {"TOWN", "Rome"}}}));
+        join_ = CreateDocumentJoin("doc", 0);
+        ASSERT_NE(join_, nullptr);
+        ASSERT_EQ(AddTable("cust.dbf"), 1);
+        delimited_ = FindDriverByType(4);
+        fixed_ = FindDriverByType(13);
+        ASSERT_GE(delimited_, 0);
+        ASSERT_GE(fixed_, 0);
+    }
+    void TearDown() override {
+        AppState().driverTable = nullptr;
+        AppState().driverCount = 0;
+        datadlg_test::StopDialogShell();
+        TablesTest::TearDown();
+    }
+    std::vector<DriverInfo> table_;
+    int32_t delimited_ = -1, fixed_ = -1;
+};
+
+HWND TopDialog() { return GetActiveWindow(); }
+LRESULT ExportControl(int id, UINT message, WPARAM w = 0, LPARAM l = 0) {
+    return SendDlgItemMessageA(TopDialog(), id, message, w, l);
+}
+// Chooses the fields at rows of list 231 and presses Add.
+void AddFields(std::initializer_list<int> rows) {
+    ExportControl(kExportFields, LB_SETSEL, FALSE, -1);
+    for (int r : rows)
+        ExportControl(kExportFields, LB_SETSEL, TRUE, r);
+    SendMessageA(TopDialog(), WM_COMMAND, MAKEWPARAM(kExportAdd, BN_CLICKED), 0);
+}
+int Chosen() { return int(ExportControl(kExportChosen, LB_GETCOUNT)); }
+
+TEST_F(ExportDialogTest, TheChecksOfAConfirmedName) {
+    AExportSpec spec;
+    spec.targetDriver = delimited_;
+    table_[size_t(delimited_)].word494 = 10;
+    const std::string out = Path("none.txt");
+    // Each step runs when the dialog waits again (a press is handled after
+    // the step that made it).
+    testkit::Respond("export: no field", [&] {
+        ASSERT_EQ(ExportControl(kExportFields, LB_GETCOUNT), 12);
+        testkit::ChooseFile(out);
+    });
+    testkit::Respond("export: too many fields", [&] {
+        ASSERT_EQ(Boxes().size(), 1u); // no field chosen: refused
+        // Ten at most: eight chosen, three more are refused whole.
+        AddFields({0, 1, 3, 4, 5, 6, 7, 8});
+        EXPECT_EQ(Chosen(), 8);
+        AddFields({9, 10, 11});
+        EXPECT_EQ(Chosen(), 8);
+        ASSERT_EQ(Boxes().size(), 2u);
+        // A type the target stores none of.
+        for (DriverTypeLimits &t : table_[size_t(delimited_)].types)
+            t.supported = 0;
+        testkit::ChooseFile(out);
+    });
+    testkit::Respond("export: cancel", [&] {
+        EXPECT_EQ(Boxes().size(), 3u);
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(RunExportFileDialog(join_, &spec, kExportFoundSetThere), 0);
+    ASSERT_EQ(Boxes().size(), 3u);
+    EXPECT_NE(Boxes()[1].find("10"), std::string::npos) << Boxes()[1];
+    EXPECT_FALSE(Exists(out));
+}
+
+TEST_F(ExportDialogTest, ADelimitedExportOfTwoFields) {
+    int exported = 0;
+    StructureHooksTable().exportDialog = [](AJoin *join, AExportSpec *spec) {
+        return RunExportFileDialog(join, spec, kExportFoundSetThere) ? ExportFoundSet(join, spec, 1) : 0;
+    };
+    AExportSpec spec;
+    spec.targetDriver = delimited_;
+    const std::string out = Path("out.txt");
+    testkit::Respond("export: NAME and TOWN", [&] {
+        AddFields({0, 1});
+        testkit::ChooseFile(out);
+    });
+    testkit::Respond("delimited options", [&] {
+        CheckRadioButton(TopDialog(), kSeparatorComma, kSeparatorSemicolon, kSeparatorSemicolon);
+        testkit::PressButton(IDOK);
+        ++exported;
+    });
+    EXPECT_EQ(ExportFoundSet(join_, &spec, 0), 1);
+    StructureHooksTable() = StructureHooks{};
+    EXPECT_EQ(exported, 1);
+    EXPECT_TRUE(Boxes().empty());
+    ASSERT_EQ(spec.rows.size(), 2u);
+    EXPECT_EQ(spec.delimited.separator, ';');
+    std::ifstream in(out);
+    std::stringstream all;
+    all << in.rdbuf();
+    const std::string text = all.str();
+    EXPECT_NE(text.find("Ames"), std::string::npos) << text;
+    EXPECT_NE(text.find("Oslo"), std::string::npos) << text;
+    EXPECT_NE(text.find(";"), std::string::npos) << text;
+    EXPECT_EQ(text.find("F1"), std::string::npos) << text;
+}
+
+TEST_F(ExportDialogTest, AFixedLengthExportOfTheSameFieldsKeepsItsLayout) {
+    AExportSpec spec;
+    spec.targetDriver = fixed_;
+    spec.rows = {{MakeFieldID(1, 1), kFieldNone}, {MakeFieldID(1, 2), kFieldNone}};
+    FixedFieldLayout name{}, town{};
+    std::strcpy(name.name, "NAME");
+    name.type = kFieldText, name.start = 1, name.width = 33;
+    std::strcpy(town.name, "TOWN");
+    town.type = kFieldText, town.start = 34, town.width = 7;
+    spec.fixed.fields = {name, town};
+    std::string shown;
+    testkit::Respond("export: the same fields", [&] {
+        EXPECT_EQ(Chosen(), 2);
+        testkit::ChooseFile(Path("fixed.txt"));
+    });
+    testkit::Respond("the layout", [&] {
+        std::string width;
+        SendMessageA(GetDlgItem(TopDialog(), kLayoutGrid), 0x46E, 0x3 | 0 << 16, LPARAM(&width));
+        shown = width;
+        testkit::PressButton(IDOK);
+    });
+    ASSERT_EQ(RunExportFileDialog(join_, &spec, 0), 1);
+    EXPECT_EQ(shown, "33");
+    ASSERT_EQ(spec.fixed.fields.size(), 2u);
+    EXPECT_EQ(spec.fixed.fields[0].width, 33u);
+    EXPECT_EQ(spec.fixed.fields[1].start, 34u);
+    EXPECT_EQ(spec.targetDriver, fixed_);
+}
+
+// File > Import's road: a delimited file whose first line names its
+// fields, its options, the mapping adjusted, the records added.
+TEST_F(ExportDialogTest, ImportOfADelimitedFileByName) {
+    {
+        std::ofstream out(Path("in.txt"), std::ios::binary);
+        out << "TOWN;NAME\r\nLima;Cole\r\nTurin;Dahl\r\n";
+    }
+    testkit::Respond("import: the file", [&] {
+        // The delimited type, then the name.
+        for (int i = 0; i < ExportControl(1136, CB_GETCOUNT); ++i) {
+            char text[128] = {};
+            ExportControl(1136, CB_GETLBTEXT, WPARAM(i), LPARAM(text));
+            if (std::string(text).find("Delimited") != std::string::npos) {
+                ExportControl(1136, CB_SETCURSEL, WPARAM(i));
+                SendMessageA(TopDialog(), WM_COMMAND, MAKEWPARAM(1136, CBN_SELCHANGE),
+                             LPARAM(GetDlgItem(TopDialog(), 1136).Value()));
+            }
+        }
+        testkit::ChooseFile(Path("in.txt"));
+    });
+    testkit::Respond("import: its options", [] {
+        CheckRadioButton(TopDialog(), kSeparatorComma, kSeparatorSemicolon, kSeparatorSemicolon);
+        CheckDlgButton(TopDialog(), kTextOptionCheck, BST_CHECKED);
+        testkit::PressButton(IDOK);
+    });
+    std::vector<std::string> pairs;
+    testkit::Respond("import: the mapping", [&] {
+        // A text file's fields are as long as the file says, unlike the
+        // table's: nothing pairs by name, so the rows stand by position and
+        // the user moves NAME down opposite its source.
+        char first[64] = {};
+        ExportControl(kMapTargets, LB_GETTEXT, 0, LPARAM(first));
+        EXPECT_STREQ(first, "NAME");
+        ExportControl(kMapTargets, LB_SETCARETINDEX, 0);
+        SendMessageA(TopDialog(), WM_COMMAND, MAKEWPARAM(kMapDown, BN_CLICKED), 0);
+        for (int r = 0; r < ExportControl(kMapSources, LB_GETCOUNT); ++r)
+            if (ExportControl(kMapTransfers, LB_GETSEL, WPARAM(r)) > 0) {
+                char source[64] = {}, target[64] = {};
+                ExportControl(kMapSources, LB_GETTEXT, WPARAM(r), LPARAM(source));
+                ExportControl(kMapTargets, LB_GETTEXT, WPARAM(r), LPARAM(target));
+                pairs.push_back(std::string(source) + ">" + target);
+            }
+        testkit::PressButton(IDOK);
+    });
+    EXPECT_EQ(ImportWithDialogs(join_, 1), 1);
+    EXPECT_TRUE(Boxes().empty()) << Boxes()[0];
+    EXPECT_EQ(pairs, (std::vector<std::string>{"TOWN>TOWN", "NAME>NAME"}));
+    const std::vector<structure_test::Row> rows = Read(Path("cust.dbf"));
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[2].at("NAME"), "Cole");
+    EXPECT_EQ(rows[2].at("TOWN"), "Lima");
+    EXPECT_EQ(rows[3].at("NAME"), "Dahl");
+}
+
+} // namespace

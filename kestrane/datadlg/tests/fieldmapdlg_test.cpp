@@ -1,0 +1,213 @@
+// The field-mapping dialog over a file of three records and a table of the
+// document, answered through the responder queue: the OK button follows the
+// transfer marks, the update modes need a key, memos are no keys, a key
+// goes with its transfer, target fields move, the record browser pages.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kestrane/datadlg/fieldmapdlg.h"
+#include "kestrane/datadlg/tests/dialog_shell.h"
+#include "kestrane/dbcore/join_document.h"
+#include "kestrane/dbcore/tests/structure_tables.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/shell/foundation.h"
+#include "kestrane/shell/messages.h"
+#include "kestrane/shell/resources.h"
+#include "kestrane/shell/settings.h"
+#include "kestrane/shell/tests/box_texts.h"
+#include "platform/testkit/testkit.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/user/controls/controls.h"
+#include "platform/user/dialog.h"
+#include "platform/user/user.h"
+
+namespace {
+
+using structure_test::Column;
+
+class FieldMapDialogTest : public structure_test::TablesTest {
+  protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(TablesTest::SetUp());
+        ASSERT_NO_FATAL_FAILURE(datadlg_test::StartDialogShell(false));
+        ASSERT_NO_FATAL_FAILURE(Create("cust.dbf",
+                                       {Column("ID", kFieldNumber, 8), Column("NAME", kFieldText, 20),
+                                        Column("NOTE", kFieldMemo, 10), Column("CITY", kFieldText, 20)},
+                                       {}));
+        ASSERT_NO_FATAL_FAILURE(
+            Create("in.dbf",
+                   {Column("NAME", kFieldText, 20), Column("CITY", kFieldText, 20), Column("ZIP", kFieldText, 5),
+                    Column("TEL", kFieldText, 9), Column("EXTRA", kFieldText, 4)},
+                   {{{"NAME", "Ames"}, {"CITY", "Oslo"}},
+                    {{"NAME", "Bell"}, {"CITY", "Rome"}},
+                    {{"NAME", "Cole"}, {"CITY", "Lima"}}}));
+        join_ = CreateDocumentJoin("doc", 0);
+        ASSERT_NE(join_, nullptr);
+        ASSERT_EQ(AddTable("cust.dbf"), 1);
+        source_ = CreateDocumentJoin("src", 0);
+        ASSERT_NE(source_, nullptr);
+        ASSERT_EQ(JoinAddTableDefinition(source_, Path("in.dbf").c_str(), "", driver_, structure_test::kKindDbase,
+                                         nullptr, 0),
+                  1);
+        ASSERT_EQ(JoinOpenTable(source_, 1, 0, nullptr), 0);
+    }
+    void TearDown() override {
+        FreeBlock(map_.entries);
+        JoinFree(source_, 1);
+        datadlg_test::StopDialogShell();
+        TablesTest::TearDown();
+    }
+    int32_t Run(bool byName = true, uint32_t options = 0) {
+        map_ = AFieldMap{};
+        const int32_t rc =
+            byName
+                ? BuildFieldMapping(join_, 1, source_, 1, &map_.entries, &map_.entryCount, kMapImportTable)
+                : BuildFieldMappingByPosition(join_, 1, source_, 1, &map_.entries, &map_.entryCount, kMapImportTable);
+        EXPECT_TRUE(rc == 0 || rc == kMapUnmatched) << rc;
+        return RunImportSetupDialog(source_, join_, uint32_t(kMapImportTable) | kMapPictureRules | options, &map_);
+    }
+
+    AJoin *source_ = nullptr;
+    AFieldMap map_;
+};
+
+HWND Dialog() { return GetActiveWindow(); }
+LRESULT List(int id, UINT message, WPARAM w = 0, LPARAM l = 0) {
+    return SendDlgItemMessageA(Dialog(), id, message, w, l);
+}
+// The user changes the mark of a row of list id.
+void Mark(int id, int row, bool on) {
+    List(id, LB_SETSEL, on ? TRUE : FALSE, row);
+    List(id, LB_SETCARETINDEX, WPARAM(row));
+    SendMessageA(Dialog(), WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), 0);
+}
+bool Marked(int id, int row) { return List(id, LB_GETSEL, WPARAM(row)) > 0; }
+bool OkEnabled() { return IsWindowEnabled(GetDlgItem(Dialog(), IDOK)); }
+std::string ListText(int id, int row) {
+    char text[256] = {};
+    List(id, LB_GETTEXT, WPARAM(row), LPARAM(text));
+    return text;
+}
+void ChooseMode(int item) {
+    SendDlgItemMessageA(Dialog(), kMapMode, CB_SETCURSEL, WPARAM(item), 0);
+    SendMessageA(Dialog(), WM_COMMAND, MAKEWPARAM(kMapMode, CBN_SELCHANGE), 0);
+}
+void Press(int id) { SendMessageA(Dialog(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+
+TEST_F(FieldMapDialogTest, OkFollowsTheMarksAndUpdatesNeedAKey) {
+    testkit::Respond("mapping: marks and keys", [] {
+        // By name NAME and CITY transfer (rows 0 and 1); ZIP stands opposite
+        // NOTE, TEL opposite ID, EXTRA opposite nothing.
+        ASSERT_EQ(List(kMapTargets, LB_GETCOUNT), 5);
+        EXPECT_EQ(List(kMapSources, LB_GETCOUNT), 5);
+        EXPECT_EQ(ListText(kMapTargets, 2), "NOTE");
+        EXPECT_TRUE(OkEnabled());
+        Press(kMapClear);
+        EXPECT_FALSE(OkEnabled());
+        Mark(kMapTransfers, 0, true);
+        EXPECT_TRUE(OkEnabled());
+        // The update modes need a key row.
+        ChooseMode(1);
+        EXPECT_FALSE(OkEnabled());
+        SendMessageA(Dialog(), WM_COMMAND, IDOK, 0);
+        EXPECT_EQ(Boxes().size(), 1u);
+        EXPECT_TRUE(IsWindow(Dialog()));
+        // A memo is no key; NAME is.
+        Mark(kMapKeys, 2, true);
+        EXPECT_FALSE(Marked(kMapKeys, 2));
+        EXPECT_EQ(Boxes().size(), 2u);
+        Mark(kMapKeys, 0, true);
+        EXPECT_TRUE(OkEnabled());
+        // A transfer taken away takes its key along.
+        Mark(kMapTransfers, 0, false);
+        EXPECT_FALSE(Marked(kMapKeys, 0));
+        Mark(kMapTransfers, 0, true);
+        Mark(kMapTransfers, 1, true);
+        Mark(kMapKeys, 0, true);
+        testkit::PressButton(IDOK);
+    });
+    ASSERT_EQ(Run(), 1);
+    ASSERT_EQ(Boxes().size(), 2u);
+    EXPECT_NE(Boxes()[1].find("memo"), std::string::npos) << Boxes()[1];
+    EXPECT_EQ(map_.mode, kImportModeUpdate);
+    EXPECT_EQ(map_.keyCount, 1);
+    ASSERT_EQ(map_.entryCount, 5);
+    EXPECT_EQ(map_.entries[0].flags, kFieldMapTransfer | kFieldMapKey);
+    EXPECT_EQ(map_.entries[0].source, MakeFieldID(1, 1)); // NAME of the file
+    EXPECT_EQ(map_.entries[0].target, MakeFieldID(1, 2));
+    EXPECT_EQ(map_.entries[1].flags, kFieldMapTransfer);
+    EXPECT_EQ(map_.entries[2].flags, 0u);
+    EXPECT_EQ(map_.entries[4].target, kFieldNone);
+}
+
+TEST_F(FieldMapDialogTest, MovedTargetsAndTheRecordBrowser) {
+    testkit::Respond("mapping: moves and records", [] {
+        // By position: NAME opposite ID ... TEL opposite CITY, EXTRA
+        // opposite nothing.
+        EXPECT_EQ(ListText(kMapTargets, 0), "ID");
+        // The first target cannot move up.
+        List(kMapTargets, LB_SETCARETINDEX, 0);
+        Press(kMapUp);
+        EXPECT_EQ(ListText(kMapTargets, 0), "ID");
+        // CITY moves down opposite EXTRA: the pair it leaves (TEL) has no
+        // target now and is no longer transferred; EXTRA is not marked by
+        // the move.
+        EXPECT_TRUE(Marked(kMapTransfers, 3));
+        List(kMapTargets, LB_SETCARETINDEX, 3);
+        Press(kMapDown);
+        EXPECT_EQ(ListText(kMapTargets, 3), "");
+        EXPECT_EQ(ListText(kMapTargets, 4), "CITY");
+        EXPECT_EQ(List(kMapTargets, LB_GETCARETINDEX), 4);
+        EXPECT_FALSE(Marked(kMapTransfers, 3));
+        EXPECT_FALSE(Marked(kMapTransfers, 4));
+        EXPECT_TRUE(Marked(kMapTransfers, 2));
+        // The record browser: the values beside the names, page by page.
+        EXPECT_EQ(ListText(kMapSources, 0), "NAME");
+        Press(kMapNext);
+        EXPECT_EQ(ListText(kMapSources, 0), "Ames");
+        EXPECT_EQ(ListText(kMapSources, 1), "Oslo");
+        Press(kMapNext);
+        Press(kMapNext);
+        EXPECT_EQ(ListText(kMapSources, 0), "Cole");
+        Press(kMapNext); // past the last: the last stays shown
+        EXPECT_EQ(ListText(kMapSources, 0), "Cole");
+        Press(kMapPrevious);
+        EXPECT_EQ(ListText(kMapSources, 0), "Bell");
+        Press(kMapPrevious);
+        Press(kMapPrevious); // before the first: the names again
+        EXPECT_EQ(ListText(kMapSources, 0), "NAME");
+        Press(kMapLast);
+        EXPECT_EQ(ListText(kMapSources, 0), "Cole");
+        char counter[64] = {};
+        GetDlgItemTextA(Dialog(), kMapCounter, counter, sizeof counter);
+        EXPECT_STREQ(counter, "Record 3 of 3");
+        // The rows keep their fields whatever they show.
+        EXPECT_EQ(List(kMapSources, LB_GETITEMDATA, 0), LRESULT(MakeFieldID(1, 1)));
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(false), 0);
+    ASSERT_EQ(map_.entryCount, 5);
+    EXPECT_EQ(map_.entries[0].flags, kFieldMapTransfer); // as the rows were built
+}
+
+// A field that links tables must go into a field of its own table that
+// can hold it: left out of the transfer, OK names it and waits.
+TEST_F(FieldMapDialogTest, ALinkFieldMustBeTransferred) {
+    JoinGetField(source_, MakeFieldID(1, 1))->options |= kFieldOptChanged20; // NAME links
+    testkit::Respond("mapping: a link field", [] {
+        Mark(kMapTransfers, 0, false);
+        SendMessageA(Dialog(), WM_COMMAND, IDOK, 0);
+        EXPECT_EQ(Boxes().size(), 1u);
+        EXPECT_TRUE(IsWindow(Dialog()));
+        Mark(kMapTransfers, 0, true);
+        testkit::PressButton(IDOK);
+    });
+    ASSERT_EQ(Run(true, kMapCheckLinks), 1);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].find("NAME"), std::string::npos) << Boxes()[0];
+    EXPECT_EQ(map_.entries[0].flags, kFieldMapTransfer);
+}
+
+} // namespace

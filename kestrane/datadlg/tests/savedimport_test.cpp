@@ -1,0 +1,70 @@
+// Saved import mappings run only from the folder of saved imports: a
+// missing file, a file elsewhere, a link out of the folder and a name that
+// climbs out of it with ".." are refused with their messages.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "kestrane/datadlg/savefile.h"
+#include "kestrane/datadlg/tests/dialog_shell.h"
+#include "kestrane/shell/foundation.h"
+#include "kestrane/shell/messages.h"
+#include "kestrane/shell/resources.h"
+#include "kestrane/shell/settings.h"
+#include "kestrane/shell/tests/box_texts.h"
+#include "platform/testkit/testkit.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> g_ran;
+int32_t RecordRun(const char *path, const char *, HWND) {
+    g_ran.push_back(path);
+    return 1;
+}
+
+TEST(SavedImport, OnlyFromTheFolderOfSavedImports) {
+    ASSERT_NO_FATAL_FAILURE(datadlg_test::StartDialogShell(false));
+    g_ran.clear();
+    runSavedImport = RecordRun;
+    const fs::path root = testkit::TempDir();
+    const fs::path saved = root / "saved", other = root / "other";
+    fs::create_directories(saved);
+    fs::create_directories(other);
+    for (const fs::path &p : {saved / "in.mpr", other / "out.mpr"})
+        std::ofstream(p) << "x";
+    fs::create_symlink(other / "out.mpr", saved / "link.mpr");
+    SetSecondaryDataDirectory(saved.string().c_str());
+
+    struct Case {
+        std::string path;
+        int32_t result;
+        const char *told; // a word of the message, or null
+    };
+    const Case cases[] = {
+        {(saved / "in.mpr").string(), 1, nullptr},
+        {(saved / "gone.mpr").string(), 0, "cannot be found"},
+        {(other / "out.mpr").string(), 0, "not in the folder"},
+        {(saved / "link.mpr").string(), 0, "not in the folder"},
+        {(saved / ".." / "other" / "out.mpr").string(), 0, "not in the folder"},
+    };
+    for (const Case &c : cases) {
+        Boxes().clear();
+        EXPECT_EQ(RunSavedImport(c.path.c_str(), "target"), c.result) << c.path;
+        if (c.told) {
+            ASSERT_EQ(Boxes().size(), 1u) << c.path;
+            EXPECT_NE(Boxes()[0].find(c.told), std::string::npos) << Boxes()[0];
+        } else {
+            EXPECT_TRUE(Boxes().empty()) << c.path;
+        }
+    }
+    EXPECT_EQ(g_ran, (std::vector<std::string>{(saved / "in.mpr").string()}));
+    runSavedImport = nullptr;
+    datadlg_test::StopDialogShell();
+}
+
+} // namespace
