@@ -1,4 +1,5 @@
 // The element list and the selection (element_list.h).
+#include "chart/core/resolution.h"
 #include "chart/core/data_items.h"
 #include "chart/draw/element_list.h"
 
@@ -877,7 +878,7 @@ void chDrawObjectHandles(uint8_t kind, uint16_t shadow_style, const ChtRect32 &b
         // The handles frame the object, not its shadow.
         ChtInstance *chart = Chart();
         WSMStylePool *pool = chart && chart->style_pool ? chart->style_pool : chModule().engine.style_pool;
-        const int32_t shadow = chFrameShadow(chReadFrameStyle(pool, shadow_style), chart ? chart->metrics.dpi_x : 0);
+        const int32_t shadow = chFrameShadow(chReadFrameStyle(pool, shadow_style), chResolutionOf(chart, 0));
         r.right -= shadow;
         r.bottom -= shadow;
     }

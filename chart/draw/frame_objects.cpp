@@ -1,4 +1,5 @@
 // The title, note and legend frame objects (frame_objects.h).
+#include "chart/core/resolution.h"
 #include "chart/draw/frame_objects.h"
 
 #include <algorithm>
@@ -179,7 +180,7 @@ ChtPoint32 chSizeTextFrame(ChtInstance *chart, uint32_t area, uint32_t first_ite
 
 ChtRect32 chFrameRoom(uint16_t style) {
     const ChtInstance *chart = chCurrentChart();
-    const int32_t resolution = chart ? chart->metrics.dpi_x : 0;
+    const int32_t resolution = chResolutionOf(chart, 0);
     return chFrameExtents(chReadFrameStyle(chModule().engine.style_pool, style), resolution, &MatteToDevice);
 }
 

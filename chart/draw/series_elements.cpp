@@ -1,4 +1,5 @@
 // Series elements (series_elements.h).
+#include "chart/core/resolution.h"
 #include "chart/draw/series_elements.h"
 
 #include <algorithm>
@@ -25,7 +26,6 @@ constexpr double kCos45 = 0.785398163375; // the angle whose cosine turns a box
 constexpr double kShiftLimit = 4294967295.0;
 constexpr uint8_t kFillHollow = 0;
 constexpr uint8_t kFillSolid = 1;
-constexpr int32_t kDefaultResolution = 96;
 constexpr int32_t kMarkerPoints = 11;
 
 WSMStylePool *Pool() { return chModule().engine.style_pool; }
@@ -147,7 +147,7 @@ int32_t chEmitBar(ChtInstance *chart, const ChtRect32 &corners, const ChtSeriesR
 
 ChtRect32 chSeriesMarkerBox(const ChtInstance *chart, ChtPoint point, const ChtSeriesRecord *series) {
     const int32_t size = int32_t(Element(series->styles.line_edge, CHT_ELEM_EDGE_WIDTH));
-    const int32_t resolution = chart->resolution[0] > 0 ? chart->resolution[0] : kDefaultResolution;
+    const int32_t resolution = chResolutionOf(chart, 0);
     const int32_t x = std::clamp(point.x, -CHT_MARKER_LIMIT, CHT_MARKER_LIMIT);
     const int32_t y = std::clamp(point.y, -CHT_MARKER_LIMIT, CHT_MARKER_LIMIT);
     const ChtRect32 b = chMarkerBox({x, y}, size, resolution);

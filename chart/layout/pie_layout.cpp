@@ -1,4 +1,5 @@
 // The pie layout (pie_layout.h).
+#include "chart/core/resolution.h"
 #include "chart/layout/pie_layout.h"
 
 #include <algorithm>
@@ -34,8 +35,8 @@ struct Frame {
 
 Frame FrameOf(const ChtInstance *chart) {
     Frame f;
-    f.res_x = chart->resolution[0] > 0 ? chart->resolution[0] : 96;
-    f.res_y = chart->resolution[1] > 0 ? chart->resolution[1] : 96;
+    f.res_x = chUnitsPerInch(chart, 0);
+    f.res_y = chUnitsPerInch(chart, 1);
     const ChtRect32 &frame = chart->element_list.frame;
     const ChtRect32 plot =
         chUnitsRectToDevice({chart->plot_rect.x, chart->plot_rect.y}, {chart->plot_rect.w, chart->plot_rect.h}, frame);

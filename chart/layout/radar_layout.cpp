@@ -259,7 +259,7 @@ void FitRadar(ChtInstance *chart, ChtRadarSettings *s) {
     const ChtRect32 plot = chUnitsRectToDevice({p.x, p.y}, {p.w, p.h}, frame);
     const ChtRect32 room = LabelRoom(chart, *s);
     ChtRect32 r = {plot.left - room.left, plot.top - room.top, plot.right - room.right, plot.bottom - room.bottom};
-    const int32_t least = (chart->resolution[0] > 0 ? chart->resolution[0] : 2 * kNoResolution) / 2;
+    const int32_t least = chart->metrics.dpi_x > 0 ? chart->metrics.dpi_x / 2 : kNoResolution;
     if (r.right - r.left < least)
         Centre(&r.left, &r.right, least);
     if (r.bottom - r.top < least)
