@@ -1,5 +1,4 @@
 // The element list and the selection (element_list.h).
-#include "chart/core/resolution.h"
 #include "chart/core/data_items.h"
 #include "chart/draw/element_list.h"
 
@@ -7,6 +6,7 @@
 
 #include "chart/core/element_kinds.h"
 #include "chart/core/object_types.h"
+#include "chart/core/resolution.h"
 #include "chart/draw/element_clip.h"
 #include "chart/draw/element_style_places.h"
 #include "chart/draw/element_walk.h"
@@ -845,6 +845,14 @@ void chDrawElementByKind(void) {
     const bool direct = OutputMode() == kOutputDirect;
     if (direct && chBeginElementClip(intptr_t(NativeDc().Value()), &clip, list.frame) != CHT_OK)
         return;
+    // Outside a walk (a selection made by the mouse or a command) the
+    // element's drawers run in a paint walk of their own over the chart, on
+    // the device bound.
+    const bool own_walk = OutputMode() == CHT_WALK_NONE && NativeDc();
+    if (own_walk) {
+        chWalkBegin(CHT_WALK_PAINT);
+        chWalkState().clip = list.frame;
+    }
     list.redraw_busy = 1;
     if (chart->kind == CHT_KIND_RADAR)
         RedrawRadar(chart, e);
@@ -854,6 +862,8 @@ void chDrawElementByKind(void) {
     else
         RedrawItem(chart, e);
     list.redraw_busy = 0;
+    if (own_walk)
+        chWalkEnd();
     if (direct)
         chEndElementClip(&clip);
 }

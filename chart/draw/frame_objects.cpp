@@ -1,9 +1,9 @@
 // The title, note and legend frame objects (frame_objects.h).
-#include "chart/core/resolution.h"
 #include "chart/draw/frame_objects.h"
 
 #include <algorithm>
 
+#include "chart/core/resolution.h"
 #include "chart/draw/element_list.h"
 #include "chart/draw/element_walk.h"
 #include "chart/draw/frame_geometry.h"

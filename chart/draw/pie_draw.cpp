@@ -1,5 +1,4 @@
 // Pie drawing (pie_draw.h).
-#include "chart/core/resolution.h"
 #include "chart/draw/pie_draw.h"
 
 #include <algorithm>
@@ -7,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "chart/core/resolution.h"
 #include "chart/style/default_styles.h"
 #include "chart/style/element_styles.h"
 #include "chart/draw/element_list.h"

@@ -1,15 +1,16 @@
 // Series elements (series_elements.h).
-#include "chart/core/resolution.h"
 #include "chart/draw/series_elements.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "chart/core/resolution.h"
 #include "chart/draw/axis_geometry.h"
 #include "chart/style/default_styles.h"
 #include "chart/style/element_styles.h"
 #include "chart/draw/element_walk.h"
+#include "chart/draw/frame_objects.h"
 #include "chart/style/item_styles.h"
 #include "chart/draw/picture_draw.h"
 #include "chart/draw/series_points.h"
@@ -133,6 +134,11 @@ int32_t chEmitBar(ChtInstance *chart, const ChtRect32 &corners, const ChtSeriesR
     spec.bounds_test = chStyleHasFill(Pool(), area) ? 1 : 0;
     const bool picture = chBarShowsPicture(chart, series);
     return chWalkElementWith(spec, [&] {
+        // The selection drawn again: the bar's corners marked, not the bar.
+        if (chart->element_list.redraw_busy) {
+            chDrawCornerHandles(CHT_KIND_BAR, r);
+            return 0;
+        }
         if (!picture) {
             chDrawFrameRect(r, area, edge);
             return 0;

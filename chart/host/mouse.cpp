@@ -1,11 +1,11 @@
 // Selecting and dragging with the mouse (mouse.h).
-#include "chart/core/resolution.h"
 #include "chart/host/mouse.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "chart/core/resolution.h"
 #include "chart/core/element_kinds.h"
 #include "chart/core/property_ids.h"
 #include "chart/draw/drag_geometry.h"
@@ -349,6 +349,9 @@ uint32_t Designate(ChtInstance *chart, ChtObjectRecord element, int32_t *handle)
 void DropSelection(ChtInstance *chart) {
     if (chElementCount() == 0 && chart->selected_kind == ChtObjChart)
         return;
+    // The marks taken away (inverted again) before the selection goes.
+    if (chart->redraw_enable && !chart->redraw_hold)
+        chRedrawSelection(0, 0);
     chClearElementList(chart);
     chart->selected_kind = ChtObjChart;
     chart->selection[0] = uint16_t(CHT_INDEX_NONE);

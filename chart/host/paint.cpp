@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "chart/core/error_report.h"
+#include "chart/draw/element_list.h"
 #include "chart/draw/element_walk.h"
 #include "chart/draw/frame_objects.h"
 #include "chart/draw/plot_area.h"
@@ -252,6 +253,9 @@ int32_t chPaint(ChtInstance *chart, const ChtDeviceInfo *device, const ChtGeomet
             chInstallPlotDrawers();
             chInstallFrameDrawers();
             result = chPaintElements(chart, chart->chart_rect);
+            // The selection's marks over the fresh picture.
+            if (result == 0 && chart->redraw_enable && !chart->redraw_hold)
+                chRedrawSelection(0, 0);
             d = kept;
         } else if (layout != 0 && draw) {
             // In place of a chart that could not be laid out.

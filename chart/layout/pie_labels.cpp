@@ -1,5 +1,4 @@
 // Slice label measuring and placement (pie_labels.h).
-#include "chart/core/resolution.h"
 #include "chart/layout/pie_labels.h"
 
 #include <algorithm>
@@ -7,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "chart/core/resolution.h"
 #include "chart/store/object_formats.h"
 #include "chart/style/default_styles.h"
 #include "chart/style/text_measure.h"

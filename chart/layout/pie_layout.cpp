@@ -1,11 +1,11 @@
 // The pie layout (pie_layout.h).
-#include "chart/core/resolution.h"
 #include "chart/layout/pie_layout.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "chart/core/resolution.h"
 #include "chart/style/text_measure.h"
 #include "chart/core/engine.h"
 #include "chart/layout/layout_units.h"
