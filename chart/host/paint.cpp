@@ -253,8 +253,9 @@ int32_t chPaint(ChtInstance *chart, const ChtDeviceInfo *device, const ChtGeomet
             chInstallPlotDrawers();
             chInstallFrameDrawers();
             result = chPaintElements(chart, chart->chart_rect);
-            // The selection's marks over the fresh picture.
-            if (result == 0 && chart->redraw_enable && !chart->redraw_hold)
+            // The selection's marks over the fresh picture (never in a
+            // picture handed on).
+            if (result == 0 && !metafile && chart->redraw_enable && !chart->redraw_hold)
                 chRedrawSelection(0, 0);
             d = kept;
         } else if (layout != 0 && draw) {

@@ -101,6 +101,7 @@ TEST_F(ChartMouse, AClickSelectsWhatLiesUnderTheMouse) {
 // box) at each of the bar's four corners. The chart is painted into the
 // window first (its client area the chart's size), so the window's picture
 // is the chart with its selection: a golden file (see tests/data/README.md).
+// A repaint marks the selection again over the fresh picture.
 TEST_F(ChartMouse, ASelectedSeriesShowsHandlesAtItsBarsCorners) {
     RECT client = {}, outer = {};
     GetClientRect(window, &client);
@@ -142,6 +143,20 @@ TEST_F(ChartMouse, ASelectedSeriesShowsHandlesAtItsBarsCorners) {
         EXPECT_LE(h[1].y, data.bottom + 1);
     }
     EXPECT_TRUE(testkit::MatchesGolden(on_window, charttest::ChartTestData("selected_series_500x375.png"), {16, 40}));
+    // A paint draws the chart afresh and marks the selection over it again,
+    // by the same handles.
+    testkit::DcJournal repaint;
+    FillRect(on_window, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
+    ASSERT_EQ(host.lib().LibPaint(chart, &painted, &device.geometry, 1), 0);
+    std::vector<ChtPoint32> again;
+    for (const KstJournalEntry &e : repaint.Entries(window))
+        if (e.kind == KstJournalKind::InvertRect && e.points.size() == 2)
+            again.push_back({(e.points[0].x + e.points[1].x) / 2, (e.points[0].y + e.points[1].y) / 2});
+    ASSERT_EQ(again.size(), centres.size());
+    for (size_t i = 0; i < again.size(); ++i) {
+        EXPECT_EQ(again[i].x, centres[i].x) << i;
+        EXPECT_EQ(again[i].y, centres[i].y) << i;
+    }
     ReleaseDC(window, on_window);
 }
 
