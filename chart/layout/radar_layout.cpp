@@ -405,7 +405,7 @@ ChtPoint32 chRadarPoint(ChtPoint32 centre, double radius, int32_t angle) {
     return {centre.x + Trunc16(radius * g_angle.sine), centre.y - Trunc16(radius * g_angle.cosine)};
 }
 
-int32_t chRadarRadius(const ChtAxisScale &scale, double value, int32_t radius) {
+int32_t chRadarRadius(const ChtAxisScale &scale, double value, int32_t radius, bool descending) {
     double v = value;
     if (scale.scale_kind & CHT_SCALE_LOG) {
         if (!(v > 0.0))
@@ -415,7 +415,10 @@ int32_t chRadarRadius(const ChtAxisScale &scale, double value, int32_t radius) {
     const double range = scale.scale_maximum - scale.scale_minimum;
     if (range == 0.0 || !std::isfinite(v))
         return 0;
-    const double r = std::clamp((v - scale.scale_minimum) * radius / range, 0.0, double(std::max(radius, 0)));
+    const double rim = double(std::max(radius, 0));
+    double r = std::clamp((v - scale.scale_minimum) * radius / range, 0.0, rim);
+    if (descending)
+        r = rim - r;
     return r < 1.0 ? 0 : int32_t(r);
 }
 

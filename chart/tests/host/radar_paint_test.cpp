@@ -233,6 +233,33 @@ TEST_F(RadarPaint, CounterclockwiseSpokes) {
     EXPECT_LT(spokes[1].points[1].y, centre.y);
 }
 
+// A value axis that does not ascend places every value from the rim
+// inward: each series point's distance from the centre becomes the radius
+// less its distance on the ascending scale.
+TEST_F(RadarPaint, ADescendingScaleCountsFromTheRim) {
+    const auto starts = [&] {
+        charttest::HeadlessDevice device(kWidth, kHeight);
+        testkit::DcJournal journal;
+        const std::vector<KstJournalEntry> shapes = Shapes(device, journal);
+        POINT centre;
+        int radius = 0;
+        Square(&centre, &radius);
+        std::vector<double> out;
+        for (const KstJournalEntry &e : SeriesPieces(shapes, From(shapes, centre)))
+            out.push_back(std::hypot(e.points[0].x - centre.x, e.points[0].y - centre.y));
+        return std::make_pair(out, radius);
+    };
+    const auto [up, radius] = starts();
+    ASSERT_EQ(up.size(), 15u); // three pentagons
+    Select(ChtObjYAxis);
+    ASSERT_EQ(Set(CHT_PROP_IS_ASCENDING, 0), CHT_STATE_DONE);
+    const auto [down, same_radius] = starts();
+    ASSERT_EQ(same_radius, radius);
+    ASSERT_EQ(down.size(), up.size());
+    for (size_t i = 0; i < up.size(); ++i)
+        EXPECT_NEAR(up[i] + down[i], radius, 3.5) << i; // both points truncated
+}
+
 // A missing value leaves its point out: the line goes from the point
 // before it to the point after it (four pieces for that series).
 class RadarMissing : public RadarPaint {
