@@ -53,6 +53,21 @@ class RadarPaint : public charttest::HostChartProps {
         EXPECT_EQ(host.lib().LibPaint(chart, &device.device, &device.geometry, 1), 0);
         return journal.Entries(device.dc);
     }
+    // A paint into a fresh device: its shapes, and the radar's centre and
+    // radius as the layout left them.
+    struct Picture {
+        std::vector<KstJournalEntry> shapes;
+        POINT centre{};
+        int radius = 0;
+    };
+    Picture PaintPicture() {
+        charttest::HeadlessDevice device(kWidth, kHeight);
+        testkit::DcJournal journal;
+        Picture p;
+        p.shapes = Shapes(device, journal);
+        Square(&p.centre, &p.radius);
+        return p;
+    }
     const ChtRadarSettings &Settings() { return *static_cast<const ChtRadarSettings *>(chart->radar_data); }
     // The centre and radius of the radar as the layout left them.
     void Square(POINT *centre, int *radius) {
@@ -238,16 +253,11 @@ TEST_F(RadarPaint, CounterclockwiseSpokes) {
 // less its distance on the ascending scale.
 TEST_F(RadarPaint, ADescendingScaleCountsFromTheRim) {
     const auto starts = [&] {
-        charttest::HeadlessDevice device(kWidth, kHeight);
-        testkit::DcJournal journal;
-        const std::vector<KstJournalEntry> shapes = Shapes(device, journal);
-        POINT centre;
-        int radius = 0;
-        Square(&centre, &radius);
+        const Picture p = PaintPicture();
         std::vector<double> out;
-        for (const KstJournalEntry &e : SeriesPieces(shapes, From(shapes, centre)))
-            out.push_back(std::hypot(e.points[0].x - centre.x, e.points[0].y - centre.y));
-        return std::make_pair(out, radius);
+        for (const KstJournalEntry &e : SeriesPieces(p.shapes, From(p.shapes, p.centre)))
+            out.push_back(std::hypot(e.points[0].x - p.centre.x, e.points[0].y - p.centre.y));
+        return std::make_pair(out, p.radius);
     };
     const auto [up, radius] = starts();
     ASSERT_EQ(up.size(), 15u); // three pentagons
@@ -273,12 +283,9 @@ class RadarMissing : public RadarPaint {
 };
 
 TEST_F(RadarMissing, AMissingValueIsSkipped) {
-    charttest::HeadlessDevice device(kWidth, kHeight);
-    testkit::DcJournal journal;
-    const std::vector<KstJournalEntry> shapes = Shapes(device, journal);
-    POINT centre;
-    int radius = 0;
-    Square(&centre, &radius);
+    const Picture p = PaintPicture();
+    const std::vector<KstJournalEntry> &shapes = p.shapes;
+    const POINT centre = p.centre;
     const std::vector<KstJournalEntry> spokes = From(shapes, centre);
     ASSERT_EQ(spokes.size(), 5u);
     // 12, 30, -, 26, 10: Tue's point joined straight to Thu's.
