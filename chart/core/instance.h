@@ -534,7 +534,7 @@ struct ChtInstance {
     uint16_t help_context;
     ChtSvcAbortFn abort_check;
     // The text scale steps (chart/layout/text_scale.h): the step the chart
-    // was designed at (0 in a new chart) and the step of the last geometry.
+    // was designed at (the last in a new chart) and the step of the last geometry.
     uint16_t design_text_step;
     uint16_t current_text_step;
     uint32_t final_word;

@@ -96,6 +96,10 @@ int32_t chDrawChartNotice(ChtInstance *chart, int32_t code, uintptr_t host_dc) {
     chBindDrawingContext(chart->drawing_context);
     WGLContext *ctx = chart->drawing_context;
     const HDC dc = HDC(host_dc);
+    // The notice is sized to fit the chart's area as it stands: the chart's
+    // text scale (its design against its size) takes no part.
+    const FXP scale = WGLSGetTextScale(ctx);
+    WGLSSetTextScale(ctx, FXP_ONE);
 
     const ChtRect32 r = chart->element_list.frame;
     int32_t heading_size = 0, explanation_size = 0;
@@ -127,6 +131,7 @@ int32_t chDrawChartNotice(ChtInstance *chart, int32_t code, uintptr_t host_dc) {
     LoadText(CHT_STR_NOTICE_FIRST + uint32_t(code - CHT_NOTICE_FIRST), text);
     DrawTextA(dc, text, -1, &box, kWordBreak);
     SelectObject(dc, kept_font);
+    WGLSSetTextScale(ctx, scale);
     d = kept;
     return code;
 }

@@ -6,6 +6,7 @@
 
 #include "chart/core/element_kinds.h"
 #include "chart/core/object_types.h"
+#include "chart/core/resolution.h"
 #include "chart/draw/element_clip.h"
 #include "chart/draw/element_style_places.h"
 #include "chart/draw/element_walk.h"
@@ -844,6 +845,14 @@ void chDrawElementByKind(void) {
     const bool direct = OutputMode() == kOutputDirect;
     if (direct && chBeginElementClip(intptr_t(NativeDc().Value()), &clip, list.frame) != CHT_OK)
         return;
+    // Outside a walk (a selection made by the mouse or a command) the
+    // element's drawers run in a paint walk of their own over the chart, on
+    // the device bound.
+    const bool own_walk = OutputMode() == CHT_WALK_NONE && NativeDc();
+    if (own_walk) {
+        chWalkBegin(CHT_WALK_PAINT);
+        chWalkState().clip = list.frame;
+    }
     list.redraw_busy = 1;
     if (chart->kind == CHT_KIND_RADAR)
         RedrawRadar(chart, e);
@@ -853,6 +862,8 @@ void chDrawElementByKind(void) {
     else
         RedrawItem(chart, e);
     list.redraw_busy = 0;
+    if (own_walk)
+        chWalkEnd();
     if (direct)
         chEndElementClip(&clip);
 }
@@ -877,7 +888,7 @@ void chDrawObjectHandles(uint8_t kind, uint16_t shadow_style, const ChtRect32 &b
         // The handles frame the object, not its shadow.
         ChtInstance *chart = Chart();
         WSMStylePool *pool = chart && chart->style_pool ? chart->style_pool : chModule().engine.style_pool;
-        const int32_t shadow = chFrameShadow(chReadFrameStyle(pool, shadow_style), chart ? chart->metrics.dpi_x : 0);
+        const int32_t shadow = chFrameShadow(chReadFrameStyle(pool, shadow_style), chResolutionOf(chart, 0));
         r.right -= shadow;
         r.bottom -= shadow;
     }

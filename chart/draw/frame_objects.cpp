@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "chart/core/resolution.h"
 #include "chart/draw/element_list.h"
 #include "chart/draw/element_walk.h"
 #include "chart/draw/frame_geometry.h"
@@ -179,7 +180,7 @@ ChtPoint32 chSizeTextFrame(ChtInstance *chart, uint32_t area, uint32_t first_ite
 
 ChtRect32 chFrameRoom(uint16_t style) {
     const ChtInstance *chart = chCurrentChart();
-    const int32_t resolution = chart ? chart->metrics.dpi_x : 0;
+    const int32_t resolution = chResolutionOf(chart, 0);
     return chFrameExtents(chReadFrameStyle(chModule().engine.style_pool, style), resolution, &MatteToDevice);
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "chart/core/resolution.h"
 #include "chart/style/default_styles.h"
 #include "chart/style/element_styles.h"
 #include "chart/draw/element_list.h"
@@ -746,8 +747,8 @@ int32_t chDrawPies(ChtInstance *chart, uint8_t parts, int32_t pie, int32_t slice
     p->parts = parts;
     p->pie_filter = (pie < 0 || (pie & 0x1FFF) == 0x1FFF) ? -1 : pie;
     p->slice_filter = (slice < 0 || (slice & 0xFF) == 0xFF) ? -1 : slice;
-    p->res_x = chart->resolution[0] > 0 ? chart->resolution[0] : 96;
-    p->res_y = chart->resolution[1] > 0 ? chart->resolution[1] : 96;
+    p->res_x = chUnitsPerInch(chart, 0);
+    p->res_y = chUnitsPerInch(chart, 1);
     p->origin = {plot.left, plot.top};
     p->three_d = chPieThreeD(chart);
     p->doughnut = chIsDoughnutChart(chart);

@@ -229,18 +229,19 @@ struct Tick {
 std::vector<Tick> Ticks(ChtInstance *chart, const ChtAxisRecord &axis, bool major, int32_t radius) {
     std::vector<Tick> ticks;
     const ChtAxisScale &s = axis.scale;
+    const bool descending = !(axis.attr[0] & CHT_AXIS_ATTR_ASCENDING);
     if (s.scale_kind & CHT_SCALE_LOG) {
         if (!major)
             return ticks;
         for (int32_t i = 0; i < s.major_tick_count; ++i) {
             const double v = std::pow(10.0, s.scale_minimum + i * s.major_step);
-            ticks.push_back({i, v, chRadarRadius(s, v, radius)});
+            ticks.push_back({i, v, chRadarRadius(s, v, radius, descending)});
         }
     } else {
         const bool skip_majors = !major && (axis.layout.text_shown & CHT_AXIS_MAJOR_GRID);
         const std::vector<double> values = chTickValues(chart, axis, major, skip_majors, false);
         for (size_t i = 0; i < values.size(); ++i)
-            ticks.push_back({int32_t(i), values[i], chRadarRadius(s, values[i], radius)});
+            ticks.push_back({int32_t(i), values[i], chRadarRadius(s, values[i], radius, descending)});
     }
     return ticks;
 }
@@ -674,6 +675,7 @@ std::vector<ChtRadarPoint> chWalkRadarSeries(ChtInstance *chart, const ChtSeries
         if (v == CHT_MISSING_VALUE || !axis)
             continue;
         const int32_t angle = chRadarAngle(*g.s, i);
+        const bool descending = !(axis->attr[0] & CHT_AXIS_ATTR_ASCENDING);
         ChtRadarPoint p = {};
         p.spoke = i;
         p.value = v;
@@ -682,12 +684,12 @@ std::vector<ChtRadarPoint> chWalkRadarSeries(ChtInstance *chart, const ChtSeries
         if (stack) {
             double &run = v > 0.0 ? stack->positive[i] : stack->negative[i];
             const double other = v > 0.0 ? stack->negative[i] : stack->positive[i];
-            p.base = chRadarPoint(g.centre, chRadarRadius(axis->scale, run, g.radius), angle);
-            p.other_base = chRadarPoint(g.centre, chRadarRadius(axis->scale, other, g.radius), angle);
+            p.base = chRadarPoint(g.centre, chRadarRadius(axis->scale, run, g.radius, descending), angle);
+            p.other_base = chRadarPoint(g.centre, chRadarRadius(axis->scale, other, g.radius, descending), angle);
             run += v;
             top = run;
         }
-        p.radius = chRadarRadius(axis->scale, top, g.radius);
+        p.radius = chRadarRadius(axis->scale, top, g.radius, descending);
         p.at = chRadarPoint(g.centre, p.radius, angle);
         points.push_back(p);
     }

@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "chart/core/resolution.h"
 #include "chart/draw/axis_geometry.h"
 #include "chart/style/default_styles.h"
 #include "chart/style/element_styles.h"
 #include "chart/draw/element_walk.h"
+#include "chart/draw/frame_objects.h"
 #include "chart/style/item_styles.h"
 #include "chart/draw/picture_draw.h"
 #include "chart/draw/series_points.h"
@@ -25,7 +27,6 @@ constexpr double kCos45 = 0.785398163375; // the angle whose cosine turns a box
 constexpr double kShiftLimit = 4294967295.0;
 constexpr uint8_t kFillHollow = 0;
 constexpr uint8_t kFillSolid = 1;
-constexpr int32_t kDefaultResolution = 96;
 constexpr int32_t kMarkerPoints = 11;
 
 WSMStylePool *Pool() { return chModule().engine.style_pool; }
@@ -133,6 +134,11 @@ int32_t chEmitBar(ChtInstance *chart, const ChtRect32 &corners, const ChtSeriesR
     spec.bounds_test = chStyleHasFill(Pool(), area) ? 1 : 0;
     const bool picture = chBarShowsPicture(chart, series);
     return chWalkElementWith(spec, [&] {
+        // The selection drawn again: the bar's corners marked, not the bar.
+        if (chart->element_list.redraw_busy) {
+            chDrawCornerHandles(CHT_KIND_BAR, r);
+            return 0;
+        }
         if (!picture) {
             chDrawFrameRect(r, area, edge);
             return 0;
@@ -147,7 +153,7 @@ int32_t chEmitBar(ChtInstance *chart, const ChtRect32 &corners, const ChtSeriesR
 
 ChtRect32 chSeriesMarkerBox(const ChtInstance *chart, ChtPoint point, const ChtSeriesRecord *series) {
     const int32_t size = int32_t(Element(series->styles.line_edge, CHT_ELEM_EDGE_WIDTH));
-    const int32_t resolution = chart->resolution[0] > 0 ? chart->resolution[0] : kDefaultResolution;
+    const int32_t resolution = chResolutionOf(chart, 0);
     const int32_t x = std::clamp(point.x, -CHT_MARKER_LIMIT, CHT_MARKER_LIMIT);
     const int32_t y = std::clamp(point.y, -CHT_MARKER_LIMIT, CHT_MARKER_LIMIT);
     const ChtRect32 b = chMarkerBox({x, y}, size, resolution);

@@ -16,6 +16,7 @@
 #include "chart/layout/data_table.h"
 #include "chart/layout/pie_set.h"
 #include "chart/layout/radar_layout.h"
+#include "chart/layout/text_scale.h"
 #include "chart/store/picture_store.h"
 #include "chart/store/stored_objects.h"
 #include "platform/kernel/registry.h"
@@ -143,6 +144,10 @@ int32_t chSetNewChartDefaults(ChtInstance *chart, int32_t default_texts) {
     chart->text_store_flags = kTextStoreFlagsNew;
     chart->option_byte2 = kOptionByte2New;
     chart->label_margin = kLabelMarginNew;
+    // The default text sizes (81, 56 and 43 points) are those of the
+    // largest step: a new chart is designed there, and its texts shrink with
+    // the size it is painted at.
+    chart->design_text_step = CHT_TEXT_STEP_LAST;
 
     ReadConnectMissingPoints(chart);
 

@@ -213,6 +213,9 @@ KST_API int32_t LibOpen(ChtInstance *chart, const uint32_t windows[2], const Cht
     chart->in_place = mode == 0 ? 1 : 0;
     chart->host_window = windows ? windows[0] : 0;
     chart->second_window = windows ? windows[1] : 0;
+    // With a window of its own the chart marks a new selection on it at
+    // once (the handles of a clicked bar), not only at the next paint.
+    chart->redraw_enable = chart->host_window ? 1 : 0;
     if (device && device->output_dc)
         chart->device_technology = uint16_t(GetDeviceCaps(HDC(device->output_dc), TECHNOLOGY));
     chCallHost(chart, CHT_HOST_COMMAND_HOOK, reinterpret_cast<intptr_t>(&chCommandHook),
@@ -242,6 +245,7 @@ KST_API int32_t LibClose(ChtInstance *chart, const uint32_t *close_record, const
     }
     chCallHost(chart, CHT_HOST_COMMAND_HOOK, 0, 0);
     chart->opened = 0;
+    chart->redraw_enable = 0;
     return CHT_LIB_OK;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "chart/core/resolution.h"
 #include "chart/core/element_kinds.h"
 #include "chart/core/property_ids.h"
 #include "chart/draw/drag_geometry.h"
@@ -156,8 +157,8 @@ bool PieBounds(ChtInstance *chart, ChtRect32 *box) {
     if (!set || !set->records)
         return false;
     const ChtRect32 plot = Device(chart, chart->plot_rect);
-    const int32_t rx = chart->resolution[0] > 0 ? chart->resolution[0] : 96;
-    const int32_t ry = chart->resolution[1] > 0 ? chart->resolution[1] : 96;
+    const int32_t rx = chUnitsPerInch(chart, 0);
+    const int32_t ry = chUnitsPerInch(chart, 1);
     bool any = false;
     for (int32_t i = 0; i < set->record_count; ++i) {
         const ChtPieRecord &r = set->records[i];
@@ -275,8 +276,8 @@ bool PreparePull(ChtInstance *chart, int16_t pie, int16_t slice, bool one) {
     std::memset(pull, 0, sizeof *pull);
     g_drag.pull = pull;
     const ChtRect32 plot = Device(chart, chart->plot_rect);
-    const int32_t res_x = chart->resolution[0] > 0 ? chart->resolution[0] : 96;
-    const int32_t res_y = chart->resolution[1] > 0 ? chart->resolution[1] : 96;
+    const int32_t res_x = chUnitsPerInch(chart, 0);
+    const int32_t res_y = chUnitsPerInch(chart, 1);
     const bool doughnut = chIsDoughnutChart(chart);
     int32_t pressed_percent = -1;
     bool pressed_ok = false;
@@ -348,6 +349,9 @@ uint32_t Designate(ChtInstance *chart, ChtObjectRecord element, int32_t *handle)
 void DropSelection(ChtInstance *chart) {
     if (chElementCount() == 0 && chart->selected_kind == ChtObjChart)
         return;
+    // The marks taken away (inverted again) before the selection goes.
+    if (chart->redraw_enable && !chart->redraw_hold)
+        chRedrawSelection(0, 0);
     chClearElementList(chart);
     chart->selected_kind = ChtObjChart;
     chart->selection[0] = uint16_t(CHT_INDEX_NONE);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "chart/core/error_report.h"
+#include "chart/draw/element_list.h"
 #include "chart/draw/element_walk.h"
 #include "chart/draw/frame_objects.h"
 #include "chart/draw/plot_area.h"
@@ -15,6 +16,7 @@
 #include "chart/draw/axis_draw.h"
 #include "chart/host/text_edit.h"
 #include "chart/layout/layout_pass.h"
+#include "chart/layout/text_scale.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/metafile.h"
 #include "platform/kernel/memory.h"
@@ -106,7 +108,12 @@ void chDefaultRectFromHost(ChtInstance *chart) {
     g.object = g.visible = g.window = r;
     g.extent_x = chart->extent[0];
     g.extent_y = chart->extent[1];
+    // The host's rectangle comes without resolution values: the chart's
+    // last ones give its texts their step.
+    g.resolution_x = uint16_t(chart->resolution[0]);
+    g.resolution_y = uint16_t(chart->resolution[1]);
     chSetMapping(chart, &g);
+    chSetTextScale(chart, &g);
 }
 
 void chSetupGeometry(ChtInstance *chart, const ChtDeviceInfo *device, const ChtGeometry *geometry) {
@@ -208,6 +215,12 @@ int32_t chPaint(ChtInstance *chart, const ChtDeviceInfo *device, const ChtGeomet
         chReadDeviceMetrics(chart, dc);
         chSetMapping(chart, geometry);
         chSetResolution(chart, geometry);
+        // Texts follow the chart's size in steps; a new step measures every
+        // text anew.
+        const uint16_t text_step = chart->current_text_step;
+        chSetTextScale(chart, geometry);
+        if (chart->current_text_step != text_step)
+            chart->needs_layout = 1;
         WGLSResetNativeContext(ctx);
 
         // This host lays the chart out once more on every paint.
@@ -240,6 +253,10 @@ int32_t chPaint(ChtInstance *chart, const ChtDeviceInfo *device, const ChtGeomet
             chInstallPlotDrawers();
             chInstallFrameDrawers();
             result = chPaintElements(chart, chart->chart_rect);
+            // The selection's marks over the fresh picture (never in a
+            // picture handed on).
+            if (result == 0 && !metafile && chart->redraw_enable && !chart->redraw_hold)
+                chRedrawSelection(0, 0);
             d = kept;
         } else if (layout != 0 && draw) {
             // In place of a chart that could not be laid out.

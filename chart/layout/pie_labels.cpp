@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "chart/core/resolution.h"
 #include "chart/store/object_formats.h"
 #include "chart/style/default_styles.h"
 #include "chart/style/text_measure.h"
@@ -31,9 +32,7 @@ struct Placement {
     bool reached[CHT_PIE_MAX_SLICES] = {};
 };
 
-int32_t Resolution(const ChtInstance *chart, int axis) {
-    return chart && chart->resolution[axis] > 0 ? chart->resolution[axis] : 96;
-}
+int32_t Resolution(const ChtInstance *chart, int axis) { return chUnitsPerInch(chart, axis); }
 
 int32_t Ascent(const ChtLabelFontMeasures &m, int k) { return m.font[k][0]; }
 int32_t Descent(const ChtLabelFontMeasures &m, int k) { return m.font[k][1]; }

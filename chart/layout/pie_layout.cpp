@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "chart/core/resolution.h"
 #include "chart/style/text_measure.h"
 #include "chart/core/engine.h"
 #include "chart/layout/layout_units.h"
@@ -34,8 +35,8 @@ struct Frame {
 
 Frame FrameOf(const ChtInstance *chart) {
     Frame f;
-    f.res_x = chart->resolution[0] > 0 ? chart->resolution[0] : 96;
-    f.res_y = chart->resolution[1] > 0 ? chart->resolution[1] : 96;
+    f.res_x = chUnitsPerInch(chart, 0);
+    f.res_y = chUnitsPerInch(chart, 1);
     const ChtRect32 &frame = chart->element_list.frame;
     const ChtRect32 plot =
         chUnitsRectToDevice({chart->plot_rect.x, chart->plot_rect.y}, {chart->plot_rect.w, chart->plot_rect.h}, frame);

@@ -259,7 +259,7 @@ void FitRadar(ChtInstance *chart, ChtRadarSettings *s) {
     const ChtRect32 plot = chUnitsRectToDevice({p.x, p.y}, {p.w, p.h}, frame);
     const ChtRect32 room = LabelRoom(chart, *s);
     ChtRect32 r = {plot.left - room.left, plot.top - room.top, plot.right - room.right, plot.bottom - room.bottom};
-    const int32_t least = (chart->resolution[0] > 0 ? chart->resolution[0] : 2 * kNoResolution) / 2;
+    const int32_t least = chart->metrics.dpi_x > 0 ? chart->metrics.dpi_x / 2 : kNoResolution;
     if (r.right - r.left < least)
         Centre(&r.left, &r.right, least);
     if (r.bottom - r.top < least)
@@ -405,7 +405,7 @@ ChtPoint32 chRadarPoint(ChtPoint32 centre, double radius, int32_t angle) {
     return {centre.x + Trunc16(radius * g_angle.sine), centre.y - Trunc16(radius * g_angle.cosine)};
 }
 
-int32_t chRadarRadius(const ChtAxisScale &scale, double value, int32_t radius) {
+int32_t chRadarRadius(const ChtAxisScale &scale, double value, int32_t radius, bool descending) {
     double v = value;
     if (scale.scale_kind & CHT_SCALE_LOG) {
         if (!(v > 0.0))
@@ -415,7 +415,10 @@ int32_t chRadarRadius(const ChtAxisScale &scale, double value, int32_t radius) {
     const double range = scale.scale_maximum - scale.scale_minimum;
     if (range == 0.0 || !std::isfinite(v))
         return 0;
-    const double r = std::clamp((v - scale.scale_minimum) * radius / range, 0.0, double(std::max(radius, 0)));
+    const double rim = double(std::max(radius, 0));
+    double r = std::clamp((v - scale.scale_minimum) * radius / range, 0.0, rim);
+    if (descending)
+        r = rim - r;
     return r < 1.0 ? 0 : int32_t(r);
 }
 

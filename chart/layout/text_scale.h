@@ -29,13 +29,9 @@ int32_t chGeometryTextStep(const ChtInstance *chart, const ChtGeometry *geometry
 int32_t chTextScaleFixed(double ratio);
 // Makes the geometry's step the chart's current step and sets the chart's
 // drawing context's text scale to size(current) / size(design step) (1.0
-// when they are one step); answers the scale it set. Nothing calls it yet:
-// painting leaves the drawing context's text scale as it is. Two things must
-// agree first: the hosts here give a geometry the screen's dots per inch as
-// its resolution (96), which the fonts are sized by, where the step wants ten
-// times the units per inch (every chart would be step 20); and a new chart's
-// design step is 0, so its texts could only grow, while its default sizes
-// (81, 56, 43) are already those of a large chart.
+// when they are one step); answers the scale it set. Painting calls it
+// before laying out. A geometry's resolution values are ten times its
+// device units per inch, the unit the drawing context sizes fonts by too.
 int32_t chSetTextScale(ChtInstance *chart, const ChtGeometry *geometry);
 // Sets the design step from a text size read back from a saved chart. A
 // saved size comes back with only its upper 32 bits intact, so a value

@@ -425,6 +425,9 @@ int32_t chSelectObject(ChtInstance *chart, uint32_t designator, int32_t) {
     if (!chResolveDesignator(chart, designator, &record))
         return 2;
     ChtChartScope scope(chart);
+    // The old selection's marks (inverted handles) taken away first.
+    if (chart->redraw_enable && !chart->redraw_hold)
+        chRedrawSelection(0, 0);
     chClearElementList(chart);
     if (record.kind) {
         chSelectElement(false, record);

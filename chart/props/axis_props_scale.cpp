@@ -6,6 +6,7 @@
 #include "chart/core/property_ids.h"
 #include "chart/layout/axis_scale.h"
 #include "chart/layout/chart_texts.h"
+#include "chart/layout/radar_layout.h"
 #include "chart/props/axis_props.h"
 #include "chart/props/chart_style.h"
 #include "chart/store/chart_style_fields.h"
@@ -21,10 +22,10 @@ constexpr double kSmallest = 2.225e-308; // magnitudes below (but not 0) are ign
 constexpr double kLargest = 1.78e308;    // magnitudes above are ignored
 constexpr double kMostIntervals = 100.0;
 constexpr double kPercentLimit = 100.0;
-constexpr uint8_t kRecomputeScales = 0x0E; // the layout flags that have the axes scaled again
-constexpr uint8_t kAscending = 0x40;       // an axis's layout bits (attr[0])
-constexpr int32_t kUnitsAutomatic = 98;    // 0xB30E: the layout chooses the exponent
-constexpr int32_t kUnitsCustom = 99;       // 0xB30E: an exponent without a unit name
+constexpr uint8_t kRecomputeScales = 0x0E;              // the layout flags that have the axes scaled again
+constexpr uint8_t kAscending = CHT_AXIS_ATTR_ASCENDING; // an axis's layout bits (attr[0])
+constexpr int32_t kUnitsAutomatic = 98;                 // 0xB30E: the layout chooses the exponent
+constexpr int32_t kUnitsCustom = 99;                    // 0xB30E: an exponent without a unit name
 constexpr int32_t kExponentLimit = 99;
 
 bool IsScatter(const ChtInstance *chart) { return chart->kind == CHT_KIND_SCATTER; }

@@ -534,6 +534,10 @@ ChtPropStatus chSetStyleProperty(ChtInstance *chart, uint32_t designator, ChtPro
         if (number > CHT_COLOUR_LAST)
             return CHT_PROP_BAD_VALUE;
         value = number;
+    } else if (attribute == kAttrSize) {
+        // The size asked for is the one shown at the chart's present text
+        // scale; the style keeps it at the size the chart was designed at.
+        value = uintptr_t(chUnscaledTextSize(int32_t(value)));
     }
 
     WSMStylePool *pool = Pool(chart);

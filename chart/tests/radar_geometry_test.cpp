@@ -57,7 +57,7 @@ TEST(RadarGeometry, PointsAtARadius) {
 }
 
 // A 0..50 scale over a radius of 100 (rings at 20 per 10), and a
-// logarithmic 1..1000 scale (log10 0..3).
+// logarithmic 1..1000 scale (log10 0..3); the linear one descending too.
 TEST(RadarGeometry, ValueRadii) {
     ChtAxisScale linear = {};
     linear.scale_minimum = 0;
@@ -81,6 +81,11 @@ TEST(RadarGeometry, ValueRadii) {
     }
     ChtAxisScale flat = {};
     EXPECT_EQ(chRadarRadius(flat, 5, 100), 0); // no range
+    // A descending scale counts from the rim inward.
+    EXPECT_EQ(chRadarRadius(linear, 10, 100, true), 80);
+    EXPECT_EQ(chRadarRadius(linear, 0, 100, true), 100);
+    EXPECT_EQ(chRadarRadius(linear, 50, 100, true), 0);
+    EXPECT_EQ(chRadarRadius(linear, 49.8, 100, true), 0); // under 1 from the centre
 }
 
 // A 40 x 12 label anchored at (100, 100).

@@ -28,6 +28,9 @@ def load(name, path):
 enc = load('make_chart_streams', os.path.join(HERE, 'make_chart_streams.py'))
 model = load('chart_style_model', os.path.join(HERE, 'chart_style_model.py'))
 rec, u8, u16, u32, real, text = enc.rec, enc.u8, enc.u16, enc.u32, enc.real, enc.text
+
+# A new chart is designed at the last text scale step (text size 33.0).
+NEW_CHART_TEXT_SIZE = 33.0
 END = enc.END
 FORMAT_GENERAL = enc.FORMAT_GENERAL
 
@@ -291,7 +294,7 @@ def sections():
     s = slots()
     axes = axes_of()
     return [('header', header()), ('pool', pool()), ('compatibility', compat_section(s, axes)),
-            ('text scale', enc.text_scale(1.5)), ('objects', objects(s, axes)), ('data sheet', sheet_section()),
+            ('text scale', enc.text_scale(NEW_CHART_TEXT_SIZE)), ('objects', objects(s, axes)), ('data sheet', sheet_section()),
             ('trailer', rec(10996))]
 
 

@@ -20,9 +20,10 @@ namespace {
 constexpr intptr_t kReadToken = 1;
 constexpr intptr_t kWriteToken = 2;
 constexpr uint32_t kAttrDefaultRect = 0xF005;
-// The headless device's description (28 bytes) and its resolution.
+// The headless device's description (28 bytes) and its resolution: a
+// geometry gives ten times the device's dots per inch.
 constexpr char kHeadlessDescription[CHT_DEVICE_DESCRIPTION_BYTES + 1] = "headless memory DC, 96 dpi  ";
-constexpr uint16_t kHeadlessResolution = 96;
+constexpr uint16_t kHeadlessResolution = 960;
 
 ChartTestHost *Host(uintptr_t host) { return reinterpret_cast<ChartTestHost *>(host); }
 

@@ -108,7 +108,7 @@ struct ChartEntries {
 // A headless device: a memory DC with a bitmap, and the device and geometry
 // records over it: the DC as output and reference DC, a 28-byte
 // description; the object, visible and window rectangles all the bitmap,
-// its size as extent and its 96 pixels per inch as resolutions.
+// its size as extent and ten times its 96 pixels per inch as resolutions.
 struct HeadlessDevice {
     HDC dc{};
     HBITMAP bitmap{};

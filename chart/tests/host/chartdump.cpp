@@ -141,7 +141,7 @@ int main(int argc, char **argv) {
     if (!chart)
         return 1;
     charttest::HeadlessDevice device(width, height);
-    device.geometry.resolution_x = device.geometry.resolution_y = uint16_t(dpi);
+    device.geometry.resolution_x = device.geometry.resolution_y = uint16_t(10 * dpi);
     const int32_t painted = host.lib().LibPaint(chart, &device.device, &device.geometry, 1);
     const bool written = painted == 0 && testkit::Screenshot(device.dc, out);
     host.Destroy(handle, chart);

@@ -9,6 +9,8 @@
 #include "chart/core/instance.h"
 #include "chart/tests/host/chart_test_host.h"
 #include "chart/tests/host/host_fixture.h"
+#include "chart/tests/host/paint_golden.h"
+#include "platform/gdi/gdi.h"
 #include "platform/testkit/dc_journal.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/dialog.h"
@@ -64,10 +66,13 @@ TEST_F(ChartErrorReports, AKeptErrorIsShownAtTheNextPaintOnce) {
 }
 
 // A chart whose layout failed shows the notice in its place: the heading
-// and the explanation, and none of the chart's own texts.
+// and the explanation, and none of the chart's own texts; its picture is a
+// golden file (see tests/data/README.md).
 TEST_F(ChartErrorReports, AFailedLayoutShowsTheNotice) {
+    charttest::HeadlessDevice device(500, 375);
     const auto texts = [&] {
-        charttest::HeadlessDevice device(500, 375);
+        const RECT all_device = {0, 0, 500, 375};
+        FillRect(device.dc, &all_device, HBRUSH(GetStockObject(WHITE_BRUSH)));
         testkit::DcJournal journal;
         EXPECT_EQ(host.lib().LibPaint(chart, &device.device, &device.geometry, 1), 0);
         std::string all;
@@ -84,6 +89,7 @@ TEST_F(ChartErrorReports, AFailedLayoutShowsTheNotice) {
     EXPECT_NE(notice.find("This chart cannot be drawn|"), std::string::npos) << notice;
     EXPECT_NE(notice.find("laid out"), std::string::npos) << notice;
     EXPECT_EQ(notice.find("Q1"), std::string::npos) << notice; // no category label drawn
+    EXPECT_TRUE(testkit::MatchesGolden(device.dc, charttest::ChartTestData("chart_notice_500x375.png"), {16, 40}));
 }
 
 } // namespace

@@ -15,6 +15,10 @@
 #include "chart/model/designator.h"
 #include "chart/tests/host/chart_test_host.h"
 #include "chart/tests/host/host_fixture.h"
+#include "chart/tests/host/paint_golden.h"
+#include "platform/gdi/gdi.h"
+#include "platform/testkit/dc_journal.h"
+#include "platform/user/paint.h"
 #include "platform/user/window.h"
 
 namespace {
@@ -90,6 +94,70 @@ TEST_F(ChartMouse, AClickSelectsWhatLiesUnderTheMouse) {
     Click({2, kHeight - 2});
     EXPECT_EQ(chart->selected_kind, 0);
     EXPECT_EQ(chDesignatorIndex(Selected()), CHT_INDEX_NONE);
+}
+
+// A click on a bar selects its series, and the engine marks every bar of
+// it on the chart's window at once, outside a paint: a handle (an inverted
+// box) at each of the bar's four corners. The chart is painted into the
+// window first (its client area the chart's size), so the window's picture
+// is the chart with its selection: a golden file (see tests/data/README.md).
+// A repaint marks the selection again over the fresh picture.
+TEST_F(ChartMouse, ASelectedSeriesShowsHandlesAtItsBarsCorners) {
+    RECT client = {}, outer = {};
+    GetClientRect(window, &client);
+    GetWindowRect(window, &outer);
+    SetWindowPos(window, HWND(), 0, 0, outer.right - outer.left + kWidth - client.right,
+                 outer.bottom - outer.top + kHeight - client.bottom, SWP_NOMOVE | SWP_NOZORDER);
+    ShowWindow(window, SW_SHOWNORMAL);
+    const HDC on_window = GetDC(window);
+    // A host paints its window's background before the chart.
+    const RECT all = {0, 0, kWidth, kHeight};
+    FillRect(on_window, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
+    ChtDeviceInfo painted = device.device;
+    painted.output_dc = painted.reference_dc = uint32_t(uintptr_t(on_window.Value()));
+    ASSERT_EQ(host.lib().LibPaint(chart, &painted, &device.geometry, 1), 0);
+
+    const ChtRect32 data = Box(chart->data_rect);
+    testkit::DcJournal journal;
+    Click({data.left + 8, data.bottom - 10});
+    ASSERT_EQ(chDesignatorType(Selected()), ChtObjSeries);
+    ASSERT_EQ(chDesignatorIndex(Selected()), 0u);
+    std::vector<ChtPoint32> centres;
+    for (const KstJournalEntry &e : journal.Entries(window))
+        if (e.kind == KstJournalKind::InvertRect && e.points.size() == 2)
+            centres.push_back({(e.points[0].x + e.points[1].x) / 2, (e.points[0].y + e.points[1].y) / 2});
+    // Alpha has a bar in each of the four categories.
+    ASSERT_EQ(centres.size(), 16u);
+    // Each bar's four handles stand on the corners of one rectangle inside
+    // the data area.
+    for (size_t bar = 0; bar < centres.size(); bar += 4) {
+        SCOPED_TRACE(bar);
+        const ChtPoint32 *h = &centres[bar];
+        EXPECT_EQ(h[0].x, h[1].x);
+        EXPECT_EQ(h[2].x, h[3].x);
+        EXPECT_EQ(h[0].y, h[2].y);
+        EXPECT_EQ(h[1].y, h[3].y);
+        EXPECT_LT(h[0].x, h[2].x);
+        EXPECT_LT(h[0].y, h[1].y);
+        EXPECT_GE(h[0].x, data.left - 1);
+        EXPECT_LE(h[1].y, data.bottom + 1);
+    }
+    EXPECT_TRUE(testkit::MatchesGolden(on_window, charttest::ChartTestData("selected_series_500x375.png"), {16, 40}));
+    // A paint draws the chart afresh and marks the selection over it again,
+    // by the same handles.
+    testkit::DcJournal repaint;
+    FillRect(on_window, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
+    ASSERT_EQ(host.lib().LibPaint(chart, &painted, &device.geometry, 1), 0);
+    std::vector<ChtPoint32> again;
+    for (const KstJournalEntry &e : repaint.Entries(window))
+        if (e.kind == KstJournalKind::InvertRect && e.points.size() == 2)
+            again.push_back({(e.points[0].x + e.points[1].x) / 2, (e.points[0].y + e.points[1].y) / 2});
+    ASSERT_EQ(again.size(), centres.size());
+    for (size_t i = 0; i < again.size(); ++i) {
+        EXPECT_EQ(again[i].x, centres[i].x) << i;
+        EXPECT_EQ(again[i].y, centres[i].y) << i;
+    }
+    ReleaseDC(window, on_window);
 }
 
 TEST_F(ChartMouse, DraggingTheTitleMovesItAndMakesItsPlaceManual) {

@@ -9,6 +9,7 @@
 #include "chart/core/instance.h"
 #include "chart/data/data_block.h"
 #include "chart/data/param_props.h"
+#include "chart/layout/text_scale.h"
 #include "chart/tests/host/chart_test_host.h"
 #include "chart/tests/host/host_fixture.h"
 #include "chart/tests/host/paint_golden.h"
@@ -19,6 +20,7 @@
 #include "platform/res/resource.h"
 #include "platform/testkit/dc_journal.h"
 #include "platform/user/clipboard.h"
+#include "zglo11/zglo11_chart.h"
 
 namespace {
 
@@ -55,6 +57,21 @@ std::vector<KstJournalEntry> Bars(const testkit::DcJournal &journal, HDC dc) {
             e.points[0].y >= plot.points[0].y - 1 && e.points[1].y <= plot.points[1].y + 1)
             bars.push_back(e);
     return bars;
+}
+
+// The rows of the title's band (the top fifth, the middle half across)
+// that hold a dark pixel: the title's height in pixels.
+int TitleRows(HDC dc, int width, int height) {
+    int rows = 0;
+    for (int y = 0; y < height / 5; ++y) {
+        for (int x = width / 4; x < 3 * width / 4; ++x) {
+            if (GetPixel(dc, x, y) == RGB(0, 0, 0)) {
+                ++rows;
+                break;
+            }
+        }
+    }
+    return rows;
 }
 
 int SavedLevel(HDC dc) {
@@ -137,6 +154,39 @@ TEST_F(ChartPaintTest, TheClusteredBarChartDrawsItsBars) {
     // right of the first of series 0 in the same category.
     EXPECT_EQ(bars[4].points[0].x, bars[0].points[1].x);
     EXPECT_TRUE(host.unexpected.empty());
+}
+
+// Texts follow the chart's size in steps of its smaller side in inches,
+// scaled against the last step, where a new chart is designed: 250 x 188
+// at 96 dots per inch (under 2 inches) is step 0, 1000 x 750 (7.8 inches)
+// step 11, and 500 x 375 at half the dots per inch the same 7.8 inches. The
+// title's height in pixels grows with the step and the dots per inch. The small chart is a golden
+// picture beside the 500 x 375 one (see tests/data/README.md).
+TEST_F(ChartPaintTest, TextsFollowTheChartsSizeInSteps) {
+    const struct {
+        int width, height;
+        uint16_t resolution, step;
+    } cases[] = {{250, 188, 960, 0}, {1000, 750, 960, 11}, {500, 375, 480, 11}};
+    std::vector<int> title_rows;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        charttest::HeadlessDevice device(c.width, c.height);
+        device.geometry.resolution_x = device.geometry.resolution_y = c.resolution;
+        testkit::DcJournal journal;
+        ASSERT_EQ(Paint(device), 0);
+        EXPECT_EQ(chart->current_text_step, c.step);
+        EXPECT_EQ(WGLSGetTextScale(chart->drawing_context),
+                  chTextScaleFixed(chTextStepSize(c.step) / chTextStepSize(CHT_TEXT_STEP_LAST)));
+        title_rows.push_back(TitleRows(device.dc, c.width, c.height));
+        if (c.width == 250)
+            charttest::ExpectGoldenPaint(device.dc, journal.Entries(device.dc), "sample_chart_250x188",
+                                         "# The DC journal of LibPaint of the sample chart into 250 x 188 at 96 dpi\n"
+                                         "# (paint_test.cpp): journal kind, points, text.\n");
+    }
+    EXPECT_GT(title_rows[0], 0);
+    EXPECT_GT(title_rows[1], 3 * title_rows[0]);
+    // One step at half the dots per inch: the same points, half the pixels.
+    EXPECT_NEAR(2 * title_rows[2], title_rows[1], 2);
 }
 
 TEST_F(ChartPaintTest, LayoutOnlyPaintsLayOutWithoutDrawing) {

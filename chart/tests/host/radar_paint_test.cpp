@@ -53,6 +53,21 @@ class RadarPaint : public charttest::HostChartProps {
         EXPECT_EQ(host.lib().LibPaint(chart, &device.device, &device.geometry, 1), 0);
         return journal.Entries(device.dc);
     }
+    // A paint into a fresh device: its shapes, and the radar's centre and
+    // radius as the layout left them.
+    struct Picture {
+        std::vector<KstJournalEntry> shapes;
+        POINT centre{};
+        int radius = 0;
+    };
+    Picture PaintPicture() {
+        charttest::HeadlessDevice device(kWidth, kHeight);
+        testkit::DcJournal journal;
+        Picture p;
+        p.shapes = Shapes(device, journal);
+        Square(&p.centre, &p.radius);
+        return p;
+    }
     const ChtRadarSettings &Settings() { return *static_cast<const ChtRadarSettings *>(chart->radar_data); }
     // The centre and radius of the radar as the layout left them.
     void Square(POINT *centre, int *radius) {
@@ -233,6 +248,28 @@ TEST_F(RadarPaint, CounterclockwiseSpokes) {
     EXPECT_LT(spokes[1].points[1].y, centre.y);
 }
 
+// A value axis that does not ascend places every value from the rim
+// inward: each series point's distance from the centre becomes the radius
+// less its distance on the ascending scale.
+TEST_F(RadarPaint, ADescendingScaleCountsFromTheRim) {
+    const auto starts = [&] {
+        const Picture p = PaintPicture();
+        std::vector<double> out;
+        for (const KstJournalEntry &e : SeriesPieces(p.shapes, From(p.shapes, p.centre)))
+            out.push_back(std::hypot(e.points[0].x - p.centre.x, e.points[0].y - p.centre.y));
+        return std::make_pair(out, p.radius);
+    };
+    const auto [up, radius] = starts();
+    ASSERT_EQ(up.size(), 15u); // three pentagons
+    Select(ChtObjYAxis);
+    ASSERT_EQ(Set(CHT_PROP_IS_ASCENDING, 0), CHT_STATE_DONE);
+    const auto [down, same_radius] = starts();
+    ASSERT_EQ(same_radius, radius);
+    ASSERT_EQ(down.size(), up.size());
+    for (size_t i = 0; i < up.size(); ++i)
+        EXPECT_NEAR(up[i] + down[i], radius, 3.5) << i; // both points truncated
+}
+
 // A missing value leaves its point out: the line goes from the point
 // before it to the point after it (four pieces for that series).
 class RadarMissing : public RadarPaint {
@@ -246,12 +283,9 @@ class RadarMissing : public RadarPaint {
 };
 
 TEST_F(RadarMissing, AMissingValueIsSkipped) {
-    charttest::HeadlessDevice device(kWidth, kHeight);
-    testkit::DcJournal journal;
-    const std::vector<KstJournalEntry> shapes = Shapes(device, journal);
-    POINT centre;
-    int radius = 0;
-    Square(&centre, &radius);
+    const Picture p = PaintPicture();
+    const std::vector<KstJournalEntry> &shapes = p.shapes;
+    const POINT centre = p.centre;
     const std::vector<KstJournalEntry> spokes = From(shapes, centre);
     ASSERT_EQ(spokes.size(), 5u);
     // 12, 30, -, 26, 10: Tue's point joined straight to Thu's.

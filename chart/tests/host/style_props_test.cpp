@@ -324,6 +324,7 @@ TEST_F(StylePropsTest, FontsOfLinkedElements) {
     const intptr_t title = Get(CHT_PROP_FONT_SIZE);
     EXPECT_NE(title, legend);
     Reload();
+    Paint(); // sizes read as shown at the size painted
     for (uint16_t line : {1, 2, 3}) {
         Select(ChtObjTitle, line);
         EXPECT_EQ(Get(CHT_PROP_FONT_SIZE), title);
@@ -447,6 +448,7 @@ TEST_F(StylePropsTest, PieLabelAndTitleFontsAndTheSliceEdge) {
     Select(ChtObjPieTitles, 0, 0);
     EXPECT_EQ(Set(CHT_PROP_BORDER_FORE_COLOR_INDEX, 3), 1);
     Reload();
+    Paint(); // sizes read as shown at the size painted
     for (const auto &c : cases) {
         SCOPED_TRACE(c.type);
         Select(c.type, c.index, c.item);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/layout/text_scale.h"
 #include "chart/data/data_sheet.h"
 #include "chart/core/instance.h"
 #include "chart/tests/host/chart_test_host.h"
@@ -428,9 +429,12 @@ TEST_F(ChartTransferTest, ANewChartsStyleFile) {
         uint16_t step;
     };
     const Case cases[] = {
-        {"", CHT_LIB_OK, 0},    {dir + "/missing.cht", CHT_LIB_OK, 0},
-        {dir, CHT_LIB_OK, 0}, // a directory is no style file
-        {style, CHT_LIB_OK, 7}, {broken, 5, 0},
+        // Without a style file a new chart keeps its own design step.
+        {"", CHT_LIB_OK, CHT_TEXT_STEP_LAST},
+        {dir + "/missing.cht", CHT_LIB_OK, CHT_TEXT_STEP_LAST},
+        {dir, CHT_LIB_OK, CHT_TEXT_STEP_LAST}, // a directory is no style file
+        {style, CHT_LIB_OK, 7},
+        {broken, 5, 0},
     };
     host.has_new_data = 1;
     for (const Case &c : cases) {

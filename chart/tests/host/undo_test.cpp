@@ -270,7 +270,8 @@ TEST_F(ChartUndo, WhatAChangeSwitchesComesBackWithIt) {
 }
 
 // Only records the engine handed out and has not freed are taken: a record
-// freed by LibFreeUndo or request 2006, or applied, is refused with 2.
+// freed by LibFreeUndo or request 2006, or applied, or one never handed
+// out, is refused with 2.
 TEST_F(ChartUndo, ARecordIsTakenOnce) {
     ASSERT_EQ(Set(CHT_PROP_UNDO_SETTING, 1), CHT_STATE_DONE);
     Select(ChtObjYAxis);
@@ -283,7 +284,12 @@ TEST_F(ChartUndo, ARecordIsTakenOnce) {
     EXPECT_EQ(lib.LibClassGenPurpose(2006, reinterpret_cast<intptr_t>(by_request), 0, 0, 0, 0), CHT_LIB_OK);
     EXPECT_EQ(lib.LibUndo(chart, applied), CHT_LIB_OK);
     EXPECT_EQ(Get(CHT_PROP_MAJOR_TICKMARK_PLACEMENT), 2);
-    for (void *r : {by_entry, by_request, applied}) {
+    // A pointer the engine never handed out is refused without being read:
+    // its bytes would make no record.
+    uint8_t forged_bytes[64];
+    std::memset(forged_bytes, 0xA5, sizeof forged_bytes);
+    void *forged = forged_bytes;
+    for (void *r : {by_entry, by_request, applied, forged}) {
         EXPECT_EQ(lib.LibUndo(chart, r), CHT_LIB_WRONG_STATE);
         EXPECT_EQ(lib.LibFreeUndo(chart, r), CHT_LIB_WRONG_STATE);
         EXPECT_EQ(lib.LibClassGenPurpose(2006, reinterpret_cast<intptr_t>(r), 0, 0, 0, 0), CHT_LIB_WRONG_STATE);
