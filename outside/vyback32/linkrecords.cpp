@@ -79,9 +79,11 @@ bool ReadWhole(const std::string &path, std::vector<uint8_t> *bytes) {
     return ok;
 }
 
-// Writes bytes to a file that must not exist yet.
+// Writes bytes to a file that must not exist yet, readable by this user
+// alone (an attachment's bytes are the book's, whoever else uses the
+// temporary directory).
 bool WriteNew(const std::string &path, const void *bytes, size_t size) {
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    HANDLE h = KstCreatePrivateFile(path.c_str(), GENERIC_WRITE, 0);
     if (h == INVALID_HANDLE_VALUE)
         return PlReportError(RS_ERROR_WRITE), false;
     DWORD put = 0;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "outside/vyback32/tests/fixture.h"
 #include "platform/base/byteio.h"
 
@@ -327,8 +329,13 @@ TEST_F(Links, AttachmentRoundTripsAndItsTemporaryFileGoesAtClose) {
     char name[RS_PATH_SIZE], path[RS_PATH_SIZE];
     ASSERT_TRUE(RsGetAttachmentName(l, name));
     EXPECT_STREQ(name, "report.bin");
+    mode_t umaskBefore = umask(0); // the copy is private whatever the umask allows
     ASSERT_TRUE(RsGetAttachment(nullptr, l, RS_EXTRACT_TEMPORARY, path)) << rstest::PendingText();
+    umask(umaskBefore);
     EXPECT_NE(std::string(path), source);
+    struct stat st {};
+    ASSERT_EQ(stat(path, &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, static_cast<mode_t>(0600));
     std::ifstream in(path, std::ios::binary);
     std::stringstream got;
     got << in.rdbuf();
