@@ -406,6 +406,15 @@ RS_API BOOL RsGetAttachmentName(MEMLINK *link, LPSTR buffer);
 // path in path (RS_PATH_SIZE bytes).
 #define RS_EXTRACT_TEMPORARY 1
 RS_API BOOL RsGetAttachment(MEMREC *record, MEMLINK *link, uint32_t mode, LPSTR path);
+// An attached file kept apart from the book, its name and bytes, so that it
+// can be attached again after its link was removed (undo). Keep: null on
+// failure, the error pending. RsAttachKept makes a new attachment link of
+// record from it and gives that link's id (RS_LINK_ID_SIZE bytes; id may be
+// null). Free takes null too.
+typedef struct _tagMEMATTACHMENT MEMATTACHMENT;
+RS_API MEMATTACHMENT *RsKeepAttachment(MEMLINK *link);
+RS_API BOOL RsAttachKept(MEMREC *record, const MEMATTACHMENT *kept, uint8_t *id);
+RS_API void RsFreeKeptAttachment(MEMATTACHMENT *kept);
 
 // ---- The alarm table and the repeat store ---------------------------------------------
 
