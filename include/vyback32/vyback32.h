@@ -296,6 +296,9 @@ RS_API BOOL RsIsRecordLocked(MEMREC *record);
 // held and unchanged), null when it has none.
 RS_API const void *RsGetField(MEMREC *record, uint32_t field);
 RS_API int32_t RsGetFieldSize(MEMREC *record, uint32_t field);
+// Item number item (from 0) of a list of texts: its zero-ended text inside
+// the value (valid as RsGetField's), null when the list has no such item.
+RS_API LPCSTR RsGetListItem(MEMREC *record, uint32_t field, uint32_t item);
 // size -1: a zero-ended text; for a field of a fixed-size type other than
 // a byte, 1 means one value (4 bytes for RS_FIELD_DWORD); otherwise the
 // size in bytes. A null value removes the field's value.
