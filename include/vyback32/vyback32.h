@@ -237,6 +237,16 @@ RS_API BOOL RsDeletePlatformFile(const VIRTUALFILE *file);
 RS_API BOOL RsMovePlatformFile(const VIRTUALFILE *from, const VIRTUALFILE *to);
 RS_API BOOL RsCopyFile(MEMFILE *file, const VIRTUALFILE *target);
 RS_API BOOL RsCopyPlatformFile(const VIRTUALFILE *from, const VIRTUALFILE *to);
+// Platform files that are not books (the save of an attached file): create
+// an empty one (refused when the name is taken); open one for reading (mode
+// RS_PF_READ; others may read) or for reading and writing from its start
+// (RS_PF_WRITE; others may read and write), answering a handle or
+// INVALID_HANDLE_VALUE with the error reported; close the handle.
+#define RS_PF_READ 0u
+#define RS_PF_WRITE 0x42u
+RS_API BOOL RsCreatePlatformFile(const VIRTUALFILE *file);
+RS_API HANDLE RsOpenPlatformFile(const VIRTUALFILE *file, uint32_t mode);
+RS_API BOOL RsClosePlatformFile(HANDLE file);
 
 // Tables.
 RS_API BOOL RsCreateTable(MEMFILE *file, LPCSTR name, uint32_t type);
