@@ -377,8 +377,9 @@ TEST_F(Links, UndoGivesBackALinkToAnotherBookAndAnAttachedFileTheAxeRemoved) {
         for (MEMLINK *l = RsFirstLink(back, 1); l && l != RS_FAILED_LINK; l = RsNextLink(back)) {
             // The entry link made again still names the other book's entry.
             MEMREC *far = nullptr;
-            if (RsGetLinkType(l) == RS_LINK_ENTRY)
+            if (RsGetLinkType(l) == RS_LINK_ENTRY) {
                 EXPECT_EQ(Link_ClassifyLink(l, &far), static_cast<uint32_t>(LINK_KIND_LATER));
+            }
             if (far)
                 RsReleaseRecord(far, 0);
             char text[RS_PATH_SIZE] = "", path[RS_PATH_SIZE] = "";

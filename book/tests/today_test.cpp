@@ -233,8 +233,9 @@ TEST_F(TodayMenu, OffersTheDatedSectionsAndTurnsToTodayInTheChosenOne) {
 TEST_F(TodayMenu, TheDialogCancelsAndTurnsToASectionThatIsNotDated) {
     for (bool address : {false, true}) {
         SCOPED_TRACE(address ? "with the address type" : "without the address type");
-        if (address)
+        if (address) {
             ASSERT_TRUE(testkit::CopyFromBuild("alm32s.so"));
+        }
         std::vector<std::string> listed;
         std::string shown;
         RunSizedBook([&](HWND window) {
