@@ -142,15 +142,11 @@ template <class Visit> void ForEachItem(const char *bytes, size_t size, Visit vi
 }
 
 std::string ListItemText(POBJECTDATA d, PCONTAINERCREATE e, bool *) {
-    const char *bytes = nullptr;
-    size_t size = 0, wanted = static_cast<size_t>(ContainerParameter(d)), i = 0;
-    std::string item;
-    if (FieldBytes(d, e, &bytes, &size))
-        ForEachItem(bytes, size, [&](const std::string &s) {
-            if (i++ == wanted)
-                item = s;
-        });
-    return item;
+    MEMREC *record = ShownRecord(d);
+    if (!record || e->field < 0)
+        return {};
+    LPCSTR item = RsGetListItem(record, static_cast<uint32_t>(e->field), static_cast<uint32_t>(ContainerParameter(d)));
+    return item ? item : "";
 }
 
 std::string ListText(POBJECTDATA d, PCONTAINERCREATE e, bool *) {

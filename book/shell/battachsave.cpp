@@ -68,19 +68,27 @@ bool Save(HWND hook, const Detach &d, const char *destination) {
         return true; // the file is there already
     VIRTUALFILE source{}, target{};
     bool ok = RsSetFileNameText(&source, nullptr, temporary) && RsSetFileNameText(&target, nullptr, destination);
+    HANDLE in = ok ? RsOpenPlatformFile(&source, RS_PF_READ) : INVALID_HANDLE_VALUE;
+    ok = in != INVALID_HANDLE_VALUE;
+    bool copy = ok;
     if (ok && RsPlatformFileExists(&target)) {
         int32_t answer = MayOverwrite(hook, destination);
         ok = answer >= 0;
-        if (answer <= 0) {
-            RsDeletePlatformFile(&source);
-            RsReleaseFileName(&source);
-            RsReleaseFileName(&target);
-            return ok;
-        }
+        copy = answer > 0;
     }
-    PlBeginWait();
-    ok = ok && CopyFileA(temporary, destination, FALSE);
-    PlEndWait();
+    if (copy) {
+        // A file made here gets the user's usual permissions, not the
+        // temporary copy's private ones.
+        PlBeginWait();
+        ok = RsPlatformFileExists(&target) || RsCreatePlatformFile(&target);
+        HANDLE out = ok ? RsOpenPlatformFile(&target, RS_PF_WRITE) : INVALID_HANDLE_VALUE;
+        ok = out != INVALID_HANDLE_VALUE && PlCopyFileContents(out, destination, in, temporary, -1);
+        if (out != INVALID_HANDLE_VALUE)
+            ok = RsClosePlatformFile(out) && ok;
+        PlEndWait();
+    }
+    if (in != INVALID_HANDLE_VALUE)
+        RsClosePlatformFile(in);
     RsDeletePlatformFile(&source);
     RsReleaseFileName(&source);
     RsReleaseFileName(&target);

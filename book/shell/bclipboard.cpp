@@ -252,5 +252,6 @@ BOOL Clip_AddHandlers(HWND window) {
     return PumpAddEventEvent(window, WM_DRAWCLIPBOARD, PUMP_POS_END, nullptr, Book_OnDrawClipboard, nullptr) &&
            PumpAddEventEvent(window, BE_PASTERECORD, PUMP_POS_END, nullptr, Clipbrd_OnPasteRecord, nullptr) &&
            PumpAddEventEvent(window, BE_TURNCOMPLETE, PUMP_POS_END, nullptr, Clip_OnTurnComplete, nullptr) &&
-           PumpAddEventEvent(window, WM_INITMENU, PUMP_POS_END, nullptr, Clipbrd_OnWM_INITMENU, nullptr);
+           PumpAddEventEvent(window, WM_INITMENU, PUMP_POS_END, nullptr, Clipbrd_OnWM_INITMENU, nullptr) &&
+           PumpAddEventEvent(window, WM_SETFOCUS, PUMP_POS_END, nullptr, Clipbrd_OnWM_SETFOCUS, nullptr);
 }

@@ -227,7 +227,8 @@ bool LinkBreakFarEnd(HWND window, MEMREC *source, uint32_t kind, MEMREC *far, ME
     if (RaiseLink(window, BE_FLUSHUNDO) == PUMP_FAILED)
         return false;
     if (kind == LINK_KIND_ATTACHMENT)
-        return RsRemoveLink(link) && Link_UpdateUIForRecord(window, source);
+        return Undo_AddRemovedAttachment(window, source, link) && RsRemoveLink(link) &&
+               Link_UpdateUIForRecord(window, source);
     return far && Link_BreakLink(window, source, far);
 }
 

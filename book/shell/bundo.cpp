@@ -16,6 +16,7 @@
 #include "alm32b/globals.h"
 #include "alm32b/links.h"
 #include "alm32b/section.h"
+#include "book/shell/links_private.h"
 #include "book/shell/shell_private.h"
 #include "platform/res/resource.h"
 #include "platform/user/menu.h"
@@ -89,6 +90,22 @@ bool NameStep(HWND window, StepKind kind, const Group &group, MEMREC *record) {
     return true;
 }
 
+// The first step of a group registers the group's last command handler
+// and its end on the next editing action.
+bool StartGroup(HWND window, const Group &group, int32_t *flags) {
+    if (!flags[group.open])
+        return true;
+    STATICEVENTDATA end{};
+    end.word4 = group.end;
+    bool ok =
+        PumpAddEventTransientCommandEvent(window, group.command, PUMP_POS_END, &end, Undo_CleanupUndoEvents, nullptr,
+                                          group.end) &&
+        PumpAddTransientEventEvent(window, BE_FLUSHUNDO, PUMP_POS_END, &end, Undo_OnFlushUndo, nullptr, group.end);
+    if (ok)
+        flags[group.open] = 0;
+    return ok;
+}
+
 void ReleaseRecords(MEMREC *a, MEMREC *b) {
     if (a)
         RsReleaseRecord(a, 0);
@@ -149,17 +166,7 @@ bool Record(HWND window, StepKind kind, MEMREC *first, MEMREC *second, uint32_t 
         }
         ok = registered;
     }
-    // The first step of a group registers the group's last command handler
-    // and its end on the next editing action.
-    if (ok && flags[group.open]) {
-        STATICEVENTDATA end{};
-        end.word4 = group.end;
-        ok = PumpAddEventTransientCommandEvent(window, group.command, PUMP_POS_END, &end, Undo_CleanupUndoEvents,
-                                               nullptr, group.end) &&
-             PumpAddTransientEventEvent(window, BE_FLUSHUNDO, PUMP_POS_END, &end, Undo_OnFlushUndo, nullptr, group.end);
-        if (ok)
-            flags[group.open] = 0;
-    }
+    ok = ok && StartGroup(window, group, flags);
     if (!ok && !registered) { // a registered step's clean-up releases them
         delete typeBlock;
         ReleaseRecords(firstHeld ? first : nullptr, secondHeld ? second : nullptr);
@@ -361,4 +368,133 @@ int32_t CALLBACK Undo_OnUndoAddedLink(PEVENTPARMBLOCK block, PSTATICEVENTDATA da
 
 int32_t CALLBACK Undo_OnUndoDeletedLink(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     return PlayLinkStep(block->hwnd, data, false);
+}
+
+// ---- Attached files ------------------------------------------------------------------------
+//
+// An attached file the axe removed is a link step of its own kind: the step
+// keeps the file apart (its name and bytes) and plays on the deleted-link
+// pass, attaching it again; its opposite, played on the added-link pass,
+// removes the link the file went back as. Context words: word1 the step's
+// block, word4 the group's end or flush event, word5 the record.
+
+namespace {
+
+struct AttachmentStep {
+    MEMATTACHMENT *kept = nullptr;
+    uint8_t linkId[RS_LINK_ID_SIZE] = {}; // the link the file went back as
+};
+
+void FreeAttachmentStep(AttachmentStep *step) {
+    if (!step)
+        return;
+    RsFreeKeptAttachment(step->kept);
+    delete step;
+}
+
+BOOL CALLBACK Undo_OnKillAttachmentStep(HWND, PSTATICEVENTDATA data) {
+    if (auto *record = reinterpret_cast<MEMREC *>(data->word5))
+        RsReleaseRecord(record, 0);
+    FreeAttachmentStep(reinterpret_cast<AttachmentStep *>(data->word1));
+    data->word1 = data->word5 = 0;
+    return TRUE;
+}
+
+int32_t CALLBACK Undo_OnUndoRemovedAttachment(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+int32_t CALLBACK Undo_OnUndoAttachedAgain(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+
+// Records an attachment step, removed (the file attached again when played)
+// or attached again (removed when played); the step takes step over.
+bool RecordAttachment(HWND window, bool removed, MEMREC *record, AttachmentStep *step) {
+    const Group &group = Current(window);
+    int32_t *flags = Flags(window);
+    if (!flags || !PumpPrepareForStateChange(window)) {
+        FreeAttachmentStep(step);
+        return false;
+    }
+    bool held = RsAddRecordRef(record);
+    bool ok = held && NameStep(window, removed ? kDeletedLink : kAddedLink, group, nullptr);
+    STATICEVENTDATA data{};
+    data.word1 = reinterpret_cast<uintptr_t>(step);
+    data.word4 = removed ? group.end : group.flush;
+    data.word5 = reinterpret_cast<uintptr_t>(record);
+    bool registered = false;
+    if (ok) {
+        registered =
+            removed ? PumpAddTransientEventEvent(window, group.deletedPass, PUMP_POS_FRONT, &data,
+                                                 Undo_OnUndoRemovedAttachment, Undo_OnKillAttachmentStep, group.end)
+                    : PumpAddTransientEventEvent(window, group.addedPass, PUMP_POS_FRONT, &data,
+                                                 Undo_OnUndoAttachedAgain, Undo_OnKillAttachmentStep, group.flush);
+        ok = registered;
+    }
+    ok = ok && StartGroup(window, group, flags);
+    if (!registered) { // a registered step's clean-up frees it
+        FreeAttachmentStep(step);
+        if (held)
+            RsReleaseRecord(record, 0);
+    }
+    PumpFinishedStateChange(window, ok);
+    return ok;
+}
+
+// The record's link of that id (a handle the caller releases), or null.
+MEMLINK *LinkWithId(MEMREC *record, const uint8_t *id) {
+    MEMLINK *link = RsFirstLink(record, 1);
+    while (link && link != RS_FAILED_LINK) {
+        uint8_t mine[RS_LINK_ID_SIZE];
+        if (RsGetLinkId(link, mine) && std::memcmp(mine, id, sizeof mine) == 0)
+            return link;
+        RsReleaseLink(link);
+        link = RsNextLink(record);
+    }
+    if (!link)
+        PlReportError(kLinkErrUnexpected); // the link the step names is gone
+    return nullptr;
+}
+
+int32_t CALLBACK Undo_OnUndoRemovedAttachment(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    HWND window = block->hwnd;
+    auto *record = reinterpret_cast<MEMREC *>(data->word5);
+    auto *step = reinterpret_cast<AttachmentStep *>(data->word1);
+    if (!record || !step || !RsAttachKept(record, step->kept, step->linkId))
+        return PUMP_FAILED;
+    // The opposite step takes the kept file over (the link id says what to
+    // remove), so that it outlives this group's end.
+    data->word1 = 0;
+    if (!RecordAttachment(window, false, record, step))
+        return PUMP_FAILED;
+    Link_UpdateUIForRecord(window, record);
+    return PUMP_CONTINUE;
+}
+
+int32_t CALLBACK Undo_OnUndoAttachedAgain(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    HWND window = block->hwnd;
+    auto *record = reinterpret_cast<MEMREC *>(data->word5);
+    auto *step = reinterpret_cast<AttachmentStep *>(data->word1);
+    MEMLINK *link = record && step ? LinkWithId(record, step->linkId) : nullptr;
+    if (!link)
+        return PUMP_FAILED;
+    data->word1 = 0;
+    bool ok = RecordAttachment(window, true, record, step) && RsRemoveLink(link);
+    RsReleaseLink(link);
+    if (!ok)
+        return PUMP_FAILED;
+    Link_UpdateUIForRecord(window, record);
+    return PUMP_CONTINUE;
+}
+
+} // namespace
+
+BOOL Undo_AddRemovedAttachment(HWND window, MEMREC *record, MEMLINK *link) {
+    if (!record || !link)
+        return FALSE;
+    auto *step = new (std::nothrow) AttachmentStep;
+    if (!step)
+        return PlReportError(kErrNoMemory, static_cast<uint32_t>(sizeof(AttachmentStep)));
+    step->kept = RsKeepAttachment(link);
+    if (!step->kept) {
+        delete step;
+        return FALSE;
+    }
+    return RecordAttachment(window, true, record, step);
 }

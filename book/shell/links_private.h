@@ -38,5 +38,9 @@ int32_t LinkDrawFarEndPicture(HWND window, HDC dc, const RECT &row, uint32_t kin
 // entry's link broken with its undo step (far: the far record).
 bool LinkBreakFarEnd(HWND window, MEMREC *source, uint32_t kind, MEMREC *far, MEMLINK *link);
 
+// Records the removal of an attached file (before its link is removed):
+// an undo attaches the file again, name and bytes, and a redo removes it.
+BOOL Undo_AddRemovedAttachment(HWND window, MEMREC *record, MEMLINK *link);
+
 // The size of a bitmap of a module; {0, 0} when it is missing.
 SIZE LinkBitmapSize(HINSTANCE module, UINT id);

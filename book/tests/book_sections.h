@@ -1,7 +1,7 @@
 // Books with sections for the tests of the running book: the test section
-// library (booktypes.so, type 768, listed in the test's registry) and
+// library (booktypes.so, type 0x1100, listed in the test's registry) and
 // section records written into the open book through the record store.
-// A type-768 section answers by its name ("<kind> <pages>", see
+// A section of the test type answers by its name ("<kind> <pages>", see
 // book/tests/addin/booktypes.cpp); dividers and covers are the book's own.
 #pragma once
 
@@ -27,7 +27,9 @@
 
 namespace booktest {
 
-constexpr uint32_t kTestType = 768;
+// The test library's type number; none of the section-types library's
+// types has it, so the tests run the same with that library loaded.
+constexpr uint32_t kTestType = 0x1100;
 inline const char kSectionsKey[] = "Software\\Zorva\\Almerind\\97.1\\Sections";
 
 // Lists the test section library under the Sections key (call before the
@@ -81,10 +83,23 @@ class SectionTypesTest : public ::testing::Test {
     HMODULE types_{};
 };
 
+// The book keeps the section-types library loaded for the process, one
+// reference for every book it ran: all of them are given back, so that the
+// tests after a test that ran several books start without the library.
+inline void LetSectionTypesLibraryGo() {
+    constexpr int kMostBooks = 64; // far more books than any one test runs
+    for (int i = 0; i < kMostBooks; ++i) {
+        HMODULE library = GetModuleHandleA("ALM32S.DLL");
+        if (!library)
+            return;
+        FreeLibrary(library);
+    }
+    ADD_FAILURE() << "the section-types library is still loaded";
+}
+
 // The fixture of tests on the address type of the section-types library
 // (alm32s.so): the language module and the library copied beside the book,
-// and the library let go again at the end, since the book keeps it loaded
-// for the process and later tests start without it.
+// and the library let go again at the end.
 class AddressTypesTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -92,8 +107,7 @@ class AddressTypesTest : public ::testing::Test {
         ASSERT_TRUE(testkit::CopyFromBuild("alm32s.so"));
     }
     void TearDown() override {
-        if (HMODULE library = GetModuleHandleA("ALM32S.DLL"))
-            FreeLibrary(library);
+        LetSectionTypesLibraryGo();
         testkit::ClearResponses();
         PlClearError();
     }

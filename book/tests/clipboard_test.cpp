@@ -453,6 +453,35 @@ TEST_F(Clipboard, EditControlsClearTheNextCharacterAndTheToolEmptiesTheClipboard
     });
 }
 
+// The book window remembers the edit control inside it that gave it the
+// focus, and hands the focus back to that control when the focus comes from
+// outside the book; a control that is gone is not remembered.
+TEST_F(Clipboard, FocusFromOutsideGoesBackToTheEditControlThatHadIt) {
+    Run([this](HWND window) {
+        Prepare(window);
+        HWND edit = CreateWindowExA(0, "EDIT", "abc", WS_CHILD | WS_VISIBLE, 10, 10, 100, 20, window, HMENU(),
+                                    HINSTANCE(), nullptr);
+        HWND outside = CreateWindowExA(0, "EDIT", "", WS_POPUP | WS_VISIBLE, 300, 300, 100, 20, HWND(), HMENU(),
+                                       HINSTANCE(), nullptr);
+        ASSERT_TRUE(edit && outside);
+        SetFocus(edit);
+        // From the control to the book window itself: the focus stays there.
+        SetFocus(window);
+        EXPECT_EQ(GetFocus(), window);
+        // The book window activated again from outside.
+        SetFocus(outside);
+        SetActiveWindow(window);
+        EXPECT_EQ(GetFocus(), edit);
+        // The control gone: the book window keeps the focus.
+        SetFocus(window);
+        DestroyWindow(edit);
+        SetFocus(outside);
+        SetActiveWindow(window);
+        EXPECT_EQ(GetFocus(), window);
+        DestroyWindow(outside);
+    });
+}
+
 TEST(ClipBlock, CountsAndSizesAreCheckedAgainstTheBytes) {
     std::vector<clipblock::Record> records(2);
     records[0].bytes = {1, 2, 3};

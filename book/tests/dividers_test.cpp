@@ -34,7 +34,7 @@ constexpr int kNo = 7;
 using pageviewtest::SizeClient;
 
 constexpr char kSectionsKey[] = "Software\\Zorva\\Almerind\\97.1\\Sections";
-constexpr uint32_t kTestType = 768;
+constexpr uint32_t kTestType = 0x1100;      // the test section library's
 constexpr int kDividers = 12, kNoMenus = 2; // divider 2 has heuristics flag 4
 constexpr uint32_t kTurnMenu = 8, kTurnTab = 4104;
 

@@ -4,6 +4,7 @@
 // file and internet links followed through the recording opener.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -185,6 +186,42 @@ class Links : public AddressBookTest {
         testkit::ClearResponses();
         testkit::PumpUntilIdle();
     }
+    // Links Babbage to Lovelace of a copy of the book, the other book, which
+    // is closed again; vf names that book (the caller releases it).
+    void LinkToAnotherBook(HWND window, VIRTUALFILE *vf) {
+        MEMFILE *file = BookGetInstance(window)->hFile;
+        std::string far = testkit::TempDir() + "/far.al4";
+        ASSERT_TRUE(RsSetFileNameText(vf, nullptr, far.c_str()));
+        ASSERT_TRUE(RsCopyFile(file, vf));
+        MEMFILE *other = RsOpenFile(HWND(), vf, nullptr, nullptr, nullptr, RS_OPEN_MODE, RS_OPEN_SHARE, "");
+        ASSERT_TRUE(other);
+        MEMTABLE *table = RsOpenTable(other, "Address");
+        char name[65] = "";
+        if (!table || table == RS_FAILED_TABLE) { // the section's table under its own name
+            ASSERT_GT(RsGetTableName(section->mainTable, name, sizeof name), 0);
+            table = RsOpenTable(other, name);
+        }
+        ASSERT_TRUE(table && table != RS_FAILED_TABLE);
+        MEMREC *farEntry = RsFindRecord(table, ALS_ADDRESS_FIELD_SURNAME, "Lovelace", 9);
+        MEMREC *a = Stored("Babbage");
+        ASSERT_TRUE(farEntry && a);
+        EXPECT_TRUE(RsLinkRecords(a, farEntry, RS_LINK_ENTRY, 1));
+        RsReleaseRecord(farEntry, 0);
+        RsReleaseRecord(a, 0);
+        ASSERT_TRUE(RsCloseFile(other));
+    }
+    // The types of the stored entry's links, in their order.
+    std::vector<uint32_t> LinkTypes(const char *surname) {
+        std::vector<uint32_t> types;
+        MEMREC *r = Stored(surname);
+        for (MEMLINK *l = r ? RsFirstLink(r, 1) : nullptr; l && l != RS_FAILED_LINK; l = RsNextLink(r)) {
+            types.push_back(RsGetLinkType(l));
+            RsReleaseLink(l);
+        }
+        if (r)
+            RsReleaseRecord(r, 0);
+        return types;
+    }
     PSECTIONINST section = nullptr;
 };
 
@@ -288,6 +325,74 @@ TEST_F(Links, TheLinkMenuFollowsALinkAndTheAxeBreaksIt) {
         ChooseFirst(window, Centre(Indicator(window, 0)));
         EXPECT_EQ(LinkedTo("Babbage"), std::multiset<std::string>{});
         EXPECT_EQ(LinkedTo("Lovelace"), std::multiset<std::string>{});
+    });
+}
+
+// The axe's breaks are undone like any other: a link to an entry of another
+// book is made again, an attached file comes back with its name and bytes;
+// Redo breaks them again.
+TEST_F(Links, UndoGivesBackALinkToAnotherBookAndAnAttachedFileTheAxeRemoved) {
+    Run([this](HWND window) {
+        Prepare(window);
+        VIRTUALFILE vf{RS_VF_KIND, HGLOBAL(), 0};
+        LinkToAnotherBook(window, &vf);
+        RsReleaseFileName(&vf);
+        std::string source = testkit::TempDir() + "/letter.txt";
+        WriteFile(source, "dear Ada");
+        VIRTUALFILE letter{};
+        ASSERT_TRUE(RsSetFileNameText(&letter, nullptr, source.c_str()));
+        MEMREC *a = Stored("Babbage");
+        ASSERT_TRUE(a && RsAttachFile(a, &letter));
+        RsReleaseFileName(&letter);
+        RsReleaseRecord(a, 0);
+        testkit::PumpUntilIdle();
+        const std::vector<uint32_t> both{RS_LINK_ENTRY, RS_LINK_ATTACHMENT};
+        auto sorted = [](std::vector<uint32_t> v) {
+            std::sort(v.begin(), v.end());
+            return v;
+        };
+        ASSERT_EQ(sorted(LinkTypes("Babbage")), both);
+        // The axe on the link listed first, twice: a link made again comes
+        // after the others, so the second round breaks the other one.
+        std::set<uint32_t> broken;
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            ClickTool(window, BOOK_OBJ_AXETOOL);
+            ChooseFirst(window, Centre(Indicator(window, 0)));
+            std::vector<uint32_t> left = LinkTypes("Babbage");
+            ASSERT_EQ(left.size(), 1u);
+            broken.insert(left[0] == RS_LINK_ENTRY ? RS_LINK_ATTACHMENT : RS_LINK_ENTRY);
+            Command(window, BOOK_CMD_UNDO);
+            EXPECT_EQ(sorted(LinkTypes("Babbage")), both);
+            Command(window, BOOK_CMD_REDO);
+            EXPECT_EQ(LinkTypes("Babbage"), left);
+            Command(window, BOOK_CMD_UNDO);
+            EXPECT_EQ(sorted(LinkTypes("Babbage")), both);
+        }
+        EXPECT_EQ(broken, (std::set<uint32_t>{RS_LINK_ENTRY, RS_LINK_ATTACHMENT}));
+        // The file back is the one attached, its name and its bytes.
+        MEMREC *back = Stored("Babbage");
+        ASSERT_TRUE(back);
+        std::string name, bytes;
+        for (MEMLINK *l = RsFirstLink(back, 1); l && l != RS_FAILED_LINK; l = RsNextLink(back)) {
+            // The entry link made again still names the other book's entry.
+            MEMREC *far = nullptr;
+            if (RsGetLinkType(l) == RS_LINK_ENTRY) {
+                EXPECT_EQ(Link_ClassifyLink(l, &far), static_cast<uint32_t>(LINK_KIND_LATER));
+            }
+            if (far)
+                RsReleaseRecord(far, 0);
+            char text[RS_PATH_SIZE] = "", path[RS_PATH_SIZE] = "";
+            if (RsGetLinkType(l) == RS_LINK_ATTACHMENT && RsGetAttachmentName(l, text) &&
+                RsGetAttachment(back, l, RS_EXTRACT_TEMPORARY, path)) {
+                name = text;
+                bytes = ReadFile(path);
+            }
+            RsReleaseLink(l);
+        }
+        RsReleaseRecord(back, 0);
+        EXPECT_EQ(name, "letter.txt");
+        EXPECT_EQ(bytes, "dear Ada");
     });
 }
 
@@ -534,25 +639,10 @@ TEST_F(Links, AnEntryOfAnotherBookOpensThatBookAndOwnRecordsNeedASection) {
         RsReleaseRecord(stray, 0);
         RsCloseTable(loose, 0);
         // A copy of the book is the other book: Babbage links to its Lovelace.
-        std::string far = testkit::TempDir() + "/far.al4";
         VIRTUALFILE vf{RS_VF_KIND, HGLOBAL(), 0};
-        ASSERT_TRUE(RsSetFileNameText(&vf, nullptr, far.c_str()));
-        ASSERT_TRUE(RsCopyFile(file, &vf));
-        MEMFILE *other = RsOpenFile(HWND(), &vf, nullptr, nullptr, nullptr, RS_OPEN_MODE, RS_OPEN_SHARE, "");
-        ASSERT_TRUE(other);
-        MEMTABLE *table = RsOpenTable(other, "Address");
-        char name[65] = "";
-        if (!table || table == RS_FAILED_TABLE) { // the section's table under its own name
-            ASSERT_GT(RsGetTableName(section->mainTable, name, sizeof name), 0);
-            table = RsOpenTable(other, name);
-        }
-        ASSERT_TRUE(table && table != RS_FAILED_TABLE);
-        MEMREC *farEntry = RsFindRecord(table, ALS_ADDRESS_FIELD_SURNAME, "Lovelace", 9);
+        LinkToAnotherBook(window, &vf);
         MEMREC *a = Stored("Babbage");
-        ASSERT_TRUE(farEntry && a);
-        ASSERT_TRUE(RsLinkRecords(a, farEntry, RS_LINK_ENTRY, 1));
-        RsReleaseRecord(farEntry, 0);
-        ASSERT_TRUE(RsCloseFile(other));
+        ASSERT_TRUE(a);
         MEMLINK *l = RsFirstLink(a, 1);
         ASSERT_TRUE(l && l != RS_FAILED_LINK);
         MEMREC *listed = nullptr;

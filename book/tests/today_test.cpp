@@ -227,43 +227,56 @@ TEST_F(TodayMenu, OffersTheDatedSectionsAndTurnsToTodayInTheChosenOne) {
 }
 
 // Cancel and the system menu's Close end the dialog without a turn; a
-// section that is not dated turns to its first page.
+// section that is not dated turns to its first page. The same with the
+// section-types library loaded first: a new book then starts with its
+// Address section, listed before D0.
 TEST_F(TodayMenu, TheDialogCancelsAndTurnsToASectionThatIsNotDated) {
-    RunSizedBook([&](HWND window) {
-        MakeBook(window);
-        SECTIONLISTREQUEST every{};
-        every.control = window;
-        every.selectCurrent = 1;
-        testkit::Respond("cancel", [] { testkit::PressButton(IDCANCEL); });
-        testkit::Respond("close", [] { SendMessageA(GetActiveWindow(), WM_SYSCOMMAND, SC_CLOSE, 0); });
-        EXPECT_TRUE(Book_ShowTurnToSectionsDialog(window, &every));
-        EXPECT_TRUE(Book_ShowTurnToSectionsDialog(window, &every));
-        EXPECT_TRUE(g_turns.empty());
-        // Without the dated mask every divider is listed: D0 turns to its
-        // section's first page. It is chosen by name, since an Address
-        // divider comes first in a new book once an earlier test in this
-        // process has loaded the address type.
-        testkit::Respond("choose D0", [] {
-            HWND list = GetDlgItem(GetActiveWindow(), 102);
-            LRESULT d0 =
-                SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("D0"));
-            ASSERT_NE(d0, LB_ERR);
-            SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(d0), 0);
-            testkit::PressButton(IDOK);
+    for (bool address : {false, true}) {
+        SCOPED_TRACE(address ? "with the address type" : "without the address type");
+        if (address) {
+            ASSERT_TRUE(testkit::CopyFromBuild("alm32s.so"));
+        }
+        std::vector<std::string> listed;
+        std::string shown;
+        RunSizedBook([&](HWND window) {
+            MakeBook(window);
+            SECTIONLISTREQUEST every{};
+            every.control = window;
+            every.selectCurrent = 1;
+            testkit::Respond("cancel", [] { testkit::PressButton(IDCANCEL); });
+            testkit::Respond("close", [] { SendMessageA(GetActiveWindow(), WM_SYSCOMMAND, SC_CLOSE, 0); });
+            EXPECT_TRUE(Book_ShowTurnToSectionsDialog(window, &every));
+            EXPECT_TRUE(Book_ShowTurnToSectionsDialog(window, &every));
+            EXPECT_TRUE(g_turns.empty());
+            // Without the dated mask every divider is listed: D0 turns to
+            // its section's first page.
+            testkit::Respond("choose D0", [&] {
+                HWND list = GetDlgItem(GetActiveWindow(), 102);
+                for (LRESULT i = 0; i < SendMessageA(list, LB_GETCOUNT, 0, 0); ++i) {
+                    char text[64] = "";
+                    SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+                    listed.push_back(text);
+                }
+                LRESULT d0 =
+                    SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("D0"));
+                ASSERT_NE(d0, LB_ERR);
+                SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(d0), 0);
+                testkit::PressButton(IDOK);
+            });
+            EXPECT_TRUE(Book_ShowTurnToSectionsDialog(window, &every));
+            testkit::PumpUntilIdle();
+            EXPECT_TRUE(g_turns.empty());
+            EXPECT_EQ(testkit::PendingResponses(), 0u);
+            shown = SectionName(BookGetInstance(window)->pRightSection);
+            LeaveUnsaved();
         });
-        EXPECT_TRUE(Book_ShowTurnToSectionsDialog(window, &every));
-        testkit::PumpUntilIdle();
-        EXPECT_TRUE(g_turns.empty());
-        EXPECT_EQ(testkit::PendingResponses(), 0u);
-        bool with_address = Find(window, "Address") != nullptr;
-        std::string shown = SectionName(BookGetInstance(window)->pRightSection);
-        LeaveUnsaved();
-        if (with_address)
-            GTEST_SKIP() << "an Address section in the book (the address type loaded by an earlier test) "
-                            "turns D0 to "
-                         << shown << ": an open fault of the turn, noted";
+        if (address)
+            LetSectionTypesLibraryGo();
+        ASSERT_EQ(listed.size(), address ? 12u : 11u);
+        EXPECT_EQ(listed.front(), address ? "Address" : "D0");
+        EXPECT_EQ(listed.back(), "D10");
         EXPECT_EQ(shown, "Plain 2");
-    });
+    }
 }
 
 } // namespace

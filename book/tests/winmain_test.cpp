@@ -333,7 +333,8 @@ TEST_F(BookProgram, AnAddInListedTwiceStartsTwiceBeforeTheBackCover) {
     });
     char line[] = "";
     EXPECT_EQ(WinMain(self, HINSTANCE(), line, SW_SHOWNORMAL), 1);
-    EXPECT_EQ(types, (std::vector<uint32_t>{DBID_FALLBACK, DBID_FRONTCOVER, DBID_DIVIDER, 768, 768, DBID_BACKCOVER}));
+    EXPECT_EQ(types,
+              (std::vector<uint32_t>{DBID_FALLBACK, DBID_FRONTCOVER, DBID_DIVIDER, 0x1100, 0x1100, DBID_BACKCOVER}));
     ASSERT_EQ(names.size(), 6u);
     EXPECT_EQ(names[3], "First");
     EXPECT_EQ(names[4], "Second");

@@ -237,6 +237,16 @@ RS_API BOOL RsDeletePlatformFile(const VIRTUALFILE *file);
 RS_API BOOL RsMovePlatformFile(const VIRTUALFILE *from, const VIRTUALFILE *to);
 RS_API BOOL RsCopyFile(MEMFILE *file, const VIRTUALFILE *target);
 RS_API BOOL RsCopyPlatformFile(const VIRTUALFILE *from, const VIRTUALFILE *to);
+// Platform files that are not books (the save of an attached file): create
+// an empty one (refused when the name is taken); open one for reading (mode
+// RS_PF_READ; others may read) or for reading and writing from its start
+// (RS_PF_WRITE; others may read and write), answering a handle or
+// INVALID_HANDLE_VALUE with the error reported; close the handle.
+#define RS_PF_READ 0u
+#define RS_PF_WRITE 0x42u
+RS_API BOOL RsCreatePlatformFile(const VIRTUALFILE *file);
+RS_API HANDLE RsOpenPlatformFile(const VIRTUALFILE *file, uint32_t mode);
+RS_API BOOL RsClosePlatformFile(HANDLE file);
 
 // Tables.
 RS_API BOOL RsCreateTable(MEMFILE *file, LPCSTR name, uint32_t type);
@@ -296,6 +306,9 @@ RS_API BOOL RsIsRecordLocked(MEMREC *record);
 // held and unchanged), null when it has none.
 RS_API const void *RsGetField(MEMREC *record, uint32_t field);
 RS_API int32_t RsGetFieldSize(MEMREC *record, uint32_t field);
+// Item number item (from 0) of a list of texts: its zero-ended text inside
+// the value (valid as RsGetField's), null when the list has no such item.
+RS_API LPCSTR RsGetListItem(MEMREC *record, uint32_t field, uint32_t item);
 // size -1: a zero-ended text; for a field of a fixed-size type other than
 // a byte, 1 means one value (4 bytes for RS_FIELD_DWORD); otherwise the
 // size in bytes. A null value removes the field's value.
@@ -406,6 +419,15 @@ RS_API BOOL RsGetAttachmentName(MEMLINK *link, LPSTR buffer);
 // path in path (RS_PATH_SIZE bytes).
 #define RS_EXTRACT_TEMPORARY 1
 RS_API BOOL RsGetAttachment(MEMREC *record, MEMLINK *link, uint32_t mode, LPSTR path);
+// An attached file kept apart from the book, its name and bytes, so that it
+// can be attached again after its link was removed (undo). Keep: null on
+// failure, the error pending. RsAttachKept makes a new attachment link of
+// record from it and gives that link's id (RS_LINK_ID_SIZE bytes; id may be
+// null). Free takes null too.
+typedef struct _tagMEMATTACHMENT MEMATTACHMENT;
+RS_API MEMATTACHMENT *RsKeepAttachment(MEMLINK *link);
+RS_API BOOL RsAttachKept(MEMREC *record, const MEMATTACHMENT *kept, uint8_t *id);
+RS_API void RsFreeKeptAttachment(MEMATTACHMENT *kept);
 
 // ---- The alarm table and the repeat store ---------------------------------------------
 

@@ -149,6 +149,10 @@ PL_API int32_t PlReadProfileString(LPCSTR ini, LPCSTR section, LPCSTR key, LPCST
 // #7212. The path of "ODBC.INI" in the settings directory.
 PL_API int32_t PlGetOdbcIniPath(LPSTR buffer, uint32_t size);
 PL_API BOOL PlDeleteFile(LPCSTR path); // #2115
+// Copies count bytes (-1: all) from the start of from over to, which then
+// ends where the copy ends; a file's name goes into the details of a failed
+// read (fromName) or write (toName). 0 with error 5 on failure.
+PL_API BOOL PlCopyFileContents(HANDLE to, LPCSTR toName, HANDLE from, LPCSTR fromName, int32_t count);
 
 // ---- Locale ------------------------------------------------------------------------
 

@@ -1,4 +1,5 @@
-// Book files as platform files: exists, delete, move and copy.
+// Book files as platform files: exists, delete, move and copy; and other
+// platform files made, opened and closed by descriptor.
 //
 // SQLite's locks belong to the process and any close() of another
 // descriptor on the same file drops them, so a book open in this process is
@@ -160,4 +161,35 @@ BOOL RsCopyPlatformFile(const VIRTUALFILE *from, const VIRTUALFILE *to) {
     bool ok = Backup(db, to);
     sqlite3_close_v2(db);
     return ok;
+}
+
+BOOL RsCreatePlatformFile(const VIRTUALFILE *file) {
+    std::string text;
+    if (!Text(file, &text))
+        return FALSE;
+    HANDLE h = CreateFileA(text.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return PlReportFileError(RS_ERROR_WRITE, text.c_str(), file);
+    return CloseHandle(h) ? TRUE : PlReportFileError(RS_ERROR_WRITE, text.c_str(), file);
+}
+
+HANDLE RsOpenPlatformFile(const VIRTUALFILE *file, uint32_t mode) {
+    std::string text;
+    if (mode != RS_PF_READ && mode != RS_PF_WRITE)
+        return PlReportError(RS_ERROR_BAD_ARGUMENT, "mode"), INVALID_HANDLE_VALUE;
+    if (!Text(file, &text))
+        return INVALID_HANDLE_VALUE;
+    bool write = mode == RS_PF_WRITE;
+    HANDLE h =
+        CreateFileA(text.c_str(), write ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
+                    write ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        PlReportFileError(write ? RS_ERROR_WRITE : RS_ERROR_NO_FILE, text.c_str(), file);
+    return h;
+}
+
+BOOL RsClosePlatformFile(HANDLE file) {
+    if (file == INVALID_HANDLE_VALUE || !CloseHandle(file))
+        return PlReportError(RS_ERROR_BAD_ARGUMENT, "file");
+    return TRUE;
 }

@@ -1,12 +1,14 @@
 // The far ends of links that are not entries: file-link and internet-link
 // records (records of two tables every book has) and attached files (the
 // bytes of a file kept in the book, copied out to a temporary file to be
-// opened).
+// opened), and attached files kept apart for undo.
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "outside/vyback32/store.h"
+#include "platform/base/byteio.h"
 #include "platform/kernel/file.h"
 #include "vyiso32/vyiso32.h"
 
@@ -79,9 +81,11 @@ bool ReadWhole(const std::string &path, std::vector<uint8_t> *bytes) {
     return ok;
 }
 
-// Writes bytes to a file that must not exist yet.
+// Writes bytes to a file that must not exist yet, readable by this user
+// alone (an attachment's bytes are the book's, whoever else uses the
+// temporary directory).
 bool WriteNew(const std::string &path, const void *bytes, size_t size) {
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    HANDLE h = KstCreatePrivateFile(path.c_str(), GENERIC_WRITE, 0);
     if (h == INVALID_HANDLE_VALUE)
         return PlReportError(RS_ERROR_WRITE), false;
     DWORD put = 0;
@@ -96,6 +100,60 @@ bool WriteNew(const std::string &path, const void *bytes, size_t size) {
 
 bool IsAttachment(MEMLINK *link) {
     return link && link != RS_FAILED_LINK && link->refs > 0 && link->type == RS_LINK_ATTACHMENT;
+}
+
+// The bytes an attachment link holds.
+bool ReadAttachment(MEMLINK *link, std::vector<uint8_t> *bytes) {
+    MEMFILE *f = link->file;
+    sqlite3_stmt *st = Statement(f, "SELECT bytes FROM rs_attach WHERE link_id = ?");
+    if (!st)
+        return false;
+    sqlite3_bind_int64(st, 1, link->id);
+    int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+        const auto *b = static_cast<const uint8_t *>(sqlite3_column_blob(st, 0));
+        bytes->assign(b, b + sqlite3_column_bytes(st, 0));
+    }
+    sqlite3_reset(st);
+    if (rc != SQLITE_ROW)
+        return rc == SQLITE_DONE ? PlReportError(RS_ERROR_DAMAGED) != 0 : Fail(f->db, rc);
+    return true;
+}
+
+// Makes a new attachment link of record holding name and bytes, in one
+// savepoint; *linkId (may be null) gets the new link's id.
+bool AttachBytes(MEMREC *record, const std::string &name, const std::vector<uint8_t> &bytes, int64_t *linkId) {
+    MEMFILE *f = record->table->file;
+    if (!Exec(f, "SAVEPOINT rs_attach"))
+        return false;
+    bool ok = false;
+    int64_t made = 0;
+    if (sqlite3_stmt *st = Statement(f, "INSERT INTO rs_links(a, type) VALUES(?, ?)")) {
+        sqlite3_bind_int64(st, 1, record->id);
+        sqlite3_bind_int64(st, 2, RS_LINK_ATTACHMENT);
+        int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        ok = rc == SQLITE_DONE || Fail(f->db, rc);
+        made = sqlite3_last_insert_rowid(f->db);
+    }
+    if (sqlite3_stmt *st = ok ? Statement(f, "INSERT INTO rs_attach VALUES(?, ?, ?)") : nullptr) {
+        sqlite3_bind_int64(st, 1, made);
+        sqlite3_bind_text(st, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_blob(st, 3, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC);
+        int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        ok = rc == SQLITE_DONE || Fail(f->db, rc);
+    } else {
+        ok = false;
+    }
+    if (!ok || !Exec(f, "RELEASE rs_attach")) {
+        sqlite3_exec(f->db, "ROLLBACK TO rs_attach; RELEASE rs_attach", nullptr, nullptr, nullptr);
+        return false;
+    }
+    f->changed = true;
+    if (linkId)
+        *linkId = made;
+    return true;
 }
 
 } // namespace
@@ -150,32 +208,7 @@ BOOL RsAttachFile(MEMREC *record, const VIRTUALFILE *source) {
     if (name.empty() || name.size() > kMaxAttachmentName)
         return PlReportError(RS_ERROR_BAD_ARGUMENT, "file");
     std::vector<uint8_t> bytes;
-    if (!ReadWhole(text, &bytes) || !Exec(f, "SAVEPOINT rs_attach"))
-        return FALSE;
-    bool ok = false;
-    if (sqlite3_stmt *st = Statement(f, "INSERT INTO rs_links(a, type) VALUES(?, ?)")) {
-        sqlite3_bind_int64(st, 1, record->id);
-        sqlite3_bind_int64(st, 2, RS_LINK_ATTACHMENT);
-        int rc = sqlite3_step(st);
-        sqlite3_reset(st);
-        ok = rc == SQLITE_DONE || Fail(f->db, rc);
-    }
-    if (sqlite3_stmt *st = ok ? Statement(f, "INSERT INTO rs_attach VALUES(?, ?, ?)") : nullptr) {
-        sqlite3_bind_int64(st, 1, sqlite3_last_insert_rowid(f->db));
-        sqlite3_bind_text(st, 2, name.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_blob(st, 3, bytes.data(), static_cast<int>(bytes.size()), SQLITE_STATIC);
-        int rc = sqlite3_step(st);
-        sqlite3_reset(st);
-        ok = rc == SQLITE_DONE || Fail(f->db, rc);
-    } else {
-        ok = false;
-    }
-    if (!ok || !Exec(f, "RELEASE rs_attach")) {
-        sqlite3_exec(f->db, "ROLLBACK TO rs_attach; RELEASE rs_attach", nullptr, nullptr, nullptr);
-        return FALSE;
-    }
-    f->changed = true;
-    return TRUE;
+    return ReadWhole(text, &bytes) && AttachBytes(record, name, bytes, nullptr);
 }
 
 BOOL RsGetAttachmentName(MEMLINK *link, LPSTR buffer) {
@@ -201,21 +234,9 @@ BOOL RsGetAttachment(MEMREC *, MEMLINK *link, uint32_t mode, LPSTR path) {
         return PlReportError(RS_ERROR_BAD_ARGUMENT, "link");
     MEMFILE *f = link->file;
     char name[RS_PATH_SIZE];
-    if (!RsGetAttachmentName(link, name))
-        return FALSE;
-    sqlite3_stmt *st = Statement(f, "SELECT bytes FROM rs_attach WHERE link_id = ?");
-    if (!st)
-        return FALSE;
-    sqlite3_bind_int64(st, 1, link->id);
-    int rc = sqlite3_step(st);
     std::vector<uint8_t> bytes;
-    if (rc == SQLITE_ROW) {
-        const auto *b = static_cast<const uint8_t *>(sqlite3_column_blob(st, 0));
-        bytes.assign(b, b + sqlite3_column_bytes(st, 0));
-    }
-    sqlite3_reset(st);
-    if (rc != SQLITE_ROW)
-        return rc == SQLITE_DONE ? PlReportError(RS_ERROR_DAMAGED) : Fail(f->db, rc);
+    if (!RsGetAttachmentName(link, name) || !ReadAttachment(link, &bytes))
+        return FALSE;
     // A fresh name: the reserved temporary name with the attachment's own
     // name after it (its extension tells the desktop what opens it).
     char dir[RS_PATH_SIZE], reserved[MAX_PATH];
@@ -232,3 +253,34 @@ BOOL RsGetAttachment(MEMREC *, MEMLINK *link, uint32_t mode, LPSTR path) {
     memcpy(path, target.c_str(), target.size() + 1);
     return TRUE;
 }
+
+struct _tagMEMATTACHMENT {
+    std::string name;
+    std::vector<uint8_t> bytes;
+};
+
+MEMATTACHMENT *RsKeepAttachment(MEMLINK *link) {
+    char name[RS_PATH_SIZE];
+    auto *kept = new (std::nothrow) MEMATTACHMENT;
+    if (!kept)
+        return PlReportError(PL_ERROR_NO_MEMORY, static_cast<uint32_t>(sizeof(MEMATTACHMENT))), nullptr;
+    if (!RsGetAttachmentName(link, name) || !ReadAttachment(link, &kept->bytes)) {
+        delete kept;
+        return nullptr;
+    }
+    kept->name = name;
+    return kept;
+}
+
+BOOL RsAttachKept(MEMREC *record, const MEMATTACHMENT *kept, uint8_t *id) {
+    if (!record || record == RS_FAILED_RECORD || record->refs <= 0 || !record->id || !kept)
+        return PlReportError(RS_ERROR_BAD_ARGUMENT, "record");
+    int64_t made = 0;
+    if (!CanChange(record->table->file, kLevelAddEntries) || !AttachBytes(record, kept->name, kept->bytes, &made))
+        return FALSE;
+    if (id)
+        kst::StoreLE64(id, static_cast<uint64_t>(made));
+    return TRUE;
+}
+
+void RsFreeKeptAttachment(MEMATTACHMENT *kept) { delete kept; }

@@ -446,6 +446,27 @@ int32_t RsGetFieldSize(MEMREC *record, uint32_t field) {
     return it == record->values.end() ? 0 : static_cast<int32_t>(it->second.size());
 }
 
+LPCSTR RsGetListItem(MEMREC *record, uint32_t field, uint32_t item) {
+    if (!record)
+        return PlReportError(RS_ERROR_FAILED), nullptr;
+    auto it = field ? record->values.find(field) : record->values.end();
+    if (it == record->values.end())
+        return nullptr;
+    const auto *bytes = reinterpret_cast<const char *>(it->second.data());
+    size_t size = it->second.size(), at = 0;
+    // Items end at their zero byte; an empty item or the value's end ends
+    // the list, and an item without its zero is not one.
+    for (uint32_t k = 0; at < size && bytes[at]; ++k) {
+        size_t length = strnlen(bytes + at, size - at);
+        if (at + length == size)
+            return nullptr;
+        if (k == item)
+            return bytes + at;
+        at += length + 1;
+    }
+    return nullptr;
+}
+
 BOOL RsSetField(MEMREC *record, uint32_t field, const void *value, int32_t size) {
     if (!record || !record->locked || field == 0)
         return PlReportError(RS_ERROR_FAILED);

@@ -191,6 +191,31 @@ int32_t PlGetOdbcIniPath(LPSTR buffer, uint32_t size) {
     return Answer(path, buffer, size);
 }
 
+BOOL PlCopyFileContents(HANDLE to, LPCSTR toName, HANDLE from, LPCSTR fromName, int32_t count) {
+    if (count < -1 || SetFilePointer(from, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER)
+        return PlReportFileError(PL_ERROR_PLATFORM, fromName, nullptr);
+    if (SetFilePointer(to, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER)
+        return PlReportFileError(PL_ERROR_PLATFORM, toName, nullptr);
+    constexpr DWORD kChunk = 65536;
+    std::vector<char> buffer(kChunk);
+    uint64_t left = count < 0 ? UINT64_MAX : static_cast<uint64_t>(count);
+    while (left > 0) {
+        DWORD got = 0, put = 0;
+        auto want = static_cast<DWORD>(left < kChunk ? left : kChunk);
+        if (!ReadFile(from, buffer.data(), want, &got, nullptr))
+            return PlReportFileError(PL_ERROR_PLATFORM, fromName, nullptr);
+        if (got == 0)
+            break;
+        if (!WriteFile(to, buffer.data(), got, &put, nullptr) || put != got)
+            return PlReportFileError(PL_ERROR_PLATFORM, toName, nullptr);
+        left -= got;
+    }
+    // A longer file copied over keeps nothing of its old end.
+    if (!SetEndOfFile(to))
+        return PlReportFileError(PL_ERROR_PLATFORM, toName, nullptr);
+    return TRUE;
+}
+
 BOOL PlDeleteFile(LPCSTR path) {
     if (!path || !DeleteFileA(path))
         return PlReportError(PL_ERROR_PLATFORM);

@@ -70,9 +70,10 @@ bool ApplyShareMode(int fd, bool read, bool write, DWORD share) {
 
 // Opens path read-write when the file allows it (so that byte-range locks
 // can be exclusive), else with just the access asked for.
-int OpenForAccess(const std::string &path, int extra, bool want_read, bool want_write, bool *readable, bool *writable) {
+int OpenForAccess(const std::string &path, int extra, bool want_read, bool want_write, bool *readable, bool *writable,
+                  mode_t mode) {
     int base = O_CLOEXEC | O_NOCTTY | extra;
-    int fd = open(path.c_str(), O_RDWR | base, 0666);
+    int fd = open(path.c_str(), O_RDWR | base, mode);
     if (fd >= 0) {
         *readable = *writable = true;
         return fd;
@@ -81,7 +82,7 @@ int OpenForAccess(const std::string &path, int extra, bool want_read, bool want_
         return -1;
     if (want_write && want_read)
         return -1;
-    fd = open(path.c_str(), (want_write ? O_WRONLY : O_RDONLY) | base, 0666);
+    fd = open(path.c_str(), (want_write ? O_WRONLY : O_RDONLY) | base, mode);
     if (fd >= 0) {
         *readable = !want_write;
         *writable = want_write;
@@ -112,9 +113,12 @@ bool ShareByteTaken(int fd, ShareByte which) {
 
 using namespace kst::files;
 
-KST_API HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
-                           LPSECURITY_ATTRIBUTES /*lpSecurityAttributes*/, DWORD dwCreationDisposition,
-                           DWORD dwFlagsAndAttributes, HANDLE /*hTemplateFile*/) {
+namespace {
+
+// CreateFileA's work; a file it creates gets the permissions mode (less the
+// process's umask).
+HANDLE CreateWithMode(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, DWORD dwCreationDisposition,
+                      DWORD dwFlagsAndAttributes, mode_t mode) {
     if (!lpFileName || !*lpFileName) {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
@@ -134,17 +138,17 @@ KST_API HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwSha
     int fd = -1;
     for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
         if (disp == CREATE_NEW) {
-            fd = OpenForAccess(path, extra | O_CREAT | O_EXCL, want_read, want_write, &readable, &writable);
+            fd = OpenForAccess(path, extra | O_CREAT | O_EXCL, want_read, want_write, &readable, &writable, mode);
             break;
         }
-        fd = OpenForAccess(path, extra, want_read, want_write, &readable, &writable);
+        fd = OpenForAccess(path, extra, want_read, want_write, &readable, &writable, mode);
         if (fd >= 0) {
             existed = true;
             break;
         }
         if (errno != ENOENT || disp == OPEN_EXISTING || disp == TRUNCATE_EXISTING)
             break;
-        fd = OpenForAccess(path, extra | O_CREAT | O_EXCL, want_read, want_write, &readable, &writable);
+        fd = OpenForAccess(path, extra | O_CREAT | O_EXCL, want_read, want_write, &readable, &writable, mode);
         if (fd < 0 && errno != EEXIST)
             break; // EEXIST: made by someone else meanwhile; open it
     }
@@ -182,6 +186,18 @@ KST_API HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwSha
         return INVALID_HANDLE_VALUE; // the object closes (and deletes) as it goes
     SetLastError(existed && (disp == CREATE_ALWAYS || disp == OPEN_ALWAYS) ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
     return h;
+}
+
+} // namespace
+
+KST_API HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
+                           LPSECURITY_ATTRIBUTES /*lpSecurityAttributes*/, DWORD dwCreationDisposition,
+                           DWORD dwFlagsAndAttributes, HANDLE /*hTemplateFile*/) {
+    return CreateWithMode(lpFileName, dwDesiredAccess, dwShareMode, dwCreationDisposition, dwFlagsAndAttributes, 0666);
+}
+
+KST_API HANDLE KstCreatePrivateFile(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode) {
+    return CreateWithMode(lpFileName, dwDesiredAccess, dwShareMode, CREATE_NEW, 0, S_IRUSR | S_IWUSR);
 }
 
 namespace {

@@ -165,6 +165,11 @@ KST_API HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwSha
                            LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
                            DWORD dwFlagsAndAttributes, HANDLE hTemplateFile);
 
+// Our own: CreateFileA with CREATE_NEW for a file no other user may read,
+// made readable and writable by its owner alone from the start (a file of
+// that name already there fails with ERROR_FILE_EXISTS, never reused).
+KST_API HANDLE KstCreatePrivateFile(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode);
+
 // Reads up to nNumberOfBytesToRead bytes at the file pointer, or at the
 // offset of lpOverlapped when given; at the end of the file TRUE with 0 bytes
 // read. Either way the file pointer ends past the bytes read. The handle

@@ -1,5 +1,6 @@
 // A section library for the book's tests: its start entry sets up a type of
-// number 768 and answers for the sections of that type the questions a page
+// number 0x1100 (one no type of the section-types library uses: sections of
+// a number two types claim go to the type registered first) and answers for the sections of that type the questions a page
 // turn and the cut-outs ask: the page count, the header and the cut-out
 // query. A section's name (field 2 of its record) says what it answers:
 // "<kind> <pages>", the kind one of None, Years, Months, Letters, Custom,
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr uint32_t kTestType = 768;
+constexpr uint32_t kTestType = 0x1100;
 constexpr uint32_t kTestBitmap = 121;
 constexpr int32_t kDefaultPages = 2;
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -164,6 +165,49 @@ TEST(Book, ARecordKnowsItsUnwrittenChange) {
     RsReleaseRecord(fresh, 0);
     RsReleaseRecord(r, 0);
     EXPECT_FALSE(RsIsRecordChanged(nullptr));
+    ASSERT_TRUE(RsAbandonFile(book));
+}
+
+// The items of a list of texts one at a time: each up to its zero byte; an
+// empty item or the value's end ends the list.
+TEST(Book, ListItemsAreReadOneAtATime) {
+    Vf f;
+    SetBook(f, "lists.al4");
+    MakeBook(f, 0);
+    MEMFILE *book = Open(f);
+    ASSERT_TRUE(book);
+    ASSERT_TRUE(RsCreateTable(book, "Lists", 0x100));
+    MEMTABLE *t = RsOpenTable(book, "Lists");
+    ASSERT_TRUE(t && t != RS_FAILED_TABLE);
+    const FIELDDEF defs[] = {{1, "Items", RS_FIELD_TEXT | RS_FIELD_LIST, 1}, {2, "Other", RS_FIELD_TEXT, 1}};
+    ASSERT_EQ(RsDefineFields(t, defs, 2), 2);
+    const struct {
+        std::string value;
+        std::vector<const char *> items; // then null
+    } cases[] = {
+        {std::string("a\0bb\0", 5), {"a", "bb"}},
+        {std::string("a\0\0c\0", 5), {"a"}},
+        {std::string("\0", 1), {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value.size());
+        MEMREC *r = RsNewRecord(t);
+        ASSERT_TRUE(r && r != RS_FAILED_RECORD);
+        ASSERT_TRUE(RsSetField(r, 1, c.value.data(), static_cast<int32_t>(c.value.size())));
+        for (uint32_t k = 0; k <= c.items.size(); ++k) {
+            LPCSTR item = RsGetListItem(r, 1, k);
+            if (k < c.items.size()) {
+                ASSERT_TRUE(item) << k;
+                EXPECT_STREQ(item, c.items[k]);
+            } else {
+                EXPECT_EQ(item, nullptr) << k;
+            }
+        }
+        EXPECT_EQ(RsGetListItem(r, 2, 0), nullptr); // no value
+        RsReleaseRecord(r, 0);
+    }
+    EXPECT_EQ(RsGetListItem(nullptr, 1, 0), nullptr);
+    PlClearError();
     ASSERT_TRUE(RsAbandonFile(book));
 }
 

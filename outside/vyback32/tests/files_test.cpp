@@ -86,6 +86,50 @@ TEST(Files, CopyDeleteAndMove) {
     EXPECT_EQ(Pending(), static_cast<uint32_t>(RS_ERROR_MISSING));
 }
 
+// Files that are not books: made empty with the usual permissions (a name
+// taken is refused), opened for reading or for writing, closed; the copy of
+// the portability layer writes one over another, shorter than it was.
+TEST(Files, PlatformFilesAreMadeOpenedAndCopiedOver) {
+    std::string from = testkit::TempDir() + "/from.txt", to = testkit::TempDir() + "/to.txt";
+    std::ofstream(from, std::ios::binary) << "new";
+    Vf a, b;
+    ASSERT_TRUE(RsSetFileNameText(&a.vf, nullptr, from.c_str()));
+    ASSERT_TRUE(RsSetFileNameText(&b.vf, nullptr, to.c_str()));
+    mode_t old = umask(022);
+    EXPECT_TRUE(RsCreatePlatformFile(&b.vf)) << PendingText();
+    umask(old);
+    struct stat st {};
+    ASSERT_EQ(stat(to.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, static_cast<mode_t>(0644));
+    EXPECT_EQ(st.st_size, 0);
+    EXPECT_FALSE(RsCreatePlatformFile(&b.vf));
+    EXPECT_EQ(Pending(), static_cast<uint32_t>(RS_ERROR_WRITE));
+    std::ofstream(to, std::ios::binary) << "older and longer";
+    HANDLE in = RsOpenPlatformFile(&a.vf, RS_PF_READ);
+    HANDLE out = RsOpenPlatformFile(&b.vf, RS_PF_WRITE);
+    ASSERT_NE(in, INVALID_HANDLE_VALUE);
+    ASSERT_NE(out, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(PlCopyFileContents(out, to.c_str(), in, from.c_str(), -1));
+    EXPECT_TRUE(RsClosePlatformFile(out));
+    EXPECT_EQ(FileBytes(to), "new");
+    // A count copies no more than it says.
+    out = RsOpenPlatformFile(&b.vf, RS_PF_WRITE);
+    ASSERT_NE(out, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(PlCopyFileContents(out, to.c_str(), in, from.c_str(), 2));
+    EXPECT_TRUE(RsClosePlatformFile(out));
+    EXPECT_EQ(FileBytes(to), "ne");
+    EXPECT_TRUE(RsClosePlatformFile(in));
+    EXPECT_FALSE(RsClosePlatformFile(INVALID_HANDLE_VALUE));
+    EXPECT_EQ(Pending(), static_cast<uint32_t>(RS_ERROR_BAD_ARGUMENT));
+    std::string missing = testkit::TempDir() + "/missing.txt";
+    Vf m;
+    ASSERT_TRUE(RsSetFileNameText(&m.vf, nullptr, missing.c_str()));
+    EXPECT_EQ(RsOpenPlatformFile(&m.vf, RS_PF_READ), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(Pending(), static_cast<uint32_t>(RS_ERROR_NO_FILE));
+    EXPECT_EQ(RsOpenPlatformFile(&a.vf, 7), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(Pending(), static_cast<uint32_t>(RS_ERROR_BAD_ARGUMENT));
+}
+
 TEST(Files, ProtectionTextsAreKeptOnlyAsVerifiers) {
     Vf f;
     SetBook(f, "secret.al4");

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "outside/vyback32/tests/fixture.h"
 #include "platform/base/byteio.h"
 
@@ -327,8 +329,13 @@ TEST_F(Links, AttachmentRoundTripsAndItsTemporaryFileGoesAtClose) {
     char name[RS_PATH_SIZE], path[RS_PATH_SIZE];
     ASSERT_TRUE(RsGetAttachmentName(l, name));
     EXPECT_STREQ(name, "report.bin");
+    mode_t umaskBefore = umask(0); // the copy is private whatever the umask allows
     ASSERT_TRUE(RsGetAttachment(nullptr, l, RS_EXTRACT_TEMPORARY, path)) << rstest::PendingText();
+    umask(umaskBefore);
     EXPECT_NE(std::string(path), source);
+    struct stat st {};
+    ASSERT_EQ(stat(path, &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, static_cast<mode_t>(0600));
     std::ifstream in(path, std::ios::binary);
     std::stringstream got;
     got << in.rdbuf();
@@ -350,6 +357,49 @@ TEST_F(Links, AttachmentRoundTripsAndItsTemporaryFileGoesAtClose) {
     ASSERT_TRUE(RsDeleteRecord(a));
     Release();
     EXPECT_EQ(Count("SELECT count(*) FROM rs_attach"), 0);
+}
+
+// An attachment kept apart before its link goes is attached again (to
+// another record here) with its name and bytes, as a link of its own.
+TEST_F(Links, AKeptAttachmentIsAttachedAgainWithItsNameAndBytes) {
+    std::string source = testkit::TempDir() + "/kept.txt";
+    std::ofstream(source, std::ios::binary) << std::string("kept\0bytes", 10);
+    Vf vf;
+    ASSERT_TRUE(RsSetFileNameText(&vf, nullptr, source.c_str()));
+    MEMREC *a = Entry(1), *b = Entry(2);
+    ASSERT_TRUE(RsAttachFile(a, &vf)) << rstest::PendingText();
+    MEMLINK *l = RsFirstLink(a, 1);
+    ASSERT_TRUE(l && l != RS_FAILED_LINK);
+    MEMATTACHMENT *kept = RsKeepAttachment(l);
+    ASSERT_TRUE(kept) << rstest::PendingText();
+    ASSERT_TRUE(RsRemoveLink(l));
+    RsReleaseLink(l);
+    uint8_t id[RS_LINK_ID_SIZE] = {};
+    ASSERT_TRUE(RsAttachKept(b, kept, id)) << rstest::PendingText();
+    RsFreeKeptAttachment(kept);
+    RsFreeKeptAttachment(nullptr);
+    EXPECT_EQ(RsFirstLink(a, 1), nullptr);
+    l = RsFirstLink(b, 1);
+    ASSERT_TRUE(l && l != RS_FAILED_LINK);
+    uint8_t walked[RS_LINK_ID_SIZE] = {};
+    ASSERT_TRUE(RsGetLinkId(l, walked));
+    EXPECT_EQ(memcmp(id, walked, sizeof id), 0);
+    char name[RS_PATH_SIZE], path[RS_PATH_SIZE];
+    ASSERT_TRUE(RsGetAttachmentName(l, name));
+    EXPECT_STREQ(name, "kept.txt");
+    ASSERT_TRUE(RsGetAttachment(nullptr, l, RS_EXTRACT_TEMPORARY, path));
+    std::stringstream got;
+    got << std::ifstream(path, std::ios::binary).rdbuf();
+    EXPECT_EQ(got.str(), std::string("kept\0bytes", 10));
+    RsReleaseLink(l);
+    // Nothing kept from a link that holds no file.
+    ASSERT_TRUE(RsLinkRecords(a, b, RS_LINK_ENTRY, 1));
+    l = RsFirstLink(a, 1);
+    ASSERT_TRUE(l && l != RS_FAILED_LINK);
+    EXPECT_EQ(RsKeepAttachment(l), nullptr);
+    EXPECT_EQ(PlGetPendingError(), static_cast<uint32_t>(RS_ERROR_BAD_ARGUMENT));
+    PlClearError();
+    RsReleaseLink(l);
 }
 
 TEST_F(Links, LinkToAnotherBookOpensItOnlyWhenFollowed) {

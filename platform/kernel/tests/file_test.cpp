@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using filetest::Exists;
 using filetest::InChild;
@@ -50,6 +51,26 @@ TEST(File, ReadWriteSeekSizeTruncate) {
     EXPECT_TRUE(FlushFileBuffers(h));
     EXPECT_TRUE(CloseHandle(h));
     EXPECT_EQ(Slurp(Tmp("a.dat")), "hello");
+}
+
+// A private file is its owner's alone from the moment it exists, whatever
+// the umask lets through; a name already taken is never reused.
+TEST(File, APrivateFileIsMadeForItsOwnerOnly) {
+    std::string path = Tmp("private.dat");
+    mode_t old = umask(0);
+    HANDLE h = KstCreatePrivateFile(path.c_str(), RW, 0);
+    umask(old);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD n = 0;
+    EXPECT_TRUE(WriteFile(h, "secret", 6, &n, nullptr));
+    EXPECT_TRUE(CloseHandle(h));
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, static_cast<mode_t>(0600));
+    EXPECT_EQ(Slurp(path), "secret");
+    EXPECT_EQ(KstCreatePrivateFile(path.c_str(), RW, 0), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
+    EXPECT_EQ(Slurp(path), "secret");
 }
 
 // An OVERLAPPED names where a transfer happens; the file pointer then ends
