@@ -13,6 +13,7 @@
 #include "kestrane/formview/viewpages.h"
 #include "kestrane/formview/viewwindow.h"
 #include "kestrane/objects/hooks.h"
+#include "kestrane/objects/tracking.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -58,6 +59,7 @@ void DeselectAll() {
 void InstallFormViewServices() {
     InstallObjectTableServices();
     InstallViewAreaServices();
+    InstallTrackingServices();
     ObjectServices().applySelectionScrollRatio = ApplySelectionScrollRatio;
     FormViewServices().isDesignDrawing = DesignDrawing;
     ViewServiceHooks &v = ViewServices();
