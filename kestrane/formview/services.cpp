@@ -1,6 +1,7 @@
 // The form view's hooks into the lower layers.
 #include "kestrane/formview/services.h"
 
+#include "kestrane/formview/design_view.h"
 #include "kestrane/formview/focusfield.h"
 #include "kestrane/formview/frameops.h"
 #include "kestrane/formview/objtable.h"
@@ -60,6 +61,7 @@ void InstallFormViewServices() {
     InstallObjectTableServices();
     InstallViewAreaServices();
     InstallTrackingServices();
+    InstallDesignViewServices();
     ObjectServices().applySelectionScrollRatio = ApplySelectionScrollRatio;
     FormViewServices().isDesignDrawing = DesignDrawing;
     ViewServiceHooks &v = ViewServices();
