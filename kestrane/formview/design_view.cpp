@@ -11,6 +11,7 @@
 #include "kestrane/formview/viewpages.h"
 #include "kestrane/objects/area_paint.h"
 #include "kestrane/objects/geometry.h"
+#include "kestrane/objects/hooks.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/res/kestrane_commands.h"
@@ -306,4 +307,5 @@ void InstallDesignViewServices() {
     InstallDesignSelectionServices();
     ViewLifeServices().designViewDispatch = DesignViewDispatch;
     FormViewServices().currentTool = [] { return DesignTracking().tool; };
+    ObjectServices().currentToolKind = [] { return GetToolObjectKind(0); };
 }

@@ -51,6 +51,8 @@ struct ObjectServiceHooks {
     // position panes show a tracked rectangle.
     bool (*containerBodyRowAt)(uint16_t index, const POINT *point, RECT *out);
     void (*showTrackedRect)(const RECT &rect);
+    // Form view: the kind the current drawing tool makes (4: the pointer).
+    uint16_t (*currentToolKind)();
     // Styles: applies style ref (with a style object, or the object's named
     // style when null) to the object.
     void (*applyStyle)(DesignObject *object, int32_t styleRef, void *styleObject);

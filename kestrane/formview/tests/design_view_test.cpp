@@ -14,6 +14,7 @@
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/hooks.h"
 #include "kestrane/objects/object_kinds.h"
+#include "kestrane/objects/shape_objects.h"
 #include "kestrane/objects/tracking.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/shell/appstate.h"
@@ -267,6 +268,48 @@ TEST_F(DesignViewTest, ToolsDrawObjectsAndAClickMakesNone) {
     Press(300, 200);
     Up(300, 200);
     EXPECT_EQ(CurrentObjectTable()->lastObject, last);
+}
+
+TEST_F(DesignViewTest, LinesKeepTheirDirectionAndAreHitAlongTheirLength) {
+    struct Case {
+        int x0, y0, x1, y1;
+        uint16_t flags;
+    } cases[] = {
+        {50, 100, 150, 50, kLineRising}, // bottom-left to top-right
+        {150, 50, 50, 100, kLineRising}, // top-right to bottom-left
+        {50, 50, 150, 100, 0},
+    };
+    for (const Case &c : cases) {
+        SendMessageA(window_, WM_COMMAND, 3415, 0);
+        const uint16_t last = CurrentObjectTable()->lastObject;
+        Drag(c.x0, c.y0, c.x1, c.y1);
+        const uint16_t made = CurrentObjectTable()->lastObject;
+        ASSERT_NE(made, last);
+        EXPECT_EQ(ObjectAt(made)->flags & kLineRising, c.flags) << c.x0 << "," << c.y0;
+        DeleteDesignObject(made, 0, 1);
+        view_.selectionCount = 0;
+    }
+    // A horizontal line is hit along its whole width, and only near it.
+    SendMessageA(window_, WM_COMMAND, 3415, 0);
+    Drag(50, 80, 250, 80);
+    const uint16_t line = CurrentObjectTable()->lastObject;
+    ASSERT_NE(line, 0);
+    EXPECT_EQ(PixelRect(line).top, PixelRect(line).bottom);
+    for (int x : {50, 100, 200, 250})
+        EXPECT_EQ(HitTestObjectAt(x, 80), line) << x;
+    EXPECT_EQ(HitTestObjectAt(150, 81), line);
+    EXPECT_EQ(HitTestObjectAt(150, 80 + 21), 0) << "past the tolerance of 20 view units";
+}
+
+TEST_F(DesignViewTest, ShapesShowNoText) {
+    for (uint16_t kind : {ObjRect, ObjEllipse, ObjRoundRect, ObjLine}) {
+        const uint16_t i = Add(10, 10, 30, 30, kind);
+        FontSpec font{};
+        EXPECT_EQ(SendObjectMessage(ObjectAt(i), ObjMsgFont, kMsgQuery, reinterpret_cast<uintptr_t>(&font)), 0);
+        uint16_t counts[64] = {};
+        EXPECT_EQ(SendObjectMessage(ObjectAt(i), ObjMsgCountTypeface, 0, reinterpret_cast<uintptr_t>(counts)), 0);
+        EXPECT_EQ(SendObjectMessage(ObjectAt(i), ObjMsgGetKind, 0, 0), kind);
+    }
 }
 
 TEST_F(DesignViewTest, ArrowsNudgeTheSelectionOnly) {
