@@ -122,6 +122,26 @@ void DriveTracker(uint32_t phase) {
     }
 }
 
+// The feedback drawn by the last move step, drawn once more: the first
+// call removes it, the second puts it back.
+void RedrawFeedback() {
+    DesignTrack &t = DesignTracking();
+    const CreateRecord &record = ProcessCreateRecord();
+    if (record.phase != kTrackMove)
+        return;
+    const RECT r = record.rect;
+    HDC dc = AppState().viewDC;
+    const int old = dc ? SetROP2(dc, R2_NOTXORPEN) : 0;
+    if (t.templ.proc)
+        SendObjectMessage(&t.templ, ObjMsgDrawOutline, 0, reinterpret_cast<uintptr_t>(&r));
+    else if (t.operation == kOpRubberBand || t.operation == kOpMoveSeveral)
+        FrameCallback(nullptr, r);
+    else if (DesignObject *o = ObjectAt(t.trackedObject))
+        SendObjectMessage(o, ObjMsgDrawOutline, 0, reinterpret_cast<uintptr_t>(&r));
+    if (dc && old)
+        SetROP2(dc, old);
+}
+
 void StartOperation(HWND window, uint16_t op) {
     DesignTracking().operation = op;
     Capture(window);
@@ -445,6 +465,12 @@ void DesignAutoScroll(HWND window) {
     ScreenToClient(window, &p);
     RECT client{};
     GetClientRect(window, &client);
+    InflateRect(&client, -2, -2);
+    if (PtInRect(&client, p))
+        return;
+    // The content moves under the feedback: it is taken away first and
+    // drawn again over the scrolled view.
+    RedrawFeedback();
     if (p.y < client.top)
         SendMessageA(window, WM_VSCROLL, SB_LINEUP, 0);
     else if (p.y >= client.bottom)
@@ -453,4 +479,6 @@ void DesignAutoScroll(HWND window) {
         SendMessageA(window, WM_HSCROLL, SB_LINEUP, 0);
     else if (p.x >= client.right)
         SendMessageA(window, WM_HSCROLL, SB_LINEDOWN, 0);
+    UpdateWindow(window);
+    RedrawFeedback();
 }

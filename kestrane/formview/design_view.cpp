@@ -3,6 +3,7 @@
 #include "kestrane/formview/design_view.h"
 
 #include "kestrane/formview/design_select.h"
+#include "kestrane/formview/design_services.h"
 #include "kestrane/formview/design_track.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
@@ -266,6 +267,11 @@ int DesignViewDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
         return 0;
     case WM_HSCROLL:
     case WM_VSCROLL:
+        if (DesignDrawingState()) {
+            ScrollDesignView(window, LOWORD(wParam), int16_t(HIWORD(wParam)), message == WM_HSCROLL);
+            return 1;
+        }
+        return ViewWindowDispatch(window, message, wParam, lParam, result);
     case WM_SIZE:
         return ViewWindowDispatch(window, message, wParam, lParam, result);
     case WM_MOUSEMOVE:
