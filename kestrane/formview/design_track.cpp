@@ -8,8 +8,10 @@
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/viewpages.h"
 #include "kestrane/objects/area_paint.h"
+#include "kestrane/objects/area_tracking.h"
 #include "kestrane/objects/defproc.h"
 #include "kestrane/objects/geometry.h"
+#include "kestrane/objects/hooks.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/shell/appstate.h"
@@ -99,6 +101,12 @@ void DriveTracker(uint32_t phase) {
         return;
     }
     switch (t.operation) {
+    case kOpAreaSize:
+        TrackAreaEdge(t.hitArea, t.lastPoint, phase);
+        break;
+    case kOpAreaEdge:
+        TrackAreaMove(t.hitArea, t.lastPoint, phase);
+        break;
     case kOpMoveOne:
         if (o) {
             SetAreaOriginFromRef(o->area);
@@ -152,6 +160,12 @@ void PressWithPointer(HWND window, uint32_t keys) {
     DesignTrack &t = DesignTracking();
     ViewData *v = View();
     const POINT p = t.lastPoint;
+    // An edge of the selected area sizes the area.
+    if (v->selectedArea && HitTestAreaEdge(p.x, p.y)) {
+        t.hitArea = t.trackedArea = GetSelectedAreaRef();
+        StartOperation(window, kOpAreaSize);
+        return;
+    }
     int handle = 0;
     if (uint16_t index = HitTestSelectionHandles(p.x, p.y, &handle); index && handle) {
         DesignObject *o = ObjectAt(index);
@@ -321,6 +335,19 @@ void ReleasePointer(HWND window) {
     TrackingRequest req = Request(t.trackRect, t.hitArea);
     DesignObject *o = ObjectAt(t.trackedObject);
     switch (op) {
+    case kOpAreaSize:
+    case kOpAreaEdge:
+        if (const RECT *r = op == kOpAreaSize ? TrackAreaEdge(t.hitArea, t.lastPoint, kAreaTrackEnd)
+                                              : TrackAreaMove(t.hitArea, t.lastPoint, kAreaTrackEnd)) {
+            const RECT rect = *r;
+            t.applying = op;
+            SetAreaRect(t.hitArea, rect);
+            t.applying = kOpNone;
+            CommandStates();
+        }
+        if (window)
+            InvalidateRect(window, nullptr, TRUE);
+        break;
     case kOpMoveOne:
         if (o) {
             SetAreaOriginFromRef(o->area);
@@ -386,6 +413,12 @@ DesignTrack &DesignTracking() {
 
 void LatchDesignTool(uint16_t command) { DesignTracking().tool = command; }
 
+void InstallDesignTrackingServices() {
+    // Only while a tracked area's rectangle is applied do the area calls
+    // see the tracking mode (an edge drag sizes a container's body).
+    ObjectServices().trackingMode = [] { return int(DesignTracking().applying); };
+}
+
 void DesignViewButtonDown(HWND window, int32_t x, int32_t y, uint32_t keys) {
     DesignTrack &t = DesignTracking();
     t.lastPoint = Logical(x, y);
@@ -403,6 +436,13 @@ void DesignViewButtonDown(HWND window, int32_t x, int32_t y, uint32_t keys) {
             SelectViewAreaEntry(View(), uint16_t(entry - 1), 1);
             if (window)
                 InvalidateRect(window, nullptr, TRUE);
+            if (window)
+                UpdateWindow(window);
+            // A container's frame moves whole.
+            if (area.code == kAreaRowBlock) {
+                t.hitArea = t.trackedArea = area;
+                StartOperation(window, kOpAreaEdge);
+            }
         }
         return;
     }
@@ -466,7 +506,7 @@ void DesignAutoScroll(HWND window) {
     RECT client{};
     GetClientRect(window, &client);
     InflateRect(&client, -2, -2);
-    if (PtInRect(&client, p))
+    if (PtInRect(&client, p) || t.operation == kOpAreaSize || t.operation == kOpAreaEdge)
         return;
     // The content moves under the feedback: it is taken away first and
     // drawn again over the scrolled view.

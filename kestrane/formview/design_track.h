@@ -43,6 +43,7 @@ struct DesignTrack {
     uint16_t tool = kPointerTool; // the latched tool command
     int busy = 0;                 // a release is being applied
     RECT groupStart{};            // the selection's bounds when several move
+    uint16_t applying = kOpNone;  // the area operation whose rectangle is being applied
 };
 DesignTrack &DesignTracking();
 
@@ -54,3 +55,5 @@ void DesignViewButtonUp(HWND window, int32_t x, int32_t y, uint32_t keys);
 void DesignAutoScroll(HWND window);
 // Latches a tool command (3410 the pointer).
 void LatchDesignTool(uint16_t command);
+// Fills the tracking mode slot of the object services.
+void InstallDesignTrackingServices();

@@ -23,6 +23,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/user/input.h"
 #include "platform/user/messages.h"
+#include "platform/user/sysmetrics.h"
 
 namespace {
 
@@ -311,6 +312,7 @@ int DesignViewDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
 
 void InstallDesignViewServices() {
     InstallDesignSelectionServices();
+    InstallDesignTrackingServices();
     ViewLifeServices().designViewDispatch = DesignViewDispatch;
     FormViewServices().currentTool = [] { return DesignTracking().tool; };
     ObjectServices().currentToolKind = [] { return GetToolObjectKind(0); };

@@ -14,6 +14,7 @@
 #include "kestrane/viewsvc/drawstyle.h"
 #include "kestrane/viewsvc/zoom.h"
 #include "platform/gdi/gdi.h"
+#include "platform/user/sysmetrics.h"
 
 namespace {
 
@@ -157,13 +158,15 @@ ObjectResult EllipseObjectProc(DesignObject *o, uint16_t message, uint32_t flags
             const POINT p = ShapePointOf(data);
             if (!PointInEllipse(outer, p))
                 return 0;
-            return !ShapeTransparent(o) || !PointInEllipse(ShapeBounds(o, kShapeBoundsInner | kShapeBoundsDevice), p) ? 1 : 0;
+            return !ShapeTransparent(o) || !PointInEllipse(ShapeBounds(o, kShapeBoundsInner | kShapeBoundsDevice), p)
+                       ? 1
+                       : 0;
         }
         return ShapeRectLayer(ObjEllipse, o, message, flags, data);
     }
     case ObjMsgDrawOutline:
         return ShapeOutline(o, reinterpret_cast<const RECT *>(data),
-                       [](HDC dc, const RECT &r) { Ellipse(dc, r.left, r.top, r.right, r.bottom); });
+                            [](HDC dc, const RECT &r) { Ellipse(dc, r.left, r.top, r.right, r.bottom); });
     default:
         return ShapeRectLayer(ObjEllipse, o, message, flags, data);
     }
@@ -252,9 +255,11 @@ struct ShapeDoubleLineSector {
 };
 constexpr double kShapePi = 3.14159265358979323846;
 const ShapeDoubleLineSector kShapeSectors[] = {
-    {-3 * kShapePi / 8, {-1, 0}, {1, 0}},  {-7 * kShapePi / 24, {-1, 0}, {1, -1}}, {-5 * kShapePi / 24, {-1, 1}, {1, -1}},
-    {-kShapePi / 8, {-1, 1}, {0, -1}},     {kShapePi / 8, {0, 1}, {0, -1}},        {5 * kShapePi / 24, {0, 1}, {-1, -1}},
-    {7 * kShapePi / 24, {1, 1}, {-1, -1}}, {3 * kShapePi / 8, {1, 1}, {-1, 0}},    {kShapePi / 2 + 1, {-1, 0}, {1, 0}},
+    {-3 * kShapePi / 8, {-1, 0}, {1, 0}},   {-7 * kShapePi / 24, {-1, 0}, {1, -1}},
+    {-5 * kShapePi / 24, {-1, 1}, {1, -1}}, {-kShapePi / 8, {-1, 1}, {0, -1}},
+    {kShapePi / 8, {0, 1}, {0, -1}},        {5 * kShapePi / 24, {0, 1}, {-1, -1}},
+    {7 * kShapePi / 24, {1, 1}, {-1, -1}},  {3 * kShapePi / 8, {1, 1}, {-1, 0}},
+    {kShapePi / 2 + 1, {-1, 0}, {1, 0}},
 };
 
 const ShapeDoubleLineSector &ShapeSectorOf(HDC dc, int32_t width, int32_t height) {
@@ -282,7 +287,9 @@ bool ShapeRisingFromAnchor(const RECT &r, const POINT &anchor) {
     return (anchor.x == r.right && anchor.y == r.top) || (anchor.x == r.left && anchor.y == r.bottom);
 }
 
-int32_t ShapeNoBevel(int32_t style) { return style == kShapeLineStyleRaised || style == kShapeLineStyleSunken ? 0 : style; }
+int32_t ShapeNoBevel(int32_t style) {
+    return style == kShapeLineStyleRaised || style == kShapeLineStyleSunken ? 0 : style;
+}
 
 // The line's two handle squares at its end points (no pixel offset).
 void ShapeEndSquares(DesignObject *o, RECT out[2], POINT ends[2]) {
@@ -305,7 +312,8 @@ void DrawLineInRect(HDC dc, const RECT &r, bool rising, int32_t lineStyle) {
         return;
     }
     const int32_t u = AppState().twipsPerPixel > 0 ? AppState().twipsPerPixel : 1;
-    const ShapeDoubleLineSector &s = ShapeSectorOf(dc, r.right - r.left, rising ? -(r.bottom - r.top) : r.bottom - r.top);
+    const ShapeDoubleLineSector &s =
+        ShapeSectorOf(dc, r.right - r.left, rising ? -(r.bottom - r.top) : r.bottom - r.top);
     ShapeStroke(dc, r, rising, POINT{s.first.x * u, s.first.y * u});
     ShapeStroke(dc, r, rising, POINT{s.second.x * u, s.second.y * u});
 }

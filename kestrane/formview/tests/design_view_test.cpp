@@ -10,6 +10,8 @@
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/view_hooks.h"
+#include "kestrane/objects/area_paint.h"
+#include "kestrane/objects/area_tracking.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/hooks.h"
@@ -374,6 +376,47 @@ TEST_F(DesignViewTest, GridDotsAreAnchoredAtTheBody) {
     EXPECT_TRUE(doc_.stateFlags & kStateGridShown);
     SendMessageA(window_, WM_COMMAND, kCmdShowGrid2, 0);
     EXPECT_FALSE(doc_.stateFlags & kStateGridShown);
+}
+
+} // namespace
+
+namespace {
+
+// A strip 400 units high (25 pixels) whose bottom edge is dragged up to
+// y 6 pixels (96 units): without record data it keeps the dragged height,
+// with record data shown it keeps at least 1280.
+TEST_F(DesignViewTest, AStripsEdgeDragKeepsARecordsHeightWithData) {
+    struct Case {
+        uint16_t display;
+        int32_t bottom;
+    } cases[] = {{kDisplayDesignWithoutData, 96}, {0, kAreaMinimumHeight}};
+    for (const Case &c : cases) {
+        doc_.displayFlags = c.display;
+        view_.viewFlags = 0x0008; // strips shown, objects entered
+        view_.areaRect[0] = RECT{0, 0, kWidth * 16, 400};
+        view_.areaRect[1] = RECT{0, 4000, kWidth * 16, 4800};
+        view_.bodyRect = root_->rect = RECT{0, 400, kWidth * 16, 4000};
+        RecomputeViewLayout(&view_);
+        AreaRef strip{};
+        const uint16_t entry = HitTestViewAreas(POINT{100, 200}, &strip);
+        ASSERT_EQ(strip.code, 1);
+        SelectViewAreaEntry(&view_, uint16_t(entry - 1), 1);
+        ASSERT_EQ(HitTestAreaEdge(50, 23), kEdgeBottom);
+        ASSERT_EQ(TrackAreaEdge(strip, POINT{50, 23}, kAreaTrackBegin), nullptr);
+        TrackAreaEdge(strip, POINT{50, 10}, kAreaTrackMove);
+        TrackAreaEdge(strip, POINT{50, 6}, kAreaTrackMove);
+        const RECT *r = TrackAreaEdge(strip, POINT{50, 6}, kAreaTrackEnd);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->top, 0);
+        EXPECT_EQ(r->bottom, c.bottom) << c.display;
+        EXPECT_TRUE(AllWhite()) << "no outline is left";
+    }
+    // Through the view: a press on the edge, a drag and the release size
+    // the strip.
+    doc_.displayFlags = kDisplayDesignWithoutData;
+    Drag(50, 23, 50, 40);
+    EXPECT_EQ(view_.areaRect[0].bottom, 40 * 16);
+    EXPECT_EQ(DesignTracking().operation, kOpNone);
 }
 
 } // namespace
