@@ -528,6 +528,12 @@ ObjectResult FieldBoxObjectProc(DesignObject *o, uint16_t message, uint32_t flag
         return Destroy(o, flags, data);
     case ObjMsgPaint:
         return PaintFieldBox(o, flags, data);
+    case ObjMsgTrackCreate:
+        return CreateFieldBoxByDrag(o, flags, data);
+    case ObjMsgFont:
+        return SetFieldBoxFont(o, flags, data, [](DesignObject *object, uint32_t f, uintptr_t d) {
+            return BoundFieldObjectProc(object, ObjMsgFont, f, d);
+        });
     case ObjMsgGetBounds:
         if (!data || (flags & kBoundsBorderQueries) || !(flags & (kBoundsInner | kBoundsLabel | kBoundsWithLabel)))
             break;

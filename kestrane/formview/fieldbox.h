@@ -141,6 +141,14 @@ RECT FieldBoxRect(DesignObject *object, uint32_t flags);
 RECT FieldBoxClientRect(DesignObject *object, uint32_t flags);
 // Message 3.
 ObjectResult PaintFieldBox(DesignObject *object, uint32_t flags, uintptr_t data);
+// Message 8: a field box drawn with the field tool takes the first field of
+// the view's table and its fitted width, at least the dragged rectangle.
+ObjectResult CreateFieldBoxByDrag(DesignObject *object, uint32_t flags, uintptr_t data);
+// Message 48: with flags 0x0400 the label's font (a label above or below
+// moves the bottom by the change of its line height), else the value's
+// through own.
+ObjectResult SetFieldBoxFont(DesignObject *object, uint32_t flags, uintptr_t data,
+                             ObjectResult (*own)(DesignObject *, uint32_t, uintptr_t));
 // The list kind: the flag bits 0x0300 when the object or its field has a
 // list (with 0x8000 when it comes from the field), else 0. Value lists of
 // fields are not kept yet, so only an object's own list counts.

@@ -40,7 +40,7 @@ SORT = ("&Sort", 0, [
 # The design view's tools until the tool bars come.
 TOOLS = ("&Tools", 0, [
     ("&Pointer", "IDM_TOOL_POINTER"), ("&Rectangle", "IDM_TOOL_RECTANGLE"), ("&Ellipse", "IDM_TOOL_ELLIPSE"),
-    ("R&ounded Rectangle", "IDM_TOOL_ROUND_RECT"), ("&Line", "IDM_TOOL_LINE")])
+    ("R&ounded Rectangle", "IDM_TOOL_ROUND_RECT"), ("&Line", "IDM_TOOL_LINE"), ("&Field", "IDM_TOOL_FIELD")])
 VIEW = ("&View", 0, [
     ("&Views", "IDM_VIEWS", []), None, ("&Browse", "IDM_BROWSE_MODE"), ("&Design", "IDM_DESIGN_MODE"), TOOLS,
     ("Show &Grid", "IDM_SHOW_GRID"), None,

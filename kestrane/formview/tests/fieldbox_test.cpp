@@ -12,6 +12,7 @@
 #include "kestrane/formview/viewwalk.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/hooks.h"
+#include "kestrane/objects/tracking.h"
 #include "kestrane/viewsvc/tests/drawing_fixture.h"
 #include "kestrane/viewsvc/zoom.h"
 #include "platform/testkit/dc_journal.h"
@@ -192,6 +193,63 @@ TEST_F(FieldBoxTest, DesignDrawsTheFieldNameAndBrowseTheRecordsValue) {
         EXPECT_EQ(std::count(texts.begin(), texts.end(), "NAME"), 2);
         EXPECT_EQ(journal.Count(KstJournalKind::Rectangle), 0u);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The field tool: a drag makes a box for the first field of the table, as
+// wide as that field fits and at least the dragged rectangle; a click
+// makes the fitted box.
+TEST_F(FieldBoxTest, TheFieldToolTakesTheFirstFieldAndItsFittedWidth) {
+    DesignObject o{};
+    SetObjectKindProc(ObjField, &o);
+    TrackingRequest req{};
+    req.point = POINT{240, 60}; // device units: 16 document units each
+    ASSERT_EQ(SendObjectMessage(&o, ObjMsgTrackCreate, kTrackBegin, reinterpret_cast<uintptr_t>(&req)), 0);
+    req.point = POINT{250, 70};
+    SendObjectMessage(&o, ObjMsgTrackCreate, kTrackMove, reinterpret_cast<uintptr_t>(&req));
+    ASSERT_EQ(SendObjectMessage(&o, ObjMsgTrackCreate, kTrackEnd, reinterpret_cast<uintptr_t>(&req)), 1);
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgFieldRef, kMsgQuery, 0), ObjectResult(MakeFieldID(1, 1)));
+    EXPECT_STREQ(FieldBoxLabel(&o), "CUSTNO");
+    EXPECT_EQ(o.rect.left, 240 * 16);
+    DesignObject fitted = Make(1, 6, 0);
+    EXPECT_EQ(o.rect.right - o.rect.left, fitted.rect.right - fitted.rect.left) << "the field's fitted width";
+    EXPECT_GE(o.rect.bottom, 70 * 16);
+    SendObjectMessage(&o, ObjMsgDestroy, 0, 0);
+    // A click: the fitted box at the point.
+    DesignObject click{};
+    SetObjectKindProc(ObjField, &click);
+    req.point = POINT{100, 100};
+    SendObjectMessage(&click, ObjMsgTrackCreate, kTrackBegin, reinterpret_cast<uintptr_t>(&req));
+    ASSERT_EQ(SendObjectMessage(&click, ObjMsgTrackCreate, kTrackEnd, reinterpret_cast<uintptr_t>(&req)), 1);
+    EXPECT_EQ(click.rect.left, 100 * 16);
+    EXPECT_EQ(click.rect.right - click.rect.left, fitted.rect.right - fitted.rect.left);
+    EXPECT_GT(click.rect.bottom, click.rect.top);
+    SendObjectMessage(&click, ObjMsgDestroy, 0, 0);
+    SendObjectMessage(&fitted, ObjMsgDestroy, 0, 0);
+}
+
+// The label's font: above the value, the box grows by the change of the
+// label's line height; the value's font stays.
+TEST_F(FieldBoxTest, TheLabelFontMovesTheBottomByItsLineChange) {
+    DesignObject o = Make(2, 10, kFieldLabelShown | kFieldLabelAbove);
+    const int32_t bottom = o.rect.bottom;
+    const FontSpec value = o.style.font;
+    FontSpec font{};
+    ASSERT_EQ(SendObjectMessage(&o, ObjMsgFont, kMsgQuery | 0x0400, reinterpret_cast<uintptr_t>(&font)), 1);
+    const FontSpec before = font;
+    font.height = before.height * 2;
+    ASSERT_EQ(SendObjectMessage(&o, ObjMsgFont, kMsgSet | 0x0400, reinterpret_cast<uintptr_t>(&font)), 1);
+    EXPECT_EQ(FieldLabelStyle(&o).font.height, before.height * 2);
+    EXPECT_EQ(o.style.font.height, value.height);
+    EXPECT_GT(o.rect.bottom, bottom);
+    // Back to the old size: back to the old bottom.
+    font.height = before.height;
+    SendObjectMessage(&o, ObjMsgFont, kMsgSet | 0x0400, reinterpret_cast<uintptr_t>(&font));
+    EXPECT_EQ(o.rect.bottom, bottom);
+    SendObjectMessage(&o, ObjMsgDestroy, 0, 0);
 }
 
 } // namespace

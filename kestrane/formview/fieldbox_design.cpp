@@ -1,0 +1,122 @@
+// Field boxes in the design view: made by dragging with the field tool,
+// and the label's font.
+#include <algorithm>
+
+#include "kestrane/formview/fieldbox.h"
+#include "kestrane/objects/containers.h"
+#include "kestrane/objects/geometry.h"
+#include "kestrane/objects/tracking.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/drawstyle.h"
+#include "kestrane/viewsvc/zoom.h"
+#include "zvsqry01/join.h"
+
+namespace {
+
+constexpr uint32_t kDragBegin = 0x01, kDragEnd = 0x04;
+constexpr uint32_t kProvisionalCharacters = 10;
+constexpr uint32_t kMaxDragCharacters = 30;
+constexpr int32_t kProvisionalExtent = 32000;
+constexpr uint32_t kLabelFontMessage = 0x0400;
+
+// The first field of the view's table; none when the table has none.
+FieldID FirstFieldOfViewTable(uint32_t *characters) {
+    auto *join = static_cast<AJoin *>(AppState().currentJoin);
+    const ViewData *v = View();
+    const auto *root = v ? static_cast<const PanelContainer *>(v->rootContainer) : nullptr;
+    const TableID table = TableID(root && root->tableNumber ? root->tableNumber : 1);
+    if (!join || JoinGetFieldCount(join, table) == 0)
+        return kNoField;
+    const FieldID field = MakeFieldID(table, 1);
+    const uint16_t length = JoinGetFieldLength(join, field);
+    *characters = std::clamp<uint32_t>(length, 1, kMaxDragCharacters);
+    return field;
+}
+
+void DropProvisionalData(DesignObject *o) {
+    const ObjectProc proc = o->proc;
+    FieldBoxObjectProc(o, ObjMsgDestroy, 0, 0);
+    o->proc = proc;
+    o->kindData = 0;
+}
+
+// The line height of a label style's font, in document units.
+int32_t LabelLineHeight(const ObjectDrawStyle &style) {
+    SelectDrawStyle(style, kSelectFont);
+    return std::max(ReferenceFontMetrics().tmHeight, OtherFontMetrics().tmHeight) * CurrentZoomDivisor();
+}
+
+} // namespace
+
+ObjectResult CreateFieldBoxByDrag(DesignObject *o, uint32_t flags, uintptr_t data) {
+    const auto *request = reinterpret_cast<const TrackingRequest *>(data);
+    if (!o || !request)
+        return 0;
+    if (flags & kDragBegin) {
+        // A provisional box, so that the tracker can draw its outline.
+        FieldBoxCreateSpec spec;
+        spec.text = "";
+        spec.rect = RECT{0, 0, kProvisionalExtent, kProvisionalExtent};
+        CreateFieldBoxForField(o, kProvisionalCharacters, spec);
+    }
+    const CreateRecord *tracked = TrackRubberBand(OutlineCallback, nullptr, o, *request, flags);
+    if (!(flags & kDragEnd))
+        return 0;
+    DropProvisionalData(o);
+    if (!tracked)
+        return 0;
+    const RECT drawn = tracked->rect;
+    uint32_t characters = kProvisionalCharacters;
+    FieldBoxCreateSpec spec;
+    spec.field = FirstFieldOfViewTable(&characters);
+    spec.rect = drawn;
+    if (!CreateFieldBoxForField(o, 0, spec))
+        return 0;
+    RECT fitted = GetObjectRect(o);
+    FitFieldBox(o, characters, &fitted);
+    fitted.right = std::max(fitted.right, drawn.right);
+    fitted.bottom = std::max(fitted.bottom, drawn.bottom);
+    SetObjectRect(o, fitted);
+    MeasureFieldLabel(o, 1);
+    if (HWND w = AppState().currentViewWindow)
+        UpdateWindow(w);
+    return 1;
+}
+
+ObjectResult SetFieldBoxFont(DesignObject *o, uint32_t flags, uintptr_t data,
+                             ObjectResult (*own)(DesignObject *, uint32_t, uintptr_t)) {
+    auto *font = reinterpret_cast<FontSpec *>(data);
+    if (!(flags & kLabelFontMessage) || !FieldData(o)) {
+        const ObjectResult r = own(o, flags, data);
+        if (flags & kMsgSet)
+            MeasureFieldLabel(o, 1);
+        return r;
+    }
+    ObjectDrawStyle label = FieldLabelStyle(o);
+    if ((flags & kMsgQuery) && font) {
+        *font = label.font;
+        return 1;
+    }
+    if (!(flags & kMsgSet) || !font)
+        return 0;
+    const int32_t before = LabelLineHeight(label);
+    label.font.height = font->height;
+    label.font.typeface = font->typeface;
+    label.font.fontFlags = font->fontFlags;
+    SetFieldLabelStyle(o, label);
+    const int32_t after = LabelLineHeight(label);
+    const uint16_t place = o->flags & kFieldLabelPlace;
+    RECT r = GetObjectRect(o);
+    if ((o->flags & kFieldLabelShown) && (place == kFieldLabelAbove || place == kFieldLabelBelow)) {
+        r.bottom += after - before;
+    } else if (o->flags & kFieldLabelShown) {
+        // Beside the value: the box is as high as the taller of the two.
+        const RECT value = FieldBoxRect(o, 2);
+        const int32_t v = value.bottom - value.top;
+        r.bottom += std::max(v, after) - std::max(before, v);
+    }
+    SendObjectMessage(o, ObjMsgSetRect, 0, reinterpret_cast<uintptr_t>(&r));
+    MeasureFieldLabel(o, 1);
+    return 1;
+}
