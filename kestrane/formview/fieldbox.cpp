@@ -19,6 +19,7 @@
 #include "kestrane/viewsvc/zoom.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/memory.h"
+#include "platform/user/dialog.h"
 #include "platform/user/user.h"
 #include "zvsqry01/join.h"
 #include "zvsqry01/services.h"
@@ -154,9 +155,13 @@ ObjectResult FieldScrollBar(DesignObject *o, uint32_t lines) {
         return 0;
     RECT area = FieldBoxClientRect(o, kBoundsInner);
     InflateRect(&area, kScrollBarGap, kScrollBarGap);
+    // The identifiers roll over: one still held by a live bar of this view
+    // is passed by.
+    int32_t id = NextFieldScrollBarId();
+    for (int tries = 0; GetDlgItem(d->window, id) && tries <= kScrollBarLastId - kScrollBarFirstId; ++tries)
+        id = NextFieldScrollBarId();
     bar = CreateWindowExA(0, "SCROLLBAR", "", WS_CHILD | WS_VISIBLE | SBS_VERT, area.right, area.top, kScrollBarWidth,
-                          area.bottom - area.top, d->window, HMENU::FromValue(uint32_t(NextFieldScrollBarId())),
-                          HINSTANCE(), nullptr);
+                          area.bottom - area.top, d->window, HMENU::FromValue(uint32_t(id)), HINSTANCE(), nullptr);
     if (!bar)
         return 0;
     SetScrollRange(bar, SB_CTL, 0, range, FALSE);

@@ -16,6 +16,7 @@
 #include "kestrane/viewsvc/tests/drawing_fixture.h"
 #include "kestrane/viewsvc/zoom.h"
 #include "platform/testkit/dc_journal.h"
+#include "platform/user/dialog.h"
 #include "zvsqry01/join.h"
 
 namespace {
@@ -250,6 +251,42 @@ TEST_F(FieldBoxTest, TheLabelFontMovesTheBottomByItsLineChange) {
     SendObjectMessage(&o, ObjMsgFont, kMsgSet | 0x0400, reinterpret_cast<uintptr_t>(&font));
     EXPECT_EQ(o.rect.bottom, bottom);
     SendObjectMessage(&o, ObjMsgDestroy, 0, 0);
+}
+
+} // namespace
+
+namespace {
+
+// In a view of panels, a box of two lines whose text needs more gets its
+// scroll bar when a record is painted (the rolling identifiers); a text
+// that fits gets none.
+TEST_F(FieldBoxTest, AnOverflowingBoxOfSeveralLinesGetsItsScrollBar) {
+    view_.viewFlags |= 0x0010;
+    struct Case {
+        int32_t width;
+        bool bar;
+    } cases[] = {{16 * 60, true}, {16 * 8000, false}};
+    for (const Case &c : cases) {
+        DesignObject o{};
+        SetObjectKindProc(ObjField, &o);
+        FieldBoxCreateSpec spec;
+        spec.field = MakeFieldID(1, 3);
+        spec.labelBits = 0;
+        spec.rect = RECT{960, 960, 960 + c.width, 960 + 16 * 900};
+        ASSERT_EQ(SendObjectMessage(&o, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&spec)), 1);
+        ASSERT_GT(FieldData(&o)[kFbLineCount], 1) << "room for two lines at least";
+        RecordInstance visit{};
+        SendObjectMessage(&o, ObjMsgPaint, 0x10, reinterpret_cast<uintptr_t>(&visit));
+        const HWND bar = HWND::FromValue(FieldPrefixWord(&o, kPrefixControlWindow));
+        EXPECT_EQ(bar && IsWindow(bar), c.bar) << c.width;
+        if (c.bar) {
+            const int id = GetDlgCtrlID(bar);
+            EXPECT_GE(id, 15000);
+            EXPECT_LE(id, 15100);
+        }
+        SendObjectMessage(&o, ObjMsgDestroy, 0, 0);
+    }
+    view_.viewFlags &= uint16_t(~0x0010);
 }
 
 } // namespace
