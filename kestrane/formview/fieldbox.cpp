@@ -639,7 +639,7 @@ ObjectResult FieldBoxObjectProc(DesignObject *o, uint16_t message, uint32_t flag
     case ObjMsgHeadingHeight:
         return HeadingHeight(o, flags);
     case ObjMsgPaintHeading:
-        return (LabelShown(o) || !FieldData(o)) ? 0 : 1;
+        return PaintFieldBoxHeading(o, int32_t(HeadingHeight(o, kHeadingQuery)));
     default:
         break;
     }

@@ -144,6 +144,10 @@ ObjectResult PaintFieldBox(DesignObject *object, uint32_t flags, uintptr_t data)
 // Message 8: a field box drawn with the field tool takes the first field of
 // the view's table and its fitted width, at least the dragged rectangle.
 ObjectResult CreateFieldBoxByDrag(DesignObject *object, uint32_t flags, uintptr_t data);
+// Message 122: a box whose label is hidden paints the label as its column
+// heading in the strip above its area (headingHeight view DC units high);
+// 1, or 0 when the label is shown or there is no kind data.
+ObjectResult PaintFieldBoxHeading(DesignObject *object, int32_t headingHeight);
 // Message 48: with flags 0x0400 the label's font (a label above or below
 // moves the bottom by the change of its line height), else the value's
 // through own.

@@ -1,6 +1,7 @@
 // Field boxes in the design view: made by dragging with the field tool,
 // and the label's font.
 #include <algorithm>
+#include <cstring>
 
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/objects/containers.h"
@@ -10,6 +11,7 @@
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/drawstyle.h"
 #include "kestrane/viewsvc/zoom.h"
+#include "platform/gdi/gdi.h"
 #include "zvsqry01/join.h"
 
 namespace {
@@ -19,6 +21,7 @@ constexpr uint32_t kProvisionalCharacters = 10;
 constexpr uint32_t kMaxDragCharacters = 30;
 constexpr int32_t kProvisionalExtent = 32000;
 constexpr uint32_t kLabelFontMessage = 0x0400;
+constexpr uint16_t kAlignCentreFlag = 0x0020, kAlignRightFlag = 0x0040; // FontSpec::fontFlags
 
 // The first field of the view's table; none when the table has none.
 FieldID FirstFieldOfViewTable(uint32_t *characters) {
@@ -118,5 +121,35 @@ ObjectResult SetFieldBoxFont(DesignObject *o, uint32_t flags, uintptr_t data,
     }
     SendObjectMessage(o, ObjMsgSetRect, 0, reinterpret_cast<uintptr_t>(&r));
     MeasureFieldLabel(o, 1);
+    return 1;
+}
+
+ObjectResult PaintFieldBoxHeading(DesignObject *o, int32_t headingHeight) {
+    const char *label = FieldBoxLabel(o);
+    HDC dc = AppState().viewDC;
+    if (!FieldData(o) || (o->flags & kFieldLabelShown))
+        return 0;
+    if (!dc || !label || headingHeight <= 0)
+        return 1;
+    // The strip above the area origin, over the object's width.
+    const POINT origin = *GetAreaOrigin();
+    const POINT a = DocPointToDevice(origin.x + o->rect.left, origin.y);
+    const POINT b = DocPointToDevice(origin.x + o->rect.right, origin.y);
+    RECT r{a.x, a.y - headingHeight, b.x, a.y};
+    const int saved = SaveDC(dc);
+    const ObjectDrawStyle style = FieldLabelStyle(o);
+    SelectDrawStyle(style, kSelectFont);
+    SetBkMode(dc, TRANSPARENT);
+    const int n = int(std::strlen(label));
+    SIZE size{};
+    GetTextExtentPoint32A(dc, label, n, &size);
+    const int32_t u = AppState().twipsPerPixel > 0 ? AppState().twipsPerPixel : 1;
+    int32_t x = r.left + u;
+    if (style.font.fontFlags & kAlignRightFlag)
+        x = r.right - u - size.cx;
+    else if (style.font.fontFlags & kAlignCentreFlag)
+        x = r.left + (r.right - r.left - size.cx) / 2;
+    ExtTextOutA(dc, x, r.bottom - size.cy, ETO_CLIPPED, &r, label, UINT(n), nullptr);
+    RestoreDC(dc, saved);
     return 1;
 }

@@ -290,3 +290,27 @@ TEST_F(FieldBoxTest, AnOverflowingBoxOfSeveralLinesGetsItsScrollBar) {
 }
 
 } // namespace
+
+namespace {
+
+// Message 122: a hidden label is painted as the column heading above the
+// area and answers 1; a shown label answers 0 and paints nothing.
+TEST_F(FieldBoxTest, AHiddenLabelPaintsTheColumnHeading) {
+    struct Case {
+        uint32_t labelBits;
+        ObjectResult answer;
+        size_t texts;
+    } cases[] = {{0, 1, 1}, {kFieldLabelShown | kFieldLabelLeft, 0, 0}};
+    POINT origin{0, 3200};
+    SetAreaOrigin(&origin);
+    for (const Case &c : cases) {
+        DesignObject o = Make(2, 10, c.labelBits);
+        testkit::DcJournal journal;
+        EXPECT_EQ(SendObjectMessage(&o, ObjMsgPaintHeading, 0, 0), c.answer) << c.labelBits;
+        const auto texts = journal.Texts();
+        EXPECT_EQ(size_t(std::count(texts.begin(), texts.end(), "NAME")), c.texts) << c.labelBits;
+        SendObjectMessage(&o, ObjMsgDestroy, 0, 0);
+    }
+}
+
+} // namespace
