@@ -335,6 +335,15 @@ void ToggleSelectionProperty(uint16_t message) {
     });
 }
 
+void VisitSelectedObjects(const std::function<void(uint16_t, DesignObject *)> &visit) {
+    BackToFront([&visit](uint16_t i, DesignObject *o) {
+        if (!o->selected)
+            return;
+        MakeAreaCurrent(o);
+        visit(i, o);
+    });
+}
+
 uint16_t SingleSelectedObject() {
     ViewData *v = View();
     if (!v || v->selectionCount != 1)

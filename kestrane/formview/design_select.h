@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "kestrane/objects/object.h"
 #include "platform/base/types.h"
@@ -63,6 +64,8 @@ int CollectSelectedFieldIDs(int32_t *ids, int capacity);
 // has it, else clears it everywhere.
 void ToggleSelectionProperty(uint16_t message);
 bool NoSelectedObjectHas(uint16_t message);
+// Every selected object, back to front, its area made current.
+void VisitSelectedObjects(const std::function<void(uint16_t index, DesignObject *object)> &visit);
 // The selected object when exactly one is selected, else 0.
 uint16_t SingleSelectedObject();
 // Fills the selection's slots of the lower layers.

@@ -241,7 +241,7 @@ void ReleaseTool(HWND window, uint32_t keys) {
         const uint16_t index = AddDesignObject(t.templ, 0, t.hitArea);
         t.templ = DesignObject{}; // the table owns its kind data now
         if (index) {
-            SelectDesignObject(index, (keys & kKeysSynthetic) ? kSelectQuietly : 0);
+            SelectDesignObject(index, (keys & kKeysSynthetic) ? uint32_t(kSelectQuietly) : 0u);
             if (DesignObject *o = ObjectAt(index)) {
                 SetAreaOriginFromRef(o->area);
                 if (DesignDrawingState())
@@ -292,22 +292,13 @@ void ApplyResize(uint16_t index, const RECT &rect) {
 
 // Every selected object moved by the offset, each into its own area.
 void MoveSelection(int32_t dx, int32_t dy) {
-    ObjectTableDescriptor *table = CurrentObjectTable();
-    if (!table || (!dx && !dy))
+    if (!dx && !dy)
         return;
-    for (uint16_t i = table->firstObject, guard = 0; i && guard <= table->highestIndex; ++guard) {
-        DesignObject *o = ObjectAt(i);
-        if (!o)
-            break;
-        const uint16_t next = o->nextObject;
-        if (o->proc && o->selected) {
-            SetAreaOriginFromRef(o->area);
-            RECT r = GetObjectRect(o);
-            OffsetRect(&r, dx, dy);
-            ApplyMove(i, r);
-        }
-        i = next;
-    }
+    VisitSelectedObjects([dx, dy](uint16_t i, DesignObject *o) {
+        RECT r = GetObjectRect(o);
+        OffsetRect(&r, dx, dy);
+        ApplyMove(i, r);
+    });
 }
 
 // A rubber band that selected nothing selects the area under the release

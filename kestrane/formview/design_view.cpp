@@ -81,7 +81,10 @@ int SetDesignCursor(HWND window, HWND under, UINT hit) {
         if (HDC dc = AppState().viewDC)
             DPtoLP(dc, &p, 1);
         int handle = 0;
-        if (HitTestSelectionHandles(p.x, p.y, &handle) && handle) {
+        const ViewData *v = View();
+        if (const int edge = v && v->selectedArea ? HitTestAreaEdge(p.x, p.y) : 0) {
+            cursor = (edge == kEdgeTop || edge == kEdgeBottom) ? IDC_SIZENS : IDC_SIZEWE;
+        } else if (HitTestSelectionHandles(p.x, p.y, &handle) && handle) {
             cursor = (handle == 1 || handle == 4) ? IDC_SIZENWSE : IDC_SIZENESW;
         } else if (const uint16_t index = HitTestObjectAt(p.x, p.y)) {
             const DesignObject *o = ObjectAt(index);
@@ -192,23 +195,14 @@ void DesignViewKey(HWND window, UINT key, int down) {
     if (!HitTestViewAreas(POINT{moved.left, moved.top}, &topLeft) || topLeft.code == kAreaBody ||
         !HitTestViewAreas(POINT{moved.right, moved.bottom}, &bottomRight))
         return;
-    ObjectTableDescriptor *t = CurrentObjectTable();
-    for (uint16_t i = t ? t->firstObject : 0, guard = 0; t && i && guard <= t->highestIndex; ++guard) {
-        DesignObject *o = ObjectAt(i);
-        if (!o)
-            break;
-        const uint16_t next = o->nextObject;
-        if (o->proc && o->selected) {
-            SetAreaOriginFromRef(o->area);
-            SendObjectMessage(o, ObjMsgDrawHandles, 0, 0);
-            SendObjectMessage(o, ObjMsgInvalidate, 0x100, 0);
-            POINT offset{dx, dy};
-            SendObjectMessage(o, ObjMsgOffset, 0, reinterpret_cast<uintptr_t>(&offset));
-            SendObjectMessage(o, ObjMsgInvalidate, 0x100, 0);
-            SendObjectMessage(o, ObjMsgDrawHandles, 0, 0);
-        }
-        i = next;
-    }
+    VisitSelectedObjects([dx, dy](uint16_t, DesignObject *o) {
+        SendObjectMessage(o, ObjMsgDrawHandles, 0, 0);
+        SendObjectMessage(o, ObjMsgInvalidate, 0x100, 0);
+        POINT offset{dx, dy};
+        SendObjectMessage(o, ObjMsgOffset, 0, reinterpret_cast<uintptr_t>(&offset));
+        SendObjectMessage(o, ObjMsgInvalidate, 0x100, 0);
+        SendObjectMessage(o, ObjMsgDrawHandles, 0, 0);
+    });
     (void)window;
 }
 
@@ -300,6 +294,8 @@ int DesignViewDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
         RightButton(window, lParam);
         return 1;
     case WM_DESTROY:
+    case WM_KILLFOCUS:
+        // Losing the focus or the window ends a drag as cancel mode does.
         if (t.operation != kOpNone)
             DesignViewCancelMode(window);
         return 0;

@@ -535,6 +535,17 @@ ObjectResult FieldBoxObjectProc(DesignObject *o, uint16_t message, uint32_t flag
         return PaintFieldBox(o, flags, data);
     case ObjMsgTrackCreate:
         return CreateFieldBoxByDrag(o, flags, data);
+    case ObjMsgInsertText:
+        return InsertFieldBoxText(o, HWND::FromValue(flags), reinterpret_cast<const char *>(data));
+    case ObjMsgRemapTypeface: {
+        RemapFieldLabelTypeface(o, reinterpret_cast<const WordMap *>(data));
+        const ObjectResult r = BoundFieldObjectProc(o, message, flags, data);
+        MeasureFieldLabel(o, 0);
+        return r;
+    }
+    case ObjMsgCountTypeface:
+        CountFieldLabelTypeface(o, reinterpret_cast<uint16_t *>(data));
+        break;
     case ObjMsgFont:
         return SetFieldBoxFont(o, flags, data, [](DesignObject *object, uint32_t f, uintptr_t d) {
             return BoundFieldObjectProc(object, ObjMsgFont, f, d);

@@ -85,6 +85,7 @@ enum : uint16_t {
     ObjMsgLabelText = 63,
     ObjMsgLabelStyle = 95,
     ObjMsgFrameHasLabel = 96,
+    ObjMsgInsertText = 86,
     ObjMsgPaintHeading = 122,
     ObjMsgHeadingHeight = 125,
 };
@@ -148,6 +149,13 @@ ObjectResult CreateFieldBoxByDrag(DesignObject *object, uint32_t flags, uintptr_
 // heading in the strip above its area (headingHeight view DC units high);
 // 1, or 0 when the label is shown or there is no kind data.
 ObjectResult PaintFieldBoxHeading(DesignObject *object, int32_t headingHeight);
+// Message 86: text typed into the box's control (a combo's edit part)
+// replaces its selection; a list box never takes it, a drop-down list
+// only in find mode.
+ObjectResult InsertFieldBoxText(DesignObject *object, HWND control, const char *text);
+// Messages 55 and 56 for the label's font (the value's go to the default).
+void RemapFieldLabelTypeface(DesignObject *object, const struct WordMap *map);
+void CountFieldLabelTypeface(DesignObject *object, uint16_t *counts);
 // Message 48: with flags 0x0400 the label's font (a label above or below
 // moves the bottom by the change of its line height), else the value's
 // through own.

@@ -11,7 +11,10 @@
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/drawstyle.h"
 #include "kestrane/viewsvc/zoom.h"
+#include "kestrane/viewsvc/fonts.h"
 #include "platform/gdi/gdi.h"
+#include "platform/user/controls/controls.h"
+#include "platform/user/user.h"
 #include "zvsqry01/join.h"
 
 namespace {
@@ -21,6 +24,7 @@ constexpr uint32_t kProvisionalCharacters = 10;
 constexpr uint32_t kMaxDragCharacters = 30;
 constexpr int32_t kProvisionalExtent = 32000;
 constexpr uint32_t kLabelFontMessage = 0x0400;
+constexpr uint32_t kListKindCombo = 0x0100, kListKindListBox = 0x0200, kListKindDropDownList = 0x0300;
 constexpr uint16_t kAlignCentreFlag = 0x0020, kAlignRightFlag = 0x0040; // FontSpec::fontFlags
 
 // The first field of the view's table; none when the table has none.
@@ -152,4 +156,38 @@ ObjectResult PaintFieldBoxHeading(DesignObject *o, int32_t headingHeight) {
     ExtTextOutA(dc, x, r.bottom - size.cy, ETO_CLIPPED, &r, label, UINT(n), nullptr);
     RestoreDC(dc, saved);
     return 1;
+}
+
+ObjectResult InsertFieldBoxText(DesignObject *o, HWND control, const char *text) {
+    const uint32_t kind = GetFieldObjectListKind(o);
+    const DocumentData *d = Doc();
+    const bool find = d && (d->modeWord & kModeFind);
+    if (!text || !control || !IsWindow(control))
+        return 0;
+    // A list kept on the view takes no typing; a drop-down list only in
+    // find mode, where a request may name any value.
+    if (kind == kListKindListBox || (kind == kListKindDropDownList && !find))
+        return 0;
+    HWND target = control;
+    if (kind & kListKindCombo)
+        if (HWND edit = FindWindowExA(control, HWND(), "COMBOEDIT", nullptr))
+            target = edit;
+    SendMessageA(target, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text));
+    return 0;
+}
+
+void RemapFieldLabelTypeface(DesignObject *o, const WordMap *map) {
+    if (!FieldData(o) || !map)
+        return;
+    ObjectDrawStyle label = FieldLabelStyle(o);
+    label.font.typeface = LookupWordMap(label.font.typeface, *map);
+    SetFieldLabelStyle(o, label);
+}
+
+void CountFieldLabelTypeface(DesignObject *o, uint16_t *counts) {
+    if (!FieldData(o) || !counts)
+        return;
+    const uint16_t face = FieldLabelStyle(o).font.typeface;
+    if (face != kNoTypeface && int32_t(face) < TypefaceFilledCount())
+        ++counts[face];
 }

@@ -73,6 +73,16 @@ BOOL ShapeRoundShadow(HDC dc, int left, int top, int right, int bottom) {
     return RoundRect(dc, left, top, right, bottom, c, c);
 }
 
+// A shape's paint: its shadow and the shape with its style.
+using StyledDrawer = BOOL (*)(HDC dc, int left, int top, int right, int bottom, const ObjectDrawStyle &style);
+ObjectResult ShapePaint(DesignObject *o, HDC dc, ShapeDrawer shadow, StyledDrawer draw) {
+    const RECT d = DocRectToDevice(GetObjectRect(o));
+    SelectDrawStyle(o->style, 0);
+    DrawObjectShadow(o, shadow, d);
+    draw(dc, d.left, d.top, d.right, d.bottom, o->style);
+    return 0;
+}
+
 ObjectResult ShapeRectLayer(uint16_t kind, DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
     switch (message) {
     case ObjMsgGetKind:
@@ -127,11 +137,7 @@ ObjectResult EllipseObjectProc(DesignObject *o, uint16_t message, uint32_t flags
         HDC dc = AppState().viewDC;
         if (!dc || ShapeSkipPaint(o, flags))
             return 0;
-        const RECT d = DocRectToDevice(GetObjectRect(o));
-        SelectDrawStyle(o->style, 0);
-        DrawObjectShadow(o, &Ellipse, d);
-        DrawEllipseWithStyle(dc, d.left, d.top, d.right, d.bottom, o->style);
-        return 0;
+        return ShapePaint(o, dc, &Ellipse, &DrawEllipseWithStyle);
     }
     case ObjMsgHitTest: {
         if (ShapeRefuseHit(o))
@@ -185,11 +191,7 @@ ObjectResult RoundRectObjectProc(DesignObject *o, uint16_t message, uint32_t fla
             return 0;
         if ((o->flags2 & kObj2BrowseHidden) && ShapeBrowseMode())
             return 0;
-        const RECT d = DocRectToDevice(GetObjectRect(o));
-        SelectDrawStyle(o->style, 0);
-        DrawObjectShadow(o, &ShapeRoundShadow, d);
-        DrawRoundRectWithStyle(dc, d.left, d.top, d.right, d.bottom, o->style);
-        return 0;
+        return ShapePaint(o, dc, &ShapeRoundShadow, &DrawRoundRectWithStyle);
     }
     case ObjMsgHitTest: {
         if (ShapeRefuseHit(o))

@@ -341,6 +341,14 @@ TEST_F(DesignViewTest, PressesAreIgnoredInTheTabOrderDisplayAndWhileTracking) {
     SendMessageA(window_, WM_CANCELMODE, 0, 0);
     EXPECT_EQ(DesignTracking().operation, kOpNone);
     EXPECT_NE(GetCapture(), window_);
+    // Every way out lets the mouse go: Escape and the loss of the focus.
+    for (UINT message : {UINT(WM_KEYDOWN), UINT(WM_KILLFOCUS)}) {
+        Press(300, 200);
+        ASSERT_EQ(GetCapture(), window_);
+        SendMessageA(window_, message, message == WM_KEYDOWN ? VK_ESCAPE : 0, 0);
+        EXPECT_EQ(DesignTracking().operation, kOpNone) << message;
+        EXPECT_NE(GetCapture(), window_) << message;
+    }
 }
 
 // Dots every 120 pixels (1920 units), counted from the body's corner.

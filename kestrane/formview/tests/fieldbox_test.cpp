@@ -14,6 +14,7 @@
 #include "kestrane/objects/hooks.h"
 #include "kestrane/objects/tracking.h"
 #include "kestrane/viewsvc/tests/drawing_fixture.h"
+#include "kestrane/viewsvc/fonts.h"
 #include "kestrane/viewsvc/zoom.h"
 #include "platform/testkit/dc_journal.h"
 #include "platform/user/dialog.h"
@@ -311,6 +312,45 @@ TEST_F(FieldBoxTest, AHiddenLabelPaintsTheColumnHeading) {
         EXPECT_EQ(size_t(std::count(texts.begin(), texts.end(), "NAME")), c.texts) << c.labelBits;
         SendObjectMessage(&o, ObjMsgDestroy, 0, 0);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Message 86: a drop-down list takes typed text only in find mode; the
+// label's typeface is counted with the value's.
+TEST_F(FieldBoxTest, TextGoesIntoADropDownListOnlyInFindMode) {
+    DesignObject o = Make(2);
+    o.flags = uint16_t((o.flags & ~kFieldListKind) | 0x0300);
+    SetFieldDataWord(&o, kFbListFieldIds, MakeFieldID(1, 1)); // its list comes from a field
+    ASSERT_EQ(GetFieldObjectListKind(&o), 0x0300u);
+    HWND edit =
+        CreateWindowExA(0, "EDIT", "", WS_CHILD, 0, 0, 100, 20, AppState().mainFrame, HMENU(), HINSTANCE(), nullptr);
+    ASSERT_TRUE(edit);
+    char text[32] = "";
+    Doc().modeWord = kModeRecordsShown;
+    SendObjectMessage(&o, ObjMsgInsertText, edit.Value(), reinterpret_cast<uintptr_t>("Smith"));
+    GetWindowTextA(edit, text, sizeof text);
+    EXPECT_STREQ(text, "") << "browse: the list cannot be typed into";
+    Doc().modeWord = kModeFind;
+    SendObjectMessage(&o, ObjMsgInsertText, edit.Value(), reinterpret_cast<uintptr_t>("Smith"));
+    GetWindowTextA(edit, text, sizeof text);
+    EXPECT_STREQ(text, "Smith");
+    Doc().modeWord = 0;
+    DestroyWindow(edit);
+
+    // The label's typeface counts; a value without a typeface does not.
+    uint16_t counts[64] = {};
+    o.style.font.typeface = kNoTypeface;
+    ObjectDrawStyle labelStyle = FieldLabelStyle(&o);
+    labelStyle.font.typeface = 1;
+    SetFieldLabelStyle(&o, labelStyle);
+    ASSERT_GT(TypefaceFilledCount(), 1);
+    SendObjectMessage(&o, ObjMsgCountTypeface, 0, reinterpret_cast<uintptr_t>(counts));
+    EXPECT_EQ(counts[1], 1);
+    EXPECT_EQ(std::count(std::begin(counts), std::end(counts), 0), 63);
+    SendObjectMessage(&o, ObjMsgDestroy, 0, 0);
 }
 
 } // namespace
