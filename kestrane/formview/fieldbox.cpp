@@ -535,6 +535,13 @@ ObjectResult FieldBoxObjectProc(DesignObject *o, uint16_t message, uint32_t flag
         return PaintFieldBox(o, flags, data);
     case ObjMsgTrackCreate:
         return CreateFieldBoxByDrag(o, flags, data);
+    case ObjMsgLine: {
+        bool handled = false;
+        const ObjectResult r = FieldBoxLabelLine(o, flags, data, &handled);
+        if (handled)
+            return r;
+        break;
+    }
     case ObjMsgInsertText:
         return InsertFieldBoxText(o, HWND::FromValue(flags), reinterpret_cast<const char *>(data));
     case ObjMsgRemapTypeface: {

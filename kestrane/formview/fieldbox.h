@@ -156,6 +156,10 @@ ObjectResult InsertFieldBoxText(DesignObject *object, HWND control, const char *
 // Messages 55 and 56 for the label's font (the value's go to the default).
 void RemapFieldLabelTypeface(DesignObject *object, const struct WordMap *map);
 void CountFieldLabelTypeface(DesignObject *object, uint16_t *counts);
+// Message 79: setting a line sets the label's too (with flags 0x0400 only
+// the label's); a query with 0x0400 reads the label's. *handled false: the
+// object's own line goes on to the default.
+ObjectResult FieldBoxLabelLine(DesignObject *object, uint32_t flags, uintptr_t data, bool *handled);
 // Message 48: with flags 0x0400 the label's font (a label above or below
 // moves the bottom by the change of its line height), else the value's
 // through own.

@@ -191,3 +191,26 @@ void CountFieldLabelTypeface(DesignObject *o, uint16_t *counts) {
     if (face != kNoTypeface && int32_t(face) < TypefaceFilledCount())
         ++counts[face];
 }
+
+ObjectResult FieldBoxLabelLine(DesignObject *o, uint32_t flags, uintptr_t data, bool *handled) {
+    auto *style = reinterpret_cast<ObjectDrawStyle *>(data);
+    *handled = false;
+    if (!style || !FieldData(o))
+        return 0;
+    if (flags & kMsgSet) {
+        ObjectDrawStyle label = FieldLabelStyle(o);
+        label.lineWidth = style->lineWidth;
+        label.lineStyle = style->lineStyle;
+        SetFieldLabelStyle(o, label);
+        *handled = (flags & kLabelFontMessage) != 0;
+        return 0;
+    }
+    if ((flags & kMsgQuery) && (flags & kLabelFontMessage)) {
+        const ObjectDrawStyle label = FieldLabelStyle(o);
+        style->lineWidth = label.lineWidth;
+        style->lineStyle = label.lineStyle;
+        *handled = true;
+        return 1;
+    }
+    return 0;
+}

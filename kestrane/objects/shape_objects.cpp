@@ -461,6 +461,16 @@ ObjectResult LineObjectProc(DesignObject *o, uint16_t message, uint32_t flags, u
         }
         return r;
     }
+    case ObjMsgLine: {
+        // A line has no raised or sunken look: read and written as plain.
+        auto *style = reinterpret_cast<ObjectDrawStyle *>(data);
+        if (style && (flags & kMsgSet))
+            style->lineStyle = ShapeNoBevel(style->lineStyle);
+        const ObjectResult r = ShapeRectLayer(ObjLine, o, message, flags, data);
+        if (style && !(flags & kMsgSet))
+            style->lineStyle = ShapeNoBevel(style->lineStyle);
+        return r;
+    }
     case ObjMsgLoad: {
         const ObjectResult r = ShapeRectLayer(ObjLine, o, message, flags, data);
         o->style.lineStyle = ShapeNoBevel(o->style.lineStyle);

@@ -354,3 +354,29 @@ TEST_F(FieldBoxTest, TextGoesIntoADropDownListOnlyInFindMode) {
 }
 
 } // namespace
+
+namespace {
+
+// Message 79 with 0x0400 works on the label's line alone; without it a set
+// reaches the label and the value's frame.
+TEST_F(FieldBoxTest, TheLabelLineIsSetAndReadApart) {
+    DesignObject o = Make(2);
+    ObjectDrawStyle line{};
+    line.lineWidth = 45;
+    line.lineStyle = 3;
+    const uint16_t ownWidth = o.style.lineWidth;
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgLine, kMsgSet | 0x0400, reinterpret_cast<uintptr_t>(&line)), 0);
+    EXPECT_EQ(FieldLabelStyle(&o).lineWidth, 45);
+    EXPECT_EQ(o.style.lineWidth, ownWidth) << "only the label's";
+    ObjectDrawStyle read{};
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgLine, kMsgQuery | 0x0400, reinterpret_cast<uintptr_t>(&read)), 1);
+    EXPECT_EQ(read.lineWidth, 45);
+    EXPECT_EQ(read.lineStyle, 3);
+    line.lineWidth = 30;
+    SendObjectMessage(&o, ObjMsgLine, kMsgSet, reinterpret_cast<uintptr_t>(&line));
+    EXPECT_EQ(o.style.lineWidth, 30);
+    EXPECT_EQ(FieldLabelStyle(&o).lineWidth, 30);
+    SendObjectMessage(&o, ObjMsgDestroy, 0, 0);
+}
+
+} // namespace

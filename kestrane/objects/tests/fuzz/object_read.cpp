@@ -1,7 +1,10 @@
 // An object's common part read from outside bytes: the first byte chooses
 // the form (even: the document stream at one of the format versions, odd:
 // the transfer form; its high bits the kind's procedure: the default or a
-// shape); the rest is the stored object.
+// shape); the rest is the stored object. The seed stored_line is
+// stored_current with its first byte or-ed with 0x40 (the line's
+// procedure), made once by
+//   python3 -c "d=bytearray(open('stored_current','rb').read()); d[0]|=0x40; open('stored_line','wb').write(d)"
 #include <cstddef>
 #include <cstdint>
 
