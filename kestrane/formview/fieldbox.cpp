@@ -34,6 +34,7 @@ constexpr uint16_t kAlignmentBits = 0x70, kAlignRightBit = 0x40;
 constexpr uint32_t kListFieldsWithAll = 0x40;
 constexpr uint32_t kLabelFontFlag = 0x0400;
 constexpr uint32_t kHeadingQuery = 0x4000;
+constexpr uint32_t kInvalidateWithHeading = 0x0100;
 constexpr int32_t kScrollBarFirstId = 15000, kScrollBarLastId = 15100;
 constexpr int32_t kScrollBarWidth = 12, kScrollBarGap = 2;
 constexpr int32_t kNameRoom = 80;
@@ -542,6 +543,10 @@ ObjectResult FieldBoxObjectProc(DesignObject *o, uint16_t message, uint32_t flag
             return r;
         break;
     }
+    case ObjMsgInvalidate:
+        if (flags & kInvalidateWithHeading)
+            InvalidateFieldBoxHeading(o, int32_t(HeadingHeight(o, kHeadingQuery)));
+        break;
     case ObjMsgInsertText:
         return InsertFieldBoxText(o, HWND::FromValue(flags), reinterpret_cast<const char *>(data));
     case ObjMsgRemapTypeface: {

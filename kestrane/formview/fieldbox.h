@@ -149,6 +149,9 @@ ObjectResult CreateFieldBoxByDrag(DesignObject *object, uint32_t flags, uintptr_
 // heading in the strip above its area (headingHeight view DC units high);
 // 1, or 0 when the label is shown or there is no kind data.
 ObjectResult PaintFieldBoxHeading(DesignObject *object, int32_t headingHeight);
+// Message 10 with 0x0100: a box with a hidden label in a repeating
+// container also invalidates its column heading above the area.
+void InvalidateFieldBoxHeading(DesignObject *object, int32_t headingHeight);
 // Message 86: text typed into the box's control (a combo's edit part)
 // replaces its selection; a list box never takes it, a drop-down list
 // only in find mode.

@@ -5,6 +5,7 @@
 
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/objects/containers.h"
+#include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/tracking.h"
 #include "kestrane/shell/appstate.h"
@@ -24,6 +25,8 @@ constexpr uint32_t kProvisionalCharacters = 10;
 constexpr uint32_t kMaxDragCharacters = 30;
 constexpr int32_t kProvisionalExtent = 32000;
 constexpr uint32_t kLabelFontMessage = 0x0400;
+constexpr uint16_t kRepeatingAreaBit = 0x0010;    // area codes 16 and 17
+constexpr uint32_t kRepeatingLayout = 0x00010000; // PanelContainer::layout
 constexpr uint32_t kListKindCombo = 0x0100, kListKindListBox = 0x0200, kListKindDropDownList = 0x0300;
 constexpr uint16_t kAlignCentreFlag = 0x0020, kAlignRightFlag = 0x0040; // FontSpec::fontFlags
 
@@ -213,4 +216,20 @@ ObjectResult FieldBoxLabelLine(DesignObject *o, uint32_t flags, uintptr_t data, 
         return 1;
     }
     return 0;
+}
+
+void InvalidateFieldBoxHeading(DesignObject *o, int32_t headingHeight) {
+    const PanelContainer *c = o->area.container;
+    HWND window = AppState().currentViewWindow;
+    HDC dc = AppState().viewDC;
+    if (!FieldData(o) || (o->flags & kFieldLabelShown) || !(o->area.code & kRepeatingAreaBit) || !c || !c->parent ||
+        !(c->layout & kRepeatingLayout) || headingHeight <= 0 || !window)
+        return;
+    const POINT origin = *GetAreaOrigin();
+    const POINT a = DocPointToDevice(origin.x + o->rect.left, origin.y);
+    const POINT b = DocPointToDevice(origin.x + o->rect.right, origin.y);
+    RECT r{a.x, a.y - headingHeight, b.x, a.y};
+    if (dc)
+        LPtoDP(dc, reinterpret_cast<POINT *>(&r), 2);
+    InvalidateRect(window, &r, TRUE);
 }

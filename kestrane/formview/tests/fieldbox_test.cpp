@@ -10,6 +10,7 @@
 #include "kestrane/formview/kinds.h"
 #include "kestrane/objects/memstream.h"
 #include "kestrane/formview/viewwalk.h"
+#include "kestrane/objects/containers.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/hooks.h"
 #include "kestrane/objects/tracking.h"
@@ -377,6 +378,44 @@ TEST_F(FieldBoxTest, TheLabelLineIsSetAndReadApart) {
     EXPECT_EQ(o.style.lineWidth, 30);
     EXPECT_EQ(FieldLabelStyle(&o).lineWidth, 30);
     SendObjectMessage(&o, ObjMsgDestroy, 0, 0);
+}
+
+} // namespace
+
+namespace {
+
+// Message 10 with 0x0100: in a repeating container a box whose label is
+// hidden also invalidates its heading above the area; a shown label does
+// not.
+TEST_F(FieldBoxTest, ARedrawReachesTheColumnHeadingOfARepeatingContainer) {
+    RECT outer{0, 0, 12000, 15000}, inner{0, 3200, 12000, 6400};
+    PanelContainer *root = CreateContainerObject(1, 0, nullptr, &outer);
+    PanelContainer *rows = CreateContainerObject(1, 0x00010000, root, &inner);
+    ASSERT_TRUE(root && rows);
+    HWND window = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 800, 600, AppState().mainFrame, HMENU(),
+                                  HINSTANCE(), nullptr);
+    const HWND savedWindow = AppState().currentViewWindow;
+    AppState().currentViewWindow = window;
+    POINT origin{0, 3200};
+    SetAreaOrigin(&origin);
+    // The same box with its label beside the value and with it hidden:
+    // only the hidden one's update reaches above its own rectangle.
+    int32_t tops[2] = {};
+    const uint32_t bits[2] = {kFieldLabelShown | kFieldLabelLeft, 0};
+    for (int i = 0; i < 2; ++i) {
+        DesignObject o = Make(2, 10, bits[i]);
+        o.area = AreaRef{kAreaContainerBody, rows};
+        ValidateRect(window, nullptr);
+        SendObjectMessage(&o, ObjMsgInvalidate, 0x0100, 0);
+        RECT update{};
+        GetUpdateRect(window, &update, FALSE);
+        tops[i] = update.top;
+        SendObjectMessage(&o, ObjMsgDestroy, 0, 0);
+    }
+    EXPECT_LT(tops[1], tops[0]) << "the heading above the area is invalidated too";
+    AppState().currentViewWindow = savedWindow;
+    DestroyWindow(window);
+    DestroyContainer(root);
 }
 
 } // namespace
