@@ -428,3 +428,23 @@ TEST_F(DesignViewTest, AStripsEdgeDragKeepsARecordsHeightWithData) {
 }
 
 } // namespace
+
+namespace {
+
+// Design showing record data (the design painter off): clicks still find,
+// select and move the objects.
+TEST_F(DesignViewTest, WithRecordDataShownClicksSelectAndDragsMove) {
+    doc_.stateFlags = 0;
+    doc_.displayFlags = 0;
+    doc_.modeWord = kModeDesign | kModeRecordsShown;
+    RecomputeViewLayout(&view_);
+    const uint16_t a = Add(20, 20, 60, 60);
+    Press(40, 40);
+    Up(40, 40);
+    EXPECT_TRUE(Selected(a));
+    Drag(40, 40, 60, 50);
+    EXPECT_EQ(PixelRect(a).left, 40);
+    EXPECT_EQ(PixelRect(a).top, 30);
+}
+
+} // namespace
