@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "kestrane/formview/viewwalk.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/zoom.h"
@@ -75,4 +76,23 @@ void DrawDesignGrid(HDC dc, const RECT &origin, const RECT &clip) {
     SelectObject(row, old);
     DeleteObject(bits);
     DeleteDC(row);
+}
+
+void DrawGridForPosition(HDC dc, const PagePosition &position, const RECT &clip) {
+    const DocumentData *d = Doc();
+    const ViewData *v = View();
+    if (!dc || !d || !v || !(d->modeWord & kModeDesign) || !(d->stateFlags & kStateGridShown) ||
+        dc == AppState().printDC || d->gridSpacingX <= 1 || d->gridSpacingY <= 1)
+        return;
+    PagePosition page = position;
+    page.x = page.y = 0;
+    POINT at = PlacementToViewPoint(page);
+    if (!(d->stateFlags & kStateDesignDrawing) && (v->viewFlags & kViewKindReport) && d->currentPage > 1)
+        at.y += v->pageHeight * (d->currentPage - 1);
+    RECT body = v->bodyRect;
+    OffsetRect(&body, at.x, at.y);
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, clip.left, clip.top, clip.right, clip.bottom);
+    DrawDesignGrid(dc, body, clip);
+    RestoreDC(dc, saved);
 }

@@ -379,6 +379,20 @@ TEST_F(DesignViewTest, GridDotsAreAnchoredAtTheBody) {
         RemovePropA(window_, "QuickViewRender");
         AppState().printDC = HDC();
     }
+    // The grid of a page position: only in design with the grid shown,
+    // and only inside the clip.
+    PatBlt(dc_, 0, 0, kWidth, kHeight, WHITENESS);
+    doc_.currentPage = 1;
+    view_.pageHeight = kHeight * 16;
+    const PagePosition page1{1, 0, 0, 0};
+    DrawGridForPosition(dc_, page1, RECT{0, 0, kWidth, kHeight});
+    EXPECT_TRUE(AllWhite()) << "grid not shown";
+    doc_.stateFlags |= kStateGridShown;
+    DrawGridForPosition(dc_, page1, RECT{100, 100, 200, 200});
+    EXPECT_EQ(GetPixel(dc_, 120, 120), 0u);
+    EXPECT_EQ(GetPixel(dc_, 240, 240), kWhite) << "outside the clip";
+    EXPECT_EQ(GetPixel(dc_, 0, 0), kWhite);
+    doc_.stateFlags &= uint16_t(~kStateGridShown);
     // The grid commands toggle the document's grid.
     SendMessageA(window_, WM_COMMAND, kCmdShowGrid, 0);
     EXPECT_TRUE(doc_.stateFlags & kStateGridShown);
