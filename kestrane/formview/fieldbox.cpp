@@ -19,6 +19,7 @@
 #include "kestrane/viewsvc/zoom.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/memory.h"
+#include "platform/user/dialog.h"
 #include "platform/user/user.h"
 #include "zvsqry01/join.h"
 #include "zvsqry01/services.h"
@@ -33,6 +34,7 @@ constexpr uint16_t kAlignmentBits = 0x70, kAlignRightBit = 0x40;
 constexpr uint32_t kListFieldsWithAll = 0x40;
 constexpr uint32_t kLabelFontFlag = 0x0400;
 constexpr uint32_t kHeadingQuery = 0x4000;
+constexpr uint32_t kInvalidateWithHeading = 0x0100;
 constexpr int32_t kScrollBarFirstId = 15000, kScrollBarLastId = 15100;
 constexpr int32_t kScrollBarWidth = 12, kScrollBarGap = 2;
 constexpr int32_t kNameRoom = 80;
@@ -154,9 +156,13 @@ ObjectResult FieldScrollBar(DesignObject *o, uint32_t lines) {
         return 0;
     RECT area = FieldBoxClientRect(o, kBoundsInner);
     InflateRect(&area, kScrollBarGap, kScrollBarGap);
+    // The identifiers roll over: one still held by a live bar of this view
+    // is passed by.
+    int32_t id = NextFieldScrollBarId();
+    for (int tries = 0; GetDlgItem(d->window, id) && tries <= kScrollBarLastId - kScrollBarFirstId; ++tries)
+        id = NextFieldScrollBarId();
     bar = CreateWindowExA(0, "SCROLLBAR", "", WS_CHILD | WS_VISIBLE | SBS_VERT, area.right, area.top, kScrollBarWidth,
-                          area.bottom - area.top, d->window, HMENU::FromValue(uint32_t(NextFieldScrollBarId())),
-                          HINSTANCE(), nullptr);
+                          area.bottom - area.top, d->window, HMENU::FromValue(uint32_t(id)), HINSTANCE(), nullptr);
     if (!bar)
         return 0;
     SetScrollRange(bar, SB_CTL, 0, range, FALSE);
@@ -528,6 +534,34 @@ ObjectResult FieldBoxObjectProc(DesignObject *o, uint16_t message, uint32_t flag
         return Destroy(o, flags, data);
     case ObjMsgPaint:
         return PaintFieldBox(o, flags, data);
+    case ObjMsgTrackCreate:
+        return CreateFieldBoxByDrag(o, flags, data);
+    case ObjMsgLine: {
+        bool handled = false;
+        const ObjectResult r = FieldBoxLabelLine(o, flags, data, &handled);
+        if (handled)
+            return r;
+        break;
+    }
+    case ObjMsgInvalidate:
+        if (flags & kInvalidateWithHeading)
+            InvalidateFieldBoxHeading(o, int32_t(HeadingHeight(o, kHeadingQuery)));
+        break;
+    case ObjMsgInsertText:
+        return InsertFieldBoxText(o, HWND::FromValue(flags), reinterpret_cast<const char *>(data));
+    case ObjMsgRemapTypeface: {
+        RemapFieldLabelTypeface(o, reinterpret_cast<const WordMap *>(data));
+        const ObjectResult r = BoundFieldObjectProc(o, message, flags, data);
+        MeasureFieldLabel(o, 0);
+        return r;
+    }
+    case ObjMsgCountTypeface:
+        CountFieldLabelTypeface(o, reinterpret_cast<uint16_t *>(data));
+        break;
+    case ObjMsgFont:
+        return SetFieldBoxFont(o, flags, data, [](DesignObject *object, uint32_t f, uintptr_t d) {
+            return BoundFieldObjectProc(object, ObjMsgFont, f, d);
+        });
     case ObjMsgGetBounds:
         if (!data || (flags & kBoundsBorderQueries) || !(flags & (kBoundsInner | kBoundsLabel | kBoundsWithLabel)))
             break;
@@ -628,7 +662,7 @@ ObjectResult FieldBoxObjectProc(DesignObject *o, uint16_t message, uint32_t flag
     case ObjMsgHeadingHeight:
         return HeadingHeight(o, flags);
     case ObjMsgPaintHeading:
-        return (LabelShown(o) || !FieldData(o)) ? 0 : 1;
+        return PaintFieldBoxHeading(o, int32_t(HeadingHeight(o, kHeadingQuery)));
     default:
         break;
     }

@@ -85,6 +85,7 @@ enum : uint16_t {
     ObjMsgLabelText = 63,
     ObjMsgLabelStyle = 95,
     ObjMsgFrameHasLabel = 96,
+    ObjMsgInsertText = 86,
     ObjMsgPaintHeading = 122,
     ObjMsgHeadingHeight = 125,
 };
@@ -141,6 +142,32 @@ RECT FieldBoxRect(DesignObject *object, uint32_t flags);
 RECT FieldBoxClientRect(DesignObject *object, uint32_t flags);
 // Message 3.
 ObjectResult PaintFieldBox(DesignObject *object, uint32_t flags, uintptr_t data);
+// Message 8: a field box drawn with the field tool takes the first field of
+// the view's table and its fitted width, at least the dragged rectangle.
+ObjectResult CreateFieldBoxByDrag(DesignObject *object, uint32_t flags, uintptr_t data);
+// Message 122: a box whose label is hidden paints the label as its column
+// heading in the strip above its area (headingHeight view DC units high);
+// 1, or 0 when the label is shown or there is no kind data.
+ObjectResult PaintFieldBoxHeading(DesignObject *object, int32_t headingHeight);
+// Message 10 with 0x0100: a box with a hidden label in a repeating
+// container also invalidates its column heading above the area.
+void InvalidateFieldBoxHeading(DesignObject *object, int32_t headingHeight);
+// Message 86: text typed into the box's control (a combo's edit part)
+// replaces its selection; a list box never takes it, a drop-down list
+// only in find mode.
+ObjectResult InsertFieldBoxText(DesignObject *object, HWND control, const char *text);
+// Messages 55 and 56 for the label's font (the value's go to the default).
+void RemapFieldLabelTypeface(DesignObject *object, const struct WordMap *map);
+void CountFieldLabelTypeface(DesignObject *object, uint16_t *counts);
+// Message 79: setting a line sets the label's too (with flags 0x0400 only
+// the label's); a query with 0x0400 reads the label's. *handled false: the
+// object's own line goes on to the default.
+ObjectResult FieldBoxLabelLine(DesignObject *object, uint32_t flags, uintptr_t data, bool *handled);
+// Message 48: with flags 0x0400 the label's font (a label above or below
+// moves the bottom by the change of its line height), else the value's
+// through own.
+ObjectResult SetFieldBoxFont(DesignObject *object, uint32_t flags, uintptr_t data,
+                             ObjectResult (*own)(DesignObject *, uint32_t, uintptr_t));
 // The list kind: the flag bits 0x0300 when the object or its field has a
 // list (with 0x8000 when it comes from the field), else 0. Value lists of
 // fields are not kept yet, so only an object's own list counts.

@@ -115,6 +115,7 @@ namespace {
 // A display-format word with a format number or kind bits (bit 15 only
 // marks the choice).
 constexpr uint16_t kFormatAny = 0x7FFF;
+constexpr uint16_t kViewNoStripsFlag = 0x0010; // ViewData::viewFlags: a view of panels
 
 } // namespace
 
@@ -155,13 +156,30 @@ ObjectResult PaintFieldBox(DesignObject *o, uint32_t flags, uintptr_t data) {
         layout |= kLayoutFill;
     if (o->flags & kObjAttr1000)
         layout |= kLayoutGrow;
-    if (*text)
-        LayOutPlainText(text, area, nullptr, layout, o->style, 0);
+    // A box of several lines in a view of panels shows its text from the
+    // line its scroll bar stands at.
+    const ViewData *v = View();
+    HWND bar = HWND::FromValue(FieldPrefixWord(o, kPrefixControlWindow));
+    const bool scrolled = (flags & kPaintRecord) && !(flags & (kPaintOutput | kPaintFrameOnly)) &&
+                          FieldData(o)[kFbLineCount] > 1 && v && (v->viewFlags & kViewNoStripsFlag);
+    const int32_t skip = scrolled && bar && IsWindow(bar) && IsWindowVisible(bar) ? GetScrollPos(bar, SB_CTL) : 0;
+    bool fitted = true;
+    uint16_t lines = 0;
+    if (*text) {
+        fitted = LayOutPlainText(text, area, nullptr, layout, o->style, skip) != 0;
+        if (!fitted)
+            lines =
+                uint16_t(LayOutPlainText(text, area, nullptr, layout | kLayoutCount | kLayoutCountAll, o->style, 0) &
+                         ~kLayoutTextEnded);
+    }
     if (design)
         DrawDottedOutline(dc, area);
     if (o->flags & kFieldRuled)
         DrawRuledLines(o, dc, area);
     PaintFieldBoxLabel(o, dc);
-    SendObjectMessage(o, ObjMsgHideControl, 0, 0);
+    if (fitted || !scrolled)
+        SendObjectMessage(o, ObjMsgHideControl, 0, 0);
+    else
+        SendObjectMessage(o, ObjMsgFieldScrollBar, lines, 0);
     return 0;
 }

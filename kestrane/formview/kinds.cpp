@@ -11,6 +11,7 @@
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/objects/defproc.h"
+#include "kestrane/objects/shape_objects.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 
@@ -36,10 +37,10 @@ struct KindRow {
 
 const KindRow kKinds[] = {
     {ObjText, PlaceholderProc<ObjText, false>, -1},
-    {ObjRect, PlaceholderProc<ObjRect, true>, -1},
-    {ObjEllipse, PlaceholderProc<ObjEllipse, true>, -1},
-    {ObjRoundRect, PlaceholderProc<ObjRoundRect, true>, -1},
-    {ObjLine, PlaceholderProc<ObjLine, true>, -1},
+    {ObjRect, RectObjectProc, -1},
+    {ObjEllipse, EllipseObjectProc, -1},
+    {ObjRoundRect, RoundRectObjectProc, -1},
+    {ObjLine, LineObjectProc, -1},
     {ObjChart, PlaceholderProc<ObjChart, false>, -1},
     {ObjField, FieldBoxObjectProc, -1},
     {ObjCheckBox, PlaceholderProc<ObjCheckBox, false>, -1},

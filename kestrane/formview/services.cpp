@@ -1,6 +1,7 @@
 // The form view's hooks into the lower layers.
 #include "kestrane/formview/services.h"
 
+#include "kestrane/formview/design_view.h"
 #include "kestrane/formview/focusfield.h"
 #include "kestrane/formview/frameops.h"
 #include "kestrane/formview/objtable.h"
@@ -13,6 +14,7 @@
 #include "kestrane/formview/viewpages.h"
 #include "kestrane/formview/viewwindow.h"
 #include "kestrane/objects/hooks.h"
+#include "kestrane/objects/tracking.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -58,6 +60,8 @@ void DeselectAll() {
 void InstallFormViewServices() {
     InstallObjectTableServices();
     InstallViewAreaServices();
+    InstallTrackingServices();
+    InstallDesignViewServices();
     ObjectServices().applySelectionScrollRatio = ApplySelectionScrollRatio;
     FormViewServices().isDesignDrawing = DesignDrawing;
     ViewServiceHooks &v = ViewServices();

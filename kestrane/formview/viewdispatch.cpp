@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "kestrane/formview/design_select.h"
 #include "kestrane/formview/focusfield.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/recordview.h"
@@ -145,8 +146,11 @@ void PaintViewWindow(HWND window) {
         if (d && !(d->modeWord & kModeDesign))
             ShowFocusEditAgain(d);
         d = Doc();
-        if (d && (d->modeWord & kModeDesign))
+        if (d && (d->modeWord & kModeDesign)) {
             DrawSelectionMarks();
+            // The handles were painted over: drawn again inside the paint.
+            RedrawSelectionHandles(1);
+        }
         if (palette && previous)
             RP_SelectPalette(dc, previous, FALSE);
         State().painting = 0;

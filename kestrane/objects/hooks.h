@@ -46,6 +46,13 @@ struct ObjectServiceHooks {
     ObjectResult (*trackMove)(DesignObject *object, uint32_t phase, uintptr_t request, const RECT &start);
     ObjectResult (*trackResize)(DesignObject *object, uint32_t phase, uintptr_t request);
     void (*snapPointToGridAlways)(POINT *point);
+    // Form view, for the trackers: the row of the repeating container under
+    // a point (index 0: the current container; false when none); the
+    // position panes show a tracked rectangle.
+    bool (*containerBodyRowAt)(uint16_t index, const POINT *point, RECT *out);
+    void (*showTrackedRect)(const RECT &rect);
+    // Form view: the kind the current drawing tool makes (4: the pointer).
+    uint16_t (*currentToolKind)();
     // Styles: applies style ref (with a style object, or the object's named
     // style when null) to the object.
     void (*applyStyle)(DesignObject *object, int32_t styleRef, void *styleObject);

@@ -32,6 +32,7 @@
 #include "kestrane/find/field_formula.h"
 #include "kestrane/find/found_set_services.h"
 #include "kestrane/find/valuetext.h"
+#include "kestrane/formview/design_track.h"
 #include "kestrane/formview/fieldeditwnd.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/printpages.h"
@@ -277,6 +278,21 @@ bool ModeChecked(UINT id) {
     return id == IDM_DESIGN_MODE ? design : !design && !(ViewModeWord() & kModeFind);
 }
 
+// The design view's tools and its grid: a form in design mode; the
+// latched tool and a shown grid are checked.
+constexpr UINT kDesignCommands[] = {IDM_TOOL_POINTER,    IDM_TOOL_RECTANGLE, IDM_TOOL_ELLIPSE,
+                                    IDM_TOOL_ROUND_RECT, IDM_TOOL_LINE,      IDM_SHOW_GRID};
+bool DesignCommandEnabled(UINT) {
+    return ActiveViewWindow() && !ActiveWorksheet() && IsFormView(View()) && (ViewModeWord() & kModeDesign);
+}
+bool DesignCommandChecked(UINT id) {
+    if (!DesignCommandEnabled(id))
+        return false;
+    if (id == IDM_SHOW_GRID)
+        return Doc()->stateFlags & kStateGridShown;
+    return DesignTracking().tool == id;
+}
+
 constexpr UINT kPrintCommands[] = {IDM_FILE_PRINT, IDM_FILE_PRINT_2, IDM_FILE_PRINT_3};
 
 void PrintActiveDocument(UINT, LPARAM lParam) {
@@ -384,6 +400,8 @@ void RegisterViewCommands() {
         RegisterCommand(id, {SendToActiveView, RecordCommandState, nullptr});
     for (UINT id : {IDM_DESIGN_MODE, IDM_BROWSE_MODE})
         RegisterCommand(id, {SendToActiveView, ModeEnabled, ModeChecked});
+    for (UINT id : kDesignCommands)
+        RegisterCommand(id, {SendToActiveView, DesignCommandEnabled, DesignCommandChecked});
 }
 
 } // namespace

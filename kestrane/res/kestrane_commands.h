@@ -107,6 +107,15 @@
 #define IDM_ZOOM_HUNDRED 4327
 #define IDM_ZOOM_OUT 4328
 #define IDM_DESIGN_MODE_2 4338 // acts as IDM_DESIGN_MODE
+// The design view's drawing tools (latched until an object is drawn) and
+// the grid display.
+#define IDM_TOOL_POINTER 3410
+#define IDM_TOOL_RECTANGLE 3412
+#define IDM_TOOL_ELLIPSE 3413
+#define IDM_TOOL_ROUND_RECT 3414
+#define IDM_TOOL_LINE 3415
+#define IDM_TOOL_FIELD 3416
+#define IDM_SHOW_GRID 4335
 #define IDM_BROWSE_MODE_2 4339 // acts as IDM_BROWSE_MODE
 #define IDM_PREVIEW_FROM_DESIGN 4340
 #define IDM_VIEW_REDRAW 4341

@@ -38,8 +38,13 @@ FIND = ("F&ind", 0, [("&Find", "IDM_FIND"), ("Show &All Records", "IDM_SHOW_ALL_
 SORT = ("&Sort", 0, [
     ("&Sort...", "IDM_SORT_DIALOG"), ("Sort &Ascending", "IDM_SORT_ASCENDING"),
     ("Sort &Descending", "IDM_SORT_DESCENDING")])
+# The design view's tools until the tool bars come.
+TOOLS = ("&Tools", 0, [
+    ("&Pointer", "IDM_TOOL_POINTER"), ("&Rectangle", "IDM_TOOL_RECTANGLE"), ("&Ellipse", "IDM_TOOL_ELLIPSE"),
+    ("R&ounded Rectangle", "IDM_TOOL_ROUND_RECT"), ("&Line", "IDM_TOOL_LINE"), ("&Field", "IDM_TOOL_FIELD")])
 VIEW = ("&View", 0, [
-    ("&Views", "IDM_VIEWS", []), None, ("&Browse", "IDM_BROWSE_MODE"), ("&Design", "IDM_DESIGN_MODE"), None,
+    ("&Views", "IDM_VIEWS", []), None, ("&Browse", "IDM_BROWSE_MODE"), ("&Design", "IDM_DESIGN_MODE"), TOOLS,
+    ("Show &Grid", "IDM_SHOW_GRID"), None,
     ("Zoom &In", "IDM_ZOOM_IN"), ("Zoom &100%", "IDM_ZOOM_HUNDRED"), ("Zoom &Out", "IDM_ZOOM_OUT"), None,
     ("New &Worksheet...", "IDM_NEW_WORKSHEET")])
 # The Window menu's submenu id makes the MDI client list its windows below.

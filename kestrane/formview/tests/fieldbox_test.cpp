@@ -10,11 +10,15 @@
 #include "kestrane/formview/kinds.h"
 #include "kestrane/objects/memstream.h"
 #include "kestrane/formview/viewwalk.h"
+#include "kestrane/objects/containers.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/hooks.h"
+#include "kestrane/objects/tracking.h"
 #include "kestrane/viewsvc/tests/drawing_fixture.h"
+#include "kestrane/viewsvc/fonts.h"
 #include "kestrane/viewsvc/zoom.h"
 #include "platform/testkit/dc_journal.h"
+#include "platform/user/dialog.h"
 #include "zvsqry01/join.h"
 
 namespace {
@@ -192,6 +196,226 @@ TEST_F(FieldBoxTest, DesignDrawsTheFieldNameAndBrowseTheRecordsValue) {
         EXPECT_EQ(std::count(texts.begin(), texts.end(), "NAME"), 2);
         EXPECT_EQ(journal.Count(KstJournalKind::Rectangle), 0u);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The field tool: a drag makes a box for the first field of the table, as
+// wide as that field fits and at least the dragged rectangle; a click
+// makes the fitted box.
+TEST_F(FieldBoxTest, TheFieldToolTakesTheFirstFieldAndItsFittedWidth) {
+    DesignObject o{};
+    SetObjectKindProc(ObjField, &o);
+    TrackingRequest req{};
+    req.point = POINT{240, 60}; // device units: 16 document units each
+    ASSERT_EQ(SendObjectMessage(&o, ObjMsgTrackCreate, kTrackBegin, reinterpret_cast<uintptr_t>(&req)), 0);
+    req.point = POINT{250, 70};
+    SendObjectMessage(&o, ObjMsgTrackCreate, kTrackMove, reinterpret_cast<uintptr_t>(&req));
+    ASSERT_EQ(SendObjectMessage(&o, ObjMsgTrackCreate, kTrackEnd, reinterpret_cast<uintptr_t>(&req)), 1);
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgFieldRef, kMsgQuery, 0), ObjectResult(MakeFieldID(1, 1)));
+    EXPECT_STREQ(FieldBoxLabel(&o), "CUSTNO");
+    EXPECT_EQ(o.rect.left, 240 * 16);
+    DesignObject fitted = Make(1, 6, 0);
+    EXPECT_EQ(o.rect.right - o.rect.left, fitted.rect.right - fitted.rect.left) << "the field's fitted width";
+    EXPECT_GE(o.rect.bottom, 70 * 16);
+    SendObjectMessage(&o, ObjMsgDestroy, 0, 0);
+    // A click: the fitted box at the point.
+    DesignObject click{};
+    SetObjectKindProc(ObjField, &click);
+    req.point = POINT{100, 100};
+    SendObjectMessage(&click, ObjMsgTrackCreate, kTrackBegin, reinterpret_cast<uintptr_t>(&req));
+    ASSERT_EQ(SendObjectMessage(&click, ObjMsgTrackCreate, kTrackEnd, reinterpret_cast<uintptr_t>(&req)), 1);
+    EXPECT_EQ(click.rect.left, 100 * 16);
+    EXPECT_EQ(click.rect.right - click.rect.left, fitted.rect.right - fitted.rect.left);
+    EXPECT_GT(click.rect.bottom, click.rect.top);
+    SendObjectMessage(&click, ObjMsgDestroy, 0, 0);
+    SendObjectMessage(&fitted, ObjMsgDestroy, 0, 0);
+}
+
+// The label's font: above the value, the box grows by the change of the
+// label's line height; the value's font stays.
+TEST_F(FieldBoxTest, TheLabelFontMovesTheBottomByItsLineChange) {
+    DesignObject o = Make(2, 10, kFieldLabelShown | kFieldLabelAbove);
+    const int32_t bottom = o.rect.bottom;
+    const FontSpec value = o.style.font;
+    FontSpec font{};
+    ASSERT_EQ(SendObjectMessage(&o, ObjMsgFont, kMsgQuery | 0x0400, reinterpret_cast<uintptr_t>(&font)), 1);
+    const FontSpec before = font;
+    font.height = before.height * 2;
+    ASSERT_EQ(SendObjectMessage(&o, ObjMsgFont, kMsgSet | 0x0400, reinterpret_cast<uintptr_t>(&font)), 1);
+    EXPECT_EQ(FieldLabelStyle(&o).font.height, before.height * 2);
+    EXPECT_EQ(o.style.font.height, value.height);
+    EXPECT_GT(o.rect.bottom, bottom);
+    // Back to the old size: back to the old bottom.
+    font.height = before.height;
+    SendObjectMessage(&o, ObjMsgFont, kMsgSet | 0x0400, reinterpret_cast<uintptr_t>(&font));
+    EXPECT_EQ(o.rect.bottom, bottom);
+    SendObjectMessage(&o, ObjMsgDestroy, 0, 0);
+}
+
+} // namespace
+
+namespace {
+
+// In a view of panels, a box of two lines whose text needs more gets its
+// scroll bar when a record is painted (the rolling identifiers); a text
+// that fits gets none.
+TEST_F(FieldBoxTest, AnOverflowingBoxOfSeveralLinesGetsItsScrollBar) {
+    view_.viewFlags |= 0x0010;
+    struct Case {
+        int32_t width;
+        bool bar;
+    } cases[] = {{16 * 60, true}, {16 * 8000, false}};
+    for (const Case &c : cases) {
+        DesignObject o{};
+        SetObjectKindProc(ObjField, &o);
+        FieldBoxCreateSpec spec;
+        spec.field = MakeFieldID(1, 3);
+        spec.labelBits = 0;
+        spec.rect = RECT{960, 960, 960 + c.width, 960 + 16 * 900};
+        ASSERT_EQ(SendObjectMessage(&o, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&spec)), 1);
+        ASSERT_GT(FieldData(&o)[kFbLineCount], 1) << "room for two lines at least";
+        RecordInstance visit{};
+        SendObjectMessage(&o, ObjMsgPaint, 0x10, reinterpret_cast<uintptr_t>(&visit));
+        const HWND bar = HWND::FromValue(FieldPrefixWord(&o, kPrefixControlWindow));
+        EXPECT_EQ(bar && IsWindow(bar), c.bar) << c.width;
+        if (c.bar) {
+            const int id = GetDlgCtrlID(bar);
+            EXPECT_GE(id, 15000);
+            EXPECT_LE(id, 15100);
+        }
+        SendObjectMessage(&o, ObjMsgDestroy, 0, 0);
+    }
+    view_.viewFlags &= uint16_t(~0x0010);
+}
+
+} // namespace
+
+namespace {
+
+// Message 122: a hidden label is painted as the column heading above the
+// area and answers 1; a shown label answers 0 and paints nothing.
+TEST_F(FieldBoxTest, AHiddenLabelPaintsTheColumnHeading) {
+    struct Case {
+        uint32_t labelBits;
+        ObjectResult answer;
+        size_t texts;
+    } cases[] = {{0, 1, 1}, {kFieldLabelShown | kFieldLabelLeft, 0, 0}};
+    POINT origin{0, 3200};
+    SetAreaOrigin(&origin);
+    for (const Case &c : cases) {
+        DesignObject o = Make(2, 10, c.labelBits);
+        testkit::DcJournal journal;
+        EXPECT_EQ(SendObjectMessage(&o, ObjMsgPaintHeading, 0, 0), c.answer) << c.labelBits;
+        const auto texts = journal.Texts();
+        EXPECT_EQ(size_t(std::count(texts.begin(), texts.end(), "NAME")), c.texts) << c.labelBits;
+        SendObjectMessage(&o, ObjMsgDestroy, 0, 0);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Message 86: a drop-down list takes typed text only in find mode; the
+// label's typeface is counted with the value's.
+TEST_F(FieldBoxTest, TextGoesIntoADropDownListOnlyInFindMode) {
+    DesignObject o = Make(2);
+    o.flags = uint16_t((o.flags & ~kFieldListKind) | 0x0300);
+    SetFieldDataWord(&o, kFbListFieldIds, MakeFieldID(1, 1)); // its list comes from a field
+    ASSERT_EQ(GetFieldObjectListKind(&o), 0x0300u);
+    HWND edit =
+        CreateWindowExA(0, "EDIT", "", WS_CHILD, 0, 0, 100, 20, AppState().mainFrame, HMENU(), HINSTANCE(), nullptr);
+    ASSERT_TRUE(edit);
+    char text[32] = "";
+    Doc().modeWord = kModeRecordsShown;
+    SendObjectMessage(&o, ObjMsgInsertText, edit.Value(), reinterpret_cast<uintptr_t>("Smith"));
+    GetWindowTextA(edit, text, sizeof text);
+    EXPECT_STREQ(text, "") << "browse: the list cannot be typed into";
+    Doc().modeWord = kModeFind;
+    SendObjectMessage(&o, ObjMsgInsertText, edit.Value(), reinterpret_cast<uintptr_t>("Smith"));
+    GetWindowTextA(edit, text, sizeof text);
+    EXPECT_STREQ(text, "Smith");
+    Doc().modeWord = 0;
+    DestroyWindow(edit);
+
+    // The label's typeface counts; a value without a typeface does not.
+    uint16_t counts[64] = {};
+    o.style.font.typeface = kNoTypeface;
+    ObjectDrawStyle labelStyle = FieldLabelStyle(&o);
+    labelStyle.font.typeface = 1;
+    SetFieldLabelStyle(&o, labelStyle);
+    ASSERT_GT(TypefaceFilledCount(), 1);
+    SendObjectMessage(&o, ObjMsgCountTypeface, 0, reinterpret_cast<uintptr_t>(counts));
+    EXPECT_EQ(counts[1], 1);
+    EXPECT_EQ(std::count(std::begin(counts), std::end(counts), 0), 63);
+    SendObjectMessage(&o, ObjMsgDestroy, 0, 0);
+}
+
+} // namespace
+
+namespace {
+
+// Message 79 with 0x0400 works on the label's line alone; without it a set
+// reaches the label and the value's frame.
+TEST_F(FieldBoxTest, TheLabelLineIsSetAndReadApart) {
+    DesignObject o = Make(2);
+    ObjectDrawStyle line{};
+    line.lineWidth = 45;
+    line.lineStyle = 3;
+    const uint16_t ownWidth = o.style.lineWidth;
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgLine, kMsgSet | 0x0400, reinterpret_cast<uintptr_t>(&line)), 0);
+    EXPECT_EQ(FieldLabelStyle(&o).lineWidth, 45);
+    EXPECT_EQ(o.style.lineWidth, ownWidth) << "only the label's";
+    ObjectDrawStyle read{};
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgLine, kMsgQuery | 0x0400, reinterpret_cast<uintptr_t>(&read)), 1);
+    EXPECT_EQ(read.lineWidth, 45);
+    EXPECT_EQ(read.lineStyle, 3);
+    line.lineWidth = 30;
+    SendObjectMessage(&o, ObjMsgLine, kMsgSet, reinterpret_cast<uintptr_t>(&line));
+    EXPECT_EQ(o.style.lineWidth, 30);
+    EXPECT_EQ(FieldLabelStyle(&o).lineWidth, 30);
+    SendObjectMessage(&o, ObjMsgDestroy, 0, 0);
+}
+
+} // namespace
+
+namespace {
+
+// Message 10 with 0x0100: in a repeating container a box whose label is
+// hidden also invalidates its heading above the area; a shown label does
+// not.
+TEST_F(FieldBoxTest, ARedrawReachesTheColumnHeadingOfARepeatingContainer) {
+    RECT outer{0, 0, 12000, 15000}, inner{0, 3200, 12000, 6400};
+    PanelContainer *root = CreateContainerObject(1, 0, nullptr, &outer);
+    PanelContainer *rows = CreateContainerObject(1, 0x00010000, root, &inner);
+    ASSERT_TRUE(root && rows);
+    HWND window = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 800, 600, AppState().mainFrame, HMENU(),
+                                  HINSTANCE(), nullptr);
+    const HWND savedWindow = AppState().currentViewWindow;
+    AppState().currentViewWindow = window;
+    POINT origin{0, 3200};
+    SetAreaOrigin(&origin);
+    // The same box with its label beside the value and with it hidden:
+    // only the hidden one's update reaches above its own rectangle.
+    int32_t tops[2] = {};
+    const uint32_t bits[2] = {kFieldLabelShown | kFieldLabelLeft, 0};
+    for (int i = 0; i < 2; ++i) {
+        DesignObject o = Make(2, 10, bits[i]);
+        o.area = AreaRef{kAreaContainerBody, rows};
+        ValidateRect(window, nullptr);
+        SendObjectMessage(&o, ObjMsgInvalidate, 0x0100, 0);
+        RECT update{};
+        GetUpdateRect(window, &update, FALSE);
+        tops[i] = update.top;
+        SendObjectMessage(&o, ObjMsgDestroy, 0, 0);
+    }
+    EXPECT_LT(tops[1], tops[0]) << "the heading above the area is invalidated too";
+    AppState().currentViewWindow = savedWindow;
+    DestroyWindow(window);
+    DestroyContainer(root);
 }
 
 } // namespace

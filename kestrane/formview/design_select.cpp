@@ -1,0 +1,360 @@
+// Selecting, hit-testing, painting and deleting design objects.
+//
+// Outside the design-drawing state the record display shows the objects;
+// their handles and hit tests still go through the objects' own messages,
+// with the drawing service placing them over the shown record.
+#include "kestrane/formview/design_select.h"
+
+#include <algorithm>
+
+#include "kestrane/formview/design_grid.h"
+#include "kestrane/formview/objtable.h"
+#include "kestrane/formview/view_hooks.h"
+#include "kestrane/formview/viewhit.h"
+#include "kestrane/formview/viewpages.h"
+#include "kestrane/objects/area_paint.h"
+#include "kestrane/objects/geometry.h"
+#include "kestrane/objects/hooks.h"
+#include "kestrane/objects/object_kinds.h"
+#include "kestrane/objects/view_areas.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/zoom.h"
+#include "platform/user/user.h"
+
+namespace {
+
+constexpr uint32_t kHitPoint = 0, kHitTouch = 1, kHitInside = 2;
+constexpr uint32_t kPaintNoData = 0x20;
+constexpr uint16_t kDisplayNoDataPaint = 0x02; // DocumentData::displayFlags: objects painted as without data
+constexpr uint16_t kViewFlagsNoSelection = 0x0800 | 0x1000;
+constexpr uint32_t kFieldRefQuery = 0x4000;
+
+ObjectTableDescriptor *Table() { return CurrentObjectTable(); }
+
+uintptr_t Packed(int32_t x, int32_t y) { return uintptr_t(uint16_t(x)) | uintptr_t(uint16_t(y)) << 16; }
+
+void MakeAreaCurrent(const DesignObject *o) { SetAreaOriginFromRef(o->area); }
+
+// Every object from the front (last) to the back; stops when visit says.
+template <typename Visit> uint16_t FrontToBack(Visit visit) {
+    ObjectTableDescriptor *t = Table();
+    if (!t)
+        return 0;
+    uint16_t guard = 0;
+    for (uint16_t i = t->lastObject; i && guard <= t->highestIndex; ++guard) {
+        DesignObject *o = ObjectAt(i);
+        if (!o)
+            break;
+        const uint16_t prev = o->prevObject;
+        if (o->proc && visit(i, o))
+            return i;
+        i = prev;
+    }
+    return 0;
+}
+
+template <typename Visit> void BackToFront(Visit visit) {
+    ObjectTableDescriptor *t = Table();
+    if (!t)
+        return;
+    uint16_t guard = 0;
+    for (uint16_t i = t->firstObject; i && guard <= t->highestIndex; ++guard) {
+        DesignObject *o = ObjectAt(i);
+        if (!o)
+            break;
+        const uint16_t next = o->nextObject;
+        if (o->proc)
+            visit(i, o);
+        i = next;
+    }
+}
+
+// The handles of one object, inverted.
+void DrawHandlesOf(uint16_t index, DesignObject *o, bool direct) {
+    MakeAreaCurrent(o);
+    if (direct)
+        SendObjectMessage(o, ObjMsgDrawHandles, 0, 0);
+    else
+        SendObjectDrawMessage(index, ObjMsgDrawHandles, 0, 0);
+}
+
+bool IsChart(DesignObject *o) { return SendObjectMessage(o, ObjMsgGetKind, 0, 0) == ObjChart; }
+
+bool AreaHasHeight(const AreaRef &area) {
+    const RECT r = GetAreaRect(area);
+    return r.bottom != r.top;
+}
+
+} // namespace
+
+bool DesignDrawingState() {
+    const DocumentData *d = Doc();
+    return d && (d->stateFlags & kStateDesignDrawing);
+}
+
+int SelectDesignObject(uint16_t index, uint32_t flags) {
+    ViewData *v = View();
+    DesignObject *o = ObjectAt(index);
+    if (!v || !o || !o->proc)
+        return 0;
+    const bool was = o->selected != 0;
+    const bool chart = IsChart(o);
+    bool now;
+    if (flags & (kSelectAdd | kSelectToggle)) {
+        now = !was;
+    } else {
+        if (was && v->selectionCount == 1)
+            return 1;
+        DeselectAllObjects();
+        o = ObjectAt(index);
+        if (!o)
+            return 0;
+        now = true;
+    }
+    if (now == (o->selected != 0))
+        return now ? 1 : 0;
+    o->selected = now ? 1 : 0;
+    DrawHandlesOf(index, o, false);
+    if (now)
+        ++v->selectionCount;
+    else if (v->selectionCount)
+        --v->selectionCount;
+    if (chart)
+        AppState().chartSelected = now ? 1 : 0;
+    return now ? 1 : 0;
+}
+
+void DeselectAllObjects() {
+    ViewData *v = View();
+    if (!v || (v->viewFlags & kViewFlagsNoSelection))
+        return;
+    EndActiveObjectEdit();
+    RedrawSelectionHandles(0);
+    BackToFront([](uint16_t, DesignObject *o) { o->selected = 0; });
+    v->selectionCount = 0;
+    if (v->selectedArea)
+        SelectViewAreaEntry(v, v->selectedArea, 0);
+    AppState().chartSelected = 0;
+}
+
+void RedrawSelectionHandles(int direct) {
+    ViewData *v = View();
+    if (!v || !v->selectionCount)
+        return;
+    FrontToBack([direct](uint16_t i, DesignObject *o) {
+        if (o->selected)
+            DrawHandlesOf(i, o, direct != 0);
+        return false;
+    });
+}
+
+uint16_t GetSelectionBounds(RECT *out, int32_t *extent, uint32_t flags, const AreaRef *filter) {
+    ViewData *v = View();
+    RECT all{};
+    int32_t sum = 0;
+    uint16_t n = 0;
+    const bool every = flags & kBoundsAllObjects;
+    if (v && (every || v->selectionCount)) {
+        BackToFront([&](uint16_t, DesignObject *o) {
+            if (!every && !o->selected)
+                return;
+            if (filter && o->area.code != filter->code)
+                return;
+            MakeAreaCurrent(o);
+            RECT r{};
+            SendObjectMessage(o, ObjMsgGetBounds, flags & ~kBoundsAllObjects, reinterpret_cast<uintptr_t>(&r));
+            sum += (r.right - r.left) + (r.bottom - r.top);
+            if (n++ == 0) {
+                all = r;
+            } else {
+                all.left = std::min(all.left, r.left);
+                all.top = std::min(all.top, r.top);
+                all.right = std::max(all.right, r.right);
+                all.bottom = std::max(all.bottom, r.bottom);
+            }
+        });
+    }
+    if (out)
+        *out = all;
+    if (extent)
+        *extent = sum;
+    return n;
+}
+
+bool GetSelectionAreaRef(AreaRef *out) {
+    AreaRef found{};
+    bool any = false, one = true;
+    BackToFront([&](uint16_t, DesignObject *o) {
+        if (!o->selected)
+            return;
+        if (!any) {
+            found = o->area;
+            any = true;
+        } else if (o->area.code != found.code || o->area.container != found.container) {
+            one = false;
+        }
+    });
+    const bool same = any && one;
+    if (out)
+        *out = same ? found : AreaRef{};
+    return same;
+}
+
+void SelectObjectsInRect(const RECT &rect) {
+    FrontToBack([&rect](uint16_t i, DesignObject *o) {
+        MakeAreaCurrent(o);
+        if (!o->selected && SendObjectMessage(o, ObjMsgHitTest, kHitInside, reinterpret_cast<uintptr_t>(&rect)))
+            SelectDesignObject(i, kSelectAdd);
+        return false;
+    });
+}
+
+uint16_t HitTestSelectionHandles(int32_t x, int32_t y, int *handle) {
+    int found = 0;
+    const uint16_t index = FrontToBack([&](uint16_t, DesignObject *o) {
+        if (!o->selected)
+            return false;
+        MakeAreaCurrent(o);
+        found = int(SendObjectMessage(o, ObjMsgHitHandle, 0, Packed(x, y)));
+        return found != 0;
+    });
+    if (handle)
+        *handle = index ? found : 0;
+    return index;
+}
+
+uint16_t HitTestObjectAt(int32_t x, int32_t y) {
+    if (!DesignDrawingState())
+        return HitTestTopObjectAt(x, y);
+    AreaRef area{};
+    if (!HitTestViewAreas(DevicePointToDoc(x, y), &area))
+        return 0;
+    return FrontToBack([&](uint16_t, DesignObject *o) {
+        if (!AreaHasHeight(o->area))
+            return false;
+        MakeAreaCurrent(o);
+        return SendObjectMessage(o, ObjMsgHitTest, kHitPoint, Packed(x, y)) != 0;
+    });
+}
+
+void PaintObjectsInRect(const RECT &rect, uint32_t paintFlags) {
+    BackToFront([&](uint16_t, DesignObject *o) {
+        if (!AreaHasHeight(o->area))
+            return;
+        MakeAreaCurrent(o);
+        if (SendObjectMessage(o, ObjMsgHitTest, kHitTouch, reinterpret_cast<uintptr_t>(&rect)))
+            SendObjectMessage(o, ObjMsgPaint, paintFlags, 0);
+    });
+}
+
+void PaintDesignView(const PAINTSTRUCT &paint) {
+    const DocumentData *d = Doc();
+    ViewData *v = View();
+    if (!d || !v)
+        return;
+    AppStateBlock &st = AppState();
+    const HDC kept = st.viewDC;
+    if (paint.hdc)
+        st.viewDC = paint.hdc;
+    RECT clip = paint.rcPaint;
+    if (st.viewDC)
+        DPtoLP(st.viewDC, reinterpret_cast<POINT *>(&clip), 2);
+    if (d->stateFlags & kStateGridShown)
+        DrawDesignGrid(st.viewDC, v->bodyRect, clip);
+    const RECT docClip = DeviceRectToDoc(clip);
+    PaintObjectsInRect(docClip, (d->displayFlags & kDisplayNoDataPaint) ? kPaintDesign | kPaintNoData : kPaintDesign);
+    if (!(d->displayFlags & kDisplayNoDataPaint))
+        DrawAreaOutlines();
+    RedrawSelectionHandles(1);
+    DrawSelectionMarks();
+    st.viewDC = kept;
+}
+
+HGLOBAL DeleteSelectedObjects(int snapshot) {
+    (void)snapshot;
+    ViewData *v = View();
+    if (!v || !v->selectionCount)
+        return HGLOBAL();
+    FrontToBack([](uint16_t i, DesignObject *o) {
+        if (o->selected) {
+            o->selected = 0;
+            DrawHandlesOf(i, o, false);
+            DeleteDesignObject(i, 1, 1);
+        }
+        return false;
+    });
+    v = View();
+    if (v)
+        v->selectionCount = 0;
+    return HGLOBAL();
+}
+
+void ClearSelection() {
+    HWND window = AppState().currentViewWindow;
+    if (window && GetCapture() == window)
+        return;
+    DeleteSelectedObjects(1);
+    const ViewServiceHooks &h = ViewServices();
+    if (h.requestMenuBarRebuild)
+        h.requestMenuBarRebuild();
+    if (FormViewServices().rebuildSlideList)
+        FormViewServices().rebuildSlideList();
+}
+
+int CollectSelectedFieldIDs(int32_t *ids, int capacity) {
+    int n = 0;
+    if (!ids || capacity <= 0)
+        return 0;
+    FrontToBack([&](uint16_t, DesignObject *o) {
+        if (!o->selected)
+            return false;
+        int32_t id = 0;
+        if (SendObjectMessage(o, ObjMsgFieldRef, kFieldRefQuery, reinterpret_cast<uintptr_t>(&id)) && id)
+            ids[n++] = id;
+        return n >= capacity;
+    });
+    return n;
+}
+
+bool NoSelectedObjectHas(uint16_t message) {
+    return FrontToBack([message](uint16_t, DesignObject *o) {
+               return o->selected && SendObjectMessage(o, message, kMsgQuery, 0) != 0;
+           }) == 0;
+}
+
+void ToggleSelectionProperty(uint16_t message) {
+    const uintptr_t value = NoSelectedObjectHas(message) ? 1 : 0;
+    BackToFront([&](uint16_t, DesignObject *o) {
+        if (!o->selected)
+            return;
+        SendObjectMessage(o, message, kMsgSet, value);
+        MakeAreaCurrent(o);
+        SendObjectMessage(o, ObjMsgInvalidate, 0x100, 0);
+    });
+}
+
+void VisitSelectedObjects(const std::function<void(uint16_t, DesignObject *)> &visit) {
+    BackToFront([&visit](uint16_t i, DesignObject *o) {
+        if (!o->selected)
+            return;
+        MakeAreaCurrent(o);
+        visit(i, o);
+    });
+}
+
+uint16_t SingleSelectedObject() {
+    ViewData *v = View();
+    if (!v || v->selectionCount != 1)
+        return 0;
+    return FrontToBack([](uint16_t, DesignObject *o) { return o->selected != 0; });
+}
+
+void InstallDesignSelectionServices() {
+    ViewLifeHooks &h = ViewLifeServices();
+    h.deselectAllObjects = DeselectAllObjects;
+    h.selectionBounds = [](uint32_t mode, RECT *out) { return GetSelectionBounds(out, nullptr, mode, nullptr) != 0; };
+    h.drawDesignGrid = DrawDesignGrid;
+    ObjectServices().deselectAllObjects = DeselectAllObjects;
+}

@@ -1,0 +1,72 @@
+// The selection of design objects in a design view: selecting and
+// deselecting, the handles, what lies under a point, the selection's
+// bounds, painting the design surface and deleting the selection.
+//
+// The selection lives in the objects (DesignObject::selected) and is
+// counted in ViewData::selectionCount, which always equals the number of
+// selected objects of the current page. Points are view DC units; the
+// object messages take them packed as y << 16 | x.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "kestrane/objects/object.h"
+#include "platform/base/types.h"
+#include "platform/user/user.h"
+
+// SelectDesignObject flags.
+enum : uint32_t {
+    kSelectAdd = 0x04,
+    kSelectToggle = 0x08,
+    kSelectQuietly = 0x8000, // flow objects: the only selection, nothing drawn
+};
+// Paint flags of the design painter (message 3).
+constexpr uint32_t kPaintDesign = 0x08;
+// The design surface is painted without record data by the design painter.
+bool DesignDrawingState();
+
+// GetSelectionBounds flags (the rest go to message 5).
+constexpr uint32_t kBoundsAllObjects = 0x4000;
+
+// The new selected state (1 selected, 0 not).
+int SelectDesignObject(uint16_t index, uint32_t flags);
+void DeselectAllObjects();
+// Inverts the handles of every selected object (drawn twice they are gone).
+void RedrawSelectionHandles(int direct);
+// The union of the selected objects' rectangles (every object with
+// kBoundsAllObjects; only those of filter's area code when given); the
+// sum of their widths and heights in *extent. The number of objects taken.
+uint16_t GetSelectionBounds(RECT *out, int32_t *extent, uint32_t flags, const AreaRef *filter);
+// True when every selected object stands in one area (returned).
+bool GetSelectionAreaRef(AreaRef *out);
+// Adds every object that lies inside rect (document units).
+void SelectObjectsInRect(const RECT &rect);
+// The selected object whose handle lies under the point and the handle
+// (1-4); 0 when none.
+uint16_t HitTestSelectionHandles(int32_t x, int32_t y, int *handle);
+// The front-most object under the point; 0 when none.
+uint16_t HitTestObjectAt(int32_t x, int32_t y);
+// Paints (message 3) every object that touches rect (document units).
+void PaintObjectsInRect(const RECT &rect, uint32_t paintFlags);
+// The design painter: grid, objects, area frames, handles and the
+// selected area's marks, into the paint record's DC.
+void PaintDesignView(const PAINTSTRUCT &paint);
+// Deletes the selected objects from the back to the front. The snapshot
+// of the selection is the undo step's, which this view does not keep: the
+// result is null.
+HGLOBAL DeleteSelectedObjects(int snapshot);
+// The Delete key: the selection (not while the mouse is captured).
+void ClearSelection();
+// The field references of the selected objects, front to back.
+int CollectSelectedFieldIDs(int32_t *ids, int capacity);
+// Sets an on/off property (message) on every selected object when none
+// has it, else clears it everywhere.
+void ToggleSelectionProperty(uint16_t message);
+bool NoSelectedObjectHas(uint16_t message);
+// Every selected object, back to front, its area made current.
+void VisitSelectedObjects(const std::function<void(uint16_t index, DesignObject *object)> &visit);
+// The selected object when exactly one is selected, else 0.
+uint16_t SingleSelectedObject();
+// Fills the selection's slots of the lower layers.
+void InstallDesignSelectionServices();

@@ -1,0 +1,23 @@
+// Small services of the design view: scrolling it by its bars, the drop
+// point of the next inserted object, placements moved onto their page,
+// and parenthesis counting for text scans.
+#pragma once
+
+#include <cstdint>
+
+#include "kestrane/viewsvc/scrolling.h"
+#include "platform/base/types.h"
+
+// Scroll-bar codes 0 line up, 1 line down, 2 page up, 3 page down, 4 thumb,
+// 6 top, 7 bottom. A line is a sixth of the window's page; a scroll that
+// cannot move (at a limit, or a step of 0) does nothing. 1 when it moved.
+int ScrollDesignView(HWND window, int code, int32_t thumb, bool horizontal);
+// The drop point of the next inserted object: 1 and the point, 0 for none.
+int GetPastePoint(POINT *out);
+void SetPastePoint(const POINT &point);
+// Moves a placement whose y lies outside its page onto the page that holds
+// it; above page 1 it ends on page 1 at y 0. y equal to the page height
+// stays on its page.
+PagePosition *NormalizePlacement(PagePosition *placement, int32_t pageHeight);
+// "(" deepens, ")" shallows; returns the character's address.
+const char *CountParenthesis(const char *character, int *depth);

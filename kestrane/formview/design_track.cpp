@@ -1,0 +1,515 @@
+// The design view's press, move and release.
+#include "kestrane/formview/design_track.h"
+
+#include <algorithm>
+
+#include "kestrane/formview/design_select.h"
+#include "kestrane/formview/kinds.h"
+#include "kestrane/formview/objtable.h"
+#include "kestrane/formview/viewpages.h"
+#include "kestrane/objects/area_paint.h"
+#include "kestrane/objects/area_tracking.h"
+#include "kestrane/objects/defproc.h"
+#include "kestrane/objects/geometry.h"
+#include "kestrane/objects/hooks.h"
+#include "kestrane/objects/object_kinds.h"
+#include "kestrane/objects/view_areas.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/drawstyle.h"
+#include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/zoom.h"
+#include "platform/gdi/gdi.h"
+#include "platform/user/messages.h"
+#include "platform/user/user.h"
+
+namespace {
+
+constexpr uint32_t kKeysSynthetic = 0x8000;
+constexpr uint32_t kSetRectMoved = 0x108;
+constexpr uint32_t kInvalidateOuter = 0x100;
+
+POINT Logical(int32_t x, int32_t y) {
+    POINT p{x, y};
+    if (HDC dc = AppState().viewDC)
+        DPtoLP(dc, &p, 1);
+    return p;
+}
+
+// Where a drag may go: the whole page, every body width across.
+RECT PageLimit() {
+    const ViewData *v = View();
+    if (!v)
+        return RECT{};
+    RECT r = v->pageRect;
+    r.left = std::min<int32_t>(r.left, 0);
+    r.top = std::min<int32_t>(r.top, 0);
+    r.right += (v->bodyRect.right - v->bodyRect.left) * std::max(v->columnCount, 0);
+    return r;
+}
+
+TrackingRequest Request(const RECT &bounds, const AreaRef &area) {
+    DesignTrack &t = DesignTracking();
+    TrackingRequest r{};
+    r.bounds = bounds;
+    r.area = area;
+    r.point = t.lastPoint;
+    r.keys = t.lastKeys & ~kKeysSynthetic;
+    return r;
+}
+
+void Capture(HWND window) {
+    if (window)
+        SetCapture(window);
+}
+
+void Release(HWND window) {
+    if (window && GetCapture() == window)
+        ReleaseCapture();
+}
+
+void CommandStates() {
+    if (ViewServices().requestCommandStateUpdate)
+        ViewServices().requestCommandStateUpdate();
+}
+
+// The group drag's outline: the selection's bounds inverted.
+void FrameCallback(DesignObject *, const RECT &rect) {
+    HDC dc = AppState().viewDC;
+    if (!dc)
+        return;
+    const RECT r = DocRectToDevice(rect);
+    const int saved = SaveDC(dc);
+    HPEN pen = CreatePen(PS_DOT, 1, RGB(0, 0, 0));
+    SelectObject(dc, pen);
+    SelectObject(dc, GetStockObject(NULL_BRUSH));
+    SetBkMode(dc, TRANSPARENT);
+    SetROP2(dc, R2_NOTXORPEN);
+    Rectangle(dc, r.left, r.top, r.right, r.bottom);
+    RestoreDC(dc, saved);
+    DeleteObject(pen);
+}
+
+void DriveTracker(uint32_t phase) {
+    DesignTrack &t = DesignTracking();
+    DesignObject *o = ObjectAt(t.trackedObject);
+    TrackingRequest req = Request(t.trackRect, t.hitArea);
+    if (t.templ.proc) {
+        // A tool draws (its kind may equal an operation's number).
+        SetAreaOriginFromRef(t.hitArea);
+        SendObjectMessage(&t.templ, ObjMsgTrackCreate, phase, reinterpret_cast<uintptr_t>(&req));
+        return;
+    }
+    switch (t.operation) {
+    case kOpAreaSize:
+        TrackAreaEdge(t.hitArea, t.lastPoint, phase);
+        break;
+    case kOpAreaEdge:
+        TrackAreaMove(t.hitArea, t.lastPoint, phase);
+        break;
+    case kOpMoveOne:
+        if (o) {
+            SetAreaOriginFromRef(o->area);
+            SendObjectMessage(o, ObjMsgTrackMove, phase, reinterpret_cast<uintptr_t>(&req));
+        }
+        break;
+    case kOpSize:
+        if (o) {
+            SetAreaOriginFromRef(o->area);
+            SendObjectMessage(o, ObjMsgTrackResize, phase, reinterpret_cast<uintptr_t>(&req));
+        }
+        break;
+    case kOpMoveSeveral:
+        TrackMove(FrameCallback, nullptr, req, phase, t.groupStart);
+        break;
+    case kOpRubberBand:
+        TrackRubberBand(FrameCallback, nullptr, nullptr, req, phase);
+        break;
+    default:
+        break;
+    }
+}
+
+// The feedback drawn by the last move step, drawn once more: the first
+// call removes it, the second puts it back.
+void RedrawFeedback() {
+    DesignTrack &t = DesignTracking();
+    const CreateRecord &record = ProcessCreateRecord();
+    if (record.phase != kTrackMove)
+        return;
+    const RECT r = record.rect;
+    HDC dc = AppState().viewDC;
+    const int old = dc ? SetROP2(dc, R2_NOTXORPEN) : 0;
+    if (t.templ.proc)
+        SendObjectMessage(&t.templ, ObjMsgDrawOutline, 0, reinterpret_cast<uintptr_t>(&r));
+    else if (t.operation == kOpRubberBand || t.operation == kOpMoveSeveral)
+        FrameCallback(nullptr, r);
+    else if (DesignObject *o = ObjectAt(t.trackedObject))
+        SendObjectMessage(o, ObjMsgDrawOutline, 0, reinterpret_cast<uintptr_t>(&r));
+    if (dc && old)
+        SetROP2(dc, old);
+}
+
+void StartOperation(HWND window, uint16_t op) {
+    DesignTracking().operation = op;
+    Capture(window);
+    DriveTracker(kTrackBegin);
+}
+
+void PressWithPointer(HWND window, uint32_t keys) {
+    DesignTrack &t = DesignTracking();
+    ViewData *v = View();
+    const POINT p = t.lastPoint;
+    // An edge of the selected area sizes the area.
+    if (v->selectedArea && HitTestAreaEdge(p.x, p.y)) {
+        t.hitArea = t.trackedArea = GetSelectedAreaRef();
+        StartOperation(window, kOpAreaSize);
+        return;
+    }
+    int handle = 0;
+    if (uint16_t index = HitTestSelectionHandles(p.x, p.y, &handle); index && handle) {
+        DesignObject *o = ObjectAt(index);
+        GetSelectionBounds(&t.selectionBounds, nullptr, 0, nullptr);
+        t.trackRect = PageLimit();
+        t.trackedObject = index;
+        t.trackedArea = t.hitArea = o->area;
+        ProcessCreateRecord().phase = handle;
+        StartOperation(window, kOpSize);
+        return;
+    }
+    if (const uint16_t index = HitTestObjectAt(p.x, p.y)) {
+        DesignObject *o = ObjectAt(index);
+        const bool extend = keys & (MK_SHIFT | MK_CONTROL);
+        if (!(o->selected && v->selectionCount >= 2 && !extend)) {
+            if (!SelectDesignObject(index, keys & (MK_SHIFT | MK_CONTROL)))
+                return;
+        }
+        if (v->selectionCount >= 2) {
+            GetSelectionBounds(&t.groupStart, nullptr, 0, nullptr);
+            t.trackRect = PageLimit();
+            t.hitArea = o->area;
+            StartOperation(window, kOpMoveSeveral);
+            return;
+        }
+        GetSelectionBounds(&t.selectionBounds, nullptr, 0, nullptr);
+        t.trackRect = PageLimit();
+        t.trackedObject = index;
+        t.trackedArea = t.hitArea = o->area;
+        StartOperation(window, kOpMoveOne);
+        return;
+    }
+    // Empty space: a rubber band, except with shift (the selection stays).
+    if (keys & MK_SHIFT)
+        return;
+    t.pressAreaEntry = v->selectedArea;
+    DeselectAllObjects();
+    if (window)
+        UpdateWindow(window);
+    t.dropPoint = DevicePointToDoc(p.x, p.y);
+    t.trackRect = PageLimit();
+    t.hitArea = AreaRef{};
+    StartOperation(window, kOpRubberBand);
+}
+
+void PressWithTool(HWND window, uint16_t kind) {
+    DesignTrack &t = DesignTracking();
+    DeselectAllObjects();
+    AreaRef area{};
+    const POINT doc = DevicePointToDoc(t.lastPoint.x, t.lastPoint.y);
+    if (!HitTestViewAreas(doc, &area) || area.code == kAreaBody || area.code == kAreaRowBlock)
+        return;
+    t.hitArea = area;
+    t.trackRect = GetAreaRect(area);
+    t.templ = DesignObject{};
+    SetObjectKindProc(kind, &t.templ);
+    SetAreaOriginFromRef(area);
+    t.operation = kind;
+    Capture(window);
+    DriveTracker(kTrackBegin);
+}
+
+void ReleaseTool(HWND window, uint32_t keys) {
+    DesignTrack &t = DesignTracking();
+    SetAreaOriginFromRef(t.hitArea);
+    t.operation = kOpNone;
+    Release(window);
+    TrackingRequest req = Request(t.trackRect, t.hitArea);
+    const uint32_t flags = (keys & kKeysSynthetic) ? 0x44 : kTrackEnd;
+    if (SendObjectMessage(&t.templ, ObjMsgTrackCreate, flags, reinterpret_cast<uintptr_t>(&req))) {
+        if (window)
+            UpdateWindow(window);
+        const uint16_t index = AddDesignObject(t.templ, 0, t.hitArea);
+        t.templ = DesignObject{}; // the table owns its kind data now
+        if (index) {
+            SelectDesignObject(index, (keys & kKeysSynthetic) ? uint32_t(kSelectQuietly) : 0u);
+            if (DesignObject *o = ObjectAt(index)) {
+                SetAreaOriginFromRef(o->area);
+                if (DesignDrawingState())
+                    SendObjectMessage(o, ObjMsgPaint, kPaintDesign, 0);
+                else
+                    SendObjectMessage(o, ObjMsgInvalidate, kInvalidateOuter, 0);
+            }
+        }
+        CommandStates();
+    } else if (t.templ.proc) {
+        SendObjectMessage(&t.templ, ObjMsgDestroy, 0, 0);
+        t.templ = DesignObject{};
+    }
+    LatchDesignTool(kPointerTool);
+}
+
+// Moves the tracked object to rect (absolute), in whichever area it lands.
+bool ApplyMove(uint16_t index, const RECT &rect) {
+    DesignObject *o = ObjectAt(index);
+    if (!o)
+        return false;
+    SetAreaOriginFromRef(o->area);
+    SendObjectMessage(o, ObjMsgDrawHandles, 0, 0);
+    SendObjectMessage(o, ObjMsgInvalidate, kInvalidateOuter, 0);
+    PlaceRequest q{&rect, o->area};
+    const bool placed = SendObjectMessage(o, ObjMsgPlaceInArea, 0, reinterpret_cast<uintptr_t>(&q)) != 0;
+    if (placed) {
+        SetAreaOriginFromRef(q.area);
+        SendObjectMessage(o, ObjMsgAreaRef, kMsgSet, reinterpret_cast<uintptr_t>(&q.area));
+        o->area = q.area;
+        SendObjectMessage(o, ObjMsgInvalidate, kInvalidateOuter, 0);
+    }
+    SendObjectMessage(o, ObjMsgDrawHandles, 0, 0);
+    return placed;
+}
+
+void ApplyResize(uint16_t index, const RECT &rect) {
+    DesignObject *o = ObjectAt(index);
+    if (!o)
+        return;
+    SetAreaOriginFromRef(o->area);
+    SendObjectMessage(o, ObjMsgDrawHandles, 0, 0);
+    SendObjectMessage(o, ObjMsgInvalidate, kInvalidateOuter, 0);
+    SendObjectMessage(o, ObjMsgSetRect, kSetRectMoved, reinterpret_cast<uintptr_t>(&rect));
+    SendObjectMessage(o, ObjMsgInvalidate, kInvalidateOuter, 0);
+    SendObjectMessage(o, ObjMsgDrawHandles, 0, 0);
+}
+
+// Every selected object moved by the offset, each into its own area.
+void MoveSelection(int32_t dx, int32_t dy) {
+    if (!dx && !dy)
+        return;
+    VisitSelectedObjects([dx, dy](uint16_t i, DesignObject *o) {
+        RECT r = GetObjectRect(o);
+        OffsetRect(&r, dx, dy);
+        ApplyMove(i, r);
+    });
+}
+
+// A rubber band that selected nothing selects the area under the release
+// point (not the body), else the area it started in.
+void SelectAreaAfterEmptyBand() {
+    DesignTrack &t = DesignTracking();
+    ViewData *v = View();
+    if (!v)
+        return;
+    AreaRef area{};
+    const POINT doc = DevicePointToDoc(t.lastPoint.x, t.lastPoint.y);
+    uint16_t entry = HitTestViewAreas(doc, &area);
+    if (!entry || area.code == kAreaBody)
+        entry = t.pressAreaEntry;
+    if (entry && !(area.code == kAreaBody && !DesignDrawingState()))
+        SelectViewAreaEntry(v, uint16_t(entry - 1), 1);
+    t.pressAreaEntry = 0;
+}
+
+void ReleasePointer(HWND window) {
+    DesignTrack &t = DesignTracking();
+    const uint16_t op = t.operation;
+    t.operation = kOpNone;
+    Release(window);
+    TrackingRequest req = Request(t.trackRect, t.hitArea);
+    DesignObject *o = ObjectAt(t.trackedObject);
+    switch (op) {
+    case kOpAreaSize:
+    case kOpAreaEdge:
+        if (const RECT *r = op == kOpAreaSize ? TrackAreaEdge(t.hitArea, t.lastPoint, kAreaTrackEnd)
+                                              : TrackAreaMove(t.hitArea, t.lastPoint, kAreaTrackEnd)) {
+            const RECT rect = *r;
+            t.applying = op;
+            SetAreaRect(t.hitArea, rect);
+            t.applying = kOpNone;
+            CommandStates();
+        }
+        if (window)
+            InvalidateRect(window, nullptr, TRUE);
+        break;
+    case kOpMoveOne:
+        if (o) {
+            SetAreaOriginFromRef(o->area);
+            const RECT before = GetObjectRect(o);
+            const auto *moved = reinterpret_cast<const CreateRecord *>(
+                SendObjectMessage(o, ObjMsgTrackMove, kTrackEnd, reinterpret_cast<uintptr_t>(&req)));
+            if (moved) {
+                const RECT now = moved->rect;
+                if ((now.left != before.left || now.top != before.top) && !ApplyMove(t.trackedObject, now)) {
+                    // Refused: it stays where it was.
+                    if (DesignObject *back = ObjectAt(t.trackedObject)) {
+                        SetAreaOriginFromRef(back->area);
+                        SendObjectMessage(back, ObjMsgSetRect, 0, reinterpret_cast<uintptr_t>(&before));
+                    }
+                }
+                CommandStates();
+            }
+        }
+        break;
+    case kOpSize:
+        if (o) {
+            SetAreaOriginFromRef(o->area);
+            const auto *sized = reinterpret_cast<const CreateRecord *>(
+                SendObjectMessage(o, ObjMsgTrackResize, kTrackEnd, reinterpret_cast<uintptr_t>(&req)));
+            if (sized && RectHasExtent(sized->rect)) {
+                const RECT r = sized->rect;
+                ApplyResize(t.trackedObject, r);
+                CommandStates();
+            }
+        }
+        break;
+    case kOpMoveSeveral:
+        if (const CreateRecord *moved = TrackMove(FrameCallback, nullptr, req, kTrackEnd, t.groupStart)) {
+            MoveSelection(moved->rect.left - t.groupStart.left, moved->rect.top - t.groupStart.top);
+            CommandStates();
+        }
+        break;
+    case kOpRubberBand: {
+        const CreateRecord *band = TrackRubberBand(FrameCallback, nullptr, nullptr, req, kTrackEnd);
+        ViewData *v = View();
+        if (band && RectHasExtent(band->rect)) {
+            const RECT r = band->rect;
+            SelectObjectsInRect(r);
+        }
+        if (v && !v->selectionCount)
+            SelectAreaAfterEmptyBand();
+        if (window)
+            InvalidateRect(window, nullptr, TRUE);
+        break;
+    }
+    default:
+        break;
+    }
+    t.trackedObject = 0;
+}
+
+} // namespace
+
+DesignTrack &DesignTracking() {
+    static DesignTrack track;
+    return track;
+}
+
+void LatchDesignTool(uint16_t command) { DesignTracking().tool = command; }
+
+void InstallDesignTrackingServices() {
+    // Only while a tracked area's rectangle is applied do the area calls
+    // see the tracking mode (an edge drag sizes a container's body).
+    ObjectServices().trackingMode = [] { return int(DesignTracking().applying); };
+}
+
+void DesignViewButtonDown(HWND window, int32_t x, int32_t y, uint32_t keys) {
+    DesignTrack &t = DesignTracking();
+    t.lastPoint = Logical(x, y);
+    t.lastKeys = keys & ~0x4000u;
+    if (!View() || !Doc())
+        return;
+    if ((keys & MK_CONTROL) && t.operation == kOpNone) {
+        // Control works on areas only: objects are never moved by it.
+        LatchDesignTool(kPointerTool);
+        AreaRef area{};
+        const POINT doc = DevicePointToDoc(t.lastPoint.x, t.lastPoint.y);
+        const uint16_t entry = HitTestViewAreas(doc, &area);
+        if (entry && area.code != kAreaBody) {
+            DeselectAllObjects();
+            SelectViewAreaEntry(View(), uint16_t(entry - 1), 1);
+            if (window)
+                InvalidateRect(window, nullptr, TRUE);
+            if (window)
+                UpdateWindow(window);
+            // A container's frame moves whole.
+            if (area.code == kAreaRowBlock) {
+                t.hitArea = t.trackedArea = area;
+                StartOperation(window, kOpAreaEdge);
+            }
+        }
+        return;
+    }
+    if (AppState().viewSwitch)
+        return;
+    t.trackedArea = AreaRef{};
+    t.dropPoint = POINT{};
+    if (window)
+        SetTimer(window, kAutoScrollTimer, kAutoScrollDelay, nullptr);
+    const uint16_t kind = GetToolObjectKind(t.tool | (keys & kKeysSynthetic));
+    if (kind == ObjSelection || kind == ObjText)
+        PressWithPointer(window, keys);
+    else
+        PressWithTool(window, kind);
+    if (t.operation == kOpNone && window)
+        KillTimer(window, kAutoScrollTimer);
+}
+
+void DesignViewMouseMove(HWND window, int32_t x, int32_t y) {
+    (void)window;
+    DesignTrack &t = DesignTracking();
+    t.lastPoint = Logical(x, y);
+    if (t.operation == kOpNone || t.operation == kOpChartFrame)
+        return;
+    DriveTracker(kTrackMove);
+}
+
+void DesignViewButtonUp(HWND window, int32_t x, int32_t y, uint32_t keys) {
+    DesignTrack &t = DesignTracking();
+    if (window)
+        KillTimer(window, kAutoScrollTimer);
+    t.lastPoint = Logical(x, y);
+    if (t.operation == kOpNone || t.busy) {
+        Release(window);
+        if (t.operation == kOpNone)
+            LatchDesignTool(kPointerTool);
+        return;
+    }
+    t.busy = 1;
+    if (t.templ.proc)
+        ReleaseTool(window, keys);
+    else
+        ReleasePointer(window);
+    t.operation = kOpNone;
+    Release(window);
+    if (ViewServices().requestMenuBarRebuild)
+        ViewServices().requestMenuBarRebuild();
+    t.busy = 0;
+}
+
+void DesignAutoScroll(HWND window) {
+    DesignTrack &t = DesignTracking();
+    if (!window || t.operation == kOpNone) {
+        if (window)
+            KillTimer(window, kAutoScrollTimer);
+        return;
+    }
+    POINT p{};
+    GetCursorPos(&p);
+    ScreenToClient(window, &p);
+    RECT client{};
+    GetClientRect(window, &client);
+    InflateRect(&client, -2, -2);
+    if (PtInRect(&client, p) || t.operation == kOpAreaSize || t.operation == kOpAreaEdge)
+        return;
+    // The content moves under the feedback: it is taken away first and
+    // drawn again over the scrolled view.
+    RedrawFeedback();
+    if (p.y < client.top)
+        SendMessageA(window, WM_VSCROLL, SB_LINEUP, 0);
+    else if (p.y >= client.bottom)
+        SendMessageA(window, WM_VSCROLL, SB_LINEDOWN, 0);
+    if (p.x < client.left)
+        SendMessageA(window, WM_HSCROLL, SB_LINEUP, 0);
+    else if (p.x >= client.right)
+        SendMessageA(window, WM_HSCROLL, SB_LINEDOWN, 0);
+    UpdateWindow(window);
+    RedrawFeedback();
+}

@@ -1,0 +1,315 @@
+// DesignViewDispatch and its small handlers: painting, the cursor, keys,
+// double and right clicks, cancel mode and the commands of this view.
+#include "kestrane/formview/design_view.h"
+
+#include "kestrane/formview/design_select.h"
+#include "kestrane/formview/design_services.h"
+#include "kestrane/formview/design_track.h"
+#include "kestrane/formview/kinds.h"
+#include "kestrane/formview/objtable.h"
+#include "kestrane/formview/view_hooks.h"
+#include "kestrane/formview/viewdispatch.h"
+#include "kestrane/formview/viewpages.h"
+#include "kestrane/objects/area_paint.h"
+#include "kestrane/objects/geometry.h"
+#include "kestrane/objects/hooks.h"
+#include "kestrane/objects/object_kinds.h"
+#include "kestrane/objects/view_areas.h"
+#include "kestrane/res/kestrane_commands.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/zoom.h"
+#include "platform/gdi/gdi.h"
+#include "platform/user/input.h"
+#include "platform/user/messages.h"
+#include "platform/user/sysmetrics.h"
+
+namespace {
+
+constexpr UINT kMsgFieldDrop = 1041;
+constexpr UINT kMsgSyntheticDown = 1059;
+constexpr UINT kMsgSyntheticUp = 1060;
+constexpr uint16_t kModeTabOrderShown = 0x0008;
+constexpr uint32_t kActivateFromClick = 8;
+constexpr uint32_t kKeysMask = ~0x4000u;
+// The tool commands that keys 4240-4249 latch.
+constexpr uint16_t kToolOfKey[] = {3415, 3411, 3413, 3412, 3414, 3416, 3425, 3417, 3419, 3418};
+
+bool TabOrderShown() {
+    const DocumentData *d = Doc();
+    return d && (d->modeWord & kModeTabOrderShown);
+}
+
+POINT Logical(LPARAM lParam) {
+    POINT p{int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam))};
+    if (HDC dc = AppState().viewDC)
+        DPtoLP(dc, &p, 1);
+    return p;
+}
+
+int Paint(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result) {
+    if (!DesignDrawingState()) {
+        const int handled = ViewWindowDispatch(window, message, wParam, lParam, result);
+        BroadcastObjectsEnter(1);
+        AppState().viewSwitch = 0;
+        return handled;
+    }
+    PAINTSTRUCT ps{};
+    BeginPaint(window, &ps);
+    // The objects draw on the view's own DC (its mapping is the view's);
+    // the paint record's DC goes back to EndPaint untouched.
+    PAINTSTRUCT onView = ps;
+    onView.hdc = AppState().viewDC;
+    PaintDesignView(onView);
+    EndPaint(window, &ps);
+    AppState().viewSwitch = 0;
+    return 1;
+}
+
+int SetDesignCursor(HWND window, HWND under, UINT hit) {
+    if (under != window || hit != HTCLIENT)
+        return 0;
+    const uint16_t kind = GetToolObjectKind(DesignTracking().tool);
+    LPCSTR cursor = IDC_ARROW;
+    if (kind != ObjSelection) {
+        cursor = IDC_CROSS;
+    } else {
+        POINT p{};
+        GetCursorPos(&p);
+        ScreenToClient(window, &p);
+        if (HDC dc = AppState().viewDC)
+            DPtoLP(dc, &p, 1);
+        int handle = 0;
+        const ViewData *v = View();
+        if (const int edge = v && v->selectedArea ? HitTestAreaEdge(p.x, p.y) : 0) {
+            cursor = (edge == kEdgeTop || edge == kEdgeBottom) ? IDC_SIZENS : IDC_SIZEWE;
+        } else if (HitTestSelectionHandles(p.x, p.y, &handle) && handle) {
+            cursor = (handle == 1 || handle == 4) ? IDC_SIZENWSE : IDC_SIZENESW;
+        } else if (const uint16_t index = HitTestObjectAt(p.x, p.y)) {
+            const DesignObject *o = ObjectAt(index);
+            cursor = o && o->selected ? IDC_SIZEALL : IDC_ARROW;
+        }
+    }
+    SetCursor(LoadCursorA(HINSTANCE(), cursor));
+    return 1;
+}
+
+void DoubleClick(HWND window, LPARAM lParam) {
+    const DocumentData *d = Doc();
+    if (TabOrderShown() || !d || d->editState.editObjectIndex)
+        return;
+    const POINT p = Logical(lParam);
+    DesignTracking().lastPoint = p;
+    const uint16_t index = HitTestObjectAt(p.x, p.y);
+    if (!index)
+        return;
+    DeselectAllObjects();
+    SelectDesignObject(index, 0);
+    if (DesignObject *o = ObjectAt(index)) {
+        SetAreaOriginFromRef(o->area);
+        POINT at = p;
+        SendObjectMessage(o, ObjMsgActivate, kActivateFromClick, reinterpret_cast<uintptr_t>(&at));
+    }
+    if (window)
+        UpdateWindow(window);
+}
+
+// A right press selects what is under the pointer as a left click would.
+void RightButton(HWND window, LPARAM lParam) {
+    if (TabOrderShown() || !window)
+        return;
+    SendMessageA(window, WM_LBUTTONDOWN, MK_RBUTTON, lParam);
+    SendMessageA(window, WM_LBUTTONUP, MK_RBUTTON, lParam);
+    LatchDesignTool(kCmdPointerTool);
+}
+
+int Command(HWND window, UINT id, LRESULT *result) {
+    DocumentData *d = Doc();
+    *result = 0;
+    if (id == kCmdShowGrid || id == kCmdShowGrid2) {
+        if (d)
+            d->stateFlags ^= kStateGridShown;
+        if (window)
+            InvalidateRect(window, nullptr, TRUE);
+        return 1;
+    }
+    if (id >= kCmdToolKeysFirst && id <= kCmdToolKeysLast) {
+        LatchDesignTool(kToolOfKey[id - kCmdToolKeysFirst]);
+        return 1;
+    }
+    if (id >= kCmdPointerTool && id <= kCmdLastTool && id != 3424) {
+        EndActiveObjectEdit();
+        LatchDesignTool(uint16_t(id));
+        return 1;
+    }
+    if (id == IDM_CLEAR) {
+        ClearSelection();
+        return 1;
+    }
+    return 0;
+}
+
+bool IsMouseMessage(UINT m) { return m >= WM_MOUSEMOVE && m <= WM_MBUTTONDBLCLK; }
+
+} // namespace
+
+void DesignViewKey(HWND window, UINT key, int down) {
+    ViewData *v = View();
+    if (!down) {
+        if (key >= VK_LEFT && key <= VK_DOWN && ViewServices().requestPaletteRefresh)
+            ViewServices().requestPaletteRefresh();
+        return;
+    }
+    if (key == VK_DELETE) {
+        ClearSelection();
+        return;
+    }
+    if (key < VK_LEFT || key > VK_DOWN || !v || !v->selectionCount)
+        return;
+    RECT bounds{};
+    GetSelectionBounds(&bounds, nullptr, 0, nullptr);
+    DesignTracking().selectionBounds = bounds;
+    if (ViewServices().requestCommandStateUpdate)
+        ViewServices().requestCommandStateUpdate();
+    // One screen pixel, in document units.
+    const int32_t step = PixelsToDocUnits(1) > 0 ? PixelsToDocUnits(1) : kDocUnitsPerPixel;
+    int32_t dx = 0, dy = 0;
+    switch (key) {
+    case VK_LEFT:
+        dx = -step;
+        break;
+    case VK_UP:
+        dy = -step;
+        break;
+    case VK_RIGHT:
+        dx = step;
+        break;
+    default:
+        dy = step;
+        break;
+    }
+    RECT moved = bounds;
+    OffsetRect(&moved, dx, dy);
+    AreaRef topLeft{}, bottomRight{};
+    if (!HitTestViewAreas(POINT{moved.left, moved.top}, &topLeft) || topLeft.code == kAreaBody ||
+        !HitTestViewAreas(POINT{moved.right, moved.bottom}, &bottomRight))
+        return;
+    VisitSelectedObjects([dx, dy](uint16_t, DesignObject *o) {
+        SendObjectMessage(o, ObjMsgDrawHandles, 0, 0);
+        SendObjectMessage(o, ObjMsgInvalidate, 0x100, 0);
+        POINT offset{dx, dy};
+        SendObjectMessage(o, ObjMsgOffset, 0, reinterpret_cast<uintptr_t>(&offset));
+        SendObjectMessage(o, ObjMsgInvalidate, 0x100, 0);
+        SendObjectMessage(o, ObjMsgDrawHandles, 0, 0);
+    });
+    (void)window;
+}
+
+void DesignViewCancelMode(HWND window) {
+    EndActiveObjectEdit();
+    if (DesignTracking().busy || !window)
+        return;
+    POINT p{};
+    GetCursorPos(&p);
+    ScreenToClient(window, &p);
+    DesignViewButtonUp(window, p.x, p.y, 0);
+}
+
+int DesignViewDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result) {
+    BroadcastObjectsEnter(1);
+    DesignTrack &t = DesignTracking();
+    if (IsMouseMessage(message)) {
+        t.lastPoint = Logical(lParam);
+        t.lastKeys = uint32_t(wParam) & kKeysMask;
+    }
+    *result = 0;
+    if (t.busy &&
+        (message == WM_CANCELMODE || IsMouseMessage(message) || (message >= WM_KEYDOWN && message <= WM_DEADCHAR)))
+        return 0;
+    const int32_t x = int16_t(LOWORD(lParam)), y = int16_t(HIWORD(lParam));
+    switch (message) {
+    case WM_PAINT:
+        return Paint(window, message, wParam, lParam, result);
+    case WM_CANCELMODE:
+        DesignViewCancelMode(window);
+        return 0;
+    case WM_SETCURSOR: {
+        const int set = SetDesignCursor(window, HWND::FromValue(uint32_t(wParam)), LOWORD(lParam));
+        *result = set;
+        return set;
+    }
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+        if (wParam == VK_ESCAPE && message == WM_KEYDOWN && t.operation != kOpNone)
+            DesignViewCancelMode(window);
+        else
+            DesignViewKey(window, UINT(wParam), message == WM_KEYDOWN);
+        return message == WM_KEYDOWN && wParam == VK_DELETE;
+    case WM_CHAR:
+        if (wParam == 8 || wParam == 46) {
+            ClearSelection();
+            return 1;
+        }
+        return 0;
+    case WM_COMMAND:
+        return Command(window, LOWORD(wParam), result);
+    case WM_TIMER:
+        if (wParam == kAutoScrollTimer) {
+            DesignAutoScroll(window);
+            return 1;
+        }
+        return 0;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        if (DesignDrawingState()) {
+            ScrollDesignView(window, LOWORD(wParam), int16_t(HIWORD(wParam)), message == WM_HSCROLL);
+            return 1;
+        }
+        return ViewWindowDispatch(window, message, wParam, lParam, result);
+    case WM_SIZE:
+        return ViewWindowDispatch(window, message, wParam, lParam, result);
+    case WM_MOUSEMOVE:
+        DesignViewMouseMove(window, x, y);
+        return 1;
+    case WM_LBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case kMsgSyntheticDown:
+        if (TabOrderShown() || (t.operation != kOpNone && t.operation != kOpChartFrame))
+            return 1;
+        t.singleSelection = SingleSelectedObject();
+        DesignViewButtonDown(window, x, y, uint32_t(wParam) | (message == kMsgSyntheticDown ? 0x8000u : 0u));
+        return 1;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+    case kMsgSyntheticUp:
+        DesignViewButtonUp(window, x, y, uint32_t(wParam) | (message == kMsgSyntheticUp ? 0x8000u : 0u));
+        return 1;
+    case WM_LBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
+        DoubleClick(window, lParam);
+        return 1;
+    case WM_RBUTTONDOWN:
+        RightButton(window, lParam);
+        return 1;
+    case WM_DESTROY:
+    case WM_KILLFOCUS:
+        // Losing the focus or the window ends a drag as cancel mode does.
+        if (t.operation != kOpNone)
+            DesignViewCancelMode(window);
+        return 0;
+    case kMsgFieldDrop:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+void InstallDesignViewServices() {
+    InstallDesignSelectionServices();
+    InstallDesignTrackingServices();
+    ViewLifeServices().designViewDispatch = DesignViewDispatch;
+    FormViewServices().currentTool = [] { return DesignTracking().tool; };
+    ObjectServices().currentToolKind = [] { return GetToolObjectKind(0); };
+}

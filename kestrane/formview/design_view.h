@@ -1,0 +1,28 @@
+// The design view's message handling: while a form's document is in
+// design mode the view window hands every message here first. A handled
+// message answers 1 with its result in *result; 0 lets the window go on.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/types.h"
+#include "platform/user/user.h"
+
+// Design commands handled here (the rest of the design commands come
+// with the design command handler).
+enum : uint16_t {
+    kCmdPointerTool = 3410,
+    kCmdLastTool = 3425,
+    kCmdToolKeysFirst = 4240,
+    kCmdToolKeysLast = 4249,
+    kCmdShowGrid = 4335,
+    kCmdShowGrid2 = 4336,
+};
+
+int DesignViewDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result);
+// Keys: Delete clears the selection; the arrows nudge it one pixel.
+void DesignViewKey(HWND window, UINT key, int down);
+// Cancel mode ends whatever is tracked.
+void DesignViewCancelMode(HWND window);
+// Fills the design view's slot of the view windows (and the selection's).
+void InstallDesignViewServices();

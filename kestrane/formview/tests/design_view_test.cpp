@@ -1,0 +1,464 @@
+// The design view: selecting with clicks, moving and sizing with drags,
+// the rubber band, drawing with tools, nudging with the arrows, deleting,
+// and the dots of the design grid.
+#include <gtest/gtest.h>
+
+#include "kestrane/formview/design_grid.h"
+#include "kestrane/formview/design_select.h"
+#include "kestrane/formview/design_track.h"
+#include "kestrane/formview/design_view.h"
+#include "kestrane/formview/kinds.h"
+#include "kestrane/formview/objtable.h"
+#include "kestrane/formview/view_hooks.h"
+#include "kestrane/objects/area_paint.h"
+#include "kestrane/objects/area_tracking.h"
+#include "kestrane/objects/containers.h"
+#include "kestrane/objects/geometry.h"
+#include "kestrane/objects/hooks.h"
+#include "kestrane/objects/object_kinds.h"
+#include "kestrane/objects/shape_objects.h"
+#include "kestrane/objects/tracking.h"
+#include "kestrane/objects/view_areas.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
+#include "platform/gdi/gdi.h"
+#include "platform/testkit/testkit.h"
+#include "platform/user/input.h"
+#include "platform/user/messages.h"
+#include "platform/user/user.h"
+
+namespace {
+
+constexpr int kWidth = 400, kHeight = 300;
+constexpr COLORREF kWhite = 0x00FFFFFF;
+
+LRESULT CALLBACK DesignWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    LRESULT result = 0;
+    if (DesignViewDispatch(w, m, wp, lp, &result))
+        return result;
+    return DefWindowProcA(w, m, wp, lp);
+}
+
+LPARAM At(int x, int y) { return LPARAM(uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16); }
+
+// A design view without record data at 100 % (one pixel is 16 units):
+// the body and its root container cover the window; the view DC is a
+// white bitmap in pixels.
+class DesignViewTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(testkit::CopyFromBuild("zvcprr10.so"));
+        ObjectServices() = ObjectServiceHooks{};
+        ViewServices() = ViewServiceHooks{};
+        FormViewServices() = FormViewHooks{};
+        ViewLifeServices() = ViewLifeHooks{};
+        InstallObjectTableServices();
+        InstallViewAreaServices();
+        InstallTrackingServices();
+        InstallDesignViewServices();
+        doc_.modeWord = kModeDesign;
+        doc_.stateFlags = kStateDesignDrawing;
+        doc_.displayFlags = kDisplayDesignWithoutData;
+        doc_.zoomDivisor = 16;
+        doc_.gridSpacingX = doc_.gridSpacingY = 1920;
+        doc_.currentFormPage = 1;
+        const RECT body{0, 0, kWidth * 16, kHeight * 16};
+        view_.bodyRect = view_.pageRect = body;
+        view_.viewFlags = kViewNoStrips | 0x0008; // its objects entered already
+        root_ = CreateContainerObject(1, kLayoutMadeByProgram, nullptr, &body);
+        root_->pageNumber = 1;
+        view_.rootContainer = root_;
+        view_.objectTable = CreateObjectTable();
+        view_.pageTables[0] = view_.objectTable;
+        view_.pageCount = 1;
+        view_.currentPage = 1;
+        AppStateBlock &st = AppState();
+        st.currentDocumentData = &doc_;
+        st.currentViewData = &view_;
+        st.twipsPerPixel = 1;
+        st.selectionHandle = RECT{-2, -2, 2, 2};
+        RecomputeViewLayout(&view_);
+
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = DesignWndProc;
+        wc.lpszClassName = "DesignViewTest";
+        RegisterClassA(&wc);
+        window_ = CreateWindowExA(0, "DesignViewTest", "", WS_VISIBLE, 0, 0, kWidth, kHeight, HWND(), HMENU(),
+                                  HINSTANCE(), nullptr);
+        ASSERT_TRUE(window_);
+        HDC screen = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+        dc_ = CreateCompatibleDC(screen);
+        bitmap_ = CreateCompatibleBitmap(screen, kWidth, kHeight);
+        DeleteDC(screen);
+        old_ = SelectObject(dc_, bitmap_);
+        PatBlt(dc_, 0, 0, kWidth, kHeight, WHITENESS);
+        st.viewDC = dc_;
+        st.currentViewWindow = window_;
+        LatchDesignTool(kPointerTool);
+    }
+    void TearDown() override {
+        AppStateBlock &st = AppState();
+        DestroyWindow(window_);
+        FreeObjectTable(view_.pageTables[0]);
+        FreeViewAreaList(&view_);
+        DestroyContainer(root_);
+        st.currentDocumentData = nullptr;
+        st.currentViewData = nullptr;
+        st.currentViewWindow = HWND();
+        st.viewDC = HDC();
+        SelectObject(dc_, old_);
+        DeleteObject(bitmap_);
+        DeleteDC(dc_);
+        ObjectServices() = ObjectServiceHooks{};
+        ViewServices() = ViewServiceHooks{};
+        FormViewServices() = FormViewHooks{};
+        ViewLifeServices() = ViewLifeHooks{};
+    }
+    // A rectangle in the root container's own space, in pixels.
+    uint16_t Add(int left, int top, int right, int bottom, uint16_t kind = ObjRect) {
+        DesignObject templ{};
+        SetObjectKindProc(kind, &templ);
+        templ.rect = RECT{left * 16, top * 16, right * 16, bottom * 16};
+        templ.style.lineColour = 0;
+        templ.style.fillColour = kWhite;
+        templ.style.shadowColour = kColourNone;
+        return AddDesignObject(templ, 0, AreaRef{kAreaContainerBody, root_});
+    }
+    RECT PixelRect(uint16_t index) {
+        DesignObject *o = ObjectAt(index);
+        SetAreaOriginFromRef(o->area);
+        RECT r = GetObjectRect(o);
+        return RECT{r.left / 16, r.top / 16, r.right / 16, r.bottom / 16};
+    }
+    void Press(int x, int y, WPARAM keys = 0) { SendMessageA(window_, WM_LBUTTONDOWN, MK_LBUTTON | keys, At(x, y)); }
+    void Move(int x, int y, WPARAM keys = 0) { SendMessageA(window_, WM_MOUSEMOVE, MK_LBUTTON | keys, At(x, y)); }
+    void Up(int x, int y, WPARAM keys = 0) { SendMessageA(window_, WM_LBUTTONUP, keys, At(x, y)); }
+    void Drag(int x0, int y0, int x1, int y1, WPARAM keys = 0) {
+        Press(x0, y0, keys);
+        Move((x0 + x1) / 2, (y0 + y1) / 2, keys);
+        Move(x1, y1, keys);
+        Up(x1, y1, keys);
+    }
+    bool Selected(uint16_t index) { return ObjectAt(index)->selected != 0; }
+    bool AllWhite() {
+        for (int y = 0; y < kHeight; y += 1)
+            for (int x = 0; x < kWidth; x += 1)
+                if (GetPixel(dc_, x, y) != kWhite)
+                    return false;
+        return true;
+    }
+
+    DocumentData doc_{};
+    ViewData view_{};
+    PanelContainer *root_ = nullptr;
+    HWND window_;
+    HDC dc_;
+    HBITMAP bitmap_;
+    HGDIOBJ old_;
+};
+
+TEST_F(DesignViewTest, ClicksSelectToggleAndDelete) {
+    const uint16_t a = Add(20, 20, 60, 60), b = Add(100, 20, 140, 60);
+    RECT bounds{1, 2, 3, 4};
+    EXPECT_EQ(GetSelectionBounds(&bounds, nullptr, 0, nullptr), 0);
+    EXPECT_EQ(bounds.left, 0);
+    EXPECT_EQ(bounds.right, 0);
+    Press(40, 40);
+    Up(40, 40);
+    EXPECT_TRUE(Selected(a));
+    EXPECT_EQ(view_.selectionCount, 1);
+    EXPECT_EQ(GetCapture(), HWND()) << "the release lets the mouse go";
+    EXPECT_NE(GetPixel(dc_, 18, 18), kWhite) << "the top-left handle is drawn";
+    // The only selected object again: nothing changes.
+    EXPECT_EQ(SelectDesignObject(a, 0), 1);
+    EXPECT_NE(GetPixel(dc_, 18, 18), kWhite);
+    // Shift adds, shift again takes away.
+    Press(120, 40, MK_SHIFT);
+    Up(120, 40, MK_SHIFT);
+    EXPECT_TRUE(Selected(a) && Selected(b));
+    EXPECT_EQ(view_.selectionCount, 2);
+    Press(40, 40, MK_SHIFT);
+    Up(40, 40, MK_SHIFT);
+    EXPECT_FALSE(Selected(a));
+    EXPECT_EQ(view_.selectionCount, 1);
+    EXPECT_EQ(GetPixel(dc_, 18, 18), kWhite) << "its handles are gone";
+    EXPECT_EQ(GetSelectionBounds(&bounds, nullptr, 0, nullptr), 1);
+    EXPECT_EQ(bounds.left, 100 * 16);
+    // Delete removes the selection only.
+    SendMessageA(window_, WM_KEYDOWN, VK_DELETE, 0);
+    EXPECT_EQ(ObjectAt(b)->proc, nullptr);
+    EXPECT_NE(ObjectAt(a)->proc, nullptr);
+    EXPECT_EQ(view_.selectionCount, 0);
+}
+
+TEST_F(DesignViewTest, ADragMovesOnTheGridAndHandlesResize) {
+    doc_.displayFlags |= kDisplaySnapToGrid;
+    const uint16_t a = Add(0, 0, 60, 60);
+    // 1920 units are 120 pixels: 59 pixels stay on the origin's line, 60 go
+    // to the next.
+    Drag(30, 30, 30 + 59, 30);
+    EXPECT_EQ(PixelRect(a).left, 0);
+    Drag(30, 30, 30 + 60, 30);
+    EXPECT_EQ(PixelRect(a).left, 120);
+    EXPECT_EQ(PixelRect(a).right, 180);
+    EXPECT_TRUE(Selected(a));
+    // The bottom-right handle sizes it, snapped too.
+    doc_.displayFlags &= uint16_t(~kDisplaySnapToGrid);
+    Drag(180, 60, 220, 100);
+    const RECT r = PixelRect(a);
+    EXPECT_EQ(r.left, 120);
+    EXPECT_EQ(r.top, 0);
+    EXPECT_EQ(r.right, 220);
+    EXPECT_EQ(r.bottom, 100);
+    EXPECT_EQ(DesignTracking().operation, kOpNone);
+}
+
+TEST_F(DesignViewTest, TwoSelectedMoveTogetherAndControlMovesNothing) {
+    const uint16_t a = Add(20, 20, 40, 40), b = Add(100, 20, 120, 40);
+    SelectDesignObject(a, 0);
+    SelectDesignObject(b, kSelectAdd);
+    Drag(30, 30, 50, 70);
+    EXPECT_EQ(PixelRect(a).left, 40);
+    EXPECT_EQ(PixelRect(a).top, 60);
+    EXPECT_EQ(PixelRect(b).left, 120);
+    EXPECT_EQ(view_.selectionCount, 2) << "the selection is kept";
+    Drag(50, 70, 90, 90, MK_CONTROL);
+    EXPECT_EQ(PixelRect(a).left, 40);
+    EXPECT_EQ(PixelRect(b).top, 60);
+}
+
+TEST_F(DesignViewTest, TheRubberBandSelectsWhatItEncloses) {
+    const uint16_t a = Add(20, 20, 40, 40), b = Add(60, 20, 80, 40), c = Add(200, 200, 220, 220);
+    Drag(10, 10, 90, 50);
+    EXPECT_TRUE(Selected(a));
+    EXPECT_TRUE(Selected(b));
+    EXPECT_FALSE(Selected(c));
+    EXPECT_EQ(view_.selectionCount, 2);
+    for (int y = 5; y < 60; ++y)
+        EXPECT_EQ(GetPixel(dc_, 10, y), kWhite) << "no band outline is left at y " << y;
+    // A band over nothing selects the area under the release point.
+    Drag(300, 100, 350, 150);
+    EXPECT_EQ(view_.selectionCount, 0);
+    EXPECT_NE(view_.selectedArea, 0);
+    // Shift on empty space starts no band: the selection stays.
+    SelectDesignObject(a, 0);
+    Drag(300, 100, 350, 150, MK_SHIFT);
+    EXPECT_TRUE(Selected(a));
+    EXPECT_EQ(DesignTracking().operation, kOpNone);
+}
+
+TEST_F(DesignViewTest, ToolsDrawObjectsAndAClickMakesNone) {
+    struct Case {
+        UINT command;
+        uint16_t kind;
+    } cases[] = {{4243, ObjRect}, {3413, ObjEllipse}, {3414, ObjRoundRect}};
+    for (const Case &c : cases) {
+        SendMessageA(window_, WM_COMMAND, c.command, 0);
+        const uint16_t last = CurrentObjectTable()->lastObject;
+        Drag(50, 50, 150, 100);
+        const uint16_t made = CurrentObjectTable()->lastObject;
+        ASSERT_NE(made, last) << c.command;
+        EXPECT_EQ(SendObjectMessage(ObjectAt(made), ObjMsgGetKind, 0, 0), c.kind);
+        EXPECT_EQ(PixelRect(made).left, 50);
+        EXPECT_EQ(PixelRect(made).bottom, 100);
+        EXPECT_TRUE(Selected(made));
+        EXPECT_EQ(DesignTracking().tool, kPointerTool) << "the pointer is latched again";
+    }
+    SendMessageA(window_, WM_COMMAND, 3412, 0);
+    const uint16_t last = CurrentObjectTable()->lastObject;
+    Press(300, 200);
+    Up(300, 200);
+    EXPECT_EQ(CurrentObjectTable()->lastObject, last);
+}
+
+TEST_F(DesignViewTest, LinesKeepTheirDirectionAndAreHitAlongTheirLength) {
+    struct Case {
+        int x0, y0, x1, y1;
+        uint16_t flags;
+    } cases[] = {
+        {50, 100, 150, 50, kLineRising}, // bottom-left to top-right
+        {150, 50, 50, 100, kLineRising}, // top-right to bottom-left
+        {50, 50, 150, 100, 0},
+    };
+    for (const Case &c : cases) {
+        SendMessageA(window_, WM_COMMAND, 3415, 0);
+        const uint16_t last = CurrentObjectTable()->lastObject;
+        Drag(c.x0, c.y0, c.x1, c.y1);
+        const uint16_t made = CurrentObjectTable()->lastObject;
+        ASSERT_NE(made, last);
+        EXPECT_EQ(ObjectAt(made)->flags & kLineRising, c.flags) << c.x0 << "," << c.y0;
+        DeleteDesignObject(made, 0, 1);
+        view_.selectionCount = 0;
+    }
+    // A horizontal line is hit along its whole width, and only near it.
+    SendMessageA(window_, WM_COMMAND, 3415, 0);
+    Drag(50, 80, 250, 80);
+    const uint16_t line = CurrentObjectTable()->lastObject;
+    ASSERT_NE(line, 0);
+    EXPECT_EQ(PixelRect(line).top, PixelRect(line).bottom);
+    for (int x : {50, 100, 200, 250})
+        EXPECT_EQ(HitTestObjectAt(x, 80), line) << x;
+    EXPECT_EQ(HitTestObjectAt(150, 81), line);
+    EXPECT_EQ(HitTestObjectAt(150, 80 + 21), 0) << "past the tolerance of 20 view units";
+}
+
+TEST_F(DesignViewTest, ShapesShowNoText) {
+    for (uint16_t kind : {ObjRect, ObjEllipse, ObjRoundRect, ObjLine}) {
+        const uint16_t i = Add(10, 10, 30, 30, kind);
+        FontSpec font{};
+        EXPECT_EQ(SendObjectMessage(ObjectAt(i), ObjMsgFont, kMsgQuery, reinterpret_cast<uintptr_t>(&font)), 0);
+        uint16_t counts[64] = {};
+        EXPECT_EQ(SendObjectMessage(ObjectAt(i), ObjMsgCountTypeface, 0, reinterpret_cast<uintptr_t>(counts)), 0);
+        EXPECT_EQ(SendObjectMessage(ObjectAt(i), ObjMsgGetKind, 0, 0), kind);
+    }
+}
+
+TEST_F(DesignViewTest, ArrowsNudgeTheSelectionOnly) {
+    const uint16_t a = Add(20, 20, 40, 40);
+    SendMessageA(window_, WM_KEYDOWN, VK_RIGHT, 0);
+    EXPECT_EQ(PixelRect(a).left, 20) << "nothing selected: nothing moves";
+    SelectDesignObject(a, 0);
+    SendMessageA(window_, WM_KEYDOWN, VK_RIGHT, 0);
+    SendMessageA(window_, WM_KEYDOWN, VK_DOWN, 0);
+    SendMessageA(window_, WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(PixelRect(a).left, 21);
+    EXPECT_EQ(PixelRect(a).top, 22);
+}
+
+TEST_F(DesignViewTest, PressesAreIgnoredInTheTabOrderDisplayAndWhileTracking) {
+    const uint16_t a = Add(20, 20, 40, 40);
+    doc_.modeWord |= 0x0008;
+    Press(30, 30);
+    Up(30, 30);
+    EXPECT_FALSE(Selected(a));
+    doc_.modeWord &= uint16_t(~0x0008);
+    Press(300, 200); // a band runs
+    EXPECT_EQ(DesignTracking().operation, kOpRubberBand);
+    EXPECT_EQ(GetCapture(), window_);
+    Press(30, 30); // a second press is ignored
+    EXPECT_EQ(DesignTracking().operation, kOpRubberBand);
+    SendMessageA(window_, WM_CANCELMODE, 0, 0);
+    EXPECT_EQ(DesignTracking().operation, kOpNone);
+    EXPECT_NE(GetCapture(), window_);
+    // Every way out lets the mouse go: Escape and the loss of the focus.
+    for (UINT message : {UINT(WM_KEYDOWN), UINT(WM_KILLFOCUS)}) {
+        Press(300, 200);
+        ASSERT_EQ(GetCapture(), window_);
+        SendMessageA(window_, message, message == WM_KEYDOWN ? VK_ESCAPE : 0, 0);
+        EXPECT_EQ(DesignTracking().operation, kOpNone) << message;
+        EXPECT_NE(GetCapture(), window_) << message;
+    }
+}
+
+// Dots every 120 pixels (1920 units), counted from the body's corner.
+TEST_F(DesignViewTest, GridDotsAreAnchoredAtTheBody) {
+    const RECT body{160, 320, kWidth * 16, kHeight * 16}; // corner at pixel (10, 20)
+    const RECT clip{50, 50, kWidth, kHeight};
+    DrawDesignGrid(dc_, body, clip);
+    EXPECT_EQ(GetPixel(dc_, 130, 140), 0u);
+    EXPECT_EQ(GetPixel(dc_, 250, 260), 0u);
+    EXPECT_EQ(GetPixel(dc_, 131, 140), kWhite);
+    EXPECT_EQ(GetPixel(dc_, 10, 20), kWhite) << "outside the clip";
+    EXPECT_EQ(GetPixel(dc_, 50, 50), kWhite) << "not anchored at the clip";
+    PatBlt(dc_, 0, 0, kWidth, kHeight, WHITENESS);
+    struct Case {
+        const char *what;
+        void (*set)(DocumentData &, HWND);
+    } none[] = {
+        {"spacing 1", [](DocumentData &d, HWND) { d.gridSpacingX = 1; }},
+        {"quick view", [](DocumentData &, HWND w) { SetPropA(w, "QuickViewRender", HANDLE::FromValue(1)); }},
+        {"printer", [](DocumentData &, HWND) { AppState().printDC = AppState().viewDC; }},
+    };
+    for (const Case &c : none) {
+        DocumentData saved = doc_;
+        c.set(doc_, window_);
+        DrawDesignGrid(dc_, body, RECT{0, 0, kWidth, kHeight});
+        EXPECT_TRUE(AllWhite()) << c.what;
+        doc_ = saved;
+        RemovePropA(window_, "QuickViewRender");
+        AppState().printDC = HDC();
+    }
+    // The grid of a page position: only in design with the grid shown,
+    // and only inside the clip.
+    PatBlt(dc_, 0, 0, kWidth, kHeight, WHITENESS);
+    doc_.currentPage = 1;
+    view_.pageHeight = kHeight * 16;
+    const PagePosition page1{1, 0, 0, 0};
+    DrawGridForPosition(dc_, page1, RECT{0, 0, kWidth, kHeight});
+    EXPECT_TRUE(AllWhite()) << "grid not shown";
+    doc_.stateFlags |= kStateGridShown;
+    DrawGridForPosition(dc_, page1, RECT{100, 100, 200, 200});
+    EXPECT_EQ(GetPixel(dc_, 120, 120), 0u);
+    EXPECT_EQ(GetPixel(dc_, 240, 240), kWhite) << "outside the clip";
+    EXPECT_EQ(GetPixel(dc_, 0, 0), kWhite);
+    doc_.stateFlags &= uint16_t(~kStateGridShown);
+    // The grid commands toggle the document's grid.
+    SendMessageA(window_, WM_COMMAND, kCmdShowGrid, 0);
+    EXPECT_TRUE(doc_.stateFlags & kStateGridShown);
+    SendMessageA(window_, WM_COMMAND, kCmdShowGrid2, 0);
+    EXPECT_FALSE(doc_.stateFlags & kStateGridShown);
+}
+
+} // namespace
+
+namespace {
+
+// A strip 400 units high (25 pixels) whose bottom edge is dragged up to
+// y 6 pixels (96 units): without record data it keeps the dragged height,
+// with record data shown it keeps at least 1280.
+TEST_F(DesignViewTest, AStripsEdgeDragKeepsARecordsHeightWithData) {
+    struct Case {
+        uint16_t display;
+        int32_t bottom;
+    } cases[] = {{kDisplayDesignWithoutData, 96}, {0, kAreaMinimumHeight}};
+    for (const Case &c : cases) {
+        doc_.displayFlags = c.display;
+        view_.viewFlags = 0x0008; // strips shown, objects entered
+        view_.areaRect[0] = RECT{0, 0, kWidth * 16, 400};
+        view_.areaRect[1] = RECT{0, 4000, kWidth * 16, 4800};
+        view_.bodyRect = root_->rect = RECT{0, 400, kWidth * 16, 4000};
+        RecomputeViewLayout(&view_);
+        AreaRef strip{};
+        const uint16_t entry = HitTestViewAreas(POINT{100, 200}, &strip);
+        ASSERT_EQ(strip.code, 1);
+        SelectViewAreaEntry(&view_, uint16_t(entry - 1), 1);
+        ASSERT_EQ(HitTestAreaEdge(50, 23), kEdgeBottom);
+        ASSERT_EQ(TrackAreaEdge(strip, POINT{50, 23}, kAreaTrackBegin), nullptr);
+        TrackAreaEdge(strip, POINT{50, 10}, kAreaTrackMove);
+        TrackAreaEdge(strip, POINT{50, 6}, kAreaTrackMove);
+        const RECT *r = TrackAreaEdge(strip, POINT{50, 6}, kAreaTrackEnd);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(r->top, 0);
+        EXPECT_EQ(r->bottom, c.bottom) << c.display;
+        EXPECT_TRUE(AllWhite()) << "no outline is left";
+    }
+    // Through the view: a press on the edge, a drag and the release size
+    // the strip.
+    doc_.displayFlags = kDisplayDesignWithoutData;
+    Drag(50, 23, 50, 40);
+    EXPECT_EQ(view_.areaRect[0].bottom, 40 * 16);
+    EXPECT_EQ(DesignTracking().operation, kOpNone);
+}
+
+} // namespace
+
+namespace {
+
+// Design showing record data (the design painter off): clicks still find,
+// select and move the objects.
+TEST_F(DesignViewTest, WithRecordDataShownClicksSelectAndDragsMove) {
+    doc_.stateFlags = 0;
+    doc_.displayFlags = 0;
+    doc_.modeWord = kModeDesign | kModeRecordsShown;
+    RecomputeViewLayout(&view_);
+    const uint16_t a = Add(20, 20, 60, 60);
+    Press(40, 40);
+    Up(40, 40);
+    EXPECT_TRUE(Selected(a));
+    Drag(40, 40, 60, 50);
+    EXPECT_EQ(PixelRect(a).left, 40);
+    EXPECT_EQ(PixelRect(a).top, 30);
+}
+
+} // namespace

@@ -1,0 +1,272 @@
+// The area trackers: edges and whole moves of strips, bodies, containers
+// and panels.
+#include "kestrane/objects/area_tracking.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "kestrane/objects/area_paint.h"
+#include "kestrane/objects/containers.h"
+#include "kestrane/objects/geometry.h"
+#include "kestrane/objects/panel_layout.h"
+#include "kestrane/objects/tracking.h"
+#include "kestrane/objects/view_areas.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/zoom.h"
+
+namespace {
+
+constexpr int32_t kHandlePixels = 4;
+
+bool WithoutData() {
+    const DocumentData *d = Doc();
+    return d && (d->displayFlags & kDisplayDesignWithoutData);
+}
+
+int32_t HandleSize() {
+    const int32_t u = AppState().twipsPerPixel > 0 ? AppState().twipsPerPixel : 1;
+    return PixelsToDocUnits(kHandlePixels * u);
+}
+
+// The outline, inverted: twice is nothing.
+void InvertOutline(const RECT &rect) {
+    const RECT d = DocRectToDevice(rect);
+    DrawAreaMarks(&d, kMarksTrackOutline);
+}
+
+bool IsPanel(const AreaRef &ref) { return (ref.code & kPanelCodeBit) && ref.container; }
+
+RECT ContainerBody(const PanelContainer *c) {
+    RECT r = c ? c->rect : RECT{};
+    if (c)
+        GetPanelRect(c, kAreaContainerBody, kDesignRowMask, &r);
+    return r;
+}
+
+RECT ParentBody(const PanelContainer *c) {
+    if (c && c->parent)
+        return ContainerBody(c->parent);
+    RECT span{};
+    GetViewContentSpan(0, &span);
+    return span;
+}
+
+RECT CurrentRect(const AreaRef &ref) {
+    if (IsPanel(ref) || ref.code == kAreaContainerBody || ref.code == kAreaRowBlock) {
+        RECT r = ref.container->rect;
+        GetPanelRect(ref.container, ref.code == kAreaRowBlock ? kAreaContainerBody : ref.code, kDesignRowMask, &r);
+        if (ref.code == kAreaRowBlock)
+            r = ref.container->rect;
+        return r;
+    }
+    return GetAreaRect(ref);
+}
+
+} // namespace
+
+void GetAreaDragLimits(const AreaRef &ref, RECT *out) {
+    const ViewData *v = View();
+    if (!v || !out)
+        return;
+    RECT r = v->bodyRect;
+    switch (ref.code) {
+    case kAreaBody:
+        r = v->pageRect;
+        break;
+    case 1:
+        r.bottom = v->areaRect[1].top;
+        break;
+    case 2:
+        r.top = v->areaRect[0].bottom;
+        break;
+    case 3:
+        r.bottom = v->areaRect[3].top;
+        break;
+    case 4:
+        r.top = v->areaRect[2].bottom;
+        break;
+    case kAreaContainerBody:
+    case kAreaRowBlock:
+        r = ParentBody(ref.container);
+        break;
+    default:
+        if (IsPanel(ref)) {
+            r = ContainerBody(ref.container);
+            const RECT outer = ParentBody(ref.container);
+            // The panel may reach out to its container on its own side.
+            const RECT own = CurrentRect(ref);
+            if (own.bottom <= r.top) {
+                r.top = outer.top;
+                r.bottom = outer.bottom;
+            } else if (own.top >= r.bottom) {
+                r.bottom = outer.bottom;
+            } else if (own.right <= r.left) {
+                r.left = outer.left;
+            } else if (own.left >= r.right) {
+                r.right = outer.right;
+            }
+        } else {
+            GetViewContentRect(0, &r);
+        }
+        break;
+    }
+    *out = r;
+}
+
+int32_t ClampTrackedEdge(POINT point) {
+    RECT &rect = ProcessCreateRecord().rect;
+    const RECT &limit = AreaTracking().limitRect;
+    POINT snapped = point;
+    SnapPointToGrid(nullptr, &snapped);
+    if (point.x > limit.left && point.x < limit.right)
+        point.x = snapped.x;
+    if (point.y > limit.top && point.y < limit.bottom)
+        point.y = snapped.y;
+    const int edge = TrackedAreaEdge();
+    auto clampTo = [](int32_t v, int32_t lo, int32_t hi) { return lo <= hi ? std::clamp(v, lo, hi) : v; };
+    switch (edge) {
+    case kEdgeTop:
+        return rect.top = clampTo(point.y, limit.top, limit.bottom);
+    case kEdgeBottom:
+        return rect.bottom = clampTo(point.y, limit.top, limit.bottom);
+    case kEdgeLeft:
+        return rect.left = clampTo(point.x, limit.left, limit.right);
+    case kEdgeRight:
+        return rect.right = clampTo(point.x, limit.left, limit.right);
+    default:
+        return 0;
+    }
+}
+
+const RECT *TrackAreaEdge(const AreaRef &ref, POINT devicePoint, uint32_t phase) {
+    CreateRecord &record = ProcessCreateRecord();
+    AreaTrackingRecord &tracking = AreaTracking();
+    const POINT p = DevicePointToDoc(devicePoint.x, devicePoint.y);
+    const int edge = TrackedAreaEdge();
+    switch (phase) {
+    case kAreaTrackBegin: {
+        tracking.trackedArea = ref;
+        record.rect = CurrentRect(ref);
+        RECT limit = record.rect;
+        RECT outer{};
+        GetAreaDragLimits(ref, &outer);
+        // The area's own rectangle (the one its hit test found) widened by
+        // its drag limits.
+        limit.left = std::min(limit.left, outer.left);
+        limit.top = std::min(limit.top, outer.top);
+        limit.right = std::max(limit.right, outer.right);
+        limit.bottom = std::max(limit.bottom, outer.bottom);
+        const ViewData *v = View();
+        if (ref.code == kAreaBody && v && !(v->viewFlags & kViewNoStrips) && v->rootContainer) {
+            // The body never gets lower than its root container.
+            const auto *root = static_cast<const PanelContainer *>(v->rootContainer);
+            const int32_t h = root->rect.bottom - root->rect.top;
+            if (edge == kEdgeTop)
+                limit.bottom = std::min(limit.bottom, record.rect.bottom - h);
+            if (edge == kEdgeBottom)
+                limit.top = std::max(limit.top, record.rect.top + h);
+        }
+        if (ref.code == kAreaRowBlock) {
+            // Its edges stay two handle sizes apart.
+            const int32_t gap = 2 * HandleSize();
+            if (edge == kEdgeTop)
+                limit.bottom = std::min(limit.bottom, record.rect.bottom - gap);
+            if (edge == kEdgeBottom)
+                limit.top = std::max(limit.top, record.rect.top + gap);
+            if (edge == kEdgeLeft)
+                limit.right = std::min(limit.right, record.rect.right - gap);
+            if (edge == kEdgeRight)
+                limit.left = std::max(limit.left, record.rect.left + gap);
+        }
+        tracking.limitRect = limit;
+        record.anchor = p;
+        record.phase = int32_t(kAreaTrackBegin);
+        InvertOutline(record.rect);
+        return nullptr;
+    }
+    case kAreaTrackMove: {
+        const RECT before = record.rect;
+        ClampTrackedEdge(p);
+        if (std::memcmp(&before, &record.rect, sizeof before) != 0) {
+            InvertOutline(before);
+            InvertOutline(record.rect);
+        }
+        record.anchor = p;
+        record.phase = int32_t(kAreaTrackMove);
+        return nullptr;
+    }
+    case kAreaTrackEnd: {
+        InvertOutline(record.rect);
+        ClampTrackedEdge(p);
+        record.phase = int32_t(kAreaTrackEnd);
+        if (!WithoutData()) {
+            // With record data shown the area keeps a height a record can use.
+            const RECT real = ref.code == kAreaRowBlock ? ContainerBody(ref.container) : CurrentRect(ref);
+            const int32_t width = record.rect.right - record.rect.left;
+            const int32_t height = std::max(record.rect.bottom - record.rect.top, kAreaMinimumHeight);
+            RECT r = real;
+            switch (edge) {
+            case kEdgeTop:
+                r.top = r.bottom - height;
+                break;
+            case kEdgeBottom:
+                r.bottom = r.top + height;
+                break;
+            case kEdgeLeft:
+                r.left = r.right - width;
+                break;
+            case kEdgeRight:
+                r.right = r.left + width;
+                break;
+            default:
+                break;
+            }
+            record.rect = r;
+        }
+        return &record.rect;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+const RECT *TrackAreaMove(const AreaRef &ref, POINT devicePoint, uint32_t phase) {
+    CreateRecord &record = ProcessCreateRecord();
+    AreaTrackingRecord &tracking = AreaTracking();
+    const POINT p = DevicePointToDoc(devicePoint.x, devicePoint.y);
+    switch (phase) {
+    case kAreaTrackBegin:
+        tracking.trackedArea = ref;
+        GetAreaDragLimits(ref, &tracking.limitRect);
+        record.anchor = p;
+        record.rect = CurrentRect(ref);
+        record.phase = int32_t(kAreaTrackBegin);
+        InvertOutline(record.rect);
+        return nullptr;
+    case kAreaTrackMove:
+    case kAreaTrackEnd: {
+        const RECT before = record.rect;
+        RECT moved = before;
+        ConstrainMoveOffset(&moved, p.x - record.anchor.x, p.y - record.anchor.y, &tracking.limitRect);
+        const int32_t dx = moved.left - before.left, dy = moved.top - before.top;
+        if (phase == kAreaTrackEnd) {
+            InvertOutline(before);
+            record.rect = moved;
+            record.phase = int32_t(kAreaTrackEnd);
+            return &record.rect;
+        }
+        if (dx || dy) {
+            InvertOutline(before);
+            InvertOutline(moved);
+            record.rect = moved;
+            record.anchor.x += dx;
+            record.anchor.y += dy;
+        }
+        record.phase = int32_t(kAreaTrackMove);
+        return nullptr;
+    }
+    default:
+        return nullptr;
+    }
+}
