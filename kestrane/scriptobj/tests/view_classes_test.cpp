@@ -1,0 +1,192 @@
+// The view classes in the running program (headless): the worksheet
+// fixture's document gets two form views beside its worksheet, and scripts
+// read the document's views, rename them and set their members.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "kestrane/dbcore/join_views.h"
+#include "kestrane/formview/viewdata.h"
+#include "kestrane/macro/scripthost/interpreter_host.h"
+#include "kestrane/macro/scripthost/object_registry.h"
+#include "kestrane/macro/scripthost/scripthost.h"
+#include "kestrane/macro/scripthost/tests/host_fixture.h"
+#include "kestrane/scriptobj/script_values.h"
+#include "kestrane/scriptobj/view_classes.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/current.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/winmgr/docopen.h"
+#include "platform/kernel/memory.h"
+#include "platform/testkit/user_kit.h"
+
+namespace scripthost_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string NameOf(HGLOBAL view) {
+    auto *v = static_cast<ViewData *>(GlobalLock(view));
+    std::string name = v ? v->name : "";
+    if (v)
+        GlobalUnlock(view);
+    return name;
+}
+
+class ViewClassesTest : public ScriptHostTest {
+  protected:
+    void SetUp() override {
+        ScriptHostTest::SetUp();
+        CopyModules();
+        dir_ = testkit::TempDir() + "/sheet";
+        fs::create_directories(dir_);
+        for (const char *f : {"sheet.ksr", "Customers.dbf", "Orders.dbf"})
+            fs::copy_file(fs::path(KST_SCRIPTOBJ_DOCUMENTS) / "sheet" / f, fs::path(dir_) / f,
+                          fs::copy_options::overwrite_existing);
+        StartWith(false);
+        ASSERT_EQ(ScriptHostState(), kScriptHostRunning);
+        const std::string path = dir_ + "/sheet.ksr";
+        OpenDocumentRequest request{path.c_str(), 0, 1, nullptr};
+        ASSERT_TRUE(SendMessageA(AppState().mainFrame, kMsgOpenDocument, kOpenRequestCode, LPARAM(&request)));
+        testkit::PumpUntilIdle();
+        join_ = static_cast<AJoin *>(AppState().currentJoin);
+        ASSERT_TRUE(join_);
+        ASSERT_EQ(JoinGetViewCount(join_), 2);
+        // A second form after the fixture's form and worksheet.
+        for (const char *name : {"Entry"}) {
+            HGLOBAL view = CreateViewData(join_, kViewKindForm, nullptr);
+            ASSERT_TRUE(view);
+            SetViewName(view, name);
+        }
+    }
+    std::vector<std::string> Run(const std::string &body, int boxes) {
+        texts_.clear();
+        AnswerBoxes(boxes);
+        const std::string path = testkit::TempDir() + "/main.zss";
+        EXPECT_TRUE(
+            testkit::WriteFile(path, "Sub Main\nSet d = CurrentApplication.ActiveDocument\n" + body + "End Sub\n"));
+        EXPECT_TRUE(RunScriptFileMain(path.c_str()));
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+        testkit::ClearResponses();
+        return texts_;
+    }
+    HGLOBAL ViewAt(int32_t n) { return HGLOBAL::FromValue(uint32_t(JoinGetView(join_, n))); }
+
+    std::string dir_;
+    AJoin *join_ = nullptr;
+};
+
+TEST_F(ViewClassesTest, TheDocumentListsItsViewsInOrder) {
+    EXPECT_EQ(Run("MsgBox d.NumViews\nMsgBox CurrentApplication.ActiveView.Name\n", 2),
+              (std::vector<std::string>{"3", "Form 1"}));
+    // Document.Views holds the three objects in list order.
+    ZsValue cell{};
+    ZsPropertyRecord get{&cell, 40004, nullptr};
+    auto *document = static_cast<AScriptObject *>(FindScriptObject(join_));
+    ASSERT_TRUE(document);
+    document->HandleEngineMessage(nullptr, ZS_MSG_PROP_GET, nullptr, &get);
+    ASSERT_EQ(cell.type, ZS_TYPE_OBJECT);
+    auto *views = static_cast<ABaseCollection *>(cell.value.object);
+    std::vector<std::string> names;
+    std::vector<uint16_t> classes;
+    for (ScriptObjectNode *object : views->items) {
+        char name[kScriptObjectNameBuffer] = {};
+        object->GetName(name);
+        names.push_back(name);
+        classes.push_back(object->GetClassNumber());
+    }
+    const std::vector<ScriptObjectNode *> items = views->items;
+    views->HandleEngineMessage(nullptr, ZS_MSG_DROP_REF, nullptr, nullptr);
+    EXPECT_EQ(names, (std::vector<std::string>{"Form 1", "Sheet", "Entry"}));
+    EXPECT_EQ(classes, (std::vector<uint16_t>{14, 17, 14}));
+    std::vector<AViewScriptObject *> listed = ViewScriptObjects(join_);
+    ASSERT_EQ(listed.size(), 3u);
+    for (size_t i = 0; i < listed.size(); ++i)
+        EXPECT_EQ(listed[i], items[i]);
+    // One object per view, however often it is attached.
+    AViewScriptObject *entry = FindViewScriptObject(join_, ViewAt(3));
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(AttachViewScriptObject(join_, ViewAt(3)), entry);
+    EXPECT_EQ(ViewScriptObjects(join_).size(), 3u);
+    EXPECT_EQ(FindViewScriptObjectByName(join_, "ENTRY"), entry);
+    EXPECT_EQ(entry->GetParent(), FindScriptObject(join_));
+    EXPECT_EQ(FindScriptObject(ScriptHandleKey(ViewAt(3).Value())), entry);
+}
+
+TEST_F(ViewClassesTest, EachKindGetsItsClass) {
+    struct Case {
+        uint16_t kind;
+        uint16_t number;
+    };
+    const Case cases[] = {
+        {kViewKindForm, 14},      {kViewKindMultiPage, 20}, {kViewKindLabelSheet, 42},
+        {kViewKindReport, 15},    {kViewKindColumns, 19},   {kViewKindChart, 16},
+        {kViewKindWorksheet, 17}, {kViewGridKinds, 18},     {0x0200, 0},
+    };
+    for (const Case &c : cases) {
+        HGLOBAL view = CreateViewData(join_, c.kind, nullptr, ViewListing::Unlisted);
+        ASSERT_TRUE(view);
+        AViewScriptObject *object = AttachViewScriptObject(join_, view);
+        ASSERT_TRUE(object);
+        EXPECT_EQ(object->GetClassNumber(), c.number) << std::hex << c.kind;
+        ScriptObjectDescription d{};
+        object->Describe(&d);
+        EXPECT_EQ(d.classId.data1, ScriptClassIds()[c.number ? c.number : kScriptClassView].data1);
+        EXPECT_EQ(DetachViewScriptObject(join_, view), nullptr);
+        EXPECT_EQ(FindScriptObject(ScriptHandleKey(view.Value())), nullptr);
+        DestroyViewData(view);
+    }
+    // A handle that does not lock: a plain object of no class and no document.
+    AViewScriptObject lost{HGLOBAL()};
+    EXPECT_EQ(lost.GetClassNumber(), 0);
+    EXPECT_EQ(lost.GetJoin(), nullptr);
+}
+
+TEST_F(ViewClassesTest, RenamingAView) {
+    auto texts = Run("On Error Resume Next\n"
+                     "Set v = CurrentApplication.ActiveView\n"
+                     "v.Name = \"Form 1\"\nMsgBox Err.Number\nErr.Clear\n"
+                     "v.Name = \"FORM 1\"\nMsgBox Err.Number & \" \" & v.Name\nErr.Clear\n"
+                     "v.Name = \"entry\"\nMsgBox Err.Number & \" \" & v.Name\nErr.Clear\n"
+                     "v.Name = \"\"\nMsgBox Err.Number\nErr.Clear\n"
+                     "v.Name = \"" +
+                         std::string(70, 'x') + "\"\nMsgBox Len(v.Name)\n",
+                     5);
+    EXPECT_EQ(texts, (std::vector<std::string>{"11039", "0 FORM 1", "11039 FORM 1", "11038", "63"}));
+    EXPECT_EQ(NameOf(ViewAt(1)), std::string(63, 'x'));
+    EXPECT_EQ(FindViewScriptObjectByName(join_, std::string(63, 'x').c_str()), FindViewScriptObject(join_, ViewAt(1)));
+}
+
+TEST_F(ViewClassesTest, FormMembersAndTheTimer) {
+    auto texts = Run("On Error Resume Next\n"
+                     "Set v = CurrentApplication.ActiveView\n"
+                     "MsgBox v.NumPages & \" \" & v.CurrentPageNum\n"
+                     "MsgBox v.Parent.Name & \" \" & v.MainTable\n"
+                     "v.TimerInterval = 50\nMsgBox v.TimerInterval\n"
+                     "v.TimerInterval = -1\nMsgBox Err.Number & \" \" & v.TimerInterval\nErr.Clear\n"
+                     "v.TimerInterval = 0\nMsgBox v.TimerInterval\n"
+                     "v.MenuBar = \"Orders\"\nMsgBox v.MenuBar\n",
+                     6);
+    EXPECT_EQ(texts, (std::vector<std::string>{"1 1", "sheet Customers.dbf", "200", "173 200", "200", "Orders"}));
+}
+
+// A view deleted while a script holds its object: the object stays, detached,
+// and answers nothing of the view.
+TEST_F(ViewClassesTest, ADeletedViewLeavesADetachedObject) {
+    AViewScriptObject *entry = FindViewScriptObject(join_, ViewAt(2));
+    ASSERT_TRUE(entry);
+    entry->HandleEngineMessage(nullptr, ZS_MSG_ADD_REF, nullptr, nullptr);
+    HGLOBAL view = ViewAt(2);
+    EXPECT_EQ(DetachViewScriptObject(join_, view), nullptr);
+    EXPECT_TRUE(entry->flags & kScriptObjectDetached);
+    EXPECT_EQ(entry->View(), HGLOBAL());
+    char name[kScriptObjectNameBuffer] = {};
+    EXPECT_EQ(entry->GetName(name), 0);
+    EXPECT_EQ(ViewScriptObjects(join_).size(), 2u);
+    entry->HandleEngineMessage(nullptr, ZS_MSG_DROP_REF, nullptr, nullptr);
+}
+
+} // namespace
+} // namespace scripthost_test

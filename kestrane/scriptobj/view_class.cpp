@@ -1,0 +1,435 @@
+// The view script classes (view_classes.h).
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "kestrane/dbcore/join_host.h"
+#include "kestrane/formview/view_hooks.h"
+#include "kestrane/macro/scripthost/interpreter_host.h"
+#include "kestrane/macro/scripthost/object_registry.h"
+#include "kestrane/macro/scripthost/scripthost.h"
+#include "kestrane/objects/containers.h"
+#include "kestrane/scriptobj/document_classes.h"
+#include "kestrane/scriptobj/script_cells.h"
+#include "kestrane/scriptobj/view_classes.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/shell/messages.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "platform/kernel/memory.h"
+#include "platform/base/lstr.h"
+#include "platform/user/input.h"
+
+namespace {
+
+enum : int32_t {
+    kMemberMenuBar = 30000,
+    kMemberTimerInterval = 30001,
+    kMemberMainTable = 30003,
+    kMemberName = 30004,
+    kMemberParent = 30005,
+    kMemberDocument = 30006,
+    kMemberType = 30009,
+    kMemberCurrentPageNum = 30500,
+    kMemberNumPages = 30501,
+};
+
+// The script library's view-type constants, by class.
+constexpr int32_t kTypeForm = 0x3F100120;
+constexpr int32_t kTypeReport = 0x3F100121;
+constexpr int32_t kTypeChartView = 0x3F100122;
+constexpr int32_t kTypeCrosstab = 0x3F100123;
+constexpr int32_t kTypeWorksheet = 0x3F100124;
+constexpr int32_t kTypeEnvelope = 0x3F100125;
+constexpr int32_t kTypeMailingLabels = 0x3F100126;
+constexpr int32_t kTypeFormLetter = 0x3F100127;
+
+constexpr int32_t kMessageNoProperty = 11026;
+// The engine's own: a value out of range.
+constexpr int32_t kBadValue = 173;
+// A GetName buffer's worth of a view's or document's name.
+constexpr size_t kViewGetNameMax = 25;
+
+int32_t TypeOfClass(uint16_t number) {
+    switch (number) {
+    case kScriptClassFormView:
+        return kTypeForm;
+    case kScriptClassReport:
+        return kTypeReport;
+    case kScriptClassChartView:
+        return kTypeChartView;
+    case kScriptClassCrosstab:
+        return kTypeCrosstab;
+    case kScriptClassWorksheet:
+        return kTypeWorksheet;
+    case kScriptClassEnvelope:
+        return kTypeEnvelope;
+    case kScriptClassMailingLabels:
+        return kTypeMailingLabels;
+    case kScriptClassFormLetter:
+        return kTypeFormLetter;
+    default:
+        return 0;
+    }
+}
+
+// Holds a view's data locked for the life of a member call.
+class ViewLock {
+  public:
+    explicit ViewLock(HGLOBAL handle)
+        : handle_(handle), view_(handle ? static_cast<ViewData *>(GlobalLock(handle)) : nullptr) {}
+    ~ViewLock() {
+        if (view_)
+            GlobalUnlock(handle_);
+    }
+    ViewLock(const ViewLock &) = delete;
+    ViewLock &operator=(const ViewLock &) = delete;
+    ViewData *operator->() const { return view_; }
+    explicit operator bool() const { return view_ != nullptr; }
+
+  private:
+    HGLOBAL handle_;
+    ViewData *view_;
+};
+
+// Each join's objects in the order their views joined.
+std::map<AJoin *, std::vector<AViewScriptObject *>> &Lists() {
+    static std::map<AJoin *, std::vector<AViewScriptObject *>> lists;
+    return lists;
+}
+
+AViewScriptObject *MakeViewObject(HGLOBAL view) {
+    uint16_t kind = 0;
+    if (ViewLock v(view); v)
+        kind = v->viewFlags & kViewKindMask;
+    switch (ViewClassNumberOfKind(kind)) {
+    case kScriptClassFormView:
+    case kScriptClassFormLetter:
+    case kScriptClassEnvelope:
+        return new AFormScriptObject(view);
+    default:
+        return new AViewScriptObject(view);
+    }
+}
+
+void ReleaseViewObject(AViewScriptObject *object) {
+    object->Forget();
+    ReleaseScriptObject(object, ScriptHostState() == kScriptHostRunning ? 0 : 1);
+}
+
+} // namespace
+
+uint16_t ViewClassNumberOfKind(uint16_t kind) {
+    switch (kind) {
+    case kViewKindForm:
+        return kScriptClassFormView;
+    case kViewKindMultiPage:
+        return kScriptClassFormLetter;
+    case kViewKindLabelSheet:
+        return kScriptClassEnvelope;
+    case kViewKindReport:
+        return kScriptClassReport;
+    case kViewKindColumns:
+        return kScriptClassMailingLabels;
+    case kViewKindChart:
+        return kScriptClassChartView;
+    case kViewKindWorksheet:
+        return kScriptClassWorksheet;
+    case kViewGridKinds:
+        return kScriptClassCrosstab;
+    default:
+        return 0;
+    }
+}
+
+// ---- The object -------------------------------------------------------------
+
+AViewScriptObject::AViewScriptObject(HGLOBAL view) : view_(view) {
+    if (ViewLock v(view); v) {
+        kind_ = v->viewFlags & kViewKindMask;
+        join_ = v->join;
+    }
+    classNumber_ = ViewClassNumberOfKind(kind_);
+}
+
+AViewScriptObject::~AViewScriptObject() {
+    Forget();
+    Detach();
+}
+
+void AViewScriptObject::Forget() {
+    if (timer_ && AppState().mainFrame && view_)
+        KillTimer(AppState().mainFrame, UINT_PTR(view_.Value()));
+    timer_ = 0;
+    view_ = HGLOBAL();
+    join_ = nullptr;
+}
+
+void *AViewScriptObject::GetNativeObject() { return ScriptHandleKey(view_.Value()); }
+
+int32_t AViewScriptObject::GetName(char *buffer) {
+    if (!buffer)
+        return 0;
+    buffer[0] = 0;
+    ViewLock v(view_);
+    if (!v)
+        return 0;
+    std::string name(v->name, strnlen(v->name, kViewNameSize));
+    name.resize(std::min(name.size(), kViewGetNameMax));
+    std::snprintf(buffer, kScriptObjectNameBuffer, "%s", name.c_str());
+    return int32_t(name.size());
+}
+
+int32_t AViewScriptObject::GetDocumentName(char *buffer) {
+    ScriptObjectNode *document = GetParent();
+    return document && buffer ? static_cast<AScriptObject *>(document)->GetDocumentName(buffer) : 0;
+}
+
+void AViewScriptObject::Describe(ScriptObjectDescription *out) {
+    DescribeAs(out, classNumber_ ? classNumber_ : kScriptClassView);
+}
+
+ScriptObjectNode *AViewScriptObject::GetParent() {
+    if (parent)
+        return parent;
+    return join_ ? FindScriptObject(join_) : nullptr;
+}
+
+void AViewScriptObject::StoreName(const char *name) {
+    ViewLock v(view_);
+    if (!v)
+        return;
+    std::snprintf(v->name, kViewNameSize, "%s", name ? name : "");
+}
+
+int32_t AViewScriptObject::Rename(char *name, uint16_t) {
+    if (!name)
+        return 3;
+    char current[kViewNameSize] = {};
+    if (ViewLock v(view_); v)
+        std::snprintf(current, sizeof current, "%s", v->name);
+    if (std::strcmp(current, name) == 0)
+        return 3;
+    AScriptObject *owner = OwnerObject();
+    if (owner) {
+        // Another child under the name (any case) keeps it; only a change
+        // of this view's own letter case passes.
+        ScriptObjectNode *holder = nullptr;
+        if (LookupUpperName(owner->NameMap(), name, &holder) && holder != this && lstrcmpiA(current, name) != 0)
+            return 3;
+        RemoveNameFromOwner();
+    }
+    StoreName(name);
+    return owner ? AddNameToOwner() : 1;
+}
+
+int16_t AViewScriptObject::HandleEngineMessage(void *engine, uint16_t message, ZsValue *cell, void *record) {
+    // A view that has gone answers only what every object answers.
+    if (view_ && RouteMemberMessage(
+                     message, record,
+                     [this](int32_t id, ZsValue *result) {
+                         if (!GetProperty(id, result))
+                             ShowMessageById(kMessageNoProperty, 0);
+                     },
+                     [this](int32_t id, const ZsValue *value) {
+                         if (!SetProperty(id, value))
+                             ShowMessageById(kMessageNoProperty, 0);
+                     },
+                     [this](ZsCallRecord *call) { return CallMethod(call); }))
+        return 0;
+    return AScriptObject::HandleEngineMessage(engine, message, cell, record);
+}
+
+bool AViewScriptObject::GetProperty(int32_t id, ZsValue *result) {
+    ViewLock v(view_);
+    if (!v)
+        return true;
+    switch (id) {
+    case kMemberMenuBar:
+        SetScriptText(result, v->menuName ? v->menuName->c_str() : "");
+        return true;
+    case kMemberTimerInterval:
+        SetScriptLong(result, timer_);
+        return true;
+    case kMemberMainTable: {
+        auto *root = static_cast<PanelContainer *>(v->rootContainer);
+        ATableDescriptor *table = root && join_ ? JoinGetTable(join_, root->tableNumber) : nullptr;
+        SetScriptText(result, table ? table->name : "");
+        return true;
+    }
+    case kMemberName:
+        SetScriptText(result, v->name);
+        return true;
+    case kMemberParent:
+    case kMemberDocument:
+        SetScriptObject(result, GetParent());
+        return true;
+    case kMemberType:
+        SetScriptConstant(result, TypeOfClass(classNumber_));
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool AViewScriptObject::SetProperty(int32_t id, const ZsValue *value) {
+    switch (id) {
+    case kMemberMenuBar: {
+        ViewLock v(view_);
+        if (v && v->menuName)
+            *v->menuName = ScriptCellText(value);
+        return true;
+    }
+    case kMemberTimerInterval: {
+        const int32_t interval = ScriptCellNumber(value);
+        if (interval < 0) {
+            ReportScriptError(kBadValue);
+            return true;
+        }
+        if (interval == timer_)
+            return true;
+        // The main frame's timer whose id is the view's handle: handles are
+        // never reused while the view lives, and Forget stops it.
+        const HWND frame = AppState().mainFrame;
+        if (frame)
+            KillTimer(frame, UINT_PTR(view_.Value()));
+        if (interval == 0)
+            return true;
+        timer_ = std::max(interval, kViewTimerFloor);
+        if (frame)
+            SetTimer(frame, UINT_PTR(view_.Value()), UINT(timer_), nullptr);
+        return true;
+    }
+    case kMemberName: {
+        std::string name = ScriptCellText(value);
+        if (name.empty()) {
+            ReportScriptError(kScriptErrorNameInvalid);
+            return true;
+        }
+        name.resize(std::min(name.size(), kViewScriptNameMax));
+        if (NotifyScriptObjectRenamed(GetNativeObject(), name.c_str(), 0) == 3)
+            ReportScriptError(kScriptErrorNameInUse);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// ---- Form -------------------------------------------------------------------
+
+bool AFormScriptObject::GetProperty(int32_t id, ZsValue *result) {
+    switch (id) {
+    case kMemberCurrentPageNum:
+    case kMemberNumPages: {
+        ViewLock v(view_);
+        if (v)
+            SetScriptInteger(result, int16_t(id == kMemberNumPages ? v->pageCount : v->currentPage));
+        return true;
+    }
+    default:
+        return AViewScriptObject::GetProperty(id, result);
+    }
+}
+
+bool AFormScriptObject::SetProperty(int32_t id, const ZsValue *value) {
+    if (id == kMemberNumPages || id == kMemberCurrentPageNum)
+        return false;
+    return AViewScriptObject::SetProperty(id, value);
+}
+
+// ---- A document's views -----------------------------------------------------
+
+AViewScriptObject *FindViewScriptObject(AJoin *join, HGLOBAL view) {
+    auto list = Lists().find(join);
+    if (list == Lists().end() || !view)
+        return nullptr;
+    for (AViewScriptObject *object : list->second)
+        if (object->View() == view)
+            return object;
+    return nullptr;
+}
+
+AViewScriptObject *AttachViewScriptObject(AJoin *join, HGLOBAL view) {
+    if (!join || !view)
+        return nullptr;
+    if (AViewScriptObject *object = FindViewScriptObject(join, view))
+        return object;
+    AViewScriptObject *object = MakeViewObject(view);
+    Lists()[join].push_back(object);
+    RegisterScriptObject(object, 0);
+    return object;
+}
+
+AViewScriptObject *DetachViewScriptObject(AJoin *join, HGLOBAL view) {
+    auto list = Lists().find(join);
+    if (list == Lists().end())
+        return nullptr;
+    auto &objects = list->second;
+    auto it = std::find_if(objects.begin(), objects.end(), [view](AViewScriptObject *o) { return o->View() == view; });
+    if (it == objects.end())
+        return nullptr;
+    AViewScriptObject *object = *it;
+    objects.erase(it);
+    if (objects.empty())
+        Lists().erase(list);
+    ReleaseViewObject(object);
+    return nullptr;
+}
+
+AViewScriptObject *FindViewScriptObjectByName(AJoin *join, const char *name) {
+    if (!name)
+        return nullptr;
+    for (AViewScriptObject *object : ViewScriptObjects(join)) {
+        ViewLock v(object->View());
+        if (v && lstrcmpiA(v->name, name) == 0)
+            return object;
+    }
+    return nullptr;
+}
+
+std::vector<AViewScriptObject *> ViewScriptObjects(AJoin *join) {
+    auto list = Lists().find(join);
+    return list == Lists().end() ? std::vector<AViewScriptObject *>() : list->second;
+}
+
+void ReleaseViewScriptObjects(AJoin *join) {
+    auto list = Lists().find(join);
+    if (list == Lists().end())
+        return;
+    std::vector<AViewScriptObject *> objects = std::move(list->second);
+    Lists().erase(list);
+    for (AViewScriptObject *object : objects)
+        ReleaseViewObject(object);
+}
+
+void InstallViewClasses() {
+    JoinHostHooks &j = JoinHooks();
+    j.attachViewScriptObject = [](AJoin *join, uintptr_t view) {
+        AttachViewScriptObject(join, HGLOBAL::FromValue(uint32_t(view)));
+    };
+    j.detachViewScriptObject = [](AJoin *join, uintptr_t view) {
+        DetachViewScriptObject(join, HGLOBAL::FromValue(uint32_t(view)));
+    };
+    ViewLifeHooks &v = ViewLifeServices();
+    // A view named by the program: its object's entry in the document's
+    // name map follows the name.
+    v.setViewScriptName = [](HGLOBAL view, const char *name) {
+        AJoin *join = nullptr;
+        if (ViewLock l(view); l)
+            join = l->join;
+        AViewScriptObject *object = FindViewScriptObject(join, view);
+        if (!object)
+            return false;
+        const bool listed = object->RemoveNameFromOwner() != 0;
+        char copy[kViewNameSize] = {};
+        std::snprintf(copy, sizeof copy, "%s", name ? name : "");
+        if (ViewLock l(view); l)
+            std::memcpy(l->name, copy, sizeof copy);
+        if (listed || object->parent)
+            object->AddNameToOwner();
+        return true;
+    };
+}

@@ -1,0 +1,58 @@
+// The member tables of the view classes (view_classes.h).
+#include "kestrane/scriptobj/member_rows.h"
+#include "kestrane/scriptobj/view_classes.h"
+
+using namespace member_rows;
+
+// Named: the other classes' rows share the unity batch.
+namespace view_rows {
+
+constexpr uint32_t kDocumentObject = Object(27);
+constexpr uint32_t kViewObject = Object(kScriptClassView);
+
+// ---- View (class 4): its rows are every view class's.
+
+const ZsPropertyEntry kViewProperties[] = {
+    {"Document", 30006, kDocumentObject, Flags(kReadOnly, 60172)},
+    {"MainTable", 30003, ZS_DT_STRING, Flags(kReadOnly, 60432)},
+    {"MenuBar", 30000, ZS_DT_STRING, Flags(0, 60440)},
+    {"Name", 30004, ZS_DT_STRING, Flags(0, 60456)},
+    {"Parent", 30005, kDocumentObject, Flags(kReadOnly, 60590)},
+    {"TimerInterval", 30001, ZS_DT_LONG, Flags(0, 60764)},
+    {"Type", 30009, ZS_DT_LONG, Flags(kReadOnly, 60776)},
+};
+
+const uint32_t kSwitchTypes[] = {kViewObject | kVal};
+const char *const kSwitchNames[] = {"View"};
+const ZsEventEntry kViewEvents[] = {
+    {"SwitchFrom", 30001, kSwitchTypes, kSwitchNames, Counts(1, 60738)},
+    {"SwitchTo", 30000, kSwitchTypes, kSwitchNames, Counts(1, 60740)},
+    {"UserTimer", 30002, nullptr, nullptr, Counts(0, 60786)},
+};
+
+// ---- The form-like classes (Form 14, FormLetter 20, Envelope 42)
+
+const ZsPropertyEntry kFormProperties[] = {
+    {"CurrentPageNum", 30500, ZS_DT_INTEGER, Flags(kReadOnly, 60134)},
+    {"NumPages", 30501, ZS_DT_INTEGER, Flags(kReadOnly, 60546)},
+};
+
+// A form's page changed (raised by the form view with the old and the new
+// page).
+const uint32_t kPageSwitchTypes[] = {ZS_DT_LONG | kVal, ZS_DT_LONG | kVal};
+const char *const kPageSwitchNames[] = {"PageFrom", "PageTo"};
+const ZsEventEntry kFormEvents[] = {
+    {"PageSwitch", 30500, kPageSwitchTypes, kPageSwitchNames, Counts(2, 60586)},
+};
+
+} // namespace view_rows
+
+void FillViewClassMembers(ZsClassDescriptor *descriptors) {
+    using namespace view_rows;
+    ZsClassDescriptor &view = descriptors[kScriptClassView - 1];
+    SetProperties(view, kViewProperties);
+    SetEvents(view, kViewEvents);
+    for (uint16_t number : {kScriptClassFormView, kScriptClassFormLetter, kScriptClassEnvelope})
+        SetProperties(descriptors[number - 1], kFormProperties);
+    SetEvents(descriptors[kScriptClassFormView - 1], kFormEvents);
+}
