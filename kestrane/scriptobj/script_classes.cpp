@@ -9,6 +9,7 @@
 #include "kestrane/scriptobj/document_classes.h"
 #include "kestrane/scriptobj/document_scripts.h"
 #include "kestrane/scriptobj/script_object.h"
+#include "kestrane/scriptobj/script_values.h"
 #include "kestrane/scriptobj/view_classes.h"
 
 namespace {
@@ -103,11 +104,12 @@ int16_t Forward(uint16_t number, void *engine, uint16_t message, ZsValue *cell, 
 template <uint16_t N> int16_t ClassProcedure(void *engine, uint16_t message, ZsValue *cell, void *record) {
     if (!SkipsAcceptance(N) && !AcceptScriptMessage(engine, message, cell))
         return 0;
-    // Of the classes built so far, only the program's own two answer a New,
-    // each with its one object.
+    // Of the classes built so far, the program's own two answer a New with
+    // their one object each, and Collection with a new empty one.
     if (message == ZS_MSG_CREATE) {
         ScriptObjectNode *made = N == kScriptClassApplication         ? CurrentApplicationObject()
                                  : N == kScriptClassApplicationWindow ? CurrentApplicationWindowObject()
+                                 : N == kScriptClassCollection        ? CreateCollection()
                                                                       : nullptr;
         if (made)
             static_cast<AScriptObject *>(made)->StoreReference(cell);
@@ -141,6 +143,7 @@ struct Tables {
         FillApplicationClassMembers(descriptors);
         FillDocumentClassMembers(descriptors);
         FillViewClassMembers(descriptors);
+        FillCollectionClassMembers(descriptors);
     }
 };
 

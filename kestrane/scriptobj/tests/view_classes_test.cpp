@@ -172,6 +172,33 @@ TEST_F(ViewClassesTest, FormMembersAndTheTimer) {
     EXPECT_EQ(texts, (std::vector<std::string>{"1 1", "sheet Customers.dbf", "200", "173 200", "200", "Orders"}));
 }
 
+TEST_F(ViewClassesTest, ScriptsWalkTheViewsInACollection) {
+    EXPECT_EQ(Run("MsgBox d.Views.Count\nFor Each v In d.Views\nMsgBox v.Name\nNext v\n", 4),
+              (std::vector<std::string>{"3", "Form 1", "Sheet", "Entry"}));
+}
+
+// Collections a script makes: positions from 0, errors that leave the
+// collection as it was, members released with the collection.
+TEST_F(ViewClassesTest, CollectionsHoldTheirMembers) {
+    auto texts = Run("On Error Resume Next\n"
+                     "Dim c As New Collection\n"
+                     "MsgBox c.Count & \" \" & c.IsEmpty\n"
+                     "c.SetAt 0, d\nMsgBox Err.Number\nErr.Clear\n"
+                     "For Each v In d.Views\nMsgBox c.Add(v)\nNext v\n"
+                     "c.Remove c.Count\nMsgBox Err.Number & \" \" & c.Count\nErr.Clear\n"
+                     "c.Add 5\nMsgBox Err.Number & \" \" & c.Count\nErr.Clear\n"
+                     "c.Remove 0\n"
+                     "For Each v In c\nMsgBox v.Name\nNext v\n"
+                     "c.SetAt 1, d\nFor Each v In c\nMsgBox v.Name\nNext v\n",
+                     11);
+    EXPECT_EQ(texts, (std::vector<std::string>{"0 -1", "9", "1", "2", "3", "9 3", "11036 3", "Sheet", "Entry", "Sheet",
+                                               "sheet"}));
+    // The collection has gone and given back every reference it took.
+    for (AViewScriptObject *view : ViewScriptObjects(join_))
+        EXPECT_EQ(view->scriptRefs, 0);
+    EXPECT_EQ(FindScriptObject(join_)->scriptRefs, 0);
+}
+
 // A view deleted while a script holds its object: the object stays, detached,
 // and answers nothing of the view.
 TEST_F(ViewClassesTest, ADeletedViewLeavesADetachedObject) {
