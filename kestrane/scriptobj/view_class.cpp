@@ -10,6 +10,7 @@
 #include "kestrane/formview/view_hooks.h"
 #include "kestrane/macro/scripthost/interpreter_host.h"
 #include "kestrane/macro/scripthost/object_registry.h"
+#include "kestrane/macro/scripthost/script_events.h"
 #include "kestrane/macro/scripthost/scripthost.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/scriptobj/document_classes.h"
@@ -18,6 +19,7 @@
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
 #include "platform/kernel/memory.h"
 #include "platform/base/lstr.h"
 #include "platform/user/input.h"
@@ -47,6 +49,8 @@ constexpr int32_t kTypeMailingLabels = 0x3F100126;
 constexpr int32_t kTypeFormLetter = 0x3F100127;
 
 constexpr int32_t kMessageNoProperty = 11026;
+constexpr int32_t kEventSwitchTo = 30000;
+constexpr int32_t kEventSwitchFrom = 30001;
 // The engine's own: a value out of range.
 constexpr int32_t kBadValue = 173;
 // A GetName buffer's worth of a view's or document's name.
@@ -412,6 +416,21 @@ void InstallViewClasses() {
     };
     j.detachViewScriptObject = [](AJoin *join, uintptr_t view) {
         DetachViewScriptObject(join, HGLOBAL::FromValue(uint32_t(view)));
+    };
+    // Scripts see the switch: the view left, then the view shown, each told
+    // of the other; the runtime then reads the document's objects afresh.
+    ViewServices().viewSwitched = [](HGLOBAL from, HGLOBAL to) {
+        ZsRuntime *runtime = ScriptRuntime();
+        if (!runtime)
+            return;
+        void *fromKey = ScriptHandleKey(from.Value());
+        void *toKey = ScriptHandleKey(to.Value());
+        // Object events wait in the idle queue, which delivers the newest
+        // first: raised in this order, SwitchFrom runs before SwitchTo.
+        RaiseScriptEventObject(runtime, toKey, kEventSwitchTo, fromKey);
+        if (from)
+            RaiseScriptEventObject(runtime, fromKey, kEventSwitchFrom, toKey);
+        RefileDocumentObject(0);
     };
     ViewLifeHooks &v = ViewLifeServices();
     // A view named by the program: its object's entry in the document's

@@ -41,8 +41,13 @@ const ZsPropertyEntry kFormProperties[] = {
 // page).
 const uint32_t kPageSwitchTypes[] = {ZS_DT_LONG | kVal, ZS_DT_LONG | kVal};
 const char *const kPageSwitchNames[] = {"PageFrom", "PageTo"};
+// The runtime finds a handler among its object's class's own rows only, so
+// each view class lists the View events beside its own.
 const ZsEventEntry kFormEvents[] = {
     {"PageSwitch", 30500, kPageSwitchTypes, kPageSwitchNames, Counts(2, 60586)},
+    {"SwitchFrom", 30001, kSwitchTypes, kSwitchNames, Counts(1, 60738)},
+    {"SwitchTo", 30000, kSwitchTypes, kSwitchNames, Counts(1, 60740)},
+    {"UserTimer", 30002, nullptr, nullptr, Counts(0, 60786)},
 };
 
 } // namespace view_rows
@@ -51,7 +56,10 @@ void FillViewClassMembers(ZsClassDescriptor *descriptors) {
     using namespace view_rows;
     ZsClassDescriptor &view = descriptors[kScriptClassView - 1];
     SetProperties(view, kViewProperties);
-    SetEvents(view, kViewEvents);
+    for (uint16_t number :
+         {kScriptClassView, kScriptClassReport, kScriptClassChartView, kScriptClassWorksheet, kScriptClassCrosstab,
+          kScriptClassMailingLabels, kScriptClassFormLetter, kScriptClassEnvelope})
+        SetEvents(descriptors[number - 1], kViewEvents);
     for (uint16_t number : {kScriptClassFormView, kScriptClassFormLetter, kScriptClassEnvelope})
         SetProperties(descriptors[number - 1], kFormProperties);
     SetEvents(descriptors[kScriptClassFormView - 1], kFormEvents);

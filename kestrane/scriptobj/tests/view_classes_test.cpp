@@ -14,6 +14,8 @@
 #include "kestrane/macro/scripthost/scripthost.h"
 #include "kestrane/macro/scripthost/tests/host_fixture.h"
 #include "kestrane/scriptobj/script_values.h"
+#include "kestrane/scriptobj/tests/script_source.h"
+#include "kestrane/winmgr/app.h"
 #include "kestrane/scriptobj/view_classes.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/current.h"
@@ -197,6 +199,24 @@ TEST_F(ViewClassesTest, CollectionsHoldTheirMembers) {
     for (AViewScriptObject *view : ViewScriptObjects(join_))
         EXPECT_EQ(view->scriptRefs, 0);
     EXPECT_EQ(FindScriptObject(join_)->scriptRefs, 0);
+}
+
+// A script switches the shown view; the view left and the view shown run
+// their handlers in that order, each told of the other.
+TEST_F(ViewClassesTest, SwitchingViewsRunsTheirHandlers) {
+    WriteScriptSource(join_, FindViewScriptObject(join_, ViewAt(1)),
+                      "Sub SwitchFrom(View)\n    MsgBox \"from \" & View.Name\nEnd Sub\n");
+    WriteScriptSource(join_, FindViewScriptObject(join_, ViewAt(3)),
+                      "Sub SwitchTo(View)\n    MsgBox \"to \" & View.Name\nEnd Sub\n");
+    Run("For Each v In d.Views\nIf v.Name = \"Entry\" Then Set CurrentApplication.ActiveView = v\nNext v\n", 0);
+    AnswerBoxes(2);
+    for (int n = 0; n < 4 && texts_.size() < 2; ++n) {
+        ASSERT_TRUE(IdleHooks().scriptEvents);
+        IdleHooks().scriptEvents();
+        testkit::PumpUntilIdle();
+    }
+    EXPECT_EQ(texts_, (std::vector<std::string>{"from Entry", "to Form 1"}));
+    EXPECT_EQ(AppState().currentViewDataHandle, ViewAt(3));
 }
 
 // A view deleted while a script holds its object: the object stays, detached,
