@@ -12,7 +12,10 @@
 #include "kestrane/macro/scripthost/object_registry.h"
 #include "kestrane/macro/scripthost/script_events.h"
 #include "kestrane/macro/scripthost/scripthost.h"
+#include "kestrane/formview/viewdata.h"
 #include "kestrane/objects/containers.h"
+#include "kestrane/scriptobj/view_context.h"
+#include "kestrane/viewsvc/current.h"
 #include "kestrane/scriptobj/document_classes.h"
 #include "kestrane/scriptobj/script_cells.h"
 #include "kestrane/scriptobj/view_classes.h"
@@ -49,6 +52,7 @@ constexpr int32_t kTypeMailingLabels = 0x3F100126;
 constexpr int32_t kTypeFormLetter = 0x3F100127;
 
 constexpr int32_t kMessageNoProperty = 11026;
+constexpr int32_t kMessageNoMethod = 11009;
 constexpr int32_t kEventSwitchTo = 30000;
 constexpr int32_t kEventSwitchFrom = 30001;
 // The engine's own: a value out of range.
@@ -407,6 +411,54 @@ void ReleaseViewScriptObjects(AJoin *join) {
     Lists().erase(list);
     for (AViewScriptObject *object : objects)
         ReleaseViewObject(object);
+}
+
+ScriptObjectNode *NewViewFromScript(uint16_t classNumber, ZsCallRecord *call) {
+    if (classNumber != kScriptClassFormView && classNumber != kScriptClassWorksheet) {
+        // Reports, charts and crosstabs are made by their assistants, which
+        // scripts cannot reach yet.
+        ShowMessageById(kMessageNoMethod, 0);
+        return nullptr;
+    }
+    const ZsValue *given = ScriptArgument(call, 1);
+    auto *parent = given && (given->type & 0xFF) == ZS_TYPE_OBJECT
+                       ? static_cast<ScriptObjectNode *>(given->value.object)
+                       : nullptr;
+    AJoin *join = parent && parent->GetClassNumber() == kScriptClassDocument
+                      ? static_cast<AJoin *>(static_cast<AScriptObject *>(parent)->GetJoin())
+                      : nullptr;
+    const HWND window = join ? DocumentWindowOf(join) : HWND();
+    if (!window) {
+        ReportScriptError(kScriptErrorNoDocWindow);
+        return nullptr;
+    }
+    TableID table = 1;
+    if (ScriptArgumentGiven(call, 2)) {
+        const std::string name = ScriptCellText(ScriptArgument(call, 2));
+        if (!name.empty() && (table = JoinFindTableByName(join, name.c_str())) == 0) {
+            ReportScriptError(kScriptErrorNoTable);
+            return nullptr;
+        }
+    }
+    // The document is made current for the new view and the one current
+    // before is current again afterwards.
+    ScriptViewContext context{};
+    SaveViewContext(&context);
+    ReleaseCurrentDocument();
+    ActivateDocumentWindow(window);
+    HGLOBAL view;
+    if (classNumber == kScriptClassWorksheet) {
+        // The worksheet's grid shows every field of the document.
+        view = CreateViewInWindow(window, nullptr, kViewKindWorksheet, 0, nullptr);
+    } else {
+        view = CreateViewData(join, kViewKindForm, nullptr);
+    }
+    if (ViewLock v(view); v) {
+        if (auto *root = static_cast<PanelContainer *>(v->rootContainer))
+            root->tableNumber = table;
+    }
+    RestoreViewContext(&context);
+    return FindViewScriptObject(join, view);
 }
 
 void InstallViewClasses() {

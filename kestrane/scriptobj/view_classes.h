@@ -23,6 +23,7 @@
 
 #include "kestrane/scriptobj/script_object.h"
 #include "platform/base/types.h"
+#include "zscript/host.h"
 #include "zvsqry01/join.h"
 
 constexpr uint16_t kScriptClassView = 4;
@@ -127,6 +128,11 @@ AViewScriptObject *FindViewScriptObjectByName(AJoin *join, const char *name);
 std::vector<AViewScriptObject *> ViewScriptObjects(AJoin *join);
 // Every object of the join goes (its document is freed).
 void ReleaseViewScriptObjects(AJoin *join);
+
+// NEW of a view class (arguments: the parent document, the main table's
+// name): Form and Worksheet make their view in the document; the object
+// of the new view, null after a script error or for the other classes.
+ScriptObjectNode *NewViewFromScript(uint16_t classNumber, ZsCallRecord *call);
 
 // Fills the member rows of the nine view classes (descriptors by class
 // number - 1).

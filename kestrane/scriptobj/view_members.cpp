@@ -50,6 +50,20 @@ const ZsEventEntry kFormEvents[] = {
     {"UserTimer", 30002, nullptr, nullptr, Counts(0, 60786)},
 };
 
+// ---- NEW of Form (14) and Worksheet (17)
+
+const uint32_t kNewFormTypes[] = {Object(kScriptClassFormView), kSelf, kDocumentObject | kVal,
+                                  ZS_DT_STRING | kVal | kOpt};
+const uint32_t kNewWorksheetTypes[] = {Object(kScriptClassWorksheet), kSelf, kDocumentObject | kVal,
+                                       ZS_DT_STRING | kVal | kOpt};
+const char *const kNewViewNames[] = {"Parent", "MainTable"};
+const ZsMethodEntry kFormMethods[] = {
+    {"NEW", Method(30500), kNewFormTypes, kNewViewNames, Counts(3, ZS_METHOD_NEW), 60490},
+};
+const ZsMethodEntry kWorksheetMethods[] = {
+    {"NEW", Method(33000), kNewWorksheetTypes, kNewViewNames, Counts(3, ZS_METHOD_NEW), 60518},
+};
+
 } // namespace view_rows
 
 void FillViewClassMembers(ZsClassDescriptor *descriptors) {
@@ -63,4 +77,6 @@ void FillViewClassMembers(ZsClassDescriptor *descriptors) {
     for (uint16_t number : {kScriptClassFormView, kScriptClassFormLetter, kScriptClassEnvelope})
         SetProperties(descriptors[number - 1], kFormProperties);
     SetEvents(descriptors[kScriptClassFormView - 1], kFormEvents);
+    SetMethods(descriptors[kScriptClassFormView - 1], kFormMethods);
+    SetMethods(descriptors[kScriptClassWorksheet - 1], kWorksheetMethods);
 }

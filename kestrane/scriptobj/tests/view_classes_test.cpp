@@ -219,6 +219,23 @@ TEST_F(ViewClassesTest, SwitchingViewsRunsTheirHandlers) {
     EXPECT_EQ(AppState().currentViewDataHandle, ViewAt(3));
 }
 
+// NEW of Form and Worksheet makes the view in the parent document; the
+// view current before stays current.
+TEST_F(ViewClassesTest, ScriptsMakeFormsAndWorksheets) {
+    const HGLOBAL shown = AppState().currentViewDataHandle;
+    auto texts = Run("On Error Resume Next\n"
+                     "Set f = New Form(d, \"\")\nMsgBox f.Type & \" \" & f.MainTable\n"
+                     "Set g = New Form(d, \"Nowhere\")\nMsgBox Err.Number & \" \" & d.NumViews\nErr.Clear\n"
+                     "Set w = New Worksheet(d)\nMsgBox w.Type & \" \" & d.NumViews\n",
+                     3);
+    EXPECT_EQ(texts, (std::vector<std::string>{std::to_string(0x3F100120) + " Customers.dbf", "11015 4",
+                                               std::to_string(0x3F100124) + " 5"}));
+    EXPECT_EQ(JoinGetViewCount(join_), 5);
+    EXPECT_EQ(AppState().currentViewDataHandle, shown);
+    ASSERT_EQ(ViewScriptObjects(join_).size(), 5u);
+    EXPECT_EQ(ViewScriptObjects(join_)[4]->GetClassNumber(), kScriptClassWorksheet);
+}
+
 // A view deleted while a script holds its object: the object stays, detached,
 // and answers nothing of the view.
 TEST_F(ViewClassesTest, ADeletedViewLeavesADetachedObject) {
