@@ -123,6 +123,8 @@ AViewScriptObject *MakeViewObject(HGLOBAL view) {
 }
 
 void ReleaseViewObject(AViewScriptObject *object) {
+    // The parts go with the view (while its data still locks).
+    ReleaseViewPartScriptObjects(object->View());
     object->Forget();
     ReleaseScriptObject(object, ScriptHostState() == kScriptHostRunning ? 0 : 1);
 }
@@ -235,18 +237,24 @@ int32_t AViewScriptObject::Rename(char *name, uint16_t) {
 
 int16_t AViewScriptObject::HandleEngineMessage(void *engine, uint16_t message, ZsValue *cell, void *record) {
     // A view that has gone answers only what every object answers.
-    if (view_ && RouteMemberMessage(
-                     message, record,
-                     [this](int32_t id, ZsValue *result) {
-                         if (!GetProperty(id, result))
-                             ShowMessageById(kMessageNoProperty, 0);
-                     },
-                     [this](int32_t id, const ZsValue *value) {
-                         if (!SetProperty(id, value))
-                             ShowMessageById(kMessageNoProperty, 0);
-                     },
-                     [this](ZsCallRecord *call) { return CallMethod(call); }))
+    if (view_ && message == ZS_MSG_PROP_GET && record) {
+        auto *property = static_cast<ZsPropertyRecord *>(record);
+        if (GetProperty(property->member_id, property->value))
+            return 0;
+        // The view's parts are members by the registry's numbers, which
+        // the base answers.
+        if (property->member_id < kScriptRegistryMemberBase)
+            ShowMessageById(kMessageNoProperty, 0);
+    } else if (view_ && message != ZS_MSG_PROP_GET &&
+               RouteMemberMessage(
+                   message, record, [](int32_t, ZsValue *) {},
+                   [this](int32_t id, const ZsValue *value) {
+                       if (!SetProperty(id, value))
+                           ShowMessageById(kMessageNoProperty, 0);
+                   },
+                   [this](ZsCallRecord *call) { return CallMethod(call); })) {
         return 0;
+    }
     return AScriptObject::HandleEngineMessage(engine, message, cell, record);
 }
 
@@ -484,6 +492,7 @@ void InstallViewClasses() {
             RaiseScriptEventObject(runtime, fromKey, kEventSwitchFrom, toKey);
         RefileDocumentObject(0);
     };
+    InstallPanelClasses();
     ViewLifeHooks &v = ViewLifeServices();
     // A view named by the program: its object's entry in the document's
     // name map follows the name.

@@ -21,10 +21,13 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/objects/object.h"
 #include "kestrane/scriptobj/script_object.h"
 #include "platform/base/types.h"
 #include "zscript/host.h"
 #include "zvsqry01/join.h"
+
+struct PanelContainer;
 
 constexpr uint16_t kScriptClassView = 4;
 constexpr uint16_t kScriptClassFormView = 14;
@@ -112,6 +115,60 @@ class AFormScriptObject : public AViewScriptObject {
     bool GetProperty(int32_t id, ZsValue *result) override;
     bool SetProperty(int32_t id, const ZsValue *value) override;
 };
+
+// ---- Panels: the parts of a view ----------------------------------------
+
+constexpr uint16_t kScriptClassPanel = 21;
+constexpr uint16_t kScriptClassHeaderFooterPanel = 22;
+constexpr uint16_t kScriptClassRepeatingPanel = 23;
+constexpr uint16_t kScriptClassSummaryPanel = 24;
+constexpr uint16_t kScriptClassBodyPanel = 25;
+
+// A part of a view: a fixed strip (codes 1-4), its body or a container in
+// it (16, 17). Its owner is the view's object, under whose name map it is
+// filed by the name the part keeps. Members built so far: Parent, Type,
+// Top, Left, Width, Height (set only in the current view: 11031), and the
+// body's Reduce and Expand; summary panels wait for the summaries.
+class APanelScriptObject : public AScriptObject {
+  public:
+    APanelScriptObject(HGLOBAL view, const AreaRef &area, PanelContainer *part);
+    ~APanelScriptObject() override;
+
+    int16_t HandleEngineMessage(void *engine, uint16_t message, ZsValue *cell, void *record) override;
+    int32_t GetName(char *buffer) override;
+    void *GetJoin() override;
+    void *GetNativeObject() override { return part_; }
+    AScriptObject *GetOwner() override;
+    ScriptObjectNode *GetParent() override { return GetOwner(); }
+    void Describe(ScriptObjectDescription *out) override;
+    uint16_t GetClassNumber() override { return number_; }
+    // The part is gone or leaves its owner: nothing of it is kept.
+    void Detach() override;
+
+    HGLOBAL View() const { return view_; }
+
+  private:
+    void GetProperty(int32_t id, ZsValue *result);
+    void SetProperty(int32_t id, const ZsValue *value);
+    // The part's rectangle in document units.
+    bool PartRect(RECT *out);
+
+    HGLOBAL view_;
+    uint16_t code_;
+    PanelContainer *part_;
+    uint16_t number_;
+};
+
+// Makes, names and registers the object of one part (nothing when it has
+// one, or for a part of no panel class); releases it.
+void CreatePartScriptObject(HGLOBAL view, const AreaRef &area);
+void ReleasePartScriptObject(HGLOBAL view, const AreaRef &area);
+// The parts of a form or report view: its body, a form's containers in the
+// body, a report's four strips.
+void CreateViewPartScriptObjects(HGLOBAL view);
+void ReleaseViewPartScriptObjects(HGLOBAL view);
+// Fills the view life's part hooks and the browser's panel hook.
+void InstallPanelClasses();
 
 // ---- A document's views -------------------------------------------------
 

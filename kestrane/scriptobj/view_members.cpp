@@ -64,6 +64,21 @@ const ZsMethodEntry kWorksheetMethods[] = {
     {"NEW", Method(33000), kNewWorksheetTypes, kNewViewNames, Counts(3, ZS_METHOD_NEW), 60518},
 };
 
+// ---- Panels (Panel 21 and its classes)
+
+const ZsPropertyEntry kPanelProperties[] = {
+    {"Height", 20003, ZS_DT_LONG, Flags(0, 0)},
+    {"Left", 20007, ZS_DT_LONG, Flags(kReadOnly, 0)},
+    {"Parent", 20002, ZS_DT_VARIANT, Flags(kReadOnly, 0)},
+    {"Top", 20006, ZS_DT_LONG, Flags(kReadOnly, 0)},
+    {"Type", 20005, ZS_DT_LONG, Flags(kReadOnly, 0)},
+    {"Width", 20008, ZS_DT_LONG, Flags(kReadOnly, 0)},
+};
+const ZsPropertyEntry kBodyPanelProperties[] = {
+    {"Expand", 21501, ZS_DT_INTEGER, Flags(0, 0)},
+    {"Reduce", 21500, ZS_DT_INTEGER, Flags(0, 0)},
+};
+
 } // namespace view_rows
 
 void FillViewClassMembers(ZsClassDescriptor *descriptors) {
@@ -79,4 +94,6 @@ void FillViewClassMembers(ZsClassDescriptor *descriptors) {
     SetEvents(descriptors[kScriptClassFormView - 1], kFormEvents);
     SetMethods(descriptors[kScriptClassFormView - 1], kFormMethods);
     SetMethods(descriptors[kScriptClassWorksheet - 1], kWorksheetMethods);
+    SetProperties(descriptors[kScriptClassPanel - 1], kPanelProperties);
+    SetProperties(descriptors[kScriptClassBodyPanel - 1], kBodyPanelProperties);
 }

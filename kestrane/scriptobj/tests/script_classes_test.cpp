@@ -54,7 +54,7 @@ TEST_F(ScriptClassesTest, DescriptorsAndIdentifiers) {
         {30, "Color", 30, 0, 0x801, 62010},
         {35, "BaseCollection", 35, 1u << 16 | 1, 0x801, 62003},
         {47, "FindTopLowest", 47, 2, 0, 62049},
-        {25, "BodyPanel", 0x150019, 2, 0, 62004},
+        {25, "BodyPanel", 0x150019, 2u << 16 | 2, 0, 62004},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -9,6 +9,7 @@
 
 #include "kestrane/dbcore/join_views.h"
 #include "kestrane/formview/viewdata.h"
+#include "kestrane/macro/scripthost/host_hooks.h"
 #include "kestrane/macro/scripthost/interpreter_host.h"
 #include "kestrane/macro/scripthost/object_registry.h"
 #include "kestrane/macro/scripthost/scripthost.h"
@@ -234,6 +235,34 @@ TEST_F(ViewClassesTest, ScriptsMakeFormsAndWorksheets) {
     EXPECT_EQ(AppState().currentViewDataHandle, shown);
     ASSERT_EQ(ViewScriptObjects(join_).size(), 5u);
     EXPECT_EQ(ViewScriptObjects(join_)[4]->GetClassNumber(), kScriptClassWorksheet);
+}
+
+// The parts of a form: its body by name, its type and size; a strip's
+// height is set only in the current view, and a negative one is ignored.
+TEST_F(ViewClassesTest, PanelsOfAForm) {
+    auto texts = Run("On Error Resume Next\n"
+                     "Set v = CurrentApplication.ActiveView\n"
+                     "MsgBox v.Body.Type & \" \" & v.Body.Parent.Name\n"
+                     "h = v.Body.Height\nv.Body.Height = -5\nMsgBox v.Body.Height = h\n"
+                     "v.Body.Height = 100\nMsgBox Err.Number & \" \" & v.Body.Height\n",
+                     3);
+    EXPECT_EQ(texts, (std::vector<std::string>{std::to_string(0x3F100130) + " Form 1", "-1", "0 100"}));
+    // A report's header strip, the report not being the current view.
+    HGLOBAL report = CreateViewData(join_, kViewKindReport, nullptr);
+    ASSERT_TRUE(report);
+    SetViewName(report, "Listing");
+    texts = Run("On Error Resume Next\n"
+                "For Each v In d.Views\nIf v.Name = \"Listing\" Then Set r = v\nNext v\n"
+                "MsgBox r.Header.Type\nr.Header.Height = 10\nMsgBox Err.Number\n",
+                2);
+    EXPECT_EQ(texts, (std::vector<std::string>{std::to_string(0x3F100131), "11031"}));
+    // The browser loads the pages of a panel's view before its children.
+    ScriptObjectNode *body = FindScriptObject(static_cast<ViewData *>(GlobalLock(ViewAt(1)))->rootContainer);
+    GlobalUnlock(ViewAt(1));
+    ASSERT_TRUE(body);
+    ASSERT_TRUE(ScriptHooks().panelView);
+    EXPECT_EQ(ScriptHooks().panelView(body), ViewAt(1));
+    EXPECT_EQ(ScriptHooks().panelView(FindScriptObject(join_)), HGLOBAL());
 }
 
 // A view deleted while a script holds its object: the object stays, detached,
