@@ -13,6 +13,7 @@
 #include "kestrane/macro/scripthost/script_events.h"
 #include "kestrane/macro/scripthost/scripthost.h"
 #include "kestrane/formview/viewdata.h"
+#include "kestrane/formview/viewpages.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/scriptobj/view_context.h"
 #include "kestrane/viewsvc/current.h"
@@ -95,6 +96,7 @@ class ViewLock {
     ViewLock(const ViewLock &) = delete;
     ViewLock &operator=(const ViewLock &) = delete;
     ViewData *operator->() const { return view_; }
+    ViewData *get() const { return view_; }
     explicit operator bool() const { return view_ != nullptr; }
 
   private:
@@ -351,9 +353,25 @@ bool AFormScriptObject::GetProperty(int32_t id, ZsValue *result) {
 }
 
 bool AFormScriptObject::SetProperty(int32_t id, const ZsValue *value) {
-    if (id == kMemberNumPages || id == kMemberCurrentPageNum)
+    if (id == kMemberNumPages)
         return false;
-    return AViewScriptObject::SetProperty(id, value);
+    if (id != kMemberCurrentPageNum)
+        return AViewScriptObject::SetProperty(id, value);
+    const int32_t page = ScriptCellNumber(value);
+    ViewLock v(view_);
+    if (!v)
+        return true;
+    if (page < 1 || page > v->pageCount) {
+        ReportScriptError(kScriptErrorPageNumber);
+        return true;
+    }
+    // The view shown goes to the page (its PageSwitch event follows); any
+    // other view only takes it as its current page.
+    if (view_ == AppState().currentViewDataHandle)
+        GoToViewPage(Doc(), ::View(), uint16_t(page));
+    else
+        SelectViewPage(v.get(), uint16_t(page));
+    return true;
 }
 
 // ---- A document's views -----------------------------------------------------

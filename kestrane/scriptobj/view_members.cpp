@@ -33,7 +33,7 @@ const ZsEventEntry kViewEvents[] = {
 // ---- The form-like classes (Form 14, FormLetter 20, Envelope 42)
 
 const ZsPropertyEntry kFormProperties[] = {
-    {"CurrentPageNum", 30500, ZS_DT_INTEGER, Flags(kReadOnly, 60134)},
+    {"CurrentPageNum", 30500, ZS_DT_INTEGER, Flags(0, 60134)},
     {"NumPages", 30501, ZS_DT_INTEGER, Flags(kReadOnly, 60546)},
 };
 

@@ -265,6 +265,32 @@ TEST_F(ViewClassesTest, PanelsOfAForm) {
     EXPECT_EQ(ScriptHooks().panelView(FindScriptObject(join_)), HGLOBAL());
 }
 
+// The shown form's page changes through CurrentPageNum, and its
+// PageSwitch handler hears of it.
+TEST_F(ViewClassesTest, AFormGoesToAPage) {
+    {
+        auto *form = static_cast<ViewData *>(GlobalLock(ViewAt(1)));
+        ASSERT_TRUE(form);
+        form->pageCount = 2; // a second page, empty
+        GlobalUnlock(ViewAt(1));
+    }
+    WriteScriptSource(join_, FindViewScriptObject(join_, ViewAt(1)),
+                      "Sub PageSwitch(PageFrom As Long, PageTo As Long)\n    MsgBox \"Page \" & PageTo\nEnd Sub\n");
+    auto texts = Run("On Error Resume Next\nSet v = CurrentApplication.ActiveView\n"
+                     "v.CurrentPageNum = 0\nMsgBox Err.Number\nErr.Clear\n"
+                     "v.CurrentPageNum = 3\nMsgBox Err.Number\nErr.Clear\n"
+                     "v.CurrentPageNum = 2\nMsgBox Err.Number & \" \" & v.CurrentPageNum\n",
+                     3);
+    EXPECT_EQ(texts, (std::vector<std::string>{"11020", "11020", "0 2"}));
+    texts_.clear();
+    AnswerBoxes(1);
+    for (int n = 0; n < 4 && texts_.empty(); ++n) {
+        IdleHooks().scriptEvents();
+        testkit::PumpUntilIdle();
+    }
+    EXPECT_EQ(texts_, std::vector<std::string>{"Page 2"});
+}
+
 // A view deleted while a script holds its object: the object stays, detached,
 // and answers nothing of the view.
 TEST_F(ViewClassesTest, ADeletedViewLeavesADetachedObject) {
