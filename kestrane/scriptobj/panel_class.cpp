@@ -1,5 +1,7 @@
 // The panel script classes: the parts of a view (view_classes.h).
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "kestrane/macro/scripthost/scripthost.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/panel_layout.h"
+#include "kestrane/scriptobj/locked_block.h"
 #include "kestrane/scriptobj/script_cells.h"
 #include "kestrane/scriptobj/view_classes.h"
 #include "kestrane/shell/appstate.h"
@@ -84,21 +87,12 @@ void *PartKey(ViewData *view, const AreaRef &area) {
     return area.container;
 }
 
-class ViewLocked {
-  public:
-    explicit ViewLocked(HGLOBAL h) : h_(h), v_(h ? static_cast<ViewData *>(GlobalLock(h)) : nullptr) {}
-    ~ViewLocked() {
-        if (v_)
-            GlobalUnlock(h_);
-    }
-    ViewLocked(const ViewLocked &) = delete;
-    ViewLocked &operator=(const ViewLocked &) = delete;
-    ViewData *get() const { return v_; }
-
-  private:
-    HGLOBAL h_;
-    ViewData *v_;
-};
+// The part objects made for each view (by its handle), so that they all go
+// with the view.
+std::map<uint32_t, std::vector<APanelScriptObject *>> &ViewParts() {
+    static std::map<uint32_t, std::vector<APanelScriptObject *>> parts;
+    return parts;
+}
 
 } // namespace
 
@@ -119,7 +113,7 @@ int32_t APanelScriptObject::GetName(char *buffer) {
 }
 
 void *APanelScriptObject::GetJoin() {
-    ViewLocked v(view_);
+    Locked<ViewData> v(view_);
     return v.get() ? v.get()->join : AppState().currentJoin;
 }
 
@@ -145,7 +139,7 @@ int16_t APanelScriptObject::HandleEngineMessage(void *engine, uint16_t message, 
 }
 
 bool APanelScriptObject::PartRect(RECT *out) {
-    ViewLocked v(view_);
+    Locked<ViewData> v(view_);
     if (!v.get() || !part_)
         return false;
     if (code_ >= 1 && code_ <= kLastStripCode) {
@@ -203,7 +197,7 @@ void APanelScriptObject::SetProperty(int32_t id, const ZsValue *value) {
             return;
         }
         const int32_t height = ScriptCellNumber(value) * kDocUnitsPerScriptUnit;
-        ViewLocked v(view_);
+        Locked<ViewData> v(view_);
         if (height < 0 || !v.get())
             return;
         if (code_ >= 1 && code_ <= kLastStripCode) {
@@ -239,7 +233,7 @@ void APanelScriptObject::SetProperty(int32_t id, const ZsValue *value) {
 // ---- Parts of a view --------------------------------------------------------
 
 void CreatePartScriptObject(HGLOBAL view, const AreaRef &area) {
-    ViewLocked v(view);
+    Locked<ViewData> v(view);
     PanelContainer *part = v.get() ? static_cast<PanelContainer *>(PartKey(v.get(), area)) : nullptr;
     const uint16_t number = PanelClassOf(area);
     if (!part || !number || number == kScriptClassSummaryPanel || FindScriptObject(part))
@@ -252,13 +246,27 @@ void CreatePartScriptObject(HGLOBAL view, const AreaRef &area) {
         SetContainerName(part, unique);
         delete[] unique;
     }
-    RegisterScriptObject(new APanelScriptObject(view, area, part), 0);
+    auto *object = new APanelScriptObject(view, area, part);
+    ViewParts()[view.Value()].push_back(object);
+    RegisterScriptObject(object, 0);
 }
 
 void ReleasePartScriptObject(HGLOBAL view, const AreaRef &area) {
-    ViewLocked v(view);
-    if (void *key = v.get() ? PartKey(v.get(), area) : nullptr)
-        ReleaseNativeScriptObject(key, ScriptHostState() == kScriptHostRunning ? 0 : 1);
+    Locked<ViewData> v(view);
+    void *key = v.get() ? PartKey(v.get(), area) : nullptr;
+    auto parts = ViewParts().find(view.Value());
+    if (!key || parts == ViewParts().end())
+        return;
+    auto &list = parts->second;
+    auto it =
+        std::find_if(list.begin(), list.end(), [key](APanelScriptObject *o) { return o->GetNativeObject() == key; });
+    if (it == list.end())
+        return;
+    APanelScriptObject *object = *it;
+    list.erase(it);
+    if (list.empty())
+        ViewParts().erase(parts);
+    ReleaseScriptObject(object, ScriptHostState() == kScriptHostRunning ? 0 : 1);
 }
 
 namespace {
@@ -269,7 +277,7 @@ template <class Each> void ForEachViewPart(HGLOBAL view, Each each) {
     uint16_t kind = 0;
     PanelContainer *root = nullptr;
     {
-        ViewLocked v(view);
+        Locked<ViewData> v(view);
         if (!v.get())
             return;
         kind = v.get()->viewFlags & kViewKindMask;
@@ -294,7 +302,14 @@ void CreateViewPartScriptObjects(HGLOBAL view) {
 }
 
 void ReleaseViewPartScriptObjects(HGLOBAL view) {
-    ForEachViewPart(view, [view](const AreaRef &area) { ReleasePartScriptObject(view, area); });
+    // Every part made for the view goes, whatever its kind has become.
+    auto parts = ViewParts().find(view.Value());
+    if (parts == ViewParts().end())
+        return;
+    std::vector<APanelScriptObject *> list = std::move(parts->second);
+    ViewParts().erase(parts);
+    for (APanelScriptObject *object : list)
+        ReleaseScriptObject(object, ScriptHostState() == kScriptHostRunning ? 0 : 1);
 }
 
 void InstallPanelClasses() {

@@ -18,6 +18,7 @@
 #include "kestrane/scriptobj/view_context.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/scriptobj/document_classes.h"
+#include "kestrane/scriptobj/locked_block.h"
 #include "kestrane/scriptobj/script_cells.h"
 #include "kestrane/scriptobj/view_classes.h"
 #include "kestrane/shell/appstate.h"
@@ -84,25 +85,7 @@ int32_t TypeOfClass(uint16_t number) {
     }
 }
 
-// Holds a view's data locked for the life of a member call.
-class ViewLock {
-  public:
-    explicit ViewLock(HGLOBAL handle)
-        : handle_(handle), view_(handle ? static_cast<ViewData *>(GlobalLock(handle)) : nullptr) {}
-    ~ViewLock() {
-        if (view_)
-            GlobalUnlock(handle_);
-    }
-    ViewLock(const ViewLock &) = delete;
-    ViewLock &operator=(const ViewLock &) = delete;
-    ViewData *operator->() const { return view_; }
-    ViewData *get() const { return view_; }
-    explicit operator bool() const { return view_ != nullptr; }
-
-  private:
-    HGLOBAL handle_;
-    ViewData *view_;
-};
+using ViewLock = Locked<ViewData>;
 
 // Each join's objects in the order their views joined.
 std::map<AJoin *, std::vector<AViewScriptObject *>> &Lists() {
