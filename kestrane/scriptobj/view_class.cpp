@@ -28,6 +28,7 @@
 #include "platform/kernel/memory.h"
 #include "platform/base/lstr.h"
 #include "platform/user/input.h"
+#include "platform/user/paint.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ enum : int32_t {
     kMemberType = 30009,
     kMemberCurrentPageNum = 30500,
     kMemberNumPages = 30501,
+    kMemberNumColumns = 32501,
 };
 
 // The script library's view-type constants, by class.
@@ -102,6 +104,8 @@ AViewScriptObject *MakeViewObject(HGLOBAL view) {
     case kScriptClassFormLetter:
     case kScriptClassEnvelope:
         return new AFormScriptObject(view);
+    case kScriptClassReport:
+        return new AReportScriptObject(view);
     default:
         return new AViewScriptObject(view);
     }
@@ -354,6 +358,37 @@ bool AFormScriptObject::SetProperty(int32_t id, const ZsValue *value) {
         GoToViewPage(Doc(), ::View(), uint16_t(page));
     else
         SelectViewPage(v.get(), uint16_t(page));
+    return true;
+}
+
+// ---- Report -----------------------------------------------------------------
+
+namespace {
+// A report lays its records out in 1 to 10 columns.
+constexpr int32_t kReportColumnsMax = 10;
+} // namespace
+
+bool AReportScriptObject::GetProperty(int32_t id, ZsValue *result) {
+    if (id != kMemberNumColumns)
+        return AViewScriptObject::GetProperty(id, result);
+    ViewLock v(view_);
+    if (v)
+        SetScriptInteger(result, int16_t(v->columnLines + 1));
+    return true;
+}
+
+bool AReportScriptObject::SetProperty(int32_t id, const ZsValue *value) {
+    if (id != kMemberNumColumns)
+        return AViewScriptObject::SetProperty(id, value);
+    const int32_t columns = ScriptCellNumber(value);
+    if (columns < 1 || columns > kReportColumnsMax) {
+        ReportScriptError(kBadValue);
+        return true;
+    }
+    if (ViewLock v(view_); v)
+        v->columnLines = uint16_t(columns - 1);
+    if (view_ == AppState().currentViewDataHandle && AppState().currentViewWindow)
+        InvalidateRect(AppState().currentViewWindow, nullptr, TRUE);
     return true;
 }
 

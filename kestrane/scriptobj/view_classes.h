@@ -13,7 +13,7 @@
 //
 // Members built so far: the View base (Name, Parent, Document, Type,
 // TimerInterval, Visible, MainTable, MenuBar), the Form's pages
-// (CurrentPageNum, NumPages). The other kinds answer the View members and
+// (CurrentPageNum, NumPages) and the Report's NumColumns. The other kinds answer the View members and
 // 11009 to their own methods until their views' own services exist.
 #pragma once
 
@@ -108,6 +108,16 @@ class AViewScriptObject : public AScriptObject {
 
 // Form, FormLetter, Envelope: the form's pages.
 class AFormScriptObject : public AViewScriptObject {
+  public:
+    using AViewScriptObject::AViewScriptObject;
+
+  protected:
+    bool GetProperty(int32_t id, ZsValue *result) override;
+    bool SetProperty(int32_t id, const ZsValue *value) override;
+};
+
+// Report: its columns.
+class AReportScriptObject : public AViewScriptObject {
   public:
     using AViewScriptObject::AViewScriptObject;
 

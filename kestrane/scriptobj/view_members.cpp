@@ -50,6 +50,12 @@ const ZsEventEntry kFormEvents[] = {
     {"UserTimer", 30002, nullptr, nullptr, Counts(0, 60786)},
 };
 
+// ---- Report (15)
+
+const ZsPropertyEntry kReportProperties[] = {
+    {"NumColumns", 32501, ZS_DT_INTEGER, Flags(0, 60538)},
+};
+
 // ---- NEW of Form (14) and Worksheet (17)
 
 const uint32_t kNewFormTypes[] = {Object(kScriptClassFormView), kSelf, kDocumentObject | kVal,
@@ -94,6 +100,7 @@ void FillViewClassMembers(ZsClassDescriptor *descriptors) {
     SetEvents(descriptors[kScriptClassFormView - 1], kFormEvents);
     SetMethods(descriptors[kScriptClassFormView - 1], kFormMethods);
     SetMethods(descriptors[kScriptClassWorksheet - 1], kWorksheetMethods);
+    SetProperties(descriptors[kScriptClassReport - 1], kReportProperties);
     SetProperties(descriptors[kScriptClassPanel - 1], kPanelProperties);
     SetProperties(descriptors[kScriptClassBodyPanel - 1], kBodyPanelProperties);
 }

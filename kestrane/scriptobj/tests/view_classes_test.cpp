@@ -239,6 +239,7 @@ TEST_F(ViewClassesTest, ScriptsMakeFormsAndWorksheets) {
 
 // The parts of a form: its body by name, its type and size; a strip's
 // height is set only in the current view, and a negative one is ignored.
+// A report's columns: 1 to 10.
 TEST_F(ViewClassesTest, PanelsOfAForm) {
     auto texts = Run("On Error Resume Next\n"
                      "Set v = CurrentApplication.ActiveView\n"
@@ -253,9 +254,11 @@ TEST_F(ViewClassesTest, PanelsOfAForm) {
     SetViewName(report, "Listing");
     texts = Run("On Error Resume Next\n"
                 "For Each v In d.Views\nIf v.Name = \"Listing\" Then Set r = v\nNext v\n"
-                "MsgBox r.Header.Type\nr.Header.Height = 10\nMsgBox Err.Number\n",
-                2);
-    EXPECT_EQ(texts, (std::vector<std::string>{std::to_string(0x3F100131), "11031"}));
+                "MsgBox r.Header.Type\nr.Header.Height = 10\nMsgBox Err.Number\nErr.Clear\n"
+                "r.NumColumns = 11\nMsgBox Err.Number & \" \" & r.NumColumns\nErr.Clear\n"
+                "r.NumColumns = 3\nMsgBox r.NumColumns\n",
+                4);
+    EXPECT_EQ(texts, (std::vector<std::string>{std::to_string(0x3F100131), "11031", "173 1", "3"}));
     // The browser loads the pages of a panel's view before its children.
     ScriptObjectNode *body = FindScriptObject(static_cast<ViewData *>(GlobalLock(ViewAt(1)))->rootContainer);
     GlobalUnlock(ViewAt(1));
