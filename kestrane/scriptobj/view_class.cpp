@@ -11,6 +11,7 @@
 #include "kestrane/macro/scripthost/interpreter_host.h"
 #include "kestrane/macro/scripthost/object_registry.h"
 #include "kestrane/macro/scripthost/script_events.h"
+#include "kestrane/macro/scripthost/script_storage.h"
 #include "kestrane/macro/scripthost/scripthost.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/formview/viewpages.h"
@@ -56,6 +57,9 @@ constexpr int32_t kTypeMailingLabels = 0x3F100126;
 constexpr int32_t kTypeFormLetter = 0x3F100127;
 
 constexpr int32_t kMessageNoProperty = 11026;
+// The elements of an object's scripts beside its storage: compiled, source,
+// handler list.
+constexpr const char *kViewScriptSuffixes[] = {".o", ".s", ".e"};
 constexpr int32_t kMessageNoMethod = 11009;
 constexpr int32_t kEventSwitchTo = 30000;
 constexpr int32_t kEventSwitchFrom = 30001;
@@ -221,7 +225,42 @@ int32_t AViewScriptObject::Rename(char *name, uint16_t) {
         RemoveNameFromOwner();
     }
     StoreName(name);
+    MoveViewScripts(current);
     return owner ? AddNameToOwner() : 1;
+}
+
+void AViewScriptObject::MoveViewScripts(const char *oldName) {
+    IStorage *root = ObjectScriptRoot(this);
+    const std::vector<std::string> names = BuildObjectStoragePath(this);
+    std::string oldKey = oldName ? oldName : "";
+    if (!root || names.empty() || oldKey.empty() || EscapeStorageName(&oldKey) < 0 || oldKey == names[0])
+        return;
+    // Copied under the new key first; the old elements go only once every
+    // one of them has its copy, so a failure leaves the old names intact.
+    CopyObjectScripts(root, root, this, oldName);
+    StorageHolders *holders = NewStorageHolders();
+    IStorage *storage = root;
+    if (SUCCEEDED(OpenObjectStoragePath(names, holders, &storage, false, kScriptStorageMode, this))) {
+        auto opens = [storage](const std::string &element) {
+            const std::u16string wide = StorageElementName(element);
+            IStream *stream = nullptr;
+            if (FAILED(storage->OpenStream(reinterpret_cast<const OLECHAR *>(wide.c_str()), nullptr, kScriptStorageMode,
+                                           0, &stream)))
+                return false;
+            stream->Release();
+            return true;
+        };
+        bool copied = true;
+        for (const char *suffix : kViewScriptSuffixes)
+            if (opens(oldKey + suffix) && !opens(names[0] + suffix))
+                copied = false;
+        if (copied) {
+            for (const char *suffix : kViewScriptSuffixes)
+                storage->DestroyElement(reinterpret_cast<const OLECHAR *>(StorageElementName(oldKey + suffix).c_str()));
+            storage->DestroyElement(reinterpret_cast<const OLECHAR *>(StorageElementName(oldKey).c_str()));
+        }
+    }
+    ReleaseStorageHolders(holders);
 }
 
 int16_t AViewScriptObject::HandleEngineMessage(void *engine, uint16_t message, ZsValue *cell, void *record) {

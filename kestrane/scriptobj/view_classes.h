@@ -98,6 +98,8 @@ class AViewScriptObject : public AScriptObject {
     virtual bool CallMethod(ZsCallRecord *) { return false; }
     // Copies the name into the view (at most 79 characters).
     void StoreName(const char *name);
+    // The view's script elements move from the old name's key to the new.
+    void MoveViewScripts(const char *oldName);
 
     HGLOBAL view_;
     AJoin *join_ = nullptr;

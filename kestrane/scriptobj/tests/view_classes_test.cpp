@@ -12,6 +12,7 @@
 #include "kestrane/macro/scripthost/host_hooks.h"
 #include "kestrane/macro/scripthost/interpreter_host.h"
 #include "kestrane/macro/scripthost/object_registry.h"
+#include "kestrane/macro/scripthost/script_storage.h"
 #include "kestrane/macro/scripthost/scripthost.h"
 #include "kestrane/macro/scripthost/tests/host_fixture.h"
 #include "kestrane/scriptobj/script_values.h"
@@ -159,6 +160,32 @@ TEST_F(ViewClassesTest, RenamingAView) {
                      5);
     EXPECT_EQ(texts, (std::vector<std::string>{"11039", "0 FORM 1", "11039 FORM 1", "11038", "63"}));
     EXPECT_EQ(NameOf(ViewAt(1)), std::string(63, 'x'));
+    // The view's script follows its name in the document's script storage.
+    AViewScriptObject *entry = FindViewScriptObject(join_, ViewAt(3));
+    WriteScriptSource(join_, entry, "Sub SwitchTo(View)\n    MsgBox \"to\"\nEnd Sub\n");
+    IStorage *root = ObjectScriptRoot(entry);
+    ASSERT_TRUE(root);
+    // Whether the storage that holds the view's elements has element.
+    auto has = [root, entry](const char *element) {
+        StorageHolders *holders = NewStorageHolders();
+        IStorage *storage = root;
+        bool found = false;
+        if (SUCCEEDED(OpenObjectStoragePath(BuildObjectStoragePath(entry), holders, &storage, true, kScriptStorageMode,
+                                            entry))) {
+            const std::u16string wide = StorageElementName(element);
+            IStream *stream = nullptr;
+            found = SUCCEEDED(storage->OpenStream(reinterpret_cast<const OLECHAR *>(wide.c_str()), nullptr,
+                                                  kScriptStorageMode, 0, &stream));
+            if (stream)
+                stream->Release();
+        }
+        ReleaseStorageHolders(holders);
+        return found;
+    };
+    ASSERT_TRUE(has("Entry.s"));
+    ASSERT_EQ(NotifyScriptObjectRenamed(entry->GetNativeObject(), "Moved", 0), 0);
+    EXPECT_TRUE(has("Moved.s"));
+    EXPECT_FALSE(has("Entry.s"));
     EXPECT_EQ(FindViewScriptObjectByName(join_, std::string(63, 'x').c_str()), FindViewScriptObject(join_, ViewAt(1)));
 }
 
