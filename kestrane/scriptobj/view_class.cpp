@@ -14,6 +14,7 @@
 #include "kestrane/macro/scripthost/script_storage.h"
 #include "kestrane/macro/scripthost/scripthost.h"
 #include "kestrane/formview/viewdata.h"
+#include "kestrane/formview/objtable.h"
 #include "kestrane/formview/viewpages.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/scriptobj/view_context.h"
@@ -21,6 +22,7 @@
 #include "kestrane/scriptobj/document_classes.h"
 #include "kestrane/scriptobj/locked_block.h"
 #include "kestrane/scriptobj/script_cells.h"
+#include "kestrane/scriptobj/script_values.h"
 #include "kestrane/scriptobj/view_classes.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
@@ -44,6 +46,8 @@ enum : int32_t {
     kMemberCurrentPageNum = 30500,
     kMemberNumPages = 30501,
     kMemberNumColumns = 32501,
+    kMemberObjectList = 30010,
+    kMemberObjectListAll = 0x04007727,
 };
 
 // The script library's view-type constants, by class.
@@ -364,8 +368,45 @@ bool AViewScriptObject::SetProperty(int32_t id, const ZsValue *value) {
 
 // ---- Form -------------------------------------------------------------------
 
+namespace {
+
+// Appends the script objects of the design objects of page n of view, back
+// to front, to collection (without references of the collection's own).
+// The page is selected for the walk (read from the document on first use)
+// and the view's current page selected again afterwards; false past the
+// last page.
+bool CollectPageObjects(ViewData *view, uint16_t n, ABaseCollection *collection) {
+    if (n < 1 || n > view->pageCount || n > kViewPageMax)
+        return false;
+    const uint16_t shown = view->currentPage;
+    if (shown != n)
+        SelectViewPage(view, n);
+    if (ObjectTableDescriptor *table = view->pageTables[n - 1]) {
+        for (uint16_t i = table->firstObject; i && i < table->records.size(); i = table->records[i].nextObject)
+            if (ScriptObjectNode *object = FindScriptObject(&table->records[i]))
+                AddToCollection(collection, object);
+    }
+    if (shown && shown != n)
+        SelectViewPage(view, shown);
+    return true;
+}
+
+} // namespace
+
 bool AFormScriptObject::GetProperty(int32_t id, ZsValue *result) {
     switch (id) {
+    case kMemberObjectList:
+    case kMemberObjectListAll: {
+        ViewLock v(view_);
+        if (!v)
+            return true;
+        ACollection *collection = CreateCollection();
+        for (uint16_t n = 1; n == 1 || id == kMemberObjectListAll; ++n)
+            if (!CollectPageObjects(v.get(), n, collection))
+                break;
+        collection->StoreReference(result);
+        return true;
+    }
     case kMemberCurrentPageNum:
     case kMemberNumPages: {
         ViewLock v(view_);

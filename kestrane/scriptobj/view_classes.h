@@ -13,7 +13,8 @@
 //
 // Members built so far: the View base (Name, Parent, Document, Type,
 // TimerInterval, Visible, MainTable, MenuBar), the Form's pages
-// (CurrentPageNum, NumPages) and the Report's NumColumns. The other kinds answer the View members and
+// (CurrentPageNum, NumPages, ObjectList, ObjectListAll) and the Report's
+// NumColumns. The other kinds answer the View members and
 // 11009 to their own methods until their views' own services exist.
 #pragma once
 

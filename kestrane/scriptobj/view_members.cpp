@@ -33,6 +33,8 @@ const ZsEventEntry kViewEvents[] = {
 // ---- The form-like classes (Form 14, FormLetter 20, Envelope 42)
 
 const ZsPropertyEntry kFormProperties[] = {
+    {"ObjectList", 30010, Object(28), Flags(kReadOnly, 60564)},
+    {"ObjectListAll", 0x04007727, Object(28), Flags(kReadOnly, 60564)},
     {"CurrentPageNum", 30500, ZS_DT_INTEGER, Flags(0, 60134)},
     {"NumPages", 30501, ZS_DT_INTEGER, Flags(kReadOnly, 60546)},
 };

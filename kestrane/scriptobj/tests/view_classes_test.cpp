@@ -17,6 +17,8 @@
 #include "kestrane/macro/scripthost/tests/host_fixture.h"
 #include "kestrane/scriptobj/script_values.h"
 #include "kestrane/scriptobj/tests/script_source.h"
+#include "kestrane/scriptobj/tests/stand_in.h"
+#include "kestrane/formview/objtable.h"
 #include "kestrane/winmgr/app.h"
 #include "kestrane/scriptobj/view_classes.h"
 #include "kestrane/shell/appstate.h"
@@ -319,6 +321,26 @@ TEST_F(ViewClassesTest, AFormGoesToAPage) {
         testkit::PumpUntilIdle();
     }
     EXPECT_EQ(texts_, std::vector<std::string>{"Page 2"});
+}
+
+// ObjectList holds the script objects of page 1's design objects,
+// ObjectListAll those of every page; the page shown stays.
+TEST_F(ViewClassesTest, AFormListsItsObjects) {
+    auto *form = static_cast<ViewData *>(GlobalLock(ViewAt(1)));
+    ASSERT_TRUE(form);
+    ObjectTableDescriptor *page = form->pageTables[0];
+    ASSERT_TRUE(page && page->firstObject) << "the fixture's form has objects";
+    form->pageCount = 2;
+    GlobalUnlock(ViewAt(1));
+    auto *document = static_cast<AScriptObject *>(FindScriptObject(join_));
+    auto *first = new StandIn(7, &page->records[page->firstObject], "Field1", join_, document);
+    RegisterScriptObject(first, 0);
+    auto texts = Run("Set v = CurrentApplication.ActiveView\n"
+                     "MsgBox v.ObjectList.Count & \" \" & v.ObjectListAll.Count & \" \" & v.CurrentPageNum\n"
+                     "n = 0\nFor Each o In v.ObjectList\nIf Not o Is Nothing Then n = n + 1\nNext o\nMsgBox n\n",
+                     2);
+    EXPECT_EQ(texts, (std::vector<std::string>{"1 1 1", "1"}));
+    ReleaseScriptObject(first, 1);
 }
 
 // A view deleted while a script holds its object: the object stays, detached,
