@@ -350,6 +350,22 @@ bool AViewScriptObject::SetProperty(int32_t id, const ZsValue *value) {
             SetTimer(frame, UINT_PTR(view_.Value()), UINT(timer_), nullptr);
         return true;
     }
+    case kMemberMainTable: {
+        const std::string name = ScriptCellText(value);
+        const TableID table = join_ ? JoinFindTableByName(join_, name.c_str()) : 0;
+        if (!table) {
+            ReportScriptError(kScriptErrorNoTable);
+            return true;
+        }
+        ViewLock v(view_);
+        auto *root = v ? static_cast<PanelContainer *>(v->rootContainer) : nullptr;
+        if (root && root->tableNumber != table) {
+            root->tableNumber = table;
+            if (view_ == AppState().currentViewDataHandle && AppState().currentViewWindow)
+                InvalidateRect(AppState().currentViewWindow, nullptr, TRUE);
+        }
+        return true;
+    }
     case kMemberName: {
         std::string name = ScriptCellText(value);
         if (name.empty()) {

@@ -14,7 +14,7 @@ constexpr uint32_t kViewObject = Object(kScriptClassView);
 
 const ZsPropertyEntry kViewProperties[] = {
     {"Document", 30006, kDocumentObject, Flags(kReadOnly, 60172)},
-    {"MainTable", 30003, ZS_DT_STRING, Flags(kReadOnly, 60432)},
+    {"MainTable", 30003, ZS_DT_STRING, Flags(0, 60432)},
     {"MenuBar", 30000, ZS_DT_STRING, Flags(0, 60440)},
     {"Name", 30004, ZS_DT_STRING, Flags(0, 60456)},
     {"Parent", 30005, kDocumentObject, Flags(kReadOnly, 60590)},

@@ -199,9 +199,12 @@ TEST_F(ViewClassesTest, FormMembersAndTheTimer) {
                      "v.TimerInterval = 50\nMsgBox v.TimerInterval\n"
                      "v.TimerInterval = -1\nMsgBox Err.Number & \" \" & v.TimerInterval\nErr.Clear\n"
                      "v.TimerInterval = 0\nMsgBox v.TimerInterval\n"
-                     "v.MenuBar = \"Orders\"\nMsgBox v.MenuBar\n",
-                     6);
-    EXPECT_EQ(texts, (std::vector<std::string>{"1 1", "sheet Customers.dbf", "200", "173 200", "200", "Orders"}));
+                     "v.MenuBar = \"Orders\"\nMsgBox v.MenuBar\n"
+                     "v.MainTable = \"Nowhere\"\nMsgBox Err.Number & \" \" & v.MainTable\nErr.Clear\n"
+                     "v.MainTable = \"Orders.dbf\"\nMsgBox Err.Number & \" \" & v.MainTable\n",
+                     8);
+    EXPECT_EQ(texts, (std::vector<std::string>{"1 1", "sheet Customers.dbf", "200", "173 200", "200", "Orders",
+                                               "11015 Customers.dbf", "0 Orders.dbf"}));
 }
 
 TEST_F(ViewClassesTest, ScriptsWalkTheViewsInACollection) {
