@@ -152,15 +152,6 @@ void *JoinOfWindow(HWND window) {
     return join;
 }
 
-// The document window (an MDI child) of join, or null.
-HWND DocumentWindowOf(void *join) {
-    for (HWND child = GetWindow(AppState().mdiClient, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        if (JoinOfWindow(child) == join)
-            return child;
-    }
-    return HWND();
-}
-
 // A new collection of the objects the program knows for each key.
 template <class Each> ABaseCollection *CollectionOf(Each each) {
     auto *collection = new ABaseCollection;
@@ -174,6 +165,14 @@ template <class Each> ABaseCollection *CollectionOf(Each each) {
 void StoreNewValue(ZsValue *result, AScriptValue *value) { value->StoreReference(result); }
 
 } // namespace
+
+HWND DocumentWindowOf(void *join) {
+    for (HWND child = GetWindow(AppState().mdiClient, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (JoinOfWindow(child) == join)
+            return child;
+    }
+    return HWND();
+}
 
 bool ScriptQuitPending() { return g_quitPending; }
 

@@ -99,6 +99,8 @@ bool ScriptQuitPending();
 // A view object given to an ActiveView property: its document's window is
 // made current and switched to the view; anything else raises 11035.
 void SetActiveViewFromScript(const ZsValue *value);
+// The document window (an MDI child) of join, or null.
+HWND DocumentWindowOf(void *join);
 
 // Sends command (with the child window of that id) to window.
 void SendMenuCommand(HWND window, UINT command);

@@ -10,6 +10,7 @@
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/macro/scripthost/interpreter_host.h"
 #include "kestrane/macro/scripthost/object_registry.h"
+#include "kestrane/scriptobj/view_classes.h"
 #include "kestrane/scriptobj/document_classes.h"
 #include "kestrane/scriptobj/document_scripts.h"
 #include "kestrane/scriptobj/script_cells.h"
@@ -388,4 +389,5 @@ void InstallDocumentClasses() {
         AssignDocumentWindowScriptName(data, join);
     };
     JoinHooks().createTableScriptObject = CreateTableScriptObject;
+    InstallViewClasses();
 }

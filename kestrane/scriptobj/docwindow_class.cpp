@@ -17,6 +17,7 @@
 #include "kestrane/macro/scripthost/scripthost.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/scriptobj/document_classes.h"
+#include "kestrane/scriptobj/locked_block.h"
 #include "kestrane/scriptobj/script_cells.h"
 #include "kestrane/scriptobj/view_context.h"
 #include "kestrane/shell/appstate.h"
@@ -108,23 +109,6 @@ struct ZoomStep {
     UINT command;
 };
 constexpr ZoomStep kZoomSteps[] = {{25, 4355}, {50, 4354}, {75, 4353}, {85, 4352}, {100, 4327}, {200, 4350}};
-
-template <class T> class Locked {
-  public:
-    explicit Locked(HGLOBAL h) : h_(h), p_(h ? static_cast<T *>(GlobalLock(h)) : nullptr) {}
-    ~Locked() {
-        if (p_)
-            GlobalUnlock(h_);
-    }
-    Locked(const Locked &) = delete;
-    Locked &operator=(const Locked &) = delete;
-    T *operator->() const { return p_; }
-    explicit operator bool() const { return p_ != nullptr; }
-
-  private:
-    HGLOBAL h_;
-    T *p_;
-};
 
 // The view context, saved when made and restored when it goes: every way
 // out of a member puts the document current before it back.

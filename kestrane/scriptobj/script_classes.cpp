@@ -9,6 +9,8 @@
 #include "kestrane/scriptobj/document_classes.h"
 #include "kestrane/scriptobj/document_scripts.h"
 #include "kestrane/scriptobj/script_object.h"
+#include "kestrane/scriptobj/script_values.h"
+#include "kestrane/scriptobj/view_classes.h"
 
 namespace {
 
@@ -75,15 +77,6 @@ const ClassInfo kClasses[kScriptClassCount] = {
     {47, "FindTopLowest", 0, 2, 0, 62049},
 };
 
-// A form's page changed (raised by the form view with the old and the new
-// page); the form classes' other members come with their objects.
-constexpr uint16_t kScriptClassForm = 14;
-constexpr uint32_t kPageSwitchHelp = 60586;
-const uint32_t kPageSwitchTypes[] = {ZS_DT_LONG | ZS_DT_BYVAL, ZS_DT_LONG | ZS_DT_BYVAL};
-const char *const kPageSwitchNames[] = {"PageFrom", "PageTo"};
-const ZsEventEntry kFormEvents[] = {
-    {"PageSwitch", kEventPageSwitch, kPageSwitchTypes, kPageSwitchNames, kPageSwitchHelp << 16 | 2}};
-
 // The order in which the host registers the classes.
 const uint16_t kRegistrationOrder[kScriptClassCount] = {
     27, 26, 29, 5,  6,  36, 37, 38, 9,  10, 12, 8,  7,  39, 40, 11, 41, 13, 1,  2,  3,  4,  14, 15,
@@ -111,12 +104,16 @@ int16_t Forward(uint16_t number, void *engine, uint16_t message, ZsValue *cell, 
 template <uint16_t N> int16_t ClassProcedure(void *engine, uint16_t message, ZsValue *cell, void *record) {
     if (!SkipsAcceptance(N) && !AcceptScriptMessage(engine, message, cell))
         return 0;
-    // Of the classes built so far, only the program's own two answer a New,
-    // each with its one object.
+    // Of the classes built so far, the program's own two answer a New with
+    // their one object each, and Collection with a new empty one.
     if (message == ZS_MSG_CREATE) {
         ScriptObjectNode *made = N == kScriptClassApplication         ? CurrentApplicationObject()
                                  : N == kScriptClassApplicationWindow ? CurrentApplicationWindowObject()
+                                 : N == kScriptClassCollection        ? CreateCollection()
                                                                       : nullptr;
+        if (N == kScriptClassFormView || N == kScriptClassReport || N == kScriptClassChartView ||
+            N == kScriptClassWorksheet || N == kScriptClassCrosstab)
+            made = NewViewFromScript(N, static_cast<ZsCallRecord *>(record));
         if (made)
             static_cast<AScriptObject *>(made)->StoreReference(cell);
         return 0;
@@ -148,8 +145,8 @@ struct Tables {
         }
         FillApplicationClassMembers(descriptors);
         FillDocumentClassMembers(descriptors);
-        descriptors[kScriptClassForm - 1].events = kFormEvents;
-        descriptors[kScriptClassForm - 1].event_count = 1;
+        FillViewClassMembers(descriptors);
+        FillCollectionClassMembers(descriptors);
     }
 };
 

@@ -94,6 +94,9 @@ struct ViewServiceHooks {
     int (*commitCurrentRecord)(int how, int mode);
     int (*leaveCurrentRecord)();
     int (*prepareViewSwitch)(int mode, int a, int b);
+    // Script model: the document window switched from one view to another
+    // (the views' switch events, the document's objects of the new view).
+    void (*viewSwitched)(HGLOBAL from, HGLOBAL to);
     // Form view design: refreshes the object windows; clears the undo
     // state; lets the page's objects enter (mode 1); ends an in-place edit.
     void (*refreshObjectWindows)();

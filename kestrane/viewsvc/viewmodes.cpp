@@ -313,6 +313,8 @@ int SwitchToView(int32_t viewNumber, HGLOBAL view, int keepRecord) {
     d->modeWord &= uint16_t(~kModeListLayout);
     SetDocumentView(document, view, 1);
     ActivateDocumentWindow(window);
+    if (current != view && ViewServices().viewSwitched)
+        ViewServices().viewSwitched(current, view);
     d = Doc();
     if (!d)
         return 0;

@@ -49,12 +49,12 @@ TEST_F(ScriptClassesTest, DescriptorsAndIdentifiers) {
         {1, "Window", 1, 2, 0, 62043},
         // The property count shares the kind word (14 for DocWindow).
         {2, "DocWindow", 0x10002, 14u << 16 | 2, 0, 62015},
-        {4, "View", 4, 0, 0, 62042},
+        {4, "View", 4, 7u << 16, 0, 62042},
         {28, "Collection", 0x23001C, 1, 0x801, 62009},
         {30, "Color", 30, 0, 0x801, 62010},
-        {35, "BaseCollection", 35, 1, 0x801, 62003},
+        {35, "BaseCollection", 35, 1u << 16 | 1, 0x801, 62003},
         {47, "FindTopLowest", 47, 2, 0, 62049},
-        {25, "BodyPanel", 0x150019, 2, 0, 62004},
+        {25, "BodyPanel", 0x150019, 2u << 16 | 2, 0, 62004},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -179,9 +179,9 @@ TEST_F(ScriptClassesTest, TheApplicationClassesMemberTables) {
     EXPECT_EQ(application->properties[13].flags, 60456u << 16 | 1) << "Name: read-only with its help";
     EXPECT_EQ(application->events[2].counts, 61018u << 16 | 1) << "DocumentCreated";
     // A class whose members come later has empty tables.
-    const ZsClassDescriptor *view = ScriptClassDescriptor(4);
-    EXPECT_EQ(view->properties, nullptr);
-    EXPECT_EQ(view->method_count, 0u);
+    const ZsClassDescriptor *display = ScriptClassDescriptor(5);
+    EXPECT_EQ(display->properties, nullptr);
+    EXPECT_EQ(display->method_count, 0u);
 }
 
 TEST_F(ScriptClassesTest, TheDocumentClassesMemberTables) {

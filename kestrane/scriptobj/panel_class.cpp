@@ -1,0 +1,330 @@
+// The panel script classes: the parts of a view (view_classes.h).
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kestrane/formview/view_hooks.h"
+#include "kestrane/macro/scripthost/host_hooks.h"
+#include "kestrane/macro/scripthost/interpreter_host.h"
+#include "kestrane/macro/scripthost/object_registry.h"
+#include "kestrane/macro/scripthost/scripthost.h"
+#include "kestrane/objects/containers.h"
+#include "kestrane/objects/panel_layout.h"
+#include "kestrane/scriptobj/locked_block.h"
+#include "kestrane/scriptobj/script_cells.h"
+#include "kestrane/scriptobj/view_classes.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/shell/messages.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "platform/kernel/memory.h"
+#include "platform/user/paint.h"
+
+namespace {
+
+enum : int32_t {
+    kPanelMemberParent = 20002,
+    kPanelMemberHeight = 20003,
+    kPanelMemberType = 20005,
+    kPanelMemberTop = 20006,
+    kPanelMemberLeft = 20007,
+    kPanelMemberWidth = 20008,
+    kBodyReduce = 21500,
+    kBodyExpand = 21501,
+};
+
+constexpr int32_t kTypeHeaderFooter = 0x3F100131;
+constexpr int32_t kTypeRepeating = 0x3F100132;
+constexpr int32_t kTypeSummary = 0x3F100133;
+constexpr int32_t kTypeBody = 0x3F100130;
+// Script units are document units / 16.
+constexpr int32_t kDocUnitsPerScriptUnit = 16;
+constexpr int32_t kErrorNotCurrentView = 11031;
+constexpr int32_t kMessageNoMember = 11026;
+constexpr uint16_t kSummaryCodeBit = 0x100;
+constexpr uint16_t kLastStripCode = 4;
+// The body container's flag bits of Reduce and Expand (in its layout word).
+constexpr uint32_t kBodyReduceBit = 0x20;
+constexpr uint32_t kBodyExpandBit = 0x80;
+constexpr int16_t kPanelTrue = -1;
+
+uint16_t PanelClassOf(const AreaRef &area) {
+    if (area.code & kSummaryCodeBit)
+        return kScriptClassSummaryPanel;
+    if (area.code >= 1 && area.code <= kLastStripCode)
+        return kScriptClassHeaderFooterPanel;
+    if (area.code == kAreaContainerBody || area.code == kAreaRowBlock) {
+        if (!area.container)
+            return 0;
+        return area.container->rowKey ? kScriptClassRepeatingPanel : kScriptClassBodyPanel;
+    }
+    return 0;
+}
+
+const char *DefaultPanelName(uint16_t number, uint16_t code) {
+    static const char *const kStripNames[] = {"Header", "Footer", "TitleHeader", "TitleFooter"};
+    switch (number) {
+    case kScriptClassHeaderFooterPanel:
+        return kStripNames[code - 1];
+    case kScriptClassRepeatingPanel:
+        return "RepeatingPanel";
+    case kScriptClassBodyPanel:
+        return "Body";
+    case kScriptClassSummaryPanel:
+        return "Summary";
+    default:
+        return "";
+    }
+}
+
+// The key a part's object is registered under: the fixed strip of the view
+// for codes 1-4, else the container.
+void *PartKey(ViewData *view, const AreaRef &area) {
+    if (area.code >= 1 && area.code <= kLastStripCode)
+        return view ? StripContainer(view, area.code) : nullptr;
+    return area.container;
+}
+
+// The part objects made for each view (by its handle), so that they all go
+// with the view.
+std::map<uint32_t, std::vector<APanelScriptObject *>> &ViewParts() {
+    static std::map<uint32_t, std::vector<APanelScriptObject *>> parts;
+    return parts;
+}
+
+} // namespace
+
+APanelScriptObject::APanelScriptObject(HGLOBAL view, const AreaRef &area, PanelContainer *part)
+    : view_(view), code_(area.code), part_(part), number_(PanelClassOf(area)) {}
+
+APanelScriptObject::~APanelScriptObject() { Detach(); }
+
+int32_t APanelScriptObject::GetName(char *buffer) {
+    if (!buffer)
+        return 0;
+    buffer[0] = 0;
+    const char *name = part_ && code_ ? part_->name : nullptr;
+    if (!name)
+        return 0;
+    std::snprintf(buffer, kScriptObjectNameBuffer, "%s", name);
+    return int32_t(std::strlen(buffer));
+}
+
+void *APanelScriptObject::GetJoin() {
+    Locked<ViewData> v(view_);
+    return v.get() ? v.get()->join : AppState().currentJoin;
+}
+
+AScriptObject *APanelScriptObject::GetOwner() {
+    return static_cast<AScriptObject *>(FindScriptObject(ScriptHandleKey(view_.Value())));
+}
+
+void APanelScriptObject::Describe(ScriptObjectDescription *out) { DescribeAs(out, number_); }
+
+void APanelScriptObject::Detach() {
+    AScriptObject::Detach();
+    part_ = nullptr;
+    code_ = 0;
+}
+
+int16_t APanelScriptObject::HandleEngineMessage(void *engine, uint16_t message, ZsValue *cell, void *record) {
+    if (part_ &&
+        RouteMemberMessage(
+            message, record, [this](int32_t id, ZsValue *result) { GetProperty(id, result); },
+            [this](int32_t id, const ZsValue *value) { SetProperty(id, value); }, [](ZsCallRecord *) { return false; }))
+        return 0;
+    return AScriptObject::HandleEngineMessage(engine, message, cell, record);
+}
+
+bool APanelScriptObject::PartRect(RECT *out) {
+    Locked<ViewData> v(view_);
+    if (!v.get() || !part_)
+        return false;
+    if (code_ >= 1 && code_ <= kLastStripCode) {
+        *out = v.get()->areaRect[code_ - 1];
+        return true;
+    }
+    RECT io{part_->rect.left, part_->rect.top, 0, 0};
+    GetPanelRect(part_, code_, 0, &io);
+    *out = io;
+    return true;
+}
+
+void APanelScriptObject::GetProperty(int32_t id, ZsValue *result) {
+    switch (id) {
+    case kPanelMemberParent:
+        SetScriptObject(result, GetOwner());
+        return;
+    case kPanelMemberType:
+        SetScriptConstant(result, number_ == kScriptClassHeaderFooterPanel ? kTypeHeaderFooter
+                                  : number_ == kScriptClassRepeatingPanel  ? kTypeRepeating
+                                  : number_ == kScriptClassSummaryPanel    ? kTypeSummary
+                                                                           : kTypeBody);
+        return;
+    case kPanelMemberTop:
+    case kPanelMemberLeft:
+    case kPanelMemberWidth:
+    case kPanelMemberHeight: {
+        RECT r{};
+        if (!PartRect(&r))
+            return;
+        const int32_t value = id == kPanelMemberTop     ? r.top
+                              : id == kPanelMemberLeft  ? r.left
+                              : id == kPanelMemberWidth ? r.right - r.left
+                                                        : r.bottom - r.top;
+        SetScriptLong(result, value / kDocUnitsPerScriptUnit);
+        return;
+    }
+    case kBodyReduce:
+    case kBodyExpand:
+        if (number_ == kScriptClassBodyPanel)
+            SetScriptInteger(result,
+                             part_->layout & (id == kBodyReduce ? kBodyReduceBit : kBodyExpandBit) ? kPanelTrue : 0);
+        return;
+    default:
+        ShowMessageById(kMessageNoMember, 0);
+        return;
+    }
+}
+
+void APanelScriptObject::SetProperty(int32_t id, const ZsValue *value) {
+    switch (id) {
+    case kPanelMemberHeight: {
+        if (view_ != AppState().currentViewDataHandle) {
+            ReportScriptError(kErrorNotCurrentView);
+            return;
+        }
+        const int32_t height = ScriptCellNumber(value) * kDocUnitsPerScriptUnit;
+        Locked<ViewData> v(view_);
+        if (height < 0 || !v.get())
+            return;
+        if (code_ >= 1 && code_ <= kLastStripCode) {
+            // The header grows downwards, the footers and titles upwards.
+            RECT &r = v.get()->areaRect[code_ - 1];
+            if (code_ == 1)
+                r.bottom = r.top + height;
+            else
+                r.top = r.bottom - height;
+        } else {
+            part_->rect.bottom = part_->rect.top + height;
+        }
+        if (HWND window = AppState().currentViewWindow)
+            InvalidateRect(window, nullptr, TRUE);
+        return;
+    }
+    case kBodyReduce:
+    case kBodyExpand:
+        if (number_ == kScriptClassBodyPanel) {
+            const uint32_t bit = id == kBodyReduce ? kBodyReduceBit : kBodyExpandBit;
+            if (ScriptCellNumber(value))
+                part_->layout |= bit;
+            else
+                part_->layout &= ~bit;
+        }
+        return;
+    default:
+        ShowMessageById(kMessageNoMember, 0);
+        return;
+    }
+}
+
+// ---- Parts of a view --------------------------------------------------------
+
+void CreatePartScriptObject(HGLOBAL view, const AreaRef &area) {
+    Locked<ViewData> v(view);
+    PanelContainer *part = v.get() ? static_cast<PanelContainer *>(PartKey(v.get(), area)) : nullptr;
+    const uint16_t number = PanelClassOf(area);
+    if (!part || !number || number == kScriptClassSummaryPanel || FindScriptObject(part))
+        return;
+    // The default name (or the one the part keeps), unique among the
+    // view's objects.
+    std::string base = part->name && *part->name ? part->name : DefaultPanelName(number, area.code);
+    ScriptObjectNode *owner = FindScriptObject(ScriptHandleKey(view.Value()));
+    if (char *unique = MakeUniqueScriptName(owner ? owner->NameMap() : nullptr, base.c_str())) {
+        SetContainerName(part, unique);
+        delete[] unique;
+    }
+    auto *object = new APanelScriptObject(view, area, part);
+    ViewParts()[view.Value()].push_back(object);
+    RegisterScriptObject(object, 0);
+}
+
+void ReleasePartScriptObject(HGLOBAL view, const AreaRef &area) {
+    Locked<ViewData> v(view);
+    void *key = v.get() ? PartKey(v.get(), area) : nullptr;
+    auto parts = ViewParts().find(view.Value());
+    if (!key || parts == ViewParts().end())
+        return;
+    auto &list = parts->second;
+    auto it =
+        std::find_if(list.begin(), list.end(), [key](APanelScriptObject *o) { return o->GetNativeObject() == key; });
+    if (it == list.end())
+        return;
+    APanelScriptObject *object = *it;
+    list.erase(it);
+    if (list.empty())
+        ViewParts().erase(parts);
+    ReleaseScriptObject(object, ScriptHostState() == kScriptHostRunning ? 0 : 1);
+}
+
+namespace {
+
+// Calls each with every part of a form or report view that has an object:
+// its body, a form's containers in the body, a report's four strips.
+template <class Each> void ForEachViewPart(HGLOBAL view, Each each) {
+    uint16_t kind = 0;
+    PanelContainer *root = nullptr;
+    {
+        Locked<ViewData> v(view);
+        if (!v.get())
+            return;
+        kind = v.get()->viewFlags & kViewKindMask;
+        root = static_cast<PanelContainer *>(v.get()->rootContainer);
+    }
+    if (!root || (kind != kViewKindForm && kind != kViewKindMultiPage && kind != kViewKindColumns &&
+                  kind != kViewKindReport && kind != kViewKindLabelSheet))
+        return;
+    each(AreaRef{kAreaContainerBody, root});
+    if (kind == kViewKindForm)
+        for (uint16_t i = 0; i < root->childCount && i < kContainerChildMax; ++i)
+            each(AreaRef{kAreaContainerBody, root->children[i]});
+    if (kind == kViewKindReport)
+        for (uint16_t code = 1; code <= kLastStripCode; ++code)
+            each(AreaRef{code, nullptr});
+}
+
+} // namespace
+
+void CreateViewPartScriptObjects(HGLOBAL view) {
+    ForEachViewPart(view, [view](const AreaRef &area) { CreatePartScriptObject(view, area); });
+}
+
+void ReleaseViewPartScriptObjects(HGLOBAL view) {
+    // Every part made for the view goes, whatever its kind has become.
+    auto parts = ViewParts().find(view.Value());
+    if (parts == ViewParts().end())
+        return;
+    std::vector<APanelScriptObject *> list = std::move(parts->second);
+    ViewParts().erase(parts);
+    for (APanelScriptObject *object : list)
+        ReleaseScriptObject(object, ScriptHostState() == kScriptHostRunning ? 0 : 1);
+}
+
+void InstallPanelClasses() {
+    ViewLifeHooks &v = ViewLifeServices();
+    v.createViewPartScriptObjects = CreateViewPartScriptObjects;
+    v.releaseAreaScriptObjects = [](ViewData *view, const AreaRef &area) {
+        // The view is locked by the caller: its handle is the current one.
+        if (view == static_cast<ViewData *>(AppState().currentViewData))
+            ReleasePartScriptObject(AppState().currentViewDataHandle, area);
+    };
+    // The browser loads every page of a panel's view before it lists the
+    // panel's children.
+    ScriptHooks().panelView = [](ScriptObjectNode *object) {
+        const uint16_t n = object ? object->GetClassNumber() : 0;
+        return n >= kScriptClassPanel && n <= kScriptClassBodyPanel ? static_cast<APanelScriptObject *>(object)->View()
+                                                                    : HGLOBAL();
+    };
+}

@@ -1,0 +1,366 @@
+// The view classes in the running program (headless): the worksheet
+// fixture's document gets two form views beside its worksheet, and scripts
+// read the document's views, rename them and set their members.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "kestrane/dbcore/join_views.h"
+#include "kestrane/formview/viewdata.h"
+#include "kestrane/macro/scripthost/host_hooks.h"
+#include "kestrane/macro/scripthost/interpreter_host.h"
+#include "kestrane/macro/scripthost/object_registry.h"
+#include "kestrane/macro/scripthost/script_storage.h"
+#include "kestrane/macro/scripthost/scripthost.h"
+#include "kestrane/macro/scripthost/tests/host_fixture.h"
+#include "kestrane/scriptobj/script_values.h"
+#include "kestrane/scriptobj/tests/script_source.h"
+#include "kestrane/scriptobj/tests/stand_in.h"
+#include "kestrane/formview/objtable.h"
+#include "kestrane/winmgr/app.h"
+#include "kestrane/scriptobj/view_classes.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/current.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/winmgr/docopen.h"
+#include "platform/kernel/memory.h"
+#include "platform/testkit/user_kit.h"
+
+namespace scripthost_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string NameOf(HGLOBAL view) {
+    auto *v = static_cast<ViewData *>(GlobalLock(view));
+    std::string name = v ? v->name : "";
+    if (v)
+        GlobalUnlock(view);
+    return name;
+}
+
+class ViewClassesTest : public ScriptHostTest {
+  protected:
+    void SetUp() override {
+        ScriptHostTest::SetUp();
+        CopyModules();
+        dir_ = testkit::TempDir() + "/sheet";
+        fs::create_directories(dir_);
+        for (const char *f : {"sheet.ksr", "Customers.dbf", "Orders.dbf"})
+            fs::copy_file(fs::path(KST_SCRIPTOBJ_DOCUMENTS) / "sheet" / f, fs::path(dir_) / f,
+                          fs::copy_options::overwrite_existing);
+        StartWith(false);
+        ASSERT_EQ(ScriptHostState(), kScriptHostRunning);
+        const std::string path = dir_ + "/sheet.ksr";
+        OpenDocumentRequest request{path.c_str(), 0, 1, nullptr};
+        ASSERT_TRUE(SendMessageA(AppState().mainFrame, kMsgOpenDocument, kOpenRequestCode, LPARAM(&request)));
+        testkit::PumpUntilIdle();
+        join_ = static_cast<AJoin *>(AppState().currentJoin);
+        ASSERT_TRUE(join_);
+        ASSERT_EQ(JoinGetViewCount(join_), 2);
+        // A second form after the fixture's form and worksheet.
+        for (const char *name : {"Entry"}) {
+            HGLOBAL view = CreateViewData(join_, kViewKindForm, nullptr);
+            ASSERT_TRUE(view);
+            SetViewName(view, name);
+        }
+    }
+    std::vector<std::string> Run(const std::string &body, int boxes) {
+        texts_.clear();
+        AnswerBoxes(boxes);
+        const std::string path = testkit::TempDir() + "/main.zss";
+        EXPECT_TRUE(
+            testkit::WriteFile(path, "Sub Main\nSet d = CurrentApplication.ActiveDocument\n" + body + "End Sub\n"));
+        EXPECT_TRUE(RunScriptFileMain(path.c_str()));
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+        testkit::ClearResponses();
+        return texts_;
+    }
+    HGLOBAL ViewAt(int32_t n) { return HGLOBAL::FromValue(uint32_t(JoinGetView(join_, n))); }
+
+    std::string dir_;
+    AJoin *join_ = nullptr;
+};
+
+TEST_F(ViewClassesTest, TheDocumentListsItsViewsInOrder) {
+    EXPECT_EQ(Run("MsgBox d.NumViews\nMsgBox CurrentApplication.ActiveView.Name\n", 2),
+              (std::vector<std::string>{"3", "Form 1"}));
+    // Document.Views holds the three objects in list order.
+    ZsValue cell{};
+    ZsPropertyRecord get{&cell, 40004, nullptr};
+    auto *document = static_cast<AScriptObject *>(FindScriptObject(join_));
+    ASSERT_TRUE(document);
+    document->HandleEngineMessage(nullptr, ZS_MSG_PROP_GET, nullptr, &get);
+    ASSERT_EQ(cell.type, ZS_TYPE_OBJECT);
+    auto *views = static_cast<ABaseCollection *>(cell.value.object);
+    std::vector<std::string> names;
+    std::vector<uint16_t> classes;
+    for (ScriptObjectNode *object : views->items) {
+        char name[kScriptObjectNameBuffer] = {};
+        object->GetName(name);
+        names.push_back(name);
+        classes.push_back(object->GetClassNumber());
+    }
+    const std::vector<ScriptObjectNode *> items = views->items;
+    views->HandleEngineMessage(nullptr, ZS_MSG_DROP_REF, nullptr, nullptr);
+    EXPECT_EQ(names, (std::vector<std::string>{"Form 1", "Sheet", "Entry"}));
+    EXPECT_EQ(classes, (std::vector<uint16_t>{14, 17, 14}));
+    std::vector<AViewScriptObject *> listed = ViewScriptObjects(join_);
+    ASSERT_EQ(listed.size(), 3u);
+    for (size_t i = 0; i < listed.size(); ++i)
+        EXPECT_EQ(listed[i], items[i]);
+    // One object per view, however often it is attached.
+    AViewScriptObject *entry = FindViewScriptObject(join_, ViewAt(3));
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(AttachViewScriptObject(join_, ViewAt(3)), entry);
+    EXPECT_EQ(ViewScriptObjects(join_).size(), 3u);
+    EXPECT_EQ(FindViewScriptObjectByName(join_, "ENTRY"), entry);
+    EXPECT_EQ(entry->GetParent(), FindScriptObject(join_));
+    EXPECT_EQ(FindScriptObject(ScriptHandleKey(ViewAt(3).Value())), entry);
+}
+
+TEST_F(ViewClassesTest, EachKindGetsItsClass) {
+    struct Case {
+        uint16_t kind;
+        uint16_t number;
+    };
+    const Case cases[] = {
+        {kViewKindForm, 14},      {kViewKindMultiPage, 20}, {kViewKindLabelSheet, 42},
+        {kViewKindReport, 15},    {kViewKindColumns, 19},   {kViewKindChart, 16},
+        {kViewKindWorksheet, 17}, {kViewGridKinds, 18},     {0x0200, 0},
+    };
+    for (const Case &c : cases) {
+        HGLOBAL view = CreateViewData(join_, c.kind, nullptr, ViewListing::Unlisted);
+        ASSERT_TRUE(view);
+        AViewScriptObject *object = AttachViewScriptObject(join_, view);
+        ASSERT_TRUE(object);
+        EXPECT_EQ(object->GetClassNumber(), c.number) << std::hex << c.kind;
+        ScriptObjectDescription d{};
+        object->Describe(&d);
+        EXPECT_EQ(d.classId.data1, ScriptClassIds()[c.number ? c.number : kScriptClassView].data1);
+        EXPECT_EQ(DetachViewScriptObject(join_, view), nullptr);
+        EXPECT_EQ(FindScriptObject(ScriptHandleKey(view.Value())), nullptr);
+        DestroyViewData(view);
+    }
+    // A handle that does not lock: a plain object of no class and no document.
+    AViewScriptObject lost{HGLOBAL()};
+    EXPECT_EQ(lost.GetClassNumber(), 0);
+    EXPECT_EQ(lost.GetJoin(), nullptr);
+}
+
+TEST_F(ViewClassesTest, RenamingAView) {
+    auto texts = Run("On Error Resume Next\n"
+                     "Set v = CurrentApplication.ActiveView\n"
+                     "v.Name = \"Form 1\"\nMsgBox Err.Number\nErr.Clear\n"
+                     "v.Name = \"FORM 1\"\nMsgBox Err.Number & \" \" & v.Name\nErr.Clear\n"
+                     "v.Name = \"entry\"\nMsgBox Err.Number & \" \" & v.Name\nErr.Clear\n"
+                     "v.Name = \"\"\nMsgBox Err.Number\nErr.Clear\n"
+                     "v.Name = \"" +
+                         std::string(70, 'x') + "\"\nMsgBox Len(v.Name)\n",
+                     5);
+    EXPECT_EQ(texts, (std::vector<std::string>{"11039", "0 FORM 1", "11039 FORM 1", "11038", "63"}));
+    EXPECT_EQ(NameOf(ViewAt(1)), std::string(63, 'x'));
+    // The view's script follows its name in the document's script storage.
+    AViewScriptObject *entry = FindViewScriptObject(join_, ViewAt(3));
+    WriteScriptSource(join_, entry, "Sub SwitchTo(View)\n    MsgBox \"to\"\nEnd Sub\n");
+    IStorage *root = ObjectScriptRoot(entry);
+    ASSERT_TRUE(root);
+    // Whether the storage that holds the view's elements has element.
+    auto has = [root, entry](const char *element) {
+        StorageHolders *holders = NewStorageHolders();
+        IStorage *storage = root;
+        bool found = false;
+        if (SUCCEEDED(OpenObjectStoragePath(BuildObjectStoragePath(entry), holders, &storage, true, kScriptStorageMode,
+                                            entry))) {
+            const std::u16string wide = StorageElementName(element);
+            IStream *stream = nullptr;
+            found = SUCCEEDED(storage->OpenStream(reinterpret_cast<const OLECHAR *>(wide.c_str()), nullptr,
+                                                  kScriptStorageMode, 0, &stream));
+            if (stream)
+                stream->Release();
+        }
+        ReleaseStorageHolders(holders);
+        return found;
+    };
+    ASSERT_TRUE(has("Entry.s"));
+    ASSERT_EQ(NotifyScriptObjectRenamed(entry->GetNativeObject(), "Moved", 0), 0);
+    EXPECT_TRUE(has("Moved.s"));
+    EXPECT_FALSE(has("Entry.s"));
+    EXPECT_EQ(FindViewScriptObjectByName(join_, std::string(63, 'x').c_str()), FindViewScriptObject(join_, ViewAt(1)));
+}
+
+TEST_F(ViewClassesTest, FormMembersAndTheTimer) {
+    auto texts = Run("On Error Resume Next\n"
+                     "Set v = CurrentApplication.ActiveView\n"
+                     "MsgBox v.NumPages & \" \" & v.CurrentPageNum\n"
+                     "MsgBox v.Parent.Name & \" \" & v.MainTable\n"
+                     "v.TimerInterval = 50\nMsgBox v.TimerInterval\n"
+                     "v.TimerInterval = -1\nMsgBox Err.Number & \" \" & v.TimerInterval\nErr.Clear\n"
+                     "v.TimerInterval = 0\nMsgBox v.TimerInterval\n"
+                     "v.MenuBar = \"Orders\"\nMsgBox v.MenuBar\n"
+                     "v.MainTable = \"Nowhere\"\nMsgBox Err.Number & \" \" & v.MainTable\nErr.Clear\n"
+                     "v.MainTable = \"Orders.dbf\"\nMsgBox Err.Number & \" \" & v.MainTable\n",
+                     8);
+    EXPECT_EQ(texts, (std::vector<std::string>{"1 1", "sheet Customers.dbf", "200", "173 200", "200", "Orders",
+                                               "11015 Customers.dbf", "0 Orders.dbf"}));
+}
+
+TEST_F(ViewClassesTest, ScriptsWalkTheViewsInACollection) {
+    EXPECT_EQ(Run("MsgBox d.Views.Count\nFor Each v In d.Views\nMsgBox v.Name\nNext v\n", 4),
+              (std::vector<std::string>{"3", "Form 1", "Sheet", "Entry"}));
+}
+
+// Collections a script makes: positions from 0, errors that leave the
+// collection as it was, members released with the collection.
+TEST_F(ViewClassesTest, CollectionsHoldTheirMembers) {
+    auto texts = Run("On Error Resume Next\n"
+                     "Dim c As New Collection\n"
+                     "MsgBox c.Count & \" \" & c.IsEmpty\n"
+                     "c.SetAt 0, d\nMsgBox Err.Number\nErr.Clear\n"
+                     "For Each v In d.Views\nMsgBox c.Add(v)\nNext v\n"
+                     "c.Remove c.Count\nMsgBox Err.Number & \" \" & c.Count\nErr.Clear\n"
+                     "c.Add 5\nMsgBox Err.Number & \" \" & c.Count\nErr.Clear\n"
+                     "c.Remove 0\n"
+                     "For Each v In c\nMsgBox v.Name\nNext v\n"
+                     "c.SetAt 1, d\nFor Each v In c\nMsgBox v.Name\nNext v\n",
+                     11);
+    EXPECT_EQ(texts, (std::vector<std::string>{"0 -1", "9", "1", "2", "3", "9 3", "11036 3", "Sheet", "Entry", "Sheet",
+                                               "sheet"}));
+    // The collection has gone and given back every reference it took.
+    for (AViewScriptObject *view : ViewScriptObjects(join_))
+        EXPECT_EQ(view->scriptRefs, 0);
+    EXPECT_EQ(FindScriptObject(join_)->scriptRefs, 0);
+}
+
+// A script switches the shown view; the view left and the view shown run
+// their handlers in that order, each told of the other.
+TEST_F(ViewClassesTest, SwitchingViewsRunsTheirHandlers) {
+    WriteScriptSource(join_, FindViewScriptObject(join_, ViewAt(1)),
+                      "Sub SwitchFrom(View)\n    MsgBox \"from \" & View.Name\nEnd Sub\n");
+    WriteScriptSource(join_, FindViewScriptObject(join_, ViewAt(3)),
+                      "Sub SwitchTo(View)\n    MsgBox \"to \" & View.Name\nEnd Sub\n");
+    Run("For Each v In d.Views\nIf v.Name = \"Entry\" Then Set CurrentApplication.ActiveView = v\nNext v\n", 0);
+    AnswerBoxes(2);
+    for (int n = 0; n < 4 && texts_.size() < 2; ++n) {
+        ASSERT_TRUE(IdleHooks().scriptEvents);
+        IdleHooks().scriptEvents();
+        testkit::PumpUntilIdle();
+    }
+    EXPECT_EQ(texts_, (std::vector<std::string>{"from Entry", "to Form 1"}));
+    EXPECT_EQ(AppState().currentViewDataHandle, ViewAt(3));
+}
+
+// NEW of Form and Worksheet makes the view in the parent document; the
+// view current before stays current.
+TEST_F(ViewClassesTest, ScriptsMakeFormsAndWorksheets) {
+    const HGLOBAL shown = AppState().currentViewDataHandle;
+    auto texts = Run("On Error Resume Next\n"
+                     "Set f = New Form(d, \"\")\nMsgBox f.Type & \" \" & f.MainTable\n"
+                     "Set g = New Form(d, \"Nowhere\")\nMsgBox Err.Number & \" \" & d.NumViews\nErr.Clear\n"
+                     "Set w = New Worksheet(d)\nMsgBox w.Type & \" \" & d.NumViews\n",
+                     3);
+    EXPECT_EQ(texts, (std::vector<std::string>{std::to_string(0x3F100120) + " Customers.dbf", "11015 4",
+                                               std::to_string(0x3F100124) + " 5"}));
+    EXPECT_EQ(JoinGetViewCount(join_), 5);
+    EXPECT_EQ(AppState().currentViewDataHandle, shown);
+    ASSERT_EQ(ViewScriptObjects(join_).size(), 5u);
+    EXPECT_EQ(ViewScriptObjects(join_)[4]->GetClassNumber(), kScriptClassWorksheet);
+}
+
+// The parts of a form: its body by name, its type and size; a strip's
+// height is set only in the current view, and a negative one is ignored.
+// A report's columns: 1 to 10.
+TEST_F(ViewClassesTest, PanelsOfAForm) {
+    auto texts = Run("On Error Resume Next\n"
+                     "Set v = CurrentApplication.ActiveView\n"
+                     "MsgBox v.Body.Type & \" \" & v.Body.Parent.Name\n"
+                     "h = v.Body.Height\nv.Body.Height = -5\nMsgBox v.Body.Height = h\n"
+                     "v.Body.Height = 100\nMsgBox Err.Number & \" \" & v.Body.Height\n",
+                     3);
+    EXPECT_EQ(texts, (std::vector<std::string>{std::to_string(0x3F100130) + " Form 1", "-1", "0 100"}));
+    // A report's header strip, the report not being the current view.
+    HGLOBAL report = CreateViewData(join_, kViewKindReport, nullptr);
+    ASSERT_TRUE(report);
+    SetViewName(report, "Listing");
+    texts = Run("On Error Resume Next\n"
+                "For Each v In d.Views\nIf v.Name = \"Listing\" Then Set r = v\nNext v\n"
+                "MsgBox r.Header.Type\nr.Header.Height = 10\nMsgBox Err.Number\nErr.Clear\n"
+                "r.NumColumns = 11\nMsgBox Err.Number & \" \" & r.NumColumns\nErr.Clear\n"
+                "r.NumColumns = 3\nMsgBox r.NumColumns\n",
+                4);
+    EXPECT_EQ(texts, (std::vector<std::string>{std::to_string(0x3F100131), "11031", "173 1", "3"}));
+    // The browser loads the pages of a panel's view before its children.
+    ScriptObjectNode *body = FindScriptObject(static_cast<ViewData *>(GlobalLock(ViewAt(1)))->rootContainer);
+    GlobalUnlock(ViewAt(1));
+    ASSERT_TRUE(body);
+    ASSERT_TRUE(ScriptHooks().panelView);
+    EXPECT_EQ(ScriptHooks().panelView(body), ViewAt(1));
+    EXPECT_EQ(ScriptHooks().panelView(FindScriptObject(join_)), HGLOBAL());
+}
+
+// The shown form's page changes through CurrentPageNum, and its
+// PageSwitch handler hears of it.
+TEST_F(ViewClassesTest, AFormGoesToAPage) {
+    {
+        auto *form = static_cast<ViewData *>(GlobalLock(ViewAt(1)));
+        ASSERT_TRUE(form);
+        form->pageCount = 2; // a second page, empty
+        GlobalUnlock(ViewAt(1));
+    }
+    WriteScriptSource(join_, FindViewScriptObject(join_, ViewAt(1)),
+                      "Sub PageSwitch(PageFrom As Long, PageTo As Long)\n    MsgBox \"Page \" & PageTo\nEnd Sub\n");
+    auto texts = Run("On Error Resume Next\nSet v = CurrentApplication.ActiveView\n"
+                     "v.CurrentPageNum = 0\nMsgBox Err.Number\nErr.Clear\n"
+                     "v.CurrentPageNum = 3\nMsgBox Err.Number\nErr.Clear\n"
+                     "v.CurrentPageNum = 2\nMsgBox Err.Number & \" \" & v.CurrentPageNum\n",
+                     3);
+    EXPECT_EQ(texts, (std::vector<std::string>{"11020", "11020", "0 2"}));
+    texts_.clear();
+    AnswerBoxes(1);
+    for (int n = 0; n < 4 && texts_.empty(); ++n) {
+        IdleHooks().scriptEvents();
+        testkit::PumpUntilIdle();
+    }
+    EXPECT_EQ(texts_, std::vector<std::string>{"Page 2"});
+}
+
+// ObjectList holds the script objects of page 1's design objects,
+// ObjectListAll those of every page; the page shown stays.
+TEST_F(ViewClassesTest, AFormListsItsObjects) {
+    auto *form = static_cast<ViewData *>(GlobalLock(ViewAt(1)));
+    ASSERT_TRUE(form);
+    ObjectTableDescriptor *page = form->pageTables[0];
+    ASSERT_TRUE(page && page->firstObject) << "the fixture's form has objects";
+    form->pageCount = 2;
+    GlobalUnlock(ViewAt(1));
+    auto *document = static_cast<AScriptObject *>(FindScriptObject(join_));
+    auto *first = new StandIn(7, &page->records[page->firstObject], "Field1", join_, document);
+    RegisterScriptObject(first, 0);
+    auto texts = Run("Set v = CurrentApplication.ActiveView\n"
+                     "MsgBox v.ObjectList.Count & \" \" & v.ObjectListAll.Count & \" \" & v.CurrentPageNum\n"
+                     "n = 0\nFor Each o In v.ObjectList\nIf Not o Is Nothing Then n = n + 1\nNext o\nMsgBox n\n",
+                     2);
+    EXPECT_EQ(texts, (std::vector<std::string>{"1 1 1", "1"}));
+    ReleaseScriptObject(first, 1);
+}
+
+// A view deleted while a script holds its object: the object stays, detached,
+// and answers nothing of the view.
+TEST_F(ViewClassesTest, ADeletedViewLeavesADetachedObject) {
+    AViewScriptObject *entry = FindViewScriptObject(join_, ViewAt(2));
+    ASSERT_TRUE(entry);
+    entry->HandleEngineMessage(nullptr, ZS_MSG_ADD_REF, nullptr, nullptr);
+    HGLOBAL view = ViewAt(2);
+    EXPECT_EQ(DetachViewScriptObject(join_, view), nullptr);
+    EXPECT_TRUE(entry->flags & kScriptObjectDetached);
+    EXPECT_EQ(entry->View(), HGLOBAL());
+    char name[kScriptObjectNameBuffer] = {};
+    EXPECT_EQ(entry->GetName(name), 0);
+    EXPECT_EQ(ViewScriptObjects(join_).size(), 2u);
+    entry->HandleEngineMessage(nullptr, ZS_MSG_DROP_REF, nullptr, nullptr);
+}
+
+} // namespace
+} // namespace scripthost_test

@@ -1,0 +1,647 @@
+// The view script classes (view_classes.h).
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "kestrane/dbcore/join_host.h"
+#include "kestrane/formview/view_hooks.h"
+#include "kestrane/macro/scripthost/interpreter_host.h"
+#include "kestrane/macro/scripthost/object_registry.h"
+#include "kestrane/macro/scripthost/script_events.h"
+#include "kestrane/macro/scripthost/script_storage.h"
+#include "kestrane/macro/scripthost/scripthost.h"
+#include "kestrane/formview/viewdata.h"
+#include "kestrane/formview/objtable.h"
+#include "kestrane/formview/viewpages.h"
+#include "kestrane/objects/containers.h"
+#include "kestrane/scriptobj/view_context.h"
+#include "kestrane/viewsvc/current.h"
+#include "kestrane/scriptobj/document_classes.h"
+#include "kestrane/scriptobj/locked_block.h"
+#include "kestrane/scriptobj/script_cells.h"
+#include "kestrane/scriptobj/script_values.h"
+#include "kestrane/scriptobj/view_classes.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/shell/messages.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
+#include "platform/kernel/memory.h"
+#include "platform/base/lstr.h"
+#include "platform/user/input.h"
+#include "platform/user/paint.h"
+
+namespace {
+
+enum : int32_t {
+    kMemberMenuBar = 30000,
+    kMemberTimerInterval = 30001,
+    kMemberMainTable = 30003,
+    kMemberName = 30004,
+    kMemberParent = 30005,
+    kMemberDocument = 30006,
+    kMemberType = 30009,
+    kMemberCurrentPageNum = 30500,
+    kMemberNumPages = 30501,
+    kMemberNumColumns = 32501,
+    kMemberObjectList = 30010,
+    kMemberObjectListAll = 0x04007727,
+};
+
+// The script library's view-type constants, by class.
+constexpr int32_t kTypeForm = 0x3F100120;
+constexpr int32_t kTypeReport = 0x3F100121;
+constexpr int32_t kTypeChartView = 0x3F100122;
+constexpr int32_t kTypeCrosstab = 0x3F100123;
+constexpr int32_t kTypeWorksheet = 0x3F100124;
+constexpr int32_t kTypeEnvelope = 0x3F100125;
+constexpr int32_t kTypeMailingLabels = 0x3F100126;
+constexpr int32_t kTypeFormLetter = 0x3F100127;
+
+constexpr int32_t kMessageNoProperty = 11026;
+// The elements of an object's scripts beside its storage: compiled, source,
+// handler list.
+constexpr const char *kViewScriptSuffixes[] = {".o", ".s", ".e"};
+constexpr int32_t kMessageNoMethod = 11009;
+constexpr int32_t kEventSwitchTo = 30000;
+constexpr int32_t kEventSwitchFrom = 30001;
+// The engine's own: a value out of range.
+constexpr int32_t kBadValue = 173;
+// A GetName buffer's worth of a view's or document's name.
+constexpr size_t kViewGetNameMax = 25;
+
+int32_t TypeOfClass(uint16_t number) {
+    switch (number) {
+    case kScriptClassFormView:
+        return kTypeForm;
+    case kScriptClassReport:
+        return kTypeReport;
+    case kScriptClassChartView:
+        return kTypeChartView;
+    case kScriptClassCrosstab:
+        return kTypeCrosstab;
+    case kScriptClassWorksheet:
+        return kTypeWorksheet;
+    case kScriptClassEnvelope:
+        return kTypeEnvelope;
+    case kScriptClassMailingLabels:
+        return kTypeMailingLabels;
+    case kScriptClassFormLetter:
+        return kTypeFormLetter;
+    default:
+        return 0;
+    }
+}
+
+using ViewLock = Locked<ViewData>;
+
+// Each join's objects in the order their views joined.
+std::map<AJoin *, std::vector<AViewScriptObject *>> &Lists() {
+    static std::map<AJoin *, std::vector<AViewScriptObject *>> lists;
+    return lists;
+}
+
+AViewScriptObject *MakeViewObject(HGLOBAL view) {
+    uint16_t kind = 0;
+    if (ViewLock v(view); v)
+        kind = v->viewFlags & kViewKindMask;
+    switch (ViewClassNumberOfKind(kind)) {
+    case kScriptClassFormView:
+    case kScriptClassFormLetter:
+    case kScriptClassEnvelope:
+        return new AFormScriptObject(view);
+    case kScriptClassReport:
+        return new AReportScriptObject(view);
+    default:
+        return new AViewScriptObject(view);
+    }
+}
+
+void ReleaseViewObject(AViewScriptObject *object) {
+    // The parts go with the view (while its data still locks).
+    ReleaseViewPartScriptObjects(object->View());
+    object->Forget();
+    ReleaseScriptObject(object, ScriptHostState() == kScriptHostRunning ? 0 : 1);
+}
+
+} // namespace
+
+uint16_t ViewClassNumberOfKind(uint16_t kind) {
+    switch (kind) {
+    case kViewKindForm:
+        return kScriptClassFormView;
+    case kViewKindMultiPage:
+        return kScriptClassFormLetter;
+    case kViewKindLabelSheet:
+        return kScriptClassEnvelope;
+    case kViewKindReport:
+        return kScriptClassReport;
+    case kViewKindColumns:
+        return kScriptClassMailingLabels;
+    case kViewKindChart:
+        return kScriptClassChartView;
+    case kViewKindWorksheet:
+        return kScriptClassWorksheet;
+    case kViewGridKinds:
+        return kScriptClassCrosstab;
+    default:
+        return 0;
+    }
+}
+
+// ---- The object -------------------------------------------------------------
+
+AViewScriptObject::AViewScriptObject(HGLOBAL view) : view_(view) {
+    if (ViewLock v(view); v) {
+        kind_ = v->viewFlags & kViewKindMask;
+        join_ = v->join;
+    }
+    classNumber_ = ViewClassNumberOfKind(kind_);
+}
+
+AViewScriptObject::~AViewScriptObject() {
+    Forget();
+    Detach();
+}
+
+void AViewScriptObject::Forget() {
+    if (timer_ && AppState().mainFrame && view_)
+        KillTimer(AppState().mainFrame, UINT_PTR(view_.Value()));
+    timer_ = 0;
+    view_ = HGLOBAL();
+    join_ = nullptr;
+}
+
+void *AViewScriptObject::GetNativeObject() { return ScriptHandleKey(view_.Value()); }
+
+int32_t AViewScriptObject::GetName(char *buffer) {
+    if (!buffer)
+        return 0;
+    buffer[0] = 0;
+    ViewLock v(view_);
+    if (!v)
+        return 0;
+    std::string name(v->name, strnlen(v->name, kViewNameSize));
+    name.resize(std::min(name.size(), kViewGetNameMax));
+    std::snprintf(buffer, kScriptObjectNameBuffer, "%s", name.c_str());
+    return int32_t(name.size());
+}
+
+int32_t AViewScriptObject::GetDocumentName(char *buffer) {
+    ScriptObjectNode *document = GetParent();
+    return document && buffer ? static_cast<AScriptObject *>(document)->GetDocumentName(buffer) : 0;
+}
+
+void AViewScriptObject::Describe(ScriptObjectDescription *out) {
+    DescribeAs(out, classNumber_ ? classNumber_ : kScriptClassView);
+}
+
+ScriptObjectNode *AViewScriptObject::GetParent() {
+    if (parent)
+        return parent;
+    return join_ ? FindScriptObject(join_) : nullptr;
+}
+
+void AViewScriptObject::StoreName(const char *name) {
+    ViewLock v(view_);
+    if (!v)
+        return;
+    std::snprintf(v->name, kViewNameSize, "%s", name ? name : "");
+}
+
+int32_t AViewScriptObject::Rename(char *name, uint16_t) {
+    if (!name)
+        return 3;
+    char current[kViewNameSize] = {};
+    if (ViewLock v(view_); v)
+        std::snprintf(current, sizeof current, "%s", v->name);
+    if (std::strcmp(current, name) == 0)
+        return 3;
+    AScriptObject *owner = OwnerObject();
+    if (owner) {
+        // Another child under the name (any case) keeps it; only a change
+        // of this view's own letter case passes.
+        ScriptObjectNode *holder = nullptr;
+        if (LookupUpperName(owner->NameMap(), name, &holder) && holder != this && lstrcmpiA(current, name) != 0)
+            return 3;
+        RemoveNameFromOwner();
+    }
+    StoreName(name);
+    MoveViewScripts(current);
+    return owner ? AddNameToOwner() : 1;
+}
+
+void AViewScriptObject::MoveViewScripts(const char *oldName) {
+    IStorage *root = ObjectScriptRoot(this);
+    const std::vector<std::string> names = BuildObjectStoragePath(this);
+    std::string oldKey = oldName ? oldName : "";
+    if (!root || names.empty() || oldKey.empty() || EscapeStorageName(&oldKey) < 0 || oldKey == names[0])
+        return;
+    // Copied under the new key first; the old elements go only once every
+    // one of them has its copy, so a failure leaves the old names intact.
+    CopyObjectScripts(root, root, this, oldName);
+    StorageHolders *holders = NewStorageHolders();
+    IStorage *storage = root;
+    if (SUCCEEDED(OpenObjectStoragePath(names, holders, &storage, false, kScriptStorageMode, this))) {
+        auto opens = [storage](const std::string &element) {
+            const std::u16string wide = StorageElementName(element);
+            IStream *stream = nullptr;
+            if (FAILED(storage->OpenStream(reinterpret_cast<const OLECHAR *>(wide.c_str()), nullptr, kScriptStorageMode,
+                                           0, &stream)))
+                return false;
+            stream->Release();
+            return true;
+        };
+        bool copied = true;
+        for (const char *suffix : kViewScriptSuffixes)
+            if (opens(oldKey + suffix) && !opens(names[0] + suffix))
+                copied = false;
+        if (copied) {
+            for (const char *suffix : kViewScriptSuffixes)
+                storage->DestroyElement(reinterpret_cast<const OLECHAR *>(StorageElementName(oldKey + suffix).c_str()));
+            storage->DestroyElement(reinterpret_cast<const OLECHAR *>(StorageElementName(oldKey).c_str()));
+        }
+    }
+    ReleaseStorageHolders(holders);
+}
+
+int16_t AViewScriptObject::HandleEngineMessage(void *engine, uint16_t message, ZsValue *cell, void *record) {
+    // A view that has gone answers only what every object answers.
+    if (view_ && message == ZS_MSG_PROP_GET && record) {
+        auto *property = static_cast<ZsPropertyRecord *>(record);
+        if (GetProperty(property->member_id, property->value))
+            return 0;
+        // The view's parts are members by the registry's numbers, which
+        // the base answers.
+        if (property->member_id < kScriptRegistryMemberBase)
+            ShowMessageById(kMessageNoProperty, 0);
+    } else if (view_ && message != ZS_MSG_PROP_GET &&
+               RouteMemberMessage(
+                   message, record, [](int32_t, ZsValue *) {},
+                   [this](int32_t id, const ZsValue *value) {
+                       if (!SetProperty(id, value))
+                           ShowMessageById(kMessageNoProperty, 0);
+                   },
+                   [this](ZsCallRecord *call) { return CallMethod(call); })) {
+        return 0;
+    }
+    return AScriptObject::HandleEngineMessage(engine, message, cell, record);
+}
+
+bool AViewScriptObject::GetProperty(int32_t id, ZsValue *result) {
+    ViewLock v(view_);
+    if (!v)
+        return true;
+    switch (id) {
+    case kMemberMenuBar:
+        SetScriptText(result, v->menuName ? v->menuName->c_str() : "");
+        return true;
+    case kMemberTimerInterval:
+        SetScriptLong(result, timer_);
+        return true;
+    case kMemberMainTable: {
+        auto *root = static_cast<PanelContainer *>(v->rootContainer);
+        ATableDescriptor *table = root && join_ ? JoinGetTable(join_, root->tableNumber) : nullptr;
+        SetScriptText(result, table ? table->name : "");
+        return true;
+    }
+    case kMemberName:
+        SetScriptText(result, v->name);
+        return true;
+    case kMemberParent:
+    case kMemberDocument:
+        SetScriptObject(result, GetParent());
+        return true;
+    case kMemberType:
+        SetScriptConstant(result, TypeOfClass(classNumber_));
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool AViewScriptObject::SetProperty(int32_t id, const ZsValue *value) {
+    switch (id) {
+    case kMemberMenuBar: {
+        ViewLock v(view_);
+        if (v && v->menuName)
+            *v->menuName = ScriptCellText(value);
+        return true;
+    }
+    case kMemberTimerInterval: {
+        const int32_t interval = ScriptCellNumber(value);
+        if (interval < 0) {
+            ReportScriptError(kBadValue);
+            return true;
+        }
+        if (interval == timer_)
+            return true;
+        // The main frame's timer whose id is the view's handle: handles are
+        // never reused while the view lives, and Forget stops it.
+        const HWND frame = AppState().mainFrame;
+        if (frame)
+            KillTimer(frame, UINT_PTR(view_.Value()));
+        if (interval == 0)
+            return true;
+        timer_ = std::max(interval, kViewTimerFloor);
+        if (frame)
+            SetTimer(frame, UINT_PTR(view_.Value()), UINT(timer_), nullptr);
+        return true;
+    }
+    case kMemberMainTable: {
+        const std::string name = ScriptCellText(value);
+        const TableID table = join_ ? JoinFindTableByName(join_, name.c_str()) : 0;
+        if (!table) {
+            ReportScriptError(kScriptErrorNoTable);
+            return true;
+        }
+        ViewLock v(view_);
+        auto *root = v ? static_cast<PanelContainer *>(v->rootContainer) : nullptr;
+        if (root && root->tableNumber != table) {
+            root->tableNumber = table;
+            if (view_ == AppState().currentViewDataHandle && AppState().currentViewWindow)
+                InvalidateRect(AppState().currentViewWindow, nullptr, TRUE);
+        }
+        return true;
+    }
+    case kMemberName: {
+        std::string name = ScriptCellText(value);
+        if (name.empty()) {
+            ReportScriptError(kScriptErrorNameInvalid);
+            return true;
+        }
+        name.resize(std::min(name.size(), kViewScriptNameMax));
+        if (NotifyScriptObjectRenamed(GetNativeObject(), name.c_str(), 0) == 3)
+            ReportScriptError(kScriptErrorNameInUse);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// ---- Form -------------------------------------------------------------------
+
+namespace {
+
+// Appends the script objects of the design objects of page n of view, back
+// to front, to collection (without references of the collection's own).
+// The page is selected for the walk (read from the document on first use)
+// and the view's current page selected again afterwards; false past the
+// last page.
+bool CollectPageObjects(ViewData *view, uint16_t n, ABaseCollection *collection) {
+    if (n < 1 || n > view->pageCount || n > kViewPageMax)
+        return false;
+    const uint16_t shown = view->currentPage;
+    if (shown != n)
+        SelectViewPage(view, n);
+    if (ObjectTableDescriptor *table = view->pageTables[n - 1]) {
+        for (uint16_t i = table->firstObject; i && i < table->records.size(); i = table->records[i].nextObject)
+            if (ScriptObjectNode *object = FindScriptObject(&table->records[i]))
+                AddToCollection(collection, object);
+    }
+    if (shown && shown != n)
+        SelectViewPage(view, shown);
+    return true;
+}
+
+} // namespace
+
+bool AFormScriptObject::GetProperty(int32_t id, ZsValue *result) {
+    switch (id) {
+    case kMemberObjectList:
+    case kMemberObjectListAll: {
+        ViewLock v(view_);
+        if (!v)
+            return true;
+        ACollection *collection = CreateCollection();
+        for (uint16_t n = 1; n == 1 || id == kMemberObjectListAll; ++n)
+            if (!CollectPageObjects(v.get(), n, collection))
+                break;
+        collection->StoreReference(result);
+        return true;
+    }
+    case kMemberCurrentPageNum:
+    case kMemberNumPages: {
+        ViewLock v(view_);
+        if (v)
+            SetScriptInteger(result, int16_t(id == kMemberNumPages ? v->pageCount : v->currentPage));
+        return true;
+    }
+    default:
+        return AViewScriptObject::GetProperty(id, result);
+    }
+}
+
+bool AFormScriptObject::SetProperty(int32_t id, const ZsValue *value) {
+    if (id == kMemberNumPages)
+        return false;
+    if (id != kMemberCurrentPageNum)
+        return AViewScriptObject::SetProperty(id, value);
+    const int32_t page = ScriptCellNumber(value);
+    ViewLock v(view_);
+    if (!v)
+        return true;
+    if (page < 1 || page > v->pageCount) {
+        ReportScriptError(kScriptErrorPageNumber);
+        return true;
+    }
+    // The view shown goes to the page (its PageSwitch event follows); any
+    // other view only takes it as its current page.
+    if (view_ == AppState().currentViewDataHandle)
+        GoToViewPage(Doc(), ::View(), uint16_t(page));
+    else
+        SelectViewPage(v.get(), uint16_t(page));
+    return true;
+}
+
+// ---- Report -----------------------------------------------------------------
+
+namespace {
+// A report lays its records out in 1 to 10 columns.
+constexpr int32_t kReportColumnsMax = 10;
+} // namespace
+
+bool AReportScriptObject::GetProperty(int32_t id, ZsValue *result) {
+    if (id != kMemberNumColumns)
+        return AViewScriptObject::GetProperty(id, result);
+    ViewLock v(view_);
+    if (v)
+        SetScriptInteger(result, int16_t(v->columnLines + 1));
+    return true;
+}
+
+bool AReportScriptObject::SetProperty(int32_t id, const ZsValue *value) {
+    if (id != kMemberNumColumns)
+        return AViewScriptObject::SetProperty(id, value);
+    const int32_t columns = ScriptCellNumber(value);
+    if (columns < 1 || columns > kReportColumnsMax) {
+        ReportScriptError(kBadValue);
+        return true;
+    }
+    if (ViewLock v(view_); v)
+        v->columnLines = uint16_t(columns - 1);
+    if (view_ == AppState().currentViewDataHandle && AppState().currentViewWindow)
+        InvalidateRect(AppState().currentViewWindow, nullptr, TRUE);
+    return true;
+}
+
+// ---- A document's views -----------------------------------------------------
+
+AViewScriptObject *FindViewScriptObject(AJoin *join, HGLOBAL view) {
+    auto list = Lists().find(join);
+    if (list == Lists().end() || !view)
+        return nullptr;
+    for (AViewScriptObject *object : list->second)
+        if (object->View() == view)
+            return object;
+    return nullptr;
+}
+
+AViewScriptObject *AttachViewScriptObject(AJoin *join, HGLOBAL view) {
+    if (!join || !view)
+        return nullptr;
+    if (AViewScriptObject *object = FindViewScriptObject(join, view))
+        return object;
+    AViewScriptObject *object = MakeViewObject(view);
+    Lists()[join].push_back(object);
+    RegisterScriptObject(object, 0);
+    return object;
+}
+
+AViewScriptObject *DetachViewScriptObject(AJoin *join, HGLOBAL view) {
+    auto list = Lists().find(join);
+    if (list == Lists().end())
+        return nullptr;
+    auto &objects = list->second;
+    auto it = std::find_if(objects.begin(), objects.end(), [view](AViewScriptObject *o) { return o->View() == view; });
+    if (it == objects.end())
+        return nullptr;
+    AViewScriptObject *object = *it;
+    objects.erase(it);
+    if (objects.empty())
+        Lists().erase(list);
+    ReleaseViewObject(object);
+    return nullptr;
+}
+
+AViewScriptObject *FindViewScriptObjectByName(AJoin *join, const char *name) {
+    if (!name)
+        return nullptr;
+    for (AViewScriptObject *object : ViewScriptObjects(join)) {
+        ViewLock v(object->View());
+        if (v && lstrcmpiA(v->name, name) == 0)
+            return object;
+    }
+    return nullptr;
+}
+
+std::vector<AViewScriptObject *> ViewScriptObjects(AJoin *join) {
+    auto list = Lists().find(join);
+    return list == Lists().end() ? std::vector<AViewScriptObject *>() : list->second;
+}
+
+void ReleaseViewScriptObjects(AJoin *join) {
+    auto list = Lists().find(join);
+    if (list == Lists().end())
+        return;
+    std::vector<AViewScriptObject *> objects = std::move(list->second);
+    Lists().erase(list);
+    for (AViewScriptObject *object : objects)
+        ReleaseViewObject(object);
+}
+
+ScriptObjectNode *NewViewFromScript(uint16_t classNumber, ZsCallRecord *call) {
+    if (classNumber != kScriptClassFormView && classNumber != kScriptClassWorksheet) {
+        // Reports, charts and crosstabs are made by their assistants, which
+        // scripts cannot reach yet.
+        ShowMessageById(kMessageNoMethod, 0);
+        return nullptr;
+    }
+    const ZsValue *given = ScriptArgument(call, 1);
+    auto *parent = given && (given->type & 0xFF) == ZS_TYPE_OBJECT
+                       ? static_cast<ScriptObjectNode *>(given->value.object)
+                       : nullptr;
+    AJoin *join = parent && parent->GetClassNumber() == kScriptClassDocument
+                      ? static_cast<AJoin *>(static_cast<AScriptObject *>(parent)->GetJoin())
+                      : nullptr;
+    const HWND window = join ? DocumentWindowOf(join) : HWND();
+    if (!window) {
+        ReportScriptError(kScriptErrorNoDocWindow);
+        return nullptr;
+    }
+    TableID table = 1;
+    if (ScriptArgumentGiven(call, 2)) {
+        const std::string name = ScriptCellText(ScriptArgument(call, 2));
+        if (!name.empty() && (table = JoinFindTableByName(join, name.c_str())) == 0) {
+            ReportScriptError(kScriptErrorNoTable);
+            return nullptr;
+        }
+    }
+    // The document is made current for the new view and the one current
+    // before is current again afterwards.
+    ScriptViewContext context{};
+    SaveViewContext(&context);
+    ReleaseCurrentDocument();
+    ActivateDocumentWindow(window);
+    HGLOBAL view;
+    if (classNumber == kScriptClassWorksheet) {
+        // The worksheet's grid shows every field of the document.
+        view = CreateViewInWindow(window, nullptr, kViewKindWorksheet, 0, nullptr);
+    } else {
+        view = CreateViewData(join, kViewKindForm, nullptr);
+    }
+    if (ViewLock v(view); v) {
+        if (auto *root = static_cast<PanelContainer *>(v->rootContainer))
+            root->tableNumber = table;
+    }
+    RestoreViewContext(&context);
+    return FindViewScriptObject(join, view);
+}
+
+void InstallViewClasses() {
+    JoinHostHooks &j = JoinHooks();
+    j.attachViewScriptObject = [](AJoin *join, uintptr_t view) {
+        AttachViewScriptObject(join, HGLOBAL::FromValue(uint32_t(view)));
+    };
+    j.detachViewScriptObject = [](AJoin *join, uintptr_t view) {
+        DetachViewScriptObject(join, HGLOBAL::FromValue(uint32_t(view)));
+    };
+    // Scripts see the switch: the view left, then the view shown, each told
+    // of the other; the runtime then reads the document's objects afresh.
+    ViewServices().viewSwitched = [](HGLOBAL from, HGLOBAL to) {
+        ZsRuntime *runtime = ScriptRuntime();
+        if (!runtime)
+            return;
+        void *fromKey = ScriptHandleKey(from.Value());
+        void *toKey = ScriptHandleKey(to.Value());
+        // Object events wait in the idle queue, which delivers the newest
+        // first: raised in this order, SwitchFrom runs before SwitchTo.
+        RaiseScriptEventObject(runtime, toKey, kEventSwitchTo, fromKey);
+        if (from)
+            RaiseScriptEventObject(runtime, fromKey, kEventSwitchFrom, toKey);
+        RefileDocumentObject(0);
+    };
+    InstallPanelClasses();
+    ViewLifeHooks &v = ViewLifeServices();
+    // A view named by the program: its object's entry in the document's
+    // name map follows the name.
+    v.setViewScriptName = [](HGLOBAL view, const char *name) {
+        AJoin *join = nullptr;
+        if (ViewLock l(view); l)
+            join = l->join;
+        AViewScriptObject *object = FindViewScriptObject(join, view);
+        if (!object)
+            return false;
+        const bool listed = object->RemoveNameFromOwner() != 0;
+        char copy[kViewNameSize] = {};
+        std::snprintf(copy, sizeof copy, "%s", name ? name : "");
+        if (ViewLock l(view); l)
+            std::memcpy(l->name, copy, sizeof copy);
+        if (listed || object->parent)
+            object->AddNameToOwner();
+        return true;
+    };
+}

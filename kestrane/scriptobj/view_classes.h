@@ -1,0 +1,211 @@
+// Views as scripts see them: one script object per view of an open
+// document, of the class of the view's kind (View 4, Form 14, Report 15,
+// ChartView 16, Worksheet 17, Crosstab 18, MailingLabels 19, FormLetter 20,
+// Envelope 42).
+//
+// An object is made when its view joins the join's view list (the join's
+// attach hook) and kept in its document's list in that order; it leaves the
+// list when the view leaves the join. The registry keys it by the view's
+// data handle (ScriptHandleKey), so the view's events reach it. A view
+// deleted while a script holds its object leaves a detached object that
+// answers only reference messages; the object never keeps a pointer into
+// the view, only the handle, which it forgets when the view goes.
+//
+// Members built so far: the View base (Name, Parent, Document, Type,
+// TimerInterval, Visible, MainTable, MenuBar), the Form's pages
+// (CurrentPageNum, NumPages, ObjectList, ObjectListAll) and the Report's
+// NumColumns. The other kinds answer the View members and
+// 11009 to their own methods until their views' own services exist.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kestrane/objects/object.h"
+#include "kestrane/scriptobj/script_object.h"
+#include "platform/base/types.h"
+#include "zscript/host.h"
+#include "zvsqry01/join.h"
+
+struct PanelContainer;
+
+constexpr uint16_t kScriptClassView = 4;
+constexpr uint16_t kScriptClassFormView = 14;
+constexpr uint16_t kScriptClassReport = 15;
+constexpr uint16_t kScriptClassChartView = 16;
+constexpr uint16_t kScriptClassWorksheet = 17;
+constexpr uint16_t kScriptClassCrosstab = 18;
+constexpr uint16_t kScriptClassMailingLabels = 19;
+constexpr uint16_t kScriptClassFormLetter = 20;
+constexpr uint16_t kScriptClassEnvelope = 42;
+
+// The class-name text of the view objects.
+constexpr int32_t IDS_VIEW_LIST_CLASS = 8503;
+constexpr int32_t IDS_VIEW_CLASS = 8504;
+
+// Script errors and messages of the view classes.
+enum : int32_t {
+    kScriptErrorPageNumber = 11020, // a page number out of range
+    kScriptErrorTooManyPages = 11021,
+    kScriptErrorOnlyPage = 11024,    // the only page cannot be deleted
+    kScriptErrorNameInvalid = 11038, // an empty name
+    kScriptErrorNameInUse = 11039,
+};
+
+// A view name from a script is cut to this many characters.
+constexpr size_t kViewScriptNameMax = 63;
+// A timer interval at or below this runs at it.
+constexpr int32_t kViewTimerFloor = 200;
+
+// The class number of a view's masked kind word (0 for a kind of none of
+// the eight classes).
+uint16_t ViewClassNumberOfKind(uint16_t kind);
+
+class AViewScriptObject : public AScriptObject {
+  public:
+    // The view's kind word and join are read at once; a handle that does
+    // not lock gives an object of class 0 with no document.
+    explicit AViewScriptObject(HGLOBAL view);
+    ~AViewScriptObject() override;
+
+    int16_t HandleEngineMessage(void *engine, uint16_t message, ZsValue *cell, void *record) override;
+    int32_t GetName(char *buffer) override;
+    int32_t GetDocumentName(char *buffer) override;
+    void *GetJoin() override { return join_; }
+    void *GetNativeObject() override;
+    void Describe(ScriptObjectDescription *out) override;
+    ScriptObjectNode *GetParent() override;
+    // The document's object: the view is filed under it.
+    AScriptObject *GetOwner() override { return static_cast<AScriptObject *>(GetParent()); }
+    uint16_t GetClassNumber() override { return classNumber_; }
+    int32_t GetClassNameId() override { return IDS_VIEW_CLASS; }
+    int32_t IsOleServable() override { return 1; }
+    // 0 when the name entered the owner's map (1 without an owner), 3 when
+    // it cannot be used (the current name exactly, or another view's).
+    int32_t Rename(char *name, uint16_t flag) override;
+
+    HGLOBAL View() const { return view_; }
+    uint16_t Kind() const { return kind_; }
+    int32_t TimerInterval() const { return timer_; }
+    // The view goes: the object keeps nothing of it and its timer stops.
+    void Forget();
+
+  protected:
+    // Members of the View class: false when id is not one of them.
+    virtual bool GetProperty(int32_t id, ZsValue *result);
+    virtual bool SetProperty(int32_t id, const ZsValue *value);
+    // false: not a method of the class.
+    virtual bool CallMethod(ZsCallRecord *) { return false; }
+    // Copies the name into the view (at most 79 characters).
+    void StoreName(const char *name);
+    // The view's script elements move from the old name's key to the new.
+    void MoveViewScripts(const char *oldName);
+
+    HGLOBAL view_;
+    AJoin *join_ = nullptr;
+    uint16_t kind_ = 0;
+    uint16_t classNumber_ = 0;
+    int32_t timer_ = 0;
+};
+
+// Form, FormLetter, Envelope: the form's pages.
+class AFormScriptObject : public AViewScriptObject {
+  public:
+    using AViewScriptObject::AViewScriptObject;
+
+  protected:
+    bool GetProperty(int32_t id, ZsValue *result) override;
+    bool SetProperty(int32_t id, const ZsValue *value) override;
+};
+
+// Report: its columns.
+class AReportScriptObject : public AViewScriptObject {
+  public:
+    using AViewScriptObject::AViewScriptObject;
+
+  protected:
+    bool GetProperty(int32_t id, ZsValue *result) override;
+    bool SetProperty(int32_t id, const ZsValue *value) override;
+};
+
+// ---- Panels: the parts of a view ----------------------------------------
+
+constexpr uint16_t kScriptClassPanel = 21;
+constexpr uint16_t kScriptClassHeaderFooterPanel = 22;
+constexpr uint16_t kScriptClassRepeatingPanel = 23;
+constexpr uint16_t kScriptClassSummaryPanel = 24;
+constexpr uint16_t kScriptClassBodyPanel = 25;
+
+// A part of a view: a fixed strip (codes 1-4), its body or a container in
+// it (16, 17). Its owner is the view's object, under whose name map it is
+// filed by the name the part keeps. Members built so far: Parent, Type,
+// Top, Left, Width, Height (set only in the current view: 11031), and the
+// body's Reduce and Expand; summary panels wait for the summaries.
+class APanelScriptObject : public AScriptObject {
+  public:
+    APanelScriptObject(HGLOBAL view, const AreaRef &area, PanelContainer *part);
+    ~APanelScriptObject() override;
+
+    int16_t HandleEngineMessage(void *engine, uint16_t message, ZsValue *cell, void *record) override;
+    int32_t GetName(char *buffer) override;
+    void *GetJoin() override;
+    void *GetNativeObject() override { return part_; }
+    AScriptObject *GetOwner() override;
+    ScriptObjectNode *GetParent() override { return GetOwner(); }
+    void Describe(ScriptObjectDescription *out) override;
+    uint16_t GetClassNumber() override { return number_; }
+    // The part is gone or leaves its owner: nothing of it is kept.
+    void Detach() override;
+
+    HGLOBAL View() const { return view_; }
+
+  private:
+    void GetProperty(int32_t id, ZsValue *result);
+    void SetProperty(int32_t id, const ZsValue *value);
+    // The part's rectangle in document units.
+    bool PartRect(RECT *out);
+
+    HGLOBAL view_;
+    uint16_t code_;
+    PanelContainer *part_;
+    uint16_t number_;
+};
+
+// Makes, names and registers the object of one part (nothing when it has
+// one, or for a part of no panel class); releases it.
+void CreatePartScriptObject(HGLOBAL view, const AreaRef &area);
+void ReleasePartScriptObject(HGLOBAL view, const AreaRef &area);
+// The parts of a form or report view: its body, a form's containers in the
+// body, a report's four strips.
+void CreateViewPartScriptObjects(HGLOBAL view);
+void ReleaseViewPartScriptObjects(HGLOBAL view);
+// Fills the view life's part hooks and the browser's panel hook.
+void InstallPanelClasses();
+
+// ---- A document's views -------------------------------------------------
+
+// The object of view (a new one when it has none yet) appended to the
+// join's list; null without a join or view.
+AViewScriptObject *AttachViewScriptObject(AJoin *join, HGLOBAL view);
+// Takes the view's object out of the list and releases it (detached while
+// a script holds it). Null.
+AViewScriptObject *DetachViewScriptObject(AJoin *join, HGLOBAL view);
+AViewScriptObject *FindViewScriptObject(AJoin *join, HGLOBAL view);
+// The first of the join's objects whose view is called name (any case).
+AViewScriptObject *FindViewScriptObjectByName(AJoin *join, const char *name);
+// The join's objects in the order their views joined.
+std::vector<AViewScriptObject *> ViewScriptObjects(AJoin *join);
+// Every object of the join goes (its document is freed).
+void ReleaseViewScriptObjects(AJoin *join);
+
+// NEW of a view class (arguments: the parent document, the main table's
+// name): Form and Worksheet make their view in the document; the object
+// of the new view, null after a script error or for the other classes.
+ScriptObjectNode *NewViewFromScript(uint16_t classNumber, ZsCallRecord *call);
+
+// Fills the member rows of the nine view classes (descriptors by class
+// number - 1).
+void FillViewClassMembers(ZsClassDescriptor *descriptors);
+// Fills the join's view hooks and the view life's naming and removal hooks.
+void InstallViewClasses();
