@@ -58,25 +58,6 @@ int32_t Height(const ChtAxisRecord &axis, double value, int32_t wall) {
 // nudged away from zero by 1e-10, then truncated.
 int32_t Nudged(double v) { return int32_t(v > 0.0 ? v + 1e-10 : v - 1e-10); }
 
-// An area band whose upper line crosses its lower one (an area passing its
-// base) is drawn as two pieces meeting at the crossing; other bands whole.
-int32_t SplitBand(ChtInstance *chart, const Cht3DPiece &p, const int32_t low[2], const int32_t high[2],
-                  const ChtSeriesRecord *series, int32_t point, uint16_t fill, bool line, bool last) {
-    const int64_t d0 = int64_t(high[0]) - low[0], d1 = int64_t(high[1]) - low[1];
-    if (line || !((d0 < 0 && d1 > 0) || (d0 > 0 && d1 < 0)))
-        return chDraw3DBand(chart, p, low, high, series, point, fill, line, last);
-    const double t = double(d0) / double(d0 - d1);
-    const int32_t at = Nudged(low[0] + t * (low[1] - low[0]));
-    Cht3DPiece first = p, second = p;
-    first.run = {Nudged(p.run.x * t), Nudged(p.run.y * t)};
-    second.back = At(p.back, first.run);
-    second.run = {p.run.x - first.run.x, p.run.y - first.run.y};
-    const int32_t low_a[2] = {low[0], at}, high_a[2] = {high[0], at};
-    const int32_t low_b[2] = {at, low[1]}, high_b[2] = {at, high[1]};
-    const int32_t rc = chDraw3DBand(chart, first, low_a, high_a, series, point, fill, line, false);
-    return rc ? rc : chDraw3DBand(chart, second, low_b, high_b, series, point, fill, line, last);
-}
-
 } // namespace
 
 Cht3DPiece ch3DPiecePlace(const Cht3DSettings &v, const Cht3DBox &box, int32_t row, int32_t category, bool bar,
@@ -177,8 +158,8 @@ int32_t chDraw3DColumn(ChtInstance *chart, const Cht3DPiece &p, int32_t base, in
     });
 }
 
-int32_t chDraw3DBand(ChtInstance *chart, const Cht3DPiece &p, const int32_t low[2], const int32_t high[2],
-                     const ChtSeriesRecord *series, int32_t point, uint16_t fill, bool line, bool last) {
+int32_t chDraw3DPiece(ChtInstance *chart, const Cht3DPiece &p, const int32_t low[2], const int32_t high[2],
+                      const ChtSeriesRecord *series, int32_t point, uint16_t fill, bool line, bool last) {
     const Cht3DSettings *v = ch3DView(chart);
     const bool from_left = v->light == CHT_LIGHT_LEFT;
     const ChtPoint b0 = p.back, b1 = At(p.back, p.run);
@@ -219,6 +200,34 @@ int32_t chDraw3DBand(ChtInstance *chart, const Cht3DPiece &p, const int32_t low[
             WGLSSetGradFillFrame(context, nullptr);
         return 0;
     });
+}
+
+int32_t chDraw3DPieces(ChtInstance *chart, const Cht3DPiece &p, const int32_t low[2], const int32_t high[2],
+                       const ChtSeriesRecord *series, int32_t point, uint16_t fill, bool line, bool last) {
+    const int64_t d0 = int64_t(high[0]) - low[0], d1 = int64_t(high[1]) - low[1];
+    if (line || !((d0 < 0 && d1 > 0) || (d0 > 0 && d1 < 0)))
+        return chDraw3DPiece(chart, p, low, high, series, point, fill, line, last);
+    const double t = double(d0) / double(d0 - d1);
+    const int32_t at = Nudged(low[0] + t * (low[1] - low[0]));
+    Cht3DPiece first = p, second = p;
+    first.run = {Nudged(p.run.x * t), Nudged(p.run.y * t)};
+    second.back = At(p.back, first.run);
+    second.run = {p.run.x - first.run.x, p.run.y - first.run.y};
+    const int32_t low_a[2] = {low[0], at}, high_a[2] = {high[0], at};
+    const int32_t low_b[2] = {at, low[1]}, high_b[2] = {at, high[1]};
+    const int32_t rc = chDraw3DPiece(chart, first, low_a, high_a, series, point, fill, line, false);
+    return rc ? rc : chDraw3DPiece(chart, second, low_b, high_b, series, point, fill, line, last);
+}
+
+int32_t chDraw3DSegment(ChtInstance *chart, const Cht3DBox &box, int32_t row, int32_t category, const int32_t low[2],
+                        const int32_t high[2], const ChtSeriesRecord *series, int32_t point, uint16_t fill,
+                        uint8_t kind, int32_t member, int32_t members, bool last) {
+    const Cht3DSettings &v = *ch3DView(chart);
+    const bool bar = kind == CHT_PLOT_BAR;
+    const Cht3DPiece p = ch3DPiecePlace(v, box, row, category, bar, member, members);
+    if (bar)
+        return chDraw3DColumn(chart, p, low[0], high[0], series, point, fill);
+    return chDraw3DPieces(chart, p, low, high, series, point, fill, kind == CHT_PLOT_LINE, last);
 }
 
 int32_t chDraw3DCategory(ChtInstance *chart, ChtPlotPass *pass, int32_t category) {
@@ -280,9 +289,9 @@ int32_t chDraw3DCategory(ChtInstance *chart, ChtPlotPass *pass, int32_t category
             int32_t rc = 0;
             if (kind == CHT_PLOT_BAR) {
                 if (!missing) {
-                    const Cht3DPiece p =
-                        ch3DPiecePlace(*v, box, rows[s], category, true, share ? rank : 0, share ? bar_count : 1);
-                    rc = chDraw3DColumn(chart, p, base, top, r, category, fill);
+                    const int32_t lows[2] = {base, base}, highs[2] = {top, top};
+                    rc = chDraw3DSegment(chart, box, rows[s], category, lows, highs, r, category, fill, kind,
+                                         share ? rank : 0, share ? bar_count : 1, false);
                 }
             } else if (kind == CHT_PLOT_LINE && (chart->option_word & CHT_OPTION_3D_MARKERS)) {
                 // Lines left flat in a 3D chart: a segment and the markers
@@ -302,10 +311,10 @@ int32_t chDraw3DCategory(ChtInstance *chart, ChtPlotPass *pass, int32_t category
                 const bool line = kind == CHT_PLOT_LINE;
                 const int32_t low = line ? top : base;
                 if (!missing && (work->have & (1u << s)) && category > 0) {
-                    const Cht3DPiece p = ch3DPiecePlace(*v, box, rows[s], category - 1, false, 0, 1);
                     const int32_t lows[2] = {work->low[s], low}, highs[2] = {work->high[s], top};
                     const bool last = category + 1 >= chart->category_count;
-                    rc = SplitBand(chart, p, lows, highs, r, category, fill, line, last);
+                    rc = chDraw3DSegment(chart, box, rows[s], category - 1, lows, highs, r, category, fill, kind, 0, 1,
+                                         last);
                 }
                 work->low[s] = low, work->high[s] = top;
                 if (missing)

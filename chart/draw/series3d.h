@@ -32,11 +32,25 @@ Cht3DPiece ch3DPiecePlace(const Cht3DSettings &view, const Cht3DBox &box, int32_
 // series and data point it is; its fill. 0 or the walk's answer.
 int32_t chDraw3DColumn(ChtInstance *chart, const Cht3DPiece &piece, int32_t base, int32_t top,
                        const ChtSeriesRecord *series, int32_t point, uint16_t fill);
-// One band segment: the lower and upper heights at its start and end; a
-// line's band has no height (its lower line is its upper one). last: the
-// segment's end face is seen.
-int32_t chDraw3DBand(ChtInstance *chart, const Cht3DPiece &piece, const int32_t low[2], const int32_t high[2],
-                     const ChtSeriesRecord *series, int32_t point, uint16_t fill, bool line, bool last);
+// The faces of one band piece: the lower and upper heights at its start
+// and end; a line's band has no height (its lower line is its upper one).
+// last: the piece's end face is seen.
+int32_t chDraw3DPiece(ChtInstance *chart, const Cht3DPiece &piece, const int32_t low[2], const int32_t high[2],
+                      const ChtSeriesRecord *series, int32_t point, uint16_t fill, bool line, bool last);
+
+// A band segment cut into the pieces it is drawn as: an area band whose
+// upper line crosses its lower one (an area passing its base) becomes two
+// pieces meeting at the crossing, other bands one. 0 or the first piece's
+// error.
+int32_t chDraw3DPieces(ChtInstance *chart, const Cht3DPiece &piece, const int32_t low[2], const int32_t high[2],
+                       const ChtSeriesRecord *series, int32_t point, uint16_t fill, bool line, bool last);
+// One column or band segment placed in its depth row and category slot
+// and drawn: a bar (kind CHT_PLOT_BAR) from low[0] to high[0], member of
+// `members` side by side; a line or area band from `category` to the
+// next, low and high at its start and end. 0 or the drawing's error.
+int32_t chDraw3DSegment(ChtInstance *chart, const Cht3DBox &box, int32_t row, int32_t category, const int32_t low[2],
+                        const int32_t high[2], const ChtSeriesRecord *series, int32_t point, uint16_t fill,
+                        uint8_t kind, int32_t member, int32_t members, bool last);
 
 // The plot entry's category pass in a 3D chart: every series' piece of
 // category `category`. Other charts: nothing. 0, 777 or an error.

@@ -357,7 +357,8 @@ int32_t chDraw3DPlotBody(ChtInstance *chart) {
     Cht3DSettings *v = ch3DView(chart);
     if (!v || v->categories_per_slot == 0 || chCategorySlotCount(*v) == 0)
         return 0;
-    chPlace3DAxisEnds(chart);
+    for (int32_t axis = 0; axis < CHT_AXIS_COUNT; ++axis)
+        chPlace3DAxisOrigin(chart, axis);
     ChtElementSpec plot;
     plot.kind = CHT_KIND_PLOT;
     plot.item = 1;

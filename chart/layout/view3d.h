@@ -73,7 +73,7 @@ struct Cht3DFit {
 Cht3DFit chFit3DBox(const Cht3DSettings &view, const int32_t vectors[4], int32_t w, int32_t h);
 // The projection steps, categories per slot and flat-view lift for a data
 // area w x h (device units).
-void chCompute3DSteps(Cht3DSettings *view, int32_t w, int32_t h);
+void chCompute3DProjection(Cht3DSettings *view, int32_t w, int32_t h);
 // The box's extent across and up (device units; up without the walls),
 // each held within +-CHT_3D_EXTENT_LIMIT.
 constexpr int64_t CHT_3D_EXTENT_LIMIT = int64_t(1) << 24;
@@ -84,7 +84,11 @@ struct Cht3DExtent {
 Cht3DExtent ch3DExtent(const Cht3DSettings &view);
 // The margins that centre the box in a w x h data area; false (nothing to
 // move) when it does not fit.
-bool chCentre3DMargins(const Cht3DSettings &view, int32_t w, int32_t h, int32_t *mx, int32_t *my);
+bool ch3DBoxMargins(const Cht3DSettings &view, int32_t w, int32_t h, int32_t *mx, int32_t *my);
+// Centres the box in the chart's w x h data area (device units): the plot
+// and the data area move in by the margins on each side. False, nothing
+// moved, without a record or slots or when the box does not fit.
+bool chCentre3DBox(ChtInstance *chart, int32_t w, int32_t h);
 
 // The box on the device (y down): the floor's front corner at the first
 // category, the vectors of all slots, of all rows (front to back) and of
@@ -105,7 +109,7 @@ inline ChtPoint32 ch3DMove(ChtPoint32 p, ChtPoint32 v, int32_t times = 1) {
 // The layout's 3D step, after the axis frame: settings read, rows
 // counted, steps computed and the box centred in the data area. 0 or 333.
 int32_t chLayout3DView(ChtInstance *chart);
-// The axes' ends on the box (device units): the category axis along the
-// platform's front edge, the value axis along the left wall's front edge,
-// the second value axis along the back wall's far edge.
-void chPlace3DAxisEnds(ChtInstance *chart);
+// An axis's ends on the box (device units): the category axis (0) along
+// the platform's front edge, the value axis (1) along the left wall's
+// front edge, the second value axis (2) along the back wall's far edge.
+void chPlace3DAxisOrigin(ChtInstance *chart, int32_t axis);

@@ -181,7 +181,7 @@ Cht3DFit chFit3DBox(const Cht3DSettings &v, const int32_t vec[4], int32_t w, int
     return fit;
 }
 
-void chCompute3DSteps(Cht3DSettings *v, int32_t w, int32_t h) {
+void chCompute3DProjection(Cht3DSettings *v, int32_t w, int32_t h) {
     v->categories_per_slot = 1;
     v->category_step_x = v->category_step_y = v->depth_step_x = v->depth_step_y = 0;
     v->flat_lift = v->wall_height = 0;
@@ -245,7 +245,7 @@ Cht3DExtent ch3DExtent(const Cht3DSettings &v) {
             Bounded(depth * v.depth_step_y / 800, CHT_3D_EXTENT_LIMIT)};
 }
 
-bool chCentre3DMargins(const Cht3DSettings &v, int32_t w, int32_t h, int32_t *mx, int32_t *my) {
+bool ch3DBoxMargins(const Cht3DSettings &v, int32_t w, int32_t h, int32_t *mx, int32_t *my) {
     // The extents summed before the one division, as the box was fitted.
     const int64_t cat = int64_t(chCategorySlotCount(v)) * (int64_t(v.gap) + 100);
     const int64_t depth = int64_t(chDepthRowCount(v)) * (int64_t(v.row_gap) + 100);
@@ -279,18 +279,24 @@ int32_t chLayout3DView(ChtInstance *chart) {
         chUnitsRectToDevice({chart->data_rect.x, chart->data_rect.y}, {chart->data_rect.w, chart->data_rect.h}, frame);
     const int32_t w = d.right - d.left, h = d.bottom - d.top;
     v->platform_thickness = chPlatformThickness(*v, h, frame);
-    chCompute3DSteps(v, w, h);
+    chCompute3DProjection(v, w, h);
     // The categories stand in the middle of their slots.
     chart->first_category_pos = chCategoryMargin(true, true, chart->category_count, chart->first_category_pos);
+    chCentre3DBox(chart, w, h);
+    return CHT_OK;
+}
+
+bool chCentre3DBox(ChtInstance *chart, int32_t w, int32_t h) {
+    const Cht3DSettings *v = ch3DView(chart);
     int32_t mx = 0, my = 0;
-    if (chCategorySlotCount(*v) == 0 || !chCentre3DMargins(*v, w, h, &mx, &my))
-        return CHT_OK;
-    const ChtUnitPoint m = chDeviceToUnits({mx, my}, frame);
+    if (!v || chCategorySlotCount(*v) == 0 || !ch3DBoxMargins(*v, w, h, &mx, &my))
+        return false;
+    const ChtUnitPoint m = chDeviceToUnits({mx, my}, chart->element_list.frame);
     for (ChtUnitRect *r : {&chart->plot_rect, &chart->data_rect}) {
         r->x += m.x, r->y += m.y;
         r->w -= 2 * m.x, r->h -= 2 * m.y;
     }
-    return CHT_OK;
+    return true;
 }
 
 Cht3DBox ch3DBox(const ChtInstance *chart, const Cht3DSettings &v) {
@@ -314,22 +320,24 @@ Cht3DBox ch3DBox(const ChtInstance *chart, const Cht3DSettings &v) {
     return b;
 }
 
-void chPlace3DAxisEnds(ChtInstance *chart) {
+void chPlace3DAxisOrigin(ChtInstance *chart, int32_t axis) {
     const Cht3DSettings *v = ch3DView(chart);
-    if (!v)
+    if (!v || axis < 0 || axis >= CHT_AXIS_COUNT)
         return;
     const Cht3DBox b = ch3DBox(chart, *v);
-    ChtAxisRecord *a = chart->axes;
-    a[0].device.start = ch3DMove(b.origin, b.up, -b.platform);
-    a[0].device.end = ch3DMove(a[0].device.start, b.cat);
-    // A horizontal chart's value axis runs along the floor's far end, beside
-    // the labels the axis frame placed below the plot.
-    a[1].device.start = v->horizontal ? ch3DMove(b.origin, b.cat) : b.origin;
-    a[1].device.end = ch3DMove(a[1].device.start, b.up, b.wall);
-    a[2].device.start = ch3DMove(ch3DMove(b.origin, b.cat), b.depth);
-    a[2].device.end = ch3DMove(a[2].device.start, b.up, b.wall);
-    for (int i = 0; i < CHT_AXIS_COUNT; ++i) {
-        ChtAxisDevice &dv = a[i].device;
-        dv.length = dv.start.x == dv.end.x ? dv.end.y - dv.start.y : dv.end.x - dv.start.x;
+    ChtAxisDevice &dv = chart->axes[axis].device;
+    if (axis == 0) {
+        dv.start = ch3DMove(b.origin, b.up, -b.platform);
+        dv.end = ch3DMove(dv.start, b.cat);
+    } else {
+        // A horizontal chart's value axis runs along the floor's far end,
+        // beside the labels the axis frame placed below the plot; the
+        // second value axis stands on the back wall's far edge.
+        if (axis == 2)
+            dv.start = ch3DMove(ch3DMove(b.origin, b.cat), b.depth);
+        else
+            dv.start = v->horizontal ? ch3DMove(b.origin, b.cat) : b.origin;
+        dv.end = ch3DMove(dv.start, b.up, b.wall);
     }
+    dv.length = dv.start.x == dv.end.x ? dv.end.y - dv.start.y : dv.end.x - dv.start.x;
 }

@@ -241,12 +241,12 @@ int32_t chSetDefaultStyles() {
     s.standalone_flags[1] = 1;
     if (ChtPieSet *set = chPieSetOf(chart))
         chPieSetTextStyles(chart, set);
-    chMakeDefault3DStyles(chart);
+    const int32_t rc = chMakeDefault3DStyles(chart);
     chart->styles_created = 1;
-    return CHT_OK;
+    return rc;
 }
 
-void chMakeDefault3DStyles(ChtInstance *chart) {
+int32_t chMakeDefault3DStyles(ChtInstance *chart) {
     // Style elements of a fill: pattern, colour; the floor's solid colour.
     constexpr int16_t kFillPattern = 21, kFillColour = 22;
     constexpr uintptr_t kSolid = 1, kFloorColour = 95;
@@ -254,18 +254,25 @@ void chMakeDefault3DStyles(ChtInstance *chart) {
     WSMStylePool *pool = chart->style_pool ? chart->style_pool : chModule().engine.style_pool;
     uint16_t faces[CHT_3D_FACE_STYLES];
     if (!pool || !ch3DFaceStyles(chart, faces))
-        return;
+        return CHT_OK;
+    int32_t rc = CHT_OK;
     for (int i = 0; i < kEdge; ++i) {
         if (faces[i])
             continue;
         uint16_t made = CHT_STYLE_FILL;
-        WSMSElemSet(pool, &made, kFillPattern, i == kTop ? kSolid : 0, 0);
-        WSMSElemSet(pool, &made, kFillColour, i == kTop ? kFloorColour : 0, 0);
+        // A style the pool has no room for: the faces made so far are kept
+        // and the shortage is answered.
+        if (WSMSElemSet(pool, &made, kFillPattern, i == kTop ? kSolid : 0, 0) ||
+            WSMSElemSet(pool, &made, kFillColour, i == kTop ? kFloorColour : 0, 0)) {
+            rc = CHT_ERR_NO_MEMORY;
+            break;
+        }
         faces[i] = made;
     }
     if (!faces[kEdge])
         faces[kEdge] = CHT_STYLE_EDGE;
     chSet3DFaceStyles(chart, faces);
+    return rc;
 }
 
 int32_t chEnsureDefaultStyles(ChtInstance *chart) {

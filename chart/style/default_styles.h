@@ -48,8 +48,8 @@ int32_t chEnsureDefaultStyles(ChtInstance *chart);
 // The face styles of a chart's 3D record that are not made yet: from the
 // pool's default fill, the platform's top a solid floor colour, the other
 // faces without fill; the faces' edge the default edge. Nothing without a
-// 3D record or a pool.
-void chMakeDefault3DStyles(ChtInstance *chart);
+// 3D record or a pool. 0, or 333 when the pool cannot make a style.
+int32_t chMakeDefault3DStyles(ChtInstance *chart);
 // The series default styles (and data settings) of records first..end-1.
 int32_t chSetSeriesStyles(ChtInstance *chart, int32_t first, int32_t end);
 void chSetSeriesStyle(WSMStylePool *pool, ChtSeriesRecord *series, int32_t index);

@@ -12,6 +12,7 @@
 #include "chart/host/chart_init.h"
 #include "chart/layout/chart_texts.h"
 #include "chart/layout/series_records.h"
+#include "chart/store/chart_style_fields.h"
 #include "chart/tests/engine_fixture.h"
 #include "zglo11/zglo11_elements.h"
 #include "zglo11/zglo11_styles.h"
@@ -185,4 +186,23 @@ TEST_F(DefaultStyles, PointStylesFromColourAndPatternRanges) {
     end_range_cursor(&patterns);
     chSheetRelease(chart->data_sheet);
     chart->data_sheet = nullptr;
+}
+
+TEST_F(DefaultStyles, ThreeDFacesGetTheirDefaultFillsAndEdge) {
+    uint16_t faces[CHT_3D_FACE_STYLES] = {};
+    // No 3D record yet: nothing to fill, and no failure.
+    EXPECT_EQ(chMakeDefault3DStyles(chart), CHT_OK);
+    EXPECT_FALSE(ch3DFaceStyles(chart, faces));
+    ASSERT_NE(ch3DSettings(chart, true), nullptr);
+    EXPECT_EQ(chMakeDefault3DStyles(chart), CHT_OK);
+    ASSERT_TRUE(ch3DFaceStyles(chart, faces));
+    constexpr int16_t kPattern = 21, kColour = 22;
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(faces[i], 0);
+        // Only the platform's top (the fifth face) is a solid floor colour.
+        EXPECT_EQ(Query(faces[i], kPattern), i == 4 ? 1u : 0u);
+        EXPECT_EQ(Query(faces[i], kColour), i == 4 ? 95u : 0u);
+    }
+    EXPECT_EQ(faces[5], CHT_STYLE_EDGE);
 }

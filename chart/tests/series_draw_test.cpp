@@ -775,6 +775,31 @@ TEST_F(SeriesDrawing, AFlatHighLowCategoryDrawsAreasBarsLinesThenMarks) {
     d.category_pass = saved;
 }
 
+// Centring the 3D box moves the plot and the data area in by the same
+// margins on each side; a box that does not fit moves nothing.
+TEST_F(SeriesDrawing, CentringTheThreeDBoxMovesPlotAndDataAreaAlike) {
+    chChange3DFlags(chart, CHT_3D_TRUE, true);
+    chart->axis_shown[1] = CHT_PLOT_BAR;
+    Series(0, {10, 12, 14}, CHT_PLOT_BAR);
+    Bars(1, 0);
+    ASSERT_EQ(chLayout3DView(chart), 0);
+    const ChtUnitRect plot = chart->plot_rect, data = chart->data_rect;
+    EXPECT_FALSE(chCentre3DBox(chart, 1, 1));
+    EXPECT_EQ(chart->data_rect.x, data.x);
+    EXPECT_EQ(chart->data_rect.w, data.w);
+    // Room far beyond the box: both rectangles move in on every side.
+    ASSERT_TRUE(chCentre3DBox(chart, 4000, 4000));
+    const int32_t mx = chart->data_rect.x - data.x, my = chart->data_rect.y - data.y;
+    EXPECT_GT(mx, 0);
+    EXPECT_GT(my, 0);
+    EXPECT_EQ(chart->data_rect.w, data.w - 2 * mx);
+    EXPECT_EQ(chart->data_rect.h, data.h - 2 * my);
+    EXPECT_EQ(chart->plot_rect.x, plot.x + mx);
+    EXPECT_EQ(chart->plot_rect.y, plot.y + my);
+    EXPECT_EQ(chart->plot_rect.w, plot.w - 2 * mx);
+    EXPECT_EQ(chart->plot_rect.h, plot.h - 2 * my);
+}
+
 // A 3D chart with an area, a bar and a line series: in each category the
 // area's band comes first, then the bar's column, then the line's band.
 TEST_F(SeriesDrawing, AThreeDCategoryDrawsItsAreaThenItsBarThenItsLine) {
