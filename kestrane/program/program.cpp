@@ -11,6 +11,8 @@
 #include "kestrane/chrome/hooks.h"
 #include "kestrane/chrome/menu_bar.h"
 #include "kestrane/chrome/menu_list.h"
+#include "kestrane/chrome/status_bar.h"
+#include "kestrane/chrome/status_panes.h"
 #include "kestrane/datadlg/dataready.h"
 #include "kestrane/datadlg/openfile.h"
 #include "kestrane/datadlg/passwords.h"
@@ -304,14 +306,24 @@ void SaveActiveDocument(UINT id, LPARAM) {
 
 void NewDocument(UINT, LPARAM) { OpenNewDocument(); }
 
-// Until the status bar comes, its request brings the active document
-// window's title up to date: the mode and the record shown.
+// The status bar's request: the panes of the active view's layout, their
+// texts asked again, and the document window's title (it says the mode and
+// the record too).
+constexpr int kRefreshedPanes[] = {1, 2, 3, 10, 11, 12, 21};
 void RefreshActiveTitle() {
     if (!ActiveViewWindow())
         return;
-    if (DocumentData *d = Doc())
-        RefreshViewTitle(GetActiveChild(), d->currentView);
+    DocumentData *d = Doc();
+    if (!d)
+        return;
+    if (const ViewData *v = View())
+        RefreshStatusBarForView(uint16_t((v->viewFlags & 0x1800) | (d->modeWord & 0x23)));
+    for (int pane : kRefreshedPanes)
+        UpdateStatusPane(pane);
+    RefreshViewTitle(GetActiveChild(), d->currentView);
 }
+
+void CreateMainStatusBar() { CreateStatusBar(AppState().mainFrame); }
 
 // The menu bar follows modes and views; the title with it.
 void RebuildMenuBarAndTitle() {
@@ -423,7 +435,18 @@ void InstallProgramHooks() {
     StartHooks().initMenuSystem = InitMenuSystemHook;
     // The script host starts with the main frame and ends with it.
     StartHooks().startScriptHost = StartScriptHostAsAsked;
-    FrameHooks().frameDestroyed = ShutdownScriptHost;
+    FrameHooks().frameDestroyed = [] {
+        ShutdownScriptHost();
+        DestroyStatusBar();
+    };
+    // The status bar: made at the first idle time after the frame exists
+    // (or with the first document window), its height taken from the
+    // documents' area.
+    InstallStatusPanes();
+    IdleHooks().isStatusBarMissing = IsStatusBarMissing;
+    IdleHooks().serve[std::countr_zero(uint32_t(kIdleCreateStatusBar))] = CreateMainStatusBar;
+    FrameHooks().statusBarHeight = [] { return int(GetStatusBarHeight()); };
+    FrameHooks().placeStatusBar = PositionStatusBar;
     FrameHooks().commandLineProcessed = RunStartupScript;
     IdleHooks().breakKey = ScriptBreakKeyFilter;
     InstallScriptClasses();
@@ -448,6 +471,8 @@ void InstallProgramHooks() {
     InstallWorksheetViews();
     w.checkDataReady = JoinReady;
     ViewServiceHooks &v = ViewServices();
+    v.isStatusBarMissing = IsStatusBarMissing;
+    v.createStatusBar = CreateMainStatusBar;
     v.documentFileOf = DocumentFileOf;
     v.addRecentFile = AddRecent;
     v.chooseDocumentSaveName = ChooseDocumentSaveName;
