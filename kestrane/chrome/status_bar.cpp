@@ -10,6 +10,7 @@
 #include "kestrane/shell/modules.h"
 #include "kestrane/shell/resources.h"
 #include "kestrane/shell/settings.h"
+#include "platform/fw/exception.h"
 #include "outside/zvsbo61/zvsbo61.h"
 #include "platform/kernel/module.h"
 #include "platform/user/user.h"
@@ -86,9 +87,12 @@ bool BindEntries(HMODULE module, Entries *e) {
 // The layouts, read within the resource's size: a short resource leaves
 // the rows it lacks empty (no panes) and is reported once.
 bool ReadLayouts() {
-    ARCData data(IDR_STATUS_LAYOUTS, 10);
-    if (!data.IsLoaded())
+    ARCData data;
+    try {
+        data.Find(IDR_STATUS_LAYOUTS);
+    } catch (const FwResourceException &) {
         return false;
+    }
     const size_t rows = std::min<size_t>(data.Size() / kRowBytes, kRowCount);
     for (size_t i = 0; i < rows; ++i) {
         const uint8_t *p = data.Data() + i * kRowBytes;
@@ -141,6 +145,14 @@ void BuildPanes(uint16_t key) {
         previous = S().entries->addPane(S().bar, 0, previous, RowWidth(row), r.style);
         S().panes[r.pane] = previous;
     }
+}
+
+// Every pane of the layout is asked for its text (the handles are known
+// now).
+void ShowPanes() {
+    for (uintptr_t pane : S().panes)
+        if (pane)
+            S().entries->refreshPane(pane, 1);
 }
 
 void RemovePanes() {
@@ -202,6 +214,7 @@ int CreateStatusBar(HWND frame) {
     s.givenUp = false;
     s.layoutKey = 2;
     BuildPanes(s.layoutKey);
+    ShowPanes();
     if (ReadSettingInt(IDS_KEY_STATUS_BAR, 1) == 0) {
         s.entries->hide(s.bar);
         s.entries->place(s.bar, 0, 0, 0, 0);
@@ -225,6 +238,11 @@ void DestroyStatusBar() {
         FreeLibrary(s.module);
     s.module = HMODULE();
     s.givenUp = true;
+}
+
+void AllowStatusBarAgain() {
+    if (!S().bar)
+        S().givenUp = false;
 }
 
 bool IsStatusBarMissing() { return !S().givenUp && !Ready(); }
@@ -275,6 +293,7 @@ void RefreshStatusBarForView(uint16_t key) {
         RemovePanes();
         s.layoutKey = key;
         BuildPanes(key);
+        ShowPanes();
     }
     s.entries->makeCurrent(s.bar, 1);
 }

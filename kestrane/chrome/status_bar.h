@@ -18,6 +18,9 @@ constexpr int kStatusPaneCount = 23; // pane numbers 0-22
 int CreateStatusBar(HWND frame);
 // Destroys the bar and unloads the module; it is never made again.
 void DestroyStatusBar();
+// A later main frame of the same process (tests make one each) may make a
+// bar again after DestroyStatusBar or a failed attempt.
+void AllowStatusBarAgain();
 bool IsStatusBarMissing();
 // 1 shows, 0 hides, -1 answers whether the bar is visible.
 int ShowStatusBar(int mode);

@@ -306,6 +306,19 @@ int32_t Unused() { return 0; }
 
 } // namespace
 
+// The bar class names this module's window procedure: it goes with the
+// module, so that a later load registers it afresh.
+KST_API BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+    if (reason == DLL_PROCESS_DETACH) {
+        for (auto &b : Bars())
+            if (IsWindow(b->window))
+                DestroyWindow(b->window);
+        Bars().clear();
+        UnregisterClassA(kBarClass, HINSTANCE());
+    }
+    return TRUE;
+}
+
 #define SB_ENTRY(ordinal, fn)                                                                                          \
     { ordinal, #fn, reinterpret_cast<void *>(&fn) }
 
