@@ -454,7 +454,10 @@ void InstallProgramHooks() {
     StartHooks().exitMenuSystem = ExitMenuSystemHook;
     IdleHooks().serve[std::countr_zero(uint32_t(kIdleMenuBar))] = RebuildMenuBarAndTitle;
     IdleHooks().serve[std::countr_zero(uint32_t(kIdleStatusBar))] = RefreshActiveTitle;
+    // A record move or a new count in a form or a worksheet: the panes are
+    // asked again at idle time.
     RecordViewServices().updateStatusPane = [](int) { GetApplication()->RequestStatusBarUpdate(); };
+    GridViewServices().updateStatusPane = [](int) { GetApplication()->RequestStatusBarUpdate(); };
     ViewServices().rebuildMenuBar = RebuildMenuBar;
     w.activateViewWindow = ActivateViewWindow;
     w.showViewContextMenu = ShowContextMenuHook;
