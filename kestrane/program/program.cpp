@@ -498,6 +498,14 @@ void InstallProgramHooks() {
     c.viewModeWord = ViewModeWord;
     c.currentViewKind = CurrentViewKind;
     InstallFormViewServices();
+    // Where the title follows the record shown or the mode, the status
+    // panes follow at idle time.
+    static void (*setTitle)(HWND, HGLOBAL) = ViewServices().setTitleFromView;
+    ViewServices().setTitleFromView = [](HWND window, HGLOBAL view) {
+        if (setTitle)
+            setTitle(window, view);
+        GetApplication()->RequestStatusBarUpdate();
+    };
     // Field edits: the "FSFld" window class and the display formats of the
     // current join (numbers with kind bits are the program's defaults).
     RegisterFieldEditClasses(AppState().programInstance);
