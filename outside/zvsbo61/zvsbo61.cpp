@@ -215,23 +215,17 @@ int32_t BarGeometry(uintptr_t handle, int32_t *x, int32_t *y, int32_t *visible, 
 
 int32_t TextWidth(uintptr_t, const char *text) { return text ? int32_t(std::strlen(text)) * kCharWidth : 0; }
 
-int32_t ShowBar(uintptr_t handle) {
+int32_t SetBarVisible(uintptr_t handle, bool visible) {
     Bar *bar = FindBar(handle);
     if (!bar)
         return 0;
-    bar->visible = true;
-    ShowWindow(bar->window, SW_SHOWNA);
+    bar->visible = visible;
+    ShowWindow(bar->window, visible ? SW_SHOWNA : SW_HIDE);
     return 1;
 }
 
-int32_t HideBar(uintptr_t handle) {
-    Bar *bar = FindBar(handle);
-    if (!bar)
-        return 0;
-    bar->visible = false;
-    ShowWindow(bar->window, SW_HIDE);
-    return 1;
-}
+int32_t ShowBar(uintptr_t handle) { return SetBarVisible(handle, true); }
+int32_t HideBar(uintptr_t handle) { return SetBarVisible(handle, false); }
 
 int32_t CurrentBar(uintptr_t handle, int32_t) {
     Redraw(FindBar(handle));
@@ -286,21 +280,17 @@ int32_t RefreshPane(uintptr_t handle, int32_t show) {
     return 1;
 }
 
-int32_t EnablePane(uintptr_t handle, int32_t flag) {
+int32_t SetPaneFlag(uintptr_t handle, bool Pane::*flag, int32_t on) {
     Pane *pane = FindPane(handle);
     if (!pane)
         return 0;
-    pane->enabled = flag != 0;
+    pane->*flag = on != 0;
+    Redraw(pane->bar);
     return 1;
 }
 
-int32_t PaneIconState(uintptr_t handle, int32_t on) {
-    Pane *pane = FindPane(handle);
-    if (!pane)
-        return 0;
-    pane->iconOn = on != 0;
-    return 1;
-}
+int32_t EnablePane(uintptr_t handle, int32_t on) { return SetPaneFlag(handle, &Pane::enabled, on); }
+int32_t PaneIconState(uintptr_t handle, int32_t on) { return SetPaneFlag(handle, &Pane::iconOn, on); }
 
 int32_t Unused() { return 0; }
 
