@@ -309,6 +309,15 @@ KST_API BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
     return TRUE;
 }
 
+// A test build leaves out the entry with ordinal 22 (a module that lacks
+// an entry is not used).
+#ifdef ZVSBO61_WITHOUT_22
+#define SB_ENTRY_22                                                                                                    \
+    { 9999, nullptr, reinterpret_cast<void *>(&PaneIconState) }
+#else
+#define SB_ENTRY_22 SB_ENTRY(22, PaneIconState)
+#endif
+
 #define SB_ENTRY(ordinal, fn)                                                                                          \
     { ordinal, #fn, reinterpret_cast<void *>(&fn) }
 
@@ -319,7 +328,7 @@ KST_MODULE_ORDINALS(SB_ENTRY(2, CreateBar), SB_ENTRY(5, DestroyBar), SB_ENTRY(3,
                     SB_ENTRY(12, RefreshPane), SB_ENTRY(15, EnablePane),
                     {13, nullptr, reinterpret_cast<void *>(&Unused)}, {16, nullptr, reinterpret_cast<void *>(&Unused)},
                     {19, nullptr, reinterpret_cast<void *>(&Unused)}, {20, nullptr, reinterpret_cast<void *>(&Unused)},
-                    SB_ENTRY(22, PaneIconState));
+                    SB_ENTRY_22);
 
 // ---- test entries ------------------------------------------------------------
 

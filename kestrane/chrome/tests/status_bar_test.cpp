@@ -2,6 +2,7 @@
 // key, the pane widths, the room taken from the frame, what the panes show
 // and what their clicks do.
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -57,7 +58,8 @@ class StatusBarTest : public ::testing::Test {
     void TearDown() override {
         StatusPanes() = saved_;
         DestroyStatusBar();
-        FreeLibrary(module_);
+        if (module_)
+            FreeLibrary(module_);
         AppState().currentDocumentData = nullptr;
         AppState().currentViewData = nullptr;
         AppState().mainFrame = HWND();
@@ -160,6 +162,26 @@ TEST_F(StatusBarTest, SettingOffStartsHiddenWithoutHeight) {
     ASSERT_EQ(CreateStatusBar(frame_), 1);
     EXPECT_EQ(ShowStatusBar(-1), 0);
     EXPECT_EQ(GetStatusBarHeight(), 0);
+}
+
+// A module that lacks one entry is not used: no bar, no height, and the
+// calls that need a bar do nothing.
+TEST_F(StatusBarTest, ModuleLackingAnEntryLeavesNoBar) {
+    DestroyStatusBar();
+    FreeLibrary(module_);
+    module_ = HMODULE();
+    AllowStatusBarAgain();
+    std::filesystem::copy_file(testkit::BuildBinDir() + "/zvsbo61_short.so", testkit::ProgramDir() + "/zvsbo61.so",
+                               std::filesystem::copy_options::overwrite_existing);
+    EXPECT_EQ(CreateStatusBar(frame_), 0);
+    EXPECT_EQ(StatusBarHandle(), 0u);
+    EXPECT_EQ(GetStatusBarHeight(), 0);
+    EXPECT_EQ(ShowStatusBar(1), 0);
+    UpdateStatusPane(12);
+    RefreshStatusBarForView(0x01);
+    EXPECT_EQ(GetPaneWidth(3), 0);
+    // One attempt per run: no second message.
+    EXPECT_EQ(CreateStatusBar(frame_), 0);
 }
 
 // The panes' own answers over a document in design and in browse.
