@@ -97,6 +97,9 @@ bool TakeRecordMoved();
 // share of the table when that is known; "" without a view. Of the current
 // document.
 std::string ViewPlaceText();
+// The current document's shown record number (1-based), the size of its
+// found set and of its table's; -1 each that is not known.
+void ViewRecordCounts(int32_t *shown, int32_t *found, int32_t *tableCount);
 // The document frame's title: the view's caption, then ViewPlaceText; set
 // only when it differs.
 void RefreshViewTitle(HWND frame, HGLOBAL view);

@@ -48,6 +48,19 @@ int32_t PlaceInListedSet(AJoinRecord *record) {
 
 } // namespace
 
+void ViewRecordCounts(int32_t *shown, int32_t *found, int32_t *tableCount) {
+    *shown = *found = *tableCount = -1;
+    DocumentData *d = Doc();
+    if (!d || !View())
+        return;
+    AJoinRecord *current = CurrentRecord();
+    GetFoundSetCount(current ? current->foundSet : static_cast<AFoundSet *>(d->foundSet), found, 0);
+    *shown = d->shownRecordNumber == -1 ? PlaceInListedSet(current) : d->shownRecordNumber;
+    const ATableDescriptor *t = d->join ? JoinGetTable(d->join, ViewMainTable()) : nullptr;
+    if (t && t->recordCount >= 0)
+        *tableCount = t->recordCount;
+}
+
 std::string ViewPlaceText() {
     const DocumentData *d = Doc();
     const ViewData *v = View();
@@ -65,11 +78,8 @@ std::string ViewPlaceText() {
     std::string text = Text(IDS_MODE_BROWSE, "Browse");
     if (!IsFormView(v))
         return text; // a worksheet shows its rows itself
-    int32_t found = -1;
-    GetFoundSetCount(current ? current->foundSet : static_cast<AFoundSet *>(d->foundSet), &found, 0);
-    int32_t n = d->shownRecordNumber;
-    if (n == -1)
-        n = PlaceInListedSet(current);
+    int32_t n = -1, found = -1, tableCount = -1;
+    ViewRecordCounts(&n, &found, &tableCount);
     if (!current || found == 0)
         return text + " - " + Text(IDS_PLACE_NO_RECORDS, "No records");
     if (JoinRecordIsNew(current))
@@ -79,9 +89,8 @@ std::string ViewPlaceText() {
     else if (n > 0)
         text += " - " + Format(IDS_PLACE_RECORD, "Record %d", n);
     // A found set smaller than the table: how many it holds of how many.
-    const ATableDescriptor *t = d->join ? JoinGetTable(d->join, ViewMainTable()) : nullptr;
-    if (t && t->recordCount >= 0 && found >= 0 && found < t->recordCount)
-        text += " " + Format(IDS_PLACE_FOUND, "(found %d of %d)", found, t->recordCount);
+    if (tableCount >= 0 && found >= 0 && found < tableCount)
+        text += " " + Format(IDS_PLACE_FOUND, "(found %d of %d)", found, tableCount);
     // A form shows one record: the marks are said here.
     if (d->markedRecords)
         if (const int32_t marked = CountMarkedRecords(); marked > 0)

@@ -11,6 +11,8 @@
 #include "kestrane/chrome/hooks.h"
 #include "kestrane/chrome/menu_bar.h"
 #include "kestrane/chrome/menu_list.h"
+#include "kestrane/chrome/status_bar.h"
+#include "kestrane/chrome/status_panes.h"
 #include "kestrane/datadlg/dataready.h"
 #include "kestrane/datadlg/exchange_hooks.h"
 #include "kestrane/datadlg/openfile.h"
@@ -309,14 +311,24 @@ void SaveActiveDocument(UINT id, LPARAM) {
 
 void NewDocument(UINT, LPARAM) { OpenNewDocument(); }
 
-// Until the status bar comes, its request brings the active document
-// window's title up to date: the mode and the record shown.
+// The status bar's request: the panes of the active view's layout, their
+// texts asked again, and the document window's title (it says the mode and
+// the record too).
+constexpr int kRefreshedPanes[] = {1, 2, 3, 10, 11, 12, 21};
 void RefreshActiveTitle() {
     if (!ActiveViewWindow())
         return;
-    if (DocumentData *d = Doc())
-        RefreshViewTitle(GetActiveChild(), d->currentView);
+    DocumentData *d = Doc();
+    if (!d)
+        return;
+    if (const ViewData *v = View())
+        RefreshStatusBarForView(uint16_t((v->viewFlags & 0x1800) | (d->modeWord & 0x23)));
+    for (int pane : kRefreshedPanes)
+        UpdateStatusPane(pane);
+    RefreshViewTitle(GetActiveChild(), d->currentView);
 }
+
+void CreateMainStatusBar() { CreateStatusBar(AppState().mainFrame); }
 
 // The menu bar follows modes and views; the title with it.
 void RebuildMenuBarAndTitle() {
@@ -430,7 +442,18 @@ void InstallProgramHooks() {
     StartHooks().initMenuSystem = InitMenuSystemHook;
     // The script host starts with the main frame and ends with it.
     StartHooks().startScriptHost = StartScriptHostAsAsked;
-    FrameHooks().frameDestroyed = ShutdownScriptHost;
+    FrameHooks().frameDestroyed = [] {
+        ShutdownScriptHost();
+        DestroyStatusBar();
+    };
+    // The status bar: made at the first idle time after the frame exists
+    // (or with the first document window), its height taken from the
+    // documents' area.
+    InstallStatusPanes();
+    IdleHooks().isStatusBarMissing = IsStatusBarMissing;
+    IdleHooks().serve[std::countr_zero(uint32_t(kIdleCreateStatusBar))] = CreateMainStatusBar;
+    FrameHooks().statusBarHeight = [] { return int(GetStatusBarHeight()); };
+    FrameHooks().placeStatusBar = PositionStatusBar;
     FrameHooks().commandLineProcessed = RunStartupScript;
     IdleHooks().breakKey = ScriptBreakKeyFilter;
     InstallScriptClasses();
@@ -438,7 +461,10 @@ void InstallProgramHooks() {
     StartHooks().exitMenuSystem = ExitMenuSystemHook;
     IdleHooks().serve[std::countr_zero(uint32_t(kIdleMenuBar))] = RebuildMenuBarAndTitle;
     IdleHooks().serve[std::countr_zero(uint32_t(kIdleStatusBar))] = RefreshActiveTitle;
+    // A record move or a new count in a form or a worksheet: the panes are
+    // asked again at idle time.
     RecordViewServices().updateStatusPane = [](int) { GetApplication()->RequestStatusBarUpdate(); };
+    GridViewServices().updateStatusPane = [](int) { GetApplication()->RequestStatusBarUpdate(); };
     ViewServices().rebuildMenuBar = RebuildMenuBar;
     w.activateViewWindow = ActivateViewWindow;
     w.showViewContextMenu = ShowContextMenuHook;
@@ -455,6 +481,8 @@ void InstallProgramHooks() {
     InstallWorksheetViews();
     w.checkDataReady = JoinReady;
     ViewServiceHooks &v = ViewServices();
+    v.isStatusBarMissing = IsStatusBarMissing;
+    v.createStatusBar = CreateMainStatusBar;
     v.documentFileOf = DocumentFileOf;
     v.addRecentFile = AddRecent;
     v.chooseDocumentSaveName = ChooseDocumentSaveName;
@@ -479,6 +507,14 @@ void InstallProgramHooks() {
     InstallFormViewServices();
     // File > Import and File > Export run through the data-source dialogs.
     InstallExchangeHooks();
+    // Where the title follows the record shown or the mode, the status
+    // panes follow at idle time.
+    static void (*setTitle)(HWND, HGLOBAL) = ViewServices().setTitleFromView;
+    ViewServices().setTitleFromView = [](HWND window, HGLOBAL view) {
+        if (setTitle)
+            setTitle(window, view);
+        GetApplication()->RequestStatusBarUpdate();
+    };
     // Field edits: the "FSFld" window class and the display formats of the
     // current join (numbers with kind bits are the program's defaults).
     RegisterFieldEditClasses(AppState().programInstance);

@@ -29,11 +29,14 @@
 #define IDS_LIB_MAIL 8294
 #define IDS_LIB_DIALER 8295
 #define IDS_LIB_BUBBLE 8299
-#define IDS_DIALOG_FACE 9959        // default face of the dialog font
-#define IDS_LIB_LOAD_FAILED 33357   // "%s" = the library's name
-#define IDS_REGISTRY_KEY 38108      // registry key of the product, sections below it
-#define IDS_REGISTRY_PREFIX 38253   // prefix of language-specific registry values
-#define IDS_COMPANION_MISSING 32757 // "%s" = the companion program's path
+#define IDS_DIALOG_FACE 9959            // default face of the dialog font
+#define IDS_LIB_LOAD_FAILED 33357       // "%s" = the library's name
+#define IDS_STATUS_ENTRY_MISSING 33356  // the status-bar module lacks an entry
+#define IDS_STATUS_LAYOUT_DAMAGED 33359 // own: the status pane layouts are short or missing
+#define IDS_KEY_STATUS_BAR 589          // setting: the status bar is shown (default 1)
+#define IDS_REGISTRY_KEY 38108          // registry key of the product, sections below it
+#define IDS_REGISTRY_PREFIX 38253       // prefix of language-specific registry values
+#define IDS_COMPANION_MISSING 32757     // "%s" = the companion program's path
 
 // Own texts.
 #define IDS_EMERGENCY_1 29901     // first low-memory text
@@ -120,6 +123,17 @@
 #define IDM_MAIN_MENU 28992         // the main frame's menu bar
 #define IDR_VIEW_PALETTE 26985      // data: the view palette (16-bit count, three 16-bit components each)
 #define IDR_VIEW_VALUES 26992       // data: 32-bit count, then the values (at most 272)
+#define IDR_STATUS_LAYOUTS 27000    // data: status pane layouts, rows of 8 bytes (width, pane, style)
+// Status pane texts ("%d": numbers; "%s": values with their hundredths).
+#define IDS_PANE_FOUND_OF 240 // found count, record count
+#define IDS_PANE_FOUND 242    // found count
+#define IDS_PANE_MACRO 405    // before the mode
+#define IDS_PANE_PREVIEW 406
+#define IDS_PANE_RECORD 410    // the record shown
+#define IDS_PANE_NO_RECORD 411 // no record number to show
+#define IDS_PANE_UNKNOWN 412   // a count not known yet
+#define IDS_PANE_SIZE 8290     // width, height
+#define IDS_PANE_POSITION 8291 // left, top
 
 // View settings of a new document window (section 323).
 #define IDK_VIEW_SHOW_BOUNDARIES 319

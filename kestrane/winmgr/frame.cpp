@@ -1,6 +1,8 @@
 // The main frame and its menu marks.
 #include "kestrane/winmgr/frame.h"
 
+#include <algorithm>
+
 #include <cstring>
 
 #include "kestrane/res/kestrane_ids.h"
@@ -85,6 +87,19 @@ BOOL CFrame::OnCmdMsg(UINT id, int code, void *extra) {
     default:
         return FALSE;
     }
+}
+
+void CFrame::RecalcLayout(BOOL notify) {
+    FwMDIFrameWnd::RecalcLayout(notify);
+    const int height = FrameHooks().statusBarHeight ? FrameHooks().statusBarHeight() : 0;
+    HWND client = GetClientWindow();
+    if (height > 0 && client) {
+        RECT r;
+        GetClientRect(&r);
+        ::MoveWindow(client, r.left, r.top, r.right - r.left, std::max(0, int(r.bottom - r.top) - height), TRUE);
+    }
+    if (FrameHooks().placeStatusBar)
+        FrameHooks().placeStatusBar();
 }
 
 LRESULT CFrame::OnMessage(UINT message, WPARAM wParam, FwMsgRecord *record) {

@@ -56,6 +56,11 @@ struct MainFrameHooks {
     // The frame is being destroyed (its documents are closed): the script
     // host ends.
     void (*frameDestroyed)();
+    // The status bar along the bottom: its height (0 when hidden or
+    // missing), taken from the documents' area, and its placing after the
+    // frame's layout.
+    int (*statusBarHeight)();
+    void (*placeStatusBar)();
 };
 MainFrameHooks &FrameHooks();
 
@@ -69,6 +74,8 @@ class CFrame : public FwMDIFrameWnd {
 
     LRESULT OnMessage(UINT message, WPARAM wParam, FwMsgRecord *record) override;
     BOOL OnCmdMsg(UINT id, int code, void *extra) override;
+    // The documents' area leaves room for the status bar.
+    void RecalcLayout(BOOL notify = TRUE) override;
 
   private:
     void MarkPopup(HMENU popup);

@@ -1,0 +1,328 @@
+// The status bar's module binding, its layouts and its place in the frame.
+#include "kestrane/chrome/status_bar.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "kestrane/res/kestrane_ids.h"
+#include "kestrane/shell/messages.h"
+#include "kestrane/shell/modules.h"
+#include "kestrane/shell/resources.h"
+#include "kestrane/shell/settings.h"
+#include "platform/fw/exception.h"
+#include "outside/zvsbo61/zvsbo61.h"
+#include "platform/kernel/module.h"
+#include "platform/user/user.h"
+#include "platform/user/window.h"
+
+using namespace zvsbo61;
+
+namespace {
+
+constexpr int kStatusModule = 1;
+constexpr int kRowBytes = 8;
+constexpr int kRowCount = 49;
+constexpr int32_t kWidthTextBase = 13001;
+
+// The entries, by ordinal.
+struct Entries {
+    CreateBarFn create;
+    DestroyBarFn destroy;
+    PlaceBarFn place;
+    BarGeometryFn geometry;
+    TextWidthFn textWidth;
+    ShowBarFn show;
+    ShowBarFn hide;
+    CurrentBarFn makeCurrent;
+    BarSizeFn size;
+    AddPaneFn addPane;
+    RemovePaneFn removePane;
+    PaneFlagFn refreshPane;
+    PaneFlagFn enablePane;
+    PaneFlagFn iconState;
+};
+
+struct Row {
+    int16_t width;
+    int16_t pane;
+    uint32_t style;
+};
+
+struct StatusBarState {
+    HMODULE module;
+    bool givenUp = false;
+    std::unique_ptr<Entries> entries;
+    void *callbacks[kCallbackSlots] = {};
+    HWND frame;
+    uintptr_t bar = 0;
+    uint16_t layoutKey = 2;
+    Row rows[kRowCount] = {};
+    uintptr_t panes[kStatusPaneCount] = {};
+};
+
+StatusBarState &S() {
+    static StatusBarState s;
+    return s;
+}
+
+template <class Fn> bool Bind(HMODULE module, int ordinal, Fn *out) {
+    *out = reinterpret_cast<Fn>(GetProcAddress(module, MAKEINTRESOURCE(ordinal)));
+    return *out != nullptr;
+}
+
+// Every entry the program calls, in the module's binding order; the
+// unused ordinals must be present too.
+bool BindEntries(HMODULE module, Entries *e) {
+    UnusedEntryFn unused;
+    return Bind(module, 2, &e->create) && Bind(module, 5, &e->destroy) && Bind(module, 3, &e->place) &&
+           Bind(module, 6, &e->geometry) && Bind(module, 8, &e->textWidth) && Bind(module, 4, &e->show) &&
+           Bind(module, 17, &e->hide) && Bind(module, 7, &e->makeCurrent) && Bind(module, 9, &unused) &&
+           Bind(module, 10, &e->size) && Bind(module, 27, &unused) && Bind(module, 11, &e->addPane) &&
+           Bind(module, 14, &e->removePane) && Bind(module, 12, &e->refreshPane) && Bind(module, 15, &e->enablePane) &&
+           Bind(module, 13, &unused) && Bind(module, 16, &unused) && Bind(module, 19, &unused) &&
+           Bind(module, 20, &unused) && Bind(module, 22, &e->iconState);
+}
+
+// The layouts, read within the resource's size: a short resource leaves
+// the rows it lacks empty (no panes) and is reported once.
+bool ReadLayouts() {
+    ARCData data;
+    try {
+        data.Find(IDR_STATUS_LAYOUTS);
+    } catch (const FwResourceException &) {
+        return false;
+    }
+    const size_t rows = std::min<size_t>(data.Size() / kRowBytes, kRowCount);
+    for (size_t i = 0; i < rows; ++i) {
+        const uint8_t *p = data.Data() + i * kRowBytes;
+        Row &r = S().rows[i];
+        r.width = int16_t(p[0] | p[1] << 8);
+        r.pane = int16_t(p[2] | p[3] << 8);
+        r.style = uint32_t(p[4]) | uint32_t(p[5]) << 8 | uint32_t(p[6]) << 16 | uint32_t(p[7]) << 24;
+        if (r.pane < 0 || r.pane >= kStatusPaneCount)
+            r.pane = 0;
+    }
+    if (rows < kRowCount)
+        ShowMessageById(IDS_STATUS_LAYOUT_DAMAGED, MB_OK | MB_ICONSTOP);
+    return true;
+}
+
+void LayoutRows(uint16_t key, int *first, int *last) {
+    if ((key & 0x20) && (key & 0x1000)) {
+        *first = 26, *last = 33;
+    } else if (!(key & 0x01)) {
+        *first = 14, *last = 24;
+    } else if ((key & 0x1800) == 0x0800) {
+        *first = 35, *last = 48;
+    } else {
+        *first = 0, *last = 12;
+    }
+}
+
+int32_t BarHeight() {
+    int32_t record[4] = {};
+    S().entries->size(S().bar, record);
+    return record[0];
+}
+
+int32_t RowWidth(int row) {
+    char text[12] = "";
+    const int32_t height = BarHeight();
+    if (LoadTextQuiet(kWidthTextBase + row, text, sizeof text) > 0)
+        return int32_t(std::atoi(text)) * height;
+    return int16_t(S().rows[row].width * height);
+}
+
+void BuildPanes(uint16_t key) {
+    int first, last;
+    LayoutRows(key, &first, &last);
+    uintptr_t previous = 0;
+    for (int row = first; row <= last; ++row) {
+        const Row &r = S().rows[row];
+        if (!r.pane)
+            continue;
+        previous = S().entries->addPane(S().bar, 0, previous, RowWidth(row), r.style);
+        S().panes[r.pane] = previous;
+    }
+}
+
+// Every pane of the layout is asked for its text (the handles are known
+// now).
+void ShowPanes() {
+    for (uintptr_t pane : S().panes)
+        if (pane)
+            S().entries->refreshPane(pane, 1);
+}
+
+void RemovePanes() {
+    for (uintptr_t &pane : S().panes) {
+        if (pane)
+            S().entries->removePane(pane);
+        pane = 0;
+    }
+}
+
+// The six callbacks: the pane's number decides.
+int32_t PaneTextCallback(uintptr_t pane, char *buffer) {
+    buffer[0] = 0;
+    const int n = PaneNumberOfHandle(pane);
+    if (n && StatusPanes().text)
+        StatusPanes().text(n, buffer, 80);
+    return 0;
+}
+int32_t PaneClickCallback(uintptr_t pane) {
+    const int n = PaneNumberOfHandle(pane);
+    return n && StatusPanes().click ? StatusPanes().click(n) : 0;
+}
+
+bool Ready() { return S().entries && S().bar; }
+
+} // namespace
+
+StatusPaneAnswers &StatusPanes() {
+    static StatusPaneAnswers answers{};
+    return answers;
+}
+
+// One attempt per run: a module that is missing or incomplete is reported
+// once and the program goes on without a bar.
+int CreateStatusBar(HWND frame) {
+    StatusBarState &s = S();
+    if (s.givenUp || s.bar)
+        return s.bar ? 1 : 0;
+    s.givenUp = true;
+    if (!ReadLayouts()) {
+        ShowMessageById(IDS_STATUS_LAYOUT_DAMAGED, MB_OK | MB_ICONSTOP);
+        return 0;
+    }
+    s.module = LoadHelperDll(kStatusModule);
+    if (!s.module)
+        return 0;
+    auto entries = std::make_unique<Entries>();
+    if (!BindEntries(s.module, entries.get())) {
+        ShowMessageById(IDS_STATUS_ENTRY_MISSING, MB_OK | MB_ICONSTOP);
+        return 0;
+    }
+    s.callbacks[kSlotText] = reinterpret_cast<void *>(&PaneTextCallback);
+    s.callbacks[kSlotClick] = reinterpret_cast<void *>(&PaneClickCallback);
+    s.frame = frame;
+    s.bar = entries->create(frame.Value(), int32_t(sizeof s.callbacks), s.callbacks);
+    if (!s.bar)
+        return 0;
+    s.entries = std::move(entries);
+    s.givenUp = false;
+    s.layoutKey = 2;
+    BuildPanes(s.layoutKey);
+    ShowPanes();
+    if (ReadSettingInt(IDS_KEY_STATUS_BAR, 1) == 0) {
+        s.entries->hide(s.bar);
+        s.entries->place(s.bar, 0, 0, 0, 0);
+    } else {
+        s.entries->show(s.bar);
+        PositionStatusBar();
+        SendMessageA(frame, WM_SIZE, 0, 0);
+    }
+    return 1;
+}
+
+void DestroyStatusBar() {
+    StatusBarState &s = S();
+    if (s.entries && s.bar)
+        s.entries->destroy(s.bar);
+    for (uintptr_t &pane : s.panes)
+        pane = 0;
+    s.bar = 0;
+    s.entries.reset();
+    if (s.module)
+        FreeLibrary(s.module);
+    s.module = HMODULE();
+    s.givenUp = true;
+}
+
+void AllowStatusBarAgain() {
+    if (!S().bar)
+        S().givenUp = false;
+}
+
+bool IsStatusBarMissing() { return !S().givenUp && !Ready(); }
+
+int ShowStatusBar(int mode) {
+    if (!Ready())
+        return 0;
+    StatusBarState &s = S();
+    if (mode < 0) {
+        int32_t x = 0, y = 0, visible = 0, extra = 0;
+        s.entries->geometry(s.bar, &x, &y, &visible, &extra);
+        return visible;
+    }
+    if (mode == 0) {
+        s.entries->makeCurrent(s.bar, 0);
+        const int result = s.entries->hide(s.bar);
+        s.entries->place(s.bar, 0, 0, 0, 0);
+        PostMessageA(s.frame, WM_SIZE, 0, 0);
+        return result;
+    }
+    const int result = s.entries->show(s.bar);
+    PositionStatusBar();
+    PostMessageA(s.frame, WM_SIZE, 0, 0);
+    return result;
+}
+
+int16_t GetStatusBarHeight() {
+    if (!Ready() || !ShowStatusBar(-1))
+        return 0;
+    return int16_t(BarHeight());
+}
+
+void PositionStatusBar() {
+    if (!Ready() || !ShowStatusBar(-1))
+        return;
+    RECT r{};
+    GetClientRect(S().frame, &r);
+    const int32_t h = BarHeight();
+    S().entries->place(S().bar, r.left, r.bottom - h, r.right - r.left, h);
+    S().entries->makeCurrent(S().bar, 0);
+}
+
+void RefreshStatusBarForView(uint16_t key) {
+    if (!Ready())
+        return;
+    StatusBarState &s = S();
+    if (key != s.layoutKey) {
+        RemovePanes();
+        s.layoutKey = key;
+        BuildPanes(key);
+        ShowPanes();
+    }
+    s.entries->makeCurrent(s.bar, 1);
+}
+
+uint16_t StatusLayoutKey() { return S().layoutKey; }
+
+void UpdateStatusPane(int pane) {
+    if (Ready() && pane > 0 && pane < kStatusPaneCount && S().panes[pane])
+        S().entries->refreshPane(S().panes[pane], 0);
+}
+
+int PaneNumberOfHandle(uintptr_t pane) {
+    for (int i = 0; pane && i < kStatusPaneCount; ++i)
+        if (S().panes[i] == pane)
+            return i;
+    return 0;
+}
+
+int32_t GetPaneWidth(int pane) {
+    if (!Ready())
+        return 0;
+    int first, last;
+    LayoutRows(S().layoutKey, &first, &last);
+    for (int row = first; row <= last; ++row)
+        if (S().rows[row].pane == pane)
+            return RowWidth(row);
+    return 0;
+}
+
+int32_t StatusTextWidth(const char *text) { return Ready() ? S().entries->textWidth(S().bar, text) : 0; }
+
+uintptr_t StatusBarHandle() { return S().bar; }

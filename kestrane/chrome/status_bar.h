@@ -1,0 +1,51 @@
+// The status bar along the bottom of the main frame: drawn by the status-bar
+// module (optional module 1), whose entries are bound by ordinal; the
+// program chooses the panes of the current view (layouts in resource 27000,
+// widths from texts 13001 + row) and answers what each pane shows
+// (status_panes.cpp). A module that is missing, or lacks an entry, leaves
+// the program without a bar: every call here then does nothing and the
+// height is 0.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/types.h"
+
+constexpr int kStatusPaneCount = 23; // pane numbers 0-22
+
+// Binds the module and creates the bar in the frame with the first layout;
+// 1 when the bar exists. Setting 589 (default 1) at 0 leaves it hidden.
+int CreateStatusBar(HWND frame);
+// Destroys the bar and unloads the module; it is never made again.
+void DestroyStatusBar();
+// A later main frame of the same process (tests make one each) may make a
+// bar again after DestroyStatusBar or a failed attempt.
+void AllowStatusBarAgain();
+bool IsStatusBarMissing();
+// 1 shows, 0 hides, -1 answers whether the bar is visible.
+int ShowStatusBar(int mode);
+// The bar's height while it is shown, else 0.
+int16_t GetStatusBarHeight();
+// Places the bar along the bottom of the frame's client area.
+void PositionStatusBar();
+// After a view or mode change: the panes of the layout key, rebuilt only
+// when the key changed.
+void RefreshStatusBarForView(uint16_t layoutKey);
+uint16_t StatusLayoutKey();
+// The module asks the pane's text again.
+void UpdateStatusPane(int pane);
+// The pane number (1-22) of a pane handle of the current layout, 0 when none.
+int PaneNumberOfHandle(uintptr_t pane);
+// The width of the pane in the current layout, 0 when it is not in it.
+int32_t GetPaneWidth(int pane);
+// The module's text width (its units).
+int32_t StatusTextWidth(const char *text);
+// The bar handle (tests read the panes through the module's test entries).
+uintptr_t StatusBarHandle();
+
+// What a pane shows and does: filled by status_panes.cpp.
+struct StatusPaneAnswers {
+    void (*text)(int pane, char *buffer, int size);
+    int (*click)(int pane);
+};
+StatusPaneAnswers &StatusPanes();

@@ -1,0 +1,251 @@
+// The status bar over the stand-in module: the layouts chosen by the view's
+// key, the pane widths, the room taken from the frame, what the panes show
+// and what their clicks do.
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "kestrane/chrome/status_bar.h"
+#include "kestrane/chrome/status_panes.h"
+#include "kestrane/res/kestrane_commands.h"
+#include "kestrane/res/kestrane_ids.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/shell/foundation.h"
+#include "kestrane/shell/intl.h"
+#include "kestrane/shell/resources.h"
+#include "kestrane/shell/settings.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "outside/zvsbo61/zvsbo61.h"
+#include "platform/kernel/module.h"
+#include "platform/testkit/testkit.h"
+#include "platform/user/user.h"
+#include "platform/user/window.h"
+
+namespace {
+
+typedef int32_t (*PaneCountFn)(uintptr_t);
+typedef const char *(*PaneTextFn)(uintptr_t, int32_t);
+typedef int32_t (*PaneIntFn)(uintptr_t, int32_t);
+
+// The pane order of the browse layout (rows 14-24) and of design (0-12).
+const std::vector<int> kBrowsePanes = {1, 3, 15, 12, 16, 11, 2};
+const std::vector<int> kDesignPanes = {1, 3, 2, 10, 21};
+
+class StatusBarTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
+        ASSERT_TRUE(testkit::CopyFromBuild("zvsbo61.so"));
+        ASSERT_TRUE(LoadLanguageModule());
+        ASSERT_TRUE(StartShellFoundation());
+        frame_ = CreateWindowExA(0, "STATIC", "frame", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, HWND(), HMENU(),
+                                 HINSTANCE(), nullptr);
+        ASSERT_TRUE(frame_);
+        AppState().mainFrame = frame_;
+        module_ = LoadLibraryA("ZVSBO61.DLL");
+        ASSERT_TRUE(module_);
+        count_ = reinterpret_cast<PaneCountFn>(GetProcAddress(module_, "StatusBarTestPaneCount"));
+        text_ = reinterpret_cast<PaneTextFn>(GetProcAddress(module_, "StatusBarTestPaneText"));
+        width_ = reinterpret_cast<PaneIntFn>(GetProcAddress(module_, "StatusBarTestPaneWidth"));
+        click_ = reinterpret_cast<PaneIntFn>(GetProcAddress(module_, "StatusBarTestClick"));
+        ASSERT_TRUE(count_ && text_ && width_ && click_);
+        saved_ = StatusPanes();
+        AllowStatusBarAgain();
+    }
+    void TearDown() override {
+        StatusPanes() = saved_;
+        DestroyStatusBar();
+        if (module_)
+            FreeLibrary(module_);
+        AppState().currentDocumentData = nullptr;
+        AppState().currentViewData = nullptr;
+        AppState().mainFrame = HWND();
+        DestroyWindow(frame_);
+        StopShellFoundation();
+        FreeLanguageModule();
+    }
+
+    // Every pane shows "p" and its number; clicks are recorded.
+    void AnswerWithNumbers() {
+        StatusPanes().text = [](int pane, char *buffer, int size) { std::snprintf(buffer, size_t(size), "p%d", pane); };
+        StatusPanes().click = [](int pane) {
+            Clicks().push_back(pane);
+            return 1;
+        };
+    }
+    static std::vector<int> &Clicks() {
+        static std::vector<int> clicks;
+        return clicks;
+    }
+
+    std::vector<std::string> Texts() {
+        std::vector<std::string> texts;
+        for (int i = 0; i < count_(StatusBarHandle()); ++i)
+            texts.push_back(text_(StatusBarHandle(), i));
+        return texts;
+    }
+    static std::vector<std::string> Named(const std::vector<int> &panes) {
+        std::vector<std::string> texts;
+        for (int pane : panes)
+            texts.push_back("p" + std::to_string(pane));
+        return texts;
+    }
+
+    HWND frame_;
+    HMODULE module_;
+    PaneCountFn count_ = nullptr;
+    PaneTextFn text_ = nullptr;
+    PaneIntFn width_ = nullptr;
+    PaneIntFn click_ = nullptr;
+    StatusPaneAnswers saved_{};
+};
+
+TEST_F(StatusBarTest, LayoutFollowsTheViewKeyAndRebuildsOnlyOnAChange) {
+    AnswerWithNumbers();
+    ASSERT_EQ(CreateStatusBar(frame_), 1);
+    EXPECT_FALSE(IsStatusBarMissing());
+    EXPECT_EQ(Texts(), Named(kBrowsePanes));
+    // Widths are bar heights: the row's text (13015: "5") before the
+    // row's own width (row 14: 3).
+    EXPECT_EQ(width_(StatusBarHandle(), 0), 3 * zvsbo61::kBarHeight);
+    EXPECT_EQ(width_(StatusBarHandle(), 1), 5 * zvsbo61::kBarHeight);
+    EXPECT_EQ(GetPaneWidth(3), 5 * zvsbo61::kBarHeight);
+    EXPECT_EQ(GetPaneWidth(10), 0);
+
+    RefreshStatusBarForView(0x01);
+    EXPECT_EQ(Texts(), Named(kDesignPanes));
+    // The same key again: the panes stay (their texts are not asked anew).
+    StatusPanes().text = [](int, char *buffer, int) { std::strcpy(buffer, "asked"); };
+    RefreshStatusBarForView(0x01);
+    EXPECT_EQ(Texts(), Named(kDesignPanes));
+    UpdateStatusPane(10);
+    EXPECT_EQ(Texts()[3], "asked");
+
+    // A pane's click reaches the program with the pane's number.
+    Clicks().clear();
+    EXPECT_EQ(click_(StatusBarHandle(), 2), 1);
+    EXPECT_EQ(Clicks(), std::vector<int>{2});
+}
+
+TEST_F(StatusBarTest, HeightIsTakenOnlyWhileTheBarShows) {
+    ASSERT_EQ(CreateStatusBar(frame_), 1);
+    EXPECT_EQ(ShowStatusBar(-1), 1);
+    EXPECT_EQ(GetStatusBarHeight(), zvsbo61::kBarHeight);
+    // The bar lies along the bottom of the frame's client area.
+    RECT client;
+    GetClientRect(frame_, &client);
+    HWND bar = GetWindow(frame_, GW_CHILD);
+    ASSERT_TRUE(bar);
+    RECT r;
+    GetWindowRect(bar, &r);
+    POINT p{r.left, r.top};
+    ScreenToClient(frame_, &p);
+    EXPECT_EQ(p.y, client.bottom - zvsbo61::kBarHeight);
+    EXPECT_EQ(r.right - r.left, client.right);
+
+    ShowStatusBar(0);
+    EXPECT_EQ(GetStatusBarHeight(), 0);
+    ShowStatusBar(1);
+    EXPECT_EQ(GetStatusBarHeight(), zvsbo61::kBarHeight);
+    DestroyStatusBar();
+    EXPECT_EQ(GetStatusBarHeight(), 0);
+    // Once destroyed it is not made again in this run.
+    EXPECT_EQ(CreateStatusBar(frame_), 0);
+    EXPECT_FALSE(IsStatusBarMissing());
+}
+
+TEST_F(StatusBarTest, SettingOffStartsHiddenWithoutHeight) {
+    ASSERT_TRUE(WriteProgramSettingInt(IDS_KEY_STATUS_BAR, 0));
+    ASSERT_EQ(CreateStatusBar(frame_), 1);
+    EXPECT_EQ(ShowStatusBar(-1), 0);
+    EXPECT_EQ(GetStatusBarHeight(), 0);
+}
+
+// A module that lacks one entry is not used: no bar, no height, and the
+// calls that need a bar do nothing.
+TEST_F(StatusBarTest, ModuleLackingAnEntryLeavesNoBar) {
+    DestroyStatusBar();
+    FreeLibrary(module_);
+    module_ = HMODULE();
+    AllowStatusBarAgain();
+    std::filesystem::copy_file(testkit::BuildBinDir() + "/zvsbo61_short.so", testkit::ProgramDir() + "/zvsbo61.so",
+                               std::filesystem::copy_options::overwrite_existing);
+    EXPECT_EQ(CreateStatusBar(frame_), 0);
+    EXPECT_EQ(StatusBarHandle(), 0u);
+    EXPECT_EQ(GetStatusBarHeight(), 0);
+    EXPECT_EQ(ShowStatusBar(1), 0);
+    UpdateStatusPane(12);
+    RefreshStatusBarForView(0x01);
+    EXPECT_EQ(GetPaneWidth(3), 0);
+    // One attempt per run: no second message.
+    EXPECT_EQ(CreateStatusBar(frame_), 0);
+}
+
+// The panes' own answers over a document in design and in browse.
+class StatusPanesTest : public StatusBarTest {
+  protected:
+    void SetUp() override {
+        StatusBarTest::SetUp();
+        InstallStatusPanes();
+        doc_ = DocumentData{};
+        view_ = ViewData{};
+        AppState().currentDocumentData = &doc_;
+        AppState().currentViewData = &view_;
+    }
+    DocumentData doc_;
+    ViewData view_;
+};
+
+TEST_F(StatusPanesTest, PositionPaneShowsSizeOrPlaceInHundredths) {
+    doc_.modeWord = kModeDesign;
+    ASSERT_EQ(CreateStatusBar(frame_), 1);
+    RefreshStatusBarForView(0x01);
+    const char separator = IntlDecimalSeparator();
+    const auto shown = [&](const char *format, const char *a, const char *b) {
+        std::string x = a, y = b;
+        for (char &c : x)
+            c = c == '.' ? separator : c;
+        for (char &c : y)
+            c = c == '.' ? separator : c;
+        char out[64];
+        std::snprintf(out, sizeof out, format, x.c_str(), y.c_str());
+        return std::string(out);
+    };
+    struct Case {
+        RECT rect; // document units: 1152 = 5 hundredths of an inch
+        bool place;
+        const char *a, *b;
+    };
+    const Case cases[] = {
+        {{0, 0, 23040, 11520}, false, "1.00", "0.50"},
+        {{23040, 0, 0, 0}, false, "0.00", "0.00"}, // right < left: no negative size
+        {{2304, 4608, 0, 0}, true, "0.10", "0.20"},
+        {{-2304, 0, 0, 0}, true, "-0.10", "0.00"},
+    };
+    for (const Case &c : cases) {
+        SetStatusModeBit(0x01, c.place);
+        UpdateObjectPositionPanes(&c.rect);
+        EXPECT_EQ(std::string(text_(StatusBarHandle(), 3)), shown(c.place ? "X %s  Y %s" : "W %s  H %s", c.a, c.b));
+    }
+}
+
+TEST_F(StatusPanesTest, ModeAndRecordMovesOnce) {
+    doc_.modeWord = kModeFind;
+    ASSERT_EQ(CreateStatusBar(frame_), 1);
+    UpdateStatusPane(3);
+    EXPECT_EQ(std::string(text_(StatusBarHandle(), 1)), LoadTextString(IDS_MODE_FIND));
+    // Two quick clicks on the previous-record pane: one command waits.
+    doc_.modeWord = kModeRecordsShown;
+    click_(StatusBarHandle(), 2);
+    click_(StatusBarHandle(), 2);
+    int waiting = 0;
+    MSG m;
+    while (PeekMessageA(&m, frame_, WM_COMMAND, WM_COMMAND, PM_REMOVE))
+        waiting += LOWORD(m.wParam) == IDM_PREVIOUS_RECORD;
+    EXPECT_EQ(waiting, 1);
+}
+
+} // namespace

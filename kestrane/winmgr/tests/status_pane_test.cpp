@@ -1,0 +1,53 @@
+// The status panes over a running program: the record shown and the found
+// count follow the record moves.
+#include <bit>
+#include <string>
+
+#include "kestrane/chrome/status_bar.h"
+#include "kestrane/res/kestrane_commands.h"
+#include "kestrane/winmgr/app.h"
+#include "kestrane/winmgr/tests/record_fixture.h"
+#include "platform/kernel/module.h"
+
+using namespace winmgr_test;
+
+namespace {
+
+typedef const char *(*PaneTextFn)(uintptr_t, int32_t);
+
+// Browse layout order: zoom, mode, previous, record, next, counts, view.
+constexpr int kModeIndex = 1;
+constexpr int kRecordIndex = 3;
+constexpr int kCountsIndex = 5;
+
+class StatusPaneTest : public RecordViewTest {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(testkit::CopyFromBuild("zvsbo61.so"));
+        AllowStatusBarAgain();
+        RecordViewTest::SetUp();
+    }
+    // A pane's text once the status bar's idle request is served (the test
+    // loop runs no idle time of its own).
+    std::string Pane(int index) {
+        if (auto serve = IdleHooks().serve[std::countr_zero(uint32_t(kIdleStatusBar))])
+            serve();
+        HMODULE module = GetModuleHandleA("ZVSBO61.DLL");
+        auto text = reinterpret_cast<PaneTextFn>(GetProcAddress(module, "StatusBarTestPaneText"));
+        const char *shown = text ? text(StatusBarHandle(), index) : nullptr;
+        return shown ? shown : "<none>";
+    }
+};
+
+TEST_F(StatusPaneTest, RecordAndCountFollowTheMoves) {
+    ASSERT_NE(StatusBarHandle(), 0u);
+    Command(IDM_NEXT_RECORD);
+    Command(IDM_NEXT_RECORD);
+    EXPECT_EQ(Pane(kRecordIndex), "3");
+    EXPECT_EQ(Pane(kModeIndex), "Browse");
+    EXPECT_NE(Pane(kCountsIndex).find('5'), std::string::npos) << Pane(kCountsIndex);
+    Command(IDM_PREVIOUS_RECORD);
+    EXPECT_EQ(Pane(kRecordIndex), "2");
+}
+
+} // namespace
