@@ -17,7 +17,7 @@
 #include "kestrane/macro/scripthost/scripthost.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/scriptobj/document_classes.h"
-#include "kestrane/scriptobj/locked_block.h"
+#include "platform/kernel/locked_block.h"
 #include "kestrane/scriptobj/script_cells.h"
 #include "kestrane/scriptobj/view_context.h"
 #include "kestrane/shell/appstate.h"
@@ -166,7 +166,7 @@ int32_t ADocWindowScriptObject::GetName(char *buffer) {
 }
 
 void *ADocWindowScriptObject::GetJoin() {
-    Locked<DocumentData> d(data_);
+    kst::Locked<DocumentData> d(data_);
     return d ? d->join : nullptr;
 }
 
@@ -205,7 +205,7 @@ int16_t ADocWindowScriptObject::HandleEngineMessage(void *engine, uint16_t messa
 // ---- Properties ------------------------------------------------------------
 
 void ADocWindowScriptObject::GetProperty(int32_t id, ZsValue *result) {
-    Locked<DocumentData> d(data_);
+    kst::Locked<DocumentData> d(data_);
     AJoin *join = d ? d->join : nullptr;
     switch (id) {
     case kActiveViewProperty:
@@ -331,7 +331,7 @@ void ADocWindowScriptObject::SetNamedFind(const std::string &name) {
 }
 
 void ADocWindowScriptObject::SetBar(int32_t id, bool shown) {
-    Locked<DocumentData> d(data_);
+    kst::Locked<DocumentData> d(data_);
     AJoin *join = d ? d->join : nullptr;
     if (!join)
         return;
@@ -545,7 +545,7 @@ void ADocWindowScriptObject::ShowAllRecords(bool unsort) {
     if (!d)
         return;
     InvalidateRect(window_, nullptr, TRUE);
-    Locked<ViewData> view(d->currentView);
+    kst::Locked<ViewData> view(d->currentView);
     if (view && (view->viewFlags & kViewKindForm) && kept.record) {
         DisplayRecord(kept.record, 0);
         d->shownRecordNumber = -1;
@@ -627,7 +627,7 @@ void ReleaseDocWindowScriptObject(HWND window, HGLOBAL) {
 int32_t AssignDocumentWindowScriptName(HGLOBAL data, void *documentKey) {
     HWND window;
     {
-        Locked<DocumentData> d(data);
+        kst::Locked<DocumentData> d(data);
         if (!d)
             return 0;
         window = d->window;

@@ -13,7 +13,7 @@
 #include "kestrane/macro/scripthost/scripthost.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/panel_layout.h"
-#include "kestrane/scriptobj/locked_block.h"
+#include "platform/kernel/locked_block.h"
 #include "kestrane/scriptobj/script_cells.h"
 #include "kestrane/scriptobj/view_classes.h"
 #include "kestrane/shell/appstate.h"
@@ -113,7 +113,7 @@ int32_t APanelScriptObject::GetName(char *buffer) {
 }
 
 void *APanelScriptObject::GetJoin() {
-    Locked<ViewData> v(view_);
+    kst::Locked<ViewData> v(view_);
     return v.get() ? v.get()->join : AppState().currentJoin;
 }
 
@@ -139,7 +139,7 @@ int16_t APanelScriptObject::HandleEngineMessage(void *engine, uint16_t message, 
 }
 
 bool APanelScriptObject::PartRect(RECT *out) {
-    Locked<ViewData> v(view_);
+    kst::Locked<ViewData> v(view_);
     if (!v.get() || !part_)
         return false;
     if (code_ >= 1 && code_ <= kLastStripCode) {
@@ -197,7 +197,7 @@ void APanelScriptObject::SetProperty(int32_t id, const ZsValue *value) {
             return;
         }
         const int32_t height = ScriptCellNumber(value) * kDocUnitsPerScriptUnit;
-        Locked<ViewData> v(view_);
+        kst::Locked<ViewData> v(view_);
         if (height < 0 || !v.get())
             return;
         if (code_ >= 1 && code_ <= kLastStripCode) {
@@ -233,7 +233,7 @@ void APanelScriptObject::SetProperty(int32_t id, const ZsValue *value) {
 // ---- Parts of a view --------------------------------------------------------
 
 void CreatePartScriptObject(HGLOBAL view, const AreaRef &area) {
-    Locked<ViewData> v(view);
+    kst::Locked<ViewData> v(view);
     PanelContainer *part = v.get() ? static_cast<PanelContainer *>(PartKey(v.get(), area)) : nullptr;
     const uint16_t number = PanelClassOf(area);
     if (!part || !number || number == kScriptClassSummaryPanel || FindScriptObject(part))
@@ -252,7 +252,7 @@ void CreatePartScriptObject(HGLOBAL view, const AreaRef &area) {
 }
 
 void ReleasePartScriptObject(HGLOBAL view, const AreaRef &area) {
-    Locked<ViewData> v(view);
+    kst::Locked<ViewData> v(view);
     void *key = v.get() ? PartKey(v.get(), area) : nullptr;
     auto parts = ViewParts().find(view.Value());
     if (!key || parts == ViewParts().end())
@@ -277,7 +277,7 @@ template <class Each> void ForEachViewPart(HGLOBAL view, Each each) {
     uint16_t kind = 0;
     PanelContainer *root = nullptr;
     {
-        Locked<ViewData> v(view);
+        kst::Locked<ViewData> v(view);
         if (!v.get())
             return;
         kind = v.get()->viewFlags & kViewKindMask;

@@ -20,7 +20,7 @@
 #include "kestrane/scriptobj/view_context.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/scriptobj/document_classes.h"
-#include "kestrane/scriptobj/locked_block.h"
+#include "platform/kernel/locked_block.h"
 #include "kestrane/scriptobj/script_cells.h"
 #include "kestrane/scriptobj/script_values.h"
 #include "kestrane/scriptobj/view_classes.h"
@@ -95,7 +95,7 @@ int32_t TypeOfClass(uint16_t number) {
     }
 }
 
-using ViewLock = Locked<ViewData>;
+using ViewLock = kst::Locked<ViewData>;
 
 // Each join's objects in the order their views joined.
 std::map<AJoin *, std::vector<AViewScriptObject *>> &Lists() {

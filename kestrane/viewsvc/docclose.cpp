@@ -21,6 +21,7 @@
 #include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/viewmodes.h"
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/locked_block.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/dialog.h"
@@ -31,23 +32,6 @@ namespace {
 constexpr const char *kDocumentFilter = "Kestrane Documents (*.ksr)\0*.ksr\0All Files (*.*)\0*.*\0";
 constexpr const char *kDocumentExtension = "ksr";
 constexpr int kPropertyAtomA = 11, kPropertyAtomB = 24; // main-frame properties that keep 1550 back
-
-class Locked {
-  public:
-    explicit Locked(HGLOBAL h) : h_(h), d_(h ? static_cast<DocumentData *>(GlobalLock(h)) : nullptr) {}
-    ~Locked() {
-        if (d_)
-            GlobalUnlock(h_);
-    }
-    Locked(const Locked &) = delete;
-    Locked &operator=(const Locked &) = delete;
-    DocumentData *operator->() const { return d_; }
-    explicit operator bool() const { return d_ != nullptr; }
-
-  private:
-    HGLOBAL h_;
-    DocumentData *d_;
-};
 
 bool Ready(int flags) {
     return !ViewServices().checkDataReady || ViewServices().checkDataReady(AppState().currentViewDataHandle, flags);
@@ -64,7 +48,7 @@ void WaitWhileSuspended(HWND window, HGLOBAL handle) {
         if (!IsWindow(window) || GetWindowDocumentData(window) != handle)
             return;
         {
-            Locked d(handle);
+            kst::Locked<DocumentData> d(handle);
             if (!d || !(d->displayFlags & kDisplayRedrawSuspended))
                 return;
         }
@@ -100,7 +84,7 @@ bool OtherDocumentWindow(HWND frame) {
 
 int EnableDocumentRedraw(HWND window, int enable) {
     HGLOBAL handle = GetWindowDocumentData(window);
-    Locked d(handle);
+    kst::Locked<DocumentData> d(handle);
     if (!d)
         return 0;
     if (!enable) {
@@ -118,7 +102,7 @@ int EnableDocumentRedraw(HWND window, int enable) {
 }
 
 void AccumulateUpdateArea(HWND window) {
-    Locked d(GetWindowDocumentData(window));
+    kst::Locked<DocumentData> d(GetWindowDocumentData(window));
     if (!d)
         return;
     HRGN fetched = CreateRectRgn(0, 0, 0, 0);
@@ -144,7 +128,7 @@ int QueryCloseDocumentWindow(HWND window) {
     HGLOBAL handle = GetWindowDocumentData(window);
     AJoin *join = nullptr;
     {
-        Locked d(handle);
+        kst::Locked<DocumentData> d(handle);
         if (d)
             join = d->join;
     }
@@ -295,7 +279,7 @@ int CloseDocumentWindow(HWND window) {
                 RemovePropA(main, kWindowGoingProperty);
             return 0;
         }
-        Locked d(handle);
+        kst::Locked<DocumentData> d(handle);
         if (d)
             join = d->join;
     }

@@ -17,6 +17,7 @@
 #include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/scrolling.h"
 #include "kestrane/viewsvc/waitcursor.h"
+#include "platform/kernel/locked_block.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/user.h"
 
@@ -28,24 +29,6 @@ constexpr uint16_t kViewListOrChart = 0x0060;
 constexpr int kRestoreBrowse = 2;
 constexpr uint16_t kModeRestoreDesign = 1;
 constexpr uint16_t kModeRestoreNoBrowse = 0x42;
-
-template <class T> class Locked {
-  public:
-    explicit Locked(HGLOBAL h) : h_(h), p_(h ? static_cast<T *>(GlobalLock(h)) : nullptr) {}
-    ~Locked() {
-        if (p_)
-            GlobalUnlock(h_);
-    }
-    Locked(const Locked &) = delete;
-    Locked &operator=(const Locked &) = delete;
-    T *operator->() const { return p_; }
-    T *get() const { return p_; }
-    explicit operator bool() const { return p_ != nullptr; }
-
-  private:
-    HGLOBAL h_;
-    T *p_;
-};
 
 bool Ready(HGLOBAL view, int flags) {
     return !ViewServices().checkDataReady || ViewServices().checkDataReady(view, flags);
@@ -62,7 +45,7 @@ void Call(void (*hook)()) {
 }
 
 uint16_t ViewFlagsOf(HGLOBAL view) {
-    Locked<ViewData> v(view);
+    kst::Locked<ViewData> v(view);
     return v ? v->viewFlags : 0;
 }
 
@@ -84,7 +67,7 @@ HGLOBAL ViewNamed(AJoin *join, const char *name) {
     const int32_t n = JoinGetViewCount(join);
     for (int32_t i = 1; i <= n; ++i) {
         HGLOBAL h = HGLOBAL::FromValue(uint32_t(JoinGetView(join, i)));
-        Locked<ViewData> v(h);
+        kst::Locked<ViewData> v(h);
         if (v && strcasecmp(v->name, name) == 0)
             return h;
     }
@@ -92,10 +75,10 @@ HGLOBAL ViewNamed(AJoin *join, const char *name) {
 }
 
 void ApplyViewGridSpacing(HGLOBAL document, int toggleSnap) {
-    Locked<DocumentData> d(document);
+    kst::Locked<DocumentData> d(document);
     if (!d)
         return;
-    Locked<ViewData> v(d->currentView);
+    kst::Locked<ViewData> v(d->currentView);
     const uint16_t measure = v ? v->measureFlags : 0;
     int32_t unit = (measure & kMeasureUnitMask) ? kInchUnits : kCentimetreUnits;
     if (const uint16_t divisions = measure & kGridDivisionMask)
@@ -112,12 +95,12 @@ int SetDocumentView(HGLOBAL document, HGLOBAL view, int retitle) {
     const HWND saved = AppState().currentViewWindow;
     HWND window;
     {
-        Locked<DocumentData> d(document);
+        kst::Locked<DocumentData> d(document);
         if (!d)
             return 0;
         window = d->window;
         uint16_t page = 1;
-        if (Locked<ViewData> v(view); v && v->savedFormPage)
+        if (kst::Locked<ViewData> v(view); v && v->savedFormPage)
             page = v->savedFormPage;
         d->currentFormPage = page;
         d->currentView = view;
@@ -245,7 +228,7 @@ int SwitchToView(int32_t viewNumber, HGLOBAL view, int keepRecord) {
         view = HGLOBAL::FromValue(uint32_t(JoinGetView(join, viewNumber)));
     } else {
         // A view named by the caller must be one the user may see.
-        Locked<ViewData> target(view);
+        kst::Locked<ViewData> target(view);
         if (!target || !CheckPrivilege(join, target->name))
             return 0;
     }
@@ -306,7 +289,7 @@ int SwitchToView(int32_t viewNumber, HGLOBAL view, int keepRecord) {
         }
     }
     if (!quick && current && current != view && JoinGetViewIndex(join, current.Value()) > 0) {
-        Locked<ViewData> left(current);
+        kst::Locked<ViewData> left(current);
         if (left)
             left->savedFormPage = d->currentFormPage;
     }

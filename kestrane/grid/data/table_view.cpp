@@ -24,6 +24,7 @@
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/viewmodes.h"
+#include "platform/kernel/locked_block.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/dialog.h"
 
@@ -32,25 +33,6 @@ namespace {
 constexpr uint32_t kViewHidden = 0x10; // viewFlags2: not a view to hand out
 // The mode the new view is made in: records shown as a list.
 constexpr uint16_t kMakingMode = kModeListLayout | kModeDesign;
-
-// A view block locked for the scope.
-class LockedView {
-  public:
-    explicit LockedView(HGLOBAL h) : h_(h), v_(h ? static_cast<ViewData *>(GlobalLock(h)) : nullptr) {}
-    ~LockedView() {
-        if (v_)
-            GlobalUnlock(h_);
-    }
-    LockedView(const LockedView &) = delete;
-    LockedView &operator=(const LockedView &) = delete;
-    ViewData *operator->() const { return v_; }
-    ViewData *get() const { return v_; }
-    explicit operator bool() const { return v_ != nullptr; }
-
-  private:
-    HGLOBAL h_;
-    ViewData *v_;
-};
 
 uint16_t RootTable(const ViewData *v) {
     const auto *root = v ? static_cast<const PanelContainer *>(v->rootContainer) : nullptr;
@@ -62,7 +44,7 @@ HGLOBAL NamedTableView(const ViewData *v, AJoin *join) {
     if (!v->secondText || v->secondText->empty())
         return HGLOBAL();
     const HGLOBAL found = FindViewInDocument(v->secondText->c_str(), join);
-    LockedView f(found);
+    kst::Locked<ViewData> f(found);
     return f && !(f->viewFlags2 & kViewHidden) ? found : HGLOBAL();
 }
 
@@ -91,7 +73,7 @@ HGLOBAL OtherViewOfTable(const ViewData *v, AJoin *join) {
         const HGLOBAL h = HGLOBAL::FromValue(uint32_t(JoinGetView(join, i)));
         if (h == self)
             continue;
-        LockedView other(h);
+        kst::Locked<ViewData> other(h);
         if (other && RootTable(other.get()) == RootTable(v))
             return h;
     }

@@ -318,8 +318,9 @@ TEST(Book, AWriteRefusedPartWayLeavesNoTrace) {
         MEMFILE *book = Open(f);
         ASSERT_TRUE(book);
         MEMTABLE *t = Entries(book);
-        if (inUpdate)
+        if (inUpdate) {
             ASSERT_TRUE(RsBeginFileUpdate(book, 1));
+        }
         ASSERT_TRUE(AddEntry(t, "before", 3));
         PlClearError();
         EXPECT_FALSE(AddEntry(t, "refused", 2)); // "entry 2" counts 2
@@ -336,8 +337,9 @@ TEST(Book, AWriteRefusedPartWayLeavesNoTrace) {
         ASSERT_TRUE(RsUnlockRecord(stored));
         RsReleaseRecord(stored, 0);
         ASSERT_TRUE(AddEntry(t, "after", 4));
-        if (inUpdate)
+        if (inUpdate) {
             ASSERT_TRUE(RsEndFileUpdate(book, TRUE));
+        }
         EXPECT_EQ(RsCountRecords(t), 4);
         ASSERT_TRUE(RsCloseFile(book));
 

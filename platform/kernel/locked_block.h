@@ -1,10 +1,12 @@
-// A movable global block locked for the life of a member call, the block's
-// record seen as T (nothing for a null handle or a block that does not
-// lock).
+// A movable global block locked for a scope, its bytes seen as T: nothing
+// for a null handle or a block that does not lock, unlocked once on the way
+// out whatever path the scope takes.
 #pragma once
 
 #include "platform/base/types.h"
 #include "platform/kernel/memory.h"
+
+namespace kst {
 
 template <class T> class Locked {
   public:
@@ -23,3 +25,5 @@ template <class T> class Locked {
     HGLOBAL h_;
     T *p_;
 };
+
+} // namespace kst
