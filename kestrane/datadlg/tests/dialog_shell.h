@@ -20,8 +20,9 @@ namespace datadlg_test {
 inline void StartDialogShell(bool withPrinter) {
     Boxes().clear();
     ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
-    if (withPrinter)
+    if (withPrinter) {
         ASSERT_TRUE(testkit::CopyFromBuild("zvcprr10.so"));
+    }
     ASSERT_TRUE(LoadLanguageModule());
     StartShellFoundation();
     MessageHooks() = ShellMessageHooks{};
