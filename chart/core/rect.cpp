@@ -28,3 +28,7 @@ bool chPointInRect(const ChtRect32 &rect, ChtPoint p, bool normalise) {
     const ChtRect32 r = normalise ? chNormaliseRect(rect) : rect;
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
+
+bool chRectsOverlap(const ChtRect32 &a, const ChtRect32 &b) {
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}

@@ -19,3 +19,6 @@ ChtRect32 chNormaliseRect(const ChtRect32 &r);
 ChtRect32 chUnionRect(const ChtRect32 &a, const ChtRect32 &b);
 // Right and bottom exclusive; with normalise the rectangle is normalised first.
 bool chPointInRect(const ChtRect32 &r, ChtPoint p, bool normalise);
+// Whether two normalised rectangles meet; a shared edge or corner counts,
+// so an element drawn up to the edge of an area to repaint is repainted.
+bool chRectsOverlap(const ChtRect32 &a, const ChtRect32 &b);

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "chart/core/property_ids.h"
+#include "chart/draw/element_list.h"
 #include "chart/layout/pie_set.h"
+#include "chart/layout/radar_layout.h"
 #include "chart/layout/series_records.h"
 #include "chart/model/designator.h"
 #include "chart/model/object_tree.h"
@@ -246,6 +248,36 @@ TEST_F(ChartDesignatorResolve, AnUnresolvableSelectionChangesNothing) {
     EXPECT_EQ(chIsCurrentSelection(D(6, 2, 8191)), 1);
     EXPECT_EQ(chSelectObject(chart, D(6, 1, 3), 0), 0);
     EXPECT_EQ(chIsCurrentSelection(D(6, 1, 3)), 1);
+}
+
+// The value axis' tick marks and tick labels are selected as a whole object
+// unless a radar chart gives every spoke a scale of its own.
+TEST_F(ChartDesignatorResolve, ValueAxisTicksSelectTheWholeAxisButOnOwnRadarScales) {
+    // Index 4 the major tick marks, 3 the tick labels; with scales of their
+    // own the spokes are radar axes (type 64).
+    struct Case {
+        uint32_t index;
+        uint8_t kind;
+    } cases[] = {{4, 63}, {3, 66}};
+    for (const bool own_scales : {false, true}) {
+        if (own_scales) {
+            chart->kind = CHT_KIND_RADAR;
+            uint8_t *radar = chRadarSettings(chart, true);
+            ASSERT_NE(radar, nullptr);
+            chPut16(radar, CHT_RADAR_INDEPENDENT);
+            // The element list asks the laid-out settings.
+            ChtRadarSettings *laid_out = chRadarSettingsOf(chart, true);
+            ASSERT_NE(laid_out, nullptr);
+            laid_out->independent = 1;
+        }
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::to_string(c.kind) + (own_scales ? " own scales" : " shared"));
+            ASSERT_EQ(chSelectObject(chart, D(own_scales ? 64 : 4, c.index, 3), 0), 0);
+            ASSERT_EQ(chElementCount(), 1u);
+            EXPECT_EQ(chElementAt(1)->kind, c.kind);
+            EXPECT_EQ(chElementAt(1)->item, own_scales ? 3 : CHT_ITEM_WHOLE);
+        }
+    }
 }
 
 // A radar chart with independent scales: a Y-axis element of item n names

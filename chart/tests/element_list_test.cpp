@@ -7,9 +7,14 @@
 
 #include "chart/draw/element_list.h"
 #include "chart/draw/element_walk.h"
+#include "chart/core/resolution.h"
+#include "chart/draw/frame_geometry.h"
 #include "chart/layout/layout_pass.h"
 #include "chart/layout/series_records.h"
+#include "chart/style/default_styles.h"
 #include "chart/tests/engine_fixture.h"
+#include "zglo11/zglo11_elements.h"
+#include "zglo11/zglo11_styles.h"
 
 namespace {
 
@@ -171,6 +176,47 @@ TEST_F(ElementList, HandlesOfFrameObjectsCarryTheCornerCodes) {
     ASSERT_EQ(g_calls.size(), 4u);
     for (const auto &call : g_calls)
         EXPECT_EQ(call[6], 0);
+}
+
+// The eight sizing handles of a frame object appear only while a hit test
+// walks; a shadowed frame keeps its handles on the object, not the shadow.
+TEST_F(ElementList, SizingHandlesFrameTheObjectWithoutItsShadow) {
+    const ChtRect32 box = {10, 20, 110, 60};
+    chDrawObjectHandles(21, 0, box);
+    EXPECT_TRUE(g_calls.empty()); // not while no walk is hit testing
+    WSMStylePool *pool = nullptr;
+    ASSERT_EQ(WSMSInit(&pool), 0);
+    WSMStylePool *const kept_pool = chart->style_pool;
+    chart->style_pool = pool;
+    uint16_t shadowed = 0x4000;
+    ASSERT_EQ(WSMSElemSet(pool, &shadowed, CHT_ELEM_FRAME_FLAGS, CHT_FRAME_THICK_SHADOW | 0x02, 1), 0);
+    const int32_t shadow = chFrameShadow(chReadFrameStyle(pool, shadowed), chResolutionOf(chart, 0));
+    ASSERT_GT(shadow, 0);
+    const uint8_t kept_mode = chWalkState().mode;
+    chWalkState().mode = CHT_WALK_HIT;
+    for (const uint16_t style : {uint16_t(0), shadowed}) {
+        SCOPED_TRACE(style);
+        g_calls.clear();
+        chDrawObjectHandles(21, style, box);
+        const int32_t in = style ? shadow : 0;
+        const int32_t right = box.right - in, bottom = box.bottom - in;
+        const int32_t mx = (box.left + right) / 2, my = (box.top + bottom) / 2;
+        // Point, direction, code: the corners, then the middles of the
+        // left, top, right and bottom edges.
+        const int32_t expected[8][5] = {{box.left, box.top, 1, 1, 17}, {right, box.top, -1, 1, 18},
+                                        {box.left, bottom, 1, -1, 33}, {right, bottom, -1, -1, 34},
+                                        {box.left, my, 1, 1, 1},       {mx, box.top, 1, 1, 16},
+                                        {right, my, -1, 1, 2},         {mx, bottom, 1, -1, 32}};
+        ASSERT_EQ(g_calls.size(), 8u);
+        for (size_t i = 0; i < 8; ++i) {
+            const int32_t *e = expected[i];
+            const ChtRect32 b = chHandleBox(e[0], e[1], e[2], e[3]);
+            EXPECT_EQ(g_calls[i], (std::vector<int32_t>{'H', b.left, b.top, b.right, b.bottom, 21, e[4]})) << i;
+        }
+    }
+    chWalkState().mode = kept_mode;
+    chart->style_pool = kept_pool;
+    WSMSTerm(pool);
 }
 
 // A series element drawn at once when selected, from the chart's walk.

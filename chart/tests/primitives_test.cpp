@@ -67,6 +67,27 @@ TEST(ChartRects, Arithmetic) {
     EXPECT_EQ(chOffsetRect(r, -10, 1).top, 21);
 }
 
+TEST(ChartRects, OverlapCountsTouchingEdges) {
+    const ChtRect32 r = {10, 20, 30, 60};
+    struct Case {
+        ChtRect32 other;
+        bool overlap;
+    };
+    const Case cases[] = {
+        {{15, 25, 20, 30}, true},  // inside
+        {{0, 0, 100, 100}, true},  // around
+        {{30, 20, 40, 60}, true},  // shares the right edge
+        {{0, 60, 10, 70}, true},   // shares the bottom-left corner
+        {{31, 20, 40, 60}, false}, // one unit to the right
+        {{10, 61, 30, 70}, false}, // one unit below
+        {{0, 0, 9, 19}, false},    // above and to the left
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(chRectsOverlap(r, c.other), c.overlap) << c.other.left << "," << c.other.top;
+        EXPECT_EQ(chRectsOverlap(c.other, r), c.overlap) << c.other.left << "," << c.other.top;
+    }
+}
+
 namespace {
 class GradientRect : public charttest::ChartOnMemoryDc {};
 } // namespace
