@@ -9,7 +9,7 @@
 #include "alm32b/book.h"
 #include "alm32b/globals.h"
 #include "platform/testkit/testkit.h"
-#include "platform/user/window.h"
+#include "book/common/tests/book_test_window.h"
 #include "vyiso32/vyiso32.h"
 
 namespace {
@@ -36,8 +36,6 @@ uint32_t CALLBACK RecordingMci(LPCSTR command, LPSTR, uint32_t, HWND callback, u
     return 0;
 }
 
-char g_soundWindowClass[] = "VoDoza";
-
 std::string SchemeKey(const char *event) {
     return std::string("AppEvents\\Schemes\\Apps\\Almerind\\") + event + "\\.current";
 }
@@ -45,13 +43,7 @@ std::string SchemeKey(const char *event) {
 class BookSounds : public ::testing::Test {
   protected:
     void SetUp() override {
-        g.pszWindowClass = g_soundWindowClass;
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.lpszClassName = g_soundWindowClass;
-        wc.cbWndExtra = BOOK_WINDOW_EXTRA_BYTES;
-        RegisterClassA(&wc);
-        window_ = CreateWindowExA(0, g_soundWindowClass, "", WS_POPUP, 0, 0, 100, 100, HWND(), HMENU(), HINSTANCE(), nullptr);
+        window_ = CreateBookTestWindow(WS_POPUP, 100, 100);
         ASSERT_TRUE(window_);
         ASSERT_TRUE(BookAttachInstance(window_, &inst_));
         g.mciSendString = RecordingMci;
