@@ -285,10 +285,15 @@ BOOK_API HWND BookGetBookWindow(HWND window);
 BOOK_API HCURSOR AlmeronLoadCursor(HINSTANCE module, uint32_t id);
 
 // Plays sound event index of the book's sound-event table (0 "Almerind Turn
-// To Front Cover" ... 18 "Almerind Drop Down Link Menu"). The book has no
-// sound output: each request is kept in a journal (the last 64) that
-// BookTakeSounds empties. Answers 1.
+// To Front Cover" ... 18 "Almerind Drop Down Link Menu"): the event's wave
+// file from the user's sound scheme opens on the alias "wav1" and plays with
+// its completion notice sent to window. Nothing plays when the sounds are
+// muted (unless force is set) or the alias is still held. Each request that
+// passes the mute switch is also kept in a journal (the last 64) that
+// BookTakeSounds empties. 0 when the multimedia commands are missing, else 1.
 BOOK_API BOOL Bookmgr_PlaySound(HWND window, uint32_t index, BOOL force);
+// Closes the alias "wav1", stopping what plays. Answers 1.
+BOOK_API BOOL Bookmgr_StopSound(HWND window);
 // Moves up to max journal entries, oldest first, into out; their count.
 BOOK_API uint32_t BookTakeSounds(uint32_t *out, uint32_t max);
 

@@ -11,11 +11,11 @@
 #include "platform/user/user_hooks.h"
 #include "platform/user/window.h"
 #include "vyiso32/vyiso32.h"
+#include "book/common/tests/book_test_window.h"
 
 namespace {
 
 constexpr char kUserSetup[] = "Software\\Zorva\\Almerind\\97.1\\UserSetup";
-char g_className[] = "VoDoza";
 
 class BookPictures : public ::testing::Test {
   protected:
@@ -63,13 +63,7 @@ TEST_F(BookPictures, CursorsComeFromTheUsersCursorSet) {
 }
 
 TEST_F(BookPictures, RingAndHoleRegionsFollowTheirBitmaps) {
-    g.pszWindowClass = g_className;
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.lpszClassName = g_className;
-    wc.cbWndExtra = BOOK_WINDOW_EXTRA_BYTES;
-    RegisterClassA(&wc);
-    HWND window = CreateWindowExA(0, g_className, "", WS_POPUP, 0, 0, 100, 100, HWND(), HMENU(), HINSTANCE(), nullptr);
+    HWND window = CreateBookTestWindow(WS_POPUP, 100, 100);
     ASSERT_TRUE(window);
     BOOKINST inst{};
     ASSERT_TRUE(BookAttachInstance(window, &inst));

@@ -18,10 +18,10 @@
 #include "platform/testkit/user_kit.h"
 #include "platform/user/window.h"
 #include "vyiso32/vyiso32.h"
+#include "book/common/tests/book_test_window.h"
 
 namespace {
 
-char g_className[] = "VoDoza";
 constexpr uint32_t kBookFlags = 0x3171; // the book window's engine flags
 std::vector<std::string> g_changedKeys;
 
@@ -33,12 +33,7 @@ int32_t CALLBACK SeeChange(PEVENTPARMBLOCK b, PSTATICEVENTDATA) {
 class BookStock : public ::testing::Test {
   protected:
     void SetUp() override {
-        g.pszWindowClass = g_className;
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.lpszClassName = g_className;
-        wc.cbWndExtra = BOOK_WINDOW_EXTRA_BYTES;
-        RegisterClassA(&wc);
+        RegisterBookTestClass();
         Open(400, 300);
     }
     void TearDown() override {
@@ -46,8 +41,7 @@ class BookStock : public ::testing::Test {
         PlClearError();
     }
     void Open(int width, int height) {
-        window_ = CreateWindowExA(0, g_className, "", WS_POPUP | WS_VISIBLE, 0, 0, width, height, HWND(), HMENU(),
-                                  HINSTANCE(), nullptr);
+        window_ = CreateBookTestWindow(WS_POPUP | WS_VISIBLE, width, height);
         ASSERT_TRUE(window_);
         ASSERT_TRUE(BookAttachInstance(window_, &inst_));
         ASSERT_TRUE(PumpCreate(window_, kBookFlags));
