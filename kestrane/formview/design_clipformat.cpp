@@ -1,0 +1,44 @@
+// Writing and reading the header and object entries of the object format.
+#include "kestrane/formview/design_clipformat.h"
+
+bool WriteObjectClipHeader(MemStream *s, const ObjectClipHeader &h) {
+    return s->WriteValue<uint16_t>(0) && s->WriteValue(h.process) && s->WriteValue(h.sizeEstimate) &&
+           s->WriteValue(h.count) && s->WriteValue(h.sourceDocument) && s->WriteValue(h.flowValue);
+}
+
+bool ReadObjectClipHeader(MemStream *s, ObjectClipHeader *h) {
+    uint16_t extra = 0;
+    // The skip goes through Read, so an extra length past the end fails
+    // instead of moving the position outside the block.
+    if (!s->ReadValue(&extra) || (extra && !s->Read(nullptr, extra)))
+        return false;
+    ObjectClipHeader r;
+    if (!s->ReadValue(&r.process) || !s->ReadValue(&r.sizeEstimate) || !s->ReadValue(&r.count) ||
+        !s->ReadValue(&r.sourceDocument) || !s->ReadValue(&r.flowValue))
+        return false;
+    *h = r;
+    return true;
+}
+
+bool WriteObjectClipEntry(MemStream *s, const ObjectClipEntry &e) {
+    return s->WriteValue(e.kind) && s->WriteValue(e.index) && s->WriteValue(e.next) && s->WriteValue(e.prev) &&
+           s->WriteValue(e.tabNext) && s->WriteValue(e.tabPrev) && s->WriteValue(e.areaCode) &&
+           s->WriteValue(e.container) && s->WriteValue(e.flowFlags);
+}
+
+bool ReadObjectClipEntry(MemStream *s, ObjectClipEntry *e) {
+    ObjectClipEntry r;
+    if (!s->ReadValue(&r.kind) || !s->ReadValue(&r.index) || !s->ReadValue(&r.next) || !s->ReadValue(&r.prev) ||
+        !s->ReadValue(&r.tabNext) || !s->ReadValue(&r.tabPrev) || !s->ReadValue(&r.areaCode) ||
+        !s->ReadValue(&r.container) || !s->ReadValue(&r.flowFlags))
+        return false;
+    *e = r;
+    return true;
+}
+
+bool ObjectChosenForCopy(const DesignObject &o, uint32_t selector) {
+    if (o.selected)
+        return true;
+    const bool inAreas3Or4 = o.area.code == 3 || o.area.code == 4;
+    return (selector == kCopyMainPart && !inAreas3Or4) || (selector == kCopyAreas3And4 && inAreas3Or4);
+}
