@@ -52,3 +52,10 @@ bool ReadObjectClipEntry(MemStream *s, ObjectClipEntry *e);
 // kCopyAreas3And4 every object inside them (a page duplicated in parts).
 enum : uint32_t { kCopySelection = 0, kCopyMainPart = 1, kCopyAreas3And4 = 2 };
 bool ObjectChosenForCopy(const DesignObject &o, uint32_t selector);
+
+// Writes the objects of the current page that the selector chooses, in
+// drawing order, into a new block: the header (head's process, document and
+// flow value; the count and size estimate are made here), then per object
+// its entry and its own data. The caller owns the block; null when no
+// object was chosen or the stream could not be made.
+HGLOBAL WriteChosenObjects(uint32_t selector, const ObjectClipHeader &head);

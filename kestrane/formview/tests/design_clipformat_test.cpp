@@ -5,6 +5,12 @@
 #include <vector>
 
 #include "kestrane/formview/design_clipformat.h"
+#include "kestrane/formview/kinds.h"
+#include "kestrane/formview/objtable.h"
+#include "kestrane/objects/hooks.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "platform/kernel/memory.h"
 
 namespace {
 
@@ -90,6 +96,68 @@ TEST(ObjectClipFormat, SelectorChoosesObjects) {
         o.area.code = c.area;
         EXPECT_EQ(ObjectChosenForCopy(o, c.selector), c.chosen) << c.selected << " " << c.area << " " << c.selector;
     }
+}
+
+class ObjectCopyTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ObjectServices() = ObjectServiceHooks{};
+        FormViewServices() = FormViewHooks{};
+        InstallObjectTableServices();
+        view_.objectTable = CreateObjectTable();
+        AppState().currentViewData = &view_;
+    }
+    void TearDown() override {
+        FreeObjectTable(view_.objectTable);
+        AppState().currentViewData = nullptr;
+        ObjectServices() = ObjectServiceHooks{};
+    }
+    uint16_t Add(int32_t left) {
+        DesignObject templ{};
+        SetObjectKindProc(ObjRect, &templ);
+        templ.rect = RECT{left, 0, left + 100, 100};
+        return AddDesignObject(templ, 0, AreaRef{kAreaBody, nullptr});
+    }
+    ViewData view_{};
+};
+
+TEST_F(ObjectCopyTest, ChosenObjectsGoOutInDrawingOrder) {
+    ObjectClipHeader head;
+    head.process = 77;
+    EXPECT_EQ(WriteChosenObjects(kCopySelection, head), nullptr); // nothing selected
+    uint16_t a = Add(10);
+    Add(20);
+    uint16_t c = Add(30);
+    ASSERT_EQ(SendObjectToBack(c), 1);
+    ObjectAt(a)->selected = 1;
+    ObjectAt(c)->selected = 1;
+    HGLOBAL block = WriteChosenObjects(kCopySelection, head);
+    ASSERT_NE(block, nullptr);
+    MemStream *s = MemStreamOpen(block);
+    ObjectClipHeader h;
+    ASSERT_TRUE(ReadObjectClipHeader(s, &h));
+    EXPECT_EQ(h.process, 77u);
+    EXPECT_EQ(h.count, 2);
+    const uint32_t one = uint32_t(SendObjectMessage(ObjectAt(a), ObjMsgStoredSize, 0, 0));
+    EXPECT_EQ(h.sizeEstimate, 2 * (one + 2));
+    // c was sent to the back, so it leads; b, not selected, is left out.
+    const uint16_t expected[] = {c, a};
+    for (uint16_t index : expected) {
+        ObjectClipEntry e;
+        ASSERT_TRUE(ReadObjectClipEntry(s, &e));
+        EXPECT_EQ(e.index, index);
+        EXPECT_EQ(e.kind, ObjRect);
+        EXPECT_EQ(e.next, ObjectAt(index)->nextObject);
+        EXPECT_EQ(e.areaCode, kAreaBody);
+        // Then exactly the bytes the object writes for itself.
+        MemStream own;
+        ASSERT_EQ(SendObjectMessage(ObjectAt(index), ObjMsgWrite, 0, reinterpret_cast<uintptr_t>(&own)), 1);
+        std::vector<uint8_t> copied(own.Bytes().size());
+        ASSERT_TRUE(s->Read(copied.data(), copied.size()));
+        EXPECT_EQ(copied, std::vector<uint8_t>(own.Bytes().begin(), own.Bytes().end()));
+    }
+    EXPECT_EQ(MemStreamDetach(s), block);
+    GlobalFree(block);
 }
 
 } // namespace
