@@ -4,7 +4,6 @@
 // template.
 #include "kestrane/datadlg/savefile.h"
 
-#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -224,17 +223,12 @@ int32_t RunSavedImport(const char *path, const char *target) {
     std::string inside = secondary[0] ? KstCanonicalPath(secondary) : std::string();
     if (!inside.empty() && inside.back() != '/')
         inside += '/';
-    const auto upper = [](std::string text) {
-        for (char &c : text)
-            c = char(std::toupper(static_cast<unsigned char>(c)));
-        return text;
-    };
     DbErrorRecord report;
     if (file.empty()) {
         report.code = kMsgSavedImportMissing;
         report.fieldName = path ? path : "";
         ReportDbError(&report);
-    } else if (inside.empty() || upper(file).rfind(upper(inside), 0) != 0) {
+    } else if (inside.empty() || file.rfind(inside, 0) != 0) { // both as the disk spells them
         report.code = kMsgSavedImportOutside;
         report.fieldName = path;
         ReportDbError(&report);

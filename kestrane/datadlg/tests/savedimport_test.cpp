@@ -1,6 +1,7 @@
 // Saved import mappings run only from the folder of saved imports: a
-// missing file, a file elsewhere, a link out of the folder and a name that
-// climbs out of it with ".." are refused with their messages.
+// missing file, a file elsewhere (also in a folder whose name differs only in
+// case), a link out of the folder and a name that climbs out of it with ".."
+// are refused with their messages.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -32,10 +33,11 @@ TEST(SavedImport, OnlyFromTheFolderOfSavedImports) {
     g_ran.clear();
     runSavedImport = RecordRun;
     const fs::path root = testkit::TempDir();
-    const fs::path saved = root / "saved", other = root / "other";
+    const fs::path saved = root / "saved", other = root / "other", shouted = root / "SAVED";
     fs::create_directories(saved);
     fs::create_directories(other);
-    for (const fs::path &p : {saved / "in.mpr", other / "out.mpr"})
+    fs::create_directories(shouted); // another folder on a disk that tells case apart
+    for (const fs::path &p : {saved / "in.mpr", other / "out.mpr", shouted / "in.mpr"})
         std::ofstream(p) << "x";
     fs::create_symlink(other / "out.mpr", saved / "link.mpr");
     SetSecondaryDataDirectory(saved.string().c_str());
@@ -50,6 +52,7 @@ TEST(SavedImport, OnlyFromTheFolderOfSavedImports) {
         {(saved / "gone.mpr").string(), 0, "cannot be found"},
         {(other / "out.mpr").string(), 0, "not in the folder"},
         {(saved / "link.mpr").string(), 0, "not in the folder"},
+        {(shouted / "in.mpr").string(), 0, "not in the folder"},
         {(saved / ".." / "other" / "out.mpr").string(), 0, "not in the folder"},
     };
     for (const Case &c : cases) {
