@@ -216,10 +216,15 @@ int32_t ImportRecords(AJoin *join, AImportSpec *spec, int32_t mode) {
     if (rc == 0 && update && keys.empty())
         rc = kDbNotAvailable;
     if (rc == 0) {
+        // An import failing or cancelled part-way is taken back: the table
+        // is left as it was rather than holding some of the records.
+        TransferJournal journal;
         Gauge gauge(JoinHooks().services);
         gauge.Begin(0);
-        rc = update ? UpdateRecords(src, t->handle, map, keys, how == kImportUpdateAdd, gauge, nullptr)
-                    : TransferRecords(src, t->handle, map, gauge);
+        rc = update ? UpdateRecords(src, t->handle, map, keys, how == kImportUpdateAdd, gauge, nullptr, &journal)
+                    : TransferRecords(src, t->handle, map, gauge, nullptr, &journal);
+        if (rc != 0)
+            UndoTransfer(t->handle, journal);
     }
     XCloseTable(src);
     int32_t count = -1;

@@ -39,25 +39,41 @@ struct Gauge {
     ~Gauge();
 };
 
+// What a transfer changed in its target, so that a transfer failing or
+// cancelled part-way can be taken back: the record IDs it added (idSize
+// bytes each) and the record buffers of the records it modified as they
+// were read before the change, in the order of the changes.
+struct TransferJournal {
+    uint32_t idSize = 0;
+    std::vector<uint8_t> added;
+    std::vector<std::vector<uint8_t>> before;
+};
+// Takes back what the journal holds, last change first: added records are
+// deleted, modified ones written back as they were. Every step is tried;
+// the first failure's status, or 0.
+int32_t UndoTransfer(TableHandle *dst, const TransferJournal &journal);
+
 // Copies every record of src into dst: map gives for each field of dst
 // (in its driver's order) the index of the source field it takes its
 // value from, or -1. Values convert between text and number; other type
 // differences leave the field blank. Memos are read and written through
 // the drivers. One gauge step per record; kDbDeclined when cancelled.
 // ids: only these records of src (record IDs one after another), in
-// that order.
+// that order. journal: what was added is recorded there.
 int32_t TransferRecords(TableHandle *src, TableHandle *dst, const std::vector<int32_t> &map, Gauge &gauge,
-                        const std::vector<uint8_t> *ids = nullptr);
+                        const std::vector<uint8_t> *ids = nullptr, TransferJournal *journal = nullptr);
 // The update import: each record of src is matched on the key fields of
 // dst (keys: dst field indexes, each mapped) against the records dst held
 // before the import; every record it matches takes its mapped values (the
 // other fields stay). A source record with a blank key field, or matching
-// nothing, is skipped, or added with addRest. Counts when given.
+// nothing, is skipped, or added with addRest. Counts and the journal when
+// given.
 struct TransferCounts {
     int32_t updated = 0;
     int32_t added = 0;
 };
 int32_t UpdateRecords(TableHandle *src, TableHandle *dst, const std::vector<int32_t> &map,
-                      const std::vector<int32_t> &keys, bool addRest, Gauge &gauge, TransferCounts *counts);
+                      const std::vector<int32_t> &keys, bool addRest, Gauge &gauge, TransferCounts *counts,
+                      TransferJournal *journal = nullptr);
 
 } // namespace structure

@@ -228,15 +228,21 @@ int32_t FillRecord(const TransferTables &t, const std::vector<int32_t> &map, con
     return 0;
 }
 
-// Adds the source record rec to the target.
+// Adds the source record rec to the target (its new record ID to the
+// journal when given).
 int32_t InsertFrom(const TransferTables &t, const std::vector<int32_t> &map, const uint8_t *rec,
-                   const uint8_t *recordId, std::vector<uint8_t> *record) {
+                   const uint8_t *recordId, std::vector<uint8_t> *record, TransferJournal *journal) {
     std::fill(record->begin(), record->end(), 0);
     DataBuffInit(static_cast<int32_t>(t.to.size()), t.dstId, record->data());
     std::vector<HGLOBAL> blocks;
     int32_t rc = FillRecord(t, map, rec, recordId, record, &blocks);
     if (rc == 0)
         rc = XInsertRecord(t.dst, record->data(), 0);
+    if (rc == 0 && journal && t.dstId) {
+        const uint8_t *id = RecordBufferRecordId(record->data(), static_cast<uint32_t>(t.to.size()));
+        journal->idSize = t.dstId;
+        journal->added.insert(journal->added.end(), id, id + t.dstId);
+    }
     for (HGLOBAL b : blocks)
         GlobalFree(b);
     return rc;
@@ -285,7 +291,7 @@ std::vector<uint8_t> ValueBytes(const FieldDescriptor &d, const uint8_t *rec) {
 } // namespace
 
 int32_t TransferRecords(TableHandle *src, TableHandle *dst, const std::vector<int32_t> &map, Gauge &gauge,
-                        const std::vector<uint8_t> *ids) {
+                        const std::vector<uint8_t> *ids, TransferJournal *journal) {
     TransferTables t;
     if (int32_t rc = Prepare(src, dst, map, &t))
         return rc;
@@ -295,7 +301,7 @@ int32_t TransferRecords(TableHandle *src, TableHandle *dst, const std::vector<in
     std::vector<uint8_t> record(t.dstSize + 64u * static_cast<uint32_t>(t.to.size()));
     int32_t moved = 0;
     auto each = [&](const uint8_t *rec, const uint8_t *id) {
-        int32_t status = InsertFrom(t, map, rec, id, &record);
+        int32_t status = InsertFrom(t, map, rec, id, &record, journal);
         if (status == 0 && gauge.Step(++moved))
             status = kDbDeclined;
         return status;
@@ -312,7 +318,8 @@ int32_t TransferRecords(TableHandle *src, TableHandle *dst, const std::vector<in
 }
 
 int32_t UpdateRecords(TableHandle *src, TableHandle *dst, const std::vector<int32_t> &map,
-                      const std::vector<int32_t> &keys, bool addRest, Gauge &gauge, TransferCounts *counts) {
+                      const std::vector<int32_t> &keys, bool addRest, Gauge &gauge, TransferCounts *counts,
+                      TransferJournal *journal) {
     TransferTables t;
     if (int32_t rc = Prepare(src, dst, map, &t))
         return rc;
@@ -340,51 +347,76 @@ int32_t UpdateRecords(TableHandle *src, TableHandle *dst, const std::vector<int3
         return rc;
     std::vector<uint8_t> record(t.dstSize + 64u * static_cast<uint32_t>(t.to.size()));
     int32_t seen = 0;
-    rc = WalkRecords(src, static_cast<uint32_t>(t.from.size()), t.srcId, t.srcSize, t.srcHead,
-                     [&](const uint8_t *rec, const uint8_t *id) {
-                         // The source's key values as the target stores them;
-                         // a blank key field matches nothing.
-                         std::vector<std::vector<uint8_t>> key;
-                         bool blank = false;
-                         for (int32_t f : keys) {
-                             const FieldDescriptor &s = t.from[map[f]];
-                             const auto *v = static_cast<const uint8_t *>(DataBuffGetValuePtr(&s, rec));
-                             std::vector<uint8_t> value;
-                             blank = blank || !v || !ConvertValue(s, v, t.to[f], &value);
-                             key.push_back(std::move(value));
-                         }
-                         int32_t status = 0;
-                         bool matched = false;
-                         for (const Keyed &target : targets) {
-                             if (blank || status != 0 || target.key != key)
-                                 continue;
-                             matched = true;
-                             int32_t n = 1;
-                             status = XReadRecord(t.dst, &n, target.id.data(), static_cast<uint32_t>(record.size()),
-                                                  record.data(), 1);
-                             if (status == 0 && n != 1)
-                                 status = kDbNotAvailable;
-                             std::vector<HGLOBAL> blocks;
-                             if (status == 0)
-                                 status = FillRecord(t, map, rec, id, &record, &blocks);
-                             if (status == 0)
-                                 status = XModifyRecord(t.dst, record.data(), 0);
-                             XUnlockRecord(t.dst);
-                             for (HGLOBAL b : blocks)
-                                 GlobalFree(b);
-                             if (status == 0 && counts)
-                                 ++counts->updated;
-                         }
-                         if (status == 0 && !matched && addRest) {
-                             status = InsertFrom(t, map, rec, id, &record);
-                             if (status == 0 && counts)
-                                 ++counts->added;
-                         }
-                         if (status == 0 && gauge.Step(++seen))
-                             status = kDbDeclined;
-                         return status;
-                     });
+    rc = WalkRecords(
+        src, static_cast<uint32_t>(t.from.size()), t.srcId, t.srcSize, t.srcHead,
+        [&](const uint8_t *rec, const uint8_t *id) {
+            // The source's key values as the target stores them;
+            // a blank key field matches nothing.
+            std::vector<std::vector<uint8_t>> key;
+            bool blank = false;
+            for (int32_t f : keys) {
+                const FieldDescriptor &s = t.from[map[f]];
+                const auto *v = static_cast<const uint8_t *>(DataBuffGetValuePtr(&s, rec));
+                std::vector<uint8_t> value;
+                blank = blank || !v || !ConvertValue(s, v, t.to[f], &value);
+                key.push_back(std::move(value));
+            }
+            int32_t status = 0;
+            bool matched = false;
+            for (const Keyed &target : targets) {
+                if (blank || status != 0 || target.key != key)
+                    continue;
+                matched = true;
+                int32_t n = 1;
+                status =
+                    XReadRecord(t.dst, &n, target.id.data(), static_cast<uint32_t>(record.size()), record.data(), 1);
+                if (status == 0 && n != 1)
+                    status = kDbNotAvailable;
+                if (status == 0 && journal) {
+                    const size_t used = std::min<size_t>(kst::LoadLE32(record.data()), record.size());
+                    journal->before.emplace_back(record.begin(), record.begin() + static_cast<ptrdiff_t>(used));
+                }
+                std::vector<HGLOBAL> blocks;
+                if (status == 0)
+                    status = FillRecord(t, map, rec, id, &record, &blocks);
+                if (status == 0)
+                    status = XModifyRecord(t.dst, record.data(), 0);
+                XUnlockRecord(t.dst);
+                for (HGLOBAL b : blocks)
+                    GlobalFree(b);
+                if (status == 0 && counts)
+                    ++counts->updated;
+            }
+            if (status == 0 && !matched && addRest) {
+                status = InsertFrom(t, map, rec, id, &record, journal);
+                if (status == 0 && counts)
+                    ++counts->added;
+            }
+            if (status == 0 && gauge.Step(++seen))
+                status = kDbDeclined;
+            return status;
+        });
     return Flush(dst, rc);
+}
+
+int32_t UndoTransfer(TableHandle *dst, const TransferJournal &journal) {
+    int32_t first = 0;
+    auto keep = [&first](int32_t rc) {
+        if (first == 0 && rc != 0)
+            first = rc;
+    };
+    // Records added last go first; one at a time, so that one the driver
+    // never wrote (a batch that failed as a whole) stops none of the others.
+    const size_t idSize = journal.idSize;
+    for (size_t at = idSize ? journal.added.size() / idSize : 0; at-- > 0;)
+        keep(XDeleteRecord(dst, 1, journal.added.data() + at * idSize));
+    // A record modified twice is written back twice, the older form last.
+    for (size_t i = journal.before.size(); i-- > 0;) {
+        std::vector<uint8_t> record = journal.before[i];
+        keep(XModifyRecord(dst, record.data(), 0));
+        XUnlockRecord(dst);
+    }
+    return Flush(dst, first);
 }
 
 } // namespace structure

@@ -20,6 +20,8 @@ using structure_test::Row;
 
 std::vector<int32_t> g_reported;
 int g_dialogs = 0;
+int g_steps = 0;
+int g_cancelAt = 0; // the gauge step at which the user cancels (0: never)
 
 class StructureExchangeTest : public structure_test::TablesTest {
   protected:
@@ -27,6 +29,10 @@ class StructureExchangeTest : public structure_test::TablesTest {
         ASSERT_NO_FATAL_FAILURE(TablesTest::SetUp());
         g_reported.clear();
         g_dialogs = 0;
+        g_steps = 0;
+        g_cancelAt = 0;
+        JoinHooks().services.progressBegin = [] { return 0; };
+        JoinHooks().services.progressStep = [](int32_t) { return ++g_steps == g_cancelAt ? 1 : 0; };
         StructureHooksTable() = StructureHooks{};
         StructureHooksTable().reportDbError = [](AJoin *, int32_t status, const char *) {
             g_reported.push_back(status);
@@ -40,6 +46,8 @@ class StructureExchangeTest : public structure_test::TablesTest {
     }
     void TearDown() override {
         StructureHooksTable() = StructureHooks{};
+        JoinHooks().services.progressBegin = nullptr;
+        JoinHooks().services.progressStep = nullptr;
         TablesTest::TearDown();
     }
 };
@@ -175,6 +183,54 @@ TEST_F(StructureExchangeTest, UpdateImportsMatchOnTheKey) {
     EXPECT_EQ(ImportRecords(join_, &spec, 0), 0);
     EXPECT_EQ(g_reported.size(), 1u);
     EXPECT_EQ(Read(Path("cust.dbf")).size(), 5u);
+}
+
+// An import cancelled part-way takes back what it did: the records it
+// added go again and the records it updated get their old values back.
+TEST_F(StructureExchangeTest, AnImportCancelledPartWayLeavesTheTableAsItWas) {
+    ASSERT_NO_FATAL_FAILURE(Create("src.dbf", {Column("NAME", kFieldText, 20), Column("CITY", kFieldText, 20)},
+                                   {{{"NAME", "Bell"}, {"CITY", "Paris"}},
+                                    {{"NAME", "Ames"}, {"CITY", "Lima"}},
+                                    {{"NAME", "Cole"}, {"CITY", "Kiev"}}}));
+    const std::vector<Row> before = Read(Path("cust.dbf"));
+    ASSERT_EQ(before.size(), 2u);
+    struct Case {
+        uint32_t mode;
+        int cancelAt;
+    };
+    for (const Case c : {Case{kImportAdd, 3}, Case{kImportUpdate, 3}, Case{kImportUpdateAdd, 3}}) {
+        SCOPED_TRACE(c.mode);
+        g_steps = 0;
+        g_cancelAt = c.cancelAt;
+        AImportSpec spec;
+        spec.sourceDriver = driver_;
+        spec.sourceName = Path("src.dbf");
+        spec.targetTable = 1;
+        spec.mode = c.mode;
+        spec.rows = {{MakeFieldID(1, 1), MakeFieldID(1, 2), kFieldMapKey}, {MakeFieldID(1, 2), MakeFieldID(1, 3)}};
+        EXPECT_EQ(ImportRecords(join_, &spec, 0), 0);
+        EXPECT_EQ(g_steps, c.cancelAt);  // the two records before were written
+        EXPECT_TRUE(g_reported.empty()); // a cancel is no failure to report
+        const std::vector<Row> rows = Read(Path("cust.dbf"));
+        ASSERT_EQ(rows.size(), before.size());
+        for (size_t i = 0; i < rows.size(); ++i)
+            EXPECT_EQ(rows[i], before[i]) << i;
+        EXPECT_EQ(JoinGetTable(join_, 1)->recordCount, 2);
+    }
+    // Left alone, the same import goes through.
+    g_cancelAt = 0;
+    AImportSpec spec;
+    spec.sourceDriver = driver_;
+    spec.sourceName = Path("src.dbf");
+    spec.targetTable = 1;
+    spec.mode = kImportUpdateAdd;
+    spec.rows = {{MakeFieldID(1, 1), MakeFieldID(1, 2), kFieldMapKey}, {MakeFieldID(1, 2), MakeFieldID(1, 3)}};
+    ASSERT_EQ(ImportRecords(join_, &spec, 0), 1);
+    const std::vector<Row> rows = Read(Path("cust.dbf"));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].at("CITY"), "Lima");
+    EXPECT_EQ(rows[1].at("CITY"), "Paris");
+    EXPECT_EQ(rows[2].at("NAME"), "Cole");
 }
 
 // A delimited text file whose first line names its fields is imported by
