@@ -10,6 +10,7 @@
 #include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/dbcore/records/record_read.h"
+#include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/grid/panes/grid_pane.h"
@@ -412,6 +413,30 @@ int32_t GridFindCommand(mmViewWin *view, uint32_t command, uint16_t) {
     return 1;
 }
 
+int32_t GridExchangeCommand(mmViewWin *view, uint32_t command) {
+    constexpr int32_t kMsgNoExchangeInPreview = 55604;
+    DocumentData *d = Doc();
+    if (!view || !view->HasParts() || !d || !d->join)
+        return 0;
+    const bool import = command == IDM_IMPORT_RECORDS;
+    if (import && (d->modeWord & kModeDesign))
+        return 0;
+    if (!LeaveGridRecord(view, 2, 1) || (d = Doc()) == nullptr || !d->join)
+        return 1;
+    if (d->modeWord & kModePreview) {
+        ShowMessageById(kMsgNoExchangeInPreview, MB_ICONSTOP);
+        return 1;
+    }
+    if (!import) {
+        ExportFoundSet(d->join, nullptr, 0);
+        return 1;
+    }
+    // The records added join the rows with every other record.
+    if (ImportRecords(d->join, nullptr, 0))
+        GridFindCommand(view, IDM_SHOW_ALL_RECORDS, 0);
+    return 1;
+}
+
 uint32_t GetGridSelectionShape(mmViewWin *view) {
     if (!view || !view->HasParts() || view->renderMode == kRenderModeResting)
         return 0;
@@ -478,6 +503,9 @@ int32_t GridCommandEnabled(mmViewWin *view, uint32_t command) {
     case IDM_SHOW_ALL_RECORDS_2:
     case IDM_REFRESH_DATA:
         return 1;
+    case IDM_IMPORT_RECORDS:
+    case IDM_EXPORT_RECORDS:
+        return table && !find ? 1 : 0;
     default:
         // Find mode in a grid (its rows would be the find's requests) is
         // not built.

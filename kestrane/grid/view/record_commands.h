@@ -52,6 +52,13 @@ int32_t GridSortCommand(mmViewWin *view, uint32_t command);
 // again). 0 when an open cell edit refuses to end, else 1.
 int32_t GridFindCommand(mmViewWin *view, uint32_t command, uint16_t findNumber);
 
+// File > Import (4006) and File > Export (4007) from a grid: the record is
+// left first; in print preview message 55604 instead. An import that
+// added records shows every record from the first. The answer is 1 once
+// the command was taken (0 without a grid or a document, and for an import
+// in design mode, which a worksheet does not offer).
+int32_t GridExchangeCommand(mmViewWin *view, uint32_t command);
+
 // The selection's shape: 0 nothing selected; 4 a single cell, 0x14 a range
 // of cells; 1 a column band, 2 a row band (+0x10 more than one item, +8
 // without a range start); 27 or 31 both bands.

@@ -164,6 +164,12 @@ int32_t mmViewWin::HandleCommand(HWND, uint32_t id, uint32_t lParam, uint32_t co
         DeleteGridFoundSet(this, int32_t(lParam));
         RefreshCommandStates();
         return 1;
+    case IDM_IMPORT_RECORDS:
+    case IDM_EXPORT_RECORDS: {
+        const int32_t taken = GridExchangeCommand(this, id);
+        RefreshCommandStates();
+        return taken;
+    }
     case IDM_REFRESH_DATA:
         RefreshGridData(this);
         RefreshCommandStates();

@@ -16,6 +16,7 @@
 #include "kestrane/dbcore/found_set.h"
 #include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dbcore/records/record_edit.h"
+#include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/grid/data/grid_attach.h"
 #include "kestrane/grid/panes/tests/grid_view_fixture.h"
@@ -317,6 +318,38 @@ TEST_F(RecordCommandsTest, LastRecordShowsThreeQuartersDownThePane) {
     EXPECT_EQ(Column(), 0);
 }
 
+// File > Import and Export from a grid run the document core's dialogs
+// (hooks here); an import that added records shows every record, an
+// export leaves the found set alone; print preview refuses both.
+TEST_F(RecordCommandsTest, ImportAndExportRunFromTheGrid) {
+    static int imports = 0, exports = 0, stops = 0;
+    imports = exports = stops = 0;
+    StructureHooksTable().importDialog = [](AJoin *, AImportSpec *, int32_t) { return ++imports; };
+    StructureHooksTable().exportDialog = [](AJoin *, AExportSpec *) { return ++exports; };
+    MessageHooks().messageBox = [](HWND, const char *, const char *, UINT style) {
+        stops += (style & MB_ICONSTOP) == MB_ICONSTOP ? 1 : 0;
+        return IDOK;
+    };
+    const std::vector<uint8_t> two(FoundSetRecordId(set_, 0), FoundSetRecordId(set_, 0) + 2 * set_->idSize);
+    ASSERT_EQ(FoundSetAssign(set_, two.data(), 2, set_->idSize), 0);
+    ReloadGridView(view_);
+    SetGridRecordCount(view_, 2);
+    EXPECT_EQ(GridCommandEnabled(view_, IDM_EXPORT_RECORDS), 1);
+    EXPECT_EQ(Command(IDM_EXPORT_RECORDS), 1);
+    EXPECT_EQ(exports, 1);
+    EXPECT_EQ(Count(), 2);
+    EXPECT_EQ(Command(IDM_IMPORT_RECORDS), 1);
+    EXPECT_EQ(imports, 1);
+    EXPECT_EQ(Count(), 40);
+    doc_.modeWord |= kModePreview;
+    EXPECT_EQ(Command(IDM_IMPORT_RECORDS), 1);
+    EXPECT_EQ(Command(IDM_EXPORT_RECORDS), 1);
+    doc_.modeWord &= uint16_t(~kModePreview);
+    EXPECT_EQ(stops, 2);
+    EXPECT_EQ(imports + exports, 2);
+    StructureHooksTable() = StructureHooks{};
+}
+
 TEST_F(RecordCommandsTest, CommandStatesFollowTheGrid) {
     struct Case {
         uint32_t id;
@@ -328,6 +361,7 @@ TEST_F(RecordCommandsTest, CommandStatesFollowTheGrid) {
         {IDM_GO_TO_RECORD, true, false},   {IDM_NEW_RECORD, true, false},       {IDM_DELETE_RECORD, true, false},
         {IDM_SORT_ASCENDING, true, false}, {IDM_SHOW_ALL_RECORDS, true, true},  {IDM_REFRESH_DATA, true, true},
         {IDM_FIND, false, false},          {IDM_DUPLICATE_RECORD, true, false}, {IDM_SORT_DIALOG, true, false},
+        {IDM_IMPORT_RECORDS, true, false}, {IDM_EXPORT_RECORDS, true, false},
     };
     EXPECT_EQ(GetGridSelectionShape(view_), 4u);
     for (const Case &c : cases) {
