@@ -9,6 +9,7 @@
 
 #include "kestrane/dialogs/dialog_procs.h"
 #include "kestrane/dialogs/modal_state.h"
+#include "kestrane/res/kestrane_messages.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/propatoms.h"
@@ -237,7 +238,7 @@ void SetDialogCancelMarker() {
             SetPropA(frame, MAKEINTATOM(marker), HANDLE::FromValue(1));
 }
 
-UINT_PTR FileDialogHookCommon(HWND dialog, UINT message, WPARAM, LPARAM lParam,
+UINT_PTR FileDialogHookCommon(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
                               uint32_t (*helpContext)(const char *title)) {
     static const UINT fileNameOK = RegisterWindowMessageA(FILEOKSTRINGA);
     static const UINT shareViolation = RegisterWindowMessageA(SHAREVISTRINGA);
@@ -270,6 +271,9 @@ UINT_PTR FileDialogHookCommon(HWND dialog, UINT message, WPARAM, LPARAM lParam,
     }
     case WM_HELP:
         return 1;
+    case WM_COMMAND:
+    case kMsgProgramCommand:
+        return UINT_PTR(FileDialogCommand(state, LOWORD(wParam), HWND::FromValue(uintptr_t(lParam)), HIWORD(wParam)));
     default:
         return 0;
     }
@@ -319,8 +323,12 @@ int32_t RunOpenFileDialog(int32_t driverCount, const DriverInfo *drivers, uint32
         ofn.Flags |= OFN_SHAREAWARE;
     ofn.lCustData = reinterpret_cast<LPARAM>(&state);
     ofn.lpfnHook = OpenFileDialogHookProc;
-    // The classic dialog starts in the current directory (a registered
-    // start directory is replaced only in the explorer style).
+    // The classic dialog starts in the data directory, which relative
+    // names use (a registered start directory is replaced only in the
+    // explorer style).
+    char start[kSourceNameLength + 1] = {};
+    GetDataDirectory(start, sizeof start);
+    ofn.lpstrInitialDir = start;
 
     int title = 0, row = kTemplateExplorer;
     if (flags & kOpenChooseTable) {

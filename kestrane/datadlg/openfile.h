@@ -95,6 +95,22 @@ class RequestedOwnKinds {
 // violations; helpContext answers the help query by the dialog's title.
 UINT_PTR FileDialogHookCommon(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
                               uint32_t (*helpContext)(const char *title));
+// The command handler of the file dialogs (their hooks pass WM_COMMAND and
+// the palette controls' 1058 here): 1 when the command was handled and the
+// system dialog must not act on it (also without a state, a dialog or a
+// control window), else 0; with accept state 1 always 0. OK on a drive
+// name makes it the data directory and shows it without opening
+// anything; Cancel frees a layout read for a text file; the name field
+// enables OK while it holds text; Read-only sets bit 0 of the read-only
+// request; a file chosen in the list shows its details line (control 121,
+// where the template has one).
+int32_t FileDialogCommand(OpenFileDialogState *state, int id, HWND control, int code);
+// "X:" alone or followed by a path ending in a backslash.
+bool IsDriveName(const char *name);
+// The date and time of a file's last change and its size with the size
+// unit (string 32704): "%s  %s\t%llu %s"; empty when the file cannot be
+// read.
+std::string FileDetailsLine(const char *path);
 // A dialog cancelled without an error leaves the cancel marker on the main
 // frame (read by the embedding server).
 void SetDialogCancelMarker();

@@ -109,6 +109,10 @@ int32_t RunFileDialogOf(const DialogRequest &request, char *name, OpenFileDialog
         ofn.Flags |= kExplorerDialogFlag;
     else if (request.save)
         ofn.Flags |= kClassicOverwritePrompt;
+    // The dialog starts in the data directory, which relative names use.
+    char start[kSourceNameLength + 1] = {};
+    GetDataDirectory(start, sizeof start);
+    ofn.lpstrInitialDir = start;
     ofn.lCustData = reinterpret_cast<LPARAM>(state);
     ofn.lpfnHook = request.hook ? request.hook : request.save ? SaveDialogHook : OpenFileDialogHookProc;
     ofn.lpTemplateName = MAKEINTRESOURCEA(explorer ? request.templates.explorer : request.templates.classic);

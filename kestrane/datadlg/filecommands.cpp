@@ -1,0 +1,151 @@
+// The command handler the file dialogs share (see openfile.h): the name
+// field, OK on a drive, Cancel, Read-only and the details line of the file
+// chosen in the list.
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "kestrane/datadlg/openfile.h"
+#include "kestrane/datadlg/tablesource.h"
+#include "kestrane/datadlg/textlayout.h"
+#include "kestrane/shell/resources.h"
+#include "kstrexpr/kstrexpr.h"
+#include "platform/kernel/file.h"
+#include "platform/user/commdlg.h"
+#include "platform/user/controls/controls.h"
+#include "platform/user/user.h"
+
+namespace {
+
+constexpr int kDetailsText = 121;
+constexpr int kFolderText = 1088; // the folder the system dialog shows
+constexpr int32_t kStrSizeUnit = 32704;
+constexpr int32_t kDateFourDigitYear = 128;
+constexpr int32_t kTimeParts = 3;
+constexpr int64_t kFileTimeOf1970 = 116444736000000000LL; // 100 ns steps since 1601
+constexpr int64_t kFileTimeSecond = 10000000LL;
+
+std::string ItemText(HWND dialog, int id) {
+    char text[kSourceNameLength + 1] = {};
+    GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+}
+
+std::string Trimmed(std::string s) {
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
+    const size_t first = s.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : s.substr(first);
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The file list's selected entry with the folder the dialog shows (the
+// data directory when it shows none); empty without a selection.
+std::string SelectedFilePath(HWND dialog) {
+    const LRESULT at = SendDlgItemMessageA(dialog, lst1, LB_GETCURSEL, 0, 0);
+    const LRESULT length = at >= 0 ? SendDlgItemMessageA(dialog, lst1, LB_GETTEXTLEN, WPARAM(at), 0) : -1;
+    if (at < 0 || length < 0 || size_t(length) > kSourceNameLength)
+        return "";
+    char entry[kSourceNameLength + 1] = {};
+    SendDlgItemMessageA(dialog, lst1, LB_GETTEXT, WPARAM(at), LPARAM(entry));
+    std::string folder = ItemText(dialog, kFolderText);
+    if (folder.empty()) {
+        char data[kSourceNameLength + 1] = {};
+        GetDataDirectory(data, sizeof data);
+        folder = data;
+    }
+    if (!folder.empty() && !IsSeparator(folder.back()))
+        folder += '\\';
+    return folder + entry;
+}
+
+// OK on a name that is a drive ("C:", or "C:\folder\"): that place
+// becomes the data directory, and the system dialog goes there without
+// opening anything.
+bool TakeDrive(HWND dialog, const std::string &name) {
+    char full[kSourceNameLength + 1] = {};
+    const DWORD n = GetFullPathNameA(name.c_str(), sizeof full, full, nullptr);
+    if (n == 0 || n >= sizeof full)
+        return false;
+    SetDataDirectory(full);
+    SetDlgItemTextA(dialog, edt1, full);
+    return true;
+}
+
+} // namespace
+
+bool IsDriveName(const char *name) {
+    if (!name || !std::isalpha(static_cast<unsigned char>(name[0])) || name[1] != ':')
+        return false;
+    const size_t length = std::strlen(name);
+    return length == 2 || (IsSeparator(name[2]) && IsSeparator(name[length - 1]));
+}
+
+std::string FileDetailsLine(const char *path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!path || !GetFileAttributesExA(path, GetFileExInfoStandard, &data))
+        return "";
+    const int64_t stamp =
+        int64_t((uint64_t(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime);
+    int64_t seconds = (stamp - kFileTimeOf1970) / kFileTimeSecond;
+    if (stamp < kFileTimeOf1970 && (stamp - kFileTimeOf1970) % kFileTimeSecond != 0)
+        --seconds;
+    char date[32] = {}, time[32] = {};
+    int32_t error = 0;
+    datetoa(uint32_t(FileTimeToDayNumber(seconds)), int32_t(sizeof date) - 1, date, &error, kDateFourDigitYear);
+    timetoa(uint32_t(FileTimeToTimeOfDay(seconds)), int32_t(sizeof time) - 1, kTimeParts, time, &error);
+    char unit[64] = {};
+    LoadResString(kStrSizeUnit, unit, sizeof unit);
+    const uint64_t size = (uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    char line[160] = {};
+    if (unit[0])
+        std::snprintf(line, sizeof line, "%s  %s\t%llu %s", date, time, static_cast<unsigned long long>(size), unit);
+    else
+        std::snprintf(line, sizeof line, "%s  %s\t%llu", date, time, static_cast<unsigned long long>(size));
+    return line;
+}
+
+int32_t FileDialogCommand(OpenFileDialogState *state, int id, HWND control, int code) {
+    if (!state || !state->dialog || !control)
+        return 1;
+    if (state->acceptState == 1)
+        return 0;
+    const HWND dialog = state->dialog;
+    switch (id) {
+    case IDOK: {
+        if (code != BN_CLICKED || !IsWindowEnabled(control))
+            return 0;
+        const std::string name = Trimmed(ItemText(dialog, edt1));
+        if (IsDriveName(name.c_str()))
+            TakeDrive(dialog, name);
+        return 0;
+    }
+    case IDCANCEL:
+        if (code == BN_CLICKED) {
+            // A layout read for a text file goes with the dialog.
+            FreeFixedLayout(state->fixedOptions.layout);
+            state->fixedOptions.layout = nullptr;
+            state->fixedOptions.entries = 0;
+        }
+        return 0;
+    case edt1:
+        if (code == EN_CHANGE)
+            EnableWindow(GetDlgItem(dialog, IDOK), GetWindowTextLengthA(control) > 0 ? TRUE : FALSE);
+        return 0;
+    case chx1:
+        if (code == BN_CLICKED)
+            state->readOnlyRequest =
+                (state->readOnlyRequest & ~1) | (IsDlgButtonChecked(dialog, chx1) == BST_CHECKED ? 1 : 0);
+        return 0;
+    case lst1:
+        if (code == LBN_SELCHANGE && GetDlgItem(dialog, kDetailsText)) {
+            const std::string path = SelectedFilePath(dialog);
+            SetDlgItemTextA(dialog, kDetailsText, path.empty() ? "" : FileDetailsLine(path.c_str()).c_str());
+        }
+        return 0;
+    default:
+        return 0;
+    }
+}
