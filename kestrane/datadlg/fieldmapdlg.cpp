@@ -57,6 +57,9 @@ struct MapDialogState {
     int32_t total = -1;
     std::vector<std::vector<uint8_t>> buffers; // the record read of each source table
     std::string counterFormat;                 // the counter's own template text
+    // The lists scroll as one table: the top row they all show.
+    int32_t top = 0;
+    WNDPROC transferProc = nullptr; // list 104's own window procedure
 };
 MapDialogState &State() {
     static MapDialogState state;
@@ -127,6 +130,92 @@ void EnableOk() {
     EnableWindow(Item(IDOK), ok ? TRUE : FALSE);
 }
 
+// The rows a list shows at once.
+int32_t PageRows() {
+    RECT client{};
+    GetClientRect(Item(kMapTargets), &client);
+    const LRESULT height = ListSend(kMapTargets, LB_GETITEMHEIGHT, 0);
+    return height > 0 ? std::max<int32_t>(1, int32_t((client.bottom - client.top + 2) / height)) : 1;
+}
+
+// Every list shows row `top` first (kept where a whole page still
+// follows), and the scroll bar says so.
+void ScrollListsTo(int32_t top) {
+    const int32_t last = std::max<int32_t>(0, MapRowCount() - PageRows());
+    top = std::clamp<int32_t>(top, 0, last);
+    for (int list : kLists)
+        ListSend(list, LB_SETTOPINDEX, WPARAM(top));
+    State().top = top;
+    SetScrollPos(Item(kMapScrollBar), SB_CTL, top, TRUE);
+}
+
+// The scroll bar of the lists: the rows out of a page when they do not
+// fit, else disabled.
+void SetUpScrollBar() {
+    const int32_t rows = MapRowCount(), page = PageRows();
+    HWND bar = Item(kMapScrollBar);
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    info.nMax = rows > page ? rows - 1 : 0;
+    info.nPage = rows > page ? UINT(page) : 0;
+    SetScrollInfo(bar, SB_CTL, &info, TRUE);
+    EnableWindow(bar, rows > page ? TRUE : FALSE);
+    ScrollListsTo(0);
+}
+
+// A list that scrolled on its own (its caret or selection moved) takes
+// the others along.
+void FollowList(int list) {
+    const LRESULT top = ListSend(list, LB_GETTOPINDEX);
+    if (top >= 0 && int32_t(top) != State().top)
+        ScrollListsTo(int32_t(top));
+}
+
+void Scroll(int code, int thumb) {
+    const int32_t top = State().top, page = PageRows();
+    switch (code) {
+    case SB_LINEUP:
+        ScrollListsTo(top - 1);
+        return;
+    case SB_LINEDOWN:
+        ScrollListsTo(top + 1);
+        return;
+    case SB_PAGEUP:
+        ScrollListsTo(page * (top / page - 1));
+        return;
+    case SB_PAGEDOWN:
+        ScrollListsTo(page * (top / page + 1));
+        return;
+    case SB_TOP:
+        ScrollListsTo(0);
+        return;
+    case SB_BOTTOM:
+        ScrollListsTo(MapRowCount());
+        return;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK:
+        ScrollListsTo(thumb);
+        return;
+    case SB_ENDSCROLL:
+        SetFocus(State().dialog);
+        return;
+    default:
+        return;
+    }
+}
+
+// The transfer list's keys: the arrows move its caret past the rows shown,
+// and the other lists follow.
+LRESULT CALLBACK TransferListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+    const WNDPROC previous = State().transferProc;
+    const LRESULT result = previous ? CallWindowProcA(previous, list, message, wParam, lParam)
+                                    : DefWindowProcA(list, message, wParam, lParam);
+    if ((message == WM_KEYDOWN || message == WM_KEYUP) && (wParam == VK_UP || wParam == VK_DOWN) && State().dialog)
+        FollowList(kMapTransfers);
+    return result;
+}
+
 // The lists from the rows of the slot shown.
 void FillLists() {
     MapDialogState &s = State();
@@ -156,6 +245,7 @@ void FillLists() {
     s.namesShown = true;
     s.atLast = false;
     s.record = 0;
+    SetUpScrollBar();
 }
 
 // The key column shows only for the update modes; the target list takes
@@ -481,6 +571,9 @@ bool Initialise(HWND dialog) {
     s.atLast = false;
     s.record = 0;
     s.modeItem = 1;
+    s.top = 0;
+    if (HWND list = Item(kMapTransfers))
+        s.transferProc = WNDPROC(SetWindowLongPtrA(list, GWLP_WNDPROC, LONG_PTR(&TransferListProc)));
     CenterWindow(dialog, GetParent(dialog));
     char format[kTextRoom] = {};
     GetWindowTextA(Item(kMapCounter), format, sizeof format);
@@ -608,14 +701,21 @@ void Command(int id, int code) {
     case kMapKeys:
     case kMapTransfers:
     case kMapTargets:
-        if (code == LBN_SELCHANGE)
+        if (code == LBN_SELCHANGE) {
             ListChanged(id);
+            FollowList(id);
+        }
+        return;
+    case kMapSources:
+        if (code == LBN_SELCHANGE)
+            FollowList(id);
         return;
     case kMapShowNames:
     case kMapPrevious:
     case kMapNext:
     case kMapLast:
         Browse(id);
+        ScrollListsTo(s.top); // the source list was filled again
         return;
     case kMapByName:
     case kMapByPosition:
@@ -658,6 +758,7 @@ void Command(int id, int code) {
     case kMapUp:
     case kMapDown:
         MoveTarget(id == kMapUp);
+        FollowList(kMapTargets);
         return;
     default:
         return;
@@ -679,7 +780,13 @@ INT_PTR CALLBACK FieldMapDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
     case WM_COMMAND:
         Command(LOWORD(wParam), HIWORD(wParam));
         return 1;
+    case WM_VSCROLL:
+        Scroll(LOWORD(wParam), int16_t(HIWORD(wParam)));
+        return 1;
     case WM_DESTROY:
+        if (State().transferProc)
+            SetWindowLongPtrA(GetDlgItem(dialog, kMapTransfers), GWLP_WNDPROC, LONG_PTR(State().transferProc));
+        State().transferProc = nullptr;
         State().dialog = HWND();
         return 0;
     default:

@@ -37,6 +37,7 @@ enum : int {
     kMapTargetTable = 121,
     kMapMarkChoice = 122,
     kMapClear = 127,
+    kMapScrollBar = 129, // the one scroll bar of the four lists
     kMapMode = 132,
     kMapUp = 141,
     kMapDown = 142,

@@ -4,6 +4,7 @@
 // goes with its transfer, target fields move, the record browser pages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,89 @@ TEST_F(FieldMapDialogTest, ALinkFieldMustBeTransferred) {
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_NE(Boxes()[0].find("NAME"), std::string::npos) << Boxes()[0];
     EXPECT_EQ(map_.entries[0].flags, kFieldMapTransfer);
+}
+
+// The four lists scroll as one table: the scroll bar, a page down, the
+// bottom, and the arrow keys in the transfer list past the rows shown move
+// every list alike; a map that fits keeps them all at the top.
+TEST_F(FieldMapDialogTest, TheListsScrollTogether) {
+    static int32_t rows = 0;
+    static std::vector<std::vector<LRESULT>> tops;
+    static bool barEnabled = true;
+    auto Tops = [] {
+        std::vector<LRESULT> out;
+        for (int id : {kMapKeys, kMapSources, kMapTransfers, kMapTargets})
+            out.push_back(List(id, LB_GETTOPINDEX));
+        return out;
+    };
+    static std::vector<LRESULT> (*topsOf)() = nullptr;
+    topsOf = Tops;
+    auto scroll = [](int code) { SendMessageA(Dialog(), WM_VSCROLL, MAKEWPARAM(code, 0), 0); };
+    static void (*scrollBy)(int) = nullptr;
+    scrollBy = scroll;
+
+    // A map that fits: the bar is off and the bottom is the top.
+    tops.clear();
+    testkit::Respond("mapping: few rows", [] {
+        barEnabled = IsWindowEnabled(GetDlgItem(Dialog(), kMapScrollBar));
+        scrollBy(SB_BOTTOM);
+        tops.push_back(topsOf());
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
+    EXPECT_FALSE(barEnabled);
+    ASSERT_EQ(tops.size(), 1u);
+    EXPECT_EQ(tops[0], (std::vector<LRESULT>{0, 0, 0, 0}));
+
+    // Forty fields on either side.
+    std::vector<FieldDescriptor> columns;
+    for (int i = 0; i < 40; ++i)
+        columns.push_back(Column(("F" + std::to_string(i)).c_str(), kFieldText, 10));
+    ASSERT_NO_FATAL_FAILURE(Create("wide.dbf", columns, {}));
+    ASSERT_NO_FATAL_FAILURE(Create("widein.dbf", columns, {}));
+    AJoin *target = CreateDocumentJoin("wide", 0);
+    ASSERT_NE(target, nullptr);
+    AJoin *source = CreateDocumentJoin("widein", 0);
+    ASSERT_NE(source, nullptr);
+    for (auto [join, name] : {std::pair{target, "wide.dbf"}, std::pair{source, "widein.dbf"}}) {
+        ASSERT_EQ(JoinAddTableDefinition(join, Path(name).c_str(), "", driver_, structure_test::kKindDbase, nullptr, 0),
+                  1);
+        ASSERT_EQ(JoinOpenTable(join, 1, 0, nullptr), 0);
+    }
+    tops.clear();
+    testkit::Respond("mapping: forty rows", [] {
+        barEnabled = IsWindowEnabled(GetDlgItem(Dialog(), kMapScrollBar));
+        rows = int32_t(List(kMapTargets, LB_GETCOUNT));
+        scrollBy(SB_PAGEDOWN);
+        tops.push_back(topsOf());
+        scrollBy(SB_BOTTOM);
+        tops.push_back(topsOf());
+        scrollBy(SB_TOP);
+        tops.push_back(topsOf());
+        // The caret of the transfer list walks down past the rows shown.
+        SetFocus(GetDlgItem(Dialog(), kMapTransfers));
+        for (int i = 0; i < 30; ++i)
+            testkit::KeyPress(VK_DOWN);
+        testkit::PumpUntilIdle();
+        tops.push_back(topsOf());
+        testkit::PressButton(IDCANCEL);
+    });
+    AFieldMap map;
+    ASSERT_EQ(BuildFieldMapping(target, 1, source, 1, &map.entries, &map.entryCount, kMapImportTable), 0);
+    EXPECT_EQ(RunImportSetupDialog(source, target, kMapImportTable, &map), 0);
+    FreeBlock(map.entries);
+    JoinFree(source, 1);
+    JoinFree(target, 1);
+    EXPECT_TRUE(barEnabled);
+    EXPECT_EQ(rows, 40);
+    ASSERT_EQ(tops.size(), 4u);
+    for (const std::vector<LRESULT> &t : tops)
+        EXPECT_EQ(std::count(t.begin(), t.end(), t[0]), 4) << t[0] << " " << t[1] << " " << t[2] << " " << t[3];
+    EXPECT_GT(tops[0][0], 0);          // a page down
+    EXPECT_GT(tops[1][0], tops[0][0]); // the bottom: the last page
+    EXPECT_EQ(tops[2][0], 0);          // the top
+    EXPECT_GT(tops[3][0], 0);          // the caret took them along
+    EXPECT_LE(tops[1][0], rows - 1);
 }
 
 } // namespace
