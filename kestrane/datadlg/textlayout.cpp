@@ -86,6 +86,9 @@ bool CopyLayoutTypesAndCompareNames(const FieldDescriptor *fields, int32_t count
 int32_t FreeFixedLayout(uint8_t *layout) { return FreeFixedLengthFieldInfo(layout); }
 
 void NormaliseFixedLayout(uint8_t *layout, uint32_t count) {
+    // A layout read from a file may hold any numbers: widths and starts are
+    // kept to what a cell can show, and the sums below cannot overflow.
+    constexpr int32_t kMostNumber = 999999;
     for (uint32_t i = 0; layout && i < count; ++i) {
         FixedFieldInfo f = EntryAt(layout, i);
         if (f.type == kFieldMemo2)
@@ -94,9 +97,12 @@ void NormaliseFixedLayout(uint8_t *layout, uint32_t count) {
             f.width = kLayoutMemoWidth;
         else if (f.type == kFieldNumber && f.width == 0)
             f.width = kLayoutNumberWidth;
+        f.width = std::clamp(f.width, 0, kMostNumber);
         if (i > 0) {
             const FixedFieldInfo before = EntryAt(layout, i - 1);
-            f.start = before.start + before.width;
+            f.start = std::min(before.start + before.width, kMostNumber);
+        } else {
+            f.start = std::clamp(f.start, 1, kMostNumber);
         }
         PutEntry(layout, i, f);
     }

@@ -84,6 +84,22 @@ TEST(TextLayout, ShownWidthsAndStartsOneAfterAnother) {
         EXPECT_EQ(Entry(layout, i).width, widths[i]) << i;
         EXPECT_EQ(Entry(layout, i).start, starts[i]) << i;
     }
+    // A layout read from a file with numbers no cell holds: kept to six
+    // digits (the sums of starts and widths cannot overflow).
+    for (int i = 0; i < 4; ++i) {
+        FixedFieldInfo e = Entry(layout, i);
+        e.type = kFieldText;
+        e.start = i == 0 ? -7 : 2000000000;
+        e.width = i == 1 ? -3 : 2100000000;
+        EncodeFixedFieldInfo(e, layout + i * kFixedFieldInfoSize);
+    }
+    NormaliseFixedLayout(layout, 4);
+    const int32_t bigWidths[] = {999999, 0, 999999, 999999};
+    const int32_t bigStarts[] = {1, 999999, 999999, 999999};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(Entry(layout, i).width, bigWidths[i]) << i;
+        EXPECT_EQ(Entry(layout, i).start, bigStarts[i]) << i;
+    }
     FreeFixedLayout(layout);
 }
 
