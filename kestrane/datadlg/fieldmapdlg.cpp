@@ -361,9 +361,6 @@ void ListChanged(int list) {
     const int32_t row = int32_t(ListSend(list, LB_GETCARETINDEX));
     if (row < 0 || row >= MapRowCount())
         return;
-    const int32_t top = int32_t(ListSend(list, LB_GETTOPINDEX));
-    for (int other : kLists)
-        ListSend(other, LB_SETTOPINDEX, WPARAM(top));
     const FieldID source = RowField(kMapSources, row), target = RowField(kMapTargets, row);
     if (list == kMapTransfers && Selected(kMapTransfers, row) && !TransferAllowed(source, target))
         Select(kMapTransfers, row, false);
