@@ -1,6 +1,6 @@
 // The command handler the file dialogs share (see openfile.h): the name
-// field, OK on a drive, Cancel, Read-only and the details line of the file
-// chosen in the list.
+// field, OK on a drive, Cancel, Read-only, the type box and the details
+// line of the file chosen in the list.
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -138,6 +138,21 @@ int32_t FileDialogCommand(OpenFileDialogState *state, int id, HWND control, int 
         if (code == BN_CLICKED)
             state->readOnlyRequest =
                 (state->readOnlyRequest & ~1) | (IsDlgButtonChecked(dialog, chx1) == BST_CHECKED ? 1 : 0);
+        return 0;
+    case cmb1:
+        // Another type: a name of one file takes the type's extension
+        // ("out.dbf" becomes "out.txt"), in lower case.
+        if (code == CBN_SELCHANGE) {
+            const FileTypeEntry *type = SelectedFileType(state);
+            char name[kSourceNameLength + 1] = {};
+            GetDlgItemTextA(dialog, edt1, name, sizeof name);
+            if (type && name[0] && !std::strpbrk(name, "*?")) {
+                ApplyTypeExtension(name, *type, type->kind == kTypeOwnKind ? type->running : 0, state->ownKinds);
+                for (char *c = name; *c; ++c)
+                    *c = char(std::tolower(static_cast<unsigned char>(*c)));
+                SetDlgItemTextA(dialog, edt1, name);
+            }
+        }
         return 0;
     case lst1:
         if (code == LBN_SELCHANGE && GetDlgItem(dialog, kDetailsText)) {

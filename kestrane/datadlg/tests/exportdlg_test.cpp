@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "kestrane/shell/tests/box_texts.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
+#include "platform/user/commdlg.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
 #include "platform/user/user.h"
@@ -112,6 +114,33 @@ TEST_F(ExportDialogTest, TheChecksOfAConfirmedName) {
     ASSERT_EQ(Boxes().size(), 3u);
     EXPECT_NE(Boxes()[1].find("10"), std::string::npos) << Boxes()[1];
     EXPECT_FALSE(Exists(out));
+}
+
+// Another type in the type box gives the name typed the type's extension.
+TEST_F(ExportDialogTest, AnotherTypeGivesTheNameItsExtension) {
+    AExportSpec spec;
+    spec.targetDriver = FindDriverByType(7); // dBASE
+    static std::vector<std::string> names;
+    names.clear();
+    testkit::Respond("export: types", [&] {
+        SetDlgItemTextA(TopDialog(), edt1, "Sales.DBF");
+        HWND types = GetDlgItem(TopDialog(), cmb1);
+        const LRESULT count = SendMessageA(types, CB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < count; ++i) {
+            char text[128] = {};
+            SendMessageA(types, CB_GETLBTEXT, WPARAM(i), LPARAM(text));
+            if (!std::strstr(text, "Delimited"))
+                continue;
+            SendMessageA(types, CB_SETCURSEL, WPARAM(i), 0);
+            SendMessageA(TopDialog(), WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE), LPARAM(types.Value()));
+        }
+        char name[300] = {};
+        GetDlgItemTextA(TopDialog(), edt1, name, sizeof name);
+        names.push_back(name);
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(RunExportFileDialog(join_, &spec, kExportFoundSetThere), 0);
+    EXPECT_EQ(names, (std::vector<std::string>{"sales.txt"}));
 }
 
 TEST_F(ExportDialogTest, ADelimitedExportOfTwoFields) {
