@@ -111,12 +111,11 @@ def row_pixels(pixels, width, left, top, row, row_height, span):
                     for y in range(top + 2 + row * row_height, top + 2 + (row + 1) * row_height))
 
 
-def run_export(program, display, work):
-    """The found customers of TOWN exported as delimited text; the file."""
+def start_on_sample(program, display, work):
+    """The program on a copy of the sample table in work, once its form
+    shows the first customer: (program, main window, table, the window's
+    width, the rows of the CUSTNO, NAME and TOWN values)."""
     table = copy_samples(os.path.join(os.path.dirname(os.path.abspath(program)), "samples"), work)
-    found = [(n, t) for n, t in sample_customers(table) if t == TOWN]
-    if len(found) < 2 or len(found) == len(sample_customers(table)):
-        fail(f"the sample table holds {len(found)} customers in {TOWN}: the find would show nothing")
     p = Program(program, display, work, [table])
     p.wait_idle()
     window = frame_window(display)
@@ -125,6 +124,15 @@ def run_export(program, display, work):
     bands = value_bands(start, width, height)
     if len(bands) < 3:
         fail(f"the form shows no CUSTNO, NAME and TOWN values (see {work}/start.png):\n{p.errors()}")
+    return p, window, table, width, bands
+
+
+def run_export(program, display, work):
+    """The found customers of TOWN exported as delimited text; the file."""
+    p, window, table, _, bands = start_on_sample(program, display, work)
+    found = [(n, t) for n, t in sample_customers(table) if t == TOWN]
+    if len(found) < 2 or len(found) == len(sample_customers(table)):
+        fail(f"the sample table holds {len(found)} customers in {TOWN}: the find would show nothing")
     town_y = sum(bands[2]) // 2
     # Find > Find, the town typed into TOWN, Enter.
     p.keys(display, window, "alt+i", "f")
@@ -186,16 +194,8 @@ def run_export(program, display, work):
 def run_import(program, display, work, source, found):
     """source imported into a copy of the sample through the mapping
     dialog."""
-    table = copy_samples(os.path.join(os.path.dirname(os.path.abspath(program)), "samples"), work)
+    p, window, table, width, bands = start_on_sample(program, display, work)
     before = read_table(table)
-    p = Program(program, display, work, [table])
-    p.wait_idle()
-    window = frame_window(display)
-    width, height, _ = screenshot(display, window, os.path.join(work, "start.png"))
-    start = settled_shot(display, window, work, "start", lambda shown: len(value_bands(shown, width, height)) >= 3)
-    bands = value_bands(start, width, height)
-    if len(bands) < 3:
-        fail(f"the form shows no CUSTNO, NAME and TOWN values (see {work}/start.png):\n{p.errors()}")
 
     dialog = open_dialog(p, display, window, ("alt+f", "i"), "Import")
     xdotool(display, "windowfocus", "--sync", dialog)

@@ -44,6 +44,17 @@ class StructureExchangeTest : public structure_test::TablesTest {
         ASSERT_NE(join_, nullptr);
         ASSERT_EQ(AddTable("cust.dbf"), 1);
     }
+    // An import of file into table 1 in mode: its first field into NAME,
+    // marked as the key, its second into CITY.
+    AImportSpec KeyedImport(const char *file, uint32_t mode) {
+        AImportSpec spec;
+        spec.sourceDriver = driver_;
+        spec.sourceName = Path(file);
+        spec.targetTable = 1;
+        spec.mode = mode;
+        spec.rows = {{MakeFieldID(1, 1), MakeFieldID(1, 2), kFieldMapKey}, {MakeFieldID(1, 2), MakeFieldID(1, 3)}};
+        return spec;
+    }
     void TearDown() override {
         StructureHooksTable() = StructureHooks{};
         JoinHooks().services.progressBegin = nullptr;
@@ -153,12 +164,7 @@ TEST_F(StructureExchangeTest, UpdateImportsMatchOnTheKey) {
     ASSERT_EQ(ImportRecords(join_, &add, 0), 1);
     ASSERT_EQ(Read(Path("cust.dbf")).size(), 3u);
 
-    AImportSpec spec;
-    spec.sourceDriver = driver_;
-    spec.sourceName = Path("upd.dbf");
-    spec.targetTable = 1;
-    spec.mode = kImportUpdate;
-    spec.rows = {{MakeFieldID(1, 1), MakeFieldID(1, 2), kFieldMapKey}, {MakeFieldID(1, 2), MakeFieldID(1, 3)}};
+    AImportSpec spec = KeyedImport("upd.dbf", kImportUpdate);
     ASSERT_EQ(ImportRecords(join_, &spec, 0), 1);
     EXPECT_TRUE(g_reported.empty());
     std::vector<Row> rows = Read(Path("cust.dbf"));
@@ -202,12 +208,7 @@ TEST_F(StructureExchangeTest, AnImportCancelledPartWayLeavesTheTableAsItWas) {
         SCOPED_TRACE(c.mode);
         g_steps = 0;
         g_cancelAt = c.cancelAt;
-        AImportSpec spec;
-        spec.sourceDriver = driver_;
-        spec.sourceName = Path("src.dbf");
-        spec.targetTable = 1;
-        spec.mode = c.mode;
-        spec.rows = {{MakeFieldID(1, 1), MakeFieldID(1, 2), kFieldMapKey}, {MakeFieldID(1, 2), MakeFieldID(1, 3)}};
+        AImportSpec spec = KeyedImport("src.dbf", c.mode);
         EXPECT_EQ(ImportRecords(join_, &spec, 0), 0);
         EXPECT_EQ(g_steps, c.cancelAt);  // the two records before were written
         EXPECT_TRUE(g_reported.empty()); // a cancel is no failure to report
@@ -219,12 +220,7 @@ TEST_F(StructureExchangeTest, AnImportCancelledPartWayLeavesTheTableAsItWas) {
     }
     // Left alone, the same import goes through.
     g_cancelAt = 0;
-    AImportSpec spec;
-    spec.sourceDriver = driver_;
-    spec.sourceName = Path("src.dbf");
-    spec.targetTable = 1;
-    spec.mode = kImportUpdateAdd;
-    spec.rows = {{MakeFieldID(1, 1), MakeFieldID(1, 2), kFieldMapKey}, {MakeFieldID(1, 2), MakeFieldID(1, 3)}};
+    AImportSpec spec = KeyedImport("src.dbf", kImportUpdateAdd);
     ASSERT_EQ(ImportRecords(join_, &spec, 0), 1);
     const std::vector<Row> rows = Read(Path("cust.dbf"));
     ASSERT_EQ(rows.size(), 3u);
