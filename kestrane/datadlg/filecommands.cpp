@@ -9,12 +9,14 @@
 #include "kestrane/datadlg/openfile.h"
 #include "kestrane/datadlg/tablesource.h"
 #include "kestrane/datadlg/textlayout.h"
+#include "kestrane/shell/appstate.h"
 #include "kestrane/shell/resources.h"
 #include "kstrexpr/kstrexpr.h"
 #include "platform/kernel/file.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/user.h"
+#include "zvsqry01/driverinfo.h"
 
 namespace {
 
@@ -25,6 +27,27 @@ constexpr int32_t kDateFourDigitYear = 128;
 constexpr int32_t kTimeParts = 3;
 constexpr int64_t kFileTimeOf1970 = 116444736000000000LL; // 100 ns steps since 1601
 constexpr int64_t kFileTimeSecond = 10000000LL;
+
+constexpr int kListCaption = 119;
+constexpr uint32_t kFlagsNaming = 0x08000000u, kFlagsImportOrAdd = 0x03000000u;
+
+// The caption of the file list for a type: by what its driver lists
+// (files, servers, databases, tables) and what the dialog is for.
+int32_t ListCaption(const OpenFileDialogState &state, const FileTypeEntry *type) {
+    // 16-bit forms of the strings -9868/-9864/-9876 (files), -9870/-9866/
+    // -9878 (servers), -9869/-9865/-9877 (databases), -9867/-9863/-9875.
+    static const int32_t kCaptions[4][3] = {
+        {55668, 55672, 55660}, {55666, 55670, 55658}, {55667, 55671, 55659}, {55669, 55673, 55661}};
+    const AppStateBlock &app = AppState();
+    const DriverInfo *driver =
+        type && type->kind == kTypeDriver && app.driverTable && type->data < uint32_t(app.driverCount)
+            ? &app.driverTable[type->data]
+            : nullptr;
+    const uint32_t kinds = driver ? driver->options : 0; // its connection flags
+    const int row = (kinds == 0 || (kinds & 0x2)) ? 0 : (kinds & 0x1) ? 1 : (kinds & 0x4) ? 2 : 3;
+    const int column = (state.flags & kFlagsNaming) ? 0 : (state.flags & kFlagsImportOrAdd) ? 1 : 2;
+    return kCaptions[row][column];
+}
 
 std::string ItemText(HWND dialog, int id) {
     char text[kSourceNameLength + 1] = {};
@@ -140,10 +163,16 @@ int32_t FileDialogCommand(OpenFileDialogState *state, int id, HWND control, int 
                 (state->readOnlyRequest & ~1) | (IsDlgButtonChecked(dialog, chx1) == BST_CHECKED ? 1 : 0);
         return 0;
     case cmb1:
-        // Another type: a name of one file takes the type's extension
-        // ("out.dbf" becomes "out.txt"), in lower case.
+        // Another type: the file list's caption follows it, and a name of
+        // one file takes the type's extension ("out.dbf" becomes
+        // "out.txt"), in lower case.
         if (code == CBN_SELCHANGE) {
             const FileTypeEntry *type = SelectedFileType(state);
+            if (HWND caption = GetDlgItem(dialog, kListCaption)) {
+                char text[64] = {};
+                LoadResString(ListCaption(*state, type), text, sizeof text);
+                SetWindowTextA(caption, text);
+            }
             char name[kSourceNameLength + 1] = {};
             GetDlgItemTextA(dialog, edt1, name, sizeof name);
             if (type && name[0] && !std::strpbrk(name, "*?")) {

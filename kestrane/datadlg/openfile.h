@@ -101,7 +101,8 @@ UINT_PTR FileDialogHookCommon(HWND dialog, UINT message, WPARAM wParam, LPARAM l
 // control window), else 0; with accept state 1 always 0. OK on a drive
 // name makes it the data directory and shows it without opening
 // anything; Cancel frees a layout read for a text file; another type
-// gives the name of one file the type's extension; the name field
+// captions the file list (119) by what its driver lists and gives the
+// name of one file the type's extension; the name field
 // enables OK while it holds text; Read-only sets bit 0 of the read-only
 // request; a file chosen in the list shows its details line (control 121,
 // where the template has one).

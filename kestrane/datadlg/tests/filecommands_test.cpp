@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "kestrane/datadlg/openfile.h"
 #include "kestrane/datadlg/tablesource.h"
@@ -60,10 +61,10 @@ class FileCommandsTest : public ::testing::Test {
         SetDataDirectory("");
         datadlg_test::StopDialogShell();
     }
-    int32_t Run() {
+    int32_t Run(uint32_t flags = kFileOpenRequest) {
         ATableSource source{};
         source.driverIndex = -1;
-        const int32_t rc = RunOpenFileDialog(0, nullptr, kFileOpenRequest, &source, nullptr);
+        const int32_t rc = RunOpenFileDialog(0, nullptr, flags, &source, nullptr);
         CloseTableSource(&source);
         return rc;
     }
@@ -124,6 +125,25 @@ TEST_F(FileCommandsTest, TheNameFieldEnablesOkAndADriveOpensNothing) {
     for (const Case c : {Case{"C:", true}, Case{"d:\\data\\", true}, Case{"C:\\data", false}, Case{"C", false},
                          Case{"1:", false}, Case{"a.ksr", false}})
         EXPECT_EQ(IsDriveName(c.name), c.drive) << c.name;
+}
+
+// The file list's caption follows the type: a dialog that names tables
+// lists "Tables:", the others "Files:".
+TEST_F(FileCommandsTest, TheFileListIsCaptionedByWhatTheDialogIsFor) {
+    static std::vector<std::string> captions;
+    captions.clear();
+    auto choose = [] {
+        HWND types = GetDlgItem(FileDialog(), cmb1);
+        SendMessageA(types, CB_SETCURSEL, 1, 0);
+        SendMessageA(FileDialog(), WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE), LPARAM(types.Value()));
+        captions.push_back(ItemText(119));
+        testkit::PressButton(IDCANCEL);
+    };
+    testkit::Respond("naming tables", choose);
+    EXPECT_EQ(Run(kFileOpenRequest | kTypesName), 0);
+    testkit::Respond("opening", choose);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(captions, (std::vector<std::string>{"Tables:", "Files:"}));
 }
 
 } // namespace
