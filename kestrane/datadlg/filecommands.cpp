@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "kestrane/datadlg/driveropts.h"
 #include "kestrane/datadlg/openfile.h"
 #include "kestrane/datadlg/tablesource.h"
 #include "kestrane/datadlg/textlayout.h"
@@ -29,20 +30,25 @@ constexpr int64_t kFileTimeOf1970 = 116444736000000000LL; // 100 ns steps since 
 constexpr int64_t kFileTimeSecond = 10000000LL;
 
 constexpr int kListCaption = 119;
+constexpr int kConfigureButton = 123;
 constexpr uint32_t kFlagsNaming = 0x08000000u, kFlagsImportOrAdd = 0x03000000u;
 
-// The caption of the file list for a type: by what its driver lists
+// The driver of the type chosen, or null.
+const DriverInfo *ChosenDriver(const OpenFileDialogState *state) {
+    const FileTypeEntry *type = SelectedFileType(state);
+    const AppStateBlock &app = AppState();
+    return type && type->kind == kTypeDriver && app.driverTable && type->data < uint32_t(app.driverCount)
+               ? &app.driverTable[type->data]
+               : nullptr;
+}
+
+// The caption of the file list for a driver's type: by what it lists
 // (files, servers, databases, tables) and what the dialog is for.
-int32_t ListCaption(const OpenFileDialogState &state, const FileTypeEntry *type) {
+int32_t ListCaption(const OpenFileDialogState &state, const DriverInfo *driver) {
     // 16-bit forms of the strings -9868/-9864/-9876 (files), -9870/-9866/
     // -9878 (servers), -9869/-9865/-9877 (databases), -9867/-9863/-9875.
     static const int32_t kCaptions[4][3] = {
         {55668, 55672, 55660}, {55666, 55670, 55658}, {55667, 55671, 55659}, {55669, 55673, 55661}};
-    const AppStateBlock &app = AppState();
-    const DriverInfo *driver =
-        type && type->kind == kTypeDriver && app.driverTable && type->data < uint32_t(app.driverCount)
-            ? &app.driverTable[type->data]
-            : nullptr;
     const uint32_t kinds = driver ? driver->options : 0; // its connection flags
     const int row = (kinds == 0 || (kinds & 0x2)) ? 0 : (kinds & 0x1) ? 1 : (kinds & 0x4) ? 2 : 3;
     const int column = (state.flags & kFlagsNaming) ? 0 : (state.flags & kFlagsImportOrAdd) ? 1 : 2;
@@ -130,6 +136,14 @@ std::string FileDetailsLine(const char *path) {
     return line;
 }
 
+void EnableConfigure(OpenFileDialogState *state) {
+    HWND button = state ? GetDlgItem(state->dialog, kConfigureButton) : HWND();
+    if (!button)
+        return;
+    const DriverInfo *driver = ChosenDriver(state);
+    EnableWindow(button, driver && DriverHasOptionsDialog(driver->kind) ? TRUE : FALSE);
+}
+
 int32_t FileDialogCommand(OpenFileDialogState *state, int id, HWND control, int code) {
     if (!state || !state->dialog || !control)
         return 1;
@@ -157,6 +171,18 @@ int32_t FileDialogCommand(OpenFileDialogState *state, int id, HWND control, int 
         if (code == EN_CHANGE)
             EnableWindow(GetDlgItem(dialog, IDOK), GetWindowTextLengthA(control) > 0 ? TRUE : FALSE);
         return 0;
+    case kConfigureButton:
+        // The chosen driver's options; a driver without any has nothing
+        // to configure.
+        if (code == BN_CLICKED)
+            if (const DriverInfo *driver = ChosenDriver(state)) {
+                const int32_t index = int32_t(driver - AppState().driverTable);
+                if (driver->kind == 2)
+                    RunType2OptionsDialog(index);
+                else if (DriverHasOptionsDialog(driver->kind))
+                    RunDbaseOptionsDialog(index);
+            }
+        return 1;
     case chx1:
         if (code == BN_CLICKED)
             state->readOnlyRequest =
@@ -168,9 +194,10 @@ int32_t FileDialogCommand(OpenFileDialogState *state, int id, HWND control, int 
         // "out.txt"), in lower case.
         if (code == CBN_SELCHANGE) {
             const FileTypeEntry *type = SelectedFileType(state);
+            EnableConfigure(state);
             if (HWND caption = GetDlgItem(dialog, kListCaption)) {
                 char text[64] = {};
-                LoadResString(ListCaption(*state, type), text, sizeof text);
+                LoadResString(ListCaption(*state, ChosenDriver(state)), text, sizeof text);
                 SetWindowTextA(caption, text);
             }
             char name[kSourceNameLength + 1] = {};

@@ -253,6 +253,7 @@ UINT_PTR FileDialogHookCommon(HWND dialog, UINT message, WPARAM wParam, LPARAM l
         HWND frame = AppState().mainFrame;
         CenterWindowOver(dialog, frame && IsWindowVisible(frame) ? frame : HWND());
         SendDlgItemMessageA(dialog, edt1, EM_LIMITTEXT, kSourceNameLength, 0);
+        EnableConfigure(state);
         return TRUE;
     }
     OpenFileDialogState *state = OpenDialogStateOf(dialog);

@@ -107,6 +107,8 @@ UINT_PTR FileDialogHookCommon(HWND dialog, UINT message, WPARAM wParam, LPARAM l
 // request; a file chosen in the list shows its details line (control 121,
 // where the template has one).
 int32_t FileDialogCommand(OpenFileDialogState *state, int id, HWND control, int code);
+// Configure (123) is enabled for a driver with an option dialog and runs it.
+void EnableConfigure(OpenFileDialogState *state);
 // "X:" alone or followed by a path ending in a backslash.
 bool IsDriveName(const char *name);
 // The date and time of a file's last change and its size with the size

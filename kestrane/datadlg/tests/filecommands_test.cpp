@@ -5,14 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "kestrane/datadlg/driveropts.h"
 #include "kestrane/datadlg/openfile.h"
 #include "kestrane/datadlg/tablesource.h"
 #include "kestrane/datadlg/tests/dialog_shell.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/shell/settings.h"
 #include "kstrexpr/kstrexpr.h"
 #include "platform/kernel/file.h"
 #include "platform/testkit/testkit.h"
@@ -20,6 +24,7 @@
 #include "platform/user/commdlg.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/user.h"
+#include "zvsqry01/driverinfo.h"
 
 namespace {
 
@@ -64,7 +69,7 @@ class FileCommandsTest : public ::testing::Test {
     int32_t Run(uint32_t flags = kFileOpenRequest) {
         ATableSource source{};
         source.driverIndex = -1;
-        const int32_t rc = RunOpenFileDialog(0, nullptr, flags, &source, nullptr);
+        const int32_t rc = RunOpenFileDialog(AppState().driverCount, AppState().driverTable, flags, &source, nullptr);
         CloseTableSource(&source);
         return rc;
     }
@@ -144,6 +149,71 @@ TEST_F(FileCommandsTest, TheFileListIsCaptionedByWhatTheDialogIsFor) {
     testkit::Respond("opening", choose);
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(captions, (std::vector<std::string>{"Tables:", "Files:"}));
+}
+
+DriverInfo TypedDriver(uint32_t kind, const char *filter, const char *extensions) {
+    DriverInfo d{};
+    d.kind = kind;
+    d.hostWords[0] = 1; // a file driver
+    std::strncpy(reinterpret_cast<char *>(d.filter), filter, sizeof d.filter - 1);
+    d.extensionList = extensions;
+    return d;
+}
+
+// Configure runs the options of the dBASE driver chosen (stored on OK)
+// and is off for a driver without options.
+TEST_F(FileCommandsTest, ConfigureRunsTheDbaseOptions) {
+    static DriverInfo drivers[] = {TypedDriver(7, "DBF Tables (*.dbf)|*.dbf|", "DBF"),
+                                   TypedDriver(4, "Text Files (*.txt)|*.txt|", "TXT")};
+    AppState().driverTable = drivers;
+    AppState().driverCount = 2;
+    AppState().connectionFlag = 1;
+    static std::vector<bool> enabled;
+    static bool dependentOff = false;
+    enabled.clear();
+    auto chooseType = [](const char *word) {
+        HWND types = GetDlgItem(FileDialog(), cmb1);
+        for (LRESULT i = 0; i < SendMessageA(types, CB_GETCOUNT, 0, 0); ++i) {
+            char text[128] = {};
+            SendMessageA(types, CB_GETLBTEXT, WPARAM(i), LPARAM(text));
+            if (std::strstr(text, word)) {
+                SendMessageA(types, CB_SETCURSEL, WPARAM(i), 0);
+                SendMessageA(FileDialog(), WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE), LPARAM(types.Value()));
+            }
+        }
+        enabled.push_back(IsWindowEnabled(GetDlgItem(FileDialog(), 123)));
+    };
+    static void (*choose)(const char *) = nullptr;
+    choose = chooseType;
+    testkit::Respond("the open dialog: DBF", [] {
+        choose("DBF");
+        testkit::PressButton(123);
+    });
+    testkit::Respond("dBASE options", [] {
+        testkit::PressButton(kDbaseStoredName); // off: the two below go off
+        testkit::PumpUntilIdle();
+        dependentOff = !IsWindowEnabled(GetDlgItem(FileDialog(), kDbaseOption)) &&
+                       !IsWindowEnabled(GetDlgItem(FileDialog(), kDbaseNoPassword));
+        testkit::PressButton(kDbaseStoredName); // on again: both on, no password checked
+        testkit::PressButton(kDbaseOption);     // the OEM character set
+        testkit::PressButton(kDbaseNoPassword);
+        testkit::PressButton(IDOK);
+    });
+    testkit::Respond("the open dialog: text", [] {
+        choose("Text");
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
+    AppState().driverTable = nullptr;
+    AppState().driverCount = 0;
+    AppState().connectionFlag = 0;
+    EXPECT_EQ(enabled, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(dependentOff);
+    EXPECT_EQ(ReadIniInt(kSettingDbaseStoredName, -1), 1);
+    EXPECT_EQ(ReadIniInt(kSettingDbaseNoPassword, -1), 0);
+    char set[16] = {};
+    ReadIniString(kSettingCharacterSet, "", set, sizeof set);
+    EXPECT_STREQ(set, "OEM");
 }
 
 } // namespace
