@@ -12,7 +12,7 @@
 #include "kestrane/dbcore/tests/structure_tables.h"
 #include "kestrane/find/join_link_records.h"
 
-namespace {
+namespace joinlist_test {
 
 using structure_test::Column;
 
@@ -173,4 +173,4 @@ TEST_F(JoinListTest, DuplicatedPairsAreTheOnlyOnesTheDialogSees) {
     EXPECT_EQ(FindLinkPair(join_, link, custNo, ordCust), 0);
 }
 
-} // namespace
+} // namespace joinlist_test

@@ -1,0 +1,244 @@
+// The join dialog over a document of customers and orders: what it shows,
+// linking by dragging a field onto another, the refusals, Cancel putting
+// the links back, clicking link lines, and where the dialog opens.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kestrane/datadlg/joindlg.h"
+#include "kestrane/datadlg/tests/dialog_shell.h"
+#include "kestrane/dbcore/join_document.h"
+#include "kestrane/dbcore/tests/structure_tables.h"
+#include "kestrane/find/stored_finds.h"
+#include "kestrane/shell/settings.h"
+#include "platform/testkit/testkit.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/user/controls/controls.h"
+#include "platform/user/dialog.h"
+#include "platform/user/user.h"
+#include "platform/user/window.h"
+
+namespace joindlg_test {
+
+using structure_test::Column;
+
+constexpr TableID kCust = 1, kOrd = 2;
+const FieldID kCustNo = MakeFieldID(kCust, 1), kOrdNo = MakeFieldID(kOrd, 1), kOrdCust = MakeFieldID(kOrd, 2);
+
+class JoinDialogTest : public structure_test::TablesTest {
+  protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(TablesTest::SetUp());
+        ASSERT_NO_FATAL_FAILURE(datadlg_test::StartDialogShell(false));
+        ASSERT_NO_FATAL_FAILURE(
+            Create("cust.dbf", {Column("CUSTNO", kFieldNumber, 6), Column("NAME", kFieldText, 20)}, {}));
+        ASSERT_NO_FATAL_FAILURE(
+            Create("orders.dbf", {Column("ORDNO", kFieldNumber, 6), Column("CUSTNO", kFieldNumber, 6)}, {}));
+        join_ = CreateDocumentJoin("doc", 0);
+        ASSERT_NE(join_, nullptr);
+        ASSERT_EQ(AddTable("cust.dbf"), kCust);
+        JoinHooksOfDialog() = JoinDialogHooks{};
+        InstallStoredFinds();
+    }
+    void TearDown() override {
+        JoinHooksOfDialog() = JoinDialogHooks{};
+        datadlg_test::StopDialogShell();
+        TablesTest::TearDown();
+    }
+    void AddOrders() { ASSERT_EQ(AddTable("orders.dbf"), kOrd); }
+    void LinkInJoin() {
+        ASSERT_NE(JoinAddLink(join_, kCustNo, kOrdCust, 0, 0), nullptr);
+        ASSERT_EQ(JoinBuildPathTable(join_), 0);
+    }
+    int32_t Run() { return RunJoinDialog(join_, nullptr, nullptr); }
+};
+
+HWND Dialog() { return testkit::ActiveDialog(); }
+HWND Canvas() { return GetDlgItem(Dialog(), kJoinCanvasId); }
+HWND List(TableID k) { return CanvasJoinList(Canvas())->entries[k].listBox; }
+bool Enabled(int id) { return IsWindowEnabled(GetDlgItem(Dialog(), id)) != FALSE; }
+
+// The screen point at the middle of a field's row in its table's list.
+POINT FieldPoint(TableID k, FieldID field) {
+    HWND list = List(k);
+    const int item = JoinListItemOf(list, field);
+    EXPECT_GE(item, 0);
+    RECT r{};
+    SendMessageA(list, LB_GETITEMRECT, WPARAM(item), LPARAM(&r));
+    POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(list, &p);
+    return p;
+}
+
+// What a user does: presses on a field of one list and lets go over a field
+// of the other.
+void DragField(TableID from, FieldID a, TableID to, FieldID b) {
+    const POINT p = FieldPoint(from, a), q = FieldPoint(to, b);
+    testkit::MouseDown(p.x, p.y);
+    testkit::MouseMove(q.x, q.y);
+    testkit::MouseUp(q.x, q.y);
+    testkit::PumpUntilIdle();
+}
+
+// Moves the orders table 120 pixels to the right by its caption, so that
+// the line to it is long enough to click.
+void MoveOrdersAway() {
+    HWND frame = CanvasJoinList(Canvas())->entries[kOrd].frame;
+    RECT w{};
+    GetWindowRect(frame, &w);
+    POINT tl{w.left, w.top};
+    ScreenToClient(Canvas(), &tl);
+    SetWindowPos(frame, nullptr, tl.x + 120, tl.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    testkit::PumpUntilIdle();
+}
+
+// The middle of the line of the selected link, in the canvas's client
+// coordinates.
+POINT LineMiddle() {
+    RECT seg{};
+    HWND c = Canvas();
+    const int a = JoinListItemOf(List(kCust), kCustNo), b = JoinListItemOf(List(kOrd), kOrdCust);
+    EXPECT_TRUE(LinkLineGeometry(c, List(kCust), a, List(kOrd), b, &seg));
+    const POINT scroll = JoinCanvasScroll(c);
+    return POINT{(seg.left + seg.right) / 2 - scroll.x, (seg.top + seg.bottom) / 2 - scroll.y};
+}
+
+TEST_F(JoinDialogTest, OneTableStandsAtColumnThreeRowThreeAndMayBeConfirmed) {
+    testkit::Respond("one table", [] {
+        HWND canvas = Canvas();
+        JoinList *list = CanvasJoinList(canvas);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->Count(), 2);
+        HWND frame = list->entries[kCust].frame;
+        ASSERT_TRUE(frame && IsWindowVisible(frame));
+        RECT w{};
+        GetWindowRect(frame, &w);
+        POINT tl{w.left, w.top};
+        ScreenToClient(canvas, &tl);
+        const JoinDialogState &d = JoinDialog();
+        const JoinListEntry &e = list->entries[kCust];
+        const POINT scroll = JoinCanvasScroll(canvas);
+        EXPECT_EQ(tl.x + scroll.x, 4 * d.cellWidth);
+        EXPECT_EQ(tl.y + scroll.y, (3 + (e.treeHeight - e.height) / 2) * d.cellHeight);
+        EXPECT_TRUE(Enabled(IDOK));
+        EXPECT_EQ(SendMessageA(List(kCust), LB_GETCOUNT, 0, 0), 2);
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
+}
+
+TEST_F(JoinDialogTest, DraggingAFieldOntoAnotherLinksTheTablesAndOkStoresIt) {
+    AddOrders();
+    testkit::Respond("link by dragging", [] {
+        EXPECT_FALSE(Enabled(IDOK)); // two unlinked tables
+        DragField(kCust, kCustNo, kOrd, kOrdCust);
+        EXPECT_TRUE(Enabled(IDOK));
+        EXPECT_EQ(SendMessageA(Canvas(), kJcSelectedLink, 0, 0), 1);
+        // ORDERS was a root: the customers' tree hangs below it.
+        EXPECT_EQ(CanvasJoinList(Canvas())->entries[kCust].parent, kOrd);
+        EXPECT_EQ(CanvasJoinList(Canvas())->entries[kOrd].parent, 0);
+        testkit::PressButton(IDOK);
+    });
+    EXPECT_EQ(Run(), 1);
+    const int32_t link = JoinFindLink(join_, kCust, kOrd);
+    ASSERT_GT(link, 0);
+    ASSERT_EQ(JoinLinkPairCount(join_, link), 1);
+    FieldID a = 0, b = 0;
+    ASSERT_EQ(JoinLinkGetFieldPair(join_, link, 0, &a, &b), 0);
+    EXPECT_TRUE((a == kCustNo && b == kOrdCust) || (a == kOrdCust && b == kCustNo));
+    EXPECT_EQ(JoinLinkGetFlags(join_, link), 0);
+    EXPECT_EQ(JoinNextTableOnPath(join_, kCust, kOrd), kCust);
+}
+
+TEST_F(JoinDialogTest, RefusesAPairTwiceAndAFieldAlreadyInTheLink) {
+    AddOrders();
+    LinkInJoin();
+    testkit::Respond("refusals", [] {
+        Boxes().clear();
+        DragField(kCust, kCustNo, kOrd, kOrdCust); // the pair the link has
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0], LoadTextString(kMsgJoinPairExists));
+        DragField(kCust, kCustNo, kOrd, kOrdNo); // CUSTNO is in the link already
+        ASSERT_EQ(Boxes().size(), 2u);
+        EXPECT_EQ(Boxes()[1], LoadTextString(int32_t(uint16_t(kMsgJoinFieldUsed))));
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(JoinLinkPairCount(join_, 1), 1);
+}
+
+TEST_F(JoinDialogTest, CancelPutsTheLinksBackAsTheyWere) {
+    AddOrders();
+    LinkInJoin();
+    JoinLinkSetSideOptions(join_, 1, 0, 6, 1);
+    testkit::Respond("unjoin, join otherwise, cancel", [] {
+        // Select the line and unjoin: the tables fall apart.
+        MoveOrdersAway();
+        const POINT m = LineMiddle();
+        testkit::Click(Canvas(), m.x, m.y);
+        testkit::PumpUntilIdle();
+        ASSERT_EQ(SendMessageA(Canvas(), kJcSelectedLink, 0, 0), 1);
+        testkit::PressButton(kJoinRemovePair);
+        testkit::PumpUntilIdle();
+        EXPECT_FALSE(Enabled(IDOK));
+        DragField(kCust, kCustNo, kOrd, kOrdNo);
+        EXPECT_TRUE(Enabled(IDOK));
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
+    ASSERT_EQ(JoinLinkCount(join_), 1);
+    ASSERT_EQ(JoinLinkPairCount(join_, 1), 1);
+    FieldID a = 0, b = 0;
+    ASSERT_EQ(JoinLinkGetFieldPair(join_, 1, 0, &a, &b), 0);
+    EXPECT_EQ(a, kCustNo);
+    EXPECT_EQ(b, kOrdCust);
+    EXPECT_EQ(JoinGetLink(join_, 1)->ends[0].committedOptions, 6);
+}
+
+TEST_F(JoinDialogTest, ClickingALineSelectsItAndEmptySpaceClearsIt) {
+    AddOrders();
+    LinkInJoin();
+    bool optionsAsked = false;
+    static bool *asked;
+    asked = &optionsAsked;
+    JoinHooksOfDialog().linkOptions = [](HWND, const char *, const char *, uint16_t *, uint16_t *second) {
+        *asked = true;
+        *second = 5;
+        return true;
+    };
+    testkit::Respond("click lines", [] {
+        HWND canvas = Canvas();
+        MoveOrdersAway();
+        testkit::Click(canvas, 2, 2); // empty space
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(SendMessageA(canvas, kJcSelectedLink, 0, 0), 0);
+        EXPECT_FALSE(Enabled(kJoinRemovePair));
+        EXPECT_FALSE(Enabled(kJoinRemoveTable));
+        const POINT m = LineMiddle();
+        testkit::Click(canvas, m.x, m.y);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(SendMessageA(canvas, kJcSelectedLink, 0, 0), 1);
+        EXPECT_TRUE(Enabled(kJoinRemovePair));
+        testkit::DoubleClick(canvas, m.x, m.y);
+        testkit::PumpUntilIdle();
+        testkit::PressButton(IDOK);
+    });
+    EXPECT_EQ(Run(), 1);
+    EXPECT_TRUE(optionsAsked);
+    const JoinLink *l = JoinGetLink(join_, 1);
+    ASSERT_NE(l, nullptr);
+    // The options dialog's words are committed by OK.
+    EXPECT_EQ(l->ends[0].committedOptions + l->ends[1].committedOptions, 5 + 0);
+}
+
+TEST_F(JoinDialogTest, SmallScreensOpenTheDialogLower) {
+    WriteProgramSettingInt(kJoinHeightSetting, 500);
+    WriteProgramSettingInt(kJoinWidthSetting, 600);
+    EXPECT_EQ(JoinDialogPlacement(599).bottom - JoinDialogPlacement(599).top, 440);
+    EXPECT_EQ(JoinDialogPlacement(768).bottom - JoinDialogPlacement(768).top, 500);
+    EXPECT_EQ(JoinDialogPlacement(768).right - JoinDialogPlacement(768).left, 600);
+    WriteProgramSettingInt(kJoinHeightSetting, 470);
+    EXPECT_EQ(JoinDialogPlacement(599).bottom - JoinDialogPlacement(599).top, 470);
+}
+
+} // namespace joindlg_test
