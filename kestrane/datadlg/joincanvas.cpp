@@ -764,6 +764,11 @@ LRESULT CALLBACK JoinListSubclassProc(HWND list, UINT message, WPARAM wParam, LP
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: { // a quick second press starts a drag too
         ActivateJoinList(list, true);
+        // The table pressed on comes to the front (Remove takes the
+        // frontmost table).
+        if (HWND frame = HWND::FromValue(uint32_t(GetWindowLongPtrA(list, GWLP_USERDATA))))
+            BringWindowToTop(frame);
+        BringWindowToTop(list);
         // A selected link lets go of its fields before the pressed one is
         // selected.
         if (SendMessageA(GetParent(list), kJcSelectedLink, 0, 0) != 0)

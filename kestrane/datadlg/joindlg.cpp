@@ -31,6 +31,7 @@
 #include "platform/user/sysmetrics.h"
 #include "platform/user/user.h"
 #include "platform/user/window.h"
+#include "zvsqry01/join_support.h"
 #include "zvsqry01/xapi.h"
 
 namespace {
@@ -258,6 +259,19 @@ void LinkOptions(HWND dialog) {
     }
 }
 
+// Releases a table the dialog added; the last of the join's tables is
+// taken out of its array, so that what the join stores is as before.
+void ReleaseAddedTable(AJoin *join, TableID k) {
+    ATableDescriptor *t = JoinGetTable(join, k);
+    if (!t)
+        return;
+    CloseTableDescriptor(t);
+    if (k == join->tableCount && k > 1) {
+        joincore::HeapFree(t);
+        --join->tableCount;
+    }
+}
+
 // Scrolls the canvas so that table k stands in view.
 void ScrollIntoView(HWND canvas, const JoinList &list, TableID k) {
     HWND lb = list.entries[k].listBox;
@@ -330,7 +344,7 @@ INT_PTR AddJoinTable(HWND dialog) {
             PlaceNewTable(JoinCanvasOf(dialog), list, k);
             added = k;
         } else if (k) {
-            CloseTableDescriptor(JoinGetTable(d.join, k));
+            ReleaseAddedTable(d.join, k);
         }
     } else if (d.join->stateByte & kJoinNoTables) {
         ShowMessageById(kMsgJoinNoTables, 0);
@@ -377,7 +391,7 @@ INT_PTR AliasJoinTable(HWND dialog) {
         PlaceNewTable(JoinCanvasOf(dialog), list, k);
         added = k;
     } else if (k) {
-        CloseTableDescriptor(JoinGetTable(d.join, k));
+        ReleaseAddedTable(d.join, k);
     }
     CloseTableSource(&source);
     if (added) {
@@ -426,10 +440,11 @@ INT_PTR JoinCancel(HWND dialog) {
         for (int32_t p = JoinLinkPairCount(d.join, link); p > mark; --p)
             JoinLinkClearFieldPair(d.join, link, p - 1);
     }
+    // Added tables go last to first, so that each is the last one.
     if (JoinList *list = JoinListOf(dialog))
-        for (TableID k = 1; k < list->Count(); ++k)
+        for (TableID k = static_cast<TableID>(list->Count() - 1); k >= 1; --k)
             if (!(list->entries[k].flags & kJoinEntryInitial))
-                CloseTableDescriptor(JoinGetTable(d.join, k));
+                ReleaseAddedTable(d.join, k);
     RebuildJoinAfterDialog(d.join, false);
     DestroyWindow(JoinCanvasOf(dialog));
     EndDialog(dialog, 0);

@@ -5,11 +5,14 @@
 
 #include <string>
 
+#include "kestrane/datadlg/tablesource.h"
+
 #include "kestrane/datadlg/joindlg.h"
 #include "kestrane/datadlg/tests/dialog_shell.h"
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/tests/structure_tables.h"
 #include "kestrane/find/stored_finds.h"
+#include "kestrane/shell/appstate.h"
 #include "kestrane/shell/settings.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
@@ -25,6 +28,37 @@ using structure_test::Column;
 constexpr TableID kCust = 1, kOrd = 2;
 const FieldID kCustNo = MakeFieldID(kCust, 1), kOrdNo = MakeFieldID(kOrd, 1), kOrdCust = MakeFieldID(kOrd, 2);
 
+int32_t g_driver = -1;
+std::string g_chosen;
+
+// The open-file dialog's answer: the table file g_chosen, opened.
+int32_t ChooseTable(AJoin *, ATableSource *source) {
+    OpenOptions o{};
+    return OpenTableSource(g_chosen.c_str(), g_driver + 1, nullptr, &o, source, 0) == 0 ? 1 : 0;
+}
+
+// What the join stores of its tables and links, as text.
+std::string Fingerprint(AJoin *join) {
+    std::string out = std::to_string(join->tableCount) + " tables;";
+    for (TableID k = 1; k <= join->tableCount; ++k) {
+        const ATableDescriptor *t = JoinGetTable(join, k);
+        out += std::string(" ") + t->path + "=" + JoinGetTableName(join, k) + (t->handle ? " open" : " closed") + ";";
+    }
+    for (int32_t l = 1; l <= JoinLinkCount(join); ++l) {
+        const JoinLink *link = JoinGetLink(join, l);
+        out += " link " + std::to_string(link->ends[0].table) + "-" + std::to_string(link->ends[1].table) + " kind " +
+               std::to_string(link->kind) + " options " + std::to_string(link->ends[0].committedOptions) + "/" +
+               std::to_string(link->ends[1].committedOptions) + " pairs";
+        for (int32_t p = 0; p < JoinLinkPairCount(join, l); ++p) {
+            FieldID a = 0, b = 0;
+            JoinLinkGetFieldPair(join, l, p, &a, &b);
+            out += " " + std::to_string(a) + ":" + std::to_string(b);
+        }
+        out += ";";
+    }
+    return out;
+}
+
 class JoinDialogTest : public structure_test::TablesTest {
   protected:
     void SetUp() override {
@@ -34,6 +68,12 @@ class JoinDialogTest : public structure_test::TablesTest {
             Create("cust.dbf", {Column("CUSTNO", kFieldNumber, 6), Column("NAME", kFieldText, 20)}, {}));
         ASSERT_NO_FATAL_FAILURE(
             Create("orders.dbf", {Column("ORDNO", kFieldNumber, 6), Column("CUSTNO", kFieldNumber, 6)}, {}));
+        ASSERT_NO_FATAL_FAILURE(
+            Create("items.dbf", {Column("ORDNO", kFieldNumber, 6), Column("QTY", kFieldNumber, 4)}, {}));
+        g_driver = driver_;
+        g_chosen = Path("items.dbf");
+        AppState().driverTable = drivers_;
+        AppState().driverCount = count_;
         join_ = CreateDocumentJoin("doc", 0);
         ASSERT_NE(join_, nullptr);
         ASSERT_EQ(AddTable("cust.dbf"), kCust);
@@ -41,6 +81,8 @@ class JoinDialogTest : public structure_test::TablesTest {
         InstallStoredFinds();
     }
     void TearDown() override {
+        AppState().driverTable = nullptr;
+        AppState().driverCount = 0;
         JoinHooksOfDialog() = JoinDialogHooks{};
         datadlg_test::StopDialogShell();
         TablesTest::TearDown();
@@ -80,17 +122,20 @@ void DragField(TableID from, FieldID a, TableID to, FieldID b) {
     testkit::PumpUntilIdle();
 }
 
-// Moves the orders table 120 pixels to the right by its caption, so that
-// the line to it is long enough to click.
-void MoveOrdersAway() {
-    HWND frame = CanvasJoinList(Canvas())->entries[kOrd].frame;
+// Moves a table by its caption.
+void MoveTable(TableID k, int dx, int dy) {
+    HWND frame = CanvasJoinList(Canvas())->entries[k].frame;
     RECT w{};
     GetWindowRect(frame, &w);
     POINT tl{w.left, w.top};
     ScreenToClient(Canvas(), &tl);
-    SetWindowPos(frame, nullptr, tl.x + 120, tl.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    SetWindowPos(frame, nullptr, tl.x + dx, tl.y + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     testkit::PumpUntilIdle();
 }
+
+// Moves the orders table to the right, so that the line to it is long
+// enough to click.
+void MoveOrdersAway() { MoveTable(kOrd, 120, 0); }
 
 // The middle of the line of the selected link, in the canvas's client
 // coordinates.
@@ -193,6 +238,73 @@ TEST_F(JoinDialogTest, CancelPutsTheLinksBackAsTheyWere) {
     EXPECT_EQ(a, kCustNo);
     EXPECT_EQ(b, kOrdCust);
     EXPECT_EQ(JoinGetLink(join_, 1)->ends[0].committedOptions, 6);
+}
+
+TEST_F(JoinDialogTest, CancelAfterAddAliasLinkAndRemoveLeavesTheJoinAsItWas) {
+    AddOrders();
+    LinkInJoin();
+    JoinLinkSetSideOptions(join_, 1, 1, 2, 1);
+    const std::string before = Fingerprint(join_);
+    JoinHooksOfDialog().chooseTable = ChooseTable;
+    testkit::Respond("add, alias, link, remove, cancel", [] {
+        testkit::PressButton(kJoinAddTable);
+        testkit::PumpUntilIdle();
+        JoinList *list = CanvasJoinList(Canvas());
+        ASSERT_EQ(list->Count(), 4);
+        ASSERT_TRUE(list->Shown(3));
+        EXPECT_EQ(list->entries[3].flags & kJoinEntryInitial, 0);
+        MoveTable(3, 0, 150); // out of the way of the alias, placed where it was
+        // The customers' list made current, then aliased.
+        const POINT p = FieldPoint(kCust, kCustNo);
+        testkit::MouseDown(p.x, p.y);
+        testkit::MouseUp(p.x, p.y);
+        testkit::PumpUntilIdle();
+        testkit::PressButton(kJoinAlias);
+        testkit::PumpUntilIdle();
+        list = CanvasJoinList(Canvas());
+        ASSERT_EQ(list->Count(), 5);
+        EXPECT_TRUE(list->Shown(4));
+        DragField(3, MakeFieldID(3, 1), kOrd, kOrdNo);
+        EXPECT_GT(JoinFindLink(JoinDialog().join, 3, kOrd), 0);
+        // The alias, pressed on, is removed.
+        const POINT a = FieldPoint(4, MakeFieldID(4, 2));
+        testkit::MouseDown(a.x, a.y);
+        testkit::MouseUp(a.x, a.y);
+        testkit::PumpUntilIdle();
+        EXPECT_TRUE(Enabled(kJoinRemoveTable));
+        testkit::PressButton(kJoinRemoveTable);
+        testkit::PumpUntilIdle();
+        EXPECT_FALSE(CanvasJoinList(Canvas())->Shown(4));
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(Fingerprint(join_), before);
+}
+
+TEST_F(JoinDialogTest, ARemovedTableAddedAgainComesBackWithItsEntry) {
+    AddOrders();
+    ASSERT_EQ(AddTable("items.dbf"), 3);
+    JoinHooksOfDialog().chooseTable = ChooseTable;
+    testkit::Respond("remove, add again", [] {
+        JoinList *list = CanvasJoinList(Canvas());
+        const POINT p = FieldPoint(3, MakeFieldID(3, 2));
+        testkit::MouseDown(p.x, p.y);
+        testkit::MouseUp(p.x, p.y);
+        testkit::PumpUntilIdle();
+        testkit::PressButton(kJoinRemoveTable);
+        testkit::PumpUntilIdle();
+        ASSERT_FALSE(list->Shown(3));
+        EXPECT_FALSE(IsWindowVisible(list->entries[3].listBox));
+        testkit::PressButton(kJoinAddTable);
+        testkit::PumpUntilIdle();
+        list = CanvasJoinList(Canvas());
+        EXPECT_EQ(list->Count(), 4); // no new entry
+        EXPECT_TRUE(list->Shown(3));
+        EXPECT_TRUE(IsWindowVisible(list->entries[3].listBox));
+        EXPECT_EQ(JoinDialog().join->tableCount, 3);
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
 }
 
 TEST_F(JoinDialogTest, ClickingALineSelectsItAndEmptySpaceClearsIt) {
