@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/datadlg/openfile.h"
 #include "kestrane/datadlg/tablesource.h"
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/join_views.h"
@@ -37,6 +38,8 @@
 namespace {
 
 constexpr uint16_t kNewSideOptions = 2;
+// The open-file dialog of Add Table: the file drivers' tables, shared.
+constexpr uint32_t kJoinAddTableFlags = 0x80080001u;
 constexpr int kMinWidth = 540, kMinHeight = 530, kSmallScreenHeight = 440, kSmallScreen = 600;
 constexpr int kStoredHeightLimit = 480;
 constexpr int kDefaultLeft = 50, kDefaultTop = 40;
@@ -320,7 +323,11 @@ INT_PTR AddJoinTable(HWND dialog) {
     EnableJoinItem(dialog, kJoinAlias, false);
     ATableSource source{};
     source.driverIndex = -1;
-    if (!JoinHooksOfDialog().chooseTable || !JoinHooksOfDialog().chooseTable(d.join, &source))
+    if (d.join->stateByte & kJoinNoTables)
+        source.readOnly = 1;
+    ConnectionRecord *connection = nullptr;
+    const AppStateBlock &app = AppState();
+    if (!RunOpenFileDialog(app.driverCount, app.driverTable, kJoinAddTableFlags, &source, &connection))
         return 0;
     TableID added = 0;
     if (const TableID existing = FindJoinTableBySource(d.join, &source)) {
@@ -760,8 +767,10 @@ INT_PTR CALLBACK JoinDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 
 int32_t RunJoinDialog(AJoin *join, void *viewData, void *documentData) {
     SetJoinDialogContext(join, viewData, documentData);
-    const bool markedBusy = (join->flags & 0x20) && !join->changed;
-    if (markedBusy)
+    // Cancel leaves the document as unchanged as it was (editing the links
+    // and putting them back marks the join changed on the way).
+    const uint8_t changedBefore = join->changed;
+    if ((join->flags & 0x20) && !join->changed)
         join->changed = 1;
     RegisterTableFrameClass();
     JoinDialog().pathsResult = 0;
@@ -769,9 +778,7 @@ int32_t RunJoinDialog(AJoin *join, void *viewData, void *documentData) {
     const INT_PTR result = RunModalDialogBoxParam(AppState().languageModule, MAKEINTRESOURCEA(kJoinDialogTemplate),
                                                   GetMessageParentWindow(), JoinDialogProc, kJoinDialogTemplate);
     SwapTemporaryTableSet(join, 2);
-    if (result == 1 && JoinHooksOfDialog().joinChanged)
-        JoinHooksOfDialog().joinChanged(join, JoinDialog().pathsResult);
-    if (result != 1 && markedBusy)
-        join->changed = 0;
+    if (result != 1)
+        join->changed = changedBefore;
     return result == 1 ? 1 : 0;
 }

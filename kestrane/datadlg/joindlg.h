@@ -44,18 +44,14 @@ struct JoinDialogHooks {
                         uint16_t *secondOptions);
     // The join kind dialog of the query assistant's page.
     int32_t (*runJoinKind)(HWND parent, AJoin *join, int32_t link, FieldID first, FieldID second);
-    // The open-file dialog for Add Table: 1 and an opened source, else 0.
-    int32_t (*chooseTable)(AJoin *join, ATableSource *source);
     // How a view uses table: 1 as its main table, 2 otherwise, 0 not at all
     // (default: the view's main table only). name receives the view's name.
     int32_t (*viewUse)(AJoin *join, uintptr_t view, TableID table, char *name, size_t size);
-    // After OK: the document's views follow the new join (switch step 1
-    // when pathsChanged, else back to the view that was current).
-    void (*joinChanged)(AJoin *join, int32_t pathsChanged);
 };
 JoinDialogHooks &JoinHooksOfDialog();
 
-// Runs template 32734 over the join: 1 after OK, 0 after Cancel.
+// Runs template 32734 over the join: 1 after OK, 0 after Cancel. After OK
+// the caller shows the document through the new join.
 int32_t RunJoinDialog(AJoin *join, void *viewData, void *documentData);
 void SetJoinDialogContext(AJoin *join, void *viewData, void *documentData);
 void SetJoinDialogHost(void *context, void (*tableAdded)(void *, TableID), void (*tableRemoved)(void *, TableID),

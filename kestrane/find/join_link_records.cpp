@@ -11,6 +11,7 @@ using joincore::HeapFree;
 
 constexpr uint16_t kPairRoom = 4;
 constexpr uint16_t kNewLinkFlags = 1;
+constexpr uint16_t kPlainJoin = 1;
 
 } // namespace
 
@@ -36,6 +37,9 @@ int32_t AddJoinLinkRecord(AJoin *join) {
         e.fieldRoom = kPairRoom;
     }
     link->flags = kNewLinkFlags;
+    // A plain join until the user chooses another kind: documents store
+    // kinds 1 to 3 only.
+    link->kind = kPlainJoin;
     JoinLink **at = &join->links;
     while (*at)
         at = &(*at)->next;

@@ -10,8 +10,8 @@
 // A link record answered when none could be made (in the low 16 bits).
 constexpr int32_t kNoLinkRecord = 0xFFFF;
 
-// Appends an empty link record (no tables, no pairs, flags 1, room for four
-// pairs a side) to the join's links: its 1-based number, or kNoLinkRecord
+// Appends an empty link record (no tables, no pairs, flags 1, a plain join,
+// room for four pairs a side) to the join's links: its 1-based number, or kNoLinkRecord
 // when it cannot be allocated (the join is then unchanged).
 int32_t AddJoinLinkRecord(AJoin *join);
 

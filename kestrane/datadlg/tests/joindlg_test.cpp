@@ -5,8 +5,6 @@
 
 #include <string>
 
-#include "kestrane/datadlg/tablesource.h"
-
 #include "kestrane/datadlg/joindlg.h"
 #include "kestrane/datadlg/tests/dialog_shell.h"
 #include "kestrane/dbcore/join_document.h"
@@ -28,14 +26,7 @@ using structure_test::Column;
 constexpr TableID kCust = 1, kOrd = 2;
 const FieldID kCustNo = MakeFieldID(kCust, 1), kOrdNo = MakeFieldID(kOrd, 1), kOrdCust = MakeFieldID(kOrd, 2);
 
-int32_t g_driver = -1;
 std::string g_chosen;
-
-// The open-file dialog's answer: the table file g_chosen, opened.
-int32_t ChooseTable(AJoin *, ATableSource *source) {
-    OpenOptions o{};
-    return OpenTableSource(g_chosen.c_str(), g_driver + 1, nullptr, &o, source, 0) == 0 ? 1 : 0;
-}
 
 // What the join stores of its tables and links, as text.
 std::string Fingerprint(AJoin *join) {
@@ -70,7 +61,6 @@ class JoinDialogTest : public structure_test::TablesTest {
             Create("orders.dbf", {Column("ORDNO", kFieldNumber, 6), Column("CUSTNO", kFieldNumber, 6)}, {}));
         ASSERT_NO_FATAL_FAILURE(
             Create("items.dbf", {Column("ORDNO", kFieldNumber, 6), Column("QTY", kFieldNumber, 4)}, {}));
-        g_driver = driver_;
         g_chosen = Path("items.dbf");
         AppState().driverTable = drivers_;
         AppState().driverCount = count_;
@@ -245,8 +235,8 @@ TEST_F(JoinDialogTest, CancelAfterAddAliasLinkAndRemoveLeavesTheJoinAsItWas) {
     LinkInJoin();
     JoinLinkSetSideOptions(join_, 1, 1, 2, 1);
     const std::string before = Fingerprint(join_);
-    JoinHooksOfDialog().chooseTable = ChooseTable;
     testkit::Respond("add, alias, link, remove, cancel", [] {
+        testkit::Respond("the items table", [] { testkit::ChooseFile(g_chosen); });
         testkit::PressButton(kJoinAddTable);
         testkit::PumpUntilIdle();
         JoinList *list = CanvasJoinList(Canvas());
@@ -277,14 +267,15 @@ TEST_F(JoinDialogTest, CancelAfterAddAliasLinkAndRemoveLeavesTheJoinAsItWas) {
         EXPECT_FALSE(CanvasJoinList(Canvas())->Shown(4));
         testkit::PressButton(IDCANCEL);
     });
+    join_->changed = 0;
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(Fingerprint(join_), before);
+    EXPECT_EQ(join_->changed, 0);
 }
 
 TEST_F(JoinDialogTest, ARemovedTableAddedAgainComesBackWithItsEntry) {
     AddOrders();
     ASSERT_EQ(AddTable("items.dbf"), 3);
-    JoinHooksOfDialog().chooseTable = ChooseTable;
     testkit::Respond("remove, add again", [] {
         JoinList *list = CanvasJoinList(Canvas());
         const POINT p = FieldPoint(3, MakeFieldID(3, 2));
@@ -295,6 +286,7 @@ TEST_F(JoinDialogTest, ARemovedTableAddedAgainComesBackWithItsEntry) {
         testkit::PumpUntilIdle();
         ASSERT_FALSE(list->Shown(3));
         EXPECT_FALSE(IsWindowVisible(list->entries[3].listBox));
+        testkit::Respond("the items table", [] { testkit::ChooseFile(g_chosen); });
         testkit::PressButton(kJoinAddTable);
         testkit::PumpUntilIdle();
         list = CanvasJoinList(Canvas());

@@ -58,6 +58,7 @@ TEST_F(JoinListTest, ANewLinkRecordIsEmptyAndAppended) {
     EXPECT_EQ(JoinLinkCount(join_), 3);
     EXPECT_EQ(JoinLinkPairCount(join_, n), 0);
     EXPECT_EQ(JoinLinkGetFlags(join_, n), 1);
+    EXPECT_EQ(JoinLinkGetKind(join_, n), 1); // the stored form knows kinds 1-3 only
     TableID a = 9, b = 9;
     ASSERT_EQ(JoinLinkGetInfo(join_, n, &a, &b, nullptr), 0);
     EXPECT_EQ(a, 0);
