@@ -52,7 +52,12 @@ struct CanvasState {
     POINT scroll{};           // scroll positions
 };
 
+// The canvas's state; null for a window of another class (the join kind
+// dialog draws link lines on itself).
 CanvasState *CanvasStateOf(HWND canvas) {
+    char name[8] = {};
+    if (!canvas || GetClassNameA(canvas, name, sizeof name) == 0 || std::strcmp(name, kJoinCanvasClass) != 0)
+        return nullptr;
     return reinterpret_cast<CanvasState *>(GetWindowLongPtrA(canvas, GWLP_USERDATA));
 }
 
@@ -169,7 +174,8 @@ bool PairSegment(HWND canvas, int16_t link, FieldID a, FieldID b, RECT *segment)
     HWND la = s->list->entries[ta].listBox, lb = s->list->entries[tb].listBox;
     if (!la || !lb)
         return false;
-    return LinkLineGeometry(canvas, la, JoinListItemOf(la, a), lb, JoinListItemOf(lb, b), segment);
+    return LinkLineGeometry(canvas, la, JoinListItemOf(la, JoinDialog().join, a), lb,
+                            JoinListItemOf(lb, JoinDialog().join, b), segment);
 }
 
 void DrawLinks(HWND canvas, HDC dc) {
@@ -317,7 +323,7 @@ void DestroyTableWindows(JoinList *list) {
 
 // Selects the field in list and tells the canvas.
 void SelectLinkedField(HWND canvas, HWND list, FieldID field) {
-    const int item = JoinListItemOf(list, field);
+    const int item = JoinListItemOf(list, JoinDialog().join, field);
     if (item < 0)
         return;
     SendMessageA(list, LB_SETCURSEL, WPARAM(item), 0);
@@ -585,11 +591,11 @@ void ActivateJoinList(HWND list, bool activate) {
     EnableCanvasItem(CanvasDialogOf(canvas), kJoinAlias, true);
 }
 
-int JoinListItemOf(HWND list, FieldID field) {
+int JoinListItemOf(HWND list, AJoin *join, FieldID field) {
     if (!list || field == kFieldNone)
         return -1;
     char name[80] = {};
-    if (JoinFieldDisplayName(JoinDialog().join, field, name, sizeof name, kDisplayNameBare) < 0)
+    if (JoinFieldDisplayName(join, field, name, sizeof name, kDisplayNameBare) < 0)
         return -1;
     const LRESULT item = SendMessageA(list, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(name));
     return item == LB_ERR ? -1 : int(item);

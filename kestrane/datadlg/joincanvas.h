@@ -101,8 +101,9 @@ void ActivateJoinList(HWND list, bool activate);
 // client coordinates offset by the scroll positions (the canvas paints with
 // its window origin there). False when an item is not in its list.
 bool LinkLineGeometry(HWND canvas, HWND listA, int itemA, HWND listB, int itemB, RECT *segment);
-// The list item of a field (-1 when not listed).
-int JoinListItemOf(HWND list, FieldID field);
+// The list item of a field of join, found by its name (-1 when not
+// listed).
+int JoinListItemOf(HWND list, AJoin *join, FieldID field);
 // 1 when the field takes part in a pair of the table's own link or of a
 // child's link on this table's side.
 int32_t IsFieldLinked(HWND canvas, TableID table, FieldID field);

@@ -16,6 +16,7 @@
 #include "kestrane/datadlg/dataready.h"
 #include "kestrane/datadlg/exchange_hooks.h"
 #include "kestrane/datadlg/joindlg.h"
+#include "kestrane/query/joinkind.h"
 #include "kestrane/datadlg/openfile.h"
 #include "kestrane/datadlg/passwords.h"
 #include "kestrane/datadlg/savefile.h"
@@ -410,6 +411,7 @@ void RegisterViewCommands() {
     RegisterCommand(IDM_FILE_OPEN, {[](UINT, LPARAM) { FileOpenCommand(); }, nullptr, nullptr});
     RegisterCommand(IDM_FILE_NEW, {NewDocument, nullptr, nullptr});
     RegisterCommand(IDM_JOIN_TABLES, {JoinActiveDocument, HasDocumentWindow, nullptr});
+    JoinHooksOfDialog().runJoinKind = RunJoinKindDialog;
     for (UINT id : {IDM_FILE_SAVE, IDM_FILE_SAVE_AS})
         RegisterCommand(id, {SaveActiveDocument, HasDocumentWindow, nullptr});
     // Printing the active document (the command's lParam is the mode).

@@ -93,7 +93,7 @@ bool Enabled(int id) { return IsWindowEnabled(GetDlgItem(Dialog(), id)) != FALSE
 // The screen point at the middle of a field's row in its table's list.
 POINT FieldPoint(TableID k, FieldID field) {
     HWND list = List(k);
-    const int item = JoinListItemOf(list, field);
+    const int item = JoinListItemOf(list, JoinDialog().join, field);
     EXPECT_GE(item, 0);
     RECT r{};
     SendMessageA(list, LB_GETITEMRECT, WPARAM(item), LPARAM(&r));
@@ -132,7 +132,8 @@ void MoveOrdersAway() { MoveTable(kOrd, 120, 0); }
 POINT LineMiddle() {
     RECT seg{};
     HWND c = Canvas();
-    const int a = JoinListItemOf(List(kCust), kCustNo), b = JoinListItemOf(List(kOrd), kOrdCust);
+    const int a = JoinListItemOf(List(kCust), JoinDialog().join, kCustNo),
+              b = JoinListItemOf(List(kOrd), JoinDialog().join, kOrdCust);
     EXPECT_TRUE(LinkLineGeometry(c, List(kCust), a, List(kOrd), b, &seg));
     const POINT scroll = JoinCanvasScroll(c);
     return POINT{(seg.left + seg.right) / 2 - scroll.x, (seg.top + seg.bottom) / 2 - scroll.y};
