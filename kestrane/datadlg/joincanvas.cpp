@@ -15,6 +15,7 @@
 #include "kestrane/shell/settings.h"
 #include "kestrane/shell/textutil.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/printer.h"
 #include "platform/gdi/text.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
@@ -414,11 +415,14 @@ void ListActivated(HWND canvas, HWND list) {
         SelectLink(canvas, 0, 0);
 }
 
-void PrintDiagram(HWND canvas, HDC dc) {
+// The shown tables as boxes, a row a field under a caption row, in the
+// canvas's logical units (client coordinates plus the scroll positions);
+// bounds receives what they cover.
+void DrawTableBoxes(HWND canvas, HDC dc, RECT *bounds) {
     CanvasState *s = CanvasStateOf(canvas);
-    if (!s || !s->list || !dc)
-        return;
     AJoin *join = JoinDialog().join;
+    const int row = JoinDialog().cellHeight;
+    *bounds = RECT{0, 0, 0, 0};
     for (TableID k = 1; k < s->list->Count(); ++k) {
         const JoinListEntry &e = s->list->entries[k];
         if (!e.listBox || !s->list->Shown(k))
@@ -427,14 +431,20 @@ void PrintDiagram(HWND canvas, HDC dc) {
         GetWindowRect(e.listBox, &w);
         POINT tl{w.left, w.top};
         ScreenToClient(canvas, &tl);
+        tl.x += s->scroll.x;
+        tl.y += s->scroll.y;
         const int width = w.right - w.left;
-        const int row = JoinDialog().cellHeight;
         RECT caption{tl.x, tl.y - CaptionHeight(), tl.x + width, tl.y};
+        const LRESULT count = SendMessageA(e.listBox, LB_GETCOUNT, 0, 0);
+        UnionRect(bounds, bounds, &caption);
+        const RECT rows{tl.x, tl.y, tl.x + width, tl.y + int(count) * row};
+        UnionRect(bounds, bounds, &rows);
+        if (!dc)
+            continue;
         Rectangle(dc, caption.left, caption.top, caption.right, caption.bottom);
         char name[33] = {};
         std::snprintf(name, sizeof name, "%s", JoinGetTableName(join, k));
         TextOutA(dc, caption.left + 3, caption.top + 2, name, int(std::strlen(name)));
-        const LRESULT count = SendMessageA(e.listBox, LB_GETCOUNT, 0, 0);
         for (LRESULT i = 0; i < count; ++i) {
             const int top = tl.y + int(i) * row;
             Rectangle(dc, tl.x, top, tl.x + width, top + row);
@@ -443,7 +453,42 @@ void PrintDiagram(HWND canvas, HDC dc) {
             TextOutA(dc, tl.x + 3, top + 2, text, int(std::strlen(text)));
         }
     }
-    DrawLinks(canvas, dc);
+}
+
+// Prints the diagram on as many pages as it covers, left to right and top
+// to bottom, at the screen's size.
+void PrintDiagram(HWND canvas, HDC dc) {
+    CanvasState *s = CanvasStateOf(canvas);
+    if (!s || !s->list || !dc)
+        return;
+    RECT bounds{};
+    DrawTableBoxes(canvas, HDC(), &bounds);
+    HDC screen = GetDC(HWND());
+    const int screenDpi = std::max(1, GetDeviceCaps(screen, LOGPIXELSY));
+    ReleaseDC(HWND(), screen);
+    const int printerDpi = std::max(1, GetDeviceCaps(dc, LOGPIXELSY));
+    // The page in screen pixels; a degenerate page prints one page.
+    const int pageWidth = GetDeviceCaps(dc, HORZRES) * screenDpi / printerDpi;
+    const int pageHeight = GetDeviceCaps(dc, VERTRES) * screenDpi / printerDpi;
+    const int stepX = pageWidth > 0 ? pageWidth : std::max<int>(1, bounds.right - bounds.left);
+    const int stepY = pageHeight > 0 ? pageHeight : std::max<int>(1, bounds.bottom - bounds.top);
+    HFONT font = CreateFontA(-JoinDialog().cellHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+    for (LONG y = bounds.top; y < bounds.bottom; y += stepY) {
+        for (LONG x = bounds.left; x < bounds.right; x += stepX) {
+            StartPage(dc);
+            SetMapMode(dc, MM_ANISOTROPIC);
+            SetWindowExtEx(dc, screenDpi, screenDpi, nullptr);
+            SetViewportExtEx(dc, printerDpi, printerDpi, nullptr);
+            SetWindowOrgEx(dc, x, y, nullptr);
+            HGDIOBJ old = SelectObject(dc, font);
+            RECT ignored{};
+            DrawTableBoxes(canvas, dc, &ignored);
+            DrawLinks(canvas, dc);
+            SelectObject(dc, old);
+            EndPage(dc);
+        }
+    }
+    DeleteObject(font);
 }
 
 LRESULT CanvasCreate(HWND canvas) {

@@ -57,6 +57,7 @@ struct JoinDialogState {
     AJoin *join = nullptr;
     void *viewData = nullptr;
     void *documentData = nullptr;
+    HWND viewWindow = nullptr; // the document window current when the dialog opened
     TableID mainTable = 1;
     uint16_t templateId = 0; // 0 while no dialog is open
     HWND dialog = nullptr;

@@ -22,7 +22,9 @@
 #include "kestrane/shell/resources.h"
 #include "kestrane/shell/settings.h"
 #include "kestrane/shell/textutil.h"
+#include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/print.h"
 #include "kestrane/winmgr/helpers.h"
 #include "platform/base/lstr.h"
 #include "platform/kernel/memory.h"
@@ -40,6 +42,7 @@ namespace {
 constexpr uint16_t kNewSideOptions = 2;
 // The open-file dialog of Add Table: the file drivers' tables, shared.
 constexpr uint32_t kJoinAddTableFlags = 0x80080001u;
+constexpr uint16_t kJoinPrintMode = 20; // a window that prints itself
 constexpr int kMinWidth = 540, kMinHeight = 530, kSmallScreenHeight = 440, kSmallScreen = 600;
 constexpr int kStoredHeightLimit = 480;
 constexpr int kDefaultLeft = 50, kDefaultTop = 40;
@@ -531,6 +534,15 @@ BOOL InitJoinDialog(HWND dialog, LPARAM param) {
     return TRUE;
 }
 
+// 111: the canvas prints itself; the document window that was current
+// becomes current again.
+void PrintJoinCanvas(HWND dialog) {
+    PrintDocument(JoinCanvasOf(dialog), kJoinPrintMode, nullptr);
+    ReleaseCurrentDocument();
+    if (HWND view = JoinDialog().viewWindow; view && IsWindow(view))
+        ActivateDocumentWindow(view);
+}
+
 INT_PTR JoinCommand(HWND dialog, int id) {
     switch (id) {
     case IDOK:
@@ -553,6 +565,9 @@ INT_PTR JoinCommand(HWND dialog, int id) {
         return 1;
     case kJoinAlias:
         return AliasJoinTable(dialog);
+    case kJoinPrint:
+        PrintJoinCanvas(dialog);
+        return 1;
     case kJoinApply:
         return ApplyJoinListToLinks(dialog);
     case kJoinConnected: {
@@ -767,6 +782,7 @@ INT_PTR CALLBACK JoinDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 
 int32_t RunJoinDialog(AJoin *join, void *viewData, void *documentData) {
     SetJoinDialogContext(join, viewData, documentData);
+    JoinDialog().viewWindow = AppState().currentViewWindow;
     // Cancel leaves the document as unchanged as it was (editing the links
     // and putting them back marks the join changed on the way).
     const uint8_t changedBefore = join->changed;
