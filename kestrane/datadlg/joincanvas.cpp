@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "kestrane/chrome/owner_draw.h"
 #include "kestrane/dialogs/field_lists.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/shell/appstate.h"
@@ -35,7 +36,9 @@ constexpr size_t kPathShown = 45;
 constexpr int kLineTolerance = 5;
 constexpr int kLineStep = 10, kPageStep = 25;
 constexpr int kCaptionInside = 5;
-constexpr DWORD kListStyle = 0x44800141; // child, clip siblings, border, notify, no integral height
+// Child, clip siblings, border, notify, strings kept, no integral height;
+// owner-drawn, so that linked fields stand out.
+constexpr DWORD kListStyle = 0x44800141 | LBS_OWNERDRAWFIXED;
 constexpr int kSelectedPen = 2;
 
 // The list-box class's own procedure, which the field lists' subclass
@@ -720,6 +723,15 @@ LRESULT CALLBACK JoinCanvasProc(HWND canvas, UINT message, WPARAM wParam, LPARAM
     }
     case WM_GETFONT:
         return SendMessageA(CanvasDialogOf(canvas), WM_GETFONT, 0, 0);
+    case WM_MEASUREITEM:
+        MeasureOwnerDrawItem(CanvasDialogOf(canvas), reinterpret_cast<MEASUREITEMSTRUCT *>(lParam));
+        return TRUE;
+    case WM_DRAWITEM:
+        // Linked fields on the grey-text colour.
+        DrawRelationFieldItem(canvas, reinterpret_cast<DRAWITEMSTRUCT *>(lParam), [](HWND c, UINT id, uint32_t field) {
+            return IsFieldLinked(c, static_cast<TableID>(id), field) == 1;
+        });
+        return TRUE;
     case WM_COMMAND:
         if (HIWORD(wParam) == LBN_SELCHANGE) {
             if (HWND current = CurrentJoinList(canvas)) {

@@ -16,6 +16,7 @@
 #include "kestrane/datadlg/dataready.h"
 #include "kestrane/datadlg/exchange_hooks.h"
 #include "kestrane/datadlg/joindlg.h"
+#include "kestrane/winmgr/winclasses.h"
 #include "kestrane/query/joinkind.h"
 #include "kestrane/datadlg/openfile.h"
 #include "kestrane/datadlg/passwords.h"
@@ -437,6 +438,8 @@ void RegisterViewCommands() {
 } // namespace
 
 void InstallProgramHooks() {
+    // The join canvas is registered with the program's window classes.
+    SetWindowClassProc(kJoinCanvasClass, JoinCanvasProc);
     ShellWindowHooks &w = WindowHooks();
     w.createDocumentFrame = CreateDocumentFrame;
     w.createDocumentData = CreateDocumentData;

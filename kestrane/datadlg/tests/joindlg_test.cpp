@@ -4,15 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "kestrane/datadlg/joindlg.h"
 #include "kestrane/datadlg/tests/dialog_shell.h"
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/tests/structure_tables.h"
+#include "kestrane/dialogs/modal_state.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/settings.h"
 #include "platform/testkit/testkit.h"
+#include "platform/gdi/gdi.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
@@ -85,7 +88,7 @@ class JoinDialogTest : public structure_test::TablesTest {
     int32_t Run() { return RunJoinDialog(join_, nullptr, nullptr); }
 };
 
-HWND Dialog() { return testkit::ActiveDialog(); }
+HWND Dialog() { return JoinDialog().dialog; }
 HWND Canvas() { return GetDlgItem(Dialog(), kJoinCanvasId); }
 HWND List(TableID k) { return CanvasJoinList(Canvas())->entries[k].listBox; }
 bool Enabled(int id) { return IsWindowEnabled(GetDlgItem(Dialog(), id)) != FALSE; }
@@ -334,6 +337,71 @@ TEST_F(JoinDialogTest, ClickingALineSelectsItAndEmptySpaceClearsIt) {
     ASSERT_NE(l, nullptr);
     // The options dialog's words are committed by OK.
     EXPECT_EQ(l->ends[0].committedOptions + l->ends[1].committedOptions, 5 + 0);
+}
+
+TEST_F(JoinDialogTest, LinkedFieldsAreDrawnOnTheGreyTextColour) {
+    AddOrders();
+    LinkInJoin();
+    testkit::Respond("look at the lists", [] {
+        // Nothing selected: the linked CUSTNO rows stand out, NAME does not.
+        SendMessageA(Canvas(), kJcSelectLink, 0, 0);
+        const auto background = [](TableID k, FieldID field) {
+            HWND list = List(k);
+            RECT r{};
+            SendMessageA(list, LB_GETITEMRECT, WPARAM(JoinListItemOf(list, JoinDialog().join, field)), LPARAM(&r));
+            InvalidateRect(list, nullptr, TRUE);
+            UpdateWindow(list);
+            HDC dc = GetDC(list);
+            const COLORREF c = GetPixel(dc, r.right - 3, (r.top + r.bottom) / 2);
+            ReleaseDC(list, dc);
+            return c;
+        };
+        EXPECT_EQ(background(kCust, kCustNo), GetSysColor(COLOR_GRAYTEXT));
+        EXPECT_EQ(background(kOrd, kOrdCust), GetSysColor(COLOR_GRAYTEXT));
+        EXPECT_NE(background(kCust, MakeFieldID(kCust, 2)), GetSysColor(COLOR_GRAYTEXT));
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
+}
+
+// The query assistant's join page: its host hears of tables added (Alias)
+// and removed, and Next keeps the page's rectangle.
+std::vector<std::string> g_hostHeard;
+
+TEST_F(JoinDialogTest, ThePageTellsItsHostOfTablesAddedAndRemoved) {
+    g_hostHeard.clear();
+    HWND host = CreateWindowExA(0, "STATIC", "host", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 640, 560, HWND(), HMENU(),
+                                HINSTANCE(), nullptr);
+    SetJoinDialogContext(join_, nullptr, nullptr);
+    static int context;
+    SetJoinDialogHost(
+        &context, [](void *, TableID t) { g_hostHeard.push_back("added " + std::to_string(t)); },
+        [](void *, TableID t) { g_hostHeard.push_back("removed " + std::to_string(t)); }, false, nullptr);
+    // The page stands inside its host: its buttons are pressed by command,
+    // as the host does.
+    testkit::Respond("alias, remove, next", [] {
+        const POINT p = FieldPoint(kCust, kCustNo);
+        testkit::MouseDown(p.x, p.y);
+        testkit::MouseUp(p.x, p.y);
+        testkit::PumpUntilIdle();
+        SendMessageA(Dialog(), WM_COMMAND, kJoinAlias, 0);
+        testkit::PumpUntilIdle();
+        const POINT a = FieldPoint(2, MakeFieldID(2, 2));
+        testkit::MouseDown(a.x, a.y);
+        testkit::MouseUp(a.x, a.y);
+        testkit::PumpUntilIdle();
+        SendMessageA(Dialog(), WM_COMMAND, kJoinRemoveTable, 0);
+        testkit::PumpUntilIdle();
+        SendMessageA(Dialog(), WM_COMMAND, kJoinPageOk, 0);
+    });
+    EXPECT_EQ(RunModalDialogBoxParam(AppState().languageModule, MAKEINTRESOURCEA(kJoinPageTemplate), host,
+                                     JoinDialogProc, kJoinPageTemplate),
+              1);
+    EXPECT_EQ(g_hostHeard, (std::vector<std::string>{"added 2", "removed 2"}));
+    RECT kept{};
+    GetJoinDialogRect(&kept);
+    EXPECT_GT(kept.right - kept.left, 0);
+    DestroyWindow(host);
 }
 
 TEST_F(JoinDialogTest, SmallScreensOpenTheDialogLower) {
