@@ -2,6 +2,7 @@
 #include "kestrane/chrome/list_box.h"
 
 #include "kestrane/chrome/owner_draw.h"
+#include "kestrane/chrome/popup_loop.h"
 #include "kestrane/dialogs/list_items.h"
 #include "kestrane/dialogs/progress.h"
 #include "kestrane/res/kestrane_commands.h"
@@ -68,25 +69,6 @@ namespace {
 
 constexpr DWORD kPopupStyles = WS_POPUP | WS_BORDER | WS_VSCROLL; // 0x80A00000
 constexpr int kMaxRows = 7;
-constexpr WPARAM kCloseCommandMask = 0xFFF0;
-
-// Messages that end the program's modal loops: the popup gives way to
-// them and posts them again for the loop outside.
-bool EndsLoops(const MSG &msg) {
-    switch (msg.message) {
-    case WM_QUIT:
-    case WM_CLOSE:
-    case kMsgEndProgramLoop1:
-    case kMsgEndProgramLoop2:
-        return true;
-    case WM_COMMAND:
-        return msg.wParam == IDM_DESIGN_MODE || (msg.wParam & kCloseCommandMask) == SC_CLOSE;
-    case WM_SYSCOMMAND:
-        return (msg.wParam & kCloseCommandMask) == SC_CLOSE;
-    default:
-        return false;
-    }
-}
 
 bool InClient(HWND window, POINT point) {
     RECT client{};
@@ -228,30 +210,14 @@ int AModalList::Track(const RECT &rectangle, FwWnd *owner, const FwStringArray &
     SetCapture(GetSafeHwnd());
     pressed_ = 0;
 
-    MSG msg{};
-    bool ended = false;
-    while (state_ == kOpen) {
-        if (!GetMessageA(&msg, HWND(), 0, 0) || EndsLoops(msg)) {
-            ended = true;
-            break;
-        }
-        bool taken = ProgressGaugeIsDialogMessage(&msg);
-        if (!taken && AppState().mdiClient && TranslateMDISysAccel(AppState().mdiClient, &msg))
-            taken = true, state_ = kCancelled;
-        if (!taken && AppState().currentAccelerators &&
-            TranslateAcceleratorA(AppState().mainFrame, AppState().currentAccelerators, &msg))
-            taken = true, state_ = kCancelled;
-        if (!taken) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        XExecEnd();
-    }
-    if (ended) {
-        if (msg.message == WM_QUIT)
-            PostQuitMessage(int(msg.wParam));
-        else
-            ::PostMessageA(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+    // A message that ends the program's loops cancels the popup and is
+    // posted again for the loop outside.
+    PopupLoop loop;
+    loop.open = [this] { return state_ == kOpen; };
+    loop.cancel = [this] { state_ = kCancelled; };
+    MSG ending{};
+    if (RunPopupLoop(loop, &ending)) {
+        RepostEndingMessage(ending);
         state_ = kCancelled;
     }
     ReleaseCapture();

@@ -45,6 +45,10 @@ int32_t AddFields(AJoin *join, TableID table, HWND control, uint32_t filter, int
         if (!JoinGetField(join, field) || !Passes(join, field, filter))
             continue;
         char name[kNameRoom] = {};
+        if (!control) { // counting only
+            ++added;
+            continue;
+        }
         if (JoinFieldDisplayName(join, field, name, sizeof name, options) < 0)
             continue;
         if (AddListEntry(control, name, field) >= 0)
@@ -55,14 +59,9 @@ int32_t AddFields(AJoin *join, TableID table, HWND control, uint32_t filter, int
 
 bool IsRealTable(TableID table) { return table >= 1 && table <= kJoinMaxTables; }
 
-} // namespace
-
-int32_t FillJoinFieldList(AJoin *join, TableID table, HWND dialog, int controlId, uint32_t filter) {
-    HWND control = GetDlgItem(dialog, controlId);
-    if (!(filter & kFieldListKeepEntries) && !ResetListEntries(control))
-        return kListOtherClass;
-    if (filter & kFieldListFirstNone)
-        AddListEntry(control, LoadTextString(kNoneText).c_str(), 0);
+// The fields of table (and the pseudo-tables) that pass filter, added to
+// control, or only counted when control is null.
+int32_t AddJoinFields(AJoin *join, TableID table, HWND control, uint32_t filter) {
     if (!join)
         return 0;
     int32_t added = 0;
@@ -81,6 +80,21 @@ int32_t FillJoinFieldList(AJoin *join, TableID table, HWND dialog, int controlId
     if (!(filter & (kFieldListNoVariables | kFieldListSummariesOnly)))
         added += AddFields(join, kTableVars, control, filter, kDisplayNameBare);
     return added;
+}
+
+} // namespace
+
+int32_t FillJoinFieldList(AJoin *join, TableID table, HWND dialog, int controlId, uint32_t filter) {
+    HWND control = GetDlgItem(dialog, controlId);
+    if (!(filter & kFieldListKeepEntries) && !ResetListEntries(control))
+        return kListOtherClass;
+    if (filter & kFieldListFirstNone)
+        AddListEntry(control, LoadTextString(kNoneText).c_str(), 0);
+    return AddJoinFields(join, table, control, filter);
+}
+
+int32_t CountListableFields(AJoin *join, TableID table, uint32_t filter) {
+    return AddJoinFields(join, table, nullptr, filter);
 }
 
 int32_t FillTableList(AJoin *join, HWND control, uint32_t) {

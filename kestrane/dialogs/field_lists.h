@@ -33,6 +33,9 @@ enum : uint32_t {
 // allows. The number of entries added; -2 when the control is no list or
 // combo box.
 int32_t FillJoinFieldList(AJoin *join, TableID table, HWND dialog, int controlId, uint32_t filter);
+// The number of entries FillJoinFieldList adds with the same table and
+// filter (string 161 of kFieldListFirstNone not counted).
+int32_t CountListableFields(AJoin *join, TableID table, uint32_t filter);
 // Fills the control with the join's table names (item data: table ID <<
 // 16). The number added; -2 for a control of another class.
 int32_t FillTableList(AJoin *join, HWND control, uint32_t options);

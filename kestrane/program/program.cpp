@@ -15,6 +15,9 @@
 #include "kestrane/chrome/status_panes.h"
 #include "kestrane/datadlg/dataready.h"
 #include "kestrane/datadlg/exchange_hooks.h"
+#include "kestrane/datadlg/joindlg.h"
+#include "kestrane/winmgr/winclasses.h"
+#include "kestrane/query/joinkind.h"
 #include "kestrane/datadlg/openfile.h"
 #include "kestrane/datadlg/passwords.h"
 #include "kestrane/datadlg/savefile.h"
@@ -311,6 +314,20 @@ void SaveActiveDocument(UINT id, LPARAM) {
 
 void NewDocument(UINT, LPARAM) { OpenNewDocument(); }
 
+// File > Join: the join dialog over the active document; after OK the view
+// shows its records through the new join.
+void JoinActiveDocument(UINT, LPARAM) {
+    HWND view = ActiveViewWindow();
+    DocumentData *d = view ? Doc() : nullptr;
+    if (!d || !d->join)
+        return;
+    if (RunJoinDialog(d->join, View(), d) != 1 || !ActiveViewWindow())
+        return;
+    if (!(ViewModeWord() & kModeDesign))
+        RefreshViewDisplay();
+    InvalidateRect(view, nullptr, TRUE);
+}
+
 // The status bar's request: the panes of the active view's layout, their
 // texts asked again, and the document window's title (it says the mode and
 // the record too).
@@ -394,6 +411,8 @@ void RegisterViewCommands() {
     // File > Open through the program's open dialog (types, own kinds).
     RegisterCommand(IDM_FILE_OPEN, {[](UINT, LPARAM) { FileOpenCommand(); }, nullptr, nullptr});
     RegisterCommand(IDM_FILE_NEW, {NewDocument, nullptr, nullptr});
+    RegisterCommand(IDM_JOIN_TABLES, {JoinActiveDocument, HasDocumentWindow, nullptr});
+    JoinHooksOfDialog().runJoinKind = RunJoinKindDialog;
     for (UINT id : {IDM_FILE_SAVE, IDM_FILE_SAVE_AS})
         RegisterCommand(id, {SaveActiveDocument, HasDocumentWindow, nullptr});
     // Printing the active document (the command's lParam is the mode).
@@ -419,6 +438,8 @@ void RegisterViewCommands() {
 } // namespace
 
 void InstallProgramHooks() {
+    // The join canvas is registered with the program's window classes.
+    SetWindowClassProc(kJoinCanvasClass, JoinCanvasProc);
     ShellWindowHooks &w = WindowHooks();
     w.createDocumentFrame = CreateDocumentFrame;
     w.createDocumentData = CreateDocumentData;

@@ -146,6 +146,8 @@
 // (the found records into a file).
 #define IDM_IMPORT_RECORDS 4006
 #define IDM_EXPORT_RECORDS 4007
+// File > Join: the tables of the document and their links.
+#define IDM_JOIN_TABLES 4008
 
 // Records: moves, new and deleted records, finds and sorts (form views and
 // worksheets alike).

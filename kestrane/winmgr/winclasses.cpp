@@ -15,7 +15,7 @@ constexpr int kWindowBackground = COLOR_WINDOW + 1;
 
 // The classes of the program's windows (their procedures come with their
 // owners: tab boxes, field edits, picture drawing, check boxes, rulers,
-// tab bars, the action bar).
+// tab bars, the action bar, the join canvas).
 WindowClassEntry g_classes[] = {
     {"FSTab", CS_DBLCLKS | CS_NOCLOSE, 6, nullptr, kFaceBackground, nullptr},
     {"FSPict", kPictureClassStyle, 14, KST_PEN_CURSOR, kWindowBackground, nullptr},
@@ -24,6 +24,7 @@ WindowClassEntry g_classes[] = {
     {"TabBoxKestrane", CS_DBLCLKS, 0, nullptr, kFaceBackground, nullptr},
     {"TabBarKestrane", CS_DBLCLKS, 0, nullptr, kFaceBackground, nullptr},
     {"ActionBarWndClass", 0, 0, nullptr, kFaceBackground, nullptr},
+    {"jc", CS_DBLCLKS, 6, IDC_ARROW, kWindowBackground, nullptr}, // the join dialog's canvas
 };
 
 } // namespace

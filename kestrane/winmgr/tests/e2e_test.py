@@ -1618,6 +1618,147 @@ def run_duplicate_case(program, display, work):
         fail(f"the copy holds {after[4]!r}, Ada {before[0]!r}")
 
 
+CAPTION_GREY = (128, 128, 128)  # the caption of a table on the join canvas
+
+
+def join_tables(pixels, width, height):
+    """The tables on the join dialog's canvas, left to right: for each, the
+    caption's left, right and bottom (a grey band at least 8 rows high), and
+    the middles of its list's text rows (rows with black text or the
+    selection's highlight under the caption, to the first gap taller than a
+    row)."""
+    grey = bytes(CAPTION_GREY)
+    bands = []
+    for y in range(height):
+        # Grey pixels of the row in stretches; the caption's text breaks a
+        # stretch into pieces a letter apart.
+        xs = [x for x in range(width) if pixels[3 * (y * width + x):3 * (y * width + x) + 3] == grey]
+        stretches = []
+        for x in xs:
+            if stretches and x - stretches[-1][1] <= 12:
+                stretches[-1][1] = x
+            else:
+                stretches.append([x, x])
+        for start, end in stretches:
+            if end - start < 40:
+                continue
+            for b in bands:
+                if abs(b["left"] - start) <= 2 and abs(b["right"] - end) <= 2 and y - b["bottom"] == 1:
+                    b["bottom"] = y
+                    b["height"] += 1
+                    break
+            else:
+                bands.append({"left": start, "right": end, "bottom": y, "height": 1})
+    tables = [b for b in bands if b["height"] >= 8]
+    for t in tables:
+        lines, start, gap = [], None, 0
+        for y in range(t["bottom"] + 2, height):
+            row = pixels[3 * (y * width + t["left"] + 2):3 * (y * width + t["right"] - 2)]
+            black = count_colour(row, (0, 0, 0))
+            # A selected row is the highlight with white text.
+            if 0 < black < (t["right"] - t["left"]) // 2 or count_colour(row, tuple(HIGHLIGHT)) > 0:
+                if start is None:
+                    start = y
+                gap = 0
+            else:
+                if start is not None:
+                    lines.append((start + y - 1) // 2)
+                    start = None
+                gap += 1
+                if lines and gap > 20:
+                    break
+        t["rows"] = lines
+    return sorted(tables, key=lambda t: t["left"])
+
+
+def join_line_pixels(pixels, width, left, right, top, bottom):
+    """Black pixels between two tables (a link line crossing the gap)."""
+    return sum(count_colour(pixels[3 * (y * width + left):3 * (y * width + right)], (0, 0, 0))
+               for y in range(top, bottom + 1))
+
+
+def open_join_dialog(p, display, window):
+    p.keys(display, window, "alt+f", "j")
+    dialog = wait_window(display, "^Join$", "the Join dialog")
+    time.sleep(1)
+    return dialog
+
+
+def run_join_case(program, display, work, fixtures):
+    """File > Join on the customers table: Add Table... and Orders.dbf chosen
+    in the Open dialog put the orders table beside it; Id of the customers
+    dragged onto CustId of the orders draws a line between the two fields
+    and links them; OK, then Ctrl+S writes the document; opened again, its
+    Join dialog shows both tables and the line."""
+    os.makedirs(work)
+    for name in ("Customers.dbf", "Orders.dbf"):
+        shutil.copy(os.path.join(fixtures, name), work)
+    p = Program(program, display, work, [os.path.join(work, "Customers.dbf")])
+    p.wait_idle()
+    window = frame_window(display)
+    dialog = open_join_dialog(p, display, window)
+    seen = idle_count(p.idle_file)
+    xdotool(display, "windowfocus", "--sync", dialog)
+    xdotool(display, "key", "--window", dialog, "alt+a")
+    opened = wait_window(display, "^Open$", "the Open dialog of Add Table")
+    p.wait_idle(seen)
+    xdotool(display, "windowfocus", "--sync", opened)
+    xdotool(display, "type", "--window", opened, os.path.join(work, "Orders.dbf"))
+    seen = idle_count(p.idle_file)
+    press_closing_key(display, "Return")
+    p.wait_idle(seen)
+    png = os.path.join(work, "added.png")
+    width, height, _ = screenshot(display, dialog, png)
+    pixels = steady_shot(display, dialog, png, lambda shown: len(join_tables(shown, width, height)) == 2)
+    tables = join_tables(pixels, width, height)
+    if len(tables) != 2 or len(tables[0]["rows"]) < 3 or len(tables[1]["rows"]) < 3:
+        fail(f"the Join dialog does not show the two tables with their fields (see {png}): {tables}\n{p.errors()}")
+    customers, orders = tables
+    # Id is the customers' first field, CustId the orders' second.
+    seen = idle_count(p.idle_file)
+    xdotool(display, "mousemove", "--window", dialog, str(customers["left"] + 10), str(customers["rows"][0]))
+    xdotool(display, "mousedown", "1")
+    xdotool(display, "mousemove", "--window", dialog, str((customers["right"] + orders["left"]) // 2),
+            str(orders["rows"][1]))
+    xdotool(display, "mousemove", "--window", dialog, str(orders["left"] + 10), str(orders["rows"][1]))
+    xdotool(display, "mouseup", "1")
+    p.wait_idle(seen)
+    png = os.path.join(work, "linked.png")
+    top = min(customers["rows"][0], orders["rows"][1]) - 2
+    bottom = max(customers["rows"][0], orders["rows"][1]) + 2
+    gap = (customers["right"] + 3, orders["left"] - 3)
+    linked = shot_until(display, dialog, png, lambda shown: join_line_pixels(shown, width, *gap, top, bottom) >= 20)
+    if join_line_pixels(linked, width, *gap, top, bottom) < 20:
+        fail(f"no line between Id and CustId after the drag (see {png}):\n{p.errors()}")
+    seen = idle_count(p.idle_file)
+    xdotool(display, "windowfocus", "--sync", dialog)
+    press_closing_key(display, "Return")
+    p.wait_idle(seen)
+    wait_window_gone(display, dialog, "the Join dialog")
+    document = os.path.join(work, "joined.ksr")
+    file_dialog(p, display, window, ("ctrl+s",), "Save As", document)
+    if not wait_for(lambda: os.path.exists(document) and open(document, "rb").read(8) == COMPOUND_FILE):
+        fail(f"Ctrl+S after the join wrote no document {document}:\n{p.errors()}")
+    p.keys(display, window, "alt+f", "c")
+    file_dialog(p, display, window, ("alt+f", "o"), "Open", "joined.ksr")
+    dialog = open_join_dialog(p, display, window)
+    png = os.path.join(work, "reopened.png")
+    shown = shot_until(display, dialog, png, lambda shown: len(join_tables(shown, width, height)) == 2)
+    tables = join_tables(shown, width, height)
+    if len(tables) != 2:
+        fail(f"the saved document's Join dialog does not show two tables (see {png}):\n{p.errors()}")
+    customers, orders = tables
+    top = min(customers["rows"][0], orders["rows"][1]) - 2
+    bottom = max(customers["rows"][0], orders["rows"][1]) + 2
+    if join_line_pixels(shown, width, customers["right"] + 3, orders["left"] - 3, top, bottom) < 20:
+        fail(f"the saved document's Join dialog shows no line between the tables (see {png}):\n{p.errors()}")
+    seen = idle_count(p.idle_file)
+    xdotool(display, "windowfocus", "--sync", dialog)
+    press_closing_key(display, "Escape")
+    p.wait_idle(seen)
+    exit_cleanly(p, display, window)
+
+
 def main():
     if len(sys.argv) != 3:
         fail("usage: e2e_test.py PROGRAM FIXTURE_DIR")
@@ -1675,6 +1816,7 @@ def main():
             in_place = os.path.join(work, "worksheet_edit")
             run_worksheet_edit_case(program, display, in_place, copy_samples(samples, in_place))
             run_duplicate_case(program, display, os.path.join(work, "duplicate"))
+            run_join_case(program, display, os.path.join(work, "join"), fixtures)
     finally:
         xvfb.terminate()
         try:
