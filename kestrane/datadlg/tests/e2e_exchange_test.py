@@ -34,7 +34,7 @@ sys.path.insert(0, os.path.join(ROOT, "kestrane", "winmgr", "tests"))
 from xsession import check_tools, fail, idle_count, screenshot, start_xvfb, xdotool  # noqa: E402
 from e2e_test import (HIGHLIGHT, Program, click, copy_samples, dark_pixels, exit_cleanly,  # noqa: E402
                       exit_without_saving, frame_window, mul_div, read_table, sample_customers, settled_shot, shot_until,
-                      shown_windows, value_bands, wait_new_window, wait_window, wait_window_gone)
+                      shown_windows, value_bands, wait_for, wait_new_window, wait_window, wait_window_gone)
 
 TOWN = "Dunmere"
 CAPTION = bytes((0, 0, 128))  # the caption of the active dialog
@@ -238,6 +238,9 @@ def run_import(program, display, work, source, found):
     click(p, display, mapping, *at(MAP_OK[0] + 25, MAP_OK[1] + 7))
     wait_window_gone(display, mapping, "the field-mapping dialog")
     p.wait_idle(seen)
+    # What the program writes may land after its idle signal on a loaded
+    # machine.
+    wait_for(lambda: len(read_table(table)) >= len(before) + len(found))
     after = read_table(table)
     added = [(r["NAME"], r["TOWN"]) for r in after[len(before):]]
     if after[:len(before)] != before or added != found or any(r["CUSTNO"] is not None for r in after[len(before):]):
