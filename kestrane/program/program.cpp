@@ -195,7 +195,7 @@ bool ViewInfo(int index, std::string *name, bool *hidden) {
     if (!v)
         return false;
     *name = v->name;
-    *hidden = false;
+    *hidden = (v->viewFlags & kViewHiddenFlag) != 0;
     GlobalUnlock(h);
     return true;
 }
@@ -404,6 +404,9 @@ void RegisterViewCommands() {
     for (UINT id = IDM_ZOOM_LEVEL_FIRST; id <= IDM_ZOOM_LEVEL_LAST; ++id)
         RegisterCommand(id, {SendToActiveView, HasDocumentWindow, nullptr});
     RegisterCommand(IDM_NEW_WORKSHEET, {SendToActiveView, HasDocumentWindow, nullptr});
+    // The pages of a multi-page form (the status bar's page panes post them).
+    for (UINT id : {IDM_NEXT_FORM_PAGE, IDM_PREVIOUS_FORM_PAGE})
+        RegisterCommand(id, {SendToActiveView, HasDocumentWindow, nullptr});
     RegisterCommand(IDM_NEXT_VIEW, {SendToActiveView, HasDocumentWindow, nullptr});
     RegisterCommand(IDM_PREVIOUS_VIEW, {SendToActiveView, HasDocumentWindow, nullptr});
     for (UINT id = IDM_VIEW_BASE + 1; id <= IDM_VIEW_LAST; ++id)
