@@ -326,6 +326,94 @@ TEST_F(ViewClassesTest, AFormGoesToAPage) {
     EXPECT_EQ(texts_, std::vector<std::string>{"Page 2"});
 }
 
+// NewPage adds a page after the first, up to five; DeletePage takes one
+// out, never the only one, and shows the page that takes its place. (A
+// call that raises an error assigns nothing.)
+TEST_F(ViewClassesTest, FormsGainAndLosePages) {
+    auto texts = Run("On Error Resume Next\nSet v = CurrentApplication.ActiveView\n"
+                     "r = v.DeletePage(1)\nMsgBox Err.Number & \" \" & r\nErr.Clear\n"
+                     "v.DeletePage 0\nMsgBox Err.Number\nErr.Clear\n"
+                     "v.DeletePage 2\nMsgBox Err.Number & \" \" & v.NumPages\nErr.Clear\n"
+                     "r = v.NewPage()\nMsgBox r & \" \" & v.NumPages\n",
+                     4);
+    EXPECT_EQ(texts, (std::vector<std::string>{"11024 ", "11020", "11020 1", "-1 2"}));
+    // The later pages move up a slot; the new page after the first is empty.
+    ObjectTableDescriptor *first = nullptr, *second = nullptr;
+    {
+        auto *form = static_cast<ViewData *>(GlobalLock(ViewAt(1)));
+        ASSERT_TRUE(form);
+        first = form->pageTables[0];
+        second = form->pageTables[1];
+        GlobalUnlock(ViewAt(1));
+    }
+    texts = Run("On Error Resume Next\nSet v = CurrentApplication.ActiveView\n"
+                "v.NewPage\nv.NewPage\nMsgBox v.NumPages\n"
+                "r = v.NewPage()\nMsgBox Err.Number & \" \" & r & \" \" & v.NumPages\nErr.Clear\n",
+                2);
+    EXPECT_EQ(texts, (std::vector<std::string>{"4", "0 -1 5"}));
+    {
+        auto *form = static_cast<ViewData *>(GlobalLock(ViewAt(1)));
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->pageTables[0], first);
+        EXPECT_EQ(form->pageTables[4], second);
+        ASSERT_TRUE(form->pageTables[1]);
+        EXPECT_EQ(form->pageTables[1]->firstObject, 0);
+        GlobalUnlock(ViewAt(1));
+    }
+    texts = Run("On Error Resume Next\nSet v = CurrentApplication.ActiveView\n"
+                "r = v.NewPage()\nMsgBox Err.Number & \" \" & r & \" \" & v.NumPages\nErr.Clear\n"
+                "v.CurrentPageNum = 5\nr = v.DeletePage(5)\n"
+                "MsgBox r & \" \" & v.NumPages & \" \" & v.CurrentPageNum\n"
+                "v.DeletePage 1\nMsgBox v.NumPages & \" \" & v.CurrentPageNum\n",
+                3);
+    EXPECT_EQ(texts, (std::vector<std::string>{"11021  5", "-1 4 4", "3 3"}));
+    auto *form = static_cast<ViewData *>(GlobalLock(ViewAt(1)));
+    ASSERT_TRUE(form);
+    // The first page went: the second (the first new one) took its place.
+    EXPECT_NE(form->pageTables[0], first);
+    EXPECT_EQ(form->pageTables[3], nullptr);
+    GlobalUnlock(ViewAt(1));
+}
+
+// The View members beside the name: hidden views, hidden margins, the
+// switch macros (no macro list: nothing), a report's records kept whole.
+TEST_F(ViewClassesTest, VisibleMarginsAndRecords) {
+    HGLOBAL report = CreateViewData(join_, kViewKindReport, nullptr);
+    ASSERT_TRUE(report);
+    SetViewName(report, "Listing");
+    auto texts = Run("On Error Resume Next\nSet v = CurrentApplication.ActiveView\n"
+                     "MsgBox v.Visible & \" \" & v.HideMargins\n"
+                     "v.Visible = 0\nv.HideMargins = -1\nMsgBox v.Visible & \" \" & v.HideMargins\n"
+                     "v.OnSwitchToMacro = \"Nothing\"\nMsgBox Err.Number & \"[\" & v.OnSwitchToMacro & \"]\"\n"
+                     "For Each w In d.Views\nIf w.Name = \"Listing\" Then Set r = w\nNext w\n"
+                     "MsgBox r.KeepRecsTogether & \" \" & r.ObjectList.Count\n"
+                     "r.KeepRecsTogether = 0\nMsgBox r.KeepRecsTogether\n"
+                     "r.NumColumns = 3\nMsgBox r.KeepRecsTogether\n",
+                     6);
+    EXPECT_EQ(texts, (std::vector<std::string>{"-1 0", "0 -1", "0[]", "-1 0", "0", "-1"}));
+    auto *form = static_cast<ViewData *>(GlobalLock(ViewAt(1)));
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->viewFlags & kViewHiddenFlag);
+    EXPECT_EQ(form->viewFlags & kViewKindMask, kViewKindForm);
+    GlobalUnlock(ViewAt(1));
+}
+
+// A crosstab's drill-down view: a view of the document, or nothing; a
+// panel (owned by a view) is no view.
+TEST_F(ViewClassesTest, ACrosstabDrillsDownToAView) {
+    HGLOBAL crosstab = CreateViewData(join_, kViewGridKinds, nullptr);
+    ASSERT_TRUE(crosstab);
+    SetViewName(crosstab, "Cross");
+    auto texts = Run("On Error Resume Next\n"
+                     "For Each w In d.Views\nIf w.Name = \"Cross\" Then Set c = w\nNext w\n"
+                     "MsgBox c.Type & \" \" & c.DrillDownView\n"
+                     "Set c.DrillDownView = CurrentApplication.ActiveView.Body\nMsgBox Err.Number\nErr.Clear\n"
+                     "Set c.DrillDownView = CurrentApplication.ActiveView\nMsgBox c.DrillDownView.Name\n",
+                     3);
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{std::to_string(0x3F100123) + " 0", "11035", "Form 1"}));
+}
+
 // ObjectList holds the script objects of page 1's design objects,
 // ObjectListAll those of every page; the page shown stays.
 TEST_F(ViewClassesTest, AFormListsItsObjects) {
