@@ -719,7 +719,79 @@ bool AReportScriptObject::SetProperty(int32_t id, const ZsValue *value) {
 
 // ---- Worksheet and Crosstab -------------------------------------------------
 
+namespace {
+
+enum : int32_t {
+    kMemberTitle = 33000,
+    kMemberPrintTitle = 33001,
+    kMemberPrintDate = 33002,
+    kMemberPrintPageNum = 33003,
+    kMemberApplyFoundSet = 33004,
+    kMemberShowRelated = 33005,
+};
+// The grid's table object keeps its title (message 99) and its flags word
+// (message 98); 0x4000 asks, 0x2000 sets.
+constexpr uint16_t kObjMsgGridFlags = 98;
+constexpr uint16_t kObjMsgGridTitle = 99;
+constexpr uint32_t kObjAsk = 0x4000;
+constexpr uint32_t kObjSet = 0x2000;
+constexpr size_t kGridTitleBuffer = 256;
+
+// The flags word's bit of a flag property; ApplyFoundSet is true while its
+// bit is clear.
+uint16_t GridFlagBit(int32_t id) {
+    switch (id) {
+    case kMemberPrintTitle:
+        return 0x0001;
+    case kMemberPrintDate:
+        return 0x0004;
+    case kMemberPrintPageNum:
+        return 0x0008;
+    case kMemberShowRelated:
+        return 0x0100;
+    case kMemberApplyFoundSet:
+        return 0x0200;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+// The grid's table object: the first object of the view's first page
+// (read with the view made current when the page is not read yet).
+DesignObject *AWorksheetScriptObject::TableObject() {
+    ViewLock v(view_);
+    if (!v)
+        return nullptr;
+    if (!v->pageTables[0]) {
+        ScriptViewContext context{};
+        SaveViewContext(&context);
+        MakeCurrent();
+        SelectViewPage(v.get(), 1);
+        RestoreViewContext(&context);
+    }
+    ObjectTableDescriptor *table = v->pageTables[0];
+    return table && table->firstObject && table->firstObject < table->records.size()
+               ? &table->records[table->firstObject]
+               : nullptr;
+}
+
 bool AWorksheetScriptObject::GetProperty(int32_t id, ZsValue *result) {
+    if (id == kMemberTitle) {
+        char title[kGridTitleBuffer] = {};
+        SendObjectMessage(TableObject(), kObjMsgGridTitle, kObjAsk, reinterpret_cast<uintptr_t>(title));
+        title[kGridTitleBuffer - 1] = 0;
+        SetScriptText(result, title);
+        return true;
+    }
+    if (const uint16_t bit = GridFlagBit(id)) {
+        uint16_t flags = 0;
+        SendObjectMessage(TableObject(), kObjMsgGridFlags, kObjAsk, reinterpret_cast<uintptr_t>(&flags));
+        const bool on = (flags & bit) != 0;
+        SetScriptInteger(result, on != (id == kMemberApplyFoundSet) ? kScriptTrue : 0);
+        return true;
+    }
     if (id != kMemberDrillDownView)
         return AViewScriptObject::GetProperty(id, result);
     // None stored, or no view of the name: the engine's zero cell.
@@ -732,6 +804,21 @@ bool AWorksheetScriptObject::GetProperty(int32_t id, ZsValue *result) {
 }
 
 bool AWorksheetScriptObject::SetProperty(int32_t id, const ZsValue *value) {
+    if (id == kMemberTitle) {
+        const std::string title = ScriptCellText(value);
+        SendObjectMessage(TableObject(), kObjMsgGridTitle, kObjSet, reinterpret_cast<uintptr_t>(title.c_str()));
+        return true;
+    }
+    if (const uint16_t bit = GridFlagBit(id)) {
+        DesignObject *table = TableObject();
+        uint16_t flags = 0;
+        SendObjectMessage(table, kObjMsgGridFlags, kObjAsk, reinterpret_cast<uintptr_t>(&flags));
+        const bool on = (ScriptCellNumber(value) != 0) != (id == kMemberApplyFoundSet);
+        const uint16_t changed = on ? uint16_t(flags | bit) : uint16_t(flags & ~bit);
+        if (changed != flags)
+            SendObjectMessage(table, kObjMsgGridFlags, kObjSet, changed);
+        return true;
+    }
     if (id != kMemberDrillDownView)
         return AViewScriptObject::SetProperty(id, value);
     if ((value->type & 0xFF) != ZS_TYPE_OBJECT) {

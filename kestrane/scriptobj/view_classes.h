@@ -143,8 +143,10 @@ class AReportScriptObject : public AViewScriptObject {
     bool SetProperty(int32_t id, const ZsValue *value) override;
 };
 
-// Worksheet and Crosstab: the grid's settings. The drill-down view's name
-// is kept in the object (the view record has no field for it).
+// Worksheet and Crosstab: the grid's settings, kept by the grid's table
+// object (its title and flags through object messages 99 and 98). The
+// drill-down view's name is kept in the object (the view record has no
+// field for it).
 class AWorksheetScriptObject : public AViewScriptObject {
   public:
     using AViewScriptObject::AViewScriptObject;
@@ -154,6 +156,8 @@ class AWorksheetScriptObject : public AViewScriptObject {
     bool SetProperty(int32_t id, const ZsValue *value) override;
 
   private:
+    DesignObject *TableObject();
+
     std::string drillDown_;
 };
 

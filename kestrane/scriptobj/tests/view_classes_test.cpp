@@ -3,10 +3,13 @@
 // read the document's views, rename them and set their members.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/join_views.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/macro/scripthost/host_hooks.h"
@@ -19,8 +22,10 @@
 #include "kestrane/scriptobj/tests/script_source.h"
 #include "kestrane/scriptobj/tests/stand_in.h"
 #include "kestrane/formview/objtable.h"
+#include "kestrane/formview/viewpages.h"
 #include "kestrane/winmgr/app.h"
 #include "kestrane/scriptobj/view_classes.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -375,6 +380,47 @@ TEST_F(ViewClassesTest, FormsGainAndLosePages) {
     GlobalUnlock(ViewAt(1));
 }
 
+// A form given a second page and a PageSwitch handler, renamed, saved and
+// opened again: the handler went with the name and runs on a page change.
+TEST_F(ViewClassesTest, APagedFormKeepsItsHandlerAcrossSaving) {
+    // The program's sample document over the fixture's tables.
+    fs::copy_file(fs::path(KST_SCRIPTOBJ_DOCUMENTS) / "a.ksr", fs::path(dir_) / "a.ksr");
+    const std::string sample = dir_ + "/a.ksr";
+    OpenDocumentRequest open{sample.c_str(), 0, 1, nullptr};
+    ASSERT_TRUE(SendMessageA(AppState().mainFrame, kMsgOpenDocument, kOpenRequestCode, LPARAM(&open)));
+    testkit::PumpUntilIdle();
+    join_ = static_cast<AJoin *>(AppState().currentJoin);
+    AViewScriptObject *form = FindViewScriptObject(join_, AppState().currentViewDataHandle);
+    ASSERT_TRUE(form);
+    ASSERT_EQ(form->GetClassNumber(), kScriptClassFormView);
+    WriteScriptSource(join_, form,
+                      "Sub PageSwitch(PageFrom As Long, PageTo As Long)\n    MsgBox \"Page \" & PageTo\nEnd Sub\n");
+    EXPECT_EQ(Run("Set v = CurrentApplication.ActiveView\nv.NewPage\nv.Name = \"Paged\"\n"
+                  "MsgBox v.NumPages & \" \" & v.CurrentPageNum\n",
+                  1),
+              std::vector<std::string>{"2 2"});
+    const std::string path = dir_ + "/pages.ksr";
+    ASSERT_EQ(SaveDocumentFile(FindOpenDocument(join_), path.c_str()), 0);
+    // The end-to-end test's document (its data directory's README).
+    if (const char *fixture = std::getenv("KST_SCRIPTOBJ_WRITE_PAGES_FIXTURE"))
+        fs::copy_file(path, fs::path(fixture) / "pages.ksr", fs::copy_options::overwrite_existing);
+    OpenDocumentRequest request{path.c_str(), 0, 1, nullptr};
+    ASSERT_TRUE(SendMessageA(AppState().mainFrame, kMsgOpenDocument, kOpenRequestCode, LPARAM(&request)));
+    testkit::PumpUntilIdle();
+    ASSERT_NE(AppState().currentJoin, join_);
+    ASSERT_EQ(Doc()->currentFormPage, 1);
+    texts_.clear();
+    AnswerBoxes(1);
+    // The command the status bar's next-page pane posts.
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_NEXT_FORM_PAGE, 0);
+    for (int n = 0; n < 4 && texts_.empty(); ++n) {
+        IdleHooks().scriptEvents();
+        testkit::PumpUntilIdle();
+    }
+    EXPECT_EQ(texts_, std::vector<std::string>{"Page 2"});
+    EXPECT_EQ(Doc()->currentFormPage, 2);
+}
+
 // The View members beside the name: hidden views, hidden margins, the
 // switch macros (no macro list: nothing), a report's records kept whole.
 TEST_F(ViewClassesTest, VisibleMarginsAndRecords) {
@@ -398,6 +444,54 @@ TEST_F(ViewClassesTest, VisibleMarginsAndRecords) {
     GlobalUnlock(ViewAt(1));
 }
 
+// The grid's table object as a stand-in: its title and flags word.
+struct GridTableStandIn {
+    static inline ObjectProc original = nullptr;
+    static inline std::string title;
+    static inline uint16_t flags = 0;
+    static inline int sets = 0;
+    static ObjectResult Proc(DesignObject *object, uint16_t message, uint32_t f, uintptr_t data) {
+        if (message == 99 && f == 0x4000)
+            std::snprintf(reinterpret_cast<char *>(data), 256, "%s", title.c_str());
+        else if (message == 99 && f == 0x2000)
+            title = reinterpret_cast<const char *>(data);
+        else if (message == 98 && f == 0x4000)
+            *reinterpret_cast<uint16_t *>(data) = flags;
+        else if (message == 98 && f == 0x2000)
+            flags = uint16_t(data), ++sets;
+        else
+            return original(object, message, f, data);
+        return 1;
+    }
+};
+
+// A worksheet's title and print flags live in its grid's table object (a
+// new worksheet's, the last view); a flag is written only when it changes.
+TEST_F(ViewClassesTest, AWorksheetsSettingsAreItsTables) {
+    Run("Set s = New Worksheet(d)\n", 0);
+    ASSERT_EQ(JoinGetViewCount(join_), 4);
+    auto *sheet = static_cast<ViewData *>(GlobalLock(ViewAt(4)));
+    ASSERT_TRUE(sheet);
+    ObjectTableDescriptor *page = sheet->pageTables[0];
+    ASSERT_TRUE(page && page->firstObject);
+    DesignObject *table = &page->records[page->firstObject];
+    GlobalUnlock(ViewAt(4));
+    GridTableStandIn::original = table->proc;
+    GridTableStandIn::title = "Sales";
+    GridTableStandIn::flags = 0x0200;
+    GridTableStandIn::sets = 0;
+    table->proc = GridTableStandIn::Proc;
+    auto texts = Run("For Each w In d.Views\nSet s = w\nNext w\n"
+                     "MsgBox s.Title & \" \" & s.PrintTitle & \" \" & s.PrintDate\n"
+                     "s.Title = \"Totals\"\ns.PrintDate = -1\ns.PrintDate = 1\ns.PrintTitle = 0\n"
+                     "MsgBox s.Title & \" \" & s.PrintDate & \" \" & s.PrintPageNum\n",
+                     2);
+    table->proc = GridTableStandIn::original;
+    EXPECT_EQ(texts, (std::vector<std::string>{"Sales 0 0", "Totals -1 0"}));
+    EXPECT_EQ(GridTableStandIn::flags, 0x0204);
+    EXPECT_EQ(GridTableStandIn::sets, 1);
+}
+
 // A crosstab's drill-down view: a view of the document, or nothing; a
 // panel (owned by a view) is no view.
 TEST_F(ViewClassesTest, ACrosstabDrillsDownToAView) {
@@ -410,8 +504,7 @@ TEST_F(ViewClassesTest, ACrosstabDrillsDownToAView) {
                      "Set c.DrillDownView = CurrentApplication.ActiveView.Body\nMsgBox Err.Number\nErr.Clear\n"
                      "Set c.DrillDownView = CurrentApplication.ActiveView\nMsgBox c.DrillDownView.Name\n",
                      3);
-    EXPECT_EQ(texts,
-              (std::vector<std::string>{std::to_string(0x3F100123) + " 0", "11035", "Form 1"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{std::to_string(0x3F100123) + " 0", "11035", "Form 1"}));
 }
 
 // ObjectList holds the script objects of page 1's design objects,
