@@ -33,6 +33,11 @@ enum : int32_t {
     kPanelMemberWidth = 20008,
     kBodyReduce = 21500,
     kBodyExpand = 21501,
+    kRepeatingPage = 21000,
+    kRepeatingName = 21001,
+    kRepeatingAlternateColors = 21002,
+    kRepeatingNumLines = 21003,
+    kRepeatingMainTable = 21004,
 };
 
 constexpr int32_t kTypeHeaderFooter = 0x3F100131;
@@ -45,10 +50,18 @@ constexpr int32_t kErrorNotCurrentView = 11031;
 constexpr int32_t kMessageNoMember = 11026;
 constexpr uint16_t kSummaryCodeBit = 0x100;
 constexpr uint16_t kLastStripCode = 4;
-// The body container's flag bits of Reduce and Expand (in its layout word).
-constexpr uint32_t kBodyReduceBit = 0x20;
-constexpr uint32_t kBodyExpandBit = 0x80;
+// The container's flag byte (bits 8-15 of its layout word): alternate
+// colours (banded rows), Reduce and Expand.
+constexpr uint32_t kAlternateColorsBit = 0x1000;
+constexpr uint32_t kBodyReduceBit = 0x2000;
+constexpr uint32_t kBodyExpandBit = 0x8000;
+// A repeating panel shows 1 to 30 lines (the layout word's low byte).
+constexpr uint32_t kLinesMax = 30;
 constexpr int16_t kPanelTrue = -1;
+constexpr int32_t kBadValue = 173;
+constexpr int32_t kErrorNoTable = 11015;
+constexpr int32_t kErrorNameEmpty = 11038;
+constexpr int32_t kErrorNameTaken = 11039;
 
 uint16_t PanelClassOf(const AreaRef &area) {
     if (area.code & kSummaryCodeBit)
@@ -123,6 +136,25 @@ AScriptObject *APanelScriptObject::GetOwner() {
 
 void APanelScriptObject::Describe(ScriptObjectDescription *out) { DescribeAs(out, number_); }
 
+int32_t APanelScriptObject::Rename(char *name, uint16_t) {
+    // The body and the strips keep their names.
+    if (number_ != kScriptClassRepeatingPanel || !part_ || !name)
+        return 0;
+    AScriptObject *owner = GetOwner();
+    ScriptObjectNode *holder = nullptr;
+    if (owner && LookupUpperName(owner->NameMap(), name, &holder) && holder != this)
+        return 3;
+    if (owner)
+        RemoveNameFromOwner();
+    SetContainerName(part_, name);
+    return owner ? AddNameToOwner() : 1;
+}
+
+void APanelScriptObject::Redraw() {
+    if (view_ == AppState().currentViewDataHandle && AppState().currentViewWindow)
+        InvalidateRect(AppState().currentViewWindow, nullptr, TRUE);
+}
+
 void APanelScriptObject::Detach() {
     AScriptObject::Detach();
     part_ = nullptr;
@@ -184,9 +216,85 @@ void APanelScriptObject::GetProperty(int32_t id, ZsValue *result) {
                              part_->layout & (id == kBodyReduce ? kBodyReduceBit : kBodyExpandBit) ? kPanelTrue : 0);
         return;
     default:
-        ShowMessageById(kMessageNoMember, 0);
+        if (number_ != kScriptClassRepeatingPanel || !GetRepeating(id, result))
+            ShowMessageById(kMessageNoMember, 0);
         return;
     }
+}
+
+bool APanelScriptObject::GetRepeating(int32_t id, ZsValue *result) {
+    switch (id) {
+    case kRepeatingPage:
+        SetScriptInteger(result, int16_t(part_->pageNumber));
+        return true;
+    case kRepeatingName:
+        SetScriptText(result, part_->name ? part_->name : "");
+        return true;
+    case kRepeatingAlternateColors:
+        SetScriptInteger(result, part_->layout & kAlternateColorsBit ? kPanelTrue : 0);
+        return true;
+    case kRepeatingNumLines:
+        SetScriptInteger(result, int16_t(part_->layout & kLayoutRowMask));
+        return true;
+    case kRepeatingMainTable: {
+        AJoin *join = static_cast<AJoin *>(GetJoin());
+        const char *name = join ? JoinGetTableName(join, part_->tableNumber) : nullptr;
+        SetScriptText(result, name ? name : "");
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool APanelScriptObject::SetRepeating(int32_t id, const ZsValue *value) {
+    uint32_t layout = part_->layout;
+    switch (id) {
+    case kRepeatingName: {
+        const std::string name = ScriptCellText(value);
+        AScriptObject *owner = GetOwner();
+        ScriptObjectNode *holder = nullptr;
+        // A name another of the view's objects has is refused before the
+        // registry looks at the storage keys.
+        if (name.empty())
+            ReportScriptError(kErrorNameEmpty);
+        else if ((owner && LookupUpperName(owner->NameMap(), name.c_str(), &holder) && holder != this) ||
+                 NotifyScriptObjectRenamed(part_, name.c_str(), 0) == 3)
+            ReportScriptError(kErrorNameTaken);
+        return true;
+    }
+    case kRepeatingAlternateColors:
+        layout = ScriptCellNumber(value) ? layout | kAlternateColorsBit : layout & ~kAlternateColorsBit;
+        break;
+    case kRepeatingNumLines: {
+        const int32_t lines = ScriptCellNumber(value);
+        if (lines < 1 || lines > int32_t(kLinesMax)) {
+            ReportScriptError(kBadValue);
+            return true;
+        }
+        layout = (layout & ~kLayoutRowMask) | uint32_t(lines);
+        break;
+    }
+    case kRepeatingMainTable: {
+        AJoin *join = static_cast<AJoin *>(GetJoin());
+        const std::string name = ScriptCellText(value);
+        const TableID table = join ? JoinFindTableByName(join, name.c_str()) : 0;
+        if (!table) {
+            ReportScriptError(kErrorNoTable);
+        } else if (table != part_->tableNumber) {
+            part_->tableNumber = table;
+            Redraw();
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+    if (layout != part_->layout) {
+        part_->layout = layout;
+        Redraw();
+    }
+    return true;
 }
 
 void APanelScriptObject::SetProperty(int32_t id, const ZsValue *value) {
@@ -210,8 +318,7 @@ void APanelScriptObject::SetProperty(int32_t id, const ZsValue *value) {
         } else {
             part_->rect.bottom = part_->rect.top + height;
         }
-        if (HWND window = AppState().currentViewWindow)
-            InvalidateRect(window, nullptr, TRUE);
+        Redraw();
         return;
     }
     case kBodyReduce:
@@ -225,7 +332,8 @@ void APanelScriptObject::SetProperty(int32_t id, const ZsValue *value) {
         }
         return;
     default:
-        ShowMessageById(kMessageNoMember, 0);
+        if (number_ != kScriptClassRepeatingPanel || !SetRepeating(id, value))
+            ShowMessageById(kMessageNoMember, 0);
         return;
     }
 }

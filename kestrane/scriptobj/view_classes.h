@@ -172,8 +172,9 @@ constexpr uint16_t kScriptClassBodyPanel = 25;
 // A part of a view: a fixed strip (codes 1-4), its body or a container in
 // it (16, 17). Its owner is the view's object, under whose name map it is
 // filed by the name the part keeps. Members built so far: Parent, Type,
-// Top, Left, Width, Height (set only in the current view: 11031), and the
-// body's Reduce and Expand; summary panels wait for the summaries.
+// Top, Left, Width, Height (set only in the current view: 11031), the
+// body's Reduce and Expand, a repeating panel's Page, Name, AlternateColors,
+// NumLines and MainTable; summary panels wait for the summaries.
 class APanelScriptObject : public AScriptObject {
   public:
     APanelScriptObject(HGLOBAL view, const AreaRef &area, PanelContainer *part);
@@ -189,14 +190,22 @@ class APanelScriptObject : public AScriptObject {
     uint16_t GetClassNumber() override { return number_; }
     // The part is gone or leaves its owner: nothing of it is kept.
     void Detach() override;
+    // Repeating panels: 0 when the name entered the view's map, 3 when
+    // another object has it; the body and the strips keep their names (0).
+    int32_t Rename(char *name, uint16_t flag) override;
 
     HGLOBAL View() const { return view_; }
 
   private:
     void GetProperty(int32_t id, ZsValue *result);
     void SetProperty(int32_t id, const ZsValue *value);
+    // A repeating panel's own members: false for other ids.
+    bool GetRepeating(int32_t id, ZsValue *result);
+    bool SetRepeating(int32_t id, const ZsValue *value);
     // The part's rectangle in document units.
     bool PartRect(RECT *out);
+    // The view window is drawn afresh when it shows the panel's view.
+    void Redraw();
 
     HGLOBAL view_;
     uint16_t code_;

@@ -157,6 +157,13 @@ const ZsPropertyEntry kPanelProperties[] = {
     {"Type", 20005, ZS_DT_LONG, Flags(kReadOnly, 0)},
     {"Width", 20008, ZS_DT_LONG, Flags(kReadOnly, 0)},
 };
+const ZsPropertyEntry kRepeatingPanelProperties[] = {
+    {"AlternateColors", 21002, ZS_DT_INTEGER, Flags(0, 0)},
+    {"MainTable", 21004, ZS_DT_STRING, Flags(0, 0)},
+    {"Name", 21001, ZS_DT_STRING, Flags(0, 0)},
+    {"NumLines", 21003, ZS_DT_INTEGER, Flags(0, 0)},
+    {"Page", 21000, ZS_DT_INTEGER, Flags(kReadOnly, 0)},
+};
 const ZsPropertyEntry kBodyPanelProperties[] = {
     {"Expand", 21501, ZS_DT_INTEGER, Flags(0, 0)},
     {"Reduce", 21500, ZS_DT_INTEGER, Flags(0, 0)},
@@ -193,4 +200,5 @@ void FillViewClassMembers(ZsClassDescriptor *descriptors) {
     SetMethods(at(kScriptClassCrosstab), kCrosstabMethods);
     SetProperties(at(kScriptClassPanel), kPanelProperties);
     SetProperties(at(kScriptClassBodyPanel), kBodyPanelProperties);
+    SetProperties(at(kScriptClassRepeatingPanel), kRepeatingPanelProperties);
 }

@@ -13,6 +13,7 @@
 #include "kestrane/dbcore/join_views.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/macro/scripthost/host_hooks.h"
+#include "kestrane/objects/containers.h"
 #include "kestrane/macro/scripthost/interpreter_host.h"
 #include "kestrane/macro/scripthost/object_registry.h"
 #include "kestrane/macro/scripthost/script_storage.h"
@@ -303,6 +304,44 @@ TEST_F(ViewClassesTest, PanelsOfAForm) {
     ASSERT_TRUE(ScriptHooks().panelView);
     EXPECT_EQ(ScriptHooks().panelView(body), ViewAt(1));
     EXPECT_EQ(ScriptHooks().panelView(FindScriptObject(join_)), HGLOBAL());
+}
+
+// A repeating panel in the form's body: its lines (1-30), alternate
+// colours, table and name; the body's Reduce and Expand leave the rows be.
+TEST_F(ViewClassesTest, ARepeatingPanelsMembers) {
+    auto *form = static_cast<ViewData *>(GlobalLock(ViewAt(1)));
+    ASSERT_TRUE(form);
+    auto *body = static_cast<PanelContainer *>(form->rootContainer);
+    ASSERT_TRUE(body);
+    const uint32_t rows = body->layout & kLayoutRowMask;
+    RECT rect{0, 0, 4000, 2000};
+    PanelContainer *panel = CreateContainerObject(1, 1, body, &rect);
+    ASSERT_TRUE(panel);
+    // A row key marks the container as repeating; never freed through it.
+    static char key[4] = {};
+    panel->rowKey = HGLOBAL::FromValue(uint32_t(reinterpret_cast<uintptr_t>(key) & 0xFFFF) | 1);
+    GlobalUnlock(ViewAt(1));
+    CreatePartScriptObject(ViewAt(1), AreaRef{kAreaContainerBody, panel});
+    ASSERT_TRUE(FindScriptObject(panel));
+    auto texts = Run("On Error Resume Next\nSet v = CurrentApplication.ActiveView\nSet p = v.RepeatingPanel\n"
+                     "MsgBox p.Type & \" \" & p.Page & \" \" & p.NumLines & \" \" & p.MainTable\n"
+                     "p.NumLines = 31\nMsgBox Err.Number & \" \" & p.NumLines\nErr.Clear\n"
+                     "p.NumLines = 30\np.AlternateColors = -1\np.MainTable = \"Orders.dbf\"\n"
+                     "MsgBox p.NumLines & \" \" & p.AlternateColors & \" \" & p.MainTable\n"
+                     "p.MainTable = \"Nowhere\"\nMsgBox Err.Number\nErr.Clear\n"
+                     "p.Name = \"\"\nMsgBox Err.Number\nErr.Clear\n"
+                     "p.Name = \"Body\"\nMsgBox Err.Number & \" \" & p.Name\nErr.Clear\n"
+                     "p.Name = \"Lines\"\nMsgBox v.Lines.NumLines\n"
+                     "v.Body.Reduce = -1\nv.Body.Expand = -1\nMsgBox v.Body.Reduce & \" \" & v.Body.Expand\n",
+                     8);
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{std::to_string(0x3F100132) + " 1 1 Customers.dbf", "173 1", "30 -1 Orders.dbf",
+                                        "11015", "11038", "11039 RepeatingPanel", "30", "-1 -1"}));
+    EXPECT_EQ(panel->layout & kLayoutRowMask, 30u);
+    EXPECT_EQ(body->layout & kLayoutRowMask, rows);
+    ReleasePartScriptObject(ViewAt(1), AreaRef{kAreaContainerBody, panel});
+    panel->rowKey = HGLOBAL();
+    DestroyContainer(panel);
 }
 
 // The shown form's page changes through CurrentPageNum, and its
