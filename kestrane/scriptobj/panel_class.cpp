@@ -16,7 +16,12 @@
 #include "platform/kernel/locked_block.h"
 #include "kestrane/scriptobj/script_cells.h"
 #include "kestrane/scriptobj/view_classes.h"
+#include "kestrane/res/kestrane_ids.h"
+#include "kestrane/scriptobj/view_context.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/styles/style_apply.h"
+#include "kestrane/styles/style_arrays.h"
+#include "kestrane/styles/style_sheet.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "platform/kernel/memory.h"
@@ -27,6 +32,7 @@ namespace {
 enum : int32_t {
     kPanelMemberParent = 20002,
     kPanelMemberHeight = 20003,
+    kPanelMemberNamedStyle = 20004,
     kPanelMemberType = 20005,
     kPanelMemberTop = 20006,
     kPanelMemberLeft = 20007,
@@ -62,6 +68,10 @@ constexpr int32_t kBadValue = 173;
 constexpr int32_t kErrorNoTable = 11015;
 constexpr int32_t kErrorNameEmpty = 11038;
 constexpr int32_t kErrorNameTaken = 11039;
+// MakeNamedStyle: the style list refused the name (in use; a colon).
+constexpr int32_t kErrorStyleNameInUse = 11029;
+constexpr int32_t kErrorStyleNameInvalid = 11030;
+constexpr uint32_t kMethodMakeNamedStyle = ZS_METHOD_FLAG | 20000;
 
 uint16_t PanelClassOf(const AreaRef &area) {
     if (area.code & kSummaryCodeBit)
@@ -162,10 +172,10 @@ void APanelScriptObject::Detach() {
 }
 
 int16_t APanelScriptObject::HandleEngineMessage(void *engine, uint16_t message, ZsValue *cell, void *record) {
-    if (part_ &&
-        RouteMemberMessage(
-            message, record, [this](int32_t id, ZsValue *result) { GetProperty(id, result); },
-            [this](int32_t id, const ZsValue *value) { SetProperty(id, value); }, [](ZsCallRecord *) { return false; }))
+    if (part_ && RouteMemberMessage(
+                     message, record, [this](int32_t id, ZsValue *result) { GetProperty(id, result); },
+                     [this](int32_t id, const ZsValue *value) { SetProperty(id, value); },
+                     [this](ZsCallRecord *call) { return CallMethod(call); }))
         return 0;
     return AScriptObject::HandleEngineMessage(engine, message, cell, record);
 }
@@ -209,6 +219,18 @@ void APanelScriptObject::GetProperty(int32_t id, ZsValue *result) {
         SetScriptLong(result, value / kDocUnitsPerScriptUnit);
         return;
     }
+    case kPanelMemberNamedStyle: {
+        AJoin *join = static_cast<AJoin *>(GetJoin());
+        const AStyleArrayArray *arrays = join ? JoinStyleArrays(join, false) : nullptr;
+        const AStyleRef ref = StyleRefFromLong(part_->styleRef);
+        // No style, or one the list does not have: no value.
+        if (arrays && !ref.IsNone()) {
+            const std::string name = StyleRefToName(arrays, ref);
+            if (!name.empty())
+                SetScriptText(result, name.c_str());
+        }
+        return;
+    }
     case kBodyReduce:
     case kBodyExpand:
         if (number_ == kScriptClassBodyPanel)
@@ -220,6 +242,28 @@ void APanelScriptObject::GetProperty(int32_t id, ZsValue *result) {
             ShowMessageById(kMessageNoMember, 0);
         return;
     }
+}
+
+bool APanelScriptObject::CallMethod(ZsCallRecord *call) {
+    if (call->method != kMethodMakeNamedStyle)
+        return false;
+    AJoin *join = static_cast<AJoin *>(GetJoin());
+    const std::string name = ScriptCellText(ScriptArgument(call, 1));
+    // The area's attributes are read in its view.
+    ScriptViewContext context{};
+    SaveViewContext(&context);
+    if (auto *view = static_cast<AViewScriptObject *>(GetOwner()))
+        view->MakeCurrent();
+    AreaRef area{code_, code_ >= 1 && code_ <= kLastStripCode ? nullptr : part_};
+    const int32_t made = join ? AddStyleFromArea(join, &area, name) : -1;
+    RestoreViewContext(&context);
+    if (made == IDS_STYLE_NAME_IN_USE)
+        ReportScriptError(kErrorStyleNameInUse);
+    else if (made == IDS_STYLE_NAME_COLON)
+        ReportScriptError(kErrorStyleNameInvalid);
+    else
+        SetScriptInteger(ScriptResultCell(call), kPanelTrue);
+    return true;
 }
 
 bool APanelScriptObject::GetRepeating(int32_t id, ZsValue *result) {
@@ -318,6 +362,18 @@ void APanelScriptObject::SetProperty(int32_t id, const ZsValue *value) {
         } else {
             part_->rect.bottom = part_->rect.top + height;
         }
+        Redraw();
+        return;
+    }
+    case kPanelMemberNamedStyle: {
+        AJoin *join = static_cast<AJoin *>(GetJoin());
+        const AStyleArrayArray *arrays = join ? JoinStyleArrays(join, false) : nullptr;
+        const AStyleRef ref = arrays ? StyleRefFromName(arrays, ScriptCellText(value)) : AStyleRef{};
+        // An unknown name changes nothing.
+        if (ref.IsNone())
+            return;
+        part_->styleRef = StyleRefToLong(AStyleRef{});
+        ApplyStyleToContainer(StyleRefToLong(ref), part_, join);
         Redraw();
         return;
     }

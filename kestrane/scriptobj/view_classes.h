@@ -174,7 +174,8 @@ constexpr uint16_t kScriptClassBodyPanel = 25;
 // filed by the name the part keeps. Members built so far: Parent, Type,
 // Top, Left, Width, Height (set only in the current view: 11031), the
 // body's Reduce and Expand, a repeating panel's Page, Name, AlternateColors,
-// NumLines and MainTable; summary panels wait for the summaries.
+// NumLines and MainTable, NamedStyle and MakeNamedStyle; Background and
+// Border wait for their value classes, summary panels for the summaries.
 class APanelScriptObject : public AScriptObject {
   public:
     APanelScriptObject(HGLOBAL view, const AreaRef &area, PanelContainer *part);
@@ -199,6 +200,8 @@ class APanelScriptObject : public AScriptObject {
   private:
     void GetProperty(int32_t id, ZsValue *result);
     void SetProperty(int32_t id, const ZsValue *value);
+    // MakeNamedStyle: false for other methods.
+    bool CallMethod(ZsCallRecord *call);
     // A repeating panel's own members: false for other ids.
     bool GetRepeating(int32_t id, ZsValue *result);
     bool SetRepeating(int32_t id, const ZsValue *value);

@@ -150,12 +150,15 @@ const ZsMethodEntry kCrosstabMethods[] = {
 // ---- Panels (Panel 21 and its classes)
 
 const ZsPropertyEntry kPanelProperties[] = {
-    {"Height", 20003, ZS_DT_LONG, Flags(0, 0)},
-    {"Left", 20007, ZS_DT_LONG, Flags(kReadOnly, 0)},
-    {"Parent", 20002, ZS_DT_VARIANT, Flags(kReadOnly, 0)},
-    {"Top", 20006, ZS_DT_LONG, Flags(kReadOnly, 0)},
-    {"Type", 20005, ZS_DT_LONG, Flags(kReadOnly, 0)},
+    {"Height", 20003, ZS_DT_LONG, Flags(0, 0)},        {"Left", 20007, ZS_DT_LONG, Flags(kReadOnly, 0)},
+    {"NamedStyle", 20004, ZS_DT_STRING, Flags(0, 0)},  {"Parent", 20002, ZS_DT_VARIANT, Flags(kReadOnly, 0)},
+    {"Top", 20006, ZS_DT_LONG, Flags(kReadOnly, 0)},   {"Type", 20005, ZS_DT_LONG, Flags(kReadOnly, 0)},
     {"Width", 20008, ZS_DT_LONG, Flags(kReadOnly, 0)},
+};
+const uint32_t kMakeNamedStyleTypes[] = {ZS_DT_INTEGER, kSelf, ZS_DT_STRING | kVal};
+const char *const kMakeNamedStyleNames[] = {"Name"};
+const ZsMethodEntry kPanelMethods[] = {
+    {"MakeNamedStyle", Method(20000), kMakeNamedStyleTypes, kMakeNamedStyleNames, Counts(2), 0},
 };
 const ZsPropertyEntry kRepeatingPanelProperties[] = {
     {"AlternateColors", 21002, ZS_DT_INTEGER, Flags(0, 0)},
@@ -199,6 +202,7 @@ void FillViewClassMembers(ZsClassDescriptor *descriptors) {
     SetMethods(at(kScriptClassWorksheet), kWorksheetMethods);
     SetMethods(at(kScriptClassCrosstab), kCrosstabMethods);
     SetProperties(at(kScriptClassPanel), kPanelProperties);
+    SetMethods(at(kScriptClassPanel), kPanelMethods);
     SetProperties(at(kScriptClassBodyPanel), kBodyPanelProperties);
     SetProperties(at(kScriptClassRepeatingPanel), kRepeatingPanelProperties);
 }

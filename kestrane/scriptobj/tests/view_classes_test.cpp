@@ -344,6 +344,21 @@ TEST_F(ViewClassesTest, ARepeatingPanelsMembers) {
     DestroyContainer(panel);
 }
 
+// A named style made from the body, refused for a name in use (11029) or
+// with a colon (11030), and given to the body by name; an unknown name
+// changes nothing.
+TEST_F(ViewClassesTest, PanelsMakeAndTakeNamedStyles) {
+    auto texts =
+        Run("On Error Resume Next\nSet b = CurrentApplication.ActiveView.Body\n"
+            "s = b.NamedStyle\nb.NamedStyle = \"NoSuchStyle\"\nMsgBox Err.Number & \" \" & (b.NamedStyle = s)\n"
+            "r = b.MakeNamedStyle(\"Mine\")\nMsgBox Err.Number & \" \" & r\n"
+            "b.MakeNamedStyle \"Mine\"\nMsgBox Err.Number\nErr.Clear\n"
+            "b.MakeNamedStyle \"a:b\"\nMsgBox Err.Number\nErr.Clear\n"
+            "b.NamedStyle = \"Mine\"\nMsgBox b.NamedStyle\n",
+            5);
+    EXPECT_EQ(texts, (std::vector<std::string>{"0 -1", "0 -1", "11029", "11030", "Mine"}));
+}
+
 // The shown form's page changes through CurrentPageNum, and its
 // PageSwitch handler hears of it.
 TEST_F(ViewClassesTest, AFormGoesToAPage) {
