@@ -339,6 +339,24 @@ void AViewScriptObject::MoveViewScripts(const char *oldName) {
 }
 
 int16_t AViewScriptObject::HandleEngineMessage(void *engine, uint16_t message, ZsValue *cell, void *record) {
+    if (message == ZS_MSG_DELETE && view_) {
+        // The view goes, made current for it when it is not; the object is
+        // held through the removal, which detaches it.
+        ++scriptRefs;
+        const bool current = view_ == AppState().currentViewDataHandle;
+        ScriptViewContext context{};
+        if (!current) {
+            SaveViewContext(&context);
+            MakeCurrent();
+        }
+        if (view_ == AppState().currentViewDataHandle)
+            DeleteCurrentView();
+        if (!current)
+            RestoreViewContext(&context);
+        AScriptObject::HandleEngineMessage(engine, message, cell, record);
+        // The last step: a detached object no script holds is freed here.
+        return AScriptObject::HandleEngineMessage(engine, ZS_MSG_DROP_REF, nullptr, nullptr);
+    }
     // A view that has gone answers only what every object answers.
     if (view_ && message == ZS_MSG_PROP_GET && record) {
         auto *property = static_cast<ZsPropertyRecord *>(record);

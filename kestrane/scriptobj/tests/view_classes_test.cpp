@@ -581,6 +581,23 @@ TEST_F(ViewClassesTest, AFormListsItsObjects) {
     ReleaseScriptObject(first, 1);
 }
 
+// Message 258 deletes the view (made current for it) and leaves the view
+// shown before current; the object, held by a script, stays detached.
+TEST_F(ViewClassesTest, DeletingAViewThroughItsObject) {
+    AViewScriptObject *entry = FindViewScriptObject(join_, ViewAt(3));
+    ASSERT_TRUE(entry);
+    const HGLOBAL shown = AppState().currentViewDataHandle;
+    ASSERT_NE(shown, ViewAt(3));
+    entry->HandleEngineMessage(nullptr, ZS_MSG_ADD_REF, nullptr, nullptr);
+    entry->HandleEngineMessage(nullptr, ZS_MSG_DELETE, nullptr, nullptr);
+    EXPECT_EQ(JoinGetViewCount(join_), 2);
+    EXPECT_EQ(AppState().currentViewDataHandle, shown);
+    EXPECT_TRUE(entry->flags & kScriptObjectDetached);
+    EXPECT_EQ(entry->scriptRefs, 1);
+    EXPECT_EQ(ViewScriptObjects(join_).size(), 2u);
+    entry->HandleEngineMessage(nullptr, ZS_MSG_DROP_REF, nullptr, nullptr);
+}
+
 // A view deleted while a script holds its object: the object stays, detached,
 // and answers nothing of the view.
 TEST_F(ViewClassesTest, ADeletedViewLeavesADetachedObject) {
