@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kestrane/dbcore/join_host.h"
+#include "kestrane/find/stored_finds.h"
 #include "kestrane/formview/view_hooks.h"
 #include "kestrane/macro/scripthost/interpreter_host.h"
 #include "kestrane/macro/scripthost/object_registry.h"
@@ -301,6 +302,12 @@ int32_t AViewScriptObject::Rename(char *name, uint16_t) {
     }
     StoreName(name);
     MoveViewScripts(current);
+    // The named finds made in the view follow its name.
+    for (uint16_t n = 1; join_ && n <= JoinFindCount(join_); ++n) {
+        StoredFind *find = JoinStoredFind(join_, n);
+        if (find && find->useCount && find->name[0] && lstrcmpiA(find->viewName, current) == 0)
+            std::snprintf(find->viewName, sizeof find->viewName, "%s", name);
+    }
     return owner ? AddNameToOwner() : 1;
 }
 

@@ -22,6 +22,7 @@
 #include "kestrane/scriptobj/script_values.h"
 #include "kestrane/scriptobj/tests/script_source.h"
 #include "kestrane/scriptobj/tests/stand_in.h"
+#include "kestrane/find/stored_finds.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/viewpages.h"
 #include "kestrane/winmgr/app.h"
@@ -157,6 +158,14 @@ TEST_F(ViewClassesTest, EachKindGetsItsClass) {
 }
 
 TEST_F(ViewClassesTest, RenamingAView) {
+    StoredFind *named = JoinStoredFind(join_, FindAllocate(join_, false));
+    StoredFind *other = JoinStoredFind(join_, FindAllocate(join_, false));
+    ASSERT_TRUE(named && other);
+    named->useCount = other->useCount = 1;
+    std::snprintf(named->name, sizeof named->name, "Recent");
+    std::snprintf(named->viewName, sizeof named->viewName, "form 1");
+    std::snprintf(other->name, sizeof other->name, "Old");
+    std::snprintf(other->viewName, sizeof other->viewName, "Entry");
     auto texts = Run("On Error Resume Next\n"
                      "Set v = CurrentApplication.ActiveView\n"
                      "v.Name = \"Form 1\"\nMsgBox Err.Number\nErr.Clear\n"
@@ -167,6 +176,9 @@ TEST_F(ViewClassesTest, RenamingAView) {
                          std::string(70, 'x') + "\"\nMsgBox Len(v.Name)\n",
                      5);
     EXPECT_EQ(texts, (std::vector<std::string>{"11039", "0 FORM 1", "11039 FORM 1", "11038", "63"}));
+    // A named find made in the form follows it; one of another view stays.
+    EXPECT_EQ(std::string(named->viewName), std::string(63, 'x'));
+    EXPECT_EQ(std::string(other->viewName), "Entry");
     EXPECT_EQ(NameOf(ViewAt(1)), std::string(63, 'x'));
     // The view's script follows its name in the document's script storage.
     AViewScriptObject *entry = FindViewScriptObject(join_, ViewAt(3));
