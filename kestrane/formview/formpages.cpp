@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "kestrane/formview/objtable.h"
+#include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/view_hooks.h"
 #include "kestrane/formview/viewpages.h"
 #include "kestrane/objects/containers.h"
@@ -18,6 +19,13 @@ namespace {
 // it now lies on.
 constexpr uint16_t kObjMsgPageNumber = 112;
 constexpr uint32_t kPageNumberSet = 8192;
+// The status bar's pane of the page shown.
+constexpr int kPagePane = 18;
+
+void ShowPagePane() {
+    if (RecordViewServices().updateStatusPane)
+        RecordViewServices().updateStatusPane(kPagePane);
+}
 
 // The page records of slot from moved to slot to (0-based).
 void MovePageRecord(ViewData *view, uint16_t from, uint16_t to) {
@@ -58,6 +66,7 @@ void ShowChangedPage(DocumentData *d, ViewData *view, uint16_t n) {
         h.requestCommandStateUpdate();
     if (h.markJoinChanged)
         h.markJoinChanged();
+    ShowPagePane();
 }
 
 bool HasForm(DocumentData *d, ViewData *view) { return d && view && IsFormView(view); }
@@ -77,6 +86,7 @@ int GoToFormPage(uint16_t n) {
     if (!HasForm(d, view) || n == 0 || n > view->pageCount || n > kViewPageMax)
         return 0;
     GoToViewPage(d, view, n);
+    ShowPagePane();
     return 1;
 }
 

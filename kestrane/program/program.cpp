@@ -314,7 +314,7 @@ void NewDocument(UINT, LPARAM) { OpenNewDocument(); }
 // The status bar's request: the panes of the active view's layout, their
 // texts asked again, and the document window's title (it says the mode and
 // the record too).
-constexpr int kRefreshedPanes[] = {1, 2, 3, 10, 11, 12, 21};
+constexpr int kRefreshedPanes[] = {1, 2, 3, 10, 11, 12, 18, 21};
 void RefreshActiveTitle() {
     if (!ActiveViewWindow())
         return;
