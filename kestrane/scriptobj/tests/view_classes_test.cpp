@@ -574,7 +574,8 @@ TEST_F(ViewClassesTest, ACrosstabDrillsDownToAView) {
 }
 
 // ObjectList holds the script objects of page 1's design objects,
-// ObjectListAll those of every page; the page shown stays.
+// ObjectListAll those of every page; the page shown stays. Selection is
+// the focus object's.
 TEST_F(ViewClassesTest, AFormListsItsObjects) {
     auto *form = static_cast<ViewData *>(GlobalLock(ViewAt(1)));
     ASSERT_TRUE(form);
@@ -590,6 +591,14 @@ TEST_F(ViewClassesTest, AFormListsItsObjects) {
                      "n = 0\nFor Each o In v.ObjectList\nIf Not o Is Nothing Then n = n + 1\nNext o\nMsgBox n\n",
                      2);
     EXPECT_EQ(texts, (std::vector<std::string>{"1 1 1", "1"}));
+    // In browse the selection is the focus object's script object.
+    DocumentData *d = Doc();
+    ASSERT_TRUE(d && (d->modeWord & kModeRecordsShown));
+    d->focusObject = page->firstObject;
+    texts = Run("Set v = CurrentApplication.ActiveView\nSet s = v.Selection\n"
+                "For Each o In v.ObjectList\nMsgBox o Is s\nNext o\n",
+                1);
+    EXPECT_EQ(texts, std::vector<std::string>{"-1"});
     ReleaseScriptObject(first, 1);
 }
 
