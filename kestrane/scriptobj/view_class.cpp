@@ -927,10 +927,75 @@ void ReleaseViewScriptObjects(AJoin *join) {
         ReleaseViewObject(object);
 }
 
+namespace {
+
+// The script library's calculation constants (kinds 0-6) and chart-type
+// constants (types 0-40; 0 also means type 0).
+constexpr int32_t kCalculationFirst = 0x3F100180;
+constexpr int32_t kCalculationLast = kCalculationFirst + 6;
+constexpr int32_t kChartTypeFirst = 0x3F100190;
+constexpr int32_t kChartTypeLast = kChartTypeFirst + 40;
+constexpr int32_t kErrorBadCalculation = 11041;
+constexpr int32_t kErrorBadChartType = 11043;
+
+// Every non-empty name of a script's array of texts names a field (of the
+// document, else of table); false after 11016 at the first that does not.
+bool FieldNamesFound(const ZsValue *cell, AJoin *join, TableID table) {
+    const ZsArray *array = cell && (cell->type & ZS_TYPE_ARRAY) ? cell->value.array : nullptr;
+    if (!array || ZsArrayDims(array) != 1)
+        return true;
+    for (int32_t i = ZsArrayLowerBound(array, 0); i <= ZsArrayUpperBound(array, 0); ++i) {
+        ZsValue element{};
+        if (ZsArrayGet(array, &i, &element) != 0)
+            continue;
+        const std::string name = ScriptCellText(&element);
+        ZsValueClear(&element);
+        if (name.empty())
+            continue;
+        FieldID field = JoinFindFieldByName(join, name.c_str(), kTableAllPseudo);
+        if (!field)
+            field = JoinFindFieldByName(join, name.c_str(), table);
+        if (!field) {
+            ReportScriptError(kScriptErrorNoField);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsCalculation(int32_t value) { return value >= kCalculationFirst && value <= kCalculationLast; }
+
+// The arguments of NEW Crosstab (row, column and body fields, the body's
+// and the totals' calculations) and NEW ChartView (X-axis, Y-axis and
+// series fields, the calculation, the chart type): false after the error
+// of the first that is wrong.
+bool GridOrChartArgumentsValid(uint16_t classNumber, ZsCallRecord *call, AJoin *join, TableID table) {
+    for (int n = 2; n <= 4; ++n)
+        if (!FieldNamesFound(ScriptArgument(call, n), join, table))
+            return false;
+    const std::vector<int> calculations =
+        classNumber == kScriptClassCrosstab ? std::vector<int>{5, 7, 9} : std::vector<int>{5};
+    for (int n : calculations)
+        if (!IsCalculation(ScriptCellNumber(ScriptArgument(call, n)))) {
+            ReportScriptError(kErrorBadCalculation);
+            return false;
+        }
+    if (classNumber == kScriptClassChartView && ScriptArgumentGiven(call, 6)) {
+        const int32_t type = ScriptCellNumber(ScriptArgument(call, 6));
+        if (type != 0 && (type < kChartTypeFirst || type > kChartTypeLast)) {
+            ReportScriptError(kErrorBadChartType);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 ScriptObjectNode *NewViewFromScript(uint16_t classNumber, ZsCallRecord *call) {
-    if (classNumber != kScriptClassFormView && classNumber != kScriptClassWorksheet) {
-        // Reports, charts and crosstabs are made by their assistants, which
-        // scripts cannot reach yet.
+    if (classNumber == kScriptClassReport) {
+        // Reports are made by their assistant, which scripts cannot reach
+        // yet.
         ShowMessageById(kMessageNoMethod, 0);
         return nullptr;
     }
@@ -946,13 +1011,22 @@ ScriptObjectNode *NewViewFromScript(uint16_t classNumber, ZsCallRecord *call) {
         ReportScriptError(kScriptErrorNoDocWindow);
         return nullptr;
     }
+    // The main table is the last argument.
+    const int tableArgument = classNumber == kScriptClassCrosstab ? 10 : classNumber == kScriptClassChartView ? 7 : 2;
     TableID table = 1;
-    if (ScriptArgumentGiven(call, 2)) {
-        const std::string name = ScriptCellText(ScriptArgument(call, 2));
+    if (ScriptArgumentGiven(call, tableArgument)) {
+        const std::string name = ScriptCellText(ScriptArgument(call, tableArgument));
         if (!name.empty() && (table = JoinFindTableByName(join, name.c_str())) == 0) {
             ReportScriptError(kScriptErrorNoTable);
             return nullptr;
         }
+    }
+    if (classNumber == kScriptClassCrosstab || classNumber == kScriptClassChartView) {
+        // Their arguments are checked; the views themselves wait for the
+        // crosstab grids and the chart data.
+        if (GridOrChartArgumentsValid(classNumber, call, join, table))
+            ShowMessageById(kMessageNoMethod, 0);
+        return nullptr;
     }
     // The document is made current for the new view and the one current
     // before is current again afterwards.

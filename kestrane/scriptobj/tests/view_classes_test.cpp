@@ -3,6 +3,7 @@
 // read the document's views, rename them and set their members.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -29,6 +30,8 @@
 #include "kestrane/scriptobj/view_classes.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/shell/resources.h"
+#include "kestrane/shell/tests/box_texts.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/winmgr/docopen.h"
@@ -285,6 +288,33 @@ TEST_F(ViewClassesTest, ScriptsMakeFormsAndWorksheets) {
     EXPECT_EQ(AppState().currentViewDataHandle, shown);
     ASSERT_EQ(ViewScriptObjects(join_).size(), 5u);
     EXPECT_EQ(ViewScriptObjects(join_)[4]->GetClassNumber(), kScriptClassWorksheet);
+}
+
+// NEW Crosstab and NEW ChartView check their fields (11016), calculations
+// (11041) and chart type (11043); with good arguments they answer 11009
+// until their views can be made, and make no view.
+TEST_F(ViewClassesTest, CrosstabsAndChartsCheckTheirArguments) {
+    const std::string calc = std::to_string(0x3F100180);
+    Boxes().clear();
+    auto texts = Run("On Error Resume Next\nDim f(0) As String\nf(0) = \"Name\"\nDim r(1) As String\n"
+                     "r(0) = \"Name\"\nr(1) = \"Nowhere\"\n"
+                     "Set x = New Crosstab(d, f, r, f, " +
+                         calc + ", \"\", " + calc + ", \"\", " + calc +
+                         ")\nMsgBox Err.Number\nErr.Clear\n"
+                         "Set x = New Crosstab(d, f, f, f, " +
+                         calc + ", \"\", " + std::to_string(0x3F100187) + ", \"\", " + calc +
+                         ")\nMsgBox Err.Number\nErr.Clear\n"
+                         "Set y = New ChartView(d, f, f, f, " +
+                         calc + ", " + std::to_string(0x3F1001B9) +
+                         ")\nMsgBox Err.Number\nErr.Clear\n"
+                         "Set y = New ChartView(d, f, f, f, " +
+                         calc + ", 0)\nMsgBox d.NumViews\n",
+                     4);
+    EXPECT_EQ(texts, (std::vector<std::string>{"11016", "11041", "11043", "3"}));
+    const std::string noMethod = LoadTextString(11009);
+    EXPECT_EQ(std::count_if(Boxes().begin(), Boxes().end(),
+                            [&noMethod](const std::string &box) { return box.find(noMethod) != std::string::npos; }),
+              1);
 }
 
 // The parts of a form: its body by name, its type and size; a strip's
