@@ -28,6 +28,9 @@ enum : int {
     kPaneRecord = 12,
     kPanePrevious = 15,
     kPaneNext = 16,
+    kPanePage = 18,
+    kPaneNextPage = 19,
+    kPanePreviousPage = 20,
     kPaneContext = 21,
 };
 
@@ -109,6 +112,9 @@ std::string PositionText() {
     return out;
 }
 
+// A form of more than one page.
+bool HasPages(const ViewData *v) { return v && (v->viewFlags & kViewKindForm) && v->pageCount > 1; }
+
 void PaneText(int pane, char *buffer, int size) {
     buffer[0] = 0;
     const DocumentData *d = Doc();
@@ -134,6 +140,10 @@ void PaneText(int pane, char *buffer, int size) {
     case kPaneContext:
         if (m & kModeDesign)
             Put(buffer, size, PositionText());
+        break;
+    case kPanePage:
+        if (HasPages(View()))
+            Put(buffer, size, Numbers(IDS_PANE_PAGE, d->currentFormPage));
         break;
     default:
         break;
@@ -176,6 +186,12 @@ int PaneClick(int pane) {
         return 1;
     case kPaneNext:
         PostOnce(IDM_NEXT_RECORD);
+        return 1;
+    case kPaneNextPage:
+        PostOnce(IDM_NEXT_FORM_PAGE);
+        return 1;
+    case kPanePreviousPage:
+        PostOnce(IDM_PREVIOUS_FORM_PAGE);
         return 1;
     default:
         return 0;

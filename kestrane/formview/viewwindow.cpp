@@ -5,6 +5,7 @@
 
 #include "kestrane/formview/fieldeditwnd.h"
 #include "kestrane/formview/frameops.h"
+#include "kestrane/formview/formpages.h"
 #include "kestrane/formview/pagemetrics.h"
 #include "kestrane/formview/view_hooks.h"
 #include "kestrane/formview/viewdata.h"
@@ -244,6 +245,12 @@ int ViewWindowCommand(HWND window, UINT id, LPARAM obj, LRESULT *result) {
     case IDM_ZOOM_OUT:
         ZoomCommand(id);
         return 1;
+    case IDM_NEXT_FORM_PAGE:
+        *result = GoToNextFormPage();
+        return 1;
+    case IDM_PREVIOUS_FORM_PAGE:
+        *result = GoToPreviousFormPage();
+        return 1;
     case IDM_COUNT_PAGE_OBJECTS:
         *result = CountPageObjects();
         return 1;
@@ -267,8 +274,8 @@ int ViewWindowCommand(HWND window, UINT id, LPARAM obj, LRESULT *result) {
         return 1;
     }
     (void)window;
-    // Design mode, preview and the pages of multi-page forms come with the
-    // design view and the previews: they are refused here.
+    // Design mode and preview come with the design view and the previews:
+    // they are refused here.
     return 0;
 }
 

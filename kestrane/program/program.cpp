@@ -198,7 +198,7 @@ bool ViewInfo(int index, std::string *name, bool *hidden) {
     if (!v)
         return false;
     *name = v->name;
-    *hidden = false;
+    *hidden = (v->viewFlags & kViewHiddenFlag) != 0;
     GlobalUnlock(h);
     return true;
 }
@@ -331,7 +331,7 @@ void JoinActiveDocument(UINT, LPARAM) {
 // The status bar's request: the panes of the active view's layout, their
 // texts asked again, and the document window's title (it says the mode and
 // the record too).
-constexpr int kRefreshedPanes[] = {1, 2, 3, 10, 11, 12, 21};
+constexpr int kRefreshedPanes[] = {1, 2, 3, 10, 11, 12, 18, 21};
 void RefreshActiveTitle() {
     if (!ActiveViewWindow())
         return;
@@ -423,6 +423,9 @@ void RegisterViewCommands() {
     for (UINT id = IDM_ZOOM_LEVEL_FIRST; id <= IDM_ZOOM_LEVEL_LAST; ++id)
         RegisterCommand(id, {SendToActiveView, HasDocumentWindow, nullptr});
     RegisterCommand(IDM_NEW_WORKSHEET, {SendToActiveView, HasDocumentWindow, nullptr});
+    // The pages of a multi-page form (the status bar's page panes post them).
+    for (UINT id : {IDM_NEXT_FORM_PAGE, IDM_PREVIOUS_FORM_PAGE})
+        RegisterCommand(id, {SendToActiveView, HasDocumentWindow, nullptr});
     RegisterCommand(IDM_NEXT_VIEW, {SendToActiveView, HasDocumentWindow, nullptr});
     RegisterCommand(IDM_PREVIOUS_VIEW, {SendToActiveView, HasDocumentWindow, nullptr});
     for (UINT id = IDM_VIEW_BASE + 1; id <= IDM_VIEW_LAST; ++id)

@@ -15,6 +15,7 @@
 #include "kestrane/res/kestrane_messages.h"
 #include "kestrane/scriptobj/script_cells.h"
 #include "kestrane/scriptobj/script_values.h"
+#include "kestrane/scriptobj/view_classes.h"
 #include "kestrane/scriptobj/view_context.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
@@ -112,8 +113,6 @@ bool HasArguments(const ZsCallRecord *call, uint16_t needed) {
     ReportScriptError(ZS_ERR_ARGUMENT_NOT_OPTIONAL);
     return false;
 }
-
-bool IsViewClass(uint16_t number) { return number == 4 || (number >= 14 && number <= 20) || number == 42; }
 
 // The name of a join's document (the file name of its path, cut at its first
 // period) in a 26-byte buffer; its length, 0 without a document.

@@ -16,7 +16,12 @@
 #include "platform/kernel/locked_block.h"
 #include "kestrane/scriptobj/script_cells.h"
 #include "kestrane/scriptobj/view_classes.h"
+#include "kestrane/res/kestrane_ids.h"
+#include "kestrane/scriptobj/view_context.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/styles/style_apply.h"
+#include "kestrane/styles/style_arrays.h"
+#include "kestrane/styles/style_sheet.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "platform/kernel/memory.h"
@@ -27,12 +32,18 @@ namespace {
 enum : int32_t {
     kPanelMemberParent = 20002,
     kPanelMemberHeight = 20003,
+    kPanelMemberNamedStyle = 20004,
     kPanelMemberType = 20005,
     kPanelMemberTop = 20006,
     kPanelMemberLeft = 20007,
     kPanelMemberWidth = 20008,
     kBodyReduce = 21500,
     kBodyExpand = 21501,
+    kRepeatingPage = 21000,
+    kRepeatingName = 21001,
+    kRepeatingAlternateColors = 21002,
+    kRepeatingNumLines = 21003,
+    kRepeatingMainTable = 21004,
 };
 
 constexpr int32_t kTypeHeaderFooter = 0x3F100131;
@@ -45,10 +56,22 @@ constexpr int32_t kErrorNotCurrentView = 11031;
 constexpr int32_t kMessageNoMember = 11026;
 constexpr uint16_t kSummaryCodeBit = 0x100;
 constexpr uint16_t kLastStripCode = 4;
-// The body container's flag bits of Reduce and Expand (in its layout word).
-constexpr uint32_t kBodyReduceBit = 0x20;
-constexpr uint32_t kBodyExpandBit = 0x80;
+// The container's flag byte (bits 8-15 of its layout word): alternate
+// colours (banded rows), Reduce and Expand.
+constexpr uint32_t kAlternateColorsBit = 0x1000;
+constexpr uint32_t kBodyReduceBit = 0x2000;
+constexpr uint32_t kBodyExpandBit = 0x8000;
+// A repeating panel shows 1 to 30 lines (the layout word's low byte).
+constexpr uint32_t kLinesMax = 30;
 constexpr int16_t kPanelTrue = -1;
+constexpr int32_t kBadValue = 173;
+constexpr int32_t kErrorNoTable = 11015;
+constexpr int32_t kErrorNameEmpty = 11038;
+constexpr int32_t kErrorNameTaken = 11039;
+// MakeNamedStyle: the style list refused the name (in use; a colon).
+constexpr int32_t kErrorStyleNameInUse = 11029;
+constexpr int32_t kErrorStyleNameInvalid = 11030;
+constexpr uint32_t kMethodMakeNamedStyle = ZS_METHOD_FLAG | 20000;
 
 uint16_t PanelClassOf(const AreaRef &area) {
     if (area.code & kSummaryCodeBit)
@@ -123,6 +146,25 @@ AScriptObject *APanelScriptObject::GetOwner() {
 
 void APanelScriptObject::Describe(ScriptObjectDescription *out) { DescribeAs(out, number_); }
 
+int32_t APanelScriptObject::Rename(char *name, uint16_t) {
+    // The body and the strips keep their names.
+    if (number_ != kScriptClassRepeatingPanel || !part_ || !name)
+        return 0;
+    AScriptObject *owner = GetOwner();
+    ScriptObjectNode *holder = nullptr;
+    if (owner && LookupUpperName(owner->NameMap(), name, &holder) && holder != this)
+        return 3;
+    if (owner)
+        RemoveNameFromOwner();
+    SetContainerName(part_, name);
+    return owner ? AddNameToOwner() : 1;
+}
+
+void APanelScriptObject::Redraw() {
+    if (view_ == AppState().currentViewDataHandle && AppState().currentViewWindow)
+        InvalidateRect(AppState().currentViewWindow, nullptr, TRUE);
+}
+
 void APanelScriptObject::Detach() {
     AScriptObject::Detach();
     part_ = nullptr;
@@ -130,10 +172,10 @@ void APanelScriptObject::Detach() {
 }
 
 int16_t APanelScriptObject::HandleEngineMessage(void *engine, uint16_t message, ZsValue *cell, void *record) {
-    if (part_ &&
-        RouteMemberMessage(
-            message, record, [this](int32_t id, ZsValue *result) { GetProperty(id, result); },
-            [this](int32_t id, const ZsValue *value) { SetProperty(id, value); }, [](ZsCallRecord *) { return false; }))
+    if (part_ && RouteMemberMessage(
+                     message, record, [this](int32_t id, ZsValue *result) { GetProperty(id, result); },
+                     [this](int32_t id, const ZsValue *value) { SetProperty(id, value); },
+                     [this](ZsCallRecord *call) { return CallMethod(call); }))
         return 0;
     return AScriptObject::HandleEngineMessage(engine, message, cell, record);
 }
@@ -177,6 +219,18 @@ void APanelScriptObject::GetProperty(int32_t id, ZsValue *result) {
         SetScriptLong(result, value / kDocUnitsPerScriptUnit);
         return;
     }
+    case kPanelMemberNamedStyle: {
+        AJoin *join = static_cast<AJoin *>(GetJoin());
+        const AStyleArrayArray *arrays = join ? JoinStyleArrays(join, false) : nullptr;
+        const AStyleRef ref = StyleRefFromLong(part_->styleRef);
+        // No style, or one the list does not have: no value.
+        if (arrays && !ref.IsNone()) {
+            const std::string name = StyleRefToName(arrays, ref);
+            if (!name.empty())
+                SetScriptText(result, name.c_str());
+        }
+        return;
+    }
     case kBodyReduce:
     case kBodyExpand:
         if (number_ == kScriptClassBodyPanel)
@@ -184,9 +238,107 @@ void APanelScriptObject::GetProperty(int32_t id, ZsValue *result) {
                              part_->layout & (id == kBodyReduce ? kBodyReduceBit : kBodyExpandBit) ? kPanelTrue : 0);
         return;
     default:
-        ShowMessageById(kMessageNoMember, 0);
+        if (number_ != kScriptClassRepeatingPanel || !GetRepeating(id, result))
+            ShowMessageById(kMessageNoMember, 0);
         return;
     }
+}
+
+bool APanelScriptObject::CallMethod(ZsCallRecord *call) {
+    if (call->method != kMethodMakeNamedStyle)
+        return false;
+    AJoin *join = static_cast<AJoin *>(GetJoin());
+    const std::string name = ScriptCellText(ScriptArgument(call, 1));
+    // The area's attributes are read in its view.
+    ScriptViewContext context{};
+    SaveViewContext(&context);
+    if (auto *view = static_cast<AViewScriptObject *>(GetOwner()))
+        view->MakeCurrent();
+    AreaRef area{code_, code_ >= 1 && code_ <= kLastStripCode ? nullptr : part_};
+    const int32_t made = join ? AddStyleFromArea(join, &area, name) : -1;
+    RestoreViewContext(&context);
+    if (made == IDS_STYLE_NAME_IN_USE)
+        ReportScriptError(kErrorStyleNameInUse);
+    else if (made == IDS_STYLE_NAME_COLON)
+        ReportScriptError(kErrorStyleNameInvalid);
+    else
+        SetScriptInteger(ScriptResultCell(call), kPanelTrue);
+    return true;
+}
+
+bool APanelScriptObject::GetRepeating(int32_t id, ZsValue *result) {
+    switch (id) {
+    case kRepeatingPage:
+        SetScriptInteger(result, int16_t(part_->pageNumber));
+        return true;
+    case kRepeatingName:
+        SetScriptText(result, part_->name ? part_->name : "");
+        return true;
+    case kRepeatingAlternateColors:
+        SetScriptInteger(result, part_->layout & kAlternateColorsBit ? kPanelTrue : 0);
+        return true;
+    case kRepeatingNumLines:
+        SetScriptInteger(result, int16_t(part_->layout & kLayoutRowMask));
+        return true;
+    case kRepeatingMainTable: {
+        AJoin *join = static_cast<AJoin *>(GetJoin());
+        const char *name = join ? JoinGetTableName(join, part_->tableNumber) : nullptr;
+        SetScriptText(result, name ? name : "");
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool APanelScriptObject::SetRepeating(int32_t id, const ZsValue *value) {
+    uint32_t layout = part_->layout;
+    switch (id) {
+    case kRepeatingName: {
+        const std::string name = ScriptCellText(value);
+        AScriptObject *owner = GetOwner();
+        ScriptObjectNode *holder = nullptr;
+        // A name another of the view's objects has is refused before the
+        // registry looks at the storage keys.
+        if (name.empty())
+            ReportScriptError(kErrorNameEmpty);
+        else if ((owner && LookupUpperName(owner->NameMap(), name.c_str(), &holder) && holder != this) ||
+                 NotifyScriptObjectRenamed(part_, name.c_str(), 0) == 3)
+            ReportScriptError(kErrorNameTaken);
+        return true;
+    }
+    case kRepeatingAlternateColors:
+        layout = ScriptCellNumber(value) ? layout | kAlternateColorsBit : layout & ~kAlternateColorsBit;
+        break;
+    case kRepeatingNumLines: {
+        const int32_t lines = ScriptCellNumber(value);
+        if (lines < 1 || lines > int32_t(kLinesMax)) {
+            ReportScriptError(kBadValue);
+            return true;
+        }
+        layout = (layout & ~kLayoutRowMask) | uint32_t(lines);
+        break;
+    }
+    case kRepeatingMainTable: {
+        AJoin *join = static_cast<AJoin *>(GetJoin());
+        const std::string name = ScriptCellText(value);
+        const TableID table = join ? JoinFindTableByName(join, name.c_str()) : 0;
+        if (!table) {
+            ReportScriptError(kErrorNoTable);
+        } else if (table != part_->tableNumber) {
+            part_->tableNumber = table;
+            Redraw();
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+    if (layout != part_->layout) {
+        part_->layout = layout;
+        Redraw();
+    }
+    return true;
 }
 
 void APanelScriptObject::SetProperty(int32_t id, const ZsValue *value) {
@@ -210,8 +362,19 @@ void APanelScriptObject::SetProperty(int32_t id, const ZsValue *value) {
         } else {
             part_->rect.bottom = part_->rect.top + height;
         }
-        if (HWND window = AppState().currentViewWindow)
-            InvalidateRect(window, nullptr, TRUE);
+        Redraw();
+        return;
+    }
+    case kPanelMemberNamedStyle: {
+        AJoin *join = static_cast<AJoin *>(GetJoin());
+        const AStyleArrayArray *arrays = join ? JoinStyleArrays(join, false) : nullptr;
+        const AStyleRef ref = arrays ? StyleRefFromName(arrays, ScriptCellText(value)) : AStyleRef{};
+        // An unknown name changes nothing.
+        if (ref.IsNone())
+            return;
+        part_->styleRef = StyleRefToLong(AStyleRef{});
+        ApplyStyleToContainer(StyleRefToLong(ref), part_, join);
+        Redraw();
         return;
     }
     case kBodyReduce:
@@ -225,7 +388,8 @@ void APanelScriptObject::SetProperty(int32_t id, const ZsValue *value) {
         }
         return;
     default:
-        ShowMessageById(kMessageNoMember, 0);
+        if (number_ != kScriptClassRepeatingPanel || !SetRepeating(id, value))
+            ShowMessageById(kMessageNoMember, 0);
         return;
     }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kestrane/dbcore/join_host.h"
+#include "kestrane/find/stored_finds.h"
 #include "kestrane/formview/view_hooks.h"
 #include "kestrane/macro/scripthost/interpreter_host.h"
 #include "kestrane/macro/scripthost/object_registry.h"
@@ -14,6 +15,7 @@
 #include "kestrane/macro/scripthost/script_storage.h"
 #include "kestrane/macro/scripthost/scripthost.h"
 #include "kestrane/formview/viewdata.h"
+#include "kestrane/formview/formpages.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/viewpages.h"
 #include "kestrane/objects/containers.h"
@@ -28,6 +30,7 @@
 #include "kestrane/shell/messages.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/viewmodes.h"
 #include "platform/kernel/memory.h"
 #include "platform/base/lstr.h"
 #include "platform/user/input.h"
@@ -38,14 +41,21 @@ namespace {
 enum : int32_t {
     kMemberMenuBar = 30000,
     kMemberTimerInterval = 30001,
+    kMemberVisible = 30002,
     kMemberMainTable = 30003,
     kMemberName = 30004,
     kMemberParent = 30005,
     kMemberDocument = 30006,
+    kMemberOnSwitchToMacro = 30007,
+    kMemberOnSwitchFromMacro = 30008,
     kMemberType = 30009,
     kMemberCurrentPageNum = 30500,
     kMemberNumPages = 30501,
+    kMemberSelection = 30502,
+    kMemberHideMargins = 30503,
+    kMemberKeepRecsTogether = 32500,
     kMemberNumColumns = 32501,
+    kMemberDrillDownView = 33006,
     kMemberObjectList = 30010,
     kMemberObjectListAll = 0x04007727,
 };
@@ -71,6 +81,14 @@ constexpr int32_t kEventSwitchFrom = 30001;
 constexpr int32_t kBadValue = 173;
 // A GetName buffer's worth of a view's or document's name.
 constexpr size_t kViewGetNameMax = 25;
+constexpr int16_t kScriptTrue = -1;
+// ViewData::displayFlags: the page margins are hidden.
+constexpr uint8_t kDisplayMarginsHidden = 0x01;
+// The report body's value word: a record may break across pages.
+constexpr uint32_t kBodyRecordsSplit = 0x0400;
+// The Form's methods.
+constexpr uint32_t kMethodNewPage = ZS_METHOD_FLAG | 30501;
+constexpr uint32_t kMethodDeletePage = ZS_METHOD_FLAG | 30502;
 
 int32_t TypeOfClass(uint16_t number) {
     switch (number) {
@@ -110,10 +128,14 @@ AViewScriptObject *MakeViewObject(HGLOBAL view) {
     switch (ViewClassNumberOfKind(kind)) {
     case kScriptClassFormView:
     case kScriptClassFormLetter:
+    case kScriptClassMailingLabels:
     case kScriptClassEnvelope:
         return new AFormScriptObject(view);
     case kScriptClassReport:
         return new AReportScriptObject(view);
+    case kScriptClassWorksheet:
+    case kScriptClassCrosstab:
+        return new AWorksheetScriptObject(view);
     default:
         return new AViewScriptObject(view);
     }
@@ -127,6 +149,11 @@ void ReleaseViewObject(AViewScriptObject *object) {
 }
 
 } // namespace
+
+bool IsViewClass(uint16_t number) {
+    return number == kScriptClassView || (number >= kScriptClassFormView && number <= kScriptClassFormLetter) ||
+           number == kScriptClassEnvelope;
+}
 
 uint16_t ViewClassNumberOfKind(uint16_t kind) {
     switch (kind) {
@@ -151,6 +178,31 @@ uint16_t ViewClassNumberOfKind(uint16_t kind) {
     }
 }
 
+namespace {
+
+// Appends the script objects of the design objects of page n of view, back
+// to front, to collection (without references of the collection's own).
+// The page is selected for the walk (read from the document on first use)
+// and the view's current page selected again afterwards; false past the
+// last page.
+bool CollectPageObjects(ViewData *view, uint16_t n, ABaseCollection *collection) {
+    if (n < 1 || n > view->pageCount || n > kViewPageMax)
+        return false;
+    const uint16_t shown = view->currentPage;
+    if (shown != n)
+        SelectViewPage(view, n);
+    if (ObjectTableDescriptor *table = view->pageTables[n - 1]) {
+        for (uint16_t i = table->firstObject; i && i < table->records.size(); i = table->records[i].nextObject)
+            if (ScriptObjectNode *object = FindScriptObject(&table->records[i]))
+                AddToCollection(collection, object);
+    }
+    if (shown && shown != n)
+        SelectViewPage(view, shown);
+    return true;
+}
+
+} // namespace
+
 // ---- The object -------------------------------------------------------------
 
 AViewScriptObject::AViewScriptObject(HGLOBAL view) : view_(view) {
@@ -172,6 +224,26 @@ void AViewScriptObject::Forget() {
     timer_ = 0;
     view_ = HGLOBAL();
     join_ = nullptr;
+}
+
+void AViewScriptObject::MakeCurrent() {
+    const HWND window = join_ ? DocumentWindowOf(join_) : HWND();
+    if (!window || !view_)
+        return;
+    if (join_ != AppState().currentJoin) {
+        ReleaseCurrentDocument();
+        ActivateDocumentWindow(window);
+    }
+    if (view_ != AppState().currentViewDataHandle) {
+        SetDocumentView(GetWindowDocumentData(window), view_, 1);
+        ReleaseCurrentDocument();
+        ActivateDocumentWindow(window);
+    }
+}
+
+void AViewScriptObject::RedrawIfCurrent() {
+    if (view_ && view_ == AppState().currentViewDataHandle && AppState().currentViewWindow)
+        InvalidateRect(AppState().currentViewWindow, nullptr, TRUE);
 }
 
 void *AViewScriptObject::GetNativeObject() { return ScriptHandleKey(view_.Value()); }
@@ -230,6 +302,12 @@ int32_t AViewScriptObject::Rename(char *name, uint16_t) {
     }
     StoreName(name);
     MoveViewScripts(current);
+    // The named finds made in the view follow its name.
+    for (uint16_t n = 1; join_ && n <= JoinFindCount(join_); ++n) {
+        StoredFind *find = JoinStoredFind(join_, n);
+        if (find && find->useCount && find->name[0] && lstrcmpiA(find->viewName, current) == 0)
+            std::snprintf(find->viewName, sizeof find->viewName, "%s", name);
+    }
     return owner ? AddNameToOwner() : 1;
 }
 
@@ -268,6 +346,24 @@ void AViewScriptObject::MoveViewScripts(const char *oldName) {
 }
 
 int16_t AViewScriptObject::HandleEngineMessage(void *engine, uint16_t message, ZsValue *cell, void *record) {
+    if (message == ZS_MSG_DELETE && view_) {
+        // The view goes, made current for it when it is not; the object is
+        // held through the removal, which detaches it.
+        ++scriptRefs;
+        const bool current = view_ == AppState().currentViewDataHandle;
+        ScriptViewContext context{};
+        if (!current) {
+            SaveViewContext(&context);
+            MakeCurrent();
+        }
+        if (view_ == AppState().currentViewDataHandle)
+            DeleteCurrentView();
+        if (!current)
+            RestoreViewContext(&context);
+        AScriptObject::HandleEngineMessage(engine, message, cell, record);
+        // The last step: a detached object no script holds is freed here.
+        return AScriptObject::HandleEngineMessage(engine, ZS_MSG_DROP_REF, nullptr, nullptr);
+    }
     // A view that has gone answers only what every object answers.
     if (view_ && message == ZS_MSG_PROP_GET && record) {
         auto *property = static_cast<ZsPropertyRecord *>(record);
@@ -317,6 +413,19 @@ bool AViewScriptObject::GetProperty(int32_t id, ZsValue *result) {
     case kMemberType:
         SetScriptConstant(result, TypeOfClass(classNumber_));
         return true;
+    case kMemberVisible:
+        SetScriptInteger(result, v->viewFlags & kViewHiddenFlag ? 0 : kScriptTrue);
+        return true;
+    case kMemberOnSwitchToMacro:
+    case kMemberOnSwitchFromMacro:
+        // The macro's name in the join's macro list; a join has none yet.
+        return true;
+    case kMemberObjectList: {
+        ACollection *collection = CreateCollection();
+        CollectPageObjects(v.get(), 1, collection);
+        collection->StoreReference(result);
+        return true;
+    }
     default:
         return false;
     }
@@ -366,6 +475,21 @@ bool AViewScriptObject::SetProperty(int32_t id, const ZsValue *value) {
         }
         return true;
     }
+    case kMemberVisible: {
+        ViewLock v(view_);
+        if (!v)
+            return true;
+        if (ScriptCellNumber(value))
+            v->viewFlags &= uint16_t(~kViewHiddenFlag);
+        else
+            v->viewFlags |= kViewHiddenFlag;
+        return true;
+    }
+    case kMemberOnSwitchToMacro:
+    case kMemberOnSwitchFromMacro:
+        // Stored as the macro's number in the join's macro list; a join has
+        // none yet, so nothing is stored.
+        return true;
     case kMemberName: {
         std::string name = ScriptCellText(value);
         if (name.empty()) {
@@ -386,31 +510,69 @@ bool AViewScriptObject::SetProperty(int32_t id, const ZsValue *value) {
 
 namespace {
 
-// Appends the script objects of the design objects of page n of view, back
-// to front, to collection (without references of the collection's own).
-// The page is selected for the walk (read from the document on first use)
-// and the view's current page selected again afterwards; false past the
-// last page.
-bool CollectPageObjects(ViewData *view, uint16_t n, ABaseCollection *collection) {
-    if (n < 1 || n > view->pageCount || n > kViewPageMax)
+// A page selected for a script's call and the one to go back to: the
+// view's current page and the document's page mark before (page -1:
+// nothing to go back to).
+struct SavedPage {
+    int32_t page = -1;
+    uint16_t mark = 0;
+};
+
+// Page n becomes the view's current page for the call. false past the
+// last page; page 0 and the current page stay as they are.
+bool SwitchViewPage(ViewData *view, uint16_t n, SavedPage *saved) {
+    saved->page = -1;
+    if (n == 0 || n == view->currentPage)
+        return true;
+    if (n > view->pageCount)
         return false;
-    const uint16_t shown = view->currentPage;
-    if (shown != n)
-        SelectViewPage(view, n);
-    if (ObjectTableDescriptor *table = view->pageTables[n - 1]) {
-        for (uint16_t i = table->firstObject; i && i < table->records.size(); i = table->records[i].nextObject)
-            if (ScriptObjectNode *object = FindScriptObject(&table->records[i]))
-                AddToCollection(collection, object);
-    }
-    if (shown && shown != n)
-        SelectViewPage(view, shown);
+    saved->page = view->currentPage;
+    saved->mark = Doc() ? Doc()->currentFormPage : 0;
+    SelectViewPage(view, n);
     return true;
+}
+
+void RestoreViewPage(ViewData *view, const SavedPage &saved) {
+    if (saved.page < 0)
+        return;
+    SelectViewPage(view, uint16_t(saved.page));
+    if (Doc())
+        Doc()->currentFormPage = saved.mark;
 }
 
 } // namespace
 
 bool AFormScriptObject::GetProperty(int32_t id, ZsValue *result) {
     switch (id) {
+    case kMemberHideMargins: {
+        ViewLock v(view_);
+        if (v)
+            SetScriptInteger(result, v->displayFlags & kDisplayMarginsHidden ? kScriptTrue : 0);
+        return true;
+    }
+    case kMemberSelection: {
+        ViewLock v(view_);
+        const HWND window = join_ ? DocumentWindowOf(join_) : HWND();
+        const HGLOBAL handle = window ? GetWindowDocumentData(window) : HGLOBAL();
+        kst::Locked<DocumentData> d(handle);
+        ObjectTableDescriptor *table = v ? v->objectTable : nullptr;
+        if (!d || !table)
+            return true;
+        // In design the one selected object; in browse the focus object.
+        ScriptObjectNode *object = nullptr;
+        if ((d->modeWord & kModeDesign) && v->selectionCount == 1) {
+            for (uint16_t i = table->firstObject; i && i < table->records.size(); i = table->records[i].nextObject)
+                if (table->records[i].selected) {
+                    object = FindScriptObject(&table->records[i]);
+                    break;
+                }
+        } else if ((d->modeWord & kModeRecordsShown) && d->focusObject && d->focusObject < table->records.size()) {
+            object = FindScriptObject(&table->records[d->focusObject]);
+        }
+        if (object)
+            SetScriptObject(result, object);
+        return true;
+    }
     case kMemberObjectList:
     case kMemberObjectListAll: {
         ViewLock v(view_);
@@ -436,8 +598,20 @@ bool AFormScriptObject::GetProperty(int32_t id, ZsValue *result) {
 }
 
 bool AFormScriptObject::SetProperty(int32_t id, const ZsValue *value) {
-    if (id == kMemberNumPages)
+    if (id == kMemberNumPages || id == kMemberSelection)
         return false;
+    if (id == kMemberHideMargins) {
+        ViewLock v(view_);
+        if (!v)
+            return true;
+        const uint8_t flags = ScriptCellNumber(value) ? uint8_t(v->displayFlags | kDisplayMarginsHidden)
+                                                      : uint8_t(v->displayFlags & ~kDisplayMarginsHidden);
+        if (flags != v->displayFlags) {
+            v->displayFlags = flags;
+            RedrawIfCurrent();
+        }
+        return true;
+    }
     if (id != kMemberCurrentPageNum)
         return AViewScriptObject::SetProperty(id, value);
     const int32_t page = ScriptCellNumber(value);
@@ -457,6 +631,68 @@ bool AFormScriptObject::SetProperty(int32_t id, const ZsValue *value) {
     return true;
 }
 
+bool AFormScriptObject::CallMethod(ZsCallRecord *call) {
+    if (call->method != kMethodNewPage && call->method != kMethodDeletePage)
+        return false;
+    const int16_t done =
+        call->method == kMethodNewPage ? NewPage() : DeletePage(ScriptCellNumber(ScriptArgument(call, 1)));
+    SetScriptInteger(ScriptResultCell(call), done);
+    return true;
+}
+
+int16_t AFormScriptObject::NewPage() {
+    if (ViewServices().commitCurrentRecord)
+        ViewServices().commitCurrentRecord(1, 0);
+    ScriptViewContext context{};
+    SaveViewContext(&context);
+    MakeCurrent();
+    int16_t done = 0;
+    if (ViewLock v(view_); v) {
+        // The new page goes after the first.
+        SavedPage saved;
+        SwitchViewPage(v.get(), 1, &saved);
+        if (v->pageCount >= kViewPageMax)
+            ReportScriptError(kScriptErrorTooManyPages);
+        else if (view_ == AppState().currentViewDataHandle && InsertFormPage())
+            done = kScriptTrue;
+        RestoreViewPage(v.get(), saved);
+    }
+    RestoreViewContext(&context);
+    return done;
+}
+
+int16_t AFormScriptObject::DeletePage(int32_t page) {
+    if (ViewServices().commitCurrentRecord)
+        ViewServices().commitCurrentRecord(1, 0);
+    ScriptViewContext context{};
+    SaveViewContext(&context);
+    MakeCurrent();
+    int16_t done = 0;
+    uint16_t count = 0;
+    if (ViewLock v(view_); v)
+        count = v->pageCount;
+    DocumentData *d = Doc();
+    if (count == 1 && page == 1) {
+        ReportScriptError(kScriptErrorOnlyPage);
+    } else if (page < 1 || page > count) {
+        ReportScriptError(kScriptErrorPageNumber);
+    } else if (d && view_ == AppState().currentViewDataHandle) {
+        // The page shown afterwards: the current one, which moves up when a
+        // page before it goes; the one before when the last page shown goes.
+        uint16_t back = std::clamp<uint16_t>(d->currentFormPage, 1, count);
+        if (back == count && back == page)
+            --back;
+        else if (page < back)
+            --back;
+        GoToFormPage(uint16_t(page));
+        DeleteCurrentFormPage();
+        GoToFormPage(back);
+        done = kScriptTrue;
+    }
+    RestoreViewContext(&context);
+    return done;
+}
+
 // ---- Report -----------------------------------------------------------------
 
 namespace {
@@ -465,6 +701,15 @@ constexpr int32_t kReportColumnsMax = 10;
 } // namespace
 
 bool AReportScriptObject::GetProperty(int32_t id, ZsValue *result) {
+    if (id == kMemberKeepRecsTogether) {
+        // Records in columns are always kept whole.
+        ViewLock v(view_);
+        auto *body = v ? static_cast<PanelContainer *>(v->rootContainer) : nullptr;
+        if (v)
+            SetScriptInteger(result,
+                             v->columnLines > 0 || !body || !(body->layout & kBodyRecordsSplit) ? kScriptTrue : 0);
+        return true;
+    }
     if (id != kMemberNumColumns)
         return AViewScriptObject::GetProperty(id, result);
     ViewLock v(view_);
@@ -474,6 +719,16 @@ bool AReportScriptObject::GetProperty(int32_t id, ZsValue *result) {
 }
 
 bool AReportScriptObject::SetProperty(int32_t id, const ZsValue *value) {
+    if (id == kMemberKeepRecsTogether) {
+        ViewLock v(view_);
+        if (auto *body = v ? static_cast<PanelContainer *>(v->rootContainer) : nullptr) {
+            if (ScriptCellNumber(value))
+                body->layout &= ~kBodyRecordsSplit;
+            else
+                body->layout |= kBodyRecordsSplit;
+        }
+        return true;
+    }
     if (id != kMemberNumColumns)
         return AViewScriptObject::SetProperty(id, value);
     const int32_t columns = ScriptCellNumber(value);
@@ -483,8 +738,127 @@ bool AReportScriptObject::SetProperty(int32_t id, const ZsValue *value) {
     }
     if (ViewLock v(view_); v)
         v->columnLines = uint16_t(columns - 1);
-    if (view_ == AppState().currentViewDataHandle && AppState().currentViewWindow)
-        InvalidateRect(AppState().currentViewWindow, nullptr, TRUE);
+    RedrawIfCurrent();
+    return true;
+}
+
+// ---- Worksheet and Crosstab -------------------------------------------------
+
+namespace {
+
+enum : int32_t {
+    kMemberTitle = 33000,
+    kMemberPrintTitle = 33001,
+    kMemberPrintDate = 33002,
+    kMemberPrintPageNum = 33003,
+    kMemberApplyFoundSet = 33004,
+    kMemberShowRelated = 33005,
+};
+// The grid's table object keeps its title (message 99) and its flags word
+// (message 98); 0x4000 asks, 0x2000 sets.
+constexpr uint16_t kObjMsgGridFlags = 98;
+constexpr uint16_t kObjMsgGridTitle = 99;
+constexpr uint32_t kObjAsk = 0x4000;
+constexpr uint32_t kObjSet = 0x2000;
+constexpr size_t kGridTitleBuffer = 256;
+
+// The flags word's bit of a flag property; ApplyFoundSet is true while its
+// bit is clear.
+uint16_t GridFlagBit(int32_t id) {
+    switch (id) {
+    case kMemberPrintTitle:
+        return 0x0001;
+    case kMemberPrintDate:
+        return 0x0004;
+    case kMemberPrintPageNum:
+        return 0x0008;
+    case kMemberShowRelated:
+        return 0x0100;
+    case kMemberApplyFoundSet:
+        return 0x0200;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+// The grid's table object: the first object of the view's first page
+// (read with the view made current when the page is not read yet).
+DesignObject *AWorksheetScriptObject::TableObject() {
+    ViewLock v(view_);
+    if (!v)
+        return nullptr;
+    if (!v->pageTables[0]) {
+        ScriptViewContext context{};
+        SaveViewContext(&context);
+        MakeCurrent();
+        SelectViewPage(v.get(), 1);
+        RestoreViewContext(&context);
+    }
+    ObjectTableDescriptor *table = v->pageTables[0];
+    return table && table->firstObject && table->firstObject < table->records.size()
+               ? &table->records[table->firstObject]
+               : nullptr;
+}
+
+bool AWorksheetScriptObject::GetProperty(int32_t id, ZsValue *result) {
+    if (id == kMemberTitle) {
+        char title[kGridTitleBuffer] = {};
+        SendObjectMessage(TableObject(), kObjMsgGridTitle, kObjAsk, reinterpret_cast<uintptr_t>(title));
+        title[kGridTitleBuffer - 1] = 0;
+        SetScriptText(result, title);
+        return true;
+    }
+    if (const uint16_t bit = GridFlagBit(id)) {
+        uint16_t flags = 0;
+        SendObjectMessage(TableObject(), kObjMsgGridFlags, kObjAsk, reinterpret_cast<uintptr_t>(&flags));
+        const bool on = (flags & bit) != 0;
+        SetScriptInteger(result, on != (id == kMemberApplyFoundSet) ? kScriptTrue : 0);
+        return true;
+    }
+    if (id != kMemberDrillDownView)
+        return AViewScriptObject::GetProperty(id, result);
+    // None stored, or no view of the name: the engine's zero cell.
+    AViewScriptObject *view = drillDown_.empty() ? nullptr : FindViewScriptObjectByName(join_, drillDown_.c_str());
+    if (view)
+        SetScriptObject(result, view);
+    else
+        SetScriptLong(result, 0);
+    return true;
+}
+
+bool AWorksheetScriptObject::SetProperty(int32_t id, const ZsValue *value) {
+    if (id == kMemberTitle) {
+        const std::string title = ScriptCellText(value);
+        SendObjectMessage(TableObject(), kObjMsgGridTitle, kObjSet, reinterpret_cast<uintptr_t>(title.c_str()));
+        return true;
+    }
+    if (const uint16_t bit = GridFlagBit(id)) {
+        DesignObject *table = TableObject();
+        uint16_t flags = 0;
+        SendObjectMessage(table, kObjMsgGridFlags, kObjAsk, reinterpret_cast<uintptr_t>(&flags));
+        const bool on = (ScriptCellNumber(value) != 0) != (id == kMemberApplyFoundSet);
+        const uint16_t changed = on ? uint16_t(flags | bit) : uint16_t(flags & ~bit);
+        if (changed != flags)
+            SendObjectMessage(table, kObjMsgGridFlags, kObjSet, changed);
+        return true;
+    }
+    if (id != kMemberDrillDownView)
+        return AViewScriptObject::SetProperty(id, value);
+    if ((value->type & 0xFF) != ZS_TYPE_OBJECT) {
+        drillDown_.clear();
+        return true;
+    }
+    // A live view of an open document: its owner is a Document.
+    auto *object = static_cast<ScriptObjectNode *>(value->value.object);
+    ScriptObjectNode *owner = object && IsScriptObjectRegistered(object) ? object->GetParent() : nullptr;
+    if (!owner || owner->GetClassNumber() != kScriptClassDocument || !IsViewClass(object->GetClassNumber())) {
+        ReportScriptError(kScriptErrorNotAView);
+        return true;
+    }
+    ViewLock v(static_cast<AViewScriptObject *>(object)->View());
+    drillDown_ = v ? v->name : "";
     return true;
 }
 
@@ -553,10 +927,75 @@ void ReleaseViewScriptObjects(AJoin *join) {
         ReleaseViewObject(object);
 }
 
+namespace {
+
+// The script library's calculation constants (kinds 0-6) and chart-type
+// constants (types 0-40; 0 also means type 0).
+constexpr int32_t kCalculationFirst = 0x3F100180;
+constexpr int32_t kCalculationLast = kCalculationFirst + 6;
+constexpr int32_t kChartTypeFirst = 0x3F100190;
+constexpr int32_t kChartTypeLast = kChartTypeFirst + 40;
+constexpr int32_t kErrorBadCalculation = 11041;
+constexpr int32_t kErrorBadChartType = 11043;
+
+// Every non-empty name of a script's array of texts names a field (of the
+// document, else of table); false after 11016 at the first that does not.
+bool FieldNamesFound(const ZsValue *cell, AJoin *join, TableID table) {
+    const ZsArray *array = cell && (cell->type & ZS_TYPE_ARRAY) ? cell->value.array : nullptr;
+    if (!array || ZsArrayDims(array) != 1)
+        return true;
+    for (int32_t i = ZsArrayLowerBound(array, 0); i <= ZsArrayUpperBound(array, 0); ++i) {
+        ZsValue element{};
+        if (ZsArrayGet(array, &i, &element) != 0)
+            continue;
+        const std::string name = ScriptCellText(&element);
+        ZsValueClear(&element);
+        if (name.empty())
+            continue;
+        FieldID field = JoinFindFieldByName(join, name.c_str(), kTableAllPseudo);
+        if (!field)
+            field = JoinFindFieldByName(join, name.c_str(), table);
+        if (!field) {
+            ReportScriptError(kScriptErrorNoField);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsCalculation(int32_t value) { return value >= kCalculationFirst && value <= kCalculationLast; }
+
+// The arguments of NEW Crosstab (row, column and body fields, the body's
+// and the totals' calculations) and NEW ChartView (X-axis, Y-axis and
+// series fields, the calculation, the chart type): false after the error
+// of the first that is wrong.
+bool GridOrChartArgumentsValid(uint16_t classNumber, ZsCallRecord *call, AJoin *join, TableID table) {
+    for (int n = 2; n <= 4; ++n)
+        if (!FieldNamesFound(ScriptArgument(call, n), join, table))
+            return false;
+    const std::vector<int> calculations =
+        classNumber == kScriptClassCrosstab ? std::vector<int>{5, 7, 9} : std::vector<int>{5};
+    for (int n : calculations)
+        if (!IsCalculation(ScriptCellNumber(ScriptArgument(call, n)))) {
+            ReportScriptError(kErrorBadCalculation);
+            return false;
+        }
+    if (classNumber == kScriptClassChartView && ScriptArgumentGiven(call, 6)) {
+        const int32_t type = ScriptCellNumber(ScriptArgument(call, 6));
+        if (type != 0 && (type < kChartTypeFirst || type > kChartTypeLast)) {
+            ReportScriptError(kErrorBadChartType);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 ScriptObjectNode *NewViewFromScript(uint16_t classNumber, ZsCallRecord *call) {
-    if (classNumber != kScriptClassFormView && classNumber != kScriptClassWorksheet) {
-        // Reports, charts and crosstabs are made by their assistants, which
-        // scripts cannot reach yet.
+    if (classNumber == kScriptClassReport) {
+        // Reports are made by their assistant, which scripts cannot reach
+        // yet.
         ShowMessageById(kMessageNoMethod, 0);
         return nullptr;
     }
@@ -572,13 +1011,22 @@ ScriptObjectNode *NewViewFromScript(uint16_t classNumber, ZsCallRecord *call) {
         ReportScriptError(kScriptErrorNoDocWindow);
         return nullptr;
     }
+    // The main table is the last argument.
+    const int tableArgument = classNumber == kScriptClassCrosstab ? 10 : classNumber == kScriptClassChartView ? 7 : 2;
     TableID table = 1;
-    if (ScriptArgumentGiven(call, 2)) {
-        const std::string name = ScriptCellText(ScriptArgument(call, 2));
+    if (ScriptArgumentGiven(call, tableArgument)) {
+        const std::string name = ScriptCellText(ScriptArgument(call, tableArgument));
         if (!name.empty() && (table = JoinFindTableByName(join, name.c_str())) == 0) {
             ReportScriptError(kScriptErrorNoTable);
             return nullptr;
         }
+    }
+    if (classNumber == kScriptClassCrosstab || classNumber == kScriptClassChartView) {
+        // Their arguments are checked; the views themselves wait for the
+        // crosstab grids and the chart data.
+        if (GridOrChartArgumentsValid(classNumber, call, join, table))
+            ShowMessageById(kMessageNoMethod, 0);
+        return nullptr;
     }
     // The document is made current for the new view and the one current
     // before is current again afterwards.

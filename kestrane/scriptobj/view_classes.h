@@ -12,10 +12,11 @@
 // the view, only the handle, which it forgets when the view goes.
 //
 // Members built so far: the View base (Name, Parent, Document, Type,
-// TimerInterval, Visible, MainTable, MenuBar), the Form's pages
-// (CurrentPageNum, NumPages, ObjectList, ObjectListAll) and the Report's
-// NumColumns. The other kinds answer the View members and
-// 11009 to their own methods until their views' own services exist.
+// TimerInterval, Visible, MainTable, MenuBar, the switch macros), the
+// form-like classes' pages, margins, selection and object lists, the
+// Form's NewPage and DeletePage, the Report's columns and KeepRecsTogether,
+// and the grid classes' DrillDownView. The other kinds answer the View
+// members and 11009 to their NEW until their views' own services exist.
 #pragma once
 
 #include <cstdint>
@@ -58,6 +59,8 @@ constexpr size_t kViewScriptNameMax = 63;
 // A timer interval at or below this runs at it.
 constexpr int32_t kViewTimerFloor = 200;
 
+// Whether number is one of the nine view classes.
+bool IsViewClass(uint16_t number);
 // The class number of a view's masked kind word (0 for a kind of none of
 // the eight classes).
 uint16_t ViewClassNumberOfKind(uint16_t kind);
@@ -90,6 +93,11 @@ class AViewScriptObject : public AScriptObject {
     int32_t TimerInterval() const { return timer_; }
     // The view goes: the object keeps nothing of it and its timer stops.
     void Forget();
+    // The view's document and the view become current (the caller has saved
+    // the view context).
+    void MakeCurrent();
+    // The view window is drawn afresh when it shows this view.
+    void RedrawIfCurrent();
 
   protected:
     // Members of the View class: false when id is not one of them.
@@ -109,7 +117,8 @@ class AViewScriptObject : public AScriptObject {
     int32_t timer_ = 0;
 };
 
-// Form, FormLetter, Envelope: the form's pages.
+// Form, FormLetter, MailingLabels, Envelope: the form's pages; the Form's
+// NewPage and DeletePage.
 class AFormScriptObject : public AViewScriptObject {
   public:
     using AViewScriptObject::AViewScriptObject;
@@ -117,6 +126,11 @@ class AFormScriptObject : public AViewScriptObject {
   protected:
     bool GetProperty(int32_t id, ZsValue *result) override;
     bool SetProperty(int32_t id, const ZsValue *value) override;
+    bool CallMethod(ZsCallRecord *call) override;
+
+  private:
+    int16_t NewPage();
+    int16_t DeletePage(int32_t page);
 };
 
 // Report: its columns.
@@ -127,6 +141,24 @@ class AReportScriptObject : public AViewScriptObject {
   protected:
     bool GetProperty(int32_t id, ZsValue *result) override;
     bool SetProperty(int32_t id, const ZsValue *value) override;
+};
+
+// Worksheet and Crosstab: the grid's settings, kept by the grid's table
+// object (its title and flags through object messages 99 and 98). The
+// drill-down view's name is kept in the object (the view record has no
+// field for it).
+class AWorksheetScriptObject : public AViewScriptObject {
+  public:
+    using AViewScriptObject::AViewScriptObject;
+
+  protected:
+    bool GetProperty(int32_t id, ZsValue *result) override;
+    bool SetProperty(int32_t id, const ZsValue *value) override;
+
+  private:
+    DesignObject *TableObject();
+
+    std::string drillDown_;
 };
 
 // ---- Panels: the parts of a view ----------------------------------------
@@ -140,8 +172,10 @@ constexpr uint16_t kScriptClassBodyPanel = 25;
 // A part of a view: a fixed strip (codes 1-4), its body or a container in
 // it (16, 17). Its owner is the view's object, under whose name map it is
 // filed by the name the part keeps. Members built so far: Parent, Type,
-// Top, Left, Width, Height (set only in the current view: 11031), and the
-// body's Reduce and Expand; summary panels wait for the summaries.
+// Top, Left, Width, Height (set only in the current view: 11031), the
+// body's Reduce and Expand, a repeating panel's Page, Name, AlternateColors,
+// NumLines and MainTable, NamedStyle and MakeNamedStyle; Background and
+// Border wait for their value classes, summary panels for the summaries.
 class APanelScriptObject : public AScriptObject {
   public:
     APanelScriptObject(HGLOBAL view, const AreaRef &area, PanelContainer *part);
@@ -157,14 +191,24 @@ class APanelScriptObject : public AScriptObject {
     uint16_t GetClassNumber() override { return number_; }
     // The part is gone or leaves its owner: nothing of it is kept.
     void Detach() override;
+    // Repeating panels: 0 when the name entered the view's map, 3 when
+    // another object has it; the body and the strips keep their names (0).
+    int32_t Rename(char *name, uint16_t flag) override;
 
     HGLOBAL View() const { return view_; }
 
   private:
     void GetProperty(int32_t id, ZsValue *result);
     void SetProperty(int32_t id, const ZsValue *value);
+    // MakeNamedStyle: false for other methods.
+    bool CallMethod(ZsCallRecord *call);
+    // A repeating panel's own members: false for other ids.
+    bool GetRepeating(int32_t id, ZsValue *result);
+    bool SetRepeating(int32_t id, const ZsValue *value);
     // The part's rectangle in document units.
     bool PartRect(RECT *out);
+    // The view window is drawn afresh when it shows the panel's view.
+    void Redraw();
 
     HGLOBAL view_;
     uint16_t code_;

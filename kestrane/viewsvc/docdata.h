@@ -163,6 +163,7 @@ enum : uint16_t {
     kViewKindChart = 0x4020,
     kViewKindLabelSheet = 0x8010, // the page set-up carries label rows and columns
     kViewKindMask = 0xD970,
+    kViewHiddenFlag = 0x2000, // left out of the view tabs and the Views menu
 };
 
 // The record of one view. The form view makes and frees the block
@@ -180,7 +181,8 @@ struct ViewData {
     RECT areaRect[4];
     uint16_t viewFlags;
     uint32_t viewFlags2;
-    uint8_t viewFlags3; // 0x01: a label sheet of labels narrower than high
+    uint8_t viewFlags3;   // 0x01: a label sheet of labels narrower than high
+    uint8_t displayFlags; // 0x01: the page margins are hidden
     uint16_t pageCount;
     uint16_t enterMacro;
     uint16_t leaveMacro;

@@ -31,7 +31,7 @@ typedef const char *(*PaneTextFn)(uintptr_t, int32_t);
 typedef int32_t (*PaneIntFn)(uintptr_t, int32_t);
 
 // The pane order of the browse layout (rows 14-24) and of design (0-12).
-const std::vector<int> kBrowsePanes = {1, 3, 15, 12, 16, 11, 2};
+const std::vector<int> kBrowsePanes = {1, 3, 15, 12, 16, 20, 18, 19, 11, 2};
 const std::vector<int> kDesignPanes = {1, 3, 2, 10, 21};
 
 class StatusBarTest : public ::testing::Test {

@@ -11,6 +11,7 @@
 #include "kestrane/shell/tests/box_texts.h"
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/join_views.h"
+#include "kestrane/formview/formpages.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/pagemetrics.h"
@@ -369,6 +370,76 @@ TEST_F(ViewDataTest, PageSwitchesLoadEachStoredPageOnce) {
     GoToViewPage(Doc(), v, 1); // design: switched without the event
     EXPECT_EQ(v->currentPage, 1);
     EXPECT_EQ(events.size(), 2u);
+}
+
+// Pages inserted after the one shown and the one shown deleted: the page
+// tables move a slot, the containers of later pages follow their page,
+// those of a deleted page go (their script objects released first), and
+// objects learn their new page numbers.
+TEST_F(ViewDataTest, FormPagesAreInsertedAndDeletedWithTheirContainers) {
+    HGLOBAL first = CreateViewData(join_, kViewKindForm, nullptr);
+    OpenWindow(first);
+    static std::vector<std::pair<uint16_t, uintptr_t>> renumbered;
+    static std::vector<PanelContainer *> released;
+    renumbered.clear();
+    released.clear();
+    ViewLifeServices().releaseAreaScriptObjects = [](ViewData *, const AreaRef &area) {
+        released.push_back(area.container);
+    };
+    ViewData *v = View();
+    auto *root = static_cast<PanelContainer *>(v->rootContainer);
+    ASSERT_TRUE(root);
+    ASSERT_EQ(GoToFormPage(1), 1);
+    ObjectTableDescriptor *one = v->pageTables[0];
+    ASSERT_EQ(InsertFormPage(), 1);
+    EXPECT_EQ(v->pageCount, 2);
+    EXPECT_EQ(Doc()->currentFormPage, 2);
+    ObjectTableDescriptor *two = v->pageTables[1];
+    ASSERT_TRUE(two);
+    // A container on page 2 and an object there that hears its number.
+    RECT rect{0, 0, 2000, 2000};
+    PanelContainer *onTwo = CreateContainerObject(1, 1, root, &rect);
+    ASSERT_TRUE(onTwo);
+    onTwo->pageNumber = 2;
+    AddObject([](DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) -> ObjectResult {
+        if (message == 112 && flags == 8192)
+            renumbered.emplace_back(message, data);
+        return RecordingProc(o, message, flags, data);
+    });
+    // Back to page 1: a new page 2 goes in before the old one.
+    ASSERT_EQ(GoToFormPage(1), 1);
+    ASSERT_EQ(InsertFormPage(), 1);
+    EXPECT_EQ(v->pageCount, 3);
+    EXPECT_EQ(v->pageTables[0], one);
+    EXPECT_EQ(v->pageTables[2], two);
+    EXPECT_NE(v->pageTables[1], two);
+    EXPECT_EQ(onTwo->pageNumber, 3);
+    EXPECT_EQ(renumbered, (std::vector<std::pair<uint16_t, uintptr_t>>{{112, 3}}));
+    // The new page is shown; the next is the last.
+    EXPECT_EQ(Doc()->currentFormPage, 2);
+    EXPECT_EQ(GoToFormPage(4), 0);
+    EXPECT_EQ(GoToNextFormPage(), 1);
+    EXPECT_EQ(GoToNextFormPage(), 0);
+    EXPECT_EQ(Doc()->currentFormPage, 3);
+    // The last page shown goes with its container: the one before shows.
+    EXPECT_EQ(DeleteCurrentFormPage(), join_);
+    EXPECT_EQ(v->pageCount, 2);
+    EXPECT_EQ(Doc()->currentFormPage, 2);
+    EXPECT_EQ(v->pageTables[2], nullptr);
+    EXPECT_EQ(released, std::vector<PanelContainer *>{onTwo});
+    EXPECT_EQ(root->childCount, 0);
+    // Up to five pages; never fewer than one.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(InsertFormPage(), 1);
+    EXPECT_EQ(InsertFormPage(), 0);
+    EXPECT_EQ(v->pageCount, kViewPageMax);
+    while (v->pageCount > 1)
+        DeleteCurrentFormPage();
+    DeleteCurrentFormPage();
+    EXPECT_EQ(v->pageCount, 1);
+    ASSERT_TRUE(v->pageTables[0]);
+    EXPECT_EQ(Doc()->currentFormPage, 1);
+    EXPECT_EQ(GoToPreviousFormPage(), 0);
 }
 
 TEST_F(ViewDataTest, ObjectsAreEnteredAndLeftOnce) {

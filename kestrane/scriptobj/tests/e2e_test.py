@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""End-to-end test of the document script classes in the real program on a
-private X server.
+"""End-to-end test of the document and view script classes in the real
+program on a private X server.
 
     e2e_test.py PROGRAM
 
@@ -10,7 +10,15 @@ DocumentOpened handler is given on the command line: the form it opens on
 shows the last customer, exactly what Records > Last Record shows after
 Records > First Record has gone to the first (screenshots saved); File > Exit then ends the program
 with exit code 0 without asking to save, and the document file is left as
-it was. A missing tool fails the test and names the package that brings it.
+it was.
+
+A second document (tests/data/pages.ksr) opens on a two-page form whose
+Form module shows "Page " & PageTo from its PageSwitch handler: a click on
+the status bar's next-page pane moves the form to its second page and the
+handler's message box appears (screenshot saved); after it is closed, the
+previous-page pane goes back and a box for page 1 appears, which looks
+different. A missing tool fails the test and names the package that brings
+it.
 """
 
 import importlib.util
@@ -23,7 +31,7 @@ import time
 sys.dont_write_bytecode = True
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
-from xsession import check_tools, fail, start_xvfb  # noqa: E402
+from xsession import check_tools, fail, screenshot, start_xvfb, xdotool  # noqa: E402
 
 # The program's end-to-end helpers (the program under test, its frame,
 # settled screenshots, keys, File > Exit) are the shell's.
@@ -68,6 +76,51 @@ def run_last_record(program, display, work):
             fail("the program wrote the document although nothing asked it to")
 
 
+# The status bar's browse panes before the page panes, in bar heights (the
+# language module's layout rows 14-18: zoom, mode, previous record, record,
+# next record; rows 15 and 17 take their widths from texts 13016 and
+# 13018), and the bar's height in pixels: the previous-page pane follows
+# them, then the page number (two wide), then the next-page pane.
+PANES_BEFORE_PAGES = 3 + 5 + 1 + 4 + 1
+BAR_HEIGHT = 20
+FRAME_BORDER = 4
+
+
+def run_page_switch(program, display, work):
+    os.makedirs(work)
+    for name in ("pages.ksr", "Customers.dbf", "Orders.dbf"):
+        shutil.copy(os.path.join(DATA, name), work)
+    document = os.path.join(work, "pages.ksr")
+    os.environ.pop("KESTRANE_MULTITHREAD", None)
+    p = winmgr_e2e.Program(program, display, work, [document])
+    p.wait_idle()
+    window = winmgr_e2e.frame_window(display)
+    time.sleep(1)
+    width, height, _ = screenshot(display, window, os.path.join(work, "opened.png"))
+    pane_y = height - FRAME_BORDER - BAR_HEIGHT // 2
+
+    def page_box(pane, name):
+        """Clicks a page pane; the message box that the form's handler
+        shows, its pixels saved as work/name.png, closed again."""
+        before = winmgr_e2e.shown_windows(display)
+        x = FRAME_BORDER + (PANES_BEFORE_PAGES + pane) * BAR_HEIGHT + BAR_HEIGHT // 2
+        xdotool(display, "mousemove", "--window", window, str(x), str(pane_y))
+        xdotool(display, "click", "1")
+        box = winmgr_e2e.wait_new_window(display, before, f"the form's PageSwitch box ({name})")
+        time.sleep(0.5)
+        pixels = screenshot(display, box, os.path.join(work, name + ".png"))[2]
+        winmgr_e2e.press_closing_key(display, "Return")
+        winmgr_e2e.wait_window_gone(display, box, f"the PageSwitch box ({name})")
+        return pixels
+
+    page2 = page_box(3, "page2")
+    page1 = page_box(0, "page1")
+    if page1 == page2:
+        fail(f"the boxes for page 2 and page 1 look alike (see {work}/page2.png and {work}/page1.png):\n"
+             f"{p.errors()}")
+    winmgr_e2e.exit_cleanly(p, display, window)
+
+
 def main():
     if len(sys.argv) != 2:
         fail("usage: e2e_test.py PROGRAM")
@@ -77,11 +130,12 @@ def main():
     try:
         with tempfile.TemporaryDirectory(prefix="kestrane-scriptobj-e2e-") as work:
             run_last_record(program, display, os.path.join(work, "last"))
+            run_page_switch(program, display, os.path.join(work, "pages"))
             if os.environ.get("KESTRANE_E2E_KEEP"):
                 shutil.copytree(work, os.environ["KESTRANE_E2E_KEEP"], symlinks=True, dirs_exist_ok=True)
     finally:
         xvfb.kill()
-    print("e2e: document script classes: passed")
+    print("e2e: document and view script classes: passed")
 
 
 if __name__ == "__main__":

@@ -49,7 +49,7 @@ TEST_F(ScriptClassesTest, DescriptorsAndIdentifiers) {
         {1, "Window", 1, 2, 0, 62043},
         // The property count shares the kind word (14 for DocWindow).
         {2, "DocWindow", 0x10002, 14u << 16 | 2, 0, 62015},
-        {4, "View", 4, 7u << 16, 0, 62042},
+        {4, "View", 4, 10u << 16, 0, 62042},
         {28, "Collection", 0x23001C, 1, 0x801, 62009},
         {30, "Color", 30, 0, 0x801, 62010},
         {35, "BaseCollection", 35, 1u << 16 | 1, 0x801, 62003},

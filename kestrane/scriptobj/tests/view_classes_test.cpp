@@ -3,13 +3,18 @@
 // read the document's views, rename them and set their members.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/join_views.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/macro/scripthost/host_hooks.h"
+#include "kestrane/objects/containers.h"
 #include "kestrane/macro/scripthost/interpreter_host.h"
 #include "kestrane/macro/scripthost/object_registry.h"
 #include "kestrane/macro/scripthost/script_storage.h"
@@ -18,10 +23,15 @@
 #include "kestrane/scriptobj/script_values.h"
 #include "kestrane/scriptobj/tests/script_source.h"
 #include "kestrane/scriptobj/tests/stand_in.h"
+#include "kestrane/find/stored_finds.h"
 #include "kestrane/formview/objtable.h"
+#include "kestrane/formview/viewpages.h"
 #include "kestrane/winmgr/app.h"
 #include "kestrane/scriptobj/view_classes.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/shell/resources.h"
+#include "kestrane/shell/tests/box_texts.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/winmgr/docopen.h"
@@ -151,6 +161,14 @@ TEST_F(ViewClassesTest, EachKindGetsItsClass) {
 }
 
 TEST_F(ViewClassesTest, RenamingAView) {
+    StoredFind *named = JoinStoredFind(join_, FindAllocate(join_, false));
+    StoredFind *other = JoinStoredFind(join_, FindAllocate(join_, false));
+    ASSERT_TRUE(named && other);
+    named->useCount = other->useCount = 1;
+    std::snprintf(named->name, sizeof named->name, "Recent");
+    std::snprintf(named->viewName, sizeof named->viewName, "form 1");
+    std::snprintf(other->name, sizeof other->name, "Old");
+    std::snprintf(other->viewName, sizeof other->viewName, "Entry");
     auto texts = Run("On Error Resume Next\n"
                      "Set v = CurrentApplication.ActiveView\n"
                      "v.Name = \"Form 1\"\nMsgBox Err.Number\nErr.Clear\n"
@@ -161,6 +179,9 @@ TEST_F(ViewClassesTest, RenamingAView) {
                          std::string(70, 'x') + "\"\nMsgBox Len(v.Name)\n",
                      5);
     EXPECT_EQ(texts, (std::vector<std::string>{"11039", "0 FORM 1", "11039 FORM 1", "11038", "63"}));
+    // A named find made in the form follows it; one of another view stays.
+    EXPECT_EQ(std::string(named->viewName), std::string(63, 'x'));
+    EXPECT_EQ(std::string(other->viewName), "Entry");
     EXPECT_EQ(NameOf(ViewAt(1)), std::string(63, 'x'));
     // The view's script follows its name in the document's script storage.
     AViewScriptObject *entry = FindViewScriptObject(join_, ViewAt(3));
@@ -269,6 +290,33 @@ TEST_F(ViewClassesTest, ScriptsMakeFormsAndWorksheets) {
     EXPECT_EQ(ViewScriptObjects(join_)[4]->GetClassNumber(), kScriptClassWorksheet);
 }
 
+// NEW Crosstab and NEW ChartView check their fields (11016), calculations
+// (11041) and chart type (11043); with good arguments they answer 11009
+// until their views can be made, and make no view.
+TEST_F(ViewClassesTest, CrosstabsAndChartsCheckTheirArguments) {
+    const std::string calc = std::to_string(0x3F100180);
+    Boxes().clear();
+    auto texts = Run("On Error Resume Next\nDim f(0) As String\nf(0) = \"Name\"\nDim r(1) As String\n"
+                     "r(0) = \"Name\"\nr(1) = \"Nowhere\"\n"
+                     "Set x = New Crosstab(d, f, r, f, " +
+                         calc + ", \"\", " + calc + ", \"\", " + calc +
+                         ")\nMsgBox Err.Number\nErr.Clear\n"
+                         "Set x = New Crosstab(d, f, f, f, " +
+                         calc + ", \"\", " + std::to_string(0x3F100187) + ", \"\", " + calc +
+                         ")\nMsgBox Err.Number\nErr.Clear\n"
+                         "Set y = New ChartView(d, f, f, f, " +
+                         calc + ", " + std::to_string(0x3F1001B9) +
+                         ")\nMsgBox Err.Number\nErr.Clear\n"
+                         "Set y = New ChartView(d, f, f, f, " +
+                         calc + ", 0)\nMsgBox d.NumViews\n",
+                     4);
+    EXPECT_EQ(texts, (std::vector<std::string>{"11016", "11041", "11043", "3"}));
+    const std::string noMethod = LoadTextString(11009);
+    EXPECT_EQ(std::count_if(Boxes().begin(), Boxes().end(),
+                            [&noMethod](const std::string &box) { return box.find(noMethod) != std::string::npos; }),
+              1);
+}
+
 // The parts of a form: its body by name, its type and size; a strip's
 // height is set only in the current view, and a negative one is ignored.
 // A report's columns: 1 to 10.
@@ -300,6 +348,59 @@ TEST_F(ViewClassesTest, PanelsOfAForm) {
     EXPECT_EQ(ScriptHooks().panelView(FindScriptObject(join_)), HGLOBAL());
 }
 
+// A repeating panel in the form's body: its lines (1-30), alternate
+// colours, table and name; the body's Reduce and Expand leave the rows be.
+TEST_F(ViewClassesTest, ARepeatingPanelsMembers) {
+    auto *form = static_cast<ViewData *>(GlobalLock(ViewAt(1)));
+    ASSERT_TRUE(form);
+    auto *body = static_cast<PanelContainer *>(form->rootContainer);
+    ASSERT_TRUE(body);
+    const uint32_t rows = body->layout & kLayoutRowMask;
+    RECT rect{0, 0, 4000, 2000};
+    PanelContainer *panel = CreateContainerObject(1, 1, body, &rect);
+    ASSERT_TRUE(panel);
+    // A row key marks the container as repeating; never freed through it.
+    static char key[4] = {};
+    panel->rowKey = HGLOBAL::FromValue(uint32_t(reinterpret_cast<uintptr_t>(key) & 0xFFFF) | 1);
+    GlobalUnlock(ViewAt(1));
+    CreatePartScriptObject(ViewAt(1), AreaRef{kAreaContainerBody, panel});
+    ASSERT_TRUE(FindScriptObject(panel));
+    auto texts = Run("On Error Resume Next\nSet v = CurrentApplication.ActiveView\nSet p = v.RepeatingPanel\n"
+                     "MsgBox p.Type & \" \" & p.Page & \" \" & p.NumLines & \" \" & p.MainTable\n"
+                     "p.NumLines = 31\nMsgBox Err.Number & \" \" & p.NumLines\nErr.Clear\n"
+                     "p.NumLines = 30\np.AlternateColors = -1\np.MainTable = \"Orders.dbf\"\n"
+                     "MsgBox p.NumLines & \" \" & p.AlternateColors & \" \" & p.MainTable\n"
+                     "p.MainTable = \"Nowhere\"\nMsgBox Err.Number\nErr.Clear\n"
+                     "p.Name = \"\"\nMsgBox Err.Number\nErr.Clear\n"
+                     "p.Name = \"Body\"\nMsgBox Err.Number & \" \" & p.Name\nErr.Clear\n"
+                     "p.Name = \"Lines\"\nMsgBox v.Lines.NumLines\n"
+                     "v.Body.Reduce = -1\nv.Body.Expand = -1\nMsgBox v.Body.Reduce & \" \" & v.Body.Expand\n",
+                     8);
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{std::to_string(0x3F100132) + " 1 1 Customers.dbf", "173 1", "30 -1 Orders.dbf",
+                                        "11015", "11038", "11039 RepeatingPanel", "30", "-1 -1"}));
+    EXPECT_EQ(panel->layout & kLayoutRowMask, 30u);
+    EXPECT_EQ(body->layout & kLayoutRowMask, rows);
+    ReleasePartScriptObject(ViewAt(1), AreaRef{kAreaContainerBody, panel});
+    panel->rowKey = HGLOBAL();
+    DestroyContainer(panel);
+}
+
+// A named style made from the body, refused for a name in use (11029) or
+// with a colon (11030), and given to the body by name; an unknown name
+// changes nothing.
+TEST_F(ViewClassesTest, PanelsMakeAndTakeNamedStyles) {
+    auto texts =
+        Run("On Error Resume Next\nSet b = CurrentApplication.ActiveView.Body\n"
+            "s = b.NamedStyle\nb.NamedStyle = \"NoSuchStyle\"\nMsgBox Err.Number & \" \" & (b.NamedStyle = s)\n"
+            "r = b.MakeNamedStyle(\"Mine\")\nMsgBox Err.Number & \" \" & r\n"
+            "b.MakeNamedStyle \"Mine\"\nMsgBox Err.Number\nErr.Clear\n"
+            "b.MakeNamedStyle \"a:b\"\nMsgBox Err.Number\nErr.Clear\n"
+            "b.NamedStyle = \"Mine\"\nMsgBox b.NamedStyle\n",
+            5);
+    EXPECT_EQ(texts, (std::vector<std::string>{"0 -1", "0 -1", "11029", "11030", "Mine"}));
+}
+
 // The shown form's page changes through CurrentPageNum, and its
 // PageSwitch handler hears of it.
 TEST_F(ViewClassesTest, AFormGoesToAPage) {
@@ -326,8 +427,185 @@ TEST_F(ViewClassesTest, AFormGoesToAPage) {
     EXPECT_EQ(texts_, std::vector<std::string>{"Page 2"});
 }
 
+// NewPage adds a page after the first, up to five; DeletePage takes one
+// out, never the only one, and shows the page that takes its place. (A
+// call that raises an error assigns nothing.)
+TEST_F(ViewClassesTest, FormsGainAndLosePages) {
+    auto texts = Run("On Error Resume Next\nSet v = CurrentApplication.ActiveView\n"
+                     "r = v.DeletePage(1)\nMsgBox Err.Number & \" \" & r\nErr.Clear\n"
+                     "v.DeletePage 0\nMsgBox Err.Number\nErr.Clear\n"
+                     "v.DeletePage 2\nMsgBox Err.Number & \" \" & v.NumPages\nErr.Clear\n"
+                     "r = v.NewPage()\nMsgBox r & \" \" & v.NumPages\n",
+                     4);
+    EXPECT_EQ(texts, (std::vector<std::string>{"11024 ", "11020", "11020 1", "-1 2"}));
+    // The later pages move up a slot; the new page after the first is empty.
+    ObjectTableDescriptor *first = nullptr, *second = nullptr;
+    {
+        auto *form = static_cast<ViewData *>(GlobalLock(ViewAt(1)));
+        ASSERT_TRUE(form);
+        first = form->pageTables[0];
+        second = form->pageTables[1];
+        GlobalUnlock(ViewAt(1));
+    }
+    texts = Run("On Error Resume Next\nSet v = CurrentApplication.ActiveView\n"
+                "v.NewPage\nv.NewPage\nMsgBox v.NumPages\n"
+                "r = v.NewPage()\nMsgBox Err.Number & \" \" & r & \" \" & v.NumPages\nErr.Clear\n",
+                2);
+    EXPECT_EQ(texts, (std::vector<std::string>{"4", "0 -1 5"}));
+    {
+        auto *form = static_cast<ViewData *>(GlobalLock(ViewAt(1)));
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->pageTables[0], first);
+        EXPECT_EQ(form->pageTables[4], second);
+        ASSERT_TRUE(form->pageTables[1]);
+        EXPECT_EQ(form->pageTables[1]->firstObject, 0);
+        GlobalUnlock(ViewAt(1));
+    }
+    texts = Run("On Error Resume Next\nSet v = CurrentApplication.ActiveView\n"
+                "r = v.NewPage()\nMsgBox Err.Number & \" \" & r & \" \" & v.NumPages\nErr.Clear\n"
+                "v.CurrentPageNum = 5\nr = v.DeletePage(5)\n"
+                "MsgBox r & \" \" & v.NumPages & \" \" & v.CurrentPageNum\n"
+                "v.DeletePage 1\nMsgBox v.NumPages & \" \" & v.CurrentPageNum\n",
+                3);
+    EXPECT_EQ(texts, (std::vector<std::string>{"11021  5", "-1 4 4", "3 3"}));
+    auto *form = static_cast<ViewData *>(GlobalLock(ViewAt(1)));
+    ASSERT_TRUE(form);
+    // The first page went: the second (the first new one) took its place.
+    EXPECT_NE(form->pageTables[0], first);
+    EXPECT_EQ(form->pageTables[3], nullptr);
+    GlobalUnlock(ViewAt(1));
+}
+
+// A form given a second page and a PageSwitch handler, renamed, saved and
+// opened again: the handler went with the name and runs on a page change.
+TEST_F(ViewClassesTest, APagedFormKeepsItsHandlerAcrossSaving) {
+    // The program's sample document over the fixture's tables.
+    fs::copy_file(fs::path(KST_SCRIPTOBJ_DOCUMENTS) / "a.ksr", fs::path(dir_) / "a.ksr");
+    const std::string sample = dir_ + "/a.ksr";
+    OpenDocumentRequest open{sample.c_str(), 0, 1, nullptr};
+    ASSERT_TRUE(SendMessageA(AppState().mainFrame, kMsgOpenDocument, kOpenRequestCode, LPARAM(&open)));
+    testkit::PumpUntilIdle();
+    join_ = static_cast<AJoin *>(AppState().currentJoin);
+    AViewScriptObject *form = FindViewScriptObject(join_, AppState().currentViewDataHandle);
+    ASSERT_TRUE(form);
+    ASSERT_EQ(form->GetClassNumber(), kScriptClassFormView);
+    WriteScriptSource(join_, form,
+                      "Sub PageSwitch(PageFrom As Long, PageTo As Long)\n    MsgBox \"Page \" & PageTo\nEnd Sub\n");
+    EXPECT_EQ(Run("Set v = CurrentApplication.ActiveView\nv.NewPage\nv.Name = \"Paged\"\n"
+                  "MsgBox v.NumPages & \" \" & v.CurrentPageNum\n",
+                  1),
+              std::vector<std::string>{"2 2"});
+    const std::string path = dir_ + "/pages.ksr";
+    ASSERT_EQ(SaveDocumentFile(FindOpenDocument(join_), path.c_str()), 0);
+    // The end-to-end test's document (its data directory's README).
+    if (const char *fixture = std::getenv("KST_SCRIPTOBJ_WRITE_PAGES_FIXTURE"))
+        fs::copy_file(path, fs::path(fixture) / "pages.ksr", fs::copy_options::overwrite_existing);
+    OpenDocumentRequest request{path.c_str(), 0, 1, nullptr};
+    ASSERT_TRUE(SendMessageA(AppState().mainFrame, kMsgOpenDocument, kOpenRequestCode, LPARAM(&request)));
+    testkit::PumpUntilIdle();
+    ASSERT_NE(AppState().currentJoin, join_);
+    ASSERT_EQ(Doc()->currentFormPage, 1);
+    texts_.clear();
+    AnswerBoxes(1);
+    // The command the status bar's next-page pane posts.
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_NEXT_FORM_PAGE, 0);
+    for (int n = 0; n < 4 && texts_.empty(); ++n) {
+        IdleHooks().scriptEvents();
+        testkit::PumpUntilIdle();
+    }
+    EXPECT_EQ(texts_, std::vector<std::string>{"Page 2"});
+    EXPECT_EQ(Doc()->currentFormPage, 2);
+}
+
+// The View members beside the name: hidden views, hidden margins, the
+// switch macros (no macro list: nothing), a report's records kept whole.
+TEST_F(ViewClassesTest, VisibleMarginsAndRecords) {
+    HGLOBAL report = CreateViewData(join_, kViewKindReport, nullptr);
+    ASSERT_TRUE(report);
+    SetViewName(report, "Listing");
+    auto texts = Run("On Error Resume Next\nSet v = CurrentApplication.ActiveView\n"
+                     "MsgBox v.Visible & \" \" & v.HideMargins\n"
+                     "v.Visible = 0\nv.HideMargins = -1\nMsgBox v.Visible & \" \" & v.HideMargins\n"
+                     "v.OnSwitchToMacro = \"Nothing\"\nMsgBox Err.Number & \"[\" & v.OnSwitchToMacro & \"]\"\n"
+                     "For Each w In d.Views\nIf w.Name = \"Listing\" Then Set r = w\nNext w\n"
+                     "MsgBox r.KeepRecsTogether & \" \" & r.ObjectList.Count\n"
+                     "r.KeepRecsTogether = 0\nMsgBox r.KeepRecsTogether\n"
+                     "r.NumColumns = 3\nMsgBox r.KeepRecsTogether\n",
+                     6);
+    EXPECT_EQ(texts, (std::vector<std::string>{"-1 0", "0 -1", "0[]", "-1 0", "0", "-1"}));
+    auto *form = static_cast<ViewData *>(GlobalLock(ViewAt(1)));
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->viewFlags & kViewHiddenFlag);
+    EXPECT_EQ(form->viewFlags & kViewKindMask, kViewKindForm);
+    GlobalUnlock(ViewAt(1));
+}
+
+// The grid's table object as a stand-in: its title and flags word.
+struct GridTableStandIn {
+    static inline ObjectProc original = nullptr;
+    static inline std::string title;
+    static inline uint16_t flags = 0;
+    static inline int sets = 0;
+    static ObjectResult Proc(DesignObject *object, uint16_t message, uint32_t f, uintptr_t data) {
+        if (message == 99 && f == 0x4000)
+            std::snprintf(reinterpret_cast<char *>(data), 256, "%s", title.c_str());
+        else if (message == 99 && f == 0x2000)
+            title = reinterpret_cast<const char *>(data);
+        else if (message == 98 && f == 0x4000)
+            *reinterpret_cast<uint16_t *>(data) = flags;
+        else if (message == 98 && f == 0x2000)
+            flags = uint16_t(data), ++sets;
+        else
+            return original(object, message, f, data);
+        return 1;
+    }
+};
+
+// A worksheet's title and print flags live in its grid's table object (a
+// new worksheet's, the last view); a flag is written only when it changes.
+TEST_F(ViewClassesTest, AWorksheetsSettingsAreItsTables) {
+    Run("Set s = New Worksheet(d)\n", 0);
+    ASSERT_EQ(JoinGetViewCount(join_), 4);
+    auto *sheet = static_cast<ViewData *>(GlobalLock(ViewAt(4)));
+    ASSERT_TRUE(sheet);
+    ObjectTableDescriptor *page = sheet->pageTables[0];
+    ASSERT_TRUE(page && page->firstObject);
+    DesignObject *table = &page->records[page->firstObject];
+    GlobalUnlock(ViewAt(4));
+    GridTableStandIn::original = table->proc;
+    GridTableStandIn::title = "Sales";
+    GridTableStandIn::flags = 0x0200;
+    GridTableStandIn::sets = 0;
+    table->proc = GridTableStandIn::Proc;
+    auto texts = Run("For Each w In d.Views\nSet s = w\nNext w\n"
+                     "MsgBox s.Title & \" \" & s.PrintTitle & \" \" & s.PrintDate\n"
+                     "s.Title = \"Totals\"\ns.PrintDate = -1\ns.PrintDate = 1\ns.PrintTitle = 0\n"
+                     "MsgBox s.Title & \" \" & s.PrintDate & \" \" & s.PrintPageNum\n",
+                     2);
+    table->proc = GridTableStandIn::original;
+    EXPECT_EQ(texts, (std::vector<std::string>{"Sales 0 0", "Totals -1 0"}));
+    EXPECT_EQ(GridTableStandIn::flags, 0x0204);
+    EXPECT_EQ(GridTableStandIn::sets, 1);
+}
+
+// A crosstab's drill-down view: a view of the document, or nothing; a
+// panel (owned by a view) is no view.
+TEST_F(ViewClassesTest, ACrosstabDrillsDownToAView) {
+    HGLOBAL crosstab = CreateViewData(join_, kViewGridKinds, nullptr);
+    ASSERT_TRUE(crosstab);
+    SetViewName(crosstab, "Cross");
+    auto texts = Run("On Error Resume Next\n"
+                     "For Each w In d.Views\nIf w.Name = \"Cross\" Then Set c = w\nNext w\n"
+                     "MsgBox c.Type & \" \" & c.DrillDownView\n"
+                     "Set c.DrillDownView = CurrentApplication.ActiveView.Body\nMsgBox Err.Number\nErr.Clear\n"
+                     "Set c.DrillDownView = CurrentApplication.ActiveView\nMsgBox c.DrillDownView.Name\n",
+                     3);
+    EXPECT_EQ(texts, (std::vector<std::string>{std::to_string(0x3F100123) + " 0", "11035", "Form 1"}));
+}
+
 // ObjectList holds the script objects of page 1's design objects,
-// ObjectListAll those of every page; the page shown stays.
+// ObjectListAll those of every page; the page shown stays. Selection is
+// the focus object's.
 TEST_F(ViewClassesTest, AFormListsItsObjects) {
     auto *form = static_cast<ViewData *>(GlobalLock(ViewAt(1)));
     ASSERT_TRUE(form);
@@ -343,7 +621,32 @@ TEST_F(ViewClassesTest, AFormListsItsObjects) {
                      "n = 0\nFor Each o In v.ObjectList\nIf Not o Is Nothing Then n = n + 1\nNext o\nMsgBox n\n",
                      2);
     EXPECT_EQ(texts, (std::vector<std::string>{"1 1 1", "1"}));
+    // In browse the selection is the focus object's script object.
+    DocumentData *d = Doc();
+    ASSERT_TRUE(d && (d->modeWord & kModeRecordsShown));
+    d->focusObject = page->firstObject;
+    texts = Run("Set v = CurrentApplication.ActiveView\nSet s = v.Selection\n"
+                "For Each o In v.ObjectList\nMsgBox o Is s\nNext o\n",
+                1);
+    EXPECT_EQ(texts, std::vector<std::string>{"-1"});
     ReleaseScriptObject(first, 1);
+}
+
+// Message 258 deletes the view (made current for it) and leaves the view
+// shown before current; the object, held by a script, stays detached.
+TEST_F(ViewClassesTest, DeletingAViewThroughItsObject) {
+    AViewScriptObject *entry = FindViewScriptObject(join_, ViewAt(3));
+    ASSERT_TRUE(entry);
+    const HGLOBAL shown = AppState().currentViewDataHandle;
+    ASSERT_NE(shown, ViewAt(3));
+    entry->HandleEngineMessage(nullptr, ZS_MSG_ADD_REF, nullptr, nullptr);
+    entry->HandleEngineMessage(nullptr, ZS_MSG_DELETE, nullptr, nullptr);
+    EXPECT_EQ(JoinGetViewCount(join_), 2);
+    EXPECT_EQ(AppState().currentViewDataHandle, shown);
+    EXPECT_TRUE(entry->flags & kScriptObjectDetached);
+    EXPECT_EQ(entry->scriptRefs, 1);
+    EXPECT_EQ(ViewScriptObjects(join_).size(), 2u);
+    entry->HandleEngineMessage(nullptr, ZS_MSG_DROP_REF, nullptr, nullptr);
 }
 
 // A view deleted while a script holds its object: the object stays, detached,

@@ -15,10 +15,11 @@ namespace {
 
 typedef const char *(*PaneTextFn)(uintptr_t, int32_t);
 
-// Browse layout order: zoom, mode, previous, record, next, counts, view.
+// Browse layout order: zoom, mode, previous, record, next, previous page,
+// page, next page, counts, view.
 constexpr int kModeIndex = 1;
 constexpr int kRecordIndex = 3;
-constexpr int kCountsIndex = 5;
+constexpr int kCountsIndex = 8;
 
 class StatusPaneTest : public RecordViewTest {
   protected:

@@ -1,0 +1,170 @@
+// The pages of the current form (formpages.h).
+#include "kestrane/formview/formpages.h"
+
+#include <algorithm>
+
+#include "kestrane/formview/objtable.h"
+#include "kestrane/formview/record_view_hooks.h"
+#include "kestrane/formview/view_hooks.h"
+#include "kestrane/formview/viewpages.h"
+#include "kestrane/objects/containers.h"
+#include "kestrane/objects/object.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "platform/user/paint.h"
+
+namespace {
+
+// Object message 112 with this flag tells an object the number of the page
+// it now lies on.
+constexpr uint16_t kObjMsgPageNumber = 112;
+constexpr uint32_t kPageNumberSet = 8192;
+// The status bar's pane of the page shown.
+constexpr int kPagePane = 18;
+
+void ShowPagePane() {
+    if (RecordViewServices().updateStatusPane)
+        RecordViewServices().updateStatusPane(kPagePane);
+}
+
+// The page records of slot from moved to slot to (0-based).
+void MovePageRecord(ViewData *view, uint16_t from, uint16_t to) {
+    view->pageTables[to] = view->pageTables[from];
+    view->pageStored[to] = view->pageStored[from];
+    view->pagePosition[to] = view->pagePosition[from];
+    view->pageLength[to] = view->pageLength[from];
+}
+
+void ClearPageRecord(ViewData *view, uint16_t slot) {
+    view->pageTables[slot] = nullptr;
+    view->pageStored[slot] = 0;
+    view->pagePosition[slot] = 0;
+    view->pageLength[slot] = 0;
+}
+
+// Pages last down to first learn their numbers (each selected in turn).
+void RenumberPageObjects(ViewData *view, uint16_t first) {
+    for (uint16_t page = view->pageCount; page >= first && page >= 1; --page) {
+        SelectViewPage(view, page);
+        ObjectTableDescriptor *table = view->pageTables[page - 1];
+        if (!table)
+            continue;
+        for (uint16_t i = table->firstObject; i && i < table->records.size(); i = table->records[i].nextObject)
+            SendObjectMessage(&table->records[i], kObjMsgPageNumber, kPageNumberSet, page);
+    }
+}
+
+// The page n of the view becomes the one shown, drawn afresh, and the
+// join is marked changed.
+void ShowChangedPage(DocumentData *d, ViewData *view, uint16_t n) {
+    SelectViewPage(view, n);
+    d->currentFormPage = n;
+    if (d->window)
+        InvalidateRect(d->window, nullptr, TRUE);
+    const FormViewHooks &h = FormViewServices();
+    if (h.requestCommandStateUpdate)
+        h.requestCommandStateUpdate();
+    if (h.markJoinChanged)
+        h.markJoinChanged();
+    ShowPagePane();
+}
+
+bool HasForm(DocumentData *d, ViewData *view) { return d && view && IsFormView(view); }
+
+// The view's current page (a script may have selected one for its call),
+// else the document's.
+uint16_t ShownPage(const DocumentData *d, const ViewData *view) {
+    const uint16_t page = view->currentPage ? view->currentPage : d->currentFormPage;
+    return std::clamp<uint16_t>(page, 1, std::max<uint16_t>(view->pageCount, 1));
+}
+
+} // namespace
+
+int GoToFormPage(uint16_t n) {
+    DocumentData *d = Doc();
+    ViewData *view = View();
+    if (!HasForm(d, view) || n == 0 || n > view->pageCount || n > kViewPageMax)
+        return 0;
+    GoToViewPage(d, view, n);
+    ShowPagePane();
+    return 1;
+}
+
+int GoToNextFormPage() {
+    DocumentData *d = Doc();
+    ViewData *view = View();
+    if (!HasForm(d, view) || d->currentFormPage >= view->pageCount)
+        return 0;
+    return GoToFormPage(uint16_t(d->currentFormPage + 1));
+}
+
+int GoToPreviousFormPage() {
+    DocumentData *d = Doc();
+    return d && d->currentFormPage > 1 ? GoToFormPage(uint16_t(d->currentFormPage - 1)) : 0;
+}
+
+int InsertFormPage() {
+    DocumentData *d = Doc();
+    ViewData *view = View();
+    if (!HasForm(d, view) || view->pageCount >= kViewPageMax)
+        return 0;
+    const uint16_t current = ShownPage(d, view);
+    // The slot after the current page is freed for the new page.
+    for (uint16_t slot = view->pageCount; slot > current; --slot)
+        MovePageRecord(view, uint16_t(slot - 1), slot);
+    ClearPageRecord(view, current);
+    if (!InitObjectTable(&view->pageTables[current], 0)) {
+        for (uint16_t slot = current; slot < view->pageCount; ++slot)
+            MovePageRecord(view, uint16_t(slot + 1), slot);
+        ClearPageRecord(view, view->pageCount);
+        return 0;
+    }
+    if (auto *root = static_cast<PanelContainer *>(view->rootContainer))
+        for (uint16_t i = 0; i < root->childCount && i < kContainerChildMax; ++i)
+            if (root->children[i] && root->children[i]->pageNumber > current)
+                ++root->children[i]->pageNumber;
+    ++view->pageCount;
+    const uint16_t added = uint16_t(current + 1);
+    RenumberPageObjects(view, uint16_t(added + 1));
+    ShowChangedPage(d, view, added);
+    return 1;
+}
+
+AJoin *DeleteCurrentFormPage() {
+    DocumentData *d = Doc();
+    ViewData *view = View();
+    AJoin *join = static_cast<AJoin *>(AppState().currentJoin);
+    if (!HasForm(d, view) || view->pageCount == 0)
+        return join;
+    const uint16_t gone = ShownPage(d, view);
+    SelectViewPage(view, gone);
+    DestroyViewObjects(view->pageTables[gone - 1]);
+    view->objectTable = nullptr;
+    view->currentPage = 0;
+    for (uint16_t slot = gone; slot < view->pageCount; ++slot)
+        MovePageRecord(view, slot, uint16_t(slot - 1));
+    ClearPageRecord(view, uint16_t(view->pageCount - 1));
+    if (auto *root = static_cast<PanelContainer *>(view->rootContainer)) {
+        // The page's containers go (their script objects first, so that no
+        // script keeps a part that is freed); the later ones move up a page.
+        for (uint16_t i = root->childCount; i-- > 0;) {
+            PanelContainer *child = i < kContainerChildMax ? root->children[i] : nullptr;
+            if (!child || child->pageNumber != gone)
+                continue;
+            if (ViewLifeServices().releaseAreaScriptObjects)
+                ViewLifeServices().releaseAreaScriptObjects(view, AreaRef{kAreaContainerBody, child});
+            DestroyContainer(child);
+        }
+        for (uint16_t i = 0; i < root->childCount && i < kContainerChildMax; ++i)
+            if (root->children[i] && root->children[i]->pageNumber > gone)
+                --root->children[i]->pageNumber;
+    }
+    if (--view->pageCount == 0) {
+        view->pageCount = 1;
+        InitObjectTable(&view->pageTables[0], 0);
+    }
+    const uint16_t shown = std::min(gone, view->pageCount);
+    RenumberPageObjects(view, shown);
+    ShowChangedPage(d, view, shown);
+    return join;
+}

@@ -1,0 +1,23 @@
+// The pages of the current form: showing one, inserting a page after the
+// one shown and deleting the one shown. A form holds at most five pages
+// (kViewPageMax); each page is an object table of the view, and a child
+// container of the body belongs to the page its page number names.
+#pragma once
+
+#include <cstdint>
+
+struct AJoin;
+
+// Shows page n of the current form (the page-change event follows). 1, or
+// 0 when n is 0 or above the page count.
+int GoToFormPage(uint16_t n);
+// The page after or before the one shown; 0 at the last or first page.
+int GoToNextFormPage();
+int GoToPreviousFormPage();
+// A new empty page after the one shown, which it becomes. 0 when the form
+// has five pages already (or there is no current form).
+int InsertFormPage();
+// Deletes the page shown, its objects and the containers on it; the page
+// that takes its place (the one before when it was the last) is shown. A
+// form never has fewer than one page. The current join.
+AJoin *DeleteCurrentFormPage();
