@@ -9,6 +9,7 @@
 
 #include "alm32b/book.h"
 #include "alm32b/globals.h"
+#include "book/common/common.h"
 
 namespace {
 
@@ -66,27 +67,6 @@ std::string SoundFile(uint32_t index) {
     return file;
 }
 
-// The open command for a stored file value. The value is the user's
-// setting, not ours: a path with spaces is stored in double quotes, which
-// are taken off and put back around the whole path, so no part of the value
-// can add words of its own to the command. A value with a quote inside is
-// refused (false). An empty value names no file, which the device refuses.
-bool OpenCommand(const std::string &stored, std::string *command) {
-    std::string path = stored;
-    if (path.size() >= 2 && path.front() == '"' && path.back() == '"')
-        path = path.substr(1, path.size() - 2);
-    if (path.find('"') != std::string::npos)
-        return false;
-    for (char c : path)
-        if (static_cast<unsigned char>(c) < 0x20)
-            return false;
-    *command = "open ";
-    if (!path.empty())
-        *command += "\"" + path + "\"";
-    *command += " alias wav1 wait";
-    return true;
-}
-
 } // namespace
 
 BOOL Bookmgr_PlaySound(HWND window, uint32_t index, BOOL force) {
@@ -94,11 +74,14 @@ BOOL Bookmgr_PlaySound(HWND window, uint32_t index, BOOL force) {
     if (index >= kSoundEvents || (!force && inst && inst->user.muteSounds))
         return TRUE;
     NoteSound(index);
-    std::string file = SoundFile(index);
+    return BookPlayWave(window, SoundFile(index));
+}
+
+BOOL BookPlayWave(HWND window, const std::string &file) {
     if (!g.mciSendString)
         return FALSE;
     std::string open;
-    if (!OpenCommand(file, &open))
+    if (!BookWaveOpenCommand(file, &open))
         return TRUE;
     // A refusal, the alias still held by a sound that has not finished
     // among them, plays nothing and is no error to the caller.
@@ -124,4 +107,20 @@ uint32_t BookTakeSounds(uint32_t *out, uint32_t max) {
     }
     journal.clear();
     return n;
+}
+
+bool BookWaveOpenCommand(const std::string &stored, std::string *command) {
+    std::string path = stored;
+    if (path.size() >= 2 && path.front() == '"' && path.back() == '"')
+        path = path.substr(1, path.size() - 2);
+    if (path.find('"') != std::string::npos)
+        return false;
+    for (char c : path)
+        if (static_cast<unsigned char>(c) < 0x20)
+            return false;
+    *command = "open ";
+    if (!path.empty())
+        *command += "\"" + path + "\"";
+    *command += " alias wav1 wait";
+    return true;
 }

@@ -204,6 +204,23 @@ void Close(Device *d) {
     devices.erase(devices.begin() + (d - devices.data()));
 }
 
+// "sysinfo waveaudio quantity [open] [wait]": the one device of ours.
+uint32_t SysInfo(const std::vector<Word> &words, std::string *answer) {
+    if (words.size() < 3 || !SameText(words[1].text, "waveaudio"))
+        return MCIERR_INVALID_DEVICE_NAME;
+    bool quantity = false;
+    for (size_t i = 2; i < words.size(); ++i) {
+        if (IsKeyword(words[i], "quantity"))
+            quantity = true;
+        else if (!IsKeyword(words[i], "open") && !IsKeyword(words[i], "wait"))
+            return MCIERR_UNRECOGNIZED_KEYWORD;
+    }
+    if (!quantity)
+        return MCIERR_MISSING_PARAMETER;
+    *answer = "1";
+    return 0;
+}
+
 uint32_t Carry(const std::string &command, std::string *answer, HWND callback) {
     if (command.size() > kCommandMax)
         return MCIERR_PARAM_OVERFLOW;
@@ -211,6 +228,8 @@ uint32_t Carry(const std::string &command, std::string *answer, HWND callback) {
     if (uint32_t error = Split(command, &words))
         return error;
     const Word &verb = words[0];
+    if (IsKeyword(verb, "sysinfo"))
+        return SysInfo(words, answer);
     const bool open = IsKeyword(verb, "open");
     if (!open && !IsKeyword(verb, "play") && !IsKeyword(verb, "stop") && !IsKeyword(verb, "close"))
         return MCIERR_UNRECOGNIZED_COMMAND;

@@ -30,6 +30,7 @@
 #define MCIERR_MISSING_COMMAND_STRING (MCIERR_BASE + 11)
 #define MCIERR_PARAM_OVERFLOW (MCIERR_BASE + 12)
 #define MCIERR_MISSING_STRING_ARGUMENT (MCIERR_BASE + 13)
+#define MCIERR_MISSING_PARAMETER (MCIERR_BASE + 17)
 #define MCIERR_FILE_NOT_FOUND (MCIERR_BASE + 19)
 #define MCIERR_DUPLICATE_ALIAS (MCIERR_BASE + 33)
 #define MCIERR_MISSING_DEVICE_NAME (MCIERR_BASE + 36)
@@ -39,7 +40,8 @@
 extern "C" {
 // Carries out one command: "open <file> [type waveaudio] [alias <name>]
 // [wait] [notify]", "play <alias> [wait] [notify]", "stop <alias>",
-// "close <alias>|all". A quoted word may hold spaces. The answer of open is
+// "close <alias>|all", "sysinfo waveaudio quantity [open] [wait]" (one
+// device). A quoted word may hold spaces. The answer of open is
 // the device id in text. With notify the callback window gets MM_MCINOTIFY
 // when the command is done: at once for all but play, at the sound's end
 // for play; a play or stop before that end tells the earlier callback

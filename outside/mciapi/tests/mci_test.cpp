@@ -161,6 +161,9 @@ TEST_F(Mci, CommandAnswers) {
         {"open " + half + " alias", MCIERR_MISSING_STRING_ARGUMENT},
         {"play wav1 loudly", MCIERR_UNRECOGNIZED_KEYWORD},
         {"rewind wav1", MCIERR_UNRECOGNIZED_COMMAND},
+        {"sysinfo cdaudio quantity", MCIERR_INVALID_DEVICE_NAME},
+        {"sysinfo waveaudio", MCIERR_INVALID_DEVICE_NAME},
+        {"sysinfo waveaudio name", MCIERR_UNRECOGNIZED_KEYWORD},
         {"", MCIERR_MISSING_COMMAND_STRING},
         {"play wav9", MCIERR_INVALID_DEVICE_NAME},
         {"close wav1", 0},
@@ -170,6 +173,8 @@ TEST_F(Mci, CommandAnswers) {
         EXPECT_EQ(Send(s.command), s.result) << s.command;
     EXPECT_EQ(Send("open " + half + " alias wav1"), 0u);
     EXPECT_STRNE(answer, ""); // the device id
+    EXPECT_EQ(Send("sysinfo Waveaudio QUANTITY open wait"), 0u);
+    EXPECT_STREQ(answer, "1");
     EXPECT_EQ(Send(std::string(2000, 'x')), MCIERR_PARAM_OVERFLOW);
 }
 
