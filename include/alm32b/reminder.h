@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "alm32b/book.h"
 #include "alm32b/pump.h"
 #include "vyback32/vyback32.h"
 
@@ -60,6 +61,10 @@ BOOK_API int32_t Reminder_ShowReminderDialogBox(HWND window, MEMREC *entry, MEMR
 BOOK_API int32_t ShowReminder_MessageDialogBox(HWND window, MEMREC *alarm, MEMREC *entry);
 // Snoozes the alarm: on again at now (seconds dropped) plus minutes; 1.
 BOOK_API int32_t Reminder_Snooze(MEMREC *alarm, uint32_t minutes);
+
+// The right-mouse menu's Alarm item: the alarm dialog of the focused
+// entry, then the alarm stored with it.
+BOOK_API int32_t CALLBACK Book_RightMouseAlarm(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 
 // ---- Tunes (common/) ------------------------------------------------------------------
 
