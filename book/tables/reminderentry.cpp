@@ -4,6 +4,8 @@
 
 #include "alm32b/events.h"
 #include "alm32b/entries.h"
+#include "alm32b/file.h"
+#include "alm32b/find.h"
 #include "alm32b/links.h"
 #include "alm32b/reminder.h"
 #include "book/tables/reminders_private.h"
@@ -118,8 +120,10 @@ int32_t Reminder_CommitReminder(HWND window, MEMREC *entry, MEMREC **edited, BOO
             ok = (noUndo || Undo_AddNewLink(BookGetBookWindow(window), alarm, entry, RS_LINK_ALARM)) &&
                  RsLinkRecords(alarm, entry, RS_LINK_ALARM, RS_LINK_ALARM);
         }
+        // Dated entries show their alarm by a 32-bit indicator; others have none.
         uint32_t off = 1;
-        if (ok && ReminderNumber(alarm, RS_ALARM_OFF, &off)) {
+        if (ok && (RsGetFieldType(RsGetRecordTable(entry), kEntryAlarmFlag) & 0xFF) == RS_FIELD_DWORD &&
+            ReminderNumber(alarm, RS_ALARM_OFF, &off)) {
             const uint32_t flag = off == 0 ? 1 : 0;
             ok = RsSetField(entry, kEntryAlarmFlag, &flag, 1) != FALSE;
         }
@@ -166,5 +170,48 @@ int32_t CALLBACK Reminder_DeleteReminder(PEVENTPARMBLOCK block, PSTATICEVENTDATA
         result = 0;
     }
     RsReleaseRecord(alarm, 0);
+    return result;
+}
+
+int32_t CALLBACK Reminder_SearchReminderText(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+    auto *search = reinterpret_cast<PFINDSEARCH>(block->lParam);
+    ReminderState &s = ReminderModule();
+    if (!search || !s.table)
+        return 1;
+    static const uint32_t kMessageOnly[] = {RS_ALARM_MESSAGE, 0};
+    MEMREC **alarms = RsGetAllAlarms(s.table);
+    if (alarms == RS_FAILED_RECORD_ARRAY)
+        return 0;
+    int32_t result = 1;
+    for (MEMREC **at = alarms; alarms && *at; ++at) {
+        if (*at == RS_FAILED_RECORD)
+            continue;
+        MEMREC *entry = RsGetFirstLinked(*at, RS_LINK_ALARM);
+        if (entry == RS_FAILED_RECORD) {
+            PlClearError();
+            continue;
+        }
+        if (!entry)
+            continue;
+        // A search of one section finds the alarms of its entries only.
+        if (search->scope != FIND_SCOPE_ALL && search->scope != FIND_SCOPE_RESTART &&
+            Book_GetSectionFromRecord(block->hwnd, entry) != search->scope) {
+            RsReleaseRecord(entry, 0);
+            continue;
+        }
+        search->fields = kMessageOnly;
+        search->secondFields = nullptr;
+        uint32_t more = 1;
+        RsAddRecordRef(*at);
+        if (!Find_SearchReminderRecord(search, &more, *at, entry)) {
+            result = 0;
+            break;
+        }
+        if (!more) {
+            block->result = 1;
+            break;
+        }
+    }
+    RsFreeRecordArray(alarms);
     return result;
 }

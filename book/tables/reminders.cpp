@@ -5,6 +5,7 @@
 
 #include "alm32b/commands.h"
 #include "alm32b/events.h"
+#include "alm32b/find.h"
 #include "alm32b/reminder.h"
 #include "book/tables/reminders_private.h"
 #include "book/tables/tables_private.h"
@@ -57,6 +58,9 @@ int32_t Reminder_OnFileOpen(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
                                               Reminder_CheckMissedReminders, nullptr);
         ok = s.missedCommand != nullptr;
     }
+    // The alarms' messages are searched by the find code.
+    ok = ok && PumpAddTransientEventEvent(window, BE_FINDTEXT, PUMP_POS_END, nullptr, Reminder_SearchReminderText,
+                                          nullptr, BE_FILECLOSED);
     // A read-only book's alarms neither ring nor follow their entries.
     if (ok && RsGetFileLevel(inst->hFile) > kReadOnlyLevel) {
         PostMessageA(window, PUMP_MSG_COMMAND2, BOOK_CMD_MISSEDALARMS, 0);
