@@ -14,7 +14,7 @@
 namespace {
 
 constexpr size_t kJournalSize = 64;
-constexpr uint32_t kSoundEvents = 19;
+constexpr uint32_t kSoundEvents = BOOK_SOUND_EVENTS;
 constexpr uint32_t kUserStore = 1;
 // The registry's path buffers: a sound file longer than this is cut here.
 constexpr uint32_t kSoundPathMax = 260;
@@ -59,22 +59,28 @@ void NoteSound(uint32_t index) {
     journal.push_back(index);
 }
 
-// The event's sound file as stored; empty when none is set.
-std::string SoundFile(uint32_t index) {
-    std::string key = std::string(kSchemeKey) + kEventNames[index] + kCurrentKey;
+} // namespace
+
+std::string BookSoundFile(uint32_t index) {
+    if (index >= kSoundEvents)
+        return std::string();
     char file[kSoundPathMax + 1] = {};
-    BookGetProfileString(key.c_str(), "", "", file, sizeof file, kUserStore);
+    BookGetProfileString(BookSoundSchemeKey(index).c_str(), "", "", file, sizeof file, kUserStore);
     return file;
 }
 
-} // namespace
+std::string BookSoundSchemeKey(uint32_t index) {
+    return index < kSoundEvents ? std::string(kSchemeKey) + kEventNames[index] + kCurrentKey : std::string();
+}
+
+LPCSTR BookSoundEventName(uint32_t index) { return index < kSoundEvents ? kEventNames[index] : nullptr; }
 
 BOOL Bookmgr_PlaySound(HWND window, uint32_t index, BOOL force) {
     PBOOKINST inst = BookGetInstance(BookGetBookWindow(window));
     if (index >= kSoundEvents || (!force && inst && inst->user.muteSounds))
         return TRUE;
     NoteSound(index);
-    return BookPlayWave(window, SoundFile(index));
+    return BookPlayWave(window, BookSoundFile(index));
 }
 
 BOOL BookPlayWave(HWND window, const std::string &file) {

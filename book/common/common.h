@@ -2,6 +2,7 @@
 // interface (include/alm32b/book.h): nothing here is exported.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/base/types.h"
@@ -21,3 +22,11 @@ bool BookWaveOpenCommand(const std::string &stored, std::string *command);
 // window; FALSE only when no command service is loaded (a file that cannot
 // be opened plays nothing, TRUE).
 BOOL BookPlayWave(HWND window, const std::string &file);
+
+// The sound events (Bookmgr_PlaySound's numbers): an event's name (null past
+// the last), the settings key of its sound file, and that file as stored
+// (empty when none is set).
+#define BOOK_SOUND_EVENTS 19u
+LPCSTR BookSoundEventName(uint32_t index);
+std::string BookSoundSchemeKey(uint32_t index);
+std::string BookSoundFile(uint32_t index);
