@@ -11,6 +11,7 @@
 #include "alm32b/reminder.h"
 #include "book/tables/tests/tables_fixture.h"
 #include "platform/testkit/virtual_clock.h"
+#include "platform/user/controls/controls.h"
 
 namespace {
 
@@ -299,6 +300,79 @@ TEST_F(Reminders, AReadOnlyBookRingsNothing) {
     SetTime(10, 0);
     Tick(); // an unanswered alarm message would fail the test
     EXPECT_TRUE(g_mci.empty());
+}
+
+TEST_F(Reminders, TheAlarmDialogOfANewAlarmAndOfAReadOnlyBook) {
+    MEMREC *entry = AddEntry("Meeting", At(14, 0));
+    DATETIME when = At(14, 0);
+    MEMREC *alarm = nullptr;
+    struct Seen {
+        std::string lead;
+        bool before, dateEnabled, leadEnabled, show, okEnabled, offEnabled, onEnabled;
+    } seen{}, atTime{};
+    auto look = [](Seen *out) {
+        HWND d = testkit::ActiveDialog();
+        out->lead = testkit::ControlText(108);
+        out->before = IsDlgButtonChecked(d, 418) == BST_CHECKED;
+        out->dateEnabled = IsWindowEnabled(GetDlgItem(d, 105)) && IsWindowEnabled(GetDlgItem(d, 101));
+        out->leadEnabled = IsWindowEnabled(GetDlgItem(d, 108)) != 0;
+        out->show = IsDlgButtonChecked(d, 103) == BST_CHECKED;
+        out->okEnabled = IsWindowEnabled(GetDlgItem(d, IDOK)) != 0;
+        out->offEnabled = IsWindowEnabled(GetDlgItem(d, 113)) != 0;
+        out->onEnabled = IsWindowEnabled(GetDlgItem(d, 112)) != 0;
+    };
+    testkit::Respond("look, choose the time itself, OK", [&] {
+        look(&seen);
+        testkit::PressButton(420);
+        look(&atTime);
+        testkit::PressButton(IDOK);
+    });
+    ASSERT_EQ(Reminder_ShowReminderDialogBox(window_, entry, &alarm, &when, 8, 0, 10), 1);
+    // A new alarm: 5 minutes before the entry's time, which is shown but
+    // not editable; shows its message; on.
+    EXPECT_EQ(seen.lead, "5");
+    EXPECT_TRUE(seen.before && seen.show && seen.okEnabled && seen.offEnabled && seen.leadEnabled);
+    EXPECT_FALSE(seen.dateEnabled || seen.onEnabled);
+    EXPECT_TRUE(atTime.dateEnabled);
+    EXPECT_FALSE(atTime.leadEnabled);
+    ASSERT_TRUE(alarm);
+    EXPECT_EQ(Value<uint16_t>(alarm, RS_ALARM_LEAD), 0);
+    EXPECT_EQ(Value<uint32_t>(alarm, RS_ALARM_BEFORE), 1u);
+    EXPECT_EQ(Value<DATETIME>(alarm, RS_ALARM_TIME).hour, 14);
+    ASSERT_EQ(RsLockRecord(entry), 1);
+    ASSERT_EQ(Reminder_CommitReminder(window_, entry, &alarm, TRUE, 0), 1);
+    ASSERT_TRUE(RsWriteRecord(entry));
+    EXPECT_EQ(Value<uint32_t>(entry, kEntryFlag), 1u);
+
+    // The same book read-only: the alarm is shown with OK disabled.
+    SESSION *session = nullptr;
+    ASSERT_TRUE(RsMakeSureSession(window_, &session));
+    DIRCACHE *cache = RsNewSessionObject(session);
+    char user[64] = "";
+    RsGetUserName(cache, user, sizeof user);
+    RsReleaseSessionObject(cache);
+    RsFreeSession(session);
+    ASSERT_TRUE(RsSetUserAccess(inst_.hFile, user, 2));
+    RsReleaseRecord(entry, 0);
+    RsCloseTable(entries_, 0);
+    EVENTPARMBLOCK block{};
+    block.hwnd = window_;
+    Reminder_OnFileClose(&block, nullptr);
+    CloseBook();
+    OpenBook();
+    OpenAlarms();
+    entries_ = Open("Entries");
+    entry = RsFetchRecord(entries_, 0, RS_FETCH_FIRST);
+    ASSERT_TRUE(entry && entry != RS_FAILED_RECORD);
+    testkit::Respond("look and cancel", [&] {
+        look(&seen);
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Reminder_ShowReminderDialogBox(window_, entry, &alarm, &when, 8, 0, 10), 2);
+    EXPECT_FALSE(seen.okEnabled);
+    EXPECT_EQ(seen.lead, "0"); // the stored alarm, at its time
+    EXPECT_EQ(alarm, nullptr);
+    RsReleaseRecord(entry, 0);
 }
 
 // A program that writes its arguments, one a line, into a file beside it.
