@@ -20,6 +20,7 @@
 #include "alm32b/globals.h"
 #include "alm32b/sectlist.h"
 #include "alm32b/shell.h"
+#include "book/shell/dialogkit.h"
 #include "book/shell/find_private.h"
 #include "book/shell/shell_private.h"
 #include "platform/kernel/thread.h"
@@ -512,17 +513,11 @@ INT_PTR CALLBACK FindDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
     case PUMP_MSG_COMMAND2:
         OnCommand(dialog, LOWORD(wParam), HIWORD(wParam));
         break;
-    case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_CLOSE)
-            SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-        break;
     default:
         break;
     }
-    const bool alive = IsWindow(dialog) != 0;
-    if (PlIsErrorPending())
-        PlShowPendingError(alive ? dialog : owner);
-    return alive ? result : 0;
+    DialogAfterMessage(dialog, owner, message, wParam);
+    return IsWindow(dialog) ? result : 0;
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "alm32b/globals.h"
 #include "alm32b/reminder.h"
 #include "alm32b/section.h"
+#include "book/shell/dialogkit.h"
 #include "book/shell/shell_private.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/controls/controls.h"
@@ -32,8 +33,7 @@ constexpr uint32_t kLeadMax = 1440, kLeadDefault = 5;
 constexpr uint32_t kEntryDate = 6;
 constexpr uint32_t kTablePlanner = 1792;
 constexpr int32_t kStorageGroupware = 1;
-constexpr DWORD kOpenFlags = 0x180C; // hide read-only, keep the directory, path and file must exist
-constexpr uint32_t kErrDialog = 5, kErrBrowse = 53;
+constexpr uint32_t kErrDialog = 5;
 constexpr char kTimePicture[] = "HH:mm";
 constexpr char kWavePattern[] = "*.wav";
 constexpr char kDataPathValue[] = "Data Path";
@@ -50,17 +50,12 @@ struct ReminderRecord {
     uint32_t interval;
 };
 
-std::vector<ReminderRecord *> &Records() {
-    static std::vector<ReminderRecord *> records;
+DialogRecords<ReminderRecord> &Records() {
+    static DialogRecords<ReminderRecord> records;
     return records;
 }
 
-ReminderRecord *RecordOf(HWND dialog) {
-    for (ReminderRecord *r : Records())
-        if (r->dialog == dialog)
-            return r;
-    return nullptr;
-}
+ReminderRecord *RecordOf(HWND dialog) { return Records().Of(dialog); }
 
 std::string LoadText(UINT id) {
     LPSTR text = BookLoadString(g.hResources, id);
@@ -260,35 +255,15 @@ bool SaveDialogToAlarm(HWND dialog, ReminderRecord *r) {
 }
 
 void BrowseProgram(HWND dialog) {
-    std::string filter = LoadText(kStrFilter);
-    const std::string title = LoadText(kStrBrowseTitle);
-    if (!filter.empty()) {
-        const char separator = filter.back();
-        for (char &c : filter)
-            if (c == separator)
-                c = '\0';
-    }
-    filter.push_back('\0');
     char file[MAX_PATH] = "";
-    OPENFILENAMEA open{};
-    open.lStructSize = sizeof open;
-    open.hwndOwner = dialog;
-    open.lpstrFilter = filter.c_str();
-    open.nFilterIndex = 1;
-    open.lpstrFile = file;
-    open.nMaxFile = sizeof file;
-    open.lpstrTitle = title.c_str();
-    open.Flags = kOpenFlags;
     HWND book = BookGetBookWindow(GetParent(dialog));
     EnableWindow(book, FALSE);
-    BOOL chosen = GetOpenFileNameA(&open);
+    const bool chosen = DialogBrowseFile(dialog, kStrFilter, kStrBrowseTitle, file, sizeof file);
     EnableWindow(book, TRUE);
     if (chosen) {
         // A path with blanks is quoted, so that it stays one program name.
         const std::string text = std::strchr(file, ' ') ? "\"" + std::string(file) + "\"" : std::string(file);
         SetDlgItemTextA(dialog, kIdProgram, text.c_str());
-    } else if (DWORD error = CommDlgExtendedError()) {
-        PlReportError(kErrBrowse, static_cast<uint32_t>(error));
     }
 }
 
@@ -347,18 +322,13 @@ INT_PTR CALLBACK ReminderDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
     case WM_COMMAND:
         OnCommand(dialog, LOWORD(wParam), HIWORD(wParam));
         break;
-    case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_CLOSE)
-            SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-        break;
     default:
         // The tune played from the dialog is closed on its notice.
         if (message == PUMP_MSG_MCINOTIFY && g.mciSendString)
             g.mciSendString("close wav1", nullptr, 0, HWND(), 0);
         break;
     }
-    if (PlIsErrorPending())
-        PlShowPendingError(IsWindow(dialog) ? dialog : owner);
+    DialogAfterMessage(dialog, owner, message, wParam);
     return 0;
 }
 
@@ -379,13 +349,10 @@ int32_t Reminder_ShowReminderDialogBox(HWND window, MEMREC *entry, MEMREC **alar
     if (fetched && (!Reminder_ReadAssociatedRecord(window, entry, alarm, TRUE) || !*alarm))
         return 0;
     record.alarm = *alarm;
-    Records().push_back(&record);
+    Records().Add(&record);
     INT_PTR r = DialogBoxParamA(g.hResources, "REMINDER", BookGetBookWindow(window), ReminderDlgProc,
                                 reinterpret_cast<LPARAM>(&record));
-    std::vector<ReminderRecord *> &records = Records();
-    for (size_t i = 0; i < records.size(); ++i)
-        if (records[i] == &record)
-            records.erase(records.begin() + static_cast<std::ptrdiff_t>(i));
+    Records().Remove(&record);
     if (r == IDOK)
         return 1;
     if (fetched) {

@@ -11,6 +11,7 @@
 #include "alm32b/general.h"
 #include "alm32b/globals.h"
 #include "alm32b/reminder.h"
+#include "book/shell/dialogkit.h"
 #include "book/shell/shell_private.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
@@ -36,17 +37,12 @@ struct MessageRecord {
     MEMREC *entry;
 };
 
-std::vector<MessageRecord *> &Records() {
-    static std::vector<MessageRecord *> records;
+DialogRecords<MessageRecord> &Records() {
+    static DialogRecords<MessageRecord> records;
     return records;
 }
 
-MessageRecord *RecordOf(HWND dialog) {
-    for (MessageRecord *r : Records())
-        if (r->dialog == dialog)
-            return r;
-    return nullptr;
-}
+MessageRecord *RecordOf(HWND dialog) { return Records().Of(dialog); }
 
 std::string Field(MEMREC *record, uint32_t field) {
     const char *text = static_cast<const char *>(RsGetField(record, field));
@@ -162,15 +158,10 @@ INT_PTR CALLBACK Reminder_MessageDlgProc(HWND dialog, UINT message, WPARAM wPara
         if (HIWORD(wParam) == 0)
             OnCommand(dialog, LOWORD(wParam));
         break;
-    case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_CLOSE)
-            SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-        break;
     default:
         break;
     }
-    if (PlIsErrorPending())
-        PlShowPendingError(IsWindow(dialog) ? dialog : owner);
+    DialogAfterMessage(dialog, owner, message, wParam);
     return 0;
 }
 
@@ -196,13 +187,10 @@ int32_t Reminder_Snooze(MEMREC *alarm, uint32_t minutes) {
 
 int32_t ShowReminder_MessageDialogBox(HWND window, MEMREC *alarm, MEMREC *entry) {
     MessageRecord record{HWND(), alarm, entry};
-    Records().push_back(&record);
+    Records().Add(&record);
     INT_PTR r = DialogBoxParamA(g.hResources, "REMINDER_MESSAGE", BookGetBookWindow(window), Reminder_MessageDlgProc,
                                 reinterpret_cast<LPARAM>(&record));
-    std::vector<MessageRecord *> &records = Records();
-    for (size_t i = 0; i < records.size(); ++i)
-        if (records[i] == &record)
-            records.erase(records.begin() + static_cast<std::ptrdiff_t>(i));
+    Records().Remove(&record);
     if (r == -1) {
         PlReportError(kErrDialog);
         return 0;

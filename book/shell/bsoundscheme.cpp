@@ -9,6 +9,7 @@
 #include "alm32b/book.h"
 #include "alm32b/globals.h"
 #include "book/common/common.h"
+#include "book/shell/dialogkit.h"
 #include "book/shell/shell_private.h"
 #include "platform/base/lstr.h"
 #include "platform/kernel/file.h"
@@ -25,8 +26,6 @@ constexpr int kIdApply = 100, kIdEvents = 102, kIdTest = 104, kIdStop = 105, kId
 constexpr UINT kStrNoSound = 27335, kStrFilter = 27336, kStrBrowseTitle = 27331;
 constexpr uint32_t kPathSize = 260;
 constexpr uint32_t kStopActive = 2;
-constexpr DWORD kOpenFlags = 0x180C; // hide read-only, keep the directory, path and file must exist
-constexpr uint32_t kErrBrowse = 53;
 constexpr char kLabelsKey[] = "AppEvents\\EventLabels\\";
 constexpr char kWavePattern[] = "*.wav";
 
@@ -110,30 +109,9 @@ void WriteSound(HWND dialog) {
 }
 
 void Browse(HWND dialog) {
-    std::string filter = LoadText(kStrFilter);
-    const std::string title = LoadText(kStrBrowseTitle);
-    if (!filter.empty()) {
-        const char separator = filter.back();
-        for (char &c : filter)
-            if (c == separator)
-                c = '\0';
-    }
-    filter.push_back('\0');
     char file[kPathSize] = "";
-    OPENFILENAMEA open{};
-    open.lStructSize = sizeof open;
-    open.hwndOwner = dialog;
-    open.lpstrFilter = filter.c_str();
-    open.nFilterIndex = 1;
-    open.lpstrFile = file;
-    open.nMaxFile = sizeof file;
-    open.lpstrTitle = title.c_str();
-    open.Flags = kOpenFlags;
-    if (!GetOpenFileNameA(&open)) {
-        if (DWORD error = CommDlgExtendedError())
-            PlReportError(kErrBrowse, static_cast<uint32_t>(error));
+    if (!DialogBrowseFile(dialog, kStrFilter, kStrBrowseTitle, file, sizeof file))
         return;
-    }
     const std::string path = file;
     const size_t cut = LastSeparator(path);
     SoundFolder() = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
@@ -216,14 +194,9 @@ INT_PTR CALLBACK OS2Sound_MessageDlgProc(HWND dialog, UINT message, WPARAM wPara
         if (owner)
             SendMessageA(owner, WM_ENTERIDLE, 0, 0);
         break;
-    case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_CLOSE)
-            SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-        break;
     default:
         break;
     }
-    if (PlIsErrorPending())
-        PlShowPendingError(IsWindow(dialog) ? dialog : owner);
+    DialogAfterMessage(dialog, owner, message, wParam);
     return 0;
 }

@@ -115,6 +115,30 @@ bool Approved(HWND window, const std::string &text) {
     return true;
 }
 
+// What a due walk finds at an alarm.
+enum class DueAlarm { Active, Off, Orphan, Broken, Failed };
+
+// Reads the alarm's off flag and its entry (into *entry, a reference the
+// caller releases, when Active). A link error of the store is cleared
+// (Broken): one broken link never blocks the book.
+DueAlarm Examine(MEMREC *alarm, MEMREC **entry) {
+    *entry = nullptr;
+    uint32_t off = 0;
+    if (!ReminderNumber(alarm, RS_ALARM_OFF, &off))
+        return DueAlarm::Failed;
+    if (off)
+        return DueAlarm::Off;
+    MEMREC *linked = RsGetFirstLinked(alarm, RS_LINK_ALARM);
+    if (linked == RS_FAILED_RECORD) {
+        PlClearError();
+        return DueAlarm::Broken;
+    }
+    if (!linked)
+        return DueAlarm::Orphan;
+    *entry = linked;
+    return DueAlarm::Active;
+}
+
 // Rings one active alarm whose entry is entry: 1 go on, 0 stop with a failure.
 int32_t RingOne(HWND window, MEMREC *alarm, MEMREC *entry) {
     EVENTPARMBLOCK claim{};
@@ -178,19 +202,17 @@ int32_t Reminder_RingDueAlarms(HWND window, BOOL missed) {
         MEMREC *alarm = *at;
         if (alarm == RS_FAILED_RECORD)
             continue;
-        uint32_t off = 0;
-        if (!ReminderNumber(alarm, RS_ALARM_OFF, &off)) {
+        MEMREC *entry = nullptr;
+        const DueAlarm found = Examine(alarm, &entry);
+        if (found == DueAlarm::Failed) {
             result = 0;
             break;
         }
-        if (off)
-            continue;
-        MEMREC *entry = RsGetFirstLinked(alarm, RS_LINK_ALARM);
-        if (entry == RS_FAILED_RECORD) { // one broken link never blocks the book
-            PlClearError();
+        if (found == DueAlarm::Broken)
             break;
-        }
-        if (!entry) { // its entry is gone: so is the alarm
+        if (found == DueAlarm::Off)
+            continue;
+        if (found == DueAlarm::Orphan) { // its entry is gone: so is the alarm
             if (RsLockRecord(alarm) == 1)
                 RsDeleteAlarm(alarm);
             RsRemoveFromArray(due, alarm);
@@ -235,20 +257,18 @@ int32_t Reminder_CheckDatabaseForMissedAlarms(HWND window, uint32_t *count, BOOL
         MEMREC *alarm = *at;
         if (alarm == RS_FAILED_RECORD)
             continue;
-        MEMREC *entry = RsGetFirstLinked(alarm, RS_LINK_ALARM);
-        if (entry == RS_FAILED_RECORD) {
-            PlClearError();
-            break;
-        }
-        if (!entry) // an alarm without entry is not missed (the minute check deletes it)
-            continue;
-        RsReleaseRecord(entry, 0);
-        uint32_t off = 0;
-        if (!ReminderNumber(alarm, RS_ALARM_OFF, &off)) {
+        MEMREC *entry = nullptr;
+        const DueAlarm found = Examine(alarm, &entry);
+        if (entry)
+            RsReleaseRecord(entry, 0);
+        if (found == DueAlarm::Failed) {
             result = 0;
             break;
         }
-        if (off)
+        if (found == DueAlarm::Broken)
+            break;
+        // An alarm without entry is not missed (the minute check deletes it).
+        if (found != DueAlarm::Active)
             continue;
         ++*count;
         if (mark ? !ReminderSwitch(alarm, 1) : false)

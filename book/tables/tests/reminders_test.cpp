@@ -216,8 +216,9 @@ TEST_F(Reminders, MissedAlarmsAreAskedForOnceAndNoSwitchesThemOff) {
         EXPECT_EQ(Reminder_CheckMissedReminders(&block, nullptr), 1);
         EXPECT_EQ(asked, texts[k]);
         EXPECT_EQ(Off(early), 1u);
-        if (k == 1)
+        if (k == 1) {
             EXPECT_EQ(Off(later), 1u);
+        }
     }
     // Nothing missed: nothing asked.
     EVENTPARMBLOCK block{};

@@ -90,8 +90,9 @@ TEST(WaveHeader, ChunksCheckedAgainstTheFile) {
     for (const auto &c : cases) {
         MciWaveInfo info{};
         EXPECT_EQ(Read(c.bytes, &info), c.good) << c.what;
-        if (c.good)
+        if (c.good) {
             EXPECT_EQ(info.durationMs, c.durationMs) << c.what;
+        }
     }
 }
 

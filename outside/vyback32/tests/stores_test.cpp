@@ -173,8 +173,9 @@ TEST_F(Stores, DueAlarmsByTimeAndLead) {
         V want = c.due;
         std::sort(want.begin(), want.end());
         EXPECT_EQ(got, want) << int(c.now.hour) << ":" << int(c.now.minute) << " flag " << c.flag;
-        if (want.empty())
+        if (want.empty()) {
             EXPECT_EQ(due, nullptr);
+        }
         // One taken out is skipped by the walk and not released twice.
         if (due && due[0]) {
             ASSERT_TRUE(RsRemoveFromArray(due, due[0]));
