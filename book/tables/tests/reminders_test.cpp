@@ -121,6 +121,29 @@ class Reminders : public BookTables {
         clock_.Advance(static_cast<uint64_t>(want - have) * 1000);
     }
 
+    // Makes the book read-only for its user (level 2) and opens it again,
+    // with "Entries" open.
+    void ReopenReadOnly() {
+        SESSION *session = nullptr;
+        ASSERT_TRUE(RsMakeSureSession(window_, &session));
+        DIRCACHE *cache = RsNewSessionObject(session);
+        char user[64] = "";
+        RsGetUserName(cache, user, sizeof user);
+        RsReleaseSessionObject(cache);
+        RsFreeSession(session);
+        ASSERT_TRUE(RsSetUserAccess(inst_.hFile, user, 2));
+        if (entries_)
+            RsCloseTable(entries_, 0);
+        EVENTPARMBLOCK block{};
+        block.hwnd = window_;
+        Reminder_OnFileClose(&block, nullptr);
+        CloseBook();
+        OpenBook();
+        ASSERT_EQ(RsGetFileLevel(inst_.hFile), 2u);
+        OpenAlarms();
+        entries_ = Open("Entries");
+    }
+
     testkit::VirtualClock clock_;
     MEMTABLE *entries_ = nullptr;
     bool opened_ = false;
@@ -281,23 +304,7 @@ TEST_F(Reminders, AReadOnlyBookRingsNothing) {
     MEMREC *entry = AddEntry("Quiet", At(10, 0));
     SetAlarm(entry, At(10, 0), 0, "ding.wav", "");
     RsReleaseRecord(entry, 0);
-    RsCloseTable(entries_, 0);
-    entries_ = nullptr;
-    SESSION *session = nullptr;
-    ASSERT_TRUE(RsMakeSureSession(window_, &session));
-    DIRCACHE *cache = RsNewSessionObject(session);
-    char user[64] = "";
-    RsGetUserName(cache, user, sizeof user);
-    RsReleaseSessionObject(cache);
-    RsFreeSession(session);
-    ASSERT_TRUE(RsSetUserAccess(inst_.hFile, user, 2));
-    EVENTPARMBLOCK block{};
-    block.hwnd = window_;
-    Reminder_OnFileClose(&block, nullptr);
-    CloseBook();
-    OpenBook();
-    ASSERT_EQ(RsGetFileLevel(inst_.hFile), 2u);
-    OpenAlarms();
+    ReopenReadOnly();
     SetTime(10, 0);
     Tick(); // an unanswered alarm message would fail the test
     EXPECT_TRUE(g_mci.empty());
@@ -346,23 +353,8 @@ TEST_F(Reminders, TheAlarmDialogOfANewAlarmAndOfAReadOnlyBook) {
     EXPECT_EQ(Value<uint32_t>(entry, kEntryFlag), 1u);
 
     // The same book read-only: the alarm is shown with OK disabled.
-    SESSION *session = nullptr;
-    ASSERT_TRUE(RsMakeSureSession(window_, &session));
-    DIRCACHE *cache = RsNewSessionObject(session);
-    char user[64] = "";
-    RsGetUserName(cache, user, sizeof user);
-    RsReleaseSessionObject(cache);
-    RsFreeSession(session);
-    ASSERT_TRUE(RsSetUserAccess(inst_.hFile, user, 2));
     RsReleaseRecord(entry, 0);
-    RsCloseTable(entries_, 0);
-    EVENTPARMBLOCK block{};
-    block.hwnd = window_;
-    Reminder_OnFileClose(&block, nullptr);
-    CloseBook();
-    OpenBook();
-    OpenAlarms();
-    entries_ = Open("Entries");
+    ReopenReadOnly();
     entry = RsFetchRecord(entries_, 0, RS_FETCH_FIRST);
     ASSERT_TRUE(entry && entry != RS_FAILED_RECORD);
     testkit::Respond("look and cancel", [&] {
