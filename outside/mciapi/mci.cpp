@@ -33,6 +33,13 @@ struct Device {
 struct MciState {
     std::vector<Device> devices;
     uint32_t nextId = 1;
+    // The module may be let go while a sound plays: its timers must not
+    // outlive the procedure they call.
+    ~MciState() {
+        for (const Device &d : devices)
+            if (d.timer)
+                KillTimer(HWND(), d.timer);
+    }
 };
 
 MciState &S() {

@@ -10,6 +10,7 @@
 
 #include "../mciapi.h"
 #include "../wave.h"
+#include "platform/kernel/module.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/user.h"
@@ -219,6 +220,22 @@ TEST_F(Mci, PlayFileStopsTheOneBefore) {
     testkit::AdvanceAndPump(clock, 1000);
     EXPECT_TRUE(g_notices.empty()); // played without notify
     EXPECT_NE(Log().find("mciPlayFile " + half + " 0\n"), std::string::npos);
+}
+
+// The module let go while a sound plays: its end never calls into it.
+TEST_F(Mci, TheModuleGoesWithItsTimers) {
+    ASSERT_TRUE(testkit::CopyFromBuild("mmpm.so"));
+    HMODULE module = LoadLibraryA("MMPM.DLL");
+    ASSERT_TRUE(module);
+    using SendString = uint32_t (*)(LPCSTR, LPSTR, uint32_t, HWND, uint32_t);
+    auto send = reinterpret_cast<SendString>(GetProcAddress(module, "mciSendString"));
+    ASSERT_TRUE(send);
+    const std::string open = "open \"" + dir + "/half.wav\" alias wav1";
+    ASSERT_EQ(send(open.c_str(), nullptr, 0, HWND(), 0), 0u);
+    ASSERT_EQ(send("play wav1 notify", nullptr, 0, window, 0), 0u);
+    FreeLibrary(module);
+    testkit::AdvanceAndPump(clock, 1000);
+    EXPECT_TRUE(g_notices.empty());
 }
 
 } // namespace
