@@ -3,6 +3,7 @@
 //
 // Date and time are edit fields here, read and written in the locale's
 // short date and 24-hour time through the portability layer.
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -123,8 +124,8 @@ void ShowState(HWND dialog, bool on) {
 
 // Selects the first item equal to text (compared on its first 39
 // characters, case counting); false when none is.
-bool SelectTune(HWND dialog, const char *text) {
-    HWND combo = GetDlgItem(dialog, kIdTune);
+bool SelectTune(HWND dialog, int id, const char *text) {
+    HWND combo = GetDlgItem(dialog, id);
     const LRESULT count = SendMessageA(combo, CB_GETCOUNT, 0, 0);
     std::string wanted(text, strnlen(text, kTuneText - 1));
     std::vector<char> item;
@@ -186,7 +187,6 @@ bool InitDialog(HWND dialog, ReminderRecord *r) {
         r->interval = 10;
     DATETIME when{};
     const bool stored = ReadDate(r->alarm, RS_ALARM_TIME, &when) && !IsNoDate(when);
-    FillTunes(dialog, kIdTune);
     if (stored) {
         ShowDateTime(dialog, when);
         SetDlgItemInt(dialog, kIdLead, Number(r->alarm, RS_ALARM_LEAD, 0), FALSE);
@@ -196,7 +196,9 @@ bool InitDialog(HWND dialog, ReminderRecord *r) {
                          : Number(r->alarm, RS_ALARM_BEFORE, 1) ? kIdBefore
                                                                 : kIdAfter);
         EnableTiming(dialog, atTime);
-        if (!SelectTune(dialog, Text(r->alarm, RS_ALARM_TUNE).c_str()))
+        std::snprintf(r->tune, sizeof r->tune, "%s", Text(r->alarm, RS_ALARM_TUNE).c_str());
+        Reminder_TuneFillComboBox(dialog, kIdTune, TRUE, nullptr, nullptr);
+        if (SendDlgItemMessageA(dialog, kIdTune, CB_GETCURSEL, 0, 0) < 0)
             SendDlgItemMessageA(dialog, kIdTune, CB_SETCURSEL, 0, 0);
         SetDlgItemTextA(dialog, kIdMessage, Text(r->alarm, RS_ALARM_MESSAGE).c_str());
         SetDlgItemTextA(dialog, kIdProgram, Text(r->alarm, RS_ALARM_PROGRAM).c_str());
@@ -210,12 +212,10 @@ bool InitDialog(HWND dialog, ReminderRecord *r) {
         CheckRadioButton(dialog, kIdBefore, kIdAtTime, kIdBefore);
         EnableTiming(dialog, false);
         // The favourite tune, else the second entry (the first after "no tune").
-        char favourite[kTuneText] = "";
-        BookGetProfileString(g.registryKeys[BOOK_KEY_USERSETUP], kFavouriteValue, LoadText(kStrNoTune).c_str(),
-                             favourite, sizeof favourite, PL_STORE_USER);
+        Reminder_TuneFillComboBox(dialog, kIdTune, FALSE, g.registryKeys[BOOK_KEY_USERSETUP], kFavouriteValue);
         PBOOKINST inst = BookGetInstance(BookGetBookWindow(GetParent(dialog)));
-        const char *wanted = inst && inst->user.alarmTune[0] ? inst->user.alarmTune : favourite;
-        if (!SelectTune(dialog, wanted))
+        const bool favourite = inst && inst->user.alarmTune[0] && SelectTune(dialog, kIdTune, inst->user.alarmTune);
+        if (!favourite && SendDlgItemMessageA(dialog, kIdTune, CB_GETCURSEL, 0, 0) < 0)
             SendDlgItemMessageA(dialog, kIdTune, CB_SETCURSEL, 1, 0);
         CheckDlgButton(dialog, kIdShow, BST_CHECKED);
         ShowState(dialog, true);
@@ -364,6 +364,33 @@ int32_t Reminder_ShowReminderDialogBox(HWND window, MEMREC *entry, MEMREC **alar
         return 0;
     }
     return 2;
+}
+
+int32_t Reminder_TuneFillComboBox(HWND dialog, int id, BOOL keepCurrent, LPCSTR section, LPCSTR key) {
+    ReminderRecord *r = RecordOf(dialog);
+    char current[kTuneText] = "";
+    if (!keepCurrent) {
+        if (section && key)
+            BookGetProfileString(section, key, LoadText(kStrNoTune).c_str(), current, sizeof current, PL_STORE_USER);
+        if (r)
+            std::snprintf(r->tune, sizeof r->tune, "%s", current);
+    } else if (r) {
+        std::snprintf(current, sizeof current, "%s", r->tune);
+    }
+    FillTunes(dialog, id);
+    SelectTune(dialog, id, current);
+    return 1;
+}
+
+int32_t Reminder_TuneFillComboBoxEx(HWND dialog, int id, BOOL keepCurrent) {
+    PBOOKINST inst = BookGetInstance(BookGetBookWindow(dialog));
+    if (!inst)
+        return 0;
+    if (!keepCurrent && !inst->user.alarmTune[0])
+        std::snprintf(inst->user.alarmTune, sizeof inst->user.alarmTune, "%s", LoadText(kStrNoTune).c_str());
+    FillTunes(dialog, id);
+    SelectTune(dialog, id, inst->user.alarmTune);
+    return 1;
 }
 
 int32_t CALLBACK Book_RightMouseAlarm(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {

@@ -62,6 +62,15 @@ BOOK_API int32_t ShowReminder_MessageDialogBox(HWND window, MEMREC *alarm, MEMRE
 // Snoozes the alarm: on again at now (seconds dropped) plus minutes; 1.
 BOOK_API int32_t Reminder_Snooze(MEMREC *alarm, uint32_t minutes);
 
+// Fills combo box id of dialog with the tunes (the wave folder's wave files
+// when a wave device is there, the no-tune entry, the melodies) and selects
+// the current tune: the value key of section (default the no-tune entry),
+// or with keepCurrent the tune the alarm dialog holds. Names compare on
+// their first 39 characters. 1.
+BOOK_API int32_t Reminder_TuneFillComboBox(HWND dialog, int id, BOOL keepCurrent, LPCSTR section, LPCSTR key);
+// The same with the book's favourite tune as the current one (set to the
+// no-tune entry when empty, unless keepCurrent). 1, 0 without a book.
+BOOK_API int32_t Reminder_TuneFillComboBoxEx(HWND dialog, int id, BOOL keepCurrent);
 // The right-mouse menu's Alarm item: the alarm dialog of the focused
 // entry, then the alarm stored with it.
 BOOK_API int32_t CALLBACK Book_RightMouseAlarm(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);

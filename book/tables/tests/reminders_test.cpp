@@ -310,17 +310,25 @@ TEST_F(Reminders, AReadOnlyBookRingsNothing) {
     EXPECT_TRUE(g_mci.empty());
 }
 
+char g_tunesKey[] = "Software\\Zorva\\Almerind\\97.1\\Tunes";
+
 TEST_F(Reminders, TheAlarmDialogOfANewAlarmAndOfAReadOnlyBook) {
+    // Two melodies, the second the favourite.
+    g.registryKeys[BOOK_KEY_TUNES] = g_tunesKey;
+    PlWriteSetting(g_tunesKey, "Bells", "37,4", nullptr, PL_STORE_USER);
+    PlWriteSetting(g_tunesKey, "Westminster", "40,4,36,4", nullptr, PL_STORE_USER);
+    PlWriteSetting(g_userSetupKey, "Favourite Alarm Tune", "Westminster", nullptr, PL_STORE_USER);
     MEMREC *entry = AddEntry("Meeting", At(14, 0));
     DATETIME when = At(14, 0);
     MEMREC *alarm = nullptr;
     struct Seen {
-        std::string lead;
+        std::string lead, tune;
         bool before, dateEnabled, leadEnabled, show, okEnabled, offEnabled, onEnabled;
     } seen{}, atTime{};
     auto look = [](Seen *out) {
         HWND d = testkit::ActiveDialog();
         out->lead = testkit::ControlText(108);
+        out->tune = testkit::ControlText(104);
         out->before = IsDlgButtonChecked(d, 418) == BST_CHECKED;
         out->dateEnabled = IsWindowEnabled(GetDlgItem(d, 105)) && IsWindowEnabled(GetDlgItem(d, 101));
         out->leadEnabled = IsWindowEnabled(GetDlgItem(d, 108)) != 0;
@@ -339,12 +347,14 @@ TEST_F(Reminders, TheAlarmDialogOfANewAlarmAndOfAReadOnlyBook) {
     // A new alarm: 5 minutes before the entry's time, which is shown but
     // not editable; shows its message; on.
     EXPECT_EQ(seen.lead, "5");
+    EXPECT_EQ(seen.tune, "Westminster");
     EXPECT_TRUE(seen.before && seen.show && seen.okEnabled && seen.offEnabled && seen.leadEnabled);
     EXPECT_FALSE(seen.dateEnabled || seen.onEnabled);
     EXPECT_TRUE(atTime.dateEnabled);
     EXPECT_FALSE(atTime.leadEnabled);
     ASSERT_TRUE(alarm);
     EXPECT_EQ(Value<uint16_t>(alarm, RS_ALARM_LEAD), 0);
+    EXPECT_STREQ(static_cast<const char *>(RsGetField(alarm, RS_ALARM_TUNE)), "Westminster");
     EXPECT_EQ(Value<uint32_t>(alarm, RS_ALARM_BEFORE), 1u);
     EXPECT_EQ(Value<DATETIME>(alarm, RS_ALARM_TIME).hour, 14);
     ASSERT_EQ(RsLockRecord(entry), 1);
@@ -364,6 +374,8 @@ TEST_F(Reminders, TheAlarmDialogOfANewAlarmAndOfAReadOnlyBook) {
     EXPECT_EQ(Reminder_ShowReminderDialogBox(window_, entry, &alarm, &when, 8, 0, 10), 2);
     EXPECT_FALSE(seen.okEnabled);
     EXPECT_EQ(seen.lead, "0"); // the stored alarm, at its time
+    EXPECT_EQ(seen.tune, "Westminster");
+    g.registryKeys[BOOK_KEY_TUNES] = nullptr;
     EXPECT_EQ(alarm, nullptr);
     RsReleaseRecord(entry, 0);
 }
