@@ -17,6 +17,7 @@
 #include "alm32b/entries.h"
 #include "alm32b/links.h"
 #include "alm32b/events.h"
+#include "alm32b/find.h"
 #include "alm32b/general.h"
 #include "alm32b/globals.h"
 #include "alm32b/shell.h"
@@ -459,6 +460,50 @@ int32_t CALLBACK OnShowEntry(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     return TurnToEntry(block->hwnd, request->section, list, index) ? PUMP_HANDLED : PUMP_FAILED;
 }
 
+// Event 5466: the find code's first pass walks the entries of this type's
+// sections in the search's scope, in their order, until the user cancels
+// at a match (the second pass has nothing left: the first saw them all).
+int32_t CALLBACK OnFindQuery(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    auto *search = reinterpret_cast<PFINDSEARCH>(block->lParam);
+    PBOOKINST inst = BookGetInstance(block->hwnd);
+    if (!search || !inst || search->pass != 0)
+        return PUMP_CONTINUE;
+    const AlsListType *type = Type(data);
+    std::vector<uint32_t> fields;
+    for (uint32_t i = 0; i < type->fieldCount; ++i)
+        if ((type->fields[i].type & 0xFF) == RS_FIELD_TEXT)
+            fields.push_back(type->fields[i].number);
+    fields.push_back(0);
+    for (PSECTIONINST s = inst->pFirstSection; s; s = s->next) {
+        ListSection *list = Mine(data, s);
+        if (!list || (search->scope != FIND_SCOPE_ALL && search->scope != FIND_SCOPE_RESTART && search->scope != s))
+            continue;
+        if (!Loaded(s, list))
+            return PUMP_FAILED;
+        // The list may be read again while the search waits at a match.
+        std::vector<MEMREC *> entries = list->entries;
+        for (MEMREC *r : entries)
+            RsAddRecordRef(r);
+        uint32_t more = 1;
+        bool ok = true;
+        size_t k = 0;
+        for (; k < entries.size() && more && ok; ++k) {
+            search->fields = fields.data();
+            search->secondFields = nullptr;
+            ok = Find_SearchRecord(search, &more, entries[k], nullptr) != 0;
+        }
+        for (; k < entries.size(); ++k)
+            RsReleaseRecord(entries[k], 0);
+        if (!ok)
+            return PUMP_FAILED;
+        if (!more) {
+            block->result = 1;
+            return PUMP_HANDLED;
+        }
+    }
+    return PUMP_CONTINUE;
+}
+
 // Event 5453: the entry's one-line description (kinds 1 and 2), or its text
 // for the clipboard (kind 3).
 int32_t CALLBACK OnDescribe(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
@@ -631,6 +676,7 @@ int32_t AlsListStart(HWND window, PSECTIONTYPE descriptor, const AlsListType *ty
         {BE_RECORDADD, OnRecordAdd},           {BE_BEGINRECORDEDIT, OnBeginRecordEdit},
         {BE_RECORDDELETE, OnRecordDelete},     {BE_SHOWENTRY, OnShowEntry},
         {BE_GETOBJECTDESCRIPTION, OnDescribe}, {BE_GETSECTIONSTRING, OnSectionString},
+        {BE_FINDQUERY, OnFindQuery},
     };
     // Until the book lets the library go (event 5329).
     for (const auto &row : rows)

@@ -9,11 +9,12 @@
 
 #include "alm32b/book.h"
 #include "alm32b/globals.h"
+#include "book/common/common.h"
 
 namespace {
 
 constexpr size_t kJournalSize = 64;
-constexpr uint32_t kSoundEvents = 19;
+constexpr uint32_t kSoundEvents = BOOK_SOUND_EVENTS;
 constexpr uint32_t kUserStore = 1;
 // The registry's path buffers: a sound file longer than this is cut here.
 constexpr uint32_t kSoundPathMax = 260;
@@ -58,47 +59,35 @@ void NoteSound(uint32_t index) {
     journal.push_back(index);
 }
 
-// The event's sound file as stored; empty when none is set.
-std::string SoundFile(uint32_t index) {
-    std::string key = std::string(kSchemeKey) + kEventNames[index] + kCurrentKey;
+} // namespace
+
+std::string BookSoundFile(uint32_t index) {
+    if (index >= kSoundEvents)
+        return std::string();
     char file[kSoundPathMax + 1] = {};
-    BookGetProfileString(key.c_str(), "", "", file, sizeof file, kUserStore);
+    BookGetProfileString(BookSoundSchemeKey(index).c_str(), "", "", file, sizeof file, kUserStore);
     return file;
 }
 
-// The open command for a stored file value. The value is the user's
-// setting, not ours: a path with spaces is stored in double quotes, which
-// are taken off and put back around the whole path, so no part of the value
-// can add words of its own to the command. A value with a quote inside is
-// refused (false). An empty value names no file, which the device refuses.
-bool OpenCommand(const std::string &stored, std::string *command) {
-    std::string path = stored;
-    if (path.size() >= 2 && path.front() == '"' && path.back() == '"')
-        path = path.substr(1, path.size() - 2);
-    if (path.find('"') != std::string::npos)
-        return false;
-    for (char c : path)
-        if (static_cast<unsigned char>(c) < 0x20)
-            return false;
-    *command = "open ";
-    if (!path.empty())
-        *command += "\"" + path + "\"";
-    *command += " alias wav1 wait";
-    return true;
+std::string BookSoundSchemeKey(uint32_t index) {
+    return index < kSoundEvents ? std::string(kSchemeKey) + kEventNames[index] + kCurrentKey : std::string();
 }
 
-} // namespace
+LPCSTR BookSoundEventName(uint32_t index) { return index < kSoundEvents ? kEventNames[index] : nullptr; }
 
 BOOL Bookmgr_PlaySound(HWND window, uint32_t index, BOOL force) {
     PBOOKINST inst = BookGetInstance(BookGetBookWindow(window));
     if (index >= kSoundEvents || (!force && inst && inst->user.muteSounds))
         return TRUE;
     NoteSound(index);
-    std::string file = SoundFile(index);
+    return BookPlayWave(window, BookSoundFile(index));
+}
+
+BOOL BookPlayWave(HWND window, const std::string &file) {
     if (!g.mciSendString)
         return FALSE;
     std::string open;
-    if (!OpenCommand(file, &open))
+    if (!BookWaveOpenCommand(file, &open))
         return TRUE;
     // A refusal, the alias still held by a sound that has not finished
     // among them, plays nothing and is no error to the caller.
@@ -124,4 +113,20 @@ uint32_t BookTakeSounds(uint32_t *out, uint32_t max) {
     }
     journal.clear();
     return n;
+}
+
+bool BookWaveOpenCommand(const std::string &stored, std::string *command) {
+    std::string path = stored;
+    if (path.size() >= 2 && path.front() == '"' && path.back() == '"')
+        path = path.substr(1, path.size() - 2);
+    if (path.find('"') != std::string::npos)
+        return false;
+    for (char c : path)
+        if (static_cast<unsigned char>(c) < 0x20)
+            return false;
+    *command = "open ";
+    if (!path.empty())
+        *command += "\"" + path + "\"";
+    *command += " alias wav1 wait";
+    return true;
 }

@@ -10,6 +10,7 @@
 #include "alm32b/commands.h"
 #include "alm32b/exchange.h"
 #include "alm32b/file.h"
+#include "alm32b/find.h"
 #include "alm32b/tools.h"
 #include "alm32b/globals.h"
 #include "alm32b/shell.h"
@@ -341,7 +342,7 @@ int32_t ShellOpenBookHandlers(HWND window, PBOOKINST inst, PEVENTPARMBLOCK block
                                     BE_FILECLOSED))
         return 0;
     if (!PumpAddTransientEventEvent(window, WM_KEYDOWN, PUMP_POS_END, nullptr, Book_OnKey, nullptr, BE_FILECLOSED) ||
-        !Book_EnableImportExportMenuItems(block, data))
+        !Book_EnableImportExportMenuItems(block, data) || !Find_OnFileOpen(window))
         return 0;
     return PumpAddTransientEventEvent(window, BE_CHECKSAVE, PUMP_POS_END, nullptr, Book_OnCheckSave, nullptr,
                                       BE_FILECLOSED) &&

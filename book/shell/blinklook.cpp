@@ -11,6 +11,7 @@
 #include "book/shell/shell_private.h"
 #include "platform/res/resource.h"
 #include "vyiso32/vyiso32.h"
+#include "vyiso32/vyiso32_picture.h"
 
 namespace {
 

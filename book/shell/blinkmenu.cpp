@@ -32,6 +32,7 @@
 #include "platform/user/input.h"
 #include "platform/user/menu.h"
 #include "platform/user/messages.h"
+#include "platform/user/paint.h"
 #include "platform/user/sysmetrics.h"
 #include "platform/user/window.h"
 #include "vyiso32/vyiso32.h"

@@ -12,6 +12,7 @@
 #include "alm32b/file.h"
 #include "alm32b/general.h"
 #include "alm32b/globals.h"
+#include "alm32b/reminder.h"
 #include "alm32b/menus.h"
 #include "alm32b/pageview.h"
 #include "alm32b/turn.h"
@@ -261,8 +262,8 @@ BOOL Book_AppendStandardRightMouseRecordMenu(HWND window, PRIGHTMOUSEMENU d) {
     uint32_t flags = 0;
     if (!section || !BookGetSectionFlags(section, &flags))
         return FALSE;
-    // The categories, alarms, repeats and cost codes dialogs are not part of
-    // the book yet: their items stand greyed.
+    // The categories, repeats and cost codes dialogs are not part of the
+    // book yet: their items stand greyed, as does Alarm for a blank entry.
     if (flags & kFlagCategories) {
         UINT text = g.StorageKind == BOOK_STORAGE_GROUPWARE ? kStrCategorizeGroupware : kStrCategorize;
         if (!MenuHelp(window, d, kHelpCategorize) ||
@@ -275,7 +276,8 @@ BOOL Book_AppendStandardRightMouseRecordMenu(HWND window, PRIGHTMOUSEMENU d) {
             return FALSE;
         if (!Undated(date, RsGetFieldSize(entry.record, kFieldDate)) || entry.blank) {
             if (!MenuHelp(window, d, kHelpAlarm) ||
-                !Book_AppendStandardRecordMenuItem(window, d, kStrAlarm, kAliasAlarm, nullptr))
+                !Book_AppendStandardRecordMenuItem(window, d, kStrAlarm, kAliasAlarm,
+                                                   entry.blank ? nullptr : Book_RightMouseAlarm))
                 return FALSE;
             if (!RsGetField(entry.record, kFieldRepeatOf) || !RsGetField(entry.record, kFieldRepeatKind))
                 return FALSE;

@@ -296,6 +296,10 @@ BOOK_API BOOL Bookmgr_PlaySound(HWND window, uint32_t index, BOOL force);
 BOOK_API BOOL Bookmgr_StopSound(HWND window);
 // Moves up to max journal entries, oldest first, into out; their count.
 BOOK_API uint32_t BookTakeSounds(uint32_t *out, uint32_t max);
+// The procedure of the sound-scheme dialog "OS2SOUND" (run with the user
+// set-up dialog as its owner): each labelled event's wave file chosen,
+// tried (Test, Stop) and stored (Apply, OK).
+BOOK_API INT_PTR CALLBACK OS2Sound_MessageDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // A resource string as an exact-size heap copy the caller frees with
 // BookFreeString; null with error 0x29 when the module lacks it.

@@ -447,6 +447,42 @@ RS_API BOOL RsCreateAlarmTable(MEMFILE *file, LPCSTR name, uint32_t type);
 RS_API MEMTABLE *RsOpenAlarmTable(MEMFILE *file, LPCSTR name);
 RS_API BOOL RsCloseAlarmTable(MEMTABLE *table, uint32_t flags);
 
+// Alarm walks answer a zero-ended array of record handles, null when there
+// is none, RS_FAILED_RECORD_ARRAY on a failure already reported. An element
+// RS_FAILED_RECORD (one taken out) is skipped. RsFreeRecordArray releases
+// every handle still in the array and the array.
+#define RS_FAILED_RECORD_ARRAY ((MEMREC **)-1)
+typedef struct _tagDATETIME DATETIME; // the portability layer's date and time
+// The alarms due at now's minute (RS_DUE_AT) or at any minute up to it
+// (RS_DUE_UP_TO): an alarm rings at its time (field 2) less its lead
+// (field 4) when field 5 is 1, plus the lead when it is 0, seconds dropped;
+// one without a date never. Alarms switched off (field 3) are included.
+#define RS_DUE_AT 0u
+#define RS_DUE_UP_TO 1u
+RS_API MEMREC **RsGetDueAlarms(MEMTABLE *table, const DATETIME *now, uint32_t flag);
+RS_API MEMREC **RsGetAllAlarms(MEMTABLE *table);
+RS_API BOOL RsFreeRecordArray(MEMREC **array);
+// Releases the record and leaves RS_FAILED_RECORD in its place.
+RS_API BOOL RsRemoveFromArray(MEMREC **array, MEMREC *record);
+// The first record linked to record with a link of the type (an entry's
+// alarm, an alarm's entry: RS_LINK_ALARM): a handle the caller releases,
+// null when there is none (always for a record not yet stored),
+// RS_FAILED_RECORD on an error.
+RS_API MEMREC *RsGetFirstLinked(MEMREC *record, uint32_t type);
+// A new alarm for entry, not yet in the book: no date (every component 1),
+// on, showing its message. The caller writes it and links it.
+RS_API MEMREC *RsNewAlarm(MEMTABLE *table, MEMREC *entry);
+// A new unwritten alarm of table with the values of alarm, for entry.
+RS_API MEMREC *RsCopyAlarm(MEMTABLE *table, MEMREC *alarm, uint32_t flags, MEMREC *entry);
+// Deletes a locked alarm with its links.
+RS_API BOOL RsDeleteAlarm(MEMREC *alarm);
+// Drops the changes of an alarm being edited (nothing when it is not locked).
+RS_API BOOL RsDropAlarmChanges(MEMREC *alarm);
+// Whether the alarm rings at its time itself (no lead).
+RS_API BOOL RsIsAlarmAtTime(MEMREC *alarm);
+// Whether the alarm table has a field of that number.
+RS_API BOOL RsHasAlarmField(MEMTABLE *table, uint32_t field);
+
 // The repeat store of a book: one repeat record per repeating entry (fields
 // 2 kind, 3 detail, 4 chosen items (16-bit list), 5 start, 6 end, 7 end
 // rule, 8 duration, 9 its unit, 10 choice, 11 custom dates (date list)).

@@ -8,6 +8,9 @@
 
 #include "alm32b/book.h"
 #include "alm32b/globals.h"
+#include "alm32b/reminder.h"
+#include "platform/kernel/beep.h"
+#include "platform/testkit/virtual_clock.h"
 #include "platform/testkit/testkit.h"
 #include "book/common/tests/book_test_window.h"
 #include "vyiso32/vyiso32.h"
@@ -121,6 +124,58 @@ TEST_F(BookSounds, WithoutTheMultimediaCommandsNothingIsSent) {
     g.mciSendString = RecordingMci;
     EXPECT_EQ(Bookmgr_PlaySound(window_, 19, FALSE), TRUE);
     EXPECT_TRUE(g_sent.empty());
+}
+
+// Tunes of alarms: beep melodies from the tunes key, wave files from the
+// wave folder.
+char g_tunesKey[] = "Software\\Zorva\\Almerind\\97.1\\Tunes";
+char g_multimediaKey[] = "Software\\Zorva\\MultiMedia";
+
+TEST_F(BookSounds, MelodiesBeepTheirNotesAndRest) {
+    testkit::VirtualClock clock;
+    clock.SetAutoStep(0);
+    g.registryKeys[BOOK_KEY_TUNES] = g_tunesKey;
+    KstBeepTone tones[16];
+    KstTakeBeeps(tones, 16);
+    struct {
+        const char *melody;
+        std::vector<std::pair<DWORD, DWORD>> tones; // hertz, milliseconds
+        uint64_t ms;
+    } cases[] = {
+        {"13,4,0,4,25,2", {{130, 500}, {260, 1000}}, 2000},
+        {"1,1,72,8,61,3", {{65, 2000}, {3936, 250}, {2080, 666}}, 2916},
+        {"13,0,73,4,13,4", {{130, 500}}, 500}, // length 0 skipped, note 73 silent
+        {"", {}, 0},
+    };
+    for (const auto &c : cases) {
+        BookWriteProfileString(HWND(), g_tunesKey, "Test Tune", c.melody, PL_STORE_USER);
+        uint64_t start = clock.Now();
+        EXPECT_EQ(Reminder_PlayTune(window_, "Test Tune"), 1);
+        size_t n = KstTakeBeeps(tones, 16);
+        std::vector<std::pair<DWORD, DWORD>> got;
+        for (size_t i = 0; i < n; ++i)
+            got.emplace_back(tones[i].frequency, tones[i].duration);
+        EXPECT_EQ(got, c.tones) << c.melody;
+        EXPECT_EQ(clock.Now() - start, c.ms) << c.melody;
+    }
+    // A name that is no wave file is played as a melody.
+    BookWriteProfileString(HWND(), g_tunesKey, "Bells", "37,4", PL_STORE_USER);
+    EXPECT_EQ(Reminder_PlaySound(window_, "Bells"), 1);
+    EXPECT_EQ(KstTakeBeeps(tones, 16), 1u);
+    EXPECT_TRUE(g_sent.empty());
+    g.registryKeys[BOOK_KEY_TUNES] = nullptr;
+}
+
+TEST_F(BookSounds, WaveTunesComeFromTheWaveFolder) {
+    g.registryKeys[BOOK_KEY_MULTIMEDIA] = g_multimediaKey;
+    PlWriteSetting(g_multimediaKey, "Data Path", "C:\\Sounds", "ZORVA.INI", PL_STORE_USER);
+    EXPECT_EQ(Reminder_PlaySound(window_, "Chimes.Wav"), 1);
+    ASSERT_EQ(g_sent.size(), 2u);
+    EXPECT_EQ(g_sent[0].command, "open \"C:\\Sounds\\Chimes.Wav\" alias wav1 wait");
+    EXPECT_EQ(g_sent[1].callback, window_);
+    g.mciSendString = nullptr;
+    EXPECT_EQ(Reminder_PlaySound(window_, "chimes.wav"), 0);
+    g.registryKeys[BOOK_KEY_MULTIMEDIA] = nullptr;
 }
 
 } // namespace

@@ -1,0 +1,200 @@
+// Find on the running book: the text test (case, whole words), Find all
+// into a new or the same list, Find next waiting at a match until Cancel,
+// nothing found, F3 as Find next, and the alarms' messages searched too.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "alm32b/commands.h"
+#include "alm32b/find.h"
+#include "alm32b/globals.h"
+#include "alm32b/reminder.h"
+#include "book/shell/find_private.h"
+#include "book/tests/address_util.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/user/controls/controls.h"
+#include "platform/user/dialog.h"
+#include "platform/user/input.h"
+#include "platform/user/window.h"
+
+using namespace booktest;
+
+namespace {
+
+constexpr int kIdText = 104, kIdFindNext = 101, kIdFindAll = 203, kIdWholeWord = 106, kIdCaseSensitive = 108,
+              kIdResults = 109, kIdNewList = 3000, kIdAddToList = 3001, kIdScopeAll = 2001;
+
+TEST(FindText, CaseAndWholeWords) {
+    struct {
+        const char *text, *pattern;
+        bool caseSensitive, wholeWord, matches;
+    } cases[] = {
+        {"SMITH", "smith", false, false, true},
+        {"SMITH", "smith", true, false, false},
+        {"Smith, John", "smith", false, true, true},     // at the start, then a comma
+        {"Smithson Smith", "smith", false, true, false}, // only the first occurrence counts
+        {"John Smith", "smith", false, true, true},      // at the end
+        {"Blacksmith", "smith", false, false, true},
+        {"\xC9MILE", "\xE9mile", false, false, true}, // accented capitals fold
+        {"anything", "", false, false, false},
+        {"", "smith", false, false, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FindTextMatches(c.text, c.pattern, c.caseSensitive, c.wholeWord), c.matches)
+            << c.text << " / " << c.pattern << " case " << c.caseSensitive << " word " << c.wholeWord;
+}
+
+using BookFind = AddressTypesTest;
+
+HWND OpenFind(HWND window) {
+    SendMessageA(window, WM_COMMAND, BOOK_CMD_FIND, 0);
+    testkit::PumpUntilIdle();
+    return testkit::ActiveDialog();
+}
+
+void SetUpSearch(HWND dialog, const char *text, bool wholeWord = false, bool caseSensitive = false,
+                 int list = kIdNewList) {
+    SetDlgItemTextA(dialog, kIdText, text);
+    CheckDlgButton(dialog, kIdWholeWord, wholeWord ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(dialog, kIdCaseSensitive, caseSensitive ? BST_CHECKED : BST_UNCHECKED);
+    CheckRadioButton(dialog, kIdNewList, kIdAddToList, list);
+    CheckRadioButton(dialog, 2000, kIdScopeAll, kIdScopeAll);
+}
+
+LRESULT Results(HWND dialog) { return SendDlgItemMessageA(dialog, kIdResults, LB_GETCOUNT, 0, 0); }
+
+TEST_F(BookFind, FindAllCollectsIntoANewOrTheSameList) {
+    Run([](HWND window) {
+        PSECTIONINST s = AddressSection(window);
+        ASSERT_TRUE(s);
+        Store(window, s, "SMITH", "John");
+        Store(window, s, "Smithson", "Ann");
+        Store(window, s, "Jones", "Bob");
+        HWND dialog = OpenFind(window);
+        ASSERT_TRUE(dialog);
+        struct {
+            const char *text;
+            bool wholeWord, caseSensitive;
+            int list;
+            LRESULT results;
+        } steps[] = {
+            {"smith", false, false, kIdNewList, 2},   {"smith", true, false, kIdNewList, 1},
+            {"smith", false, true, kIdNewList, 0},    {"jones", false, false, kIdAddToList, 1},
+            {"smith", false, false, kIdAddToList, 3}, // SMITH and Smithson join Jones, no twice
+            {"smith", false, false, kIdAddToList, 3},
+        };
+        for (const auto &step : steps) {
+            SetUpSearch(dialog, step.text, step.wholeWord, step.caseSensitive, step.list);
+            if (step.results == 0)
+                testkit::Respond("not found", [] { testkit::PressButton(IDOK); });
+            SendMessageA(dialog, WM_COMMAND, kIdFindAll, 0);
+            testkit::PumpUntilIdle();
+            EXPECT_EQ(Results(dialog), step.results) << step.text << " word " << step.wholeWord;
+        }
+        SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        testkit::PumpUntilIdle();
+        EXPECT_FALSE(IsWindow(dialog));
+    });
+}
+
+TEST_F(BookFind, FindNextWaitsAtAMatchUntilCancelled) {
+    Run([](HWND window) {
+        PSECTIONINST s = AddressSection(window);
+        ASSERT_TRUE(s);
+        Store(window, s, "Smith", "Anna");
+        Store(window, s, "Smith", "Bert");
+        HWND dialog = OpenFind(window);
+        ASSERT_TRUE(dialog);
+        SetUpSearch(dialog, "smith");
+        // At the first match the search waits with the book usable: the
+        // match is in the list and focused; Cancel stops it and closes.
+        LRESULT seen = -1;
+        MEMREC *focused = nullptr;
+        testkit::Respond("at the first match", [&] {
+            seen = Results(dialog);
+            PPUMPFOCUS focus = PumpGetFocusObject(window);
+            focused = focus ? focus->record : nullptr;
+            SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        });
+        SendMessageA(dialog, WM_COMMAND, kIdFindNext, 0);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(seen, 1);
+        EXPECT_EQ(Text(focused, ALS_ADDRESS_FIELD_SURNAME), "Smith");
+        EXPECT_FALSE(IsWindow(dialog));
+        // The Find command is there again.
+        dialog = OpenFind(window);
+        ASSERT_TRUE(dialog);
+        SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        testkit::PumpUntilIdle();
+    });
+}
+
+TEST_F(BookFind, NothingFoundAndF3) {
+    Run([](HWND window) {
+        PSECTIONINST s = AddressSection(window);
+        ASSERT_TRUE(s);
+        Store(window, s, "Jones", "Bob");
+        HWND dialog = OpenFind(window);
+        ASSERT_TRUE(dialog);
+        SetUpSearch(dialog, "nowhere");
+        LPSTR wanted = BookLoadString(g.hResources, 27310);
+        ASSERT_TRUE(wanted);
+        std::string expected(wanted);
+        expected.replace(expected.find("%s"), 2, "nowhere");
+        BookFreeString(wanted);
+        std::string shown;
+        auto answer = [&shown] {
+            shown = testkit::ControlText(0xFFFF);
+            testkit::PressButton(IDOK);
+        };
+        testkit::Respond("not found", answer);
+        SendMessageA(dialog, WM_COMMAND, kIdFindNext, 0);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(shown, expected);
+
+        // F3 with the dialog in front acts as Find next; with Ctrl or Shift
+        // it does nothing here.
+        SetActiveWindow(dialog);
+        for (UINT modifier : {VK_CONTROL, VK_SHIFT}) {
+            testkit::KeyDown(modifier);
+            testkit::KeyPress(VK_F3);
+            testkit::KeyUp(modifier);
+            testkit::PumpUntilIdle();
+        }
+        shown.clear();
+        testkit::Respond("F3", answer);
+        testkit::KeyPress(VK_F3);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+        SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        testkit::PumpUntilIdle();
+    });
+}
+
+TEST_F(BookFind, AlarmMessagesAreSearchedToo) {
+    Run([](HWND window) {
+        PSECTIONINST s = AddressSection(window);
+        ASSERT_TRUE(s);
+        Store(window, s, "Jones", "Bob");
+        MEMREC *entry = RsFetchRecord(s->mainTable, 0, RS_FETCH_FIRST);
+        ASSERT_TRUE(entry && entry != RS_FAILED_RECORD);
+        MEMREC *alarm = nullptr;
+        ASSERT_EQ(Reminder_ReadAssociatedRecord(window, entry, &alarm, TRUE), 1);
+        ASSERT_TRUE(RsSetField(alarm, RS_ALARM_MESSAGE, "Dentist at ten", -1));
+        ASSERT_EQ(Reminder_CommitReminder(window, entry, &alarm, TRUE, 0), 1);
+        RsReleaseRecord(entry, 0);
+        HWND dialog = OpenFind(window);
+        ASSERT_TRUE(dialog);
+        SetUpSearch(dialog, "dentist", true);
+        SendMessageA(dialog, WM_COMMAND, kIdFindAll, 0);
+        testkit::PumpUntilIdle();
+        ASSERT_EQ(Results(dialog), 1);
+        auto *found = reinterpret_cast<MEMREC *>(SendDlgItemMessageA(dialog, kIdResults, LB_GETITEMDATA, 0, 0));
+        EXPECT_EQ(Text(found, ALS_ADDRESS_FIELD_SURNAME), "Jones");
+        SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        testkit::PumpUntilIdle();
+    });
+}
+
+} // namespace
