@@ -156,18 +156,37 @@ void StartOperation(HWND window, uint16_t op) {
     DriveTracker(kTrackBegin);
 }
 
+// A report that shows its band names: a press on a name selects that
+// band's area (the press then goes on as one on empty space).
+bool PressOnBandName(ViewData *v, const POINT &p) {
+    const DocumentData *d = Doc();
+    if (!d || !(d->displayFlags & kDisplaySetting319) || (v->viewFlags & kViewKindMask) != kViewKindReport)
+        return false;
+    AreaRef band{};
+    POINT at = p;
+    if (!DrawAreaNameTags(AppState().viewDC, &at, &band))
+        return false;
+    DeselectAllObjects();
+    if (const uint16_t entry = FindViewAreaEntry(v, band); entry || band.code == kAreaBody)
+        SelectViewAreaEntry(v, entry, 1);
+    return true;
+}
+
 void PressWithPointer(HWND window, uint32_t keys) {
     DesignTrack &t = DesignTracking();
     ViewData *v = View();
     const POINT p = t.lastPoint;
+    const bool onBandName = PressOnBandName(v, p);
     // An edge of the selected area sizes the area.
-    if (v->selectedArea && HitTestAreaEdge(p.x, p.y)) {
+    if (!onBandName && v->selectedArea && HitTestAreaEdge(p.x, p.y)) {
         t.hitArea = t.trackedArea = GetSelectedAreaRef();
         StartOperation(window, kOpAreaSize);
         return;
     }
     int handle = 0;
-    if (uint16_t index = HitTestSelectionHandles(p.x, p.y, &handle); index && handle) {
+    if (onBandName) {
+        // Empty space below.
+    } else if (uint16_t index = HitTestSelectionHandles(p.x, p.y, &handle); index && handle) {
         DesignObject *o = ObjectAt(index);
         GetSelectionBounds(&t.selectionBounds, nullptr, 0, nullptr);
         t.trackRect = PageLimit();
@@ -176,8 +195,7 @@ void PressWithPointer(HWND window, uint32_t keys) {
         ProcessCreateRecord().phase = handle;
         StartOperation(window, kOpSize);
         return;
-    }
-    if (const uint16_t index = HitTestObjectAt(p.x, p.y)) {
+    } else if (const uint16_t index = HitTestObjectAt(p.x, p.y)) {
         DesignObject *o = ObjectAt(index);
         const bool extend = keys & (MK_SHIFT | MK_CONTROL);
         if (!(o->selected && v->selectionCount >= 2 && !extend)) {
@@ -202,7 +220,8 @@ void PressWithPointer(HWND window, uint32_t keys) {
     if (keys & MK_SHIFT)
         return;
     t.pressAreaEntry = v->selectedArea;
-    DeselectAllObjects();
+    if (!onBandName)
+        DeselectAllObjects();
     if (window)
         UpdateWindow(window);
     t.dropPoint = DevicePointToDoc(p.x, p.y);

@@ -10,6 +10,7 @@
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/view_hooks.h"
+#include "kestrane/formview/viewwalk.h"
 #include "kestrane/objects/area_paint.h"
 #include "kestrane/objects/area_tracking.h"
 #include "kestrane/objects/containers.h"
@@ -20,6 +21,7 @@
 #include "kestrane/objects/tracking.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "platform/gdi/gdi.h"
@@ -459,6 +461,133 @@ TEST_F(DesignViewTest, WithRecordDataShownClicksSelectAndDragsMove) {
     Drag(40, 40, 60, 50);
     EXPECT_EQ(PixelRect(a).left, 40);
     EXPECT_EQ(PixelRect(a).top, 30);
+}
+
+} // namespace
+
+namespace {
+
+// With record data shown the handles are found among the shown instances,
+// and a drag under way already moves the selection's bounds.
+TEST_F(DesignViewTest, WithRecordDataShownHandlesAndBoundsFollowTheDrag) {
+    doc_.stateFlags = 0;
+    doc_.displayFlags = 0;
+    doc_.modeWord = kModeDesign | kModeRecordsShown;
+    RecomputeViewLayout(&view_);
+    const uint16_t a = Add(20, 20, 60, 60);
+    SelectDesignObject(a, 0);
+    int handle = 0;
+    EXPECT_EQ(HitTestSelectionHandles(60, 60, &handle), a);
+    EXPECT_EQ(handle, 4);
+    EXPECT_EQ(HitTestSelectionHandles(20, 20, &handle), a);
+    EXPECT_EQ(handle, 1);
+    EXPECT_EQ(HitTestSelectionHandles(40, 40, &handle), 0) << "inside, away from the handles";
+    EXPECT_EQ(handle, 0);
+    Press(40, 40);
+    Move(50, 45);
+    Move(60, 50);
+    RECT bounds{};
+    ASSERT_EQ(GetSelectionBounds(&bounds, nullptr, 0, nullptr), 1);
+    EXPECT_EQ(bounds.left, 40 * 16);
+    EXPECT_EQ(bounds.top, 30 * 16);
+    Up(60, 50);
+    ASSERT_EQ(GetSelectionBounds(&bounds, nullptr, 0, nullptr), 1);
+    EXPECT_EQ(bounds.left, 40 * 16) << "after the drop the object itself stands there";
+    // The handle resizes with data shown too.
+    Drag(80, 70, 100, 90);
+    EXPECT_EQ(PixelRect(a).right, 100);
+    EXPECT_EQ(PixelRect(a).bottom, 90);
+    EXPECT_FALSE(IsCalcFieldObject(a)) << "a rectangle shows no field";
+}
+
+// The container rows' fill covers the dots drawn with the page: the walk
+// draws them again over each row whose fill is a plain colour.
+TEST_F(DesignViewTest, WithRecordDataShownTheGridShowsOverTheBody) {
+    doc_.stateFlags = kStateGridShown;
+    doc_.displayFlags = 0;
+    doc_.modeWord = kModeDesign | kModeRecordsShown;
+    doc_.currentPage = 1;
+    view_.pageHeight = kHeight * 16;
+    RecomputeViewLayout(&view_);
+    PaintViewObjects(RECT{0, 0, kWidth, kHeight}, PaintObjectCallback, kWalkPaint, 0);
+    EXPECT_EQ(GetPixel(dc_, 120, 120), 0u);
+    EXPECT_EQ(GetPixel(dc_, 240, 120), 0u);
+    EXPECT_NE(GetPixel(dc_, 121, 120), 0u);
+    EXPECT_NE(GetPixel(dc_, 60, 60), 0u);
+    doc_.stateFlags = 0;
+    PatBlt(dc_, 0, 0, kWidth, kHeight, WHITENESS);
+    PaintViewObjects(RECT{0, 0, kWidth, kHeight}, PaintObjectCallback, kWalkPaint, 0);
+    EXPECT_NE(GetPixel(dc_, 120, 120), 0u) << "grid not shown";
+}
+
+// Delete with an area selected deletes the area: a nested container goes
+// with its objects and those of the containers inside it.
+TEST_F(DesignViewTest, DeleteWithAnAreaSelectedRemovesTheArea) {
+    const RECT outer{50 * 16, 50 * 16, 250 * 16, 200 * 16}, inner{60 * 16, 120 * 16, 200 * 16, 190 * 16};
+    PanelContainer *child = CreateContainerObject(1, 0, root_, &outer);
+    ASSERT_NE(child, nullptr);
+    PanelContainer *grandchild = CreateContainerObject(1, 0, child, &inner);
+    ASSERT_NE(grandchild, nullptr);
+    RecomputeViewLayout(&view_);
+    DesignObject templ{};
+    SetObjectKindProc(ObjRect, &templ);
+    templ.rect = RECT{0, 0, 320, 320};
+    const uint16_t inChild = AddDesignObject(templ, 0, AreaRef{kAreaContainerBody, child});
+    const uint16_t inGrandchild = AddDesignObject(templ, 0, AreaRef{kAreaContainerBody, grandchild});
+    const uint16_t outside = Add(300, 20, 320, 40);
+    ASSERT_TRUE(inChild && inGrandchild && outside);
+    const uint16_t entry = FindViewAreaEntry(&view_, AreaRef{kAreaContainerBody, child});
+    ASSERT_NE(entry, 0);
+    SelectDesignObject(outside, 0);
+    SelectViewAreaEntry(&view_, entry, 1);
+    ASSERT_EQ(view_.selectedArea, entry + 1);
+    SendMessageA(window_, WM_KEYDOWN, VK_DELETE, 0);
+    EXPECT_EQ(root_->childCount, 0);
+    EXPECT_EQ(ObjectAt(inChild)->proc, nullptr);
+    EXPECT_EQ(ObjectAt(inGrandchild)->proc, nullptr);
+    EXPECT_NE(ObjectAt(outside)->proc, nullptr) << "objects elsewhere stay";
+    EXPECT_EQ(view_.selectedArea, 0);
+    // The body itself is never deleted.
+    EXPECT_FALSE(DeleteSelectedArea(&view_, AreaRef{kAreaBody, nullptr}));
+}
+
+// A report that shows its band names draws them in design; a press on
+// one selects that band's area and no object.
+TEST_F(DesignViewTest, BandNamesOfAReportAreDrawnAndSelectTheirArea) {
+    // The names come from the language module.
+    ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
+    ASSERT_TRUE(LoadLanguageModule());
+    const COLORREF tag = kNameTagFill & 0x00FFFFFF;
+    auto findTag = [&](POINT *at) {
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (GetPixel(dc_, x, y) == tag) {
+                    *at = POINT{x + 2, y + 2};
+                    return true;
+                }
+        return false;
+    };
+    view_.viewFlags = kViewKindReport | 0x0008;
+    view_.areaRect[0] = RECT{0, 0, kWidth * 16, 800};
+    view_.areaRect[1] = RECT{0, 4000, kWidth * 16, 4800};
+    view_.bodyRect = root_->rect = RECT{0, 800, kWidth * 16, 4000};
+    RecomputeViewLayout(&view_);
+    const uint16_t a = Add(200, 100, 240, 140);
+    SelectDesignObject(a, 0);
+    PAINTSTRUCT ps{};
+    ps.hdc = dc_;
+    ps.rcPaint = RECT{0, 0, kWidth, kHeight};
+    POINT at{};
+    PaintDesignView(ps);
+    EXPECT_FALSE(findTag(&at)) << "names not shown";
+    doc_.displayFlags |= kDisplaySetting319;
+    PaintDesignView(ps);
+    ASSERT_TRUE(findTag(&at));
+    Press(at.x, at.y);
+    Up(at.x, at.y);
+    EXPECT_NE(view_.selectedArea, 0);
+    EXPECT_EQ(view_.selectionCount, 0);
+    FreeLanguageModule();
 }
 
 } // namespace
