@@ -9,6 +9,7 @@
 #include "kestrane/formview/viewpages.h"
 #include "kestrane/objects/area_paint.h"
 #include "kestrane/objects/area_tracking.h"
+#include "kestrane/objects/containers.h"
 #include "kestrane/objects/defproc.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/hooks.h"
@@ -351,7 +352,11 @@ void ReleasePointer(HWND window) {
                                               : TrackAreaMove(t.hitArea, t.lastPoint, kAreaTrackEnd)) {
             const RECT rect = *r;
             t.applying = op;
-            SetAreaRect(t.hitArea, rect);
+            // A panel moved whole takes another place among its kind.
+            if (op == kOpAreaEdge && (t.hitArea.code & kPanelCodeBit))
+                MovePanelInList(t.hitArea, rect, 0);
+            else
+                SetAreaRect(t.hitArea, rect);
             t.applying = kOpNone;
             CommandStates();
         }
@@ -448,8 +453,8 @@ void DesignViewButtonDown(HWND window, int32_t x, int32_t y, uint32_t keys) {
                 InvalidateRect(window, nullptr, TRUE);
             if (window)
                 UpdateWindow(window);
-            // A container's frame moves whole.
-            if (area.code == kAreaRowBlock) {
+            // A container's frame and a panel move whole.
+            if (area.code == kAreaRowBlock || (area.code & kPanelCodeBit)) {
                 t.hitArea = t.trackedArea = area;
                 StartOperation(window, kOpAreaEdge);
             }

@@ -14,6 +14,7 @@
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/zoom.h"
+#include "platform/user/user.h"
 
 namespace {
 
@@ -61,6 +62,56 @@ RECT CurrentRect(const AreaRef &ref) {
         return r;
     }
     return GetAreaRect(ref);
+}
+
+PanelEntry *PanelOf(const AreaRef &ref, uint16_t *position) {
+    if (!IsPanel(ref))
+        return nullptr;
+    PanelContainer *c = ref.container;
+    for (uint16_t i = 0; i < c->panelCount && i < kContainerPanelMax; ++i) {
+        if (c->panels[i].code != ref.code)
+            continue;
+        if (position)
+            *position = i;
+        return &c->panels[i];
+    }
+    return nullptr;
+}
+
+RECT PanelRectAt(const PanelContainer *c, uint16_t code) {
+    RECT r = c->rect;
+    GetPanelRect(c, code, kDesignRowMask, &r);
+    return r;
+}
+
+// Where a panel moved whole may go: its own rectangle widened on its
+// docking side over the panels between the container's edge and the body.
+RECT PanelMoveLimits(const AreaRef &ref) {
+    const PanelEntry *panel = PanelOf(ref, nullptr);
+    RECT limit = CurrentRect(ref);
+    if (!panel)
+        return limit;
+    const RECT outer = ref.container->rect;
+    const RECT body = ContainerBody(ref.container);
+    const uint16_t kind = panel->flags & kPanelKindMask;
+    if (kind == kPanelTop) {
+        limit.top = outer.top;
+        limit.bottom = body.top;
+    } else if (kind == kPanelBottom) {
+        limit.top = body.bottom;
+        limit.bottom = outer.bottom;
+    } else if (kind == kPanelLeft) {
+        limit.left = outer.left;
+        limit.right = body.left;
+    } else if (kind == kPanelRight) {
+        limit.left = body.right;
+        limit.right = outer.right;
+    }
+    // With record data shown a band's rows repeat down the page: it is not
+    // held vertically.
+    if (!WithoutData() && (kind == kPanelTop || kind == kPanelBottom))
+        limit.top = limit.bottom = 0;
+    return limit;
 }
 
 } // namespace
@@ -238,7 +289,10 @@ const RECT *TrackAreaMove(const AreaRef &ref, POINT devicePoint, uint32_t phase)
     switch (phase) {
     case kAreaTrackBegin:
         tracking.trackedArea = ref;
-        GetAreaDragLimits(ref, &tracking.limitRect);
+        if (IsPanel(ref))
+            tracking.limitRect = PanelMoveLimits(ref);
+        else
+            GetAreaDragLimits(ref, &tracking.limitRect);
         record.anchor = p;
         record.rect = CurrentRect(ref);
         record.phase = int32_t(kAreaTrackBegin);
@@ -269,4 +323,59 @@ const RECT *TrackAreaMove(const AreaRef &ref, POINT devicePoint, uint32_t phase)
     default:
         return nullptr;
     }
+}
+
+int MovePanelInList(const AreaRef &ref, const RECT &rect, int step) {
+    uint16_t from = 0;
+    const PanelEntry *panel = PanelOf(ref, &from);
+    if (!panel)
+        return 0;
+    PanelContainer *c = ref.container;
+    const uint16_t kind = panel->flags & kPanelKindMask;
+    const bool band = kind == kPanelTop || kind == kPanelBottom;
+    RECT r = rect;
+    if (step) {
+        r = PanelRectAt(c, ref.code);
+        if (band) {
+            const int32_t height = r.bottom - r.top;
+            OffsetRect(&r, 0, step < 0 ? -height : height);
+        } else {
+            r.left = rect.left;
+            r.right = rect.right;
+        }
+    }
+    const uint16_t count = std::min<uint16_t>(c->panelCount, kContainerPanelMax);
+    int target = -1;
+    for (uint16_t i = 0; i < count && target < 0; ++i) {
+        if (i == from || (c->panels[i].flags & kPanelKindMask) != kind)
+            continue;
+        const RECT other = PanelRectAt(c, c->panels[i].code);
+        const bool meets =
+            band ? (other.top == r.top || other.bottom == r.bottom) : (other.left == r.left || other.right == r.right);
+        if (meets)
+            target = i;
+    }
+    for (uint16_t i = 0; i < count && target < 0 && !step; ++i) {
+        if ((c->panels[i].flags & kPanelKindMask) != kind)
+            continue;
+        const RECT other = PanelRectAt(c, c->panels[i].code);
+        if (r.left >= other.left && r.left < other.right && r.top >= other.top && r.top < other.bottom)
+            target = i;
+    }
+    if (target < 0)
+        return 0;
+    if (target != from) {
+        const RECT limit = DocRectToDevice(PanelMoveLimits(ref));
+        // The panels between shift one place towards the old one.
+        PanelEntry *list = c->panels;
+        if (target > from)
+            std::rotate(list + from, list + from + 1, list + target + 1);
+        else
+            std::rotate(list + target, list + from, list + from + 1);
+        RecomputeViewLayout(nullptr);
+        if (HWND window = AppState().currentViewWindow)
+            InvalidateRect(window, &limit, TRUE);
+    }
+    DrawSelectionMarks();
+    return 1;
 }

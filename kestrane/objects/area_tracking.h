@@ -24,3 +24,7 @@ int32_t ClampTrackedEdge(POINT point);
 const RECT *TrackAreaEdge(const AreaRef &ref, POINT devicePoint, uint32_t phase);
 // The phases of moving an area whole; at the end the final rectangle.
 const RECT *TrackAreaMove(const AreaRef &ref, POINT devicePoint, uint32_t phase);
+// Puts a panel at another place among the panels docked on its side: the
+// one whose edge the rectangle meets (or that holds its top-left corner);
+// with step -1 or 1 one place up or down. 1 when a place was found.
+int MovePanelInList(const AreaRef &ref, const RECT &rect, int step);

@@ -3,6 +3,8 @@
 // and the dots of the design grid.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "kestrane/formview/design_grid.h"
 #include "kestrane/formview/design_select.h"
 #include "kestrane/formview/design_track.h"
@@ -17,6 +19,7 @@
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/hooks.h"
 #include "kestrane/objects/object_kinds.h"
+#include "kestrane/objects/panel_layout.h"
 #include "kestrane/objects/shape_objects.h"
 #include "kestrane/objects/tracking.h"
 #include "kestrane/objects/view_areas.h"
@@ -588,6 +591,76 @@ TEST_F(DesignViewTest, BandNamesOfAReportAreDrawnAndSelectTheirArea) {
     EXPECT_NE(view_.selectedArea, 0);
     EXPECT_EQ(view_.selectionCount, 0);
     FreeLanguageModule();
+}
+
+} // namespace
+
+namespace {
+
+// Panels of the root container moved whole: a band stays between the
+// container's edge and the body, and a dropped band takes the place of the
+// band whose edge it meets, the bands between moving one place.
+TEST_F(DesignViewTest, PanelsMoveWithinTheirSideAndTakeOtherPlaces) {
+    AreaRef top{0, root_}, a{0, root_}, b{0, root_}, c{0, root_};
+    PanelEntry band{};
+    band.size = 480;
+    band.flags = kPanelTop;
+    ASSERT_TRUE(InsertContainerPanel(&top, &band));
+    band.flags = kPanelBottom;
+    ASSERT_TRUE(InsertContainerPanel(&a, &band));
+    ASSERT_TRUE(InsertContainerPanel(&b, &band));
+    ASSERT_TRUE(InsertContainerPanel(&c, &band));
+    // The body 1600 high between the bands.
+    view_.bodyRect = view_.pageRect = root_->rect = RECT{0, 0, kWidth * 16, 1600 + 4 * 480};
+    RecomputeViewLayout(&view_);
+    auto rectOf = [&](const AreaRef &ref) {
+        RECT r = root_->rect;
+        GetPanelRect(root_, ref.code, kDesignRowMask, &r);
+        return r;
+    };
+    auto order = [&] {
+        std::vector<uint16_t> codes;
+        for (uint16_t i = 0; i < root_->panelCount; ++i)
+            if (root_->panels[i].flags & kPanelBottom)
+                codes.push_back(root_->panels[i].code);
+        return codes;
+    };
+    // The top band cannot pass the body's top: it has nowhere to go.
+    const RECT topBefore = rectOf(top);
+    const POINT from{100, (topBefore.top + topBefore.bottom) / 32};
+    TrackAreaMove(top, from, kAreaTrackBegin);
+    TrackAreaMove(top, POINT{100, from.y + 100}, kAreaTrackMove);
+    const RECT *moved = TrackAreaMove(top, POINT{100, from.y + 100}, kAreaTrackEnd);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->top, topBefore.top);
+    EXPECT_EQ(moved->bottom, topBefore.bottom);
+    EXPECT_TRUE(AllWhite()) << "no outline is left";
+
+    // Listed from the container's bottom edge inwards.
+    const std::vector<uint16_t> start = order();
+    ASSERT_EQ(start.size(), 3u);
+    const AreaRef outermost{start[0], root_}, innermost{start[2], root_};
+    const RECT innerRect = rectOf(innermost);
+    // Dropped with its top on the innermost band's top: it goes there, the
+    // bands between move one place out.
+    RECT drop = rectOf(outermost);
+    OffsetRect(&drop, 0, innerRect.top - drop.top);
+    EXPECT_EQ(MovePanelInList(outermost, drop, 0), 1);
+    EXPECT_EQ(order(), (std::vector<uint16_t>{start[1], start[2], start[0]}));
+    EXPECT_EQ(rectOf(outermost).top, innerRect.top);
+    // A step moves it one place down; up from the body's edge, or down from
+    // the container's edge, there is no place.
+    EXPECT_EQ(MovePanelInList(outermost, RECT{}, 1), 1);
+    EXPECT_EQ(order(), (std::vector<uint16_t>{start[1], start[0], start[2]}));
+    EXPECT_EQ(MovePanelInList(AreaRef{start[1], root_}, RECT{}, 1), 0);
+    EXPECT_EQ(MovePanelInList(innermost, RECT{}, -1), 0);
+    EXPECT_EQ(order(), (std::vector<uint16_t>{start[1], start[0], start[2]}));
+    // Through the view: control and a drag of the inner band one band down.
+    const RECT inner = rectOf(innermost);
+    const int y0 = (inner.top + inner.bottom) / 32, y1 = y0 + (inner.bottom - inner.top) / 16;
+    Drag(100, y0, 100, y1, MK_CONTROL);
+    EXPECT_EQ(order(), (std::vector<uint16_t>{start[1], start[2], start[0]}));
+    EXPECT_EQ(DesignTracking().operation, kOpNone);
 }
 
 } // namespace
