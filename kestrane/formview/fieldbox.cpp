@@ -166,6 +166,9 @@ ObjectResult FieldScrollBar(DesignObject *o, uint32_t lines) {
     if (!bar)
         return 0;
     SetScrollRange(bar, SB_CTL, 0, range, FALSE);
+    // The bar's scroll messages find their field through it (an index,
+    // never an address).
+    SetPropA(bar, kObjectProperty, HANDLE::FromValue(ObjectIndexOf(o)));
     SetFieldPrefixWord(o, kPrefixControlWindow, bar.Value());
     return 0;
 }

@@ -59,6 +59,8 @@ HGLOBAL GetFieldObjectText(DesignObject *object, AJoinRecord *record, char *buff
 // nonzero (the control stays) when the record refused the value. Read text:
 // the new block (HGLOBAL value), 0 when none.
 ObjectResult BeginEndFieldEdit(DesignObject *object, uint32_t flags, AJoinRecord *record);
+// The object's index in the current page's table; 0 when it has none.
+uint16_t ObjectIndexOf(const DesignObject *object);
 // The control over the object (null when none).
 HWND FieldBoxEditWindow(const DesignObject *object);
 // Removes the control and its properties; the font is released.
@@ -82,3 +84,12 @@ void FieldControlNotify(DesignObject *object, int controlId, HWND control, int n
 // The memo scroll bar beside a multi-line field (lines: the text's lines).
 HWND CreateMemoScrollBar(DesignObject *object, int lines);
 void SyncMemoScrollBar(DesignObject *object, uint32_t flags, int lines);
+// Keeps a memo's bar and its editor in step. code: SB_THUMBPOSITION (the
+// editor scrolls to position), kSyncEditorScrolled (the bar takes the
+// editor's first line), anything else (range and position from the
+// editor, unless this is the echo of the bar's own scroll).
+constexpr int kSyncEditorScrolled = 0x0602;
+void SyncFieldScrollBar(HWND editor, HWND bar, int code, int32_t reserved, int32_t position);
+// A scroll message from a field's memo bar: 1 when bar is one (the field
+// scrolls, not the view), else 0.
+int ScrollFieldByBar(HWND bar, int code, int32_t position);

@@ -7,6 +7,7 @@
 
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/formview/fieldbox.h"
+#include "kestrane/formview/fieldboxedit.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/objects/memstream.h"
 #include "kestrane/formview/viewwalk.h"
@@ -18,7 +19,9 @@
 #include "kestrane/viewsvc/fonts.h"
 #include "kestrane/viewsvc/zoom.h"
 #include "platform/testkit/dc_journal.h"
+#include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
+#include "platform/user/scroll.h"
 #include "zvsqry01/join.h"
 
 namespace {
@@ -416,6 +419,43 @@ TEST_F(FieldBoxTest, ARedrawReachesTheColumnHeadingOfARepeatingContainer) {
     AppState().currentViewWindow = savedWindow;
     DestroyWindow(window);
     DestroyContainer(root);
+}
+
+} // namespace
+
+namespace {
+
+// A memo's bar and its editor in step: the bar's thumb scrolls the editor
+// (its echo skipped once), the editor's scrolling moves the thumb, and
+// other changes renew range and position from the editor.
+TEST_F(FieldBoxTest, TheMemoBarAndItsEditorKeepInStep) {
+    HWND editor = CreateWindowExA(0, "EDIT", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10",
+                                  WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL, 0, 0, 200, 40, HWND(), HMENU(),
+                                  HINSTANCE(), nullptr);
+    HWND bar = CreateWindowExA(0, "SCROLLBAR", "", WS_VISIBLE | SBS_VERT, 200, 0, 12, 40, HWND(), HMENU(), HINSTANCE(),
+                               nullptr);
+    ASSERT_TRUE(editor && bar);
+    ASSERT_EQ(SendMessageA(editor, EM_GETLINECOUNT, 0, 0), 10);
+    int low = -1, high = -1;
+    SyncFieldScrollBar(editor, bar, EN_CHANGE, 0, 0);
+    GetScrollRange(bar, SB_CTL, &low, &high);
+    EXPECT_EQ(low, 0);
+    EXPECT_EQ(high, 9) << "ten lines, one shown by an object of no lines";
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 0);
+    // The thumb let go at line 4: the editor follows; its echo is skipped.
+    SyncFieldScrollBar(editor, bar, SB_THUMBPOSITION, 0, 4);
+    EXPECT_EQ(SendMessageA(editor, EM_GETFIRSTVISIBLELINE, 0, 0), 4);
+    SetScrollPos(bar, SB_CTL, 7, FALSE);
+    SyncFieldScrollBar(editor, bar, EN_CHANGE, 0, 0);
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 7) << "the echo changes nothing";
+    SyncFieldScrollBar(editor, bar, EN_CHANGE, 0, 0);
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 4);
+    // The editor scrolled by itself: the thumb follows.
+    SendMessageA(editor, EM_LINESCROLL, 0, -2);
+    SyncFieldScrollBar(editor, bar, kSyncEditorScrolled, 0, 0);
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 2);
+    DestroyWindow(bar);
+    DestroyWindow(editor);
 }
 
 } // namespace
