@@ -552,6 +552,10 @@ ObjectResult FieldBoxObjectProc(DesignObject *o, uint16_t message, uint32_t flag
         break;
     case ObjMsgInsertText:
         return InsertFieldBoxText(o, HWND::FromValue(flags), reinterpret_cast<const char *>(data));
+    case ObjMsgGetText:
+        return GetFieldBoxText(o, flags, reinterpret_cast<FieldTextRequest *>(data));
+    case ObjMsgSetText:
+        return SpliceFieldText(o, flags, reinterpret_cast<FieldTextRequest *>(data));
     case ObjMsgRemapTypeface: {
         RemapFieldLabelTypeface(o, reinterpret_cast<const WordMap *>(data));
         const ObjectResult r = BoundFieldObjectProc(o, message, flags, data);

@@ -84,10 +84,9 @@ HGLOBAL ReadControlText(HWND control, uint32_t *size) {
     return block;
 }
 
-// Stores the control's text into the record: 0, or the record layer's status.
-int32_t StoreControlText(DesignObject *o, HWND control, AJoinRecord *record) {
-    uint32_t size = 0;
-    HGLOBAL block = ReadControlText(control, &size);
+// Stores a text block (size: its length + 1) into the record, which takes
+// the block over: 0, or the record layer's status.
+int32_t StoreTextBlock(DesignObject *o, HGLOBAL block, uint32_t size, AJoinRecord *record) {
     if (!block)
         return kRecordNotChangeable;
     if (o->flags & kFieldValueBlock) {
@@ -113,6 +112,25 @@ int32_t StoreControlText(DesignObject *o, HWND control, AJoinRecord *record) {
     }
     FieldConversion conversion{};
     return SetRecordFieldValue(record, FieldOf(o), text.c_str(), &conversion, 0);
+}
+
+// Stores the control's text into the record: 0, or the record layer's status.
+int32_t StoreControlText(DesignObject *o, HWND control, AJoinRecord *record) {
+    uint32_t size = 0;
+    HGLOBAL block = ReadControlText(control, &size);
+    return StoreTextBlock(o, block, size, record);
+}
+
+// A copy of text in a new movable block of its length + 1 bytes.
+HGLOBAL CopyToBlock(const char *text, size_t length) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, SIZE_T(length) + 1);
+    if (!block)
+        return HGLOBAL();
+    if (auto *p = static_cast<char *>(GlobalLock(block))) {
+        std::memcpy(p, text, length);
+        GlobalUnlock(block);
+    }
+    return block;
 }
 
 ObjectResult BeginEdit(DesignObject *o, uint32_t flags, AJoinRecord *record) {
@@ -463,4 +481,77 @@ void SyncMemoScrollBar(DesignObject *o, uint32_t flags, int lines) {
     }
     const int fitting = FieldData(o) ? FieldData(o)[kFbLineCount] : 1;
     SetScrollRange(bar, SB_CTL, 0, lines > fitting ? lines - fitting : 0, TRUE);
+}
+
+ObjectResult GetFieldBoxText(DesignObject *o, uint32_t flags, FieldTextRequest *request) {
+    if (!request || !FieldData(o))
+        return 0;
+    const DocumentData *d = Doc();
+    const bool edited = d && d->editState.editObjectIndex && d->editState.editObjectIndex == ObjectIndexOf(o);
+    HWND editor =
+        request->editor ? request->editor : ((flags & kTextFromEditor) && edited ? FieldBoxEditWindow(o) : HWND());
+    request->text = HGLOBAL();
+    request->length = 0;
+    request->owned = 0;
+    if (editor) {
+        uint32_t size = 0;
+        request->text = ReadControlText(editor, &size);
+        if (!request->text)
+            return 0;
+        request->length = int32_t(size);
+        request->owned = 1;
+        if (!edited) {
+            DWORD start = 0, end = 0;
+            SendMessageA(editor, EM_GETSEL, WPARAM(&start), LPARAM(&end));
+            request->selectionStart = int32_t(std::min(start, end));
+            request->selectionEnd = int32_t(std::max(start, end));
+            request->selectionLength = request->selectionEnd - request->selectionStart;
+        }
+        return 1;
+    }
+    char buffer[kFieldTextRoom] = {};
+    if (HGLOBAL value = GetFieldObjectText(o, request->record, buffer, 1)) {
+        // The record's own block: the caller gives it back to the record.
+        const char *p = static_cast<const char *>(GlobalLock(value));
+        request->length = p ? int32_t(strnlen(p, GlobalSize(value)) + 1) : 1;
+        GlobalUnlock(value);
+        request->text = value;
+        return 1;
+    }
+    request->text = CopyToBlock(buffer, std::strlen(buffer));
+    if (!request->text)
+        return 0;
+    request->length = int32_t(std::strlen(buffer) + 1);
+    request->owned = 1;
+    return 1;
+}
+
+ObjectResult SpliceFieldText(DesignObject *o, uint32_t flags, FieldTextRequest *request) {
+    (void)flags;
+    if (!request || !FieldData(o) || !request->record)
+        return 0;
+    std::string text;
+    char buffer[kFieldTextRoom] = {};
+    if (HGLOBAL value = GetFieldObjectText(o, request->record, buffer, 0)) {
+        if (const char *p = static_cast<const char *>(GlobalLock(value))) {
+            text.assign(p, strnlen(p, GlobalSize(value)));
+            GlobalUnlock(value);
+        }
+        ReleaseFieldValueHandle(value, FieldOf(o), request->record);
+    } else {
+        text = buffer;
+    }
+    // The range comes from outside the field: it is kept inside the text.
+    const size_t start = std::min<size_t>(size_t(std::max(request->replaceStart, 0)), text.size());
+    const size_t end = std::clamp<size_t>(size_t(std::max(request->replaceEnd, 0)), start, text.size());
+    const char *with = request->replacement ? request->replacement : "";
+    text.replace(start, end - start, with);
+    HGLOBAL block = CopyToBlock(text.data(), text.size());
+    if (!block)
+        return 0;
+    if (StoreTextBlock(o, block, uint32_t(text.size() + 1), request->record) != 0)
+        return 0;
+    SetAreaOriginFromRef(o->area);
+    SendObjectMessage(o, ObjMsgInvalidate, 0, 0);
+    return 1;
 }

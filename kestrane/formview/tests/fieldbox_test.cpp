@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/fieldboxedit.h"
 #include "kestrane/formview/kinds.h"
@@ -456,6 +457,51 @@ TEST_F(FieldBoxTest, TheMemoBarAndItsEditorKeepInStep) {
     EXPECT_EQ(GetScrollPos(bar, SB_CTL), 2);
     DestroyWindow(bar);
     DestroyWindow(editor);
+}
+
+} // namespace
+
+namespace {
+
+// Message 87: the edited box's text comes from its editor, another
+// editor named by the request gives its selection too (ordered); without
+// an editor the record's value is read, a copy when it is short. Message
+// 88 without a record to store into changes nothing.
+TEST_F(FieldBoxTest, TheTextComesFromTheEditorOrTheRecord) {
+    DesignObject o = Make(2);
+    auto read = [&](FieldTextRequest &request, uint32_t flags) {
+        if (!SendObjectMessage(&o, ObjMsgGetText, flags, reinterpret_cast<uintptr_t>(&request)) || !request.text)
+            return std::string("<none>");
+        std::string text(static_cast<const char *>(GlobalLock(request.text)));
+        GlobalUnlock(request.text);
+        EXPECT_EQ(request.length, int32_t(text.size() + 1));
+        if (request.owned)
+            GlobalFree(request.text);
+        else
+            ReleaseFieldValueHandle(request.text, MakeFieldID(1, 2), request.record);
+        return text;
+    };
+    HWND editor = CreateWindowExA(0, "EDIT", "typed text", WS_CHILD, 0, 0, 100, 20, AppState().mainFrame, HMENU(),
+                                  HINSTANCE(), nullptr);
+    ASSERT_TRUE(editor);
+    SendMessageA(editor, EM_SETSEL, 8, 2);
+    FieldTextRequest fromEditor;
+    fromEditor.editor = editor;
+    EXPECT_EQ(read(fromEditor, 0), "typed text");
+    EXPECT_EQ(fromEditor.owned, 1);
+    EXPECT_EQ(fromEditor.selectionStart, 2);
+    EXPECT_EQ(fromEditor.selectionEnd, 8);
+    EXPECT_EQ(fromEditor.selectionLength, 6);
+    // Without an editor and a record: an empty copy of the value.
+    FieldTextRequest fromRecord;
+    EXPECT_EQ(read(fromRecord, kTextFromEditor), "");
+    EXPECT_EQ(fromRecord.owned, 1);
+    EXPECT_EQ(fromRecord.selectionLength, 0);
+    FieldTextRequest splice;
+    splice.replacement = "x";
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgSetText, 0, reinterpret_cast<uintptr_t>(&splice)), 0);
+    DestroyWindow(editor);
+    SendObjectMessage(&o, ObjMsgDestroy, 0, 0);
 }
 
 } // namespace
