@@ -664,3 +664,56 @@ TEST_F(DesignViewTest, PanelsMoveWithinTheirSideAndTakeOtherPlaces) {
 }
 
 } // namespace
+
+namespace {
+
+std::vector<UINT> g_frameCommands;
+LRESULT CALLBACK RecordingFrameProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_COMMAND)
+        g_frameCommands.push_back(LOWORD(wp));
+    return DefWindowProcA(w, m, wp, lp);
+}
+
+// Double clicks on no object ask for the area's properties: a panel is
+// selected (its properties come from the view), a container's space asks
+// the main frame. The focus goes to the view without an edited object.
+TEST_F(DesignViewTest, DoubleClicksOnAreasAskForTheirProperties) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = RecordingFrameProc;
+    wc.lpszClassName = "DesignViewTestFrame";
+    RegisterClassA(&wc);
+    HWND frame = CreateWindowExA(0, "DesignViewTestFrame", "", 0, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr);
+    ASSERT_TRUE(frame);
+    AppState().mainFrame = frame;
+    g_frameCommands.clear();
+    AreaRef top{0, root_};
+    PanelEntry band{};
+    band.size = 480;
+    band.flags = kPanelTop;
+    ASSERT_TRUE(InsertContainerPanel(&top, &band));
+    view_.bodyRect = view_.pageRect = root_->rect = RECT{0, 0, kWidth * 16, kHeight * 16};
+    RecomputeViewLayout(&view_);
+    const uint16_t a = Add(100, 100, 140, 140);
+    SelectDesignObject(a, 0);
+    // In the band (its top 30 pixels): the panel is selected.
+    SendMessageA(window_, WM_RBUTTONDBLCLK, MK_RBUTTON, At(200, 10));
+    ASSERT_NE(view_.selectedArea, 0);
+    const ViewAreaEntry *e = ViewAreaAt(&view_, uint16_t(view_.selectedArea - 1));
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->code, top.code);
+    EXPECT_TRUE(g_frameCommands.empty());
+    // On the body's empty space of a view of panels: the selection goes and
+    // the main frame is asked.
+    SelectDesignObject(a, 0);
+    SendMessageA(window_, WM_LBUTTONDBLCLK, MK_LBUTTON, At(300, 200));
+    EXPECT_FALSE(Selected(a));
+    EXPECT_EQ(g_frameCommands, (std::vector<UINT>{1504}));
+    // The focus.
+    SetFocus(HWND());
+    SendMessageA(window_, WM_SETFOCUS, 0, 0);
+    EXPECT_EQ(GetFocus(), window_);
+    AppState().mainFrame = HWND();
+    DestroyWindow(frame);
+}
+
+} // namespace
