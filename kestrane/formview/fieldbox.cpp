@@ -552,6 +552,11 @@ ObjectResult FieldBoxObjectProc(DesignObject *o, uint16_t message, uint32_t flag
         break;
     case ObjMsgInsertText:
         return InsertFieldBoxText(o, HWND::FromValue(flags), reinterpret_cast<const char *>(data));
+    case ObjMsgCommandState:
+        // While its editor is open the edit commands are the editor's.
+        if (const int32_t state = FieldEditCommandState(o, flags); state >= 0)
+            return ObjectResult(state);
+        break;
     case ObjMsgGetText:
         return GetFieldBoxText(o, flags, reinterpret_cast<FieldTextRequest *>(data));
     case ObjMsgSetText:

@@ -11,6 +11,7 @@
 #include "kestrane/formview/fieldboxedit.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/objects/memstream.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/formview/viewwalk.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/geometry.h"
@@ -500,6 +501,26 @@ TEST_F(FieldBoxTest, TheTextComesFromTheEditorOrTheRecord) {
     FieldTextRequest splice;
     splice.replacement = "x";
     EXPECT_EQ(SendObjectMessage(&o, ObjMsgSetText, 0, reinterpret_cast<uintptr_t>(&splice)), 0);
+    DestroyWindow(editor);
+    SendObjectMessage(&o, ObjMsgDestroy, 0, 0);
+}
+
+} // namespace
+
+namespace {
+
+// Message 39: while its editor is open the box answers the edit commands
+// from it; without one the common answers stand.
+TEST_F(FieldBoxTest, CommandStatesComeFromTheOpenEditor) {
+    DesignObject o = Make(2);
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgCommandState, IDM_DISPLAY_FORMAT, 0), 0);
+    HWND editor = CreateWindowExA(0, "EDIT", "typed", WS_CHILD, 0, 0, 100, 20, AppState().mainFrame, HMENU(),
+                                  HINSTANCE(), nullptr);
+    ASSERT_TRUE(editor);
+    SetFieldPrefixWord(&o, kPrefixEditWindow, editor.Value());
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgCommandState, IDM_DISPLAY_FORMAT, 0), 1);
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgCommandState, IDM_UNDO, 0), 0) << "nothing typed to undo";
+    SetFieldPrefixWord(&o, kPrefixEditWindow, 0);
     DestroyWindow(editor);
     SendObjectMessage(&o, ObjMsgDestroy, 0, 0);
 }
