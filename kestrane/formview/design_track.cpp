@@ -6,6 +6,7 @@
 #include "kestrane/formview/design_select.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
+#include "kestrane/formview/viewhit.h"
 #include "kestrane/formview/viewpages.h"
 #include "kestrane/objects/area_paint.h"
 #include "kestrane/objects/area_tracking.h"
@@ -173,6 +174,30 @@ bool PressOnBandName(ViewData *v, const POINT &p) {
     return true;
 }
 
+// A press on empty space of a container's frame, or of the selected area
+// when that is a panel or a framed container, moves that area whole.
+bool PressMovesArea(HWND window, const POINT &p) {
+    DesignTrack &t = DesignTracking();
+    ViewData *v = View();
+    AreaRef area{};
+    const uint16_t entry = HitTestViewAreas(DevicePointToDoc(p.x, p.y), &area);
+    if (!v || !entry || !area.container)
+        return false;
+    const bool ownFrame = area.container->layout & kLayoutRepeating;
+    const bool selected = v->selectedArea == entry;
+    if (area.code != kAreaRowBlock && !(selected && ((area.code & kPanelCodeBit) || ownFrame)))
+        return false;
+    if (!selected) {
+        DeselectAllObjects();
+        SelectViewAreaEntry(v, uint16_t(entry - 1), 1);
+        if (window)
+            InvalidateRect(window, nullptr, TRUE);
+    }
+    t.hitArea = t.trackedArea = area;
+    StartOperation(window, kOpAreaEdge);
+    return true;
+}
+
 void PressWithPointer(HWND window, uint32_t keys) {
     DesignTrack &t = DesignTracking();
     ViewData *v = View();
@@ -189,6 +214,8 @@ void PressWithPointer(HWND window, uint32_t keys) {
         // Empty space below.
     } else if (uint16_t index = HitTestSelectionHandles(p.x, p.y, &handle); index && handle) {
         DesignObject *o = ObjectAt(index);
+        // Drags work on the columns as shown; the release maps back.
+        SetColumnMapping(1);
         GetSelectionBounds(&t.selectionBounds, nullptr, 0, nullptr);
         t.trackRect = PageLimit();
         t.trackedObject = index;
@@ -203,6 +230,7 @@ void PressWithPointer(HWND window, uint32_t keys) {
             if (!SelectDesignObject(index, keys & (MK_SHIFT | MK_CONTROL)))
                 return;
         }
+        SetColumnMapping(1);
         if (v->selectionCount >= 2) {
             GetSelectionBounds(&t.groupStart, nullptr, 0, nullptr);
             t.trackRect = PageLimit();
@@ -219,6 +247,8 @@ void PressWithPointer(HWND window, uint32_t keys) {
     }
     // Empty space: a rubber band, except with shift (the selection stays).
     if (keys & MK_SHIFT)
+        return;
+    if (PressMovesArea(window, p))
         return;
     t.pressAreaEntry = v->selectedArea;
     if (!onBandName)
@@ -366,17 +396,23 @@ void ReleasePointer(HWND window) {
     case kOpMoveOne:
         if (o) {
             SetAreaOriginFromRef(o->area);
-            const RECT before = GetObjectRect(o);
             const auto *moved = reinterpret_cast<const CreateRecord *>(
                 SendObjectMessage(o, ObjMsgTrackMove, kTrackEnd, reinterpret_cast<uintptr_t>(&req)));
+            SetColumnMapping(0);
+            const RECT before = GetObjectRect(o);
             if (moved) {
-                const RECT now = moved->rect;
-                if ((now.left != before.left || now.top != before.top) && !ApplyMove(t.trackedObject, now)) {
+                const RECT now = ColumnsToView(moved->rect);
+                if (now.left == before.left && now.top == before.top) {
+                    // Not moved.
+                } else if (!ApplyMove(t.trackedObject, now)) {
                     // Refused: it stays where it was.
                     if (DesignObject *back = ObjectAt(t.trackedObject)) {
                         SetAreaOriginFromRef(back->area);
                         SendObjectMessage(back, ObjMsgSetRect, 0, reinterpret_cast<uintptr_t>(&before));
                     }
+                } else if (IsCalcFieldObject(t.trackedObject) && ViewServices().refreshViewDisplay) {
+                    // A calculated value may read its new area differently.
+                    ViewServices().refreshViewDisplay();
                 }
                 CommandStates();
             }
@@ -387,14 +423,16 @@ void ReleasePointer(HWND window) {
             SetAreaOriginFromRef(o->area);
             const auto *sized = reinterpret_cast<const CreateRecord *>(
                 SendObjectMessage(o, ObjMsgTrackResize, kTrackEnd, reinterpret_cast<uintptr_t>(&req)));
+            SetColumnMapping(0);
             if (sized && RectHasExtent(sized->rect)) {
-                const RECT r = sized->rect;
+                const RECT r = ColumnsToView(sized->rect);
                 ApplyResize(t.trackedObject, r);
                 CommandStates();
             }
         }
         break;
     case kOpMoveSeveral:
+        SetColumnMapping(0);
         if (const CreateRecord *moved = TrackMove(FrameCallback, nullptr, req, kTrackEnd, t.groupStart)) {
             MoveSelection(moved->rect.left - t.groupStart.left, moved->rect.top - t.groupStart.top);
             CommandStates();
@@ -416,6 +454,7 @@ void ReleasePointer(HWND window) {
     default:
         break;
     }
+    SetColumnMapping(0);
     t.trackedObject = 0;
 }
 

@@ -661,6 +661,13 @@ TEST_F(DesignViewTest, PanelsMoveWithinTheirSideAndTakeOtherPlaces) {
     Drag(100, y0, 100, y1, MK_CONTROL);
     EXPECT_EQ(order(), (std::vector<uint16_t>{start[1], start[2], start[0]}));
     EXPECT_EQ(DesignTracking().operation, kOpNone);
+    // Once selected, a plain drag on its empty space moves it too.
+    ASSERT_NE(view_.selectedArea, 0);
+    EXPECT_EQ(ViewAreaAt(&view_, uint16_t(view_.selectedArea - 1))->code, start[2]);
+    const RECT middle = rectOf(innermost);
+    const int y2 = (middle.top + middle.bottom) / 32, y3 = y2 + (middle.bottom - middle.top) / 16;
+    Drag(100, y2, 100, y3);
+    EXPECT_EQ(order(), (std::vector<uint16_t>{start[2], start[1], start[0]}));
 }
 
 } // namespace
@@ -714,6 +721,33 @@ TEST_F(DesignViewTest, DoubleClicksOnAreasAskForTheirProperties) {
     EXPECT_EQ(GetFocus(), window_);
     AppState().mainFrame = HWND();
     DestroyWindow(frame);
+}
+
+} // namespace
+
+namespace {
+
+// Two columns shown a gap apart (design with record data): a drag works on
+// the columns as shown, and the release maps the place back onto the
+// continuous layout, so an object dropped in the second column lands in
+// the layout's second body width.
+TEST_F(DesignViewTest, DragsAcrossColumnsLandInTheContinuousLayout) {
+    doc_.stateFlags = 0;
+    doc_.displayFlags = 0;
+    doc_.modeWord = kModeDesign | kModeRecordsShown;
+    // The body: 10 pixels in, 100 wide; the gap between the columns is
+    // three margins (30 pixels).
+    view_.bodyRect = RECT{160, 0, 160 + 1600, kHeight * 16};
+    view_.pageRect = RECT{0, 0, kWidth * 16, kHeight * 16};
+    view_.columnCount = 1;
+    root_->rect = RECT{160, 0, 160 + 2 * 1600, kHeight * 16};
+    RecomputeViewLayout(&view_);
+    const uint16_t a = Add(20, 20, 40, 40); // from the container's left: 30 pixels on the page
+    ASSERT_EQ(PixelRect(a).left, 30);
+    Drag(35, 30, 35 + 130, 30);
+    EXPECT_EQ(DesignTracking().operation, kOpNone);
+    EXPECT_EQ(PixelRect(a).left, 130) << "shown 20 past the second column (140), in the layout 20 past it (110)";
+    EXPECT_EQ(AppState().columnMapping, nullptr) << "the mapping ends with the drag";
 }
 
 } // namespace
