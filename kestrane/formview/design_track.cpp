@@ -560,8 +560,17 @@ void DesignAutoScroll(HWND window) {
     RECT client{};
     GetClientRect(window, &client);
     InflateRect(&client, -2, -2);
-    if (PtInRect(&client, p) || t.operation == kOpAreaSize || t.operation == kOpAreaEdge)
+    if (PtInRect(&client, p))
         return;
+    if (t.operation == kOpAreaSize || t.operation == kOpAreaEdge) {
+        // The area trackers scroll the view themselves.
+        const POINT at = Logical(p.x, p.y);
+        if (t.operation == kOpAreaSize)
+            TrackAreaEdge(t.hitArea, at, kAreaTrackAutoScroll);
+        else
+            TrackAreaMove(t.hitArea, at, kAreaTrackAutoScroll);
+        return;
+    }
     // The content moves under the feedback: it is taken away first and
     // drawn again over the scrolled view.
     RedrawFeedback();

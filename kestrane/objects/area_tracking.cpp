@@ -114,6 +114,59 @@ RECT PanelMoveLimits(const AreaRef &ref) {
     return limit;
 }
 
+// The auto-scroll step of both trackers: with the pointer p (document
+// units) outside the view's client area on an allowed axis, the view
+// scrolls one line towards it (the outline taken away first) and *moved
+// is the distance the document's origin went. false: nothing scrolled.
+bool AutoScrollView(const POINT &p, bool horizontal, bool vertical, POINT *moved) {
+    HWND window = AppState().currentViewWindow;
+    const DocumentData *d = Doc();
+    const ViewData *v = View();
+    if (!window || !d || !v)
+        return false;
+    RECT client{};
+    GetClientRect(window, &client);
+    InflateRect(&client, -2, -2);
+    if (HDC dc = AppState().viewDC)
+        DPtoLP(dc, reinterpret_cast<POINT *>(&client), 2);
+    const RECT c = DeviceRectToDoc(client);
+    const RECT &rect = ProcessCreateRecord().rect;
+    const RECT &limit = AreaTracking().limitRect;
+    // A limit near the page's edge (within a third of the window) reaches
+    // out to it.
+    RECT wide = limit;
+    const RECT &page = v->pageRect;
+    if (wide.left - page.left < d->clientWidth / 3)
+        wide.left = page.left;
+    if (page.right - wide.right < d->clientWidth / 3)
+        wide.right = page.right;
+    if (wide.top - page.top < d->clientHeight / 3)
+        wide.top = page.top;
+    if (page.bottom - wide.bottom < d->clientHeight / 3)
+        wide.bottom = page.bottom;
+    int across = -1, down = -1;
+    if (horizontal && p.x < c.left && (rect.left != limit.left || rect.left < c.left || wide.left < c.left))
+        across = SB_LINEUP;
+    else if (horizontal && p.x > c.right && (rect.right != limit.right || rect.right > c.right || wide.right > c.right))
+        across = SB_LINEDOWN;
+    if (vertical && p.y < c.top && (rect.top != limit.top || rect.top < c.top || wide.top < c.top))
+        down = SB_LINEUP;
+    else if (vertical && p.y > c.bottom &&
+             (rect.bottom != limit.bottom || rect.bottom > c.bottom || wide.bottom > c.bottom))
+        down = SB_LINEDOWN;
+    if (across < 0 && down < 0)
+        return false;
+    const POINT before{d->scrollOriginX, d->scrollOriginY};
+    InvertOutline(rect);
+    if (across >= 0)
+        SendMessageA(window, WM_HSCROLL, WPARAM(across), 0);
+    if (down >= 0)
+        SendMessageA(window, WM_VSCROLL, WPARAM(down), 0);
+    UpdateWindow(window);
+    *moved = POINT{d->scrollOriginX - before.x, d->scrollOriginY - before.y};
+    return true;
+}
+
 } // namespace
 
 void GetAreaDragLimits(const AreaRef &ref, RECT *out) {
@@ -247,6 +300,17 @@ const RECT *TrackAreaEdge(const AreaRef &ref, POINT devicePoint, uint32_t phase)
         record.phase = int32_t(kAreaTrackMove);
         return nullptr;
     }
+    case kAreaTrackAutoScroll: {
+        // Only along the dragged edge's axis; the edge follows the pointer
+        // over the scrolled view.
+        const bool across = edge == kEdgeLeft || edge == kEdgeRight;
+        POINT moved{};
+        if (!AutoScrollView(p, across, !across, &moved))
+            return nullptr;
+        ClampTrackedEdge(DevicePointToDoc(devicePoint.x, devicePoint.y));
+        InvertOutline(record.rect);
+        return nullptr;
+    }
     case kAreaTrackEnd: {
         InvertOutline(record.rect);
         ClampTrackedEdge(p);
@@ -318,6 +382,19 @@ const RECT *TrackAreaMove(const AreaRef &ref, POINT devicePoint, uint32_t phase)
             record.anchor.y += dy;
         }
         record.phase = int32_t(kAreaTrackMove);
+        return nullptr;
+    }
+    case kAreaTrackAutoScroll: {
+        POINT moved{};
+        if (!AutoScrollView(p, true, true, &moved))
+            return nullptr;
+        // The rectangle goes with the view, within its limit.
+        RECT r = record.rect;
+        ConstrainMoveOffset(&r, moved.x, moved.y, &tracking.limitRect);
+        record.anchor.x += r.left - record.rect.left;
+        record.anchor.y += r.top - record.rect.top;
+        record.rect = r;
+        InvertOutline(r);
         return nullptr;
     }
     default:

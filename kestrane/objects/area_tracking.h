@@ -12,7 +12,8 @@
 #include "kestrane/objects/object.h"
 #include "platform/base/types.h"
 
-constexpr uint32_t kAreaTrackBegin = 1, kAreaTrackMove = 2, kAreaTrackEnd = 4;
+// Phases; auto-scroll: the pointer is outside the view's client area.
+constexpr uint32_t kAreaTrackBegin = 1, kAreaTrackMove = 2, kAreaTrackEnd = 4, kAreaTrackAutoScroll = 8;
 constexpr int32_t kAreaMinimumHeight = 1280; // an edge drag with record data shown
 
 // The rectangle an area may be dragged within (document units).

@@ -751,3 +751,36 @@ TEST_F(DesignViewTest, DragsAcrossColumnsLandInTheContinuousLayout) {
 }
 
 } // namespace
+
+namespace {
+
+// A strip's edge dragged below the window scrolls the view a line, and the
+// edge follows the pointer over the scrolled view; a pointer inside the
+// window scrolls nothing.
+TEST_F(DesignViewTest, AnEdgeDraggedOutOfTheWindowScrollsTheView) {
+    const int32_t w = kWidth * 16, h = 3 * kHeight * 16;
+    view_.viewFlags = 0x0008; // strips shown, objects entered
+    view_.pageRect = RECT{0, 0, w, h};
+    view_.areaRect[0] = RECT{0, 0, w, 400};
+    view_.areaRect[1] = RECT{0, h - 800, w, h};
+    view_.bodyRect = root_->rect = RECT{0, 400, w, h - 800};
+    doc_.clientWidth = kWidth * 16;
+    doc_.clientHeight = kHeight * 16;
+    doc_.scrollLimitY = h - kHeight * 16;
+    RecomputeViewLayout(&view_);
+    AreaRef strip{};
+    const uint16_t entry = HitTestViewAreas(POINT{100, 200}, &strip);
+    ASSERT_EQ(strip.code, 1);
+    SelectViewAreaEntry(&view_, uint16_t(entry - 1), 1);
+    ASSERT_EQ(HitTestAreaEdge(50, 23), kEdgeBottom);
+    TrackAreaEdge(strip, POINT{50, 23}, kAreaTrackBegin);
+    TrackAreaEdge(strip, POINT{50, 200}, kAreaTrackAutoScroll);
+    EXPECT_EQ(doc_.scrollOriginY, 0) << "inside the window";
+    TrackAreaEdge(strip, POINT{50, kHeight + 10}, kAreaTrackAutoScroll);
+    EXPECT_EQ(doc_.scrollOriginY, kHeight * 16 / 6) << "one line, a sixth of the window";
+    const RECT *r = TrackAreaEdge(strip, POINT{50, kHeight + 10}, kAreaTrackEnd);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->bottom, (kHeight + 10) * 16 + kHeight * 16 / 6);
+}
+
+} // namespace
