@@ -146,6 +146,12 @@ class DesignViewTest : public ::testing::Test {
         Up(x1, y1, keys);
     }
     bool Selected(uint16_t index) { return ObjectAt(index)->selected != 0; }
+    // Design showing the record's data: the design painter is off.
+    void ShowRecordData() {
+        doc_.stateFlags = 0;
+        doc_.displayFlags = 0;
+        doc_.modeWord = kModeDesign | kModeRecordsShown;
+    }
     bool AllWhite() {
         for (int y = 0; y < kHeight; y += 1)
             for (int x = 0; x < kWidth; x += 1)
@@ -453,9 +459,7 @@ namespace {
 // Design showing record data (the design painter off): clicks still find,
 // select and move the objects.
 TEST_F(DesignViewTest, WithRecordDataShownClicksSelectAndDragsMove) {
-    doc_.stateFlags = 0;
-    doc_.displayFlags = 0;
-    doc_.modeWord = kModeDesign | kModeRecordsShown;
+    ShowRecordData();
     RecomputeViewLayout(&view_);
     const uint16_t a = Add(20, 20, 60, 60);
     Press(40, 40);
@@ -473,9 +477,7 @@ namespace {
 // With record data shown the handles are found among the shown instances,
 // and a drag under way already moves the selection's bounds.
 TEST_F(DesignViewTest, WithRecordDataShownHandlesAndBoundsFollowTheDrag) {
-    doc_.stateFlags = 0;
-    doc_.displayFlags = 0;
-    doc_.modeWord = kModeDesign | kModeRecordsShown;
+    ShowRecordData();
     RecomputeViewLayout(&view_);
     const uint16_t a = Add(20, 20, 60, 60);
     SelectDesignObject(a, 0);
@@ -506,9 +508,8 @@ TEST_F(DesignViewTest, WithRecordDataShownHandlesAndBoundsFollowTheDrag) {
 // The container rows' fill covers the dots drawn with the page: the walk
 // draws them again over each row whose fill is a plain colour.
 TEST_F(DesignViewTest, WithRecordDataShownTheGridShowsOverTheBody) {
+    ShowRecordData();
     doc_.stateFlags = kStateGridShown;
-    doc_.displayFlags = 0;
-    doc_.modeWord = kModeDesign | kModeRecordsShown;
     doc_.currentPage = 1;
     view_.pageHeight = kHeight * 16;
     RecomputeViewLayout(&view_);
@@ -732,9 +733,7 @@ namespace {
 // continuous layout, so an object dropped in the second column lands in
 // the layout's second body width.
 TEST_F(DesignViewTest, DragsAcrossColumnsLandInTheContinuousLayout) {
-    doc_.stateFlags = 0;
-    doc_.displayFlags = 0;
-    doc_.modeWord = kModeDesign | kModeRecordsShown;
+    ShowRecordData();
     // The body: 10 pixels in, 100 wide; the gap between the columns is
     // three margins (30 pixels).
     view_.bodyRect = RECT{160, 0, 160 + 1600, kHeight * 16};
