@@ -146,6 +146,16 @@ class DesignViewTest : public ::testing::Test {
         Up(x1, y1, keys);
     }
     bool Selected(uint16_t index) { return ObjectAt(index)->selected != 0; }
+    // The top strip (its bottom edge at pixel row 23) selected, and the
+    // edge found under the pointer as a press would find it.
+    AreaRef SelectTopStrip() {
+        AreaRef strip{};
+        const uint16_t entry = HitTestViewAreas(POINT{100, 200}, &strip);
+        EXPECT_EQ(strip.code, 1);
+        SelectViewAreaEntry(&view_, uint16_t(entry - 1), 1);
+        EXPECT_EQ(HitTestAreaEdge(50, 23), kEdgeBottom);
+        return strip;
+    }
     // Design showing the record's data: the design painter is off.
     void ShowRecordData() {
         doc_.stateFlags = 0;
@@ -430,11 +440,7 @@ TEST_F(DesignViewTest, AStripsEdgeDragKeepsARecordsHeightWithData) {
         view_.areaRect[1] = RECT{0, 4000, kWidth * 16, 4800};
         view_.bodyRect = root_->rect = RECT{0, 400, kWidth * 16, 4000};
         RecomputeViewLayout(&view_);
-        AreaRef strip{};
-        const uint16_t entry = HitTestViewAreas(POINT{100, 200}, &strip);
-        ASSERT_EQ(strip.code, 1);
-        SelectViewAreaEntry(&view_, uint16_t(entry - 1), 1);
-        ASSERT_EQ(HitTestAreaEdge(50, 23), kEdgeBottom);
+        const AreaRef strip = SelectTopStrip();
         ASSERT_EQ(TrackAreaEdge(strip, POINT{50, 23}, kAreaTrackBegin), nullptr);
         TrackAreaEdge(strip, POINT{50, 10}, kAreaTrackMove);
         TrackAreaEdge(strip, POINT{50, 6}, kAreaTrackMove);
@@ -767,11 +773,7 @@ TEST_F(DesignViewTest, AnEdgeDraggedOutOfTheWindowScrollsTheView) {
     doc_.clientHeight = kHeight * 16;
     doc_.scrollLimitY = h - kHeight * 16;
     RecomputeViewLayout(&view_);
-    AreaRef strip{};
-    const uint16_t entry = HitTestViewAreas(POINT{100, 200}, &strip);
-    ASSERT_EQ(strip.code, 1);
-    SelectViewAreaEntry(&view_, uint16_t(entry - 1), 1);
-    ASSERT_EQ(HitTestAreaEdge(50, 23), kEdgeBottom);
+    const AreaRef strip = SelectTopStrip();
     TrackAreaEdge(strip, POINT{50, 23}, kAreaTrackBegin);
     TrackAreaEdge(strip, POINT{50, 200}, kAreaTrackAutoScroll);
     EXPECT_EQ(doc_.scrollOriginY, 0) << "inside the window";
