@@ -174,20 +174,15 @@ bool PressOnBandName(ViewData *v, const POINT &p) {
     return true;
 }
 
-// A press on empty space of a container's frame, or of the selected area
-// when that is a panel or a framed container, moves that area whole.
+// A press on empty space there moves the area whole.
 bool PressMovesArea(HWND window, const POINT &p) {
     DesignTrack &t = DesignTracking();
     ViewData *v = View();
     AreaRef area{};
-    const uint16_t entry = HitTestViewAreas(DevicePointToDoc(p.x, p.y), &area);
-    if (!v || !entry || !area.container)
+    const uint16_t entry = AreaMovedWholeAt(p, &area);
+    if (!v || !entry)
         return false;
-    const bool ownFrame = area.container->layout & kLayoutRepeating;
-    const bool selected = v->selectedArea == entry;
-    if (area.code != kAreaRowBlock && !(selected && ((area.code & kPanelCodeBit) || ownFrame)))
-        return false;
-    if (!selected) {
+    if (v->selectedArea != entry) {
         DeselectAllObjects();
         SelectViewAreaEntry(v, uint16_t(entry - 1), 1);
         if (window)
@@ -459,6 +454,21 @@ void ReleasePointer(HWND window) {
 }
 
 } // namespace
+
+uint16_t AreaMovedWholeAt(const POINT &p, AreaRef *out) {
+    ViewData *v = View();
+    AreaRef area{};
+    const uint16_t entry = v ? HitTestViewAreas(DevicePointToDoc(p.x, p.y), &area) : 0;
+    if (!entry || !area.container)
+        return 0;
+    const bool ownFrame = area.container->layout & kLayoutRepeating;
+    const bool selected = v->selectedArea == entry;
+    if (area.code != kAreaRowBlock && !(selected && ((area.code & kPanelCodeBit) || ownFrame)))
+        return 0;
+    if (out)
+        *out = area;
+    return entry;
+}
 
 DesignTrack &DesignTracking() {
     static DesignTrack track;

@@ -94,6 +94,8 @@ int SetDesignCursor(HWND window, HWND under, UINT hit) {
         } else if (const uint16_t index = HitTestObjectAt(p.x, p.y)) {
             const DesignObject *o = ObjectAt(index);
             cursor = o && o->selected ? IDC_SIZEALL : IDC_ARROW;
+        } else if (AreaMovedWholeAt(p, nullptr)) {
+            cursor = IDC_SIZEALL;
         }
     }
     SetCursor(LoadCursorA(HINSTANCE(), cursor));

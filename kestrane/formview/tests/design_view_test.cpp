@@ -675,6 +675,18 @@ TEST_F(DesignViewTest, PanelsMoveWithinTheirSideAndTakeOtherPlaces) {
     const int y2 = (middle.top + middle.bottom) / 32, y3 = y2 + (middle.bottom - middle.top) / 16;
     Drag(100, y2, 100, y3);
     EXPECT_EQ(order(), (std::vector<uint16_t>{start[2], start[1], start[0]}));
+    // The pointer over the selected band shows that it moves; over the
+    // body's empty space it is the arrow.
+    auto cursorAt = [&](int x, int y) {
+        POINT screen{x, y};
+        ClientToScreen(window_, &screen);
+        SetCursorPos(screen.x, screen.y);
+        SendMessageA(window_, WM_SETCURSOR, WPARAM(window_.Value()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        return GetCursor();
+    };
+    const RECT now = rectOf(innermost);
+    EXPECT_EQ(cursorAt(100, (now.top + now.bottom) / 32), LoadCursorA(HINSTANCE(), IDC_SIZEALL));
+    EXPECT_EQ(cursorAt(100, 50), LoadCursorA(HINSTANCE(), IDC_ARROW));
 }
 
 } // namespace
