@@ -7,12 +7,16 @@
 
 #include <algorithm>
 
+#include "kestrane/dbcore/join_changes.h"
 #include "kestrane/formview/design_grid.h"
+#include "kestrane/formview/design_track.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/view_hooks.h"
 #include "kestrane/formview/viewhit.h"
 #include "kestrane/formview/viewpages.h"
+#include "kestrane/formview/viewwalk.h"
 #include "kestrane/objects/area_paint.h"
+#include "kestrane/objects/containers.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/hooks.h"
 #include "kestrane/objects/object_kinds.h"
@@ -30,6 +34,7 @@ constexpr uint32_t kPaintNoData = 0x20;
 constexpr uint16_t kDisplayNoDataPaint = 0x02; // DocumentData::displayFlags: objects painted as without data
 constexpr uint16_t kViewFlagsNoSelection = 0x0800 | 0x1000;
 constexpr uint32_t kFieldRefQuery = 0x4000;
+constexpr uint16_t kDisplayBandNames = kDisplaySetting319; // reports show their band names
 
 ObjectTableDescriptor *Table() { return CurrentObjectTable(); }
 
@@ -81,6 +86,63 @@ void DrawHandlesOf(uint16_t index, DesignObject *o, bool direct) {
 }
 
 bool IsChart(DesignObject *o) { return SendObjectMessage(o, ObjMsgGetKind, 0, 0) == ObjChart; }
+
+// Objects of the body container move with a drag while record data is
+// shown: the body's own space, its row blocks and its panels.
+bool InBodyContainer(const AreaRef &area) {
+    return area.code == kAreaContainerBody || area.code == kAreaRowBlock || (area.code & kPanelCodeBit);
+}
+
+// How far the tracked drag has taken the selection so far (record data
+// shown); 0, 0 when no drag is under way.
+POINT DragDisplacement() {
+    const DesignTrack &t = DesignTracking();
+    if (DesignDrawingState() || (t.operation != kOpMoveOne && t.operation != kOpMoveSeveral))
+        return POINT{};
+    const CreateRecord &record = ProcessCreateRecord();
+    if (record.phase != kTrackMove)
+        return POINT{};
+    const RECT &start = t.operation == kOpMoveSeveral ? t.groupStart : t.selectionBounds;
+    return POINT{record.rect.left - start.left, record.rect.top - start.top};
+}
+
+// The near-point hit: the first selected instance whose handle lies under
+// the point.
+struct NearHit {
+    POINT point{};
+    uint16_t object = 0;
+    int handle = 0;
+    Placement placement{};
+};
+NearHit &NearHitState() {
+    static NearHit hit;
+    return hit;
+}
+
+int NearHandleCallback(uint16_t index, RecordInstance *visit) {
+    NearHit &h = NearHitState();
+    DesignObject *o = ObjectAt(index);
+    if (!o || !o->proc || !o->selected)
+        return 1;
+    SetAreaOriginFromRef(o->area);
+    const int handle = int(SendObjectMessage(o, ObjMsgHitHandle, 0, Packed(h.point.x, h.point.y)));
+    if (!handle || h.object)
+        return 1;
+    h.object = index;
+    h.handle = handle;
+    if (visit)
+        h.placement = visit->placement;
+    return 1;
+}
+
+// Every object of a container and of the containers inside it.
+void DeleteObjectsOfContainerTree(PanelContainer *c) {
+    if (!c)
+        return;
+    for (uint16_t i = 0; i < c->childCount; ++i)
+        DeleteObjectsOfContainerTree(c->children[i]);
+    DeleteObjectsOfArea(nullptr, c);
+}
 
 bool AreaHasHeight(const AreaRef &area) {
     const RECT r = GetAreaRect(area);
@@ -156,6 +218,7 @@ uint16_t GetSelectionBounds(RECT *out, int32_t *extent, uint32_t flags, const Ar
     int32_t sum = 0;
     uint16_t n = 0;
     const bool every = flags & kBoundsAllObjects;
+    const POINT shift = DragDisplacement();
     if (v && (every || v->selectionCount)) {
         BackToFront([&](uint16_t, DesignObject *o) {
             if (!every && !o->selected)
@@ -165,6 +228,8 @@ uint16_t GetSelectionBounds(RECT *out, int32_t *extent, uint32_t flags, const Ar
             MakeAreaCurrent(o);
             RECT r{};
             SendObjectMessage(o, ObjMsgGetBounds, flags & ~kBoundsAllObjects, reinterpret_cast<uintptr_t>(&r));
+            if (InBodyContainer(o->area))
+                OffsetRect(&r, shift.x, shift.y);
             sum += (r.right - r.left) + (r.bottom - r.top);
             if (n++ == 0) {
                 all = r;
@@ -212,6 +277,8 @@ void SelectObjectsInRect(const RECT &rect) {
 }
 
 uint16_t HitTestSelectionHandles(int32_t x, int32_t y, int *handle) {
+    if (!DesignDrawingState())
+        return HitTestNearPoint(x, y, handle);
     int found = 0;
     const uint16_t index = FrontToBack([&](uint16_t, DesignObject *o) {
         if (!o->selected)
@@ -223,6 +290,23 @@ uint16_t HitTestSelectionHandles(int32_t x, int32_t y, int *handle) {
     if (handle)
         *handle = index ? found : 0;
     return index;
+}
+
+uint16_t HitTestNearPoint(int32_t x, int32_t y, int *handle) {
+    NearHit &h = NearHitState();
+    h = NearHit{};
+    h.point = POINT{x, y};
+    const int32_t reach = 3 * std::max<int32_t>(AppState().selectionHandle.right - AppState().selectionHandle.left, 1);
+    const RECT around{x - reach, y - reach, x + reach, y + reach};
+    PaintViewObjects(around, NearHandleCallback, kWalkNoHitTest, 0);
+    // The kept placement counts from the top page, as the tracker's do.
+    const DocumentData *d = Doc();
+    const ViewData *v = View();
+    if (h.object && d && v)
+        h.placement.y += (int32_t(h.placement.page) - int32_t(d->currentPage)) * v->pageHeight;
+    if (handle)
+        *handle = h.handle;
+    return h.object;
 }
 
 uint16_t HitTestObjectAt(int32_t x, int32_t y) {
@@ -237,6 +321,17 @@ uint16_t HitTestObjectAt(int32_t x, int32_t y) {
         MakeAreaCurrent(o);
         return SendObjectMessage(o, ObjMsgHitTest, kHitPoint, Packed(x, y)) != 0;
     });
+}
+
+bool IsCalcFieldObject(uint16_t index) {
+    DesignObject *o = ObjectAt(index);
+    const ViewData *v = View();
+    if (DesignDrawingState() || !o || !o->proc || !v)
+        return false;
+    int32_t field = 0;
+    if (!SendObjectMessage(o, ObjMsgFieldRef, kFieldRefQuery, reinterpret_cast<uintptr_t>(&field)) || !field)
+        return false;
+    return CheckCalcFieldReference(v->join, FieldID(field), &o->area) == 0;
 }
 
 void PaintObjectsInRect(const RECT &rect, uint32_t paintFlags) {
@@ -267,6 +362,8 @@ void PaintDesignView(const PAINTSTRUCT &paint) {
     PaintObjectsInRect(docClip, (d->displayFlags & kDisplayNoDataPaint) ? kPaintDesign | kPaintNoData : kPaintDesign);
     if (!(d->displayFlags & kDisplayNoDataPaint))
         DrawAreaOutlines();
+    if ((d->displayFlags & kDisplayBandNames) && (v->viewFlags & kViewKindMask) == kViewKindReport)
+        DrawAreaNameTags(st.viewDC, nullptr, nullptr);
     RedrawSelectionHandles(1);
     DrawSelectionMarks();
     st.viewDC = kept;
@@ -291,11 +388,59 @@ HGLOBAL DeleteSelectedObjects(int snapshot) {
     return HGLOBAL();
 }
 
+bool DeleteSelectedArea(ViewData *view, const AreaRef &area) {
+    if (!view || view != View() || area.code == kAreaBody)
+        return false;
+    const ViewServiceHooks &h = ViewServices();
+    if ((area.code & kPanelCodeBit) && area.container) {
+        if (!FindContainerPanel(area.container, area.code))
+            return false;
+        DeselectAllObjects();
+        SelectViewAreaEntry(view, 0, 0);
+        DeleteObjectsOfArea(&area, nullptr);
+        RemoveContainerPanel(&area);
+    } else if ((area.code == kAreaContainerBody || area.code == kAreaRowBlock) && area.container &&
+               area.container->parent) {
+        DeselectAllObjects();
+        SelectViewAreaEntry(view, 0, 0);
+        DeleteObjectsOfContainerTree(area.container);
+        DestroyContainer(area.container);
+    } else if (area.code >= 1 && area.code <= 4) {
+        DeselectAllObjects();
+        if ((view->viewFlags & kViewKindMask) == kViewKindReport)
+            DeleteObjectsOfArea(&area, nullptr);
+        // The strip keeps its outer edge: the top of a top strip, the
+        // bottom of a bottom one.
+        RECT r = GetAreaRect(area);
+        if (area.code == 1 || area.code == 3)
+            r.bottom = r.top;
+        else
+            r.top = r.bottom;
+        SetAreaRect(area, r);
+    } else {
+        return false;
+    }
+    RecomputeViewLayout(view);
+    if (HWND window = AppState().currentViewWindow)
+        InvalidateRect(window, nullptr, TRUE);
+    if (h.requestCommandStateUpdate)
+        h.requestCommandStateUpdate();
+    if (h.markJoinChanged)
+        h.markJoinChanged();
+    if (!DesignDrawingState() && h.refreshViewDisplay)
+        h.refreshViewDisplay();
+    return true;
+}
+
 void ClearSelection() {
     HWND window = AppState().currentViewWindow;
     if (window && GetCapture() == window)
         return;
-    DeleteSelectedObjects(1);
+    ViewData *v = View();
+    if (v && v->selectedArea)
+        DeleteSelectedArea(v, GetSelectedAreaRef());
+    else
+        DeleteSelectedObjects(1);
     const ViewServiceHooks &h = ViewServices();
     if (h.requestMenuBarRebuild)
         h.requestMenuBarRebuild();

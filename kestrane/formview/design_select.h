@@ -15,6 +15,8 @@
 #include "platform/base/types.h"
 #include "platform/user/user.h"
 
+struct ViewData;
+
 // SelectDesignObject flags.
 enum : uint32_t {
     kSelectAdd = 0x04,
@@ -45,8 +47,18 @@ void SelectObjectsInRect(const RECT &rect);
 // The selected object whose handle lies under the point and the handle
 // (1-4); 0 when none.
 uint16_t HitTestSelectionHandles(int32_t x, int32_t y, int *handle);
+// The selected object whose handle lies near the view-DC point, among the
+// shown instances within three handle sizes of it (record data shown);
+// the handle in *handle. 0 when none.
+uint16_t HitTestNearPoint(int32_t x, int32_t y, int *handle);
 // The front-most object under the point; 0 when none.
 uint16_t HitTestObjectAt(int32_t x, int32_t y);
+// True, outside the design-drawing state, when the object shows a
+// calculated field that must be computed again for its area.
+bool IsCalcFieldObject(uint16_t index);
+// Deletes an area of the view with its objects: a panel or a nested
+// container goes, a strip collapses to no height. True when something went.
+bool DeleteSelectedArea(ViewData *view, const AreaRef &area);
 // Paints (message 3) every object that touches rect (document units).
 void PaintObjectsInRect(const RECT &rect, uint32_t paintFlags);
 // The design painter: grid, objects, area frames, handles and the
@@ -56,7 +68,8 @@ void PaintDesignView(const PAINTSTRUCT &paint);
 // of the selection is the undo step's, which this view does not keep: the
 // result is null.
 HGLOBAL DeleteSelectedObjects(int snapshot);
-// The Delete key: the selection (not while the mouse is captured).
+// The Delete key: the selected area, else the selection (not while the
+// mouse is captured).
 void ClearSelection();
 // The field references of the selected objects, front to back.
 int CollectSelectedFieldIDs(int32_t *ids, int capacity);

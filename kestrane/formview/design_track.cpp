@@ -6,9 +6,11 @@
 #include "kestrane/formview/design_select.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
+#include "kestrane/formview/viewhit.h"
 #include "kestrane/formview/viewpages.h"
 #include "kestrane/objects/area_paint.h"
 #include "kestrane/objects/area_tracking.h"
+#include "kestrane/objects/containers.h"
 #include "kestrane/objects/defproc.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/hooks.h"
@@ -156,19 +158,59 @@ void StartOperation(HWND window, uint16_t op) {
     DriveTracker(kTrackBegin);
 }
 
+// A report that shows its band names: a press on a name selects that
+// band's area (the press then goes on as one on empty space).
+bool PressOnBandName(ViewData *v, const POINT &p) {
+    const DocumentData *d = Doc();
+    if (!d || !(d->displayFlags & kDisplaySetting319) || (v->viewFlags & kViewKindMask) != kViewKindReport)
+        return false;
+    AreaRef band{};
+    POINT at = p;
+    if (!DrawAreaNameTags(AppState().viewDC, &at, &band))
+        return false;
+    DeselectAllObjects();
+    if (const uint16_t entry = FindViewAreaEntry(v, band); entry || band.code == kAreaBody)
+        SelectViewAreaEntry(v, entry, 1);
+    return true;
+}
+
+// A press on empty space there moves the area whole.
+bool PressMovesArea(HWND window, const POINT &p) {
+    DesignTrack &t = DesignTracking();
+    ViewData *v = View();
+    AreaRef area{};
+    const uint16_t entry = AreaMovedWholeAt(p, &area);
+    if (!v || !entry)
+        return false;
+    if (v->selectedArea != entry) {
+        DeselectAllObjects();
+        SelectViewAreaEntry(v, uint16_t(entry - 1), 1);
+        if (window)
+            InvalidateRect(window, nullptr, TRUE);
+    }
+    t.hitArea = t.trackedArea = area;
+    StartOperation(window, kOpAreaEdge);
+    return true;
+}
+
 void PressWithPointer(HWND window, uint32_t keys) {
     DesignTrack &t = DesignTracking();
     ViewData *v = View();
     const POINT p = t.lastPoint;
+    const bool onBandName = PressOnBandName(v, p);
     // An edge of the selected area sizes the area.
-    if (v->selectedArea && HitTestAreaEdge(p.x, p.y)) {
+    if (!onBandName && v->selectedArea && HitTestAreaEdge(p.x, p.y)) {
         t.hitArea = t.trackedArea = GetSelectedAreaRef();
         StartOperation(window, kOpAreaSize);
         return;
     }
     int handle = 0;
-    if (uint16_t index = HitTestSelectionHandles(p.x, p.y, &handle); index && handle) {
+    if (onBandName) {
+        // Empty space below.
+    } else if (uint16_t index = HitTestSelectionHandles(p.x, p.y, &handle); index && handle) {
         DesignObject *o = ObjectAt(index);
+        // Drags work on the columns as shown; the release maps back.
+        SetColumnMapping(1);
         GetSelectionBounds(&t.selectionBounds, nullptr, 0, nullptr);
         t.trackRect = PageLimit();
         t.trackedObject = index;
@@ -176,14 +218,14 @@ void PressWithPointer(HWND window, uint32_t keys) {
         ProcessCreateRecord().phase = handle;
         StartOperation(window, kOpSize);
         return;
-    }
-    if (const uint16_t index = HitTestObjectAt(p.x, p.y)) {
+    } else if (const uint16_t index = HitTestObjectAt(p.x, p.y)) {
         DesignObject *o = ObjectAt(index);
         const bool extend = keys & (MK_SHIFT | MK_CONTROL);
         if (!(o->selected && v->selectionCount >= 2 && !extend)) {
             if (!SelectDesignObject(index, keys & (MK_SHIFT | MK_CONTROL)))
                 return;
         }
+        SetColumnMapping(1);
         if (v->selectionCount >= 2) {
             GetSelectionBounds(&t.groupStart, nullptr, 0, nullptr);
             t.trackRect = PageLimit();
@@ -201,8 +243,11 @@ void PressWithPointer(HWND window, uint32_t keys) {
     // Empty space: a rubber band, except with shift (the selection stays).
     if (keys & MK_SHIFT)
         return;
+    if (PressMovesArea(window, p))
+        return;
     t.pressAreaEntry = v->selectedArea;
-    DeselectAllObjects();
+    if (!onBandName)
+        DeselectAllObjects();
     if (window)
         UpdateWindow(window);
     t.dropPoint = DevicePointToDoc(p.x, p.y);
@@ -332,7 +377,11 @@ void ReleasePointer(HWND window) {
                                               : TrackAreaMove(t.hitArea, t.lastPoint, kAreaTrackEnd)) {
             const RECT rect = *r;
             t.applying = op;
-            SetAreaRect(t.hitArea, rect);
+            // A panel moved whole takes another place among its kind.
+            if (op == kOpAreaEdge && (t.hitArea.code & kPanelCodeBit))
+                MovePanelInList(t.hitArea, rect, 0);
+            else
+                SetAreaRect(t.hitArea, rect);
             t.applying = kOpNone;
             CommandStates();
         }
@@ -342,17 +391,23 @@ void ReleasePointer(HWND window) {
     case kOpMoveOne:
         if (o) {
             SetAreaOriginFromRef(o->area);
-            const RECT before = GetObjectRect(o);
             const auto *moved = reinterpret_cast<const CreateRecord *>(
                 SendObjectMessage(o, ObjMsgTrackMove, kTrackEnd, reinterpret_cast<uintptr_t>(&req)));
+            SetColumnMapping(0);
+            const RECT before = GetObjectRect(o);
             if (moved) {
-                const RECT now = moved->rect;
-                if ((now.left != before.left || now.top != before.top) && !ApplyMove(t.trackedObject, now)) {
+                const RECT now = ColumnsToView(moved->rect);
+                if (now.left == before.left && now.top == before.top) {
+                    // Not moved.
+                } else if (!ApplyMove(t.trackedObject, now)) {
                     // Refused: it stays where it was.
                     if (DesignObject *back = ObjectAt(t.trackedObject)) {
                         SetAreaOriginFromRef(back->area);
                         SendObjectMessage(back, ObjMsgSetRect, 0, reinterpret_cast<uintptr_t>(&before));
                     }
+                } else if (IsCalcFieldObject(t.trackedObject) && ViewServices().refreshViewDisplay) {
+                    // A calculated value may read its new area differently.
+                    ViewServices().refreshViewDisplay();
                 }
                 CommandStates();
             }
@@ -363,14 +418,16 @@ void ReleasePointer(HWND window) {
             SetAreaOriginFromRef(o->area);
             const auto *sized = reinterpret_cast<const CreateRecord *>(
                 SendObjectMessage(o, ObjMsgTrackResize, kTrackEnd, reinterpret_cast<uintptr_t>(&req)));
+            SetColumnMapping(0);
             if (sized && RectHasExtent(sized->rect)) {
-                const RECT r = sized->rect;
+                const RECT r = ColumnsToView(sized->rect);
                 ApplyResize(t.trackedObject, r);
                 CommandStates();
             }
         }
         break;
     case kOpMoveSeveral:
+        SetColumnMapping(0);
         if (const CreateRecord *moved = TrackMove(FrameCallback, nullptr, req, kTrackEnd, t.groupStart)) {
             MoveSelection(moved->rect.left - t.groupStart.left, moved->rect.top - t.groupStart.top);
             CommandStates();
@@ -392,10 +449,26 @@ void ReleasePointer(HWND window) {
     default:
         break;
     }
+    SetColumnMapping(0);
     t.trackedObject = 0;
 }
 
 } // namespace
+
+uint16_t AreaMovedWholeAt(const POINT &p, AreaRef *out) {
+    ViewData *v = View();
+    AreaRef area{};
+    const uint16_t entry = v ? HitTestViewAreas(DevicePointToDoc(p.x, p.y), &area) : 0;
+    if (!entry || !area.container)
+        return 0;
+    const bool ownFrame = area.container->layout & kLayoutRepeating;
+    const bool selected = v->selectedArea == entry;
+    if (area.code != kAreaRowBlock && !(selected && ((area.code & kPanelCodeBit) || ownFrame)))
+        return 0;
+    if (out)
+        *out = area;
+    return entry;
+}
 
 DesignTrack &DesignTracking() {
     static DesignTrack track;
@@ -429,8 +502,8 @@ void DesignViewButtonDown(HWND window, int32_t x, int32_t y, uint32_t keys) {
                 InvalidateRect(window, nullptr, TRUE);
             if (window)
                 UpdateWindow(window);
-            // A container's frame moves whole.
-            if (area.code == kAreaRowBlock) {
+            // A container's frame and a panel move whole.
+            if (area.code == kAreaRowBlock || (area.code & kPanelCodeBit)) {
                 t.hitArea = t.trackedArea = area;
                 StartOperation(window, kOpAreaEdge);
             }
@@ -497,8 +570,17 @@ void DesignAutoScroll(HWND window) {
     RECT client{};
     GetClientRect(window, &client);
     InflateRect(&client, -2, -2);
-    if (PtInRect(&client, p) || t.operation == kOpAreaSize || t.operation == kOpAreaEdge)
+    if (PtInRect(&client, p))
         return;
+    if (t.operation == kOpAreaSize || t.operation == kOpAreaEdge) {
+        // The area trackers scroll the view themselves.
+        const POINT at = Logical(p.x, p.y);
+        if (t.operation == kOpAreaSize)
+            TrackAreaEdge(t.hitArea, at, kAreaTrackAutoScroll);
+        else
+            TrackAreaMove(t.hitArea, at, kAreaTrackAutoScroll);
+        return;
+    }
     // The content moves under the feedback: it is taken away first and
     // drawn again over the scrolled view.
     RedrawFeedback();

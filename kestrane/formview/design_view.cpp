@@ -11,6 +11,7 @@
 #include "kestrane/formview/viewdispatch.h"
 #include "kestrane/formview/viewpages.h"
 #include "kestrane/objects/area_paint.h"
+#include "kestrane/objects/containers.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/hooks.h"
 #include "kestrane/objects/object_kinds.h"
@@ -34,6 +35,10 @@ constexpr uint16_t kModeTabOrderShown = 0x0008;
 constexpr uint32_t kActivateFromClick = 8;
 constexpr uint32_t kKeysMask = ~0x4000u;
 // The tool commands that keys 4240-4249 latch.
+constexpr uint16_t kViewRepeatingPanels = 0x0010;
+constexpr UINT kCmdPanelProperties = 4507, kCmdContainerProperties = 4509;
+// The object being edited in place takes the focus (message 19).
+constexpr uint16_t kObjMsgTakeFocus = 19;
 constexpr uint16_t kToolOfKey[] = {3415, 3411, 3413, 3412, 3414, 3416, 3425, 3417, 3419, 3418};
 
 bool TabOrderShown() {
@@ -89,10 +94,44 @@ int SetDesignCursor(HWND window, HWND under, UINT hit) {
         } else if (const uint16_t index = HitTestObjectAt(p.x, p.y)) {
             const DesignObject *o = ObjectAt(index);
             cursor = o && o->selected ? IDC_SIZEALL : IDC_ARROW;
+        } else if (AreaMovedWholeAt(p, nullptr)) {
+            cursor = IDC_SIZEALL;
         }
     }
     SetCursor(LoadCursorA(HINSTANCE(), cursor));
     return 1;
+}
+
+// A right double click asks for the properties of the area under it: a
+// panel's from the view, a container's from the main frame.
+void RightDoubleClick(HWND window, LPARAM lParam) {
+    ViewData *v = View();
+    if (TabOrderShown() || !window || !v)
+        return;
+    const POINT p = Logical(lParam);
+    DesignTracking().lastPoint = p;
+    AreaRef area{};
+    const uint16_t entry = HitTestViewAreas(DevicePointToDoc(p.x, p.y), &area);
+    if (!entry || !area.container)
+        return;
+    const HWND frame = AppState().mainFrame;
+    if (area.code & kPanelCodeBit) {
+        SelectViewAreaEntry(v, uint16_t(entry - 1), 1);
+        SendMessageA(window, WM_COMMAND, kCmdPanelProperties, 0);
+        return;
+    }
+    if (area.code != kAreaContainerBody && area.code != kAreaRowBlock)
+        return;
+    const bool ownFrame = area.container->layout & kLayoutRepeating;
+    if ((v->viewFlags & kViewRepeatingPanels) && !ownFrame) {
+        DeselectAllObjects();
+        if (frame)
+            SendMessageA(frame, WM_COMMAND, IDM_CONTEXT_1504, 0);
+        return;
+    }
+    SelectViewAreaEntry(v, uint16_t(entry - 1), 1);
+    if (frame)
+        SendMessageA(frame, WM_COMMAND, ownFrame ? kCmdContainerProperties : IDM_CONTEXT_1504, 0);
 }
 
 void DoubleClick(HWND window, LPARAM lParam) {
@@ -102,8 +141,11 @@ void DoubleClick(HWND window, LPARAM lParam) {
     const POINT p = Logical(lParam);
     DesignTracking().lastPoint = p;
     const uint16_t index = HitTestObjectAt(p.x, p.y);
-    if (!index)
+    if (!index) {
+        // Nothing there: as a right double click, on the area.
+        RightDoubleClick(window, lParam);
         return;
+    }
     DeselectAllObjects();
     SelectDesignObject(index, 0);
     if (DesignObject *o = ObjectAt(index)) {
@@ -122,6 +164,20 @@ void RightButton(HWND window, LPARAM lParam) {
     SendMessageA(window, WM_LBUTTONDOWN, MK_RBUTTON, lParam);
     SendMessageA(window, WM_LBUTTONUP, MK_RBUTTON, lParam);
     LatchDesignTool(kCmdPointerTool);
+}
+
+// The focus goes to the object edited in place when it takes it, else to
+// the view window.
+void FocusToEditedObject(HWND window, WPARAM wParam) {
+    DocumentData *d = Doc();
+    DesignObject *o = d && d->editState.editObjectIndex ? ObjectAt(d->editState.editObjectIndex) : nullptr;
+    if (o && o->proc) {
+        SetAreaOriginFromRef(o->area);
+        if (SendObjectMessage(o, kObjMsgTakeFocus, uint32_t(wParam), reinterpret_cast<uintptr_t>(&d->editState)))
+            return;
+    }
+    if (window && GetFocus() != window)
+        SetFocus(window);
 }
 
 int Command(HWND window, UINT id, LRESULT *result) {
@@ -293,6 +349,12 @@ int DesignViewDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
     case WM_RBUTTONDOWN:
         RightButton(window, lParam);
         return 1;
+    case WM_RBUTTONDBLCLK:
+        RightDoubleClick(window, lParam);
+        return 1;
+    case WM_SETFOCUS:
+        FocusToEditedObject(window, wParam);
+        return 0;
     case WM_DESTROY:
     case WM_KILLFOCUS:
         // Losing the focus or the window ends a drag as cancel mode does.

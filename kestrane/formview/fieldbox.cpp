@@ -166,6 +166,9 @@ ObjectResult FieldScrollBar(DesignObject *o, uint32_t lines) {
     if (!bar)
         return 0;
     SetScrollRange(bar, SB_CTL, 0, range, FALSE);
+    // The bar's scroll messages find their field through it (an index,
+    // never an address).
+    SetPropA(bar, kObjectProperty, HANDLE::FromValue(ObjectIndexOf(o)));
     SetFieldPrefixWord(o, kPrefixControlWindow, bar.Value());
     return 0;
 }
@@ -549,6 +552,15 @@ ObjectResult FieldBoxObjectProc(DesignObject *o, uint16_t message, uint32_t flag
         break;
     case ObjMsgInsertText:
         return InsertFieldBoxText(o, HWND::FromValue(flags), reinterpret_cast<const char *>(data));
+    case ObjMsgCommandState:
+        // While its editor is open the edit commands are the editor's.
+        if (const int32_t state = FieldEditCommandState(o, flags); state >= 0)
+            return ObjectResult(state);
+        break;
+    case ObjMsgGetText:
+        return GetFieldBoxText(o, flags, reinterpret_cast<FieldTextRequest *>(data));
+    case ObjMsgSetText:
+        return SpliceFieldText(o, flags, reinterpret_cast<FieldTextRequest *>(data));
     case ObjMsgRemapTypeface: {
         RemapFieldLabelTypeface(o, reinterpret_cast<const WordMap *>(data));
         const ObjectResult r = BoundFieldObjectProc(o, message, flags, data);

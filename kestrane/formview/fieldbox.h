@@ -86,6 +86,8 @@ enum : uint16_t {
     ObjMsgLabelStyle = 95,
     ObjMsgFrameHasLabel = 96,
     ObjMsgInsertText = 86,
+    ObjMsgGetText = 87,
+    ObjMsgSetText = 88,
     ObjMsgPaintHeading = 122,
     ObjMsgHeadingHeight = 125,
 };

@@ -1,6 +1,7 @@
 // Field box editing (see fieldboxedit.h).
 #include "kestrane/formview/fieldboxedit.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/fieldeditwnd.h"
 #include "kestrane/formview/objtable.h"
+#include "kestrane/objects/view_areas.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
@@ -35,16 +37,20 @@ constexpr uint32_t kOneLineStyle = ES_MULTILINE | ES_AUTOHSCROLL;
 constexpr uint32_t kManyLineStyle = ES_MULTILINE | ES_AUTOVSCROLL;
 constexpr UINT kMsgSetFont = WM_SETFONT;
 constexpr int kNotifyUpdate = EN_UPDATE;
+constexpr int kNotifyScrolled = EN_VSCROLL;
+
+// The memo bar's two process-wide switches: one echo of the editor's own
+// scroll notification is skipped after the bar scrolled it.
+struct ScrollBarSync {
+    bool skipEcho = false;
+    bool scrolling = false;
+};
+ScrollBarSync &BarSync() {
+    static ScrollBarSync sync;
+    return sync;
+}
 
 uint32_t FieldOf(const DesignObject *o) { return FieldDataWord(o, kFbFieldId); }
-
-uint16_t ObjectIndexOf(const DesignObject *o) {
-    ObjectTableDescriptor *t = CurrentObjectTable();
-    for (uint16_t i = 1; t && i <= t->highestIndex; ++i)
-        if (ObjectAt(i) == o)
-            return i;
-    return 0;
-}
 
 // The message of a value the record layer would not take, by the field's type.
 int32_t RefusalMessage(const DesignObject *o, int32_t status) {
@@ -78,10 +84,9 @@ HGLOBAL ReadControlText(HWND control, uint32_t *size) {
     return block;
 }
 
-// Stores the control's text into the record: 0, or the record layer's status.
-int32_t StoreControlText(DesignObject *o, HWND control, AJoinRecord *record) {
-    uint32_t size = 0;
-    HGLOBAL block = ReadControlText(control, &size);
+// Stores a text block (size: its length + 1) into the record, which takes
+// the block over: 0, or the record layer's status.
+int32_t StoreTextBlock(DesignObject *o, HGLOBAL block, uint32_t size, AJoinRecord *record) {
     if (!block)
         return kRecordNotChangeable;
     if (o->flags & kFieldValueBlock) {
@@ -107,6 +112,25 @@ int32_t StoreControlText(DesignObject *o, HWND control, AJoinRecord *record) {
     }
     FieldConversion conversion{};
     return SetRecordFieldValue(record, FieldOf(o), text.c_str(), &conversion, 0);
+}
+
+// Stores the control's text into the record: 0, or the record layer's status.
+int32_t StoreControlText(DesignObject *o, HWND control, AJoinRecord *record) {
+    uint32_t size = 0;
+    HGLOBAL block = ReadControlText(control, &size);
+    return StoreTextBlock(o, block, size, record);
+}
+
+// A copy of text in a new movable block of its length + 1 bytes.
+HGLOBAL CopyToBlock(const char *text, size_t length) {
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, SIZE_T(length) + 1);
+    if (!block)
+        return HGLOBAL();
+    if (auto *p = static_cast<char *>(GlobalLock(block))) {
+        std::memcpy(p, text, length);
+        GlobalUnlock(block);
+    }
+    return block;
 }
 
 ObjectResult BeginEdit(DesignObject *o, uint32_t flags, AJoinRecord *record) {
@@ -166,6 +190,14 @@ ObjectResult BeginEdit(DesignObject *o, uint32_t flags, AJoinRecord *record) {
 }
 
 } // namespace
+
+uint16_t ObjectIndexOf(const DesignObject *o) {
+    ObjectTableDescriptor *t = CurrentObjectTable();
+    for (uint16_t i = 1; t && i <= t->highestIndex; ++i)
+        if (ObjectAt(i) == o)
+            return i;
+    return 0;
+}
 
 HWND FieldBoxEditWindow(const DesignObject *object) {
     if (!object || !FieldData(object))
@@ -325,14 +357,112 @@ void InsertTextAtSelection(DesignObject *o, const char *text) {
 }
 
 void FieldControlNotify(DesignObject *o, int controlId, HWND control, int notification) {
-    if (controlId != kFieldEditControlId || !control)
+    if (controlId != kFieldEditControlId || !control || !o)
         return;
     if (notification == IDM_SELECT_ALL) {
         SendMessageA(control, EM_SETSEL, 0, -1);
         return;
     }
-    (void)o;
-    (void)kNotifyUpdate;
+    // The memo's bar follows the text: its scrolling and its growth.
+    HWND bar = HWND::FromValue(FieldPrefixWord(o, kPrefixControlWindow));
+    if ((notification == kNotifyScrolled || notification == kNotifyUpdate) && bar && IsWindow(bar))
+        SyncFieldScrollBar(control, bar, notification == kNotifyScrolled ? kSyncEditorScrolled : 0, 0, 0);
+}
+
+void SyncFieldScrollBar(HWND editor, HWND bar, int code, int32_t reserved, int32_t position) {
+    (void)reserved;
+    ScrollBarSync &sync = BarSync();
+    if (!editor || !bar)
+        return;
+    if (code == SB_THUMBPOSITION) {
+        sync.skipEcho = false;
+        if (position) {
+            // The editor's own notification of this scroll is the echo that
+            // the skip switch swallows.
+            sync.scrolling = true;
+            const LRESULT first = SendMessageA(editor, EM_GETFIRSTVISIBLELINE, 0, 0);
+            SendMessageA(editor, EM_LINESCROLL, 0, LPARAM(position - int32_t(first)));
+            sync.scrolling = false;
+        }
+        sync.skipEcho = true;
+        return;
+    }
+    if (code == kSyncEditorScrolled) {
+        SetScrollPos(bar, SB_CTL, int(SendMessageA(editor, EM_GETFIRSTVISIBLELINE, 0, 0)), TRUE);
+        sync.skipEcho = false;
+        return;
+    }
+    if (sync.skipEcho) {
+        sync.skipEcho = false;
+        return;
+    }
+    const auto index = uint16_t(GetPropA(editor, kObjectProperty).Value());
+    const DesignObject *o = ObjectAt(index);
+    const int fitting = o && FieldData(o) ? FieldData(o)[kFbLineCount] : 1;
+    const int lines = int(SendMessageA(editor, EM_GETLINECOUNT, 0, 0));
+    const int range = std::max(lines - fitting, 0);
+    const int first = int(SendMessageA(editor, EM_GETFIRSTVISIBLELINE, 0, 0));
+    int low = 0, high = 0;
+    GetScrollRange(bar, SB_CTL, &low, &high);
+    if (low == 0 && high == range && GetScrollPos(bar, SB_CTL) == first)
+        return;
+    SetScrollRange(bar, SB_CTL, 0, range, FALSE);
+    SetScrollPos(bar, SB_CTL, first, TRUE);
+}
+
+int ScrollFieldByBar(HWND bar, int code, int32_t position) {
+    if (!bar)
+        return 0;
+    DesignObject *o = ObjectAt(uint16_t(GetPropA(bar, kObjectProperty).Value()));
+    if (!o || !o->proc || !FieldData(o) || HWND::FromValue(FieldPrefixWord(o, kPrefixControlWindow)) != bar)
+        return 0;
+    if (HWND editor = FieldBoxEditWindow(o)) {
+        // The arrows and the page areas scroll the editor, whose
+        // notification brings the bar along.
+        if (code >= SB_LINEUP && code <= SB_PAGEDOWN)
+            SendMessageA(editor, EM_SCROLL, WPARAM(code), 0);
+        else
+            SyncFieldScrollBar(editor, bar, code, 0, position);
+        return 1;
+    }
+    // Without an editor the painted text starts at the bar's line.
+    int low = 0, high = 0;
+    GetScrollRange(bar, SB_CTL, &low, &high);
+    const int fitting = std::max<int>(FieldData(o)[kFbLineCount], 1);
+    int at = GetScrollPos(bar, SB_CTL);
+    switch (code) {
+    case SB_LINEUP:
+        --at;
+        break;
+    case SB_LINEDOWN:
+        ++at;
+        break;
+    case SB_PAGEUP:
+        at -= fitting;
+        break;
+    case SB_PAGEDOWN:
+        at += fitting;
+        break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK:
+        at = position;
+        break;
+    case SB_TOP:
+        at = low;
+        break;
+    case SB_BOTTOM:
+        at = high;
+        break;
+    default:
+        return 1;
+    }
+    at = std::clamp(at, low, std::max(low, high));
+    if (at != GetScrollPos(bar, SB_CTL)) {
+        SetScrollPos(bar, SB_CTL, at, TRUE);
+        SetAreaOriginFromRef(o->area);
+        SendObjectMessage(o, ObjMsgInvalidate, 0, 0);
+    }
+    return 1;
 }
 
 HWND CreateMemoScrollBar(DesignObject *o, int lines) {
@@ -351,4 +481,77 @@ void SyncMemoScrollBar(DesignObject *o, uint32_t flags, int lines) {
     }
     const int fitting = FieldData(o) ? FieldData(o)[kFbLineCount] : 1;
     SetScrollRange(bar, SB_CTL, 0, lines > fitting ? lines - fitting : 0, TRUE);
+}
+
+ObjectResult GetFieldBoxText(DesignObject *o, uint32_t flags, FieldTextRequest *request) {
+    if (!request || !FieldData(o))
+        return 0;
+    const DocumentData *d = Doc();
+    const bool edited = d && d->editState.editObjectIndex && d->editState.editObjectIndex == ObjectIndexOf(o);
+    HWND editor =
+        request->editor ? request->editor : ((flags & kTextFromEditor) && edited ? FieldBoxEditWindow(o) : HWND());
+    request->text = HGLOBAL();
+    request->length = 0;
+    request->owned = 0;
+    if (editor) {
+        uint32_t size = 0;
+        request->text = ReadControlText(editor, &size);
+        if (!request->text)
+            return 0;
+        request->length = int32_t(size);
+        request->owned = 1;
+        if (!edited) {
+            DWORD start = 0, end = 0;
+            SendMessageA(editor, EM_GETSEL, WPARAM(&start), LPARAM(&end));
+            request->selectionStart = int32_t(std::min(start, end));
+            request->selectionEnd = int32_t(std::max(start, end));
+            request->selectionLength = request->selectionEnd - request->selectionStart;
+        }
+        return 1;
+    }
+    char buffer[kFieldTextRoom] = {};
+    if (HGLOBAL value = GetFieldObjectText(o, request->record, buffer, 1)) {
+        // The record's own block: the caller gives it back to the record.
+        const char *p = static_cast<const char *>(GlobalLock(value));
+        request->length = p ? int32_t(strnlen(p, GlobalSize(value)) + 1) : 1;
+        GlobalUnlock(value);
+        request->text = value;
+        return 1;
+    }
+    request->text = CopyToBlock(buffer, std::strlen(buffer));
+    if (!request->text)
+        return 0;
+    request->length = int32_t(std::strlen(buffer) + 1);
+    request->owned = 1;
+    return 1;
+}
+
+ObjectResult SpliceFieldText(DesignObject *o, uint32_t flags, FieldTextRequest *request) {
+    (void)flags;
+    if (!request || !FieldData(o) || !request->record)
+        return 0;
+    std::string text;
+    char buffer[kFieldTextRoom] = {};
+    if (HGLOBAL value = GetFieldObjectText(o, request->record, buffer, 0)) {
+        if (const char *p = static_cast<const char *>(GlobalLock(value))) {
+            text.assign(p, strnlen(p, GlobalSize(value)));
+            GlobalUnlock(value);
+        }
+        ReleaseFieldValueHandle(value, FieldOf(o), request->record);
+    } else {
+        text = buffer;
+    }
+    // The range comes from outside the field: it is kept inside the text.
+    const size_t start = std::min<size_t>(size_t(std::max(request->replaceStart, 0)), text.size());
+    const size_t end = std::clamp<size_t>(size_t(std::max(request->replaceEnd, 0)), start, text.size());
+    const char *with = request->replacement ? request->replacement : "";
+    text.replace(start, end - start, with);
+    HGLOBAL block = CopyToBlock(text.data(), text.size());
+    if (!block)
+        return 0;
+    if (StoreTextBlock(o, block, uint32_t(text.size() + 1), request->record) != 0)
+        return 0;
+    SetAreaOriginFromRef(o->area);
+    SendObjectMessage(o, ObjMsgInvalidate, 0, 0);
+    return 1;
 }

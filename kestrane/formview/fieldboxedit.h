@@ -55,10 +55,34 @@ struct FieldEditContext {
 // ReleaseFieldValueHandle); otherwise the text in buffer (kFieldTextRoom
 // bytes), with the object's display format when withFormat, and null.
 HGLOBAL GetFieldObjectText(DesignObject *object, AJoinRecord *record, char *buffer, int withFormat);
+// The text of a field box (message 87) and a text spliced into its value
+// (message 88).
+struct FieldTextRequest {
+    AJoinRecord *record = nullptr; // the composite record to read
+    void *paintContext = nullptr;
+    HWND editor;                // an open editor to read instead
+    HGLOBAL text;               // out: the text
+    int32_t length = 0;         // out: its length + 1
+    int owned = 0;              // out: 1 the caller frees text, 0 the record's block (ReleaseFieldValueHandle)
+    int32_t selectionStart = 0; // out, from an editor other than the edited object's
+    int32_t selectionEnd = 0;
+    int32_t selectionLength = 0;
+    int32_t replaceStart = 0; // message 88: the range replaced, in the value's text
+    int32_t replaceEnd = 0;
+    const char *replacement = nullptr;
+};
+constexpr uint32_t kTextFromEditor = 0x0100; // message 87: the edited object's text from its editor
+// 1 with the text, 0 when no block could be made.
+ObjectResult GetFieldBoxText(DesignObject *object, uint32_t flags, FieldTextRequest *request);
+// Replaces the request's range of the value by its replacement and stores
+// the value into the record: 1, or 0 when the record refused it.
+ObjectResult SpliceFieldText(DesignObject *object, uint32_t flags, FieldTextRequest *request);
 // Message 15. Begin: 0 when the control is up. End: 0 when the edit ended;
 // nonzero (the control stays) when the record refused the value. Read text:
 // the new block (HGLOBAL value), 0 when none.
 ObjectResult BeginEndFieldEdit(DesignObject *object, uint32_t flags, AJoinRecord *record);
+// The object's index in the current page's table; 0 when it has none.
+uint16_t ObjectIndexOf(const DesignObject *object);
 // The control over the object (null when none).
 HWND FieldBoxEditWindow(const DesignObject *object);
 // Removes the control and its properties; the font is released.
@@ -82,3 +106,12 @@ void FieldControlNotify(DesignObject *object, int controlId, HWND control, int n
 // The memo scroll bar beside a multi-line field (lines: the text's lines).
 HWND CreateMemoScrollBar(DesignObject *object, int lines);
 void SyncMemoScrollBar(DesignObject *object, uint32_t flags, int lines);
+// Keeps a memo's bar and its editor in step. code: SB_THUMBPOSITION (the
+// editor scrolls to position), kSyncEditorScrolled (the bar takes the
+// editor's first line), anything else (range and position from the
+// editor, unless this is the echo of the bar's own scroll).
+constexpr int kSyncEditorScrolled = 0x0602;
+void SyncFieldScrollBar(HWND editor, HWND bar, int code, int32_t reserved, int32_t position);
+// A scroll message from a field's memo bar: 1 when bar is one (the field
+// scrolls, not the view), else 0.
+int ScrollFieldByBar(HWND bar, int code, int32_t position);

@@ -1,6 +1,8 @@
 // Scrolling and zoom at a point.
 #include "kestrane/formview/viewscroll.h"
 
+#include "kestrane/formview/fieldboxedit.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -117,7 +119,10 @@ void ScrollViewTo(const Placement &placement, int mode) {
 }
 
 int VerticalScrollView(HWND bar, int code, int32_t position) {
-    (void)bar; // repeating panels and field controls keep no bars of their own yet
+    // A memo's own bar scrolls its field (repeating panels keep no bars
+    // of their own yet).
+    if (bar && ScrollFieldByBar(bar, code, position))
+        return 1;
     DocumentData *d = Doc();
     const ViewData *v = View();
     if (!d || !v)

@@ -1,6 +1,7 @@
 // Walks over the shown objects of a view.
 #include "kestrane/formview/viewwalk.h"
 
+#include "kestrane/formview/design_grid.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/pagemetrics.h"
 #include "kestrane/objects/area_paint.h"
@@ -18,6 +19,16 @@ constexpr uint32_t kHitTouchFlags = 1;
 constexpr uint32_t kInvalidateOuterFlags = 64;
 
 bool Preview(const DocumentData *d) { return d && (d->modeWord & kModePreview) && !(d->modeWord & kModeFind); }
+
+// A fill without any of the top six flag bits is a plain colour: the
+// design grid shows through it. The root's "no fill" is painted in the
+// button face colour, a plain one too.
+constexpr uint32_t kFillFlagBits = 0xFC000000;
+constexpr uint32_t kRootFaceFill = 0xFF000000;
+bool PlainFill(const PanelContainer *k, const PanelContainer *root) {
+    const uint32_t fill = k->style.fillColour;
+    return !(fill & kFillFlagBits) || (k == root && fill == kRootFaceFill);
+}
 
 bool InContainer(const DesignObject &o, const PanelContainer *k, const PanelContainer *root) {
     return o.area.container == k || (k == root && o.area.container == nullptr);
@@ -83,6 +94,13 @@ int PaintContainerRecords(void *record, PanelContainer *k, const Placement &plac
     GetRenderedPanelRect(k, kAreaContainerBody, rowBits ? rowBits : kDesignRowMask, &row);
     RecordInstance visit{
         record, k, placement, 0, 0, 0, flags & kWalkContinued, DocRectToDevice(row), kAreaContainerBody};
+    if ((flags & kWalkPaint) && PlainFill(k, root)) {
+        // The row's fill covered the dots drawn with the page: they go
+        // over it again, under the objects.
+        RECT under{};
+        if (IntersectRect(&under, &rect, &visit.device))
+            DrawGridForPosition(AppState().viewDC, placement, under);
+    }
     if (flags & kWalkPerRecord)
         return callback ? callback(0, &visit) : 1;
     ObjectTableDescriptor *table = CurrentObjectTable();

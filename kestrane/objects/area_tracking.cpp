@@ -14,6 +14,7 @@
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/zoom.h"
+#include "platform/user/user.h"
 
 namespace {
 
@@ -61,6 +62,109 @@ RECT CurrentRect(const AreaRef &ref) {
         return r;
     }
     return GetAreaRect(ref);
+}
+
+PanelEntry *PanelOf(const AreaRef &ref, uint16_t *position) {
+    if (!IsPanel(ref))
+        return nullptr;
+    PanelContainer *c = ref.container;
+    for (uint16_t i = 0; i < c->panelCount && i < kContainerPanelMax; ++i) {
+        if (c->panels[i].code != ref.code)
+            continue;
+        if (position)
+            *position = i;
+        return &c->panels[i];
+    }
+    return nullptr;
+}
+
+RECT PanelRectAt(const PanelContainer *c, uint16_t code) {
+    RECT r = c->rect;
+    GetPanelRect(c, code, kDesignRowMask, &r);
+    return r;
+}
+
+// Where a panel moved whole may go: its own rectangle widened on its
+// docking side over the panels between the container's edge and the body.
+RECT PanelMoveLimits(const AreaRef &ref) {
+    const PanelEntry *panel = PanelOf(ref, nullptr);
+    RECT limit = CurrentRect(ref);
+    if (!panel)
+        return limit;
+    const RECT outer = ref.container->rect;
+    const RECT body = ContainerBody(ref.container);
+    const uint16_t kind = panel->flags & kPanelKindMask;
+    if (kind == kPanelTop) {
+        limit.top = outer.top;
+        limit.bottom = body.top;
+    } else if (kind == kPanelBottom) {
+        limit.top = body.bottom;
+        limit.bottom = outer.bottom;
+    } else if (kind == kPanelLeft) {
+        limit.left = outer.left;
+        limit.right = body.left;
+    } else if (kind == kPanelRight) {
+        limit.left = body.right;
+        limit.right = outer.right;
+    }
+    // With record data shown a band's rows repeat down the page: it is not
+    // held vertically.
+    if (!WithoutData() && (kind == kPanelTop || kind == kPanelBottom))
+        limit.top = limit.bottom = 0;
+    return limit;
+}
+
+// The auto-scroll step of both trackers: with the pointer p (document
+// units) outside the view's client area on an allowed axis, the view
+// scrolls one line towards it (the outline taken away first) and *moved
+// is the distance the document's origin went. false: nothing scrolled.
+bool AutoScrollView(const POINT &p, bool horizontal, bool vertical, POINT *moved) {
+    HWND window = AppState().currentViewWindow;
+    const DocumentData *d = Doc();
+    const ViewData *v = View();
+    if (!window || !d || !v)
+        return false;
+    RECT client{};
+    GetClientRect(window, &client);
+    InflateRect(&client, -2, -2);
+    if (HDC dc = AppState().viewDC)
+        DPtoLP(dc, reinterpret_cast<POINT *>(&client), 2);
+    const RECT c = DeviceRectToDoc(client);
+    const RECT &rect = ProcessCreateRecord().rect;
+    const RECT &limit = AreaTracking().limitRect;
+    // A limit near the page's edge (within a third of the window) reaches
+    // out to it.
+    RECT wide = limit;
+    const RECT &page = v->pageRect;
+    if (wide.left - page.left < d->clientWidth / 3)
+        wide.left = page.left;
+    if (page.right - wide.right < d->clientWidth / 3)
+        wide.right = page.right;
+    if (wide.top - page.top < d->clientHeight / 3)
+        wide.top = page.top;
+    if (page.bottom - wide.bottom < d->clientHeight / 3)
+        wide.bottom = page.bottom;
+    int across = -1, down = -1;
+    if (horizontal && p.x < c.left && (rect.left != limit.left || rect.left < c.left || wide.left < c.left))
+        across = SB_LINEUP;
+    else if (horizontal && p.x > c.right && (rect.right != limit.right || rect.right > c.right || wide.right > c.right))
+        across = SB_LINEDOWN;
+    if (vertical && p.y < c.top && (rect.top != limit.top || rect.top < c.top || wide.top < c.top))
+        down = SB_LINEUP;
+    else if (vertical && p.y > c.bottom &&
+             (rect.bottom != limit.bottom || rect.bottom > c.bottom || wide.bottom > c.bottom))
+        down = SB_LINEDOWN;
+    if (across < 0 && down < 0)
+        return false;
+    const POINT before{d->scrollOriginX, d->scrollOriginY};
+    InvertOutline(rect);
+    if (across >= 0)
+        SendMessageA(window, WM_HSCROLL, WPARAM(across), 0);
+    if (down >= 0)
+        SendMessageA(window, WM_VSCROLL, WPARAM(down), 0);
+    UpdateWindow(window);
+    *moved = POINT{d->scrollOriginX - before.x, d->scrollOriginY - before.y};
+    return true;
 }
 
 } // namespace
@@ -196,6 +300,17 @@ const RECT *TrackAreaEdge(const AreaRef &ref, POINT devicePoint, uint32_t phase)
         record.phase = int32_t(kAreaTrackMove);
         return nullptr;
     }
+    case kAreaTrackAutoScroll: {
+        // Only along the dragged edge's axis; the edge follows the pointer
+        // over the scrolled view.
+        const bool across = edge == kEdgeLeft || edge == kEdgeRight;
+        POINT moved{};
+        if (!AutoScrollView(p, across, !across, &moved))
+            return nullptr;
+        ClampTrackedEdge(DevicePointToDoc(devicePoint.x, devicePoint.y));
+        InvertOutline(record.rect);
+        return nullptr;
+    }
     case kAreaTrackEnd: {
         InvertOutline(record.rect);
         ClampTrackedEdge(p);
@@ -238,7 +353,10 @@ const RECT *TrackAreaMove(const AreaRef &ref, POINT devicePoint, uint32_t phase)
     switch (phase) {
     case kAreaTrackBegin:
         tracking.trackedArea = ref;
-        GetAreaDragLimits(ref, &tracking.limitRect);
+        if (IsPanel(ref))
+            tracking.limitRect = PanelMoveLimits(ref);
+        else
+            GetAreaDragLimits(ref, &tracking.limitRect);
         record.anchor = p;
         record.rect = CurrentRect(ref);
         record.phase = int32_t(kAreaTrackBegin);
@@ -266,7 +384,75 @@ const RECT *TrackAreaMove(const AreaRef &ref, POINT devicePoint, uint32_t phase)
         record.phase = int32_t(kAreaTrackMove);
         return nullptr;
     }
+    case kAreaTrackAutoScroll: {
+        POINT moved{};
+        if (!AutoScrollView(p, true, true, &moved))
+            return nullptr;
+        // The rectangle goes with the view, within its limit.
+        RECT r = record.rect;
+        ConstrainMoveOffset(&r, moved.x, moved.y, &tracking.limitRect);
+        record.anchor.x += r.left - record.rect.left;
+        record.anchor.y += r.top - record.rect.top;
+        record.rect = r;
+        InvertOutline(r);
+        return nullptr;
+    }
     default:
         return nullptr;
     }
+}
+
+int MovePanelInList(const AreaRef &ref, const RECT &rect, int step) {
+    uint16_t from = 0;
+    const PanelEntry *panel = PanelOf(ref, &from);
+    if (!panel)
+        return 0;
+    PanelContainer *c = ref.container;
+    const uint16_t kind = panel->flags & kPanelKindMask;
+    const bool band = kind == kPanelTop || kind == kPanelBottom;
+    RECT r = rect;
+    if (step) {
+        r = PanelRectAt(c, ref.code);
+        if (band) {
+            const int32_t height = r.bottom - r.top;
+            OffsetRect(&r, 0, step < 0 ? -height : height);
+        } else {
+            r.left = rect.left;
+            r.right = rect.right;
+        }
+    }
+    const uint16_t count = std::min<uint16_t>(c->panelCount, kContainerPanelMax);
+    int target = -1;
+    for (uint16_t i = 0; i < count && target < 0; ++i) {
+        if (i == from || (c->panels[i].flags & kPanelKindMask) != kind)
+            continue;
+        const RECT other = PanelRectAt(c, c->panels[i].code);
+        const bool meets =
+            band ? (other.top == r.top || other.bottom == r.bottom) : (other.left == r.left || other.right == r.right);
+        if (meets)
+            target = i;
+    }
+    for (uint16_t i = 0; i < count && target < 0 && !step; ++i) {
+        if ((c->panels[i].flags & kPanelKindMask) != kind)
+            continue;
+        const RECT other = PanelRectAt(c, c->panels[i].code);
+        if (r.left >= other.left && r.left < other.right && r.top >= other.top && r.top < other.bottom)
+            target = i;
+    }
+    if (target < 0)
+        return 0;
+    if (target != from) {
+        const RECT limit = DocRectToDevice(PanelMoveLimits(ref));
+        // The panels between shift one place towards the old one.
+        PanelEntry *list = c->panels;
+        if (target > from)
+            std::rotate(list + from, list + from + 1, list + target + 1);
+        else
+            std::rotate(list + target, list + from, list + from + 1);
+        RecomputeViewLayout(nullptr);
+        if (HWND window = AppState().currentViewWindow)
+            InvalidateRect(window, &limit, TRUE);
+    }
+    DrawSelectionMarks();
+    return 1;
 }

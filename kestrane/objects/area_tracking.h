@@ -12,7 +12,8 @@
 #include "kestrane/objects/object.h"
 #include "platform/base/types.h"
 
-constexpr uint32_t kAreaTrackBegin = 1, kAreaTrackMove = 2, kAreaTrackEnd = 4;
+// Phases; auto-scroll: the pointer is outside the view's client area.
+constexpr uint32_t kAreaTrackBegin = 1, kAreaTrackMove = 2, kAreaTrackEnd = 4, kAreaTrackAutoScroll = 8;
 constexpr int32_t kAreaMinimumHeight = 1280; // an edge drag with record data shown
 
 // The rectangle an area may be dragged within (document units).
@@ -24,3 +25,7 @@ int32_t ClampTrackedEdge(POINT point);
 const RECT *TrackAreaEdge(const AreaRef &ref, POINT devicePoint, uint32_t phase);
 // The phases of moving an area whole; at the end the final rectangle.
 const RECT *TrackAreaMove(const AreaRef &ref, POINT devicePoint, uint32_t phase);
+// Puts a panel at another place among the panels docked on its side: the
+// one whose edge the rectangle meets (or that holds its top-left corner);
+// with step -1 or 1 one place up or down. 1 when a place was found.
+int MovePanelInList(const AreaRef &ref, const RECT &rect, int step);

@@ -3,6 +3,8 @@
 // and the dots of the design grid.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "kestrane/formview/design_grid.h"
 #include "kestrane/formview/design_select.h"
 #include "kestrane/formview/design_track.h"
@@ -10,16 +12,19 @@
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/view_hooks.h"
+#include "kestrane/formview/viewwalk.h"
 #include "kestrane/objects/area_paint.h"
 #include "kestrane/objects/area_tracking.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/hooks.h"
 #include "kestrane/objects/object_kinds.h"
+#include "kestrane/objects/panel_layout.h"
 #include "kestrane/objects/shape_objects.h"
 #include "kestrane/objects/tracking.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "platform/gdi/gdi.h"
@@ -141,6 +146,22 @@ class DesignViewTest : public ::testing::Test {
         Up(x1, y1, keys);
     }
     bool Selected(uint16_t index) { return ObjectAt(index)->selected != 0; }
+    // The top strip (its bottom edge at pixel row 23) selected, and the
+    // edge found under the pointer as a press would find it.
+    AreaRef SelectTopStrip() {
+        AreaRef strip{};
+        const uint16_t entry = HitTestViewAreas(POINT{100, 200}, &strip);
+        EXPECT_EQ(strip.code, 1);
+        SelectViewAreaEntry(&view_, uint16_t(entry - 1), 1);
+        EXPECT_EQ(HitTestAreaEdge(50, 23), kEdgeBottom);
+        return strip;
+    }
+    // Design showing the record's data: the design painter is off.
+    void ShowRecordData() {
+        doc_.stateFlags = 0;
+        doc_.displayFlags = 0;
+        doc_.modeWord = kModeDesign | kModeRecordsShown;
+    }
     bool AllWhite() {
         for (int y = 0; y < kHeight; y += 1)
             for (int x = 0; x < kWidth; x += 1)
@@ -419,11 +440,7 @@ TEST_F(DesignViewTest, AStripsEdgeDragKeepsARecordsHeightWithData) {
         view_.areaRect[1] = RECT{0, 4000, kWidth * 16, 4800};
         view_.bodyRect = root_->rect = RECT{0, 400, kWidth * 16, 4000};
         RecomputeViewLayout(&view_);
-        AreaRef strip{};
-        const uint16_t entry = HitTestViewAreas(POINT{100, 200}, &strip);
-        ASSERT_EQ(strip.code, 1);
-        SelectViewAreaEntry(&view_, uint16_t(entry - 1), 1);
-        ASSERT_EQ(HitTestAreaEdge(50, 23), kEdgeBottom);
+        const AreaRef strip = SelectTopStrip();
         ASSERT_EQ(TrackAreaEdge(strip, POINT{50, 23}, kAreaTrackBegin), nullptr);
         TrackAreaEdge(strip, POINT{50, 10}, kAreaTrackMove);
         TrackAreaEdge(strip, POINT{50, 6}, kAreaTrackMove);
@@ -448,9 +465,7 @@ namespace {
 // Design showing record data (the design painter off): clicks still find,
 // select and move the objects.
 TEST_F(DesignViewTest, WithRecordDataShownClicksSelectAndDragsMove) {
-    doc_.stateFlags = 0;
-    doc_.displayFlags = 0;
-    doc_.modeWord = kModeDesign | kModeRecordsShown;
+    ShowRecordData();
     RecomputeViewLayout(&view_);
     const uint16_t a = Add(20, 20, 60, 60);
     Press(40, 40);
@@ -459,6 +474,326 @@ TEST_F(DesignViewTest, WithRecordDataShownClicksSelectAndDragsMove) {
     Drag(40, 40, 60, 50);
     EXPECT_EQ(PixelRect(a).left, 40);
     EXPECT_EQ(PixelRect(a).top, 30);
+}
+
+} // namespace
+
+namespace {
+
+// With record data shown the handles are found among the shown instances,
+// and a drag under way already moves the selection's bounds.
+TEST_F(DesignViewTest, WithRecordDataShownHandlesAndBoundsFollowTheDrag) {
+    ShowRecordData();
+    RecomputeViewLayout(&view_);
+    const uint16_t a = Add(20, 20, 60, 60);
+    SelectDesignObject(a, 0);
+    int handle = 0;
+    EXPECT_EQ(HitTestSelectionHandles(60, 60, &handle), a);
+    EXPECT_EQ(handle, 4);
+    EXPECT_EQ(HitTestSelectionHandles(20, 20, &handle), a);
+    EXPECT_EQ(handle, 1);
+    EXPECT_EQ(HitTestSelectionHandles(40, 40, &handle), 0) << "inside, away from the handles";
+    EXPECT_EQ(handle, 0);
+    Press(40, 40);
+    Move(50, 45);
+    Move(60, 50);
+    RECT bounds{};
+    ASSERT_EQ(GetSelectionBounds(&bounds, nullptr, 0, nullptr), 1);
+    EXPECT_EQ(bounds.left, 40 * 16);
+    EXPECT_EQ(bounds.top, 30 * 16);
+    Up(60, 50);
+    ASSERT_EQ(GetSelectionBounds(&bounds, nullptr, 0, nullptr), 1);
+    EXPECT_EQ(bounds.left, 40 * 16) << "after the drop the object itself stands there";
+    // The handle resizes with data shown too.
+    Drag(80, 70, 100, 90);
+    EXPECT_EQ(PixelRect(a).right, 100);
+    EXPECT_EQ(PixelRect(a).bottom, 90);
+    EXPECT_FALSE(IsCalcFieldObject(a)) << "a rectangle shows no field";
+}
+
+// The container rows' fill covers the dots drawn with the page: the walk
+// draws them again over each row whose fill is a plain colour.
+TEST_F(DesignViewTest, WithRecordDataShownTheGridShowsOverTheBody) {
+    ShowRecordData();
+    doc_.stateFlags = kStateGridShown;
+    doc_.currentPage = 1;
+    view_.pageHeight = kHeight * 16;
+    RecomputeViewLayout(&view_);
+    PaintViewObjects(RECT{0, 0, kWidth, kHeight}, PaintObjectCallback, kWalkPaint, 0);
+    EXPECT_EQ(GetPixel(dc_, 120, 120), 0u);
+    EXPECT_EQ(GetPixel(dc_, 240, 120), 0u);
+    EXPECT_NE(GetPixel(dc_, 121, 120), 0u);
+    EXPECT_NE(GetPixel(dc_, 60, 60), 0u);
+    doc_.stateFlags = 0;
+    PatBlt(dc_, 0, 0, kWidth, kHeight, WHITENESS);
+    PaintViewObjects(RECT{0, 0, kWidth, kHeight}, PaintObjectCallback, kWalkPaint, 0);
+    EXPECT_NE(GetPixel(dc_, 120, 120), 0u) << "grid not shown";
+}
+
+// Delete with an area selected deletes the area: a nested container goes
+// with its objects and those of the containers inside it.
+TEST_F(DesignViewTest, DeleteWithAnAreaSelectedRemovesTheArea) {
+    const RECT outer{50 * 16, 50 * 16, 250 * 16, 200 * 16}, inner{60 * 16, 120 * 16, 200 * 16, 190 * 16};
+    PanelContainer *child = CreateContainerObject(1, 0, root_, &outer);
+    ASSERT_NE(child, nullptr);
+    PanelContainer *grandchild = CreateContainerObject(1, 0, child, &inner);
+    ASSERT_NE(grandchild, nullptr);
+    RecomputeViewLayout(&view_);
+    DesignObject templ{};
+    SetObjectKindProc(ObjRect, &templ);
+    templ.rect = RECT{0, 0, 320, 320};
+    const uint16_t inChild = AddDesignObject(templ, 0, AreaRef{kAreaContainerBody, child});
+    const uint16_t inGrandchild = AddDesignObject(templ, 0, AreaRef{kAreaContainerBody, grandchild});
+    const uint16_t outside = Add(300, 20, 320, 40);
+    ASSERT_TRUE(inChild && inGrandchild && outside);
+    const uint16_t entry = FindViewAreaEntry(&view_, AreaRef{kAreaContainerBody, child});
+    ASSERT_NE(entry, 0);
+    SelectDesignObject(outside, 0);
+    SelectViewAreaEntry(&view_, entry, 1);
+    ASSERT_EQ(view_.selectedArea, entry + 1);
+    SendMessageA(window_, WM_KEYDOWN, VK_DELETE, 0);
+    EXPECT_EQ(root_->childCount, 0);
+    EXPECT_EQ(ObjectAt(inChild)->proc, nullptr);
+    EXPECT_EQ(ObjectAt(inGrandchild)->proc, nullptr);
+    EXPECT_NE(ObjectAt(outside)->proc, nullptr) << "objects elsewhere stay";
+    EXPECT_EQ(view_.selectedArea, 0);
+    // The body itself is never deleted.
+    EXPECT_FALSE(DeleteSelectedArea(&view_, AreaRef{kAreaBody, nullptr}));
+}
+
+// A report that shows its band names draws them in design; a press on
+// one selects that band's area and no object.
+TEST_F(DesignViewTest, BandNamesOfAReportAreDrawnAndSelectTheirArea) {
+    // The names come from the language module.
+    ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
+    ASSERT_TRUE(LoadLanguageModule());
+    const COLORREF tag = kNameTagFill & 0x00FFFFFF;
+    auto findTag = [&](POINT *at) {
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (GetPixel(dc_, x, y) == tag) {
+                    *at = POINT{x + 2, y + 2};
+                    return true;
+                }
+        return false;
+    };
+    view_.viewFlags = kViewKindReport | 0x0008;
+    view_.areaRect[0] = RECT{0, 0, kWidth * 16, 800};
+    view_.areaRect[1] = RECT{0, 4000, kWidth * 16, 4800};
+    view_.bodyRect = root_->rect = RECT{0, 800, kWidth * 16, 4000};
+    RecomputeViewLayout(&view_);
+    const uint16_t a = Add(200, 100, 240, 140);
+    SelectDesignObject(a, 0);
+    PAINTSTRUCT ps{};
+    ps.hdc = dc_;
+    ps.rcPaint = RECT{0, 0, kWidth, kHeight};
+    POINT at{};
+    PaintDesignView(ps);
+    EXPECT_FALSE(findTag(&at)) << "names not shown";
+    doc_.displayFlags |= kDisplaySetting319;
+    PaintDesignView(ps);
+    ASSERT_TRUE(findTag(&at));
+    Press(at.x, at.y);
+    Up(at.x, at.y);
+    EXPECT_NE(view_.selectedArea, 0);
+    EXPECT_EQ(view_.selectionCount, 0);
+    FreeLanguageModule();
+}
+
+} // namespace
+
+namespace {
+
+// Panels of the root container moved whole: a band stays between the
+// container's edge and the body, and a dropped band takes the place of the
+// band whose edge it meets, the bands between moving one place.
+TEST_F(DesignViewTest, PanelsMoveWithinTheirSideAndTakeOtherPlaces) {
+    AreaRef top{0, root_}, a{0, root_}, b{0, root_}, c{0, root_};
+    PanelEntry band{};
+    band.size = 480;
+    band.flags = kPanelTop;
+    ASSERT_TRUE(InsertContainerPanel(&top, &band));
+    band.flags = kPanelBottom;
+    ASSERT_TRUE(InsertContainerPanel(&a, &band));
+    ASSERT_TRUE(InsertContainerPanel(&b, &band));
+    ASSERT_TRUE(InsertContainerPanel(&c, &band));
+    // The body 1600 high between the bands.
+    view_.bodyRect = view_.pageRect = root_->rect = RECT{0, 0, kWidth * 16, 1600 + 4 * 480};
+    RecomputeViewLayout(&view_);
+    auto rectOf = [&](const AreaRef &ref) {
+        RECT r = root_->rect;
+        GetPanelRect(root_, ref.code, kDesignRowMask, &r);
+        return r;
+    };
+    auto order = [&] {
+        std::vector<uint16_t> codes;
+        for (uint16_t i = 0; i < root_->panelCount; ++i)
+            if (root_->panels[i].flags & kPanelBottom)
+                codes.push_back(root_->panels[i].code);
+        return codes;
+    };
+    // The top band cannot pass the body's top: it has nowhere to go.
+    const RECT topBefore = rectOf(top);
+    const POINT from{100, (topBefore.top + topBefore.bottom) / 32};
+    TrackAreaMove(top, from, kAreaTrackBegin);
+    TrackAreaMove(top, POINT{100, from.y + 100}, kAreaTrackMove);
+    const RECT *moved = TrackAreaMove(top, POINT{100, from.y + 100}, kAreaTrackEnd);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->top, topBefore.top);
+    EXPECT_EQ(moved->bottom, topBefore.bottom);
+    EXPECT_TRUE(AllWhite()) << "no outline is left";
+
+    // Listed from the container's bottom edge inwards.
+    const std::vector<uint16_t> start = order();
+    ASSERT_EQ(start.size(), 3u);
+    const AreaRef outermost{start[0], root_}, innermost{start[2], root_};
+    const RECT innerRect = rectOf(innermost);
+    // Dropped with its top on the innermost band's top: it goes there, the
+    // bands between move one place out.
+    RECT drop = rectOf(outermost);
+    OffsetRect(&drop, 0, innerRect.top - drop.top);
+    EXPECT_EQ(MovePanelInList(outermost, drop, 0), 1);
+    EXPECT_EQ(order(), (std::vector<uint16_t>{start[1], start[2], start[0]}));
+    EXPECT_EQ(rectOf(outermost).top, innerRect.top);
+    // A step moves it one place down; up from the body's edge, or down from
+    // the container's edge, there is no place.
+    EXPECT_EQ(MovePanelInList(outermost, RECT{}, 1), 1);
+    EXPECT_EQ(order(), (std::vector<uint16_t>{start[1], start[0], start[2]}));
+    EXPECT_EQ(MovePanelInList(AreaRef{start[1], root_}, RECT{}, 1), 0);
+    EXPECT_EQ(MovePanelInList(innermost, RECT{}, -1), 0);
+    EXPECT_EQ(order(), (std::vector<uint16_t>{start[1], start[0], start[2]}));
+    // Through the view: control and a drag of the inner band one band down.
+    const RECT inner = rectOf(innermost);
+    const int y0 = (inner.top + inner.bottom) / 32, y1 = y0 + (inner.bottom - inner.top) / 16;
+    Drag(100, y0, 100, y1, MK_CONTROL);
+    EXPECT_EQ(order(), (std::vector<uint16_t>{start[1], start[2], start[0]}));
+    EXPECT_EQ(DesignTracking().operation, kOpNone);
+    // Once selected, a plain drag on its empty space moves it too.
+    ASSERT_NE(view_.selectedArea, 0);
+    EXPECT_EQ(ViewAreaAt(&view_, uint16_t(view_.selectedArea - 1))->code, start[2]);
+    const RECT middle = rectOf(innermost);
+    const int y2 = (middle.top + middle.bottom) / 32, y3 = y2 + (middle.bottom - middle.top) / 16;
+    Drag(100, y2, 100, y3);
+    EXPECT_EQ(order(), (std::vector<uint16_t>{start[2], start[1], start[0]}));
+    // The pointer over the selected band shows that it moves; over the
+    // body's empty space it is the arrow.
+    auto cursorAt = [&](int x, int y) {
+        POINT screen{x, y};
+        ClientToScreen(window_, &screen);
+        SetCursorPos(screen.x, screen.y);
+        SendMessageA(window_, WM_SETCURSOR, WPARAM(window_.Value()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        return GetCursor();
+    };
+    const RECT now = rectOf(innermost);
+    EXPECT_EQ(cursorAt(100, (now.top + now.bottom) / 32), LoadCursorA(HINSTANCE(), IDC_SIZEALL));
+    EXPECT_EQ(cursorAt(100, 50), LoadCursorA(HINSTANCE(), IDC_ARROW));
+}
+
+} // namespace
+
+namespace {
+
+std::vector<UINT> g_frameCommands;
+LRESULT CALLBACK RecordingFrameProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_COMMAND)
+        g_frameCommands.push_back(LOWORD(wp));
+    return DefWindowProcA(w, m, wp, lp);
+}
+
+// Double clicks on no object ask for the area's properties: a panel is
+// selected (its properties come from the view), a container's space asks
+// the main frame. The focus goes to the view without an edited object.
+TEST_F(DesignViewTest, DoubleClicksOnAreasAskForTheirProperties) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = RecordingFrameProc;
+    wc.lpszClassName = "DesignViewTestFrame";
+    RegisterClassA(&wc);
+    HWND frame = CreateWindowExA(0, "DesignViewTestFrame", "", 0, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr);
+    ASSERT_TRUE(frame);
+    AppState().mainFrame = frame;
+    g_frameCommands.clear();
+    AreaRef top{0, root_};
+    PanelEntry band{};
+    band.size = 480;
+    band.flags = kPanelTop;
+    ASSERT_TRUE(InsertContainerPanel(&top, &band));
+    view_.bodyRect = view_.pageRect = root_->rect = RECT{0, 0, kWidth * 16, kHeight * 16};
+    RecomputeViewLayout(&view_);
+    const uint16_t a = Add(100, 100, 140, 140);
+    SelectDesignObject(a, 0);
+    // In the band (its top 30 pixels): the panel is selected.
+    SendMessageA(window_, WM_RBUTTONDBLCLK, MK_RBUTTON, At(200, 10));
+    ASSERT_NE(view_.selectedArea, 0);
+    const ViewAreaEntry *e = ViewAreaAt(&view_, uint16_t(view_.selectedArea - 1));
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->code, top.code);
+    EXPECT_TRUE(g_frameCommands.empty());
+    // On the body's empty space of a view of panels: the selection goes and
+    // the main frame is asked.
+    SelectDesignObject(a, 0);
+    SendMessageA(window_, WM_LBUTTONDBLCLK, MK_LBUTTON, At(300, 200));
+    EXPECT_FALSE(Selected(a));
+    EXPECT_EQ(g_frameCommands, (std::vector<UINT>{1504}));
+    // The focus.
+    SetFocus(HWND());
+    SendMessageA(window_, WM_SETFOCUS, 0, 0);
+    EXPECT_EQ(GetFocus(), window_);
+    AppState().mainFrame = HWND();
+    DestroyWindow(frame);
+}
+
+} // namespace
+
+namespace {
+
+// Two columns shown a gap apart (design with record data): a drag works on
+// the columns as shown, and the release maps the place back onto the
+// continuous layout, so an object dropped in the second column lands in
+// the layout's second body width.
+TEST_F(DesignViewTest, DragsAcrossColumnsLandInTheContinuousLayout) {
+    ShowRecordData();
+    // The body: 10 pixels in, 100 wide; the gap between the columns is
+    // three margins (30 pixels).
+    view_.bodyRect = RECT{160, 0, 160 + 1600, kHeight * 16};
+    view_.pageRect = RECT{0, 0, kWidth * 16, kHeight * 16};
+    view_.columnCount = 1;
+    root_->rect = RECT{160, 0, 160 + 2 * 1600, kHeight * 16};
+    RecomputeViewLayout(&view_);
+    const uint16_t a = Add(20, 20, 40, 40); // from the container's left: 30 pixels on the page
+    ASSERT_EQ(PixelRect(a).left, 30);
+    Drag(35, 30, 35 + 130, 30);
+    EXPECT_EQ(DesignTracking().operation, kOpNone);
+    EXPECT_EQ(PixelRect(a).left, 130) << "shown 20 past the second column (140), in the layout 20 past it (110)";
+    EXPECT_EQ(AppState().columnMapping, nullptr) << "the mapping ends with the drag";
+}
+
+} // namespace
+
+namespace {
+
+// A strip's edge dragged below the window scrolls the view a line, and the
+// edge follows the pointer over the scrolled view; a pointer inside the
+// window scrolls nothing.
+TEST_F(DesignViewTest, AnEdgeDraggedOutOfTheWindowScrollsTheView) {
+    const int32_t w = kWidth * 16, h = 3 * kHeight * 16;
+    view_.viewFlags = 0x0008; // strips shown, objects entered
+    view_.pageRect = RECT{0, 0, w, h};
+    view_.areaRect[0] = RECT{0, 0, w, 400};
+    view_.areaRect[1] = RECT{0, h - 800, w, h};
+    view_.bodyRect = root_->rect = RECT{0, 400, w, h - 800};
+    doc_.clientWidth = kWidth * 16;
+    doc_.clientHeight = kHeight * 16;
+    doc_.scrollLimitY = h - kHeight * 16;
+    RecomputeViewLayout(&view_);
+    const AreaRef strip = SelectTopStrip();
+    TrackAreaEdge(strip, POINT{50, 23}, kAreaTrackBegin);
+    TrackAreaEdge(strip, POINT{50, 200}, kAreaTrackAutoScroll);
+    EXPECT_EQ(doc_.scrollOriginY, 0) << "inside the window";
+    TrackAreaEdge(strip, POINT{50, kHeight + 10}, kAreaTrackAutoScroll);
+    EXPECT_EQ(doc_.scrollOriginY, kHeight * 16 / 6) << "one line, a sixth of the window";
+    const RECT *r = TrackAreaEdge(strip, POINT{50, kHeight + 10}, kAreaTrackEnd);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->bottom, (kHeight + 10) * 16 + kHeight * 16 / 6);
 }
 
 } // namespace

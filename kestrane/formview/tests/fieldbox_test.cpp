@@ -6,9 +6,12 @@
 #include <cstring>
 
 #include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/formview/fieldbox.h"
+#include "kestrane/formview/fieldboxedit.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/objects/memstream.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/formview/viewwalk.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/geometry.h"
@@ -18,7 +21,9 @@
 #include "kestrane/viewsvc/fonts.h"
 #include "kestrane/viewsvc/zoom.h"
 #include "platform/testkit/dc_journal.h"
+#include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
+#include "platform/user/scroll.h"
 #include "zvsqry01/join.h"
 
 namespace {
@@ -416,6 +421,108 @@ TEST_F(FieldBoxTest, ARedrawReachesTheColumnHeadingOfARepeatingContainer) {
     AppState().currentViewWindow = savedWindow;
     DestroyWindow(window);
     DestroyContainer(root);
+}
+
+} // namespace
+
+namespace {
+
+// A memo's bar and its editor in step: the bar's thumb scrolls the editor
+// (its echo skipped once), the editor's scrolling moves the thumb, and
+// other changes renew range and position from the editor.
+TEST_F(FieldBoxTest, TheMemoBarAndItsEditorKeepInStep) {
+    HWND editor = CreateWindowExA(0, "EDIT", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10",
+                                  WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL, 0, 0, 200, 40, HWND(), HMENU(),
+                                  HINSTANCE(), nullptr);
+    HWND bar = CreateWindowExA(0, "SCROLLBAR", "", WS_VISIBLE | SBS_VERT, 200, 0, 12, 40, HWND(), HMENU(), HINSTANCE(),
+                               nullptr);
+    ASSERT_TRUE(editor && bar);
+    ASSERT_EQ(SendMessageA(editor, EM_GETLINECOUNT, 0, 0), 10);
+    int low = -1, high = -1;
+    SyncFieldScrollBar(editor, bar, EN_CHANGE, 0, 0);
+    GetScrollRange(bar, SB_CTL, &low, &high);
+    EXPECT_EQ(low, 0);
+    EXPECT_EQ(high, 9) << "ten lines, one shown by an object of no lines";
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 0);
+    // The thumb let go at line 4: the editor follows; its echo is skipped.
+    SyncFieldScrollBar(editor, bar, SB_THUMBPOSITION, 0, 4);
+    EXPECT_EQ(SendMessageA(editor, EM_GETFIRSTVISIBLELINE, 0, 0), 4);
+    SetScrollPos(bar, SB_CTL, 7, FALSE);
+    SyncFieldScrollBar(editor, bar, EN_CHANGE, 0, 0);
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 7) << "the echo changes nothing";
+    SyncFieldScrollBar(editor, bar, EN_CHANGE, 0, 0);
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 4);
+    // The editor scrolled by itself: the thumb follows.
+    SendMessageA(editor, EM_LINESCROLL, 0, -2);
+    SyncFieldScrollBar(editor, bar, kSyncEditorScrolled, 0, 0);
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 2);
+    DestroyWindow(bar);
+    DestroyWindow(editor);
+}
+
+} // namespace
+
+namespace {
+
+// Message 87: the edited box's text comes from its editor, another
+// editor named by the request gives its selection too (ordered); without
+// an editor the record's value is read, a copy when it is short. Message
+// 88 without a record to store into changes nothing.
+TEST_F(FieldBoxTest, TheTextComesFromTheEditorOrTheRecord) {
+    DesignObject o = Make(2);
+    auto read = [&](FieldTextRequest &request, uint32_t flags) {
+        if (!SendObjectMessage(&o, ObjMsgGetText, flags, reinterpret_cast<uintptr_t>(&request)) || !request.text)
+            return std::string("<none>");
+        std::string text(static_cast<const char *>(GlobalLock(request.text)));
+        GlobalUnlock(request.text);
+        EXPECT_EQ(request.length, int32_t(text.size() + 1));
+        if (request.owned)
+            GlobalFree(request.text);
+        else
+            ReleaseFieldValueHandle(request.text, MakeFieldID(1, 2), request.record);
+        return text;
+    };
+    HWND editor = CreateWindowExA(0, "EDIT", "typed text", WS_CHILD, 0, 0, 100, 20, AppState().mainFrame, HMENU(),
+                                  HINSTANCE(), nullptr);
+    ASSERT_TRUE(editor);
+    SendMessageA(editor, EM_SETSEL, 8, 2);
+    FieldTextRequest fromEditor;
+    fromEditor.editor = editor;
+    EXPECT_EQ(read(fromEditor, 0), "typed text");
+    EXPECT_EQ(fromEditor.owned, 1);
+    EXPECT_EQ(fromEditor.selectionStart, 2);
+    EXPECT_EQ(fromEditor.selectionEnd, 8);
+    EXPECT_EQ(fromEditor.selectionLength, 6);
+    // Without an editor and a record: an empty copy of the value.
+    FieldTextRequest fromRecord;
+    EXPECT_EQ(read(fromRecord, kTextFromEditor), "");
+    EXPECT_EQ(fromRecord.owned, 1);
+    EXPECT_EQ(fromRecord.selectionLength, 0);
+    FieldTextRequest splice;
+    splice.replacement = "x";
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgSetText, 0, reinterpret_cast<uintptr_t>(&splice)), 0);
+    DestroyWindow(editor);
+    SendObjectMessage(&o, ObjMsgDestroy, 0, 0);
+}
+
+} // namespace
+
+namespace {
+
+// Message 39: while its editor is open the box answers the edit commands
+// from it; without one the common answers stand.
+TEST_F(FieldBoxTest, CommandStatesComeFromTheOpenEditor) {
+    DesignObject o = Make(2);
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgCommandState, IDM_DISPLAY_FORMAT, 0), 0);
+    HWND editor = CreateWindowExA(0, "EDIT", "typed", WS_CHILD, 0, 0, 100, 20, AppState().mainFrame, HMENU(),
+                                  HINSTANCE(), nullptr);
+    ASSERT_TRUE(editor);
+    SetFieldPrefixWord(&o, kPrefixEditWindow, editor.Value());
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgCommandState, IDM_DISPLAY_FORMAT, 0), 1);
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgCommandState, IDM_UNDO, 0), 0) << "nothing typed to undo";
+    SetFieldPrefixWord(&o, kPrefixEditWindow, 0);
+    DestroyWindow(editor);
+    SendObjectMessage(&o, ObjMsgDestroy, 0, 0);
 }
 
 } // namespace

@@ -45,7 +45,9 @@ As), and Edit > Select All with Delete Record deletes every record; a missing
 file and a damaged table on the command line each get a message; the printed
 record lies inside the page's margins and shows its date and note whole;
 printing All of a table of prices N(8,2) and notes gives a page per record,
-each showing the price with its decimals and the note whole. A missing tool
+each showing the price with its decimals and the note whole; View > Design,
+the NAME box dragged an inch right shows there with its handles, Browse shows
+the name there, and the document saved and opened again keeps it. A missing tool
 fails the test and names the package that brings it.
 """
 
@@ -693,14 +695,10 @@ def run_bad_files_case(program, display, work, samples):
     exit_cleanly(p, display, window)
 
 
-def run_field_edit_case(program, display, work, samples):
-    """A click into the first customer's TOWN places the field's edit window
-    over the value (the screenshot shows its white box), a new town typed
-    replaces the old one on screen, Enter writes the record (python3-dbfread
-    reads it while the program runs) and File > Exit leaves it stored with
-    the rest of the record unchanged."""
-    table = copy_samples(samples, work)
-    before = read_table(table)
+def open_sample_form(program, display, work, table):
+    """The program started on the table; once its form shows its six field
+    values (saved as work/shown.png): the program, its frame window, the
+    screenshot's width, height and pixels and the values' rows."""
     p = Program(program, display, work, [table])
     p.wait_idle()
     window = frame_window(display)
@@ -711,12 +709,24 @@ def run_field_edit_case(program, display, work, samples):
     bands = value_bands(shown, width, height)
     if len(bands) < 6:
         fail(f"the form shows {len(bands)} field values, not six (see {png}):\n{p.errors()}")
+    return p, window, width, height, shown, bands
+
+
+def run_field_edit_case(program, display, work, samples):
+    """A click into the first customer's TOWN places the field's edit window
+    over the value (the screenshot shows its white box), a new town typed
+    replaces the old one on screen, Enter writes the record (python3-dbfread
+    reads it while the program runs) and File > Exit leaves it stored with
+    the rest of the record unchanged."""
+    table = copy_samples(samples, work)
+    before = read_table(table)
+    p, window, width, height, shown, bands = open_sample_form(program, display, work, table)
     town = bands[2]  # CUSTNO, NAME, TOWN
     # The value's first column with dark pixels.
     left = next((x for x in range(90, width // 2) if any(
         max(shown[3 * (y * width + x):3 * (y * width + x) + 3]) < 80 for y in range(town[0], town[1] + 1))), None)
     if left is None:
-        fail(f"no value in the third field (see {png})")
+        fail(f"no value in the third field (see {work}/shown.png)")
     x, y = left + 20, (town[0] + town[1]) // 2
 
     def band_white(pixels):
@@ -1756,6 +1766,79 @@ def run_join_case(program, display, work, fixtures):
     xdotool(display, "windowfocus", "--sync", dialog)
     press_closing_key(display, "Escape")
     p.wait_idle(seen)
+
+
+def dark_columns(pixels, width, rows):
+    """The x of every dark pixel in the rows, as a set."""
+    found = set()
+    for y in range(rows[0], rows[1] + 1):
+        line = pixels[3 * y * width:3 * (y + 1) * width]
+        found.update(i // 3 for i in range(0, len(line), 3) if max(line[i:i + 3]) < 80)
+    return found
+
+
+def best_shift(before, after, width, rows, shifts):
+    """Of shifts, the one that lays the most dark pixels of before's rows
+    onto after's, with the share of before's dark columns it lays."""
+    old, new = dark_columns(before, width, rows), dark_columns(after, width, rows)
+    if not old:
+        return 0, 0.0
+    shift = max(shifts, key=lambda s: len({x + s for x in old} & new))
+    return shift, len({x + shift for x in old} & new) / len(old)
+
+
+def run_design_drag_case(program, display, work, samples):
+    """View > Design shows the sample table's form in design; the NAME box
+    dragged one inch (96 pixels, snapped to the design grid) to the right
+    stands there with its handles; Browse shows the name there, and the
+    document saved under a name typed and opened again keeps it."""
+    p, window, width, height, browse, bands = open_sample_form(program, display, work, copy_samples(samples, work))
+    name = bands[1]  # CUSTNO, NAME, TOWN
+    left = next((x for x in range(90, width // 2) if x in dark_columns(browse, width, name)), None)
+    if left is None:
+        fail(f"no value in the second field (see {work}/shown.png)")
+    p.keys(display, window, "alt+v", "d")
+    design = settled_shot(display, window, work, "design", lambda shown: shown != browse)
+    if design == browse:
+        fail(f"View > Design changed nothing (see {work}/design.png):\n{p.errors()}")
+    # A drag from inside the NAME box, one inch to the right.
+    x, y = left + 10, (name[0] + name[1]) // 2
+    seen = idle_count(p.idle_file)
+    xdotool(display, "mousemove", "--window", window, str(x), str(y))
+    xdotool(display, "mousedown", "1")
+    for step in (16, 48, 80, 96):
+        time.sleep(0.2)
+        xdotool(display, "mousemove", "--window", window, str(x + step), str(y))
+    time.sleep(0.2)
+    xdotool(display, "mouseup", "1")
+    p.wait_idle(seen)
+    moved = settled_shot(display, window, work, "moved", lambda shown: shown != design)
+    rows = (name[0] - 2, name[1] + 2)
+    shift, share = best_shift(design, moved, width, rows, range(40, 141))
+    if not 80 <= shift <= 130 or share < 0.6:
+        fail(f"the NAME box did not move about an inch right ({shift} pixels, {share:.0%} of it; see "
+             f"{work}/design.png, {work}/moved.png):\n{p.errors()}")
+    # Its handles: dark squares beyond the box's rows, at its new place.
+    handles = [x for x in dark_columns(moved, width, (name[0] - 12, name[0] - 1)) if x >= left + shift - 20] + \
+        [x for x in dark_columns(moved, width, (name[1] + 1, name[1] + 12)) if x >= left + shift - 20]
+    if not handles:
+        fail(f"the moved NAME box shows no handles (see {work}/moved.png)")
+    p.keys(display, window, "alt+v", "b")
+    shown = settled_shot(display, window, work, "browse_after", lambda now: now != moved)
+    value_shift, share = best_shift(browse, shown, width, name, range(40, 141))
+    if value_shift != shift or share < 0.6:
+        fail(f"Browse shows the name {value_shift} pixels right ({share:.0%} of it), the box moved {shift} "
+             f"(see {work}/browse_after.png):\n{p.errors()}")
+    document = os.path.join(work, "moved.ksr")
+    file_dialog(p, display, window, ("ctrl+s",), "Save As", document)
+    if not wait_for(lambda: os.path.exists(document) and open(document, "rb").read(8) == COMPOUND_FILE):
+        fail(f"Ctrl+S wrote no document {document}:\n{p.errors()}")
+    p.keys(display, window, "alt+f", "c")
+    file_dialog(p, display, window, ("alt+f", "o"), "Open", "moved.ksr")
+    png = os.path.join(work, "reopened.png")
+    reopened = shot_until(display, window, png, lambda now: best_shift(browse, now, width, name, [shift])[1] >= 0.6)
+    if best_shift(browse, reopened, width, name, [shift])[1] < 0.6:
+        fail(f"the reopened document does not show the name where it was moved (see {png}):\n{p.errors()}")
     exit_cleanly(p, display, window)
 
 
@@ -1817,6 +1900,9 @@ def main():
             run_worksheet_edit_case(program, display, in_place, copy_samples(samples, in_place))
             run_duplicate_case(program, display, os.path.join(work, "duplicate"))
             run_join_case(program, display, os.path.join(work, "join"), fixtures)
+            designed = os.path.join(work, "design_drag")
+            os.makedirs(designed)
+            run_design_drag_case(program, display, designed, samples)
     finally:
         xvfb.terminate()
         try:
