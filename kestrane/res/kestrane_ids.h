@@ -18,6 +18,7 @@
 #define IDS_TYPE_VARIABLE 152
 #define IDS_LIST_LAST_AND 163 // joins the last pair of a word list
 #define IDS_LIST_LAST_OR 164
+#define IDS_TEMPLATE_DESCRIPTION_KEY 40300 // marks a template's description line
 #define IDS_COMPANION_PROGRAM 169 // the companion program's file name
 #define IDS_UNIT_INCH 274         // suffix of measures in inches
 #define IDS_UNIT_CM 276           // suffix of measures in centimetres
