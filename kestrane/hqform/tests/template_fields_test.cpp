@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "kestrane/dbcore/tests/library_fixture.h"
+
 #include <cctype>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -39,6 +43,46 @@ TEST(RepairFieldName, FailingPositionsGetUnderscores) {
         EXPECT_STREQ(name, c.repaired);
         EXPECT_GT(calls, 0);
     }
+}
+
+} // namespace
+
+namespace {
+
+class AddTemplateFieldsTest : public dbcore_test::LibraryTest {
+  protected:
+    void SetUp() override { StartLibrary(); }
+    void TearDown() override { StopLibrary(); }
+};
+
+// Through the built-in driver's name rules: earlier fields go, each line's
+// type letter picks the type, a letter outside the list keeps the type
+// before it, and a name the driver takes in quotes keeps its blank.
+TEST_F(AddTemplateFieldsTest, ReplacesTheTableFields) {
+    AJoin *join = JoinCreate("template", 0);
+    ASSERT_NE(join, nullptr);
+    FieldDescriptor old{};
+    std::strcpy(old.name, "Old");
+    old.type = kFieldText;
+    ASSERT_EQ(JoinSetTableFields(JoinGetTable(join, 1), &old, 1), 1);
+    std::vector<char> text(256, '\0');
+    const char lines[] =
+        "FIELD \"Amount\", N, 10, 2\nFIELD \"Remarks\", m\nFIELD \"Odd\", X\nFIELD \"Unit price\", S, 8\n\n";
+    std::memcpy(text.data(), lines, sizeof lines - 1);
+    PrepareTemplateText(text.data(), sizeof lines - 1);
+    ATemplateEntry entry{};
+    entry.fieldLines = text.data();
+    EXPECT_EQ(AddTemplateFields(join, 1, &entry), 1);
+    const ATableDescriptor *t = JoinGetTable(join, 1);
+    std::string seen;
+    for (uint16_t k = 0; k < t->fieldCount; ++k) {
+        const FieldDescriptor &d = t->fields[k].desc;
+        if (d.name[0])
+            seen += std::string(d.name) + ":" + std::to_string(d.type) + ":" + std::to_string(d.width) + ":" +
+                    std::to_string(d.decimals) + " ";
+    }
+    EXPECT_EQ(seen, "Amount:0:10:2 Remarks:4:0:-1 Odd:4:0:-1 Unit price:1:8:-1 ");
+    JoinFree(join, 1);
 }
 
 } // namespace
