@@ -18,7 +18,6 @@
 #define IDS_TYPE_VARIABLE 152
 #define IDS_LIST_LAST_AND 163 // joins the last pair of a word list
 #define IDS_LIST_LAST_OR 164
-#define IDS_TEMPLATE_DESCRIPTION_KEY 40300 // marks a template's description line
 #define IDS_COMPANION_PROGRAM 169 // the companion program's file name
 #define IDS_UNIT_INCH 274         // suffix of measures in inches
 #define IDS_UNIT_CM 276           // suffix of measures in centimetres
@@ -312,3 +311,6 @@
 #define IDS_STORAGE_KEY_TOO_LONG 33004 // an object's name is too long for its scripts
 #define IDD_SCRIPT_TEMPLATES 26379     // the script template chooser
 #define IDC_SCRIPT_TEMPLATE_LIST 105   // its list of templates
+
+// The word that marks a template's description line (template list file).
+#define IDS_TEMPLATE_DESCRIPTION_KEY 40300
