@@ -205,6 +205,28 @@ TEST_F(TemplateFileTest, ProgramFolderFileFillsTheCombo) {
     DestroyWindow(combo);
 }
 
+// The list the program ships reads whole, every field line with a type.
+TEST_F(TemplateFileTest, ShippedListReads) {
+    HGLOBAL list{};
+    ATemplateEntry *head = nullptr;
+    ASSERT_EQ(ReadTemplateListFile(KST_SHIPPED_TEMPLATES, &list, &head), 1);
+    std::string names;
+    for (const ATemplateEntry *t = head; t; t = t->next) {
+        names += std::string(t->name) + " ";
+        EXPECT_NE(t->description[0], '\0') << t->name;
+        int lines = 0;
+        char name[kTemplateFieldNameMax + 1];
+        uint16_t type, length, decimals;
+        for (const char *p = t->fieldLines; *p; ++lines) {
+            p = ParseTemplateFieldLine(p, name, &type, &length, &decimals);
+            EXPECT_NE(type, kTemplateNone) << t->name << " " << name;
+        }
+        EXPECT_GT(lines, 0) << t->name;
+    }
+    EXPECT_EQ(names, "Addresses Orders Inventory ");
+    FreeTemplateList(&list, &head);
+}
+
 TEST_F(TemplateFileTest, DamagedOrMissingFileKeepsNothing) {
     const std::string damaged = testkit::TempDir() + "/damaged.dat";
     ASSERT_TRUE(testkit::WriteFile(damaged, DataFile("damaged.dat")));
