@@ -119,3 +119,12 @@ void MarkFieldOrderCustom(AJoin *join, TableID table) {
     if (t && Ordered(t))
         Ordered(t)->mode = kFieldOrderCustom;
 }
+
+int32_t FieldDisplayOrder(AJoin *join, uint16_t table, uint32_t *out, int32_t room) {
+    if (OrderTableFields(nullptr, join, table, 0) != 0)
+        return 0;
+    const std::vector<FieldID> ids = OrderedTableFields(join, table);
+    const int32_t n = std::min<int32_t>(room, int32_t(ids.size()));
+    std::copy(ids.begin(), ids.begin() + n, out);
+    return n;
+}

@@ -42,3 +42,8 @@ std::vector<FieldID> OrderedTableFields(AJoin *join, TableID table);
 // Marks a table's ordered list as built for the custom mode, so that the
 // next call for another mode rebuilds it (a template replaced its fields).
 void MarkFieldOrderCustom(AJoin *join, TableID table);
+
+// The dialogs' field lists in the display order (DialogHooks slot): the
+// table's ordered list brought up to date, at most room IDs of it into out;
+// their number, 0 when the list cannot be made.
+int32_t FieldDisplayOrder(AJoin *join, uint16_t table, uint32_t *out, int32_t room);

@@ -33,6 +33,7 @@
 #include "kestrane/find/display_formats.h"
 #include "kestrane/find/field_formula.h"
 #include "kestrane/find/found_set_services.h"
+#include "kestrane/hqform/field_order.h"
 #include "kestrane/find/valuetext.h"
 #include "kestrane/formview/design_track.h"
 #include "kestrane/formview/fieldeditwnd.h"
@@ -378,6 +379,7 @@ void InstallDocumentScripts() {
     };
     InstallDocumentClasses();
     DialogHooksTable().oleModalState = [](int on) { OleApplication().SetModalState(on != 0); };
+    DialogHooksTable().fieldDisplayOrder = FieldDisplayOrder;
     WindowHooks().documentShown = DocumentScriptsShown;
     IdleHooks().scriptEvents = ScriptIdleStep;
     FrameHooks().userTimer = RaiseUserTimer;

@@ -1,5 +1,10 @@
 #include "kestrane/hqform/field_order.h"
 
+#include "kestrane/dialogs/field_lists.h"
+#include "kestrane/dialogs/hooks.h"
+#include "platform/user/controls/controls.h"
+#include "platform/user/user.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -94,6 +99,27 @@ TEST_F(FieldOrderTest, TableWithoutFieldsIsUntouched) {
     SetMode(kFieldOrderByName);
     EXPECT_EQ(OrderTableFields(nullptr, join, empty, kOrderForce), 0);
     EXPECT_TRUE(OrderedTableFields(join, empty).empty());
+}
+
+} // namespace
+
+namespace {
+
+// The dialogs' field lists take the order through their hook.
+TEST_F(FieldOrderTest, FieldListsFollowTheOrder) {
+    HWND dialog = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 200, 200, HWND{}, HMENU{}, HINSTANCE{}, nullptr);
+    ASSERT_TRUE(dialog);
+    HWND list = CreateWindowExA(0, "LISTBOX", "", WS_CHILD, 0, 0, 100, 100, dialog, HMENU(uintptr_t(102)), HINSTANCE{},
+                                nullptr);
+    ASSERT_TRUE(list);
+    DialogHooksTable().fieldDisplayOrder = FieldDisplayOrder;
+    SetMode(kFieldOrderByName);
+    EXPECT_EQ(FillJoinFieldList(join, 1, dialog, 102, kFieldListNoCalculated | kFieldListNoVariables), 7);
+    char first[40] = {};
+    SendMessageA(list, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(first));
+    EXPECT_STREQ(first, "Amount");
+    DialogHooksTable().fieldDisplayOrder = nullptr;
+    DestroyWindow(dialog);
 }
 
 } // namespace
