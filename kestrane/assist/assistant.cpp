@@ -120,7 +120,7 @@ int32_t AAssistant::ChooseMainTable(bool askUser) {
     // The user picks among the tables offered; the view takes the table
     // the dialog ends with.
     auto ask = [this](uint16_t preselected, std::vector<uint16_t> offered) {
-        AMainTableDialog dialog(preselected, std::move(offered), join);
+        TableChoiceDialog dialog(preselected, std::move(offered), join);
         dialog.RunModal();
         SetMainTable(dialog.Table());
         return int32_t(dialog.Table());

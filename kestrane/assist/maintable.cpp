@@ -1,7 +1,5 @@
-// The main-table dialog (see maintable.h).
+// The table-choice dialog (see maintable.h).
 #include "kestrane/assist/maintable.h"
-
-#include <algorithm>
 
 #include "kestrane/dialogs/modal_state.h"
 #include "kestrane/res/kestrane_assist_ids.h"
@@ -11,23 +9,27 @@
 #include "platform/user/dialog.h"
 #include "platform/user/user.h"
 
-struct MainTableDialogAccess {
+struct TableChoiceDialogAccess {
     // The dialog being run (it runs modally, one at a time).
-    static AMainTableDialog *&Open() {
-        static AMainTableDialog *open = nullptr;
+    static TableChoiceDialog *&Open() {
+        static TableChoiceDialog *open = nullptr;
         return open;
     }
     static INT_PTR CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM) {
-        AMainTableDialog *d = Open();
+        TableChoiceDialog *d = Open();
         if (!d)
             return FALSE;
         if (message == WM_INITDIALOG) {
             HWND list = GetDlgItem(window, IDC_MAIN_TABLES);
+            // Item data: the table in the high word.
             for (uint16_t table : d->tables_) {
                 const char *name = JoinGetTableName(d->join_, table);
-                const LRESULT item = SendMessageA(list, LB_ADDSTRING, 0, LPARAM(name ? name : ""));
-                if (item >= 0)
-                    SendMessageA(list, LB_SETITEMDATA, WPARAM(item), LPARAM(table));
+                if (!name)
+                    continue;
+                const LRESULT item = SendMessageA(list, LB_ADDSTRING, 0, LPARAM(name));
+                if (item < 0)
+                    continue;
+                SendMessageA(list, LB_SETITEMDATA, WPARAM(item), LPARAM(uint32_t(table) << 16));
                 if (table == d->table_)
                     SendMessageA(list, LB_SETCURSEL, WPARAM(item), 0);
             }
@@ -45,22 +47,22 @@ struct MainTableDialogAccess {
         HWND list = GetDlgItem(window, IDC_MAIN_TABLES);
         const LRESULT sel = SendMessageA(list, LB_GETCURSEL, 0, 0);
         if (sel != LB_ERR)
-            d->table_ = uint16_t(SendMessageA(list, LB_GETITEMDATA, WPARAM(sel), 0));
+            d->table_ = uint16_t(uint32_t(SendMessageA(list, LB_GETITEMDATA, WPARAM(sel), 0)) >> 16);
         EndDialog(window, id);
         return TRUE;
     }
 };
 
-AMainTableDialog::AMainTableDialog(uint16_t preselected, std::vector<uint16_t> tables, AJoin *join)
-    : table_(preselected), tables_(std::move(tables)), join_(join) {
-    if (!tables_.empty() && std::find(tables_.begin(), tables_.end(), table_) == tables_.end())
-        table_ = tables_.front();
-}
+TableChoiceDialog::TableChoiceDialog(uint16_t preselected, std::vector<uint16_t> tables, AJoin *join,
+                                     int32_t templateId, HWND parent)
+    : table_(preselected), tables_(std::move(tables)), join_(join), templateId_(templateId), parent_(parent) {}
 
-void AMainTableDialog::RunModal() {
-    AMainTableDialog *outer = MainTableDialogAccess::Open();
-    MainTableDialogAccess::Open() = this;
-    RunModalDialogBoxParam(AppState().languageModule, MAKEINTRESOURCEA(IDD_MAIN_TABLE), GetMessageParentWindow(),
-                           MainTableDialogAccess::Proc, 0);
-    MainTableDialogAccess::Open() = outer;
+int32_t TableChoiceDialog::RunModal() {
+    TableChoiceDialog *outer = TableChoiceDialogAccess::Open();
+    TableChoiceDialogAccess::Open() = this;
+    const INT_PTR result =
+        RunModalDialogBoxParam(AppState().languageModule, MAKEINTRESOURCEA(templateId_),
+                               parent_ ? parent_ : GetMessageParentWindow(), TableChoiceDialogAccess::Proc, 0);
+    TableChoiceDialogAccess::Open() = outer;
+    return int32_t(result);
 }

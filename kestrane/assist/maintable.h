@@ -1,28 +1,35 @@
-// The main-table dialog (template 26507): the user picks the table whose
-// records a new view shows, among the tables offered.
+// The table-choice dialog: the user picks one table among those offered,
+// e.g. the table whose records a new view shows (template 26507).
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "kestrane/res/kestrane_assist_ids.h"
+#include "platform/user/user.h"
 #include "zvsqry01/join.h"
 
-class AMainTableDialog {
+class TableChoiceDialog {
   public:
-    // Offers tables (by name, in order) with preselected chosen at first
-    // (the first table when it is not among them).
-    AMainTableDialog(uint16_t preselected, std::vector<uint16_t> tables, AJoin *join);
+    // Offers the tables the join knows a name of (in order; the others are
+    // left out) with preselected selected, nothing when it is not listed.
+    // A null parent is the message parent window.
+    TableChoiceDialog(uint16_t preselected, std::vector<uint16_t> tables, AJoin *join,
+                      int32_t templateId = IDD_MAIN_TABLE, HWND parent = HWND{});
 
     // Runs the dialog modally. OK, a double click and Cancel all end it
     // with the table chosen in the list: the view needs one, and Cancel
-    // leaves the preselected table chosen unless another was picked.
-    void RunModal();
+    // (or OK with nothing selected) leaves the preselected table chosen.
+    // The dialog's result (IDOK, IDCANCEL).
+    int32_t RunModal();
     // The table the dialog ended with.
     uint16_t Table() const { return table_; }
 
   private:
-    friend struct MainTableDialogAccess;
+    friend struct TableChoiceDialogAccess;
     uint16_t table_;
     std::vector<uint16_t> tables_;
     AJoin *join_;
+    int32_t templateId_;
+    HWND parent_;
 };

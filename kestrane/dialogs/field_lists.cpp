@@ -1,6 +1,10 @@
 // Field and table lists of the join (see field_lists.h).
 #include "kestrane/dialogs/field_lists.h"
 
+#include <vector>
+
+#include "kestrane/dialogs/hooks.h"
+
 #include "kestrane/dialogs/list_items.h"
 #include "kestrane/shell/resources.h"
 #include "platform/user/dialog.h"
@@ -40,8 +44,15 @@ bool Passes(AJoin *join, FieldID field, uint32_t filter) {
 int32_t AddFields(AJoin *join, TableID table, HWND control, uint32_t filter, int32_t options) {
     int32_t added = 0;
     const uint16_t count = JoinGetFieldCount(join, table);
-    for (uint16_t n = 1; n <= count; ++n) {
-        const FieldID field = MakeFieldID(table, n);
+    std::vector<FieldID> order(count);
+    const auto orderOf = DialogHooksTable().fieldDisplayOrder;
+    const int32_t ordered = orderOf && count ? orderOf(join, table, order.data(), count) : 0;
+    if (ordered <= 0)
+        for (uint16_t n = 1; n <= count; ++n)
+            order[n - 1] = MakeFieldID(table, n);
+    else
+        order.resize(size_t(ordered));
+    for (const FieldID field : order) {
         if (!JoinGetField(join, field) || !Passes(join, field, filter))
             continue;
         char name[kNameRoom] = {};

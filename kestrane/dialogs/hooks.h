@@ -8,6 +8,8 @@
 
 #include "platform/base/types.h"
 
+struct AJoin;
+
 struct DialogHooks {
     // The floating properties-palette window (null: none).
     HWND (*paletteWindow)();
@@ -30,6 +32,9 @@ struct DialogHooks {
     void (*runMacro)(int number);
     // The OLE application object's modal state (a dialog begins: 1, ends: 0).
     void (*oleModalState)(int on);
+    // A table's fields in the join's display order: at most room field IDs
+    // into out, and their number (0: the fields in their own order).
+    int32_t (*fieldDisplayOrder)(AJoin *join, uint16_t table, uint32_t *out, int32_t room);
 };
 DialogHooks &DialogHooksTable();
 

@@ -36,6 +36,7 @@
 #include "kestrane/find/display_formats.h"
 #include "kestrane/find/field_formula.h"
 #include "kestrane/find/found_set_services.h"
+#include "kestrane/hqform/field_order.h"
 #include "kestrane/find/valuetext.h"
 #include "kestrane/formview/design_track.h"
 #include "kestrane/formview/fieldeditwnd.h"
@@ -395,6 +396,7 @@ void InstallDocumentScripts() {
     };
     InstallDocumentClasses();
     DialogHooksTable().oleModalState = [](int on) { OleApplication().SetModalState(on != 0); };
+    DialogHooksTable().fieldDisplayOrder = FieldDisplayOrder;
     WindowHooks().documentShown = DocumentScriptsShown;
     IdleHooks().scriptEvents = ScriptIdleStep;
     FrameHooks().userTimer = RaiseUserTimer;

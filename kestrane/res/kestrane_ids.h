@@ -312,3 +312,6 @@
 #define IDS_STORAGE_KEY_TOO_LONG 33004 // an object's name is too long for its scripts
 #define IDD_SCRIPT_TEMPLATES 26379     // the script template chooser
 #define IDC_SCRIPT_TEMPLATE_LIST 105   // its list of templates
+
+// The word that marks a template's description line (template list file).
+#define IDS_TEMPLATE_DESCRIPTION_KEY 40300

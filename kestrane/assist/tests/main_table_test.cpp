@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kestrane/assist/assistant.h"
+#include "kestrane/assist/maintable.h"
 #include "kestrane/res/kestrane_assist_ids.h"
 #include "kestrane/winmgr/tests/record_fixture.h"
 #include "platform/testkit/user_kit.h"
@@ -74,6 +75,35 @@ TEST_F(MainTableTest, TheMainTableIsPickedAmongTheTablesOffered) {
         EXPECT_EQ(all.selected, 0);
         EXPECT_EQ(none.mainTable, want);
         EXPECT_EQ(none.ChooseMainTable(false), want);
+    }
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+}
+
+// The dialog alone: a table the join does not know is not listed; a
+// preselected table outside the list selects nothing and stays chosen on
+// OK; a pick is chosen.
+TEST_F(MainTableTest, UnknownTablesAreLeftOutAndNothingIsForced) {
+    AJoin *join = Doc()->join;
+    const std::string first = JoinGetTableName(join, 1), second = JoinGetTableName(join, 2);
+    struct Case {
+        uint16_t preselected;
+        const char *pick;
+        int selected;
+        uint16_t chosen;
+    } cases[] = {
+        {7, "", -1, 7},
+        {1, "", 1, 1},
+        {7, "second", -1, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.preselected);
+        TableChoiceDialog dialog(c.preselected, {2, 9, 1}, join);
+        Offered shown;
+        testkit::Respond("the table choice", Answer(&shown, *c.pick ? second : std::string(), IDOK));
+        EXPECT_EQ(dialog.RunModal(), IDOK);
+        EXPECT_EQ(shown.tables, (std::vector<std::string>{second, first}));
+        EXPECT_EQ(shown.selected, c.selected);
+        EXPECT_EQ(dialog.Table(), c.chosen);
     }
     EXPECT_EQ(testkit::PendingResponses(), 0u);
 }
