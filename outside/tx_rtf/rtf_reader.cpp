@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 
+#include "outside/rtfcore/rtf_lexer.h"
 #include "outside/tx_rtf/rtf.h"
 #include "platform/base/codepage.h"
 
@@ -25,7 +26,6 @@ constexpr int kWeightNormal = 400, kWeightBold = 700;
 constexpr uint8_t kDefaultQuality = 2;
 constexpr const char *kDefaultFace = "Helv";
 constexpr uint8_t kDefaultPitchFamily = 0x22;
-constexpr uint32_t kCodePage = 1252;
 
 // Paragraph format layout (66 bytes).
 constexpr int kFlagsAt = 0, kLeftAt = 2, kRightAt = 6, kFirstAt = 10, kBeforeAt = 14, kAfterAt = 18, kSpacingAt = 22,
@@ -81,49 +81,42 @@ struct Colour {
     bool set = false;
 };
 
-// Destinations whose body is no text of the document.
-constexpr const char *kSkippedDestinations[] = {
-    "annotation", "atnid",    "author",     "bkmkend",   "bkmkstart",  "buptim",   "category",     "colorschememapping",
-    "comment",    "company",  "creatim",    "doccomm",   "docvar",     "fldinst",  "footer",       "footerf",
-    "footerl",    "footerr",  "footnote",   "ftncn",     "ftnsep",     "ftnsepc",  "generator",    "header",
-    "headerf",    "headerl",  "headerr",    "hlinkbase", "info",       "keywords", "latentstyles", "listoverridetable",
-    "listtable",  "object",   "operator",   "pict",      "printim",    "private",  "revtbl",       "revtim",
-    "rsidtbl",    "rxe",      "stylesheet", "subject",   "tc",         "template", "title",        "txe",
-    "xe",         "xmlnstbl", "themedata",  "datastore", "nonshppict", "shp",      "shpinst",      "sp",
-};
-
-int Clamp(int64_t v, int64_t lo, int64_t hi) { return static_cast<int>(std::min(std::max(v, lo), hi)); }
+using rtfcore::Clamp;
 
 class Reader {
   public:
     Reader(const uint8_t *data, size_t size) : d_(data), n_(size) {}
 
     uint16_t Run(txnative::Piece *out) {
-        static const char kMagic[] = "{\\rtf";
-        if (n_ < sizeof kMagic - 1 || std::memcmp(d_, kMagic, sizeof kMagic - 1) != 0)
+        if (!rtfcore::Lexer::IsRtf(d_, n_))
             return kStatusNotRtf;
-        while (pos_ < n_ && !done_) {
-            const uint8_t c = d_[pos_];
-            if (c == '{') {
-                if (stack_.size() >= static_cast<size_t>(kMaxGroupDepth))
-                    return kStatusNotRtf;
+        for (;;) {
+            const rtfcore::Token t = lexer_.Next();
+            switch (t.kind) {
+            case rtfcore::TokenKind::kEnd:
+                return Finish(out);
+            case rtfcore::TokenKind::kTooDeep:
+                return kStatusNotRtf;
+            case rtfcore::TokenKind::kGroupOpen:
                 stack_.push_back(stack_.empty() ? Group{} : stack_.back());
-                pos_++;
-            } else if (c == '}') {
+                break;
+            case rtfcore::TokenKind::kGroupClose:
                 EndGroup();
-                pos_++;
-            } else if (c == '\\') {
-                ControlWord();
-            } else if (c == '\r' || c == '\n') {
-                pos_++;
-            } else {
-                Char(c);
-                pos_++;
+                break;
+            case rtfcore::TokenKind::kWord:
+                if (!stack_.empty())
+                    Word(t.word, t.hasParam, t.param);
+                break;
+            case rtfcore::TokenKind::kSymbol:
+                Symbol(t.byte);
+                break;
+            case rtfcore::TokenKind::kChar:
+                Char(t.byte);
+                break;
             }
             if (tooLong_)
                 return kStatusTooLong;
         }
-        return Finish(out);
     }
 
   private:
@@ -137,58 +130,12 @@ class Reader {
         lastPara_ = Top().para;
         stack_.pop_back();
         skip_ = 0;
-        if (stack_.empty())
-            done_ = true;
     }
 
-    void ControlWord() {
-        pos_++; // the backslash
-        if (pos_ >= n_)
-            return;
-        const uint8_t c = d_[pos_];
-        if (IsLetter(c)) {
-            const size_t start = pos_;
-            while (pos_ < n_ && IsLetter(d_[pos_]))
-                pos_++;
-            const std::string word(reinterpret_cast<const char *>(d_ + start), pos_ - start);
-            bool negative = false;
-            if (pos_ + 1 < n_ && d_[pos_] == '-' && IsDigit(d_[pos_ + 1])) {
-                negative = true;
-                pos_++;
-            }
-            const size_t digits = pos_;
-            int64_t value = 0;
-            while (pos_ < n_ && IsDigit(d_[pos_])) {
-                if (pos_ - digits < kMaxDigits)
-                    value = value * 10 + (d_[pos_] - '0');
-                pos_++;
-            }
-            const size_t count = pos_ - digits;
-            if (pos_ < n_ && d_[pos_] == ' ')
-                pos_++;
-            if (word.size() > kMaxWordLength || count > kMaxDigits)
-                return; // too long to be a word we know: skipped
-            const int param = Clamp(negative ? -value : value, INT32_MIN, INT32_MAX);
-            if (!stack_.empty())
-                Word(word, count > 0, param);
-            return;
-        }
-        pos_++;
-        if (c == '\'') {
-            if (pos_ + 1 < n_ && IsHex(d_[pos_]) && IsHex(d_[pos_ + 1])) {
-                Char(static_cast<uint8_t>(Hex(d_[pos_]) * 16 + Hex(d_[pos_ + 1])));
-                pos_ += 2;
-            }
-            return;
-        }
+    void Symbol(uint8_t c) {
         if (stack_.empty())
             return;
         switch (c) {
-        case '\\':
-        case '{':
-        case '}':
-            Char(c);
-            break;
         case '~':
             Char(kNoBreakSpace);
             break;
@@ -225,7 +172,7 @@ class Reader {
             g.dest = Dest::kFontTable;
         } else if (w == "colortbl") {
             g.dest = Dest::kColourTable;
-        } else if (IsSkipped(w)) {
+        } else if (rtfcore::IsSkippedDestination(w)) {
             g.dest = Dest::kSkip;
         } else if (w == "bin") {
             SkipBinary(hasParam, p);
@@ -242,11 +189,10 @@ class Reader {
             else if (w == "blue")
                 colour_.blue = v, colour_.set = true;
         } else if (w == "u" && hasParam) {
-            const uint16_t unit = static_cast<uint16_t>(p < 0 ? p + 65536 : p);
-            Char(ToAnsi(unit));
+            Char(static_cast<uint8_t>(rtfcore::UnicodeToAnsi(p)));
             skip_ = g.uc; // the fallback characters that follow
         } else if (w == "uc" && hasParam) {
-            g.uc = Clamp(p, 0, kMaxUnicodeSkip);
+            g.uc = Clamp(p, 0, rtfcore::kMaxUnicodeSkip);
         } else if (w == "par") {
             Char(kParagraphEnd);
         } else if (w == "line") {
@@ -329,10 +275,7 @@ class Reader {
     }
 
     // Binary data: its bytes follow at once and are never text.
-    void SkipBinary(bool hasParam, int p) {
-        const size_t n = hasParam && p > 0 ? static_cast<size_t>(p) : 0;
-        pos_ += std::min(n, n_ - pos_);
-    }
+    void SkipBinary(bool hasParam, int p) { lexer_.SkipBinary(hasParam ? p : 0); }
 
     void FontWord(const std::string &w, bool hasParam, int p) {
         if (w == "f" && hasParam) {
@@ -533,31 +476,11 @@ class Reader {
         return kStatusOk;
     }
 
-    static char ToAnsi(uint16_t unit) {
-        const WCHAR w = unit;
-        char c = '?';
-        BOOL used = FALSE;
-        if (WideCharToMultiByte(kCodePage, 0, &w, 1, &c, 1, "?", &used) != 1)
-            c = '?';
-        return c;
-    }
-
-    static bool IsLetter(uint8_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-    static bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
-    static bool IsHex(uint8_t c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-    static int Hex(uint8_t c) { return IsDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10; }
     static int32_t Measure(int p) { return Clamp(p, -kMaxMeasure, kMaxMeasure); }
-    static bool IsSkipped(const std::string &w) {
-        for (const char *s : kSkippedDestinations)
-            if (w == s)
-                return true;
-        return false;
-    }
-
     const uint8_t *d_;
     size_t n_;
-    size_t pos_ = 0;
-    bool done_ = false, tooLong_ = false;
+    rtfcore::Lexer lexer_{d_, n_};
+    bool tooLong_ = false;
     int skip_ = 0; // \uN fallback characters still to skip
     std::vector<Group> stack_;
     std::map<int, FontDef> fonts_;
