@@ -124,11 +124,11 @@ BOOL TurnToEntry(HWND window, PSECTIONINST s, ListSection *list, int32_t index) 
 
 // ---- New books and new sections ---------------------------------------------------
 
-bool NewSectionRecord(MEMTABLE *sections, uint32_t type, LPCSTR name, int32_t sequence) {
+bool NewSectionRecord(MEMTABLE *sections, uint32_t type, LPCSTR name, int32_t sequence, uint32_t heuristics = 0) {
     MEMREC *r = RsNewRecord(sections);
     if (!r || r == RS_FAILED_RECORD)
         return false;
-    const uint32_t colour = kSectionColour, heuristics = 0;
+    const uint32_t colour = kSectionColour;
     bool ok = RsSetField(r, BOOK_SECTION_FIELD_NAME, name, -1) && RsSetField(r, BOOK_SECTION_FIELD_COLOR, &colour, 1) &&
               RsSetField(r, BOOK_SECTION_FIELD_TYPE, &type, 1) &&
               RsSetField(r, BOOK_SECTION_FIELD_SEQUENCE, &sequence, 1) &&
@@ -144,12 +144,14 @@ bool CreateSection(const AlsListType *type, MEMFILE *file, MEMTABLE *sections, i
     if (!file || !sections || !name || !tableName || !name[0] || !tableName[0])
         return PlReportError(RS_ERROR_BAD_ARGUMENT, "section") != 0;
     if (!NewSectionRecord(sections, DBID_DIVIDER, name, sequence) ||
-        !NewSectionRecord(sections, type->number, tableName, sequence) || !RsCreateTable(file, tableName, type->number))
+        !NewSectionRecord(sections, type->number, tableName, sequence, type->sectionFlags) ||
+        !RsCreateTable(file, tableName, type->number))
         return false;
     MEMTABLE *table = RsOpenTable(file, tableName);
     if (!table || table == RS_FAILED_TABLE)
         return table ? false : PlReportError(RS_ERROR_FAILED, tableName) != 0;
-    bool ok = RsDefineFields(table, type->fields, type->fieldCount) == static_cast<int32_t>(type->fieldCount);
+    bool ok = RsDefineFields(table, type->fields, type->fieldCount) == static_cast<int32_t>(type->fieldCount) &&
+              (!type->seed || type->seed(table));
     RsCloseTable(table, 0);
     return ok;
 }

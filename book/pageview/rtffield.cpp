@@ -247,6 +247,11 @@ BOOL RTF_IsAvailable() { return R().library ? TRUE : FALSE; }
 
 HWND RTF_ControlWindow(CTsyRichEdit *control) { return control ? control->Window() : HWND(); }
 
+CTsyRichEdit *RTF_ControlOfObject(POBJECTTREE object) {
+    CRTFList *n = NodeOfObject(object);
+    return n ? n->control : nullptr;
+}
+
 BOOL RTF_CanUndo(HWND control) {
     CRTFList *n = FindRTFNode(control);
     return n && n->control ? n->control->CanUndo() : FALSE;

@@ -54,8 +54,10 @@ BOOK_API BOOL RTF_LoadFromDatabase(HWND window, CTsyRichEdit *control, MEMREC *r
 BOOK_API BOOL RTF_SaveToDatabase(CTsyRichEdit *control, MEMREC *record, uint32_t field, BOOL writeRecord);
 BOOK_API BOOL RTF_CanUndo(HWND control);
 
-// The control window of a wrapper, and the word-wrap switch.
+// The control window of a wrapper.
 BOOK_API HWND RTF_ControlWindow(CTsyRichEdit *control);
+// The control of a page object of class 26, or null.
+CTsyRichEdit *RTF_ControlOfObject(POBJECTTREE object);
 
 // The node of a control window or of a record (null list: the process's).
 CRTFList *FindRTFNode(HWND control);
