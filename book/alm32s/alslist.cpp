@@ -53,6 +53,12 @@ struct ListSection {
     bool dialogShown = false;
 };
 
+// The types started in this process.
+std::vector<const AlsListType *> &Started() {
+    static std::vector<const AlsListType *> types;
+    return types;
+}
+
 const AlsListType *Type(PSTATICEVENTDATA data) { return reinterpret_cast<const AlsListType *>(data->word4); }
 
 // The section's list when the section is one of this type's content
@@ -156,24 +162,36 @@ bool CreateSection(const AlsListType *type, MEMFILE *file, MEMTABLE *sections, i
     return ok;
 }
 
-// Event 5331: a new book gets one section of the type, named by its string.
+// Event 5331: a new book gets one section of each type that names one, in
+// the order of the types' numbers (the address book before the notepad),
+// whatever order the types started in: the first such type's handler makes
+// them all.
 int32_t CALLBACK OnDefaultNew(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     auto *info = reinterpret_cast<PDEFAULTNEWINFO>(block->lParam);
-    const AlsListType *type = Type(data);
-    if (!type->defaultName)
+    std::vector<const AlsListType *> types;
+    for (const AlsListType *t : Started())
+        if (t->defaultName)
+            types.push_back(t);
+    if (types.empty() || types.front() != Type(data))
         return PUMP_CONTINUE;
     if (!info || !info->file)
         return PlReportError(RS_ERROR_BAD_ARGUMENT, "new book");
-    char name[kNameSize] = "";
-    if (LoadStringA(AlsModule(), type->defaultName, name, sizeof name) <= 0)
-        return PlReportError(PL_ERROR_NO_STRING, type->defaultName);
-    if (!RsBeginFileUpdate(info->file, 0))
-        return PUMP_FAILED;
-    bool ok = CreateSection(type, info->file, info->sections, info->sequence, name, name);
-    if (ok)
-        info->sequence += 2;
-    RsEndFileUpdate(info->file, ok);
-    return ok ? PUMP_CONTINUE : PUMP_FAILED;
+    std::sort(types.begin(), types.end(),
+              [](const AlsListType *a, const AlsListType *b) { return a->number < b->number; });
+    for (const AlsListType *type : types) {
+        char name[kNameSize] = "";
+        if (LoadStringA(AlsModule(), type->defaultName, name, sizeof name) <= 0)
+            return PlReportError(PL_ERROR_NO_STRING, type->defaultName);
+        if (!RsBeginFileUpdate(info->file, 0))
+            return PUMP_FAILED;
+        bool ok = CreateSection(type, info->file, info->sections, info->sequence, name, name);
+        if (ok)
+            info->sequence += 2;
+        RsEndFileUpdate(info->file, ok);
+        if (!ok)
+            return PUMP_FAILED;
+    }
+    return PUMP_CONTINUE;
 }
 
 // Event 5343: the add-section steps ask for a section of this type.
@@ -533,12 +551,6 @@ int32_t CALLBACK OnSectionString(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     }
     std::memcpy(request->buffer, text, need);
     return PUMP_HANDLED;
-}
-
-// The types started in this process.
-std::vector<const AlsListType *> &Started() {
-    static std::vector<const AlsListType *> types;
-    return types;
 }
 
 } // namespace

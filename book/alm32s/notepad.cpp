@@ -28,7 +28,7 @@ constexpr uint32_t kWhitePage = 0xFFFFFF;
 constexpr size_t kTitleSize = 128;
 
 const FIELDDEF kFields[] = {
-    {kFieldTitle, "Title", RS_FIELD_TEXT, 1}, {kFieldText, "Text", RS_FIELD_TEXT, 1},
+    {kFieldTitle, "Title", RS_FIELD_TEXT, 1}, {kFieldText, "Text", RS_FIELD_RICHTEXT, 1},
     {kFieldPage, "Page", RS_FIELD_DWORD, 1},  {kFieldColour, "Colour", RS_FIELD_DWORD, 1},
     {kFieldStyle, "Style", RS_FIELD_WORD, 1}, {kFieldChanged, "Changed", RS_FIELD_DATETIME, 1},
 };
@@ -54,6 +54,7 @@ constexpr CONTAINERCREATE Text() {
     e.kind = CK_RICHTEXT;
     e.layout = CL_NEWLINE;
     e.size = CSZ_WCONTAINER | CSZ_HCONTENT;
+    e.width = 100; // per cent of the container's width
     e.object.dwClass = BOOK_CLASS_RICHTEXT;
     e.object.id = 2;
     e.font = BOOK_STOCK_FONT_TEXT;

@@ -171,16 +171,9 @@ int32_t CALLBACK BookClassRTF_OnControlNotify(PEVENTPARMBLOCK block, PSTATICEVEN
     const auto *header = reinterpret_cast<const NMHDR *>(block->lParam);
     if (!header || header->code != EN_SELCHANGE)
         return PUMP_CONTINUE;
-    HWND window = block->hwnd;
-    PumpRaiseObjectEvent(window, BE_ENDRTFNOTIFY, 0, 0, nullptr, nullptr);
-    // Text only (no object can be in a field here): an object menu left
-    // from before goes.
-    PBOOKINST inst = BookGetInstance(window);
-    if (inst && inst->fObjectMenu) {
-        DeleteMenu(GetMenu(window), 8, MF_BYPOSITION);
-        DrawMenuBar(window);
-        inst->fObjectMenu = 0;
-    }
+    // Ends the registrations of the last object menu. No field holds an
+    // object here, so no selection ever makes one.
+    PumpRaiseObjectEvent(block->hwnd, BE_ENDRTFNOTIFY, 0, 0, nullptr, nullptr);
     return PUMP_CONTINUE;
 }
 
@@ -260,6 +253,10 @@ BOOL RTF_CanUndo(HWND control) {
 // ---- registration ----
 
 BOOL RTF_InstallHandlers(HWND window) {
+    // The class comes first, library or not: without it the fields' objects
+    // would be neither measured nor shown, and they show their plain text.
+    if (!PumpDeriveClass(window, BOOK_CLASS_CONTAINED, BOOK_CLASS_RICHTEXT))
+        return FALSE;
     if (!R().library) {
         R().library = LoadLibraryA(PGRICHED_MODULE_NAME);
         if (!R().library) {
@@ -269,8 +266,7 @@ BOOL RTF_InstallHandlers(HWND window) {
             return TRUE;
         }
     }
-    return PumpDeriveClass(window, BOOK_CLASS_CONTAINED, BOOK_CLASS_RICHTEXT) &&
-           PumpAddObjectClassEvent(window, BOOK_CLASS_RICHTEXT, PUMP_POS_END, PE_OBJECTCREATED,
+    return PumpAddObjectClassEvent(window, BOOK_CLASS_RICHTEXT, PUMP_POS_END, PE_OBJECTCREATED,
                                    BookClassRTF_OnObjectCreate) &&
            PumpAddObjectClassEvent(window, BOOK_CLASS_RICHTEXT, PUMP_POS_END, PE_OBJECTPURGE,
                                    BookClassRTF_OnObjectDestroy) &&
@@ -279,8 +275,12 @@ BOOL RTF_InstallHandlers(HWND window) {
 }
 
 BOOL RTF_UnInstallHandlers(HWND) {
-    // Controls still listed are left alone; the library stays while any
-    // book window of the process may still make one.
+    // Controls still listed are left alone, and with them the library
+    // their windows run in; the last window without controls lets it go.
+    if (R().library && !R().head) {
+        FreeLibrary(R().library);
+        R().library = HMODULE();
+    }
     return TRUE;
 }
 

@@ -57,7 +57,7 @@ BOOK_API BOOL RTF_CanUndo(HWND control);
 // The control window of a wrapper.
 BOOK_API HWND RTF_ControlWindow(CTsyRichEdit *control);
 // The control of a page object of class 26, or null.
-CTsyRichEdit *RTF_ControlOfObject(POBJECTTREE object);
+BOOK_API CTsyRichEdit *RTF_ControlOfObject(POBJECTTREE object);
 
 // The node of a control window or of a record (null list: the process's).
 CRTFList *FindRTFNode(HWND control);
@@ -87,16 +87,16 @@ struct RtfUnits {
     std::string centimetres; // the unit text of centimetres
 };
 // The user's units (the portability layer's settings; string 1069).
-RtfUnits RTF_UserUnits(void);
-std::string RTF_LengthToText(int32_t twips, bool withUnit, const RtfUnits &units);
-int32_t RTF_TextToLength(const char *text, const RtfUnits &units);
+BOOK_API RtfUnits RTF_UserUnits(void);
+BOOK_API std::string RTF_LengthToText(int32_t twips, bool withUnit, const RtfUnits &units);
+BOOK_API int32_t RTF_TextToLength(const char *text, const RtfUnits &units);
 
 // The tab list of the TABS dialog: positions ascending, at most 32 of
 // them, each within 1 ... 31679 twips.
 constexpr int32_t kRtfTabLowest = 0, kRtfTabHighest = 31680; // both refused
 constexpr size_t kRtfMaxTabs = 32;
 enum class RtfTabAdd { kAdded, kPresent, kOutOfRange, kFull };
-RtfTabAdd RTF_AddTab(std::vector<int32_t> *tabs, int32_t twips);
+BOOK_API RtfTabAdd RTF_AddTab(std::vector<int32_t> *tabs, int32_t twips);
 
 // The hanging offset of bullets on text of the given height (twips).
 constexpr int32_t RTF_BulletOffset(int32_t height) { return height > 360 ? height : 360; }
