@@ -57,7 +57,7 @@ constexpr CONTAINERCREATE Text() {
     e.width = 100; // per cent of the container's width
     e.object.dwClass = BOOK_CLASS_RICHTEXT;
     e.object.id = 2;
-    e.font = BOOK_STOCK_FONT_TEXT;
+    e.font = 0; // the rich-edit control's own default: Arial, 10 points
     e.param1 = -1;
     return e;
 }
