@@ -6,19 +6,16 @@
 
 #include <cstdint>
 
+#include <memory>
+
 #include "book/pageview/rtfobjlist.h"
 #include "pgriched/richedit.h"
 #include "platform/ole/storage.h"
 #include "platform/user/window.h"
+#include "zvtsyo14/tessaly.h"
 
-// Result words: an OLE status with a small detail number from bit 20 up;
-// negative is a failure. What leaves through a published interface is
-// masked with kTsyPublishedMask.
-constexpr int32_t TsyResult(HRESULT status, uint32_t detail) {
-    return static_cast<int32_t>(static_cast<uint32_t>(status) | detail << 20);
-}
-constexpr uint32_t kTsyPublishedMask = 0x800FFFFF;
-constexpr HRESULT kTsyBusy = static_cast<HRESULT>(0x80090004);
+// The book module's control object of the OLE-container framework.
+CTsyControl *BookTsyControl();
 
 class CTsyRichEdit {
   public:
@@ -50,7 +47,7 @@ class CTsyRichEdit {
 
     // The field's storage (the record's; the record store owns it).
     int32_t SetRootStorage(IStorage *storage);
-    IStorage *GetRootStorage() const { return root_; }
+    IStorage *GetRootStorage() const { return root_ ? root_->Get() : nullptr; }
     int32_t LoadStoredObjects();
     int32_t SaveStoredObjects();
     int32_t DeleteUnusedStorages() { return S_OK; }
@@ -71,6 +68,6 @@ class CTsyRichEdit {
     HWND window_;
     bool ownsWindow_ = false;
     IRichEditOle *ole_ = nullptr;
-    IStorage *root_ = nullptr;
+    std::unique_ptr<CTsyStorage> root_;
     richtext::ObjectList stored_;
 };

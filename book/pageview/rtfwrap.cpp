@@ -5,6 +5,7 @@
 // running number of new objects' storages goes on past them.
 #include <vector>
 
+#include "alm32b/globals.h"
 #include "book/pageview/rtfedit.h"
 #include "platform/user/window.h"
 
@@ -14,7 +15,7 @@ constexpr DWORD kOptionBits = 0x30A1C4;
 constexpr int kMargin = 40, kMarginFloor = 24;
 constexpr DWORD kStreamMode = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
 // A list longer than this is no list this field wrote.
-constexpr ULONGLONG kMaxListBytes = 16u << 20;
+constexpr size_t kMaxListBytes = 16u << 20;
 
 const OLECHAR *ListName() { return OLESTR("OBJECT_LIST_300"); }
 
@@ -109,11 +110,22 @@ void CTsyRichEdit::SetWordWrap(int on) {
         SendMessageA(window_, EM_SETTARGETDEVICE, 0, on ? 0 : 1);
 }
 
+CTsyControl *BookTsyControl() {
+    static CTsyControl control{g.hInstance};
+    return &control;
+}
+
 int32_t CTsyRichEdit::SetRootStorage(IStorage *storage) {
-    if (storage) {
-        root_ = storage;
-        stored_ = richtext::ObjectList{};
-    }
+    if (!storage)
+        return S_OK;
+    auto root = std::make_unique<CTsyStorage>(BookTsyControl());
+    const int32_t r = root->Setup(storage, true);
+    if (r < 0)
+        return r;
+    if (root_)
+        root_->Shutdown(1);
+    root_ = std::move(root);
+    stored_ = richtext::ObjectList{};
     return S_OK;
 }
 
@@ -121,27 +133,16 @@ int32_t CTsyRichEdit::LoadStoredObjects() {
     stored_ = richtext::ObjectList{};
     if (!root_)
         return S_OK;
-    IStream *stream = nullptr;
-    HRESULT hr = root_->OpenStream(ListName(), nullptr, kStreamMode, 0, &stream);
-    if (hr == STG_E_FILENOTFOUND)
+    CTsyStream stream(BookTsyControl());
+    int32_t r = stream.Open(root_.get(), ListName(), kStreamMode);
+    if (r == STG_E_FILENOTFOUND)
         return S_OK;
-    if (FAILED(hr) || !stream)
-        return TsyResult(FAILED(hr) ? hr : E_FAIL, 2);
-    STATSTG stat{};
     std::vector<uint8_t> bytes;
-    hr = stream->Stat(&stat, STATFLAG_NONAME);
-    if (SUCCEEDED(hr) && stat.cbSize.QuadPart > kMaxListBytes)
-        hr = STG_E_READFAULT;
-    if (SUCCEEDED(hr)) {
-        bytes.resize(static_cast<size_t>(stat.cbSize.QuadPart));
-        ULONG got = 0;
-        hr = bytes.empty() ? S_OK : stream->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &got);
-        bytes.resize(SUCCEEDED(hr) ? got : 0);
-    }
-    stream->Release();
-    if (FAILED(hr))
-        return TsyResult(hr, 2);
-    hr = richtext::DecodeObjectList(bytes.data(), bytes.size(), &stored_);
+    if (r >= 0)
+        r = stream.ReadAll(&bytes, kMaxListBytes);
+    if (r < 0)
+        return r;
+    const HRESULT hr = richtext::DecodeObjectList(bytes.data(), bytes.size(), &stored_);
     return SUCCEEDED(hr) ? S_OK : TsyResult(hr, 2);
 }
 
@@ -151,20 +152,14 @@ int32_t CTsyRichEdit::SaveStoredObjects() {
     // The control's own objects (none here) would come first, each with the
     // storage it was given; the kept entries follow as they were read.
     const std::vector<uint8_t> bytes = richtext::EncodeObjectList(stored_);
-    IStream *stream = nullptr;
-    HRESULT hr = root_->CreateStream(ListName(), STGM_CREATE | kStreamMode, 0, 0, &stream);
-    if (FAILED(hr) || !stream)
-        return TsyResult(FAILED(hr) ? hr : E_FAIL, 2);
-    ULONG wrote = 0;
-    hr = stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &wrote);
-    if (SUCCEEDED(hr) && wrote != bytes.size())
-        hr = STG_E_WRITEFAULT;
-    if (SUCCEEDED(hr))
-        hr = stream->Commit(0);
-    stream->Release();
-    if (FAILED(hr)) {
-        root_->DestroyElement(ListName());
-        return TsyResult(hr, 2);
-    }
-    return S_OK;
+    CTsyStream stream(BookTsyControl());
+    int32_t r = stream.Create(root_.get(), ListName(), STGM_CREATE | kStreamMode);
+    if (r >= 0)
+        r = stream.Write(bytes.data(), bytes.size());
+    if (r >= 0)
+        r = stream.Commit();
+    stream.Shutdown(1);
+    if (r < 0)
+        root_->Discard(ListName());
+    return r < 0 ? r : S_OK;
 }

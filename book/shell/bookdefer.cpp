@@ -189,7 +189,7 @@ bool Run(PEVENTPARMBLOCK block) {
     inst->fMenuBar = 1;
     if (ShellStageFails("Book_OnDeferredInit.handlers") || !RegisterHandlers(window, inst))
         return false;
-    if (!ShellSlot("Tessaly_InstallHandlers") || !RTF_InstallHandlers(window))
+    if (!Tessaly_InstallHandlers(window) || !RTF_InstallHandlers(window))
         return false;
     if (ShellStageFails("Book_OnDeferredInit.timers") || !PlStartTimer(window, BOOK_TIMER_SECOND, kTimerPeriod) ||
         !PlStartTimer(window, BOOK_TIMER_REFRESH, kTimerPeriod))

@@ -190,6 +190,7 @@ void OnDestroy(HWND window) {
             DestroyMenu(inst->hTextMenu);
         OnPage_Destroy(window);
         RTF_UnInstallHandlers(window);
+        Tessaly_UnInstallHandlers(window);
         ShellWinHelp(window, "", kHelpQuit, 0);
         Startup_SaveSettings(window);
         // The section types release their descriptors and libraries (the

@@ -102,7 +102,6 @@ class Document {
     void Clear();
 
   private:
-    friend class RtfReader;
     uint16_t CharIndex(const CharFormat &f);
     uint16_t ParaIndex(const ParaFormat &p);
     size_t ParaNumber(size_t pos) const;

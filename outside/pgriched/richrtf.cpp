@@ -49,8 +49,6 @@ struct Group {
     int uc = 1;
 };
 
-} // namespace
-
 class RtfReader {
   public:
     RtfReader(const uint8_t *data, size_t size, size_t room, const CharFormat &base)
@@ -344,6 +342,8 @@ class RtfReader {
     std::vector<Colour> colours_;
     Colour colour_;
 };
+
+} // namespace
 
 bool Document::InsertRtf(size_t from, size_t to, const uint8_t *data, size_t size, size_t room) {
     if (!rtfcore::Lexer::IsRtf(data, size))
