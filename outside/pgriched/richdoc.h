@@ -21,7 +21,6 @@ constexpr const char *kDefaultFace = "Arial";
 constexpr int32_t kMaxMeasure = 31680; // 22 inches in twips, the largest indent or tab
 constexpr int32_t kMaxHeight = 32000;  // twips
 constexpr size_t kMaxTabs = 32;
-constexpr size_t kMaxTableEntries = 1024; // fonts and colours an RTF document may name
 
 struct CharFormat {
     std::string face = kDefaultFace;

@@ -4,13 +4,14 @@
 // groups, \'hh, \u with \uc; unknown destinations skipped) over the shared
 // tokeniser, and the writer of the same subset. Every count read is
 // bounded: the tokeniser's depth and word bounds, the tables at
-// kMaxTableEntries, the text at the room the caller gives.
+// rtfcore::kMaxTableEntries, the text at the room the caller gives.
 #include <algorithm>
 #include <cstdio>
 #include <map>
 
 #include "outside/pgriched/richdoc.h"
 #include "outside/rtfcore/rtf_lexer.h"
+#include "outside/rtfcore/rtf_tables.h"
 #include "pgriched/richedit.h"
 
 namespace pgriched {
@@ -23,17 +24,6 @@ constexpr int kShiftHalfPoints = 6; // \up and \dn without a number
 constexpr uint8_t kBullet = 0x95;
 
 enum class Dest { kText, kSkip, kFontTable, kColourTable, kBullet };
-
-struct FontDef {
-    std::string face;
-    uint8_t charset = 0;
-    uint8_t family = 0;
-};
-
-struct Colour {
-    uint32_t rgb = 0;
-    bool set = false;
-};
 
 struct Group {
     Dest dest = Dest::kText;
@@ -101,8 +91,8 @@ class RtfReader {
         if (stack_.empty())
             return;
         const Group done = stack_.back();
-        if (done.dest == Dest::kFontTable && !fontName_.empty())
-            AddFont();
+        if (done.dest == Dest::kFontTable)
+            tables_.EndFontGroup();
         stack_.pop_back();
         skip_ = 0;
         if (stack_.empty()) {
@@ -159,17 +149,11 @@ class RtfReader {
         } else if (w == "pntext" || rtfcore::IsSkippedDestination(w)) {
             g.dest = Dest::kSkip;
         } else if (w == "deff" && hasParam) {
-            defaultFont_ = p;
+            tables_.SetDefaultFont(p);
         } else if (g.dest == Dest::kFontTable) {
-            FontWord(w, hasParam, p);
+            tables_.FontWord(w, hasParam, p);
         } else if (g.dest == Dest::kColourTable) {
-            const uint32_t v = static_cast<uint32_t>(rtfcore::Clamp(p, 0, 255));
-            if (w == "red")
-                colour_.rgb = (colour_.rgb & 0xFFFF00) | v, colour_.set = true;
-            else if (w == "green")
-                colour_.rgb = (colour_.rgb & 0xFF00FF) | v << 8, colour_.set = true;
-            else if (w == "blue")
-                colour_.rgb = (colour_.rgb & 0x00FFFF) | v << 16, colour_.set = true;
+            tables_.ColourWord(w, p);
         } else if (w == "u" && hasParam) {
             Char(static_cast<uint8_t>(rtfcore::UnicodeToAnsi(p)));
             skip_ = g.uc;
@@ -229,32 +213,6 @@ class RtfReader {
         }
     }
 
-    void FontWord(const std::string &w, bool hasParam, int32_t p) {
-        static const char *const kFamilies[] = {"fnil", "froman", "fswiss", "fmodern", "fscript", "fdecor"};
-        if (w == "f" && hasParam) {
-            if (!fontName_.empty())
-                AddFont();
-            fontNumber_ = p;
-            font_ = FontDef{};
-        } else if (w == "fcharset" && hasParam) {
-            font_.charset = static_cast<uint8_t>(rtfcore::Clamp(p, 0, 255));
-        } else {
-            for (int i = 0; i < 6; i++)
-                if (w == kFamilies[i])
-                    font_.family = static_cast<uint8_t>(i << 4);
-        }
-    }
-
-    void AddFont() {
-        std::string face = fontName_;
-        fontName_.clear();
-        while (!face.empty() && face.back() == ' ')
-            face.pop_back();
-        font_.face = face.substr(0, LF_FACESIZE_RICH - 1);
-        if (fonts_.size() < kMaxTableEntries || fonts_.count(fontNumber_))
-            fonts_[fontNumber_] = font_;
-    }
-
     void Char(uint8_t c) {
         if (stack_.empty())
             return;
@@ -268,17 +226,10 @@ class RtfReader {
         case Dest::kBullet:
             return;
         case Dest::kFontTable:
-            if (c == ';')
-                AddFont();
-            else if (fontName_.size() < LF_FACESIZE_RICH && c >= ' ')
-                fontName_ += static_cast<char>(c);
+            tables_.FontChar(c);
             return;
         case Dest::kColourTable:
-            if (c == ';') {
-                if (colours_.size() < kMaxTableEntries)
-                    colours_.push_back(colour_);
-                colour_ = Colour{};
-            }
+            tables_.ColourChar(c);
             return;
         case Dest::kText:
             break;
@@ -295,22 +246,15 @@ class RtfReader {
 
     CharFormat Format(const Group &g) const {
         CharFormat f = base_;
-        auto it = fonts_.find(g.font < 0 ? defaultFont_ : g.font);
-        if (it == fonts_.end() && g.font >= 0)
-            it = fonts_.find(defaultFont_);
-        if (it != fonts_.end() && !it->second.face.empty()) {
-            f.face = it->second.face;
-            f.charset = it->second.charset;
-            f.pitchFamily = static_cast<uint8_t>(it->second.family | (f.pitchFamily & 0x0F));
+        if (const rtfcore::FontEntry *named = tables_.Font(g.font)) {
+            f.face = named->face;
+            f.charset = named->charset;
+            f.pitchFamily = static_cast<uint8_t>(named->family | (f.pitchFamily & 0x0F));
         }
         f.height = g.halfPoints * kTwipsPerHalfPoint;
         f.offset = g.offset;
-        f.autoColour = true;
         f.colour = 0;
-        if (g.colour > 0 && static_cast<size_t>(g.colour) < colours_.size() && colours_[g.colour].set) {
-            f.autoColour = false;
-            f.colour = colours_[g.colour].rgb;
-        }
+        f.autoColour = !tables_.Colour(g.colour, &f.colour);
         f.bold = g.bold;
         f.italic = g.italic;
         f.underline = g.underline;
@@ -335,12 +279,7 @@ class RtfReader {
     CharFormat base_;
     int skip_ = 0;
     std::vector<Group> stack_;
-    std::map<int, FontDef> fonts_;
-    int defaultFont_ = 0, fontNumber_ = 0;
-    FontDef font_;
-    std::string fontName_;
-    std::vector<Colour> colours_;
-    Colour colour_;
+    rtfcore::Tables tables_{LF_FACESIZE_RICH};
 };
 
 } // namespace

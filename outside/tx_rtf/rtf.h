@@ -40,7 +40,6 @@ constexpr uint16_t kStatusWrite = 7;     // the destination took fewer bytes tha
 
 // Bounds on what the reader accepts, beyond the tokeniser's own
 // (outside/rtfcore/rtf_lexer.h).
-constexpr size_t kMaxTableEntries = 1024;
 constexpr size_t kMaxText = 65534; // characters the control holds
 
 // Reads RTF (size bytes; the document ends where its outer group closes)

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "outside/rtfcore/rtf_lexer.h"
+#include "outside/rtfcore/rtf_tables.h"
 #include "outside/tx_rtf/rtf.h"
 #include "platform/base/codepage.h"
 
@@ -69,18 +70,6 @@ struct Group {
     int uc = 1;
 };
 
-struct FontDef {
-    std::string face;
-    uint8_t charset = 0;
-    uint8_t family = 0;
-    uint8_t pitch = 0;
-};
-
-struct Colour {
-    int red = 0, green = 0, blue = 0;
-    bool set = false;
-};
-
 using rtfcore::Clamp;
 
 class Reader {
@@ -125,8 +114,8 @@ class Reader {
     void EndGroup() {
         if (stack_.empty())
             return;
-        if (Top().dest == Dest::kFontTable && !fontName_.empty())
-            AddFont();
+        if (Top().dest == Dest::kFontTable)
+            tables_.EndFontGroup();
         lastPara_ = Top().para;
         stack_.pop_back();
         skip_ = 0;
@@ -177,17 +166,11 @@ class Reader {
         } else if (w == "bin") {
             SkipBinary(hasParam, p);
         } else if (w == "deff" && hasParam) {
-            defaultFont_ = p;
+            tables_.SetDefaultFont(p);
         } else if (g.dest == Dest::kFontTable) {
-            FontWord(w, hasParam, p);
+            tables_.FontWord(w, hasParam, p);
         } else if (g.dest == Dest::kColourTable) {
-            const int v = Clamp(p, 0, 255);
-            if (w == "red")
-                colour_.red = v, colour_.set = true;
-            else if (w == "green")
-                colour_.green = v, colour_.set = true;
-            else if (w == "blue")
-                colour_.blue = v, colour_.set = true;
+            tables_.ColourWord(w, p);
         } else if (w == "u" && hasParam) {
             Char(static_cast<uint8_t>(rtfcore::UnicodeToAnsi(p)));
             skip_ = g.uc; // the fallback characters that follow
@@ -277,38 +260,6 @@ class Reader {
     // Binary data: its bytes follow at once and are never text.
     void SkipBinary(bool hasParam, int p) { lexer_.SkipBinary(hasParam ? p : 0); }
 
-    void FontWord(const std::string &w, bool hasParam, int p) {
-        if (w == "f" && hasParam) {
-            if (!fontName_.empty())
-                AddFont();
-            fontNumber_ = p;
-            font_ = FontDef{};
-        } else if (w == "fcharset" && hasParam) {
-            font_.charset = static_cast<uint8_t>(Clamp(p, 0, 255));
-        } else if (w == "fprq" && hasParam) {
-            font_.pitch = static_cast<uint8_t>(Clamp(p, 0, 2));
-        } else if (w == "fnil" || w == "froman" || w == "fswiss" || w == "fmodern" || w == "fscript" || w == "fdecor" ||
-                   w == "ftech") {
-            static const char *const kFamilies[] = {"fnil", "froman", "fswiss", "fmodern", "fscript", "fdecor"};
-            uint8_t family = 0;
-            for (int i = 0; i < 6; i++)
-                if (w == kFamilies[i])
-                    family = static_cast<uint8_t>(i << 4);
-            font_.family = family;
-        }
-    }
-
-    void AddFont() {
-        // A name ends at its ';'; the 31 characters a font record holds.
-        std::string face = fontName_;
-        fontName_.clear();
-        while (!face.empty() && face.back() == ' ')
-            face.pop_back();
-        font_.face = face.substr(0, txnative::kFontFaceSize - 1);
-        if (fonts_.size() < kMaxTableEntries || fonts_.count(fontNumber_))
-            fonts_[fontNumber_] = font_;
-    }
-
     // A character of the current group's destination.
     void Char(uint8_t c) {
         if (stack_.empty())
@@ -322,17 +273,10 @@ class Reader {
         case Dest::kSkip:
             return;
         case Dest::kFontTable:
-            if (c == ';')
-                AddFont();
-            else if (fontName_.size() < kMaxTableEntries && c >= ' ')
-                fontName_ += static_cast<char>(c);
+            tables_.FontChar(c);
             return;
         case Dest::kColourTable:
-            if (c == ';') {
-                if (colours_.size() < kMaxTableEntries)
-                    colours_.push_back(colour_);
-                colour_ = Colour{};
-            }
+            tables_.ColourChar(c);
             return;
         case Dest::kText:
             break;
@@ -364,10 +308,9 @@ class Reader {
         const int32_t offset = Clamp(f.shift + f.superSub * (f.halfPoints * kTwipsPerHalfPoint / kSuperSubDivisor),
                                      -kMaxOffset, kMaxOffset);
         uint32_t colour = txnative::kAutomaticColour;
-        if (f.colour > 0 && static_cast<size_t>(f.colour) < colours_.size() && colours_[f.colour].set) {
-            const Colour &c = colours_[f.colour];
-            colour = static_cast<uint32_t>(c.red | c.green << 8 | c.blue << 16);
-        }
+        uint32_t rgb = 0;
+        if (tables_.Colour(f.colour, &rgb))
+            colour = rgb;
         if (!section_.runs.empty()) {
             txnative::Run &last = section_.runs.back();
             if (last.font == index && last.offset == offset && last.color == colour) {
@@ -386,15 +329,12 @@ class Reader {
 
     std::array<uint8_t, txnative::kFontSize> FontRecord(const CharFormat &f) const {
         std::array<uint8_t, txnative::kFontSize> r{};
-        FontDef def;
+        rtfcore::FontEntry def;
         def.face = kDefaultFace;
         def.family = kDefaultPitchFamily & 0xF0;
         def.pitch = kDefaultPitchFamily & 0x0F;
-        auto it = fonts_.find(f.font < 0 ? defaultFont_ : f.font);
-        if (it == fonts_.end() && f.font >= 0)
-            it = fonts_.find(defaultFont_);
-        if (it != fonts_.end() && !it->second.face.empty())
-            def = it->second;
+        if (const rtfcore::FontEntry *named = tables_.Font(f.font))
+            def = *named;
         kst::StoreLE32(r.data() + txnative::kFontHeight, static_cast<uint32_t>(f.halfPoints * kTwipsPerHalfPoint));
         kst::StoreLE32(r.data() + txnative::kFontWeight, static_cast<uint32_t>(f.bold ? kWeightBold : kWeightNormal));
         r[txnative::kFontItalic] = f.italic;
@@ -483,13 +423,7 @@ class Reader {
     bool tooLong_ = false;
     int skip_ = 0; // \uN fallback characters still to skip
     std::vector<Group> stack_;
-    std::map<int, FontDef> fonts_;
-    int defaultFont_ = 0;
-    int fontNumber_ = 0;
-    FontDef font_;
-    std::string fontName_;
-    std::vector<Colour> colours_;
-    Colour colour_;
+    rtfcore::Tables tables_{txnative::kFontFaceSize};
     std::string text_;
     uint16_t paraStart_ = 1;
     ParaFormat lastPara_;

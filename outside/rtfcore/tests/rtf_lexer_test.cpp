@@ -4,6 +4,7 @@
 #include <string>
 
 #include "outside/rtfcore/rtf_lexer.h"
+#include "outside/rtfcore/rtf_tables.h"
 
 namespace {
 
@@ -88,6 +89,46 @@ TEST(RtfLexer, MarkerAndHelpers) {
     EXPECT_EQ(rtfcore::UnicodeToAnsi(-3913), '?');
     EXPECT_TRUE(rtfcore::IsSkippedDestination("fldinst"));
     EXPECT_FALSE(rtfcore::IsSkippedDestination("fldrslt"));
+}
+
+} // namespace
+
+namespace {
+
+// The tables as a reader fills them: fonts by number with the default font
+// to fall back on, faces cut to their record, colours by index with 0 and
+// unset entries automatic.
+TEST(RtfTables, FontsAndColoursByNumber) {
+    rtfcore::Tables t(8);
+    t.SetDefaultFont(1);
+    t.FontWord("f", true, 1);
+    t.FontWord("froman", false, 0);
+    for (char c : std::string("Times New Roman  ;"))
+        t.FontChar(static_cast<uint8_t>(c));
+    t.FontWord("f", true, 2);
+    t.FontWord("fcharset", true, 999);
+    for (char c : std::string("Sym"))
+        t.FontChar(static_cast<uint8_t>(c));
+    t.EndFontGroup(); // a name without its ';'
+    ASSERT_TRUE(t.Font(2));
+    EXPECT_EQ(t.Font(2)->face, "Sym");
+    EXPECT_EQ(t.Font(2)->charset, 255);
+    ASSERT_TRUE(t.Font(-1));
+    EXPECT_EQ(t.Font(-1)->face, "Times N"); // seven characters of a face record of 8
+    EXPECT_EQ(t.Font(-1)->family, 0x10);
+    EXPECT_EQ(t.Font(7), t.Font(1)); // an unknown number: the default font
+    t.ColourChar(';');               // entry 0: automatic
+    t.ColourWord("red", 255);
+    t.ColourWord("blue", 300);
+    t.ColourChar(';');
+    t.ColourChar(';'); // entry 2: unset
+    uint32_t rgb = 0;
+    EXPECT_FALSE(t.Colour(0, &rgb));
+    EXPECT_TRUE(t.Colour(1, &rgb));
+    EXPECT_EQ(rgb, 0xFF00FFu);
+    EXPECT_FALSE(t.Colour(2, &rgb));
+    EXPECT_FALSE(t.Colour(3, &rgb));
+    EXPECT_FALSE(t.Colour(-1, &rgb));
 }
 
 } // namespace
