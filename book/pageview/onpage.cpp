@@ -633,25 +633,10 @@ BOOL OnPage_BeginFieldEditStandard(HWND window, POBJECTTREE field, const POINT *
 bool PrepareSharedEditor(HWND window, CTsyRichEdit *editor, POBJECTTREE field) {
     PCONTAINERCREATE e = Element(field);
     HWND control = editor->Window();
-    if (e && e->font) {
-        HGDIOBJ font = BookGetStockObject(window, static_cast<uint32_t>(e->font));
-        const TEXTMETRICA *tm = BookGetTextMetrics(window, static_cast<uint32_t>(e->font));
-        LOGFONTA lf{};
-        if (font && tm && GetObjectA(font, sizeof lf, &lf)) {
-            HDC dc = GetDC(window);
-            const int d = std::max(1, GetDeviceCaps(dc, LOGPIXELSY));
-            ReleaseDC(window, dc);
-            CHARFORMATA f{};
-            f.cbSize = sizeof f;
-            f.dwMask = kRichFontMask;
-            std::strncpy(f.szFaceName, lf.lfFaceName, sizeof f.szFaceName - 1);
-            f.bCharSet = lf.lfCharSet;
-            f.bPitchAndFamily = lf.lfPitchAndFamily;
-            f.dwEffects = (lf.lfWeight > 400 ? CFE_BOLD : 0) | (lf.lfItalic ? CFE_ITALIC : 0) |
-                          (lf.lfUnderline ? CFE_UNDERLINE : 0);
-            f.yHeight = 20 * (((tm->tmHeight - tm->tmInternalLeading) * 72 + d / 2) / d);
-            SendMessageA(control, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&f));
-        }
+    CHARFORMATA f{};
+    if (e && e->font && RTF_StockFontFormat(window, window, e->font, 400, &f)) {
+        f.dwMask = kRichFontMask;
+        SendMessageA(control, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&f));
     }
     PARAFORMAT p{};
     p.cbSize = sizeof p;
@@ -721,13 +706,19 @@ struct TabSearch {
     POBJECTTREE found;
 };
 
-BOOL CALLBACK OnPage_ObjectCallbackStandard(HWND, POBJECTTREE node, void *user) {
-    auto *s = static_cast<TabSearch *>(user);
+// Whether the walk has passed the field it starts from (node itself
+// included: it is passed and never a target).
+bool PastCurrent(TabSearch *s, POBJECTTREE node) {
     if (node == s->current) {
         s->passed = true;
-        return TRUE;
+        return false;
     }
-    if (!s->passed)
+    return s->passed;
+}
+
+BOOL CALLBACK OnPage_ObjectCallbackStandard(HWND, POBJECTTREE node, void *user) {
+    auto *s = static_cast<TabSearch *>(user);
+    if (!PastCurrent(s, node))
         return TRUE;
     POBJECTDATA d = PumpObjectAttributes(node);
     PCONTAINERCREATE e = d ? ContainerElement(d) : nullptr;
@@ -749,11 +740,7 @@ BOOL CALLBACK OnPage_ObjectCallbackStandard(HWND, POBJECTTREE node, void *user) 
 // on, so that a later one or a later text with a value takes its place.
 BOOL CALLBACK OnPage_ObjectCallback(HWND window, POBJECTTREE node, void *user) {
     auto *s = static_cast<TabSearch *>(user);
-    if (node == s->current) {
-        s->passed = true;
-        return TRUE;
-    }
-    if (!s->passed)
+    if (!PastCurrent(s, node))
         return TRUE;
     POBJECTDATA d = PumpObjectAttributes(node);
     PCONTAINERCREATE e = d ? ContainerElement(d) : nullptr;

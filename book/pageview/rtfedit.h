@@ -17,6 +17,12 @@
 // The book module's control object of the OLE-container framework.
 CTsyControl *BookTsyControl();
 
+// A character format of a stock font of the book window: face, character
+// set, pitch and family, height in twips at the vertical resolution of
+// screen's display context, bold above the weight given, italic and
+// underline; no mask. False when the font cannot be read.
+bool RTF_StockFontFormat(HWND window, HWND screen, int32_t font, LONG boldAbove, CHARFORMATA *f);
+
 class CTsyRichEdit {
   public:
     CTsyRichEdit() = default;

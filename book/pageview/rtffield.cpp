@@ -118,26 +118,13 @@ CRTFList *NodeOfObject(POBJECTTREE object) {
     return nullptr;
 }
 
-// The default character format from a stock font of the book window.
+// The default character format from a stock font of the book window
+// (bold above weight 500).
 void SetDefaultFont(HWND window, HWND existing, CTsyRichEdit *control, int32_t font) {
-    HGDIOBJ object = BookGetStockObject(window, static_cast<uint32_t>(font));
-    const TEXTMETRICA *tm = BookGetTextMetrics(window, static_cast<uint32_t>(font));
-    LOGFONTA lf{};
-    if (!object || !tm || !GetObjectA(object, sizeof lf, &lf))
-        return;
-    HDC screen = GetDC(existing);
-    const int d = VerticalDpi(screen);
-    ReleaseDC(existing, screen);
     CHARFORMATA f{};
-    f.cbSize = sizeof f;
+    if (!RTF_StockFontFormat(window, existing, font, 500, &f))
+        return;
     f.dwMask = kDefaultFormatMask;
-    std::strncpy(f.szFaceName, lf.lfFaceName, sizeof f.szFaceName - 1);
-    f.bCharSet = lf.lfCharSet;
-    f.bPitchAndFamily = lf.lfPitchAndFamily;
-    f.crTextColor = 0;
-    f.yHeight = ((tm->tmHeight - tm->tmInternalLeading) * kPoints + d / 2) / d * kTwips;
-    f.dwEffects =
-        (lf.lfWeight > 500 ? CFE_BOLD : 0) | (lf.lfItalic ? CFE_ITALIC : 0) | (lf.lfUnderline ? CFE_UNDERLINE : 0);
     SendMessageA(control->Window(), EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&f));
 }
 
@@ -219,6 +206,26 @@ int32_t CALLBACK RTF_OnUpdateOleLinks(PEVENTPARMBLOCK, PSTATICEVENTDATA) {
 }
 
 } // namespace
+
+bool RTF_StockFontFormat(HWND window, HWND screen, int32_t font, LONG boldAbove, CHARFORMATA *f) {
+    HGDIOBJ object = BookGetStockObject(window, static_cast<uint32_t>(font));
+    const TEXTMETRICA *tm = BookGetTextMetrics(window, static_cast<uint32_t>(font));
+    LOGFONTA lf{};
+    if (!object || !tm || !GetObjectA(object, sizeof lf, &lf))
+        return false;
+    HDC dc = GetDC(screen);
+    const int d = VerticalDpi(dc);
+    ReleaseDC(screen, dc);
+    *f = CHARFORMATA{};
+    f->cbSize = sizeof *f;
+    std::strncpy(f->szFaceName, lf.lfFaceName, sizeof f->szFaceName - 1);
+    f->bCharSet = lf.lfCharSet;
+    f->bPitchAndFamily = lf.lfPitchAndFamily;
+    f->yHeight = ((tm->tmHeight - tm->tmInternalLeading) * kPoints + d / 2) / d * kTwips;
+    f->dwEffects = (lf.lfWeight > boldAbove ? CFE_BOLD : 0) | (lf.lfItalic ? CFE_ITALIC : 0) |
+                   (lf.lfUnderline ? CFE_UNDERLINE : 0);
+    return true;
+}
 
 // ---- the list ----
 
