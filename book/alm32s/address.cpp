@@ -311,4 +311,6 @@ extern const AlsListType kAlsAddressType = {
     {kClipOneBitmap, kClipSeveralBitmap},
     {kStrClipOne, kStrClipSeveral},
     VCard,
+    0,
+    nullptr,
 };

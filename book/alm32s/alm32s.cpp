@@ -21,7 +21,9 @@ int32_t SetUp(_tagSECTIONTYPE *type, uint32_t number) {
 } // namespace
 
 extern "C" {
-KST_EXPORT int32_t CALLBACK AlsLinkedTextStart(HWND, _tagSECTIONTYPE *type) { return SetUp(type, DBID_LINKEDTEXT); }
+KST_EXPORT int32_t CALLBACK AlsLinkedTextStart(HWND window, _tagSECTIONTYPE *type) {
+    return AlsListStart(window, type, &kAlsNotepadType);
+}
 KST_EXPORT int32_t CALLBACK AlsDiaryStart(HWND, _tagSECTIONTYPE *type) { return SetUp(type, DBID_DIARY); }
 KST_EXPORT int32_t CALLBACK AlsAddressBookStart(HWND window, _tagSECTIONTYPE *type) {
     return AlsListStart(window, type, &kAlsAddressType);

@@ -54,6 +54,12 @@ struct ListSection {
     bool dialogShown = false;
 };
 
+// The types started in this process.
+std::vector<const AlsListType *> &Started() {
+    static std::vector<const AlsListType *> types;
+    return types;
+}
+
 const AlsListType *Type(PSTATICEVENTDATA data) { return reinterpret_cast<const AlsListType *>(data->word4); }
 
 // The section's list when the section is one of this type's content
@@ -125,11 +131,11 @@ BOOL TurnToEntry(HWND window, PSECTIONINST s, ListSection *list, int32_t index) 
 
 // ---- New books and new sections ---------------------------------------------------
 
-bool NewSectionRecord(MEMTABLE *sections, uint32_t type, LPCSTR name, int32_t sequence) {
+bool NewSectionRecord(MEMTABLE *sections, uint32_t type, LPCSTR name, int32_t sequence, uint32_t heuristics = 0) {
     MEMREC *r = RsNewRecord(sections);
     if (!r || r == RS_FAILED_RECORD)
         return false;
-    const uint32_t colour = kSectionColour, heuristics = 0;
+    const uint32_t colour = kSectionColour;
     bool ok = RsSetField(r, BOOK_SECTION_FIELD_NAME, name, -1) && RsSetField(r, BOOK_SECTION_FIELD_COLOR, &colour, 1) &&
               RsSetField(r, BOOK_SECTION_FIELD_TYPE, &type, 1) &&
               RsSetField(r, BOOK_SECTION_FIELD_SEQUENCE, &sequence, 1) &&
@@ -145,34 +151,48 @@ bool CreateSection(const AlsListType *type, MEMFILE *file, MEMTABLE *sections, i
     if (!file || !sections || !name || !tableName || !name[0] || !tableName[0])
         return PlReportError(RS_ERROR_BAD_ARGUMENT, "section") != 0;
     if (!NewSectionRecord(sections, DBID_DIVIDER, name, sequence) ||
-        !NewSectionRecord(sections, type->number, tableName, sequence) || !RsCreateTable(file, tableName, type->number))
+        !NewSectionRecord(sections, type->number, tableName, sequence, type->sectionFlags) ||
+        !RsCreateTable(file, tableName, type->number))
         return false;
     MEMTABLE *table = RsOpenTable(file, tableName);
     if (!table || table == RS_FAILED_TABLE)
         return table ? false : PlReportError(RS_ERROR_FAILED, tableName) != 0;
-    bool ok = RsDefineFields(table, type->fields, type->fieldCount) == static_cast<int32_t>(type->fieldCount);
+    bool ok = RsDefineFields(table, type->fields, type->fieldCount) == static_cast<int32_t>(type->fieldCount) &&
+              (!type->seed || type->seed(table));
     RsCloseTable(table, 0);
     return ok;
 }
 
-// Event 5331: a new book gets one section of the type, named by its string.
+// Event 5331: a new book gets one section of each type that names one, in
+// the order of the types' numbers (the address book before the notepad),
+// whatever order the types started in: the first such type's handler makes
+// them all.
 int32_t CALLBACK OnDefaultNew(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     auto *info = reinterpret_cast<PDEFAULTNEWINFO>(block->lParam);
-    const AlsListType *type = Type(data);
-    if (!type->defaultName)
+    std::vector<const AlsListType *> types;
+    for (const AlsListType *t : Started())
+        if (t->defaultName)
+            types.push_back(t);
+    if (types.empty() || types.front() != Type(data))
         return PUMP_CONTINUE;
     if (!info || !info->file)
         return PlReportError(RS_ERROR_BAD_ARGUMENT, "new book");
-    char name[kNameSize] = "";
-    if (LoadStringA(AlsModule(), type->defaultName, name, sizeof name) <= 0)
-        return PlReportError(PL_ERROR_NO_STRING, type->defaultName);
-    if (!RsBeginFileUpdate(info->file, 0))
-        return PUMP_FAILED;
-    bool ok = CreateSection(type, info->file, info->sections, info->sequence, name, name);
-    if (ok)
-        info->sequence += 2;
-    RsEndFileUpdate(info->file, ok);
-    return ok ? PUMP_CONTINUE : PUMP_FAILED;
+    std::sort(types.begin(), types.end(),
+              [](const AlsListType *a, const AlsListType *b) { return a->number < b->number; });
+    for (const AlsListType *type : types) {
+        char name[kNameSize] = "";
+        if (LoadStringA(AlsModule(), type->defaultName, name, sizeof name) <= 0)
+            return PlReportError(PL_ERROR_NO_STRING, type->defaultName);
+        if (!RsBeginFileUpdate(info->file, 0))
+            return PUMP_FAILED;
+        bool ok = CreateSection(type, info->file, info->sections, info->sequence, name, name);
+        if (ok)
+            info->sequence += 2;
+        RsEndFileUpdate(info->file, ok);
+        if (!ok)
+            return PUMP_FAILED;
+    }
+    return PUMP_CONTINUE;
 }
 
 // Event 5343: the add-section steps ask for a section of this type.
@@ -576,12 +596,6 @@ int32_t CALLBACK OnSectionString(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     }
     std::memcpy(request->buffer, text, need);
     return PUMP_HANDLED;
-}
-
-// The types started in this process.
-std::vector<const AlsListType *> &Started() {
-    static std::vector<const AlsListType *> types;
-    return types;
 }
 
 } // namespace

@@ -70,6 +70,11 @@ struct AlsListType {
     // The entry as a vCard (text, lines ended by CR LF); null for a type
     // without one.
     std::string (*vcard)(MEMREC *record);
+    // The content section's option bits (its "Heuristics" field).
+    uint32_t sectionFlags;
+    // Fills a new section's table (a notepad starts with its first page);
+    // null: it starts empty. False with an error pending.
+    bool (*seed)(MEMTABLE *table);
 };
 
 // Registers the engine's handlers for type on the book window and fills the
@@ -87,6 +92,8 @@ constexpr int kAlsTextLimit = 127;
 
 // The address book's table.
 extern const AlsListType kAlsAddressType;
+// The notepad's table: one note to a page.
+extern const AlsListType kAlsNotepadType;
 
 // The painter of a one-line text field: measured, it takes the text's
 // width and height (no height for an empty text); painted, it draws the

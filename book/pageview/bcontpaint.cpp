@@ -10,6 +10,7 @@
 
 #include "alm32b/container.h"
 #include "alm32b/globals.h"
+#include "alm32b/richtext.h"
 #include "alm32b/tables.h"
 #include "book/pageview/bcontpaint_private.h"
 #include "book/pageview/pageview_private.h"
@@ -246,6 +247,17 @@ BOOL CALLBACK Book_OnFieldStringPaint(HWND window, HDC dc, POBJECTTREE node, POB
     return PaintText(window, dc, node, d, kStringRules, StringText);
 }
 
+// A rich-text field without its control: the field's plain text, as a
+// text field of several lines shows it.
+BOOL CALLBACK Book_OnFieldRichTextPlainPaint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA d) {
+    auto plain = [](POBJECTDATA data, PCONTAINERCREATE e, bool *) {
+        const char *bytes = nullptr;
+        size_t size = 0;
+        return FieldBytes(data, e, &bytes, &size) ? RTF_PlainText(bytes, size) : std::string();
+    };
+    return PaintText(window, dc, node, d, kStaticRules, plain);
+}
+
 BOOL CALLBACK Book_OnFieldStringListIndexPaint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA d) {
     return PaintText(window, dc, node, d, kListItemRules, ListItemText);
 }
@@ -420,8 +432,9 @@ PUMPPAINTPROC Container_GetPaintProc(PCONTAINERCREATE e) {
         return Book_LabelledTextPaintProc;
     case CK_LABELDATE:
         return Book_LabelledDatePaintProc;
+    case CK_RICHTEXT:
+        return BookClassRTF_OnPaint;
     default:
-        // Rich text comes with its own item.
         return nullptr;
     }
     if (e->paint)

@@ -4,10 +4,12 @@
 // over it; leaving the field writes its text back into the record. The
 // record stays locked and held from the first field to the end of the edit.
 //
-// Two modes exist: the rich mode serves sections of the linked-text type
-// (1296) on a rich-edit control, the standard mode every other section on
-// the platform's EDIT control. The rich-edit control is not part of the
-// book yet: the rich mode's begin finds no editor and starts nothing.
+// Two modes exist: the rich mode serves sections of the notepad type (1296)
+// on rich-edit controls (a rich-text field on its own control, a plain
+// field on the book window's shared rich editor), the standard mode every
+// other section on the platform's EDIT control. Without the rich-edit
+// library the rich mode starts no edit.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -17,9 +19,11 @@
 #include "alm32b/foundation.h"
 #include "alm32b/globals.h"
 #include "alm32b/general.h"
+#include "alm32b/richtext.h"
 #include "alm32b/turn.h"
 #include "book/pageview/pageview_hooks.h"
 #include "book/pageview/pageview_private.h"
+#include "book/pageview/rtfedit.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/time.h"
 #include "platform/user/controls/controls.h"
@@ -43,6 +47,11 @@ constexpr DWORD kStyleSingle = ES_MULTILINE | ES_AUTOHSCROLL,
 constexpr UINT kMsgTooLong = 10007;
 constexpr char kEmptyStored[] = " ";
 constexpr int32_t kFar = 32000;
+constexpr DWORD kSharedEditorStyle = WS_CHILD | 0xC4;
+constexpr LPARAM kSharedEditorLimit = 29999;
+constexpr uint32_t kErrCreate = 1, kErrSetup = 114;
+constexpr DWORD kRichFontMask = 0xA0000007; // size, face, bold, italic, underline
+constexpr int kRichRightTrim = 3;
 
 // The module's edit state, shared by every book window: one edit at a time.
 struct OnPageState {
@@ -278,10 +287,51 @@ BOOL OnPage_EndFieldEditStandard(HWND window, POBJECTTREE field, BOOL save) {
     return TRUE;
 }
 
+// The editor of a field in rich mode: its own control for a rich-text
+// field, else the shared rich editor (null without the library).
+CTsyRichEdit *RichEditorOf(PBOOKINST inst, POBJECTTREE field, bool *own) {
+    POBJECTDATA d = field ? PumpObjectAttributes(field) : nullptr;
+    *own = d && d->dwClass == BOOK_CLASS_RICHTEXT;
+    return *own ? RTF_ControlOfObject(field) : inst->pRichEditor;
+}
+
 BOOL OnPage_EndFieldEdit(HWND window, POBJECTTREE field, BOOL save) {
-    // The rich mode's editor is not part of the book yet: both modes end on
-    // the plain control.
-    return OnPage_EndFieldEditStandard(window, field, save);
+    if (!S().rich)
+        return OnPage_EndFieldEditStandard(window, field, save);
+    PBOOKINST inst = BookGetInstance(window);
+    if (!inst)
+        return FALSE;
+    bool own = false;
+    CTsyRichEdit *editor = RichEditorOf(inst, field, &own);
+    if (PumpRaiseObjectEvent(window, BE_ENDFIELDEDIT, 0, 0, nullptr, nullptr) == PUMP_FAILED)
+        return FALSE;
+    HWND control = editor ? editor->Window() : HWND();
+    MEMREC *record = RecordOf(field);
+    const auto number = static_cast<uint32_t>(FieldNumber(field));
+    if (editor && save) {
+        if (own ? !RTF_SaveToDatabase(editor, record, number, FALSE) : !SaveText(window, control, field))
+            return FALSE;
+    } else if (editor && own && !RTF_LoadFromDatabase(window, editor, record, number, FALSE)) {
+        return FALSE;
+    }
+    PumpShowObject(window, field);
+    if (inst->pEditPurge)
+        PumpRemoveObjectEvent(window, field, PUMP_LIST_A, inst->pEditPurge);
+    if (control && IsWindow(control)) {
+        if (S().saved)
+            SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(S().saved));
+        SendMessageA(control, EM_SETSEL, static_cast<WPARAM>(-1), 0);
+        ShowWindow(control, SW_HIDE);
+        if (!own)
+            SetWindowTextA(control, "");
+    }
+    S().saved = nullptr;
+    inst->pEditObject = nullptr;
+    inst->pEditPurge = nullptr;
+    SetFocus(window);
+    inst->hwndFocusEdit = HWND();
+    UpdateWindow(window);
+    return TRUE;
 }
 
 // Ends the field edit and then the record edit. A field whose text could not
@@ -326,7 +376,20 @@ int32_t CALLBACK FieldString_OnCancelModeStandard(PEVENTPARMBLOCK block, PSTATIC
 }
 
 int32_t CALLBACK FieldString_OnCancelMode(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
-    return FieldString_OnCancelModeStandard(block, data);
+    if (!S().rich)
+        return FieldString_OnCancelModeStandard(block, data);
+    auto field = reinterpret_cast<POBJECTTREE>(data->word5);
+    if (block->lParam) {
+        // A request about another section leaves the edit running; one
+        // about this section or the one before it (the facing page) ends it.
+        auto *asked = reinterpret_cast<PSECTIONINST>(block->lParam);
+        POBJECTDATA d = PumpObjectAttributes(field);
+        PSECTIONINST mine = d ? BookObjectSection(d) : nullptr;
+        if (asked != mine && (!mine || asked != mine->previous))
+            return PUMP_CONTINUE;
+    }
+    OnPage_EndEdit(block->hwnd, HWND::FromValue(static_cast<uint32_t>(data->word4)), field, TRUE);
+    return PUMP_CONTINUE;
 }
 
 // A press on the book window outside the edited entry ends the edit. A
@@ -565,13 +628,74 @@ BOOL OnPage_BeginFieldEditStandard(HWND window, POBJECTTREE field, const POINT *
     return TRUE;
 }
 
-BOOL OnPage_BeginFieldEdit(HWND window, POBJECTTREE field, const POINT *point) {
-    if (S().rich) {
-        // No rich editor exists: OnPage_Create makes none, so nothing starts.
-        OnPage_Create(window);
-        return FALSE;
+// A plain field on the shared rich editor: the field's font, alignment
+// and text. False when the record holds no text for it.
+bool PrepareSharedEditor(HWND window, CTsyRichEdit *editor, POBJECTTREE field) {
+    PCONTAINERCREATE e = Element(field);
+    HWND control = editor->Window();
+    CHARFORMATA f{};
+    if (e && e->font && RTF_StockFontFormat(window, window, e->font, 400, &f)) {
+        f.dwMask = kRichFontMask;
+        SendMessageA(control, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&f));
     }
-    return OnPage_BeginFieldEditStandard(window, field, point);
+    PARAFORMAT p{};
+    p.cbSize = sizeof p;
+    p.dwMask = PFM_ALIGNMENT;
+    const uint32_t flags = e ? e->textFlags : 0;
+    p.wAlignment = (flags & kEditCentred) ? PFA_CENTER : (flags & kEditRight) ? PFA_RIGHT : PFA_LEFT;
+    SendMessageA(control, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&p));
+    std::string text;
+    if (!FieldText(RecordOf(field), FieldNumber(field), &text))
+        return false;
+    SetWindowTextA(control, text.c_str());
+    return true;
+}
+
+BOOL OnPage_BeginFieldEdit(HWND window, POBJECTTREE field, const POINT *point) {
+    if (!S().rich)
+        return OnPage_BeginFieldEditStandard(window, field, point);
+    PBOOKINST inst = BookGetInstance(window);
+    if (!inst || (!inst->fRichEditorMade && !OnPage_Create(window)))
+        return FALSE;
+    bool own = false;
+    CTsyRichEdit *editor = RichEditorOf(inst, field, &own);
+    if (!editor)
+        return FALSE;
+    inst->pEditObject = field;
+    if (!own && !PrepareSharedEditor(window, editor, field))
+        return FALSE;
+    RECT r{};
+    if (!FieldRect(window, field, &r))
+        return FALSE;
+    HWND control = editor->Window();
+    PumpHideObject(window, field);
+    r.right -= kRichRightTrim;
+    editor->Move(&r);
+    ShowWindow(control, SW_SHOW);
+    S().f2Ended = 0;
+    S().saved = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(OnPageEdit_SubClass)));
+    SetFocus(control);
+    inst->hwndFocusEdit = control;
+    inst->hEditAccel = g.hEditAccel;
+    PlaceCaret(window, control, point);
+    STATICEVENTDATA context{};
+    context.word4 = control.Value();
+    context.word5 = reinterpret_cast<uintptr_t>(field);
+    STATICEVENTDATA translate = context;
+    translate.word3 = BE_CANCELMODE;
+    if (AddEditTransient(window, BE_CANCELMODE, PUMP_POS_END, &context, FieldString_OnCancelMode) &&
+        AddEditTransient(window, PE_FOCUSCHANGED, PUMP_POS_END, &translate, PumpFMTranslateEvent) &&
+        AddEditTransient(window, WM_LBUTTONDOWN, PUMP_POS_FRONT, &context, OnPage_OnPressElsewhere) &&
+        AddEditTransient(window, WM_RBUTTONDOWN, PUMP_POS_FRONT, &context, OnPage_OnPressElsewhere) &&
+        (inst->pEditPurge =
+             PumpAddObjectEvent(window, field, PUMP_LIST_A, PUMP_POS_END, PE_OBJECTPURGE, OnPage_OnObjectPurge)))
+        return TRUE;
+    SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(S().saved));
+    S().saved = nullptr;
+    SendMessageA(control, EM_SETSEL, static_cast<WPARAM>(-1), 0);
+    ShowWindow(control, SW_HIDE);
+    return FALSE;
 }
 
 // ---- Moving from field to field ---------------------------------------------------------------------
@@ -582,13 +706,19 @@ struct TabSearch {
     POBJECTTREE found;
 };
 
-BOOL CALLBACK OnPage_ObjectCallbackStandard(HWND, POBJECTTREE node, void *user) {
-    auto *s = static_cast<TabSearch *>(user);
+// Whether the walk has passed the field it starts from (node itself
+// included: it is passed and never a target).
+bool PastCurrent(TabSearch *s, POBJECTTREE node) {
     if (node == s->current) {
         s->passed = true;
-        return TRUE;
+        return false;
     }
-    if (!s->passed)
+    return s->passed;
+}
+
+BOOL CALLBACK OnPage_ObjectCallbackStandard(HWND, POBJECTTREE node, void *user) {
+    auto *s = static_cast<TabSearch *>(user);
+    if (!PastCurrent(s, node))
         return TRUE;
     POBJECTDATA d = PumpObjectAttributes(node);
     PCONTAINERCREATE e = d ? ContainerElement(d) : nullptr;
@@ -600,6 +730,32 @@ BOOL CALLBACK OnPage_ObjectCallbackStandard(HWND, POBJECTTREE node, void *user) 
         // A field without a value is passed over; one whose value cannot be
         // read stops the search.
         return PlIsErrorPending() ? FALSE : TRUE;
+    if (text.empty())
+        return TRUE;
+    s->found = node;
+    return FALSE;
+}
+
+// Rich mode: a rich-text field (kind 16) is remembered and the walk goes
+// on, so that a later one or a later text with a value takes its place.
+BOOL CALLBACK OnPage_ObjectCallback(HWND window, POBJECTTREE node, void *user) {
+    auto *s = static_cast<TabSearch *>(user);
+    if (!PastCurrent(s, node))
+        return TRUE;
+    POBJECTDATA d = PumpObjectAttributes(node);
+    PCONTAINERCREATE e = d ? ContainerElement(d) : nullptr;
+    if (!d || !e || PumpGetBaseClass(window, d->dwClass) != BOOK_CLASS_CONTAINED)
+        return TRUE;
+    const uint32_t kind = e->kind & 0xFFu;
+    if (kind == CK_RICHTEXT) {
+        s->found = node;
+        return TRUE;
+    }
+    if ((kind != CK_FIELD && kind != CK_CUSTOM) || (e->valueType & 0xFFu) != CV_TEXT)
+        return TRUE;
+    std::string text;
+    if (!FieldText(reinterpret_cast<MEMREC *>(d->record), e->field, &text))
+        return FALSE;
     if (text.empty())
         return TRUE;
     s->found = node;
@@ -727,9 +883,10 @@ int32_t OnPage_TabToNextField(HWND window, POBJECTTREE field, BOOL forward) {
         return PUMP_FAILED;
     POBJECTTREE container = OnPage_FindEntryObject(window, field);
     TabSearch search{field, field == container, nullptr};
+    PUMPENUMPROC visit = S().rich ? OnPage_ObjectCallback : OnPage_ObjectCallbackStandard;
     auto walk = [&] {
-        return forward ? PumpEnumerateObjectChildren(window, container, OnPage_ObjectCallbackStandard, &search)
-                       : PumpEnumObjectChildrenBack(window, container, OnPage_ObjectCallbackStandard, &search);
+        return forward ? PumpEnumerateObjectChildren(window, container, visit, &search)
+                       : PumpEnumObjectChildrenBack(window, container, visit, &search);
     };
     walk();
     if (!search.found && search.passed && field != container && !PlIsErrorPending())
@@ -748,12 +905,32 @@ int32_t OnPage_TabToNextField(HWND window, POBJECTTREE field, BOOL forward) {
     return OnPage_BeginFieldEdit(window, search.found, nullptr) ? PUMP_HANDLED : PUMP_FAILED;
 }
 
-BOOL OnPage_Create(HWND) { return TRUE; }
+BOOL OnPage_Create(HWND window) {
+    PBOOKINST inst = BookGetInstance(window);
+    if (!inst || !RTF_IsAvailable())
+        return TRUE;
+    auto *editor = new CTsyRichEdit();
+    if (!editor->Create(window, nullptr, ONPAGE_EDIT_ID, kSharedEditorStyle, g.hInstance)) {
+        delete editor;
+        return PlReportError(kErrCreate, "") && false;
+    }
+    if (editor->Setup(HWND()) < 0) {
+        delete editor;
+        return PlReportError(kErrSetup) && false;
+    }
+    SendMessageA(editor->Window(), EM_EXLIMITTEXT, 0, kSharedEditorLimit);
+    inst->pRichEditor = editor;
+    inst->fRichEditorMade = 1;
+    return TRUE;
+}
 
 BOOL OnPage_Destroy(HWND window) {
     PBOOKINST inst = BookGetInstance(window);
-    if (inst)
+    if (inst && inst->fRichEditorMade) {
+        delete inst->pRichEditor;
+        inst->pRichEditor = nullptr;
         inst->fRichEditorMade = 0;
+    }
     return TRUE;
 }
 

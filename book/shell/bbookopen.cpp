@@ -31,6 +31,7 @@ constexpr char kSectionsTable[] = "__SECTIONS";
 constexpr uint32_t kErrNoDescriptor = 19, kErrCopyQuiet = 90, kErrCopyFull = 68;
 constexpr UINT kMsgDamagedTable = 11044, kMsgBackupSelf = 8016, kMsgBackupQuiet = 8017, kMsgBackupFailed = 8018;
 constexpr UINT kCommandCompactingEvent = BE_COMPACTING;
+constexpr uint32_t kOlderNotepad = 1280;
 
 bool Text(MEMREC *record, uint32_t field, char *out, size_t size) {
     out[0] = '\0';
@@ -81,6 +82,9 @@ bool AddSection(HWND window, PBOOKINST inst, PSECTIONINST s, MEMREC *record) {
     if (!Word(record, BOOK_SECTION_FIELD_TYPE, &s->dwSectionType) || RsGetFieldSize(record, BOOK_FIELD_ID) != 8)
         return false;
     std::memcpy(s->uniqueId, RsGetField(record, BOOK_FIELD_ID), sizeof s->uniqueId);
+    // The older notepad's number: the same pages.
+    if (s->dwSectionType == kOlderNotepad)
+        s->dwSectionType = DBID_LINKEDTEXT;
     s->file = inst->hFile;
     s->session = inst->pSession;
     if (s->dwSectionType == DBID_DIVIDER || s->dwSectionType == DBID_BACKCOVER)

@@ -7,18 +7,43 @@
 #include <utility>
 
 #include "alm32b/general.h"
+#include "alm32b/richtext.h"
 #include "platform/kernel/memory.h"
 #include "platform/res/resource.h"
+#include "platform/user/window.h"
 #include "vyiso32/vyiso32.h"
 
 namespace {
 
 constexpr int kLabelSize = 512;
 constexpr uint32_t kDateTextSize = 128;
+constexpr COLORREF kWhite = 0xFFFFFF;
+constexpr UINT kTemporaryId = 1;
 
 // The field's value as text; false when it cannot be read or formatted (a
 // field without a value is an empty text).
-bool FieldText(MEMREC *record, const COPYSPECIALFIELD &f, std::string &out) {
+// A rich-text field's plain text: read through a control made for it for
+// the moment, or, without the rich-edit library, straight from the value.
+bool RichText(HWND window, MEMREC *record, uint32_t field, const void *value, int32_t size, std::string &out) {
+    if (!RTF_IsAvailable()) {
+        out = RTF_PlainText(static_cast<const char *>(value), static_cast<size_t>(size));
+        return true;
+    }
+    const RECT none{};
+    const COLORREF white = kWhite;
+    CTsyRichEdit *control = RTF_ObjectCreate(BookGetBookWindow(window), HWND(), 0, &none, kTemporaryId, record, field,
+                                             BOOK_STOCK_FONT_TEXT, nullptr, &white);
+    if (!control)
+        return false;
+    HWND w = RTF_ControlWindow(control);
+    std::string text(static_cast<size_t>(std::max(0, GetWindowTextLengthA(w))) + 1, '\0');
+    text.resize(static_cast<size_t>(std::max(0, GetWindowTextA(w, text.data(), static_cast<int>(text.size())))));
+    RTF_ObjectDestroy(control, record);
+    out = text;
+    return true;
+}
+
+bool FieldText(HWND window, MEMREC *record, const COPYSPECIALFIELD &f, std::string &out) {
     out.clear();
     int32_t type = RsGetFieldType(RsGetRecordTable(record), f.field);
     if (type < 0)
@@ -52,6 +77,8 @@ bool FieldText(MEMREC *record, const COPYSPECIALFIELD &f, std::string &out) {
         out = buffer;
         return true;
     }
+    case RS_FIELD_RICHTEXT:
+        return RichText(window, record, f.field, value, size, out);
     default:
         return true; // other types give no text
     }
@@ -90,7 +117,7 @@ bool BuildText(HWND window, uintptr_t callerValue, MEMREC *record, const COPYSPE
     for (int32_t i = 0; i < count; ++i) {
         const COPYSPECIALFIELD &f = fields[i];
         std::string value;
-        if (!(f.flags & COPYSPECIAL_NOVALUE) && !FieldText(record, f, value))
+        if (!(f.flags & COPYSPECIAL_NOVALUE) && !FieldText(window, record, f, value))
             return false;
         if (f.callback) {
             HGLOBAL text = nullptr;

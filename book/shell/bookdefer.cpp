@@ -16,6 +16,7 @@
 #include "alm32b/menus.h"
 #include "alm32b/pageview.h"
 #include "alm32b/print.h"
+#include "alm32b/richtext.h"
 #include "alm32b/shell.h"
 #include "alm32b/tables.h"
 #include "book/shell/file_private.h"
@@ -188,7 +189,7 @@ bool Run(PEVENTPARMBLOCK block) {
     inst->fMenuBar = 1;
     if (ShellStageFails("Book_OnDeferredInit.handlers") || !RegisterHandlers(window, inst))
         return false;
-    if (!ShellSlot("Tessaly_InstallHandlers") || !ShellSlot("RTF_InstallHandlers"))
+    if (!Tessaly_InstallHandlers(window) || !RTF_InstallHandlers(window))
         return false;
     if (ShellStageFails("Book_OnDeferredInit.timers") || !PlStartTimer(window, BOOK_TIMER_SECOND, kTimerPeriod) ||
         !PlStartTimer(window, BOOK_TIMER_REFRESH, kTimerPeriod))

@@ -258,7 +258,7 @@ int32_t BookInstanceStart(HINSTANCE instance, HINSTANCE previous, LPSTR commandL
             return;
         if (g.StorageKind == BOOK_STORAGE_GROUPWARE && !SingleInstance(options.restart))
             return;
-        if (!ShellSlot("Tessaly_Setup"))
+        if (!Tessaly_Setup(0, 0))
             return;
         counter = 2;
         if (PrfQueryProfileInt(HINI_PROFILE, kLogoApp, kLogoKey, kLogoDefault) == 0)
@@ -428,6 +428,7 @@ int32_t BookInstanceStart(HINSTANCE instance, HINSTANCE previous, LPSTR commandL
                 SplashClear();
             break;
         case 2:
+            Tessaly_Shutdown();
             if (options.addIn)
                 if (HMODULE addIn = GetModuleHandleA("ALMADDIN"))
                     if (auto entry =

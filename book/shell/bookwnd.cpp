@@ -14,6 +14,7 @@
 #include "alm32b/globals.h"
 #include "alm32b/menus.h"
 #include "alm32b/pageview.h"
+#include "alm32b/richtext.h"
 #include "alm32b/section.h"
 #include "alm32b/shell.h"
 #include "alm32b/turn.h"
@@ -188,6 +189,8 @@ void OnDestroy(HWND window) {
         if (inst->fTextMenu && inst->hTextMenu)
             DestroyMenu(inst->hTextMenu);
         OnPage_Destroy(window);
+        RTF_UnInstallHandlers(window);
+        Tessaly_UnInstallHandlers(window);
         ShellWinHelp(window, "", kHelpQuit, 0);
         Startup_SaveSettings(window);
         // The section types release their descriptors and libraries (the

@@ -23,6 +23,12 @@ bool ShellStageFails(const char *stage);
 // Services other parts of the book bring answer 1 here until they exist.
 BOOL ShellSlot(const char *name);
 
+// The book window as an OLE container (btessaly.cpp).
+BOOL Tessaly_Setup(unsigned long, unsigned long);
+BOOL Tessaly_Shutdown();
+BOOL Tessaly_InstallHandlers(HWND window);
+BOOL Tessaly_UnInstallHandlers(HWND window);
+
 // Pictures of owner-drawn rows: the colour of a bitmap's top-left pixel
 // (read on the book's compatible device context; cyan without one), and a
 // module's bitmap (with its mask at id + BOOK_MASK_OFFSET when there is one)

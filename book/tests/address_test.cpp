@@ -75,6 +75,8 @@ TEST_F(BookAddress, ANewBookGetsAnAddressDividerAndSection) {
         EXPECT_EQ(sections, (std::vector<std::pair<uint32_t, std::string>>{{DBID_FRONTCOVER, "__FRONTCOVER__"},
                                                                            {DBID_DIVIDER, "Address"},
                                                                            {DBID_ADDRESSBOOK, "Address"},
+                                                                           {DBID_DIVIDER, "Notes"},
+                                                                           {DBID_LINKEDTEXT, "Notes"},
                                                                            {DBID_BACKCOVER, "__BACKCOVER__"}}));
         PSECTIONINST s = AddressSection(window);
         ASSERT_TRUE(s && s->type && s->mainTable);
@@ -425,6 +427,8 @@ TEST_F(BookAddress, AddingASectionOfTheTypeMakesItsTableAndTakesEntries) {
                                                                            {DBID_ADDRESSBOOK, "Address"},
                                                                            {DBID_DIVIDER, "address"},
                                                                            {DBID_ADDRESSBOOK, "address0"},
+                                                                           {DBID_DIVIDER, "Notes"},
+                                                                           {DBID_LINKEDTEXT, "Notes"},
                                                                            {DBID_BACKCOVER, "__BACKCOVER__"}}));
         ASSERT_TRUE(added && added->mainTable && added->typeData);
         Store(window, added, "Nightingale", "Florence");

@@ -342,7 +342,8 @@ def type_address_entry(display, window, surname, text):
     xdotool(display, "key", "--window", window, "alt+f")
     xdotool(display, "key", "--window", window, "Right", "Right", "Right")
     xdotool(display, "key", "--window", window, "c")
-    xdotool(display, "key", "--window", window, "Down", "Return")
+    # The second item: the Notes section's Note comes first.
+    xdotool(display, "key", "--window", window, "Down", "Down", "Return")
     dialog = wait_for_window(display, "^New Address$")
     if not dialog:
         fail(f"Entry > Create > Address... showed no entry dialog {window_names(display)}:\n{text()}")

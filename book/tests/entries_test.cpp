@@ -463,10 +463,10 @@ TEST_F(BookEntries, TypeListsHoldTheVisibleSectionTypes) {
         std::vector<uint32_t> types; // in registration order; hidden types never listed
         LRESULT selected;
     } cases[] = {
-        {"every type but one", false, false, 0, DBID_PLANNER, {DBID_DIARY, DBID_NOTEPAD}, LB_ERR},
+        {"every type but one", false, false, 0, DBID_PLANNER, {DBID_LINKEDTEXT, DBID_DIARY, DBID_NOTEPAD}, LB_ERR},
         {"one type alone, selected", false, false, DBID_PLANNER, 0, {DBID_PLANNER}, 0},
         {"a combo box with texts", true, true, DBID_NOTEPAD, 0, {DBID_NOTEPAD}, 0},
-        {"a hidden type", true, false, 1296, 0, {}, CB_ERR},
+        {"a hidden type", true, false, DBID_ANNIVERSARIES, 0, {}, CB_ERR},
     };
     ASSERT_TRUE(testkit::CopyFromBuild("alm32s.so"));
     std::vector<Listed> seen;

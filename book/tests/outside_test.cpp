@@ -50,7 +50,7 @@ TEST(BookOutside, LibraryTypesStartHiddenBeforeTheBackCoverWithCaptionAndWorker)
     EXPECT_EQ(WinMain(HINSTANCE(), HINSTANCE(), line, SW_SHOWNORMAL), 1);
     // The shared types need a store capability the platform files lack.
     std::vector<SeenType> expected = {
-        {DBID_FALLBACK, "", 1}, {DBID_FRONTCOVER, "", 0},  {DBID_DIVIDER, "", 0},   {1296, "", 1},
+        {DBID_FALLBACK, "", 1}, {DBID_FRONTCOVER, "", 0},  {DBID_DIVIDER, "", 0},   {1296, "", 0},
         {256, "Diary", 1},      {1024, "Address Book", 0}, {768, "Notepad", 1},     {1792, "Anniversaries", 1},
         {1536, "To Do", 1},     {512, "Planner", 1},       {DBID_BACKCOVER, "", 0},
     };

@@ -233,7 +233,8 @@ typedef struct _tagBOOKINST {
     HWND hwndFocusEdit;
     HWND hwndPlainEdit;
     int32_t fRichEditorMade;
-    int32_t fActivateForwarder; // the edit control's WM_ACTIVATEAPP forwarder is registered
+    class CTsyRichEdit *pRichEditor; // the shared rich editor of plain fields in rich mode
+    int32_t fActivateForwarder;      // the edit control's WM_ACTIVATEAPP forwarder is registered
     // Clicks on the book and the clean screen.
     int32_t fFoldByClick;       // the last fold came from a fold widget
     int32_t fToolbarVisible;    // the icon toolbar is shown

@@ -199,6 +199,7 @@ BOOK_API HFONT Book_CreateStrikeoutFont(HWND window, int32_t font);
 BOOK_API int32_t BookDrawText(HDC dc, LPCSTR text, int32_t length, RECT *rect, uint32_t flags, BOOL keepEmptyLine);
 
 BOOK_API BOOL CALLBACK Book_OnFieldStringPaint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
+BOOK_API BOOL CALLBACK Book_OnFieldRichTextPlainPaint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
 BOOK_API BOOL CALLBACK Book_OnFieldStringListIndexPaint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
 BOOK_API BOOL CALLBACK Book_OnFieldStringListPaint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
 BOOK_API BOOL CALLBACK Book_OnFieldDateTimePaint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);

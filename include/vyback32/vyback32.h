@@ -49,6 +49,7 @@
 #define RS_FIELD_DATETIME 8
 #define RS_FIELD_BITMAP 9
 #define RS_FIELD_METAFILE 10
+#define RS_FIELD_RICHTEXT 12 // RTF beginning "{\rtf", or plain text
 #define RS_FIELD_COLOUR 13
 #define RS_FIELD_ID 14 // an 8-byte record id
 // A list: texts each ended by a zero; of a fixed-size type, its values one

@@ -38,12 +38,8 @@ constexpr uint16_t kStatusNoMemory = 5;  // the result block cannot be made
 constexpr uint16_t kStatusBadBlock = 6;  // the native block does not decode
 constexpr uint16_t kStatusWrite = 7;     // the destination took fewer bytes than written
 
-// Bounds on what the reader accepts.
-constexpr int kMaxGroupDepth = 100;
-constexpr size_t kMaxWordLength = 32; // letters of a control word
-constexpr size_t kMaxDigits = 10;     // digits of its parameter
-constexpr int kMaxUnicodeSkip = 16;   // the largest \ucN honoured
-constexpr size_t kMaxTableEntries = 1024;
+// Bounds on what the reader accepts, beyond the tokeniser's own
+// (outside/rtfcore/rtf_lexer.h).
 constexpr size_t kMaxText = 65534; // characters the control holds
 
 // Reads RTF (size bytes; the document ends where its outer group closes)

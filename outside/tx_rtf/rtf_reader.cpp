@@ -6,6 +6,8 @@
 #include <cstring>
 #include <map>
 
+#include "outside/rtfcore/rtf_lexer.h"
+#include "outside/rtfcore/rtf_tables.h"
 #include "outside/tx_rtf/rtf.h"
 #include "platform/base/codepage.h"
 
@@ -25,7 +27,6 @@ constexpr int kWeightNormal = 400, kWeightBold = 700;
 constexpr uint8_t kDefaultQuality = 2;
 constexpr const char *kDefaultFace = "Helv";
 constexpr uint8_t kDefaultPitchFamily = 0x22;
-constexpr uint32_t kCodePage = 1252;
 
 // Paragraph format layout (66 bytes).
 constexpr int kFlagsAt = 0, kLeftAt = 2, kRightAt = 6, kFirstAt = 10, kBeforeAt = 14, kAfterAt = 18, kSpacingAt = 22,
@@ -69,61 +70,42 @@ struct Group {
     int uc = 1;
 };
 
-struct FontDef {
-    std::string face;
-    uint8_t charset = 0;
-    uint8_t family = 0;
-    uint8_t pitch = 0;
-};
-
-struct Colour {
-    int red = 0, green = 0, blue = 0;
-    bool set = false;
-};
-
-// Destinations whose body is no text of the document.
-constexpr const char *kSkippedDestinations[] = {
-    "annotation", "atnid",    "author",     "bkmkend",   "bkmkstart",  "buptim",   "category",     "colorschememapping",
-    "comment",    "company",  "creatim",    "doccomm",   "docvar",     "fldinst",  "footer",       "footerf",
-    "footerl",    "footerr",  "footnote",   "ftncn",     "ftnsep",     "ftnsepc",  "generator",    "header",
-    "headerf",    "headerl",  "headerr",    "hlinkbase", "info",       "keywords", "latentstyles", "listoverridetable",
-    "listtable",  "object",   "operator",   "pict",      "printim",    "private",  "revtbl",       "revtim",
-    "rsidtbl",    "rxe",      "stylesheet", "subject",   "tc",         "template", "title",        "txe",
-    "xe",         "xmlnstbl", "themedata",  "datastore", "nonshppict", "shp",      "shpinst",      "sp",
-};
-
-int Clamp(int64_t v, int64_t lo, int64_t hi) { return static_cast<int>(std::min(std::max(v, lo), hi)); }
+using rtfcore::Clamp;
 
 class Reader {
   public:
     Reader(const uint8_t *data, size_t size) : d_(data), n_(size) {}
 
     uint16_t Run(txnative::Piece *out) {
-        static const char kMagic[] = "{\\rtf";
-        if (n_ < sizeof kMagic - 1 || std::memcmp(d_, kMagic, sizeof kMagic - 1) != 0)
+        if (!rtfcore::Lexer::IsRtf(d_, n_))
             return kStatusNotRtf;
-        while (pos_ < n_ && !done_) {
-            const uint8_t c = d_[pos_];
-            if (c == '{') {
-                if (stack_.size() >= static_cast<size_t>(kMaxGroupDepth))
-                    return kStatusNotRtf;
+        for (;;) {
+            const rtfcore::Token t = lexer_.Next();
+            switch (t.kind) {
+            case rtfcore::TokenKind::kEnd:
+                return Finish(out);
+            case rtfcore::TokenKind::kTooDeep:
+                return kStatusNotRtf;
+            case rtfcore::TokenKind::kGroupOpen:
                 stack_.push_back(stack_.empty() ? Group{} : stack_.back());
-                pos_++;
-            } else if (c == '}') {
+                break;
+            case rtfcore::TokenKind::kGroupClose:
                 EndGroup();
-                pos_++;
-            } else if (c == '\\') {
-                ControlWord();
-            } else if (c == '\r' || c == '\n') {
-                pos_++;
-            } else {
-                Char(c);
-                pos_++;
+                break;
+            case rtfcore::TokenKind::kWord:
+                if (!stack_.empty())
+                    Word(t.word, t.hasParam, t.param);
+                break;
+            case rtfcore::TokenKind::kSymbol:
+                Symbol(t.byte);
+                break;
+            case rtfcore::TokenKind::kChar:
+                Char(t.byte);
+                break;
             }
             if (tooLong_)
                 return kStatusTooLong;
         }
-        return Finish(out);
     }
 
   private:
@@ -132,63 +114,17 @@ class Reader {
     void EndGroup() {
         if (stack_.empty())
             return;
-        if (Top().dest == Dest::kFontTable && !fontName_.empty())
-            AddFont();
+        if (Top().dest == Dest::kFontTable)
+            tables_.EndFontGroup();
         lastPara_ = Top().para;
         stack_.pop_back();
         skip_ = 0;
-        if (stack_.empty())
-            done_ = true;
     }
 
-    void ControlWord() {
-        pos_++; // the backslash
-        if (pos_ >= n_)
-            return;
-        const uint8_t c = d_[pos_];
-        if (IsLetter(c)) {
-            const size_t start = pos_;
-            while (pos_ < n_ && IsLetter(d_[pos_]))
-                pos_++;
-            const std::string word(reinterpret_cast<const char *>(d_ + start), pos_ - start);
-            bool negative = false;
-            if (pos_ + 1 < n_ && d_[pos_] == '-' && IsDigit(d_[pos_ + 1])) {
-                negative = true;
-                pos_++;
-            }
-            const size_t digits = pos_;
-            int64_t value = 0;
-            while (pos_ < n_ && IsDigit(d_[pos_])) {
-                if (pos_ - digits < kMaxDigits)
-                    value = value * 10 + (d_[pos_] - '0');
-                pos_++;
-            }
-            const size_t count = pos_ - digits;
-            if (pos_ < n_ && d_[pos_] == ' ')
-                pos_++;
-            if (word.size() > kMaxWordLength || count > kMaxDigits)
-                return; // too long to be a word we know: skipped
-            const int param = Clamp(negative ? -value : value, INT32_MIN, INT32_MAX);
-            if (!stack_.empty())
-                Word(word, count > 0, param);
-            return;
-        }
-        pos_++;
-        if (c == '\'') {
-            if (pos_ + 1 < n_ && IsHex(d_[pos_]) && IsHex(d_[pos_ + 1])) {
-                Char(static_cast<uint8_t>(Hex(d_[pos_]) * 16 + Hex(d_[pos_ + 1])));
-                pos_ += 2;
-            }
-            return;
-        }
+    void Symbol(uint8_t c) {
         if (stack_.empty())
             return;
         switch (c) {
-        case '\\':
-        case '{':
-        case '}':
-            Char(c);
-            break;
         case '~':
             Char(kNoBreakSpace);
             break;
@@ -225,28 +161,21 @@ class Reader {
             g.dest = Dest::kFontTable;
         } else if (w == "colortbl") {
             g.dest = Dest::kColourTable;
-        } else if (IsSkipped(w)) {
+        } else if (rtfcore::IsSkippedDestination(w)) {
             g.dest = Dest::kSkip;
         } else if (w == "bin") {
             SkipBinary(hasParam, p);
         } else if (w == "deff" && hasParam) {
-            defaultFont_ = p;
+            tables_.SetDefaultFont(p);
         } else if (g.dest == Dest::kFontTable) {
-            FontWord(w, hasParam, p);
+            tables_.FontWord(w, hasParam, p);
         } else if (g.dest == Dest::kColourTable) {
-            const int v = Clamp(p, 0, 255);
-            if (w == "red")
-                colour_.red = v, colour_.set = true;
-            else if (w == "green")
-                colour_.green = v, colour_.set = true;
-            else if (w == "blue")
-                colour_.blue = v, colour_.set = true;
+            tables_.ColourWord(w, p);
         } else if (w == "u" && hasParam) {
-            const uint16_t unit = static_cast<uint16_t>(p < 0 ? p + 65536 : p);
-            Char(ToAnsi(unit));
+            Char(static_cast<uint8_t>(rtfcore::UnicodeToAnsi(p)));
             skip_ = g.uc; // the fallback characters that follow
         } else if (w == "uc" && hasParam) {
-            g.uc = Clamp(p, 0, kMaxUnicodeSkip);
+            g.uc = Clamp(p, 0, rtfcore::kMaxUnicodeSkip);
         } else if (w == "par") {
             Char(kParagraphEnd);
         } else if (w == "line") {
@@ -329,42 +258,7 @@ class Reader {
     }
 
     // Binary data: its bytes follow at once and are never text.
-    void SkipBinary(bool hasParam, int p) {
-        const size_t n = hasParam && p > 0 ? static_cast<size_t>(p) : 0;
-        pos_ += std::min(n, n_ - pos_);
-    }
-
-    void FontWord(const std::string &w, bool hasParam, int p) {
-        if (w == "f" && hasParam) {
-            if (!fontName_.empty())
-                AddFont();
-            fontNumber_ = p;
-            font_ = FontDef{};
-        } else if (w == "fcharset" && hasParam) {
-            font_.charset = static_cast<uint8_t>(Clamp(p, 0, 255));
-        } else if (w == "fprq" && hasParam) {
-            font_.pitch = static_cast<uint8_t>(Clamp(p, 0, 2));
-        } else if (w == "fnil" || w == "froman" || w == "fswiss" || w == "fmodern" || w == "fscript" || w == "fdecor" ||
-                   w == "ftech") {
-            static const char *const kFamilies[] = {"fnil", "froman", "fswiss", "fmodern", "fscript", "fdecor"};
-            uint8_t family = 0;
-            for (int i = 0; i < 6; i++)
-                if (w == kFamilies[i])
-                    family = static_cast<uint8_t>(i << 4);
-            font_.family = family;
-        }
-    }
-
-    void AddFont() {
-        // A name ends at its ';'; the 31 characters a font record holds.
-        std::string face = fontName_;
-        fontName_.clear();
-        while (!face.empty() && face.back() == ' ')
-            face.pop_back();
-        font_.face = face.substr(0, txnative::kFontFaceSize - 1);
-        if (fonts_.size() < kMaxTableEntries || fonts_.count(fontNumber_))
-            fonts_[fontNumber_] = font_;
-    }
+    void SkipBinary(bool hasParam, int p) { lexer_.SkipBinary(hasParam ? p : 0); }
 
     // A character of the current group's destination.
     void Char(uint8_t c) {
@@ -379,17 +273,10 @@ class Reader {
         case Dest::kSkip:
             return;
         case Dest::kFontTable:
-            if (c == ';')
-                AddFont();
-            else if (fontName_.size() < kMaxTableEntries && c >= ' ')
-                fontName_ += static_cast<char>(c);
+            tables_.FontChar(c);
             return;
         case Dest::kColourTable:
-            if (c == ';') {
-                if (colours_.size() < kMaxTableEntries)
-                    colours_.push_back(colour_);
-                colour_ = Colour{};
-            }
+            tables_.ColourChar(c);
             return;
         case Dest::kText:
             break;
@@ -421,10 +308,9 @@ class Reader {
         const int32_t offset = Clamp(f.shift + f.superSub * (f.halfPoints * kTwipsPerHalfPoint / kSuperSubDivisor),
                                      -kMaxOffset, kMaxOffset);
         uint32_t colour = txnative::kAutomaticColour;
-        if (f.colour > 0 && static_cast<size_t>(f.colour) < colours_.size() && colours_[f.colour].set) {
-            const Colour &c = colours_[f.colour];
-            colour = static_cast<uint32_t>(c.red | c.green << 8 | c.blue << 16);
-        }
+        uint32_t rgb = 0;
+        if (tables_.Colour(f.colour, &rgb))
+            colour = rgb;
         if (!section_.runs.empty()) {
             txnative::Run &last = section_.runs.back();
             if (last.font == index && last.offset == offset && last.color == colour) {
@@ -443,15 +329,12 @@ class Reader {
 
     std::array<uint8_t, txnative::kFontSize> FontRecord(const CharFormat &f) const {
         std::array<uint8_t, txnative::kFontSize> r{};
-        FontDef def;
+        rtfcore::FontEntry def;
         def.face = kDefaultFace;
         def.family = kDefaultPitchFamily & 0xF0;
         def.pitch = kDefaultPitchFamily & 0x0F;
-        auto it = fonts_.find(f.font < 0 ? defaultFont_ : f.font);
-        if (it == fonts_.end() && f.font >= 0)
-            it = fonts_.find(defaultFont_);
-        if (it != fonts_.end() && !it->second.face.empty())
-            def = it->second;
+        if (const rtfcore::FontEntry *named = tables_.Font(f.font))
+            def = *named;
         kst::StoreLE32(r.data() + txnative::kFontHeight, static_cast<uint32_t>(f.halfPoints * kTwipsPerHalfPoint));
         kst::StoreLE32(r.data() + txnative::kFontWeight, static_cast<uint32_t>(f.bold ? kWeightBold : kWeightNormal));
         r[txnative::kFontItalic] = f.italic;
@@ -533,40 +416,14 @@ class Reader {
         return kStatusOk;
     }
 
-    static char ToAnsi(uint16_t unit) {
-        const WCHAR w = unit;
-        char c = '?';
-        BOOL used = FALSE;
-        if (WideCharToMultiByte(kCodePage, 0, &w, 1, &c, 1, "?", &used) != 1)
-            c = '?';
-        return c;
-    }
-
-    static bool IsLetter(uint8_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-    static bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
-    static bool IsHex(uint8_t c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-    static int Hex(uint8_t c) { return IsDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10; }
     static int32_t Measure(int p) { return Clamp(p, -kMaxMeasure, kMaxMeasure); }
-    static bool IsSkipped(const std::string &w) {
-        for (const char *s : kSkippedDestinations)
-            if (w == s)
-                return true;
-        return false;
-    }
-
     const uint8_t *d_;
     size_t n_;
-    size_t pos_ = 0;
-    bool done_ = false, tooLong_ = false;
+    rtfcore::Lexer lexer_{d_, n_};
+    bool tooLong_ = false;
     int skip_ = 0; // \uN fallback characters still to skip
     std::vector<Group> stack_;
-    std::map<int, FontDef> fonts_;
-    int defaultFont_ = 0;
-    int fontNumber_ = 0;
-    FontDef font_;
-    std::string fontName_;
-    std::vector<Colour> colours_;
-    Colour colour_;
+    rtfcore::Tables tables_{txnative::kFontFaceSize};
     std::string text_;
     uint16_t paraStart_ = 1;
     ParaFormat lastPara_;

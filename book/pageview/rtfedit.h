@@ -1,0 +1,79 @@
+// The page view's rich-edit wrapper: one control window of "RICHEDIT" (the
+// rich-edit library, loaded by the rich-text fields), its state and the
+// stored object list of its field. The wrapper neither draws nor edits:
+// the control does, driven by messages (rtffield.cpp, rtfformat.cpp).
+#pragma once
+
+#include <cstdint>
+
+#include <memory>
+
+#include "book/pageview/rtfobjlist.h"
+#include "pgriched/richedit.h"
+#include "platform/ole/storage.h"
+#include "platform/user/window.h"
+#include "zvtsyo14/tessaly.h"
+
+// The book module's control object of the OLE-container framework.
+CTsyControl *BookTsyControl();
+
+// A character format of a stock font of the book window: face, character
+// set, pitch and family, height in twips at the vertical resolution of
+// screen's display context, bold above the weight given, italic and
+// underline; no mask. False when the font cannot be read.
+bool RTF_StockFontFormat(HWND window, HWND screen, int32_t font, LONG boldAbove, CHARFORMATA *f);
+
+class CTsyRichEdit {
+  public:
+    CTsyRichEdit() = default;
+    ~CTsyRichEdit();
+    CTsyRichEdit(const CTsyRichEdit &) = delete;
+    CTsyRichEdit &operator=(const CTsyRichEdit &) = delete;
+
+    // The create routine: a hidden "RICHEDIT" child of parent with the
+    // style bits 0x30A1C4 taken out of style and handed to the control in
+    // the creation block (the bits, then the rectangle). The window or 0.
+    HWND Create(HWND parent, const RECT *rect, UINT id, DWORD style, HINSTANCE instance);
+    // Set-up on the control window (0: the one Create made): fetches its OLE
+    // interface. A failure shuts the wrapper down again.
+    int32_t Setup(HWND window);
+    // Refused (kTsyBusy, detail 2) while the hold count is above 0.
+    int32_t Shutdown(int force);
+
+    HWND Window() const { return window_; }
+    void DestroyControlWindow();
+    // Moves the window to rect and sets the formatting rectangle with
+    // margins that shrink with small windows.
+    void Move(const RECT *rect);
+    // False whenever the field holds objects, else the control's answer.
+    BOOL CanUndo();
+    void SetNotify(unsigned on) { notify = on ? 1 : 0; }
+    // Word wrap: 1 on, 0 off; the control is told only of a change.
+    void SetWordWrap(int on);
+
+    // The field's storage (the record's; the record store owns it).
+    int32_t SetRootStorage(IStorage *storage);
+    IStorage *GetRootStorage() const { return root_ ? root_->Get() : nullptr; }
+    int32_t LoadStoredObjects();
+    int32_t SaveStoredObjects();
+    int32_t DeleteUnusedStorages() { return S_OK; }
+    // Every object of the control closed before a save or the end (the
+    // control holds none; stored objects stay as they are).
+    void ShutdownActiveObjects() {}
+    // The objects kept from the field's list, and the running number.
+    const richtext::ObjectList &StoredObjects() const { return stored_; }
+    size_t ObjectCount() const;
+
+    int32_t hold = 1;     // raised when another page object shows the same record
+    int32_t wordWrap = 2; // 2: not known yet
+    int32_t notify = 1;   // the field answers the control's notifications while set
+    DWORD optionBits = 0; // the style bits handed to the control
+    DWORD style = 0;      // the window's style without them
+
+  private:
+    HWND window_;
+    bool ownsWindow_ = false;
+    IRichEditOle *ole_ = nullptr;
+    std::unique_ptr<CTsyStorage> root_;
+    richtext::ObjectList stored_;
+};

@@ -1,0 +1,237 @@
+// The book window as an OLE container: at its deferred start the container
+// objects of the OLE-container framework (container menu, border space,
+// container accelerators, frame window, drop-target formats) are made and
+// a size handler registered; the window's end takes them down in reverse.
+// The objects are process-wide single instances; the rich-text fields hand
+// the frame window and the container menu to their controls.
+#include "alm32b/book.h"
+#include "alm32b/events.h"
+#include "alm32b/globals.h"
+#include "alm32b/shell.h"
+#include "book/pageview/rtfedit.h"
+#include "book/shell/shell_private.h"
+#include "platform/user/accel.h"
+#include "platform/user/clipboard.h"
+#include "platform/user/menu.h"
+#include "platform/user/paint.h"
+#include "vyiso32/vyiso32.h"
+
+namespace {
+
+constexpr uint32_t kErrSetup = 114, kErrFramework = 71;
+constexpr WORD kAccelKey = 0x41; // the letter A, no modifiers, command 0
+constexpr int kMenuGroups = 2;
+constexpr uint32_t kSizeEvent = WM_SIZE;
+constexpr uint32_t kPasteFlags = 0x200;
+constexpr DWORD kMediumGlobal = 1, kMediumFile = 2, kMediumGdi = 0x10;
+constexpr char kVCardName[] = "+//ISBN 1-887687-00-9::versit::PDI//vCard";
+constexpr char kVCalendarName[] = "+//ISBN 1-887687-00-9::versit::PDI//vCalendar";
+
+class CAlmContMenu : public CTsyMenuBase {
+  public:
+    CAlmContMenu(CTsyControl *control, HWND window) : CTsyMenuBase(control), window_(window) {}
+    int32_t GetMenuInfo(HMENU *menu, int *groups, TsySharedMenu *shared) override {
+        if (groups)
+            *groups = kMenuGroups;
+        if (shared) {
+            *shared = TsySharedMenu{};
+            shared->first[1] = 4;
+            shared->count[1] = 4;
+        }
+        SetRegularMenu();
+        if (menu)
+            *menu = regular_;
+        return S_OK;
+    }
+    HMENU GetRegularMenu() override { return regular_; }
+    void SetRegularMenu() {
+        if (!regular_)
+            regular_ = GetMenu(window_);
+    }
+
+  private:
+    HWND window_;
+    HMENU regular_;
+};
+
+class CAlmSpaceBase : public CTsySpaceBase {
+  public:
+    CAlmSpaceBase(CTsyControl *control, HWND window) : CTsySpaceBase(control), window_(window) {}
+    int32_t SetBorderSpace(const RECT *widths) override;
+
+  private:
+    HWND window_;
+};
+
+class CAlmFrameWindow : public CTsyFrameWindow {
+  public:
+    CAlmFrameWindow(CTsyControl *control, HWND window) : CTsyFrameWindow(control), window_(window) {}
+    void AddUI(int show) override;
+
+  private:
+    HWND window_;
+};
+
+// The window-level objects and the states they keep.
+struct TessalyState {
+    CTsyControl *control = nullptr;
+    CAlmContMenu *menu = nullptr;
+    CAlmSpaceBase *space = nullptr;
+    CTsyContAccel *accel = nullptr;
+    CAlmFrameWindow *frame = nullptr;
+    CTsyTargetFormatSet *dropFormats = nullptr;
+    HACCEL table;
+    bool containerUI = false; // the container's own menus and tool strip are shown
+};
+TessalyState &T() {
+    static TessalyState s;
+    return s;
+}
+
+int32_t CAlmSpaceBase::SetBorderSpace(const RECT *widths) {
+    const int32_t r = RequestBorderSpace(widths);
+    if (r < 0 || !widths)
+        return r;
+    T().containerUI = false;
+    PBOOKINST inst = BookGetInstance(window_);
+    if (inst && inst->fToolbarVisible)
+        inst->fToolbarVisible = 0;
+    if (POBJECTTREE root = PumpGetRootObject(window_)) {
+        RECT client{};
+        GetClientRect(window_, &client);
+        PumpObjectAttributes(root)->rect = RECT{client.left + widths->left, client.top + widths->top,
+                                                client.right - widths->right, client.bottom - widths->bottom};
+    }
+    InvalidateRect(window_, nullptr, TRUE);
+    PumpRaiseObjectEvent(window_, PE_WINDOWSIZED, 0, 0, nullptr, nullptr);
+    return r;
+}
+
+void CAlmFrameWindow::AddUI(int show) {
+    if (!show)
+        return;
+    if (CTsyMenuBase *menu = Menu())
+        if (HMENU regular = menu->GetRegularMenu())
+            SetMenu(window_, regular);
+    T().containerUI = true;
+    PBOOKINST inst = BookGetInstance(window_);
+    if (inst && !inst->fToolbarVisible)
+        inst->fToolbarVisible = 1;
+    InvalidateRect(window_, nullptr, TRUE);
+    PumpRaiseObjectEvent(window_, kSizeEvent, 0, 0, nullptr, nullptr);
+    PumpRaiseObjectEvent(window_, PE_FOCUSCHANGED, 0, 0, nullptr, nullptr);
+}
+
+template <class T> void TakeDown(T *&object) {
+    if (!object)
+        return;
+    object->Shutdown(1);
+    delete object;
+    object = nullptr;
+}
+
+bool FillDropFormats(CTsyTargetFormatSet *set) {
+    const UINT vcard = g.clipboardFormats[BOOK_CF_VCARD], vcalendar = g.clipboardFormats[BOOK_CF_VCALENDAR];
+    const struct {
+        UINT format;
+        DWORD medium;
+        const char *name;
+    } rows[] = {
+        {vcard, kMediumGlobal, kVCardName},         {vcard, kMediumFile, kVCardName},
+        {vcalendar, kMediumGlobal, kVCalendarName}, {vcalendar, kMediumFile, kVCalendarName},
+        {CF_BITMAP, kMediumGlobal, "CF_BITMAP"},    {CF_BITMAP, kMediumGdi, "CF_BITMAP"},
+        {CF_TEXT, kMediumGlobal, "CF_TEXT"},        {CF_TEXT, kMediumGlobal, "CF_TEXT"},
+    };
+    for (const auto &row : rows) {
+        TsyPasteEntry e;
+        e.format = row.format;
+        e.medium = row.medium;
+        e.name = row.name;
+        e.result = "%s";
+        e.flags = kPasteFlags;
+        const int32_t r = set->Add(e);
+        if (r < 0)
+            return PlReportError(kErrFramework, "format", r) && false;
+    }
+    return true;
+}
+
+} // namespace
+
+BOOL Tessaly_Setup(unsigned long, unsigned long) {
+    T().control = BookTsyControl();
+    return TRUE;
+}
+
+BOOL Tessaly_Shutdown() {
+    T().control = nullptr;
+    return TRUE;
+}
+
+int32_t CALLBACK Tessaly_OnSize(PEVENTPARMBLOCK, PSTATICEVENTDATA) {
+    if (T().space)
+        T().space->Resize(0);
+    return PUMP_CONTINUE;
+}
+
+BOOL Tessaly_InstallHandlers(HWND window) {
+    TessalyState &t = T();
+    if (!t.control)
+        t.control = BookTsyControl();
+    int stage = 0;
+    auto undo = [&]() -> BOOL {
+        if (stage >= 4)
+            TakeDown(t.frame);
+        if (stage >= 2)
+            TakeDown(t.space);
+        if (stage >= 1)
+            TakeDown(t.menu);
+        TakeDown(t.dropFormats);
+        return FALSE;
+    };
+    t.menu = new CAlmContMenu(t.control, window);
+    if (t.menu->Setup() < 0)
+        return PlReportError(kErrSetup) && undo();
+    stage = 1;
+    t.space = new CAlmSpaceBase(t.control, window);
+    if (t.space->Setup() < 0)
+        return PlReportError(kErrSetup) && undo();
+    stage = 2;
+    t.accel = new CTsyContAccel(t.control);
+    ACCEL one{0, kAccelKey, 0};
+    t.table = CreateAcceleratorTableA(&one, 1);
+    if (t.table && t.accel->SetAccelerators(t.table, 1) < 0)
+        PlReportError(kErrSetup);
+    stage = 3;
+    t.frame = new CAlmFrameWindow(t.control, window);
+    if (t.frame->Setup(t.menu, t.space, t.accel) < 0)
+        return PlReportError(kErrSetup) && undo();
+    stage = 4;
+    t.dropFormats = new CTsyTargetFormatSet(t.control);
+    if (!FillDropFormats(t.dropFormats))
+        return undo();
+    if (!PumpAddEventEvent(window, kSizeEvent, PUMP_POS_END, nullptr, Tessaly_OnSize, nullptr))
+        return undo();
+    return TRUE;
+}
+
+BOOL Tessaly_UnInstallHandlers(HWND) {
+    TessalyState &t = T();
+    TakeDown(t.dropFormats);
+    TakeDown(t.accel);
+    if (t.space) {
+        TakeDown(t.space);
+        if (t.frame)
+            t.frame->ClearSpace();
+    }
+    TakeDown(t.frame);
+    TakeDown(t.menu);
+    if (t.table) {
+        DestroyAcceleratorTable(t.table);
+        t.table = HACCEL();
+    }
+    t.containerUI = false;
+    return TRUE;
+}
+
+BOOL Tessaly_IsInstalled() { return T().frame ? TRUE : FALSE; }

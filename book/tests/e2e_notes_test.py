@@ -1,0 +1,134 @@
+#!/usr/bin/python3
+"""End-to-end test of formatted notes on an X server of its own.
+
+The book that File New makes at the start has a Notes section after its
+Address section: four pages on from the front cover (the Address divider,
+the Address page, the Notes divider) the first note shows. A click focuses
+the note, a second one starts editing its text in place; "Hello" is typed,
+selected with Shift+Home and made bold with Ctrl+B: the word's dark pixels
+on the page grow against the same word before (a plain rendering of it).
+F2 ends the edit. The book is saved under a name typed into the Save dialog and ended with
+File > Exit; the `sqlite3` tool then finds a stored value that begins with
+"{\\rtf" and holds "\\b" and "Hello".
+
+    e2e_notes_test.py LAUNCHER
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "platform", "testkit", "e2e"))
+from xsession import check_tools, fail, screenshot, start_xvfb, xdotool  # noqa: E402
+from e2e_test import (FRAME, TITLE, book_environment, click, exit_saving, pages_area, settled_pages,  # noqa: E402
+                      start_book, wait_for_window, wait_idle)
+
+DOUBLE_CLICK_GAP = 0.7  # seconds: two clicks further apart than the book's double-click time
+
+
+def dark_pixels(pages):
+    """How many pixels of a pages_area capture are dark (text)."""
+    return sum(1 for i in range(0, len(pages), 3) if pages[i] + pages[i + 1] + pages[i + 2] < 200)
+
+
+def notes_rtf(path):
+    """The stored values of the book file that are RTF with bold text."""
+    query = ("SELECT count(*) FROM rs_values WHERE substr(CAST(value AS TEXT), 1, 5) = '{\\rtf' "
+             "AND instr(CAST(value AS TEXT), '\\b') > 0 AND instr(CAST(value AS TEXT), 'Hello') > 0;")
+    try:
+        out = subprocess.run(["sqlite3", path, query], capture_output=True, text=True, timeout=30)
+    except FileNotFoundError:
+        fail("the sqlite3 tool is missing (package sqlite3)")
+    if out.returncode != 0:
+        fail(f"sqlite3 could not read {path}: {out.stderr}")
+    return int(out.stdout.strip() or "0")
+
+
+def main():
+    if len(sys.argv) != 2:
+        fail("usage: e2e_notes_test.py LAUNCHER")
+    launcher = sys.argv[1]
+    check_tools()
+    work = tempfile.mkdtemp(prefix="almerind-notes-")
+    xvfb, display = start_xvfb()
+    proc = None
+    try:
+        env = book_environment(display, work)
+        errors = os.path.join(work, "stderr.txt")
+
+        def text():
+            with open(errors) as f:
+                return f.read()
+
+        proc = start_book(launcher, env, work, "idle", errors, [])
+        wait_idle(display, proc, os.path.join(work, "idle"), text)
+        window = wait_for_window(display, "^" + TITLE)
+        if not window:
+            fail(f"the book window is not on the screen:\n{text()}")
+        xdotool(display, "windowfocus", "--sync", window)
+        pages = settled_pages(display, window, os.path.join(work, "front.png"), lambda p: True, text)
+        for step in range(4):
+            before = pages
+            xdotool(display, "key", "--window", window, "Next")
+            pages = settled_pages(display, window, os.path.join(work, f"turn{step}.png"),
+                                  lambda p, b=before: p != b, text)
+        note = pages
+        width, height, _ = screenshot(display, window, os.path.join(work, "note.png"))
+        x, y = width * 4 // 5, height // 2
+        click(display, window, x, y)
+        time.sleep(DOUBLE_CLICK_GAP)
+        click(display, window, x, y)
+        time.sleep(DOUBLE_CLICK_GAP)
+        xdotool(display, "type", "--window", window, "Hello")
+        plain = settled_pages(display, window, os.path.join(work, "plain.png"), lambda p: p != note, text)
+        xdotool(display, "key", "--window", window, "shift+Home")
+        selected = settled_pages(display, window, os.path.join(work, "selected.png"), lambda p: p != plain, text)
+        # Through the keyboard (XTEST; the book window has the X focus), not
+        # sent to the window: the book's Ctrl+B is a key of the edit table
+        # with Ctrl held down.
+        xdotool(display, "key", "ctrl+b")
+        settled_pages(display, window, os.path.join(work, "bold-selected.png"), lambda p: p != selected, text)
+        # The selection goes (End), so that the word shows as the page
+        # draws it, and is compared with its plain rendering.
+        xdotool(display, "key", "--window", window, "End")
+        bold = settled_pages(display, window, os.path.join(work, "bold.png"), lambda p: p != plain, text)
+        if dark_pixels(bold) <= dark_pixels(plain):
+            fail(f"the word made bold is not darker than before ({dark_pixels(bold)} against "
+                 f"{dark_pixels(plain)} dark pixels; see {work}/plain.png and bold.png)")
+        # F2 ends the edit, storing the note; then the book is saved under a
+        # name and ended with File > Exit.
+        xdotool(display, "key", "--window", window, "F2")
+        settled_pages(display, window, os.path.join(work, "stored.png"), lambda p: True, text)
+        xdotool(display, "windowfocus", "--sync", window)
+        xdotool(display, "key", "--window", window, "alt+f")
+        xdotool(display, "key", "--window", window, "a")
+        dialog = wait_for_window(display, "^Save As$")
+        if not dialog:
+            fail(f"File > Save As showed no Save dialog:\n{text()}")
+        book = os.path.join(work, "notes")
+        xdotool(display, "windowfocus", "--sync", dialog)
+        xdotool(display, "key", "--window", dialog, "End", "shift+Home", "BackSpace")
+        xdotool(display, "type", "--window", dialog, book)
+        xdotool(display, "mousemove", "--window", dialog, "350", "42", "click", "1")
+        saved = book + ".AL4"
+        if not wait_for_window(display, "^" + TITLE + r" - \[.*notes\.AL4\]$", timeout=30):
+            fail(f"the saved book's name is not in the title:\n{text()}")
+        exit_saving(display, window, proc, text)
+        if notes_rtf(saved) < 1:
+            fail(f"the book {saved} holds no note stored as RTF with bold text")
+        print("e2e notes: passed")
+    finally:
+        if proc and proc.poll() is None:
+            proc.kill()
+        xvfb.kill()
+        xvfb.wait()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,386 @@
+// Notepad pages and their formatted text on the running book: a new book's
+// Notes section opens on its first note; a click in the note's text edits
+// it in place on its own rich-edit control, the Text menu's commands (and
+// their keys) format the selection, and leaving stores RTF that shows again
+// as it was; stored objects of a field survive an edit; without the
+// rich-edit library the notes show their plain text. The Text menu's
+// lengths and tab lists are checked on their own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "alm32b/globals.h"
+#include "alm32b/pageview.h"
+#include "alm32b/richtext.h"
+#include "alm32b/turn.h"
+#include "book/pageview/rtfobjlist.h"
+#include "book/tests/address_util.h"
+#include "pgriched/richedit.h"
+#include "platform/kernel/memory.h"
+#include "platform/ole/storage.h"
+#include "platform/testkit/dc_journal.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/testkit/virtual_clock.h"
+#include "platform/user/accel.h"
+#include "platform/user/input.h"
+#include "platform/user/menu.h"
+#include "platform/user/window.h"
+
+using namespace booktest;
+
+namespace {
+
+constexpr uint32_t kTextObject = 2; // the note's text among its container's children
+constexpr uint32_t kFieldText = 7;
+constexpr UINT kCmdBold = 8008, kCmdItalic = 8009;
+
+PSECTIONINST NotesSection(HWND window) {
+    for (PSECTIONINST s = BookGetInstance(window)->pFirstSection; s; s = s->next)
+        if (s->dwSectionType == DBID_LINKEDTEXT)
+            return s;
+    return nullptr;
+}
+
+class Notepad : public AddressBookTest {
+  protected:
+    void SetUp() override {
+        AddressBookTest::SetUp();
+        ASSERT_TRUE(testkit::CopyFromBuild("pgriched.so"));
+    }
+    testkit::VirtualClock clock;
+
+    // The Notes section's first page open on the right; its text object.
+    POBJECTTREE OpenNotes(HWND window) {
+        section = NotesSection(window);
+        if (!section || !Book_TurnTo(window, BOOK_TURN_PAGE | BOOK_TURN_NOANIMATION, section, 0, 1))
+            return nullptr;
+        testkit::PumpUntilIdle();
+        std::vector<POBJECTTREE> shown = Containers(window, BOOK_OBJ_RIGHTCLIENT);
+        return shown.size() == 1 ? PumpGetChildObjectFromID(window, shown[0], kTextObject) : nullptr;
+    }
+    void Click(HWND window, POBJECTTREE object) {
+        RECT r = PumpObjectAttributes(object)->rect;
+        clock.Advance(2000);
+        testkit::Click(window, (r.left + r.right) / 2, r.top + 4);
+        testkit::PumpUntilIdle();
+    }
+    // Dispatches what is queued as the book's loop does: its accelerators
+    // first (the edit table while an edit runs).
+    static void PumpKeys(HWND window) {
+        MSG m;
+        while (PeekMessageA(&m, HWND(), 0, 0, PM_REMOVE)) {
+            PBOOKINST inst = BookGetInstance(window);
+            HACCEL table = inst && inst->hEditAccel ? inst->hEditAccel : ::g.hMainAccel;
+            if (!TranslateAcceleratorA(window, table, &m)) {
+                TranslateMessage(&m);
+                DispatchMessageA(&m);
+            }
+        }
+    }
+    static void Chord(HWND window, UINT modifier, UINT key) {
+        testkit::KeyDown(modifier);
+        testkit::KeyPress(key);
+        testkit::KeyUp(modifier);
+        PumpKeys(window);
+    }
+    static CHARFORMATA Format(HWND control, LONG from, LONG to) {
+        CHARRANGE r{from, to};
+        SendMessageA(control, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&r));
+        CHARFORMATA f{};
+        f.cbSize = sizeof f;
+        SendMessageA(control, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&f));
+        return f;
+    }
+    static std::string Value(MEMREC *record) {
+        const char *v = static_cast<const char *>(RsGetField(record, kFieldText));
+        const int32_t n = v ? RsGetFieldSize(record, kFieldText) : 0;
+        return n > 0 ? std::string(v, strnlen(v, static_cast<size_t>(n))) : std::string();
+    }
+    static void Leave(HWND window) {
+        PumpRaiseObjectEvent(window, BE_CANCELMODE, BE_CANCELMODE_ALL, 0, nullptr, nullptr);
+        testkit::PumpUntilIdle();
+    }
+    PSECTIONINST section = nullptr;
+};
+
+TEST_F(Notepad, ANoteIsEditedInPlaceAndKeepsItsFormatsAsRtf) {
+    Run([this](HWND window) {
+        POBJECTTREE text = OpenNotes(window);
+        ASSERT_TRUE(text);
+        EXPECT_EQ(PumpObjectAttributes(text)->dwClass, BOOK_CLASS_RICHTEXT);
+        CTsyRichEdit *own = RTF_ControlOfObject(text);
+        ASSERT_TRUE(own);
+        HWND control = RTF_ControlWindow(own);
+        EXPECT_FALSE(IsWindowVisible(control)); // the page draws the note
+        auto *record = reinterpret_cast<MEMREC *>(PumpObjectAttributes(text)->record);
+
+        Click(window, text); // focuses the note
+        Click(window, text); // edits its text
+        ASSERT_EQ(GetFocus(), control);
+        EXPECT_TRUE(IsWindowVisible(control));
+        testkit::TypeText("Hello");
+        PumpKeys(window);
+        testkit::KeyPress(VK_TAB); // typed, not a move to another field
+        PumpKeys(window);
+        testkit::KeyPress(VK_ESCAPE); // nothing in a note's text
+        PumpKeys(window);
+        ASSERT_EQ(GetFocus(), control);
+        EXPECT_EQ(GetWindowTextLengthA(control), 6);
+
+        // Shift+Home selects the line; Ctrl+B and Ctrl+I make it bold and
+        // italic through the Text menu's commands.
+        Chord(window, VK_SHIFT, VK_HOME);
+        Chord(window, VK_CONTROL, 'B');
+        Chord(window, VK_CONTROL, 'I');
+        CHARFORMATA f = Format(control, 0, 5);
+        EXPECT_TRUE(f.dwEffects & CFE_BOLD);
+        EXPECT_TRUE(f.dwEffects & CFE_ITALIC);
+        // A selection that mixes bold and plain leaves Bold unchecked.
+        CHARRANGE plain{6, 6};
+        SendMessageA(control, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&plain));
+        SendMessageA(control, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>("x"));
+        Format(control, 6, 7);
+        CHARFORMATA plainX{};
+        plainX.cbSize = sizeof plainX;
+        plainX.dwMask = CFM_BOLD;
+        SendMessageA(control, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&plainX));
+        Format(control, 4, 7);
+        SendMessageA(window, WM_INITMENU, static_cast<WPARAM>(GetMenu(window).Value()), 0);
+        EXPECT_FALSE(GetMenuState(GetMenu(window), kCmdBold, MF_BYCOMMAND) & MF_CHECKED);
+        Format(control, 0, 5);
+        SendMessageA(window, WM_INITMENU, static_cast<WPARAM>(GetMenu(window).Value()), 0);
+        EXPECT_TRUE(GetMenuState(GetMenu(window), kCmdBold, MF_BYCOMMAND) & MF_CHECKED);
+        EXPECT_TRUE(GetMenuState(GetMenu(window), kCmdItalic, MF_BYCOMMAND) & MF_CHECKED);
+
+        Leave(window);
+        EXPECT_FALSE(IsWindowVisible(control));
+        const std::string stored = Value(record);
+        ASSERT_EQ(stored.rfind("{\\rtf", 0), 0u) << stored;
+        EXPECT_NE(stored.find("\\b"), std::string::npos);
+        EXPECT_NE(stored.find("\\i"), std::string::npos);
+        EXPECT_EQ(RTF_PlainText(stored.c_str(), stored.size()), "Hello\tx");
+
+        // The page shown again reads the same text and runs back.
+        text = OpenNotes(window);
+        ASSERT_TRUE(text);
+        control = RTF_ControlWindow(RTF_ControlOfObject(text));
+        record = reinterpret_cast<MEMREC *>(PumpObjectAttributes(text)->record);
+        EXPECT_EQ(GetWindowTextLengthA(control), 7);
+        f = Format(control, 0, 5);
+        EXPECT_EQ(f.dwEffects & (CFE_BOLD | CFE_ITALIC), static_cast<DWORD>(CFE_BOLD | CFE_ITALIC));
+        EXPECT_NE(Format(control, 5, 6).dwEffects & CFE_BOLD, 0u); // the tab took the format it followed
+        EXPECT_EQ(Format(control, 6, 7).dwEffects & CFE_BOLD, 0u);
+        // An edit that changes nothing writes nothing.
+        const std::string before = Value(record);
+        Click(window, text);
+        Click(window, text);
+        ASSERT_EQ(GetFocus(), control);
+        Leave(window);
+        EXPECT_EQ(Value(record), before);
+        EXPECT_FALSE(RsIsRecordChanged(record));
+    });
+}
+
+TEST_F(Notepad, StoredObjectsOfAFieldSurviveAnEditByteForByte) {
+    Run([this](HWND window) {
+        // The first note's storage, written before its page is shown.
+        PSECTIONINST notes = NotesSection(window);
+        ASSERT_TRUE(notes);
+        MEMREC *first = RsFetchRecord(notes->mainTable, 8, RS_FETCH_FIRST);
+        ASSERT_TRUE(first && first != RS_FAILED_RECORD);
+        // Two objects of a server this system does not have, each with its
+        // storage of data, and the list that names them.
+        richtext::ObjectList list;
+        list.running = 2;
+        const std::string blobs[] = {"first object's data", "second"};
+        IStorage *root = RsGetRecordStorage(first, TRUE);
+        ASSERT_TRUE(root);
+        for (uint32_t n = 1; n <= 2; n++) {
+            richtext::StoredObject o;
+            o.record[0] = richtext::kObjectRecordSize;
+            o.record[8] = static_cast<uint8_t>(0x40 + n); // its class id
+            o.name = richtext::ObjectStorageName(n);
+            IStorage *sub = nullptr;
+            IStream *data = nullptr;
+            ASSERT_EQ(root->CreateStorage(reinterpret_cast<const OLECHAR *>(o.name.c_str()),
+                                          STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &sub),
+                      S_OK);
+            ASSERT_EQ(
+                sub->CreateStream(OLESTR("CONTENTS"), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &data),
+                S_OK);
+            const std::string &b = blobs[n - 1];
+            ULONG wrote = 0;
+            data->Write(b.data(), static_cast<ULONG>(b.size()), &wrote);
+            data->Release();
+            sub->Commit(0);
+            sub->Release();
+            list.objects.push_back(o);
+        }
+        const std::vector<uint8_t> bytes = richtext::EncodeObjectList(list);
+        IStream *stream = nullptr;
+        ASSERT_EQ(root->CreateStream(OLESTR("OBJECT_LIST_300"), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
+                                     0, &stream),
+                  S_OK);
+        ULONG wrote = 0;
+        stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &wrote);
+        stream->Release();
+        ASSERT_TRUE(RsCloseRecordStorage(first, TRUE));
+        RsReleaseRecord(first, 0);
+
+        // The page loads the list; an edit saves the field.
+        POBJECTTREE text = OpenNotes(window);
+        ASSERT_TRUE(text);
+        auto *record = reinterpret_cast<MEMREC *>(PumpObjectAttributes(text)->record);
+        HWND control = RTF_ControlWindow(RTF_ControlOfObject(text));
+        EXPECT_FALSE(RTF_CanUndo(control)); // objects are in the field
+        Click(window, text);
+        Click(window, text);
+        ASSERT_EQ(GetFocus(), control);
+        testkit::TypeText("note");
+        PumpKeys(window);
+        Leave(window);
+        ASSERT_EQ(Value(record).rfind("{\\rtf", 0), 0u);
+
+        root = RsGetRecordStorage(record, FALSE);
+        ASSERT_TRUE(root);
+        stream = nullptr;
+        ASSERT_EQ(root->OpenStream(OLESTR("OBJECT_LIST_300"), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream),
+                  S_OK);
+        std::vector<uint8_t> again(bytes.size() + 16);
+        ULONG got = 0;
+        stream->Read(again.data(), static_cast<ULONG>(again.size()), &got);
+        stream->Release();
+        again.resize(got);
+        EXPECT_EQ(again, bytes);
+        for (uint32_t n = 1; n <= 2; n++) {
+            IStorage *sub = nullptr;
+            IStream *data = nullptr;
+            const std::u16string name = richtext::ObjectStorageName(n);
+            ASSERT_EQ(root->OpenStorage(reinterpret_cast<const OLECHAR *>(name.c_str()), nullptr,
+                                        STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &sub),
+                      S_OK);
+            ASSERT_EQ(sub->OpenStream(OLESTR("CONTENTS"), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &data), S_OK);
+            char buf[64] = {};
+            data->Read(buf, sizeof buf, &got);
+            EXPECT_EQ(std::string(buf, got), blobs[n - 1]);
+            data->Release();
+            sub->Release();
+        }
+    });
+}
+
+TEST_F(Notepad, CopySpecialOfANoteGivesItsPlainText) {
+    Run([](HWND window) {
+        PSECTIONINST notes = NotesSection(window);
+        ASSERT_TRUE(notes);
+        MEMREC *record = RsFetchRecord(notes->mainTable, 8, RS_FETCH_FIRST);
+        ASSERT_TRUE(record && record != RS_FAILED_RECORD);
+        const char rtf[] = "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\pard Dear {\\b diary}\\par more}";
+        ASSERT_TRUE(RsLockRecord(record));
+        ASSERT_TRUE(RsSetField(record, kFieldText, rtf, sizeof rtf));
+        ASSERT_TRUE(RsWriteRecord(record));
+        COPYSPECIALFIELD field{};
+        field.field = kFieldText;
+        uint32_t size = 0;
+        HGLOBAL block = Book_CopySpecial(window, 0, record, &size, &field, 1);
+        ASSERT_TRUE(block);
+        const char *at = static_cast<const char *>(GlobalLock(block));
+        EXPECT_EQ(std::string(at), "Dear diary\r\nmore");
+        GlobalUnlock(block);
+        GlobalFree(block);
+        RsReleaseRecord(record, 0);
+    });
+}
+
+// Without the rich-edit library: no control, no message, and the page
+// draws the note's plain text.
+class NotepadWithoutRichEdit : public AddressBookTest {};
+
+TEST_F(NotepadWithoutRichEdit, NotesShowTheirPlainText) {
+    std::remove((testkit::ProgramDir() + "/pgriched.so").c_str());
+    Run([](HWND window) {
+        EXPECT_FALSE(RTF_IsAvailable());
+        EXPECT_FALSE(PlIsErrorPending());
+        PSECTIONINST s = NotesSection(window);
+        ASSERT_TRUE(s);
+        MEMREC *r = RsFetchRecord(s->mainTable, 8, RS_FETCH_FIRST);
+        ASSERT_TRUE(r && r != RS_FAILED_RECORD);
+        const char rtf[] = "{\\rtf1 Plain {\\b words}}";
+        ASSERT_TRUE(RsLockRecord(r));
+        ASSERT_TRUE(RsSetField(r, kFieldText, rtf, sizeof rtf));
+        ASSERT_TRUE(RsWriteRecord(r));
+        RsReleaseRecord(r, 0);
+        ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE | BOOK_TURN_NOANIMATION, s, 0, 1));
+        testkit::PumpUntilIdle();
+        std::vector<POBJECTTREE> shown = Containers(window, BOOK_OBJ_RIGHTCLIENT);
+        ASSERT_EQ(shown.size(), 1u);
+        POBJECTTREE text = PumpGetChildObjectFromID(window, shown[0], kTextObject);
+        ASSERT_TRUE(text);
+        EXPECT_FALSE(RTF_ControlOfObject(text));
+        testkit::DcJournal journal;
+        HDC dc = GetDC(window);
+        ASSERT_TRUE(PumpPaintObjectTreeIntoDC(window, dc, text));
+        ReleaseDC(window, dc);
+        std::string drawn;
+        for (const std::string &t : journal.Texts())
+            drawn += t + "|";
+        EXPECT_NE(drawn.find("Plain words"), std::string::npos) << drawn;
+    });
+}
+
+TEST(RichTextLengths, TwipsReadAndWrittenInTheUsersUnits) {
+    RtfUnits inches;
+    inches.inches = true;
+    inches.decimal = '.';
+    inches.negative = 1;
+    RtfUnits parentheses = inches;
+    parentheses.negative = 0;
+    RtfUnits metric = inches;
+    metric.inches = false;
+    metric.decimal = ',';
+    metric.centimetres = " cm";
+    const struct {
+        int32_t twips;
+        const RtfUnits *units;
+        const char *text;
+    } written[] = {
+        {1440, &inches, "1\""},     {2160, &inches, "1.50\""},  {-720, &parentheses, "(0.50)\""},
+        {-720, &inches, "-0.50\""}, {1440, &metric, "2,54 cm"}, {0, &inches, "0\""},
+    };
+    for (const auto &c : written)
+        EXPECT_EQ(RTF_LengthToText(c.twips, true, *c.units), c.text) << c.twips;
+    EXPECT_EQ(RTF_LengthToText(2160, false, inches), "1.50");
+    const struct {
+        const char *text;
+        const RtfUnits *units;
+        int32_t twips;
+    } read[] = {
+        {"1.5", &inches, 2160},   {"2,54", &metric, 1440},  {"1.05", &inches, 1512},
+        {"1.234", &inches, 1728}, {"1.100", &inches, 1584}, {"(0.5)", &parentheses, -720},
+        {" -1", &inches, -1440},  {"", &inches, 0},         {"99999999999999", &inches, INT32_MAX},
+    };
+    for (const auto &c : read)
+        EXPECT_EQ(RTF_TextToLength(c.text, *c.units), c.twips) << c.text;
+}
+
+TEST(RichTextTabs, TheListRefusesItsBoundsAndStaysAscending) {
+    std::vector<int32_t> tabs;
+    EXPECT_EQ(RTF_AddTab(&tabs, 0), RtfTabAdd::kOutOfRange);
+    EXPECT_EQ(RTF_AddTab(&tabs, 31680), RtfTabAdd::kOutOfRange);
+    EXPECT_EQ(RTF_AddTab(&tabs, 31679), RtfTabAdd::kAdded);
+    EXPECT_EQ(RTF_AddTab(&tabs, 1), RtfTabAdd::kAdded);
+    EXPECT_EQ(RTF_AddTab(&tabs, 720), RtfTabAdd::kAdded);
+    EXPECT_EQ(RTF_AddTab(&tabs, 720), RtfTabAdd::kPresent);
+    EXPECT_EQ(tabs, (std::vector<int32_t>{1, 720, 31679}));
+    for (int32_t t = 1000; tabs.size() < kRtfMaxTabs; t += 100)
+        RTF_AddTab(&tabs, t);
+    EXPECT_EQ(RTF_AddTab(&tabs, 5), RtfTabAdd::kFull);
+    // Bullets: an offset of the text's height, at least a quarter inch.
+    EXPECT_EQ(RTF_BulletOffset(200), 360);
+    EXPECT_EQ(RTF_BulletOffset(480), 480);
+}
+
+} // namespace

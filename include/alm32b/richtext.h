@@ -1,0 +1,102 @@
+// Rich-text fields: fields of an entry that hold formatted text (RTF
+// beginning "{\rtf", or plain text) shown and edited on a control of the
+// rich-edit library "PGRICHED.DLL", one control per record. Page objects of
+// class BOOK_CLASS_RICHTEXT (26, derived from 14) show such a field; the
+// element kind CK_RICHTEXT (16) makes them.
+//
+// Without the library the book runs on: no control is ever made, and the
+// fields show their plain text.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "alm32b/book.h"
+#include "alm32b/pump.h"
+#include "vyback32/vyback32.h"
+
+class CTsyRichEdit;
+
+// One live control (process-wide list, newest first through prev).
+struct CRTFList {
+    CRTFList *next = nullptr; // the newer neighbour
+    CRTFList *prev = nullptr; // the older neighbour
+    CTsyRichEdit *control = nullptr;
+    POBJECTTREE object = nullptr; // the page object showing the field, or null
+    MEMREC *record = nullptr;     // set once a load succeeded
+};
+
+// Registration on a book window: loads the library (missing: nothing
+// registered, no message, 1), derives class 26 and registers its handlers.
+BOOK_API BOOL RTF_InstallHandlers(HWND window);
+BOOK_API BOOL RTF_UnInstallHandlers(HWND window);
+// The library is loaded (controls can be made).
+BOOK_API BOOL RTF_IsAvailable(void);
+
+// A control for a field: window owns it; existing attaches a window instead
+// of creating one; style 0 the default; rect in window pixels; record null
+// for a control without content; font a stock object index (0 keep); object
+// the page object or null; colour the background. Null without the library
+// or on failure. A second create for the same record raises the first's
+// hold count and answers it.
+BOOK_API CTsyRichEdit *RTF_ObjectCreate(HWND window, HWND existing, DWORD style, const RECT *rect, UINT id,
+                                        MEMREC *record, uint32_t field, int32_t font, POBJECTTREE object,
+                                        const COLORREF *colour);
+BOOK_API BOOL RTF_ObjectDestroy(CTsyRichEdit *control, MEMREC *record);
+// Streams the field into the control and loads its stored objects; 0 when
+// the record holds no such field.
+BOOK_API BOOL RTF_LoadFromDatabase(HWND window, CTsyRichEdit *control, MEMREC *record, uint32_t field,
+                                   BOOL postLinkUpdate);
+// Writes the control's RTF into the field when the text changed (1 also
+// when nothing was to be written); writeRecord also writes the record.
+BOOK_API BOOL RTF_SaveToDatabase(CTsyRichEdit *control, MEMREC *record, uint32_t field, BOOL writeRecord);
+BOOK_API BOOL RTF_CanUndo(HWND control);
+
+// The control window of a wrapper.
+BOOK_API HWND RTF_ControlWindow(CTsyRichEdit *control);
+// The control of a page object of class 26, or null.
+BOOK_API CTsyRichEdit *RTF_ControlOfObject(POBJECTTREE object);
+
+// The node of a control window or of a record (null list: the process's).
+CRTFList *FindRTFNode(HWND control);
+CRTFList *FindRTFNode(CRTFList *list, HWND control);
+CRTFList *FindRTFNode(CRTFList *list, MEMREC *record);
+
+// The painter of class-26 objects (the element kind 16): the control's text
+// formatted into the page, or the field's plain text without a control.
+BOOL CALLBACK BookClassRTF_OnPaint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
+
+// The plain text of a field's value (RTF or text; paragraph ends as CR LF),
+// read without any control.
+BOOK_API std::string RTF_PlainText(const char *value, size_t size);
+
+// ---- Formatting commands of the focused rich-text field ----
+
+// The menu set-up (WM_INITMENU on the book window): registers the Text
+// menu's commands for the field being edited until the next set-up and
+// sets their check marks from the selection.
+int32_t CALLBACK RTF_OnWM_INITMENU(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+
+// Lengths in the dialogs: twips inside, the user's units outside.
+struct RtfUnits {
+    bool inches = true;      // else centimetres
+    char decimal = '.';      // the decimal separator
+    int32_t negative = 1;    // the negative-number format (0 parentheses, 3 and 4 a trailing "-")
+    std::string centimetres; // the unit text of centimetres
+};
+// The user's units (the portability layer's settings; string 1069).
+BOOK_API RtfUnits RTF_UserUnits(void);
+BOOK_API std::string RTF_LengthToText(int32_t twips, bool withUnit, const RtfUnits &units);
+BOOK_API int32_t RTF_TextToLength(const char *text, const RtfUnits &units);
+
+// The tab list of the TABS dialog: positions ascending, at most 32 of
+// them, each within 1 ... 31679 twips.
+constexpr int32_t kRtfTabLowest = 0, kRtfTabHighest = 31680; // both refused
+constexpr size_t kRtfMaxTabs = 32;
+enum class RtfTabAdd { kAdded, kPresent, kOutOfRange, kFull };
+BOOK_API RtfTabAdd RTF_AddTab(std::vector<int32_t> *tabs, int32_t twips);
+
+// The hanging offset of bullets on text of the given height (twips).
+constexpr int32_t RTF_BulletOffset(int32_t height) { return height > 360 ? height : 360; }

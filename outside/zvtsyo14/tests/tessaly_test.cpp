@@ -1,0 +1,118 @@
+// The OLE-container framework: streams written and read back through its
+// storages, its bounds, the two-step life of its objects, the format sets
+// and the window-level objects' wiring.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ole/hglobal.h"
+#include "zvtsyo14/tessaly.h"
+
+namespace {
+
+constexpr DWORD kMode = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
+
+IStorage *NewStorage() {
+    ILockBytes *bytes = nullptr;
+    IStorage *storage = nullptr;
+    EXPECT_EQ(CreateILockBytesOnHGlobal(HGLOBAL(), TRUE, &bytes), S_OK);
+    EXPECT_EQ(StgCreateDocfileOnILockBytes(bytes, STGM_CREATE | kMode, 0, &storage), S_OK);
+    bytes->Release();
+    return storage;
+}
+
+TEST(Tessaly, StreamsOfAStorageWriteAndReadWhole) {
+    CTsyControl control{HINSTANCE()};
+    IStorage *raw = NewStorage();
+    ASSERT_TRUE(raw);
+    {
+        CTsyStorage storage(&control);
+        ASSERT_EQ(storage.Setup(raw, true), S_OK);
+        EXPECT_TRUE(storage.IsOutside());
+        const std::string text = "OBJECT_LIST_300 body";
+        {
+            CTsyStream out(&control);
+            ASSERT_EQ(out.Create(&storage, OLESTR("List"), STGM_CREATE | kMode), S_OK);
+            EXPECT_EQ(out.Write(text.data(), text.size()), S_OK);
+            EXPECT_EQ(out.Commit(), S_OK);
+        }
+        CTsyStream in(&control);
+        ASSERT_EQ(in.Open(&storage, OLESTR("List"), kMode), S_OK);
+        std::vector<uint8_t> bytes;
+        EXPECT_EQ(in.ReadAll(&bytes, 1024), S_OK);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), text);
+        // A stream longer than the reader takes is refused, not cut.
+        EXPECT_EQ(in.ReadAll(&bytes, 4), TsyResult(STG_E_READFAULT, 2));
+        EXPECT_TRUE(bytes.empty());
+        // A missing stream is an answer of its own.
+        CTsyStream missing(&control);
+        EXPECT_EQ(missing.Open(&storage, OLESTR("None"), kMode), STG_E_FILENOTFOUND);
+        EXPECT_EQ(storage.Discard(OLESTR("None")), S_OK);
+        EXPECT_EQ(in.Shutdown(1), S_OK);
+        EXPECT_EQ(storage.Discard(OLESTR("List")), S_OK);
+        EXPECT_EQ(missing.Open(&storage, OLESTR("List"), kMode), STG_E_FILENOTFOUND);
+    }
+    // The outside storage was left to its owner.
+    EXPECT_EQ(raw->Release(), 0u);
+}
+
+struct Refusing : CTsyBase {
+    using CTsyBase::CTsyBase;
+    BOOL MayShutDownNow() override { return FALSE; }
+};
+
+TEST(Tessaly, ShutdownAsksUnlessForcedAndResultWordsCarryTheirDetail) {
+    CTsyControl control{HINSTANCE()};
+    Refusing object(&control);
+    EXPECT_EQ(object.Setup(), S_OK);
+    EXPECT_EQ(object.Shutdown(0), TsyResult(kTsyBusy, 2));
+    EXPECT_TRUE(object.IsSetUp());
+    EXPECT_EQ(object.Shutdown(1), S_OK);
+    EXPECT_FALSE(object.IsSetUp());
+    EXPECT_LT(TsyResult(E_OUTOFMEMORY, 2), 0);
+    EXPECT_EQ(static_cast<uint32_t>(TsyResult(E_OUTOFMEMORY, 2)) & kTsyPublishedMask,
+              static_cast<uint32_t>(E_OUTOFMEMORY));
+}
+
+struct Menu : CTsyMenuBase {
+    using CTsyMenuBase::CTsyMenuBase;
+    int32_t GetMenuInfo(HMENU *, int *, TsySharedMenu *) override { return S_OK; }
+    HMENU GetRegularMenu() override { return HMENU(); }
+};
+struct Space : CTsySpaceBase {
+    using CTsySpaceBase::CTsySpaceBase;
+    int32_t SetBorderSpace(const RECT *widths) override { return RequestBorderSpace(widths); }
+};
+struct Frame : CTsyFrameWindow {
+    using CTsyFrameWindow::CTsyFrameWindow;
+    void AddUI(int show) override { shown += show ? 1 : 0; }
+    int shown = 0;
+};
+
+TEST(Tessaly, FormatSetsAndTheFrameWindowsParts) {
+    CTsyControl control{HINSTANCE()};
+    CTsyTargetFormatSet formats(&control);
+    TsyPasteEntry text;
+    text.format = 1;
+    text.flags = 0x200;
+    EXPECT_EQ(formats.Add(text), S_OK);
+    EXPECT_LT(formats.Add(TsyPasteEntry{}), 0); // no format
+    EXPECT_EQ(formats.AddLinkFormat(0xC001), S_OK);
+    ASSERT_TRUE(formats.Find(1));
+    EXPECT_EQ(formats.Find(1)->flags, 0x200u);
+    EXPECT_FALSE(formats.Find(2));
+    Menu menu(&control);
+    Space space(&control);
+    Frame frame(&control);
+    EXPECT_LT(frame.Setup(nullptr, &space, nullptr), 0);
+    EXPECT_EQ(frame.Setup(&menu, &space, nullptr), S_OK);
+    EXPECT_EQ(frame.Space(), &space);
+    frame.ClearSpace();
+    EXPECT_FALSE(frame.Space());
+    EXPECT_LT(space.Resize(0), 0); // not set up
+    EXPECT_EQ(space.Setup(), S_OK);
+    EXPECT_EQ(space.Resize(0), S_OK);
+}
+
+} // namespace
