@@ -11,6 +11,7 @@
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/zoom.h"
+#include "platform/user/sysmetrics.h"
 
 namespace {
 
