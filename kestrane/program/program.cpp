@@ -11,6 +11,7 @@
 #include "kestrane/chrome/hooks.h"
 #include "kestrane/chrome/menu_bar.h"
 #include "kestrane/chrome/menu_list.h"
+#include "kestrane/chrome/command_prompt.h"
 #include "kestrane/chrome/status_bar.h"
 #include "kestrane/chrome/status_panes.h"
 #include "kestrane/datadlg/dataready.h"
@@ -455,6 +456,9 @@ void InstallProgramHooks() {
     FrameHooks().statusBarHeight = [] { return int(GetStatusBarHeight()); };
     FrameHooks().placeStatusBar = PositionStatusBar;
     FrameHooks().commandLineProcessed = RunStartupScript;
+    // Command prompts over the frame's title while menus are open.
+    FrameHooks().menuSelect = CommandPromptMenuSelect;
+    FrameHooks().clearCommandPrompt = [] { ClearCommandPrompt(); };
     IdleHooks().breakKey = ScriptBreakKeyFilter;
     InstallScriptClasses();
     InstallDocumentScripts();

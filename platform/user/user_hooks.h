@@ -94,3 +94,7 @@ KST_EXPORT void KstUserSetMenuBarHeight(HWND hwnd, int height);
 // The screen rectangle of a top-level window's menu bar; false when it has
 // none.
 KST_EXPORT bool KstUserMenuBarRect(HWND hwnd, RECT *screen);
+// The screen rectangle of a top-level window's caption (the title band this
+// layer draws itself); false when it has none. A caller may paint over it on
+// the window DC; WM_NCACTIVATE draws it afresh.
+KST_EXPORT bool KstUserCaptionRect(HWND hwnd, RECT *screen);
