@@ -11,6 +11,8 @@
 #include "kestrane/chrome/hooks.h"
 #include "kestrane/chrome/menu_bar.h"
 #include "kestrane/chrome/menu_list.h"
+#include "kestrane/chrome/action_bar.h"
+#include "kestrane/chrome/button_bar.h"
 #include "kestrane/chrome/command_prompt.h"
 #include "kestrane/chrome/status_bar.h"
 #include "kestrane/chrome/status_panes.h"
@@ -331,10 +333,13 @@ void RefreshActiveTitle() {
 
 void CreateMainStatusBar() { CreateStatusBar(AppState().mainFrame); }
 
-// The menu bar follows modes and views; the title with it.
+// The menu bar follows modes and views; the title and the action bar with
+// it.
 void RebuildMenuBarAndTitle() {
     RebuildMenuBar();
     RefreshActiveTitle();
+    if (AGlyphButtBar *bar = MainActionBar())
+        SetActionBarMode(bar, Doc() ? Doc()->modeWord : uint16_t(kModeRecordsShown));
 }
 
 void InstallPrintServices() {
@@ -445,8 +450,12 @@ void InstallProgramHooks() {
     StartHooks().startScriptHost = StartScriptHostAsAsked;
     FrameHooks().frameDestroyed = [] {
         ShutdownScriptHost();
+        StopActionBar();
         DestroyStatusBar();
     };
+    // The action bar comes with the frame (a failure leaves the frame
+    // without it).
+    FrameHooks().frameCreated = [](CFrame *frame) { StartActionBar(frame); };
     // The status bar: made at the first idle time after the frame exists
     // (or with the first document window), its height taken from the
     // documents' area.
