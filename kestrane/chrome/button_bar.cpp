@@ -134,6 +134,11 @@ bool AGlyphButtBar::AllocButtons(int count) {
     return true;
 }
 
+void AGlyphButtBar::SetButton(int index, const GlyphButton &button) {
+    if (index >= 0 && index < count_)
+        buttons_[size_t(index)] = button;
+}
+
 // ---- geometry -------------------------------------------------------------
 
 void AGlyphButtBar::CalcInsideRect(RECT *rect) const {

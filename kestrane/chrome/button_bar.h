@@ -82,6 +82,9 @@ class AGlyphButtBar : public FwControlBar {
     int32_t CommandAtPoint(POINT client) const;
     int GetModeButtonRect(ModeButtonRequest *request) const;
     bool AllocButtons(int count);
+    // Stores a record as it stands (bars built in code rather than from a
+    // layout).
+    void SetButton(int index, const GlyphButton &button);
 
     // ---- contents (button_bar_layout.cpp)
     int LoadGlyphBitmap(int32_t id);

@@ -79,7 +79,7 @@ const char *NamedFindText() { return NF().text.c_str(); }
 void ResetNamedFindEdits() { NF().edited = false; }
 
 BOOL ANamedFindCombo::Create(DWORD style, const RECT &rect, FwWnd *parent, UINT id) {
-    if (!CreateEx(0, "COMBOBOX", "", style, rect, parent, id))
+    if (!CreateEx(0, "COMBOBOX", "", style | WS_CHILD, rect, parent, id))
         return FALSE;
     LimitText(kNameLimit);
     return TRUE;
