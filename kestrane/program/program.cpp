@@ -82,6 +82,7 @@
 #include "kestrane/winmgr/docopen.h"
 #include "kestrane/winmgr/file_commands.h"
 #include "kestrane/winmgr/frame.h"
+#include "kestrane/winmgr/winclasses.h"
 #include "kestrane/winmgr/startup.h"
 #include "kestrane/winmgr/winhooks.h"
 #include "platform/kernel/memory.h"
@@ -456,6 +457,7 @@ void InstallProgramHooks() {
     // The action bar comes with the frame (a failure leaves the frame
     // without it).
     FrameHooks().frameCreated = [](CFrame *frame) { StartActionBar(frame); };
+    SetWindowClassProc("ActionBarWndClass", DefWindowProcA);
     // The status bar: made at the first idle time after the frame exists
     // (or with the first document window), its height taken from the
     // documents' area.
