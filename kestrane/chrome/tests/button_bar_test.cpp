@@ -8,6 +8,7 @@
 
 #include "kestrane/chrome/action_bar.h"
 #include "kestrane/chrome/button_bar.h"
+#include "kestrane/chrome/command_prompt.h"
 #include "kestrane/chrome/hover_prompts.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_ids.h"
@@ -15,6 +16,7 @@
 #include "kestrane/shell/foundation.h"
 #include "kestrane/shell/resources.h"
 #include "kestrane/shell/settings.h"
+#include "kestrane/viewsvc/docdata.h"
 #include "platform/fw/frame.h"
 #include "platform/kernel/module.h"
 #include "platform/testkit/testkit.h"
@@ -23,6 +25,7 @@
 #include "platform/user/input.h"
 #include "platform/user/user.h"
 #include "platform/user/window.h"
+#include "zvsqry01/join.h"
 
 namespace {
 
@@ -276,6 +279,107 @@ TEST_F(HoverTest, ComboCountsAsOutsideAndSettingOffKeepsBubblesAway) {
     EXPECT_EQ(HoverCommand(), IDM_NEXT_RECORD);
     EXPECT_EQ(Bubble(), "");
     EXPECT_EQ(bar_->bubble, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The frame's action bar as the program makes it.
+class ActionBarTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
+        ASSERT_TRUE(LoadLanguageModule());
+        ASSERT_TRUE(StartShellFoundation());
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.lpszClassName = "ActionBarWndClass";
+        RegisterClassA(&wc);
+        frame_ = new RecordingFrame;
+        ASSERT_TRUE(frame_->Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 640, 300}));
+        AppState().mainFrame = frame_->GetSafeHwnd();
+    }
+    void TearDown() override {
+        StopActionBar();
+        AppState().currentJoin = nullptr;
+        AppState().mainFrame = HWND();
+        DestroyWindow(frame_->GetSafeHwnd());
+        testkit::PumpUntilIdle();
+        StopShellFoundation();
+        FreeLanguageModule();
+    }
+    std::string Setting() {
+        char value[16] = "";
+        ReadIniString(IDS_KEY_ACTION_BAR, "", value, sizeof value);
+        return value;
+    }
+    RecordingFrame *frame_ = nullptr;
+};
+
+TEST_F(ActionBarTest, StoredSettingHidesAtStartAndToggleStoresIt) {
+    ASSERT_TRUE(WriteIniString(IDS_KEY_ACTION_BAR, "0"));
+    ASSERT_TRUE(StartActionBar(frame_));
+    AGlyphButtBar *bar = MainActionBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->IsVisible());
+    // Without a document the toggle does nothing.
+    ToggleActionBar();
+    EXPECT_FALSE(bar->IsVisible());
+    AJoin join{};
+    AppState().currentJoin = &join;
+    bar->SendMessage(WM_COMMAND, kToggleActionBarCommand);
+    EXPECT_TRUE(bar->IsVisible());
+    EXPECT_EQ(Setting(), "1");
+    EXPECT_TRUE(join.optionByte & 0x02);
+    // The documents' area starts below the bar.
+    RECT r;
+    bar->GetWindowRect(&r);
+    EXPECT_EQ(r.bottom - r.top, bar->CalcFixedSize().cy);
+    ToggleActionBar();
+    EXPECT_FALSE(bar->IsVisible());
+    EXPECT_EQ(Setting(), "0");
+}
+
+TEST_F(ActionBarTest, ContentsFollowTheViewMode) {
+    ASSERT_TRUE(StartActionBar(frame_));
+    AGlyphButtBar *bar = MainActionBar();
+    const auto commands = [bar] {
+        std::vector<int> ids;
+        for (int i = 0; i < bar->ButtonCount(); ++i)
+            if (!bar->IsSeparator(i))
+                ids.push_back(bar->GetButtonInfo(i).command);
+        return ids;
+    };
+    EXPECT_EQ(bar->currentLayout, IDR_ACTION_BROWSE);
+    const std::vector<int> browse = commands();
+    ASSERT_EQ(SetActionBarMode(bar, kModeFind), 1);
+    EXPECT_EQ(commands(), (std::vector<int>{IDM_ENTER_RECORD, IDM_SHOW_ALL_RECORDS, IDM_BROWSE_MODE}));
+    ASSERT_EQ(SetActionBarMode(bar, kModeFind | kModeNoMacroRecording), 1);
+    EXPECT_EQ(commands(), (std::vector<int>{IDM_ENTER_RECORD, IDM_BROWSE_MODE}));
+    ASSERT_EQ(SetActionBarMode(bar, kModeRecordsShown), 1);
+    EXPECT_EQ(commands(), browse);
+    // Without a document the named-find box shows only its first entry.
+    ASSERT_NE(bar->combo, nullptr);
+    char text[64] = "";
+    GetWindowTextA(bar->combo->GetSafeHwnd(), text, sizeof text);
+    EXPECT_EQ(std::string(text), LoadTextString(9686));
+}
+
+TEST_F(ActionBarTest, DockingMenuOnlyBetweenButtons) {
+    ASSERT_TRUE(StartActionBar(frame_));
+    AGlyphButtBar *bar = MainActionBar();
+    RECT button, separator;
+    bar->GetItemRect(0, &button);
+    bar->GetItemRect(4, &separator);
+    // On a button: no menu (a menu's loop would wait for an answer).
+    bar->SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(button.left + 3, button.top + 3));
+    EXPECT_FALSE(IsCommandPromptShown());
+    testkit::Respond("close the docking menu", [] { testkit::KeyPress(VK_ESCAPE); });
+    bar->SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(separator.left + 2, separator.top + 3));
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    EXPECT_EQ(std::string(CommandPromptText()), "Action Bar Docking Menu");
+    ClearCommandPrompt();
 }
 
 } // namespace
