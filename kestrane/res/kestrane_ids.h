@@ -339,3 +339,4 @@
 #define IDS_SPLASH_LINE_FIRST 38112 // 38112-38117
 #define IDS_UI_FACE_KEY 38049
 #define IDS_ACTION_LAYOUT_DAMAGED 33361 // own: an action-bar layout without its end record
+#define IDS_PANE_NUMBER 409      // a plain number (a record or page)
