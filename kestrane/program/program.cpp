@@ -14,6 +14,7 @@
 #include "kestrane/chrome/action_bar.h"
 #include "kestrane/chrome/button_bar.h"
 #include "kestrane/chrome/command_prompt.h"
+#include "kestrane/chrome/splash.h"
 #include "kestrane/chrome/status_bar.h"
 #include "kestrane/chrome/status_panes.h"
 #include "kestrane/datadlg/dataready.h"
@@ -411,6 +412,7 @@ void RegisterViewCommands() {
     for (UINT id = IDM_ZOOM_LEVEL_FIRST; id <= IDM_ZOOM_LEVEL_LAST; ++id)
         RegisterCommand(id, {SendToActiveView, HasDocumentWindow, nullptr});
     RegisterCommand(IDM_NEW_WORKSHEET, {SendToActiveView, HasDocumentWindow, nullptr});
+    RegisterCommand(IDM_HELP_ABOUT, {[](UINT, LPARAM) { ShowAboutBox(); }, nullptr, nullptr});
     RegisterCommand(IDM_NEXT_VIEW, {SendToActiveView, HasDocumentWindow, nullptr});
     RegisterCommand(IDM_PREVIOUS_VIEW, {SendToActiveView, HasDocumentWindow, nullptr});
     for (UINT id = IDM_VIEW_BASE + 1; id <= IDM_VIEW_LAST; ++id)
@@ -458,6 +460,8 @@ void InstallProgramHooks() {
     // without it).
     FrameHooks().frameCreated = [](CFrame *frame) { StartActionBar(frame); };
     SetWindowClassProc("ActionBarWndClass", DefWindowProcA);
+    // The splash screen while the start goes on; the about box.
+    StartHooks().showSplash = ShowSplashWindow;
     // The status bar: made at the first idle time after the frame exists
     // (or with the first document window), its height taken from the
     // documents' area.

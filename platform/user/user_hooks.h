@@ -41,6 +41,9 @@ KST_EXPORT bool KstUserFreezeTimerClock(bool freeze);
 // Milliseconds until the calling thread's next timer falls due (0 when one
 // is due now, -1 when it has none).
 KST_EXPORT int64_t KstUserNextTimerDue();
+// While on, SetTimer fails (answers 0) as a system out of timers would.
+// Returns the previous setting.
+KST_EXPORT bool KstUserFailTimers(bool fail);
 
 // ---------------------------------------------------------------- looking in
 
