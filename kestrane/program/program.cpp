@@ -453,6 +453,11 @@ void InstallProgramHooks() {
     StartHooks().startScriptHost = StartScriptHostAsAsked;
     FrameHooks().frameDestroyed = [] {
         ShutdownScriptHost();
+        // A splash screen still up goes with the frame (its timer with it).
+        if (HWND splash = AppState().splashWindow) {
+            AppState().splashWindow = HWND();
+            DestroyWindow(splash);
+        }
         StopActionBar();
         DestroyStatusBar();
     };

@@ -82,8 +82,10 @@ class RunningProgramTest : public ::testing::Test {
             ASSERT_TRUE(testkit::CopyFromBuild(f)) << f;
         InstallProgramHooks();
         // The script host and its runtime modules are left out here; the
-        // script host's own tests start it.
+        // script host's own tests start it. No splash screen holds the
+        // start back.
         StartHooks().startScriptHost = nullptr;
+        StartHooks().showSplash = nullptr;
         ASSERT_TRUE(StartProgram({}));
         Started();
         testkit::PumpUntilIdle();
