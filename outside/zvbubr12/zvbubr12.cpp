@@ -7,6 +7,8 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/text.h"
+#include "platform/kernel/environment.h"
+#include "platform/kernel/file.h"
 #include "platform/kernel/module.h"
 #include "platform/user/paint.h"
 #include "platform/user/sysmetrics.h"
@@ -80,7 +82,23 @@ bool RegisterBubbleClass() {
     return registered;
 }
 
+// The bubble's text into the file named by ZVBUBR12_TEST_FILE (end-to-end
+// tests read what is shown from outside the program); "" when it ends.
+void DumpShown(const std::string &text) {
+    char path[MAX_PATH] = "";
+    if (!GetEnvironmentVariableA("ZVBUBR12_TEST_FILE", path, sizeof path) || !path[0])
+        return;
+    HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, HANDLE());
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    DWORD written = 0;
+    WriteFile(file, text.data(), DWORD(text.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
 void HidePopup(Client *c) {
+    if (!c->text.empty())
+        DumpShown("");
     if (c->popup && IsWindow(c->popup))
         DestroyWindow(c->popup);
     c->popup = HWND();
@@ -133,6 +151,7 @@ KST_API int32_t BubbleHelp(HWND window, const char *text, int32_t, int32_t x, in
                                size.cy + 2 * kPadding, window, HMENU(), HINSTANCE(), nullptr);
     if (c->popup)
         ShowWindow(c->popup, SW_SHOWNA);
+    DumpShown(c->text);
     return 1;
 }
 

@@ -25,6 +25,9 @@ typedef int32_t (*BubbleSetTextColorFn)(HWND window, COLORREF text); // "BubbleS
 
 } // namespace zvbubr12
 
+// The environment variable ZVBUBR12_TEST_FILE names a file that receives
+// the text of each bubble shown (emptied when it ends).
+//
 // Test entry (by name): the text of the bubble the window shows now ("" for
 // none).
 extern "C" {
