@@ -11,9 +11,6 @@
 #include "kestrane/chrome/action_bar.h"
 #include "kestrane/chrome/button_bar.h"
 #include "kestrane/chrome/chrome_private.h"
-#include "kestrane/find/findsort_state.h"
-#include "kestrane/find/perform_find.h"
-#include "kestrane/find/stored_finds.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
@@ -47,23 +44,33 @@ NamedFindState &NF() {
     return s;
 }
 
-AJoin *Join() { return static_cast<AJoin *>(AppState().currentJoin); }
+constexpr int32_t kAllRecordsText = 9686, kUnnamedFindText = 9687;
+constexpr int32_t kNoFoundSetState = -1, kEveryRecord = 0, kFindUnknown = 0xFFFF;
 
-FindSortState *FoundSetState() { return Doc() ? CurrentFindState() : nullptr; }
+const ChromeHooks &Finds() { return Chrome().hooks; }
+
+// The view's find: -1 without a document or found-set state.
+int32_t ViewFind(std::string *name, bool *nameable) {
+    *nameable = false;
+    if (!AppState().currentJoin || !Doc() || !Finds().viewFind)
+        return kNoFoundSetState;
+    return Finds().viewFind(name, nameable);
+}
 
 void FocusView() {
     if (HWND view = AppState().activeViewWindow)
         SetFocus(view);
 }
 
-// The names of the join's finds that are in use and named, alphabetical.
-std::vector<std::string> ListedNames(AJoin *join) {
-    std::vector<std::string> names;
-    for (uint16_t n = 1, count = JoinFindCount(join); n <= count; ++n) {
-        const StoredFind *find = JoinStoredFind(join, n);
-        if (find && find->useCount > 0 && find->name[0] && std::strlen(find->name) < kEntryLimit)
-            names.push_back(find->name);
-    }
+// The names of the finds that are in use and named, alphabetical.
+std::vector<std::string> ListedNames() {
+    std::vector<std::string> names, listed;
+    if (Finds().namedFinds)
+        Finds().namedFinds(&names);
+    for (const std::string &name : names)
+        if (!name.empty() && name.size() < kEntryLimit)
+            listed.push_back(name);
+    names.swap(listed);
     std::sort(names.begin(), names.end(), [](const std::string &a, const std::string &b) {
         return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
             return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
@@ -88,25 +95,24 @@ BOOL ANamedFindCombo::Create(DWORD style, const RECT &rect, FwWnd *parent, UINT 
 void ANamedFindCombo::PostNcDestroy() { delete this; }
 
 void ANamedFindCombo::Fill() {
-    const std::string all = LoadTextString(kReservedFindNameString);
-    const std::string unnamed = LoadTextString(kCurrentFindNameString);
-    AJoin *join = Join();
-    if (!join || !Doc()) {
+    const std::string all = LoadTextString(kAllRecordsText);
+    const std::string unnamed = LoadTextString(kUnnamedFindText);
+    if (!AppState().currentJoin || !Doc()) {
         caption_ = all;
         SetWindowText(caption_.c_str());
         return;
     }
-    FindSortState *state = FoundSetState();
-    if (!state)
+    std::string name;
+    bool nameable;
+    const int32_t n = ViewFind(&name, &nameable);
+    if (n == kNoFoundSetState)
         return;
     ResetContent();
     AddString(all.c_str());
     NF().text = all;
-    for (const std::string &name : ListedNames(join))
-        AddString(name.c_str());
-    const uint16_t n = state->foundFind;
-    const StoredFind *find = n && n != kCurrentFind ? JoinStoredFind(join, n) : nullptr;
-    caption_ = n == 0 ? all : find && find->name[0] ? std::string(find->name) : unnamed;
+    for (const std::string &listed : ListedNames())
+        AddString(listed.c_str());
+    caption_ = n == kEveryRecord ? all : n != kFindUnknown && !name.empty() ? name : unnamed;
     if (caption_ == all) {
         SetWindowText(caption_.c_str());
     } else if (caption_ != unnamed) {
@@ -135,7 +141,7 @@ void ANamedFindCombo::DrawItem(DRAWITEMSTRUCT *item) {
     FillRect(item->hDC, &item->rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
     FwString text;
     GetLBText(int(item->itemID), text);
-    const bool first = std::string(text.c_str()) == LoadTextString(kReservedFindNameString);
+    const bool first = std::string(text.c_str()) == LoadTextString(kAllRecordsText);
     HFONT italic = first ? ItalicCopy(item->hDC) : HFONT();
     HGDIOBJ old = italic ? SelectObject(item->hDC, italic) : HGDIOBJ();
     SetBkMode(item->hDC, TRANSPARENT);
@@ -158,8 +164,10 @@ BOOL ANamedFindCombo::PreTranslateMessage(MSG *msg) {
         return TRUE;
     if (msg->message != WM_KEYDOWN)
         return AComboBox::PreTranslateMessage(msg);
-    FindSortState *state = FoundSetState();
-    if (!state || !state->performed || state->foundFind == kCurrentFind) {
+    std::string current;
+    bool nameable;
+    ViewFind(&current, &nameable);
+    if (!nameable) {
         MessageBeep(0);
         return TRUE;
     }
@@ -169,7 +177,7 @@ BOOL ANamedFindCombo::PreTranslateMessage(MSG *msg) {
     char name[kEntryLimit] = "";
     ::GetWindowTextA(GetSafeHwnd(), name, sizeof name);
     NF().suppress = true;
-    if (NameStoredFind(state->foundFind, name, true)) {
+    if (Finds().nameViewFind && Finds().nameViewFind(name)) {
         FocusView();
         Fill();
     }
@@ -184,12 +192,12 @@ bool NamedFindComboNotify(AGlyphButtBar *bar, UINT code) {
     if (code == CBN_SELCHANGE) {
         FwString chosen;
         combo->GetLBText(combo->GetCurSel(), chosen);
-        if (std::string(chosen.c_str()) == LoadTextString(kReservedFindNameString)) {
+        if (std::string(chosen.c_str()) == LoadTextString(kAllRecordsText)) {
             SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_SHOW_ALL_RECORDS, 0);
             FocusView();
             return true;
         }
-        if (RunNamedFind(chosen.c_str()) == kNothingFound) {
+        if (Finds().runNamedFind && Finds().runNamedFind(chosen.c_str()) == kNothingFound) {
             combo->SetCurSel(combo->FindStringExact(-1, NF().text.c_str()));
             FocusView();
             ShowMessageById(IDS_NAMED_FIND_NOTHING, MB_ICONEXCLAMATION);

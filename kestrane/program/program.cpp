@@ -36,7 +36,10 @@
 #include "kestrane/dbcore/records/record_hooks.h"
 #include "kestrane/find/display_formats.h"
 #include "kestrane/find/field_formula.h"
+#include "kestrane/find/findsort_state.h"
 #include "kestrane/find/found_set_services.h"
+#include "kestrane/find/perform_find.h"
+#include "kestrane/find/stored_finds.h"
 #include "kestrane/find/valuetext.h"
 #include "kestrane/formview/design_track.h"
 #include "kestrane/formview/fieldeditwnd.h"
@@ -427,7 +430,35 @@ void RegisterViewCommands() {
 
 } // namespace
 
+void InstallNamedFindServices() {
+    ChromeHooks &c = ChromeHooksTable();
+    c.namedFinds = [](std::vector<std::string> *names) {
+        auto *join = static_cast<AJoin *>(AppState().currentJoin);
+        for (uint16_t n = 1, count = JoinFindCount(join); n <= count; ++n)
+            if (const StoredFind *find = JoinStoredFind(join, n); find && find->useCount > 0 && find->name[0])
+                names->push_back(find->name);
+    };
+    c.viewFind = [](std::string *name, bool *nameable) -> int32_t {
+        const FindSortState *state = CurrentFindState();
+        if (!state)
+            return -1;
+        const uint16_t n = state->foundFind;
+        *nameable = state->performed && n != kCurrentFind;
+        const StoredFind *find =
+            n && n != kCurrentFind ? JoinStoredFind(static_cast<AJoin *>(AppState().currentJoin), n) : nullptr;
+        if (find)
+            *name = find->name;
+        return n;
+    };
+    c.nameViewFind = [](const char *name) -> uint16_t {
+        const FindSortState *state = CurrentFindState();
+        return state ? NameStoredFind(state->foundFind, name, true) : 0;
+    };
+    c.runNamedFind = RunNamedFind;
+}
+
 void InstallProgramHooks() {
+    InstallNamedFindServices();
     ShellWindowHooks &w = WindowHooks();
     w.createDocumentFrame = CreateDocumentFrame;
     w.createDocumentData = CreateDocumentData;

@@ -329,7 +329,7 @@
 #define IDS_KEY_ACTION_BAR 32710  // setting: "1" shown, "0" hidden
 #define IDS_KEY_ACTION_DOCK 32711 // setting: where the bar docks ("TOP")
 #define IDS_BUBBLE_FACE 644
-#define IDK_BUBBLE_HELP 843 // setting: bubbles on (default 1)
+#define IDK_BUBBLE_HELP 843          // setting: bubbles on (default 1)
 #define IDS_NAMED_FIND_NOTHING 33021 // a named find chosen from the action bar found nothing
 #define IDD_ABOUT 32764
 #define IDB_ABOUT 27496
@@ -339,4 +339,4 @@
 #define IDS_SPLASH_LINE_FIRST 38112 // 38112-38117
 #define IDS_UI_FACE_KEY 38049
 #define IDS_ACTION_LAYOUT_DAMAGED 33361 // own: an action-bar layout without its end record
-#define IDS_PANE_NUMBER 409      // a plain number (a record or page)
+#define IDS_PANE_NUMBER 409             // a plain number (a record or page)

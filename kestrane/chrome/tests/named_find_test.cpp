@@ -6,10 +6,12 @@
 
 #include "kestrane/chrome/action_bar.h"
 #include "kestrane/chrome/button_bar.h"
+#include "kestrane/chrome/hooks.h"
 #include "kestrane/chrome/tests/chrome_fixture.h"
 #include "kestrane/find/findsort_state.h"
 #include "kestrane/find/perform_find.h"
 #include "kestrane/find/stored_finds.h"
+#include "kestrane/program/program.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/messages.h"
@@ -45,6 +47,8 @@ class NamedFindTest : public chrome_test::LanguageRecordsTest {
   protected:
     void SetUp() override {
         LanguageRecordsTest::SetUp();
+        saved_ = ChromeHooksTable();
+        InstallNamedFindServices();
         doc_.join = join_;
         doc_.foundSet = set_;
         doc_.modeWord = kModeRecordsShown;
@@ -74,6 +78,7 @@ class NamedFindTest : public chrome_test::LanguageRecordsTest {
         AppState().currentDocumentData = nullptr;
         AppState().currentViewData = nullptr;
         doc_.foundSet = nullptr;
+        ChromeHooksTable() = saved_;
         LanguageRecordsTest::TearDown();
     }
     // A stored find with a name (may be empty) and uses.
@@ -94,6 +99,7 @@ class NamedFindTest : public chrome_test::LanguageRecordsTest {
         return entries;
     }
 
+    ChromeHooks saved_{};
     DocumentData doc_{};
     ViewData view_{};
     CommandFrame *frame_ = nullptr;
