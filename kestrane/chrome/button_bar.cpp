@@ -181,37 +181,30 @@ int AGlyphButtBar::GetItemRect(int index, RECT *rect) const {
     return h;
 }
 
-int AGlyphButtBar::HitTest(POINT p) const {
+// The items walked along the bar's axis from the inside edge: the button
+// whose extent holds the point, -1 for a separator, a control slot or
+// nothing. A point off the row (or column) of buttons hits nothing.
+int AGlyphButtBar::HitAlong(POINT p, bool vertical) const {
     RECT inside;
     CalcInsideRect(&inside);
-    if (count_ == 0 || p.y < inside.top || p.y >= inside.top + buttonHeight || p.x < inside.left)
+    const int across = vertical ? p.x - inside.left : p.y - inside.top;
+    const int along = vertical ? p.y : p.x;
+    int edge = vertical ? inside.top : inside.left;
+    if (count_ == 0 || across < 0 || across >= (vertical ? buttonWidth : buttonHeight) || along < edge)
         return -1;
-    int x = inside.left;
     for (int i = 0; i < count_; ++i) {
-        const int w = ItemExtent(i);
-        if (p.x < x + w)
+        const int extent = ItemExtent(i);
+        if (along < edge + extent)
             return buttons_[size_t(i)].flags & (kGlyphSeparator | kGlyphControl) ? -1 : i;
-        x += w - overlapX;
+        edge += extent - (vertical ? overlapY : overlapX);
     }
     return -1;
 }
 
-int AGlyphButtBar::HitTestOriented(POINT p) const {
-    if (Horizontal())
-        return HitTest(p);
-    RECT inside;
-    CalcInsideRect(&inside);
-    if (count_ == 0 || p.x < inside.left || p.x >= inside.left + buttonWidth || p.y < inside.top)
-        return -1;
-    int y = inside.top;
-    for (int i = 0; i < count_; ++i) {
-        const int h = ItemExtent(i);
-        if (p.y < y + h)
-            return buttons_[size_t(i)].flags & (kGlyphSeparator | kGlyphControl) ? -1 : i;
-        y += h - overlapY;
-    }
-    return -1;
-}
+// Hover prompts and the tracking of a press walk the row.
+int AGlyphButtBar::HitTest(POINT p) const { return HitAlong(p, false); }
+
+int AGlyphButtBar::HitTestOriented(POINT p) const { return HitAlong(p, !Horizontal()); }
 
 bool AGlyphButtBar::IsOutsideButtons(POINT p) const {
     for (int i = 0; i < count_; ++i) {

@@ -130,6 +130,7 @@ class AGlyphButtBar : public FwControlBar {
     void CalcInsideRect(RECT *rect) const;
     bool Horizontal() const { return (style & kBarHorizontal) != 0; }
     int ItemExtent(int index) const;
+    int HitAlong(POINT point, bool vertical) const;
     void DrawBorder(HDC dc, const RECT &r) const;
     void DrawButton(HDC dc, int x, int y, int image, uint32_t flags);
     void Repaint(int index);

@@ -49,6 +49,9 @@ class NamedFindTest : public chrome_test::LanguageRecordsTest {
         LanguageRecordsTest::SetUp();
         saved_ = ChromeHooksTable();
         InstallNamedFindServices();
+        // The document's finds and its found set's state go with them.
+        InstallStoredFinds();
+        InstallFindSortStateRelease();
         doc_.join = join_;
         doc_.foundSet = set_;
         doc_.modeWord = kModeRecordsShown;

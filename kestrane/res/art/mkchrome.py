@@ -17,6 +17,9 @@ import os
 import struct
 import sys
 
+sys.dont_write_bytecode = True
+from mkcontrols import bmp as bmp24  # noqa: E402  (24-bit strips, written one way)
+
 FACE = (192, 192, 192)
 INK = (0, 0, 0)
 BLUE = (0, 64, 160)
@@ -24,16 +27,6 @@ GREEN = (0, 128, 64)
 RED = (176, 32, 32)
 GOLD = (208, 160, 32)
 WHITE = (255, 255, 255)
-
-
-def bmp24(width, height, pixel):
-    stride = (width * 3 + 3) // 4 * 4
-    rows = b""
-    for y in range(height - 1, -1, -1):
-        row = b"".join(bytes((b, g, r)) for (r, g, b) in (pixel(x, y) for x in range(width)))
-        rows += row + b"\0" * (stride - len(row))
-    header = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(rows), 2835, 2835, 0, 0)
-    return b"BM" + struct.pack("<IHHI", 14 + 40 + len(rows), 0, 0, 54) + header + rows
 
 
 def bmp8(width, height, palette, index):
