@@ -63,6 +63,7 @@ class ProgramTest : public ::testing::Test {
     }
     // Starts the program with args and processes its command line.
     void Start(const std::vector<std::string> &args) {
+        StartHooks().showSplash = nullptr; // no splash screen holds the start back
         ASSERT_TRUE(StartProgram(args));
         started_ = true;
         MessageHooks().messageBox = RecordBox;
