@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/base/types.h"
 
@@ -45,5 +46,14 @@ struct ChromeHooks {
     void (*selectIconSet)(uint32_t viewModeWord);
     void (*showStatusBar)(int on);
     void (*showActionBar)(int on);
+    // The stored finds of the current document (the named-find box): the
+    // names of those in use with a name; the current found set's find (0
+    // every record, 0xFFFF unknown; -1 without a found-set state) with its
+    // name, and whether it can take a name now; naming it (the number
+    // named, 0 refused); running a find by name (its status).
+    void (*namedFinds)(std::vector<std::string> *names);
+    int32_t (*viewFind)(std::string *name, bool *nameable);
+    uint16_t (*nameViewFind)(const char *name);
+    int32_t (*runNamedFind)(const char *name);
 };
 ChromeHooks &ChromeHooksTable();

@@ -176,6 +176,30 @@ int32_t PaneClickCallback(uintptr_t pane) {
     return n && StatusPanes().click ? StatusPanes().click(n) : 0;
 }
 
+uint32_t PaneIconCallback(uintptr_t pane, int32_t *x, int32_t *y) {
+    *x = *y = 0;
+    const int n = PaneNumberOfHandle(pane);
+    return n && StatusPanes().icon ? StatusPanes().icon(n) : 0;
+}
+int16_t PaneListInfoCallback(uintptr_t pane, int32_t *current, int32_t *a, int32_t *b, int32_t *c) {
+    *current = -1;
+    *a = 0, *b = 1, *c = 10;
+    const int n = PaneNumberOfHandle(pane);
+    return int16_t(n && StatusPanes().listInfo ? StatusPanes().listInfo(n, current) : 0);
+}
+// The bar's buffer holds 80 characters and more.
+int32_t PaneItemTextCallback(uintptr_t pane, int32_t index, char *buffer) {
+    buffer[0] = 0;
+    const int n = PaneNumberOfHandle(pane);
+    return n && StatusPanes().itemText ? StatusPanes().itemText(n, index, buffer, 80) : 0;
+}
+int32_t PaneChosenCallback(uintptr_t pane, int16_t index, const char *text) {
+    const int n = PaneNumberOfHandle(pane);
+    if (!n || index < 0 || !StatusPanes().chosen)
+        return 0;
+    return StatusPanes().chosen(n, index, text ? text : "");
+}
+
 bool Ready() { return S().entries && S().bar; }
 
 } // namespace
@@ -206,6 +230,10 @@ int CreateStatusBar(HWND frame) {
     }
     s.callbacks[kSlotText] = reinterpret_cast<void *>(&PaneTextCallback);
     s.callbacks[kSlotClick] = reinterpret_cast<void *>(&PaneClickCallback);
+    s.callbacks[kSlotIcon] = reinterpret_cast<void *>(&PaneIconCallback);
+    s.callbacks[kSlotListInfo] = reinterpret_cast<void *>(&PaneListInfoCallback);
+    s.callbacks[kSlotItemText] = reinterpret_cast<void *>(&PaneItemTextCallback);
+    s.callbacks[kSlotChosen] = reinterpret_cast<void *>(&PaneChosenCallback);
     s.frame = frame;
     s.bar = entries->create(frame.Value(), int32_t(sizeof s.callbacks), s.callbacks);
     if (!s.bar)

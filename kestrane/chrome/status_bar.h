@@ -47,5 +47,12 @@ uintptr_t StatusBarHandle();
 struct StatusPaneAnswers {
     void (*text)(int pane, char *buffer, int size);
     int (*click)(int pane);
+    // The pane's picture (a bitmap the bar shows; 0 none).
+    uint32_t (*icon)(int pane);
+    // The pane's list: its count and current index (-1 none), item i's text,
+    // and the choice of item index (-1 none) with its text.
+    int (*listInfo)(int pane, int32_t *current);
+    int (*itemText)(int pane, int index, char *buffer, int size);
+    int (*chosen)(int pane, int index, const char *text);
 };
 StatusPaneAnswers &StatusPanes();

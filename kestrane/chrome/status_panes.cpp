@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
+#include <vector>
 
+#include "kestrane/chrome/hooks.h"
 #include "kestrane/chrome/status_bar.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/formview/viewdata.h"
@@ -16,11 +19,16 @@
 #include "kestrane/shell/intl.h"
 #include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/zoom.h"
+#include "kestrane/winmgr/commands.h"
+#include "platform/user/icon.h"
 #include "platform/user/user.h"
 
 namespace {
 
 enum : int {
+    kPaneZoom = 1,
     kPaneView = 2,
     kPaneMode = 3,
     kPanePosition = 10,
@@ -28,11 +36,26 @@ enum : int {
     kPaneRecord = 12,
     kPanePrevious = 15,
     kPaneNext = 16,
+    kPaneIconBars = 14,
+    kPaneViewText = 17,
     kPanePage = 18,
     kPaneNextPage = 19,
     kPanePreviousPage = 20,
     kPaneContext = 21,
 };
+
+constexpr uint16_t kViewMultiPage = 0x10;
+constexpr UINT kViewTextMessage = 1033;
+constexpr int kViewTextAsked = 512;
+constexpr int32_t kIconBarsShownText = 9001, kIconBarsHiddenText = 9002;
+// The mode list: command and text.
+constexpr struct {
+    UINT command;
+    int32_t text;
+} kModeList[] = {{IDM_FIND, IDS_MODE_FIND},
+                 {4324, IDS_PANE_PREVIEW},
+                 {IDM_BROWSE_MODE, IDS_MODE_BROWSE},
+                 {IDM_DESIGN_MODE, IDS_MODE_DESIGN}};
 
 constexpr uint16_t kStatusShowsPosition = 0x01;
 
@@ -112,8 +135,75 @@ std::string PositionText() {
     return out;
 }
 
-// A form of more than one page.
-bool HasPages(const ViewData *v) { return v && (v->viewFlags & kViewKindForm) && v->pageCount > 1; }
+// Zoom shows in design and preview only.
+bool ZoomShown(uint16_t m, uint16_t v) {
+    if (m & kModeFind)
+        return false;
+    return (m & kModePreview) || ((m & kModeDesign) && !(v & 0x1800));
+}
+
+// A view of more than one page: marked multi-page, or a form (whose pages
+// the form view inserts and deletes).
+bool MultiPage(const ViewData *v) {
+    return v && (v->viewFlags & (kViewMultiPage | kViewKindForm)) && v->pageCount > 1;
+}
+
+std::string ViewWindowText() {
+    char text[kViewTextAsked + 1] = "";
+    if (HWND view = AppState().activeViewWindow)
+        SendMessageA(view, kViewTextMessage, kViewTextAsked, LPARAM(text));
+    text[kViewTextAsked] = 0;
+    return text;
+}
+
+// The view window's text in pieces that each fit the pane: words (each
+// with the blank after it) gathered while their widths stay below the
+// pane's; a word that alone reaches it is a piece by itself.
+std::vector<std::string> ViewTextPieces(const std::string &text) {
+    const int32_t width = GetPaneWidth(kPaneViewText);
+    std::vector<std::string> pieces;
+    std::string piece;
+    int32_t used = 0;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find(' ', at);
+        end = end == std::string::npos ? text.size() : end + 1;
+        const std::string word = text.substr(at, end - at);
+        const int32_t w = StatusTextWidth(word.c_str());
+        if (!piece.empty() && used + w >= width) {
+            pieces.push_back(piece);
+            piece.clear();
+            used = 0;
+        }
+        piece += word;
+        used += w;
+        at = end;
+    }
+    if (!piece.empty())
+        pieces.push_back(piece);
+    return pieces;
+}
+
+// The text fitted to the pane: cut after the last blank before the
+// fitting length less 4 with "..." added; with fewer than 4 characters
+// fitting, its last characters become dots.
+std::string FittedViewText() {
+    std::string text = ViewWindowText();
+    const std::vector<std::string> pieces = ViewTextPieces(text);
+    const size_t fits = pieces.empty() ? text.size() : pieces[0].size();
+    if (fits >= text.size())
+        return text;
+    if (fits < 4) {
+        text.resize(fits);
+        for (size_t i = 0; i < 3 && i < text.size(); ++i)
+            text[text.size() - 1 - i] = '.';
+        return text;
+    }
+    const size_t limit = fits - 4;
+    const size_t blank = text.rfind(' ', limit);
+    text.resize(blank == std::string::npos ? limit : blank);
+    return text + "...";
+}
 
 void PaneText(int pane, char *buffer, int size) {
     buffer[0] = 0;
@@ -141,12 +231,168 @@ void PaneText(int pane, char *buffer, int size) {
         if (m & kModeDesign)
             Put(buffer, size, PositionText());
         break;
+    case kPaneZoom:
+        if (ZoomShown(m, View()->viewFlags)) {
+            char zoom[kZoomPercentTextMax + 1];
+            FormatZoomPercent(d->zoomDivisor, zoom, sizeof zoom);
+            Put(buffer, size, zoom);
+        }
+        break;
+    case kPaneViewText:
+        Put(buffer, size, FittedViewText());
+        break;
     case kPanePage:
-        if (HasPages(View()))
-            Put(buffer, size, Numbers(IDS_PANE_PAGE, d->currentFormPage));
+        if (MultiPage(View()))
+            Put(buffer, size, Numbers(IDS_PANE_NUMBER, d->currentFormPage));
         break;
     default:
         break;
+    }
+}
+
+// ---- pictures and lists --------------------------------------------------------
+
+// One bitmap per picture for the run: the bar shows what it is given.
+uint32_t Picture(int32_t id) {
+    static std::map<int32_t, HBITMAP> loaded;
+    HBITMAP &b = loaded[id];
+    if (!b)
+        b = LoadBitmapA(AppState().languageModule, MAKEINTRESOURCEA(id));
+    return b.Value();
+}
+
+uint32_t PaneIcon(int pane) {
+    if (!Doc() || !View())
+        return 0;
+    switch (pane) {
+    case kPaneIconBars:
+        return Picture(27768);
+    case kPanePrevious:
+        return Picture(27769);
+    case kPaneNext:
+        return Picture(27770);
+    case kPanePreviousPage:
+        return MultiPage(View()) ? Picture(27769) : 0;
+    case kPaneNextPage:
+        return MultiPage(View()) ? Picture(27770) : 0;
+    default:
+        return 0;
+    }
+}
+
+// The items of a pane's list and its current index.
+std::vector<std::string> ListItems(int pane, int32_t *current, std::vector<UINT> *commands = nullptr) {
+    std::vector<std::string> items;
+    *current = -1;
+    const DocumentData *d = Doc();
+    const ViewData *v = View();
+    if (!d || !v)
+        return items;
+    const uint16_t m = d->modeWord;
+    const ChromeHooks &h = ChromeHooksTable();
+    switch (pane) {
+    case kPaneZoom:
+        if (ZoomShown(m, v->viewFlags))
+            for (int level = 0; level < kZoomStepCount; ++level) {
+                char zoom[kZoomPercentTextMax + 1];
+                FormatZoomPercent(GetZoomDivisor(level), zoom, sizeof zoom);
+                items.push_back(zoom);
+            }
+        *current = items.empty() ? -1 : ZoomStepOf(d->zoomDivisor);
+        break;
+    case kPaneView:
+        if (!(m & kModeNoMacroRecording) && h.viewCount && h.viewInfo)
+            for (int i = 0, n = h.viewCount(); i < n; ++i) {
+                std::string name;
+                bool hidden = false;
+                if (h.viewInfo(i, &name, &hidden) && (!hidden || (m & kModeDesign))) {
+                    if (h.currentViewIndex && h.currentViewIndex() == i)
+                        *current = int32_t(items.size());
+                    items.push_back(name);
+                }
+            }
+        break;
+    case kPaneMode: {
+        const UINT now = m & kModeFind      ? IDM_FIND
+                         : m & kModeDesign  ? IDM_DESIGN_MODE
+                         : m & kModePreview ? 4324
+                                            : IDM_BROWSE_MODE;
+        for (const auto &mode : kModeList)
+            if (IsCommandAvailable(mode.command)) {
+                if (mode.command == now)
+                    *current = int32_t(items.size());
+                items.push_back(LoadTextString(mode.text));
+                if (commands)
+                    commands->push_back(mode.command);
+            }
+        break;
+    }
+    case kPaneIconBars:
+        // Only the switch of all icon bars until the bars have their names.
+        items.push_back(LoadTextString(kIconBarsHiddenText));
+        break;
+    case kPaneViewText:
+        items = ViewTextPieces(ViewWindowText());
+        *current = items.empty() ? -1 : 0;
+        break;
+    case kPanePage:
+        if (MultiPage(v)) {
+            for (uint16_t page = 1; page <= v->pageCount; ++page)
+                items.push_back(std::to_string(page));
+            *current = int32_t(d->currentFormPage) - 1;
+        }
+        break;
+    default:
+        break;
+    }
+    return items;
+}
+
+int PaneListInfo(int pane, int32_t *current) { return int(ListItems(pane, current).size()); }
+
+int PaneItemText(int pane, int index, char *buffer, int size) {
+    int32_t current;
+    const std::vector<std::string> items = ListItems(pane, &current);
+    if (index < 0 || size_t(index) >= items.size())
+        return 0;
+    Put(buffer, size, items[size_t(index)]);
+    return 1;
+}
+
+int PaneChosen(int pane, int index, const char *) {
+    int32_t current;
+    std::vector<UINT> commands;
+    const std::vector<std::string> items = ListItems(pane, &current, &commands);
+    if (index < 0 || size_t(index) >= items.size())
+        return 0;
+    HWND frame = AppState().mainFrame;
+    switch (pane) {
+    case kPaneZoom:
+        if (HWND view = AppState().activeViewWindow)
+            SendMessageA(view, WM_COMMAND, IDM_ZOOM_LEVEL_FIRST + UINT(index), 0);
+        UpdateStatusPane(kPaneZoom);
+        return 1;
+    case kPaneView: {
+        std::string name;
+        bool hidden = false;
+        const ChromeHooks &h = ChromeHooksTable();
+        for (int i = 0, n = h.viewCount ? h.viewCount() : 0; i < n; ++i)
+            if (h.viewInfo(i, &name, &hidden) && name == items[size_t(index)]) {
+                BringWindowToTop(frame);
+                PostMessageA(frame, WM_COMMAND, IDM_VIEW_BASE + UINT(i) + 1, 0);
+                return 1;
+            }
+        return 0;
+    }
+    case kPaneMode:
+        PostMessageA(frame, WM_COMMAND, commands[size_t(index)], 0);
+        return 1;
+    case kPanePage:
+        if (ViewServices().selectViewPage)
+            ViewServices().selectViewPage(Doc()->currentView, uint16_t(index + 1));
+        return 1;
+    default:
+        return 1;
     }
 }
 
@@ -203,6 +449,10 @@ int PaneClick(int pane) {
 void InstallStatusPanes() {
     StatusPanes().text = PaneText;
     StatusPanes().click = PaneClick;
+    StatusPanes().icon = PaneIcon;
+    StatusPanes().listInfo = PaneListInfo;
+    StatusPanes().itemText = PaneItemText;
+    StatusPanes().chosen = PaneChosen;
 }
 
 void UpdateObjectPositionPanes(const RECT *rect) {

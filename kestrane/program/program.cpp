@@ -11,6 +11,10 @@
 #include "kestrane/chrome/hooks.h"
 #include "kestrane/chrome/menu_bar.h"
 #include "kestrane/chrome/menu_list.h"
+#include "kestrane/chrome/action_bar.h"
+#include "kestrane/chrome/button_bar.h"
+#include "kestrane/chrome/command_prompt.h"
+#include "kestrane/chrome/splash.h"
 #include "kestrane/chrome/status_bar.h"
 #include "kestrane/chrome/status_panes.h"
 #include "kestrane/datadlg/dataready.h"
@@ -35,8 +39,11 @@
 #include "kestrane/dbcore/records/record_hooks.h"
 #include "kestrane/find/display_formats.h"
 #include "kestrane/find/field_formula.h"
+#include "kestrane/find/findsort_state.h"
 #include "kestrane/find/found_set_services.h"
 #include "kestrane/hqform/field_order.h"
+#include "kestrane/find/perform_find.h"
+#include "kestrane/find/stored_finds.h"
 #include "kestrane/find/valuetext.h"
 #include "kestrane/formview/design_track.h"
 #include "kestrane/formview/fieldeditwnd.h"
@@ -83,6 +90,7 @@
 #include "kestrane/winmgr/docopen.h"
 #include "kestrane/winmgr/file_commands.h"
 #include "kestrane/winmgr/frame.h"
+#include "kestrane/winmgr/winclasses.h"
 #include "kestrane/winmgr/startup.h"
 #include "kestrane/winmgr/winhooks.h"
 #include "platform/kernel/memory.h"
@@ -348,10 +356,13 @@ void RefreshActiveTitle() {
 
 void CreateMainStatusBar() { CreateStatusBar(AppState().mainFrame); }
 
-// The menu bar follows modes and views; the title with it.
+// The menu bar follows modes and views; the title and the action bar with
+// it.
 void RebuildMenuBarAndTitle() {
     RebuildMenuBar();
     RefreshActiveTitle();
+    if (AGlyphButtBar *bar = MainActionBar())
+        SetActionBarMode(bar, Doc() ? Doc()->modeWord : uint16_t(kModeRecordsShown));
 }
 
 void InstallPrintServices() {
@@ -428,6 +439,7 @@ void RegisterViewCommands() {
     // The pages of a multi-page form (the status bar's page panes post them).
     for (UINT id : {IDM_NEXT_FORM_PAGE, IDM_PREVIOUS_FORM_PAGE})
         RegisterCommand(id, {SendToActiveView, HasDocumentWindow, nullptr});
+    RegisterCommand(IDM_HELP_ABOUT, {[](UINT, LPARAM) { ShowAboutBox(); }, nullptr, nullptr});
     RegisterCommand(IDM_NEXT_VIEW, {SendToActiveView, HasDocumentWindow, nullptr});
     RegisterCommand(IDM_PREVIOUS_VIEW, {SendToActiveView, HasDocumentWindow, nullptr});
     for (UINT id = IDM_VIEW_BASE + 1; id <= IDM_VIEW_LAST; ++id)
@@ -442,9 +454,37 @@ void RegisterViewCommands() {
 
 } // namespace
 
+void InstallNamedFindServices() {
+    ChromeHooks &c = ChromeHooksTable();
+    c.namedFinds = [](std::vector<std::string> *names) {
+        auto *join = static_cast<AJoin *>(AppState().currentJoin);
+        for (uint16_t n = 1, count = JoinFindCount(join); n <= count; ++n)
+            if (const StoredFind *find = JoinStoredFind(join, n); find && find->useCount > 0 && find->name[0])
+                names->push_back(find->name);
+    };
+    c.viewFind = [](std::string *name, bool *nameable) -> int32_t {
+        const FindSortState *state = CurrentFindState();
+        if (!state)
+            return -1;
+        const uint16_t n = state->foundFind;
+        *nameable = state->performed && n != kCurrentFind;
+        const StoredFind *find =
+            n && n != kCurrentFind ? JoinStoredFind(static_cast<AJoin *>(AppState().currentJoin), n) : nullptr;
+        if (find)
+            *name = find->name;
+        return n;
+    };
+    c.nameViewFind = [](const char *name) -> uint16_t {
+        const FindSortState *state = CurrentFindState();
+        return state ? NameStoredFind(state->foundFind, name, true) : 0;
+    };
+    c.runNamedFind = RunNamedFind;
+}
+
 void InstallProgramHooks() {
     // The join canvas is registered with the program's window classes.
     SetWindowClassProc(kJoinCanvasClass, JoinCanvasProc);
+    InstallNamedFindServices();
     ShellWindowHooks &w = WindowHooks();
     w.createDocumentFrame = CreateDocumentFrame;
     w.createDocumentData = CreateDocumentData;
@@ -470,8 +510,20 @@ void InstallProgramHooks() {
     StartHooks().startScriptHost = StartScriptHostAsAsked;
     FrameHooks().frameDestroyed = [] {
         ShutdownScriptHost();
+        // A splash screen still up goes with the frame (its timer with it).
+        if (HWND splash = AppState().splashWindow) {
+            AppState().splashWindow = HWND();
+            DestroyWindow(splash);
+        }
+        StopActionBar();
         DestroyStatusBar();
     };
+    // The action bar comes with the frame (a failure leaves the frame
+    // without it).
+    FrameHooks().frameCreated = [](CFrame *frame) { StartActionBar(frame); };
+    SetWindowClassProc("ActionBarWndClass", DefWindowProcA);
+    // The splash screen while the start goes on; the about box.
+    StartHooks().showSplash = ShowSplashWindow;
     // The status bar: made at the first idle time after the frame exists
     // (or with the first document window), its height taken from the
     // documents' area.
@@ -481,6 +533,9 @@ void InstallProgramHooks() {
     FrameHooks().statusBarHeight = [] { return int(GetStatusBarHeight()); };
     FrameHooks().placeStatusBar = PositionStatusBar;
     FrameHooks().commandLineProcessed = RunStartupScript;
+    // Command prompts over the frame's title while menus are open.
+    FrameHooks().menuSelect = CommandPromptMenuSelect;
+    FrameHooks().clearCommandPrompt = [] { ClearCommandPrompt(); };
     IdleHooks().breakKey = ScriptBreakKeyFilter;
     InstallScriptClasses();
     InstallDocumentScripts();

@@ -5,3 +5,6 @@
 #pragma once
 
 void InstallProgramHooks();
+// The stored finds as the action bar's named-find box asks them (part of
+// the above).
+void InstallNamedFindServices();

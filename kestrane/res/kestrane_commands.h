@@ -54,6 +54,7 @@
 #define IDM_CONTEXT_1539 1539     // the same
 #define IDM_PALETTE 1540          // brings the properties palette up to date (with message 1058: code in the high word)
 #define IDM_TOGGLE_ICON_BARS 1542 // the frame's child 1542 too
+#define IDM_TOGGLE_ACTION_BAR 1042    // shows or hides the action bar (its docking menu)
 #define IDM_LAST_DOCUMENT_CLOSED 1550 // posted by the last document window that closes
 #define IDM_HELP_COMMAND 2007         // help (the high word of lParam may carry a help context)
 

@@ -129,7 +129,6 @@
 #define IDS_PANE_FOUND 242    // found count
 #define IDS_PANE_MACRO 405    // before the mode
 #define IDS_PANE_PREVIEW 406
-#define IDS_PANE_PAGE 409      // the page of a multi-page form shown
 #define IDS_PANE_RECORD 410    // the record shown
 #define IDS_PANE_NO_RECORD 411 // no record number to show
 #define IDS_PANE_UNKNOWN 412   // a count not known yet
@@ -315,3 +314,31 @@
 
 // The word that marks a template's description line (template list file).
 #define IDS_TEMPLATE_DESCRIPTION_KEY 40300
+// The main window's chrome: the action bar (layouts of type 10: records of
+// command, kind, image flag and label text; art/mkchrome.py draws the
+// strips), bubble help, the splash screen and the about box.
+#define IDR_ACTION_BAR_DOCK_MENU 26422 // menu model: the action bar's docking menu
+#define IDR_ACTION_TAB_ORDER 26977
+#define IDR_ACTION_FIND_MACRO 26978
+#define IDR_ACTION_FIND 26979
+#define IDR_ACTION_BROWSE 26980
+#define IDB_ACTION_TAB_ORDER 27197
+#define IDB_ACTION_FIND_MACRO 27198
+#define IDB_ACTION_BROWSE 27199
+#define IDB_ACTION_FIND 27200
+#define IDS_ACTION_COMBO_WIDTH 13 // the named-find box's width and drop-down height in pixels
+#define IDS_BAR_LABEL_FACE 8200   // also the face of the bar's labels and controls
+#define IDS_KEY_ACTION_BAR 32710  // setting: "1" shown, "0" hidden
+#define IDS_KEY_ACTION_DOCK 32711 // setting: where the bar docks ("TOP")
+#define IDS_BUBBLE_FACE 644
+#define IDK_BUBBLE_HELP 843          // setting: bubbles on (default 1)
+#define IDS_NAMED_FIND_NOTHING 33021 // a named find chosen from the action bar found nothing
+#define IDD_ABOUT 32764
+#define IDB_ABOUT 27496
+#define IDD_SPLASH 32722
+#define IDB_SPLASH 27989
+#define IDS_SPLASH_VERSION 38106
+#define IDS_SPLASH_LINE_FIRST 38112 // 38112-38117
+#define IDS_UI_FACE_KEY 38049
+#define IDS_ACTION_LAYOUT_DAMAGED 33361 // own: an action-bar layout without its end record
+#define IDS_PANE_NUMBER 409             // a plain number (a record or page)

@@ -60,6 +60,8 @@ MODELS = [
         ("&Delete Record", "IDM_DELETE_RECORD"), None,
         ("&Go to Record...", "IDM_GO_TO_RECORD")]),
     ("IDR_CONTEXT_FORM_OBJECT", "Object", [("&Go to Record...", "IDM_GO_TO_RECORD")]),
+    # The action bar's docking menu (a right click between its buttons).
+    ("IDR_ACTION_BAR_DOCK_MENU", "Action Bar", [("&Action Bar", "IDM_TOGGLE_ACTION_BAR")]),
     # The sort directions of the field chooser (icons of bitmap 27100).
     ("IDR_MENU_SORT_ORDER", "Sort Order", [("Ascending", 1), ("Descending", 2)]),
     # Typed icons of chosen fields: the command is the icon number within

@@ -66,6 +66,8 @@ BOOL CFrame::CreateMainFrame() {
     st.mdiClient = GetClientWindow();
     st.menuBarBuilt = menu ? 1 : 0;
     RefreshRecentFileEntries(menu);
+    if (FrameHooks().frameCreated)
+        FrameHooks().frameCreated(this);
     return TRUE;
 }
 
@@ -94,9 +96,14 @@ void CFrame::RecalcLayout(BOOL notify) {
     const int height = FrameHooks().statusBarHeight ? FrameHooks().statusBarHeight() : 0;
     HWND client = GetClientWindow();
     if (height > 0 && client) {
-        RECT r;
-        GetClientRect(&r);
-        ::MoveWindow(client, r.left, r.top, r.right - r.left, std::max(0, int(r.bottom - r.top) - height), TRUE);
+        // What the bars above left the documents, less the status bar.
+        RECT frame, r;
+        GetClientRect(&frame);
+        ::GetWindowRect(client, &r);
+        POINT topLeft{r.left, r.top};
+        ::ScreenToClient(GetSafeHwnd(), &topLeft);
+        const int bottom = std::max(int(topLeft.y), int(frame.bottom) - height);
+        ::MoveWindow(client, topLeft.x, topLeft.y, r.right - r.left, bottom - topLeft.y, TRUE);
     }
     if (FrameHooks().placeStatusBar)
         FrameHooks().placeStatusBar();

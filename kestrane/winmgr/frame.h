@@ -38,6 +38,8 @@ struct OpenDocumentRequest {
     const char *password;
 };
 
+class CFrame;
+
 // What the main frame leaves to later subsystems (each may be null).
 struct MainFrameHooks {
     // The palette command (1058): code and the palette's child window.
@@ -61,6 +63,8 @@ struct MainFrameHooks {
     // frame's layout.
     int (*statusBarHeight)();
     void (*placeStatusBar)();
+    // The frame window exists (hidden): its bars are made.
+    void (*frameCreated)(CFrame *frame);
 };
 MainFrameHooks &FrameHooks();
 

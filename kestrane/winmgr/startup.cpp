@@ -269,7 +269,8 @@ bool StartProgram(const std::vector<std::string> &args) {
     w.startedSteps = kStepScriptHost;
     ShowWindow(frame->GetSafeHwnd(), SW_SHOW);
     UpdateWindow(frame->GetSafeHwnd());
-    PostMessageA(frame->GetSafeHwnd(), kMsgStartupDone, 0, 0);
+    if (w.commandLine.noLogo || !h.showSplash || !h.showSplash())
+        PostMessageA(frame->GetSafeHwnd(), kMsgStartupDone, 0, 0);
     w.startedSteps = kStepShown;
     return true;
 }

@@ -39,6 +39,9 @@ struct StartupHooks {
     void (*closeClassesRoot)();
     void (*freeBuiltinFormulas)();
     void (*unloadNetLibrary)();
+    // The splash screen over the shown frame (unless /NOLOGO); true when it
+    // shows: it posts 0x404 itself when it closes.
+    bool (*showSplash)();
 };
 StartupHooks &StartHooks();
 

@@ -10,7 +10,10 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/text.h"
+#include "platform/kernel/environment.h"
+#include "platform/kernel/file.h"
 #include "platform/kernel/module.h"
+#include "platform/user/menu.h"
 #include "platform/user/paint.h"
 #include "platform/user/sysmetrics.h"
 #include "platform/user/user.h"
@@ -33,6 +36,7 @@ struct Pane {
     bool enabled = true;
     bool iconOn = false;
     std::string text;
+    uint32_t icon = 0; // the bitmap value the program answered, 0 none
 };
 
 struct Bar {
@@ -68,6 +72,9 @@ Pane *PaneAt(Bar *bar, int32_t index) {
     return bar->panes[size_t(index)].get();
 }
 
+void AskIcon(Pane *pane);
+void DumpTexts(Bar *bar);
+
 void AskText(Pane *pane) {
     auto fn = reinterpret_cast<PaneTextFn>(pane->bar->callbacks[kSlotText]);
     char buffer[kTextBuffer] = "";
@@ -75,11 +82,79 @@ void AskText(Pane *pane) {
         fn(reinterpret_cast<uintptr_t>(pane), buffer);
     buffer[kTextBuffer - 1] = 0;
     pane->text = buffer;
+    AskIcon(pane);
+    DumpTexts(pane->bar);
+}
+
+// The panes' texts, one line each, into the file named by ZVSBO61_TEST_FILE
+// (end-to-end tests read what the bar shows from outside the program).
+void DumpTexts(Bar *bar) {
+    char path[MAX_PATH] = "";
+    if (!GetEnvironmentVariableA("ZVSBO61_TEST_FILE", path, sizeof path) || !path[0])
+        return;
+    std::string all;
+    for (auto &p : bar->panes)
+        all += p->text + "\n";
+    HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, HANDLE());
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    DWORD written = 0;
+    WriteFile(file, all.data(), DWORD(all.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+void AskIcon(Pane *pane) {
+    auto fn = reinterpret_cast<PaneIconFn>(pane->bar->callbacks[kSlotIcon]);
+    int32_t x = 0, y = 0;
+    pane->icon = fn ? fn(reinterpret_cast<uintptr_t>(pane), &x, &y) : 0;
+}
+
+// The pane's list: its items and current index; the count (0: no list).
+int32_t AskList(Pane *pane, std::vector<std::string> *items, int32_t *current) {
+    auto info = reinterpret_cast<PaneListInfoFn>(pane->bar->callbacks[kSlotListInfo]);
+    auto text = reinterpret_cast<PaneItemTextFn>(pane->bar->callbacks[kSlotItemText]);
+    int32_t a = 0, b = 0, c = 0;
+    *current = -1;
+    const int32_t count = info ? info(reinterpret_cast<uintptr_t>(pane), current, &a, &b, &c) : 0;
+    for (int32_t i = 0; text && i < count; ++i) {
+        char buffer[kTextBuffer] = "";
+        text(reinterpret_cast<uintptr_t>(pane), i, buffer);
+        buffer[kTextBuffer - 1] = 0;
+        items->push_back(buffer);
+    }
+    return count;
+}
+
+int32_t Choose(Pane *pane, int16_t index, const char *text) {
+    auto fn = reinterpret_cast<PaneChosenFn>(pane->bar->callbacks[kSlotChosen]);
+    return fn ? fn(reinterpret_cast<uintptr_t>(pane), index, text) : 0;
 }
 
 int32_t Click(Pane *pane) {
     auto fn = pane ? reinterpret_cast<PaneClickFn>(pane->bar->callbacks[kSlotClick]) : nullptr;
     return fn ? fn(reinterpret_cast<uintptr_t>(pane)) : 0;
+}
+
+// A pane with a list pops it up above the pane and hands the choice to
+// the program; a pane without one is clicked.
+void OpenListOrClick(HWND window, Pane *pane, int32_t left) {
+    std::vector<std::string> items;
+    int32_t current;
+    if (AskList(pane, &items, &current) <= 0) {
+        Click(pane);
+        return;
+    }
+    HMENU menu = CreatePopupMenu();
+    for (size_t i = 0; i < items.size(); ++i)
+        AppendMenuA(menu, MF_STRING | (int32_t(i) == current ? MF_CHECKED : 0), i + 1, items[i].c_str());
+    POINT at{left, 0};
+    ClientToScreen(window, &at);
+    const int chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_BOTTOMALIGN, at.x, at.y, 0, window, nullptr);
+    DestroyMenu(menu);
+    if (chosen > 0)
+        Choose(pane, int16_t(chosen - 1), items[size_t(chosen - 1)].c_str());
+    else
+        Choose(pane, -1, "");
 }
 
 Bar *BarOfWindow(HWND window) {
@@ -102,6 +177,18 @@ void Paint(HWND window) {
             if (!p->shown)
                 continue;
             RECT r{x + 2, 0, x + p->width - 2, all.bottom};
+            if (p->icon) {
+                HBITMAP picture = HBITMAP::FromValue(p->icon);
+                BITMAP info{};
+                GetObjectA(picture, sizeof info, &info);
+                HDC memory = CreateCompatibleDC(dc);
+                HGDIOBJ old = SelectObject(memory, picture);
+                BitBlt(dc, r.left, (all.bottom - info.bmHeight) / 2, info.bmWidth, info.bmHeight, memory, 0, 0,
+                       SRCCOPY);
+                SelectObject(memory, old);
+                DeleteDC(memory);
+                r.left += info.bmWidth + 2;
+            }
             DrawTextA(dc, p->text.c_str(), int(p->text.size()), &r, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
             x += p->width;
         }
@@ -122,7 +209,7 @@ LRESULT WINAPI BarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
                 if (!p->shown)
                     continue;
                 if (at >= x && at < x + p->width) {
-                    Click(p.get());
+                    OpenListOrClick(window, p.get(), x);
                     break;
                 }
                 x += p->width;
@@ -352,4 +439,31 @@ KST_API int32_t StatusBarTestClick(uintptr_t bar, int32_t index) { return Click(
 KST_API int32_t StatusBarTestShown(uintptr_t bar) {
     Bar *b = FindBar(bar);
     return b && b->visible ? 1 : 0;
+}
+
+KST_API uint32_t StatusBarTestPaneIcon(uintptr_t bar, int32_t index) {
+    Pane *p = PaneAt(FindBar(bar), index);
+    return p ? p->icon : 0;
+}
+
+KST_API int32_t StatusBarTestList(uintptr_t bar, int32_t index, int32_t *current, char *out, int32_t size) {
+    Pane *p = PaneAt(FindBar(bar), index);
+    std::vector<std::string> items;
+    int32_t at = -1;
+    const int32_t count = p ? AskList(p, &items, &at) : 0;
+    std::string all;
+    for (const std::string &item : items)
+        all += item + "\n";
+    if (out && size > 0) {
+        std::strncpy(out, all.c_str(), size_t(size - 1));
+        out[size - 1] = 0;
+    }
+    if (current)
+        *current = at;
+    return count;
+}
+
+KST_API int32_t StatusBarTestChoose(uintptr_t bar, int32_t index, int16_t item, const char *text) {
+    Pane *p = PaneAt(FindBar(bar), index);
+    return p ? Choose(p, item, text ? text : "") : 0;
 }

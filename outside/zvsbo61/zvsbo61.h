@@ -50,6 +50,10 @@ typedef int32_t (*UnusedEntryFn)();                          // 9, 13, 16, 19, 2
 
 } // namespace zvsbo61
 
+// The environment variable ZVSBO61_TEST_FILE names a file that receives
+// the texts of the last refreshed bar's panes, one a line, whenever a text
+// is asked (end-to-end tests read it).
+//
 // Test entries (by name): the number of panes of a bar, the text pane i
 // (0-based, in bar order) shows now (asked of the program when it was last
 // refreshed; null past the end), whether pane i is enabled, a click on pane
@@ -61,4 +65,10 @@ KST_API const char *StatusBarTestPaneText(uintptr_t bar, int32_t index);
 KST_API int32_t StatusBarTestPaneWidth(uintptr_t bar, int32_t index);
 KST_API int32_t StatusBarTestClick(uintptr_t bar, int32_t index);
 KST_API int32_t StatusBarTestShown(uintptr_t bar);
+// The bitmap pane i shows (the program's answer, 0 none); the items of its
+// list, one a line, and its current index (the count); a choice of item
+// with its text handed to the program.
+KST_API uint32_t StatusBarTestPaneIcon(uintptr_t bar, int32_t index);
+KST_API int32_t StatusBarTestList(uintptr_t bar, int32_t index, int32_t *current, char *out, int32_t size);
+KST_API int32_t StatusBarTestChoose(uintptr_t bar, int32_t index, int16_t item, const char *text);
 }

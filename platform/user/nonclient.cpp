@@ -276,3 +276,17 @@ bool KstUserMenuBarRect(HWND hwnd, RECT *screen) {
     *screen = RectOffset(l.menu, o.x, o.y);
     return true;
 }
+
+bool KstUserCaptionRect(HWND hwnd, RECT *screen) {
+    using namespace kst::user;
+    Lock lock = Locked();
+    auto w = W(hwnd);
+    if (!w || !screen || (w->style & WS_CHILD))
+        return false;
+    NcLayout l = Layout(*w);
+    if (RectEmpty(l.caption))
+        return false;
+    POINT o = WindowOrigin(*w);
+    *screen = RectOffset(l.caption, o.x, o.y);
+    return true;
+}

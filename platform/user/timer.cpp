@@ -1,5 +1,6 @@
 // Timers: WM_TIMER made up by the queue readers when a timer falls due, on
 // whatever clock the platform has (the test kit's virtual clock in tests).
+#include <atomic>
 #include <algorithm>
 
 #include "platform/base/error.h"
@@ -59,7 +60,17 @@ int64_t KstUserNextTimerDue() {
     return best;
 }
 
+namespace {
+std::atomic<bool> g_failTimers{false};
+} // namespace
+
+bool KstUserFailTimers(bool fail) { return g_failTimers.exchange(fail); }
+
 UINT_PTR SetTimer(HWND h, UINT_PTR id, UINT elapse, TIMERPROC proc) {
+    if (g_failTimers) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return 0;
+    }
     if (elapse < USER_TIMER_MINIMUM)
         elapse = USER_TIMER_MINIMUM;
     if (elapse > USER_TIMER_MAXIMUM)

@@ -41,6 +41,9 @@ KST_EXPORT bool KstUserFreezeTimerClock(bool freeze);
 // Milliseconds until the calling thread's next timer falls due (0 when one
 // is due now, -1 when it has none).
 KST_EXPORT int64_t KstUserNextTimerDue();
+// While on, SetTimer fails (answers 0) as a system out of timers would.
+// Returns the previous setting.
+KST_EXPORT bool KstUserFailTimers(bool fail);
 
 // ---------------------------------------------------------------- looking in
 
@@ -94,3 +97,7 @@ KST_EXPORT void KstUserSetMenuBarHeight(HWND hwnd, int height);
 // The screen rectangle of a top-level window's menu bar; false when it has
 // none.
 KST_EXPORT bool KstUserMenuBarRect(HWND hwnd, RECT *screen);
+// The screen rectangle of a top-level window's caption (the title band this
+// layer draws itself); false when it has none. A caller may paint over it on
+// the window DC; WM_NCACTIVATE draws it afresh.
+KST_EXPORT bool KstUserCaptionRect(HWND hwnd, RECT *screen);

@@ -249,3 +249,72 @@ TEST_F(StatusPanesTest, ModeAndRecordMovesOnce) {
 }
 
 } // namespace
+
+namespace {
+
+typedef uint32_t (*PaneIconFn)(uintptr_t, int32_t);
+typedef int32_t (*PaneListFn)(uintptr_t, int32_t, int32_t *, char *, int32_t);
+typedef int32_t (*PaneChooseFn)(uintptr_t, int32_t, int16_t, const char *);
+
+class StatusListsTest : public StatusPanesTest {
+  protected:
+    void SetUp() override {
+        StatusPanesTest::SetUp();
+        icon_ = reinterpret_cast<PaneIconFn>(GetProcAddress(module_, "StatusBarTestPaneIcon"));
+        list_ = reinterpret_cast<PaneListFn>(GetProcAddress(module_, "StatusBarTestList"));
+        choose_ = reinterpret_cast<PaneChooseFn>(GetProcAddress(module_, "StatusBarTestChoose"));
+        ASSERT_TRUE(icon_ && list_ && choose_);
+    }
+    std::vector<std::string> List(int index, int32_t *current) {
+        char out[512] = "";
+        const int32_t count = list_(StatusBarHandle(), index, current, out, sizeof out);
+        std::vector<std::string> items;
+        std::string all = out;
+        for (size_t at = 0; at < all.size();) {
+            const size_t end = all.find('\n', at);
+            items.push_back(all.substr(at, end - at));
+            at = end + 1;
+        }
+        EXPECT_EQ(size_t(count), items.size());
+        return items;
+    }
+    PaneIconFn icon_ = nullptr;
+    PaneListFn list_ = nullptr;
+    PaneChooseFn choose_ = nullptr;
+};
+
+// The zoom pane lists the six levels in design, none in browse; a choice
+// of no item does nothing.
+TEST_F(StatusListsTest, ZoomListOnlyInDesign) {
+    doc_.modeWord = kModeDesign;
+    doc_.zoomDivisor = 32;
+    ASSERT_EQ(CreateStatusBar(frame_), 1);
+    RefreshStatusBarForView(0x01);
+    int32_t current = 0;
+    const std::vector<std::string> levels = List(0, &current);
+    ASSERT_EQ(levels.size(), 6u);
+    EXPECT_EQ(current, 4);
+    EXPECT_EQ(std::string(text_(StatusBarHandle(), 0)), levels[4]);
+    EXPECT_EQ(choose_(StatusBarHandle(), 0, -1, ""), 0);
+    doc_.modeWord = kModeRecordsShown;
+    RefreshStatusBarForView(0x02);
+    EXPECT_TRUE(List(0, &current).empty());
+    EXPECT_EQ(current, -1);
+    EXPECT_EQ(std::string(text_(StatusBarHandle(), 0)), "");
+}
+
+// Browse: the record-move panes show their arrows, the counts pane an
+// unknown count as "?".
+TEST_F(StatusListsTest, RecordPanesPicturesAndUnknownCount) {
+    doc_.modeWord = kModeRecordsShown;
+    ASSERT_EQ(CreateStatusBar(frame_), 1);
+    UpdateStatusPane(11);
+    const int previous = 2, record = 3, next = 4, counts = 5;
+    EXPECT_NE(icon_(StatusBarHandle(), previous), 0u);
+    EXPECT_NE(icon_(StatusBarHandle(), next), 0u);
+    EXPECT_NE(icon_(StatusBarHandle(), previous), icon_(StatusBarHandle(), next));
+    EXPECT_EQ(icon_(StatusBarHandle(), record), 0u);
+    EXPECT_EQ(std::string(text_(StatusBarHandle(), counts)), LoadTextString(IDS_PANE_UNKNOWN));
+}
+
+} // namespace

@@ -106,4 +106,5 @@ def main():
             f.write(data)
 
 
-main()
+if __name__ == "__main__":
+    main()

@@ -72,7 +72,7 @@ FRAME_TITLE = "Kestrane"
 # Tables of code page 437 written by python3-dbf, which the table driver's
 # tests use too.
 OEM_TABLES = os.path.join(ROOT, "drivers", "dbxbase", "tests", "data")
-MENU_BAR_BOTTOM = 70  # pixels of the main frame's title and menu bar
+MENU_BAR_BOTTOM = 101  # pixels of the main frame's title, menu bar and action bar
 SETTLE_SECONDS = 10  # a loaded machine may repaint well after the idle signal
 HIGHLIGHT = bytes((0, 0, 128))  # the selected entry of a list
 QUESTION_BLUE = (0, 64, 192)  # the disc of the stock question icon
@@ -661,10 +661,11 @@ def window_area(display, window):
 
 def wait_message_box(display, what, p):
     """The program's message box beside its main frame: the smaller of the
-    two windows shown once there are two."""
+    two windows shown once there are two. The splash screen of the start
+    (a window without a title) is not one."""
     deadline = time.time() + IDLE_TIMEOUT
     while time.time() < deadline:
-        shown = shown_windows(display)
+        shown = {w for w in shown_windows(display) if xdotool(display, "getwindowname", w)[1]}
         if len(shown) >= 2:
             return min(shown, key=lambda w: window_area(display, w))
         time.sleep(0.1)

@@ -122,10 +122,17 @@ TEST_F(ProgramTest, TheEditMenuWorksOnTheFocusedEditAndAboutNamesTheVersion) {
     EXPECT_EQ(text(), "");
     DestroyWindow(edit);
 
-    Boxes().clear();
+    // About: the about box with the version and the build's month and year.
+    std::string version, stamp;
+    testkit::Respond("read and close the about box", [&] {
+        version = testkit::ControlText(105);
+        stamp = testkit::ControlText(114);
+        testkit::PressButton(IDOK);
+    });
     run(IDM_HELP_ABOUT);
-    ASSERT_EQ(Boxes().size(), 1u);
-    EXPECT_NE(Boxes()[0].find("Kestrane, version " KESTRANE_VERSION_TEXT), std::string::npos) << Boxes()[0];
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    EXPECT_NE(version.find("97.00"), std::string::npos) << version;
+    EXPECT_NE(stamp.find(std::string(__DATE__).substr(7)), std::string::npos) << stamp;
 }
 
 TEST_F(ProgramTest, ExitClosesTheMainFrame) {

@@ -63,6 +63,7 @@ class ProgramTest : public ::testing::Test {
     }
     // Starts the program with args and processes its command line.
     void Start(const std::vector<std::string> &args) {
+        StartHooks().showSplash = nullptr; // no splash screen holds the start back
         ASSERT_TRUE(StartProgram(args));
         started_ = true;
         MessageHooks().messageBox = RecordBox;
@@ -82,8 +83,10 @@ class RunningProgramTest : public ::testing::Test {
             ASSERT_TRUE(testkit::CopyFromBuild(f)) << f;
         InstallProgramHooks();
         // The script host and its runtime modules are left out here; the
-        // script host's own tests start it.
+        // script host's own tests start it. No splash screen holds the
+        // start back.
         StartHooks().startScriptHost = nullptr;
+        StartHooks().showSplash = nullptr;
         ASSERT_TRUE(StartProgram({}));
         Started();
         testkit::PumpUntilIdle();

@@ -55,12 +55,13 @@ MISSING = "zvsrt31.so"
 
 def start(program, display, work, args, program_dir=None):
     """The program started with its script host on the worker thread, from
-    program_dir when given."""
+    program_dir when given, without the splash screen (its window would pass
+    for a message box here)."""
     os.environ.pop("KESTRANE_MULTITHREAD", None)
     if program_dir:
         os.environ["KESTRANE_PROGRAM_DIR"] = program_dir
     try:
-        return Program(program, display, work, args)
+        return Program(program, display, work, ["/NOLOGO"] + args)
     finally:
         os.environ.pop("KESTRANE_PROGRAM_DIR", None)
 
