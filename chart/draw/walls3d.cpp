@@ -405,18 +405,75 @@ int32_t chDraw3DGridlineElement(ChtInstance *chart, uint8_t kind) {
     return axis == 1 ? sides(1, !Shown(chart, 2)) : sides(0, !Shown(chart, 1));
 }
 
+namespace {
+
+// Handles at points of a box, each reaching into it.
+void MarkPoints(uint8_t kind, const ChtRect32 &r, std::initializer_list<ChtPoint> points) {
+    const int32_t cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+    for (const ChtPoint &p : points)
+        chDrawHandle(p.x, p.y, p.x < cx ? 1 : (p.x > cx ? -1 : 0), p.y < cy ? 1 : (p.y > cy ? -1 : 0), kind, 0);
+}
+
+void MarkCorners(uint8_t kind, const ChtRect32 &r) {
+    MarkPoints(kind, r, {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}});
+}
+
+// The bars standing side by side in one row (unstacked bars sharing
+// their row), else 1.
+int32_t ClusterCount(ChtInstance *chart) {
+    if (!(chart->style_flags & kBarsShareRow) || (chart->style_flags & kStackBars))
+        return 1;
+    int32_t count = 0;
+    for (int32_t i = 0; i < CHT_SERIES_COUNT; ++i)
+        if (chSeriesExists(chart, i) && chSeriesPlotKind(chart, chSeriesAt(chart, i)) == CHT_PLOT_BAR)
+            ++count;
+    return std::max(count, 1);
+}
+
+} // namespace
+
+void chMark3DColumn(ChtInstance *chart, const ChtRect32 &r) {
+    const Cht3DSettings *v = ch3DView(chart);
+    if (!v || v->horizontal) {
+        MarkCorners(CHT_KIND_BAR, r);
+        return;
+    }
+    // The front's four corners, the top's back corners and the back's foot
+    // on the right.
+    const int32_t share = ClusterCount(chart);
+    const int32_t wx = v->category_step_x / 8 / share, wy = v->category_step_y / 8 / share;
+    const int32_t dx = v->depth_step_x / 8, dy = v->depth_step_y / 8;
+    MarkPoints(CHT_KIND_BAR, r,
+               {{r.left, r.bottom - wy},
+                {r.left + wx, r.bottom},
+                {r.left, r.top + dy},
+                {r.left + wx, r.top + dy + wy},
+                {r.left + dx, r.top},
+                {r.left + dx + wx, r.top + wy},
+                {r.left + dx + wx, r.bottom - dy}});
+}
+
+void chMark3DBand(ChtInstance *chart, const ChtRect32 &r, int32_t height) {
+    const Cht3DSettings *v = ch3DView(chart);
+    if (!v || v->horizontal) {
+        MarkCorners(CHT_KIND_BAR, r);
+        return;
+    }
+    // The front's lower corners, the back edge's top and bottom (the depth
+    // step up from the box's bottom); a band turned over (its upper line
+    // below its lower one) has its lower corners a band height up.
+    const int32_t dx = v->depth_step_x / 8, dy = v->depth_step_y / 8;
+    const int32_t low = r.bottom + std::min(height, 0);
+    MarkPoints(CHT_KIND_BAR, r, {{r.left, low}, {r.right - dx, low}, {r.right, r.top}, {r.right, r.bottom - dy}});
+}
+
 void chMark3DElement(ChtInstance *chart, const ChtElementRecord &e) {
     const Cht3DSettings *v = ch3DView(chart);
     if (!v) {
         chDrawElementHandles(e);
         return;
     }
-    const ChtRect32 r = e.bounds;
-    const auto mark = [&](std::initializer_list<ChtPoint> corners) {
-        const int32_t cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
-        for (const ChtPoint &p : corners)
-            chDrawHandle(p.x, p.y, p.x < cx ? 1 : (p.x > cx ? -1 : 0), p.y < cy ? 1 : (p.y > cy ? -1 : 0), e.kind, 0);
-    };
+    const auto mark = [&](std::initializer_list<ChtPoint> corners) { MarkPoints(e.kind, e.bounds, corners); };
     const Cht3DBox b = ch3DBox(chart, *v);
     const ChtPoint fl = Pt(b.origin), bl = Mv(fl, b.depth), fr = Mv(fl, b.cat), br = Mv(bl, b.cat);
     const ChtPoint32 down = {-b.up.x * b.platform, -b.up.y * b.platform};
@@ -438,28 +495,16 @@ void chMark3DElement(ChtInstance *chart, const ChtElementRecord &e) {
         return;
     case CHT_KIND_BAR: {
         const ChtSeriesRecord *s = chSeriesAt(chart, e.ref);
-        if (!s || chSeriesPlotKind(chart, s) != CHT_PLOT_BAR || v->horizontal)
-            break;
-        // A column: its front's four corners, the top's back corners and
-        // the back's foot on the right.
-        int32_t share = 1;
-        if ((chart->style_flags & kBarsShareRow) && !(chart->style_flags & kStackBars)) {
-            share = 0;
-            for (int32_t i = 0; i < CHT_SERIES_COUNT; ++i)
-                if (chSeriesExists(chart, i) && chSeriesPlotKind(chart, chSeriesAt(chart, i)) == CHT_PLOT_BAR)
-                    ++share;
-            share = std::max(share, 1);
+        const uint8_t kind = s ? chSeriesPlotKind(chart, s) : 0;
+        if (kind == CHT_PLOT_BAR && !v->horizontal) {
+            chMark3DColumn(chart, e.bounds);
+            return;
         }
-        const int32_t wx = v->category_step_x / 8 / share, wy = v->category_step_y / 8 / share;
-        const int32_t dx = v->depth_step_x / 8, dy = v->depth_step_y / 8;
-        mark({{r.left, r.bottom - wy},
-              {r.left + wx, r.bottom},
-              {r.left, r.top + dy},
-              {r.left + wx, r.top + dy + wy},
-              {r.left + dx, r.top},
-              {r.left + dx + wx, r.top + wy},
-              {r.left + dx + wx, r.bottom - dy}});
-        return;
+        if ((kind == CHT_PLOT_AREA || kind == CHT_PLOT_LINE) && !v->horizontal) {
+            chMark3DBand(chart, e.bounds, 0);
+            return;
+        }
+        break;
     }
     default:
         break;

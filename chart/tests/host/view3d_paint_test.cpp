@@ -292,9 +292,10 @@ TEST_F(View3DPaintTest, ExtremeViewsKeepTheirFacesInTheDataArea) {
         // Two series of five segments, seven of them split where they pass
         // the base: a top and a front per piece, the end face of each.
         {"areas across their base", 22, 20, 40, 2, 50, 6, 5 + (10 + 7) * 2 + 2, 1, kWidth},
-        // Fourteen categories across a narrow device share slots; the
-        // columns too narrow for their side faces.
-        {"many categories", 20, 15, 30, 2, 0, 14, 5 + 28 * 2, 2, 38},
+        // Fourteen categories across a narrow device share slots; thin
+        // columns keep their side faces while their box with its depth
+        // is 4 units across.
+        {"many categories", 20, 15, 30, 2, 0, 14, 5 + 28 * 3, 2, 38},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
