@@ -73,7 +73,9 @@ struct Cht3DFit {
 Cht3DFit chFit3DBox(const Cht3DSettings &view, const int32_t vectors[4], int32_t w, int32_t h);
 // The projection steps, categories per slot and flat-view lift for a data
 // area w x h (device units).
-void chCompute3DProjection(Cht3DSettings *view, int32_t w, int32_t h);
+void ch3DProjectionOn(Cht3DSettings *view, int32_t w, int32_t h);
+// The same for the chart's data area as laid out.
+void chCompute3DProjection(ChtInstance *chart);
 // The box's extent across and up (device units; up without the walls),
 // each held within +-CHT_3D_EXTENT_LIMIT.
 constexpr int64_t CHT_3D_EXTENT_LIMIT = int64_t(1) << 24;
@@ -85,10 +87,10 @@ Cht3DExtent ch3DExtent(const Cht3DSettings &view);
 // The margins that centre the box in a w x h data area; false (nothing to
 // move) when it does not fit.
 bool ch3DBoxMargins(const Cht3DSettings &view, int32_t w, int32_t h, int32_t *mx, int32_t *my);
-// Centres the box in the chart's w x h data area (device units): the plot
-// and the data area move in by the margins on each side. False, nothing
-// moved, without a record or slots or when the box does not fit.
-bool chCentre3DBox(ChtInstance *chart, int32_t w, int32_t h);
+// Centres the box in the chart's data area as laid out: the plot and the
+// data area move in by the margins on each side. False, nothing moved,
+// without a record or slots or when the box does not fit.
+bool chCentre3DBox(ChtInstance *chart);
 
 // The box on the device (y down): the floor's front corner at the first
 // category, the vectors of all slots, of all rows (front to back) and of

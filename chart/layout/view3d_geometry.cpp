@@ -45,6 +45,13 @@ bool Stacked(const ChtInstance *chart, uint8_t kind) {
 // fill pattern and colour (style elements 21 and 22).
 constexpr int16_t kFillPattern = 21, kFillColour = 22;
 constexpr uintptr_t kNoFill = 0, kSolidFill = 1, kFloorColour = 95;
+// The data area's extent on the device.
+ChtPoint32 DataAreaSize(const ChtInstance *chart) {
+    const ChtRect32 d = chUnitsRectToDevice({chart->data_rect.x, chart->data_rect.y},
+                                            {chart->data_rect.w, chart->data_rect.h}, chart->element_list.frame);
+    return {d.right - d.left, d.bottom - d.top};
+}
+
 uint16_t FaceStyle(ChtInstance *chart, const uint8_t *body, uint32_t at, uintptr_t pattern, uintptr_t colour) {
     const uint16_t id = body ? chGet16(body + at) : 0;
     if (id)
@@ -181,7 +188,7 @@ Cht3DFit chFit3DBox(const Cht3DSettings &v, const int32_t vec[4], int32_t w, int
     return fit;
 }
 
-void chCompute3DProjection(Cht3DSettings *v, int32_t w, int32_t h) {
+void ch3DProjectionOn(Cht3DSettings *v, int32_t w, int32_t h) {
     v->categories_per_slot = 1;
     v->category_step_x = v->category_step_y = v->depth_step_x = v->depth_step_y = 0;
     v->flat_lift = v->wall_height = 0;
@@ -275,21 +282,27 @@ int32_t chLayout3DView(ChtInstance *chart) {
     v->gap = chart->bar_gap;
     v->depth_effect = (ch3DFlags(chart) & CHT_3D_MODE) == CHT_3D_DEPTH;
     v->horizontal = !(chart->axes[0].attr[0] & kCategoriesFlat);
-    const ChtRect32 d =
-        chUnitsRectToDevice({chart->data_rect.x, chart->data_rect.y}, {chart->data_rect.w, chart->data_rect.h}, frame);
-    const int32_t w = d.right - d.left, h = d.bottom - d.top;
-    v->platform_thickness = chPlatformThickness(*v, h, frame);
-    chCompute3DProjection(v, w, h);
+    const ChtPoint32 size = DataAreaSize(chart);
+    v->platform_thickness = chPlatformThickness(*v, size.y, frame);
+    chCompute3DProjection(chart);
     // The categories stand in the middle of their slots.
     chart->first_category_pos = chCategoryMargin(true, true, chart->category_count, chart->first_category_pos);
-    chCentre3DBox(chart, w, h);
+    chCentre3DBox(chart);
     return CHT_OK;
 }
 
-bool chCentre3DBox(ChtInstance *chart, int32_t w, int32_t h) {
+void chCompute3DProjection(ChtInstance *chart) {
+    if (Cht3DSettings *v = ch3DView(chart)) {
+        const ChtPoint32 size = DataAreaSize(chart);
+        ch3DProjectionOn(v, size.x, size.y);
+    }
+}
+
+bool chCentre3DBox(ChtInstance *chart) {
     const Cht3DSettings *v = ch3DView(chart);
+    const ChtPoint32 size = DataAreaSize(chart);
     int32_t mx = 0, my = 0;
-    if (!v || chCategorySlotCount(*v) == 0 || !ch3DBoxMargins(*v, w, h, &mx, &my))
+    if (!v || chCategorySlotCount(*v) == 0 || !ch3DBoxMargins(*v, size.x, size.y, &mx, &my))
         return false;
     const ChtUnitPoint m = chDeviceToUnits({mx, my}, chart->element_list.frame);
     for (ChtUnitRect *r : {&chart->plot_rect, &chart->data_rect}) {
