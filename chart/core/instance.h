@@ -129,6 +129,7 @@ struct ChtAxisLayout {
     uint16_t user_label_skip; // 0 or 1: automatic
     uint16_t label_char_width;
     uint8_t label_orientation; // 0 flat, 1 staggered, 2 quarter turn, 4 slanted, 5 three quarters
+    uint8_t label_turn;        // the layout's turn of automatic labels (a 3D chart's crowded ones), 0 none
     int32_t widest_label;      // of the last measuring, 0: not known
     uint8_t text_shown;        // bit 4 tick labels, bit 5 title, bit 6 caption
     uint8_t title_across;      // the title and caption stand across the axis, beside its labels

@@ -24,7 +24,10 @@ struct Cht3DSettings {
     uint8_t platform;  // 0 none, 1 small, 2 medium, 3 large
     uint16_t left_wall_fill, spare_fill, platform_front_fill, platform_right_fill, platform_top_fill;
     uint16_t face_edge;
-    uint8_t row_gap; // percent 0-100
+    uint8_t row_gap;            // percent 0-100
+    uint8_t label_flags;        // bit 0: the category labels are measured in their own style's size
+    uint16_t depth_label_style; // the category labels' style as the 3D fit measured them
+    int32_t label_overhang;     // how far turned category labels hang below the box (device units)
 
     // The projection steps: 1/8 device unit per percent of a slot or row.
     int32_t category_step_x, category_step_y, depth_step_x, depth_step_y;
@@ -111,6 +114,15 @@ inline ChtPoint32 ch3DMove(ChtPoint32 p, ChtPoint32 v, int32_t times = 1) {
 // The layout's 3D step, after the axis frame: settings read, rows
 // counted, steps computed and the box centred in the data area. 0 or 333.
 int32_t chLayout3DView(ChtInstance *chart);
+// The category labels of a 3D chart measured against the box (axis 0) or
+// the value axes' label band made the wall's height (1, 2). The labels,
+// measured at 10 points, may overhang the slots they stand under; the
+// automatic placement of labels too wide for their slots on a steep box
+// turns them a quarter. Turned labels take a band as deep as the largest
+// overhang (at most 3/5 of the data area: the record's label overhang)
+// and the box's rise. 0.
+int32_t chFit3DCategoryLabels(ChtInstance *chart, int32_t axis);
+
 // An axis's ends on the box (device units): the category axis (0) along
 // the platform's front edge, the value axis (1) along the left wall's
 // front edge, the second value axis (2) along the back wall's far edge.

@@ -6,8 +6,10 @@
 #include <cstring>
 
 #include "chart/core/engine.h"
+#include "chart/layout/axis_frame.h"
 #include "chart/layout/layout_units.h"
 #include "chart/layout/series_records.h"
+#include "chart/layout/tick_marks.h"
 #include "chart/store/chart_style_fields.h"
 #include "chart/store/record_io.h"
 #include "zglo11/zglo11_elements.h"
@@ -287,6 +289,23 @@ int32_t chLayout3DView(ChtInstance *chart) {
     chCompute3DProjection(chart);
     // The categories stand in the middle of their slots.
     chart->first_category_pos = chCategoryMargin(true, true, chart->category_count, chart->first_category_pos);
+    const auto fit_labels = [&] {
+        for (int32_t axis = 0; axis < CHT_AXIS_COUNT; ++axis)
+            chFit3DCategoryLabels(chart, axis);
+    };
+    fit_labels();
+    // Turned category labels hang from their ticks below an upright box:
+    // the data area gives up what the lowest of them needs, the box is
+    // fitted again and its labels with it.
+    const ChtAxisLayout &x = chart->axes[0].layout;
+    const int32_t more = chDeviceToUnits({0, v->label_overhang}, frame).y;
+    if (chLabelTurned(chLabelPlacement(chart->axes[0])) && !v->horizontal && chart->axis_shown[0] &&
+        (x.text_shown & CHT_AXIS_LABELS_SHOWN) && more > 0 && more < chart->data_rect.h) {
+        chart->data_rect.h -= more;
+        v->platform_thickness = chPlatformThickness(*v, DataAreaSize(chart).y, frame);
+        chCompute3DProjection(chart);
+        fit_labels();
+    }
     chCentre3DBox(chart);
     return CHT_OK;
 }
