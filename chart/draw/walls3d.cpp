@@ -105,54 +105,58 @@ void CrossLines(const Cht3DBox &b, int32_t h, bool left_wall, uint16_t edge) {
     chDrawLine(back.x, back.y, far.x, far.y, edge);
 }
 
-int32_t GridLine(ChtInstance *chart, bool major, int32_t axis, int32_t side, int32_t unit, int16_t item) {
+} // namespace
+
+int32_t chDraw3DGridline(ChtInstance *chart, bool minor, int32_t axis, int32_t side, int32_t unit, int16_t item) {
     const ChtAxisRecord &a = chart->axes[axis];
     const ChtPoint32 on = chAxisPoint(a, unit);
     ChtPoint from, to;
     chOffset3DGridline(chart, axis, side, {on.x, on.y}, &from, &to);
-    return chDrawGridlineElement(chart, major, false, a, {from.x, from.y}, {to.x, to.y}, item);
+    return chDrawGridlineElement(chart, !minor, false, a, {from.x, from.y}, {to.x, to.y}, item);
 }
 
 // The reference lines of a value axis on a side.
-int32_t ExtraGridlines(ChtInstance *chart, int32_t axis, int32_t side) {
+int32_t chDraw3DExtraGridlines(ChtInstance *chart, int32_t axis, int32_t side) {
     const ChtAxisRecord &a = chart->axes[axis];
     if (!(a.ref_lines.flags & CHT_REF_LINES_SHOWN))
         return 0;
     for (const ChtGridValue &g : chRefLineValues(a))
-        if (const int32_t rc = GridLine(chart, true, axis, side, g.unit, g.item))
+        if (const int32_t rc = chDraw3DGridline(chart, false, axis, side, g.unit, g.item))
             return rc;
     return 0;
 }
 
-int32_t AxisOnWall(ChtInstance *chart, int32_t axis, int32_t side) {
+int32_t Axis3DOnWall(ChtInstance *chart, int32_t axis, int32_t side) {
     int32_t rc = chDraw3DGridlineSet(chart, true, axis, side);
     if (!rc)
         rc = chDraw3DGridlineSet(chart, false, axis, side);
     if (!rc)
-        rc = ExtraGridlines(chart, axis, side);
+        rc = chDraw3DExtraGridlines(chart, axis, side);
     return rc;
 }
 
 // The value axes' gridlines on the left wall (side 1) or the back wall.
-int32_t WallGridlines(ChtInstance *chart, bool left_wall) {
+int32_t chDraw3DWallGridlines(ChtInstance *chart, bool left_wall) {
     if (left_wall) {
         if (Shown(chart, 1))
-            return AxisOnWall(chart, 1, 1);
-        return Shown(chart, 2) ? AxisOnWall(chart, 2, 1) : 0;
+            return Axis3DOnWall(chart, 1, 1);
+        return Shown(chart, 2) ? Axis3DOnWall(chart, 2, 1) : 0;
     }
-    int32_t rc = Shown(chart, 2) ? AxisOnWall(chart, 2, 0) : 0;
+    int32_t rc = Shown(chart, 2) ? Axis3DOnWall(chart, 2, 0) : 0;
     if (!rc && Shown(chart, 1))
-        rc = AxisOnWall(chart, 1, 0);
+        rc = Axis3DOnWall(chart, 1, 0);
     return rc;
 }
 
-int32_t Walls(ChtInstance *chart, const Cht3DSettings &v, const Cht3DBox &b, int32_t cross, int32_t cross2) {
+int32_t chDraw3DWalls(ChtInstance *chart, int32_t cross, int32_t cross2) {
+    const Cht3DSettings &v = *ch3DView(chart);
+    const Cht3DBox b = ch3DBox(chart, v);
     const bool from_left = v.light == CHT_LIGHT_LEFT;
     const ChtPoint o = Pt(b.origin), back = Mv(o, b.depth);
     int32_t rc = Face(CHT_KIND_LEFT_WALL, o, Mv(o, b.up, b.wall), Mv(back, b.up, b.wall),
                       kFaceFlags | (from_left ? CHT_DRAW_DARKER : 0), v.left_wall_fill, v.face_edge);
     if (!rc)
-        rc = WallGridlines(chart, true);
+        rc = chDraw3DWallGridlines(chart, true);
     if (rc)
         return rc;
     CrossLines(b, cross, true, v.face_edge);
@@ -162,7 +166,7 @@ int32_t Walls(ChtInstance *chart, const Cht3DSettings &v, const Cht3DBox &b, int
     rc = Face(CHT_KIND_RIGHT_WALL, back, back_top, Mv(back_top, b.cat), kFaceFlags | (from_left ? 0 : CHT_DRAW_DARKER),
               chart->styles.plot_fill, chart->styles.plot_edge);
     if (!rc)
-        rc = WallGridlines(chart, false);
+        rc = chDraw3DWallGridlines(chart, false);
     if (!rc)
         rc = chDraw3DGridlineSet(chart, true, 0, 1);
     if (rc)
@@ -172,7 +176,9 @@ int32_t Walls(ChtInstance *chart, const Cht3DSettings &v, const Cht3DBox &b, int
     return 0;
 }
 
-int32_t Platform(ChtInstance *chart, const Cht3DSettings &v, const Cht3DBox &b) {
+int32_t chDraw3DPlatform(ChtInstance *chart) {
+    const Cht3DSettings &v = *ch3DView(chart);
+    const Cht3DBox b = ch3DBox(chart, v);
     const bool from_left = v.light == CHT_LIGHT_LEFT;
     const ChtPoint fl = Pt(b.origin);
     const ChtPoint bl = Mv(fl, b.depth), fr = Mv(fl, b.cat);
@@ -213,22 +219,25 @@ int32_t Platform(ChtInstance *chart, const Cht3DSettings &v, const Cht3DBox &b) 
     return rc;
 }
 
-int32_t WallsAndFloor(ChtInstance *chart, const Cht3DSettings &v) {
+void chDraw3DCrossLines(ChtInstance *chart, int32_t cross, int32_t cross2) {
+    const Cht3DSettings &v = *ch3DView(chart);
     const Cht3DBox b = ch3DBox(chart, v);
-    const int32_t cross = CrossHeight(chart, v, 1), cross2 = CrossHeight(chart, v, 2);
-    int32_t rc = Walls(chart, v, b, cross, cross2);
-    if (!rc)
-        rc = Platform(chart, v, b);
-    if (!rc)
-        rc = chDrawPlot(chart, CHT_PLOT_ALL_PASSES, 0);
-    if (!rc) {
-        CrossLines(b, cross, true, v.face_edge);
-        CrossLines(b, cross2, cross2 != cross && !v.horizontal, v.face_edge);
-    }
-    return rc;
+    CrossLines(b, cross, true, v.face_edge);
+    CrossLines(b, cross2, cross2 != cross && !v.horizontal, v.face_edge);
 }
 
-} // namespace
+int32_t chDraw3DWallsAndFloor(ChtInstance *chart) {
+    const Cht3DSettings &v = *ch3DView(chart);
+    const int32_t cross = CrossHeight(chart, v, 1), cross2 = CrossHeight(chart, v, 2);
+    int32_t rc = chDraw3DWalls(chart, cross, cross2);
+    if (!rc)
+        rc = chDraw3DPlatform(chart);
+    if (!rc)
+        rc = chDrawPlot(chart, CHT_PLOT_ALL_PASSES, 0);
+    if (!rc)
+        chDraw3DCrossLines(chart, cross, cross2);
+    return rc;
+}
 
 int32_t chDraw3DFace(const ChtPoint *points, int32_t count, uint16_t flags, uint16_t fill, uint16_t edge) {
     WGLPoint kept[8];
@@ -291,7 +300,7 @@ int32_t chDraw3DGridlineSet(ChtInstance *chart, bool minor, int32_t axis, int32_
     if (!(a.layout.text_shown & (minor ? CHT_AXIS_MINOR_GRID : CHT_AXIS_MAJOR_GRID)))
         return 0;
     for (const ChtGridValue &g : chGridLineValues(chart, a, minor))
-        if (const int32_t rc = GridLine(chart, !minor, axis, side, g.unit, g.item))
+        if (const int32_t rc = chDraw3DGridline(chart, minor, axis, side, g.unit, g.item))
             return rc;
     return 0;
 }
@@ -364,7 +373,7 @@ int32_t chDraw3DPlotBody(ChtInstance *chart) {
     plot.item = 1;
     plot.bounds = chDataAreaDevice(chart);
     plot.bounds_test = 1;
-    int32_t rc = Group(plot, [&] { return WallsAndFloor(chart, *v); });
+    int32_t rc = Group(plot, [&] { return chDraw3DWallsAndFloor(chart); });
     if (!rc)
         rc = chDraw3DDepthLabels(chart);
     if (!rc)
@@ -390,9 +399,9 @@ int32_t chDraw3DGridlineElement(ChtInstance *chart, uint8_t kind) {
         if (!rc && other)
             rc = chDraw3DGridlineSet(chart, minor, axis, 1 - own);
         if (!rc && !minor) {
-            rc = ExtraGridlines(chart, axis, own);
+            rc = chDraw3DExtraGridlines(chart, axis, own);
             if (!rc && other)
-                rc = ExtraGridlines(chart, axis, 1 - own);
+                rc = chDraw3DExtraGridlines(chart, axis, 1 - own);
         }
         return rc;
     };
