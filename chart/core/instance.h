@@ -562,6 +562,10 @@ struct ChtInstance {
     uint16_t link_slot_kind;
     uint16_t link_slot_index;
     uint8_t z_axis_flags;
+    // The depth labels' text style (0: the category labels' style) and
+    // their step: every step-th depth row is labelled (0: none).
+    uint16_t z_axis_label_style;
+    uint8_t z_axis_label_step;
     // The selection help (0xAE00): help mode bits 1 and 2 and the show help
     // once flag (each answered once, then cleared), and the radar axis index
     // whose help text was last added, plus 1 (0: none).

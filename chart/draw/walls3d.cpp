@@ -20,6 +20,7 @@
 #include "chart/layout/layout_units.h"
 #include "chart/layout/series_records.h"
 #include "chart/layout/view3d.h"
+#include "chart/style/element_styles.h"
 #include "zglo11/zglo11_chart.h"
 
 namespace {
@@ -28,6 +29,10 @@ constexpr int32_t kLabelGap = 2;           // device units between a depth tick 
 constexpr uint16_t kBarsShareRow = 0x0800; // chart flags: unstacked bars side by side in one row
 constexpr uint16_t kStacking = 0x00E0, kStackBars = 0x0040;
 constexpr uint8_t kZAxisShown = 0x01;
+// Set elsewhere in the model, each holds the depth labels back: the
+// chart's second option byte's bit 4 and the data layout's bit 3.
+constexpr uint8_t kNoDepthLabelsOption = 0x10;
+constexpr uint16_t kNoDepthLabelsLayout = 0x0008;
 constexpr uint16_t kFaceFlags = CHT_DRAW_EDGE | CHT_DRAW_FILL;
 
 WGLContext *Ctx() { return chDrawState().context; }
@@ -43,9 +48,9 @@ ChtRect32 Bounds(std::initializer_list<ChtPoint> points) {
     return chPointsBounds(points.begin(), int32_t(points.size()));
 }
 
-// An element that encloses others: entered, drawn (nothing of its own),
-// its contents, left.
-template <class F> int32_t Group(const ChtElementSpec &spec, F contents) {
+// An element that encloses others: entered, drawn (`own`), its contents,
+// left.
+template <class D, class F> int32_t Group(const ChtElementSpec &spec, D own, F contents) {
     chPushElement();
     chSetElementBounds(spec.bounds);
     chSetElementKind(spec.kind);
@@ -54,8 +59,10 @@ template <class F> int32_t Group(const ChtElementSpec &spec, F contents) {
     chSetElementSelectable(spec.selectable);
     int32_t rc = 0;
     if (chWalkEnter()) {
-        if (chWalkDraw())
+        if (chWalkDraw()) {
+            own();
             chWalkAfterDraw();
+        }
         rc = contents();
         chWalkLeave();
     }
@@ -188,32 +195,34 @@ int32_t chDraw3DPlatform(ChtInstance *chart) {
     group.kind = CHT_KIND_GROUP;
     group.bounds = Bounds({fl, bl, fr, br, Mv(fl, down), Mv(fr, down), Mv(br, down)});
     group.selectable = 0;
-    int32_t rc = Group(group, [&] {
-        int32_t r = Face(CHT_KIND_PLATFORM_TOP, fl, bl, br, kFaceFlags, v.platform_top_fill, v.face_edge);
-        if (r)
+    int32_t rc = Group(
+        group, [] {},
+        [&] {
+            int32_t r = Face(CHT_KIND_PLATFORM_TOP, fl, bl, br, kFaceFlags, v.platform_top_fill, v.face_edge);
+            if (r)
+                return r;
+            const int32_t slots = chCategorySlotCount(v), rows = chDepthRowCount(v);
+            const bool painting = chWalkState().mode == CHT_WALK_PAINT;
+            // The slot and row divisions across the top face.
+            if (!(chart->axes[0].layout.text_shown & CHT_AXIS_MINOR_GRID) && painting)
+                for (int32_t j = 1; j < slots; ++j) {
+                    const ChtPoint a = Mv(fl, Part(b.cat, j, slots)), z = Mv(a, b.depth);
+                    chDrawLine(a.x, a.y, z.x, z.y, v.face_edge);
+                }
+            if (painting)
+                for (int32_t k = 1; k < rows; ++k) {
+                    const ChtPoint a = Mv(fl, Part(b.depth, k, rows)), z = Mv(a, b.cat);
+                    chDrawLine(a.x, a.y, z.x, z.y, v.face_edge);
+                }
+            if (b.platform <= 0)
+                return 0;
+            r = Face(CHT_KIND_PLATFORM_FRONT, Mv(fl, down), fl, fr, kFaceFlags | (from_left ? 0 : CHT_DRAW_DARKER),
+                     v.platform_front_fill, v.face_edge);
+            if (!r)
+                r = Face(CHT_KIND_PLATFORM_RIGHT, Mv(fr, down), fr, br, kFaceFlags | (from_left ? CHT_DRAW_DARKER : 0),
+                         v.platform_right_fill, v.face_edge);
             return r;
-        const int32_t slots = chCategorySlotCount(v), rows = chDepthRowCount(v);
-        const bool painting = chWalkState().mode == CHT_WALK_PAINT;
-        // The slot and row divisions across the top face.
-        if (!(chart->axes[0].layout.text_shown & CHT_AXIS_MINOR_GRID) && painting)
-            for (int32_t j = 1; j < slots; ++j) {
-                const ChtPoint a = Mv(fl, Part(b.cat, j, slots)), z = Mv(a, b.depth);
-                chDrawLine(a.x, a.y, z.x, z.y, v.face_edge);
-            }
-        if (painting)
-            for (int32_t k = 1; k < rows; ++k) {
-                const ChtPoint a = Mv(fl, Part(b.depth, k, rows)), z = Mv(a, b.cat);
-                chDrawLine(a.x, a.y, z.x, z.y, v.face_edge);
-            }
-        if (b.platform <= 0)
-            return 0;
-        r = Face(CHT_KIND_PLATFORM_FRONT, Mv(fl, down), fl, fr, kFaceFlags | (from_left ? 0 : CHT_DRAW_DARKER),
-                 v.platform_front_fill, v.face_edge);
-        if (!r)
-            r = Face(CHT_KIND_PLATFORM_RIGHT, Mv(fr, down), fr, br, kFaceFlags | (from_left ? CHT_DRAW_DARKER : 0),
-                     v.platform_right_fill, v.face_edge);
-        return r;
-    });
+        });
     if (!rc)
         rc = chDraw3DGridlineSet(chart, true, 0, 0);
     return rc;
@@ -316,12 +325,23 @@ ChtRect32 chWallRect(const ChtInstance *chart, bool right_wall) {
     return Bounds({back, Mv(back, b.cat), Mv(back, b.up, b.wall), Mv(Mv(back, b.cat), b.up, b.wall)});
 }
 
+void chDrawLineRect(uint16_t style, const ChtRect32 &line) {
+    chDrawLine(line.left, line.top, line.right, line.bottom, style);
+}
+
+bool chWantsDepthLabels(const ChtInstance *chart) {
+    return ch3DView(chart) && (chart->z_axis_flags & kZAxisShown) && chart->z_axis_label_step != 0 &&
+           !(chart->style_flags & (kBarsShareRow | kStacking)) && chart->kind != CHT_KIND_STACKED_BARS &&
+           !(chart->option_byte2 & kNoDepthLabelsOption) && !(chart->layout_word & kNoDepthLabelsLayout);
+}
+
 int32_t chDraw3DDepthLabels(ChtInstance *chart) {
-    const Cht3DSettings *v = ch3DView(chart);
-    if (!v || !(chart->z_axis_flags & kZAxisShown) || (chart->style_flags & (kBarsShareRow | kStacking)))
+    if (!chWantsDepthLabels(chart))
         return 0;
+    const Cht3DSettings *v = ch3DView(chart);
     const Cht3DBox b = ch3DBox(chart, *v);
-    const uint16_t style = chart->axes[0].styles.label_text;
+    const uint16_t style = chart->z_axis_label_style ? chart->z_axis_label_style : chart->axes[0].styles.label_text;
+    const int32_t step = chart->z_axis_label_step;
     int32_t rows[CHT_SERIES_COUNT];
     const int32_t count = chSeries3DRows(chart, rows);
     for (int32_t k = 0; k < count; ++k) {
@@ -332,7 +352,8 @@ int32_t chDraw3DDepthLabels(ChtInstance *chart) {
         if (s == CHT_SERIES_COUNT)
             break;
         const ChtSeriesRecord *r = chSeriesAt(chart, s);
-        if (!r || (r->flags & CHT_SERIES_HIDDEN))
+        // Hidden rows keep their place in the step's count.
+        if (!r || (r->flags & CHT_SERIES_HIDDEN) || k % step != 0)
             continue;
         // The middle of row k (row 0 at the back) at the box's far end, at
         // the foot of the platform.
@@ -350,7 +371,7 @@ int32_t chDraw3DDepthLabels(ChtInstance *chart) {
         spec.bounds = {anchor.x + kLabelGap, anchor.y, anchor.x + kLabelGap + m.width, anchor.y + m.height};
         if (chWalkState().mode == CHT_WALK_PAINT) {
             const ChtPoint tick = Mv(anchor, b.up, b.platform / 2 + 1);
-            chDrawLine(anchor.x, anchor.y, tick.x, tick.y, v->face_edge);
+            chDrawLineRect(v->face_edge, {anchor.x, anchor.y, tick.x, tick.y});
         }
         const int32_t rc = chWalkElementWith(spec, [&] {
             chMoveTo(spec.bounds.left, spec.bounds.top);
@@ -373,7 +394,13 @@ int32_t chDraw3DPlotBody(ChtInstance *chart) {
     plot.item = 1;
     plot.bounds = chDataAreaDevice(chart);
     plot.bounds_test = 1;
-    int32_t rc = Group(plot, [&] { return chDraw3DWallsAndFloor(chart); });
+    // The plot's background behind the box when its style fills.
+    const auto background = [&] {
+        if (chWalkState().mode == CHT_WALK_PAINT &&
+            chStyleHasFill(chModule().engine.style_pool, chart->styles.plot_fill))
+            chFillRect(plot.bounds, chart->styles.plot_fill);
+    };
+    int32_t rc = Group(plot, background, [&] { return chDraw3DWallsAndFloor(chart); });
     if (!rc)
         rc = chDraw3DDepthLabels(chart);
     if (!rc)

@@ -63,6 +63,13 @@ void chOffset3DGridline(const ChtInstance *chart, int32_t axis, int32_t side, Ch
                         ChtPoint *to);
 // The depth labels: the series names, one per depth row; 0 or an error.
 int32_t chDraw3DDepthLabels(ChtInstance *chart);
+// A line in a style from a rectangle's first corner to its second.
+void chDrawLineRect(uint16_t style, const ChtRect32 &line);
+// Whether the chart labels its depth rows: a box whose bars are neither
+// stacked nor side by side in one row, whose depth labels are shown with
+// a step, and neither the chart's options nor its data layout hold them
+// back.
+bool chWantsDepthLabels(const ChtInstance *chart);
 // The bounding rectangle of the left or the back wall.
 ChtRect32 chWallRect(const ChtInstance *chart, bool right_wall);
 
