@@ -123,6 +123,9 @@ struct ChtAxisLayout {
     ChtPoint32 title_extent;
     ChtPoint32 caption_extent;
     ChtPoint32 label_band;
+    // A 3D chart's category labels: how far along (first) and down
+    // (second) the box's front edge they stand off their ticks.
+    int32_t label_offset[2];
     ChtPoint32 first_overhang;
     ChtPoint32 available_length;
     ChtPoint32 data_length;

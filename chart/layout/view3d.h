@@ -123,6 +123,11 @@ int32_t chLayout3DView(ChtInstance *chart);
 // and the box's rise. 0.
 int32_t chFit3DCategoryLabels(ChtInstance *chart, int32_t axis);
 
+// The category labels' reduction step while their line is taller than a
+// slot's rise: the labels are kept at the measuring size, so it never
+// changes the style and answers false (no change).
+bool chLabelShrinkStep(ChtInstance *chart, uint16_t *style);
+
 // An axis's ends on the box (device units): the category axis (0) along
 // the platform's front edge, the value axis (1) along the left wall's
 // front edge, the second value axis (2) along the back wall's far edge.

@@ -359,6 +359,11 @@ void chPlace3DAxisOrigin(ChtInstance *chart, int32_t axis) {
     const Cht3DBox b = ch3DBox(chart, *v);
     ChtAxisDevice &dv = chart->axes[axis].device;
     if (axis == 0) {
+        // A horizontal chart's labels stand off their ticks across, not
+        // down: the offset down moves over (once, however often placed).
+        int32_t *offset = chart->axes[0].layout.label_offset;
+        if (v->horizontal && offset[1] != 0)
+            offset[0] = offset[1], offset[1] = 0;
         dv.start = ch3DMove(b.origin, b.up, -b.platform);
         dv.end = ch3DMove(dv.start, b.cat);
     } else {

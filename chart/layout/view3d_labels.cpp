@@ -23,7 +23,23 @@ int32_t LineHeight(uint16_t style) {
     return m.leading + m.ascent;
 }
 
+// The measuring size, then reduction steps while a line of labels stands
+// taller than one slot's rise and a step changes something.
+uint16_t MeasuringStyle(ChtInstance *chart, const Cht3DSettings &v, int32_t ys, int64_t n) {
+    WSMStylePool *pool = chart->style_pool ? chart->style_pool : chStylePool();
+    uint16_t style = chart->axes[0].styles.label_text;
+    if (v.label_flags & kKeepLabelSize)
+        return style;
+    if (pool)
+        WSMSElemSet(pool, &style, CHT_ELEM_TEXT_SIZE, uintptr_t(chUnscaledTextSize(kMeasurePoints)), 0);
+    while (LineHeight(style) > ys / n && chLabelShrinkStep(chart, &style)) {
+    }
+    return style;
+}
+
 } // namespace
+
+bool chLabelShrinkStep(ChtInstance *, uint16_t *) { return false; }
 
 int32_t chFit3DCategoryLabels(ChtInstance *chart, int32_t number) {
     Cht3DSettings *v = ch3DView(chart);
@@ -45,15 +61,15 @@ int32_t chFit3DCategoryLabels(ChtInstance *chart, int32_t number) {
     const int32_t ys = int32_t(int64_t(v->category_step_y) * n * gap / 800);
     const ChtUnitPoint band = chDeviceToUnits({xs, ys}, frame);
     layout.label_band = {band.x, band.y};
+    layout.label_offset[0] = band.x;
+    layout.label_offset[1] = 0;
     v->label_overhang = 0;
     if (v->depth_effect)
         return CHT_OK;
+    layout.label_offset[1] = band.y;
 
     // The labels' style at the measuring size.
-    WSMStylePool *pool = chart->style_pool ? chart->style_pool : chStylePool();
-    uint16_t style = chart->axes[0].styles.label_text;
-    if (!(v->label_flags & kKeepLabelSize) && pool)
-        WSMSElemSet(pool, &style, CHT_ELEM_TEXT_SIZE, uintptr_t(chUnscaledTextSize(kMeasurePoints)), 0);
+    uint16_t style = MeasuringStyle(chart, *v, ys, n);
     v->depth_label_style = style;
     const int32_t line = LineHeight(style);
 
@@ -75,6 +91,9 @@ int32_t chFit3DCategoryLabels(ChtInstance *chart, int32_t number) {
         if (m.width > step * xs / n && xs / n < ys && line > ys / n)
             turn = true;
     }
+    // More than one slot: the labels' line rises by a line of text.
+    if (n > 1)
+        layout.label_offset[1] += chDeviceToUnits({0, line}, frame).y;
     layout.label_turn = 0;
     if (turn && layout.label_orientation == kPlacementAuto && !v->horizontal)
         layout.label_turn = CHT_LABEL_QUARTER;

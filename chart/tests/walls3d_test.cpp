@@ -7,9 +7,11 @@
 #include "chart/data/data_sheet.h"
 #include "chart/draw/element_walk.h"
 #include "chart/draw/walls3d.h"
+#include "chart/layout/layout_units.h"
 #include "chart/layout/series_records.h"
 #include "chart/layout/view3d.h"
 #include "chart/store/chart_style_fields.h"
+#include "chart/style/text_measure.h"
 #include "chart/tests/drawing_fixture.h"
 #include "chart/tests/walk_record.h"
 #include "platform/testkit/dc_journal.h"
@@ -112,4 +114,46 @@ TEST_F(Walls3D, ALineFromARectangleRecord) {
     EXPECT_EQ(entries[0].points[0].y, 20);
     EXPECT_EQ(entries[0].points[1].x, 70);
     EXPECT_EQ(entries[0].points[1].y, 5);
+}
+
+// The category labels stand off their ticks along the box's front edge by
+// the slots' extent, and down by their rise plus a line of "ABC" in the
+// measuring style; the depth effect gives no offset down, and a horizontal
+// chart's offset down moves over once.
+TEST_F(Walls3D, CategoryLabelOffsetsAlongAndDown) {
+    ASSERT_EQ(chLayout3DView(chart), 0);
+    const Cht3DSettings *v = ch3DView(chart);
+    ASSERT_NE(v, nullptr);
+    const ChtAxisLayout &x = chart->axes[0].layout;
+    const int64_t gap = int64_t(v->gap) + 100, n = chCategorySlotCount(*v);
+    const ChtRect32 &frame = chart->element_list.frame;
+    const ChtUnitPoint band = chDeviceToUnits(
+        {int32_t(v->category_step_x * n * gap / 800), int32_t(v->category_step_y * n * gap / 800)}, frame);
+    ChtTextMeasure m = {};
+    chMeasureText("ABC", v->depth_label_style, &m);
+    ASSERT_GT(m.ascent, 0);
+    EXPECT_EQ(x.label_offset[0], band.x);
+    EXPECT_EQ(x.label_offset[1], band.y + chDeviceToUnits({0, m.leading + m.ascent}, frame).y);
+    // Placing the axis twice on a horizontal chart moves the offset once.
+    chart->axes[0].layout.label_offset[0] = 7, chart->axes[0].layout.label_offset[1] = 9;
+    ch3DView(chart)->horizontal = true;
+    chPlace3DAxisOrigin(chart, 0);
+    chPlace3DAxisOrigin(chart, 0);
+    EXPECT_EQ(x.label_offset[0], 9);
+    EXPECT_EQ(x.label_offset[1], 0);
+    // The depth effect: along only.
+    chChange3DFlags(chart, CHT_3D_TRUE, false);
+    chChange3DFlags(chart, CHT_3D_DEPTH, true);
+    ASSERT_TRUE(chIs3DBoxChart(chart));
+    ASSERT_EQ(chLayout3DView(chart), 0);
+    EXPECT_EQ(x.label_offset[1], 0);
+    EXPECT_NE(x.label_offset[0], 0);
+}
+
+// The reduction step never changes the labels' style.
+TEST_F(Walls3D, TheLabelReductionStepChangesNothing) {
+    uint16_t style = chart->axes[0].styles.label_text;
+    const uint16_t before = style;
+    EXPECT_FALSE(chLabelShrinkStep(chart, &style));
+    EXPECT_EQ(style, before);
 }
