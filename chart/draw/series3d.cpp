@@ -97,11 +97,14 @@ Cht3DPiece ch3DPiecePlace(const Cht3DSettings &v, const Cht3DBox &box, int32_t r
     Cht3DPiece p = {};
     p.back = at(along, back);
     p.up = box.up;
-    p.front = {-int32_t(dx / 8), int32_t(dy / 8)};
+    // 100 % of a slot or row on the device, at least a unit wide (the
+    // category step's rise may be none).
+    const auto unit = [](int64_t step) { return step / 8 != 0 ? step / 8 : 1; };
+    p.front = {-int32_t(unit(dx)), int32_t(unit(dy))};
     if (bar) {
         // 100 % of the slot, shared by the bars standing side by side.
         const int64_t n = std::max<int64_t>(members, 1);
-        p.run = {int32_t(cx / 8 / n), int32_t(cy / 8 / n)};
+        p.run = {int32_t(unit(cx) / n), int32_t(cy / 8 / n)};
         p.back = At(p.back, p.run, member);
     } else {
         const ChtPoint end = at(along + 2 * gap / per, back);

@@ -8,6 +8,7 @@
 
 #include "chart/draw/polygon_pen.h"
 #include "chart/draw/series3d.h"
+#include "chart/layout/view3d.h"
 #include "chart/tests/drawing_fixture.h"
 #include "platform/testkit/dc_journal.h"
 
@@ -172,4 +173,32 @@ TEST(Band3DPieces, PositionsNameTheOnlyFirstMiddleAndLastPiece) {
     for (int32_t i = 0; i < 3; ++i)
         EXPECT_EQ(ch3DPiecePosition(i, 4), four[i]) << i;
     EXPECT_EQ(ch3DPiecePosition(1, 3), CHT_PIECE_LAST);
+}
+
+// A slot or row narrower than 8 steps is still a unit wide (a column's
+// rise along the categories may be none); wider ones are step / 8.
+TEST(Column3DPlace, UnitWidthsAreAtLeastOne) {
+    struct Case {
+        int32_t cx, cy, dx, dy;
+        ChtPoint32 run, front;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, {1, 0}, {-1, 1}},
+        {7, 7, 7, 7, {1, 0}, {-1, 1}},
+        {80, 16, 40, 24, {10, 2}, {-5, 3}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.cx);
+        Cht3DSettings v = {};
+        v.category_count = 2;
+        v.categories_per_slot = 1;
+        v.rows = 1;
+        v.category_step_x = c.cx, v.category_step_y = c.cy, v.depth_step_x = c.dx, v.depth_step_y = c.dy;
+        const Cht3DBox box = {{0, 100}, {0, 0}, {0, 0}, {0, -1}, 50, 0};
+        const Cht3DPiece p = ch3DPiecePlace(v, box, 0, 0, true, 0, 1);
+        EXPECT_EQ(p.run.x, c.run.x);
+        EXPECT_EQ(p.run.y, c.run.y);
+        EXPECT_EQ(p.front.x, c.front.x);
+        EXPECT_EQ(p.front.y, c.front.y);
+    }
 }
