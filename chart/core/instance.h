@@ -565,6 +565,9 @@ struct ChtInstance {
     uint16_t link_slot_kind;
     uint16_t link_slot_index;
     uint8_t z_axis_flags;
+    // The scatter series (bit 1 << series) with a point whose X value was
+    // missing or off the X axis's scale when last drawn.
+    uint32_t scatter_out_of_range;
     // The depth labels' text style (0: the category labels' style) and
     // their step: every step-th depth row is labelled (0: none).
     uint16_t z_axis_label_style;

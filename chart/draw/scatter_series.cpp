@@ -59,8 +59,8 @@ int32_t PointLabel(ChtInstance *chart, ChtSeriesRecord *r, const ChtAxisRecord &
 
 // The points of one series, each kept in the buffer; *walked: the points
 // read. 0, 777 or the walk's answer.
-int32_t DrawPoints(ChtInstance *chart, ChtSeriesRecord *r, ChtScatterReader *reader, ChtRegressionPoint *buffer,
-                   int32_t capacity, int32_t *walked) {
+int32_t DrawPoints(ChtInstance *chart, int32_t series, ChtSeriesRecord *r, ChtScatterReader *reader,
+                   ChtRegressionPoint *buffer, int32_t capacity, int32_t *walked) {
     ChtPoint previous = {};
     bool joined = false;
     int32_t rc = 0;
@@ -70,7 +70,7 @@ int32_t DrawPoints(ChtInstance *chart, ChtSeriesRecord *r, ChtScatterReader *rea
         buffer[i] = {y, x};
         int32_t at = 0;
         ChtPoint p = {};
-        if (!chScatterPointValues(chart, x, &at) || !chScatterPointPosition(chart, r, at, y, &p)) {
+        if (!chScatterPointValues(chart, series, x, &at) || !chScatterPointPosition(chart, r, at, y, &p)) {
             joined = false;
             rc = chWalkPoll(chart);
             continue;
@@ -92,10 +92,13 @@ bool Hidden(ChtInstance *chart, int32_t record) {
 
 } // namespace
 
-bool chScatterPointValues(const ChtInstance *chart, double x, int32_t *at) {
+bool chScatterPointValues(ChtInstance *chart, int32_t series, double x, int32_t *at) {
     const ChtAxisRecord &x_axis = chart->axes[0];
-    if (!OnAxis(x_axis, x))
+    if (!OnAxis(x_axis, x)) {
+        if (series >= 0 && series < 32)
+            chart->scatter_out_of_range |= 1u << series;
         return false;
+    }
     *at = chValueCoordinate(x_axis, x, false);
     return true;
 }
@@ -125,6 +128,7 @@ int32_t chDrawScatterSeries(ChtInstance *chart, int32_t first, int32_t slots) {
     ChtRegressionPoint *buffer = nullptr;
     int32_t capacity = 0;
     int32_t rc = 0;
+    chart->scatter_out_of_range = 0;
     for (int32_t s = std::max(first, 0); s < end && !rc; ++s) {
         const ChtScatterRecords records = chScatterRecords(chart, s);
         ChtSeriesRecord *r = records.y < CHT_SERIES_COUNT ? chSeriesAt(chart, records.y) : nullptr;
@@ -150,7 +154,7 @@ int32_t chDrawScatterSeries(ChtInstance *chart, int32_t first, int32_t slots) {
         if (!chOpenScatterReader(records, &reader))
             continue;
         int32_t walked = 0;
-        rc = DrawPoints(chart, r, &reader, buffer, capacity, &walked);
+        rc = DrawPoints(chart, s, r, &reader, buffer, capacity, &walked);
         chCloseScatterReader(&reader);
         if (!rc && walked >= 3) {
             chRegressionForSeries(chart, s, buffer, walked);

@@ -24,10 +24,10 @@ int32_t chDrawScatter(ChtInstance *chart);
 // The series first .. first + slots - 1 (pairs counted once when the chart
 // pairs its series); 0, 333 or 777.
 int32_t chDrawScatterSeries(ChtInstance *chart, int32_t first, int32_t slots);
-// One point of a series, step by step. Its X value placed on the X axis
-// (*at, the axis coordinate); false when it is missing or off the axis's
-// scale.
-bool chScatterPointValues(const ChtInstance *chart, double x, int32_t *at);
+// One point of series `series`, step by step. Its X value placed on the X
+// axis (*at, the axis coordinate); false when it is missing or off the
+// axis's scale, and the series' out-of-range bit is set.
+bool chScatterPointValues(ChtInstance *chart, int32_t series, double x, int32_t *at);
 // Its device point: the Y value on the series' value axis at X coordinate
 // x_at; false when the Y value is missing or off that axis's scale.
 bool chScatterPointPosition(ChtInstance *chart, const ChtSeriesRecord *r, int32_t x_at, double y, ChtPoint *out);
