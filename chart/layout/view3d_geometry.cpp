@@ -12,6 +12,7 @@
 #include "chart/layout/tick_marks.h"
 #include "chart/store/chart_style_fields.h"
 #include "chart/store/record_io.h"
+#include "chart/style/default_styles.h"
 #include "zglo11/zglo11_elements.h"
 
 namespace {
@@ -42,11 +43,6 @@ bool Stacked(const ChtInstance *chart, uint8_t kind) {
            (kind == CHT_PLOT_AREA && (f & kStackAreas));
 }
 
-// A style id of the kept record; while the chart's face styles have not
-// been made, the look they are made with: from the pool's default fill, a
-// fill pattern and colour (style elements 21 and 22).
-constexpr int16_t kFillPattern = 21, kFillColour = 22;
-constexpr uintptr_t kNoFill = 0, kSolidFill = 1, kFloorColour = 95;
 // The data area's extent on the device.
 ChtPoint32 DataAreaSize(const ChtInstance *chart) {
     const ChtRect32 d = chUnitsRectToDevice({chart->data_rect.x, chart->data_rect.y},
@@ -54,15 +50,15 @@ ChtPoint32 DataAreaSize(const ChtInstance *chart) {
     return {d.right - d.left, d.bottom - d.top};
 }
 
-uint16_t FaceStyle(ChtInstance *chart, const uint8_t *body, uint32_t at, uintptr_t pattern, uintptr_t colour) {
-    const uint16_t id = body ? chGet16(body + at) : 0;
+// A face style (0-4) of the kept record; while the chart's face styles
+// have not been made, the look they are made with.
+uint16_t FaceStyle(ChtInstance *chart, const uint8_t *body, int32_t face) {
+    const uint16_t id = body ? chGet16(body + kFaceFills + 2 * uint32_t(face)) : 0;
     if (id)
         return id;
     uint16_t made = kDefaultFill;
-    if (chart->style_pool) {
-        WSMSElemSet(chart->style_pool, &made, kFillPattern, pattern, 0);
-        WSMSElemSet(chart->style_pool, &made, kFillColour, colour, 0);
-    }
+    if (chart->style_pool && chMakeDefault3DFace(chart->style_pool, face, &made) != CHT_OK)
+        made = kDefaultFill;
     return made;
 }
 
@@ -94,11 +90,11 @@ int32_t chMake3DSettings(ChtInstance *chart) {
     view->light = (lp & kLightBits) == CHT_LIGHT_RIGHT ? CHT_LIGHT_RIGHT : CHT_LIGHT_LEFT;
     view->platform = lp & kPlatformBits;
     view->row_gap = body ? body[CHT_3D_ROW_GAP] : 0;
-    view->left_wall_fill = FaceStyle(chart, body, kFaceFills, kNoFill, 0);
-    view->spare_fill = FaceStyle(chart, body, kFaceFills + 2, kNoFill, 0);
-    view->platform_front_fill = FaceStyle(chart, body, kFaceFills + 4, kNoFill, 0);
-    view->platform_right_fill = FaceStyle(chart, body, kFaceFills + 6, kNoFill, 0);
-    view->platform_top_fill = FaceStyle(chart, body, kFaceFills + 8, kSolidFill, kFloorColour);
+    view->left_wall_fill = FaceStyle(chart, body, 0);
+    view->spare_fill = FaceStyle(chart, body, 1);
+    view->platform_front_fill = FaceStyle(chart, body, 2);
+    view->platform_right_fill = FaceStyle(chart, body, 3);
+    view->platform_top_fill = FaceStyle(chart, body, CHT_3D_FACE_TOP);
     const uint16_t edge = body ? chGet16(body + kFaceEdge) : 0;
     view->face_edge = edge ? edge : kDefaultEdge;
     return CHT_OK;
