@@ -123,12 +123,16 @@ struct ChtAxisLayout {
     ChtPoint32 title_extent;
     ChtPoint32 caption_extent;
     ChtPoint32 label_band;
+    // A 3D chart's category labels: how far along (first) and down
+    // (second) the box's front edge they stand off their ticks.
+    int32_t label_offset[2];
     ChtPoint32 first_overhang;
     ChtPoint32 available_length;
     ChtPoint32 data_length;
     uint16_t user_label_skip; // 0 or 1: automatic
     uint16_t label_char_width;
     uint8_t label_orientation; // 0 flat, 1 staggered, 2 quarter turn, 4 slanted, 5 three quarters
+    uint8_t label_turn;        // the layout's turn of automatic labels (a 3D chart's crowded ones), 0 none
     int32_t widest_label;      // of the last measuring, 0: not known
     uint8_t text_shown;        // bit 4 tick labels, bit 5 title, bit 6 caption
     uint8_t title_across;      // the title and caption stand across the axis, beside its labels
@@ -561,6 +565,13 @@ struct ChtInstance {
     uint16_t link_slot_kind;
     uint16_t link_slot_index;
     uint8_t z_axis_flags;
+    // The scatter series (bit 1 << series) with a point whose X value was
+    // missing or off the X axis's scale when last drawn.
+    uint32_t scatter_out_of_range;
+    // The depth labels' text style (0: the category labels' style) and
+    // their step: every step-th depth row is labelled (0: none).
+    uint16_t z_axis_label_style;
+    uint8_t z_axis_label_step;
     // The selection help (0xAE00): help mode bits 1 and 2 and the show help
     // once flag (each answered once, then cleared), and the radar axis index
     // whose help text was last added, plus 1 (0: none).

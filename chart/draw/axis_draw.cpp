@@ -144,7 +144,7 @@ ChtRect32 LabelBox(const ChtInstance *chart, const ChtAxisRecord &axis, ChtPoint
                    const ChtRect32 &labels) {
     const bool vertical = chAxisVertical(axis);
     const int32_t out = Outward(chart, axis);
-    const bool slanted = axis.layout.label_orientation == CHT_LABEL_SLANTED;
+    const bool slanted = chLabelPlacement(axis) == CHT_LABEL_SLANTED;
     if (!vertical) {
         int32_t left = slanted ? at.x - box.x : at.x - box.x / 2;
         int32_t edge = Empty(labels) ? at.y : (out > 0 ? labels.top : labels.bottom);
@@ -231,7 +231,7 @@ ChtPoint32 MeasureLabel(ChtInstance *chart, const ChtAxisRecord *axis, int32_t t
     else
         chCategoryLabelText(chart, tick + 1, text, sizeof text, 0);
     const Extent e = Measure(axis->styles.label_text, text);
-    const ChtPoint32 box = chLabelBox(axis->layout.label_orientation, e.w, e.h);
+    const ChtPoint32 box = chLabelBox(chLabelPlacement(*axis), e.w, e.h);
     return ToUnits(chart, {box.x, box.y});
 }
 
@@ -266,8 +266,7 @@ void chInstallAxisMeasuring(void) {
 
 int32_t chLabelWidthLimit(const ChtInstance *chart, const ChtAxisRecord &axis) {
     const ChtRect32 labels = chUnitRectToDevice(chart, axis.layout.label_rect);
-    const uint8_t o = axis.layout.label_orientation;
-    const bool tall = o == CHT_LABEL_QUARTER || o == CHT_LABEL_THREE_QUARTERS || o == CHT_LABEL_SLANTED;
+    const bool tall = chLabelTurned(chLabelPlacement(axis));
     const bool vertical = chAxisVertical(axis);
     if (chAxisByCategory(chart, axis) && !tall && !vertical) {
         const int32_t n = std::max(1, chart->category_count);
@@ -344,7 +343,7 @@ int32_t chDrawTickMarks(ChtInstance *chart, bool major, const ChtAxisRecord &axi
 int32_t chDrawTickLabels(ChtInstance *chart, const ChtAxisRecord &axis, const ChtAxisRecord &, int32_t) {
     const ChtRect32 labels = chUnitRectToDevice(chart, axis.layout.label_rect);
     const uint16_t style = axis.styles.label_text;
-    const uint8_t orientation = axis.layout.label_orientation;
+    const uint8_t orientation = chLabelPlacement(axis);
     const uint16_t angle = AngleOf(orientation);
     const bool numeric = !chAxisByCategory(chart, axis);
     const int32_t step = chLabelStep(chart, axis);
@@ -418,7 +417,7 @@ int32_t chDrawRefLineLabels(ChtInstance *chart, const ChtAxisRecord &axis) {
     const ChtRect32 labels = chUnitRectToDevice(chart, axis.layout.label_rect);
     const uint16_t style = axis.styles.label_text;
     const int32_t exponent = chAxisExponent(axis.scale, chScaleChartOf(chart, axis.number));
-    const uint8_t orientation = axis.layout.label_orientation;
+    const uint8_t orientation = chLabelPlacement(axis);
     ChtElementSpec group;
     group.kind = uint8_t(CHT_KIND_TICK_LABEL + axis.number);
     group.item = 1;

@@ -71,6 +71,7 @@ int32_t Forward(const ChtInstance *chart) {
 // axis, kind and sign) as a value, whether a segment stands on it yet, the
 // percentages summed on a 100 % axis; the rank of the next bar.
 struct CategoryRun {
+    bool stop; // set after each series from chCategoryPassStop: the pass ends
     double top[CHT_AXIS_COUNT][3][2];
     bool started[CHT_AXIS_COUNT][3][2];
     double percent[CHT_AXIS_COUNT][3][2];
@@ -304,7 +305,7 @@ int32_t chDrawCategoryPhase(ChtInstance *chart, ChtPlotPass *pass, CategoryRun &
     const uint8_t kind = PhaseKind(phase);
     const int32_t code = PassCode(pass);
     int32_t rc = 0;
-    for (int32_t s = 0; s < CHT_SERIES_COUNT && !rc; ++s) {
+    for (int32_t s = 0; s < CHT_SERIES_COUNT && !rc && !run.stop; ++s) {
         if (!InPhase(chart, pass, s, kind))
             continue;
         const int32_t bit = kind == CHT_PLOT_BAR || kind == CHT_PLOT_AREA ? CHT_PASS_ONE_BAR : CHT_PASS_ONE_LINE;
@@ -317,6 +318,7 @@ int32_t chDrawCategoryPhase(ChtInstance *chart, ChtPlotPass *pass, CategoryRun &
             rc = chDrawCategoryLine(chart, state, work, s, category, drawn);
         else if (drawn)
             rc = chDrawHighLowMarks(chart, pass, run, state, s, category);
+        run.stop = chCategoryPassStop() != 0;
     }
     return rc;
 }
@@ -349,6 +351,8 @@ int32_t DrawFlatCategory(ChtInstance *chart, ChtPlotPass *pass, int32_t category
     run.tick = chHighLowTickLength(chart, width);
     int32_t rc = 0;
     for (const int32_t phase : kPhases) {
+        if (run.stop)
+            break;
         if (!(kinds & PhaseKind(phase)))
             continue;
         if (phase == CHT_PHASE_HIGH_LOW && chart->kind != CHT_KIND_COMBINATION)
@@ -368,6 +372,8 @@ int32_t DrawFlatCategory(ChtInstance *chart, ChtPlotPass *pass, int32_t category
 }
 
 } // namespace
+
+int32_t chCategoryPassStop(void) { return 0; }
 
 void chClampToPlotHeight(const ChtInstance *chart, ChtPoint *a, ChtPoint *b, int32_t margin) {
     const ChtAxisDevice &d = chart->axes[1].device;

@@ -28,6 +28,10 @@ constexpr int32_t CHT_OPEN_SERIES = 3;
 // phases. 0, 777 when the host stopped the drawing, or the first error.
 int32_t chDrawCategoryPass(ChtInstance *chart, ChtPlotPass *pass, int32_t category);
 
+// Whether the flat pass ends after the series in hand: it never does on
+// its own account (0); the pass asks after each series.
+int32_t chCategoryPassStop(void);
+
 // Both points held within the first value axis' extent, `margin` units
 // inside its ends, so no mark leaves the plot (nor the 16-bit coordinates
 // of metafile output however far a value lies off the scale).

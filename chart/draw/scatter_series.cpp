@@ -59,13 +59,8 @@ int32_t PointLabel(ChtInstance *chart, ChtSeriesRecord *r, const ChtAxisRecord &
 
 // The points of one series, each kept in the buffer; *walked: the points
 // read. 0, 777 or the walk's answer.
-int32_t DrawPoints(ChtInstance *chart, ChtSeriesRecord *r, ChtScatterReader *reader, ChtRegressionPoint *buffer,
-                   int32_t capacity, int32_t *walked) {
-    const ChtAxisRecord &x_axis = chart->axes[0];
-    const ChtAxisRecord &y_axis = chart->axes[chSeriesValueAxis(chart, r)];
-    const ChtRect32 plot = chDataAreaDevice(chart);
-    const bool line = r->attrs[0] & CHT_SCATTER_LINE;
-    const bool markers = r->attrs[0] & CHT_SCATTER_MARKERS;
+int32_t DrawPoints(ChtInstance *chart, int32_t series, ChtSeriesRecord *r, ChtScatterReader *reader,
+                   ChtRegressionPoint *buffer, int32_t capacity, int32_t *walked) {
     ChtPoint previous = {};
     bool joined = false;
     int32_t rc = 0;
@@ -73,18 +68,14 @@ int32_t DrawPoints(ChtInstance *chart, ChtSeriesRecord *r, ChtScatterReader *rea
     int32_t i = 0;
     for (; !rc && i < capacity && chNextScatterPoint(reader, &x, &y); ++i) {
         buffer[i] = {y, x};
-        if (!OnAxis(x_axis, x) || !OnAxis(y_axis, y)) {
+        int32_t at = 0;
+        ChtPoint p = {};
+        if (!chScatterPointValues(chart, series, x, &at) || !chScatterPointPosition(chart, r, at, y, &p)) {
             joined = false;
             rc = chWalkPoll(chart);
             continue;
         }
-        const ChtPoint p = chPlotPoint(chart, chValueCoordinate(x_axis, x, false), chValueCoordinate(y_axis, y, false));
-        if (line && joined)
-            rc = chEmitSegment(chart, r, r->styles.line_edge, previous, p, i);
-        if (!rc && markers)
-            rc = chEmitMarker(chart, p, r, i, r->styles.marker_fill, r->styles.marker_edge);
-        if (!rc)
-            rc = PointLabel(chart, r, y_axis, p, x, y, i, plot);
+        rc = chScatterPointLabel(chart, r, p, joined ? &previous : nullptr, x, y, i);
         previous = p;
         joined = true;
         if (!rc)
@@ -101,11 +92,43 @@ bool Hidden(ChtInstance *chart, int32_t record) {
 
 } // namespace
 
+bool chScatterPointValues(ChtInstance *chart, int32_t series, double x, int32_t *at) {
+    const ChtAxisRecord &x_axis = chart->axes[0];
+    if (!OnAxis(x_axis, x)) {
+        if (series >= 0 && series < 32)
+            chart->scatter_out_of_range |= 1u << series;
+        return false;
+    }
+    *at = chValueCoordinate(x_axis, x, false);
+    return true;
+}
+
+bool chScatterPointPosition(ChtInstance *chart, const ChtSeriesRecord *r, int32_t x_at, double y, ChtPoint *out) {
+    const ChtAxisRecord &y_axis = chart->axes[chSeriesValueAxis(chart, r)];
+    if (!OnAxis(y_axis, y))
+        return false;
+    *out = chPlotPoint(chart, x_at, chValueCoordinate(y_axis, y, false));
+    return true;
+}
+
+int32_t chScatterPointLabel(ChtInstance *chart, ChtSeriesRecord *r, ChtPoint p, const ChtPoint *previous, double x,
+                            double y, int32_t point) {
+    int32_t rc = 0;
+    if (previous && (r->attrs[0] & CHT_SCATTER_LINE))
+        rc = chEmitSegment(chart, r, r->styles.line_edge, *previous, p, point);
+    if (!rc && (r->attrs[0] & CHT_SCATTER_MARKERS))
+        rc = chEmitMarker(chart, p, r, point, r->styles.marker_fill, r->styles.marker_edge);
+    if (!rc)
+        rc = PointLabel(chart, r, chart->axes[chSeriesValueAxis(chart, r)], p, x, y, point, chDataAreaDevice(chart));
+    return rc;
+}
+
 int32_t chDrawScatterSeries(ChtInstance *chart, int32_t first, int32_t slots) {
     const int32_t end = std::min(chScatterSeriesCount(chart), std::max(first, 0) + std::max(slots, 0));
     ChtRegressionPoint *buffer = nullptr;
     int32_t capacity = 0;
     int32_t rc = 0;
+    chart->scatter_out_of_range = 0;
     for (int32_t s = std::max(first, 0); s < end && !rc; ++s) {
         const ChtScatterRecords records = chScatterRecords(chart, s);
         ChtSeriesRecord *r = records.y < CHT_SERIES_COUNT ? chSeriesAt(chart, records.y) : nullptr;
@@ -131,7 +154,7 @@ int32_t chDrawScatterSeries(ChtInstance *chart, int32_t first, int32_t slots) {
         if (!chOpenScatterReader(records, &reader))
             continue;
         int32_t walked = 0;
-        rc = DrawPoints(chart, r, &reader, buffer, capacity, &walked);
+        rc = DrawPoints(chart, s, r, &reader, buffer, capacity, &walked);
         chCloseScatterReader(&reader);
         if (!rc && walked >= 3) {
             chRegressionForSeries(chart, s, buffer, walked);

@@ -24,5 +24,16 @@ int32_t chDrawScatter(ChtInstance *chart);
 // The series first .. first + slots - 1 (pairs counted once when the chart
 // pairs its series); 0, 333 or 777.
 int32_t chDrawScatterSeries(ChtInstance *chart, int32_t first, int32_t slots);
+// One point of series `series`, step by step. Its X value placed on the X
+// axis (*at, the axis coordinate); false when it is missing or off the
+// axis's scale, and the series' out-of-range bit is set.
+bool chScatterPointValues(ChtInstance *chart, int32_t series, double x, int32_t *at);
+// Its device point: the Y value on the series' value axis at X coordinate
+// x_at; false when the Y value is missing or off that axis's scale.
+bool chScatterPointPosition(ChtInstance *chart, const ChtSeriesRecord *r, int32_t x_at, double y, ChtPoint *out);
+// What the series shows of it: the line from the previous point (null: the
+// line broke before it), its marker, its label. 0 or the walk's answer.
+int32_t chScatterPointLabel(ChtInstance *chart, ChtSeriesRecord *r, ChtPoint p, const ChtPoint *previous, double x,
+                            double y, int32_t point);
 // Makes these the walk's scatter drawer and the plot entry's series range.
 void chInstallScatterDrawers(void);

@@ -13,6 +13,7 @@
 #include "chart/style/item_styles.h"
 #include "chart/draw/primitives.h"
 #include "chart/draw/plot_entry.h"
+#include "chart/draw/polygon_pen.h"
 #include "chart/draw/series_cursors.h"
 #include "chart/draw/series_elements.h"
 #include "chart/draw/series_points.h"
@@ -58,6 +59,19 @@ int32_t Height(const ChtAxisRecord &axis, double value, int32_t wall) {
 // nudged away from zero by 1e-10, then truncated.
 int32_t Nudged(double v) { return int32_t(v > 0.0 ? v + 1e-10 : v - 1e-10); }
 
+// A piece's extent along the category direction (device x of a vertical
+// chart, y of a horizontal one).
+int32_t Across(const Cht3DSettings &v, const ChtRect32 &r) {
+    return v.horizontal ? r.bottom - r.top : r.right - r.left;
+}
+
+// A piece's fill and edge, selected once for all its faces.
+void SelectStyles(uint16_t fill, uint16_t edge) {
+    WGLContext *context = chDrawState().context;
+    WGLSSetStyle(context, chPaintedFill(fill));
+    WGLSSetStyle(context, edge);
+}
+
 } // namespace
 
 Cht3DPiece ch3DPiecePlace(const Cht3DSettings &v, const Cht3DBox &box, int32_t row, int32_t category, bool bar,
@@ -83,11 +97,14 @@ Cht3DPiece ch3DPiecePlace(const Cht3DSettings &v, const Cht3DBox &box, int32_t r
     Cht3DPiece p = {};
     p.back = at(along, back);
     p.up = box.up;
-    p.front = {-int32_t(dx / 8), int32_t(dy / 8)};
+    // 100 % of a slot or row on the device, at least a unit wide (the
+    // category step's rise may be none).
+    const auto unit = [](int64_t step) { return step / 8 != 0 ? step / 8 : 1; };
+    p.front = {-int32_t(unit(dx)), int32_t(unit(dy))};
     if (bar) {
         // 100 % of the slot, shared by the bars standing side by side.
         const int64_t n = std::max<int64_t>(members, 1);
-        p.run = {int32_t(cx / 8 / n), int32_t(cy / 8 / n)};
+        p.run = {int32_t(unit(cx) / n), int32_t(cy / 8 / n)};
         p.back = At(p.back, p.run, member);
     } else {
         const ChtPoint end = at(along + 2 * gap / per, back);
@@ -108,11 +125,11 @@ int32_t chDraw3DColumn(ChtInstance *chart, const Cht3DPiece &p, int32_t base, in
     for (int32_t i = 0; i < 8; ++i)
         all[i] = corner(i & 1, (i >> 1) & 1, i >> 2);
     const ChtRect32 bounds = chPointsBounds(all, 8);
-    const bool wide = std::max(std::abs(p.run.x), std::abs(p.run.y)) >= kNarrow;
+    const bool wide = Across(*v, bounds) >= kNarrow;
     const bool from_left = v->light == CHT_LIGHT_LEFT;
-    const uint16_t edge = series->styles.border_edge;
     // The six faces, each turned the same way seen from outside: those
-    // turned as the front (always seen) face the viewer.
+    // turned as the front (always seen) face the viewer. Each is the
+    // parallelogram on its first corner's two sides.
     enum Role { kSide, kTop, kFront, kHidden };
     struct Face {
         int32_t c[4][3];
@@ -132,6 +149,11 @@ int32_t chDraw3DColumn(ChtInstance *chart, const Cht3DPiece &p, int32_t base, in
     // A flat view (elevation 0) shows a strip of the lift as the top.
     const ChtPoint32 lift = {0, -v->flat_lift};
     return chEmitPiece(CHT_KIND_BAR, series, point, bounds, [&] {
+        if (chart->element_list.redraw_busy) {
+            chMark3DColumn(chart, bounds);
+            return 0;
+        }
+        SelectStyles(fill, series->styles.border_edge);
         for (const Face &f : kFaces) {
             ChtPoint q[4];
             for (int32_t i = 0; i < 4; ++i)
@@ -152,16 +174,20 @@ int32_t chDraw3DColumn(ChtInstance *chart, const Cht3DPiece &p, int32_t base, in
                 flags = uint16_t((wide ? kFace : CHT_DRAW_FILL) | (from_left ? CHT_DRAW_DARKER : 0));
             else
                 flags |= from_left ? 0 : CHT_DRAW_DARKER;
-            chDraw3DFace(q, 4, flags, fill, edge);
+            ChtPolyBuffer buf;
+            chPenSet(q[0].x, q[0].y);
+            chPolyPenParallelogram(&buf, q[1].x - q[0].x, q[1].y - q[0].y, q[3].x - q[0].x, q[3].y - q[0].y);
+            chDrawPolygonBuffer(buf, flags);
         }
         return 0;
     });
 }
 
 int32_t chDraw3DPiece(ChtInstance *chart, const Cht3DPiece &p, const int32_t low[2], const int32_t high[2],
-                      const ChtSeriesRecord *series, int32_t point, uint16_t fill, bool line, bool last) {
+                      const ChtSeriesRecord *series, int32_t point, uint16_t fill, const Cht3DPieceShape &shape) {
     const Cht3DSettings *v = ch3DView(chart);
     const bool from_left = v->light == CHT_LIGHT_LEFT;
+    const bool line = shape.line;
     const ChtPoint b0 = p.back, b1 = At(p.back, p.run);
     // Seen from above: the upper of the two lines carries the top face (an
     // area below its base shows its base line on top).
@@ -172,8 +198,16 @@ int32_t chDraw3DPiece(ChtInstance *chart, const Cht3DPiece &p, const int32_t low
     const ChtPoint fr_hi0 = At(bk_hi0, p.front), fr_hi1 = At(bk_hi1, p.front);
     const ChtPoint fr_lo0 = At(bk_lo0, p.front), fr_lo1 = At(bk_lo1, p.front);
     const ChtPoint all[8] = {bk_hi0, bk_hi1, bk_lo0, bk_lo1, fr_hi0, fr_hi1, fr_lo0, fr_lo1};
+    const ChtRect32 bounds = chPointsBounds(all, 8);
+    const bool wide = Across(*v, bounds) >= kNarrow;
     const uint16_t edge = line ? series->styles.line_edge : series->styles.border_edge;
-    return chEmitPiece(CHT_KIND_BAR, series, point, chPointsBounds(all, 8), [&] {
+    return chEmitPiece(CHT_KIND_BAR, series, point, bounds, [&] {
+        if (chart->element_list.redraw_busy) {
+            if (!shape.clamped)
+                chMark3DBand(chart, bounds, high[0] - low[0]);
+            return 0;
+        }
+        SelectStyles(fill, edge);
         // A gradient fill spans the whole plot, not each piece.
         WGLContext *context = chDrawState().context;
         uintptr_t pattern = 0;
@@ -186,15 +220,37 @@ int32_t chDraw3DPiece(ChtInstance *chart, const Cht3DPiece &p, const int32_t low
             const WGLRect frame = {d.left, d.top, d.right, d.bottom};
             WGLSSetGradFillFrame(context, &frame);
         }
-        const ChtPoint top[4] = {fr_hi0, fr_hi1, bk_hi1, bk_hi0};
-        chDraw3DFace(top, 4, uint16_t(kFace | (from_left ? CHT_DRAW_DARKER : 0)), fill, edge);
-        if (last) {
-            const ChtPoint end[4] = {fr_lo1, bk_lo1, bk_hi1, fr_hi1};
-            chDraw3DFace(end, 4, uint16_t((line ? 0 : CHT_DRAW_LIGHTER) | kFace), fill, edge);
+        ChtPolyBuffer buf;
+        // The top, from its front start: along the upper line, then back.
+        // Held at the wall's top it is a cap, unshaded; a middle piece of
+        // a split band shows no edge where it meets its neighbours.
+        const bool top_edge = wide && shape.position != CHT_PIECE_MIDDLE && !shape.clamped;
+        const uint16_t top_flags =
+            shape.clamped ? kFace : uint16_t((top_edge ? kFace : CHT_DRAW_FILL) | (from_left ? CHT_DRAW_DARKER : 0));
+        chPenSet(fr_hi0.x, fr_hi0.y);
+        chPolyPenParallelogram(&buf, fr_hi1.x - fr_hi0.x, fr_hi1.y - fr_hi0.y, -p.front.x, -p.front.y);
+        chDrawPolygonBuffer(buf, top_flags);
+        if (shape.last && wide) {
+            // The band's end: a line's is the edge across its ribbon.
+            chPenSet(fr_lo1.x, fr_lo1.y);
+            if (line) {
+                chPenLine(-p.front.x, -p.front.y);
+            } else {
+                chPolyPenParallelogram(&buf, -p.front.x, -p.front.y, fr_hi1.x - fr_lo1.x, fr_hi1.y - fr_lo1.y);
+                chDrawPolygonBuffer(buf, uint16_t(CHT_DRAW_LIGHTER | kFace));
+            }
         }
         if (!line) {
-            const ChtPoint front[4] = {fr_lo0, fr_lo1, fr_hi1, fr_hi0};
-            chDraw3DFace(front, 4, uint16_t(kFace | (from_left ? 0 : CHT_DRAW_DARKER)), fill, edge);
+            // The front: along the lower line, up, and back along the upper
+            // one; a triangle where the band closes at one end.
+            chPenSet(fr_lo0.x, fr_lo0.y);
+            const ChtPoint32 s = {fr_lo1.x - fr_lo0.x, fr_lo1.y - fr_lo0.y};
+            if (hi0 == lo0)
+                chPolyPen3(&buf, s.x, s.y, fr_hi1.x - fr_lo1.x, fr_hi1.y - fr_lo1.y);
+            else
+                chPolyPen4(&buf, s.x, s.y, fr_hi1.x - fr_lo1.x, fr_hi1.y - fr_lo1.y, fr_hi0.x - fr_hi1.x,
+                           fr_hi0.y - fr_hi1.y);
+            chDrawPolygonBuffer(buf, uint16_t(kFace | (from_left ? 0 : CHT_DRAW_DARKER)));
         }
         if (gradient)
             WGLSSetGradFillFrame(context, nullptr);
@@ -202,21 +258,103 @@ int32_t chDraw3DPiece(ChtInstance *chart, const Cht3DPiece &p, const int32_t low
     });
 }
 
+Cht3DEnd ch3DPieceEnd(double t, const int32_t low[2], const int32_t high[2], int32_t wall) {
+    Cht3DEnd e = {};
+    e.t = t;
+    const auto held = [&](int32_t v, uint8_t *flags) {
+        *flags = 0;
+        if (v == 0)
+            *flags = CHT_END_ON_FIRST;
+        else if (v == wall)
+            *flags = CHT_END_ON_SECOND;
+        else if (v < 0)
+            *flags = CHT_END_CLAMPED_FIRST, v = 0;
+        else if (v > wall)
+            *flags = CHT_END_CLAMPED_SECOND, v = wall;
+        return v;
+    };
+    e.upper = held(Nudged(high[0] + t * (double(high[1]) - high[0])), &e.upper_flags);
+    e.lower = held(Nudged(low[0] + t * (double(low[1]) - low[0])), &e.lower_flags);
+    return e;
+}
+
+int32_t ch3DSplitBand(const int32_t low[2], const int32_t high[2], int32_t wall, bool line, double out[8]) {
+    int32_t n = 0;
+    out[n++] = 0.0, out[n++] = 1.0;
+    const auto add = [&](double t) {
+        for (int32_t i = 0; i < n; ++i)
+            if (out[i] == t)
+                return;
+        out[n++] = t;
+    };
+    // Where a line passes the floor or the wall's top.
+    const auto crossings = [&](const int32_t x[2]) {
+        for (const int32_t limit : {0, wall})
+            if ((x[0] < limit && x[1] > limit) || (x[0] > limit && x[1] < limit))
+                add(std::fabs((double(limit) - x[0]) / (double(x[1]) - x[0])));
+    };
+    crossings(low);
+    if (!line)
+        crossings(high);
+    // An area passing its base: the band turns over where its lines cross.
+    const int64_t d0 = int64_t(high[0]) - low[0], d1 = int64_t(high[1]) - low[1];
+    if (!line && ((d0 < 0 && d1 > 0) || (d0 > 0 && d1 < 0)))
+        add(double(d0) / double(d0 - d1));
+    for (int32_t i = 0; i < n; ++i)
+        for (int32_t j = 0; j + 1 < n - i; ++j)
+            if (out[j] > out[j + 1])
+                std::swap(out[j], out[j + 1]);
+    return n;
+}
+
+int32_t ch3DPiecePosition(int32_t piece, int32_t ends) {
+    if (ends <= 2)
+        return CHT_PIECE_ONLY;
+    if (piece == 0)
+        return CHT_PIECE_FIRST;
+    return piece + 2 >= ends ? CHT_PIECE_LAST : CHT_PIECE_MIDDLE;
+}
+
+bool ch3DPieceSkipped(const Cht3DEnd &a, const Cht3DEnd &b, bool line) {
+    if ((a.lower_flags & CHT_END_ON_LIMIT) && (b.lower_flags & CHT_END_ON_LIMIT))
+        return false;
+    for (const uint8_t side : {CHT_END_FIRST, CHT_END_SECOND})
+        if ((a.lower_flags & side) && (b.lower_flags & side) &&
+            (line || ((a.upper_flags & side) && (b.upper_flags & side))))
+            return true;
+    return false;
+}
+
 int32_t chDraw3DPieces(ChtInstance *chart, const Cht3DPiece &p, const int32_t low[2], const int32_t high[2],
                        const ChtSeriesRecord *series, int32_t point, uint16_t fill, bool line, bool last) {
-    const int64_t d0 = int64_t(high[0]) - low[0], d1 = int64_t(high[1]) - low[1];
-    if (line || !((d0 < 0 && d1 > 0) || (d0 > 0 && d1 < 0)))
-        return chDraw3DPiece(chart, p, low, high, series, point, fill, line, last);
-    const double t = double(d0) / double(d0 - d1);
-    const int32_t at = Nudged(low[0] + t * (low[1] - low[0]));
-    Cht3DPiece first = p, second = p;
-    first.run = {Nudged(p.run.x * t), Nudged(p.run.y * t)};
-    second.back = At(p.back, first.run);
-    second.run = {p.run.x - first.run.x, p.run.y - first.run.y};
-    const int32_t low_a[2] = {low[0], at}, high_a[2] = {high[0], at};
-    const int32_t low_b[2] = {at, low[1]}, high_b[2] = {at, high[1]};
-    const int32_t rc = chDraw3DPiece(chart, first, low_a, high_a, series, point, fill, line, false);
-    return rc ? rc : chDraw3DPiece(chart, second, low_b, high_b, series, point, fill, line, last);
+    const int32_t wall = ch3DView(chart)->wall_height;
+    double ts[8];
+    const int32_t n = ch3DSplitBand(low, high, wall, line, ts);
+    Cht3DEnd ends[8];
+    for (int32_t i = 0; i < n; ++i)
+        ends[i] = ch3DPieceEnd(ts[i], low, high, wall);
+    for (int32_t i = 0; i + 1 < n; ++i) {
+        const Cht3DEnd &a = ends[i], &b = ends[i + 1];
+        if (ch3DPieceSkipped(a, b, line))
+            continue;
+        // The piece from a to b along the segment's run.
+        Cht3DPiece piece = p;
+        const ChtPoint32 from = {Nudged(p.run.x * a.t), Nudged(p.run.y * a.t)};
+        const ChtPoint32 to = {Nudged(p.run.x * b.t), Nudged(p.run.y * b.t)};
+        piece.back = At(p.back, from);
+        piece.run = {to.x - from.x, to.y - from.y};
+        const int32_t lows[2] = {line ? a.upper : a.lower, line ? b.upper : b.lower};
+        const int32_t highs[2] = {a.upper, b.upper};
+        Cht3DPieceShape shape;
+        shape.line = line;
+        shape.position = ch3DPiecePosition(i, n);
+        shape.last = last && i + 2 == n;
+        shape.clamped = (a.upper_flags & CHT_END_SECOND) && (b.upper_flags & CHT_END_SECOND);
+        const int32_t rc = chDraw3DPiece(chart, piece, lows, highs, series, point, fill, shape);
+        if (rc)
+            return rc;
+    }
+    return 0;
 }
 
 int32_t chDraw3DSegment(ChtInstance *chart, const Cht3DBox &box, int32_t row, int32_t category, const int32_t low[2],

@@ -20,6 +20,7 @@
 #include "chart/layout/layout_units.h"
 #include "chart/layout/series_records.h"
 #include "chart/layout/view3d.h"
+#include "chart/style/element_styles.h"
 #include "zglo11/zglo11_chart.h"
 
 namespace {
@@ -28,6 +29,10 @@ constexpr int32_t kLabelGap = 2;           // device units between a depth tick 
 constexpr uint16_t kBarsShareRow = 0x0800; // chart flags: unstacked bars side by side in one row
 constexpr uint16_t kStacking = 0x00E0, kStackBars = 0x0040;
 constexpr uint8_t kZAxisShown = 0x01;
+// Set elsewhere in the model, each holds the depth labels back: the
+// chart's second option byte's bit 4 and the data layout's bit 3.
+constexpr uint8_t kNoDepthLabelsOption = 0x10;
+constexpr uint16_t kNoDepthLabelsLayout = 0x0008;
 constexpr uint16_t kFaceFlags = CHT_DRAW_EDGE | CHT_DRAW_FILL;
 
 WGLContext *Ctx() { return chDrawState().context; }
@@ -43,9 +48,9 @@ ChtRect32 Bounds(std::initializer_list<ChtPoint> points) {
     return chPointsBounds(points.begin(), int32_t(points.size()));
 }
 
-// An element that encloses others: entered, drawn (nothing of its own),
-// its contents, left.
-template <class F> int32_t Group(const ChtElementSpec &spec, F contents) {
+// An element that encloses others: entered, drawn (`own`), its contents,
+// left.
+template <class D, class F> int32_t Group(const ChtElementSpec &spec, D own, F contents) {
     chPushElement();
     chSetElementBounds(spec.bounds);
     chSetElementKind(spec.kind);
@@ -54,8 +59,10 @@ template <class F> int32_t Group(const ChtElementSpec &spec, F contents) {
     chSetElementSelectable(spec.selectable);
     int32_t rc = 0;
     if (chWalkEnter()) {
-        if (chWalkDraw())
+        if (chWalkDraw()) {
+            own();
             chWalkAfterDraw();
+        }
         rc = contents();
         chWalkLeave();
     }
@@ -105,54 +112,58 @@ void CrossLines(const Cht3DBox &b, int32_t h, bool left_wall, uint16_t edge) {
     chDrawLine(back.x, back.y, far.x, far.y, edge);
 }
 
-int32_t GridLine(ChtInstance *chart, bool major, int32_t axis, int32_t side, int32_t unit, int16_t item) {
+} // namespace
+
+int32_t chDraw3DGridline(ChtInstance *chart, bool minor, int32_t axis, int32_t side, int32_t unit, int16_t item) {
     const ChtAxisRecord &a = chart->axes[axis];
     const ChtPoint32 on = chAxisPoint(a, unit);
     ChtPoint from, to;
     chOffset3DGridline(chart, axis, side, {on.x, on.y}, &from, &to);
-    return chDrawGridlineElement(chart, major, false, a, {from.x, from.y}, {to.x, to.y}, item);
+    return chDrawGridlineElement(chart, !minor, false, a, {from.x, from.y}, {to.x, to.y}, item);
 }
 
 // The reference lines of a value axis on a side.
-int32_t ExtraGridlines(ChtInstance *chart, int32_t axis, int32_t side) {
+int32_t chDraw3DExtraGridlines(ChtInstance *chart, int32_t axis, int32_t side) {
     const ChtAxisRecord &a = chart->axes[axis];
     if (!(a.ref_lines.flags & CHT_REF_LINES_SHOWN))
         return 0;
     for (const ChtGridValue &g : chRefLineValues(a))
-        if (const int32_t rc = GridLine(chart, true, axis, side, g.unit, g.item))
+        if (const int32_t rc = chDraw3DGridline(chart, false, axis, side, g.unit, g.item))
             return rc;
     return 0;
 }
 
-int32_t AxisOnWall(ChtInstance *chart, int32_t axis, int32_t side) {
+int32_t Axis3DOnWall(ChtInstance *chart, int32_t axis, int32_t side) {
     int32_t rc = chDraw3DGridlineSet(chart, true, axis, side);
     if (!rc)
         rc = chDraw3DGridlineSet(chart, false, axis, side);
     if (!rc)
-        rc = ExtraGridlines(chart, axis, side);
+        rc = chDraw3DExtraGridlines(chart, axis, side);
     return rc;
 }
 
 // The value axes' gridlines on the left wall (side 1) or the back wall.
-int32_t WallGridlines(ChtInstance *chart, bool left_wall) {
+int32_t chDraw3DWallGridlines(ChtInstance *chart, bool left_wall) {
     if (left_wall) {
         if (Shown(chart, 1))
-            return AxisOnWall(chart, 1, 1);
-        return Shown(chart, 2) ? AxisOnWall(chart, 2, 1) : 0;
+            return Axis3DOnWall(chart, 1, 1);
+        return Shown(chart, 2) ? Axis3DOnWall(chart, 2, 1) : 0;
     }
-    int32_t rc = Shown(chart, 2) ? AxisOnWall(chart, 2, 0) : 0;
+    int32_t rc = Shown(chart, 2) ? Axis3DOnWall(chart, 2, 0) : 0;
     if (!rc && Shown(chart, 1))
-        rc = AxisOnWall(chart, 1, 0);
+        rc = Axis3DOnWall(chart, 1, 0);
     return rc;
 }
 
-int32_t Walls(ChtInstance *chart, const Cht3DSettings &v, const Cht3DBox &b, int32_t cross, int32_t cross2) {
+int32_t chDraw3DWalls(ChtInstance *chart, int32_t cross, int32_t cross2) {
+    const Cht3DSettings &v = *ch3DView(chart);
+    const Cht3DBox b = ch3DBox(chart, v);
     const bool from_left = v.light == CHT_LIGHT_LEFT;
     const ChtPoint o = Pt(b.origin), back = Mv(o, b.depth);
     int32_t rc = Face(CHT_KIND_LEFT_WALL, o, Mv(o, b.up, b.wall), Mv(back, b.up, b.wall),
                       kFaceFlags | (from_left ? CHT_DRAW_DARKER : 0), v.left_wall_fill, v.face_edge);
     if (!rc)
-        rc = WallGridlines(chart, true);
+        rc = chDraw3DWallGridlines(chart, true);
     if (rc)
         return rc;
     CrossLines(b, cross, true, v.face_edge);
@@ -162,7 +173,7 @@ int32_t Walls(ChtInstance *chart, const Cht3DSettings &v, const Cht3DBox &b, int
     rc = Face(CHT_KIND_RIGHT_WALL, back, back_top, Mv(back_top, b.cat), kFaceFlags | (from_left ? 0 : CHT_DRAW_DARKER),
               chart->styles.plot_fill, chart->styles.plot_edge);
     if (!rc)
-        rc = WallGridlines(chart, false);
+        rc = chDraw3DWallGridlines(chart, false);
     if (!rc)
         rc = chDraw3DGridlineSet(chart, true, 0, 1);
     if (rc)
@@ -172,7 +183,9 @@ int32_t Walls(ChtInstance *chart, const Cht3DSettings &v, const Cht3DBox &b, int
     return 0;
 }
 
-int32_t Platform(ChtInstance *chart, const Cht3DSettings &v, const Cht3DBox &b) {
+int32_t chDraw3DPlatform(ChtInstance *chart) {
+    const Cht3DSettings &v = *ch3DView(chart);
+    const Cht3DBox b = ch3DBox(chart, v);
     const bool from_left = v.light == CHT_LIGHT_LEFT;
     const ChtPoint fl = Pt(b.origin);
     const ChtPoint bl = Mv(fl, b.depth), fr = Mv(fl, b.cat);
@@ -182,53 +195,58 @@ int32_t Platform(ChtInstance *chart, const Cht3DSettings &v, const Cht3DBox &b) 
     group.kind = CHT_KIND_GROUP;
     group.bounds = Bounds({fl, bl, fr, br, Mv(fl, down), Mv(fr, down), Mv(br, down)});
     group.selectable = 0;
-    int32_t rc = Group(group, [&] {
-        int32_t r = Face(CHT_KIND_PLATFORM_TOP, fl, bl, br, kFaceFlags, v.platform_top_fill, v.face_edge);
-        if (r)
+    int32_t rc = Group(
+        group, [] {},
+        [&] {
+            int32_t r = Face(CHT_KIND_PLATFORM_TOP, fl, bl, br, kFaceFlags, v.platform_top_fill, v.face_edge);
+            if (r)
+                return r;
+            const int32_t slots = chCategorySlotCount(v), rows = chDepthRowCount(v);
+            const bool painting = chWalkState().mode == CHT_WALK_PAINT;
+            // The slot and row divisions across the top face.
+            if (!(chart->axes[0].layout.text_shown & CHT_AXIS_MINOR_GRID) && painting)
+                for (int32_t j = 1; j < slots; ++j) {
+                    const ChtPoint a = Mv(fl, Part(b.cat, j, slots)), z = Mv(a, b.depth);
+                    chDrawLine(a.x, a.y, z.x, z.y, v.face_edge);
+                }
+            if (painting)
+                for (int32_t k = 1; k < rows; ++k) {
+                    const ChtPoint a = Mv(fl, Part(b.depth, k, rows)), z = Mv(a, b.cat);
+                    chDrawLine(a.x, a.y, z.x, z.y, v.face_edge);
+                }
+            if (b.platform <= 0)
+                return 0;
+            r = Face(CHT_KIND_PLATFORM_FRONT, Mv(fl, down), fl, fr, kFaceFlags | (from_left ? 0 : CHT_DRAW_DARKER),
+                     v.platform_front_fill, v.face_edge);
+            if (!r)
+                r = Face(CHT_KIND_PLATFORM_RIGHT, Mv(fr, down), fr, br, kFaceFlags | (from_left ? CHT_DRAW_DARKER : 0),
+                         v.platform_right_fill, v.face_edge);
             return r;
-        const int32_t slots = chCategorySlotCount(v), rows = chDepthRowCount(v);
-        const bool painting = chWalkState().mode == CHT_WALK_PAINT;
-        // The slot and row divisions across the top face.
-        if (!(chart->axes[0].layout.text_shown & CHT_AXIS_MINOR_GRID) && painting)
-            for (int32_t j = 1; j < slots; ++j) {
-                const ChtPoint a = Mv(fl, Part(b.cat, j, slots)), z = Mv(a, b.depth);
-                chDrawLine(a.x, a.y, z.x, z.y, v.face_edge);
-            }
-        if (painting)
-            for (int32_t k = 1; k < rows; ++k) {
-                const ChtPoint a = Mv(fl, Part(b.depth, k, rows)), z = Mv(a, b.cat);
-                chDrawLine(a.x, a.y, z.x, z.y, v.face_edge);
-            }
-        if (b.platform <= 0)
-            return 0;
-        r = Face(CHT_KIND_PLATFORM_FRONT, Mv(fl, down), fl, fr, kFaceFlags | (from_left ? 0 : CHT_DRAW_DARKER),
-                 v.platform_front_fill, v.face_edge);
-        if (!r)
-            r = Face(CHT_KIND_PLATFORM_RIGHT, Mv(fr, down), fr, br, kFaceFlags | (from_left ? CHT_DRAW_DARKER : 0),
-                     v.platform_right_fill, v.face_edge);
-        return r;
-    });
+        });
     if (!rc)
         rc = chDraw3DGridlineSet(chart, true, 0, 0);
     return rc;
 }
 
-int32_t WallsAndFloor(ChtInstance *chart, const Cht3DSettings &v) {
+void chDraw3DCrossLines(ChtInstance *chart, int32_t cross, int32_t cross2) {
+    const Cht3DSettings &v = *ch3DView(chart);
     const Cht3DBox b = ch3DBox(chart, v);
-    const int32_t cross = CrossHeight(chart, v, 1), cross2 = CrossHeight(chart, v, 2);
-    int32_t rc = Walls(chart, v, b, cross, cross2);
-    if (!rc)
-        rc = Platform(chart, v, b);
-    if (!rc)
-        rc = chDrawPlot(chart, CHT_PLOT_ALL_PASSES, 0);
-    if (!rc) {
-        CrossLines(b, cross, true, v.face_edge);
-        CrossLines(b, cross2, cross2 != cross && !v.horizontal, v.face_edge);
-    }
-    return rc;
+    CrossLines(b, cross, true, v.face_edge);
+    CrossLines(b, cross2, cross2 != cross && !v.horizontal, v.face_edge);
 }
 
-} // namespace
+int32_t chDraw3DWallsAndFloor(ChtInstance *chart) {
+    const Cht3DSettings &v = *ch3DView(chart);
+    const int32_t cross = CrossHeight(chart, v, 1), cross2 = CrossHeight(chart, v, 2);
+    int32_t rc = chDraw3DWalls(chart, cross, cross2);
+    if (!rc)
+        rc = chDraw3DPlatform(chart);
+    if (!rc)
+        rc = chDrawPlot(chart, CHT_PLOT_ALL_PASSES, 0);
+    if (!rc)
+        chDraw3DCrossLines(chart, cross, cross2);
+    return rc;
+}
 
 int32_t chDraw3DFace(const ChtPoint *points, int32_t count, uint16_t flags, uint16_t fill, uint16_t edge) {
     WGLPoint kept[8];
@@ -291,7 +309,7 @@ int32_t chDraw3DGridlineSet(ChtInstance *chart, bool minor, int32_t axis, int32_
     if (!(a.layout.text_shown & (minor ? CHT_AXIS_MINOR_GRID : CHT_AXIS_MAJOR_GRID)))
         return 0;
     for (const ChtGridValue &g : chGridLineValues(chart, a, minor))
-        if (const int32_t rc = GridLine(chart, !minor, axis, side, g.unit, g.item))
+        if (const int32_t rc = chDraw3DGridline(chart, minor, axis, side, g.unit, g.item))
             return rc;
     return 0;
 }
@@ -307,12 +325,23 @@ ChtRect32 chWallRect(const ChtInstance *chart, bool right_wall) {
     return Bounds({back, Mv(back, b.cat), Mv(back, b.up, b.wall), Mv(Mv(back, b.cat), b.up, b.wall)});
 }
 
+void chDrawLineRect(uint16_t style, const ChtRect32 &line) {
+    chDrawLine(line.left, line.top, line.right, line.bottom, style);
+}
+
+bool chWantsDepthLabels(const ChtInstance *chart) {
+    return ch3DView(chart) && (chart->z_axis_flags & kZAxisShown) && chart->z_axis_label_step != 0 &&
+           !(chart->style_flags & (kBarsShareRow | kStacking)) && chart->kind != CHT_KIND_STACKED_BARS &&
+           !(chart->option_byte2 & kNoDepthLabelsOption) && !(chart->layout_word & kNoDepthLabelsLayout);
+}
+
 int32_t chDraw3DDepthLabels(ChtInstance *chart) {
-    const Cht3DSettings *v = ch3DView(chart);
-    if (!v || !(chart->z_axis_flags & kZAxisShown) || (chart->style_flags & (kBarsShareRow | kStacking)))
+    if (!chWantsDepthLabels(chart))
         return 0;
+    const Cht3DSettings *v = ch3DView(chart);
     const Cht3DBox b = ch3DBox(chart, *v);
-    const uint16_t style = chart->axes[0].styles.label_text;
+    const uint16_t style = chart->z_axis_label_style ? chart->z_axis_label_style : chart->axes[0].styles.label_text;
+    const int32_t step = chart->z_axis_label_step;
     int32_t rows[CHT_SERIES_COUNT];
     const int32_t count = chSeries3DRows(chart, rows);
     for (int32_t k = 0; k < count; ++k) {
@@ -323,7 +352,8 @@ int32_t chDraw3DDepthLabels(ChtInstance *chart) {
         if (s == CHT_SERIES_COUNT)
             break;
         const ChtSeriesRecord *r = chSeriesAt(chart, s);
-        if (!r || (r->flags & CHT_SERIES_HIDDEN))
+        // Hidden rows keep their place in the step's count.
+        if (!r || (r->flags & CHT_SERIES_HIDDEN) || k % step != 0)
             continue;
         // The middle of row k (row 0 at the back) at the box's far end, at
         // the foot of the platform.
@@ -341,7 +371,7 @@ int32_t chDraw3DDepthLabels(ChtInstance *chart) {
         spec.bounds = {anchor.x + kLabelGap, anchor.y, anchor.x + kLabelGap + m.width, anchor.y + m.height};
         if (chWalkState().mode == CHT_WALK_PAINT) {
             const ChtPoint tick = Mv(anchor, b.up, b.platform / 2 + 1);
-            chDrawLine(anchor.x, anchor.y, tick.x, tick.y, v->face_edge);
+            chDrawLineRect(v->face_edge, {anchor.x, anchor.y, tick.x, tick.y});
         }
         const int32_t rc = chWalkElementWith(spec, [&] {
             chMoveTo(spec.bounds.left, spec.bounds.top);
@@ -364,7 +394,13 @@ int32_t chDraw3DPlotBody(ChtInstance *chart) {
     plot.item = 1;
     plot.bounds = chDataAreaDevice(chart);
     plot.bounds_test = 1;
-    int32_t rc = Group(plot, [&] { return WallsAndFloor(chart, *v); });
+    // The plot's background behind the box when its style fills.
+    const auto background = [&] {
+        if (chWalkState().mode == CHT_WALK_PAINT &&
+            chStyleHasFill(chModule().engine.style_pool, chart->styles.plot_fill))
+            chFillRect(plot.bounds, chart->styles.plot_fill);
+    };
+    int32_t rc = Group(plot, background, [&] { return chDraw3DWallsAndFloor(chart); });
     if (!rc)
         rc = chDraw3DDepthLabels(chart);
     if (!rc)
@@ -390,9 +426,9 @@ int32_t chDraw3DGridlineElement(ChtInstance *chart, uint8_t kind) {
         if (!rc && other)
             rc = chDraw3DGridlineSet(chart, minor, axis, 1 - own);
         if (!rc && !minor) {
-            rc = ExtraGridlines(chart, axis, own);
+            rc = chDraw3DExtraGridlines(chart, axis, own);
             if (!rc && other)
-                rc = ExtraGridlines(chart, axis, 1 - own);
+                rc = chDraw3DExtraGridlines(chart, axis, 1 - own);
         }
         return rc;
     };
@@ -405,18 +441,75 @@ int32_t chDraw3DGridlineElement(ChtInstance *chart, uint8_t kind) {
     return axis == 1 ? sides(1, !Shown(chart, 2)) : sides(0, !Shown(chart, 1));
 }
 
+namespace {
+
+// Handles at points of a box, each reaching into it.
+void MarkPoints(uint8_t kind, const ChtRect32 &r, std::initializer_list<ChtPoint> points) {
+    const int32_t cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+    for (const ChtPoint &p : points)
+        chDrawHandle(p.x, p.y, p.x < cx ? 1 : (p.x > cx ? -1 : 0), p.y < cy ? 1 : (p.y > cy ? -1 : 0), kind, 0);
+}
+
+void MarkCorners(uint8_t kind, const ChtRect32 &r) {
+    MarkPoints(kind, r, {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}});
+}
+
+// The bars standing side by side in one row (unstacked bars sharing
+// their row), else 1.
+int32_t ClusterCount(ChtInstance *chart) {
+    if (!(chart->style_flags & kBarsShareRow) || (chart->style_flags & kStackBars))
+        return 1;
+    int32_t count = 0;
+    for (int32_t i = 0; i < CHT_SERIES_COUNT; ++i)
+        if (chSeriesExists(chart, i) && chSeriesPlotKind(chart, chSeriesAt(chart, i)) == CHT_PLOT_BAR)
+            ++count;
+    return std::max(count, 1);
+}
+
+} // namespace
+
+void chMark3DColumn(ChtInstance *chart, const ChtRect32 &r) {
+    const Cht3DSettings *v = ch3DView(chart);
+    if (!v || v->horizontal) {
+        MarkCorners(CHT_KIND_BAR, r);
+        return;
+    }
+    // The front's four corners, the top's back corners and the back's foot
+    // on the right.
+    const int32_t share = ClusterCount(chart);
+    const int32_t wx = v->category_step_x / 8 / share, wy = v->category_step_y / 8 / share;
+    const int32_t dx = v->depth_step_x / 8, dy = v->depth_step_y / 8;
+    MarkPoints(CHT_KIND_BAR, r,
+               {{r.left, r.bottom - wy},
+                {r.left + wx, r.bottom},
+                {r.left, r.top + dy},
+                {r.left + wx, r.top + dy + wy},
+                {r.left + dx, r.top},
+                {r.left + dx + wx, r.top + wy},
+                {r.left + dx + wx, r.bottom - dy}});
+}
+
+void chMark3DBand(ChtInstance *chart, const ChtRect32 &r, int32_t height) {
+    const Cht3DSettings *v = ch3DView(chart);
+    if (!v || v->horizontal) {
+        MarkCorners(CHT_KIND_BAR, r);
+        return;
+    }
+    // The front's lower corners, the back edge's top and bottom (the depth
+    // step up from the box's bottom); a band turned over (its upper line
+    // below its lower one) has its lower corners a band height up.
+    const int32_t dx = v->depth_step_x / 8, dy = v->depth_step_y / 8;
+    const int32_t low = r.bottom + std::min(height, 0);
+    MarkPoints(CHT_KIND_BAR, r, {{r.left, low}, {r.right - dx, low}, {r.right, r.top}, {r.right, r.bottom - dy}});
+}
+
 void chMark3DElement(ChtInstance *chart, const ChtElementRecord &e) {
     const Cht3DSettings *v = ch3DView(chart);
     if (!v) {
         chDrawElementHandles(e);
         return;
     }
-    const ChtRect32 r = e.bounds;
-    const auto mark = [&](std::initializer_list<ChtPoint> corners) {
-        const int32_t cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
-        for (const ChtPoint &p : corners)
-            chDrawHandle(p.x, p.y, p.x < cx ? 1 : (p.x > cx ? -1 : 0), p.y < cy ? 1 : (p.y > cy ? -1 : 0), e.kind, 0);
-    };
+    const auto mark = [&](std::initializer_list<ChtPoint> corners) { MarkPoints(e.kind, e.bounds, corners); };
     const Cht3DBox b = ch3DBox(chart, *v);
     const ChtPoint fl = Pt(b.origin), bl = Mv(fl, b.depth), fr = Mv(fl, b.cat), br = Mv(bl, b.cat);
     const ChtPoint32 down = {-b.up.x * b.platform, -b.up.y * b.platform};
@@ -438,28 +531,16 @@ void chMark3DElement(ChtInstance *chart, const ChtElementRecord &e) {
         return;
     case CHT_KIND_BAR: {
         const ChtSeriesRecord *s = chSeriesAt(chart, e.ref);
-        if (!s || chSeriesPlotKind(chart, s) != CHT_PLOT_BAR || v->horizontal)
-            break;
-        // A column: its front's four corners, the top's back corners and
-        // the back's foot on the right.
-        int32_t share = 1;
-        if ((chart->style_flags & kBarsShareRow) && !(chart->style_flags & kStackBars)) {
-            share = 0;
-            for (int32_t i = 0; i < CHT_SERIES_COUNT; ++i)
-                if (chSeriesExists(chart, i) && chSeriesPlotKind(chart, chSeriesAt(chart, i)) == CHT_PLOT_BAR)
-                    ++share;
-            share = std::max(share, 1);
+        const uint8_t kind = s ? chSeriesPlotKind(chart, s) : 0;
+        if (kind == CHT_PLOT_BAR && !v->horizontal) {
+            chMark3DColumn(chart, e.bounds);
+            return;
         }
-        const int32_t wx = v->category_step_x / 8 / share, wy = v->category_step_y / 8 / share;
-        const int32_t dx = v->depth_step_x / 8, dy = v->depth_step_y / 8;
-        mark({{r.left, r.bottom - wy},
-              {r.left + wx, r.bottom},
-              {r.left, r.top + dy},
-              {r.left + wx, r.top + dy + wy},
-              {r.left + dx, r.top},
-              {r.left + dx + wx, r.top + wy},
-              {r.left + dx + wx, r.bottom - dy}});
-        return;
+        if ((kind == CHT_PLOT_AREA || kind == CHT_PLOT_LINE) && !v->horizontal) {
+            chMark3DBand(chart, e.bounds, 0);
+            return;
+        }
+        break;
     }
     default:
         break;

@@ -31,6 +31,29 @@ void chFillParallelogram(ChtPoint p0, ChtPoint p1, ChtPoint p2, uint16_t flags, 
 
 // The whole 3D plot: box, series, depth labels, axes. 0, 777 or an error.
 int32_t chDraw3DPlotBody(ChtInstance *chart);
+// The box and what stands in it: walls, platform, the series, then the
+// lines where the value axes cross their base. 0, 777 or an error.
+int32_t chDraw3DWallsAndFloor(ChtInstance *chart);
+// The left wall and the back wall with their gridlines, and the crossing
+// lines at the heights cross and cross2 above the floor (0: none). 0 or an
+// error.
+int32_t chDraw3DWalls(ChtInstance *chart, int32_t cross, int32_t cross2);
+// The platform: its top face with the slot and row divisions, its front
+// and right faces when it has a thickness, then the category axis's minor
+// gridlines on the floor. 0 or an error.
+int32_t chDraw3DPlatform(ChtInstance *chart);
+// The crossing lines drawn again over the series: across the left wall
+// (the second value axis's only in an upright chart and at its own height)
+// and the back wall.
+void chDraw3DCrossLines(ChtInstance *chart, int32_t cross, int32_t cross2);
+// The value axes' gridlines on the left wall or the back wall, minor before
+// major, with their extra lines. 0 or an error.
+int32_t chDraw3DWallGridlines(ChtInstance *chart, bool left_wall);
+// One gridline of an axis (0-2) through axis unit `unit` on a side, as the
+// gridline element `item`; the extra lines (reference lines) of a value
+// axis on a side. 0 or an error.
+int32_t chDraw3DGridline(ChtInstance *chart, bool minor, int32_t axis, int32_t side, int32_t unit, int16_t item);
+int32_t chDraw3DExtraGridlines(ChtInstance *chart, int32_t axis, int32_t side);
 // The minor or major gridlines of one axis (0-2) on one side: for the
 // category axis 0 the floor and 1 the back wall, for the value axes 1 the
 // left wall and 0 the back wall.
@@ -40,6 +63,13 @@ void chOffset3DGridline(const ChtInstance *chart, int32_t axis, int32_t side, Ch
                         ChtPoint *to);
 // The depth labels: the series names, one per depth row; 0 or an error.
 int32_t chDraw3DDepthLabels(ChtInstance *chart);
+// A line in a style from a rectangle's first corner to its second.
+void chDrawLineRect(uint16_t style, const ChtRect32 &line);
+// Whether the chart labels its depth rows: a box whose bars are neither
+// stacked nor side by side in one row, whose depth labels are shown with
+// a step, and neither the chart's options nor its data layout hold them
+// back.
+bool chWantsDepthLabels(const ChtInstance *chart);
 // The bounding rectangle of the left or the back wall.
 ChtRect32 chWallRect(const ChtInstance *chart, bool right_wall);
 

@@ -143,6 +143,7 @@ int32_t chSetNewChartDefaults(ChtInstance *chart, int32_t default_texts) {
     chart->kind = CHT_KIND_BARS;
     chart->text_store_flags = kTextStoreFlagsNew;
     chart->option_byte2 = kOptionByte2New;
+    chart->z_axis_label_step = 1;
     chart->label_margin = kLabelMarginNew;
     // The default text sizes (81, 56 and 43 points) are those of the
     // largest step: a new chart is designed there, and its texts shrink with

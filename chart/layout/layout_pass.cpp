@@ -428,6 +428,10 @@ int32_t chLayoutAxisChart(ChtInstance *chart) {
         const ChtUnitPoint m = chSquareMargin(5, chart->element_list.frame);
         return ChtPoint32{m.x, m.y};
     }();
+    // Labels are measured as they are stored; a 3D chart's fit may turn
+    // them again.
+    for (ChtAxisRecord &a : chart->axes)
+        a.layout.label_turn = 0;
     int32_t result = chFitAxisFrame(chart, sides.side, margins);
     chReleaseAxisCopies(&sides);
     if (result == CHT_OK)

@@ -25,6 +25,15 @@ std::vector<double> chTickValues(const ChtInstance *chart, const ChtAxisRecord &
                                  bool fixed_minimum);
 // Every how many ticks a label is drawn (at least 1).
 int32_t chLabelStep(const ChtInstance *chart, const ChtAxisRecord &axis);
+// The placement an axis's labels are drawn in: the stored one, or the turn
+// the layout gave automatic ones.
+inline uint8_t chLabelPlacement(const ChtAxisRecord &axis) {
+    return axis.layout.label_turn ? axis.layout.label_turn : axis.layout.label_orientation;
+}
+// Whether a placement turns its labels (a quarter, three quarters, slanted).
+inline bool chLabelTurned(uint8_t placement) {
+    return placement == CHT_LABEL_QUARTER || placement == CHT_LABEL_THREE_QUARTERS || placement == CHT_LABEL_SLANTED;
+}
 // The box a label of width w and height h takes for an orientation.
 ChtPoint32 chLabelBox(uint8_t orientation, int32_t w, int32_t h);
 // Cuts text from its end until it measures at most width; a numeric label

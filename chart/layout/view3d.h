@@ -24,7 +24,10 @@ struct Cht3DSettings {
     uint8_t platform;  // 0 none, 1 small, 2 medium, 3 large
     uint16_t left_wall_fill, spare_fill, platform_front_fill, platform_right_fill, platform_top_fill;
     uint16_t face_edge;
-    uint8_t row_gap; // percent 0-100
+    uint8_t row_gap;            // percent 0-100
+    uint8_t label_flags;        // bit 0: the category labels are measured in their own style's size
+    uint16_t depth_label_style; // the category labels' style as the 3D fit measured them
+    int32_t label_overhang;     // how far turned category labels hang below the box (device units)
 
     // The projection steps: 1/8 device unit per percent of a slot or row.
     int32_t category_step_x, category_step_y, depth_step_x, depth_step_y;
@@ -73,7 +76,9 @@ struct Cht3DFit {
 Cht3DFit chFit3DBox(const Cht3DSettings &view, const int32_t vectors[4], int32_t w, int32_t h);
 // The projection steps, categories per slot and flat-view lift for a data
 // area w x h (device units).
-void chCompute3DProjection(Cht3DSettings *view, int32_t w, int32_t h);
+void ch3DProjectionOn(Cht3DSettings *view, int32_t w, int32_t h);
+// The same for the chart's data area as laid out.
+void chCompute3DProjection(ChtInstance *chart);
 // The box's extent across and up (device units; up without the walls),
 // each held within +-CHT_3D_EXTENT_LIMIT.
 constexpr int64_t CHT_3D_EXTENT_LIMIT = int64_t(1) << 24;
@@ -85,10 +90,10 @@ Cht3DExtent ch3DExtent(const Cht3DSettings &view);
 // The margins that centre the box in a w x h data area; false (nothing to
 // move) when it does not fit.
 bool ch3DBoxMargins(const Cht3DSettings &view, int32_t w, int32_t h, int32_t *mx, int32_t *my);
-// Centres the box in the chart's w x h data area (device units): the plot
-// and the data area move in by the margins on each side. False, nothing
-// moved, without a record or slots or when the box does not fit.
-bool chCentre3DBox(ChtInstance *chart, int32_t w, int32_t h);
+// Centres the box in the chart's data area as laid out: the plot and the
+// data area move in by the margins on each side. False, nothing moved,
+// without a record or slots or when the box does not fit.
+bool chCentre3DBox(ChtInstance *chart);
 
 // The box on the device (y down): the floor's front corner at the first
 // category, the vectors of all slots, of all rows (front to back) and of
@@ -109,6 +114,20 @@ inline ChtPoint32 ch3DMove(ChtPoint32 p, ChtPoint32 v, int32_t times = 1) {
 // The layout's 3D step, after the axis frame: settings read, rows
 // counted, steps computed and the box centred in the data area. 0 or 333.
 int32_t chLayout3DView(ChtInstance *chart);
+// The category labels of a 3D chart measured against the box (axis 0) or
+// the value axes' label band made the wall's height (1, 2). The labels,
+// measured at 10 points, may overhang the slots they stand under; the
+// automatic placement of labels too wide for their slots on a steep box
+// turns them a quarter. Turned labels take a band as deep as the largest
+// overhang (at most 3/5 of the data area: the record's label overhang)
+// and the box's rise. 0.
+int32_t chFit3DCategoryLabels(ChtInstance *chart, int32_t axis);
+
+// The category labels' reduction step while their line is taller than a
+// slot's rise: the labels are kept at the measuring size, so it never
+// changes the style and answers false (no change).
+bool chLabelShrinkStep(ChtInstance *chart, uint16_t *style);
+
 // An axis's ends on the box (device units): the category axis (0) along
 // the platform's front edge, the value axis (1) along the left wall's
 // front edge, the second value axis (2) along the back wall's far edge.

@@ -6,10 +6,13 @@
 #include <cstring>
 
 #include "chart/core/engine.h"
+#include "chart/layout/axis_frame.h"
 #include "chart/layout/layout_units.h"
 #include "chart/layout/series_records.h"
+#include "chart/layout/tick_marks.h"
 #include "chart/store/chart_style_fields.h"
 #include "chart/store/record_io.h"
+#include "chart/style/default_styles.h"
 #include "zglo11/zglo11_elements.h"
 
 namespace {
@@ -40,20 +43,22 @@ bool Stacked(const ChtInstance *chart, uint8_t kind) {
            (kind == CHT_PLOT_AREA && (f & kStackAreas));
 }
 
-// A style id of the kept record; while the chart's face styles have not
-// been made, the look they are made with: from the pool's default fill, a
-// fill pattern and colour (style elements 21 and 22).
-constexpr int16_t kFillPattern = 21, kFillColour = 22;
-constexpr uintptr_t kNoFill = 0, kSolidFill = 1, kFloorColour = 95;
-uint16_t FaceStyle(ChtInstance *chart, const uint8_t *body, uint32_t at, uintptr_t pattern, uintptr_t colour) {
-    const uint16_t id = body ? chGet16(body + at) : 0;
+// The data area's extent on the device.
+ChtPoint32 DataAreaSize(const ChtInstance *chart) {
+    const ChtRect32 d = chUnitsRectToDevice({chart->data_rect.x, chart->data_rect.y},
+                                            {chart->data_rect.w, chart->data_rect.h}, chart->element_list.frame);
+    return {d.right - d.left, d.bottom - d.top};
+}
+
+// A face style (0-4) of the kept record; while the chart's face styles
+// have not been made, the look they are made with.
+uint16_t FaceStyle(ChtInstance *chart, const uint8_t *body, int32_t face) {
+    const uint16_t id = body ? chGet16(body + kFaceFills + 2 * uint32_t(face)) : 0;
     if (id)
         return id;
     uint16_t made = kDefaultFill;
-    if (chart->style_pool) {
-        WSMSElemSet(chart->style_pool, &made, kFillPattern, pattern, 0);
-        WSMSElemSet(chart->style_pool, &made, kFillColour, colour, 0);
-    }
+    if (chart->style_pool && chMakeDefault3DFace(chart->style_pool, face, &made) != CHT_OK)
+        made = kDefaultFill;
     return made;
 }
 
@@ -85,11 +90,11 @@ int32_t chMake3DSettings(ChtInstance *chart) {
     view->light = (lp & kLightBits) == CHT_LIGHT_RIGHT ? CHT_LIGHT_RIGHT : CHT_LIGHT_LEFT;
     view->platform = lp & kPlatformBits;
     view->row_gap = body ? body[CHT_3D_ROW_GAP] : 0;
-    view->left_wall_fill = FaceStyle(chart, body, kFaceFills, kNoFill, 0);
-    view->spare_fill = FaceStyle(chart, body, kFaceFills + 2, kNoFill, 0);
-    view->platform_front_fill = FaceStyle(chart, body, kFaceFills + 4, kNoFill, 0);
-    view->platform_right_fill = FaceStyle(chart, body, kFaceFills + 6, kNoFill, 0);
-    view->platform_top_fill = FaceStyle(chart, body, kFaceFills + 8, kSolidFill, kFloorColour);
+    view->left_wall_fill = FaceStyle(chart, body, 0);
+    view->spare_fill = FaceStyle(chart, body, 1);
+    view->platform_front_fill = FaceStyle(chart, body, 2);
+    view->platform_right_fill = FaceStyle(chart, body, 3);
+    view->platform_top_fill = FaceStyle(chart, body, CHT_3D_FACE_TOP);
     const uint16_t edge = body ? chGet16(body + kFaceEdge) : 0;
     view->face_edge = edge ? edge : kDefaultEdge;
     return CHT_OK;
@@ -181,7 +186,7 @@ Cht3DFit chFit3DBox(const Cht3DSettings &v, const int32_t vec[4], int32_t w, int
     return fit;
 }
 
-void chCompute3DProjection(Cht3DSettings *v, int32_t w, int32_t h) {
+void ch3DProjectionOn(Cht3DSettings *v, int32_t w, int32_t h) {
     v->categories_per_slot = 1;
     v->category_step_x = v->category_step_y = v->depth_step_x = v->depth_step_y = 0;
     v->flat_lift = v->wall_height = 0;
@@ -275,21 +280,44 @@ int32_t chLayout3DView(ChtInstance *chart) {
     v->gap = chart->bar_gap;
     v->depth_effect = (ch3DFlags(chart) & CHT_3D_MODE) == CHT_3D_DEPTH;
     v->horizontal = !(chart->axes[0].attr[0] & kCategoriesFlat);
-    const ChtRect32 d =
-        chUnitsRectToDevice({chart->data_rect.x, chart->data_rect.y}, {chart->data_rect.w, chart->data_rect.h}, frame);
-    const int32_t w = d.right - d.left, h = d.bottom - d.top;
-    v->platform_thickness = chPlatformThickness(*v, h, frame);
-    chCompute3DProjection(v, w, h);
+    const ChtPoint32 size = DataAreaSize(chart);
+    v->platform_thickness = chPlatformThickness(*v, size.y, frame);
+    chCompute3DProjection(chart);
     // The categories stand in the middle of their slots.
     chart->first_category_pos = chCategoryMargin(true, true, chart->category_count, chart->first_category_pos);
-    chCentre3DBox(chart, w, h);
+    const auto fit_labels = [&] {
+        for (int32_t axis = 0; axis < CHT_AXIS_COUNT; ++axis)
+            chFit3DCategoryLabels(chart, axis);
+    };
+    fit_labels();
+    // Turned category labels hang from their ticks below an upright box:
+    // the data area gives up what the lowest of them needs, the box is
+    // fitted again and its labels with it.
+    const ChtAxisLayout &x = chart->axes[0].layout;
+    const int32_t more = chDeviceToUnits({0, v->label_overhang}, frame).y;
+    if (chLabelTurned(chLabelPlacement(chart->axes[0])) && !v->horizontal && chart->axis_shown[0] &&
+        (x.text_shown & CHT_AXIS_LABELS_SHOWN) && more > 0 && more < chart->data_rect.h) {
+        chart->data_rect.h -= more;
+        v->platform_thickness = chPlatformThickness(*v, DataAreaSize(chart).y, frame);
+        chCompute3DProjection(chart);
+        fit_labels();
+    }
+    chCentre3DBox(chart);
     return CHT_OK;
 }
 
-bool chCentre3DBox(ChtInstance *chart, int32_t w, int32_t h) {
+void chCompute3DProjection(ChtInstance *chart) {
+    if (Cht3DSettings *v = ch3DView(chart)) {
+        const ChtPoint32 size = DataAreaSize(chart);
+        ch3DProjectionOn(v, size.x, size.y);
+    }
+}
+
+bool chCentre3DBox(ChtInstance *chart) {
     const Cht3DSettings *v = ch3DView(chart);
+    const ChtPoint32 size = DataAreaSize(chart);
     int32_t mx = 0, my = 0;
-    if (!v || chCategorySlotCount(*v) == 0 || !ch3DBoxMargins(*v, w, h, &mx, &my))
+    if (!v || chCategorySlotCount(*v) == 0 || !ch3DBoxMargins(*v, size.x, size.y, &mx, &my))
         return false;
     const ChtUnitPoint m = chDeviceToUnits({mx, my}, chart->element_list.frame);
     for (ChtUnitRect *r : {&chart->plot_rect, &chart->data_rect}) {
@@ -327,6 +355,11 @@ void chPlace3DAxisOrigin(ChtInstance *chart, int32_t axis) {
     const Cht3DBox b = ch3DBox(chart, *v);
     ChtAxisDevice &dv = chart->axes[axis].device;
     if (axis == 0) {
+        // A horizontal chart's labels stand off their ticks across, not
+        // down: the offset down moves over (once, however often placed).
+        int32_t *offset = chart->axes[0].layout.label_offset;
+        if (v->horizontal && offset[1] != 0)
+            offset[0] = offset[1], offset[1] = 0;
         dv.start = ch3DMove(b.origin, b.up, -b.platform);
         dv.end = ch3DMove(dv.start, b.cat);
     } else {

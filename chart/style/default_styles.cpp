@@ -246,11 +246,20 @@ int32_t chSetDefaultStyles() {
     return rc;
 }
 
-int32_t chMakeDefault3DStyles(ChtInstance *chart) {
+int32_t chMakeDefault3DFace(WSMStylePool *pool, int32_t face, uint16_t *made) {
     // Style elements of a fill: pattern, colour; the floor's solid colour.
     constexpr int16_t kFillPattern = 21, kFillColour = 22;
     constexpr uintptr_t kSolid = 1, kFloorColour = 95;
-    constexpr int kTop = 4, kEdge = 5;
+    const bool top = face == CHT_3D_FACE_TOP;
+    *made = CHT_STYLE_FILL;
+    if (WSMSElemSet(pool, made, kFillPattern, top ? kSolid : 0, 0) ||
+        WSMSElemSet(pool, made, kFillColour, top ? kFloorColour : 0, 0))
+        return CHT_ERR_NO_MEMORY;
+    return CHT_OK;
+}
+
+int32_t chMakeDefault3DStyles(ChtInstance *chart) {
+    constexpr int kEdge = 5;
     WSMStylePool *pool = chart->style_pool ? chart->style_pool : chModule().engine.style_pool;
     uint16_t faces[CHT_3D_FACE_STYLES];
     if (!pool || !ch3DFaceStyles(chart, faces))
@@ -259,14 +268,11 @@ int32_t chMakeDefault3DStyles(ChtInstance *chart) {
     for (int i = 0; i < kEdge; ++i) {
         if (faces[i])
             continue;
-        uint16_t made = CHT_STYLE_FILL;
+        uint16_t made = 0;
         // A style the pool has no room for: the faces made so far are kept
         // and the shortage is answered.
-        if (WSMSElemSet(pool, &made, kFillPattern, i == kTop ? kSolid : 0, 0) ||
-            WSMSElemSet(pool, &made, kFillColour, i == kTop ? kFloorColour : 0, 0)) {
-            rc = CHT_ERR_NO_MEMORY;
+        if ((rc = chMakeDefault3DFace(pool, i, &made)) != CHT_OK)
             break;
-        }
         faces[i] = made;
     }
     if (!faces[kEdge])

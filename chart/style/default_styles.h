@@ -50,6 +50,10 @@ int32_t chEnsureDefaultStyles(ChtInstance *chart);
 // faces without fill; the faces' edge the default edge. Nothing without a
 // 3D record or a pool. 0, or 333 when the pool cannot make a style.
 int32_t chMakeDefault3DStyles(ChtInstance *chart);
+// The look one face style (0-4: left wall, spare, platform front, right,
+// top) is made with into *made; 0, or 333 when the pool cannot make it.
+constexpr int32_t CHT_3D_FACE_TOP = 4;
+int32_t chMakeDefault3DFace(WSMStylePool *pool, int32_t face, uint16_t *made);
 // The series default styles (and data settings) of records first..end-1.
 int32_t chSetSeriesStyles(ChtInstance *chart, int32_t first, int32_t end);
 void chSetSeriesStyle(WSMStylePool *pool, ChtSeriesRecord *series, int32_t index);

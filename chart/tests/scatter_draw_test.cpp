@@ -155,6 +155,8 @@ TEST_F(ScatterDrawing, PointsAreJoinedAndMarkedAndBadPointsBreakTheLine) {
     EXPECT_TRUE(Same(lines[0].bounds, Span(At(1, 2), At(2, 4))));
     EXPECT_EQ(lines[0].item, 0); // the segment ending at point 1
     EXPECT_TRUE(Same(lines[1].bounds, Span(At(7, 14), At(8, 16))));
+    // The X values off the axis and missing mark the series out of range.
+    EXPECT_EQ(chart->scatter_out_of_range, 1u);
 
     // Text labels in the category row: the points are numbered from 1.
     g_walk_seen.clear();

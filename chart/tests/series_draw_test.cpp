@@ -783,12 +783,22 @@ TEST_F(SeriesDrawing, CentringTheThreeDBoxMovesPlotAndDataAreaAlike) {
     Series(0, {10, 12, 14}, CHT_PLOT_BAR);
     Bars(1, 0);
     ASSERT_EQ(chLayout3DView(chart), 0);
+    Cht3DSettings *view = ch3DView(chart);
+    ASSERT_NE(view, nullptr);
+    const Cht3DSettings fitted = *view;
     const ChtUnitRect plot = chart->plot_rect, data = chart->data_rect;
-    EXPECT_FALSE(chCentre3DBox(chart, 1, 1));
+    // Steps far too long for the data area.
+    for (int32_t *step : {&view->category_step_x, &view->category_step_y, &view->depth_step_x, &view->depth_step_y})
+        *step *= 4;
+    EXPECT_FALSE(chCentre3DBox(chart));
     EXPECT_EQ(chart->data_rect.x, data.x);
     EXPECT_EQ(chart->data_rect.w, data.w);
-    // Room far beyond the box: both rectangles move in on every side.
-    ASSERT_TRUE(chCentre3DBox(chart, 4000, 4000));
+    // A box a quarter the size: both rectangles move in on every side.
+    *view = fitted;
+    for (int32_t *step :
+         {&view->category_step_x, &view->category_step_y, &view->depth_step_x, &view->depth_step_y, &view->wall_height})
+        *step /= 4;
+    ASSERT_TRUE(chCentre3DBox(chart));
     const int32_t mx = chart->data_rect.x - data.x, my = chart->data_rect.y - data.y;
     EXPECT_GT(mx, 0);
     EXPECT_GT(my, 0);

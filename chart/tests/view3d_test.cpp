@@ -106,7 +106,7 @@ TEST(View3DGeometry, StepsCentringAndTheFlatViewLift) {
     for (const Case &c : cases) {
         Cht3DSettings v = View(4, 3, 50, c.row_gap, c.depth ? 0 : 20, c.depth);
         v.elevation = uint8_t(c.elevation);
-        chCompute3DProjection(&v, 400, 300);
+        ch3DProjectionOn(&v, 400, 300);
         EXPECT_EQ(v.category_step_x, c.steps[0]) << c.elevation;
         EXPECT_EQ(v.category_step_y, c.steps[1]) << c.elevation;
         EXPECT_EQ(v.depth_step_x, c.steps[2]) << c.elevation;
@@ -118,7 +118,7 @@ TEST(View3DGeometry, StepsCentringAndTheFlatViewLift) {
         EXPECT_EQ(v.categories_per_slot, 1);
     }
     Cht3DSettings v = View(4, 3, 50, 0, 20);
-    chCompute3DProjection(&v, 400, 300);
+    ch3DProjectionOn(&v, 400, 300);
     int32_t mx = -1, my = -1;
     ASSERT_TRUE(ch3DBoxMargins(v, 400, 300, &mx, &my));
     EXPECT_EQ(mx, 0);
@@ -141,19 +141,19 @@ TEST(View3DGeometry, StepsCentringAndTheFlatViewLift) {
 // then 23 with three (67 slots).
 TEST(View3DGeometry, CrowdedCategoriesShareSlots) {
     Cht3DSettings v = View(200, 1, 50, 0, 0);
-    chCompute3DProjection(&v, 300, 300);
+    ch3DProjectionOn(&v, 300, 300);
     EXPECT_EQ(v.categories_per_slot, 3);
     EXPECT_EQ(chCategorySlotCount(v), 67);
     EXPECT_EQ(v.category_step_x, 23);
     // Two categories on a plot too narrow for any: every category in one
     // slot, and the grouping stops there.
     Cht3DSettings w = View(2, 1, 50, 0, 0);
-    chCompute3DProjection(&w, 3, 300);
+    ch3DProjectionOn(&w, 3, 300);
     EXPECT_EQ(w.categories_per_slot, 2);
     EXPECT_EQ(chCategorySlotCount(w), 1);
     // No categories: nothing computed.
     Cht3DSettings none = View(0, 1, 50, 0, 0);
-    chCompute3DProjection(&none, 400, 300);
+    ch3DProjectionOn(&none, 400, 300);
     EXPECT_EQ(none.category_step_x, 0);
     EXPECT_EQ(chDepthRowCount(none), 1);
 }
@@ -171,7 +171,7 @@ TEST(View3DGeometry, SettingsBeyondTheirRangesStayBounded) {
         Cht3DSettings v = View(c.categories, 30, c.gap, 255, 20);
         v.elevation = c.elevation;
         v.rotation = c.rotation;
-        chCompute3DProjection(&v, c.width, c.height);
+        ch3DProjectionOn(&v, c.width, c.height);
         for (int32_t step : {v.category_step_x, v.category_step_y, v.depth_step_x, v.depth_step_y})
             EXPECT_LE(std::abs(step), 1 << 20) << int(c.elevation);
         EXPECT_GE(v.wall_height, 0);
@@ -181,7 +181,7 @@ TEST(View3DGeometry, SettingsBeyondTheirRangesStayBounded) {
             EXPECT_LE(std::abs(x), CHT_3D_EXTENT_LIMIT);
     }
     Cht3DSettings none = View(4, 3, 50, 0, 0);
-    chCompute3DProjection(&none, 0, 300);
+    ch3DProjectionOn(&none, 0, 300);
     EXPECT_EQ(none.category_step_x, 0);
     EXPECT_EQ(none.wall_height, 0);
 }

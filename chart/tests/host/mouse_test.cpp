@@ -9,9 +9,11 @@
 
 #include "chart/core/instance.h"
 #include "chart/core/property_ids.h"
+#include "chart/draw/series3d.h"
 #include "chart/layout/layout_units.h"
 #include "chart/layout/pie_labels.h"
 #include "chart/layout/pie_set.h"
+#include "chart/layout/view3d.h"
 #include "chart/model/designator.h"
 #include "chart/tests/host/chart_test_host.h"
 #include "chart/tests/host/host_fixture.h"
@@ -69,6 +71,45 @@ class ChartMouse : public charttest::HostChartWindow {
     uint32_t Selected() { return uint32_t(Get(CHT_PROP_SELECTION)); }
     static ChtPoint32 Centre(const ChtRect32 &r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 };
+
+// A click on a piece of a 3D series selects the series, and every piece of
+// it is marked at once: a column by seven handles (its front's corners,
+// the top's seen corners, the back's foot), a band of an area by four.
+TEST_F(ChartMouse, ASelected3DSeriesMarksEachPiece) {
+    struct Case {
+        const char *what;
+        int32_t style;
+        size_t handles;
+    };
+    const Case cases[] = {{"columns", 20, 4 * 7}, {"area bands", 22, 3 * 4}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Select(ChtObjChart);
+        ASSERT_EQ(Set(CHT_PROP_CHART_STYLE, c.style), CHT_STATE_DONE);
+        const HDC on_window = GetDC(window);
+        ChtDeviceInfo painted = device.device;
+        painted.output_dc = painted.reference_dc = uint32_t(uintptr_t(on_window.Value()));
+        ASSERT_EQ(host.lib().LibPaint(chart, &painted, &device.geometry, 1), 0);
+        // The front row's first piece, just above and right of its foot.
+        const Cht3DSettings *view = ch3DView(chart);
+        ASSERT_NE(view, nullptr);
+        int32_t rows[CHT_SERIES_COUNT];
+        chSeries3DRows(chart, rows);
+        const Cht3DPiece piece = ch3DPiecePlace(*view, ch3DBox(chart, *view), rows[2], 0, c.style == 20, 0, 1);
+        const ChtPoint32 at = {piece.back.x + piece.front.x + piece.run.x / 2 + piece.up.x * 4,
+                               piece.back.y + piece.front.y + piece.run.y / 2 + piece.up.y * 4};
+        testkit::DcJournal journal;
+        Click(at);
+        ASSERT_EQ(chDesignatorType(Selected()), ChtObjSeries);
+        EXPECT_EQ(chDesignatorIndex(Selected()), 2u);
+        size_t handles = 0;
+        for (const KstJournalEntry &e : journal.Entries(window))
+            handles += e.kind == KstJournalKind::InvertRect;
+        EXPECT_EQ(handles, c.handles);
+        ReleaseDC(window, on_window);
+        Click({2, kHeight - 2});
+    }
+}
 
 TEST_F(ChartMouse, AClickSelectsWhatLiesUnderTheMouse) {
     const ChtRect32 title = Box(chart->title_rect), legend = Box(chart->legend_rect), data = Box(chart->data_rect);

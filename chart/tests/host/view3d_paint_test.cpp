@@ -10,6 +10,7 @@
 #include "chart/core/instance.h"
 #include "chart/core/property_ids.h"
 #include "chart/layout/layout_units.h"
+#include "chart/layout/tick_marks.h"
 #include "chart/layout/view3d.h"
 #include "chart/store/chart_style_fields.h"
 #include "chart/model/designator.h"
@@ -292,9 +293,10 @@ TEST_F(View3DPaintTest, ExtremeViewsKeepTheirFacesInTheDataArea) {
         // Two series of five segments, seven of them split where they pass
         // the base: a top and a front per piece, the end face of each.
         {"areas across their base", 22, 20, 40, 2, 50, 6, 5 + (10 + 7) * 2 + 2, 1, kWidth},
-        // Fourteen categories across a narrow device share slots; the
-        // columns too narrow for their side faces.
-        {"many categories", 20, 15, 30, 2, 0, 14, 5 + 28 * 2, 2, 38},
+        // Fourteen categories across a narrow device share slots; thin
+        // columns keep their side faces while their box with its depth
+        // is 4 units across.
+        {"many categories", 20, 15, 30, 2, 0, 14, 5 + 28 * 3, 2, 38},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -328,6 +330,50 @@ TEST_F(View3DPaintTest, ExtremeViewsKeepTheirFacesInTheDataArea) {
         const Cht3DSettings *view = ch3DView(chart);
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->categories_per_slot, c.per_slot);
+    }
+}
+
+// Category labels fitted to the box: on a steep box crowding twenty
+// categories, automatic labels too wide for their slots are drawn turned a
+// quarter (their stored placement stays automatic) and hang below the
+// box; staggered labels and a usual view keep theirs. The value axes'
+// label bands run up the walls.
+TEST_F(View3DPaintTest, CrowdedCategoryLabelsOfASteepBoxTurn) {
+    std::vector<double> values;
+    for (int i = 0; i < 40; ++i)
+        values.push_back(1 + i % 9);
+    struct Case {
+        const char *what;
+        int elevation, rotation, placement;
+        uint8_t turn;
+    };
+    const Case cases[] = {
+        {"a usual view", 15, 30, 0, 0},
+        {"steep and crowded", 85, 60, 0, CHT_LABEL_QUARTER},
+        {"steep, crowded and staggered", 85, 60, 1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        host.Destroy(handle, chart);
+        chart = charttest::CreateDataChart(host, &handle, 2, 20, nullptr, values.data());
+        ASSERT_NE(chart, nullptr);
+        Select(ChtObjChart);
+        ASSERT_EQ(Set(CHT_PROP_CHART_STYLE, 20), CHT_STATE_DONE);
+        EXPECT_EQ(Set(CHT_PROP_THREE_D_ELEVATION, c.elevation), CHT_STATE_DONE);
+        EXPECT_EQ(Set(CHT_PROP_THREE_D_LATERAL_ROTATION, c.rotation), CHT_STATE_DONE);
+        Select(ChtObjXAxis);
+        EXPECT_EQ(Set(CHT_PROP_TICK_LABEL_PLACEMENT, c.placement), CHT_STATE_DONE);
+        charttest::HeadlessDevice device(kWidth, kHeight);
+        Paint(device);
+        const ChtAxisLayout &x = chart->axes[0].layout;
+        EXPECT_EQ(x.label_turn, c.turn);
+        EXPECT_EQ(Get(CHT_PROP_TICK_LABEL_PLACEMENT), c.placement);
+        const Cht3DSettings *view = ch3DView(chart);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(chart->axes[1].layout.label_band.y,
+                  chDeviceToUnits({0, view->wall_height}, chart->element_list.frame).y);
+        // Turned labels hang below the box by their overhang.
+        EXPECT_EQ(view->label_overhang > 0, c.turn != 0);
     }
 }
 
