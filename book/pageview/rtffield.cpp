@@ -32,8 +32,8 @@ constexpr DWORD kDefaultStyle = 0x4620A144;
 constexpr LPARAM kControlLimit = 0xFFFFFF;
 constexpr DWORD kDefaultFormatMask = 0xE0000007; // size, colour, face, bold, italic, underline
 constexpr COLORREF kWhite = 0xFFFFFF;
-constexpr uint32_t kErrCreate = 1, kErrMemory = 3, kErrGlobal = 4, kErrReadTemp = 21, kErrCreateTemp = 22,
-                   kErrFree = 37, kErrNoLibrary = 86, kErrLoadObjects = 113, kErrSetup = 114, kErrSaveObjects = 116;
+constexpr uint32_t kRtfErrCreate = 1, kErrMemory = 3, kErrGlobal = 4, kErrReadTemp = 21, kErrCreateTemp = 22,
+                   kErrFree = 37, kErrNoLibrary = 86, kErrLoadObjects = 113, kRtfErrSetup = 114, kErrSaveObjects = 116;
 constexpr int kTwips = 20, kPoints = 72;
 constexpr LONG kFarBottom = 0x0FFFFFFF;
 constexpr uint32_t kMeasureFlag = 0x200;
@@ -308,12 +308,12 @@ CTsyRichEdit *RTF_ObjectCreate(HWND window, HWND existing, DWORD style, const RE
     if (!existing) {
         made = control->Create(window, rect, id, style ? style : kDefaultStyle, g.hInstance);
         if (!made) {
-            PlReportError(kErrCreate, "");
+            PlReportError(kRtfErrCreate, "");
             return TakeDown(node, control, false);
         }
     }
     if (control->Setup(existing) < 0) {
-        PlReportError(kErrSetup);
+        PlReportError(kRtfErrSetup);
         return TakeDown(node, control, false);
     }
     HWND w = control->Window();

@@ -21,6 +21,7 @@
 #include "platform/user/help.h"
 #include "platform/user/input.h"
 #include "platform/user/menu.h"
+#include "platform/user/paint.h"
 #include "vyiso32/vyiso32.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "alm32b/general.h"
 #include "alm32b/globals.h"
 #include "alm32b/pageview.h"
 #include "alm32b/richtext.h"
