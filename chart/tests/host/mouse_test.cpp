@@ -519,3 +519,52 @@ TEST_F(PieMouse, APulledSliceIsFoundWhereItStands) {
 }
 
 } // namespace
+
+// A selected title, legend or plot is marked at the next paint by the eight
+// sizing handles a drag can take: inverted boxes at the corners and edge
+// middles of its laid-out box, whichever of its parts the click found (the
+// title's line here). Dropping the selection inverts the same boxes back.
+TEST_F(ChartMouse, ASelectedFrameObjectShowsItsEightSizingHandles) {
+    const ChtRect32 title = Box(chart->title_rect), legend = Box(chart->legend_rect), data = Box(chart->data_rect);
+    struct Case {
+        const char *what;
+        ChtPoint32 at;
+        uint8_t type;
+        const ChtUnitRect *box;
+    } cases[] = {
+        {"title", Centre(title), ChtObjTitle, &chart->title_rect},
+        {"legend", {legend.right - 4, legend.bottom - 3}, ChtObjLegend, &chart->legend_rect},
+        {"plot", {data.left + 16, data.top + 64}, ChtObjPlot, &chart->plot_rect},
+    };
+    auto centres = [](const testkit::DcJournal &j) {
+        std::vector<ChtPoint32> out;
+        for (const KstJournalEntry &e : j.Entries())
+            if (e.kind == KstJournalKind::InvertRect && e.points.size() == 2)
+                out.push_back({(e.points[0].x + e.points[1].x) / 2, (e.points[0].y + e.points[1].y) / 2});
+        return out;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Click(c.at);
+        ASSERT_EQ(chart->selected_kind, c.type);
+        testkit::DcJournal painted;
+        Repaint();
+        const std::vector<ChtPoint32> marks = centres(painted);
+        ASSERT_EQ(marks.size(), 8u);
+        const ChtRect32 b = Box(*c.box);
+        const int32_t mx = (b.left + b.right) / 2, my = (b.top + b.bottom) / 2;
+        const ChtPoint32 want[8] = {{b.left, b.top}, {b.right, b.top}, {b.left, b.bottom}, {b.right, b.bottom},
+                                    {b.left, my},    {mx, b.top},      {b.right, my},      {mx, b.bottom}};
+        for (int i = 0; i < 8; ++i) {
+            EXPECT_NEAR(marks[size_t(i)].x, want[i].x, 4) << i;
+            EXPECT_NEAR(marks[size_t(i)].y, want[i].y, 4) << i;
+        }
+        // A click on nothing takes the marks away: the same eight boxes.
+        testkit::DcJournal dropped;
+        Click({2, kHeight - 2});
+        const std::vector<ChtPoint32> away = centres(dropped);
+        ASSERT_EQ(away.size(), 8u);
+        for (size_t i = 0; i < 8; ++i)
+            EXPECT_TRUE(away[i].x == marks[i].x && away[i].y == marks[i].y) << i;
+    }
+}
