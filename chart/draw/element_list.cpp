@@ -11,6 +11,7 @@
 #include "chart/draw/element_style_places.h"
 #include "chart/draw/element_walk.h"
 #include "chart/draw/frame_geometry.h"
+#include "chart/draw/object_select.h"
 #include "chart/draw/primitives.h"
 #include "chart/core/engine.h"
 #include "chart/layout/layout_pass.h"
@@ -26,7 +27,6 @@ namespace {
 constexpr uint8_t kOutputDirect = 2;
 constexpr uint8_t kOutputRecord = 3;
 constexpr uint16_t kThreeD = 0x03;
-constexpr uint32_t kListGrowth = 8;
 constexpr uint8_t kPieSlices = 23; // the selected object of a pie's legend entry
 constexpr uint16_t kItemNone = 8191;
 // Modes of the plot drawing entry when one series is drawn again.
@@ -246,9 +246,7 @@ ChtElementList *List() {
 ChtElementRecord *Records(ChtElementList *list) { return reinterpret_cast<ChtElementRecord *>(list->elements.data); }
 
 bool EnsureArray(ChtElementList *list) {
-    if (list->elements.item_size == sizeof(ChtElementRecord))
-        return true;
-    return chArrayInit(&list->elements, sizeof(ChtElementRecord), -1, kListGrowth, kListGrowth) == CHT_OK;
+    return list->elements.item_size == sizeof(ChtElementRecord) || chInitSelectionList() == CHT_OK;
 }
 
 // Whether a radar chart gives each spoke a scale of its own.
@@ -746,13 +744,6 @@ int32_t chSelectSeries(int32_t series, int32_t item, int32_t) {
         return result;
     record.kind = 33;
     return chSelectElement(false, record);
-}
-
-void chClearElementList(ChtInstance *chart) {
-    if (!chart)
-        return;
-    chart->element_list.elements.count = 0;
-    chart->element_list.count = 0;
 }
 
 bool chElementShown(const ChtElementRecord &e) {

@@ -82,8 +82,6 @@ int32_t chSelectElement(bool remove, const ChtObjectRecord &record);
 // Selects a whole series as kind 36 (pies), 35 (bars, areas, 3D) or 34 and
 // 33 (lines); its selected points give way.
 int32_t chSelectSeries(int32_t series, int32_t item, int32_t flag);
-// Empties the selection.
-void chClearElementList(ChtInstance *chart);
 
 // Whether the element's kind is shown in the current chart; selectable is
 // the same but for the plot of a pie chart.

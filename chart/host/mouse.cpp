@@ -9,6 +9,7 @@
 #include "chart/core/element_kinds.h"
 #include "chart/core/property_ids.h"
 #include "chart/draw/drag_geometry.h"
+#include "chart/draw/object_select.h"
 #include "chart/draw/element_list.h"
 #include "chart/draw/element_walk.h"
 #include "chart/draw/frame_objects.h"
@@ -43,8 +44,7 @@ constexpr int32_t kLimitInset = 5;
 constexpr int32_t kLimitRoom = 10;
 constexpr uint32_t kPieSliceFlagNoPull = CHT_SLICE_OTHER; // the other slice stays in its pie
 constexpr uint32_t kPieSetOneSlice = 0x10;                // pulling moves only the pressed pie's slice
-constexpr uint16_t kSelectionWhole = 0xFFFF;
-constexpr int32_t kArcStep = 50; // tenths of a degree between the points of a feedback arc
+constexpr int32_t kArcStep = 50;                          // tenths of a degree between the points of a feedback arc
 
 // Cursors: the language library's cursor resources by number (15: none,
 // the cursor stays as it is).
@@ -352,10 +352,7 @@ void DropSelection(ChtInstance *chart) {
     // The marks taken away (inverted again) before the selection goes.
     if (chart->redraw_enable && !chart->redraw_hold)
         chRedrawSelection(0, 0);
-    chClearElementList(chart);
-    chart->selected_kind = ChtObjChart;
-    chart->selection[0] = uint16_t(CHT_INDEX_NONE);
-    chart->selection[1] = kSelectionWhole;
+    chResetSelectionList();
     chInvalidate(chart, 0);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "chart/draw/element_list.h"
+#include "chart/draw/object_select.h"
 #include "chart/draw/primitives.h"
 #include "chart/draw/element_walk.h"
 #include "chart/core/resolution.h"
@@ -151,7 +152,7 @@ TEST_F(ElementList, WholeObjectsAreDrawnAgainByTheirKind) {
         {66, 1, {{'B', 1}}},              // tick labels
     };
     for (const Case &c : cases) {
-        chClearElementList(chart);
+        chResetSelectionList();
         g_calls.clear();
         ASSERT_EQ(chSelectElement(false, Element(c.kind, c.object, -1)), 0);
         chRedrawSelection(0, 0);
@@ -329,7 +330,7 @@ TEST_F(SelectedAtOnce, OnlyWhenTheChartAllowsItAndWasPainted) {
     for (const Case &c : {Case{"allowed", 1, 0, 7, true}, Case{"not enabled", 0, 0, 7, false},
                           Case{"held", 1, 1, 7, false}, Case{"never painted", 1, 0, 0, false}}) {
         SCOPED_TRACE(c.what);
-        chClearElementList(chart);
+        chResetSelectionList();
         g_calls.clear();
         chart->last_selection = {};
         chart->redraw_enable = c.enable;
