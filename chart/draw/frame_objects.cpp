@@ -181,10 +181,12 @@ ChtRect32 chFrameRoom(uint16_t style) {
 }
 
 void chDrawCornerHandles(uint8_t kind, const ChtRect32 &box) {
-    ChtElementRecord e = {};
-    e.kind = kind;
-    e.bounds = box;
-    chDrawElementHandles(e);
+    // Marks only: these corners size nothing, so they carry no edge code,
+    // and each box lies inside the marked rectangle.
+    chDrawHandle(box.left, box.top, 1, 1, kind, 0);
+    chDrawHandle(box.right, box.top, -1, 1, kind, 0);
+    chDrawHandle(box.left, box.bottom, 1, -1, kind, 0);
+    chDrawHandle(box.right, box.bottom, -1, -1, kind, 0);
 }
 
 void chInstallFrameDrawers(void) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "chart/draw/element_list.h"
+#include "chart/draw/frame_objects.h"
 #include "chart/draw/object_select.h"
 #include "chart/draw/primitives.h"
 #include "chart/draw/element_walk.h"
@@ -178,6 +179,18 @@ TEST_F(ElementList, HandlesOfFrameObjectsCarryTheCornerCodes) {
     ASSERT_EQ(g_calls.size(), 4u);
     for (const auto &call : g_calls)
         EXPECT_EQ(call[6], 0);
+}
+
+// Marks at a box's corners size nothing: no edge code, each handle's box
+// inside the marked rectangle, in the order top left, top right, bottom left,
+// bottom right.
+TEST_F(ElementList, CornerMarksStandOnTheBoxWithoutCodes) {
+    chDrawCornerHandles(29, {9, 19, 100, 50});
+    ASSERT_EQ(g_calls.size(), 4u);
+    EXPECT_EQ(g_calls[0], (std::vector<int32_t>{'H', 6, 16, 13, 23, 29, 0}));
+    EXPECT_EQ(g_calls[1], (std::vector<int32_t>{'H', 96, 16, 103, 23, 29, 0}));
+    EXPECT_EQ(g_calls[2], (std::vector<int32_t>{'H', 6, 46, 13, 53, 29, 0}));
+    EXPECT_EQ(g_calls[3], (std::vector<int32_t>{'H', 96, 46, 103, 53, 29, 0}));
 }
 
 // The eight sizing handles of a frame object appear only while a hit test

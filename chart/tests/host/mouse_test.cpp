@@ -133,14 +133,15 @@ TEST_F(ChartMouse, ASelectedSeriesShowsHandlesAtItsBarsCorners) {
     for (size_t bar = 0; bar < centres.size(); bar += 4) {
         SCOPED_TRACE(bar);
         const ChtPoint32 *h = &centres[bar];
-        EXPECT_EQ(h[0].x, h[1].x);
-        EXPECT_EQ(h[2].x, h[3].x);
-        EXPECT_EQ(h[0].y, h[2].y);
-        EXPECT_EQ(h[1].y, h[3].y);
-        EXPECT_LT(h[0].x, h[2].x);
-        EXPECT_LT(h[0].y, h[1].y);
+        // Top left, top right, bottom left, bottom right.
+        EXPECT_EQ(h[0].y, h[1].y);
+        EXPECT_EQ(h[2].y, h[3].y);
+        EXPECT_EQ(h[0].x, h[2].x);
+        EXPECT_EQ(h[1].x, h[3].x);
+        EXPECT_LT(h[0].x, h[1].x);
+        EXPECT_LT(h[0].y, h[2].y);
         EXPECT_GE(h[0].x, data.left - 1);
-        EXPECT_LE(h[1].y, data.bottom + 1);
+        EXPECT_LE(h[2].y, data.bottom + 1);
     }
     EXPECT_TRUE(testkit::MatchesGolden(on_window, charttest::ChartTestData("selected_series_500x375.png"), {16, 40}));
     // A paint draws the chart afresh and marks the selection over it again,
