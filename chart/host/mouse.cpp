@@ -264,9 +264,11 @@ void StartBoxDrag(ChtInstance *chart, const ChtRect32 &box, int32_t handle) {
     g_drag.limit = limit;
 }
 
+} // namespace
+
 // Makes the pulling record of a pressed slice; false when the slice cannot
 // be pulled (the record is then gone).
-bool PreparePull(ChtInstance *chart, int16_t pie, int16_t slice, bool one) {
+bool chPreparePull(ChtInstance *chart, int16_t pie, int16_t slice, bool one) {
     ChtPieSet *set = chPieSetOf(chart);
     if (!set || !set->records)
         return false;
@@ -334,6 +336,8 @@ bool PreparePull(ChtInstance *chart, int16_t pie, int16_t slice, bool one) {
     return true;
 }
 
+namespace {
+
 // The designator of a hit element; a handle's element stands for its
 // element kind with the handle code aside.
 uint32_t Designate(ChtInstance *chart, ChtObjectRecord element, int32_t *handle) {
@@ -356,10 +360,12 @@ void DropSelection(ChtInstance *chart) {
     chInvalidate(chart, 0);
 }
 
+} // namespace
+
 // The point a resize drags to: held to the box's proportions by a corner
 // with Shift, then to the limit box; the dragged edges go to it (swapping
 // with the opposite edge when they pass it).
-ChtRect32 ResizeBox(ChtPoint32 p, bool shift) {
+ChtRect32 chResizeBox(ChtPoint32 p, bool shift) {
     ChtRect32 b = g_drag.press_box;
     const int32_t code = g_drag.handle;
     const bool corner = (code & 0x3) && (code & 0x30);
@@ -386,11 +392,15 @@ ChtRect32 ResizeBox(ChtPoint32 p, bool shift) {
     return chNormaliseRect(b);
 }
 
+namespace {
+
 int32_t ToHundredths(int32_t units) { return (units * kFrameHundredths + CHT_FRAME_UNITS / 2) / CHT_FRAME_UNITS; }
+
+} // namespace
 
 // The feedback box written into the selection's place and size; true when
 // something changed.
-bool ApplyPlacement(ChtInstance *chart, bool resizing) {
+bool chApplyPlacement(ChtInstance *chart, bool resizing) {
     const ChtRect32 &o = g_drag.press_box, &f = g_drag.feedback;
     const bool left = o.left != f.left, right = o.right != f.right, top = o.top != f.top, bottom = o.bottom != f.bottom;
     if (!left && !right && !top && !bottom)
@@ -414,6 +424,8 @@ bool ApplyPlacement(ChtInstance *chart, bool resizing) {
     chEndUndoGroup(chart);
     return true;
 }
+
+namespace {
 
 // A limit box held within the coordinates every output takes (the 16-bit
 // device space of metafiles), whatever size the host's window has.
@@ -611,7 +623,7 @@ int32_t chMouseDown(ChtInstance *chart, const ChtMessageRecord *message) {
             const ChtPieSet *set = chPieSetOf(chart);
             const bool one =
                 Control(message) || (set && (set->flags & kPieSetOneSlice)) || (again && !chIsMultiplePie(chart));
-            if (PreparePull(chart, pie, slice, one)) {
+            if (chPreparePull(chart, pie, slice, one)) {
                 g_drag.state = CHT_DRAG_SLICE_PRESSED;
                 g_drag.limit = HeldToDeviceReach(chart->chart_rect);
             }
@@ -703,7 +715,7 @@ int32_t chMouseMove(ChtInstance *chart, const ChtMessageRecord *message) {
             DrawBox(device, g_drag.feedback);
         } else if (g_drag.state == CHT_DRAG_RESIZING) {
             DrawBox(device, g_drag.feedback);
-            g_drag.feedback = ResizeBox(p, Shift(message));
+            g_drag.feedback = chResizeBox(p, Shift(message));
             DrawBox(device, g_drag.feedback);
         } else if (g_drag.state == CHT_DRAG_PULLING) {
             PullRecord *pull = Pull();
@@ -730,7 +742,7 @@ int32_t chMouseUp(ChtInstance *chart, const ChtMessageRecord *message) {
     bool changed = false;
     if (g_drag.state == CHT_DRAG_MOVING || g_drag.state == CHT_DRAG_RESIZING) {
         DrawBox(device, g_drag.feedback);
-        changed = ApplyPlacement(chart, g_drag.state == CHT_DRAG_RESIZING);
+        changed = chApplyPlacement(chart, g_drag.state == CHT_DRAG_RESIZING);
     } else if (g_drag.state == CHT_DRAG_PULLING) {
         const PullRecord *pull = Pull();
         DrawSlices(device, pull->percent);
