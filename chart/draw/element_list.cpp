@@ -839,6 +839,25 @@ int32_t chRedrawSelection(int32_t resolve, int32_t) {
     return CHT_OK;
 }
 
+int32_t chEraseSelectionMarks(void) {
+    ChtInstance *chart = Chart();
+    if (!chart)
+        return CHT_OK;
+    ChtChartScope scope(chart);
+    if (chart->layout_state > 1)
+        return CHT_OK;
+    for (uint32_t n = 1; n <= chElementCount(); ++n)
+        if (const ChtElementRecord *e = chElementAt(n); e && e->marked)
+            chRedrawElement(n);
+    return CHT_OK;
+}
+
+void chSelectionMarksCovered(void) {
+    for (uint32_t n = 1; n <= chElementCount(); ++n)
+        if (ChtElementRecord *e = chElementAt(n))
+            e->marked = 0;
+}
+
 int32_t chRedrawElement(uint32_t n) {
     ChtElementRecord *e = chElementAt(n);
     if (!e || !chElementShown(*e))
@@ -863,6 +882,7 @@ void chDrawElementByKind(void) {
     // element's drawers run in a paint walk of their own over the chart, on
     // the device bound.
     const bool own_walk = OutputMode() == CHT_WALK_NONE && NativeDc();
+    const uint16_t index = chModule().engine.current_element_index;
     if (own_walk) {
         chWalkBegin(CHT_WALK_PAINT);
         chWalkState().clip = list.frame;
@@ -878,6 +898,10 @@ void chDrawElementByKind(void) {
     else
         RedrawItem(chart, e);
     list.redraw_busy = 0;
+    // Drawn on a window, the marks flip between standing and gone.
+    if (own_walk || (direct && NativeDc()))
+        if (ChtElementRecord *marked = chElementAt(index))
+            marked->marked ^= 1;
     if (own_walk)
         chWalkEnd();
     if (direct)

@@ -53,6 +53,10 @@ struct ChtElementRecord {
     // The walk that last refreshed the bounds: a whole object's bounds are
     // the union of its items' bounds in one walk.
     uint32_t refreshed_in;
+    // 1 while the element's marks stand (inverted) on the window: a second
+    // drawing takes them away, so only marks that stand are drawn again
+    // to remove them.
+    uint8_t marked;
 };
 
 // The attribute word of an element kind; 0 outside 17 to 92.
@@ -96,6 +100,11 @@ bool chSelectObjectPart(uint8_t kind, int32_t offset);
 // resolve, gathers their styles into the chart's current-style record);
 // nothing after a failed layout. 0.
 int32_t chRedrawSelection(int32_t resolve, int32_t style_flag);
+// The marks of the selection that stand on the window taken away (drawn
+// again); marks never drawn (no window then) are left alone.
+int32_t chEraseSelectionMarks(void);
+// A fresh picture of the chart has covered every mark.
+void chSelectionMarksCovered(void);
 int32_t chRedrawElement(uint32_t n);
 void chDrawElementByKind(void);
 

@@ -355,7 +355,7 @@ void DropSelection(ChtInstance *chart) {
         return;
     // The marks taken away (inverted again) before the selection goes.
     if (chart->redraw_enable && !chart->redraw_hold)
-        chRedrawSelection(0, 0);
+        chEraseSelectionMarks();
     chResetSelectionList();
     chInvalidate(chart, 0);
 }

@@ -440,7 +440,7 @@ int32_t chSelectObject(ChtInstance *chart, uint32_t designator, int32_t) {
     ChtChartScope scope(chart);
     // The old selection's marks (inverted handles) taken away first.
     if (chart->redraw_enable && !chart->redraw_hold)
-        chRedrawSelection(0, 0);
+        chEraseSelectionMarks();
     chResetSelectionList();
     if (record.kind) {
         chSelectElement(false, record);

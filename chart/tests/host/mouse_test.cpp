@@ -161,6 +161,45 @@ TEST_F(ChartMouse, ASelectedSeriesShowsHandlesAtItsBarsCorners) {
     ReleaseDC(window, on_window);
 }
 
+// The marks of a selection are inverted boxes: a drop takes away only the
+// marks that stand on the window. A selection made while the chart had no
+// window (by a menu command) was never marked, so its drop draws nothing;
+// one made by a click is taken away by as many boxes as marked it.
+TEST_F(ChartMouse, ADropRemovesOnlyMarksThatWereDrawn) {
+    const auto inverted = [&](const testkit::DcJournal &j) {
+        size_t n = 0;
+        for (const KstJournalEntry &e : j.Entries(window))
+            n += e.kind == KstJournalKind::InvertRect ? 1 : 0;
+        return n;
+    };
+    const ChtRect32 data = Box(chart->data_rect);
+    const uint32_t own = chart->host_window;
+    chart->host_window = 0;
+    {
+        testkit::DcJournal journal;
+        EXPECT_EQ(Command(10004), 1);
+        EXPECT_EQ(inverted(journal), 0u);
+    }
+    chart->host_window = own;
+    {
+        testkit::DcJournal journal;
+        Click({2, kHeight - 2});
+        EXPECT_EQ(chart->selected_kind, 0);
+        EXPECT_EQ(inverted(journal), 0u);
+    }
+    size_t marked = 0;
+    {
+        testkit::DcJournal journal;
+        Click({data.left + 8, data.bottom - 10});
+        ASSERT_EQ(chDesignatorType(Selected()), ChtObjSeries);
+        marked = inverted(journal);
+    }
+    ASSERT_GT(marked, 0u);
+    testkit::DcJournal journal;
+    Click({2, kHeight - 2});
+    EXPECT_EQ(inverted(journal), marked);
+}
+
 TEST_F(ChartMouse, DraggingTheTitleMovesItAndMakesItsPlaceManual) {
     const ChtUnitRect before = chart->title_rect;
     const ChtPoint32 from = Centre(Box(before));
