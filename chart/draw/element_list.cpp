@@ -824,31 +824,35 @@ bool chSelectObjectPart(uint8_t kind, int32_t offset) {
     return true;
 }
 
-int32_t chRedrawSelection(int32_t resolve, int32_t) {
+namespace {
+
+// Draws the selected elements again (all, or only those whose marks stand
+// on the window), resolving their styles when asked.
+void RedrawSelected(bool standing_only, bool resolve) {
     ChtInstance *chart = Chart();
     if (!chart)
-        return CHT_OK;
+        return;
     ChtChartScope scope(chart);
     if (chart->layout_state > 1)
-        return CHT_OK;
+        return;
     for (uint32_t n = 1; n <= chElementCount(); ++n) {
+        if (const ChtElementRecord *e = chElementAt(n); e && standing_only && !e->marked)
+            continue;
         chRedrawElement(n);
         if (const ChtElementRecord *e = chElementAt(n); e && resolve)
             chResolveElementStyles(chart, nullptr, *e);
     }
+}
+
+} // namespace
+
+int32_t chRedrawSelection(int32_t resolve, int32_t) {
+    RedrawSelected(false, resolve != 0);
     return CHT_OK;
 }
 
 int32_t chEraseSelectionMarks(void) {
-    ChtInstance *chart = Chart();
-    if (!chart)
-        return CHT_OK;
-    ChtChartScope scope(chart);
-    if (chart->layout_state > 1)
-        return CHT_OK;
-    for (uint32_t n = 1; n <= chElementCount(); ++n)
-        if (const ChtElementRecord *e = chElementAt(n); e && e->marked)
-            chRedrawElement(n);
+    RedrawSelected(true, false);
     return CHT_OK;
 }
 
