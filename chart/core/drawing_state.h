@@ -116,10 +116,8 @@ struct ChtRedrawHooks {
     // Radar kinds (spoke -1: every spoke) and three-dimensional parts.
     void (*radar_part)(ChtInstance *chart, const ChtElementRecord &element, int32_t spoke);
     void (*three_d_part)(ChtInstance *chart, const ChtElementRecord &element, int32_t pass);
-    // Selection handles: both ends of a line, the four corners of a text
-    // line, one handle box (emitted as an element or drawn inverted).
-    void (*line_handles)(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-    void (*four_handles)(const ChtRect32 &box, uint8_t kind);
+    // One selection handle's box, in place of its being emitted as an
+    // element or drawn inverted (a test looks at the handles this way).
     void (*handle)(const ChtRect32 &box, uint8_t kind, int32_t code);
     // The style kept for an object type refreshed for the selection (added:
     // whether the selection gained an element).

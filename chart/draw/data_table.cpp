@@ -452,8 +452,8 @@ int32_t TableDrawer::Line(uint8_t kind, int16_t item, int32_t index, int32_t x1,
     return chWalkElementWith(spec, [&]() -> int32_t {
         if (!marking_)
             chDrawLine(x1, y1, x2, y2, style);
-        else if (chRedrawHooks().line_handles)
-            chRedrawHooks().line_handles(x1, y1, x2, y2);
+        else
+            chDrawLineHandles({x1, y1}, {x2, y2});
         return 0;
     });
 }

@@ -11,9 +11,11 @@
 #include "chart/draw/element_style_places.h"
 #include "chart/draw/element_walk.h"
 #include "chart/draw/frame_geometry.h"
+#include "chart/draw/object_select.h"
 #include "chart/draw/primitives.h"
 #include "chart/core/engine.h"
 #include "chart/layout/layout_pass.h"
+#include "chart/layout/layout_units.h"
 #include "chart/layout/radar_layout.h"
 #include "chart/layout/series_records.h"
 #include "platform/base/check.h"
@@ -25,7 +27,6 @@ namespace {
 constexpr uint8_t kOutputDirect = 2;
 constexpr uint8_t kOutputRecord = 3;
 constexpr uint16_t kThreeD = 0x03;
-constexpr uint32_t kListGrowth = 8;
 constexpr uint8_t kPieSlices = 23; // the selected object of a pie's legend entry
 constexpr uint16_t kItemNone = 8191;
 // Modes of the plot drawing entry when one series is drawn again.
@@ -245,9 +246,7 @@ ChtElementList *List() {
 ChtElementRecord *Records(ChtElementList *list) { return reinterpret_cast<ChtElementRecord *>(list->elements.data); }
 
 bool EnsureArray(ChtElementList *list) {
-    if (list->elements.item_size == sizeof(ChtElementRecord))
-        return true;
-    return chArrayInit(&list->elements, sizeof(ChtElementRecord), -1, kListGrowth, kListGrowth) == CHT_OK;
+    return list->elements.item_size == sizeof(ChtElementRecord) || chInitSelectionList() == CHT_OK;
 }
 
 // Whether a radar chart gives each spoke a scale of its own.
@@ -406,6 +405,9 @@ constexpr int32_t kHandleRight = 2;
 constexpr int32_t kHandleTop = 16;
 constexpr int32_t kHandleBottom = 32;
 constexpr uint8_t kHandleKindBase = 127;
+// The handle kind of a text line's four corners: one whose handles a hit
+// test finds.
+constexpr uint8_t kFourHandlesKind = CHT_KIND_SLICE;
 // Bits of an axis's flags byte that show its parts.
 constexpr uint8_t kAxisMajorTicks = 0x01;
 constexpr uint8_t kAxisMinorTicks = 0x02;
@@ -573,6 +575,24 @@ void RedrawWhole(ChtInstance *chart, const ChtElementRecord &e) {
     }
 }
 
+// A selected title, note, legend or flat plot is marked by the eight
+// sizing handles a drag can take (the same boxes the hit test finds), drawn
+// around the object's laid-out box whichever of its parts the element is.
+bool MarkSizedObject(ChtInstance *chart, const ChtElementRecord &e) {
+    const uint8_t k = e.kind;
+    if (k >= CHT_KIND_TITLE && k <= CHT_KIND_TITLE_LINE + 2)
+        chDrawObjectHandles(CHT_KIND_TITLE, chart->styles.title_frame, chUnitRectToDevice(chart, chart->title_rect));
+    else if (k >= CHT_KIND_NOTE && k <= CHT_KIND_NOTE_LINE + 2)
+        chDrawObjectHandles(CHT_KIND_NOTE, chart->styles.note_frame, chUnitRectToDevice(chart, chart->note_rect));
+    else if (k == CHT_KIND_LEGEND)
+        chDrawObjectHandles(CHT_KIND_LEGEND, chart->styles.legend_frame, chUnitRectToDevice(chart, chart->legend_rect));
+    else if (k == CHT_KIND_PLOT && chart->kind != CHT_KIND_PIE && !ThreeD(chart))
+        chDrawObjectHandles(CHT_KIND_PLOT, 0, chUnitRectToDevice(chart, chart->plot_rect));
+    else
+        return false;
+    return true;
+}
+
 void RedrawItem(ChtInstance *chart, const ChtElementRecord &e) {
     const ChtRedrawHooks &h = chRedrawHooks();
     const uint32_t attributes = chKindAttributes(e.kind);
@@ -596,16 +616,17 @@ void RedrawItem(ChtInstance *chart, const ChtElementRecord &e) {
             b.left = b.right = (b.left + b.right) / 2;
             a.left = a.right = (a.left + a.right) / 2;
         }
-        if (h.line_handles) {
-            h.line_handles(b.left, b.top, b.right, b.bottom);
-            if (anchored)
-                h.line_handles(a.left, a.top, a.right, a.bottom);
-        }
+        chDrawLineHandles({b.left, b.top}, {b.right, b.bottom});
+        if (anchored)
+            chDrawLineHandles({a.left, a.top}, {a.right, a.bottom});
         return;
     }
     if (e.style_shape == CHT_SHAPE_TEXT_LINE && e.kind != CHT_KIND_LEGEND_SAMPLE && e.item != CHT_ITEM_WHOLE) {
-        if (chart->text_store && !chart->text_store_flags && h.four_handles)
-            h.four_handles(e.bounds, e.kind);
+        if (chart->text_store && !chart->text_store_flags) {
+            const ChtRect32 &r = e.bounds;
+            const ChtPoint corners[4] = {{r.left, r.top}, {r.right, r.top}, {r.left, r.bottom}, {r.right, r.bottom}};
+            chDrawFourHandles(corners);
+        }
         return;
     }
     if (three_d && ((attributes & CHT_KA_3D_DRAWING) || e.kind == CHT_KIND_DEPTH_LABEL)) {
@@ -725,13 +746,6 @@ int32_t chSelectSeries(int32_t series, int32_t item, int32_t) {
     return chSelectElement(false, record);
 }
 
-void chClearElementList(ChtInstance *chart) {
-    if (!chart)
-        return;
-    chart->element_list.elements.count = 0;
-    chart->element_list.count = 0;
-}
-
 bool chElementShown(const ChtElementRecord &e) {
     ChtInstance *chart = Chart();
     if (!chart)
@@ -810,19 +824,42 @@ bool chSelectObjectPart(uint8_t kind, int32_t offset) {
     return true;
 }
 
-int32_t chRedrawSelection(int32_t resolve, int32_t) {
+namespace {
+
+// Draws the selected elements again (all, or only those whose marks stand
+// on the window), resolving their styles when asked.
+void RedrawSelected(bool standing_only, bool resolve) {
     ChtInstance *chart = Chart();
     if (!chart)
-        return CHT_OK;
+        return;
     ChtChartScope scope(chart);
     if (chart->layout_state > 1)
-        return CHT_OK;
+        return;
     for (uint32_t n = 1; n <= chElementCount(); ++n) {
+        if (const ChtElementRecord *e = chElementAt(n); e && standing_only && !e->marked)
+            continue;
         chRedrawElement(n);
         if (const ChtElementRecord *e = chElementAt(n); e && resolve)
             chResolveElementStyles(chart, nullptr, *e);
     }
+}
+
+} // namespace
+
+int32_t chRedrawSelection(int32_t resolve, int32_t) {
+    RedrawSelected(false, resolve != 0);
     return CHT_OK;
+}
+
+int32_t chEraseSelectionMarks(void) {
+    RedrawSelected(true, false);
+    return CHT_OK;
+}
+
+void chSelectionMarksCovered(void) {
+    for (uint32_t n = 1; n <= chElementCount(); ++n)
+        if (ChtElementRecord *e = chElementAt(n))
+            e->marked = 0;
 }
 
 int32_t chRedrawElement(uint32_t n) {
@@ -849,12 +886,15 @@ void chDrawElementByKind(void) {
     // element's drawers run in a paint walk of their own over the chart, on
     // the device bound.
     const bool own_walk = OutputMode() == CHT_WALK_NONE && NativeDc();
+    const uint16_t index = chModule().engine.current_element_index;
     if (own_walk) {
         chWalkBegin(CHT_WALK_PAINT);
         chWalkState().clip = list.frame;
     }
     list.redraw_busy = 1;
-    if (chart->kind == CHT_KIND_RADAR)
+    if (MarkSizedObject(chart, e))
+        ;
+    else if (chart->kind == CHT_KIND_RADAR)
         RedrawRadar(chart, e);
     else if ((chart->kind == CHT_KIND_PIE && (e.ref & 0xFF) == kWholePie) || e.item == CHT_ITEM_WHOLE ||
              (chKindAttributes(e.kind) & CHT_KA_REDRAW_WHOLE))
@@ -862,6 +902,10 @@ void chDrawElementByKind(void) {
     else
         RedrawItem(chart, e);
     list.redraw_busy = 0;
+    // Drawn on a window, the marks flip between standing and gone.
+    if (own_walk || (direct && NativeDc()))
+        if (ChtElementRecord *marked = chElementAt(index))
+            marked->marked ^= 1;
     if (own_walk)
         chWalkEnd();
     if (direct)
@@ -881,7 +925,8 @@ void chDrawElementHandles(const ChtElementRecord &e) {
 }
 
 void chDrawObjectHandles(uint8_t kind, uint16_t shadow_style, const ChtRect32 &box) {
-    if (OutputMode() != CHT_WALK_HIT)
+    const ChtElementList *list = List();
+    if (OutputMode() != CHT_WALK_HIT && !(list && list->redraw_busy))
         return;
     ChtRect32 r = box;
     if (shadow_style) {
@@ -950,4 +995,46 @@ void chDrawHandle(int32_t x, int32_t y, int32_t dx, int32_t dy, uint8_t kind, in
     const ChtElementList *list = List();
     if (list && list->redraw_busy)
         chInvertRect(box);
+}
+
+void chDrawLineHandles(ChtPoint start, ChtPoint end) {
+    chDrawHandle(start.x, start.y, 1, 1, 0, 0);
+    chDrawHandle(end.x, end.y, 1, 1, 0, 0);
+}
+
+void chDrawFourHandles(const ChtPoint points[4]) {
+    for (int i = 0; i < 4; ++i)
+        chDrawHandle(points[i].x, points[i].y, 1, 1, kFourHandlesKind, 0);
+}
+
+void chDrawPointHandles(const ChtPointList *list) {
+    if (!list)
+        return;
+    for (uint16_t i = 0; i < list->count; ++i)
+        chDrawHandle(list->points[i].x, list->points[i].y, 1, 1, 0, 0);
+}
+
+void chDrawPointHandlesPair(const ChtPointList *list, const ChtPointList *second) {
+    if (!second) {
+        chDrawPointHandles(list);
+        return;
+    }
+    if (!list)
+        return;
+    // The first and last points of a pair of lists close the shape between
+    // them and carry no handle; the first list's count serves both.
+    for (uint16_t i = 1; i + 1 < list->count; ++i) {
+        chDrawHandle(list->points[i].x, list->points[i].y, 1, 1, 0, 0);
+        chDrawHandle(second->points[i].x, second->points[i].y, 1, 1, 0, 0);
+    }
+}
+
+void chRectNoEffect(const ChtRect32 &rect, int32_t width) {
+    // What a measuring pass asks of an element's handles: the rectangle
+    // grown by the width, from the frame's origin, worked out and let go.
+    const ChtElementList *list = List();
+    ChtRect32 grown = chGrowRect(rect, width, width);
+    if (list)
+        grown = chOffsetRect(grown, -list->frame.left, -list->frame.top);
+    (void)grown;
 }

@@ -53,6 +53,10 @@ struct ChtElementRecord {
     // The walk that last refreshed the bounds: a whole object's bounds are
     // the union of its items' bounds in one walk.
     uint32_t refreshed_in;
+    // 1 while the element's marks stand (inverted) on the window: a second
+    // drawing takes them away, so only marks that stand are drawn again
+    // to remove them.
+    uint8_t marked;
 };
 
 // The attribute word of an element kind; 0 outside 17 to 92.
@@ -82,8 +86,6 @@ int32_t chSelectElement(bool remove, const ChtObjectRecord &record);
 // Selects a whole series as kind 36 (pies), 35 (bars, areas, 3D) or 34 and
 // 33 (lines); its selected points give way.
 int32_t chSelectSeries(int32_t series, int32_t item, int32_t flag);
-// Empties the selection.
-void chClearElementList(ChtInstance *chart);
 
 // Whether the element's kind is shown in the current chart; selectable is
 // the same but for the plot of a pie chart.
@@ -98,6 +100,11 @@ bool chSelectObjectPart(uint8_t kind, int32_t offset);
 // resolve, gathers their styles into the chart's current-style record);
 // nothing after a failed layout. 0.
 int32_t chRedrawSelection(int32_t resolve, int32_t style_flag);
+// The marks of the selection that stand on the window taken away (drawn
+// again); marks never drawn (no window then) are left alone.
+int32_t chEraseSelectionMarks(void);
+// A fresh picture of the chart has covered every mark.
+void chSelectionMarksCovered(void);
 int32_t chRedrawElement(uint32_t n);
 void chDrawElementByKind(void);
 
@@ -106,8 +113,10 @@ void chDrawElementByKind(void);
 void chDrawElementHandles(const ChtElementRecord &element);
 void chDrawHandle(int32_t x, int32_t y, int32_t dx, int32_t dy, uint8_t kind, int32_t code);
 // The eight sizing handles of a frame object's box (corners and middles of
-// the edges, each with the code of the edges its drag moves), only while a
-// hit test walks; a box style with a shadow leaves the shadow outside.
+// the edges, each with the code of the edges its drag moves): found while a
+// hit test walks, drawn inverted while the selection is marked (a selected
+// title, note, legend or flat plot shows them); a box style with a shadow
+// leaves the shadow outside.
 void chDrawObjectHandles(uint8_t kind, uint16_t shadow_style, const ChtRect32 &box);
 // One handle: while a hit test walks, a handle of a kind whose handles can
 // be hit (attribute CHT_KA_HIT_HANDLES) is an element of kind 127 + kind
@@ -115,6 +124,19 @@ void chDrawObjectHandles(uint8_t kind, uint16_t shadow_style, const ChtRect32 &b
 // drawn again, every handle is drawn inverted; a paint draws none.
 void chEmitHandle(const ChtRect32 &box, uint8_t kind, int32_t code);
 void chInvertRect(const ChtRect32 &box);
+// Handles at both ends of a line (kind 0, code 0).
+void chDrawLineHandles(ChtPoint start, ChtPoint end);
+// Handles at four points, as those of a kind whose handles a hit test
+// finds (the corners of a text line).
+void chDrawFourHandles(const ChtPoint points[4]);
+// A handle at every point of a list (a polyline).
+void chDrawPointHandles(const ChtPointList *list);
+// With a second list (as many points as the first: the two edges of a band
+// or area), handles at the points of both but for the first and last of
+// each; without, as chDrawPointHandles.
+void chDrawPointHandlesPair(const ChtPointList *list, const ChtPointList *second);
+// A measuring pass's handles: nothing is drawn or kept.
+void chRectNoEffect(const ChtRect32 &rect, int32_t width);
 // Whether an element kind is that of a handle (127 + a kind).
 bool chIsHandleKind(uint8_t kind);
 // The box of that handle: from the point to the point plus (dx, dy), grown

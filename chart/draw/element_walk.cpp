@@ -60,11 +60,9 @@ int32_t PointTest() {
     return Closed(w.hit_x, g.left, g.right) && Closed(w.hit_y, g.top, g.bottom) ? 1 : 0;
 }
 
-int32_t ClipTest() {
-    const ChtRect32 b = chNormaliseRect(Top().bounds);
-    const ChtRect32 c = chNormaliseRect(W().clip);
-    return b.left <= c.right && c.left <= b.right && b.top <= c.bottom && c.top <= b.bottom ? 1 : 0;
-}
+// An element is drawn (or its bounds stored) when it meets the area to
+// repaint.
+int32_t ClipTest() { return chRectsOverlap(chNormaliseRect(Top().bounds), chNormaliseRect(W().clip)) ? 1 : 0; }
 
 int32_t StoreBounds() {
     chUpdateElementBounds(Top());

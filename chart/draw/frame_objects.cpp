@@ -150,14 +150,10 @@ int32_t chDrawFrameObject(ChtInstance *chart, const ChtRect32 &box, uint16_t typ
     default:
         return 0;
     }
-    if (result == 0 && chart->selected_kind == type) {
-        // A hit test finds the eight sizing handles; a drawing marks the
-        // corners.
-        if (chWalkState().mode == CHT_WALK_HIT)
-            chDrawObjectHandles(kind, box_style, box);
-        else
-            chDrawCornerHandles(kind, box);
-    }
+    // The selected object's eight sizing handles: found by a hit test,
+    // drawn while the selection is marked, nothing in a paint.
+    if (result == 0 && chart->selected_kind == type)
+        chDrawObjectHandles(kind, box_style, box);
     return result;
 }
 
@@ -185,10 +181,12 @@ ChtRect32 chFrameRoom(uint16_t style) {
 }
 
 void chDrawCornerHandles(uint8_t kind, const ChtRect32 &box) {
-    ChtElementRecord e = {};
-    e.kind = kind;
-    e.bounds = box;
-    chDrawElementHandles(e);
+    // Marks only: these corners size nothing, so they carry no edge code,
+    // and each box lies inside the marked rectangle.
+    chDrawHandle(box.left, box.top, 1, 1, kind, 0);
+    chDrawHandle(box.right, box.top, -1, 1, kind, 0);
+    chDrawHandle(box.left, box.bottom, 1, -1, kind, 0);
+    chDrawHandle(box.right, box.bottom, -1, -1, kind, 0);
 }
 
 void chInstallFrameDrawers(void) {
@@ -199,6 +197,14 @@ void chInstallFrameDrawers(void) {
         d.note = &DrawNote;
     if (!d.legend)
         d.legend = &DrawLegendObject;
+    // A selected set of entry names is marked by the legend walked again
+    // without its samples and box.
+    ChtRedrawHooks &r = chRedrawHooks();
+    if (!r.legend)
+        r.legend = [](ChtInstance *chart) {
+            chDrawFrameObject(chart, chUnitRectToDevice(chart, chart->legend_rect), ChtObjLegend, CHT_KIND_LEGEND,
+                              chart->styles.legend_frame, 0);
+        };
     ChtLayoutHooks &h = chLayoutHooks();
     if (!h.size_text_frame)
         h.size_text_frame = &chSizeTextFrame;

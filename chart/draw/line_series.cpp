@@ -1,12 +1,15 @@
 // Line series, stacked lines and areas (line_series.h).
 #include "chart/draw/line_series.h"
 
+#include "chart/draw/element_list.h"
+
 #include <algorithm>
 #include <vector>
 
 #include "chart/data/range_cursor.h"
 #include "chart/draw/axis_geometry.h"
 #include "chart/draw/bar_series.h"
+#include "chart/draw/element_list.h"
 #include "chart/style/default_styles.h"
 #include "chart/draw/element_walk.h"
 #include "chart/draw/series_elements.h"
@@ -149,6 +152,20 @@ bool BuildArea(ChtInstance *chart, ChtSeriesRecord *r, int32_t axis, const std::
     return true;
 }
 
+// The outline of the nearest lower-numbered area series on the same value
+// axis, when it has as many points as the series' own; else none.
+const ChtPointList *AreaBelow(ChtInstance *chart, const ChtSeriesRecord *r) {
+    const int32_t axis = chSeriesValueAxis(chart, r);
+    for (int32_t s = r->number - 1; s >= 0; --s) {
+        const ChtSeriesRecord *below = chDrawnSeries(chart, s);
+        if (!below || chSeriesPlotKind(chart, below) != CHT_PLOT_AREA || chSeriesValueAxis(chart, below) != axis)
+            continue;
+        const ChtPointList *list = below->geometry.area;
+        return list && r->geometry.area && list->count >= r->geometry.area->count ? list : nullptr;
+    }
+    return nullptr;
+}
+
 // The plot-wide element of a series: stroke or fill its lists, then its
 // markers.
 int32_t EmitSeries(ChtInstance *chart, ChtSeriesRecord *r, uint8_t kind) {
@@ -160,6 +177,15 @@ int32_t EmitSeries(ChtInstance *chart, ChtSeriesRecord *r, uint8_t kind) {
     spec.bounds_test = 0;
     return chWalkElementWith(spec, [&]() -> int32_t {
         const ChtSeriesGeometry &g = r->geometry;
+        // A selected line is marked by a handle on each of its points, an
+        // area on the points it shares with the area under it.
+        if (chart->element_list.redraw_busy) {
+            if (kind == CHT_PLOT_AREA)
+                chDrawPointHandlesPair(g.area, AreaBelow(chart, r));
+            else
+                chDrawPointHandles(g.polyline);
+            return 0;
+        }
         if (kind == CHT_PLOT_AREA) {
             if (g.area && g.area->count >= 3)
                 chFillPolygon(g.area, r->styles.fill, r->styles.border_edge);

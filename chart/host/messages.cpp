@@ -36,7 +36,7 @@ constexpr const char *kStyleKey = "Software\\Zorva\\Components\\Chart\\2.2";
 constexpr const char *kStyleDirectoryValue = "Style Directory";
 constexpr const char *kDefaultStyleValue = "Default Style";
 constexpr uint32_t kExtensionString = 355;
-constexpr uint32_t kDialogSetDefault = 4097, kDialogAnotherStyle = 4098;
+constexpr uint32_t kDialogAnotherStyle = 4098;
 
 // The on/off switches: the object whose Visible property a command sets
 // (or flips), the property, and the command of the pair's other button.
@@ -258,11 +258,13 @@ namespace {
 // The routines that carry out the chart menu's commands.
 enum class MenuRoutine : uint8_t {
     Select,      // select the command's object (mouse.h)
-    DataWindow,  // the data sheet's window; the data window is not built yet: taken, nothing shown
-    SecondSheet, // the data sheet's second window; likewise
+    DataWindow,  // the data sheet's window: not handled yet (CH12: Chart engine XII: the data
+                 // window, its grid, cell editing and the sheet clipboard)
+    SecondSheet, // the data sheet's second window: likewise
     Palette,     // the properties palette on the chart
     AnotherStyle,
-    DefaultStyle, // the default-style dialog is not built yet: taken, nothing changed
+    DefaultStyle, // the default-style dialog: not handled yet (CH14: Chart engine XIV: default
+                  // chart style, the remaining dialogs, series fill and the data-file dialog)
     StyleFile,
 };
 struct MenuCommandRow {
@@ -297,11 +299,10 @@ int32_t chMenuCommand(ChtInstance *chart, uint32_t command) {
     case MenuRoutine::Select:
         return chSelectByCommand(chart, command) ? 0 : 1;
     case MenuRoutine::DataWindow:
-        OpenSheet(chart, 0);
-        return 0;
     case MenuRoutine::SecondSheet:
-        OpenSheet(chart, 1);
-        return 0;
+        // 1 tells the host the chart has not carried the command out, so it
+        // does not take the window as shown.
+        return 1;
     case MenuRoutine::Palette:
         chPaletteShow(chart);
         chart->palette_flags[0] |= command == CHT_CMD_DATA_RANGE ? 0x02 : 0x01;
@@ -315,8 +316,7 @@ int32_t chMenuCommand(ChtInstance *chart, uint32_t command) {
         return saved ? 0 : 1;
     }
     case MenuRoutine::DefaultStyle:
-        chRunStyleDialog(chart, kDialogSetDefault);
-        return 0;
+        return 1;
     case MenuRoutine::StyleFile:
         ChooseStyleFile(chart);
         return 0;

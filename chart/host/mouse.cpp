@@ -9,6 +9,7 @@
 #include "chart/core/element_kinds.h"
 #include "chart/core/property_ids.h"
 #include "chart/draw/drag_geometry.h"
+#include "chart/draw/object_select.h"
 #include "chart/draw/element_list.h"
 #include "chart/draw/element_walk.h"
 #include "chart/draw/frame_objects.h"
@@ -43,8 +44,7 @@ constexpr int32_t kLimitInset = 5;
 constexpr int32_t kLimitRoom = 10;
 constexpr uint32_t kPieSliceFlagNoPull = CHT_SLICE_OTHER; // the other slice stays in its pie
 constexpr uint32_t kPieSetOneSlice = 0x10;                // pulling moves only the pressed pie's slice
-constexpr uint16_t kSelectionWhole = 0xFFFF;
-constexpr int32_t kArcStep = 50; // tenths of a degree between the points of a feedback arc
+constexpr int32_t kArcStep = 50;                          // tenths of a degree between the points of a feedback arc
 
 // Cursors: the language library's cursor resources by number (15: none,
 // the cursor stays as it is).
@@ -264,9 +264,11 @@ void StartBoxDrag(ChtInstance *chart, const ChtRect32 &box, int32_t handle) {
     g_drag.limit = limit;
 }
 
+} // namespace
+
 // Makes the pulling record of a pressed slice; false when the slice cannot
 // be pulled (the record is then gone).
-bool PreparePull(ChtInstance *chart, int16_t pie, int16_t slice, bool one) {
+bool chPreparePull(ChtInstance *chart, int16_t pie, int16_t slice, bool one) {
     ChtPieSet *set = chPieSetOf(chart);
     if (!set || !set->records)
         return false;
@@ -334,6 +336,8 @@ bool PreparePull(ChtInstance *chart, int16_t pie, int16_t slice, bool one) {
     return true;
 }
 
+namespace {
+
 // The designator of a hit element; a handle's element stands for its
 // element kind with the handle code aside.
 uint32_t Designate(ChtInstance *chart, ChtObjectRecord element, int32_t *handle) {
@@ -351,18 +355,17 @@ void DropSelection(ChtInstance *chart) {
         return;
     // The marks taken away (inverted again) before the selection goes.
     if (chart->redraw_enable && !chart->redraw_hold)
-        chRedrawSelection(0, 0);
-    chClearElementList(chart);
-    chart->selected_kind = ChtObjChart;
-    chart->selection[0] = uint16_t(CHT_INDEX_NONE);
-    chart->selection[1] = kSelectionWhole;
+        chEraseSelectionMarks();
+    chResetSelectionList();
     chInvalidate(chart, 0);
 }
+
+} // namespace
 
 // The point a resize drags to: held to the box's proportions by a corner
 // with Shift, then to the limit box; the dragged edges go to it (swapping
 // with the opposite edge when they pass it).
-ChtRect32 ResizeBox(ChtPoint32 p, bool shift) {
+ChtRect32 chResizeBox(ChtPoint32 p, bool shift) {
     ChtRect32 b = g_drag.press_box;
     const int32_t code = g_drag.handle;
     const bool corner = (code & 0x3) && (code & 0x30);
@@ -389,11 +392,15 @@ ChtRect32 ResizeBox(ChtPoint32 p, bool shift) {
     return chNormaliseRect(b);
 }
 
+namespace {
+
 int32_t ToHundredths(int32_t units) { return (units * kFrameHundredths + CHT_FRAME_UNITS / 2) / CHT_FRAME_UNITS; }
+
+} // namespace
 
 // The feedback box written into the selection's place and size; true when
 // something changed.
-bool ApplyPlacement(ChtInstance *chart, bool resizing) {
+bool chApplyPlacement(ChtInstance *chart, bool resizing) {
     const ChtRect32 &o = g_drag.press_box, &f = g_drag.feedback;
     const bool left = o.left != f.left, right = o.right != f.right, top = o.top != f.top, bottom = o.bottom != f.bottom;
     if (!left && !right && !top && !bottom)
@@ -417,6 +424,8 @@ bool ApplyPlacement(ChtInstance *chart, bool resizing) {
     chEndUndoGroup(chart);
     return true;
 }
+
+namespace {
 
 // A limit box held within the coordinates every output takes (the 16-bit
 // device space of metafiles), whatever size the host's window has.
@@ -614,7 +623,7 @@ int32_t chMouseDown(ChtInstance *chart, const ChtMessageRecord *message) {
             const ChtPieSet *set = chPieSetOf(chart);
             const bool one =
                 Control(message) || (set && (set->flags & kPieSetOneSlice)) || (again && !chIsMultiplePie(chart));
-            if (PreparePull(chart, pie, slice, one)) {
+            if (chPreparePull(chart, pie, slice, one)) {
                 g_drag.state = CHT_DRAG_SLICE_PRESSED;
                 g_drag.limit = HeldToDeviceReach(chart->chart_rect);
             }
@@ -706,7 +715,7 @@ int32_t chMouseMove(ChtInstance *chart, const ChtMessageRecord *message) {
             DrawBox(device, g_drag.feedback);
         } else if (g_drag.state == CHT_DRAG_RESIZING) {
             DrawBox(device, g_drag.feedback);
-            g_drag.feedback = ResizeBox(p, Shift(message));
+            g_drag.feedback = chResizeBox(p, Shift(message));
             DrawBox(device, g_drag.feedback);
         } else if (g_drag.state == CHT_DRAG_PULLING) {
             PullRecord *pull = Pull();
@@ -733,7 +742,7 @@ int32_t chMouseUp(ChtInstance *chart, const ChtMessageRecord *message) {
     bool changed = false;
     if (g_drag.state == CHT_DRAG_MOVING || g_drag.state == CHT_DRAG_RESIZING) {
         DrawBox(device, g_drag.feedback);
-        changed = ApplyPlacement(chart, g_drag.state == CHT_DRAG_RESIZING);
+        changed = chApplyPlacement(chart, g_drag.state == CHT_DRAG_RESIZING);
     } else if (g_drag.state == CHT_DRAG_PULLING) {
         const PullRecord *pull = Pull();
         DrawSlices(device, pull->percent);

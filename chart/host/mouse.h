@@ -56,6 +56,18 @@ int32_t chMouseUp(ChtInstance *chart, const ChtMessageRecord *message);
 // recorded; 1 when a drag was going on, else 0.
 int32_t chMouseCancel(ChtInstance *chart);
 
+// The steps of a drag, on the module's drag state. chPreparePull makes the
+// pulling record of a pressed slice (of every pie, or of the pressed pie
+// alone when one is set): false when the pressed slice cannot be pulled,
+// the record then gone. chResizeBox is the box a resize by the pressed
+// handle gives for the mouse point (Shift with a corner keeps the box's
+// proportions). chApplyPlacement writes the feedback box into the
+// selection's place (and size when resizing) as one undo group: false when
+// no edge moved.
+bool chPreparePull(ChtInstance *chart, int16_t pie, int16_t slice, bool one);
+ChtRect32 chResizeBox(ChtPoint32 point, bool shift);
+bool chApplyPlacement(ChtInstance *chart, bool resizing);
+
 // The bracket of every drawing onto the host window outside a paint: the
 // window's DC bound to the drawing context, clipped to the chart. Begin
 // answers 0 (and the device record is emptied) without a host window.

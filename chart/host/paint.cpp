@@ -252,6 +252,8 @@ int32_t chPaint(ChtInstance *chart, const ChtDeviceInfo *device, const ChtGeomet
             d.dc = dc;
             chInstallPlotDrawers();
             chInstallFrameDrawers();
+            if (!metafile)
+                chSelectionMarksCovered();
             result = chPaintElements(chart, chart->chart_rect);
             // The selection's marks over the fresh picture (never in a
             // picture handed on).

@@ -5,6 +5,7 @@
 #include "chart/core/element_kinds.h"
 #include "chart/core/upper_hooks.h"
 #include "chart/draw/element_list.h"
+#include "chart/draw/object_select.h"
 #include "chart/core/engine.h"
 #include "chart/layout/layout_units.h"
 #include "chart/layout/pie_set.h"
@@ -97,9 +98,11 @@ constexpr ReverseRow kReverse[kKindLast - kKindFirst + 1] = {
     {13, kAxis, 0, 8191},
     {13, kAxis, 0, 8191},
     {13, kAxis, 0, 8191}, // 50-52
-    {13, kAxis, 2, 8191},
-    {13, kAxis, 2, 8191},
-    {13, kAxis, 2, 8191}, // 53-55
+    // An axis title's text is the element the walk draws for the title:
+    // it names the axis's title part, which selects it again.
+    {13, kAxis, 0, 8191},
+    {13, kAxis, 0, 8191},
+    {13, kAxis, 0, 8191}, // 53-55
     {12, kAxis, 2, kRadarItem},
     {12, kAxis, 2, kRadarItem},
     {12, kAxis, 2, kRadarItem}, // 56-58
@@ -145,8 +148,8 @@ uint32_t ItemField(int32_t item) { return item < 0 ? CHT_ITEM_NONE : uint32_t(it
 // The element kind of an axis part (index) with the axis offset a.
 uint8_t AxisKind(uint32_t type, uint32_t index, uint8_t a) {
     static const uint8_t kFirstKind[CHT_AXIS_PARTS] = {
-        CHT_KIND_AXIS_TITLE_FRAME, CHT_KIND_AXIS_SCALE_LABEL, CHT_KIND_AXIS_LINE,   CHT_KIND_TICK_LABELS,
-        CHT_KIND_MAJOR_TICKS,      CHT_KIND_MAJOR_GRID,       CHT_KIND_MINOR_TICKS, CHT_KIND_MINOR_GRID};
+        CHT_KIND_AXIS_TITLE,  CHT_KIND_AXIS_SCALE_LABEL, CHT_KIND_AXIS_LINE,   CHT_KIND_TICK_LABELS,
+        CHT_KIND_MAJOR_TICKS, CHT_KIND_MAJOR_GRID,       CHT_KIND_MINOR_TICKS, CHT_KIND_MINOR_GRID};
     if (index < CHT_AXIS_PARTS)
         return uint8_t(kFirstKind[index] + a);
     // The axis as a whole: its tick labels; a radar's spokes are its value axis.
@@ -292,6 +295,9 @@ int32_t chResolveDesignator(ChtInstance *chart, uint32_t designator, ChtObjectRe
             const uint8_t a = type == ChtObjXAxis ? 0 : type == ChtObjSecondYAxis ? 2 : 1;
             kind = AxisKind(type, index, a);
             r_index = a;
+            if (kind == CHT_KIND_AXIS_TITLE + a)
+                item = 1; // the one title of the axis
+
         } else {
             item = 0;
         }
@@ -300,6 +306,13 @@ int32_t chResolveDesignator(ChtInstance *chart, uint32_t designator, ChtObjectRe
     record->kind = kind;
     record->index = r_index;
     record->item = item == CHT_ITEM_NONE ? int16_t(-1) : int16_t(item);
+    // Where the designator names no rectangle the chart may keep one for
+    // the element (an axis title, a pie).
+    if (kind && bounds.left == 0 && bounds.top == 0 && bounds.right == 0 && bounds.bottom == 0) {
+        ChtObjectRecord own = {};
+        chObjectElementRecord(kind, r_index, record->item, &own);
+        bounds = own.bounds;
+    }
     record->bounds = bounds;
     return result;
 }
@@ -427,10 +440,14 @@ int32_t chSelectObject(ChtInstance *chart, uint32_t designator, int32_t) {
     ChtChartScope scope(chart);
     // The old selection's marks (inverted handles) taken away first.
     if (chart->redraw_enable && !chart->redraw_hold)
-        chRedrawSelection(0, 0);
-    chClearElementList(chart);
+        chEraseSelectionMarks();
+    chResetSelectionList();
     if (record.kind) {
         chSelectElement(false, record);
+        // The new element marked on the chart's window at once (a kind
+        // drawn at once when recorded has been).
+        if (chart->redraw_enable && !chart->redraw_hold && !(chKindAttributes(record.kind) & CHT_KA_REDRAW_AT_ONCE))
+            chRedrawElement(chElementCount());
         // The element names its object by kind; the designator names which
         // one (the series, the line, the point).
         if (chart->selected_kind == chDesignatorType(designator)) {
@@ -438,13 +455,20 @@ int32_t chSelectObject(ChtInstance *chart, uint32_t designator, int32_t) {
             chart->selection[0] = uint16_t(chDesignatorIndex(designator));
             chart->selection[1] = item == CHT_ITEM_NONE ? kSelectionWhole : uint16_t(item);
         }
-    } else {
-        chart->selected_kind = ChtObjChart;
-        chart->selection[0] = uint16_t(CHT_INDEX_NONE);
-        chart->selection[1] = kSelectionWhole;
     }
     chCallHost(chart, CHT_HOST_REFRESH, 0, 0);
     if (const auto commit = chUpperHooks().commit_text_edit)
         commit(chart);
     return 0;
+}
+
+int32_t chSelectObject(uint8_t kind, int32_t object, int32_t item) {
+    ChtInstance *chart = chCurrentChart();
+    if (!chart)
+        return 0;
+    ChtChartScope scope(chart);
+    ChtObjectRecord record = {};
+    chObjectElementRecord(kind, object, item, &record);
+    chSelectElement(false, record);
+    return int32_t(chCallHost(chart, CHT_HOST_REFRESH, 0, 0));
 }

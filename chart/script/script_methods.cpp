@@ -5,7 +5,7 @@
 
 #include "chart/core/engine.h"
 #include "chart/core/property_ids.h"
-#include "chart/draw/element_list.h"
+#include "chart/draw/object_select.h"
 #include "chart/layout/series_records.h"
 #include "chart/model/designator.h"
 #include "chart/model/script.h"
@@ -68,7 +68,10 @@ int32_t ApplyStyle(ChtInstance *chart, const intptr_t *arguments, int32_t undo, 
     chSuspendNotifications(0);
     if (loaded != CHT_STREAM_OK)
         return kRefused;
-    chClearElementList(chart);
+    {
+        ChtChartScope scope(chart);
+        chResetSelectionList();
+    }
     pending->layout = pending->changed = true;
     return kDone;
 }

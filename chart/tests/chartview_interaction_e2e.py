@@ -3,11 +3,14 @@
 
 Starts a private Xvfb, runs chartview on the sample chart with the X11
 backend and waits for its idle signal. Then, as a user would with xdotool:
-presses the chart title and drags it 60 pixels down (the window then matches
+clicks the chart title (it is marked by its eight sizing handles), drags
+it 60 pixels down (the window then matches
 tests/data/chartview_title_moved.png within a tolerance), presses Ctrl+Z
-(the window is the untouched chart again), presses L (the legend switched
-on through the engine's tool command: the picture changes) and L again (the
-legend gone: the untouched chart again). File > Exit ends the program.
+(the window is the chart with its title selected again, as before the
+drag), clicks beside the chart's parts (the marks go: the untouched chart
+again), presses L (the legend switched on through the engine's tool
+command: the picture changes) and L again (the legend gone: the untouched
+chart again). File > Exit ends the program.
 
     chartview_interaction_e2e.py CHARTVIEW DATA_DIR
 
@@ -63,6 +66,18 @@ def body(s, data):
     if band is None:
         fail(f"no chart title in the window's top (see {s.last})")
 
+    def click(at):
+        def press():
+            xdotool(s.display, "mousemove", "--window", s.window, str(at[0]), str(at[1]))
+            xdotool(s.display, "click", "1")
+        return press
+
+    # The title selected: its marks are the only change.
+    _, _, selected = s.picture("selected.png", click((x, y)))
+    marks = differing(selected, untouched, CHANNEL_TOLERANCE)
+    if marks <= SAME_AS_BEFORE:
+        fail(f"the selected title shows no marks (see {s.last}):\n{s.text()}")
+
     # The title pressed and dragged down in steps, then released.
     def drag():
         xdotool(s.display, "mousemove", "--window", s.window, str(x), str(y))
@@ -80,12 +95,13 @@ def body(s, data):
         fail(f"the title is not {DRAG} pixels lower (see {s.last}):\n{s.text()}")
     s.matches_golden(data, GOLDEN, width, height, moved)
 
-    def unchanged(pixels, what):
-        bad = differing(pixels, untouched, CHANNEL_TOLERANCE)
+    def unchanged(pixels, what, before=untouched):
+        bad = differing(pixels, before, CHANNEL_TOLERANCE)
         if bad > SAME_AS_BEFORE:
-            fail(f"{what}: {bad} pixels differ from the untouched chart (see {s.last}):\n{s.text()}")
+            fail(f"{what}: {bad} pixels differ from the chart before (see {s.last}):\n{s.text()}")
 
-    unchanged(s.picture("undone.png", lambda: s.keys("ctrl+z"))[2], "after Ctrl+Z")
+    unchanged(s.picture("undone.png", lambda: s.keys("ctrl+z"))[2], "after Ctrl+Z", selected)
+    unchanged(s.picture("dropped.png", click((8, height - 12)))[2], "after a click beside the parts")
     _, _, legend = s.picture("legend.png", lambda: s.keys("l"))
     if differing(legend, untouched, CHANNEL_TOLERANCE) <= SAME_AS_BEFORE:
         fail(f"L did not switch the legend on (see {s.last}):\n{s.text()}")

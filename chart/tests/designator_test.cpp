@@ -7,6 +7,8 @@
 
 #include "chart/core/property_ids.h"
 #include "chart/draw/element_list.h"
+#include "chart/draw/object_select.h"
+#include "chart/layout/layout_units.h"
 #include "chart/layout/pie_set.h"
 #include "chart/layout/radar_layout.h"
 #include "chart/layout/series_records.h"
@@ -278,6 +280,74 @@ TEST_F(ChartDesignatorResolve, ValueAxisTicksSelectTheWholeAxisButOnOwnRadarScal
             EXPECT_EQ(chElementAt(1)->item, own_scales ? 3 : CHT_ITEM_WHOLE);
         }
     }
+}
+
+// An axis title is selected by its title part as the element the walk
+// draws for it, with the title's laid-out rectangle; a click on that
+// element names the same part again.
+TEST_F(ChartDesignatorResolve, AnAxisTitleIsSelectedWithItsRectangle) {
+    chart->element_list.frame = {0, 0, 500, 375};
+    chart->axes[1].layout.title_rect = {100, 2000, 300, 4000};
+    const ChtRect32 want = chUnitRectToDevice(chart, chart->axes[1].layout.title_rect);
+    ASSERT_GT(want.right, want.left);
+    ChtObjectRecord record = {};
+    ASSERT_EQ(chResolveDesignator(chart, D(4, 0, 8191), &record), 1);
+    EXPECT_EQ(record.kind, CHT_KIND_AXIS_TITLE + 1);
+    EXPECT_EQ(record.item, 1);
+    EXPECT_EQ(record.bounds.left, want.left);
+    EXPECT_EQ(record.bounds.bottom, want.bottom);
+    EXPECT_EQ(chElementToDesignator(chart, &record, nullptr), D(4, 0, 8191));
+}
+
+// The element record of an object: the item each kind keeps and the
+// rectangles the chart keeps; the kind form of selecting adds it.
+TEST_F(ChartDesignatorResolve, AnObjectsElementRecordKeepsItsKindsItem) {
+    chart->element_list.frame = {0, 0, 500, 375};
+    chart->title_rect = {1000, 500, 3000, 800};
+    struct Case {
+        uint8_t kind;
+        int32_t item, want;
+        bool bounds;
+    } cases[] = {
+        {CHT_KIND_TITLE, 7, 1, true},
+        {CHT_KIND_BAR, 7, 7, false},
+        {CHT_KIND_LEFT_WALL, 7, 0, false},
+        {CHT_KIND_MINOR_GRID, 7, -1, false},
+        {CHT_KIND_MAJOR_GRID, 7, 7, false},
+        {CHT_KIND_MAJOR_TICKS + 1, 7, -1, false},
+        {CHT_KIND_TICK_LABELS + 1, 7, -1, false},
+        {CHT_KIND_AXIS_LINE + 1, 7, 1, false},
+        {CHT_KIND_TABLE_BOX, 7, 0, false},
+        {CHT_KIND_TABLE_DATA, 7, -1, false},
+        {CHT_KIND_SLICE_VALUE, 7, 7, false},
+        {CHT_KIND_PLOT, 7, 1, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        ChtObjectRecord r = {};
+        chObjectElementRecord(c.kind, 2, c.item, &r);
+        EXPECT_EQ(r.kind, c.kind);
+        EXPECT_EQ(r.index, 2);
+        EXPECT_EQ(r.item, c.want);
+        EXPECT_EQ(r.bounds.right > r.bounds.left, c.bounds);
+    }
+    ChtObjectRecord title = {};
+    chObjectElementRecord(CHT_KIND_TITLE, 0, 0, &title);
+    const ChtRect32 want = chUnitRectToDevice(chart, chart->title_rect);
+    EXPECT_EQ(title.bounds.left, want.left);
+    EXPECT_EQ(title.bounds.top, want.top);
+
+    chSelectObject(uint8_t(CHT_KIND_TITLE), 0, 5);
+    ASSERT_EQ(chElementCount(), 1u);
+    EXPECT_EQ(chElementAt(1)->kind, CHT_KIND_TITLE);
+    EXPECT_EQ(chElementAt(1)->item, 1);
+    EXPECT_EQ(chart->selected_kind, ChtObjTitle);
+    // Resetting the list frees it and leaves the chart itself selected.
+    chResetSelectionList();
+    EXPECT_EQ(chElementCount(), 0u);
+    EXPECT_EQ(chart->element_list.elements.data, nullptr);
+    EXPECT_EQ(chart->selected_kind, ChtObjChart);
+    EXPECT_EQ(chSelectionDesignator(chart), CHT_DESIGNATOR_CHART);
 }
 
 // A radar chart with independent scales: a Y-axis element of item n names

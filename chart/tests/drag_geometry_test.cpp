@@ -7,6 +7,7 @@
 
 #include "chart/draw/drag_geometry.h"
 #include "chart/draw/element_list.h"
+#include "chart/draw/object_select.h"
 #include "chart/draw/element_walk.h"
 #include "chart/tests/engine_fixture.h"
 
@@ -125,7 +126,7 @@ class ShiftedElements : public charttest::CurrentOwnDataChart {};
 TEST_F(ShiftedElements, TheSelectionAndTheFrameMoveWithTheChart) {
     for (const bool three_d : {false, true}) {
         SCOPED_TRACE(three_d ? "3D" : "flat");
-        chClearElementList(chart);
+        chResetSelectionList();
         chart->option_word = three_d ? 0x0003 : 0;
         chart->element_list.frame = {0, 0, 400, 300};
         ASSERT_EQ(chSelectElement(false, Element(21, 0, 1, {10, 20, 30, 40}, {1, 2, 3, 4})), 0);
@@ -140,7 +141,7 @@ TEST_F(ShiftedElements, TheSelectionAndTheFrameMoveWithTheChart) {
         EXPECT_TRUE(Same(chart->element_list.frame, {7, -3, 407, 297}));
     }
     // Without selected elements nothing moves.
-    chClearElementList(chart);
+    chResetSelectionList();
     chShiftElements(chart, 5, 5);
     EXPECT_TRUE(Same(chart->element_list.frame, {7, -3, 407, 297}));
 }

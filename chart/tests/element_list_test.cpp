@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "chart/draw/element_list.h"
+#include "chart/draw/frame_objects.h"
+#include "chart/draw/object_select.h"
+#include "chart/draw/primitives.h"
 #include "chart/draw/element_walk.h"
 #include "chart/core/resolution.h"
 #include "chart/draw/frame_geometry.h"
@@ -36,9 +39,6 @@ class ElementList : public charttest::CurrentOwnDataChart {
         CurrentOwnDataChart::SetUp();
         g_calls.clear();
         ChtRedrawHooks &h = chRedrawHooks();
-        h.line_handles = [](int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-            g_calls.push_back({'L', x1, y1, x2, y2});
-        };
         h.handle = [](const ChtRect32 &b, uint8_t kind, int32_t code) {
             g_calls.push_back({'H', b.left, b.top, b.right, b.bottom, kind, code});
         };
@@ -109,15 +109,18 @@ TEST_F(ElementList, AnAxisLineCollapsesToItsMiddle) {
     chart->axes[0].attr[0] = 0x01; // categories along the bottom, ticks drawn once
     ASSERT_EQ(chSelectElement(false, Element(56, 0, 0, {10, 100, 200, 110})), 0);
     EXPECT_EQ(chRedrawSelection(0, 0), 0);
-    ASSERT_EQ(g_calls.size(), 1u);
-    EXPECT_EQ(g_calls[0], (std::vector<int32_t>{'L', 10, 105, 200, 105}));
+    // A handle at each end: 7 by 7 boxes on (10, 105) and (200, 105).
+    ASSERT_EQ(g_calls.size(), 2u);
+    EXPECT_EQ(g_calls[0], (std::vector<int32_t>{'H', 7, 102, 14, 109, 0, 0}));
+    EXPECT_EQ(g_calls[1], (std::vector<int32_t>{'H', 197, 102, 204, 109, 0, 0}));
     // Categories up the side: the same kind is a vertical line.
     chart->axes[0].attr[0] &= uint8_t(~1u);
     g_calls.clear();
     chElementAt(1)->bounds = {100, 10, 110, 200};
     EXPECT_EQ(chRedrawSelection(0, 0), 0);
-    ASSERT_EQ(g_calls.size(), 1u);
-    EXPECT_EQ(g_calls[0], (std::vector<int32_t>{'L', 105, 10, 105, 200}));
+    ASSERT_EQ(g_calls.size(), 2u);
+    EXPECT_EQ(g_calls[0], (std::vector<int32_t>{'H', 102, 7, 109, 14, 0, 0}));
+    EXPECT_EQ(g_calls[1], (std::vector<int32_t>{'H', 102, 197, 109, 204, 0, 0}));
     // A hidden axis line is not drawn again.
     chart->axes[0].layout.text_shown = 0;
     g_calls.clear();
@@ -133,7 +136,7 @@ TEST_F(ElementList, AFailedLayoutSuppressesTheSelectionRedraw) {
     EXPECT_TRUE(g_calls.empty());
     chart->layout_state = 1; // bit 0 alone is not a failure
     EXPECT_EQ(chRedrawSelection(0, 0), 0);
-    EXPECT_EQ(g_calls.size(), 1u);
+    EXPECT_EQ(g_calls.size(), 2u); // the line's two end handles
 }
 
 TEST_F(ElementList, WholeObjectsAreDrawnAgainByTheirKind) {
@@ -150,7 +153,7 @@ TEST_F(ElementList, WholeObjectsAreDrawnAgainByTheirKind) {
         {66, 1, {{'B', 1}}},              // tick labels
     };
     for (const Case &c : cases) {
-        chClearElementList(chart);
+        chResetSelectionList();
         g_calls.clear();
         ASSERT_EQ(chSelectElement(false, Element(c.kind, c.object, -1)), 0);
         chRedrawSelection(0, 0);
@@ -176,6 +179,18 @@ TEST_F(ElementList, HandlesOfFrameObjectsCarryTheCornerCodes) {
     ASSERT_EQ(g_calls.size(), 4u);
     for (const auto &call : g_calls)
         EXPECT_EQ(call[6], 0);
+}
+
+// Marks at a box's corners size nothing: no edge code, each handle's box
+// inside the marked rectangle, in the order top left, top right, bottom left,
+// bottom right.
+TEST_F(ElementList, CornerMarksStandOnTheBoxWithoutCodes) {
+    chDrawCornerHandles(29, {9, 19, 100, 50});
+    ASSERT_EQ(g_calls.size(), 4u);
+    EXPECT_EQ(g_calls[0], (std::vector<int32_t>{'H', 6, 16, 13, 23, 29, 0}));
+    EXPECT_EQ(g_calls[1], (std::vector<int32_t>{'H', 96, 16, 103, 23, 29, 0}));
+    EXPECT_EQ(g_calls[2], (std::vector<int32_t>{'H', 6, 46, 13, 53, 29, 0}));
+    EXPECT_EQ(g_calls[3], (std::vector<int32_t>{'H', 96, 46, 103, 53, 29, 0}));
 }
 
 // The eight sizing handles of a frame object appear only while a hit test
@@ -217,6 +232,41 @@ TEST_F(ElementList, SizingHandlesFrameTheObjectWithoutItsShadow) {
     chWalkState().mode = kept_mode;
     chart->style_pool = kept_pool;
     WSMSTerm(pool);
+}
+
+// The points of a polyline each carry a handle; a pair of lists (the two
+// edges of a band) leaves out the first and last point of each, where the
+// band closes. A text line's four corners are handles a hit test finds.
+TEST_F(ElementList, PointListsAndTextLinesGetTheirHandles) {
+    ChtPointList *upper = chNewPointList(4, 4), *lower = chNewPointList(4, 4);
+    ASSERT_TRUE(upper && lower);
+    for (uint16_t i = 0; i < 4; ++i) {
+        upper->points[i] = {10 * (i + 1), 50};
+        lower->points[i] = {10 * (i + 1), 90};
+    }
+    upper->count = lower->count = 4;
+    auto centres = [] {
+        std::vector<std::vector<int32_t>> out;
+        for (const std::vector<int32_t> &c : g_calls)
+            out.push_back({(c[1] + c[3]) / 2, (c[2] + c[4]) / 2, c[5], c[6]});
+        g_calls.clear();
+        return out;
+    };
+    using Marks = std::vector<std::vector<int32_t>>;
+    chDrawPointHandles(upper);
+    EXPECT_EQ(centres(), (Marks{{10, 50, 0, 0}, {20, 50, 0, 0}, {30, 50, 0, 0}, {40, 50, 0, 0}}));
+    chDrawPointHandlesPair(upper, lower);
+    EXPECT_EQ(centres(), (Marks{{20, 50, 0, 0}, {20, 90, 0, 0}, {30, 50, 0, 0}, {30, 90, 0, 0}}));
+    chDrawPointHandlesPair(upper, nullptr);
+    EXPECT_EQ(centres().size(), 4u);
+    const ChtPoint corners[4] = {{5, 6}, {80, 6}, {5, 20}, {80, 20}};
+    chDrawFourHandles(corners);
+    EXPECT_EQ(centres(), (Marks{{5, 6, CHT_KIND_SLICE, 0},
+                                {80, 6, CHT_KIND_SLICE, 0},
+                                {5, 20, CHT_KIND_SLICE, 0},
+                                {80, 20, CHT_KIND_SLICE, 0}}));
+    chFreePointList(upper);
+    chFreePointList(lower);
 }
 
 // A series element drawn at once when selected, from the chart's walk.
@@ -293,7 +343,7 @@ TEST_F(SelectedAtOnce, OnlyWhenTheChartAllowsItAndWasPainted) {
     for (const Case &c : {Case{"allowed", 1, 0, 7, true}, Case{"not enabled", 0, 0, 7, false},
                           Case{"held", 1, 1, 7, false}, Case{"never painted", 1, 0, 0, false}}) {
         SCOPED_TRACE(c.what);
-        chClearElementList(chart);
+        chResetSelectionList();
         g_calls.clear();
         chart->last_selection = {};
         chart->redraw_enable = c.enable;

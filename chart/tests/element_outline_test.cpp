@@ -6,6 +6,7 @@
 
 #include "chart/data/data_sheet.h"
 #include "chart/draw/element_list.h"
+#include "chart/draw/object_select.h"
 #include "chart/draw/element_walk.h"
 #include "chart/draw/plot_area.h"
 #include "chart/layout/composition_rules.h"
@@ -114,7 +115,7 @@ TEST_F(SampleOutline, WholeObjectsTakeTheUnionOfTheirItems) {
             one = &r;
         }
         ASSERT_NE(one, nullptr);
-        chClearElementList(chart);
+        chResetSelectionList();
         ASSERT_EQ(chSelectElement(false, *one), 0);
         ASSERT_EQ(chElementCount(), 1u);
         EXPECT_EQ(chElementAt(1)->item, -1);

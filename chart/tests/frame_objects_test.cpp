@@ -73,9 +73,9 @@ class FrameObjects : public charttest::ChartOnMemoryDc {
         chRefreshSeriesHasData(chart);
     }
     // One drawing in a paint walk; every element drawn is kept in g_seen.
-    int32_t Paint(int32_t (*draw)(ChtInstance *)) {
+    int32_t Paint(int32_t (*draw)(ChtInstance *), uint8_t mode = CHT_WALK_PAINT) {
         g_seen.clear();
-        chWalkBegin(CHT_WALK_PAINT);
+        chWalkBegin(mode);
         chWalkState().clip = chart->element_list.frame;
         chWalkState().after = Seen;
         const int32_t rc = draw(chart);
@@ -209,14 +209,24 @@ TEST_F(FrameObjects, LineBreaksBecomeBlanksAndTheBoxFollowsItsFlag) {
     }
 }
 
+// The eight sizing handles of the selected object are there for a hit test
+// (and for the selection's marks); a paint draws none of them.
 TEST_F(FrameObjects, HandlesOnlyOnTheSelectedObject) {
     SetText(CHT_ITEM_TITLE_LINES, "Title");
-    chart->selected_kind = ChtObjNote;
-    ASSERT_EQ(Paint(&DrawTitle), 0);
-    EXPECT_EQ(g_handles, 0);
-    chart->selected_kind = ChtObjTitle;
-    ASSERT_EQ(Paint(&DrawTitle), 0);
-    EXPECT_EQ(g_handles, 4);
+    struct Case {
+        uint8_t selected, mode;
+        int handles;
+    } cases[] = {
+        {ChtObjNote, CHT_WALK_HIT, 0},
+        {ChtObjTitle, CHT_WALK_HIT, 8},
+        {ChtObjTitle, CHT_WALK_PAINT, 0},
+    };
+    for (const Case &c : cases) {
+        g_handles = 0;
+        chart->selected_kind = c.selected;
+        ASSERT_EQ(Paint(&DrawTitle, c.mode), 0);
+        EXPECT_EQ(g_handles, c.handles) << int(c.selected) << " " << int(c.mode);
+    }
 }
 
 TEST_F(FrameObjects, TheTitlesMeasureGrowsWithItsBox) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "chart/draw/element_list.h"
+#include "chart/draw/object_select.h"
 #include "chart/style/element_styles.h"
 #include "chart/draw/element_walk.h"
 #include "chart/draw/pie_draw.h"
@@ -396,7 +397,7 @@ TEST_F(PieDrawing, ARedrawnPieElementMarksOnlyItsOwnPart) {
     for (const Case &c : cases) {
         SCOPED_TRACE("kind " + std::to_string(c.kind) + " pie " + std::to_string(c.pie) + " item " +
                      std::to_string(c.item));
-        chClearElementList(chart);
+        chResetSelectionList();
         ChtObjectRecord record = {};
         record.kind = c.kind;
         record.index = c.pie;
@@ -421,7 +422,7 @@ TEST_F(PieDrawing, ARedrawnPieElementMarksOnlyItsOwnPart) {
         EXPECT_EQ(slices, c.slices);
         EXPECT_TRUE(journal.Entries(dc).empty());
     }
-    chClearElementList(chart);
+    chResetSelectionList();
     chart->text_store = nullptr;
     chRedrawHooks().handle = nullptr;
 }

@@ -326,6 +326,63 @@ TEST_F(SeriesDrawing, AMovedPlotOnlyShiftsTheCachedPolyline) {
     EXPECT_EQ(chSeriesAt(chart, 0)->geometry.polyline->points[0].y, Y(35));
 }
 
+// A line drawn again for its selection is marked by a handle on each of
+// its points, and nothing is stroked over it.
+TEST_F(SeriesDrawing, ASelectedLineIsMarkedOnItsPoints) {
+    chart->axis_shown[1] = CHT_PLOT_LINE;
+    Series(0, {10, 20, 30}, CHT_PLOT_LINE);
+    chart->series_draw.line_stale = 1;
+    ASSERT_EQ(Draw(), 0);
+    static std::vector<ChtRect32> handles;
+    handles.clear();
+    chRedrawHooks().handle = [](const ChtRect32 &box, uint8_t, int32_t) { handles.push_back(box); };
+    chart->element_list.redraw_busy = 1;
+    testkit::DcJournal journal;
+    const int32_t rc = Draw(1, 0);
+    chart->element_list.redraw_busy = 0;
+    chRedrawHooks().handle = nullptr;
+    ASSERT_EQ(rc, 0);
+    const ChtPointList *line = chSeriesAt(chart, 0)->geometry.polyline;
+    ASSERT_EQ(handles.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ((handles[i].left + handles[i].right) / 2, line->points[i].x) << i;
+        EXPECT_EQ((handles[i].top + handles[i].bottom) / 2, line->points[i].y) << i;
+    }
+    for (const KstJournalEntry &e : journal.Entries())
+        EXPECT_TRUE(e.kind != KstJournalKind::Polyline && e.kind != KstJournalKind::Line) << int(e.kind);
+}
+
+// An area drawn again for its selection is marked where it meets the area
+// under it: the inner points of both outlines, not the base points that
+// close them.
+TEST_F(SeriesDrawing, ASelectedAreaIsMarkedOnItsInnerPoints) {
+    chart->axis_shown[1] = CHT_PLOT_AREA;
+    chart->style_flags |= CHT_STACK_AREAS;
+    Series(0, {10, 20, 10}, CHT_PLOT_AREA);
+    Series(1, {5, 5, 5}, CHT_PLOT_AREA);
+    ASSERT_EQ(Draw(), 0);
+    static std::vector<ChtPoint> marks;
+    marks.clear();
+    chRedrawHooks().handle = [](const ChtRect32 &b, uint8_t, int32_t) {
+        marks.push_back({(b.left + b.right) / 2, (b.top + b.bottom) / 2});
+    };
+    chart->element_list.redraw_busy = 1;
+    const int32_t rc = Draw(4, 1);
+    chart->element_list.redraw_busy = 0;
+    chRedrawHooks().handle = nullptr;
+    ASSERT_EQ(rc, 0);
+    const ChtPointList *high = chSeriesAt(chart, 1)->geometry.area, *low = chSeriesAt(chart, 0)->geometry.area;
+    ASSERT_EQ(high->count, 5u);
+    ASSERT_EQ(marks.size(), 6u);
+    for (uint16_t i = 1; i + 1 < high->count; ++i) {
+        const size_t k = 2 * size_t(i - 1);
+        EXPECT_TRUE(marks[k].x == high->points[i].x && marks[k].y == high->points[i].y) << i;
+        EXPECT_TRUE(marks[k + 1].x == low->points[i].x && marks[k + 1].y == low->points[i].y) << i;
+    }
+    EXPECT_EQ(marks[0].y, Y(15)); // the first category: 10 + 5 on top of 10
+    EXPECT_EQ(marks[1].y, Y(10));
+}
+
 TEST_F(SeriesDrawing, StackedAreasPaintTheHighestFirstAndMissingDropsToTheBase) {
     chart->axis_shown[1] = CHT_PLOT_AREA;
     chart->style_flags |= CHT_STACK_AREAS;

@@ -174,14 +174,15 @@ TEST_F(ChartMouse, ASelectedSeriesShowsHandlesAtItsBarsCorners) {
     for (size_t bar = 0; bar < centres.size(); bar += 4) {
         SCOPED_TRACE(bar);
         const ChtPoint32 *h = &centres[bar];
-        EXPECT_EQ(h[0].x, h[1].x);
-        EXPECT_EQ(h[2].x, h[3].x);
-        EXPECT_EQ(h[0].y, h[2].y);
-        EXPECT_EQ(h[1].y, h[3].y);
-        EXPECT_LT(h[0].x, h[2].x);
-        EXPECT_LT(h[0].y, h[1].y);
+        // Top left, top right, bottom left, bottom right.
+        EXPECT_EQ(h[0].y, h[1].y);
+        EXPECT_EQ(h[2].y, h[3].y);
+        EXPECT_EQ(h[0].x, h[2].x);
+        EXPECT_EQ(h[1].x, h[3].x);
+        EXPECT_LT(h[0].x, h[1].x);
+        EXPECT_LT(h[0].y, h[2].y);
         EXPECT_GE(h[0].x, data.left - 1);
-        EXPECT_LE(h[1].y, data.bottom + 1);
+        EXPECT_LE(h[2].y, data.bottom + 1);
     }
     EXPECT_TRUE(testkit::MatchesGolden(on_window, charttest::ChartTestData("selected_series_500x375.png"), {16, 40}));
     // A paint draws the chart afresh and marks the selection over it again,
@@ -199,6 +200,45 @@ TEST_F(ChartMouse, ASelectedSeriesShowsHandlesAtItsBarsCorners) {
         EXPECT_EQ(again[i].y, centres[i].y) << i;
     }
     ReleaseDC(window, on_window);
+}
+
+// The marks of a selection are inverted boxes: a drop takes away only the
+// marks that stand on the window. A selection made while the chart had no
+// window (by a menu command) was never marked, so its drop draws nothing;
+// one made by a click is taken away by as many boxes as marked it.
+TEST_F(ChartMouse, ADropRemovesOnlyMarksThatWereDrawn) {
+    const auto inverted = [&](const testkit::DcJournal &j) {
+        size_t n = 0;
+        for (const KstJournalEntry &e : j.Entries(window))
+            n += e.kind == KstJournalKind::InvertRect ? 1 : 0;
+        return n;
+    };
+    const ChtRect32 data = Box(chart->data_rect);
+    const uint32_t own = chart->host_window;
+    chart->host_window = 0;
+    {
+        testkit::DcJournal journal;
+        EXPECT_EQ(Command(10004), 1);
+        EXPECT_EQ(inverted(journal), 0u);
+    }
+    chart->host_window = own;
+    {
+        testkit::DcJournal journal;
+        Click({2, kHeight - 2});
+        EXPECT_EQ(chart->selected_kind, 0);
+        EXPECT_EQ(inverted(journal), 0u);
+    }
+    size_t marked = 0;
+    {
+        testkit::DcJournal journal;
+        Click({data.left + 8, data.bottom - 10});
+        ASSERT_EQ(chDesignatorType(Selected()), ChtObjSeries);
+        marked = inverted(journal);
+    }
+    ASSERT_GT(marked, 0u);
+    testkit::DcJournal journal;
+    Click({2, kHeight - 2});
+    EXPECT_EQ(inverted(journal), marked);
 }
 
 TEST_F(ChartMouse, DraggingTheTitleMovesItAndMakesItsPlaceManual) {
@@ -400,9 +440,9 @@ TEST_F(ChartMouse, CommandsSelectObjectsAndSwitchThemOffAndOn) {
 }
 
 // The commands of the bar chart's menu template as command messages: each
-// selects its object, opens the palette on the chart, or is taken while its
-// window or dialog does not exist yet; an id that is not the chart's is left
-// to the host.
+// selects its object or opens the palette on the chart; the data sheet's
+// windows and the default-style dialog, which do not exist yet, are left to
+// the host like an id that is not the chart's.
 TEST_F(ChartMouse, EveryMenuCommandDoesWhatItsRowSays) {
     constexpr int kNoSelection = -1;
     struct Case {
@@ -413,8 +453,8 @@ TEST_F(ChartMouse, EveryMenuCommandDoesWhatItsRowSays) {
     const Case cases[] = {
         {10001, 1, ChtObjChart},  {10004, 1, ChtObjTitle},  {10005, 1, ChtObjLegend}, {10006, 1, ChtObjYAxis},
         {10007, 1, ChtObjSeries}, {10009, 1, ChtObjPlot},   {10010, 1, ChtObjNote},   {10020, 1, ChtObjXAxis},
-        {10021, 1, ChtObjYAxis},  {10003, 1, ChtObjYAxis},  {10013, 1, kNoSelection}, {10014, 1, kNoSelection},
-        {10015, 1, ChtObjChart},  {10016, 1, ChtObjChart},  {10018, 1, kNoSelection}, {10019, 1, kNoSelection},
+        {10021, 1, ChtObjYAxis},  {10003, 1, ChtObjYAxis},  {10013, 0, kNoSelection}, {10014, 0, kNoSelection},
+        {10015, 1, ChtObjChart},  {10016, 1, ChtObjChart},  {10018, 0, kNoSelection}, {10019, 1, kNoSelection},
         {10002, 0, kNoSelection}, {10040, 0, kNoSelection}, {10099, 0, kNoSelection}, {9999, 0, kNoSelection},
     };
     for (const Case &c : cases) {
@@ -560,3 +600,52 @@ TEST_F(PieMouse, APulledSliceIsFoundWhereItStands) {
 }
 
 } // namespace
+
+// A selected title, legend or plot is marked at the next paint by the eight
+// sizing handles a drag can take: inverted boxes at the corners and edge
+// middles of its laid-out box, whichever of its parts the click found (the
+// title's line here). Dropping the selection inverts the same boxes back.
+TEST_F(ChartMouse, ASelectedFrameObjectShowsItsEightSizingHandles) {
+    const ChtRect32 title = Box(chart->title_rect), legend = Box(chart->legend_rect), data = Box(chart->data_rect);
+    struct Case {
+        const char *what;
+        ChtPoint32 at;
+        uint8_t type;
+        const ChtUnitRect *box;
+    } cases[] = {
+        {"title", Centre(title), ChtObjTitle, &chart->title_rect},
+        {"legend", {legend.right - 4, legend.bottom - 3}, ChtObjLegend, &chart->legend_rect},
+        {"plot", {data.left + 16, data.top + 64}, ChtObjPlot, &chart->plot_rect},
+    };
+    auto centres = [](const testkit::DcJournal &j) {
+        std::vector<ChtPoint32> out;
+        for (const KstJournalEntry &e : j.Entries())
+            if (e.kind == KstJournalKind::InvertRect && e.points.size() == 2)
+                out.push_back({(e.points[0].x + e.points[1].x) / 2, (e.points[0].y + e.points[1].y) / 2});
+        return out;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Click(c.at);
+        ASSERT_EQ(chart->selected_kind, c.type);
+        testkit::DcJournal painted;
+        Repaint();
+        const std::vector<ChtPoint32> marks = centres(painted);
+        ASSERT_EQ(marks.size(), 8u);
+        const ChtRect32 b = Box(*c.box);
+        const int32_t mx = (b.left + b.right) / 2, my = (b.top + b.bottom) / 2;
+        const ChtPoint32 want[8] = {{b.left, b.top}, {b.right, b.top}, {b.left, b.bottom}, {b.right, b.bottom},
+                                    {b.left, my},    {mx, b.top},      {b.right, my},      {mx, b.bottom}};
+        for (int i = 0; i < 8; ++i) {
+            EXPECT_NEAR(marks[size_t(i)].x, want[i].x, 4) << i;
+            EXPECT_NEAR(marks[size_t(i)].y, want[i].y, 4) << i;
+        }
+        // A click on nothing takes the marks away: the same eight boxes.
+        testkit::DcJournal dropped;
+        Click({2, kHeight - 2});
+        const std::vector<ChtPoint32> away = centres(dropped);
+        ASSERT_EQ(away.size(), 8u);
+        for (size_t i = 0; i < 8; ++i)
+            EXPECT_TRUE(away[i].x == marks[i].x && away[i].y == marks[i].y) << i;
+    }
+}

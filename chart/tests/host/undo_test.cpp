@@ -353,24 +353,23 @@ TEST_F(ChartUndoPictures, EachDragGivenBackPaintsThePictureBeforeIt) {
     Repaint();
     struct Case {
         const char *what;
-        // The press that selects the object (none for the title: the drag's
-        // own press does), and the drag from a point of its box by a step.
-        bool select_first;
-        ChtPoint32 (*select_at)(const ChtRect32 &legend, const ChtRect32 &data);
+        // The click that selects the object (its marks are then part of the
+        // picture before), and the drag from a point of its box by a step.
+        ChtPoint32 (*select_at)(const ChtRect32 &title, const ChtRect32 &legend, const ChtRect32 &data);
         ChtPoint32 (*from)(const ChtRect32 &title, const ChtRect32 &legend, const ChtRect32 &plot);
         ChtPoint32 step;
     };
     const Case cases[] = {
         {"title moved",
-         false,
-         nullptr,
+         [](const ChtRect32 &t, const ChtRect32 &, const ChtRect32 &) {
+             return ChtPoint32{(t.left + t.right) / 2, (t.top + t.bottom) / 2};
+         },
          [](const ChtRect32 &t, const ChtRect32 &, const ChtRect32 &) {
              return ChtPoint32{(t.left + t.right) / 2, (t.top + t.bottom) / 2};
          },
          {60, 80}},
         {"legend resized",
-         true,
-         [](const ChtRect32 &l, const ChtRect32 &) {
+         [](const ChtRect32 &, const ChtRect32 &l, const ChtRect32 &) {
              return ChtPoint32{l.right - 4, l.bottom - 3};
          },
          [](const ChtRect32 &, const ChtRect32 &l, const ChtRect32 &) {
@@ -378,8 +377,7 @@ TEST_F(ChartUndoPictures, EachDragGivenBackPaintsThePictureBeforeIt) {
          },
          {-40, 30}},
         {"plot resized",
-         true,
-         [](const ChtRect32 &, const ChtRect32 &d) {
+         [](const ChtRect32 &, const ChtRect32 &, const ChtRect32 &d) {
              return ChtPoint32{d.left + 16, d.top + 64};
          },
          [](const ChtRect32 &, const ChtRect32 &, const ChtRect32 &p) {
@@ -389,12 +387,10 @@ TEST_F(ChartUndoPictures, EachDragGivenBackPaintsThePictureBeforeIt) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.select_first) {
-            const ChtPoint32 at = c.select_at(Box(chart->legend_rect), Box(chart->data_rect));
-            ASSERT_EQ(Send(513, at), 1);
-            ASSERT_EQ(Send(514, at), 1);
-            Repaint();
-        }
+        const ChtPoint32 at = c.select_at(Box(chart->title_rect), Box(chart->legend_rect), Box(chart->data_rect));
+        ASSERT_EQ(Send(513, at), 1);
+        ASSERT_EQ(Send(514, at), 1);
+        Repaint();
         const std::vector<std::string> before = Picture();
         const size_t first = host.undo_records.size();
         const ChtPoint32 from = c.from(Box(chart->title_rect), Box(chart->legend_rect), Box(chart->plot_rect));
