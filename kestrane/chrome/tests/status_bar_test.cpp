@@ -309,7 +309,9 @@ TEST_F(StatusListsTest, RecordPanesPicturesAndUnknownCount) {
     doc_.modeWord = kModeRecordsShown;
     ASSERT_EQ(CreateStatusBar(frame_), 1);
     UpdateStatusPane(11);
-    const int previous = 2, record = 3, next = 4, counts = 5;
+    // The browse layout: zoom, mode, previous, record, next, the three page
+    // panes, counts, view.
+    const int previous = 2, record = 3, next = 4, counts = 8;
     EXPECT_NE(icon_(StatusBarHandle(), previous), 0u);
     EXPECT_NE(icon_(StatusBarHandle(), next), 0u);
     EXPECT_NE(icon_(StatusBarHandle(), previous), icon_(StatusBarHandle(), next));
