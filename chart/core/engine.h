@@ -117,6 +117,7 @@ constexpr uint32_t CHT_STR_DEFAULT_AXIS2 = 106;
 constexpr uint32_t CHT_STR_CAPTION = 188;
 constexpr uint32_t CHT_STR_NATIVE_FORMAT = 287;
 constexpr uint32_t CHT_STR_PICTURE_FORMAT = 288;
+constexpr uint32_t CHT_STR_STYLE_EXTENSION = 355; // the style files' extension
 constexpr uint32_t CHT_STR_NO_SERVICES = 374;
 constexpr uint32_t CHT_STR_DEFAULT_FACE = 379;
 constexpr uint32_t CHT_STR_NO_UI_LIBRARY = 405;

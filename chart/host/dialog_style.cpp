@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr uint32_t kFilterString = 332, kExtensionString = 355, kOpenTitleString = 381;
+constexpr uint32_t kFilterString = 332, kOpenTitleString = 381;
 constexpr uint16_t kStyleDialogBusy = 0x8000;
 
 HBITMAP style_preview{};
@@ -88,7 +88,7 @@ bool ChooseStyleFile(HWND dialog, ChtInstance *chart) {
     if (path[0] && !IsSeparator(path[std::strlen(path) - 1]))
         std::strcat(path, "\\");
     if (!std::strchr(name, '.'))
-        chLoadResString(kExtensionString, extension, sizeof extension);
+        chLoadResString(CHT_STR_STYLE_EXTENSION, extension, sizeof extension);
     if (std::strlen(path) + std::strlen(name) + std::strlen(extension) + 1 > sizeof path)
         return false;
     std::strcat(path, name);

@@ -19,7 +19,6 @@ namespace {
 constexpr uint32_t kAttrOwnerWindow = 0xF00C;
 // Posted by the properties palette when its gallery changed the chart's type.
 constexpr UINT CHT_WM_STYLE_CHANGED = WM_USER + 1;
-constexpr uint32_t kExtensionString = 355;
 constexpr const char *kStyleKey = "Software\\Zorva\\Components\\Chart\\2.2";
 constexpr const char *kStyleDirectoryValue = "Style Directory";
 
@@ -80,7 +79,7 @@ void TakeChosenStyle(HWND dialog, ChtInstance *chart) {
         return;
     char path[CHT_STYLE_PATH_BYTES] = "", extension[16] = "";
     StyleDirectory(chart, path, sizeof path);
-    chLoadResString(kExtensionString, extension, sizeof extension);
+    chLoadResString(CHT_STR_STYLE_EXTENSION, extension, sizeof extension);
     if (std::strlen(path) + std::strlen(name) + std::strlen(extension) + 1 > sizeof path)
         return;
     std::strcat(path, name);

@@ -17,7 +17,6 @@ constexpr const char *kStyleKey = "Software\\Zorva\\Components\\Chart\\2.2";
 constexpr const char *kStyleDirectoryValue = "Style Directory";
 constexpr const char *kDefaultStyleValue = "Default Style";
 constexpr uint32_t kPatternString = 353;
-constexpr uint32_t kExtensionString = 355;
 
 bool Append(char *buffer, size_t size, const char *text) {
     const size_t used = std::strlen(buffer), more = std::strlen(text);
@@ -99,7 +98,7 @@ int32_t chStyleFilePosition(ChtInstance *chart) {
         // The user's default style, in the style directory.
         char style[CHT_STYLE_PATH_BYTES] = "", extension[16] = "";
         if (chReadRegistryString(HKEY_CURRENT_USER, kStyleKey, kDefaultStyleValue, style, sizeof style) && style[0]) {
-            chLoadResString(kExtensionString, extension, sizeof extension);
+            chLoadResString(CHT_STR_STYLE_EXTENSION, extension, sizeof extension);
             char built[CHT_STYLE_PATH_BYTES] = "";
             if (Append(built, sizeof built, directory) && Append(built, sizeof built, style) &&
                 (std::strchr(style, '.') || Append(built, sizeof built, extension)))
