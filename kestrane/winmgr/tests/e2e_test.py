@@ -1767,6 +1767,8 @@ def run_join_case(program, display, work, fixtures):
     xdotool(display, "windowfocus", "--sync", dialog)
     press_closing_key(display, "Escape")
     p.wait_idle(seen)
+    wait_window_gone(display, dialog, "the Join dialog")
+    exit_cleanly(p, display, window)
 
 
 def dark_columns(pixels, width, rows):
