@@ -100,6 +100,7 @@ void chResetSelectionList(void) {
         return;
     chArrayFree(&chart->element_list.elements);
     chart->element_list.count = 0;
+    chart->element_list.current = 0;
     chart->selected_kind = ChtObjChart;
     chart->selection[0] = uint16_t(CHT_INDEX_NONE);
     chart->selection[1] = kSelectionWhole;

@@ -346,7 +346,9 @@ TEST_F(ChartDesignatorResolve, AnObjectsElementRecordKeepsItsKindsItem) {
     EXPECT_EQ(chElementAt(1)->item, 1);
     EXPECT_EQ(chart->selected_kind, ChtObjTitle);
     // Resetting the list frees it and leaves the chart itself selected.
+    chart->element_list.current = 1;
     chResetSelectionList();
+    EXPECT_EQ(chart->element_list.current, 0u);
     EXPECT_EQ(chElementCount(), 0u);
     EXPECT_EQ(chart->element_list.elements.data, nullptr);
     EXPECT_EQ(chart->selected_kind, ChtObjChart);
