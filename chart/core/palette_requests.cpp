@@ -25,16 +25,19 @@ intptr_t chPaletteRequest(int32_t code, intptr_t argument) {
     return int32_t(reinterpret_cast<ChtPaletteRequestFn>(entry.proc)(self, code, argument));
 }
 
-void chPaletteRefresh(ChtInstance *chart, uint16_t id) {
+int32_t chNotifyChanged(ChtInstance *chart, uint16_t flag) {
     if (!chart)
-        return;
-    chCallHost(chart, CHT_HOST_REFRESH, 0, 0);
+        return 0;
+    const intptr_t answer = chCallHost(chart, CHT_HOST_REFRESH, 0, 0);
     if (chPaletteRegistered(chart) && !chart->palette_in_progress)
-        chPaletteRequest(CHT_PALETTE_REFRESH, id);
+        chPaletteRequest(CHT_PALETTE_REFRESH, flag);
     chart->menu_state |= CHT_MENU_PALETTE_REFRESHED;
     if (const auto update = chUpperHooks().update_chart_menu)
         update(chart);
+    return int32_t(answer);
 }
+
+void chPaletteRefresh(ChtInstance *chart, uint16_t id) { chNotifyChanged(chart, id); }
 
 void chPaletteNotify(ChtInstance *chart, uint16_t id) {
     if (chart && chPaletteRegistered(chart) && !chart->palette_in_progress)

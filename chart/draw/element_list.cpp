@@ -249,9 +249,6 @@ bool EnsureArray(ChtElementList *list) {
     return list->elements.item_size == sizeof(ChtElementRecord) || chInitSelectionList() == CHT_OK;
 }
 
-// Whether a radar chart gives each spoke a scale of its own.
-bool RadarOwnScales(const ChtInstance *chart) { return chRadarOwnScales(chart); }
-
 bool ThreeD(const ChtInstance *chart) { return chart->option_word & kThreeD; }
 
 // The element list draws, records or looks at elements as the walk in
@@ -319,7 +316,7 @@ int32_t SelectLocked(bool remove, const ChtObjectRecord &record, bool *added) {
     const uint32_t attributes = chKindAttributes(k);
     int32_t item = record.item;
     if (!remove) {
-        if (!(chart->kind == CHT_KIND_RADAR && RadarOwnScales(chart)) && (attributes & CHT_KA_WHOLE_OBJECT)) {
+        if (!chIsRadarIndependentScale(chart) && (attributes & CHT_KA_WHOLE_OBJECT)) {
             item = CHT_ITEM_WHOLE;
         } else if (item == CHT_ITEM_WHOLE && (attributes & CHT_KA_REPLACES_ITEMS)) {
             for (uint32_t n = list->count; n >= 1; --n) {

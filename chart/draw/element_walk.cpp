@@ -152,7 +152,7 @@ int32_t PixelHit() {
 
 WGLContext *Context() { return chDrawState().context; }
 
-void HitBegin() {
+int32_t HitBegin() {
     ChtWalkState &w = W();
     if (!w.memory_dc)
         chWalkInit();
@@ -172,9 +172,10 @@ void HitBegin() {
     SetMapMode(w.memory_dc, w.saved_dc ? GetMapMode(w.saved_dc) : MM_TEXT);
     SetWindowOrgEx(w.memory_dc, w.rect.left, w.rect.top, nullptr);
     ClearHitBits();
+    return CHT_OK;
 }
 
-void HitEnd() {
+int32_t HitEnd() {
     ChtWalkState &w = W();
     WGLContext *c = Context();
     if (c) {
@@ -187,14 +188,15 @@ void HitEnd() {
             WGLSetNativeContext(c, HDC());
     }
     w.saved_dc = HDC();
+    return CHT_OK;
 }
 
-void NoHandler() {}
+int32_t NoHandler() { return CHT_OK; }
 
 struct ModeRow {
     ChtWalkHook enter, leave, draw, after;
-    void (*begin)();
-    void (*end)();
+    int32_t (*begin)();
+    int32_t (*end)();
 };
 
 // Modes 0-4: nothing, hit test, paint, containment, outline.
@@ -292,7 +294,7 @@ void chWalkFree(void) {
     w.old_bitmap = HGDIOBJ();
 }
 
-void chWalkBegin(uint8_t mode) {
+int32_t chBeginElementGroup(uint8_t mode) {
     ChtWalkState &w = W();
     if (mode >= CHT_WALK_MODES)
         mode = CHT_WALK_NONE;
@@ -312,16 +314,19 @@ void chWalkBegin(uint8_t mode) {
     w.leave = row.leave;
     w.draw = row.draw;
     w.after = row.after;
-    if (row.begin)
-        row.begin();
+    return row.begin ? row.begin() : CHT_OK;
 }
 
-void chWalkEnd(void) {
+int32_t chEndElementGroup(void) {
     ChtWalkState &w = W();
-    if (const auto end = kModes[w.mode].end)
-        end();
+    const auto end = kModes[w.mode].end;
+    const int32_t result = end ? end() : CHT_OK;
     w.mode = CHT_WALK_NONE;
+    return result;
 }
+
+void chWalkBegin(uint8_t mode) { chBeginElementGroup(mode); }
+void chWalkEnd(void) { chEndElementGroup(); }
 
 ChtObjectRecord *chPushElement(void) {
     ChtWalkState &w = W();

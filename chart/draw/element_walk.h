@@ -66,9 +66,13 @@ ChtRedrawHooks &chRedrawHooks();
 void chWalkInit(void);
 void chWalkFree(void);
 
-// A walk: begin in a mode (the stack reset to the base record, the mode's
-// hooks made current, its begin handler run), end (its end handler run,
-// mode 0). Walks do not nest.
+// An element group (a walk): begin in a mode (the stack reset to the base
+// record with the frame's bounds, the mode's hooks made current, its begin
+// handler run, whose result it answers), end (its end handler run, whose
+// result it answers; mode 0). Mode 2 draws directly. Groups do not nest.
+int32_t chBeginElementGroup(uint8_t mode);
+int32_t chEndElementGroup(void);
+// The same, for callers that need no result.
 void chWalkBegin(uint8_t mode);
 void chWalkEnd(void);
 

@@ -7,6 +7,7 @@
 #include "chart/core/object_types.h"
 #include "chart/draw/element_list.h"
 #include "chart/draw/element_walk.h"
+#include "chart/draw/pie_draw.h"
 #include "chart/layout/layout_units.h"
 #include "chart/layout/radar_layout.h"
 
@@ -18,7 +19,7 @@ constexpr uint16_t kSelectionWhole = 0xFFFF;
 // The item an element of a kind is recorded with: the caller's, or what
 // the kind always keeps.
 int32_t ItemOf(const ChtInstance *chart, uint8_t k, int32_t item) {
-    const bool own_scales = chart->kind == CHT_KIND_RADAR && chRadarOwnScales(chart);
+    const bool own_scales = chIsRadarIndependentScale(chart) != 0;
     if (k >= CHT_KIND_LEGEND_NAME && k <= CHT_KIND_SLICE_LABELS)
         return item;
     if (k >= CHT_KIND_LEFT_WALL && k <= CHT_KIND_PLATFORM_TOP)
@@ -62,7 +63,7 @@ int32_t ItemOf(const ChtInstance *chart, uint8_t k, int32_t item) {
 
 // The device rectangle the chart keeps for an element of a kind; empty
 // when it keeps none.
-ChtRect32 BoundsOf(ChtInstance *chart, uint8_t k, int32_t object, int32_t item) {
+ChtRect32 BoundsOf(ChtInstance *chart, uint8_t k, int32_t object) {
     switch (k) {
     case CHT_KIND_TITLE:
         return chUnitRectToDevice(chart, chart->title_rect);
@@ -79,13 +80,12 @@ ChtRect32 BoundsOf(ChtInstance *chart, uint8_t k, int32_t object, int32_t item) 
     case CHT_KIND_PIE_ELEMENT:
     case CHT_KIND_PIE_TITLE:
     case CHT_KIND_PIE_SUBTITLE: {
-        // A pie's rectangles are laid out with its cell: the walk has them.
-        ChtObjectRecord sought = {};
-        sought.kind = k;
-        sought.index = object;
-        sought.item = int16_t(item);
+        // The pie's own rectangles, already on the device.
+        const int32_t part_kind = k == CHT_KIND_PIE_ELEMENT ? CHT_PART_RECT_INNER
+                                  : k == CHT_KIND_PIE_TITLE ? CHT_PART_RECT_TITLE
+                                                            : CHT_PART_RECT_SUBTITLE;
         ChtRect32 r = {};
-        return chLaidOutBounds(chart, sought, &r) ? r : ChtRect32{};
+        return chGetPartRect(chart, object, 0, part_kind, &r) ? r : ChtRect32{};
     }
     default:
         return {};
@@ -100,6 +100,7 @@ void chResetSelectionList(void) {
         return;
     chArrayFree(&chart->element_list.elements);
     chart->element_list.count = 0;
+    chart->element_list.current = 0;
     chart->selected_kind = ChtObjChart;
     chart->selection[0] = uint16_t(CHT_INDEX_NONE);
     chart->selection[1] = kSelectionWhole;
@@ -128,5 +129,5 @@ void chObjectElementRecord(uint8_t kind, int32_t object, int32_t item, ChtObject
         return;
     ChtChartScope scope(chart);
     record->item = int16_t(ItemOf(chart, kind, item));
-    record->bounds = BoundsOf(chart, kind, object, item);
+    record->bounds = BoundsOf(chart, kind, object);
 }

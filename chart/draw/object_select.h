@@ -7,8 +7,8 @@
 
 #include "chart/core/drawing_state.h"
 
-// Frees the selected elements' array and empties the list; the chart's
-// selected object becomes the chart itself.
+// Frees the selected elements' array and empties the list (its current
+// element none); the chart's selected object becomes the chart itself.
 void chResetSelectionList(void);
 // Sets the selected elements' array up (empty); 0, or 333 when it cannot
 // be, the list then left as it was.

@@ -96,14 +96,68 @@ struct PieGeometry {
     int32_t cx, cy, rx, ry, depth;
 };
 
-PieGeometry GeometryOf(const Paint &p, const ChtPieRecord &r) {
+// Where the pies are drawn: the plot's top-left corner on the device and
+// the device units per inch.
+struct PieFrame {
+    ChtPoint32 origin;
+    int32_t res_x, res_y;
+    bool three_d;
+};
+
+ChtRect32 PlotOnDevice(const ChtInstance *chart) {
+    return chUnitsRectToDevice({chart->plot_rect.x, chart->plot_rect.y}, {chart->plot_rect.w, chart->plot_rect.h},
+                               chart->element_list.frame);
+}
+
+PieFrame FrameOf(ChtInstance *chart) {
+    const ChtRect32 plot = PlotOnDevice(chart);
+    return {{plot.left, plot.top}, chUnitsPerInch(chart, 0), chUnitsPerInch(chart, 1), chPieThreeD(chart)};
+}
+
+PieGeometry GeometryOf(const PieFrame &f, const ChtPieRecord &r) {
     PieGeometry g;
-    g.cx = p.origin.x + chPieDevice(r.cell.left + r.centre_x, p.res_x);
-    g.cy = p.origin.y + chPieDevice(r.cell.top + r.centre_y, p.res_y);
-    g.rx = chPieDevice(r.radius_x, p.res_x);
-    g.ry = chPieDevice(r.radius_y, p.res_y);
-    g.depth = p.three_d ? chPieDevice(r.depth, p.res_y) : 0;
+    g.cx = f.origin.x + chPieDevice(r.cell.left + r.centre_x, f.res_x);
+    g.cy = f.origin.y + chPieDevice(r.cell.top + r.centre_y, f.res_y);
+    g.rx = chPieDevice(r.radius_x, f.res_x);
+    g.ry = chPieDevice(r.radius_y, f.res_y);
+    g.depth = f.three_d ? chPieDevice(r.depth, f.res_y) : 0;
     return g;
+}
+
+PieGeometry GeometryOf(const Paint &p, const ChtPieRecord &r) {
+    return GeometryOf(PieFrame{p.origin, p.res_x, p.res_y, p.three_d}, r);
+}
+
+// The percent by which the pie's farthest pulled-out slice stands out.
+int32_t LargestExplosion(const ChtPieRecord &r) {
+    int32_t e = 0;
+    for (int32_t k = 0; k < r.slice_count; ++k)
+        e = std::max<int32_t>(e, r.slices[k].explosion);
+    return e;
+}
+
+// A pie's box on the device: its slices pulled out reach (100 + e) percent
+// of the radius, and a 3D pie's depth hangs below it.
+ChtRect32 PieBoxOnDevice(const PieFrame &f, const ChtPieRecord &r) {
+    const PieGeometry g = GeometryOf(f, r);
+    const int32_t e = LargestExplosion(r);
+    const int32_t rx = g.rx * (100 + e) / 100, ry = g.ry * (100 + e) / 100;
+    return {g.cx - rx, g.cy - ry, g.cx + rx, g.cy + ry + g.depth};
+}
+
+// The same box in twips from the pie's cell.
+ChtRect32 PieBoxInCell(const PieFrame &f, const ChtPieRecord &r) {
+    const int32_t e = LargestExplosion(r);
+    const int32_t rx = r.radius_x * (100 + e) / 100, ry = r.radius_y * (100 + e) / 100;
+    return {r.centre_x - rx, r.centre_y - ry, r.centre_x + rx, r.centre_y + ry + (f.three_d ? r.depth : 0)};
+}
+
+// A rectangle in twips from the pie's cell, on the device.
+ChtRect32 CellToDevice(const PieFrame &f, const ChtPieRecord &r, const ChtRect32 &b) {
+    return {f.origin.x + chPieDevice(r.cell.left + b.left, f.res_x),
+            f.origin.y + chPieDevice(r.cell.top + b.top, f.res_y),
+            f.origin.x + chPieDevice(r.cell.left + b.right, f.res_x),
+            f.origin.y + chPieDevice(r.cell.top + b.bottom, f.res_y)};
 }
 
 ChtPoint OnEllipse(int32_t cx, int32_t cy, int32_t rx, int32_t ry, int32_t angle) {
@@ -645,12 +699,8 @@ int32_t DrawSliceLabels(Paint &p, ChtPieRecord &r) {
 int32_t DrawPieTitles(Paint &p, ChtPieRecord &r) {
     char text[CHT_PIE_TEXT_MAX + 2];
     int32_t rc = 0;
-    auto box = [&](const ChtRect32 &b) {
-        return ChtRect32{p.origin.x + chPieDevice(r.cell.left + b.left, p.res_x),
-                         p.origin.y + chPieDevice(r.cell.top + b.top, p.res_y),
-                         p.origin.x + chPieDevice(r.cell.left + b.right, p.res_x),
-                         p.origin.y + chPieDevice(r.cell.top + b.bottom, p.res_y)};
-    };
+    const PieFrame frame{p.origin, p.res_x, p.res_y, p.three_d};
+    auto box = [&](const ChtRect32 &b) { return CellToDevice(frame, r, b); };
     if ((p.parts & CHT_PIE_PART_TITLES) && (p.set->flags & CHT_PIE_TITLES)) {
         chPieTitleText(p.chart, p.set, &r, text, sizeof text);
         const bool centred = p.doughnut && (p.set->flags & CHT_PIE_TITLES_CENTRED);
@@ -667,18 +717,12 @@ int32_t DrawPieTitles(Paint &p, ChtPieRecord &r) {
 int32_t DrawPie(Paint &p, ChtPieRecord &r) {
     if (p.pie_filter >= 0 && p.pie_filter != r.series)
         return 0;
-    const PieGeometry g = GeometryOf(p, r);
     ChtElementSpec spec;
     spec.kind = CHT_KIND_PIE_ELEMENT;
     spec.item = r.series;
     spec.index = r.series;
-    // Its bounds hold the slices pulled out too (as its extents do): a
-    // slice exploded by e percent reaches (100 + e) percent of the radius.
-    int32_t e = 0;
-    for (int32_t k = 0; k < r.slice_count; ++k)
-        e = std::max<int32_t>(e, r.slices[k].explosion);
-    const int32_t rx = g.rx * (100 + e) / 100, ry = g.ry * (100 + e) / 100;
-    spec.bounds = {g.cx - rx, g.cy - ry, g.cx + rx, g.cy + ry + g.depth};
+    // Its bounds hold the slices pulled out too (as its extents do).
+    spec.bounds = PieBoxOnDevice(PieFrame{p.origin, p.res_x, p.res_y, p.three_d}, r);
     int32_t rc = 0;
     chPushElement();
     chSetElementKind(spec.kind);
@@ -720,8 +764,7 @@ void FreePaint(Paint *p) {
 void chSetSlicePortionHook(ChtSlicePortionHook hook) { g_portion_hook = hook; }
 
 int32_t chDrawPies(ChtInstance *chart, uint8_t parts, int32_t pie, int32_t slice) {
-    const ChtRect32 plot = chUnitsRectToDevice({chart->plot_rect.x, chart->plot_rect.y},
-                                               {chart->plot_rect.w, chart->plot_rect.h}, chart->element_list.frame);
+    const ChtRect32 plot = PlotOnDevice(chart);
     ChtElementSpec area;
     area.kind = CHT_KIND_PLOT;
     area.item = 1;
@@ -747,10 +790,11 @@ int32_t chDrawPies(ChtInstance *chart, uint8_t parts, int32_t pie, int32_t slice
     p->parts = parts;
     p->pie_filter = (pie < 0 || (pie & 0x1FFF) == 0x1FFF) ? -1 : pie;
     p->slice_filter = (slice < 0 || (slice & 0xFF) == 0xFF) ? -1 : slice;
-    p->res_x = chUnitsPerInch(chart, 0);
-    p->res_y = chUnitsPerInch(chart, 1);
-    p->origin = {plot.left, plot.top};
-    p->three_d = chPieThreeD(chart);
+    const PieFrame frame = FrameOf(chart);
+    p->res_x = frame.res_x;
+    p->res_y = frame.res_y;
+    p->origin = frame.origin;
+    p->three_d = frame.three_d;
     p->doughnut = chIsDoughnutChart(chart);
     p->hole = std::max(chDoughnutHoleRatio(), 1.0);
     p->painting = chWalkState().mode == CHT_WALK_PAINT;
@@ -785,4 +829,36 @@ void chInstallPieDrawers(void) {
         d.pies = &chDrawPies;
     if (!d.legend_per_pie)
         d.legend_per_pie = [](ChtInstance *chart) { return chPieNamesPerPie(chart); };
+}
+
+int32_t chGetPartRect(ChtInstance *chart, int32_t part, int32_t flag, int32_t kind, ChtRect32 *out) {
+    ChtPieSet *set = chart ? chPieSetOf(chart) : nullptr;
+    if (!set || !out || kind < CHT_PART_RECT_SIZE || kind > CHT_PART_RECT_SUBTITLE ||
+        (set->state & CHT_PIE_STALE_RECORDS))
+        return 0;
+    const ChtPieRecord *r = chFindPie(set, part);
+    if (!r || (r->hidden & CHT_PIE_NOT_SHOWN))
+        return 0;
+    const PieFrame frame = FrameOf(chart);
+    if (kind == CHT_PART_RECT_INNER && !flag) {
+        *out = PieBoxOnDevice(frame, *r); // as the pie's element has it
+        return 1;
+    }
+    ChtRect32 b = {};
+    switch (kind) {
+    case CHT_PART_RECT_SIZE:
+        b = {0, 0, r->cell.right - r->cell.left, r->cell.bottom - r->cell.top};
+        break;
+    case CHT_PART_RECT_INNER:
+        b = PieBoxInCell(frame, *r);
+        break;
+    case CHT_PART_RECT_TITLE:
+        b = r->title_box;
+        break;
+    default:
+        b = r->subtitle_box;
+        break;
+    }
+    *out = flag ? b : CellToDevice(frame, *r, b);
+    return 1;
 }

@@ -34,6 +34,19 @@ int32_t chDrawPies(ChtInstance *chart, uint8_t parts, int32_t pie, int32_t slice
 // Installs chDrawPies and the legend rule as the walk's pie drawers.
 void chInstallPieDrawers(void);
 
+// The rectangles each laid-out pie (a part of the chart) keeps: its cell's
+// size at the origin, its box (the pie with the slices pulled out, and a 3D
+// pie's depth), its title's and its subtitle's boxes.
+constexpr int32_t CHT_PART_RECT_SIZE = 1;
+constexpr int32_t CHT_PART_RECT_INNER = 2;
+constexpr int32_t CHT_PART_RECT_TITLE = 3;
+constexpr int32_t CHT_PART_RECT_SUBTITLE = 4;
+// One of them for the pie of a series (part): with flag set in twips from
+// the pie's cell, else on the device as the pie's elements are drawn. 1 when
+// given; 0 (out untouched) without laid-out pies, for a pie not laid out or
+// hidden, or a kind outside 1-4.
+int32_t chGetPartRect(ChtInstance *chart, int32_t part, int32_t flag, int32_t kind, ChtRect32 *out);
+
 // What the slice drawing does, for tests, in drawing order: each portion of
 // a slice with its start, sweep and face flags; each radial face (its
 // angle in start); each doughnut inner rim.

@@ -10,7 +10,7 @@ ChtScaleChart chScaleChartOf(const ChtInstance *chart, int axis) {
     c.variant = chart->variant;
     c.style_flags = chart->style_flags;
     c.display_byte = chart->axis_shown[axis % CHT_AXIS_COUNT];
-    c.radar_independent = chRadarOwnScales(chart);
+    c.radar_independent = chIsRadarIndependentScale(chart) != 0;
     return c;
 }
 

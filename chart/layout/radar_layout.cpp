@@ -346,11 +346,11 @@ int32_t chKeepRadarAxisFlags(ChtInstance *chart, int32_t spoke, uint8_t flags) {
     return CHT_OK;
 }
 
-bool chRadarOwnScales(const ChtInstance *chart) {
+int32_t chIsRadarIndependentScale(const ChtInstance *chart) {
     if (!chart || chart->kind != CHT_KIND_RADAR)
-        return false;
+        return 0;
     const ChtRadarSettings *s = Settings(chart);
-    return s && s->independent;
+    return s && s->independent ? 1 : 0;
 }
 
 int32_t chLayoutRadar(ChtInstance *chart) {

@@ -81,8 +81,9 @@ ChtAxisRecord *chRadarSpokeAxis(ChtInstance *chart, int32_t spoke);
 // chart (a record of the axis's number and flags alone is made when the
 // spoke has none); 0 or 333.
 int32_t chKeepRadarAxisFlags(ChtInstance *chart, int32_t spoke, uint8_t flags);
-// Whether the chart is a radar chart whose spokes have scales of their own.
-bool chRadarOwnScales(const ChtInstance *chart);
+// 1 when the chart is a radar chart whose radar data give each spoke a
+// scale of its own, else 0.
+int32_t chIsRadarIndependentScale(const ChtInstance *chart);
 
 // Fits the radar into the plot: 0, or 333 when the settings or an own axis
 // record cannot be made. A chart without categories is left alone.

@@ -3,8 +3,10 @@
 #include "chart/model/designator.h"
 
 #include "chart/core/element_kinds.h"
+#include "chart/core/palette_requests.h"
 #include "chart/core/upper_hooks.h"
 #include "chart/draw/element_list.h"
+#include "chart/draw/element_walk.h"
 #include "chart/draw/object_select.h"
 #include "chart/core/engine.h"
 #include "chart/layout/layout_units.h"
@@ -469,6 +471,10 @@ int32_t chSelectObject(uint8_t kind, int32_t object, int32_t item) {
     ChtChartScope scope(chart);
     ChtObjectRecord record = {};
     chObjectElementRecord(kind, object, item, &record);
+    // Added in a group that draws directly: a kind drawn at once when
+    // selected shows its marks on the chart's window.
+    chBeginElementGroup(CHT_WALK_PAINT);
     chSelectElement(false, record);
-    return int32_t(chCallHost(chart, CHT_HOST_REFRESH, 0, 0));
+    chEndElementGroup();
+    return chNotifyChanged(chart, 0);
 }

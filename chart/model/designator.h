@@ -29,6 +29,7 @@ int32_t chIsCurrentSelection(uint32_t designator);
 // Makes the object the current selection: 0, or 2 when it cannot be resolved.
 int32_t chSelectObject(ChtInstance *chart, uint32_t designator, int32_t flag);
 // Adds the element of an object (kind, object number, item as the kind
-// keeps it, its kept rectangle) to the current chart's selection and tells
-// the host; the host's answer.
+// keeps it, its kept rectangle) to the current chart's selection in a
+// directly drawing element group, then tells the host and the palette
+// that the chart changed (chNotifyChanged); the host's answer.
 int32_t chSelectObject(uint8_t kind, int32_t object, int32_t item);

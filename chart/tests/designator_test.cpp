@@ -2,11 +2,14 @@
 // widening, and the object tree's lookups and Item steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "chart/core/palette_requests.h"
 #include "chart/core/property_ids.h"
 #include "chart/draw/element_list.h"
+#include "chart/draw/element_walk.h"
 #include "chart/draw/object_select.h"
 #include "chart/layout/layout_units.h"
 #include "chart/layout/pie_set.h"
@@ -343,11 +346,91 @@ TEST_F(ChartDesignatorResolve, AnObjectsElementRecordKeepsItsKindsItem) {
     EXPECT_EQ(chElementAt(1)->item, 1);
     EXPECT_EQ(chart->selected_kind, ChtObjTitle);
     // Resetting the list frees it and leaves the chart itself selected.
+    chart->element_list.current = 1;
     chResetSelectionList();
+    EXPECT_EQ(chart->element_list.current, 0u);
     EXPECT_EQ(chElementCount(), 0u);
     EXPECT_EQ(chart->element_list.elements.data, nullptr);
     EXPECT_EQ(chart->selected_kind, ChtObjChart);
     EXPECT_EQ(chSelectionDesignator(chart), CHT_DESIGNATOR_CHART);
+}
+
+// In a radar chart whose radar data give each spoke a scale, the value
+// axis' line, tick marks and tick labels keep the caller's item (the
+// spoke); with shared scales, or in any other chart, the line keeps 1 and
+// the others -1 (the whole axis).
+TEST_F(ChartDesignatorResolve, ValueAxisPartsKeepTheSpokeOnlyWithScalesOfTheirOwn) {
+    const uint8_t kinds[] = {CHT_KIND_AXIS_LINE + 1, CHT_KIND_MINOR_TICKS + 1, CHT_KIND_MAJOR_TICKS + 1,
+                             CHT_KIND_TICK_LABELS + 1};
+    struct Case {
+        uint8_t chart_kind;
+        bool make, independent;
+        int32_t want; // 0: the whole object's item of the kind
+    } cases[] = {
+        {CHT_KIND_RADAR, true, true, 1},
+        {CHT_KIND_RADAR, true, false, 0},
+        {CHT_KIND_RADAR, false, false, 0},
+        {CHT_KIND_BARS, false, false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.chart_kind) << " " << c.make << c.independent);
+        chart->kind = c.chart_kind;
+        if (c.make) {
+            ChtRadarSettings *radar = chRadarSettingsOf(chart, true);
+            ASSERT_NE(radar, nullptr);
+            radar->independent = c.independent;
+        }
+        EXPECT_EQ(chIsRadarIndependentScale(chart), c.independent ? 1 : 0);
+        for (const uint8_t k : kinds) {
+            ChtObjectRecord r = {};
+            chObjectElementRecord(k, 1, 6, &r);
+            const int16_t whole = k == CHT_KIND_AXIS_LINE + 1 ? 1 : -1;
+            EXPECT_EQ(r.item, c.want ? 6 : whole) << int(k);
+        }
+        chFreeRadarData(chart);
+    }
+    EXPECT_EQ(chIsRadarIndependentScale(nullptr), 0);
+}
+
+// The selection list set up afresh: empty, its records the element
+// records, a selection made before gone; without a current chart nothing
+// happens.
+TEST_F(ChartDesignatorResolve, TheSelectionListIsSetUpEmpty) {
+    chart->title_rect = {1000, 500, 3000, 800};
+    chSelectObject(uint8_t(CHT_KIND_TITLE), 0, 1);
+    ASSERT_EQ(chElementCount(), 1u);
+    EXPECT_EQ(chInitSelectionList(), CHT_OK);
+    EXPECT_EQ(chElementCount(), 0u);
+    EXPECT_EQ(chart->element_list.elements.item_size, sizeof(ChtElementRecord));
+    chSelectObject(uint8_t(CHT_KIND_LEGEND), 0, 1);
+    EXPECT_EQ(chElementCount(), 1u);
+    chPopChart();
+    EXPECT_EQ(chInitSelectionList(), CHT_OK);
+    EXPECT_EQ(chSelectObject(uint8_t(CHT_KIND_TITLE), 0, 1), 0);
+    ASSERT_EQ(chPushChart(chart), CHT_OK);
+    EXPECT_EQ(chElementCount(), 1u);
+}
+
+// Selecting by kind tells the host the chart changed (65526) once, after
+// the element is in the list, and answers what the host answered; the
+// element group it used is closed.
+TEST_F(ChartDesignatorResolve, SelectingByKindTellsTheHostOnce) {
+    static std::vector<uint16_t> codes;
+    static uint32_t count_at_notice;
+    codes.clear();
+    count_at_notice = 0;
+    chart->host_callback = [](uintptr_t, uint16_t code, intptr_t, intptr_t) -> intptr_t {
+        codes.push_back(code);
+        if (code == CHT_HOST_REFRESH)
+            count_at_notice = chElementCount();
+        return code == CHT_HOST_REFRESH ? 5 : 0;
+    };
+    EXPECT_EQ(chSelectObject(uint8_t(CHT_KIND_PLOT), 0, 1), 5);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), uint16_t(CHT_HOST_REFRESH)), 1);
+    EXPECT_EQ(count_at_notice, 1u);
+    EXPECT_EQ(chWalkState().mode, CHT_WALK_NONE);
+    EXPECT_EQ(chNotifyChanged(nullptr, 0), 0);
+    chart->host_callback = nullptr;
 }
 
 // A radar chart with independent scales: a Y-axis element of item n names

@@ -236,7 +236,8 @@ TEST_F(ElementList, SizingHandlesFrameTheObjectWithoutItsShadow) {
 
 // The points of a polyline each carry a handle; a pair of lists (the two
 // edges of a band) leaves out the first and last point of each, where the
-// band closes. A text line's four corners are handles a hit test finds.
+// band closes. A text line's four corners are handles a hit test finds; a
+// line's handles stand at its ends.
 TEST_F(ElementList, PointListsAndTextLinesGetTheirHandles) {
     ChtPointList *upper = chNewPointList(4, 4), *lower = chNewPointList(4, 4);
     ASSERT_TRUE(upper && lower);
@@ -265,6 +266,9 @@ TEST_F(ElementList, PointListsAndTextLinesGetTheirHandles) {
                                 {80, 6, CHT_KIND_SLICE, 0},
                                 {5, 20, CHT_KIND_SLICE, 0},
                                 {80, 20, CHT_KIND_SLICE, 0}}));
+    // A line's two ends, the start first.
+    chDrawLineHandles({70, 8}, {12, 64});
+    EXPECT_EQ(centres(), (Marks{{70, 8, 0, 0}, {12, 64, 0, 0}}));
     chFreePointList(upper);
     chFreePointList(lower);
 }

@@ -177,6 +177,65 @@ TEST_F(ElementWalk, TheStackHoldsNineNestedRecordsAndRefusesATenth) {
     chWalkEnd();
 }
 
+// An element group starts each mode on an empty stack whose base record
+// has the frame's bounds and the defaults, whatever the group before left;
+// a mode past the last is no mode; the end goes back to no mode.
+TEST_F(ElementWalk, AnElementGroupStartsOnAnEmptyStackInItsMode) {
+    const uint8_t modes[] = {CHT_WALK_NONE, CHT_WALK_HIT, CHT_WALK_PAINT, CHT_WALK_CONTAIN, CHT_WALK_OUTLINE, 7};
+    for (const uint8_t mode : modes) {
+        SCOPED_TRACE(int(mode));
+        // Left over: a nested record and a changed base.
+        chWalkState().stack.count = 2;
+        chWalkState().stack.records[0].kind = 99;
+        chWalkState().stack.records[0].selectable = 0;
+        EXPECT_EQ(chBeginElementGroup(mode), CHT_OK);
+        EXPECT_EQ(chWalkState().mode, mode < CHT_WALK_MODES ? mode : CHT_WALK_NONE);
+        EXPECT_EQ(chWalkState().stack.count, 0);
+        const ChtObjectRecord &base = chWalkState().stack.records[0];
+        EXPECT_EQ(base.kind, 0);
+        EXPECT_EQ(base.selectable, 1);
+        EXPECT_EQ(base.bounds.right, 500);
+        EXPECT_EQ(base.bounds.bottom, 375);
+        // Outside a mode nothing is taken; painting and outlining take an
+        // element in the area they cover.
+        if (mode != CHT_WALK_HIT && mode != CHT_WALK_CONTAIN) {
+            chWalkState().clip = {0, 0, 500, 375};
+            chPushElement();
+            chSetElementBounds({10, 10, 20, 20});
+            EXPECT_EQ(chWalkEnter(), mode == CHT_WALK_PAINT || mode == CHT_WALK_OUTLINE ? 1 : 0);
+            chPopElement();
+        }
+        EXPECT_EQ(chEndElementGroup(), CHT_OK);
+        EXPECT_EQ(chWalkState().mode, CHT_WALK_NONE);
+    }
+}
+
+// The paint walk takes an element whose bounds meet the area to repaint,
+// touching edges included, and leaves one wholly outside it.
+TEST_F(ElementWalk, PaintTakesElementsThatMeetTheAreaToRepaint) {
+    struct Case {
+        ChtRect32 bounds;
+        int32_t taken;
+    } cases[] = {
+        {{10, 10, 20, 20}, 1},   // inside
+        {{90, 90, 120, 120}, 1}, // across the corner
+        {{100, 40, 130, 60}, 1}, // touching the right edge
+        {{101, 40, 130, 60}, 0}, // beside it
+        {{20, 20, 10, 10}, 1},   // given the wrong way round
+        {{40, 101, 60, 130}, 0}, // below it
+    };
+    chBeginElementGroup(CHT_WALK_PAINT);
+    chWalkState().clip = {0, 0, 100, 100};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.bounds.left);
+        chPushElement();
+        chSetElementBounds(c.bounds);
+        EXPECT_EQ(chWalkEnter(), c.taken);
+        chPopElement();
+    }
+    chEndElementGroup();
+}
+
 TEST_F(ElementWalk, AReusedRecordIsPoppedOnlyWhenItsCountRunsOut) {
     chWalkBegin(CHT_WALK_PAINT);
     chPushElement()->reuse = 2;

@@ -536,6 +536,87 @@ TEST_F(PieDrawing, ACentredDoughnutTitleIsDrawnLineByLineCentred) {
     EXPECT_NEAR(middle, cx, 3);
 }
 
+// The rectangles a laid-out pie keeps: its box frames the slices as they
+// are painted (3D depth and pulled-out slices included) and is the box its
+// element is selected with; its title box holds its title; its cell's size.
+// With the flag they stay in twips from the cell. A pie that is not laid
+// out or hidden, a kind outside 1-4 and stale pies give none.
+TEST_F(PieDrawing, APiesKeptRectanglesFrameWhatIsDrawn) {
+    Series(0, {20, 30, 25, 15, 10});
+    chSheetSetCellText(chart->data_sheet, CHT_ITEM_SERIES_NAMES, 0, "North", 1);
+    ThreeD();
+    ASSERT_EQ(chGetPieSet(chart), 0);
+    chPieSetOf(chart)->flags |= CHT_PIE_TITLES;
+    testkit::DcJournal journal;
+    ASSERT_EQ(LayOutAndPaint(CHT_PIE_PART_SLICES | CHT_PIE_PART_TITLES), 0);
+    const ChtPieRecord &r = chPieSetOf(chart)->records[0];
+    ChtRect32 box = {};
+    ASSERT_EQ(chGetPartRect(chart, 0, 0, CHT_PART_RECT_INNER, &box), 1);
+    // The painted slices' pixels (the title stands outside the pie).
+    ChtRect32 title = {};
+    ASSERT_EQ(chGetPartRect(chart, 0, 0, CHT_PART_RECT_TITLE, &title), 1);
+    ChtRect32 drawn = {kWidth, kHeight, -1, -1};
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            if (GetPixel(dc, x, y) == RGB(255, 255, 255) ||
+                (x >= title.left && x <= title.right && y >= title.top && y <= title.bottom))
+                continue;
+            drawn = {std::min(drawn.left, x), std::min(drawn.top, y), std::max(drawn.right, x),
+                     std::max(drawn.bottom, y)};
+        }
+    ASSERT_GE(drawn.right, drawn.left);
+    EXPECT_NEAR(drawn.left, box.left, 2);
+    EXPECT_NEAR(drawn.top, box.top, 2);
+    EXPECT_NEAR(drawn.right, box.right, 2);
+    EXPECT_NEAR(drawn.bottom, box.bottom, 2);
+    ChtObjectRecord element = {};
+    chObjectElementRecord(CHT_KIND_PIE_ELEMENT, 0, 0, &element);
+    EXPECT_TRUE(SameBox(element.bounds, box));
+    // The title's text starts in its box.
+    const std::vector<std::string> texts = journal.Texts();
+    ASSERT_NE(std::find(texts.begin(), texts.end(), "North"), texts.end());
+    for (const KstJournalEntry &e : journal.Entries(dc))
+        if (e.kind == KstJournalKind::Text && e.text == "North") {
+            EXPECT_GE(e.points[0].x, title.left - 1);
+            EXPECT_LE(e.points[0].x, title.right);
+            EXPECT_GE(e.points[0].y, title.top - 1);
+            EXPECT_LE(e.points[0].y, title.bottom);
+        }
+    // In twips from the cell, and the cell's size at the origin.
+    ChtRect32 twips = {};
+    ASSERT_EQ(chGetPartRect(chart, 0, 1, CHT_PART_RECT_TITLE, &twips), 1);
+    EXPECT_TRUE(SameBox(twips, r.title_box));
+    ASSERT_EQ(chGetPartRect(chart, 0, 1, CHT_PART_RECT_SIZE, &twips), 1);
+    EXPECT_TRUE(SameBox(twips, ChtRect32{0, 0, r.cell.right - r.cell.left, r.cell.bottom - r.cell.top}));
+    ASSERT_EQ(chGetPartRect(chart, 0, 1, CHT_PART_RECT_INNER, &twips), 1);
+    EXPECT_EQ(twips.left, r.centre_x - r.radius_x);
+    EXPECT_EQ(twips.bottom, r.centre_y + r.radius_y + r.depth);
+    // A slice pulled out by 20 percent: the box grows by a fifth of the
+    // radius on each side.
+    ASSERT_EQ(chSetSliceExplosion(chPieSetOf(chart), 0, 1, 20), 0);
+    ASSERT_EQ(chLayoutPies(chart), 0);
+    const ChtPieRecord &pulled = chPieSetOf(chart)->records[0];
+    ASSERT_EQ(chGetPartRect(chart, 0, 1, CHT_PART_RECT_INNER, &twips), 1);
+    EXPECT_EQ(twips.left, pulled.centre_x - pulled.radius_x * 120 / 100);
+    // None.
+    const ChtRect32 kept = {1, 2, 3, 4};
+    struct Case {
+        int32_t part, kind;
+    } none[] = {{7, CHT_PART_RECT_INNER}, {0, 0}, {0, 5}};
+    for (const Case &c : none) {
+        ChtRect32 out = kept;
+        EXPECT_EQ(chGetPartRect(chart, c.part, 0, c.kind, &out), 0);
+        EXPECT_TRUE(SameBox(out, kept));
+    }
+    ChtPieRecord &hidden = chPieSetOf(chart)->records[0];
+    hidden.hidden |= CHT_PIE_NOT_SHOWN;
+    EXPECT_EQ(chGetPartRect(chart, 0, 0, CHT_PART_RECT_SIZE, &box), 0);
+    hidden.hidden &= uint8_t(~CHT_PIE_NOT_SHOWN);
+    chPieSetOf(chart)->state |= CHT_PIE_STALE_RECORDS;
+    EXPECT_EQ(chGetPartRect(chart, 0, 0, CHT_PART_RECT_SIZE, &box), 0);
+    EXPECT_EQ(chGetPartRect(nullptr, 0, 0, CHT_PART_RECT_SIZE, &box), 0);
+}
+
 TEST_F(PieDrawing, NoVisiblePieDrawsNothingButThePlot) {
     Series(0, {0, -3});
     testkit::DcJournal journal;

@@ -507,6 +507,61 @@ TEST_F(ChartMouse, ToolSwitchesGoThroughTheCommandHook) {
     DestroyWindow(tool);
 }
 
+// The general tool commands through the command hook: 10331 turns a bar
+// chart on its side and back (never sub-kind 20), 10335 and 10300 select
+// the chart (10335 also marks the palette's flag); a chart-type preset
+// ends a palette refresh left open and sets its chart style.
+TEST_F(ChartMouse, GeneralToolCommandsGoThroughTheCommandHook) {
+    ASSERT_FALSE(host.hooks.empty());
+    using Hook = intptr_t (*)(uint32_t, uint32_t, uint32_t, intptr_t, uintptr_t, int32_t *);
+    const auto hook = reinterpret_cast<Hook>(host.hooks.back().first);
+    const uintptr_t instance = uintptr_t(host.hooks.back().second);
+    HWND tool = charttest::MakeChartWindow("ChartToolWindow", ToolProc);
+    ASSERT_TRUE(bool(tool));
+    auto press = [&](uint32_t command) {
+        g_tool_command = command;
+        int32_t handled = -1;
+        EXPECT_EQ(hook(Handle(window), Handle(tool), 8, 0, instance, &handled), 1);
+        EXPECT_EQ(handled, 1) << command;
+    };
+    auto orientation = [&] {
+        Select(ChtObjChart);
+        return Get(CHT_PROP_CHART_ORIENTATION);
+    };
+    ASSERT_EQ(chart->kind, CHT_KIND_BARS);
+    const intptr_t upright = orientation();
+    press(10331);
+    EXPECT_NE(orientation(), upright);
+    press(10331);
+    EXPECT_EQ(orientation(), upright);
+    const uint16_t variant = chart->variant;
+    chart->variant = 20;
+    press(10331);
+    EXPECT_EQ(orientation(), upright);
+    chart->variant = variant;
+
+    struct Case {
+        uint32_t command;
+        uint8_t palette_flag;
+    } selecting[] = {{10335, 1}, {10300, 0}};
+    for (const Case &c : selecting) {
+        SCOPED_TRACE(c.command);
+        Select(ChtObjLegend);
+        ASSERT_EQ(chart->selected_kind, ChtObjLegend);
+        chart->palette_flags[0] = 0;
+        press(c.command);
+        EXPECT_EQ(chart->selected_kind, ChtObjChart);
+        EXPECT_EQ(chart->palette_flags[0] & 1, c.palette_flag);
+    }
+
+    chart->palette_in_progress = 1;
+    press(10330);
+    EXPECT_EQ(chart->palette_in_progress, 0u);
+    Select(ChtObjChart);
+    EXPECT_EQ(Get(CHT_PROP_CHART_STYLE), 20);
+    DestroyWindow(tool);
+}
+
 TEST_F(ChartMouse, SettingsChangesOfTheInternationalItemsAreTaken) {
     struct Case {
         uintptr_t wparam;
