@@ -229,6 +229,9 @@ int32_t chToolCommand(uint32_t command, ChtInstance *chart, uint32_t tool_window
         }
         return 1;
     }
+    // A chart-type preset: a refresh the palette's own request left open
+    // is ended, so that the palette shows the new type.
+    chart->palette_in_progress = 0;
     SetNumber(CHT_DESIGNATOR_CHART, CHT_PROP_CHART_STYLE, entry->value);
     SelectTheChart();
     return 1;
