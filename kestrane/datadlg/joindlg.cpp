@@ -9,10 +9,13 @@
 #include "kestrane/datadlg/openfile.h"
 #include "kestrane/datadlg/tablesource.h"
 #include "kestrane/dbcore/join_document.h"
+#include "kestrane/dbcore/join_open.h"
 #include "kestrane/dbcore/join_views.h"
+#include "kestrane/dbcore/query_items.h"
 #include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/dialogs/modal_state.h"
 #include "kestrane/dialogs/small_dialogs.h"
+#include "kestrane/find/findsort_state.h"
 #include "kestrane/find/formula_analysis.h"
 #include "kestrane/find/join_link_records.h"
 #include "kestrane/objects/containers.h"
@@ -22,6 +25,8 @@
 #include "kestrane/shell/resources.h"
 #include "kestrane/shell/settings.h"
 #include "kestrane/shell/textutil.h"
+#include "kestrane/res/kestrane_commands.h"
+#include "kestrane/res/kestrane_messages.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/print.h"
@@ -34,6 +39,7 @@
 #include "platform/user/sysmetrics.h"
 #include "platform/user/user.h"
 #include "platform/user/window.h"
+#include "zvsqry01/connect.h"
 #include "zvsqry01/join_support.h"
 #include "zvsqry01/xapi.h"
 
@@ -369,6 +375,23 @@ INT_PTR AddJoinTable(HWND dialog) {
     return added;
 }
 
+// Opens the source of a join table once more: from its path on its own
+// driver when the table keeps the source it was opened from, else by the
+// name its handle gives on the driver of its driver's kind.
+int32_t ReopenTableSource(const ATableDescriptor &t, ATableSource *source) {
+    int32_t keeps = 0;
+    const bool fromPath = XGetTableProperty(t.handle, kTablePropKeepsSource, &keeps) == 0 && keeps != 0;
+    const char *name = fromPath ? t.path : XTableName(t.handle);
+    int32_t driver = fromPath ? t.driverIndex : FindDriverByType(t.driverKind);
+    if (!name || !*name) {
+        name = t.path;
+        driver = t.driverIndex;
+    }
+    OpenOptions options{};
+    auto *connection = static_cast<ConnectionRecord *>(t.connection);
+    return OpenTableSource(name, driver + 1, &connection, &options, source, 0);
+}
+
 // 110: the current table once more, under another name.
 INT_PTR AliasJoinTable(HWND dialog) {
     JoinDialogState &d = JoinDialog();
@@ -384,23 +407,27 @@ INT_PTR AliasJoinTable(HWND dialog) {
         return 0;
     ATableSource source{};
     source.driverIndex = -1;
-    OpenOptions o{};
-    auto *connection = static_cast<ConnectionRecord *>(td->connection);
-    if (OpenTableSource(td->path, td->driverIndex + 1, &connection, &o, &source, 0) != 0 || !source.table) {
+    if (ReopenTableSource(*td, &source) != 0 || !source.table) {
         CloseTableSource(&source);
         return 0;
     }
     const TableID k = GrowJoinTableArray(d.join);
-    const uint32_t openInfo[2] = {0, uint32_t(td->driverKind)};
     TableID added = 0;
+    // The new table holds a use of the connection of its own.
+    if (k && source.connection)
+        UseConnection(source.connection);
     if (k && JoinSetupTable(d.join, k, source.fullName, source.table, source.driverIndex, source.connection, 0, 0,
-                            openInfo, 0) == 1) {
+                            source.openInfo.word, 0) == 1) {
         source.table = nullptr;
         if (td->aliasText)
             JoinSetTableTexts(d.join, k, td->aliasText, nullptr);
+        if (td->queryItem)
+            JoinGetTable(d.join, k)->queryItem = static_cast<const AQueryItem *>(td->queryItem)->CloneVirtual();
         PlaceNewTable(JoinCanvasOf(dialog), list, k);
         added = k;
     } else if (k) {
+        if (source.connection)
+            UnuseConnection(source.connection);
         ReleaseAddedTable(d.join, k);
     }
     CloseTableSource(&source);
@@ -425,6 +452,20 @@ void RebuildJoinAfterDialog(AJoin *join, bool layOut) {
     (void)layOut; // the document's record follows the new join when its view is shown again
 }
 
+// The document's found set hears that its join was edited.
+void MarkFoundSetJoinEdited(void *documentData) {
+    auto *doc = static_cast<DocumentData *>(documentData);
+    if (!doc || !doc->foundSet)
+        return;
+    if (FindSortState *state = FindSortStateOf(static_cast<AFoundSet *>(doc->foundSet), true))
+        state->flags |= kFindJoinEdited;
+}
+
+void RedrawActiveView() {
+    if (HWND view = AppState().activeViewWindow; view && IsWindow(view))
+        InvalidateRect(view, nullptr, TRUE);
+}
+
 INT_PTR JoinOk(HWND dialog) {
     JoinDialogState &d = JoinDialog();
     SaveJoinDialogPlacement(dialog);
@@ -438,7 +479,9 @@ INT_PTR JoinOk(HWND dialog) {
                 CloseTableDescriptor(JoinGetTable(d.join, k));
     RebuildJoinAfterDialog(d.join, true);
     d.join->changed = 1;
+    MarkFoundSetJoinEdited(d.documentData);
     DestroyWindow(canvas);
+    RedrawActiveView();
     EndDialog(dialog, 1);
     return 1;
 }
@@ -458,6 +501,7 @@ INT_PTR JoinCancel(HWND dialog) {
     RebuildJoinAfterDialog(d.join, false);
     DestroyWindow(JoinCanvasOf(dialog));
     EndDialog(dialog, 0);
+    RedrawActiveView();
     return 1;
 }
 
@@ -794,6 +838,15 @@ int32_t RunJoinDialog(AJoin *join, void *viewData, void *documentData) {
     const INT_PTR result = RunModalDialogBoxParam(AppState().languageModule, MAKEINTRESOURCEA(kJoinDialogTemplate),
                                                   GetMessageParentWindow(), JoinDialogProc, kJoinDialogTemplate);
     SwapTemporaryTableSet(join, 2);
+    // The palette and the field drag list follow the new join.
+    if (HWND main = AppState().mainFrame)
+        PostMessageA(main, kMsgProgramCommand, MAKEWPARAM(IDM_PALETTE, 1),
+                     LPARAM(GetDlgItem(main, IDM_PALETTE).Value()));
+    if (auto *doc = static_cast<DocumentData *>(documentData);
+        doc && doc->fieldDragList && IsWindow(doc->fieldDragList) && JoinHooksOfDialog().updateAddFieldList) {
+        JoinHooksOfDialog().updateAddFieldList(0);
+        JoinHooksOfDialog().updateAddFieldList(1);
+    }
     if (result != 1)
         join->changed = changedBefore;
     return result == 1 ? 1 : 0;
