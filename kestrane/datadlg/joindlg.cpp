@@ -29,6 +29,7 @@
 #include "kestrane/res/kestrane_messages.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/print.h"
 #include "kestrane/winmgr/helpers.h"
 #include "platform/base/lstr.h"
@@ -452,6 +453,11 @@ void RebuildJoinAfterDialog(AJoin *join, bool layOut) {
     (void)layOut; // the document's record follows the new join when its view is shown again
 }
 
+void RequestCommandStates() {
+    if (ViewServices().requestCommandStateUpdate)
+        ViewServices().requestCommandStateUpdate();
+}
+
 // The document's found set hears that its join was edited.
 void MarkFoundSetJoinEdited(void *documentData) {
     auto *doc = static_cast<DocumentData *>(documentData);
@@ -478,6 +484,7 @@ INT_PTR JoinOk(HWND dialog) {
             if (list->entries[k].flags & kJoinEntryRemoved)
                 CloseTableDescriptor(JoinGetTable(d.join, k));
     RebuildJoinAfterDialog(d.join, true);
+    RequestCommandStates();
     d.join->changed = 1;
     MarkFoundSetJoinEdited(d.documentData);
     DestroyWindow(canvas);
@@ -830,8 +837,10 @@ int32_t RunJoinDialog(AJoin *join, void *viewData, void *documentData) {
     // Cancel leaves the document as unchanged as it was (editing the links
     // and putting them back marks the join changed on the way).
     const uint8_t changedBefore = join->changed;
-    if ((join->flags & 0x20) && !join->changed)
+    if ((join->flags & 0x20) && !join->changed) {
+        RequestCommandStates();
         join->changed = 1;
+    }
     RegisterTableFrameClass();
     JoinDialog().pathsResult = 0;
     SwapTemporaryTableSet(join, 1);

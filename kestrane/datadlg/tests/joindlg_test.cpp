@@ -27,6 +27,7 @@
 #include "platform/testkit/user_kit.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
+#include "platform/user/sysmetrics.h"
 #include "platform/user/user.h"
 #include "platform/user/window.h"
 
@@ -511,6 +512,36 @@ TEST_F(JoinDialogTest, RemovingATableViewsUseAsksOrIsRefused) {
         EXPECT_EQ(g_asked, c.message ? std::vector<uint32_t>{uint16_t(c.message)} : std::vector<uint32_t>{});
     }
     MessageHooks().messageBoxWithHelp = nullptr;
+}
+
+// A caption dragged past an edge of the canvas keeps 5 pixels inside it.
+TEST_F(JoinDialogTest, ACaptionDraggedPastAnEdgeKeepsFivePixelsInside) {
+    testkit::Respond("drag the caption out", [] {
+        HWND frame = CanvasJoinList(Canvas())->entries[kCust].frame;
+        RECT f{}, c{};
+        GetWindowRect(frame, &f);
+        GetClientRect(Canvas(), &c);
+        const int width = f.right - f.left, caption = GetSystemMetrics(SM_CYCAPTION);
+        const struct {
+            int x, y, wantX, wantY;
+        } cases[] = {
+            {-5000, 20, 5 - width, 20},
+            {5000, 20, int(c.right) - 5, 20},
+            {20, -5000, 20, 5 - caption},
+            {20, 5000, 20, int(c.bottom) - 5},
+        };
+        for (const auto &k : cases) {
+            SetWindowPos(frame, nullptr, k.x, k.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+            RECT w{};
+            GetWindowRect(frame, &w);
+            POINT at{w.left, w.top};
+            ScreenToClient(Canvas(), &at);
+            EXPECT_EQ(at.x, k.wantX) << k.x << "," << k.y;
+            EXPECT_EQ(at.y, k.wantY) << k.x << "," << k.y;
+        }
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
 }
 
 TEST_F(JoinDialogTest, LinkedFieldsAreDrawnOnTheGreyTextColour) {
