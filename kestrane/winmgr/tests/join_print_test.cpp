@@ -69,8 +69,8 @@ TEST_F(JoinPrintTest, TheCanvasPrintsBothTablesCaptions) {
 
 // The sample document's customers and orders, their link taken away: the
 // user links Id to CustId in the Join dialog, OK, saves. The document file
-// holds the link, and a find of customers by the total of their orders
-// finds the ones with such orders.
+// holds the link, a find of customers by the total of their orders finds
+// the ones with such orders, and each order reads its customer's name.
 class JoinFindTest : public RecordViewTest {};
 
 TEST_F(JoinFindTest, ALinkMadeInTheDialogIsSavedAndFindsGoThroughIt) {
@@ -125,6 +125,20 @@ TEST_F(JoinFindTest, ALinkMadeInTheDialogIsSavedAndFindsGoThroughIt) {
     FreeDocumentFile(saved);
     FindBy({{JoinFindFieldByName(Doc()->join, "Total", 2), ">200"}});
     EXPECT_EQ(Found(), (std::vector<std::string>{"Bob", "Dee"}));
+    // What a form of orders shows: each order with its customer's name.
+    AFoundSet *orderSet = CreateFoundSet(Doc()->join, 2);
+    ASSERT_TRUE(orderSet);
+    AJoinRecord *r = AllocJoinRecord(Doc()->join, kJoinRecordFull);
+    JoinRecordSetFoundSet(r, orderSet);
+    std::vector<std::string> names;
+    for (bool ok = ReadFirstRecordForObject(r, 2); ok; ok = ReadNextRecordForObject(r, 2)) {
+        char buf[64] = "";
+        GetFieldText(buf, sizeof buf, Field("Name"), 0, r);
+        names.push_back(buf);
+    }
+    FreeIfSet(r);
+    FreeFoundSet(orderSet);
+    EXPECT_EQ(names, (std::vector<std::string>{"Bob", "Dee", "Ada"}));
 }
 
 } // namespace join_print_test
