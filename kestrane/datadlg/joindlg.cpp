@@ -31,6 +31,7 @@
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/print.h"
+#include "kestrane/viewsvc/waitcursor.h"
 #include "kestrane/winmgr/helpers.h"
 #include "platform/base/lstr.h"
 #include "platform/kernel/memory.h"
@@ -475,8 +476,11 @@ void RedrawActiveView() {
 INT_PTR JoinOk(HWND dialog) {
     JoinDialogState &d = JoinDialog();
     SaveJoinDialogPlacement(dialog);
-    if (!ApplyJoinListToLinks(dialog))
+    WaitCursorOn();
+    if (!ApplyJoinListToLinks(dialog)) {
+        WaitCursorOff();
         return 1;
+    }
     HWND canvas = JoinCanvasOf(dialog);
     StoreTablePositions(canvas);
     if (JoinList *list = JoinListOf(dialog))
@@ -490,6 +494,7 @@ INT_PTR JoinOk(HWND dialog) {
     DestroyWindow(canvas);
     RedrawActiveView();
     EndDialog(dialog, 1);
+    WaitCursorOff();
     return 1;
 }
 

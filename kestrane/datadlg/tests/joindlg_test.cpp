@@ -514,6 +514,26 @@ TEST_F(JoinDialogTest, RemovingATableViewsUseAsksOrIsRefused) {
     MessageHooks().messageBoxWithHelp = nullptr;
 }
 
+// More than 50 shown tables: OK says so and the dialog stays open.
+TEST_F(JoinDialogTest, OkIsRefusedWhileMoreThanFiftyTablesAreShown) {
+    testkit::Respond("fifty-one tables, OK", [] {
+        JoinList *list = CanvasJoinList(Canvas());
+        const size_t own = list->entries.size();
+        list->entries.resize(own + kJoinMaxShownTables); // shown entries without windows
+        Boxes().clear();
+        testkit::PressButton(IDOK);
+        testkit::PumpUntilIdle();
+        ASSERT_TRUE(Dialog());
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0], LoadTextString(kMsgJoinTooManyToApply));
+        // One removed: fifty shown, and OK goes through.
+        list->entries.resize(own + kJoinMaxShownTables - 1);
+        testkit::PressButton(IDOK);
+    });
+    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(Boxes().size(), 1u);
+}
+
 // A caption dragged past an edge of the canvas keeps 5 pixels inside it.
 TEST_F(JoinDialogTest, ACaptionDraggedPastAnEdgeKeepsFivePixelsInside) {
     testkit::Respond("drag the caption out", [] {
