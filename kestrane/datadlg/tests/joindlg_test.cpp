@@ -514,6 +514,55 @@ TEST_F(JoinDialogTest, RemovingATableViewsUseAsksOrIsRefused) {
     MessageHooks().messageBoxWithHelp = nullptr;
 }
 
+// What Add Table and Alias refuse: a table the join shows already, and any
+// table while the join takes no more (its temporary table set).
+struct RefusedAddCase {
+    const char *name;
+    bool alias;
+    uint8_t stateByte;
+    int32_t message;
+    const char *chosen; // the table chosen in the Open dialog, named by the message
+};
+const RefusedAddCase *g_refusedAdd;
+
+TEST_F(JoinDialogTest, AddAndAliasRefuseATableShownAndAJoinThatTakesNoMore) {
+    const RefusedAddCase cases[] = {
+        {"add the customers again", false, 0, kMsgJoinTableOpen, "cust.dbf"},
+        {"add to a join that takes no tables", false, 0x02, kMsgJoinNoTables, nullptr},
+        {"alias in a join that takes no tables", true, 0x02, kMsgJoinNoTables, nullptr},
+    };
+    for (const RefusedAddCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        g_refusedAdd = &c;
+        g_chosen = Path(c.chosen ? c.chosen : "items.dbf");
+        join_->stateByte = c.stateByte;
+        testkit::Respond("refused", [] {
+            Boxes().clear();
+            if (g_refusedAdd->alias) {
+                const POINT p = FieldPoint(kCust, kCustNo);
+                testkit::MouseDown(p.x, p.y);
+                testkit::MouseUp(p.x, p.y);
+                testkit::PumpUntilIdle();
+                SendMessageA(Dialog(), WM_COMMAND, kJoinAlias, 0);
+            } else {
+                testkit::Respond("the customers table", [] { testkit::ChooseFile(g_chosen); });
+                testkit::PressButton(kJoinAddTable);
+            }
+            testkit::PumpUntilIdle();
+            ASSERT_EQ(Boxes().size(), 1u);
+            std::string text = LoadTextString(int32_t(uint16_t(g_refusedAdd->message)));
+            if (const size_t at = text.find("%s"); at != std::string::npos)
+                text.replace(at, 2, g_chosen);
+            EXPECT_EQ(Boxes()[0], text);
+            EXPECT_EQ(CanvasJoinList(Canvas())->Count(), 2);
+            testkit::PressButton(IDCANCEL);
+        });
+        EXPECT_EQ(Run(), 0);
+        EXPECT_EQ(join_->tableCount, 1);
+    }
+    join_->stateByte = 0;
+}
+
 // More than 50 shown tables: OK says so and the dialog stays open.
 TEST_F(JoinDialogTest, OkIsRefusedWhileMoreThanFiftyTablesAreShown) {
     testkit::Respond("fifty-one tables, OK", [] {
