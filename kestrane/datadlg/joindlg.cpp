@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kestrane/datadlg/openfile.h"
@@ -842,6 +843,11 @@ int32_t RunJoinDialog(AJoin *join, void *viewData, void *documentData) {
     // Cancel leaves the document as unchanged as it was (editing the links
     // and putting them back marks the join changed on the way).
     const uint8_t changedBefore = join->changed;
+    // The dialog keeps its marks in the links' flag words, which the
+    // document stores: Cancel gives every link its own word back.
+    std::vector<std::pair<const JoinLink *, uint16_t>> flagsBefore;
+    for (const JoinLink *l = join->links; l; l = l->next)
+        flagsBefore.emplace_back(l, l->flags);
     if ((join->flags & 0x20) && !join->changed) {
         RequestCommandStates();
         join->changed = 1;
@@ -861,7 +867,13 @@ int32_t RunJoinDialog(AJoin *join, void *viewData, void *documentData) {
         JoinHooksOfDialog().updateAddFieldList(0);
         JoinHooksOfDialog().updateAddFieldList(1);
     }
-    if (result != 1)
+    if (result != 1) {
+        // The links left after Cancel are the ones the join had.
+        for (JoinLink *l = join->links; l; l = l->next)
+            for (const auto &[link, flags] : flagsBefore)
+                if (link == l)
+                    l->flags = flags;
         join->changed = changedBefore;
+    }
     return result == 1 ? 1 : 0;
 }

@@ -45,13 +45,17 @@ std::string Fingerprint(AJoin *join) {
     std::string out = std::to_string(join->tableCount) + " tables;";
     for (TableID k = 1; k <= join->tableCount; ++k) {
         const ATableDescriptor *t = JoinGetTable(join, k);
-        out += std::string(" ") + t->path + "=" + JoinGetTableName(join, k) + (t->handle ? " open" : " closed") + ";";
+        int32_t x = 0, y = 0;
+        JoinGetTablePosition(join, k, &x, &y);
+        out += std::string(" ") + t->path + "=" + JoinGetTableName(join, k) + (t->handle ? " open" : " closed") +
+               " at " + std::to_string(x) + "," + std::to_string(y) + ";";
     }
     for (int32_t l = 1; l <= JoinLinkCount(join); ++l) {
         const JoinLink *link = JoinGetLink(join, l);
         out += " link " + std::to_string(link->ends[0].table) + "-" + std::to_string(link->ends[1].table) + " kind " +
                std::to_string(link->kind) + " options " + std::to_string(link->ends[0].committedOptions) + "/" +
-               std::to_string(link->ends[1].committedOptions) + " pairs";
+               std::to_string(link->ends[1].committedOptions) + " working " + std::to_string(link->ends[0].options) +
+               "/" + std::to_string(link->ends[1].options) + " flags " + std::to_string(link->flags) + " pairs";
         for (int32_t p = 0; p < JoinLinkPairCount(join, l); ++p) {
             FieldID a = 0, b = 0;
             JoinLinkGetFieldPair(join, l, p, &a, &b);
