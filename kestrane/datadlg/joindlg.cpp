@@ -42,7 +42,6 @@
 #include "platform/user/sysmetrics.h"
 #include "platform/user/user.h"
 #include "platform/user/window.h"
-#include "zvsqry01/connect.h"
 #include "zvsqry01/join_support.h"
 #include "zvsqry01/xapi.h"
 
@@ -416,11 +415,10 @@ INT_PTR AliasJoinTable(HWND dialog) {
     }
     const TableID k = GrowJoinTableArray(d.join);
     TableID added = 0;
-    // The new table holds a use of the connection of its own.
-    if (k && source.connection)
-        UseConnection(source.connection);
     if (k && JoinSetupTable(d.join, k, source.fullName, source.table, source.driverIndex, source.connection, 0, 0,
                             source.openInfo.word, 0) == 1) {
+        // The join owns the table now; it took a use of t's connection of
+        // its own when it was set up.
         source.table = nullptr;
         if (td->aliasText)
             JoinSetTableTexts(d.join, k, td->aliasText, nullptr);
@@ -429,8 +427,6 @@ INT_PTR AliasJoinTable(HWND dialog) {
         PlaceNewTable(JoinCanvasOf(dialog), list, k);
         added = k;
     } else if (k) {
-        if (source.connection)
-            UnuseConnection(source.connection);
         ReleaseAddedTable(d.join, k);
     }
     CloseTableSource(&source);

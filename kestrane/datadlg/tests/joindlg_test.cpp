@@ -18,6 +18,7 @@
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_messages.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "zvsqry01/connect.h"
 #include "kestrane/dbcore/found_set.h"
 #include "kestrane/dbcore/query_items.h"
 #include "kestrane/shell/appstate.h"
@@ -251,6 +252,11 @@ TEST_F(JoinDialogTest, CancelAfterAddAliasLinkAndRemoveLeavesTheJoinAsItWas) {
     AddOrders();
     LinkInJoin();
     JoinLinkSetSideOptions(join_, 1, 1, 2, 1);
+    // The customers' table holds a use of its connection; its alias takes
+    // one of its own while it is there.
+    static ConnectionRecord connection{};
+    connection.useCount = 1;
+    JoinGetTable(join_, kCust)->connection = &connection;
     const std::string before = Fingerprint(join_);
     testkit::Respond("add, alias, link, remove, cancel", [] {
         testkit::Respond("the items table", [] { testkit::ChooseFile(g_chosen); });
@@ -271,6 +277,7 @@ TEST_F(JoinDialogTest, CancelAfterAddAliasLinkAndRemoveLeavesTheJoinAsItWas) {
         list = CanvasJoinList(Canvas());
         ASSERT_EQ(list->Count(), 5);
         EXPECT_TRUE(list->Shown(4));
+        EXPECT_EQ(connection.useCount, 2);
         DragField(3, MakeFieldID(3, 1), kOrd, kOrdNo);
         EXPECT_GT(JoinFindLink(JoinDialog().join, 3, kOrd), 0);
         // The alias, pressed on, is removed.
@@ -288,6 +295,9 @@ TEST_F(JoinDialogTest, CancelAfterAddAliasLinkAndRemoveLeavesTheJoinAsItWas) {
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(Fingerprint(join_), before);
     EXPECT_EQ(join_->changed, 0);
+    EXPECT_EQ(connection.useCount, 1);
+    JoinGetTable(join_, kCust)->connection = nullptr;
+    RemoveConnect(&connection);
 }
 
 TEST_F(JoinDialogTest, ARemovedTableAddedAgainComesBackWithItsEntry) {
