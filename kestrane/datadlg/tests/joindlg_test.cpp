@@ -203,6 +203,27 @@ TEST_F(JoinDialogTest, DraggingAFieldOntoAnotherLinksTheTablesAndOkStoresIt) {
     EXPECT_EQ(JoinNextTableOnPath(join_, kCust, kOrd), kCust);
 }
 
+// A join that can take no further link record: the low-memory message,
+// and the tables stay apart.
+TEST_F(JoinDialogTest, NoRoomForALinkRecordLinksNothing) {
+    AddOrders();
+    testkit::Respond("no link record", [] {
+        AJoin *join = JoinDialog().join;
+        Boxes().clear();
+        join->linkCount = 0xFFFE; // the most links a join holds
+        DragField(kCust, kCustNo, kOrd, kOrdCust);
+        join->linkCount = 0;
+        EXPECT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(join->links, nullptr);
+        EXPECT_EQ(CanvasJoinList(Canvas())->entries[kOrd].parent, 0);
+        EXPECT_EQ(CanvasJoinList(Canvas())->entries[kCust].parent, 0);
+        EXPECT_FALSE(Enabled(IDOK));
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(JoinLinkCount(join_), 0);
+}
+
 TEST_F(JoinDialogTest, RefusesAPairTwiceAndAFieldAlreadyInTheLink) {
     AddOrders();
     LinkInJoin();
