@@ -6,6 +6,7 @@
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/propatoms.h"
 #include "platform/gdi/gdi.h"
+#include "platform/pm/presparam.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/input.h"
 #include "platform/user/paint.h"
@@ -16,6 +17,7 @@ namespace {
 constexpr int kAtomX = 17, kAtomY = 19, kAtomActiveList = 1;
 constexpr int kDragCursor = 7, kTargetCursor = 13, kNoTargetCursor = 16;
 constexpr int kControlAlias = 110;
+constexpr int kTitleBarId = 32771; // the title-bar child of a list's frame
 
 // One drag at a time, on the user-interface thread.
 struct DragState {
@@ -43,10 +45,41 @@ void SetCursorFromLanguage(int id) {
     SetCursor(cursor ? cursor : LoadCursorA(HINSTANCE(), IDC_ARROW));
 }
 
+// The title bar of a list's frame (the frame is in the list's user data).
+HWND TitleBarOf(HWND list) {
+    HWND frame = HWND::FromValue(uint32_t(GetWindowLongPtrA(list, GWLP_USERDATA)));
+    return frame && IsWindow(frame) ? GetDlgItem(frame, kTitleBarId) : HWND();
+}
+
+// The active list's frame keeps the active title colours while the focus
+// is elsewhere in the dialog.
+struct TitleColour {
+    ULONG param;
+    LONG sysColor;
+};
+constexpr TitleColour kTitleColours[] = {{PP_INACTIVETEXTFGNDCOLOR, SYSCLR_ACTIVETITLETEXT},
+                                         {PP_INACTIVETEXTBGNDCOLOR, SYSCLR_ACTIVETITLETEXTBGND},
+                                         {PP_INACTIVECOLOR, SYSCLR_ACTIVETITLE}};
+
+void SetTitleColours(HWND list) {
+    if (HWND title = TitleBarOf(list))
+        for (const TitleColour &c : kTitleColours) {
+            const LONG colour = WinQuerySysColor(HWND_DESKTOP, c.sysColor, 0);
+            WinSetPresParam(title, c.param, sizeof colour, &colour);
+        }
+}
+
+void RemoveTitleColours(HWND list) {
+    if (HWND title = TitleBarOf(list))
+        for (const TitleColour &c : kTitleColours)
+            WinRemovePresParam(title, c.param);
+}
+
 // Activating a list: it comes to the front, the other lists of the parent
 // lose their activation, and the parent hears of it.
 void ActivateRelationList(HWND list) {
     BringWindowToTop(list);
+    SetTitleColours(list);
     HWND parent = GetParent(list);
     for (HWND w = GetWindow(parent, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
         SendMessageA(w, WM_NCACTIVATE, w == list ? TRUE : FALSE, 0);
@@ -159,6 +192,11 @@ WNDPROC &RelationListProcedure() {
     return procedure;
 }
 
+RelationSelectionProc &RelationSelectionTest() {
+    static RelationSelectionProc test = nullptr;
+    return test;
+}
+
 WNDPROC &RelationListClassProc() {
     static WNDPROC procedure = nullptr;
     return procedure;
@@ -214,6 +252,13 @@ LRESULT CALLBACK RelationListProc(HWND list, UINT message, WPARAM wParam, LPARAM
         }
         break;
     }
+    case WM_KILLFOCUS:
+        RemoveTitleColours(list);
+        break;
+    case LB_SETCURSEL:
+        if (RelationSelectionTest())
+            RelationSelectionTest()(parent, list, int(wParam));
+        break;
     case WM_SHOWWINDOW:
         if (wParam)
             ActivateRelationList(list);
@@ -255,7 +300,9 @@ LRESULT CALLBACK RelationListProc(HWND list, UINT message, WPARAM wParam, LPARAM
         if (item >= 0)
             SendMessageA(list, LB_SETCURSEL, WPARAM(item), 0);
         SetCapture(list);
-        return CallClass(list, message, wParam, lParam);
+        const LRESULT result = CallClass(list, message, wParam, lParam);
+        SetTitleColours(list);
+        return result;
     }
     case WM_LBUTTONUP: {
         if (g_drag.phase == 2)

@@ -26,6 +26,11 @@ LRESULT CALLBACK RelationListProc(HWND list, UINT message, WPARAM wParam, LPARAM
 WNDPROC &RelationListProcedure();
 // The list-box class's own procedure, which RelationListProc calls on.
 WNDPROC &RelationListClassProc();
+// The relation dialog's test of a list's new selection: told of every
+// LB_SETCURSEL (the lists' parent, list, item; -1 for none) before the
+// list makes it.
+using RelationSelectionProc = void (*)(HWND parent, HWND list, int item);
+RelationSelectionProc &RelationSelectionTest();
 // Puts RelationListProc on list (the class's procedure kept).
 void SubclassRelationList(HWND list);
 // The drag state's phase: 0 none, 1 pressed in a list, 2 dragging a line.

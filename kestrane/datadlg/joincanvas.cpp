@@ -306,9 +306,7 @@ void CreateTableWindows(HWND canvas, TableID k, POINT at) {
         return;
     SetWindowLongPtrA(e.frame, GWLP_USERDATA, LONG_PTR(e.listBox.Value()));
     SetWindowLongPtrA(e.listBox, GWLP_USERDATA, LONG_PTR(e.frame.Value()));
-    // Every list is of the list-box class: one procedure to call on.
-    g_listClassProc =
-        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(e.listBox, GWLP_WNDPROC, LONG_PTR(JoinListSubclassProc)));
+    SubclassJoinFieldList(e.listBox);
     SendMessageA(e.listBox, WM_SETFONT, SendMessageA(canvas, WM_GETFONT, 0, 0), FALSE);
     FillJoinFieldList(join, k, canvas, k, s->list->fieldFilter);
     ShowWindow(e.frame, SW_SHOWNORMAL);
@@ -681,7 +679,8 @@ int32_t IsFieldLinked(HWND canvas, TableID table, FieldID field) {
 
 void ShowJoinFieldInfo(HWND list, int item) {
     HWND canvas = GetParent(list);
-    if (!canvas || item < 0)
+    // Lists that other dialogs borrow the procedure for have no lines.
+    if (!canvas || item < 0 || !CanvasStateOf(canvas))
         return;
     AJoin *join = JoinDialog().join;
     const FieldID field = static_cast<FieldID>(SendMessageA(list, LB_GETITEMDATA, WPARAM(item), 0));
@@ -810,6 +809,14 @@ LRESULT CALLBACK TableFrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM 
         break;
     }
     return DefWindowProcA(frame, message, wParam, lParam);
+}
+
+void SubclassJoinFieldList(HWND list) {
+    const auto former =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(list, GWLP_WNDPROC, LONG_PTR(JoinListSubclassProc)));
+    // Every list is of the list-box class: one procedure to call on.
+    if (former && former != JoinListSubclassProc)
+        g_listClassProc = former;
 }
 
 LRESULT CALLBACK JoinListSubclassProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -83,6 +83,9 @@ LRESULT CALLBACK TableFrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM 
 // The list procedure of the tables' field lists: activation, the selection's
 // information lines, and a field dragged onto another table's field.
 LRESULT CALLBACK JoinListSubclassProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
+// Puts JoinListSubclassProc on a list box; the list-box class's procedure,
+// which it calls on, is kept.
+void SubclassJoinFieldList(HWND list);
 
 // The canvas's join list (null before creation or after destruction).
 JoinList *CanvasJoinList(HWND canvas);

@@ -4,15 +4,19 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kestrane/datadlg/openfile.h"
 #include "kestrane/datadlg/tablesource.h"
 #include "kestrane/dbcore/join_document.h"
+#include "kestrane/dbcore/join_open.h"
 #include "kestrane/dbcore/join_views.h"
+#include "kestrane/dbcore/query_items.h"
 #include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/dialogs/modal_state.h"
 #include "kestrane/dialogs/small_dialogs.h"
+#include "kestrane/find/findsort_state.h"
 #include "kestrane/find/formula_analysis.h"
 #include "kestrane/find/join_link_records.h"
 #include "kestrane/objects/containers.h"
@@ -22,9 +26,13 @@
 #include "kestrane/shell/resources.h"
 #include "kestrane/shell/settings.h"
 #include "kestrane/shell/textutil.h"
+#include "kestrane/res/kestrane_commands.h"
+#include "kestrane/res/kestrane_messages.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/print.h"
+#include "kestrane/viewsvc/waitcursor.h"
 #include "kestrane/winmgr/helpers.h"
 #include "platform/base/lstr.h"
 #include "platform/kernel/memory.h"
@@ -369,6 +377,23 @@ INT_PTR AddJoinTable(HWND dialog) {
     return added;
 }
 
+// Opens the source of a join table once more: from its path on its own
+// driver when the table keeps the source it was opened from, else by the
+// name its handle gives on the driver of its driver's kind.
+int32_t ReopenTableSource(const ATableDescriptor &t, ATableSource *source) {
+    int32_t keeps = 0;
+    const bool fromPath = XGetTableProperty(t.handle, kTablePropKeepsSource, &keeps) == 0 && keeps != 0;
+    const char *name = fromPath ? t.path : XTableName(t.handle);
+    int32_t driver = fromPath ? t.driverIndex : FindDriverByType(t.driverKind);
+    if (!name || !*name) {
+        name = t.path;
+        driver = t.driverIndex;
+    }
+    OpenOptions options{};
+    auto *connection = static_cast<ConnectionRecord *>(t.connection);
+    return OpenTableSource(name, driver + 1, &connection, &options, source, 0);
+}
+
 // 110: the current table once more, under another name.
 INT_PTR AliasJoinTable(HWND dialog) {
     JoinDialogState &d = JoinDialog();
@@ -384,20 +409,21 @@ INT_PTR AliasJoinTable(HWND dialog) {
         return 0;
     ATableSource source{};
     source.driverIndex = -1;
-    OpenOptions o{};
-    auto *connection = static_cast<ConnectionRecord *>(td->connection);
-    if (OpenTableSource(td->path, td->driverIndex + 1, &connection, &o, &source, 0) != 0 || !source.table) {
+    if (ReopenTableSource(*td, &source) != 0 || !source.table) {
         CloseTableSource(&source);
         return 0;
     }
     const TableID k = GrowJoinTableArray(d.join);
-    const uint32_t openInfo[2] = {0, uint32_t(td->driverKind)};
     TableID added = 0;
     if (k && JoinSetupTable(d.join, k, source.fullName, source.table, source.driverIndex, source.connection, 0, 0,
-                            openInfo, 0) == 1) {
+                            source.openInfo.word, 0) == 1) {
+        // The join owns the table now; it took a use of t's connection of
+        // its own when it was set up.
         source.table = nullptr;
         if (td->aliasText)
             JoinSetTableTexts(d.join, k, td->aliasText, nullptr);
+        if (td->queryItem)
+            JoinGetTable(d.join, k)->queryItem = static_cast<const AQueryItem *>(td->queryItem)->CloneVirtual();
         PlaceNewTable(JoinCanvasOf(dialog), list, k);
         added = k;
     } else if (k) {
@@ -425,11 +451,33 @@ void RebuildJoinAfterDialog(AJoin *join, bool layOut) {
     (void)layOut; // the document's record follows the new join when its view is shown again
 }
 
+void RequestCommandStates() {
+    if (ViewServices().requestCommandStateUpdate)
+        ViewServices().requestCommandStateUpdate();
+}
+
+// The document's found set hears that its join was edited.
+void MarkFoundSetJoinEdited(void *documentData) {
+    auto *doc = static_cast<DocumentData *>(documentData);
+    if (!doc || !doc->foundSet)
+        return;
+    if (FindSortState *state = FindSortStateOf(static_cast<AFoundSet *>(doc->foundSet), true))
+        state->flags |= kFindJoinEdited;
+}
+
+void RedrawActiveView() {
+    if (HWND view = AppState().activeViewWindow; view && IsWindow(view))
+        InvalidateRect(view, nullptr, TRUE);
+}
+
 INT_PTR JoinOk(HWND dialog) {
     JoinDialogState &d = JoinDialog();
     SaveJoinDialogPlacement(dialog);
-    if (!ApplyJoinListToLinks(dialog))
+    WaitCursorOn();
+    if (!ApplyJoinListToLinks(dialog)) {
+        WaitCursorOff();
         return 1;
+    }
     HWND canvas = JoinCanvasOf(dialog);
     StoreTablePositions(canvas);
     if (JoinList *list = JoinListOf(dialog))
@@ -437,9 +485,13 @@ INT_PTR JoinOk(HWND dialog) {
             if (list->entries[k].flags & kJoinEntryRemoved)
                 CloseTableDescriptor(JoinGetTable(d.join, k));
     RebuildJoinAfterDialog(d.join, true);
+    RequestCommandStates();
     d.join->changed = 1;
+    MarkFoundSetJoinEdited(d.documentData);
     DestroyWindow(canvas);
+    RedrawActiveView();
     EndDialog(dialog, 1);
+    WaitCursorOff();
     return 1;
 }
 
@@ -458,6 +510,7 @@ INT_PTR JoinCancel(HWND dialog) {
     RebuildJoinAfterDialog(d.join, false);
     DestroyWindow(JoinCanvasOf(dialog));
     EndDialog(dialog, 0);
+    RedrawActiveView();
     return 1;
 }
 
@@ -786,15 +839,37 @@ int32_t RunJoinDialog(AJoin *join, void *viewData, void *documentData) {
     // Cancel leaves the document as unchanged as it was (editing the links
     // and putting them back marks the join changed on the way).
     const uint8_t changedBefore = join->changed;
-    if ((join->flags & 0x20) && !join->changed)
+    // The dialog keeps its marks in the links' flag words, which the
+    // document stores: Cancel gives every link its own word back.
+    std::vector<std::pair<const JoinLink *, uint16_t>> flagsBefore;
+    for (const JoinLink *l = join->links; l; l = l->next)
+        flagsBefore.emplace_back(l, l->flags);
+    if ((join->flags & 0x20) && !join->changed) {
+        RequestCommandStates();
         join->changed = 1;
+    }
     RegisterTableFrameClass();
     JoinDialog().pathsResult = 0;
     SwapTemporaryTableSet(join, 1);
     const INT_PTR result = RunModalDialogBoxParam(AppState().languageModule, MAKEINTRESOURCEA(kJoinDialogTemplate),
                                                   GetMessageParentWindow(), JoinDialogProc, kJoinDialogTemplate);
     SwapTemporaryTableSet(join, 2);
-    if (result != 1)
+    // The palette and the field drag list follow the new join.
+    if (HWND main = AppState().mainFrame)
+        PostMessageA(main, kMsgProgramCommand, MAKEWPARAM(IDM_PALETTE, 1),
+                     LPARAM(GetDlgItem(main, IDM_PALETTE).Value()));
+    if (auto *doc = static_cast<DocumentData *>(documentData);
+        doc && doc->fieldDragList && IsWindow(doc->fieldDragList) && JoinHooksOfDialog().updateAddFieldList) {
+        JoinHooksOfDialog().updateAddFieldList(0);
+        JoinHooksOfDialog().updateAddFieldList(1);
+    }
+    if (result != 1) {
+        // The links left after Cancel are the ones the join had.
+        for (JoinLink *l = join->links; l; l = l->next)
+            for (const auto &[link, flags] : flagsBefore)
+                if (link == l)
+                    l->flags = flags;
         join->changed = changedBefore;
+    }
     return result == 1 ? 1 : 0;
 }

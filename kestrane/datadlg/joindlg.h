@@ -47,6 +47,8 @@ struct JoinDialogHooks {
     // How a view uses table: 1 as its main table, 2 otherwise, 0 not at all
     // (default: the view's main table only). name receives the view's name.
     int32_t (*viewUse)(AJoin *join, uintptr_t view, TableID table, char *name, size_t size);
+    // Refreshes the document's field drag list: now (0) or at idle time.
+    void (*updateAddFieldList)(int later);
 };
 JoinDialogHooks &JoinHooksOfDialog();
 

@@ -21,6 +21,7 @@ enum : uint16_t {
     kFindDriverSummaries = 0x0002, // the driver may deliver summaries
     kFindNoRefind = 0x0040,        // no find is to be performed again
     kFindResortAdded = 0x0800,     // added records: sort again
+    kFindJoinEdited = 0x1000,      // the join's tables or links were edited since the found set was made
     kFindNoSortQuestion = 0x2000,  // the sort question is not asked again
     kFindResort = 0x8000,          // the found set is to be sorted again
 };

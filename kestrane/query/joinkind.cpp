@@ -41,6 +41,7 @@ AJoinKindDialog *DialogObject(HWND dialog) {
 // Fills one list with a side's table and puts its field in the middle.
 void FillSide(AJoinKindDialog *d, int listId, int labelId, TableID table, FieldID field) {
     HWND list = GetDlgItem(d->window, listId);
+    SubclassJoinFieldList(list);
     const char *name = JoinGetTableName(d->join, table);
     SetWindowTextA(list, name ? name : "");
     SetDlgItemTextA(d->window, labelId, name ? name : "");

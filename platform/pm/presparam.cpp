@@ -5,6 +5,8 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/gdi/gdi.h"
+#include "platform/user/sysmetrics.h"
 #include "platform/user/window.h"
 
 namespace {
@@ -40,6 +42,32 @@ KST_API BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, const void *pbP
     Sweep(s);
     s.windows[hwnd.Value()].values[id].assign(static_cast<const char *>(pbParam), cbParam);
     return TRUE;
+}
+
+KST_API BOOL WinRemovePresParam(HWND hwnd, ULONG id) {
+    PresParamState &s = S();
+    std::lock_guard<std::mutex> lock(s.lock);
+    Sweep(s);
+    auto w = s.windows.find(hwnd.Value());
+    return w != s.windows.end() && w->second.values.erase(id) == 1 ? TRUE : FALSE;
+}
+
+KST_API LONG WinQuerySysColor(HWND, LONG clr, LONG) {
+    static const struct {
+        LONG index;
+        int sysColor;
+    } kColors[] = {
+        {SYSCLR_INACTIVETITLE, COLOR_INACTIVECAPTION},     {SYSCLR_ACTIVETITLE, COLOR_ACTIVECAPTION},
+        {SYSCLR_ACTIVETITLETEXT, COLOR_CAPTIONTEXT},       {SYSCLR_INACTIVETITLETEXT, COLOR_INACTIVECAPTIONTEXT},
+        {SYSCLR_ACTIVETITLETEXTBGND, COLOR_ACTIVECAPTION}, {SYSCLR_INACTIVETITLETEXTBGND, COLOR_INACTIVECAPTION},
+    };
+    for (const auto &c : kColors) {
+        if (c.index != clr)
+            continue;
+        const COLORREF v = GetSysColor(c.sysColor);
+        return LONG(GetRValue(v)) << 16 | LONG(GetGValue(v)) << 8 | LONG(GetBValue(v));
+    }
+    return CLR_ERROR;
 }
 
 KST_EXPORT std::string KstPmPresParam(HWND hwnd, ULONG id) {

@@ -3,12 +3,15 @@
 // to another's, moves that only reflect a scroll).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kestrane/chrome/inplace_edit.h"
 #include "kestrane/chrome/relation_lists.h"
 #include "kestrane/shell/propatoms.h"
+#include "platform/pm/presparam.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/controls/controls.h"
@@ -146,6 +149,7 @@ class RelationListTest : public InPlaceTest {
         }
     }
     void TearDown() override {
+        RelationSelectionTest() = nullptr;
         InPlaceTest::TearDown();
         DestroyPropertyAtoms();
     }
@@ -179,6 +183,52 @@ TEST_F(RelationListTest, ALineDroppedOnAFieldRelatesAndOnEmptySpaceNothing) {
     Drag(Item(0, 0), empty);
     EXPECT_TRUE(g_commands.empty());
     EXPECT_EQ(RelationDragPhase(), 0);
+}
+
+// The parent's test hears of every new selection before the list makes it;
+// the frame of the list pressed on keeps the active title colours until
+// the list loses the focus.
+std::vector<std::pair<int, int>> g_selections;
+
+TEST_F(RelationListTest, SelectionsAreTestedAndThePressedFrameLooksActive) {
+    HWND frame = CreateWindowExA(0, "STATIC", "CUSTOMERS", WS_CHILD | WS_VISIBLE, 20, 20, 150, 20, client_, HMENU(),
+                                 HINSTANCE(), nullptr);
+    HWND title = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 150, 20, frame, HMENU::FromValue(32771u),
+                                 HINSTANCE(), nullptr);
+    ASSERT_TRUE(frame && title);
+    SetWindowLongPtrA(lists_[0], GWLP_USERDATA, LONG_PTR(frame.Value()));
+    g_selections.clear();
+    RelationSelectionTest() = [](HWND parent, HWND list, int item) {
+        EXPECT_EQ(GetParent(list), parent);
+        // Told before the list makes the selection: the first one finds
+        // the list without it.
+        if (g_selections.empty())
+            EXPECT_NE(SendMessageA(list, LB_GETCURSEL, 0, 0), item);
+        g_selections.emplace_back(GetDlgCtrlID(list), item);
+    };
+    const POINT p = Item(0, 2);
+    testkit::MouseDown(p.x, p.y);
+    testkit::MouseUp(p.x, p.y);
+    testkit::PumpUntilIdle();
+    EXPECT_NE(std::find(g_selections.begin(), g_selections.end(), std::make_pair(1, 2)), g_selections.end());
+    const struct {
+        ULONG param;
+        LONG colour;
+    } colours[] = {{PP_INACTIVETEXTFGNDCOLOR, SYSCLR_ACTIVETITLETEXT},
+                   {PP_INACTIVETEXTBGNDCOLOR, SYSCLR_ACTIVETITLETEXTBGND},
+                   {PP_INACTIVECOLOR, SYSCLR_ACTIVETITLE}};
+    for (const auto &c : colours) {
+        const LONG want = WinQuerySysColor(HWND_DESKTOP, c.colour, 0);
+        EXPECT_EQ(KstPmPresParam(title, c.param), std::string(reinterpret_cast<const char *>(&want), sizeof want))
+            << c.param;
+    }
+    g_selections.clear();
+    Drag(Item(0, 1), Item(1, 2));
+    EXPECT_NE(std::find(g_selections.begin(), g_selections.end(), std::make_pair(2, 2)), g_selections.end());
+    SetFocus(other_);
+    testkit::PumpUntilIdle();
+    for (const auto &c : colours)
+        EXPECT_EQ(KstPmPresParam(title, c.param), "") << c.param;
 }
 
 TEST_F(RelationListTest, AMoveThatOnlyFollowsAScrollRedrawsNothing) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "kestrane/datadlg/tests/dialog_shell.h"
+#include "kestrane/datadlg/joincanvas.h"
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/tests/structure_tables.h"
 #include "kestrane/query/joinkind.h"
@@ -57,6 +58,12 @@ TEST_F(JoinKindTest, OkStoresTheChosenKindAndCancelKeepsIt) {
         HWND dialog = testkit::ActiveDialog();
         EXPECT_EQ(SendDlgItemMessageA(dialog, 569, LB_GETCOUNT, 0, 0), 12);
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, 574)));
+        // The six lists run on the join dialog's list procedure, which
+        // still answers as a list box (the counts above and below).
+        for (int id = 569; id <= 574; ++id) {
+            EXPECT_EQ(GetWindowLongPtrA(GetDlgItem(dialog, id), GWLP_WNDPROC), LONG_PTR(JoinListSubclassProc)) << id;
+            EXPECT_GT(SendDlgItemMessageA(dialog, id, LB_GETCOUNT, 0, 0), 1) << id;
+        }
         testkit::PressButton(568);
         testkit::PressButton(IDOK);
     });

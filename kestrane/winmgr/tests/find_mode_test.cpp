@@ -95,18 +95,6 @@ class FindModeTest : public RecordViewTest {
                 names.push_back(c.name);
         return names;
     }
-    // Find mode with one request holding these conditions, then Enter.
-    void FindBy(const std::vector<std::pair<FieldID, const char *>> &conditions) {
-        Command(IDM_FIND);
-        ASSERT_TRUE(Doc()->modeWord & kModeFind);
-        AJoinRecord *r = CurrentRecord();
-        ASSERT_TRUE(r && r->findMode);
-        for (const auto &[field, text] : conditions) {
-            FieldConversion conversion{};
-            ASSERT_EQ(SetRecordFieldValue(r, field, text, &conversion, 0), 0) << text;
-        }
-        Command(IDM_ENTER_RECORD);
-    }
     // A find of the current join with only a duplicates or top-N pass.
     uint16_t PassFind(const char *field, bool ascending, uint16_t duplicates, uint8_t topKind, uint16_t topValue) {
         AJoin *join = Doc()->join;

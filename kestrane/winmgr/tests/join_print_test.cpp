@@ -1,5 +1,6 @@
-// File > Join's Print in the running program (headless): the join canvas
-// prints itself to the PDF printer, both tables' captions on the page.
+// File > Join in the running program (headless): the join canvas prints
+// itself to the PDF printer, both tables' captions on the page; a link made
+// in the dialog is saved with the document and finds go through it.
 #include <filesystem>
 #include <string>
 
@@ -9,8 +10,10 @@
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/winmgr/docopen.h"
+#include "kestrane/winmgr/tests/record_fixture.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
 #include "platform/kernel/profile.h"
+#include "platform/user/controls/controls.h"
 #include "platform/testkit/programs.h"
 #include "platform/testkit/user_kit.h"
 
@@ -62,6 +65,80 @@ TEST_F(JoinPrintTest, TheCanvasPrintsBothTablesCaptions) {
     EXPECT_NE(text.find("customers"), std::string::npos) << text;
     EXPECT_NE(text.find("regulars"), std::string::npos) << text;
     EXPECT_NE(text.find("NAME"), std::string::npos) << text;
+}
+
+// The sample document's customers and orders, their link taken away: the
+// user links Id to CustId in the Join dialog, OK, saves. The document file
+// holds the link, a find of customers by the total of their orders finds
+// the ones with such orders, and each order reads its customer's name.
+class JoinFindTest : public RecordViewTest {};
+
+TEST_F(JoinFindTest, ALinkMadeInTheDialogIsSavedAndFindsGoThroughIt) {
+    AJoin *join = Doc()->join;
+    while (JoinLinkCount(join) > 0) {
+        for (int32_t p = JoinLinkPairCount(join, 1); p > 0; --p)
+            JoinLinkClearFieldPair(join, 1, p - 1);
+        CompactJoinLinks(join);
+    }
+    ASSERT_EQ(JoinBuildPathTable(join), 0);
+    TableHandle *orders = JoinGetTable(join, 2)->handle;
+    ASSERT_TRUE(orders);
+    // Orders of Bob (2) and Dee (4) above 200, one of Ada (1) below.
+    static const double kOrders[][3] = {{1, 2, 250}, {2, 4, 300}, {3, 1, 20}};
+    for (const auto &row : kOrders) {
+        std::vector<uint8_t> buf(orders->recordSize);
+        DataBuffInit(static_cast<int32_t>(orders->fieldCount), orders->recordIdSize, buf.data());
+        for (int f = 0; f < 3; ++f)
+            DataBuffSetValue(&orders->fields[f], buf.data(), orders->recordSize, &row[f]);
+        ASSERT_EQ(XInsertRecord(orders, buf.data(), 0), 0);
+    }
+    const FieldID id = JoinFindFieldByName(join, "Id", 1), custId = JoinFindFieldByName(join, "CustId", 2);
+    ASSERT_NE(id, kFieldNone);
+    ASSERT_NE(custId, kFieldNone);
+    static FieldID fields[2];
+    fields[0] = id;
+    fields[1] = custId;
+    testkit::Respond("select Id and CustId, Join, OK", [] {
+        HWND dialog = JoinDialog().dialog;
+        JoinList *list = CanvasJoinList(GetDlgItem(dialog, kJoinCanvasId));
+        ASSERT_TRUE(list && list->Count() == 3);
+        for (TableID k = 1; k <= 2; ++k) {
+            HWND lb = list->entries[k].listBox;
+            SendMessageA(lb, LB_SETCURSEL, WPARAM(JoinListItemOf(lb, JoinDialog().join, fields[k - 1])), 0);
+        }
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
+        SendMessageA(dialog, WM_COMMAND, kJoinLink, 0);
+        testkit::PumpUntilIdle();
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, IDOK)));
+        testkit::PressButton(IDOK);
+    });
+    Command(IDM_JOIN_TABLES);
+    ASSERT_GT(JoinFindLink(Doc()->join, 1, 2), 0);
+    Command(IDM_FILE_SAVE);
+    ADocumentFile *saved = nullptr;
+    ASSERT_EQ(LoadDocumentFile(path_.c_str(), &saved), 0);
+    const int32_t link = JoinFindLink(saved->join, 1, 2);
+    EXPECT_GT(link, 0);
+    FieldID a = kFieldNone, b = kFieldNone;
+    EXPECT_EQ(JoinLinkGetFieldPair(saved->join, link, 0, &a, &b), 0);
+    EXPECT_TRUE((a == id && b == custId) || (a == custId && b == id)) << a << " " << b;
+    FreeDocumentFile(saved);
+    FindBy({{JoinFindFieldByName(Doc()->join, "Total", 2), ">200"}});
+    EXPECT_EQ(Found(), (std::vector<std::string>{"Bob", "Dee"}));
+    // What a form of orders shows: each order with its customer's name.
+    AFoundSet *orderSet = CreateFoundSet(Doc()->join, 2);
+    ASSERT_TRUE(orderSet);
+    AJoinRecord *r = AllocJoinRecord(Doc()->join, kJoinRecordFull);
+    JoinRecordSetFoundSet(r, orderSet);
+    std::vector<std::string> names;
+    for (bool ok = ReadFirstRecordForObject(r, 2); ok; ok = ReadNextRecordForObject(r, 2)) {
+        char buf[64] = "";
+        GetFieldText(buf, sizeof buf, Field("Name"), 0, r);
+        names.push_back(buf);
+    }
+    FreeIfSet(r);
+    FreeFoundSet(orderSet);
+    EXPECT_EQ(names, (std::vector<std::string>{"Bob", "Dee", "Ada"}));
 }
 
 } // namespace join_print_test

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kestrane/dbcore/docfile/docfile.h"
@@ -139,6 +140,18 @@ class RecordViewTest : public ProgramTest {
         }
         FreeIfSet(r);
         return names;
+    }
+    // Find mode with one request holding these conditions, then Enter.
+    void FindBy(const std::vector<std::pair<FieldID, const char *>> &conditions) {
+        Command(IDM_FIND);
+        ASSERT_TRUE(Doc()->modeWord & kModeFind);
+        AJoinRecord *r = CurrentRecord();
+        ASSERT_TRUE(r && r->findMode);
+        for (const auto &[field, text] : conditions) {
+            FieldConversion conversion{};
+            ASSERT_EQ(SetRecordFieldValue(r, field, text, &conversion, 0), 0) << text;
+        }
+        Command(IDM_ENTER_RECORD);
     }
     int32_t Number() {
         Doc();

@@ -9,6 +9,8 @@
 #include "platform/pm/profile.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/input.h"
+#include "platform/gdi/gdi.h"
+#include "platform/user/sysmetrics.h"
 #include "platform/user/user.h"
 
 namespace {
@@ -42,6 +44,36 @@ TEST(PmPresParam, AValueIsKeptPerWindowUntilTheWindowGoes) {
     DestroyWindow(w);
     EXPECT_EQ(KstPmPresParam(w, PP_FONTNAMESIZE), "");
     EXPECT_FALSE(WinSetPresParam(w, PP_FONTNAMESIZE, sizeof font, font));
+}
+
+TEST(PmPresParam, RemovingTakesOneValueAway) {
+    HWND w = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 50, 50, HWND(), HMENU(), HINSTANCE(), nullptr);
+    ASSERT_TRUE(w);
+    const ULONG colour = 0x102030;
+    ASSERT_TRUE(WinSetPresParam(w, PP_INACTIVECOLOR, sizeof colour, &colour));
+    ASSERT_TRUE(WinSetPresParam(w, PP_INACTIVETEXTFGNDCOLOR, sizeof colour, &colour));
+    EXPECT_TRUE(WinRemovePresParam(w, PP_INACTIVECOLOR));
+    EXPECT_EQ(KstPmPresParam(w, PP_INACTIVECOLOR), "");
+    EXPECT_EQ(KstPmPresParam(w, PP_INACTIVETEXTFGNDCOLOR).size(), sizeof colour);
+    EXPECT_FALSE(WinRemovePresParam(w, PP_INACTIVECOLOR));
+    DestroyWindow(w);
+    EXPECT_FALSE(WinRemovePresParam(w, PP_INACTIVETEXTFGNDCOLOR));
+}
+
+TEST(PmSysColor, TitleColoursAreTheSystemColoursAsRedGreenBlue) {
+    const struct {
+        LONG index;
+        int sysColor;
+    } cases[] = {{SYSCLR_ACTIVETITLE, COLOR_ACTIVECAPTION},
+                 {SYSCLR_ACTIVETITLETEXT, COLOR_CAPTIONTEXT},
+                 {SYSCLR_INACTIVETITLE, COLOR_INACTIVECAPTION}};
+    for (const auto &c : cases) {
+        const COLORREF v = GetSysColor(c.sysColor);
+        EXPECT_EQ(WinQuerySysColor(HWND_DESKTOP, c.index, 0),
+                  LONG(GetRValue(v)) << 16 | LONG(GetGValue(v)) << 8 | LONG(GetBValue(v)))
+            << c.index;
+    }
+    EXPECT_EQ(WinQuerySysColor(HWND_DESKTOP, -1000, 0), CLR_ERROR);
 }
 
 TEST(PmKeys, CtrlAndEscapeReadAsTheyArePhysicallyNow) {
