@@ -35,7 +35,7 @@ constexpr uint32_t kHookMenu = 2, kHookTool = 8;
 constexpr const char *kStyleKey = "Software\\Zorva\\Components\\Chart\\2.2";
 constexpr const char *kStyleDirectoryValue = "Style Directory";
 constexpr const char *kDefaultStyleValue = "Default Style";
-constexpr uint32_t kExtensionString = 355;
+constexpr uint32_t kSaveExtensionString = 355;
 constexpr uint32_t kDialogAnotherStyle = 4098;
 
 // The on/off switches: the object whose Visible property a command sets
@@ -107,7 +107,7 @@ void ChooseStyleFile(ChtInstance *chart) {
     if (chChooseStyleFile(chart, directory, style, name, sizeof name) && name[0]) {
         if (!std::strchr(name, '.')) {
             char extension[16] = {};
-            chLoadResString(kExtensionString, extension, sizeof extension);
+            chLoadResString(kSaveExtensionString, extension, sizeof extension);
             if (std::strlen(name) + std::strlen(extension) < sizeof name)
                 std::strcat(name, extension);
         }
