@@ -6,6 +6,7 @@
 
 #include "chart/data/data_sheet.h"
 #include "chart/draw/element_walk.h"
+#include "chart/draw/series3d.h"
 #include "chart/draw/walls3d.h"
 #include "chart/layout/layout_units.h"
 #include "chart/layout/series_records.h"
@@ -156,4 +157,116 @@ TEST_F(Walls3D, TheLabelReductionStepChangesNothing) {
     const uint16_t before = style;
     EXPECT_FALSE(chLabelShrinkStep(chart, &style));
     EXPECT_EQ(style, before);
+}
+
+// The walls' clip reaches past the plot only while the marks of the
+// selection are drawn on a box with the depth effect.
+TEST_F(Walls3D, TheWallsClipWidensOnlyForMarksWithTheDepthEffect) {
+    const ChtRect32 clip = {10, 20, 300, 200};
+    struct Case {
+        bool depth_effect, marking;
+        ChtRect32 want;
+    };
+    const Case cases[] = {
+        {true, true, {10, 19, 302, 202}},
+        {true, false, clip},
+        {false, true, clip},
+        {false, false, clip},
+    };
+    for (const Case &c : cases) {
+        chChange3DFlags(chart, CHT_3D_TRUE, !c.depth_effect);
+        chChange3DFlags(chart, CHT_3D_DEPTH, c.depth_effect);
+        ASSERT_EQ(chLayout3DView(chart), 0);
+        ASSERT_EQ(ch3DView(chart)->depth_effect, c.depth_effect);
+        chart->element_list.redraw_busy = c.marking ? 1 : 0;
+        const ChtRect32 got = ch3DWallClip(chart, clip);
+        EXPECT_EQ(got.left, c.want.left) << c.depth_effect << c.marking;
+        EXPECT_EQ(got.top, c.want.top) << c.depth_effect << c.marking;
+        EXPECT_EQ(got.right, c.want.right) << c.depth_effect << c.marking;
+        EXPECT_EQ(got.bottom, c.want.bottom) << c.depth_effect << c.marking;
+    }
+    chart->element_list.redraw_busy = 0;
+}
+
+// A segment's heights are measured from where the value axis crosses its
+// base, up to the signed limit of the wall's top: the same column or band
+// stands where it would stand measured from the floor. A column reaching
+// past the wall's top is held at it; one wholly beyond the wall is not
+// drawn; a band through the floor is cut there and its piece below the
+// floor skipped.
+TEST_F(Walls3D, SegmentsMeasuredFromTheCrossingAndHeldAtTheWall) {
+    ASSERT_EQ(chLayout3DView(chart), 0);
+    const Cht3DSettings *v = ch3DView(chart);
+    ASSERT_NE(v, nullptr);
+    const int32_t wall = v->wall_height;
+    ASSERT_GT(wall, 40);
+    const Cht3DBox box = ch3DBox(chart, *v);
+    ChtSeriesRecord *bars = chSeriesAt(chart, 0);
+    bars->plot_kind = CHT_PLOT_BAR;
+    struct Seg {
+        uint8_t kind;
+        int32_t end_top, end_band, start_top, start_band, limit;
+    };
+    // The pieces a segment drew (their bounds, in order).
+    const auto drawn = [&](const Seg &s) {
+        charttest::ResetWalkRecord();
+        EXPECT_EQ(charttest::RecordedPaint(chart,
+                                           [&] {
+                                               return chDraw3DSegment(chart, box, 0, 0, s.end_top, s.end_band,
+                                                                      s.start_top, s.start_band, s.limit, bars,
+                                                                      bars->styles.fill, 0, s.kind, false, {}, false);
+                                           }),
+                  0);
+        std::vector<ChtRect32> out;
+        for (const charttest::SeenElement &e : g_walk_seen)
+            if (e.kind == CHT_KIND_BAR)
+                out.push_back(e.bounds);
+        return out;
+    };
+    const auto same = [](const std::vector<ChtRect32> &a, const std::vector<ChtRect32> &b) {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i].left != b[i].left || a[i].top != b[i].top || a[i].right != b[i].right ||
+                a[i].bottom != b[i].bottom)
+                return false;
+        return true;
+    };
+    const uint8_t bar = CHT_PLOT_BAR, area = CHT_PLOT_AREA, line = CHT_PLOT_LINE;
+    struct Case {
+        const char *what;
+        Seg seg, like; // drawn as `like` is
+        size_t pieces;
+    };
+    const Case cases[] = {
+        {"a column from a crossing halfway up",
+         {bar, 10, 10, 10, 10, wall / 2},
+         {bar, wall / 2 + 10, 10, wall / 2 + 10, 10, wall},
+         1},
+        {"a column past the top",
+         {bar, wall + 30, wall + 30, wall + 30, wall + 30, wall},
+         {bar, wall, wall, wall, wall, wall},
+         1},
+        {"an area from a crossing halfway up",
+         {area, 20, 20, 5, 5, wall / 2},
+         {area, wall / 2 + 20, 20, wall / 2 + 5, 5, wall},
+         1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<ChtRect32> got = drawn(c.seg);
+        EXPECT_EQ(got.size(), c.pieces);
+        EXPECT_TRUE(same(got, drawn(c.like)));
+    }
+    // A line up through the floor: the piece from where it leaves the floor.
+    const std::vector<ChtRect32> cut = drawn({line, 30, 0, -20, 0, wall});
+    const std::vector<ChtRect32> whole = drawn({line, 30, 0, 0, 0, wall});
+    ASSERT_EQ(cut.size(), 1u);
+    ASSERT_EQ(whole.size(), 1u);
+    EXPECT_GT(cut[0].left, whole[0].left);
+    EXPECT_EQ(cut[0].right, whole[0].right);
+    // Wholly above the top, or below the floor: nothing.
+    EXPECT_TRUE(drawn({bar, wall + 30, 10, wall + 30, 10, wall}).empty());
+    EXPECT_TRUE(drawn({bar, -10, 10, -10, 10, wall}).empty());
+    EXPECT_TRUE(drawn({area, wall + 40, 10, wall + 30, 10, wall}).empty());
 }
