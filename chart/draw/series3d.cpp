@@ -254,11 +254,13 @@ int32_t chDraw3DPiece(ChtInstance *chart, const Cht3DPiece &p, const int32_t low
             // one; a triangle where the band closes at one end.
             chPenSet(fr_lo0.x, fr_lo0.y);
             const ChtPoint32 s = {fr_lo1.x - fr_lo0.x, fr_lo1.y - fr_lo0.y};
-            if (shape.clamped && hi0 != lo0 && fr_hi0.y == fr_hi1.y && fr_lo0.x == fr_hi0.x && fr_lo1.x == fr_hi1.x)
-                // Held at the wall's top along a level run: the far side
-                // rises no higher than the held top.
-                chPolyPenClamped(&buf, 0, fr_hi0.y - fr_lo0.y, s.x, s.y);
-            else if (hi0 == lo0)
+            if (lo0 == 0 && lo1 == 0 && s.y == 0 && fr_lo0.x == fr_hi0.x && fr_lo1.x == fr_hi1.x) {
+                // On the floor along a level run: from the upper line's
+                // start down to the floor, along it, and up to the upper
+                // line's end, which stands no lower than the floor.
+                chPenSet(fr_hi0.x, fr_hi0.y);
+                chPolyPenClamped(&buf, 0, fr_lo0.y - fr_hi0.y, s.x, fr_hi1.y - fr_hi0.y);
+            } else if (hi0 == lo0)
                 chPolyPen3(&buf, s.x, s.y, fr_hi1.x - fr_lo1.x, fr_hi1.y - fr_lo1.y);
             else
                 chPolyPen4(&buf, s.x, s.y, fr_hi1.x - fr_lo1.x, fr_hi1.y - fr_lo1.y, fr_hi0.x - fr_hi1.x,

@@ -270,3 +270,49 @@ TEST_F(Walls3D, SegmentsMeasuredFromTheCrossingAndHeldAtTheWall) {
     EXPECT_TRUE(drawn({bar, -10, 10, -10, 10, wall}).empty());
     EXPECT_TRUE(drawn({area, wall + 40, 10, wall + 30, 10, wall}).empty());
 }
+
+// An area on the floor along a level run (the depth effect): its front
+// face is built from the upper line's start down to the floor, level
+// along it, and up to the upper line's end.
+TEST_F(Walls3D, AFrontOnTheFloorIsBuiltDownAndLevel) {
+    chChange3DFlags(chart, CHT_3D_TRUE, false);
+    chChange3DFlags(chart, CHT_3D_DEPTH, true);
+    ASSERT_EQ(chLayout3DView(chart), 0);
+    const Cht3DSettings *v = ch3DView(chart);
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(v->category_step_y, 0);
+    const int32_t wall = v->wall_height;
+    const Cht3DBox box = ch3DBox(chart, *v);
+    ChtSeriesRecord *area = chSeriesAt(chart, 0);
+    area->plot_kind = CHT_PLOT_AREA;
+    const Cht3DPiece p = ch3DPiecePlace(*v, box, 0, 0, false, 0, 1);
+    const auto front_y = [&](int32_t height) { return p.back.y + p.up.y * height + p.front.y; };
+    struct Case {
+        int32_t start_top, end_top; // the lower line on the floor
+    };
+    const Case cases[] = {{20, 30}, {30, 10}, {wall, wall / 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.start_top);
+        testkit::DcJournal journal;
+        ASSERT_EQ(charttest::RecordedPaint(chart,
+                                           [&] {
+                                               return chDraw3DSegment(
+                                                   chart, box, 0, 0, c.end_top, c.end_top, c.start_top, c.start_top,
+                                                   wall, area, area->styles.fill, 0, CHT_PLOT_AREA, false, {}, false);
+                                           }),
+                  0);
+        int found = 0;
+        for (const KstJournalEntry &e : journal.Entries(dc)) {
+            const auto &q = e.points;
+            if (e.kind != KstJournalKind::Polygon || q.size() != 4 || q[1].y != front_y(0))
+                continue;
+            ++found;
+            EXPECT_EQ(q[0].y, front_y(c.start_top));
+            EXPECT_EQ(q[0].x, q[1].x);
+            EXPECT_EQ(q[2].y, front_y(0));
+            EXPECT_EQ(q[3].x, q[2].x);
+            EXPECT_EQ(q[3].y, front_y(c.end_top));
+        }
+        EXPECT_EQ(found, 1);
+    }
+}
