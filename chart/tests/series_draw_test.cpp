@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -830,6 +831,33 @@ TEST_F(SeriesDrawing, AFlatHighLowCategoryDrawsAreasBarsLinesThenMarks) {
     EXPECT_EQ(Draw(), CHT_ERR_STOPPED);
     chart->abort_check = nullptr;
     d.category_pass = saved;
+}
+
+// The open and close ticks: half the bar width, at least 2 units, held to
+// the step between two categories; one category sets no limit.
+TEST_F(SeriesDrawing, HighLowTicksAreHeldToTheCategoryStep) {
+    chart->kind = CHT_KIND_COMBINATION;
+    struct Case {
+        int32_t categories, bar_width;
+        bool held;    // to the step
+        int32_t want; // when not held
+    };
+    const Case cases[] = {
+        {1, 40, false, 20}, {1, 2, false, 2}, {2, 40, false, 20}, {60, 40, true, 0}, {400, 40, true, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.categories << " categories");
+        chart->category_count = c.categories;
+        chPlaceAxisEnds(chart);
+        const int32_t got = chHighLowTickLength(chart, c.bar_width);
+        if (!c.held) {
+            EXPECT_EQ(got, c.want);
+            continue;
+        }
+        const int32_t step = std::abs(chCategoryCoordinate(chart, 1) - chCategoryCoordinate(chart, 0));
+        EXPECT_LT(step, c.bar_width / 2);
+        EXPECT_EQ(got, std::max(step, 1));
+    }
 }
 
 // Centring the 3D box moves the plot and the data area in by the same
