@@ -316,3 +316,102 @@ TEST_F(Walls3D, AFrontOnTheFloorIsBuiltDownAndLevel) {
         EXPECT_EQ(found, 1);
     }
 }
+
+// The lines where the value axes cross their base: none at the floor or
+// above the wall; across the left wall and the back wall at a height
+// between; the second axis's left-wall line only at a height of its own
+// (its back-wall line is drawn again at the same height).
+TEST_F(Walls3D, CrossingLinesStandBetweenTheFloorAndTheWallsTop) {
+    ASSERT_EQ(chLayout3DView(chart), 0);
+    const int32_t wall = ch3DView(chart)->wall_height;
+    ASSERT_GT(wall, 20);
+    struct Case {
+        int32_t cross, cross2;
+        size_t lines;
+    };
+    const Case cases[] = {
+        {0, 0, 0}, {wall / 2, 0, 2}, {wall + 1, 0, 0}, {wall / 2, wall / 2, 3}, {wall / 2, wall / 4, 4}, {wall, -3, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cross << ' ' << c.cross2);
+        testkit::DcJournal journal;
+        charttest::RecordedPaint(chart, [&] {
+            chDraw3DCrossLines(chart, c.cross, c.cross2);
+            return 0;
+        });
+        EXPECT_EQ(journal.Entries(dc).size(), c.lines);
+    }
+}
+
+// The platform: its top face always, its front and right faces only with
+// a thickness; the slot divisions across the top give way to the
+// category axis's minor gridlines (a category axis draws none of its own,
+// so only the rows' divisions are left).
+TEST_F(Walls3D, ThePlatformsFacesAndItsSlotDivisions) {
+    ASSERT_EQ(chLayout3DView(chart), 0);
+    Cht3DSettings *v = ch3DView(chart);
+    const int32_t slots = chCategorySlotCount(*v), rows = chDepthRowCount(*v);
+    ASSERT_GT(slots, 1);
+    const auto kinds = [&] {
+        std::vector<uint8_t> out;
+        for (const charttest::SeenElement &s : g_walk_seen)
+            if (s.kind >= CHT_KIND_PLATFORM_FRONT && s.kind <= CHT_KIND_PLATFORM_TOP)
+                out.push_back(s.kind);
+        return out;
+    };
+    const auto lines = [](const std::vector<KstJournalEntry> &entries) {
+        size_t n = 0;
+        for (const KstJournalEntry &e : entries)
+            n += e.kind == KstJournalKind::Line ? 1 : 0;
+        return n;
+    };
+    ASSERT_GT(v->platform_thickness, 0);
+    {
+        charttest::ResetWalkRecord();
+        testkit::DcJournal journal;
+        ASSERT_EQ(charttest::RecordedPaint(chart, [&] { return chDraw3DPlatform(chart); }), 0);
+        EXPECT_EQ(kinds(),
+                  (std::vector<uint8_t>{CHT_KIND_PLATFORM_TOP, CHT_KIND_PLATFORM_FRONT, CHT_KIND_PLATFORM_RIGHT}));
+        EXPECT_EQ(lines(journal.Entries(dc)), size_t(slots - 1 + rows - 1));
+    }
+    // The category axis's minor gridlines: the rows' divisions stay, the
+    // slots' go.
+    chart->axes[0].layout.text_shown |= CHT_AXIS_MINOR_GRID;
+    {
+        testkit::DcJournal journal;
+        ASSERT_EQ(charttest::RecordedPaint(chart, [&] { return chDraw3DPlatform(chart); }), 0);
+        EXPECT_EQ(lines(journal.Entries(dc)), size_t(rows - 1));
+    }
+    chart->axes[0].layout.text_shown &= uint8_t(~CHT_AXIS_MINOR_GRID);
+    v->platform_thickness = 0;
+    charttest::ResetWalkRecord();
+    ASSERT_EQ(charttest::RecordedPaint(chart, [&] { return chDraw3DPlatform(chart); }), 0);
+    EXPECT_EQ(kinds(), (std::vector<uint8_t>{CHT_KIND_PLATFORM_TOP}));
+}
+
+// With the value axis hidden the second value axis's gridlines stand on
+// both walls; with both shown each wall keeps its own axis's.
+TEST_F(Walls3D, TheSecondValueAxisGridlinesTakeTheLeftWallOfAHiddenFirst) {
+    ASSERT_EQ(chLayout3DView(chart), 0);
+    chart->axes[1].scale.major_step = 10;
+    chart->axes[2].scale = chart->axes[1].scale;
+    chart->axes[1].layout.text_shown |= CHT_AXIS_MAJOR_GRID;
+    chart->axes[2].layout.text_shown |= CHT_AXIS_MAJOR_GRID;
+    chart->axis_shown[2] = CHT_PLOT_LINE;
+    // The gridline kinds on one wall.
+    const auto on_wall = [&](bool left) {
+        charttest::ResetWalkRecord();
+        EXPECT_EQ(charttest::RecordedPaint(chart, [&] { return chDraw3DWallGridlines(chart, left); }), 0);
+        std::vector<int32_t> axes;
+        for (const charttest::SeenElement &s : g_walk_seen)
+            if (s.kind >= CHT_KIND_MAJOR_GRID && s.kind <= CHT_KIND_MAJOR_GRID + 2 &&
+                (axes.empty() || axes.back() != s.kind - CHT_KIND_MAJOR_GRID))
+                axes.push_back(s.kind - CHT_KIND_MAJOR_GRID);
+        return axes;
+    };
+    EXPECT_EQ(on_wall(true), (std::vector<int32_t>{1}));
+    EXPECT_EQ(on_wall(false), (std::vector<int32_t>{2, 1}));
+    chart->axis_shown[1] = 0;
+    EXPECT_EQ(on_wall(true), (std::vector<int32_t>{2}));
+    EXPECT_EQ(on_wall(false), (std::vector<int32_t>{2}));
+}
