@@ -13,27 +13,11 @@ the program with exit code 0.
 
 import os
 import sys
-import time
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from chartview_session import CHANNEL_TOLERANCE, MAX_DIFFERING, fail, main  # noqa: E402
-from xsession import differing, xdotool  # noqa: E402
-
-
-def wait_for_window(display, name, gone=False, timeout=15):
-    """The first visible window whose name matches (or True once none does,
-    with gone), or None at the time-out."""
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        code, out = xdotool(display, "search", "--onlyvisible", "--name", name)
-        found = out.split() if code == 0 else []
-        if gone and not found:
-            return True
-        if found and not gone:
-            return found[0]
-        time.sleep(0.2)
-    return None
+from xsession import differing, wait_for_window, xdotool  # noqa: E402
 
 
 def through_dialog(s, menu_key, title, path):
