@@ -46,7 +46,7 @@ import time
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "platform", "testkit", "e2e"))
 from xsession import (EXIT_TIMEOUT, IDLE_TIMEOUT, check_tools, fail, idle_count, screenshot,  # noqa: E402
-                      start_xvfb, xdotool)
+                      start_xvfb, wait_for_window, xdotool)
 
 TITLE = "Almerind"
 FRAME = 4
@@ -112,21 +112,6 @@ def settled_pixels(display, window, png):
         if again == pixels or time.time() > deadline:
             return again
         pixels = again
-
-
-def wait_for_window(display, name, gone=False, timeout=10):
-    """The first visible window whose name matches (or True once none does,
-    with gone), or None at the time-out."""
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        code, out = xdotool(display, "search", "--onlyvisible", "--name", name)
-        found = out.split() if code == 0 else []
-        if gone and not found:
-            return True
-        if found and not gone:
-            return found[0]
-        time.sleep(0.2)
-    return None
 
 
 def window_names(display):

@@ -568,6 +568,9 @@ struct ChtInstance {
     // The scatter series (bit 1 << series) with a point whose X value was
     // missing or off the X axis's scale when last drawn.
     uint32_t scatter_out_of_range;
+    // The scatter series with a point whose X or Y value was missing when
+    // last drawn.
+    uint32_t scatter_missing;
     // The depth labels' text style (0: the category labels' style) and
     // their step: every step-th depth row is labelled (0: none).
     uint16_t z_axis_label_style;

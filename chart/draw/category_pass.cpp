@@ -391,7 +391,7 @@ int32_t chHighLowTickLength(const ChtInstance *chart, int32_t bar_width) {
     int32_t tick = std::max(bar_width / 2, kMinTick);
     if (chart->category_count >= 2) {
         const int32_t step = std::abs(chCategoryCoordinate(chart, 1) - chCategoryCoordinate(chart, 0));
-        tick = std::min(tick, std::max(step / 2, 1));
+        tick = std::min(tick, std::max(step, 1));
     }
     return tick;
 }

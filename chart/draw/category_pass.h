@@ -38,6 +38,7 @@ int32_t chCategoryPassStop(void);
 void chClampToPlotHeight(const ChtInstance *chart, ChtPoint *a, ChtPoint *b, int32_t margin);
 
 // The length of the open and close ticks: half the bar width (at least 2
-// units), held to the step between two categories so that ticks of
-// neighbouring categories never cross (no limit with one category).
+// units), held to the step between two categories (the category axis's
+// length less its margins over the categories less one; no limit with one
+// category).
 int32_t chHighLowTickLength(const ChtInstance *chart, int32_t bar_width);

@@ -68,6 +68,8 @@ int32_t DrawPoints(ChtInstance *chart, int32_t series, ChtSeriesRecord *r, ChtSc
     int32_t i = 0;
     for (; !rc && i < capacity && chNextScatterPoint(reader, &x, &y); ++i) {
         buffer[i] = {y, x};
+        if ((x == CHT_MISSING_VALUE || y == CHT_MISSING_VALUE) && series >= 0 && series < 32)
+            chart->scatter_missing |= 1u << series;
         int32_t at = 0;
         ChtPoint p = {};
         if (!chScatterPointValues(chart, series, x, &at) || !chScatterPointPosition(chart, r, at, y, &p)) {
@@ -129,6 +131,7 @@ int32_t chDrawScatterSeries(ChtInstance *chart, int32_t first, int32_t slots) {
     int32_t capacity = 0;
     int32_t rc = 0;
     chart->scatter_out_of_range = 0;
+    chart->scatter_missing = 0;
     for (int32_t s = std::max(first, 0); s < end && !rc; ++s) {
         const ChtScatterRecords records = chScatterRecords(chart, s);
         ChtSeriesRecord *r = records.y < CHT_SERIES_COUNT ? chSeriesAt(chart, records.y) : nullptr;

@@ -114,9 +114,16 @@ Cht3DPiece ch3DPiecePlace(const Cht3DSettings &v, const Cht3DBox &box, int32_t r
 }
 
 int32_t chDraw3DColumn(ChtInstance *chart, const Cht3DPiece &p, int32_t base, int32_t top,
-                       const ChtSeriesRecord *series, int32_t point, uint16_t fill) {
+                       const ChtSeriesRecord *series, int32_t point, uint16_t fill, bool held) {
     const Cht3DSettings *v = ch3DView(chart);
-    const int32_t lo = std::min(base, top), hi = std::max(base, top);
+    const int32_t wall = v->wall_height;
+    int32_t lo = std::min(base, top), hi = std::max(base, top);
+    // Beyond the floor or the top altogether: nothing stands in the box.
+    if ((hi < 0) || (lo > wall) || (lo == hi && (lo < 0 || lo > wall)))
+        return 0;
+    held = held || hi > wall;
+    lo = std::max(lo, 0);
+    hi = std::min(hi, wall);
     // Corner c (0 start, 1 end along the categories), z (0 back, 1 front), h.
     const auto corner = [&](int32_t c, int32_t z, int32_t h) {
         return At(At(At(p.back, p.run, c), p.front, z), p.up, h ? hi : lo);
@@ -170,6 +177,8 @@ int32_t chDraw3DColumn(ChtInstance *chart, const Cht3DPiece &p, int32_t base, in
             uint16_t flags = kFace;
             if (f.role == kSide)
                 flags |= CHT_DRAW_LIGHTER;
+            else if (f.role == kTop && held)
+                flags = kFace; // the cap where the wall's top cut the column
             else if (f.role == kTop)
                 flags = uint16_t((wide ? kFace : CHT_DRAW_FILL) | (from_left ? CHT_DRAW_DARKER : 0));
             else
@@ -245,7 +254,13 @@ int32_t chDraw3DPiece(ChtInstance *chart, const Cht3DPiece &p, const int32_t low
             // one; a triangle where the band closes at one end.
             chPenSet(fr_lo0.x, fr_lo0.y);
             const ChtPoint32 s = {fr_lo1.x - fr_lo0.x, fr_lo1.y - fr_lo0.y};
-            if (hi0 == lo0)
+            if (lo0 == 0 && lo1 == 0 && s.y == 0 && fr_lo0.x == fr_hi0.x && fr_lo1.x == fr_hi1.x) {
+                // On the floor along a level run: from the upper line's
+                // start down to the floor, along it, and up to the upper
+                // line's end, which stands no lower than the floor.
+                chPenSet(fr_hi0.x, fr_hi0.y);
+                chPolyPenClamped(&buf, 0, fr_lo0.y - fr_hi0.y, s.x, fr_hi1.y - fr_hi0.y);
+            } else if (hi0 == lo0)
                 chPolyPen3(&buf, s.x, s.y, fr_hi1.x - fr_lo1.x, fr_hi1.y - fr_lo1.y);
             else
                 chPolyPen4(&buf, s.x, s.y, fr_hi1.x - fr_lo1.x, fr_hi1.y - fr_lo1.y, fr_hi0.x - fr_hi1.x,
@@ -357,14 +372,23 @@ int32_t chDraw3DPieces(ChtInstance *chart, const Cht3DPiece &p, const int32_t lo
     return 0;
 }
 
-int32_t chDraw3DSegment(ChtInstance *chart, const Cht3DBox &box, int32_t row, int32_t category, const int32_t low[2],
-                        const int32_t high[2], const ChtSeriesRecord *series, int32_t point, uint16_t fill,
-                        uint8_t kind, int32_t member, int32_t members, bool last) {
+int32_t chDraw3DSegment(ChtInstance *chart, const Cht3DBox &box, int32_t row, int32_t category, int32_t end_top,
+                        int32_t end_band, int32_t start_top, int32_t start_band, int32_t limit,
+                        const ChtSeriesRecord *series, uint16_t fill, int32_t point, uint8_t kind, bool last,
+                        const Cht3DCluster &cluster, bool held) {
     const Cht3DSettings &v = *ch3DView(chart);
     const bool bar = kind == CHT_PLOT_BAR;
-    const Cht3DPiece p = ch3DPiecePlace(v, box, row, category, bar, member, members);
+    // From the crossing to heights above the floor: the crossing stands
+    // `limit` below the wall's top.
+    const int64_t cross = int64_t(v.wall_height) - limit;
+    const auto floor_height = [&](int64_t h) {
+        return int32_t(std::clamp<int64_t>(h + cross, -CHT_3D_EXTENT_LIMIT, CHT_3D_EXTENT_LIMIT));
+    };
+    const int32_t high[2] = {floor_height(start_top), floor_height(end_top)};
+    const int32_t low[2] = {floor_height(int64_t(start_top) - start_band), floor_height(int64_t(end_top) - end_band)};
+    const Cht3DPiece p = ch3DPiecePlace(v, box, row, category, bar, cluster.member, cluster.members);
     if (bar)
-        return chDraw3DColumn(chart, p, low[0], high[0], series, point, fill);
+        return chDraw3DColumn(chart, p, low[0], high[0], series, point, fill, held);
     return chDraw3DPieces(chart, p, low, high, series, point, fill, kind == CHT_PLOT_LINE, last);
 }
 
@@ -424,12 +448,18 @@ int32_t chDraw3DCategory(ChtInstance *chart, ChtPlotPass *pass, int32_t category
             if (!all && (s != pass->selection || !(pass->mode & (kind == CHT_PLOT_LINE ? kPassLines : kPassPieces))))
                 continue;
             const uint16_t fill = chPointFill(chart, r, category);
+            // Heights from where the value axis crosses its base, up to
+            // the wall's top.
+            const int32_t cross = Height(axis, chAxisBaseValue(chart, an), v->wall_height);
+            const int32_t limit = v->wall_height - cross;
             int32_t rc = 0;
             if (kind == CHT_PLOT_BAR) {
                 if (!missing) {
-                    const int32_t lows[2] = {base, base}, highs[2] = {top, top};
-                    rc = chDraw3DSegment(chart, box, rows[s], category, lows, highs, r, category, fill, kind,
-                                         share ? rank : 0, share ? bar_count : 1, false);
+                    Cht3DCluster cluster;
+                    if (share)
+                        cluster = {rank, bar_count};
+                    rc = chDraw3DSegment(chart, box, rows[s], category, top - cross, top - base, top - cross,
+                                         top - base, limit, r, fill, category, kind, false, cluster, false);
                 }
             } else if (kind == CHT_PLOT_LINE && (chart->option_word & CHT_OPTION_3D_MARKERS)) {
                 // Lines left flat in a 3D chart: a segment and the markers
@@ -449,10 +479,10 @@ int32_t chDraw3DCategory(ChtInstance *chart, ChtPlotPass *pass, int32_t category
                 const bool line = kind == CHT_PLOT_LINE;
                 const int32_t low = line ? top : base;
                 if (!missing && (work->have & (1u << s)) && category > 0) {
-                    const int32_t lows[2] = {work->low[s], low}, highs[2] = {work->high[s], top};
                     const bool last = category + 1 >= chart->category_count;
-                    rc = chDraw3DSegment(chart, box, rows[s], category - 1, lows, highs, r, category, fill, kind, 0, 1,
-                                         last);
+                    rc = chDraw3DSegment(chart, box, rows[s], category - 1, top - cross, top - low,
+                                         work->high[s] - cross, work->high[s] - work->low[s], limit, r, fill, category,
+                                         kind, last, {}, false);
                 }
                 work->low[s] = low, work->high[s] = top;
                 if (missing)

@@ -28,11 +28,14 @@ struct Cht3DBox;
 Cht3DPiece ch3DPiecePlace(const Cht3DSettings &view, const Cht3DBox &box, int32_t row, int32_t category, bool bar,
                           int32_t member, int32_t members);
 
-// One column: base and top heights above the floor (device units); the
-// series and data point it is; its fill. While the selection is drawn
-// again its seven handles instead. 0 or the walk's answer.
+// One column: base and top heights above the floor (device units), each
+// held between the floor and the wall's top; the series and data point it
+// is; its fill; `held`: its top is held at the wall's top (a cap, unshaded,
+// as a band's). A column wholly beyond the floor or the top is not drawn.
+// While the selection is drawn again its seven handles instead. 0 or the
+// walk's answer.
 int32_t chDraw3DColumn(ChtInstance *chart, const Cht3DPiece &piece, int32_t base, int32_t top,
-                       const ChtSeriesRecord *series, int32_t point, uint16_t fill);
+                       const ChtSeriesRecord *series, int32_t point, uint16_t fill, bool held = false);
 
 // Where a band piece lies in its segment: the only piece, the first, a
 // middle one or the last of a segment cut where its lines pass the floor
@@ -86,13 +89,28 @@ int32_t chDraw3DPieces(ChtInstance *chart, const Cht3DPiece &piece, const int32_
 // of its back edge; the lower two moved by a band height below zero).
 void chMark3DColumn(ChtInstance *chart, const ChtRect32 &rect);
 void chMark3DBand(ChtInstance *chart, const ChtRect32 &rect, int32_t height);
+// Where a column stands among the bars side by side in its row: its
+// index and the count (1: it has the slot to itself).
+struct Cht3DCluster {
+    int32_t member = 0;
+    int32_t members = 1;
+};
 // One column or band segment placed in its depth row and category slot
-// and drawn: a bar (kind CHT_PLOT_BAR) from low[0] to high[0], member of
-// `members` side by side; a line or area band from `category` to the
-// next, low and high at its start and end. 0 or the drawing's error.
-int32_t chDraw3DSegment(ChtInstance *chart, const Cht3DBox &box, int32_t row, int32_t category, const int32_t low[2],
-                        const int32_t high[2], const ChtSeriesRecord *series, int32_t point, uint16_t fill,
-                        uint8_t kind, int32_t member, int32_t members, bool last);
+// and drawn. Heights are device units measured from where the value axis
+// crosses its base: the upper line's at the segment's end and at its
+// start (end_top, start_top) and the band's height there (upper line less
+// lower, 0 for a line); limit is the signed distance from the crossing to
+// the axis's far end (the wall's top; the floor lies a wall's height
+// below it). A bar (kind CHT_PLOT_BAR) is the column of its start values,
+// a member of its cluster; a line or area band runs from `category` to
+// the next and is cut where it passes the floor or the wall's top, each
+// piece held between them. `last`: the series ends with this segment;
+// `held`: the caller holds the upper line at the wall's top (a column's
+// top is then a cap). 0 or the drawing's error.
+int32_t chDraw3DSegment(ChtInstance *chart, const Cht3DBox &box, int32_t row, int32_t category, int32_t end_top,
+                        int32_t end_band, int32_t start_top, int32_t start_band, int32_t limit,
+                        const ChtSeriesRecord *series, uint16_t fill, int32_t point, uint8_t kind, bool last,
+                        const Cht3DCluster &cluster, bool held);
 
 // The plot entry's category pass in a 3D chart: every series' piece of
 // category `category`. Other charts: nothing. 0, 777 or an error.

@@ -383,6 +383,13 @@ int32_t chDraw3DDepthLabels(ChtInstance *chart) {
     return 0;
 }
 
+ChtRect32 ch3DWallClip(const ChtInstance *chart, const ChtRect32 &clip) {
+    const Cht3DSettings *v = ch3DView(chart);
+    if (!v || !v->depth_effect || !chart->element_list.redraw_busy)
+        return clip;
+    return {clip.left, clip.top - 1, clip.right + 2, clip.bottom + 2};
+}
+
 int32_t chDraw3DPlotBody(ChtInstance *chart) {
     Cht3DSettings *v = ch3DView(chart);
     if (!v || v->categories_per_slot == 0 || chCategorySlotCount(*v) == 0)
@@ -400,7 +407,13 @@ int32_t chDraw3DPlotBody(ChtInstance *chart) {
             chStyleHasFill(chModule().engine.style_pool, chart->styles.plot_fill))
             chFillRect(plot.bounds, chart->styles.plot_fill);
     };
+    // While the selection's marks are drawn the walls' clip reaches past
+    // the plot, so that a depth-effect box's edges keep their handles.
+    ChtWalkState &w = chWalkState();
+    const ChtRect32 clip = w.clip;
+    w.clip = ch3DWallClip(chart, clip);
     int32_t rc = Group(plot, background, [&] { return chDraw3DWallsAndFloor(chart); });
+    w.clip = clip;
     if (!rc)
         rc = chDraw3DDepthLabels(chart);
     if (!rc)

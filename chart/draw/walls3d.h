@@ -29,6 +29,10 @@ int32_t chDraw3DFace(const ChtPoint *points, int32_t count, uint16_t flags, uint
 // The parallelogram p0, p1, p2, p0 + p2 - p1.
 void chFillParallelogram(ChtPoint p0, ChtPoint p1, ChtPoint p2, uint16_t flags, uint16_t fill, uint16_t edge);
 
+// The walk's clip while the walls are drawn: while the selection's marks
+// are drawn on a box with the depth effect, widened by 1 at the top and 2
+// at the right and bottom; else the clip as it is.
+ChtRect32 ch3DWallClip(const ChtInstance *chart, const ChtRect32 &clip);
 // The whole 3D plot: box, series, depth labels, axes. 0, 777 or an error.
 int32_t chDraw3DPlotBody(ChtInstance *chart);
 // The box and what stands in it: walls, platform, the series, then the

@@ -169,6 +169,40 @@ TEST_F(ScatterDrawing, PointsAreJoinedAndMarkedAndBadPointsBreakTheLine) {
     EXPECT_TRUE(Same(numbered[0].bounds, Span(At(1, 2), At(2, 4))));
 }
 
+// The two masks of a drawing, series by series: a missing X or Y value
+// marks the series missing; an X value off the axis or missing marks it
+// out of range; a Y value off its axis marks neither.
+TEST_F(ScatterDrawing, MissingAndOutOfRangeMasksBySeries) {
+    struct Case {
+        const char *name;
+        std::vector<double> x, y;
+        uint32_t missing, out_of_range;
+    };
+    const Case cases[] = {
+        {"all good", {1, 2, 3}, {2, 4, 6}, 0, 0},
+        {"missing Y", {1, 2, 3}, {2, M, 6}, 1, 0},
+        // The X values of the category row are both series'.
+        {"missing X", {1, M, 3}, {2, 4, 6}, 3, 3},
+        {"X off the axis", {1, 12, 3}, {2, 4, 6}, 0, 3},
+        {"Y off the axis", {1, 2, 3}, {2, 400, 6}, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Values(CHT_ITEM_CATEGORIES, c.x);
+        Series(0, c.y);
+        Series(1, {1, 1, 1});
+        ASSERT_EQ(Draw(), 0);
+        EXPECT_EQ(chart->scatter_missing, c.missing);
+        EXPECT_EQ(chart->scatter_out_of_range, c.out_of_range);
+    }
+    // Series 1 alone holds the missing value: its own bit.
+    Values(CHT_ITEM_CATEGORIES, {1, 2, 3});
+    Series(0, {2, 4, 6});
+    Series(1, {1, M, 1});
+    ASSERT_EQ(Draw(), 0);
+    EXPECT_EQ(chart->scatter_missing, 2u);
+}
+
 // What a series asks for, and series that draw nothing.
 TEST_F(ScatterDrawing, SeriesDrawWhatTheirFlagsAskAndHiddenOnesNothing) {
     Values(CHT_ITEM_CATEGORIES, {1, 2, 3});

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -830,6 +831,78 @@ TEST_F(SeriesDrawing, AFlatHighLowCategoryDrawsAreasBarsLinesThenMarks) {
     EXPECT_EQ(Draw(), CHT_ERR_STOPPED);
     chart->abort_check = nullptr;
     d.category_pass = saved;
+}
+
+// In a flat high-low chart with stacked bars (series 4, the bar series of
+// such a chart, on the second value axis), the series lines join the
+// bar's top from one category to the next: from the far edge of the bar
+// before to the near edge of this one; without the setting none are drawn.
+TEST_F(SeriesDrawing, SeriesLinesJoinStackedBarTopsAcrossCategories) {
+    chart->kind = CHT_KIND_COMBINATION;
+    chart->axis_shown[1] = CHT_PLOT_LINE;
+    chart->axis_shown[2] = CHT_PLOT_BAR;
+    chart->style_flags |= CHT_STACK_BARS;
+    Scale(2, 0, 40);
+    Series(0, {30, 32, 31}, CHT_PLOT_HIGH_LOW);
+    Series(1, {20, 22, 21}, CHT_PLOT_HIGH_LOW);
+    Series(4, {10, 12, 14}, CHT_PLOT_BAR);
+    Bars(1, 0);
+    chSeriesAt(chart, 4)->styles.border_edge = 0x1000;
+    ChtPlotDrawers &d = chPlotDrawers();
+    const auto saved = d.category_pass;
+    d.category_pass = &chDrawCategoryPass;
+    // The slanted lines drawn: neither upright nor level.
+    const auto joins = [&] {
+        testkit::DcJournal journal;
+        EXPECT_EQ(Draw(), 0);
+        std::vector<KstJournalEntry> out;
+        for (const KstJournalEntry &e : journal.Entries(dc))
+            if (e.kind == KstJournalKind::Line && e.points.size() == 2 && e.points[0].x != e.points[1].x &&
+                e.points[0].y != e.points[1].y)
+                out.push_back(e);
+        return out;
+    };
+    EXPECT_TRUE(joins().empty());
+    chChangeHlcoByte(chart, CHT_HLCO_CONNECT_LINES, true);
+    const std::vector<KstJournalEntry> lines = joins();
+    const double tops[3] = {10, 12, 14};
+    ASSERT_EQ(lines.size(), 2u);
+    for (int c = 1; c < 3; ++c) {
+        SCOPED_TRACE(testing::Message() << "category " << c);
+        const KstJournalEntry &e = lines[size_t(c - 1)];
+        EXPECT_EQ(e.points[0].y, Y(tops[c - 1], 2));
+        EXPECT_EQ(e.points[1].y, Y(tops[c], 2));
+        EXPECT_GT(e.points[0].x, X(c - 1));
+        EXPECT_LT(e.points[1].x, X(c));
+    }
+    d.category_pass = saved;
+}
+
+// The open and close ticks: half the bar width, at least 2 units, held to
+// the step between two categories; one category sets no limit.
+TEST_F(SeriesDrawing, HighLowTicksAreHeldToTheCategoryStep) {
+    chart->kind = CHT_KIND_COMBINATION;
+    struct Case {
+        int32_t categories, bar_width;
+        bool held;    // to the step
+        int32_t want; // when not held
+    };
+    const Case cases[] = {
+        {1, 40, false, 20}, {1, 2, false, 2}, {2, 40, false, 20}, {60, 40, true, 0}, {400, 40, true, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.categories << " categories");
+        chart->category_count = c.categories;
+        chPlaceAxisEnds(chart);
+        const int32_t got = chHighLowTickLength(chart, c.bar_width);
+        if (!c.held) {
+            EXPECT_EQ(got, c.want);
+            continue;
+        }
+        const int32_t step = std::abs(chCategoryCoordinate(chart, 1) - chCategoryCoordinate(chart, 0));
+        EXPECT_LT(step, c.bar_width / 2);
+        EXPECT_EQ(got, std::max(step, 1));
+    }
 }
 
 // Centring the 3D box moves the plot and the data area in by the same

@@ -68,8 +68,9 @@ TEST_P(StyleSweep, EveryStyleAppliesAndPaints) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, StyleSweep,
-                         ::testing::Values(Shape{0, 1, true}, Shape{1, 1, true}, Shape{1, 4000, true},
-                                           Shape{30, 1, true}, Shape{30, 100, true}, Shape{30, 4000, false}),
+                         ::testing::Values(Shape{0, 1, true}, Shape{0, 4000, true}, Shape{1, 1, true},
+                                           Shape{1, 4000, true}, Shape{30, 1, true}, Shape{30, 100, true},
+                                           Shape{30, 4000, false}),
                          [](const ::testing::TestParamInfo<Shape> &info) {
                              return "Series" + std::to_string(info.param.series) + "Categories" +
                                     std::to_string(info.param.categories);

@@ -61,6 +61,21 @@ def xdotool(display, *args):
     return out.returncode, out.stdout.strip()
 
 
+def wait_for_window(display, name, gone=False, timeout=10):
+    """The first visible window whose name matches (or True once none does,
+    with gone), or None at the time-out."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        code, out = xdotool(display, "search", "--onlyvisible", "--name", name)
+        found = out.split() if code == 0 else []
+        if gone and not found:
+            return True
+        if found and not gone:
+            return found[0]
+        time.sleep(0.2)
+    return None
+
+
 def screenshot(display, window, png):
     """Writes the window to png; its (width, height, pixels), the pixels as
     (r, g, b) bytes row by row."""
