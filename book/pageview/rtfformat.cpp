@@ -78,12 +78,16 @@ void Check(HMENU bar, UINT command, bool on) {
     CheckMenuItem(bar, command, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
 }
 
+} // namespace
+
 std::string RtfLoadText(UINT id) {
     char buf[kTextSize] = "";
     if (LoadStringA(g.hResources, id, buf, sizeof buf) <= 0)
         PlReportError(PL_ERROR_NO_STRING, id);
     return buf;
 }
+
+namespace {
 
 // ---- commands ----
 

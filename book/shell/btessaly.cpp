@@ -234,4 +234,7 @@ BOOL Tessaly_UnInstallHandlers(HWND) {
     return TRUE;
 }
 
+CTsyFrameWindow *Tessaly_FrameWindow() { return T().frame; }
+CTsyMenuBase *Tessaly_ContainerMenu() { return T().menu; }
+
 BOOL Tessaly_IsInstalled() { return T().frame ? TRUE : FALSE; }
