@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "alm32b/book.h"
 #include "book/pageview/rtfobjlist.h"
 #include "book/pageview/rtfole.h"
 #include "pgriched/richedit.h"
@@ -20,8 +21,8 @@
 CTsyControl *BookTsyControl();
 // The book window's frame window and container menu (null while the
 // container objects are not installed).
-CTsyFrameWindow *Tessaly_FrameWindow();
-CTsyMenuBase *Tessaly_ContainerMenu();
+BOOK_API CTsyFrameWindow *Tessaly_FrameWindow();
+BOOK_API CTsyMenuBase *Tessaly_ContainerMenu();
 
 // A text of the language module (a missing one reports error 41 and is empty).
 std::string RtfLoadText(UINT id);

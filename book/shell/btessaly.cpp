@@ -110,6 +110,8 @@ int32_t CAlmSpaceBase::SetBorderSpace(const RECT *widths) {
 void CAlmFrameWindow::AddUI(int show) {
     if (!show)
         return;
+    // No object is ever active in place here, so no object menu is ever
+    // merged into the bar: the regular menu simply goes back.
     if (CTsyMenuBase *menu = Menu())
         if (HMENU regular = menu->GetRegularMenu())
             SetMenu(window_, regular);

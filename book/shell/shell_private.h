@@ -27,7 +27,7 @@ BOOL ShellSlot(const char *name);
 BOOL Tessaly_Setup(unsigned long, unsigned long);
 BOOL Tessaly_Shutdown();
 BOOL Tessaly_InstallHandlers(HWND window);
-BOOL Tessaly_UnInstallHandlers(HWND window);
+BOOK_API BOOL Tessaly_UnInstallHandlers(HWND window);
 
 // Pictures of owner-drawn rows: the colour of a bitmap's top-left pixel
 // (read on the book's compatible device context; cyan without one), and a
