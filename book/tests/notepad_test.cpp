@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@
 #include "platform/kernel/memory.h"
 #include "platform/ole/storage.h"
 #include "platform/testkit/dc_journal.h"
+#include "platform/testkit/programs.h"
+#include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/testkit/virtual_clock.h"
 #include "platform/user/accel.h"
@@ -37,6 +40,41 @@ namespace {
 constexpr uint32_t kTextObject = 2; // the note's text among its container's children
 constexpr uint32_t kFieldText = 7;
 constexpr UINT kCmdBold = 8008, kCmdItalic = 8009;
+
+// A copy of a storage in a compound file of its own, as another reader of
+// compound files lists it ("gsf list": sizes and names); the file stays
+// for "gsf cat".
+std::string GsfListing(IStorage *storage, const std::string &path) {
+    std::u16string name(path.begin(), path.end());
+    IStorage *file = nullptr;
+    if (StgCreateDocfile(reinterpret_cast<const OLECHAR *>(name.c_str()),
+                         STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &file) != S_OK)
+        return "no file";
+    const HRESULT copied = storage->CopyTo(0, nullptr, nullptr, file);
+    file->Commit(0);
+    file->Release();
+    if (copied != S_OK)
+        return "not copied";
+    int status = 0;
+    std::istringstream lines(testkit::RunCommand("gsf list '" + path + "' 2>&1", &status));
+    // Each member's size and name; the file's name and the times differ.
+    std::string line, listed;
+    std::getline(lines, line);
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string word; words >> word;)
+            w.push_back(word);
+        if (w.size() >= 2)
+            listed += w[w.size() - 2] + " " + w.back() + "\n";
+    }
+    return listed;
+}
+
+std::string GsfCat(const std::string &path, const std::string &member) {
+    int status = 0;
+    return testkit::RunCommand("gsf cat '" + path + "' '" + member + "' 2>&1", &status);
+}
 
 PSECTIONINST NotesSection(HWND window) {
     for (PSECTIONINST s = BookGetInstance(window)->pFirstSection; s; s = s->next)
@@ -228,6 +266,9 @@ TEST_F(Notepad, StoredObjectsOfAFieldSurviveAnEditByteForByte) {
         ULONG wrote = 0;
         stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &wrote);
         stream->Release();
+        ASSERT_TRUE(testkit::RequireProgram("gsf", "libgsf-bin"));
+        const std::string before = GsfListing(root, testkit::TempDir() + "/before.cfb");
+        ASSERT_NE(before.find("6 Obj#2/CONTENTS"), std::string::npos) << before;
         ASSERT_TRUE(RsCloseRecordStorage(first, TRUE));
         RsReleaseRecord(first, 0);
 
@@ -270,6 +311,12 @@ TEST_F(Notepad, StoredObjectsOfAFieldSurviveAnEditByteForByte) {
             data->Release();
             sub->Release();
         }
+        // Another reader finds the same members of the same sizes, and the
+        // objects' data as it was.
+        const std::string after = testkit::TempDir() + "/after.cfb";
+        EXPECT_EQ(GsfListing(root, after), before);
+        EXPECT_EQ(GsfCat(after, "Obj#1/CONTENTS"), blobs[0]);
+        EXPECT_EQ(GsfCat(after, "Obj#2/CONTENTS"), blobs[1]);
     });
 }
 
