@@ -320,6 +320,50 @@ TEST_F(Notepad, StoredObjectsOfAFieldSurviveAnEditByteForByte) {
     });
 }
 
+TEST_F(Notepad, ValuesLoadAsRtfOnlyBehindTheMarkerAndOneControlServesARecord) {
+    Run([](HWND window) {
+        PSECTIONINST notes = NotesSection(window);
+        ASSERT_TRUE(notes);
+        MEMREC *record = RsFetchRecord(notes->mainTable, 8, RS_FETCH_FIRST);
+        ASSERT_TRUE(record && record != RS_FAILED_RECORD);
+        const struct {
+            std::string value;
+            const char *text;
+            bool bold; // the first character
+        } cases[] = {
+            {"{\\rtf1 {\\b Bold} plain}", "Bold plain", true},
+            {" {\\rtf1 {\\b x}}", " {\\rtf1 {\\b x}}", false}, // a space before the marker: text
+            {"{\\rt", "{\\rt", false},
+            {"plain\r\nlines", "plain\r\nlines", false},
+            {std::string("\0{\\rtf1 hidden}", 15), "", false}, // a first byte 0: empty
+        };
+        const RECT rect{0, 0, 200, 100};
+        for (const auto &c : cases) {
+            ASSERT_TRUE(RsLockRecord(record));
+            ASSERT_TRUE(RsSetField(record, kFieldText, c.value.data(), static_cast<int32_t>(c.value.size() + 1)));
+            ASSERT_TRUE(RsWriteRecord(record));
+            CTsyRichEdit *control =
+                RTF_ObjectCreate(window, HWND(), 0, &rect, 0x7001, record, kFieldText, 0, nullptr, nullptr);
+            ASSERT_TRUE(control) << c.value;
+            HWND w = RTF_ControlWindow(control);
+            char text[64] = "";
+            GetWindowTextA(w, text, sizeof text);
+            EXPECT_STREQ(text, c.text) << c.value;
+            EXPECT_EQ((Format(w, 0, 1).dwEffects & CFE_BOLD) != 0, c.bold) << c.value;
+            EXPECT_FALSE(SendMessageA(w, EM_GETMODIFY, 0, 0)) << c.value;
+            // A second page object of the same record shares the control;
+            // the control goes with the last of them.
+            EXPECT_EQ(RTF_ObjectCreate(window, HWND(), 0, &rect, 0x7002, record, kFieldText, 0, nullptr, nullptr),
+                      control);
+            EXPECT_TRUE(RTF_ObjectDestroy(control, record));
+            EXPECT_TRUE(IsWindow(w));
+            EXPECT_TRUE(RTF_ObjectDestroy(control, record));
+            EXPECT_FALSE(IsWindow(w));
+        }
+        RsReleaseRecord(record, 0);
+    });
+}
+
 TEST_F(Notepad, CopySpecialOfANoteGivesItsPlainText) {
     Run([](HWND window) {
         PSECTIONINST notes = NotesSection(window);
