@@ -30,6 +30,7 @@ constexpr UINT kCmdFont = 8000, kCmdLeft = 8001, kCmdRight = 8002, kCmdCentre = 
                kCmdWrap = 8005, kCmdBullet = 8006, kCmdPlain = 8007, kCmdBold = 8008, kCmdItalic = 8009,
                kCmdUnderline = 8010, kCmdStrike = 8011, kCmdTabs = 8012;
 constexpr DWORD kEffects = CFE_BOLD | CFE_ITALIC | CFE_UNDERLINE | CFE_STRIKEOUT;
+constexpr uint32_t kErrDialogList = 69;
 constexpr UINT kStrAlignFirst = 1066, kStrCentimetres = 1069, kStrTabRange = 953, kStrTabsFull = 954;
 // Controls of the dialogs.
 constexpr int kCtlLeft = 200, kCtlRight = 201, kCtlFirst = 202, kCtlAlign = 203;
@@ -203,6 +204,37 @@ struct DialogRecord {
     std::vector<int32_t> tabs;
 };
 
+// The records of the open dialogs, in the order they opened; a dialog
+// finds its record by its window (its extra words hold 32 bits, no pointer).
+std::vector<DialogRecord *> &OpenDialogs() {
+    static std::vector<DialogRecord *> open;
+    return open;
+}
+
+bool LinkDialog(DialogRecord *r) {
+    std::vector<DialogRecord *> &open = OpenDialogs();
+    if (std::find(open.begin(), open.end(), r) != open.end())
+        return PlReportError(kErrDialogList) && false;
+    open.push_back(r);
+    return true;
+}
+
+void UnlinkDialog(DialogRecord *r) {
+    std::vector<DialogRecord *> &open = OpenDialogs();
+    auto at = std::find(open.begin(), open.end(), r);
+    if (at == open.end())
+        PlReportError(kErrDialogList);
+    else
+        open.erase(at);
+}
+
+DialogRecord *RecordOf(HWND dialog) {
+    for (DialogRecord *r : OpenDialogs())
+        if (r->dialog == dialog)
+            return r;
+    return nullptr;
+}
+
 std::string LengthText(int32_t twips) { return RTF_LengthToText(twips, true, RTF_UserUnits()); }
 
 int32_t ReadLength(HWND dialog, int id) {
@@ -229,11 +261,10 @@ INT_PTR Frame(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, int topic
 }
 
 INT_PTR ParaHandler(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto *r = reinterpret_cast<DialogRecord *>(GetWindowLongPtrA(dialog, DWLP_USER));
+    DialogRecord *r = RecordOf(dialog);
     switch (message) {
     case WM_INITDIALOG: {
         r = reinterpret_cast<DialogRecord *>(lParam);
-        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
         r->dialog = dialog;
         for (UINT i = 0; i < 3; i++)
             SendDlgItemMessageA(dialog, kCtlAlign, CB_ADDSTRING, 0,
@@ -323,11 +354,10 @@ bool SetTyped(HWND dialog, DialogRecord *r) {
 }
 
 INT_PTR TabsHandler(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto *r = reinterpret_cast<DialogRecord *>(GetWindowLongPtrA(dialog, DWLP_USER));
+    DialogRecord *r = RecordOf(dialog);
     switch (message) {
     case WM_INITDIALOG: {
         r = reinterpret_cast<DialogRecord *>(lParam);
-        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
         r->dialog = dialog;
         const int count = std::clamp<int>(r->format.cTabCount, 0, MAX_TAB_STOPS);
         r->tabs.assign(r->format.rgxTabs, r->format.rgxTabs + count);
@@ -412,7 +442,10 @@ int32_t RunDialog(PSTATICEVENTDATA data, const char *name, DLGPROC proc, DWORD a
     r.control = c.control;
     r.controlWindow = c.window;
     r.format = SelectionParagraph(c.window);
+    if (!LinkDialog(&r))
+        return PUMP_FAILED;
     const INT_PTR answer = DialogBoxParamA(g.hResources, name, c.window, proc, reinterpret_cast<LPARAM>(&r));
+    UnlinkDialog(&r);
     SetFocus(c.window);
     if (answer == IDOK) {
         PARAFORMAT p = r.format;

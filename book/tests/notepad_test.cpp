@@ -223,6 +223,104 @@ TEST_F(Notepad, ANoteIsEditedInPlaceAndKeepsItsFormatsAsRtf) {
     });
 }
 
+TEST_F(Notepad, TheTabsAndParagraphDialogsSetTheParagraphsOfTheSelection) {
+    Run([this](HWND window) {
+        POBJECTTREE text = OpenNotes(window);
+        ASSERT_TRUE(text);
+        HWND control = RTF_ControlWindow(RTF_ControlOfObject(text));
+        Click(window, text);
+        Click(window, text);
+        ASSERT_EQ(GetFocus(), control);
+        testkit::TypeText("a");
+        PumpKeys(window);
+        const RtfUnits units = RTF_UserUnits();
+        auto length = [&units](int32_t twips) { return RTF_LengthToText(twips, false, units); };
+        auto shown = [&units](int32_t twips) { return RTF_LengthToText(twips, true, units); };
+        auto refusal = [&](std::string *message) {
+            return [message] {
+                *message = testkit::ControlText(0xFFFF);
+                testkit::PressButton(IDOK);
+            };
+        };
+        auto command = [window](UINT id) {
+            SendMessageA(window, WM_INITMENU, static_cast<WPARAM>(GetMenu(window).Value()), 0);
+            SendMessageA(window, WM_COMMAND, id, 0);
+            testkit::PumpUntilIdle();
+        };
+
+        // Tabs: the bounds are refused with their message, positions typed
+        // out of order list ascending, Clear takes one away, OK stores them.
+        std::string low, high;
+        std::vector<std::string> listed;
+        testkit::Respond("tabs: 0", [&] {
+            testkit::TypeInto(100, length(0));
+            testkit::PressButton(101);
+        });
+        testkit::Respond("tabs: the range", refusal(&low));
+        testkit::Respond("tabs: 31680 twips", [&] {
+            testkit::TypeInto(100, length(31680));
+            testkit::PressButton(101);
+        });
+        testkit::Respond("tabs: the range again", refusal(&high));
+        testkit::Respond("tabs: four positions, one cleared", [&] {
+            for (int32_t t : {2880, 720, 4320, 1440}) {
+                testkit::TypeInto(100, length(t));
+                testkit::PressButton(101);
+            }
+            testkit::ChooseItem(100, shown(4320));
+            testkit::PressButton(102);
+            testkit::TypeInto(100, "");
+        });
+        testkit::Respond("tabs: the list", [&] {
+            HWND d = testkit::ActiveDialog();
+            const LRESULT n = SendDlgItemMessageA(d, 100, CB_GETCOUNT, 0, 0);
+            for (LRESULT i = 0; i < n; i++) {
+                char item[64] = "";
+                SendDlgItemMessageA(d, 100, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item));
+                listed.push_back(item);
+            }
+            testkit::PressButton(IDOK);
+        });
+        command(8012);
+        testkit::ClearResponses();
+        char expected[256];
+        std::snprintf(expected, sizeof expected, "A tab position lies between %s and %s.", shown(0).c_str(),
+                      shown(31680).c_str());
+        EXPECT_EQ(low, expected);
+        EXPECT_EQ(high, expected);
+        EXPECT_EQ(listed, (std::vector<std::string>{shown(720), shown(1440), shown(2880)}));
+        PARAFORMAT p{};
+        p.cbSize = sizeof p;
+        SendMessageA(control, EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&p));
+        ASSERT_EQ(p.cTabCount, 3);
+        EXPECT_EQ(std::vector<LONG>(p.rgxTabs, p.rgxTabs + 3), (std::vector<LONG>{720, 1440, 2880}));
+
+        // Paragraph: the left indent and the first line make the start and
+        // the hanging offset; Cancel changes nothing.
+        testkit::Respond("paragraph", [&] {
+            testkit::TypeInto(200, length(1440));
+            testkit::TypeInto(202, length(720));
+            testkit::ChooseItem(203, "Centre");
+            testkit::PressButton(IDOK);
+        });
+        command(8004);
+        testkit::Respond("paragraph: cancel", [&] {
+            testkit::TypeInto(200, length(2880));
+            testkit::PressButton(IDCANCEL);
+        });
+        command(8004);
+        testkit::ClearResponses();
+        p = PARAFORMAT{};
+        p.cbSize = sizeof p;
+        SendMessageA(control, EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&p));
+        EXPECT_EQ(p.dxStartIndent, 2160);
+        EXPECT_EQ(p.dxOffset, -720);
+        EXPECT_EQ(p.wAlignment, PFA_CENTER);
+        EXPECT_EQ(p.cTabCount, 3); // the tabs stay
+        Leave(window);
+    });
+}
+
 TEST_F(Notepad, StoredObjectsOfAFieldSurviveAnEditByteForByte) {
     Run([this](HWND window) {
         // The first note's storage, written before its page is shown.
