@@ -462,6 +462,42 @@ TEST_F(Notepad, ValuesLoadAsRtfOnlyBehindTheMarkerAndOneControlServesARecord) {
     });
 }
 
+TEST_F(Notepad, TheControlsTextMarginsShrinkWithItsWindow) {
+    Run([this](HWND window) {
+        POBJECTTREE text = OpenNotes(window);
+        ASSERT_TRUE(text);
+        HWND control = RTF_ControlWindow(RTF_ControlOfObject(text));
+        // The frame and scroll bar the control keeps around its client area.
+        RECT probe{100, 100, 300, 300};
+        ASSERT_EQ(PumpChangeObjectSize(window, text, &probe, nullptr), PUMP_HANDLED);
+        RECT client{};
+        GetClientRect(control, &client);
+        const LONG frameX = 200 - client.right, frameY = 200 - client.bottom;
+        const struct {
+            LONG width, height; // of the client area
+            RECT text;          // the formatting rectangle
+        } cases[] = {
+            {200, 200, {30, 30, 190, 190}}, // the full margin of 40
+            {30, 200, {3, 30, 29, 190}},    // 6 across
+            {25, 200, {0, 30, 25, 190}},    // 1 across: none that way
+            {25, 25, {0, 0, 25, 25}},       // 1 both ways: no margins
+        };
+        for (const auto &c : cases) {
+            RECT r{100, 100, 100 + c.width + frameX, 100 + c.height + frameY};
+            PumpChangeObjectSize(window, text, &r, nullptr);
+            RECT at{};
+            GetWindowRect(control, &at);
+            EXPECT_EQ(at.right - at.left, r.right - r.left) << c.width;
+            RECT got{};
+            SendMessageA(control, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&got));
+            EXPECT_EQ(got.left, c.text.left) << c.width << "x" << c.height;
+            EXPECT_EQ(got.top, c.text.top) << c.width << "x" << c.height;
+            EXPECT_EQ(got.right, c.text.right) << c.width << "x" << c.height;
+            EXPECT_EQ(got.bottom, c.text.bottom) << c.width << "x" << c.height;
+        }
+    });
+}
+
 TEST_F(Notepad, CopySpecialOfANoteGivesItsPlainText) {
     Run([](HWND window) {
         PSECTIONINST notes = NotesSection(window);
