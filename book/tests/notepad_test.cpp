@@ -39,6 +39,7 @@ namespace {
 
 constexpr uint32_t kTextObject = 2; // the note's text among its container's children
 constexpr uint32_t kFieldText = 7;
+constexpr uint32_t kTitleObject = 1, kTitleField = 6;
 constexpr UINT kCmdBold = 8008, kCmdItalic = 8009;
 
 // A copy of a storage in a compound file of its own, as another reader of
@@ -495,6 +496,55 @@ TEST_F(Notepad, TheControlsTextMarginsShrinkWithItsWindow) {
             EXPECT_EQ(got.right, c.text.right) << c.width << "x" << c.height;
             EXPECT_EQ(got.bottom, c.text.bottom) << c.width << "x" << c.height;
         }
+    });
+}
+
+TEST_F(Notepad, TheTitleIsEditedOnTheSharedRichEditorAsPlainText) {
+    Run([this](HWND window) {
+        PSECTIONINST notes = NotesSection(window);
+        ASSERT_TRUE(notes);
+        MEMREC *first = RsFetchRecord(notes->mainTable, 8, RS_FETCH_FIRST);
+        ASSERT_TRUE(first && first != RS_FAILED_RECORD);
+        ASSERT_TRUE(RsLockRecord(first));
+        ASSERT_TRUE(RsSetField(first, kTitleField, "Diary", 6));
+        ASSERT_TRUE(RsWriteRecord(first));
+        RsReleaseRecord(first, 0);
+        POBJECTTREE text = OpenNotes(window);
+        ASSERT_TRUE(text);
+        POBJECTTREE title = PumpGetChildObjectFromID(window, PumpGetObjectParent(window, text), kTitleObject);
+        ASSERT_TRUE(title);
+        auto *record = reinterpret_cast<MEMREC *>(PumpObjectAttributes(title)->record);
+        HWND own = RTF_ControlWindow(RTF_ControlOfObject(text));
+        auto edit = [&] {
+            Click(window, title);
+            Click(window, title);
+            HWND editor = GetFocus();
+            char cls[16] = "";
+            GetClassNameA(editor, cls, sizeof cls);
+            EXPECT_STREQ(cls, "RICHEDIT");
+            EXPECT_NE(editor, own); // the shared editor, not the note's own control
+            return editor;
+        };
+        // Escape leaves a plain field without saving.
+        HWND editor = edit();
+        testkit::KeyPress(VK_END);
+        testkit::TypeText(" lost");
+        PumpKeys(window);
+        testkit::KeyPress(VK_ESCAPE);
+        PumpKeys(window);
+        EXPECT_NE(GetFocus(), editor);
+        EXPECT_EQ(booktest::Text(record, kTitleField), "Diary");
+        // Leaving stores the text as it stands, not as RTF.
+        editor = edit();
+        char shown[32] = "";
+        GetWindowTextA(editor, shown, sizeof shown);
+        EXPECT_STREQ(shown, "Diary");
+        testkit::KeyPress(VK_END);
+        testkit::TypeText(" two");
+        PumpKeys(window);
+        Leave(window);
+        EXPECT_EQ(booktest::Text(record, kTitleField), "Diary two");
+        EXPECT_EQ(GetWindowTextLengthA(editor), 0); // the shared editor is emptied after each edit
     });
 }
 
