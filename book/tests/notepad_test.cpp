@@ -202,6 +202,18 @@ TEST_F(Notepad, ANoteIsEditedInPlaceAndKeepsItsFormatsAsRtf) {
         EXPECT_NE(stored.find("\\b"), std::string::npos);
         EXPECT_NE(stored.find("\\i"), std::string::npos);
         EXPECT_EQ(RTF_PlainText(stored.c_str(), stored.size()), "Hello\tx");
+        // The field's objects (none): their count and the running number.
+        IStorage *root = RsGetRecordStorage(record, FALSE);
+        ASSERT_TRUE(root);
+        IStream *list = nullptr;
+        ASSERT_EQ(root->OpenStream(OLESTR("OBJECT_LIST_300"), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &list),
+                  S_OK);
+        uint8_t bytes[16] = {};
+        ULONG got = 0;
+        list->Read(bytes, sizeof bytes, &got);
+        list->Release();
+        EXPECT_EQ(got, 8u);
+        EXPECT_EQ(bytes[0] | bytes[1] | bytes[2] | bytes[3], 0);
 
         // The page shown again reads the same text and runs back.
         text = OpenNotes(window);
