@@ -7,6 +7,8 @@
 #include "book/pageview/rtfedit.h"
 #include "book/shell/shell_private.h"
 #include "book/tests/address_util.h"
+#include "platform/kernel/module.h"
+#include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/menu.h"
 #include "platform/user/window.h"
@@ -91,6 +93,28 @@ TEST_F(OleContainer, BorderSpaceAndTheContainersMenusOnTheBookWindow) {
         SetWindowPos(window, HWND(), 0, 0, w.right - w.left - 40, w.bottom - w.top, SWP_NOZORDER | SWP_NOMOVE);
         testkit::PumpUntilIdle();
         EXPECT_GE(sizedEvents, 1); // the book laid itself out again
+    });
+}
+
+TEST_F(OleContainer, HelpAskedForByAContainerDialogGoesToTheHelpRuntime) {
+    ASSERT_TRUE(testkit::CopyFromBuild("zvhlpo11.so"));
+    Run([](HWND window) {
+        HMODULE help = LoadLibraryA("ZVHLPO11.DLL");
+        ASSERT_TRUE(help);
+        typedef uint32_t (*Query)();
+        auto command = reinterpret_cast<Query>(GetProcAddress(help, "HelpLastCommand"));
+        auto data = reinterpret_cast<Query>(GetProcAddress(help, "HelpLastData"));
+        auto count = reinterpret_cast<Query>(GetProcAddress(help, "HelpRequestCount"));
+        ASSERT_TRUE(command && data && count);
+        const UINT asked = RegisterWindowMessageA("OLEUI_MSG_HELP");
+        const uint32_t before = count();
+        EXPECT_EQ(SendMessageA(window, asked, 4711, reinterpret_cast<LPARAM>("za1c40en.hlp")), 1);
+        EXPECT_EQ(count(), before + 1);
+        EXPECT_EQ(command(), 1u); // its topic by context
+        EXPECT_EQ(data(), 4711u);
+        EXPECT_EQ(SendMessageA(window, asked, 4712, 0), 0); // no help file: nothing shown
+        EXPECT_EQ(count(), before + 1);
+        FreeLibrary(help);
     });
 }
 
