@@ -18,6 +18,7 @@
 #include "alm32b/pageview.h"
 #include "alm32b/richtext.h"
 #include "alm32b/turn.h"
+#include "book/pageview/rtfedit.h"
 #include "book/pageview/rtfobjlist.h"
 #include "book/tests/address_util.h"
 #include "pgriched/richedit.h"
@@ -29,6 +30,7 @@
 #include "platform/testkit/user_kit.h"
 #include "platform/testkit/virtual_clock.h"
 #include "platform/user/accel.h"
+#include "platform/user/clipboard.h"
 #include "platform/user/input.h"
 #include "platform/user/menu.h"
 #include "platform/user/window.h"
@@ -457,6 +459,23 @@ TEST_F(Notepad, ValuesLoadAsRtfOnlyBehindTheMarkerAndOneControlServesARecord) {
                 RTF_ObjectCreate(window, HWND(), 0, &rect, 0x7001, record, kFieldText, 0, nullptr, nullptr);
             ASSERT_TRUE(control) << c.value;
             HWND w = RTF_ControlWindow(control);
+            // What the field's control takes from the clipboard, and links.
+            const CTsyTargetFormatSet *formats = control->PasteFormats();
+            ASSERT_TRUE(formats);
+            ASSERT_EQ(formats->Entries().size(), 3u);
+            const struct {
+                UINT format;
+                DWORD medium;
+                const char *name;
+            } pasted[] = {{CF_TEXT, 1, "Unformatted Text"}, {3, 0x20, "Picture"}, {CF_BITMAP, 0x10, "Bitmap"}};
+            for (size_t i = 0; i < 3; i++) {
+                EXPECT_EQ(formats->Entries()[i].format, pasted[i].format);
+                EXPECT_EQ(formats->Entries()[i].medium, pasted[i].medium);
+                EXPECT_EQ(formats->Entries()[i].name, pasted[i].name);
+                EXPECT_EQ(formats->Entries()[i].flags, 0x200u);
+                EXPECT_FALSE(formats->Entries()[i].result.empty());
+            }
+            EXPECT_EQ(formats->LinkFormats(), std::vector<UINT>{RegisterClipboardFormatA("Link Source")});
             char text[64] = "";
             GetWindowTextA(w, text, sizeof text);
             EXPECT_STREQ(text, c.text) << c.value;
