@@ -86,6 +86,19 @@ PSECTIONINST NotesSection(HWND window) {
     return nullptr;
 }
 
+// The first note (a reference the caller releases), or null.
+MEMREC *FirstNote(HWND window) {
+    PSECTIONINST notes = NotesSection(window);
+    MEMREC *r = notes ? RsFetchRecord(notes->mainTable, 8, RS_FETCH_FIRST) : nullptr;
+    return r == RS_FAILED_RECORD ? nullptr : r;
+}
+
+// A field's bytes stored in the record.
+bool Store(MEMREC *record, uint32_t field, const void *bytes, size_t size) {
+    return RsLockRecord(record) && RsSetField(record, field, bytes, static_cast<int32_t>(size)) &&
+           RsWriteRecord(record);
+}
+
 class Notepad : public AddressBookTest {
   protected:
     void SetUp() override {
@@ -339,10 +352,8 @@ TEST_F(Notepad, TheTabsAndParagraphDialogsSetTheParagraphsOfTheSelection) {
 TEST_F(Notepad, StoredObjectsOfAFieldSurviveAnEditByteForByte) {
     Run([this](HWND window) {
         // The first note's storage, written before its page is shown.
-        PSECTIONINST notes = NotesSection(window);
-        ASSERT_TRUE(notes);
-        MEMREC *first = RsFetchRecord(notes->mainTable, 8, RS_FETCH_FIRST);
-        ASSERT_TRUE(first && first != RS_FAILED_RECORD);
+        MEMREC *first = FirstNote(window);
+        ASSERT_TRUE(first);
         // Two objects of a server this system does not have, each with its
         // storage of data, and the list that names them.
         richtext::ObjectList list;
@@ -435,10 +446,8 @@ TEST_F(Notepad, StoredObjectsOfAFieldSurviveAnEditByteForByte) {
 
 TEST_F(Notepad, ValuesLoadAsRtfOnlyBehindTheMarkerAndOneControlServesARecord) {
     Run([](HWND window) {
-        PSECTIONINST notes = NotesSection(window);
-        ASSERT_TRUE(notes);
-        MEMREC *record = RsFetchRecord(notes->mainTable, 8, RS_FETCH_FIRST);
-        ASSERT_TRUE(record && record != RS_FAILED_RECORD);
+        MEMREC *record = FirstNote(window);
+        ASSERT_TRUE(record);
         const struct {
             std::string value;
             const char *text;
@@ -452,9 +461,7 @@ TEST_F(Notepad, ValuesLoadAsRtfOnlyBehindTheMarkerAndOneControlServesARecord) {
         };
         const RECT rect{0, 0, 200, 100};
         for (const auto &c : cases) {
-            ASSERT_TRUE(RsLockRecord(record));
-            ASSERT_TRUE(RsSetField(record, kFieldText, c.value.data(), static_cast<int32_t>(c.value.size() + 1)));
-            ASSERT_TRUE(RsWriteRecord(record));
+            ASSERT_TRUE(Store(record, kFieldText, c.value.data(), c.value.size() + 1));
             CTsyRichEdit *control =
                 RTF_ObjectCreate(window, HWND(), 0, &rect, 0x7001, record, kFieldText, 0, nullptr, nullptr);
             ASSERT_TRUE(control) << c.value;
@@ -532,13 +539,9 @@ TEST_F(Notepad, TheControlsTextMarginsShrinkWithItsWindow) {
 
 TEST_F(Notepad, TheTitleIsEditedOnTheSharedRichEditorAsPlainText) {
     Run([this](HWND window) {
-        PSECTIONINST notes = NotesSection(window);
-        ASSERT_TRUE(notes);
-        MEMREC *first = RsFetchRecord(notes->mainTable, 8, RS_FETCH_FIRST);
-        ASSERT_TRUE(first && first != RS_FAILED_RECORD);
-        ASSERT_TRUE(RsLockRecord(first));
-        ASSERT_TRUE(RsSetField(first, kTitleField, "Diary", 6));
-        ASSERT_TRUE(RsWriteRecord(first));
+        MEMREC *first = FirstNote(window);
+        ASSERT_TRUE(first);
+        ASSERT_TRUE(Store(first, kTitleField, "Diary", 6));
         RsReleaseRecord(first, 0);
         POBJECTTREE text = OpenNotes(window);
         ASSERT_TRUE(text);
@@ -581,14 +584,10 @@ TEST_F(Notepad, TheTitleIsEditedOnTheSharedRichEditorAsPlainText) {
 
 TEST_F(Notepad, CopySpecialOfANoteGivesItsPlainText) {
     Run([](HWND window) {
-        PSECTIONINST notes = NotesSection(window);
-        ASSERT_TRUE(notes);
-        MEMREC *record = RsFetchRecord(notes->mainTable, 8, RS_FETCH_FIRST);
-        ASSERT_TRUE(record && record != RS_FAILED_RECORD);
+        MEMREC *record = FirstNote(window);
+        ASSERT_TRUE(record);
         const char rtf[] = "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\pard Dear {\\b diary}\\par more}";
-        ASSERT_TRUE(RsLockRecord(record));
-        ASSERT_TRUE(RsSetField(record, kFieldText, rtf, sizeof rtf));
-        ASSERT_TRUE(RsWriteRecord(record));
+        ASSERT_TRUE(Store(record, kFieldText, rtf, sizeof rtf));
         COPYSPECIALFIELD field{};
         field.field = kFieldText;
         uint32_t size = 0;
@@ -613,12 +612,10 @@ TEST_F(NotepadWithoutRichEdit, NotesShowTheirPlainText) {
         EXPECT_FALSE(PlIsErrorPending());
         PSECTIONINST s = NotesSection(window);
         ASSERT_TRUE(s);
-        MEMREC *r = RsFetchRecord(s->mainTable, 8, RS_FETCH_FIRST);
-        ASSERT_TRUE(r && r != RS_FAILED_RECORD);
+        MEMREC *r = FirstNote(window);
+        ASSERT_TRUE(r);
         const char rtf[] = "{\\rtf1 Plain {\\b words}}";
-        ASSERT_TRUE(RsLockRecord(r));
-        ASSERT_TRUE(RsSetField(r, kFieldText, rtf, sizeof rtf));
-        ASSERT_TRUE(RsWriteRecord(r));
+        ASSERT_TRUE(Store(r, kFieldText, rtf, sizeof rtf));
         RsReleaseRecord(r, 0);
         ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE | BOOK_TURN_NOANIMATION, s, 0, 1));
         testkit::PumpUntilIdle();
