@@ -31,6 +31,7 @@
 #include "platform/testkit/virtual_clock.h"
 #include "platform/user/accel.h"
 #include "platform/user/clipboard.h"
+#include "platform/user/commdlg.h"
 #include "platform/user/input.h"
 #include "platform/user/menu.h"
 #include "platform/user/window.h"
@@ -345,6 +346,50 @@ TEST_F(Notepad, TheTabsAndParagraphDialogsSetTheParagraphsOfTheSelection) {
         EXPECT_EQ(p.dxOffset, -720);
         EXPECT_EQ(p.wAlignment, PFA_CENTER);
         EXPECT_EQ(p.cTabCount, 3); // the tabs stay
+        Leave(window);
+    });
+}
+
+TEST_F(Notepad, TheFontDialogSetsTheSelectionsFormat) {
+    Run([this](HWND window) {
+        POBJECTTREE text = OpenNotes(window);
+        ASSERT_TRUE(text);
+        HWND control = RTF_ControlWindow(RTF_ControlOfObject(text));
+        Click(window, text);
+        Click(window, text);
+        ASSERT_EQ(GetFocus(), control);
+        testkit::TypeText("Hello you");
+        PumpKeys(window);
+        auto font = [window] {
+            SendMessageA(window, WM_INITMENU, static_cast<WPARAM>(GetMenu(window).Value()), 0);
+            SendMessageA(window, WM_COMMAND, 8000, 0);
+            testkit::PumpUntilIdle();
+        };
+        Format(control, 0, 5);
+        std::string size;
+        testkit::Respond("bold, 14 points, underlined", [&size] {
+            size = testkit::ControlText(cmb3);
+            testkit::ChooseItem(cmb2, "Bold");
+            testkit::TypeInto(cmb3, "14");
+            testkit::PressButton(chx2);
+            testkit::PressButton(IDOK);
+        });
+        font();
+        testkit::Respond("cancelled", [] {
+            testkit::TypeInto(cmb3, "20");
+            testkit::PressButton(IDCANCEL);
+        });
+        font();
+        testkit::ClearResponses();
+        EXPECT_EQ(size, "10"); // the text's own size to start with
+        EXPECT_EQ(GetFocus(), control);
+        const CHARFORMATA chosen = Format(control, 0, 5);
+        EXPECT_EQ(chosen.yHeight, 280);
+        EXPECT_EQ(chosen.dwEffects & (CFE_BOLD | CFE_ITALIC | CFE_UNDERLINE),
+                  static_cast<DWORD>(CFE_BOLD | CFE_UNDERLINE));
+        const CHARFORMATA rest = Format(control, 6, 9);
+        EXPECT_EQ(rest.yHeight, 200);
+        EXPECT_EQ(rest.dwEffects & CFE_BOLD, 0u);
         Leave(window);
     });
 }
