@@ -38,6 +38,7 @@ constexpr int kCtlTab = 100, kCtlSet = 101, kCtlClear = 102, kCtlClearAll = 103,
 constexpr int kTwipsPerInch = 1440;
 constexpr size_t kTextSize = 256;
 constexpr int kHelpParagraph = 1340, kHelpTabs = 1330;
+constexpr uint32_t kHelpFileString = 21;
 
 struct Context {
     POBJECTTREE object;
@@ -243,12 +244,28 @@ int32_t ReadLength(HWND dialog, int id) {
     return RTF_TextToLength(text, RTF_UserUnits());
 }
 
+// What the book's help query (WM_ALM_HELP) fills.
+struct RtfHelpRequest {
+    HINSTANCE module;
+    uint32_t number;
+};
+
 // The frame both dialogs share: help, the close command, pending errors.
 INT_PTR Frame(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, int topic,
               INT_PTR (*handler)(HWND, UINT, WPARAM, LPARAM)) {
     if (message == WM_COMMAND && HIWORD(wParam) == 0 && LOWORD(wParam) == kCtlHelp) {
         PlShowHelpTopic(dialog, HELP_CONTEXT, static_cast<uint32_t>(topic));
         return 0;
+    }
+    if (g.helpMessage && message == g.helpMessage) {
+        // The book's help query: the language module, the help file's
+        // string and, as the answer, the dialog's topic.
+        if (auto *request = reinterpret_cast<RtfHelpRequest *>(lParam)) {
+            request->module = g.hResources;
+            request->number = kHelpFileString;
+        }
+        SetWindowLongA(dialog, DWL_MSGRESULT, topic);
+        return TRUE;
     }
     if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) {
         SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);

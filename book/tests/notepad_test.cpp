@@ -35,6 +35,7 @@
 #include "platform/user/input.h"
 #include "platform/user/menu.h"
 #include "platform/user/window.h"
+#include "vyiso32/vyiso32.h"
 
 using namespace booktest;
 
@@ -300,8 +301,16 @@ TEST_F(Notepad, TheTabsAndParagraphDialogsSetTheParagraphsOfTheSelection) {
             testkit::PressButton(102);
             testkit::TypeInto(100, "");
         });
+        struct {
+            HINSTANCE module;
+            uint32_t number;
+        } helpFile{};
+        LRESULT topic = 0;
+        PLHELPREQUEST helped{};
         testkit::Respond("tabs: the list", [&] {
             HWND d = testkit::ActiveDialog();
+            topic = SendMessageA(d, g.helpMessage, 0, reinterpret_cast<LPARAM>(&helpFile));
+            testkit::PressButton(99);
             const LRESULT n = SendDlgItemMessageA(d, 100, CB_GETCOUNT, 0, 0);
             for (LRESULT i = 0; i < n; i++) {
                 char item[64] = "";
@@ -318,6 +327,10 @@ TEST_F(Notepad, TheTabsAndParagraphDialogsSetTheParagraphsOfTheSelection) {
         EXPECT_EQ(low, expected);
         EXPECT_EQ(high, expected);
         EXPECT_EQ(listed, (std::vector<std::string>{shown(720), shown(1440), shown(2880)}));
+        PlGetLastHelpRequest(&helped);
+        EXPECT_EQ(topic, 1330); // the dialog's help, recorded by the portability layer
+        EXPECT_EQ(helpFile.number, 21u);
+        EXPECT_EQ(helped.context, 1330u);
         PARAFORMAT p{};
         p.cbSize = sizeof p;
         SendMessageA(control, EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&p));
