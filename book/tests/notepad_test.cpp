@@ -346,7 +346,11 @@ TEST_F(Notepad, TheTabsAndParagraphDialogsSetTheParagraphsOfTheSelection) {
             testkit::PressButton(IDOK);
         });
         command(8004);
-        testkit::Respond("paragraph: cancel", [&] {
+        std::string left, first, align;
+        testkit::Respond("paragraph: as set, then cancel", [&] {
+            left = testkit::ControlText(200);
+            first = testkit::ControlText(202);
+            align = testkit::ControlText(203);
             testkit::TypeInto(200, length(2880));
             testkit::PressButton(IDCANCEL);
         });
@@ -355,6 +359,9 @@ TEST_F(Notepad, TheTabsAndParagraphDialogsSetTheParagraphsOfTheSelection) {
         p = PARAFORMAT{};
         p.cbSize = sizeof p;
         SendMessageA(control, EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&p));
+        EXPECT_EQ(left, shown(1440)); // the start and offset shown as the indents typed
+        EXPECT_EQ(first, shown(720));
+        EXPECT_EQ(align, "Centre");
         EXPECT_EQ(p.dxStartIndent, 2160);
         EXPECT_EQ(p.dxOffset, -720);
         EXPECT_EQ(p.wAlignment, PFA_CENTER);
