@@ -78,6 +78,9 @@ class CTsyRichEdit : public RichOleOwner {
     void ShutdownActiveObjects() {}
     // The objects kept from the field's list, and the running number.
     const richtext::ObjectList &StoredObjects() const { return stored_; }
+    // The field's storage took a new object list since it was given: what
+    // closing the storage has to keep.
+    bool StorageChanged() const { return storageChanged_; }
     size_t ObjectCount() const;
 
     int32_t hold = 1;     // raised when another page object shows the same record
@@ -92,4 +95,5 @@ class CTsyRichEdit : public RichOleOwner {
     CTsyIRichEditOleCallbackImpl callback_;
     CTsyTargetFormatSet *formats_ = nullptr;
     richtext::ObjectList stored_;
+    bool storageChanged_ = false;
 };

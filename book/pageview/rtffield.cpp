@@ -406,10 +406,10 @@ BOOL RTF_ObjectDestroy(CTsyRichEdit *control, MEMREC *record) {
     control->ShutdownActiveObjects();
     MEMREC *held = node && node->record ? node->record : record;
     if (held) {
-        // The storage's changes were written by the last save; what is
-        // still open is read state only.
+        // A storage that took a new object list goes into the book with
+        // its changes; one only read (a note looked at) changes nothing.
         if (control->GetRootStorage())
-            RsCloseRecordStorage(held, TRUE);
+            RsCloseRecordStorage(held, control->StorageChanged() ? TRUE : FALSE);
         if (node && node->record)
             RsReleaseRecord(node->record, 0);
     }

@@ -130,8 +130,10 @@ int32_t CTsyRichEdit::SetRootStorage(IStorage *storage) {
     if (!storage)
         return S_OK;
     const int32_t r = callback_.SetRootStorage(storage);
-    if (r >= 0)
+    if (r >= 0) {
         stored_ = richtext::ObjectList{};
+        storageChanged_ = false;
+    }
     return r < 0 ? r : S_OK;
 }
 
@@ -169,5 +171,7 @@ int32_t CTsyRichEdit::SaveStoredObjects() {
     stream.Shutdown(1);
     if (r < 0)
         callback_.Root()->Discard(ListName());
+    else
+        storageChanged_ = true;
     return r < 0 ? r : S_OK;
 }

@@ -647,6 +647,23 @@ TEST_F(Notepad, TheTitleIsEditedOnTheSharedRichEditorAsPlainText) {
     });
 }
 
+TEST_F(Notepad, ANoteLookedAtLeavesTheBookUnchanged) {
+    Run([this](HWND window) {
+        PBOOKINST inst = BookGetInstance(window);
+        ASSERT_FALSE(RsIsFileChanged(inst->hFile));
+        POBJECTTREE text = OpenNotes(window);
+        ASSERT_TRUE(text);
+        HWND control = RTF_ControlWindow(RTF_ControlOfObject(text));
+        ASSERT_TRUE(control);
+        PSECTIONINST address = AddressSection(window);
+        ASSERT_TRUE(address);
+        ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE | BOOK_TURN_NOANIMATION, address, 0, 1));
+        testkit::PumpUntilIdle();
+        EXPECT_FALSE(IsWindow(control)); // the note's control went with its page
+        EXPECT_FALSE(RsIsFileChanged(inst->hFile));
+    });
+}
+
 TEST_F(Notepad, CopySpecialOfANoteGivesItsPlainText) {
     Run([](HWND window) {
         MEMREC *record = FirstNote(window);
