@@ -381,7 +381,9 @@ CTsyRichEdit *RTF_ObjectCreate(HWND window, HWND existing, DWORD style, const RE
     p.cbSize = sizeof p;
     p.dwMask = PFM_TABSTOPS;
     SendMessageA(w, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&p));
-    if (record)
+    // Only a stored record has a storage of its own; a new one's control
+    // keeps its objects inside its RTF.
+    if (record && RsIsRecordStored(record))
         if (IStorage *storage = RsGetRecordStorage(record, TRUE))
             control->SetRootStorage(storage);
     SendMessageA(w, EM_SETBKGNDCOLOR, 0, static_cast<LPARAM>(colour ? *colour : kWhite));

@@ -563,6 +563,19 @@ TEST_F(Notepad, ValuesLoadAsRtfOnlyBehindTheMarkerAndOneControlServesARecord) {
             EXPECT_FALSE(IsWindow(w));
         }
         RsReleaseRecord(record, 0);
+        // A note not stored yet has no storage: its control keeps its
+        // objects in its RTF, and nothing is reported.
+        MEMREC *fresh = RsNewRecord(NotesSection(window)->mainTable);
+        ASSERT_TRUE(fresh && fresh != RS_FAILED_RECORD);
+        ASSERT_TRUE(RsSetField(fresh, kFieldText, "new", 4));
+        PlClearError();
+        CTsyRichEdit *control =
+            RTF_ObjectCreate(window, HWND(), 0, &rect, 0x7003, fresh, kFieldText, 0, nullptr, nullptr);
+        ASSERT_TRUE(control);
+        EXPECT_FALSE(PlIsErrorPending()) << PlGetPendingError();
+        EXPECT_FALSE(control->GetRootStorage());
+        EXPECT_TRUE(RTF_ObjectDestroy(control, fresh));
+        RsReleaseRecord(fresh, 0);
     });
 }
 
