@@ -50,6 +50,18 @@ def notes_rtf(path):
     return int(out.stdout.strip() or "0")
 
 
+def turn_to_note(display, window, work, name, text):
+    """The pages of the first note, four pages on from the front cover;
+    the screenshots on the way are name0.png to name3.png."""
+    pages = settled_pages(display, window, os.path.join(work, f"{name}-front.png"), lambda p: True, text)
+    for step in range(4):
+        before = pages
+        xdotool(display, "key", "--window", window, "Next")
+        pages = settled_pages(display, window, os.path.join(work, f"{name}{step}.png"),
+                              lambda p, b=before: p != b, text)
+    return pages
+
+
 def main():
     if len(sys.argv) != 2:
         fail("usage: e2e_notes_test.py LAUNCHER")
@@ -72,13 +84,7 @@ def main():
         if not window:
             fail(f"the book window is not on the screen:\n{text()}")
         xdotool(display, "windowfocus", "--sync", window)
-        pages = settled_pages(display, window, os.path.join(work, "front.png"), lambda p: True, text)
-        for step in range(4):
-            before = pages
-            xdotool(display, "key", "--window", window, "Next")
-            pages = settled_pages(display, window, os.path.join(work, f"turn{step}.png"),
-                                  lambda p, b=before: p != b, text)
-        note = pages
+        note = turn_to_note(display, window, work, "turn", text)
         width, height, _ = screenshot(display, window, os.path.join(work, "note.png"))
         x, y = width * 4 // 5, height // 2
         click(display, window, x, y)
@@ -130,13 +136,7 @@ def main():
         if not window:
             fail(f"almerind {saved} did not open it:\n{text()}")
         xdotool(display, "windowfocus", "--sync", window)
-        pages = settled_pages(display, window, os.path.join(work, "front2.png"), lambda p: True, text)
-        for step in range(4):
-            before = pages
-            xdotool(display, "key", "--window", window, "Next")
-            pages = settled_pages(display, window, os.path.join(work, f"again{step}.png"),
-                                  lambda p, b=before: p != b, text)
-        if pages != stored:
+        if turn_to_note(display, window, work, "again", text) != stored:
             fail(f"the reopened note does not show as it was stored (see {work}/stored.png and again3.png)")
         exit_book(display, window, proc, text)
         print("e2e notes: passed")

@@ -156,6 +156,21 @@ class Notepad : public AddressBookTest {
         const int32_t n = v ? RsGetFieldSize(record, kFieldText) : 0;
         return n > 0 ? std::string(v, strnlen(v, static_cast<size_t>(n))) : std::string();
     }
+    // The Notes page open and its note's text being edited with typed in
+    // it: the note's control, or null when the edit did not start.
+    HWND EditNote(HWND window, const char *typed) {
+        POBJECTTREE text = OpenNotes(window);
+        if (!text)
+            return HWND();
+        HWND control = RTF_ControlWindow(RTF_ControlOfObject(text));
+        Click(window, text);
+        Click(window, text);
+        if (GetFocus() != control)
+            return HWND();
+        testkit::TypeText(typed);
+        PumpKeys(window);
+        return control;
+    }
     static void Leave(HWND window) {
         PumpRaiseObjectEvent(window, BE_CANCELMODE, BE_CANCELMODE_ALL, 0, nullptr, nullptr);
         testkit::PumpUntilIdle();
@@ -255,14 +270,8 @@ TEST_F(Notepad, ANoteIsEditedInPlaceAndKeepsItsFormatsAsRtf) {
 
 TEST_F(Notepad, TheTabsAndParagraphDialogsSetTheParagraphsOfTheSelection) {
     Run([this](HWND window) {
-        POBJECTTREE text = OpenNotes(window);
-        ASSERT_TRUE(text);
-        HWND control = RTF_ControlWindow(RTF_ControlOfObject(text));
-        Click(window, text);
-        Click(window, text);
-        ASSERT_EQ(GetFocus(), control);
-        testkit::TypeText("a");
-        PumpKeys(window);
+        HWND control = EditNote(window, "a");
+        ASSERT_TRUE(control);
         const RtfUnits units = RTF_UserUnits();
         auto length = [&units](int32_t twips) { return RTF_LengthToText(twips, false, units); };
         auto shown = [&units](int32_t twips) { return RTF_LengthToText(twips, true, units); };
@@ -372,14 +381,8 @@ TEST_F(Notepad, TheTabsAndParagraphDialogsSetTheParagraphsOfTheSelection) {
 
 TEST_F(Notepad, TheFontDialogSetsTheSelectionsFormat) {
     Run([this](HWND window) {
-        POBJECTTREE text = OpenNotes(window);
-        ASSERT_TRUE(text);
-        HWND control = RTF_ControlWindow(RTF_ControlOfObject(text));
-        Click(window, text);
-        Click(window, text);
-        ASSERT_EQ(GetFocus(), control);
-        testkit::TypeText("Hello you");
-        PumpKeys(window);
+        HWND control = EditNote(window, "Hello you");
+        ASSERT_TRUE(control);
         auto font = [window] {
             SendMessageA(window, WM_INITMENU, static_cast<WPARAM>(GetMenu(window).Value()), 0);
             SendMessageA(window, WM_COMMAND, 8000, 0);
