@@ -333,14 +333,17 @@ BOOL RTF_InstallHandlers(HWND window) {
 }
 
 BOOL RTF_UnInstallHandlers(HWND) {
+    // Controls still listed are left alone, and with them the library
+    // their windows run in and the paste formats they were given; the last
+    // window without controls lets them go.
+    if (R().head)
+        return TRUE;
     if (R().pasteFormats) {
         R().pasteFormats->Shutdown(1);
         delete R().pasteFormats;
         R().pasteFormats = nullptr;
     }
-    // Controls still listed are left alone, and with them the library
-    // their windows run in; the last window without controls lets it go.
-    if (R().library && !R().head) {
+    if (R().library) {
         FreeLibrary(R().library);
         R().library = HMODULE();
     }

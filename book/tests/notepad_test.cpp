@@ -577,6 +577,12 @@ TEST_F(Notepad, ValuesLoadAsRtfOnlyBehindTheMarkerAndOneControlServesARecord) {
         ASSERT_TRUE(control);
         EXPECT_FALSE(PlIsErrorPending()) << PlGetPendingError();
         EXPECT_FALSE(control->GetRootStorage());
+        // A window's end while another's control lives (here, one made
+        // for no page) leaves it its library and paste formats.
+        EXPECT_TRUE(RTF_UnInstallHandlers(window));
+        EXPECT_TRUE(RTF_IsAvailable());
+        ASSERT_TRUE(control->PasteFormats());
+        EXPECT_EQ(control->PasteFormats()->Entries().size(), 3u);
         EXPECT_TRUE(RTF_ObjectDestroy(control, fresh));
         RsReleaseRecord(fresh, 0);
     });
