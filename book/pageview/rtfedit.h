@@ -60,7 +60,8 @@ class CTsyRichEdit : public RichOleOwner {
     // False whenever the field holds objects, else the control's answer.
     BOOL CanUndo();
     void SetNotify(unsigned on) { notify = on ? 1 : 0; }
-    CTsyIRichEditOleCallbackImpl &Callback() { return callback_; }
+    // The book's own rich-edit OLE interface (it holds no object), for a
+    // framework holder to take.
     CTsyIRichEditOle &OwnOle() { return ownOle_; }
     CTsyTargetFormatSet *PasteFormats() const { return formats_; }
     // Word wrap: 1 on, 0 off; the control is told only of a change.
