@@ -39,6 +39,7 @@ constexpr int kTwipsPerInch = 1440;
 constexpr size_t kTextSize = 256;
 constexpr int kHelpParagraph = 1340, kHelpTabs = 1330;
 constexpr uint32_t kHelpFileString = 21;
+constexpr LRESULT kFontDialogTopic = -1;
 
 struct Context {
     POBJECTTREE object;
@@ -138,6 +139,30 @@ int32_t CALLBACK RTF_OnWordWrap(PEVENTPARMBLOCK, PSTATICEVENTDATA data) {
     return PUMP_CONTINUE;
 }
 
+// What the book's help query (WM_ALM_HELP) fills: the language module and
+// the help file's string.
+struct RtfHelpRequest {
+    HINSTANCE module;
+    uint32_t number;
+};
+
+void AnswerHelpQuery(LPARAM lParam) {
+    if (auto *request = reinterpret_cast<RtfHelpRequest *>(lParam)) {
+        request->module = g.hResources;
+        request->number = kHelpFileString;
+    }
+}
+
+// The book window's answer to the help query while the font dialog runs:
+// the help file, no topic of its own.
+int32_t CALLBACK FontDialogHelp(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+    if (block->result || !block->lParam)
+        return PUMP_CONTINUE;
+    AnswerHelpQuery(block->lParam);
+    block->result = kFontDialogTopic;
+    return PUMP_CONTINUE;
+}
+
 int32_t CALLBACK RTF_ShowFontDialog(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     const Context c = ContextOf(data);
     const CHARFORMATA f = SelectionFormat(c.window);
@@ -170,7 +195,13 @@ int32_t CALLBACK RTF_ShowFontDialog(PEVENTPARMBLOCK block, PSTATICEVENTDATA data
     const DWORD full = CFM_COLOR | CFM_OFFSET | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT;
     cf.Flags |= (f.dwMask & full) == full ? CF_EFFECTS : CF_NOSTYLESEL;
     int32_t result = PUMP_CONTINUE;
-    if (ChooseFontA(&cf)) {
+    PPUMPHANDLER help =
+        g.helpMessage ? PumpAddEventEvent(block->hwnd, g.helpMessage, PUMP_POS_FRONT, nullptr, FontDialogHelp, nullptr)
+                      : nullptr;
+    const BOOL chosen = ChooseFontA(&cf);
+    if (help)
+        PumpRemoveEventEvent(block->hwnd, g.helpMessage, help);
+    if (chosen) {
         CHARFORMATA n{};
         n.cbSize = sizeof n;
         n.dwEffects = (lf.lfWeight > FW_MEDIUM ? CFE_BOLD : 0) | (lf.lfItalic ? CFE_ITALIC : 0);
@@ -244,12 +275,6 @@ int32_t ReadLength(HWND dialog, int id) {
     return RTF_TextToLength(text, RTF_UserUnits());
 }
 
-// What the book's help query (WM_ALM_HELP) fills.
-struct RtfHelpRequest {
-    HINSTANCE module;
-    uint32_t number;
-};
-
 // The frame both dialogs share: help, the close command, pending errors.
 INT_PTR Frame(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, int topic,
               INT_PTR (*handler)(HWND, UINT, WPARAM, LPARAM)) {
@@ -260,10 +285,7 @@ INT_PTR Frame(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, int topic
     if (g.helpMessage && message == g.helpMessage) {
         // The book's help query: the language module, the help file's
         // string and, as the answer, the dialog's topic.
-        if (auto *request = reinterpret_cast<RtfHelpRequest *>(lParam)) {
-            request->module = g.hResources;
-            request->number = kHelpFileString;
-        }
+        AnswerHelpQuery(lParam);
         SetWindowLongA(dialog, DWL_MSGRESULT, topic);
         return TRUE;
     }

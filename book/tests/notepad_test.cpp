@@ -390,7 +390,14 @@ TEST_F(Notepad, TheFontDialogSetsTheSelectionsFormat) {
         };
         Format(control, 0, 5);
         std::string size;
-        testkit::Respond("bold, 14 points, underlined", [&size] {
+        struct {
+            HINSTANCE module;
+            uint32_t number;
+        } helpFile{};
+        LRESULT topic = 0;
+        testkit::Respond("bold, 14 points, underlined", [&] {
+            // The book window answers help queries for the dialog.
+            topic = SendMessageA(window, g.helpMessage, 0, reinterpret_cast<LPARAM>(&helpFile));
             size = testkit::ControlText(cmb3);
             testkit::ChooseItem(cmb2, "Bold");
             testkit::TypeInto(cmb3, "14");
@@ -405,6 +412,9 @@ TEST_F(Notepad, TheFontDialogSetsTheSelectionsFormat) {
         font();
         testkit::ClearResponses();
         EXPECT_EQ(size, "10"); // the text's own size to start with
+        EXPECT_EQ(topic, -1);
+        EXPECT_EQ(helpFile.number, 21u);
+        EXPECT_EQ(helpFile.module, g.hResources);
         EXPECT_EQ(GetFocus(), control);
         const CHARFORMATA chosen = Format(control, 0, 5);
         EXPECT_EQ(chosen.yHeight, 280);
