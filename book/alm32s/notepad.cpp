@@ -40,7 +40,10 @@ constexpr CONTAINERCREATE Title() {
     e.field = kFieldTitle;
     e.kind = CK_FIELD;
     e.valueType = CV_TEXT;
-    e.size = CSZ_WCONTENT | CSZ_HCONTENT;
+    // Across the page, so that its editor has room for more than the text
+    // it starts with.
+    e.size = CSZ_WCONTAINER | CSZ_HCONTENT;
+    e.width = 100; // per cent of the container's width
     e.object.id = 1;
     e.font = BOOK_STOCK_FONT_WIDETAB;
     e.paint = AlsFieldTextPaint;

@@ -914,7 +914,7 @@ BOOL OnPage_Create(HWND window) {
         delete editor;
         return PlReportError(kErrCreate, "") && false;
     }
-    if (editor->Setup(HWND()) < 0) {
+    if (editor->Setup(nullptr, nullptr, nullptr, HWND()) < 0) {
         delete editor;
         return PlReportError(kErrSetup) && false;
     }

@@ -7,8 +7,11 @@
 #include <cstdint>
 
 #include <memory>
+#include <string>
 
+#include "alm32b/book.h"
 #include "book/pageview/rtfobjlist.h"
+#include "book/pageview/rtfole.h"
 #include "pgriched/richedit.h"
 #include "platform/ole/storage.h"
 #include "platform/user/window.h"
@@ -16,6 +19,13 @@
 
 // The book module's control object of the OLE-container framework.
 CTsyControl *BookTsyControl();
+// The book window's frame window and container menu (null while the
+// container objects are not installed).
+BOOK_API CTsyFrameWindow *Tessaly_FrameWindow();
+BOOK_API CTsyMenuBase *Tessaly_ContainerMenu();
+
+// A text of the language module (a missing one reports error 41 and is empty).
+std::string RtfLoadText(UINT id);
 
 // A character format of a stock font of the book window: face, character
 // set, pitch and family, height in twips at the vertical resolution of
@@ -23,9 +33,9 @@ CTsyControl *BookTsyControl();
 // underline; no mask. False when the font cannot be read.
 bool RTF_StockFontFormat(HWND window, HWND screen, int32_t font, LONG boldAbove, CHARFORMATA *f);
 
-class CTsyRichEdit {
+class CTsyRichEdit : public RichOleOwner {
   public:
-    CTsyRichEdit() = default;
+    CTsyRichEdit() : callback_(BookTsyControl(), this) {}
     ~CTsyRichEdit();
     CTsyRichEdit(const CTsyRichEdit &) = delete;
     CTsyRichEdit &operator=(const CTsyRichEdit &) = delete;
@@ -34,9 +44,11 @@ class CTsyRichEdit {
     // style bits 0x30A1C4 taken out of style and handed to the control in
     // the creation block (the bits, then the rectangle). The window or 0.
     HWND Create(HWND parent, const RECT *rect, UINT id, DWORD style, HINSTANCE instance);
-    // Set-up on the control window (0: the one Create made): fetches its OLE
-    // interface. A failure shuts the wrapper down again.
-    int32_t Setup(HWND window);
+    // Set-up on the control window (0: the one Create made): the callback
+    // (with a private storage) given to the control, the control's OLE
+    // interface fetched; with a frame window, the frame, container menu and
+    // paste formats kept for the callback. A failure shuts the wrapper down.
+    int32_t Setup(CTsyFrameWindow *frame, CTsyMenuBase *menu, CTsyTargetFormatSet *formats, HWND window);
     // Refused (kTsyBusy, detail 2) while the hold count is above 0.
     int32_t Shutdown(int force);
 
@@ -48,12 +60,17 @@ class CTsyRichEdit {
     // False whenever the field holds objects, else the control's answer.
     BOOL CanUndo();
     void SetNotify(unsigned on) { notify = on ? 1 : 0; }
+    // The book's own rich-edit OLE interface (it holds no object), for a
+    // framework holder to take.
+    CTsyIRichEditOle &OwnOle() { return ownOle_; }
+    CTsyTargetFormatSet *PasteFormats() const { return formats_; }
     // Word wrap: 1 on, 0 off; the control is told only of a change.
     void SetWordWrap(int on);
 
-    // The field's storage (the record's; the record store owns it).
+    // The field's storage (the record's; the record store owns it). The
+    // callback's private storage is never handed out.
     int32_t SetRootStorage(IStorage *storage);
-    IStorage *GetRootStorage() const { return root_ ? root_->Get() : nullptr; }
+    IStorage *GetRootStorage() const { return callback_.IsOutside() ? callback_.Root()->Get() : nullptr; }
     int32_t LoadStoredObjects();
     int32_t SaveStoredObjects();
     int32_t DeleteUnusedStorages() { return S_OK; }
@@ -62,18 +79,22 @@ class CTsyRichEdit {
     void ShutdownActiveObjects() {}
     // The objects kept from the field's list, and the running number.
     const richtext::ObjectList &StoredObjects() const { return stored_; }
+    // The field's storage took a new object list since it was given: what
+    // closing the storage has to keep.
+    bool StorageChanged() const { return storageChanged_; }
     size_t ObjectCount() const;
 
     int32_t hold = 1;     // raised when another page object shows the same record
     int32_t wordWrap = 2; // 2: not known yet
-    int32_t notify = 1;   // the field answers the control's notifications while set
     DWORD optionBits = 0; // the style bits handed to the control
     DWORD style = 0;      // the window's style without them
 
   private:
     HWND window_;
     bool ownsWindow_ = false;
-    IRichEditOle *ole_ = nullptr;
-    std::unique_ptr<CTsyStorage> root_;
+    CTsyIRichEditOle ownOle_;
+    CTsyIRichEditOleCallbackImpl callback_;
+    CTsyTargetFormatSet *formats_ = nullptr;
     richtext::ObjectList stored_;
+    bool storageChanged_ = false;
 };

@@ -20,6 +20,7 @@
 #include "platform/kernel/file.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/module.h"
+#include "platform/user/clipboard.h"
 #include "platform/user/input.h"
 #include "platform/user/paint.h"
 #include "platform/user/sysmetrics.h"
@@ -39,9 +40,15 @@ constexpr LONG kFarBottom = 0x0FFFFFFF;
 constexpr uint32_t kMeasureFlag = 0x200;
 constexpr uint32_t kWidthFollows = 0x100, kHeightFollows = 0x200;
 constexpr WORD kNotifyMessage = WM_NOTIFY;
+constexpr DWORD kFieldPasteFlags = 0x200;
+constexpr DWORD kPasteMediumGlobal = 1, kPasteMediumGdi = 0x10, kMediumMetafile = 0x20;
+constexpr UINT kPasteMetafilePicture = 3;
+constexpr char kLinkSourceName[] = "Link Source";
 
 struct RichState {
     HMODULE library;
+    CTsyTargetFormatSet *pasteFormats = nullptr; // given to every control
+
     bool linkUpdate = false;
     CRTFList *head = nullptr; // the newest node
 };
@@ -259,6 +266,48 @@ BOOL RTF_CanUndo(HWND control) {
 
 // ---- registration ----
 
+namespace {
+
+// The formats a field's control takes from the clipboard (text, pictures,
+// bitmaps; names and result texts from the language module) and the link
+// format, once for the process.
+bool MakePasteFormats() {
+    auto *set = new CTsyTargetFormatSet(BookTsyControl());
+    const struct {
+        UINT format;
+        DWORD medium;
+        UINT name, result;
+    } rows[] = {
+        {CF_TEXT, kPasteMediumGlobal, 1054, 1055},
+        {kPasteMetafilePicture, kMediumMetafile, 1058, 1059},
+        {CF_BITMAP, kPasteMediumGdi, 1062, 1063},
+    };
+    int32_t r = set->Setup();
+    for (const auto &row : rows) {
+        if (r < 0)
+            break;
+        TsyPasteEntry e;
+        e.format = row.format;
+        e.medium = row.medium;
+        e.name = RtfLoadText(row.name);
+        e.result = RtfLoadText(row.result);
+        e.flags = kFieldPasteFlags;
+        r = set->Add(e);
+    }
+    if (r >= 0)
+        r = set->AddLinkFormat(RegisterClipboardFormatA(kLinkSourceName));
+    if (r < 0) {
+        PlReportError(kRtfErrSetup);
+        set->Shutdown(1);
+        delete set;
+        return false;
+    }
+    R().pasteFormats = set;
+    return true;
+}
+
+} // namespace
+
 BOOL RTF_InstallHandlers(HWND window) {
     // The class comes first, library or not: without it the fields' objects
     // would be neither measured nor shown, and they show their plain text.
@@ -273,18 +322,28 @@ BOOL RTF_InstallHandlers(HWND window) {
             return TRUE;
         }
     }
-    return PumpAddObjectClassEvent(window, BOOK_CLASS_RICHTEXT, PUMP_POS_END, PE_OBJECTCREATED,
-                                   BookClassRTF_OnObjectCreate) &&
-           PumpAddObjectClassEvent(window, BOOK_CLASS_RICHTEXT, PUMP_POS_END, PE_OBJECTPURGE,
-                                   BookClassRTF_OnObjectDestroy) &&
-           PumpAddEventEvent(window, WM_INITMENU, PUMP_POS_END, nullptr, RTF_OnWM_INITMENU, nullptr) &&
-           PumpAddEventEvent(window, BE_UPDATEOLELINKS, PUMP_POS_END, nullptr, RTF_OnUpdateOleLinks, nullptr);
+    if (!PumpAddObjectClassEvent(window, BOOK_CLASS_RICHTEXT, PUMP_POS_END, PE_OBJECTCREATED,
+                                 BookClassRTF_OnObjectCreate) ||
+        !PumpAddObjectClassEvent(window, BOOK_CLASS_RICHTEXT, PUMP_POS_END, PE_OBJECTPURGE,
+                                 BookClassRTF_OnObjectDestroy) ||
+        !PumpAddEventEvent(window, WM_INITMENU, PUMP_POS_END, nullptr, RTF_OnWM_INITMENU, nullptr) ||
+        !PumpAddEventEvent(window, BE_UPDATEOLELINKS, PUMP_POS_END, nullptr, RTF_OnUpdateOleLinks, nullptr))
+        return FALSE;
+    return R().pasteFormats || MakePasteFormats();
 }
 
 BOOL RTF_UnInstallHandlers(HWND) {
     // Controls still listed are left alone, and with them the library
-    // their windows run in; the last window without controls lets it go.
-    if (R().library && !R().head) {
+    // their windows run in and the paste formats they were given; the last
+    // window without controls lets them go.
+    if (R().head)
+        return TRUE;
+    if (R().pasteFormats) {
+        R().pasteFormats->Shutdown(1);
+        delete R().pasteFormats;
+        R().pasteFormats = nullptr;
+    }
+    if (R().library) {
         FreeLibrary(R().library);
         R().library = HMODULE();
     }
@@ -312,7 +371,7 @@ CTsyRichEdit *RTF_ObjectCreate(HWND window, HWND existing, DWORD style, const RE
             return TakeDown(node, control, false);
         }
     }
-    if (control->Setup(existing) < 0) {
+    if (control->Setup(Tessaly_FrameWindow(), Tessaly_ContainerMenu(), R().pasteFormats, existing) < 0) {
         PlReportError(kRtfErrSetup);
         return TakeDown(node, control, false);
     }
@@ -325,7 +384,9 @@ CTsyRichEdit *RTF_ObjectCreate(HWND window, HWND existing, DWORD style, const RE
     p.cbSize = sizeof p;
     p.dwMask = PFM_TABSTOPS;
     SendMessageA(w, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&p));
-    if (record)
+    // Only a stored record has a storage of its own; a new one's control
+    // keeps its objects inside its RTF.
+    if (record && RsIsRecordStored(record))
         if (IStorage *storage = RsGetRecordStorage(record, TRUE))
             control->SetRootStorage(storage);
     SendMessageA(w, EM_SETBKGNDCOLOR, 0, static_cast<LPARAM>(colour ? *colour : kWhite));
@@ -350,10 +411,10 @@ BOOL RTF_ObjectDestroy(CTsyRichEdit *control, MEMREC *record) {
     control->ShutdownActiveObjects();
     MEMREC *held = node && node->record ? node->record : record;
     if (held) {
-        // The storage's changes were written by the last save; what is
-        // still open is read state only.
+        // A storage that took a new object list goes into the book with
+        // its changes; one only read (a note looked at) changes nothing.
         if (control->GetRootStorage())
-            RsCloseRecordStorage(held, TRUE);
+            RsCloseRecordStorage(held, control->StorageChanged() ? TRUE : FALSE);
         if (node && node->record)
             RsReleaseRecord(node->record, 0);
     }

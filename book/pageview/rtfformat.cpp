@@ -30,6 +30,7 @@ constexpr UINT kCmdFont = 8000, kCmdLeft = 8001, kCmdRight = 8002, kCmdCentre = 
                kCmdWrap = 8005, kCmdBullet = 8006, kCmdPlain = 8007, kCmdBold = 8008, kCmdItalic = 8009,
                kCmdUnderline = 8010, kCmdStrike = 8011, kCmdTabs = 8012;
 constexpr DWORD kEffects = CFE_BOLD | CFE_ITALIC | CFE_UNDERLINE | CFE_STRIKEOUT;
+constexpr uint32_t kErrDialogList = 69;
 constexpr UINT kStrAlignFirst = 1066, kStrCentimetres = 1069, kStrTabRange = 953, kStrTabsFull = 954;
 // Controls of the dialogs.
 constexpr int kCtlLeft = 200, kCtlRight = 201, kCtlFirst = 202, kCtlAlign = 203;
@@ -37,6 +38,8 @@ constexpr int kCtlTab = 100, kCtlSet = 101, kCtlClear = 102, kCtlClearAll = 103,
 constexpr int kTwipsPerInch = 1440;
 constexpr size_t kTextSize = 256;
 constexpr int kHelpParagraph = 1340, kHelpTabs = 1330;
+constexpr uint32_t kHelpFileString = 21;
+constexpr LRESULT kFontDialogTopic = -1;
 
 struct Context {
     POBJECTTREE object;
@@ -78,12 +81,16 @@ void Check(HMENU bar, UINT command, bool on) {
     CheckMenuItem(bar, command, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
 }
 
+} // namespace
+
 std::string RtfLoadText(UINT id) {
     char buf[kTextSize] = "";
     if (LoadStringA(g.hResources, id, buf, sizeof buf) <= 0)
         PlReportError(PL_ERROR_NO_STRING, id);
     return buf;
 }
+
+namespace {
 
 // ---- commands ----
 
@@ -132,6 +139,30 @@ int32_t CALLBACK RTF_OnWordWrap(PEVENTPARMBLOCK, PSTATICEVENTDATA data) {
     return PUMP_CONTINUE;
 }
 
+// What the book's help query (WM_ALM_HELP) fills: the language module and
+// the help file's string.
+struct RtfHelpRequest {
+    HINSTANCE module;
+    uint32_t number;
+};
+
+void AnswerHelpQuery(LPARAM lParam) {
+    if (auto *request = reinterpret_cast<RtfHelpRequest *>(lParam)) {
+        request->module = g.hResources;
+        request->number = kHelpFileString;
+    }
+}
+
+// The book window's answer to the help query while the font dialog runs:
+// the help file, no topic of its own.
+int32_t CALLBACK FontDialogHelp(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+    if (block->result || !block->lParam)
+        return PUMP_CONTINUE;
+    AnswerHelpQuery(block->lParam);
+    block->result = kFontDialogTopic;
+    return PUMP_CONTINUE;
+}
+
 int32_t CALLBACK RTF_ShowFontDialog(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     const Context c = ContextOf(data);
     const CHARFORMATA f = SelectionFormat(c.window);
@@ -164,7 +195,13 @@ int32_t CALLBACK RTF_ShowFontDialog(PEVENTPARMBLOCK block, PSTATICEVENTDATA data
     const DWORD full = CFM_COLOR | CFM_OFFSET | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT;
     cf.Flags |= (f.dwMask & full) == full ? CF_EFFECTS : CF_NOSTYLESEL;
     int32_t result = PUMP_CONTINUE;
-    if (ChooseFontA(&cf)) {
+    PPUMPHANDLER help =
+        g.helpMessage ? PumpAddEventEvent(block->hwnd, g.helpMessage, PUMP_POS_FRONT, nullptr, FontDialogHelp, nullptr)
+                      : nullptr;
+    const BOOL chosen = ChooseFontA(&cf);
+    if (help)
+        PumpRemoveEventEvent(block->hwnd, g.helpMessage, help);
+    if (chosen) {
         CHARFORMATA n{};
         n.cbSize = sizeof n;
         n.dwEffects = (lf.lfWeight > FW_MEDIUM ? CFE_BOLD : 0) | (lf.lfItalic ? CFE_ITALIC : 0);
@@ -199,6 +236,37 @@ struct DialogRecord {
     std::vector<int32_t> tabs;
 };
 
+// The records of the open dialogs, in the order they opened; a dialog
+// finds its record by its window (its extra words hold 32 bits, no pointer).
+std::vector<DialogRecord *> &OpenDialogs() {
+    static std::vector<DialogRecord *> open;
+    return open;
+}
+
+bool LinkDialog(DialogRecord *r) {
+    std::vector<DialogRecord *> &open = OpenDialogs();
+    if (std::find(open.begin(), open.end(), r) != open.end())
+        return PlReportError(kErrDialogList) && false;
+    open.push_back(r);
+    return true;
+}
+
+void UnlinkDialog(DialogRecord *r) {
+    std::vector<DialogRecord *> &open = OpenDialogs();
+    auto at = std::find(open.begin(), open.end(), r);
+    if (at == open.end())
+        PlReportError(kErrDialogList);
+    else
+        open.erase(at);
+}
+
+DialogRecord *RecordOf(HWND dialog) {
+    for (DialogRecord *r : OpenDialogs())
+        if (r->dialog == dialog)
+            return r;
+    return nullptr;
+}
+
 std::string LengthText(int32_t twips) { return RTF_LengthToText(twips, true, RTF_UserUnits()); }
 
 int32_t ReadLength(HWND dialog, int id) {
@@ -214,6 +282,13 @@ INT_PTR Frame(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, int topic
         PlShowHelpTopic(dialog, HELP_CONTEXT, static_cast<uint32_t>(topic));
         return 0;
     }
+    if (g.helpMessage && message == g.helpMessage) {
+        // The book's help query: the language module, the help file's
+        // string and, as the answer, the dialog's topic.
+        AnswerHelpQuery(lParam);
+        SetWindowLongA(dialog, DWL_MSGRESULT, topic);
+        return TRUE;
+    }
     if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) {
         SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
         return TRUE;
@@ -225,11 +300,10 @@ INT_PTR Frame(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, int topic
 }
 
 INT_PTR ParaHandler(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto *r = reinterpret_cast<DialogRecord *>(GetWindowLongPtrA(dialog, DWLP_USER));
+    DialogRecord *r = RecordOf(dialog);
     switch (message) {
     case WM_INITDIALOG: {
         r = reinterpret_cast<DialogRecord *>(lParam);
-        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
         r->dialog = dialog;
         for (UINT i = 0; i < 3; i++)
             SendDlgItemMessageA(dialog, kCtlAlign, CB_ADDSTRING, 0,
@@ -319,11 +393,10 @@ bool SetTyped(HWND dialog, DialogRecord *r) {
 }
 
 INT_PTR TabsHandler(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto *r = reinterpret_cast<DialogRecord *>(GetWindowLongPtrA(dialog, DWLP_USER));
+    DialogRecord *r = RecordOf(dialog);
     switch (message) {
     case WM_INITDIALOG: {
         r = reinterpret_cast<DialogRecord *>(lParam);
-        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
         r->dialog = dialog;
         const int count = std::clamp<int>(r->format.cTabCount, 0, MAX_TAB_STOPS);
         r->tabs.assign(r->format.rgxTabs, r->format.rgxTabs + count);
@@ -408,7 +481,10 @@ int32_t RunDialog(PSTATICEVENTDATA data, const char *name, DLGPROC proc, DWORD a
     r.control = c.control;
     r.controlWindow = c.window;
     r.format = SelectionParagraph(c.window);
+    if (!LinkDialog(&r))
+        return PUMP_FAILED;
     const INT_PTR answer = DialogBoxParamA(g.hResources, name, c.window, proc, reinterpret_cast<LPARAM>(&r));
+    UnlinkDialog(&r);
     SetFocus(c.window);
     if (answer == IDOK) {
         PARAFORMAT p = r.format;

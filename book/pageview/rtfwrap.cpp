@@ -41,12 +41,19 @@ HWND CTsyRichEdit::Create(HWND parent, const RECT *rect, UINT id, DWORD requeste
     return window_;
 }
 
-int32_t CTsyRichEdit::Setup(HWND window) {
+int32_t CTsyRichEdit::Setup(CTsyFrameWindow *frame, CTsyMenuBase *menu, CTsyTargetFormatSet *formats, HWND window) {
     if (window)
         window_ = window;
     int32_t result = TsyResult(E_FAIL, 6);
-    if (window_ && SendMessageA(window_, EM_GETOLEINTERFACE, 0, reinterpret_cast<LPARAM>(&ole_)) && ole_)
+    if (window_ && callback_.Setup(window_) >= 0 &&
+        SendMessageA(window_, EM_SETOLECALLBACK, 0, reinterpret_cast<LPARAM>(&callback_)) &&
+        SendMessageA(window_, EM_GETOLEINTERFACE, 0, reinterpret_cast<LPARAM>(&ole)) && ole) {
         result = S_OK;
+        if (frame) {
+            callback_.SetFrame(frame, menu);
+            formats_ = formats;
+        }
+    }
     if (result < 0)
         Shutdown(1);
     return result;
@@ -55,11 +62,15 @@ int32_t CTsyRichEdit::Setup(HWND window) {
 int32_t CTsyRichEdit::Shutdown(int) {
     if (hold > 0)
         return TsyResult(kTsyBusy, 2);
-    if (ole_) {
-        ole_->Release();
-        ole_ = nullptr;
+    if (ole) {
+        ole->Release();
+        ole = nullptr;
     }
-    return S_OK;
+    // A window the wrapper does not own outlives it: it keeps no callback.
+    if (window_ && IsWindow(window_))
+        SendMessageA(window_, EM_SETOLECALLBACK, 0, 0);
+    formats_ = nullptr;
+    return callback_.Shutdown(1);
 }
 
 void CTsyRichEdit::DestroyControlWindow() {
@@ -92,7 +103,7 @@ void CTsyRichEdit::Move(const RECT *rect) {
 }
 
 size_t CTsyRichEdit::ObjectCount() const {
-    const LONG live = ole_ ? ole_->GetObjectCount() : 0;
+    const LONG live = ole ? ole->GetObjectCount() : 0;
     return static_cast<size_t>(live > 0 ? live : 0) + stored_.objects.size();
 }
 
@@ -118,23 +129,20 @@ CTsyControl *BookTsyControl() {
 int32_t CTsyRichEdit::SetRootStorage(IStorage *storage) {
     if (!storage)
         return S_OK;
-    auto root = std::make_unique<CTsyStorage>(BookTsyControl());
-    const int32_t r = root->Setup(storage, true);
-    if (r < 0)
-        return r;
-    if (root_)
-        root_->Shutdown(1);
-    root_ = std::move(root);
-    stored_ = richtext::ObjectList{};
-    return S_OK;
+    const int32_t r = callback_.SetRootStorage(storage);
+    if (r >= 0) {
+        stored_ = richtext::ObjectList{};
+        storageChanged_ = false;
+    }
+    return r < 0 ? r : S_OK;
 }
 
 int32_t CTsyRichEdit::LoadStoredObjects() {
     stored_ = richtext::ObjectList{};
-    if (!root_)
+    if (!callback_.IsOutside())
         return S_OK;
     CTsyStream stream(BookTsyControl());
-    int32_t r = stream.Open(root_.get(), ListName(), kStreamMode);
+    int32_t r = stream.Open(callback_.Root(), ListName(), kStreamMode);
     if (r == STG_E_FILENOTFOUND)
         return S_OK;
     std::vector<uint8_t> bytes;
@@ -143,23 +151,27 @@ int32_t CTsyRichEdit::LoadStoredObjects() {
     if (r < 0)
         return r;
     const HRESULT hr = richtext::DecodeObjectList(bytes.data(), bytes.size(), &stored_);
+    callback_.running = stored_.running;
     return SUCCEEDED(hr) ? S_OK : TsyResult(hr, 2);
 }
 
 int32_t CTsyRichEdit::SaveStoredObjects() {
-    if (!root_)
+    if (!callback_.IsOutside())
         return S_OK;
     // The control's own objects (none here) would come first, each with the
     // storage it was given; the kept entries follow as they were read.
+    stored_.running = callback_.running;
     const std::vector<uint8_t> bytes = richtext::EncodeObjectList(stored_);
     CTsyStream stream(BookTsyControl());
-    int32_t r = stream.Create(root_.get(), ListName(), STGM_CREATE | kStreamMode);
+    int32_t r = stream.Create(callback_.Root(), ListName(), STGM_CREATE | kStreamMode);
     if (r >= 0)
         r = stream.Write(bytes.data(), bytes.size());
     if (r >= 0)
         r = stream.Commit();
     stream.Shutdown(1);
     if (r < 0)
-        root_->Discard(ListName());
+        callback_.Root()->Discard(ListName());
+    else
+        storageChanged_ = true;
     return r < 0 ? r : S_OK;
 }

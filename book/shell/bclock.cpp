@@ -13,7 +13,10 @@
 #include "book/shell/shell_private.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/time.h"
+#include "platform/user/help.h"
+#include "platform/user/input.h"
 #include "platform/user/messages.h"
+#include "platform/user/window.h"
 #include "vyiso32/vyiso32.h"
 
 namespace {
@@ -171,6 +174,18 @@ int32_t CALLBACK Book_OnCloseTessalyDialog(PEVENTPARMBLOCK, PSTATICEVENTDATA) {
     C().oleHelpContext = 0;
     C().oleHelpFile = nullptr;
     return PUMP_CONTINUE;
+}
+
+int32_t CALLBACK Book_OnTessalyHelp(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+    const auto *file = reinterpret_cast<LPCSTR>(block->lParam);
+    if (!file)
+        return PUMP_FAILED;
+    // The help runtime here keeps the request; it registers no owning files.
+    HWND active = GetActiveWindow();
+    HWND book = active ? BookGetBookWindow(active) : HWND();
+    ShellWinHelp(book ? book : block->hwnd, file, HELP_CONTEXT, static_cast<uint32_t>(block->wParam));
+    block->result = 1;
+    return PUMP_HANDLED;
 }
 
 int32_t CALLBACK Book_OnSplashClear(PEVENTPARMBLOCK, PSTATICEVENTDATA) {

@@ -106,6 +106,7 @@ bool RegisterHandlers(HWND window, PBOOKINST inst) {
     static const EventRow kBefore[] = {
         {0, ShellOleDialogEntry, Book_OnOpenTessalyDialog},
         {0, ShellOleDialogExit, Book_OnCloseTessalyDialog},
+        {0, ShellOleHelp, Book_OnTessalyHelp},
     };
     if (!AddEvents(window, kBefore, std::size(kBefore)))
         return false;

@@ -223,6 +223,7 @@ HWND ShellBookWindow() { return S().window; }
 bool ShellLoopRunning() { return S().loopRunning; }
 UINT ShellOleDialogEntry() { return S().oleDialogEntry; }
 UINT ShellOleDialogExit() { return S().oleDialogExit; }
+UINT ShellOleHelp() { return S().oleHelp; }
 
 int32_t BookInstanceStart(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int32_t show) {
     InitState &s = S();

@@ -110,6 +110,8 @@ int32_t CAlmSpaceBase::SetBorderSpace(const RECT *widths) {
 void CAlmFrameWindow::AddUI(int show) {
     if (!show)
         return;
+    // No object is ever active in place here, so no object menu is ever
+    // merged into the bar: the regular menu simply goes back.
     if (CTsyMenuBase *menu = Menu())
         if (HMENU regular = menu->GetRegularMenu())
             SetMenu(window_, regular);
@@ -233,5 +235,8 @@ BOOL Tessaly_UnInstallHandlers(HWND) {
     t.containerUI = false;
     return TRUE;
 }
+
+CTsyFrameWindow *Tessaly_FrameWindow() { return T().frame; }
+CTsyMenuBase *Tessaly_ContainerMenu() { return T().menu; }
 
 BOOL Tessaly_IsInstalled() { return T().frame ? TRUE : FALSE; }

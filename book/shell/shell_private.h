@@ -27,7 +27,7 @@ BOOL ShellSlot(const char *name);
 BOOL Tessaly_Setup(unsigned long, unsigned long);
 BOOL Tessaly_Shutdown();
 BOOL Tessaly_InstallHandlers(HWND window);
-BOOL Tessaly_UnInstallHandlers(HWND window);
+BOOK_API BOOL Tessaly_UnInstallHandlers(HWND window);
 
 // Pictures of owner-drawn rows: the colour of a bitmap's top-left pixel
 // (read on the book's compatible device context; cyan without one), and a
@@ -79,6 +79,7 @@ BOOL CALLBACK Book_MainWndPaint(HWND window, HDC dc, POBJECTTREE node, POBJECTDA
 // The registered messages of the OLE container dialogs (entry, exit, help).
 UINT ShellOleDialogEntry();
 UINT ShellOleDialogExit();
+UINT ShellOleHelp();
 
 // Handlers of the clock, refresh and help (bclock.cpp).
 int32_t CALLBACK Book_OnWinIniChange(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
@@ -91,6 +92,9 @@ int32_t CALLBACK Book_OnHelpMessage(PEVENTPARMBLOCK block, PSTATICEVENTDATA data
 int32_t CALLBACK Book_OnHelpTopics(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 int32_t CALLBACK Book_OnOpenTessalyDialog(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 int32_t CALLBACK Book_OnCloseTessalyDialog(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+// Help asked for by an OLE container dialog (wParam the context, lParam the
+// help file): shown through the help runtime; 0 without a help file.
+int32_t CALLBACK Book_OnTessalyHelp(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 int32_t CALLBACK Book_OnSplashClear(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 BOOL CALLBACK Bubble_FreeLibrary(HWND window, PSTATICEVENTDATA data);
 

@@ -9,7 +9,8 @@ selected with Shift+Home and made bold with Ctrl+B: the word's dark pixels
 on the page grow against the same word before (a plain rendering of it).
 F2 ends the edit. The book is saved under a name typed into the Save dialog and ended with
 File > Exit; the `sqlite3` tool then finds a stored value that begins with
-"{\\rtf" and holds "\\b" and "Hello".
+"{\\rtf" and holds "\\b" and "Hello"; started again with that book, the
+note's page shows as it was left.
 
     e2e_notes_test.py LAUNCHER
 """
@@ -25,8 +26,8 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "platform", "testkit", "e2e"))
 from xsession import check_tools, fail, screenshot, start_xvfb, xdotool  # noqa: E402
-from e2e_test import (FRAME, TITLE, book_environment, click, exit_saving, pages_area, settled_pages,  # noqa: E402
-                      start_book, wait_for_window, wait_idle)
+from e2e_test import (FRAME, TITLE, book_environment, click, exit_book, exit_saving, pages_area,  # noqa: E402
+                      settled_pages, start_book, wait_for_window, wait_idle)
 
 DOUBLE_CLICK_GAP = 0.7  # seconds: two clicks further apart than the book's double-click time
 
@@ -47,6 +48,18 @@ def notes_rtf(path):
     if out.returncode != 0:
         fail(f"sqlite3 could not read {path}: {out.stderr}")
     return int(out.stdout.strip() or "0")
+
+
+def turn_to_note(display, window, work, name, text):
+    """The pages of the first note, four pages on from the front cover;
+    the screenshots on the way are name0.png to name3.png."""
+    pages = settled_pages(display, window, os.path.join(work, f"{name}-front.png"), lambda p: True, text)
+    for step in range(4):
+        before = pages
+        xdotool(display, "key", "--window", window, "Next")
+        pages = settled_pages(display, window, os.path.join(work, f"{name}{step}.png"),
+                              lambda p, b=before: p != b, text)
+    return pages
 
 
 def main():
@@ -71,13 +84,7 @@ def main():
         if not window:
             fail(f"the book window is not on the screen:\n{text()}")
         xdotool(display, "windowfocus", "--sync", window)
-        pages = settled_pages(display, window, os.path.join(work, "front.png"), lambda p: True, text)
-        for step in range(4):
-            before = pages
-            xdotool(display, "key", "--window", window, "Next")
-            pages = settled_pages(display, window, os.path.join(work, f"turn{step}.png"),
-                                  lambda p, b=before: p != b, text)
-        note = pages
+        note = turn_to_note(display, window, work, "turn", text)
         width, height, _ = screenshot(display, window, os.path.join(work, "note.png"))
         x, y = width * 4 // 5, height // 2
         click(display, window, x, y)
@@ -103,7 +110,7 @@ def main():
         # F2 ends the edit, storing the note; then the book is saved under a
         # name and ended with File > Exit.
         xdotool(display, "key", "--window", window, "F2")
-        settled_pages(display, window, os.path.join(work, "stored.png"), lambda p: True, text)
+        stored = settled_pages(display, window, os.path.join(work, "stored.png"), lambda p: True, text)
         xdotool(display, "windowfocus", "--sync", window)
         xdotool(display, "key", "--window", window, "alt+f")
         xdotool(display, "key", "--window", window, "a")
@@ -121,6 +128,17 @@ def main():
         exit_saving(display, window, proc, text)
         if notes_rtf(saved) < 1:
             fail(f"the book {saved} holds no note stored as RTF with bold text")
+        # Started again with that file, the book shows the note as it was
+        # left: the same pixels on its page, the bold word among them.
+        proc = start_book(launcher, env, work, "idle2", errors, [os.path.basename(saved)])
+        wait_idle(display, proc, os.path.join(work, "idle2"), text)
+        window = wait_for_window(display, "^" + TITLE + r" - \[.*notes\.AL4\]$")
+        if not window:
+            fail(f"almerind {saved} did not open it:\n{text()}")
+        xdotool(display, "windowfocus", "--sync", window)
+        if turn_to_note(display, window, work, "again", text) != stored:
+            fail(f"the reopened note does not show as it was stored (see {work}/stored.png and again3.png)")
+        exit_book(display, window, proc, text)
         print("e2e notes: passed")
     finally:
         if proc and proc.poll() is None:

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,18 +18,24 @@
 #include "alm32b/pageview.h"
 #include "alm32b/richtext.h"
 #include "alm32b/turn.h"
+#include "book/pageview/rtfedit.h"
 #include "book/pageview/rtfobjlist.h"
 #include "book/tests/address_util.h"
 #include "pgriched/richedit.h"
 #include "platform/kernel/memory.h"
 #include "platform/ole/storage.h"
 #include "platform/testkit/dc_journal.h"
+#include "platform/testkit/programs.h"
+#include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/testkit/virtual_clock.h"
 #include "platform/user/accel.h"
+#include "platform/user/clipboard.h"
+#include "platform/user/commdlg.h"
 #include "platform/user/input.h"
 #include "platform/user/menu.h"
 #include "platform/user/window.h"
+#include "vyiso32/vyiso32.h"
 
 using namespace booktest;
 
@@ -36,13 +43,62 @@ namespace {
 
 constexpr uint32_t kTextObject = 2; // the note's text among its container's children
 constexpr uint32_t kFieldText = 7;
+constexpr uint32_t kTitleObject = 1, kTitleField = 6;
 constexpr UINT kCmdBold = 8008, kCmdItalic = 8009;
+
+// A copy of a storage in a compound file of its own, as another reader of
+// compound files lists it ("gsf list": sizes and names); the file stays
+// for "gsf cat".
+std::string GsfListing(IStorage *storage, const std::string &path) {
+    std::u16string name(path.begin(), path.end());
+    IStorage *file = nullptr;
+    if (StgCreateDocfile(reinterpret_cast<const OLECHAR *>(name.c_str()),
+                         STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &file) != S_OK)
+        return "no file";
+    const HRESULT copied = storage->CopyTo(0, nullptr, nullptr, file);
+    file->Commit(0);
+    file->Release();
+    if (copied != S_OK)
+        return "not copied";
+    int status = 0;
+    std::istringstream lines(testkit::RunCommand("gsf list '" + path + "' 2>&1", &status));
+    // Each member's size and name; the file's name and the times differ.
+    std::string line, listed;
+    std::getline(lines, line);
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string word; words >> word;)
+            w.push_back(word);
+        if (w.size() >= 2)
+            listed += w[w.size() - 2] + " " + w.back() + "\n";
+    }
+    return listed;
+}
+
+std::string GsfCat(const std::string &path, const std::string &member) {
+    int status = 0;
+    return testkit::RunCommand("gsf cat '" + path + "' '" + member + "' 2>&1", &status);
+}
 
 PSECTIONINST NotesSection(HWND window) {
     for (PSECTIONINST s = BookGetInstance(window)->pFirstSection; s; s = s->next)
         if (s->dwSectionType == DBID_LINKEDTEXT)
             return s;
     return nullptr;
+}
+
+// The first note (a reference the caller releases), or null.
+MEMREC *FirstNote(HWND window) {
+    PSECTIONINST notes = NotesSection(window);
+    MEMREC *r = notes ? RsFetchRecord(notes->mainTable, 8, RS_FETCH_FIRST) : nullptr;
+    return r == RS_FAILED_RECORD ? nullptr : r;
+}
+
+// A field's bytes stored in the record.
+bool Store(MEMREC *record, uint32_t field, const void *bytes, size_t size) {
+    return RsLockRecord(record) && RsSetField(record, field, bytes, static_cast<int32_t>(size)) &&
+           RsWriteRecord(record);
 }
 
 class Notepad : public AddressBookTest {
@@ -99,6 +155,21 @@ class Notepad : public AddressBookTest {
         const char *v = static_cast<const char *>(RsGetField(record, kFieldText));
         const int32_t n = v ? RsGetFieldSize(record, kFieldText) : 0;
         return n > 0 ? std::string(v, strnlen(v, static_cast<size_t>(n))) : std::string();
+    }
+    // The Notes page open and its note's text being edited with typed in
+    // it: the note's control, or null when the edit did not start.
+    HWND EditNote(HWND window, const char *typed) {
+        POBJECTTREE text = OpenNotes(window);
+        if (!text)
+            return HWND();
+        HWND control = RTF_ControlWindow(RTF_ControlOfObject(text));
+        Click(window, text);
+        Click(window, text);
+        if (GetFocus() != control)
+            return HWND();
+        testkit::TypeText(typed);
+        PumpKeys(window);
+        return control;
     }
     static void Leave(HWND window) {
         PumpRaiseObjectEvent(window, BE_CANCELMODE, BE_CANCELMODE_ALL, 0, nullptr, nullptr);
@@ -163,6 +234,18 @@ TEST_F(Notepad, ANoteIsEditedInPlaceAndKeepsItsFormatsAsRtf) {
         EXPECT_NE(stored.find("\\b"), std::string::npos);
         EXPECT_NE(stored.find("\\i"), std::string::npos);
         EXPECT_EQ(RTF_PlainText(stored.c_str(), stored.size()), "Hello\tx");
+        // The field's objects (none): their count and the running number.
+        IStorage *root = RsGetRecordStorage(record, FALSE);
+        ASSERT_TRUE(root);
+        IStream *list = nullptr;
+        ASSERT_EQ(root->OpenStream(OLESTR("OBJECT_LIST_300"), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &list),
+                  S_OK);
+        uint8_t bytes[16] = {};
+        ULONG got = 0;
+        list->Read(bytes, sizeof bytes, &got);
+        list->Release();
+        EXPECT_EQ(got, 8u);
+        EXPECT_EQ(bytes[0] | bytes[1] | bytes[2] | bytes[3], 0);
 
         // The page shown again reads the same text and runs back.
         text = OpenNotes(window);
@@ -185,13 +268,170 @@ TEST_F(Notepad, ANoteIsEditedInPlaceAndKeepsItsFormatsAsRtf) {
     });
 }
 
+TEST_F(Notepad, TheTabsAndParagraphDialogsSetTheParagraphsOfTheSelection) {
+    Run([this](HWND window) {
+        HWND control = EditNote(window, "a");
+        ASSERT_TRUE(control);
+        const RtfUnits units = RTF_UserUnits();
+        auto length = [&units](int32_t twips) { return RTF_LengthToText(twips, false, units); };
+        auto shown = [&units](int32_t twips) { return RTF_LengthToText(twips, true, units); };
+        auto refusal = [&](std::string *message) {
+            return [message] {
+                *message = testkit::ControlText(0xFFFF);
+                testkit::PressButton(IDOK);
+            };
+        };
+        auto command = [window](UINT id) {
+            SendMessageA(window, WM_INITMENU, static_cast<WPARAM>(GetMenu(window).Value()), 0);
+            SendMessageA(window, WM_COMMAND, id, 0);
+            testkit::PumpUntilIdle();
+        };
+
+        // Tabs: the bounds are refused with their message, positions typed
+        // out of order list ascending, Clear takes one away, OK stores them.
+        std::string low, high;
+        std::vector<std::string> listed;
+        testkit::Respond("tabs: 0", [&] {
+            testkit::TypeInto(100, length(0));
+            testkit::PressButton(101);
+        });
+        testkit::Respond("tabs: the range", refusal(&low));
+        testkit::Respond("tabs: 31680 twips", [&] {
+            testkit::TypeInto(100, length(31680));
+            testkit::PressButton(101);
+        });
+        testkit::Respond("tabs: the range again", refusal(&high));
+        testkit::Respond("tabs: four positions, one cleared", [&] {
+            for (int32_t t : {2880, 720, 4320, 1440}) {
+                testkit::TypeInto(100, length(t));
+                testkit::PressButton(101);
+            }
+            testkit::ChooseItem(100, shown(4320));
+            testkit::PressButton(102);
+            testkit::TypeInto(100, "");
+        });
+        struct {
+            HINSTANCE module;
+            uint32_t number;
+        } helpFile{};
+        LRESULT topic = 0;
+        PLHELPREQUEST helped{};
+        testkit::Respond("tabs: the list", [&] {
+            HWND d = testkit::ActiveDialog();
+            topic = SendMessageA(d, g.helpMessage, 0, reinterpret_cast<LPARAM>(&helpFile));
+            testkit::PressButton(99);
+            const LRESULT n = SendDlgItemMessageA(d, 100, CB_GETCOUNT, 0, 0);
+            for (LRESULT i = 0; i < n; i++) {
+                char item[64] = "";
+                SendDlgItemMessageA(d, 100, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item));
+                listed.push_back(item);
+            }
+            testkit::PressButton(IDOK);
+        });
+        command(8012);
+        testkit::ClearResponses();
+        char expected[256];
+        std::snprintf(expected, sizeof expected, "A tab position lies between %s and %s.", shown(0).c_str(),
+                      shown(31680).c_str());
+        EXPECT_EQ(low, expected);
+        EXPECT_EQ(high, expected);
+        EXPECT_EQ(listed, (std::vector<std::string>{shown(720), shown(1440), shown(2880)}));
+        PlGetLastHelpRequest(&helped);
+        EXPECT_EQ(topic, 1330); // the dialog's help, recorded by the portability layer
+        EXPECT_EQ(helpFile.number, 21u);
+        EXPECT_EQ(helped.context, 1330u);
+        PARAFORMAT p{};
+        p.cbSize = sizeof p;
+        SendMessageA(control, EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&p));
+        ASSERT_EQ(p.cTabCount, 3);
+        EXPECT_EQ(std::vector<LONG>(p.rgxTabs, p.rgxTabs + 3), (std::vector<LONG>{720, 1440, 2880}));
+
+        // Paragraph: the left indent and the first line make the start and
+        // the hanging offset; Cancel changes nothing.
+        testkit::Respond("paragraph", [&] {
+            testkit::TypeInto(200, length(1440));
+            testkit::TypeInto(202, length(720));
+            testkit::ChooseItem(203, "Centre");
+            testkit::PressButton(IDOK);
+        });
+        command(8004);
+        std::string left, first, align;
+        testkit::Respond("paragraph: as set, then cancel", [&] {
+            left = testkit::ControlText(200);
+            first = testkit::ControlText(202);
+            align = testkit::ControlText(203);
+            testkit::TypeInto(200, length(2880));
+            testkit::PressButton(IDCANCEL);
+        });
+        command(8004);
+        testkit::ClearResponses();
+        p = PARAFORMAT{};
+        p.cbSize = sizeof p;
+        SendMessageA(control, EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&p));
+        EXPECT_EQ(left, shown(1440)); // the start and offset shown as the indents typed
+        EXPECT_EQ(first, shown(720));
+        EXPECT_EQ(align, "Centre");
+        EXPECT_EQ(p.dxStartIndent, 2160);
+        EXPECT_EQ(p.dxOffset, -720);
+        EXPECT_EQ(p.wAlignment, PFA_CENTER);
+        EXPECT_EQ(p.cTabCount, 3); // the tabs stay
+        Leave(window);
+    });
+}
+
+TEST_F(Notepad, TheFontDialogSetsTheSelectionsFormat) {
+    Run([this](HWND window) {
+        HWND control = EditNote(window, "Hello you");
+        ASSERT_TRUE(control);
+        auto font = [window] {
+            SendMessageA(window, WM_INITMENU, static_cast<WPARAM>(GetMenu(window).Value()), 0);
+            SendMessageA(window, WM_COMMAND, 8000, 0);
+            testkit::PumpUntilIdle();
+        };
+        Format(control, 0, 5);
+        std::string size;
+        struct {
+            HINSTANCE module;
+            uint32_t number;
+        } helpFile{};
+        LRESULT topic = 0;
+        testkit::Respond("bold, 14 points, underlined", [&] {
+            // The book window answers help queries for the dialog.
+            topic = SendMessageA(window, g.helpMessage, 0, reinterpret_cast<LPARAM>(&helpFile));
+            size = testkit::ControlText(cmb3);
+            testkit::ChooseItem(cmb2, "Bold");
+            testkit::TypeInto(cmb3, "14");
+            testkit::PressButton(chx2);
+            testkit::PressButton(IDOK);
+        });
+        font();
+        testkit::Respond("cancelled", [] {
+            testkit::TypeInto(cmb3, "20");
+            testkit::PressButton(IDCANCEL);
+        });
+        font();
+        testkit::ClearResponses();
+        EXPECT_EQ(size, "10"); // the text's own size to start with
+        EXPECT_EQ(topic, -1);
+        EXPECT_EQ(helpFile.number, 21u);
+        EXPECT_EQ(helpFile.module, g.hResources);
+        EXPECT_EQ(GetFocus(), control);
+        const CHARFORMATA chosen = Format(control, 0, 5);
+        EXPECT_EQ(chosen.yHeight, 280);
+        EXPECT_EQ(chosen.dwEffects & (CFE_BOLD | CFE_ITALIC | CFE_UNDERLINE),
+                  static_cast<DWORD>(CFE_BOLD | CFE_UNDERLINE));
+        const CHARFORMATA rest = Format(control, 6, 9);
+        EXPECT_EQ(rest.yHeight, 200);
+        EXPECT_EQ(rest.dwEffects & CFE_BOLD, 0u);
+        Leave(window);
+    });
+}
+
 TEST_F(Notepad, StoredObjectsOfAFieldSurviveAnEditByteForByte) {
     Run([this](HWND window) {
         // The first note's storage, written before its page is shown.
-        PSECTIONINST notes = NotesSection(window);
-        ASSERT_TRUE(notes);
-        MEMREC *first = RsFetchRecord(notes->mainTable, 8, RS_FETCH_FIRST);
-        ASSERT_TRUE(first && first != RS_FAILED_RECORD);
+        MEMREC *first = FirstNote(window);
+        ASSERT_TRUE(first);
         // Two objects of a server this system does not have, each with its
         // storage of data, and the list that names them.
         richtext::ObjectList list;
@@ -228,6 +468,9 @@ TEST_F(Notepad, StoredObjectsOfAFieldSurviveAnEditByteForByte) {
         ULONG wrote = 0;
         stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &wrote);
         stream->Release();
+        ASSERT_TRUE(testkit::RequireProgram("gsf", "libgsf-bin"));
+        const std::string before = GsfListing(root, testkit::TempDir() + "/before.cfb");
+        ASSERT_NE(before.find("6 Obj#2/CONTENTS"), std::string::npos) << before;
         ASSERT_TRUE(RsCloseRecordStorage(first, TRUE));
         RsReleaseRecord(first, 0);
 
@@ -270,19 +513,195 @@ TEST_F(Notepad, StoredObjectsOfAFieldSurviveAnEditByteForByte) {
             data->Release();
             sub->Release();
         }
+        // Another reader finds the same members of the same sizes, and the
+        // objects' data as it was.
+        const std::string after = testkit::TempDir() + "/after.cfb";
+        EXPECT_EQ(GsfListing(root, after), before);
+        EXPECT_EQ(GsfCat(after, "Obj#1/CONTENTS"), blobs[0]);
+        EXPECT_EQ(GsfCat(after, "Obj#2/CONTENTS"), blobs[1]);
+    });
+}
+
+TEST_F(Notepad, ValuesLoadAsRtfOnlyBehindTheMarkerAndOneControlServesARecord) {
+    Run([](HWND window) {
+        MEMREC *record = FirstNote(window);
+        ASSERT_TRUE(record);
+        const struct {
+            std::string value;
+            const char *text;
+            bool bold; // the first character
+        } cases[] = {
+            {"{\\rtf1 {\\b Bold} plain}", "Bold plain", true},
+            {" {\\rtf1 {\\b x}}", " {\\rtf1 {\\b x}}", false}, // a space before the marker: text
+            {"{\\rt", "{\\rt", false},
+            {"plain\r\nlines", "plain\r\nlines", false},
+            {std::string("\0{\\rtf1 hidden}", 15), "", false}, // a first byte 0: empty
+        };
+        const RECT rect{0, 0, 200, 100};
+        for (const auto &c : cases) {
+            ASSERT_TRUE(Store(record, kFieldText, c.value.data(), c.value.size() + 1));
+            CTsyRichEdit *control =
+                RTF_ObjectCreate(window, HWND(), 0, &rect, 0x7001, record, kFieldText, 0, nullptr, nullptr);
+            ASSERT_TRUE(control) << c.value;
+            HWND w = RTF_ControlWindow(control);
+            // What the field's control takes from the clipboard, and links.
+            const CTsyTargetFormatSet *formats = control->PasteFormats();
+            ASSERT_TRUE(formats);
+            ASSERT_EQ(formats->Entries().size(), 3u);
+            const struct {
+                UINT format;
+                DWORD medium;
+                const char *name;
+            } pasted[] = {{CF_TEXT, 1, "Unformatted Text"}, {3, 0x20, "Picture"}, {CF_BITMAP, 0x10, "Bitmap"}};
+            for (size_t i = 0; i < 3; i++) {
+                EXPECT_EQ(formats->Entries()[i].format, pasted[i].format);
+                EXPECT_EQ(formats->Entries()[i].medium, pasted[i].medium);
+                EXPECT_EQ(formats->Entries()[i].name, pasted[i].name);
+                EXPECT_EQ(formats->Entries()[i].flags, 0x200u);
+                EXPECT_FALSE(formats->Entries()[i].result.empty());
+            }
+            EXPECT_EQ(formats->LinkFormats(), std::vector<UINT>{RegisterClipboardFormatA("Link Source")});
+            char text[64] = "";
+            GetWindowTextA(w, text, sizeof text);
+            EXPECT_STREQ(text, c.text) << c.value;
+            EXPECT_EQ((Format(w, 0, 1).dwEffects & CFE_BOLD) != 0, c.bold) << c.value;
+            EXPECT_FALSE(SendMessageA(w, EM_GETMODIFY, 0, 0)) << c.value;
+            // A second page object of the same record shares the control;
+            // the control goes with the last of them.
+            EXPECT_EQ(RTF_ObjectCreate(window, HWND(), 0, &rect, 0x7002, record, kFieldText, 0, nullptr, nullptr),
+                      control);
+            EXPECT_TRUE(RTF_ObjectDestroy(control, record));
+            EXPECT_TRUE(IsWindow(w));
+            EXPECT_TRUE(RTF_ObjectDestroy(control, record));
+            EXPECT_FALSE(IsWindow(w));
+        }
+        RsReleaseRecord(record, 0);
+        // A note not stored yet has no storage: its control keeps its
+        // objects in its RTF, and nothing is reported.
+        MEMREC *fresh = RsNewRecord(NotesSection(window)->mainTable);
+        ASSERT_TRUE(fresh && fresh != RS_FAILED_RECORD);
+        ASSERT_TRUE(RsSetField(fresh, kFieldText, "new", 4));
+        PlClearError();
+        CTsyRichEdit *control =
+            RTF_ObjectCreate(window, HWND(), 0, &rect, 0x7003, fresh, kFieldText, 0, nullptr, nullptr);
+        ASSERT_TRUE(control);
+        EXPECT_FALSE(PlIsErrorPending()) << PlGetPendingError();
+        EXPECT_FALSE(control->GetRootStorage());
+        // A window's end while another's control lives (here, one made
+        // for no page) leaves it its library and paste formats.
+        EXPECT_TRUE(RTF_UnInstallHandlers(window));
+        EXPECT_TRUE(RTF_IsAvailable());
+        ASSERT_TRUE(control->PasteFormats());
+        EXPECT_EQ(control->PasteFormats()->Entries().size(), 3u);
+        EXPECT_TRUE(RTF_ObjectDestroy(control, fresh));
+        RsReleaseRecord(fresh, 0);
+    });
+}
+
+TEST_F(Notepad, TheControlsTextMarginsShrinkWithItsWindow) {
+    Run([this](HWND window) {
+        POBJECTTREE text = OpenNotes(window);
+        ASSERT_TRUE(text);
+        HWND control = RTF_ControlWindow(RTF_ControlOfObject(text));
+        // The frame and scroll bar the control keeps around its client area.
+        RECT probe{100, 100, 300, 300};
+        ASSERT_EQ(PumpChangeObjectSize(window, text, &probe, nullptr), PUMP_HANDLED);
+        RECT client{};
+        GetClientRect(control, &client);
+        const LONG frameX = 200 - client.right, frameY = 200 - client.bottom;
+        const struct {
+            LONG width, height; // of the client area
+            RECT text;          // the formatting rectangle
+        } cases[] = {
+            {200, 200, {30, 30, 190, 190}}, // the full margin of 40
+            {30, 200, {3, 30, 29, 190}},    // 6 across
+            {25, 200, {0, 30, 25, 190}},    // 1 across: none that way
+            {25, 25, {0, 0, 25, 25}},       // 1 both ways: no margins
+        };
+        for (const auto &c : cases) {
+            RECT r{100, 100, 100 + c.width + frameX, 100 + c.height + frameY};
+            PumpChangeObjectSize(window, text, &r, nullptr);
+            RECT at{};
+            GetWindowRect(control, &at);
+            EXPECT_EQ(at.right - at.left, r.right - r.left) << c.width;
+            RECT got{};
+            SendMessageA(control, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&got));
+            EXPECT_EQ(got.left, c.text.left) << c.width << "x" << c.height;
+            EXPECT_EQ(got.top, c.text.top) << c.width << "x" << c.height;
+            EXPECT_EQ(got.right, c.text.right) << c.width << "x" << c.height;
+            EXPECT_EQ(got.bottom, c.text.bottom) << c.width << "x" << c.height;
+        }
+    });
+}
+
+TEST_F(Notepad, TheTitleIsEditedOnTheSharedRichEditorAsPlainText) {
+    Run([this](HWND window) {
+        MEMREC *first = FirstNote(window);
+        ASSERT_TRUE(first);
+        ASSERT_TRUE(Store(first, kTitleField, "Diary", 6));
+        RsReleaseRecord(first, 0);
+        POBJECTTREE text = OpenNotes(window);
+        ASSERT_TRUE(text);
+        POBJECTTREE title = PumpGetChildObjectFromID(window, PumpGetObjectParent(window, text), kTitleObject);
+        ASSERT_TRUE(title);
+        auto *record = reinterpret_cast<MEMREC *>(PumpObjectAttributes(title)->record);
+        HWND own = RTF_ControlWindow(RTF_ControlOfObject(text));
+        auto edit = [&] {
+            Click(window, title);
+            Click(window, title);
+            HWND editor = GetFocus();
+            char cls[16] = "";
+            GetClassNameA(editor, cls, sizeof cls);
+            EXPECT_STREQ(cls, "RICHEDIT");
+            EXPECT_NE(editor, own); // the shared editor, not the note's own control
+            return editor;
+        };
+        // Escape leaves a plain field without saving.
+        HWND editor = edit();
+        testkit::KeyPress(VK_END);
+        testkit::TypeText(" lost");
+        PumpKeys(window);
+        testkit::KeyPress(VK_ESCAPE);
+        PumpKeys(window);
+        EXPECT_NE(GetFocus(), editor);
+        EXPECT_EQ(booktest::Text(record, kTitleField), "Diary");
+        // Leaving stores the text as it stands, not as RTF.
+        editor = edit();
+        char shown[32] = "";
+        GetWindowTextA(editor, shown, sizeof shown);
+        EXPECT_STREQ(shown, "Diary");
+        testkit::KeyPress(VK_END);
+        testkit::TypeText(" two");
+        PumpKeys(window);
+        Leave(window);
+        EXPECT_EQ(booktest::Text(record, kTitleField), "Diary two");
+        EXPECT_EQ(GetWindowTextLengthA(editor), 0); // the shared editor is emptied after each edit
+    });
+}
+
+TEST_F(Notepad, ANoteLookedAtLeavesTheBookUnchanged) {
+    Run([this](HWND window) {
+        PBOOKINST inst = BookGetInstance(window);
+        ASSERT_FALSE(RsIsFileChanged(inst->hFile));
+        POBJECTTREE text = OpenNotes(window);
+        ASSERT_TRUE(text);
+        HWND control = RTF_ControlWindow(RTF_ControlOfObject(text));
+        ASSERT_TRUE(control);
+        PSECTIONINST address = AddressSection(window);
+        ASSERT_TRUE(address);
+        ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE | BOOK_TURN_NOANIMATION, address, 0, 1));
+        testkit::PumpUntilIdle();
+        EXPECT_FALSE(IsWindow(control)); // the note's control went with its page
+        EXPECT_FALSE(RsIsFileChanged(inst->hFile));
     });
 }
 
 TEST_F(Notepad, CopySpecialOfANoteGivesItsPlainText) {
     Run([](HWND window) {
-        PSECTIONINST notes = NotesSection(window);
-        ASSERT_TRUE(notes);
-        MEMREC *record = RsFetchRecord(notes->mainTable, 8, RS_FETCH_FIRST);
-        ASSERT_TRUE(record && record != RS_FAILED_RECORD);
+        MEMREC *record = FirstNote(window);
+        ASSERT_TRUE(record);
         const char rtf[] = "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\pard Dear {\\b diary}\\par more}";
-        ASSERT_TRUE(RsLockRecord(record));
-        ASSERT_TRUE(RsSetField(record, kFieldText, rtf, sizeof rtf));
-        ASSERT_TRUE(RsWriteRecord(record));
+        ASSERT_TRUE(Store(record, kFieldText, rtf, sizeof rtf));
         COPYSPECIALFIELD field{};
         field.field = kFieldText;
         uint32_t size = 0;
@@ -307,12 +726,10 @@ TEST_F(NotepadWithoutRichEdit, NotesShowTheirPlainText) {
         EXPECT_FALSE(PlIsErrorPending());
         PSECTIONINST s = NotesSection(window);
         ASSERT_TRUE(s);
-        MEMREC *r = RsFetchRecord(s->mainTable, 8, RS_FETCH_FIRST);
-        ASSERT_TRUE(r && r != RS_FAILED_RECORD);
+        MEMREC *r = FirstNote(window);
+        ASSERT_TRUE(r);
         const char rtf[] = "{\\rtf1 Plain {\\b words}}";
-        ASSERT_TRUE(RsLockRecord(r));
-        ASSERT_TRUE(RsSetField(r, kFieldText, rtf, sizeof rtf));
-        ASSERT_TRUE(RsWriteRecord(r));
+        ASSERT_TRUE(Store(r, kFieldText, rtf, sizeof rtf));
         RsReleaseRecord(r, 0);
         ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE | BOOK_TURN_NOANIMATION, s, 0, 1));
         testkit::PumpUntilIdle();

@@ -48,6 +48,7 @@
 #define EM_EXSETSEL 0x413        // lParam CHARRANGE* (cpMax -1: to the end)
 #define EM_PASTESPECIAL 0x42E    // wParam clipboard format (text or "Rich Text Format")
 #define EM_GETOLEINTERFACE 0x43C // lParam IRichEditOle** (counted)
+#define EM_SETOLECALLBACK 0x446  // lParam IRichEditOleCallback* (counted; null lets it go)
 
 // ---------------------------------------------------------------- formats
 
@@ -226,4 +227,57 @@ struct IRichEditOle : public IUnknown {
 
   protected:
     ~IRichEditOle() = default;
+};
+
+// ---------------------------------------------------------------- OLE callback
+
+// What the control asks its container through the callback.
+#define RECO_PASTE 0x00000000
+#define RECO_DROP 0x00000001
+#define RECO_COPY 0x00000002
+#define RECO_CUT 0x00000003
+#define RECO_DRAG 0x00000004
+
+#define DROPEFFECT_NONE 0
+#define DROPEFFECT_COPY 1
+#define DROPEFFECT_MOVE 2
+#define DROPEFFECT_LINK 4
+#define MK_ALT 0x0020
+
+// Passed through by pointer only.
+struct IDataObject;
+struct IOleObject;
+struct IOleInPlaceFrame;
+struct IOleInPlaceUIWindow;
+
+typedef struct tagOIFI {
+    UINT cb; // 20
+    BOOL fMDIApp;
+    HWND hwndFrame;
+    HACCEL haccel;
+    UINT cAccelEntries;
+} OLEINPLACEFRAMEINFO;
+
+// {00020D03-0000-0000-C000-000000000046}
+inline constexpr IID IID_IRichEditOleCallback = {0x00020D03, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+
+// The container's callback, in the published slot order. The control asks
+// QueryAcceptData before it pastes (S_OK: it inserts the data itself;
+// S_FALSE: the container took it; a failure: nothing is inserted) and
+// GetClipboardData before it copies or cuts (a failure: it builds its own).
+struct IRichEditOleCallback : public IUnknown {
+    virtual HRESULT GetNewStorage(IStorage **storage) = 0;
+    virtual HRESULT GetInPlaceContext(IOleInPlaceFrame **frame, IOleInPlaceUIWindow **document,
+                                      OLEINPLACEFRAMEINFO *info) = 0;
+    virtual HRESULT ShowContainerUI(BOOL show) = 0;
+    virtual HRESULT QueryInsertObject(CLSID *clsid, IStorage *storage, LONG cp) = 0;
+    virtual HRESULT DeleteObject(IOleObject *object) = 0;
+    virtual HRESULT QueryAcceptData(IDataObject *data, UINT *format, DWORD reco, BOOL really, HGLOBAL metafile) = 0;
+    virtual HRESULT ContextSensitiveHelp(BOOL enter) = 0;
+    virtual HRESULT GetClipboardData(CHARRANGE *range, DWORD reco, IDataObject **data) = 0;
+    virtual HRESULT GetDragDropEffect(BOOL drag, DWORD keys, DWORD *effect) = 0;
+    virtual HRESULT GetContextMenu(WORD seltype, IOleObject *object, CHARRANGE *range, HMENU *menu) = 0;
+
+  protected:
+    ~IRichEditOleCallback() = default;
 };

@@ -64,6 +64,7 @@ struct Control {
     std::vector<LineBox> lines;
     bool laidOut = false;
     IRichEditOle *ole = nullptr;
+    IRichEditOleCallback *callback = nullptr; // the container's, when it gave one
     CHARRANGE notified{-1, -1};
 };
 
@@ -284,14 +285,22 @@ void Copy(Control &c) {
 }
 
 // Pastes the clipboard's data of format (RTF or text; 0: RTF when offered,
-// else text). False when the clipboard held neither.
+// else text), when the container's callback, if any, lets the control
+// insert it. False when nothing was inserted.
 bool Paste(Control &c, UINT format) {
-    if (format && format != CF_TEXT && format != RtfFormat())
-        return false;
     if (!OpenClipboard(c.window))
         return false;
     if (!format)
         format = IsClipboardFormatAvailable(RtfFormat()) ? RtfFormat() : CF_TEXT;
+    // The container decides first: it may refuse the data, or take it itself.
+    if (c.callback && c.callback->QueryAcceptData(nullptr, &format, RECO_PASTE, TRUE, HGLOBAL()) != S_OK) {
+        CloseClipboard();
+        return false;
+    }
+    if (format != CF_TEXT && format != RtfFormat()) {
+        CloseClipboard();
+        return false;
+    }
     std::string bytes;
     HGLOBAL g = HGLOBAL::FromValue(GetClipboardData(format).Value());
     if (const char *p = g ? static_cast<const char *>(GlobalLock(g)) : nullptr) {
@@ -730,6 +739,8 @@ LRESULT CALLBACK RichEditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_NCDESTROY: {
         if (c.ole)
             c.ole->Release();
+        if (c.callback)
+            c.callback->Release();
         Controls().erase(h.Value());
         return DefWindowProcA(h, msg, wp, lp);
     }
@@ -992,6 +1003,15 @@ LRESULT CALLBACK RichEditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     case EM_PASTESPECIAL:
         return Paste(c, static_cast<UINT>(wp)) ? 1 : 0;
+    case EM_SETOLECALLBACK: {
+        auto *given = reinterpret_cast<IRichEditOleCallback *>(lp);
+        if (given)
+            given->AddRef();
+        if (c.callback)
+            c.callback->Release();
+        c.callback = given;
+        return 1;
+    }
     case EM_GETOLEINTERFACE:
         if (auto **out = reinterpret_cast<IRichEditOle **>(lp)) {
             *out = c.ole;

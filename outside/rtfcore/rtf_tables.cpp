@@ -43,14 +43,15 @@ void Tables::EndFontGroup() {
         AddFont();
 }
 
-// A name ends at its ';'; trailing blanks go, and what a face record holds
-// is kept.
+// A name ends at its ';'; what a face record holds is kept, without the
+// blanks it ends with (also where the cut falls after a blank), so that a
+// face written out and read again stays the same.
 void Tables::AddFont() {
-    std::string face = fontName_;
+    std::string face = fontName_.substr(0, faceSize_ ? faceSize_ - 1 : 0);
     fontName_.clear();
     while (!face.empty() && face.back() == ' ')
         face.pop_back();
-    font_.face = face.substr(0, faceSize_ ? faceSize_ - 1 : 0);
+    font_.face = face;
     if (fonts_.size() < kMaxTableEntries || fonts_.count(fontNumber_))
         fonts_[fontNumber_] = font_;
 }

@@ -38,6 +38,10 @@ constexpr CodeArgs kArgKinds[] = {
     {87, "s"}, // a name another section has already
     {PL_ERROR_TOO_LONG, "u"},
     {45, "u"},
+    {21, "s"},  // a temporary file that could not be read: its name
+    {22, "us"}, // one that could not be made: the open call's code and its name
+    {53, "su"}, // a common dialog that failed: the dialog and its error
+    {71, "su"}, // the OLE container's set-up: what failed and the result word
 };
 
 const char *KindsOf(uint8_t code) {

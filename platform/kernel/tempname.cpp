@@ -83,7 +83,9 @@ KST_API UINT GetTempFileNameA(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT uUn
             continue;
         std::string name = build(number);
         std::string path = KstMapPath(name.c_str());
-        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        // Readable by its owner only: what a caller puts into a temporary
+        // file (a document being saved) is nobody else's business.
+        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;

@@ -267,6 +267,78 @@ TEST_F(RichEdit, ClipboardCarriesTextAndRtf) {
     EXPECT_EQ(SendMessageA(other, EM_PASTESPECIAL, 2 /* a bitmap */, 0), 0);
 }
 
+// A container's callback that answers pastes as it is told and counts
+// its references.
+class Callback final : public IRichEditOleCallback {
+  public:
+    HRESULT QueryInterface(REFIID, void **out) override {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return ++refs; }
+    ULONG Release() override { return --refs; }
+    HRESULT GetNewStorage(IStorage **) override { return E_NOTIMPL; }
+    HRESULT GetInPlaceContext(IOleInPlaceFrame **, IOleInPlaceUIWindow **, OLEINPLACEFRAMEINFO *) override {
+        return E_NOTIMPL;
+    }
+    HRESULT ShowContainerUI(BOOL) override { return S_OK; }
+    HRESULT QueryInsertObject(CLSID *, IStorage *, LONG) override { return S_OK; }
+    HRESULT DeleteObject(IOleObject *) override { return S_OK; }
+    HRESULT QueryAcceptData(IDataObject *, UINT *format, DWORD reco, BOOL really, HGLOBAL) override {
+        asked.push_back(*format);
+        EXPECT_EQ(reco, static_cast<DWORD>(RECO_PASTE));
+        EXPECT_TRUE(really);
+        return answer;
+    }
+    HRESULT ContextSensitiveHelp(BOOL) override { return S_OK; }
+    HRESULT GetClipboardData(CHARRANGE *, DWORD, IDataObject **) override { return E_NOTIMPL; }
+    HRESULT GetDragDropEffect(BOOL, DWORD, DWORD *) override { return E_NOTIMPL; }
+    HRESULT GetContextMenu(WORD, IOleObject *, CHARRANGE *, HMENU *) override { return S_OK; }
+
+    HRESULT answer = S_OK;
+    ULONG refs = 0;
+    std::vector<UINT> asked;
+};
+
+TEST_F(RichEdit, TheContainersCallbackDecidesOnPastes) {
+    HWND source = Make();
+    SetWindowTextA(source, "word");
+    Select(source, 0, 4);
+    SendMessageA(source, WM_COPY, 0, 0);
+    const UINT rtfFormat = RegisterClipboardFormatA(CF_RTF);
+
+    HWND w = Make();
+    Callback callback;
+    EXPECT_EQ(SendMessageA(w, EM_SETOLECALLBACK, 0, reinterpret_cast<LPARAM>(&callback)), 1);
+    EXPECT_EQ(callback.refs, 1u);
+    const struct {
+        HRESULT answer;
+        WPARAM format;
+        LRESULT pasted;
+        const char *text;
+    } cases[] = {
+        {E_FAIL, CF_TEXT, 0, ""},                // refused: nothing goes in
+        {S_FALSE, 0, 0, ""},                     // the container took the data itself
+        {S_OK, 0, 1, "word"},                    // the control inserts it (RTF, offered first)
+        {S_OK, CF_TEXT, 1, "wordword"},          // and as text
+        {S_OK, 2 /* a bitmap */, 0, "wordword"}, // accepted, but no text to insert
+    };
+    for (const auto &c : cases) {
+        callback.answer = c.answer;
+        callback.asked.clear();
+        EXPECT_EQ(SendMessageA(w, EM_PASTESPECIAL, c.format, 0), c.pasted) << c.answer << " " << c.format;
+        EXPECT_EQ(Text(w), c.text) << c.answer << " " << c.format;
+        ASSERT_EQ(callback.asked.size(), 1u);
+        EXPECT_EQ(callback.asked[0], c.format ? static_cast<UINT>(c.format) : rtfFormat);
+    }
+    // Another callback (or none) lets the held one go; so does the window's end.
+    EXPECT_EQ(SendMessageA(w, EM_SETOLECALLBACK, 0, 0), 1);
+    EXPECT_EQ(callback.refs, 0u);
+    SendMessageA(w, EM_SETOLECALLBACK, 0, reinterpret_cast<LPARAM>(&callback));
+    DestroyWindow(w);
+    EXPECT_EQ(callback.refs, 0u);
+}
+
 TEST_F(RichEdit, ParagraphFormatsOfTheSelection) {
     HWND w = Make();
     SetWindowTextA(w, "one\r\ntwo");

@@ -115,6 +115,11 @@ TEST(RtfTables, FontsAndColoursByNumber) {
     EXPECT_EQ(t.Font(2)->charset, 255);
     ASSERT_TRUE(t.Font(-1));
     EXPECT_EQ(t.Font(-1)->face, "Times N"); // seven characters of a face record of 8
+    t.FontWord("f", true, 3);
+    for (char c : std::string("Bodoni MT;"))
+        t.FontChar(static_cast<uint8_t>(c));
+    ASSERT_TRUE(t.Font(3));
+    EXPECT_EQ(t.Font(3)->face, "Bodoni"); // the cut falls after a blank: the blank goes too
     EXPECT_EQ(t.Font(-1)->family, 0x10);
     EXPECT_EQ(t.Font(7), t.Font(1)); // an unknown number: the default font
     t.ColourChar(';');               // entry 0: automatic

@@ -68,6 +68,31 @@ TEST_F(PendingError, AReportFormatsItsArgumentsIntoTheRecord) {
     EXPECT_EQ(PlGetPendingError(), 0u);
 }
 
+TEST_F(PendingError, FileAndDialogReportsCarryTheirArguments) {
+    const struct {
+        uint32_t code;
+        const char *message;
+    } cases[] = {
+        {21, "The temporary file /tmp/RTF1.tmp could not be read."},
+        {22, "The temporary file could not be made (error 5, /tmp/RTF1.tmp)."},
+        {53, "The dialog ChooseFont failed (error ffff)."},
+        {71, "The OLE container could not be set up: format (80004005)."},
+    };
+    PlReportError(21, "/tmp/RTF1.tmp");
+    PLERRORRECORD r;
+    for (const auto &c : cases) {
+        if (c.code == 22)
+            PlReportError(22, 5u, "/tmp/RTF1.tmp");
+        else if (c.code == 53)
+            PlReportError(53, "ChooseFont", 0xFFFFu);
+        else if (c.code == 71)
+            PlReportError(71, "format", 0x80004005u);
+        ASSERT_TRUE(PlGetErrorRecord(&r)) << c.code;
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_STREQ(r.message, c.message);
+    }
+}
+
 TEST_F(PendingError, TheRecordCarriesTheFileAndTheContext) {
     int virtualFile = 0;
     PLERRORCONTEXT context{0, 2, "Calendar"};

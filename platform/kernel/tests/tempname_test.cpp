@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <set>
+#include <sys/stat.h>
 
 using filetest::Exists;
 using filetest::Slurp;
@@ -26,6 +27,9 @@ TEST(TempName, UniqueZeroMakesAFreshFileAndNumbersRebuildIt) {
     std::snprintf(expect, sizeof expect, "KSR%04X.TMP", first);
     EXPECT_EQ(std::string(name), dir + "/" + expect);
     EXPECT_TRUE(Exists(name));
+    struct stat st {};
+    ASSERT_EQ(stat(name, &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u); // its owner's alone
 
     // Names already in use, also under another case, are passed over.
     std::set<std::string> taken;
