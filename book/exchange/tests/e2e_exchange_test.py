@@ -149,6 +149,8 @@ def main():
         dialog = book.wait_for_window(display, "^Save As$")
         if not dialog:
             fail(f"File > Save As showed no Save dialog:\n{text()}")
+        # Keys typed before the dialog has settled may reach no field.
+        settled(display, dialog, "Save As", text)
         saved = os.path.join(work, "addresses")
         xdotool(display, "windowfocus", "--sync", dialog)
         xdotool(display, "key", "--window", dialog, "End", "shift+Home", "BackSpace")
