@@ -139,15 +139,8 @@ int32_t CALLBACK RTF_OnWordWrap(PEVENTPARMBLOCK, PSTATICEVENTDATA data) {
     return PUMP_CONTINUE;
 }
 
-// What the book's help query (WM_ALM_HELP) fills: the language module and
-// the help file's string.
-struct RtfHelpRequest {
-    HINSTANCE module;
-    uint32_t number;
-};
-
 void AnswerHelpQuery(LPARAM lParam) {
-    if (auto *request = reinterpret_cast<RtfHelpRequest *>(lParam)) {
+    if (auto *request = reinterpret_cast<BookHelpRequest *>(lParam)) {
         request->module = g.hResources;
         request->number = kHelpFileString;
     }

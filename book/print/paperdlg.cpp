@@ -521,7 +521,7 @@ INT_PTR CALLBACK PaperDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
         return TRUE;
     }
     if (g.helpMessage && message == g.helpMessage) {
-        if (auto *request = reinterpret_cast<HelpRequest *>(lParam)) {
+        if (auto *request = reinterpret_cast<BookHelpRequest *>(lParam)) {
             request->module = g.hResources;
             request->number = kHelpFileString;
         }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "alm32b/globals.h"
 #include "alm32b/print.h"
 
 // ---- Error numbers of the portability layer's report -------------------------------
@@ -32,13 +33,6 @@ constexpr uint32_t kErrList = 69;        // a list node in the wrong state
 constexpr uint32_t kHelpFileString = 21;
 constexpr uint32_t kHelpPrinterSetup = 1200;
 constexpr uint32_t kHelpPaperDialog = 610;
-
-// What the book's help query (WM_ALM_HELP) fills: the language module and
-// the help file's string.
-struct HelpRequest {
-    HINSTANCE module;
-    uint32_t number;
-};
 
 // ---- Local heap ----------------------------------------------------------------------
 

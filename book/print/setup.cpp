@@ -14,7 +14,7 @@ constexpr DWORD kSetupFlags = PD_PRINTSETUP | PD_SHOWHELP | PD_ENABLEPRINTTEMPLA
 // The help query while the dialog runs: context word 4 the help file's
 // string, word 5 the dialog's help context.
 int32_t CALLBACK SetupHelp(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
-    auto *request = reinterpret_cast<HelpRequest *>(block->lParam);
+    auto *request = reinterpret_cast<BookHelpRequest *>(block->lParam);
     if (block->result || !request)
         return PUMP_CONTINUE;
     request->module = g.hResources;

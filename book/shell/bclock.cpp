@@ -34,12 +34,6 @@ constexpr HelpContext kHelpContexts[] = {{DBID_DIARY, 40},      {DBID_SHAREDDIAR
                                          {DBID_NOTEPAD, 80},    {DBID_ADDRESSBOOK, 30}, {1282, 60},
                                          {DBID_LINKEDTEXT, 60}, {DBID_TODO, 20},        {DBID_ANNIVERSARIES, 50}};
 
-// The help request of "WM_ALM_HELP": the resource module and a number.
-struct HelpRequest {
-    HINSTANCE module;
-    uint32_t number;
-};
-
 struct ClockState {
     uint32_t oleHelpContext = 0;
     LPCSTR oleHelpFile = nullptr;
@@ -140,7 +134,7 @@ int32_t CALLBACK Book_CheckForConflicts(PEVENTPARMBLOCK block, PSTATICEVENTDATA)
 int32_t CALLBACK Book_OnHelpMessage(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     if (block->result)
         return PUMP_CONTINUE;
-    auto *request = reinterpret_cast<HelpRequest *>(block->lParam);
+    auto *request = reinterpret_cast<BookHelpRequest *>(block->lParam);
     if (!request)
         return PUMP_CONTINUE;
     PBOOKINST inst = BookGetInstance(block->hwnd);

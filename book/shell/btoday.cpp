@@ -178,11 +178,6 @@ struct TurnToContext {
 };
 using TurnToContexts = SectionDialogContexts<TurnToContext>;
 
-struct TurnToHelpRequest {
-    HINSTANCE module;
-    uint32_t file;
-};
-
 // Leaves in the list only the dividers whose sections are dated.
 bool TurnToKeepDated(HWND window, HWND list) {
     for (LRESULT i = SendMessageA(list, LB_GETCOUNT, 0, 0) - 1; i >= 0; --i) {
@@ -216,8 +211,8 @@ void TurnToChosenSection(HWND dialog) {
 
 INT_PTR TurnToSectionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == g.helpMessage && message) {
-        if (auto *request = reinterpret_cast<TurnToHelpRequest *>(lParam))
-            *request = TurnToHelpRequest{g.hResources, kTurnToHelpFile};
+        if (auto *request = reinterpret_cast<BookHelpRequest *>(lParam))
+            *request = BookHelpRequest{g.hResources, kTurnToHelpFile};
         return kTurnToHelpTopic;
     }
     switch (message) {

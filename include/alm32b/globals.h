@@ -85,6 +85,13 @@ typedef uint32_t(CALLBACK *BOOKMCISENDSTRING)(LPCSTR command, LPSTR answer, uint
 #define BOOK_STORAGE_GROUPWARE 1 // groupware databases
 #define BOOK_STORAGE_FILES 2     // platform files
 
+// What a window's answer to the book's help query ("WM_ALM_HELP") fills:
+// the language module and the help file's string number.
+struct BookHelpRequest {
+    HINSTANCE module;
+    uint32_t number;
+};
+
 typedef struct _tagBOOKGLOBALS {
     HINSTANCE hInstance;   // the book module's instance
     HINSTANCE hResources;  // the language resource module

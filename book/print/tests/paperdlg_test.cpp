@@ -124,7 +124,7 @@ TEST_F(PaperDialog, RemovingTheOnlyPaperLoadsTheDefaults) {
 TEST_F(PaperDialog, TheHelpQueryNamesThePaperDialogsTopic) {
     char name[PAPER_NAME_SIZE + 1] = "";
     LRESULT topic = 0;
-    HelpRequest request{};
+    BookHelpRequest request{};
     testkit::Respond("ask for help", [&] {
         topic = SendMessageA(testkit::ActiveDialog(), g.helpMessage, 0, reinterpret_cast<LPARAM>(&request));
         testkit::PressButton(IDCANCEL);
