@@ -202,8 +202,9 @@ TEST_F(RelationListTest, SelectionsAreTestedAndThePressedFrameLooksActive) {
         EXPECT_EQ(GetParent(list), parent);
         // Told before the list makes the selection: the first one finds
         // the list without it.
-        if (g_selections.empty())
+        if (g_selections.empty()) {
             EXPECT_NE(SendMessageA(list, LB_GETCURSEL, 0, 0), item);
+        }
         g_selections.emplace_back(GetDlgCtrlID(list), item);
     };
     const POINT p = Item(0, 2);
