@@ -447,7 +447,8 @@ int32_t chSelectObject(ChtInstance *chart, uint32_t designator, int32_t) {
         // scale of its own is drawn as a part of the value axis: the
         // selection names the spoke's axis.
         const uint32_t type = chDesignatorType(designator);
-        if (type >= ChtObjRadarAxis && type <= CHT_LAST_RADAR_AXIS && chart->selected_kind == ChtObjYAxis)
+        if (type >= ChtObjRadarAxis && type <= CHT_LAST_RADAR_AXIS && chart->selected_kind == ChtObjYAxis &&
+            chRadarOwnScales(chart))
             chart->selected_kind = uint8_t(type);
         if (chart->selected_kind == type) {
             const uint32_t item = chDesignatorItem(designator);

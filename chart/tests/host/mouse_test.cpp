@@ -466,6 +466,44 @@ TEST_F(ChartMouse, EveryMenuCommandDoesWhatItsRowSays) {
     }
 }
 
+// The rest of the template commands and the object commands of the
+// pop-ups select the object their row names (type, and the axis part where
+// the row gives one); ids beside the rows are not the chart's.
+struct CommandRow {
+    uint32_t id;
+    int32_t handled;
+    uint8_t type;
+    int index; // -1: not looked at
+};
+constexpr CommandRow kBarCommandRows[] = {
+    {10000, 1, ChtObjChart, -1},      {10008, 1, ChtObjSeriesLabels, 0}, {10011, 1, ChtObjTable, 0},
+    {10012, 1, ChtObjTableSeries, 0}, {10022, 1, ChtObjSecondYAxis, 3},  {10023, 1, ChtObjZAxis, 0},
+    {10050, 1, ChtObjChart, -1},      {10051, 1, ChtObjTitle, 0},        {10052, 1, ChtObjLegend, 0},
+    {10053, 1, ChtObjSeries, 0},      {10054, 1, ChtObjSeriesLabels, 0}, {10055, 1, ChtObjPlot, 0},
+    {10056, 1, ChtObjNote, 0},        {10057, 1, ChtObjTableSeries, 0},  {10058, 1, ChtObjXAxis, 3},
+    {10059, 1, ChtObjYAxis, 3},       {10060, 1, ChtObjSecondYAxis, 3},  {10061, 1, ChtObjZAxis, 3},
+    {10064, 1, ChtObjYAxis, 0},       {10032, 0, ChtObjChart, -1},       {10049, 0, ChtObjChart, -1},
+    {10068, 0, ChtObjChart, -1},
+};
+constexpr CommandRow kPieCommandRows[] = {
+    {10024, 1, ChtObjPies, 0},          {10025, 1, ChtObjPieSlices, 0},      {10026, 1, ChtObjPieTitles, 0},
+    {10027, 1, ChtObjPieLabels, 255},   {10028, 1, ChtObjPies, 0},           {10029, 1, ChtObjPieTitles, 0},
+    {10030, 1, ChtObjPieLabels, 255},   {10062, 1, ChtObjPies, 0},           {10063, 1, ChtObjPies, 0},
+    {10065, 1, ChtObjPieTextLabels, 0}, {10066, 1, ChtObjPieValueLabels, 0}, {10067, 1, ChtObjPiePercentLabels, 0},
+};
+
+TEST_F(ChartMouse, TheOtherTemplateAndPopupCommandsSelectTheirObjects) {
+    for (const CommandRow &c : kBarCommandRows) {
+        SCOPED_TRACE(c.id);
+        Select(ChtObjLegend);
+        EXPECT_EQ(Command(c.id), c.handled);
+        EXPECT_EQ(chart->selected_kind, c.handled ? c.type : ChtObjLegend);
+        if (c.index >= 0) {
+            EXPECT_EQ(chart->selection[0], c.index);
+        }
+    }
+}
+
 TEST_F(ChartMouse, ToolSwitchesGoThroughTheCommandHook) {
     ASSERT_FALSE(host.hooks.empty());
     using Hook = intptr_t (*)(uint32_t, uint32_t, uint32_t, intptr_t, uintptr_t, int32_t *);
@@ -632,6 +670,16 @@ TEST_F(PieMouse, AClickOnASliceSelectsItWithoutPullingIt) {
 
 // A slice pulled out is found where it stands: a click at its middle
 // selects it, however far out it was pulled.
+TEST_F(PieMouse, ThePieTemplatesCommandsSelectTheirObjects) {
+    for (const CommandRow &c : kPieCommandRows) {
+        SCOPED_TRACE(c.id);
+        Select(ChtObjLegend);
+        EXPECT_EQ(Command(c.id), c.handled);
+        EXPECT_EQ(chart->selected_kind, c.type);
+        EXPECT_EQ(chart->selection[0], c.index);
+    }
+}
+
 TEST_F(PieMouse, APulledSliceIsFoundWhereItStands) {
     ASSERT_NE(chPieSetOf(chart), nullptr);
     const int32_t point = chPieSetOf(chart)->records[0].slices[1].point;
