@@ -21,7 +21,6 @@
 namespace {
 
 constexpr uint32_t kFilterString = 332, kOpenTitleString = 381;
-constexpr uint16_t kStyleDialogBusy = 0x8000;
 
 HBITMAP style_preview{};
 
@@ -68,7 +67,8 @@ void DrawPreview(HWND dialog, ChtInstance *chart) {
 
 void CloseStyleDialog(HWND dialog, ChtInstance *chart, INT_PTR result) {
     DropPreview();
-    chart->style_settings.dialog_subtype &= uint16_t(~kStyleDialogBusy);
+    chart->style_settings.dialog_subtype &= uint16_t(~CHT_STYLE_DIALOG_BUSY);
+    chart->dialogs.another_style_open = 0;
     EndDialog(dialog, result);
 }
 
@@ -141,7 +141,8 @@ KST_API INT_PTR CALLBACK ChtMakeAnotherStyleDlgProc(HWND dialog, UINT message, W
     case WM_INITDIALOG:
         CheckDlgButton(dialog, CHT_DLG_MAKE_DEFAULT, BST_UNCHECKED);
         DrawPreview(dialog, chart);
-        chart->style_settings.dialog_subtype |= kStyleDialogBusy;
+        chart->style_settings.dialog_subtype |= CHT_STYLE_DIALOG_BUSY;
+        chart->dialogs.another_style_open = 1;
         return TRUE;
     case WM_PAINT: {
         PAINTSTRUCT paint = {};

@@ -101,7 +101,7 @@ void ChooseStyleFile(ChtInstance *chart) {
         chModuleDirectory(chModule().own_module, directory, sizeof directory);
         style[0] = 0;
     }
-    chart->style_settings.dialog_subtype |= 0x8000; // the style dialog is busy
+    chart->style_settings.dialog_subtype |= CHT_STYLE_DIALOG_BUSY;
     char name[CHT_STYLE_PATH_BYTES] = {};
     if (chChooseStyleFile(chart, directory, style, name, sizeof name) && name[0]) {
         if (!std::strchr(name, '.')) {
@@ -120,7 +120,7 @@ void ChooseStyleFile(ChtInstance *chart) {
             chPaletteNotify(chart, CHT_PROP_STYLE_FILES);
         }
     }
-    chart->style_settings.dialog_subtype &= 0x7FFF;
+    chart->style_settings.dialog_subtype &= uint16_t(~CHT_STYLE_DIALOG_BUSY);
 }
 
 bool IsIntl(intptr_t text) {
