@@ -356,8 +356,8 @@ constexpr int CHT_CLASS_NAME_BYTES = 32;
 // from (a full path, empty for none), the subtype the style dialogs show and
 // whether the chart's styles follow the host's colours.
 constexpr int CHT_STYLE_PATH_BYTES = 525;
-// The dialog subtype's mark of a style dialog at work (the another-style
-// dialog, or the style file chooser of its command).
+// The dialog subtype's mark of a style dialog at work: the another-style
+// dialog, or the style file chooser of the chart command.
 constexpr uint16_t CHT_STYLE_DIALOG_BUSY = 0x8000;
 struct ChtStyleSettings {
     char file_path[CHT_STYLE_PATH_BYTES];
@@ -371,7 +371,6 @@ struct ChtDialogState {
     uint16_t type_open;
     uint16_t set_default_open;
     uint16_t file_dialog_open;
-    uint16_t another_style_open;
     uint32_t paste_open;
     uint8_t paste_options[4]; // boxes 115, 116, 119, 121
 };

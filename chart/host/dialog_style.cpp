@@ -68,7 +68,6 @@ void DrawPreview(HWND dialog, ChtInstance *chart) {
 void CloseStyleDialog(HWND dialog, ChtInstance *chart, INT_PTR result) {
     DropPreview();
     chart->style_settings.dialog_subtype &= uint16_t(~CHT_STYLE_DIALOG_BUSY);
-    chart->dialogs.another_style_open = 0;
     EndDialog(dialog, result);
 }
 
@@ -133,6 +132,13 @@ int32_t chRunStyleFileDialog(HWND dialog, char *directory, char *name, int32_t s
     return answer;
 }
 
+bool chChooseStyleFile(ChtInstance *chart, char *directory, char *name) {
+    chart->dialogs.file_dialog_open = 1;
+    const bool chosen = chRunStyleFileDialog(HWND(chart->host_window), directory, name, 0) != 0;
+    chart->dialogs.file_dialog_open = 0;
+    return chosen;
+}
+
 KST_API INT_PTR CALLBACK ChtMakeAnotherStyleDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
     ChtInstance *chart = chCurrentChart();
     if (!chart)
@@ -142,7 +148,6 @@ KST_API INT_PTR CALLBACK ChtMakeAnotherStyleDlgProc(HWND dialog, UINT message, W
         CheckDlgButton(dialog, CHT_DLG_MAKE_DEFAULT, BST_UNCHECKED);
         DrawPreview(dialog, chart);
         chart->style_settings.dialog_subtype |= CHT_STYLE_DIALOG_BUSY;
-        chart->dialogs.another_style_open = 1;
         return TRUE;
     case WM_PAINT: {
         PAINTSTRUCT paint = {};

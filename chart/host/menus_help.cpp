@@ -152,19 +152,18 @@ uint32_t chHelpTopic(ChtInstance *chart, int32_t kind, int32_t id) {
         if (!chart)
             return kTopicContents;
         // A dialog of the engine that is open names its own topic; the
-        // style file chooser (inside the another-style dialog, or run by
-        // its command with the style dialog marked busy) has one of its own.
+        // style file chooser (the file dialog flag) has one of its own,
+        // also inside a busy style dialog.
         const ChtDialogState &d = chart->dialogs;
-        const bool choosing = d.file_dialog_open || (chart->style_settings.dialog_subtype & CHT_STYLE_DIALOG_BUSY);
         if (chBlockBit(chart, CHT_WORD_FIRST, CHT_BIT_LOADING) || SecondSheetInUse(chart))
             return 3031;
         if (d.type_open)
             return 3001;
         if (d.set_default_open)
             return 3011;
-        if (d.another_style_open)
+        if (chart->style_settings.dialog_subtype & CHT_STYLE_DIALOG_BUSY)
             return d.file_dialog_open ? 3026 : 3027;
-        if (choosing)
+        if (d.file_dialog_open)
             return 3026;
         return Lookup(kContextTopics, chart->help_context, kTopicContents);
     }

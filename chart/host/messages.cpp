@@ -103,7 +103,7 @@ void ChooseStyleFile(ChtInstance *chart) {
     }
     chart->style_settings.dialog_subtype |= CHT_STYLE_DIALOG_BUSY;
     char name[CHT_STYLE_PATH_BYTES] = {};
-    if (chChooseStyleFile(chart, directory, style, name, sizeof name) && name[0]) {
+    if (chChooseStyleFile(chart, directory, name) && name[0]) {
         if (!std::strchr(name, '.')) {
             char extension[16] = {};
             chLoadResString(CHT_STR_STYLE_EXTENSION, extension, sizeof extension);

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "chart/core/engine.h"
 #include "chart/core/property_ids.h"
 #include "chart/host/menus.h"
 #include "chart/tests/host/host_fixture.h"
@@ -17,6 +18,8 @@
 #include "platform/testkit/user_kit.h"
 #include "platform/user/controls/controls.h"
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/registry.h"
+#include "platform/user/commdlg.h"
 #include "platform/user/dialog.h"
 #include "platform/user/messages.h"
 #include "platform/user/paint.h"
@@ -325,6 +328,56 @@ TEST_F(RangeOptionsDialogTest, HelpFollowsTheOpenStyleDialog) {
     EXPECT_EQ(in_chooser, 3026u);
     chart->help_context = 0;
     EXPECT_EQ(StateTopic(host, chart), 10u);
+}
+
+// The command that chooses a style file: without style settings in the
+// registry the chooser starts in the engine's own directory; a chosen name
+// without a full stop takes the style extension, becomes the chart's style
+// file and is written back; with settings it starts in their directory, and
+// a cancel changes nothing.
+TEST_F(RangeOptionsDialogTest, AStyleFileIsChosenFromTheStyleDirectory) {
+    constexpr const char *kKey = "Software\\Zorva\\Components\\Chart\\2.2";
+    RegDeleteKeyA(HKEY_CURRENT_USER, kKey);
+    char own[CHT_PATH_BYTES] = "";
+    chModuleDirectory(chModule().own_module, own, sizeof own);
+    const std::string dir = testkit::TempDir() + "/chosen/";
+    ASSERT_EQ(std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str()), 0);
+    const auto registry = [&](const char *value) {
+        char text[CHT_PATH_BYTES] = "";
+        chReadRegistryString(HKEY_CURRENT_USER, kKey, value, text, sizeof text);
+        return std::string(text);
+    };
+    const auto command = [&] {
+        HeadlessDevice device(500, 375);
+        const ChtMessageRecord m = {0, 273, 10019, 0};
+        EXPECT_EQ(host.lib().LibMessage(chart, &m, &device.device, &device.geometry), 1);
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+        EXPECT_EQ(chart->style_settings.dialog_subtype & CHT_STYLE_DIALOG_BUSY, 0);
+        EXPECT_EQ(chart->dialogs.file_dialog_open, 0);
+    };
+    std::string started;
+    uint32_t topic = 0;
+    testkit::Respond("choose mine", [&] {
+        started = testkit::ControlText(stc1);
+        topic = StateTopic(host, chart);
+        testkit::ChooseFile(dir + "mine");
+    });
+    command();
+    EXPECT_EQ(started, std::string(own));
+    EXPECT_EQ(topic, 3026u); // the chooser's own help topic
+    EXPECT_EQ(std::string(chart->style_settings.file_path), dir + "mine.kcs");
+    EXPECT_EQ(registry("Style Directory"), dir);
+    EXPECT_EQ(registry("Default Style"), "mine.kcs");
+
+    testkit::Respond("cancel", [&] {
+        started = testkit::ControlText(stc1);
+        testkit::PressButton(IDCANCEL);
+    });
+    command();
+    EXPECT_EQ(started, dir);
+    EXPECT_EQ(std::string(chart->style_settings.file_path), dir + "mine.kcs");
+    EXPECT_EQ(registry("Default Style"), "mine.kcs");
+    RegDeleteKeyA(HKEY_CURRENT_USER, kKey);
 }
 
 } // namespace

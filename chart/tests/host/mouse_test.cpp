@@ -20,6 +20,8 @@
 #include "chart/tests/host/paint_golden.h"
 #include "platform/gdi/gdi.h"
 #include "platform/testkit/dc_journal.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/user/dialog.h"
 #include "platform/user/paint.h"
 #include "platform/user/window.h"
 
@@ -459,7 +461,10 @@ TEST_F(ChartMouse, EveryMenuCommandDoesWhatItsRowSays) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.id);
+        if (c.id == 10019) // the style file chooser, given up
+            testkit::Respond("cancel the chooser", [] { testkit::PressButton(IDCANCEL); });
         EXPECT_EQ(Command(c.id), c.handled);
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
         if (c.selected != kNoSelection) {
             EXPECT_EQ(int(chart->selected_kind), c.selected);
         }
