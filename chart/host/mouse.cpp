@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "chart/core/palette_requests.h"
 #include "chart/core/resolution.h"
 #include "chart/core/element_kinds.h"
 #include "chart/core/property_ids.h"
@@ -870,7 +871,11 @@ int32_t chSelectByCommand(ChtInstance *chart, uint32_t command) {
     chBeginFeedback(chart, &device);
     const int32_t selected = chSelectObject(chart, chMakeDesignator(uint32_t(type), index, item), 0);
     chEndFeedback(chart, &device);
-    return selected == 0 ? 1 : 0;
+    if (selected != 0)
+        return 0;
+    // The palette shows the object the command chose.
+    chPaletteRefresh(chart);
+    return 1;
 }
 
 int32_t chEditCommand(ChtInstance *chart, uint32_t command) {
