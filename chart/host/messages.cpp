@@ -259,15 +259,15 @@ namespace {
 
 // The routines that carry out the chart menu's commands.
 enum class MenuRoutine : uint8_t {
-    Select,      // select the command's object (mouse.h)
-    DataWindow,  // the data sheet's window: not handled yet (CH12: Chart engine XII: the data
-                 // window, its grid, cell editing and the sheet clipboard)
-    SecondSheet, // the data sheet's second window: likewise
-    Palette,     // the properties palette on the chart
-    AnotherStyle,
-    DefaultStyle, // the default-style dialog: not handled yet (CH14: Chart engine XIV: default
-                  // chart style, the remaining dialogs, series fill and the data-file dialog)
-    StyleFile,
+    Select,       // select the command's object (mouse.h)
+    DataWindow,   // the data sheet's window: answers 1 until the data window, its grid, cell
+                  // editing and the sheet clipboard are built
+    SecondSheet,  // the data sheet's second window: likewise
+    Palette,      // the properties palette on the chart
+    AnotherStyle, // the another-style dialog, then the style saved (dialogs.h)
+    DefaultStyle, // the default-style dialog: answers 1 until the default chart style and the
+                  // remaining dialogs are built
+    StyleFile,    // the style file chooser over the style directory
 };
 struct MenuCommandRow {
     uint16_t first, last;
