@@ -23,6 +23,9 @@
 #include "platform/testkit/user_kit.h"
 #include "platform/user/dialog.h"
 #include "platform/user/paint.h"
+#include "platform/user/input.h"
+#include "platform/res/resource.h"
+#include "platform/kernel/module.h"
 #include "platform/user/window.h"
 
 namespace {
@@ -373,6 +376,34 @@ TEST_F(ChartMouse, AHandleOfTheSelectedLegendResizesIt) {
         Repaint();
     }
     EXPECT_TRUE(chart->legend_placement & kPlaceManual);
+}
+
+// Over a handle of the selected legend the cursor shows which way the
+// handle drags: the language module's cursor of that direction.
+TEST_F(ChartMouse, AHandleOfTheSelectionShowsWhichWayItDrags) {
+    const HINSTANCE language = HINSTANCE(GetModuleHandleA("ZCHR22EN.DLL").Value());
+    ASSERT_TRUE(bool(language));
+    const ChtRect32 legend = Box(chart->legend_rect);
+    Click({legend.right - 4, legend.bottom - 3});
+    ASSERT_EQ(chart->selected_kind, ChtObjLegend);
+    const ChtRect32 box = Box(chart->legend_rect);
+    struct Case {
+        const char *what;
+        ChtPoint32 at;
+        uint16_t cursor;
+    } cases[] = {
+        {"bottom right", {box.right - 1, box.bottom - 1}, 4125},
+        {"top right", {box.right - 1, box.top + 1}, 4113},
+        {"left middle", {box.left + 1, (box.top + box.bottom) / 2}, 4124},
+        {"bottom middle", {(box.left + box.right) / 2, box.bottom - 1}, 4110},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(bool(FindResourceA(language, MAKEINTRESOURCEA(c.cursor), RT_CURSOR)));
+        SetCursor(LoadCursorA(HINSTANCE(), IDC_ARROW));
+        EXPECT_EQ(Send(512, c.at.x, c.at.y), 1);
+        EXPECT_EQ(GetCursor(), LoadCursorA(language, MAKEINTRESOURCEA(c.cursor)));
+    }
 }
 
 TEST_F(ChartMouse, ThePlotIsMovedAndResizedByItsHandles) {
