@@ -581,6 +581,48 @@ TEST_F(ChartMouse, ToolSwitchesGoThroughTheCommandHook) {
     DestroyWindow(tool);
 }
 
+// Every switch of the tool bar on its object: the gridline buttons flip
+// their axis's major gridlines, the note and data-table pairs set them on
+// and off; each press asks for its partner button to be released.
+TEST_F(ChartMouse, EachToolSwitchActsOnItsObject) {
+    using Hook = intptr_t (*)(uint32_t, uint32_t, uint32_t, intptr_t, uintptr_t, int32_t *);
+    ASSERT_FALSE(host.hooks.empty());
+    const auto hook = reinterpret_cast<Hook>(host.hooks.back().first);
+    const uintptr_t instance = uintptr_t(host.hooks.back().second);
+    HWND tool = charttest::MakeChartWindow("ChartToolWindow", ToolProc);
+    ASSERT_TRUE(bool(tool));
+    constexpr uint8_t kMajorGrid = 5;
+    struct Case {
+        uint32_t command;
+        uint8_t type, index;
+        uint16_t property;
+        int flip; // 1: the value turns over, else the value it sets
+        uintptr_t partner;
+    } cases[] = {
+        {10301, ChtObjYAxis, kMajorGrid, CHT_PROP_VISIBLE, 1, 10302},
+        {10302, ChtObjXAxis, kMajorGrid, CHT_PROP_VISIBLE, 1, 10301},
+        {10305, ChtObjNote, 0, CHT_PROP_VISIBLE, 0, 10304},
+        {10304, ChtObjNote, 0, CHT_PROP_VISIBLE, 0, 10305},
+        {10309, ChtObjTableSeries, 0, CHT_PROP_TABLE_VISIBLE, 0, 10308},
+        {10308, ChtObjTableSeries, 0, CHT_PROP_TABLE_VISIBLE, 0, 10309},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        Select(c.type, c.index);
+        const intptr_t before = Get(c.property);
+        g_tool_command = c.command;
+        g_released.clear();
+        int32_t handled = -1;
+        EXPECT_EQ(hook(Handle(window), Handle(tool), 8, 0, instance, &handled), 1);
+        EXPECT_EQ(handled, 1);
+        Select(c.type, c.index);
+        const bool on = c.command == 10305 || c.command == 10309;
+        EXPECT_EQ(Get(c.property), c.flip ? intptr_t(!before) : intptr_t(on));
+        EXPECT_EQ(g_released, std::vector<uintptr_t>{c.partner});
+    }
+    DestroyWindow(tool);
+}
+
 // The general tool commands through the command hook: 10331 turns a bar
 // chart on its side and back (never sub-kind 20), 10335 and 10300 select
 // the chart (10335 also marks the palette's flag); a chart-type preset
