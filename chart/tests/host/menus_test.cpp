@@ -172,6 +172,28 @@ TEST_F(ChartMenus, AnInPlaceChartTakesItsSecondWindowWithAnActivation) {
     }
 }
 
+// A host without a menu bar refuses the chart menu: the engine asks for no
+// edit command and keeps the edit messages' numbers; the menu is offered
+// again when the kind changes, and the chart closes.
+TEST_F(ChartMenus, AHostThatTakesNoMenuIsAskedForNoEditCommands) {
+    DestroyMenu(host.menu_bar);
+    host.menu_bar = HMENU();
+    Open(0);
+    EXPECT_EQ(host.menu_requests_of(1, 1), 1);
+    for (uint16_t kind : {2, 3, 4, 32})
+        EXPECT_EQ(host.menu_requests_of(1, kind), 0) << kind;
+    // The commands keep the edit messages' numbers.
+    EXPECT_EQ(chart->edit_commands[0], 768);
+    EXPECT_EQ(chart->edit_commands[3], 771);
+    Select(ChtObjChart);
+    ASSERT_EQ(Set(CHT_PROP_CHART_STYLE, 13), CHT_STATE_DONE); // a pie
+    EXPECT_EQ(Send(kMenuPopup, 0), 0);
+    EXPECT_EQ(host.menu_requests_of(1, 1), 2);
+    for (uint16_t kind : {2, 3, 4, 32})
+        EXPECT_EQ(host.menu_requests_of(1, kind), 0) << kind;
+    EXPECT_EQ(host.lib().LibClose(chart, nullptr, nullptr, 0), CHT_LIB_OK);
+}
+
 TEST_F(ChartMenus, EachKindOfChartHasItsMenu) {
     struct Case {
         int32_t style;
