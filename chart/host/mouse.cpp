@@ -535,8 +535,12 @@ void chEndFeedback(ChtInstance *chart, ChtDeviceInfo *device) {
 }
 
 intptr_t chUseHostColours(ChtInstance *chart) {
+    // The host writes its block into the word; its answer only says whether
+    // it did.
     intptr_t block = 0;
-    return chCallHost(chart, CHT_HOST_COLOR_BLOCK, reinterpret_cast<intptr_t>(&block), 0);
+    if (!chCallHost(chart, CHT_HOST_COLOR_BLOCK, reinterpret_cast<intptr_t>(&block), 0))
+        return 0;
+    return block;
 }
 
 void chRestoreColours(ChtInstance *chart, intptr_t saved) {

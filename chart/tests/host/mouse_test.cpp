@@ -378,6 +378,21 @@ TEST_F(ChartMouse, AHandleOfTheSelectedLegendResizesIt) {
     EXPECT_TRUE(chart->legend_placement & kPlaceManual);
 }
 
+// A press takes the host's colour block for its drawing and gives that
+// same block back; a host without one is given nothing back.
+TEST_F(ChartMouse, APressGivesTheHostsColourBlockBack) {
+    const ChtPoint32 title = Centre(Box(chart->title_rect));
+    host.colours_returned.clear();
+    host.colour_table.clear();
+    Click(title);
+    EXPECT_TRUE(host.colours_returned.empty());
+    host.colour_table.assign(2048, 0);
+    Click(title);
+    ASSERT_FALSE(host.colours_returned.empty());
+    for (intptr_t block : host.colours_returned)
+        EXPECT_EQ(block, reinterpret_cast<intptr_t>(host.colour_table.data()));
+}
+
 // Over a handle of the selected legend the cursor shows which way the
 // handle drags: the language module's cursor of that direction.
 TEST_F(ChartMouse, AHandleOfTheSelectionShowsWhichWayItDrags) {
