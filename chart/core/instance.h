@@ -356,6 +356,9 @@ constexpr int CHT_CLASS_NAME_BYTES = 32;
 // from (a full path, empty for none), the subtype the style dialogs show and
 // whether the chart's styles follow the host's colours.
 constexpr int CHT_STYLE_PATH_BYTES = 525;
+// The dialog subtype's mark of a style dialog at work: the another-style
+// dialog, or the style file chooser of the chart command.
+constexpr uint16_t CHT_STYLE_DIALOG_BUSY = 0x8000;
 struct ChtStyleSettings {
     char file_path[CHT_STYLE_PATH_BYTES];
     uint16_t dialog_subtype;

@@ -21,7 +21,6 @@
 namespace {
 
 constexpr uint32_t kFilterString = 332, kOpenTitleString = 381;
-constexpr uint16_t kStyleDialogBusy = 0x8000;
 
 HBITMAP style_preview{};
 
@@ -68,7 +67,7 @@ void DrawPreview(HWND dialog, ChtInstance *chart) {
 
 void CloseStyleDialog(HWND dialog, ChtInstance *chart, INT_PTR result) {
     DropPreview();
-    chart->style_settings.dialog_subtype &= uint16_t(~kStyleDialogBusy);
+    chart->style_settings.dialog_subtype &= uint16_t(~CHT_STYLE_DIALOG_BUSY);
     EndDialog(dialog, result);
 }
 
@@ -133,6 +132,13 @@ int32_t chRunStyleFileDialog(HWND dialog, char *directory, char *name, int32_t s
     return answer;
 }
 
+bool chChooseStyleFile(ChtInstance *chart, char *directory, char *name) {
+    chart->dialogs.file_dialog_open = 1;
+    const bool chosen = chRunStyleFileDialog(HWND(chart->host_window), directory, name, 0) != 0;
+    chart->dialogs.file_dialog_open = 0;
+    return chosen;
+}
+
 KST_API INT_PTR CALLBACK ChtMakeAnotherStyleDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
     ChtInstance *chart = chCurrentChart();
     if (!chart)
@@ -141,7 +147,7 @@ KST_API INT_PTR CALLBACK ChtMakeAnotherStyleDlgProc(HWND dialog, UINT message, W
     case WM_INITDIALOG:
         CheckDlgButton(dialog, CHT_DLG_MAKE_DEFAULT, BST_UNCHECKED);
         DrawPreview(dialog, chart);
-        chart->style_settings.dialog_subtype |= kStyleDialogBusy;
+        chart->style_settings.dialog_subtype |= CHT_STYLE_DIALOG_BUSY;
         return TRUE;
     case WM_PAINT: {
         PAINTSTRUCT paint = {};

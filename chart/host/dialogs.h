@@ -68,6 +68,11 @@ int32_t chMakeAnotherStyle(ChtInstance *chart);
 // the file name out; 0 when cancelled or when the language library lacks
 // the filter (string 332) or, in open mode, the title (string 381).
 int32_t chRunStyleFileDialog(HWND dialog, char *directory, char *name, int32_t save);
+// The style file chooser of the chart command: the file dialog in open
+// mode over directory (in and out) on the host window, the file-dialog flag
+// set while it is up; true when a file was chosen (its name in name, 525
+// bytes).
+bool chChooseStyleFile(ChtInstance *chart, char *directory, char *name);
 // The range-options dialog over the instance's host window; 1 after OK.
 int32_t chRunRangeOptionsDialog(ChtInstance *chart);
 // The paste-special dialog over the instance's host window; 0 when the

@@ -151,9 +151,19 @@ uint32_t chHelpTopic(ChtInstance *chart, int32_t kind, int32_t id) {
     case kKindState: {
         if (!chart)
             return kTopicContents;
+        // A dialog of the engine that is open names its own topic; the
+        // style file chooser (the file dialog flag) has one of its own,
+        // also inside a busy style dialog.
+        const ChtDialogState &d = chart->dialogs;
         if (chBlockBit(chart, CHT_WORD_FIRST, CHT_BIT_LOADING) || SecondSheetInUse(chart))
             return 3031;
-        if (chart->style_settings.dialog_subtype & 0x8000)
+        if (d.type_open)
+            return 3001;
+        if (d.set_default_open)
+            return 3011;
+        if (chart->style_settings.dialog_subtype & CHT_STYLE_DIALOG_BUSY)
+            return d.file_dialog_open ? 3026 : 3027;
+        if (d.file_dialog_open)
             return 3026;
         return Lookup(kContextTopics, chart->help_context, kTopicContents);
     }

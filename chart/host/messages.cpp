@@ -101,9 +101,9 @@ void ChooseStyleFile(ChtInstance *chart) {
         chModuleDirectory(chModule().own_module, directory, sizeof directory);
         style[0] = 0;
     }
-    chart->style_settings.dialog_subtype |= 0x8000; // the style dialog is busy
+    chart->style_settings.dialog_subtype |= CHT_STYLE_DIALOG_BUSY;
     char name[CHT_STYLE_PATH_BYTES] = {};
-    if (chChooseStyleFile(chart, directory, style, name, sizeof name) && name[0]) {
+    if (chChooseStyleFile(chart, directory, name) && name[0]) {
         if (!std::strchr(name, '.')) {
             char extension[16] = {};
             chLoadResString(CHT_STR_STYLE_EXTENSION, extension, sizeof extension);
@@ -120,7 +120,7 @@ void ChooseStyleFile(ChtInstance *chart) {
             chPaletteNotify(chart, CHT_PROP_STYLE_FILES);
         }
     }
-    chart->style_settings.dialog_subtype &= 0x7FFF;
+    chart->style_settings.dialog_subtype &= uint16_t(~CHT_STYLE_DIALOG_BUSY);
 }
 
 bool IsIntl(intptr_t text) {
@@ -259,15 +259,15 @@ namespace {
 
 // The routines that carry out the chart menu's commands.
 enum class MenuRoutine : uint8_t {
-    Select,      // select the command's object (mouse.h)
-    DataWindow,  // the data sheet's window: not handled yet (CH12: Chart engine XII: the data
-                 // window, its grid, cell editing and the sheet clipboard)
-    SecondSheet, // the data sheet's second window: likewise
-    Palette,     // the properties palette on the chart
-    AnotherStyle,
-    DefaultStyle, // the default-style dialog: not handled yet (CH14: Chart engine XIV: default
-                  // chart style, the remaining dialogs, series fill and the data-file dialog)
-    StyleFile,
+    Select,       // select the command's object (mouse.h)
+    DataWindow,   // the data sheet's window: answers 1 until the data window, its grid, cell
+                  // editing and the sheet clipboard are built
+    SecondSheet,  // the data sheet's second window: likewise
+    Palette,      // the properties palette on the chart
+    AnotherStyle, // the another-style dialog, then the style saved (dialogs.h)
+    DefaultStyle, // the default-style dialog: answers 1 until the default chart style and the
+                  // remaining dialogs are built
+    StyleFile,    // the style file chooser over the style directory
 };
 struct MenuCommandRow {
     uint16_t first, last;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "chart/core/palette_requests.h"
 #include "chart/core/resolution.h"
 #include "chart/core/element_kinds.h"
 #include "chart/core/property_ids.h"
@@ -18,6 +19,7 @@
 #include "chart/draw/primitives.h"
 #include "chart/draw/series_points.h"
 #include "chart/core/engine.h"
+#include "chart/host/commands.h"
 #include "chart/host/paint.h"
 #include "chart/props/picture_paste.h"
 #include "chart/host/text_edit.h"
@@ -25,6 +27,7 @@
 #include "chart/layout/pie_labels.h"
 #include "chart/layout/pie_layout.h"
 #include "chart/layout/pie_set.h"
+#include "chart/layout/radar_layout.h"
 #include "chart/layout/series_records.h"
 #include "chart/model/designator.h"
 #include "chart/props/prop_dispatch.h"
@@ -532,8 +535,12 @@ void chEndFeedback(ChtInstance *chart, ChtDeviceInfo *device) {
 }
 
 intptr_t chUseHostColours(ChtInstance *chart) {
+    // The host writes its block into the word; its answer only says whether
+    // it did.
     intptr_t block = 0;
-    return chCallHost(chart, CHT_HOST_COLOR_BLOCK, reinterpret_cast<intptr_t>(&block), 0);
+    if (!chCallHost(chart, CHT_HOST_COLOR_BLOCK, reinterpret_cast<intptr_t>(&block), 0))
+        return 0;
+    return block;
 }
 
 void chRestoreColours(ChtInstance *chart, intptr_t saved) {
@@ -796,6 +803,7 @@ struct CommandTarget {
 };
 
 constexpr int16_t kNone = -1, kTheSelection = -2;
+constexpr uint32_t kRadarTickLabels = 3; // the index of an axis's tick labels
 constexpr CommandTarget kCommands[] = {
     {10000, 10001, ChtObjChart, 0, 0},
     {10002, 10002, kNone, 0, 0},
@@ -850,6 +858,14 @@ int32_t chSelectByCommand(ChtInstance *chart, uint32_t command) {
     }
     if (type == kNone)
         return 0;
+    // A radar whose spokes carry scales of their own has no one value
+    // axis: the axes command takes the first spoke's tick labels.
+    uint32_t item = CHT_ITEM_NONE;
+    if (command == CHT_CMD_AXES && chRadarOwnScales(chart)) {
+        type = ChtObjRadarAxis;
+        index = kRadarTickLabels;
+        item = CHT_RADAR_AXIS_ITEM;
+    }
     if (type == kTheSelection)
         type = chart->selected_kind;
     if (uint32_t(type) == chart->selected_kind)
@@ -857,9 +873,13 @@ int32_t chSelectByCommand(ChtInstance *chart, uint32_t command) {
     ChtChartScope scope(chart);
     ChtDeviceInfo device;
     chBeginFeedback(chart, &device);
-    const int32_t selected = chSelectObject(chart, chMakeDesignator(uint32_t(type), index, CHT_ITEM_NONE), 0);
+    const int32_t selected = chSelectObject(chart, chMakeDesignator(uint32_t(type), index, item), 0);
     chEndFeedback(chart, &device);
-    return selected == 0 ? 1 : 0;
+    if (selected != 0)
+        return 0;
+    // The palette shows the object the command chose.
+    chPaletteRefresh(chart);
+    return 1;
 }
 
 int32_t chEditCommand(ChtInstance *chart, uint32_t command) {

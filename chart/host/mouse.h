@@ -75,7 +75,8 @@ int32_t chBeginFeedback(ChtInstance *chart, ChtDeviceInfo *device);
 void chEndFeedback(ChtInstance *chart, ChtDeviceInfo *device);
 // Limits drawing on dc to the box.
 void chClipToChart(uint32_t dc, const ChtRect32 &box);
-// The host's colour block for a drawing outside a paint, and its return.
+// The host's colour block for a drawing (0 when the host has none), and
+// the same block given back.
 intptr_t chUseHostColours(ChtInstance *chart);
 void chRestoreColours(ChtInstance *chart, intptr_t saved);
 

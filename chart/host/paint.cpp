@@ -14,6 +14,7 @@
 #include "chart/core/engine.h"
 #include "chart/draw/chart_notice.h"
 #include "chart/draw/axis_draw.h"
+#include "chart/host/mouse.h"
 #include "chart/host/text_edit.h"
 #include "chart/layout/layout_pass.h"
 #include "chart/layout/text_scale.h"
@@ -37,15 +38,9 @@ bool All(const ChtRect32 &r, int32_t v) { return r.left == v && r.top == v && r.
 // the end.
 struct ColourBlock {
     ChtInstance *chart;
-    intptr_t block = 0;
-    explicit ColourBlock(ChtInstance *c) : chart(c) {
-        if (!chCallHost(chart, CHT_HOST_COLOR_BLOCK, reinterpret_cast<intptr_t>(&block), 0))
-            block = 0;
-    }
-    ~ColourBlock() {
-        if (block)
-            chCallHost(chart, CHT_HOST_RELEASE_COLORS, block, 0);
-    }
+    intptr_t block;
+    explicit ColourBlock(ChtInstance *c) : chart(c), block(chUseHostColours(c)) {}
+    ~ColourBlock() { chRestoreColours(chart, block); }
 };
 
 void FillBackground(uint32_t dc, const ChtRect32 &r) {

@@ -1,7 +1,6 @@
 // What the host entries hand to parts of the engine not built yet: the
 // data changed, the two-part texts, the data sheet's windows (true when
-// the user changed data), the style-file chooser (true when confirmed; it
-// writes the chosen name). Each answers its neutral value (seam_model.cpp) until the part
+// the user changed data). Each answers its neutral value (seam_model.cpp) until the part
 // that owns it replaces the body.
 #pragma once
 
@@ -12,4 +11,3 @@
 int32_t chDataChanged(ChtInstance *chart, const void *change, int32_t kind);
 void chFreeTextPairs(ChtInstance *chart);
 bool chRunSheetWindow(ChtInstance *chart, uint32_t window, int32_t second);
-bool chChooseStyleFile(ChtInstance *chart, const char *directory, const char *default_style, char *name, uint32_t size);

@@ -28,14 +28,6 @@ constexpr uint16_t kStyleHighLow = 25;
 bool ThreeD(const ChtInstance *chart) { return chart->option_word & k3DBits; }
 bool PieKind(const ChtInstance *chart) { return chart->kind == CHT_KIND_PIE; }
 
-// Radar charts whose axes carry scales of their own (the radar settings'
-// independent scales bit).
-bool RadarIndependent(ChtInstance *chart) {
-    if (chart->kind != CHT_KIND_RADAR)
-        return false;
-    const uint8_t *radar = chRadarSettings(chart, false);
-    return radar && (chGet16(radar) & CHT_RADAR_INDEPENDENT);
-}
 // Bit 4 of the pie settings: the pies name their slices each by itself, so
 // a click keeps the pie it was made on.
 bool PieNamesPerPie(const ChtInstance *chart) { return chPieNamesPerPie(chart); }
@@ -338,7 +330,7 @@ uint32_t chElementToDesignator(ChtInstance *chart, const ChtObjectRecord *elemen
     uint32_t item = row.item == kRecIndexItem ? rec_index : row.item == kRecItem ? rec_item : row.item;
     if (type == kAxis) {
         type = ChtObjXAxis + type_offset;
-        const bool radar = RadarIndependent(chart);
+        const bool radar = chRadarOwnScales(chart);
         if (row.item == kRadarItem)
             item = radar && (type == ChtObjYAxis || kind == CHT_KIND_AXIS_LINE + 1) ? rec_item : CHT_ITEM_NONE;
         if (radar && type == ChtObjYAxis) {
@@ -451,8 +443,14 @@ int32_t chSelectObject(ChtInstance *chart, uint32_t designator, int32_t) {
         if (chart->redraw_enable && !chart->redraw_hold && !(chKindAttributes(record.kind) & CHT_KA_REDRAW_AT_ONCE))
             chRedrawElement(chElementCount());
         // The element names its object by kind; the designator names which
-        // one (the series, the line, the point).
-        if (chart->selected_kind == chDesignatorType(designator)) {
+        // one (the series, the line, the point). A spoke's axis with a
+        // scale of its own is drawn as a part of the value axis: the
+        // selection names the spoke's axis.
+        const uint32_t type = chDesignatorType(designator);
+        if (type >= ChtObjRadarAxis && type <= CHT_LAST_RADAR_AXIS && chart->selected_kind == ChtObjYAxis &&
+            chRadarOwnScales(chart))
+            chart->selected_kind = uint8_t(type);
+        if (chart->selected_kind == type) {
             const uint32_t item = chDesignatorItem(designator);
             chart->selection[0] = uint16_t(chDesignatorIndex(designator));
             chart->selection[1] = item == CHT_ITEM_NONE ? kSelectionWhole : uint16_t(item);
@@ -477,4 +475,11 @@ int32_t chSelectObject(uint8_t kind, int32_t object, int32_t item) {
     chSelectElement(false, record);
     chEndElementGroup();
     return chNotifyChanged(chart, 0);
+}
+
+bool chRadarOwnScales(ChtInstance *chart) {
+    if (chart->kind != CHT_KIND_RADAR)
+        return false;
+    const uint8_t *radar = chRadarSettings(chart, false);
+    return radar && (chGet16(radar) & CHT_RADAR_INDEPENDENT);
 }

@@ -22,6 +22,10 @@ int32_t chResolveDesignator(ChtInstance *chart, uint32_t designator, ChtObjectRe
 // The designator of a laid-out element (255 for kinds outside 18-92); writes
 // the element's category byte.
 uint32_t chElementToDesignator(ChtInstance *chart, const ChtObjectRecord *element, uint8_t *category);
+// A radar chart whose axes carry scales of their own (the radar settings'
+// independent scales bit, as set, before any layout): its value axis is a
+// radar axis per spoke.
+bool chRadarOwnScales(ChtInstance *chart);
 // The designator a click on the object selects.
 uint32_t chWidenDesignator(ChtInstance *chart, uint32_t designator, int32_t drill_down);
 // 1 when type, index and item equal the current chart's selection.

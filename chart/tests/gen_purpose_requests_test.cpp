@@ -118,8 +118,16 @@ TEST_F(GenPurposeRequests, TheAnimationRequestPlacesASheetWindowsControl) {
         target = t;
         EXPECT_EQ(chAnimationRequest(&request), 0);
     }
+    // Missing records are never read or written.
+    target = {1, 0, 77};
+    EXPECT_EQ(chAnimationRequest(nullptr), 0);
+    request.answer = nullptr;
+    EXPECT_EQ(chAnimationRequest(&request), 0);
+    request.answer = &answer;
+    answer = untouched;
     request.target = nullptr;
     EXPECT_EQ(chAnimationRequest(&request), 0);
+    EXPECT_EQ(answer.left, untouched.left);
     m.sheet_windows[0] = 0;
     DestroyWindow(sheet);
 }

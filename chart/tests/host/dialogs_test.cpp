@@ -10,12 +10,16 @@
 #include <set>
 #include <string>
 
+#include "chart/core/engine.h"
 #include "chart/core/property_ids.h"
+#include "chart/host/menus.h"
 #include "chart/tests/host/host_fixture.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/controls/controls.h"
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/registry.h"
+#include "platform/user/commdlg.h"
 #include "platform/user/dialog.h"
 #include "platform/user/messages.h"
 #include "platform/user/paint.h"
@@ -37,6 +41,14 @@ void ExpectOneDialogAnnounced(const ChartTestHost &host) {
     EXPECT_LT(open, closed);
     EXPECT_EQ(std::count(codes.begin(), codes.end(), CHT_HOST_DIALOG_OPENING), 1);
     EXPECT_EQ(std::count(codes.begin(), codes.end(), CHT_HOST_DIALOG_CLOSED), 1);
+}
+
+// The help topic of the chart's state, as the host asks for it.
+uint32_t StateTopic(ChartTestHost &host, ChtInstance *chart) {
+    ChtHelpReply reply = {};
+    ChtParamPropertyRecord r[2] = {{CHT_PARAM_HELP_INFO, 0, 0, 0, reinterpret_cast<intptr_t>(&reply), 1, 0}, {}};
+    EXPECT_EQ(host.lib().LibParamProperty(chart, r), CHT_LIB_OK);
+    return reply.topic;
 }
 
 class ChartTypeDialogTest : public ::testing::Test {
@@ -93,9 +105,11 @@ TEST_F(ChartTypeDialogTest, TheHostColoursAreOfferedAndTheChoiceKept) {
         host.colours_returned.clear();
         host.colour_table.assign(c.host_scheme ? 2048 : 0, 0);
         bool shown = false, box_shown = false, checked = false;
+        uint32_t topic = 0;
         testkit::Respond(c.name, [&] {
             HWND dialog = testkit::ActiveDialog();
             shown = dialog != HWND();
+            topic = StateTopic(host, chart);
             box_shown = IsWindowVisible(GetDlgItem(dialog, kHostColoursBox));
             checked = IsDlgButtonChecked(dialog, kHostColoursBox) == BST_CHECKED;
             if (c.untick)
@@ -109,6 +123,7 @@ TEST_F(ChartTypeDialogTest, TheHostColoursAreOfferedAndTheChoiceKept) {
         EXPECT_EQ(host.colours_returned.empty(), !c.host_scheme); // the block asked for is handed back
         ExpectOneDialogAnnounced(host);
         EXPECT_EQ(chart->dialogs.type_open, 0);
+        EXPECT_EQ(topic, 3001u); // the chart-type dialog's own help topic
         EXPECT_EQ(chart->dialog_window, 0u);
         if (c.result == CHT_LIB_OK) {
             EXPECT_EQ(Get(CHT_PROP_USE_TINTWISE_COLORS), c.host_colours);
@@ -291,6 +306,78 @@ TEST_F(RangeOptionsDialogTest, TheAnotherStyleCommandSavesTheStyle) {
         ExpectOneDialogAnnounced(host);
     }
     EXPECT_TRUE(std::ifstream(dir + "/command.kcs").good());
+}
+
+// Help asked while the another-style dialog is up names that dialog, and
+// the style file chooser inside it its own topic; after both, the chart's.
+TEST_F(RangeOptionsDialogTest, HelpFollowsTheOpenStyleDialog) {
+    uint32_t in_dialog = 0, in_chooser = 0;
+    testkit::Respond("OK", [&] {
+        in_dialog = StateTopic(host, chart);
+        testkit::PressButton(IDOK);
+    });
+    testkit::Respond("the file name", [&] {
+        in_chooser = StateTopic(host, chart);
+        testkit::PressButton(IDCANCEL);
+    });
+    HeadlessDevice device(500, 375);
+    const ChtMessageRecord m = {0, 273, 10017, 0};
+    EXPECT_EQ(host.lib().LibMessage(chart, &m, &device.device, &device.geometry), 0);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    EXPECT_EQ(in_dialog, 3027u);
+    EXPECT_EQ(in_chooser, 3026u);
+    chart->help_context = 0;
+    EXPECT_EQ(StateTopic(host, chart), 10u);
+}
+
+// The command that chooses a style file: without style settings in the
+// registry the chooser starts in the engine's own directory; a chosen name
+// without a full stop takes the style extension, becomes the chart's style
+// file and is written back; with settings it starts in their directory, and
+// a cancel changes nothing.
+TEST_F(RangeOptionsDialogTest, AStyleFileIsChosenFromTheStyleDirectory) {
+    constexpr const char *kKey = "Software\\Zorva\\Components\\Chart\\2.2";
+    RegDeleteKeyA(HKEY_CURRENT_USER, kKey);
+    char own[CHT_PATH_BYTES] = "";
+    chModuleDirectory(chModule().own_module, own, sizeof own);
+    const std::string dir = testkit::TempDir() + "/chosen/";
+    ASSERT_EQ(std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str()), 0);
+    const auto registry = [&](const char *value) {
+        char text[CHT_PATH_BYTES] = "";
+        chReadRegistryString(HKEY_CURRENT_USER, kKey, value, text, sizeof text);
+        return std::string(text);
+    };
+    const auto command = [&] {
+        HeadlessDevice device(500, 375);
+        const ChtMessageRecord m = {0, 273, 10019, 0};
+        EXPECT_EQ(host.lib().LibMessage(chart, &m, &device.device, &device.geometry), 1);
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+        EXPECT_EQ(chart->style_settings.dialog_subtype & CHT_STYLE_DIALOG_BUSY, 0);
+        EXPECT_EQ(chart->dialogs.file_dialog_open, 0);
+    };
+    std::string started;
+    uint32_t topic = 0;
+    testkit::Respond("choose mine", [&] {
+        started = testkit::ControlText(stc1);
+        topic = StateTopic(host, chart);
+        testkit::ChooseFile(dir + "mine");
+    });
+    command();
+    EXPECT_EQ(started, std::string(own));
+    EXPECT_EQ(topic, 3026u); // the chooser's own help topic
+    EXPECT_EQ(std::string(chart->style_settings.file_path), dir + "mine.kcs");
+    EXPECT_EQ(registry("Style Directory"), dir);
+    EXPECT_EQ(registry("Default Style"), "mine.kcs");
+
+    testkit::Respond("cancel", [&] {
+        started = testkit::ControlText(stc1);
+        testkit::PressButton(IDCANCEL);
+    });
+    command();
+    EXPECT_EQ(started, dir);
+    EXPECT_EQ(std::string(chart->style_settings.file_path), dir + "mine.kcs");
+    EXPECT_EQ(registry("Default Style"), "mine.kcs");
+    RegDeleteKeyA(HKEY_CURRENT_USER, kKey);
 }
 
 } // namespace

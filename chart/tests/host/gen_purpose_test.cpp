@@ -2,11 +2,15 @@
 // the transfer-format descriptor, the requests left to the host.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "chart/core/instance.h"
 #include "chart/core/object_types.h"
 #include "chart/host/gen_purpose.h"
 #include "chart/tests/host/chart_test_host.h"
 #include "chart/tests/host/host_fixture.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/user/dialog.h"
 
 namespace {
 
@@ -178,6 +182,27 @@ TEST_F(ChartGenPurposeTest, AFormattedValueAndTheAnimationVersion) {
     EXPECT_EQ(Request(CHT_GP_ANIMATION, reinterpret_cast<intptr_t>(&animation), 0, &result), 0);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(answer.right, 3);
+    EXPECT_TRUE(host.gen_purpose.empty());
+}
+
+// Version 768 without flags: the caller's pieces do not match; the user is
+// told, the answer is 0 and the answer record is left as it was.
+TEST_F(ChartGenPurposeTest, AnAnimationRequestWithoutFlagsTellsTheUser) {
+    ChtAnimationAnswer answer = {1, 2, 3, 4, 5};
+    ChtAnimationTarget target = {1, 0, 1};
+    ChtAnimationRequest animation = {CHT_ANIMATION_VERSION, 0, &target, &answer};
+    std::string told;
+    testkit::Respond("the version message", [&] {
+        told = testkit::ControlText(0xFFFF);
+        testkit::PressButton(IDOK);
+    });
+    intptr_t result = kUntouched;
+    EXPECT_EQ(Request(CHT_GP_ANIMATION, reinterpret_cast<intptr_t>(&animation), 0, &result), 0);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    EXPECT_EQ(told, "Wrong version of animation executables");
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(answer.left, 1);
+    EXPECT_EQ(answer.window, 5u);
     EXPECT_TRUE(host.gen_purpose.empty());
 }
 

@@ -141,6 +141,59 @@ TEST_F(ChartMenus, TheMenuComesWithAnInPlaceOpeningAndGoesAtClose) {
     EXPECT_TRUE(host.unexpected.empty());
 }
 
+// Activation messages: a chart opened in place keeps the state, and with a
+// change of state the second window the message names; a stand-alone chart
+// only keeps the state.
+TEST_F(ChartMenus, AnInPlaceChartTakesItsSecondWindowWithAnActivation) {
+    struct Step {
+        uintptr_t active;
+        intptr_t second;
+        uint32_t kept; // the second window after the message
+    };
+    struct Case {
+        int32_t mode;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {2, {{1, 4242, 0}, {0, 5151, 0}}},
+        {0, {{1, 4242, 4242}, {1, 5151, 4242}, {0, 0, 4242}, {1, 6161, 6161}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        Open(c.mode);
+        chart->second_window = 0;
+        chart->window_active = 0;
+        for (const Step &s : c.steps) {
+            EXPECT_EQ(Send(6, s.active, s.second), 0);
+            EXPECT_EQ(chart->window_active, uint32_t(s.active));
+            EXPECT_EQ(chart->second_window, s.kept);
+        }
+        ASSERT_EQ(host.lib().LibClose(chart, nullptr, nullptr, 0), CHT_LIB_OK);
+    }
+}
+
+// A host without a menu bar refuses the chart menu: the engine asks for no
+// edit command and keeps the edit messages' numbers; the menu is offered
+// again when the kind changes, and the chart closes.
+TEST_F(ChartMenus, AHostThatTakesNoMenuIsAskedForNoEditCommands) {
+    DestroyMenu(host.menu_bar);
+    host.menu_bar = HMENU();
+    Open(0);
+    EXPECT_EQ(host.menu_requests_of(1, 1), 1);
+    for (uint16_t kind : {2, 3, 4, 32})
+        EXPECT_EQ(host.menu_requests_of(1, kind), 0) << kind;
+    // The commands keep the edit messages' numbers.
+    EXPECT_EQ(chart->edit_commands[0], 768);
+    EXPECT_EQ(chart->edit_commands[3], 771);
+    Select(ChtObjChart);
+    ASSERT_EQ(Set(CHT_PROP_CHART_STYLE, 13), CHT_STATE_DONE); // a pie
+    EXPECT_EQ(Send(kMenuPopup, 0), 0);
+    EXPECT_EQ(host.menu_requests_of(1, 1), 2);
+    for (uint16_t kind : {2, 3, 4, 32})
+        EXPECT_EQ(host.menu_requests_of(1, kind), 0) << kind;
+    EXPECT_EQ(host.lib().LibClose(chart, nullptr, nullptr, 0), CHT_LIB_OK);
+}
+
 TEST_F(ChartMenus, EachKindOfChartHasItsMenu) {
     struct Case {
         int32_t style;

@@ -20,7 +20,12 @@
 #include "chart/tests/host/paint_golden.h"
 #include "platform/gdi/gdi.h"
 #include "platform/testkit/dc_journal.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/user/dialog.h"
 #include "platform/user/paint.h"
+#include "platform/user/input.h"
+#include "platform/res/resource.h"
+#include "platform/kernel/module.h"
 #include "platform/user/window.h"
 
 namespace {
@@ -373,6 +378,49 @@ TEST_F(ChartMouse, AHandleOfTheSelectedLegendResizesIt) {
     EXPECT_TRUE(chart->legend_placement & kPlaceManual);
 }
 
+// A press takes the host's colour block for its drawing and gives that
+// same block back; a host without one is given nothing back.
+TEST_F(ChartMouse, APressGivesTheHostsColourBlockBack) {
+    const ChtPoint32 title = Centre(Box(chart->title_rect));
+    host.colours_returned.clear();
+    host.colour_table.clear();
+    Click(title);
+    EXPECT_TRUE(host.colours_returned.empty());
+    host.colour_table.assign(2048, 0);
+    Click(title);
+    ASSERT_FALSE(host.colours_returned.empty());
+    for (intptr_t block : host.colours_returned)
+        EXPECT_EQ(block, reinterpret_cast<intptr_t>(host.colour_table.data()));
+}
+
+// Over a handle of the selected legend the cursor shows which way the
+// handle drags: the language module's cursor of that direction.
+TEST_F(ChartMouse, AHandleOfTheSelectionShowsWhichWayItDrags) {
+    const HINSTANCE language = HINSTANCE(GetModuleHandleA("ZCHR22EN.DLL").Value());
+    ASSERT_TRUE(bool(language));
+    const ChtRect32 legend = Box(chart->legend_rect);
+    Click({legend.right - 4, legend.bottom - 3});
+    ASSERT_EQ(chart->selected_kind, ChtObjLegend);
+    const ChtRect32 box = Box(chart->legend_rect);
+    struct Case {
+        const char *what;
+        ChtPoint32 at;
+        uint16_t cursor;
+    } cases[] = {
+        {"bottom right", {box.right - 1, box.bottom - 1}, 4125},
+        {"top right", {box.right - 1, box.top + 1}, 4113},
+        {"left middle", {box.left + 1, (box.top + box.bottom) / 2}, 4124},
+        {"bottom middle", {(box.left + box.right) / 2, box.bottom - 1}, 4110},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(bool(FindResourceA(language, MAKEINTRESOURCEA(c.cursor), RT_CURSOR)));
+        SetCursor(LoadCursorA(HINSTANCE(), IDC_ARROW));
+        EXPECT_EQ(Send(512, c.at.x, c.at.y), 1);
+        EXPECT_EQ(GetCursor(), LoadCursorA(language, MAKEINTRESOURCEA(c.cursor)));
+    }
+}
+
 TEST_F(ChartMouse, ThePlotIsMovedAndResizedByItsHandles) {
     const ChtRect32 data = Box(chart->data_rect);
     // Above the first bar, between two gridlines: the plot's background.
@@ -459,9 +507,50 @@ TEST_F(ChartMouse, EveryMenuCommandDoesWhatItsRowSays) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.id);
+        if (c.id == 10019) // the style file chooser, given up
+            testkit::Respond("cancel the chooser", [] { testkit::PressButton(IDCANCEL); });
         EXPECT_EQ(Command(c.id), c.handled);
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
         if (c.selected != kNoSelection) {
             EXPECT_EQ(int(chart->selected_kind), c.selected);
+        }
+    }
+}
+
+// The rest of the template commands and the object commands of the
+// pop-ups select the object their row names (type, and the axis part where
+// the row gives one); ids beside the rows are not the chart's.
+struct CommandRow {
+    uint32_t id;
+    int32_t handled;
+    uint8_t type;
+    int index; // -1: not looked at
+};
+constexpr CommandRow kBarCommandRows[] = {
+    {10000, 1, ChtObjChart, -1},      {10008, 1, ChtObjSeriesLabels, 0}, {10011, 1, ChtObjTable, 0},
+    {10012, 1, ChtObjTableSeries, 0}, {10022, 1, ChtObjSecondYAxis, 3},  {10023, 1, ChtObjZAxis, 0},
+    {10050, 1, ChtObjChart, -1},      {10051, 1, ChtObjTitle, 0},        {10052, 1, ChtObjLegend, 0},
+    {10053, 1, ChtObjSeries, 0},      {10054, 1, ChtObjSeriesLabels, 0}, {10055, 1, ChtObjPlot, 0},
+    {10056, 1, ChtObjNote, 0},        {10057, 1, ChtObjTableSeries, 0},  {10058, 1, ChtObjXAxis, 3},
+    {10059, 1, ChtObjYAxis, 3},       {10060, 1, ChtObjSecondYAxis, 3},  {10061, 1, ChtObjZAxis, 3},
+    {10064, 1, ChtObjYAxis, 0},       {10032, 0, ChtObjChart, -1},       {10049, 0, ChtObjChart, -1},
+    {10068, 0, ChtObjChart, -1},
+};
+constexpr CommandRow kPieCommandRows[] = {
+    {10024, 1, ChtObjPies, 0},          {10025, 1, ChtObjPieSlices, 0},      {10026, 1, ChtObjPieTitles, 0},
+    {10027, 1, ChtObjPieLabels, 255},   {10028, 1, ChtObjPies, 0},           {10029, 1, ChtObjPieTitles, 0},
+    {10030, 1, ChtObjPieLabels, 255},   {10062, 1, ChtObjPies, 0},           {10063, 1, ChtObjPies, 0},
+    {10065, 1, ChtObjPieTextLabels, 0}, {10066, 1, ChtObjPieValueLabels, 0}, {10067, 1, ChtObjPiePercentLabels, 0},
+};
+
+TEST_F(ChartMouse, TheOtherTemplateAndPopupCommandsSelectTheirObjects) {
+    for (const CommandRow &c : kBarCommandRows) {
+        SCOPED_TRACE(c.id);
+        Select(ChtObjLegend);
+        EXPECT_EQ(Command(c.id), c.handled);
+        EXPECT_EQ(chart->selected_kind, c.handled ? c.type : ChtObjLegend);
+        if (c.index >= 0) {
+            EXPECT_EQ(chart->selection[0], c.index);
         }
     }
 }
@@ -503,6 +592,48 @@ TEST_F(ChartMouse, ToolSwitchesGoThroughTheCommandHook) {
         } else {
             EXPECT_TRUE(g_released.empty());
         }
+    }
+    DestroyWindow(tool);
+}
+
+// Every switch of the tool bar on its object: the gridline buttons flip
+// their axis's major gridlines, the note and data-table pairs set them on
+// and off; each press asks for its partner button to be released.
+TEST_F(ChartMouse, EachToolSwitchActsOnItsObject) {
+    using Hook = intptr_t (*)(uint32_t, uint32_t, uint32_t, intptr_t, uintptr_t, int32_t *);
+    ASSERT_FALSE(host.hooks.empty());
+    const auto hook = reinterpret_cast<Hook>(host.hooks.back().first);
+    const uintptr_t instance = uintptr_t(host.hooks.back().second);
+    HWND tool = charttest::MakeChartWindow("ChartToolWindow", ToolProc);
+    ASSERT_TRUE(bool(tool));
+    constexpr uint8_t kMajorGrid = 5;
+    struct Case {
+        uint32_t command;
+        uint8_t type, index;
+        uint16_t property;
+        int flip; // 1: the value turns over, else the value it sets
+        uintptr_t partner;
+    } cases[] = {
+        {10301, ChtObjYAxis, kMajorGrid, CHT_PROP_VISIBLE, 1, 10302},
+        {10302, ChtObjXAxis, kMajorGrid, CHT_PROP_VISIBLE, 1, 10301},
+        {10305, ChtObjNote, 0, CHT_PROP_VISIBLE, 0, 10304},
+        {10304, ChtObjNote, 0, CHT_PROP_VISIBLE, 0, 10305},
+        {10309, ChtObjTableSeries, 0, CHT_PROP_TABLE_VISIBLE, 0, 10308},
+        {10308, ChtObjTableSeries, 0, CHT_PROP_TABLE_VISIBLE, 0, 10309},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        Select(c.type, c.index);
+        const intptr_t before = Get(c.property);
+        g_tool_command = c.command;
+        g_released.clear();
+        int32_t handled = -1;
+        EXPECT_EQ(hook(Handle(window), Handle(tool), 8, 0, instance, &handled), 1);
+        EXPECT_EQ(handled, 1);
+        Select(c.type, c.index);
+        const bool on = c.command == 10305 || c.command == 10309;
+        EXPECT_EQ(Get(c.property), c.flip ? intptr_t(!before) : intptr_t(on));
+        EXPECT_EQ(g_released, std::vector<uintptr_t>{c.partner});
     }
     DestroyWindow(tool);
 }
@@ -632,6 +763,16 @@ TEST_F(PieMouse, AClickOnASliceSelectsItWithoutPullingIt) {
 
 // A slice pulled out is found where it stands: a click at its middle
 // selects it, however far out it was pulled.
+TEST_F(PieMouse, ThePieTemplatesCommandsSelectTheirObjects) {
+    for (const CommandRow &c : kPieCommandRows) {
+        SCOPED_TRACE(c.id);
+        Select(ChtObjLegend);
+        EXPECT_EQ(Command(c.id), c.handled);
+        EXPECT_EQ(chart->selected_kind, c.type);
+        EXPECT_EQ(chart->selection[0], c.index);
+    }
+}
+
 TEST_F(PieMouse, APulledSliceIsFoundWhereItStands) {
     ASSERT_NE(chPieSetOf(chart), nullptr);
     const int32_t point = chPieSetOf(chart)->records[0].slices[1].point;

@@ -7,6 +7,8 @@
 // unless the chart is opened again meanwhile).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -80,6 +82,24 @@ TEST_F(PaletteLink, ShowRegistersOnceThenShows) {
     host.info_answer = 1;
     ASSERT_EQ(Command(kShowPalette), 1);
     EXPECT_EQ(Codes(), (std::vector<int32_t>{CHT_PALETTE_SHOW, CHT_PALETTE_REFRESH}));
+}
+
+// A chart command that selects an object refreshes the shown palette on
+// it; a command that selects nothing does not.
+TEST_F(PaletteLink, ASelectionByCommandRefreshesThePalette) {
+    ASSERT_NO_FATAL_FAILURE(Show());
+    struct Case {
+        uint32_t command;
+        int32_t handled;
+        bool refreshed;
+    } cases[] = {{10005, 1, true}, {10004, 1, true}, {10002, 0, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        host.info_requests.clear();
+        EXPECT_EQ(Command(c.command), c.handled);
+        const std::vector<int32_t> codes = Codes();
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), CHT_PALETTE_REFRESH) > 0, c.refreshed);
+    }
 }
 
 TEST_F(PaletteLink, PropertiesReadAndSetThroughTheCallback) {

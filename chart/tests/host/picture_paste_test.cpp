@@ -187,6 +187,25 @@ TEST_F(PicturePasteTest, NothingToPasteAndObjectsWithoutPictures) {
     EXPECT_EQ(PlotPicture(), 1u);
 }
 
+// The paste command puts a picture on the selected series or plot of a flat
+// chart; in 3D it takes nothing and the series keeps no picture.
+TEST_F(PicturePasteTest, ThePasteCommandLeavesA3DChartAlone) {
+    struct Case {
+        intptr_t three_d;
+        int32_t handled;
+        bool pictured;
+    };
+    for (const Case &c : {Case{1, 0, false}, Case{0, 1, true}}) {
+        SCOPED_TRACE(c.three_d);
+        Select(ChtObjChart);
+        ASSERT_EQ(Set(CHT_PROP_IS_3D, c.three_d), CHT_STATE_DONE);
+        PutBitmap();
+        Select(ChtObjSeries, 0);
+        EXPECT_EQ(PasteCommand(), c.handled);
+        EXPECT_EQ(SeriesPicture(0) != 0, c.pictured);
+    }
+}
+
 // The properties that ask for the same: 0xB103 pastes onto the selected
 // bar series or plot, 0xB104 deletes the series' picture, 0xB105 the
 // plot's; a zero value does nothing.

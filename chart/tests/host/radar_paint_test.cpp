@@ -481,6 +481,10 @@ class RadarMouse : public RadarPaint {
             EXPECT_EQ(host.lib().LibMessage(chart, &m, &device.device, &device.geometry), 1);
         }
     }
+    int32_t Command(uint32_t id) {
+        const ChtMessageRecord m = {Handle(), 273, id, 0};
+        return host.lib().LibMessage(chart, &m, &device.device, &device.geometry);
+    }
     // The point at a fraction of the radius on spoke i (72 degrees apart).
     ChtPoint32 OnSpoke(int i, double f) {
         POINT centre;
@@ -524,6 +528,38 @@ TEST_F(RadarMouse, AClickSelectsWhatLiesUnderIt) {
         Click(c.at);
         EXPECT_EQ(chDesignatorType(uint32_t(Get(CHT_PROP_SELECTION))), c.type);
         EXPECT_EQ(chDesignatorIndex(uint32_t(Get(CHT_PROP_SELECTION))), c.index);
+    }
+}
+
+// The axes command of the chart menu selects the value axis; with scales
+// of their own there is none, and it takes the first spoke's tick labels.
+TEST_F(RadarMouse, TheAxesCommandFollowsTheScales) {
+    struct Case {
+        intptr_t independent;
+        uint32_t type, index;
+    } cases[] = {{0, ChtObjYAxis, 0}, {1, ChtObjRadarAxis, 3}, {0, ChtObjYAxis, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.independent);
+        Select(ChtObjChart);
+        ASSERT_EQ(Set(CHT_PROP_RADAR_USE_INDEPENDENT_SCALES, c.independent), CHT_STATE_DONE);
+        EXPECT_EQ(Command(10006), 1);
+        const uint32_t selected = uint32_t(Get(CHT_PROP_SELECTION));
+        EXPECT_EQ(chDesignatorType(selected), c.type);
+        EXPECT_EQ(chDesignatorIndex(selected), c.index);
+    }
+}
+
+// With scales of their own a click on a spoke selects that spoke's axis,
+// and the selection keeps naming it.
+TEST_F(RadarMouse, AClickOnASpokeOfItsOwnScaleSelectsItsAxis) {
+    Select(ChtObjChart);
+    ASSERT_EQ(Set(CHT_PROP_RADAR_USE_INDEPENDENT_SCALES, 1), CHT_STATE_DONE);
+    ASSERT_EQ(host.lib().LibPaint(chart, &device.device, &device.geometry, 1), 0);
+    for (int spoke : {4, 1}) {
+        SCOPED_TRACE(spoke);
+        Click(OnSpoke(spoke, 11.0 / 12.0));
+        EXPECT_EQ(chart->selected_kind, ChtObjRadarAxis + spoke);
+        EXPECT_EQ(chDesignatorType(uint32_t(Get(CHT_PROP_SELECTION))), uint32_t(ChtObjRadarAxis + spoke));
     }
 }
 
