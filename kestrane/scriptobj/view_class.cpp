@@ -952,10 +952,7 @@ bool FieldNamesFound(const ZsValue *cell, AJoin *join, TableID table) {
         ZsValueClear(&element);
         if (name.empty())
             continue;
-        FieldID field = JoinFindFieldByName(join, name.c_str(), kTableAllPseudo);
-        if (!field)
-            field = JoinFindFieldByName(join, name.c_str(), table);
-        if (!field) {
+        if (!FindFieldByNameForScript(join, name.c_str(), table)) {
             ReportScriptError(kScriptErrorNoField);
             return false;
         }
@@ -991,6 +988,13 @@ bool GridOrChartArgumentsValid(uint16_t classNumber, ZsCallRecord *call, AJoin *
 }
 
 } // namespace
+
+FieldID FindFieldByNameForScript(AJoin *join, const char *name, TableID table) {
+    if (!join || !name)
+        return 0;
+    const FieldID field = JoinFindFieldByName(join, name, kTableAllPseudo);
+    return field ? field : JoinFindFieldByName(join, name, table);
+}
 
 ScriptObjectNode *NewViewFromScript(uint16_t classNumber, ZsCallRecord *call) {
     if (classNumber == kScriptClassReport) {
@@ -1071,6 +1075,13 @@ void InstallViewClasses() {
         if (from)
             RaiseScriptEventObject(runtime, fromKey, kEventSwitchFrom, toKey);
         RefileDocumentObject(0);
+    };
+    // The grid's events (a cell's text changed: CellDataChange; a column
+    // heading clicked: SelectColumn) reach the object of the view they
+    // happened in, with the column's heading.
+    ViewServices().raiseScriptEventString = [](HGLOBAL view, int32_t event, const char *text) {
+        if (ZsRuntime *runtime = ScriptRuntime(); runtime && view)
+            RaiseScriptEventString(runtime, ScriptHandleKey(view.Value()), event, text);
     };
     InstallPanelClasses();
     ViewLifeHooks &v = ViewLifeServices();

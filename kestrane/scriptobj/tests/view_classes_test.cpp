@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/viewpages.h"
+#include "kestrane/grid/model/axes.h"
+#include "kestrane/grid/view/view_window.h"
 #include "kestrane/winmgr/app.h"
 #include "kestrane/scriptobj/view_classes.h"
 #include "kestrane/res/kestrane_commands.h"
@@ -34,8 +37,13 @@
 #include "kestrane/shell/tests/box_texts.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
 #include "kestrane/winmgr/docopen.h"
 #include "platform/kernel/memory.h"
+#include "platform/ole/hglobal.h"
+#include "platform/ole/storage.h"
+#include "platform/user/window.h"
+#include "kestrane/scriptobj/application_classes.h"
 #include "platform/testkit/user_kit.h"
 
 namespace scripthost_test {
@@ -663,6 +671,151 @@ TEST_F(ViewClassesTest, ADeletedViewLeavesADetachedObject) {
     EXPECT_EQ(entry->GetName(name), 0);
     EXPECT_EQ(ViewScriptObjects(join_).size(), 2u);
     entry->HandleEngineMessage(nullptr, ZS_MSG_DROP_REF, nullptr, nullptr);
+}
+
+// The headings of the shown grid's columns, in order.
+std::vector<std::string> ShownColumns() {
+    std::vector<std::string> headings;
+    mmViewWin *grid = CurrentGridView();
+    auto *columns = grid ? dynamic_cast<VListAxis *>(grid->xAxis) : nullptr;
+    for (VItem *item : columns ? columns->items : std::list<VItem *>())
+        headings.push_back(item->GetHeading() ? item->GetHeading() : "");
+    return headings;
+}
+
+constexpr const char *kFindSheet = "For Each w In d.Views\nIf w.Name = \"Sheet\" Then Set s = w\nNext w\n";
+constexpr const char *kLastView = "For Each w In d.Views\nSet s = w\nNext w\n";
+
+// The worksheet's methods name its columns by their headings: a column
+// added before another (11016 for a field no table has), the current cell
+// moved to it, its text read, a cell's text set, the column taken out.
+TEST_F(ViewClassesTest, AWorksheetsColumnsAndCells) {
+    // A new worksheet, shown once so that its grid is read, then the form
+    // shown again.
+    const HGLOBAL form = AppState().currentViewDataHandle;
+    Run("Set s = New Worksheet(d)\nSet CurrentApplication.ActiveView = s\n", 0);
+    testkit::PumpUntilIdle();
+    Run("For Each w In d.Views\nIf w.Name = \"Form 1\" Then Set CurrentApplication.ActiveView = w\nNext w\n", 0);
+    testkit::PumpUntilIdle();
+    ASSERT_EQ(AppState().currentViewDataHandle, form);
+    auto texts = Run(std::string("On Error Resume Next\n") + kLastView +
+                         "MsgBox s.AddColumn(\"City\", \"Town\", \"name\")\n"
+                         "x = s.AddColumn(\"Nowhere\")\nMsgBox Err.Number & \" \" & x\nErr.Clear\n"
+                         "MsgBox s.AddColumn(\"Total\")\n",
+                     3);
+    EXPECT_EQ(texts, (std::vector<std::string>{"-1", "11016 ", "-1"}));
+    // The form is shown again.
+    EXPECT_EQ(AppState().currentViewDataHandle, form);
+    Run(kLastView + std::string("Set CurrentApplication.ActiveView = s\n"), 0);
+    std::vector<std::string> columns = ShownColumns();
+    auto town = std::find(columns.begin(), columns.end(), "Town");
+    auto name = std::find(columns.begin(), columns.end(), "Name");
+    ASSERT_NE(town, columns.end());
+    ASSERT_NE(name, columns.end());
+    EXPECT_EQ(town + 1, name);
+    EXPECT_EQ(columns.back(), "Total");
+    EXPECT_EQ(std::count(columns.begin(), columns.end(), "Total"), 2);
+
+    texts = Run(kLastView +
+                    std::string("MsgBox s.SetCellFocus(\"TOWN\") & \" \" & s.SetCellFocus(\"Nowhere\")\n"
+                                "MsgBox \"[\" & s.GetText() & \"]\"\n"
+                                "MsgBox s.SetCellFocus(\"name\") & \" \" & s.GetText() & \" \" & s.GetText(\"Id\")\n"
+                                "MsgBox s.SetText(\"Zed\") & \" \" & s.GetText(\"Name\")\n"
+                                "MsgBox s.RemoveColumn(\"town\") & \" \" & s.RemoveColumn(\"Town\")\n"),
+                5);
+    EXPECT_EQ(texts, (std::vector<std::string>{"-1 0", "[]", "-1 Ada 1", "-1 Zed", "-1 0"}));
+    Run(kLastView + std::string("Set CurrentApplication.ActiveView = s\n"), 0);
+    columns = ShownColumns();
+    EXPECT_EQ(std::count(columns.begin(), columns.end(), "Town"), 0);
+    EXPECT_EQ(std::count(columns.begin(), columns.end(), "Name"), 1);
+}
+
+// The grid's events reach the worksheet's handlers with the column's
+// heading; a form has no such handlers.
+TEST_F(ViewClassesTest, AWorksheetHearsItsGrid) {
+    AViewScriptObject *sheet = FindViewScriptObject(join_, ViewAt(2));
+    ASSERT_TRUE(sheet);
+    WriteScriptSource(join_, sheet,
+                      "Sub CellDataChange(ColumnLabel)\n    MsgBox \"changed \" & ColumnLabel\nEnd Sub\n"
+                      "Sub SelectColumn(ColumnLabel)\n    MsgBox \"column \" & ColumnLabel\nEnd Sub\n");
+    auto deliver = [](int32_t event, const char *heading) {
+        RaiseViewScriptEvent(event, heading);
+        for (int n = 0; n < 4; ++n) {
+            ASSERT_TRUE(IdleHooks().scriptEvents);
+            IdleHooks().scriptEvents();
+            testkit::PumpUntilIdle();
+        }
+    };
+    AnswerBoxes(0);
+    texts_.clear();
+    deliver(kScriptEventCellChanged, "Name");
+    EXPECT_TRUE(texts_.empty());
+    Run(kFindSheet + std::string("Set CurrentApplication.ActiveView = s\n"), 0);
+    ASSERT_EQ(AppState().currentViewDataHandle, ViewAt(2));
+    AnswerBoxes(2);
+    deliver(kScriptEventCellChanged, "Name");
+    deliver(kScriptEventHeadingClicked, "City");
+    EXPECT_EQ(texts_, (std::vector<std::string>{"changed Name", "column City"}));
+}
+
+// An embedded view's extent: the stream's two words, 10000 x 10000 when it
+// is missing or short; loading puts it on the view host window, saving
+// writes the window's back.
+TEST_F(ViewClassesTest, AnEmbeddedViewsExtent) {
+    auto newStorage = [] {
+        ILockBytes *bytes = nullptr;
+        EXPECT_EQ(CreateILockBytesOnHGlobal(HGLOBAL(), TRUE, &bytes), S_OK);
+        IStorage *storage = nullptr;
+        EXPECT_EQ(StgCreateDocfileOnILockBytes(bytes, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &storage),
+                  S_OK);
+        bytes->Release();
+        return storage;
+    };
+    const auto *name = reinterpret_cast<const OLECHAR *>(u"EXTENT");
+    struct Case {
+        bool stream;
+        std::vector<uint8_t> bytes;
+        int32_t width, height;
+    };
+    const Case cases[] = {
+        {false, {}, 10000, 10000},
+        {true, {0x80, 0x02, 0, 0}, 10000, 10000},
+        {true, {0x80, 0x02, 0, 0, 0xE0, 0x01, 0, 0}, 640, 480},
+        {true, {0xFF, 0xFF, 0xFF, 0xFF, 0x10, 0, 0, 0, 9, 9, 9, 9}, -1, 16},
+    };
+    for (const Case &c : cases) {
+        IStorage *storage = newStorage();
+        ASSERT_TRUE(storage);
+        if (c.stream) {
+            IStream *stream = nullptr;
+            ASSERT_EQ(storage->CreateStream(name, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &stream),
+                      S_OK);
+            ULONG written = 0;
+            stream->Write(c.bytes.data(), ULONG(c.bytes.size()), &written);
+            stream->Release();
+        }
+        const ViewExtent extent = ReadViewExtent(storage);
+        EXPECT_EQ(extent.width, c.width) << c.bytes.size();
+        EXPECT_EQ(extent.height, c.height) << c.bytes.size();
+        storage->Release();
+    }
+    AViewScriptObject *sheet = FindViewScriptObject(join_, ViewAt(2));
+    ASSERT_TRUE(sheet);
+    const HWND host = GetViewHostWindow(DocumentWindowOf(join_));
+    ASSERT_TRUE(host);
+    IStorage *storage = newStorage();
+    ASSERT_EQ(WriteViewExtent(storage, ViewExtent{640, 480}), S_OK);
+    sheet->LoadExtent(storage);
+    EXPECT_EQ(GetPropA(host, "IPExtentLogW").Value(), 640u);
+    EXPECT_EQ(GetPropA(host, "IPExtentLogH").Value(), 480u);
+    storage->Release();
+    SetPropA(host, "IPExtentLogW", HANDLE::FromValue(300));
+    storage = newStorage();
+    ASSERT_EQ(sheet->SaveExtent(storage), S_OK);
+    const ViewExtent saved = ReadViewExtent(storage);
+    EXPECT_EQ(saved.width, 300);
+    EXPECT_EQ(saved.height, 480);
+    storage->Release();
 }
 
 } // namespace
