@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/chrome/status_bar.h"
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/formview/view_hooks.h"
@@ -16,6 +17,7 @@
 #include "kestrane/macro/scripthost/scripthost.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/formview/formpages.h"
+#include "kestrane/formview/recordview.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/viewpages.h"
 #include "kestrane/objects/containers.h"
@@ -71,6 +73,8 @@ constexpr int32_t kTypeMailingLabels = 0x3F100126;
 constexpr int32_t kTypeFormLetter = 0x3F100127;
 
 constexpr int32_t kMessageNoProperty = 11026;
+// The status bar's pane that names the current view.
+constexpr int kStatusPaneViewName = 2;
 // The elements of an object's scripts beside its storage: compiled, source,
 // handler list.
 constexpr const char *kViewScriptSuffixes[] = {".o", ".s", ".e"};
@@ -301,6 +305,11 @@ int32_t AViewScriptObject::Rename(char *name, uint16_t) {
         RemoveNameFromOwner();
     }
     StoreName(name);
+    // The document window's title and the status bar name the view shown.
+    if (view_ == AppState().currentViewDataHandle && join_) {
+        RefreshViewTitle(DocumentWindowOf(join_), view_);
+        UpdateStatusPane(kStatusPaneViewName);
+    }
     MoveViewScripts(current);
     // The named finds made in the view follow its name.
     for (uint16_t n = 1; join_ && n <= JoinFindCount(join_); ++n) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/chrome/status_bar.h"
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/join_views.h"
 #include "kestrane/formview/viewdata.h"
@@ -40,6 +42,7 @@
 #include "kestrane/viewsvc/hooks.h"
 #include "kestrane/winmgr/docopen.h"
 #include "platform/kernel/memory.h"
+#include "platform/kernel/module.h"
 #include "platform/ole/hglobal.h"
 #include "platform/ole/storage.h"
 #include "platform/user/window.h"
@@ -816,6 +819,46 @@ TEST_F(ViewClassesTest, AnEmbeddedViewsExtent) {
     EXPECT_EQ(saved.width, 300);
     EXPECT_EQ(saved.height, 480);
     storage->Release();
+}
+
+// With the status bar: its view pane names the view shown, also after a
+// script renamed it.
+class ViewClassesStatusTest : public ViewClassesTest {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(testkit::CopyFromBuild("zvsbo61.so"));
+        AllowStatusBarAgain();
+        ViewClassesTest::SetUp();
+    }
+    // The texts of the layout's panes, once the bar's idle request is served.
+    std::vector<std::string> Panes() {
+        if (auto serve = IdleHooks().serve[std::countr_zero(uint32_t(kIdleStatusBar))])
+            serve();
+        using PaneText = const char *(*)(uintptr_t, int32_t);
+        auto text =
+            reinterpret_cast<PaneText>(GetProcAddress(GetModuleHandleA("ZVSBO61.DLL"), "StatusBarTestPaneText"));
+        std::vector<std::string> panes;
+        for (int32_t i = 0; text && i < kStatusPaneCount; ++i) {
+            const char *shown = text(StatusBarHandle(), i);
+            panes.push_back(shown ? shown : "");
+        }
+        return panes;
+    }
+};
+
+TEST_F(ViewClassesStatusTest, TheStatusBarNamesARenamedView) {
+    ASSERT_NE(StatusBarHandle(), 0u);
+    std::vector<std::string> panes = Panes();
+    const auto at = std::find(panes.begin(), panes.end(), "sheet.ksr:Form 1");
+    ASSERT_NE(at, panes.end());
+    const size_t index = size_t(at - panes.begin());
+    Run("CurrentApplication.ActiveView.Name = \"Front\"\n", 0);
+    panes = Panes();
+    ASSERT_GT(panes.size(), index);
+    EXPECT_EQ(panes[index], "sheet.ksr:Front");
+    char title[256] = {};
+    GetWindowTextA(DocumentWindowOf(join_), title, sizeof title);
+    EXPECT_EQ(std::string(title).rfind("sheet.ksr:Front", 0), 0u) << title;
 }
 
 } // namespace
