@@ -48,6 +48,7 @@
 #include "platform/user/window.h"
 #include "kestrane/scriptobj/application_classes.h"
 #include "platform/testkit/user_kit.h"
+#include "platform/testkit/virtual_clock.h"
 
 namespace scripthost_test {
 namespace {
@@ -731,6 +732,31 @@ TEST_F(ViewClassesTest, AWorksheetsColumnsAndCells) {
     columns = ShownColumns();
     EXPECT_EQ(std::count(columns.begin(), columns.end(), "Town"), 0);
     EXPECT_EQ(std::count(columns.begin(), columns.end(), "Name"), 1);
+}
+
+// The view's timer runs the view's UserTimer handler until an interval of
+// 0 stops it; a negative interval is refused and leaves it as it was.
+TEST_F(ViewClassesTest, TheViewTimerTicksUntilStopped) {
+    WriteScriptSource(join_, FindViewScriptObject(join_, ViewAt(1)), "Sub UserTimer()\n    MsgBox \"tick\"\nEnd Sub\n");
+    testkit::VirtualClock clock;
+    // The ticks in a stretch of time, each delivered as it falls due.
+    auto ticks = [this, &clock](uint64_t ms, int boxes) {
+        texts_.clear();
+        AnswerBoxes(boxes);
+        for (uint64_t step = 0; step < ms; step += 100) {
+            testkit::AdvanceAndPump(clock, 100);
+            IdleHooks().scriptEvents();
+            testkit::PumpUntilIdle();
+        }
+        return texts_.size();
+    };
+    Run("CurrentApplication.ActiveView.TimerInterval = 250\n", 0);
+    EXPECT_EQ(ticks(300, 1), 1u);
+    EXPECT_EQ(Run("On Error Resume Next\nCurrentApplication.ActiveView.TimerInterval = -1\nMsgBox Err.Number\n", 1),
+              std::vector<std::string>{"173"});
+    EXPECT_EQ(ticks(300, 1), 1u);
+    Run("CurrentApplication.ActiveView.TimerInterval = 0\n", 0);
+    EXPECT_EQ(ticks(1000, 0), 0u);
 }
 
 // The grid's events reach the worksheet's handlers with the column's
