@@ -285,6 +285,27 @@ TEST_F(ViewClassesTest, SwitchingViewsRunsTheirHandlers) {
     EXPECT_EQ(AppState().currentViewDataHandle, ViewAt(3));
 }
 
+// The same switch written as the window's ActiveView set to a view the
+// document names (a name with a space written with "~ ").
+TEST_F(ViewClassesTest, AWindowShowsAViewTheDocumentNames) {
+    SetViewName(ViewAt(3), "My View");
+    WriteScriptSource(join_, FindViewScriptObject(join_, ViewAt(1)),
+                      "Sub SwitchFrom(View)\n    MsgBox \"from \" & View.Name\nEnd Sub\n");
+    WriteScriptSource(join_, FindViewScriptObject(join_, ViewAt(3)),
+                      "Sub SwitchTo(View)\n    MsgBox \"to \" & View.Name\nEnd Sub\n");
+    EXPECT_EQ(
+        Run("On Error Resume Next\nSet CurrentWindow.ActiveView = CurrentDocument.My~ View\nMsgBox Err.Number\n", 1),
+        std::vector<std::string>{"0"});
+    EXPECT_EQ(AppState().currentViewDataHandle, ViewAt(3));
+    texts_.clear();
+    AnswerBoxes(2);
+    for (int n = 0; n < 4 && texts_.size() < 2; ++n) {
+        IdleHooks().scriptEvents();
+        testkit::PumpUntilIdle();
+    }
+    EXPECT_EQ(texts_, (std::vector<std::string>{"from My View", "to Form 1"}));
+}
+
 // NEW of Form and Worksheet makes the view in the parent document; the
 // view current before stays current.
 TEST_F(ViewClassesTest, ScriptsMakeFormsAndWorksheets) {
