@@ -73,6 +73,7 @@ constexpr int32_t kTypeMailingLabels = 0x3F100126;
 constexpr int32_t kTypeFormLetter = 0x3F100127;
 
 constexpr int32_t kMessageNoProperty = 11026;
+constexpr uint32_t kViewDescriptionKind = 30000;
 // The status bar's pane that names the current view.
 constexpr int kStatusPaneViewName = 2;
 // The elements of an object's scripts beside its storage: compiled, source,
@@ -272,6 +273,9 @@ int32_t AViewScriptObject::GetDocumentName(char *buffer) {
 
 void AViewScriptObject::Describe(ScriptObjectDescription *out) {
     DescribeAs(out, classNumber_ ? classNumber_ : kScriptClassView);
+    // The kind word of every view's description.
+    if (out)
+        out->kind = kViewDescriptionKind;
 }
 
 ScriptObjectNode *AViewScriptObject::GetParent() {

@@ -162,6 +162,7 @@ TEST_F(ViewClassesTest, EachKindGetsItsClass) {
         ScriptObjectDescription d{};
         object->Describe(&d);
         EXPECT_EQ(d.classId.data1, ScriptClassIds()[c.number ? c.number : kScriptClassView].data1);
+        EXPECT_EQ(d.kind, 30000u);
         EXPECT_EQ(DetachViewScriptObject(join_, view), nullptr);
         EXPECT_EQ(FindScriptObject(ScriptHandleKey(view.Value())), nullptr);
         DestroyViewData(view);
