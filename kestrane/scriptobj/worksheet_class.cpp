@@ -57,6 +57,20 @@ std::unique_ptr<VPos> SheetRow(mmViewWin *grid) {
     return std::unique_ptr<VPos>(ClonePosition(row ? row : grid->yAxis->FirstPosition()));
 }
 
+// A selection that spans a summary keeps the grid as it is (11028), as
+// does anything else the caller names (also).
+bool SheetBusy(mmViewWin *grid, bool also = false) {
+    if (!grid->IsSelectionInComposite() && !also)
+        return false;
+    ReportScriptError(kScriptErrorSheetBusy);
+    return true;
+}
+
+// The column of heading, when the grid may change (else 11028).
+std::unique_ptr<VPos> ChangeableSheetColumn(mmViewWin *grid, const std::string &heading) {
+    return SheetBusy(grid) ? nullptr : SheetColumn(grid, heading);
+}
+
 void ResyncSheetPosition(VPos *p) {
     if (p)
         p->Resync();
@@ -189,11 +203,7 @@ int16_t AWorksheetScriptObject::AddColumn(mmViewWin *grid, const std::string &fi
 }
 
 int16_t AWorksheetScriptObject::RemoveColumn(mmViewWin *grid, const std::string &heading) {
-    if (grid->IsSelectionInComposite()) {
-        ReportScriptError(kScriptErrorSheetBusy);
-        return 0;
-    }
-    std::unique_ptr<VPos> at = SheetColumn(grid, heading);
+    std::unique_ptr<VPos> at = ChangeableSheetColumn(grid, heading);
     VHeaderPane *header = grid->columnHeaders[0];
     if (!at || !header)
         return 0;
@@ -210,11 +220,7 @@ int16_t AWorksheetScriptObject::RemoveColumn(mmViewWin *grid, const std::string 
 }
 
 int16_t AWorksheetScriptObject::SetCellFocus(mmViewWin *grid, const std::string &heading) {
-    if (grid->IsSelectionInComposite()) {
-        ReportScriptError(kScriptErrorSheetBusy);
-        return 0;
-    }
-    std::unique_ptr<VPos> column = SheetColumn(grid, heading);
+    std::unique_ptr<VPos> column = ChangeableSheetColumn(grid, heading);
     if (!column)
         return 0;
     std::unique_ptr<VPos> row = SheetRow(grid);
@@ -226,10 +232,8 @@ int16_t AWorksheetScriptObject::SetCellFocus(mmViewWin *grid, const std::string 
 
 int16_t AWorksheetScriptObject::SetText(mmViewWin *grid, const std::string &text, bool labelGiven,
                                         const std::string &label) {
-    if (grid->IsSelectionInComposite() || grid->yAxis->IsLevelEmpty(0)) {
-        ReportScriptError(kScriptErrorSheetBusy);
+    if (SheetBusy(grid, grid->yAxis->IsLevelEmpty(0)))
         return 0;
-    }
     // An open editor takes the text when it edits the column named (or no
     // column is named).
     const VPos *current = grid->selection->anchor.first;
@@ -242,10 +246,9 @@ int16_t AWorksheetScriptObject::SetText(mmViewWin *grid, const std::string &text
     std::unique_ptr<VPos> column = labelGiven ? SheetColumn(grid, label) : nullptr;
     if (labelGiven && !column)
         return 0;
-    if (!column && !current) {
-        ReportScriptError(kScriptErrorSheetBusy);
+    // No column named and no current cell: no cell to take the text.
+    if (!column && SheetBusy(grid, !current))
         return 0;
-    }
     // The cell takes the text as an edit of it would (the record's change
     // starts); a cell that refuses it cannot be edited.
     if (!WithSheetCell(grid, column.get(), [&text](AGridPane *pane) { return pane->SetCurrentText(text.c_str()); })) {
