@@ -1116,4 +1116,16 @@ void InstallViewClasses() {
             object->AddNameToOwner();
         return true;
     };
+    // The last step of a view's deletion: its object, when still
+    // registered (its join did not detach it), is released.
+    v.unregisterViewScriptObject = [](HGLOBAL view) {
+        auto *object = dynamic_cast<AViewScriptObject *>(FindScriptObject(ScriptHandleKey(view.Value())));
+        if (!object)
+            return;
+        auto *join = static_cast<AJoin *>(object->GetJoin());
+        if (FindViewScriptObject(join, view) == object)
+            DetachViewScriptObject(join, view);
+        else
+            ReleaseViewObject(object);
+    };
 }

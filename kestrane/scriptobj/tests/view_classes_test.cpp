@@ -14,6 +14,7 @@
 
 #include "kestrane/chrome/status_bar.h"
 #include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/join_views.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/macro/scripthost/host_hooks.h"
@@ -681,6 +682,22 @@ TEST_F(ViewClassesTest, DeletingAViewThroughItsObject) {
     EXPECT_EQ(entry->scriptRefs, 1);
     EXPECT_EQ(ViewScriptObjects(join_).size(), 2u);
     entry->HandleEngineMessage(nullptr, ZS_MSG_DROP_REF, nullptr, nullptr);
+}
+
+// A view deleted without its join detaching its object: the deletion's
+// last step releases the object all the same.
+TEST_F(ViewClassesTest, ADeletedViewsObjectGoesWithIt) {
+    const HGLOBAL entry = ViewAt(3);
+    Run("For Each v In d.Views\nIf v.Name = \"Entry\" Then Set CurrentApplication.ActiveView = v\nNext v\n", 0);
+    ASSERT_EQ(AppState().currentViewDataHandle, entry);
+    JoinHostHooks &hooks = JoinHooks();
+    const auto detach = hooks.detachViewScriptObject;
+    hooks.detachViewScriptObject = nullptr;
+    const int deleted = DeleteCurrentView();
+    hooks.detachViewScriptObject = detach;
+    ASSERT_EQ(deleted, 1);
+    EXPECT_EQ(FindScriptObject(ScriptHandleKey(entry.Value())), nullptr);
+    EXPECT_EQ(ViewScriptObjects(join_).size(), 2u);
 }
 
 // A view deleted while a script holds its object: the object stays, detached,
