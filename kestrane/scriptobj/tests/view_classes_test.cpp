@@ -269,6 +269,51 @@ TEST_F(ViewClassesTest, CollectionsHoldTheirMembers) {
     EXPECT_EQ(FindScriptObject(join_)->scriptRefs, 0);
 }
 
+// Merging appends the other's members (a collection into itself doubles
+// once; what is no collection: 11036); a removed member someone else holds
+// comes back, one nothing else holds does not; 271 finds a member by its
+// 0-based position and nothing past the end.
+TEST_F(ViewClassesTest, CollectionsMergeAndHandBackMembers) {
+    auto texts = Run(
+        "On Error Resume Next\n"
+        "Dim a As New Collection\nDim b As New Collection\nDim c As New Collection\n"
+        "For Each v In d.Views\nx = a.Add(v)\nNext v\n"
+        "MsgBox b.Merge(a) & \" \" & a.Count & \" \" & b.Count\n"
+        "MsgBox a.Merge(a)\n"
+        "x = b.Merge(d)\nMsgBox Err.Number & \" \" & b.Count\nErr.Clear\n"
+        "Set r = b.Remove(0)\nMsgBox r.Name & \" \" & b.Count\n"
+        "Dim e As New Collection\nx = c.Add(e)\nSet e = b\nSet g = c.Remove(0)\nMsgBox Err.Number & \" \" & c.Count\n",
+        5);
+    // The member nothing else held comes back as nothing: setting it is
+    // the engine's "object required" (424).
+    EXPECT_EQ(texts, (std::vector<std::string>{"3 3 3", "6", "11036 3", "Form 1 2", "424 0"}));
+    for (AViewScriptObject *view : ViewScriptObjects(join_))
+        EXPECT_EQ(view->scriptRefs, 0);
+
+    ACollection *list = CreateCollection();
+    list->HandleEngineMessage(nullptr, ZS_MSG_ADD_REF, nullptr, nullptr);
+    for (AViewScriptObject *view : ViewScriptObjects(join_))
+        AddToCollection(list, view);
+    struct Case {
+        int32_t index;
+        int16_t found;
+        ScriptObjectNode *object;
+    };
+    const Case cases[] = {
+        {0, 1, ViewScriptObjects(join_)[0]}, {2, 1, ViewScriptObjects(join_)[2]}, {3, 0, nullptr}, {-1, 0, nullptr}};
+    for (const Case &c : cases) {
+        ZsEnumRecord at{};
+        at.index = c.index;
+        list->HandleEngineMessage(nullptr, ZS_MSG_ENUM_AT, nullptr, &at);
+        EXPECT_EQ(at.found, c.found) << c.index;
+        if (c.object)
+            EXPECT_EQ(at.value.value.object, c.object) << c.index;
+    }
+    list->HandleEngineMessage(nullptr, ZS_MSG_DROP_REF, nullptr, nullptr);
+    for (AViewScriptObject *view : ViewScriptObjects(join_))
+        EXPECT_EQ(view->scriptRefs, 0);
+}
+
 // A script switches the shown view; the view left and the view shown run
 // their handlers in that order, each told of the other.
 TEST_F(ViewClassesTest, SwitchingViewsRunsTheirHandlers) {
