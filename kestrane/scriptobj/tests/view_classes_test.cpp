@@ -816,6 +816,14 @@ TEST_F(ViewClassesTest, AWorksheetsColumnsAndCells) {
     columns = ShownColumns();
     EXPECT_EQ(std::count(columns.begin(), columns.end(), "Town"), 0);
     EXPECT_EQ(std::count(columns.begin(), columns.end(), "Name"), 1);
+
+    // The column of the current cell removed: no cell is current, so a text
+    // for no column has no cell to go to (11028) and none is read.
+    texts = Run(std::string("On Error Resume Next\n") + kLastView +
+                    "x = s.SetCellFocus(\"Total\")\nMsgBox s.RemoveColumn(\"total\")\n"
+                    "x = s.SetText(\"Q\")\nMsgBox Err.Number & \" [\" & s.GetText() & \"]\"\n",
+                2);
+    EXPECT_EQ(texts, (std::vector<std::string>{"-1", "11028 []"}));
 }
 
 // The view's timer runs the view's UserTimer handler until an interval of
