@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/viewpages.h"
 #include "kestrane/grid/model/axes.h"
+#include "kestrane/grid/panes/grid_pane.h"
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/winmgr/app.h"
 #include "kestrane/scriptobj/view_classes.h"
@@ -824,6 +826,28 @@ TEST_F(ViewClassesTest, AWorksheetsColumnsAndCells) {
                     "x = s.SetText(\"Q\")\nMsgBox Err.Number & \" [\" & s.GetText() & \"]\"\n",
                 2);
     EXPECT_EQ(texts, (std::vector<std::string>{"-1", "11028 []"}));
+}
+
+// An open cell editor takes the text when no column or its own column is
+// named; another column's cell takes it directly.
+TEST_F(ViewClassesTest, AWorksheetsOpenEditorTakesTheText) {
+    Run("Set s = New Worksheet(d)\nSet CurrentApplication.ActiveView = s\n", 0);
+    testkit::PumpUntilIdle();
+    mmViewWin *grid = CurrentGridView();
+    ASSERT_TRUE(grid && grid->HasParts());
+    std::unique_ptr<VPos> column(grid->xAxis->FirstPosition()->Clone());
+    ASSERT_TRUE(FindItemByHeading(grid->xAxis, "Name", column.get()));
+    std::unique_ptr<VPos> row(grid->yAxis->FirstPosition()->Clone());
+    ASSERT_TRUE(grid->SetActivePane(grid->panes[0], VRange(column.get(), row.get()), 1, 0));
+    ASSERT_TRUE(grid->cellEditor && grid->cellEditor->Window());
+    auto texts = Run(kLastView + std::string("MsgBox s.SetText(\"Typed\") & \" \" & s.SetText(\"Again\", \"NAME\")\n"
+                                             "MsgBox s.SetText(\"Paris\", \"City\") & \" \" & s.GetText(\"City\")\n"),
+                     2);
+    EXPECT_EQ(texts, (std::vector<std::string>{"-1 -1", "-1 Paris"}));
+    ASSERT_TRUE(grid->cellEditor && grid->cellEditor->Window());
+    char shown[64] = {};
+    GetWindowTextA(grid->cellEditor->Window(), shown, sizeof shown);
+    EXPECT_STREQ(shown, "Again");
 }
 
 // The view's timer runs the view's UserTimer handler until an interval of
