@@ -828,6 +828,17 @@ TEST_F(ViewClassesTest, AWorksheetsColumnsAndCells) {
     EXPECT_EQ(texts, (std::vector<std::string>{"-1", "11028 []"}));
 }
 
+// The fixture's worksheet shows no grid (its stored table object brings
+// none): its methods cannot reach one (11018) and the form stays shown.
+TEST_F(ViewClassesTest, AWorksheetWithoutItsGridAnswers11018) {
+    const HGLOBAL form = AppState().currentViewDataHandle;
+    auto texts = Run(std::string("On Error Resume Next\n") + kFindSheet +
+                         "x = s.RemoveColumn(\"Name\")\nMsgBox Err.Number & \" [\" & x & \"]\"\n",
+                     1);
+    EXPECT_EQ(texts, (std::vector<std::string>{"11018 []"}));
+    EXPECT_EQ(AppState().currentViewDataHandle, form);
+}
+
 // An open cell editor takes the text when no column or its own column is
 // named; another column's cell takes it directly.
 TEST_F(ViewClassesTest, AWorksheetsOpenEditorTakesTheText) {
