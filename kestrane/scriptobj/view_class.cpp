@@ -19,6 +19,7 @@
 #include "kestrane/formview/formpages.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/formview/objtable.h"
+#include "kestrane/formview/viewnames.h"
 #include "kestrane/formview/viewpages.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/scriptobj/view_context.h"
@@ -1051,12 +1052,19 @@ ScriptObjectNode *NewViewFromScript(uint16_t classNumber, ZsCallRecord *call) {
     SaveViewContext(&context);
     ReleaseCurrentDocument();
     ActivateDocumentWindow(window);
+    // The new view is named as a new view of its kind is ("Worksheet 2"),
+    // so that its scripts have a key.
+    const uint16_t kind = classNumber == kScriptClassWorksheet ? kViewKindWorksheet : kViewKindForm;
+    char name[kViewNameSize] = {};
+    UniquifyViewNameBuffer(join, kind, name);
     HGLOBAL view;
     if (classNumber == kScriptClassWorksheet) {
         // The worksheet's grid shows every field of the document.
-        view = CreateViewInWindow(window, nullptr, kViewKindWorksheet, 0, nullptr);
+        view = CreateViewInWindow(window, name, kind, 0, nullptr);
     } else {
-        view = CreateViewData(join, kViewKindForm, nullptr);
+        view = CreateViewData(join, kind, nullptr);
+        if (view && name[0])
+            SetViewName(view, name);
     }
     if (ViewLock v(view); v) {
         if (auto *root = static_cast<PanelContainer *>(v->rootContainer))

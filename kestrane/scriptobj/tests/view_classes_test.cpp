@@ -48,6 +48,7 @@
 #include "platform/kernel/module.h"
 #include "platform/ole/hglobal.h"
 #include "platform/ole/storage.h"
+#include "platform/user/dialog.h"
 #include "platform/user/window.h"
 #include "kestrane/scriptobj/application_classes.h"
 #include "platform/testkit/user_kit.h"
@@ -370,6 +371,15 @@ TEST_F(ViewClassesTest, ScriptsMakeFormsAndWorksheets) {
     EXPECT_EQ(AppState().currentViewDataHandle, shown);
     ASSERT_EQ(ViewScriptObjects(join_).size(), 5u);
     EXPECT_EQ(ViewScriptObjects(join_)[4]->GetClassNumber(), kScriptClassWorksheet);
+    // Each new view is named as a new view of its kind is, apart from every
+    // other view.
+    std::vector<std::string> names;
+    for (int32_t n = 1; n <= JoinGetViewCount(join_); ++n)
+        names.push_back(NameOf(ViewAt(n)));
+    EXPECT_FALSE(names[3].empty());
+    EXPECT_FALSE(names[4].empty());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
 }
 
 // NEW Crosstab and NEW ChartView check their fields (11016), calculations
@@ -859,6 +869,51 @@ TEST_F(ViewClassesTest, AWorksheetsOpenEditorTakesTheText) {
     char shown[64] = {};
     GetWindowTextA(grid->cellEditor->Window(), shown, sizeof shown);
     EXPECT_STREQ(shown, "Again");
+}
+
+// A new worksheet's handlers are saved with the document: opened again and
+// the worksheet shown, the grid's heading and cell events run them.
+TEST_F(ViewClassesTest, AWorksheetKeepsItsHandlersAcrossSaving) {
+    // A new document over the fixture's customers.
+    const std::string table = dir_ + "/Customers.dbf";
+    OpenDocumentRequest open{table.c_str(), 0, 1, nullptr};
+    ASSERT_TRUE(SendMessageA(AppState().mainFrame, kMsgOpenDocument, kOpenRequestCode, LPARAM(&open)));
+    testkit::PumpUntilIdle();
+    ASSERT_NE(AppState().currentJoin, join_);
+    join_ = static_cast<AJoin *>(AppState().currentJoin);
+    Run("Set s = New Worksheet(d)\nSet CurrentApplication.ActiveView = s\ns.Name = \"Columns\"\n", 0);
+    testkit::PumpUntilIdle();
+    AViewScriptObject *sheet = ViewScriptObjects(join_).back();
+    ASSERT_EQ(sheet->GetClassNumber(), kScriptClassWorksheet);
+    ASSERT_EQ(AppState().currentViewDataHandle, sheet->View());
+    // Saved once, the document has the storage its scripts go into.
+    const std::string path = dir_ + "/columns.ksr";
+    ASSERT_EQ(SaveDocumentFile(FindOpenDocument(join_), path.c_str()), 0);
+    WriteScriptSource(join_, sheet,
+                      "Sub SelectColumn(ColumnLabel)\n    MsgBox \"Column \" & ColumnLabel\nEnd Sub\n"
+                      "Sub CellDataChange(ColumnLabel)\n    MsgBox \"Changed \" & ColumnLabel\nEnd Sub\n");
+    ASSERT_EQ(SaveDocumentFile(FindOpenDocument(join_), path.c_str()), 0);
+    OpenDocumentRequest request{path.c_str(), 0, 1, nullptr};
+    ASSERT_TRUE(SendMessageA(AppState().mainFrame, kMsgOpenDocument, kOpenRequestCode, LPARAM(&request)));
+    testkit::PumpUntilIdle();
+    ASSERT_NE(AppState().currentJoin, join_);
+    const HWND shown = GetDlgItem(DocumentWindowOf(AppState().currentJoin), kViewWindowId);
+    ActivateDocumentWindow(shown);
+    ASSERT_EQ(SwitchToView(2, HGLOBAL(), 1), 1);
+    testkit::PumpUntilIdle();
+    ActivateDocumentWindow(shown);
+    ASSERT_EQ(NameOf(AppState().currentViewDataHandle), "Columns");
+    texts_.clear();
+    AnswerBoxes(2);
+    for (auto [event, heading] :
+         {std::pair{kScriptEventHeadingClicked, "City"}, std::pair{kScriptEventCellChanged, "Name"}}) {
+        RaiseViewScriptEvent(event, heading);
+        for (int n = 0; n < 4; ++n) {
+            IdleHooks().scriptEvents();
+            testkit::PumpUntilIdle();
+        }
+    }
+    EXPECT_EQ(texts_, (std::vector<std::string>{"Column City", "Changed Name"}));
 }
 
 // The view's timer runs the view's UserTimer handler until an interval of
