@@ -31,6 +31,7 @@
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/viewpages.h"
+#include "kestrane/grid/data/grid_data.h"
 #include "kestrane/grid/model/axes.h"
 #include "kestrane/grid/panes/grid_pane.h"
 #include "kestrane/grid/view/view_window.h"
@@ -71,6 +72,9 @@ class ViewClassesTest : public ScriptHostTest {
   protected:
     void SetUp() override {
         ScriptHostTest::SetUp();
+        // The program's menu system registers the stored grids' classes;
+        // the tests start without it.
+        RegisterGridDataRecords();
         CopyModules();
         dir_ = testkit::TempDir() + "/sheet";
         fs::create_directories(dir_);
@@ -838,11 +842,14 @@ TEST_F(ViewClassesTest, AWorksheetsColumnsAndCells) {
     EXPECT_EQ(texts, (std::vector<std::string>{"-1", "11028 []"}));
 }
 
-// The fixture's worksheet shows no grid (its stored table object brings
-// none): its methods cannot reach one (11018) and the form stays shown.
+// A worksheet view without its design (no table object, so no grid): its
+// methods cannot reach a grid (11018) and the form stays shown.
 TEST_F(ViewClassesTest, AWorksheetWithoutItsGridAnswers11018) {
+    HGLOBAL bare = CreateViewData(join_, kViewKindWorksheet, nullptr);
+    ASSERT_TRUE(bare);
+    SetViewName(bare, "Bare");
     const HGLOBAL form = AppState().currentViewDataHandle;
-    auto texts = Run(std::string("On Error Resume Next\n") + kFindSheet +
+    auto texts = Run(std::string("On Error Resume Next\n") + kLastView +
                          "x = s.RemoveColumn(\"Name\")\nMsgBox Err.Number & \" [\" & x & \"]\"\n",
                      1);
     EXPECT_EQ(texts, (std::vector<std::string>{"11018 []"}));
@@ -903,6 +910,7 @@ TEST_F(ViewClassesTest, AWorksheetKeepsItsHandlersAcrossSaving) {
     testkit::PumpUntilIdle();
     ActivateDocumentWindow(shown);
     ASSERT_EQ(NameOf(AppState().currentViewDataHandle), "Columns");
+    EXPECT_TRUE(CurrentGridView());
     texts_.clear();
     AnswerBoxes(2);
     for (auto [event, heading] :
