@@ -17,8 +17,13 @@ Form module shows "Page " & PageTo from its PageSwitch handler: a click on
 the status bar's next-page pane moves the form to its second page and the
 handler's message box appears (screenshot saved); after it is closed, the
 previous-page pane goes back and a box for page 1 appears, which looks
-different. A missing tool fails the test and names the package that brings
-it.
+different.
+
+A third (tests/data/columns.ksr) has a worksheet "Columns" whose module
+shows "Column " & ColumnLabel from its SelectColumn handler: shown through
+View > Views, a click on its first column's heading and then on its
+second's each bring the handler's box, and the two look different. A
+missing tool fails the test and names the package that brings it.
 """
 
 import importlib.util
@@ -121,6 +126,57 @@ def run_page_switch(program, display, work):
     winmgr_e2e.exit_cleanly(p, display, window)
 
 
+# How far above the first record row a heading is clicked: inside the
+# column header band, clear of the row's grid line.
+HEADING_ABOVE_ROW = 8
+
+
+def run_worksheet_events(program, display, work):
+    """columns.ksr opens on its form; View > Views > Columns shows its
+    worksheet, whose module shows "Column " & ColumnLabel from its
+    SelectColumn handler: a click on the first column's heading brings the
+    handler's box (screenshot saved), and after it is closed a click on the
+    second heading brings a box that looks different."""
+    os.makedirs(work)
+    for name in ("columns.ksr", "Customers.dbf"):
+        shutil.copy(os.path.join(DATA, name), work)
+    document = os.path.join(work, "columns.ksr")
+    os.environ.pop("KESTRANE_MULTITHREAD", None)
+    p = winmgr_e2e.Program(program, display, work, [document])
+    p.wait_idle()
+    window = winmgr_e2e.frame_window(display)
+    time.sleep(1)
+    opened = winmgr_e2e.settled_shot(display, window, work, "opened")
+    winmgr_e2e.choose_view(p, display, window, ("Down", "Return"))
+    sheet = winmgr_e2e.settled_shot(display, window, work, "sheet", lambda shown: shown != opened)
+    width, height, _ = screenshot(display, window, os.path.join(work, "sheet.png"))
+    columns, rows = winmgr_e2e.grid_geometry(sheet, width, height)
+    if len(columns) < 2 or not rows:
+        fail(f"the worksheet shows columns {columns} and rows {rows[:3]} (see {work}/sheet.png):\n{p.errors()}")
+
+    def heading_box(column, name):
+        """Clicks a column's heading; the box that the worksheet's handler
+        shows, its pixels saved as work/name.png, closed again."""
+        before = winmgr_e2e.shown_windows(display)
+        left, right = columns[column]
+        y = rows[0][0] - HEADING_ABOVE_ROW
+        xdotool(display, "mousemove", "--window", window, str((left + right) // 2), str(y))
+        xdotool(display, "click", "1")
+        box = winmgr_e2e.wait_new_window(display, before, f"the worksheet's SelectColumn box ({name})")
+        time.sleep(0.5)
+        pixels = screenshot(display, box, os.path.join(work, name + ".png"))[2]
+        winmgr_e2e.press_closing_key(display, "Return")
+        winmgr_e2e.wait_window_gone(display, box, f"the SelectColumn box ({name})")
+        return pixels
+
+    first = heading_box(0, "column1")
+    second = heading_box(1, "column2")
+    if first == second:
+        fail(f"the boxes for the first and second headings look alike (see {work}/column1.png and "
+             f"{work}/column2.png):\n{p.errors()}")
+    winmgr_e2e.exit_cleanly(p, display, window)
+
+
 def main():
     if len(sys.argv) != 2:
         fail("usage: e2e_test.py PROGRAM")
@@ -131,6 +187,7 @@ def main():
         with tempfile.TemporaryDirectory(prefix="kestrane-scriptobj-e2e-") as work:
             run_last_record(program, display, os.path.join(work, "last"))
             run_page_switch(program, display, os.path.join(work, "pages"))
+            run_worksheet_events(program, display, os.path.join(work, "columns"))
             if os.environ.get("KESTRANE_E2E_KEEP"):
                 shutil.copytree(work, os.environ["KESTRANE_E2E_KEEP"], symlinks=True, dirs_exist_ok=True)
     finally:

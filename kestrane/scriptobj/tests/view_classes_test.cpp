@@ -900,6 +900,9 @@ TEST_F(ViewClassesTest, AWorksheetKeepsItsHandlersAcrossSaving) {
                       "Sub SelectColumn(ColumnLabel)\n    MsgBox \"Column \" & ColumnLabel\nEnd Sub\n"
                       "Sub CellDataChange(ColumnLabel)\n    MsgBox \"Changed \" & ColumnLabel\nEnd Sub\n");
     ASSERT_EQ(SaveDocumentFile(FindOpenDocument(join_), path.c_str()), 0);
+    // The end-to-end test's document (its data directory's README).
+    if (const char *fixture = std::getenv("KST_SCRIPTOBJ_WRITE_COLUMNS_FIXTURE"))
+        fs::copy_file(path, fs::path(fixture) / "columns.ksr", fs::copy_options::overwrite_existing);
     OpenDocumentRequest request{path.c_str(), 0, 1, nullptr};
     ASSERT_TRUE(SendMessageA(AppState().mainFrame, kMsgOpenDocument, kOpenRequestCode, LPARAM(&request)));
     testkit::PumpUntilIdle();
