@@ -22,8 +22,9 @@ different.
 A third (tests/data/columns.ksr) has a worksheet "Columns" whose module
 shows "Column " & ColumnLabel from its SelectColumn handler: shown through
 View > Views, a click on its first column's heading and then on its
-second's each bring the handler's box, and the two look different. A
-missing tool fails the test and names the package that brings it.
+second's each bring the handler's box, and the two look different; a
+name typed into a Name cell and Enter bring its CellDataChange handler's
+box. A missing tool fails the test and names the package that brings it.
 """
 
 import importlib.util
@@ -136,7 +137,9 @@ def run_worksheet_events(program, display, work):
     worksheet, whose module shows "Column " & ColumnLabel from its
     SelectColumn handler: a click on the first column's heading brings the
     handler's box (screenshot saved), and after it is closed a click on the
-    second heading brings a box that looks different."""
+    second heading brings a box that looks different; a name typed into the
+    first customer's Name cell and Enter bring the CellDataChange
+    handler's box."""
     os.makedirs(work)
     for name in ("columns.ksr", "Customers.dbf"):
         shutil.copy(os.path.join(DATA, name), work)
@@ -174,6 +177,24 @@ def run_worksheet_events(program, display, work):
     if first == second:
         fail(f"the boxes for the first and second headings look alike (see {work}/column1.png and "
              f"{work}/column2.png):\n{p.errors()}")
+    # A name typed into the first customer's Name cell and Enter: the
+    # CellDataChange handler's box.
+    left, right = columns[1]
+    top, bottom = rows[0]
+    xdotool(display, "mousemove", "--window", window, str((left + right) // 2), str((top + bottom) // 2))
+    xdotool(display, "click", "1")
+    time.sleep(0.5)
+    xdotool(display, "type", "--window", window, "Zed")
+    time.sleep(0.5)
+    before = winmgr_e2e.shown_windows(display)
+    xdotool(display, "key", "--window", window, "Return")
+    box = winmgr_e2e.wait_new_window(display, before, "the worksheet's CellDataChange box")
+    time.sleep(0.5)
+    changed = screenshot(display, box, os.path.join(work, "changed.png"))[2]
+    if changed in (first, second):
+        fail(f"the CellDataChange box looks like a heading's (see {work}/changed.png):\n{p.errors()}")
+    winmgr_e2e.press_closing_key(display, "Return")
+    winmgr_e2e.wait_window_gone(display, box, "the CellDataChange box")
     winmgr_e2e.exit_cleanly(p, display, window)
 
 
