@@ -1046,6 +1046,10 @@ ScriptObjectNode *NewViewFromScript(uint16_t classNumber, ZsCallRecord *call) {
             ShowMessageById(kMessageNoMethod, 0);
         return nullptr;
     }
+    // A pending change of the current record is written before the view
+    // is made.
+    if (ViewServices().commitCurrentRecord)
+        ViewServices().commitCurrentRecord(1, 0);
     // The document is made current for the new view and the one current
     // before is current again afterwards.
     ScriptViewContext context{};

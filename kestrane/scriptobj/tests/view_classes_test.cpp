@@ -364,6 +364,15 @@ TEST_F(ViewClassesTest, AWindowShowsAViewTheDocumentNames) {
 // view current before stays current.
 TEST_F(ViewClassesTest, ScriptsMakeFormsAndWorksheets) {
     const HGLOBAL shown = AppState().currentViewDataHandle;
+    // The current record is committed before each new view is made.
+    static int commits = 0;
+    static int (*commit)(int, int) = nullptr;
+    commits = 0;
+    commit = ViewServices().commitCurrentRecord;
+    ViewServices().commitCurrentRecord = [](int how, int mode) {
+        ++commits;
+        return commit ? commit(how, mode) : 1;
+    };
     auto texts = Run("On Error Resume Next\n"
                      "Set f = New Form(d, \"\")\nMsgBox f.Type & \" \" & f.MainTable\n"
                      "Set g = New Form(d, \"Nowhere\")\nMsgBox Err.Number & \" \" & d.NumViews\nErr.Clear\n"
@@ -371,6 +380,8 @@ TEST_F(ViewClassesTest, ScriptsMakeFormsAndWorksheets) {
                      3);
     EXPECT_EQ(texts, (std::vector<std::string>{std::to_string(0x3F100120) + " Customers.dbf", "11015 4",
                                                std::to_string(0x3F100124) + " 5"}));
+    ViewServices().commitCurrentRecord = commit;
+    EXPECT_GE(commits, 2);
     EXPECT_EQ(JoinGetViewCount(join_), 5);
     EXPECT_EQ(AppState().currentViewDataHandle, shown);
     ASSERT_EQ(ViewScriptObjects(join_).size(), 5u);
