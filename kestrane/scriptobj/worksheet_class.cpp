@@ -1,7 +1,6 @@
 // The Worksheet's methods (view_classes.h): the columns of its grid named
 // by their headings, the current cell and its text. Each call shows the
 // worksheet for its length (the view context is restored afterwards).
-#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -10,11 +9,9 @@
 #include "kestrane/grid/model/axes.h"
 #include "kestrane/grid/panes/grid_pane.h"
 #include "kestrane/grid/panes/header_pane.h"
-#include "kestrane/grid/view/record_services.h"
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/macro/scripthost/interpreter_host.h"
 #include "kestrane/macro/scripthost/object_registry.h"
-#include "kestrane/macro/scripthost/scripthost.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/scriptobj/document_classes.h"
