@@ -15,8 +15,9 @@
 // TimerInterval, Visible, MainTable, MenuBar, the switch macros), the
 // form-like classes' pages, margins, selection and object lists, the
 // Form's NewPage and DeletePage, the Report's columns and KeepRecsTogether,
-// and the grid classes' DrillDownView. The other kinds answer the View
-// members and 11009 to their NEW until their views' own services exist.
+// the grid classes' settings and DrillDownView, and the Worksheet's column
+// and cell methods. The other kinds answer the View members and 11009 to
+// their NEW until their views' own services exist.
 #pragma once
 
 #include <cstdint>
