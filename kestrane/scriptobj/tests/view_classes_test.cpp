@@ -109,6 +109,17 @@ class ViewClassesTest : public ScriptHostTest {
         return texts_;
     }
     HGLOBAL ViewAt(int32_t n) { return HGLOBAL::FromValue(uint32_t(JoinGetView(join_, n))); }
+    // The document saved as path (also into the directory the environment
+    // variable fixture names, for the end-to-end test) and opened again.
+    void SaveAndOpenAgain(const std::string &path, const char *fixture) {
+        ASSERT_EQ(SaveDocumentFile(FindOpenDocument(join_), path.c_str()), 0);
+        if (const char *directory = std::getenv(fixture))
+            fs::copy_file(path, fs::path(directory) / fs::path(path).filename(), fs::copy_options::overwrite_existing);
+        OpenDocumentRequest request{path.c_str(), 0, 1, nullptr};
+        ASSERT_TRUE(SendMessageA(AppState().mainFrame, kMsgOpenDocument, kOpenRequestCode, LPARAM(&request)));
+        testkit::PumpUntilIdle();
+        ASSERT_NE(AppState().currentJoin, join_);
+    }
 
     std::string dir_;
     AJoin *join_ = nullptr;
@@ -602,15 +613,8 @@ TEST_F(ViewClassesTest, APagedFormKeepsItsHandlerAcrossSaving) {
                   "MsgBox v.NumPages & \" \" & v.CurrentPageNum\n",
                   1),
               std::vector<std::string>{"2 2"});
-    const std::string path = dir_ + "/pages.ksr";
-    ASSERT_EQ(SaveDocumentFile(FindOpenDocument(join_), path.c_str()), 0);
     // The end-to-end test's document (its data directory's README).
-    if (const char *fixture = std::getenv("KST_SCRIPTOBJ_WRITE_PAGES_FIXTURE"))
-        fs::copy_file(path, fs::path(fixture) / "pages.ksr", fs::copy_options::overwrite_existing);
-    OpenDocumentRequest request{path.c_str(), 0, 1, nullptr};
-    ASSERT_TRUE(SendMessageA(AppState().mainFrame, kMsgOpenDocument, kOpenRequestCode, LPARAM(&request)));
-    testkit::PumpUntilIdle();
-    ASSERT_NE(AppState().currentJoin, join_);
+    ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain(dir_ + "/pages.ksr", "KST_SCRIPTOBJ_WRITE_PAGES_FIXTURE"));
     ASSERT_EQ(Doc()->currentFormPage, 1);
     texts_.clear();
     AnswerBoxes(1);
@@ -910,14 +914,8 @@ TEST_F(ViewClassesTest, AWorksheetKeepsItsHandlersAcrossSaving) {
     WriteScriptSource(join_, sheet,
                       "Sub SelectColumn(ColumnLabel)\n    MsgBox \"Column \" & ColumnLabel\nEnd Sub\n"
                       "Sub CellDataChange(ColumnLabel)\n    MsgBox \"Changed \" & ColumnLabel\nEnd Sub\n");
-    ASSERT_EQ(SaveDocumentFile(FindOpenDocument(join_), path.c_str()), 0);
     // The end-to-end test's document (its data directory's README).
-    if (const char *fixture = std::getenv("KST_SCRIPTOBJ_WRITE_COLUMNS_FIXTURE"))
-        fs::copy_file(path, fs::path(fixture) / "columns.ksr", fs::copy_options::overwrite_existing);
-    OpenDocumentRequest request{path.c_str(), 0, 1, nullptr};
-    ASSERT_TRUE(SendMessageA(AppState().mainFrame, kMsgOpenDocument, kOpenRequestCode, LPARAM(&request)));
-    testkit::PumpUntilIdle();
-    ASSERT_NE(AppState().currentJoin, join_);
+    ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain(path, "KST_SCRIPTOBJ_WRITE_COLUMNS_FIXTURE"));
     const HWND shown = GetDlgItem(DocumentWindowOf(AppState().currentJoin), kViewWindowId);
     ActivateDocumentWindow(shown);
     ASSERT_EQ(SwitchToView(2, HGLOBAL(), 1), 1);
