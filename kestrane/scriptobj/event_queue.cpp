@@ -66,7 +66,10 @@ struct EventQueue {
         sentinel.key = kSentinelKey;
         heap[0] = &sentinel;
     }
-    ~EventQueue() { Clear(); }
+    ~EventQueue() {
+        while (QueuedScriptEvent *e = Pop())
+            delete e;
+    }
 
     bool Push(QueuedScriptEvent *e) {
         if (count >= kScriptEventQueueSize)
@@ -110,7 +113,7 @@ struct EventQueue {
             if (keep(e))
                 kept.push_back(e);
             else
-                delete e;
+                Drop(e);
         }
         // Popped in delivery order: pushed back with their own keys.
         for (QueuedScriptEvent *e : kept) {
@@ -120,7 +123,15 @@ struct EventQueue {
 
     void Clear() {
         while (QueuedScriptEvent *e = Pop())
-            delete e;
+            Drop(e);
+    }
+
+    // An event that goes undelivered. A timer event that goes frees the
+    // frame's timer to raise the next one (else no tick would again).
+    static void Drop(QueuedScriptEvent *e) {
+        if (e->event == kEventUserTimer)
+            AppState().timerEventPending = 0;
+        delete e;
     }
 };
 

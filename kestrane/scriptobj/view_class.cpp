@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/chrome/status_bar.h"
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/formview/view_hooks.h"
@@ -16,7 +17,9 @@
 #include "kestrane/macro/scripthost/scripthost.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/formview/formpages.h"
+#include "kestrane/formview/recordview.h"
 #include "kestrane/formview/objtable.h"
+#include "kestrane/formview/viewnames.h"
 #include "kestrane/formview/viewpages.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/scriptobj/view_context.h"
@@ -71,6 +74,9 @@ constexpr int32_t kTypeMailingLabels = 0x3F100126;
 constexpr int32_t kTypeFormLetter = 0x3F100127;
 
 constexpr int32_t kMessageNoProperty = 11026;
+constexpr uint32_t kViewDescriptionKind = 30000;
+// The status bar's pane that names the current view.
+constexpr int kStatusPaneViewName = 2;
 // The elements of an object's scripts beside its storage: compiled, source,
 // handler list.
 constexpr const char *kViewScriptSuffixes[] = {".o", ".s", ".e"};
@@ -268,6 +274,9 @@ int32_t AViewScriptObject::GetDocumentName(char *buffer) {
 
 void AViewScriptObject::Describe(ScriptObjectDescription *out) {
     DescribeAs(out, classNumber_ ? classNumber_ : kScriptClassView);
+    // The kind word of every view's description.
+    if (out)
+        out->kind = kViewDescriptionKind;
 }
 
 ScriptObjectNode *AViewScriptObject::GetParent() {
@@ -301,6 +310,11 @@ int32_t AViewScriptObject::Rename(char *name, uint16_t) {
         RemoveNameFromOwner();
     }
     StoreName(name);
+    // The document window's title and the status bar name the view shown.
+    if (view_ == AppState().currentViewDataHandle && join_) {
+        RefreshViewTitle(DocumentWindowOf(join_), view_);
+        UpdateStatusPane(kStatusPaneViewName);
+    }
     MoveViewScripts(current);
     // The named finds made in the view follow its name.
     for (uint16_t n = 1; join_ && n <= JoinFindCount(join_); ++n) {
@@ -952,10 +966,7 @@ bool FieldNamesFound(const ZsValue *cell, AJoin *join, TableID table) {
         ZsValueClear(&element);
         if (name.empty())
             continue;
-        FieldID field = JoinFindFieldByName(join, name.c_str(), kTableAllPseudo);
-        if (!field)
-            field = JoinFindFieldByName(join, name.c_str(), table);
-        if (!field) {
+        if (!FindFieldByNameForScript(join, name.c_str(), table)) {
             ReportScriptError(kScriptErrorNoField);
             return false;
         }
@@ -991,6 +1002,13 @@ bool GridOrChartArgumentsValid(uint16_t classNumber, ZsCallRecord *call, AJoin *
 }
 
 } // namespace
+
+FieldID FindFieldByNameForScript(AJoin *join, const char *name, TableID table) {
+    if (!join || !name)
+        return 0;
+    const FieldID field = JoinFindFieldByName(join, name, kTableAllPseudo);
+    return field ? field : JoinFindFieldByName(join, name, table);
+}
 
 ScriptObjectNode *NewViewFromScript(uint16_t classNumber, ZsCallRecord *call) {
     if (classNumber == kScriptClassReport) {
@@ -1028,18 +1046,29 @@ ScriptObjectNode *NewViewFromScript(uint16_t classNumber, ZsCallRecord *call) {
             ShowMessageById(kMessageNoMethod, 0);
         return nullptr;
     }
+    // A pending change of the current record is written before the view
+    // is made.
+    if (ViewServices().commitCurrentRecord)
+        ViewServices().commitCurrentRecord(1, 0);
     // The document is made current for the new view and the one current
     // before is current again afterwards.
     ScriptViewContext context{};
     SaveViewContext(&context);
     ReleaseCurrentDocument();
     ActivateDocumentWindow(window);
+    // The new view is named as a new view of its kind is ("Worksheet 2"),
+    // so that its scripts have a key.
+    const uint16_t kind = classNumber == kScriptClassWorksheet ? kViewKindWorksheet : kViewKindForm;
+    char name[kViewNameSize] = {};
+    UniquifyViewNameBuffer(join, kind, name);
     HGLOBAL view;
     if (classNumber == kScriptClassWorksheet) {
         // The worksheet's grid shows every field of the document.
-        view = CreateViewInWindow(window, nullptr, kViewKindWorksheet, 0, nullptr);
+        view = CreateViewInWindow(window, name, kind, 0, nullptr);
     } else {
-        view = CreateViewData(join, kViewKindForm, nullptr);
+        view = CreateViewData(join, kind, nullptr);
+        if (view && name[0])
+            SetViewName(view, name);
     }
     if (ViewLock v(view); v) {
         if (auto *root = static_cast<PanelContainer *>(v->rootContainer))
@@ -1072,6 +1101,13 @@ void InstallViewClasses() {
             RaiseScriptEventObject(runtime, fromKey, kEventSwitchFrom, toKey);
         RefileDocumentObject(0);
     };
+    // The grid's events (a cell's text changed: CellDataChange; a column
+    // heading clicked: SelectColumn) reach the object of the view they
+    // happened in, with the column's heading.
+    ViewServices().raiseScriptEventString = [](HGLOBAL view, int32_t event, const char *text) {
+        if (ZsRuntime *runtime = ScriptRuntime(); runtime && view)
+            RaiseScriptEventString(runtime, ScriptHandleKey(view.Value()), event, text);
+    };
     InstallPanelClasses();
     ViewLifeHooks &v = ViewLifeServices();
     // A view named by the program: its object's entry in the document's
@@ -1091,5 +1127,17 @@ void InstallViewClasses() {
         if (listed || object->parent)
             object->AddNameToOwner();
         return true;
+    };
+    // The last step of a view's deletion: its object, when still
+    // registered (its join did not detach it), is released.
+    v.unregisterViewScriptObject = [](HGLOBAL view) {
+        auto *object = dynamic_cast<AViewScriptObject *>(FindScriptObject(ScriptHandleKey(view.Value())));
+        if (!object)
+            return;
+        auto *join = static_cast<AJoin *>(object->GetJoin());
+        if (FindViewScriptObject(join, view) == object)
+            DetachViewScriptObject(join, view);
+        else
+            ReleaseViewObject(object);
     };
 }

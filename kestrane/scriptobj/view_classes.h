@@ -15,8 +15,9 @@
 // TimerInterval, Visible, MainTable, MenuBar, the switch macros), the
 // form-like classes' pages, margins, selection and object lists, the
 // Form's NewPage and DeletePage, the Report's columns and KeepRecsTogether,
-// and the grid classes' DrillDownView. The other kinds answer the View
-// members and 11009 to their NEW until their views' own services exist.
+// the grid classes' settings and DrillDownView, and the Worksheet's column
+// and cell methods. The other kinds answer the View members and 11009 to
+// their NEW until their views' own services exist.
 #pragma once
 
 #include <cstdint>
@@ -26,10 +27,12 @@
 #include "kestrane/objects/object.h"
 #include "kestrane/scriptobj/script_object.h"
 #include "platform/base/types.h"
+#include "platform/ole/storage.h"
 #include "zscript/host.h"
 #include "zvsqry01/join.h"
 
 struct PanelContainer;
+class mmViewWin;
 
 constexpr uint16_t kScriptClassView = 4;
 constexpr uint16_t kScriptClassFormView = 14;
@@ -52,6 +55,9 @@ enum : int32_t {
     kScriptErrorOnlyPage = 11024,    // the only page cannot be deleted
     kScriptErrorNameInvalid = 11038, // an empty name
     kScriptErrorNameInUse = 11039,
+    kScriptErrorSheetNotShown = 11018, // the worksheet could not be shown
+    kScriptErrorSheetBusy = 11028,     // its selection spans a summary
+    kScriptErrorColumnLocked = 11042,  // the column's cells cannot be edited
 };
 
 // A view name from a script is cut to this many characters.
@@ -64,6 +70,16 @@ bool IsViewClass(uint16_t number);
 // The class number of a view's masked kind word (0 for a kind of none of
 // the eight classes).
 uint16_t ViewClassNumberOfKind(uint16_t kind);
+
+// The in-place extent of an embedded view in logical units, kept in the
+// "EXTENT" stream of its storage (two little-endian 32-bit words, width
+// then height); a stream missing or short reads as 10000 x 10000.
+struct ViewExtent {
+    int32_t width = 10000;
+    int32_t height = 10000;
+};
+ViewExtent ReadViewExtent(IStorage *storage);
+HRESULT WriteViewExtent(IStorage *storage, const ViewExtent &extent);
 
 class AViewScriptObject : public AScriptObject {
   public:
@@ -98,8 +114,14 @@ class AViewScriptObject : public AScriptObject {
     void MakeCurrent();
     // The view window is drawn afresh when it shows this view.
     void RedrawIfCurrent();
+    // An embedded view's extent: read from the storage into the view host
+    // window of its document's window, and written from it (nothing to
+    // write without one).
+    void LoadExtent(IStorage *storage);
+    HRESULT SaveExtent(IStorage *storage) const;
 
   protected:
+    HWND ExtentWindow() const;
     // Members of the View class: false when id is not one of them.
     virtual bool GetProperty(int32_t id, ZsValue *result);
     virtual bool SetProperty(int32_t id, const ZsValue *value);
@@ -146,7 +168,10 @@ class AReportScriptObject : public AViewScriptObject {
 // Worksheet and Crosstab: the grid's settings, kept by the grid's table
 // object (its title and flags through object messages 99 and 98). The
 // drill-down view's name is kept in the object (the view record has no
-// field for it).
+// field for it). The Worksheet's methods work on the columns of its grid,
+// named by their headings (any case), with the worksheet shown for the
+// call (11018 when it cannot be); a selection that spans a summary keeps
+// them from changing the grid (11028).
 class AWorksheetScriptObject : public AViewScriptObject {
   public:
     using AViewScriptObject::AViewScriptObject;
@@ -154,9 +179,22 @@ class AWorksheetScriptObject : public AViewScriptObject {
   protected:
     bool GetProperty(int32_t id, ZsValue *result) override;
     bool SetProperty(int32_t id, const ZsValue *value) override;
+    bool CallMethod(ZsCallRecord *call) override;
 
   private:
     DesignObject *TableObject();
+    // A column for the field (of the document, else of the main table;
+    // 11016 for none) headed by label (empty: the field's name), before the
+    // column headed before (empty or none: after the last).
+    int16_t AddColumn(mmViewWin *grid, const std::string &field, const std::string &label, const std::string &before);
+    int16_t RemoveColumn(mmViewWin *grid, const std::string &heading);
+    // The current cell moves to the column in the current row (the first
+    // row when there is none).
+    int16_t SetCellFocus(mmViewWin *grid, const std::string &heading);
+    // The text goes into the open editor, else into the cell of the column
+    // (named, or the current one) in the current row (11042 when the cell
+    // refuses it).
+    int16_t SetText(mmViewWin *grid, const std::string &text, bool labelGiven, const std::string &label);
 
     std::string drillDown_;
 };
@@ -242,6 +280,10 @@ AViewScriptObject *FindViewScriptObjectByName(AJoin *join, const char *name);
 std::vector<AViewScriptObject *> ViewScriptObjects(AJoin *join);
 // Every object of the join goes (its document is freed).
 void ReleaseViewScriptObjects(AJoin *join);
+
+// The field a script names: a field of the document, else of table; 0 when
+// neither has it.
+FieldID FindFieldByNameForScript(AJoin *join, const char *name, TableID table);
 
 // NEW of a view class (arguments: the parent document, the main table's
 // name): Form and Worksheet make their view in the document; the object

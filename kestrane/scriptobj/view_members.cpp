@@ -140,8 +140,21 @@ const ZsMethodEntry kReportMethods[] = {
 const ZsMethodEntry kChartMethods[] = {
     {"NEW", Method(8000), kNewChartTypes, kNewChartNames, Counts(8, ZS_METHOD_NEW), 60470},
 };
+const uint32_t kAddColumnTypes[] = {ZS_DT_INTEGER, kSelf, ZS_DT_STRING | kVal, ZS_DT_STRING | kVal | kOpt,
+                                    ZS_DT_STRING | kVal | kOpt};
+const char *const kAddColumnNames[] = {"FieldName", "ColumnLabel", "InsertPos"};
+const uint32_t kGetTextTypes[] = {ZS_DT_STRING, kSelf, ZS_DT_STRING | kVal | kOpt};
+const uint32_t kColumnTypes[] = {ZS_DT_INTEGER, kSelf, ZS_DT_STRING | kVal};
+const char *const kColumnNames[] = {"ColumnLabel"};
+const uint32_t kSetTextTypes[] = {ZS_DT_INTEGER, kSelf, ZS_DT_STRING | kVal, ZS_DT_STRING | kVal | kOpt};
+const char *const kSetTextNames[] = {"Text", "ColumnLabel"};
 const ZsMethodEntry kWorksheetMethods[] = {
+    {"AddColumn", Method(33001), kAddColumnTypes, kAddColumnNames, Counts(4), 60012},
+    {"GetText", Method(33002), kGetTextTypes, kColumnNames, Counts(2), 60292},
     {"NEW", Method(33000), kNewWorksheetTypes, kNewViewNames, Counts(3, ZS_METHOD_NEW), 60518},
+    {"RemoveColumn", Method(33003), kColumnTypes, kColumnNames, Counts(2), 60656},
+    {"SetCellFocus", Method(33004), kColumnTypes, kColumnNames, Counts(2), 60682},
+    {"SetText", Method(33005), kSetTextTypes, kSetTextNames, Counts(3), 60702},
 };
 const ZsMethodEntry kCrosstabMethods[] = {
     {"NEW", Method(33500), kNewCrosstabTypes, kNewCrosstabNames, Counts(11, ZS_METHOD_NEW), 60482},

@@ -262,6 +262,15 @@ TEST_F(DocumentScriptsTest, TimerTicksWaitForTheLastDelivery) {
     EXPECT_EQ(int(AppState().timerEventPending), 0);
     SendMessageA(frame, WM_TIMER, 7, 0);
     EXPECT_EQ(QueuedScriptEventCount(), 1);
+    // A tick that goes undelivered (its document's events dropped, the
+    // queue cleared) leaves the next tick free to raise the event.
+    DropQueuedScriptEvents(join);
+    EXPECT_EQ(QueuedScriptEventCount(), 0);
+    EXPECT_EQ(int(AppState().timerEventPending), 0);
+    SendMessageA(frame, WM_TIMER, 7, 0);
+    EXPECT_EQ(QueuedScriptEventCount(), 1);
+    ClearScriptEventQueue();
+    EXPECT_EQ(int(AppState().timerEventPending), 0);
 }
 
 TEST_F(DocumentScriptsTest, ADocumentsScriptRunsWhenItOpensAgain) {

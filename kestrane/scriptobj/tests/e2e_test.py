@@ -17,8 +17,14 @@ Form module shows "Page " & PageTo from its PageSwitch handler: a click on
 the status bar's next-page pane moves the form to its second page and the
 handler's message box appears (screenshot saved); after it is closed, the
 previous-page pane goes back and a box for page 1 appears, which looks
-different. A missing tool fails the test and names the package that brings
-it.
+different.
+
+A third (tests/data/columns.ksr) has a worksheet "Columns" whose module
+shows "Column " & ColumnLabel from its SelectColumn handler: shown through
+View > Views, a click on its first column's heading and then on its
+second's each bring the handler's box, and the two look different; a
+name typed into a Name cell and Enter bring its CellDataChange handler's
+box. A missing tool fails the test and names the package that brings it.
 """
 
 import importlib.util
@@ -41,6 +47,49 @@ winmgr_e2e = importlib.util.module_from_spec(_spec)
 _spec.loader.exec_module(winmgr_e2e)
 
 DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data")
+
+
+def handler_box(display, window, work, act, name, what):
+    """Does act (the user's step); the message box that a script's handler
+    then shows, its pixels saved as work/name.png, closed again with
+    Return. what names the box in failures."""
+    before = winmgr_e2e.shown_windows(display)
+    act()
+    box = winmgr_e2e.wait_new_window(display, before, f"{what} ({name})")
+    time.sleep(0.5)
+    pixels = screenshot(display, box, os.path.join(work, name + ".png"))[2]
+    winmgr_e2e.press_closing_key(display, "Return")
+    winmgr_e2e.wait_window_gone(display, box, f"{what} ({name})")
+    return pixels
+
+
+def distinct_boxes(p, work, box, cases, what):
+    """box(argument, name) for each (argument, name) of the two cases: the
+    boxes' pixels, which must differ (what names them in the failure)."""
+    shown = [box(argument, name) for argument, name in cases]
+    if shown[0] == shown[1]:
+        fail(f"the boxes for {what} look alike (see {work}/{cases[0][1]}.png and {work}/{cases[1][1]}.png):\n"
+             f"{p.errors()}")
+    return shown
+
+
+def start_on(program, display, work, document, tables):
+    """The program started on a copy in work of the fixture document (and
+    its tables): the program and its frame window."""
+    os.makedirs(work)
+    for name in (document,) + tables:
+        shutil.copy(os.path.join(DATA, name), work)
+    os.environ.pop("KESTRANE_MULTITHREAD", None)
+    p = winmgr_e2e.Program(program, display, work, [os.path.join(work, document)])
+    p.wait_idle()
+    window = winmgr_e2e.frame_window(display)
+    time.sleep(1)
+    return p, window
+
+
+def click_at(display, window, x, y):
+    xdotool(display, "mousemove", "--window", window, str(x), str(y))
+    xdotool(display, "click", "1")
 
 
 def run_last_record(program, display, work):
@@ -87,37 +136,63 @@ FRAME_BORDER = 4
 
 
 def run_page_switch(program, display, work):
-    os.makedirs(work)
-    for name in ("pages.ksr", "Customers.dbf", "Orders.dbf"):
-        shutil.copy(os.path.join(DATA, name), work)
-    document = os.path.join(work, "pages.ksr")
-    os.environ.pop("KESTRANE_MULTITHREAD", None)
-    p = winmgr_e2e.Program(program, display, work, [document])
-    p.wait_idle()
-    window = winmgr_e2e.frame_window(display)
-    time.sleep(1)
+    p, window = start_on(program, display, work, "pages.ksr", ("Customers.dbf", "Orders.dbf"))
     width, height, _ = screenshot(display, window, os.path.join(work, "opened.png"))
     pane_y = height - FRAME_BORDER - BAR_HEIGHT // 2
 
     def page_box(pane, name):
-        """Clicks a page pane; the message box that the form's handler
-        shows, its pixels saved as work/name.png, closed again."""
-        before = winmgr_e2e.shown_windows(display)
+        """Clicks a page pane; the form's PageSwitch box."""
         x = FRAME_BORDER + (PANES_BEFORE_PAGES + pane) * BAR_HEIGHT + BAR_HEIGHT // 2
-        xdotool(display, "mousemove", "--window", window, str(x), str(pane_y))
-        xdotool(display, "click", "1")
-        box = winmgr_e2e.wait_new_window(display, before, f"the form's PageSwitch box ({name})")
-        time.sleep(0.5)
-        pixels = screenshot(display, box, os.path.join(work, name + ".png"))[2]
-        winmgr_e2e.press_closing_key(display, "Return")
-        winmgr_e2e.wait_window_gone(display, box, f"the PageSwitch box ({name})")
-        return pixels
+        return handler_box(display, window, work, lambda: click_at(display, window, x, pane_y), name,
+                           "the form's PageSwitch box")
 
-    page2 = page_box(3, "page2")
-    page1 = page_box(0, "page1")
-    if page1 == page2:
-        fail(f"the boxes for page 2 and page 1 look alike (see {work}/page2.png and {work}/page1.png):\n"
-             f"{p.errors()}")
+    distinct_boxes(p, work, page_box, ((3, "page2"), (0, "page1")), "page 2 and page 1")
+    winmgr_e2e.exit_cleanly(p, display, window)
+
+
+# How far above the first record row a heading is clicked: inside the
+# column header band, clear of the row's grid line.
+HEADING_ABOVE_ROW = 8
+
+
+def run_worksheet_events(program, display, work):
+    """columns.ksr opens on its form; View > Views > Columns shows its
+    worksheet, whose module shows "Column " & ColumnLabel from its
+    SelectColumn handler: a click on the first column's heading brings the
+    handler's box (screenshot saved), and after it is closed a click on the
+    second heading brings a box that looks different; a name typed into the
+    first customer's Name cell and Enter bring the CellDataChange
+    handler's box."""
+    p, window = start_on(program, display, work, "columns.ksr", ("Customers.dbf",))
+    opened = winmgr_e2e.settled_shot(display, window, work, "opened")
+    winmgr_e2e.choose_view(p, display, window, ("Down", "Return"))
+    sheet = winmgr_e2e.settled_shot(display, window, work, "sheet", lambda shown: shown != opened)
+    width, height, _ = screenshot(display, window, os.path.join(work, "sheet.png"))
+    columns, rows = winmgr_e2e.grid_geometry(sheet, width, height)
+    if len(columns) < 2 or not rows:
+        fail(f"the worksheet shows columns {columns} and rows {rows[:3]} (see {work}/sheet.png):\n{p.errors()}")
+
+    def heading_box(column, name):
+        """Clicks a column's heading; the worksheet's SelectColumn box."""
+        left, right = columns[column]
+        y = rows[0][0] - HEADING_ABOVE_ROW
+        return handler_box(display, window, work, lambda: click_at(display, window, (left + right) // 2, y), name,
+                           "the worksheet's SelectColumn box")
+
+    first, second = distinct_boxes(p, work, heading_box, ((0, "column1"), (1, "column2")),
+                                   "the first and second headings")
+    # A name typed into the first customer's Name cell and Enter: the
+    # CellDataChange handler's box.
+    left, right = columns[1]
+    top, bottom = rows[0]
+    click_at(display, window, (left + right) // 2, (top + bottom) // 2)
+    time.sleep(0.5)
+    xdotool(display, "type", "--window", window, "Zed")
+    time.sleep(0.5)
+    changed = handler_box(display, window, work, lambda: xdotool(display, "key", "--window", window, "Return"),
+                          "changed", "the worksheet's CellDataChange box")
+    if changed in (first, second):
+        fail(f"the CellDataChange box looks like a heading's (see {work}/changed.png):\n{p.errors()}")
     winmgr_e2e.exit_cleanly(p, display, window)
 
 
@@ -131,6 +206,7 @@ def main():
         with tempfile.TemporaryDirectory(prefix="kestrane-scriptobj-e2e-") as work:
             run_last_record(program, display, os.path.join(work, "last"))
             run_page_switch(program, display, os.path.join(work, "pages"))
+            run_worksheet_events(program, display, os.path.join(work, "columns"))
             if os.environ.get("KESTRANE_E2E_KEEP"):
                 shutil.copytree(work, os.environ["KESTRANE_E2E_KEEP"], symlinks=True, dirs_exist_ok=True)
     finally:

@@ -4,13 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "kestrane/chrome/status_bar.h"
 #include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/join_views.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/macro/scripthost/host_hooks.h"
@@ -26,6 +31,10 @@
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/viewpages.h"
+#include "kestrane/grid/data/grid_data.h"
+#include "kestrane/grid/model/axes.h"
+#include "kestrane/grid/panes/grid_pane.h"
+#include "kestrane/grid/view/view_window.h"
 #include "kestrane/winmgr/app.h"
 #include "kestrane/scriptobj/view_classes.h"
 #include "kestrane/res/kestrane_commands.h"
@@ -34,9 +43,17 @@
 #include "kestrane/shell/tests/box_texts.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
 #include "kestrane/winmgr/docopen.h"
 #include "platform/kernel/memory.h"
+#include "platform/kernel/module.h"
+#include "platform/ole/hglobal.h"
+#include "platform/ole/storage.h"
+#include "platform/user/dialog.h"
+#include "platform/user/window.h"
+#include "kestrane/scriptobj/application_classes.h"
 #include "platform/testkit/user_kit.h"
+#include "platform/testkit/virtual_clock.h"
 
 namespace scripthost_test {
 namespace {
@@ -55,6 +72,9 @@ class ViewClassesTest : public ScriptHostTest {
   protected:
     void SetUp() override {
         ScriptHostTest::SetUp();
+        // The program's menu system registers the stored grids' classes;
+        // the tests start without it.
+        RegisterGridDataRecords();
         CopyModules();
         dir_ = testkit::TempDir() + "/sheet";
         fs::create_directories(dir_);
@@ -89,6 +109,17 @@ class ViewClassesTest : public ScriptHostTest {
         return texts_;
     }
     HGLOBAL ViewAt(int32_t n) { return HGLOBAL::FromValue(uint32_t(JoinGetView(join_, n))); }
+    // The document saved as path (also into the directory the environment
+    // variable fixture names, for the end-to-end test) and opened again.
+    void SaveAndOpenAgain(const std::string &path, const char *fixture) {
+        ASSERT_EQ(SaveDocumentFile(FindOpenDocument(join_), path.c_str()), 0);
+        if (const char *directory = std::getenv(fixture))
+            fs::copy_file(path, fs::path(directory) / fs::path(path).filename(), fs::copy_options::overwrite_existing);
+        OpenDocumentRequest request{path.c_str(), 0, 1, nullptr};
+        ASSERT_TRUE(SendMessageA(AppState().mainFrame, kMsgOpenDocument, kOpenRequestCode, LPARAM(&request)));
+        testkit::PumpUntilIdle();
+        ASSERT_NE(AppState().currentJoin, join_);
+    }
 
     std::string dir_;
     AJoin *join_ = nullptr;
@@ -150,6 +181,7 @@ TEST_F(ViewClassesTest, EachKindGetsItsClass) {
         ScriptObjectDescription d{};
         object->Describe(&d);
         EXPECT_EQ(d.classId.data1, ScriptClassIds()[c.number ? c.number : kScriptClassView].data1);
+        EXPECT_EQ(d.kind, 30000u);
         EXPECT_EQ(DetachViewScriptObject(join_, view), nullptr);
         EXPECT_EQ(FindScriptObject(ScriptHandleKey(view.Value())), nullptr);
         DestroyViewData(view);
@@ -255,6 +287,51 @@ TEST_F(ViewClassesTest, CollectionsHoldTheirMembers) {
     EXPECT_EQ(FindScriptObject(join_)->scriptRefs, 0);
 }
 
+// Merging appends the other's members (a collection into itself doubles
+// once; what is no collection: 11036); a removed member someone else holds
+// comes back, one nothing else holds does not; 271 finds a member by its
+// 0-based position and nothing past the end.
+TEST_F(ViewClassesTest, CollectionsMergeAndHandBackMembers) {
+    auto texts = Run(
+        "On Error Resume Next\n"
+        "Dim a As New Collection\nDim b As New Collection\nDim c As New Collection\n"
+        "For Each v In d.Views\nx = a.Add(v)\nNext v\n"
+        "MsgBox b.Merge(a) & \" \" & a.Count & \" \" & b.Count\n"
+        "MsgBox a.Merge(a)\n"
+        "x = b.Merge(d)\nMsgBox Err.Number & \" \" & b.Count\nErr.Clear\n"
+        "Set r = b.Remove(0)\nMsgBox r.Name & \" \" & b.Count\n"
+        "Dim e As New Collection\nx = c.Add(e)\nSet e = b\nSet g = c.Remove(0)\nMsgBox Err.Number & \" \" & c.Count\n",
+        5);
+    // The member nothing else held comes back as nothing: setting it is
+    // the engine's "object required" (424).
+    EXPECT_EQ(texts, (std::vector<std::string>{"3 3 3", "6", "11036 3", "Form 1 2", "424 0"}));
+    for (AViewScriptObject *view : ViewScriptObjects(join_))
+        EXPECT_EQ(view->scriptRefs, 0);
+
+    ACollection *list = CreateCollection();
+    list->HandleEngineMessage(nullptr, ZS_MSG_ADD_REF, nullptr, nullptr);
+    for (AViewScriptObject *view : ViewScriptObjects(join_))
+        AddToCollection(list, view);
+    struct Case {
+        int32_t index;
+        int16_t found;
+        ScriptObjectNode *object;
+    };
+    const Case cases[] = {
+        {0, 1, ViewScriptObjects(join_)[0]}, {2, 1, ViewScriptObjects(join_)[2]}, {3, 0, nullptr}, {-1, 0, nullptr}};
+    for (const Case &c : cases) {
+        ZsEnumRecord at{};
+        at.index = c.index;
+        list->HandleEngineMessage(nullptr, ZS_MSG_ENUM_AT, nullptr, &at);
+        EXPECT_EQ(at.found, c.found) << c.index;
+        if (c.object)
+            EXPECT_EQ(at.value.value.object, c.object) << c.index;
+    }
+    list->HandleEngineMessage(nullptr, ZS_MSG_DROP_REF, nullptr, nullptr);
+    for (AViewScriptObject *view : ViewScriptObjects(join_))
+        EXPECT_EQ(view->scriptRefs, 0);
+}
+
 // A script switches the shown view; the view left and the view shown run
 // their handlers in that order, each told of the other.
 TEST_F(ViewClassesTest, SwitchingViewsRunsTheirHandlers) {
@@ -273,10 +350,40 @@ TEST_F(ViewClassesTest, SwitchingViewsRunsTheirHandlers) {
     EXPECT_EQ(AppState().currentViewDataHandle, ViewAt(3));
 }
 
+// The same switch written as the window's ActiveView set to a view the
+// document names (a name with a space written with "~ ").
+TEST_F(ViewClassesTest, AWindowShowsAViewTheDocumentNames) {
+    SetViewName(ViewAt(3), "My View");
+    WriteScriptSource(join_, FindViewScriptObject(join_, ViewAt(1)),
+                      "Sub SwitchFrom(View)\n    MsgBox \"from \" & View.Name\nEnd Sub\n");
+    WriteScriptSource(join_, FindViewScriptObject(join_, ViewAt(3)),
+                      "Sub SwitchTo(View)\n    MsgBox \"to \" & View.Name\nEnd Sub\n");
+    EXPECT_EQ(
+        Run("On Error Resume Next\nSet CurrentWindow.ActiveView = CurrentDocument.My~ View\nMsgBox Err.Number\n", 1),
+        std::vector<std::string>{"0"});
+    EXPECT_EQ(AppState().currentViewDataHandle, ViewAt(3));
+    texts_.clear();
+    AnswerBoxes(2);
+    for (int n = 0; n < 4 && texts_.size() < 2; ++n) {
+        IdleHooks().scriptEvents();
+        testkit::PumpUntilIdle();
+    }
+    EXPECT_EQ(texts_, (std::vector<std::string>{"from My View", "to Form 1"}));
+}
+
 // NEW of Form and Worksheet makes the view in the parent document; the
 // view current before stays current.
 TEST_F(ViewClassesTest, ScriptsMakeFormsAndWorksheets) {
     const HGLOBAL shown = AppState().currentViewDataHandle;
+    // The current record is committed before each new view is made.
+    static int commits = 0;
+    static int (*commit)(int, int) = nullptr;
+    commits = 0;
+    commit = ViewServices().commitCurrentRecord;
+    ViewServices().commitCurrentRecord = [](int how, int mode) {
+        ++commits;
+        return commit ? commit(how, mode) : 1;
+    };
     auto texts = Run("On Error Resume Next\n"
                      "Set f = New Form(d, \"\")\nMsgBox f.Type & \" \" & f.MainTable\n"
                      "Set g = New Form(d, \"Nowhere\")\nMsgBox Err.Number & \" \" & d.NumViews\nErr.Clear\n"
@@ -284,10 +391,21 @@ TEST_F(ViewClassesTest, ScriptsMakeFormsAndWorksheets) {
                      3);
     EXPECT_EQ(texts, (std::vector<std::string>{std::to_string(0x3F100120) + " Customers.dbf", "11015 4",
                                                std::to_string(0x3F100124) + " 5"}));
+    ViewServices().commitCurrentRecord = commit;
+    EXPECT_GE(commits, 2);
     EXPECT_EQ(JoinGetViewCount(join_), 5);
     EXPECT_EQ(AppState().currentViewDataHandle, shown);
     ASSERT_EQ(ViewScriptObjects(join_).size(), 5u);
     EXPECT_EQ(ViewScriptObjects(join_)[4]->GetClassNumber(), kScriptClassWorksheet);
+    // Each new view is named as a new view of its kind is, apart from every
+    // other view.
+    std::vector<std::string> names;
+    for (int32_t n = 1; n <= JoinGetViewCount(join_); ++n)
+        names.push_back(NameOf(ViewAt(n)));
+    EXPECT_FALSE(names[3].empty());
+    EXPECT_FALSE(names[4].empty());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
 }
 
 // NEW Crosstab and NEW ChartView check their fields (11016), calculations
@@ -495,15 +613,8 @@ TEST_F(ViewClassesTest, APagedFormKeepsItsHandlerAcrossSaving) {
                   "MsgBox v.NumPages & \" \" & v.CurrentPageNum\n",
                   1),
               std::vector<std::string>{"2 2"});
-    const std::string path = dir_ + "/pages.ksr";
-    ASSERT_EQ(SaveDocumentFile(FindOpenDocument(join_), path.c_str()), 0);
     // The end-to-end test's document (its data directory's README).
-    if (const char *fixture = std::getenv("KST_SCRIPTOBJ_WRITE_PAGES_FIXTURE"))
-        fs::copy_file(path, fs::path(fixture) / "pages.ksr", fs::copy_options::overwrite_existing);
-    OpenDocumentRequest request{path.c_str(), 0, 1, nullptr};
-    ASSERT_TRUE(SendMessageA(AppState().mainFrame, kMsgOpenDocument, kOpenRequestCode, LPARAM(&request)));
-    testkit::PumpUntilIdle();
-    ASSERT_NE(AppState().currentJoin, join_);
+    ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain(dir_ + "/pages.ksr", "KST_SCRIPTOBJ_WRITE_PAGES_FIXTURE"));
     ASSERT_EQ(Doc()->currentFormPage, 1);
     texts_.clear();
     AnswerBoxes(1);
@@ -649,6 +760,22 @@ TEST_F(ViewClassesTest, DeletingAViewThroughItsObject) {
     entry->HandleEngineMessage(nullptr, ZS_MSG_DROP_REF, nullptr, nullptr);
 }
 
+// A view deleted without its join detaching its object: the deletion's
+// last step releases the object all the same.
+TEST_F(ViewClassesTest, ADeletedViewsObjectGoesWithIt) {
+    const HGLOBAL entry = ViewAt(3);
+    Run("For Each v In d.Views\nIf v.Name = \"Entry\" Then Set CurrentApplication.ActiveView = v\nNext v\n", 0);
+    ASSERT_EQ(AppState().currentViewDataHandle, entry);
+    JoinHostHooks &hooks = JoinHooks();
+    const auto detach = hooks.detachViewScriptObject;
+    hooks.detachViewScriptObject = nullptr;
+    const int deleted = DeleteCurrentView();
+    hooks.detachViewScriptObject = detach;
+    ASSERT_EQ(deleted, 1);
+    EXPECT_EQ(FindScriptObject(ScriptHandleKey(entry.Value())), nullptr);
+    EXPECT_EQ(ViewScriptObjects(join_).size(), 2u);
+}
+
 // A view deleted while a script holds its object: the object stays, detached,
 // and answers nothing of the view.
 TEST_F(ViewClassesTest, ADeletedViewLeavesADetachedObject) {
@@ -663,6 +790,303 @@ TEST_F(ViewClassesTest, ADeletedViewLeavesADetachedObject) {
     EXPECT_EQ(entry->GetName(name), 0);
     EXPECT_EQ(ViewScriptObjects(join_).size(), 2u);
     entry->HandleEngineMessage(nullptr, ZS_MSG_DROP_REF, nullptr, nullptr);
+}
+
+// The headings of the shown grid's columns, in order.
+std::vector<std::string> ShownColumns() {
+    std::vector<std::string> headings;
+    mmViewWin *grid = CurrentGridView();
+    auto *columns = grid ? dynamic_cast<VListAxis *>(grid->xAxis) : nullptr;
+    for (VItem *item : columns ? columns->items : std::list<VItem *>())
+        headings.push_back(item->GetHeading() ? item->GetHeading() : "");
+    return headings;
+}
+
+constexpr const char *kFindSheet = "For Each w In d.Views\nIf w.Name = \"Sheet\" Then Set s = w\nNext w\n";
+constexpr const char *kLastView = "For Each w In d.Views\nSet s = w\nNext w\n";
+
+// The worksheet's methods name its columns by their headings: a column
+// added before another (11016 for a field no table has), the current cell
+// moved to it, its text read, a cell's text set, the column taken out.
+TEST_F(ViewClassesTest, AWorksheetsColumnsAndCells) {
+    // A new worksheet, shown once so that its grid is read, then the form
+    // shown again.
+    const HGLOBAL form = AppState().currentViewDataHandle;
+    Run("Set s = New Worksheet(d)\nSet CurrentApplication.ActiveView = s\n", 0);
+    testkit::PumpUntilIdle();
+    Run("For Each w In d.Views\nIf w.Name = \"Form 1\" Then Set CurrentApplication.ActiveView = w\nNext w\n", 0);
+    testkit::PumpUntilIdle();
+    ASSERT_EQ(AppState().currentViewDataHandle, form);
+    auto texts = Run(std::string("On Error Resume Next\n") + kLastView +
+                         "MsgBox s.AddColumn(\"City\", \"Town\", \"name\")\n"
+                         "x = s.AddColumn(\"Nowhere\")\nMsgBox Err.Number & \" \" & x\nErr.Clear\n"
+                         "MsgBox s.AddColumn(\"Total\")\n",
+                     3);
+    EXPECT_EQ(texts, (std::vector<std::string>{"-1", "11016 ", "-1"}));
+    // The form is shown again.
+    EXPECT_EQ(AppState().currentViewDataHandle, form);
+    Run(kLastView + std::string("Set CurrentApplication.ActiveView = s\n"), 0);
+    std::vector<std::string> columns = ShownColumns();
+    auto town = std::find(columns.begin(), columns.end(), "Town");
+    auto name = std::find(columns.begin(), columns.end(), "Name");
+    ASSERT_NE(town, columns.end());
+    ASSERT_NE(name, columns.end());
+    EXPECT_EQ(town + 1, name);
+    EXPECT_EQ(columns.back(), "Total");
+    EXPECT_EQ(std::count(columns.begin(), columns.end(), "Total"), 2);
+
+    texts = Run(kLastView +
+                    std::string("MsgBox s.SetCellFocus(\"TOWN\") & \" \" & s.SetCellFocus(\"Nowhere\")\n"
+                                "MsgBox \"[\" & s.GetText() & \"]\"\n"
+                                "MsgBox s.SetCellFocus(\"name\") & \" \" & s.GetText() & \" \" & s.GetText(\"Id\")\n"
+                                "MsgBox s.SetText(\"Zed\") & \" \" & s.GetText(\"Name\")\n"
+                                "MsgBox s.RemoveColumn(\"town\") & \" \" & s.RemoveColumn(\"Town\")\n"),
+                5);
+    EXPECT_EQ(texts, (std::vector<std::string>{"-1 0", "[]", "-1 Ada 1", "-1 Zed", "-1 0"}));
+    Run(kLastView + std::string("Set CurrentApplication.ActiveView = s\n"), 0);
+    columns = ShownColumns();
+    EXPECT_EQ(std::count(columns.begin(), columns.end(), "Town"), 0);
+    EXPECT_EQ(std::count(columns.begin(), columns.end(), "Name"), 1);
+
+    // The column of the current cell removed: no cell is current, so a text
+    // for no column has no cell to go to (11028) and none is read.
+    texts = Run(std::string("On Error Resume Next\n") + kLastView +
+                    "x = s.SetCellFocus(\"Total\")\nMsgBox s.RemoveColumn(\"total\")\n"
+                    "x = s.SetText(\"Q\")\nMsgBox Err.Number & \" [\" & s.GetText() & \"]\"\n",
+                2);
+    EXPECT_EQ(texts, (std::vector<std::string>{"-1", "11028 []"}));
+}
+
+// A worksheet view without its design (no table object, so no grid): its
+// methods cannot reach a grid (11018) and the form stays shown.
+TEST_F(ViewClassesTest, AWorksheetWithoutItsGridAnswers11018) {
+    HGLOBAL bare = CreateViewData(join_, kViewKindWorksheet, nullptr);
+    ASSERT_TRUE(bare);
+    SetViewName(bare, "Bare");
+    const HGLOBAL form = AppState().currentViewDataHandle;
+    auto texts = Run(std::string("On Error Resume Next\n") + kLastView +
+                         "x = s.RemoveColumn(\"Name\")\nMsgBox Err.Number & \" [\" & x & \"]\"\n",
+                     1);
+    EXPECT_EQ(texts, (std::vector<std::string>{"11018 []"}));
+    EXPECT_EQ(AppState().currentViewDataHandle, form);
+}
+
+// An open cell editor takes the text when no column or its own column is
+// named; another column's cell takes it directly.
+TEST_F(ViewClassesTest, AWorksheetsOpenEditorTakesTheText) {
+    Run("Set s = New Worksheet(d)\nSet CurrentApplication.ActiveView = s\n", 0);
+    testkit::PumpUntilIdle();
+    mmViewWin *grid = CurrentGridView();
+    ASSERT_TRUE(grid && grid->HasParts());
+    std::unique_ptr<VPos> column(grid->xAxis->FirstPosition()->Clone());
+    ASSERT_TRUE(FindItemByHeading(grid->xAxis, "Name", column.get()));
+    std::unique_ptr<VPos> row(grid->yAxis->FirstPosition()->Clone());
+    ASSERT_TRUE(grid->SetActivePane(grid->panes[0], VRange(column.get(), row.get()), 1, 0));
+    ASSERT_TRUE(grid->cellEditor && grid->cellEditor->Window());
+    auto texts = Run(kLastView + std::string("MsgBox s.SetText(\"Typed\") & \" \" & s.SetText(\"Again\", \"NAME\")\n"
+                                             "MsgBox s.SetText(\"Paris\", \"City\") & \" \" & s.GetText(\"City\")\n"),
+                     2);
+    EXPECT_EQ(texts, (std::vector<std::string>{"-1 -1", "-1 Paris"}));
+    ASSERT_TRUE(grid->cellEditor && grid->cellEditor->Window());
+    char shown[64] = {};
+    GetWindowTextA(grid->cellEditor->Window(), shown, sizeof shown);
+    EXPECT_STREQ(shown, "Again");
+}
+
+// A new worksheet's handlers are saved with the document: opened again and
+// the worksheet shown, the grid's heading and cell events run them.
+TEST_F(ViewClassesTest, AWorksheetKeepsItsHandlersAcrossSaving) {
+    // A new document over the fixture's customers.
+    const std::string table = dir_ + "/Customers.dbf";
+    OpenDocumentRequest open{table.c_str(), 0, 1, nullptr};
+    ASSERT_TRUE(SendMessageA(AppState().mainFrame, kMsgOpenDocument, kOpenRequestCode, LPARAM(&open)));
+    testkit::PumpUntilIdle();
+    ASSERT_NE(AppState().currentJoin, join_);
+    join_ = static_cast<AJoin *>(AppState().currentJoin);
+    Run("Set s = New Worksheet(d)\nSet CurrentApplication.ActiveView = s\ns.Name = \"Columns\"\n", 0);
+    testkit::PumpUntilIdle();
+    AViewScriptObject *sheet = ViewScriptObjects(join_).back();
+    ASSERT_EQ(sheet->GetClassNumber(), kScriptClassWorksheet);
+    ASSERT_EQ(AppState().currentViewDataHandle, sheet->View());
+    // Saved once, the document has the storage its scripts go into.
+    const std::string path = dir_ + "/columns.ksr";
+    ASSERT_EQ(SaveDocumentFile(FindOpenDocument(join_), path.c_str()), 0);
+    WriteScriptSource(join_, sheet,
+                      "Sub SelectColumn(ColumnLabel)\n    MsgBox \"Column \" & ColumnLabel\nEnd Sub\n"
+                      "Sub CellDataChange(ColumnLabel)\n    MsgBox \"Changed \" & ColumnLabel\nEnd Sub\n");
+    // The end-to-end test's document (its data directory's README).
+    ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain(path, "KST_SCRIPTOBJ_WRITE_COLUMNS_FIXTURE"));
+    const HWND shown = GetDlgItem(DocumentWindowOf(AppState().currentJoin), kViewWindowId);
+    ActivateDocumentWindow(shown);
+    ASSERT_EQ(SwitchToView(2, HGLOBAL(), 1), 1);
+    testkit::PumpUntilIdle();
+    ActivateDocumentWindow(shown);
+    ASSERT_EQ(NameOf(AppState().currentViewDataHandle), "Columns");
+    EXPECT_TRUE(CurrentGridView());
+    texts_.clear();
+    AnswerBoxes(2);
+    for (auto [event, heading] :
+         {std::pair{kScriptEventHeadingClicked, "City"}, std::pair{kScriptEventCellChanged, "Name"}}) {
+        RaiseViewScriptEvent(event, heading);
+        for (int n = 0; n < 4; ++n) {
+            IdleHooks().scriptEvents();
+            testkit::PumpUntilIdle();
+        }
+    }
+    EXPECT_EQ(texts_, (std::vector<std::string>{"Column City", "Changed Name"}));
+}
+
+// The view's timer runs the view's UserTimer handler until an interval of
+// 0 stops it; a negative interval is refused and leaves it as it was.
+TEST_F(ViewClassesTest, TheViewTimerTicksUntilStopped) {
+    WriteScriptSource(join_, FindViewScriptObject(join_, ViewAt(1)), "Sub UserTimer()\n    MsgBox \"tick\"\nEnd Sub\n");
+    testkit::VirtualClock clock;
+    // The ticks in a stretch of time, each delivered as it falls due.
+    auto ticks = [this, &clock](uint64_t ms, int boxes) {
+        texts_.clear();
+        AnswerBoxes(boxes);
+        for (uint64_t step = 0; step < ms; step += 100) {
+            testkit::AdvanceAndPump(clock, 100);
+            IdleHooks().scriptEvents();
+            testkit::PumpUntilIdle();
+        }
+        return texts_.size();
+    };
+    Run("CurrentApplication.ActiveView.TimerInterval = 250\n", 0);
+    EXPECT_EQ(ticks(300, 1), 1u);
+    EXPECT_EQ(Run("On Error Resume Next\nCurrentApplication.ActiveView.TimerInterval = -1\nMsgBox Err.Number\n", 1),
+              std::vector<std::string>{"173"});
+    EXPECT_EQ(ticks(300, 1), 1u);
+    Run("CurrentApplication.ActiveView.TimerInterval = 0\n", 0);
+    EXPECT_EQ(ticks(1000, 0), 0u);
+}
+
+// The grid's events reach the worksheet's handlers with the column's
+// heading; a form has no such handlers.
+TEST_F(ViewClassesTest, AWorksheetHearsItsGrid) {
+    AViewScriptObject *sheet = FindViewScriptObject(join_, ViewAt(2));
+    ASSERT_TRUE(sheet);
+    WriteScriptSource(join_, sheet,
+                      "Sub CellDataChange(ColumnLabel)\n    MsgBox \"changed \" & ColumnLabel\nEnd Sub\n"
+                      "Sub SelectColumn(ColumnLabel)\n    MsgBox \"column \" & ColumnLabel\nEnd Sub\n");
+    auto deliver = [](int32_t event, const char *heading) {
+        RaiseViewScriptEvent(event, heading);
+        for (int n = 0; n < 4; ++n) {
+            ASSERT_TRUE(IdleHooks().scriptEvents);
+            IdleHooks().scriptEvents();
+            testkit::PumpUntilIdle();
+        }
+    };
+    AnswerBoxes(0);
+    texts_.clear();
+    deliver(kScriptEventCellChanged, "Name");
+    EXPECT_TRUE(texts_.empty());
+    Run(kFindSheet + std::string("Set CurrentApplication.ActiveView = s\n"), 0);
+    ASSERT_EQ(AppState().currentViewDataHandle, ViewAt(2));
+    AnswerBoxes(2);
+    deliver(kScriptEventCellChanged, "Name");
+    deliver(kScriptEventHeadingClicked, "City");
+    EXPECT_EQ(texts_, (std::vector<std::string>{"changed Name", "column City"}));
+}
+
+// An embedded view's extent: the stream's two words, 10000 x 10000 when it
+// is missing or short; loading puts it on the view host window, saving
+// writes the window's back.
+TEST_F(ViewClassesTest, AnEmbeddedViewsExtent) {
+    auto newStorage = [] {
+        ILockBytes *bytes = nullptr;
+        EXPECT_EQ(CreateILockBytesOnHGlobal(HGLOBAL(), TRUE, &bytes), S_OK);
+        IStorage *storage = nullptr;
+        EXPECT_EQ(StgCreateDocfileOnILockBytes(bytes, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &storage),
+                  S_OK);
+        bytes->Release();
+        return storage;
+    };
+    const auto *name = reinterpret_cast<const OLECHAR *>(u"EXTENT");
+    struct Case {
+        bool stream;
+        std::vector<uint8_t> bytes;
+        int32_t width, height;
+    };
+    const Case cases[] = {
+        {false, {}, 10000, 10000},
+        {true, {0x80, 0x02, 0, 0}, 10000, 10000},
+        {true, {0x80, 0x02, 0, 0, 0xE0, 0x01, 0, 0}, 640, 480},
+        {true, {0xFF, 0xFF, 0xFF, 0xFF, 0x10, 0, 0, 0, 9, 9, 9, 9}, -1, 16},
+    };
+    for (const Case &c : cases) {
+        IStorage *storage = newStorage();
+        ASSERT_TRUE(storage);
+        if (c.stream) {
+            IStream *stream = nullptr;
+            ASSERT_EQ(storage->CreateStream(name, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &stream),
+                      S_OK);
+            ULONG written = 0;
+            stream->Write(c.bytes.data(), ULONG(c.bytes.size()), &written);
+            stream->Release();
+        }
+        const ViewExtent extent = ReadViewExtent(storage);
+        EXPECT_EQ(extent.width, c.width) << c.bytes.size();
+        EXPECT_EQ(extent.height, c.height) << c.bytes.size();
+        storage->Release();
+    }
+    AViewScriptObject *sheet = FindViewScriptObject(join_, ViewAt(2));
+    ASSERT_TRUE(sheet);
+    const HWND host = GetViewHostWindow(DocumentWindowOf(join_));
+    ASSERT_TRUE(host);
+    IStorage *storage = newStorage();
+    ASSERT_EQ(WriteViewExtent(storage, ViewExtent{640, 480}), S_OK);
+    sheet->LoadExtent(storage);
+    EXPECT_EQ(GetPropA(host, "IPExtentLogW").Value(), 640u);
+    EXPECT_EQ(GetPropA(host, "IPExtentLogH").Value(), 480u);
+    storage->Release();
+    SetPropA(host, "IPExtentLogW", HANDLE::FromValue(300));
+    storage = newStorage();
+    ASSERT_EQ(sheet->SaveExtent(storage), S_OK);
+    const ViewExtent saved = ReadViewExtent(storage);
+    EXPECT_EQ(saved.width, 300);
+    EXPECT_EQ(saved.height, 480);
+    storage->Release();
+}
+
+// With the status bar: its view pane names the view shown, also after a
+// script renamed it.
+class ViewClassesStatusTest : public ViewClassesTest {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(testkit::CopyFromBuild("zvsbo61.so"));
+        AllowStatusBarAgain();
+        ViewClassesTest::SetUp();
+    }
+    // The texts of the layout's panes, once the bar's idle request is served.
+    std::vector<std::string> Panes() {
+        if (auto serve = IdleHooks().serve[std::countr_zero(uint32_t(kIdleStatusBar))])
+            serve();
+        using PaneText = const char *(*)(uintptr_t, int32_t);
+        auto text =
+            reinterpret_cast<PaneText>(GetProcAddress(GetModuleHandleA("ZVSBO61.DLL"), "StatusBarTestPaneText"));
+        std::vector<std::string> panes;
+        for (int32_t i = 0; text && i < kStatusPaneCount; ++i) {
+            const char *shown = text(StatusBarHandle(), i);
+            panes.push_back(shown ? shown : "");
+        }
+        return panes;
+    }
+};
+
+TEST_F(ViewClassesStatusTest, TheStatusBarNamesARenamedView) {
+    ASSERT_NE(StatusBarHandle(), 0u);
+    std::vector<std::string> panes = Panes();
+    const auto at = std::find(panes.begin(), panes.end(), "sheet.ksr:Form 1");
+    ASSERT_NE(at, panes.end());
+    const size_t index = size_t(at - panes.begin());
+    Run("CurrentApplication.ActiveView.Name = \"Front\"\n", 0);
+    panes = Panes();
+    ASSERT_GT(panes.size(), index);
+    EXPECT_EQ(panes[index], "sheet.ksr:Front");
+    char title[256] = {};
+    GetWindowTextA(DocumentWindowOf(join_), title, sizeof title);
+    EXPECT_EQ(std::string(title).rfind("sheet.ksr:Front", 0), 0u) << title;
 }
 
 } // namespace
