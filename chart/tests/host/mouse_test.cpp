@@ -548,7 +548,7 @@ TEST_F(ChartMouse, TheOtherTemplateAndPopupCommandsSelectTheirObjects) {
         SCOPED_TRACE(c.id);
         Select(ChtObjLegend);
         EXPECT_EQ(Command(c.id), c.handled);
-        EXPECT_EQ(chart->selected_kind, c.handled ? c.type : ChtObjLegend);
+        EXPECT_EQ(chart->selected_kind, c.handled ? c.type : uint8_t(ChtObjLegend));
         if (c.index >= 0) {
             EXPECT_EQ(chart->selection[0], c.index);
         }

@@ -324,8 +324,9 @@ TEST_F(ViewClassesTest, CollectionsMergeAndHandBackMembers) {
         at.index = c.index;
         list->HandleEngineMessage(nullptr, ZS_MSG_ENUM_AT, nullptr, &at);
         EXPECT_EQ(at.found, c.found) << c.index;
-        if (c.object)
+        if (c.object) {
             EXPECT_EQ(at.value.value.object, c.object) << c.index;
+        }
     }
     list->HandleEngineMessage(nullptr, ZS_MSG_DROP_REF, nullptr, nullptr);
     for (AViewScriptObject *view : ViewScriptObjects(join_))
