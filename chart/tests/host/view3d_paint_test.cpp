@@ -41,6 +41,16 @@ class View3DPaintTest : public charttest::HostChartProps {
     void Paint(charttest::HeadlessDevice &device) {
         ASSERT_EQ(host.lib().LibPaint(chart, &device.device, &device.geometry, 1), 0);
     }
+    // 3D bars seen from an elevation and rotation, their category labels
+    // in a placement.
+    void View(int elevation, int rotation, int placement) {
+        Select(ChtObjChart);
+        ASSERT_EQ(Set(CHT_PROP_CHART_STYLE, 20), CHT_STATE_DONE);
+        EXPECT_EQ(Set(CHT_PROP_THREE_D_ELEVATION, elevation), CHT_STATE_DONE);
+        EXPECT_EQ(Set(CHT_PROP_THREE_D_LATERAL_ROTATION, rotation), CHT_STATE_DONE);
+        Select(ChtObjXAxis);
+        EXPECT_EQ(Set(CHT_PROP_TICK_LABEL_PLACEMENT, placement), CHT_STATE_DONE);
+    }
 };
 
 } // namespace
@@ -358,12 +368,7 @@ TEST_F(View3DPaintTest, CrowdedCategoryLabelsOfASteepBoxTurn) {
         host.Destroy(handle, chart);
         chart = charttest::CreateDataChart(host, &handle, 2, 20, nullptr, values.data());
         ASSERT_NE(chart, nullptr);
-        Select(ChtObjChart);
-        ASSERT_EQ(Set(CHT_PROP_CHART_STYLE, 20), CHT_STATE_DONE);
-        EXPECT_EQ(Set(CHT_PROP_THREE_D_ELEVATION, c.elevation), CHT_STATE_DONE);
-        EXPECT_EQ(Set(CHT_PROP_THREE_D_LATERAL_ROTATION, c.rotation), CHT_STATE_DONE);
-        Select(ChtObjXAxis);
-        EXPECT_EQ(Set(CHT_PROP_TICK_LABEL_PLACEMENT, c.placement), CHT_STATE_DONE);
+        ASSERT_NO_FATAL_FAILURE(View(c.elevation, c.rotation, c.placement));
         charttest::HeadlessDevice device(kWidth, kHeight);
         Paint(device);
         const ChtAxisLayout &x = chart->axes[0].layout;
@@ -399,12 +404,7 @@ TEST_F(View3DPaintTest, CategoryLabelsStepDownTheEdgeAboveTheAxisTitle) {
     int height = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        Select(ChtObjChart);
-        ASSERT_EQ(Set(CHT_PROP_CHART_STYLE, 20), CHT_STATE_DONE);
-        EXPECT_EQ(Set(CHT_PROP_THREE_D_ELEVATION, c.elevation), CHT_STATE_DONE);
-        EXPECT_EQ(Set(CHT_PROP_THREE_D_LATERAL_ROTATION, c.rotation), CHT_STATE_DONE);
-        Select(ChtObjXAxis);
-        EXPECT_EQ(Set(CHT_PROP_TICK_LABEL_PLACEMENT, c.placement), CHT_STATE_DONE);
+        ASSERT_NO_FATAL_FAILURE(View(c.elevation, c.rotation, c.placement));
         charttest::HeadlessDevice device(kWidth, kHeight);
         testkit::DcJournal journal;
         Paint(device);
