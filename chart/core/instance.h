@@ -166,6 +166,11 @@ struct ChtStackTable {
 };
 constexpr int CHT_STACK_KINDS = 3; // lines, bars, areas
 
+// The layout bit of an axis (its first attribute byte) whose scale runs
+// the usual way: without it a flat chart's category axis runs from its far
+// end, and a radar axis places its values from the rim inward.
+constexpr uint8_t CHT_AXIS_ATTR_ASCENDING = 0x40;
+
 struct ChtAxisRecord {
     uint8_t number;
     uint16_t code;

@@ -21,6 +21,7 @@
 #include "chart/layout/layout_units.h"
 #include "chart/layout/series_records.h"
 #include "chart/layout/tick_marks.h"
+#include "chart/layout/view3d.h"
 #include "chart/data/host_ranges.h"
 #include "zglo11/zglo11_elements.h"
 
@@ -156,6 +157,20 @@ ChtRect32 LabelBox(const ChtInstance *chart, const ChtAxisRecord &axis, ChtPoint
     int32_t edge = Empty(labels) ? at.x : (out > 0 ? labels.left : labels.right);
     edge += out * row;
     const int32_t left = out > 0 ? edge : edge - box.x;
+    return {left, top, left + box.x, top + box.y};
+}
+
+// Whether an axis's labels hang from the 3D box's front edge: the category
+// axis of an upright 3D chart, labels on their own side.
+bool LabelsOnTheBox(const ChtInstance *chart, const ChtAxisRecord &axis) {
+    const Cht3DSettings *v = ch3DView(chart);
+    return axis.number == 0 && v && !v->horizontal && chIs3DBoxChart(chart) && Outward(chart, axis) > 0;
+}
+
+// The box of a label w x h hanging from its point below the 3D box.
+ChtRect32 BoxLabel(const ChtAxisRecord &axis, ChtPoint32 at, ChtPoint32 box, int32_t row) {
+    const int32_t left = chLabelPlacement(axis) == CHT_LABEL_SLANTED ? at.x - box.x : at.x - box.x / 2;
+    const int32_t top = at.y + row;
     return {left, top, left + box.x, top + box.y};
 }
 
@@ -348,6 +363,7 @@ int32_t chDrawTickLabels(ChtInstance *chart, const ChtAxisRecord &axis, const Ch
     const bool numeric = !chAxisByCategory(chart, axis);
     const int32_t step = chLabelStep(chart, axis);
     const int32_t leading = orientation == CHT_LABEL_STAGGERED ? Leading(style) : 0;
+    const bool on_box = LabelsOnTheBox(chart, axis);
     ChtElementSpec group;
     group.kind = uint8_t(CHT_KIND_TICK_LABELS + axis.number);
     group.item = 1;
@@ -368,7 +384,8 @@ int32_t chDrawTickLabels(ChtInstance *chart, const ChtAxisRecord &axis, const Ch
             spec.kind = uint8_t(CHT_KIND_TICK_LABEL + axis.number);
             spec.item = int16_t(t.index);
             spec.index = axis.number;
-            spec.bounds = LabelBox(chart, axis, chAxisPoint(axis, t.unit), box, row, labels);
+            spec.bounds = on_box ? BoxLabel(axis, ch3DCategoryLabelPoint(chart, t.unit), box, row)
+                                 : LabelBox(chart, axis, chAxisPoint(axis, t.unit), box, row, labels);
             spec.bounds_test = 1;
             const int32_t rc = chWalkElementWith(spec, [&] {
                 if (n > 0)

@@ -14,17 +14,22 @@
 // placement codes other than 1 and 2, inside for 1; 2 crosses the line.
 // Which side is outside follows where the label area lies, so the marks
 // flip with the labels.
+//
+// An upright 3D chart's category labels hang from points below the box's
+// front edge instead (ch3DCategoryLabelPoint), each centred under its
+// point (a slanted one ending at it), stepping down the edge with the
+// stored label offsets.
 #pragma once
 
 #include <cstdint>
 
 #include "chart/core/element_kinds.h"
 #include "chart/core/instance.h"
+#include "chart/layout/tick_marks.h"
 
 constexpr uint8_t CHT_MARK_INSIDE = 1;
 constexpr uint8_t CHT_MARK_ACROSS = 2;
 constexpr uint32_t CHT_ITEM_AXIS_TITLE = 231; // + 4 x axis number
-constexpr uint8_t CHT_LABEL_STAGGERED = 1;
 
 // The text of tick i (0-based) made to fit the width one label has: cut
 // from its end, or asterisks for a numeric label of a fixed width. Length.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "chart/layout/layout_units.h"
 
@@ -29,8 +30,9 @@ void chPlaceAxisEnds(ChtInstance *chart) {
     for (int i = 0; i < CHT_AXIS_COUNT; ++i) {
         ChtAxisRecord &a = chart->axes[i];
         const bool horizontal = (i == 0) == flat;
-        // The category axis stands on its labels' side of the data area; a
-        // value axis where it crosses the category axis.
+        // The category axis stands on its labels' side of the data area,
+        // running from its far end when it does not ascend; a value axis
+        // stands where it crosses the category axis.
         const int32_t cross = std::clamp(a.cross_position, 0, CHT_UNITS);
         if (horizontal) {
             int32_t y =
@@ -38,12 +40,16 @@ void chPlaceAxisEnds(ChtInstance *chart) {
                        : Along(d.bottom, d.top, cross);
             a.device.start = {d.left, y};
             a.device.end = {d.right, y};
+            if (i == 0 && !(a.attr[0] & CHT_AXIS_ATTR_ASCENDING))
+                std::swap(a.device.start, a.device.end);
         } else {
             int32_t x =
                 i == 0 ? ((a.byte_16 & CHT_LABELS_OWN_SIDE) || !(a.byte_16 & CHT_LABELS_OPPOSITE) ? d.left : d.right)
                        : Along(d.left, d.right, cross);
             a.device.start = {x, d.bottom};
             a.device.end = {x, d.top};
+            if (i == 0 && !(a.attr[0] & CHT_AXIS_ATTR_ASCENDING))
+                std::swap(a.device.start, a.device.end);
         }
         a.device.length =
             a.device.start.x == a.device.end.x ? a.device.end.y - a.device.start.y : a.device.end.x - a.device.start.x;

@@ -188,12 +188,19 @@ int32_t chDrawScatter(ChtInstance *chart) {
     rc = chDrawClippedToPlot(plot, [&] { return chDrawScatterSeries(chart, 0, CHT_SERIES_COUNT); });
     if (!rc)
         rc = chWalkPoll(chart);
+    // The value axes are drawn with the X axis's minor gridline bit clear;
+    // the chart's own setting is given back once the axes are drawn, so
+    // the next paint and a save still have it.
     ChtAxisRecord *axes = chart->axes;
+    const uint8_t x_flags = axes[0].layout.text_shown;
     for (int a = 0; a < CHT_AXIS_COUNT && !rc; ++a) {
         rc = chDrawAxis(chart, &axes[a], a == 0 ? *chPartnerAxis(chart, axes[0]) : axes[0], false);
+        if (a == 0)
+            axes[0].layout.text_shown = uint8_t(x_flags & ~CHT_AXIS_MINOR_GRID);
         if (!rc)
             rc = chWalkPoll(chart);
     }
+    axes[0].layout.text_shown = x_flags;
     return rc;
 }
 

@@ -100,9 +100,6 @@ int32_t chRadarAngle(const ChtRadarSettings &settings, int32_t spoke);
 // The point at radius r on the spoke at an angle: (x + r sin a, y - r cos a),
 // each term truncated to 16 bits.
 ChtPoint32 chRadarPoint(ChtPoint32 centre, double radius, int32_t angle);
-// The layout bit of an axis (its first attribute byte) whose scale runs
-// upward; a radar axis without it places its values from the rim inward.
-constexpr uint8_t CHT_AXIS_ATTR_ASCENDING = 0x40;
 // The radius of a value on a spoke of radius R: its place on the scale
 // within [0, R], measured from the rim when the scale descends; 0 when
 // below 1.

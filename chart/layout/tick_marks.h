@@ -12,6 +12,7 @@
 // Room for one label's text.
 constexpr int32_t CHT_LABEL_BYTES = 256;
 
+constexpr uint8_t CHT_LABEL_STAGGERED = 1;
 constexpr uint8_t CHT_LABEL_SLANTED = 4;
 constexpr uint8_t CHT_LABEL_QUARTER = 2;
 constexpr uint8_t CHT_LABEL_THREE_QUARTERS = 5;

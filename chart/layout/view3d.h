@@ -132,3 +132,14 @@ bool chLabelShrinkStep(ChtInstance *chart, uint16_t *style);
 // the platform's front edge, the value axis (1) along the left wall's
 // front edge, the second value axis (2) along the back wall's far edge.
 void chPlace3DAxisOrigin(ChtInstance *chart, int32_t axis);
+
+// The point a vertical 3D chart's category label at `unit` (0..32767 along
+// the category axis) hangs from, in device units: a fixed gap below the
+// category axis's start on the platform's front edge, moved by the stored
+// label offsets times the label's share of the axis.
+ChtPoint32 ch3DCategoryLabelPoint(const ChtInstance *chart, int32_t unit);
+// How far (device units) the lowest category label of a vertical 3D chart
+// would hang below the label band of the axis frame once the box is
+// centred in the data area; 0 or less when they all fit, 0 when no labels
+// are drawn there.
+int32_t ch3DLabelsBelowBand(ChtInstance *chart);

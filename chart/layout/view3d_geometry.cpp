@@ -2,11 +2,13 @@
 #include "chart/layout/view3d.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
 #include "chart/core/engine.h"
 #include "chart/layout/axis_frame.h"
+#include "chart/layout/layout_pass.h"
 #include "chart/layout/layout_units.h"
 #include "chart/layout/series_records.h"
 #include "chart/layout/tick_marks.h"
@@ -16,6 +18,11 @@
 #include "zglo11/zglo11_elements.h"
 
 namespace {
+
+// The fixed gap between the box's front edge and its category labels
+// (layout units), and how often the data area gives up room to them.
+constexpr int32_t kLabelGapUnits = 2;
+constexpr int kLabelRoomPasses = 4;
 
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 constexpr int32_t kLowestElevation = 5; // elevations below 6 are computed as 5
@@ -302,8 +309,64 @@ int32_t chLayout3DView(ChtInstance *chart) {
         chCompute3DProjection(chart);
         fit_labels();
     }
+    // The category labels hang from the box's front edge, each further
+    // down by its share of the stored offsets (the edge's drop and a line
+    // of text): while the lowest would leave the band the axis frame gave
+    // them, above the axis title, the data area gives up the rest and the
+    // box and its labels are fitted again.
+    for (int pass = 0; pass < kLabelRoomPasses; ++pass) {
+        const int32_t below = ch3DLabelsBelowBand(chart);
+        const int32_t less = chDeviceToUnits({0, below}, frame).y + (below > 0 ? 1 : 0);
+        if (below <= 0 || less >= chart->data_rect.h)
+            break;
+        chart->data_rect.h -= less;
+        v->platform_thickness = chPlatformThickness(*v, DataAreaSize(chart).y, frame);
+        chCompute3DProjection(chart);
+        fit_labels();
+    }
     chCentre3DBox(chart);
     return CHT_OK;
+}
+
+ChtPoint32 ch3DCategoryLabelPoint(const ChtInstance *chart, int32_t unit) {
+    const Cht3DSettings *v = ch3DView(chart);
+    if (!v)
+        return {0, 0};
+    const Cht3DBox b = ch3DBox(chart, *v);
+    const ChtPoint32 start = ch3DMove(b.origin, b.up, -b.platform);
+    const int32_t *offset = chart->axes[0].layout.label_offset;
+    const int64_t u = std::clamp(unit, 0, CHT_UNITS);
+    const ChtUnitPoint d = chUnitsToDevice(
+        false, {int32_t(offset[0] * u / CHT_UNITS), int32_t(offset[1] * u / CHT_UNITS) + kLabelGapUnits},
+        chart->element_list.frame);
+    return {start.x + d.x, start.y + d.y};
+}
+
+int32_t ch3DLabelsBelowBand(ChtInstance *chart) {
+    const Cht3DSettings *v = ch3DView(chart);
+    const ChtAxisRecord &axis = chart->axes[0];
+    const ChtLayoutHooks &hooks = chLayoutHooks();
+    if (!v || v->horizontal || !chart->axis_shown[0] || !(axis.layout.text_shown & CHT_AXIS_LABELS_SHOWN) ||
+        !hooks.label_size || chart->category_count <= 0)
+        return 0;
+    const ChtRect32 &frame = chart->element_list.frame;
+    // Where the box will stand once centred in the data area.
+    const ChtPoint32 size = DataAreaSize(chart);
+    int32_t mx = 0, my = 0;
+    if (!ch3DBoxMargins(*v, size.x, size.y, &mx, &my))
+        my = 0;
+    const ChtRect32 band = chUnitRectToDevice(chart, axis.layout.label_rect);
+    const int32_t step = std::max(chLabelStep(chart, axis), 1);
+    const int32_t rise = chLabelPlacement(axis) == CHT_LABEL_STAGGERED ? 2 : 1;
+    int32_t lowest = INT32_MIN;
+    for (int32_t i = 0; i < chart->category_count; i += step) {
+        const int32_t unit = chCategoryToAxisUnits(true, chart->category_count, chart->first_category_pos, i);
+        const ChtPoint32 at = ch3DCategoryLabelPoint(chart, unit);
+        const ChtPoint32 box = hooks.label_size(chart, &axis, i);
+        const int32_t h = chUnitsToDevice(false, {0, box.y}, frame).y;
+        lowest = std::max(lowest, at.y + my + rise * h);
+    }
+    return lowest == INT32_MIN ? 0 : lowest - band.bottom;
 }
 
 void chCompute3DProjection(ChtInstance *chart) {

@@ -268,6 +268,45 @@ TEST_F(ScatterDrawing, TheHostsAbortStopsTheSeriesWith777) {
     EXPECT_TRUE(Of(CHT_KIND_MARKER, 1).empty());
 }
 
+// The X axis's minor gridline bit at each of the host's polls.
+ChtInstance *g_polled_chart = nullptr;
+std::vector<bool> g_minor_bit_at_poll;
+int32_t RecordMinorBit(uintptr_t) {
+    g_minor_bit_at_poll.push_back(g_polled_chart->axes[0].layout.text_shown & CHT_AXIS_MINOR_GRID);
+    return 0;
+}
+
+// The whole chart drawn twice: the value axes are drawn (and the host
+// polled after each) with the X axis's minor gridline bit clear, and the
+// bit is given back after the axes, so both paints draw the X axis's
+// minor gridlines and the setting survives.
+TEST_F(ScatterDrawing, TheValueAxesAreDrawnWithTheXMinorGridBitClear) {
+    Values(CHT_ITEM_CATEGORIES, {1, 2, 3});
+    Series(0, {1, 2, 3});
+    chart->axis_shown[2] = 1;
+    ChtAxisScale &x = chart->axes[0].scale;
+    x.major_step = 5, x.minor_step = 1;
+    x.major_tick_count = 3, x.minor_tick_count = 11;
+    chart->axes[0].layout.text_shown |= CHT_AXIS_MINOR_GRID;
+    g_polled_chart = chart;
+    chart->abort_check = &RecordMinorBit;
+    for (int paint = 0; paint < 2; ++paint) {
+        SCOPED_TRACE(paint);
+        charttest::ResetWalkRecord();
+        g_minor_bit_at_poll.clear();
+        ASSERT_EQ(charttest::RecordedPaint(chart, [&] { return chDrawScatter(chart); }), 0);
+        EXPECT_FALSE(Of(uint8_t(CHT_KIND_MINOR_GRID)).empty());
+        // Polls after the points, then one after each of the three axes.
+        ASSERT_GE(g_minor_bit_at_poll.size(), 4u);
+        const size_t n = g_minor_bit_at_poll.size();
+        EXPECT_TRUE(g_minor_bit_at_poll[n - 4]);
+        for (size_t i = n - 3; i < n; ++i)
+            EXPECT_FALSE(g_minor_bit_at_poll[i]) << i;
+        EXPECT_TRUE(chart->axes[0].layout.text_shown & CHT_AXIS_MINOR_GRID);
+    }
+    g_polled_chart = nullptr;
+}
+
 // A series of three points or more is fitted and its curve drawn; one of
 // two points is not.
 TEST_F(ScatterDrawing, SeriesOfThreePointsGetTheirCurveAndOfTwoNone) {

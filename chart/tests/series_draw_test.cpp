@@ -833,6 +833,59 @@ TEST_F(SeriesDrawing, AFlatHighLowCategoryDrawsAreasBarsLinesThenMarks) {
     d.category_pass = saved;
 }
 
+// The open tick points back toward the categories before its own and the
+// close tick on toward those after, whichever way the category axis runs:
+// left to right, from the right (not ascending), up a horizontal chart or
+// down one; each tick as long as the other.
+TEST_F(SeriesDrawing, OpenAndCloseTicksFollowTheWayTheCategoriesRun) {
+    chart->kind = CHT_KIND_COMBINATION;
+    Series(0, {30, 32, 31}, CHT_PLOT_HIGH_LOW);
+    Series(1, {20, 22, 21}, CHT_PLOT_HIGH_LOW);
+    Series(CHT_CLOSE_SERIES, {28, 23, 29}, CHT_PLOT_HIGH_LOW);
+    Series(CHT_OPEN_SERIES, {22, 30, 25}, CHT_PLOT_HIGH_LOW);
+    Bars(1, 0);
+    ChtPlotDrawers &d = chPlotDrawers();
+    const auto saved = d.category_pass;
+    d.category_pass = &chDrawCategoryPass;
+    struct Case {
+        const char *what;
+        uint8_t attr;
+    };
+    const Case cases[] = {
+        {"left to right", CHT_AXIS_ATTR_FLAT | CHT_AXIS_ATTR_ASCENDING},
+        {"from the right", CHT_AXIS_ATTR_FLAT},
+        {"upward", CHT_AXIS_ATTR_ASCENDING},
+        {"downward", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        chart->axes[0].attr[0] = c.attr;
+        charttest::ResetWalkRecord();
+        ASSERT_EQ(Draw(), 0);
+        const bool flat = c.attr & CHT_AXIS_ATTR_FLAT;
+        const auto mid = [&](const ChtRect32 &b) { return flat ? (b.left + b.right) / 2 : (b.top + b.bottom) / 2; };
+        const auto span = [&](const ChtRect32 &b) { return flat ? b.right - b.left : b.bottom - b.top; };
+        const int32_t at = X(1), before = X(0), after = X(2);
+        ASSERT_NE(before, after);
+        ChtRect32 open = {}, close = {};
+        int found = 0;
+        for (const Seen &seen : Of(CHT_KIND_SEGMENT)) {
+            if (seen.item != 1)
+                continue;
+            if (seen.index == CHT_OPEN_SERIES)
+                open = seen.bounds, ++found;
+            if (seen.index == CHT_CLOSE_SERIES)
+                close = seen.bounds, ++found;
+        }
+        ASSERT_EQ(found, 2);
+        EXPECT_GT(span(open), 1);
+        EXPECT_EQ(span(open), span(close));
+        EXPECT_EQ((mid(open) - at > 0), (before - at > 0));
+        EXPECT_EQ((mid(close) - at > 0), (after - at > 0));
+    }
+    d.category_pass = saved;
+}
+
 // In a flat high-low chart with stacked bars (series 4, the bar series of
 // such a chart, on the second value axis), the series lines join the
 // bar's top from one category to the next: from the far edge of the bar

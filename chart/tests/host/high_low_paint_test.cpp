@@ -149,6 +149,57 @@ TEST_F(HighLowPaintTest, EachMonthHasItsLineAndTicks) {
     EXPECT_TRUE(host.unexpected.empty());
 }
 
+// A category axis that does not ascend runs from the right: set on a bar
+// chart (its months' labels from right to left) and kept when the chart
+// becomes a high-low chart, whose own axis refuses the setting. The open
+// and close ticks are mirrored with it: the open's to the right of its
+// line, the close's to the left.
+TEST_F(HighLowPaintTest, TicksMirrorOnACategoryAxisThatDoesNotAscend) {
+    for (const int ascending : {1, 0}) {
+        SCOPED_TRACE(ascending);
+        ASSERT_NO_FATAL_FAILURE(Remake(4, 0));
+        Select(ChtObjXAxis);
+        ASSERT_EQ(Set(CHT_PROP_IS_ASCENDING, ascending), CHT_STATE_DONE);
+        {
+            charttest::HeadlessDevice device(kWidth, kHeight);
+            testkit::DcJournal journal;
+            const std::vector<KstJournalEntry> entries = PaintEntries(device, journal);
+            std::vector<int> x;
+            for (const char *month : {"Jan", "Dec"})
+                for (const KstJournalEntry &e : entries)
+                    if (e.kind == KstJournalKind::Text && e.text == month)
+                        x.push_back(e.points.at(0).x);
+            ASSERT_EQ(x.size(), 2u);
+            EXPECT_EQ(x[0] < x[1], ascending == 1);
+        }
+        Select(ChtObjChart);
+        ASSERT_EQ(Set(CHT_PROP_CHART_STYLE, CHT_STYLE_HLCO), CHT_STATE_DONE);
+        Select(ChtObjXAxis);
+        EXPECT_NE(Set(CHT_PROP_IS_ASCENDING, 1 - ascending), CHT_STATE_DONE);
+        host.unexpected.clear();
+        charttest::HeadlessDevice device(kWidth, kHeight);
+        testkit::DcJournal journal;
+        std::vector<KstJournalEntry> upright, level;
+        SplitLines(Marks(PaintEntries(device, journal), KstJournalKind::Line), &upright, &level);
+        ASSERT_EQ(upright.size(), size_t(kCategories));
+        ASSERT_EQ(level.size(), size_t(2 * kCategories));
+        const int way = ascending ? 1 : -1;
+        for (int c = 0; c < kCategories; ++c) {
+            SCOPED_TRACE(testing::Message() << "month " << c);
+            const int x = upright[size_t(c)].points[0].x;
+            if (c > 0)
+                EXPECT_GT(way * (x - upright[size_t(c - 1)].points[0].x), 0);
+            const KstJournalEntry &close = level[size_t(2 * c)], &open = level[size_t(2 * c + 1)];
+            EXPECT_EQ(close.points[0].x, x);
+            EXPECT_EQ(open.points[0].x, x);
+            EXPECT_GT(way * (close.points[1].x - x), 0);
+            EXPECT_LT(way * (open.points[1].x - x), 0);
+            EXPECT_EQ(std::abs(open.points[1].x - x), std::abs(close.points[1].x - x));
+        }
+        EXPECT_TRUE(host.unexpected.empty());
+    }
+}
+
 // Only the high series: no line (it needs its low), nothing else drawn in
 // the plot, in either style.
 TEST_F(HighLowPaintTest, WithoutItsLowNoLineIsDrawn) {

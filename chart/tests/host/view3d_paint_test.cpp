@@ -9,6 +9,7 @@
 
 #include "chart/core/instance.h"
 #include "chart/core/property_ids.h"
+#include "chart/draw/axis_geometry.h"
 #include "chart/layout/layout_units.h"
 #include "chart/layout/tick_marks.h"
 #include "chart/layout/view3d.h"
@@ -39,6 +40,16 @@ class View3DPaintTest : public charttest::HostChartProps {
   protected:
     void Paint(charttest::HeadlessDevice &device) {
         ASSERT_EQ(host.lib().LibPaint(chart, &device.device, &device.geometry, 1), 0);
+    }
+    // 3D bars seen from an elevation and rotation, their category labels
+    // in a placement.
+    void View(int elevation, int rotation, int placement) {
+        Select(ChtObjChart);
+        ASSERT_EQ(Set(CHT_PROP_CHART_STYLE, 20), CHT_STATE_DONE);
+        EXPECT_EQ(Set(CHT_PROP_THREE_D_ELEVATION, elevation), CHT_STATE_DONE);
+        EXPECT_EQ(Set(CHT_PROP_THREE_D_LATERAL_ROTATION, rotation), CHT_STATE_DONE);
+        Select(ChtObjXAxis);
+        EXPECT_EQ(Set(CHT_PROP_TICK_LABEL_PLACEMENT, placement), CHT_STATE_DONE);
     }
 };
 
@@ -357,12 +368,7 @@ TEST_F(View3DPaintTest, CrowdedCategoryLabelsOfASteepBoxTurn) {
         host.Destroy(handle, chart);
         chart = charttest::CreateDataChart(host, &handle, 2, 20, nullptr, values.data());
         ASSERT_NE(chart, nullptr);
-        Select(ChtObjChart);
-        ASSERT_EQ(Set(CHT_PROP_CHART_STYLE, 20), CHT_STATE_DONE);
-        EXPECT_EQ(Set(CHT_PROP_THREE_D_ELEVATION, c.elevation), CHT_STATE_DONE);
-        EXPECT_EQ(Set(CHT_PROP_THREE_D_LATERAL_ROTATION, c.rotation), CHT_STATE_DONE);
-        Select(ChtObjXAxis);
-        EXPECT_EQ(Set(CHT_PROP_TICK_LABEL_PLACEMENT, c.placement), CHT_STATE_DONE);
+        ASSERT_NO_FATAL_FAILURE(View(c.elevation, c.rotation, c.placement));
         charttest::HeadlessDevice device(kWidth, kHeight);
         Paint(device);
         const ChtAxisLayout &x = chart->axes[0].layout;
@@ -374,6 +380,77 @@ TEST_F(View3DPaintTest, CrowdedCategoryLabelsOfASteepBoxTurn) {
                   chDeviceToUnits({0, view->wall_height}, chart->element_list.frame).y);
         // Turned labels hang below the box by their overhang.
         EXPECT_EQ(view->label_overhang > 0, c.turn != 0);
+    }
+}
+
+// The category labels of an upright 3D chart hang from the box's front
+// edge and step down it with the stored offsets (the edge's drop and a
+// line more over the whole axis); the data area gives up what they need,
+// so the lowest stays above the X axis's title whatever the view and the
+// placement.
+TEST_F(View3DPaintTest, CategoryLabelsStepDownTheEdgeAboveTheAxisTitle) {
+    struct Case {
+        const char *what;
+        int elevation, rotation, placement;
+    };
+    // The staggered case first: its second row, a line of text further
+    // down, gives the labels' height for the others.
+    const Case cases[] = {
+        {"staggered", 15, 30, 1},           {"the usual view", 15, 30, 0},
+        {"high and turned far", 45, 70, 0}, {"low and little turned", 5, 10, 0},
+        {"a quarter turn", 30, 40, 2},
+    };
+    const char *names[] = {"Q1", "Q2", "Q3", "Q4"};
+    int height = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(View(c.elevation, c.rotation, c.placement));
+        charttest::HeadlessDevice device(kWidth, kHeight);
+        testkit::DcJournal journal;
+        Paint(device);
+        const std::vector<KstJournalEntry> entries = journal.Entries(device.dc);
+        const auto origin = [&](const char *text) {
+            std::vector<POINT> at;
+            for (const KstJournalEntry &e : entries)
+                if (e.kind == KstJournalKind::Text && e.text == text)
+                    at.push_back(e.points.at(0));
+            EXPECT_EQ(at.size(), 1u) << text;
+            return at.empty() ? POINT{0, 0} : at[0];
+        };
+        const POINT title = origin("X Axis");
+        const ChtAxisRecord &axis = chart->axes[0];
+        std::vector<POINT> at;
+        std::vector<ChtPoint32> hang, edge;
+        for (int i = 0; i < 4; ++i) {
+            at.push_back(origin(names[i]));
+            hang.push_back(ch3DCategoryLabelPoint(chart, chCategoryUnit(chart, i)));
+            edge.push_back(chAxisPoint(axis, chCategoryUnit(chart, i)));
+        }
+        if (c.placement == 1) {
+            height = (at[1].y - at[0].y) - (hang[1].y - hang[0].y);
+            ASSERT_GT(height, 4);
+        }
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(names[i]);
+            // Each label below the edge at its tick, and all of it above
+            // the title (a quarter-turned text starts at its box's bottom).
+            EXPECT_GT(at[size_t(i)].y, edge[size_t(i)].y);
+            const int bottom = c.placement == 2 ? at[size_t(i)].y : at[size_t(i)].y + height;
+            EXPECT_LE(bottom, title.y);
+            // Flat labels: their tops on their points, stepping down.
+            if (c.placement == 0)
+                EXPECT_EQ(at[size_t(i)].y, hang[size_t(i)].y);
+        }
+        if (c.placement == 0) {
+            // Down the edge and a share of one line of text more.
+            const ChtRect32 &frame = chart->element_list.frame;
+            const int32_t line =
+                chUnitsToDevice(false, {0, axis.layout.label_offset[1] - axis.layout.label_band.y}, frame).y;
+            EXPECT_GT(line, 0);
+            const int label_drop = at[3].y - at[0].y, edge_drop = edge[3].y - edge[0].y;
+            EXPECT_GT(label_drop, edge_drop);
+            EXPECT_LE(label_drop, edge_drop + line + 1);
+        }
     }
 }
 
