@@ -550,14 +550,15 @@ TEST_F(Menus, ThePageAndTheBinHaveTheirOwnMenus) {
         std::vector<Item> menu = RightMenu(window, Centre(window, bin));
         EXPECT_EQ(Ids(menu), (std::vector<UINT>{2001}));
 
-        // No section of this book is dated: today's menu holds Go to Today
-        // alone, greyed while the main menu lacks it.
+        // The book's one dated section, the calendar, heads today's menu
+        // before Go to Today, greyed while the main menu lacks it.
         POBJECTTREE today = PumpGetObjectFromID(window, BOOK_OBJ_TODAY);
         ASSERT_TRUE(today);
         std::vector<Item> todayMenu = RightMenu(window, Centre(window, today));
-        ASSERT_EQ(Ids(todayMenu), (std::vector<UINT>{2015}));
-        EXPECT_EQ(todayMenu[0].text, "Go to &Today");
-        EXPECT_TRUE(todayMenu[0].greyed);
+        ASSERT_EQ(Ids(todayMenu), (std::vector<UINT>{BOOK_RIGHTMOUSE_FIRSTID, 0, 2015}));
+        EXPECT_EQ(todayMenu[0].text, "Today in Calendar");
+        EXPECT_EQ(todayMenu[2].text, "Go to &Today");
+        EXPECT_TRUE(todayMenu[2].greyed);
     });
 }
 
