@@ -88,6 +88,7 @@ const AlsDatedType *DatedOf(const AlsListType *type) {
 constexpr int32_t kDaysInWeek = 7;
 constexpr uint32_t kHeadingId = 0xFF; // the day's heading among a page's objects (+ the side's base)
 constexpr size_t kHeadingSize = 128;
+constexpr uint32_t kHeadingFont = BOOK_STOCK_FONT_BOLD; // the day's heading fits a page's width
 
 bool EntryDay(const ListSection *list, MEMREC *record, DATETIME *day) {
     const void *value = RsGetField(record, list->dated->dateField);
@@ -367,7 +368,7 @@ std::string HeadingText(POBJECTDATA d) {
 
 BOOL CALLBACK PaintHeading(HWND window, HDC dc, POBJECTTREE, POBJECTDATA d) {
     std::string text = HeadingText(d);
-    HGDIOBJ font = BookGetStockObject(window, BOOK_STOCK_FONT_DAY);
+    HGDIOBJ font = BookGetStockObject(window, kHeadingFont);
     HGDIOBJ old = font ? SelectObject(dc, font) : HGDIOBJ();
     int mode = SetBkMode(dc, TRANSPARENT);
     RECT r = d->rect;
@@ -389,7 +390,7 @@ int32_t AddHeading(HWND window, POBJECTTREE client, const RECT &area, int64_t da
     std::string text = HeadingText(&d);
     SIZE size{};
     HDC dc = GetDC(window);
-    HGDIOBJ font = BookGetStockObject(window, BOOK_STOCK_FONT_DAY);
+    HGDIOBJ font = BookGetStockObject(window, kHeadingFont);
     HGDIOBJ old = dc && font ? SelectObject(dc, font) : HGDIOBJ();
     BOOL measured = dc && GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
     if (old)

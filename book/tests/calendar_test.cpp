@@ -1,5 +1,5 @@
 // The calendar of the section-types library on the running book: a new
-// book's Calendar section, pages of a day under the day's heading, the turn
+// book's Calendar section (the book opens on today's page), pages of a day under the day's heading, the turn
 // to a date and the month tabs, entries made through the entry dialog on
 // the day of their page (kept when the book is opened again), and an
 // entry's alarm ringing its lead before its time with the favourite tune.
@@ -37,7 +37,7 @@ using namespace booktest;
 namespace {
 
 constexpr uint32_t kEntryAlarm = 3, kEntryDate = 6, kEntryText = 8;
-constexpr uint32_t kDatedSection = 0x2u;
+constexpr uint32_t kDatedSection = 0x2u, kWeekOption = 0x10000u;
 constexpr int kCtlDate = 100, kCtlStart = 101, kCtlText = 103, kCtlAlarm = 104, kCtlLead = 105;
 constexpr int kCtlAlarmMessage = 303; // the ringing alarm's message
 
@@ -161,6 +161,20 @@ template <class T> T Number(MEMREC *record, uint32_t field) {
 
 using BookCalendar = booktest::AddressTypesTest;
 
+TEST_F(BookCalendar, ANewBookOpensOnTodaysPageUnchanged) {
+    Run([](HWND window) {
+        PSECTIONINST s = CalendarSection(window);
+        ASSERT_TRUE(s);
+        PBOOKINST inst = BookGetInstance(window);
+        EXPECT_TRUE(inst->pRightSection == s || inst->pLeftSection == s);
+        DATETIME now{};
+        PlGetNow(&now);
+        EXPECT_TRUE(Has(Painted(window), Formatted(now, PL_FORMAT_LONG_DATE)));
+        // Opening on a page writes nothing: the book leaves without asking.
+        EXPECT_FALSE(RsIsFileChanged(inst->hFile));
+    });
+}
+
 TEST_F(BookCalendar, ANewBooksCalendarTurnsToDatesAndMonths) {
     Run([](HWND window) {
         PSECTIONINST s = CalendarSection(window);
@@ -199,6 +213,33 @@ TEST_F(BookCalendar, ANewBooksCalendarTurnsToDatesAndMonths) {
         EXPECT_EQ(TurnToDate(window, s, Day(now.year, 2, 30)), PUMP_FAILED);
         PlClearError();
         EXPECT_EQ(TurnToDate(window, AddressSection(window), march), PUMP_CONTINUE);
+    });
+}
+
+// The section's week option: a page shows a week from its Monday, headed
+// by its first and last day.
+TEST_F(BookCalendar, TheWeekOptionPutsAWeekOnAPage) {
+    Run([](HWND window) {
+        PSECTIONINST s = CalendarSection(window);
+        ASSERT_TRUE(s && s->record);
+        const uint32_t flags = Number<uint32_t>(s->record, BOOK_SECTION_FIELD_HEURISTICS) | kWeekOption;
+        ASSERT_EQ(RsLockRecord(s->record), 1);
+        ASSERT_TRUE(RsSetField(s->record, BOOK_SECTION_FIELD_HEURISTICS, &flags, 1) && RsWriteRecord(s->record));
+        s->pageCount = -1;
+        DATETIME now{};
+        PlGetNow(&now);
+        const int32_t pages = Book_GetNoOfPages(window, s, -1);
+        EXPECT_GE(pages, 53);
+        EXPECT_LE(pages, 54);
+        // 1 March: the week from its Monday to its Sunday.
+        DATETIME march = Day(now.year, 3, 1), monday = march, sunday{};
+        const int32_t back = (PlGetWeekday(&march) + 6) % 7;
+        ASSERT_TRUE(PlAddToDate(&monday, 0, 0, -back, 0, 0, 0, 0));
+        sunday = monday;
+        ASSERT_TRUE(PlAddToDate(&sunday, 0, 0, 6, 0, 0, 0, 0));
+        ASSERT_EQ(TurnToDate(window, s, march), PUMP_HANDLED);
+        EXPECT_TRUE(Has(Painted(window),
+                        Formatted(monday, PL_FORMAT_LONG_DATE) + " - " + Formatted(sunday, PL_FORMAT_LONG_DATE)));
     });
 }
 
