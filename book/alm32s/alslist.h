@@ -7,6 +7,7 @@
 // every type registered with AlsListStart.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <cstdint>
@@ -142,6 +143,15 @@ const AlsListType *AlsTypeOfSection(PSECTIONINST section);
 // The content section of the type (data: its registration's context) whose
 // main table holds the record, or null.
 PSECTIONINST AlsSectionOfRecord(HWND window, PSTATICEVENTDATA data, MEMREC *record);
+
+// What the entry dialogs share: the entry stored through the book (event
+// 5474; false with an error pending when no section stored it), the turn
+// to its page (5452), and OK (store, then end; a failed store shows its
+// error and leaves the dialog open) and Cancel of a dialog's commands
+// (TRUE when the command was one of them).
+bool AlsStoreEntry(HWND window, MEMREC *record);
+bool AlsShowEntry(HWND window, PSECTIONINST section, MEMREC *record);
+BOOL AlsEntryDialogCommand(HWND dialog, UINT command, const std::function<bool()> &store);
 
 // The entry dialog: new (record null) or edit. Answers IDOK, IDCANCEL or -1.
 INT_PTR AlsRunEntryDialog(HWND window, PSECTIONINST section, const AlsListType *type, MEMREC *record);

@@ -315,24 +315,11 @@ bool Store(CalendarDialog *s) {
     MEMREC *record = s->record ? s->record : RsNewRecord(s->section->mainTable);
     if (!record || record == RS_FAILED_RECORD)
         return record ? false : PlReportError(RS_ERROR_FAILED, "entry") != 0;
-    RECORDADDREQUEST add{};
-    add.record = record;
     bool ok = RsSetField(record, kFieldDate, &v.start, 1) &&
               RsSetField(record, kFieldEnd, v.hasEnd ? &v.end : nullptr, v.hasEnd ? 1 : 0) &&
-              RsSetField(record, kFieldText, v.text[0] ? v.text : nullptr, -1);
-    if (ok) {
-        int32_t stored =
-            PumpRaiseObjectEvent(s->window, BE_RECORDADD, 0, reinterpret_cast<LPARAM>(&add), nullptr, nullptr);
-        if (stored == PUMP_CONTINUE)
-            PlReportError(RS_ERROR_FAILED, "entry");
-        ok = stored == PUMP_HANDLED;
-    }
-    ok = ok && StoreAlarm(s->window, record, v) && AlsListChanged(s->window, s->section);
-    if (ok) {
-        SHOWENTRYREQUEST show{s->section, reinterpret_cast<uintptr_t>(record), 0};
-        ok = PumpRaiseObjectEvent(s->window, BE_SHOWENTRY, 0, reinterpret_cast<LPARAM>(&show), nullptr, nullptr) !=
-             PUMP_FAILED;
-    }
+              RsSetField(record, kFieldText, v.text[0] ? v.text : nullptr, -1) && AlsStoreEntry(s->window, record) &&
+              StoreAlarm(s->window, record, v) && AlsListChanged(s->window, s->section) &&
+              AlsShowEntry(s->window, s->section, record);
     if (!s->record)
         RsReleaseRecord(record, 0);
     return ok;
@@ -348,19 +335,7 @@ INT_PTR CALLBACK CalendarDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
     CalendarDialog *s = Shown();
     if (!s || s->dialog != dialog || message != WM_COMMAND)
         return FALSE;
-    switch (LOWORD(wParam)) {
-    case IDOK:
-        if (Store(s))
-            EndDialog(dialog, IDOK);
-        else
-            PlShowPendingError(dialog);
-        return TRUE;
-    case IDCANCEL:
-        EndDialog(dialog, IDCANCEL);
-        return TRUE;
-    default:
-        return FALSE;
-    }
+    return AlsEntryDialogCommand(dialog, LOWORD(wParam), [s] { return Store(s); });
 }
 
 INT_PTR RunDialog(HWND window, PSECTIONINST section, MEMREC *record, const DATETIME *day) {

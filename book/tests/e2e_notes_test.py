@@ -26,7 +26,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "platform", "testkit", "e2e"))
 from xsession import check_tools, fail, screenshot, start_xvfb, xdotool  # noqa: E402
 from e2e_test import (FRAME, TITLE, book_environment, click, exit_saving, pages_area, settled_pages,  # noqa: E402
-                      start_book, wait_for_window, wait_idle)
+                      start_book, to_front_cover, wait_for_window, wait_idle)
 
 DOUBLE_CLICK_GAP = 0.7  # seconds: two clicks further apart than the book's double-click time
 
@@ -70,7 +70,7 @@ def main():
         window = wait_for_window(display, "^" + TITLE)
         if not window:
             fail(f"the book window is not on the screen:\n{text()}")
-        xdotool(display, "windowfocus", "--sync", window)
+        to_front_cover(display, window, work, text)
         pages = settled_pages(display, window, os.path.join(work, "front.png"), lambda p: True, text)
         for step in range(4):
             before = pages
