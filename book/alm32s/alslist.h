@@ -102,6 +102,33 @@ bool AlsExchangeStart(HWND window, PSTATICEVENTDATA context);
 // another type: nothing to do).
 bool AlsListChanged(HWND window, PSECTIONINST section);
 
+// An element of an entry that shows one field on its own line or after
+// the element before it (layout CL_NEWLINE or 0, x its distance), as wide
+// and high as its content, painted by paint; callback (or null) may leave
+// it out. The end of an element list is AlsEndElement().
+constexpr CONTAINERCREATE AlsFieldElement(uint32_t field, uint32_t id, int32_t font, uint16_t layout, int32_t x,
+                                          PUMPPAINTPROC paint, CONTAINERCALLBACK callback = nullptr,
+                                          uint32_t valueType = CV_TEXT) {
+    CONTAINERCREATE e{};
+    e.field = static_cast<int32_t>(field);
+    e.kind = CK_FIELD;
+    e.valueType = valueType;
+    e.x = x;
+    e.layout = layout;
+    e.size = CSZ_WCONTENT | CSZ_HCONTENT;
+    e.object.id = id;
+    e.font = font;
+    e.paint = paint;
+    e.callback = callback;
+    return e;
+}
+
+constexpr CONTAINERCREATE AlsEndElement() {
+    CONTAINERCREATE e{};
+    e.field = -1;
+    return e;
+}
+
 // The longest text of one field of an entry.
 constexpr int kAlsTextLimit = 127;
 

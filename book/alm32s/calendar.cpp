@@ -109,33 +109,12 @@ int32_t CALLBACK WithAlarmOnly(HWND, PCONTAINERCREATE, POBJECTDATA container) {
     return ReadNumber(reinterpret_cast<MEMREC *>(container->record), kFieldAlarm) ? 1 : 0;
 }
 
-constexpr CONTAINERCREATE Field(uint32_t field, uint32_t id, int32_t x, PUMPPAINTPROC paint,
-                                CONTAINERCALLBACK callback = nullptr) {
-    CONTAINERCREATE e{};
-    e.field = static_cast<int32_t>(field);
-    e.kind = CK_FIELD;
-    e.valueType = field == kFieldText ? CV_TEXT : CV_DATE;
-    e.x = x;
-    e.size = CSZ_WCONTENT | CSZ_HCONTENT;
-    e.object.id = id;
-    e.font = BOOK_STOCK_FONT_TEXT;
-    e.paint = paint;
-    e.callback = callback;
-    return e;
-}
-
-constexpr CONTAINERCREATE End() {
-    CONTAINERCREATE e{};
-    e.field = -1;
-    return e;
-}
-
 // The time, the text after it, the alarm indicator after the text.
 const CONTAINERCREATE kElements[] = {
-    Field(kFieldDate, 1, 0, TimePaint),
-    Field(kFieldText, 2, CM_SPACEWIDTH, AlsFieldTextPaint),
-    Field(kFieldAlarm, 3, CM_SPACEWIDTH, AlarmPaint, WithAlarmOnly),
-    End(),
+    AlsFieldElement(kFieldDate, 1, BOOK_STOCK_FONT_TEXT, 0, 0, TimePaint, nullptr, CV_DATE),
+    AlsFieldElement(kFieldText, 2, BOOK_STOCK_FONT_TEXT, 0, CM_SPACEWIDTH, AlsFieldTextPaint),
+    AlsFieldElement(kFieldAlarm, 3, BOOK_STOCK_FONT_TEXT, 0, CM_SPACEWIDTH, AlarmPaint, WithAlarmOnly, CV_DWORD),
+    AlsEndElement(),
 };
 
 const AlsDialogField kDialogFields[] = {{kCtlText, kFieldText, false}};

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,7 @@
 #include "book/tests/book_run.h"
 #include "book/tests/book_sections.h"
 #include "book/tests/pageview/pageview_test_util.h"
+#include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/dialog.h"
 #include "vyback32/vyback32.h"
@@ -124,5 +128,43 @@ inline PSECTIONINST AddAddressSection(HWND window, PSECTIONINST section, const c
 
 // The address type's fixture; its Run gives the book an 800 x 600 client area.
 using AddressBookTest = AddressTypesTest;
+
+// A wave file of 8000 one-byte samples a second lasting ms milliseconds.
+inline void WriteTestWave(const std::string &path, uint32_t ms) {
+    std::string fmt = std::string("\x01\x00\x01\x00\x40\x1f\x00\x00\x40\x1f\x00\x00\x01\x00\x08\x00", 16);
+    std::string data(8 * ms, '\x80');
+    auto le32 = [](uint32_t v) {
+        return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                           static_cast<char>(v >> 24)};
+    };
+    std::string body = "WAVEfmt " + le32(16) + fmt + "data" + le32(static_cast<uint32_t>(data.size())) + data;
+    std::ofstream(path, std::ios::binary) << "RIFF" << le32(static_cast<uint32_t>(body.size())) << body;
+}
+
+// The whole text of a file (empty when there is none).
+inline std::string ReadWholeFile(const std::string &path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The address type's fixture with the multimedia stand-in beside the book,
+// its commands logged to log_.
+class SoundLogTest : public AddressTypesTest {
+  protected:
+    void SetUp() override {
+        AddressTypesTest::SetUp();
+        ASSERT_TRUE(testkit::CopyFromBuild("mmpm.so"));
+        ASSERT_TRUE(testkit::CopyFromBuild("mciapi.so"));
+        log_ = testkit::TempDir() + "/sound.log";
+        setenv("KESTRANE_SOUND_LOG", log_.c_str(), 1);
+    }
+    void TearDown() override {
+        unsetenv("KESTRANE_SOUND_LOG");
+        AddressTypesTest::TearDown();
+    }
+    std::string log_;
+};
 
 } // namespace booktest

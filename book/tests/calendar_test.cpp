@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -317,47 +315,14 @@ TEST_F(BookCalendar, AnEntryGoesOnItsDaysPageInTimeOrderAndStays) {
     EXPECT_EQ(after, before);
 }
 
-std::string CalendarLog(const std::string &path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// A wave file of 8000 bytes a second lasting ms milliseconds.
-void WriteCalendarWave(const std::string &path, uint32_t ms) {
-    auto le32 = [](uint32_t v) {
-        return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
-                           static_cast<char>(v >> 24)};
-    };
-    std::string fmt = std::string("\x01\x00\x01\x00\x40\x1f\x00\x00\x40\x1f\x00\x00\x01\x00\x08\x00", 16);
-    std::string data(8 * ms, '\x80');
-    std::string body = "WAVEfmt " + le32(16) + fmt + "data" + le32(static_cast<uint32_t>(data.size())) + data;
-    std::ofstream(path, std::ios::binary) << "RIFF" << le32(static_cast<uint32_t>(body.size())) << body;
-}
-
-class BookCalendarAlarm : public AddressTypesTest {
-  protected:
-    void SetUp() override {
-        AddressTypesTest::SetUp();
-        ASSERT_TRUE(testkit::CopyFromBuild("mmpm.so"));
-        ASSERT_TRUE(testkit::CopyFromBuild("mciapi.so"));
-        log_ = testkit::TempDir() + "/sound.log";
-        setenv("KESTRANE_SOUND_LOG", log_.c_str(), 1);
-    }
-    void TearDown() override {
-        unsetenv("KESTRANE_SOUND_LOG");
-        AddressTypesTest::TearDown();
-    }
-    std::string log_;
-};
+using BookCalendarAlarm = SoundLogTest;
 
 // The virtual clock starts on 5 January 2026 (local time UTC).
 TEST_F(BookCalendarAlarm, AnEntrysAlarmRingsItsLeadBeforeWithTheFavouriteTune) {
     testkit::VirtualClock clock;
     clock.SetAutoStep(0);
     const std::string waves = testkit::TempDir();
-    WriteCalendarWave(waves + "/ding.wav", 200);
+    WriteTestWave(waves + "/ding.wav", 200);
     Run([&](HWND window) {
         PlWriteSetting(g.registryKeys[BOOK_KEY_MULTIMEDIA], "Data Path", waves.c_str(), "ZORVA.INI", PL_STORE_USER);
         PBOOKINST inst = BookGetInstance(window);
@@ -379,7 +344,7 @@ TEST_F(BookCalendarAlarm, AnEntrysAlarmRingsItsLeadBeforeWithTheFavouriteTune) {
         };
         std::filesystem::remove(log_); // the turns' sounds
         minute(10, 24);
-        EXPECT_EQ(CalendarLog(log_), "");
+        EXPECT_EQ(ReadWholeFile(log_), "");
         std::string shown;
         testkit::Respond("the alarm message", [&shown] {
             shown = testkit::ControlText(kCtlAlarmMessage);
@@ -391,7 +356,7 @@ TEST_F(BookCalendarAlarm, AnEntrysAlarmRingsItsLeadBeforeWithTheFavouriteTune) {
         // The wave plays on the device and, at its end, the notice closes it.
         clock.Advance(1000);
         testkit::PumpUntilIdle();
-        const std::string logged = CalendarLog(log_);
+        const std::string logged = ReadWholeFile(log_);
         const size_t open = logged.find("ding.wav\" alias wav1 wait\t0\n"), play = logged.find("play wav1 notify\t0\n"),
                      close = logged.find("close wav1\t0\n");
         EXPECT_NE(open, std::string::npos) << logged;

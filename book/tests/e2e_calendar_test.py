@@ -26,8 +26,8 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "platform", "testkit", "e2e"))
 from xsession import check_tools, fail, screenshot, start_xvfb, xdotool  # noqa: E402
-from e2e_test import (TITLE, book_environment, pages_area, settled_pages, start_book,  # noqa: E402
-                      wait_for_window, wait_idle)
+from e2e_test import (TITLE, book_environment, pages_area, press_closing_key, settled_pages,  # noqa: E402
+                      start_book, wait_for_window, wait_idle, window_names)
 
 RING_TIMEOUT = 90  # seconds from the entry's store to its alarm's message
 TUNE = "ding.wav"
@@ -96,9 +96,10 @@ def main():
         dialog = wait_for_window(display, "^New Appointment$")
         if not dialog:
             fail(f"a double-click on today's page opened no appointment dialog:\n{text()}")
-        # The next whole minute, with time left to type it.
+        # The next whole minute, with time left to type it (the alarm rings
+        # at least 20 s after the store).
         start = time.time() + 60
-        if time.localtime(start).tm_sec > 45:
+        if time.localtime(start).tm_sec > 40:
             start += 60
         at = time.strftime("%H:%M", time.localtime(start))
         xdotool(display, "windowfocus", "--sync", dialog)
@@ -108,7 +109,8 @@ def main():
         xdotool(display, "type", "--window", dialog, at)
         xdotool(display, "key", "--window", dialog, "Tab", "Tab")
         xdotool(display, "type", "--window", dialog, "Dentist")
-        xdotool(display, "key", "--window", dialog, "Tab", "space", "Return")
+        xdotool(display, "key", "--window", dialog, "Tab", "space")
+        press_closing_key(display, "Return")
         if not wait_for_window(display, "^New Appointment$", gone=True):
             fail(f"the appointment dialog stayed after Enter:\n{text()}")
         stored = os.path.join(work, "stored.png")
@@ -119,7 +121,10 @@ def main():
             fail(f"the page does not show the entry (see {stored})")
         alarm = wait_for_window(display, "^Alarm$", timeout=RING_TIMEOUT)
         if not alarm:
-            fail(f"no alarm window within {RING_TIMEOUT} s of {at} (see {stored}):\n{text()}\n{logged()}")
+            late = os.path.join(work, "late.png")
+            screenshot(display, window, late)
+            fail(f"no alarm window within {RING_TIMEOUT} s of {at} (see {stored}, {late}; windows "
+                 f"{window_names(display)}):\n{text()}\n{logged()}")
         rung = os.path.join(work, "alarm.png")
         width, height, _ = screenshot(display, alarm, rung)
         if width < 100 or height < 60:
