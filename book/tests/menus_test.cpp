@@ -562,4 +562,50 @@ TEST_F(Menus, ThePageAndTheBinHaveTheirOwnMenus) {
     });
 }
 
+// A calendar entry's menu offers its alarm; with no entry focused the
+// object menu holds the dated items of a blank entry, Alarm greyed.
+TEST_F(Menus, ACalendarEntryOffersItsAlarm) {
+    Run([this](HWND window) {
+        PBOOKINST inst = BookGetInstance(window);
+        PSECTIONINST calendar = nullptr;
+        for (PSECTIONINST s = inst->pFirstSection; s; s = s->next)
+            if (s->dwSectionType == DBID_DIARY && !s->fDivider)
+                calendar = s;
+        ASSERT_TRUE(calendar);
+        ASSERT_TRUE(PumpAddEventEvent(window, WM_INITMENUPOPUP, PUMP_POS_FRONT, nullptr, RecordPopup, nullptr));
+        DATETIME now{};
+        PlGetNow(&now);
+        const DATETIME day{static_cast<uint16_t>(now.year + 1), 3, 1, 9, 0, 0, 0};
+        MEMREC *entry = RsNewRecord(calendar->mainTable);
+        ASSERT_TRUE(entry && entry != RS_FAILED_RECORD);
+        ASSERT_TRUE(RsSetField(entry, 6, &day, 1) && RsSetField(entry, 8, "Dentist", -1));
+        RECORDADDREQUEST add{};
+        add.record = entry;
+        ASSERT_EQ(PumpRaiseObjectEvent(window, BE_RECORDADD, 0, reinterpret_cast<LPARAM>(&add), nullptr, nullptr),
+                  PUMP_HANDLED);
+        RsReleaseRecord(entry, 0);
+        TURNTODATE turn{calendar, day, 1, 0};
+        ASSERT_EQ(PumpRaiseObjectEvent(window, BE_TURNTODATE, 0, reinterpret_cast<LPARAM>(&turn), nullptr, nullptr),
+                  PUMP_HANDLED);
+        testkit::PumpUntilIdle();
+        auto alarmOf = [](const std::vector<Item> &items) -> const Item * {
+            for (const Item &i : items)
+                if (i.text == "&Alarm...")
+                    return &i;
+            return nullptr;
+        };
+        ASSERT_TRUE(inst->hObjectMenu);
+        std::vector<Item> blank = Items(inst->hObjectMenu);
+        ASSERT_TRUE(alarmOf(blank));
+        EXPECT_TRUE(alarmOf(blank)->greyed);
+        std::vector<POBJECTTREE> shown = Containers(window, BOOK_OBJ_RIGHTCLIENT);
+        if (shown.empty())
+            shown = Containers(window, BOOK_OBJ_LEFTCLIENT);
+        ASSERT_EQ(shown.size(), 1u);
+        std::vector<Item> menu = RightMenu(window, Centre(window, shown[0]));
+        ASSERT_TRUE(alarmOf(menu));
+        EXPECT_FALSE(alarmOf(menu)->greyed);
+    });
+}
+
 } // namespace
