@@ -49,7 +49,11 @@ constexpr int32_t kPageMargin = 8;
 constexpr size_t kNameSize = 128;
 constexpr UINT kStrAlphabet = 1692; // the book's alphabet of the letter tabs: "#", then the letters
 constexpr char kOtherTab = '#';     // the tab of entries that start with no letter
-constexpr uint32_t kStringEditItem = 1, kStringFormats = 2, kStringName = 4, kStringEntryName = 5;
+constexpr uint32_t kStringEditItem = 1, kStringFormats = 2, kStringViews = 3, kStringName = 4, kStringEntryName = 5;
+// The View menu's items of a dated section (its views, string kind 3): a
+// day and a week to a page.
+constexpr UINT kCmdViewDay = 3050, kCmdViewWeek = 3051;
+constexpr UINT kStrDatedViews = 1207;
 constexpr char kFormats[] = "Text";
 
 // A section's entries, in order (each a reference the list holds). A dated
@@ -507,6 +511,40 @@ template <bool Right> int32_t CALLBACK OnOpenPage(PEVENTPARMBLOCK block, PSTATIC
     return ok ? PUMP_HANDLED : PUMP_FAILED;
 }
 
+// The View menu's Day (word 3 0) and Week (1) of the dated section open
+// (word 5): the section's option bit is stored, and the first day open
+// (the left page's when it shows the section) is shown in the new view.
+int32_t CALLBACK OnViewDays(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    HWND window = block->hwnd;
+    PSECTIONINST s = ContextSection(data);
+    ListSection *list = Mine(data, s);
+    PBOOKINST inst = BookGetInstance(window);
+    if (!list || !list->dated || !inst || !s->record)
+        return PlReportError(RS_ERROR_BAD_ARGUMENT, "view");
+    const bool weekly = data->word3 != 0;
+    if (!Loaded(s, list))
+        return PUMP_FAILED;
+    if (Weekly(s, list) == weekly)
+        return PUMP_HANDLED;
+    const int32_t page = inst->pLeftSection == s ? inst->nLeftPage : inst->nRightPage;
+    const DATETIME day = AlsDayOfNumber(FirstDay(s, list) + static_cast<int64_t>(std::max(page, 0)) * Span(s, list));
+    uint32_t flags = 0;
+    const void *value = RsGetField(s->record, BOOK_SECTION_FIELD_HEURISTICS);
+    if (value && RsGetFieldSize(s->record, BOOK_SECTION_FIELD_HEURISTICS) == static_cast<int32_t>(sizeof flags))
+        std::memcpy(&flags, value, sizeof flags);
+    flags = weekly ? flags | list->dated->weekFlag : flags & ~list->dated->weekFlag;
+    if (RsLockRecord(s->record) != 1)
+        return PUMP_FAILED;
+    if (!RsSetField(s->record, BOOK_SECTION_FIELD_HEURISTICS, &flags, 1) || !RsWriteRecord(s->record)) {
+        RsUnlockRecord(s->record);
+        return PUMP_FAILED;
+    }
+    s->pageCount = PageCount(s, list);
+    const int32_t target = DatedPageOf(s, list, day);
+    return Book_TurnTo(window, BOOK_TURN_PAGE | BOOK_TURN_FORCE, s, target, target % 2 == 0 ? 1 : 0) ? PUMP_HANDLED
+                                                                                                     : PUMP_FAILED;
+}
+
 // Event 5430: while the section is open its pages are built by the engine.
 int32_t CALLBACK OnOpenSection(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     auto *s = reinterpret_cast<PSECTIONINST>(block->lParam);
@@ -521,6 +559,13 @@ int32_t CALLBACK OnOpenSection(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
                                          BE_CLOSESECTIONS) &&
               PumpAddTransientEventEvent(window, BE_OPENRIGHTPAGE, PUMP_POS_FRONT, &context, OnOpenPage<true>, nullptr,
                                          BE_CLOSESECTIONS);
+    // A dated section's views: the View menu's day and week items.
+    if (ok && Mine(data, s)->dated)
+        for (UINT command : {kCmdViewDay, kCmdViewWeek}) {
+            context.word3 = command == kCmdViewWeek ? 1 : 0;
+            ok = ok && PumpAddEventTransientCommandEvent(window, command, PUMP_POS_END, &context, OnViewDays, nullptr,
+                                                         BE_CLOSESECTIONS);
+        }
     PumpFinishedStateChange(window, ok);
     return ok ? PUMP_CONTINUE : PUMP_FAILED;
 }
@@ -844,8 +889,8 @@ int32_t CALLBACK OnDescribe(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     }
 }
 
-// Event 5446: the formats (kind 2) and the section's name (kind 4, its
-// divider's).
+// Event 5446: the formats (kind 2), a dated section's views (kind 3: a day
+// and a week to a page) and the section's name (kind 4, its divider's).
 int32_t CALLBACK OnSectionString(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     auto *request = reinterpret_cast<PSECTIONSTRINGREQUEST>(block->lParam);
     if (!request || !Mine(data, request->section))
@@ -854,6 +899,10 @@ int32_t CALLBACK OnSectionString(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     const char *text = nullptr;
     if (request->kind == kStringFormats) {
         text = kFormats;
+    } else if (request->kind == kStringViews) {
+        if (!Mine(data, request->section)->dated || LoadStringA(AlsModule(), kStrDatedViews, name, sizeof name) <= 0)
+            return PUMP_CONTINUE;
+        text = name;
     } else if (request->kind == kStringEditItem || request->kind == kStringEntryName) {
         auto *type = reinterpret_cast<const AlsListType *>(data->word4);
         UINT id = type->editItem + (request->kind == kStringEntryName ? 1 : 0);

@@ -25,6 +25,7 @@
 #include "platform/testkit/user_kit.h"
 #include "platform/testkit/virtual_clock.h"
 #include "platform/user/input.h"
+#include "platform/user/menu.h"
 #include "platform/user/messages.h"
 #include "platform/user/paint.h"
 #include "platform/user/window.h"
@@ -36,6 +37,7 @@ namespace {
 
 constexpr uint32_t kEntryAlarm = 3, kEntryDate = 6, kEntryText = 8;
 constexpr uint32_t kDatedSection = 0x2u, kWeekOption = 0x10000u;
+constexpr UINT kCmdViewDay = 3050, kCmdViewWeek = 3051; // the View menu's section views
 constexpr int kCtlDate = 100, kCtlStart = 101, kCtlText = 103, kCtlAlarm = 104, kCtlLead = 105;
 constexpr int kCtlAlarmMessage = 303; // the ringing alarm's message
 
@@ -214,30 +216,53 @@ TEST_F(BookCalendar, ANewBooksCalendarTurnsToDatesAndMonths) {
     });
 }
 
-// The section's week option: a page shows a week from its Monday, headed
-// by its first and last day.
-TEST_F(BookCalendar, TheWeekOptionPutsAWeekOnAPage) {
+// The View menu's Week: a page shows a week from its Monday, headed by its
+// first and last day, the day shown before still in view; Day goes back.
+// The choice is the section's option, kept with the book.
+TEST_F(BookCalendar, TheViewMenuPutsAWeekOrADayOnAPage) {
     Run([](HWND window) {
         PSECTIONINST s = CalendarSection(window);
         ASSERT_TRUE(s && s->record);
-        const uint32_t flags = Number<uint32_t>(s->record, BOOK_SECTION_FIELD_HEURISTICS) | kWeekOption;
-        ASSERT_EQ(RsLockRecord(s->record), 1);
-        ASSERT_TRUE(RsSetField(s->record, BOOK_SECTION_FIELD_HEURISTICS, &flags, 1) && RsWriteRecord(s->record));
-        s->pageCount = -1;
+        // The first Wednesday of March: the pages beside it are in its week.
         DATETIME now{};
         PlGetNow(&now);
+        DATETIME march = Day(now.year, 3, 1);
+        ASSERT_TRUE(PlAddToDate(&march, 0, 0, (3 - PlGetWeekday(&march) + 7) % 7, 0, 0, 0, 0));
+        ASSERT_EQ(TurnToDate(window, s, march), PUMP_HANDLED);
+        // The section's views head the View menu.
+        HMENU view = GetSubMenu(GetMenu(window), 2);
+        ASSERT_TRUE(view);
+        std::vector<std::string> items;
+        for (UINT id : {kCmdViewDay, kCmdViewWeek}) {
+            char text[64] = "";
+            GetMenuStringA(view, id, text, sizeof text, MF_BYCOMMAND);
+            items.push_back(text);
+            EXPECT_FALSE(GetMenuState(view, id, MF_BYCOMMAND) & MF_GRAYED) << text;
+        }
+        EXPECT_NE(items[0].find("Day"), std::string::npos) << items[0];
+        EXPECT_NE(items[1].find("Week"), std::string::npos) << items[1];
+
+        SendMessageA(window, WM_COMMAND, kCmdViewWeek, 0);
+        testkit::PumpUntilIdle();
+        EXPECT_TRUE(Number<uint32_t>(s->record, BOOK_SECTION_FIELD_HEURISTICS) & kWeekOption);
         const int32_t pages = Book_GetNoOfPages(window, s, -1);
         EXPECT_GE(pages, 53);
         EXPECT_LE(pages, 54);
-        // 1 March: the week from its Monday to its Sunday.
-        DATETIME march = Day(now.year, 3, 1), monday = march, sunday{};
+        // That week, from its Monday to its Sunday.
+        DATETIME monday = march, sunday{};
         const int32_t back = (PlGetWeekday(&march) + 6) % 7;
         ASSERT_TRUE(PlAddToDate(&monday, 0, 0, -back, 0, 0, 0, 0));
         sunday = monday;
         ASSERT_TRUE(PlAddToDate(&sunday, 0, 0, 6, 0, 0, 0, 0));
-        ASSERT_EQ(TurnToDate(window, s, march), PUMP_HANDLED);
         EXPECT_TRUE(Has(Painted(window),
                         Formatted(monday, PL_FORMAT_LONG_DATE) + " - " + Formatted(sunday, PL_FORMAT_LONG_DATE)));
+
+        SendMessageA(window, WM_COMMAND, kCmdViewDay, 0);
+        testkit::PumpUntilIdle();
+        EXPECT_FALSE(Number<uint32_t>(s->record, BOOK_SECTION_FIELD_HEURISTICS) & kWeekOption);
+        const int32_t days = PlGetDaysInMonth(now.year, 2) == 29 ? 366 : 365;
+        EXPECT_EQ(Book_GetNoOfPages(window, s, -1), days + (days & 1));
+        EXPECT_TRUE(Has(Painted(window), Formatted(monday, PL_FORMAT_LONG_DATE)));
     });
 }
 
