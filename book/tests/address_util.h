@@ -27,6 +27,7 @@
 #include "platform/testkit/user_kit.h"
 #include "platform/user/dialog.h"
 #include "vyback32/vyback32.h"
+#include "vyiso32/vyiso32.h"
 
 namespace booktest {
 
@@ -63,6 +64,27 @@ inline std::vector<std::string> Shown(HWND window, uint32_t client) {
     for (POBJECTTREE c : Containers(window, client))
         names.push_back(Name(reinterpret_cast<MEMREC *>(PumpObjectAttributes(c)->record)));
     return names;
+}
+
+// The book's calendar (its first section of the diary type), or null.
+inline PSECTIONINST CalendarSection(HWND window) {
+    for (PSECTIONINST s = BookGetInstance(window)->pFirstSection; s; s = s->next)
+        if (s->dwSectionType == DBID_DIARY && !s->fDivider)
+            return s;
+    return nullptr;
+}
+
+// Writes a calendar entry (its date, field 6, and text, field 8) and
+// stores it through its section.
+inline void StoreCalendarEntry(HWND window, PSECTIONINST s, const DATETIME &when, const std::string &text) {
+    MEMREC *entry = RsNewRecord(s->mainTable);
+    ASSERT_TRUE(entry && entry != RS_FAILED_RECORD);
+    ASSERT_TRUE(RsSetField(entry, 6, &when, 1) && RsSetField(entry, 8, text.c_str(), -1));
+    RECORDADDREQUEST add{};
+    add.record = entry;
+    EXPECT_EQ(PumpRaiseObjectEvent(window, BE_RECORDADD, 0, reinterpret_cast<LPARAM>(&add), nullptr, nullptr),
+              PUMP_HANDLED);
+    RsReleaseRecord(entry, 0);
 }
 
 // Makes an entry through the dialog (new entry of the section).

@@ -41,13 +41,6 @@ constexpr UINT kCmdViewDay = 3050, kCmdViewWeek = 3051; // the View menu's secti
 constexpr int kCtlDate = 100, kCtlStart = 101, kCtlText = 103, kCtlAlarm = 104, kCtlLead = 105;
 constexpr int kCtlAlarmMessage = 303; // the ringing alarm's message
 
-PSECTIONINST CalendarSection(HWND window) {
-    for (PSECTIONINST s = BookGetInstance(window)->pFirstSection; s; s = s->next)
-        if (s->dwSectionType == DBID_DIARY && !s->fDivider)
-            return s;
-    return nullptr;
-}
-
 DATETIME Day(int year, int month, int day, int hour = 0, int minute = 0) {
     return DATETIME{static_cast<uint16_t>(year),
                     static_cast<uint8_t>(month),

@@ -202,22 +202,10 @@ TEST_F(BookFind, AlarmMessagesAreSearchedToo) {
 
 TEST_F(BookFind, FindAllReachesTheAddressBookAndTheCalendar) {
     Run([](HWND window) {
-        PSECTIONINST address = AddressSection(window), calendar = nullptr;
-        for (PSECTIONINST s = BookGetInstance(window)->pFirstSection; s; s = s->next)
-            if (s->dwSectionType == DBID_DIARY && !s->fDivider)
-                calendar = s;
+        PSECTIONINST address = AddressSection(window), calendar = CalendarSection(window);
         ASSERT_TRUE(address && calendar);
         Store(window, address, "Smith", "Anna");
-        // A calendar entry: its date (field 6) and text (field 8).
-        MEMREC *entry = RsNewRecord(calendar->mainTable);
-        ASSERT_TRUE(entry && entry != RS_FAILED_RECORD);
-        const DATETIME when{2027, 3, 1, 12, 30, 0, 0};
-        ASSERT_TRUE(RsSetField(entry, 6, &when, 1) && RsSetField(entry, 8, "Lunch with Smith", -1));
-        RECORDADDREQUEST add{};
-        add.record = entry;
-        ASSERT_EQ(PumpRaiseObjectEvent(window, BE_RECORDADD, 0, reinterpret_cast<LPARAM>(&add), nullptr, nullptr),
-                  PUMP_HANDLED);
-        RsReleaseRecord(entry, 0);
+        StoreCalendarEntry(window, calendar, DATETIME{2027, 3, 1, 12, 30, 0, 0}, "Lunch with Smith");
         HWND dialog = OpenFind(window);
         ASSERT_TRUE(dialog);
         SetUpSearch(dialog, "smith", true);

@@ -567,23 +567,13 @@ TEST_F(Menus, ThePageAndTheBinHaveTheirOwnMenus) {
 TEST_F(Menus, ACalendarEntryOffersItsAlarm) {
     Run([this](HWND window) {
         PBOOKINST inst = BookGetInstance(window);
-        PSECTIONINST calendar = nullptr;
-        for (PSECTIONINST s = inst->pFirstSection; s; s = s->next)
-            if (s->dwSectionType == DBID_DIARY && !s->fDivider)
-                calendar = s;
+        PSECTIONINST calendar = CalendarSection(window);
         ASSERT_TRUE(calendar);
         ASSERT_TRUE(PumpAddEventEvent(window, WM_INITMENUPOPUP, PUMP_POS_FRONT, nullptr, RecordPopup, nullptr));
         DATETIME now{};
         PlGetNow(&now);
         const DATETIME day{static_cast<uint16_t>(now.year + 1), 3, 1, 9, 0, 0, 0};
-        MEMREC *entry = RsNewRecord(calendar->mainTable);
-        ASSERT_TRUE(entry && entry != RS_FAILED_RECORD);
-        ASSERT_TRUE(RsSetField(entry, 6, &day, 1) && RsSetField(entry, 8, "Dentist", -1));
-        RECORDADDREQUEST add{};
-        add.record = entry;
-        ASSERT_EQ(PumpRaiseObjectEvent(window, BE_RECORDADD, 0, reinterpret_cast<LPARAM>(&add), nullptr, nullptr),
-                  PUMP_HANDLED);
-        RsReleaseRecord(entry, 0);
+        StoreCalendarEntry(window, calendar, day, "Dentist");
         TURNTODATE turn{calendar, day, 1, 0};
         ASSERT_EQ(PumpRaiseObjectEvent(window, BE_TURNTODATE, 0, reinterpret_cast<LPARAM>(&turn), nullptr, nullptr),
                   PUMP_HANDLED);
