@@ -14,6 +14,7 @@
 #include "alm32b/commands.h"
 #include "alm32b/cutout.h"
 #include "alm32b/entries.h"
+#include "alm32b/general.h"
 #include "alm32b/globals.h"
 #include "alm32b/reminder.h"
 #include "alm32b/shell.h"
@@ -24,6 +25,7 @@
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/testkit/virtual_clock.h"
+#include "platform/user/controls/controls.h"
 #include "platform/user/input.h"
 #include "platform/user/menu.h"
 #include "platform/user/messages.h"
@@ -331,6 +333,72 @@ TEST_F(BookCalendar, AnEntryGoesOnItsDaysPageInTimeOrderAndStays) {
     });
     EXPECT_EQ(before, (std::vector<std::string>{"Dentist", "Lunch with Ada"}));
     EXPECT_EQ(after, before);
+}
+
+// The entry dialog edits an entry: it shows what the entry holds; a new
+// start moves the entry and its alarm, and the alarm switched off leaves
+// the entry without its indicator. The description names date, time and
+// text.
+TEST_F(BookCalendar, EditingAnEntryMovesItAndSwitchesItsAlarm) {
+    Run([](HWND window) {
+        PSECTIONINST s = CalendarSection(window);
+        ASSERT_TRUE(s);
+        DATETIME now{};
+        PlGetNow(&now);
+        const DATETIME day = Day(now.year + 1, 6, 1);
+        ASSERT_EQ(TurnToDate(window, s, day), PUMP_HANDLED);
+        std::string proposed;
+        const std::string date = Formatted(day, PL_FORMAT_SHORT_DATE);
+        ASSERT_EQ(MakeEntry(window, s, &proposed, "9:15", "Dentist", 5, date), PUMP_CONTINUE);
+        ASSERT_EQ(MakeEntry(window, s, &proposed, "14:00", "Lunch", -1, date), PUMP_CONTINUE);
+        const uint32_t client = ClientShowing(window, s);
+        std::vector<MEMREC *> shown = EntriesOn(window, client);
+        ASSERT_EQ(shown.size(), 2u);
+        MEMREC *dentist = shown[0];
+        ASSERT_EQ(Text(dentist, kEntryText), "Dentist");
+        char line[96] = "";
+        DESCRIBEREQUEST describe{s, dentist, line, sizeof line, DESCRIBE_OBJECT, nullptr, 0, 0};
+        EXPECT_EQ(PumpRaiseObjectEvent(window, BE_GETOBJECTDESCRIPTION, 0, reinterpret_cast<LPARAM>(&describe), nullptr,
+                                       nullptr),
+                  PUMP_HANDLED);
+        EXPECT_EQ(std::string(line), Formatted(Day(now.year + 1, 6, 1, 9, 15), PL_FORMAT_SHORT_DATE_TIME) + " Dentist");
+
+        // The edit, as a double click asks for it: the entry locked, with
+        // a reference the dialog gives back.
+        std::string start, text;
+        bool alarmOn = false;
+        testkit::Respond("edit the appointment", [&] {
+            start = testkit::ControlText(kCtlStart);
+            text = testkit::ControlText(kCtlText);
+            alarmOn = IsDlgButtonChecked(testkit::ActiveDialog(), kCtlAlarm) == BST_CHECKED;
+            testkit::TypeInto(kCtlStart, "16:00");
+            testkit::PressButton(kCtlAlarm);
+            testkit::PressButton(IDOK);
+        });
+        ASSERT_TRUE(RsAddRecordRef(dentist));
+        ASSERT_TRUE(Book_LockRecord2(window, dentist, nullptr));
+        ENTRYREQUEST edit{};
+        edit.section = s;
+        edit.record = dentist;
+        EXPECT_EQ(
+            PumpRaiseObjectEvent(window, BE_SHOWINSERTDIALOG, 0, reinterpret_cast<LPARAM>(&edit), nullptr, nullptr),
+            PUMP_CONTINUE);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(start, "09:15");
+        EXPECT_EQ(text, "Dentist");
+        EXPECT_TRUE(alarmOn);
+        shown = EntriesOn(window, ClientShowing(window, s));
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_EQ(Text(shown[0], kEntryText), "Lunch");
+        ASSERT_EQ(Text(shown[1], kEntryText), "Dentist");
+        EXPECT_EQ(Number<DATETIME>(shown[1], kEntryDate).hour, 16);
+        EXPECT_EQ(Number<uint32_t>(shown[1], kEntryAlarm), 0u);
+        MEMREC *alarm = nullptr;
+        ASSERT_EQ(Reminder_ReadAssociatedRecord(window, shown[1], &alarm, FALSE), 1);
+        ASSERT_TRUE(alarm);
+        EXPECT_EQ(Number<uint32_t>(alarm, RS_ALARM_OFF), 1u);
+        RsReleaseRecord(alarm, 0);
+    });
 }
 
 using BookCalendarAlarm = SoundLogTest;
