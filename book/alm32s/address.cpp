@@ -106,18 +106,7 @@ int32_t CALLBACK SecondFormOnly(HWND, PCONTAINERCREATE, POBJECTDATA container) {
 
 constexpr CONTAINERCREATE Text(uint32_t field, uint32_t id, int32_t font, uint16_t layout, int32_t x = 0,
                                CONTAINERCALLBACK callback = nullptr) {
-    CONTAINERCREATE e{};
-    e.field = static_cast<int32_t>(field);
-    e.kind = CK_FIELD;
-    e.valueType = CV_TEXT;
-    e.x = x;
-    e.layout = layout;
-    e.size = CSZ_WCONTENT | CSZ_HCONTENT;
-    e.object.id = id;
-    e.font = font;
-    e.paint = AlsFieldTextPaint;
-    e.callback = callback;
-    return e;
+    return AlsFieldElement(field, id, font, layout, x, AlsFieldTextPaint, callback);
 }
 
 // The link indicator after the name: drawn while the entry has links; a
@@ -134,12 +123,6 @@ constexpr CONTAINERCREATE LinkIndicator() {
     return e;
 }
 
-constexpr CONTAINERCREATE End() {
-    CONTAINERCREATE e{};
-    e.field = -1;
-    return e;
-}
-
 // Surname and first name on the first line, the company below, the phone of
 // the entry's form below that.
 const CONTAINERCREATE kElements[] = {
@@ -149,7 +132,7 @@ const CONTAINERCREATE kElements[] = {
     Text(ALS_ADDRESS_FIELD_COMPANY, 3, kTextFont, CL_NEWLINE),
     Text(ALS_ADDRESS_FIELD_PHONE, 4, kTextFont, CL_NEWLINE, 0, FirstFormOnly),
     Text(ALS_ADDRESS_FIELD_PHONE + ALS_ADDRESS_SECOND_FORM, 5, kTextFont, CL_NEWLINE, 0, SecondFormOnly),
-    End(),
+    AlsEndElement(),
 };
 
 const AlsDialogField kDialogFields[] = {

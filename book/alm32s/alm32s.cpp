@@ -1,5 +1,5 @@
-// ALM32S's start entries: the address book starts the list-of-entries
-// engine for its type; the others name their type and hide it until the
+// ALM32S's start entries: the address book, the notepad and the calendar
+// start the list-of-entries engine for their types; the others name their type and hide it until the
 // type's pages exist.
 #include "book/alm32s/alm32s.h"
 
@@ -24,7 +24,9 @@ extern "C" {
 KST_EXPORT int32_t CALLBACK AlsLinkedTextStart(HWND window, _tagSECTIONTYPE *type) {
     return AlsListStart(window, type, &kAlsNotepadType);
 }
-KST_EXPORT int32_t CALLBACK AlsDiaryStart(HWND, _tagSECTIONTYPE *type) { return SetUp(type, DBID_DIARY); }
+KST_EXPORT int32_t CALLBACK AlsDiaryStart(HWND window, _tagSECTIONTYPE *type) {
+    return AlsListStart(window, type, &kAlsCalendarType, &kAlsCalendarDated);
+}
 KST_EXPORT int32_t CALLBACK AlsAddressBookStart(HWND window, _tagSECTIONTYPE *type) {
     return AlsListStart(window, type, &kAlsAddressType);
 }

@@ -2,8 +2,9 @@
 // ordinal, each given the book window and a fresh section-type descriptor,
 // and the services the book asks of the library by name.
 //
-// Each entry names the type it stands for. The address book (1024) is built:
-// its entry registers the list-of-entries engine for it (alslist.h). The
+// Each entry names the type it stands for. The address book (1024), the
+// linked text (1296) and the diary (256, the calendar) are built: their
+// entries register the list-of-entries engine for them (alslist.h). The
 // other types stay hidden from the book's type lists until their pages are
 // built: the book then knows the type's number, so that sections of that
 // type are not taken by the fallback type, and offers no way to make one.

@@ -93,22 +93,7 @@ bool Store(DialogState *s) {
     MEMREC *record = s->record ? s->record : RsNewRecord(s->section->mainTable);
     if (!record || record == RS_FAILED_RECORD)
         return record ? false : PlReportError(RS_ERROR_FAILED, "entry") != 0;
-    RECORDADDREQUEST add{};
-    add.record = record;
-    bool ok = Collect(s, record);
-    if (ok) {
-        int32_t stored =
-            PumpRaiseObjectEvent(s->window, BE_RECORDADD, 0, reinterpret_cast<LPARAM>(&add), nullptr, nullptr);
-        // Nobody stored it: the record is not of a section the engine shows.
-        if (stored == PUMP_CONTINUE)
-            PlReportError(RS_ERROR_FAILED, "entry");
-        ok = stored == PUMP_HANDLED;
-    }
-    if (ok) {
-        SHOWENTRYREQUEST show{s->section, reinterpret_cast<uintptr_t>(record), 0};
-        ok = PumpRaiseObjectEvent(s->window, BE_SHOWENTRY, 0, reinterpret_cast<LPARAM>(&show), nullptr, nullptr) !=
-             PUMP_FAILED;
-    }
+    bool ok = Collect(s, record) && AlsStoreEntry(s->window, record) && AlsShowEntry(s->window, s->section, record);
     if (!s->record)
         RsReleaseRecord(record, 0);
     return ok;
@@ -124,9 +109,31 @@ INT_PTR CALLBACK EntryDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
     DialogState *s = Find(dialog);
     if (!s || message != WM_COMMAND)
         return FALSE;
-    switch (LOWORD(wParam)) {
+    return AlsEntryDialogCommand(dialog, LOWORD(wParam), [s] { return Store(s); });
+}
+
+} // namespace
+
+bool AlsStoreEntry(HWND window, MEMREC *record) {
+    RECORDADDREQUEST add{};
+    add.record = record;
+    int32_t stored = PumpRaiseObjectEvent(window, BE_RECORDADD, 0, reinterpret_cast<LPARAM>(&add), nullptr, nullptr);
+    // Nobody stored it: the record is not of a section the engine shows.
+    if (stored == PUMP_CONTINUE)
+        PlReportError(RS_ERROR_FAILED, "entry");
+    return stored == PUMP_HANDLED;
+}
+
+bool AlsShowEntry(HWND window, PSECTIONINST section, MEMREC *record) {
+    SHOWENTRYREQUEST show{section, reinterpret_cast<uintptr_t>(record), 0};
+    return PumpRaiseObjectEvent(window, BE_SHOWENTRY, 0, reinterpret_cast<LPARAM>(&show), nullptr, nullptr) !=
+           PUMP_FAILED;
+}
+
+BOOL AlsEntryDialogCommand(HWND dialog, UINT command, const std::function<bool()> &store) {
+    switch (command) {
     case IDOK:
-        if (Store(s))
+        if (store())
             EndDialog(dialog, IDOK);
         else
             PlShowPendingError(dialog);
@@ -138,8 +145,6 @@ INT_PTR CALLBACK EntryDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
         return FALSE;
     }
 }
-
-} // namespace
 
 INT_PTR AlsRunEntryDialog(HWND window, PSECTIONINST section, const AlsListType *type, MEMREC *record) {
     if (!section->mainTable || section->mainTable == RS_FAILED_TABLE) {

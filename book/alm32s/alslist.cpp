@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "alm32b/cutout.h"
@@ -32,6 +34,10 @@
 #include "platform/res/resource.h"
 #include "platform/user/clipboard.h"
 #include "platform/user/dialog.h"
+#include "platform/user/input.h"
+#include "platform/user/paint.h"
+#include "platform/user/sysmetrics.h"
+#include "platform/user/window.h"
 #include "vyiso32/vyiso32.h"
 
 namespace {
@@ -43,21 +49,99 @@ constexpr int32_t kPageMargin = 8;
 constexpr size_t kNameSize = 128;
 constexpr UINT kStrAlphabet = 1692; // the book's alphabet of the letter tabs: "#", then the letters
 constexpr char kOtherTab = '#';     // the tab of entries that start with no letter
-constexpr uint32_t kStringEditItem = 1, kStringFormats = 2, kStringName = 4, kStringEntryName = 5;
+constexpr uint32_t kStringEditItem = 1, kStringFormats = 2, kStringViews = 3, kStringName = 4, kStringEntryName = 5;
+// The View menu's items of a dated section (its views, string kind 3): a
+// day and a week to a page.
+constexpr UINT kCmdViewDay = 3050, kCmdViewWeek = 3051;
+constexpr UINT kStrDatedViews = 1207;
 constexpr char kFormats[] = "Text";
 
-// A section's entries, in order (each a reference the list holds).
+// A section's entries, in order (each a reference the list holds). A dated
+// section's pages run from 1 January of its first year to 31 December of
+// its last: this year, the years of its entries and the years turned to.
 struct ListSection {
     const AlsListType *type = nullptr;
+    const AlsDatedType *dated = nullptr;
     std::vector<MEMREC *> entries;
     bool loaded = false;
     bool dialogShown = false;
+    int32_t firstYear = 0, lastYear = 0;
 };
 
 // The types started in this process.
 std::vector<const AlsListType *> &Started() {
     static std::vector<const AlsListType *> types;
     return types;
+}
+
+// The dated types among them, with their dated pages.
+std::vector<std::pair<const AlsListType *, const AlsDatedType *>> &DatedTypes() {
+    static std::vector<std::pair<const AlsListType *, const AlsDatedType *>> types;
+    return types;
+}
+
+const AlsDatedType *DatedOf(const AlsListType *type) {
+    for (const auto &[t, dated] : DatedTypes())
+        if (t == type)
+            return dated;
+    return nullptr;
+}
+
+// ---- Dated pages ----------------------------------------------------------------------
+
+constexpr int32_t kDaysInWeek = 7;
+constexpr uint32_t kHeadingId = 0xFF; // the day's heading among a page's objects (+ the side's base)
+constexpr size_t kHeadingSize = 128;
+constexpr uint32_t kHeadingFont = BOOK_STOCK_FONT_BOLD; // the day's heading fits a page's width
+
+bool EntryDay(const ListSection *list, MEMREC *record, DATETIME *day) {
+    const void *value = RsGetField(record, list->dated->dateField);
+    if (!value || RsGetFieldSize(record, list->dated->dateField) != static_cast<int32_t>(sizeof(DATETIME)))
+        return false;
+    std::memcpy(day, value, sizeof *day);
+    return PlIsDateValid(day) != 0;
+}
+
+bool Weekly(PSECTIONINST s, const ListSection *list) {
+    uint32_t flags = 0;
+    const void *value = s->record ? RsGetField(s->record, BOOK_SECTION_FIELD_HEURISTICS) : nullptr;
+    if (value && RsGetFieldSize(s->record, BOOK_SECTION_FIELD_HEURISTICS) == static_cast<int32_t>(sizeof flags))
+        std::memcpy(&flags, value, sizeof flags);
+    return (flags & list->dated->weekFlag) != 0;
+}
+
+int32_t Span(PSECTIONINST s, const ListSection *list) { return Weekly(s, list) ? kDaysInWeek : 1; }
+
+DATETIME YearDay(int32_t year, uint8_t month, uint8_t day) {
+    DATETIME d{};
+    d.year = static_cast<uint16_t>(year);
+    d.month = month;
+    d.day = day;
+    return d;
+}
+
+// The first day of page 0: 1 January of the first year, or the Monday of
+// its week (day 0 was a Monday).
+int64_t FirstDay(PSECTIONINST s, const ListSection *list) {
+    int64_t first = AlsDayNumber(YearDay(list->firstYear, 1, 1));
+    return Weekly(s, list) ? first - first % kDaysInWeek : first;
+}
+
+int32_t DatedPageCount(PSECTIONINST s, const ListSection *list) {
+    int64_t days = AlsDayNumber(YearDay(list->lastYear, 12, 31)) - FirstDay(s, list) + 1;
+    return static_cast<int32_t>((days + Span(s, list) - 1) / Span(s, list));
+}
+
+// Widens the section's years to hold year (the pages are counted again).
+void TakeYear(ListSection *list, int32_t year) {
+    if (!list->firstYear || year < list->firstYear)
+        list->firstYear = year;
+    if (!list->lastYear || year > list->lastYear)
+        list->lastYear = year;
+}
+
+int32_t DatedPageOf(PSECTIONINST s, const ListSection *list, const DATETIME &day) {
+    return static_cast<int32_t>((AlsDayNumber(day) - FirstDay(s, list)) / Span(s, list));
 }
 
 const AlsListType *Type(PSTATICEVENTDATA data) { return reinterpret_cast<const AlsListType *>(data->word4); }
@@ -86,9 +170,9 @@ void FreeList(PSECTIONINST s) {
     s->typeData = nullptr;
 }
 
-int32_t PageCount(const ListSection *list) {
+int32_t PageCount(PSECTIONINST s, const ListSection *list) {
     auto n = static_cast<int32_t>(list->entries.size());
-    int32_t pages = (n + list->type->perPage - 1) / list->type->perPage;
+    int32_t pages = list->dated ? DatedPageCount(s, list) : (n + list->type->perPage - 1) / list->type->perPage;
     return std::max(2, pages + (pages & 1));
 }
 
@@ -109,8 +193,16 @@ bool Load(PSECTIONINST s, ListSection *list) {
     auto compare = list->type->compare;
     std::stable_sort(list->entries.begin(), list->entries.end(),
                      [compare](MEMREC *a, MEMREC *b) { return compare(a, b) < 0; });
+    if (list->dated) {
+        DATETIME day{};
+        PlGetNow(&day);
+        TakeYear(list, day.year);
+        for (MEMREC *entry : list->entries)
+            if (EntryDay(list, entry, &day))
+                TakeYear(list, day.year);
+    }
     list->loaded = true;
-    s->pageCount = PageCount(list);
+    s->pageCount = PageCount(s, list);
     return true;
 }
 
@@ -124,9 +216,19 @@ int32_t IndexOf(const ListSection *list, MEMREC *record) {
     return -1;
 }
 
+BOOL TurnToPage(HWND window, PSECTIONINST s, int32_t page) {
+    return Book_TurnTo(window, BOOK_TURN_PAGE, s, page, page % 2 == 0 ? 1 : 0);
+}
+
+// The page of the entry at index (a dated entry's day; one without a
+// date: the first page).
 BOOL TurnToEntry(HWND window, PSECTIONINST s, ListSection *list, int32_t index) {
     int32_t page = index < 0 ? 0 : index / list->type->perPage;
-    return Book_TurnTo(window, BOOK_TURN_PAGE, s, page, page % 2 == 0 ? 1 : 0);
+    DATETIME day{};
+    if (list->dated)
+        page = index >= 0 && EntryDay(list, list->entries[static_cast<size_t>(index)], &day) ? DatedPageOf(s, list, day)
+                                                                                             : 0;
+    return TurnToPage(window, s, page);
 }
 
 // ---- New books and new sections ---------------------------------------------------
@@ -164,9 +266,9 @@ bool CreateSection(const AlsListType *type, MEMFILE *file, MEMTABLE *sections, i
 }
 
 // Event 5331: a new book gets one section of each type that names one, in
-// the order of the types' numbers (the address book before the notepad),
-// whatever order the types started in: the first such type's handler makes
-// them all.
+// the order of the types' name strings (the address book, the notepad,
+// the calendar), whatever order the types started in: the first such
+// type's handler makes them all.
 int32_t CALLBACK OnDefaultNew(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     auto *info = reinterpret_cast<PDEFAULTNEWINFO>(block->lParam);
     std::vector<const AlsListType *> types;
@@ -178,7 +280,7 @@ int32_t CALLBACK OnDefaultNew(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     if (!info || !info->file)
         return PlReportError(RS_ERROR_BAD_ARGUMENT, "new book");
     std::sort(types.begin(), types.end(),
-              [](const AlsListType *a, const AlsListType *b) { return a->number < b->number; });
+              [](const AlsListType *a, const AlsListType *b) { return a->defaultName < b->defaultName; });
     for (const AlsListType *type : types) {
         char name[kNameSize] = "";
         if (LoadStringA(AlsModule(), type->defaultName, name, sizeof name) <= 0)
@@ -218,6 +320,7 @@ int32_t CALLBACK OnAddSection(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     if (!list)
         return PlReportError(PL_ERROR_NO_MEMORY, static_cast<uint32_t>(sizeof(ListSection)));
     list->type = Type(data);
+    list->dated = DatedOf(list->type);
     s->typeData = list;
     return PUMP_CONTINUE;
 }
@@ -246,13 +349,69 @@ int32_t CALLBACK OnPageCount(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
         return PUMP_CONTINUE;
     if (!Loaded(s, list))
         return PUMP_FAILED;
-    s->pageCount = PageCount(list);
+    s->pageCount = PageCount(s, list);
     return PUMP_CONTINUE;
 }
 
 PSECTIONINST ContextSection(PSTATICEVENTDATA data) { return reinterpret_cast<PSECTIONINST>(data->word5); }
 
-// The entries of the page, one container each, placed one below the other.
+// The heading of a dated page: its day's long date (a week's page: the
+// dates of its first and last day). owner18 holds the day number, owner10
+// the days the page shows.
+std::string HeadingText(POBJECTDATA d) {
+    char from[kHeadingSize] = "", to[kHeadingSize] = "";
+    DATETIME first = AlsDayOfNumber(static_cast<int64_t>(d->owner18));
+    if (!PlFormatDate(&first, from, nullptr, PL_FORMAT_LONG_DATE, sizeof from))
+        return std::string();
+    if (d->owner10 <= 1)
+        return from;
+    DATETIME last = AlsDayOfNumber(static_cast<int64_t>(d->owner18 + d->owner10 - 1));
+    return PlFormatDate(&last, to, nullptr, PL_FORMAT_LONG_DATE, sizeof to) ? std::string(from) + " - " + to
+                                                                            : std::string();
+}
+
+BOOL CALLBACK PaintHeading(HWND window, HDC dc, POBJECTTREE, POBJECTDATA d) {
+    std::string text = HeadingText(d);
+    HGDIOBJ font = BookGetStockObject(window, kHeadingFont);
+    HGDIOBJ old = font ? SelectObject(dc, font) : HGDIOBJ();
+    int mode = SetBkMode(dc, TRANSPARENT);
+    RECT r = d->rect;
+    BOOL ok = text.empty() || DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &r,
+                                        DT_SINGLELINE | DT_NOPREFIX | DT_LEFT | DT_TOP) != 0;
+    SetBkMode(dc, mode);
+    if (old)
+        SelectObject(dc, old);
+    return ok;
+}
+
+// Adds the page's heading at top; answers the top of what follows (-1 on
+// failure).
+int32_t AddHeading(HWND window, POBJECTTREE client, const RECT &area, int64_t day, int32_t span, uint32_t side) {
+    OBJECTDATA d{};
+    d.id = kIdBase + side * 0x100 + kHeadingId;
+    d.owner18 = static_cast<uintptr_t>(day);
+    d.owner10 = static_cast<uintptr_t>(span);
+    std::string text = HeadingText(&d);
+    SIZE size{};
+    HDC dc = GetDC(window);
+    HGDIOBJ font = BookGetStockObject(window, kHeadingFont);
+    HGDIOBJ old = dc && font ? SelectObject(dc, font) : HGDIOBJ();
+    BOOL measured = dc && GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    if (old)
+        SelectObject(dc, old);
+    if (dc)
+        ReleaseDC(window, dc);
+    if (!measured)
+        return -1;
+    int32_t top = area.top + kPageMargin;
+    d.rect = RECT{area.left + kPageMargin, top, area.right - kPageMargin, top + size.cy};
+    if (!PumpAppendChildObject(window, client, &d, PaintHeading, nullptr))
+        return -1;
+    return top + size.cy + kEntryGap;
+}
+
+// The entries of the page, one container each, placed one below the other
+// (a dated page: below its day's heading, the entries of its days).
 bool BuildPage(HWND window, PSECTIONINST s, ListSection *list, POBJECTTREE client, int32_t page, uint32_t side) {
     POBJECTDATA area = PumpObjectAttributes(client);
     if (!area)
@@ -262,11 +421,28 @@ bool BuildPage(HWND window, PSECTIONINST s, ListSection *list, POBJECTTREE clien
     int32_t first = page * list->type->perPage;
     int32_t last = std::min<int32_t>(first + list->type->perPage, static_cast<int32_t>(list->entries.size()));
     int32_t top = area->rect.top + kPageMargin;
+    int64_t firstDay = 0;
+    if (list->dated) {
+        firstDay = FirstDay(s, list) + static_cast<int64_t>(page) * Span(s, list);
+        top = AddHeading(window, client, area->rect, firstDay, Span(s, list), side);
+        if (top < 0)
+            return false;
+        first = 0;
+        last = static_cast<int32_t>(list->entries.size());
+    }
+    uint32_t slot = 0;
     for (int32_t i = first; i < last; ++i) {
         MEMREC *record = list->entries[static_cast<size_t>(i)];
+        DATETIME day{};
+        if (list->dated && (!EntryDay(list, record, &day) || AlsDayNumber(day) < firstDay ||
+                            AlsDayNumber(day) >= firstDay + Span(s, list)))
+            continue;
+        // A dated page holds at most a page's slots.
+        if (slot >= kHeadingId)
+            break;
         OBJECTDATA d{};
         d.dwClass = BOOK_CLASS_CONTAINER;
-        d.id = kIdBase + side * 0x100 + static_cast<uint32_t>(i - first);
+        d.id = kIdBase + side * 0x100 + slot++;
         d.flags = OBJ_FOCUSABLE | OBJ_SELECTBYRECORD;
         d.record = reinterpret_cast<uintptr_t>(record);
         d.recordTag = reinterpret_cast<uintptr_t>(s);
@@ -286,6 +462,11 @@ bool BuildPage(HWND window, PSECTIONINST s, ListSection *list, POBJECTTREE clien
 
 // Marks the letter tab of the page's first entry as the current one.
 bool MarkTab(HWND window, PSECTIONINST s, ListSection *list, int32_t page) {
+    if (list->dated) {
+        DATETIME day = AlsDayOfNumber(FirstDay(s, list) + static_cast<int64_t>(page) * Span(s, list));
+        day.day = 1;
+        return BookCutoutSetCurrent(window, s, CUTOUT_BY_KEY, &day, sizeof day) != 0;
+    }
     auto first = static_cast<size_t>(page) * static_cast<size_t>(list->type->perPage);
     if (page < 0 || first >= list->entries.size())
         return true;
@@ -330,6 +511,40 @@ template <bool Right> int32_t CALLBACK OnOpenPage(PEVENTPARMBLOCK block, PSTATIC
     return ok ? PUMP_HANDLED : PUMP_FAILED;
 }
 
+// The View menu's Day (word 3 0) and Week (1) of the dated section open
+// (word 5): the section's option bit is stored, and the first day open
+// (the left page's when it shows the section) is shown in the new view.
+int32_t CALLBACK OnViewDays(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    HWND window = block->hwnd;
+    PSECTIONINST s = ContextSection(data);
+    ListSection *list = Mine(data, s);
+    PBOOKINST inst = BookGetInstance(window);
+    if (!list || !list->dated || !inst || !s->record)
+        return PlReportError(RS_ERROR_BAD_ARGUMENT, "view");
+    const bool weekly = data->word3 != 0;
+    if (!Loaded(s, list))
+        return PUMP_FAILED;
+    if (Weekly(s, list) == weekly)
+        return PUMP_HANDLED;
+    const int32_t page = inst->pLeftSection == s ? inst->nLeftPage : inst->nRightPage;
+    const DATETIME day = AlsDayOfNumber(FirstDay(s, list) + static_cast<int64_t>(std::max(page, 0)) * Span(s, list));
+    uint32_t flags = 0;
+    const void *value = RsGetField(s->record, BOOK_SECTION_FIELD_HEURISTICS);
+    if (value && RsGetFieldSize(s->record, BOOK_SECTION_FIELD_HEURISTICS) == static_cast<int32_t>(sizeof flags))
+        std::memcpy(&flags, value, sizeof flags);
+    flags = weekly ? flags | list->dated->weekFlag : flags & ~list->dated->weekFlag;
+    if (RsLockRecord(s->record) != 1)
+        return PUMP_FAILED;
+    if (!RsSetField(s->record, BOOK_SECTION_FIELD_HEURISTICS, &flags, 1) || !RsWriteRecord(s->record)) {
+        RsUnlockRecord(s->record);
+        return PUMP_FAILED;
+    }
+    s->pageCount = PageCount(s, list);
+    const int32_t target = DatedPageOf(s, list, day);
+    return Book_TurnTo(window, BOOK_TURN_PAGE | BOOK_TURN_FORCE, s, target, target % 2 == 0 ? 1 : 0) ? PUMP_HANDLED
+                                                                                                     : PUMP_FAILED;
+}
+
 // Event 5430: while the section is open its pages are built by the engine.
 int32_t CALLBACK OnOpenSection(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     auto *s = reinterpret_cast<PSECTIONINST>(block->lParam);
@@ -344,18 +559,118 @@ int32_t CALLBACK OnOpenSection(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
                                          BE_CLOSESECTIONS) &&
               PumpAddTransientEventEvent(window, BE_OPENRIGHTPAGE, PUMP_POS_FRONT, &context, OnOpenPage<true>, nullptr,
                                          BE_CLOSESECTIONS);
+    // A dated section's views: the View menu's day and week items.
+    if (ok && Mine(data, s)->dated)
+        for (UINT command : {kCmdViewDay, kCmdViewWeek}) {
+            context.word3 = command == kCmdViewWeek ? 1 : 0;
+            ok = ok && PumpAddEventTransientCommandEvent(window, command, PUMP_POS_END, &context, OnViewDays, nullptr,
+                                                         BE_CLOSESECTIONS);
+        }
     PumpFinishedStateChange(window, ok);
     return ok ? PUMP_CONTINUE : PUMP_FAILED;
 }
 
 // ---- Tabs ---------------------------------------------------------------------------
 
-// Event 5461: letter tabs.
+// Event 5461: letter tabs; a dated section's months, around the year of
+// the page open (its years on a left page shown alone, so that one column
+// holds the marked month).
 int32_t CALLBACK OnCutoutQuery(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     auto *request = reinterpret_cast<PCUTOUTREQUEST>(block->lParam);
-    if (request && Mine(data, request->section))
+    ListSection *list = request ? Mine(data, request->section) : nullptr;
+    if (!list)
+        return PUMP_CONTINUE;
+    if (!list->dated) {
         request->kind = CS_LETTERS_ALT;
+        return PUMP_CONTINUE;
+    }
+    if (!Loaded(request->section, list))
+        return PUMP_FAILED;
+    request->kind = CS_MONTHS;
+    // Every month and both years' steps: a turn past the section's years
+    // widens them.
+    PlGetEarliestDate(&request->first);
+    PlGetLatestDate(&request->last);
+    if (request->page > 0 && request->page < request->section->pageCount) {
+        DATETIME day = AlsDayOfNumber(FirstDay(request->section, list) +
+                                      static_cast<int64_t>(request->page) * Span(request->section, list));
+        request->focus = day;
+    }
     return PUMP_CONTINUE;
+}
+
+// Event 5444: turn to the date's page in the section asked for, or (none
+// asked for: the Today tool) in the dated section open, else the first.
+// A date past the section's years widens them.
+int32_t CALLBACK OnTurnToDate(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    auto *request = reinterpret_cast<TURNTODATE *>(block->lParam);
+    if (!request)
+        return PUMP_CONTINUE;
+    HWND window = block->hwnd;
+    PSECTIONINST s = request->section;
+    ListSection *list = s ? Mine(data, s) : nullptr;
+    if (!s) {
+        PBOOKINST inst = BookGetInstance(window);
+        for (PSECTIONINST open : {inst ? inst->pRightSection : nullptr, inst ? inst->pLeftSection : nullptr})
+            if (!list && open && Mine(data, open) && Mine(data, open)->dated)
+                list = Mine(data, s = open);
+        for (PSECTIONINST at = inst ? inst->pFirstSection : nullptr; at && !list; at = at->next)
+            if (Mine(data, at) && Mine(data, at)->dated)
+                list = Mine(data, s = at);
+    }
+    if (!list || !list->dated)
+        return PUMP_CONTINUE;
+    DATETIME day = request->date;
+    day.hour = day.minute = day.second = day.hundredths = 0;
+    if (!PlIsDateValid(&day))
+        return PlReportError(RS_ERROR_BAD_ARGUMENT, "date");
+    if (!Loaded(s, list))
+        return PUMP_FAILED;
+    if (day.year < list->firstYear || day.year > list->lastYear) {
+        TakeYear(list, day.year);
+        s->pageCount = PageCount(s, list);
+    }
+    return TurnToPage(window, s, DatedPageOf(s, list, day)) ? PUMP_HANDLED : PUMP_FAILED;
+}
+
+// Event 5526: an alarm of one of the section's entries rings: its page is
+// turned to; the alarm is left to ring as it is (not claimed).
+int32_t CALLBACK OnReminderQuery(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    auto *record = reinterpret_cast<MEMREC *>(block->lParam);
+    PSECTIONINST s = record ? AlsSectionOfRecord(block->hwnd, data, record) : nullptr;
+    ListSection *list = Mine(data, s);
+    if (!list || !list->dated)
+        return PUMP_CONTINUE;
+    if (!Loaded(s, list))
+        return PUMP_FAILED;
+    int32_t index = IndexOf(list, record);
+    return index < 0 || TurnToEntry(block->hwnd, s, list, index) ? PUMP_CONTINUE : PUMP_FAILED;
+}
+
+// The day of the page a new dated entry goes on: the page under the
+// pointer when it shows the section (a double click there asked for it),
+// else the right page's, the left page's, or today.
+DATETIME NewEntryDay(HWND window, PSECTIONINST s, ListSection *list) {
+    PBOOKINST inst = BookGetInstance(window);
+    DATETIME day{};
+    PlGetNow(&day);
+    day.hour = day.minute = day.second = day.hundredths = 0;
+    if (!inst)
+        return day;
+    POINT at{};
+    GetCursorPos(&at);
+    ScreenToClient(window, &at);
+    POBJECTTREE left = PumpGetObjectFromID(window, BOOK_OBJ_LEFTCLIENT);
+    POBJECTDATA leftArea = left ? PumpObjectAttributes(left) : nullptr;
+    bool overLeft = leftArea && PtInRect(&leftArea->rect, at);
+    int32_t page = -1;
+    if (inst->pLeftSection == s && (overLeft || inst->pRightSection != s))
+        page = inst->nLeftPage;
+    else if (inst->pRightSection == s)
+        page = inst->nRightPage;
+    if (page >= 0 && page < s->pageCount)
+        day = AlsDayOfNumber(FirstDay(s, list) + static_cast<int64_t>(page) * Span(s, list));
+    return day;
 }
 
 // Event 5462: a letter tab turns to the first entry of its letter, or of the
@@ -402,8 +717,16 @@ int32_t CALLBACK OnShowInsertDialog(PEVENTPARMBLOCK block, PSTATICEVENTDATA data
         return PUMP_CONTINUE;
     if (list->dialogShown)
         return PUMP_HANDLED;
+    if (!Loaded(request->section, list))
+        return PUMP_FAILED;
     list->dialogShown = true;
-    INT_PTR answer = AlsRunEntryDialog(block->hwnd, request->section, list->type, request->record);
+    INT_PTR answer = 0;
+    if (list->dated) {
+        DATETIME day = NewEntryDay(block->hwnd, request->section, list);
+        answer = list->dated->runDialog(block->hwnd, request->section, request->record, &day);
+    } else {
+        answer = AlsRunEntryDialog(block->hwnd, request->section, list->type, request->record);
+    }
     // The section may have gone while the dialog ran (the list with it).
     if (request->section->typeData == list)
         list->dialogShown = false;
@@ -566,8 +889,8 @@ int32_t CALLBACK OnDescribe(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     }
 }
 
-// Event 5446: the formats (kind 2) and the section's name (kind 4, its
-// divider's).
+// Event 5446: the formats (kind 2), a dated section's views (kind 3: a day
+// and a week to a page) and the section's name (kind 4, its divider's).
 int32_t CALLBACK OnSectionString(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     auto *request = reinterpret_cast<PSECTIONSTRINGREQUEST>(block->lParam);
     if (!request || !Mine(data, request->section))
@@ -576,6 +899,10 @@ int32_t CALLBACK OnSectionString(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     const char *text = nullptr;
     if (request->kind == kStringFormats) {
         text = kFormats;
+    } else if (request->kind == kStringViews) {
+        if (!Mine(data, request->section)->dated || LoadStringA(AlsModule(), kStrDatedViews, name, sizeof name) <= 0)
+            return PUMP_CONTINUE;
+        text = name;
     } else if (request->kind == kStringEditItem || request->kind == kStringEntryName) {
         auto *type = reinterpret_cast<const AlsListType *>(data->word4);
         UINT id = type->editItem + (request->kind == kStringEntryName ? 1 : 0);
@@ -611,10 +938,17 @@ PSECTIONINST AlsSectionOfRecord(HWND window, PSTATICEVENTDATA data, MEMREC *reco
 
 BOOL CALLBACK AlsFieldTextPaint(HWND window, HDC dc, POBJECTTREE, POBJECTDATA data) {
     PCONTAINERCREATE e = data ? ContainerElement(data) : nullptr;
-    if (!e || !dc)
+    if (!e)
         return FALSE;
     char text[kNameSize * 2];
     AlsFieldText(reinterpret_cast<MEMREC *>(data->record), static_cast<uint32_t>(e->field), text, sizeof text);
+    return AlsPaintText(window, dc, data, text);
+}
+
+BOOL AlsPaintText(HWND window, HDC dc, POBJECTDATA data, const char *text) {
+    PCONTAINERCREATE e = data ? ContainerElement(data) : nullptr;
+    if (!e || !dc)
+        return FALSE;
     auto length = static_cast<int>(std::strlen(text));
     HGDIOBJ font = BookGetStockObject(window, static_cast<uint32_t>(e->font));
     HGDIOBJ old = font ? SelectObject(dc, font) : HGDIOBJ();
@@ -658,13 +992,16 @@ const AlsListType *AlsTypeOfSection(PSECTIONINST section) {
     return nullptr;
 }
 
-int32_t AlsListStart(HWND window, PSECTIONTYPE descriptor, const AlsListType *type) {
+int32_t AlsListStart(HWND window, PSECTIONTYPE descriptor, const AlsListType *type, const AlsDatedType *dated) {
     if (!descriptor || !type)
         return PlReportError(RS_ERROR_BAD_ARGUMENT, "section type");
     // A page's containers are numbered within 0x100 ids per side.
     KST_ASSERT(type->perPage > 0 && type->perPage <= 0x100);
-    if (std::find(Started().begin(), Started().end(), type) == Started().end())
+    if (std::find(Started().begin(), Started().end(), type) == Started().end()) {
         Started().push_back(type);
+        if (dated)
+            DatedTypes().emplace_back(type, dated);
+    }
     descriptor->dwSectionType = type->number;
     descriptor->hResources = AlsModule();
     descriptor->hidden = 0;
@@ -690,7 +1027,8 @@ int32_t AlsListStart(HWND window, PSECTIONTYPE descriptor, const AlsListType *ty
         {BE_RECORDADD, OnRecordAdd},           {BE_BEGINRECORDEDIT, OnBeginRecordEdit},
         {BE_RECORDDELETE, OnRecordDelete},     {BE_SHOWENTRY, OnShowEntry},
         {BE_GETOBJECTDESCRIPTION, OnDescribe}, {BE_GETSECTIONSTRING, OnSectionString},
-        {BE_FINDQUERY, OnFindQuery},
+        {BE_FINDQUERY, OnFindQuery},           {BE_TURNTODATE, OnTurnToDate},
+        {BE_REMINDERQUERY, OnReminderQuery},
     };
     // Until the book lets the library go (event 5329).
     for (const auto &row : rows)
@@ -704,4 +1042,49 @@ bool AlsListChanged(HWND window, PSECTIONINST section) {
         return true;
     auto *list = static_cast<ListSection *>(section->typeData);
     return Load(section, list) && BookReconstructPages(window, section, -1);
+}
+
+// Days from the civil date (the proleptic Gregorian calendar), counted from
+// 1 January of year 1.
+int64_t AlsDayNumber(const DATETIME &date) {
+    int64_t y = date.year, m = date.month, d = date.day;
+    y -= m <= 2 ? 1 : 0;
+    int64_t era = y / 400;
+    int64_t yearOfEra = y - era * 400;
+    int64_t dayOfYear = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    // 306: from 1 March of year 0 to 1 January of year 1.
+    return era * 146097 + dayOfEra - 306;
+}
+
+DATETIME AlsDayOfNumber(int64_t number) {
+    int64_t z = number + 306;
+    int64_t era = z / 146097;
+    int64_t dayOfEra = z - era * 146097;
+    int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    int64_t mp = (5 * dayOfYear + 2) / 153;
+    int64_t m = mp + (mp < 10 ? 3 : -9);
+    DATETIME d{};
+    d.year = static_cast<uint16_t>(yearOfEra + era * 400 + (m <= 2 ? 1 : 0));
+    d.month = static_cast<uint8_t>(m);
+    d.day = static_cast<uint8_t>(dayOfYear - (153 * mp + 2) / 5 + 1);
+    return d;
+}
+
+int32_t AlsPageOfDay(PSECTIONINST section, const DATETIME &day) {
+    const AlsListType *type = AlsTypeOfSection(section);
+    auto *list = type ? static_cast<ListSection *>(section->typeData) : nullptr;
+    if (!list || !list->dated || !Loaded(section, list))
+        return -1;
+    return DatedPageOf(section, list, day);
+}
+
+bool AlsDayOfPage(PSECTIONINST section, int32_t page, DATETIME *day) {
+    const AlsListType *type = AlsTypeOfSection(section);
+    auto *list = type ? static_cast<ListSection *>(section->typeData) : nullptr;
+    if (!list || !list->dated || !Loaded(section, list) || page < 0)
+        return false;
+    *day = AlsDayOfNumber(FirstDay(section, list) + static_cast<int64_t>(page) * Span(section, list));
+    return true;
 }

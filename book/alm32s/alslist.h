@@ -7,6 +7,7 @@
 // every type registered with AlsListStart.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "alm32b/container.h"
 #include "alm32b/section.h"
 #include "vyback32/vyback32.h"
+#include "vyiso32/vyiso32.h"
 
 // A control of the entry dialog and the field it edits. A field of the
 // address part names its first-form number; the entry's form moves it
@@ -77,15 +79,55 @@ struct AlsListType {
     bool (*seed)(MEMTABLE *table);
 };
 
+// What a type of dated entries adds to its table: its pages are days (or
+// weeks), each showing the entries of its day in their order, with year
+// and month cut-outs; the book's turn to a date goes to the date's page.
+struct AlsDatedType {
+    uint32_t dateField; // the entry's date and time (an 8-byte date)
+    // The section option bit that asks for a week to a page (else a day).
+    uint32_t weekFlag;
+    // The entry dialog of the type, new (record null) on the given day or
+    // edit. Answers IDOK, IDCANCEL or -1.
+    INT_PTR (*runDialog)(HWND window, PSECTIONINST section, MEMREC *record, const DATETIME *day);
+};
+
 // Registers the engine's handlers for type on the book window and fills the
-// descriptor; nonzero on success.
-int32_t AlsListStart(HWND window, PSECTIONTYPE descriptor, const AlsListType *type);
+// descriptor; nonzero on success. dated: the type's dated pages, or null.
+int32_t AlsListStart(HWND window, PSECTIONTYPE descriptor, const AlsListType *type,
+                     const AlsDatedType *dated = nullptr);
 // The engine's answers to import and export (alsexchange.cpp), with the
 // context of AlsListStart's handlers.
 bool AlsExchangeStart(HWND window, PSTATICEVENTDATA context);
 // Reads the section's entries again and rebuilds its pages (a section of
 // another type: nothing to do).
 bool AlsListChanged(HWND window, PSECTIONINST section);
+
+// An element of an entry that shows one field on its own line or after
+// the element before it (layout CL_NEWLINE or 0, x its distance), as wide
+// and high as its content, painted by paint; callback (or null) may leave
+// it out. The end of an element list is AlsEndElement().
+constexpr CONTAINERCREATE AlsFieldElement(uint32_t field, uint32_t id, int32_t font, uint16_t layout, int32_t x,
+                                          PUMPPAINTPROC paint, CONTAINERCALLBACK callback = nullptr,
+                                          uint32_t valueType = CV_TEXT) {
+    CONTAINERCREATE e{};
+    e.field = static_cast<int32_t>(field);
+    e.kind = CK_FIELD;
+    e.valueType = valueType;
+    e.x = x;
+    e.layout = layout;
+    e.size = CSZ_WCONTENT | CSZ_HCONTENT;
+    e.object.id = id;
+    e.font = font;
+    e.paint = paint;
+    e.callback = callback;
+    return e;
+}
+
+constexpr CONTAINERCREATE AlsEndElement() {
+    CONTAINERCREATE e{};
+    e.field = -1;
+    return e;
+}
 
 // The longest text of one field of an entry.
 constexpr int kAlsTextLimit = 127;
@@ -94,11 +136,26 @@ constexpr int kAlsTextLimit = 127;
 extern const AlsListType kAlsAddressType;
 // The notepad's table: one note to a page.
 extern const AlsListType kAlsNotepadType;
+// The calendar's table and its dated pages.
+extern const AlsListType kAlsCalendarType;
+extern const AlsDatedType kAlsCalendarDated;
+
+// Day numbers of the dated pages: days since 1 January of year 1 (that day
+// is 0), and back; the first day of the page that holds day on, and how
+// many days it shows.
+int64_t AlsDayNumber(const DATETIME &date);
+DATETIME AlsDayOfNumber(int64_t number);
+// Where a dated section's page shows a given day, and the day a page
+// starts with (-1 / a no-date when the section is not dated).
+int32_t AlsPageOfDay(PSECTIONINST section, const DATETIME &day);
+bool AlsDayOfPage(PSECTIONINST section, int32_t page, DATETIME *day);
 
 // The painter of a one-line text field: measured, it takes the text's
 // width and height (no height for an empty text); painted, it draws the
 // text in the element's stock font.
 BOOL CALLBACK AlsFieldTextPaint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
+// The same for a given text.
+BOOL AlsPaintText(HWND window, HDC dc, POBJECTDATA data, const char *text);
 
 // The library's own module (its dialogs and texts).
 HINSTANCE AlsModule();
@@ -113,6 +170,15 @@ const AlsListType *AlsTypeOfSection(PSECTIONINST section);
 // The content section of the type (data: its registration's context) whose
 // main table holds the record, or null.
 PSECTIONINST AlsSectionOfRecord(HWND window, PSTATICEVENTDATA data, MEMREC *record);
+
+// What the entry dialogs share: the entry stored through the book (event
+// 5474; false with an error pending when no section stored it), the turn
+// to its page (5452), and OK (store, then end; a failed store shows its
+// error and leaves the dialog open) and Cancel of a dialog's commands
+// (TRUE when the command was one of them).
+bool AlsStoreEntry(HWND window, MEMREC *record);
+bool AlsShowEntry(HWND window, PSECTIONINST section, MEMREC *record);
+BOOL AlsEntryDialogCommand(HWND dialog, UINT command, const std::function<bool()> &store);
 
 // The entry dialog: new (record null) or edit. Answers IDOK, IDCANCEL or -1.
 INT_PTR AlsRunEntryDialog(HWND window, PSECTIONINST section, const AlsListType *type, MEMREC *record);

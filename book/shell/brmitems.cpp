@@ -271,15 +271,18 @@ BOOL Book_AppendStandardRightMouseRecordMenu(HWND window, PRIGHTMOUSEMENU d) {
             return FALSE;
     }
     if (flags & kFlagDated) {
+        // A blank entry has no values yet: it offers the items of an entry
+        // without a date or a repeat.
         auto *date = static_cast<const uint8_t *>(RsGetField(entry.record, kFieldDate));
-        if (!date)
+        if (!date && !entry.blank)
             return FALSE;
         if (!Undated(date, RsGetFieldSize(entry.record, kFieldDate)) || entry.blank) {
             if (!MenuHelp(window, d, kHelpAlarm) ||
                 !Book_AppendStandardRecordMenuItem(window, d, kStrAlarm, kAliasAlarm,
                                                    entry.blank ? nullptr : Book_RightMouseAlarm))
                 return FALSE;
-            if (!RsGetField(entry.record, kFieldRepeatOf) || !RsGetField(entry.record, kFieldRepeatKind))
+            if (!entry.blank &&
+                (!RsGetField(entry.record, kFieldRepeatOf) || !RsGetField(entry.record, kFieldRepeatKind)))
                 return FALSE;
             if (!MenuHelp(window, d, kHelpRepeat) ||
                 !Book_AppendStandardRecordMenuItem(window, d, kStrRepeat, kAliasRepeat, nullptr))

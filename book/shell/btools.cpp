@@ -26,12 +26,6 @@ constexpr COLORREF kTransparent = 0x808000;
 constexpr UINT kNameSize = 260;
 constexpr uint32_t kTodayFlag = 1;
 
-// Today's request of 5444: a zero word, then the date and time.
-struct TurnToDate {
-    uint32_t flags;
-    DATETIME date;
-};
-
 LRESULT CALLBACK FrameSubClassWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message != WM_PAINT)
         return DefWindowProcA(window, message, wParam, lParam);
@@ -84,7 +78,8 @@ int32_t CALLBACK Book_OnHelpAbout(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
 }
 
 int32_t CALLBACK Book_OnToolsToday(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
-    TurnToDate request{};
+    // No section: the dated section the book shows, or its first one.
+    TURNTODATE request{};
     PlGetNow(&request.date);
     PumpRaiseObjectEvent(block->hwnd, BE_TURNTODATE, kTodayFlag, reinterpret_cast<LPARAM>(&request), nullptr, nullptr);
     return PUMP_CONTINUE;

@@ -77,6 +77,8 @@ TEST_F(BookAddress, ANewBookGetsAnAddressDividerAndSection) {
                                                                            {DBID_ADDRESSBOOK, "Address"},
                                                                            {DBID_DIVIDER, "Notes"},
                                                                            {DBID_LINKEDTEXT, "Notes"},
+                                                                           {DBID_DIVIDER, "Calendar"},
+                                                                           {DBID_DIARY, "Calendar"},
                                                                            {DBID_BACKCOVER, "__BACKCOVER__"}}));
         PSECTIONINST s = AddressSection(window);
         ASSERT_TRUE(s && s->type && s->mainTable);
@@ -318,6 +320,9 @@ TEST_F(BookAddress, ALetterTabClickedTurnsWithinItsSection) {
                 for (const char *name : {"Abbott", "Baker", "Clark", "Davis", "Evans", "Ford", "Garcia", "Hall"})
                     Store(window, s, name, "A");
             PBOOKINST inst = BookGetInstance(window);
+            // A new book opens on today's calendar page: from the front cover.
+            ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_FRONTCOVER | BOOK_TURN_NOANIMATION, nullptr, 0, 1));
+            testkit::PumpUntilIdle();
             for (int i = 0; i < 2; ++i) {
                 testkit::KeyPress(VK_NEXT);
                 testkit::PumpUntilIdle();
@@ -351,6 +356,9 @@ TEST_F(BookAddress, TheNewEntryCommandOpensTheDialogOfTheSectionShown) {
         ASSERT_TRUE(s);
         HMENU bar = GetMenu(window);
         ASSERT_TRUE(bar);
+        // A new book opens on today's calendar page: the front cover first.
+        ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_FRONTCOVER | BOOK_TURN_NOANIMATION, nullptr, 0, 1));
+        testkit::PumpUntilIdle();
         EXPECT_TRUE(GetMenuState(bar, BOOK_CMD_NEWENTRY, MF_BYCOMMAND) & MF_GRAYED);
         ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE, s, 0, 1));
         testkit::PumpUntilIdle();
@@ -429,6 +437,8 @@ TEST_F(BookAddress, AddingASectionOfTheTypeMakesItsTableAndTakesEntries) {
                                                                            {DBID_ADDRESSBOOK, "address0"},
                                                                            {DBID_DIVIDER, "Notes"},
                                                                            {DBID_LINKEDTEXT, "Notes"},
+                                                                           {DBID_DIVIDER, "Calendar"},
+                                                                           {DBID_DIARY, "Calendar"},
                                                                            {DBID_BACKCOVER, "__BACKCOVER__"}}));
         ASSERT_TRUE(added && added->mainTable && added->typeData);
         Store(window, added, "Nightingale", "Florence");

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,9 +23,11 @@
 #include "book/tests/book_run.h"
 #include "book/tests/book_sections.h"
 #include "book/tests/pageview/pageview_test_util.h"
+#include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/dialog.h"
 #include "vyback32/vyback32.h"
+#include "vyiso32/vyiso32.h"
 
 namespace booktest {
 
@@ -59,6 +64,27 @@ inline std::vector<std::string> Shown(HWND window, uint32_t client) {
     for (POBJECTTREE c : Containers(window, client))
         names.push_back(Name(reinterpret_cast<MEMREC *>(PumpObjectAttributes(c)->record)));
     return names;
+}
+
+// The book's calendar (its first section of the diary type), or null.
+inline PSECTIONINST CalendarSection(HWND window) {
+    for (PSECTIONINST s = BookGetInstance(window)->pFirstSection; s; s = s->next)
+        if (s->dwSectionType == DBID_DIARY && !s->fDivider)
+            return s;
+    return nullptr;
+}
+
+// Writes a calendar entry (its date, field 6, and text, field 8) and
+// stores it through its section.
+inline void StoreCalendarEntry(HWND window, PSECTIONINST s, const DATETIME &when, const std::string &text) {
+    MEMREC *entry = RsNewRecord(s->mainTable);
+    ASSERT_TRUE(entry && entry != RS_FAILED_RECORD);
+    ASSERT_TRUE(RsSetField(entry, 6, &when, 1) && RsSetField(entry, 8, text.c_str(), -1));
+    RECORDADDREQUEST add{};
+    add.record = entry;
+    EXPECT_EQ(PumpRaiseObjectEvent(window, BE_RECORDADD, 0, reinterpret_cast<LPARAM>(&add), nullptr, nullptr),
+              PUMP_HANDLED);
+    RsReleaseRecord(entry, 0);
 }
 
 // Makes an entry through the dialog (new entry of the section).
@@ -124,5 +150,43 @@ inline PSECTIONINST AddAddressSection(HWND window, PSECTIONINST section, const c
 
 // The address type's fixture; its Run gives the book an 800 x 600 client area.
 using AddressBookTest = AddressTypesTest;
+
+// A wave file of 8000 one-byte samples a second lasting ms milliseconds.
+inline void WriteTestWave(const std::string &path, uint32_t ms) {
+    std::string fmt = std::string("\x01\x00\x01\x00\x40\x1f\x00\x00\x40\x1f\x00\x00\x01\x00\x08\x00", 16);
+    std::string data(8 * ms, '\x80');
+    auto le32 = [](uint32_t v) {
+        return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                           static_cast<char>(v >> 24)};
+    };
+    std::string body = "WAVEfmt " + le32(16) + fmt + "data" + le32(static_cast<uint32_t>(data.size())) + data;
+    std::ofstream(path, std::ios::binary) << "RIFF" << le32(static_cast<uint32_t>(body.size())) << body;
+}
+
+// The whole text of a file (empty when there is none).
+inline std::string ReadWholeFile(const std::string &path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The address type's fixture with the multimedia stand-in beside the book,
+// its commands logged to log_.
+class SoundLogTest : public AddressTypesTest {
+  protected:
+    void SetUp() override {
+        AddressTypesTest::SetUp();
+        ASSERT_TRUE(testkit::CopyFromBuild("mmpm.so"));
+        ASSERT_TRUE(testkit::CopyFromBuild("mciapi.so"));
+        log_ = testkit::TempDir() + "/sound.log";
+        setenv("KESTRANE_SOUND_LOG", log_.c_str(), 1);
+    }
+    void TearDown() override {
+        unsetenv("KESTRANE_SOUND_LOG");
+        AddressTypesTest::TearDown();
+    }
+    std::string log_;
+};
 
 } // namespace booktest

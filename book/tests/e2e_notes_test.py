@@ -27,7 +27,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "platform", "testkit", "e2e"))
 from xsession import check_tools, fail, screenshot, start_xvfb, xdotool  # noqa: E402
 from e2e_test import (FRAME, TITLE, book_environment, click, exit_book, exit_saving, pages_area,  # noqa: E402
-                      settled_pages, start_book, wait_for_window, wait_idle)
+                      settled_pages, start_book, to_front_cover, wait_for_window, wait_idle)
 
 DOUBLE_CLICK_GAP = 0.7  # seconds: two clicks further apart than the book's double-click time
 
@@ -51,8 +51,10 @@ def notes_rtf(path):
 
 
 def turn_to_note(display, window, work, name, text):
-    """The pages of the first note, four pages on from the front cover;
-    the screenshots on the way are name0.png to name3.png."""
+    """The pages of the first note, four pages on from the front cover (a
+    book opens on today's calendar page); the screenshots on the way are
+    name0.png to name3.png."""
+    to_front_cover(display, window, work, text)
     pages = settled_pages(display, window, os.path.join(work, f"{name}-front.png"), lambda p: True, text)
     for step in range(4):
         before = pages

@@ -7,10 +7,10 @@ the loop finds its queue empty after the start-up command ran), looks at the scr
 with xwd (the menu bar, the tool strip, the binder), opens Help > About and closes it with Enter, chooses the
 second printer of WIN.INI (a PDF printer writing into a folder of the test) in File > Print Setup and finds it
 chosen when the dialog comes again, turns away from
-the front cover with Page Down and back with Page Up (the pages on the screen change, then come back as they
+the page it opened on (today's page of its calendar) with Page Down and back with Page Up (the pages on the screen change, then come back as they
 were), and ends the book through File > Exit with xdotool, as a user would. The splash must be gone and the exit code must be 0.
 The book that File New made at the start has an Address section: two
-pages on, a click on its letter tab "G" (no entries yet) marks that tab and
+sections back (Ctrl+Page Up twice), a click on its letter tab "G" (no entries yet) marks that tab and
 leaves the pages as they were; an entry is typed into the entry dialog
 (Entry > Create > Address...) and shows on the page, and a double-click on
 it opens its entry dialog. The book is saved with File > Save As
@@ -55,6 +55,7 @@ MENU_ROWS = 4  # at least this many rows of menu text under the caption
 ALPHABET = "#ABCDEFGHIJKLMNOPQRSTUVWXYZ"  # the address section's letter tabs
 STRIP = bytes((0, 128, 128))  # the tool strip's background
 COVER = bytes((128, 128, 128))  # the binder's cover without a colour of its own
+PAGE = bytes((240, 240, 240))  # a page of a section without a colour of its own
 
 
 def row_colours(pixels, width, y):
@@ -74,14 +75,16 @@ def book_drawn(pixels, width, height):
     if len(bar) < MENU_ROWS:
         return "no menu bar on the book window"
     # The page view: the tool strip down the left edge (its teal), the
-    # binder's cover (gray while no section shows its pages) across the
-    # middle row.
+    # binder across the middle row: its cover (gray while no section shows
+    # its pages) or the pages open on it (a new book opens on today's page
+    # of its calendar).
     strip = sum(1 for y in range(bar[-1] + 1, height - FRAME)
                 if pixels[(y * width + FRAME + 1) * 3:(y * width + FRAME + 2) * 3] == STRIP)
     if strip < (height - bar[-1]) // 2:
         return "no tool strip along the book window's left edge"
     middle = height // 2
-    cover = sum(1 for x in range(width) if pixels[(middle * width + x) * 3:(middle * width + x + 1) * 3] == COVER)
+    cover = sum(1 for x in range(width)
+                if pixels[(middle * width + x) * 3:(middle * width + x + 1) * 3] in (COVER, PAGE))
     if cover < width // 4:
         return "no binder across the book window"
     return None
@@ -176,6 +179,34 @@ def settled_pages(display, window, png, wanted, text):
         if time.time() > deadline:
             fail(f"the pages did not settle as expected (see {png}):\n{text()}")
         last = pages
+        time.sleep(0.3)
+
+
+def to_front_cover(display, window, work, text):
+    """A book opens on today's page of its calendar: Ctrl+Page Up turns back
+    a section at a time until the front cover shows the binder's cover
+    across the window (a few sections at most). Each key waits for the
+    pages of the one before to settle."""
+    xdotool(display, "windowfocus", "--sync", window)
+    png = os.path.join(work, "cover.png")
+    deadline = time.time() + IDLE_TIMEOUT
+    presses, last = 0, None
+    while True:
+        width, height, pixels = screenshot(display, window, png)
+        middle = height // 2
+        cover = sum(1 for x in range(width)
+                    if pixels[(middle * width + x) * 3:(middle * width + x + 1) * 3] == COVER)
+        if book_drawn(pixels, width, height) is None and cover >= width // 4:
+            return
+        if pixels == last and presses < 8:
+            xdotool(display, "key", "--window", window, "ctrl+Prior")
+            presses += 1
+            last = None
+            time.sleep(0.3)
+            continue
+        if time.time() > deadline:
+            fail(f"Ctrl+Page Up did not bring the front cover (see {png}):\n{text()}")
+        last = pixels
         time.sleep(0.3)
 
 
@@ -307,13 +338,15 @@ def press_closing_key(display, key):
 
 
 def turn_to_address(display, window, front, work, text):
-    """Two pages on from the front cover: the divider, then the Address
-    section's first page. Answers that page's pixels."""
+    """From today's page of the calendar (the last section), Ctrl+Page Up
+    twice: the Notes divider and first page, then the Address divider with
+    the Address section's first page on the right. Answers that page's
+    pixels."""
     xdotool(display, "windowfocus", "--sync", window)
-    xdotool(display, "key", "--window", window, "Next")
-    divider = settled_pages(display, window, os.path.join(work, "divider.png"), lambda pages: pages != front, text)
-    xdotool(display, "key", "--window", window, "Next")
-    return settled_pages(display, window, os.path.join(work, "address.png"), lambda pages: pages != divider, text)
+    xdotool(display, "key", "--window", window, "ctrl+Prior")
+    notes = settled_pages(display, window, os.path.join(work, "divider.png"), lambda pages: pages != front, text)
+    xdotool(display, "key", "--window", window, "ctrl+Prior")
+    return settled_pages(display, window, os.path.join(work, "address.png"), lambda pages: pages != notes, text)
 
 
 def type_address_entry(display, window, surname, text):
@@ -327,8 +360,9 @@ def type_address_entry(display, window, surname, text):
     xdotool(display, "key", "--window", window, "alt+f")
     xdotool(display, "key", "--window", window, "Right", "Right", "Right")
     xdotool(display, "key", "--window", window, "c")
-    # The second item: the Notes section's Note comes first.
-    xdotool(display, "key", "--window", window, "Down", "Down", "Return")
+    # The third item: the Notes section's Note and the Calendar's
+    # Appointment come first.
+    xdotool(display, "key", "--window", window, "Down", "Down", "Down", "Return")
     dialog = wait_for_window(display, "^New Address$")
     if not dialog:
         fail(f"Entry > Create > Address... showed no entry dialog {window_names(display)}:\n{text()}")
@@ -424,7 +458,7 @@ def exit_book(display, window, proc, text):
         code = proc.wait(EXIT_TIMEOUT)
     except subprocess.TimeoutExpired:
         proc.kill()
-        fail(f"almerind did not end within {EXIT_TIMEOUT} s after File > Exit:\n{text()}")
+        fail(f"almerind did not end within {EXIT_TIMEOUT} s after File > Exit {window_names(display)}:\n{text()}")
     if code != 0:
         fail(f"almerind ended with {code}:\n{text()}")
 
@@ -672,7 +706,8 @@ def main():
         wait_idle(display, proc, idle, text, seen)
         # File > Print Setup chooses the printer the print dialogs use.
         choose_printer(display, window, proc, work, text)
-        # Page Down turns away from the front cover; Page Up brings it back.
+        # Page Down turns away from the page the book opened on; Page Up
+        # brings it back.
         xdotool(display, "windowfocus", "--sync", window)
         front = settled_pages(display, window, os.path.join(work, "front.png"), lambda pages: True, text)
         xdotool(display, "key", "--window", window, "Next")

@@ -1,9 +1,12 @@
 // Find on the running book: the text test (case, whole words), Find all
 // into a new or the same list, Find next waiting at a match until Cancel,
-// nothing found, F3 as Find next, and the alarms' messages searched too.
+// nothing found, F3 as Find next, the alarms' messages searched too, and a
+// search over every section reaching the address book and the calendar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "alm32b/commands.h"
 #include "alm32b/find.h"
@@ -192,6 +195,29 @@ TEST_F(BookFind, AlarmMessagesAreSearchedToo) {
         ASSERT_EQ(Results(dialog), 1);
         auto *found = reinterpret_cast<MEMREC *>(SendDlgItemMessageA(dialog, kIdResults, LB_GETITEMDATA, 0, 0));
         EXPECT_EQ(Text(found, ALS_ADDRESS_FIELD_SURNAME), "Jones");
+        SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        testkit::PumpUntilIdle();
+    });
+}
+
+TEST_F(BookFind, FindAllReachesTheAddressBookAndTheCalendar) {
+    Run([](HWND window) {
+        PSECTIONINST address = AddressSection(window), calendar = CalendarSection(window);
+        ASSERT_TRUE(address && calendar);
+        Store(window, address, "Smith", "Anna");
+        StoreCalendarEntry(window, calendar, DATETIME{2027, 3, 1, 12, 30, 0, 0}, "Lunch with Smith");
+        HWND dialog = OpenFind(window);
+        ASSERT_TRUE(dialog);
+        SetUpSearch(dialog, "smith", true);
+        SendMessageA(dialog, WM_COMMAND, kIdFindAll, 0);
+        testkit::PumpUntilIdle();
+        ASSERT_EQ(Results(dialog), 2);
+        std::vector<PSECTIONINST> found;
+        for (WPARAM i = 0; i < 2; ++i)
+            found.push_back(Book_GetSectionFromRecord(
+                window, reinterpret_cast<MEMREC *>(SendDlgItemMessageA(dialog, kIdResults, LB_GETITEMDATA, i, 0))));
+        EXPECT_NE(std::find(found.begin(), found.end(), address), found.end());
+        EXPECT_NE(std::find(found.begin(), found.end(), calendar), found.end());
         SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
         testkit::PumpUntilIdle();
     });

@@ -550,14 +550,51 @@ TEST_F(Menus, ThePageAndTheBinHaveTheirOwnMenus) {
         std::vector<Item> menu = RightMenu(window, Centre(window, bin));
         EXPECT_EQ(Ids(menu), (std::vector<UINT>{2001}));
 
-        // No section of this book is dated: today's menu holds Go to Today
-        // alone, greyed while the main menu lacks it.
+        // The book's one dated section, the calendar, heads today's menu
+        // before Go to Today, greyed while the main menu lacks it.
         POBJECTTREE today = PumpGetObjectFromID(window, BOOK_OBJ_TODAY);
         ASSERT_TRUE(today);
         std::vector<Item> todayMenu = RightMenu(window, Centre(window, today));
-        ASSERT_EQ(Ids(todayMenu), (std::vector<UINT>{2015}));
-        EXPECT_EQ(todayMenu[0].text, "Go to &Today");
-        EXPECT_TRUE(todayMenu[0].greyed);
+        ASSERT_EQ(Ids(todayMenu), (std::vector<UINT>{BOOK_RIGHTMOUSE_FIRSTID, 0, 2015}));
+        EXPECT_EQ(todayMenu[0].text, "Today in Calendar");
+        EXPECT_EQ(todayMenu[2].text, "Go to &Today");
+        EXPECT_TRUE(todayMenu[2].greyed);
+    });
+}
+
+// A calendar entry's menu offers its alarm; with no entry focused the
+// object menu holds the dated items of a blank entry, Alarm greyed.
+TEST_F(Menus, ACalendarEntryOffersItsAlarm) {
+    Run([this](HWND window) {
+        PBOOKINST inst = BookGetInstance(window);
+        PSECTIONINST calendar = CalendarSection(window);
+        ASSERT_TRUE(calendar);
+        ASSERT_TRUE(PumpAddEventEvent(window, WM_INITMENUPOPUP, PUMP_POS_FRONT, nullptr, RecordPopup, nullptr));
+        DATETIME now{};
+        PlGetNow(&now);
+        const DATETIME day{static_cast<uint16_t>(now.year + 1), 3, 1, 9, 0, 0, 0};
+        StoreCalendarEntry(window, calendar, day, "Dentist");
+        TURNTODATE turn{calendar, day, 1, 0};
+        ASSERT_EQ(PumpRaiseObjectEvent(window, BE_TURNTODATE, 0, reinterpret_cast<LPARAM>(&turn), nullptr, nullptr),
+                  PUMP_HANDLED);
+        testkit::PumpUntilIdle();
+        auto alarmOf = [](const std::vector<Item> &items) -> const Item * {
+            for (const Item &i : items)
+                if (i.text == "&Alarm...")
+                    return &i;
+            return nullptr;
+        };
+        ASSERT_TRUE(inst->hObjectMenu);
+        std::vector<Item> blank = Items(inst->hObjectMenu);
+        ASSERT_TRUE(alarmOf(blank));
+        EXPECT_TRUE(alarmOf(blank)->greyed);
+        std::vector<POBJECTTREE> shown = Containers(window, BOOK_OBJ_RIGHTCLIENT);
+        if (shown.empty())
+            shown = Containers(window, BOOK_OBJ_LEFTCLIENT);
+        ASSERT_EQ(shown.size(), 1u);
+        std::vector<Item> menu = RightMenu(window, Centre(window, shown[0]));
+        ASSERT_TRUE(alarmOf(menu));
+        EXPECT_FALSE(alarmOf(menu)->greyed);
     });
 }
 

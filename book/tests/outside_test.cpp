@@ -1,7 +1,7 @@
 // The book with its outside modules: the section-types library's types start
-// between the dividers and the back cover, hidden but the address book; the
-// caption library gets the caption; the desktop-shell worker runs from the
-// loop's start to the end.
+// between the dividers and the back cover, hidden but the address book and
+// the diary (the calendar); the caption library gets the caption; the
+// desktop-shell worker runs from the loop's start to the end.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -51,7 +51,7 @@ TEST(BookOutside, LibraryTypesStartHiddenBeforeTheBackCoverWithCaptionAndWorker)
     // The shared types need a store capability the platform files lack.
     std::vector<SeenType> expected = {
         {DBID_FALLBACK, "", 1}, {DBID_FRONTCOVER, "", 0},  {DBID_DIVIDER, "", 0},   {1296, "", 0},
-        {256, "Diary", 1},      {1024, "Address Book", 0}, {768, "Notepad", 1},     {1792, "Anniversaries", 1},
+        {256, "Diary", 0},      {1024, "Address Book", 0}, {768, "Notepad", 1},     {1792, "Anniversaries", 1},
         {1536, "To Do", 1},     {512, "Planner", 1},       {DBID_BACKCOVER, "", 0},
     };
     ASSERT_EQ(types.size(), expected.size());

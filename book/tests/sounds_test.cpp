@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "alm32b/book.h"
@@ -25,25 +23,6 @@ using namespace booktest;
 
 namespace {
 
-// A wave file of 8000 bytes a second lasting ms milliseconds.
-void WriteWave(const std::string &path, uint32_t ms) {
-    std::string fmt = std::string("\x01\x00\x01\x00\x40\x1f\x00\x00\x40\x1f\x00\x00\x01\x00\x08\x00", 16);
-    std::string data(8 * ms, '\x80');
-    auto le32 = [](uint32_t v) {
-        return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
-                           static_cast<char>(v >> 24)};
-    };
-    std::string body = "WAVEfmt " + le32(16) + fmt + "data" + le32(static_cast<uint32_t>(data.size())) + data;
-    std::ofstream(path, std::ios::binary) << "RIFF" << le32(static_cast<uint32_t>(body.size())) << body;
-}
-
-std::string ReadAll(const std::string &path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 std::string SchemeKey(const char *event) {
     return std::string("AppEvents\\Schemes\\Apps\\Almerind\\") + event + "\\.current";
 }
@@ -59,35 +38,27 @@ std::string Sound(const char *event) {
     return stored;
 }
 
-class BookSoundsRun : public AddressTypesTest {
+class BookSoundsRun : public SoundLogTest {
   protected:
     void SetUp() override {
-        AddressTypesTest::SetUp();
-        ASSERT_TRUE(testkit::CopyFromBuild("mmpm.so"));
-        ASSERT_TRUE(testkit::CopyFromBuild("mciapi.so"));
-        log_ = testkit::TempDir() + "/sound.log";
-        setenv("KESTRANE_SOUND_LOG", log_.c_str(), 1);
+        SoundLogTest::SetUp();
         dir_ = testkit::TempDir() + "/my sounds";
         std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override {
-        unsetenv("KESTRANE_SOUND_LOG");
-        AddressTypesTest::TearDown();
     }
     // Pumps the book's messages until the sound log holds text (the sounds
     // end on the real clock), at most two seconds.
     void WaitFor(const std::string &text) {
-        for (int i = 0; i < 200 && ReadAll(log_).find(text) == std::string::npos; ++i) {
+        for (int i = 0; i < 200 && ReadWholeFile(log_).find(text) == std::string::npos; ++i) {
             Sleep(10);
             testkit::PumpUntilIdle();
         }
     }
-    std::string log_, dir_;
+    std::string dir_;
 };
 
 TEST_F(BookSoundsRun, TurnsAndFoldsPlayTheSchemesSounds) {
-    WriteWave(dir_ + "/turn.wav", 300);
-    WriteWave(dir_ + "/fold.wav", 100);
+    WriteTestWave(dir_ + "/turn.wav", 300);
+    WriteTestWave(dir_ + "/fold.wav", 100);
     Run([this](HWND window) {
         // The turns' events and the folds' events each have a file.
         for (const char *event : {"Almerind Turn To Section Left", "Almerind Turn To Section Right",
@@ -107,26 +78,26 @@ TEST_F(BookSoundsRun, TurnsAndFoldsPlayTheSchemesSounds) {
         // finds the alias held and stays silent.
         ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE | BOOK_TURN_NOANIMATION, s, 2, 1));
         ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE | BOOK_TURN_NOANIMATION, s, 4, 1));
-        std::string logged = ReadAll(log_);
+        std::string logged = ReadWholeFile(log_);
         const std::string open = "open \"" + dir_ + "/turn.wav\" alias wav1 wait\t";
         EXPECT_NE(logged.find(open + "0\nplay wav1 notify\t0\n"), std::string::npos) << logged;
         EXPECT_NE(logged.find(open + "289\n"), std::string::npos) << logged;
         // At the sound's end the notice closes the device.
         WaitFor("close wav1\t0");
-        EXPECT_NE(ReadAll(log_).find("notify wav1 1\nclose wav1\t0\n"), std::string::npos) << ReadAll(log_);
+        EXPECT_NE(ReadWholeFile(log_).find("notify wav1 1\nclose wav1\t0\n"), std::string::npos) << ReadWholeFile(log_);
         std::filesystem::remove(log_);
         ASSERT_TRUE(Book_FoldPage(window, 1));
         testkit::PumpUntilIdle();
-        EXPECT_NE(ReadAll(log_).find("open \"" + dir_ + "/fold.wav\" alias wav1 wait\t0\n"), std::string::npos)
-            << ReadAll(log_);
+        EXPECT_NE(ReadWholeFile(log_).find("open \"" + dir_ + "/fold.wav\" alias wav1 wait\t0\n"), std::string::npos)
+            << ReadWholeFile(log_);
         ASSERT_TRUE(Book_FoldPage(window, 0));
         testkit::PumpUntilIdle();
     });
 }
 
 TEST_F(BookSoundsRun, TheSchemeDialogStoresEachEventsFile) {
-    WriteWave(dir_ + "/bell.wav", 50);
-    WriteWave(dir_ + "/chime.wav", 50);
+    WriteTestWave(dir_ + "/bell.wav", 50);
+    WriteTestWave(dir_ + "/chime.wav", 50);
     Run([this](HWND window) {
         BookWriteProfileString(window, "AppEvents\\EventLabels\\EN\\Almerind Burning Trash", "", "Burning the trash",
                                PL_STORE_USER);

@@ -229,7 +229,7 @@ TEST_F(TodayMenu, OffersTheDatedSectionsAndTurnsToTodayInTheChosenOne) {
 // Cancel and the system menu's Close end the dialog without a turn; a
 // section that is not dated turns to its first page. The same with the
 // section-types library loaded first: a new book then starts with its
-// Address and Notes sections, listed before D0.
+// Address, Notes and Calendar sections, listed before D0.
 TEST_F(TodayMenu, TheDialogCancelsAndTurnsToASectionThatIsNotDated) {
     for (bool address : {false, true}) {
         SCOPED_TRACE(address ? "with the address type" : "without the address type");
@@ -272,7 +272,7 @@ TEST_F(TodayMenu, TheDialogCancelsAndTurnsToASectionThatIsNotDated) {
         });
         if (address)
             LetSectionTypesLibraryGo();
-        ASSERT_EQ(listed.size(), address ? 13u : 11u);
+        ASSERT_EQ(listed.size(), address ? 14u : 11u);
         EXPECT_EQ(listed.front(), address ? "Address" : "D0");
         EXPECT_EQ(listed.back(), "D10");
         EXPECT_EQ(shown, "Plain 2");

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "alm32b/commands.h"
+#include "alm32b/cutout.h"
 #include "alm32b/globals.h"
 #include "alm32b/shell.h"
 #include "book/tests/book_run.h"
@@ -28,7 +29,7 @@ using booktest::RunBook;
 struct Seen {
     int count = 0;
     WPARAM wParam = 0;
-    uint32_t flags = 99;
+    PSECTIONINST section = reinterpret_cast<PSECTIONINST>(uintptr_t{1});
     DATETIME date{};
     std::string requested;
 };
@@ -37,9 +38,10 @@ Seen g_seen;
 int32_t CALLBACK NoteTurn(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     ++g_seen.count;
     g_seen.wParam = block->wParam;
-    const auto *p = reinterpret_cast<const uint8_t *>(block->lParam);
-    std::memcpy(&g_seen.flags, p, sizeof g_seen.flags);
-    std::memcpy(&g_seen.date, p + sizeof g_seen.flags, sizeof g_seen.date);
+    // The request every raiser of 5444 shares: no section for Today.
+    const auto *request = reinterpret_cast<const TURNTODATE *>(block->lParam);
+    g_seen.section = request->section;
+    g_seen.date = request->date;
     return PUMP_CONTINUE;
 }
 
@@ -91,7 +93,7 @@ TEST_F(BookTools, TodayTurnsToTheDateOfNow) {
     });
     EXPECT_EQ(g_seen.count, 1);
     EXPECT_EQ(g_seen.wParam, 1u);
-    EXPECT_EQ(g_seen.flags, 0u);
+    EXPECT_EQ(g_seen.section, nullptr);
     DATETIME now{};
     PlGetNow(&now);
     EXPECT_EQ(g_seen.date.year, now.year);

@@ -17,6 +17,7 @@
 #include "alm32b/exchange.h"
 #include "alm32b/globals.h"
 #include "alm32b/shell.h"
+#include "alm32b/turn.h"
 #include "book/alm32s/address.h"
 #include "book/tests/book_run.h"
 #include "book/tests/book_sections.h"
@@ -145,6 +146,16 @@ class ExchangeTest : public booktest::AddressTypesTest {
     void TearDown() override {
         AddressTypesTest::TearDown();
         PlSetReportMode(95, PL_REPORT_SHOW);
+    }
+    // Runs the book from its front cover (a new book opens on today's
+    // calendar page): the imports and exports go to the section they find
+    // there, the first one.
+    void Run(const std::function<void(HWND)> &action) {
+        AddressTypesTest::Run([&](HWND window) {
+            ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_FRONTCOVER | BOOK_TURN_NOANIMATION, nullptr, 0, 1));
+            testkit::PumpUntilIdle();
+            action(window);
+        });
     }
     std::string File(const std::string &name) const { return data_ + "/" + name; }
     // Copies a fixture into the test's files under a name.
