@@ -534,18 +534,24 @@ void chEndFeedback(ChtInstance *chart, ChtDeviceInfo *device) {
     *device = {};
 }
 
-intptr_t chUseHostColours(ChtInstance *chart) {
+int32_t chUseHostColours(ChtInstance *chart, ChtHostColours *save) {
+    *save = {};
     // The host writes its block into the word; its answer only says whether
     // it did.
     intptr_t block = 0;
-    if (!chCallHost(chart, CHT_HOST_COLOR_BLOCK, reinterpret_cast<intptr_t>(&block), 0))
+    if (!chCallHost(chart, CHT_HOST_COLOR_BLOCK, reinterpret_cast<intptr_t>(&block), 0) || !block)
         return 0;
-    return block;
+    save->block = block;
+    save->previous = chSetColourTable(chart->drawing_context,
+                                      {reinterpret_cast<const uint8_t *>(block), CHT_HOST_COLOUR_TABLE_BYTES});
+    return 1;
 }
 
-void chRestoreColours(ChtInstance *chart, intptr_t saved) {
-    if (saved)
-        chCallHost(chart, CHT_HOST_RELEASE_COLORS, saved, 0);
+void chRestoreColours(ChtInstance *chart, const ChtHostColours &saved) {
+    if (!saved.block)
+        return;
+    chSetColourTable(chart->drawing_context, saved.previous);
+    chCallHost(chart, CHT_HOST_RELEASE_COLORS, saved.block, 0);
 }
 
 // ---- The selection --------------------------------------------------------
@@ -597,7 +603,8 @@ int32_t chMouseDown(ChtInstance *chart, const ChtMessageRecord *message) {
     g_drag.window = chHostWindow(chart);
     g_drag.press = g_drag.last = PointOf(message);
     chDragOrigin().press = g_drag.press;
-    const intptr_t colours = chUseHostColours(chart);
+    ChtHostColours colours;
+    chUseHostColours(chart, &colours);
     InstallDrawers();
 
     const ChtObjectRecord *hit =
