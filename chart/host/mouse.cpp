@@ -9,11 +9,13 @@
 #include "chart/core/resolution.h"
 #include "chart/core/element_kinds.h"
 #include "chart/core/property_ids.h"
+#include "chart/core/rect.h"
 #include "chart/draw/drag_geometry.h"
 #include "chart/draw/object_select.h"
 #include "chart/draw/element_list.h"
 #include "chart/draw/element_walk.h"
 #include "chart/draw/frame_objects.h"
+#include "chart/draw/mapping.h"
 #include "chart/draw/pie_draw.h"
 #include "chart/draw/plot_area.h"
 #include "chart/draw/primitives.h"
@@ -489,8 +491,16 @@ const ChtDragState &chDragState(void) { return g_drag; }
 // ---- Host window and feedback ---------------------------------------------
 
 void chClipToChart(uint32_t dc, const ChtRect32 &box) {
-    if (dc)
-        IntersectClipRect(HDC(dc), box.left, box.top, box.right, box.bottom);
+    if (!dc)
+        return;
+    ChtRect32 r = box;
+    if (const ChtInstance *chart = chCurrentChart(); chart && chWorksInLogicalUnits(chart))
+        chRectHostToEngine(&r, box);
+    r = chNormaliseRect(r);
+    // A region is in device units whatever mapping the context has.
+    const HRGN region = CreateRectRgn(r.left, r.top, r.right, r.bottom);
+    ExtSelectClipRgn(HDC(dc), region, RGN_AND);
+    DeleteObject(region);
 }
 
 namespace {

@@ -74,7 +74,9 @@ bool chApplyPlacement(ChtInstance *chart, bool resizing);
 // answers 0 (and the device record is emptied) without a host window.
 int32_t chBeginFeedback(ChtInstance *chart, ChtDeviceInfo *device);
 void chEndFeedback(ChtInstance *chart, ChtDeviceInfo *device);
-// Limits drawing on dc to the box.
+// Limits drawing on dc to the box, in device units: a box of the current
+// chart that works in logical units (chWorksInLogicalUnits) is turned into
+// device units by the mapping of its last paint first.
 void chClipToChart(uint32_t dc, const ChtRect32 &box);
 // The host's colour block while it is the drawing colour table, and the
 // table it stands in for.
