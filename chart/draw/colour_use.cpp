@@ -238,3 +238,17 @@ int32_t chGatherColours(ChtInstance *chart, uint8_t *used) {
     chForEachColourRef(chart, true, &MarkOne, &gather);
     return 0;
 }
+
+namespace {
+// The drawing colour table last installed through chSetColourTable.
+ChtColourTable g_drawing_colour_table;
+} // namespace
+
+ChtColourTable chSetColourTable(WGLContext *context, ChtColourTable table) {
+    const ChtColourTable previous = g_drawing_colour_table;
+    if (!table.table)
+        table.size = 0;
+    WGLSSetColorTab(context, table.table, table.size);
+    g_drawing_colour_table = table;
+    return previous;
+}

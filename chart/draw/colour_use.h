@@ -21,6 +21,8 @@
 
 #include "chart/core/instance.h"
 
+struct WGLContext;
+
 constexpr uint16_t CHT_COLOUR_SLOT_FIRST = 256;
 constexpr uint16_t CHT_COLOUR_SLOT_LAST = 384;
 constexpr int CHT_PALETTE_COLOURS = 256;
@@ -54,3 +56,17 @@ bool chInstallColourMapping(ChtInstance *chart, const uint8_t *record);
 // with the shades of colours that ask for them: byte n is set to 1. The
 // host's colour block is asked for and given back. 0, or 1 without a table.
 int32_t chGatherColours(ChtInstance *chart, uint8_t *used);
+
+// The table the drawing context looks colour numbers up in: a host's colour
+// table (the first `size` bytes of `table` are read) or none (`table` null),
+// the drawing context's own palette.
+struct ChtColourTable {
+    const uint8_t *table = nullptr;
+    uint32_t size = 0;
+};
+
+// Makes `table` the drawing colour table and answers the one it replaces,
+// so that a caller can put that one back. The table is one for all drawing
+// contexts; the context is the one whose palette gives way to a host's
+// table.
+ChtColourTable chSetColourTable(WGLContext *context, ChtColourTable table);

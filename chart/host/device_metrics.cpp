@@ -61,7 +61,13 @@ int32_t chReadDeviceMetrics(ChtInstance *chart, uint32_t dc_value) {
     }
     for (int i = 0; i < 4; ++i)
         chart->metric_scale[i] = v[i] == 0 ? 1 : int32_t(v[i]);
-    return we.cx != ve.cx || we.cy != ve.cy || wo.x != vo.x || wo.y != vo.y;
+    return chWorksInLogicalUnits(chart) ? 1 : 0;
+}
+
+bool chWorksInLogicalUnits(const ChtInstance *chart) {
+    const ChtDeviceMetrics &m = chart->metrics;
+    return m.window_extent.x != m.viewport_extent.x || m.window_extent.y != m.viewport_extent.y ||
+           m.window_origin.x != m.viewport_origin.x || m.window_origin.y != m.viewport_origin.y;
 }
 
 void chSetMapping(ChtInstance *chart, const ChtGeometry *geometry) {

@@ -9,11 +9,13 @@
 #include "chart/core/resolution.h"
 #include "chart/core/element_kinds.h"
 #include "chart/core/property_ids.h"
+#include "chart/core/rect.h"
 #include "chart/draw/drag_geometry.h"
 #include "chart/draw/object_select.h"
 #include "chart/draw/element_list.h"
 #include "chart/draw/element_walk.h"
 #include "chart/draw/frame_objects.h"
+#include "chart/draw/mapping.h"
 #include "chart/draw/pie_draw.h"
 #include "chart/draw/plot_area.h"
 #include "chart/draw/primitives.h"
@@ -489,8 +491,16 @@ const ChtDragState &chDragState(void) { return g_drag; }
 // ---- Host window and feedback ---------------------------------------------
 
 void chClipToChart(uint32_t dc, const ChtRect32 &box) {
-    if (dc)
-        IntersectClipRect(HDC(dc), box.left, box.top, box.right, box.bottom);
+    if (!dc)
+        return;
+    ChtRect32 r = box;
+    if (const ChtInstance *chart = chCurrentChart(); chart && chWorksInLogicalUnits(chart))
+        chRectHostToEngine(&r, box);
+    r = chNormaliseRect(r);
+    // A region is in device units whatever mapping the context has.
+    const HRGN region = CreateRectRgn(r.left, r.top, r.right, r.bottom);
+    ExtSelectClipRgn(HDC(dc), region, RGN_AND);
+    DeleteObject(region);
 }
 
 namespace {
@@ -534,18 +544,24 @@ void chEndFeedback(ChtInstance *chart, ChtDeviceInfo *device) {
     *device = {};
 }
 
-intptr_t chUseHostColours(ChtInstance *chart) {
+int32_t chUseHostColours(ChtInstance *chart, ChtHostColours *save) {
+    *save = {};
     // The host writes its block into the word; its answer only says whether
     // it did.
     intptr_t block = 0;
-    if (!chCallHost(chart, CHT_HOST_COLOR_BLOCK, reinterpret_cast<intptr_t>(&block), 0))
+    if (!chCallHost(chart, CHT_HOST_COLOR_BLOCK, reinterpret_cast<intptr_t>(&block), 0) || !block)
         return 0;
-    return block;
+    save->block = block;
+    save->previous = chSetColourTable(chart->drawing_context,
+                                      {reinterpret_cast<const uint8_t *>(block), CHT_HOST_COLOUR_TABLE_BYTES});
+    return 1;
 }
 
-void chRestoreColours(ChtInstance *chart, intptr_t saved) {
-    if (saved)
-        chCallHost(chart, CHT_HOST_RELEASE_COLORS, saved, 0);
+void chRestoreColours(ChtInstance *chart, const ChtHostColours &saved) {
+    if (!saved.block)
+        return;
+    chSetColourTable(chart->drawing_context, saved.previous);
+    chCallHost(chart, CHT_HOST_RELEASE_COLORS, saved.block, 0);
 }
 
 // ---- The selection --------------------------------------------------------
@@ -597,7 +613,8 @@ int32_t chMouseDown(ChtInstance *chart, const ChtMessageRecord *message) {
     g_drag.window = chHostWindow(chart);
     g_drag.press = g_drag.last = PointOf(message);
     chDragOrigin().press = g_drag.press;
-    const intptr_t colours = chUseHostColours(chart);
+    ChtHostColours colours;
+    chUseHostColours(chart, &colours);
     InstallDrawers();
 
     const ChtObjectRecord *hit =

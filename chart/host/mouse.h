@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "chart/core/instance.h"
+#include "chart/draw/colour_use.h"
 
 // Drag states.
 constexpr uint8_t CHT_DRAG_IDLE = 0;
@@ -73,12 +74,22 @@ bool chApplyPlacement(ChtInstance *chart, bool resizing);
 // answers 0 (and the device record is emptied) without a host window.
 int32_t chBeginFeedback(ChtInstance *chart, ChtDeviceInfo *device);
 void chEndFeedback(ChtInstance *chart, ChtDeviceInfo *device);
-// Limits drawing on dc to the box.
+// Limits drawing on dc to the box, in device units: a box of the current
+// chart that works in logical units (chWorksInLogicalUnits) is turned into
+// device units by the mapping of its last paint first.
 void chClipToChart(uint32_t dc, const ChtRect32 &box);
-// The host's colour block for a drawing (0 when the host has none), and
-// the same block given back.
-intptr_t chUseHostColours(ChtInstance *chart);
-void chRestoreColours(ChtInstance *chart, intptr_t saved);
+// The host's colour block while it is the drawing colour table, and the
+// table it stands in for.
+struct ChtHostColours {
+    intptr_t block;
+    ChtColourTable previous;
+};
+// Asks the host for its colour block; a block given becomes the drawing
+// colour table until chRestoreColours, which puts the table it replaced
+// back and gives the block back to the host. 1 when the host gave a block;
+// 0 leaves the table as it was (save then holds nothing to give back).
+int32_t chUseHostColours(ChtInstance *chart, ChtHostColours *save);
+void chRestoreColours(ChtInstance *chart, const ChtHostColours &saved);
 
 // The box a drag of the current selection moves (device units): the
 // title's, legend's, note's or plot's box, the bounds of all pies for a pie

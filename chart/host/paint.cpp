@@ -34,13 +34,16 @@ constexpr uint32_t kPictureHeaderBytes = 16;
 
 bool All(const ChtRect32 &r, int32_t v) { return r.left == v && r.top == v && r.right == v && r.bottom == v; }
 
-// The host's colour block for one paint: asked at the start, given back at
+// The host's colour block is the drawing colour table for one paint: asked
+// at the start, the table before it put back and the block given back at
 // the end.
 struct ColourBlock {
     ChtInstance *chart;
-    intptr_t block;
-    explicit ColourBlock(ChtInstance *c) : chart(c), block(chUseHostColours(c)) {}
-    ~ColourBlock() { chRestoreColours(chart, block); }
+    ChtHostColours saved;
+    explicit ColourBlock(ChtInstance *c) : chart(c), saved() { chUseHostColours(c, &saved); }
+    ~ColourBlock() { chRestoreColours(chart, saved); }
+    ColourBlock(const ColourBlock &) = delete;
+    ColourBlock &operator=(const ColourBlock &) = delete;
 };
 
 void FillBackground(uint32_t dc, const ChtRect32 &r) {

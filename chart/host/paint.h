@@ -29,6 +29,11 @@ constexpr int32_t CHT_MM_ANISOTROPIC = 8;
 // viewport mappings differ, 0 when they agree or there is no DC (the
 // metrics then stay as they were).
 int32_t chReadDeviceMetrics(ChtInstance *chart, uint32_t dc);
+// Whether the chart works in logical units: the mapping of the device it
+// was last painted on turns the host's coordinates into other device units
+// (its window and viewport differ). A chart never painted works in device
+// units.
+bool chWorksInLogicalUnits(const ChtInstance *chart);
 // Gives the drawing context the mapping and takes the chart rectangle from
 // the geometry (the visible part, or the object when that is empty).
 void chSetMapping(ChtInstance *chart, const ChtGeometry *geometry);

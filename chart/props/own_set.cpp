@@ -545,7 +545,7 @@ ChtPropStatus SetComponent(ChtInstance *chart, ChtPropRequest *r, ChtSetFlags *f
         if (!table)
             return CHT_PROP_MISSING;
         if (chart->drawing_context)
-            WGLSSetColorTab(chart->drawing_context, table, CHT_HOST_COLOUR_TABLE_BYTES);
+            chSetColourTable(chart->drawing_context, {table, CHT_HOST_COLOUR_TABLE_BYTES});
         chPropQuiet(flags);
         return CHT_PROP_DONE;
     }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "chart/core/engine.h"
+#include "chart/host/mouse.h"
 #include "chart/host/paint.h"
 #include "platform/gdi/gdi.h"
 
@@ -114,4 +115,52 @@ TEST_F(ChartDeviceMetrics, TheMappingTakesTheVisiblePartOrTheObject) {
     chSetMapping(&chart, &g);
     EXPECT_EQ(chart.chart_rect.right, 300);
     EXPECT_EQ(chPixelsToHimetric(96, 96), 2540); // an inch
+}
+
+// The chart's box limits drawing in device units. A chart whose last paint
+// mapped the host's coordinates one to one works in device units: its box
+// clips as it stands. One whose paint mapped them otherwise works in
+// logical units: the box goes through that mapping first. The clipped DC's
+// own mapping changes neither.
+TEST_F(ChartDeviceMetrics, TheChartsBoxClipsInDeviceUnits) {
+    const ChtRect32 box = {100, 60, 300, 260};
+    struct Case {
+        const char *what;
+        SIZE window, viewport;
+        POINT window_origin;
+        POINT clipped_dc_origin;
+        RECT clip;
+    } cases[] = {
+        {"one to one", {1000, 800}, {1000, 800}, {0, 0}, {0, 0}, {100, 60, 300, 260}},
+        {"logical twice the device", {1000, 800}, {500, 400}, {0, 0}, {0, 0}, {50, 30, 150, 130}},
+        {"logical origin moved", {1000, 800}, {1000, 800}, {40, 20}, {0, 0}, {60, 40, 260, 240}},
+        {"both, the clipped DC moved", {1000, 800}, {500, 400}, {40, 20}, {30, 30}, {30, 20, 130, 120}},
+        {"the clipped DC moved only", {1000, 800}, {1000, 800}, {0, 0}, {30, 30}, {100, 60, 300, 260}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetMapMode(dc, MM_ANISOTROPIC);
+        SetWindowExtEx(dc, c.window.cx, c.window.cy, nullptr);
+        SetViewportExtEx(dc, c.viewport.cx, c.viewport.cy, nullptr);
+        SetWindowOrgEx(dc, c.window_origin.x, c.window_origin.y, nullptr);
+        chReadDeviceMetrics(&chart, dc.Value());
+        const HDC clipped = CreateCompatibleDC(HDC());
+        const HBITMAP bitmap = CreateCompatibleBitmap(clipped, 400, 300);
+        const HGDIOBJ old = SelectObject(clipped, bitmap);
+        SetViewportOrgEx(clipped, c.clipped_dc_origin.x, c.clipped_dc_origin.y, nullptr);
+        {
+            ChtChartScope scope(&chart);
+            chClipToChart(clipped.Value(), box);
+        }
+        SetViewportOrgEx(clipped, 0, 0, nullptr); // the clip box read in device units
+        RECT got = {};
+        EXPECT_EQ(GetClipBox(clipped, &got), SIMPLEREGION);
+        EXPECT_EQ(got.left, c.clip.left);
+        EXPECT_EQ(got.top, c.clip.top);
+        EXPECT_EQ(got.right, c.clip.right);
+        EXPECT_EQ(got.bottom, c.clip.bottom);
+        SelectObject(clipped, old);
+        DeleteObject(bitmap);
+        DeleteDC(clipped);
+    }
 }

@@ -6,12 +6,14 @@
 
 #include "chart/core/instance.h"
 #include "chart/data/param_props.h"
+#include "chart/draw/colour_use.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/module.h"
 #include "platform/testkit/testkit.h"
 #include "platform/user/menu.h"
 #include "platform/user/paint.h"
+#include "zglo11/zglo11_colors.h"
 
 namespace charttest {
 
@@ -146,6 +148,17 @@ bool CopyEngineFiles(const EngineFiles &files) {
         ok = ok && testkit::CopyFromBuild("zvedr31.so");
     return ok;
 }
+
+std::vector<uint8_t> OneColourHostTable(uint32_t colour) {
+    std::vector<uint8_t> t(CHT_HOST_COLOUR_TABLE_BYTES, 0);
+    t[0] = 16; // columns
+    t[2] = 16; // rows
+    for (size_t i = 0; i < 256; ++i)
+        std::memcpy(&t[8 + 4 * i], &colour, 4);
+    return t;
+}
+
+uint32_t DrawnColour(WGLContext *context, uint16_t index) { return WGLGetColorRef(context, index, 0) & 0xFFFFFF; }
 
 HeadlessDevice::HeadlessDevice(int width, int height) {
     // A colour bitmap: one made compatible with the new memory DC would be
@@ -353,6 +366,8 @@ void ChartTestHost::FillServices(const uint32_t *numbers, ChtHostServiceFn *out)
 intptr_t ChartTestHost::Answer(uint16_t code, intptr_t a, intptr_t b) {
     codes.push_back(code);
     counts[code] += 1;
+    if (on_request)
+        on_request(code);
     if (RangeTable::Handles(code))
         return ranges.Answer(code, a, b);
     switch (code) {

@@ -49,6 +49,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -59,6 +60,8 @@
 #include "zvcher22/chart_component.h"
 #include "zvcher22/chart_palette.h"
 #include "zvcher22/chart_script.h"
+
+struct WGLContext;
 
 namespace charttest {
 
@@ -104,6 +107,15 @@ struct ChartEntries {
     int required_bound = 0;
     int optional_bound = 0;
 };
+
+// A host colour table (16 x 16 colours from byte 8, the host-palette
+// slots' list from byte 1546) whose colours are all `colour` (0x00BBGGRR);
+// every slot shows the first colour.
+std::vector<uint8_t> OneColourHostTable(uint32_t colour);
+// The colour (0x00BBGGRR) the drawing colour table now gives colour number
+// `index` (by default the palette colour the tests probe).
+constexpr uint16_t kProbedColour = 5;
+uint32_t DrawnColour(WGLContext *context, uint16_t index = kProbedColour);
 
 // A headless device: a memory DC with a bitmap, and the device and geometry
 // records over it: the DC as output and reference DC, a 28-byte
@@ -199,6 +211,7 @@ class ChartTestHost {
 
     // What the host saw.
     std::vector<uint16_t> codes;                      // every request, in order
+    std::function<void(uint16_t)> on_request;         // called first with each
     std::map<uint16_t, int> counts;                   // requests by code
     std::vector<uint16_t> unexpected;                 // codes the table does not know
     std::vector<std::pair<intptr_t, intptr_t>> hooks; // 65436 arguments

@@ -6,10 +6,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include "chart/draw/colour_use.h"
 #include "chart/tests/host/host_fixture.h"
+#include "chart/core/property_ids.h"
+#include "platform/gdi/gdi.h"
+#include "platform/testkit/dc_journal.h"
+#include "zglo11/zglo11_chart.h"
 #include "zglo11/zglo11_elements.h"
 
 namespace {
@@ -154,6 +159,58 @@ TEST_F(ChartColourTest, PaintingHandsTheTableBack) {
     Paint();
     EXPECT_GE(host.count(CHT_HOST_COLOR_BLOCK), 1);
     ExpectTablesHandedBack();
+}
+
+// A paint draws in the host's colour block: with a block whose colours are
+// all one, every shape and area is filled in that colour. The table before the
+// paint is back after it (the palette, or the table of property 49, which
+// colours a paint without a block), and the block is given back.
+TEST_F(ChartColourTest, APaintDrawsInTheHostsColourBlock) {
+    constexpr COLORREF kHost = RGB(0x12, 0x34, 0x56), kBefore = RGB(0x65, 0x43, 0x21);
+    WGLContext *ctx = chart->drawing_context;
+    ASSERT_NE(ctx, nullptr);
+    const COLORREF palette = charttest::DrawnColour(ctx);
+    const std::vector<uint8_t> block = charttest::OneColourHostTable(kHost);
+    const std::vector<uint8_t> before = charttest::OneColourHostTable(kBefore);
+    struct Case {
+        const char *what;
+        bool block, table_before;
+        COLORREF fills; // 0: palette colours
+        COLORREF after;
+    } cases[] = {
+        {"no block", false, false, 0, palette},
+        {"a block", true, false, kHost, palette},
+        {"a block over a table", true, true, kHost, kBefore},
+        {"a table without a block", false, true, kBefore, kBefore},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.table_before) {
+            ASSERT_EQ(Set(CHT_PROP_HOST_COLOUR_TABLE, reinterpret_cast<intptr_t>(before.data())), CHT_STATE_DONE);
+        }
+        host.colour_table = c.block ? block : std::vector<uint8_t>{};
+        host.colours_returned.clear();
+        host.counts.clear();
+        charttest::HeadlessDevice device(500, 375);
+        testkit::DcJournal journal;
+        ASSERT_EQ(host.lib().LibPaint(chart, &device.device, &device.geometry, 1), 0);
+        std::set<COLORREF> fills;
+        for (const KstJournalEntry &e : journal.Entries(device.dc))
+            if ((e.kind == KstJournalKind::Rectangle || e.kind == KstJournalKind::Polygon ||
+                 e.kind == KstJournalKind::PatBlt) &&
+                e.brush_style == BS_SOLID)
+                fills.insert(e.color & 0xFFFFFF);
+        ASSERT_FALSE(fills.empty());
+        if (c.fills) {
+            EXPECT_EQ(fills, std::set<COLORREF>{c.fills});
+        } else {
+            EXPECT_GT(fills.size(), 2u);
+            EXPECT_FALSE(fills.count(kHost) || fills.count(kBefore));
+        }
+        EXPECT_EQ(charttest::DrawnColour(ctx), c.after);
+        ExpectTablesHandedBack();
+    }
+    WGLSSetColorTab(ctx, nullptr, 0);
 }
 
 // Only series with data (known once laid out) that are not hidden count; a

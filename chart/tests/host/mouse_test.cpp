@@ -27,6 +27,7 @@
 #include "platform/res/resource.h"
 #include "platform/kernel/module.h"
 #include "platform/user/window.h"
+#include "zglo11/zglo11_chart.h"
 
 namespace {
 
@@ -391,6 +392,59 @@ TEST_F(ChartMouse, APressGivesTheHostsColourBlockBack) {
     ASSERT_FALSE(host.colours_returned.empty());
     for (intptr_t block : host.colours_returned)
         EXPECT_EQ(block, reinterpret_cast<intptr_t>(host.colour_table.data()));
+}
+
+// While a press draws on the window the host's colour block is the drawing
+// colour table: every request the press makes of the host between taking
+// the block and giving it back finds the block's colours in use. The table
+// before it is back when the block is given back: the palette, or the
+// table the host set through property 49.
+TEST_F(ChartMouse, APressDrawsInTheHostsColourBlockThenPutsTheTableBack) {
+    constexpr COLORREF kHost = RGB(0x12, 0x34, 0x56), kBefore = RGB(0x65, 0x43, 0x21);
+    WGLContext *ctx = chart->drawing_context;
+    ASSERT_NE(ctx, nullptr);
+    const auto colour = [ctx] { return COLORREF(charttest::DrawnColour(ctx)); };
+    const COLORREF palette = colour();
+    ASSERT_NE(palette, kHost);
+    const std::vector<uint8_t> before = charttest::OneColourHostTable(kBefore);
+    host.colour_table = charttest::OneColourHostTable(kHost);
+    std::vector<std::pair<uint16_t, COLORREF>> seen;
+    host.on_request = [&](uint16_t code) { seen.emplace_back(code, colour()); };
+    const ChtRect32 legend = Box(chart->legend_rect);
+    struct Case {
+        const char *what;
+        bool table_before;
+        COLORREF after;
+    } cases[] = {{"the palette before", false, palette}, {"a table before", true, kBefore}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.table_before) {
+            ASSERT_EQ(Set(CHT_PROP_HOST_COLOUR_TABLE, reinterpret_cast<intptr_t>(before.data())), CHT_STATE_DONE);
+        }
+        ASSERT_EQ(colour(), c.after);
+        seen.clear();
+        host.colours_returned.clear();
+        EXPECT_EQ(Send(513, legend.right - 4, legend.bottom - 3), 1);
+        ASSERT_EQ(chart->selected_kind, ChtObjLegend);
+        size_t taken = seen.size(), given = seen.size();
+        for (size_t i = 0; i < seen.size(); ++i) {
+            if (seen[i].first == CHT_HOST_COLOR_BLOCK && taken == seen.size())
+                taken = i;
+            if (seen[i].first == CHT_HOST_RELEASE_COLORS)
+                given = i;
+        }
+        ASSERT_LT(taken + 1, given); // a request came between them
+        ASSERT_LT(given, seen.size());
+        for (size_t i = taken + 1; i < given; ++i)
+            EXPECT_EQ(seen[i].second, kHost) << "request " << seen[i].first;
+        EXPECT_EQ(seen[given].second, c.after);
+        EXPECT_EQ(colour(), c.after);
+        EXPECT_EQ(host.colours_returned, std::vector<intptr_t>{reinterpret_cast<intptr_t>(host.colour_table.data())});
+        EXPECT_EQ(Send(514, legend.right - 4, legend.bottom - 3), 1);
+        Click({2, kHeight - 2});
+    }
+    host.on_request = nullptr;
+    WGLSSetColorTab(ctx, nullptr, 0);
 }
 
 // Over a handle of the selected legend the cursor shows which way the
