@@ -42,6 +42,7 @@
 #include "kestrane/find/findsort_state.h"
 #include "kestrane/find/found_set_services.h"
 #include "kestrane/hqform/field_order.h"
+#include "kestrane/services/document_info.h"
 #include "kestrane/find/perform_find.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/find/valuetext.h"
@@ -578,6 +579,8 @@ void InstallProgramHooks() {
     DocumentFileHooks files = DocumentHooks();
     files.tablePassword = AskTablePasswordForDriver;
     SetDocumentFileHooks(&files);
+    // Every document carries its document information.
+    InstallDocumentInfo();
     SetPrivilegePromptHook(PromptPrivilegeLogin);
     ChromeHooks &c = ChromeHooksTable();
     c.viewCount = ViewCount;
