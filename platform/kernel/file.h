@@ -316,6 +316,13 @@ KST_API DWORD GetTempPathA(DWORD nBufferLength, LPSTR lpBuffer);
 // every number is taken.
 KST_API UINT GetTempFileNameA(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT uUnique, LPSTR lpTempFileName);
 
+// Creates a new directory of its own (mode 0700, made in one step, so no
+// other process can take its name first) in the temporary directory, named
+// lpPrefixString + six random characters, and writes its path without a
+// trailing separator into lpBuffer. The length, or 0 on failure
+// (ERROR_BUFFER_OVERFLOW when nBufferLength cannot hold it).
+KST_API DWORD KstCreateTempDirectory(LPCSTR lpPrefixString, LPSTR lpBuffer, DWORD nBufferLength);
+
 // ---- Byte-range locks -------------------------------------------------------
 
 KST_API BOOL LockFile(HANDLE hFile, DWORD dwFileOffsetLow, DWORD dwFileOffsetHigh, DWORD nNumberOfBytesToLockLow,
