@@ -50,6 +50,14 @@ class SaveDialogsTest : public ProgramTest {
         ActivateDocumentWindow(GetDlgItem(frame, kViewWindowId));
         return Doc() ? FindOpenDocument(Doc()->join) : nullptr;
     }
+    // The table's dialog after the Save As dialog: the document goes on
+    // using its own table.
+    static void KeepTheTable() {
+        testkit::Respond("the table", [] {
+            testkit::PressButton(132);
+            testkit::PressButton(IDOK);
+        });
+    }
     static void SaveAs() {
         SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_FILE_SAVE_AS, 0);
         testkit::PumpUntilIdle();
@@ -70,6 +78,7 @@ TEST_F(SaveDialogsTest, SaveAsTakesANameWithoutExtensionAsADocument) {
         type = testkit::ControlText(kTypeList);
         testkit::ChooseFile(dir_ + "/ledger");
     });
+    KeepTheTable();
     SaveAs();
     EXPECT_EQ(type, "Kestrane Documents (*.ksr;*.kst;*.vew)");
     EXPECT_EQ(SaveDialogHelpContext(title.c_str()), 32742u) << title;
@@ -98,10 +107,9 @@ TEST_F(SaveDialogsTest, SaveAsOverAnExistingFileAsksFirst) {
     EXPECT_EQ(fs::file_size(taken), 4u);
     EXPECT_TRUE(doc->path.empty());
     // Yes: the document replaces it.
-    testkit::Respond("the save dialog", [&] {
-        testkit::Respond("replace?", [] { testkit::PressButton(IDYES); });
-        testkit::ChooseFile(taken);
-    });
+    testkit::Respond("the save dialog", [&] { testkit::ChooseFile(taken); });
+    testkit::Respond("replace?", [] { testkit::PressButton(IDYES); });
+    KeepTheTable();
     SaveAs();
     EXPECT_GT(fs::file_size(taken), 4u);
     EXPECT_EQ(doc->path, taken);
