@@ -580,8 +580,9 @@ def keep_table_dialog(p, display):
 def run_save_as_copies_case(program, display, work, samples):
     """File > Save As on the sample table's document: a new name typed, then
     in the table's dialog a new file in the same folder for the copy, OK.
-    The document and the copy exist, the title shows the new name, and the
-    table's dialog was on the screen before OK."""
+    The document and the copy exist, the document goes by the new name
+    (File > Save writes it there), and the table's dialog was on the screen
+    before OK."""
     table = copy_samples(samples, work)
     p = Program(program, display, work, [table])
     p.wait_idle()
@@ -606,8 +607,15 @@ def run_save_as_copies_case(program, display, work, samples):
         fail(f"Save As with a copy wrote {sorted(os.listdir(work))}, not copied.ksr and custcopy.dbf:\n{p.errors()}")
     if not os.path.exists(table):
         fail(f"Save As with a copy took away the original table {table}")
-    if not wait_for(lambda: "copied" in xdotool(display, "getwindowname", window)[1].lower()):
-        fail(f"the title reads {xdotool(display, 'getwindowname', window)[1]!r}, not the new name:\n{p.errors()}")
+    # The document goes by its new name: File > Save writes it there without
+    # asking (an unexpected dialog would leave the file missing).
+    os.remove(document)
+    seen = idle_count(p.idle_file)
+    p.keys(display, window, "ctrl+s")
+    p.wait_idle(seen)
+    if not wait_for(lambda: os.path.exists(document)):
+        fail(f"File > Save after Save As did not write {document}:\n{p.errors()}")
+    settled_shot(display, window, work, "saved_as")
     exit_cleanly(p, display, window)
 
 
