@@ -95,23 +95,10 @@ void ReportDialogFailure(DWORD error) {
     ReportDbError(&report);
 }
 
-void Report(int32_t code, const char *name, const char *table = nullptr) {
-    DbErrorRecord report;
-    report.code = code;
-    report.fieldName = name;
-    report.tableName = table;
-    ReportDbError(&report);
-}
-
-std::string FolderOf(const std::string &path) {
-    const size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-std::string FilePartOf(const std::string &path) {
-    const size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-bool Exists(const std::string &path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+void Report(int32_t code, const char *name, const char *table = nullptr) { ReportNamedError(code, name, table); }
+std::string FolderOf(const std::string &path) { return FolderOfPath(path); }
+std::string FilePartOf(const std::string &path) { return FileOfPath(path); }
+bool Exists(const std::string &path) { return PathExists(path); }
 
 // The table file and its companions.
 std::vector<std::string> TableFiles(const std::string &path) {
@@ -561,6 +548,26 @@ int32_t TableCopyRun::Run() {
 }
 
 } // namespace
+
+void ReportNamedError(int32_t code, const char *name, const char *table) {
+    DbErrorRecord report;
+    report.code = code;
+    report.fieldName = name;
+    report.tableName = table;
+    ReportDbError(&report);
+}
+
+std::string FolderOfPath(const std::string &path) {
+    const size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string FileOfPath(const std::string &path) {
+    const size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool PathExists(const std::string &path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 bool IsPlainFileName(const std::string &name) {
     if (name.empty() || name == "." || name == "..")

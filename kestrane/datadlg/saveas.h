@@ -80,6 +80,15 @@ int32_t RunSaveAsDialog(char *name, uint32_t typeFlags, bool disableDocumentOnly
 // its join's name).
 bool IsCurrentDocumentTemplate();
 
+// Path pieces shared by the file routines of this directory: the folder
+// with its separator ("" for none), the file name, whether anything of
+// that name exists.
+std::string FolderOfPath(const std::string &path);
+std::string FileOfPath(const std::string &path);
+bool PathExists(const std::string &path);
+// Reports code with name (and table) through ReportDbError.
+void ReportNamedError(int32_t code, const char *name, const char *table = nullptr);
+
 // Whether name is usable as the file part of a path: not empty, no
 // separator, not "." or "..".
 bool IsPlainFileName(const std::string &name);

@@ -254,6 +254,10 @@ KST_API BOOL FindClose(HANDLE hFindFile);
 // _HIDDEN (a name starting with "."), else _NORMAL; INVALID_FILE_ATTRIBUTES
 // with ERROR_FILE_NOT_FOUND / ERROR_PATH_NOT_FOUND when missing.
 KST_API DWORD GetFileAttributesA(LPCSTR lpFileName);
+// Only FILE_ATTRIBUTE_READONLY has an effect: set, the file loses every
+// write permission; clear, its owner may write it again. FALSE with the
+// error when the file is missing or its mode cannot be changed.
+KST_API BOOL SetFileAttributesA(LPCSTR lpFileName, DWORD dwFileAttributes);
 
 // The attributes (as GetFileAttributesA gives them), times (as GetFileTime)
 // and size of a file or directory, without opening it. fInfoLevelId must be
