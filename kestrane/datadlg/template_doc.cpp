@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kestrane/datadlg/openfile.h"
 #include "kestrane/datadlg/saveas.h"
+#include "kestrane/datadlg/tablesource.h"
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/join_open.h"
 #include "kestrane/dialogs/modal_state.h"
@@ -14,6 +16,7 @@
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/resources.h"
 #include "kestrane/shell/settings.h"
+#include "kestrane/winmgr/docopen.h"
 #include "kestrane/winmgr/helpers.h"
 #include "platform/base/lstr.h"
 #include "platform/kernel/file.h"
@@ -302,4 +305,18 @@ int32_t CreateDocumentFromTemplate(const char *templatePath, const char *newPath
     SetTablePaths(join, templatePaths);
     FreeDocumentFile(doc);
     return result;
+}
+
+void FileNewFromTemplateCommand() {
+    ATableSource source{};
+    source.driverIndex = -1;
+    source.file = HANDLE();
+    const AppStateBlock &app = AppState();
+    if (!RunOpenFileDialog(app.driverCount, app.driverTable, kOpenOwnMappings, &source, nullptr))
+        return;
+    const std::string path = source.fullName;
+    CloseTableSource(&source);
+    std::string created;
+    if (CreateDocumentFromTemplate(path.c_str(), nullptr, &created))
+        OpenDocumentFile(created.c_str());
 }

@@ -72,3 +72,8 @@ int32_t RunTemplateConflictDialog(const std::vector<std::string> &names, const s
 // the written document's path; 0 when the template cannot be read, the
 // user cancelled, or a copy failed (reported: nothing is written then).
 int32_t CreateDocumentFromTemplate(const char *templatePath, const char *newPath, std::string *created);
+
+// File > New from Template: the template chosen in the open dialog (the
+// program's own "MPR" kind), the new document made in the work folder and
+// opened.
+void FileNewFromTemplateCommand();

@@ -44,6 +44,7 @@
 #include "kestrane/hqform/field_order.h"
 #include "kestrane/services/document_info.h"
 #include "kestrane/datadlg/saveas.h"
+#include "kestrane/datadlg/template_doc.h"
 #include "kestrane/find/perform_find.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/find/valuetext.h"
@@ -442,6 +443,7 @@ void RegisterViewCommands() {
     // File > Open through the program's open dialog (types, own kinds).
     RegisterCommand(IDM_FILE_OPEN, {[](UINT, LPARAM) { FileOpenCommand(); }, nullptr, nullptr});
     RegisterCommand(IDM_FILE_NEW, {NewDocument, nullptr, nullptr});
+    RegisterCommand(IDM_FILE_NEW_FROM_TEMPLATE, {[](UINT, LPARAM) { FileNewFromTemplateCommand(); }, nullptr, nullptr});
     RegisterCommand(IDM_JOIN_TABLES, {JoinActiveDocument, HasDocumentWindow, nullptr});
     JoinHooksOfDialog().runJoinKind = RunJoinKindDialog;
     for (UINT id : {IDM_FILE_SAVE, IDM_FILE_SAVE_AS})

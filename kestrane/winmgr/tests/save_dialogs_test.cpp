@@ -12,6 +12,7 @@
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/propatoms.h"
+#include "kestrane/shell/settings.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/winmgr/docopen.h"
@@ -200,6 +201,34 @@ TEST_F(SaveDialogsTest, TheSaveHooksHelpContextFollowsTheTitle) {
     for (const auto &c : cases)
         EXPECT_EQ(SaveDialogHelpContext(c.title), c.context) << c.title;
     EXPECT_FALSE(UsesExplorerDialogs());
+}
+
+// File > New from Template: the template (a document with its table beside
+// it) chosen in the open dialog; the new document and a copy of its table
+// are made in the work folder and open.
+TEST_F(SaveDialogsTest, NewFromTemplateMakesTheDocumentInTheWorkFolder) {
+    ADocumentFile *doc = OpenSample();
+    ASSERT_TRUE(doc);
+    const std::string templatePath = dir_ + "/Orders.mpr";
+    ASSERT_EQ(SaveDocumentFile(doc, templatePath.c_str()), 0);
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_FILE_CLOSE, 0);
+    testkit::PumpUntilIdle();
+    const std::string work = dir_ + "/work";
+    fs::create_directory(work);
+    SetWorkDirectory((work + "/").c_str());
+    testkit::Respond("the template", [&] { testkit::ChooseFile(templatePath); });
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_FILE_NEW_FROM_TEMPLATE, 0);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    EXPECT_TRUE(fs::exists(work + "/orders.ksr"));
+    EXPECT_TRUE(fs::exists(work + "/customers.dbf"));
+    EXPECT_TRUE(fs::exists(work + "/customers.dbt"));
+    ASSERT_TRUE(Doc());
+    ADocumentFile *made = FindOpenDocument(Doc()->join);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->path, work + "/orders.ksr");
+    EXPECT_EQ(std::string(JoinGetTable(made->join, 1)->path), work + "/customers.dbf");
+    EXPECT_TRUE(Boxes().empty()) << Boxes()[0];
 }
 
 } // namespace
