@@ -36,6 +36,7 @@
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/join_views.h"
 #include "kestrane/dbcore/privileges.h"
+#include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/dbcore/records/record_hooks.h"
 #include "kestrane/find/display_formats.h"
 #include "kestrane/find/field_formula.h"
@@ -43,6 +44,7 @@
 #include "kestrane/find/found_set_services.h"
 #include "kestrane/hqform/field_order.h"
 #include "kestrane/services/document_info.h"
+#include "kestrane/assist/table_fields.h"
 #include "kestrane/datadlg/saveas.h"
 #include "kestrane/datadlg/template_doc.h"
 #include "kestrane/find/perform_find.h"
@@ -601,6 +603,8 @@ void InstallProgramHooks() {
     SetDocumentFileHooks(&files);
     // Every document carries its document information.
     InstallDocumentInfo();
+    // Writing a table lets the user keep, drop or add its fields.
+    StructureHooksTable().tableFieldsDialog = TableFieldsDialogHook;
     SetPrivilegePromptHook(PromptPrivilegeLogin);
     ChromeHooks &c = ChromeHooksTable();
     c.viewCount = ViewCount;
