@@ -14,6 +14,7 @@
 
 #include "kestrane/datadlg/saveas.h"
 #include "kestrane/datadlg/tests/dialog_shell.h"
+#include "kestrane/datadlg/tests/document_files.h"
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/tests/structure_tables.h"
@@ -79,41 +80,15 @@ class SaveAsTest : public structure_test::TablesTest {
         CreateDirectoryA(dir.c_str(), nullptr);
         return dir;
     }
-    // The names of the files in a folder, sorted and lower-cased.
-    static std::vector<std::string> Files(const std::string &dir) {
-        std::vector<std::string> out;
-        WIN32_FIND_DATAA found{};
-        HANDLE find = FindFirstFileA((dir + "/*").c_str(), &found);
-        if (find == INVALID_HANDLE_VALUE)
-            return out;
-        do {
-            std::string name = found.cFileName;
-            if (name == "." || name == "..")
-                continue;
-            std::transform(name.begin(), name.end(), name.begin(),
-                           [](unsigned char c) { return char(std::tolower(c)); });
-            out.push_back(name);
-        } while (FindNextFileA(find, &found));
-        FindClose(find);
-        std::sort(out.begin(), out.end());
-        return out;
-    }
+    static std::vector<std::string> Files(const std::string &dir) { return datadlg_test::FolderFiles(dir, true); }
     static std::string Content(const std::string &path) {
         std::ifstream in(path, std::ios::binary);
         std::stringstream all;
         all << in.rdbuf();
         return all.str();
     }
-    // The table paths of the document saved at path.
     static std::vector<std::string> SavedTablePaths(const std::string &path) {
-        std::vector<std::string> out;
-        ADocumentFile *back = nullptr;
-        if (LoadDocumentFile(path.c_str(), &back) != 0 || !back)
-            return out;
-        for (TableID t = 1; t <= JoinGetTableCount(back->join); ++t)
-            out.push_back(JoinGetTable(back->join, t)->path);
-        FreeDocumentFile(back);
-        return out;
+        return datadlg_test::DocumentTablePaths(path);
     }
     std::string TablePath(TableID t) { return JoinGetTable(join_, t)->path; }
 

@@ -10,6 +10,7 @@
 
 #include "kestrane/datadlg/template_doc.h"
 #include "kestrane/datadlg/tests/dialog_shell.h"
+#include "kestrane/datadlg/tests/document_files.h"
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/tests/structure_tables.h"
 #include "kestrane/shell/intl.h"
@@ -67,31 +68,8 @@ class TemplateDocumentTest : public structure_test::TablesTest {
         TablesTest::TearDown();
         datadlg_test::StopDialogShell();
     }
-    static std::vector<std::string> FilesIn(const std::string &dir) {
-        std::vector<std::string> out;
-        WIN32_FIND_DATAA found{};
-        HANDLE find = FindFirstFileA((dir + "/*").c_str(), &found);
-        if (find == INVALID_HANDLE_VALUE)
-            return out;
-        do
-            if (std::string(found.cFileName) != "." && std::string(found.cFileName) != "..")
-                out.push_back(found.cFileName);
-        while (FindNextFileA(find, &found));
-        FindClose(find);
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-    // The table paths of the document at path.
-    static std::vector<std::string> TablesOf(const std::string &path) {
-        std::vector<std::string> out;
-        ADocumentFile *back = nullptr;
-        if (LoadDocumentFile(path.c_str(), &back) != 0 || !back)
-            return out;
-        for (TableID t = 1; t <= JoinGetTableCount(back->join); ++t)
-            out.push_back(JoinGetTable(back->join, t)->path);
-        FreeDocumentFile(back);
-        return out;
-    }
+    static std::vector<std::string> FilesIn(const std::string &dir) { return datadlg_test::FolderFiles(dir); }
+    static std::vector<std::string> TablesOf(const std::string &path) { return datadlg_test::DocumentTablePaths(path); }
 };
 
 TEST_F(TemplateDocumentTest, NameListsOfTheQuestion) {
