@@ -128,6 +128,30 @@ TEST_F(DocumentInfoTest, SavesCountAndTheRecordFollowsTheText) {
     FreeDocumentFile(doc);
 }
 
+// A routing record read from a document is written back as it came; a
+// document without one gets no "ROUTEINFO".
+TEST_F(DocumentInfoTest, TheRoutingRecordTravelsUnchanged) {
+    ADocumentFile *doc = NewDocumentFile();
+    ASSERT_NE(doc, nullptr);
+    const std::string path = testkit::TempDir() + "/routed.ksr";
+    ASSERT_EQ(SaveDocumentFile(doc, path.c_str()), 0);
+    EXPECT_TRUE(StreamOf(path, "ROUTEINFO").empty());
+    DocumentInfo *info = JoinDocumentInfo(doc->join);
+    for (size_t i = 0; i < kRoutingRecordSize; ++i)
+        info->Routing[i] = uint8_t(i * 7);
+    info->routingStored = true;
+    ASSERT_EQ(SaveDocumentFile(doc, path.c_str()), 0);
+    FreeDocumentFile(doc);
+    ADocumentFile *back = nullptr;
+    ASSERT_EQ(LoadDocumentFile(path.c_str(), &back), 0);
+    const DocumentInfo *read = JoinDocumentInfo(back->join);
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(read->routingStored);
+    EXPECT_EQ(read->Routing[kRoutingRecordSize - 1], uint8_t((kRoutingRecordSize - 1) * 7));
+    EXPECT_EQ(StreamOf(path, "ROUTEINFO").size(), kRoutingRecordSize);
+    FreeDocumentFile(back);
+}
+
 TEST_F(DocumentInfoTest, ReadsTheCurrentAndTheLegacyLayout) {
     struct Case {
         const char *name;
