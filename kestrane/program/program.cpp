@@ -46,6 +46,7 @@
 #include "kestrane/services/document_info.h"
 #include "kestrane/assist/table_fields.h"
 #include "kestrane/datadlg/saveas.h"
+#include "kestrane/dialogs/tab_box.h"
 #include "kestrane/datadlg/template_doc.h"
 #include "kestrane/find/perform_find.h"
 #include "kestrane/find/stored_finds.h"
@@ -506,6 +507,8 @@ void InstallNamedFindServices() {
 void InstallProgramHooks() {
     // The join canvas is registered with the program's window classes.
     SetWindowClassProc(kJoinCanvasClass, JoinCanvasProc);
+    // Tab boxes: the list box's superclass of file-card tabs.
+    RegisterTabBoxClass(AppState().programInstance);
     InstallNamedFindServices();
     ShellWindowHooks &w = WindowHooks();
     w.createDocumentFrame = CreateDocumentFrame;
