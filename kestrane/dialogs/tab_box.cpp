@@ -24,6 +24,11 @@ constexpr int kJoinPiece = 27737; // the join between two tabs that are not sele
 constexpr int kFrameTop = 2;      // with kTabFrame the tabs start this much lower
 constexpr COLORREF kLightGrey = 0xC0C0C0;
 constexpr UINT kTabTextFormat = DT_SINGLELINE | DT_VCENTER | DT_NOCLIP | DT_NOPREFIX;
+constexpr int kDropMarkerWidth = 6;
+constexpr int kDropCursor = 21, kNoDropCursor = 16;
+constexpr int kAutoScrollMargin = 15, kAutoScrollStep = 10;
+constexpr UINT kAutoScrollFirst = 250, kAutoScrollNext = 50; // milliseconds
+constexpr UINT_PTR kScrollLeftTimer = 1, kScrollRightTimer = 2;
 
 struct TabRecord {
     uint8_t flags = 0;
@@ -151,6 +156,41 @@ int TabFromPoint(HWND h, const TabBox &b, POINT p) {
     return -1;
 }
 
+// One drag of a selected tab at a time in the whole program.
+struct TabDrag {
+    HWND box;
+    bool markerShown = false;
+    int markerX = 0;
+    HCURSOR kept, drop, noDrop;
+    UINT_PTR timer = 0; // 0 none, 1 scrolling left, 2 right (the timer id)
+};
+TabDrag &Drag() {
+    static TabDrag drag;
+    return drag;
+}
+
+// An XOR line across the client area: drawn twice, it is gone.
+void DrawDropMarker(HWND h, int x) {
+    RECT client{};
+    GetClientRect(h, &client);
+    HDC dc = GetDC(h);
+    HPEN pen = CreatePen(PS_SOLID, kDropMarkerWidth, kLightGrey);
+    HGDIOBJ old = SelectObject(dc, pen);
+    const int rop = SetROP2(dc, R2_XORPEN);
+    MoveToEx(dc, x, client.top, nullptr);
+    LineTo(dc, x, client.bottom);
+    SetROP2(dc, rop);
+    SelectObject(dc, old);
+    DeleteObject(pen);
+    ReleaseDC(h, dc);
+}
+
+void EraseMarker(HWND h) {
+    TabDrag &d = Drag();
+    if (d.markerShown)
+        DrawDropMarker(h, d.markerX);
+}
+
 void Invalidate(HWND h, const TabBox &b) {
     if (!(b.style & kTabNoRedraw))
         InvalidateRect(h, nullptr, TRUE);
@@ -202,6 +242,109 @@ LRESULT ScrollTabs(HWND h, TabBox &b, int distance) {
     }
     Invalidate(h, b);
     return 0;
+}
+
+// Where a drop at p would put the tab: false when none is possible there;
+// else *x is the marker's place (the left edge of the tab under p, or just
+// right of the last tab), held in the client area.
+bool SnapDropPoint(HWND h, const TabBox &b, POINT p, int *x) {
+    RECT client{};
+    GetClientRect(h, &client);
+    if (!PtInRect(&client, p) || Count(b) == 0)
+        return false;
+    const int tab = TabFromPoint(h, b, p);
+    RECT r{};
+    if (tab >= 0) {
+        GetTabRect(b, tab, &r);
+        *x = r.left;
+    } else {
+        if (p.x <= client.left || p.x >= client.right - 1)
+            return false;
+        GetTabRect(b, Count(b) - 1, &r);
+        *x = r.right + 1;
+    }
+    *x = *x < client.left ? client.left : *x >= client.right ? client.right - 1 : *x;
+    return true;
+}
+
+LRESULT ScrollTabs(HWND h, TabBox &b, int distance);
+
+// Dragging the selected tab: the press on it, the moves, the auto-scroll
+// timer and the release.
+LRESULT TabDragHandler(HWND h, TabBox &b, UINT message, WPARAM wParam, LPARAM lParam) {
+    TabDrag &d = Drag();
+    const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    RECT client{};
+    GetClientRect(h, &client);
+    switch (message) {
+    case WM_LBUTTONDOWN:
+        if (GetCapture() || !(b.style & kTabDraggable))
+            return 0;
+        d = TabDrag{};
+        d.box = h;
+        SetCapture(h);
+        d.drop = LoadCursorA(AppState().languageModule, MAKEINTRESOURCEA(kDropCursor));
+        d.noDrop = LoadCursorA(AppState().languageModule, MAKEINTRESOURCEA(kNoDropCursor));
+        d.kept = GetCursor();
+        return 0;
+    case WM_MOUSEMOVE: {
+        if (d.box != h)
+            return 0;
+        if (d.timer)
+            KillTimer(h, d.timer);
+        d.timer = 0;
+        int x = 0;
+        if (!SnapDropPoint(h, b, p, &x)) {
+            EraseMarker(h);
+            d.markerShown = false;
+            SetCursor(d.noDrop);
+        } else if (!d.markerShown || x != d.markerX) {
+            if (d.markerShown)
+                EraseMarker(h);
+            else
+                SetCursor(d.drop);
+            DrawDropMarker(h, x);
+            d.markerShown = true;
+            d.markerX = x;
+        } else if (p.y >= client.top && p.y < client.bottom) {
+            const UINT_PTR want = p.x < client.left + kAutoScrollMargin    ? kScrollLeftTimer
+                                  : p.x > client.right - kAutoScrollMargin ? kScrollRightTimer
+                                                                           : 0;
+            if (want)
+                d.timer = SetTimer(h, want, kAutoScrollFirst, nullptr) ? want : 0;
+        }
+        return 0;
+    }
+    case WM_TIMER: {
+        if (d.box != h || wParam != d.timer || !d.timer)
+            return 0;
+        EraseMarker(h);
+        ScrollTabs(h, b, d.timer == kScrollLeftTimer ? -kAutoScrollStep : kAutoScrollStep);
+        UpdateWindow(h);
+        // A timer that cannot be set again ends the scrolling.
+        if (!SetTimer(h, d.timer, kAutoScrollNext, nullptr))
+            d.timer = 0;
+        if (d.markerShown)
+            DrawDropMarker(h, d.markerX);
+        return 0;
+    }
+    case WM_LBUTTONUP: {
+        if (d.box != h)
+            return 0;
+        EraseMarker(h);
+        const TabDrag ended = d;
+        d = TabDrag{};
+        ReleaseCapture();
+        SetCursor(ended.kept);
+        if (ended.timer)
+            KillTimer(h, ended.timer);
+        if ((b.style & kTabNotify) && PtInRect(&client, p))
+            Notify(h, b, kTabDroppedCode, MAKELPARAM(p.x, kTabDroppedCode), false);
+        return 0;
+    }
+    default:
+        return 0;
+    }
 }
 
 void SetSelection(HWND h, TabBox &b, int index) {
@@ -502,7 +645,9 @@ LRESULT Handle(HWND h, TabBox &b, UINT message, WPARAM wParam, LPARAM lParam) {
         return Character(h, b, wParam, lParam);
     case WM_LBUTTONDOWN: {
         const int tab = TabFromPoint(h, b, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        if (tab < 0 || tab == b.selection || (b.tabs[size_t(tab)].flags & kTabDisabled))
+        if (tab >= 0 && tab == b.selection)
+            return TabDragHandler(h, b, message, wParam, lParam);
+        if (tab < 0 || (b.tabs[size_t(tab)].flags & kTabDisabled))
             return 0;
         SetSelection(h, b, tab);
         Notify(h, b, kTabSelected);
@@ -518,7 +663,7 @@ LRESULT Handle(HWND h, TabBox &b, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEMOVE:
     case WM_LBUTTONUP:
     case WM_TIMER:
-        return 0;
+        return TabDragHandler(h, b, message, wParam, lParam);
     default:
         return List(h, message, wParam, lParam);
     }
@@ -543,6 +688,12 @@ LRESULT CALLBACK TabBoxWndProc(HWND h, UINT message, WPARAM wParam, LPARAM lPara
     if (it == s.boxes.end())
         return List(h, message, wParam, lParam);
     if (message == WM_DESTROY) {
+        if (Drag().box == h) {
+            if (Drag().timer)
+                KillTimer(h, Drag().timer);
+            Drag() = TabDrag{};
+            ReleaseCapture();
+        }
         s.boxes.erase(it);
         return List(h, message, wParam, lParam);
     }

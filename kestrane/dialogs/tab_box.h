@@ -4,7 +4,9 @@
 // itself, so code written for list boxes (LB_ADDSTRING, LB_GETCURSEL,
 // LB_GETITEMDATA ...) drives it unchanged, and it paints the entries side
 // by side as tabs. A row wider than the window scrolls sideways (message
-// 0x192). Notifications go to the parent as WM_COMMAND (control id, code).
+// 0x192); the selected tab may be dragged (style 0x8000), the row scrolling
+// by itself while the pointer stays near either end. Notifications go to
+// the parent as WM_COMMAND (control id, code).
 //
 // The tab box's own state (top index, scroll offset, selection, tab height,
 // style flags and one record per tab) is kept by the tab box per window,
@@ -32,9 +34,10 @@ enum : UINT {
 
 // Style flags.
 enum : uint16_t {
-    kTabNotify = 0x1,   // notifications go to the parent
-    kTabNoRedraw = 0x4, // kept by WM_SETREDRAW
-    kTabFrame = 0x1000, // a frame, the tabs 2 pixels lower
+    kTabNotify = 0x1,       // notifications go to the parent
+    kTabNoRedraw = 0x4,     // kept by WM_SETREDRAW
+    kTabFrame = 0x1000,     // a frame, the tabs 2 pixels lower
+    kTabDraggable = 0x8000, // the selected tab may be dragged to another place
     kTabDefaultStyle = 0x801,
 };
 
@@ -45,6 +48,7 @@ enum : UINT {
     kTabRightButton = 3,
     kTabGotFocus = 4,
     kTabLostFocus = 5,
+    kTabDroppedCode = 111, // a dragged tab released over the box; lParam (release x, 111)
 };
 
 // The longest tab text is one below this.

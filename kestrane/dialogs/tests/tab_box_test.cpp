@@ -18,10 +18,13 @@ namespace {
 
 constexpr int kTabBoxId = 77;
 std::vector<UINT> g_tabNotes; // notification codes the parent got
+LPARAM g_tabLastParam = 0;
 
 LRESULT CALLBACK TabParentProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_COMMAND && LOWORD(wParam) == kTabBoxId)
+    if (message == WM_COMMAND && LOWORD(wParam) == kTabBoxId) {
         g_tabNotes.push_back(HIWORD(wParam));
+        g_tabLastParam = lParam;
+    }
     return DefWindowProcA(h, message, wParam, lParam);
 }
 
@@ -179,6 +182,35 @@ TEST_F(TabBoxTest, ScrollingStopsAtBothEnds) {
     // bitmap pieces are the language module's).
     InvalidateRect(box_, nullptr, TRUE);
     UpdateWindow(box_);
+}
+
+// Dragging the selected tab (style 0x8000): released over the box, the
+// parent hears where; near the right end the row scrolls on each tick.
+TEST_F(TabBoxTest, DraggingTheSelectedTab) {
+    Add({"A", "B", "C", "D"});
+    for (WPARAM i = 0; i < 4; ++i)
+        Send(LB_SETITEMHEIGHT, i, 100);
+    Send(LB_SETCURSEL, 0);
+    // Without the style a press on the selected tab starts nothing.
+    Send(WM_LBUTTONDOWN, 0, MAKELPARAM(20, 2));
+    EXPECT_NE(GetCapture(), box_);
+    Send(kTabSetStyle, 0, kTabDefaultStyle | kTabDraggable);
+    Send(WM_LBUTTONDOWN, 0, MAKELPARAM(20, 2));
+    EXPECT_EQ(GetCapture(), box_);
+    Send(WM_MOUSEMOVE, 0, MAKELPARAM(290, 2));
+    Send(WM_MOUSEMOVE, 0, MAKELPARAM(290, 2)); // the same place: the row is to scroll right
+    Send(WM_TIMER, 2);
+    EXPECT_EQ(Send(kTabGetScrollOffset), 10);
+    Send(WM_TIMER, 1); // not the running timer
+    EXPECT_EQ(Send(kTabGetScrollOffset), 10);
+    Send(WM_LBUTTONUP, 0, MAKELPARAM(150, 2));
+    EXPECT_NE(GetCapture(), box_);
+    EXPECT_EQ(g_tabNotes, std::vector<UINT>{kTabDroppedCode});
+    EXPECT_EQ(LOWORD(g_tabLastParam), 150);
+    EXPECT_EQ(HIWORD(g_tabLastParam), kTabDroppedCode);
+    // After the drag the timer ticks nothing.
+    Send(WM_TIMER, 2);
+    EXPECT_EQ(Send(kTabGetScrollOffset), 10);
 }
 
 } // namespace
