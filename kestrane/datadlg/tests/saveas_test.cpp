@@ -246,6 +246,46 @@ TEST_F(SaveAsTest, TheSameFileTwiceIsAskedAgainAndTablesMayBeKept) {
     EXPECT_EQ(SavedTablePaths(dir + "/new.ksr"), (std::vector<std::string>{dir + "/c1.dbf", Path("ord.dbf")}));
 }
 
+// Save a copy: the copies stay and the written document names them, while
+// the open document keeps its name and its own tables; going on with the
+// own tables is not offered then.
+TEST_F(SaveAsTest, ACopyLeavesTheOpenDocumentAsItWas) {
+    const std::string dir = Folder("out");
+    bool keepOffered = true;
+    testkit::Respond("save a copy", [&] { testkit::ChooseFile(dir + "/copy.ksr"); });
+    testkit::Respond("table 1", [&] {
+        keepOffered = IsWindowEnabled(GetDlgItem(testkit::ActiveDialog(), 132)) != 0;
+        testkit::ChooseFile(dir + "/c1.dbf");
+    });
+    testkit::Respond("table 2", [&] { testkit::ChooseFile(dir + "/c2.dbf"); });
+    SaveAsOptions copy;
+    copy.saveACopy = true;
+    EXPECT_EQ(SaveDocumentAs(&doc_, nullptr, nullptr, 0, 0, copy), 1);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    EXPECT_FALSE(keepOffered);
+    EXPECT_EQ(Files(dir), (std::vector<std::string>{"c1.dbf", "c1.dbt", "c2.dbf", "copy.ksr"}));
+    EXPECT_EQ(SavedTablePaths(dir + "/copy.ksr"), (std::vector<std::string>{dir + "/c1.dbf", dir + "/c2.dbf"}));
+    EXPECT_EQ(doc_.path, Path("doc.ksr"));
+    EXPECT_EQ(TablePath(1), Path("cust.dbf"));
+    EXPECT_EQ(Read(Path("cust.dbf")).size(), 2u);
+    EXPECT_EQ(Read(dir + "/c1.dbf").size(), 2u);
+}
+
+// A table chosen as its own copy ends the save: nothing is written.
+TEST_F(SaveAsTest, ATableOntoItselfEndsTheSave) {
+    const std::string dir = Folder("out");
+    testkit::Respond("save as", [&] { testkit::ChooseFile(dir + "/new.ksr"); });
+    testkit::Respond("table 1", [&] { testkit::ChooseFile(Path("cust.dbf")); });
+    testkit::Respond("replace?", [] { testkit::PressButton(IDYES); });
+    EXPECT_EQ(SaveDocumentAs(&doc_, nullptr, nullptr, 0, 0), 0);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].find("cannot be copied onto itself"), std::string::npos) << Boxes()[0];
+    EXPECT_TRUE(Files(dir).empty());
+    EXPECT_EQ(doc_.path, Path("doc.ksr"));
+    EXPECT_EQ(Read(Path("cust.dbf")).size(), 2u);
+}
+
 TEST_F(SaveAsTest, FileNamesOfTargets) {
     const struct {
         const char *name;
