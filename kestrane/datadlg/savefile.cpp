@@ -200,6 +200,11 @@ int32_t RunNewTableDialog(int32_t driverCount, const DriverInfo *drivers, ATable
 }
 
 int32_t RunSaveDocumentDialog(ATableSource *document, uint32_t flags) {
+    return RunSaveDocumentDialogWith(document, flags, kSaveDocumentTemplates, nullptr);
+}
+
+int32_t RunSaveDocumentDialogWith(ATableSource *document, uint32_t flags, Templates templates,
+                                  UINT_PTR(CALLBACK *hook)(HWND, UINT, WPARAM, LPARAM)) {
     if (!document)
         return 0;
     const RequestedOwnKinds own(kOpenOwnDocuments | (flags & (kOpenOwnScripts | kOpenOwnMappings)));
@@ -207,8 +212,9 @@ int32_t RunSaveDocumentDialog(ATableSource *document, uint32_t flags) {
     request.typeFlags = flags | kSaveDocumentTypeFlags;
     request.ownKinds = own.List();
     request.defaultDriver = document->driverIndex;
-    request.templates = kSaveDocumentTemplates;
+    request.templates = templates;
     request.defaultExtension = kTypedDocumentExtension;
+    request.hook = hook;
     char name[kSourceNameLength + 1];
     StartName(name, document->fullName);
     OpenFileDialogState state;

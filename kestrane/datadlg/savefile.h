@@ -105,6 +105,10 @@ int32_t RunNewTableDialog(int32_t driverCount, const DriverInfo *drivers, ATable
 // chosen one (the caller closes the source); flags the caller's type-list
 // flags (0x10000 adds the scripts, 0x8000 the import mappings).
 int32_t RunSaveDocumentDialog(ATableSource *document, uint32_t flags);
+// The same with the caller's templates and hook (which passes what it does
+// not handle on to SaveDialogHook).
+int32_t RunSaveDocumentDialogWith(ATableSource *document, uint32_t flags, Templates templates,
+                                  UINT_PTR(CALLBACK *hook)(HWND, UINT, WPARAM, LPARAM));
 
 // Runs the saved import mapping at path into target: refused (reported)
 // when the file is missing (33074) or, once its links and ".." are

@@ -36,12 +36,18 @@
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/join_views.h"
 #include "kestrane/dbcore/privileges.h"
+#include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/dbcore/records/record_hooks.h"
 #include "kestrane/find/display_formats.h"
 #include "kestrane/find/field_formula.h"
 #include "kestrane/find/findsort_state.h"
 #include "kestrane/find/found_set_services.h"
 #include "kestrane/hqform/field_order.h"
+#include "kestrane/services/document_info.h"
+#include "kestrane/assist/table_fields.h"
+#include "kestrane/datadlg/saveas.h"
+#include "kestrane/dialogs/tab_box.h"
+#include "kestrane/datadlg/template_doc.h"
 #include "kestrane/find/perform_find.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/find/valuetext.h"
@@ -175,20 +181,36 @@ void AddRecent(const char *path) {
         RefreshRecentFileEntries(GetMenu(main));
 }
 
-// Save As through the program's save dialog: the document's types, its
-// name proposed; the chosen name (with its extension) comes back.
+// Save As through the program's Save As dialog: the document's types, its
+// name proposed; the chosen name (with its extension) comes back, and
+// whether the tables are to be copied is kept for the write that follows.
+int32_t &SaveAsChoice() {
+    static int32_t choice = kSaveModeTables;
+    return choice;
+}
+
 int ChooseDocumentSaveName(char *path, size_t size) {
-    ATableSource document{};
-    document.driverIndex = -1;
-    std::snprintf(document.fullName, sizeof document.fullName, "%s", path);
-    if (!RunSaveDocumentDialog(&document, 0))
+    char name[kSourceNameLength + 1] = {};
+    std::snprintf(name, sizeof name, "%s", path);
+    const AJoin *join = static_cast<AJoin *>(AppState().currentJoin);
+    const bool keepDisabled = (join && (join->flags & kJoinFlagSavedWithKeptName)) || IsCurrentDocumentTemplate();
+    if (!RunSaveAsDialog(name, 0, keepDisabled, &SaveAsChoice()))
         return 0;
-    const std::string chosen = document.fullName;
-    CloseTableSource(&document);
-    if (chosen.empty() || chosen.size() >= size)
+    const size_t length = std::strlen(name);
+    if (length == 0 || length >= size)
         return 0;
-    std::memcpy(path, chosen.c_str(), chosen.size() + 1);
+    std::memcpy(path, name, length + 1);
     return 1;
+}
+
+// The write of a Save As: the tables are copied as the user chooses.
+int WriteDocumentAs(ADocumentFile *doc, const char *path) {
+    char target[kSourceNameLength + 1] = {};
+    std::snprintf(target, sizeof target, "%s", path);
+    SaveAsOptions options;
+    options.saveMode = SaveAsChoice();
+    SaveAsChoice() = kSaveModeTables;
+    return SaveDocumentAs(doc, target, nullptr, kSaveAsInteractive, 0, options);
 }
 
 void RequestMenuBar() { GetApplication()->RequestViewBarUpdate(); }
@@ -424,6 +446,7 @@ void RegisterViewCommands() {
     // File > Open through the program's open dialog (types, own kinds).
     RegisterCommand(IDM_FILE_OPEN, {[](UINT, LPARAM) { FileOpenCommand(); }, nullptr, nullptr});
     RegisterCommand(IDM_FILE_NEW, {NewDocument, nullptr, nullptr});
+    RegisterCommand(IDM_FILE_NEW_FROM_TEMPLATE, {[](UINT, LPARAM) { FileNewFromTemplateCommand(); }, nullptr, nullptr});
     RegisterCommand(IDM_JOIN_TABLES, {JoinActiveDocument, HasDocumentWindow, nullptr});
     JoinHooksOfDialog().runJoinKind = RunJoinKindDialog;
     for (UINT id : {IDM_FILE_SAVE, IDM_FILE_SAVE_AS})
@@ -484,6 +507,8 @@ void InstallNamedFindServices() {
 void InstallProgramHooks() {
     // The join canvas is registered with the program's window classes.
     SetWindowClassProc(kJoinCanvasClass, JoinCanvasProc);
+    // Tab boxes: the list box's superclass of file-card tabs.
+    RegisterTabBoxClass(AppState().programInstance);
     InstallNamedFindServices();
     ShellWindowHooks &w = WindowHooks();
     w.createDocumentFrame = CreateDocumentFrame;
@@ -567,6 +592,7 @@ void InstallProgramHooks() {
     v.documentFileOf = DocumentFileOf;
     v.addRecentFile = AddRecent;
     v.chooseDocumentSaveName = ChooseDocumentSaveName;
+    v.writeDocumentAs = WriteDocumentAs;
     v.isCommandAvailable = [](UINT id) { return IsCommandAvailable(id); };
     v.requestMenuBarRebuild = RequestMenuBar;
     v.requestViewBarUpdate = RequestMenuBar;
@@ -578,6 +604,10 @@ void InstallProgramHooks() {
     DocumentFileHooks files = DocumentHooks();
     files.tablePassword = AskTablePasswordForDriver;
     SetDocumentFileHooks(&files);
+    // Every document carries its document information.
+    InstallDocumentInfo();
+    // Writing a table lets the user keep, drop or add its fields.
+    StructureHooksTable().tableFieldsDialog = TableFieldsDialogHook;
     SetPrivilegePromptHook(PromptPrivilegeLogin);
     ChromeHooks &c = ChromeHooksTable();
     c.viewCount = ViewCount;

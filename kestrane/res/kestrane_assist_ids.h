@@ -56,3 +56,9 @@
 #define ASSIST_FIELDS_STYLE 0x0901L // + LBS_EXTENDEDSEL
 #define ASSIST_CHOSEN_STYLE 0x4009L // LVS_REPORT | LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER
 #define ASSIST_FRAME_STYLE 0x0007L  // SS_BLACKFRAME
+
+// The table fields dialog: which fields of a table are written, and one
+// new field.
+#define IDD_TABLE_FIELDS 32731
+#define IDS_TABLE_FIELDS_INTRO 32951 // %s: the table's name, upper-cased
+#define IDS_NEW_FIELD_NAME 241       // the new field's name (a number follows while it is taken)

@@ -314,6 +314,8 @@
 
 // The word that marks a template's description line (template list file).
 #define IDS_TEMPLATE_DESCRIPTION_KEY 40300
+// Document information: SecondText of documents before it was stored.
+#define IDS_OLD_SECOND_TEXT 9
 // The main window's chrome: the action bar (layouts of type 10: records of
 // command, kind, image flag and label text; art/mkchrome.py draws the
 // strips), bubble help, the splash screen and the about box.

@@ -199,6 +199,7 @@ int SaveDocumentWindowAs(HWND window, int chooseName) {
     if (!doc)
         return 0;
     std::string target = doc->path;
+    bool chosen = false;
     if (chooseName || !(join->formatByte & 1) || join->renameFlag || target.empty()) {
         char path[MAX_PATH + 1] = "";
         std::snprintf(path, sizeof path, "%s", ProposedDocumentPath(doc, join).c_str());
@@ -222,6 +223,7 @@ int SaveDocumentWindowAs(HWND window, int chooseName) {
             return 0;
         }
         target = path;
+        chosen = true;
     }
     if (ViewServices().addRecentFile)
         ViewServices().addRecentFile(target.c_str());
@@ -236,6 +238,14 @@ int SaveDocumentWindowAs(HWND window, int chooseName) {
     if (viewHandle) {
         const int32_t index = JoinGetViewIndex(join, viewHandle.Value());
         doc->settings.currentView = uint16_t(index > 0 ? index - 1 : 0);
+    }
+    // File > Save As offers the table copies; Save of an untitled document
+    // writes the document alone.
+    if (chooseName && chosen && ViewServices().writeDocumentAs) {
+        if (!ViewServices().writeDocumentAs(doc, target.c_str()))
+            return 0;
+        SetDocumentView(GetWindowDocumentData(window), viewHandle, 1);
+        return 1;
     }
     const int32_t rc = SaveDocumentFile(doc, target.c_str());
     if (rc == kDocFileInUse) {

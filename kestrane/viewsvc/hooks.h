@@ -122,6 +122,10 @@ struct ViewServiceHooks {
     // proposed one, out the chosen; 1 after OK. Empty: the platform's plain
     // save dialog.
     int (*chooseDocumentSaveName)(char *path, size_t size);
+    // File > Save As, once a name was chosen: writes the document to path with
+    // the copies of its tables the user asks for. 1 written; 0 cancelled or
+    // failed (and reported). Empty: the document alone is written.
+    int (*writeDocumentAs)(struct ADocumentFile *doc, const char *path);
     // View storage: why a document with parts this build could not read is
     // not saved. Empty: the general "could not be saved" message.
     void (*reportUnsavableDocument)(AJoin *join);

@@ -61,6 +61,23 @@ KST_API DWORD GetFileAttributesA(LPCSTR lpFileName) {
     return AttributesOf(path, st);
 }
 
+KST_API BOOL SetFileAttributesA(LPCSTR lpFileName, DWORD dwFileAttributes) {
+    if (!lpFileName || !*lpFileName)
+        return Fail(ERROR_PATH_NOT_FOUND);
+    std::string path = KstMapPath(lpFileName);
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0)
+        return Fail(KstErrnoToError(errno, path));
+    mode_t mode = st.st_mode & 07777;
+    if (dwFileAttributes & FILE_ATTRIBUTE_READONLY)
+        mode &= ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH);
+    else
+        mode |= S_IWUSR;
+    if (chmod(path.c_str(), mode) != 0)
+        return Fail(KstErrnoToError(errno, path));
+    return TRUE;
+}
+
 KST_API BOOL GetFileAttributesExA(LPCSTR lpFileName, GET_FILEEX_INFO_LEVELS fInfoLevelId, LPVOID lpFileInformation) {
     if (fInfoLevelId != GetFileExInfoStandard || !lpFileInformation)
         return Fail(ERROR_INVALID_PARAMETER);

@@ -254,6 +254,10 @@ KST_API BOOL FindClose(HANDLE hFindFile);
 // _HIDDEN (a name starting with "."), else _NORMAL; INVALID_FILE_ATTRIBUTES
 // with ERROR_FILE_NOT_FOUND / ERROR_PATH_NOT_FOUND when missing.
 KST_API DWORD GetFileAttributesA(LPCSTR lpFileName);
+// Only FILE_ATTRIBUTE_READONLY has an effect: set, the file loses every
+// write permission; clear, its owner may write it again. FALSE with the
+// error when the file is missing or its mode cannot be changed.
+KST_API BOOL SetFileAttributesA(LPCSTR lpFileName, DWORD dwFileAttributes);
 
 // The attributes (as GetFileAttributesA gives them), times (as GetFileTime)
 // and size of a file or directory, without opening it. fInfoLevelId must be
@@ -315,6 +319,13 @@ KST_API DWORD GetTempPathA(DWORD nBufferLength, LPSTR lpBuffer);
 // ERROR_BUFFER_OVERFLOW when the name would not fit, ERROR_FILE_EXISTS when
 // every number is taken.
 KST_API UINT GetTempFileNameA(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT uUnique, LPSTR lpTempFileName);
+
+// Creates a new directory of its own (mode 0700, made in one step, so no
+// other process can take its name first) in the temporary directory, named
+// lpPrefixString + six random characters, and writes its path without a
+// trailing separator into lpBuffer. The length, or 0 on failure
+// (ERROR_BUFFER_OVERFLOW when nBufferLength cannot hold it).
+KST_API DWORD KstCreateTempDirectory(LPCSTR lpPrefixString, LPSTR lpBuffer, DWORD nBufferLength);
 
 // ---- Byte-range locks -------------------------------------------------------
 

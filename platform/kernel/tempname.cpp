@@ -6,6 +6,7 @@
 #include "platform/kernel/path.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -100,4 +101,31 @@ KST_API UINT GetTempFileNameA(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT uUn
     }
     SetLastError(ERROR_FILE_EXISTS);
     return 0;
+}
+
+KST_API DWORD KstCreateTempDirectory(LPCSTR lpPrefixString, LPSTR lpBuffer, DWORD nBufferLength) {
+    if (!lpBuffer) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    std::string dir = KstTempDir();
+    if (dir.empty() || dir.back() != '/')
+        dir += '/';
+    std::string pattern = dir + (lpPrefixString ? lpPrefixString : "") + "XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+        SetLastError(KstErrnoToError(errno, pattern));
+        return 0;
+    }
+    std::string ansi;
+    if (!KstUtf8ToAnsi(pattern, &ansi))
+        ansi = pattern;
+    if (ansi.size() + 1 > nBufferLength) {
+        rmdir(pattern.c_str());
+        SetLastError(ERROR_BUFFER_OVERFLOW);
+        return 0;
+    }
+    ansi.copy(lpBuffer, ansi.size());
+    lpBuffer[ansi.size()] = '\0';
+    SetLastError(ERROR_SUCCESS);
+    return DWORD(ansi.size());
 }

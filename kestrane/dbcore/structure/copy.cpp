@@ -332,6 +332,14 @@ int32_t SwapTableDescriptors(ATableDescriptor *cloneTable, ATableDescriptor *joi
     return 0;
 }
 
+std::vector<std::string> TableFileCompanions(const std::string &path) {
+    std::vector<std::string> out;
+    for (const char *ext : kCompanions)
+        if (std::string companion = CompanionOf(path, ext); !companion.empty())
+            out.push_back(std::move(companion));
+    return out;
+}
+
 int32_t DeleteTableOfDescriptor(ATableDescriptor *t) {
     if (!t || t->pseudo || !t->path[0])
         return -1;

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "kestrane/dbcore/import_export.h"
@@ -154,6 +155,10 @@ int32_t SwapTableDescriptors(ATableDescriptor *cloneTable, ATableDescriptor *joi
 // (XDeleteTable; the table is opened for it when closed), or the file and
 // its companions for driver type code 10. 0 or the failure's status.
 int32_t DeleteTableOfDescriptor(ATableDescriptor *table);
+// The companion files that travel with the table file at path (memo,
+// index, password hashes, sequences), named as CopyMarkedTables names them,
+// whether they exist or not.
+std::vector<std::string> TableFileCompanions(const std::string &path);
 
 // ---------------------------------------------------------------------------
 // Temporary table sets.

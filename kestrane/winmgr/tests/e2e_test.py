@@ -565,6 +565,60 @@ def file_dialog(p, display, window, keys, title, name):
     p.wait_idle(seen)
 
 
+def keep_table_dialog(p, display):
+    """The dialog File > Save As shows for a table: the document goes on
+    using its own table (Alt+K), OK."""
+    dialog = wait_window(display, "^Save Table As$", "the table's Save As dialog")
+    time.sleep(0.5)
+    xdotool(display, "windowfocus", "--sync", dialog)
+    xdotool(display, "key", "alt+k")
+    seen = idle_count(p.idle_file)
+    press_closing_key(display, "Return")
+    p.wait_idle(seen)
+
+
+def run_save_as_copies_case(program, display, work, samples):
+    """File > Save As on the sample table's document: a new name typed, then
+    in the table's dialog a new file in the same folder for the copy, OK.
+    The document and the copy exist, the document goes by the new name
+    (File > Save writes it there), and the table's dialog was on the screen
+    before OK."""
+    table = copy_samples(samples, work)
+    p = Program(program, display, work, [table])
+    p.wait_idle()
+    window = frame_window(display)
+    document = os.path.join(work, "copied.ksr")
+    copy = os.path.join(work, "custcopy.dbf")
+    file_dialog(p, display, window, ("alt+f", "a"), "Save As", document)
+    dialog = wait_window(display, "^Save Table As$", "the table's Save As dialog")
+    time.sleep(0.5)
+    xdotool(display, "windowfocus", "--sync", dialog)
+    xdotool(display, "key", "--delay", "10", "End", *(["BackSpace"] * 240))
+    xdotool(display, "type", "--window", dialog, copy)
+    png = os.path.join(work, "table_dialog.png")
+    width, height, pixels = screenshot(display, dialog, png)
+    # The dialog's face with its three choices in black text.
+    if width < 300 or count_colour(pixels, (0, 0, 0)) < 200:
+        fail(f"the table's dialog is not shown as expected ({width} x {height}, see {png}):\n{p.errors()}")
+    seen = idle_count(p.idle_file)
+    press_closing_key(display, "Return")
+    p.wait_idle(seen)
+    if not wait_for(lambda: os.path.exists(document) and os.path.exists(copy)):
+        fail(f"Save As with a copy wrote {sorted(os.listdir(work))}, not copied.ksr and custcopy.dbf:\n{p.errors()}")
+    if not os.path.exists(table):
+        fail(f"Save As with a copy took away the original table {table}")
+    # The document goes by its new name: File > Save writes it there without
+    # asking (an unexpected dialog would leave the file missing).
+    os.remove(document)
+    seen = idle_count(p.idle_file)
+    p.keys(display, window, "ctrl+s")
+    p.wait_idle(seen)
+    if not wait_for(lambda: os.path.exists(document)):
+        fail(f"File > Save after Save As did not write {document}:\n{p.errors()}")
+    settled_shot(display, window, work, "saved_as")
+    exit_cleanly(p, display, window)
+
+
 def run_context_save_case(program, display, work, samples):
     """What the right-click menu and the File menu do, read back from disk:
     Delete Record (answered Yes) marks the first customer deleted; New
@@ -633,6 +687,7 @@ def run_context_save_case(program, display, work, samples):
     # Save As of a name typed without its extension writes a document.
     plain = os.path.join(work, "plain")
     file_dialog(p, display, window, ("alt+f", "a"), "Save As", plain)
+    keep_table_dialog(p, display)
     if not wait_for(lambda: os.path.exists(plain + ".ksr")):
         fail(f"File > Save As of {plain} wrote no {plain}.ksr:\n{p.errors()}")
     # Edit > Select All with no field being edited marks every record;
@@ -1879,6 +1934,7 @@ def main():
             run_record_case(program, display, records, copy_samples(samples, records))
             commands = os.path.join(work, "context_save")
             run_context_save_case(program, display, commands, samples)
+            run_save_as_copies_case(program, display, os.path.join(work, "save_as_copies"), samples)
             bad = os.path.join(work, "bad_files")
             run_bad_files_case(program, display, bad, samples)
             edits = os.path.join(work, "field_edit")

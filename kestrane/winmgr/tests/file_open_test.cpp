@@ -252,6 +252,11 @@ TEST_F(FileOpenTest, SaveAsProposesTheDocumentsNameSaveWritesAndTheFileOpensAgai
         shownFolder = testkit::ControlText(stc1);
         testkit::ChooseFile(mine);
     });
+    // The table's dialog: the document goes on using its own table.
+    testkit::Respond("the table", [] {
+        testkit::PressButton(132);
+        testkit::PressButton(IDOK);
+    });
     const std::string name = join->name;
     ATableDescriptor *table = JoinGetTable(join, 1);
     ASSERT_TRUE(table);

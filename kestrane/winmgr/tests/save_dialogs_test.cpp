@@ -12,6 +12,7 @@
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/propatoms.h"
+#include "kestrane/shell/settings.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/winmgr/docopen.h"
@@ -50,6 +51,14 @@ class SaveDialogsTest : public ProgramTest {
         ActivateDocumentWindow(GetDlgItem(frame, kViewWindowId));
         return Doc() ? FindOpenDocument(Doc()->join) : nullptr;
     }
+    // The table's dialog after the Save As dialog: the document goes on
+    // using its own table.
+    static void KeepTheTable() {
+        testkit::Respond("the table", [] {
+            testkit::PressButton(132);
+            testkit::PressButton(IDOK);
+        });
+    }
     static void SaveAs() {
         SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_FILE_SAVE_AS, 0);
         testkit::PumpUntilIdle();
@@ -70,6 +79,7 @@ TEST_F(SaveDialogsTest, SaveAsTakesANameWithoutExtensionAsADocument) {
         type = testkit::ControlText(kTypeList);
         testkit::ChooseFile(dir_ + "/ledger");
     });
+    KeepTheTable();
     SaveAs();
     EXPECT_EQ(type, "Kestrane Documents (*.ksr;*.kst;*.vew)");
     EXPECT_EQ(SaveDialogHelpContext(title.c_str()), 32742u) << title;
@@ -98,10 +108,9 @@ TEST_F(SaveDialogsTest, SaveAsOverAnExistingFileAsksFirst) {
     EXPECT_EQ(fs::file_size(taken), 4u);
     EXPECT_TRUE(doc->path.empty());
     // Yes: the document replaces it.
-    testkit::Respond("the save dialog", [&] {
-        testkit::Respond("replace?", [] { testkit::PressButton(IDYES); });
-        testkit::ChooseFile(taken);
-    });
+    testkit::Respond("the save dialog", [&] { testkit::ChooseFile(taken); });
+    testkit::Respond("replace?", [] { testkit::PressButton(IDYES); });
+    KeepTheTable();
     SaveAs();
     EXPECT_GT(fs::file_size(taken), 4u);
     EXPECT_EQ(doc->path, taken);
@@ -192,6 +201,34 @@ TEST_F(SaveDialogsTest, TheSaveHooksHelpContextFollowsTheTitle) {
     for (const auto &c : cases)
         EXPECT_EQ(SaveDialogHelpContext(c.title), c.context) << c.title;
     EXPECT_FALSE(UsesExplorerDialogs());
+}
+
+// File > New from Template: the template (a document with its table beside
+// it) chosen in the open dialog; the new document and a copy of its table
+// are made in the work folder and open.
+TEST_F(SaveDialogsTest, NewFromTemplateMakesTheDocumentInTheWorkFolder) {
+    ADocumentFile *doc = OpenSample();
+    ASSERT_TRUE(doc);
+    const std::string templatePath = dir_ + "/Orders.mpr";
+    ASSERT_EQ(SaveDocumentFile(doc, templatePath.c_str()), 0);
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_FILE_CLOSE, 0);
+    testkit::PumpUntilIdle();
+    const std::string work = dir_ + "/work";
+    fs::create_directory(work);
+    SetWorkDirectory((work + "/").c_str());
+    testkit::Respond("the template", [&] { testkit::ChooseFile(templatePath); });
+    SendMessageA(AppState().mainFrame, WM_COMMAND, IDM_FILE_NEW_FROM_TEMPLATE, 0);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    EXPECT_TRUE(fs::exists(work + "/orders.ksr"));
+    EXPECT_TRUE(fs::exists(work + "/customers.dbf"));
+    EXPECT_TRUE(fs::exists(work + "/customers.dbt"));
+    ASSERT_TRUE(Doc());
+    ADocumentFile *made = FindOpenDocument(Doc()->join);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->path, work + "/orders.ksr");
+    EXPECT_EQ(std::string(JoinGetTable(made->join, 1)->path), work + "/customers.dbf");
+    EXPECT_TRUE(Boxes().empty()) << Boxes()[0];
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "platform/kernel/tests/file_test_util.h"
 
 #include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <set>
 #include <sys/stat.h>
@@ -65,4 +67,41 @@ TEST(TempName, Errors) {
     std::string longdir(MAX_PATH, 'd');
     EXPECT_EQ(GetTempFileNameA(longdir.c_str(), "KSR", 5, name), 0u);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BUFFER_OVERFLOW));
+}
+
+TEST(TempName, PrivateDirectoriesAreNewAndOwnedAlone) {
+    char a[MAX_PATH] = {}, b[MAX_PATH] = {};
+    const DWORD n = KstCreateTempDirectory("KSR", a, sizeof a);
+    ASSERT_GT(n, 0u);
+    EXPECT_EQ(n, std::strlen(a));
+    ASSERT_GT(KstCreateTempDirectory("KSR", b, sizeof b), 0u);
+    EXPECT_STRNE(a, b);
+    const std::string first(a);
+    EXPECT_EQ(first.rfind(testkit::TempDir() + "/KSR", 0), 0u) << first;
+    EXPECT_NE(GetFileAttributesA(a) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+    struct stat st {};
+    ASSERT_EQ(stat(a, &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    // A buffer too small: nothing is left behind.
+    char small[8];
+    EXPECT_EQ(KstCreateTempDirectory("KSR", small, sizeof small), 0u);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BUFFER_OVERFLOW));
+    EXPECT_TRUE(RemoveDirectoryA(a));
+    EXPECT_TRUE(RemoveDirectoryA(b));
+}
+
+TEST(TempName, ReadOnlyAttributeComesAndGoes) {
+    const std::string file = testkit::TempDir() + "/attr.txt";
+    ASSERT_TRUE(testkit::WriteFile(file, "x"));
+    const struct {
+        DWORD set;
+        mode_t writeBits;
+    } cases[] = {{FILE_ATTRIBUTE_READONLY, 0}, {FILE_ATTRIBUTE_NORMAL, S_IWUSR}};
+    for (const auto &c : cases) {
+        ASSERT_TRUE(SetFileAttributesA(file.c_str(), c.set));
+        struct stat st {};
+        ASSERT_EQ(stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH), c.writeBits) << c.set;
+    }
+    EXPECT_FALSE(SetFileAttributesA((testkit::TempDir() + "/missing.txt").c_str(), FILE_ATTRIBUTE_NORMAL));
 }

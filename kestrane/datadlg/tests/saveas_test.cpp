@@ -1,0 +1,298 @@
+// Save As with table copies on a document of two dBASE tables (customers
+// with a memo, orders): the non-interactive mode words, a save into a
+// storage, a copy that fails after others were made, and the dialogs a
+// user answers (cancel, the same file twice, keeping a table, an existing
+// target).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kestrane/datadlg/saveas.h"
+#include "kestrane/datadlg/tests/dialog_shell.h"
+#include "kestrane/datadlg/tests/document_files.h"
+#include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/dbcore/join_document.h"
+#include "kestrane/dbcore/tests/structure_tables.h"
+#include "kestrane/shell/appstate.h"
+#include "platform/ole/hglobal.h"
+#include "platform/ole/storage.h"
+
+namespace {
+
+using structure_test::Column;
+
+int g_steps = 0;
+int g_cancelAt = 0;
+std::vector<std::string> g_reported; // failures of the copies
+
+class SaveAsTest : public structure_test::TablesTest {
+  protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(datadlg_test::StartDialogShell(false));
+        ASSERT_NO_FATAL_FAILURE(TablesTest::SetUp());
+        // The dialogs' type lists come from the program's driver table.
+        AppState().driverTable = drivers_;
+        AppState().driverCount = count_;
+        g_steps = 0;
+        g_cancelAt = 0;
+        StructureHooksTable().reportDbError = [](AJoin *, int32_t status, const char *name) {
+            g_reported.push_back(std::to_string(status) + " " + (name ? name : ""));
+        };
+        g_reported.clear();
+        JoinHooks().services.progressBegin = [] { return 0; };
+        JoinHooks().services.progressStep = [](int32_t) { return ++g_steps == g_cancelAt ? 1 : 0; };
+        ASSERT_NO_FATAL_FAILURE(
+            Create("cust.dbf",
+                   {Column("ID", kFieldNumber, 8), Column("NAME", kFieldText, 20), Column("NOTES", kFieldMemo, 10)},
+                   {{{"ID", "1"}, {"NAME", "Ames"}, {"NOTES", "likes tea"}}, {{"ID", "2"}, {"NAME", "Bell"}}}));
+        ASSERT_NO_FATAL_FAILURE(Create("ord.dbf", {Column("ID", kFieldNumber, 8), Column("CUSTID", kFieldNumber, 8)},
+                                       {{{"ID", "10"}, {"CUSTID", "1"}}, {{"ID", "11"}, {"CUSTID", "2"}}}));
+        ASSERT_NO_FATAL_FAILURE(NewDocument());
+    }
+    void TearDown() override {
+        doc_.join = nullptr;
+        AppState().driverTable = nullptr;
+        AppState().driverCount = 0;
+        StructureHooksTable() = StructureHooks{};
+        TablesTest::TearDown();
+        datadlg_test::StopDialogShell();
+    }
+    // A document of the two tables, named doc.ksr in the test folder.
+    void NewDocument() {
+        if (join_)
+            JoinFree(join_, 1);
+        join_ = CreateDocumentJoin(Path("doc.ksr").c_str(), 0);
+        ASSERT_NE(join_, nullptr);
+        ASSERT_EQ(AddTable("cust.dbf"), 1);
+        ASSERT_EQ(AddTable("ord.dbf"), 2);
+        doc_ = ADocumentFile{};
+        doc_.join = join_;
+        doc_.path = Path("doc.ksr");
+    }
+    // A fresh, empty folder of the test folder.
+    std::string Folder(const std::string &name) {
+        const std::string dir = Path(name);
+        CreateDirectoryA(dir.c_str(), nullptr);
+        return dir;
+    }
+    static std::vector<std::string> Files(const std::string &dir) { return datadlg_test::FolderFiles(dir, true); }
+    static std::string Content(const std::string &path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream all;
+        all << in.rdbuf();
+        return all.str();
+    }
+    static std::vector<std::string> SavedTablePaths(const std::string &path) {
+        return datadlg_test::DocumentTablePaths(path);
+    }
+    std::string TablePath(TableID t) { return JoinGetTable(join_, t)->path; }
+
+    ADocumentFile doc_;
+};
+
+TEST_F(SaveAsTest, NonInteractiveModeWords) {
+    struct Case {
+        const char *name;
+        uint16_t mode;
+        std::vector<std::string> files; // of the target folder afterwards
+        bool renamed;                   // the open document takes the new name and the copies
+    } cases[] = {
+        {"document only", 5, {"new.ksr"}, true},
+        {"every table", 1, {"cust.dbf", "cust.dbt", "new.ksr", "ord.dbf"}, true},
+        {"keep the open name", 0x4001, {"new.ksr"}, false},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(NewDocument());
+        const std::string dir = Folder("out" + std::to_string(++n));
+        char target[kSourceNameLength + 1] = {};
+        std::snprintf(target, sizeof target, "%s/new.ksr", dir.c_str());
+        EXPECT_EQ(SaveDocumentAs(&doc_, target, nullptr, c.mode, 0), 1) << (g_reported.empty() ? "" : g_reported[0]);
+        EXPECT_EQ(Files(dir), c.files);
+        const bool copies = c.mode != 5;
+        EXPECT_EQ(doc_.path, c.renamed ? dir + "/new.ksr" : Path("doc.ksr"));
+        EXPECT_EQ(TablePath(1), copies && c.renamed ? dir + "/cust.dbf" : Path("cust.dbf"));
+        // The document written names the copies.
+        const std::vector<std::string> saved = SavedTablePaths(dir + "/new.ksr");
+        ASSERT_EQ(saved.size(), 2u);
+        EXPECT_EQ(saved[1], copies ? dir + "/ord.dbf" : Path("ord.dbf"));
+        EXPECT_EQ(Read(Path("cust.dbf")).size(), 2u);
+        EXPECT_TRUE(Boxes().empty()) << Boxes()[0];
+    }
+}
+
+TEST_F(SaveAsTest, CopiesForAStorageGoToAPrivateDirectoryThatIsRemoved) {
+    char temp[MAX_PATH + 1] = {};
+    ASSERT_GT(GetTempPathA(sizeof temp, temp), 0u);
+    auto privateDirectories = [&temp] {
+        std::set<std::string> out;
+        WIN32_FIND_DATAA found{};
+        HANDLE find = FindFirstFileA((std::string(temp) + "KSR*").c_str(), &found);
+        if (find != INVALID_HANDLE_VALUE) {
+            do
+                out.insert(found.cFileName);
+            while (FindNextFileA(find, &found));
+            FindClose(find);
+        }
+        return out;
+    };
+    const std::set<std::string> before = privateDirectories();
+    ILockBytes *bytes = nullptr;
+    IStorage *root = nullptr;
+    ASSERT_TRUE(SUCCEEDED(CreateILockBytesOnHGlobal(HGLOBAL{}, TRUE, &bytes)));
+    ASSERT_TRUE(
+        SUCCEEDED(StgCreateDocfileOnILockBytes(bytes, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &root)));
+    EXPECT_EQ(SaveDocumentAs(&doc_, nullptr, root, 1, 0), 1);
+    STATSTG stat{};
+    IStream *main = nullptr;
+    EXPECT_TRUE(SUCCEEDED(root->OpenStream(reinterpret_cast<const OLECHAR *>(u"DOCUMENT"), nullptr,
+                                           STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &main)));
+    if (main) {
+        main->Stat(&stat, STATFLAG_NONAME);
+        main->Release();
+    }
+    EXPECT_GT(stat.cbSize.QuadPart, 0u);
+    root->Release();
+    bytes->Release();
+    EXPECT_EQ(privateDirectories(), before);
+    EXPECT_EQ(TablePath(1), Path("cust.dbf"));
+    EXPECT_EQ(doc_.path, Path("doc.ksr"));
+    EXPECT_EQ(Read(Path("ord.dbf")).size(), 2u);
+}
+
+TEST_F(SaveAsTest, AFailedCopyLeavesTheTargetFolderAndTheDocumentAsTheyWere) {
+    // A third table that goes through the gauge (text into dBASE); the
+    // copy is stopped there, after the two others were made.
+    {
+        std::ofstream text(Path("notes.txt"), std::ios::binary);
+        text << "1,alpha\r\n2,beta\r\n";
+    }
+    const int32_t textDriver = FindDriverByType(4);
+    ASSERT_GE(textDriver, 0);
+    const TableID third = JoinAddTableDefinition(join_, Path("notes.txt").c_str(), "", textDriver, 4, nullptr, 0);
+    ASSERT_EQ(third, 3);
+    ASSERT_EQ(JoinOpenTable(join_, third, 0, nullptr), 0);
+    const std::string dir = Folder("out");
+    // An existing table of the first copy's name survives.
+    { std::ofstream(dir + "/cust.dbf", std::ios::binary) << "keep"; }
+    g_cancelAt = 1;
+    char target[kSourceNameLength + 1] = {};
+    std::snprintf(target, sizeof target, "%s/new.ksr", dir.c_str());
+    EXPECT_EQ(SaveDocumentAs(&doc_, target, nullptr, 1, 0), 0);
+    EXPECT_GE(g_steps, 1);
+    EXPECT_EQ(Files(dir), (std::vector<std::string>{"cust.dbf"}));
+    EXPECT_EQ(Content(dir + "/cust.dbf"), "keep");
+    EXPECT_EQ(doc_.path, Path("doc.ksr"));
+    for (TableID t = 1; t <= 3; ++t)
+        EXPECT_EQ(TablePath(t), Path(t == 1 ? "cust.dbf" : t == 2 ? "ord.dbf" : "notes.txt")) << t;
+    EXPECT_EQ(Read(Path("cust.dbf")).size(), 2u);
+}
+
+// The dialogs: the Save As dialog, then one per table.
+TEST_F(SaveAsTest, CancellingLeavesNothingBehind) {
+    const std::string dir = Folder("out");
+    // An existing table the user agrees to replace.
+    ASSERT_NO_FATAL_FAILURE(Create("out/c1.dbf", {Column("ID", kFieldNumber, 8)}, {{{"ID", "7"}}}));
+    const std::string before = Content(dir + "/c1.dbf");
+    // The Save As dialog cancelled: 0, nothing said.
+    testkit::Respond("save as", [] { testkit::PressButton(IDCANCEL); });
+    EXPECT_EQ(SaveDocumentAs(&doc_, nullptr, nullptr, 0, 0), 0);
+    // The second table's dialog cancelled after the first chose an existing
+    // file (and agreed to replace it).
+    testkit::Respond("save as", [&] { testkit::ChooseFile(dir + "/new.ksr"); });
+    testkit::Respond("table 1", [&] { testkit::ChooseFile(dir + "/c1.dbf"); });
+    testkit::Respond("replace?", [] { testkit::PressButton(IDYES); });
+    testkit::Respond("table 2", [] { testkit::PressButton(IDCANCEL); });
+    EXPECT_EQ(SaveDocumentAs(&doc_, nullptr, nullptr, 0, 0), 0);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    EXPECT_EQ(Files(dir), (std::vector<std::string>{"c1.dbf"}));
+    EXPECT_EQ(Content(dir + "/c1.dbf"), before);
+    EXPECT_EQ(doc_.path, Path("doc.ksr"));
+    EXPECT_EQ(TablePath(1), Path("cust.dbf"));
+    EXPECT_TRUE(Boxes().empty()) << Boxes()[0];
+}
+
+TEST_F(SaveAsTest, TheSameFileTwiceIsAskedAgainAndTablesMayBeKept) {
+    const std::string dir = Folder("out");
+    ASSERT_NO_FATAL_FAILURE(Create("out/c1.dbf", {Column("ID", kFieldNumber, 8)}, {{{"ID", "7"}}}));
+    testkit::Respond("save as", [&] { testkit::ChooseFile(dir + "/new.ksr"); });
+    testkit::Respond("table 1", [&] {
+        testkit::PressButton(131);
+        testkit::ChooseFile(dir + "/c1.dbf");
+    });
+    testkit::Respond("replace?", [] { testkit::PressButton(IDYES); });
+    testkit::Respond("table 2, the same file", [&] { testkit::ChooseFile(dir + "/c1.dbf"); });
+    testkit::Respond("replace?", [] { testkit::PressButton(IDYES); });
+    testkit::Respond("table 2 again: kept", [] {
+        testkit::PressButton(132);
+        testkit::PressButton(IDOK);
+    });
+    EXPECT_EQ(SaveDocumentAs(&doc_, nullptr, nullptr, 0, 0), 1);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].find("already the copy"), std::string::npos) << Boxes()[0];
+    // The existing file was replaced only now, with its companion.
+    EXPECT_EQ(Files(dir), (std::vector<std::string>{"c1.dbf", "c1.dbt", "new.ksr"}));
+    EXPECT_EQ(Read(dir + "/c1.dbf").size(), 2u);
+    EXPECT_EQ(doc_.path, dir + "/new.ksr");
+    EXPECT_EQ(TablePath(1), dir + "/c1.dbf");
+    EXPECT_EQ(TablePath(2), Path("ord.dbf"));
+    EXPECT_EQ(SavedTablePaths(dir + "/new.ksr"), (std::vector<std::string>{dir + "/c1.dbf", Path("ord.dbf")}));
+}
+
+// Save a copy: the copies stay and the written document names them, while
+// the open document keeps its name and its own tables; going on with the
+// own tables is not offered then.
+TEST_F(SaveAsTest, ACopyLeavesTheOpenDocumentAsItWas) {
+    const std::string dir = Folder("out");
+    bool keepOffered = true;
+    testkit::Respond("save a copy", [&] { testkit::ChooseFile(dir + "/copy.ksr"); });
+    testkit::Respond("table 1", [&] {
+        keepOffered = IsWindowEnabled(GetDlgItem(testkit::ActiveDialog(), 132)) != 0;
+        testkit::ChooseFile(dir + "/c1.dbf");
+    });
+    testkit::Respond("table 2", [&] { testkit::ChooseFile(dir + "/c2.dbf"); });
+    SaveAsOptions copy;
+    copy.saveACopy = true;
+    EXPECT_EQ(SaveDocumentAs(&doc_, nullptr, nullptr, 0, 0, copy), 1);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    EXPECT_FALSE(keepOffered);
+    EXPECT_EQ(Files(dir), (std::vector<std::string>{"c1.dbf", "c1.dbt", "c2.dbf", "copy.ksr"}));
+    EXPECT_EQ(SavedTablePaths(dir + "/copy.ksr"), (std::vector<std::string>{dir + "/c1.dbf", dir + "/c2.dbf"}));
+    EXPECT_EQ(doc_.path, Path("doc.ksr"));
+    EXPECT_EQ(TablePath(1), Path("cust.dbf"));
+    EXPECT_EQ(Read(Path("cust.dbf")).size(), 2u);
+    EXPECT_EQ(Read(dir + "/c1.dbf").size(), 2u);
+}
+
+// A table chosen as its own copy ends the save: nothing is written.
+TEST_F(SaveAsTest, ATableOntoItselfEndsTheSave) {
+    const std::string dir = Folder("out");
+    testkit::Respond("save as", [&] { testkit::ChooseFile(dir + "/new.ksr"); });
+    testkit::Respond("table 1", [&] { testkit::ChooseFile(Path("cust.dbf")); });
+    testkit::Respond("replace?", [] { testkit::PressButton(IDYES); });
+    EXPECT_EQ(SaveDocumentAs(&doc_, nullptr, nullptr, 0, 0), 0);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].find("cannot be copied onto itself"), std::string::npos) << Boxes()[0];
+    EXPECT_TRUE(Files(dir).empty());
+    EXPECT_EQ(doc_.path, Path("doc.ksr"));
+    EXPECT_EQ(Read(Path("cust.dbf")).size(), 2u);
+}
+
+TEST_F(SaveAsTest, FileNamesOfTargets) {
+    const struct {
+        const char *name;
+        bool plain;
+    } cases[] = {{"ORDERS1.DBF", true}, {"", false}, {".", false}, {"..", false}, {"a/b", false}, {"a\\b", false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(IsPlainFileName(c.name), c.plain) << c.name;
+}
+
+} // namespace
