@@ -14,6 +14,7 @@ import time
 TOOLS = {"Xvfb": "xvfb", "xdotool": "xdotool", "xwd": "x11-apps", "xwdtopnm": "netpbm", "pnmtopng": "netpbm"}
 IDLE_TIMEOUT = 60
 EXIT_TIMEOUT = 10
+SCREENSHOT_RETRY_SECONDS = 3
 
 
 def fail(message):
@@ -80,7 +81,17 @@ def screenshot(display, window, png):
     """Writes the window to png; its (width, height, pixels), the pixels as
     (r, g, b) bytes row by row."""
     env = dict(os.environ, DISPLAY=display)
-    xwd = subprocess.run(["xwd", "-silent", "-id", window], env=env, capture_output=True, check=True).stdout
+    # A new top-level window is unmapped for a moment while the window
+    # manager takes it into its frame, and xwd refuses an unmapped window:
+    # a refusal is tried again for a little while before it counts.
+    deadline = time.time() + SCREENSHOT_RETRY_SECONDS
+    while True:
+        shot = subprocess.run(["xwd", "-silent", "-id", window], env=env, capture_output=True)
+        if shot.returncode == 0 or time.time() >= deadline:
+            break
+        time.sleep(0.1)
+    shot.check_returncode()
+    xwd = shot.stdout
     pnm = subprocess.run(["xwdtopnm"], input=xwd, capture_output=True, check=True).stdout
     with open(png, "wb") as f:
         f.write(subprocess.run(["pnmtopng"], input=pnm, capture_output=True, check=True).stdout)
