@@ -135,6 +135,19 @@ std::string PositionText() {
     return out;
 }
 
+// The design context pane: a worksheet's (or, while its records are
+// redrawn, a report's) counts, else a form's or report's selection.
+std::string ContextText(uint16_t m, uint16_t v) {
+    if (!(m & kModeDesign))
+        return "";
+    const bool redraw = IsCommandChecked(IDM_VIEW_REDRAW);
+    if ((v & kViewGridKinds) == kViewKindWorksheet || ((v & kViewKindReport) && redraw))
+        return CountsText();
+    if ((v & kViewKindForm) || (v & kViewKindReport))
+        return PositionText();
+    return "";
+}
+
 // Zoom shows in design and preview only.
 bool ZoomShown(uint16_t m, uint16_t v) {
     if (m & kModeFind)
@@ -144,9 +157,7 @@ bool ZoomShown(uint16_t m, uint16_t v) {
 
 // A view of more than one page: marked multi-page, or a form (whose pages
 // the form view inserts and deletes).
-bool MultiPage(const ViewData *v) {
-    return v && (v->viewFlags & (kViewMultiPage | kViewKindForm)) && v->pageCount > 1;
-}
+bool MultiPage(const ViewData *v) { return v && (v->viewFlags & (kViewMultiPage | kViewKindForm)) && v->pageCount > 1; }
 
 std::string ViewWindowText() {
     char text[kViewTextAsked + 1] = "";
@@ -228,8 +239,7 @@ void PaneText(int pane, char *buffer, int size) {
         Put(buffer, size, RecordText(m));
         break;
     case kPaneContext:
-        if (m & kModeDesign)
-            Put(buffer, size, PositionText());
+        Put(buffer, size, ContextText(m, View()->viewFlags));
         break;
     case kPaneZoom:
         if (ZoomShown(m, View()->viewFlags)) {

@@ -18,6 +18,7 @@
 #include "kestrane/shell/resources.h"
 #include "kestrane/shell/settings.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
 #include "outside/zvsbo61/zvsbo61.h"
 #include "platform/kernel/module.h"
 #include "platform/testkit/testkit.h"
@@ -317,6 +318,78 @@ TEST_F(StatusListsTest, RecordPanesPicturesAndUnknownCount) {
     EXPECT_NE(icon_(StatusBarHandle(), previous), icon_(StatusBarHandle(), next));
     EXPECT_EQ(icon_(StatusBarHandle(), record), 0u);
     EXPECT_EQ(std::string(text_(StatusBarHandle(), counts)), LoadTextString(IDS_PANE_UNKNOWN));
+}
+
+// The page panes of a form over several pages: the page number, the list
+// of pages with the current one, a choice turns the page; the turning
+// panes show their arrows. A form of one page shows none of it.
+TEST_F(StatusListsTest, PagePanesFollowAMultiPageForm) {
+    static uint16_t chosen = 0;
+    const ViewServiceHooks savedHooks = ViewServices();
+    ViewServices().selectViewPage = [](HGLOBAL, uint16_t page) { chosen = page; };
+    doc_.modeWord = kModeRecordsShown;
+    view_.viewFlags = kViewKindMultiPage;
+    ASSERT_EQ(CreateStatusBar(frame_), 1);
+    // The browse layout: page panes at 5 (previous), 6 (number), 7 (next).
+    const int previousPage = 5, page = 6, nextPage = 7;
+    struct Case {
+        uint16_t pages, current;
+        const char *text;
+        std::vector<std::string> list;
+        int32_t listCurrent;
+    };
+    const Case cases[] = {
+        {3, 2, "2", {"1", "2", "3"}, 1},
+        {1, 1, "", {}, -1},
+    };
+    for (const Case &c : cases) {
+        view_.pageCount = c.pages;
+        doc_.currentFormPage = c.current;
+        for (int pane : {18, 19, 20})
+            UpdateStatusPane(pane);
+        EXPECT_EQ(std::string(text_(StatusBarHandle(), page)), c.text);
+        int32_t current = 5;
+        EXPECT_EQ(List(page, &current), c.list);
+        EXPECT_EQ(current, c.listCurrent);
+        EXPECT_EQ(icon_(StatusBarHandle(), previousPage) != 0, c.pages > 1);
+        EXPECT_EQ(icon_(StatusBarHandle(), nextPage) != 0, c.pages > 1);
+    }
+    view_.pageCount = 3;
+    chosen = 0;
+    EXPECT_EQ(choose_(StatusBarHandle(), page, -1, ""), 0);
+    EXPECT_EQ(chosen, 0);
+    EXPECT_EQ(choose_(StatusBarHandle(), page, 2, "3"), 1);
+    EXPECT_EQ(chosen, 3);
+    ViewServices() = savedHooks;
+}
+
+// The design context pane: a form's and a report's selection, a
+// worksheet's counts; nothing outside design.
+TEST_F(StatusPanesTest, ContextPaneFollowsTheViewKind) {
+    ASSERT_EQ(CreateStatusBar(frame_), 1);
+    SetStatusModeBit(0x01, false);
+    const RECT rect{0, 0, 23040, 23040};
+    UpdateObjectPositionPanes(&rect);
+    char position[80], counts[80];
+    StatusPanes().text(10, position, sizeof position);
+    StatusPanes().text(11, counts, sizeof counts);
+    ASSERT_NE(std::string(position), std::string(counts));
+    struct Case {
+        uint16_t mode, flags;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {kModeDesign, kViewKindForm, position},      {kModeDesign, kViewKindReport, position},
+        {kModeDesign, kViewKindWorksheet, counts},   {kModeRecordsShown, kViewKindForm, ""},
+        {kModeRecordsShown, kViewKindWorksheet, ""},
+    };
+    for (const Case &c : cases) {
+        doc_.modeWord = c.mode;
+        view_.viewFlags = c.flags;
+        char text[80] = "x";
+        StatusPanes().text(21, text, sizeof text);
+        EXPECT_EQ(std::string(text), c.shown) << c.mode << " " << c.flags;
+    }
 }
 
 } // namespace
