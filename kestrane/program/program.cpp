@@ -338,9 +338,9 @@ void JoinActiveDocument(UINT, LPARAM) {
 }
 
 // The status bar's request: the panes of the active view's layout, their
-// texts asked again, and the document window's title (it says the mode and
-// the record too).
-constexpr int kRefreshedPanes[] = {1, 2, 3, 10, 11, 12, 18, 21};
+// texts asked again, and the document window's title (which says the mode
+// and the record only while no status bar shows them).
+constexpr int kRefreshedPanes[] = {1, 2, 3, 10, 11, 12, 18, 19, 20, 21};
 void RefreshActiveTitle() {
     if (!ActiveViewWindow())
         return;
@@ -354,7 +354,11 @@ void RefreshActiveTitle() {
     RefreshViewTitle(GetActiveChild(), d->currentView);
 }
 
-void CreateMainStatusBar() { CreateStatusBar(AppState().mainFrame); }
+// Once the bar shows the mode and the record, the title leaves them out.
+void CreateMainStatusBar() {
+    if (CreateStatusBar(AppState().mainFrame))
+        RefreshActiveTitle();
+}
 
 // The menu bar follows modes and views; the title and the action bar with
 // it.
@@ -529,6 +533,7 @@ void InstallProgramHooks() {
     // documents' area.
     InstallStatusPanes();
     IdleHooks().isStatusBarMissing = IsStatusBarMissing;
+    SetViewPlaceShownElsewhere([] { return GetStatusBarHeight() > 0; });
     IdleHooks().serve[std::countr_zero(uint32_t(kIdleCreateStatusBar))] = CreateMainStatusBar;
     FrameHooks().statusBarHeight = [] { return int(GetStatusBarHeight()); };
     FrameHooks().placeStatusBar = PositionStatusBar;

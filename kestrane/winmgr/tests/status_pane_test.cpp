@@ -1,5 +1,5 @@
 // The status panes over a running program: the record shown and the found
-// count follow the record moves.
+// count follow the record moves; the title leaves them to the panes.
 #include <bit>
 #include <string>
 
@@ -38,6 +38,12 @@ class StatusPaneTest : public RecordViewTest {
         const char *shown = text ? text(StatusBarHandle(), index) : nullptr;
         return shown ? shown : "<none>";
     }
+    std::string Title() {
+        Pane(0);
+        char text[256] = "";
+        GetWindowTextA(frame_, text, sizeof text);
+        return text;
+    }
 };
 
 TEST_F(StatusPaneTest, RecordAndCountFollowTheMoves) {
@@ -49,6 +55,21 @@ TEST_F(StatusPaneTest, RecordAndCountFollowTheMoves) {
     EXPECT_NE(Pane(kCountsIndex).find('5'), std::string::npos) << Pane(kCountsIndex);
     Command(IDM_PREVIOUS_RECORD);
     EXPECT_EQ(Pane(kRecordIndex), "2");
+}
+
+// With the bar showing the mode and the record, the title names the
+// document and the view, and keeps what no pane says: a new record.
+TEST_F(StatusPaneTest, TitleLeavesTheModeAndRecordToThePanes) {
+    ASSERT_NE(StatusBarHandle(), 0u);
+    Command(IDM_NEXT_RECORD);
+    EXPECT_EQ(Pane(kRecordIndex), "2");
+    const std::string title = Title();
+    EXPECT_EQ(title.find("Browse"), std::string::npos) << title;
+    EXPECT_EQ(title.find("Record"), std::string::npos) << title;
+    EXPECT_NE(title.find("Form"), std::string::npos) << title;
+    Command(IDM_NEW_RECORD);
+    EXPECT_NE(Title().find("New record"), std::string::npos) << Title();
+    EXPECT_EQ(Title().find("Browse"), std::string::npos) << Title();
 }
 
 } // namespace
