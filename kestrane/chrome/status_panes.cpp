@@ -224,7 +224,7 @@ void PaneText(int pane, char *buffer, int size) {
     const uint16_t m = d->modeWord;
     switch (pane) {
     case kPaneView:
-        Put(buffer, size, GetViewCaption(d->currentView, "", 0));
+        Put(buffer, size, View()->name);
         break;
     case kPaneMode:
         Put(buffer, size, ModeText(m));

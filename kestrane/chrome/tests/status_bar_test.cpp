@@ -363,6 +363,17 @@ TEST_F(StatusListsTest, PagePanesFollowAMultiPageForm) {
     ViewServices() = savedHooks;
 }
 
+// The view pane names the current view, whatever caption was made last.
+TEST_F(StatusPanesTest, ViewPaneNamesTheCurrentView) {
+    ASSERT_EQ(CreateStatusBar(frame_), 1);
+    for (const char *name : {"Form 1", "Overdue accounts"}) {
+        std::snprintf(view_.name, sizeof view_.name, "%s", name);
+        char text[80] = "x";
+        StatusPanes().text(2, text, sizeof text);
+        EXPECT_STREQ(text, name);
+    }
+}
+
 // The design context pane: a form's and a report's selection, a
 // worksheet's counts; nothing outside design.
 TEST_F(StatusPanesTest, ContextPaneFollowsTheViewKind) {
