@@ -1845,6 +1845,59 @@ def run_design_drag_case(program, display, work, samples):
     exit_cleanly(p, display, window)
 
 
+PROMPT_BAND = (64, 64, 64)  # the band a command prompt is drawn on over the frame's caption
+CAPTION_ROWS = 20  # the frame's caption, above its menu bar
+BROWSE_RECORD_PANE = 3  # the record pane's place in the browse layout (kestrane/res/kestrane_status.rc)
+
+
+def run_title_prompt_case(program, display, work, samples):
+    """The sample table open: the status bar's record pane reads 1 (read
+    back through the status-bar module's test file); Alt+R opens the
+    Records menu and the prompt of its first command shows as a dark band
+    over the frame's caption, which Escape takes away again."""
+    table = copy_samples(samples, work)
+    panes_file = os.path.join(work, "panes.txt")
+    os.environ["ZVSBO61_TEST_FILE"] = panes_file
+    try:
+        p = Program(program, display, work, [table])
+    finally:
+        del os.environ["ZVSBO61_TEST_FILE"]
+    p.wait_idle()
+    window = frame_window(display)
+
+    def record_pane():
+        try:
+            with open(panes_file) as f:
+                shown = f.read().split("\n")
+        except OSError:
+            return None
+        return shown[BROWSE_RECORD_PANE] if len(shown) > BROWSE_RECORD_PANE else None
+
+    if not wait_for(lambda: record_pane() == "1"):
+        fail(f"the record pane never read 1 (it reads {record_pane()!r}):\n{p.errors()}")
+
+    width, height, before = screenshot(display, window, os.path.join(work, "before.png"))
+
+    def band(pixels):
+        return count_colour(pixels[:width * CAPTION_ROWS * 3], PROMPT_BAND)
+
+    if band(before) > width // 4:
+        fail(f"the caption shows a prompt band before any menu opened (see {work}/before.png)")
+    xdotool(display, "windowfocus", "--sync", window)
+    xdotool(display, "key", "--window", window, "alt+r")
+    opened = settled_shot(display, window, work, "menu_open", lambda shown: band(shown) > width // 4)
+    if band(opened) <= width // 4:
+        fail(f"with the Records menu open the caption shows no prompt band ({band(opened)} band pixels, "
+             f"see {work}/menu_open.png):\n{p.errors()}")
+    xdotool(display, "key", "--window", window, "Escape")
+    time.sleep(0.3)
+    xdotool(display, "key", "--window", window, "Escape")
+    closed = settled_shot(display, window, work, "menu_closed", lambda shown: band(shown) < width // 4)
+    if band(closed) >= width // 4:
+        fail(f"the prompt band stayed after the menu closed (see {work}/menu_closed.png):\n{p.errors()}")
+    exit_cleanly(p, display, window)
+
+
 def main():
     if len(sys.argv) != 3:
         fail("usage: e2e_test.py PROGRAM FIXTURE_DIR")
@@ -1906,6 +1959,7 @@ def main():
             designed = os.path.join(work, "design_drag")
             os.makedirs(designed)
             run_design_drag_case(program, display, designed, samples)
+            run_title_prompt_case(program, display, os.path.join(work, "title_prompt"), samples)
     finally:
         xvfb.terminate()
         try:
