@@ -11,6 +11,8 @@
 
 #include "kestrane/chrome/hooks.h"
 #include "kestrane/chrome/status_bar.h"
+#include "kestrane/dbcore/found_set.h"
+#include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/res/kestrane_commands.h"
@@ -424,11 +426,11 @@ int PaneClick(int pane) {
         SetStatusModeBit(kStatusShowsPosition, P().mode == 0);
         return 1;
     case kPaneCounts:
-        UpdateRecordCountPanes();
+        UpdateRecordCountPanes(true);
         return 1;
     case kPaneContext:
         SetStatusModeBit(kStatusShowsPosition, !(P().mode & kStatusShowsPosition));
-        UpdateRecordCountPanes();
+        UpdateRecordCountPanes(true);
         return 1;
     case kPaneRecord: {
         int32_t shown, found, table;
@@ -481,7 +483,18 @@ void UpdateObjectPositionPanes(const RECT *rect) {
     UpdateStatusPane(kPaneContext);
 }
 
-void UpdateRecordCountPanes() {
+void UpdateRecordCountPanes(bool recount) {
+    if (recount && Doc() && View()) {
+        // The set the record on screen belongs to (the document's without
+        // one): its table and its records counted again.
+        AJoinRecord *current = CurrentRecord();
+        auto *set = current && current->foundSet ? current->foundSet : static_cast<AFoundSet *>(Doc()->foundSet);
+        int32_t n;
+        if (set && set->join)
+            GetTableRecordCount(set, &n, 1);
+        if (set)
+            GetFoundSetCount(set, &n, 1);
+    }
     UpdateStatusPane(kPaneCounts);
     UpdateStatusPane(kPaneContext);
 }

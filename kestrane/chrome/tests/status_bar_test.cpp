@@ -10,6 +10,7 @@
 
 #include "kestrane/chrome/status_bar.h"
 #include "kestrane/chrome/status_panes.h"
+#include "kestrane/dbcore/found_set.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
@@ -318,6 +319,33 @@ TEST_F(StatusListsTest, RecordPanesPicturesAndUnknownCount) {
     EXPECT_NE(icon_(StatusBarHandle(), previous), icon_(StatusBarHandle(), next));
     EXPECT_EQ(icon_(StatusBarHandle(), record), 0u);
     EXPECT_EQ(std::string(text_(StatusBarHandle(), counts)), LoadTextString(IDS_PANE_UNKNOWN));
+}
+
+// A click on the counts pane counts the found set again: an unknown count
+// ("?") becomes the number counted.
+TEST_F(StatusListsTest, CountsPaneClickCountsAgain) {
+    static int recounts = 0;
+    recounts = 0;
+    const FoundSetHooks savedHooks = FoundSetHooksTable();
+    FoundSetHooksTable().count = [](AFoundSet *, int32_t recount) {
+        recounts += recount ? 1 : 0;
+        return recount ? int32_t(7) : int32_t(-1);
+    };
+    AFoundSet set;
+    doc_.foundSet = &set;
+    doc_.modeWord = kModeRecordsShown;
+    ASSERT_EQ(CreateStatusBar(frame_), 1);
+    const int counts = 8;
+    UpdateStatusPane(11);
+    EXPECT_EQ(std::string(text_(StatusBarHandle(), counts)), LoadTextString(IDS_PANE_UNKNOWN));
+    EXPECT_EQ(recounts, 0);
+    EXPECT_EQ(click_(StatusBarHandle(), counts), 1);
+    EXPECT_EQ(recounts, 1);
+    char found[40];
+    std::snprintf(found, sizeof found, LoadTextString(IDS_PANE_FOUND).c_str(), 7);
+    EXPECT_EQ(std::string(text_(StatusBarHandle(), counts)), found);
+    doc_.foundSet = nullptr;
+    FoundSetHooksTable() = savedHooks;
 }
 
 // The page panes of a form over several pages: the page number, the list
