@@ -21,6 +21,7 @@
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "outside/zvsbo61/zvsbo61.h"
+#include "zvsqry01/join.h"
 #include "platform/kernel/module.h"
 #include "platform/testkit/testkit.h"
 #include "platform/user/user.h"
@@ -389,6 +390,58 @@ TEST_F(StatusListsTest, PagePanesFollowAMultiPageForm) {
     EXPECT_EQ(choose_(StatusBarHandle(), page, 2, "3"), 1);
     EXPECT_EQ(chosen, 3);
     ViewServices() = savedHooks;
+}
+
+// A document embedded in a container: the bar in the container's window
+// serves while the main frame is hidden, the panes move with it, and the
+// main bar serves again once the frame shows.
+TEST_F(StatusPanesTest, InPlaceBarServesWhileTheFrameIsHidden) {
+    ASSERT_EQ(CreateStatusBar(frame_), 1);
+    auto shown = reinterpret_cast<int32_t (*)(uintptr_t)>(GetProcAddress(module_, "StatusBarTestShown"));
+    ASSERT_TRUE(shown);
+    HWND container = CreateWindowExA(0, "STATIC", "container", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, HWND(),
+                                     HMENU(), HINSTANCE(), nullptr);
+    HWND view = CreateWindowExA(0, "STATIC", "view", WS_CHILD, 0, 0, 10, 10, container, HMENU(), HINSTANCE(), nullptr);
+    AJoin join{};
+    join.optionWord = 0x1000;
+    doc_.join = &join;
+    doc_.modeWord = kModeRecordsShown;
+    AppState().activeViewWindow = view;
+    ASSERT_EQ(CreateInPlaceStatusBar(container), 1);
+    const uintptr_t inPlace = InPlaceStatusBarHandle();
+    ASSERT_NE(inPlace, 0u);
+    EXPECT_EQ(CreateInPlaceStatusBar(container), 1);
+    EXPECT_EQ(InPlaceStatusBarHandle(), inPlace);
+    EXPECT_EQ(count_(inPlace), int32_t(kBrowsePanes.size()));
+    EXPECT_EQ(count_(StatusBarHandle()), 0);
+
+    struct Case {
+        bool frameShown;
+        uintptr_t serving, other;
+    };
+    const Case cases[] = {{false, inPlace, StatusBarHandle()}, {true, StatusBarHandle(), inPlace}};
+    for (const Case &c : cases) {
+        ShowWindow(frame_, c.frameShown ? SW_SHOW : SW_HIDE);
+        RefreshStatusBarForView(0x01);
+        EXPECT_EQ(count_(c.serving), int32_t(kDesignPanes.size())) << c.frameShown;
+        EXPECT_EQ(count_(c.other), 0) << c.frameShown;
+        EXPECT_EQ(GetStatusBarHeight(), zvsbo61::kBarHeight);
+        ShowStatusBar(0);
+        EXPECT_EQ(GetStatusBarHeight(), 0) << c.frameShown;
+        EXPECT_EQ(shown(c.serving), 0) << c.frameShown;
+        EXPECT_EQ(shown(c.other), 1) << c.frameShown;
+        ShowStatusBar(1);
+    }
+    // Not embedded: the main bar serves even with the frame hidden.
+    ShowWindow(frame_, SW_HIDE);
+    join.optionWord = 0;
+    RefreshStatusBarForView(0x01);
+    EXPECT_EQ(count_(StatusBarHandle()), int32_t(kDesignPanes.size()));
+    AppState().activeViewWindow = HWND();
+    doc_.join = nullptr;
+    DestroyStatusBar();
+    EXPECT_EQ(InPlaceStatusBarHandle(), 0u);
+    DestroyWindow(container);
 }
 
 // The view pane names the current view, whatever caption was made last.
