@@ -469,9 +469,12 @@ void InstallStatusPanes() {
 
 void UpdateObjectPositionPanes(const RECT *rect) {
     if (rect) {
-        // Document units (1/23040 inch) to hundredths of an inch.
-        const int32_t v[4] = {rect->left * 5 / 1152, rect->top * 5 / 1152, rect->right * 5 / 1152,
-                              rect->bottom * 5 / 1152};
+        // Document units (1/23040 inch) to hundredths of an inch, or of a
+        // centimetre in a view measured in centimetres.
+        int32_t v[4] = {rect->left * 5 / 1152, rect->top * 5 / 1152, rect->right * 5 / 1152, rect->bottom * 5 / 1152};
+        if (View() && !(View()->measureFlags & kMeasureUnitMask))
+            for (int32_t &value : v)
+                value = MulDiv(value, 127, 50);
         PaneState &p = P();
         const bool changed = v[0] != p.left || v[1] != p.top || v[2] != p.right || v[3] != p.bottom;
         p.left = v[0], p.top = v[1], p.right = v[2], p.bottom = v[3];

@@ -49,6 +49,7 @@
 #include "kestrane/formview/fieldeditwnd.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/printpages.h"
+#include "kestrane/formview/design_select.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/formview/services.h"
 #include "kestrane/formview/viewdata.h"
@@ -193,7 +194,12 @@ int ChooseDocumentSaveName(char *path, size_t size) {
 
 void RequestMenuBar() { GetApplication()->RequestViewBarUpdate(); }
 void RequestPalette() { GetApplication()->RequestPaletteRefresh(); }
-void RequestCommandStates() { GetApplication()->RequestCommandStateUpdate(); }
+// The command states and the status panes (a design selection's place and
+// size) follow the same changes.
+void RequestCommandStates() {
+    GetApplication()->RequestCommandStateUpdate();
+    GetApplication()->RequestStatusBarUpdate();
+}
 
 // The views of the current document, for the View menu.
 AJoin *CurrentJoin() { return static_cast<AJoin *>(AppState().currentJoin); }
@@ -349,6 +355,11 @@ void RefreshActiveTitle() {
         return;
     if (const ViewData *v = View())
         RefreshStatusBarForView(uint16_t((v->viewFlags & 0x1800) | (d->modeWord & 0x23)));
+    // In design the place and size panes show the selection's bounds.
+    if (d->modeWord & kModeDesign) {
+        RECT bounds;
+        UpdateObjectPositionPanes(GetSelectionBounds(&bounds, nullptr, 0, nullptr) ? &bounds : nullptr);
+    }
     for (int pane : kRefreshedPanes)
         UpdateStatusPane(pane);
     RefreshViewTitle(GetActiveChild(), d->currentView);

@@ -204,6 +204,7 @@ class StatusPanesTest : public StatusBarTest {
 
 TEST_F(StatusPanesTest, PositionPaneShowsSizeOrPlaceInHundredths) {
     doc_.modeWord = kModeDesign;
+    view_.measureFlags = kMeasureUnitInches;
     ASSERT_EQ(CreateStatusBar(frame_), 1);
     RefreshStatusBarForView(0x01);
     const char separator = IntlDecimalSeparator();
@@ -233,6 +234,12 @@ TEST_F(StatusPanesTest, PositionPaneShowsSizeOrPlaceInHundredths) {
         UpdateObjectPositionPanes(&c.rect);
         EXPECT_EQ(std::string(text_(StatusBarHandle(), 3)), shown(c.place ? "X %s  Y %s" : "W %s  H %s", c.a, c.b));
     }
+    // A view measured in centimetres: an inch shows as 2.54.
+    view_.measureFlags = 0x000C;
+    SetStatusModeBit(0x01, false);
+    const RECT inch{0, 0, 23040, 11520};
+    UpdateObjectPositionPanes(&inch);
+    EXPECT_EQ(std::string(text_(StatusBarHandle(), 3)), shown("W %s  H %s", "2.54", "1.27"));
 }
 
 TEST_F(StatusPanesTest, ModeAndRecordMovesOnce) {

@@ -1,9 +1,13 @@
 // The status panes over a running program: the record shown and the found
 // count follow the record moves; the title leaves them to the panes.
 #include <bit>
+#include <cstdio>
 #include <string>
 
 #include "kestrane/chrome/status_bar.h"
+#include "kestrane/formview/design_select.h"
+#include "kestrane/shell/intl.h"
+#include "kestrane/viewsvc/docdata.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/winmgr/app.h"
 #include "kestrane/winmgr/tests/record_fixture.h"
@@ -55,6 +59,31 @@ TEST_F(StatusPaneTest, RecordAndCountFollowTheMoves) {
     EXPECT_NE(Pane(kCountsIndex).find('5'), std::string::npos) << Pane(kCountsIndex);
     Command(IDM_PREVIOUS_RECORD);
     EXPECT_EQ(Pane(kRecordIndex), "2");
+}
+
+// In design the size pane shows the selected object's size, in
+// hundredths of an inch.
+TEST_F(StatusPaneTest, DesignSelectionShowsItsSize) {
+    ASSERT_NE(StatusBarHandle(), 0u);
+    Command(IDM_DESIGN_MODE);
+    View()->measureFlags = uint16_t((View()->measureFlags & ~kMeasureUnitMask) | kMeasureUnitInches);
+    uint16_t selected = 0;
+    for (uint16_t i = 1; i < 64 && !selected; ++i)
+        if (SelectDesignObject(i, 0) == 1)
+            selected = i;
+    ASSERT_NE(selected, 0);
+    RECT bounds;
+    ASSERT_EQ(GetSelectionBounds(&bounds, nullptr, 0, nullptr), 1);
+    // Each side is taken to hundredths before the two are subtracted.
+    const int32_t width = bounds.right * 5 / 1152 - bounds.left * 5 / 1152;
+    const int32_t height = bounds.bottom * 5 / 1152 - bounds.top * 5 / 1152;
+    ASSERT_GT(width, 0);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "W %d%c%02d  H %d%c%02d", width / 100, IntlDecimalSeparator(), width % 100,
+                  height / 100, IntlDecimalSeparator(), height % 100);
+    // Design layout: zoom, mode, view, size, context.
+    EXPECT_EQ(Pane(3), expected);
+    EXPECT_EQ(Pane(4), expected);
 }
 
 // With the bar showing the mode and the record, the title names the
