@@ -13,6 +13,7 @@
 #include "kestrane/chrome/status_bar.h"
 #include "kestrane/dbcore/found_set.h"
 #include "kestrane/dbcore/records/join_record.h"
+#include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/res/kestrane_commands.h"
@@ -81,6 +82,17 @@ std::string Numbers(int32_t id, int32_t a, int32_t b = 0) {
     return out;
 }
 
+// The record on screen holds changes not written yet, in any of its tables.
+bool RecordChanged() {
+    AJoinRecord *current = CurrentRecord();
+    if (!current || !current->join)
+        return false;
+    for (TableID table = 1; table <= current->join->tableCount; ++table)
+        if (IsTableRecordChanged(table, current))
+            return true;
+    return false;
+}
+
 std::string ModeText(uint16_t m) {
     std::string text = m & kModeNoMacroRecording ? LoadTextString(IDS_PANE_MACRO) : "";
     if (m & kModeFind)
@@ -89,7 +101,10 @@ std::string ModeText(uint16_t m) {
         return text + LoadTextString(IDS_MODE_DESIGN);
     if (m & kModePreview)
         return text + LoadTextString(IDS_PANE_PREVIEW);
-    return text + LoadTextString(IDS_MODE_BROWSE);
+    text += LoadTextString(IDS_MODE_BROWSE);
+    if (RecordChanged())
+        text += LoadTextString(IDS_PANE_SEPARATOR) + LoadTextString(IDS_PANE_CHANGED);
+    return text;
 }
 
 std::string CountsText() {

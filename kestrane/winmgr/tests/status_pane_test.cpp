@@ -61,6 +61,17 @@ TEST_F(StatusPaneTest, RecordAndCountFollowTheMoves) {
     EXPECT_EQ(Pane(kRecordIndex), "2");
 }
 
+// A record with changes not yet written says so after the mode; writing
+// them ends it.
+TEST_F(StatusPaneTest, ModePaneSaysTheRecordIsChanged) {
+    ASSERT_NE(StatusBarHandle(), 0u);
+    EXPECT_EQ(Pane(kModeIndex), "Browse");
+    Edit("Fay");
+    EXPECT_EQ(Pane(kModeIndex), "Browse - Changed");
+    Command(IDM_ENTER_RECORD);
+    EXPECT_EQ(Pane(kModeIndex), "Browse");
+}
+
 // In design the size pane shows the selected object's size, in
 // hundredths of an inch.
 TEST_F(StatusPaneTest, DesignSelectionShowsItsSize) {
