@@ -1847,14 +1847,17 @@ def run_design_drag_case(program, display, work, samples):
 
 PROMPT_BAND = (64, 64, 64)  # the band a command prompt is drawn on over the frame's caption
 CAPTION_ROWS = 20  # the frame's caption, above its menu bar
-BROWSE_RECORD_PANE = 3  # the record pane's place in the browse layout (kestrane/res/kestrane_status.rc)
+BROWSE_MODE_PANE = 1  # the mode pane's place in the browse layout (kestrane/res/kestrane_status.rc)
+BROWSE_RECORD_PANE = 3  # the record pane's place in the browse layout
 
 
 def run_title_prompt_case(program, display, work, samples):
     """The sample table open: the status bar's record pane reads 1 (read
     back through the status-bar module's test file); Alt+R opens the
     Records menu and the prompt of its first command shows as a dark band
-    over the frame's caption, which Escape takes away again."""
+    over the frame's caption, which Escape takes away again; a letter typed
+    into NAME makes the mode pane read "Browse - Changed" until Enter
+    writes the record."""
     table = copy_samples(samples, work)
     panes_file = os.path.join(work, "panes.txt")
     os.environ["ZVSBO61_TEST_FILE"] = panes_file
@@ -1865,16 +1868,16 @@ def run_title_prompt_case(program, display, work, samples):
     p.wait_idle()
     window = frame_window(display)
 
-    def record_pane():
+    def pane(index):
         try:
             with open(panes_file) as f:
                 shown = f.read().split("\n")
         except OSError:
             return None
-        return shown[BROWSE_RECORD_PANE] if len(shown) > BROWSE_RECORD_PANE else None
+        return shown[index] if len(shown) > index else None
 
-    if not wait_for(lambda: record_pane() == "1"):
-        fail(f"the record pane never read 1 (it reads {record_pane()!r}):\n{p.errors()}")
+    if not wait_for(lambda: pane(BROWSE_RECORD_PANE) == "1"):
+        fail(f"the record pane never read 1 (it reads {pane(BROWSE_RECORD_PANE)!r}):\n{p.errors()}")
 
     width, height, before = screenshot(display, window, os.path.join(work, "before.png"))
 
@@ -1895,6 +1898,24 @@ def run_title_prompt_case(program, display, work, samples):
     closed = settled_shot(display, window, work, "menu_closed", lambda shown: band(shown) < width // 4)
     if band(closed) >= width // 4:
         fail(f"the prompt band stayed after the menu closed (see {work}/menu_closed.png):\n{p.errors()}")
+
+    # A letter typed at the end of NAME and Tab: the mode pane says the
+    # record is changed; Enter writes it and the pane says Browse again.
+    bands = value_bands(before, width, height)
+    if len(bands) < 2:
+        fail(f"the form shows no NAME value (see {work}/before.png)")
+    name = bands[1]  # CUSTNO, NAME
+    left = next((x for x in range(90, width // 2) if any(
+        max(before[3 * (y * width + x):3 * (y * width + x) + 3]) < 80 for y in range(name[0], name[1] + 1))), None)
+    if left is None:
+        fail(f"no NAME value on the form (see {work}/before.png)")
+    click(p, display, window, left + 20, (name[0] + name[1]) // 2)
+    p.keys(display, window, "End", "x", "Tab")
+    if not wait_for(lambda: pane(BROWSE_MODE_PANE) == "Browse - Changed"):
+        fail(f"after an edit the mode pane reads {pane(BROWSE_MODE_PANE)!r}, not Browse - Changed:\n{p.errors()}")
+    p.keys(display, window, "Return")
+    if not wait_for(lambda: pane(BROWSE_MODE_PANE) == "Browse"):
+        fail(f"after Enter the mode pane reads {pane(BROWSE_MODE_PANE)!r}, not Browse:\n{p.errors()}")
     exit_cleanly(p, display, window)
 
 
