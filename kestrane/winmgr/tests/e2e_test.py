@@ -1849,6 +1849,7 @@ PROMPT_BAND = (64, 64, 64)  # the band a command prompt is drawn on over the fra
 CAPTION_ROWS = 20  # the frame's caption, above its menu bar
 BROWSE_MODE_PANE = 1  # the mode pane's place in the browse layout (kestrane/res/kestrane_status.rc)
 BROWSE_RECORD_PANE = 3  # the record pane's place in the browse layout
+DESIGN_SIZE_PANE = 3  # the size pane's place in the design layout
 
 
 def run_title_prompt_case(program, display, work, samples):
@@ -1857,7 +1858,8 @@ def run_title_prompt_case(program, display, work, samples):
     Records menu and the prompt of its first command shows as a dark band
     over the frame's caption, which Escape takes away again; a letter typed
     into NAME makes the mode pane read "Browse - Changed" until Enter
-    writes the record."""
+    writes the record; in design the selected NAME box's size shows in
+    the size pane."""
     table = copy_samples(samples, work)
     panes_file = os.path.join(work, "panes.txt")
     os.environ["ZVSBO61_TEST_FILE"] = panes_file
@@ -1916,6 +1918,14 @@ def run_title_prompt_case(program, display, work, samples):
     p.keys(display, window, "Return")
     if not wait_for(lambda: pane(BROWSE_MODE_PANE) == "Browse"):
         fail(f"after Enter the mode pane reads {pane(BROWSE_MODE_PANE)!r}, not Browse:\n{p.errors()}")
+
+    # View > Design and a click on the NAME box: the size pane gives its
+    # width and height.
+    p.keys(display, window, "alt+v", "d")
+    click(p, display, window, left + 20, (name[0] + name[1]) // 2)
+    size = re.compile(r"^W \d+\D\d\d  H \d+\D\d\d$")
+    if not wait_for(lambda: size.match(pane(DESIGN_SIZE_PANE) or "") and not pane(DESIGN_SIZE_PANE).startswith("W 0")):
+        fail(f"the selected NAME box's size pane reads {pane(DESIGN_SIZE_PANE)!r}:\n{p.errors()}")
     exit_cleanly(p, display, window)
 
 
