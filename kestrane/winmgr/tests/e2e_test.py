@@ -47,8 +47,12 @@ record lies inside the page's margins and shows its date and note whole;
 printing All of a table of prices N(8,2) and notes gives a page per record,
 each showing the price with its decimals and the note whole; View > Design,
 the NAME box dragged an inch right shows there with its handles, Browse shows
-the name there, and the document saved and opened again keeps it. A missing tool
-fails the test and names the package that brings it.
+the name there, and the document saved and opened again keeps it; on the
+sample table the status bar's record pane reads 1, an open menu's command prompt
+darkens the frame's caption until the menu closes, an edit makes the mode pane
+read "Browse - Changed" until Enter, and in design the selected NAME box's size
+shows in the size pane. A missing tool fails the test and names the package that
+brings it.
 """
 
 import os
