@@ -171,6 +171,10 @@ BOOL ANamedFindCombo::PreTranslateMessage(MSG *msg) {
         MessageBeep(0);
         return TRUE;
     }
+    // A new edit: a suppress flag an earlier Enter left (its naming moved
+    // no focus) would swallow this name when the focus leaves.
+    if (!NF().edited)
+        NF().suppress = false;
     NF().edited = true;
     if (msg->wParam != VK_RETURN)
         return AComboBox::PreTranslateMessage(msg);

@@ -6,6 +6,9 @@
 #include <memory>
 
 #include "kestrane/res/kestrane_ids.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "zvsqry01/join.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/modules.h"
 #include "kestrane/shell/resources.h"
@@ -24,6 +27,7 @@ constexpr int kStatusModule = 1;
 constexpr int kRowBytes = 8;
 constexpr int kRowCount = 49;
 constexpr int32_t kWidthTextBase = 13001;
+constexpr uint16_t kJoinInContainer = 0x1000; // AJoin::optionWord: embedded in a container
 
 // The entries, by ordinal.
 struct Entries {
@@ -56,6 +60,12 @@ struct StatusBarState {
     void *callbacks[kCallbackSlots] = {};
     HWND frame;
     uintptr_t bar = 0;
+    // The bar in the window an outside container gives a document active
+    // in place there, and that window.
+    uintptr_t inPlaceBar = 0;
+    HWND inPlaceWindow;
+    // The bar whose panes the pane handles name.
+    uintptr_t panesBar = 0;
     uint16_t layoutKey = 2;
     Row rows[kRowCount] = {};
     uintptr_t panes[kStatusPaneCount] = {};
@@ -120,29 +130,47 @@ void LayoutRows(uint16_t key, int *first, int *last) {
     }
 }
 
-int32_t BarHeight() {
+int32_t BarHeight(uintptr_t bar) {
     int32_t record[4] = {};
-    S().entries->size(S().bar, record);
+    S().entries->size(bar, record);
     return record[0];
+}
+
+// The bar that serves now: the in-place bar while the current document,
+// embedded in a container, is shown there and the main frame is hidden;
+// else the main bar. With the window it lies in.
+struct CurrentBar {
+    uintptr_t bar;
+    HWND window;
+};
+CurrentBar Current() {
+    const StatusBarState &s = S();
+    const DocumentData *d = Doc();
+    const AJoin *join = d ? d->join : nullptr;
+    if (s.inPlaceBar && AppState().activeViewWindow && d && View() && join && (join->optionWord & kJoinInContainer) &&
+        !IsWindowVisible(s.frame))
+        return {s.inPlaceBar, s.inPlaceWindow};
+    return {s.bar, s.frame};
 }
 
 int32_t RowWidth(int row) {
     char text[12] = "";
-    const int32_t height = BarHeight();
+    const int32_t height = BarHeight(S().panesBar ? S().panesBar : S().bar);
     if (LoadTextQuiet(kWidthTextBase + row, text, sizeof text) > 0)
         return int32_t(std::atoi(text)) * height;
     return int16_t(S().rows[row].width * height);
 }
 
-void BuildPanes(uint16_t key) {
+void BuildPanes(uintptr_t bar, uint16_t key) {
     int first, last;
     LayoutRows(key, &first, &last);
+    S().panesBar = bar;
     uintptr_t previous = 0;
     for (int row = first; row <= last; ++row) {
         const Row &r = S().rows[row];
         if (!r.pane)
             continue;
-        previous = S().entries->addPane(S().bar, 0, previous, RowWidth(row), r.style);
+        previous = S().entries->addPane(bar, 0, previous, RowWidth(row), r.style);
         S().panes[r.pane] = previous;
     }
 }
@@ -160,6 +188,20 @@ void RemovePanes() {
         if (pane)
             S().entries->removePane(pane);
         pane = 0;
+    }
+    S().panesBar = 0;
+}
+
+// A new bar starts hidden when setting 589 says so; else it is shown and
+// its window told to make room.
+void ShowNewBar(uintptr_t bar, HWND window) {
+    if (ReadSettingInt(IDS_KEY_STATUS_BAR, 1) == 0) {
+        S().entries->hide(bar);
+        S().entries->place(bar, 0, 0, 0, 0);
+    } else {
+        S().entries->show(bar);
+        PositionStatusBar();
+        SendMessageA(window, WM_SIZE, 0, 0);
     }
 }
 
@@ -241,16 +283,30 @@ int CreateStatusBar(HWND frame) {
     s.entries = std::move(entries);
     s.givenUp = false;
     s.layoutKey = 2;
-    BuildPanes(s.layoutKey);
+    BuildPanes(s.bar, s.layoutKey);
     ShowPanes();
-    if (ReadSettingInt(IDS_KEY_STATUS_BAR, 1) == 0) {
-        s.entries->hide(s.bar);
-        s.entries->place(s.bar, 0, 0, 0, 0);
-    } else {
-        s.entries->show(s.bar);
-        PositionStatusBar();
-        SendMessageA(frame, WM_SIZE, 0, 0);
-    }
+    ShowNewBar(s.bar, frame);
+    return 1;
+}
+
+// The panes move to the new bar (the main bar's are removed, so that the
+// handles name one bar's panes).
+int CreateInPlaceStatusBar(HWND window) {
+    StatusBarState &s = S();
+    if (!Ready() && !CreateStatusBar(AppState().mainFrame))
+        return 0;
+    if (s.inPlaceBar)
+        return 1;
+    const uintptr_t bar = s.entries->create(window.Value(), int32_t(sizeof s.callbacks), s.callbacks);
+    if (!bar)
+        return 0;
+    s.inPlaceBar = bar;
+    s.inPlaceWindow = window;
+    RemovePanes();
+    s.layoutKey = 2;
+    BuildPanes(bar, s.layoutKey);
+    ShowPanes();
+    ShowNewBar(bar, window);
     return 1;
 }
 
@@ -258,9 +314,12 @@ void DestroyStatusBar() {
     StatusBarState &s = S();
     if (s.entries && s.bar)
         s.entries->destroy(s.bar);
+    if (s.entries && s.inPlaceBar)
+        s.entries->destroy(s.inPlaceBar);
     for (uintptr_t &pane : s.panes)
         pane = 0;
-    s.bar = 0;
+    s.bar = s.inPlaceBar = s.panesBar = 0;
+    s.inPlaceWindow = HWND();
     s.entries.reset();
     if (s.module)
         FreeLibrary(s.module);
@@ -279,51 +338,57 @@ int ShowStatusBar(int mode) {
     if (!Ready())
         return 0;
     StatusBarState &s = S();
+    const CurrentBar current = Current();
     if (mode < 0) {
         int32_t x = 0, y = 0, visible = 0, extra = 0;
-        s.entries->geometry(s.bar, &x, &y, &visible, &extra);
+        s.entries->geometry(current.bar, &x, &y, &visible, &extra);
         return visible;
     }
     if (mode == 0) {
-        s.entries->makeCurrent(s.bar, 0);
-        const int result = s.entries->hide(s.bar);
-        s.entries->place(s.bar, 0, 0, 0, 0);
-        PostMessageA(s.frame, WM_SIZE, 0, 0);
+        s.entries->makeCurrent(current.bar, 0);
+        const int result = s.entries->hide(current.bar);
+        s.entries->place(current.bar, 0, 0, 0, 0);
+        if (current.bar != s.inPlaceBar)
+            PostMessageA(current.window, WM_SIZE, 0, 0);
         return result;
     }
-    const int result = s.entries->show(s.bar);
+    const int result = s.entries->show(current.bar);
     PositionStatusBar();
-    PostMessageA(s.frame, WM_SIZE, 0, 0);
+    PostMessageA(current.window, WM_SIZE, 0, 0);
     return result;
 }
 
 int16_t GetStatusBarHeight() {
     if (!Ready() || !ShowStatusBar(-1))
         return 0;
-    return int16_t(BarHeight());
+    return int16_t(BarHeight(Current().bar));
 }
 
 void PositionStatusBar() {
     if (!Ready() || !ShowStatusBar(-1))
         return;
+    const CurrentBar current = Current();
     RECT r{};
-    GetClientRect(S().frame, &r);
-    const int32_t h = BarHeight();
-    S().entries->place(S().bar, r.left, r.bottom - h, r.right - r.left, h);
-    S().entries->makeCurrent(S().bar, 0);
+    GetClientRect(current.window, &r);
+    const int32_t h = BarHeight(current.bar);
+    S().entries->place(current.bar, r.left, r.bottom - h, r.right - r.left, h);
+    S().entries->makeCurrent(current.bar, 0);
 }
 
+// The panes are built again when the key changed or they lie in the bar
+// that no longer serves.
 void RefreshStatusBarForView(uint16_t key) {
     if (!Ready())
         return;
     StatusBarState &s = S();
-    if (key != s.layoutKey) {
+    const CurrentBar current = Current();
+    if (key != s.layoutKey || s.panesBar != current.bar) {
         RemovePanes();
         s.layoutKey = key;
-        BuildPanes(key);
+        BuildPanes(current.bar, key);
         ShowPanes();
     }
-    s.entries->makeCurrent(s.bar, 1);
+    s.entries->makeCurrent(current.bar, 1);
 }
 
 uint16_t StatusLayoutKey() { return S().layoutKey; }
@@ -354,3 +419,5 @@ int32_t GetPaneWidth(int pane) {
 int32_t StatusTextWidth(const char *text) { return Ready() ? S().entries->textWidth(S().bar, text) : 0; }
 
 uintptr_t StatusBarHandle() { return S().bar; }
+
+uintptr_t InPlaceStatusBarHandle() { return S().inPlaceBar; }

@@ -16,7 +16,13 @@ constexpr int kStatusPaneCount = 23; // pane numbers 0-22
 // Binds the module and creates the bar in the frame with the first layout;
 // 1 when the bar exists. Setting 589 (default 1) at 0 leaves it hidden.
 int CreateStatusBar(HWND frame);
-// Destroys the bar and unloads the module; it is never made again.
+// The bar in the window an outside container gives a document active in
+// place there (the main bar is made first when there is none); 1 when it
+// exists. While the current document is embedded in a container
+// (AJoin::optionWord 0x1000) and the main frame is hidden it is the bar
+// that serves: its height, its showing and hiding, its panes.
+int CreateInPlaceStatusBar(HWND window);
+// Destroys the bars and unloads the module; it is never made again.
 void DestroyStatusBar();
 // A later main frame of the same process (tests make one each) may make a
 // bar again after DestroyStatusBar or a failed attempt.
@@ -42,6 +48,7 @@ int32_t GetPaneWidth(int pane);
 int32_t StatusTextWidth(const char *text);
 // The bar handle (tests read the panes through the module's test entries).
 uintptr_t StatusBarHandle();
+uintptr_t InPlaceStatusBarHandle();
 
 // What a pane shows and does: filled by status_panes.cpp.
 struct StatusPaneAnswers {

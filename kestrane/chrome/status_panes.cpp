@@ -11,8 +11,10 @@
 
 #include "kestrane/chrome/hooks.h"
 #include "kestrane/chrome/status_bar.h"
+#include "kestrane/dbcore/found_set.h"
+#include "kestrane/dbcore/records/join_record.h"
+#include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/formview/recordview.h"
-#include "kestrane/formview/viewdata.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
@@ -79,6 +81,17 @@ std::string Numbers(int32_t id, int32_t a, int32_t b = 0) {
     return out;
 }
 
+// The record on screen holds changes not written yet, in any of its tables.
+bool RecordChanged() {
+    AJoinRecord *current = CurrentRecord();
+    if (!current || !current->join)
+        return false;
+    for (TableID table = 1; table <= current->join->tableCount; ++table)
+        if (IsTableRecordChanged(table, current))
+            return true;
+    return false;
+}
+
 std::string ModeText(uint16_t m) {
     std::string text = m & kModeNoMacroRecording ? LoadTextString(IDS_PANE_MACRO) : "";
     if (m & kModeFind)
@@ -87,7 +100,10 @@ std::string ModeText(uint16_t m) {
         return text + LoadTextString(IDS_MODE_DESIGN);
     if (m & kModePreview)
         return text + LoadTextString(IDS_PANE_PREVIEW);
-    return text + LoadTextString(IDS_MODE_BROWSE);
+    text += LoadTextString(IDS_MODE_BROWSE);
+    if (RecordChanged())
+        text += LoadTextString(IDS_PANE_SEPARATOR) + LoadTextString(IDS_PANE_CHANGED);
+    return text;
 }
 
 std::string CountsText() {
@@ -135,6 +151,19 @@ std::string PositionText() {
     return out;
 }
 
+// The design context pane: a worksheet's (or, while its records are
+// redrawn, a report's) counts, else a form's or report's selection.
+std::string ContextText(uint16_t m, uint16_t v) {
+    if (!(m & kModeDesign))
+        return "";
+    const bool redraw = IsCommandChecked(IDM_VIEW_REDRAW);
+    if ((v & kViewGridKinds) == kViewKindWorksheet || ((v & kViewKindReport) && redraw))
+        return CountsText();
+    if ((v & kViewKindForm) || (v & kViewKindReport))
+        return PositionText();
+    return "";
+}
+
 // Zoom shows in design and preview only.
 bool ZoomShown(uint16_t m, uint16_t v) {
     if (m & kModeFind)
@@ -144,9 +173,7 @@ bool ZoomShown(uint16_t m, uint16_t v) {
 
 // A view of more than one page: marked multi-page, or a form (whose pages
 // the form view inserts and deletes).
-bool MultiPage(const ViewData *v) {
-    return v && (v->viewFlags & (kViewMultiPage | kViewKindForm)) && v->pageCount > 1;
-}
+bool MultiPage(const ViewData *v) { return v && (v->viewFlags & (kViewMultiPage | kViewKindForm)) && v->pageCount > 1; }
 
 std::string ViewWindowText() {
     char text[kViewTextAsked + 1] = "";
@@ -213,7 +240,7 @@ void PaneText(int pane, char *buffer, int size) {
     const uint16_t m = d->modeWord;
     switch (pane) {
     case kPaneView:
-        Put(buffer, size, GetViewCaption(d->currentView, "", 0));
+        Put(buffer, size, View()->name);
         break;
     case kPaneMode:
         Put(buffer, size, ModeText(m));
@@ -228,8 +255,7 @@ void PaneText(int pane, char *buffer, int size) {
         Put(buffer, size, RecordText(m));
         break;
     case kPaneContext:
-        if (m & kModeDesign)
-            Put(buffer, size, PositionText());
+        Put(buffer, size, ContextText(m, View()->viewFlags));
         break;
     case kPaneZoom:
         if (ZoomShown(m, View()->viewFlags)) {
@@ -414,11 +440,11 @@ int PaneClick(int pane) {
         SetStatusModeBit(kStatusShowsPosition, P().mode == 0);
         return 1;
     case kPaneCounts:
-        UpdateRecordCountPanes();
+        UpdateRecordCountPanes(true);
         return 1;
     case kPaneContext:
         SetStatusModeBit(kStatusShowsPosition, !(P().mode & kStatusShowsPosition));
-        UpdateRecordCountPanes();
+        UpdateRecordCountPanes(true);
         return 1;
     case kPaneRecord: {
         int32_t shown, found, table;
@@ -457,9 +483,12 @@ void InstallStatusPanes() {
 
 void UpdateObjectPositionPanes(const RECT *rect) {
     if (rect) {
-        // Document units (1/23040 inch) to hundredths of an inch.
-        const int32_t v[4] = {rect->left * 5 / 1152, rect->top * 5 / 1152, rect->right * 5 / 1152,
-                              rect->bottom * 5 / 1152};
+        // Document units (1/23040 inch) to hundredths of an inch, or of a
+        // centimetre in a view measured in centimetres.
+        int32_t v[4] = {rect->left * 5 / 1152, rect->top * 5 / 1152, rect->right * 5 / 1152, rect->bottom * 5 / 1152};
+        if (View() && !(View()->measureFlags & kMeasureUnitMask))
+            for (int32_t &value : v)
+                value = MulDiv(value, 127, 50);
         PaneState &p = P();
         const bool changed = v[0] != p.left || v[1] != p.top || v[2] != p.right || v[3] != p.bottom;
         p.left = v[0], p.top = v[1], p.right = v[2], p.bottom = v[3];
@@ -471,7 +500,18 @@ void UpdateObjectPositionPanes(const RECT *rect) {
     UpdateStatusPane(kPaneContext);
 }
 
-void UpdateRecordCountPanes() {
+void UpdateRecordCountPanes(bool recount) {
+    if (recount && Doc() && View()) {
+        // The set the record on screen belongs to (the document's without
+        // one): its table and its records counted again.
+        AJoinRecord *current = CurrentRecord();
+        auto *set = current && current->foundSet ? current->foundSet : static_cast<AFoundSet *>(Doc()->foundSet);
+        int32_t n;
+        if (set && set->join)
+            GetTableRecordCount(set, &n, 1);
+        if (set)
+            GetFoundSetCount(set, &n, 1);
+    }
     UpdateStatusPane(kPaneCounts);
     UpdateStatusPane(kPaneContext);
 }

@@ -11,8 +11,9 @@ void InstallStatusPanes();
 // The selected object's rectangle in document units (null: none): the
 // position and size panes show it.
 void UpdateObjectPositionPanes(const RECT *rect);
-// The found count and record count panes are asked again.
-void UpdateRecordCountPanes();
+// The found count and record count panes are asked again; with recount
+// the table's records and the found set are counted anew first.
+void UpdateRecordCountPanes(bool recount);
 // Bit 0x01: the position pane shows the place (left, top) instead of the
 // size.
 void SetStatusModeBit(uint16_t bit, bool on);

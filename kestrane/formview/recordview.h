@@ -103,6 +103,10 @@ void ViewRecordCounts(int32_t *shown, int32_t *found, int32_t *tableCount);
 // The document frame's title: the view's caption, then ViewPlaceText; set
 // only when it differs.
 void RefreshViewTitle(HWND frame, HGLOBAL view);
+// shown answers whether the mode and the record are on screen elsewhere
+// (the status bar): the title then leaves them out and keeps only a find
+// request's number, a new record and the marks. Null: the title says all.
+void SetViewPlaceShownElsewhere(bool (*shown)());
 
 // ---------------------------------------------------------------------------
 // Marked records (markedrecords.cpp), browse mode only

@@ -1,7 +1,7 @@
 // Where the user is, in the document window's title: the document and view,
 // the mode (a find request looks like a blank record otherwise), and the
-// record shown with the size of the found set. The status bar will carry
-// the mode and the record number; until it does the title says them.
+// record shown with the size of the found set. While the status bar shows
+// the mode and the record, the title keeps only what the panes do not say.
 #include <cstdio>
 #include <string>
 
@@ -61,48 +61,66 @@ void ViewRecordCounts(int32_t *shown, int32_t *found, int32_t *tableCount) {
         *tableCount = t->recordCount;
 }
 
-std::string ViewPlaceText() {
+namespace {
+
+bool (*g_placeShownElsewhere)() = nullptr;
+
+// part after text, with the separator when both say something.
+std::string JoinedPlace(const std::string &text, const char *separator, const std::string &part) {
+    return text.empty() ? part : text + separator + part;
+}
+
+// Where the user is; without the mode and the record number and counts
+// (full false) only what the status panes do not say: a find request's
+// number, a new record, the marked records.
+std::string TitlePlaceText(bool full) {
     const DocumentData *d = Doc();
     const ViewData *v = View();
     if (!d || !v)
         return "";
     if (d->modeWord & kModeDesign)
-        return Text(IDS_MODE_DESIGN, "Design");
+        return full ? Text(IDS_MODE_DESIGN, "Design") : "";
     AJoinRecord *current = CurrentRecord();
     if (d->modeWord & kModeFind) {
-        std::string text = Text(IDS_MODE_FIND, "Find");
+        std::string text = full ? Text(IDS_MODE_FIND, "Find") : "";
         if (current && current->requestNumber > 0)
-            text += " - " + Format(IDS_PLACE_REQUEST, "Request %d", current->requestNumber);
+            text = JoinedPlace(text, " - ", Format(IDS_PLACE_REQUEST, "Request %d", current->requestNumber));
         return text;
     }
-    std::string text = Text(IDS_MODE_BROWSE, "Browse");
+    std::string text = full ? Text(IDS_MODE_BROWSE, "Browse") : "";
     if (!IsFormView(v))
         return text; // a worksheet shows its rows itself
     int32_t n = -1, found = -1, tableCount = -1;
     ViewRecordCounts(&n, &found, &tableCount);
     if (!current || found == 0)
-        return text + " - " + Text(IDS_PLACE_NO_RECORDS, "No records");
+        return full ? JoinedPlace(text, " - ", Text(IDS_PLACE_NO_RECORDS, "No records")) : text;
     if (JoinRecordIsNew(current))
-        text += " - " + Text(IDS_PLACE_NEW_RECORD, "New record");
-    else if (n > 0 && found > 0)
+        text = JoinedPlace(text, " - ", Text(IDS_PLACE_NEW_RECORD, "New record"));
+    else if (full && n > 0 && found > 0)
         text += " - " + Format(IDS_PLACE_RECORD_OF, "Record %d of %d", n, found);
-    else if (n > 0)
+    else if (full && n > 0)
         text += " - " + Format(IDS_PLACE_RECORD, "Record %d", n);
     // A found set smaller than the table: how many it holds of how many.
-    if (tableCount >= 0 && found >= 0 && found < tableCount)
+    if (full && tableCount >= 0 && found >= 0 && found < tableCount)
         text += " " + Format(IDS_PLACE_FOUND, "(found %d of %d)", found, tableCount);
     // A form shows one record: the marks are said here.
     if (d->markedRecords)
         if (const int32_t marked = CountMarkedRecords(); marked > 0)
-            text += " " + Format(IDS_PLACE_MARKED, "(%d marked)", marked);
+            text = JoinedPlace(text, " ", Format(IDS_PLACE_MARKED, "(%d marked)", marked));
     return text;
 }
+
+} // namespace
+
+std::string ViewPlaceText() { return TitlePlaceText(true); }
+
+void SetViewPlaceShownElsewhere(bool (*shown)()) { g_placeShownElsewhere = shown; }
 
 void RefreshViewTitle(HWND frame, HGLOBAL view) {
     if (!frame || !IsWindow(frame))
         return;
     std::string title = GetViewCaption(view, "", 1);
-    const std::string place = ViewPlaceText();
+    const std::string place = TitlePlaceText(!(g_placeShownElsewhere && g_placeShownElsewhere()));
     if (!place.empty())
         title += " - " + place;
     char shown[512] = "";

@@ -55,6 +55,7 @@
 #include "kestrane/formview/fieldeditwnd.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/printpages.h"
+#include "kestrane/formview/design_select.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/formview/services.h"
 #include "kestrane/formview/viewdata.h"
@@ -215,7 +216,12 @@ int WriteDocumentAs(ADocumentFile *doc, const char *path) {
 
 void RequestMenuBar() { GetApplication()->RequestViewBarUpdate(); }
 void RequestPalette() { GetApplication()->RequestPaletteRefresh(); }
-void RequestCommandStates() { GetApplication()->RequestCommandStateUpdate(); }
+// The command states and the status panes (a design selection's place and
+// size) follow the same changes.
+void RequestCommandStates() {
+    GetApplication()->RequestCommandStateUpdate();
+    GetApplication()->RequestStatusBarUpdate();
+}
 
 // The views of the current document, for the View menu.
 AJoin *CurrentJoin() { return static_cast<AJoin *>(AppState().currentJoin); }
@@ -360,9 +366,9 @@ void JoinActiveDocument(UINT, LPARAM) {
 }
 
 // The status bar's request: the panes of the active view's layout, their
-// texts asked again, and the document window's title (it says the mode and
-// the record too).
-constexpr int kRefreshedPanes[] = {1, 2, 3, 10, 11, 12, 18, 21};
+// texts asked again, and the document window's title (which says the mode
+// and the record only while no status bar shows them).
+constexpr int kRefreshedPanes[] = {1, 2, 3, 10, 11, 12, 18, 19, 20, 21};
 void RefreshActiveTitle() {
     if (!ActiveViewWindow())
         return;
@@ -371,12 +377,21 @@ void RefreshActiveTitle() {
         return;
     if (const ViewData *v = View())
         RefreshStatusBarForView(uint16_t((v->viewFlags & 0x1800) | (d->modeWord & 0x23)));
+    // In design the place and size panes show the selection's bounds.
+    if (d->modeWord & kModeDesign) {
+        RECT bounds;
+        UpdateObjectPositionPanes(GetSelectionBounds(&bounds, nullptr, 0, nullptr) ? &bounds : nullptr);
+    }
     for (int pane : kRefreshedPanes)
         UpdateStatusPane(pane);
     RefreshViewTitle(GetActiveChild(), d->currentView);
 }
 
-void CreateMainStatusBar() { CreateStatusBar(AppState().mainFrame); }
+// Once the bar shows the mode and the record, the title leaves them out.
+void CreateMainStatusBar() {
+    if (CreateStatusBar(AppState().mainFrame))
+        RefreshActiveTitle();
+}
 
 // The menu bar follows modes and views; the title and the action bar with
 // it.
@@ -554,6 +569,7 @@ void InstallProgramHooks() {
     // documents' area.
     InstallStatusPanes();
     IdleHooks().isStatusBarMissing = IsStatusBarMissing;
+    SetViewPlaceShownElsewhere([] { return GetStatusBarHeight() > 0; });
     IdleHooks().serve[std::countr_zero(uint32_t(kIdleCreateStatusBar))] = CreateMainStatusBar;
     FrameHooks().statusBarHeight = [] { return int(GetStatusBarHeight()); };
     FrameHooks().placeStatusBar = PositionStatusBar;

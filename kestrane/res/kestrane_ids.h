@@ -129,6 +129,8 @@
 #define IDS_PANE_FOUND 242    // found count
 #define IDS_PANE_MACRO 405    // before the mode
 #define IDS_PANE_PREVIEW 406
+#define IDS_PANE_CHANGED 407   // after the mode: the record has unwritten changes
+#define IDS_PANE_SEPARATOR 408 // between the mode and what follows
 #define IDS_PANE_RECORD 410    // the record shown
 #define IDS_PANE_NO_RECORD 411 // no record number to show
 #define IDS_PANE_UNKNOWN 412   // a count not known yet

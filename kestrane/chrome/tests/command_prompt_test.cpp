@@ -10,9 +10,11 @@
 #include "kestrane/shell/foundation.h"
 #include "kestrane/shell/resources.h"
 #include "kestrane/shell/settings.h"
+#include "kestrane/winmgr/tests/winmgr_fixture.h"
 #include "platform/testkit/dc_journal.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
+#include "platform/testkit/virtual_clock.h"
 #include "platform/user/menu.h"
 #include "platform/user/user.h"
 #include "platform/user/window.h"
@@ -120,6 +122,23 @@ TEST_F(CommandPromptTest, ButtonPromptRestartsItsTimer) {
     EXPECT_NE(ShowButtonPrompt(IDM_FIND, nullptr), 0u);
     // The same button again paints nothing more.
     EXPECT_EQ(journal.Texts().size(), 1u);
+}
+
+// In the running program a button's prompt is cleared by the frame's
+// timer five seconds after the pointer last came to the button.
+class FramePromptTest : public winmgr_test::RunningProgramTest {};
+
+TEST_F(FramePromptTest, ButtonPromptClearsAfterFiveSeconds) {
+    testkit::VirtualClock clock;
+    ASSERT_NE(ShowButtonPrompt(IDM_FIND, nullptr), 0u);
+    testkit::AdvanceAndPump(clock, 3000);
+    EXPECT_TRUE(IsCommandPromptShown());
+    // Pointing at it again starts the five seconds anew.
+    ShowButtonPrompt(IDM_FIND, nullptr);
+    testkit::AdvanceAndPump(clock, 4900);
+    EXPECT_TRUE(IsCommandPromptShown());
+    testkit::AdvanceAndPump(clock, 200);
+    EXPECT_FALSE(IsCommandPromptShown());
 }
 
 } // namespace

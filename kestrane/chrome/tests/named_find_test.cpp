@@ -149,4 +149,67 @@ TEST_F(NamedFindTest, TypingNeedsANameableFind) {
     EXPECT_TRUE(FindBoxes().empty());
 }
 
+// A chosen find that finds nothing puts the previous choice back and says
+// so; one that finds records becomes the choice.
+TEST_F(NamedFindTest, AFindFindingNothingRestoresThePreviousChoice) {
+    Find("Alpha", 1);
+    Find("zeta", 1);
+    combo_->Fill();
+    static std::vector<std::string> run;
+    run.clear();
+    ChromeHooksTable().runNamedFind = [](const char *name) {
+        run.push_back(name);
+        return std::string(name) == "zeta" ? int32_t(33008) : int32_t(0);
+    };
+    struct Case {
+        const char *chosen, *shown;
+        size_t boxes;
+    };
+    const Case cases[] = {{"Alpha", "Alpha", 0}, {"zeta", "Alpha", 1}};
+    for (const Case &c : cases) {
+        combo_->SetCurSel(combo_->FindStringExact(-1, c.chosen));
+        EXPECT_TRUE(NamedFindComboNotify(bar_, CBN_SELCHANGE));
+        FwString shown;
+        combo_->GetLBText(combo_->GetCurSel(), shown);
+        EXPECT_EQ(std::string(shown.c_str()), c.shown) << c.chosen;
+        EXPECT_EQ(std::string(NamedFindText()), c.shown) << c.chosen;
+        EXPECT_EQ(FindBoxes().size(), c.boxes) << c.chosen;
+    }
+    EXPECT_EQ(run, (std::vector<std::string>{"Alpha", "zeta"}));
+    EXPECT_EQ(FindBoxes().back(), LoadTextString(IDS_NAMED_FIND_NOTHING));
+    EXPECT_TRUE(frame_->commands.empty());
+}
+
+// A typed name is given to the view's find once: by Enter (the focus
+// leaving afterwards adds nothing) or by the focus leaving, also after an
+// earlier Enter.
+TEST_F(NamedFindTest, ATypedNameIsGivenOnce) {
+    static std::vector<std::string> named;
+    ChromeHooksTable().viewFind = [](std::string *name, bool *nameable) {
+        name->clear();
+        *nameable = true;
+        return int32_t(0xFFFF);
+    };
+    ChromeHooksTable().nameViewFind = [](const char *name) {
+        named.push_back(name);
+        return uint16_t(1);
+    };
+    MSG key{};
+    key.hwnd = combo_->GetSafeHwnd();
+    key.message = WM_KEYDOWN;
+    for (const bool enter : {true, false}) {
+        named.clear();
+        combo_->SetWindowText("Overdue");
+        key.wParam = 'O';
+        combo_->PreTranslateMessage(&key);
+        combo_->SetWindowText("Overdue");
+        if (enter) {
+            key.wParam = VK_RETURN;
+            EXPECT_TRUE(combo_->PreTranslateMessage(&key));
+        }
+        NamedFindComboNotify(bar_, CBN_KILLFOCUS);
+        EXPECT_EQ(named, std::vector<std::string>{"Overdue"}) << (enter ? "Enter" : "leaving");
+    }
+}
+
 } // namespace

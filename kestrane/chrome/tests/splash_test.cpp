@@ -144,4 +144,38 @@ TEST_F(SplashTest, WithoutATimerItsOkButtonCloses) {
     EXPECT_EQ(StartupMessages(), 1);
 }
 
+// The about box: the version after item 105's text (a further ".0" while
+// Alt is down) and the program's build month and year.
+TEST_F(SplashTest, AboutBoxShowsTheVersionAndBuildStamp) {
+    char stamp[32];
+    FormatBuildStamp(__DATE__, stamp, sizeof stamp);
+    struct Case {
+        bool alt;
+        const char *version;
+    };
+    const Case cases[] = {{false, "Kestrane Version 97.00"}, {true, "Kestrane Version 97.00.0"}};
+    for (const Case &c : cases) {
+        SetFocus(frame_);
+        if (c.alt)
+            testkit::KeyDown(VK_MENU);
+        testkit::PumpUntilIdle();
+        HWND about =
+            CreateDialogParamA(AppState().languageModule, MAKEINTRESOURCEA(IDD_ABOUT), frame_, AboutDialogProc, 0);
+        ASSERT_TRUE(about);
+        if (c.alt) {
+            testkit::KeyUp(VK_MENU);
+            testkit::PumpUntilIdle();
+        }
+        char text[64] = "";
+        GetDlgItemTextA(about, 105, text, sizeof text);
+        EXPECT_STREQ(text, c.version);
+        GetDlgItemTextA(about, 114, text, sizeof text);
+        EXPECT_STREQ(text, stamp);
+        EXPECT_NE(std::string(stamp).find(&__DATE__[7]), std::string::npos) << stamp;
+        EXPECT_EQ(std::string(stamp).find("--"), std::string::npos) << stamp;
+        SendMessageA(about, WM_COMMAND, IDOK, 0);
+        DestroyWindow(about);
+    }
+}
+
 } // namespace

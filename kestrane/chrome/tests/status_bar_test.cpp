@@ -10,6 +10,7 @@
 
 #include "kestrane/chrome/status_bar.h"
 #include "kestrane/chrome/status_panes.h"
+#include "kestrane/dbcore/found_set.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
@@ -18,7 +19,9 @@
 #include "kestrane/shell/resources.h"
 #include "kestrane/shell/settings.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
 #include "outside/zvsbo61/zvsbo61.h"
+#include "zvsqry01/join.h"
 #include "platform/kernel/module.h"
 #include "platform/testkit/testkit.h"
 #include "platform/user/user.h"
@@ -201,6 +204,7 @@ class StatusPanesTest : public StatusBarTest {
 
 TEST_F(StatusPanesTest, PositionPaneShowsSizeOrPlaceInHundredths) {
     doc_.modeWord = kModeDesign;
+    view_.measureFlags = kMeasureUnitInches;
     ASSERT_EQ(CreateStatusBar(frame_), 1);
     RefreshStatusBarForView(0x01);
     const char separator = IntlDecimalSeparator();
@@ -230,6 +234,12 @@ TEST_F(StatusPanesTest, PositionPaneShowsSizeOrPlaceInHundredths) {
         UpdateObjectPositionPanes(&c.rect);
         EXPECT_EQ(std::string(text_(StatusBarHandle(), 3)), shown(c.place ? "X %s  Y %s" : "W %s  H %s", c.a, c.b));
     }
+    // A view measured in centimetres: an inch shows as 2.54.
+    view_.measureFlags = 0x000C;
+    SetStatusModeBit(0x01, false);
+    const RECT inch{0, 0, 23040, 11520};
+    UpdateObjectPositionPanes(&inch);
+    EXPECT_EQ(std::string(text_(StatusBarHandle(), 3)), shown("W %s  H %s", "2.54", "1.27"));
 }
 
 TEST_F(StatusPanesTest, ModeAndRecordMovesOnce) {
@@ -317,6 +327,168 @@ TEST_F(StatusListsTest, RecordPanesPicturesAndUnknownCount) {
     EXPECT_NE(icon_(StatusBarHandle(), previous), icon_(StatusBarHandle(), next));
     EXPECT_EQ(icon_(StatusBarHandle(), record), 0u);
     EXPECT_EQ(std::string(text_(StatusBarHandle(), counts)), LoadTextString(IDS_PANE_UNKNOWN));
+}
+
+// A click on the counts pane counts the found set again: an unknown count
+// ("?") becomes the number counted.
+TEST_F(StatusListsTest, CountsPaneClickCountsAgain) {
+    static int recounts = 0;
+    recounts = 0;
+    const FoundSetHooks savedHooks = FoundSetHooksTable();
+    FoundSetHooksTable().count = [](AFoundSet *, int32_t recount) {
+        recounts += recount ? 1 : 0;
+        return recount ? int32_t(7) : int32_t(-1);
+    };
+    AFoundSet set;
+    doc_.foundSet = &set;
+    doc_.modeWord = kModeRecordsShown;
+    ASSERT_EQ(CreateStatusBar(frame_), 1);
+    const int counts = 8;
+    UpdateStatusPane(11);
+    EXPECT_EQ(std::string(text_(StatusBarHandle(), counts)), LoadTextString(IDS_PANE_UNKNOWN));
+    EXPECT_EQ(recounts, 0);
+    EXPECT_EQ(click_(StatusBarHandle(), counts), 1);
+    EXPECT_EQ(recounts, 1);
+    char found[40];
+    std::snprintf(found, sizeof found, LoadTextString(IDS_PANE_FOUND).c_str(), 7);
+    EXPECT_EQ(std::string(text_(StatusBarHandle(), counts)), found);
+    doc_.foundSet = nullptr;
+    FoundSetHooksTable() = savedHooks;
+}
+
+// The page panes of a form over several pages: the page number, the list
+// of pages with the current one, a choice turns the page; the turning
+// panes show their arrows. A form of one page shows none of it.
+TEST_F(StatusListsTest, PagePanesFollowAMultiPageForm) {
+    static uint16_t chosen = 0;
+    const ViewServiceHooks savedHooks = ViewServices();
+    ViewServices().selectViewPage = [](HGLOBAL, uint16_t page) { chosen = page; };
+    doc_.modeWord = kModeRecordsShown;
+    view_.viewFlags = kViewKindMultiPage;
+    ASSERT_EQ(CreateStatusBar(frame_), 1);
+    // The browse layout: page panes at 5 (previous), 6 (number), 7 (next).
+    const int previousPage = 5, page = 6, nextPage = 7;
+    struct Case {
+        uint16_t pages, current;
+        const char *text;
+        std::vector<std::string> list;
+        int32_t listCurrent;
+    };
+    const Case cases[] = {
+        {3, 2, "2", {"1", "2", "3"}, 1},
+        {1, 1, "", {}, -1},
+    };
+    for (const Case &c : cases) {
+        view_.pageCount = c.pages;
+        doc_.currentFormPage = c.current;
+        for (int pane : {18, 19, 20})
+            UpdateStatusPane(pane);
+        EXPECT_EQ(std::string(text_(StatusBarHandle(), page)), c.text);
+        int32_t current = 5;
+        EXPECT_EQ(List(page, &current), c.list);
+        EXPECT_EQ(current, c.listCurrent);
+        EXPECT_EQ(icon_(StatusBarHandle(), previousPage) != 0, c.pages > 1);
+        EXPECT_EQ(icon_(StatusBarHandle(), nextPage) != 0, c.pages > 1);
+    }
+    view_.pageCount = 3;
+    chosen = 0;
+    EXPECT_EQ(choose_(StatusBarHandle(), page, -1, ""), 0);
+    EXPECT_EQ(chosen, 0);
+    EXPECT_EQ(choose_(StatusBarHandle(), page, 2, "3"), 1);
+    EXPECT_EQ(chosen, 3);
+    ViewServices() = savedHooks;
+}
+
+// A document embedded in a container: the bar in the container's window
+// serves while the main frame is hidden, the panes move with it, and the
+// main bar serves again once the frame shows.
+TEST_F(StatusPanesTest, InPlaceBarServesWhileTheFrameIsHidden) {
+    ASSERT_EQ(CreateStatusBar(frame_), 1);
+    auto shown = reinterpret_cast<int32_t (*)(uintptr_t)>(GetProcAddress(module_, "StatusBarTestShown"));
+    ASSERT_TRUE(shown);
+    HWND container = CreateWindowExA(0, "STATIC", "container", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, HWND(),
+                                     HMENU(), HINSTANCE(), nullptr);
+    HWND view = CreateWindowExA(0, "STATIC", "view", WS_CHILD, 0, 0, 10, 10, container, HMENU(), HINSTANCE(), nullptr);
+    AJoin join{};
+    join.optionWord = 0x1000;
+    doc_.join = &join;
+    doc_.modeWord = kModeRecordsShown;
+    AppState().activeViewWindow = view;
+    ASSERT_EQ(CreateInPlaceStatusBar(container), 1);
+    const uintptr_t inPlace = InPlaceStatusBarHandle();
+    ASSERT_NE(inPlace, 0u);
+    EXPECT_EQ(CreateInPlaceStatusBar(container), 1);
+    EXPECT_EQ(InPlaceStatusBarHandle(), inPlace);
+    EXPECT_EQ(count_(inPlace), int32_t(kBrowsePanes.size()));
+    EXPECT_EQ(count_(StatusBarHandle()), 0);
+
+    struct Case {
+        bool frameShown;
+        uintptr_t serving, other;
+    };
+    const Case cases[] = {{false, inPlace, StatusBarHandle()}, {true, StatusBarHandle(), inPlace}};
+    for (const Case &c : cases) {
+        ShowWindow(frame_, c.frameShown ? SW_SHOW : SW_HIDE);
+        RefreshStatusBarForView(0x01);
+        EXPECT_EQ(count_(c.serving), int32_t(kDesignPanes.size())) << c.frameShown;
+        EXPECT_EQ(count_(c.other), 0) << c.frameShown;
+        EXPECT_EQ(GetStatusBarHeight(), zvsbo61::kBarHeight);
+        ShowStatusBar(0);
+        EXPECT_EQ(GetStatusBarHeight(), 0) << c.frameShown;
+        EXPECT_EQ(shown(c.serving), 0) << c.frameShown;
+        EXPECT_EQ(shown(c.other), 1) << c.frameShown;
+        ShowStatusBar(1);
+    }
+    // Not embedded: the main bar serves even with the frame hidden.
+    ShowWindow(frame_, SW_HIDE);
+    join.optionWord = 0;
+    RefreshStatusBarForView(0x01);
+    EXPECT_EQ(count_(StatusBarHandle()), int32_t(kDesignPanes.size()));
+    AppState().activeViewWindow = HWND();
+    doc_.join = nullptr;
+    DestroyStatusBar();
+    EXPECT_EQ(InPlaceStatusBarHandle(), 0u);
+    DestroyWindow(container);
+}
+
+// The view pane names the current view, whatever caption was made last.
+TEST_F(StatusPanesTest, ViewPaneNamesTheCurrentView) {
+    ASSERT_EQ(CreateStatusBar(frame_), 1);
+    for (const char *name : {"Form 1", "Overdue accounts"}) {
+        std::snprintf(view_.name, sizeof view_.name, "%s", name);
+        char text[80] = "x";
+        StatusPanes().text(2, text, sizeof text);
+        EXPECT_STREQ(text, name);
+    }
+}
+
+// The design context pane: a form's and a report's selection, a
+// worksheet's counts; nothing outside design.
+TEST_F(StatusPanesTest, ContextPaneFollowsTheViewKind) {
+    ASSERT_EQ(CreateStatusBar(frame_), 1);
+    SetStatusModeBit(0x01, false);
+    const RECT rect{0, 0, 23040, 23040};
+    UpdateObjectPositionPanes(&rect);
+    char position[80], counts[80];
+    StatusPanes().text(10, position, sizeof position);
+    StatusPanes().text(11, counts, sizeof counts);
+    ASSERT_NE(std::string(position), std::string(counts));
+    struct Case {
+        uint16_t mode, flags;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {kModeDesign, kViewKindForm, position},      {kModeDesign, kViewKindReport, position},
+        {kModeDesign, kViewKindWorksheet, counts},   {kModeRecordsShown, kViewKindForm, ""},
+        {kModeRecordsShown, kViewKindWorksheet, ""},
+    };
+    for (const Case &c : cases) {
+        doc_.modeWord = c.mode;
+        view_.viewFlags = c.flags;
+        char text[80] = "x";
+        StatusPanes().text(21, text, sizeof text);
+        EXPECT_EQ(std::string(text), c.shown) << c.mode << " " << c.flags;
+    }
 }
 
 } // namespace

@@ -47,8 +47,12 @@ record lies inside the page's margins and shows its date and note whole;
 printing All of a table of prices N(8,2) and notes gives a page per record,
 each showing the price with its decimals and the note whole; View > Design,
 the NAME box dragged an inch right shows there with its handles, Browse shows
-the name there, and the document saved and opened again keeps it. A missing tool
-fails the test and names the package that brings it.
+the name there, and the document saved and opened again keeps it; on the
+sample table the status bar's record pane reads 1, an open menu's command prompt
+darkens the frame's caption until the menu closes, an edit makes the mode pane
+read "Browse - Changed" until Enter, and in design the selected NAME box's size
+shows in the size pane. A missing tool fails the test and names the package that
+brings it.
 """
 
 import os
@@ -1900,6 +1904,90 @@ def run_design_drag_case(program, display, work, samples):
     exit_cleanly(p, display, window)
 
 
+PROMPT_BAND = (64, 64, 64)  # the band a command prompt is drawn on over the frame's caption
+CAPTION_ROWS = 20  # the frame's caption, above its menu bar
+BROWSE_MODE_PANE = 1  # the mode pane's place in the browse layout (kestrane/res/kestrane_status.rc)
+BROWSE_RECORD_PANE = 3  # the record pane's place in the browse layout
+DESIGN_SIZE_PANE = 3  # the size pane's place in the design layout
+
+
+def run_title_prompt_case(program, display, work, samples):
+    """The sample table open: the status bar's record pane reads 1 (read
+    back through the status-bar module's test file); Alt+R opens the
+    Records menu and the prompt of its first command shows as a dark band
+    over the frame's caption, which Escape takes away again; a letter typed
+    into NAME makes the mode pane read "Browse - Changed" until Enter
+    writes the record; in design the selected NAME box's size shows in
+    the size pane."""
+    table = copy_samples(samples, work)
+    panes_file = os.path.join(work, "panes.txt")
+    os.environ["ZVSBO61_TEST_FILE"] = panes_file
+    try:
+        p = Program(program, display, work, [table])
+    finally:
+        del os.environ["ZVSBO61_TEST_FILE"]
+    p.wait_idle()
+    window = frame_window(display)
+
+    def pane(index):
+        try:
+            with open(panes_file) as f:
+                shown = f.read().split("\n")
+        except OSError:
+            return None
+        return shown[index] if len(shown) > index else None
+
+    if not wait_for(lambda: pane(BROWSE_RECORD_PANE) == "1"):
+        fail(f"the record pane never read 1 (it reads {pane(BROWSE_RECORD_PANE)!r}):\n{p.errors()}")
+
+    width, height, before = screenshot(display, window, os.path.join(work, "before.png"))
+
+    def band(pixels):
+        return count_colour(pixels[:width * CAPTION_ROWS * 3], PROMPT_BAND)
+
+    if band(before) > width // 4:
+        fail(f"the caption shows a prompt band before any menu opened (see {work}/before.png)")
+    xdotool(display, "windowfocus", "--sync", window)
+    xdotool(display, "key", "--window", window, "alt+r")
+    opened = settled_shot(display, window, work, "menu_open", lambda shown: band(shown) > width // 4)
+    if band(opened) <= width // 4:
+        fail(f"with the Records menu open the caption shows no prompt band ({band(opened)} band pixels, "
+             f"see {work}/menu_open.png):\n{p.errors()}")
+    xdotool(display, "key", "--window", window, "Escape")
+    time.sleep(0.3)
+    xdotool(display, "key", "--window", window, "Escape")
+    closed = settled_shot(display, window, work, "menu_closed", lambda shown: band(shown) < width // 4)
+    if band(closed) >= width // 4:
+        fail(f"the prompt band stayed after the menu closed (see {work}/menu_closed.png):\n{p.errors()}")
+
+    # A letter typed at the end of NAME and Tab: the mode pane says the
+    # record is changed; Enter writes it and the pane says Browse again.
+    bands = value_bands(before, width, height)
+    if len(bands) < 2:
+        fail(f"the form shows no NAME value (see {work}/before.png)")
+    name = bands[1]  # CUSTNO, NAME
+    left = next((x for x in range(90, width // 2) if any(
+        max(before[3 * (y * width + x):3 * (y * width + x) + 3]) < 80 for y in range(name[0], name[1] + 1))), None)
+    if left is None:
+        fail(f"no NAME value on the form (see {work}/before.png)")
+    click(p, display, window, left + 20, (name[0] + name[1]) // 2)
+    p.keys(display, window, "End", "x", "Tab")
+    if not wait_for(lambda: pane(BROWSE_MODE_PANE) == "Browse - Changed"):
+        fail(f"after an edit the mode pane reads {pane(BROWSE_MODE_PANE)!r}, not Browse - Changed:\n{p.errors()}")
+    p.keys(display, window, "Return")
+    if not wait_for(lambda: pane(BROWSE_MODE_PANE) == "Browse"):
+        fail(f"after Enter the mode pane reads {pane(BROWSE_MODE_PANE)!r}, not Browse:\n{p.errors()}")
+
+    # View > Design and a click on the NAME box: the size pane gives its
+    # width and height.
+    p.keys(display, window, "alt+v", "d")
+    click(p, display, window, left + 20, (name[0] + name[1]) // 2)
+    size = re.compile(r"^W \d+\D\d\d  H \d+\D\d\d$")
+    if not wait_for(lambda: size.match(pane(DESIGN_SIZE_PANE) or "") and not pane(DESIGN_SIZE_PANE).startswith("W 0")):
+        fail(f"the selected NAME box's size pane reads {pane(DESIGN_SIZE_PANE)!r}:\n{p.errors()}")
+    exit_cleanly(p, display, window)
+
+
 def main():
     if len(sys.argv) != 3:
         fail("usage: e2e_test.py PROGRAM FIXTURE_DIR")
@@ -1962,6 +2050,7 @@ def main():
             designed = os.path.join(work, "design_drag")
             os.makedirs(designed)
             run_design_drag_case(program, display, designed, samples)
+            run_title_prompt_case(program, display, os.path.join(work, "title_prompt"), samples)
     finally:
         xvfb.terminate()
         try:
