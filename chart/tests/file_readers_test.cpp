@@ -97,6 +97,26 @@ TEST_F(FileReaders, ADbaseTableGivesItsTextDateAndNumberFields) {
     EXPECT_EQ(got.cells, want);
 }
 
+TEST_F(FileReaders, AnOlderTableHasItsFixedHeaderAndShortDescriptors) {
+    // The older layout: version 2, record count, date, record length,
+    // 16-byte field descriptors, records from byte 521.
+    std::string bytes = std::string("\x02\x02\x00\x07\x0c\x1f\x08\x00", 8);
+    const auto field = [](const char *name, char type, uint8_t length) {
+        std::string f(16, '\0');
+        std::memcpy(&f[0], name, std::strlen(name));
+        f[11] = type;
+        f[12] = char(length);
+        return f;
+    };
+    bytes += field("NAME", 'c', 4) + field("QTY", 'N', 3) + "\r";
+    bytes.resize(521, '\0');
+    bytes += " ab    7*zz    9";
+    Collected got;
+    ASSERT_EQ(Read(chDbaseRead, WriteTemp("older.dbf", bytes), nullptr, &got), 0);
+    const std::vector<Got> want = {{0, 0, "ab", 0}, {1, 0, "7", 0}};
+    EXPECT_EQ(got.cells, want);
+}
+
 TEST_F(FileReaders, ARangeLimitsTheCellsAndNumbersThemDownEachColumn) {
     const CellRange range{1, 2, 2, 3, 0, 0};
     Collected got;
