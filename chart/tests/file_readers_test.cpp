@@ -15,7 +15,7 @@
 #include "chart/tests/engine_fixture.h"
 #include "platform/kernel/environment.h"
 
-namespace {
+namespace file_readers_test {
 
 std::string Fixture(const char *name) { return std::string(KESTRANE_CHART_TEST_DATA) + "/" + name; }
 
@@ -361,4 +361,4 @@ TEST(TraceLine, PrintsAndHoldsTheCursorInsideItsBuffer) {
     EXPECT_EQ(trace->Cursor(), trace->Start());
 }
 
-} // namespace
+} // namespace file_readers_test
