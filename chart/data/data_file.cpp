@@ -11,6 +11,7 @@
 #include "chart/data/error_queue.h"
 #include "chart/data/file_readers.h"
 #include "chart/data/filter_reader.h"
+#include "chart/data/link_text.h"
 #include "platform/pm/errormode.h"
 #include "platform/user/input.h"
 
@@ -680,6 +681,83 @@ int32_t chDataFileChanged(const char *kind_name, const char *file_name, uint32_t
     if (exists)
         *exists = 1;
     return now != stamp ? 1 : 0;
+}
+
+namespace {
+
+// The range text in the notation of the handle's kind, else the
+// spreadsheet reader's; false when neither makes one.
+bool RangeText(const DataFileHandle *handle, const CellRange *range, char *out) {
+    out[0] = 0;
+    if (!range)
+        return false;
+    const DataFileKind *kind = Good(handle) ? chDataKind(handle->kind) : nullptr;
+    if (kind && kind->range_text && kind->range_text(range, out, CHT_RANGE_TEXT_BYTES) == 0)
+        return true;
+    return chSheetReaderCreateItem(range, out, CHT_RANGE_TEXT_BYTES) == 0;
+}
+
+int32_t CopyOut(const char *text, char *out, const uint32_t *size) {
+    if (!size || !out || std::strlen(text) >= *size)
+        return chErrorQueue1(CHT_ERRKIND_HAND, CHT_ERR_BAD_RANGE_TEXT, text);
+    std::memcpy(out, text, std::strlen(text) + 1);
+    return 0;
+}
+
+} // namespace
+
+int32_t chDataFileQueryText(DataFileHandle *handle, int32_t what, const CellRange *range, char *out, uint32_t *size) {
+    char text[CHT_RANGE_TEXT_BYTES];
+    if (what != 4 && !Good(handle))
+        return 1;
+    switch (what) {
+    case 1:
+        if (!RangeText(handle, range, text))
+            return 1;
+        return chLinkCompose(nullptr, handle->file_name, text, out, size);
+    case 2: {
+        const DataFileKind *kind = chDataKind(handle->kind);
+        return CopyOut(kind ? kind->name : "", out, size);
+    }
+    case 3:
+        return CopyOut(handle->file_name, out, size);
+    case 4:
+        if (!RangeText(handle, range, text))
+            return 1;
+        return CopyOut(text, out, size);
+    default: {
+        const DataFileKind *kind = chDataKind(handle->kind);
+        return chErrorQueue1(CHT_ERRKIND_HAND, CHT_ERR_BAD_RANGE_TEXT, kind ? kind->name : "");
+    }
+    }
+}
+
+int32_t chLinkCompose(const char *, const char *topic, const char *item, char *buffer, uint32_t *size) {
+    if (!size)
+        return 1;
+    const char *t = topic ? topic : "";
+    const char *i = item ? item : "";
+    const size_t needed = std::strlen(t) + std::strlen(i) + 2;
+    const uint32_t given = *size;
+    *size = uint32_t(needed);
+    if (given == 0)
+        return 1;
+    if (!t[0])
+        return chErrorQueue(CHT_ERRKIND_HAND, CHT_ERR_LINK_TEXT_PART);
+    if (!buffer || needed > given)
+        return chErrorQueue1(CHT_ERRKIND_HAND, CHT_ERR_BAD_RANGE_TEXT, t);
+    std::memcpy(buffer, t, std::strlen(t));
+    buffer[std::strlen(t)] = '!';
+    std::memcpy(buffer + std::strlen(t) + 1, i, std::strlen(i) + 1);
+    if (!i[0])
+        return chErrorQueue(CHT_ERRKIND_HAND, CHT_ERR_LINK_TEXT_PART);
+    return 0;
+}
+
+int32_t chDataFileLinkText(DataFileHandle *handle, const char *range_text, char *out, uint32_t *size) {
+    if (!Good(handle))
+        return 1;
+    return chLinkCompose(nullptr, handle->file_name, range_text, out, size);
 }
 
 const char *chDataFileKindOfFile(const char *file_name) {

@@ -78,6 +78,13 @@ int32_t chDataFileEnumSheets(DataFileHandle *handle, ChtRequestFn callback, void
 int32_t chDataFileEnumNames(DataFileHandle *handle, ChtRequestFn callback, void *context);
 // 1 when the file's stamp differs from stamp (*exists 1 when it is there).
 int32_t chDataFileChanged(const char *kind_name, const char *file_name, uint32_t stamp, int32_t *exists);
+// Texts of a handle: what 1 the link text for range (its needed size
+// through *size), 2 the kind's name, 3 the file name, 4 the range text
+// (no handle needed). 0; 1 when no range text can be made; 1112 when a
+// text does not fit or what is unknown.
+int32_t chDataFileQueryText(DataFileHandle *handle, int32_t what, const CellRange *range, char *out, uint32_t *size);
+// The link text of the handle's file and a range text.
+int32_t chDataFileLinkText(DataFileHandle *handle, const char *range_text, char *out, uint32_t *size);
 // The display name of the kind a file is found to be, or null.
 const char *chDataFileKindOfFile(const char *file_name);
 

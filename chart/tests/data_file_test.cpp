@@ -11,6 +11,7 @@
 #include "chart/data/data_file.h"
 #include "chart/data/data_kinds.h"
 #include "chart/data/error_queue.h"
+#include "chart/data/link_text.h"
 #include "chart/tests/engine_fixture.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/dialog.h"
@@ -242,6 +243,59 @@ TEST_F(DataFile, AChangedFileIsSeenByItsStamp) {
     EXPECT_EQ(exists, 0);
     EXPECT_EQ(chDataFileChanged("Nothing", path.c_str(), stamp, &exists), 0);
     EXPECT_STREQ(chDataFileKindOfFile((path + ".gone").c_str()), nullptr);
+}
+
+TEST_F(DataFile, TextsOfAHandleFitTheirBufferOrFail) {
+    DataFileHandle *h = nullptr;
+    ASSERT_EQ(chDataFileMake("", "book.xls", &h), 0);
+    const CellRange range{0, 1, 0, 2, 0, 0};
+    const struct {
+        int32_t what;
+        uint32_t size;
+        int32_t result;
+        const char *text;
+    } cases[] = {
+        {1, 64, 0, "book.xls!R1C1:R3C2"},
+        {2, 64, 0, "Workbook file"},
+        {3, 64, 0, "book.xls"},
+        {4, 64, 0, "R1C1:R3C2"},
+        {3, 8, CHT_ERR_BAD_RANGE_TEXT, ""},
+        {3, 9, 0, "book.xls"},
+        {2, 13, CHT_ERR_BAD_RANGE_TEXT, ""},
+        {1, 18, CHT_ERR_BAD_RANGE_TEXT, ""},
+        {9, 64, CHT_ERR_BAD_RANGE_TEXT, ""},
+    };
+    for (const auto &c : cases) {
+        chErrorDrop(0);
+        char out[64] = "";
+        uint32_t size = c.size;
+        EXPECT_EQ(chDataFileQueryText(h, c.what, &range, out, &size), c.result) << c.what << " " << c.size;
+        if (c.result == 0) {
+            EXPECT_STREQ(out, c.text);
+        } else {
+            EXPECT_EQ(Queued(), CHT_ERR_BAD_RANGE_TEXT);
+        }
+    }
+    // The link text's size, asked for first.
+    uint32_t size = 0;
+    EXPECT_EQ(chDataFileQueryText(h, 1, &range, nullptr, &size), 1);
+    EXPECT_EQ(size, 19u);
+    char out[32] = "";
+    size = sizeof out;
+    EXPECT_EQ(chDataFileLinkText(h, "A1..B2", out, &size), 0);
+    EXPECT_STREQ(out, "book.xls!A1..B2");
+    size = sizeof out;
+    chErrorDrop(0);
+    EXPECT_EQ(chDataFileLinkText(h, "", out, &size), CHT_ERR_LINK_TEXT_PART);
+    EXPECT_EQ(chDataFileClose(h), 0);
+    // A range off sheet 0 has no R1C1 text; without the spreadsheet reader
+    // there is none at all.
+    testkit::Respond("the missing reader", [] { testkit::PressButton(IDOK); });
+    ASSERT_EQ(chDataFileMake("", "book.xls", &h), 0);
+    const CellRange sheets{0, 0, 0, 0, 0, 1};
+    size = sizeof out;
+    EXPECT_EQ(chDataFileQueryText(h, 4, &sheets, out, &size), 1);
+    EXPECT_EQ(chDataFileClose(h), 0);
 }
 
 } // namespace data_file_test
