@@ -154,42 +154,34 @@ int32_t Dispatch(void *context, ImportCell *cell) {
     return 0;
 }
 
-int32_t KeepSheet(void *context, ImportCell *cell) {
-    auto *h = static_cast<DataFileHandle *>(context);
-    auto *node = static_cast<DataFileSheet *>(chMEM_ALLOC(sizeof(DataFileSheet)));
+// Appends a node with a copy of the cell's text to the end of a list.
+template <typename Node> int32_t Append(Node **head, const ImportCell *cell, Node fields) {
+    auto *node = static_cast<Node *>(chMEM_ALLOC(sizeof(Node)));
     if (!node)
         return 1;
+    *node = fields;
     node->next = nullptr;
-    node->index = cell->sheet;
     node->name = Copy(static_cast<const char *>(cell->value));
     if (!node->name) {
         chMEM_FREE(node);
         return 1;
     }
-    DataFileSheet **end = &h->sheets;
-    while (*end)
-        end = &(*end)->next;
-    *end = node;
+    while (*head)
+        head = &(*head)->next;
+    *head = node;
     return 0;
 }
 
+int32_t KeepSheet(void *context, ImportCell *cell) {
+    DataFileSheet fields{};
+    fields.index = cell->sheet;
+    return Append(&static_cast<DataFileHandle *>(context)->sheets, cell, fields);
+}
+
 int32_t KeepName(void *context, ImportCell *cell) {
-    auto *h = static_cast<DataFileHandle *>(context);
-    auto *node = static_cast<DataFileName *>(chMEM_ALLOC(sizeof(DataFileName)));
-    if (!node)
-        return 1;
-    node->next = nullptr;
-    node->range = cell->range;
-    node->name = Copy(static_cast<const char *>(cell->value));
-    if (!node->name) {
-        chMEM_FREE(node);
-        return 1;
-    }
-    DataFileName **end = &h->names;
-    while (*end)
-        end = &(*end)->next;
-    *end = node;
-    return 0;
+    DataFileName fields{};
+    fields.range = cell->range;
+    return Append(&static_cast<DataFileHandle *>(context)->names, cell, fields);
 }
 
 // Sheet names come from the kinds that address several sheets; a table or

@@ -113,7 +113,6 @@ int32_t chDbaseRead(HFILE *file, const CellRange *range, ChtImportCellFn sink, v
         return BadTable();
 
     const CellRange bounds = range ? *range : CellRange{0, 65535, 0, 65535, 0, 0};
-    const CellRange carried = range ? *range : CellRange{};
 
     // The header.
     uint8_t version = 0;
@@ -199,10 +198,7 @@ int32_t chDbaseRead(HFILE *file, const CellRange *range, ChtImportCellFn sink, v
             }
             if (chRangeHolds(bounds, column, uint16_t(row), 0)) {
                 FieldText(blocks.record, f.length, f.type, blocks.text, text_size);
-                ImportCell cell{
-                    column,     uint16_t(row),   0,
-                    carried,    CHT_IMPORT_TEXT, range ? chRangePosition(*range, column, uint16_t(row), 0) : 0,
-                    blocks.text};
+                ImportCell cell = chImportTextCell(column, uint16_t(row), 0, range, blocks.text);
                 if (const int32_t answer = sink(context, &cell))
                     return answer;
             }

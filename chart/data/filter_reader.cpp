@@ -149,6 +149,14 @@ bool SharedSkip(ChtFilterTokens *t, uint8_t token) {
     }
 }
 
+// The next token a reader treats itself, the shared skips done; 0 at the
+// end of the stream (tokens 0, 1 and 2).
+uint8_t OwnToken(ChtFilterTokens *t, uint8_t token) {
+    while (token > 2 && SharedSkip(t, token))
+        token = chFilterNextByte(t);
+    return token > 2 ? token : 0;
+}
+
 // ---- The filter library ------------------------------------------------------
 
 typedef int32_t (*OpenFilterFn)(const char *, HWND *, HGLOBAL);
@@ -278,14 +286,7 @@ uint8_t chFilterNextByte(ChtFilterTokens *t) {
 int32_t chFilterTokenCells(ChtFilterTokens *t, const CellRange *range, ChtImportCellFn sink, void *context) {
     uint16_t column = 0, row = 0, sheet = 0;
     char text[CHT_FILTER_TEXT_CHARS + 1];
-    uint8_t token = chFilterNextByte(t);
-    for (;;) {
-        if (token == 0 || token == 1 || token == 2)
-            return 0;
-        if (SharedSkip(t, token)) {
-            token = chFilterNextByte(t);
-            continue;
-        }
+    for (uint8_t token = OwnToken(t, chFilterNextByte(t)); token;) {
         switch (token) {
         case 14:
             row = RawU16(t);
@@ -302,34 +303,22 @@ int32_t chFilterTokenCells(ChtFilterTokens *t, const CellRange *range, ChtImport
             break;
         default: {
             const uint8_t next = TextValue(t, token, text);
-            ImportCell cell{column,
-                            row,
-                            sheet,
-                            range ? *range : CellRange{},
-                            CHT_IMPORT_TEXT,
-                            range ? chRangePosition(*range, column, row, sheet) : 0,
-                            text};
+            ImportCell cell = chImportTextCell(column, row, sheet, range, text);
             if (const int32_t answer = sink(context, &cell))
                 return answer;
-            token = next;
+            token = OwnToken(t, next);
             continue;
         }
         }
-        token = chFilterNextByte(t);
+        token = OwnToken(t, chFilterNextByte(t));
     }
+    return 0;
 }
 
 int32_t chFilterTokenNames(ChtFilterTokens *t, bool new_filter, ChtImportCellFn sink, void *context) {
     char text[CHT_FILTER_TEXT_CHARS + 1];
-    uint8_t token = chFilterNextByte(t);
     int32_t ordinal = 0;
-    for (;;) {
-        if (token == 0 || token == 1 || token == 2)
-            return 0;
-        if (SharedSkip(t, token)) {
-            token = chFilterNextByte(t);
-            continue;
-        }
+    for (uint8_t token = OwnToken(t, chFilterNextByte(t)); token;) {
         switch (token) {
         case 14:
             Skip(t, 3);
@@ -358,11 +347,12 @@ int32_t chFilterTokenNames(ChtFilterTokens *t, bool new_filter, ChtImportCellFn 
         }
         default:
             // Cell texts are no names: read over them.
-            token = TextValue(t, token, text);
+            token = OwnToken(t, TextValue(t, token, text));
             continue;
         }
-        token = chFilterNextByte(t);
+        token = OwnToken(t, chFilterNextByte(t));
     }
+    return 0;
 }
 
 int32_t chFilterTokenSheets(ChtFilterTokens *t, ChtImportCellFn sink, void *context) {

@@ -14,3 +14,13 @@ int32_t chRangePosition(const CellRange &range, uint16_t column, uint16_t row, u
                        int64_t(sheet - range.first_sheet) * columns * rows + 1;
     return at > INT32_MAX ? INT32_MAX : int32_t(at);
 }
+
+ImportCell chImportTextCell(uint16_t column, uint16_t row, uint16_t sheet, const CellRange *range, const char *text) {
+    return ImportCell{column,
+                      row,
+                      sheet,
+                      range ? *range : CellRange{},
+                      CHT_IMPORT_TEXT,
+                      range ? chRangePosition(*range, column, row, sheet) : 0,
+                      text};
+}

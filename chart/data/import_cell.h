@@ -39,5 +39,8 @@ typedef int32_t (*ChtImportCellFn)(void *context, ImportCell *cell);
 // The 1-based place of (column, row, sheet) in range, counted row by row
 // within a sheet and sheet by sheet; 0 when the cell is outside it.
 int32_t chRangePosition(const CellRange &range, uint16_t column, uint16_t row, uint16_t sheet);
+// A text cell as the readers hand it on: the range asked for (all zero
+// without one) and the cell's place in it (0 without one).
+ImportCell chImportTextCell(uint16_t column, uint16_t row, uint16_t sheet, const CellRange *range, const char *text);
 // Whether (column, row, sheet) lies in range.
 bool chRangeHolds(const CellRange &range, uint16_t column, uint16_t row, uint16_t sheet);

@@ -67,13 +67,7 @@ struct TextCellSink {
             if (uint8_t(*p) < 32)
                 *p = ' ';
         chImpDataToAnsi(text, sizeof text, token);
-        ImportCell cell{column,
-                        row,
-                        0,
-                        range ? *range : CellRange{},
-                        CHT_IMPORT_TEXT,
-                        range ? chRangePosition(*range, column, row, 0) : 0,
-                        text};
+        ImportCell cell = chImportTextCell(column, row, 0, range, text);
         return sink(context, &cell);
     }
 };
