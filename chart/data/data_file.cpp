@@ -2,7 +2,9 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -759,4 +761,65 @@ const char *chDataFileKindOfFile(const char *file_name) {
     const char *name = chDataKind(h->kind)->name;
     chDataFileClose(h);
     return name;
+}
+
+bool chColumnLetters(uint32_t column, char *out) {
+    if (column < 26) {
+        out[0] = char('A' + column);
+        out[1] = 0;
+        return true;
+    }
+    if (column < 27 * 26) {
+        out[0] = char(column / 26 + 64);
+        out[1] = char(column % 26 + 65);
+        out[2] = 0;
+        return true;
+    }
+    out[0] = 0;
+    return false;
+}
+
+void chDecimalText(int32_t value, char *out) { std::snprintf(out, 12, "%d", int(value)); }
+
+const uint8_t *chFirstDifferentByte(const uint8_t *bytes, uint32_t n, uint8_t byte) {
+    for (uint32_t i = 0; bytes && i < n; ++i)
+        if (bytes[i] != byte)
+            return bytes + i;
+    return nullptr;
+}
+
+char *chBoundedCopy(char *out, const char *text, uint32_t n) {
+    uint32_t i = 0;
+    for (; text && i < n && text[i]; ++i)
+        out[i] = text[i];
+    out[i] = 0;
+    return out;
+}
+
+int32_t chSignedNumber(const char *text) {
+    if (!text)
+        return 0;
+    while (*text == ' ' || *text == '\t' || *text == '\n')
+        ++text;
+    const bool negative = *text == '-';
+    if (*text == '+' || *text == '-')
+        ++text;
+    int64_t value = 0;
+    for (; std::isdigit(uint8_t(*text)); ++text)
+        value = std::min<int64_t>(value * 10 + (*text - '0'), int64_t(INT32_MAX) + 1);
+    if (negative)
+        value = -value;
+    return int32_t(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, value)));
+}
+
+const char *chNumberEnd(const char *text) {
+    if (!text)
+        return nullptr;
+    if (*text == '+' || *text == '-')
+        ++text;
+    if (!std::isdigit(uint8_t(*text)))
+        return nullptr;
+    while (std::isdigit(uint8_t(*text)))
+        ++text;
+    return text;
 }

@@ -88,6 +88,23 @@ int32_t chDataFileLinkText(DataFileHandle *handle, const char *range_text, char 
 // The display name of the kind a file is found to be, or null.
 const char *chDataFileKindOfFile(const char *file_name);
 
+// Small text helpers of the data window and the grid.
+// Column letters: "A".."Z", then two letters ("AA" for 26) up to "ZZ"
+// (701); out holds 3 bytes; false (and "") past that.
+bool chColumnLetters(uint32_t column, char *out);
+// A signed value as decimal text; out holds 12 bytes.
+void chDecimalText(int32_t value, char *out);
+// The first of n bytes that differs from byte, or null.
+const uint8_t *chFirstDifferentByte(const uint8_t *bytes, uint32_t n, uint8_t byte);
+// At most n characters, always terminated (out holds n + 1).
+char *chBoundedCopy(char *out, const char *text, uint32_t n);
+// Blanks, tabs and line feeds skipped, an optional sign and decimal digits
+// (held to the 32-bit range); 0 when no digit follows.
+int32_t chSignedNumber(const char *text);
+// After an optional sign, the position behind the digits; null when no
+// digit follows.
+const char *chNumberEnd(const char *text);
+
 // The two range-text parsers on their own: true with *range set.
 bool chRangeParseA1(DataFileHandle *handle, const char *text, CellRange *range);
 bool chRangeParseR1C1(const char *text, CellRange *range);

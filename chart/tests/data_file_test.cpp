@@ -298,4 +298,38 @@ TEST_F(DataFile, TextsOfAHandleFitTheirBufferOrFail) {
     EXPECT_EQ(chDataFileClose(h), 0);
 }
 
+TEST(DataFileHelpers, SmallTextHelpers) {
+    const struct {
+        uint32_t column;
+        const char *letters;
+    } columns[] = {{0, "A"}, {25, "Z"}, {26, "AA"}, {27, "AB"}, {255, "IV"}, {701, "ZZ"}, {702, ""}};
+    for (const auto &c : columns) {
+        char out[3] = "?";
+        EXPECT_EQ(chColumnLetters(c.column, out), c.letters[0] != 0) << c.column;
+        EXPECT_STREQ(out, c.letters) << c.column;
+    }
+    char number[12];
+    chDecimalText(INT32_MIN, number);
+    EXPECT_STREQ(number, "-2147483648");
+    const uint8_t bytes[] = {7, 7, 7, 3};
+    EXPECT_EQ(chFirstDifferentByte(bytes, 4, 7), bytes + 3);
+    EXPECT_EQ(chFirstDifferentByte(bytes, 3, 7), nullptr);
+    char copy[4] = "xyz";
+    EXPECT_STREQ(chBoundedCopy(copy, "abcdef", 3), "abc");
+    EXPECT_STREQ(chBoundedCopy(copy, "a", 3), "a");
+    const struct {
+        const char *text;
+        int32_t value;
+        int end; // -1: no number
+    } numbers[] = {
+        {" \t\n-42x", -42, -1},          {"+7", 7, 2},    {"-", 0, -1}, {"abc", 0, -1}, {"99999999999", INT32_MAX, 11},
+        {"-99999999999", INT32_MIN, 12}, {"12ab", 12, 2},
+    };
+    for (const auto &n : numbers) {
+        EXPECT_EQ(chSignedNumber(n.text), n.value) << n.text;
+        const char *end = chNumberEnd(n.text);
+        EXPECT_EQ(end ? int(end - n.text) : -1, n.end) << n.text;
+    }
+}
+
 } // namespace data_file_test
