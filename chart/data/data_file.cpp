@@ -51,7 +51,8 @@ void OrderRange(CellRange *r) {
 // The DOS date (high half) and time (low half) of a file's last write;
 // false when the file cannot be found.
 bool FileStamp(const char *file_name, uint32_t *stamp) {
-    if (NoText(file_name))
+    // The search takes wildcards; a name that holds one names no file.
+    if (NoText(file_name) || std::strpbrk(file_name, "*?"))
         return false;
     WIN32_FIND_DATAA found{};
     DosError(FERR_DISABLEHARDERR);

@@ -241,6 +241,9 @@ TEST_F(DataFile, AChangedFileIsSeenByItsStamp) {
     EXPECT_EQ(chDataFileChanged("", path.c_str(), stamp, &exists), 1);
     EXPECT_EQ(chDataFileChanged("", (path + ".gone").c_str(), stamp, &exists), 0);
     EXPECT_EQ(exists, 0);
+    // A name with wildcards names no file, even where it would match one.
+    EXPECT_EQ(chDataFileChanged("", (testkit::TempDir() + "/stamp?d.txt").c_str(), 0, &exists), 0);
+    EXPECT_EQ(exists, 0);
     EXPECT_EQ(chDataFileChanged("Nothing", path.c_str(), stamp, &exists), 0);
     EXPECT_STREQ(chDataFileKindOfFile((path + ".gone").c_str()), nullptr);
 }
