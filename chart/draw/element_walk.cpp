@@ -21,7 +21,6 @@ namespace {
 constexpr uint8_t kFrameTitle = 0x02;
 constexpr uint8_t kFrameNote = 0x04;
 constexpr uint8_t kFrameLegend = 0x08;
-constexpr uint16_t kThreeD = 0x03;
 constexpr uint8_t kPiePartsAll = 255;
 constexpr uint8_t kSelectionPlot = 8;
 constexpr uint32_t kRectangleHitTest = 0x800000; // kind attribute: hit by its bounds
@@ -214,7 +213,7 @@ void DebugOutline() {
         chOutlineRect(Top().bounds, w.debug_style);
 }
 
-bool ThreeD(const ChtInstance *chart) { return chart->option_word & kThreeD; }
+bool ThreeD(const ChtInstance *chart) { return chart->option_word & CHT_OPTION_3D; }
 
 ChtRect32 ToDevice(const ChtInstance *chart, const ChtUnitRect &r) {
     return chUnitsRectToDevice({r.x, r.y}, {r.w, r.h}, chart->element_list.frame);

@@ -16,12 +16,11 @@
 
 namespace {
 
-constexpr uint16_t k3DBits = 0x0003;
 constexpr uint16_t kVariantBarsAndLines = 39;
 constexpr uint8_t kSmallGapPercent = 5;
 constexpr uint16_t kTotalLabels = 0x0008; // bit 3 of the option word
 
-bool ThreeD(const ChtInstance *chart) { return chart->option_word & k3DBits; }
+bool ThreeD(const ChtInstance *chart) { return chart->option_word & CHT_OPTION_3D; }
 
 bool ValueAxisHasBars(const ChtInstance *chart) { return (chart->axis_shown[1] | chart->axis_shown[2]) & CHT_PLOT_BAR; }
 

@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int kWidth = 500, kHeight = 375;
+constexpr int kHighLowWidth = 500, kHighLowHeight = 375;
 constexpr int kCategories = 12;
 
 // Twelve months of prices: high, low, close, open (the roles of series 0
@@ -110,7 +110,7 @@ class HighLowPaintTest : public charttest::HostChartProps {
 // values. Golden files: see tests/data/README.md.
 TEST_F(HighLowPaintTest, EachMonthHasItsLineAndTicks) {
     ASSERT_NO_FATAL_FAILURE(Remake(4, CHT_STYLE_HLCO));
-    charttest::HeadlessDevice device(kWidth, kHeight);
+    charttest::HeadlessDevice device(kHighLowWidth, kHighLowHeight);
     testkit::DcJournal journal;
     const std::vector<KstJournalEntry> entries = PaintEntries(device, journal);
     charttest::ExpectGoldenPaint(
@@ -206,7 +206,7 @@ TEST_F(HighLowPaintTest, WithoutItsLowNoLineIsDrawn) {
     for (const int style : {CHT_STYLE_HLCO, CHT_STYLE_CANDLESTICK}) {
         SCOPED_TRACE(style);
         ASSERT_NO_FATAL_FAILURE(Remake(1, style));
-        charttest::HeadlessDevice device(kWidth, kHeight);
+        charttest::HeadlessDevice device(kHighLowWidth, kHighLowHeight);
         testkit::DcJournal journal;
         const std::vector<KstJournalEntry> entries = PaintEntries(device, journal);
         EXPECT_TRUE(Marks(entries, KstJournalKind::Line).empty());
@@ -217,7 +217,7 @@ TEST_F(HighLowPaintTest, WithoutItsLowNoLineIsDrawn) {
 // Only high and low: the lines alone, no tick.
 TEST_F(HighLowPaintTest, WithoutOpenAndCloseOnlyTheLinesAreDrawn) {
     ASSERT_NO_FATAL_FAILURE(Remake(2, CHT_STYLE_HLCO));
-    charttest::HeadlessDevice device(kWidth, kHeight);
+    charttest::HeadlessDevice device(kHighLowWidth, kHighLowHeight);
     testkit::DcJournal journal;
     const std::vector<KstJournalEntry> entries = PaintEntries(device, journal);
     const std::vector<KstJournalEntry> lines = Marks(entries, KstJournalKind::Line);
@@ -238,7 +238,7 @@ TEST_F(HighLowPaintTest, CandlesticksDrawRisingAndFallingBoxes) {
     // Falling boxes in the fill of the second series, so the two differ.
     const auto *low = reinterpret_cast<const ChtSeriesRecord *>(chart->series.data + chart->series.item_size);
     chart->styles.extra_fill[1] = low->styles.fill;
-    charttest::HeadlessDevice device(kWidth, kHeight);
+    charttest::HeadlessDevice device(kHighLowWidth, kHighLowHeight);
     testkit::DcJournal journal;
     const std::vector<KstJournalEntry> entries = PaintEntries(device, journal);
     charttest::ExpectGoldenPaint(
@@ -295,7 +295,7 @@ TEST_F(HighLowPaintTest, MarksOffTheScaleStayInsideThePlot) {
     double low = 25.0, high = 30.0;
     ASSERT_EQ(Set(CHT_PROP_MINIMUM, reinterpret_cast<intptr_t>(&low)), CHT_STATE_DONE);
     ASSERT_EQ(Set(CHT_PROP_MAXIMUM, reinterpret_cast<intptr_t>(&high)), CHT_STATE_DONE);
-    charttest::HeadlessDevice device(kWidth, kHeight);
+    charttest::HeadlessDevice device(kHighLowWidth, kHighLowHeight);
     testkit::DcJournal journal;
     const std::vector<KstJournalEntry> entries = PaintEntries(device, journal);
     const ChtAxisDevice &v = chart->axes[1].device;
@@ -319,7 +319,7 @@ TEST_F(HighLowPaintTest, AClickOnALineSelectsItsSeries) {
     HWND window = charttest::MakeChartWindow("HighLowClickWindow");
     ASSERT_TRUE(bool(window));
     const uint32_t handle_of_window = uint32_t(uintptr_t(window.Value()));
-    charttest::HeadlessDevice device(kWidth, kHeight);
+    charttest::HeadlessDevice device(kHighLowWidth, kHighLowHeight);
     const uint32_t windows[2] = {handle_of_window, 0};
     ASSERT_EQ(host.lib().LibOpen(chart, windows, &device.device, &device.geometry, 2), CHT_LIB_OK);
     testkit::DcJournal journal;

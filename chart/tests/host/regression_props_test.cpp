@@ -17,7 +17,7 @@ namespace {
 
 using namespace charttest;
 
-constexpr uint16_t kNotApplicable = 1, kBadValue = 5;
+constexpr uint16_t kRegNotApplicable = 1, kRegBadValue = 5;
 constexpr uint8_t kNoteShown = 0x04;
 
 using RegressionPropsTest = ScatterChart;
@@ -56,7 +56,7 @@ TEST_F(RegressionPropsTest, FirstAndLastPointsStayWithinTheSeriesAndInOrder) {
     Select(ChtObjSeries, 0);
     uint16_t state = 0;
     EXPECT_EQ(Get(CHT_PROP_END_POINT, &state), kScatterPoints);
-    EXPECT_EQ(state, kNotApplicable); // no regression yet
+    EXPECT_EQ(state, kRegNotApplicable); // no regression yet
     ASSERT_EQ(Set(CHT_PROP_REGRESSION_TYPE, 1), CHT_STATE_DONE);
     struct Case {
         uint16_t id;
@@ -81,14 +81,14 @@ TEST_F(RegressionPropsTest, FirstAndLastPointsStayWithinTheSeriesAndInOrder) {
 TEST_F(RegressionPropsTest, TypeShowsTheSeriesAndOneSeriesAtATimeIsInTheNote) {
     Select(ChtObjSeries, 1);
     ASSERT_EQ(Set(CHT_PROP_VISIBLE, 0), CHT_STATE_DONE);
-    EXPECT_EQ(Set(CHT_PROP_REGRESSION_TYPE, 7), kBadValue);
+    EXPECT_EQ(Set(CHT_PROP_REGRESSION_TYPE, 7), kRegBadValue);
     ASSERT_EQ(Set(CHT_PROP_REGRESSION_TYPE, 1), CHT_STATE_DONE);
     EXPECT_EQ(Get(CHT_PROP_VISIBLE), 1);
     EXPECT_TRUE(chart->frame_flags & kNoteShown);
     uint16_t state = 0;
     Select(ChtObjSeries, 0);
     Get(CHT_PROP_PLACE_IN_NOTE, &state);
-    EXPECT_EQ(state, kNotApplicable); // no regression on series 0
+    EXPECT_EQ(state, kRegNotApplicable); // no regression on series 0
     ASSERT_EQ(Set(CHT_PROP_REGRESSION_TYPE, 3), CHT_STATE_DONE);
     ASSERT_EQ(Set(CHT_PROP_PLACE_IN_NOTE, 1), CHT_STATE_DONE);
     Select(ChtObjSeries, 1);
@@ -186,17 +186,17 @@ TEST_F(RegressionPropsTest, OtherChartsAndSeriesWithoutARegressionAnswerNotAppli
     Select(ChtObjSeries, 1);
     uint16_t state = 0;
     GetText(CHT_PROP_R_SQUARED, &state);
-    EXPECT_EQ(state, kNotApplicable);
+    EXPECT_EQ(state, kRegNotApplicable);
     GetDouble(CHT_PROP_X_AXIS_MAXIMUM, &state);
-    EXPECT_EQ(state, kNotApplicable);
+    EXPECT_EQ(state, kRegNotApplicable);
     Select(ChtObjChart);
     ASSERT_EQ(Set(CHT_PROP_CHART_TYPE, 1), CHT_STATE_DONE); // a bar chart
     Select(ChtObjSeries, 1);
-    EXPECT_EQ(Set(CHT_PROP_REGRESSION_TYPE, 1), kNotApplicable);
+    EXPECT_EQ(Set(CHT_PROP_REGRESSION_TYPE, 1), kRegNotApplicable);
     Get(CHT_PROP_REGRESSION_TYPE, &state);
-    EXPECT_EQ(state, kNotApplicable);
+    EXPECT_EQ(state, kRegNotApplicable);
     Get(CHT_PROP_START_POINT, &state);
-    EXPECT_EQ(state, kNotApplicable);
+    EXPECT_EQ(state, kRegNotApplicable);
 }
 
 } // namespace
