@@ -1078,13 +1078,13 @@ class ViewClassesStatusTest : public ViewClassesTest {
 TEST_F(ViewClassesStatusTest, TheStatusBarNamesARenamedView) {
     ASSERT_NE(StatusBarHandle(), 0u);
     std::vector<std::string> panes = Panes();
-    const auto at = std::find(panes.begin(), panes.end(), "sheet.ksr:Form 1");
+    const auto at = std::find(panes.begin(), panes.end(), "Form 1");
     ASSERT_NE(at, panes.end());
     const size_t index = size_t(at - panes.begin());
     Run("CurrentApplication.ActiveView.Name = \"Front\"\n", 0);
     panes = Panes();
     ASSERT_GT(panes.size(), index);
-    EXPECT_EQ(panes[index], "sheet.ksr:Front");
+    EXPECT_EQ(panes[index], "Front");
     char title[256] = {};
     GetWindowTextA(DocumentWindowOf(join_), title, sizeof title);
     EXPECT_EQ(std::string(title).rfind("sheet.ksr:Front", 0), 0u) << title;
