@@ -187,8 +187,9 @@ TEST_F(HighLowPaintTest, TicksMirrorOnACategoryAxisThatDoesNotAscend) {
         for (int c = 0; c < kCategories; ++c) {
             SCOPED_TRACE(testing::Message() << "month " << c);
             const int x = upright[size_t(c)].points[0].x;
-            if (c > 0)
+            if (c > 0) {
                 EXPECT_GT(way * (x - upright[size_t(c - 1)].points[0].x), 0);
+            }
             const KstJournalEntry &close = level[size_t(2 * c)], &open = level[size_t(2 * c + 1)];
             EXPECT_EQ(close.points[0].x, x);
             EXPECT_EQ(open.points[0].x, x);

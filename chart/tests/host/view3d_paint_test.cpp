@@ -438,8 +438,9 @@ TEST_F(View3DPaintTest, CategoryLabelsStepDownTheEdgeAboveTheAxisTitle) {
             const int bottom = c.placement == 2 ? at[size_t(i)].y : at[size_t(i)].y + height;
             EXPECT_LE(bottom, title.y);
             // Flat labels: their tops on their points, stepping down.
-            if (c.placement == 0)
+            if (c.placement == 0) {
                 EXPECT_EQ(at[size_t(i)].y, hang[size_t(i)].y);
+            }
         }
         if (c.placement == 0) {
             // Down the edge and a share of one line of text more.

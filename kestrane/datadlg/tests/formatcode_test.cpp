@@ -72,8 +72,9 @@ TEST_F(FormatCodeTest, TemplatesCompileToTheirCalls) {
         const uint16_t offset = kst::LoadLE16(record.data() + 2);
         ASSERT_NE(offset, kNoPlaceholder);
         EXPECT_EQ(Code(record)[offset - 1], kItemPlaceholder);
-        if (c.pictureItem)
+        if (c.pictureItem) {
             EXPECT_NE(FindFormatCodeItem(Code(record), kFormatCodeRoom, c.pictureItem), nullptr);
+        }
     }
     std::vector<uint8_t> time(kFormatRecordSize, 0);
     ASSERT_GT(BuildFormulaFromTemplate(time.data(), 3, 0, "am", "pm", ":"), kFormatRecordHead);

@@ -132,10 +132,12 @@ TEST_F(TemplateDocumentTest, ExistingFilesAskFirst) {
         EXPECT_NE(names.find("ORDERS.DBF"), std::string::npos) << names;
         EXPECT_EQ(names.find("ITEMS"), std::string::npos) << names;
         EXPECT_EQ(FilesIn(Path("work")), c.files);
-        if (c.button == 102)
+        if (c.button == 102) {
             EXPECT_EQ(TablesOf(created), (std::vector<std::string>{Path("work/ORDERS1.DBF"), Path("work/ITEMS1.DBF")}));
-        if (c.button == 103)
+        }
+        if (c.button == 103) {
             EXPECT_EQ(Read(Path("work/ORDERS.DBF")).size(), 1u);
+        }
     }
 }
 

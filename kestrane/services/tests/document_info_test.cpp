@@ -336,10 +336,12 @@ TEST_F(DocumentInfoTest, StreamsOfAStorage) {
         EXPECT_EQ(ReadDocumentInfoStreams(root, c.length, kDocFormatCurrent, &read), c.status);
         root->Release();
         EXPECT_EQ(read.routingStored, c.routingKept);
-        if (c.status == 0)
+        if (c.status == 0) {
             EXPECT_EQ(read.EditCount, 4);
-        if (c.routingKept)
+        }
+        if (c.routingKept) {
             EXPECT_EQ(read.Routing[kRoutingRecordSize - 1], 0x5A);
+        }
     }
 }
 
