@@ -15,6 +15,7 @@
 #include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/formview/recordview.h"
+#include "kestrane/grid/view/record_services.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
@@ -116,16 +117,22 @@ std::string CountsText() {
     return Numbers(IDS_PANE_FOUND_OF, found, table);
 }
 
-std::string RecordText(uint16_t m) {
+// Browse shows the record's place in the found set; elsewhere (design,
+// preview of a single-page view) the document's own record-pane value.
+std::string RecordText(const DocumentData &d, const ViewData &view) {
+    const uint16_t m = d.modeWord, v = view.viewFlags;
     if (m & kModeFind)
         return LoadTextString(IDS_PANE_NO_RECORD);
-    if (!(m & kModeRecordsShown))
-        return "";
-    int32_t shown, found, table;
-    ViewRecordCounts(&shown, &found, &table);
-    if (shown == -1)
-        return LoadTextString(IDS_PANE_UNKNOWN);
-    return shown > 0 ? Numbers(IDS_PANE_RECORD, shown) : LoadTextString(IDS_PANE_NO_RECORD);
+    if ((m & kModeRecordsShown) && !((m & kModePreview) && !(v & kViewMultiPage))) {
+        int32_t shown, found, table;
+        ViewRecordCounts(&shown, &found, &table);
+        if (view.recordSwitch == 0 && shown != 0)
+            return shown == -1 ? LoadTextString(IDS_PANE_UNKNOWN) : Numbers(IDS_PANE_RECORD, shown);
+        return LoadTextString(IDS_PANE_NO_RECORD);
+    }
+    if (((m & kModeDesign) && (v & 0x02)) || ((m & kModeRecordsShown) && d.recordPaneValue == 1 && (v & 0x01)))
+        return LoadTextString(IDS_PANE_LIST);
+    return Numbers(IDS_PANE_NUMBER, d.recordPaneValue);
 }
 
 // A value in hundredths as whole part, separator, two digits; the sign
@@ -252,7 +259,7 @@ void PaneText(int pane, char *buffer, int size) {
         Put(buffer, size, CountsText());
         break;
     case kPaneRecord:
-        Put(buffer, size, RecordText(m));
+        Put(buffer, size, RecordText(*d, *View()));
         break;
     case kPaneContext:
         Put(buffer, size, ContextText(m, View()->viewFlags));
@@ -509,8 +516,12 @@ void UpdateRecordCountPanes(bool recount) {
         int32_t n;
         if (set && set->join)
             GetTableRecordCount(set, &n, 1);
-        if (set)
+        if (set) {
             GetFoundSetCount(set, &n, 1);
+            // A worksheet's grid sizes its rows by the found count.
+            if (View()->viewFlags & kViewKindWorksheet)
+                SetGridRecordCount(static_cast<mmViewWin *>(View()->gridObject), n);
+        }
     }
     UpdateStatusPane(kPaneCounts);
     UpdateStatusPane(kPaneContext);

@@ -126,6 +126,9 @@ struct DocumentData {
     PagePosition instancePlacement;
     // The marked records (the form view's; null when none are marked).
     struct MarkedRecordList *markedRecords;
+    // What the record pane of the status bar shows outside browse: 1 with
+    // view flag 0x01 gives the "List" text, else the number itself.
+    int16_t recordPaneValue;
 };
 
 // One object of DocumentData::objectOrder, as the record pages leave it for
@@ -233,6 +236,9 @@ struct ViewData {
     uint64_t pagePosition[kViewPageMax];
     uint32_t pageLength[kViewPageMax];
     char sourceName[kViewSourceNameSize]; // empty unless built from an outside form
+    // Nonzero: the record pane of the status bar shows no record number
+    // (kept in memory only).
+    uint32_t recordSwitch;
 };
 
 // The current document's data and the current view's (application-state

@@ -20,6 +20,7 @@
 #include "kestrane/shell/settings.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
+#include "kestrane/winmgr/app.h"
 #include "outside/zvsbo61/zvsbo61.h"
 #include "zvsqry01/join.h"
 #include "platform/kernel/module.h"
@@ -151,7 +152,16 @@ TEST_F(StatusBarTest, HeightIsTakenOnlyWhileTheBarShows) {
 
     ShowStatusBar(0);
     EXPECT_EQ(GetStatusBarHeight(), 0);
+    // Showing asks for the panes of the current view at the next idle
+    // moment; hiding does not.
+    AApplication *app = GetApplication();
+    for (int i = 0; i < 32 && app->PendingIdleRequests(); ++i)
+        app->IdleStep(0);
+    ASSERT_EQ(app->PendingIdleRequests(), 0u);
+    ShowStatusBar(0);
+    EXPECT_EQ(app->PendingIdleRequests() & kIdleStatusBar, 0u);
     ShowStatusBar(1);
+    EXPECT_NE(app->PendingIdleRequests() & kIdleStatusBar, 0u);
     EXPECT_EQ(GetStatusBarHeight(), zvsbo61::kBarHeight);
     DestroyStatusBar();
     EXPECT_EQ(GetStatusBarHeight(), 0);
@@ -256,6 +266,46 @@ TEST_F(StatusPanesTest, ModeAndRecordMovesOnce) {
     while (PeekMessageA(&m, frame_, WM_COMMAND, WM_COMMAND, PM_REMOVE))
         waiting += LOWORD(m.wParam) == IDM_PREVIOUS_RECORD;
     EXPECT_EQ(waiting, 1);
+}
+
+// The record pane: the record's place in browse (none with the view's
+// record switch set), the document's own value elsewhere, "List" for the
+// views shown as lists.
+TEST_F(StatusPanesTest, RecordPaneByModeAndView) {
+    auto formatted = [](int32_t id, int32_t n) {
+        char out[64];
+        std::snprintf(out, sizeof out, LoadTextString(id).c_str(), n);
+        return std::string(out);
+    };
+    const struct {
+        uint16_t mode, viewFlags;
+        int32_t shown;
+        uint32_t recordSwitch;
+        int16_t value;
+        std::string expected;
+    } cases[] = {
+        {kModeFind, 0, 3, 0, 0, LoadTextString(IDS_PANE_NO_RECORD)},
+        {kModeRecordsShown, 0, 3, 0, 0, formatted(IDS_PANE_RECORD, 3)},
+        {kModeRecordsShown, 0, 3, 1, 0, LoadTextString(IDS_PANE_NO_RECORD)},
+        {kModeRecordsShown, 0, 0, 0, 0, LoadTextString(IDS_PANE_NO_RECORD)},
+        {kModeDesign, 0x02, 3, 0, 7, LoadTextString(IDS_PANE_LIST)},
+        {kModeDesign, 0, 3, 0, 7, formatted(IDS_PANE_NUMBER, 7)},
+        {kModePreview | kModeRecordsShown, 0x01, 3, 0, 1, LoadTextString(IDS_PANE_LIST)},
+        {kModePreview | kModeRecordsShown, 0, 3, 0, 1, formatted(IDS_PANE_NUMBER, 1)},
+        {kModePreview | kModeRecordsShown, 0x01, 3, 0, 2, formatted(IDS_PANE_NUMBER, 2)},
+        {kModePreview | kModeRecordsShown, 0x10, 3, 0, 1, formatted(IDS_PANE_RECORD, 3)},
+    };
+    for (const auto &c : cases) {
+        doc_.modeWord = c.mode;
+        doc_.shownRecordNumber = c.shown;
+        doc_.recordPaneValue = c.value;
+        view_.viewFlags = c.viewFlags;
+        view_.recordSwitch = c.recordSwitch;
+        char text[128] = "";
+        StatusPanes().text(12, text, sizeof text);
+        EXPECT_EQ(std::string(text), c.expected) << "mode " << c.mode << " view " << c.viewFlags;
+    }
+    EXPECT_NE(LoadTextString(IDS_PANE_LIST), "");
 }
 
 } // namespace
