@@ -14,6 +14,7 @@
 #include "kestrane/dbcore/found_set.h"
 #include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dbcore/records/record_edit.h"
+#include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/grid/view/record_services.h"
 #include "kestrane/res/kestrane_commands.h"
@@ -392,6 +393,18 @@ int PaneItemText(int pane, int index, char *buffer, int size) {
     return 1;
 }
 
+// What the macro recorder notes of a pane's choice or click: the zoom
+// level chosen, the page chosen, the page turned.
+constexpr uint32_t kMacroEventZoom = 20, kMacroEventPage = 12;
+constexpr uint32_t kMacroZoomLevelFirst = 4350, kMacroPageChosen = 540;
+constexpr uint32_t kMacroNextPage = 530, kMacroPreviousPage = 520;
+
+void RecordPaneMacro(uint32_t kind, uint32_t value, int32_t number) {
+    const RecordViewHooks &h = RecordViewServices();
+    if (h.isMacroRecording && h.recordMacroEvent && h.isMacroRecording())
+        h.recordMacroEvent(kind, value, number);
+}
+
 int PaneChosen(int pane, int index, const char *) {
     int32_t current;
     std::vector<UINT> commands;
@@ -403,6 +416,7 @@ int PaneChosen(int pane, int index, const char *) {
     case kPaneZoom:
         if (HWND view = AppState().activeViewWindow)
             SendMessageA(view, WM_COMMAND, IDM_ZOOM_LEVEL_FIRST + UINT(index), 0);
+        RecordPaneMacro(kMacroEventZoom, kMacroZoomLevelFirst + uint32_t(index), 0);
         UpdateStatusPane(kPaneZoom);
         return 1;
     case kPaneView: {
@@ -421,6 +435,7 @@ int PaneChosen(int pane, int index, const char *) {
         PostMessageA(frame, WM_COMMAND, commands[size_t(index)], 0);
         return 1;
     case kPanePage:
+        RecordPaneMacro(kMacroEventPage, kMacroPageChosen, index + 1);
         if (ViewServices().selectViewPage)
             ViewServices().selectViewPage(Doc()->currentView, uint16_t(index + 1));
         return 1;
@@ -431,11 +446,15 @@ int PaneChosen(int pane, int index, const char *) {
 
 // A command for the frame, unless the same one already waits in its queue
 // (quick clicks move once per command taken).
-void PostOnce(UINT id) {
+// The macro recorder notes the command that is posted (macroValue 0:
+// nothing to note).
+void PostOnce(UINT id, uint32_t macroValue = 0) {
     HWND frame = AppState().mainFrame;
     MSG waiting;
     if (PeekMessageA(&waiting, frame, WM_COMMAND, WM_COMMAND, PM_NOREMOVE) && LOWORD(waiting.wParam) == id)
         return;
+    if (macroValue)
+        RecordPaneMacro(kMacroEventPage, macroValue, 0);
     PostMessageA(frame, WM_COMMAND, id, 0);
 }
 
@@ -467,10 +486,10 @@ int PaneClick(int pane) {
         PostOnce(IDM_NEXT_RECORD);
         return 1;
     case kPaneNextPage:
-        PostOnce(IDM_NEXT_FORM_PAGE);
+        PostOnce(IDM_NEXT_FORM_PAGE, kMacroNextPage);
         return 1;
     case kPanePreviousPage:
-        PostOnce(IDM_PREVIOUS_FORM_PAGE);
+        PostOnce(IDM_PREVIOUS_FORM_PAGE, kMacroPreviousPage);
         return 1;
     default:
         return 0;

@@ -11,6 +11,7 @@
 #include "kestrane/chrome/status_bar.h"
 #include "kestrane/chrome/status_panes.h"
 #include "kestrane/dbcore/found_set.h"
+#include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
@@ -361,6 +362,55 @@ TEST_F(StatusListsTest, ZoomListOnlyInDesign) {
     EXPECT_TRUE(List(0, &current).empty());
     EXPECT_EQ(current, -1);
     EXPECT_EQ(std::string(text_(StatusBarHandle(), 0)), "");
+}
+
+// While the macro recorder records, a zoom level or page chosen in a pane
+// and a page turned from a pane are noted once per command posted;
+// nothing is noted while it does not record.
+TEST_F(StatusListsTest, MacroRecorderNotesZoomAndPageChoices) {
+    struct Event {
+        uint32_t kind, value;
+        int32_t number;
+        bool operator==(const Event &) const = default;
+    };
+    static std::vector<Event> events;
+    static bool recording = true;
+    events.clear();
+    recording = true;
+    const RecordViewHooks savedHooks = RecordViewServices();
+    RecordViewServices().isMacroRecording = [] { return recording; };
+    RecordViewServices().recordMacroEvent = [](uint32_t kind, uint32_t value, int32_t number) {
+        events.push_back({kind, value, number});
+    };
+    doc_.modeWord = kModeDesign;
+    doc_.zoomDivisor = 32;
+    ASSERT_EQ(CreateStatusBar(frame_), 1);
+    RefreshStatusBarForView(0x01);
+    EXPECT_EQ(choose_(StatusBarHandle(), 0, 2, ""), 1);
+
+    doc_.modeWord = kModeRecordsShown;
+    view_.viewFlags = kViewKindMultiPage;
+    view_.pageCount = 3;
+    doc_.currentFormPage = 1;
+    RefreshStatusBarForView(0x02);
+    const int previousPage = 5, page = 6, nextPage = 7;
+    EXPECT_EQ(choose_(StatusBarHandle(), page, 2, "3"), 1);
+    EXPECT_EQ(click_(StatusBarHandle(), nextPage), 1);
+    EXPECT_EQ(click_(StatusBarHandle(), nextPage), 1); // waits already: not noted
+    EXPECT_EQ(click_(StatusBarHandle(), previousPage), 1);
+    const std::vector<Event> expected = {{20, 4352, 0}, {12, 540, 3}, {12, 530, 0}, {12, 520, 0}};
+    EXPECT_EQ(events, expected);
+
+    recording = false;
+    MSG m;
+    while (PeekMessageA(&m, frame_, WM_COMMAND, WM_COMMAND, PM_REMOVE)) {
+    }
+    EXPECT_EQ(choose_(StatusBarHandle(), page, 1, "2"), 1);
+    EXPECT_EQ(click_(StatusBarHandle(), nextPage), 1);
+    EXPECT_EQ(events.size(), expected.size());
+    while (PeekMessageA(&m, frame_, WM_COMMAND, WM_COMMAND, PM_REMOVE)) {
+    }
+    RecordViewServices() = savedHooks;
 }
 
 // Browse: the record-move panes show their arrows, the counts pane an
