@@ -94,12 +94,16 @@ bool RecordChanged() {
     return false;
 }
 
-std::string ModeText(uint16_t m) {
+std::string ModeText(uint16_t m, uint16_t o) {
     std::string text = m & kModeNoMacroRecording ? LoadTextString(IDS_PANE_MACRO) : "";
     if (m & kModeFind)
         return text + LoadTextString(IDS_MODE_FIND);
-    if (m & kModeDesign)
-        return text + LoadTextString(IDS_MODE_DESIGN);
+    if (m & kModeDesign) {
+        text += LoadTextString(IDS_MODE_DESIGN);
+        if (o & kOptionDesignPreview)
+            text += LoadTextString(IDS_PANE_SEPARATOR) + LoadTextString(IDS_PANE_PREVIEW);
+        return text;
+    }
     if (m & kModePreview)
         return text + LoadTextString(IDS_PANE_PREVIEW);
     text += LoadTextString(IDS_MODE_BROWSE);
@@ -108,7 +112,10 @@ std::string ModeText(uint16_t m) {
     return text;
 }
 
+// The counts show only when the document's options ask for them.
 std::string CountsText() {
+    if (!Doc() || !(Doc()->optionWord & kOptionShowCounts))
+        return "";
     int32_t shown, found, table;
     ViewRecordCounts(&shown, &found, &table);
     if (found == -1)
@@ -251,7 +258,7 @@ void PaneText(int pane, char *buffer, int size) {
         Put(buffer, size, View()->name);
         break;
     case kPaneMode:
-        Put(buffer, size, ModeText(m));
+        Put(buffer, size, ModeText(m, d->optionWord));
         break;
     case kPanePosition:
         Put(buffer, size, PositionText());

@@ -269,6 +269,39 @@ TEST_F(StatusPanesTest, ModeAndRecordMovesOnce) {
     EXPECT_EQ(waiting, 1);
 }
 
+// The document's options: the counts (pane 11, and pane 21 of a worksheet
+// in design) show only when asked for; design names the preview with it.
+TEST_F(StatusPanesTest, OptionWordGatesCountsAndNamesPreviewInDesign) {
+    doc_.shownRecordNumber = 2;
+    const std::string design = LoadTextString(IDS_MODE_DESIGN);
+    const std::string designPreview = design + LoadTextString(IDS_PANE_SEPARATOR) + LoadTextString(IDS_PANE_PREVIEW);
+    const std::string unknown = LoadTextString(IDS_PANE_UNKNOWN);
+    const struct {
+        uint16_t mode, viewFlags, options;
+        int pane;
+        std::string expected;
+    } cases[] = {
+        {kModeRecordsShown, 0, 0, 11, ""},
+        {kModeRecordsShown, 0, kOptionShowCounts, 11, unknown},
+        {kModeRecordsShown, 0, kOptionDesignPreview, 11, ""},
+        {kModeDesign, kViewKindWorksheet, 0, 21, ""},
+        {kModeDesign, kViewKindWorksheet, kOptionShowCounts, 21, unknown},
+        {kModeDesign, 0, 0, 3, design},
+        {kModeDesign, 0, kOptionDesignPreview, 3, designPreview},
+        {kModeDesign, 0, kOptionShowCounts, 3, design},
+        {kModeRecordsShown, 0, kOptionDesignPreview, 3, LoadTextString(IDS_MODE_BROWSE)},
+    };
+    for (const auto &c : cases) {
+        doc_.modeWord = c.mode;
+        doc_.optionWord = c.options;
+        view_.viewFlags = c.viewFlags;
+        char text[128] = "x";
+        StatusPanes().text(c.pane, text, sizeof text);
+        EXPECT_EQ(std::string(text), c.expected) << "pane " << c.pane << " options " << c.options;
+    }
+    EXPECT_NE(LoadTextString(IDS_PANE_PREVIEW), "");
+}
+
 // The record pane: the record's place in browse (none with the view's
 // record switch set), the document's own value elsewhere, "List" for the
 // views shown as lists.
@@ -417,6 +450,7 @@ TEST_F(StatusListsTest, MacroRecorderNotesZoomAndPageChoices) {
 // unknown count as "?".
 TEST_F(StatusListsTest, RecordPanesPicturesAndUnknownCount) {
     doc_.modeWord = kModeRecordsShown;
+    doc_.optionWord = kOptionShowCounts;
     ASSERT_EQ(CreateStatusBar(frame_), 1);
     UpdateStatusPane(11);
     // The browse layout: zoom, mode, previous, record, next, the three page
@@ -442,6 +476,7 @@ TEST_F(StatusListsTest, CountsPaneClickCountsAgain) {
     AFoundSet set;
     doc_.foundSet = &set;
     doc_.modeWord = kModeRecordsShown;
+    doc_.optionWord = kOptionShowCounts;
     ASSERT_EQ(CreateStatusBar(frame_), 1);
     const int counts = 8;
     UpdateStatusPane(11);
@@ -565,6 +600,7 @@ TEST_F(StatusPanesTest, ViewPaneNamesTheCurrentView) {
 // The design context pane: a form's and a report's selection, a
 // worksheet's counts; nothing outside design.
 TEST_F(StatusPanesTest, ContextPaneFollowsTheViewKind) {
+    doc_.optionWord = kOptionShowCounts;
     ASSERT_EQ(CreateStatusBar(frame_), 1);
     SetStatusModeBit(0x01, false);
     const RECT rect{0, 0, 23040, 23040};
