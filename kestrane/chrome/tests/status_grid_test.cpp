@@ -3,12 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "kestrane/chrome/status_panes.h"
-#include "kestrane/formview/viewdata.h"
-#include "kestrane/grid/data/grid_data.h"
+#include "kestrane/chrome/tests/worksheet_fixture.h"
 #include "kestrane/grid/model/axes.h"
 #include "kestrane/grid/view/record_services.h"
-#include "kestrane/grid/view/view_window.h"
-#include "kestrane/viewsvc/viewmodes.h"
 #include "kestrane/winmgr/tests/record_fixture.h"
 #include "platform/testkit/user_kit.h"
 
@@ -19,17 +16,8 @@ using namespace winmgr_test;
 using StatusGridTest = RecordViewTest;
 
 TEST_F(StatusGridTest, RecountHandsTheFoundCountToTheWorksheetGrid) {
-    RegisterGridDataRecords();
-    constexpr uint16_t kWorksheet = 0x0800;
-    Doc();
-    HGLOBAL sheet = CreateViewInWindow(view_, "Sheet", kWorksheet, 0, nullptr);
-    ASSERT_TRUE(sheet);
-    Doc();
-    ASSERT_EQ(SwitchToView(0, sheet, 1), 1);
-    testkit::PumpUntilIdle();
-    Doc();
-    mmViewWin *grid = CurrentGridView();
-    ASSERT_TRUE(grid && grid->HasParts());
+    mmViewWin *grid = SwitchToNewWorksheet(view_);
+    ASSERT_TRUE(grid);
     auto *rows = dynamic_cast<VRecordAxis *>(grid->GetRecordAxis());
     ASSERT_TRUE(rows);
     SetGridRecordCount(grid, -1);
