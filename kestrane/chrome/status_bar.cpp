@@ -8,6 +8,7 @@
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/winmgr/app.h"
 #include "zvsqry01/join.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/modules.h"
@@ -352,6 +353,8 @@ int ShowStatusBar(int mode) {
             PostMessageA(current.window, WM_SIZE, 0, 0);
         return result;
     }
+    // The panes of the current view are placed at the next idle moment.
+    GetApplication()->RequestStatusBarUpdate();
     const int result = s.entries->show(current.bar);
     PositionStatusBar();
     PostMessageA(current.window, WM_SIZE, 0, 0);

@@ -14,7 +14,9 @@
 #include "kestrane/dbcore/found_set.h"
 #include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dbcore/records/record_edit.h"
+#include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/recordview.h"
+#include "kestrane/grid/view/record_services.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
@@ -92,12 +94,16 @@ bool RecordChanged() {
     return false;
 }
 
-std::string ModeText(uint16_t m) {
+std::string ModeText(uint16_t m, uint16_t o) {
     std::string text = m & kModeNoMacroRecording ? LoadTextString(IDS_PANE_MACRO) : "";
     if (m & kModeFind)
         return text + LoadTextString(IDS_MODE_FIND);
-    if (m & kModeDesign)
-        return text + LoadTextString(IDS_MODE_DESIGN);
+    if (m & kModeDesign) {
+        text += LoadTextString(IDS_MODE_DESIGN);
+        if (o & kOptionDesignPreview)
+            text += LoadTextString(IDS_PANE_SEPARATOR) + LoadTextString(IDS_PANE_PREVIEW);
+        return text;
+    }
     if (m & kModePreview)
         return text + LoadTextString(IDS_PANE_PREVIEW);
     text += LoadTextString(IDS_MODE_BROWSE);
@@ -106,7 +112,10 @@ std::string ModeText(uint16_t m) {
     return text;
 }
 
+// The counts show only when the document's options ask for them.
 std::string CountsText() {
+    if (!Doc() || !(Doc()->optionWord & kOptionShowCounts))
+        return "";
     int32_t shown, found, table;
     ViewRecordCounts(&shown, &found, &table);
     if (found == -1)
@@ -116,16 +125,22 @@ std::string CountsText() {
     return Numbers(IDS_PANE_FOUND_OF, found, table);
 }
 
-std::string RecordText(uint16_t m) {
+// Browse shows the record's place in the found set; elsewhere (design,
+// preview of a single-page view) the document's own record-pane value.
+std::string RecordText(const DocumentData &d, const ViewData &view) {
+    const uint16_t m = d.modeWord, v = view.viewFlags;
     if (m & kModeFind)
         return LoadTextString(IDS_PANE_NO_RECORD);
-    if (!(m & kModeRecordsShown))
-        return "";
-    int32_t shown, found, table;
-    ViewRecordCounts(&shown, &found, &table);
-    if (shown == -1)
-        return LoadTextString(IDS_PANE_UNKNOWN);
-    return shown > 0 ? Numbers(IDS_PANE_RECORD, shown) : LoadTextString(IDS_PANE_NO_RECORD);
+    if ((m & kModeRecordsShown) && !((m & kModePreview) && !(v & kViewMultiPage))) {
+        int32_t shown, found, table;
+        ViewRecordCounts(&shown, &found, &table);
+        if (view.recordSwitch == 0 && shown != 0)
+            return shown == -1 ? LoadTextString(IDS_PANE_UNKNOWN) : Numbers(IDS_PANE_RECORD, shown);
+        return LoadTextString(IDS_PANE_NO_RECORD);
+    }
+    if (((m & kModeDesign) && (v & 0x02)) || ((m & kModeRecordsShown) && d.recordPaneValue == 1 && (v & 0x01)))
+        return LoadTextString(IDS_PANE_LIST);
+    return Numbers(IDS_PANE_NUMBER, d.recordPaneValue);
 }
 
 // A value in hundredths as whole part, separator, two digits; the sign
@@ -243,7 +258,7 @@ void PaneText(int pane, char *buffer, int size) {
         Put(buffer, size, View()->name);
         break;
     case kPaneMode:
-        Put(buffer, size, ModeText(m));
+        Put(buffer, size, ModeText(m, d->optionWord));
         break;
     case kPanePosition:
         Put(buffer, size, PositionText());
@@ -252,7 +267,7 @@ void PaneText(int pane, char *buffer, int size) {
         Put(buffer, size, CountsText());
         break;
     case kPaneRecord:
-        Put(buffer, size, RecordText(m));
+        Put(buffer, size, RecordText(*d, *View()));
         break;
     case kPaneContext:
         Put(buffer, size, ContextText(m, View()->viewFlags));
@@ -385,6 +400,18 @@ int PaneItemText(int pane, int index, char *buffer, int size) {
     return 1;
 }
 
+// What the macro recorder notes of a pane's choice or click: the zoom
+// level chosen, the page chosen, the page turned.
+constexpr uint32_t kMacroEventZoom = 20, kMacroEventPage = 12;
+constexpr uint32_t kMacroZoomLevelFirst = 4350, kMacroPageChosen = 540;
+constexpr uint32_t kMacroNextPage = 530, kMacroPreviousPage = 520;
+
+void RecordPaneMacro(uint32_t kind, uint32_t value, int32_t number) {
+    const RecordViewHooks &h = RecordViewServices();
+    if (h.isMacroRecording && h.recordMacroEvent && h.isMacroRecording())
+        h.recordMacroEvent(kind, value, number);
+}
+
 int PaneChosen(int pane, int index, const char *) {
     int32_t current;
     std::vector<UINT> commands;
@@ -396,6 +423,7 @@ int PaneChosen(int pane, int index, const char *) {
     case kPaneZoom:
         if (HWND view = AppState().activeViewWindow)
             SendMessageA(view, WM_COMMAND, IDM_ZOOM_LEVEL_FIRST + UINT(index), 0);
+        RecordPaneMacro(kMacroEventZoom, kMacroZoomLevelFirst + uint32_t(index), 0);
         UpdateStatusPane(kPaneZoom);
         return 1;
     case kPaneView: {
@@ -414,6 +442,7 @@ int PaneChosen(int pane, int index, const char *) {
         PostMessageA(frame, WM_COMMAND, commands[size_t(index)], 0);
         return 1;
     case kPanePage:
+        RecordPaneMacro(kMacroEventPage, kMacroPageChosen, index + 1);
         if (ViewServices().selectViewPage)
             ViewServices().selectViewPage(Doc()->currentView, uint16_t(index + 1));
         return 1;
@@ -424,11 +453,15 @@ int PaneChosen(int pane, int index, const char *) {
 
 // A command for the frame, unless the same one already waits in its queue
 // (quick clicks move once per command taken).
-void PostOnce(UINT id) {
+// The macro recorder notes the command that is posted (macroValue 0:
+// nothing to note).
+void PostOnce(UINT id, uint32_t macroValue = 0) {
     HWND frame = AppState().mainFrame;
     MSG waiting;
     if (PeekMessageA(&waiting, frame, WM_COMMAND, WM_COMMAND, PM_NOREMOVE) && LOWORD(waiting.wParam) == id)
         return;
+    if (macroValue)
+        RecordPaneMacro(kMacroEventPage, macroValue, 0);
     PostMessageA(frame, WM_COMMAND, id, 0);
 }
 
@@ -460,10 +493,10 @@ int PaneClick(int pane) {
         PostOnce(IDM_NEXT_RECORD);
         return 1;
     case kPaneNextPage:
-        PostOnce(IDM_NEXT_FORM_PAGE);
+        PostOnce(IDM_NEXT_FORM_PAGE, kMacroNextPage);
         return 1;
     case kPanePreviousPage:
-        PostOnce(IDM_PREVIOUS_FORM_PAGE);
+        PostOnce(IDM_PREVIOUS_FORM_PAGE, kMacroPreviousPage);
         return 1;
     default:
         return 0;
@@ -509,8 +542,12 @@ void UpdateRecordCountPanes(bool recount) {
         int32_t n;
         if (set && set->join)
             GetTableRecordCount(set, &n, 1);
-        if (set)
+        if (set) {
             GetFoundSetCount(set, &n, 1);
+            // A worksheet's grid sizes its rows by the found count.
+            if (View()->viewFlags & kViewKindWorksheet)
+                SetGridRecordCount(static_cast<mmViewWin *>(View()->gridObject), n);
+        }
     }
     UpdateStatusPane(kPaneCounts);
     UpdateStatusPane(kPaneContext);

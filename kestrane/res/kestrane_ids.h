@@ -346,3 +346,4 @@
 #define IDS_UI_FACE_KEY 38049
 #define IDS_ACTION_LAYOUT_DAMAGED 33361 // own: an action-bar layout without its end record
 #define IDS_PANE_NUMBER 409             // a plain number (a record or page)
+#define IDS_PANE_LIST 593               // the record pane of a view shown as a list

@@ -53,6 +53,13 @@ enum : uint16_t {
     kDisplayPaletteReopen = 0x1000,
 };
 
+// Values of DocumentData::optionWord.
+enum : uint16_t {
+    kOptionDesignPreview = 0x0002, // design mode names the preview as well
+    kOptionShowCounts = 0x0010,    // the status bar shows the record counts
+    kOptionChartPlaceholders = 0x0040,
+};
+
 constexpr int32_t kZoomHundredPercent = 16; // document units per device unit at 100 %
 constexpr int32_t kInitialGridSpacing = 1920;
 constexpr uint16_t kInitialScrollPages = 5;
@@ -126,6 +133,11 @@ struct DocumentData {
     PagePosition instancePlacement;
     // The marked records (the form view's; null when none are marked).
     struct MarkedRecordList *markedRecords;
+    // The document's options (kOption*), set by the preferences.
+    uint16_t optionWord;
+    // What the record pane of the status bar shows outside browse: 1 with
+    // view flag 0x01 gives the "List" text, else the number itself.
+    int16_t recordPaneValue;
 };
 
 // One object of DocumentData::objectOrder, as the record pages leave it for
@@ -233,6 +245,9 @@ struct ViewData {
     uint64_t pagePosition[kViewPageMax];
     uint32_t pageLength[kViewPageMax];
     char sourceName[kViewSourceNameSize]; // empty unless built from an outside form
+    // Nonzero: the record pane of the status bar shows no record number
+    // (kept in memory only).
+    uint32_t recordSwitch;
 };
 
 // The current document's data and the current view's (application-state

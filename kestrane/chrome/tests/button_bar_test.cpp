@@ -1,5 +1,6 @@
 // The button bar: layouts and their strip, item geometry, presses and the
 // commands they send, and the hover prompts with their bubbles.
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "kestrane/viewsvc/docdata.h"
 #include "platform/fw/frame.h"
 #include "platform/kernel/module.h"
+#include "platform/testkit/programs.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/testkit/virtual_clock.h"
@@ -263,6 +265,37 @@ TEST_F(HoverTest, ConstantMovementShowsNothing) {
     }
     EXPECT_EQ(Bubble(), "");
     EXPECT_EQ(HoverCommand(), -1);
+}
+
+// Without the bubble module the first rest turns bubbles off for the run:
+// the hover prompts go on without bubbles, and the module's return does
+// not bring them back. Bubbles off is process-wide: the test runs alone.
+TEST_F(ButtonBarTest, MissingBubbleModuleTurnsBubblesOffForTheRun) {
+    if (testkit::RanInFreshProcess())
+        return;
+    LoadBrowse();
+    SetActiveWindow(frame_->GetSafeHwnd());
+    SetFocus(frame_->GetSafeHwnd());
+    ASSERT_TRUE(std::filesystem::remove(testkit::ProgramDir() + "/zvbubr12.so"));
+    ASSERT_FALSE(BubblesUnavailable());
+    testkit::VirtualClock clock;
+    auto restOn = [&](int item) {
+        POINT p = Centre(item);
+        ClientToScreen(bar_->GetSafeHwnd(), &p);
+        testkit::MouseMove(p.x, p.y);
+        testkit::PumpUntilIdle();
+        FilterPromptMessage(bar_, WM_MOUSEMOVE, p);
+        testkit::AdvanceAndPump(clock, 700);
+    };
+    restOn(2);
+    EXPECT_EQ(HoverCommand(), IDM_NEXT_RECORD);
+    EXPECT_TRUE(BubblesUnavailable());
+    EXPECT_EQ(bar_->bubble, nullptr);
+    ASSERT_TRUE(testkit::CopyFromBuild("zvbubr12.so"));
+    restOn(3);
+    EXPECT_EQ(HoverCommand(), IDM_LAST_RECORD);
+    EXPECT_TRUE(BubblesUnavailable());
+    EXPECT_EQ(bar_->bubble, nullptr);
 }
 
 TEST_F(HoverTest, ComboCountsAsOutsideAndSettingOffKeepsBubblesAway) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kestrane/chrome/field_chooser.h"
+#include "kestrane/chrome/tests/worksheet_fixture.h"
 #include "kestrane/dialogs/tests/dialog_template.h"
 #include "kestrane/find/findsort_state.h"
 #include "kestrane/find/perform_find.h"
@@ -298,17 +299,8 @@ TEST_F(SortDialogTest, AKeyPerTableKeepsEachTablesKey) {
 // A worksheet: 4408 is available on its grid, opens the chooser, and the
 // rows follow the chosen order from the first; Cancel keeps the order.
 TEST_F(SortDialogTest, AWorksheetSortsThroughTheSameDialog) {
-    RegisterGridDataRecords(); // the tests' program starts without its menu system
-    constexpr uint16_t kWorksheet = 0x0800;
-    Doc();
-    HGLOBAL sheet = CreateViewInWindow(view_, "Sheet", kWorksheet, 0, nullptr);
-    ASSERT_TRUE(sheet);
-    Doc();
-    ASSERT_EQ(SwitchToView(0, sheet, 1), 1);
-    testkit::PumpUntilIdle();
-    Doc();
-    mmViewWin *grid = CurrentGridView();
-    ASSERT_TRUE(grid && grid->HasParts());
+    mmViewWin *grid = SwitchToNewWorksheet(view_);
+    ASSERT_TRUE(grid);
     for (int i = 0; i < 2; ++i)
         SendMessageA(view_, WM_KEYDOWN, VK_DOWN, 0);
     testkit::PumpUntilIdle();

@@ -11,6 +11,7 @@
 #include "kestrane/chrome/status_bar.h"
 #include "kestrane/chrome/status_panes.h"
 #include "kestrane/dbcore/found_set.h"
+#include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
@@ -20,6 +21,7 @@
 #include "kestrane/shell/settings.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
+#include "kestrane/winmgr/app.h"
 #include "outside/zvsbo61/zvsbo61.h"
 #include "zvsqry01/join.h"
 #include "platform/kernel/module.h"
@@ -151,7 +153,16 @@ TEST_F(StatusBarTest, HeightIsTakenOnlyWhileTheBarShows) {
 
     ShowStatusBar(0);
     EXPECT_EQ(GetStatusBarHeight(), 0);
+    // Showing asks for the panes of the current view at the next idle
+    // moment; hiding does not.
+    AApplication *app = GetApplication();
+    for (int i = 0; i < 32 && app->PendingIdleRequests(); ++i)
+        app->IdleStep(0);
+    ASSERT_EQ(app->PendingIdleRequests(), 0u);
+    ShowStatusBar(0);
+    EXPECT_EQ(app->PendingIdleRequests() & kIdleStatusBar, 0u);
     ShowStatusBar(1);
+    EXPECT_NE(app->PendingIdleRequests() & kIdleStatusBar, 0u);
     EXPECT_EQ(GetStatusBarHeight(), zvsbo61::kBarHeight);
     DestroyStatusBar();
     EXPECT_EQ(GetStatusBarHeight(), 0);
@@ -258,6 +269,79 @@ TEST_F(StatusPanesTest, ModeAndRecordMovesOnce) {
     EXPECT_EQ(waiting, 1);
 }
 
+// The document's options: the counts (pane 11, and pane 21 of a worksheet
+// in design) show only when asked for; design names the preview with it.
+TEST_F(StatusPanesTest, OptionWordGatesCountsAndNamesPreviewInDesign) {
+    doc_.shownRecordNumber = 2;
+    const std::string design = LoadTextString(IDS_MODE_DESIGN);
+    const std::string designPreview = design + LoadTextString(IDS_PANE_SEPARATOR) + LoadTextString(IDS_PANE_PREVIEW);
+    const std::string unknown = LoadTextString(IDS_PANE_UNKNOWN);
+    const struct {
+        uint16_t mode, viewFlags, options;
+        int pane;
+        std::string expected;
+    } cases[] = {
+        {kModeRecordsShown, 0, 0, 11, ""},
+        {kModeRecordsShown, 0, kOptionShowCounts, 11, unknown},
+        {kModeRecordsShown, 0, kOptionDesignPreview, 11, ""},
+        {kModeDesign, kViewKindWorksheet, 0, 21, ""},
+        {kModeDesign, kViewKindWorksheet, kOptionShowCounts, 21, unknown},
+        {kModeDesign, 0, 0, 3, design},
+        {kModeDesign, 0, kOptionDesignPreview, 3, designPreview},
+        {kModeDesign, 0, kOptionShowCounts, 3, design},
+        {kModeRecordsShown, 0, kOptionDesignPreview, 3, LoadTextString(IDS_MODE_BROWSE)},
+    };
+    for (const auto &c : cases) {
+        doc_.modeWord = c.mode;
+        doc_.optionWord = c.options;
+        view_.viewFlags = c.viewFlags;
+        char text[128] = "x";
+        StatusPanes().text(c.pane, text, sizeof text);
+        EXPECT_EQ(std::string(text), c.expected) << "pane " << c.pane << " options " << c.options;
+    }
+    EXPECT_NE(LoadTextString(IDS_PANE_PREVIEW), "");
+}
+
+// The record pane: the record's place in browse (none with the view's
+// record switch set), the document's own value elsewhere, "List" for the
+// views shown as lists.
+TEST_F(StatusPanesTest, RecordPaneByModeAndView) {
+    auto formatted = [](int32_t id, int32_t n) {
+        char out[64];
+        std::snprintf(out, sizeof out, LoadTextString(id).c_str(), n);
+        return std::string(out);
+    };
+    const struct {
+        uint16_t mode, viewFlags;
+        int32_t shown;
+        uint32_t recordSwitch;
+        int16_t value;
+        std::string expected;
+    } cases[] = {
+        {kModeFind, 0, 3, 0, 0, LoadTextString(IDS_PANE_NO_RECORD)},
+        {kModeRecordsShown, 0, 3, 0, 0, formatted(IDS_PANE_RECORD, 3)},
+        {kModeRecordsShown, 0, 3, 1, 0, LoadTextString(IDS_PANE_NO_RECORD)},
+        {kModeRecordsShown, 0, 0, 0, 0, LoadTextString(IDS_PANE_NO_RECORD)},
+        {kModeDesign, 0x02, 3, 0, 7, LoadTextString(IDS_PANE_LIST)},
+        {kModeDesign, 0, 3, 0, 7, formatted(IDS_PANE_NUMBER, 7)},
+        {kModePreview | kModeRecordsShown, 0x01, 3, 0, 1, LoadTextString(IDS_PANE_LIST)},
+        {kModePreview | kModeRecordsShown, 0, 3, 0, 1, formatted(IDS_PANE_NUMBER, 1)},
+        {kModePreview | kModeRecordsShown, 0x01, 3, 0, 2, formatted(IDS_PANE_NUMBER, 2)},
+        {kModePreview | kModeRecordsShown, 0x10, 3, 0, 1, formatted(IDS_PANE_RECORD, 3)},
+    };
+    for (const auto &c : cases) {
+        doc_.modeWord = c.mode;
+        doc_.shownRecordNumber = c.shown;
+        doc_.recordPaneValue = c.value;
+        view_.viewFlags = c.viewFlags;
+        view_.recordSwitch = c.recordSwitch;
+        char text[128] = "";
+        StatusPanes().text(12, text, sizeof text);
+        EXPECT_EQ(std::string(text), c.expected) << "mode " << c.mode << " view " << c.viewFlags;
+    }
+    EXPECT_NE(LoadTextString(IDS_PANE_LIST), "");
+}
+
 } // namespace
 
 namespace {
@@ -313,10 +397,60 @@ TEST_F(StatusListsTest, ZoomListOnlyInDesign) {
     EXPECT_EQ(std::string(text_(StatusBarHandle(), 0)), "");
 }
 
+// While the macro recorder records, a zoom level or page chosen in a pane
+// and a page turned from a pane are noted once per command posted;
+// nothing is noted while it does not record.
+TEST_F(StatusListsTest, MacroRecorderNotesZoomAndPageChoices) {
+    struct Event {
+        uint32_t kind, value;
+        int32_t number;
+        bool operator==(const Event &) const = default;
+    };
+    static std::vector<Event> events;
+    static bool recording = true;
+    events.clear();
+    recording = true;
+    const RecordViewHooks savedHooks = RecordViewServices();
+    RecordViewServices().isMacroRecording = [] { return recording; };
+    RecordViewServices().recordMacroEvent = [](uint32_t kind, uint32_t value, int32_t number) {
+        events.push_back({kind, value, number});
+    };
+    doc_.modeWord = kModeDesign;
+    doc_.zoomDivisor = 32;
+    ASSERT_EQ(CreateStatusBar(frame_), 1);
+    RefreshStatusBarForView(0x01);
+    EXPECT_EQ(choose_(StatusBarHandle(), 0, 2, ""), 1);
+
+    doc_.modeWord = kModeRecordsShown;
+    view_.viewFlags = kViewKindMultiPage;
+    view_.pageCount = 3;
+    doc_.currentFormPage = 1;
+    RefreshStatusBarForView(0x02);
+    const int previousPage = 5, page = 6, nextPage = 7;
+    EXPECT_EQ(choose_(StatusBarHandle(), page, 2, "3"), 1);
+    EXPECT_EQ(click_(StatusBarHandle(), nextPage), 1);
+    EXPECT_EQ(click_(StatusBarHandle(), nextPage), 1); // waits already: not noted
+    EXPECT_EQ(click_(StatusBarHandle(), previousPage), 1);
+    const std::vector<Event> expected = {{20, 4352, 0}, {12, 540, 3}, {12, 530, 0}, {12, 520, 0}};
+    EXPECT_EQ(events, expected);
+
+    recording = false;
+    MSG m;
+    while (PeekMessageA(&m, frame_, WM_COMMAND, WM_COMMAND, PM_REMOVE)) {
+    }
+    EXPECT_EQ(choose_(StatusBarHandle(), page, 1, "2"), 1);
+    EXPECT_EQ(click_(StatusBarHandle(), nextPage), 1);
+    EXPECT_EQ(events.size(), expected.size());
+    while (PeekMessageA(&m, frame_, WM_COMMAND, WM_COMMAND, PM_REMOVE)) {
+    }
+    RecordViewServices() = savedHooks;
+}
+
 // Browse: the record-move panes show their arrows, the counts pane an
 // unknown count as "?".
 TEST_F(StatusListsTest, RecordPanesPicturesAndUnknownCount) {
     doc_.modeWord = kModeRecordsShown;
+    doc_.optionWord = kOptionShowCounts;
     ASSERT_EQ(CreateStatusBar(frame_), 1);
     UpdateStatusPane(11);
     // The browse layout: zoom, mode, previous, record, next, the three page
@@ -342,6 +476,7 @@ TEST_F(StatusListsTest, CountsPaneClickCountsAgain) {
     AFoundSet set;
     doc_.foundSet = &set;
     doc_.modeWord = kModeRecordsShown;
+    doc_.optionWord = kOptionShowCounts;
     ASSERT_EQ(CreateStatusBar(frame_), 1);
     const int counts = 8;
     UpdateStatusPane(11);
@@ -465,6 +600,7 @@ TEST_F(StatusPanesTest, ViewPaneNamesTheCurrentView) {
 // The design context pane: a form's and a report's selection, a
 // worksheet's counts; nothing outside design.
 TEST_F(StatusPanesTest, ContextPaneFollowsTheViewKind) {
+    doc_.optionWord = kOptionShowCounts;
     ASSERT_EQ(CreateStatusBar(frame_), 1);
     SetStatusModeBit(0x01, false);
     const RECT rect{0, 0, 23040, 23040};
