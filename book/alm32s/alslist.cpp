@@ -573,8 +573,12 @@ int32_t CALLBACK OnOpenSection(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
 // ---- Tabs ---------------------------------------------------------------------------
 
 // Event 5461: letter tabs; a dated section's months, around the year of
-// the page open (its years on a left page shown alone, so that one column
-// holds the marked month).
+// the page open, on both columns. The book marks the current tab by its
+// number in both columns at once (the tabs passed on the left page, the
+// current one and those after it on the right), so the two columns of one
+// section must hold the same tabs: a column of years beside one of months
+// would hide and mark the wrong tabs. The months' first and last tabs step
+// a year back and on, so every year stays one click away.
 int32_t CALLBACK OnCutoutQuery(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     auto *request = reinterpret_cast<PCUTOUTREQUEST>(block->lParam);
     ListSection *list = request ? Mine(data, request->section) : nullptr;
@@ -1030,6 +1034,9 @@ int32_t AlsListStart(HWND window, PSECTIONTYPE descriptor, const AlsListType *ty
         {BE_FINDQUERY, OnFindQuery},           {BE_TURNTODATE, OnTurnToDate},
         {BE_REMINDERQUERY, OnReminderQuery},
     };
+    // The find's search of alarm messages (5469) is the alarm code's: it
+    // walks every alarm once and reports the entry it belongs to, a dated
+    // entry included; a second walk here would report each of them twice.
     // Until the book lets the library go (event 5329).
     for (const auto &row : rows)
         if (!PumpAddTransientEventEvent(window, row.event, PUMP_POS_END, &context, row.handler, nullptr, BE_PURGEDLL))

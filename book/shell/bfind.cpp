@@ -49,6 +49,9 @@ struct FindDialog {
     FINDSEARCH search{};
     HWND dialog;
     HHOOK hook;
+    // The records reported in the running search (a reference each): an
+    // entry whose text and alarm message both match is reported once.
+    std::vector<MEMREC *> reported;
 };
 
 struct FindState {
@@ -265,6 +268,16 @@ int32_t Report(PFINDSEARCH search, uint32_t *more, MEMREC *record) {
         *more = 0;
         return 1;
     }
+    for (MEMREC *seen : keep->reported)
+        if (RsCompareIds(seen, record) == 0) {
+            RsReleaseRecord(record, 0);
+            return 1;
+        }
+    if (!RsAddRecordRef(record)) {
+        RsReleaseRecord(record, 0);
+        return 0;
+    }
+    keep->reported.push_back(record);
     if (!ReportMatch(keep->dialog, keep->search, record))
         return 0;
     keep->search.found = 1;
@@ -278,6 +291,15 @@ int32_t RunSearch(const std::shared_ptr<FindDialog> &d, bool *stopped) {
     FINDSEARCH &s = d->search;
     HWND dialog = d->dialog;
     HWND window = Book(dialog);
+    // The run's reported records are given back however it ends.
+    struct Forget {
+        FindDialog &d;
+        ~Forget() {
+            for (MEMREC *r : d.reported)
+                RsReleaseRecord(r, 0);
+            d.reported.clear();
+        }
+    } forget{*d};
     PlBeginWait();
     if (s.newList && s.state == FIND_STATE_ALL)
         EmptyList(dialog);

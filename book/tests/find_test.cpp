@@ -200,6 +200,56 @@ TEST_F(BookFind, AlarmMessagesAreSearchedToo) {
     });
 }
 
+// A calendar entry's alarm carries the entry's text as its message: Find
+// next stops at the entry once, then says there is no further match.
+TEST_F(BookFind, FindNextStopsOnceAtAnEntryWhoseAlarmSaysTheSame) {
+    Run([](HWND window) {
+        PSECTIONINST calendar = CalendarSection(window);
+        ASSERT_TRUE(calendar);
+        StoreCalendarEntry(window, calendar, DATETIME{2027, 3, 1, 10, 30, 0, 0}, "Dentist");
+        MEMREC *entry = RsFetchRecord(calendar->mainTable, 0, RS_FETCH_FIRST);
+        ASSERT_TRUE(entry && entry != RS_FAILED_RECORD);
+        MEMREC *alarm = nullptr;
+        ASSERT_EQ(Reminder_ReadAssociatedRecord(window, entry, &alarm, TRUE), 1);
+        ASSERT_TRUE(RsSetField(alarm, RS_ALARM_MESSAGE, "Dentist", -1));
+        // The commit marks the entry's alarm indicator: the entry is written.
+        ASSERT_EQ(RsLockRecord(entry), 1);
+        ASSERT_EQ(Reminder_CommitReminder(window, entry, &alarm, TRUE, 0), 1);
+        ASSERT_TRUE(RsWriteRecord(entry));
+        RsReleaseRecord(entry, 0);
+        HWND dialog = OpenFind(window);
+        ASSERT_TRUE(dialog);
+        SetUpSearch(dialog, "dentist");
+        LPSTR noMore = BookLoadString(g.hResources, 27320);
+        ASSERT_TRUE(noMore);
+        const std::string expected(noMore);
+        BookFreeString(noMore);
+        // Each idle moment: at a match (the find dialog in front) go on,
+        // else read the message box and close it.
+        int stops = 0;
+        std::string shown;
+        auto answer = [&] {
+            if (testkit::ActiveDialog() == dialog) {
+                ++stops;
+                SendMessageA(dialog, WM_COMMAND, kIdFindNext, 0);
+            } else {
+                shown = testkit::ControlText(0xFFFF);
+                testkit::PressButton(IDOK);
+            }
+        };
+        for (int i = 0; i < 3; ++i)
+            testkit::Respond("at a match or the last message", answer);
+        SendMessageA(dialog, WM_COMMAND, kIdFindNext, 0);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(stops, 1);
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(testkit::PendingResponses(), 1u);
+        testkit::ClearResponses();
+        SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        testkit::PumpUntilIdle();
+    });
+}
+
 TEST_F(BookFind, FindAllReachesTheAddressBookAndTheCalendar) {
     Run([](HWND window) {
         PSECTIONINST address = AddressSection(window), calendar = CalendarSection(window);
