@@ -325,6 +325,16 @@ void AfterNewTable(HWND dialog, JoinList *list, TableID k) {
     SendMessageA(canvas, kJcSelectLink, 0, 0);
 }
 
+// Sets table k of the join up from the table the source opened. The join
+// takes that table whatever the outcome: it keeps it, or closes it itself
+// when the set-up fails, so the source holds it no longer.
+bool SetUpSourceTable(AJoin *join, TableID k, ATableSource &source) {
+    const bool ok = JoinSetupTable(join, k, source.fullName, source.table, source.driverIndex, source.connection, 0, 0,
+                                   source.openInfo.word, 0) == 1;
+    source.table = nullptr;
+    return ok;
+}
+
 // 101: a table from the open-file dialog.
 INT_PTR AddJoinTable(HWND dialog) {
     JoinDialogState &d = JoinDialog();
@@ -356,9 +366,7 @@ INT_PTR AddJoinTable(HWND dialog) {
     }
     if (source.table && !(d.join->stateByte & kJoinNoTables)) {
         const TableID k = GrowJoinTableArray(d.join);
-        if (k && JoinSetupTable(d.join, k, source.fullName, source.table, source.driverIndex, source.connection, 0, 0,
-                                source.openInfo.word, 0) == 1) {
-            source.table = nullptr; // the join owns it now
+        if (k && SetUpSourceTable(d.join, k, source)) {
             PlaceNewTable(JoinCanvasOf(dialog), list, k);
             added = k;
         } else if (k) {
@@ -415,11 +423,8 @@ INT_PTR AliasJoinTable(HWND dialog) {
     }
     const TableID k = GrowJoinTableArray(d.join);
     TableID added = 0;
-    if (k && JoinSetupTable(d.join, k, source.fullName, source.table, source.driverIndex, source.connection, 0, 0,
-                            source.openInfo.word, 0) == 1) {
-        // The join owns the table now; it took a use of t's connection of
-        // its own when it was set up.
-        source.table = nullptr;
+    // The join took a use of t's connection of its own for the new table.
+    if (k && SetUpSourceTable(d.join, k, source)) {
         if (td->aliasText)
             JoinSetTableTexts(d.join, k, td->aliasText, nullptr);
         if (td->queryItem)
