@@ -32,6 +32,7 @@
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/print.h"
+#include "kestrane/viewsvc/viewmodes.h"
 #include "kestrane/viewsvc/waitcursor.h"
 #include "kestrane/winmgr/helpers.h"
 #include "platform/base/lstr.h"
@@ -841,6 +842,8 @@ INT_PTR CALLBACK JoinDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 int32_t RunJoinDialog(AJoin *join, void *viewData, void *documentData) {
     SetJoinDialogContext(join, viewData, documentData);
     JoinDialog().viewWindow = AppState().currentViewWindow;
+    const auto *shownDocument = static_cast<const DocumentData *>(documentData);
+    const HGLOBAL shownView = shownDocument ? shownDocument->currentView : HGLOBAL();
     // Cancel leaves the document as unchanged as it was (editing the links
     // and putting them back marks the join changed on the way).
     const uint8_t changedBefore = join->changed;
@@ -859,6 +862,17 @@ int32_t RunJoinDialog(AJoin *join, void *viewData, void *documentData) {
     const INT_PTR result = RunModalDialogBoxParam(AppState().languageModule, MAKEINTRESOURCEA(kJoinDialogTemplate),
                                                   GetMessageParentWindow(), JoinDialogProc, kJoinDialogTemplate);
     SwapTemporaryTableSet(join, 2);
+    // The document shows itself through the join as it is now: on its first
+    // view when some table can no longer be reached from the first one (the
+    // views need another main table), else again on the view it was on.
+    if (shownView) {
+        if (HWND window = JoinDialog().viewWindow)
+            ActivateDocumentWindow(window);
+        if (JoinDialog().pathsResult != 0)
+            SwitchToView(1, HGLOBAL(), 0);
+        else
+            SwitchToView(0, shownView, 0);
+    }
     // The palette and the field drag list follow the new join.
     if (HWND main = AppState().mainFrame)
         PostMessageA(main, kMsgProgramCommand, MAKEWPARAM(IDM_PALETTE, 1),

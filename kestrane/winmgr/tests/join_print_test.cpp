@@ -7,8 +7,11 @@
 #include "kestrane/datadlg/joindlg.h"
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/join_open.h"
+#include "kestrane/formview/viewdata.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/viewmodes.h"
 #include "kestrane/winmgr/docopen.h"
 #include "kestrane/winmgr/tests/record_fixture.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
@@ -73,14 +76,19 @@ TEST_F(JoinPrintTest, TheCanvasPrintsBothTablesCaptions) {
 // the ones with such orders, and each order reads its customer's name.
 class JoinFindTest : public RecordViewTest {};
 
-TEST_F(JoinFindTest, ALinkMadeInTheDialogIsSavedAndFindsGoThroughIt) {
-    AJoin *join = Doc()->join;
+// Takes every link of the join away.
+void Unlink(AJoin *join) {
     while (JoinLinkCount(join) > 0) {
         for (int32_t p = JoinLinkPairCount(join, 1); p > 0; --p)
             JoinLinkClearFieldPair(join, 1, p - 1);
         CompactJoinLinks(join);
     }
     ASSERT_EQ(JoinBuildPathTable(join), 0);
+}
+
+TEST_F(JoinFindTest, ALinkMadeInTheDialogIsSavedAndFindsGoThroughIt) {
+    AJoin *join = Doc()->join;
+    ASSERT_NO_FATAL_FAILURE(Unlink(join));
     TableHandle *orders = JoinGetTable(join, 2)->handle;
     ASSERT_TRUE(orders);
     // Orders of Bob (2) and Dee (4) above 200, one of Ada (1) below.
@@ -139,6 +147,53 @@ TEST_F(JoinFindTest, ALinkMadeInTheDialogIsSavedAndFindsGoThroughIt) {
     FreeIfSet(r);
     FreeFoundSet(orderSet);
     EXPECT_EQ(names, (std::vector<std::string>{"Bob", "Dee", "Ada"}));
+}
+
+// Whichever way the dialog ends, the document shows itself through the join
+// as it is then, its records displayed again: on the view it was on, or on
+// its first view when the orders can no longer be reached from the
+// customers (the tables apart).
+class JoinViewTest : public RecordViewTest {};
+
+int g_refreshes = 0;
+
+TEST_F(JoinViewTest, TheDocumentShowsItsViewAgainOrItsFirstWhenTablesFallApart) {
+    static void (*refresh)() = nullptr;
+    refresh = ViewServices().refreshViewDisplay;
+    ViewServices().refreshViewDisplay = [] {
+        ++g_refreshes;
+        if (refresh)
+            refresh();
+    };
+    const struct {
+        const char *name;
+        bool linked;
+        int button;
+        const char *shown;
+    } cases[] = {
+        {"OK, linked", true, IDOK, "Second"},
+        {"Cancel, linked", true, IDCANCEL, "Second"},
+        {"Cancel, apart", false, IDCANCEL, "Form 1"},
+    };
+    HGLOBAL second = CreateViewData(Doc()->join, kViewKindForm, nullptr);
+    SetViewName(second, "Second");
+    static int button = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.linked)
+            ASSERT_NO_FATAL_FAILURE(Unlink(Doc()->join));
+        ASSERT_EQ(SwitchToView(0, second, 0), 1);
+        ASSERT_STREQ(static_cast<ViewData *>(AppState().currentViewData)->name, "Second");
+        button = c.button;
+        testkit::Respond("the join dialog", [] { testkit::PressButton(button); });
+        g_refreshes = 0;
+        Command(IDM_JOIN_TABLES);
+        ActivateDocumentWindow(view_);
+        EXPECT_STREQ(static_cast<ViewData *>(AppState().currentViewData)->name, c.shown);
+        EXPECT_GE(g_refreshes, 1);
+        EXPECT_EQ(Shown(), "Ada");
+    }
+    ViewServices().refreshViewDisplay = refresh;
 }
 
 } // namespace join_print_test
