@@ -13,6 +13,7 @@
 #include "kestrane/dbcore/join_open.h"
 #include "kestrane/dbcore/join_views.h"
 #include "kestrane/dbcore/query_items.h"
+#include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/dialogs/modal_state.h"
 #include "kestrane/dialogs/small_dialogs.h"
@@ -448,13 +449,28 @@ INT_PTR AliasJoinTable(HWND dialog) {
     return added;
 }
 
+// The document's current record takes the join's new layout, keeping what
+// it held of the tables whose records did not change shape: a record of
+// the old layout could neither be written nor left.
+void LayOutDocumentRecord(AJoin *join) {
+    auto *doc = static_cast<DocumentData *>(JoinDialog().documentData);
+    auto *record = doc ? static_cast<AJoinRecord *>(doc->editState.record) : nullptr;
+    if (!record || record->join != join)
+        return;
+    if (AJoinRecord *laid = JoinLayoutRecord(record, join)) {
+        FreeIfSet(record);
+        doc->editState.record = laid;
+    }
+}
+
 void RebuildJoinAfterDialog(AJoin *join, bool layOut) {
     JoinDialog().pathsResult = RebuildJoinPaths(join);
     CompactJoinLinks(join);
     CreateJoinIndexes(join);
     JoinBuildPathTable(join);
     RebuildFormulaDependencies(join, kTableCalc);
-    (void)layOut; // the document's record follows the new join when its view is shown again
+    if (layOut)
+        LayOutDocumentRecord(join);
 }
 
 void RequestCommandStates() {

@@ -196,4 +196,44 @@ TEST_F(JoinViewTest, TheDocumentShowsItsViewAgainOrItsFirstWhenTablesFallApart) 
     ViewServices().refreshViewDisplay = refresh;
 }
 
+// A table added in the dialog changes the shape of the join's records: the
+// record on screen takes the new shape, so that it can still be written and
+// left, and the form shows the same customer.
+TEST_F(JoinViewTest, TheRecordOnScreenTakesTheShapeOfTheGrownJoin) {
+    namespace fs = std::filesystem;
+    static std::string regulars;
+    regulars = dir_ + "/Regulars.dbf";
+    fs::copy_file(dir_ + "/Customers.dbf", regulars, fs::copy_options::overwrite_existing);
+    ASSERT_EQ(Shown(), "Ada");
+    testkit::Respond("add a table, link it, OK", [] {
+        testkit::Respond("the open dialog", [] { testkit::ChooseFile(regulars); });
+        testkit::PressButton(kJoinAddTable);
+        testkit::PumpUntilIdle();
+        HWND dialog = JoinDialog().dialog;
+        JoinList *list = CanvasJoinList(GetDlgItem(dialog, kJoinCanvasId));
+        ASSERT_TRUE(list && list->Count() == 4);
+        AJoin *join = JoinDialog().join;
+        const FieldID fields[] = {JoinFindFieldByName(join, "Id", 1), JoinFindFieldByName(join, "Id", 3)};
+        for (TableID k : {TableID(1), TableID(3)}) {
+            HWND lb = list->entries[k].listBox;
+            SendMessageA(lb, LB_SETCURSEL, WPARAM(JoinListItemOf(lb, join, fields[k == 1 ? 0 : 1])), 0);
+        }
+        SendMessageA(dialog, WM_COMMAND, kJoinLink, 0);
+        testkit::PumpUntilIdle();
+        testkit::PressButton(IDOK);
+    });
+    Command(IDM_JOIN_TABLES);
+    AJoin *join = Doc()->join;
+    ASSERT_EQ(join->tableCount, 3);
+    auto *record = static_cast<AJoinRecord *>(Doc()->editState.record);
+    ASSERT_TRUE(record);
+    AJoinRecord *fresh = AllocJoinRecord(join, record->kind);
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(record->size, fresh->size);
+    EXPECT_EQ(record->partCount, fresh->partCount);
+    FreeIfSet(fresh);
+    EXPECT_EQ(Shown(), "Ada");
+    EXPECT_EQ(ViewServices().commitCurrentRecord(1, 2), 1);
+}
+
 } // namespace join_print_test
