@@ -13,6 +13,7 @@
 #include "kestrane/dbcore/join_open.h"
 #include "kestrane/dbcore/join_views.h"
 #include "kestrane/dbcore/query_items.h"
+#include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/dialogs/modal_state.h"
 #include "kestrane/dialogs/small_dialogs.h"
@@ -32,6 +33,7 @@
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/print.h"
+#include "kestrane/viewsvc/viewmodes.h"
 #include "kestrane/viewsvc/waitcursor.h"
 #include "kestrane/winmgr/helpers.h"
 #include "platform/base/lstr.h"
@@ -325,6 +327,16 @@ void AfterNewTable(HWND dialog, JoinList *list, TableID k) {
     SendMessageA(canvas, kJcSelectLink, 0, 0);
 }
 
+// Sets table k of the join up from the table the source opened. The join
+// takes that table whatever the outcome: it keeps it, or closes it itself
+// when the set-up fails, so the source holds it no longer.
+bool SetUpSourceTable(AJoin *join, TableID k, ATableSource &source) {
+    const bool ok = JoinSetupTable(join, k, source.fullName, source.table, source.driverIndex, source.connection, 0, 0,
+                                   source.openInfo.word, 0) == 1;
+    source.table = nullptr;
+    return ok;
+}
+
 // 101: a table from the open-file dialog.
 INT_PTR AddJoinTable(HWND dialog) {
     JoinDialogState &d = JoinDialog();
@@ -356,9 +368,7 @@ INT_PTR AddJoinTable(HWND dialog) {
     }
     if (source.table && !(d.join->stateByte & kJoinNoTables)) {
         const TableID k = GrowJoinTableArray(d.join);
-        if (k && JoinSetupTable(d.join, k, source.fullName, source.table, source.driverIndex, source.connection, 0, 0,
-                                source.openInfo.word, 0) == 1) {
-            source.table = nullptr; // the join owns it now
+        if (k && SetUpSourceTable(d.join, k, source)) {
             PlaceNewTable(JoinCanvasOf(dialog), list, k);
             added = k;
         } else if (k) {
@@ -415,11 +425,8 @@ INT_PTR AliasJoinTable(HWND dialog) {
     }
     const TableID k = GrowJoinTableArray(d.join);
     TableID added = 0;
-    if (k && JoinSetupTable(d.join, k, source.fullName, source.table, source.driverIndex, source.connection, 0, 0,
-                            source.openInfo.word, 0) == 1) {
-        // The join owns the table now; it took a use of t's connection of
-        // its own when it was set up.
-        source.table = nullptr;
+    // The join took a use of t's connection of its own for the new table.
+    if (k && SetUpSourceTable(d.join, k, source)) {
         if (td->aliasText)
             JoinSetTableTexts(d.join, k, td->aliasText, nullptr);
         if (td->queryItem)
@@ -442,13 +449,28 @@ INT_PTR AliasJoinTable(HWND dialog) {
     return added;
 }
 
+// The document's current record takes the join's new layout, keeping what
+// it held of the tables whose records did not change shape: a record of
+// the old layout could neither be written nor left.
+void LayOutDocumentRecord(AJoin *join) {
+    auto *doc = static_cast<DocumentData *>(JoinDialog().documentData);
+    auto *record = doc ? static_cast<AJoinRecord *>(doc->editState.record) : nullptr;
+    if (!record || record->join != join)
+        return;
+    if (AJoinRecord *laid = JoinLayoutRecord(record, join)) {
+        FreeIfSet(record);
+        doc->editState.record = laid;
+    }
+}
+
 void RebuildJoinAfterDialog(AJoin *join, bool layOut) {
     JoinDialog().pathsResult = RebuildJoinPaths(join);
     CompactJoinLinks(join);
     CreateJoinIndexes(join);
     JoinBuildPathTable(join);
     RebuildFormulaDependencies(join, kTableCalc);
-    (void)layOut; // the document's record follows the new join when its view is shown again
+    if (layOut)
+        LayOutDocumentRecord(join);
 }
 
 void RequestCommandStates() {
@@ -836,6 +858,8 @@ INT_PTR CALLBACK JoinDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 int32_t RunJoinDialog(AJoin *join, void *viewData, void *documentData) {
     SetJoinDialogContext(join, viewData, documentData);
     JoinDialog().viewWindow = AppState().currentViewWindow;
+    const auto *shownDocument = static_cast<const DocumentData *>(documentData);
+    const HGLOBAL shownView = shownDocument ? shownDocument->currentView : HGLOBAL();
     // Cancel leaves the document as unchanged as it was (editing the links
     // and putting them back marks the join changed on the way).
     const uint8_t changedBefore = join->changed;
@@ -854,6 +878,17 @@ int32_t RunJoinDialog(AJoin *join, void *viewData, void *documentData) {
     const INT_PTR result = RunModalDialogBoxParam(AppState().languageModule, MAKEINTRESOURCEA(kJoinDialogTemplate),
                                                   GetMessageParentWindow(), JoinDialogProc, kJoinDialogTemplate);
     SwapTemporaryTableSet(join, 2);
+    // The document shows itself through the join as it is now: on its first
+    // view when some table can no longer be reached from the first one (the
+    // views need another main table), else again on the view it was on.
+    if (shownView) {
+        if (HWND window = JoinDialog().viewWindow)
+            ActivateDocumentWindow(window);
+        if (JoinDialog().pathsResult != 0)
+            SwitchToView(1, HGLOBAL(), 0);
+        else
+            SwitchToView(0, shownView, 0);
+    }
     // The palette and the field drag list follow the new join.
     if (HWND main = AppState().mainFrame)
         PostMessageA(main, kMsgProgramCommand, MAKEWPARAM(IDM_PALETTE, 1),

@@ -52,8 +52,10 @@ struct JoinDialogHooks {
 };
 JoinDialogHooks &JoinHooksOfDialog();
 
-// Runs template 32734 over the join: 1 after OK, 0 after Cancel. After OK
-// the caller shows the document through the new join.
+// Runs template 32734 over the join: 1 after OK, 0 after Cancel. Either
+// way the document (documentData, when given) then shows itself through the
+// join as it is: on its first view when a table can no longer be reached
+// from the first one, else on the view it was on.
 int32_t RunJoinDialog(AJoin *join, void *viewData, void *documentData);
 void SetJoinDialogContext(AJoin *join, void *viewData, void *documentData);
 void SetJoinDialogHost(void *context, void (*tableAdded)(void *, TableID), void (*tableRemoved)(void *, TableID),

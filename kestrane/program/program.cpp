@@ -351,18 +351,12 @@ void SaveActiveDocument(UINT id, LPARAM) {
 
 void NewDocument(UINT, LPARAM) { OpenNewDocument(); }
 
-// File > Join: the join dialog over the active document; after OK the view
-// shows its records through the new join.
+// File > Join: the join dialog over the active document, which shows its
+// records through the join as the dialog leaves it.
 void JoinActiveDocument(UINT, LPARAM) {
-    HWND view = ActiveViewWindow();
-    DocumentData *d = view ? Doc() : nullptr;
-    if (!d || !d->join)
-        return;
-    if (RunJoinDialog(d->join, View(), d) != 1 || !ActiveViewWindow())
-        return;
-    if (!(ViewModeWord() & kModeDesign))
-        RefreshViewDisplay();
-    InvalidateRect(view, nullptr, TRUE);
+    DocumentData *d = ActiveViewWindow() ? Doc() : nullptr;
+    if (d && d->join)
+        RunJoinDialog(d->join, View(), d);
 }
 
 // The status bar's request: the panes of the active view's layout, their

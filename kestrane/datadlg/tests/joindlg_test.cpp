@@ -10,6 +10,7 @@
 #include "kestrane/datadlg/joindlg.h"
 #include "kestrane/datadlg/tests/dialog_shell.h"
 #include "kestrane/dbcore/join_document.h"
+#include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/join_views.h"
 #include "kestrane/dbcore/tests/structure_tables.h"
 #include "kestrane/dialogs/modal_state.h"
@@ -345,6 +346,45 @@ TEST_F(JoinDialogTest, ARemovedTableAddedAgainComesBackWithItsEntry) {
         testkit::PressButton(IDCANCEL);
     });
     EXPECT_EQ(Run(), 0);
+}
+
+// A table whose set-up fails (here: its driver reports a record no join
+// can hold) is closed once, by the join, and nothing is added; the dialog
+// then adds the next table as usual.
+TEST_F(JoinDialogTest, ATableThatCannotBeSetUpIsClosedOnceAndNotAdded) {
+    static void (*waitOn)() = nullptr;
+    waitOn = JoinHooks().services.waitCursorOn;
+    // The set-up counts the new table's records under the wait cursor,
+    // before it sizes the record: the items table reports one too large.
+    JoinHooks().services.waitCursorOn = [] {
+        AJoin *join = JoinDialog().join;
+        ATableDescriptor *t = join ? JoinGetTable(join, join->tableCount) : nullptr;
+        const std::string path = t ? t->path : "";
+        if (t && t->handle && path.size() >= 9 && path.compare(path.size() - 9, 9, "items.dbf") == 0)
+            t->handle->recordSize = 0x7FFFFFF0u;
+        if (waitOn)
+            waitOn();
+    };
+    static std::string orders;
+    orders = Path("orders.dbf");
+    const std::string before = Fingerprint(join_);
+    testkit::Respond("a table that cannot be set up", [] {
+        testkit::Respond("the items table", [] { testkit::ChooseFile(g_chosen); });
+        testkit::PressButton(kJoinAddTable);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(JoinDialog().join->tableCount, 1);
+        EXPECT_EQ(CanvasJoinList(Canvas())->Count(), 2);
+        g_chosen = orders;
+        testkit::Respond("the orders table", [] { testkit::ChooseFile(g_chosen); });
+        testkit::PressButton(kJoinAddTable);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(JoinDialog().join->tableCount, 2);
+        EXPECT_TRUE(CanvasJoinList(Canvas())->Shown(2));
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
+    JoinHooks().services.waitCursorOn = waitOn;
+    EXPECT_EQ(Fingerprint(join_), before);
 }
 
 TEST_F(JoinDialogTest, ClickingALineSelectsItAndEmptySpaceClearsIt) {

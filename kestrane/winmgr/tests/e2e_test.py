@@ -1401,14 +1401,9 @@ def grid_columns(pixels, width, height):
     return max(counts, key=counts.get) if counts else 0
 
 
-def make_worksheet(p, display, window, work, name, field_keys):
-    """View > New Worksheet... on the document's form: the view is named on
-    the assistant's first step, Next shows the field step, field_keys (after
-    Alt+F into the field list) add fields and Done makes the worksheet,
-    which the document window then shows; its pixels."""
-    time.sleep(0.5)
-    expect_page_frame(display, window, os.path.join(work, "form.png"), p)
-    form = settled_shot(display, window, work, "form")
+def name_new_worksheet(p, display, window, name):
+    """View > New Worksheet...: the worksheet assistant, the view named name
+    on its first step."""
     seen = idle_count(p.idle_file)
     xdotool(display, "windowfocus", "--sync", window)
     for key in ("alt+v", "w"):
@@ -1422,6 +1417,18 @@ def make_worksheet(p, display, window, work, name, field_keys):
     seen = idle_count(p.idle_file)
     xdotool(display, "type", name)
     p.wait_idle(seen)
+    return assistant
+
+
+def make_worksheet(p, display, window, work, name, field_keys):
+    """View > New Worksheet... on the document's form: the view is named on
+    the assistant's first step, Next shows the field step, field_keys (after
+    Alt+F into the field list) add fields and Done makes the worksheet,
+    which the document window then shows; its pixels."""
+    time.sleep(0.5)
+    expect_page_frame(display, window, os.path.join(work, "form.png"), p)
+    form = settled_shot(display, window, work, "form")
+    assistant = name_new_worksheet(p, display, window, name)
     p.keys(display, assistant, "alt+n")
     time.sleep(0.5)
     p.keys(display, assistant, "alt+f", *field_keys)
@@ -1754,15 +1761,114 @@ def open_join_dialog(p, display, window):
     return dialog
 
 
+def append_records(table, rows):
+    """Appends rows (one value per field, in field order) to a dBASE table:
+    numbers right-aligned, text left-aligned in their fields' widths."""
+    with open(table, "rb") as f:
+        data = bytearray(f.read())
+    count, header, length = struct.unpack_from("<IHH", data, 4)
+    fields = []
+    for at in range(32, header - 1, 32):
+        if data[at] == 0x0D:
+            break
+        fields.append((chr(data[at + 11]), data[at + 16]))
+    body = bytearray(data[:header + count * length])
+    for row in rows:
+        record = b" " + b"".join(
+            (str(v).rjust(size) if kind == "N" else str(v).ljust(size)).encode("cp1252")
+            for (kind, size), v in zip(fields, row))
+        if len(record) != length:
+            fail(f"a record of {len(record)} bytes for {table}, whose records hold {length}")
+        body += record
+    struct.pack_into("<I", body, 4, count + len(rows))
+    with open(table, "wb") as f:
+        f.write(body + b"\x1a")
+
+
+# The join case's records: customers (Id, Name, City) and their orders (Id,
+# CustId, Total); the second and fourth orders are Bob's, Dee has none.
+JOIN_CUSTOMERS = [(1, "Ada", "Dunmere"), (2, "Bob", "Ellby"), (3, "Cy", "Dunmere"), (4, "Dee", "Ellby")]
+JOIN_ORDERS = [(1, 1, 20), (2, 2, 250), (3, 3, 75), (4, 2, 300)]
+
+
+def worksheet_of_orders(p, display, window, work):
+    """View > New Worksheet... through the join: the orders' Total and the
+    customers' Name chosen on the field step (the Table box switches
+    between the two tables), Done, and the orders confirmed as the main
+    table; the worksheet shows."""
+    form = settled_shot(display, window, work, "before_sheet")
+    assistant = name_new_worksheet(p, display, window, "Orders")
+    p.keys(display, assistant, "alt+n")
+    settled_shot(display, assistant, work, "field_step")
+    # The Table box starts on the customers: Down chooses the orders, whose
+    # field list then selects nothing; Down twice selects Total. Up goes
+    # back to the customers, and Down there selects Name. Each key changes
+    # what the assistant shows; the next is pressed once it has.
+    png = os.path.join(work, "field_keys.png")
+    for key in ("alt+t", "Down", "alt+f", "Down", "Down", "alt+a", "alt+t", "Up", "alt+f", "Down", "alt+a"):
+        before = screenshot(display, assistant, png)[2]
+        p.keys(display, assistant, key)
+        if shot_until(display, assistant, png, lambda shown: shown != before) == before:
+            fail(f"{key} on the field step of the worksheet assistant changed nothing (see {png}):\n{p.errors()}")
+    settled_shot(display, assistant, work, "chosen")
+    seen = idle_count(p.idle_file)
+    xdotool(display, "key", "--window", assistant, "alt+d")
+    # As after Done in make_worksheet: Alt and D let go explicitly, lest
+    # the X server repeat D into the window that has the keyboard next.
+    xdotool(display, "keyup", "d")
+    xdotool(display, "keyup", "alt")
+    main = wait_window(display, "^Main Table$", "the main-table dialog")
+    p.wait_idle(seen)
+    time.sleep(0.5)
+    settled_shot(display, main, work, "main_table")
+    seen = idle_count(p.idle_file)
+    xdotool(display, "windowfocus", "--sync", main)
+    press_closing_key(display, "Return")
+    p.wait_idle(seen)
+    wait_window_gone(display, main, "the main-table dialog")
+    sheet = settled_shot(display, window, work, "orders", lambda shown: shown != form)
+    if sheet == form:
+        fail(f"Done and OK in the main-table dialog showed no worksheet (see {work}/orders.png):\n{p.errors()}")
+
+
+def check_order_names(pixels, width, height, png, p):
+    """The Name column (the second) of a worksheet of JOIN_ORDERS shows each
+    order's customer: equal cells for equal customers, different ones
+    otherwise, none blank."""
+    columns, rows = grid_geometry(pixels, width, height)
+    if len(columns) < 2 or len(rows) < len(JOIN_ORDERS):
+        fail(f"the worksheet of orders shows columns {columns} and rows {rows}, not two columns of "
+             f"{len(JOIN_ORDERS)} orders (see {png}):\n{p.errors()}")
+    left, right = columns[1]
+    cells = [b"".join(pixels[3 * (y * width + left):3 * (y * width + right)] for y in range(top, bottom))
+             for top, bottom in rows[:len(JOIN_ORDERS)]]
+    blank = [i for i, (top, bottom) in enumerate(rows[:len(JOIN_ORDERS)])
+             if not dark_pixels(pixels, width, left, top, right, bottom)]
+    customers = [order[1] for order in JOIN_ORDERS]
+    for i in range(len(JOIN_ORDERS)):
+        for j in range(i + 1, len(JOIN_ORDERS)):
+            if (cells[i] == cells[j]) != (customers[i] == customers[j]):
+                fail(f"the names of orders {i + 1} and {j + 1} (customers {customers[i]} and {customers[j]}) "
+                     f"show {'alike' if cells[i] == cells[j] else 'differently'} (see {png}):\n{p.errors()}")
+    if blank:
+        fail(f"the worksheet shows no customer's name for orders {[i + 1 for i in blank]} (see {png}):\n"
+             f"{p.errors()}")
+
+
 def run_join_case(program, display, work, fixtures):
     """File > Join on the customers table: Add Table... and Orders.dbf chosen
     in the Open dialog put the orders table beside it; Id of the customers
     dragged onto CustId of the orders draws a line between the two fields
-    and links them; OK, then Ctrl+S writes the document; opened again, its
-    Join dialog shows both tables and the line."""
+    and links them; OK, and a worksheet of the orders' Total and the
+    customers' Name is made through View > New Worksheet...; Ctrl+S writes
+    the document. Opened again on that worksheet (View > Views to the form
+    and back), it shows each order with its customer's name, and its Join
+    dialog shows both tables and the line."""
     os.makedirs(work)
     for name in ("Customers.dbf", "Orders.dbf"):
         shutil.copy(os.path.join(fixtures, name), work)
+    append_records(os.path.join(work, "Customers.dbf"), JOIN_CUSTOMERS)
+    append_records(os.path.join(work, "Orders.dbf"), JOIN_ORDERS)
     p = Program(program, display, work, [os.path.join(work, "Customers.dbf")])
     p.wait_idle()
     window = frame_window(display)
@@ -1805,12 +1911,22 @@ def run_join_case(program, display, work, fixtures):
     press_closing_key(display, "Return")
     p.wait_idle(seen)
     wait_window_gone(display, dialog, "the Join dialog")
+    worksheet_of_orders(p, display, window, work)
     document = os.path.join(work, "joined.ksr")
     file_dialog(p, display, window, ("ctrl+s",), "Save As", document)
     if not wait_for(lambda: os.path.exists(document) and open(document, "rb").read(8) == COMPOUND_FILE):
         fail(f"Ctrl+S after the join wrote no document {document}:\n{p.errors()}")
     p.keys(display, window, "alt+f", "c")
     file_dialog(p, display, window, ("alt+f", "o"), "Open", "joined.ksr")
+    # The document opens on the worksheet, whose rows are then the orders;
+    # its grid is drawn once the user has gone to the form and back.
+    choose_view(p, display, window, ("Return",))
+    choose_view(p, display, window, ("Down", "Return"))
+    png = os.path.join(work, "reopened_sheet.png")
+    sheet_width, sheet_height, _ = screenshot(display, window, png)
+    reopened = shot_until(display, window, png, lambda shown: len(
+        grid_geometry(shown, sheet_width, sheet_height)[1]) >= len(JOIN_ORDERS))
+    check_order_names(reopened, sheet_width, sheet_height, png, p)
     dialog = open_join_dialog(p, display, window)
     png = os.path.join(work, "reopened.png")
     shown = shot_until(display, dialog, png, lambda shown: len(join_tables(shown, width, height)) == 2)

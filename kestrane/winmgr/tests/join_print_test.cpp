@@ -7,8 +7,11 @@
 #include "kestrane/datadlg/joindlg.h"
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/join_open.h"
+#include "kestrane/formview/viewdata.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/viewmodes.h"
 #include "kestrane/winmgr/docopen.h"
 #include "kestrane/winmgr/tests/record_fixture.h"
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
@@ -73,14 +76,19 @@ TEST_F(JoinPrintTest, TheCanvasPrintsBothTablesCaptions) {
 // the ones with such orders, and each order reads its customer's name.
 class JoinFindTest : public RecordViewTest {};
 
-TEST_F(JoinFindTest, ALinkMadeInTheDialogIsSavedAndFindsGoThroughIt) {
-    AJoin *join = Doc()->join;
+// Takes every link of the join away.
+void Unlink(AJoin *join) {
     while (JoinLinkCount(join) > 0) {
         for (int32_t p = JoinLinkPairCount(join, 1); p > 0; --p)
             JoinLinkClearFieldPair(join, 1, p - 1);
         CompactJoinLinks(join);
     }
     ASSERT_EQ(JoinBuildPathTable(join), 0);
+}
+
+TEST_F(JoinFindTest, ALinkMadeInTheDialogIsSavedAndFindsGoThroughIt) {
+    AJoin *join = Doc()->join;
+    ASSERT_NO_FATAL_FAILURE(Unlink(join));
     TableHandle *orders = JoinGetTable(join, 2)->handle;
     ASSERT_TRUE(orders);
     // Orders of Bob (2) and Dee (4) above 200, one of Ada (1) below.
@@ -139,6 +147,93 @@ TEST_F(JoinFindTest, ALinkMadeInTheDialogIsSavedAndFindsGoThroughIt) {
     FreeIfSet(r);
     FreeFoundSet(orderSet);
     EXPECT_EQ(names, (std::vector<std::string>{"Bob", "Dee", "Ada"}));
+}
+
+// Whichever way the dialog ends, the document shows itself through the join
+// as it is then, its records displayed again: on the view it was on, or on
+// its first view when the orders can no longer be reached from the
+// customers (the tables apart).
+class JoinViewTest : public RecordViewTest {};
+
+int g_refreshes = 0;
+
+TEST_F(JoinViewTest, TheDocumentShowsItsViewAgainOrItsFirstWhenTablesFallApart) {
+    static void (*refresh)() = nullptr;
+    refresh = ViewServices().refreshViewDisplay;
+    ViewServices().refreshViewDisplay = [] {
+        ++g_refreshes;
+        if (refresh)
+            refresh();
+    };
+    const struct {
+        const char *name;
+        bool linked;
+        int button;
+        const char *shown;
+    } cases[] = {
+        {"OK, linked", true, IDOK, "Second"},
+        {"Cancel, linked", true, IDCANCEL, "Second"},
+        {"Cancel, apart", false, IDCANCEL, "Form 1"},
+    };
+    HGLOBAL second = CreateViewData(Doc()->join, kViewKindForm, nullptr);
+    SetViewName(second, "Second");
+    static int button = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.linked)
+            ASSERT_NO_FATAL_FAILURE(Unlink(Doc()->join));
+        ASSERT_EQ(SwitchToView(0, second, 0), 1);
+        ASSERT_STREQ(static_cast<ViewData *>(AppState().currentViewData)->name, "Second");
+        button = c.button;
+        testkit::Respond("the join dialog", [] { testkit::PressButton(button); });
+        g_refreshes = 0;
+        Command(IDM_JOIN_TABLES);
+        ActivateDocumentWindow(view_);
+        EXPECT_STREQ(static_cast<ViewData *>(AppState().currentViewData)->name, c.shown);
+        EXPECT_GE(g_refreshes, 1);
+        EXPECT_EQ(Shown(), "Ada");
+    }
+    ViewServices().refreshViewDisplay = refresh;
+}
+
+// A table added in the dialog changes the shape of the join's records: the
+// record on screen takes the new shape, so that it can still be written and
+// left, and the form shows the same customer.
+TEST_F(JoinViewTest, TheRecordOnScreenTakesTheShapeOfTheGrownJoin) {
+    namespace fs = std::filesystem;
+    static std::string regulars;
+    regulars = dir_ + "/Regulars.dbf";
+    fs::copy_file(dir_ + "/Customers.dbf", regulars, fs::copy_options::overwrite_existing);
+    ASSERT_EQ(Shown(), "Ada");
+    testkit::Respond("add a table, link it, OK", [] {
+        testkit::Respond("the open dialog", [] { testkit::ChooseFile(regulars); });
+        testkit::PressButton(kJoinAddTable);
+        testkit::PumpUntilIdle();
+        HWND dialog = JoinDialog().dialog;
+        JoinList *list = CanvasJoinList(GetDlgItem(dialog, kJoinCanvasId));
+        ASSERT_TRUE(list && list->Count() == 4);
+        AJoin *join = JoinDialog().join;
+        const FieldID fields[] = {JoinFindFieldByName(join, "Id", 1), JoinFindFieldByName(join, "Id", 3)};
+        for (TableID k : {TableID(1), TableID(3)}) {
+            HWND lb = list->entries[k].listBox;
+            SendMessageA(lb, LB_SETCURSEL, WPARAM(JoinListItemOf(lb, join, fields[k == 1 ? 0 : 1])), 0);
+        }
+        SendMessageA(dialog, WM_COMMAND, kJoinLink, 0);
+        testkit::PumpUntilIdle();
+        testkit::PressButton(IDOK);
+    });
+    Command(IDM_JOIN_TABLES);
+    AJoin *join = Doc()->join;
+    ASSERT_EQ(join->tableCount, 3);
+    auto *record = static_cast<AJoinRecord *>(Doc()->editState.record);
+    ASSERT_TRUE(record);
+    AJoinRecord *fresh = AllocJoinRecord(join, record->kind);
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(record->size, fresh->size);
+    EXPECT_EQ(record->partCount, fresh->partCount);
+    FreeIfSet(fresh);
+    EXPECT_EQ(Shown(), "Ada");
+    EXPECT_EQ(ViewServices().commitCurrentRecord(1, 2), 1);
 }
 
 } // namespace join_print_test
