@@ -87,6 +87,9 @@ HGLOBAL CreateDocumentData(HWND window) {
         d->scrollPages = kInitialScrollPages;
         d->printCopies = 1;
         d->shownRecordNumber = -1;
+        // The preferences dialog sets the option word; until a user has
+        // chosen otherwise the status bar shows the record counts.
+        d->optionWord = kOptionShowCounts;
     }
     SetPropA(window, kDocumentDataProperty, HANDLE(handle));
     OpenDocuments().AddTail(handle.Value());

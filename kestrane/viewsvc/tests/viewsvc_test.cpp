@@ -128,6 +128,8 @@ TEST_F(ViewServicesTest, NewDocumentDataStartsInBrowseModeAtFullSizeOnPageOne) {
     // Defaults: frames (585), margins (583), boundaries (319) on; rulers,
     // snap and design without data off.
     EXPECT_EQ(d->displayFlags, kDisplaySetting585 | kDisplaySetting583 | kDisplaySetting319);
+    // The status bar's record counts show until a preference turns them off.
+    EXPECT_EQ(d->optionWord, kOptionShowCounts);
     GlobalUnlock(data);
     EXPECT_EQ(WindowHasDocumentView(view), 0); // no join, no view
 
