@@ -111,6 +111,8 @@ template <uint16_t N> int16_t ClassProcedure(void *engine, uint16_t message, ZsV
                                  : N == kScriptClassApplicationWindow ? CurrentApplicationWindowObject()
                                  : N == kScriptClassCollection        ? CreateCollection()
                                                                       : nullptr;
+        if (N == kScriptClassColor)
+            made = NewColorFromScript(static_cast<const ZsCallRecord *>(record));
         if (N == kScriptClassFormView || N == kScriptClassReport || N == kScriptClassChartView ||
             N == kScriptClassWorksheet || N == kScriptClassCrosstab)
             made = NewViewFromScript(N, static_cast<ZsCallRecord *>(record));
@@ -147,6 +149,7 @@ struct Tables {
         FillDocumentClassMembers(descriptors);
         FillViewClassMembers(descriptors);
         FillCollectionClassMembers(descriptors);
+        FillStyleClassMembers(descriptors);
     }
 };
 
