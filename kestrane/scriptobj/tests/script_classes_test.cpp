@@ -51,7 +51,7 @@ TEST_F(ScriptClassesTest, DescriptorsAndIdentifiers) {
         {2, "DocWindow", 0x10002, 14u << 16 | 2, 0, 62015},
         {4, "View", 4, 10u << 16, 0, 62042},
         {28, "Collection", 0x23001C, 1, 0x801, 62009},
-        {30, "Color", 30, 0, 0x801, 62010},
+        {30, "Color", 30, 10u << 16, 0x801, 62010},
         {35, "BaseCollection", 35, 1u << 16 | 1, 0x801, 62003},
         {47, "FindTopLowest", 47, 2, 0, 62049},
         {25, "BodyPanel", 0x150019, 2u << 16 | 2, 0, 62004},

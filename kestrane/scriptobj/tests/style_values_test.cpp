@@ -297,7 +297,7 @@ TEST_F(StyleValuesTest, ColourOfValuesGoesToTheirColourCode) {
         auto *colour = static_cast<AColorValue *>(read.value.object);
         ZsValue green = Get(colour, 10003);
         EXPECT_EQ(ScriptCellNumber(&green), 2) << c.number;
-        ZsValueClear(&read);
+        colour->HandleEngineMessage(nullptr, ZS_MSG_DROP_REF, nullptr, nullptr);
     }
 }
 
