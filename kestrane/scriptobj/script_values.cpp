@@ -49,6 +49,21 @@ uint16_t StyleBlackOf(const StyleColorRecord &c) {
     return uint16_t(kFullComponent - std::min<uint16_t>(kFullComponent, std::max({c.red, c.green, c.blue})));
 }
 
+StyleColorRecord UnpackStyleColor(uint32_t packed) {
+    StyleColorRecord c;
+    c.red = uint16_t(packed & 0xFF);
+    c.green = uint16_t(packed >> 8 & 0xFF);
+    c.blue = uint16_t(packed >> 16 & 0xFF);
+    c.transparent = uint16_t(packed >> 24 & 0xFF);
+    c.black = StyleBlackOf(c);
+    return c;
+}
+
+uint32_t PackStyleColor(const StyleColorRecord &c) {
+    return uint32_t(c.red & 0xFF) | uint32_t(c.green & 0xFF) << 8 | uint32_t(c.blue & 0xFF) << 16 |
+           uint32_t(c.transparent & 0xFF) << 24;
+}
+
 AColorValue::AColorValue(uint16_t red, uint16_t green, uint16_t blue, uint16_t transparent) {
     record.red = red;
     record.green = green;

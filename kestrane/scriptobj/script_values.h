@@ -123,6 +123,10 @@ class AColorValue : public AScriptValue {
 
 // 255 minus the largest of red, green and blue.
 uint16_t StyleBlackOf(const StyleColorRecord &colour);
+// An owner's packed colour (red in bits 0-7, green 8-15, blue 16-23, the
+// transparent flag 24-31) as a colour record, black computed, and back.
+StyleColorRecord UnpackStyleColor(uint32_t packed);
+uint32_t PackStyleColor(const StyleColorRecord &colour);
 // A Color of its own from the script's NEW arguments (each 0-255; more,
 // or a negative number, is 255); the caller stores the reference.
 AColorValue *NewColorFromScript(const ZsCallRecord *call);

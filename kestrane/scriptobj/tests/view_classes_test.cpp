@@ -519,6 +519,31 @@ TEST_F(ViewClassesTest, PanelsMakeAndTakeNamedStyles) {
     EXPECT_EQ(texts, (std::vector<std::string>{"0 -1", "0 -1", "11029", "11030", "Mine"}));
 }
 
+// A form's body as the owner of a Background and a Border: colours land
+// packed in the part, a pattern on a sideless border brings all four
+// sides, and values outside the lists or Nothing write nothing.
+TEST_F(ViewClassesTest, APanelsBackgroundAndBorder) {
+    auto texts = Run("On Error Resume Next\nSet b = CurrentApplication.ActiveView.Body\n"
+                     "Set c = New Color(10, 20, 30)\nSet b.Background.Color = c\n"
+                     "MsgBox b.Background.Color.Red & \" \" & b.Background.Color.Blue\n"
+                     "Set bo = b.Border\nbo.Top = 0\nbo.Bottom = 0\nbo.Left = 0\nbo.Right = 0\nbo.Baseline = 0\n"
+                     "bo.Pattern = 1056964663\n"
+                     "MsgBox bo.Top & \" \" & bo.Bottom & \" \" & bo.Left & \" \" & bo.Right & \" \" & bo.Baseline\n"
+                     "bo.Width = 1058013556\nbo.Width = 1058013559\nMsgBox Err.Number & \" \" & b.Border.Width\n"
+                     "Err.Clear\nSet bo.Color = Nothing\nMsgBox Err.Number\nErr.Clear\n"
+                     "Set b.Border = Nothing\nMsgBox Err.Number\nErr.Clear\n"
+                     "Set b.Border = c\nMsgBox Err.Number\nErr.Clear\n",
+                     6);
+    EXPECT_EQ(texts, (std::vector<std::string>{"10 30", "-1 -1 -1 -1 0", "173 1058013556", "11036", "11036", "11036"}));
+    auto *view = static_cast<ViewData *>(GlobalLock(ViewAt(1)));
+    auto *body = static_cast<PanelContainer *>(view->rootContainer);
+    EXPECT_EQ(body->style.fillColour, 10u | 20u << 8 | 30u << 16);
+    EXPECT_EQ(body->style.lineWidth, 960);
+    EXPECT_EQ(body->style.lineStyle, 4);
+    EXPECT_EQ(body->frameSides, 0x0F);
+    GlobalUnlock(ViewAt(1));
+}
+
 // The shown form's page changes through CurrentPageNum, and its
 // PageSwitch handler hears of it.
 TEST_F(ViewClassesTest, AFormGoesToAPage) {
