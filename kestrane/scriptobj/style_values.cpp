@@ -240,16 +240,21 @@ class ABackgroundValue : public AScriptValue {
     }
 };
 
-class ABorderValue : public AScriptValue {
+// Border, Font and LineStyle: their members through Get and Set, one
+// method (RevertToStyle, which does nothing), and AssignTo copying a colour
+// of the owner and then the value's record of kind Kind.
+template <class Record, int32_t Kind> class AStyleRecordValue : public AScriptValue {
   public:
-    using AScriptValue::AScriptValue;
-    uint16_t GetClassNumber() override { return kScriptClassBorder; }
+    // colourCode: the owner's colour that goes with the value; 0 for the
+    // value's own code (a font's colour).
+    AStyleRecordValue(AScriptObject *owner, uint16_t ownerCode, uint32_t revert, uint16_t colourCode)
+        : AScriptValue(owner, ownerCode), revert_(revert), colourCode_(colourCode) {}
 
     int16_t HandleEngineMessage(void *engine, uint16_t message, ZsValue *cell, void *record) override {
         auto get = [this](int32_t id, ZsValue *out) { Get(id, out); };
         auto set = [this](int32_t id, const ZsValue *value) { Set(id, value); };
         auto call = [this](ZsCallRecord *c) {
-            StyleMethod(this, c, kBorderRevert);
+            StyleMethod(this, c, revert_);
             return true;
         };
         if (RouteStyleMessage(this, message, record, get, set, call))
@@ -260,14 +265,35 @@ class ABorderValue : public AScriptValue {
     int32_t AssignTo(AScriptObject *target, uint16_t targetCode) override {
         if (!target)
             return 0;
-        CopyOwnerColor(owner, target, kStyleBorderColor);
-        StyleBorderRecord border;
-        ReadPart(kStylePartBorder, &border);
-        return target->SetStylePart(kStylePartBorder | targetCode, &border);
+        if (colourCode_) {
+            CopyOwnerColor(owner, target, colourCode_);
+        } else {
+            StyleColorRecord colour;
+            ReadPart(kStylePartColor, &colour);
+            target->SetStylePart(kStylePartColor | targetCode, &colour);
+        }
+        Record r;
+        ReadPart(Kind, &r);
+        return target->SetStylePart(Kind | targetCode, &r);
     }
 
+  protected:
+    virtual void Get(int32_t id, ZsValue *out) = 0;
+    virtual void Set(int32_t id, const ZsValue *value) = 0;
+
   private:
-    void Get(int32_t id, ZsValue *out) {
+    uint32_t revert_;
+    uint16_t colourCode_;
+};
+
+class ABorderValue : public AStyleRecordValue<StyleBorderRecord, kStylePartBorder> {
+  public:
+    ABorderValue(AScriptObject *owner, uint16_t code)
+        : AStyleRecordValue(owner, code, kBorderRevert, kStyleBorderColor) {}
+    uint16_t GetClassNumber() override { return kScriptClassBorder; }
+
+  private:
+    void Get(int32_t id, ZsValue *out) override {
         if (id == kBorderColor) {
             ReturnOwnedColor(out, owner, kStyleBorderColor);
             return;
@@ -307,7 +333,7 @@ class ABorderValue : public AScriptValue {
         }
     }
 
-    void Set(int32_t id, const ZsValue *value) {
+    void Set(int32_t id, const ZsValue *value) override {
         if (id == kBorderColor) {
             if (AColorValue *colour = ColorArgument(value))
                 colour->AssignTo(owner, kStyleBorderColor);
@@ -365,94 +391,56 @@ class ABorderValue : public AScriptValue {
     }
 };
 
-class ALineStyleValue : public AScriptValue {
+class ALineStyleValue : public AStyleRecordValue<StyleLineRecord, kStylePartLine> {
   public:
-    using AScriptValue::AScriptValue;
+    ALineStyleValue(AScriptObject *owner, uint16_t code)
+        : AStyleRecordValue(owner, code, kLineRevert, kStyleLineColor) {}
     uint16_t GetClassNumber() override { return kScriptClassLineStyle; }
 
-    int16_t HandleEngineMessage(void *engine, uint16_t message, ZsValue *cell, void *record) override {
-        auto get = [this](int32_t id, ZsValue *out) {
-            if (id == kLineColor) {
-                ReturnOwnedColor(out, owner, kStyleLineColor);
-                return;
-            }
-            StyleLineRecord l;
-            ReadPart(kStylePartLine, &l);
-            if (id == kLineWidth)
-                SetScriptConstant(out, WidthConstant(l.width));
-            else if (id == kLinePattern)
-                SetScriptConstant(out, LinePatternConstant(l.pattern));
-        };
-        auto set = [this](int32_t id, const ZsValue *value) {
-            if (id == kLineColor) {
-                if (AColorValue *colour = ColorArgument(value))
-                    colour->AssignTo(owner, kStyleLineColor);
-                return;
-            }
-            StyleLineRecord l;
-            ReadPart(kStylePartLine, &l);
-            const int32_t number = ScriptCellNumber(value);
-            bool known = true;
-            if (id == kLineWidth)
-                known = WidthFromConstant(number, &l.width);
-            else if (id == kLinePattern)
-                known = LinePatternFromConstant(number, &l.pattern);
-            else
-                return;
-            if (!known)
-                ReportScriptError(kStyleErrorRange);
-            else
-                WritePart(kStylePartLine, &l);
-        };
-        auto call = [this](ZsCallRecord *c) {
-            StyleMethod(this, c, kLineRevert);
-            return true;
-        };
-        if (RouteStyleMessage(this, message, record, get, set, call))
-            return 0;
-        return AScriptValue::HandleEngineMessage(engine, message, cell, record);
+  private:
+    void Get(int32_t id, ZsValue *out) override {
+        if (id == kLineColor) {
+            ReturnOwnedColor(out, owner, kStyleLineColor);
+            return;
+        }
+        StyleLineRecord l;
+        ReadPart(kStylePartLine, &l);
+        if (id == kLineWidth)
+            SetScriptConstant(out, WidthConstant(l.width));
+        else if (id == kLinePattern)
+            SetScriptConstant(out, LinePatternConstant(l.pattern));
     }
 
-    int32_t AssignTo(AScriptObject *target, uint16_t targetCode) override {
-        if (!target)
-            return 0;
-        CopyOwnerColor(owner, target, kStyleLineColor);
-        StyleLineRecord line;
-        ReadPart(kStylePartLine, &line);
-        return target->SetStylePart(kStylePartLine | targetCode, &line);
+    void Set(int32_t id, const ZsValue *value) override {
+        if (id == kLineColor) {
+            if (AColorValue *colour = ColorArgument(value))
+                colour->AssignTo(owner, kStyleLineColor);
+            return;
+        }
+        StyleLineRecord l;
+        ReadPart(kStylePartLine, &l);
+        const int32_t number = ScriptCellNumber(value);
+        bool known = true;
+        if (id == kLineWidth)
+            known = WidthFromConstant(number, &l.width);
+        else if (id == kLinePattern)
+            known = LinePatternFromConstant(number, &l.pattern);
+        else
+            return;
+        if (!known)
+            ReportScriptError(kStyleErrorRange);
+        else
+            WritePart(kStylePartLine, &l);
     }
 };
 
-class AFontValue : public AScriptValue {
+class AFontValue : public AStyleRecordValue<StyleFontRecord, kStylePartFont> {
   public:
-    using AScriptValue::AScriptValue;
+    AFontValue(AScriptObject *owner, uint16_t code) : AStyleRecordValue(owner, code, kFontRevertId, 0) {}
     uint16_t GetClassNumber() override { return kScriptClassFont; }
 
-    int16_t HandleEngineMessage(void *engine, uint16_t message, ZsValue *cell, void *record) override {
-        auto get = [this](int32_t id, ZsValue *out) { Get(id, out); };
-        auto set = [this](int32_t id, const ZsValue *value) { Set(id, value); };
-        auto call = [this](ZsCallRecord *c) {
-            StyleMethod(this, c, kFontRevertId);
-            return true;
-        };
-        if (RouteStyleMessage(this, message, record, get, set, call))
-            return 0;
-        return AScriptValue::HandleEngineMessage(engine, message, cell, record);
-    }
-
-    int32_t AssignTo(AScriptObject *target, uint16_t targetCode) override {
-        if (!target)
-            return 0;
-        StyleColorRecord colour;
-        ReadPart(kStylePartColor, &colour);
-        target->SetStylePart(kStylePartColor | targetCode, &colour);
-        StyleFontRecord font;
-        ReadPart(kStylePartFont, &font);
-        return target->SetStylePart(kStylePartFont | targetCode, &font);
-    }
-
   private:
-    void Get(int32_t id, ZsValue *out) {
+    void Get(int32_t id, ZsValue *out) override {
         if (id == kFontColorId) {
             ReturnOwnedColor(out, owner, ownerCode);
             return;
@@ -492,7 +480,7 @@ class AFontValue : public AScriptValue {
         }
     }
 
-    void Set(int32_t id, const ZsValue *value) {
+    void Set(int32_t id, const ZsValue *value) override {
         if (id == kFontColorId) {
             if (AColorValue *colour = ColorArgument(value))
                 colour->AssignTo(owner, ownerCode);
