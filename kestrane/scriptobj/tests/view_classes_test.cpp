@@ -521,7 +521,8 @@ TEST_F(ViewClassesTest, PanelsMakeAndTakeNamedStyles) {
 
 // A form's body as the owner of a Background and a Border: colours land
 // packed in the part, a pattern on a sideless border brings all four
-// sides, and values outside the lists or Nothing write nothing.
+// sides, values outside the lists or Nothing write nothing; RevertToStyle
+// changes nothing; BackColor is the background's colour too.
 TEST_F(ViewClassesTest, APanelsBackgroundAndBorder) {
     auto texts = Run("On Error Resume Next\nSet b = CurrentApplication.ActiveView.Body\n"
                      "Set c = New Color(10, 20, 30)\nSet b.Background.Color = c\n"
@@ -532,12 +533,17 @@ TEST_F(ViewClassesTest, APanelsBackgroundAndBorder) {
                      "bo.Width = 1058013556\nbo.Width = 1058013559\nMsgBox Err.Number & \" \" & b.Border.Width\n"
                      "Err.Clear\nSet bo.Color = Nothing\nMsgBox Err.Number\nErr.Clear\n"
                      "Set b.Border = Nothing\nMsgBox Err.Number\nErr.Clear\n"
-                     "Set b.Border = c\nMsgBox Err.Number\nErr.Clear\n",
-                     6);
-    EXPECT_EQ(texts, (std::vector<std::string>{"10 30", "-1 -1 -1 -1 0", "173 1058013556", "11036", "11036", "11036"}));
+                     "Set b.Border = c\nMsgBox Err.Number\nErr.Clear\n"
+                     "Set bo.Color = New Color(1, 2, 3, 1)\nbo.RevertToStyle\n"
+                     "MsgBox Err.Number & \" \" & bo.Color.GetRGB & \" \" & b.Background.Pattern\n"
+                     "Set b.Background.BackColor = New Color(7, 8, 9)\nMsgBox b.Background.Color.Green\n",
+                     8);
+    EXPECT_EQ(texts, (std::vector<std::string>{"10 30", "-1 -1 -1 -1 0", "173 1058013556", "11036", "11036", "11036",
+                                               "0 16843267 0", "8"}));
     auto *view = static_cast<ViewData *>(GlobalLock(ViewAt(1)));
     auto *body = static_cast<PanelContainer *>(view->rootContainer);
-    EXPECT_EQ(body->style.fillColour, 10u | 20u << 8 | 30u << 16);
+    EXPECT_EQ(body->style.fillColour, 7u | 8u << 8 | 9u << 16);
+    EXPECT_EQ(body->style.lineColour, 1u | 2u << 8 | 3u << 16 | 1u << 24);
     EXPECT_EQ(body->style.lineWidth, 960);
     EXPECT_EQ(body->style.lineStyle, 4);
     EXPECT_EQ(body->frameSides, 0x0F);
