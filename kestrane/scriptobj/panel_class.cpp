@@ -14,6 +14,7 @@
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/panel_layout.h"
 #include "platform/kernel/locked_block.h"
+#include "kestrane/scriptobj/design_classes.h"
 #include "kestrane/scriptobj/script_cells.h"
 #include "kestrane/scriptobj/script_values.h"
 #include "kestrane/scriptobj/view_classes.h"
@@ -471,6 +472,12 @@ void APanelScriptObject::SetProperty(int32_t id, const ZsValue *value) {
 
 // ---- Parts of a view --------------------------------------------------------
 
+AScriptObject *FindPartScriptObject(HGLOBAL view, const AreaRef &area) {
+    kst::Locked<ViewData> v(view);
+    void *key = v.get() ? PartKey(v.get(), area) : nullptr;
+    return key ? static_cast<AScriptObject *>(FindScriptObject(key)) : nullptr;
+}
+
 void CreatePartScriptObject(HGLOBAL view, const AreaRef &area) {
     kst::Locked<ViewData> v(view);
     PanelContainer *part = v.get() ? static_cast<PanelContainer *>(PartKey(v.get(), area)) : nullptr;
@@ -541,7 +548,9 @@ void CreateViewPartScriptObjects(HGLOBAL view) {
 }
 
 void ReleaseViewPartScriptObjects(HGLOBAL view) {
-    // Every part made for the view goes, whatever its kind has become.
+    // The parts' objects go first, then every part made for the view,
+    // whatever its kind has become.
+    ReleaseViewDesignObjects(view);
     auto parts = ViewParts().find(view.Value());
     if (parts == ViewParts().end())
         return;

@@ -262,6 +262,8 @@ class APanelScriptObject : public AScriptObject {
 // Makes, names and registers the object of one part (nothing when it has
 // one, or for a part of no panel class); releases it.
 void CreatePartScriptObject(HGLOBAL view, const AreaRef &area);
+// The object of the part an area reference names; null when it has none.
+AScriptObject *FindPartScriptObject(HGLOBAL view, const AreaRef &area);
 void ReleasePartScriptObject(HGLOBAL view, const AreaRef &area);
 // The parts of a form or report view: its body, a form's containers in the
 // body, a report's four strips.

@@ -29,7 +29,9 @@
 #include "kestrane/scriptobj/tests/script_source.h"
 #include "kestrane/scriptobj/tests/stand_in.h"
 #include "kestrane/find/stored_finds.h"
+#include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
+#include "kestrane/objects/object_kinds.h"
 #include "kestrane/formview/viewpages.h"
 #include "kestrane/grid/data/grid_data.h"
 #include "kestrane/grid/model/axes.h"
@@ -755,23 +757,89 @@ TEST_F(ViewClassesTest, AFormListsItsObjects) {
     ASSERT_TRUE(page && page->firstObject) << "the fixture's form has objects";
     form->pageCount = 2;
     GlobalUnlock(ViewAt(1));
-    auto *document = static_cast<AScriptObject *>(FindScriptObject(join_));
-    auto *first = new StandIn(7, &page->records[page->firstObject], "Field1", join_, document);
-    RegisterScriptObject(first, 0);
+    // The page's objects got their script objects when the form was read.
+    int held = 0;
+    for (uint16_t i = page->firstObject; i; i = page->records[i].nextObject)
+        held += FindScriptObject(&page->records[i]) != nullptr;
+    ASSERT_GT(held, 1);
+    const std::string n = std::to_string(held);
     auto texts = Run("Set v = CurrentApplication.ActiveView\n"
                      "MsgBox v.ObjectList.Count & \" \" & v.ObjectListAll.Count & \" \" & v.CurrentPageNum\n"
                      "n = 0\nFor Each o In v.ObjectList\nIf Not o Is Nothing Then n = n + 1\nNext o\nMsgBox n\n",
                      2);
-    EXPECT_EQ(texts, (std::vector<std::string>{"1 1 1", "1"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{n + " " + n + " 1", n}));
     // In browse the selection is the focus object's script object.
     DocumentData *d = Doc();
     ASSERT_TRUE(d && (d->modeWord & kModeRecordsShown));
     d->focusObject = page->firstObject;
-    texts = Run("Set v = CurrentApplication.ActiveView\nSet s = v.Selection\n"
-                "For Each o In v.ObjectList\nMsgBox o Is s\nNext o\n",
+    texts = Run("Set v = CurrentApplication.ActiveView\nSet s = v.Selection\nk = 0\n"
+                "For Each o In v.ObjectList\nIf o Is s Then k = k + 1\nNext o\n"
+                "MsgBox k & \" \" & (s Is Nothing)\n",
                 1);
-    EXPECT_EQ(texts, std::vector<std::string>{"-1"});
-    ReleaseScriptObject(first, 1);
+    EXPECT_EQ(texts, std::vector<std::string>{"1 0"});
+}
+
+// Records added to the shown form get script objects named after their
+// kind, unique in the body; growing the table past its first block keeps
+// every object keyed by its own record; a deleted record's object goes.
+TEST_F(ViewClassesTest, DesignObjectsAreNamedAndFollowTheirRecords) {
+    ASSERT_EQ(AppState().currentViewDataHandle, ViewAt(1));
+    auto *form = static_cast<ViewData *>(GlobalLock(ViewAt(1)));
+    ASSERT_TRUE(form && form->objectTable);
+    ObjectTableDescriptor *table = form->objectTable;
+    const AreaRef body{kAreaContainerBody, static_cast<PanelContainer *>(form->rootContainer)};
+    GlobalUnlock(ViewAt(1));
+    auto add = [&body](uint16_t kind) {
+        DesignObject templ{};
+        SetObjectKindProc(kind, &templ);
+        templ.rect = RECT{0, 0, 100, 100};
+        return AddDesignObject(templ, 0, body);
+    };
+    struct Case {
+        uint16_t kind;
+        const char *name;
+        uint16_t number;
+    } cases[] = {{ObjRect, "ObjRect", 36},       {ObjRect, "ObjRect1", 36}, {ObjRect, "ObjRect2", 36},
+                 {ObjEllipse, "ObjEllipse", 38}, {ObjText, "ObjText", 9},   {ObjButton, "ObjButton", 10}};
+    std::vector<uint16_t> made;
+    std::vector<ScriptObjectNode *> objects;
+    for (const Case &c : cases) {
+        const uint16_t index = add(c.kind);
+        ASSERT_NE(index, 0) << c.name;
+        DesignObject *record = &table->records[index];
+        ScriptObjectNode *object = FindScriptObject(record);
+        ASSERT_TRUE(object) << c.name;
+        EXPECT_STREQ(record->name, c.name);
+        EXPECT_EQ(object->GetClassNumber(), c.number) << c.name;
+        EXPECT_TRUE(ScriptObjectHasName(object, c.name));
+        made.push_back(index);
+        objects.push_back(object);
+    }
+    // The body's object finds them by name.
+    ScriptObjectNode *found = nullptr;
+    ScriptObjectNode *bodyObject = objects[0]->parent;
+    ASSERT_TRUE(bodyObject);
+    EXPECT_TRUE(LookupUpperName(bodyObject->NameMap(), "objrect2", &found));
+    EXPECT_EQ(found, objects[2]);
+
+    // Past the first block of records the table moves.
+    const DesignObject *before = table->records.data();
+    while (table->records.data() == before) {
+        const uint16_t index = add(ObjLine);
+        ASSERT_NE(index, 0);
+        made.push_back(index);
+        objects.push_back(FindScriptObject(&table->records[index]));
+    }
+    for (size_t i = 0; i < made.size(); ++i) {
+        DesignObject *record = &table->records[made[i]];
+        EXPECT_EQ(FindScriptObject(record), objects[i]) << i;
+        ASSERT_TRUE(objects[i]);
+        EXPECT_EQ(objects[i]->GetNativeObject(), record) << i;
+    }
+
+    DeleteDesignObject(made[1], 0, 1);
+    EXPECT_FALSE(IsScriptObjectRegistered(objects[1]));
+    EXPECT_EQ(FindScriptObject(&table->records[made[0]]), objects[0]);
 }
 
 // Message 258 deletes the view (made current for it) and leaves the view
