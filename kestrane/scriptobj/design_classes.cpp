@@ -12,8 +12,12 @@
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/macro/scripthost/object_registry.h"
 #include "kestrane/macro/scripthost/scripthost.h"
+#include "kestrane/macro/scripthost/interpreter_host.h"
+#include "kestrane/objects/geometry.h"
 #include "kestrane/objects/hooks.h"
 #include "kestrane/objects/object_kinds.h"
+#include "kestrane/scriptobj/member_rows.h"
+#include "kestrane/scriptobj/script_cells.h"
 #include "kestrane/scriptobj/view_classes.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -32,6 +36,23 @@ std::vector<ADesignScriptObject *> &DesignObjects() {
     return objects;
 }
 
+enum : int32_t {
+    kDisplayHeight = 100,
+    kDisplayLeft = 101,
+    kDisplayTop = 113,
+    kDisplayWidth = 116,
+};
+constexpr int32_t kDocUnitsPerScriptUnit = 16;
+// Coordinates a script may give, in script units: 16 times as many
+// document units still fit a rectangle's 32-bit sides.
+constexpr int32_t kScriptCoordinateMax = 72000;
+constexpr int32_t kErrorBadValue = 173;
+constexpr uint32_t kInvalidateWhole = 256;
+
+bool IsGeometry(int32_t id) {
+    return id == kDisplayHeight || id == kDisplayLeft || id == kDisplayTop || id == kDisplayWidth;
+}
+
 uint16_t KindOf(DesignObject *object) {
     return object && object->proc ? uint16_t(object->proc(object, ObjMsgGetKind, 0, 0)) : uint16_t(ObjDefault);
 }
@@ -47,6 +68,49 @@ ADesignScriptObject::~ADesignScriptObject() {
     auto &all = DesignObjects();
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
     Detach();
+}
+
+int16_t ADesignScriptObject::HandleEngineMessage(void *engine, uint16_t message, ZsValue *cell, void *record) {
+    auto *property = static_cast<ZsPropertyRecord *>(record);
+    DesignObject *o = Record();
+    const bool geometry =
+        (message == ZS_MSG_PROP_GET || message == ZS_MSG_PROP_SET) && property && IsGeometry(property->member_id);
+    if (!geometry || !o)
+        return AScriptObject::HandleEngineMessage(engine, message, cell, record);
+    const int32_t id = property->member_id;
+    RECT r = GetObjectRect(o);
+    if (message == ZS_MSG_PROP_GET) {
+        const int32_t value = id == kDisplayLeft    ? r.left
+                              : id == kDisplayTop   ? r.top
+                              : id == kDisplayWidth ? r.right - r.left
+                                                    : r.bottom - r.top;
+        SetScriptLong(property->value, value / kDocUnitsPerScriptUnit);
+        return 0;
+    }
+    const int32_t value = ScriptCellNumber(property->value);
+    if (value < -kScriptCoordinateMax || value > kScriptCoordinateMax) {
+        ReportScriptError(kErrorBadValue);
+        return 0;
+    }
+    const int32_t units = value * kDocUnitsPerScriptUnit;
+    const RECT old = r;
+    if (id == kDisplayLeft) {
+        r.right = units + (r.right - r.left);
+        r.left = units;
+    } else if (id == kDisplayTop) {
+        r.bottom = units + (r.bottom - r.top);
+        r.top = units;
+    } else if (id == kDisplayWidth) {
+        r.right = r.left + units;
+    } else {
+        r.bottom = r.top + units;
+    }
+    if (r.left == old.left && r.top == old.top && r.right == old.right && r.bottom == old.bottom)
+        return 0;
+    o->proc(o, ObjMsgInvalidate, kInvalidateWhole, 0);
+    o->proc(o, ObjMsgSetRect, 0, reinterpret_cast<uintptr_t>(&r));
+    o->proc(o, ObjMsgInvalidate, kInvalidateWhole, 0);
+    return 0;
 }
 
 DesignObject *ADesignScriptObject::Record() const {
@@ -247,4 +311,21 @@ void InstallDesignObjectClasses() {
     f.releaseScriptObject = [](uint16_t index) { ReleaseDesignObjectScriptObject(ObjectAt(index)); };
     f.recordsMoved = DesignObjectRecordsMoved;
     ObjectServices().releaseScriptObject = ReleaseDesignObjectScriptObject;
+}
+
+namespace design_rows {
+
+using namespace member_rows;
+
+const ZsPropertyEntry kDisplayProperties[] = {
+    {"Height", kDisplayHeight, ZS_DT_LONG, Flags(0, 0)},
+    {"Left", kDisplayLeft, ZS_DT_LONG, Flags(0, 0)},
+    {"Top", kDisplayTop, ZS_DT_LONG, Flags(0, 0)},
+    {"Width", kDisplayWidth, ZS_DT_LONG, Flags(0, 0)},
+};
+
+} // namespace design_rows
+
+void FillDesignClassMembers(ZsClassDescriptor *descriptors) {
+    member_rows::SetProperties(descriptors[kScriptClassDisplay - 1], design_rows::kDisplayProperties);
 }

@@ -36,6 +36,9 @@ class ADesignScriptObject : public AScriptObject {
     ADesignScriptObject(HGLOBAL view, ObjectTableDescriptor *table, uint16_t index);
     ~ADesignScriptObject() override;
 
+    // Height, Left, Top and Width in script units (16 document units
+    // each); the other members are the base's.
+    int16_t HandleEngineMessage(void *engine, uint16_t message, ZsValue *cell, void *record) override;
     // The record; null once detached.
     DesignObject *Record() const;
     void *GetNativeObject() override { return Record(); }
@@ -58,6 +61,8 @@ class ADesignScriptObject : public AScriptObject {
     AScriptObject *owner_ = nullptr;
 };
 
+// The Display class's member rows (descriptors by class number - 1).
+void FillDesignClassMembers(ZsClassDescriptor *descriptors);
 // The class of a record's kind; 0 for kinds without a script object.
 uint16_t DesignObjectClassOf(DesignObject *object);
 // The type name a record of this kind is named after ("ObjRect", ...).

@@ -6,6 +6,7 @@
 
 #include "kestrane/macro/scripthost/object_registry.h"
 #include "kestrane/scriptobj/application_classes.h"
+#include "kestrane/scriptobj/design_classes.h"
 #include "kestrane/scriptobj/document_classes.h"
 #include "kestrane/scriptobj/document_scripts.h"
 #include "kestrane/scriptobj/script_object.h"
@@ -150,6 +151,7 @@ struct Tables {
         FillViewClassMembers(descriptors);
         FillCollectionClassMembers(descriptors);
         FillStyleClassMembers(descriptors);
+        FillDesignClassMembers(descriptors);
     }
 };
 

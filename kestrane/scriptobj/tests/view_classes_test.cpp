@@ -11,6 +11,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "kestrane/chrome/status_bar.h"
@@ -30,6 +31,7 @@
 #include "kestrane/scriptobj/tests/stand_in.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/formview/kinds.h"
+#include "kestrane/objects/geometry.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/formview/viewpages.h"
@@ -840,6 +842,66 @@ TEST_F(ViewClassesTest, DesignObjectsAreNamedAndFollowTheirRecords) {
     DeleteDesignObject(made[1], 0, 1);
     EXPECT_FALSE(IsScriptObjectRegistered(objects[1]));
     EXPECT_EQ(FindScriptObject(&table->records[made[0]]), objects[0]);
+}
+
+// Geometry in script units: 16 document units each, read truncating;
+// Left and Top keep the size, Width and Height the left and top edges; a
+// value past 72000 is refused and changes nothing.
+TEST_F(ViewClassesTest, DesignObjectGeometryInScriptUnits) {
+    auto *form = static_cast<ViewData *>(GlobalLock(ViewAt(1)));
+    ASSERT_TRUE(form && form->objectTable);
+    ObjectTableDescriptor *table = form->objectTable;
+    const AreaRef body{kAreaContainerBody, static_cast<PanelContainer *>(form->rootContainer)};
+    GlobalUnlock(ViewAt(1));
+    DesignObject templ{};
+    SetObjectKindProc(ObjRect, &templ);
+    templ.rect = RECT{0, 0, 100, 100};
+    const uint16_t index = AddDesignObject(templ, 0, body);
+    ASSERT_NE(index, 0);
+    auto *object = static_cast<AScriptObject *>(FindScriptObject(&table->records[index]));
+    ASSERT_TRUE(object);
+    auto get = [object](int32_t id) {
+        ZsValue out{};
+        ZsPropertyRecord property{};
+        property.member_id = id;
+        property.value = &out;
+        object->HandleEngineMessage(nullptr, ZS_MSG_PROP_GET, nullptr, &property);
+        return ScriptCellNumber(&out);
+    };
+    auto set = [object](int32_t id, int32_t value) {
+        ZsValue in{};
+        in.type = ZS_TYPE_LONG;
+        in.value.long_value = value;
+        ZsPropertyRecord property{};
+        property.member_id = id;
+        property.value = &in;
+        object->HandleEngineMessage(nullptr, ZS_MSG_PROP_SET, nullptr, &property);
+    };
+    enum { kHeight = 100, kLeft = 101, kTop = 113, kWidth = 116 };
+    EXPECT_EQ(get(kHeight), 6);
+    EXPECT_EQ(get(kWidth), 6);
+    set(kLeft, 10);
+    set(kTop, 20);
+    RECT r = GetObjectRect(&table->records[index]);
+    EXPECT_EQ(r.left, 160);
+    EXPECT_EQ(r.right - r.left, 100);
+    EXPECT_EQ(r.top, 320);
+    EXPECT_EQ(r.bottom - r.top, 100);
+    set(kWidth, 20);
+    set(kHeight, 3);
+    r = GetObjectRect(&table->records[index]);
+    EXPECT_EQ(r.left, 160);
+    EXPECT_EQ(r.right, 160 + 320);
+    EXPECT_EQ(r.top, 320);
+    EXPECT_EQ(r.bottom, 320 + 48);
+    for (int32_t id : {kLeft, kTop, kWidth, kHeight}) {
+        set(id, 72001);
+        set(id, -72001);
+    }
+    const RECT after = GetObjectRect(&table->records[index]);
+    EXPECT_EQ(std::make_tuple(after.left, after.top, after.right, after.bottom),
+              std::make_tuple(r.left, r.top, r.right, r.bottom));
+    EXPECT_EQ(get(kLeft), 10);
 }
 
 // Message 258 deletes the view (made current for it) and leaves the view
