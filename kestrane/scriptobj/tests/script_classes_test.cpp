@@ -179,8 +179,12 @@ TEST_F(ScriptClassesTest, TheApplicationClassesMemberTables) {
     EXPECT_EQ(application->properties[13].flags, 60456u << 16 | 1) << "Name: read-only with its help";
     EXPECT_EQ(application->events[2].counts, 61018u << 16 | 1) << "DocumentCreated";
     // A class whose members come later has empty tables.
+    const ZsClassDescriptor *later = ScriptClassDescriptor(47);
+    EXPECT_EQ(later->properties, nullptr);
+    EXPECT_EQ(later->method_count, 0u);
+    // Display lists its geometry so far.
     const ZsClassDescriptor *display = ScriptClassDescriptor(5);
-    EXPECT_EQ(display->properties, nullptr);
+    EXPECT_EQ(display->kind_and_properties >> 16, 4u);
     EXPECT_EQ(display->method_count, 0u);
 }
 
