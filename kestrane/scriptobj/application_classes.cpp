@@ -493,7 +493,7 @@ void AApplicationScriptObject::CallMethod(ZsCallRecord *call) {
             break;
         auto rgb = uint32_t(ScriptCellNumber(ScriptArgument(call, 1)));
         StoreNewValue(ScriptResultCell(call),
-                      new AColorValue(uint16_t(rgb >> 16 & 0xFF), uint16_t(rgb >> 8 & 0xFF), uint16_t(rgb & 0xFF), 0));
+                      new AColorValue(uint16_t(rgb & 0xFF), uint16_t(rgb >> 8 & 0xFF), uint16_t(rgb >> 16 & 0xFF), 0));
         break;
     }
     case kRunProcedure:

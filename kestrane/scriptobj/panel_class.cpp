@@ -14,7 +14,9 @@
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/panel_layout.h"
 #include "platform/kernel/locked_block.h"
+#include "kestrane/scriptobj/design_classes.h"
 #include "kestrane/scriptobj/script_cells.h"
+#include "kestrane/scriptobj/script_values.h"
 #include "kestrane/scriptobj/view_classes.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/scriptobj/view_context.h"
@@ -30,6 +32,8 @@
 namespace {
 
 enum : int32_t {
+    kPanelMemberBackground = 20000,
+    kPanelMemberBorder = 20001,
     kPanelMemberParent = 20002,
     kPanelMemberHeight = 20003,
     kPanelMemberNamedStyle = 20004,
@@ -66,6 +70,9 @@ constexpr uint32_t kLinesMax = 30;
 constexpr int16_t kPanelTrue = -1;
 constexpr int32_t kBadValue = 173;
 constexpr int32_t kErrorNoTable = 11015;
+constexpr int32_t kErrorNoValueObject = 11036;
+// The panel's own number for its background and border.
+constexpr uint16_t kPanelStyleCode = 1;
 constexpr int32_t kErrorNameEmpty = 11038;
 constexpr int32_t kErrorNameTaken = 11039;
 // MakeNamedStyle: the style list refused the name (in use; a colon).
@@ -165,6 +172,55 @@ void APanelScriptObject::Redraw() {
         InvalidateRect(AppState().currentViewWindow, nullptr, TRUE);
 }
 
+int32_t APanelScriptObject::GetStylePart(int32_t code, void *record) {
+    if (!part_ || !record)
+        return 0;
+    const AreaStyle &style = part_->style;
+    if ((code & 0xFF00) == kStylePartColor) {
+        const uint16_t which = uint16_t(code & 0xFF);
+        if (which == kStyleBackgroundColor || which == kStyleBorderColor)
+            *static_cast<StyleColorRecord *>(record) =
+                UnpackStyleColor(which == kStyleBackgroundColor ? style.fillColour : style.lineColour);
+    } else if ((code & 0xFF00) == kStylePartBorder) {
+        auto *border = static_cast<StyleBorderRecord *>(record);
+        border->width = style.lineWidth;
+        border->sides = part_->frameSides;
+        border->pattern = uint16_t(style.lineStyle);
+        border->encloseLabel = 0;
+    }
+    return 0;
+}
+
+int32_t APanelScriptObject::SetStylePart(int32_t code, void *record) {
+    if (!part_ || !record)
+        return 0;
+    AreaStyle &style = part_->style;
+    bool changed = false;
+    auto store = [&changed](auto &field, auto value) {
+        if (field != value) {
+            field = value;
+            changed = true;
+        }
+    };
+    if ((code & 0xFF00) == kStylePartColor) {
+        const uint16_t which = uint16_t(code & 0xFF);
+        const uint32_t packed = PackStyleColor(*static_cast<const StyleColorRecord *>(record));
+        if (which == kStyleBackgroundColor)
+            store(style.fillColour, packed);
+        else if (which == kStyleBorderColor)
+            store(style.lineColour, packed);
+    } else if ((code & 0xFF00) == kStylePartBorder) {
+        const auto *border = static_cast<const StyleBorderRecord *>(record);
+        store(style.lineWidth, border->width);
+        store(part_->frameSides, border->sides);
+        store(style.lineStyle, int32_t(border->pattern));
+    }
+    // Only a change is drawn.
+    if (changed)
+        Redraw();
+    return 0;
+}
+
 void APanelScriptObject::Detach() {
     AScriptObject::Detach();
     part_ = nullptr;
@@ -196,6 +252,11 @@ bool APanelScriptObject::PartRect(RECT *out) {
 
 void APanelScriptObject::GetProperty(int32_t id, ZsValue *result) {
     switch (id) {
+    case kPanelMemberBackground:
+    case kPanelMemberBorder:
+        NewStyleValue(id == kPanelMemberBackground ? kScriptClassBackground : kScriptClassBorder, this, kPanelStyleCode)
+            ->StoreReference(result);
+        return;
     case kPanelMemberParent:
         SetScriptObject(result, GetOwner());
         return;
@@ -343,6 +404,21 @@ bool APanelScriptObject::SetRepeating(int32_t id, const ZsValue *value) {
 
 void APanelScriptObject::SetProperty(int32_t id, const ZsValue *value) {
     switch (id) {
+    case kPanelMemberBackground:
+    case kPanelMemberBorder: {
+        // Only a value of the member's own class is taken.
+        const uint16_t wanted = id == kPanelMemberBackground ? kScriptClassBackground : kScriptClassBorder;
+        const ZsValue *cell = value && (value->type & ZS_TYPE_BYREF) ? value->value.target : value;
+        auto *given = cell && (cell->type & 0xFF) == ZS_TYPE_OBJECT
+                          ? static_cast<ScriptObjectNode *>(cell->value.object)
+                          : nullptr;
+        if (!given || given->GetClassNumber() != wanted) {
+            ReportScriptError(kErrorNoValueObject);
+            return;
+        }
+        static_cast<AScriptValue *>(given)->AssignTo(this, kPanelStyleCode);
+        return;
+    }
     case kPanelMemberHeight: {
         if (view_ != AppState().currentViewDataHandle) {
             ReportScriptError(kErrorNotCurrentView);
@@ -395,6 +471,12 @@ void APanelScriptObject::SetProperty(int32_t id, const ZsValue *value) {
 }
 
 // ---- Parts of a view --------------------------------------------------------
+
+AScriptObject *FindPartScriptObject(HGLOBAL view, const AreaRef &area) {
+    kst::Locked<ViewData> v(view);
+    void *key = v.get() ? PartKey(v.get(), area) : nullptr;
+    return key ? static_cast<AScriptObject *>(FindScriptObject(key)) : nullptr;
+}
 
 void CreatePartScriptObject(HGLOBAL view, const AreaRef &area) {
     kst::Locked<ViewData> v(view);
@@ -466,7 +548,9 @@ void CreateViewPartScriptObjects(HGLOBAL view) {
 }
 
 void ReleaseViewPartScriptObjects(HGLOBAL view) {
-    // Every part made for the view goes, whatever its kind has become.
+    // The parts' objects go first, then every part made for the view,
+    // whatever its kind has become.
+    ReleaseViewDesignObjects(view);
     auto parts = ViewParts().find(view.Value());
     if (parts == ViewParts().end())
         return;

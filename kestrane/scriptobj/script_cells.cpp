@@ -50,6 +50,20 @@ int32_t ScriptCellNumber(const ZsValue *cell) {
     }
 }
 
+double ScriptCellReal(const ZsValue *cell) {
+    const ZsValue *target = Target(cell);
+    if (!target)
+        return 0;
+    switch (target->type & ~ZS_TYPE_BYREF) {
+    case ZS_TYPE_SINGLE:
+        return target->value.single;
+    case ZS_TYPE_DOUBLE:
+        return target->value.number;
+    default:
+        return ScriptCellNumber(target);
+    }
+}
+
 std::string ScriptCellText(const ZsValue *cell) {
     cell = Target(cell);
     if (!cell || (cell->type & ~ZS_TYPE_BYREF) != ZS_TYPE_STRING || !cell->value.text)
@@ -71,6 +85,14 @@ void SetScriptLong(ZsValue *cell, int32_t value) {
     ZsValueClear(cell);
     cell->type = ZS_TYPE_LONG;
     cell->value.long_value = value;
+}
+
+void SetScriptSingle(ZsValue *cell, float value) {
+    if (!cell)
+        return;
+    ZsValueClear(cell);
+    cell->type = ZS_TYPE_SINGLE;
+    cell->value.single = value;
 }
 
 void SetScriptText(ZsValue *cell, const char *text) {

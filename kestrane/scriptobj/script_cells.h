@@ -21,11 +21,14 @@ ZsValue *ScriptResultCell(const ZsCallRecord *call);
 // A cell's value as a whole number (0 for what is none) and as text.
 int32_t ScriptCellNumber(const ZsValue *cell);
 std::string ScriptCellText(const ZsValue *cell);
+// A cell's value as a number with its fraction (0 for what is none).
+double ScriptCellReal(const ZsValue *cell);
 
 // Results: what the cell held is released first.
 void SetScriptInteger(ZsValue *cell, int16_t value);
 void SetScriptLong(ZsValue *cell, int32_t value);
 void SetScriptText(ZsValue *cell, const char *text);
+void SetScriptSingle(ZsValue *cell, float value);
 // An object reference (null: Nothing).
 void SetScriptObject(ZsValue *cell, ScriptObjectNode *object);
 // A named constant (a 32-bit number of the script library's).

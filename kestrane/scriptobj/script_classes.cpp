@@ -6,6 +6,7 @@
 
 #include "kestrane/macro/scripthost/object_registry.h"
 #include "kestrane/scriptobj/application_classes.h"
+#include "kestrane/scriptobj/design_classes.h"
 #include "kestrane/scriptobj/document_classes.h"
 #include "kestrane/scriptobj/document_scripts.h"
 #include "kestrane/scriptobj/script_object.h"
@@ -111,6 +112,8 @@ template <uint16_t N> int16_t ClassProcedure(void *engine, uint16_t message, ZsV
                                  : N == kScriptClassApplicationWindow ? CurrentApplicationWindowObject()
                                  : N == kScriptClassCollection        ? CreateCollection()
                                                                       : nullptr;
+        if (N == kScriptClassColor)
+            made = NewColorFromScript(static_cast<const ZsCallRecord *>(record));
         if (N == kScriptClassFormView || N == kScriptClassReport || N == kScriptClassChartView ||
             N == kScriptClassWorksheet || N == kScriptClassCrosstab)
             made = NewViewFromScript(N, static_cast<ZsCallRecord *>(record));
@@ -147,6 +150,8 @@ struct Tables {
         FillDocumentClassMembers(descriptors);
         FillViewClassMembers(descriptors);
         FillCollectionClassMembers(descriptors);
+        FillStyleClassMembers(descriptors);
+        FillDesignClassMembers(descriptors);
     }
 };
 

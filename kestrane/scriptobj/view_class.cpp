@@ -19,6 +19,7 @@
 #include "kestrane/formview/formpages.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/formview/objtable.h"
+#include "kestrane/scriptobj/design_classes.h"
 #include "kestrane/formview/viewnames.h"
 #include "kestrane/formview/viewpages.h"
 #include "kestrane/objects/containers.h"
@@ -1109,6 +1110,7 @@ void InstallViewClasses() {
             RaiseScriptEventString(runtime, ScriptHandleKey(view.Value()), event, text);
     };
     InstallPanelClasses();
+    InstallDesignObjectClasses();
     ViewLifeHooks &v = ViewLifeServices();
     // A view named by the program: its object's entry in the document's
     // name map follows the name.

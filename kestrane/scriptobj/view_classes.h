@@ -213,7 +213,8 @@ constexpr uint16_t kScriptClassBodyPanel = 25;
 // Top, Left, Width, Height (set only in the current view: 11031), the
 // body's Reduce and Expand, a repeating panel's Page, Name, AlternateColors,
 // NumLines and MainTable, NamedStyle and MakeNamedStyle; Background and
-// Border wait for their value classes, summary panels for the summaries.
+// Border (the part's colours, line width, pattern and sides, through the
+// style values' owner side); summary panels wait for the summaries.
 class APanelScriptObject : public AScriptObject {
   public:
     APanelScriptObject(HGLOBAL view, const AreaRef &area, PanelContainer *part);
@@ -234,6 +235,10 @@ class APanelScriptObject : public AScriptObject {
     int32_t Rename(char *name, uint16_t flag) override;
 
     HGLOBAL View() const { return view_; }
+    // The style values' owner side: colour codes 0x102 (background) and
+    // 0x104 (border), border code 0x401.
+    int32_t GetStylePart(int32_t code, void *record) override;
+    int32_t SetStylePart(int32_t code, void *record) override;
 
   private:
     void GetProperty(int32_t id, ZsValue *result);
@@ -257,6 +262,8 @@ class APanelScriptObject : public AScriptObject {
 // Makes, names and registers the object of one part (nothing when it has
 // one, or for a part of no panel class); releases it.
 void CreatePartScriptObject(HGLOBAL view, const AreaRef &area);
+// The object of the part an area reference names; null when it has none.
+AScriptObject *FindPartScriptObject(HGLOBAL view, const AreaRef &area);
 void ReleasePartScriptObject(HGLOBAL view, const AreaRef &area);
 // The parts of a form or report view: its body, a form's containers in the
 // body, a report's four strips.

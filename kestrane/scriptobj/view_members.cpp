@@ -163,6 +163,7 @@ const ZsMethodEntry kCrosstabMethods[] = {
 // ---- Panels (Panel 21 and its classes)
 
 const ZsPropertyEntry kPanelProperties[] = {
+    {"Background", 20000, Object(31), Flags(0, 0)},    {"Border", 20001, Object(32), Flags(0, 0)},
     {"Height", 20003, ZS_DT_LONG, Flags(0, 0)},        {"Left", 20007, ZS_DT_LONG, Flags(kReadOnly, 0)},
     {"NamedStyle", 20004, ZS_DT_STRING, Flags(0, 0)},  {"Parent", 20002, ZS_DT_VARIANT, Flags(kReadOnly, 0)},
     {"Top", 20006, ZS_DT_LONG, Flags(kReadOnly, 0)},   {"Type", 20005, ZS_DT_LONG, Flags(kReadOnly, 0)},

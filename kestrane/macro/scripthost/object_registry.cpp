@@ -348,6 +348,19 @@ void SetUpperName(ScriptNameMap *map, const char *name, ScriptObjectNode *value)
         (*map)[UpperScriptName(name)] = value;
 }
 
+bool MoveScriptObjectKey(ScriptObjectNode *object, void *oldNative, void *newNative) {
+    Registry &r = R();
+    auto it = r.objects.find(object);
+    if (it == r.objects.end() || it->second.native != oldNative)
+        return false;
+    auto old = r.byNative.find(oldNative);
+    if (old != r.byNative.end() && old->second == object)
+        r.byNative.erase(old);
+    r.byNative[newNative] = object;
+    it->second.native = newNative;
+    return true;
+}
+
 void *NotifyObjectTableMoved(void *oldBlock, void *newBlock, uint32_t size) {
     void *answer = oldBlock;
     if (ScriptObjectNode *view = CurrentViewScriptObject()) {

@@ -93,6 +93,10 @@ void RemoveUpperName(ScriptNameMap *map, const char *name);
 void SetUpperName(ScriptNameMap *map, const char *name, ScriptObjectNode *value);
 std::string UpperScriptName(const char *name);
 
+// The native object of a registered object moved (a record of a table that
+// grew): the registry keys it by newNative from now on. false when object
+// is not registered under oldNative.
+bool MoveScriptObjectKey(ScriptObjectNode *object, void *oldNative, void *newNative);
 // A view's object table moved: its objects' pointers follow. The last
 // answer (oldBlock when no object was told).
 void *NotifyObjectTableMoved(void *oldBlock, void *newBlock, uint32_t size);

@@ -210,10 +210,10 @@ TEST_F(ApplicationTest, ProceduresViewsAndColours) {
     ASSERT_EQ(cells[0].type, ZS_TYPE_OBJECT);
     auto *colour = static_cast<AColorValue *>(cells[0].value.object);
     EXPECT_EQ(cells[0].class_id, &ScriptClassIds()[kScriptClassColor]);
-    EXPECT_EQ(colour->red, 255);
-    EXPECT_EQ(colour->green, 0);
-    EXPECT_EQ(colour->blue, 0);
-    EXPECT_EQ(colour->fourth, 0);
+    EXPECT_EQ(colour->record.red, 255);
+    EXPECT_EQ(colour->record.green, 0);
+    EXPECT_EQ(colour->record.blue, 0);
+    EXPECT_EQ(colour->record.black, 0);
     colour->HandleEngineMessage(nullptr, ZS_MSG_DROP_REF, nullptr, nullptr);
 }
 

@@ -51,7 +51,7 @@ TEST_F(ScriptClassesTest, DescriptorsAndIdentifiers) {
         {2, "DocWindow", 0x10002, 14u << 16 | 2, 0, 62015},
         {4, "View", 4, 10u << 16, 0, 62042},
         {28, "Collection", 0x23001C, 1, 0x801, 62009},
-        {30, "Color", 30, 0, 0x801, 62010},
+        {30, "Color", 30, 10u << 16, 0x801, 62010},
         {35, "BaseCollection", 35, 1u << 16 | 1, 0x801, 62003},
         {47, "FindTopLowest", 47, 2, 0, 62049},
         {25, "BodyPanel", 0x150019, 2u << 16 | 2, 0, 62004},
@@ -179,8 +179,12 @@ TEST_F(ScriptClassesTest, TheApplicationClassesMemberTables) {
     EXPECT_EQ(application->properties[13].flags, 60456u << 16 | 1) << "Name: read-only with its help";
     EXPECT_EQ(application->events[2].counts, 61018u << 16 | 1) << "DocumentCreated";
     // A class whose members come later has empty tables.
+    const ZsClassDescriptor *later = ScriptClassDescriptor(47);
+    EXPECT_EQ(later->properties, nullptr);
+    EXPECT_EQ(later->method_count, 0u);
+    // Display lists its geometry so far.
     const ZsClassDescriptor *display = ScriptClassDescriptor(5);
-    EXPECT_EQ(display->properties, nullptr);
+    EXPECT_EQ(display->kind_and_properties >> 16, 4u);
     EXPECT_EQ(display->method_count, 0u);
 }
 

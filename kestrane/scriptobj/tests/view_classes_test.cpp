@@ -11,6 +11,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "kestrane/chrome/status_bar.h"
@@ -29,7 +30,10 @@
 #include "kestrane/scriptobj/tests/script_source.h"
 #include "kestrane/scriptobj/tests/stand_in.h"
 #include "kestrane/find/stored_finds.h"
+#include "kestrane/formview/kinds.h"
+#include "kestrane/objects/geometry.h"
 #include "kestrane/formview/objtable.h"
+#include "kestrane/objects/object_kinds.h"
 #include "kestrane/formview/viewpages.h"
 #include "kestrane/grid/data/grid_data.h"
 #include "kestrane/grid/model/axes.h"
@@ -520,6 +524,37 @@ TEST_F(ViewClassesTest, PanelsMakeAndTakeNamedStyles) {
     EXPECT_EQ(texts, (std::vector<std::string>{"0 -1", "0 -1", "11029", "11030", "Mine"}));
 }
 
+// A form's body as the owner of a Background and a Border: colours land
+// packed in the part, a pattern on a sideless border brings all four
+// sides, values outside the lists or Nothing write nothing; RevertToStyle
+// changes nothing; BackColor is the background's colour too.
+TEST_F(ViewClassesTest, APanelsBackgroundAndBorder) {
+    auto texts = Run("On Error Resume Next\nSet b = CurrentApplication.ActiveView.Body\n"
+                     "Set c = New Color(10, 20, 30)\nSet b.Background.Color = c\n"
+                     "MsgBox b.Background.Color.Red & \" \" & b.Background.Color.Blue\n"
+                     "Set bo = b.Border\nbo.Top = 0\nbo.Bottom = 0\nbo.Left = 0\nbo.Right = 0\nbo.Baseline = 0\n"
+                     "bo.Pattern = 1056964663\n"
+                     "MsgBox bo.Top & \" \" & bo.Bottom & \" \" & bo.Left & \" \" & bo.Right & \" \" & bo.Baseline\n"
+                     "bo.Width = 1058013556\nbo.Width = 1058013559\nMsgBox Err.Number & \" \" & b.Border.Width\n"
+                     "Err.Clear\nSet bo.Color = Nothing\nMsgBox Err.Number\nErr.Clear\n"
+                     "Set b.Border = Nothing\nMsgBox Err.Number\nErr.Clear\n"
+                     "Set b.Border = c\nMsgBox Err.Number\nErr.Clear\n"
+                     "Set bo.Color = New Color(1, 2, 3, 1)\nbo.RevertToStyle\n"
+                     "MsgBox Err.Number & \" \" & bo.Color.GetRGB & \" \" & b.Background.Pattern\n"
+                     "Set b.Background.BackColor = New Color(7, 8, 9)\nMsgBox b.Background.Color.Green\n",
+                     8);
+    EXPECT_EQ(texts, (std::vector<std::string>{"10 30", "-1 -1 -1 -1 0", "173 1058013556", "11036", "11036", "11036",
+                                               "0 16843267 0", "8"}));
+    auto *view = static_cast<ViewData *>(GlobalLock(ViewAt(1)));
+    auto *body = static_cast<PanelContainer *>(view->rootContainer);
+    EXPECT_EQ(body->style.fillColour, 7u | 8u << 8 | 9u << 16);
+    EXPECT_EQ(body->style.lineColour, 1u | 2u << 8 | 3u << 16 | 1u << 24);
+    EXPECT_EQ(body->style.lineWidth, 960);
+    EXPECT_EQ(body->style.lineStyle, 4);
+    EXPECT_EQ(body->frameSides, 0x0F);
+    GlobalUnlock(ViewAt(1));
+}
+
 // The shown form's page changes through CurrentPageNum, and its
 // PageSwitch handler hears of it.
 TEST_F(ViewClassesTest, AFormGoesToAPage) {
@@ -725,23 +760,149 @@ TEST_F(ViewClassesTest, AFormListsItsObjects) {
     ASSERT_TRUE(page && page->firstObject) << "the fixture's form has objects";
     form->pageCount = 2;
     GlobalUnlock(ViewAt(1));
-    auto *document = static_cast<AScriptObject *>(FindScriptObject(join_));
-    auto *first = new StandIn(7, &page->records[page->firstObject], "Field1", join_, document);
-    RegisterScriptObject(first, 0);
+    // The page's objects got their script objects when the form was read.
+    int held = 0;
+    for (uint16_t i = page->firstObject; i; i = page->records[i].nextObject)
+        held += FindScriptObject(&page->records[i]) != nullptr;
+    ASSERT_GT(held, 1);
+    const std::string n = std::to_string(held);
     auto texts = Run("Set v = CurrentApplication.ActiveView\n"
                      "MsgBox v.ObjectList.Count & \" \" & v.ObjectListAll.Count & \" \" & v.CurrentPageNum\n"
                      "n = 0\nFor Each o In v.ObjectList\nIf Not o Is Nothing Then n = n + 1\nNext o\nMsgBox n\n",
                      2);
-    EXPECT_EQ(texts, (std::vector<std::string>{"1 1 1", "1"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{n + " " + n + " 1", n}));
     // In browse the selection is the focus object's script object.
     DocumentData *d = Doc();
     ASSERT_TRUE(d && (d->modeWord & kModeRecordsShown));
     d->focusObject = page->firstObject;
-    texts = Run("Set v = CurrentApplication.ActiveView\nSet s = v.Selection\n"
-                "For Each o In v.ObjectList\nMsgBox o Is s\nNext o\n",
+    texts = Run("Set v = CurrentApplication.ActiveView\nSet s = v.Selection\nk = 0\n"
+                "For Each o In v.ObjectList\nIf o Is s Then k = k + 1\nNext o\n"
+                "MsgBox k & \" \" & (s Is Nothing)\n",
                 1);
-    EXPECT_EQ(texts, std::vector<std::string>{"-1"});
-    ReleaseScriptObject(first, 1);
+    EXPECT_EQ(texts, std::vector<std::string>{"1 0"});
+}
+
+// Records added to the shown form get script objects named after their
+// kind, unique in the body; growing the table past its first block keeps
+// every object keyed by its own record; a deleted record's object goes.
+TEST_F(ViewClassesTest, DesignObjectsAreNamedAndFollowTheirRecords) {
+    ASSERT_EQ(AppState().currentViewDataHandle, ViewAt(1));
+    auto *form = static_cast<ViewData *>(GlobalLock(ViewAt(1)));
+    ASSERT_TRUE(form && form->objectTable);
+    ObjectTableDescriptor *table = form->objectTable;
+    const AreaRef body{kAreaContainerBody, static_cast<PanelContainer *>(form->rootContainer)};
+    GlobalUnlock(ViewAt(1));
+    auto add = [&body](uint16_t kind) {
+        DesignObject templ{};
+        SetObjectKindProc(kind, &templ);
+        templ.rect = RECT{0, 0, 100, 100};
+        return AddDesignObject(templ, 0, body);
+    };
+    struct Case {
+        uint16_t kind;
+        const char *name;
+        uint16_t number;
+    } cases[] = {{ObjRect, "ObjRect", 36},       {ObjRect, "ObjRect1", 36}, {ObjRect, "ObjRect2", 36},
+                 {ObjEllipse, "ObjEllipse", 38}, {ObjText, "ObjText", 9},   {ObjButton, "ObjButton", 10}};
+    std::vector<uint16_t> made;
+    std::vector<ScriptObjectNode *> objects;
+    for (const Case &c : cases) {
+        const uint16_t index = add(c.kind);
+        ASSERT_NE(index, 0) << c.name;
+        DesignObject *record = &table->records[index];
+        ScriptObjectNode *object = FindScriptObject(record);
+        ASSERT_TRUE(object) << c.name;
+        EXPECT_STREQ(record->name, c.name);
+        EXPECT_EQ(object->GetClassNumber(), c.number) << c.name;
+        EXPECT_TRUE(ScriptObjectHasName(object, c.name));
+        made.push_back(index);
+        objects.push_back(object);
+    }
+    // The body's object finds them by name.
+    ScriptObjectNode *found = nullptr;
+    ScriptObjectNode *bodyObject = objects[0]->parent;
+    ASSERT_TRUE(bodyObject);
+    EXPECT_TRUE(LookupUpperName(bodyObject->NameMap(), "objrect2", &found));
+    EXPECT_EQ(found, objects[2]);
+
+    // Past the first block of records the table moves.
+    const DesignObject *before = table->records.data();
+    while (table->records.data() == before) {
+        const uint16_t index = add(ObjLine);
+        ASSERT_NE(index, 0);
+        made.push_back(index);
+        objects.push_back(FindScriptObject(&table->records[index]));
+    }
+    for (size_t i = 0; i < made.size(); ++i) {
+        DesignObject *record = &table->records[made[i]];
+        EXPECT_EQ(FindScriptObject(record), objects[i]) << i;
+        ASSERT_TRUE(objects[i]);
+        EXPECT_EQ(objects[i]->GetNativeObject(), record) << i;
+    }
+
+    DeleteDesignObject(made[1], 0, 1);
+    EXPECT_FALSE(IsScriptObjectRegistered(objects[1]));
+    EXPECT_EQ(FindScriptObject(&table->records[made[0]]), objects[0]);
+}
+
+// Geometry in script units: 16 document units each, read truncating;
+// Left and Top keep the size, Width and Height the left and top edges; a
+// value past 72000 is refused and changes nothing.
+TEST_F(ViewClassesTest, DesignObjectGeometryInScriptUnits) {
+    auto *form = static_cast<ViewData *>(GlobalLock(ViewAt(1)));
+    ASSERT_TRUE(form && form->objectTable);
+    ObjectTableDescriptor *table = form->objectTable;
+    const AreaRef body{kAreaContainerBody, static_cast<PanelContainer *>(form->rootContainer)};
+    GlobalUnlock(ViewAt(1));
+    DesignObject templ{};
+    SetObjectKindProc(ObjRect, &templ);
+    templ.rect = RECT{0, 0, 100, 100};
+    const uint16_t index = AddDesignObject(templ, 0, body);
+    ASSERT_NE(index, 0);
+    auto *object = static_cast<AScriptObject *>(FindScriptObject(&table->records[index]));
+    ASSERT_TRUE(object);
+    auto get = [object](int32_t id) {
+        ZsValue out{};
+        ZsPropertyRecord property{};
+        property.member_id = id;
+        property.value = &out;
+        object->HandleEngineMessage(nullptr, ZS_MSG_PROP_GET, nullptr, &property);
+        return ScriptCellNumber(&out);
+    };
+    auto set = [object](int32_t id, int32_t value) {
+        ZsValue in{};
+        in.type = ZS_TYPE_LONG;
+        in.value.long_value = value;
+        ZsPropertyRecord property{};
+        property.member_id = id;
+        property.value = &in;
+        object->HandleEngineMessage(nullptr, ZS_MSG_PROP_SET, nullptr, &property);
+    };
+    enum { kHeight = 100, kLeft = 101, kTop = 113, kWidth = 116 };
+    EXPECT_EQ(get(kHeight), 6);
+    EXPECT_EQ(get(kWidth), 6);
+    set(kLeft, 10);
+    set(kTop, 20);
+    RECT r = GetObjectRect(&table->records[index]);
+    EXPECT_EQ(r.left, 160);
+    EXPECT_EQ(r.right - r.left, 100);
+    EXPECT_EQ(r.top, 320);
+    EXPECT_EQ(r.bottom - r.top, 100);
+    set(kWidth, 20);
+    set(kHeight, 3);
+    r = GetObjectRect(&table->records[index]);
+    EXPECT_EQ(r.left, 160);
+    EXPECT_EQ(r.right, 160 + 320);
+    EXPECT_EQ(r.top, 320);
+    EXPECT_EQ(r.bottom, 320 + 48);
+    for (int32_t id : {kLeft, kTop, kWidth, kHeight}) {
+        set(id, 72001);
+        set(id, -72001);
+    }
+    const RECT after = GetObjectRect(&table->records[index]);
+    EXPECT_EQ(std::make_tuple(after.left, after.top, after.right, after.bottom),
+              std::make_tuple(r.left, r.top, r.right, r.bottom));
+    EXPECT_EQ(get(kLeft), 10);
 }
 
 // Message 258 deletes the view (made current for it) and leaves the view

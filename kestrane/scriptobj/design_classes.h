@@ -1,0 +1,86 @@
+// The script objects of design objects (the records of a view page's object
+// table): one per record, of the class its kind gives, named uniquely in
+// the part (panel) that holds it and linked under that part's object.
+//
+// An object keeps its table and the record's index, never the record's
+// address: a table that grows moves its records, and the registry's key
+// (the record's address) follows through MoveScriptObjectKey.
+#pragma once
+
+#include <cstdint>
+
+#include "kestrane/objects/object.h"
+#include "kestrane/scriptobj/script_object.h"
+#include "platform/kernel/memory.h"
+
+struct ObjectTableDescriptor;
+
+constexpr uint16_t kScriptClassDisplay = 5;
+constexpr uint16_t kScriptClassLineObject = 6;
+constexpr uint16_t kScriptClassFieldBox = 7;
+constexpr uint16_t kScriptClassOleObject = 8;
+constexpr uint16_t kScriptClassTextBox = 9;
+constexpr uint16_t kScriptClassButton = 10;
+constexpr uint16_t kScriptClassCheckBox = 11;
+constexpr uint16_t kScriptClassPicture = 12;
+constexpr uint16_t kScriptClassPicturePlus = 13;
+constexpr uint16_t kScriptClassRectangle = 36;
+constexpr uint16_t kScriptClassRoundRect = 37;
+constexpr uint16_t kScriptClassEllipse = 38;
+constexpr uint16_t kScriptClassListBox = 39;
+constexpr uint16_t kScriptClassDropdownBox = 40;
+constexpr uint16_t kScriptClassRadioButton = 41;
+
+class ADesignScriptObject : public AScriptObject {
+  public:
+    ADesignScriptObject(HGLOBAL view, ObjectTableDescriptor *table, uint16_t index);
+    ~ADesignScriptObject() override;
+
+    // Height, Left, Top and Width in script units (16 document units
+    // each); the other members are the base's.
+    int16_t HandleEngineMessage(void *engine, uint16_t message, ZsValue *cell, void *record) override;
+    // The record; null once detached.
+    DesignObject *Record() const;
+    void *GetNativeObject() override { return Record(); }
+    int32_t GetName(char *buffer) override;
+    void *GetJoin() override;
+    uint16_t GetClassNumber() override;
+    void Describe(ScriptObjectDescription *out) override;
+    // The part object of the record's area, looked up once.
+    AScriptObject *GetOwner() override;
+    ScriptObjectNode *GetParent() override { return GetOwner(); }
+    void Detach() override;
+
+    HGLOBAL View() const { return view_; }
+    ObjectTableDescriptor *Table() const { return table_; }
+
+  private:
+    HGLOBAL view_;
+    ObjectTableDescriptor *table_;
+    uint16_t index_;
+    AScriptObject *owner_ = nullptr;
+};
+
+// The Display class's member rows (descriptors by class number - 1).
+void FillDesignClassMembers(ZsClassDescriptor *descriptors);
+// The class of a record's kind; 0 for kinds without a script object.
+uint16_t DesignObjectClassOf(DesignObject *object);
+// The type name a record of this kind is named after ("ObjRect", ...).
+const char *DesignObjectTypeName(DesignObject *object);
+// Gives the record its name: its own or its type name, made unique in the
+// name map of its part's object.
+void AssignDesignObjectName(HGLOBAL view, DesignObject *object);
+// Makes, names and registers the script object of record index of table
+// (none for kinds without a class, nor when the record has one); a group's
+// members get theirs. The object, or null.
+ScriptObjectNode *CreateDesignObjectScriptObject(HGLOBAL view, ObjectTableDescriptor *table, uint16_t index);
+// The record goes: its script object is released (detached while a script
+// holds it).
+void ReleaseDesignObjectScriptObject(DesignObject *record);
+// Every design object's script object of the view goes (with the view).
+void ReleaseViewDesignObjects(HGLOBAL view);
+// A table's records moved: each of its objects is keyed by its record's
+// new address.
+void DesignObjectRecordsMoved(const void *oldAddress, const void *newAddress, size_t oldSize);
+// Fills the object table's and the object code's script hooks.
+void InstallDesignObjectClasses();
