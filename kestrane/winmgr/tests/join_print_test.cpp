@@ -180,8 +180,9 @@ TEST_F(JoinViewTest, TheDocumentShowsItsViewAgainOrItsFirstWhenTablesFallApart) 
     static int button = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        if (!c.linked)
+        if (!c.linked) {
             ASSERT_NO_FATAL_FAILURE(Unlink(Doc()->join));
+        }
         ASSERT_EQ(SwitchToView(0, second, 0), 1);
         ASSERT_STREQ(static_cast<ViewData *>(AppState().currentViewData)->name, "Second");
         button = c.button;
