@@ -27,7 +27,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "platform", "testkit", "e2e"))
 from xsession import check_tools, fail, screenshot, start_xvfb, xdotool  # noqa: E402
 from e2e_test import (FRAME, TITLE, book_environment, click, exit_book, exit_saving, pages_area,  # noqa: E402
-                      settled_pages, start_book, to_front_cover, wait_for_window, wait_idle)
+                      save_as, settled_pages, start_book, to_front_cover, wait_for_window, wait_idle)
 
 DOUBLE_CLICK_GAP = 0.7  # seconds: two clicks further apart than the book's double-click time
 
@@ -113,20 +113,7 @@ def main():
         # name and ended with File > Exit.
         xdotool(display, "key", "--window", window, "F2")
         stored = settled_pages(display, window, os.path.join(work, "stored.png"), lambda p: True, text)
-        xdotool(display, "windowfocus", "--sync", window)
-        xdotool(display, "key", "--window", window, "alt+f")
-        xdotool(display, "key", "--window", window, "a")
-        dialog = wait_for_window(display, "^Save As$")
-        if not dialog:
-            fail(f"File > Save As showed no Save dialog:\n{text()}")
-        book = os.path.join(work, "notes")
-        xdotool(display, "windowfocus", "--sync", dialog)
-        xdotool(display, "key", "--window", dialog, "End", "shift+Home", "BackSpace")
-        xdotool(display, "type", "--window", dialog, book)
-        xdotool(display, "mousemove", "--window", dialog, "350", "42", "click", "1")
-        saved = book + ".AL4"
-        if not wait_for_window(display, "^" + TITLE + r" - \[.*notes\.AL4\]$", timeout=30):
-            fail(f"the saved book's name is not in the title:\n{text()}")
+        saved = save_as(display, window, work, "notes", text)
         exit_saving(display, window, proc, text)
         if notes_rtf(saved) < 1:
             fail(f"the book {saved} holds no note stored as RTF with bold text")

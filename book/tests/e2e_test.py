@@ -35,6 +35,7 @@ A missing tool fails the test and names the package that brings it.
 """
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -600,6 +601,30 @@ def copy_and_paste(display, window, work, empty, shown, surname, text):
     return settled_pages(display, window, os.path.join(work, "pasted.png"), lambda pages: pages != shown, text)
 
 
+def save_as(display, window, work, name, text):
+    """File > Save As: the name typed into the Save dialog once its picture
+    has settled (keys typed before may reach no field), OK clicked, and the
+    book's title naming the file waited for; the saved file's path."""
+    xdotool(display, "windowfocus", "--sync", window)
+    xdotool(display, "key", "--window", window, "alt+f")
+    xdotool(display, "key", "--window", window, "a")
+    dialog = wait_for_window(display, "^Save As$")
+    if not dialog:
+        fail(f"File > Save As showed no Save dialog:\n{text()}")
+    settled_pixels(display, dialog, os.path.join(work, "save-as.png"))
+    book = os.path.join(work, name)
+    xdotool(display, "windowfocus", "--sync", dialog)
+    # Whatever the name field holds is replaced.
+    xdotool(display, "key", "--window", dialog, "End", "shift+Home", "BackSpace")
+    xdotool(display, "type", "--window", dialog, book)
+    # OK is clicked (dialog units 208, 6, 50 x 14: about 350, 42 in the
+    # window).
+    xdotool(display, "mousemove", "--window", dialog, "350", "42", "click", "1")
+    if not wait_for_window(display, "^" + TITLE + r" - \[.*" + re.escape(name) + r"\.AL4\]$", timeout=30):
+        fail(f"the saved book's name is not in the title {window_names(display)}:\n{text()}")
+    return book + ".AL4"
+
+
 def exit_saving(display, window, proc, text):
     """File > Exit, answering Yes when the book asks to save its changes;
     the program must end with 0."""
@@ -726,24 +751,7 @@ def main():
         # name typed into the Save dialog, then the book ends.
         if not wait_for_window(display, "^" + TITLE + r" - \[Untitled\]$"):
             fail(f"no untitled book after the start:\n{text()}")
-        xdotool(display, "windowfocus", "--sync", window)
-        xdotool(display, "key", "--window", window, "alt+f")
-        xdotool(display, "key", "--window", window, "a")
-        dialog = wait_for_window(display, "^Save As$")
-        if not dialog:
-            fail(f"File > Save As showed no Save dialog:\n{text()}")
-        book = os.path.join(work, "letter")
-        xdotool(display, "windowfocus", "--sync", dialog)
-        # The name field of an untitled book starts empty; whatever it holds
-        # is replaced.
-        xdotool(display, "key", "--window", dialog, "End", "shift+Home", "BackSpace")
-        xdotool(display, "type", "--window", dialog, book)
-        # OK is clicked (dialog units 208, 6, 50 x 14: about 350, 42 in the
-        # window).
-        xdotool(display, "mousemove", "--window", dialog, "350", "42", "click", "1")
-        saved = book + ".AL4"
-        if not wait_for_window(display, "^" + TITLE + r" - \[.*letter\.AL4\]$", timeout=30):
-            fail(f"the saved book's name is not in the title {window_names(display)}:\n{text()}")
+        saved = save_as(display, window, work, "letter", text)
         if not os.path.exists(saved):
             fail(f"Save As wrote no {saved}:\n{text()}")
         exit_book(display, window, proc, text)

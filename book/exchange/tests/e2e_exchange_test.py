@@ -143,21 +143,8 @@ def main():
         book.settled_pages(display, window, png, lambda pages: pages != empty, text)
 
         # Saved under a name.
-        xdotool(display, "windowfocus", "--sync", window)
-        xdotool(display, "key", "--window", window, "alt+f")
-        xdotool(display, "key", "--window", window, "a")
-        dialog = book.wait_for_window(display, "^Save As$")
-        if not dialog:
-            fail(f"File > Save As showed no Save dialog:\n{text()}")
-        # Keys typed before the dialog has settled may reach no field.
-        settled(display, dialog, "Save As", text)
         saved = os.path.join(work, "addresses")
-        xdotool(display, "windowfocus", "--sync", dialog)
-        xdotool(display, "key", "--window", dialog, "End", "shift+Home", "BackSpace")
-        xdotool(display, "type", "--window", dialog, saved)
-        xdotool(display, "mousemove", "--window", dialog, "350", "42", "click", "1")
-        if not book.wait_for_window(display, "^" + book.TITLE + r" - \[.*addresses\.AL4\]$", timeout=30):
-            fail(f"the saved book's name is not in the title {book.window_names(display)}:\n{text()}")
+        book.save_as(display, window, work, "addresses", text)
 
         # File > Export to a new ".csv" name: the ".txt" file holds the entries.
         file_dialog(display, window, "e", "Export", os.path.join(files, "out.csv"), text)
