@@ -118,6 +118,11 @@ constexpr uint32_t CHT_STR_CAPTION = 188;
 constexpr uint32_t CHT_STR_NATIVE_FORMAT = 287;
 constexpr uint32_t CHT_STR_PICTURE_FORMAT = 288;
 constexpr uint32_t CHT_STR_STYLE_EXTENSION = 355; // the style files' extension
+
+// Where the chart's style files are found: the registry key and its values.
+constexpr const char *CHT_STYLE_KEY = "Software\\Zorva\\Components\\Chart\\2.2";
+constexpr const char *CHT_STYLE_DIRECTORY_VALUE = "Style Directory";
+constexpr const char *CHT_DEFAULT_STYLE_VALUE = "Default Style";
 constexpr uint32_t CHT_STR_NO_SERVICES = 374;
 constexpr uint32_t CHT_STR_DEFAULT_FACE = 379;
 constexpr uint32_t CHT_STR_NO_UI_LIBRARY = 405;

@@ -19,8 +19,6 @@ namespace {
 constexpr uint32_t kAttrOwnerWindow = 0xF00C;
 // Posted by the properties palette when its gallery changed the chart's type.
 constexpr UINT CHT_WM_STYLE_CHANGED = WM_USER + 1;
-constexpr const char *kStyleKey = "Software\\Zorva\\Components\\Chart\\2.2";
-constexpr const char *kStyleDirectoryValue = "Style Directory";
 
 // A host attribute request record {id, size, value}.
 struct HostAttribute {
@@ -41,7 +39,7 @@ void StyleDirectory(const ChtInstance *chart, char *buffer, size_t size) {
     buffer[0] = 0;
     if (chStyleDirectory(chart, buffer, size))
         return;
-    if (!chReadRegistryString(HKEY_CURRENT_USER, kStyleKey, kStyleDirectoryValue, buffer, uint32_t(size)) ||
+    if (!chReadRegistryString(HKEY_CURRENT_USER, CHT_STYLE_KEY, CHT_STYLE_DIRECTORY_VALUE, buffer, uint32_t(size)) ||
         !buffer[0]) {
         buffer[0] = 0;
         return;

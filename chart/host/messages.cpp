@@ -32,9 +32,6 @@ constexpr uint32_t kHelpContents = 551;
 constexpr uint32_t kFirstToolCommand = 10000, kLastToolCommand = 16000;
 constexpr uint32_t kHookMenu = 2, kHookTool = 8;
 
-constexpr const char *kStyleKey = "Software\\Zorva\\Components\\Chart\\2.2";
-constexpr const char *kStyleDirectoryValue = "Style Directory";
-constexpr const char *kDefaultStyleValue = "Default Style";
 constexpr uint32_t kDialogAnotherStyle = 4098;
 
 // The on/off switches: the object whose Visible property a command sets
@@ -84,7 +81,7 @@ void OpenSheet(ChtInstance *chart, int32_t second) {
 
 bool WriteRegistryString(const char *value, const char *text) {
     HKEY key{};
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, kStyleKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, CHT_STYLE_KEY, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
         ERROR_SUCCESS)
         return false;
     const LONG rc =
@@ -96,8 +93,9 @@ bool WriteRegistryString(const char *value, const char *text) {
 // The chart's style file chosen from the style directory.
 void ChooseStyleFile(ChtInstance *chart) {
     char directory[CHT_STYLE_PATH_BYTES] = {}, style[CHT_STYLE_PATH_BYTES] = {};
-    if (!chReadRegistryString(HKEY_CURRENT_USER, kStyleKey, kStyleDirectoryValue, directory, sizeof directory) ||
-        !chReadRegistryString(HKEY_CURRENT_USER, kStyleKey, kDefaultStyleValue, style, sizeof style)) {
+    if (!chReadRegistryString(HKEY_CURRENT_USER, CHT_STYLE_KEY, CHT_STYLE_DIRECTORY_VALUE, directory,
+                              sizeof directory) ||
+        !chReadRegistryString(HKEY_CURRENT_USER, CHT_STYLE_KEY, CHT_DEFAULT_STYLE_VALUE, style, sizeof style)) {
         chModuleDirectory(chModule().own_module, directory, sizeof directory);
         style[0] = 0;
     }
@@ -115,8 +113,8 @@ void ChooseStyleFile(ChtInstance *chart) {
             std::strcpy(path, directory);
             std::strcat(path, name);
             std::strcpy(chart->style_settings.file_path, path);
-            WriteRegistryString(kStyleDirectoryValue, directory);
-            WriteRegistryString(kDefaultStyleValue, name);
+            WriteRegistryString(CHT_STYLE_DIRECTORY_VALUE, directory);
+            WriteRegistryString(CHT_DEFAULT_STYLE_VALUE, name);
             chPaletteNotify(chart, CHT_PROP_STYLE_FILES);
         }
     }

@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr const char *kStyleKey = "Software\\Zorva\\Components\\Chart\\2.2";
-constexpr const char *kStyleDirectoryValue = "Style Directory";
-constexpr const char *kDefaultStyleValue = "Default Style";
 constexpr uint32_t kPatternString = 353;
 
 bool Append(char *buffer, size_t size, const char *text) {
@@ -31,7 +28,8 @@ bool Append(char *buffer, size_t size, const char *text) {
 bool Directory(const ChtInstance *chart, char *buffer, size_t size) {
     if (chStyleDirectory(chart, buffer, size))
         return true;
-    if (!chReadRegistryString(HKEY_CURRENT_USER, kStyleKey, kStyleDirectoryValue, buffer, uint32_t(size)) || !buffer[0])
+    if (!chReadRegistryString(HKEY_CURRENT_USER, CHT_STYLE_KEY, CHT_STYLE_DIRECTORY_VALUE, buffer, uint32_t(size)) ||
+        !buffer[0])
         return false;
     const char last = buffer[std::strlen(buffer) - 1];
     return last == '\\' || last == '/' || Append(buffer, size, "\\");
@@ -97,7 +95,8 @@ int32_t chStyleFilePosition(ChtInstance *chart) {
     if (!path[0]) {
         // The user's default style, in the style directory.
         char style[CHT_STYLE_PATH_BYTES] = "", extension[16] = "";
-        if (chReadRegistryString(HKEY_CURRENT_USER, kStyleKey, kDefaultStyleValue, style, sizeof style) && style[0]) {
+        if (chReadRegistryString(HKEY_CURRENT_USER, CHT_STYLE_KEY, CHT_DEFAULT_STYLE_VALUE, style, sizeof style) &&
+            style[0]) {
             chLoadResString(CHT_STR_STYLE_EXTENSION, extension, sizeof extension);
             char built[CHT_STYLE_PATH_BYTES] = "";
             if (Append(built, sizeof built, directory) && Append(built, sizeof built, style) &&
