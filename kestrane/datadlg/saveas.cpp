@@ -11,7 +11,10 @@
 #include "kestrane/datadlg/tablesource.h"
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/join_open.h"
+#include "kestrane/dbcore/found_set.h"
 #include "kestrane/dbcore/structure/structure.h"
+#include "kestrane/find/changed_records.h"
+#include "kestrane/find/findsort_state.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/textutil.h"
@@ -298,6 +301,29 @@ int32_t RunTableCopyDialog(AJoin *join, TableID table, bool disableKeep, std::st
     return result;
 }
 
+// The found sets of join forget the records they hold from the tables the
+// document had before: their caches and changed-record lookups are dropped
+// (made again on the next read).
+void DropFoundSetCaches(AJoin *join) {
+    for (FindSortState *state : AllFindSortStates())
+        if (state && state->set && state->set->join == join) {
+            FreeFoundSetLookups(state);
+            FreeRecordCaches(state);
+        }
+}
+
+// The desktop-shell worker learns the document's new name.
+void NotifyShellWorker(ADocumentFile *doc, const std::string &oldName, const char *newName) {
+    const SaveAsShellHooks &hooks = SaveAsShellHooksTable();
+    HWND object = hooks.shellObject ? hooks.shellObject(doc) : nullptr;
+    if (!object)
+        return;
+    if (hooks.notifyClose)
+        hooks.notifyClose(object, oldName.c_str());
+    if (hooks.notifyOpen)
+        hooks.notifyOpen(object, newName);
+}
+
 // The run of one Save As with tables.
 class TableCopyRun {
   public:
@@ -508,7 +534,8 @@ int32_t TableCopyRun::Run() {
     const std::string oldName = join_->name;
     const std::string oldPath = doc_->path;
     bool written = false;
-    if (PlanTables() && CopyMarkedTables(join_, clone_)) {
+    const bool planned = PlanTables();
+    if (planned && CopyMarkedTables(join_, clone_)) {
         copied_ = true;
         bool placed = true;
         for (PlannedCopy &c : copies_) {
@@ -542,12 +569,20 @@ int32_t TableCopyRun::Run() {
         for (PlannedCopy &c : copies_)
             DropBackups(&c);
         RevalidateJoinTables(join_);
+        DropFoundSetCaches(join_);
     }
+    if (planned)
+        NotifyShellWorker(doc_, oldName, join_->name);
     Finish();
     return written ? 1 : 0;
 }
 
 } // namespace
+
+SaveAsShellHooks &SaveAsShellHooksTable() {
+    static SaveAsShellHooks hooks;
+    return hooks;
+}
 
 void ReportNamedError(int32_t code, const char *name, const char *table) {
     DbErrorRecord report;

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/base/types.h"
+
 struct ADocumentFile;
 struct IStorage;
 
@@ -71,6 +73,17 @@ struct SaveAsOptions {
 // 0 when cancelled or failed (failures are reported).
 int32_t SaveDocumentAs(ADocumentFile *doc, char *target, IStorage *storage, uint16_t mode, uint32_t typeFlags,
                        const SaveAsOptions &options = {});
+
+// The desktop-shell worker's part in a Save As: when the document has a
+// desktop-shell object, the worker is told that the old name was closed and
+// the new one opened. Nothing here depends on its answers. Empty slots: no
+// worker.
+struct SaveAsShellHooks {
+    HWND (*shellObject)(ADocumentFile *doc) = nullptr;
+    void (*notifyClose)(HWND object, const char *name) = nullptr;
+    void (*notifyOpen)(HWND object, const char *name) = nullptr;
+};
+SaveAsShellHooks &SaveAsShellHooksTable();
 
 // The Save As dialog alone: name (kSourceNameLength + 1 bytes) in and out,
 // *saveMode kSaveModeTables or kSaveModeDocumentOnly. 1 after OK.
