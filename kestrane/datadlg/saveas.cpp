@@ -267,11 +267,12 @@ int32_t RunTableCopyDialog(AJoin *join, TableID table, bool disableKeep, std::st
     request.defaultDriver = t->driverIndex;
     request.templates = {kTableCopyDialogTemplate, kTableCopyDialogTemplate};
     request.hook = TableCopyDialogHook;
+    // The table's own file name to start with; after an invalid name the
+    // field stays empty.
     char name[kSourceNameLength + 1] = {};
+    std::snprintf(name, sizeof name, "%s", FilePartOf(t->path).c_str());
     int32_t result = 0;
     for (;;) {
-        if (!name[0])
-            std::snprintf(name, sizeof name, "%s", FilePartOf(t->path).c_str());
         ATableSource chosen{};
         chosen.driverIndex = -1;
         OpenFileDialogState state;

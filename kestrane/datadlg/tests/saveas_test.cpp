@@ -251,6 +251,32 @@ TEST_F(SaveAsTest, TheSameFileTwiceIsAskedAgainAndTablesMayBeKept) {
     EXPECT_EQ(SavedTablePaths(dir + "/new.ksr"), (std::vector<std::string>{dir + "/c1.dbf", Path("ord.dbf")}));
 }
 
+// A table whose file name no file dialog takes ("|"): its dialog is shown
+// again with an empty name field, and the name typed there is used.
+TEST_F(SaveAsTest, AnInvalidNameIsAskedAgainWithAnEmptyField) {
+    ASSERT_NO_FATAL_FAILURE(Create("c|x.dbf", {Column("ID", kFieldNumber, 8)}, {{{"ID", "3"}}}));
+    ASSERT_NO_FATAL_FAILURE(NewDocument());
+    const TableID third = AddTable("c|x.dbf");
+    ASSERT_EQ(third, 3);
+    const std::string dir = Folder("out");
+    std::string shownName = "?";
+    testkit::Respond("save as", [&] { testkit::ChooseFile(dir + "/new.ksr"); });
+    testkit::Respond("table 1", [&] { testkit::ChooseFile(dir + "/c1.dbf"); });
+    testkit::Respond("table 2", [&] { testkit::ChooseFile(dir + "/c2.dbf"); });
+    testkit::Respond("table 3, asked again", [&] {
+        char text[MAX_PATH] = {};
+        GetDlgItemTextA(testkit::ActiveDialog(), edt1, text, sizeof text);
+        shownName = text;
+        testkit::ChooseFile(dir + "/c3.dbf");
+    });
+    EXPECT_EQ(SaveDocumentAs(&doc_, nullptr, nullptr, 0, 0), 1);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    EXPECT_EQ(shownName, "");
+    EXPECT_EQ(Files(dir), (std::vector<std::string>{"c1.dbf", "c1.dbt", "c2.dbf", "c3.dbf", "new.ksr"}));
+    EXPECT_EQ(TablePath(3), dir + "/c3.dbf");
+    EXPECT_TRUE(Boxes().empty()) << Boxes()[0];
+}
+
 // Save a copy: the copies stay and the written document names them, while
 // the open document keeps its name and its own tables; going on with the
 // own tables is not offered then.
