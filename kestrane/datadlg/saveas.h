@@ -85,9 +85,16 @@ struct SaveAsShellHooks {
 };
 SaveAsShellHooks &SaveAsShellHooksTable();
 
-// The Save As dialog alone: name (kSourceNameLength + 1 bytes) in and out,
-// *saveMode kSaveModeTables or kSaveModeDocumentOnly. 1 after OK.
-int32_t RunSaveAsDialog(char *name, uint32_t typeFlags, bool disableDocumentOnly, int32_t *saveMode);
+// The type flags' mark of the import-mapping kind ("MPR") chosen in the
+// Save As dialog: the table dialogs then offer that kind too.
+constexpr uint32_t kSaveAsMappingKindChosen = 0x2000u;
+
+// The Save As dialog alone (it offers the import-mapping kind): name
+// (kSourceNameLength + 1 bytes) in and out, *saveMode kSaveModeTables or
+// kSaveModeDocumentOnly, *chosenFlags (may be null) typeFlags with
+// kSaveAsMappingKindChosen when that kind was selected. 1 after OK.
+int32_t RunSaveAsDialog(char *name, uint32_t typeFlags, bool disableDocumentOnly, int32_t *saveMode,
+                        uint32_t *chosenFlags = nullptr);
 
 // Whether the current document is a template ("kst" after the last dot of
 // its join's name).

@@ -277,6 +277,42 @@ TEST_F(SaveAsTest, AnInvalidNameIsAskedAgainWithAnEmptyField) {
     EXPECT_TRUE(Boxes().empty()) << Boxes()[0];
 }
 
+// The Save As dialog offers the import-mapping kind; when it is chosen the
+// table dialogs offer it as well.
+TEST_F(SaveAsTest, TheMappingKindChosenIsOfferedForTheTables) {
+    auto typeLine = [](const char *text) {
+        return int(SendDlgItemMessageA(testkit::ActiveDialog(), cmb1, CB_FINDSTRING, WPARAM(-1), LPARAM(text)));
+    };
+    const struct {
+        const char *name;
+        bool pickMapping;
+    } cases[] = {{"a document", false}, {"an import mapping", true}};
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(NewDocument());
+        const std::string dir = Folder("kind" + std::to_string(++n));
+        bool offeredInSaveAs = false, offeredForTable = !c.pickMapping;
+        testkit::Respond("save as", [&] {
+            const int line = typeLine("Import Mappings");
+            offeredInSaveAs = line >= 0;
+            if (c.pickMapping) {
+                SendDlgItemMessageA(testkit::ActiveDialog(), cmb1, CB_SETCURSEL, WPARAM(line), 0);
+            }
+            testkit::ChooseFile(dir + "/new.ksr");
+        });
+        testkit::Respond("table 1", [&] {
+            offeredForTable = typeLine("Import Mappings") >= 0;
+            testkit::ChooseFile(dir + "/c1.dbf");
+        });
+        testkit::Respond("table 2", [&] { testkit::ChooseFile(dir + "/c2.dbf"); });
+        EXPECT_EQ(SaveDocumentAs(&doc_, nullptr, nullptr, 0, 0), 1);
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+        EXPECT_TRUE(offeredInSaveAs);
+        EXPECT_EQ(offeredForTable, c.pickMapping);
+    }
+}
+
 // Save a copy: the copies stay and the written document names them, while
 // the open document keeps its name and its own tables; going on with the
 // own tables is not offered then.
