@@ -323,3 +323,7 @@ int32_t AcceptChosenName(OpenFileDialogState *state) {
         return 1;
     }
 }
+
+const char *FileTypeExtensions(const FileTypeEntry &type, const OwnFileKind *ownKinds) {
+    return ExtensionsOfEntry(type, ownKinds);
+}

@@ -224,8 +224,9 @@ RequestedOwnKinds::RequestedOwnKinds(uint32_t flags) {
             continue;
         descriptions_[count_] = LoadTextString(kOwnKinds[i].description).substr(0, 64);
         filters_[count_] = LoadTextString(kOwnKinds[i].filter).substr(0, 128);
-        kinds_[count_] =
-            OwnFileKind{kOwnKinds[i].extensions, descriptions_[count_].c_str(), 1, filters_[count_].c_str(), 1};
+        // The first kind asked for is the one preselected.
+        kinds_[count_] = OwnFileKind{kOwnKinds[i].extensions, descriptions_[count_].c_str(), 1,
+                                     filters_[count_].c_str(), count_ == 0 ? 1 : 0};
         ++count_;
     }
 }

@@ -137,6 +137,8 @@ int32_t AcceptChosenName(OpenFileDialogState *state);
 int32_t AnswerShareViolation(OpenFileDialogState *state);
 // The selected line's entry of the type table (null when none).
 const FileTypeEntry *SelectedFileType(const OpenFileDialogState *state);
+// The ";"-separated extension list of a type entry (null: none).
+const char *FileTypeExtensions(const FileTypeEntry &type, const OwnFileKind *ownKinds);
 
 // Own kinds and names. The selector picks the own kind by description:
 // 1 the scripts (text 9583), 2 the mappings (9584), other values the

@@ -11,7 +11,10 @@
 #include "kestrane/datadlg/tablesource.h"
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/join_open.h"
+#include "kestrane/dbcore/found_set.h"
 #include "kestrane/dbcore/structure/structure.h"
+#include "kestrane/find/changed_records.h"
+#include "kestrane/find/findsort_state.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/textutil.h"
@@ -28,8 +31,7 @@ constexpr int kDocumentOnlyBox = 132;
 constexpr int kFirstTableRadio = 130;
 constexpr int kLastTableRadio = 132;
 constexpr uint32_t kTableDialogTypeFlags = 0x14000001u;
-constexpr uint32_t kMappingKindChosen = 0x2000u; // type flags: the mapping kind was picked
-constexpr uint32_t kNetworkTableKind = 7;        // dBASE-style tables of non-interactive copies
+constexpr uint32_t kNetworkTableKind = 7; // dBASE-style tables of non-interactive copies
 constexpr int32_t kCopyModeCopy = 1, kCopyModeStored = 4, kCopyModeKeep = 6;
 constexpr int32_t kDialogFailure = -900;
 constexpr DWORD kInvalidFileNameError = 0x3002;
@@ -40,6 +42,7 @@ constexpr const char *kTempDirectoryPrefix = "KSR";
 struct DialogRun {
     bool disableKeep = false;
     int32_t saveMode = kSaveModeTables;
+    bool mappingChosen = false;
 };
 DialogRun *&CurrentRun() {
     static DialogRun *run = nullptr;
@@ -51,8 +54,20 @@ UINT FileNameOkMessage() {
     return message;
 }
 
+// Whether the type selected in the dialog is the import-mapping kind.
+bool ReadSaveTypeSelection(HWND dialog) {
+    const OpenFileDialogState *state = OpenDialogStateOf(dialog);
+    const FileTypeEntry *type = SelectedFileType(state);
+    if (!type || type->kind != kTypeOwnKind)
+        return false;
+    const char *extensions = FileTypeExtensions(*type, state->ownKinds);
+    return extensions && lstrcmpiA(extensions, "MPR") == 0;
+}
+
 UINT_PTR CALLBACK SaveAsDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     DialogRun *run = CurrentRun();
+    if (message == WM_COMMAND && LOWORD(wParam) == IDOK && run)
+        run->mappingChosen = ReadSaveTypeSelection(dialog);
     if (message == WM_INITDIALOG && run && run->disableKeep)
         EnableWindow(GetDlgItem(dialog, kDocumentOnlyBox), FALSE);
     if (message == FileNameOkMessage() && run)
@@ -252,23 +267,26 @@ std::string NetworkCopyStem(const ATableDescriptor *t) {
 
 // The table dialog for table: its target or the choice of keeping it.
 // 1 chosen, 0 cancelled, -1 failed.
-int32_t RunTableCopyDialog(AJoin *join, TableID table, bool disableKeep, std::string *target, int32_t *driver,
-                           void **connection, int32_t *saveMode) {
+int32_t RunTableCopyDialog(AJoin *join, TableID table, uint32_t typeFlags, bool disableKeep, std::string *target,
+                           int32_t *driver, void **connection, int32_t *saveMode) {
     ATableDescriptor *t = JoinGetTable(join, table);
     DialogRun run;
     run.disableKeep = disableKeep;
     DialogRun *outer = CurrentRun();
     CurrentRun() = &run;
     DialogRequest request;
-    request.typeFlags = kTableDialogTypeFlags;
+    request.typeFlags = typeFlags;
+    const RequestedOwnKinds own(typeFlags & kOpenOwnMappings);
+    request.ownKinds = own.List();
     request.defaultDriver = t->driverIndex;
     request.templates = {kTableCopyDialogTemplate, kTableCopyDialogTemplate};
     request.hook = TableCopyDialogHook;
+    // The table's own file name to start with; after an invalid name the
+    // field stays empty.
     char name[kSourceNameLength + 1] = {};
+    std::snprintf(name, sizeof name, "%s", FilePartOf(t->path).c_str());
     int32_t result = 0;
     for (;;) {
-        if (!name[0])
-            std::snprintf(name, sizeof name, "%s", FilePartOf(t->path).c_str());
         ATableSource chosen{};
         chosen.driverIndex = -1;
         OpenFileDialogState state;
@@ -298,13 +316,37 @@ int32_t RunTableCopyDialog(AJoin *join, TableID table, bool disableKeep, std::st
     return result;
 }
 
+// The found sets of join forget the records they hold from the tables the
+// document had before: their caches and changed-record lookups are dropped
+// (made again on the next read).
+void DropFoundSetCaches(AJoin *join) {
+    for (FindSortState *state : AllFindSortStates())
+        if (state && state->set && state->set->join == join) {
+            FreeFoundSetLookups(state);
+            FreeRecordCaches(state);
+        }
+}
+
+// The desktop-shell worker learns the document's new name.
+void NotifyShellWorker(ADocumentFile *doc, const std::string &oldName, const char *newName) {
+    const SaveAsShellHooks &hooks = SaveAsShellHooksTable();
+    HWND object = hooks.shellObject ? hooks.shellObject(doc) : nullptr;
+    if (!object)
+        return;
+    if (hooks.notifyClose)
+        hooks.notifyClose(object, oldName.c_str());
+    if (hooks.notifyOpen)
+        hooks.notifyOpen(object, newName);
+}
+
 // The run of one Save As with tables.
 class TableCopyRun {
   public:
     TableCopyRun(ADocumentFile *doc, const char *target, IStorage *storage, uint16_t mode, bool interactive,
-                 const SaveAsOptions &options)
+                 const SaveAsOptions &options, uint32_t chosenFlags)
         : doc_(doc), join_(doc->join), target_(target ? target : ""), storage_(storage), mode_(mode),
-          interactive_(interactive), options_(options) {}
+          interactive_(interactive), options_(options),
+          tableTypeFlags_(kTableDialogTypeFlags | ((chosenFlags & kSaveAsMappingKindChosen) ? kOpenOwnMappings : 0u)) {}
     ~TableCopyRun() { Finish(); }
 
     int32_t Run();
@@ -324,6 +366,7 @@ class TableCopyRun {
     uint16_t mode_;
     bool interactive_;
     SaveAsOptions options_;
+    uint32_t tableTypeFlags_;
     AJoin *clone_ = nullptr;
     bool swappedSet_ = false;
     bool copied_ = false;
@@ -380,7 +423,8 @@ bool TableCopyRun::PlanOne(TableID i) {
         std::string target;
         int32_t driver = -1, saveMode = kSaveModeCopy;
         void *connection = nullptr;
-        const int32_t chosen = RunTableCopyDialog(join_, i, disableKeep, &target, &driver, &connection, &saveMode);
+        const int32_t chosen =
+            RunTableCopyDialog(join_, i, tableTypeFlags_, disableKeep, &target, &driver, &connection, &saveMode);
         if (chosen <= 0)
             return false;
         if (saveMode == kSaveModeDocumentOnly)
@@ -508,7 +552,8 @@ int32_t TableCopyRun::Run() {
     const std::string oldName = join_->name;
     const std::string oldPath = doc_->path;
     bool written = false;
-    if (PlanTables() && CopyMarkedTables(join_, clone_)) {
+    const bool planned = PlanTables();
+    if (planned && CopyMarkedTables(join_, clone_)) {
         copied_ = true;
         bool placed = true;
         for (PlannedCopy &c : copies_) {
@@ -542,12 +587,20 @@ int32_t TableCopyRun::Run() {
         for (PlannedCopy &c : copies_)
             DropBackups(&c);
         RevalidateJoinTables(join_);
+        DropFoundSetCaches(join_);
     }
+    if (planned)
+        NotifyShellWorker(doc_, oldName, join_->name);
     Finish();
     return written ? 1 : 0;
 }
 
 } // namespace
+
+SaveAsShellHooks &SaveAsShellHooksTable() {
+    static SaveAsShellHooks hooks;
+    return hooks;
+}
 
 void ReportNamedError(int32_t code, const char *name, const char *table) {
     DbErrorRecord report;
@@ -583,7 +636,8 @@ bool IsCurrentDocumentTemplate() {
     return dot && lstrcmpiA(dot + 1, "kst") == 0;
 }
 
-int32_t RunSaveAsDialog(char *name, uint32_t typeFlags, bool disableDocumentOnly, int32_t *saveMode) {
+int32_t RunSaveAsDialog(char *name, uint32_t typeFlags, bool disableDocumentOnly, int32_t *saveMode,
+                        uint32_t *chosenFlags) {
     if (!name)
         return 0;
     DialogRun run;
@@ -593,8 +647,8 @@ int32_t RunSaveAsDialog(char *name, uint32_t typeFlags, bool disableDocumentOnly
     ATableSource document{};
     document.driverIndex = -1;
     std::snprintf(document.fullName, sizeof document.fullName, "%s", name);
-    const int32_t ok = RunSaveDocumentDialogWith(&document, typeFlags, {kSaveAsDialogTemplate, kSaveAsDialogTemplate},
-                                                 SaveAsDialogHook);
+    const int32_t ok = RunSaveDocumentDialogWith(&document, typeFlags | kOpenOwnMappings,
+                                                 {kSaveAsDialogTemplate, kSaveAsDialogTemplate}, SaveAsDialogHook);
     CurrentRun() = outer;
     if (!ok) {
         if (const DWORD error = CommDlgExtendedError())
@@ -606,6 +660,8 @@ int32_t RunSaveAsDialog(char *name, uint32_t typeFlags, bool disableDocumentOnly
     CloseTableSource(&document);
     if (saveMode)
         *saveMode = run.saveMode;
+    if (chosenFlags)
+        *chosenFlags = run.mappingChosen ? typeFlags | kSaveAsMappingKindChosen : typeFlags;
     return 1;
 }
 
@@ -622,7 +678,7 @@ int32_t SaveDocumentAs(ADocumentFile *doc, char *target, IStorage *storage, uint
     if (interactive && saveMode < 0) {
         std::snprintf(chosen, sizeof chosen, "%s", options.saveACopy ? "" : doc->path.c_str());
         const bool disable = (join->flags & kJoinFlagSavedWithKeptName) || IsCurrentDocumentTemplate();
-        if (!RunSaveAsDialog(chosen, typeFlags, disable, &saveMode))
+        if (!RunSaveAsDialog(chosen, typeFlags, disable, &saveMode, &typeFlags))
             return 0;
     } else if (target) {
         std::snprintf(chosen, sizeof chosen, "%s", target);
@@ -648,7 +704,7 @@ int32_t SaveDocumentAs(ADocumentFile *doc, char *target, IStorage *storage, uint
             doc->path = oldPath;
         }
     } else {
-        TableCopyRun run(doc, chosen, storage, mode, interactive, options);
+        TableCopyRun run(doc, chosen, storage, mode, interactive, options, typeFlags);
         written = run.Run();
     }
     if (written && target && !storage)

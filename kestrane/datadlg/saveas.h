@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/base/types.h"
+
 struct ADocumentFile;
 struct IStorage;
 
@@ -72,9 +74,27 @@ struct SaveAsOptions {
 int32_t SaveDocumentAs(ADocumentFile *doc, char *target, IStorage *storage, uint16_t mode, uint32_t typeFlags,
                        const SaveAsOptions &options = {});
 
-// The Save As dialog alone: name (kSourceNameLength + 1 bytes) in and out,
-// *saveMode kSaveModeTables or kSaveModeDocumentOnly. 1 after OK.
-int32_t RunSaveAsDialog(char *name, uint32_t typeFlags, bool disableDocumentOnly, int32_t *saveMode);
+// The desktop-shell worker's part in a Save As: when the document has a
+// desktop-shell object, the worker is told that the old name was closed and
+// the new one opened. Nothing here depends on its answers. Empty slots: no
+// worker.
+struct SaveAsShellHooks {
+    HWND (*shellObject)(ADocumentFile *doc) = nullptr;
+    void (*notifyClose)(HWND object, const char *name) = nullptr;
+    void (*notifyOpen)(HWND object, const char *name) = nullptr;
+};
+SaveAsShellHooks &SaveAsShellHooksTable();
+
+// The type flags' mark of the import-mapping kind ("MPR") chosen in the
+// Save As dialog: the table dialogs then offer that kind too.
+constexpr uint32_t kSaveAsMappingKindChosen = 0x2000u;
+
+// The Save As dialog alone (it offers the import-mapping kind): name
+// (kSourceNameLength + 1 bytes) in and out, *saveMode kSaveModeTables or
+// kSaveModeDocumentOnly, *chosenFlags (may be null) typeFlags with
+// kSaveAsMappingKindChosen when that kind was selected. 1 after OK.
+int32_t RunSaveAsDialog(char *name, uint32_t typeFlags, bool disableDocumentOnly, int32_t *saveMode,
+                        uint32_t *chosenFlags = nullptr);
 
 // Whether the current document is a template ("kst" after the last dot of
 // its join's name).

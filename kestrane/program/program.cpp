@@ -189,13 +189,17 @@ int32_t &SaveAsChoice() {
     static int32_t choice = kSaveModeTables;
     return choice;
 }
+uint32_t &SaveAsTypeFlags() {
+    static uint32_t flags = 0;
+    return flags;
+}
 
 int ChooseDocumentSaveName(char *path, size_t size) {
     char name[kSourceNameLength + 1] = {};
     std::snprintf(name, sizeof name, "%s", path);
     const AJoin *join = static_cast<AJoin *>(AppState().currentJoin);
     const bool keepDisabled = (join && (join->flags & kJoinFlagSavedWithKeptName)) || IsCurrentDocumentTemplate();
-    if (!RunSaveAsDialog(name, 0, keepDisabled, &SaveAsChoice()))
+    if (!RunSaveAsDialog(name, 0, keepDisabled, &SaveAsChoice(), &SaveAsTypeFlags()))
         return 0;
     const size_t length = std::strlen(name);
     if (length == 0 || length >= size)
@@ -211,7 +215,9 @@ int WriteDocumentAs(ADocumentFile *doc, const char *path) {
     SaveAsOptions options;
     options.saveMode = SaveAsChoice();
     SaveAsChoice() = kSaveModeTables;
-    return SaveDocumentAs(doc, target, nullptr, kSaveAsInteractive, 0, options);
+    const uint32_t typeFlags = SaveAsTypeFlags();
+    SaveAsTypeFlags() = 0;
+    return SaveDocumentAs(doc, target, nullptr, kSaveAsInteractive, typeFlags, options);
 }
 
 void RequestMenuBar() { GetApplication()->RequestViewBarUpdate(); }

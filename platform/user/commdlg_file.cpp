@@ -543,6 +543,13 @@ BOOL Run(LPOPENFILENAMEA o, bool save) {
         SetError(CDERR_NOHOOK);
         return FALSE;
     }
+    // An initial name no file can have: the dialog is not shown (the
+    // caller empties the name and asks again).
+    for (const char *c = o->lpstrFile; c < o->lpstrFile + o->nMaxFile && *c; ++c)
+        if (static_cast<unsigned char>(*c) < 0x20 || std::strchr("<>\"|", *c)) {
+            SetError(FNERR_INVALIDFILENAME);
+            return FALSE;
+        }
     FileDlg f;
     f.ofn = o;
     f.save = save;

@@ -16,6 +16,11 @@
 #include "kestrane/datadlg/tests/dialog_shell.h"
 #include "kestrane/datadlg/tests/document_files.h"
 #include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/dbcore/found_set.h"
+#include "kestrane/dbcore/records/join_record.h"
+#include "kestrane/dbcore/records/record_read.h"
+#include "kestrane/find/changed_records.h"
+#include "kestrane/find/findsort_state.h"
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/tests/structure_tables.h"
 #include "kestrane/shell/appstate.h"
@@ -246,6 +251,68 @@ TEST_F(SaveAsTest, TheSameFileTwiceIsAskedAgainAndTablesMayBeKept) {
     EXPECT_EQ(SavedTablePaths(dir + "/new.ksr"), (std::vector<std::string>{dir + "/c1.dbf", Path("ord.dbf")}));
 }
 
+// A table whose file name no file dialog takes ("|"): its dialog is shown
+// again with an empty name field, and the name typed there is used.
+TEST_F(SaveAsTest, AnInvalidNameIsAskedAgainWithAnEmptyField) {
+    ASSERT_NO_FATAL_FAILURE(Create("c|x.dbf", {Column("ID", kFieldNumber, 8)}, {{{"ID", "3"}}}));
+    ASSERT_NO_FATAL_FAILURE(NewDocument());
+    const TableID third = AddTable("c|x.dbf");
+    ASSERT_EQ(third, 3);
+    const std::string dir = Folder("out");
+    std::string shownName = "?";
+    testkit::Respond("save as", [&] { testkit::ChooseFile(dir + "/new.ksr"); });
+    testkit::Respond("table 1", [&] { testkit::ChooseFile(dir + "/c1.dbf"); });
+    testkit::Respond("table 2", [&] { testkit::ChooseFile(dir + "/c2.dbf"); });
+    testkit::Respond("table 3, asked again", [&] {
+        char text[MAX_PATH] = {};
+        GetDlgItemTextA(testkit::ActiveDialog(), edt1, text, sizeof text);
+        shownName = text;
+        testkit::ChooseFile(dir + "/c3.dbf");
+    });
+    EXPECT_EQ(SaveDocumentAs(&doc_, nullptr, nullptr, 0, 0), 1);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    EXPECT_EQ(shownName, "");
+    EXPECT_EQ(Files(dir), (std::vector<std::string>{"c1.dbf", "c1.dbt", "c2.dbf", "c3.dbf", "new.ksr"}));
+    EXPECT_EQ(TablePath(3), dir + "/c3.dbf");
+    EXPECT_TRUE(Boxes().empty()) << Boxes()[0];
+}
+
+// The Save As dialog offers the import-mapping kind; when it is chosen the
+// table dialogs offer it as well.
+TEST_F(SaveAsTest, TheMappingKindChosenIsOfferedForTheTables) {
+    auto typeLine = [](const char *text) {
+        return int(SendDlgItemMessageA(testkit::ActiveDialog(), cmb1, CB_FINDSTRING, WPARAM(-1), LPARAM(text)));
+    };
+    const struct {
+        const char *name;
+        bool pickMapping;
+    } cases[] = {{"a document", false}, {"an import mapping", true}};
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(NewDocument());
+        const std::string dir = Folder("kind" + std::to_string(++n));
+        bool offeredInSaveAs = false, offeredForTable = !c.pickMapping;
+        testkit::Respond("save as", [&] {
+            const int line = typeLine("Import Mappings");
+            offeredInSaveAs = line >= 0;
+            if (c.pickMapping) {
+                SendDlgItemMessageA(testkit::ActiveDialog(), cmb1, CB_SETCURSEL, WPARAM(line), 0);
+            }
+            testkit::ChooseFile(dir + "/new.ksr");
+        });
+        testkit::Respond("table 1", [&] {
+            offeredForTable = typeLine("Import Mappings") >= 0;
+            testkit::ChooseFile(dir + "/c1.dbf");
+        });
+        testkit::Respond("table 2", [&] { testkit::ChooseFile(dir + "/c2.dbf"); });
+        EXPECT_EQ(SaveDocumentAs(&doc_, nullptr, nullptr, 0, 0), 1);
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+        EXPECT_TRUE(offeredInSaveAs);
+        EXPECT_EQ(offeredForTable, c.pickMapping);
+    }
+}
+
 // Save a copy: the copies stay and the written document names them, while
 // the open document keeps its name and its own tables; going on with the
 // own tables is not offered then.
@@ -284,6 +351,56 @@ TEST_F(SaveAsTest, ATableOntoItselfEndsTheSave) {
     EXPECT_TRUE(Files(dir).empty());
     EXPECT_EQ(doc_.path, Path("doc.ksr"));
     EXPECT_EQ(Read(Path("cust.dbf")).size(), 2u);
+}
+
+// After a real Save As the found sets forget what they noted of the old
+// tables, and the desktop-shell worker hears the old name closed, then the
+// new one opened; a save that keeps the open name keeps both.
+std::vector<std::string> g_shellCalls;
+
+TEST_F(SaveAsTest, ARealSaveDropsFoundSetCachesAndTellsTheShellWorker) {
+    InstallFindSortStateRelease();
+    SaveAsShellHooksTable().shellObject = [](ADocumentFile *) { return HWND(0x51); };
+    SaveAsShellHooksTable().notifyClose = [](HWND object, const char *name) {
+        g_shellCalls.push_back("close " + std::to_string(object.Value()) + " " + name);
+    };
+    SaveAsShellHooksTable().notifyOpen = [](HWND, const char *name) {
+        g_shellCalls.push_back(std::string("open ") + name);
+    };
+    const struct {
+        const char *name;
+        uint16_t mode;
+        bool dropped; // the found set's changed records are forgotten
+        bool renamed;
+    } cases[] = {
+        {"every table copied", 1, true, true},
+        {"keep the open name", 0x4001, false, false},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(NewDocument());
+        g_shellCalls.clear();
+        ASSERT_EQ(JoinBuildPathTable(join_), 0);
+        AFoundSet *set = CreateFoundSet(join_, 1);
+        ASSERT_NE(set, nullptr);
+        AJoinRecord *record = AllocJoinRecord(join_, kJoinRecordFull);
+        ASSERT_NE(record, nullptr);
+        JoinRecordSetFoundSet(record, set);
+        const bool noted = ReadFirstRecordForObject(record, 1) && NoteChangedRecord(record, 1, kRecordChanged) == 1;
+        EXPECT_TRUE(noted);
+        EXPECT_EQ(ChangedRecordCount(set), 1);
+        const std::string dir = Folder("shell" + std::to_string(++n));
+        char target[kSourceNameLength + 1] = {};
+        std::snprintf(target, sizeof target, "%s/new.ksr", dir.c_str());
+        EXPECT_EQ(SaveDocumentAs(&doc_, target, nullptr, c.mode, 0), 1);
+        EXPECT_EQ(ChangedRecordCount(set), c.dropped ? 0 : 1);
+        const std::string now = c.renamed ? dir + "/new.ksr" : Path("doc.ksr");
+        EXPECT_EQ(g_shellCalls, (std::vector<std::string>{"close 81 " + Path("doc.ksr"), "open " + now}));
+        FreeIfSet(record);
+        FreeFoundSet(set);
+    }
+    SaveAsShellHooksTable() = SaveAsShellHooks{};
 }
 
 TEST_F(SaveAsTest, FileNamesOfTargets) {

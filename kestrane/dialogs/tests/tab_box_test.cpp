@@ -13,6 +13,7 @@
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
 #include "platform/user/user.h"
+#include "platform/user/user_hooks.h"
 
 namespace {
 
@@ -211,6 +212,29 @@ TEST_F(TabBoxTest, DraggingTheSelectedTab) {
     // After the drag the timer ticks nothing.
     Send(WM_TIMER, 2);
     EXPECT_EQ(Send(kTabGetScrollOffset), 10);
+}
+
+// A tick whose timer cannot be set again scrolls once more and ends the
+// auto-scroll: later ticks of that timer move nothing.
+TEST_F(TabBoxTest, AFailingTimerEndsAutoScroll) {
+    Add({"A", "B", "C", "D"});
+    for (WPARAM i = 0; i < 4; ++i)
+        Send(LB_SETITEMHEIGHT, i, 100);
+    Send(LB_SETCURSEL, 0);
+    Send(kTabSetStyle, 0, kTabDefaultStyle | kTabDraggable);
+    Send(WM_LBUTTONDOWN, 0, MAKELPARAM(20, 2));
+    Send(WM_MOUSEMOVE, 0, MAKELPARAM(290, 2));
+    Send(WM_MOUSEMOVE, 0, MAKELPARAM(290, 2));
+    Send(WM_TIMER, 2);
+    EXPECT_EQ(Send(kTabGetScrollOffset), 10);
+    const bool failedBefore = KstUserFailTimers(true);
+    Send(WM_TIMER, 2);
+    KstUserFailTimers(failedBefore);
+    EXPECT_EQ(Send(kTabGetScrollOffset), 20);
+    Send(WM_TIMER, 2);
+    EXPECT_EQ(Send(kTabGetScrollOffset), 20);
+    Send(WM_LBUTTONUP, 0, MAKELPARAM(150, 2));
+    EXPECT_NE(GetCapture(), box_);
 }
 
 } // namespace

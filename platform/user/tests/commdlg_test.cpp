@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -161,6 +162,13 @@ TEST(FileDialogs, ChecksBeforeANameIsTaken) {
     Ofn nohook(f, OFN_ENABLEHOOK);
     EXPECT_FALSE(GetOpenFileNameA(&nohook.o));
     EXPECT_EQ(static_cast<DWORD>(CDERR_NOHOOK), CommDlgExtendedError());
+    // An initial name holding a character no file name has: not shown.
+    for (const char *name : {"a|b.txt", "a<b.txt", "a\"b.txt", "a\tb.txt"}) {
+        Ofn invalid(f);
+        std::snprintf(invalid.file, sizeof invalid.file, "%s", name);
+        EXPECT_FALSE(GetSaveFileNameA(&invalid.o)) << name;
+        EXPECT_EQ(static_cast<DWORD>(FNERR_INVALIDFILENAME), CommDlgExtendedError()) << name;
+    }
 }
 
 struct HookSeen {
