@@ -10,6 +10,7 @@ import shutil
 import subprocess
 import sys
 import time
+import traceback
 
 TOOLS = {"Xvfb": "xvfb", "xdotool": "xdotool", "xwd": "x11-apps", "xwdtopnm": "netpbm", "pnmtopng": "netpbm"}
 IDLE_TIMEOUT = 60
@@ -19,6 +20,8 @@ SCREENSHOT_RETRY_SECONDS = 3
 
 def fail(message):
     print("e2e: FAILED: " + message, file=sys.stderr)
+    # Where the test stood: the case and the step that gave up.
+    print("".join(traceback.format_stack()[:-1]), file=sys.stderr)
     sys.exit(1)
 
 
