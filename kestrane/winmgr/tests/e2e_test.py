@@ -96,6 +96,7 @@ SORT_ORDER_LIST = (174, 18, 284, 122)
 class Program:
     def __init__(self, program, display, work, args):
         self.work = work
+        self.display = display
         self.idle_file = os.path.join(work, "idle")
         self.stderr_path = os.path.join(work, "stderr.txt")
         env = dict(os.environ, DISPLAY=display, KESTRANE_IDLE_FILE=self.idle_file,
@@ -121,8 +122,14 @@ class Program:
             if idle_count(self.idle_file) > above:
                 return idle_count(self.idle_file)
             time.sleep(0.1)
+        # The windows on screen tell whether the program waits in a dialog
+        # or a message box the test did not expect.
+        shown = []
+        for window in sorted(shown_windows(self.display)):
+            code, out = xdotool(self.display, "getwindowname", window)
+            shown.append(out.strip() if code == 0 else window)
         self.proc.kill()
-        fail(f"no idle signal within {IDLE_TIMEOUT} s:\n{self.errors()}")
+        fail(f"no idle signal within {IDLE_TIMEOUT} s (windows shown: {shown}):\n{self.errors()}")
 
     def keys(self, display, window, *keys):
         """Presses the keys on the window, one by one, and waits for the
