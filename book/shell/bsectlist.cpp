@@ -245,7 +245,9 @@ BOOL Color_OnDrawItem(void) { return FALSE; }
 BOOL Color_FillCombo(void) { return TRUE; }
 BOOL Color_SetColorString(LPCSTR) { return TRUE; }
 
-KST_MODULE_ORDINALS({94, "Color_FillCombo", reinterpret_cast<void *>(&Color_FillCombo)},
+KST_MODULE_ORDINALS({53, "ShowChangeRepeatDialogBox", reinterpret_cast<void *>(&ShowChangeRepeatDialogBox)},
+                    {71, "ShowRoveRepeatDialogBox", reinterpret_cast<void *>(&ShowRoveRepeatDialogBox)},
+                    {94, "Color_FillCombo", reinterpret_cast<void *>(&Color_FillCombo)},
                     {101, "Color_OnDrawItem", reinterpret_cast<void *>(&Color_OnDrawItem)},
                     {102, "Book_OnDrawItem", reinterpret_cast<void *>(&Book_OnDrawItem)},
                     {144, "Book_OnMeasureItem", reinterpret_cast<void *>(&Book_OnMeasureItem)},
