@@ -517,6 +517,13 @@ RS_API MEMTABLE *RsGetRepeatTable(REPEATSTORE *store);
 #define RS_REPEAT_MAX_INSTANCES 1000u // instances one expansion gives at most
 // The end date of a duration from start (see above) into end.
 RS_API BOOL RsGetRepeatEnd(const DATETIME *start, uint32_t count, uint32_t unit, DATETIME *end);
+// Adds date at the end of a block of custom dates (a movable global block
+// of *size bytes, 8 a date, in the order added; *block null: a new one),
+// setting *block and *size. flags 0. A date not valid, a block whose size
+// does not match, or flags other than 0 are error 86; a block already
+// holding RS_REPEAT_MAX_INSTANCES dates is error 1; memory is error 3.
+// Nothing changes on a failure.
+RS_API BOOL RsAddRepeatDate(const DATETIME *date, uint32_t flags, HGLOBAL *block, uint32_t *size);
 // The instances of the repeat record from day first to day last (dates
 // compared by day) in ascending order, no day twice, into dates (capacity
 // values, also capped at RS_REPEAT_MAX_INSTANCES): their count, -1 on an

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "outside/vyback32/store.h"
+#include "platform/kernel/memory.h"
 #include "vyiso32/vyiso32.h"
 
 namespace {
@@ -49,6 +50,14 @@ void SetRepeatDay(int64_t z, DATETIME *date) {
 // 0 Sunday: day number 0 (1 March of year 0) was a Wednesday.
 int RepeatWeekdayOf(int64_t day) { return static_cast<int>((day + 3) % 7); }
 
+// A real day: valid, and neither of the two "no date" values.
+bool RepeatIsDate(const DATETIME &date) {
+    const DATETIME none1{1, 1, 1, 1, 1, 1, 1};
+    const DATETIME none2{2, 2, 2, 2, 2, 2, 2};
+    return PlIsDateValid(&date) && std::memcmp(&date, &none1, sizeof date) != 0 &&
+           std::memcmp(&date, &none2, sizeof date) != 0;
+}
+
 bool RepeatWordOf(MEMREC *record, uint32_t field, uint16_t *value) {
     if (RsGetFieldSize(record, field) != static_cast<int32_t>(sizeof *value))
         return false;
@@ -60,7 +69,7 @@ bool RepeatDateOf(MEMREC *record, uint32_t field, DATETIME *value) {
     if (RsGetFieldSize(record, field) != static_cast<int32_t>(sizeof *value))
         return false;
     std::memcpy(value, RsGetField(record, field), sizeof *value);
-    return PlIsDateValid(value) != FALSE;
+    return RepeatIsDate(*value);
 }
 
 std::vector<uint16_t> RepeatWordsOf(MEMREC *record, uint32_t field) {
@@ -111,7 +120,7 @@ std::vector<int64_t> RepeatMonthDays(int64_t year, int month, uint16_t kind, con
 
 BOOL RsGetRepeatEnd(const DATETIME *start, uint32_t count, uint32_t unit, DATETIME *end) {
     if (!start || !end || !PlIsDateValid(start))
-        return PlReportError(RS_ERROR_BAD_ARGUMENT);
+        return PlReportError(RS_ERROR_BAD_ARGUMENT, "start");
     if (unit > 3)
         return PlReportError(RS_ERROR_FAILED);
     DATETIME date = *start;
@@ -125,10 +134,36 @@ BOOL RsGetRepeatEnd(const DATETIME *start, uint32_t count, uint32_t unit, DATETI
     return TRUE;
 }
 
+BOOL RsAddRepeatDate(const DATETIME *date, uint32_t flags, HGLOBAL *block, uint32_t *size) {
+    if (!date || !block || !size || flags || !RepeatIsDate(*date) || *size % sizeof(DATETIME) ||
+        (*block ? GlobalSize(*block) < *size : *size != 0))
+        return PlReportError(RS_ERROR_BAD_ARGUMENT, "date");
+    if (*size / sizeof(DATETIME) >= RS_REPEAT_MAX_INSTANCES)
+        return PlReportError(RS_ERROR_FAILED);
+    const uint32_t grown = *size + static_cast<uint32_t>(sizeof(DATETIME));
+    HGLOBAL h =
+        *block ? GlobalReAlloc(*block, grown, GMEM_MOVEABLE) : GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, grown);
+    if (!h)
+        return PlReportError(3, grown);
+    auto *bytes = static_cast<uint8_t *>(GlobalLock(h));
+    if (!bytes) {
+        if (!*block)
+            GlobalFree(h);
+        else
+            *block = h;
+        return PlReportError(3, grown);
+    }
+    std::memcpy(bytes + *size, date, sizeof(DATETIME));
+    GlobalUnlock(h);
+    *block = h;
+    *size = grown;
+    return TRUE;
+}
+
 int32_t RsExpandRepeat(MEMREC *repeat, const DATETIME *first, const DATETIME *last, DATETIME *dates,
                        uint32_t capacity) {
     if (!repeat || !first || !last || (!dates && capacity) || !PlIsDateValid(first) || !PlIsDateValid(last))
-        return PlReportError(RS_ERROR_BAD_ARGUMENT), -1;
+        return PlReportError(RS_ERROR_BAD_ARGUMENT, "range"), -1;
     uint16_t kind = 0;
     uint16_t detail = 0;
     uint16_t rule = 0;
@@ -223,7 +258,7 @@ int32_t RsExpandRepeat(MEMREC *repeat, const DATETIME *first, const DATETIME *la
                 std::memcpy(custom.data(), RsGetField(repeat, 11), count * sizeof(DATETIME));
             std::vector<int64_t> days;
             for (const DATETIME &date : custom)
-                if (PlIsDateValid(&date))
+                if (RepeatIsDate(date))
                     days.push_back(RepeatDayNumber(date));
             std::sort(days.begin(), days.end());
             days.erase(std::unique(days.begin(), days.end()), days.end());

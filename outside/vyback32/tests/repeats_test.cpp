@@ -1,9 +1,11 @@
 // Repeat patterns expanded into their instances over a range of days, the
 // end of a duration, and patterns the store refuses.
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "outside/vyback32/tests/fixture.h"
+#include "platform/kernel/memory.h"
 
 namespace {
 
@@ -183,6 +185,11 @@ TEST_F(Repeats, OutOfRangePatternsAreErrorOne) {
     };
     for (const auto &c : cases)
         EXPECT_EQ(Expand(c.pattern, Day(2024, 1, 1), Day(2024, 12, 31)), Texts{"error 1"}) << c.name;
+    const DATETIME first = Day(2024, 1, 1);
+    DATETIME out[1];
+    EXPECT_EQ(RsExpandRepeat(nullptr, &first, &first, out, 1), -1);
+    EXPECT_EQ(PlGetPendingError(), static_cast<uint32_t>(RS_ERROR_BAD_ARGUMENT));
+    PlClearError();
 }
 
 TEST_F(Repeats, ExpansionStopsAtTheCapAndTheCapacity) {
@@ -217,6 +224,53 @@ TEST_F(Repeats, DurationEndIsStartPlusDurationLessADay) {
     EXPECT_FALSE(RsGetRepeatEnd(&start, 1, 4, &end));
     EXPECT_EQ(PlGetPendingError(), 1u);
     PlClearError();
+    EXPECT_FALSE(RsGetRepeatEnd(nullptr, 1, 0, &end));
+    EXPECT_EQ(PlGetPendingError(), static_cast<uint32_t>(RS_ERROR_BAD_ARGUMENT));
+    PlClearError();
+}
+
+TEST(RepeatDates, DatesAreAddedInTheOrderGiven) {
+    PlClearError();
+    HGLOBAL block{};
+    uint32_t size = 0;
+    const DATETIME dates[] = {Day(2024, 5, 2), Day(2024, 3, 1), Day(2024, 5, 2)};
+    for (const DATETIME &d : dates)
+        ASSERT_TRUE(RsAddRepeatDate(&d, 0, &block, &size));
+    ASSERT_EQ(size, sizeof dates);
+    ASSERT_GE(GlobalSize(block), size);
+    const auto *held = static_cast<const DATETIME *>(GlobalLock(block));
+    ASSERT_TRUE(held);
+    EXPECT_EQ(std::memcmp(held, dates, sizeof dates), 0);
+    GlobalUnlock(block);
+
+    // Refused, the block and size unchanged.
+    const DATETIME noDate{1, 1, 1, 1, 1, 1, 1};
+    const DATETIME good = Day(2024, 6, 1);
+    HGLOBAL none{};
+    uint32_t eight = 8;
+    uint32_t beyond = size + 8;
+    const struct {
+        const char *name;
+        const DATETIME *date;
+        uint32_t flags;
+        HGLOBAL *block;
+        uint32_t *size;
+    } refused[] = {
+        {"no date", &noDate, 0, &block, &size},
+        {"flags", &good, 1, &block, &size},
+        {"size without a block", &good, 0, &none, &eight},
+        {"size beyond the block", &good, 0, &block, &beyond},
+    };
+    for (const auto &c : refused) {
+        const HGLOBAL before = *c.block;
+        const uint32_t beforeSize = *c.size;
+        EXPECT_FALSE(RsAddRepeatDate(c.date, c.flags, c.block, c.size)) << c.name;
+        EXPECT_EQ(PlGetPendingError(), static_cast<uint32_t>(RS_ERROR_BAD_ARGUMENT)) << c.name;
+        EXPECT_EQ(*c.block, before) << c.name;
+        EXPECT_EQ(*c.size, beforeSize) << c.name;
+        PlClearError();
+    }
+    GlobalFree(block);
 }
 
 } // namespace
