@@ -15,6 +15,7 @@
 #include "alm32b/sectlist.h"
 #include "alm32b/shell.h"
 #include "alm32b/tables.h"
+#include "book/common/common.h"
 #include "platform/gdi/text.h"
 #include "platform/kernel/module.h"
 #include "platform/user/controls/controls.h"
@@ -53,13 +54,6 @@ std::string SectionName(PSECTIONINST s) {
     return p && n > 0 ? std::string(p, strnlen(p, static_cast<size_t>(n))) : std::string();
 }
 
-std::string ResourceString(UINT id) {
-    LPSTR text = BookLoadString(g.hResources, id);
-    std::string s = text ? text : "";
-    BookFreeString(text);
-    return s;
-}
-
 // False for item data that is neither a section nor a type.
 bool Look(ULONG_PTR data, ItemLook *look) {
     uint32_t mark = 0;
@@ -79,8 +73,8 @@ bool Look(ULONG_PTR data, ItemLook *look) {
             type = d->dividedType;
     if (type)
         *look = ItemLook{type->hResources, type->newEntryBitmap, {}};
-    look->name = s->dwSectionType == DBID_FRONTCOVER  ? ResourceString(kStrFrontCover)
-                 : s->dwSectionType == DBID_BACKCOVER ? ResourceString(kStrBackCover)
+    look->name = s->dwSectionType == DBID_FRONTCOVER  ? BookLoadText(kStrFrontCover)
+                 : s->dwSectionType == DBID_BACKCOVER ? BookLoadText(kStrBackCover)
                                                       : SectionName(s);
     return true;
 }

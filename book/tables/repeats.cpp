@@ -9,6 +9,7 @@
 #include "alm32b/file.h"
 #include "alm32b/globals.h"
 #include "alm32b/section.h"
+#include "book/common/common.h"
 #include "book/tables/tables_private.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
@@ -79,13 +80,6 @@ ChangeRepeatRecord *ChangeRepeatOf(HWND dialog) {
     return nullptr;
 }
 
-std::string RepeatText(UINT id) {
-    LPSTR text = BookLoadString(g.hResources, id);
-    std::string s = text ? text : "";
-    BookFreeString(text);
-    return s;
-}
-
 // The focus entry's date, when it lies in a dated section.
 bool FocusEntryDate(HWND book, DATETIME *date) {
     PPUMPFOCUS focus = PumpGetFocusObject(book);
@@ -133,12 +127,12 @@ bool InitChangeRepeat(HWND dialog, ChangeRepeatRecord *r) {
             SetDlgItemTextA(dialog, kRepeatDate, text);
     }
     const std::string format =
-        r->captionFormat ? r->captionFormat : RepeatText(r->variant ? kStrDeleteCaption : kStrChangeCaption);
+        r->captionFormat ? r->captionFormat : BookLoadText(r->variant ? kStrDeleteCaption : kStrChangeCaption);
     const std::string arg = r->captionArg ? r->captionArg : "";
     std::string caption(format.size() + arg.size() + 2, '\0');
     PlFormatText(caption.data(), static_cast<uint32_t>(caption.size()), format.c_str(), arg.c_str());
     SetWindowTextA(dialog, caption.c_str());
-    const std::string prompt = r->prompt ? r->prompt : RepeatText(r->variant ? kStrDeletePrompt : kStrChangePrompt);
+    const std::string prompt = r->prompt ? r->prompt : BookLoadText(r->variant ? kStrDeletePrompt : kStrChangePrompt);
     SetDlgItemTextA(dialog, kRepeatPrompt, prompt.c_str());
     CheckRadioButton(dialog, kRepeatFirstOption, kRepeatLastOption, kRepeatFirstOption);
     return true;
@@ -153,7 +147,7 @@ void ChangeRepeatOk(HWND dialog, ChangeRepeatRecord *r) {
     if (chosen == REPEAT_ANSWER_FROM && !parsed) {
         // The date the answer depends on is not a date: say so, stay open.
         PlClearError();
-        const std::string told = RepeatText(kStrNotADate);
+        const std::string told = BookLoadText(kStrNotADate);
         MessageBoxA(dialog, told.c_str(), nullptr, MB_OK | MB_ICONINFORMATION);
         SetFocus(GetDlgItem(dialog, kRepeatDate));
         return;
