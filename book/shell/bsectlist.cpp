@@ -247,5 +247,6 @@ KST_MODULE_ORDINALS({53, "ShowChangeRepeatDialogBox", reinterpret_cast<void *>(&
                     {144, "Book_OnMeasureItem", reinterpret_cast<void *>(&Book_OnMeasureItem)},
                     {1177, "Color_OnMeasureItem", reinterpret_cast<void *>(&Color_OnMeasureItem)},
                     {1179, "Color_SetColorString", reinterpret_cast<void *>(&Color_SetColorString)},
+                    {1320, "Repeats_GetRepeatTable", reinterpret_cast<void *>(&Repeats_GetRepeatTable)},
                     // The print tools (include/alm32b/print.h).
                     PRINT_ORDINALS);

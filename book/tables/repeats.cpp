@@ -42,6 +42,11 @@ int32_t Repeat_OnFileClose(HWND window, MEMFILE *) {
     return 1;
 }
 
+REPEATSTORE *Repeats_GetRepeatTable(HWND window) {
+    PBOOKINST inst = TablesInstance(window);
+    return inst ? inst->tables.repeats : nullptr;
+}
+
 // ---- "CHANGEREP": which occurrences a change, delete, copy or move takes ----
 
 namespace {

@@ -146,6 +146,9 @@ BOOK_API int32_t Filter_OnFileClose(PEVENTPARMBLOCK block, PSTATICEVENTDATA data
 
 // ---- Repeating entries --------------------------------------------------------------
 
+// The repeat store of the book window's open file (null while none).
+BOOK_API REPEATSTORE *Repeats_GetRepeatTable(HWND window);
+
 // The question "CHANGEREP" which occurrences of a repeating entry a change
 // (variant 0) or a delete (variant 1) takes, its caption formatted with
 // captionArg. The rove form (copy and move) gives its own caption format
