@@ -410,8 +410,28 @@ int32_t AddHeading(HWND window, POBJECTTREE client, const RECT &area, int64_t da
     return top + size.cy + kEntryGap;
 }
 
+// Whether a repeating entry (one linked to a repeat record) has an instance
+// on the span of days from firstDay. A pattern the store refuses leaves
+// the entry on its own day only.
+bool RepeatsOnDays(MEMREC *record, int64_t firstDay, int32_t span) {
+    MEMREC *repeat = RsGetFirstLinked(record, RS_LINK_REPEAT);
+    if (repeat == RS_FAILED_RECORD)
+        PlClearError();
+    if (!repeat || repeat == RS_FAILED_RECORD)
+        return false;
+    const DATETIME first = AlsDayOfNumber(firstDay);
+    const DATETIME last = AlsDayOfNumber(firstDay + span - 1);
+    DATETIME instance{};
+    const int32_t count = RsExpandRepeat(repeat, &first, &last, &instance, 1);
+    RsReleaseRecord(repeat, 0);
+    if (count < 0)
+        PlClearError();
+    return count > 0;
+}
+
 // The entries of the page, one container each, placed one below the other
-// (a dated page: below its day's heading, the entries of its days).
+// (a dated page: below its day's heading, the entries of its days, and the
+// repeating entries with an instance on them).
 bool BuildPage(HWND window, PSECTIONINST s, ListSection *list, POBJECTTREE client, int32_t page, uint32_t side) {
     POBJECTDATA area = PumpObjectAttributes(client);
     if (!area)
@@ -434,8 +454,10 @@ bool BuildPage(HWND window, PSECTIONINST s, ListSection *list, POBJECTTREE clien
     for (int32_t i = first; i < last; ++i) {
         MEMREC *record = list->entries[static_cast<size_t>(i)];
         DATETIME day{};
-        if (list->dated && (!EntryDay(list, record, &day) || AlsDayNumber(day) < firstDay ||
-                            AlsDayNumber(day) >= firstDay + Span(s, list)))
+        if (list->dated &&
+            (!EntryDay(list, record, &day) || AlsDayNumber(day) < firstDay ||
+             AlsDayNumber(day) >= firstDay + Span(s, list)) &&
+            !RepeatsOnDays(record, firstDay, Span(s, list)))
             continue;
         // A dated page holds at most a page's slots.
         if (slot >= kHeadingId)

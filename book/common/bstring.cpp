@@ -1,8 +1,11 @@
 // Resource strings as heap copies of their exact size.
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "alm32b/book.h"
+#include "alm32b/globals.h"
+#include "book/common/common.h"
 #include "platform/res/resource.h"
 #include "vyiso32/vyiso32.h"
 
@@ -38,3 +41,10 @@ LPSTR BookLoadString(HINSTANCE module, UINT id) {
 }
 
 void BookFreeString(LPSTR text) { std::free(text); }
+
+std::string BookLoadText(UINT id) {
+    LPSTR text = BookLoadString(g.hResources, id);
+    std::string s = text ? text : "";
+    BookFreeString(text);
+    return s;
+}

@@ -7,6 +7,10 @@
 
 #include "platform/base/types.h"
 
+// A string of the book's language module (g.hResources) as text; empty,
+// with the error pending, when the module lacks it.
+std::string BookLoadText(UINT id);
+
 // The settings key of the user set-up ("Grief", "Cursor State"): the one
 // the module's record names, else the product's own.
 LPCSTR BookUserSetupKey();

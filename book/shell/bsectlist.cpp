@@ -15,6 +15,7 @@
 #include "alm32b/sectlist.h"
 #include "alm32b/shell.h"
 #include "alm32b/tables.h"
+#include "book/common/common.h"
 #include "platform/gdi/text.h"
 #include "platform/kernel/module.h"
 #include "platform/user/controls/controls.h"
@@ -53,13 +54,6 @@ std::string SectionName(PSECTIONINST s) {
     return p && n > 0 ? std::string(p, strnlen(p, static_cast<size_t>(n))) : std::string();
 }
 
-std::string ResourceString(UINT id) {
-    LPSTR text = BookLoadString(g.hResources, id);
-    std::string s = text ? text : "";
-    BookFreeString(text);
-    return s;
-}
-
 // False for item data that is neither a section nor a type.
 bool Look(ULONG_PTR data, ItemLook *look) {
     uint32_t mark = 0;
@@ -79,8 +73,8 @@ bool Look(ULONG_PTR data, ItemLook *look) {
             type = d->dividedType;
     if (type)
         *look = ItemLook{type->hResources, type->newEntryBitmap, {}};
-    look->name = s->dwSectionType == DBID_FRONTCOVER  ? ResourceString(kStrFrontCover)
-                 : s->dwSectionType == DBID_BACKCOVER ? ResourceString(kStrBackCover)
+    look->name = s->dwSectionType == DBID_FRONTCOVER  ? BookLoadText(kStrFrontCover)
+                 : s->dwSectionType == DBID_BACKCOVER ? BookLoadText(kStrBackCover)
                                                       : SectionName(s);
     return true;
 }
@@ -245,11 +239,14 @@ BOOL Color_OnDrawItem(void) { return FALSE; }
 BOOL Color_FillCombo(void) { return TRUE; }
 BOOL Color_SetColorString(LPCSTR) { return TRUE; }
 
-KST_MODULE_ORDINALS({94, "Color_FillCombo", reinterpret_cast<void *>(&Color_FillCombo)},
+KST_MODULE_ORDINALS({53, "ShowChangeRepeatDialogBox", reinterpret_cast<void *>(&ShowChangeRepeatDialogBox)},
+                    {71, "ShowRoveRepeatDialogBox", reinterpret_cast<void *>(&ShowRoveRepeatDialogBox)},
+                    {94, "Color_FillCombo", reinterpret_cast<void *>(&Color_FillCombo)},
                     {101, "Color_OnDrawItem", reinterpret_cast<void *>(&Color_OnDrawItem)},
                     {102, "Book_OnDrawItem", reinterpret_cast<void *>(&Book_OnDrawItem)},
                     {144, "Book_OnMeasureItem", reinterpret_cast<void *>(&Book_OnMeasureItem)},
                     {1177, "Color_OnMeasureItem", reinterpret_cast<void *>(&Color_OnMeasureItem)},
                     {1179, "Color_SetColorString", reinterpret_cast<void *>(&Color_SetColorString)},
+                    {1320, "Repeats_GetRepeatTable", reinterpret_cast<void *>(&Repeats_GetRepeatTable)},
                     // The print tools (include/alm32b/print.h).
                     PRINT_ORDINALS);

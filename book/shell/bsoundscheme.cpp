@@ -35,13 +35,6 @@ std::string &SoundFolder() {
     return folder;
 }
 
-std::string LoadText(UINT id) {
-    LPSTR text = BookLoadString(g.hResources, id);
-    std::string s = text ? text : "";
-    BookFreeString(text);
-    return s;
-}
-
 std::string Unquoted(std::string path) {
     if (path.size() >= 2 && path.front() == '"' && path.back() == '"')
         path = path.substr(1, path.size() - 2);
@@ -74,7 +67,7 @@ std::string SelectedFile(HWND dialog) {
 void FillFiles(HWND dialog, int event, bool chooseFirst) {
     HWND combo = GetDlgItem(dialog, kIdFiles);
     SendMessageA(combo, CB_RESETCONTENT, 0, 0);
-    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(LoadText(kStrNoSound).c_str()));
+    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(BookLoadText(kStrNoSound).c_str()));
     const std::string file = event >= 0 ? Unquoted(BookSoundFile(static_cast<uint32_t>(event))) : std::string();
     const size_t cut = LastSeparator(file);
     if (!file.empty() && cut != std::string::npos) {
@@ -99,7 +92,7 @@ void WriteSound(HWND dialog) {
         return;
     const std::string text = SelectedFile(dialog);
     std::string value;
-    if (!text.empty() && text != LoadText(kStrNoSound)) {
+    if (!text.empty() && text != BookLoadText(kStrNoSound)) {
         value = SoundFolder() + text;
         if (value.find(' ') != std::string::npos)
             value = "\"" + value + "\"";
@@ -118,7 +111,7 @@ void Browse(HWND dialog) {
     const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
     HWND combo = GetDlgItem(dialog, kIdFiles);
     SendMessageA(combo, CB_RESETCONTENT, 0, 0);
-    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(LoadText(kStrNoSound).c_str()));
+    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(BookLoadText(kStrNoSound).c_str()));
     const std::string pattern = SoundFolder() + kWavePattern;
     SendMessageA(combo, CB_DIR, DDL_READWRITE, reinterpret_cast<LPARAM>(pattern.c_str()));
     const LRESULT there =

@@ -5,6 +5,7 @@
 
 #include "alm32b/book.h"
 #include "alm32b/globals.h"
+#include "book/common/common.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/dialog.h"
 #include "platform/user/messages.h"
@@ -16,13 +17,6 @@ namespace {
 constexpr DWORD kBrowseFlags = 0x180C; // hide read-only, keep the directory, path and file must exist
 constexpr uint32_t kErrBrowseFailed = 53;
 
-std::string LoadKitText(UINT id) {
-    LPSTR text = BookLoadString(g.hResources, id);
-    std::string s = text ? text : "";
-    BookFreeString(text);
-    return s;
-}
-
 } // namespace
 
 void DialogAfterMessage(HWND dialog, HWND owner, UINT message, WPARAM wParam) {
@@ -33,8 +27,8 @@ void DialogAfterMessage(HWND dialog, HWND owner, UINT message, WPARAM wParam) {
 }
 
 bool DialogBrowseFile(HWND owner, UINT filterId, UINT titleId, char *file, uint32_t size) {
-    std::string filter = LoadKitText(filterId);
-    const std::string title = LoadKitText(titleId);
+    std::string filter = BookLoadText(filterId);
+    const std::string title = BookLoadText(titleId);
     if (!filter.empty()) {
         const char separator = filter.back();
         for (char &c : filter)

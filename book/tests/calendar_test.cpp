@@ -335,6 +335,53 @@ TEST_F(BookCalendar, AnEntryGoesOnItsDaysPageInTimeOrderAndStays) {
     EXPECT_EQ(after, before);
 }
 
+// A repeating entry shows on the day of each of its instances: weekly on
+// Mondays from Monday 1 April 2024, over six calendar weeks.
+TEST_F(BookCalendar, ARepeatingEntryShowsOnEachInstancesDay) {
+    std::vector<std::string> shownOn;
+    Run([&](HWND window) {
+        PSECTIONINST s = CalendarSection(window);
+        ASSERT_TRUE(s);
+        const DATETIME start = Day(2024, 4, 1, 10, 0);
+        ASSERT_EQ(TurnToDate(window, s, start), PUMP_HANDLED);
+        std::string proposed;
+        ASSERT_EQ(MakeEntry(window, s, &proposed, "10:00", "Team meeting", -1, Formatted(start, PL_FORMAT_SHORT_DATE)),
+                  PUMP_CONTINUE);
+        ASSERT_EQ(TurnToDate(window, s, start), PUMP_HANDLED);
+        MEMREC *entry = nullptr;
+        for (uint32_t client : {BOOK_OBJ_LEFTCLIENT, BOOK_OBJ_RIGHTCLIENT})
+            for (MEMREC *r : EntriesOn(window, client))
+                if (Text(r, kEntryText) == "Team meeting")
+                    entry = r;
+        ASSERT_TRUE(entry);
+        PBOOKINST inst = BookGetInstance(window);
+        ASSERT_TRUE(inst->tables.repeats);
+        MEMREC *repeat = RsNewRecord(RsGetRepeatTable(inst->tables.repeats));
+        ASSERT_TRUE(repeat);
+        const uint16_t weekly = 1, every = 0, monday = 1, untilEnd = 0;
+        ASSERT_TRUE(RsSetField(repeat, 2, &weekly, 1) && RsSetField(repeat, 3, &every, 1) &&
+                    RsSetField(repeat, 4, &monday, sizeof monday) && RsSetField(repeat, 5, &start, 1) &&
+                    RsSetField(repeat, 7, &untilEnd, 1))
+            << PlGetPendingError();
+        ASSERT_TRUE(RsWriteRecord(repeat)) << PlGetPendingError();
+        ASSERT_TRUE(RsLinkRecords(entry, repeat, RS_LINK_REPEAT, 0));
+        RsReleaseRecord(repeat, 0);
+        // Sunday 31 March to Saturday 11 May: page 90 onwards of the book,
+        // whose first year is 2024 (a day to a page, even pages right).
+        DATETIME day = Day(2024, 3, 31);
+        for (int32_t page = 90; page < 90 + 42; ++page) {
+            ASSERT_EQ(TurnToDate(window, s, day), PUMP_HANDLED);
+            const uint32_t client = page % 2 == 0 ? BOOK_OBJ_RIGHTCLIENT : BOOK_OBJ_LEFTCLIENT;
+            for (MEMREC *r : EntriesOn(window, client))
+                if (Text(r, kEntryText) == "Team meeting")
+                    shownOn.push_back(Formatted(day, 0, "yyyy-MM-dd"));
+            ASSERT_TRUE(PlAddToDate(&day, 0, 0, 1, 0, 0, 0, 0));
+        }
+    });
+    EXPECT_EQ(shownOn, (std::vector<std::string>{"2024-04-01", "2024-04-08", "2024-04-15", "2024-04-22", "2024-04-29",
+                                                 "2024-05-06"}));
+}
+
 // The entry dialog edits an entry: it shows what the entry holds; a new
 // start moves the entry and its alarm, and the alarm switched off leaves
 // the entry without its indicator. The description names date, time and

@@ -144,6 +144,28 @@ BOOK_API int32_t Comcat_OnFileClose(PEVENTPARMBLOCK block, PSTATICEVENTDATA data
 BOOK_API int32_t CostCode_OnFileClose(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 BOOK_API int32_t Filter_OnFileClose(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 
+// ---- Repeating entries --------------------------------------------------------------
+
+// The repeat store of the book window's open file (null while none).
+BOOK_API REPEATSTORE *Repeats_GetRepeatTable(HWND window);
+
+// The question "CHANGEREP" which occurrences of a repeating entry a change
+// (variant 0) or a delete (variant 1) takes, its caption formatted with
+// captionArg. The rove form (copy and move) gives its own caption format
+// and prompt; value is kept and not used. The answer is the option chosen,
+// 101 only this occurrence, 102 this and the later ones, 103 this and the
+// earlier ones, 104 all, 105 those from the date it put into *date; 2 for
+// Cancel, -1 when it cannot show (the book's window minimised, or no
+// dialog).
+#define REPEAT_ANSWER_THIS 101
+#define REPEAT_ANSWER_LATER 102
+#define REPEAT_ANSWER_EARLIER 103
+#define REPEAT_ANSWER_ALL 104
+#define REPEAT_ANSWER_FROM 105
+BOOK_API int32_t ShowChangeRepeatDialogBox(HWND owner, BOOL variant, DATETIME *date, LPCSTR captionArg);
+BOOK_API int32_t ShowRoveRepeatDialogBox(HWND owner, LPCSTR captionFormat, int32_t value, LPCSTR prompt, DATETIME *date,
+                                         LPCSTR captionArg);
+
 // ---- The user's folders -------------------------------------------------------------
 
 // Into a buffer of RS_PATH_SIZE bytes. The book-files folder is read from

@@ -497,6 +497,40 @@ RS_API BOOL RsCloseRepeatStore(REPEATSTORE *store);
 // The table holding the repeat records (null for no store).
 RS_API MEMTABLE *RsGetRepeatTable(REPEATSTORE *store);
 
+// The patterns, by kind (field 2), repeating every detail + 1 periods
+// (field 3) counted from the start (field 5), which also gives the time
+// of day of every instance:
+// 0 daily (detail 0-30);
+// 1 weekly (detail 0-7) on the weekdays chosen (items 0 Sunday to 6);
+// 2 monthly (detail 0-11) on the days chosen: items 0-30 the days 1-31
+//   (a month without the day: its last day), items 31-54 the last day and
+//   the days counted back from it (32 the day before the last);
+// 3 monthly (detail 0-11) on the n-th weekday: item = 7 x week + weekday,
+//   week 0-3 the first to the fourth, 4 the last;
+// 4 yearly (detail 0-9) on the start's day (29 February: 28 February in
+//   other years);
+// 5 the custom dates (field 11).
+// End rule (field 7): 0 up to the end date (field 6; none: never ends),
+// 1 for the duration field 8 in the unit of field 9 (0 days, 1 weeks,
+// 2 months, 3 years), the end being the start plus the duration less one
+// day. A kind, detail, item or unit out of range is error 1.
+#define RS_REPEAT_MAX_INSTANCES 1000u // instances one expansion gives at most
+// The end date of a duration from start (see above) into end.
+RS_API BOOL RsGetRepeatEnd(const DATETIME *start, uint32_t count, uint32_t unit, DATETIME *end);
+// Adds date at the end of a block of custom dates (a movable global block
+// of *size bytes, 8 a date, in the order added; *block null: a new one),
+// setting *block and *size. flags 0. A date not valid, a block whose size
+// does not match, or flags other than 0 are error 86; a block already
+// holding RS_REPEAT_MAX_INSTANCES dates is error 1; memory is error 3.
+// Nothing changes on a failure.
+RS_API BOOL RsAddRepeatDate(const DATETIME *date, uint32_t flags, HGLOBAL *block, uint32_t *size);
+// The instances of the repeat record from day first to day last (dates
+// compared by day) in ascending order, no day twice, into dates (capacity
+// values, also capped at RS_REPEAT_MAX_INSTANCES): their count, -1 on an
+// error (pending).
+RS_API int32_t RsExpandRepeat(MEMREC *repeat, const DATETIME *first, const DATETIME *last, DATETIME *dates,
+                              uint32_t capacity);
+
 // ---- Serialised records ------------------------------------------------------------
 
 // A record as bytes: "KRS1", the 8-byte id, a 16-bit count of values, then

@@ -101,6 +101,7 @@ TEST_F(BookTables, OpenHooksHoldTheTablesUntilTheCloseHooks) {
     const BOOKTABLES &t = inst_.tables;
     EXPECT_TRUE(t.book && t.bookSettings && t.categories && t.costCodes && t.customers && t.filters && t.showThru &&
                 t.repeats);
+    EXPECT_EQ(Repeats_GetRepeatTable(window_), t.repeats);
     EXPECT_EQ(Value<uint32_t>(t.bookSettings, 2), 0x808080u);
 
     EXPECT_EQ(Reminder_OnFileClose(&block, nullptr), 1);
@@ -113,6 +114,7 @@ TEST_F(BookTables, OpenHooksHoldTheTablesUntilTheCloseHooks) {
     EXPECT_EQ(UserSetup_OnFileClose(window_, inst_.hFile), 1);
     const BOOKTABLES none{};
     EXPECT_EQ(memcmp(&t, &none, sizeof none), 0);
+    EXPECT_EQ(Repeats_GetRepeatTable(window_), nullptr);
     // Closing again, with nothing open, does nothing.
     EXPECT_EQ(Custom_OnFileClose(window_, inst_.hFile), 1);
     EXPECT_EQ(Reminder_OnFileClose(&block, nullptr), 1);
