@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,11 @@
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/scriptobj/member_rows.h"
 #include "kestrane/scriptobj/script_cells.h"
+#include "kestrane/scriptobj/script_values.h"
 #include "kestrane/scriptobj/view_classes.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/drawstyle.h"
 #include "platform/kernel/locked_block.h"
 
 namespace {
@@ -39,18 +42,63 @@ std::vector<ADesignScriptObject *> &DesignObjects() {
 enum : int32_t {
     kDisplayHeight = 100,
     kDisplayLeft = 101,
+    kDisplayName = 104,
+    kDisplayNonPrinting = 105,
+    kDisplayPage = 106,
+    kDisplayParent = 107,
+    kDisplaySlideLeft = 109,
+    kDisplaySlideUp = 110,
     kDisplayTop = 113,
+    kDisplayType = 114,
+    kDisplayVisible = 115,
     kDisplayWidth = 116,
+    kDisplayBackground = 117,
+    kDisplayBorder = 118,
+    kDisplayShadowColor = 119,
+    kDisplayReadOnly = 0x7B,
+    kDisplayLastMember = 125,
 };
 constexpr int32_t kDocUnitsPerScriptUnit = 16;
 // Coordinates a script may give, in script units: 16 times as many
 // document units still fit a rectangle's 32-bit sides.
 constexpr int32_t kScriptCoordinateMax = 72000;
 constexpr int32_t kErrorBadValue = 173;
+constexpr int32_t kErrorNameEmpty = 11038;
+constexpr int32_t kErrorNameTaken = 11039;
 constexpr uint32_t kInvalidateWhole = 256;
+constexpr int16_t kDisplayTrue = -1;
+// The owner codes of the value objects a design object hands out.
+constexpr uint16_t kOwnerCodeStyle = 1;
+constexpr uint16_t kOwnerCodeShadow = 64;
+// The colour slots of message 78.
+constexpr uint32_t kColourSlotFill = 1;
+constexpr uint32_t kColourSlotLine = 2;
+constexpr uint32_t kColourSlotShadow = 8;
+// The flags2 bit that keeps a border off the field's label.
+constexpr uint32_t kBorderLeavesLabel = 0x2;
 
 bool IsGeometry(int32_t id) {
     return id == kDisplayHeight || id == kDisplayLeft || id == kDisplayTop || id == kDisplayWidth;
+}
+
+// A boolean attribute the record's procedure keeps (query and set).
+bool IsAttributeMessage(int32_t id, uint16_t *message) {
+    switch (id) {
+    case kDisplayNonPrinting:
+        *message = ObjMsgOutputExcluded;
+        return true;
+    case kDisplaySlideLeft:
+        *message = ObjMsgAttr4000;
+        return true;
+    case kDisplaySlideUp:
+        *message = ObjMsgAttr2000;
+        return true;
+    case kDisplayReadOnly:
+        *message = ObjMsgOption1;
+        return true;
+    default:
+        return false;
+    }
 }
 
 uint16_t KindOf(DesignObject *object) {
@@ -72,27 +120,121 @@ ADesignScriptObject::~ADesignScriptObject() {
 
 int16_t ADesignScriptObject::HandleEngineMessage(void *engine, uint16_t message, ZsValue *cell, void *record) {
     auto *property = static_cast<ZsPropertyRecord *>(record);
+    const bool member = (message == ZS_MSG_PROP_GET || message == ZS_MSG_PROP_SET) && property &&
+                        property->member_id >= kDisplayHeight && property->member_id <= kDisplayLastMember;
+    if (member && Record()) {
+        const bool taken = message == ZS_MSG_PROP_GET ? GetDisplay(property->member_id, property->value)
+                                                      : SetDisplay(property->member_id, property->value);
+        if (taken)
+            return 0;
+    }
+    return AScriptObject::HandleEngineMessage(engine, message, cell, record);
+}
+
+bool ADesignScriptObject::GetDisplay(int32_t id, ZsValue *result) {
     DesignObject *o = Record();
-    const bool geometry =
-        (message == ZS_MSG_PROP_GET || message == ZS_MSG_PROP_SET) && property && IsGeometry(property->member_id);
-    if (!geometry || !o)
-        return AScriptObject::HandleEngineMessage(engine, message, cell, record);
-    const int32_t id = property->member_id;
-    RECT r = GetObjectRect(o);
-    if (message == ZS_MSG_PROP_GET) {
+    uint16_t attribute = 0;
+    if (IsAttributeMessage(id, &attribute)) {
+        SetScriptInteger(result, SendObjectMessage(o, attribute, kMsgQuery, 0) ? kDisplayTrue : 0);
+        return true;
+    }
+    if (IsGeometry(id)) {
+        const RECT r = GetObjectRect(o);
         const int32_t value = id == kDisplayLeft    ? r.left
                               : id == kDisplayTop   ? r.top
                               : id == kDisplayWidth ? r.right - r.left
                                                     : r.bottom - r.top;
-        SetScriptLong(property->value, value / kDocUnitsPerScriptUnit);
-        return 0;
+        SetScriptLong(result, value / kDocUnitsPerScriptUnit);
+        return true;
     }
-    const int32_t value = ScriptCellNumber(property->value);
-    if (value < -kScriptCoordinateMax || value > kScriptCoordinateMax) {
+    switch (id) {
+    case kDisplayName:
+        SetScriptText(result, o->name ? o->name : "");
+        return true;
+    case kDisplayPage:
+        SetScriptInteger(result, int16_t(Page()));
+        return true;
+    case kDisplayParent:
+        SetScriptObject(result, GetOwner());
+        return true;
+    case kDisplayType:
+        SetScriptConstant(result, DesignObjectTypeConstant(GetClassNumber()));
+        return true;
+    case kDisplayVisible:
+        SetScriptInteger(result, (o->flags2 & kObj2BrowseHidden) ? 0 : kDisplayTrue);
+        return true;
+    case kDisplayBackground:
+        NewStyleValue(kScriptClassBackground, this, kOwnerCodeStyle)->StoreReference(result);
+        return true;
+    case kDisplayBorder:
+        NewStyleValue(kScriptClassBorder, this, kOwnerCodeStyle)->StoreReference(result);
+        return true;
+    case kDisplayShadowColor:
+        NewStyleValue(kScriptClassColor, this, kOwnerCodeShadow)->StoreReference(result);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ADesignScriptObject::SetDisplay(int32_t id, const ZsValue *value) {
+    DesignObject *o = Record();
+    uint16_t attribute = 0;
+    if (IsAttributeMessage(id, &attribute)) {
+        SendObjectMessage(o, attribute, kMsgSet, ScriptCellNumber(value) ? 1 : 0);
+        return true;
+    }
+    if (IsGeometry(id)) {
+        SetGeometry(id, value);
+        return true;
+    }
+    switch (id) {
+    case kDisplayName: {
+        const std::string name = ScriptCellText(value);
+        AScriptObject *owner = GetOwner();
+        ScriptObjectNode *holder = nullptr;
+        // A sibling's name is refused before the registry looks at the
+        // storage keys.
+        if (name.empty())
+            ReportScriptError(kErrorNameEmpty);
+        else if ((owner && LookupUpperName(owner->NameMap(), name.c_str(), &holder) && holder != this) ||
+                 NotifyScriptObjectRenamed(o, name.c_str(), 0) == 3)
+            ReportScriptError(kErrorNameTaken);
+        return true;
+    }
+    case kDisplayVisible: {
+        const uint32_t flags = ScriptCellNumber(value) ? o->flags2 & ~kObj2BrowseHidden : o->flags2 | kObj2BrowseHidden;
+        if (flags != o->flags2) {
+            o->flags2 = flags;
+            Redraw();
+        }
+        return true;
+    }
+    case kDisplayBackground:
+        AssignStyleValueFromCell(value, kScriptClassBackground, this, kOwnerCodeStyle);
+        return true;
+    case kDisplayBorder:
+        AssignStyleValueFromCell(value, kScriptClassBorder, this, kOwnerCodeStyle);
+        return true;
+    case kDisplayShadowColor:
+        AssignStyleValueFromCell(value, kScriptClassColor, this, kOwnerCodeShadow);
+        return true;
+    default:
+        // The read-only members and those of the derived classes change
+        // nothing here.
+        return id >= kDisplayHeight && id <= kDisplayLastMember;
+    }
+}
+
+void ADesignScriptObject::SetGeometry(int32_t id, const ZsValue *value) {
+    DesignObject *o = Record();
+    const int32_t given = ScriptCellNumber(value);
+    if (given < -kScriptCoordinateMax || given > kScriptCoordinateMax) {
         ReportScriptError(kErrorBadValue);
-        return 0;
+        return;
     }
-    const int32_t units = value * kDocUnitsPerScriptUnit;
+    const int32_t units = given * kDocUnitsPerScriptUnit;
+    RECT r = GetObjectRect(o);
     const RECT old = r;
     if (id == kDisplayLeft) {
         r.right = units + (r.right - r.left);
@@ -106,10 +248,129 @@ int16_t ADesignScriptObject::HandleEngineMessage(void *engine, uint16_t message,
         r.bottom = r.top + units;
     }
     if (r.left == old.left && r.top == old.top && r.right == old.right && r.bottom == old.bottom)
-        return 0;
-    o->proc(o, ObjMsgInvalidate, kInvalidateWhole, 0);
+        return;
+    Redraw();
     o->proc(o, ObjMsgSetRect, 0, reinterpret_cast<uintptr_t>(&r));
-    o->proc(o, ObjMsgInvalidate, kInvalidateWhole, 0);
+    Redraw();
+}
+
+void ADesignScriptObject::Redraw() { SendObjectMessage(Record(), ObjMsgInvalidate, kInvalidateWhole, 0); }
+
+int32_t ADesignScriptObject::Rename(char *name, uint16_t) {
+    DesignObject *o = Record();
+    AScriptObject *owner = GetOwner();
+    if (!o || !name || !owner)
+        return 1;
+    const std::string current = o->name ? o->name : "";
+    if (!RemoveNameFromOwner())
+        return 1;
+    char *unique = MakeUniqueScriptName(owner->NameMap(), name);
+    const bool taken = !unique || std::strcmp(unique, name) != 0;
+    delete[] unique;
+    if (taken) {
+        AddNameToOwner();
+        return 3;
+    }
+    // The record keeps its own copy.
+    o->proc(o, ObjMsgName, kMsgSet | kMsgSetVariant, reinterpret_cast<uintptr_t>(name));
+    MoveObjectScripts(this, current.c_str());
+    return AddNameToOwner();
+}
+
+uint16_t ADesignScriptObject::Page() const {
+    kst::Locked<ViewData> v(view_);
+    if (!v.get() || !table_)
+        return 0;
+    for (uint16_t n = 0; n < kViewPageMax; ++n)
+        if (v.get()->pageTables[n] == table_)
+            return uint16_t(n + 1);
+    return v.get()->objectTable == table_ ? std::max<uint16_t>(v.get()->currentPage, 1) : 0;
+}
+
+int32_t ADesignScriptObject::GetStylePart(int32_t code, void *record) {
+    DesignObject *o = Record();
+    if (!o || !record)
+        return 0;
+    ObjectDrawStyle style{};
+    if ((code & 0xFF00) == kStylePartColor) {
+        const uint16_t which = uint16_t(code & 0xFF);
+        const uint32_t slot = which == kStyleBackgroundColor ? kColourSlotFill
+                              : which == kOwnerCodeShadow    ? kColourSlotShadow
+                                                             : kColourSlotLine;
+        uint32_t packed = 0;
+        SendObjectMessage(o, ObjMsgColours, kMsgQuery | slot, reinterpret_cast<uintptr_t>(&packed));
+        *static_cast<StyleColorRecord *>(record) = UnpackStyleColor(packed);
+    } else if ((code & 0xFF00) == kStylePartBorder) {
+        auto *border = static_cast<StyleBorderRecord *>(record);
+        uint32_t sides = 0;
+        SendObjectMessage(o, ObjMsgBorderSides, kMsgQuery, reinterpret_cast<uintptr_t>(&sides));
+        SendObjectMessage(o, ObjMsgLine, kMsgQuery, reinterpret_cast<uintptr_t>(&style));
+        border->sides = uint16_t(sides);
+        border->width = style.lineWidth;
+        border->pattern = uint16_t(style.lineStyle);
+        border->encloseLabel = (o->flags2 & kBorderLeavesLabel) ? 0 : 1;
+    } else if ((code & 0xFF00) == kStylePartLine) {
+        auto *line = static_cast<StyleLineRecord *>(record);
+        SendObjectMessage(o, ObjMsgLine, kMsgQuery, reinterpret_cast<uintptr_t>(&style));
+        line->width = style.lineWidth;
+        line->pattern = uint16_t(style.lineStyle);
+    }
+    return 0;
+}
+
+int32_t ADesignScriptObject::SetStylePart(int32_t code, void *record) {
+    DesignObject *o = Record();
+    if (!o || !record)
+        return 0;
+    bool changed = false;
+    if ((code & 0xFF00) == kStylePartColor) {
+        const uint16_t which = uint16_t(code & 0xFF);
+        // A line draws its one colour with the pen.
+        const uint32_t slot = which == kStyleBackgroundColor && KindOf(o) != ObjLine ? kColourSlotFill
+                              : which == kOwnerCodeShadow                            ? kColourSlotShadow
+                                                                                     : kColourSlotLine;
+        const uint32_t packed = PackStyleColor(*static_cast<const StyleColorRecord *>(record));
+        uint32_t current = 0;
+        SendObjectMessage(o, ObjMsgColours, kMsgQuery | slot, reinterpret_cast<uintptr_t>(&current));
+        if (current != packed) {
+            SendObjectMessage(o, ObjMsgColours, kMsgSet | slot, packed);
+            changed = true;
+        }
+    } else if ((code & 0xFF00) == kStylePartBorder || (code & 0xFF00) == kStylePartLine) {
+        uint16_t width = 0;
+        uint16_t pattern = 0;
+        if ((code & 0xFF00) == kStylePartBorder) {
+            const auto *border = static_cast<const StyleBorderRecord *>(record);
+            uint32_t sides = 0;
+            SendObjectMessage(o, ObjMsgBorderSides, kMsgQuery, reinterpret_cast<uintptr_t>(&sides));
+            if (sides != border->sides) {
+                SendObjectMessage(o, ObjMsgBorderSides, kMsgSet, border->sides);
+                changed = true;
+            }
+            const uint32_t flags2 =
+                border->encloseLabel ? o->flags2 & ~kBorderLeavesLabel : o->flags2 | kBorderLeavesLabel;
+            changed = changed || flags2 != o->flags2;
+            o->flags2 = flags2;
+            width = border->width;
+            pattern = border->pattern;
+        } else {
+            const auto *line = static_cast<const StyleLineRecord *>(record);
+            width = line->width;
+            pattern = line->pattern;
+        }
+        ObjectDrawStyle style{};
+        SendObjectMessage(o, ObjMsgLine, kMsgQuery, reinterpret_cast<uintptr_t>(&style));
+        if (style.lineWidth != width || style.lineStyle != int32_t(pattern)) {
+            Redraw();
+            style.lineWidth = width;
+            style.lineStyle = int32_t(pattern);
+            SendObjectMessage(o, ObjMsgLine, kMsgSet, reinterpret_cast<uintptr_t>(&style));
+            changed = true;
+        }
+    }
+    // Only a change is drawn.
+    if (changed)
+        Redraw();
     return 0;
 }
 
@@ -186,6 +447,41 @@ uint16_t DesignObjectClassOf(DesignObject *object) {
     case ObjOleObj:
     case ObjOleCtl:
         return kScriptClassOleObject;
+    default:
+        return 0;
+    }
+}
+
+int32_t DesignObjectTypeConstant(uint16_t number) {
+    switch (number) {
+    case kScriptClassLineObject:
+        return 0x3F100102;
+    case kScriptClassFieldBox:
+        return 0x3F100107;
+    case kScriptClassOleObject:
+        return 0x3F100106;
+    case kScriptClassTextBox:
+        return 0x3F10010C;
+    case kScriptClassButton:
+        return 0x3F100101;
+    case kScriptClassCheckBox:
+        return 0x3F100109;
+    case kScriptClassPicture:
+        return 0x3F10010D;
+    case kScriptClassPicturePlus:
+        return 0x3F100100;
+    case kScriptClassRectangle:
+        return 0x3F100104;
+    case kScriptClassRoundRect:
+        return 0x3F100105;
+    case kScriptClassEllipse:
+        return 0x3F100103;
+    case kScriptClassListBox:
+        return 0x3F100108;
+    case kScriptClassDropdownBox:
+        return 0x3F10010A;
+    case kScriptClassRadioButton:
+        return 0x3F10010B;
     default:
         return 0;
     }
@@ -320,12 +616,44 @@ using namespace member_rows;
 const ZsPropertyEntry kDisplayProperties[] = {
     {"Height", kDisplayHeight, ZS_DT_LONG, Flags(0, 0)},
     {"Left", kDisplayLeft, ZS_DT_LONG, Flags(0, 0)},
+    {"Name", kDisplayName, ZS_DT_STRING, Flags(0, 0)},
+    {"NonPrinting", kDisplayNonPrinting, ZS_DT_INTEGER, Flags(0, 0)},
+    {"Page", kDisplayPage, ZS_DT_INTEGER, Flags(kReadOnly, 0)},
+    {"Parent", kDisplayParent, ZS_DT_VARIANT, Flags(kReadOnly, 0)},
+    {"SlideLeft", kDisplaySlideLeft, ZS_DT_INTEGER, Flags(0, 0)},
+    {"SlideUp", kDisplaySlideUp, ZS_DT_INTEGER, Flags(0, 0)},
     {"Top", kDisplayTop, ZS_DT_LONG, Flags(0, 0)},
+    {"Type", kDisplayType, ZS_DT_LONG, Flags(kReadOnly, 0)},
+    {"Visible", kDisplayVisible, ZS_DT_INTEGER, Flags(0, 0)},
     {"Width", kDisplayWidth, ZS_DT_LONG, Flags(0, 0)},
+};
+
+// The style members the drawing classes declare and the Display code
+// carries out.
+const ZsPropertyEntry kShapeProperties[] = {
+    {"Background", kDisplayBackground, Object(kScriptClassBackground), Flags(0, 0)},
+    {"Border", kDisplayBorder, Object(kScriptClassBorder), Flags(0, 0)},
+    {"ShadowColor", kDisplayShadowColor, Object(kScriptClassColor), Flags(0, 0)},
+};
+const ZsPropertyEntry kLineProperties[] = {
+    {"Background", kDisplayBackground, Object(kScriptClassBackground), Flags(0, 0)},
+    {"ShadowColor", kDisplayShadowColor, Object(kScriptClassColor), Flags(0, 0)},
+};
+const ZsPropertyEntry kPicturePlusProperties[] = {
+    {"Background", kDisplayBackground, Object(kScriptClassBackground), Flags(0, 0)},
+    {"Border", kDisplayBorder, Object(kScriptClassBorder), Flags(0, 0)},
+    {"ReadOnly", kDisplayReadOnly, ZS_DT_INTEGER, Flags(0, 0)},
+    {"ShadowColor", kDisplayShadowColor, Object(kScriptClassColor), Flags(0, 0)},
 };
 
 } // namespace design_rows
 
 void FillDesignClassMembers(ZsClassDescriptor *descriptors) {
-    member_rows::SetProperties(descriptors[kScriptClassDisplay - 1], design_rows::kDisplayProperties);
+    using namespace design_rows;
+    member_rows::SetProperties(descriptors[kScriptClassDisplay - 1], kDisplayProperties);
+    for (uint16_t number : {kScriptClassRectangle, kScriptClassRoundRect, kScriptClassEllipse})
+        member_rows::SetProperties(descriptors[number - 1], kShapeProperties);
+    for (uint16_t number : {kScriptClassLineObject, kScriptClassPicture})
+        member_rows::SetProperties(descriptors[number - 1], kLineProperties);
+    member_rows::SetProperties(descriptors[kScriptClassPicturePlus - 1], kPicturePlusProperties);
 }

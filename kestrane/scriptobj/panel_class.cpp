@@ -70,7 +70,6 @@ constexpr uint32_t kLinesMax = 30;
 constexpr int16_t kPanelTrue = -1;
 constexpr int32_t kBadValue = 173;
 constexpr int32_t kErrorNoTable = 11015;
-constexpr int32_t kErrorNoValueObject = 11036;
 // The panel's own number for its background and border.
 constexpr uint16_t kPanelStyleCode = 1;
 constexpr int32_t kErrorNameEmpty = 11038;
@@ -299,8 +298,17 @@ void APanelScriptObject::GetProperty(int32_t id, ZsValue *result) {
                              part_->layout & (id == kBodyReduce ? kBodyReduceBit : kBodyExpandBit) ? kPanelTrue : 0);
         return;
     default:
-        if (number_ != kScriptClassRepeatingPanel || !GetRepeating(id, result))
-            ShowMessageById(kMessageNoMember, 0);
+        if (number_ == kScriptClassRepeatingPanel && GetRepeating(id, result))
+            return;
+        // The part's design objects are members by the registry's numbers.
+        if (id > kScriptRegistryMemberBase && id - kScriptRegistryMemberBase <= UINT16_MAX) {
+            ScriptObjectNode *child = GetScriptObjectBySerial(uint16_t(id - kScriptRegistryMemberBase));
+            if (child && child->parent == this && IsScriptObjectRegistered(child)) {
+                static_cast<AScriptObject *>(child)->StoreReference(result);
+                return;
+            }
+        }
+        ShowMessageById(kMessageNoMember, 0);
         return;
     }
 }
@@ -407,16 +415,8 @@ void APanelScriptObject::SetProperty(int32_t id, const ZsValue *value) {
     case kPanelMemberBackground:
     case kPanelMemberBorder: {
         // Only a value of the member's own class is taken.
-        const uint16_t wanted = id == kPanelMemberBackground ? kScriptClassBackground : kScriptClassBorder;
-        const ZsValue *cell = value && (value->type & ZS_TYPE_BYREF) ? value->value.target : value;
-        auto *given = cell && (cell->type & 0xFF) == ZS_TYPE_OBJECT
-                          ? static_cast<ScriptObjectNode *>(cell->value.object)
-                          : nullptr;
-        if (!given || given->GetClassNumber() != wanted) {
-            ReportScriptError(kErrorNoValueObject);
-            return;
-        }
-        static_cast<AScriptValue *>(given)->AssignTo(this, kPanelStyleCode);
+        AssignStyleValueFromCell(value, id == kPanelMemberBackground ? kScriptClassBackground : kScriptClassBorder,
+                                 this, kPanelStyleCode);
         return;
     }
     case kPanelMemberHeight: {

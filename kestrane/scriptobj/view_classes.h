@@ -129,8 +129,6 @@ class AViewScriptObject : public AScriptObject {
     virtual bool CallMethod(ZsCallRecord *) { return false; }
     // Copies the name into the view (at most 79 characters).
     void StoreName(const char *name);
-    // The view's script elements move from the old name's key to the new.
-    void MoveViewScripts(const char *oldName);
 
     HGLOBAL view_;
     AJoin *join_ = nullptr;
@@ -264,6 +262,10 @@ class APanelScriptObject : public AScriptObject {
 void CreatePartScriptObject(HGLOBAL view, const AreaRef &area);
 // The object of the part an area reference names; null when it has none.
 AScriptObject *FindPartScriptObject(HGLOBAL view, const AreaRef &area);
+// A renamed object's script elements (".o", ".s", ".e" and its storage)
+// move from the old name's key to its new one: copied first, the old ones
+// destroyed only once every one has its copy.
+void MoveObjectScripts(AScriptObject *object, const char *oldName);
 void ReleasePartScriptObject(HGLOBAL view, const AreaRef &area);
 // The parts of a form or report view: its body, a form's containers in the
 // body, a report's four strips.

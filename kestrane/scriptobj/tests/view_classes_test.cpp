@@ -26,6 +26,7 @@
 #include "kestrane/macro/scripthost/script_storage.h"
 #include "kestrane/macro/scripthost/scripthost.h"
 #include "kestrane/macro/scripthost/tests/host_fixture.h"
+#include "kestrane/scriptobj/design_classes.h"
 #include "kestrane/scriptobj/script_values.h"
 #include "kestrane/scriptobj/tests/script_source.h"
 #include "kestrane/scriptobj/tests/stand_in.h"
@@ -903,6 +904,111 @@ TEST_F(ViewClassesTest, DesignObjectGeometryInScriptUnits) {
     EXPECT_EQ(std::make_tuple(after.left, after.top, after.right, after.bottom),
               std::make_tuple(r.left, r.top, r.right, r.bottom));
     EXPECT_EQ(get(kLeft), 10);
+}
+
+// Two rectangles on the shown form's body, reached by name through the
+// body's object.
+class DesignMembersTest : public ViewClassesTest {
+  protected:
+    void SetUp() override {
+        ViewClassesTest::SetUp();
+        auto *form = static_cast<ViewData *>(GlobalLock(ViewAt(1)));
+        ASSERT_TRUE(form && form->objectTable);
+        table_ = form->objectTable;
+        const AreaRef body{kAreaContainerBody, static_cast<PanelContainer *>(form->rootContainer)};
+        GlobalUnlock(ViewAt(1));
+        for (uint16_t &index : rects_) {
+            DesignObject templ{};
+            SetObjectKindProc(ObjRect, &templ);
+            templ.rect = RECT{0, 0, 100, 100};
+            index = AddDesignObject(templ, 0, body);
+            ASSERT_NE(index, 0);
+        }
+    }
+    DesignObject &Rect(int n) { return table_->records[rects_[n]]; }
+
+    ObjectTableDescriptor *table_ = nullptr;
+    uint16_t rects_[2] = {};
+};
+
+// Renaming: a sibling's name (11039) and an empty one (11038) change
+// nothing; a free name moves the object's entry in the body's name map;
+// a change of its own letter case passes.
+TEST_F(DesignMembersTest, RenamingADesignObject) {
+    ASSERT_STREQ(Rect(1).name, "ObjRect1");
+    auto texts = Run("On Error Resume Next\nSet b = CurrentApplication.ActiveView.Body\nSet r = b.ObjRect1\n"
+                     "r.Name = \"objrect\"\nMsgBox Err.Number & \" \" & r.Name & \" \" & b.ObjRect1.Name\nErr.Clear\n"
+                     "r.Name = \"\"\nMsgBox Err.Number & \" \" & r.Name\nErr.Clear\n"
+                     "r.Name = \"Square\"\nMsgBox Err.Number & \" \" & b.Square.Name\nErr.Clear\n"
+                     "r.Name = \"SQUARE\"\nMsgBox Err.Number & \" \" & r.Name\n",
+                     4);
+    EXPECT_EQ(texts, (std::vector<std::string>{"11039 ObjRect1 ObjRect1", "11038 ObjRect1", "0 Square", "0 SQUARE"}));
+    EXPECT_STREQ(Rect(1).name, "SQUARE");
+    EXPECT_STREQ(Rect(0).name, "ObjRect");
+    ScriptObjectNode *r = FindScriptObject(&Rect(1));
+    ASSERT_TRUE(r && r->parent);
+    ScriptObjectNode *found = nullptr;
+    EXPECT_FALSE(LookupUpperName(r->parent->NameMap(), "ObjRect1", &found));
+    EXPECT_TRUE(LookupUpperName(r->parent->NameMap(), "square", &found));
+    EXPECT_EQ(found, r);
+    EXPECT_TRUE(LookupUpperName(r->parent->NameMap(), "objrect", &found));
+    EXPECT_EQ(found, FindScriptObject(&Rect(0)));
+}
+
+// The flag members read back what they set and keep it in the record's
+// own bits; Page, Parent and Type are read-only.
+TEST_F(DesignMembersTest, DisplayFlagsPageParentAndType) {
+    struct Case {
+        const char *member;
+        uint16_t flagsBit;
+        uint32_t flags2Bit; // set when the member is false
+    } cases[] = {{"NonPrinting", kObjOutputExcluded, 0},
+                 {"SlideLeft", kObjAttr4000, 0},
+                 {"SlideUp", kObjAttr2000, 0},
+                 {"Visible", 0, kObj2BrowseHidden}};
+    for (const Case &c : cases) {
+        const std::string m = std::string("r.") + c.member;
+        auto texts = Run("Set r = CurrentApplication.ActiveView.Body.ObjRect\n" + m + " = -1\nMsgBox " + m + "\n", 1);
+        EXPECT_EQ(texts, std::vector<std::string>{"-1"}) << c.member;
+        EXPECT_EQ(Rect(0).flags & c.flagsBit, c.flagsBit) << c.member;
+        EXPECT_EQ(Rect(0).flags2 & c.flags2Bit, 0u) << c.member;
+        texts = Run("Set r = CurrentApplication.ActiveView.Body.ObjRect\n" + m + " = 0\nMsgBox " + m + "\n", 1);
+        EXPECT_EQ(texts, std::vector<std::string>{"0"}) << c.member;
+        EXPECT_EQ(Rect(0).flags & c.flagsBit, 0) << c.member;
+        EXPECT_EQ(Rect(0).flags2 & c.flags2Bit, c.flags2Bit) << c.member;
+        // The other rectangle keeps its own.
+        EXPECT_EQ(Rect(1).flags & c.flagsBit, 0) << c.member;
+    }
+    auto texts = Run("On Error Resume Next\nSet b = CurrentApplication.ActiveView.Body\nSet r = b.ObjRect1\n"
+                     "MsgBox r.Page & \" \" & (r.Parent Is b) & \" \" & r.Type & \" \" & b.ObjRect.Type\n"
+                     "r.Page = 3\nr.Type = 5\nMsgBox r.Page & \" \" & r.Type\n",
+                     2);
+    const std::string rect = std::to_string(0x3F100104);
+    EXPECT_EQ(texts, (std::vector<std::string>{"1 -1 " + rect + " " + rect, "1 " + rect}));
+    EXPECT_EQ(DesignObjectTypeConstant(11), 0x3F100109);
+    EXPECT_EQ(DesignObjectTypeConstant(41), 0x3F10010B);
+}
+
+// Background, Border and ShadowColor: value objects on the record's fill,
+// line and shadow colours and its line; only a value of the member's class
+// is taken (11036).
+TEST_F(DesignMembersTest, ADesignObjectsColoursAndBorder) {
+    auto texts = Run("On Error Resume Next\nSet r = CurrentApplication.ActiveView.Body.ObjRect\n"
+                     "Set r.Background.Color = New Color(10, 20, 30)\n"
+                     "Set r.Border.Color = New Color(40, 50, 60)\n"
+                     "Set r.ShadowColor = New Color(70, 80, 90)\n"
+                     "r.Border.Width = 1058013556\n"
+                     "MsgBox r.Background.Color.Green & \" \" & r.Border.Color.Red & \" \" & r.ShadowColor.Blue & "
+                     "\" \" & r.Border.Width\n"
+                     "Set r.ShadowColor = Nothing\nMsgBox Err.Number\nErr.Clear\n"
+                     "Set r.Border = New Color(1, 2, 3)\nMsgBox Err.Number\n",
+                     3);
+    EXPECT_EQ(texts, (std::vector<std::string>{"20 40 90 1058013556", "11036", "11036"}));
+    EXPECT_EQ(Rect(0).style.fillColour, 10u | 20u << 8 | 30u << 16);
+    EXPECT_EQ(Rect(0).style.lineColour, 40u | 50u << 8 | 60u << 16);
+    EXPECT_EQ(Rect(0).style.shadowColour, 70u | 80u << 8 | 90u << 16);
+    EXPECT_EQ(Rect(0).style.lineWidth, 960);
+    EXPECT_NE(Rect(1).style.fillColour, Rect(0).style.fillColour);
 }
 
 // Message 258 deletes the view (made current for it) and leaves the view
