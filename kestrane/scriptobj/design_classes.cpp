@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kestrane/formview/fieldbox.h"
+#include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/macro/scripthost/object_registry.h"
@@ -21,6 +22,9 @@
 #include "kestrane/scriptobj/script_cells.h"
 #include "kestrane/scriptobj/script_values.h"
 #include "kestrane/scriptobj/view_classes.h"
+#include "kestrane/scriptobj/view_context.h"
+#include "kestrane/formview/viewpages.h"
+#include "kestrane/viewsvc/current.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/drawstyle.h"
@@ -599,6 +603,93 @@ void ReleaseViewDesignObjects(HGLOBAL view) {
         ReleaseDesignObject(object);
 }
 
+namespace {
+
+constexpr int32_t kErrorBadParent = 11037;
+// The size of an object made by NEW, in document units.
+constexpr int32_t kNewObjectExtent = 10000;
+
+uint16_t KindOfNewClass(uint16_t number) {
+    switch (number) {
+    case kScriptClassLineObject:
+        return ObjLine;
+    case kScriptClassRectangle:
+        return ObjRect;
+    case kScriptClassRoundRect:
+        return ObjRoundRect;
+    case kScriptClassEllipse:
+        return ObjEllipse;
+    default:
+        return 0;
+    }
+}
+
+AViewScriptObject *ViewObjectOf(HGLOBAL view) {
+    return dynamic_cast<AViewScriptObject *>(FindScriptObject(ScriptHandleKey(view.Value())));
+}
+
+// The view shown goes to page (0: stays); the page it left, 0 when it did
+// not move, or -1 when there is no such page.
+int32_t EnterViewPage(uint16_t page) {
+    ViewData *view = ::View();
+    if (!view || page == 0 || page == view->currentPage)
+        return 0;
+    if (page > view->pageCount)
+        return -1;
+    const uint16_t left = view->currentPage;
+    GoToViewPage(Doc(), view, page);
+    return ::View() && ::View()->currentPage == page ? left : -1;
+}
+
+void LeaveViewPage(int32_t left) {
+    if (left > 0 && ::View())
+        GoToViewPage(Doc(), ::View(), uint16_t(left));
+}
+
+} // namespace
+
+ScriptObjectNode *NewDesignObjectFromScript(uint16_t classNumber, ZsCallRecord *call) {
+    const uint16_t kind = KindOfNewClass(classNumber);
+    const ZsValue *given = ScriptArgument(call, 1);
+    auto *node = given && (given->type & 0xFF) == ZS_TYPE_OBJECT ? static_cast<ScriptObjectNode *>(given->value.object)
+                                                                 : nullptr;
+    const uint16_t parentClass = node && IsScriptObjectRegistered(node) ? node->GetClassNumber() : 0;
+    if (!kind || parentClass < kScriptClassPanel || parentClass > kScriptClassBodyPanel) {
+        ReportScriptError(kErrorBadParent);
+        return nullptr;
+    }
+    auto *panel = static_cast<APanelScriptObject *>(node);
+    AViewScriptObject *viewObject = ViewObjectOf(panel->View());
+    if (!viewObject)
+        return nullptr;
+    ScriptViewContext context{};
+    SaveViewContext(&context);
+    viewObject->MakeCurrent();
+    ScriptObjectNode *made = nullptr;
+    const uint16_t page = ScriptArgumentGiven(call, 2) ? uint16_t(ScriptCellNumber(ScriptArgument(call, 2))) : 0;
+    const int32_t left = AppState().currentViewDataHandle == panel->View() ? EnterViewPage(page) : -1;
+    if (left >= 0) {
+        DesignObject templ{};
+        SetObjectKindProc(kind, &templ);
+        CreateRecord create{};
+        create.rect = RECT{0, 0, kNewObjectExtent, kNewObjectExtent};
+        create.styleRef = kNoStyleRef;
+        if (SendObjectMessage(&templ, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&create))) {
+            // The rectangle counts from the part's origin.
+            templ.rect = create.rect;
+            const uint16_t index = AddDesignObject(templ, 0, panel->Area());
+            ObjectTableDescriptor *table = CurrentObjectTable();
+            if (index && table && index < table->records.size()) {
+                SendObjectMessage(&table->records[index], ObjMsgInvalidate, kInvalidateWhole, 0);
+                made = FindScriptObject(&table->records[index]);
+            }
+        }
+        LeaveViewPage(left);
+    }
+    RestoreViewContext(&context);
+    return made;
+}
+
 void InstallDesignObjectClasses() {
     FormViewHooks &f = FormViewServices();
     f.createScriptObject = [](uint16_t index) {
@@ -646,6 +737,26 @@ const ZsPropertyEntry kPicturePlusProperties[] = {
     {"ShadowColor", kDisplayShadowColor, Object(kScriptClassColor), Flags(0, 0)},
 };
 
+// NEW of the shapes: the part (any value: what is no panel is refused
+// with its own message) and, optionally, the page.
+const char *const kNewShapeNames[] = {"Panel", "PageNum"};
+const uint32_t kNewLineTypes[] = {Object(kScriptClassLineObject), kSelf, ZS_DT_VARIANT | kVal,
+                                  ZS_DT_INTEGER | kVal | kOpt};
+const uint32_t kNewRectTypes[] = {Object(kScriptClassRectangle), kSelf, ZS_DT_VARIANT | kVal,
+                                  ZS_DT_INTEGER | kVal | kOpt};
+const uint32_t kNewRoundRectTypes[] = {Object(kScriptClassRoundRect), kSelf, ZS_DT_VARIANT | kVal,
+                                       ZS_DT_INTEGER | kVal | kOpt};
+const uint32_t kNewEllipseTypes[] = {Object(kScriptClassEllipse), kSelf, ZS_DT_VARIANT | kVal,
+                                     ZS_DT_INTEGER | kVal | kOpt};
+const ZsMethodEntry kLineMethods[] = {
+    {"NEW", Method(1000), kNewLineTypes, kNewShapeNames, Counts(3, ZS_METHOD_NEW), 0}};
+const ZsMethodEntry kRectMethods[] = {
+    {"NEW", Method(1500), kNewRectTypes, kNewShapeNames, Counts(3, ZS_METHOD_NEW), 0}};
+const ZsMethodEntry kRoundRectMethods[] = {
+    {"NEW", Method(2000), kNewRoundRectTypes, kNewShapeNames, Counts(3, ZS_METHOD_NEW), 0}};
+const ZsMethodEntry kEllipseMethods[] = {
+    {"NEW", Method(2500), kNewEllipseTypes, kNewShapeNames, Counts(3, ZS_METHOD_NEW), 0}};
+
 } // namespace design_rows
 
 void FillDesignClassMembers(ZsClassDescriptor *descriptors) {
@@ -656,4 +767,8 @@ void FillDesignClassMembers(ZsClassDescriptor *descriptors) {
     for (uint16_t number : {kScriptClassLineObject, kScriptClassPicture})
         member_rows::SetProperties(descriptors[number - 1], kLineProperties);
     member_rows::SetProperties(descriptors[kScriptClassPicturePlus - 1], kPicturePlusProperties);
+    member_rows::SetMethods(descriptors[kScriptClassLineObject - 1], kLineMethods);
+    member_rows::SetMethods(descriptors[kScriptClassRectangle - 1], kRectMethods);
+    member_rows::SetMethods(descriptors[kScriptClassRoundRect - 1], kRoundRectMethods);
+    member_rows::SetMethods(descriptors[kScriptClassEllipse - 1], kEllipseMethods);
 }

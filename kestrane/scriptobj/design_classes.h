@@ -100,5 +100,11 @@ void ReleaseViewDesignObjects(HGLOBAL view);
 // A table's records moved: each of its objects is keyed by its record's
 // new address.
 void DesignObjectRecordsMoved(const void *oldAddress, const void *newAddress, size_t oldSize);
+// NEW of the shape classes (LineObject, Rectangle, RoundRect, Ellipse):
+// arguments Panel (a panel object; else 11037 and nothing) and PageNum
+// (optional). The object is placed at the part's origin, 10000 document
+// units wide and high, on the page given of the part's view (the view
+// shown and its page are put back afterwards); null when nothing was made.
+ScriptObjectNode *NewDesignObjectFromScript(uint16_t classNumber, ZsCallRecord *call);
 // Fills the object table's and the object code's script hooks.
 void InstallDesignObjectClasses();

@@ -233,6 +233,8 @@ class APanelScriptObject : public AScriptObject {
     int32_t Rename(char *name, uint16_t flag) override;
 
     HGLOBAL View() const { return view_; }
+    // The area design objects placed in the part stand in.
+    AreaRef Area() const { return AreaRef{code_, part_}; }
     // The style values' owner side: colour codes 0x102 (background) and
     // 0x104 (border), border code 0x401.
     int32_t GetStylePart(int32_t code, void *record) override;

@@ -1011,6 +1011,38 @@ TEST_F(DesignMembersTest, ADesignObjectsColoursAndBorder) {
     EXPECT_NE(Rect(1).style.fillColour, Rect(0).style.fillColour);
 }
 
+// NEW of the shapes: objects at the part's origin, 10000 units square,
+// named after their kind uniquely in the part; a parent that is no panel
+// (11037) and a page the view does not have make nothing (the engine
+// answers 429 for a NEW that gave no object).
+TEST_F(ViewClassesTest, ScriptsMakeShapesInAPanel) {
+    auto *form = static_cast<ViewData *>(GlobalLock(ViewAt(1)));
+    ASSERT_TRUE(form && form->objectTable);
+    ObjectTableDescriptor *table = form->objectTable;
+    GlobalUnlock(ViewAt(1));
+    auto count = [table] {
+        int n = 0;
+        for (uint16_t i = table->firstObject; i; i = table->records[i].nextObject)
+            ++n;
+        return n;
+    };
+    const int before = count();
+    auto texts = Run("On Error Resume Next\nSet b = CurrentApplication.ActiveView.Body\n"
+                     "Set r = New Rectangle(b)\nSet r1 = New Rectangle(b)\nSet r2 = New Rectangle(b, 1)\n"
+                     "Set e = New Ellipse(b)\nSet l = New LineObject(b)\nSet q = New RoundRect(b)\n"
+                     "MsgBox r.Name & \" \" & r1.Name & \" \" & r2.Name & \" \" & e.Name & \" \" & l.Name & \" \" & "
+                     "q.Name\n"
+                     "MsgBox r.Width & \" \" & r.Height & \" \" & (r.Parent Is b) & \" \" & (b.ObjRect2 Is r2)\n"
+                     "Set x = Nothing\nSet y = Nothing\nSet x = New Rectangle(CurrentApplication.ActiveView)\nMsgBox "
+                     "Err.Number & \" \" & (x Is Nothing)\n"
+                     "Err.Clear\nSet y = New Ellipse(b, 9)\nMsgBox Err.Number & \" \" & (y Is Nothing)\n",
+                     4);
+    EXPECT_EQ(texts, (std::vector<std::string>{"ObjRect ObjRect1 ObjRect2 ObjEllipse ObjLine ObjRoundRect",
+                                               "625 625 -1 -1", "11037 -1", "429 -1"}));
+    EXPECT_EQ(count(), before + 6);
+    EXPECT_EQ(AppState().currentViewDataHandle, ViewAt(1));
+}
+
 // Message 258 deletes the view (made current for it) and leaves the view
 // shown before current; the object, held by a script, stays detached.
 TEST_F(ViewClassesTest, DeletingAViewThroughItsObject) {
