@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/formview/design_select.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
@@ -109,6 +110,43 @@ uint16_t KindOf(DesignObject *object) {
     return object && object->proc ? uint16_t(object->proc(object, ObjMsgGetKind, 0, 0)) : uint16_t(ObjDefault);
 }
 
+uint16_t KindOfNewClass(uint16_t number) {
+    switch (number) {
+    case kScriptClassLineObject:
+        return ObjLine;
+    case kScriptClassRectangle:
+        return ObjRect;
+    case kScriptClassRoundRect:
+        return ObjRoundRect;
+    case kScriptClassEllipse:
+        return ObjEllipse;
+    default:
+        return 0;
+    }
+}
+
+AViewScriptObject *ViewObjectOf(HGLOBAL view) {
+    return dynamic_cast<AViewScriptObject *>(FindScriptObject(ScriptHandleKey(view.Value())));
+}
+
+// The view shown goes to page (0: stays); the page it left, 0 when it did
+// not move, or -1 when there is no such page.
+int32_t EnterViewPage(uint16_t page) {
+    ViewData *view = ::View();
+    if (!view || page == 0 || page == view->currentPage)
+        return 0;
+    if (page > view->pageCount)
+        return -1;
+    const uint16_t left = view->currentPage;
+    GoToViewPage(Doc(), view, page);
+    return ::View() && ::View()->currentPage == page ? left : -1;
+}
+
+void LeaveViewPage(int32_t left) {
+    if (left > 0 && ::View())
+        GoToViewPage(Doc(), ::View(), uint16_t(left));
+}
+
 } // namespace
 
 ADesignScriptObject::ADesignScriptObject(HGLOBAL view, ObjectTableDescriptor *table, uint16_t index)
@@ -123,6 +161,31 @@ ADesignScriptObject::~ADesignScriptObject() {
 }
 
 int16_t ADesignScriptObject::HandleEngineMessage(void *engine, uint16_t message, ZsValue *cell, void *record) {
+    if (message == ZS_MSG_DELETE && Record()) {
+        // The record goes on its page of its view, both made current for
+        // it; the object is held through the removal, which detaches it.
+        ++scriptRefs;
+        const uint16_t index = index_;
+        const uint16_t page = Page();
+        ObjectTableDescriptor *table = table_;
+        ScriptViewContext context{};
+        SaveViewContext(&context);
+        if (AViewScriptObject *viewObject = ViewObjectOf(view_))
+            viewObject->MakeCurrent();
+        if (AppState().currentViewDataHandle == view_) {
+            DeselectAllObjects();
+            const int32_t left = EnterViewPage(page);
+            if (left >= 0 && CurrentObjectTable() == table) {
+                DeselectAllObjects();
+                DeleteDesignObject(index, 1, 1);
+            }
+            LeaveViewPage(left);
+        }
+        RestoreViewContext(&context);
+        AScriptObject::HandleEngineMessage(engine, message, cell, record);
+        // The last step: a detached object no script holds is freed here.
+        return AScriptObject::HandleEngineMessage(engine, ZS_MSG_DROP_REF, nullptr, nullptr);
+    }
     auto *property = static_cast<ZsPropertyRecord *>(record);
     const bool member = (message == ZS_MSG_PROP_GET || message == ZS_MSG_PROP_SET) && property &&
                         property->member_id >= kDisplayHeight && property->member_id <= kDisplayLastMember;
@@ -608,43 +671,6 @@ namespace {
 constexpr int32_t kErrorBadParent = 11037;
 // The size of an object made by NEW, in document units.
 constexpr int32_t kNewObjectExtent = 10000;
-
-uint16_t KindOfNewClass(uint16_t number) {
-    switch (number) {
-    case kScriptClassLineObject:
-        return ObjLine;
-    case kScriptClassRectangle:
-        return ObjRect;
-    case kScriptClassRoundRect:
-        return ObjRoundRect;
-    case kScriptClassEllipse:
-        return ObjEllipse;
-    default:
-        return 0;
-    }
-}
-
-AViewScriptObject *ViewObjectOf(HGLOBAL view) {
-    return dynamic_cast<AViewScriptObject *>(FindScriptObject(ScriptHandleKey(view.Value())));
-}
-
-// The view shown goes to page (0: stays); the page it left, 0 when it did
-// not move, or -1 when there is no such page.
-int32_t EnterViewPage(uint16_t page) {
-    ViewData *view = ::View();
-    if (!view || page == 0 || page == view->currentPage)
-        return 0;
-    if (page > view->pageCount)
-        return -1;
-    const uint16_t left = view->currentPage;
-    GoToViewPage(Doc(), view, page);
-    return ::View() && ::View()->currentPage == page ? left : -1;
-}
-
-void LeaveViewPage(int32_t left) {
-    if (left > 0 && ::View())
-        GoToViewPage(Doc(), ::View(), uint16_t(left));
-}
 
 } // namespace
 

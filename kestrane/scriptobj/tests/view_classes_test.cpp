@@ -1043,6 +1043,34 @@ TEST_F(ViewClassesTest, ScriptsMakeShapesInAPanel) {
     EXPECT_EQ(AppState().currentViewDataHandle, ViewAt(1));
 }
 
+// Message 258 deletes the record, also when another view is shown; the
+// object a script holds stays detached, the other rectangle and the view
+// shown stay as they were.
+TEST_F(DesignMembersTest, DeletingADesignObjectThroughItsObject) {
+    auto *object = static_cast<AScriptObject *>(FindScriptObject(&Rect(1)));
+    ASSERT_TRUE(object);
+    ScriptObjectNode *other = FindScriptObject(&Rect(0));
+    const uint16_t index = rects_[1];
+    // The worksheet is shown while the form's object goes.
+    auto *sheet = FindViewScriptObject(join_, ViewAt(2));
+    ASSERT_TRUE(sheet);
+    sheet->MakeCurrent();
+    testkit::PumpUntilIdle();
+    const HGLOBAL shown = AppState().currentViewDataHandle;
+    ASSERT_EQ(shown, ViewAt(2));
+    object->HandleEngineMessage(nullptr, ZS_MSG_ADD_REF, nullptr, nullptr);
+    object->HandleEngineMessage(nullptr, ZS_MSG_DELETE, nullptr, nullptr);
+    EXPECT_EQ(table_->records[index].proc, nullptr);
+    EXPECT_TRUE(object->flags & kScriptObjectDetached);
+    EXPECT_EQ(object->scriptRefs, 1);
+    EXPECT_EQ(FindScriptObject(&Rect(0)), other);
+    ASSERT_TRUE(other && other->parent);
+    ScriptObjectNode *found = nullptr;
+    EXPECT_FALSE(LookupUpperName(other->parent->NameMap(), "ObjRect1", &found));
+    EXPECT_EQ(AppState().currentViewDataHandle, shown);
+    object->HandleEngineMessage(nullptr, ZS_MSG_DROP_REF, nullptr, nullptr);
+}
+
 // Message 258 deletes the view (made current for it) and leaves the view
 // shown before current; the object, held by a script, stays detached.
 TEST_F(ViewClassesTest, DeletingAViewThroughItsObject) {
