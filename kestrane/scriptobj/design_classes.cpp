@@ -62,7 +62,13 @@ enum : int32_t {
     kDisplayShadowColor = 119,
     kDisplayReadOnly = 0x7B,
     kDisplayLastMember = 125,
+    kLineOrientation = 1000,
+    kLineLineStyle = 1001,
 };
+// Orientation: bit 0 of a line's flags word, set for the one constant.
+constexpr int32_t kLineOrientationSet = 0x3F100030;
+constexpr int32_t kLineOrientationClear = 0x3F100031;
+constexpr uint16_t kLineOrientationBit = 0x0001;
 constexpr int32_t kDocUnitsPerScriptUnit = 16;
 // Coordinates a script may give, in script units: 16 times as many
 // document units still fit a rectangle's 32-bit sides.
@@ -187,8 +193,10 @@ int16_t ADesignScriptObject::HandleEngineMessage(void *engine, uint16_t message,
         return AScriptObject::HandleEngineMessage(engine, ZS_MSG_DROP_REF, nullptr, nullptr);
     }
     auto *property = static_cast<ZsPropertyRecord *>(record);
+    const bool line = property && GetClassNumber() == kScriptClassLineObject &&
+                      (property->member_id == kLineOrientation || property->member_id == kLineLineStyle);
     const bool member = (message == ZS_MSG_PROP_GET || message == ZS_MSG_PROP_SET) && property &&
-                        property->member_id >= kDisplayHeight && property->member_id <= kDisplayLastMember;
+                        ((property->member_id >= kDisplayHeight && property->member_id <= kDisplayLastMember) || line);
     if (member && Record()) {
         const bool taken = message == ZS_MSG_PROP_GET ? GetDisplay(property->member_id, property->value)
                                                       : SetDisplay(property->member_id, property->value);
@@ -215,6 +223,12 @@ bool ADesignScriptObject::GetDisplay(int32_t id, ZsValue *result) {
         return true;
     }
     switch (id) {
+    case kLineOrientation:
+        SetScriptConstant(result, (o->flags & kLineOrientationBit) ? kLineOrientationSet : kLineOrientationClear);
+        return true;
+    case kLineLineStyle:
+        NewStyleValue(kScriptClassLineStyle, this, kOwnerCodeStyle)->StoreReference(result);
+        return true;
     case kDisplayName:
         SetScriptText(result, o->name ? o->name : "");
         return true;
@@ -256,6 +270,23 @@ bool ADesignScriptObject::SetDisplay(int32_t id, const ZsValue *value) {
         return true;
     }
     switch (id) {
+    case kLineOrientation: {
+        const int32_t given = ScriptCellNumber(value);
+        if (given != kLineOrientationSet && given != kLineOrientationClear) {
+            ReportScriptError(kErrorBadValue);
+            return true;
+        }
+        const uint16_t flags =
+            given == kLineOrientationSet ? o->flags | kLineOrientationBit : o->flags & uint16_t(~kLineOrientationBit);
+        if (KindOf(o) == ObjLine && flags != o->flags) {
+            o->flags = flags;
+            Redraw();
+        }
+        return true;
+    }
+    case kLineLineStyle:
+        AssignStyleValueFromCell(value, kScriptClassLineStyle, this, kOwnerCodeStyle);
+        return true;
     case kDisplayName: {
         const std::string name = ScriptCellText(value);
         AScriptObject *owner = GetOwner();
@@ -754,6 +785,12 @@ const ZsPropertyEntry kShapeProperties[] = {
 };
 const ZsPropertyEntry kLineProperties[] = {
     {"Background", kDisplayBackground, Object(kScriptClassBackground), Flags(0, 0)},
+    {"LineStyle", kLineLineStyle, Object(kScriptClassLineStyle), Flags(0, 0)},
+    {"Orientation", kLineOrientation, ZS_DT_LONG, Flags(0, 0)},
+    {"ShadowColor", kDisplayShadowColor, Object(kScriptClassColor), Flags(0, 0)},
+};
+const ZsPropertyEntry kPictureProperties[] = {
+    {"Background", kDisplayBackground, Object(kScriptClassBackground), Flags(0, 0)},
     {"ShadowColor", kDisplayShadowColor, Object(kScriptClassColor), Flags(0, 0)},
 };
 const ZsPropertyEntry kPicturePlusProperties[] = {
@@ -790,8 +827,8 @@ void FillDesignClassMembers(ZsClassDescriptor *descriptors) {
     member_rows::SetProperties(descriptors[kScriptClassDisplay - 1], kDisplayProperties);
     for (uint16_t number : {kScriptClassRectangle, kScriptClassRoundRect, kScriptClassEllipse})
         member_rows::SetProperties(descriptors[number - 1], kShapeProperties);
-    for (uint16_t number : {kScriptClassLineObject, kScriptClassPicture})
-        member_rows::SetProperties(descriptors[number - 1], kLineProperties);
+    member_rows::SetProperties(descriptors[kScriptClassLineObject - 1], kLineProperties);
+    member_rows::SetProperties(descriptors[kScriptClassPicture - 1], kPictureProperties);
     member_rows::SetProperties(descriptors[kScriptClassPicturePlus - 1], kPicturePlusProperties);
     member_rows::SetMethods(descriptors[kScriptClassLineObject - 1], kLineMethods);
     member_rows::SetMethods(descriptors[kScriptClassRectangle - 1], kRectMethods);

@@ -1071,6 +1071,33 @@ TEST_F(DesignMembersTest, DeletingADesignObjectThroughItsObject) {
     object->HandleEngineMessage(nullptr, ZS_MSG_DROP_REF, nullptr, nullptr);
 }
 
+// A line's Orientation (its flags word's bit 0; any other constant is
+// 173 and changes nothing) and LineStyle; the rectangle has neither.
+TEST_F(ViewClassesTest, ALinesOrientationAndLineStyle) {
+    auto texts = Run("On Error Resume Next\nSet b = CurrentApplication.ActiveView.Body\n"
+                     "Set l = New LineObject(b)\nSet r = New Rectangle(b)\nMsgBox l.Orientation\n"
+                     "l.Orientation = 1058013232\nMsgBox Err.Number & \" \" & l.Orientation\nErr.Clear\n"
+                     "l.Orientation = 1058013234\nMsgBox Err.Number & \" \" & l.Orientation\nErr.Clear\n"
+                     "l.LineStyle.Width = 1058013556\nSet l.LineStyle.Color = New Color(5, 6, 7)\n"
+                     "MsgBox Err.Number & \" \" & l.LineStyle.Width\nErr.Clear\n"
+                     "x = r.Orientation\nMsgBox Err.Number\n",
+                     5);
+    const std::string set = std::to_string(0x3F100030), clear = std::to_string(0x3F100031);
+    EXPECT_EQ(texts, (std::vector<std::string>{clear, "0 " + set, "173 " + set, "0 1058013556", "11026"}));
+    auto *form = static_cast<ViewData *>(GlobalLock(ViewAt(1)));
+    ASSERT_TRUE(form && form->objectTable);
+    ObjectTableDescriptor *table = form->objectTable;
+    GlobalUnlock(ViewAt(1));
+    const DesignObject *line = nullptr;
+    for (uint16_t i = table->firstObject; i; i = table->records[i].nextObject)
+        if (table->records[i].name && std::string(table->records[i].name) == "ObjLine")
+            line = &table->records[i];
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->flags & 1, 1);
+    EXPECT_EQ(line->style.lineWidth, 960);
+    EXPECT_EQ(line->style.lineColour, 5u | 6u << 8 | 7u << 16);
+}
+
 // Message 258 deletes the view (made current for it) and leaves the view
 // shown before current; the object, held by a script, stays detached.
 TEST_F(ViewClassesTest, DeletingAViewThroughItsObject) {
