@@ -69,6 +69,12 @@ enum : int32_t {
 constexpr int32_t kLineOrientationSet = 0x3F100030;
 constexpr int32_t kLineOrientationClear = 0x3F100031;
 constexpr uint16_t kLineOrientationBit = 0x0001;
+constexpr uint32_t kMethodBringToFront = ZS_METHOD_FLAG | 102;
+constexpr uint32_t kMethodSendToBack = ZS_METHOD_FLAG | 103;
+constexpr uint32_t kMethodInsertAfter = ZS_METHOD_FLAG | 104;
+constexpr int32_t kErrorNoObject = 11036;
+constexpr int32_t kErrorOtherView = 11033;
+constexpr int32_t kErrorOtherPage = 11034;
 constexpr int32_t kDocUnitsPerScriptUnit = 16;
 // Coordinates a script may give, in script units: 16 times as many
 // document units still fit a rectangle's 32-bit sides.
@@ -192,6 +198,8 @@ int16_t ADesignScriptObject::HandleEngineMessage(void *engine, uint16_t message,
         // The last step: a detached object no script holds is freed here.
         return AScriptObject::HandleEngineMessage(engine, ZS_MSG_DROP_REF, nullptr, nullptr);
     }
+    if (message == ZS_MSG_METHOD && record && Record() && CallDisplay(static_cast<ZsCallRecord *>(record)))
+        return 0;
     auto *property = static_cast<ZsPropertyRecord *>(record);
     const bool line = property && GetClassNumber() == kScriptClassLineObject &&
                       (property->member_id == kLineOrientation || property->member_id == kLineLineStyle);
@@ -256,6 +264,57 @@ bool ADesignScriptObject::GetDisplay(int32_t id, ZsValue *result) {
     default:
         return false;
     }
+}
+
+bool ADesignScriptObject::CallDisplay(ZsCallRecord *call) {
+    const uint32_t method = call->method;
+    if (method != kMethodBringToFront && method != kMethodSendToBack && method != kMethodInsertAfter)
+        return false;
+    ADesignScriptObject *other = nullptr;
+    if (method == kMethodInsertAfter) {
+        const ZsValue *given = ScriptArgument(call, 1);
+        auto *node = given && (given->type & 0xFF) == ZS_TYPE_OBJECT
+                         ? static_cast<ScriptObjectNode *>(given->value.object)
+                         : nullptr;
+        other = node && IsScriptObjectRegistered(node) ? dynamic_cast<ADesignScriptObject *>(node) : nullptr;
+        if (!other || !other->Record()) {
+            ReportScriptError(kErrorNoObject);
+            return true;
+        }
+        if (other->view_ != view_) {
+            ReportScriptError(kErrorOtherView);
+            return true;
+        }
+        if (other->table_ != table_) {
+            ReportScriptError(kErrorOtherPage);
+            return true;
+        }
+    }
+    // The order changes on the object's page of its view, both made
+    // current for the call and put back afterwards.
+    ScriptViewContext context{};
+    SaveViewContext(&context);
+    if (AViewScriptObject *viewObject = ViewObjectOf(view_))
+        viewObject->MakeCurrent();
+    int done = 0;
+    if (AppState().currentViewDataHandle == view_) {
+        const int32_t left = EnterViewPage(Page());
+        if (left >= 0 && CurrentObjectTable() == table_) {
+            done = method == kMethodBringToFront ? BringObjectToFront(index_)
+                   : method == kMethodSendToBack ? SendObjectToBack(index_)
+                                                 : InsertObjectAfter(index_, other->index_);
+            if (done) {
+                Redraw();
+                if (other)
+                    other->Redraw();
+            }
+        }
+        LeaveViewPage(left);
+    }
+    RestoreViewContext(&context);
+    if (method == kMethodInsertAfter)
+        SetScriptInteger(ScriptResultCell(call), done ? kDisplayTrue : 0);
+    return true;
 }
 
 bool ADesignScriptObject::SetDisplay(int32_t id, const ZsValue *value) {
@@ -800,6 +859,15 @@ const ZsPropertyEntry kPicturePlusProperties[] = {
     {"ShadowColor", kDisplayShadowColor, Object(kScriptClassColor), Flags(0, 0)},
 };
 
+const uint32_t kNoResultTypes[] = {ZS_DT_NONE, kSelf};
+const uint32_t kInsertAfterTypes[] = {ZS_DT_INTEGER, kSelf, ZS_DT_VARIANT | kVal};
+const char *const kInsertAfterNames[] = {"object"};
+const ZsMethodEntry kDisplayMethods[] = {
+    {"BringToFront", Method(102), kNoResultTypes, nullptr, Counts(1), 0},
+    {"InsertAFter", Method(104), kInsertAfterTypes, kInsertAfterNames, Counts(2), 0},
+    {"SendToBack", Method(103), kNoResultTypes, nullptr, Counts(1), 0},
+};
+
 // NEW of the shapes: the part (any value: what is no panel is refused
 // with its own message) and, optionally, the page.
 const char *const kNewShapeNames[] = {"Panel", "PageNum"};
@@ -825,6 +893,7 @@ const ZsMethodEntry kEllipseMethods[] = {
 void FillDesignClassMembers(ZsClassDescriptor *descriptors) {
     using namespace design_rows;
     member_rows::SetProperties(descriptors[kScriptClassDisplay - 1], kDisplayProperties);
+    member_rows::SetMethods(descriptors[kScriptClassDisplay - 1], kDisplayMethods);
     for (uint16_t number : {kScriptClassRectangle, kScriptClassRoundRect, kScriptClassEllipse})
         member_rows::SetProperties(descriptors[number - 1], kShapeProperties);
     member_rows::SetProperties(descriptors[kScriptClassLineObject - 1], kLineProperties);

@@ -1043,6 +1043,23 @@ TEST_F(ViewClassesTest, ScriptsMakeShapesInAPanel) {
     EXPECT_EQ(AppState().currentViewDataHandle, ViewAt(1));
 }
 
+// The drawing order from scripts: InsertAFter answers false when the
+// object follows the other already and 11036 for what is no design
+// object; BringToFront and SendToBack move to the ends.
+TEST_F(DesignMembersTest, ScriptsReorderDesignObjects) {
+    ASSERT_EQ(table_->lastObject, rects_[1]);
+    auto texts = Run("On Error Resume Next\nSet b = CurrentApplication.ActiveView.Body\n"
+                     "Set r0 = b.ObjRect\nSet r1 = b.ObjRect1\nMsgBox r1.InsertAFter(r0)\n"
+                     "r0.BringToFront\nMsgBox r1.InsertAFter(r0)\nr1.SendToBack\n"
+                     "x = r0.InsertAFter(CurrentApplication.ActiveView)\nMsgBox Err.Number\n",
+                     3);
+    EXPECT_EQ(texts, (std::vector<std::string>{"0", "-1", "11036"}));
+    EXPECT_EQ(table_->firstObject, rects_[1]);
+    EXPECT_EQ(table_->lastObject, rects_[0]);
+    EXPECT_EQ(Rect(1).prevObject, 0);
+    EXPECT_EQ(table_->records[Rect(1).nextObject].prevObject, rects_[1]);
+}
+
 // Message 258 deletes the record, also when another view is shown; the
 // object a script holds stays detached, the other rectangle and the view
 // shown stay as they were.
