@@ -1058,6 +1058,13 @@ TEST_F(DesignMembersTest, ScriptsReorderDesignObjects) {
     EXPECT_EQ(table_->lastObject, rects_[0]);
     EXPECT_EQ(Rect(1).prevObject, 0);
     EXPECT_EQ(table_->records[Rect(1).nextObject].prevObject, rects_[1]);
+    // A rectangle made on a second page: the form stays on page 1.
+    texts = Run("On Error Resume Next\nSet v = CurrentApplication.ActiveView\nv.NewPage\nv.CurrentPageNum = 1\n"
+                "Set q = New Rectangle(v.Body, 2)\nMsgBox q.Page & \" \" & v.CurrentPageNum & \" \" & q.Name\n"
+                "x = v.Body.ObjRect.InsertAFter(q)\nMsgBox Err.Number\n",
+                2);
+    EXPECT_EQ(texts, (std::vector<std::string>{"2 1 ObjRect2", "11034"}));
+    EXPECT_EQ(table_->lastObject, rects_[0]);
 }
 
 // Message 258 deletes the record, also when another view is shown; the
