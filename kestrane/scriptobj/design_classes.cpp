@@ -80,8 +80,6 @@ constexpr int32_t kDocUnitsPerScriptUnit = 16;
 // document units still fit a rectangle's 32-bit sides.
 constexpr int32_t kScriptCoordinateMax = 72000;
 constexpr int32_t kErrorBadValue = 173;
-constexpr int32_t kErrorNameEmpty = 11038;
-constexpr int32_t kErrorNameTaken = 11039;
 constexpr uint32_t kInvalidateWhole = 256;
 constexpr int16_t kDisplayTrue = -1;
 // The owner codes of the value objects a design object hands out.
@@ -347,16 +345,7 @@ bool ADesignScriptObject::SetDisplay(int32_t id, const ZsValue *value) {
         AssignStyleValueFromCell(value, kScriptClassLineStyle, this, kOwnerCodeStyle);
         return true;
     case kDisplayName: {
-        const std::string name = ScriptCellText(value);
-        AScriptObject *owner = GetOwner();
-        ScriptObjectNode *holder = nullptr;
-        // A sibling's name is refused before the registry looks at the
-        // storage keys.
-        if (name.empty())
-            ReportScriptError(kErrorNameEmpty);
-        else if ((owner && LookupUpperName(owner->NameMap(), name.c_str(), &holder) && holder != this) ||
-                 NotifyScriptObjectRenamed(o, name.c_str(), 0) == 3)
-            ReportScriptError(kErrorNameTaken);
+        RenameFromScript(o, ScriptCellText(value));
         return true;
     }
     case kDisplayVisible: {

@@ -72,8 +72,6 @@ constexpr int32_t kBadValue = 173;
 constexpr int32_t kErrorNoTable = 11015;
 // The panel's own number for its background and border.
 constexpr uint16_t kPanelStyleCode = 1;
-constexpr int32_t kErrorNameEmpty = 11038;
-constexpr int32_t kErrorNameTaken = 11039;
 // MakeNamedStyle: the style list refused the name (in use; a colon).
 constexpr int32_t kErrorStyleNameInUse = 11029;
 constexpr int32_t kErrorStyleNameInvalid = 11030;
@@ -364,16 +362,7 @@ bool APanelScriptObject::SetRepeating(int32_t id, const ZsValue *value) {
     uint32_t layout = part_->layout;
     switch (id) {
     case kRepeatingName: {
-        const std::string name = ScriptCellText(value);
-        AScriptObject *owner = GetOwner();
-        ScriptObjectNode *holder = nullptr;
-        // A name another of the view's objects has is refused before the
-        // registry looks at the storage keys.
-        if (name.empty())
-            ReportScriptError(kErrorNameEmpty);
-        else if ((owner && LookupUpperName(owner->NameMap(), name.c_str(), &holder) && holder != this) ||
-                 NotifyScriptObjectRenamed(part_, name.c_str(), 0) == 3)
-            ReportScriptError(kErrorNameTaken);
+        RenameFromScript(part_, ScriptCellText(value));
         return true;
     }
     case kRepeatingAlternateColors:
