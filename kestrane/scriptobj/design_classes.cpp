@@ -69,6 +69,7 @@ enum : int32_t {
 constexpr int32_t kLineOrientationSet = 0x3F100030;
 constexpr int32_t kLineOrientationClear = 0x3F100031;
 constexpr uint16_t kLineOrientationBit = 0x0001;
+constexpr uint32_t kMethodRefresh = ZS_METHOD_FLAG | 100;
 constexpr uint32_t kMethodBringToFront = ZS_METHOD_FLAG | 102;
 constexpr uint32_t kMethodSendToBack = ZS_METHOD_FLAG | 103;
 constexpr uint32_t kMethodInsertAfter = ZS_METHOD_FLAG | 104;
@@ -266,6 +267,10 @@ bool ADesignScriptObject::GetDisplay(int32_t id, ZsValue *result) {
 
 bool ADesignScriptObject::CallDisplay(ZsCallRecord *call) {
     const uint32_t method = call->method;
+    if (method == kMethodRefresh) {
+        Redraw();
+        return true;
+    }
     if (method != kMethodBringToFront && method != kMethodSendToBack && method != kMethodInsertAfter)
         return false;
     ADesignScriptObject *other = nullptr;
@@ -854,6 +859,7 @@ const char *const kInsertAfterNames[] = {"object"};
 const ZsMethodEntry kDisplayMethods[] = {
     {"BringToFront", Method(102), kNoResultTypes, nullptr, Counts(1), 0},
     {"InsertAFter", Method(104), kInsertAfterTypes, kInsertAfterNames, Counts(2), 0},
+    {"Refresh", Method(100), kNoResultTypes, nullptr, Counts(1), 0},
     {"SendToBack", Method(103), kNoResultTypes, nullptr, Counts(1), 0},
 };
 

@@ -66,7 +66,8 @@ class ADesignScriptObject : public AScriptObject {
 
   private:
     bool GetDisplay(int32_t id, ZsValue *result);
-    // BringToFront, SendToBack and InsertAFter; false for other methods.
+    // Refresh, BringToFront, SendToBack and InsertAFter; false for other
+    // methods.
     bool CallDisplay(ZsCallRecord *call);
     // False for ids it leaves to the base.
     bool SetDisplay(int32_t id, const ZsValue *value);

@@ -55,6 +55,7 @@
 #include "platform/ole/hglobal.h"
 #include "platform/ole/storage.h"
 #include "platform/user/dialog.h"
+#include "platform/user/paint.h"
 #include "platform/user/window.h"
 #include "kestrane/scriptobj/application_classes.h"
 #include "platform/testkit/user_kit.h"
@@ -1041,6 +1042,18 @@ TEST_F(ViewClassesTest, ScriptsMakeShapesInAPanel) {
                                                "625 625 -1 -1", "11037 -1", "429 -1"}));
     EXPECT_EQ(count(), before + 6);
     EXPECT_EQ(AppState().currentViewDataHandle, ViewAt(1));
+}
+
+// Refresh redraws the object: the view window gets a region to paint.
+TEST_F(DesignMembersTest, RefreshRedrawsTheObject) {
+    const HWND window = AppState().currentViewWindow;
+    ASSERT_TRUE(window);
+    testkit::PumpUntilIdle();
+    ValidateRect(window, nullptr);
+    RECT update{};
+    ASSERT_FALSE(GetUpdateRect(window, &update, FALSE));
+    Run("CurrentApplication.ActiveView.Body.ObjRect.Refresh\n", 0);
+    EXPECT_TRUE(GetUpdateRect(window, &update, FALSE));
 }
 
 // The drawing order from scripts: InsertAFter answers false when the
