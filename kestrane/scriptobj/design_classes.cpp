@@ -158,6 +158,23 @@ void LeaveViewPage(int32_t left) {
         GoToViewPage(Doc(), ::View(), uint16_t(left));
 }
 
+// Runs work with view made current and shown on page (0: the page it
+// shows), then puts the view shown and its page back; work does not run
+// when the view or the page cannot be reached.
+template <class Work> void OnViewPage(HGLOBAL view, uint16_t page, Work work) {
+    ScriptViewContext context{};
+    SaveViewContext(&context);
+    if (AViewScriptObject *viewObject = ViewObjectOf(view))
+        viewObject->MakeCurrent();
+    if (AppState().currentViewDataHandle == view) {
+        const int32_t left = EnterViewPage(page);
+        if (left >= 0)
+            work();
+        LeaveViewPage(left);
+    }
+    RestoreViewContext(&context);
+}
+
 } // namespace
 
 ADesignScriptObject::ADesignScriptObject(HGLOBAL view, ObjectTableDescriptor *table, uint16_t index)
@@ -179,20 +196,12 @@ int16_t ADesignScriptObject::HandleEngineMessage(void *engine, uint16_t message,
         const uint16_t index = index_;
         const uint16_t page = Page();
         ObjectTableDescriptor *table = table_;
-        ScriptViewContext context{};
-        SaveViewContext(&context);
-        if (AViewScriptObject *viewObject = ViewObjectOf(view_))
-            viewObject->MakeCurrent();
-        if (AppState().currentViewDataHandle == view_) {
+        OnViewPage(view_, page, [index, table] {
+            if (CurrentObjectTable() != table)
+                return;
             DeselectAllObjects();
-            const int32_t left = EnterViewPage(page);
-            if (left >= 0 && CurrentObjectTable() == table) {
-                DeselectAllObjects();
-                DeleteDesignObject(index, 1, 1);
-            }
-            LeaveViewPage(left);
-        }
-        RestoreViewContext(&context);
+            DeleteDesignObject(index, 1, 1);
+        });
         AScriptObject::HandleEngineMessage(engine, message, cell, record);
         // The last step: a detached object no script holds is freed here.
         return AScriptObject::HandleEngineMessage(engine, ZS_MSG_DROP_REF, nullptr, nullptr);
@@ -295,26 +304,19 @@ bool ADesignScriptObject::CallDisplay(ZsCallRecord *call) {
     }
     // The order changes on the object's page of its view, both made
     // current for the call and put back afterwards.
-    ScriptViewContext context{};
-    SaveViewContext(&context);
-    if (AViewScriptObject *viewObject = ViewObjectOf(view_))
-        viewObject->MakeCurrent();
     int done = 0;
-    if (AppState().currentViewDataHandle == view_) {
-        const int32_t left = EnterViewPage(Page());
-        if (left >= 0 && CurrentObjectTable() == table_) {
-            done = method == kMethodBringToFront ? BringObjectToFront(index_)
-                   : method == kMethodSendToBack ? SendObjectToBack(index_)
-                                                 : InsertObjectAfter(index_, other->index_);
-            if (done) {
-                Redraw();
-                if (other)
-                    other->Redraw();
-            }
+    OnViewPage(view_, Page(), [this, method, other, &done] {
+        if (CurrentObjectTable() != table_)
+            return;
+        done = method == kMethodBringToFront ? BringObjectToFront(index_)
+               : method == kMethodSendToBack ? SendObjectToBack(index_)
+                                             : InsertObjectAfter(index_, other->index_);
+        if (done) {
+            Redraw();
+            if (other)
+                other->Redraw();
         }
-        LeaveViewPage(left);
-    }
-    RestoreViewContext(&context);
+    });
     if (method == kMethodInsertAfter)
         SetScriptInteger(ScriptResultCell(call), done ? kDisplayTrue : 0);
     return true;
@@ -769,34 +771,25 @@ ScriptObjectNode *NewDesignObjectFromScript(uint16_t classNumber, ZsCallRecord *
         return nullptr;
     }
     auto *panel = static_cast<APanelScriptObject *>(node);
-    AViewScriptObject *viewObject = ViewObjectOf(panel->View());
-    if (!viewObject)
-        return nullptr;
-    ScriptViewContext context{};
-    SaveViewContext(&context);
-    viewObject->MakeCurrent();
     ScriptObjectNode *made = nullptr;
     const uint16_t page = ScriptArgumentGiven(call, 2) ? uint16_t(ScriptCellNumber(ScriptArgument(call, 2))) : 0;
-    const int32_t left = AppState().currentViewDataHandle == panel->View() ? EnterViewPage(page) : -1;
-    if (left >= 0) {
+    OnViewPage(panel->View(), page, [kind, panel, &made] {
         DesignObject templ{};
         SetObjectKindProc(kind, &templ);
         CreateRecord create{};
         create.rect = RECT{0, 0, kNewObjectExtent, kNewObjectExtent};
         create.styleRef = kNoStyleRef;
-        if (SendObjectMessage(&templ, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&create))) {
-            // The rectangle counts from the part's origin.
-            templ.rect = create.rect;
-            const uint16_t index = AddDesignObject(templ, 0, panel->Area());
-            ObjectTableDescriptor *table = CurrentObjectTable();
-            if (index && table && index < table->records.size()) {
-                SendObjectMessage(&table->records[index], ObjMsgInvalidate, kInvalidateWhole, 0);
-                made = FindScriptObject(&table->records[index]);
-            }
+        if (!SendObjectMessage(&templ, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&create)))
+            return;
+        // The rectangle counts from the part's origin.
+        templ.rect = create.rect;
+        const uint16_t index = AddDesignObject(templ, 0, panel->Area());
+        ObjectTableDescriptor *table = CurrentObjectTable();
+        if (index && table && index < table->records.size()) {
+            SendObjectMessage(&table->records[index], ObjMsgInvalidate, kInvalidateWhole, 0);
+            made = FindScriptObject(&table->records[index]);
         }
-        LeaveViewPage(left);
-    }
-    RestoreViewContext(&context);
+    });
     return made;
 }
 
