@@ -76,6 +76,19 @@ void LinkAfterLast(ObjectTableDescriptor *t, uint16_t i) {
     t->lastObject = i;
 }
 
+// Links unlinked record i in directly after record after.
+void LinkAfter(ObjectTableDescriptor *t, uint16_t i, uint16_t after) {
+    DesignObject *o = At(t, i);
+    DesignObject *a = At(t, after);
+    o->prevObject = after;
+    o->nextObject = a->nextObject;
+    if (DesignObject *next = At(t, a->nextObject))
+        next->prevObject = i;
+    else
+        t->lastObject = i;
+    a->nextObject = i;
+}
+
 void LinkBeforeFirst(ObjectTableDescriptor *t, uint16_t i) {
     DesignObject *o = At(t, i);
     o->nextObject = t->firstObject;
@@ -304,14 +317,17 @@ int MoveObjectForward(uint16_t index) {
     uint16_t next = o->nextObject;
     Unlink(t, index);
     // Insert after the old next neighbour.
-    DesignObject *n = At(t, next);
-    o->prevObject = next;
-    o->nextObject = n->nextObject;
-    if (DesignObject *after = At(t, n->nextObject))
-        after->prevObject = index;
-    else
-        t->lastObject = index;
-    n->nextObject = index;
+    LinkAfter(t, index, next);
+    return 1;
+}
+
+int InsertObjectAfter(uint16_t index, uint16_t after) {
+    ObjectTableDescriptor *t = Table();
+    DesignObject *o = At(t, index);
+    if (!o || !o->proc || index == after || !At(t, after) || !At(t, after)->proc || o->prevObject == after)
+        return 0;
+    Unlink(t, index);
+    LinkAfter(t, index, after);
     return 1;
 }
 

@@ -58,6 +58,9 @@ void DeleteObjectsOfArea(const AreaRef *area, PanelContainer *container);
 int BringObjectToFront(uint16_t index);
 int SendObjectToBack(uint16_t index);
 int MoveObjectForward(uint16_t index);
+// Moves record index of the current table to directly after record after
+// in the drawing order; 0 (nothing changes) when it follows it already.
+int InsertObjectAfter(uint16_t index, uint16_t after);
 int MoveObjectBackward(uint16_t index);
 bool IsContainerFlowObject(uint16_t index);
 

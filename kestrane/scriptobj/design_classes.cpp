@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "kestrane/formview/design_select.h"
 #include "kestrane/formview/fieldbox.h"
+#include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/macro/scripthost/object_registry.h"
@@ -18,9 +21,14 @@
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/scriptobj/member_rows.h"
 #include "kestrane/scriptobj/script_cells.h"
+#include "kestrane/scriptobj/script_values.h"
 #include "kestrane/scriptobj/view_classes.h"
+#include "kestrane/scriptobj/view_context.h"
+#include "kestrane/formview/viewpages.h"
+#include "kestrane/viewsvc/current.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/drawstyle.h"
 #include "platform/kernel/locked_block.h"
 
 namespace {
@@ -39,22 +47,132 @@ std::vector<ADesignScriptObject *> &DesignObjects() {
 enum : int32_t {
     kDisplayHeight = 100,
     kDisplayLeft = 101,
+    kDisplayName = 104,
+    kDisplayNonPrinting = 105,
+    kDisplayPage = 106,
+    kDisplayParent = 107,
+    kDisplaySlideLeft = 109,
+    kDisplaySlideUp = 110,
     kDisplayTop = 113,
+    kDisplayType = 114,
+    kDisplayVisible = 115,
     kDisplayWidth = 116,
+    kDisplayBackground = 117,
+    kDisplayBorder = 118,
+    kDisplayShadowColor = 119,
+    kDisplayReadOnly = 0x7B,
+    kDisplayLastMember = 125,
+    kLineOrientation = 1000,
+    kLineLineStyle = 1001,
 };
+// Orientation: bit 0 of a line's flags word, set for the one constant.
+constexpr int32_t kLineOrientationSet = 0x3F100030;
+constexpr int32_t kLineOrientationClear = 0x3F100031;
+constexpr uint16_t kLineOrientationBit = 0x0001;
+constexpr uint32_t kMethodRefresh = ZS_METHOD_FLAG | 100;
+constexpr uint32_t kMethodBringToFront = ZS_METHOD_FLAG | 102;
+constexpr uint32_t kMethodSendToBack = ZS_METHOD_FLAG | 103;
+constexpr uint32_t kMethodInsertAfter = ZS_METHOD_FLAG | 104;
+constexpr int32_t kErrorNoObject = 11036;
+constexpr int32_t kErrorOtherView = 11033;
+constexpr int32_t kErrorOtherPage = 11034;
 constexpr int32_t kDocUnitsPerScriptUnit = 16;
 // Coordinates a script may give, in script units: 16 times as many
 // document units still fit a rectangle's 32-bit sides.
 constexpr int32_t kScriptCoordinateMax = 72000;
 constexpr int32_t kErrorBadValue = 173;
 constexpr uint32_t kInvalidateWhole = 256;
+constexpr int16_t kDisplayTrue = -1;
+// The owner codes of the value objects a design object hands out.
+constexpr uint16_t kOwnerCodeStyle = 1;
+constexpr uint16_t kOwnerCodeShadow = 64;
+// The colour slots of message 78.
+constexpr uint32_t kColourSlotFill = 1;
+constexpr uint32_t kColourSlotLine = 2;
+constexpr uint32_t kColourSlotShadow = 8;
+// The flags2 bit that keeps a border off the field's label.
+constexpr uint32_t kBorderLeavesLabel = 0x2;
 
 bool IsGeometry(int32_t id) {
     return id == kDisplayHeight || id == kDisplayLeft || id == kDisplayTop || id == kDisplayWidth;
 }
 
+// A boolean attribute the record's procedure keeps (query and set).
+bool IsAttributeMessage(int32_t id, uint16_t *message) {
+    switch (id) {
+    case kDisplayNonPrinting:
+        *message = ObjMsgOutputExcluded;
+        return true;
+    case kDisplaySlideLeft:
+        *message = ObjMsgAttr4000;
+        return true;
+    case kDisplaySlideUp:
+        *message = ObjMsgAttr2000;
+        return true;
+    case kDisplayReadOnly:
+        *message = ObjMsgOption1;
+        return true;
+    default:
+        return false;
+    }
+}
+
 uint16_t KindOf(DesignObject *object) {
     return object && object->proc ? uint16_t(object->proc(object, ObjMsgGetKind, 0, 0)) : uint16_t(ObjDefault);
+}
+
+uint16_t KindOfNewClass(uint16_t number) {
+    switch (number) {
+    case kScriptClassLineObject:
+        return ObjLine;
+    case kScriptClassRectangle:
+        return ObjRect;
+    case kScriptClassRoundRect:
+        return ObjRoundRect;
+    case kScriptClassEllipse:
+        return ObjEllipse;
+    default:
+        return 0;
+    }
+}
+
+AViewScriptObject *ViewObjectOf(HGLOBAL view) {
+    return dynamic_cast<AViewScriptObject *>(FindScriptObject(ScriptHandleKey(view.Value())));
+}
+
+// The view shown goes to page (0: stays); the page it left, 0 when it did
+// not move, or -1 when there is no such page.
+int32_t EnterViewPage(uint16_t page) {
+    ViewData *view = ::View();
+    if (!view || page == 0 || page == view->currentPage)
+        return 0;
+    if (page > view->pageCount)
+        return -1;
+    const uint16_t left = view->currentPage;
+    GoToViewPage(Doc(), view, page);
+    return ::View() && ::View()->currentPage == page ? left : -1;
+}
+
+void LeaveViewPage(int32_t left) {
+    if (left > 0 && ::View())
+        GoToViewPage(Doc(), ::View(), uint16_t(left));
+}
+
+// Runs work with view made current and shown on page (0: the page it
+// shows), then puts the view shown and its page back; work does not run
+// when the view or the page cannot be reached.
+template <class Work> void OnViewPage(HGLOBAL view, uint16_t page, Work work) {
+    ScriptViewContext context{};
+    SaveViewContext(&context);
+    if (AViewScriptObject *viewObject = ViewObjectOf(view))
+        viewObject->MakeCurrent();
+    if (AppState().currentViewDataHandle == view) {
+        const int32_t left = EnterViewPage(page);
+        if (left >= 0)
+            work();
+        LeaveViewPage(left);
+    }
+    RestoreViewContext(&context);
 }
 
 } // namespace
@@ -71,28 +189,205 @@ ADesignScriptObject::~ADesignScriptObject() {
 }
 
 int16_t ADesignScriptObject::HandleEngineMessage(void *engine, uint16_t message, ZsValue *cell, void *record) {
+    if (message == ZS_MSG_DELETE && Record()) {
+        // The record goes on its page of its view, both made current for
+        // it; the object is held through the removal, which detaches it.
+        ++scriptRefs;
+        const uint16_t index = index_;
+        const uint16_t page = Page();
+        ObjectTableDescriptor *table = table_;
+        OnViewPage(view_, page, [index, table] {
+            if (CurrentObjectTable() != table)
+                return;
+            DeselectAllObjects();
+            DeleteDesignObject(index, 1, 1);
+        });
+        AScriptObject::HandleEngineMessage(engine, message, cell, record);
+        // The last step: a detached object no script holds is freed here.
+        return AScriptObject::HandleEngineMessage(engine, ZS_MSG_DROP_REF, nullptr, nullptr);
+    }
+    if (message == ZS_MSG_METHOD && record && Record() && CallDisplay(static_cast<ZsCallRecord *>(record)))
+        return 0;
     auto *property = static_cast<ZsPropertyRecord *>(record);
+    const bool line = property && GetClassNumber() == kScriptClassLineObject &&
+                      (property->member_id == kLineOrientation || property->member_id == kLineLineStyle);
+    const bool member = (message == ZS_MSG_PROP_GET || message == ZS_MSG_PROP_SET) && property &&
+                        ((property->member_id >= kDisplayHeight && property->member_id <= kDisplayLastMember) || line);
+    if (member && Record()) {
+        const bool taken = message == ZS_MSG_PROP_GET ? GetDisplay(property->member_id, property->value)
+                                                      : SetDisplay(property->member_id, property->value);
+        if (taken)
+            return 0;
+    }
+    return AScriptObject::HandleEngineMessage(engine, message, cell, record);
+}
+
+bool ADesignScriptObject::GetDisplay(int32_t id, ZsValue *result) {
     DesignObject *o = Record();
-    const bool geometry =
-        (message == ZS_MSG_PROP_GET || message == ZS_MSG_PROP_SET) && property && IsGeometry(property->member_id);
-    if (!geometry || !o)
-        return AScriptObject::HandleEngineMessage(engine, message, cell, record);
-    const int32_t id = property->member_id;
-    RECT r = GetObjectRect(o);
-    if (message == ZS_MSG_PROP_GET) {
+    uint16_t attribute = 0;
+    if (IsAttributeMessage(id, &attribute)) {
+        SetScriptInteger(result, SendObjectMessage(o, attribute, kMsgQuery, 0) ? kDisplayTrue : 0);
+        return true;
+    }
+    if (IsGeometry(id)) {
+        const RECT r = GetObjectRect(o);
         const int32_t value = id == kDisplayLeft    ? r.left
                               : id == kDisplayTop   ? r.top
                               : id == kDisplayWidth ? r.right - r.left
                                                     : r.bottom - r.top;
-        SetScriptLong(property->value, value / kDocUnitsPerScriptUnit);
-        return 0;
+        SetScriptLong(result, value / kDocUnitsPerScriptUnit);
+        return true;
     }
-    const int32_t value = ScriptCellNumber(property->value);
-    if (value < -kScriptCoordinateMax || value > kScriptCoordinateMax) {
+    switch (id) {
+    case kLineOrientation:
+        SetScriptConstant(result, (o->flags & kLineOrientationBit) ? kLineOrientationSet : kLineOrientationClear);
+        return true;
+    case kLineLineStyle:
+        NewStyleValue(kScriptClassLineStyle, this, kOwnerCodeStyle)->StoreReference(result);
+        return true;
+    case kDisplayName:
+        SetScriptText(result, o->name ? o->name : "");
+        return true;
+    case kDisplayPage:
+        SetScriptInteger(result, int16_t(Page()));
+        return true;
+    case kDisplayParent:
+        SetScriptObject(result, GetOwner());
+        return true;
+    case kDisplayType:
+        SetScriptConstant(result, DesignObjectTypeConstant(GetClassNumber()));
+        return true;
+    case kDisplayVisible:
+        SetScriptInteger(result, (o->flags2 & kObj2BrowseHidden) ? 0 : kDisplayTrue);
+        return true;
+    case kDisplayBackground:
+        NewStyleValue(kScriptClassBackground, this, kOwnerCodeStyle)->StoreReference(result);
+        return true;
+    case kDisplayBorder:
+        NewStyleValue(kScriptClassBorder, this, kOwnerCodeStyle)->StoreReference(result);
+        return true;
+    case kDisplayShadowColor:
+        NewStyleValue(kScriptClassColor, this, kOwnerCodeShadow)->StoreReference(result);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ADesignScriptObject::CallDisplay(ZsCallRecord *call) {
+    const uint32_t method = call->method;
+    if (method == kMethodRefresh) {
+        Redraw();
+        return true;
+    }
+    if (method != kMethodBringToFront && method != kMethodSendToBack && method != kMethodInsertAfter)
+        return false;
+    ADesignScriptObject *other = nullptr;
+    if (method == kMethodInsertAfter) {
+        const ZsValue *given = ScriptArgument(call, 1);
+        auto *node = given && (given->type & 0xFF) == ZS_TYPE_OBJECT
+                         ? static_cast<ScriptObjectNode *>(given->value.object)
+                         : nullptr;
+        other = node && IsScriptObjectRegistered(node) ? dynamic_cast<ADesignScriptObject *>(node) : nullptr;
+        if (!other || !other->Record()) {
+            ReportScriptError(kErrorNoObject);
+            return true;
+        }
+        if (other->view_ != view_) {
+            ReportScriptError(kErrorOtherView);
+            return true;
+        }
+        if (other->table_ != table_) {
+            ReportScriptError(kErrorOtherPage);
+            return true;
+        }
+    }
+    // The order changes on the object's page of its view, both made
+    // current for the call and put back afterwards.
+    int done = 0;
+    OnViewPage(view_, Page(), [this, method, other, &done] {
+        if (CurrentObjectTable() != table_)
+            return;
+        done = method == kMethodBringToFront ? BringObjectToFront(index_)
+               : method == kMethodSendToBack ? SendObjectToBack(index_)
+                                             : InsertObjectAfter(index_, other->index_);
+        if (done) {
+            Redraw();
+            if (other)
+                other->Redraw();
+        }
+    });
+    if (method == kMethodInsertAfter)
+        SetScriptInteger(ScriptResultCell(call), done ? kDisplayTrue : 0);
+    return true;
+}
+
+bool ADesignScriptObject::SetDisplay(int32_t id, const ZsValue *value) {
+    DesignObject *o = Record();
+    uint16_t attribute = 0;
+    if (IsAttributeMessage(id, &attribute)) {
+        SendObjectMessage(o, attribute, kMsgSet, ScriptCellNumber(value) ? 1 : 0);
+        return true;
+    }
+    if (IsGeometry(id)) {
+        SetGeometry(id, value);
+        return true;
+    }
+    switch (id) {
+    case kLineOrientation: {
+        const int32_t given = ScriptCellNumber(value);
+        if (given != kLineOrientationSet && given != kLineOrientationClear) {
+            ReportScriptError(kErrorBadValue);
+            return true;
+        }
+        const uint16_t flags =
+            given == kLineOrientationSet ? o->flags | kLineOrientationBit : o->flags & uint16_t(~kLineOrientationBit);
+        if (KindOf(o) == ObjLine && flags != o->flags) {
+            o->flags = flags;
+            Redraw();
+        }
+        return true;
+    }
+    case kLineLineStyle:
+        AssignStyleValueFromCell(value, kScriptClassLineStyle, this, kOwnerCodeStyle);
+        return true;
+    case kDisplayName: {
+        RenameFromScript(o, ScriptCellText(value));
+        return true;
+    }
+    case kDisplayVisible: {
+        const uint32_t flags = ScriptCellNumber(value) ? o->flags2 & ~kObj2BrowseHidden : o->flags2 | kObj2BrowseHidden;
+        if (flags != o->flags2) {
+            o->flags2 = flags;
+            Redraw();
+        }
+        return true;
+    }
+    case kDisplayBackground:
+        AssignStyleValueFromCell(value, kScriptClassBackground, this, kOwnerCodeStyle);
+        return true;
+    case kDisplayBorder:
+        AssignStyleValueFromCell(value, kScriptClassBorder, this, kOwnerCodeStyle);
+        return true;
+    case kDisplayShadowColor:
+        AssignStyleValueFromCell(value, kScriptClassColor, this, kOwnerCodeShadow);
+        return true;
+    default:
+        // The read-only members and those of the derived classes change
+        // nothing here.
+        return id >= kDisplayHeight && id <= kDisplayLastMember;
+    }
+}
+
+void ADesignScriptObject::SetGeometry(int32_t id, const ZsValue *value) {
+    DesignObject *o = Record();
+    const int32_t given = ScriptCellNumber(value);
+    if (given < -kScriptCoordinateMax || given > kScriptCoordinateMax) {
         ReportScriptError(kErrorBadValue);
-        return 0;
+        return;
     }
-    const int32_t units = value * kDocUnitsPerScriptUnit;
+    const int32_t units = given * kDocUnitsPerScriptUnit;
+    RECT r = GetObjectRect(o);
     const RECT old = r;
     if (id == kDisplayLeft) {
         r.right = units + (r.right - r.left);
@@ -106,10 +401,129 @@ int16_t ADesignScriptObject::HandleEngineMessage(void *engine, uint16_t message,
         r.bottom = r.top + units;
     }
     if (r.left == old.left && r.top == old.top && r.right == old.right && r.bottom == old.bottom)
-        return 0;
-    o->proc(o, ObjMsgInvalidate, kInvalidateWhole, 0);
+        return;
+    Redraw();
     o->proc(o, ObjMsgSetRect, 0, reinterpret_cast<uintptr_t>(&r));
-    o->proc(o, ObjMsgInvalidate, kInvalidateWhole, 0);
+    Redraw();
+}
+
+void ADesignScriptObject::Redraw() { SendObjectMessage(Record(), ObjMsgInvalidate, kInvalidateWhole, 0); }
+
+int32_t ADesignScriptObject::Rename(char *name, uint16_t) {
+    DesignObject *o = Record();
+    AScriptObject *owner = GetOwner();
+    if (!o || !name || !owner)
+        return 1;
+    const std::string current = o->name ? o->name : "";
+    if (!RemoveNameFromOwner())
+        return 1;
+    char *unique = MakeUniqueScriptName(owner->NameMap(), name);
+    const bool taken = !unique || std::strcmp(unique, name) != 0;
+    delete[] unique;
+    if (taken) {
+        AddNameToOwner();
+        return 3;
+    }
+    // The record keeps its own copy.
+    o->proc(o, ObjMsgName, kMsgSet | kMsgSetVariant, reinterpret_cast<uintptr_t>(name));
+    MoveObjectScripts(this, current.c_str());
+    return AddNameToOwner();
+}
+
+uint16_t ADesignScriptObject::Page() const {
+    kst::Locked<ViewData> v(view_);
+    if (!v.get() || !table_)
+        return 0;
+    for (uint16_t n = 0; n < kViewPageMax; ++n)
+        if (v.get()->pageTables[n] == table_)
+            return uint16_t(n + 1);
+    return v.get()->objectTable == table_ ? std::max<uint16_t>(v.get()->currentPage, 1) : 0;
+}
+
+int32_t ADesignScriptObject::GetStylePart(int32_t code, void *record) {
+    DesignObject *o = Record();
+    if (!o || !record)
+        return 0;
+    ObjectDrawStyle style{};
+    if ((code & 0xFF00) == kStylePartColor) {
+        const uint16_t which = uint16_t(code & 0xFF);
+        const uint32_t slot = which == kStyleBackgroundColor ? kColourSlotFill
+                              : which == kOwnerCodeShadow    ? kColourSlotShadow
+                                                             : kColourSlotLine;
+        uint32_t packed = 0;
+        SendObjectMessage(o, ObjMsgColours, kMsgQuery | slot, reinterpret_cast<uintptr_t>(&packed));
+        *static_cast<StyleColorRecord *>(record) = UnpackStyleColor(packed);
+    } else if ((code & 0xFF00) == kStylePartBorder) {
+        auto *border = static_cast<StyleBorderRecord *>(record);
+        uint32_t sides = 0;
+        SendObjectMessage(o, ObjMsgBorderSides, kMsgQuery, reinterpret_cast<uintptr_t>(&sides));
+        SendObjectMessage(o, ObjMsgLine, kMsgQuery, reinterpret_cast<uintptr_t>(&style));
+        border->sides = uint16_t(sides);
+        border->width = style.lineWidth;
+        border->pattern = uint16_t(style.lineStyle);
+        border->encloseLabel = (o->flags2 & kBorderLeavesLabel) ? 0 : 1;
+    } else if ((code & 0xFF00) == kStylePartLine) {
+        auto *line = static_cast<StyleLineRecord *>(record);
+        SendObjectMessage(o, ObjMsgLine, kMsgQuery, reinterpret_cast<uintptr_t>(&style));
+        line->width = style.lineWidth;
+        line->pattern = uint16_t(style.lineStyle);
+    }
+    return 0;
+}
+
+int32_t ADesignScriptObject::SetStylePart(int32_t code, void *record) {
+    DesignObject *o = Record();
+    if (!o || !record)
+        return 0;
+    bool changed = false;
+    if ((code & 0xFF00) == kStylePartColor) {
+        const uint16_t which = uint16_t(code & 0xFF);
+        // A line draws its one colour with the pen.
+        const uint32_t slot = which == kStyleBackgroundColor && KindOf(o) != ObjLine ? kColourSlotFill
+                              : which == kOwnerCodeShadow                            ? kColourSlotShadow
+                                                                                     : kColourSlotLine;
+        const uint32_t packed = PackStyleColor(*static_cast<const StyleColorRecord *>(record));
+        uint32_t current = 0;
+        SendObjectMessage(o, ObjMsgColours, kMsgQuery | slot, reinterpret_cast<uintptr_t>(&current));
+        if (current != packed) {
+            SendObjectMessage(o, ObjMsgColours, kMsgSet | slot, packed);
+            changed = true;
+        }
+    } else if ((code & 0xFF00) == kStylePartBorder || (code & 0xFF00) == kStylePartLine) {
+        uint16_t width = 0;
+        uint16_t pattern = 0;
+        if ((code & 0xFF00) == kStylePartBorder) {
+            const auto *border = static_cast<const StyleBorderRecord *>(record);
+            uint32_t sides = 0;
+            SendObjectMessage(o, ObjMsgBorderSides, kMsgQuery, reinterpret_cast<uintptr_t>(&sides));
+            if (sides != border->sides) {
+                SendObjectMessage(o, ObjMsgBorderSides, kMsgSet, border->sides);
+                changed = true;
+            }
+            const uint32_t flags2 =
+                border->encloseLabel ? o->flags2 & ~kBorderLeavesLabel : o->flags2 | kBorderLeavesLabel;
+            changed = changed || flags2 != o->flags2;
+            o->flags2 = flags2;
+            width = border->width;
+            pattern = border->pattern;
+        } else {
+            const auto *line = static_cast<const StyleLineRecord *>(record);
+            width = line->width;
+            pattern = line->pattern;
+        }
+        ObjectDrawStyle style{};
+        SendObjectMessage(o, ObjMsgLine, kMsgQuery, reinterpret_cast<uintptr_t>(&style));
+        if (style.lineWidth != width || style.lineStyle != int32_t(pattern)) {
+            Redraw();
+            style.lineWidth = width;
+            style.lineStyle = int32_t(pattern);
+            SendObjectMessage(o, ObjMsgLine, kMsgSet, reinterpret_cast<uintptr_t>(&style));
+            changed = true;
+        }
+    }
+    // Only a change is drawn.
+    if (changed)
+        Redraw();
     return 0;
 }
 
@@ -186,6 +600,41 @@ uint16_t DesignObjectClassOf(DesignObject *object) {
     case ObjOleObj:
     case ObjOleCtl:
         return kScriptClassOleObject;
+    default:
+        return 0;
+    }
+}
+
+int32_t DesignObjectTypeConstant(uint16_t number) {
+    switch (number) {
+    case kScriptClassLineObject:
+        return 0x3F100102;
+    case kScriptClassFieldBox:
+        return 0x3F100107;
+    case kScriptClassOleObject:
+        return 0x3F100106;
+    case kScriptClassTextBox:
+        return 0x3F10010C;
+    case kScriptClassButton:
+        return 0x3F100101;
+    case kScriptClassCheckBox:
+        return 0x3F100109;
+    case kScriptClassPicture:
+        return 0x3F10010D;
+    case kScriptClassPicturePlus:
+        return 0x3F100100;
+    case kScriptClassRectangle:
+        return 0x3F100104;
+    case kScriptClassRoundRect:
+        return 0x3F100105;
+    case kScriptClassEllipse:
+        return 0x3F100103;
+    case kScriptClassListBox:
+        return 0x3F100108;
+    case kScriptClassDropdownBox:
+        return 0x3F10010A;
+    case kScriptClassRadioButton:
+        return 0x3F10010B;
     default:
         return 0;
     }
@@ -303,6 +752,47 @@ void ReleaseViewDesignObjects(HGLOBAL view) {
         ReleaseDesignObject(object);
 }
 
+namespace {
+
+constexpr int32_t kErrorBadParent = 11037;
+// The size of an object made by NEW, in document units.
+constexpr int32_t kNewObjectExtent = 10000;
+
+} // namespace
+
+ScriptObjectNode *NewDesignObjectFromScript(uint16_t classNumber, ZsCallRecord *call) {
+    const uint16_t kind = KindOfNewClass(classNumber);
+    const ZsValue *given = ScriptArgument(call, 1);
+    auto *node = given && (given->type & 0xFF) == ZS_TYPE_OBJECT ? static_cast<ScriptObjectNode *>(given->value.object)
+                                                                 : nullptr;
+    const uint16_t parentClass = node && IsScriptObjectRegistered(node) ? node->GetClassNumber() : 0;
+    if (!kind || parentClass < kScriptClassPanel || parentClass > kScriptClassBodyPanel) {
+        ReportScriptError(kErrorBadParent);
+        return nullptr;
+    }
+    auto *panel = static_cast<APanelScriptObject *>(node);
+    ScriptObjectNode *made = nullptr;
+    const uint16_t page = ScriptArgumentGiven(call, 2) ? uint16_t(ScriptCellNumber(ScriptArgument(call, 2))) : 0;
+    OnViewPage(panel->View(), page, [kind, panel, &made] {
+        DesignObject templ{};
+        SetObjectKindProc(kind, &templ);
+        CreateRecord create{};
+        create.rect = RECT{0, 0, kNewObjectExtent, kNewObjectExtent};
+        create.styleRef = kNoStyleRef;
+        if (!SendObjectMessage(&templ, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&create)))
+            return;
+        // The rectangle counts from the part's origin.
+        templ.rect = create.rect;
+        const uint16_t index = AddDesignObject(templ, 0, panel->Area());
+        ObjectTableDescriptor *table = CurrentObjectTable();
+        if (index && table && index < table->records.size()) {
+            SendObjectMessage(&table->records[index], ObjMsgInvalidate, kInvalidateWhole, 0);
+            made = FindScriptObject(&table->records[index]);
+        }
+    });
+    return made;
+}
+
 void InstallDesignObjectClasses() {
     FormViewHooks &f = FormViewServices();
     f.createScriptObject = [](uint16_t index) {
@@ -320,12 +810,85 @@ using namespace member_rows;
 const ZsPropertyEntry kDisplayProperties[] = {
     {"Height", kDisplayHeight, ZS_DT_LONG, Flags(0, 0)},
     {"Left", kDisplayLeft, ZS_DT_LONG, Flags(0, 0)},
+    {"Name", kDisplayName, ZS_DT_STRING, Flags(0, 0)},
+    {"NonPrinting", kDisplayNonPrinting, ZS_DT_INTEGER, Flags(0, 0)},
+    {"Page", kDisplayPage, ZS_DT_INTEGER, Flags(kReadOnly, 0)},
+    {"Parent", kDisplayParent, ZS_DT_VARIANT, Flags(kReadOnly, 0)},
+    {"SlideLeft", kDisplaySlideLeft, ZS_DT_INTEGER, Flags(0, 0)},
+    {"SlideUp", kDisplaySlideUp, ZS_DT_INTEGER, Flags(0, 0)},
     {"Top", kDisplayTop, ZS_DT_LONG, Flags(0, 0)},
+    {"Type", kDisplayType, ZS_DT_LONG, Flags(kReadOnly, 0)},
+    {"Visible", kDisplayVisible, ZS_DT_INTEGER, Flags(0, 0)},
     {"Width", kDisplayWidth, ZS_DT_LONG, Flags(0, 0)},
 };
+
+// The style members the drawing classes declare and the Display code
+// carries out.
+const ZsPropertyEntry kShapeProperties[] = {
+    {"Background", kDisplayBackground, Object(kScriptClassBackground), Flags(0, 0)},
+    {"Border", kDisplayBorder, Object(kScriptClassBorder), Flags(0, 0)},
+    {"ShadowColor", kDisplayShadowColor, Object(kScriptClassColor), Flags(0, 0)},
+};
+const ZsPropertyEntry kLineProperties[] = {
+    {"Background", kDisplayBackground, Object(kScriptClassBackground), Flags(0, 0)},
+    {"LineStyle", kLineLineStyle, Object(kScriptClassLineStyle), Flags(0, 0)},
+    {"Orientation", kLineOrientation, ZS_DT_LONG, Flags(0, 0)},
+    {"ShadowColor", kDisplayShadowColor, Object(kScriptClassColor), Flags(0, 0)},
+};
+const ZsPropertyEntry kPictureProperties[] = {
+    {"Background", kDisplayBackground, Object(kScriptClassBackground), Flags(0, 0)},
+    {"ShadowColor", kDisplayShadowColor, Object(kScriptClassColor), Flags(0, 0)},
+};
+const ZsPropertyEntry kPicturePlusProperties[] = {
+    {"Background", kDisplayBackground, Object(kScriptClassBackground), Flags(0, 0)},
+    {"Border", kDisplayBorder, Object(kScriptClassBorder), Flags(0, 0)},
+    {"ReadOnly", kDisplayReadOnly, ZS_DT_INTEGER, Flags(0, 0)},
+    {"ShadowColor", kDisplayShadowColor, Object(kScriptClassColor), Flags(0, 0)},
+};
+
+const uint32_t kNoResultTypes[] = {ZS_DT_NONE, kSelf};
+const uint32_t kInsertAfterTypes[] = {ZS_DT_INTEGER, kSelf, ZS_DT_VARIANT | kVal};
+const char *const kInsertAfterNames[] = {"object"};
+const ZsMethodEntry kDisplayMethods[] = {
+    {"BringToFront", Method(102), kNoResultTypes, nullptr, Counts(1), 0},
+    {"InsertAFter", Method(104), kInsertAfterTypes, kInsertAfterNames, Counts(2), 0},
+    {"Refresh", Method(100), kNoResultTypes, nullptr, Counts(1), 0},
+    {"SendToBack", Method(103), kNoResultTypes, nullptr, Counts(1), 0},
+};
+
+// NEW of the shapes: the part (any value: what is no panel is refused
+// with its own message) and, optionally, the page.
+const char *const kNewShapeNames[] = {"Panel", "PageNum"};
+const uint32_t kNewLineTypes[] = {Object(kScriptClassLineObject), kSelf, ZS_DT_VARIANT | kVal,
+                                  ZS_DT_INTEGER | kVal | kOpt};
+const uint32_t kNewRectTypes[] = {Object(kScriptClassRectangle), kSelf, ZS_DT_VARIANT | kVal,
+                                  ZS_DT_INTEGER | kVal | kOpt};
+const uint32_t kNewRoundRectTypes[] = {Object(kScriptClassRoundRect), kSelf, ZS_DT_VARIANT | kVal,
+                                       ZS_DT_INTEGER | kVal | kOpt};
+const uint32_t kNewEllipseTypes[] = {Object(kScriptClassEllipse), kSelf, ZS_DT_VARIANT | kVal,
+                                     ZS_DT_INTEGER | kVal | kOpt};
+const ZsMethodEntry kLineMethods[] = {
+    {"NEW", Method(1000), kNewLineTypes, kNewShapeNames, Counts(3, ZS_METHOD_NEW), 0}};
+const ZsMethodEntry kRectMethods[] = {
+    {"NEW", Method(1500), kNewRectTypes, kNewShapeNames, Counts(3, ZS_METHOD_NEW), 0}};
+const ZsMethodEntry kRoundRectMethods[] = {
+    {"NEW", Method(2000), kNewRoundRectTypes, kNewShapeNames, Counts(3, ZS_METHOD_NEW), 0}};
+const ZsMethodEntry kEllipseMethods[] = {
+    {"NEW", Method(2500), kNewEllipseTypes, kNewShapeNames, Counts(3, ZS_METHOD_NEW), 0}};
 
 } // namespace design_rows
 
 void FillDesignClassMembers(ZsClassDescriptor *descriptors) {
-    member_rows::SetProperties(descriptors[kScriptClassDisplay - 1], design_rows::kDisplayProperties);
+    using namespace design_rows;
+    member_rows::SetProperties(descriptors[kScriptClassDisplay - 1], kDisplayProperties);
+    member_rows::SetMethods(descriptors[kScriptClassDisplay - 1], kDisplayMethods);
+    for (uint16_t number : {kScriptClassRectangle, kScriptClassRoundRect, kScriptClassEllipse})
+        member_rows::SetProperties(descriptors[number - 1], kShapeProperties);
+    member_rows::SetProperties(descriptors[kScriptClassLineObject - 1], kLineProperties);
+    member_rows::SetProperties(descriptors[kScriptClassPicture - 1], kPictureProperties);
+    member_rows::SetProperties(descriptors[kScriptClassPicturePlus - 1], kPicturePlusProperties);
+    member_rows::SetMethods(descriptors[kScriptClassLineObject - 1], kLineMethods);
+    member_rows::SetMethods(descriptors[kScriptClassRectangle - 1], kRectMethods);
+    member_rows::SetMethods(descriptors[kScriptClassRoundRect - 1], kRoundRectMethods);
+    member_rows::SetMethods(descriptors[kScriptClassEllipse - 1], kEllipseMethods);
 }

@@ -36,9 +36,19 @@ class ADesignScriptObject : public AScriptObject {
     ADesignScriptObject(HGLOBAL view, ObjectTableDescriptor *table, uint16_t index);
     ~ADesignScriptObject() override;
 
-    // Height, Left, Top and Width in script units (16 document units
-    // each); the other members are the base's.
+    // The Display members (geometry in script units, 16 document units
+    // each); member ids outside them are the base's.
     int16_t HandleEngineMessage(void *engine, uint16_t message, ZsValue *cell, void *record) override;
+    // A new name, unique in the owner part: 1 without an owner (or when
+    // the owner's map did not hold this object), 3 when a sibling has it
+    // (nothing changes), else 0.
+    int32_t Rename(char *name, uint16_t flag) override;
+    // The colours, border and line the style values read and write.
+    int32_t GetStylePart(int32_t code, void *record) override;
+    int32_t SetStylePart(int32_t code, void *record) override;
+    // The form page (1-5) whose object table holds the record; 0 when
+    // none does.
+    uint16_t Page() const;
     // The record; null once detached.
     DesignObject *Record() const;
     void *GetNativeObject() override { return Record(); }
@@ -55,12 +65,23 @@ class ADesignScriptObject : public AScriptObject {
     ObjectTableDescriptor *Table() const { return table_; }
 
   private:
+    bool GetDisplay(int32_t id, ZsValue *result);
+    // Refresh, BringToFront, SendToBack and InsertAFter; false for other
+    // methods.
+    bool CallDisplay(ZsCallRecord *call);
+    // False for ids it leaves to the base.
+    bool SetDisplay(int32_t id, const ZsValue *value);
+    void SetGeometry(int32_t id, const ZsValue *value);
+    void Redraw();
+
     HGLOBAL view_;
     ObjectTableDescriptor *table_;
     uint16_t index_;
     AScriptObject *owner_ = nullptr;
 };
 
+// The Type constant of a class (0 for numbers outside the family).
+int32_t DesignObjectTypeConstant(uint16_t number);
 // The Display class's member rows (descriptors by class number - 1).
 void FillDesignClassMembers(ZsClassDescriptor *descriptors);
 // The class of a record's kind; 0 for kinds without a script object.
@@ -82,5 +103,11 @@ void ReleaseViewDesignObjects(HGLOBAL view);
 // A table's records moved: each of its objects is keyed by its record's
 // new address.
 void DesignObjectRecordsMoved(const void *oldAddress, const void *newAddress, size_t oldSize);
+// NEW of the shape classes (LineObject, Rectangle, RoundRect, Ellipse):
+// arguments Panel (a panel object; else 11037 and nothing) and PageNum
+// (optional). The object is placed at the part's origin, 10000 document
+// units wide and high, on the page given of the part's view (the view
+// shown and its page are put back afterwards); null when nothing was made.
+ScriptObjectNode *NewDesignObjectFromScript(uint16_t classNumber, ZsCallRecord *call);
 // Fills the object table's and the object code's script hooks.
 void InstallDesignObjectClasses();

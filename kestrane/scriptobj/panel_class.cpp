@@ -70,11 +70,8 @@ constexpr uint32_t kLinesMax = 30;
 constexpr int16_t kPanelTrue = -1;
 constexpr int32_t kBadValue = 173;
 constexpr int32_t kErrorNoTable = 11015;
-constexpr int32_t kErrorNoValueObject = 11036;
 // The panel's own number for its background and border.
 constexpr uint16_t kPanelStyleCode = 1;
-constexpr int32_t kErrorNameEmpty = 11038;
-constexpr int32_t kErrorNameTaken = 11039;
 // MakeNamedStyle: the style list refused the name (in use; a colon).
 constexpr int32_t kErrorStyleNameInUse = 11029;
 constexpr int32_t kErrorStyleNameInvalid = 11030;
@@ -299,8 +296,17 @@ void APanelScriptObject::GetProperty(int32_t id, ZsValue *result) {
                              part_->layout & (id == kBodyReduce ? kBodyReduceBit : kBodyExpandBit) ? kPanelTrue : 0);
         return;
     default:
-        if (number_ != kScriptClassRepeatingPanel || !GetRepeating(id, result))
-            ShowMessageById(kMessageNoMember, 0);
+        if (number_ == kScriptClassRepeatingPanel && GetRepeating(id, result))
+            return;
+        // The part's design objects are members by the registry's numbers.
+        if (id > kScriptRegistryMemberBase && id - kScriptRegistryMemberBase <= UINT16_MAX) {
+            ScriptObjectNode *child = GetScriptObjectBySerial(uint16_t(id - kScriptRegistryMemberBase));
+            if (child && child->parent == this && IsScriptObjectRegistered(child)) {
+                static_cast<AScriptObject *>(child)->StoreReference(result);
+                return;
+            }
+        }
+        ShowMessageById(kMessageNoMember, 0);
         return;
     }
 }
@@ -356,16 +362,7 @@ bool APanelScriptObject::SetRepeating(int32_t id, const ZsValue *value) {
     uint32_t layout = part_->layout;
     switch (id) {
     case kRepeatingName: {
-        const std::string name = ScriptCellText(value);
-        AScriptObject *owner = GetOwner();
-        ScriptObjectNode *holder = nullptr;
-        // A name another of the view's objects has is refused before the
-        // registry looks at the storage keys.
-        if (name.empty())
-            ReportScriptError(kErrorNameEmpty);
-        else if ((owner && LookupUpperName(owner->NameMap(), name.c_str(), &holder) && holder != this) ||
-                 NotifyScriptObjectRenamed(part_, name.c_str(), 0) == 3)
-            ReportScriptError(kErrorNameTaken);
+        RenameFromScript(part_, ScriptCellText(value));
         return true;
     }
     case kRepeatingAlternateColors:
@@ -407,16 +404,8 @@ void APanelScriptObject::SetProperty(int32_t id, const ZsValue *value) {
     case kPanelMemberBackground:
     case kPanelMemberBorder: {
         // Only a value of the member's own class is taken.
-        const uint16_t wanted = id == kPanelMemberBackground ? kScriptClassBackground : kScriptClassBorder;
-        const ZsValue *cell = value && (value->type & ZS_TYPE_BYREF) ? value->value.target : value;
-        auto *given = cell && (cell->type & 0xFF) == ZS_TYPE_OBJECT
-                          ? static_cast<ScriptObjectNode *>(cell->value.object)
-                          : nullptr;
-        if (!given || given->GetClassNumber() != wanted) {
-            ReportScriptError(kErrorNoValueObject);
-            return;
-        }
-        static_cast<AScriptValue *>(given)->AssignTo(this, kPanelStyleCode);
+        AssignStyleValueFromCell(value, id == kPanelMemberBackground ? kScriptClassBackground : kScriptClassBorder,
+                                 this, kPanelStyleCode);
         return;
     }
     case kPanelMemberHeight: {

@@ -117,6 +117,9 @@ template <uint16_t N> int16_t ClassProcedure(void *engine, uint16_t message, ZsV
         if (N == kScriptClassFormView || N == kScriptClassReport || N == kScriptClassChartView ||
             N == kScriptClassWorksheet || N == kScriptClassCrosstab)
             made = NewViewFromScript(N, static_cast<ZsCallRecord *>(record));
+        if (N == kScriptClassLineObject || N == kScriptClassRectangle || N == kScriptClassRoundRect ||
+            N == kScriptClassEllipse)
+            made = NewDesignObjectFromScript(N, static_cast<ZsCallRecord *>(record));
         if (made)
             static_cast<AScriptObject *>(made)->StoreReference(cell);
         return 0;

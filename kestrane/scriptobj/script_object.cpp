@@ -245,3 +245,15 @@ int32_t AScriptObject::AddNameToOwner() {
     SetUpperName(&owner->EnsureNameMap(), OwnName().c_str(), this);
     return 0;
 }
+
+void AScriptObject::RenameFromScript(void *native, const std::string &name) {
+    constexpr int32_t kErrorNameEmpty = 11038;
+    constexpr int32_t kErrorNameTaken = 11039;
+    AScriptObject *owner = GetOwner();
+    ScriptObjectNode *holder = nullptr;
+    if (name.empty())
+        ReportScriptError(kErrorNameEmpty);
+    else if ((owner && LookupUpperName(owner->NameMap(), name.c_str(), &holder) && holder != this) ||
+             NotifyScriptObjectRenamed(native, name.c_str(), 0) == 3)
+        ReportScriptError(kErrorNameTaken);
+}

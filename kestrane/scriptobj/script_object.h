@@ -96,6 +96,11 @@ class AScriptObject : public ScriptObjectNode {
     // or 1 without an owner).
     int32_t RemoveNameFromOwner();
     int32_t AddNameToOwner();
+    // A script's rename of the object whose native side is native: an
+    // empty name is 11038; a name another child of the owner has (any
+    // case) is 11039 before the registry looks at the storage keys, and so
+    // is the rename's answer 3.
+    void RenameFromScript(void *native, const std::string &name);
 
   protected:
     // Describe, with the identifier of class number (a registered class's).

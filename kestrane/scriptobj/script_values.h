@@ -132,6 +132,10 @@ uint32_t PackStyleColor(const StyleColorRecord &colour);
 AColorValue *NewColorFromScript(const ZsCallRecord *call);
 // A new value object of class number on owner's aspect code.
 AScriptValue *NewStyleValue(uint16_t number, AScriptObject *owner, uint16_t code);
+// A member set to a value object: the value (a by-reference cell's target)
+// must be an object of class number, else error 11036 and nothing
+// changes; it is assigned to target's aspect code.
+void AssignStyleValueFromCell(const ZsValue *value, uint16_t number, AScriptObject *target, uint16_t code);
 // The member rows of classes 30 to 34 (descriptors by class number - 1).
 void FillStyleClassMembers(ZsClassDescriptor *descriptors);
 

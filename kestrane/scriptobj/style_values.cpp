@@ -670,6 +670,17 @@ AScriptValue *NewStyleValue(uint16_t number, AScriptObject *owner, uint16_t code
     }
 }
 
+void AssignStyleValueFromCell(const ZsValue *value, uint16_t number, AScriptObject *target, uint16_t code) {
+    const ZsValue *cell = value && (value->type & ZS_TYPE_BYREF) ? value->value.target : value;
+    auto *given =
+        cell && (cell->type & 0xFF) == ZS_TYPE_OBJECT ? static_cast<ScriptObjectNode *>(cell->value.object) : nullptr;
+    if (!given || given->GetClassNumber() != number) {
+        ReportScriptError(kStyleErrorNoObject);
+        return;
+    }
+    static_cast<AScriptValue *>(given)->AssignTo(target, code);
+}
+
 // ---- Member rows ------------------------------------------------------------
 
 namespace style_rows {

@@ -80,7 +80,7 @@ constexpr uint32_t kViewDescriptionKind = 30000;
 constexpr int kStatusPaneViewName = 2;
 // The elements of an object's scripts beside its storage: compiled, source,
 // handler list.
-constexpr const char *kViewScriptSuffixes[] = {".o", ".s", ".e"};
+constexpr const char *kObjectScriptSuffixes[] = {".o", ".s", ".e"};
 constexpr int32_t kMessageNoMethod = 11009;
 constexpr int32_t kEventSwitchTo = 30000;
 constexpr int32_t kEventSwitchFrom = 30001;
@@ -316,7 +316,7 @@ int32_t AViewScriptObject::Rename(char *name, uint16_t) {
         RefreshViewTitle(DocumentWindowOf(join_), view_);
         UpdateStatusPane(kStatusPaneViewName);
     }
-    MoveViewScripts(current);
+    MoveObjectScripts(this, current);
     // The named finds made in the view follow its name.
     for (uint16_t n = 1; join_ && n <= JoinFindCount(join_); ++n) {
         StoredFind *find = JoinStoredFind(join_, n);
@@ -326,18 +326,18 @@ int32_t AViewScriptObject::Rename(char *name, uint16_t) {
     return owner ? AddNameToOwner() : 1;
 }
 
-void AViewScriptObject::MoveViewScripts(const char *oldName) {
-    IStorage *root = ObjectScriptRoot(this);
-    const std::vector<std::string> names = BuildObjectStoragePath(this);
+void MoveObjectScripts(AScriptObject *object, const char *oldName) {
+    IStorage *root = ObjectScriptRoot(object);
+    const std::vector<std::string> names = BuildObjectStoragePath(object);
     std::string oldKey = oldName ? oldName : "";
     if (!root || names.empty() || oldKey.empty() || EscapeStorageName(&oldKey) < 0 || oldKey == names[0])
         return;
     // Copied under the new key first; the old elements go only once every
     // one of them has its copy, so a failure leaves the old names intact.
-    CopyObjectScripts(root, root, this, oldName);
+    CopyObjectScripts(root, root, object, oldName);
     StorageHolders *holders = NewStorageHolders();
     IStorage *storage = root;
-    if (SUCCEEDED(OpenObjectStoragePath(names, holders, &storage, false, kScriptStorageMode, this))) {
+    if (SUCCEEDED(OpenObjectStoragePath(names, holders, &storage, false, kScriptStorageMode, object))) {
         auto opens = [storage](const std::string &element) {
             const std::u16string wide = StorageElementName(element);
             IStream *stream = nullptr;
@@ -348,11 +348,11 @@ void AViewScriptObject::MoveViewScripts(const char *oldName) {
             return true;
         };
         bool copied = true;
-        for (const char *suffix : kViewScriptSuffixes)
+        for (const char *suffix : kObjectScriptSuffixes)
             if (opens(oldKey + suffix) && !opens(names[0] + suffix))
                 copied = false;
         if (copied) {
-            for (const char *suffix : kViewScriptSuffixes)
+            for (const char *suffix : kObjectScriptSuffixes)
                 storage->DestroyElement(reinterpret_cast<const OLECHAR *>(StorageElementName(oldKey + suffix).c_str()));
             storage->DestroyElement(reinterpret_cast<const OLECHAR *>(StorageElementName(oldKey).c_str()));
         }

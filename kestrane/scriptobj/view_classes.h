@@ -129,8 +129,6 @@ class AViewScriptObject : public AScriptObject {
     virtual bool CallMethod(ZsCallRecord *) { return false; }
     // Copies the name into the view (at most 79 characters).
     void StoreName(const char *name);
-    // The view's script elements move from the old name's key to the new.
-    void MoveViewScripts(const char *oldName);
 
     HGLOBAL view_;
     AJoin *join_ = nullptr;
@@ -235,6 +233,8 @@ class APanelScriptObject : public AScriptObject {
     int32_t Rename(char *name, uint16_t flag) override;
 
     HGLOBAL View() const { return view_; }
+    // The area design objects placed in the part stand in.
+    AreaRef Area() const { return AreaRef{code_, part_}; }
     // The style values' owner side: colour codes 0x102 (background) and
     // 0x104 (border), border code 0x401.
     int32_t GetStylePart(int32_t code, void *record) override;
@@ -264,6 +264,10 @@ class APanelScriptObject : public AScriptObject {
 void CreatePartScriptObject(HGLOBAL view, const AreaRef &area);
 // The object of the part an area reference names; null when it has none.
 AScriptObject *FindPartScriptObject(HGLOBAL view, const AreaRef &area);
+// A renamed object's script elements (".o", ".s", ".e" and its storage)
+// move from the old name's key to its new one: copied first, the old ones
+// destroyed only once every one has its copy.
+void MoveObjectScripts(AScriptObject *object, const char *oldName);
 void ReleasePartScriptObject(HGLOBAL view, const AreaRef &area);
 // The parts of a form or report view: its body, a form's containers in the
 // body, a report's four strips.

@@ -26,6 +26,7 @@
 #include "kestrane/macro/scripthost/script_storage.h"
 #include "kestrane/macro/scripthost/scripthost.h"
 #include "kestrane/macro/scripthost/tests/host_fixture.h"
+#include "kestrane/scriptobj/design_classes.h"
 #include "kestrane/scriptobj/script_values.h"
 #include "kestrane/scriptobj/tests/script_source.h"
 #include "kestrane/scriptobj/tests/stand_in.h"
@@ -54,6 +55,7 @@
 #include "platform/ole/hglobal.h"
 #include "platform/ole/storage.h"
 #include "platform/user/dialog.h"
+#include "platform/user/paint.h"
 #include "platform/user/window.h"
 #include "kestrane/scriptobj/application_classes.h"
 #include "platform/testkit/user_kit.h"
@@ -903,6 +905,234 @@ TEST_F(ViewClassesTest, DesignObjectGeometryInScriptUnits) {
     EXPECT_EQ(std::make_tuple(after.left, after.top, after.right, after.bottom),
               std::make_tuple(r.left, r.top, r.right, r.bottom));
     EXPECT_EQ(get(kLeft), 10);
+}
+
+// Two rectangles on the shown form's body, reached by name through the
+// body's object.
+class DesignMembersTest : public ViewClassesTest {
+  protected:
+    void SetUp() override {
+        ViewClassesTest::SetUp();
+        auto *form = static_cast<ViewData *>(GlobalLock(ViewAt(1)));
+        ASSERT_TRUE(form && form->objectTable);
+        table_ = form->objectTable;
+        const AreaRef body{kAreaContainerBody, static_cast<PanelContainer *>(form->rootContainer)};
+        GlobalUnlock(ViewAt(1));
+        for (uint16_t &index : rects_) {
+            DesignObject templ{};
+            SetObjectKindProc(ObjRect, &templ);
+            templ.rect = RECT{0, 0, 100, 100};
+            index = AddDesignObject(templ, 0, body);
+            ASSERT_NE(index, 0);
+        }
+    }
+    DesignObject &Rect(int n) { return table_->records[rects_[n]]; }
+
+    ObjectTableDescriptor *table_ = nullptr;
+    uint16_t rects_[2] = {};
+};
+
+// Renaming: a sibling's name (11039) and an empty one (11038) change
+// nothing; a free name moves the object's entry in the body's name map;
+// a change of its own letter case passes.
+TEST_F(DesignMembersTest, RenamingADesignObject) {
+    ASSERT_STREQ(Rect(1).name, "ObjRect1");
+    auto texts = Run("On Error Resume Next\nSet b = CurrentApplication.ActiveView.Body\nSet r = b.ObjRect1\n"
+                     "r.Name = \"objrect\"\nMsgBox Err.Number & \" \" & r.Name & \" \" & b.ObjRect1.Name\nErr.Clear\n"
+                     "r.Name = \"\"\nMsgBox Err.Number & \" \" & r.Name\nErr.Clear\n"
+                     "r.Name = \"Square\"\nMsgBox Err.Number & \" \" & b.Square.Name\nErr.Clear\n"
+                     "r.Name = \"SQUARE\"\nMsgBox Err.Number & \" \" & r.Name\n",
+                     4);
+    EXPECT_EQ(texts, (std::vector<std::string>{"11039 ObjRect1 ObjRect1", "11038 ObjRect1", "0 Square", "0 SQUARE"}));
+    EXPECT_STREQ(Rect(1).name, "SQUARE");
+    EXPECT_STREQ(Rect(0).name, "ObjRect");
+    ScriptObjectNode *r = FindScriptObject(&Rect(1));
+    ASSERT_TRUE(r && r->parent);
+    ScriptObjectNode *found = nullptr;
+    EXPECT_FALSE(LookupUpperName(r->parent->NameMap(), "ObjRect1", &found));
+    EXPECT_TRUE(LookupUpperName(r->parent->NameMap(), "square", &found));
+    EXPECT_EQ(found, r);
+    EXPECT_TRUE(LookupUpperName(r->parent->NameMap(), "objrect", &found));
+    EXPECT_EQ(found, FindScriptObject(&Rect(0)));
+}
+
+// The flag members read back what they set and keep it in the record's
+// own bits; Page, Parent and Type are read-only.
+TEST_F(DesignMembersTest, DisplayFlagsPageParentAndType) {
+    struct Case {
+        const char *member;
+        uint16_t flagsBit;
+        uint32_t flags2Bit; // set when the member is false
+    } cases[] = {{"NonPrinting", kObjOutputExcluded, 0},
+                 {"SlideLeft", kObjAttr4000, 0},
+                 {"SlideUp", kObjAttr2000, 0},
+                 {"Visible", 0, kObj2BrowseHidden}};
+    for (const Case &c : cases) {
+        const std::string m = std::string("r.") + c.member;
+        auto texts = Run("Set r = CurrentApplication.ActiveView.Body.ObjRect\n" + m + " = -1\nMsgBox " + m + "\n", 1);
+        EXPECT_EQ(texts, std::vector<std::string>{"-1"}) << c.member;
+        EXPECT_EQ(Rect(0).flags & c.flagsBit, c.flagsBit) << c.member;
+        EXPECT_EQ(Rect(0).flags2 & c.flags2Bit, 0u) << c.member;
+        texts = Run("Set r = CurrentApplication.ActiveView.Body.ObjRect\n" + m + " = 0\nMsgBox " + m + "\n", 1);
+        EXPECT_EQ(texts, std::vector<std::string>{"0"}) << c.member;
+        EXPECT_EQ(Rect(0).flags & c.flagsBit, 0) << c.member;
+        EXPECT_EQ(Rect(0).flags2 & c.flags2Bit, c.flags2Bit) << c.member;
+        // The other rectangle keeps its own.
+        EXPECT_EQ(Rect(1).flags & c.flagsBit, 0) << c.member;
+    }
+    auto texts = Run("On Error Resume Next\nSet b = CurrentApplication.ActiveView.Body\nSet r = b.ObjRect1\n"
+                     "MsgBox r.Page & \" \" & (r.Parent Is b) & \" \" & r.Type & \" \" & b.ObjRect.Type\n"
+                     "r.Page = 3\nr.Type = 5\nMsgBox r.Page & \" \" & r.Type\n",
+                     2);
+    const std::string rect = std::to_string(0x3F100104);
+    EXPECT_EQ(texts, (std::vector<std::string>{"1 -1 " + rect + " " + rect, "1 " + rect}));
+    EXPECT_EQ(DesignObjectTypeConstant(11), 0x3F100109);
+    EXPECT_EQ(DesignObjectTypeConstant(41), 0x3F10010B);
+}
+
+// Background, Border and ShadowColor: value objects on the record's fill,
+// line and shadow colours and its line; only a value of the member's class
+// is taken (11036).
+TEST_F(DesignMembersTest, ADesignObjectsColoursAndBorder) {
+    auto texts = Run("On Error Resume Next\nSet r = CurrentApplication.ActiveView.Body.ObjRect\n"
+                     "Set r.Background.Color = New Color(10, 20, 30)\n"
+                     "Set r.Border.Color = New Color(40, 50, 60)\n"
+                     "Set r.ShadowColor = New Color(70, 80, 90)\n"
+                     "r.Border.Width = 1058013556\n"
+                     "MsgBox r.Background.Color.Green & \" \" & r.Border.Color.Red & \" \" & r.ShadowColor.Blue & "
+                     "\" \" & r.Border.Width\n"
+                     "Set r.ShadowColor = Nothing\nMsgBox Err.Number\nErr.Clear\n"
+                     "Set r.Border = New Color(1, 2, 3)\nMsgBox Err.Number\n",
+                     3);
+    EXPECT_EQ(texts, (std::vector<std::string>{"20 40 90 1058013556", "11036", "11036"}));
+    EXPECT_EQ(Rect(0).style.fillColour, 10u | 20u << 8 | 30u << 16);
+    EXPECT_EQ(Rect(0).style.lineColour, 40u | 50u << 8 | 60u << 16);
+    EXPECT_EQ(Rect(0).style.shadowColour, 70u | 80u << 8 | 90u << 16);
+    EXPECT_EQ(Rect(0).style.lineWidth, 960);
+    EXPECT_NE(Rect(1).style.fillColour, Rect(0).style.fillColour);
+}
+
+// NEW of the shapes: objects at the part's origin, 10000 units square,
+// named after their kind uniquely in the part; a parent that is no panel
+// (11037) and a page the view does not have make nothing (the engine
+// answers 429 for a NEW that gave no object).
+TEST_F(ViewClassesTest, ScriptsMakeShapesInAPanel) {
+    auto *form = static_cast<ViewData *>(GlobalLock(ViewAt(1)));
+    ASSERT_TRUE(form && form->objectTable);
+    ObjectTableDescriptor *table = form->objectTable;
+    GlobalUnlock(ViewAt(1));
+    auto count = [table] {
+        int n = 0;
+        for (uint16_t i = table->firstObject; i; i = table->records[i].nextObject)
+            ++n;
+        return n;
+    };
+    const int before = count();
+    auto texts = Run("On Error Resume Next\nSet b = CurrentApplication.ActiveView.Body\n"
+                     "Set r = New Rectangle(b)\nSet r1 = New Rectangle(b)\nSet r2 = New Rectangle(b, 1)\n"
+                     "Set e = New Ellipse(b)\nSet l = New LineObject(b)\nSet q = New RoundRect(b)\n"
+                     "MsgBox r.Name & \" \" & r1.Name & \" \" & r2.Name & \" \" & e.Name & \" \" & l.Name & \" \" & "
+                     "q.Name\n"
+                     "MsgBox r.Width & \" \" & r.Height & \" \" & (r.Parent Is b) & \" \" & (b.ObjRect2 Is r2)\n"
+                     "Set x = Nothing\nSet y = Nothing\nSet x = New Rectangle(CurrentApplication.ActiveView)\nMsgBox "
+                     "Err.Number & \" \" & (x Is Nothing)\n"
+                     "Err.Clear\nSet y = New Ellipse(b, 9)\nMsgBox Err.Number & \" \" & (y Is Nothing)\n",
+                     4);
+    EXPECT_EQ(texts, (std::vector<std::string>{"ObjRect ObjRect1 ObjRect2 ObjEllipse ObjLine ObjRoundRect",
+                                               "625 625 -1 -1", "11037 -1", "429 -1"}));
+    EXPECT_EQ(count(), before + 6);
+    EXPECT_EQ(AppState().currentViewDataHandle, ViewAt(1));
+}
+
+// Refresh redraws the object: the view window gets a region to paint.
+TEST_F(DesignMembersTest, RefreshRedrawsTheObject) {
+    const HWND window = AppState().currentViewWindow;
+    ASSERT_TRUE(window);
+    testkit::PumpUntilIdle();
+    ValidateRect(window, nullptr);
+    RECT update{};
+    ASSERT_FALSE(GetUpdateRect(window, &update, FALSE));
+    Run("CurrentApplication.ActiveView.Body.ObjRect.Refresh\n", 0);
+    EXPECT_TRUE(GetUpdateRect(window, &update, FALSE));
+}
+
+// The drawing order from scripts: InsertAFter answers false when the
+// object follows the other already and 11036 for what is no design
+// object; BringToFront and SendToBack move to the ends.
+TEST_F(DesignMembersTest, ScriptsReorderDesignObjects) {
+    ASSERT_EQ(table_->lastObject, rects_[1]);
+    auto texts = Run("On Error Resume Next\nSet b = CurrentApplication.ActiveView.Body\n"
+                     "Set r0 = b.ObjRect\nSet r1 = b.ObjRect1\nMsgBox r1.InsertAFter(r0)\n"
+                     "r0.BringToFront\nMsgBox r1.InsertAFter(r0)\nr1.SendToBack\n"
+                     "x = r0.InsertAFter(CurrentApplication.ActiveView)\nMsgBox Err.Number\n",
+                     3);
+    EXPECT_EQ(texts, (std::vector<std::string>{"0", "-1", "11036"}));
+    EXPECT_EQ(table_->firstObject, rects_[1]);
+    EXPECT_EQ(table_->lastObject, rects_[0]);
+    EXPECT_EQ(Rect(1).prevObject, 0);
+    EXPECT_EQ(table_->records[Rect(1).nextObject].prevObject, rects_[1]);
+    // A rectangle made on a second page: the form stays on page 1.
+    texts = Run("On Error Resume Next\nSet v = CurrentApplication.ActiveView\nv.NewPage\nv.CurrentPageNum = 1\n"
+                "Set q = New Rectangle(v.Body, 2)\nMsgBox q.Page & \" \" & v.CurrentPageNum & \" \" & q.Name\n"
+                "x = v.Body.ObjRect.InsertAFter(q)\nMsgBox Err.Number\n",
+                2);
+    EXPECT_EQ(texts, (std::vector<std::string>{"2 1 ObjRect2", "11034"}));
+    EXPECT_EQ(table_->lastObject, rects_[0]);
+}
+
+// Message 258 deletes the record, also when another view is shown; the
+// object a script holds stays detached, the other rectangle and the view
+// shown stay as they were.
+TEST_F(DesignMembersTest, DeletingADesignObjectThroughItsObject) {
+    auto *object = static_cast<AScriptObject *>(FindScriptObject(&Rect(1)));
+    ASSERT_TRUE(object);
+    ScriptObjectNode *other = FindScriptObject(&Rect(0));
+    const uint16_t index = rects_[1];
+    // The worksheet is shown while the form's object goes.
+    auto *sheet = FindViewScriptObject(join_, ViewAt(2));
+    ASSERT_TRUE(sheet);
+    sheet->MakeCurrent();
+    testkit::PumpUntilIdle();
+    const HGLOBAL shown = AppState().currentViewDataHandle;
+    ASSERT_EQ(shown, ViewAt(2));
+    object->HandleEngineMessage(nullptr, ZS_MSG_ADD_REF, nullptr, nullptr);
+    object->HandleEngineMessage(nullptr, ZS_MSG_DELETE, nullptr, nullptr);
+    EXPECT_EQ(table_->records[index].proc, nullptr);
+    EXPECT_TRUE(object->flags & kScriptObjectDetached);
+    EXPECT_EQ(object->scriptRefs, 1);
+    EXPECT_EQ(FindScriptObject(&Rect(0)), other);
+    ASSERT_TRUE(other && other->parent);
+    ScriptObjectNode *found = nullptr;
+    EXPECT_FALSE(LookupUpperName(other->parent->NameMap(), "ObjRect1", &found));
+    EXPECT_EQ(AppState().currentViewDataHandle, shown);
+    object->HandleEngineMessage(nullptr, ZS_MSG_DROP_REF, nullptr, nullptr);
+}
+
+// A line's Orientation (its flags word's bit 0; any other constant is
+// 173 and changes nothing) and LineStyle; the rectangle has neither.
+TEST_F(ViewClassesTest, ALinesOrientationAndLineStyle) {
+    auto texts = Run("On Error Resume Next\nSet b = CurrentApplication.ActiveView.Body\n"
+                     "Set l = New LineObject(b)\nSet r = New Rectangle(b)\nMsgBox l.Orientation\n"
+                     "l.Orientation = 1058013232\nMsgBox Err.Number & \" \" & l.Orientation\nErr.Clear\n"
+                     "l.Orientation = 1058013234\nMsgBox Err.Number & \" \" & l.Orientation\nErr.Clear\n"
+                     "l.LineStyle.Width = 1058013556\nSet l.LineStyle.Color = New Color(5, 6, 7)\n"
+                     "MsgBox Err.Number & \" \" & l.LineStyle.Width\nErr.Clear\n"
+                     "x = r.Orientation\nMsgBox Err.Number\n",
+                     5);
+    const std::string set = std::to_string(0x3F100030), clear = std::to_string(0x3F100031);
+    EXPECT_EQ(texts, (std::vector<std::string>{clear, "0 " + set, "173 " + set, "0 1058013556", "11026"}));
+    auto *form = static_cast<ViewData *>(GlobalLock(ViewAt(1)));
+    ASSERT_TRUE(form && form->objectTable);
+    ObjectTableDescriptor *table = form->objectTable;
+    GlobalUnlock(ViewAt(1));
+    const DesignObject *line = nullptr;
+    for (uint16_t i = table->firstObject; i; i = table->records[i].nextObject)
+        if (table->records[i].name && std::string(table->records[i].name) == "ObjLine")
+            line = &table->records[i];
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->flags & 1, 1);
+    EXPECT_EQ(line->style.lineWidth, 960);
+    EXPECT_EQ(line->style.lineColour, 5u | 6u << 8 | 7u << 16);
 }
 
 // Message 258 deletes the view (made current for it) and leaves the view
