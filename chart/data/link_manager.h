@@ -1,0 +1,144 @@
+// The link manager: the links of a chart data sheet to data that live
+// elsewhere, grouped by the server (topic) they come from. File links read
+// a range of a data file through the data-file handle; DDE and OLE links
+// have no server on this platform yet and fail to connect with 1109.
+#pragma once
+
+#include <cstdint>
+
+#include "chart/data/data_file.h"
+#include "zvcher22/chart_component.h"
+
+constexpr uint16_t CHT_LINK_SIGNATURE = 25207;
+constexpr uint16_t CHT_ERR_INVALID_LINK = 1101;
+constexpr uint16_t CHT_ERR_LINK_RANGE = 1108;
+constexpr uint16_t CHT_ERR_LINK_CONNECT = 1109;
+constexpr uint16_t CHT_ERR_LINK_RECORD = 1111;
+constexpr uint16_t CHT_ERR_LINK_FILE_MISSING = 1119;
+constexpr uint32_t CHT_LINK_TEXT_MAX = 254;
+constexpr uint32_t CHT_LINK_RECORD_SIZE = 524;
+constexpr uint16_t CHT_LINK_FORMAT_CHART = 2;
+
+// Link flags word.
+constexpr uint16_t CHT_LINK_ACTIVE = 1 << 0;
+constexpr uint16_t CHT_LINK_AUTOMATIC = 1 << 1;
+constexpr uint16_t CHT_LINK_CONNECTED = 1 << 2;
+constexpr uint16_t CHT_LINK_WAITING = 1 << 3;
+constexpr uint16_t CHT_LINK_OLE = 1 << 4;
+constexpr uint16_t CHT_LINK_EXAMINE = 1 << 5;
+constexpr uint16_t CHT_LINK_OPEN_SERVER = 1 << 6;
+constexpr uint16_t CHT_LINK_ATTEMPTED = 1 << 7;
+constexpr uint16_t CHT_LINK_QUEUED = 1 << 8;
+constexpr uint16_t CHT_LINK_ADVISING = 1 << 9;
+constexpr uint16_t CHT_LINK_RANGE_REPORTED = 1 << 10;
+constexpr uint16_t CHT_LINK_PROBE = 1 << 15;
+// Server flags word: a failure of this server was reported.
+constexpr uint16_t CHT_SERVER_REPORTED = 1 << 9;
+
+// Stream records of the links' section.
+constexpr uint16_t CHT_REC_LINK = 10990;
+constexpr uint16_t CHT_REC_LINKS_END = 10991;
+constexpr uint16_t CHT_REC_LINKS_HEADER = 10992;
+
+struct ChtLink;
+struct ChtLinkList;
+
+// The chart's client context of a link: kind byte 3, then the link's
+// number, the link id (byte 5) and the chart instance (byte 9).
+constexpr uint32_t CHT_LINK_CONTEXT_BYTES = 17;
+
+struct ChtLinkServer {
+    ChtLinkServer *next;
+    ChtLinkList *list;
+    char *application;
+    char *topic;
+    ChtLink *links;
+    uint16_t flags;
+    uintptr_t conversation;
+};
+
+struct ChtLink {
+    ChtLink *next;
+    ChtLinkServer *server;
+    uint16_t signature;
+    uint16_t flags;
+    uint16_t client_word;
+    uint16_t state;
+    char *item;
+    uint16_t format;
+    ChtRequestFn callback;
+    uint8_t *context;
+    uint32_t stamp;
+    uint16_t stop;
+    uint16_t retry;
+    uint32_t id;
+    uint16_t reading; // read in the current file pass
+};
+
+struct ChtLinkList {
+    ChtLinkList *next;
+    ChtLinkList *previous;
+    ChtInstance *instance;
+    ChtLinkServer *servers;
+    uint16_t auto_connect;
+    uint16_t refreshing;
+    uint16_t one;
+    uint16_t modified;
+    void *ole_context;
+};
+
+// Link texts: heap copies of topic and item (the application is always
+// derived later: *application is none). 0; 1112 (queued with the text)
+// for a text of 255 characters or more or one without "!".
+int32_t chLinkParse(const char *text, char **application, char **topic, char **item);
+// Kinds 1 and 5 the full text, 2, 6 and 7 the application, 3 the topic, 4
+// the item. 0; 1 with the needed size when it does not fit; 1112 for an
+// unknown kind.
+int32_t chLinkQueryParts(const char *application, const char *topic, const char *item, int32_t kind, char *buffer,
+                         uint32_t *size);
+
+ChtLinkList *chLinkListCreate(ChtInstance *instance, void *ole_context);
+void chLinkListFree(ChtLinkList *list);
+int32_t chLinkListHasLinks(const ChtLinkList *list);
+// Connects and updates one active link per server.
+void chLinkListRefresh(ChtLinkList *list, int32_t display);
+void chLinkListDisconnect(ChtLinkList *list);
+
+ChtLink *chLinkAdd(ChtLinkList *list, uint32_t id, const char *text, uint16_t format, uint16_t flags,
+                   ChtRequestFn callback);
+ChtLink *chLinkFind(ChtLinkList *list, uint32_t id);
+void chLinkRemove(ChtLinkList *list, uint32_t id);
+
+ChtLink *EnumLinks(ChtLinkList *list, ChtLink *previous);
+ChtLink *LMEnumServers(ChtLinkList *list, ChtLink *link);
+int32_t LMTerminateLink(ChtLink *link);
+int32_t LMSetLinkActive(ChtLink *link, int32_t on);
+int32_t LMSetLinkAutomatic(ChtLink *link, int32_t on);
+int32_t LMQueueLinkUpdate(ChtLink *link);
+int32_t LMQueryStatus(ChtLink *link);
+int32_t LMSetInitialTimeDate(ChtLink *link, uint32_t stamp);
+uint32_t LMQueryTimeDate(ChtLink *link);
+int32_t LMQueryString(ChtLink *link, int32_t kind, char *buffer, uint32_t size);
+bool chLinkIsValid(const ChtLink *link);
+uint32_t chLinkRecordSize();
+
+// Connects a link and brings its data in. 0; else the error (shown when
+// display is 1, else dropped).
+int32_t chLinkConnect(ChtLink *link, int32_t force, int32_t display);
+// The file path: reads the ranges of the server's links from its file.
+int32_t chLinkUpdateFromFile(ChtLink *link, int32_t force, int32_t display);
+
+// Text conversion between the stored form and the form in memory, into
+// at most size bytes with the terminator; 0 on success.
+typedef int32_t (*ChtLinkConvertFn)(char *destination, uint32_t size, const char *source);
+// The stored record of a link (524 bytes). 0; 1111 when size is too small
+// or the text does not fit; 1112 when the conversion fails.
+int32_t GetLinkRecord(ChtLink *link, uint8_t *record, uint32_t size, ChtLinkConvertFn convert);
+// The links' section: header, one record per link, end. 0; 1 when a
+// record cannot be made or written.
+int32_t chLinkListSave(ChtStream *stream, ChtLinkList *list, ChtLinkConvertFn convert);
+// Adds the stored links with callback (the chart's forwarding callback)
+// and refreshes them. 0; 1 for a header of another version, a link record
+// of another length or without its text's terminator (1111 queued), a
+// record body that does not arrive or a missing end.
+int32_t chLinkListLoad(ChtStream *stream, ChtLinkList *list, ChtLinkConvertFn convert, ChtRequestFn callback);
