@@ -78,6 +78,12 @@ bool WriteRecord(ChtStream *stream, uint16_t type, const uint8_t *body, uint16_t
     return length == 0 || stream->write(stream->user, stream->handle, body, length) == length;
 }
 
+void BindContext(uint8_t *context, ChtInstance *instance) {
+    const auto bits = reinterpret_cast<uint64_t>(instance);
+    for (int i = 0; i < 8; ++i)
+        context[9 + i] = uint8_t(bits >> (8 * i));
+}
+
 // The chart's client context of a link.
 uint8_t *MakeContext(ChtLinkList *list, uint32_t id) {
     auto *context = static_cast<uint8_t *>(chMEM_ALLOC(CHT_LINK_CONTEXT_BYTES));
@@ -85,10 +91,19 @@ uint8_t *MakeContext(ChtLinkList *list, uint32_t id) {
         return nullptr;
     context[0] = 3;
     PutU32(context + 5, id);
-    const auto instance = reinterpret_cast<uint64_t>(list->instance);
-    for (int i = 0; i < 8; ++i)
-        context[9 + i] = uint8_t(instance >> (8 * i));
+    BindContext(context, list->instance);
     return context;
+}
+
+ChtLink *CopyLink(ChtLinkList *list, ChtLink *link, uint16_t keep, const char *operation) {
+    if (!chLinkIsValid(link)) {
+        Invalid(operation);
+        return nullptr;
+    }
+    char text[kTextBytes] = "";
+    if (LMQueryString(link, 1, text, sizeof text) != 0)
+        return nullptr;
+    return chLinkAdd(list, link->id, text, link->format, uint16_t(link->flags & keep), link->callback);
 }
 
 ChtLinkServer *FindOrMakeServer(ChtLinkList *list, char *topic) {
@@ -604,4 +619,142 @@ int32_t chLinkListLoad(ChtStream *stream, ChtLinkList *list, ChtLinkConvertFn co
     chLinkListRefresh(list, 1);
     list->modified = 0;
     return 0;
+}
+
+ChtLinkList *chLinkListCopy(ChtLinkList *source, ChtInstance *instance, void *ole_context) {
+    ChtLinkList *list = chLinkListCreate(instance, ole_context);
+    if (!list)
+        return nullptr;
+    for (ChtLink *l = EnumLinks(source, nullptr); l; l = EnumLinks(source, l))
+        ChLMCopyLink(list, l);
+    list->modified = 0;
+    return list;
+}
+
+void chLinkListSetInstance(ChtLinkList *list, ChtInstance *instance) {
+    if (!list)
+        return;
+    list->instance = instance;
+    for (ChtLink *l = EnumLinks(list, nullptr); l; l = EnumLinks(list, l))
+        if (l->context && l->context[0] == 3)
+            BindContext(l->context, instance);
+}
+
+namespace {
+void SetActiveWhere(ChtLinkList *list, int32_t on, bool attempted) {
+    for (ChtLink *l = EnumLinks(list, nullptr); l; l = EnumLinks(list, l))
+        if (bool(l->flags & CHT_LINK_ATTEMPTED) == attempted && !(l->flags & CHT_LINK_ACTIVE)) {
+            if (on)
+                l->flags |= CHT_LINK_ACTIVE;
+            else
+                l->flags &= uint16_t(~CHT_LINK_ACTIVE);
+        }
+}
+bool Hidden(const ChtLink *link) { return link->state & (1 << 1 | 1 << 10); }
+} // namespace
+
+void chLinkListSetAllActive(ChtLinkList *list, int32_t on) { SetActiveWhere(list, on, true); }
+void chLinkListSetUnconnectedActive(ChtLinkList *list, int32_t on) { SetActiveWhere(list, on, false); }
+
+int32_t chLinkListCountFormat(ChtLinkList *list, uint16_t format) {
+    int32_t n = 0;
+    for (ChtLink *l = EnumLinks(list, nullptr); l; l = EnumLinks(list, l))
+        if (!Hidden(l) && (format == 0 || l->format == format))
+            ++n;
+    return n;
+}
+
+ChtLink *chLinkListNextWithContext(ChtLinkList *list, ChtLink *link, uint8_t **context) {
+    ChtLink *next = EnumLinks(list, link);
+    while (next && Hidden(next))
+        next = EnumLinks(list, next);
+    if (context)
+        *context = next ? next->context : nullptr;
+    return next;
+}
+
+int32_t chLinkListAnyHidden(ChtLinkList *list) {
+    for (ChtLink *l = EnumLinks(list, nullptr); l; l = EnumLinks(list, l))
+        if (Hidden(l))
+            return 1;
+    return 0;
+}
+
+ChtLink *ChLMCopyLink(ChtLinkList *list, ChtLink *link) {
+    return CopyLink(list, link, CHT_LINK_ACTIVE | CHT_LINK_AUTOMATIC, "ChLMCopyLink");
+}
+
+ChtLink *LMCopyLink(ChtLinkList *list, ChtLink *link) { return CopyLink(list, link, CHT_LINK_ACTIVE, "LMCopyLink"); }
+
+int32_t chLinkGetText(ChtLinkList *list, uint32_t id, int32_t kind, char *buffer, uint32_t *size) {
+    ChtLink *link = chLinkFind(list, id);
+    if (!link) {
+        if (*size == 0) {
+            *size = 1;
+            return 7;
+        }
+        if (buffer)
+            buffer[0] = 0;
+        return 2;
+    }
+    const int32_t result =
+        chLinkQueryParts(link->server->application, link->server->topic, link->item, kind, buffer, size);
+    chErrorDrop(0);
+    return result == 0 ? 2 : 7;
+}
+
+void chLinkSetClientWord(ChtLinkList *list, uint32_t id, uint16_t value) {
+    if (ChtLink *link = chLinkFind(list, id))
+        link->client_word = value;
+}
+
+uint16_t chLinkGetClientWord(ChtLinkList *list, uint32_t id) {
+    ChtLink *link = chLinkFind(list, id);
+    return link ? link->client_word : 0;
+}
+
+int32_t LMQueryStringLength(ChtLink *link, int32_t kind) {
+    if (!chLinkIsValid(link))
+        return Invalid("LMQueryStringLength");
+    uint32_t size = 0;
+    chLinkQueryParts(link->server->application, link->server->topic, link->item, kind, nullptr, &size);
+    return size ? int32_t(size - 1) : 0;
+}
+
+int32_t LMQueryFormat(ChtLink *link) {
+    if (!chLinkIsValid(link))
+        return Invalid("LMQueryFormat");
+    return link->format;
+}
+
+ChtRequestFn LMQueryCallback(ChtLink *link) {
+    if (!chLinkIsValid(link)) {
+        Invalid("LMQueryCallback");
+        return nullptr;
+    }
+    return link->callback;
+}
+
+uint8_t *LMQueryClientContext(ChtLink *link) {
+    if (!chLinkIsValid(link)) {
+        Invalid("LMQueryClientContext");
+        return nullptr;
+    }
+    return link->context;
+}
+
+int32_t LMSetStatus(ChtLink *link, uint16_t status) {
+    if (!chLinkIsValid(link))
+        return Invalid("LMSetStatus");
+    link->flags = status;
+    if (status & CHT_LINK_ADVISING)
+        link->server->flags |= CHT_SERVER_REPORTED;
+    return 0;
+}
+
+uint16_t chLinkRetryWord(const ChtLink *link) { return chLinkIsValid(link) ? link->retry : 0; }
+
+void chLinkSetRetryWord(ChtLink *link, uint16_t value) {
+    if (chLinkIsValid(link))
+        link->retry = value;
 }

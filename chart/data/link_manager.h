@@ -142,3 +142,33 @@ int32_t chLinkListSave(ChtStream *stream, ChtLinkList *list, ChtLinkConvertFn co
 // of another length or without its text's terminator (1111 queued), a
 // record body that does not arrive or a missing end.
 int32_t chLinkListLoad(ChtStream *stream, ChtLinkList *list, ChtLinkConvertFn convert, ChtRequestFn callback);
+
+// More of the list: copies, re-binding, bulk switches and counts.
+ChtLinkList *chLinkListCopy(ChtLinkList *source, ChtInstance *instance, void *ole_context);
+void chLinkListSetInstance(ChtLinkList *list, ChtInstance *instance);
+// Bit 0 of every link that was (or was not) connection-attempted.
+void chLinkListSetAllActive(ChtLinkList *list, int32_t on);
+void chLinkListSetUnconnectedActive(ChtLinkList *list, int32_t on);
+// Links of a format (0: all).
+int32_t chLinkListCountFormat(ChtLinkList *list, uint16_t format);
+ChtLink *chLinkListNextWithContext(ChtLinkList *list, ChtLink *link, uint8_t **context);
+int32_t chLinkListAnyHidden(ChtLinkList *list);
+
+// A copy with the same id, text, format, callback and active and automatic
+// bits (a manual link's copy stays manual); LMCopyLink copies only the
+// active bit, so its copies are manual.
+ChtLink *ChLMCopyLink(ChtLinkList *list, ChtLink *link);
+ChtLink *LMCopyLink(ChtLinkList *list, ChtLink *link);
+// 7 when the text does not fit, 2 when it does; a missing link gives an
+// empty text (7 and *size 1 for a size of 0).
+int32_t chLinkGetText(ChtLinkList *list, uint32_t id, int32_t kind, char *buffer, uint32_t *size);
+void chLinkSetClientWord(ChtLinkList *list, uint32_t id, uint16_t value);
+uint16_t chLinkGetClientWord(ChtLinkList *list, uint32_t id);
+int32_t LMQueryStringLength(ChtLink *link, int32_t kind);
+int32_t LMQueryFormat(ChtLink *link);
+ChtRequestFn LMQueryCallback(ChtLink *link);
+uint8_t *LMQueryClientContext(ChtLink *link);
+// Sets the flags word; bit 9 also marks the server's failure reported.
+int32_t LMSetStatus(ChtLink *link, uint16_t status);
+uint16_t chLinkRetryWord(const ChtLink *link);
+void chLinkSetRetryWord(ChtLink *link, uint16_t value);

@@ -258,6 +258,101 @@ TEST_F(Links, ALinkToNoFileFailsToConnectOncePerServer) {
     EXPECT_EQ(Queued(), 0); // dropped: display was not asked
 }
 
+TEST_F(Links, CopiesKeepTheirBitsAndContextsFollowTheInstance) {
+    ChtLink *automatic = chLinkAdd(list, 1, "Server|Topic!A", 2, kActiveAutomatic, Collect);
+    ChtLink *manual = chLinkAdd(list, 2, "Server|Topic!B", 5, CHT_LINK_ACTIVE | CHT_LINK_QUEUED, Collect);
+    ChtLink *idle = chLinkAdd(list, 3, "Other|Topic!C", 2, CHT_LINK_AUTOMATIC, Collect);
+    ASSERT_TRUE(automatic && manual && idle);
+
+    auto *instance = reinterpret_cast<ChtInstance *>(uintptr_t(0x1122334455667788ull));
+    ChtLinkList *copy = chLinkListCopy(list, instance, nullptr);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->modified, 0);
+    const struct {
+        uint32_t id;
+        uint16_t flags;
+        uint16_t format;
+    } want[] = {{1, kActiveAutomatic, 2}, {2, CHT_LINK_ACTIVE, 5}, {3, CHT_LINK_AUTOMATIC, 2}};
+    for (const auto &w : want) {
+        SCOPED_TRACE(w.id);
+        ChtLink *c = chLinkFind(copy, w.id);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(LMQueryStatus(c), w.flags);
+        EXPECT_EQ(LMQueryFormat(c), w.format);
+        EXPECT_EQ(LMQueryCallback(c), &Collect);
+        EXPECT_EQ(LMQueryClientContext(c)[9], 0x88);
+        EXPECT_EQ(LMQueryClientContext(c)[16], 0x11);
+    }
+    ChtLink *plain = LMCopyLink(copy, automatic);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(LMQueryStatus(plain), CHT_LINK_ACTIVE);
+
+    chLinkListSetInstance(list, instance);
+    EXPECT_EQ(LMQueryClientContext(automatic)[12], 0x55);
+    EXPECT_EQ(list->instance, instance);
+
+    // Never attempted and inactive: the unconnected switch turns it on.
+    chLinkListSetAllActive(list, 1);
+    EXPECT_FALSE(LMQueryStatus(idle) & CHT_LINK_ACTIVE);
+    chLinkListSetUnconnectedActive(list, 1);
+    EXPECT_TRUE(LMQueryStatus(idle) & CHT_LINK_ACTIVE);
+
+    EXPECT_EQ(chLinkListCountFormat(list, 0), 3);
+    EXPECT_EQ(chLinkListCountFormat(list, 2), 2);
+    EXPECT_EQ(chLinkListAnyHidden(list), 0);
+    manual->state |= 1 << 1; // a probe's terminate posted: not for the chart
+    EXPECT_EQ(chLinkListAnyHidden(list), 1);
+    EXPECT_EQ(chLinkListCountFormat(list, 0), 2);
+    uint8_t *context = nullptr;
+    std::vector<uint32_t> seen;
+    for (ChtLink *l = chLinkListNextWithContext(list, nullptr, &context); l;
+         l = chLinkListNextWithContext(list, l, &context)) {
+        EXPECT_EQ(context, l->context);
+        seen.push_back(l->id);
+    }
+    EXPECT_EQ(seen, (std::vector<uint32_t>{3, 1}));
+    chLinkListFree(copy);
+}
+
+TEST_F(Links, TextsAndWordsAnswerByLinkId) {
+    ChtLink *link = chLinkAdd(list, 4, "Server|Topic!Item", 2, CHT_LINK_ACTIVE, Collect);
+    ASSERT_NE(link, nullptr);
+    const struct {
+        uint32_t id;
+        int32_t kind;
+        uint32_t size;
+        int32_t result;
+        const char *text;
+        uint32_t size_after;
+    } cases[] = {
+        {4, 1, 64, 2, "Server|Topic!Item", 18},
+        {4, 4, 64, 2, "Item", 5},
+        {4, 1, 10, 7, "", 18},
+        {9, 1, 64, 2, "", 64},
+        {9, 1, 0, 7, "", 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.size);
+        char out[64] = "";
+        uint32_t size = c.size;
+        EXPECT_EQ(chLinkGetText(list, c.id, c.kind, out, &size), c.result);
+        EXPECT_STREQ(out, c.text);
+        EXPECT_EQ(size, c.size_after);
+    }
+    EXPECT_EQ(LMQueryStringLength(link, 1), 17);
+    EXPECT_EQ(LMQueryStringLength(link, 3), 12);
+
+    chLinkSetClientWord(list, 4, 0x8001);
+    EXPECT_EQ(chLinkGetClientWord(list, 4), 0x8001);
+    EXPECT_EQ(chLinkGetClientWord(list, 9), 0);
+
+    EXPECT_EQ(LMSetStatus(link, CHT_LINK_ACTIVE | CHT_LINK_ADVISING), 0);
+    EXPECT_TRUE(link->server->flags & CHT_SERVER_REPORTED);
+    chLinkSetRetryWord(link, 0);
+    EXPECT_EQ(chLinkRetryWord(link), 0);
+    EXPECT_EQ(chLinkRetryWord(nullptr), 0);
+}
+
 uint32_t U32At(const std::vector<uint8_t> &b, size_t at) {
     return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
 }
