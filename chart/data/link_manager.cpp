@@ -10,12 +10,41 @@
 #include "chart/data/data_kinds.h"
 #include "chart/data/error_queue.h"
 #include "chart/data/link_text.h"
+#include "platform/kernel/registry.h"
+#include "platform/kernel/time.h"
 
 namespace {
 
 ChtLinkList *g_lists = nullptr;
 // Link errors are shown unless the settings turn them off.
 bool g_link_errors_disabled = false;
+bool g_settings_read = false;
+uint32_t g_settings_tick = 0;
+bool g_errors_overridden = false;
+bool g_saved_disabled = false;
+constexpr uint32_t kSettingsPauseMs = 1000;
+
+void ReadLinkErrorSettings() {
+    if (g_errors_overridden)
+        return;
+    const uint32_t now = GetTickCount();
+    if (g_settings_read && now - g_settings_tick < kSettingsPauseMs)
+        return;
+    g_settings_read = true;
+    g_settings_tick = now;
+    HKEY key{};
+    if (RegOpenKeyA(HKEY_CURRENT_USER, kChtChartDebugKey, &key) != ERROR_SUCCESS) {
+        g_link_errors_disabled = false;
+        return;
+    }
+    char value[8] = "";
+    DWORD size = sizeof value, type = 0;
+    if (RegQueryValueExA(key, "DisableLinkErrors", nullptr, &type, reinterpret_cast<BYTE *>(value), &size) ==
+            ERROR_SUCCESS &&
+        type == REG_SZ && size > 0)
+        g_link_errors_disabled = value[0] == 'y' || value[0] == 'Y';
+    RegCloseKey(key);
+}
 
 constexpr uint32_t kTextBytes = 256;
 constexpr uint32_t kRecordTextBytes = 500;
@@ -181,6 +210,7 @@ int32_t chLinkQueryParts(const char *application, const char *topic, const char 
 }
 
 ChtLinkList *chLinkListCreate(ChtInstance *instance, void *ole_context) {
+    ReadLinkErrorSettings();
     auto *list = static_cast<ChtLinkList *>(chMEM_ALLOC(sizeof(ChtLinkList)));
     if (!list)
         return nullptr;
@@ -758,3 +788,16 @@ void chLinkSetRetryWord(ChtLink *link, uint16_t value) {
     if (chLinkIsValid(link))
         link->retry = value;
 }
+
+void chLinkErrorsSuppress(int32_t on) {
+    if (on && !g_errors_overridden) {
+        g_saved_disabled = g_link_errors_disabled;
+        g_errors_overridden = true;
+        g_link_errors_disabled = true;
+    } else if (!on && g_errors_overridden) {
+        g_link_errors_disabled = g_saved_disabled;
+        g_errors_overridden = false;
+    }
+}
+
+bool chLinkErrorsDisabled() { return g_link_errors_disabled; }

@@ -97,7 +97,15 @@ int32_t chLinkParse(const char *text, char **application, char **topic, char **i
 int32_t chLinkQueryParts(const char *application, const char *topic, const char *item, int32_t kind, char *buffer,
                          uint32_t *size);
 
+// A new empty list, first in the process's chain. Also re-reads the
+// link-error setting ("DisableLinkErrors" under the chart's key of the
+// current user: "y" or "Y" first turns the display of link errors off)
+// unless it was read less than a second before or is overridden.
 ChtLinkList *chLinkListCreate(ChtInstance *instance, void *ole_context);
+// While on, link errors are dropped and the setting is not re-read; off
+// puts the setting back as it was.
+void chLinkErrorsSuppress(int32_t on);
+bool chLinkErrorsDisabled();
 void chLinkListFree(ChtLinkList *list);
 int32_t chLinkListHasLinks(const ChtLinkList *list);
 // Connects and updates one active link per server.

@@ -14,7 +14,9 @@
 #include "chart/data/link_manager.h"
 #include "chart/tests/byte_stream.h"
 #include "chart/tests/engine_fixture.h"
+#include "platform/kernel/registry.h"
 #include "platform/testkit/user_kit.h"
+#include "platform/testkit/virtual_clock.h"
 #include "platform/user/dialog.h"
 
 namespace link_manager_test {
@@ -351,6 +353,52 @@ TEST_F(Links, TextsAndWordsAnswerByLinkId) {
     chLinkSetRetryWord(link, 0);
     EXPECT_EQ(chLinkRetryWord(link), 0);
     EXPECT_EQ(chLinkRetryWord(nullptr), 0);
+}
+
+void SetDisableLinkErrors(const char *value) {
+    HKEY key{};
+    ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, kChtChartDebugKey, &key), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(key, "DisableLinkErrors", 0, REG_SZ, reinterpret_cast<const BYTE *>(value),
+                             DWORD(std::strlen(value) + 1)),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+TEST_F(Links, TheSettingTurnsLinkErrorsOffAndIsReadAtMostOnceASecond) {
+    testkit::VirtualClock clock;
+    clock.SetAutoStep(0);
+    clock.Advance(5000);
+    // Shows a box (answered, else the test fails) or shows none.
+    auto refresh = [](ChtLinkList *l, bool box) {
+        if (box)
+            testkit::Respond("the link not connected", [] { testkit::PressButton(IDOK); });
+        chLinkListRefresh(l, 1);
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+    };
+    SetDisableLinkErrors("yes");
+    ChtLinkList *quiet = chLinkListCreate(nullptr, nullptr);
+    ASSERT_NE(chLinkAdd(quiet, 1, "Server|Topic!Item", 2, CHT_LINK_ACTIVE, Collect), nullptr);
+    EXPECT_TRUE(chLinkErrorsDisabled());
+    refresh(quiet, false);
+
+    SetDisableLinkErrors("No");
+    chLinkListFree(chLinkListCreate(nullptr, nullptr)); // too soon: not read
+    EXPECT_TRUE(chLinkErrorsDisabled());
+    clock.Advance(1000);
+    chLinkListFree(chLinkListCreate(nullptr, nullptr));
+    EXPECT_FALSE(chLinkErrorsDisabled());
+    refresh(quiet, true);
+
+    chLinkErrorsSuppress(1);
+    refresh(quiet, false);
+    chLinkErrorsSuppress(0);
+    refresh(quiet, true);
+    chLinkListFree(quiet);
+
+    HKEY key{};
+    ASSERT_EQ(RegOpenKeyA(HKEY_CURRENT_USER, kChtChartDebugKey, &key), ERROR_SUCCESS);
+    RegDeleteValueA(key, "DisableLinkErrors");
+    RegCloseKey(key);
 }
 
 uint32_t U32At(const std::vector<uint8_t> &b, size_t at) {
