@@ -801,3 +801,53 @@ void chLinkErrorsSuppress(int32_t on) {
 }
 
 bool chLinkErrorsDisabled() { return g_link_errors_disabled; }
+
+ChtLink *LMEditLink(ChtLinkList *list, uint32_t id, const char *text, uint16_t format, int32_t automatic,
+                    ChtRequestFn callback, ChtLink *old_link) {
+    if (old_link && !chLinkIsValid(old_link)) {
+        Invalid("LMEditLink");
+        return nullptr;
+    }
+    if (old_link) {
+        if (!callback)
+            callback = old_link->callback;
+        if (!format)
+            format = old_link->format;
+    }
+    ChtLink *link = nullptr;
+    if (text && text[0])
+        link = chLinkAdd(list, id, text, format, uint16_t(CHT_LINK_ACTIVE | (automatic ? CHT_LINK_AUTOMATIC : 0)),
+                         callback);
+    if (!link)
+        return old_link;
+    if (old_link) {
+        if (!automatic)
+            LMQueueLinkUpdate(link);
+        LMTerminateLink(old_link);
+    }
+    return link;
+}
+
+ChtLink *chLinkAddEdited(ChtLinkList *list, uint32_t id, const char *text, uint16_t format, uint16_t flags,
+                         ChtRequestFn callback) {
+    if (!list || !text || !text[0])
+        return nullptr;
+    ChtLink *link = chLinkAdd(list, id, text, format, uint16_t(flags & ~CHT_LINK_ATTEMPTED), callback);
+    if (link && (flags & CHT_LINK_ATTEMPTED) && list->auto_connect && chLinkConnect(link, 0, 1) != 0) {
+        LMTerminateLink(link);
+        return nullptr;
+    }
+    return link;
+}
+
+int32_t chLinkTextRange(const char *text, CellRange *range) {
+    char *application = nullptr, *topic = nullptr, *item = nullptr;
+    int32_t result = chLinkParse(text, &application, &topic, &item);
+    if (result == 0)
+        result = chDataFileResolveRange(nullptr, item, range);
+    chMEM_FREE(topic);
+    chMEM_FREE(item);
+    if (result != 0)
+        chErrorDrop(0);
+    return result;
+}

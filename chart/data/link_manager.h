@@ -180,3 +180,18 @@ uint8_t *LMQueryClientContext(ChtLink *link);
 int32_t LMSetStatus(ChtLink *link, uint16_t status);
 uint16_t chLinkRetryWord(const ChtLink *link);
 void chLinkSetRetryWord(ChtLink *link, uint16_t value);
+
+// Edited links. LMEditLink: a missing callback and format 0 come from the
+// old link; a non-empty new text adds a new link (automatic when asked);
+// with an old link the new one is queued for an update and the old one
+// terminated. The new link, else the old one.
+ChtLink *LMEditLink(ChtLinkList *list, uint32_t id, const char *text, uint16_t format, int32_t automatic,
+                    ChtRequestFn callback, ChtLink *old_link);
+// As LMEditLink without an old link; with flags bit 7 on an auto-connecting
+// list, a link whose first connection fails is terminated and none returned.
+ChtLink *chLinkAddEdited(ChtLinkList *list, uint32_t id, const char *text, uint16_t format, uint16_t flags,
+                         ChtRequestFn callback);
+
+// The item of a link text as a cell range; on failure queued errors are
+// dropped and the error returned.
+int32_t chLinkTextRange(const char *text, CellRange *range);

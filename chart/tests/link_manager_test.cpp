@@ -401,6 +401,47 @@ TEST_F(Links, TheSettingTurnsLinkErrorsOffAndIsReadAtMostOnceASecond) {
     RegCloseKey(key);
 }
 
+TEST_F(Links, LinkTextsResolveTheirItemAsARange) {
+    const struct {
+        const char *text;
+        int32_t result;
+        CellRange range;
+    } cases[] = {
+        {"f.txt!a1..c5", 0, {0, 2, 0, 4, 0, 0}},    {"f.txt!C5..A1", 0, {0, 2, 0, 4, 0, 0}},
+        {"f.txt!R2C3:R4C5", 0, {2, 4, 1, 3, 0, 0}}, {"f.txt!R2C3:", CHT_ERR_BAD_RANGE_TEXT, {}},
+        {"no bang", CHT_ERR_BAD_RANGE_TEXT, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        CellRange r{};
+        EXPECT_EQ(chLinkTextRange(c.text, &r), c.result);
+        EXPECT_EQ(Queued(), 0);
+        if (c.result == 0) {
+            EXPECT_EQ(std::memcmp(&r, &c.range, sizeof r), 0);
+        }
+    }
+}
+
+TEST_F(Links, AnEditedLinkReplacesTheOldOne) {
+    ChtLink *old_link = chLinkAdd(list, 5, "Server|Topic!A", 7, kActiveAutomatic, Collect);
+    ASSERT_NE(old_link, nullptr);
+    ChtLink *edited = LMEditLink(list, 5, "Server|Topic!B", 0, 0, nullptr, old_link);
+    ASSERT_NE(edited, nullptr);
+    EXPECT_EQ(chLinkFind(list, 5), edited);
+    EXPECT_EQ(LMQueryFormat(edited), 7);
+    EXPECT_EQ(LMQueryCallback(edited), &Collect);
+    EXPECT_EQ(LMQueryStatus(edited), CHT_LINK_ACTIVE | CHT_LINK_QUEUED);
+    EXPECT_EQ(chLinkListCountFormat(list, 0), 1);
+    // An empty text keeps the old link.
+    EXPECT_EQ(LMEditLink(list, 5, "", 0, 1, nullptr, edited), edited);
+
+    // A link asked to connect at once that cannot is not kept.
+    testkit::Respond("the link not connected", [] { testkit::PressButton(IDOK); });
+    EXPECT_EQ(chLinkAddEdited(list, 6, "Other|Topic!C", 2, CHT_LINK_ACTIVE | CHT_LINK_ATTEMPTED, Collect), nullptr);
+    EXPECT_EQ(chLinkFind(list, 6), nullptr);
+    EXPECT_NE(chLinkAddEdited(list, 6, "Other|Topic!C", 2, CHT_LINK_ACTIVE, Collect), nullptr);
+}
+
 uint32_t U32At(const std::vector<uint8_t> &b, size_t at) {
     return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
 }
