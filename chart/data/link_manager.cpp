@@ -12,6 +12,7 @@
 #include "chart/data/link_text.h"
 #include "platform/kernel/registry.h"
 #include "platform/kernel/time.h"
+#include "platform/user/input.h"
 
 namespace {
 
@@ -850,4 +851,34 @@ int32_t chLinkTextRange(const char *text, CellRange *range) {
     if (result != 0)
         chErrorDrop(0);
     return result;
+}
+
+int32_t ServerOnLine(ChtLink *link) {
+    if (!chLinkIsValid(link))
+        return Invalid("ServerOnLine");
+    return 0;
+}
+
+int32_t LMOpenServer(ChtLink *link) {
+    if (!chLinkIsValid(link))
+        return Invalid("LMOpenServer");
+    const uint16_t open = link->flags & CHT_LINK_OPEN_SERVER;
+    link->flags |= CHT_LINK_OPEN_SERVER;
+    chLinkConnect(link, 1, 0);
+    if (chLinkIsValid(link))
+        link->flags = uint16_t((link->flags & ~CHT_LINK_OPEN_SERVER) | open);
+    chErrorDrop(0);
+    return 0;
+}
+
+int32_t LMActivateInPlaceServer(ChtLink *link) {
+    if (!chLinkIsValid(link))
+        return Invalid("LMActivateInPlaceServer");
+    const HCURSOR before = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+    const HWND captured = SetCapture(GetActiveWindow());
+    LMOpenServer(link);
+    if (!captured)
+        ReleaseCapture();
+    SetCursor(before);
+    return 0;
 }

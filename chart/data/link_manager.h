@@ -195,3 +195,13 @@ ChtLink *chLinkAddEdited(ChtLinkList *list, uint32_t id, const char *text, uint1
 // The item of a link text as a cell range; on failure queued errors are
 // dropped and the error returned.
 int32_t chLinkTextRange(const char *text, CellRange *range);
+
+// Whether the link's server runs: 0 without OLE link storage (no OLE link
+// object or DDE server answers here either).
+int32_t ServerOnLine(ChtLink *link);
+// Connects the link with its server started and a forced update; a queued
+// error is dropped. 0.
+int32_t LMOpenServer(ChtLink *link);
+// LMOpenServer under the wait cursor with the mouse captured by the active
+// window. 0.
+int32_t LMActivateInPlaceServer(ChtLink *link);

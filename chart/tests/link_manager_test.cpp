@@ -442,6 +442,22 @@ TEST_F(Links, AnEditedLinkReplacesTheOldOne) {
     EXPECT_NE(chLinkAddEdited(list, 6, "Other|Topic!C", 2, CHT_LINK_ACTIVE, Collect), nullptr);
 }
 
+TEST_F(Links, OpeningTheServerReadsAFileLinkAndShowsNothing) {
+    const std::string path = WriteFile("opened.txt", "1 2\r\n", 1000000000);
+    ChtLink *link = AddProbed(list, 1, path + "!B1", CHT_LINK_ACTIVE);
+    ChtLink *other = chLinkAdd(list, 2, "Server|Topic!Item", 2, CHT_LINK_ACTIVE, Collect);
+    ASSERT_TRUE(link && other);
+    EXPECT_EQ(ServerOnLine(link), 0);
+    EXPECT_EQ(LMActivateInPlaceServer(link), 0);
+    EXPECT_EQ(g_cells[1].texts, (std::vector<std::string>{"2"}));
+    EXPECT_FALSE(LMQueryStatus(link) & CHT_LINK_OPEN_SERVER);
+    // No server answers: nothing shown (a box would fail the test), nothing
+    // left queued.
+    EXPECT_EQ(LMOpenServer(other), 0);
+    EXPECT_EQ(Queued(), 0);
+    unlink(path.c_str());
+}
+
 uint32_t U32At(const std::vector<uint8_t> &b, size_t at) {
     return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
 }
