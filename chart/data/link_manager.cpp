@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "chart/core/engine.h"
+#include "chart/core/unicode.h"
 #include "chart/data/data_kinds.h"
 #include "chart/data/error_queue.h"
 #include "chart/data/link_text.h"
@@ -881,4 +882,32 @@ int32_t LMActivateInPlaceServer(ChtLink *link) {
         ReleaseCapture();
     SetCursor(before);
     return 0;
+}
+
+ChtLink *chLinkAddUnicode(ChtLinkList *list, uint32_t id, const uint16_t *text, uint16_t format, uint16_t flags,
+                          ChtRequestFn callback) {
+    if (!text || !text[0])
+        return nullptr;
+    char ansi[kTextBytes] = "";
+    chUniToAnsi(ansi, sizeof ansi, text);
+    return chLinkAdd(list, id, ansi, format, flags, callback);
+}
+
+int32_t chLinkTextIsReadable(int32_t flag, const uint16_t *text) {
+    if (!flag || !text || !text[0])
+        return 0;
+    char ansi[kTextBytes] = "";
+    chUniToAnsi(ansi, sizeof ansi, text);
+    char *application = nullptr, *topic = nullptr, *item = nullptr;
+    int32_t readable = 0;
+    DataFileHandle *handle = nullptr;
+    if (chLinkParse(ansi, &application, &topic, &item) == 0 && chDataFileOpen("", topic, &handle) == 0) {
+        CellRange range{};
+        readable = chDataFileResolveRange(handle, item, &range) == 0 ? 1 : 0;
+        chDataFileClose(handle);
+    }
+    chMEM_FREE(topic);
+    chMEM_FREE(item);
+    chErrorDrop(0);
+    return readable;
 }

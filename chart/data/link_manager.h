@@ -205,3 +205,12 @@ int32_t LMOpenServer(ChtLink *link);
 // LMOpenServer under the wait cursor with the mouse captured by the active
 // window. 0.
 int32_t LMActivateInPlaceServer(ChtLink *link);
+
+// chLinkAdd for a UCS-2 text (converted through 256 bytes); none for an
+// empty text.
+ChtLink *chLinkAddUnicode(ChtLinkList *list, uint32_t id, const uint16_t *text, uint16_t format, uint16_t flags,
+                          ChtRequestFn callback);
+// For a non-zero flag and a non-empty UCS-2 link text: 1 when its topic
+// opens as a data file and its item resolves as a range there; queued
+// errors are dropped. Else 0.
+int32_t chLinkTextIsReadable(int32_t flag, const uint16_t *text);

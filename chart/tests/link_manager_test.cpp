@@ -458,6 +458,43 @@ TEST_F(Links, OpeningTheServerReadsAFileLinkAndShowsNothing) {
     unlink(path.c_str());
 }
 
+std::vector<uint16_t> Ucs2(const std::string &text) {
+    std::vector<uint16_t> out(text.begin(), text.end());
+    out.push_back(0);
+    return out;
+}
+
+TEST_F(Links, UnicodeLinkTextsAddAndAreCheckedAgainstTheirFile) {
+    ChtLink *link = chLinkAddUnicode(list, 1, Ucs2("Server|Topic!Item").data(), 2, CHT_LINK_ACTIVE, Collect);
+    ASSERT_NE(link, nullptr);
+    EXPECT_STREQ(link->item, "Item");
+    EXPECT_EQ(chLinkAddUnicode(list, 2, Ucs2("").data(), 2, 0, Collect), nullptr);
+
+    const std::string dbf = std::string(KESTRANE_CHART_TEST_DATA) + "/paid.dbf";
+    const struct {
+        int32_t flag;
+        std::string text;
+        int32_t readable;
+        bool probes;
+    } cases[] = {
+        {1, dbf + "!A1..C2", 1, true},
+        {1, dbf + "!Sales:A1", 0, true},
+        {1, dbf + ".missing!A1", 0, false},
+        {0, dbf + "!A1..C2", 0, false},
+        {1, "", 0, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        if (c.probes) {
+            for (int i = 0; i < 4; ++i)
+                testkit::Respond("the missing reader", [] { testkit::PressButton(IDOK); });
+        }
+        EXPECT_EQ(chLinkTextIsReadable(c.flag, Ucs2(c.text).data()), c.readable);
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+        EXPECT_EQ(Queued(), 0);
+    }
+}
+
 uint32_t U32At(const std::vector<uint8_t> &b, size_t at) {
     return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
 }
