@@ -232,8 +232,13 @@ TEST_F(Links, AMissingFileIsShownOncePerServerAndABadRangeOncePerLink) {
     ASSERT_TRUE(a && b);
     unlink(path.c_str());
     // A second message box would find no answer and fail the test.
-    testkit::Respond("the missing file", [] { testkit::PressButton(IDOK); });
+    std::string shown;
+    testkit::Respond("the missing file", [&] {
+        shown = testkit::ControlText(0xFFFF);
+        testkit::PressButton(IDOK);
+    });
     EXPECT_EQ(chLinkConnect(a, 1, 1), CHT_ERR_LINK_FILE_MISSING);
+    EXPECT_EQ(shown, "The data file " + path + " cannot be found.");
     EXPECT_EQ(chLinkConnect(b, 1, 1), CHT_ERR_LINK_FILE_MISSING);
     EXPECT_FALSE(LMQueryStatus(b) & CHT_LINK_CONNECTED);
     EXPECT_TRUE(a->server->flags & CHT_SERVER_REPORTED);
@@ -242,8 +247,12 @@ TEST_F(Links, AMissingFileIsShownOncePerServerAndABadRangeOncePerLink) {
     WriteFile("vanishing.txt", "1 2\r\n", 1000000000);
     ChtLink *bad = chLinkAdd(list, 3, (path + "!Sheet:A1").c_str(), 2, kActiveAutomatic, Collect);
     ASSERT_NE(bad, nullptr);
-    testkit::Respond("the bad range", [] { testkit::PressButton(IDOK); });
+    testkit::Respond("the bad range", [&] {
+        shown = testkit::ControlText(0xFFFF);
+        testkit::PressButton(IDOK);
+    });
     chLinkListRefresh(list, 1);
+    EXPECT_EQ(shown, "The Text file (numbers) " + path + " has no range Sheet:A1.");
     EXPECT_TRUE(LMQueryStatus(bad) & CHT_LINK_RANGE_REPORTED);
     EXPECT_EQ(g_cells[1].texts, (std::vector<std::string>{"1"}));
     EXPECT_EQ(g_cells[2].texts, (std::vector<std::string>{"2"}));
