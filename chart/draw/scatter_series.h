@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "chart/core/instance.h"
+#include "chart/core/rect.h"
 
 // Bits of a scatter series' first attribute byte: the line joining its
 // points, its markers. Bits of its label flags: the X value, the Y value.

@@ -1,6 +1,7 @@
 // The category labels of a 3D chart fitted to the box (view3d.h).
 #include <algorithm>
 
+#include "chart/core/engine.h"
 #include "chart/layout/layout_units.h"
 #include "chart/layout/text_scale.h"
 #include "chart/layout/tick_marks.h"
