@@ -33,9 +33,23 @@ std::string RtfLoadText(UINT id);
 // underline; no mask. False when the font cannot be read.
 bool RTF_StockFontFormat(HWND window, HWND screen, int32_t font, LONG boldAbove, CHARFORMATA *f);
 
-class CTsyRichEdit : public RichOleOwner {
+class CTsyRichEdit;
+
+// The field's paste target: text and the formats the control takes go
+// straight into the control; anything else would become an object, and no
+// object server exists here to make one.
+class KST_EXPORT CTsyRichEditPasteTarget final : public CTsyPasteTarget {
   public:
-    CTsyRichEdit() : callback_(BookTsyControl(), this) {}
+    CTsyRichEditPasteTarget(CTsyControl *control, CTsyRichEdit *owner) : CTsyPasteTarget(control), owner_(owner) {}
+    int ObjectPasted(const TsyFormat &format, int link, int asIcon) override;
+
+  private:
+    CTsyRichEdit *owner_;
+};
+
+class KST_EXPORT CTsyRichEdit : public RichOleOwner {
+  public:
+    CTsyRichEdit() : callback_(BookTsyControl(), this), pasteTarget_(BookTsyControl(), this) {}
     ~CTsyRichEdit();
     CTsyRichEdit(const CTsyRichEdit &) = delete;
     CTsyRichEdit &operator=(const CTsyRichEdit &) = delete;
@@ -46,8 +60,9 @@ class CTsyRichEdit : public RichOleOwner {
     HWND Create(HWND parent, const RECT *rect, UINT id, DWORD style, HINSTANCE instance);
     // Set-up on the control window (0: the one Create made): the callback
     // (with a private storage) given to the control, the control's OLE
-    // interface fetched; with a frame window, the frame, container menu and
-    // paste formats kept for the callback. A failure shuts the wrapper down.
+    // interface fetched; with a frame window, a link container, a document
+    // site, the frame and container menu for the callback and the paste
+    // target on formats. A failure shuts the wrapper down.
     int32_t Setup(CTsyFrameWindow *frame, CTsyMenuBase *menu, CTsyTargetFormatSet *formats, HWND window);
     // Refused (kTsyBusy, detail 2) while the hold count is above 0.
     int32_t Shutdown(int force);
@@ -64,6 +79,10 @@ class CTsyRichEdit : public RichOleOwner {
     // framework holder to take.
     CTsyIRichEditOle &OwnOle() { return ownOle_; }
     CTsyTargetFormatSet *PasteFormats() const { return formats_; }
+    CTsyRichEditPasteTarget &PasteTarget() { return pasteTarget_; }
+    CTsyDocumentSite *DocumentSite() const { return site_.get(); }
+    CTsyUILinkContainer *LinkContainer() const { return links_.get(); }
+    CTsyContainedObject *ContainedObject() const { return contained_.get(); }
     // Word wrap: 1 on, 0 off; the control is told only of a change.
     void SetWordWrap(int on);
 
@@ -77,6 +96,23 @@ class CTsyRichEdit : public RichOleOwner {
     // Every object of the control closed before a save or the end (the
     // control holds none; stored objects stay as they are).
     void ShutdownActiveObjects() {}
+    // An object being made, named in the field's storage (null name: the
+    // next "Obj#%lx" of the running number); it goes again unless a
+    // transfer gives it to the control, which needs its OLE object: no
+    // object server exists here, so a transfer is refused (E_NOINTERFACE).
+    int32_t InitializeContainedObject(const OLECHAR *name);
+    void UninitializeContainedObject();
+    int32_t TransferContainedObject(DWORD aspect, int show);
+    // The control's linked objects listed in the link container for its
+    // dialogs (count: how many); the control reports every object it
+    // holds, and a linked one needs its server's link interface, which no
+    // object server here gives: such a link fails the listing.
+    int32_t InitializeLinks(unsigned *count, int update, int unused);
+    void UninitializeLinks();
+    // The links brought up to date, asking first (errors 108 and 109); the
+    // focus goes back where it was.
+    int32_t UpdateObjects(HWND owner, const char *caption);
+
     // The objects kept from the field's list, and the running number.
     const richtext::ObjectList &StoredObjects() const { return stored_; }
     // The field's storage took a new object list since it was given: what
@@ -95,6 +131,10 @@ class CTsyRichEdit : public RichOleOwner {
     CTsyIRichEditOle ownOle_;
     CTsyIRichEditOleCallbackImpl callback_;
     CTsyTargetFormatSet *formats_ = nullptr;
+    CTsyRichEditPasteTarget pasteTarget_;
+    std::unique_ptr<CTsyUILinkContainer> links_;
+    std::unique_ptr<CTsyDocumentSite> site_;
+    std::unique_ptr<CTsyContainedObject> contained_;
     richtext::ObjectList stored_;
     bool storageChanged_ = false;
 };

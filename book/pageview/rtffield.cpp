@@ -6,6 +6,7 @@
 // Saving goes through a temporary file, as the control streams out in
 // pieces of its own size: the file gets a fresh name of its own in the
 // temporary directory and is removed on every path.
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,8 +21,10 @@
 #include "platform/kernel/file.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/module.h"
+#include "platform/res/resource.h"
 #include "platform/user/clipboard.h"
 #include "platform/user/input.h"
+#include "platform/user/menu.h"
 #include "platform/user/paint.h"
 #include "platform/user/sysmetrics.h"
 #include "platform/user/window.h"
@@ -44,6 +47,10 @@ constexpr DWORD kFieldPasteFlags = 0x200;
 constexpr DWORD kPasteMediumGlobal = 1, kPasteMediumGdi = 0x10, kMediumMetafile = 0x20;
 constexpr UINT kPasteMetafilePicture = 3;
 constexpr char kLinkSourceName[] = "Link Source";
+constexpr uint32_t kErrMenuItem = 5, kErrLinkUpdate = 109;
+constexpr UINT kStrAppName = 6, kStrUntitled = 3, kStrContainerName = 1070;
+constexpr int kObjectMenuPosition = 8;
+constexpr size_t kObjectNameSize = 256, kDocumentNameSize = 260;
 
 struct RichState {
     HMODULE library;
@@ -51,6 +58,7 @@ struct RichState {
 
     bool linkUpdate = false;
     CRTFList *head = nullptr; // the newest node
+    HWND objectMenu;          // the book window showing a selected object's menu
 };
 RichState &R() {
     static RichState s;
@@ -158,6 +166,31 @@ int32_t CALLBACK BookClassRTF_OnObjectSize(PEVENTPARMBLOCK, POBJECTTREE node, PO
     return PUMP_HANDLED;
 }
 
+// The object menu of a selected object: its place at position 8 of the menu
+// bar, shown while the selection is that one object. An object's verbs and
+// classes come from its server, and none exists here: the place stays
+// empty and greyed.
+int32_t ShowObjectMenu(HWND window, CTsyRichEdit *control) {
+    REOBJECT object{};
+    object.cbStruct = sizeof object;
+    if (!control->ole || FAILED(control->ole->GetObject(REO_IOB_SELECTION, &object, REO_GETOBJ_ALL_INTERFACES)))
+        return PUMP_CONTINUE;
+    if (object.poleobj)
+        object.poleobj->Release();
+    if (object.pstg)
+        object.pstg->Release();
+    if (object.polesite)
+        reinterpret_cast<IUnknown *>(object.polesite)->Release();
+    if (R().objectMenu != window) {
+        RTF_RemoveObjectMenu(R().objectMenu);
+        if (!InsertMenuA(GetMenu(window), kObjectMenuPosition, MF_BYPOSITION | MF_STRING | MF_GRAYED, 0, ""))
+            return PlReportError(kErrMenuItem);
+        R().objectMenu = window;
+    }
+    DrawMenuBar(window);
+    return PUMP_CONTINUE;
+}
+
 int32_t CALLBACK BookClassRTF_OnControlNotify(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     auto *control = reinterpret_cast<CTsyRichEdit *>(data->word5);
     if (block->event != kNotifyMessage || !control || !control->notify || GetFocus() != control->Window())
@@ -165,9 +198,13 @@ int32_t CALLBACK BookClassRTF_OnControlNotify(PEVENTPARMBLOCK block, PSTATICEVEN
     const auto *header = reinterpret_cast<const NMHDR *>(block->lParam);
     if (!header || header->code != EN_SELCHANGE)
         return PUMP_CONTINUE;
-    // Ends the registrations of the last object menu. No field holds an
-    // object here, so no selection ever makes one.
+    // Ends the registrations of the last object menu.
     PumpRaiseObjectEvent(block->hwnd, BE_ENDRTFNOTIFY, 0, 0, nullptr, nullptr);
+    const WORD type = reinterpret_cast<const SELCHANGE *>(header)->seltyp;
+    if (type == SEL_OBJECT)
+        return ShowObjectMenu(block->hwnd, control);
+    if (type == SEL_EMPTY || (type & (SEL_TEXT | SEL_MULTICHAR | SEL_MULTIOBJECT)))
+        RTF_RemoveObjectMenu(block->hwnd);
     return PUMP_CONTINUE;
 }
 
@@ -206,9 +243,20 @@ int32_t CALLBACK BookClassRTF_OnObjectDestroy(PEVENTPARMBLOCK block, POBJECTTREE
     return PUMP_CONTINUE;
 }
 
-int32_t CALLBACK RTF_OnUpdateOleLinks(PEVENTPARMBLOCK, PSTATICEVENTDATA) {
-    // No control holds links here: every update succeeds at once.
+int32_t CALLBACK RTF_OnUpdateOleLinks(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+    for (CRTFList *n = R().head; n; n = n->prev)
+        if (n->control && n->control->UpdateObjects(block->hwnd, g.pszAppName) < 0)
+            return PlReportError(kErrLinkUpdate);
     R().linkUpdate = false;
+    return PUMP_CONTINUE;
+}
+
+int32_t CALLBACK RTF_OnFileChange(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+    // Every window's controls: each is named by the book window it is on.
+    for (CRTFList *n = R().head; n; n = n->prev) {
+        HWND on = n->control ? GetParent(n->control->Window()) : HWND();
+        RTF_SetHostNames(on ? on : block->hwnd, n->object, n->control);
+    }
     return PUMP_CONTINUE;
 }
 
@@ -248,6 +296,58 @@ CRTFList *FindRTFNode(CRTFList *list, MEMREC *record) {
         if (record && n->record == record)
             return n;
     return nullptr;
+}
+
+BOOL RTF_ObjectMenuShown(HWND window) { return window && R().objectMenu == window ? TRUE : FALSE; }
+
+void RTF_RemoveObjectMenu(HWND window) {
+    if (!RTF_ObjectMenuShown(window))
+        return;
+    R().objectMenu = HWND();
+    if (!IsWindow(window))
+        return;
+    DeleteMenu(GetMenu(window), kObjectMenuPosition, MF_BYPOSITION);
+    DrawMenuBar(window);
+}
+
+BOOL RTF_SetHostNames(HWND window, POBJECTTREE object, CTsyRichEdit *control) {
+    char app[kObjectNameSize] = "";
+    if (LoadStringA(g.hResources, kStrAppName, app, sizeof app) <= 0)
+        return FALSE;
+    PBOOKINST inst = BookGetInstance(window);
+    if (!inst || !inst->hFile)
+        return TRUE;
+    std::string document;
+    if (inst->fUntitled) {
+        document = RtfLoadText(kStrUntitled);
+    } else {
+        char path[RS_PATH_SIZE] = "";
+        VIRTUALFILE named{RS_VF_KIND, HGLOBAL(), 0};
+        const bool ok = RsGetFileName(inst->hFile, &named) && RsGetFileNameText(&named, path, sizeof path) >= 0;
+        RsReleaseFileName(&named);
+        if (!ok)
+            return FALSE;
+        document.assign(path, strnlen(path, kDocumentNameSize));
+    }
+    char name[kObjectNameSize] = "";
+    if (object && PumpPerformObjectEvent(window, BE_RTFHOSTNAMES, sizeof name, reinterpret_cast<LPARAM>(name), object,
+                                         nullptr) == PUMP_FAILED)
+        return FALSE;
+    name[sizeof name - 1] = 0;
+    std::string container = document;
+    if (name[0]) {
+        const std::string form = RtfLoadText(kStrContainerName);
+        std::vector<char> text(form.size() + std::strlen(name) + document.size() + 1);
+        std::snprintf(text.data(), text.size(), form.c_str(), name, document.c_str());
+        container = text.data();
+    }
+    if (control) {
+        if (control->ole)
+            control->ole->SetHostNames(app, container.c_str());
+        if (CTsyDocumentSite *site = control->DocumentSite())
+            site->SetContainerName(container);
+    }
+    return TRUE;
 }
 
 BOOL RTF_IsAvailable() { return R().library ? TRUE : FALSE; }
@@ -327,12 +427,15 @@ BOOL RTF_InstallHandlers(HWND window) {
         !PumpAddObjectClassEvent(window, BOOK_CLASS_RICHTEXT, PUMP_POS_END, PE_OBJECTPURGE,
                                  BookClassRTF_OnObjectDestroy) ||
         !PumpAddEventEvent(window, WM_INITMENU, PUMP_POS_END, nullptr, RTF_OnWM_INITMENU, nullptr) ||
-        !PumpAddEventEvent(window, BE_UPDATEOLELINKS, PUMP_POS_END, nullptr, RTF_OnUpdateOleLinks, nullptr))
+        !PumpAddEventEvent(window, BE_UPDATEOLELINKS, PUMP_POS_END, nullptr, RTF_OnUpdateOleLinks, nullptr) ||
+        !PumpAddEventEvent(window, BE_FILECHANGE, PUMP_POS_END, nullptr, RTF_OnFileChange, nullptr))
         return FALSE;
     return R().pasteFormats || MakePasteFormats();
 }
 
-BOOL RTF_UnInstallHandlers(HWND) {
+BOOL RTF_UnInstallHandlers(HWND window) {
+    if (R().objectMenu == window)
+        R().objectMenu = HWND();
     // Controls still listed are left alone, and with them the library
     // their windows run in and the paste formats they were given; the last
     // window without controls lets them go.
@@ -390,6 +493,7 @@ CTsyRichEdit *RTF_ObjectCreate(HWND window, HWND existing, DWORD style, const RE
         if (IStorage *storage = RsGetRecordStorage(record, TRUE))
             control->SetRootStorage(storage);
     SendMessageA(w, EM_SETBKGNDCOLOR, 0, static_cast<LPARAM>(colour ? *colour : kWhite));
+    RTF_SetHostNames(window, object, control);
     if (record) {
         if (!RTF_LoadFromDatabase(window, control, record, field, TRUE))
             return TakeDown(node, control, false);

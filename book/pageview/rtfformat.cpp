@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "alm32b/clipboard.h"
 #include "alm32b/events.h"
 #include "alm32b/globals.h"
 #include "alm32b/richtext.h"
@@ -29,6 +30,7 @@ namespace {
 constexpr UINT kCmdFont = 8000, kCmdLeft = 8001, kCmdRight = 8002, kCmdCentre = 8003, kCmdParagraph = 8004,
                kCmdWrap = 8005, kCmdBullet = 8006, kCmdPlain = 8007, kCmdBold = 8008, kCmdItalic = 8009,
                kCmdUnderline = 8010, kCmdStrike = 8011, kCmdTabs = 8012;
+constexpr UINT kCmdInsertObject = 4003, kCmdPasteSpecial = 2007, kCmdPaste = 2004, kCmdObjectLinks = 2017;
 constexpr DWORD kEffects = CFE_BOLD | CFE_ITALIC | CFE_UNDERLINE | CFE_STRIKEOUT;
 constexpr uint32_t kErrDialogList = 69;
 constexpr UINT kStrAlignFirst = 1066, kStrCentimetres = 1069, kStrTabRange = 953, kStrTabsFull = 954;
@@ -545,9 +547,23 @@ int32_t CALLBACK RTF_OnWM_INITMENU(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     for (UINT i = 0; i < 3; i++)
         Check(bar, kCmdLeft + i, (p.dwMask & PFM_ALIGNMENT) && p.wAlignment == PFA_LEFT + i);
     if (!Register(window, kCmdParagraph, context, ShowParaDialogBox) ||
-        !Register(window, kCmdWrap, context, RTF_OnWordWrap) || !Register(window, kCmdTabs, context, ShowTabsDialogBox))
+        !Register(window, kCmdWrap, context, RTF_OnWordWrap))
         return PUMP_FAILED;
     Check(bar, kCmdWrap, node->control && node->control->wordWrap == 1);
+    if (!Register(window, kCmdTabs, context, ShowTabsDialogBox) ||
+        !Register(window, kCmdInsertObject, context, RTFOLE_OnCreateOLEObject))
+        return PUMP_FAILED;
+    // Pasting follows what the clipboard holds that the field takes.
+    const DWORD paste = node->control ? node->control->PasteTarget().GetState() : 0;
+    if ((paste & kTsyPasteSpecial) && !Register(window, kCmdPasteSpecial, context, RTFOLE_OnPasteSpecial))
+        return PUMP_FAILED;
+    if ((paste & kTsyPastePlain) &&
+        !PumpAddEventTransientCommandEvent(window, kCmdPaste, PUMP_POS_END, &context, Clipbrd_OnEditControlPaste,
+                                           nullptr, BE_ENDMENUINIT))
+        return PUMP_FAILED;
+    if (node->control && node->control->ole && node->control->ole->GetLinkCount() >= 1 &&
+        !Register(window, kCmdObjectLinks, context, RTFOLE_OnManageLinks))
+        return PUMP_FAILED;
     return PUMP_CONTINUE;
 }
 

@@ -3,11 +3,16 @@
 // exists on this system, so every object a stored list names is kept as
 // its entry and written back unchanged, its storage left in place; the
 // running number of new objects' storages goes on past them.
+#include <cstdio>
 #include <vector>
 
 #include "alm32b/globals.h"
+#include "alm32b/richtext.h"
 #include "book/pageview/rtfedit.h"
+#include "platform/user/clipboard.h"
+#include "platform/user/input.h"
 #include "platform/user/window.h"
+#include "vyiso32/vyiso32.h"
 
 namespace {
 
@@ -17,7 +22,22 @@ constexpr DWORD kStreamMode = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
 // A list longer than this is no list this field wrote.
 constexpr size_t kMaxListBytes = 16u << 20;
 
+constexpr uint32_t kErrGatherLinks = 108, kErrUpdateLinks = 109;
+constexpr UINT kPictureFormat = 3; // a metafile picture
+
 const OLECHAR *ListName() { return OLESTR("OBJECT_LIST_300"); }
+
+void ReleaseObject(REOBJECT *o) {
+    if (o->poleobj)
+        o->poleobj->Release();
+    if (o->pstg)
+        o->pstg->Release();
+    if (o->polesite)
+        reinterpret_cast<IUnknown *>(o->polesite)->Release();
+    o->poleobj = nullptr;
+    o->pstg = nullptr;
+    o->polesite = nullptr;
+}
 
 } // namespace
 
@@ -50,8 +70,15 @@ int32_t CTsyRichEdit::Setup(CTsyFrameWindow *frame, CTsyMenuBase *menu, CTsyTarg
         SendMessageA(window_, EM_GETOLEINTERFACE, 0, reinterpret_cast<LPARAM>(&ole)) && ole) {
         result = S_OK;
         if (frame) {
+            links_ = std::make_unique<CTsyUILinkContainer>(BookTsyControl());
+            site_ = std::make_unique<CTsyDocumentSite>(BookTsyControl());
+            result = links_->Setup();
+            if (result >= 0)
+                result = site_->Setup(links_.get());
             callback_.SetFrame(frame, menu);
             formats_ = formats;
+            if (result >= 0 && formats)
+                result = pasteTarget_.Setup(formats, window_);
         }
     }
     if (result < 0)
@@ -62,6 +89,15 @@ int32_t CTsyRichEdit::Setup(CTsyFrameWindow *frame, CTsyMenuBase *menu, CTsyTarg
 int32_t CTsyRichEdit::Shutdown(int) {
     if (hold > 0)
         return TsyResult(kTsyBusy, 2);
+    UninitializeContainedObject();
+    UninitializeLinks();
+    if (site_)
+        site_->Shutdown(1);
+    site_.reset();
+    if (links_)
+        links_->Shutdown(1);
+    links_.reset();
+    pasteTarget_.Shutdown(1);
     if (ole) {
         ole->Release();
         ole = nullptr;
@@ -174,4 +210,110 @@ int32_t CTsyRichEdit::SaveStoredObjects() {
     else
         storageChanged_ = true;
     return r < 0 ? r : S_OK;
+}
+
+// ---- objects being made ----
+
+int32_t CTsyRichEdit::InitializeContainedObject(const OLECHAR *name) {
+    OLECHAR made[16] = {};
+    if (!name) {
+        char text[16];
+        std::snprintf(text, sizeof text, "Obj#%lx", static_cast<unsigned long>(++callback_.running));
+        for (size_t i = 0; text[i] && i + 1 < sizeof made / sizeof made[0]; i++)
+            made[i] = static_cast<OLECHAR>(text[i]);
+        name = made;
+    }
+    UninitializeContainedObject();
+    contained_ = std::make_unique<CTsyContainedObject>(BookTsyControl());
+    const int32_t r = contained_->Setup(site_.get(), callback_.Root(), name);
+    if (r < 0)
+        UninitializeContainedObject();
+    return r;
+}
+
+void CTsyRichEdit::UninitializeContainedObject() {
+    if (!contained_)
+        return;
+    contained_->Shutdown(1);
+    contained_.reset();
+}
+
+int32_t CTsyRichEdit::TransferContainedObject(DWORD, int) {
+    // The control takes an object only with its OLE object, which only an
+    // object server could have made.
+    if (!contained_ || !contained_->OleObject())
+        return TsyResult(E_NOINTERFACE, 2);
+    return TsyResult(E_NOTIMPL, 2);
+}
+
+// ---- links ----
+
+int32_t CTsyRichEdit::InitializeLinks(unsigned *count, int, int) {
+    if (count)
+        *count = 0;
+    const LONG n = ole ? ole->GetObjectCount() : 0;
+    int32_t result = S_OK;
+    for (LONG i = 0; i < n; i++) {
+        REOBJECT o{};
+        o.cbStruct = sizeof o;
+        const HRESULT hr = ole->GetObject(i, &o, REO_GETOBJ_ALL_INTERFACES);
+        const bool linked = SUCCEEDED(hr) && (o.dwFlags & REO_LINK);
+        ReleaseObject(&o);
+        if (FAILED(hr) && result >= 0)
+            result = TsyResult(hr, 2);
+        else if (linked && result >= 0)
+            result = TsyResult(E_NOTIMPL, 2);
+    }
+    return result;
+}
+
+void CTsyRichEdit::UninitializeLinks() {
+    if (!links_)
+        return;
+    while (CTsyBase *link = links_->TakeLink()) {
+        link->Shutdown(1);
+        delete link;
+    }
+}
+
+int32_t CTsyRichEdit::UpdateObjects(HWND owner, const char *caption) {
+    unsigned count = 0;
+    if (InitializeLinks(&count, 1, 0) < 0) {
+        UninitializeLinks();
+        PlReportError(kErrGatherLinks);
+        return TsyResult(E_FAIL, 2);
+    }
+    HWND focus = GetFocus();
+    int32_t result = S_OK;
+    if (count && links_ && links_->UpdateLinks(owner, caption, count) < 0) {
+        PlReportError(kErrUpdateLinks);
+        result = TsyResult(E_FAIL, 2);
+    }
+    UninitializeLinks();
+    if (focus && IsWindow(focus) && GetFocus() != focus)
+        SetFocus(focus);
+    return result;
+}
+
+// ---- the paste target ----
+
+int CTsyRichEditPasteTarget::ObjectPasted(const TsyFormat &format, int link, int asIcon) {
+    HWND control = owner_->Window();
+    const UINT f = format.format;
+    if (f == CF_TEXT || f == RegisterClipboardFormatA(CF_RTF) || f == kPictureFormat || f == CF_BITMAP)
+        return SendMessageA(control, EM_PASTESPECIAL, f, 0) ? 1 : 0;
+    // Anything else becomes an object, named first; no object server
+    // exists here to make it, so nothing stays behind.
+    if (CRTFList *node = FindRTFNode(control))
+        RTF_SetHostNames(BookGetBookWindow(control), node->object, owner_);
+    if (owner_->InitializeContainedObject(nullptr) < 0)
+        return 0;
+    CTsyContainedObject *made = owner_->ContainedObject();
+    constexpr DWORD kIconAspect = 4;
+    if (made->CreateFromData(nullptr, link ? 1 : 2, f, asIcon) < 0 ||
+        owner_->TransferContainedObject(asIcon ? kIconAspect : format.aspect, 0) < 0) {
+        owner_->UninitializeContainedObject();
+        return 0;
+    }
+    return 1;
 }

@@ -7,6 +7,7 @@
 #include "alm32b/book.h"
 #include "alm32b/events.h"
 #include "alm32b/globals.h"
+#include "alm32b/richtext.h"
 #include "alm32b/shell.h"
 #include "book/pageview/rtfedit.h"
 #include "book/shell/shell_private.h"
@@ -110,11 +111,12 @@ int32_t CAlmSpaceBase::SetBorderSpace(const RECT *widths) {
 void CAlmFrameWindow::AddUI(int show) {
     if (!show)
         return;
-    // No object is ever active in place here, so no object menu is ever
-    // merged into the bar: the regular menu simply goes back.
-    if (CTsyMenuBase *menu = Menu())
-        if (HMENU regular = menu->GetRegularMenu())
-            SetMenu(window_, regular);
+    CTsyMenuBase *menu = Menu();
+    HMENU regular = menu ? menu->GetRegularMenu() : HMENU();
+    if (regular) {
+        RTF_RemoveObjectMenu(window_);
+        SetMenu(window_, regular);
+    }
     T().containerUI = true;
     PBOOKINST inst = BookGetInstance(window_);
     if (inst && !inst->fToolbarVisible)

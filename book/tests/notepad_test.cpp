@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -170,6 +172,12 @@ class Notepad : public AddressBookTest {
         testkit::TypeText(typed);
         PumpKeys(window);
         return control;
+    }
+    // The wrapper of the note's text on the open page.
+    static CTsyRichEdit *ShownNote(HWND window) {
+        std::vector<POBJECTTREE> shown = Containers(window, BOOK_OBJ_RIGHTCLIENT);
+        return shown.size() == 1 ? RTF_ControlOfObject(PumpGetChildObjectFromID(window, shown[0], kTextObject))
+                                 : nullptr;
     }
     static void Leave(HWND window) {
         PumpRaiseObjectEvent(window, BE_CANCELMODE, BE_CANCELMODE_ALL, 0, nullptr, nullptr);
@@ -712,6 +720,251 @@ TEST_F(Notepad, CopySpecialOfANoteGivesItsPlainText) {
         GlobalUnlock(block);
         GlobalFree(block);
         RsReleaseRecord(record, 0);
+    });
+}
+
+// An OLE interface of a control holding one object at the selection,
+// linked or not: what a field with an object would answer.
+// Its count is the control's own interface's.
+class OneObject final : public IRichEditOle {
+  public:
+    OneObject(DWORD flags, IRichEditOle *real) : flags_(flags), real_(real) {}
+    HRESULT QueryInterface(REFIID, void **out) override {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return real_->AddRef(); }
+    ULONG Release() override { return real_->Release(); }
+    HRESULT GetClientSite(IOleClientSite **) override { return E_NOTIMPL; }
+    LONG GetObjectCount() override { return 1; }
+    LONG GetLinkCount() override { return (flags_ & REO_LINK) ? 1 : 0; }
+    HRESULT GetObject(LONG, REOBJECT *o, DWORD) override {
+        o->dwFlags = flags_;
+        return S_OK;
+    }
+    HRESULT InsertObject(REOBJECT *) override { return E_NOTIMPL; }
+    HRESULT ConvertObject(LONG, REFCLSID, const char *) override { return E_NOTIMPL; }
+    HRESULT SetHostNames(const char *, const char *) override { return S_OK; }
+    HRESULT SetLinkAvailable(LONG, BOOL) override { return E_NOTIMPL; }
+    HRESULT HandsOffStorage(LONG) override { return S_OK; }
+    HRESULT InPlaceDeactivate() override { return S_OK; }
+
+  private:
+    DWORD flags_;
+    IRichEditOle *real_;
+};
+
+bool PutOnClipboard(HWND window, UINT format, const std::string &bytes) {
+    if (!OpenClipboard(window))
+        return false;
+    EmptyClipboard();
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes.size() + 1);
+    if (char *at = block ? static_cast<char *>(GlobalLock(block)) : nullptr) {
+        std::memcpy(at, bytes.data(), bytes.size());
+        GlobalUnlock(block);
+    }
+    const bool put = bytes.empty() || SetClipboardData(format, HANDLE::FromValue(block.Value()));
+    CloseClipboard();
+    return put;
+}
+
+std::string ContainerName(CTsyRichEdit *control) {
+    CTsyDocumentSite *site = control ? control->DocumentSite() : nullptr;
+    return site ? site->ContainerName() : "no site";
+}
+
+const char *objectName = nullptr;
+int32_t CALLBACK NameTheObject(PEVENTPARMBLOCK block, POBJECTTREE, POBJECTDATA) {
+    if (!objectName)
+        return PUMP_FAILED;
+    std::snprintf(reinterpret_cast<char *>(block->lParam), block->wParam, "%s", objectName);
+    return PUMP_CONTINUE;
+}
+
+TEST_F(Notepad, TheMenuOffersPasteAsTheClipboardAllowsAndObjectsAreRefusedCleanly) {
+    Run([this](HWND window) {
+        HWND control = EditNote(window, "Hi ");
+        CTsyRichEdit *own = ShownNote(window);
+        ASSERT_TRUE(own);
+        ASSERT_EQ(control, RTF_ControlWindow(own));
+        auto menu = [window] { SendMessageA(window, WM_INITMENU, static_cast<WPARAM>(GetMenu(window).Value()), 0); };
+        auto text_of = [control] {
+            char buf[64] = "";
+            GetWindowTextA(control, buf, sizeof buf);
+            return std::string(buf);
+        };
+        const UINT foreign = RegisterClipboardFormatA("Foreign Object");
+        const struct {
+            UINT format;
+            const char *bytes;
+            bool special;
+        } cases[] = {{CF_TEXT, "", false}, {CF_TEXT, "pasted", true}, {foreign, "object", false}};
+        for (const auto &c : cases) {
+            ASSERT_TRUE(PutOnClipboard(window, c.format, c.bytes));
+            menu();
+            EXPECT_EQ(PumpIsCommandEnabled(window, 2007) != 0, c.special) << c.bytes;
+            EXPECT_TRUE(PumpIsCommandEnabled(window, 4003));
+            EXPECT_FALSE(PumpIsCommandEnabled(window, 2017)); // no link in the field
+        }
+        // Paste Special takes text the control inserts.
+        ASSERT_TRUE(PutOnClipboard(window, CF_TEXT, "pasted"));
+        menu();
+        SendMessageA(window, WM_COMMAND, 2007, 0);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(text_of(), "Hi pasted");
+        // Data of another kind would be an object: nothing is made of it
+        // and the text stays.
+        TsyFormat other;
+        other.format = foreign;
+        EXPECT_EQ(own->PasteTarget().ObjectPasted(other, 0, 0), 0);
+        EXPECT_EQ(own->PasteTarget().ObjectPasted(other, 1, 1), 0);
+        EXPECT_FALSE(own->ContainedObject());
+        EXPECT_EQ(text_of(), "Hi pasted");
+        EXPECT_LT(own->PasteTarget().PasteLink(window), 0);
+        // Insert Object has no class to offer: its failure is told.
+        std::string told;
+        testkit::Respond("the insert failure", [&told] {
+            told = testkit::ControlText(0xFFFF);
+            testkit::PressButton(IDOK);
+        });
+        menu();
+        SendMessageA(window, WM_COMMAND, 4003, 0);
+        testkit::PumpUntilIdle();
+        if (PlIsErrorPending()) {
+            EXPECT_EQ(PlGetPendingError(), 105u);
+            PlClearError();
+            testkit::ClearResponses();
+        } else {
+            EXPECT_NE(told.find("no object server"), std::string::npos) << told;
+        }
+        EXPECT_FALSE(own->ContainedObject());
+        EXPECT_EQ(text_of(), "Hi pasted");
+        Leave(window);
+    });
+}
+
+TEST_F(Notepad, ObjectsOfAFieldAreToldTheEntryAndTheBookTheyAreIn) {
+    Run([this](HWND window) {
+        POBJECTTREE text = OpenNotes(window);
+        ASSERT_TRUE(text);
+        CTsyRichEdit *own = RTF_ControlOfObject(text);
+        ASSERT_TRUE(own);
+        const std::string book = ContainerName(own); // named when the control was made
+        ASSERT_FALSE(book.empty());
+        EXPECT_EQ(book.find(" in "), std::string::npos) << book;
+
+        ASSERT_TRUE(PumpAddObjectEvent(window, text, PUMP_LIST_A, PUMP_POS_FRONT, BE_RTFHOSTNAMES, NameTheObject));
+        objectName = "Shopping";
+        EXPECT_TRUE(RTF_SetHostNames(window, text, own));
+        EXPECT_EQ(ContainerName(own), "Shopping in " + book);
+        objectName = ""; // a section that gives no name
+        EXPECT_TRUE(RTF_SetHostNames(window, text, own));
+        EXPECT_EQ(ContainerName(own), book);
+        objectName = nullptr; // the event refused
+        EXPECT_FALSE(RTF_SetHostNames(window, text, own));
+        EXPECT_EQ(ContainerName(own), book);
+
+        // A change of the book's file names them again; with no book open
+        // the names stay as they are.
+        objectName = "Errands";
+        PumpRaiseObjectEvent(window, BE_FILECHANGE, 0, 0, nullptr, nullptr);
+        EXPECT_EQ(ContainerName(own), "Errands in " + book);
+        PBOOKINST inst = BookGetInstance(window);
+        MEMFILE *file = inst->hFile;
+        inst->hFile = nullptr;
+        objectName = "Other";
+        EXPECT_TRUE(RTF_SetHostNames(window, text, own));
+        inst->hFile = file;
+        EXPECT_EQ(ContainerName(own), "Errands in " + book);
+        objectName = nullptr;
+    });
+}
+
+TEST_F(Notepad, ASelectedObjectHoldsAMenuPlaceAndLinksAreGatheredOrRefused) {
+    // The stand-ins of a control's interface outlive the book's controls.
+    std::vector<std::unique_ptr<OneObject>> held;
+    Run([this, &held](HWND window) {
+        HWND control = EditNote(window, "x");
+        ASSERT_TRUE(control);
+        HMENU bar = GetMenu(window);
+        const int items = GetMenuItemCount(bar);
+        // The note's control (made again when the menu bar changes the
+        // window's frame) reports an object of flags when given, and has a
+        // selection change of type told.
+        auto note = [&](DWORD flags, bool asObject) {
+            CTsyRichEdit *own = ShownNote(window);
+            if (own && asObject) {
+                held.push_back(std::make_unique<OneObject>(flags, own->ole));
+                own->ole = held.back().get();
+            }
+            return own;
+        };
+        auto select = [&](WORD type, bool asObject) {
+            CTsyRichEdit *own = note(0, asObject);
+            if (!own)
+                return false;
+            HWND c = RTF_ControlWindow(own);
+            SetFocus(c);
+            SELCHANGE change{};
+            change.nmhdr.hwndFrom = c;
+            change.nmhdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(c));
+            change.nmhdr.code = EN_SELCHANGE;
+            change.seltyp = type;
+            SendMessageA(window, WM_NOTIFY, change.nmhdr.idFrom, reinterpret_cast<LPARAM>(&change));
+            testkit::PumpUntilIdle();
+            return true;
+        };
+        // The control itself holds no object: selecting "one" changes nothing.
+        ASSERT_TRUE(select(SEL_OBJECT, false));
+        EXPECT_EQ(GetMenuItemCount(bar), items);
+        EXPECT_FALSE(RTF_ObjectMenuShown(window));
+        const struct {
+            WORD type;
+            bool shown;
+        } steps[] = {{SEL_OBJECT, true}, {SEL_OBJECT, true}, {SEL_TEXT, false},     {SEL_OBJECT, true},
+                     {SEL_EMPTY, false}, {SEL_OBJECT, true}, {SEL_MULTICHAR, false}};
+        for (const auto &s : steps) {
+            ASSERT_TRUE(select(s.type, true));
+            EXPECT_EQ(RTF_ObjectMenuShown(window) != 0, s.shown) << s.type;
+            EXPECT_EQ(GetMenuItemCount(bar), items + (s.shown ? 1 : 0)) << s.type;
+        }
+
+        // Links: an embedded object gives none, so an update asks nothing
+        // and the focus stays; a linked one cannot be gathered here. (The
+        // note is edited again: its control went with the frame's change.)
+        std::vector<POBJECTTREE> shown = Containers(window, BOOK_OBJ_RIGHTCLIENT);
+        ASSERT_EQ(shown.size(), 1u);
+        POBJECTTREE text = PumpGetChildObjectFromID(window, shown[0], kTextObject);
+        Click(window, text);
+        Click(window, text);
+        CTsyRichEdit *own = note(0, true);
+        ASSERT_TRUE(own);
+        HWND focus = RTF_ControlWindow(own);
+        ASSERT_EQ(GetFocus(), focus);
+        unsigned count = 9;
+        EXPECT_EQ(own->InitializeLinks(&count, 1, 0), S_OK);
+        EXPECT_EQ(count, 0u);
+        EXPECT_EQ(own->UpdateObjects(window, "Almerind"), S_OK);
+        EXPECT_EQ(GetFocus(), focus);
+        own = note(REO_LINK, true);
+        EXPECT_LT(own->UpdateObjects(window, "Almerind"), 0);
+        EXPECT_EQ(PlGetPendingError(), 108u);
+        PlClearError();
+        SendMessageA(window, WM_INITMENU, static_cast<WPARAM>(bar.Value()), 0);
+        EXPECT_TRUE(PumpIsCommandEnabled(window, 2017)); // the field has a link
+
+        // New objects are named on from the running number, and none of
+        // them can be given to the control.
+        for (const char16_t *name : {u"Obj#1", u"Obj#2"}) {
+            ASSERT_EQ(own->InitializeContainedObject(nullptr), S_OK);
+            ASSERT_TRUE(own->ContainedObject());
+            EXPECT_EQ(std::u16string(own->ContainedObject()->Name().begin(), own->ContainedObject()->Name().end()),
+                      name);
+            EXPECT_EQ(own->TransferContainedObject(1, 0) & static_cast<int32_t>(kTsyPublishedMask), E_NOINTERFACE);
+            own->UninitializeContainedObject();
+            EXPECT_FALSE(own->ContainedObject());
+        }
+        Leave(window);
     });
 }
 

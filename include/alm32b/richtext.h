@@ -59,6 +59,18 @@ BOOK_API HWND RTF_ControlWindow(CTsyRichEdit *control);
 // The control of a page object of class 26, or null.
 BOOK_API CTsyRichEdit *RTF_ControlOfObject(POBJECTTREE object);
 
+// Tells the control's objects the names of their container: the
+// application (string 6) and the container (string 1070 with the name the
+// page object's section gives and the book's, else the book's alone:
+// "Untitled" for an untitled book). 1 also when no book is open; 0 when a
+// name cannot be had.
+BOOK_API BOOL RTF_SetHostNames(HWND window, POBJECTTREE object, CTsyRichEdit *control);
+
+// The menu place of a selected object (position 8 of the menu bar) is
+// shown on window; removing it when shown.
+BOOK_API BOOL RTF_ObjectMenuShown(HWND window);
+BOOK_API void RTF_RemoveObjectMenu(HWND window);
+
 // The node of a control window or of a record (null list: the process's).
 CRTFList *FindRTFNode(HWND control);
 CRTFList *FindRTFNode(CRTFList *list, HWND control);
@@ -78,6 +90,14 @@ BOOK_API std::string RTF_PlainText(const char *value, size_t size);
 // menu's commands for the field being edited until the next set-up and
 // sets their check marks from the selection.
 int32_t CALLBACK RTF_OnWM_INITMENU(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+
+// The OLE commands on the field being edited (handler context of the
+// menu set-up): insert an object (4003), Paste Special (2007), paste a
+// link, the links dialog (2017).
+int32_t CALLBACK RTFOLE_OnCreateOLEObject(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+int32_t CALLBACK RTFOLE_OnPasteSpecial(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+int32_t CALLBACK RTFOLE_OnPasteLink(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+int32_t CALLBACK RTFOLE_OnManageLinks(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 
 // Lengths in the dialogs: twips inside, the user's units outside.
 struct RtfUnits {

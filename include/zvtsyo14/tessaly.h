@@ -30,6 +30,8 @@ constexpr int32_t TsyResult(HRESULT status, uint32_t detail) {
 }
 constexpr uint32_t kTsyPublishedMask = 0x800FFFFF;
 constexpr HRESULT kTsyBusy = static_cast<HRESULT>(0x80090004);
+// No object server for the class (REGDB_E_CLASSNOTREG).
+constexpr HRESULT kTsyNoServer = static_cast<HRESULT>(0x80040154);
 
 // The module's control object: one per module using the framework.
 class TSY_API CTsyControl {
@@ -188,3 +190,128 @@ class TSY_API CTsyFrameWindow : public CTsyBase {
     CTsySpaceBase *space_ = nullptr;
     CTsyContAccel *accel_ = nullptr;
 };
+
+// ---- what containers' windows hold ----
+
+// The pasted data's description: clipboard format, aspect, index, medium.
+struct TsyFormat {
+    UINT format = 0;
+    DWORD aspect = 1;
+    LONG index = -1;
+    DWORD medium = 1;
+};
+
+// What a paste target offers while the clipboard holds what it does.
+constexpr DWORD kTsyPastePlain = 1, kTsyPasteSpecial = 2;
+
+// A window's paste target: the formats it takes from the clipboard, and
+// the paste itself handed to the derived class's ObjectPasted.
+class TSY_API CTsyPasteTarget : public CTsyBase {
+  public:
+    using CTsyBase::CTsyBase;
+    int32_t Setup(CTsyTargetFormatSet *formats, HWND window);
+    int32_t Shutdown(int force) override;
+    // kTsyPastePlain and kTsyPasteSpecial when the clipboard holds a format
+    // of the set; kTsyPasteSpecial alone when it holds only a link format.
+    DWORD GetState() const;
+    // Paste Special: the dialog of this system offers the set's formats the
+    // clipboard holds, the first of them chosen (no object server exists
+    // to offer an object's own formats). S_FALSE when nothing fits.
+    int32_t PasteSpecial(HWND owner);
+    // A link to the clipboard's data: refused, no object server exists
+    // here to make one (E_NOTIMPL, detail 2).
+    int32_t PasteLink(HWND owner);
+    virtual int ObjectPasted(const TsyFormat &format, int link, int asIcon) = 0;
+    HWND Window() const { return window_; }
+
+  private:
+    CTsyTargetFormatSet *formats_ = nullptr;
+    HWND window_;
+};
+
+class TSY_API CTsyUILinkContainer : public CTsyBase {
+  public:
+    using CTsyBase::CTsyBase;
+    int32_t AddLink(CTsyBase *link);
+    // The first link listed, taken out of the list; null when none is left.
+    CTsyBase *TakeLink();
+    size_t LinkCount() const { return links_.size(); }
+    // The update-links dialog over count links: nothing shown for 0. With
+    // links to update it fails (E_NOTIMPL, detail 2): no object server
+    // exists here to bring a link up to date.
+    int32_t UpdateLinks(HWND owner, const char *caption, unsigned count);
+
+  private:
+    std::vector<CTsyBase *> links_;
+};
+
+// The document site of a container window's objects: the link container
+// its dialogs work on and the container's name the objects are told.
+class TSY_API CTsyDocumentSite : public CTsyBase {
+  public:
+    using CTsyBase::CTsyBase;
+    int32_t Setup(CTsyUILinkContainer *links);
+    int32_t Shutdown(int force) override;
+    void SetContainerName(const std::string &name) { name_ = name; }
+    const std::string &ContainerName() const { return name_; }
+    CTsyUILinkContainer *Links() const { return links_; }
+    // The links dialog: S_OK at once when the container lists no link; with
+    // links it fails as UpdateLinks does.
+    int32_t RunLinksDialog(HWND owner, const char *caption);
+
+  private:
+    CTsyUILinkContainer *links_ = nullptr;
+    std::string name_;
+};
+
+// An object being made for a container, named in the container's root
+// storage. No object server exists on this system: it can neither create
+// itself from data nor load itself from its storage
+// (kTsyNoServer, detail 2), and it never has an OLE object.
+class TSY_API CTsyContainedObject : public CTsyBase {
+  public:
+    using CTsyBase::CTsyBase;
+    int32_t Setup(CTsyDocumentSite *site, CTsyStorage *root, const OLECHAR *name);
+    int32_t CreateFromData(void *data, int mode, UINT format, int asIcon);
+    int32_t LoadFromStorage();
+    IUnknown *OleObject() const { return nullptr; }
+    const std::basic_string<OLECHAR> &Name() const { return name_; }
+
+  private:
+    CTsyDocumentSite *site_ = nullptr;
+    CTsyStorage *root_ = nullptr;
+    std::basic_string<OLECHAR> name_;
+};
+
+// A window's drop target: the framework calls DragEnter, DragOver for every
+// move, DetermineEffect, then ObjectDropped or DragLeave.
+class TSY_API CTsyDropTarget : public CTsyBase {
+  public:
+    using CTsyBase::CTsyBase;
+    int32_t Setup(HWND window, void *dragSource, CTsyTargetFormatSet *formats);
+    CTsyTargetFormatSet *Formats() const { return formats_; }
+    virtual int ObjectDropped(POINT point, const TsyFormat &format, DWORD flags, int value) = 0;
+    virtual HRESULT DragEnter(POINT point) = 0;
+    virtual HRESULT DragOver(POINT screen) = 0;
+    virtual HRESULT DetermineEffect(DWORD keys, DWORD flags, DWORD *effect) = 0;
+    virtual void DragLeave(POINT point) = 0;
+
+  private:
+    CTsyTargetFormatSet *formats_ = nullptr;
+};
+
+// The insert-object dialog's request (size, flags, owner, class, file name,
+// classes left out) and its answer.
+struct TsyInsertObjectRequest {
+    DWORD size = 172;
+    DWORD flags = 0;
+    HWND owner;
+    CLSID clsid{};
+    char file[260] = "";
+    UINT excludeCount = 0;
+    const CLSID *exclude = nullptr;
+};
+constexpr UINT kTsyDialogOk = 1, kTsyDialogCancel = 2, kTsyDialogNoClasses = 100;
+// No insertable object class exists on this system: the dialog has
+// nothing to offer and answers kTsyDialogNoClasses without opening.
+TSY_API UINT TsyInsertObjectDialog(TsyInsertObjectRequest *request);

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "platform/user/clipboard.h"
+
 namespace {
 
 constexpr uint32_t kDetail = 2;
@@ -174,3 +176,120 @@ int32_t CTsyFrameWindow::Setup(CTsyMenuBase *menu, CTsySpaceBase *space, CTsyCon
     accel_ = accel;
     return CTsyBase::Setup();
 }
+
+// ---- paste targets ----
+
+int32_t CTsyPasteTarget::Setup(CTsyTargetFormatSet *formats, HWND window) {
+    if (!formats)
+        return TsyResult(E_INVALIDARG, kDetail);
+    formats_ = formats;
+    window_ = window;
+    return CTsyBase::Setup();
+}
+
+int32_t CTsyPasteTarget::Shutdown(int force) {
+    const int32_t r = CTsyBase::Shutdown(force);
+    if (r >= 0)
+        formats_ = nullptr;
+    return r;
+}
+
+DWORD CTsyPasteTarget::GetState() const {
+    if (!formats_)
+        return 0;
+    for (const TsyPasteEntry &e : formats_->Entries())
+        if (IsClipboardFormatAvailable(e.format))
+            return kTsyPastePlain | kTsyPasteSpecial;
+    for (UINT link : formats_->LinkFormats())
+        if (IsClipboardFormatAvailable(link))
+            return kTsyPasteSpecial;
+    return 0;
+}
+
+int32_t CTsyPasteTarget::PasteSpecial(HWND) {
+    if (!formats_)
+        return TsyResult(E_UNEXPECTED, kDetail);
+    Busy busy(this);
+    for (const TsyPasteEntry &e : formats_->Entries()) {
+        if (!IsClipboardFormatAvailable(e.format))
+            continue;
+        TsyFormat f;
+        f.format = e.format;
+        f.aspect = e.aspect;
+        f.index = e.index;
+        f.medium = e.medium;
+        return ObjectPasted(f, 0, 0) ? S_OK : TsyResult(E_FAIL, kDetail);
+    }
+    return S_FALSE;
+}
+
+int32_t CTsyPasteTarget::PasteLink(HWND) { return TsyResult(E_NOTIMPL, kDetail); }
+
+// ---- links and the document site ----
+
+int32_t CTsyUILinkContainer::AddLink(CTsyBase *link) {
+    if (!link)
+        return TsyResult(E_INVALIDARG, kDetail);
+    links_.push_back(link);
+    return S_OK;
+}
+
+CTsyBase *CTsyUILinkContainer::TakeLink() {
+    if (links_.empty())
+        return nullptr;
+    CTsyBase *first = links_.front();
+    links_.erase(links_.begin());
+    return first;
+}
+
+int32_t CTsyUILinkContainer::UpdateLinks(HWND, const char *, unsigned count) {
+    return count ? TsyResult(E_NOTIMPL, kDetail) : S_OK;
+}
+
+int32_t CTsyDocumentSite::Setup(CTsyUILinkContainer *links) {
+    if (!links)
+        return TsyResult(E_INVALIDARG, kDetail);
+    links_ = links;
+    return CTsyBase::Setup();
+}
+
+int32_t CTsyDocumentSite::Shutdown(int force) {
+    const int32_t r = CTsyBase::Shutdown(force);
+    if (r >= 0)
+        links_ = nullptr;
+    return r;
+}
+
+int32_t CTsyDocumentSite::RunLinksDialog(HWND owner, const char *caption) {
+    if (!links_)
+        return TsyResult(E_UNEXPECTED, kDetail);
+    return links_->UpdateLinks(owner, caption, static_cast<unsigned>(links_->LinkCount()));
+}
+
+// ---- contained objects ----
+
+int32_t CTsyContainedObject::Setup(CTsyDocumentSite *site, CTsyStorage *root, const OLECHAR *name) {
+    if (!site || !root || !root->Get() || !name || !*name)
+        return TsyResult(E_INVALIDARG, kDetail);
+    site_ = site;
+    root_ = root;
+    name_.assign(name);
+    return CTsyBase::Setup();
+}
+
+int32_t CTsyContainedObject::CreateFromData(void *, int, UINT, int) {
+    return TsyResult(IsSetUp() ? kTsyNoServer : E_UNEXPECTED, kDetail);
+}
+
+int32_t CTsyContainedObject::LoadFromStorage() { return TsyResult(IsSetUp() ? kTsyNoServer : E_UNEXPECTED, kDetail); }
+
+// ---- drop targets ----
+
+int32_t CTsyDropTarget::Setup(HWND, void *, CTsyTargetFormatSet *formats) {
+    if (!formats)
+        return TsyResult(E_INVALIDARG, kDetail);
+    formats_ = formats;
+    return CTsyBase::Setup();
+}
+
+UINT TsyInsertObjectDialog(TsyInsertObjectRequest *request) { return request ? kTsyDialogNoClasses : kTsyDialogCancel; }

@@ -1,6 +1,8 @@
 // The OLE-container framework: streams written and read back through its
 // storages, its bounds, the two-step life of its objects, the format sets
-// and the window-level objects' wiring.
+// and the window-level objects' wiring; what a container's window holds
+// (paste target, links, document site, objects being made), which refuse
+// what only an object server could do.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -113,6 +115,73 @@ TEST(Tessaly, FormatSetsAndTheFrameWindowsParts) {
     EXPECT_LT(space.Resize(0), 0); // not set up
     EXPECT_EQ(space.Setup(), S_OK);
     EXPECT_EQ(space.Resize(0), S_OK);
+}
+
+class Target final : public CTsyPasteTarget {
+  public:
+    using CTsyPasteTarget::CTsyPasteTarget;
+    int ObjectPasted(const TsyFormat &, int, int) override { return ++pasted; }
+    int pasted = 0;
+};
+
+TEST(Tessaly, LinksSitesAndObjectsRefuseWhatOnlyAServerCouldDo) {
+    CTsyControl control{HINSTANCE()};
+    // A paste target without formats offers nothing; a link is never made.
+    Target target(&control);
+    EXPECT_LT(target.Setup(nullptr, HWND()), 0);
+    EXPECT_EQ(target.GetState(), 0u);
+    EXPECT_EQ(target.PasteLink(HWND()) & static_cast<int32_t>(kTsyPublishedMask), E_NOTIMPL);
+    EXPECT_EQ(target.pasted, 0);
+
+    // Links: none to update shows nothing; with links the update fails.
+    CTsyUILinkContainer links(&control);
+    EXPECT_EQ(links.UpdateLinks(HWND(), "OLE Links", 0), S_OK);
+    EXPECT_LT(links.UpdateLinks(HWND(), "OLE Links", 1), 0);
+    CTsyBase a(&control), b(&control);
+    EXPECT_LT(links.AddLink(nullptr), 0);
+    EXPECT_EQ(links.AddLink(&a), S_OK);
+    EXPECT_EQ(links.AddLink(&b), S_OK);
+    EXPECT_EQ(links.LinkCount(), 2u);
+
+    CTsyDocumentSite site(&control);
+    EXPECT_LT(site.RunLinksDialog(HWND(), "OLE Links"), 0); // not set up
+    EXPECT_LT(site.Setup(nullptr), 0);
+    ASSERT_EQ(site.Setup(&links), S_OK);
+    EXPECT_LT(site.RunLinksDialog(HWND(), "OLE Links"), 0); // two links listed
+    EXPECT_EQ(links.TakeLink(), &a);
+    EXPECT_EQ(links.TakeLink(), &b);
+    EXPECT_FALSE(links.TakeLink());
+    EXPECT_EQ(site.RunLinksDialog(HWND(), "OLE Links"), S_OK);
+    site.SetContainerName("Note in book.al4");
+    EXPECT_EQ(site.ContainerName(), "Note in book.al4");
+
+    // An object is named in a root storage; it can neither be made nor
+    // loaded here, and has no OLE object.
+    IStorage *raw = NewStorage();
+    ASSERT_TRUE(raw);
+    CTsyStorage root(&control);
+    ASSERT_EQ(root.Setup(raw, false), S_OK);
+    CTsyContainedObject object(&control);
+    EXPECT_EQ(object.CreateFromData(nullptr, 2, 1, 0) & static_cast<int32_t>(kTsyPublishedMask), E_UNEXPECTED);
+    EXPECT_LT(object.Setup(&site, &root, OLESTR("")), 0);
+    EXPECT_LT(object.Setup(nullptr, &root, OLESTR("Obj#1")), 0);
+    ASSERT_EQ(object.Setup(&site, &root, OLESTR("Obj#1")), S_OK);
+    EXPECT_EQ(object.Name(), std::basic_string<OLECHAR>(OLESTR("Obj#1")));
+    EXPECT_EQ(object.CreateFromData(nullptr, 2, 1, 0) & static_cast<int32_t>(kTsyPublishedMask), kTsyNoServer);
+    EXPECT_EQ(object.LoadFromStorage() & static_cast<int32_t>(kTsyPublishedMask), kTsyNoServer);
+    EXPECT_FALSE(object.OleObject());
+    // Nothing was written into the root storage.
+    IEnumSTATSTG *members = nullptr;
+    ASSERT_EQ(raw->EnumElements(0, nullptr, 0, &members), S_OK);
+    STATSTG stat{};
+    ULONG got = 0;
+    EXPECT_NE(members->Next(1, &stat, &got), S_OK);
+    EXPECT_EQ(got, 0u);
+    members->Release();
+
+    // The insert-object dialog has no class to offer.
+    TsyInsertObjectRequest request;
+    EXPECT_EQ(TsyInsertObjectDialog(&request), kTsyDialogNoClasses);
 }
 
 } // namespace
