@@ -42,6 +42,7 @@ constexpr size_t kTextSize = 256;
 constexpr int kHelpParagraph = 1340, kHelpTabs = 1330;
 constexpr uint32_t kHelpFileString = 21;
 constexpr LRESULT kFontDialogTopic = -1;
+constexpr UINT kPrivateCommand = 1161; // a command posted by the dialog itself
 
 struct Context {
     POBJECTTREE object;
@@ -270,13 +271,23 @@ int32_t ReadLength(HWND dialog, int id) {
     return RTF_TextToLength(text, RTF_UserUnits());
 }
 
-// The frame both dialogs share: help, the close command, pending errors.
+// The frame both dialogs share: a control that sends a plain command takes
+// the focus, help, the private command message read as a command, idle
+// time for the owner, the close command, pending errors, the owner
+// repainted once the dialog ends.
 INT_PTR Frame(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, int topic,
               INT_PTR (*handler)(HWND, UINT, WPARAM, LPARAM)) {
+    if (message == WM_COMMAND && HIWORD(wParam) == 0 && lParam) {
+        HWND from = HWND::FromValue(static_cast<uint32_t>(lParam));
+        if (IsWindow(from) && GetFocus() != from)
+            SetFocus(from);
+    }
     if (message == WM_COMMAND && HIWORD(wParam) == 0 && LOWORD(wParam) == kCtlHelp) {
         PlShowHelpTopic(dialog, HELP_CONTEXT, static_cast<uint32_t>(topic));
         return 0;
     }
+    if (message == WM_HELP)
+        return 0;
     if (g.helpMessage && message == g.helpMessage) {
         // The book's help query: the language module, the help file's
         // string and, as the answer, the dialog's topic.
@@ -284,14 +295,25 @@ INT_PTR Frame(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, int topic
         SetWindowLongA(dialog, DWL_MSGRESULT, topic);
         return TRUE;
     }
+    HWND parent = GetParent(dialog);
+    if (message == WM_ENTERIDLE) {
+        if (parent)
+            SendMessageA(parent, message, wParam, lParam);
+        return 0;
+    }
     if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) {
         SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
         return TRUE;
     }
+    if (message == kPrivateCommand)
+        message = WM_COMMAND;
     const INT_PTR result = handler(dialog, message, wParam, lParam);
+    const bool alive = IsWindow(dialog);
     if (PlIsErrorPending())
-        PlShowPendingError(IsWindow(dialog) ? dialog : GetParent(dialog));
-    return result;
+        PlShowPendingError(alive ? dialog : parent);
+    if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) && parent && IsWindow(parent))
+        UpdateWindow(parent);
+    return alive ? result : 0;
 }
 
 INT_PTR ParaHandler(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

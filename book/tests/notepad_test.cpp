@@ -387,6 +387,50 @@ TEST_F(Notepad, TheTabsAndParagraphDialogsSetTheParagraphsOfTheSelection) {
     });
 }
 
+TEST_F(Notepad, BothDialogsShareTheirFrame) {
+    Run([this](HWND window) {
+        HWND control = EditNote(window, "a");
+        ASSERT_TRUE(control);
+        const RtfUnits units = RTF_UserUnits();
+        // In each dialog: a control's plain command gives it the focus, a
+        // help request is not answered, and the private command message
+        // is a command: Cancel, so that what was typed is not applied.
+        const struct {
+            UINT command;
+            int field;
+        } dialogs[] = {{8004, 200}, {8012, 100}};
+        for (const auto &d : dialogs) {
+            bool focused = false;
+            LRESULT help = -1;
+            testkit::Respond("the frame", [&] {
+                HWND dialog = testkit::ActiveDialog();
+                testkit::TypeInto(d.field, RTF_LengthToText(1440, false, units));
+                HWND other = GetDlgItem(dialog, IDCANCEL);
+                SetFocus(GetDlgItem(dialog, d.field));
+                SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0xFFFF), 0); // not a plain command
+                SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(0xFFF0, 0), static_cast<LPARAM>(other.Value()));
+                focused = GetFocus() == other;
+                help = SendMessageA(dialog, WM_HELP, 0, 0);
+                // Were it not taken as Cancel, the dialog would wait on
+                // with no answer left.
+                SendMessageA(dialog, 1161, IDCANCEL, 0);
+            });
+            SendMessageA(window, WM_INITMENU, static_cast<WPARAM>(GetMenu(window).Value()), 0);
+            SendMessageA(window, WM_COMMAND, d.command, 0);
+            testkit::PumpUntilIdle();
+            testkit::ClearResponses();
+            EXPECT_TRUE(focused) << d.command;
+            EXPECT_EQ(help, 0) << d.command;
+            PARAFORMAT p{};
+            p.cbSize = sizeof p;
+            SendMessageA(control, EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&p));
+            EXPECT_EQ(p.dxStartIndent, 0) << d.command;
+            EXPECT_EQ(p.cTabCount, 0) << d.command;
+        }
+        Leave(window);
+    });
+}
+
 TEST_F(Notepad, TheFontDialogSetsTheSelectionsFormat) {
     Run([this](HWND window) {
         HWND control = EditNote(window, "Hello you");
