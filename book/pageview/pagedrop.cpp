@@ -330,10 +330,21 @@ int32_t CALLBACK Page_OnDraggerDrop(PEVENTPARMBLOCK block, POBJECTTREE, POBJECTD
     return PUMP_CONTINUE;
 }
 
-// OLE objects dropped on pages come with the book's OLE container: until
-// then a page takes none.
-int32_t CALLBACK Page_OnOleDragOver(PEVENTPARMBLOCK, POBJECTTREE, POBJECTDATA) { return PUMP_CONTINUE; }
-int32_t CALLBACK Page_OnOleObjectDrop(PEVENTPARMBLOCK, POBJECTTREE, POBJECTDATA) { return PUMP_CONTINUE; }
+// An OLE drag over a page: the page takes it.
+int32_t CALLBACK Page_OnOleDragOver(PEVENTPARMBLOCK block, POBJECTTREE, POBJECTDATA) {
+    if (auto *accept = reinterpret_cast<int32_t *>(block->lParam))
+        *accept = 1;
+    return PUMP_HANDLED;
+}
+
+// An OLE object dropped on a page goes to whoever handles the page's OLE
+// drop; the answer lands in the caller's block.
+int32_t CALLBACK Page_OnOleObjectDrop(PEVENTPARMBLOCK block, POBJECTTREE, POBJECTDATA) {
+    PlBeginWait();
+    const int32_t r = PumpRaiseObjectEvent(block->hwnd, BE_OLEOBJECTDROP, block->wParam, block->lParam, nullptr, block);
+    PlEndWait();
+    return r == PUMP_FAILED ? PUMP_FAILED : PUMP_CONTINUE;
+}
 
 int32_t CALLBACK BookClientContainer_OnQueryContainer(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA) {
     block->result = block->result ? 0 : reinterpret_cast<LRESULT>(node);

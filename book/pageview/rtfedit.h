@@ -23,6 +23,8 @@ CTsyControl *BookTsyControl();
 // container objects are not installed).
 BOOK_API CTsyFrameWindow *Tessaly_FrameWindow();
 BOOK_API CTsyMenuBase *Tessaly_ContainerMenu();
+// The book window's drop target (null while not installed).
+BOOK_API CTsyDropTarget *Tessaly_DropTarget();
 
 // A text of the language module (a missing one reports error 41 and is empty).
 std::string RtfLoadText(UINT id);

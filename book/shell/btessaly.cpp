@@ -1,7 +1,8 @@
 // The book window as an OLE container: at its deferred start the container
 // objects of the OLE-container framework (container menu, border space,
-// container accelerators, frame window, drop-target formats) are made and
-// a size handler registered; the window's end takes them down in reverse.
+// container accelerators, frame window, drop-target formats, drop target)
+// are made and a size handler registered; the window's end takes them down
+// in reverse.
 // The objects are process-wide single instances; the rich-text fields hand
 // the frame window and the container menu to their controls.
 #include "alm32b/book.h"
@@ -73,6 +74,41 @@ class CAlmFrameWindow : public CTsyFrameWindow {
     HWND window_;
 };
 
+// The book window's drop target: a drag over it asks the page objects under
+// the pointer (event 13769) whether they take it.
+class CAlmDropTarget : public CTsyDropTarget {
+  public:
+    CAlmDropTarget(CTsyControl *control, HWND window) : CTsyDropTarget(control), window_(window) {}
+    int ObjectDropped(POINT, const TsyFormat &, DWORD, int) override { return 1; }
+    HRESULT DragEnter(POINT) override { return S_OK; }
+    HRESULT DragOver(POINT screen) override;
+    HRESULT DetermineEffect(DWORD, DWORD, DWORD *effect) override {
+        if (!accept_ && effect)
+            *effect = DROPEFFECT_NONE;
+        return S_OK;
+    }
+    void DragLeave(POINT) override {}
+
+  private:
+    HWND window_;
+    int32_t accept_ = 0;
+};
+
+HRESULT CAlmDropTarget::DragOver(POINT screen) {
+    // The point block: the client position, the drop target, six zeros.
+    struct {
+        POINT at;
+        CAlmDropTarget *target;
+        uint32_t zero[6];
+    } where{screen, this, {}};
+    ScreenToClient(window_, &where.at);
+    accept_ = 0;
+    if (PumpRaiseObjectEvent(window_, PE_OLEDRAGOVER, 0, reinterpret_cast<LPARAM>(&accept_), &where.at, nullptr) ==
+        PUMP_FAILED)
+        PlShowPendingError(window_);
+    return S_OK;
+}
+
 // The window-level objects and the states they keep.
 struct TessalyState {
     CTsyControl *control = nullptr;
@@ -81,6 +117,7 @@ struct TessalyState {
     CTsyContAccel *accel = nullptr;
     CAlmFrameWindow *frame = nullptr;
     CTsyTargetFormatSet *dropFormats = nullptr;
+    CAlmDropTarget *dropTarget = nullptr;
     HACCEL table;
     bool containerUI = false; // the container's own menus and tool strip are shown
 };
@@ -184,6 +221,7 @@ BOOL Tessaly_InstallHandlers(HWND window) {
         t.control = BookTsyControl();
     int stage = 0;
     auto undo = [&]() -> BOOL {
+        TakeDown(t.dropTarget);
         if (stage >= 4)
             TakeDown(t.frame);
         if (stage >= 2)
@@ -214,6 +252,9 @@ BOOL Tessaly_InstallHandlers(HWND window) {
     t.dropFormats = new CTsyTargetFormatSet(t.control);
     if (!FillDropFormats(t.dropFormats))
         return undo();
+    t.dropTarget = new CAlmDropTarget(t.control, window);
+    if (const int32_t r = t.dropTarget->Setup(window, nullptr, t.dropFormats); r < 0)
+        return PlReportError(kErrFramework, "drop target", r) && undo();
     if (!PumpAddEventEvent(window, kSizeEvent, PUMP_POS_END, nullptr, Tessaly_OnSize, nullptr))
         return undo();
     return TRUE;
@@ -221,6 +262,7 @@ BOOL Tessaly_InstallHandlers(HWND window) {
 
 BOOL Tessaly_UnInstallHandlers(HWND) {
     TessalyState &t = T();
+    TakeDown(t.dropTarget);
     TakeDown(t.dropFormats);
     TakeDown(t.accel);
     if (t.space) {
@@ -242,3 +284,5 @@ CTsyFrameWindow *Tessaly_FrameWindow() { return T().frame; }
 CTsyMenuBase *Tessaly_ContainerMenu() { return T().menu; }
 
 BOOL Tessaly_IsInstalled() { return T().frame ? TRUE : FALSE; }
+
+CTsyDropTarget *Tessaly_DropTarget() { return T().dropTarget; }

@@ -1,9 +1,11 @@
 // The book window as an OLE container on the running book: the container
 // menu's shared-menu record, the border space that re-lays the page tree,
-// the container's user interface coming back, and the objects' end.
+// the container's user interface coming back, the drop target asking the
+// pages under the pointer, and the objects' end.
 #include <gtest/gtest.h>
 
 #include "alm32b/events.h"
+#include "alm32b/turn.h"
 #include "book/pageview/rtfedit.h"
 #include "book/shell/shell_private.h"
 #include "book/tests/address_util.h"
@@ -24,6 +26,50 @@ int32_t CALLBACK CountSized(PEVENTPARMBLOCK, PSTATICEVENTDATA) {
 }
 
 class OleContainer : public AddressBookTest {};
+
+int32_t CALLBACK AnswerDrop(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+    block->result = 7;
+    return PUMP_CONTINUE;
+}
+
+TEST_F(OleContainer, ADragIsTakenWhereAPageOrTabIsUnderThePointer) {
+    Run([](HWND window) {
+        PSECTIONINST address = AddressSection(window);
+        ASSERT_TRUE(address);
+        ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE | BOOK_TURN_NOANIMATION, address, 0, 1));
+        testkit::PumpUntilIdle();
+        CTsyDropTarget *target = Tessaly_DropTarget();
+        ASSERT_TRUE(target);
+        EXPECT_TRUE(target->Formats());
+        auto page = static_cast<POBJECTTREE>(BookGetInstance(window)->pRightClient);
+        ASSERT_TRUE(page);
+        const RECT r = PumpObjectAttributes(page)->rect;
+        POINT onPage{(r.left + r.right) / 2, (r.top + r.bottom) / 2}, offPage{1, 1};
+        ClientToScreen(window, &onPage);
+        ClientToScreen(window, &offPage);
+        const struct {
+            POINT at;
+            DWORD effect;
+        } cases[] = {{onPage, DROPEFFECT_COPY}, {offPage, DROPEFFECT_NONE}, {onPage, DROPEFFECT_COPY}};
+        EXPECT_EQ(target->DragEnter(onPage), S_OK);
+        for (const auto &c : cases) {
+            EXPECT_EQ(target->DragOver(c.at), S_OK);
+            DWORD effect = DROPEFFECT_COPY;
+            EXPECT_EQ(target->DetermineEffect(0, 0, &effect), S_OK);
+            EXPECT_EQ(effect, c.effect) << c.at.x << "," << c.at.y;
+        }
+        EXPECT_EQ(target->ObjectDropped(onPage, TsyFormat{}, 0, 0), 1);
+        target->DragLeave(onPage);
+
+        // An object dropped on a page goes on to whoever handles the
+        // page's drop, answering in the same block.
+        ASSERT_TRUE(PumpAddEventEvent(window, BE_OLEOBJECTDROP, PUMP_POS_END, nullptr, AnswerDrop, nullptr));
+        POINT client{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        EVENTPARMBLOCK block{};
+        EXPECT_NE(PumpRaiseObjectEvent(window, PE_OLEDROP, 0, 0, &client, &block), PUMP_FAILED);
+        EXPECT_EQ(block.result, 7);
+    });
+}
 
 TEST_F(OleContainer, BorderSpaceAndTheContainersMenusOnTheBookWindow) {
     Run([](HWND window) {
