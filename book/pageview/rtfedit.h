@@ -17,8 +17,11 @@
 #include "platform/user/window.h"
 #include "zvtsyo14/tessaly.h"
 
-// The book module's control object of the OLE-container framework.
+// The book module's control object of the OLE-container framework: the
+// record store's, taken at the start of the book's instance and let go
+// (its support ended) at the instance's end.
 CTsyControl *BookTsyControl();
+BOOK_API CTsyControl *Tessaly_Control();
 // The book window's frame window and container menu (null while the
 // container objects are not installed).
 BOOK_API CTsyFrameWindow *Tessaly_FrameWindow();

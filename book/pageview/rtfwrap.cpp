@@ -158,8 +158,10 @@ void CTsyRichEdit::SetWordWrap(int on) {
 }
 
 CTsyControl *BookTsyControl() {
-    static CTsyControl control{g.hInstance};
-    return &control;
+    // Outside a book instance (a caller's temporary control) the store's
+    // object, its support started for it.
+    CTsyControl *control = Tessaly_Control();
+    return control ? control : RsGetTsyControl(g.hInstance);
 }
 
 int32_t CTsyRichEdit::SetRootStorage(IStorage *storage) {

@@ -200,14 +200,19 @@ bool FillDropFormats(CTsyTargetFormatSet *set) {
 } // namespace
 
 BOOL Tessaly_Setup(unsigned long, unsigned long) {
-    T().control = BookTsyControl();
+    T().control = RsGetTsyControl(g.hInstance);
     return TRUE;
 }
 
 BOOL Tessaly_Shutdown() {
-    T().control = nullptr;
+    if (T().control) {
+        RsEndTsyControl(0);
+        T().control = nullptr;
+    }
     return TRUE;
 }
+
+CTsyControl *Tessaly_Control() { return T().control; }
 
 int32_t CALLBACK Tessaly_OnSize(PEVENTPARMBLOCK, PSTATICEVENTDATA) {
     if (T().space)

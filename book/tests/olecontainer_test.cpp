@@ -142,6 +142,23 @@ TEST_F(OleContainer, BorderSpaceAndTheContainersMenusOnTheBookWindow) {
     });
 }
 
+TEST_F(OleContainer, TheBooksEndEndsTheStoresContainerSupport) {
+    CTsyControl *during = nullptr;
+    Run([&during](HWND) {
+        during = Tessaly_Control();
+        ASSERT_TRUE(during);
+        EXPECT_FALSE(during->Ended());
+        CTsyBase probe(during);
+        EXPECT_EQ(probe.Setup(), S_OK);
+    });
+    ASSERT_TRUE(during);
+    EXPECT_FALSE(Tessaly_Control());
+    EXPECT_TRUE(during->Ended());
+    CTsyBase late(during);
+    EXPECT_LT(late.Setup(), 0); // nothing sets up on an ended support
+    EXPECT_FALSE(late.IsSetUp());
+}
+
 TEST_F(OleContainer, HelpAskedForByAContainerDialogGoesToTheHelpRuntime) {
     ASSERT_TRUE(testkit::CopyFromBuild("zvhlpo11.so"));
     Run([](HWND window) {

@@ -555,6 +555,14 @@ RS_API IStorage *RsGetRecordStorage(MEMREC *record, BOOL create);
 // #5006. Closes the record's storage; keep writes its changes into the book
 // (an unsaved change, like a record write).
 RS_API BOOL RsCloseRecordStorage(MEMREC *record, BOOL keep);
+class CTsyControl;
+// #5000. The OLE-container control object of the calling module (one for
+// the process, made on the first request), its support started.
+RS_API CTsyControl *RsGetTsyControl(HINSTANCE module);
+// #4310. Ends the OLE-container support (how: 0): no container object sets
+// up on the control until #5000 starts it again; the object stays, for
+// what still holds it.
+RS_API BOOL RsEndTsyControl(uint32_t how);
 
 // ---- Threads ---------------------------------------------------------------------
 

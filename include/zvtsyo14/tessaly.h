@@ -33,14 +33,20 @@ constexpr HRESULT kTsyBusy = static_cast<HRESULT>(0x80090004);
 // No object server for the class (REGDB_E_CLASSNOTREG).
 constexpr HRESULT kTsyNoServer = static_cast<HRESULT>(0x80040154);
 
-// The module's control object: one per module using the framework.
+// The module's control object: one per module using the framework. Once
+// its OLE-container support ended, no object on it sets up until it starts
+// again.
 class TSY_API CTsyControl {
   public:
     explicit CTsyControl(HINSTANCE module) : module_(module) {}
     HINSTANCE Module() const { return module_; }
+    void Start() { ended_ = false; }
+    void End() { ended_ = true; }
+    bool Ended() const { return ended_; }
 
   private:
     HINSTANCE module_;
+    bool ended_ = false;
 };
 
 class TSY_API CTsyBase {
@@ -54,6 +60,7 @@ class TSY_API CTsyBase {
     // force, while MayShutDownNow says no.
     virtual int32_t Shutdown(int force);
     virtual BOOL MayShutDownNow() { return TRUE; }
+    // Refused (E_UNEXPECTED, detail 2) while the control's support ended.
     int32_t Setup();
     bool IsSetUp() const { return setUp_; }
     CTsyControl *Control() const { return control_; }

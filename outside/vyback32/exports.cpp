@@ -18,6 +18,7 @@ KST_MODULE_ORDINALS(RS_ORDINAL(1106, RsFlushFile), RS_ORDINAL(1129, RsEndFileUpd
                     RS_ORDINAL(4305, RsGetNamePart), RS_ORDINAL(4307, RsSetNamePart),
                     RS_ORDINAL(4204, RsPlatformFileExists), RS_ORDINAL(4203, RsDeletePlatformFile),
                     RS_ORDINAL(4205, RsMovePlatformFile), RS_ORDINAL(5005, RsGetRecordStorage),
-                    RS_ORDINAL(5006, RsCloseRecordStorage), RS_ORDINAL(2116, RsAdmitThread),
+                    RS_ORDINAL(5006, RsCloseRecordStorage), RS_ORDINAL(5000, RsGetTsyControl),
+                    RS_ORDINAL(4310, RsEndTsyControl), RS_ORDINAL(2116, RsAdmitThread),
                     RS_ORDINAL(2117, RsReleaseThread), RS_ORDINAL(8351, RsPostAndSuspend),
                     RS_ORDINAL(8350, RsResumeThread), RS_ORDINAL(1174, RsGetRecordNumber));

@@ -7,6 +7,7 @@
 #include "platform/ole/hglobal.h"
 #include "platform/ole/storage.h"
 #include "vyiso32/vyiso32.h"
+#include "zvtsyo14/tessaly.h"
 
 namespace {
 
@@ -118,4 +119,26 @@ BOOL RsCloseRecordStorage(MEMREC *record, BOOL keep) {
     if (ok)
         record->table->file->changed = true;
     return ok;
+}
+
+namespace {
+
+// The process's control object (the first caller's module): it lives with
+// the process, as objects made on it may outlive the support.
+CTsyControl *Control(HINSTANCE module) {
+    static CTsyControl *control = new CTsyControl(module);
+    return control;
+}
+
+} // namespace
+
+CTsyControl *RsGetTsyControl(HINSTANCE module) {
+    CTsyControl *control = Control(module);
+    control->Start();
+    return control;
+}
+
+BOOL RsEndTsyControl(uint32_t) {
+    Control(HINSTANCE())->End();
+    return TRUE;
 }

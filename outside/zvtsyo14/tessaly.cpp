@@ -17,6 +17,8 @@ constexpr uint32_t kDetail = 2;
 CTsyBase::~CTsyBase() = default;
 
 int32_t CTsyBase::Setup() {
+    if (control_ && control_->Ended())
+        return TsyResult(E_UNEXPECTED, kDetail);
     setUp_ = true;
     return S_OK;
 }
