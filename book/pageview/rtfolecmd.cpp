@@ -7,11 +7,16 @@
 // these commands end in their failure reports or do nothing; Paste Special
 // still pastes the formats the control takes itself.
 #include <cstring>
+#include <string>
 
 #include "alm32b/globals.h"
 #include "alm32b/richtext.h"
 #include "book/pageview/rtfedit.h"
+#include "platform/gdi/gdi.h"
+#include "platform/kernel/memory.h"
 #include "platform/kernel/module.h"
+#include "platform/kernel/registry.h"
+#include "platform/user/paint.h"
 #include "platform/user/input.h"
 #include "platform/user/window.h"
 #include "vyiso32/vyiso32.h"
@@ -27,11 +32,97 @@ constexpr DWORD kIconAspect = 4, kContentAspect = 1;
 constexpr uint32_t kServerCancelled = 0x4005; // a new object's server gave up: no message
 constexpr char kLinksCaption[] = "OLE Links";
 
+constexpr uint32_t kErrGlobal = 4;
+constexpr REGSAM kReadKey = 0x20019;
+constexpr size_t kKeyNameSize = 80, kBracedIdLength = 38;
+constexpr LONG kHimetricPerInch = 2540;
+
+// A braced class identifier, "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}".
+bool ParseClassId(const std::string &text, CLSID *id) {
+    if (text.size() != kBracedIdLength || text.front() != '{' || text.back() != '}')
+        return false;
+    uint8_t bytes[16];
+    size_t at = 1, n = 0;
+    auto hex = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0' : (c | 0x20) >= 'a' && (c | 0x20) <= 'f' ? (c | 0x20) - 'a' + 10 : -1;
+    };
+    for (size_t dash : {9u, 14u, 19u, 24u})
+        if (text[dash] != '-')
+            return false;
+    while (n < 16 && at + 1 < text.size() - 1) {
+        if (text[at] == '-') {
+            at++;
+            continue;
+        }
+        const int hi = hex(text[at]), lo = hex(text[at + 1]);
+        if (hi < 0 || lo < 0)
+            return false;
+        bytes[n++] = static_cast<uint8_t>(hi << 4 | lo);
+        at += 2;
+    }
+    if (n != 16)
+        return false;
+    id->Data1 = static_cast<uint32_t>(bytes[0]) << 24 | bytes[1] << 16 | bytes[2] << 8 | bytes[3];
+    id->Data2 = static_cast<uint16_t>(bytes[4] << 8 | bytes[5]);
+    id->Data3 = static_cast<uint16_t>(bytes[6] << 8 | bytes[7]);
+    std::memcpy(id->Data4, bytes + 8, 8);
+    return true;
+}
+
 CTsyRichEdit *ControlOf(PSTATICEVENTDATA data) {
     return data ? reinterpret_cast<CTsyRichEdit *>(data->word5) : nullptr;
 }
 
 } // namespace
+
+UINT CreateListOfOcxClsids(HGLOBAL *block) {
+    *block = HGLOBAL();
+    UINT count = 0;
+    HKEY classes;
+    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, "CLSID", 0, kReadKey, &classes) != ERROR_SUCCESS)
+        return 0;
+    char name[kKeyNameSize];
+    for (DWORD i = 0; RegEnumKeyA(classes, i, name, sizeof name) == ERROR_SUCCESS; i++) {
+        char value[kKeyNameSize];
+        LONG size = sizeof value;
+        const std::string key = name;
+        if (RegQueryValueA(classes, (key + "\\Control").c_str(), value, &size) != ERROR_SUCCESS)
+            continue;
+        const std::string id = key.substr(0, kBracedIdLength);
+        size = sizeof value;
+        if (RegQueryValueA(classes, id.c_str(), value, &size) != ERROR_SUCCESS)
+            continue;
+        CLSID clsid{};
+        if (!ParseClassId(id, &clsid))
+            break;
+        const SIZE_T bytes = sizeof(CLSID) * (count + 1);
+        HGLOBAL grown = count ? GlobalReAlloc(*block, bytes, GMEM_MOVEABLE | GMEM_ZEROINIT)
+                              : GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+        if (!grown) {
+            PlReportError(kErrGlobal, static_cast<uint32_t>(bytes));
+            break;
+        }
+        *block = grown;
+        if (auto *ids = static_cast<CLSID *>(GlobalLock(grown))) {
+            ids[count] = clsid;
+            GlobalUnlock(grown);
+        }
+        count++;
+    }
+    RegCloseKey(classes);
+    return count;
+}
+
+SIZE XformSizeInHimetricToPixels(HDC dc, SIZE himetric) {
+    HDC screen = HDC();
+    if (!dc || GetDeviceCaps(dc, TECHNOLOGY) == DT_METAFILE || GetDeviceCaps(dc, LOGPIXELSX) == 0)
+        dc = screen = GetDC(HWND());
+    const SIZE pixels{MulDiv(GetDeviceCaps(dc, LOGPIXELSX), himetric.cx, kHimetricPerInch),
+                      MulDiv(GetDeviceCaps(dc, LOGPIXELSY), himetric.cy, kHimetricPerInch)};
+    if (screen)
+        ReleaseDC(HWND(), screen);
+    return pixels;
+}
 
 int32_t CALLBACK RTFOLE_OnCreateOLEObject(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     CTsyRichEdit *control = ControlOf(data);
@@ -46,7 +137,19 @@ int32_t CALLBACK RTFOLE_OnCreateOLEObject(PEVENTPARMBLOCK block, PSTATICEVENTDAT
         if (char *slash = std::strrchr(request.file, '/'))
             slash[1] = 0;
     }
+    // Controls are no objects to insert: their classes are left out.
+    HGLOBAL controls;
+    const UINT excluded = CreateListOfOcxClsids(&controls);
+    const CLSID *ids = controls && excluded ? static_cast<const CLSID *>(GlobalLock(controls)) : nullptr;
+    if (ids) {
+        request.excludeCount = excluded;
+        request.exclude = ids;
+    }
     const UINT answer = TsyInsertObjectDialog(&request);
+    if (ids)
+        GlobalUnlock(controls);
+    if (controls)
+        GlobalFree(controls);
     if (answer == kTsyDialogCancel)
         return PUMP_CONTINUE;
     if (answer != kTsyDialogOk)

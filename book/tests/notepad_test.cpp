@@ -24,7 +24,9 @@
 #include "book/pageview/rtfobjlist.h"
 #include "book/tests/address_util.h"
 #include "pgriched/richedit.h"
+#include "platform/gdi/gdi.h"
 #include "platform/kernel/memory.h"
+#include "platform/kernel/registry.h"
 #include "platform/ole/storage.h"
 #include "platform/testkit/dc_journal.h"
 #include "platform/testkit/programs.h"
@@ -1010,6 +1012,44 @@ TEST_F(Notepad, ASelectedObjectHoldsAMenuPlaceAndLinksAreGatheredOrRefused) {
         }
         Leave(window);
     });
+}
+
+TEST_F(Notepad, ControlClassesAreLeftOutOfInsertionAndSizesTurnToPixels) {
+    // Two classes registered as controls, one class that is none.
+    const char *controls[] = {"{00000001-0000-0000-C000-000000000046}", "{0A000002-0000-0000-C000-0000000000AB}"};
+    const char plain[] = "{0B000003-0000-0000-C000-000000000046}";
+    HGLOBAL block;
+    EXPECT_EQ(CreateListOfOcxClsids(&block), 0u); // no "CLSID" key yet
+    EXPECT_FALSE(block);
+    for (const char *id : {controls[0], controls[1], plain}) {
+        const std::string key = std::string("CLSID\\") + id;
+        ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, key.c_str(), REG_SZ, "a class", 0), ERROR_SUCCESS);
+        if (id != plain)
+            ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, (key + "\\Control").c_str(), REG_SZ, "", 0), ERROR_SUCCESS);
+    }
+    ASSERT_EQ(CreateListOfOcxClsids(&block), 2u);
+    ASSERT_TRUE(block);
+    const auto *ids = static_cast<const CLSID *>(GlobalLock(block));
+    ASSERT_TRUE(ids);
+    EXPECT_EQ(ids[0].Data1, 1u);
+    EXPECT_EQ(ids[0].Data4[0], 0xC0);
+    EXPECT_EQ(ids[1].Data1, 0x0A000002u);
+    EXPECT_EQ(ids[1].Data4[7], 0xAB);
+    GlobalUnlock(block);
+    GlobalFree(block);
+    for (const char *id : {controls[0], controls[1], plain}) {
+        const std::string key = std::string("CLSID\\") + id;
+        RegDeleteKeyA(HKEY_CLASSES_ROOT, (key + "\\Control").c_str());
+        RegDeleteKeyA(HKEY_CLASSES_ROOT, key.c_str());
+    }
+
+    // An inch is 2540 HIMETRIC; without a context the screen's resolution.
+    HDC screen = GetDC(HWND());
+    const int dx = GetDeviceCaps(screen, LOGPIXELSX), dy = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(HWND(), screen);
+    const SIZE pixels = XformSizeInHimetricToPixels(HDC(), SIZE{2540, 1270});
+    EXPECT_EQ(pixels.cx, dx);
+    EXPECT_EQ(pixels.cy, dy / 2);
 }
 
 // Without the rich-edit library: no control, no message, and the page

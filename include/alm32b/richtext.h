@@ -99,6 +99,13 @@ int32_t CALLBACK RTFOLE_OnPasteSpecial(PEVENTPARMBLOCK block, PSTATICEVENTDATA d
 int32_t CALLBACK RTFOLE_OnPasteLink(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 int32_t CALLBACK RTFOLE_OnManageLinks(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 
+// The classes registered as controls (a "Control" key under their key of
+// "CLSID"): their count, and in block (the caller's) their 16-byte ids.
+BOOK_API UINT CreateListOfOcxClsids(HGLOBAL *block);
+// A size in HIMETRIC in pixels of dc (a screen's when dc is 0, a metafile
+// or without a resolution).
+BOOK_API SIZE XformSizeInHimetricToPixels(HDC dc, SIZE himetric);
+
 // Lengths in the dialogs: twips inside, the user's units outside.
 struct RtfUnits {
     bool inches = true;      // else centimetres
