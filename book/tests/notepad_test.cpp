@@ -849,6 +849,7 @@ TEST_F(Notepad, TheMenuOffersPasteAsTheClipboardAllowsAndObjectsAreRefusedCleanl
             ASSERT_TRUE(PutOnClipboard(window, c.format, c.bytes));
             menu();
             EXPECT_EQ(PumpIsCommandEnabled(window, 2007) != 0, c.special) << c.bytes;
+            EXPECT_EQ((GetMenuState(GetMenu(window), 2007, MF_BYCOMMAND) & MF_GRAYED) == 0, c.special) << c.bytes;
             EXPECT_TRUE(PumpIsCommandEnabled(window, 4003));
             EXPECT_FALSE(PumpIsCommandEnabled(window, 2017)); // no link in the field
         }
