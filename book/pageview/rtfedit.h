@@ -29,6 +29,9 @@ BOOK_API CTsyMenuBase *Tessaly_ContainerMenu();
 // The book window's drop target (null while not installed).
 BOOK_API CTsyDropTarget *Tessaly_DropTarget();
 
+// Releases the interfaces an object record holds (object, storage, site).
+void RTF_ReleaseObjectInterfaces(REOBJECT *object);
+
 // A text of the language module (a missing one reports error 41 and is empty).
 std::string RtfLoadText(UINT id);
 

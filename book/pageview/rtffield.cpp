@@ -175,12 +175,7 @@ int32_t ShowObjectMenu(HWND window, CTsyRichEdit *control) {
     object.cbStruct = sizeof object;
     if (!control->ole || FAILED(control->ole->GetObject(REO_IOB_SELECTION, &object, REO_GETOBJ_ALL_INTERFACES)))
         return PUMP_CONTINUE;
-    if (object.poleobj)
-        object.poleobj->Release();
-    if (object.pstg)
-        object.pstg->Release();
-    if (object.polesite)
-        reinterpret_cast<IUnknown *>(object.polesite)->Release();
+    RTF_ReleaseObjectInterfaces(&object);
     if (R().objectMenu != window) {
         RTF_RemoveObjectMenu(R().objectMenu);
         if (!InsertMenuA(GetMenu(window), kObjectMenuPosition, MF_BYPOSITION | MF_STRING | MF_GRAYED, 0, ""))

@@ -27,18 +27,6 @@ constexpr UINT kPictureFormat = 3; // a metafile picture
 
 const OLECHAR *ListName() { return OLESTR("OBJECT_LIST_300"); }
 
-void ReleaseObject(REOBJECT *o) {
-    if (o->poleobj)
-        o->poleobj->Release();
-    if (o->pstg)
-        o->pstg->Release();
-    if (o->polesite)
-        reinterpret_cast<IUnknown *>(o->polesite)->Release();
-    o->poleobj = nullptr;
-    o->pstg = nullptr;
-    o->polesite = nullptr;
-}
-
 } // namespace
 
 CTsyRichEdit::~CTsyRichEdit() {
@@ -214,6 +202,18 @@ int32_t CTsyRichEdit::SaveStoredObjects() {
     return r < 0 ? r : S_OK;
 }
 
+void RTF_ReleaseObjectInterfaces(REOBJECT *o) {
+    if (o->poleobj)
+        o->poleobj->Release();
+    if (o->pstg)
+        o->pstg->Release();
+    if (o->polesite)
+        reinterpret_cast<IUnknown *>(o->polesite)->Release();
+    o->poleobj = nullptr;
+    o->pstg = nullptr;
+    o->polesite = nullptr;
+}
+
 // ---- objects being made ----
 
 int32_t CTsyRichEdit::InitializeContainedObject(const OLECHAR *name) {
@@ -260,7 +260,7 @@ int32_t CTsyRichEdit::InitializeLinks(unsigned *count, int, int) {
         o.cbStruct = sizeof o;
         const HRESULT hr = ole->GetObject(i, &o, REO_GETOBJ_ALL_INTERFACES);
         const bool linked = SUCCEEDED(hr) && (o.dwFlags & REO_LINK);
-        ReleaseObject(&o);
+        RTF_ReleaseObjectInterfaces(&o);
         if (FAILED(hr) && result >= 0)
             result = TsyResult(hr, 2);
         else if (linked && result >= 0)
