@@ -887,6 +887,8 @@ TEST_F(Notepad, TheMenuOffersPasteAsTheClipboardAllowsAndObjectsAreRefusedCleanl
         EXPECT_FALSE(own->ContainedObject());
         EXPECT_EQ(text_of(), "Hi pasted");
         Leave(window);
+        // The clipboard is the process's: the next test finds it empty.
+        ASSERT_TRUE(PutOnClipboard(window, CF_TEXT, ""));
     });
 }
 
