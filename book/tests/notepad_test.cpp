@@ -1027,8 +1027,9 @@ TEST_F(Notepad, ControlClassesAreLeftOutOfInsertionAndSizesTurnToPixels) {
     for (const char *id : {controls[0], controls[1], plain}) {
         const std::string key = std::string("CLSID\\") + id;
         ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, key.c_str(), REG_SZ, "a class", 0), ERROR_SUCCESS);
-        if (id != plain)
+        if (id != plain) {
             ASSERT_EQ(RegSetValueA(HKEY_CLASSES_ROOT, (key + "\\Control").c_str(), REG_SZ, "", 0), ERROR_SUCCESS);
+        }
     }
     ASSERT_EQ(CreateListOfOcxClsids(&block), 2u);
     ASSERT_TRUE(block);
