@@ -256,6 +256,25 @@ TEST_F(SaveAsTest, TheSameFileTwiceIsAskedAgainAndTablesMayBeKept) {
     EXPECT_EQ(SavedTablePaths(dir + "/new.ksr"), (std::vector<std::string>{dir + "/c1.dbf", Path("ord.dbf")}));
 }
 
+// Three tables: the file chosen for table 1 chosen again for table 3 is
+// told (naming table 1) and table 3 is asked again.
+TEST_F(SaveAsTest, TheFileOfTable1ChosenForTable3IsAskedAgain) {
+    ASSERT_NO_FATAL_FAILURE(Create("third.dbf", {Column("ID", kFieldNumber, 8)}, {{{"ID", "3"}}}));
+    ASSERT_EQ(AddTable("third.dbf"), 3);
+    const std::string dir = Folder("out");
+    testkit::Respond("save as", [&] { testkit::ChooseFile(dir + "/new.ksr"); });
+    testkit::Respond("table 1", [&] { testkit::ChooseFile(dir + "/c1.dbf"); });
+    testkit::Respond("table 2", [&] { testkit::ChooseFile(dir + "/c2.dbf"); });
+    testkit::Respond("table 3, the file of table 1", [&] { testkit::ChooseFile(dir + "/c1.dbf"); });
+    testkit::Respond("table 3 again", [&] { testkit::ChooseFile(dir + "/c3.dbf"); });
+    EXPECT_EQ(SaveDocumentAs(&doc_, nullptr, nullptr, 0, 0), 1);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].find("/c1.dbf is already the copy of the table cust.dbf."), std::string::npos) << Boxes()[0];
+    EXPECT_EQ(TablePath(3), dir + "/c3.dbf");
+    EXPECT_EQ(Files(dir), (std::vector<std::string>{"c1.dbf", "c1.dbt", "c2.dbf", "c3.dbf", "new.ksr"}));
+}
+
 // A table whose file name no file dialog takes ("|"): its dialog is shown
 // again with an empty name field, and the name typed there is used.
 TEST_F(SaveAsTest, AnInvalidNameIsAskedAgainWithAnEmptyField) {
