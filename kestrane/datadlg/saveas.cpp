@@ -54,6 +54,7 @@ constexpr UINT kDefaultNameMessage = 865;
 constexpr UINT kRelockMessage = UINT(-9948);
 constexpr int32_t kPropertyDefaultName = 19;
 constexpr const char *kDefaultNameProperty = "DefaultName";
+constexpr const char *kKeepCheckProperty = "KeepTableCheck";
 
 // What the hooks of the two dialogs share with the run (they run modally,
 // one at a time).
@@ -111,6 +112,33 @@ int32_t CheckedTableRadio(HWND dialog) {
         if (IsDlgButtonChecked(dialog, id) == BST_CHECKED)
             return id;
     return kSaveModeCopy;
+}
+
+// Button 132 keeps its check state, as set last, in a property of its own
+// ("KeepTableCheck": the state + 1).
+WNDPROC &KeepButtonInner() {
+    static WNDPROC inner = nullptr;
+    return inner;
+}
+
+LRESULT CALLBACK TableOptionButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
+    const WNDPROC inner = KeepButtonInner();
+    if (message == BM_SETCHECK)
+        SetPropA(button, kKeepCheckProperty, HANDLE::FromValue(uint32_t(wParam) + 1));
+    if (message == WM_DESTROY) {
+        RemovePropA(button, kKeepCheckProperty);
+        SetWindowLongPtrA(button, GWL_WNDPROC, LONG_PTR(inner));
+    }
+    return inner ? CallWindowProcA(inner, button, message, wParam, lParam)
+                 : DefWindowProcA(button, message, wParam, lParam);
+}
+
+void SubclassKeepButton(HWND dialog) {
+    HWND button = GetDlgItem(dialog, kLastTableRadio);
+    if (!button)
+        return;
+    KeepButtonInner() = WNDPROC(GetWindowLongPtrA(button, GWL_WNDPROC));
+    SetWindowLongPtrA(button, GWL_WNDPROC, LONG_PTR(&TableOptionButtonProc));
 }
 
 // Path pieces of the directory walk: the drive ("X:", or the separator of
@@ -365,6 +393,7 @@ UINT_PTR CALLBACK TableCopyDialogHook(HWND dialog, UINT message, WPARAM wParam, 
     DialogRun *run = CurrentRun();
     if (message == WM_INITDIALOG) {
         const UINT_PTR result = SaveDialogHook(dialog, message, wParam, lParam);
+        SubclassKeepButton(dialog);
         CheckRadioButton(dialog, kFirstTableRadio, kLastTableRadio, kFirstTableRadio);
         const OpenFileDialogState *state = OpenDialogStateOf(dialog);
         if (state && (state->flags & kOpenOwnMappings))

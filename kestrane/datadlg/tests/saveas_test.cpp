@@ -239,8 +239,13 @@ TEST_F(SaveAsTest, TheSameFileTwiceIsAskedAgainAndTablesMayBeKept) {
     testkit::Respond("replace?", [] { testkit::PressButton(IDYES); });
     testkit::Respond("table 2, the same file", [&] { testkit::ChooseFile(dir + "/c1.dbf"); });
     testkit::Respond("replace?", [] { testkit::PressButton(IDYES); });
-    testkit::Respond("table 2 again: kept", [] {
-        testkit::PressButton(132);
+    // The keep button notes its state as set last (+ 1).
+    uint32_t keepAtStart = 0, keepChosen = 0;
+    testkit::Respond("table 2 again: kept", [&] {
+        HWND d = testkit::ActiveDialog();
+        keepAtStart = GetPropA(GetDlgItem(d, 132), "KeepTableCheck").Value();
+        CheckRadioButton(d, 130, 132, 132);
+        keepChosen = GetPropA(GetDlgItem(d, 132), "KeepTableCheck").Value();
         testkit::PressButton(IDOK);
     });
     EXPECT_EQ(SaveDocumentAs(&doc_, nullptr, nullptr, 0, 0), 1);
@@ -254,6 +259,8 @@ TEST_F(SaveAsTest, TheSameFileTwiceIsAskedAgainAndTablesMayBeKept) {
     EXPECT_EQ(TablePath(1), dir + "/c1.dbf");
     EXPECT_EQ(TablePath(2), Path("ord.dbf"));
     EXPECT_EQ(SavedTablePaths(dir + "/new.ksr"), (std::vector<std::string>{dir + "/c1.dbf", Path("ord.dbf")}));
+    EXPECT_EQ(keepAtStart, uint32_t(BST_UNCHECKED) + 1);
+    EXPECT_EQ(keepChosen, uint32_t(BST_CHECKED) + 1);
 }
 
 // Three tables: the file chosen for table 1 chosen again for table 3 is
