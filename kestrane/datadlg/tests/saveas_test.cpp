@@ -101,8 +101,20 @@ class SaveAsTest : public structure_test::TablesTest {
         return datadlg_test::DocumentTablePaths(path);
     }
     std::string TablePath(TableID t) { return JoinGetTable(join_, t)->path; }
+    // The dialogs' driver table made a copy of the test's own, to be
+    // changed; the dBASE and the text drivers' indexes.
+    void UseOwnDriverTable() {
+        ownDrivers_.assign(drivers_, drivers_ + count_);
+        AppState().driverTable = ownDrivers_.data();
+        dbase_ = FindDriverByType(7);
+        text_ = FindDriverByType(4);
+        ASSERT_GE(dbase_, 0);
+        ASSERT_GE(text_, 0);
+    }
 
     ADocumentFile doc_;
+    std::vector<DriverInfo> ownDrivers_;
+    int32_t dbase_ = -1, text_ = -1;
 };
 
 TEST_F(SaveAsTest, NonInteractiveModeWords) {
@@ -374,11 +386,9 @@ int LockedTypeCode(HWND dialog) {
 // locked type box. A connection type chosen is told and replaced by the
 // dBASE type; a type chosen in the locked box becomes the dialog's type.
 TEST_F(SaveAsTest, AMappingsTablesGoToTheSecondaryDataFolder) {
-    std::vector<DriverInfo> drivers(drivers_, drivers_ + count_);
-    AppState().driverTable = drivers.data();
-    const int32_t dbase = FindDriverByType(7), text = FindDriverByType(4);
-    ASSERT_GE(dbase, 0);
-    ASSERT_GE(text, 0);
+    ASSERT_NO_FATAL_FAILURE(UseOwnDriverTable());
+    std::vector<DriverInfo> &drivers = ownDrivers_;
+    const int32_t dbase = dbase_, text = text_;
     drivers[size_t(text)].options = 0x2; // a file-location driver: it works through a connection
     const std::string second = Folder("second"), dir = Folder("out");
     SetSecondaryDataDirectory(second.c_str());
@@ -438,11 +448,9 @@ TEST_F(SaveAsTest, AMappingsTablesGoToTheSecondaryDataFolder) {
 // records: the table must lie on a connection, and the current find and
 // sort may read that table alone. Each refusal keeps the dialog open.
 TEST_F(SaveAsTest, ACopyOnTheServerFollowsTheFindAndSortOfItsTableAlone) {
-    std::vector<DriverInfo> drivers(drivers_, drivers_ + count_);
-    AppState().driverTable = drivers.data();
-    const int32_t dbase = FindDriverByType(7), server = FindDriverByType(4);
-    ASSERT_GE(dbase, 0);
-    ASSERT_GE(server, 0);
+    ASSERT_NO_FATAL_FAILURE(UseOwnDriverTable());
+    std::vector<DriverInfo> &drivers = ownDrivers_;
+    const int32_t dbase = dbase_, server = text_;
     InstallStoredFinds(); // the document's finds go with its join
     static uint16_t findNumber = 0;
     static KeyExpression *sortKey = nullptr;

@@ -53,13 +53,17 @@ class TemplateDocumentTest : public structure_test::TablesTest {
         ASSERT_NO_FATAL_FAILURE(Create("tpl/ITEMS.DBF", {Column("ID", kFieldNumber, 8)}, {{{"ID", "5"}}}));
         ASSERT_TRUE(Exists(Path("tpl/ORDERS.DBT")));
         // The template: a document of the two tables.
-        join_ = CreateDocumentJoin(Path("tpl/Sales.mpr").c_str(), 0);
+        ASSERT_NO_FATAL_FAILURE(SaveTemplate("tpl/Sales.mpr", {"tpl/ORDERS.DBF", "tpl/ITEMS.DBF"}));
+    }
+    // Writes a template document of tables at name (paths in the test folder).
+    void SaveTemplate(const std::string &name, const std::vector<std::string> &tables) {
+        join_ = CreateDocumentJoin(Path(name).c_str(), 0);
         ASSERT_NE(join_, nullptr);
-        ASSERT_EQ(AddTable("tpl/ORDERS.DBF"), 1);
-        ASSERT_EQ(AddTable("tpl/ITEMS.DBF"), 2);
+        for (size_t i = 0; i < tables.size(); ++i)
+            ASSERT_EQ(AddTable(tables[i]), TableID(i + 1));
         ADocumentFile doc;
         doc.join = join_;
-        ASSERT_EQ(SaveDocumentFile(&doc, Path("tpl/Sales.mpr").c_str()), 0);
+        ASSERT_EQ(SaveDocumentFile(&doc, Path(name).c_str()), 0);
         doc.join = nullptr;
         JoinFree(join_, 1);
         join_ = nullptr;
@@ -158,17 +162,7 @@ TEST_F(TemplateDocumentTest, AFailedCopyRemovesEveryCopy) {
 TEST_F(TemplateDocumentTest, AFailureOnTheThirdTableRemovesTheCopiesOfAllThree) {
     ASSERT_NO_FATAL_FAILURE(Create("tpl/NOTES.DBF", {Column("ID", kFieldNumber, 8), Column("TEXT", kFieldMemo, 10)},
                                    {{{"ID", "1"}, {"TEXT", "memo"}}}));
-    join_ = CreateDocumentJoin(Path("tpl/Three.mpr").c_str(), 0);
-    ASSERT_NE(join_, nullptr);
-    ASSERT_EQ(AddTable("tpl/ORDERS.DBF"), 1);
-    ASSERT_EQ(AddTable("tpl/ITEMS.DBF"), 2);
-    ASSERT_EQ(AddTable("tpl/NOTES.DBF"), 3);
-    ADocumentFile doc;
-    doc.join = join_;
-    ASSERT_EQ(SaveDocumentFile(&doc, Path("tpl/Three.mpr").c_str()), 0);
-    doc.join = nullptr;
-    JoinFree(join_, 1);
-    join_ = nullptr;
+    ASSERT_NO_FATAL_FAILURE(SaveTemplate("tpl/Three.mpr", {"tpl/ORDERS.DBF", "tpl/ITEMS.DBF", "tpl/NOTES.DBF"}));
     ASSERT_TRUE(CreateDirectoryA(Path("work/NOTES.DBT").c_str(), nullptr));
     std::string created;
     EXPECT_EQ(CreateDocumentFromTemplate(Path("tpl/Three.mpr").c_str(), Path("work/new.ksr").c_str(), &created), 0);

@@ -27,23 +27,14 @@ and right arrows (7 x 9), 27600 and 27599 the small ones (4 x 7).
 """
 
 import os
-import struct
 import sys
+
+from mkcontrols import bmp
 
 GREY = (192, 192, 192)
 WHITE = (255, 255, 255)
 INK = (0, 0, 0)
 SHADE = (128, 128, 128)
-
-
-def bmp(width, height, rows):
-    stride = (width * 3 + 3) // 4 * 4
-    data = b""
-    for y in range(height - 1, -1, -1):
-        row = b"".join(bytes((b, g, r)) for (r, g, b) in rows[y])
-        data += row + b"\0" * (stride - len(row))
-    header = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-    return b"BM" + struct.pack("<IHHI", 14 + 40 + len(data), 0, 0, 54) + header + data
 
 
 class Canvas:
@@ -61,7 +52,7 @@ class Canvas:
             self.put(round(x0 + (x1 - x0) * i / steps), round(y0 + (y1 - y0) * i / steps), colour)
 
     def data(self):
-        return bmp(self.width, self.height, self.rows)
+        return bmp(self.width, self.height, lambda x, y: self.rows[y][x])
 
 
 def top(selected):
