@@ -363,11 +363,14 @@ int32_t CheckServerCopy(const DialogRun &run) {
             const int32_t inFind = WalkFind(find ? find->compiledFind : nullptr);
             const int32_t inSort = WalkKey(const_cast<KeyExpression *>(key));
             const int32_t self = int32_t(run.table);
-            message = inFind == -1                    ? kMsgFindSeveralTables
-                      : inFind != 0 && inFind != self ? kMsgFindOtherTable
-                      : inSort == -1                  ? kMsgSortSeveralTables
-                      : inSort != 0 && inSort != self ? kMsgSortOtherTable
-                                                      : 0;
+            if (inFind == -1)
+                message = kMsgFindSeveralTables;
+            else if (inFind != 0 && inFind != self)
+                message = kMsgFindOtherTable;
+            else if (inSort == -1)
+                message = kMsgSortSeveralTables;
+            else if (inSort != 0 && inSort != self)
+                message = kMsgSortOtherTable;
         }
     }
     if (message) {
