@@ -19,6 +19,7 @@
 #include "kestrane/dbcore/found_set.h"
 #include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dbcore/records/record_read.h"
+#include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/find/changed_records.h"
 #include "kestrane/find/findsort_state.h"
 #include "kestrane/find/stored_finds.h"
@@ -31,6 +32,9 @@
 #include "kestrane/shell/appstate.h"
 #include "platform/ole/hglobal.h"
 #include "platform/ole/storage.h"
+#include "platform/user/commdlg.h"
+#include "platform/user/controls/controls.h"
+#include "platform/user/dialog.h"
 
 namespace {
 

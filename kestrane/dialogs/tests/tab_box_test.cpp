@@ -5,6 +5,7 @@
 // at both ends.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
