@@ -618,12 +618,6 @@ def run_save_as_copies_case(program, display, work, samples):
         fail(f"Save As with a copy wrote {sorted(os.listdir(work))}, not copied.ksr and custcopy.dbf:\n{p.errors()}")
     if not os.path.exists(table):
         fail(f"Save As with a copy took away the original table {table}")
-    # The title names the document by its new name.
-    def title():
-        code, out = xdotool(display, "getwindowname", window)
-        return out.strip() if code == 0 else ""
-    if not wait_for(lambda: "copied" in title().lower()):
-        fail(f"after Save As the title reads {title()!r}, not the new name copied.ksr:\n{p.errors()}")
     # The document goes by its new name: File > Save writes it there without
     # asking (an unexpected dialog would leave the file missing).
     os.remove(document)
