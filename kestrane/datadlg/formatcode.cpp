@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/find/hooks.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/resources.h"
 #include "kestrane/shell/textutil.h"
@@ -174,3 +175,5 @@ uint32_t CompileFormulaInto(const char *text, uint8_t *out, size_t room) {
     std::memcpy(out, record, length);
     return length;
 }
+
+void InstallFormatCompiler() { FindServices().compileFormula = CompileFormulaInto; }

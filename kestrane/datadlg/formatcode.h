@@ -67,3 +67,6 @@ int32_t NoteReferencedTable(uint8_t *item, void *);
 
 // The compiler the find subsystem's default formats use (same layout).
 uint32_t CompileFormulaInto(const char *text, uint8_t *out, size_t room);
+// Makes it the find subsystem's compiler (before the default formats are
+// made at start-up).
+void InstallFormatCompiler();

@@ -15,15 +15,25 @@
 #include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/find/changed_records.h"
 #include "kestrane/find/findsort_state.h"
+#include "kestrane/find/stored_finds.h"
+#include "kestrane/datadlg/formatcode.h"
+#include "kestrane/shell/settings.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/textutil.h"
 #include "platform/base/lstr.h"
 #include "platform/kernel/file.h"
+#include "platform/kernel/memory.h"
+#include "platform/kernel/time.h"
 #include "platform/user/commdlg.h"
+#include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
 #include "platform/user/user.h"
+#include "kstrexpr/key.h"
+#include "zvsqry01/driverinfo.h"
+#include "zvsqry01/find.h"
 #include "zvsqry01/join.h"
+#include "zvsqry01/xapi_forward.h"
 
 namespace {
 
@@ -36,6 +46,15 @@ constexpr int32_t kCopyModeCopy = 1, kCopyModeStored = 4, kCopyModeKeep = 6;
 constexpr int32_t kDialogFailure = -900;
 constexpr DWORD kInvalidFileNameError = 0x3002;
 constexpr const char *kTempDirectoryPrefix = "KSR";
+constexpr uint32_t kServerCopyTypes = 0x200000u; // type lists: drivers that copy on the server
+constexpr uint32_t kServerCopyKind = 10;         // the type code of such a driver
+constexpr int kLockedTypeBox = 216;
+constexpr int kLockedOptionControls[] = {1037, 132, 133};
+constexpr UINT kDefaultNameMessage = 865;
+constexpr UINT kRelockMessage = UINT(-9948);
+constexpr int32_t kPropertyDefaultName = 19;
+constexpr const char *kDefaultNameProperty = "DefaultName";
+constexpr const char *kKeepCheckProperty = "KeepTableCheck";
 
 // What the hooks of the two dialogs share with the run (they run modally,
 // one at a time).
@@ -43,6 +62,10 @@ struct DialogRun {
     bool disableKeep = false;
     int32_t saveMode = kSaveModeTables;
     bool mappingChosen = false;
+    // The table dialog: the document, the table and the name it proposed.
+    AJoin *join = nullptr;
+    TableID table = 0;
+    std::string proposed;
 };
 DialogRun *&CurrentRun() {
     static DialogRun *run = nullptr;
@@ -53,6 +76,14 @@ UINT FileNameOkMessage() {
     static const UINT message = RegisterWindowMessageA(FILEOKSTRINGA);
     return message;
 }
+
+const DriverInfo *DriverOf(uint32_t index) {
+    const AppStateBlock &app = AppState();
+    return app.driverTable && int32_t(index) < app.driverCount ? &app.driverTable[index] : nullptr;
+}
+
+// A driver's connection flags (non-zero: it works through a connection).
+uint32_t ConnectionFlagsOf(const DriverInfo &driver) { return driver.options; }
 
 // Whether the type selected in the dialog is the import-mapping kind.
 bool ReadSaveTypeSelection(HWND dialog) {
@@ -83,12 +114,319 @@ int32_t CheckedTableRadio(HWND dialog) {
     return kSaveModeCopy;
 }
 
+// Button 132 keeps its check state, as set last, in a property of its own
+// ("KeepTableCheck": the state + 1).
+WNDPROC &KeepButtonInner() {
+    static WNDPROC inner = nullptr;
+    return inner;
+}
+
+LRESULT CALLBACK TableOptionButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
+    const WNDPROC inner = KeepButtonInner();
+    if (message == BM_SETCHECK)
+        SetPropA(button, kKeepCheckProperty, HANDLE::FromValue(uint32_t(wParam) + 1));
+    if (message == WM_DESTROY) {
+        RemovePropA(button, kKeepCheckProperty);
+        SetWindowLongPtrA(button, GWL_WNDPROC, LONG_PTR(inner));
+    }
+    return inner ? CallWindowProcA(inner, button, message, wParam, lParam)
+                 : DefWindowProcA(button, message, wParam, lParam);
+}
+
+void SubclassKeepButton(HWND dialog) {
+    HWND button = GetDlgItem(dialog, kLastTableRadio);
+    if (!button)
+        return;
+    KeepButtonInner() = WNDPROC(GetWindowLongPtrA(button, GWL_WNDPROC));
+    SetWindowLongPtrA(button, GWL_WNDPROC, LONG_PTR(&TableOptionButtonProc));
+}
+
+// Path pieces of the directory walk: the drive ("X:", or the separator of
+// a rooted path; empty for a relative one) and then one component after
+// the other (empty at the end).
+std::string TakeDriveOfPath(const char **path) {
+    const char *p = *path;
+    if (p[0] && p[1] == ':') {
+        *path = p + 2;
+        return std::string(p, 2);
+    }
+    if (p[0] == '/' || p[0] == '\\')
+        return std::string(1, p[0]);
+    return std::string();
+}
+
+std::string TakeNextPathComponent(const char **path) {
+    const char *p = *path;
+    while (*p == '/' || *p == '\\')
+        ++p;
+    const char *end = p;
+    while (*end && *end != '/' && *end != '\\')
+        ++end;
+    *path = end;
+    return std::string(p, size_t(end - p));
+}
+
+// Chooses entry of the directory list as a user does, by a double click.
+// false when the list does not hold it.
+bool ChooseDirectoryEntry(HWND dialog, const std::string &entry) {
+    HWND list = GetDlgItem(dialog, lst2);
+    const LRESULT at = list ? SendMessageA(list, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(entry.c_str())) : LB_ERR;
+    if (at < 0)
+        return false;
+    SendMessageA(list, LB_SETCURSEL, WPARAM(at), 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(lst2, LBN_DBLCLK), LPARAM(list.Value()));
+    return true;
+}
+
+// Walks the dialog's directory list to path: its drive, its root, then
+// component by component (the first one looked up again a few times while
+// the list fills). false when a component is missing on the way.
+bool WalkToDirectory(HWND dialog, const std::string &path, bool lockDrive) {
+    constexpr int kFirstLookups = 10;
+    constexpr DWORD kLookupPause = 50; // milliseconds
+    const char *rest = path.c_str();
+    const std::string drive = TakeDriveOfPath(&rest);
+    if (HWND drives = GetDlgItem(dialog, cmb2)) {
+        const LRESULT at = SendMessageA(drives, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(drive.c_str()));
+        if (at >= 0)
+            SendMessageA(drives, CB_SETCURSEL, WPARAM(at), 0);
+        if (lockDrive)
+            EnableWindow(drives, FALSE);
+    }
+    // A rooted path starts at the root: up while the list offers a parent.
+    if (!drive.empty())
+        for (int guard = 0; guard < int(kSourceNameLength) && ChooseDirectoryEntry(dialog, "[..]"); ++guard) {
+        }
+    bool first = true;
+    for (std::string part = TakeNextPathComponent(&rest); !part.empty(); part = TakeNextPathComponent(&rest)) {
+        const std::string entry = "[" + part + "]";
+        bool found = ChooseDirectoryEntry(dialog, entry);
+        for (int n = 1; first && !found && n < kFirstLookups; ++n) {
+            Sleep(kLookupPause);
+            found = ChooseDirectoryEntry(dialog, entry);
+        }
+        if (!found)
+            return false;
+        first = false;
+    }
+    return true;
+}
+
+// The table dialog in the secondary data directory, when one is set: the
+// drive and the directory list walked there and locked, the options of
+// going on with the document's own table hidden. true when it is set.
+bool GoToSecondaryDataDirectory(HWND dialog) {
+    char secondary[kSourceNameLength + 1] = {};
+    GetSecondaryDataDirectory(secondary, sizeof secondary);
+    if (!secondary[0])
+        return false;
+    WalkToDirectory(dialog, secondary, true);
+    EnableWindow(GetDlgItem(dialog, lst2), FALSE);
+    for (int id : kLockedOptionControls)
+        if (HWND control = GetDlgItem(dialog, id))
+            ShowWindow(control, SW_HIDE);
+    return true;
+}
+
+// The table dialog of an import mapping's tables: they go to the secondary
+// data directory, as files of a type without a connection. The type list
+// gives way to the locked type box (216: those types, item data the type
+// code); a connection type chosen before is told (33277) and replaced by
+// the dBASE type.
+void LockSaveToSecondaryDirectory(HWND dialog) {
+    GoToSecondaryDataDirectory(dialog);
+    const OpenFileDialogState *state = OpenDialogStateOf(dialog);
+    HWND locked = GetDlgItem(dialog, kLockedTypeBox);
+    if (!state || !locked)
+        return;
+    ShowWindow(locked, SW_SHOW);
+    SendMessageA(locked, CB_RESETCONTENT, 0, 0);
+    const LRESULT lines = SendDlgItemMessageA(dialog, cmb1, CB_GETCOUNT, 0, 0);
+    for (LRESULT line = 0; line >= 0 && line < lines && size_t(line) + 1 < state->typeTable.size(); ++line) {
+        const FileTypeEntry &type = state->typeTable[size_t(line) + 1];
+        const DriverInfo *driver =
+            type.kind == kTypeDriver || type.kind == kTypeServerCopyDriver ? DriverOf(type.data) : nullptr;
+        if (!driver || ConnectionFlagsOf(*driver) != 0)
+            continue;
+        char text[kSourceTextRoom] = {};
+        if (SendDlgItemMessageA(dialog, cmb1, CB_GETLBTEXTLEN, WPARAM(line), 0) < LRESULT(sizeof text))
+            SendDlgItemMessageA(dialog, cmb1, CB_GETLBTEXT, WPARAM(line), LPARAM(text));
+        const LRESULT at = SendMessageA(locked, CB_ADDSTRING, 0, LPARAM(text));
+        if (at >= 0)
+            SendMessageA(locked, CB_SETITEMDATA, WPARAM(at), LPARAM(driver->kind));
+    }
+    const FileTypeEntry *selected = SelectedFileType(state);
+    const DriverInfo *current = selected && (selected->kind == kTypeDriver || selected->kind == kTypeServerCopyDriver)
+                                    ? DriverOf(selected->data)
+                                    : nullptr;
+    uint32_t want = current ? current->kind : kNetworkTableKind;
+    if (current && ConnectionFlagsOf(*current) != 0) {
+        DbErrorRecord report;
+        report.code = kMsgConnectionTypeLocked;
+        ReportDbError(&report);
+        want = kNetworkTableKind;
+    }
+    const LRESULT count = SendMessageA(locked, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i)
+        if (uint32_t(SendMessageA(locked, CB_GETITEMDATA, WPARAM(i), 0)) == want) {
+            SendMessageA(locked, CB_SETCURSEL, WPARAM(i), 0);
+            break;
+        }
+    ShowWindow(GetDlgItem(dialog, cmb1), SW_HIDE);
+}
+
+// The type chosen in the locked type box becomes the dialog's type: the
+// type list's entry of the driver with that type code, told to the dialog
+// as a user's choice.
+void SelectLockedType(HWND dialog) {
+    const OpenFileDialogState *state = OpenDialogStateOf(dialog);
+    HWND locked = GetDlgItem(dialog, kLockedTypeBox);
+    const LRESULT at = SendMessageA(locked, CB_GETCURSEL, 0, 0);
+    if (!state || at < 0)
+        return;
+    const uint32_t code = uint32_t(SendMessageA(locked, CB_GETITEMDATA, WPARAM(at), 0));
+    for (size_t i = 1; i < state->typeTable.size(); ++i) {
+        const FileTypeEntry &type = state->typeTable[i];
+        const DriverInfo *driver =
+            type.kind == kTypeDriver || type.kind == kTypeServerCopyDriver ? DriverOf(type.data) : nullptr;
+        if (driver && driver->kind == code) {
+            HWND types = GetDlgItem(dialog, cmb1);
+            SendMessageA(types, CB_SETCURSEL, WPARAM(i - 1), 0);
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE), LPARAM(types.Value()));
+            return;
+        }
+    }
+}
+
+// Keeps name as the dialog's default name (property "DefaultName", a global
+// block of the text); a name kept before is freed.
+void SetDefaultNameProperty(HWND dialog, const std::string &name) {
+    if (HGLOBAL old = HGLOBAL::FromValue(RemovePropA(dialog, kDefaultNameProperty).Value()))
+        GlobalFree(old);
+    HGLOBAL block = GlobalAlloc(GHND, name.size() + 1);
+    if (!block)
+        return;
+    if (char *text = static_cast<char *>(GlobalLock(block))) {
+        std::memcpy(text, name.c_str(), name.size() + 1);
+        GlobalUnlock(block);
+    }
+    if (!SetPropA(dialog, kDefaultNameProperty, HANDLE::FromValue(block.Value())))
+        GlobalFree(block);
+}
+
+void RemoveDefaultNameProperty(HWND dialog) {
+    if (HGLOBAL old = HGLOBAL::FromValue(RemovePropA(dialog, kDefaultNameProperty).Value()))
+        GlobalFree(old);
+}
+
+// The default name of the table's copy: kept, and its location and name
+// put into the dialog (the directory list walked there, the name field).
+void TakeDefaultName(HWND dialog, const std::string &name) {
+    SetDefaultNameProperty(dialog, name);
+    const std::string folder = FolderOfPath(name);
+    if (!folder.empty())
+        WalkToDirectory(dialog, folder, false);
+    SetDlgItemTextA(dialog, edt1, FileOfPath(name).c_str());
+}
+
+// Which table the references a walk met lie in: 0 none, -1 several.
+int32_t WalkFind(uint8_t *find) {
+    ReferencedTable() = 0;
+    if (find)
+        FndFindField(find, NoteReferencedTable, nullptr);
+    return ReferencedTable();
+}
+
+int32_t WalkKey(KeyExpression *key) {
+    ReferencedTable() = 0;
+    if (key)
+        exprFindFldS(key, NoteReferencedTable, nullptr);
+    return ReferencedTable();
+}
+
+// A copy made on the server (a driver of type code 10) takes the table's
+// found records there: the table must lie on a connection, and the
+// document's current find and sort may read this table alone. 0 when it
+// may, else the message told.
+int32_t CheckServerCopy(const DialogRun &run) {
+    const ATableDescriptor *t = run.join ? JoinGetTable(run.join, run.table) : nullptr;
+    const DriverInfo *driver = t && t->driverIndex >= 0 ? DriverOf(uint32_t(t->driverIndex)) : nullptr;
+    int32_t message = 0;
+    if (!driver || ConnectionFlagsOf(*driver) == 0) {
+        message = kMsgServerCopyNeedsConnection;
+    } else if (const StoredFindHooks &h = StoredFindServices(); h.foundSet) {
+        uint16_t findNumber = 0;
+        const KeyExpression *key = nullptr;
+        TableID main = 0;
+        if (h.foundSet(run.join, &findNumber, &key, &main)) {
+            const StoredFind *find = findNumber ? JoinStoredFind(run.join, findNumber) : nullptr;
+            const int32_t inFind = WalkFind(find ? find->compiledFind : nullptr);
+            const int32_t inSort = WalkKey(const_cast<KeyExpression *>(key));
+            const int32_t self = int32_t(run.table);
+            if (inFind == -1)
+                message = kMsgFindSeveralTables;
+            else if (inFind != 0 && inFind != self)
+                message = kMsgFindOtherTable;
+            else if (inSort == -1)
+                message = kMsgSortSeveralTables;
+            else if (inSort != 0 && inSort != self)
+                message = kMsgSortOtherTable;
+        }
+    }
+    if (message) {
+        DbErrorRecord report;
+        report.code = message;
+        report.fieldName = t ? JoinGetTableName(run.join, run.table) : nullptr;
+        ReportDbError(&report);
+    }
+    return message;
+}
+
+// The accept message of the table dialog: 1 keeps the dialog open.
+UINT_PTR AcceptTableCopyChoice(HWND dialog, DialogRun *run, WPARAM wParam, LPARAM lParam) {
+    const FileTypeEntry *type = SelectedFileType(OpenDialogStateOf(dialog));
+    if (run && type && type->kind == kTypeServerCopyDriver && CheckServerCopy(*run) != 0)
+        return 1;
+    if (run)
+        run->saveMode = CheckedTableRadio(dialog);
+    return SaveDialogHook(dialog, FileNameOkMessage(), wParam, lParam);
+}
+
 UINT_PTR CALLBACK TableCopyDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     DialogRun *run = CurrentRun();
     if (message == WM_INITDIALOG) {
+        const UINT_PTR result = SaveDialogHook(dialog, message, wParam, lParam);
+        SubclassKeepButton(dialog);
         CheckRadioButton(dialog, kFirstTableRadio, kLastTableRadio, kFirstTableRadio);
+        const OpenFileDialogState *state = OpenDialogStateOf(dialog);
+        if (state && (state->flags & kOpenOwnMappings))
+            LockSaveToSecondaryDirectory(dialog);
+        // A driver that proposes a default name gives it once the dialog
+        // stands (the explorer style's file field starts elsewhere).
+        const ATableDescriptor *t = run && run->join ? JoinGetTable(run->join, run->table) : nullptr;
+        int32_t proposes = 0;
+        if (UsesExplorerDialogs() && t && t->driverIndex >= 0 &&
+            XGetPKProperty(t->driverIndex, 0, kPropertyDefaultName, &proposes) == 0 && proposes)
+            PostMessageA(dialog, kDefaultNameMessage, 0, 0);
         if (run && run->disableKeep)
             EnableWindow(GetDlgItem(dialog, kLastTableRadio), FALSE);
+        return result;
+    }
+    if (message == kDefaultNameMessage) {
+        if (run)
+            TakeDefaultName(dialog, run->proposed);
+        return 1;
+    }
+    if (message == kRelockMessage) {
+        LockSaveToSecondaryDirectory(dialog);
+        return 1;
+    }
+    if (message == WM_DESTROY)
+        RemoveDefaultNameProperty(dialog);
+    if (message == WM_COMMAND && LOWORD(wParam) == kLockedTypeBox) {
+        if (HIWORD(wParam) == CBN_SELENDOK)
+            SelectLockedType(dialog);
+        return 1;
     }
     // Keeping the document's own table needs no file: the dialog ends here.
     if (message == WM_COMMAND && LOWORD(wParam) == IDOK && run && CheckedTableRadio(dialog) == kSaveModeDocumentOnly) {
@@ -96,8 +434,8 @@ UINT_PTR CALLBACK TableCopyDialogHook(HWND dialog, UINT message, WPARAM wParam, 
         EndDialog(dialog, IDOK);
         return TRUE;
     }
-    if (message == FileNameOkMessage() && run)
-        run->saveMode = CheckedTableRadio(dialog);
+    if (message == FileNameOkMessage())
+        return AcceptTableCopyChoice(dialog, run, wParam, lParam);
     return SaveDialogHook(dialog, message, wParam, lParam);
 }
 
@@ -272,12 +610,19 @@ int32_t RunTableCopyDialog(AJoin *join, TableID table, uint32_t typeFlags, bool 
     ATableDescriptor *t = JoinGetTable(join, table);
     DialogRun run;
     run.disableKeep = disableKeep;
+    run.join = join;
+    run.table = table;
+    run.proposed = t->path;
     DialogRun *outer = CurrentRun();
     CurrentRun() = &run;
     DialogRequest request;
-    request.typeFlags = typeFlags;
-    const RequestedOwnKinds own(typeFlags & kOpenOwnMappings);
-    request.ownKinds = own.List();
+    // A table on a connection, or one copied on the server, may be copied
+    // on the server again: the server-copy types are offered then.
+    const DriverInfo *own = t->driverIndex >= 0 ? DriverOf(uint32_t(t->driverIndex)) : nullptr;
+    const bool serverCopies = own && (ConnectionFlagsOf(*own) != 0 || own->kind == kServerCopyKind);
+    request.typeFlags = serverCopies ? typeFlags | kServerCopyTypes : typeFlags & ~kServerCopyTypes;
+    const RequestedOwnKinds ownKinds(typeFlags & kOpenOwnMappings);
+    request.ownKinds = ownKinds.List();
     request.defaultDriver = t->driverIndex;
     request.templates = {kTableCopyDialogTemplate, kTableCopyDialogTemplate};
     request.hook = TableCopyDialogHook;

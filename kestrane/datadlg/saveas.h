@@ -43,6 +43,15 @@ enum : int32_t {
     kErrTableCopyTwice = -9938, // the file chosen for an earlier table
     kErrCannotReplace = -9975,
     kMsgFileInUse = 32940,
+    // A copy on the server (a driver of type code 10): the table lies on no
+    // connection; the current find or sort reads several tables, or another.
+    kMsgServerCopyNeedsConnection = 32956,
+    kMsgFindSeveralTables = 32970,
+    kMsgFindOtherTable = 32971,
+    kMsgSortSeveralTables = 32972,
+    kMsgSortOtherTable = 32973,
+    // An import mapping's tables: a connection type chosen is replaced.
+    kMsgConnectionTypeLocked = 33277,
 };
 
 // Templates of the two dialogs (the classic style this program runs).

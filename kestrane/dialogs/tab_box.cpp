@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "kestrane/shell/appstate.h"
+#include "kestrane/winmgr/helpers.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/text.h"
+#include "platform/user/controls/arrow_button.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
 #include "platform/user/icon.h"
@@ -19,9 +21,34 @@ namespace {
 
 constexpr uint8_t kTabDisabled = 0x1;
 constexpr UINT kAddedListStyles = LBS_MULTIPLESEL | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT;
-constexpr int kEdgePiece = 27743; // the left edge of a selected tab 0: its size is the edge size
-constexpr int kJoinPiece = 27737; // the join between two tabs that are not selected
-constexpr int kFrameTop = 2;      // with kTabFrame the tabs start this much lower
+// The pieces tabs are drawn from, small set; the large set's ids are
+// kLargeSet higher. The left edge of a selected tab 0 gives the edge size.
+enum : int {
+    kJoinPiece = 27737,              // between two tabs that are not selected
+    kJoinLeftSelectedPiece = 27738,  // the tab to the left is selected
+    kJoinRightSelectedPiece = 27739, // the tab to the right is selected
+    kRightEdgePiece = 27740,         // the last tab's right edge
+    kLeftEdgePiece = 27741,          // tab 0's left edge
+    kRightEdgeSelectedPiece = 27742,
+    kEdgePiece = 27743, // tab 0's left edge, tab 0 selected
+    kLargeSet = 7,
+};
+// A font taller than this many times 13 pixels takes the large set.
+constexpr double kLargeFontRatio = 1.23, kSmallFontHeight = 13.0;
+// The scroll arrows: the button's face and its left and right parts, large
+// and small.
+enum : int {
+    kArrowsId = 1234,
+    kArrowFace = 27598,
+    kArrowLeft = 27594,
+    kArrowRight = 27593,
+    kArrowLeftSmall = 27600,
+    kArrowRightSmall = 27599,
+    kArrowStep = 10, // pixels a press scrolls
+};
+// DrawTabPiece's alignments.
+constexpr int kAlignLeft = 1, kAlignRight = 4, kAlignCentre = 0;
+constexpr int kFrameTop = 2; // with kTabFrame the tabs start this much lower
 constexpr COLORREF kLightGrey = 0xC0C0C0;
 constexpr UINT kTabTextFormat = DT_SINGLELINE | DT_VCENTER | DT_NOCLIP | DT_NOPREFIX;
 constexpr int kDropMarkerWidth = 6;
@@ -43,12 +70,16 @@ struct TabBox {
     int selection = -1;
     int tabHeight = 0;
     uint16_t style = kTabDefaultStyle;
-    std::vector<TabRecord> tabs; // one per list box entry, in its order
+    std::vector<TabRecord> tabs;   // one per list box entry, in its order
+    ArrowButton *arrows = nullptr; // the scroll arrows while shown
 };
 
 struct TabBoxState {
     WNDPROC listProc = nullptr;
     std::map<uint32_t, TabBox> boxes;
+    // The edge size measured last and the window it was measured for.
+    HWND edgeWindow;
+    SIZE edge{0, 0};
 };
 TabBoxState &State() {
     static TabBoxState state;
@@ -76,6 +107,35 @@ SIZE PieceSize(int id) {
     }
     DeleteObject(bitmap);
     return size;
+}
+
+// Whether the window's font takes the large set of pieces.
+bool UsesLargePieces(HWND h) {
+    if (!h)
+        return false;
+    HDC dc = GetDC(h);
+    HFONT font = HFONT::FromValue(uint32_t(SendMessageA(h, WM_GETFONT, 0, 0)));
+    HGDIOBJ old = font ? SelectObject(dc, font) : HGDIOBJ();
+    TEXTMETRICA metrics{};
+    const bool measured = GetTextMetricsA(dc, &metrics) != 0;
+    if (font)
+        SelectObject(dc, old);
+    ReleaseDC(h, dc);
+    return measured && metrics.tmHeight / kSmallFontHeight > kLargeFontRatio;
+}
+
+// The id of a piece in the set the window's font takes.
+int PieceOf(int small, bool large) { return large ? small + kLargeSet : small; }
+
+// The size of a tab's edge for window (the small set's without one): the
+// last measured one answers again for the same window.
+SIZE EdgeSize(HWND h) {
+    TabBoxState &s = State();
+    if (h && s.edgeWindow == h)
+        return s.edge;
+    s.edge = PieceSize(PieceOf(kEdgePiece, UsesLargePieces(h)));
+    s.edgeWindow = h;
+    return s.edge;
 }
 
 void Notify(HWND h, const TabBox &b, UINT code, LPARAM lParam = 0, bool withWindow = true) {
@@ -106,7 +166,7 @@ void FixTabIndexes(TabBox &b) {
 }
 
 void MeasureTab(HWND h, TabBox &b, int index) {
-    const SIZE edge = PieceSize(kEdgePiece);
+    const SIZE edge = EdgeSize(h);
     SIZE text{0, 0};
     const LRESULT length = List(h, LB_GETTEXTLEN, WPARAM(index), 0);
     if (length > 0) {
@@ -196,11 +256,41 @@ void Invalidate(HWND h, const TabBox &b) {
         InvalidateRect(h, nullptr, TRUE);
 }
 
-// The visible strip's right edge: the client area less a pixel.
-int StripRight(HWND h) {
+// The side of the arrows' square.
+int ArrowSide(const TabBox &b) { return b.tabHeight - 1; }
+
+// The visible strip's right edge: the client area less a pixel and the
+// arrows' square.
+int StripRight(HWND h, const TabBox &b) {
     RECT client{};
     GetClientRect(h, &client);
-    return client.right - 1;
+    return client.right - 1 - (b.arrows ? ArrowSide(b) : 0);
+}
+
+// The scroll arrows come when the style asks for them always, or when the
+// tabs together are wider than the window, and go otherwise.
+void LayoutTabBox(HWND h, TabBox &b) {
+    RECT client{};
+    GetClientRect(h, &client);
+    int total = 0;
+    for (const TabRecord &t : b.tabs)
+        total += t.width;
+    const bool needed = (b.style & kTabAlwaysArrows) || ((b.style & kTabArrowsWhenWide) && total > client.right);
+    const int side = ArrowSide(b);
+    if (needed && !b.arrows && side > 0) {
+        // Small arrows unless the square has room for the large ones.
+        const SIZE large = PieceSize(kArrowLeft);
+        const bool small = large.cx == 0 || side <= large.cx + large.cy;
+        b.arrows =
+            CreateArrowButton(AppState().languageModule, h, kArrowsId, kArrowFace, client.right - side, 1, side, side,
+                              small ? kArrowLeftSmall : kArrowLeft, small ? kArrowRightSmall : kArrowRight);
+    } else if (!needed && b.arrows) {
+        DestroyArrowButton(b.arrows);
+        b.arrows = nullptr;
+    }
+    if (HWND arrows = GetDlgItem(h, kArrowsId))
+        MoveWindow(arrows, client.right - side, 1, side, side, TRUE);
+    InvalidateRect(h, nullptr, TRUE);
 }
 
 LRESULT ScrollTabs(HWND h, TabBox &b, int distance) {
@@ -226,7 +316,7 @@ LRESULT ScrollTabs(HWND h, TabBox &b, int distance) {
         if (distance > 0) {
             RECT last{};
             GetTabRect(b, Count(b) - 1, &last);
-            if (b.top == Count(b) - 1 || last.right <= StripRight(h))
+            if (b.top == Count(b) - 1 || last.right <= StripRight(h, b))
                 break;
         }
         const int width = b.tabs[size_t(b.top)].width;
@@ -412,10 +502,63 @@ LRESULT Character(HWND h, TabBox &b, WPARAM c, LPARAM lParam) {
     return DefWindowProcA(h, WM_CHAR, c, lParam);
 }
 
+// Draws a piece into rect: at its left (kAlignLeft), its right
+// (kAlignRight) or centred, and centred from top to bottom; one wider than
+// the rectangle starts at its left, one taller at its top. What it covers is
+// cleared with the current brush first; light grey is transparent.
+void DrawTabPiece(HDC dc, HBITMAP piece, const RECT &rect, int alignment) {
+    BITMAP info{};
+    if (!piece || !GetObjectA(piece, sizeof info, &info))
+        return;
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    int x = alignment == kAlignLeft    ? rect.left
+            : alignment == kAlignRight ? rect.right - info.bmWidth
+                                       : rect.left + (width - info.bmWidth) / 2;
+    int cleared = info.bmWidth;
+    if (info.bmWidth > width) {
+        x = rect.left;
+        cleared = width;
+    }
+    const int y = info.bmHeight > height ? rect.top : rect.top + (height - info.bmHeight) / 2;
+    const RECT area{x, y, x + cleared, y + info.bmHeight};
+    FillRect(dc, &area, HBRUSH::FromValue(GetCurrentObject(dc, OBJ_BRUSH).Value()));
+    DrawTransparentBitmapCell(dc, piece, x, y, info.bmWidth, info.bmHeight, kLightGrey, 0, 0, info.bmWidth,
+                              info.bmHeight);
+}
+
+// The seven pieces of one set, loaded for one painting.
+struct TabPieces {
+    explicit TabPieces(bool large) {
+        const int ids[] = {kJoinPiece,      kJoinLeftSelectedPiece, kJoinRightSelectedPiece,
+                           kRightEdgePiece, kLeftEdgePiece,         kRightEdgeSelectedPiece,
+                           kEdgePiece};
+        for (size_t i = 0; i < kCount; ++i)
+            bitmaps[i] = LoadBitmapA(AppState().languageModule, MAKEINTRESOURCEA(PieceOf(ids[i], large)));
+    }
+    ~TabPieces() {
+        for (HBITMAP bitmap : bitmaps)
+            if (bitmap)
+                DeleteObject(bitmap);
+    }
+    TabPieces(const TabPieces &) = delete;
+    TabPieces &operator=(const TabPieces &) = delete;
+    // The piece of a small-set id.
+    HBITMAP operator[](int id) const { return bitmaps[size_t(id - kJoinPiece)]; }
+    int Width(int id) const {
+        BITMAP info{};
+        HBITMAP bitmap = (*this)[id];
+        return bitmap && GetObjectA(bitmap, sizeof info, &info) ? info.bmWidth : 0;
+    }
+
+    static constexpr size_t kCount = 7;
+    HBITMAP bitmaps[kCount];
+};
+
 void PaintTabBox(HWND h, TabBox &b) {
     RECT update{};
     if (!GetUpdateRect(h, &update, FALSE))
         return;
+    const TabPieces pieces(UsesLargePieces(h));
     PAINTSTRUCT ps{};
     HDC dc = BeginPaint(h, &ps);
     RECT client{};
@@ -426,6 +569,7 @@ void PaintTabBox(HWND h, TabBox &b) {
     const COLORREF textColour = face == 0 ? 0xFFFFFF : 0;
     HBRUSH brush = CreateSolidBrush(face);
     FillRect(dc, &client, brush);
+    HGDIOBJ oldBrush = SelectObject(dc, brush);
     HPEN white = CreatePen(PS_SOLID, 1, 0xFFFFFF);
     HPEN shadow = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
     HGDIOBJ oldPen = SelectObject(dc, white);
@@ -442,11 +586,12 @@ void PaintTabBox(HWND h, TabBox &b) {
         LineTo(dc, 0, hgt - 1);
         SelectObject(dc, white);
     }
-    const int c = PieceSize(kJoinPiece).cx / 2;
-    const int j = PieceSize(kJoinPiece).cx;
+    const int j = pieces.Width(kJoinPiece);
+    const int c = j / 2;
     const bool focus = IsWindowEnabled(h) && GetFocus() == h;
+    const int last = Count(b) - 1;
     int x = -b.offset;
-    for (int i = b.top; i >= 0 && i < Count(b) && x <= client.right && x <= update.right; ++i) {
+    for (int i = b.top; i >= 0 && i <= last && x <= client.right && x <= update.right; ++i) {
         const TabRecord &t = b.tabs[size_t(i)];
         const bool selected = i == b.selection;
         MoveToEx(dc, x + c, a + (selected ? 1 : 2), nullptr);
@@ -455,7 +600,20 @@ void PaintTabBox(HWND h, TabBox &b) {
             MoveToEx(dc, x, a + hgt - 2, nullptr);
             LineTo(dc, x + t.width, a + hgt - 2);
         }
-        RECT text{x + j + (i == 0 ? 3 : 0), a + (selected ? -1 : 1), x + t.width - 2 * j - (i == Count(b) - 1 ? 1 : 0),
+        // The edges of the row and the join at the tab's right boundary.
+        const RECT tab{x, a, x + t.width, a + hgt};
+        if (i == 0)
+            DrawTabPiece(dc, pieces[selected ? kEdgePiece : kLeftEdgePiece], tab, kAlignLeft);
+        if (i == last) {
+            DrawTabPiece(dc, pieces[selected ? kRightEdgeSelectedPiece : kRightEdgePiece], tab, kAlignRight);
+        } else {
+            const int join = i + 1 == b.selection ? kJoinRightSelectedPiece
+                             : selected           ? kJoinLeftSelectedPiece
+                                                  : kJoinPiece;
+            const int boundary = x + t.width, half = pieces.Width(join) / 2;
+            DrawTabPiece(dc, pieces[join], RECT{boundary - half, a, boundary + half, a + hgt}, kAlignCentre);
+        }
+        RECT text{x + j + (i == 0 ? 3 : 0), a + (selected ? -1 : 1), x + t.width - 2 * j - (i == last ? 1 : 0),
                   a + hgt + (selected ? -1 : 1)};
         if (text.left >= text.right)
             text.right = text.left + 1;
@@ -475,7 +633,14 @@ void PaintTabBox(HWND h, TabBox &b) {
         MoveToEx(dc, x, a + hgt - 2, nullptr);
         LineTo(dc, client.right, a + hgt - 2);
     }
+    // The arrows' square is set off from the row.
+    if (b.arrows) {
+        SelectObject(dc, shadow);
+        MoveToEx(dc, client.right - hgt, 1, nullptr);
+        LineTo(dc, client.right - hgt, hgt);
+    }
     SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
     if (font)
         SelectObject(dc, oldFont);
     DeleteObject(white);
@@ -495,7 +660,8 @@ LRESULT Insert(HWND h, TabBox &b, UINT message, WPARAM wParam, LPARAM lParam) {
     b.tabs.insert(b.tabs.begin() + std::ptrdiff_t(at), TabRecord{});
     FixTabIndexes(b);
     MeasureTab(h, b, int(at));
-    Invalidate(h, b);
+    if (!(b.style & kTabNoRedraw))
+        LayoutTabBox(h, b);
     return index;
 }
 
@@ -506,7 +672,8 @@ LRESULT Delete(HWND h, TabBox &b, WPARAM index) {
     if (List(h, LB_DELETESTRING, index, 0) == LB_ERR)
         return LB_ERR;
     FixTabIndexes(b);
-    Invalidate(h, b);
+    if (!(b.style & kTabNoRedraw))
+        LayoutTabBox(h, b);
     return 0;
 }
 
@@ -584,7 +751,8 @@ LRESULT Handle(HWND h, TabBox &b, UINT message, WPARAM wParam, LPARAM lParam) {
         if (!Valid(b, wParam))
             return LB_ERR;
         b.tabs[wParam].width = LOWORD(lParam);
-        Invalidate(h, b);
+        if (!(b.style & kTabNoRedraw))
+            LayoutTabBox(h, b);
         return 0;
     case LB_GETITEMHEIGHT:
         return Valid(b, wParam) ? b.tabs[wParam].width : LB_ERR;
@@ -617,7 +785,7 @@ LRESULT Handle(HWND h, TabBox &b, UINT message, WPARAM wParam, LPARAM lParam) {
         b.style = LOWORD(lParam);
         return 0;
     case WM_SIZE:
-        Invalidate(h, b);
+        LayoutTabBox(h, b);
         return (wParam || lParam) ? List(h, message, wParam, lParam) : 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
@@ -664,6 +832,16 @@ LRESULT Handle(HWND h, TabBox &b, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONUP:
     case WM_TIMER:
         return TabDragHandler(h, b, message, wParam, lParam);
+    case WM_COMMAND:
+        if (LOWORD(wParam) == kArrowsId && HIWORD(wParam) == 0) {
+            const int pressed = GetArrowButtonPressed(b.arrows);
+            if (pressed == kArrowLeft || pressed == kArrowLeftSmall)
+                ScrollTabs(h, b, -kArrowStep);
+            else if (pressed == kArrowRight || pressed == kArrowRightSmall)
+                ScrollTabs(h, b, kArrowStep);
+            return 0;
+        }
+        return List(h, message, wParam, lParam);
     default:
         return List(h, message, wParam, lParam);
     }
@@ -681,7 +859,7 @@ LRESULT CALLBACK TabBoxWndProc(HWND h, UINT message, WPARAM wParam, LPARAM lPara
     if (message == WM_CREATE) {
         SetWindowLongA(h, GWL_STYLE, LONG(GetWindowLongA(h, GWL_STYLE) | kAddedListStyles));
         List(h, message, wParam, lParam);
-        s.boxes[h.Value()] = TabBox{};
+        LayoutTabBox(h, s.boxes[h.Value()] = TabBox{});
         return 0;
     }
     auto it = s.boxes.find(h.Value());
@@ -694,7 +872,10 @@ LRESULT CALLBACK TabBoxWndProc(HWND h, UINT message, WPARAM wParam, LPARAM lPara
             Drag() = TabDrag{};
             ReleaseCapture();
         }
+        DestroyArrowButton(it->second.arrows);
         s.boxes.erase(it);
+        if (s.edgeWindow == h)
+            s.edgeWindow = HWND();
         return List(h, message, wParam, lParam);
     }
     return Handle(h, it->second, message, wParam, lParam);

@@ -34,10 +34,12 @@ enum : UINT {
 
 // Style flags.
 enum : uint16_t {
-    kTabNotify = 0x1,       // notifications go to the parent
-    kTabNoRedraw = 0x4,     // kept by WM_SETREDRAW
-    kTabFrame = 0x1000,     // a frame, the tabs 2 pixels lower
-    kTabDraggable = 0x8000, // the selected tab may be dragged to another place
+    kTabNotify = 0x1,           // notifications go to the parent
+    kTabNoRedraw = 0x4,         // kept by WM_SETREDRAW
+    kTabAlwaysArrows = 0x200,   // the scroll arrows always
+    kTabArrowsWhenWide = 0x800, // the scroll arrows while the tabs are wider than the window
+    kTabFrame = 0x1000,         // a frame, the tabs 2 pixels lower
+    kTabDraggable = 0x8000,     // the selected tab may be dragged to another place
     kTabDefaultStyle = 0x801,
 };
 

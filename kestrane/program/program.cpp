@@ -19,6 +19,7 @@
 #include "kestrane/chrome/status_panes.h"
 #include "kestrane/datadlg/dataready.h"
 #include "kestrane/datadlg/exchange_hooks.h"
+#include "kestrane/datadlg/formatcode.h"
 #include "kestrane/datadlg/joindlg.h"
 #include "kestrane/winmgr/winclasses.h"
 #include "kestrane/query/joinkind.h"
@@ -634,6 +635,8 @@ void InstallProgramHooks() {
     InstallFormViewServices();
     // File > Import and File > Export run through the data-source dialogs.
     InstallExchangeHooks();
+    // The default display formats made at start-up compile their formulas.
+    InstallFormatCompiler();
     // Where the title follows the record shown or the mode, the status
     // panes follow at idle time.
     static void (*setTitle)(HWND, HGLOBAL) = ViewServices().setTitleFromView;

@@ -11,6 +11,10 @@
 #include "kestrane/datadlg/formatcode.h"
 #include "kestrane/datadlg/tests/dialog_shell.h"
 #include "kestrane/dbcore/tests/library_fixture.h"
+#include "kestrane/find/hooks.h"
+#include "kestrane/find/valuetext.h"
+#include "kestrane/res/kestrane_ids.h"
+#include "kestrane/shell/settings.h"
 #include "kestrane/shell/resources.h"
 #include "kstrexpr/code.h"
 #include "platform/base/byteio.h"
@@ -105,6 +109,30 @@ TEST_F(FormatCodeTest, ApostrophesReachTheFormulaDoubled) {
     EXPECT_EQ(CallOf(record), 80);
     EXPECT_EQ(TextItem(record, 0), "o'clock");
     EXPECT_EQ(TextItem(record, 2), "'");
+}
+
+// The find subsystem's default formats are compiled here: the short-date
+// pattern of the settings becomes a call of the date-pattern function.
+TEST_F(FormatCodeTest, DefaultDateFormatsCompileThroughTheFormatCompiler) {
+    InstallFormatCompiler();
+    ASSERT_TRUE(WriteIniString(IDK_SHORT_DATE_PATTERN, "dd'.'MM'.'yyyy"));
+    InitDefaultDisplayFormats();
+    WriteIniString(IDK_SHORT_DATE_PATTERN, nullptr);
+    FindServices().compileFormula = nullptr;
+    const uint8_t *format = GetDefaultDisplayFormat(kFormatShortDate);
+    ASSERT_NE(format, nullptr);
+    std::vector<uint8_t> record(kFormatRecordSize, 0);
+    std::memcpy(record.data(), format, kst::LoadLE16(format));
+    EXPECT_EQ(CallOf(record), 17);
+    EXPECT_NE(FindFormatCodeItem(Code(record), kFormatCodeRoom, kItemDatePattern), nullptr);
+    // The same record as the date template filled with the pattern (its
+    // apostrophes turned into quotes).
+    std::vector<uint8_t> direct(kFormatRecordSize, 0);
+    const uint16_t length = CompileFormulaWithArgument(kFormulaDate, direct.data(), "dd\".\"MM\".\"yyyy");
+    ASSERT_EQ(kst::LoadLE16(format), length);
+    EXPECT_EQ(std::memcmp(record.data(), direct.data(), length), 0);
+    InitDefaultDisplayFormats(); // no compiler: no defaults
+    EXPECT_EQ(GetDefaultDisplayFormat(kFormatShortDate), nullptr);
 }
 
 TEST_F(FormatCodeTest, ReferencedTables) {

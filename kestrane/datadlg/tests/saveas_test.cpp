@@ -19,13 +19,22 @@
 #include "kestrane/dbcore/found_set.h"
 #include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dbcore/records/record_read.h"
+#include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/find/changed_records.h"
 #include "kestrane/find/findsort_state.h"
+#include "kestrane/find/stored_finds.h"
+#include "kestrane/datadlg/openfile.h"
+#include "kestrane/shell/settings.h"
+#include "kstrexpr/key.h"
+#include "zvsqry01/find.h"
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/tests/structure_tables.h"
 #include "kestrane/shell/appstate.h"
 #include "platform/ole/hglobal.h"
 #include "platform/ole/storage.h"
+#include "platform/user/commdlg.h"
+#include "platform/user/controls/controls.h"
+#include "platform/user/dialog.h"
 
 namespace {
 
@@ -96,8 +105,20 @@ class SaveAsTest : public structure_test::TablesTest {
         return datadlg_test::DocumentTablePaths(path);
     }
     std::string TablePath(TableID t) { return JoinGetTable(join_, t)->path; }
+    // The dialogs' driver table made a copy of the test's own, to be
+    // changed; the dBASE and the text drivers' indexes.
+    void UseOwnDriverTable() {
+        ownDrivers_.assign(drivers_, drivers_ + count_);
+        AppState().driverTable = ownDrivers_.data();
+        dbase_ = FindDriverByType(7);
+        text_ = FindDriverByType(4);
+        ASSERT_GE(dbase_, 0);
+        ASSERT_GE(text_, 0);
+    }
 
     ADocumentFile doc_;
+    std::vector<DriverInfo> ownDrivers_;
+    int32_t dbase_ = -1, text_ = -1;
 };
 
 TEST_F(SaveAsTest, NonInteractiveModeWords) {
@@ -234,8 +255,13 @@ TEST_F(SaveAsTest, TheSameFileTwiceIsAskedAgainAndTablesMayBeKept) {
     testkit::Respond("replace?", [] { testkit::PressButton(IDYES); });
     testkit::Respond("table 2, the same file", [&] { testkit::ChooseFile(dir + "/c1.dbf"); });
     testkit::Respond("replace?", [] { testkit::PressButton(IDYES); });
-    testkit::Respond("table 2 again: kept", [] {
-        testkit::PressButton(132);
+    // The keep button notes its state as set last (+ 1).
+    uint32_t keepAtStart = 0, keepChosen = 0;
+    testkit::Respond("table 2 again: kept", [&] {
+        HWND d = testkit::ActiveDialog();
+        keepAtStart = GetPropA(GetDlgItem(d, 132), "KeepTableCheck").Value();
+        CheckRadioButton(d, 130, 132, 132);
+        keepChosen = GetPropA(GetDlgItem(d, 132), "KeepTableCheck").Value();
         testkit::PressButton(IDOK);
     });
     EXPECT_EQ(SaveDocumentAs(&doc_, nullptr, nullptr, 0, 0), 1);
@@ -249,6 +275,27 @@ TEST_F(SaveAsTest, TheSameFileTwiceIsAskedAgainAndTablesMayBeKept) {
     EXPECT_EQ(TablePath(1), dir + "/c1.dbf");
     EXPECT_EQ(TablePath(2), Path("ord.dbf"));
     EXPECT_EQ(SavedTablePaths(dir + "/new.ksr"), (std::vector<std::string>{dir + "/c1.dbf", Path("ord.dbf")}));
+    EXPECT_EQ(keepAtStart, uint32_t(BST_UNCHECKED) + 1);
+    EXPECT_EQ(keepChosen, uint32_t(BST_CHECKED) + 1);
+}
+
+// Three tables: the file chosen for table 1 chosen again for table 3 is
+// told (naming table 1) and table 3 is asked again.
+TEST_F(SaveAsTest, TheFileOfTable1ChosenForTable3IsAskedAgain) {
+    ASSERT_NO_FATAL_FAILURE(Create("third.dbf", {Column("ID", kFieldNumber, 8)}, {{{"ID", "3"}}}));
+    ASSERT_EQ(AddTable("third.dbf"), 3);
+    const std::string dir = Folder("out");
+    testkit::Respond("save as", [&] { testkit::ChooseFile(dir + "/new.ksr"); });
+    testkit::Respond("table 1", [&] { testkit::ChooseFile(dir + "/c1.dbf"); });
+    testkit::Respond("table 2", [&] { testkit::ChooseFile(dir + "/c2.dbf"); });
+    testkit::Respond("table 3, the file of table 1", [&] { testkit::ChooseFile(dir + "/c1.dbf"); });
+    testkit::Respond("table 3 again", [&] { testkit::ChooseFile(dir + "/c3.dbf"); });
+    EXPECT_EQ(SaveDocumentAs(&doc_, nullptr, nullptr, 0, 0), 1);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].find("/c1.dbf is already the copy of the table cust.dbf."), std::string::npos) << Boxes()[0];
+    EXPECT_EQ(TablePath(3), dir + "/c3.dbf");
+    EXPECT_EQ(Files(dir), (std::vector<std::string>{"c1.dbf", "c1.dbt", "c2.dbf", "c3.dbf", "new.ksr"}));
 }
 
 // A table whose file name no file dialog takes ("|"): its dialog is shown
@@ -311,6 +358,218 @@ TEST_F(SaveAsTest, TheMappingKindChosenIsOfferedForTheTables) {
         EXPECT_TRUE(offeredInSaveAs);
         EXPECT_EQ(offeredForTable, c.pickMapping);
     }
+}
+
+// The line of the type list that offers driver (-1 none).
+int TypeLineOf(HWND dialog, int32_t driver) {
+    const OpenFileDialogState *state = OpenDialogStateOf(dialog);
+    for (size_t i = 1; state && i < state->typeTable.size(); ++i) {
+        const FileTypeEntry &type = state->typeTable[i];
+        if ((type.kind == kTypeDriver || type.kind == kTypeServerCopyDriver) && int32_t(type.data) == driver)
+            return int(i) - 1;
+    }
+    return -1;
+}
+
+// Chooses a line of the type list as a user does.
+void ChooseType(HWND dialog, int line) {
+    HWND types = GetDlgItem(dialog, cmb1);
+    SendMessageA(types, CB_SETCURSEL, WPARAM(line), 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE), LPARAM(types.Value()));
+}
+
+// The type code of the locked type box's selection (-1 none).
+int LockedTypeCode(HWND dialog) {
+    const LRESULT at = SendDlgItemMessageA(dialog, 216, CB_GETCURSEL, 0, 0);
+    return at < 0 ? -1 : int(SendDlgItemMessageA(dialog, 216, CB_GETITEMDATA, WPARAM(at), 0));
+}
+
+// The tables of an import mapping go to the secondary data folder: the
+// table dialog walks there and locks it, hides the choice of the
+// document's own table, and offers the types without a connection in its
+// locked type box. A connection type chosen is told and replaced by the
+// dBASE type; a type chosen in the locked box becomes the dialog's type.
+TEST_F(SaveAsTest, AMappingsTablesGoToTheSecondaryDataFolder) {
+    ASSERT_NO_FATAL_FAILURE(UseOwnDriverTable());
+    std::vector<DriverInfo> &drivers = ownDrivers_;
+    const int32_t dbase = dbase_, text = text_;
+    drivers[size_t(text)].options = 0x2; // a file-location driver: it works through a connection
+    const std::string second = Folder("second"), dir = Folder("out");
+    SetSecondaryDataDirectory(second.c_str());
+    struct Seen {
+        bool listLocked = false, drivesLocked = false, lockedShown = false, typesHidden = true, keepHidden = false;
+        int lockedCode = -1, afterConnection = -1, afterLockedChoice = -1;
+        size_t boxes = 0;
+    } seen;
+    testkit::Respond("save as: an import mapping", [&] {
+        HWND d = testkit::ActiveDialog();
+        const int line = int(SendDlgItemMessageA(d, cmb1, CB_FINDSTRING, WPARAM(-1), LPARAM("Import Mappings")));
+        SendDlgItemMessageA(d, cmb1, CB_SETCURSEL, WPARAM(line), 0);
+        testkit::ChooseFile(dir + "/new.ksr");
+    });
+    testkit::Respond("table 1", [&] {
+        HWND d = testkit::ActiveDialog();
+        seen.listLocked = !IsWindowEnabled(GetDlgItem(d, lst2));
+        seen.drivesLocked = !IsWindowEnabled(GetDlgItem(d, cmb2));
+        seen.lockedShown = IsWindowVisible(GetDlgItem(d, 216)) != 0;
+        seen.typesHidden = !IsWindowVisible(GetDlgItem(d, cmb1));
+        seen.keepHidden = !IsWindowVisible(GetDlgItem(d, 132));
+        seen.lockedCode = LockedTypeCode(d);
+        // The connection type chosen, the lock made again.
+        ChooseType(d, TypeLineOf(d, text));
+        SendMessageA(d, UINT(-9948), 0, 0);
+        seen.boxes = Boxes().size();
+        seen.afterConnection = LockedTypeCode(d);
+        // The locked box's choice is the dialog's type.
+        SendDlgItemMessageA(d, 216, CB_SETCURSEL, 0, 0);
+        SendMessageA(d, WM_COMMAND, MAKEWPARAM(216, CBN_SELENDOK), LPARAM(GetDlgItem(d, 216).Value()));
+        const FileTypeEntry *type = SelectedFileType(OpenDialogStateOf(d));
+        seen.afterLockedChoice = type ? int(drivers[type->data].kind) : -1;
+        SendDlgItemMessageA(d, 216, CB_SETCURSEL, WPARAM(0), 0);
+        ChooseType(d, TypeLineOf(d, dbase));
+        testkit::ChooseFile("c1.dbf");
+    });
+    testkit::Respond("table 2", [] { testkit::ChooseFile("c2.dbf"); });
+    EXPECT_EQ(SaveDocumentAs(&doc_, nullptr, nullptr, 0, 0), 1);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    SetSecondaryDataDirectory("");
+    EXPECT_TRUE(seen.listLocked);
+    EXPECT_TRUE(seen.drivesLocked);
+    EXPECT_TRUE(seen.lockedShown);
+    EXPECT_TRUE(seen.typesHidden);
+    EXPECT_TRUE(seen.keepHidden);
+    EXPECT_EQ(seen.lockedCode, 7); // the table's own type
+    ASSERT_EQ(seen.boxes, 1u);
+    EXPECT_NE(Boxes()[0].find("secondary data folder"), std::string::npos) << Boxes()[0];
+    EXPECT_EQ(seen.afterConnection, 7);
+    EXPECT_GE(seen.afterLockedChoice, 0);
+    EXPECT_NE(seen.afterLockedChoice, 4) << "a connection type is not offered in the locked box";
+    EXPECT_EQ(Files(second), (std::vector<std::string>{"c1.dbf", "c1.dbt", "c2.dbf"}));
+    EXPECT_EQ(TablePath(1), second + "/c1.dbf");
+}
+
+// A copy on the server (a driver of type code 10) takes the table's found
+// records: the table must lie on a connection, and the current find and
+// sort may read that table alone. Each refusal keeps the dialog open.
+TEST_F(SaveAsTest, ACopyOnTheServerFollowsTheFindAndSortOfItsTableAlone) {
+    ASSERT_NO_FATAL_FAILURE(UseOwnDriverTable());
+    std::vector<DriverInfo> &drivers = ownDrivers_;
+    const int32_t dbase = dbase_, server = text_;
+    InstallStoredFinds(); // the document's finds go with its join
+    static uint16_t findNumber = 0;
+    static KeyExpression *sortKey = nullptr;
+    const StoredFindHooks saved = StoredFindServices();
+    StoredFindServices().foundSet = [](AJoin *, uint16_t *find, const KeyExpression **key, TableID *main) {
+        *find = findNumber;
+        *key = sortKey;
+        *main = 1;
+        return true;
+    };
+    // A find with a condition on each of the tables given; a sort over
+    // their first fields.
+    auto find = [this](std::vector<TableID> tables) -> uint16_t {
+        if (tables.empty())
+            return 0;
+        const uint16_t n = FindAllocate(join_, false);
+        uint8_t *block = FndAlloc(1, int32_t(tables.size()));
+        for (TableID t : tables) {
+            int32_t first = -1;
+            EXPECT_EQ(FndParse("1...3", &block, t, 1, &first, join_), 0);
+            EXPECT_EQ(FndAddTblPtr(&block, 0, t, first), 0);
+        }
+        JoinStoredFind(join_, n)->compiledFind = block;
+        return n;
+    };
+    auto sort = [this](std::vector<TableID> tables) -> KeyExpression * {
+        if (tables.empty())
+            return nullptr;
+        KeyExpression *key = nullptr;
+        EXPECT_EQ(exprCreateS(&key), 0);
+        for (TableID t : tables) {
+            CompiledExpressionRecord *c = JoinCompileFieldExpression(join_, MakeFieldID(t, 1), 0);
+            EXPECT_NE(c, nullptr);
+            if (c) {
+                EXPECT_EQ(exprAddS(c->code, int32_t(c->codeLength), c->resultType, c->resultSize, 1, &key), 0);
+                FreeCompiledExpression(c);
+            }
+        }
+        return key;
+    };
+    const struct {
+        const char *name;
+        bool onConnection; // the tables' driver works through a connection
+        std::vector<TableID> findTables, sortTables;
+        const char *told;
+    } cases[] = {
+        {"a table on no connection", false, {}, {}, "lies on a server connection"},
+        {"a find on another table", true, {2}, {1}, "find reads fields of another table"},
+        {"a find on several tables", true, {1, 2}, {}, "find reads fields of several tables"},
+        {"a sort on another table", true, {1}, {2}, "sort uses fields of another table"},
+        {"a sort on several tables", true, {}, {1, 2}, "sort uses fields of several tables"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(NewDocument());
+        Boxes().clear();
+        // The server-copy driver stands in the text driver's place; without a
+        // connection the tables' own driver copies on the server itself.
+        drivers[size_t(server)].kind = 10;
+        drivers[size_t(dbase)].options = c.onConnection ? 0x2 : 0;
+        drivers[size_t(dbase)].kind = c.onConnection ? 7 : 10;
+        findNumber = find(c.findTables);
+        sortKey = sort(c.sortTables);
+        const std::string dir = Folder("server");
+        bool offered = false, stayed = false;
+        testkit::Respond("save as", [&] { testkit::ChooseFile(dir + "/new.ksr"); });
+        testkit::Respond("table 1: a copy on the server, refused", [&] {
+            HWND d = testkit::ActiveDialog();
+            const int line = TypeLineOf(d, server);
+            offered = line >= 0;
+            ChooseType(d, line);
+            testkit::ChooseFile(dir + "/c1.dbf");
+            stayed = IsWindow(d) && testkit::ActiveDialog() == d;
+            testkit::PressButton(IDCANCEL);
+        });
+        EXPECT_EQ(SaveDocumentAs(&doc_, nullptr, nullptr, 0, 0), 0);
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+        EXPECT_TRUE(offered);
+        EXPECT_TRUE(stayed);
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_NE(Boxes()[0].find(c.told), std::string::npos) << Boxes()[0];
+        EXPECT_TRUE(Files(dir).empty());
+        if (findNumber)
+            FreeStoredFindParts(JoinStoredFind(join_, findNumber));
+        if (sortKey)
+            exprDelS(sortKey);
+    }
+    StoredFindServices() = saved;
+}
+
+// The default name a driver proposes (message 865): kept in the dialog's
+// "DefaultName" property, its folder walked to and its name put into the
+// name field.
+TEST_F(SaveAsTest, TheDefaultNameFillsTheTableDialog) {
+    const std::string dir = Folder("out");
+    std::string shown;
+    bool kept = false;
+    testkit::Respond("save as", [&] { testkit::ChooseFile(dir + "/new.ksr"); });
+    testkit::Respond("table 1", [&] {
+        HWND d = testkit::ActiveDialog();
+        SetDlgItemTextA(d, edt1, "elsewhere.dbf");
+        SendMessageA(d, 865, 0, 0);
+        char text[MAX_PATH] = {};
+        GetDlgItemTextA(d, edt1, text, sizeof text);
+        shown = text;
+        kept = GetPropA(d, "DefaultName").Value() != 0;
+        SetDlgItemTextA(d, edt1, "t1.dbf");
+        testkit::PressButton(IDOK);
+    });
+    testkit::Respond("table 2", [&] { testkit::ChooseFile(dir + "/t2.dbf"); });
+    EXPECT_EQ(SaveDocumentAs(&doc_, nullptr, nullptr, 0, 0), 1);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    EXPECT_EQ(shown, "cust.dbf");
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(TablePath(1), Path("t1.dbf")) << "the copy went to the folder of the default name";
 }
 
 // Save a copy: the copies stay and the written document names them, while

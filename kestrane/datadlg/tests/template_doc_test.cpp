@@ -53,13 +53,17 @@ class TemplateDocumentTest : public structure_test::TablesTest {
         ASSERT_NO_FATAL_FAILURE(Create("tpl/ITEMS.DBF", {Column("ID", kFieldNumber, 8)}, {{{"ID", "5"}}}));
         ASSERT_TRUE(Exists(Path("tpl/ORDERS.DBT")));
         // The template: a document of the two tables.
-        join_ = CreateDocumentJoin(Path("tpl/Sales.mpr").c_str(), 0);
+        ASSERT_NO_FATAL_FAILURE(SaveTemplate("tpl/Sales.mpr", {"tpl/ORDERS.DBF", "tpl/ITEMS.DBF"}));
+    }
+    // Writes a template document of tables at name (paths in the test folder).
+    void SaveTemplate(const std::string &name, const std::vector<std::string> &tables) {
+        join_ = CreateDocumentJoin(Path(name).c_str(), 0);
         ASSERT_NE(join_, nullptr);
-        ASSERT_EQ(AddTable("tpl/ORDERS.DBF"), 1);
-        ASSERT_EQ(AddTable("tpl/ITEMS.DBF"), 2);
+        for (size_t i = 0; i < tables.size(); ++i)
+            ASSERT_EQ(AddTable(tables[i]), TableID(i + 1));
         ADocumentFile doc;
         doc.join = join_;
-        ASSERT_EQ(SaveDocumentFile(&doc, Path("tpl/Sales.mpr").c_str()), 0);
+        ASSERT_EQ(SaveDocumentFile(&doc, Path(name).c_str()), 0);
         doc.join = nullptr;
         JoinFree(join_, 1);
         join_ = nullptr;
@@ -151,6 +155,21 @@ TEST_F(TemplateDocumentTest, AFailedCopyRemovesEveryCopy) {
     EXPECT_EQ(FilesIn(Path("work")), std::vector<std::string>{"ITEMS.DBF"});
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_NE(Boxes()[0].find("ITEMS.DBF could not be copied"), std::string::npos) << Boxes()[0];
+}
+
+// A template of three tables whose third cannot be copied whole (a folder
+// has the name of its memo file): the copies of all three go again.
+TEST_F(TemplateDocumentTest, AFailureOnTheThirdTableRemovesTheCopiesOfAllThree) {
+    ASSERT_NO_FATAL_FAILURE(Create("tpl/NOTES.DBF", {Column("ID", kFieldNumber, 8), Column("TEXT", kFieldMemo, 10)},
+                                   {{{"ID", "1"}, {"TEXT", "memo"}}}));
+    ASSERT_NO_FATAL_FAILURE(SaveTemplate("tpl/Three.mpr", {"tpl/ORDERS.DBF", "tpl/ITEMS.DBF", "tpl/NOTES.DBF"}));
+    ASSERT_TRUE(CreateDirectoryA(Path("work/NOTES.DBT").c_str(), nullptr));
+    std::string created;
+    EXPECT_EQ(CreateDocumentFromTemplate(Path("tpl/Three.mpr").c_str(), Path("work/new.ksr").c_str(), &created), 0);
+    EXPECT_TRUE(created.empty());
+    EXPECT_EQ(FilesIn(Path("work")), std::vector<std::string>{"NOTES.DBT"});
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].find("NOTES.DBT could not be copied"), std::string::npos) << Boxes()[0];
 }
 
 } // namespace

@@ -5,10 +5,16 @@
 // at both ends.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "kestrane/dialogs/tab_box.h"
+#include "kestrane/shell/resources.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/text.h"
+#include "platform/testkit/screenshot.h"
+#include "platform/testkit/user_kit.h"
 #include "platform/testkit/testkit.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
@@ -235,6 +241,127 @@ TEST_F(TabBoxTest, AFailingTimerEndsAutoScroll) {
     EXPECT_EQ(Send(kTabGetScrollOffset), 20);
     Send(WM_LBUTTONUP, 0, MAKELPARAM(150, 2));
     EXPECT_NE(GetCapture(), box_);
+}
+
+// The tabs drawn from the language module's pieces: a tab is its text
+// with an edge on either side, and the scroll arrows come and go with the
+// row's width and take the row sideways.
+class TabBoxPiecesTest : public TabBoxTest {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
+        ASSERT_TRUE(LoadLanguageModule());
+        TabBoxTest::SetUp();
+        ShowWindow(parent_, SW_SHOW);
+        UseFont(box_, kDialogFontHeight);
+    }
+    void TearDown() override {
+        TabBoxTest::TearDown();
+        for (HFONT font : fonts_)
+            DeleteObject(font);
+        FreeLanguageModule();
+    }
+    // The dialogs' font (8 points at 96 dots an inch), or a larger one.
+    static constexpr int kDialogFontHeight = -11;
+    void UseFont(HWND box, int height) {
+        LOGFONTA font{};
+        font.lfHeight = height;
+        std::strcpy(font.lfFaceName, "MS Sans Serif");
+        fonts_.push_back(CreateFontIndirectA(&font));
+        SendMessageA(box, WM_SETFONT, WPARAM(fonts_.back().Value()), 0);
+    }
+    std::vector<HFONT> fonts_;
+    // The width of text in the font of box.
+    int TextWidth(const char *text, HWND box = HWND()) {
+        box = box ? box : box_;
+        HDC dc = GetDC(box);
+        HFONT font = HFONT::FromValue(uint32_t(SendMessageA(box, WM_GETFONT, 0, 0)));
+        HGDIOBJ old = font ? SelectObject(dc, font) : HGDIOBJ();
+        SIZE size{};
+        GetTextExtentPointA(dc, text, int(std::strlen(text)), &size);
+        if (font)
+            SelectObject(dc, old);
+        ReleaseDC(box, dc);
+        return size.cx;
+    }
+    HWND Arrows() { return GetDlgItem(box_, 1234); }
+};
+
+TEST_F(TabBoxPiecesTest, TabsAreDrawnFromThePieces) {
+    Add({"First", "Second", "Third"});
+    // The small set: edges of 8 pixels, pieces 16 high.
+    EXPECT_EQ(Send(LB_GETITEMHEIGHT, 1), 2 * 8 + TextWidth("Second"));
+    EXPECT_GE(TabBoxTabHeight(box_), 16);
+    Send(LB_SETCURSEL, 1);
+    InvalidateRect(box_, nullptr, TRUE);
+    UpdateWindow(box_);
+    const std::string png = testkit::TempDir() + "/tabs.png";
+    ASSERT_TRUE(testkit::Screenshot(box_, png));
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    ASSERT_TRUE(testkit::ReadPng(png, &width, &height, &pixels));
+    auto at = [&](int x, int y) { return pixels[size_t(y * width + x)]; };
+    RECT first{}, second{}, third{};
+    ASSERT_EQ(Send(LB_GETITEMRECT, 0, LPARAM(&first)), 0);
+    ASSERT_EQ(Send(LB_GETITEMRECT, 1, LPARAM(&second)), 0);
+    ASSERT_EQ(Send(LB_GETITEMRECT, 2, LPARAM(&third)), 0);
+    const int bottom = TabBoxTabHeight(box_) - 1, base = bottom - 1;
+    // Tab 0's left side rises in white from the base line.
+    EXPECT_EQ(at(0, base), 0xFFFFFFu);
+    // The last tab's right side falls in black to its base line.
+    EXPECT_EQ(at(third.right - 1, base), 0x000000u);
+    // A tab that is not selected stands on a white base line; the
+    // selected one opens onto the page below.
+    EXPECT_EQ(at((first.left + first.right) / 2, base), 0xFFFFFFu);
+    EXPECT_NE(at((second.left + second.right) / 2, base), 0xFFFFFFu);
+    // Where the selected tab meets the next, its own black side comes down
+    // to the bottom; the next tab's white side rises to its top line.
+    EXPECT_EQ(at(second.right - 1, bottom), 0x000000u);
+    EXPECT_EQ(at(second.right + 3, 2), 0xFFFFFFu);
+
+    // A large font takes the large set: edges of 10 pixels, 22 high.
+    HWND large = CreateWindowExA(0, kTabBoxClassName, "", WS_CHILD | WS_VISIBLE, 0, 40, width_, 30, parent_,
+                                 HMENU(uintptr_t(kTabBoxId + 1)), HINSTANCE(), nullptr);
+    ASSERT_TRUE(large);
+    UseFont(large, -16);
+    ASSERT_EQ(SendMessageA(large, LB_ADDSTRING, 0, LPARAM("Second")), 0);
+    EXPECT_GE(TabBoxTabHeight(large), 22);
+    EXPECT_EQ(SendMessageA(large, LB_GETITEMHEIGHT, 0, 0), 2 * 10 + TextWidth("Second", large));
+    DestroyWindow(large);
+}
+
+TEST_F(TabBoxPiecesTest, ScrollArrowsComeWithAWideRowAndScrollIt) {
+    Add({"A", "B", "C"});
+    EXPECT_FALSE(Arrows()) << "narrow tabs, style 0x801: no arrows";
+    for (WPARAM i = 0; i < 3; ++i)
+        Send(LB_SETITEMHEIGHT, i, 150);
+    HWND arrows = Arrows();
+    ASSERT_TRUE(arrows);
+    RECT square{};
+    GetWindowRect(arrows, &square);
+    MapWindowPoints(HWND(), box_, reinterpret_cast<POINT *>(&square), 2);
+    const int side = TabBoxTabHeight(box_) - 1;
+    EXPECT_EQ(square.right, width_);
+    EXPECT_EQ(square.right - square.left, side);
+    EXPECT_EQ(square.top, 1);
+    // The right arrow scrolls 10 pixels towards the end, the left one back.
+    const struct {
+        int x;
+        int offset;
+    } presses[] = {{side - 2, 10}, {side - 2, 20}, {1, 10}, {1, 0}, {1, 0}};
+    for (const auto &p : presses) {
+        SendMessageA(arrows, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, side / 2));
+        SendMessageA(arrows, WM_LBUTTONUP, 0, MAKELPARAM(p.x, side / 2));
+        EXPECT_EQ(Send(kTabGetScrollOffset), p.offset) << p.x;
+    }
+    EXPECT_TRUE(g_tabNotes.empty()) << "the arrows are not the tabs: no notification";
+    // Narrow tabs again: the arrows go; the style can ask for them always.
+    for (WPARAM i = 0; i < 3; ++i)
+        Send(LB_SETITEMHEIGHT, i, 20);
+    EXPECT_FALSE(Arrows());
+    Send(kTabSetStyle, 0, kTabDefaultStyle | kTabAlwaysArrows);
+    SetWindowPos(box_, HWND(), 0, 0, width_ + 10, 30, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_TRUE(Arrows());
 }
 
 } // namespace

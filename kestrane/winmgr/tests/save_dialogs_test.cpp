@@ -45,6 +45,7 @@ class SaveDialogsTest : public ProgramTest {
     // The untitled document of the sample table, active.
     ADocumentFile *OpenSample() {
         HWND frame = OpenDocumentFile((dir_ + "/customers.dbf").c_str());
+        frame_ = frame;
         testkit::PumpUntilIdle();
         if (!frame)
             return nullptr;
@@ -65,6 +66,7 @@ class SaveDialogsTest : public ProgramTest {
     }
 
     std::string dir_;
+    HWND frame_; // the sample's document window
 };
 
 TEST_F(SaveDialogsTest, SaveAsTakesANameWithoutExtensionAsADocument) {
@@ -86,6 +88,10 @@ TEST_F(SaveDialogsTest, SaveAsTakesANameWithoutExtensionAsADocument) {
     EXPECT_TRUE(fs::exists(dir_ + "/ledger.ksr"));
     EXPECT_EQ(doc->path, dir_ + "/ledger.ksr");
     EXPECT_TRUE(Boxes().empty()) << Boxes()[0];
+    // The document window's title names the new name.
+    char caption[256] = "";
+    GetWindowTextA(frame_, caption, sizeof caption);
+    EXPECT_NE(std::string(caption).find("ledger"), std::string::npos) << caption;
 }
 
 TEST_F(SaveDialogsTest, SaveAsOverAnExistingFileAsksFirst) {
