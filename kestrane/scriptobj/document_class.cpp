@@ -13,6 +13,7 @@
 #include "kestrane/scriptobj/view_classes.h"
 #include "kestrane/scriptobj/document_classes.h"
 #include "kestrane/scriptobj/document_scripts.h"
+#include "kestrane/scriptobj/event_queue.h"
 #include "kestrane/scriptobj/script_cells.h"
 #include "kestrane/scriptobj/script_values.h"
 #include "kestrane/shell/appstate.h"
@@ -39,6 +40,12 @@ enum : int32_t {
     kNumViews = 40003,
     kViews = 40004,
     kModified = 40005,
+    kDescription = 40006,
+    kAuthor = 40007,
+    kKeywords = 40008,
+    kCreateDate = 40009,
+    kLastModified = 40010,
+    kNumRevisions = 40011,
     kParent = 40012,
     kName = 40013,
     kNamedFindSorts = 40014,
@@ -139,6 +146,36 @@ bool TableAnswersTo(const ATableDescriptor *table, const std::string &name) {
     if (size_t period = own.rfind('.'); period != std::string::npos)
         own.resize(period);
     return lstrcmpiA(own.c_str(), name.c_str()) == 0;
+}
+
+// The join's document information as scripts see it; false without one.
+bool InfoOf(AJoin *join, ScriptDocumentInfo *info) {
+    const DocumentClassHooks &h = DocumentClassServices();
+    return join && h.documentInfo && h.documentInfo(join, info);
+}
+
+// A value given for a date: a date or a number of days (the fraction the
+// time of day); false for anything else.
+bool ScriptDateValue(const ZsValue *cell, double *date) {
+    if (cell && (cell->type & ZS_TYPE_BYREF))
+        cell = cell->value.target;
+    if (!cell)
+        return false;
+    switch (cell->type) {
+    case ZS_TYPE_DATE:
+    case ZS_TYPE_DOUBLE:
+        *date = cell->value.number;
+        return true;
+    case ZS_TYPE_SINGLE:
+        *date = cell->value.single;
+        return true;
+    case ZS_TYPE_INTEGER:
+    case ZS_TYPE_LONG:
+        *date = ScriptCellNumber(cell);
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -286,9 +323,30 @@ void ADocumentScriptObject::GetProperty(int32_t id, ZsValue *result) {
     case kMenus:
         // Custom menus come later: none to list.
         break;
+    case kDescription:
+    case kAuthor:
+    case kKeywords:
+    case kCreateDate:
+    case kLastModified:
+    case kNumRevisions: {
+        ScriptDocumentInfo info;
+        if (!InfoOf(join, &info))
+            break;
+        if (id == kDescription && info.description)
+            SetScriptText(result, info.description->c_str());
+        else if (id == kAuthor && info.author)
+            SetScriptText(result, info.author->c_str());
+        else if (id == kKeywords && info.keywords)
+            SetScriptText(result, info.keywords->c_str());
+        else if (id == kCreateDate && info.created)
+            MinutesToScriptDate(*info.created, result);
+        else if (id == kLastModified && info.lastModified)
+            MinutesToScriptDate(*info.lastModified, result);
+        else if (id == kNumRevisions && info.revisions)
+            SetScriptLong(result, *info.revisions);
+        break;
+    }
     default: {
-        // The document information's members (description, author, dates,
-        // revisions) come with its subsystem.
         ZsPropertyRecord property{result, id, nullptr};
         AScriptObject::HandleEngineMessage(nullptr, ZS_MSG_PROP_GET, nullptr, &property);
         break;
@@ -302,6 +360,45 @@ void ADocumentScriptObject::SetProperty(int32_t id, const ZsValue *value) {
     if (id == kModified) {
         join_->changed = uint8_t(ScriptCellNumber(value));
         return;
+    }
+    ScriptDocumentInfo info;
+    switch (id) {
+    case kDescription:
+    case kAuthor:
+    case kKeywords:
+    case kLastModified:
+    case kNumRevisions:
+        if (!InfoOf(join_, &info))
+            return;
+        break;
+    default:
+        break;
+    }
+    switch (id) {
+    case kDescription:
+    case kAuthor:
+    case kKeywords: {
+        std::string *text = id == kDescription ? info.description : id == kAuthor ? info.author : info.keywords;
+        if (text)
+            *text = ScriptCellText(value).substr(0, kScriptValueMax);
+        return;
+    }
+    case kLastModified: {
+        // The date becomes the minute count the information keeps (its
+        // seconds dropped); a value that is no date, or one outside what
+        // the count holds, changes nothing.
+        double date = 0;
+        uint32_t minutes = 0;
+        if (info.lastModified && ScriptDateValue(value, &date) && ScriptDateToMinutes(date, &minutes))
+            *info.lastModified = minutes;
+        return;
+    }
+    case kNumRevisions:
+        if (info.revisions)
+            *info.revisions = ScriptCellNumber(value);
+        return;
+    default:
+        break;
     }
     ZsPropertyRecord property{const_cast<ZsValue *>(value), id, nullptr};
     AScriptObject::HandleEngineMessage(nullptr, ZS_MSG_PROP_SET, nullptr, &property);
