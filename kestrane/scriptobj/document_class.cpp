@@ -300,11 +300,16 @@ void ADocumentScriptObject::GetProperty(int32_t id, ZsValue *result) {
         SetScriptObject(result, WindowObjectOf(join));
         break;
     case kCalcTable:
-        SetScriptObject(result, join->calcTable ? FindScriptObject(join->calcTable) : nullptr);
+    case kVarTable: {
+        // The pseudo-tables are never set up as the data tables are: their
+        // objects are made when a script first asks.
+        const TableID number = id == kCalcTable ? kTableCalc : kTableVars;
+        ATableDescriptor *table = id == kCalcTable ? join->calcTable : join->varTable;
+        if (table && !FindScriptObject(table))
+            CreateTableScriptObject(join, number);
+        SetScriptObject(result, table ? FindScriptObject(table) : nullptr);
         break;
-    case kVarTable:
-        SetScriptObject(result, join->varTable ? FindScriptObject(join->varTable) : nullptr);
-        break;
+    }
     case kFullName:
         SetScriptText(result, path.c_str());
         break;

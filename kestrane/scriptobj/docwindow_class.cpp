@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kestrane/chrome/action_bar.h"
+#include "kestrane/chrome/button_bar.h"
 #include "kestrane/chrome/status_bar.h"
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/found_set.h"
@@ -372,7 +373,9 @@ void ADocWindowScriptObject::SetBar(int32_t id, bool shown) {
         join->optionWord = shown ? join->optionWord | kIconBarsShown : join->optionWord & ~kIconBarsShown;
         break;
     case kActionBarVisible:
-        if (current && shown != ((join->optionByte & kActionBarShown) != 0))
+        // The bar itself, when the frame has one, says whether it shows.
+        if (current &&
+            shown != (MainActionBar() ? MainActionBar()->IsVisible() : (join->optionByte & kActionBarShown) != 0))
             ShowActionBar(shown ? 1 : 0);
         join->optionByte = uint8_t(shown ? join->optionByte | kActionBarShown : join->optionByte & ~kActionBarShown);
         break;
@@ -392,7 +395,7 @@ void ADocWindowScriptObject::SetBar(int32_t id, bool shown) {
     case kStatusBarVisible:
         if (v.isStatusBarMissing && v.isStatusBarMissing() && v.createStatusBar)
             v.createStatusBar();
-        if (current && shown != ((join->optionWord & kStatusBarShown) != 0))
+        if (current && shown != (ShowStatusBar(-1) != 0))
             ShowStatusBar(shown ? 1 : 0);
         join->optionWord = shown ? join->optionWord | kStatusBarShown : join->optionWord & ~kStatusBarShown;
         break;

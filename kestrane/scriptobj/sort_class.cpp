@@ -42,6 +42,18 @@ ZsValue *OutArgument(const ZsCallRecord *call, int n) {
     return (cell->type & ZS_TYPE_BYREF) ? cell->value.target : nullptr;
 }
 
+// A field by the name a script gives: a table's name, a period and the
+// field's, or the field's name alone; one that names no single field is
+// looked for in the current view's main table. 0 when none has it.
+FieldID SortFieldNamed(AJoin *join, const std::string &name) {
+    FieldID field = 0;
+    if (!join || name.empty())
+        return 0;
+    if (ResolveQualifiedFieldName(name.c_str(), join, 0, &field) == 0 && field)
+        return field;
+    return JoinFindFieldByName(join, name.c_str(), ViewMainTable());
+}
+
 } // namespace
 
 void ASortScriptObject::AddField(FieldID field, bool ascending) {
@@ -53,9 +65,8 @@ void ASortScriptObject::AddNamed(const std::string &text, int32_t order) {
     if (text.empty())
         return;
     const std::string name = text.substr(0, kScriptNameLimit);
-    FieldID field = 0;
-    if (!join_ || (ResolveQualifiedFieldName(name.c_str(), join_, 0, &field) != 0 &&
-                   ResolveQualifiedFieldName(name.c_str(), join_, ViewMainTable(), &field) != 0)) {
+    const FieldID field = SortFieldNamed(join_, name);
+    if (!field) {
         ReportScriptError(kScriptErrorNoField);
         return;
     }
@@ -120,10 +131,18 @@ ASortScriptObject *NewSortFromScript(const ZsCallRecord *call) {
     auto *join = static_cast<AJoin *>(AppState().currentJoin);
     if (!join)
         return nullptr;
+    // A field that names nothing makes no Sort (the error is the field's).
+    const std::string name =
+        ScriptArgumentGiven(call, 1) ? ScriptCellText(ScriptArgument(call, 1)).substr(0, kScriptNameLimit) : "";
+    const FieldID field = SortFieldNamed(join, name);
+    if (!name.empty() && !field) {
+        ReportScriptError(kScriptErrorNoField);
+        return nullptr;
+    }
     auto *sort = new ASortScriptObject(join);
-    if (ScriptArgumentGiven(call, 1))
-        sort->AddNamed(ScriptCellText(ScriptArgument(call, 1)),
-                       ScriptArgumentGiven(call, 2) ? ScriptCellNumber(ScriptArgument(call, 2)) : 0);
+    if (field)
+        sort->AddField(field, !ScriptArgumentGiven(call, 2) ||
+                                  ScriptCellNumber(ScriptArgument(call, 2)) != kSortDescendingConstant);
     return sort;
 }
 
