@@ -462,6 +462,13 @@ void ADocumentScriptObject::CallMethod(ZsCallRecord *call) {
     }
 }
 
+ScriptObjectNode *NewDocumentFromScript(const ZsCallRecord *) {
+    // Opening a document on a result set is the database classes' module's
+    // work; without the module (and the opener it needs) nothing is made.
+    FetchDatabaseClassProcs();
+    return nullptr;
+}
+
 // ---- Hooks ------------------------------------------------------------------
 
 DocumentClassHooks &DocumentClassServices() {

@@ -160,9 +160,18 @@ class ATableScriptObject : public AScriptObject {
     ATableDescriptor *table_;
 };
 
+// Loads the script database classes' module and fetches its three class
+// procedures, once: true when they are there. A module or entry that is
+// missing is not looked for again.
+bool FetchDatabaseClassProcs();
+
 // A table set up in a join gets its object; a table that goes lets it go.
 void CreateTableScriptObject(AJoin *join, TableID table);
 int32_t ReleaseTableScriptObject(ATableDescriptor *table);
+
+// NEW Document (ResultSet): a document opened on a result set, which the
+// script database classes' module gives; null (nothing made) without it.
+ScriptObjectNode *NewDocumentFromScript(const ZsCallRecord *call);
 
 // ---- Hooks and installation ---------------------------------------------
 

@@ -115,6 +115,8 @@ template <uint16_t N> int16_t ClassProcedure(void *engine, uint16_t message, ZsV
                                                                       : nullptr;
         if (N == kScriptClassColor)
             made = NewColorFromScript(static_cast<const ZsCallRecord *>(record));
+        if (N == kScriptClassDocument)
+            made = NewDocumentFromScript(static_cast<const ZsCallRecord *>(record));
         if (N == kScriptClassSort)
             made = NewSortFromScript(static_cast<const ZsCallRecord *>(record));
         if (N == kScriptClassFormView || N == kScriptClassReport || N == kScriptClassChartView ||

@@ -81,6 +81,25 @@ DatabaseClassProcs &DatabaseClasses() {
     return classes;
 }
 
+// The formula text of a calculated or summary field, empty when it has none.
+std::string CalcFormulaText(AJoin *join, const AFieldEntry *entry) {
+    std::string text;
+    if (entry && entry->calc && CompiledExpressionDisplayText(entry->calc, join, 0, 0, &text) != 0)
+        text.clear();
+    return text;
+}
+
+std::string FileNameOf(const std::string &path) {
+    size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+std::string FolderOf(const std::string &path) {
+    size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+} // namespace
+
 bool FetchDatabaseClassProcs() {
     DatabaseClassProcs &c = DatabaseClasses();
     if (c.tried)
@@ -100,25 +119,6 @@ bool FetchDatabaseClassProcs() {
     c.module = module;
     return true;
 }
-
-// The formula text of a calculated or summary field, empty when it has none.
-std::string CalcFormulaText(AJoin *join, const AFieldEntry *entry) {
-    std::string text;
-    if (entry && entry->calc && CompiledExpressionDisplayText(entry->calc, join, 0, 0, &text) != 0)
-        text.clear();
-    return text;
-}
-
-std::string FileNameOf(const std::string &path) {
-    size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-std::string FolderOf(const std::string &path) {
-    size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
-} // namespace
 
 ATableScriptObject::~ATableScriptObject() {
     Detach();

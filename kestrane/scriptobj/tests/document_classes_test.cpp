@@ -546,9 +546,11 @@ TEST_F(DocumentClassesTest, ResultSetsFormulasAndOptions) {
                      "MsgBox t.ReplaceWithResultSet(t)\nNext\n"
                      "MsgBox d.CalcTable.GetFieldFormula(\"Twice\")\nMsgBox d.CalcTable.GetFieldOptions(\"Twice\")\n"
                      "x = t.GetFieldFormula(\"Name\")\nMsgBox Err.Number\nErr.Clear\n"
-                     "MsgBox \"[\" & t.GetFieldOptions(\"Name\") & \"]\"\n",
-                     10);
-    EXPECT_EQ(texts, (std::vector<std::string>{"11049", "11049", "0", "0", "0", "0", "2 * 3", "2 * 3", "11025", "[]"}));
+                     "MsgBox \"[\" & t.GetFieldOptions(\"Name\") & \"]\"\n"
+                     "Set n = NEW Document(t)\nMsgBox Err.Number\n",
+                     11);
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"11049", "11049", "0", "0", "0", "0", "2 * 3", "2 * 3", "11025", "[]", "429"}));
     // The field definitions give the other fields' option texts.
     DocumentClassServices().fieldOptionsText = [](AJoin *, FieldID, std::string *text) {
         *text = "Default: x";
