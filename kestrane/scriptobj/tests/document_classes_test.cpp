@@ -561,6 +561,40 @@ TEST_F(DocumentClassesTest, ResultSetsFormulasAndOptions) {
     EXPECT_EQ(texts, std::vector<std::string>{"Default: x"});
 }
 
+// The sample table opened as a document of one table: no links, its
+// fields' types and sizes.
+TEST_F(DocumentClassesTest, TheSampleTableAsADocumentOfOneTable) {
+    const std::string dir = testkit::TempDir() + "/sample";
+    fs::create_directories(dir);
+    const fs::path samples = fs::path(testkit::BuildBinDir()) / "samples";
+    for (const char *f : {"customers.dbf", "customers.dbt"})
+        fs::copy_file(samples / f, fs::path(dir) / f, fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(Open(dir + "/customers.dbf"));
+    auto *join = static_cast<AJoin *>(AppState().currentJoin);
+    ASSERT_NE(join, join_);
+    EXPECT_EQ(join->linkCount, 0);
+    auto *document = static_cast<AScriptObject *>(FindScriptObject(join));
+    ASSERT_TRUE(document);
+    ZsValue cell{};
+    ZsPropertyRecord joins{&cell, 40024, nullptr};
+    document->HandleEngineMessage(nullptr, ZS_MSG_PROP_GET, nullptr, &joins);
+    EXPECT_EQ(cell.type, ZS_TYPE_EMPTY) << "no links: nothing";
+    struct Case {
+        const char *field;
+        int32_t type;
+        int size;
+    };
+    const Case cases[] = {{"CUSTNO", 0x3F100160, -1}, {"NAME", 0x3F100161, 28},   {"TOWN", 0x3F100161, 20},
+                          {"SINCE", 0x3F100163, -1},  {"ACTIVE", 0x3F100164, -1}, {"NOTES", 0x3F100165, -1}};
+    for (const Case &c : cases) {
+        const std::string field = std::string("\"") + c.field + "\"";
+        auto texts = Run("Set t = d.GetTableByName(\"customers\")\nMsgBox d.NumTables\nMsgBox t.GetFieldType(" + field +
+                             ")\nMsgBox t.GetFieldSize(" + field + ")\n",
+                         3);
+        EXPECT_EQ(texts, (std::vector<std::string>{"1", std::to_string(c.type), std::to_string(c.size)})) << c.field;
+    }
+}
+
 // TabTo moves as many tab stops as TabNext would, and nothing for 0.
 TEST_F(DocumentClassesTest, TabToMovesTheFocusOn) {
     const uint16_t none = Data()->focusObject;
