@@ -14,6 +14,7 @@
 #include "kestrane/scriptobj/document_classes.h"
 #include "kestrane/scriptobj/document_scripts.h"
 #include "kestrane/scriptobj/event_queue.h"
+#include "kestrane/scriptobj/request_classes.h"
 #include "kestrane/scriptobj/script_cells.h"
 #include "kestrane/scriptobj/script_values.h"
 #include "kestrane/shell/appstate.h"
@@ -479,6 +480,7 @@ DocumentClassHooks &DocumentClassServices() {
 void ReleaseDocumentClassObjects(AJoin *join) {
     if (!join)
         return;
+    ForgetRequestObjects(join);
     for (TableID t = 1; t <= join->tableCount; ++t)
         ReleaseTableScriptObject(JoinGetTable(join, t));
     ReleaseTableScriptObject(join->calcTable);

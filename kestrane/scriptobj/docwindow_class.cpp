@@ -23,7 +23,7 @@
 #include "kestrane/scriptobj/document_classes.h"
 #include "platform/kernel/locked_block.h"
 #include "kestrane/scriptobj/script_cells.h"
-#include "kestrane/scriptobj/sort_class.h"
+#include "kestrane/scriptobj/request_classes.h"
 #include "kestrane/scriptobj/view_context.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
@@ -289,9 +289,13 @@ void ADocWindowScriptObject::GetProperty(int32_t id, ZsValue *result) {
             sort->StoreReference(result);
         break;
     }
-    case kCurrentFindProperty:
-        // Find objects come with their class: nothing yet.
+    case kCurrentFindProperty: {
+        ContextBracket bracket;
+        MakeWindowCurrent(window_);
+        if (AFindScriptObject *find = CurrentFindObject())
+            find->StoreReference(result);
         break;
+    }
     default: {
         ZsPropertyRecord property{result, id, nullptr};
         AWindowScriptObject::HandleEngineMessage(nullptr, ZS_MSG_PROP_GET, nullptr, &property);
@@ -563,10 +567,15 @@ bool ADocWindowScriptObject::CallMethod(ZsCallRecord *call) {
     }
     case kFindSort:
         // A Sort given first is applied alone (a second argument is not
-        // looked at); the finds given first, to be followed by a Sort,
-        // come with the Find classes.
-        if (ASortScriptObject *sort = SortInCell(ScriptArgument(call, 1)))
+        // looked at); a Find is performed, then a Sort given second applied.
+        if (auto *sort = static_cast<ASortScriptObject *>(RequestInCell(ScriptArgument(call, 1), kScriptClassSort))) {
             sort->Execute();
+        } else if (auto *find =
+                       static_cast<AFindScriptObject *>(RequestInCell(ScriptArgument(call, 1), kScriptClassFind))) {
+            find->Execute();
+            if (auto *then = static_cast<ASortScriptObject *>(RequestInCell(ScriptArgument(call, 2), kScriptClassSort)))
+                then->Execute();
+        }
         break;
     default:
         return false;

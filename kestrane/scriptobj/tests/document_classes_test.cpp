@@ -24,7 +24,7 @@
 #include "kestrane/scriptobj/tests/script_source.h"
 #include "kestrane/winmgr/winhooks.h"
 #include "kestrane/scriptobj/script_values.h"
-#include "kestrane/scriptobj/sort_class.h"
+#include "kestrane/scriptobj/request_classes.h"
 #include "kestrane/chrome/action_bar.h"
 #include "kestrane/dbcore/found_set.h"
 #include "kestrane/find/findsort_state.h"
@@ -477,6 +477,44 @@ TEST_F(DocumentClassesTest, FindSortAppliesTheFirstSort) {
                 "w.UnSort\nMsgBox w.CurrentSort.GetCount\n",
                 2);
     EXPECT_EQ(texts, (std::vector<std::string>{"1", "0"}));
+}
+
+// A Find collects conditions by request (a text the parser refuses adds
+// nothing), is performed by FindSort with a Sort after it, and comes back
+// from CurrentFind to be performed again.
+TEST_F(DocumentClassesTest, FindRequestsRunAndComeBack) {
+    auto texts = Run("On Error Resume Next\nSet bad = NEW Find(\"Nope\", \"1\")\nMsgBox Err.Number\nErr.Clear\n"
+                     "Set f = NEW Find(\"Id\", \">3\")\nf.And \"Name\", \"\"\nf.And \"Id\", \"abc\"\n"
+                     "f.Or \"Id\", \"1\"\nMsgBox f.GetCount\n"
+                     "Dim a, b, c\nFor i = 0 To 2\nx = f.GetAt(i, a, b, c)\nMsgBox x & \" \" & b & \" \" & c\nNext\n"
+                     "w.FindSort f, NEW Sort(\"Name\", ZvsSortDescending)\n"
+                     "MsgBox w.NumRecordsFound & \" \" & w.CurrentSort.GetCount\n"
+                     "Set cf = w.CurrentFind\nx = cf.GetAt(1, a, b, c)\nMsgBox cf.GetCount & \" \" & b & \" \" & c\n"
+                     "w.FindAll\nMsgBox w.NumRecordsFound\nw.FindSort cf\nMsgBox w.NumRecordsFound\n",
+                     9);
+    EXPECT_EQ(texts, (std::vector<std::string>{"11016", "2", "-1 >3 0", "-1 1 1", "0 1 1", "3 1", "2 1 1", "5", "3"}));
+    // The document closes while the script's Find lives on: it forgets the
+    // document and does nothing more.
+    ScriptObjectNode *held = nullptr;
+    {
+        ZsValue cell{};
+        ZsPropertyRecord current{&cell, 55512, nullptr};
+        auto *window = static_cast<AScriptObject *>(CurrentDocumentWindowScriptObject());
+        ASSERT_TRUE(window);
+        window->HandleEngineMessage(nullptr, ZS_MSG_PROP_GET, nullptr, &current);
+        ASSERT_EQ(cell.type, ZS_TYPE_OBJECT);
+        held = static_cast<ScriptObjectNode *>(cell.value.object);
+    }
+    auto *find = static_cast<AFindScriptObject *>(held);
+    EXPECT_EQ(find->Join(), join_);
+    ForgetRequestObjects(join_);
+    EXPECT_EQ(find->Join(), nullptr);
+    EXPECT_EQ(find->FindNumber(), 0);
+    EXPECT_FALSE(find->Execute());
+    ZsValue reference{};
+    reference.type = ZS_TYPE_OBJECT;
+    reference.value.object = held;
+    find->HandleEngineMessage(nullptr, ZS_MSG_DROP_REF, &reference, nullptr);
 }
 
 // Print sends the script's range to the page printer: a page range, the
