@@ -56,6 +56,14 @@ ZsValue *OutArgument(const ZsCallRecord *call, int n) {
     return (cell->type & ZS_TYPE_BYREF) ? cell->value.target : nullptr;
 }
 
+// The index a GetAt call names (its result set to 0 first), or -1 when it
+// lies outside 0..count-1.
+int32_t GetAtIndex(const ZsCallRecord *call, size_t count) {
+    SetScriptInteger(ScriptResultCell(call), 0);
+    const int32_t index = ScriptCellNumber(ScriptArgument(call, 1));
+    return index >= 0 && size_t(index) < count ? index : -1;
+}
+
 // Writes the field's display name into the variable; false when there is
 // no variable or no such field.
 bool WriteFieldName(ZsValue *variable, AJoin *join, FieldID field) {
@@ -178,9 +186,8 @@ void ASortScriptObject::CallMethod(ZsCallRecord *call) {
         SetScriptInteger(result, int16_t(fields_.size()));
         break;
     case kSortGetAt: {
-        SetScriptInteger(result, 0);
-        const int32_t index = ScriptCellNumber(ScriptArgument(call, 1));
-        if (index < 0 || size_t(index) >= fields_.size())
+        const int32_t index = GetAtIndex(call, fields_.size());
+        if (index < 0)
             break;
         const bool named = WriteFieldName(OutArgument(call, 2), join_, fields_[index]);
         ZsValue *order = OutArgument(call, 3);
@@ -291,9 +298,8 @@ void AFindScriptObject::CallMethod(ZsCallRecord *call) {
         SetScriptInteger(result, int16_t(conditions_.size()));
         break;
     case kFindGetAt: {
-        SetScriptInteger(result, 0);
-        const int32_t index = ScriptCellNumber(ScriptArgument(call, 1));
-        if (index < 0 || size_t(index) >= conditions_.size())
+        const int32_t index = GetAtIndex(call, conditions_.size());
+        if (index < 0)
             break;
         const Condition &c = conditions_[size_t(index)];
         const bool named = WriteFieldName(OutArgument(call, 2), join_, c.field);
