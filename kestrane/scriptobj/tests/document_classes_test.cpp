@@ -26,6 +26,7 @@
 #include "kestrane/scriptobj/script_values.h"
 #include "kestrane/scriptobj/request_classes.h"
 #include "kestrane/chrome/action_bar.h"
+#include "kestrane/chrome/status_bar.h"
 #include "kestrane/dbcore/found_set.h"
 #include "kestrane/find/findsort_state.h"
 #include "kestrane/viewsvc/print.h"
@@ -177,7 +178,16 @@ TEST_F(DocumentClassesTest, BarsFollowTheDocumentsFlags) {
     EXPECT_EQ(texts, (std::vector<std::string>{"0", "-1", "-1", "0", "-1", "-1"}));
     EXPECT_FALSE(join_->optionWord & 0x0100);
     EXPECT_FALSE(join_->optionWord & 0x0040);
-    // The frame's action bar follows for the current document.
+    // The frame's status bar and action bar follow for the current
+    // document (the status bar's module copied to the program's folder,
+    // and a bar an earlier frame of this run ended allowed again).
+    ASSERT_TRUE(testkit::CopyFromBuild("zvsbo61.so"));
+    AllowStatusBarAgain();
+    ASSERT_EQ(CreateStatusBar(AppState().mainFrame), 1);
+    for (int shown : {0, -1, 0}) {
+        Run("w.StatusBarVisible = " + std::to_string(shown) + "\n", 0);
+        EXPECT_EQ(ShowStatusBar(-1), shown ? 1 : 0) << shown;
+    }
     ASSERT_TRUE(MainActionBar());
     for (int shown : {0, -1, 0}) {
         Run("w.ActionBarVisible = " + std::to_string(shown) + "\n", 0);
