@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/chrome/menu_list.h"
 #include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/join_views.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/macro/scripthost/interpreter_host.h"
@@ -326,9 +328,17 @@ void ADocumentScriptObject::GetProperty(int32_t id, ZsValue *result) {
     case kJoinsInternal:
         SetScriptTextArray(result, JoinsInternal(join));
         break;
-    case kMenus:
-        // Custom menus come later: none to list.
+    case kMenus: {
+        // The document's own menu lists, by name.
+        std::vector<std::string> names;
+        const JoinDocumentPart *part = JoinDocument(join);
+        if (const auto *menus = part ? static_cast<const AMenuListMap *>(part->menuListMap) : nullptr) {
+            for (const auto &[name, list] : *menus)
+                names.push_back(list && !list->name.empty() ? list->name : name);
+        }
+        SetScriptTextArray(result, names);
         break;
+    }
     case kDescription:
     case kAuthor:
     case kKeywords:

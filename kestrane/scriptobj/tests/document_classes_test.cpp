@@ -26,6 +26,8 @@
 #include "kestrane/scriptobj/script_values.h"
 #include "kestrane/scriptobj/request_classes.h"
 #include "kestrane/chrome/action_bar.h"
+#include "kestrane/chrome/menu_list.h"
+#include "kestrane/dbcore/join_document.h"
 #include "kestrane/chrome/status_bar.h"
 #include "kestrane/dbcore/found_set.h"
 #include "kestrane/find/findsort_state.h"
@@ -607,6 +609,29 @@ TEST_F(DocumentClassesTest, ResultSetsFormulasAndOptions) {
     texts = Run("MsgBox d.GetTableByName(\"Customers\").GetFieldOptions(\"Name\")\n", 1);
     DocumentClassServices().fieldOptionsText = nullptr;
     EXPECT_EQ(texts, std::vector<std::string>{"Default: x"});
+}
+
+// Menus lists the document's own menu lists by name; none, nothing.
+TEST_F(DocumentClassesTest, MenusNamesTheDocumentsMenuLists) {
+    auto *document = static_cast<AScriptObject *>(FindScriptObject(join_));
+    ASSERT_TRUE(document);
+    ZsValue cell{};
+    ZsPropertyRecord menus{&cell, 40017, nullptr};
+    document->HandleEngineMessage(nullptr, ZS_MSG_PROP_GET, nullptr, &menus);
+    EXPECT_EQ(cell.type, ZS_TYPE_EMPTY) << "no menus: nothing";
+    JoinDocumentPart *part = JoinDocument(join_);
+    ASSERT_TRUE(part);
+    ASSERT_FALSE(part->menuListMap);
+    part->menuListMap = new AMenuListMap;
+    auto *lists = static_cast<AMenuListMap *>(part->menuListMap);
+    for (const char *name : {"Entry", "Billing"}) {
+        auto *list = new AMenuList;
+        list->name = name;
+        (*lists)[name] = list;
+    }
+    EXPECT_EQ(Run("m = d.Menus\nMsgBox m(0) & \" \" & m(1)\n", 1), (std::vector<std::string>{"Billing Entry"}));
+    FreeMenuListMap(lists);
+    part->menuListMap = nullptr;
 }
 
 // The sample table opened as a document of one table: no links, its
