@@ -95,6 +95,17 @@ class DocumentClassesTest : public ScriptHostTest {
         return texts_;
     }
     DocumentData *Data() { return Doc(); }
+    // Property id of join's Document object, read as the engine reads it
+    // (the caller clears the cell).
+    static ZsValue DocumentProperty(AJoin *join, int32_t id) {
+        ZsValue cell{};
+        auto *document = static_cast<AScriptObject *>(FindScriptObject(join));
+        EXPECT_TRUE(document);
+        ZsPropertyRecord property{&cell, id, nullptr};
+        if (document)
+            document->HandleEngineMessage(nullptr, ZS_MSG_PROP_GET, nullptr, &property);
+        return cell;
+    }
 
     std::string dir_;
     HWND window_;
@@ -377,11 +388,7 @@ TEST_F(DocumentClassesTest, TheViewContextComesBackOrSaysWhyNot) {
 }
 
 TEST_F(DocumentClassesTest, JoinsInternalListsTheLinksFields) {
-    auto *document = static_cast<AScriptObject *>(FindScriptObject(join_));
-    ASSERT_TRUE(document);
-    ZsValue cell{};
-    ZsPropertyRecord joins{&cell, 40024, nullptr};
-    document->HandleEngineMessage(nullptr, ZS_MSG_PROP_GET, nullptr, &joins);
+    ZsValue cell = DocumentProperty(join_, 40024);
     if (join_->linkCount == 0) {
         EXPECT_EQ(cell.type, ZS_TYPE_EMPTY) << "no links: nothing";
     } else {
@@ -613,12 +620,7 @@ TEST_F(DocumentClassesTest, ResultSetsFormulasAndOptions) {
 
 // Menus lists the document's own menu lists by name; none, nothing.
 TEST_F(DocumentClassesTest, MenusNamesTheDocumentsMenuLists) {
-    auto *document = static_cast<AScriptObject *>(FindScriptObject(join_));
-    ASSERT_TRUE(document);
-    ZsValue cell{};
-    ZsPropertyRecord menus{&cell, 40017, nullptr};
-    document->HandleEngineMessage(nullptr, ZS_MSG_PROP_GET, nullptr, &menus);
-    EXPECT_EQ(cell.type, ZS_TYPE_EMPTY) << "no menus: nothing";
+    EXPECT_EQ(DocumentProperty(join_, 40017).type, ZS_TYPE_EMPTY) << "no menus: nothing";
     JoinDocumentPart *part = JoinDocument(join_);
     ASSERT_TRUE(part);
     ASSERT_FALSE(part->menuListMap);
@@ -646,12 +648,7 @@ TEST_F(DocumentClassesTest, TheSampleTableAsADocumentOfOneTable) {
     auto *join = static_cast<AJoin *>(AppState().currentJoin);
     ASSERT_NE(join, join_);
     EXPECT_EQ(join->linkCount, 0);
-    auto *document = static_cast<AScriptObject *>(FindScriptObject(join));
-    ASSERT_TRUE(document);
-    ZsValue cell{};
-    ZsPropertyRecord joins{&cell, 40024, nullptr};
-    document->HandleEngineMessage(nullptr, ZS_MSG_PROP_GET, nullptr, &joins);
-    EXPECT_EQ(cell.type, ZS_TYPE_EMPTY) << "no links: nothing";
+    EXPECT_EQ(DocumentProperty(join, 40024).type, ZS_TYPE_EMPTY) << "no links: nothing";
     struct Case {
         const char *field;
         int32_t type;
