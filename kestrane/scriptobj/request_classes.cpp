@@ -320,11 +320,14 @@ void AFindScriptObject::CallMethod(ZsCallRecord *call) {
 
 AFindScriptObject *CurrentFindObject() {
     DocumentData *d = Doc();
-    FindSortState *state = d && d->foundSet ? FindSortStateOf(static_cast<AFoundSet *>(d->foundSet), false) : nullptr;
-    if (!state || !state->currentFind || !JoinStoredFind(d->join, state->currentFind))
+    if (!d || !d->join)
         return nullptr;
-    auto *find = new AFindScriptObject(d->join, state->currentFind);
-    find->ReadConditions();
+    // Without a find performed the request is a new, empty one.
+    FindSortState *state = d->foundSet ? FindSortStateOf(static_cast<AFoundSet *>(d->foundSet), false) : nullptr;
+    const uint16_t n = state && JoinStoredFind(d->join, state->currentFind) ? state->currentFind : 0;
+    auto *find = new AFindScriptObject(d->join, n);
+    if (n)
+        find->ReadConditions();
     return find;
 }
 

@@ -116,7 +116,8 @@ ARequestScriptObject *NewRequestFromScript(uint16_t number, const ZsCallRecord *
 // sort key's fields, in key order); null without a document.
 ASortScriptObject *CurrentSortObject();
 // A new Find on the current document's find last performed (its
-// conditions read back); null without a document or without such a find.
+// conditions read back), or an empty one on a new find when none was
+// performed; null without a document.
 AFindScriptObject *CurrentFindObject();
 // The request of that class a value cell holds (through a by-reference
 // cell), or null.

@@ -502,6 +502,7 @@ TEST_F(DocumentClassesTest, FindSortAppliesTheFirstSort) {
 // nothing), is performed by FindSort with a Sort after it, and comes back
 // from CurrentFind to be performed again.
 TEST_F(DocumentClassesTest, FindRequestsRunAndComeBack) {
+    EXPECT_EQ(Run("MsgBox w.CurrentFind.GetCount\n", 1), std::vector<std::string>{"0"}) << "no find yet";
     auto texts = Run("On Error Resume Next\nSet bad = NEW Find(\"Nope\", \"1\")\nMsgBox Err.Number\nErr.Clear\n"
                      "Set f = NEW Find(\"Id\", \">3\")\nf.And \"Name\", \"\"\nf.And \"Id\", \"abc\"\n"
                      "f.Or \"Id\", \"1\"\nMsgBox f.GetCount\n"
