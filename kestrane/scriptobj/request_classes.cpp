@@ -78,7 +78,7 @@ bool WriteFieldName(ZsValue *variable, AJoin *join, FieldID field) {
 // is table c + 1, then the calculated fields and the aliases.
 TableID GridColumnTable(uint16_t columns, uint16_t c) {
     const uint16_t tables = uint16_t(columns - 2);
-    return c < tables ? TableID(c + 1) : c == tables ? kTableCalc : kTableAlias;
+    return c < tables ? TableID(c + 1) : c == tables ? TableID(kTableCalc) : TableID(kTableAlias);
 }
 
 } // namespace
