@@ -651,14 +651,15 @@ void ADocWindowScriptObject::TabTo(int32_t position) {
         return;
     // The focus field comes into sight first; a move stops at the first
     // tab that leaves the record (the tab walk goes on to the next one past
-    // the last stop).
+    // the last stop) or that moves nothing (no stop takes the focus).
     DocumentData *d = Doc();
     const int32_t record = d ? d->shownRecordNumber : 0;
     PlaceFocusEditControl();
-    for (int32_t n = 0; n < position; ++n) {
+    for (int32_t n = 0; n < position && d; ++n) {
+        const uint16_t before = d->focusObject;
         TabToNextField();
         d = Doc();
-        if (!d || d->shownRecordNumber != record)
+        if (!d || d->shownRecordNumber != record || d->focusObject == before)
             break;
     }
     SendMessageA(AppState().mainFrame, WM_COMMAND, MAKEWPARAM(kStatusPaneControl, 1), 0);
