@@ -167,17 +167,21 @@ uint16_t FindAllocate(AJoin *join, bool withGrid) {
     return static_cast<uint16_t>(slot + 1);
 }
 
-uint16_t FindAddRef(uint16_t n) {
+uint16_t FindAddRef(uint16_t n) { return JoinFindAddRef(CurrentJoin(), n); }
+
+void FindRelease(uint16_t n) { JoinFindRelease(CurrentJoin(), n); }
+
+uint16_t JoinFindAddRef(AJoin *join, uint16_t n) {
     if (n != kNoFind && n != kCurrentFind)
-        if (StoredFind *f = GetStoredFind(n))
+        if (StoredFind *f = JoinStoredFind(join, n))
             ++f->useCount;
     return n;
 }
 
-void FindRelease(uint16_t n) {
+void JoinFindRelease(AJoin *join, uint16_t n) {
     if (n == kNoFind || n == kCurrentFind)
         return;
-    StoredFind *f = GetStoredFind(n);
+    StoredFind *f = JoinStoredFind(join, n);
     if (!f || f->useCount == 0)
         return;
     if (--f->useCount == 0)

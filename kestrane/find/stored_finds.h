@@ -122,6 +122,9 @@ uint16_t FindAllocate(AJoin *join, bool withGrid);
 uint16_t FindAddRef(uint16_t n);
 // Drops a use; the last use frees the find's parts (the slot stays).
 void FindRelease(uint16_t n);
+// The same on find n of join, current or not.
+uint16_t JoinFindAddRef(AJoin *join, uint16_t n);
+void JoinFindRelease(AJoin *join, uint16_t n);
 // Frees every part of a find and zeroes it.
 void FreeStoredFindParts(StoredFind *find);
 // A new grid of rows empty rows for the join (column count tables + 2);

@@ -621,8 +621,17 @@ void InstallProgramHooks() {
     DocumentFileHooks files = DocumentHooks();
     files.tablePassword = AskTablePasswordForDriver;
     SetDocumentFileHooks(&files);
-    // Every document carries its document information.
+    // Every document carries its document information; scripts read its
+    // subject as the description and its categories as the keywords.
     InstallDocumentInfo();
+    DocumentClassServices().documentInfo = [](AJoin *join, ScriptDocumentInfo *out) {
+        DocumentInfo *info = JoinDocumentInfo(join);
+        if (!info || !out)
+            return false;
+        *out = {&info->Subject, &info->Author,       &info->Categories,
+                &info->Created, &info->LastRevision, &info->EditCount};
+        return true;
+    };
     // Writing a table lets the user keep, drop or add its fields.
     StructureHooksTable().tableFieldsDialog = TableFieldsDialogHook;
     SetPrivilegePromptHook(PromptPrivilegeLogin);

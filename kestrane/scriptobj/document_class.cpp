@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/chrome/menu_list.h"
 #include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/join_views.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/macro/scripthost/interpreter_host.h"
@@ -13,6 +15,8 @@
 #include "kestrane/scriptobj/view_classes.h"
 #include "kestrane/scriptobj/document_classes.h"
 #include "kestrane/scriptobj/document_scripts.h"
+#include "kestrane/scriptobj/event_queue.h"
+#include "kestrane/scriptobj/request_classes.h"
 #include "kestrane/scriptobj/script_cells.h"
 #include "kestrane/scriptobj/script_values.h"
 #include "kestrane/shell/appstate.h"
@@ -39,6 +43,12 @@ enum : int32_t {
     kNumViews = 40003,
     kViews = 40004,
     kModified = 40005,
+    kDescription = 40006,
+    kAuthor = 40007,
+    kKeywords = 40008,
+    kCreateDate = 40009,
+    kLastModified = 40010,
+    kNumRevisions = 40011,
     kParent = 40012,
     kName = 40013,
     kNamedFindSorts = 40014,
@@ -139,6 +149,36 @@ bool TableAnswersTo(const ATableDescriptor *table, const std::string &name) {
     if (size_t period = own.rfind('.'); period != std::string::npos)
         own.resize(period);
     return lstrcmpiA(own.c_str(), name.c_str()) == 0;
+}
+
+// The join's document information as scripts see it; false without one.
+bool InfoOf(AJoin *join, ScriptDocumentInfo *info) {
+    const DocumentClassHooks &h = DocumentClassServices();
+    return join && h.documentInfo && h.documentInfo(join, info);
+}
+
+// A value given for a date: a date or a number of days (the fraction the
+// time of day); false for anything else.
+bool ScriptDateValue(const ZsValue *cell, double *date) {
+    if (cell && (cell->type & ZS_TYPE_BYREF))
+        cell = cell->value.target;
+    if (!cell)
+        return false;
+    switch (cell->type) {
+    case ZS_TYPE_DATE:
+    case ZS_TYPE_DOUBLE:
+        *date = cell->value.number;
+        return true;
+    case ZS_TYPE_SINGLE:
+        *date = cell->value.single;
+        return true;
+    case ZS_TYPE_INTEGER:
+    case ZS_TYPE_LONG:
+        *date = ScriptCellNumber(cell);
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -263,11 +303,16 @@ void ADocumentScriptObject::GetProperty(int32_t id, ZsValue *result) {
         SetScriptObject(result, WindowObjectOf(join));
         break;
     case kCalcTable:
-        SetScriptObject(result, join->calcTable ? FindScriptObject(join->calcTable) : nullptr);
+    case kVarTable: {
+        // The pseudo-tables are never set up as the data tables are: their
+        // objects are made when a script first asks.
+        const TableID number = id == kCalcTable ? kTableCalc : kTableVars;
+        ATableDescriptor *table = id == kCalcTable ? join->calcTable : join->varTable;
+        if (table && !FindScriptObject(table))
+            CreateTableScriptObject(join, number);
+        SetScriptObject(result, table ? FindScriptObject(table) : nullptr);
         break;
-    case kVarTable:
-        SetScriptObject(result, join->varTable ? FindScriptObject(join->varTable) : nullptr);
-        break;
+    }
     case kFullName:
         SetScriptText(result, path.c_str());
         break;
@@ -283,12 +328,41 @@ void ADocumentScriptObject::GetProperty(int32_t id, ZsValue *result) {
     case kJoinsInternal:
         SetScriptTextArray(result, JoinsInternal(join));
         break;
-    case kMenus:
-        // Custom menus come later: none to list.
+    case kMenus: {
+        // The document's own menu lists, by name.
+        std::vector<std::string> names;
+        const JoinDocumentPart *part = JoinDocument(join);
+        if (const auto *menus = part ? static_cast<const AMenuListMap *>(part->menuListMap) : nullptr) {
+            for (const auto &[name, list] : *menus)
+                names.push_back(list && !list->name.empty() ? list->name : name);
+        }
+        SetScriptTextArray(result, names);
         break;
+    }
+    case kDescription:
+    case kAuthor:
+    case kKeywords:
+    case kCreateDate:
+    case kLastModified:
+    case kNumRevisions: {
+        ScriptDocumentInfo info;
+        if (!InfoOf(join, &info))
+            break;
+        if (id == kDescription && info.description)
+            SetScriptText(result, info.description->c_str());
+        else if (id == kAuthor && info.author)
+            SetScriptText(result, info.author->c_str());
+        else if (id == kKeywords && info.keywords)
+            SetScriptText(result, info.keywords->c_str());
+        else if (id == kCreateDate && info.created)
+            MinutesToScriptDate(*info.created, result);
+        else if (id == kLastModified && info.lastModified)
+            MinutesToScriptDate(*info.lastModified, result);
+        else if (id == kNumRevisions && info.revisions)
+            SetScriptLong(result, *info.revisions);
+        break;
+    }
     default: {
-        // The document information's members (description, author, dates,
-        // revisions) come with its subsystem.
         ZsPropertyRecord property{result, id, nullptr};
         AScriptObject::HandleEngineMessage(nullptr, ZS_MSG_PROP_GET, nullptr, &property);
         break;
@@ -302,6 +376,45 @@ void ADocumentScriptObject::SetProperty(int32_t id, const ZsValue *value) {
     if (id == kModified) {
         join_->changed = uint8_t(ScriptCellNumber(value));
         return;
+    }
+    ScriptDocumentInfo info;
+    switch (id) {
+    case kDescription:
+    case kAuthor:
+    case kKeywords:
+    case kLastModified:
+    case kNumRevisions:
+        if (!InfoOf(join_, &info))
+            return;
+        break;
+    default:
+        break;
+    }
+    switch (id) {
+    case kDescription:
+    case kAuthor:
+    case kKeywords: {
+        std::string *text = id == kDescription ? info.description : id == kAuthor ? info.author : info.keywords;
+        if (text)
+            *text = ScriptCellText(value).substr(0, kScriptValueMax);
+        return;
+    }
+    case kLastModified: {
+        // The date becomes the minute count the information keeps (its
+        // seconds dropped); a value that is no date, or one outside what
+        // the count holds, changes nothing.
+        double date = 0;
+        uint32_t minutes = 0;
+        if (info.lastModified && ScriptDateValue(value, &date) && ScriptDateToMinutes(date, &minutes))
+            *info.lastModified = minutes;
+        return;
+    }
+    case kNumRevisions:
+        if (info.revisions)
+            *info.revisions = ScriptCellNumber(value);
+        return;
+    default:
+        break;
     }
     ZsPropertyRecord property{const_cast<ZsValue *>(value), id, nullptr};
     AScriptObject::HandleEngineMessage(nullptr, ZS_MSG_PROP_SET, nullptr, &property);
@@ -360,6 +473,13 @@ void ADocumentScriptObject::CallMethod(ZsCallRecord *call) {
     }
 }
 
+ScriptObjectNode *NewDocumentFromScript(const ZsCallRecord *) {
+    // Opening a document on a result set is the database classes' module's
+    // work; without the module (and the opener it needs) nothing is made.
+    FetchDatabaseClassProcs();
+    return nullptr;
+}
+
 // ---- Hooks ------------------------------------------------------------------
 
 DocumentClassHooks &DocumentClassServices() {
@@ -370,6 +490,7 @@ DocumentClassHooks &DocumentClassServices() {
 void ReleaseDocumentClassObjects(AJoin *join) {
     if (!join)
         return;
+    ForgetRequestObjects(join);
     for (TableID t = 1; t <= join->tableCount; ++t)
         ReleaseTableScriptObject(JoinGetTable(join, t));
     ReleaseTableScriptObject(join->calcTable);

@@ -26,11 +26,12 @@ constexpr uint16_t kScriptClassTable = 29;
 
 // Script errors of the three classes.
 enum : int32_t {
-    kScriptErrorBadValue = 173,    // the runtime's own: a value out of range
-    kScriptErrorNoTable = 11015,   // GetTableByName: no such table
-    kScriptErrorNoField = 11016,   // no field of that name
-    kScriptErrorNoFind = 11022,    // NamedFindSort: the find did not run
-    kScriptErrorNoFormula = 11025, // GetFieldFormula of a field without one
+    kScriptErrorBadValue = 173,      // the runtime's own: a value out of range
+    kScriptErrorNoTable = 11015,     // GetTableByName: no such table
+    kScriptErrorNoField = 11016,     // no field of that name
+    kScriptErrorNoFind = 11022,      // NamedFindSort: the find did not run
+    kScriptErrorNoFormula = 11025,   // GetFieldFormula of a field without one
+    kScriptErrorNoResultSet = 11049, // result sets of the calculated-field or variable table
 };
 // Message boxes of DocWindow.DeleteFile.
 enum : int32_t {
@@ -78,6 +79,9 @@ class ADocWindowScriptObject : public AWindowScriptObject {
     // false: the call is the Window class's.
     bool CallMethod(ZsCallRecord *call);
     void FillField(ZsCallRecord *call);
+    void Print(ZsCallRecord *call);
+    // Moves the focus position tab stops on (none for 0 or less).
+    void TabTo(int32_t position);
     void ShowAllRecords(bool unsort);
     void DeleteFile(ZsCallRecord *call);
     void SetNamedFind(const std::string &name);
@@ -156,11 +160,31 @@ class ATableScriptObject : public AScriptObject {
     ATableDescriptor *table_;
 };
 
+// Loads the script database classes' module and fetches its three class
+// procedures, once: true when they are there. A module or entry that is
+// missing is not looked for again.
+bool FetchDatabaseClassProcs();
+
 // A table set up in a join gets its object; a table that goes lets it go.
 void CreateTableScriptObject(AJoin *join, TableID table);
 int32_t ReleaseTableScriptObject(ATableDescriptor *table);
 
+// NEW Document (ResultSet): a document opened on a result set, which the
+// script database classes' module gives; null (nothing made) without it.
+ScriptObjectNode *NewDocumentFromScript(const ZsCallRecord *call);
+
 // ---- Hooks and installation ---------------------------------------------
+
+// The document information's members: texts, and time stamps in minutes
+// (day number x 1440 + minute of the day).
+struct ScriptDocumentInfo {
+    std::string *description = nullptr;
+    std::string *author = nullptr;
+    std::string *keywords = nullptr;
+    uint32_t *created = nullptr;
+    uint32_t *lastModified = nullptr;
+    int32_t *revisions = nullptr;
+};
 
 // What the classes reach of later subsystems (each may be null: nothing is
 // done and the member answers failure).
@@ -172,6 +196,19 @@ struct DocumentClassHooks {
     // the removal of one (1 removed).
     int (*createCalcField)(AJoin *join, const char *name, const char *formula);
     int (*deleteCalcField)(AJoin *join, FieldID field);
+    // The option text of an ordinary or variable field (its default value
+    // and validation, or its definition) into text; 1 when it has one.
+    int (*fieldOptionsText)(AJoin *join, FieldID field, std::string *text);
+    // The document information of join as scripts read and write it (the
+    // members point into the join's record); false when it has none.
+    bool (*documentInfo)(AJoin *join, ScriptDocumentInfo *out);
+    // Puts a copy of the document (or its current view) on the clipboard
+    // for other programs: choice is the option word x 65536 + 1 (0x8000
+    // the current view, 1-4 the kind of data); true when it is there.
+    bool (*renderViewCopy)(AJoin *join, int32_t choice);
+    // Replicates the document at once (mode 0) with the options word, the
+    // server's name and the file's.
+    void (*runReplication)(uint32_t options, int mode, const char *server, const char *file);
 };
 DocumentClassHooks &DocumentClassServices();
 

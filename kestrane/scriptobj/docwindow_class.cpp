@@ -5,11 +5,15 @@
 #include <map>
 #include <string>
 
+#include "kestrane/chrome/action_bar.h"
+#include "kestrane/chrome/button_bar.h"
+#include "kestrane/chrome/status_bar.h"
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/found_set.h"
 #include "kestrane/find/findsort_state.h"
 #include "kestrane/find/perform_find.h"
 #include "kestrane/find/stored_finds.h"
+#include "kestrane/formview/focusfield.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/formview/tabmove.h"
 #include "kestrane/macro/scripthost/interpreter_host.h"
@@ -19,6 +23,7 @@
 #include "kestrane/scriptobj/document_classes.h"
 #include "platform/kernel/locked_block.h"
 #include "kestrane/scriptobj/script_cells.h"
+#include "kestrane/scriptobj/request_classes.h"
 #include "kestrane/scriptobj/view_context.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
@@ -26,10 +31,12 @@
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/print.h"
 #include "kestrane/winmgr/app.h"
 #include "platform/base/lstr.h"
 #include "platform/kernel/file.h"
 #include "platform/kernel/memory.h"
+#include "platform/user/commdlg.h"
 #include "platform/user/user.h"
 #include "platform/user/window.h"
 
@@ -102,6 +109,24 @@ constexpr char kWindowBaseName[] = "DocumentWindow";
 constexpr size_t kWindowNameMax = 25;
 constexpr int kMaxWindowNumber = 9999;
 constexpr size_t kExtensionLength = 4;
+
+// CopyView's choices: the current view rather than the document, and the
+// four kinds of data (their option values 1-4).
+constexpr int32_t kCopyCurrentView = 0x3F100228;
+constexpr int32_t kCopyDataFirst = 0x3F100223;
+constexpr int32_t kCopyDataLast = 0x3F100226;
+constexpr uint16_t kCopyViewOption = 0x8000;
+// Print's From: every page, or the current record.
+constexpr int32_t kPrintAllPages = 0x3F0000F0;
+constexpr int32_t kPrintCurrentRecord = 0x3F0000F1;
+constexpr WORD kPrintLastPage = 0x7FFF;
+// Replicate's option bits.
+constexpr uint32_t kReplicateReadMarks = 0x200;
+constexpr uint32_t kReplicateReceive = 0x1;
+constexpr uint32_t kReplicateSend = 0x2;
+constexpr uint32_t kReplicateNoTemplates = 0x400;
+// The status pane control whose notification 1 follows a tab move.
+constexpr UINT kStatusPaneControl = 1540;
 
 // Zoom in preview: the percentages and their commands.
 struct ZoomStep {
@@ -257,10 +282,20 @@ void ADocWindowScriptObject::GetProperty(int32_t id, ZsValue *result) {
     case kStatusBarVisible:
         SetScriptInteger(result, join && (join->optionWord & kStatusBarShown) ? kTrue : 0);
         break;
-    case kCurrentFindProperty:
-    case kCurrentSortProperty:
-        // Find and Sort objects come with their classes: nothing yet.
+    case kCurrentSortProperty: {
+        ContextBracket bracket;
+        MakeWindowCurrent(window_);
+        if (ASortScriptObject *sort = CurrentSortObject())
+            sort->StoreReference(result);
         break;
+    }
+    case kCurrentFindProperty: {
+        ContextBracket bracket;
+        MakeWindowCurrent(window_);
+        if (AFindScriptObject *find = CurrentFindObject())
+            find->StoreReference(result);
+        break;
+    }
     default: {
         ZsPropertyRecord property{result, id, nullptr};
         AWindowScriptObject::HandleEngineMessage(nullptr, ZS_MSG_PROP_GET, nullptr, &property);
@@ -342,6 +377,10 @@ void ADocWindowScriptObject::SetBar(int32_t id, bool shown) {
         join->optionWord = shown ? join->optionWord | kIconBarsShown : join->optionWord & ~kIconBarsShown;
         break;
     case kActionBarVisible:
+        // The bar itself, when the frame has one, says whether it shows.
+        if (current &&
+            shown != (MainActionBar() ? MainActionBar()->IsVisible() : (join->optionByte & kActionBarShown) != 0))
+            ShowActionBar(shown ? 1 : 0);
         join->optionByte = uint8_t(shown ? join->optionByte | kActionBarShown : join->optionByte & ~kActionBarShown);
         break;
     case kViewTabVisible:
@@ -360,6 +399,8 @@ void ADocWindowScriptObject::SetBar(int32_t id, bool shown) {
     case kStatusBarVisible:
         if (v.isStatusBarMissing && v.isStatusBarMissing() && v.createStatusBar)
             v.createStatusBar();
+        if (current && shown != (ShowStatusBar(-1) != 0))
+            ShowStatusBar(shown ? 1 : 0);
         join->optionWord = shown ? join->optionWord | kStatusBarShown : join->optionWord & ~kStatusBarShown;
         break;
     default:
@@ -483,15 +524,58 @@ bool ADocWindowScriptObject::CallMethod(ZsCallRecord *call) {
         SetScriptLong(result, count);
         break;
     }
-    case kCopyView:
+    case kCopyView: {
+        SetScriptInteger(result, 0);
+        uint16_t option = 0;
+        if (ScriptCellNumber(ScriptArgument(call, 1)) == kCopyCurrentView)
+            option |= kCopyViewOption;
+        if (ScriptArgumentGiven(call, 2)) {
+            const int32_t data = ScriptCellNumber(ScriptArgument(call, 2));
+            if (data >= kCopyDataFirst && data <= kCopyDataLast)
+                option = uint16_t(option + (data - kCopyDataFirst + 1));
+        }
+        const DocumentClassHooks &h = DocumentClassServices();
+        DocumentData *d = Doc();
+        if (d && h.renderViewCopy && h.renderViewCopy(d->join, int32_t(uint32_t(option) << 16 | 1u)))
+            SetScriptInteger(result, kTrue);
+        break;
+    }
     case kPrint:
-    case kFindSort:
+        Print(call);
+        break;
     case kTabTo:
-    case kReplicate:
-        // Copies for OLE, printing, Find and Sort objects, the tab walk to a
-        // position and replication come with their subsystems.
-        if (result)
-            SetScriptInteger(result, 0);
+        TabTo(ScriptCellNumber(ScriptArgument(call, 1)));
+        break;
+    case kReplicate: {
+        const std::string file = ScriptCellText(ScriptArgument(call, 1)).substr(0, MAX_PATH);
+        const std::string server = ScriptCellText(ScriptArgument(call, 2)).substr(0, kScriptNameLimit);
+        if (file.empty() || server.empty())
+            break;
+        auto given = [call](int n) { return ScriptArgumentGiven(call, n) && IsTrue(ScriptArgument(call, n)); };
+        uint32_t option = 0;
+        if (given(3))
+            option |= kReplicateReadMarks;
+        if (given(4))
+            option |= kReplicateReceive;
+        if (given(5))
+            option |= kReplicateSend;
+        if (!given(6))
+            option |= kReplicateNoTemplates;
+        if (DocumentClassServices().runReplication)
+            DocumentClassServices().runReplication(option, 0, server.c_str(), file.c_str());
+        break;
+    }
+    case kFindSort:
+        // A Sort given first is applied alone (a second argument is not
+        // looked at); a Find is performed, then a Sort given second applied.
+        if (auto *sort = static_cast<ASortScriptObject *>(RequestInCell(ScriptArgument(call, 1), kScriptClassSort))) {
+            sort->Execute();
+        } else if (auto *find =
+                       static_cast<AFindScriptObject *>(RequestInCell(ScriptArgument(call, 1), kScriptClassFind))) {
+            find->Execute();
+            if (auto *then = static_cast<ASortScriptObject *>(RequestInCell(ScriptArgument(call, 2), kScriptClassSort)))
+                then->Execute();
+        }
         break;
     default:
         return false;
@@ -525,6 +609,62 @@ void ADocWindowScriptObject::FillField(ZsCallRecord *call) {
         SetScriptInteger(result, kTrue);
     }
     GlobalFree(block);
+}
+
+void ADocWindowScriptObject::Print(ZsCallRecord *call) {
+    DocumentData *d = Doc();
+    if (!d)
+        return;
+    auto number = [call](int n) {
+        return ScriptArgumentGiven(call, n) ? ScriptCellNumber(ScriptArgument(call, n)) : 0;
+    };
+    const int32_t from = number(1), to = number(2), copies = number(3);
+    // The request as the print dialog would have answered it: every page,
+    // the current record, or a range of pages.
+    PRINTDLGA request{};
+    request.lStructSize = PRINTDLG_SIZE_32;
+    request.nMinPage = 1;
+    request.nMaxPage = kPrintLastPage;
+    request.nFromPage = request.nToPage = 0xFFFF;
+    request.nCopies = 1;
+    if (from == kPrintCurrentRecord) {
+        request.Flags = PD_SELECTION;
+        request.nFromPage = request.nToPage = WORD(std::clamp<int32_t>(d->shownRecordNumber, 1, kPrintLastPage));
+    } else if (from != kPrintAllPages && from > 0 && to >= from) {
+        request.Flags = PD_PAGENUMS;
+        request.nFromPage = WORD(std::min<int32_t>(from, kPrintLastPage));
+        request.nToPage = WORD(std::min<int32_t>(to, kPrintLastPage));
+    }
+    // The printer is the current view's; NumCopies, when given, the count.
+    {
+        kst::Locked<ViewData> view(d->currentView);
+        request.hDevMode = view ? view->printerSetup : HGLOBAL();
+    }
+    if (copies > 0)
+        request.nCopies = WORD(std::min<int32_t>(copies, 0x7FFF));
+    PrintDocument(MethodWindow(), 0, &request);
+}
+
+void ADocWindowScriptObject::TabTo(int32_t position) {
+    const uint16_t mode = ModeWord();
+    if ((mode & kModePreview) || !(mode & (kModeRecordsShown | kModeFind)))
+        return;
+    // The focus field comes into sight first; a move stops at the first
+    // tab that leaves the record (the tab walk goes on to the next one past
+    // the last stop) or that moves nothing (no stop takes the focus).
+    DocumentData *d = Doc();
+    const int32_t record = d ? d->shownRecordNumber : 0;
+    PlaceFocusEditControl();
+    for (int32_t n = 0; n < position && d; ++n) {
+        const uint16_t before = d->focusObject;
+        TabToNextField();
+        d = Doc();
+        if (!d || d->shownRecordNumber != record || d->focusObject == before)
+            break;
+    }
+    SendMessageA(AppState().mainFrame, WM_COMMAND, MAKEWPARAM(kStatusPaneControl, 1), 0);
+    if (ViewServices().requestMenuBarRebuild)
+        ViewServices().requestMenuBarRebuild();
 }
 
 void ADocWindowScriptObject::ShowAllRecords(bool unsort) {

@@ -2,6 +2,7 @@
 // (event_queue.h).
 #include "kestrane/scriptobj/event_queue.h"
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "kestrane/shell/appstate.h"
 #include "kestrane/winmgr/app.h"
 #include "kstrexpr/kstrexpr.h"
+#include "zscript/engine.h"
 
 namespace {
 
@@ -289,4 +291,19 @@ int32_t MinutesToScriptDate(uint32_t minutes, ZsValue *out) {
     out->value.number = datePart.value.number + timePart.value.number;
     out->type = ZS_TYPE_DATE;
     return 1;
+}
+
+bool ScriptDateToMinutes(double date, uint32_t *minutes) {
+    // The engine's dates run from the year 100 to 9999.
+    constexpr double kFirstDate = -657434, kLastDate = 2958466;
+    if (!minutes || !std::isfinite(date) || date < kFirstDate || date >= kLastDate)
+        return false;
+    int32_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    ZsDateToParts(date, &year, &month, &day, &hour, &minute, &second);
+    const uint64_t dayNumber = toDate(uint32_t(year), uint32_t(month), uint32_t(day));
+    const uint64_t stamp = dayNumber * kMinutesPerDay + uint64_t(hour) * 60 + uint64_t(minute);
+    if (dayNumber == EXPR_BLANK_DATE || stamp > UINT32_MAX)
+        return false;
+    *minutes = uint32_t(stamp);
+    return true;
 }

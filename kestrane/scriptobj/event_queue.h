@@ -50,6 +50,10 @@ void RunScriptGlobalFunction(intptr_t id, void *record);
 // The minutes as a script date (day minutes / 1440, the rest the time of
 // day) into out. 1.
 int32_t MinutesToScriptDate(uint32_t minutes, ZsValue *out);
+// A script date as minutes (its seconds dropped): false, and *minutes
+// unchanged, for a date outside the years 100-9999 or one past what 32 bits
+// of minutes hold.
+bool ScriptDateToMinutes(double date, uint32_t *minutes);
 
 // What the global functions reach of later subsystems (each may be null:
 // no macro is found, the dialer does nothing).

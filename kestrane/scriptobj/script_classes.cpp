@@ -11,6 +11,7 @@
 #include "kestrane/scriptobj/document_scripts.h"
 #include "kestrane/scriptobj/script_object.h"
 #include "kestrane/scriptobj/script_values.h"
+#include "kestrane/scriptobj/request_classes.h"
 #include "kestrane/scriptobj/view_classes.h"
 
 namespace {
@@ -114,6 +115,10 @@ template <uint16_t N> int16_t ClassProcedure(void *engine, uint16_t message, ZsV
                                                                       : nullptr;
         if (N == kScriptClassColor)
             made = NewColorFromScript(static_cast<const ZsCallRecord *>(record));
+        if (N == kScriptClassDocument)
+            made = NewDocumentFromScript(static_cast<const ZsCallRecord *>(record));
+        if (N == kScriptClassFind || N == kScriptClassSort)
+            made = NewRequestFromScript(N, static_cast<const ZsCallRecord *>(record));
         if (N == kScriptClassFormView || N == kScriptClassReport || N == kScriptClassChartView ||
             N == kScriptClassWorksheet || N == kScriptClassCrosstab)
             made = NewViewFromScript(N, static_cast<ZsCallRecord *>(record));
@@ -155,6 +160,7 @@ struct Tables {
         FillCollectionClassMembers(descriptors);
         FillStyleClassMembers(descriptors);
         FillDesignClassMembers(descriptors);
+        FillRequestClassMembers(descriptors);
     }
 };
 

@@ -6,12 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/find/formula_analysis.h"
 #include "kestrane/macro/scripthost/interpreter_host.h"
 #include "kestrane/macro/scripthost/object_registry.h"
 #include "kestrane/macro/scripthost/scripthost.h"
 #include "kestrane/scriptobj/document_classes.h"
 #include "kestrane/scriptobj/script_cells.h"
 #include "kestrane/shell/messages.h"
+#include "kestrane/shell/modules.h"
+#include "platform/kernel/module.h"
 
 namespace {
 
@@ -61,6 +64,31 @@ constexpr int32_t kMessageNotRegistered = 11008;
 
 bool IsCalculatedTable(TableID table) { return table == kCalcAliasTable || table >= kTableCalc; }
 
+// The script database classes' module (index 16 of the optional modules)
+// and its three class procedures, fetched once: a module or entry that is
+// missing is not looked for again.
+constexpr int kDatabaseClassModule = 16;
+constexpr const char *kDatabaseClassEntries[] = {"SAKestraneConnectionControlProc", "SAKestraneQueryControlProc",
+                                                 "SAKestraneDataControlProc"};
+struct DatabaseClassProcs {
+    bool tried = false;
+    HMODULE module;
+    FARPROC procs[3] = {};
+};
+
+DatabaseClassProcs &DatabaseClasses() {
+    static DatabaseClassProcs classes;
+    return classes;
+}
+
+// The formula text of a calculated or summary field, empty when it has none.
+std::string CalcFormulaText(AJoin *join, const AFieldEntry *entry) {
+    std::string text;
+    if (entry && entry->calc && CompiledExpressionDisplayText(entry->calc, join, 0, 0, &text) != 0)
+        text.clear();
+    return text;
+}
+
 std::string FileNameOf(const std::string &path) {
     size_t slash = path.find_last_of("\\/");
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -71,6 +99,26 @@ std::string FolderOf(const std::string &path) {
 }
 
 } // namespace
+
+bool FetchDatabaseClassProcs() {
+    DatabaseClassProcs &c = DatabaseClasses();
+    if (c.tried)
+        return c.module != HMODULE();
+    c.tried = true;
+    HMODULE module = LoadHelperDll(kDatabaseClassModule);
+    if (!module)
+        return false;
+    for (size_t i = 0; i < std::size(kDatabaseClassEntries); ++i) {
+        c.procs[i] = GetHelperProc(module, kDatabaseClassEntries[i]);
+        if (!c.procs[i]) {
+            FreeLibrary(module);
+            c = DatabaseClassProcs{true, HMODULE(), {}};
+            return false;
+        }
+    }
+    c.module = module;
+    return true;
+}
 
 ATableScriptObject::~ATableScriptObject() {
     Detach();
@@ -172,10 +220,17 @@ void ATableScriptObject::CallMethod(ZsCallRecord *call) {
     switch (call->method) {
     case kCreateResultSet:
     case kReplaceWithResultSet:
-        // Result sets need the script database classes, which come with
-        // their module: nothing is made or replaced.
+        // Result sets belong to the script database classes' module; the
+        // calculated-field and variable tables never take one. Without the
+        // module nothing is made or replaced (what it would do with them
+        // comes with it).
         if (call->method == kReplaceWithResultSet)
             SetScriptInteger(result, 0);
+        if (table_ && (table_->id == kTableCalc || table_->id == kTableVars)) {
+            ReportScriptError(kScriptErrorNoResultSet);
+            return;
+        }
+        FetchDatabaseClassProcs();
         return;
     default:
         break;
@@ -201,12 +256,25 @@ void ATableScriptObject::CallMethod(ZsCallRecord *call) {
     case kGetFieldSize:
         SetScriptInteger(result, type == kFieldText ? int16_t(entry->desc.width) : int16_t(-1));
         break;
-    case kGetFieldOptions:
+    case kGetFieldOptions: {
+        // Calculated and summary fields: their formula; the other fields'
+        // option texts are the field definitions' (empty while none is
+        // there to give them).
+        std::string text;
+        if (IsCalculatedTable(table))
+            text = CalcFormulaText(join_, entry);
+        else if (DocumentClassServices().fieldOptionsText)
+            DocumentClassServices().fieldOptionsText(join_, field, &text);
+        if (!text.empty())
+            SetScriptText(result, text.substr(0, kScriptValueMax).c_str());
+        break;
+    }
     case kGetFieldFormula:
-        // The option and formula texts come with the field definitions;
-        // a field that is not calculated has no formula.
-        if (call->method == kGetFieldFormula && !IsCalculatedTable(table))
+        if (!IsCalculatedTable(table)) {
             ReportScriptError(kScriptErrorNoFormula);
+            break;
+        }
+        SetScriptText(result, CalcFormulaText(join_, entry).substr(0, kScriptValueMax).c_str());
         break;
     case kGetImeState:
         SetScriptConstant(result, (entry->imeState & 3) == 3 ? 0 : kImeStateBase + (entry->imeState & 3));

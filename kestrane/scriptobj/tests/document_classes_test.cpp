@@ -24,6 +24,17 @@
 #include "kestrane/scriptobj/tests/script_source.h"
 #include "kestrane/winmgr/winhooks.h"
 #include "kestrane/scriptobj/script_values.h"
+#include "kestrane/scriptobj/request_classes.h"
+#include "kestrane/chrome/action_bar.h"
+#include "kestrane/chrome/menu_list.h"
+#include "kestrane/dbcore/join_document.h"
+#include "kestrane/chrome/status_bar.h"
+#include "kestrane/dbcore/found_set.h"
+#include "kestrane/find/findsort_state.h"
+#include "kestrane/viewsvc/print.h"
+#include "kstrexpr/key.h"
+#include "kstrexpr/kstrexpr.h"
+#include "kestrane/chrome/button_bar.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/tests/box_texts.h"
@@ -37,6 +48,7 @@
 #include "kestrane/winmgr/frame.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "platform/kernel/memory.h"
+#include "platform/kernel/profile.h"
 #include "platform/testkit/user_kit.h"
 
 namespace scripthost_test {
@@ -83,6 +95,17 @@ class DocumentClassesTest : public ScriptHostTest {
         return texts_;
     }
     DocumentData *Data() { return Doc(); }
+    // Property id of join's Document object, read as the engine reads it
+    // (the caller clears the cell).
+    static ZsValue DocumentProperty(AJoin *join, int32_t id) {
+        ZsValue cell{};
+        auto *document = static_cast<AScriptObject *>(FindScriptObject(join));
+        EXPECT_TRUE(document);
+        ZsPropertyRecord property{&cell, id, nullptr};
+        if (document)
+            document->HandleEngineMessage(nullptr, ZS_MSG_PROP_GET, nullptr, &property);
+        return cell;
+    }
 
     std::string dir_;
     HWND window_;
@@ -168,6 +191,22 @@ TEST_F(DocumentClassesTest, BarsFollowTheDocumentsFlags) {
     EXPECT_EQ(texts, (std::vector<std::string>{"0", "-1", "-1", "0", "-1", "-1"}));
     EXPECT_FALSE(join_->optionWord & 0x0100);
     EXPECT_FALSE(join_->optionWord & 0x0040);
+    // The frame's status bar and action bar follow for the current
+    // document (the status bar's module copied to the program's folder,
+    // and a bar an earlier frame of this run ended allowed again).
+    ASSERT_TRUE(testkit::CopyFromBuild("zvsbo61.so"));
+    AllowStatusBarAgain();
+    ASSERT_EQ(CreateStatusBar(AppState().mainFrame), 1);
+    for (int shown : {0, -1, 0}) {
+        Run("w.StatusBarVisible = " + std::to_string(shown) + "\n", 0);
+        EXPECT_EQ(ShowStatusBar(-1), shown ? 1 : 0) << shown;
+    }
+    ASSERT_TRUE(MainActionBar());
+    for (int shown : {0, -1, 0}) {
+        Run("w.ActionBarVisible = " + std::to_string(shown) + "\n", 0);
+        EXPECT_EQ(MainActionBar()->IsVisible() != 0, shown != 0) << shown;
+        EXPECT_EQ((join_->optionByte & 0x02) != 0, shown != 0) << shown;
+    }
 }
 
 TEST_F(DocumentClassesTest, FindsAndTheNamedFindSort) {
@@ -349,11 +388,7 @@ TEST_F(DocumentClassesTest, TheViewContextComesBackOrSaysWhyNot) {
 }
 
 TEST_F(DocumentClassesTest, JoinsInternalListsTheLinksFields) {
-    auto *document = static_cast<AScriptObject *>(FindScriptObject(join_));
-    ASSERT_TRUE(document);
-    ZsValue cell{};
-    ZsPropertyRecord joins{&cell, 40024, nullptr};
-    document->HandleEngineMessage(nullptr, ZS_MSG_PROP_GET, nullptr, &joins);
+    ZsValue cell = DocumentProperty(join_, 40024);
     if (join_->linkCount == 0) {
         EXPECT_EQ(cell.type, ZS_TYPE_EMPTY) << "no links: nothing";
     } else {
@@ -391,6 +426,269 @@ TEST_F(DocumentClassesTest, ADocumentOpensOnItsLastRecord) {
     ASSERT_TRUE(IdleHooks().scriptEvents);
     IdleHooks().scriptEvents();
     EXPECT_EQ(Data()->shownRecordNumber, 5);
+}
+
+// The document information through the program's record: the subject is
+// the description, the categories the keywords; dates go both ways as
+// minute counts, and a value that is no date (or one past what the count
+// holds) changes nothing.
+TEST_F(DocumentClassesTest, TheDocumentInformationReadsAndWrites) {
+    ScriptDocumentInfo info;
+    ASSERT_TRUE(DocumentClassServices().documentInfo);
+    ASSERT_TRUE(DocumentClassServices().documentInfo(join_, &info));
+    *info.author = "Ann Lee";
+    *info.created = toDate(2020, 1, 2) * 1440 + 9 * 60 + 5;
+    *info.revisions = 7;
+    auto texts = Run("d.Description = \"Our customers\"\nd.Keywords = \"east, west\"\n"
+                     "MsgBox d.Description\nMsgBox d.Keywords\nMsgBox d.Author\nMsgBox d.NumRevisions\n"
+                     "MsgBox Format(d.CreateDate, \"yyyy-mm-dd hh:nn\")\n"
+                     "d.LastModified = DateSerial(2024, 3, 5) + TimeSerial(14, 30, 59)\n"
+                     "MsgBox Format(d.LastModified, \"yyyy-mm-dd hh:nn:ss\")\n",
+                     6);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Our customers", "east, west", "Ann Lee", "7", "2020-01-02 09:05",
+                                               "2024-03-05 14:30:00"}));
+    EXPECT_EQ(*info.description, "Our customers");
+    EXPECT_EQ(*info.keywords, "east, west");
+    const uint32_t stamp = toDate(2024, 3, 5) * 1440 + 14 * 60 + 30;
+    EXPECT_EQ(*info.lastModified, stamp);
+    struct Case {
+        const char *value;
+        uint32_t stored;
+    };
+    const Case cases[] = {{"\"soon\"", stamp},
+                          {"DateSerial(9999, 12, 31)", stamp},
+                          {"DateSerial(1990, 7, 1)", toDate(1990, 7, 1) * 1440}};
+    for (const Case &c : cases) {
+        Run("On Error Resume Next\nd.LastModified = " + std::string(c.value) + "\n", 0);
+        EXPECT_EQ(*info.lastModified, c.stored) << c.value;
+    }
+}
+
+// A Sort applied through FindSort orders the found set by its fields; with
+// two Sorts only the first counts. CurrentSort reads the order back.
+TEST_F(DocumentClassesTest, FindSortAppliesTheFirstSort) {
+    auto texts = Run("On Error Resume Next\nSet bad = NEW Sort(\"Nope\")\nMsgBox Err.Number\nErr.Clear\n"
+                     "Set none = NEW Sort\nMsgBox none.GetCount\n"
+                     "Set s1 = NEW Sort(\"Name\", ZvsSortDescending)\n"
+                     "Set s2 = NEW Sort(\"Id\")\ns2.Add \"Name\", ZvsSortAscending\n"
+                     "MsgBox s2.GetCount\n"
+                     "w.FindSort none\nMsgBox w.CurrentSort.GetCount\n"
+                     "w.FindSort s1, s2\nSet c = w.CurrentSort\nMsgBox c.GetCount\n"
+                     "Dim f, o\nx = c.GetAt(0, f, o)\nMsgBox x\nMsgBox f\nMsgBox o\nx = c.GetAt(1, f, o)\nMsgBox x\n"
+                     "MsgBox w.NumRecordsFound\n",
+                     10);
+    char name[80] = {};
+    ASSERT_GT(JoinFieldDisplayName(join_, JoinFindFieldByName(join_, "Name", 1), name, sizeof name, 0), 0);
+    EXPECT_EQ(texts, (std::vector<std::string>{"11016", "0", "2", "0", "1", "-1", name,
+                                               std::to_string(kSortDescendingConstant), "0", "5"}));
+    // The found set's own order: Name, descending.
+    FindSortState *state = FindSortStateOf(static_cast<AFoundSet *>(Data()->foundSet), false);
+    ASSERT_TRUE(state && state->sortKey);
+    uint32_t field = 0;
+    int32_t direction = 1;
+    ASSERT_EQ(GetSortField(state->sortKey, &field, &direction, 0), 0);
+    EXPECT_EQ(field, JoinFindFieldByName(join_, "Name", 1));
+    EXPECT_EQ(direction, 0);
+    EXPECT_NE(GetSortField(state->sortKey, nullptr, nullptr, 1), 0) << "one key only";
+    // A Sort as the first argument is applied alone; UnSort then restores
+    // the table's order.
+    texts = Run("Set s = NEW Sort(\"Id\")\nw.FindSort s, NEW Sort(\"Name\")\nMsgBox w.CurrentSort.GetCount\n"
+                "w.UnSort\nMsgBox w.CurrentSort.GetCount\n",
+                2);
+    EXPECT_EQ(texts, (std::vector<std::string>{"1", "0"}));
+}
+
+// A Find collects conditions by request (a text the parser refuses adds
+// nothing), is performed by FindSort with a Sort after it, and comes back
+// from CurrentFind to be performed again.
+TEST_F(DocumentClassesTest, FindRequestsRunAndComeBack) {
+    EXPECT_EQ(Run("MsgBox w.CurrentFind.GetCount\n", 1), std::vector<std::string>{"0"}) << "no find yet";
+    auto texts = Run("On Error Resume Next\nSet bad = NEW Find(\"Nope\", \"1\")\nMsgBox Err.Number\nErr.Clear\n"
+                     "Set f = NEW Find(\"Id\", \">3\")\nf.And \"Name\", \"\"\nf.And \"Id\", \"abc\"\n"
+                     "f.Or \"Id\", \"1\"\nMsgBox f.GetCount\n"
+                     "Dim a, b, c\nFor i = 0 To 2\nx = f.GetAt(i, a, b, c)\nMsgBox x & \" \" & b & \" \" & c\nNext\n"
+                     "w.FindSort f, NEW Sort(\"Name\", ZvsSortDescending)\n"
+                     "MsgBox w.NumRecordsFound & \" \" & w.CurrentSort.GetCount\n"
+                     "Set cf = w.CurrentFind\nx = cf.GetAt(1, a, b, c)\nMsgBox cf.GetCount & \" \" & b & \" \" & c\n"
+                     "w.FindAll\nMsgBox w.NumRecordsFound\nw.FindSort cf\nMsgBox w.NumRecordsFound\n",
+                     9);
+    EXPECT_EQ(texts, (std::vector<std::string>{"11016", "2", "-1 >3 0", "-1 1 1", "0 1 1", "3 1", "2 1 1", "5", "3"}));
+    // The document closes while the script's Find lives on: it forgets the
+    // document and does nothing more.
+    ScriptObjectNode *held = nullptr;
+    {
+        ZsValue cell{};
+        ZsPropertyRecord current{&cell, 55512, nullptr};
+        auto *window = static_cast<AScriptObject *>(CurrentDocumentWindowScriptObject());
+        ASSERT_TRUE(window);
+        window->HandleEngineMessage(nullptr, ZS_MSG_PROP_GET, nullptr, &current);
+        ASSERT_EQ(cell.type, ZS_TYPE_OBJECT);
+        held = static_cast<ScriptObjectNode *>(cell.value.object);
+    }
+    auto *find = static_cast<AFindScriptObject *>(held);
+    EXPECT_EQ(find->Join(), join_);
+    ForgetRequestObjects(join_);
+    EXPECT_EQ(find->Join(), nullptr);
+    EXPECT_EQ(find->FindNumber(), 0);
+    EXPECT_FALSE(find->Execute());
+    ZsValue reference{};
+    reference.type = ZS_TYPE_OBJECT;
+    reference.value.object = held;
+    find->HandleEngineMessage(nullptr, ZS_MSG_DROP_REF, &reference, nullptr);
+}
+
+// Print sends the script's range to the page printer: a page range, the
+// current record, or every page; NumCopies when given.
+TEST_F(DocumentClassesTest, PrintTakesTheScriptsRange) {
+    const std::string out = testkit::TempDir() + "/printed";
+    fs::create_directories(out);
+    ASSERT_TRUE(WriteProfileStringA("devices", "PDF Printer", ("KSTPDF," + out).c_str()));
+    ASSERT_TRUE(WriteProfileStringA("windows", "device", ("PDF Printer,KSTPDF," + out).c_str()));
+    struct Job {
+        int32_t from, to, copies;
+        bool operator==(const Job &) const = default;
+    };
+    static std::vector<Job> jobs;
+    jobs.clear();
+    auto kept = PrintServices().printRecordPages;
+    PrintServices().printRecordPages = [](int32_t from, int32_t to, uint16_t, uint16_t, int32_t copies) {
+        jobs.push_back({from, to, copies});
+        return 0;
+    };
+    Run("w.Print 2, 3, 2\nw.GoToRecord 4\nw.Print " + std::to_string(0x3F0000F1) + "\nw.Print " +
+            std::to_string(0x3F0000F0) + "\nw.Print 3, 2\n",
+        0);
+    PrintServices().printRecordPages = kept;
+    EXPECT_EQ(jobs, (std::vector<Job>{{2, 3, 2}, {0, 0, 1}, {1, 0x7FFF, 1}, {1, 0x7FFF, 1}}));
+}
+
+// CopyView and Replicate hand their option words to the OLE and groupware
+// sides; without them CopyView answers 0 and nothing happens.
+TEST_F(DocumentClassesTest, CopyViewAndReplicateBuildTheirOptions) {
+    const std::string copy =
+        "MsgBox w.CopyView(" + std::to_string(0x3F100228) + ", " + std::to_string(0x3F100224) + ")\n";
+    EXPECT_EQ(Run(copy, 1), std::vector<std::string>{"0"});
+    static std::vector<int32_t> choices;
+    static std::vector<std::string> replications;
+    choices.clear();
+    replications.clear();
+    DocumentClassHooks &h = DocumentClassServices();
+    h.renderViewCopy = [](AJoin *, int32_t choice) {
+        choices.push_back(choice);
+        return true;
+    };
+    h.runReplication = [](uint32_t options, int mode, const char *server, const char *file) {
+        replications.push_back(std::to_string(options) + " " + std::to_string(mode) + " " + server + " " + file);
+    };
+    auto texts = Run(copy + "MsgBox w.CopyView(0)\n"
+                            "w.Replicate \"a.ksr\", \"srv\", -1, 0, -1\nw.Replicate \"a.ksr\", \"\"\n"
+                            "w.Replicate \"b.ksr\", \"srv\", 0, -1, 0, -1\n",
+                     2);
+    h.renderViewCopy = nullptr;
+    h.runReplication = nullptr;
+    EXPECT_EQ(texts, (std::vector<std::string>{"-1", "-1"}));
+    EXPECT_EQ(choices, (std::vector<int32_t>{int32_t(0x80020001), 1}));
+    EXPECT_EQ(replications, (std::vector<std::string>{std::to_string(0x602) + " 0 srv a.ksr", "1 0 srv b.ksr"}));
+}
+
+// Result sets: the calculated-field and variable tables refuse them (11049);
+// without the database classes' module a table's answer is failure, again
+// and again. Formulas and options of a calculated field.
+TEST_F(DocumentClassesTest, ResultSetsFormulasAndOptions) {
+    FieldID twice = 0;
+    ASSERT_EQ(JoinAddCalculatedFieldText(join_, "Twice", "2 * 3", 1, 0, 0, &twice), 0);
+    auto texts = Run("On Error Resume Next\nSet t = d.GetTableByName(\"Customers\")\n"
+                     "Set r = d.CalcTable.CreateResultSet()\nMsgBox Err.Number\nErr.Clear\n"
+                     "x = d.VarTable.ReplaceWithResultSet(t)\nMsgBox Err.Number\nErr.Clear\n"
+                     "For i = 1 To 2\nx = t.CreateResultSet()\nMsgBox Err.Number\n"
+                     "MsgBox t.ReplaceWithResultSet(t)\nNext\n"
+                     "MsgBox d.CalcTable.GetFieldFormula(\"Twice\")\nMsgBox d.CalcTable.GetFieldOptions(\"Twice\")\n"
+                     "x = t.GetFieldFormula(\"Name\")\nMsgBox Err.Number\nErr.Clear\n"
+                     "MsgBox \"[\" & t.GetFieldOptions(\"Name\") & \"]\"\n"
+                     "Set n = NEW Document(t)\nMsgBox Err.Number\n",
+                     11);
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"11049", "11049", "0", "0", "0", "0", "2 * 3", "2 * 3", "11025", "[]", "429"}));
+    // The field definitions give the other fields' option texts.
+    DocumentClassServices().fieldOptionsText = [](AJoin *, FieldID, std::string *text) {
+        *text = "Default: x";
+        return 1;
+    };
+    texts = Run("MsgBox d.GetTableByName(\"Customers\").GetFieldOptions(\"Name\")\n", 1);
+    DocumentClassServices().fieldOptionsText = nullptr;
+    EXPECT_EQ(texts, std::vector<std::string>{"Default: x"});
+}
+
+// Menus lists the document's own menu lists by name; none, nothing.
+TEST_F(DocumentClassesTest, MenusNamesTheDocumentsMenuLists) {
+    EXPECT_EQ(DocumentProperty(join_, 40017).type, ZS_TYPE_EMPTY) << "no menus: nothing";
+    JoinDocumentPart *part = JoinDocument(join_);
+    ASSERT_TRUE(part);
+    ASSERT_FALSE(part->menuListMap);
+    part->menuListMap = new AMenuListMap;
+    auto *lists = static_cast<AMenuListMap *>(part->menuListMap);
+    for (const char *name : {"Entry", "Billing"}) {
+        auto *list = new AMenuList;
+        list->name = name;
+        (*lists)[name] = list;
+    }
+    EXPECT_EQ(Run("m = d.Menus\nMsgBox m(0) & \" \" & m(1)\n", 1), (std::vector<std::string>{"Billing Entry"}));
+    FreeMenuListMap(lists);
+    part->menuListMap = nullptr;
+}
+
+// The sample table opened as a document of one table: no links, its
+// fields' types and sizes.
+TEST_F(DocumentClassesTest, TheSampleTableAsADocumentOfOneTable) {
+    const std::string dir = testkit::TempDir() + "/sample";
+    fs::create_directories(dir);
+    const fs::path samples = fs::path(testkit::BuildBinDir()) / "samples";
+    for (const char *f : {"customers.dbf", "customers.dbt"})
+        fs::copy_file(samples / f, fs::path(dir) / f, fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(Open(dir + "/customers.dbf"));
+    auto *join = static_cast<AJoin *>(AppState().currentJoin);
+    ASSERT_NE(join, join_);
+    EXPECT_EQ(join->linkCount, 0);
+    EXPECT_EQ(DocumentProperty(join, 40024).type, ZS_TYPE_EMPTY) << "no links: nothing";
+    struct Case {
+        const char *field;
+        int32_t type;
+        int size;
+    };
+    const Case cases[] = {{"CUSTNO", 0x3F100160, -1}, {"NAME", 0x3F100161, 28},   {"TOWN", 0x3F100161, 20},
+                          {"SINCE", 0x3F100163, -1},  {"ACTIVE", 0x3F100164, -1}, {"NOTES", 0x3F100165, -1}};
+    for (const Case &c : cases) {
+        const std::string field = std::string("\"") + c.field + "\"";
+        auto texts = Run("Set t = d.GetTableByName(\"customers\")\nMsgBox d.NumTables\nMsgBox t.GetFieldType(" + field +
+                             ")\nMsgBox t.GetFieldSize(" + field + ")\n",
+                         3);
+        EXPECT_EQ(texts, (std::vector<std::string>{"1", std::to_string(c.type), std::to_string(c.size)})) << c.field;
+    }
+}
+
+// TabTo moves as many tab stops as TabNext would, and nothing for 0.
+TEST_F(DocumentClassesTest, TabToMovesTheFocusOn) {
+    const uint16_t none = Data()->focusObject;
+    Run("w.TabTo 0\n", 0);
+    EXPECT_EQ(Data()->focusObject, none);
+    Run("w.TabTo 1\n", 0);
+    const uint16_t one = Data()->focusObject;
+    Run("w.TabTo 2\n", 0);
+    const uint16_t three = Data()->focusObject;
+    EXPECT_NE(one, three);
+    Run("w.TabPrev\nw.TabPrev\n", 0);
+    EXPECT_EQ(Data()->focusObject, one);
+    Run("w.TabNext\nw.TabNext\n", 0);
+    EXPECT_EQ(Data()->focusObject, three);
+    // A position far past the stops returns: the walk ends at a tab that
+    // moves nothing (here the last stop's) or leaves the record.
+    Run("w.TabTo 2000000000\n", 0);
+    EXPECT_EQ(Data()->shownRecordNumber, 1);
+    // Preview keeps the focus where it is.
+    Data()->modeWord |= kModePreview;
+    Run("w.TabTo 1\n", 0);
+    Data()->modeWord &= uint16_t(~kModePreview);
+    EXPECT_EQ(Data()->focusObject, three);
 }
 
 } // namespace

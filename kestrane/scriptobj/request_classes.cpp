@@ -1,0 +1,377 @@
+// The Find and Sort script classes (request_classes.h).
+#include "kestrane/scriptobj/request_classes.h"
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "kestrane/chrome/field_chooser.h"
+#include "kestrane/dbcore/found_set.h"
+#include "kestrane/find/find_mode.h"
+#include "kestrane/find/findsort_state.h"
+#include "kestrane/find/perform_find.h"
+#include "kestrane/find/stored_finds.h"
+#include "kestrane/formview/recordview.h"
+#include "kestrane/macro/scripthost/interpreter_host.h"
+#include "kestrane/res/kestrane_commands.h"
+#include "kestrane/scriptobj/application_classes.h"
+#include "kestrane/scriptobj/document_classes.h"
+#include "kestrane/scriptobj/member_rows.h"
+#include "kestrane/scriptobj/script_cells.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/current.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kstrexpr/key.h"
+
+namespace {
+
+enum : uint32_t {
+    kFindNew = ZS_METHOD_FLAG | 7600,
+    kFindAnd = ZS_METHOD_FLAG | 7601,
+    kFindOr = ZS_METHOD_FLAG | 7602,
+    kFindGetAt = ZS_METHOD_FLAG | 7603,
+    kFindGetCount = ZS_METHOD_FLAG | 7604,
+    kSortNew = ZS_METHOD_FLAG | 7900,
+    kSortAdd = ZS_METHOD_FLAG | 7901,
+    kSortGetAt = ZS_METHOD_FLAG | 7902,
+    kSortGetCount = ZS_METHOD_FLAG | 7903,
+};
+
+constexpr int16_t kRequestTrue = -1;
+// A sort key has no more parts than this.
+constexpr int32_t kSortKeyPartsMax = 256;
+constexpr int32_t kFieldNameRoom = 80;
+
+// The requests alive, so that a closing document's are told.
+std::set<ARequestScriptObject *> &LiveRequests() {
+    static std::set<ARequestScriptObject *> requests;
+    return requests;
+}
+
+// The variable an out argument names, or null when the script gave a value.
+ZsValue *OutArgument(const ZsCallRecord *call, int n) {
+    if (!call || !call->cells || n < 1 || n > call->count)
+        return nullptr;
+    ZsValue *cell = &call->cells[n];
+    return (cell->type & ZS_TYPE_BYREF) ? cell->value.target : nullptr;
+}
+
+// The index a GetAt call names (its result set to 0 first), or -1 when it
+// lies outside 0..count-1.
+int32_t GetAtIndex(const ZsCallRecord *call, size_t count) {
+    SetScriptInteger(ScriptResultCell(call), 0);
+    const int32_t index = ScriptCellNumber(ScriptArgument(call, 1));
+    return index >= 0 && size_t(index) < count ? index : -1;
+}
+
+// Writes the field's display name into the variable; false when there is
+// no variable or no such field.
+bool WriteFieldName(ZsValue *variable, AJoin *join, FieldID field) {
+    char name[kFieldNameRoom] = {};
+    if (!variable || !join || JoinFieldDisplayName(join, field, name, sizeof name, 0) < 0)
+        return false;
+    SetScriptText(variable, name);
+    return true;
+}
+
+// The table a request-grid column holds: column c below the join's tables
+// is table c + 1, then the calculated fields and the aliases.
+TableID GridColumnTable(uint16_t columns, uint16_t c) {
+    const uint16_t tables = uint16_t(columns - 2);
+    return c < tables ? TableID(c + 1) : c == tables ? TableID(kTableCalc) : TableID(kTableAlias);
+}
+
+} // namespace
+
+// ---- Both classes --------------------------------------------------------------
+
+ARequestScriptObject::ARequestScriptObject(AJoin *join) : join_(join) { LiveRequests().insert(this); }
+
+ARequestScriptObject::~ARequestScriptObject() { LiveRequests().erase(this); }
+
+int16_t ARequestScriptObject::HandleEngineMessage(void *engine, uint16_t message, ZsValue *cell, void *record) {
+    if (message == ZS_MSG_METHOD && record) {
+        CallMethod(static_cast<ZsCallRecord *>(record));
+        return 0;
+    }
+    return AScriptValue::HandleEngineMessage(engine, message, cell, record);
+}
+
+bool ARequestScriptObject::JoinIsCurrent() const { return join_ && join_ == AppState().currentJoin; }
+
+FieldID ARequestScriptObject::FieldNamed(const std::string &text) const {
+    if (text.empty() || !join_)
+        return 0;
+    const std::string name = text.substr(0, kScriptNameLimit);
+    FieldID field = 0;
+    if (ResolveQualifiedFieldName(name.c_str(), join_, 0, &field) != 0 || !field)
+        field = JoinFindFieldByName(join_, name.c_str(), ViewMainTable());
+    if (!field)
+        ReportScriptError(kScriptErrorNoField);
+    return field;
+}
+
+void ForgetRequestObjects(AJoin *join) {
+    for (ARequestScriptObject *request : LiveRequests())
+        if (request->Join() == join)
+            request->Forget();
+}
+
+ARequestScriptObject *RequestInCell(const ZsValue *cell, uint16_t number) {
+    if (cell && (cell->type & ZS_TYPE_BYREF))
+        cell = cell->value.target;
+    if (!cell || (cell->type & 0xFF) != ZS_TYPE_OBJECT || !cell->value.object)
+        return nullptr;
+    auto *object = static_cast<ScriptObjectNode *>(cell->value.object);
+    return object->GetClassNumber() == number ? static_cast<ARequestScriptObject *>(object) : nullptr;
+}
+
+ARequestScriptObject *NewRequestFromScript(uint16_t number, const ZsCallRecord *call) {
+    auto *join = static_cast<AJoin *>(AppState().currentJoin);
+    if (!join || (number != kScriptClassFind && number != kScriptClassSort))
+        return nullptr;
+    const std::string name = ScriptArgumentGiven(call, 1) ? ScriptCellText(ScriptArgument(call, 1)) : "";
+    if (number == kScriptClassSort) {
+        auto *sort = new ASortScriptObject(join);
+        const FieldID field = sort->FieldNamed(name);
+        if (!name.empty() && !field) {
+            delete sort;
+            return nullptr;
+        }
+        if (field)
+            sort->AddField(field, !ScriptArgumentGiven(call, 2) ||
+                                      ScriptCellNumber(ScriptArgument(call, 2)) != kSortDescendingConstant);
+        return sort;
+    }
+    auto *find = new AFindScriptObject(join, 0);
+    const FieldID field = find->FieldNamed(name);
+    if (!name.empty() && !field) {
+        delete find;
+        return nullptr;
+    }
+    if (field && ScriptArgumentGiven(call, 2))
+        find->AddCondition(field, ScriptCellText(ScriptArgument(call, 2)).substr(0, kScriptValueMax), false);
+    return find;
+}
+
+// ---- Sort ----------------------------------------------------------------------
+
+void ASortScriptObject::AddField(FieldID field, bool ascending) {
+    fields_.push_back(field);
+    orders_.push_back(ascending ? 1 : 0);
+}
+
+bool ASortScriptObject::Execute() {
+    if (fields_.empty() || !JoinIsCurrent())
+        return false;
+    KeyExpression *key = CollectChosenFields(fields_.data(), int32_t(fields_.size()), orders_.data(), nullptr, nullptr);
+    if (!key)
+        return false;
+    const int32_t status = PerformFind(kCurrentFind, key, 0);
+    exprDelS(key);
+    if (status != 0)
+        return false;
+    SendMenuCommand(AppState().mainFrame, IDM_REFRESH_DATA);
+    return true;
+}
+
+void ASortScriptObject::CallMethod(ZsCallRecord *call) {
+    ZsValue *result = ScriptResultCell(call);
+    switch (call->method) {
+    case kSortAdd:
+        if (const FieldID field = FieldNamed(ScriptCellText(ScriptArgument(call, 1))))
+            AddField(field, ScriptCellNumber(ScriptArgument(call, 2)) != kSortDescendingConstant);
+        break;
+    case kSortGetCount:
+        SetScriptInteger(result, int16_t(fields_.size()));
+        break;
+    case kSortGetAt: {
+        const int32_t index = GetAtIndex(call, fields_.size());
+        if (index < 0)
+            break;
+        const bool named = WriteFieldName(OutArgument(call, 2), join_, fields_[index]);
+        ZsValue *order = OutArgument(call, 3);
+        if (order)
+            SetScriptConstant(order, orders_[index] ? kSortAscendingConstant : kSortDescendingConstant);
+        if (named && order)
+            SetScriptInteger(result, kRequestTrue);
+        break;
+    }
+    default:
+        ReportScriptError(kScriptErrorMethod);
+        break;
+    }
+}
+
+ASortScriptObject *CurrentSortObject() {
+    DocumentData *d = Doc();
+    if (!d || !d->join)
+        return nullptr;
+    auto *sort = new ASortScriptObject(d->join);
+    FindSortState *state = d->foundSet ? FindSortStateOf(static_cast<AFoundSet *>(d->foundSet), false) : nullptr;
+    if (state && state->sortKey) {
+        for (int32_t i = 0; i < kSortKeyPartsMax; ++i) {
+            uint32_t field = 0;
+            int32_t direction = 0;
+            if (GetSortField(state->sortKey, &field, &direction, i) == 0)
+                sort->AddField(field, direction != 0);
+        }
+    }
+    return sort;
+}
+
+// ---- Find ----------------------------------------------------------------------
+
+AFindScriptObject::AFindScriptObject(AJoin *join, uint16_t n) : ARequestScriptObject(join) {
+    find_ = n ? n : FindAllocate(join, false);
+    JoinFindAddRef(join, find_);
+}
+
+AFindScriptObject::~AFindScriptObject() { JoinFindRelease(join_, find_); }
+
+void AFindScriptObject::Forget() {
+    // The join's finds go with it: there is no use left to drop.
+    find_ = 0;
+    ARequestScriptObject::Forget();
+}
+
+void AFindScriptObject::AddCondition(FieldID field, const std::string &text, bool newRequest) {
+    if (!join_ || text.empty() || !CheckConditionText(join_, text.c_str(), field, false))
+        return;
+    if (newRequest && !conditions_.empty())
+        ++request_;
+    conditions_.push_back({field, text, request_});
+}
+
+void AFindScriptObject::ReadConditions() {
+    StoredFind *find = join_ ? JoinStoredFind(join_, find_) : nullptr;
+    if (!find)
+        return;
+    if (!find->requestGrid && find->compiledFind)
+        FindRequestsFromQuery(join_, find, find->compiledFind);
+    const FindRequestGrid *grid = find->requestGrid;
+    if (!grid || grid->columnCount < 2)
+        return;
+    for (size_t r = 0; r < grid->rows.size(); ++r) {
+        for (uint16_t c = 0; c < grid->columnCount && c < grid->rows[r].size(); ++c) {
+            const std::vector<std::string> &texts = grid->rows[r][c].texts;
+            for (size_t k = 0; k < texts.size(); ++k) {
+                if (!texts[k].empty())
+                    conditions_.push_back(
+                        {MakeFieldID(GridColumnTable(grid->columnCount, c), uint16_t(k + 1)), texts[k], uint16_t(r)});
+            }
+        }
+    }
+    // Conditions by request, as the script reads them back.
+    std::stable_sort(conditions_.begin(), conditions_.end(),
+                     [](const Condition &a, const Condition &b) { return a.request < b.request; });
+    request_ = conditions_.empty() ? 0 : conditions_.back().request;
+}
+
+bool AFindScriptObject::Execute() {
+    StoredFind *find = JoinIsCurrent() ? JoinStoredFind(join_, find_) : nullptr;
+    if (!find || conditions_.empty())
+        return false;
+    FindRequestGrid *grid = NewRequestGrid(join_, uint16_t(request_ + 1));
+    if (!grid)
+        return false;
+    for (const Condition &c : conditions_)
+        SetRequestCell(grid, c.field, c.request, c.text.c_str());
+    FreeRequestGrid(find->requestGrid);
+    find->requestGrid = grid;
+    if (!FindCompileRequests(join_, find, 0) || !CommitFindRequest(find_))
+        return false;
+    SendMenuCommand(AppState().mainFrame, IDM_REFRESH_DATA);
+    return true;
+}
+
+void AFindScriptObject::CallMethod(ZsCallRecord *call) {
+    ZsValue *result = ScriptResultCell(call);
+    switch (call->method) {
+    case kFindAnd:
+    case kFindOr:
+        if (const FieldID field = FieldNamed(ScriptCellText(ScriptArgument(call, 1))))
+            AddCondition(field, ScriptCellText(ScriptArgument(call, 2)).substr(0, kScriptValueMax),
+                         call->method == kFindOr);
+        break;
+    case kFindGetCount:
+        SetScriptInteger(result, int16_t(conditions_.size()));
+        break;
+    case kFindGetAt: {
+        const int32_t index = GetAtIndex(call, conditions_.size());
+        if (index < 0)
+            break;
+        const Condition &c = conditions_[size_t(index)];
+        const bool named = WriteFieldName(OutArgument(call, 2), join_, c.field);
+        ZsValue *criteria = OutArgument(call, 3);
+        if (criteria)
+            SetScriptText(criteria, c.text.c_str());
+        if (ZsValue *request = OutArgument(call, 4))
+            SetScriptInteger(request, int16_t(c.request));
+        if (named && criteria)
+            SetScriptInteger(result, kRequestTrue);
+        break;
+    }
+    default:
+        ReportScriptError(kScriptErrorMethod);
+        break;
+    }
+}
+
+AFindScriptObject *CurrentFindObject() {
+    DocumentData *d = Doc();
+    if (!d || !d->join)
+        return nullptr;
+    // Without a find performed the request is a new, empty one.
+    FindSortState *state = d->foundSet ? FindSortStateOf(static_cast<AFoundSet *>(d->foundSet), false) : nullptr;
+    const uint16_t n = state && JoinStoredFind(d->join, state->currentFind) ? state->currentFind : 0;
+    auto *find = new AFindScriptObject(d->join, n);
+    if (n)
+        find->ReadConditions();
+    return find;
+}
+
+// ---- Member rows ---------------------------------------------------------------
+
+namespace request_rows {
+
+using namespace member_rows;
+
+constexpr uint32_t kFindObject = Object(kScriptClassFind);
+constexpr uint32_t kSortObject = Object(kScriptClassSort);
+const uint32_t kAndOrTypes[] = {ZS_DT_NONE, kSelf, ZS_DT_STRING | kVal, ZS_DT_STRING | kVal};
+const uint32_t kCountTypes[] = {ZS_DT_INTEGER, kSelf};
+
+const uint32_t kFindNewTypes[] = {kFindObject, kSelf, ZS_DT_STRING | kVal | kOpt, ZS_DT_STRING | kVal | kOpt};
+const char *const kFieldCriteriaNames[] = {"Field", "Criteria"};
+const uint32_t kFindGetAtTypes[] = {ZS_DT_INTEGER, kSelf,         ZS_DT_INTEGER | kVal,
+                                    ZS_DT_VARIANT, ZS_DT_VARIANT, ZS_DT_VARIANT};
+const char *const kFindGetAtNames[] = {"Index", "Field", "Criteria", "OrNumber"};
+
+const ZsMethodEntry kFindMethods[] = {
+    {"NEW", kFindNew, kFindNewTypes, kFieldCriteriaNames, Counts(3, ZS_METHOD_NEW), 0},
+    {"And", kFindAnd, kAndOrTypes, kFieldCriteriaNames, Counts(3), 0},
+    {"Or", kFindOr, kAndOrTypes, kFieldCriteriaNames, Counts(3), 0},
+    {"GetAt", kFindGetAt, kFindGetAtTypes, kFindGetAtNames, Counts(5), 0},
+    {"GetCount", kFindGetCount, kCountTypes, nullptr, Counts(1), 0},
+};
+
+const uint32_t kSortNewTypes[] = {kSortObject, kSelf, ZS_DT_STRING | kVal | kOpt, ZS_DT_LONG | kVal | kOpt};
+const uint32_t kSortAddTypes[] = {ZS_DT_NONE, kSelf, ZS_DT_STRING | kVal, ZS_DT_LONG | kVal};
+const char *const kFieldOrderNames[] = {"Field", "Order"};
+const uint32_t kSortGetAtTypes[] = {ZS_DT_INTEGER, kSelf, ZS_DT_INTEGER | kVal, ZS_DT_VARIANT, ZS_DT_VARIANT};
+const char *const kSortGetAtNames[] = {"Index", "Field", "Order"};
+
+const ZsMethodEntry kSortMethods[] = {
+    {"NEW", kSortNew, kSortNewTypes, kFieldOrderNames, Counts(3, ZS_METHOD_NEW), 0},
+    {"Add", kSortAdd, kSortAddTypes, kFieldOrderNames, Counts(3), 0},
+    {"GetAt", kSortGetAt, kSortGetAtTypes, kSortGetAtNames, Counts(4), 0},
+    {"GetCount", kSortGetCount, kCountTypes, nullptr, Counts(1), 0},
+};
+
+} // namespace request_rows
+
+void FillRequestClassMembers(ZsClassDescriptor *descriptors) {
+    member_rows::SetMethods(descriptors[kScriptClassFind - 1], request_rows::kFindMethods);
+    member_rows::SetMethods(descriptors[kScriptClassSort - 1], request_rows::kSortMethods);
+}
