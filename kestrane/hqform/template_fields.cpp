@@ -83,8 +83,9 @@ int32_t AddTemplateFields(AJoin *join, TableID table, const ATemplateEntry *entr
         XFldNmConvert(check.driver, check.connection, working);
         if (CheckWithDriver(&check, working) != 0)
             RepairFieldName(field.desc.name, CheckWithDriver, &check);
+        // Mode 1 asks whether the driver can create a field of the type.
         if ((typeId == IDS_TYPE_MEMO || typeId == IDS_TYPE_PICTURE) &&
-            XIsFieldTypeModifiable(check.driver, 1, 0, 0) == 0) {
+            XIsFieldTypeModifiable(check.driver, check.connection, check.fieldType, 1) == 0) {
             typeId = IDS_TYPE_TEXT;
             length = 10;
             decimals = kTemplateNone;

@@ -28,6 +28,8 @@
 //              it without DirectConvFld sees nonsense.
 //   Kind       DBInfo answers kind 301, or the number in the environment
 //              variable DBTMEM_KIND.
+//   Types      every type can be made, unless DBTMEM_NO_MEMO is set: then
+//              memo and picture fields cannot (IsFieldTypeModifiable mode 1).
 //   Counters   the property numbers 2000+slot answer how often the entry of
 //              that slot was called (the tests check which way a find went);
 //              property 3000 answers the number of live selections.
@@ -1320,6 +1322,15 @@ int32_t GetConnectionID(DrvArg login, DrvArg block, DrvArg size) {
     return 0;
 }
 
+// DBTMEM_NO_MEMO makes the driver one that cannot create memo-stored fields
+// (memo and picture), for the callers that fall back to other types.
+int32_t IsFieldTypeModifiable(DrvArg, DrvArg type, DrvArg mode) {
+    const char *noMemo = std::getenv("DBTMEM_NO_MEMO");
+    if (noMemo && *noMemo && mode == 1 && (type == kFieldMemo || type == kFieldMemo2))
+        return 0;
+    return 1;
+}
+
 DriverVector MakeVector() {
     DriverVector v{};
     v.InitDB = InitDB;
@@ -1364,6 +1375,7 @@ DriverVector MakeVector() {
     v.SearchCount = SearchCount;
     v.ReadCache = ReadCache;
     v.CloseCache = CloseCache;
+    v.IsFieldTypeModifiable = IsFieldTypeModifiable;
     return v;
 }
 

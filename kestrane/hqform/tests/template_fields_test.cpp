@@ -85,4 +85,38 @@ TEST_F(AddTemplateFieldsTest, ReplacesTheTableFields) {
     JoinFree(join, 1);
 }
 
+// A driver that cannot create memo-stored fields (the memory driver under
+// its switch) gets text fields of 10 for the memo and picture lines.
+TEST_F(AddTemplateFieldsTest, MemoAndPictureBecomeTextWhereTheDriverCannotMakeThem) {
+    StopLibrary();
+    setenv("DBTMEM_NO_MEMO", "1", 1);
+    ASSERT_NO_FATAL_FAILURE(StartLibrary({"dbtmem.so"}));
+    int32_t memory = -1;
+    for (int32_t i = 0; i < count_; ++i)
+        if (drivers_[i].kind == 301)
+            memory = i;
+    ASSERT_GE(memory, 0);
+    AJoin *join = JoinCreate("template", 0);
+    ASSERT_NE(join, nullptr);
+    JoinGetTable(join, 1)->driverIndex = memory;
+    std::vector<char> text(256, '\0');
+    const char lines[] = "FIELD \"Remarks\", m\nFIELD \"Photo\", P\nFIELD \"Name\", S, 20\n\n";
+    std::memcpy(text.data(), lines, sizeof lines - 1);
+    PrepareTemplateText(text.data(), sizeof lines - 1);
+    ATemplateEntry entry{};
+    entry.fieldLines = text.data();
+    EXPECT_EQ(AddTemplateFields(join, 1, &entry), 1);
+    unsetenv("DBTMEM_NO_MEMO");
+    const ATableDescriptor *t = JoinGetTable(join, 1);
+    std::string seen;
+    for (uint16_t k = 0; k < t->fieldCount; ++k) {
+        const FieldDescriptor &d = t->fields[k].desc;
+        if (d.name[0])
+            seen += std::string(d.name) + ":" + std::to_string(d.type) + ":" + std::to_string(d.width) + ":" +
+                    std::to_string(d.decimals) + " ";
+    }
+    EXPECT_EQ(seen, "Remarks:1:10:-1 Photo:1:10:-1 Name:1:20:-1 ");
+    JoinFree(join, 1);
+}
+
 } // namespace
