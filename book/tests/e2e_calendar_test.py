@@ -85,12 +85,13 @@ def main():
         if not window:
             fail(f"the book window is not on the screen:\n{text()}")
         xdotool(display, "windowfocus", "--sync", window)
-        today = settled_pages(display, window, os.path.join(work, "today.png"), lambda p: True, text)
         # Today's page: page n of the calendar is day n of the year (from 0);
-        # even pages are on the right.
+        # even pages are on the right. The entry shows on that page.
         now = time.localtime()
+        on_left = (now.tm_yday - 1) % 2 == 1
+        today = settled_pages(display, window, os.path.join(work, "today.png"), lambda p: True, text, on_left)
         width, height, _ = screenshot(display, window, os.path.join(work, "today.png"))
-        x = int(width * 0.72) if (now.tm_yday - 1) % 2 == 0 else int(width * 0.30)
+        x = int(width * 0.30) if on_left else int(width * 0.72)
         xdotool(display, "mousemove", "--window", window, str(x), str(int(height * 0.6)))
         xdotool(display, "click", "--repeat", "2", "--delay", "80", "1")
         dialog = wait_for_window(display, "^New Appointment$")
@@ -117,15 +118,10 @@ def main():
             fail(f"the appointment dialog stayed after Enter:\n{text()}")
         stored = os.path.join(work, "stored.png")
         xdotool(display, "windowfocus", "--sync", window)
-        # Known fault: an entry stored on a left-hand day page leaves the
-        # pages without a settled picture (seen on odd days of the year);
-        # until it is mended the picture is checked on right-hand pages only.
-        settled = None
-        if x > width // 2:
-            settled = settled_pages(display, window, stored, lambda p: p != today, text)
-            width, height, pixels = screenshot(display, window, stored)
-            if pages_area(pixels, width, height) == today:
-                fail(f"the page does not show the entry (see {stored})")
+        settled = settled_pages(display, window, stored, lambda p: p != today, text, on_left)
+        width, height, pixels = screenshot(display, window, stored)
+        if pages_area(pixels, width, height, on_left) == today:
+            fail(f"the page does not show the entry (see {stored})")
         alarm = wait_for_window(display, "^Alarm$", timeout=RING_TIMEOUT)
         if not alarm:
             late = os.path.join(work, "late.png")

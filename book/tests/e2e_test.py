@@ -159,22 +159,26 @@ def signals_so_far(idle):
     fail(f"the idle file {idle} stayed empty")
 
 
-def pages_area(pixels, width, height):
-    """The right page: the window's rows below the menu bar right of the
-    rings on the binder's centre line. The rings are left out: their ends
-    can still show what an earlier paint left under them."""
-    left, right = width * 3 // 5, width - FRAME
+def pages_area(pixels, width, height, left_page=False):
+    """A page: the window's rows below the menu bar, on the right page right
+    of the rings on the binder's centre line, or (left_page) on the left
+    page between the left cut-outs and the centre line, the tool strip
+    (its clock changes every minute) and the cut-outs left out. The rings
+    are left out: their ends can still show what an earlier paint left
+    under them."""
+    left, right = (width // 5, width // 2) if left_page else (width * 3 // 5, width - FRAME)
     return b"".join(pixels[(y * width + left) * 3:(y * width + right) * 3] for y in range(60, height - FRAME))
 
 
-def settled_pages(display, window, png, wanted, text):
-    """The pages once two screenshots in a row show the same pixels and
-    wanted(pages) holds: a repaint still under way never passes."""
+def settled_pages(display, window, png, wanted, text, left_page=False):
+    """The page (the right one, or the left one) once two screenshots in a
+    row show the same pixels and wanted(page) holds: a repaint still under
+    way never passes."""
     deadline = time.time() + IDLE_TIMEOUT
     last = None
     while True:
         width, height, pixels = screenshot(display, window, png)
-        pages = pages_area(pixels, width, height)
+        pages = pages_area(pixels, width, height, left_page)
         if pages == last and wanted(pages):
             return pages
         if time.time() > deadline:
