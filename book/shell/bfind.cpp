@@ -1,7 +1,8 @@
 // The Find dialog "FIND" (command BOOK_CMD_FIND): a modeless dialog that
 // searches the book's entries for a text, one match at a time (Find next,
 // which turns to the match and waits there with the book usable) or all of
-// them into its result list (Find all).
+// them into its result list (Find all). The list draws its rows: an item is
+// a record, shown as its section type's picture and its description.
 //
 // The state of a dialog is a shared record: a search waiting at a match
 // holds it while it hands on the thread's messages, and stops when the
@@ -23,6 +24,8 @@
 #include "book/shell/dialogkit.h"
 #include "book/shell/find_private.h"
 #include "book/shell/shell_private.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/text.h"
 #include "platform/kernel/thread.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
@@ -179,20 +182,10 @@ int32_t ReportMatch(HWND dialog, FINDSEARCH &s, MEMREC *record) {
         EmptyList(dialog);
     LRESULT item = ItemOf(dialog, record);
     if (item < 0) {
-        HWND window = Book(dialog);
-        char text[kDescriptionSize] = "";
-        DESCRIBEREQUEST request{};
-        request.section = Book_GetSectionFromRecord(window, record);
-        request.record = record;
-        request.buffer = text;
-        request.size = kDescriptionSize - 1;
-        request.kind = DESCRIBE_LINK;
-        PumpRaiseObjectEvent(window, BE_GETOBJECTDESCRIPTION, 0, reinterpret_cast<LPARAM>(&request), nullptr, nullptr);
-        item = SendDlgItemMessageA(dialog, kIdResults, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+        // The list draws its rows: an item is the record alone.
+        item = SendDlgItemMessageA(dialog, kIdResults, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(record));
         if (item < 0)
             return 0;
-        SendDlgItemMessageA(dialog, kIdResults, LB_SETITEMDATA, static_cast<WPARAM>(item),
-                            reinterpret_cast<LPARAM>(record));
         UpdateCount(dialog);
     } else {
         RsReleaseRecord(record, 0);
@@ -204,6 +197,81 @@ int32_t ReportMatch(HWND dialog, FINDSEARCH &s, MEMREC *record) {
     SendDlgItemMessageA(dialog, kIdResults, LB_SETCURSEL, static_cast<WPARAM>(item), 0);
     EnableGoTo(dialog);
     return GoToSelected(dialog) ? 1 : 0;
+}
+
+// The result list's rows are as high as the section lists' (the dialog's
+// text or the type picture, whichever is higher) and as wide as the dialog.
+BOOL Find_OnMeasureItemReal(HWND dialog, MEASUREITEMSTRUCT *measure) { return Book_OnMeasureItem(dialog, measure); }
+
+// A result's row: the picture of its section's type, then the entry as a
+// link names it, in the list's font at normal weight; in the selection's
+// colours when selected.
+BOOL Find_OnDrawItemReal(HWND dialog, DRAWITEMSTRUCT *draw) {
+    HDC dc = draw->hDC;
+    const RECT &row = draw->rcItem;
+    if (draw->itemAction & ODA_FOCUS) {
+        DrawFocusRect(dc, &row);
+        if (draw->itemAction == ODA_FOCUS)
+            return TRUE;
+    }
+    auto *record = reinterpret_cast<MEMREC *>(draw->itemData);
+    if (row.right <= row.left || row.bottom <= row.top || !record || record == RS_FAILED_RECORD)
+        return TRUE;
+    const bool selected = draw->itemState & ODS_SELECTED;
+    if (!ShellFillRow(dc, draw->hwndItem, row, selected))
+        return FALSE;
+    ShellRowColours colours(dc, selected);
+    if (draw->itemID == static_cast<UINT>(-1))
+        return TRUE;
+    HWND window = Book(dialog);
+    PSECTIONINST section = Book_GetSectionFromRecord(window, record);
+    char text[kDescriptionSize] = "";
+    DESCRIBEREQUEST request{};
+    request.section = section;
+    request.record = record;
+    request.buffer = text;
+    request.size = kDescriptionSize - 1;
+    request.kind = DESCRIBE_LINK;
+    PumpRaiseObjectEvent(window, BE_GETOBJECTDESCRIPTION, 0, reinterpret_cast<LPARAM>(&request), nullptr, nullptr);
+    PSECTIONTYPE type = section ? section->type : nullptr;
+    const int32_t textLeft =
+        ShellDrawRowPicture(window, dc, row, type ? type->hResources : HINSTANCE(), type ? type->newEntryBitmap : 0);
+    if (textLeft < 0)
+        return TRUE;
+    HFONT listFont = HFONT::FromValue(static_cast<uint32_t>(SendMessageA(draw->hwndItem, WM_GETFONT, 0, 0)));
+    if (!listFont)
+        listFont = HFONT(GetStockObject(SYSTEM_FONT));
+    LOGFONTA look{};
+    HFONT normal{};
+    if (GetObjectA(listFont, sizeof look, &look)) {
+        look.lfWeight = FW_NORMAL;
+        normal = CreateFontIndirectA(&look);
+    }
+    HGDIOBJ old = SelectObject(dc, normal ? normal : listFont);
+    RECT box{textLeft, row.top, row.right, row.bottom};
+    DrawTextA(dc, text, -1, &box, DT_SINGLELINE | DT_VCENTER | DT_NOCLIP | DT_NOPREFIX);
+    SelectObject(dc, old);
+    if (normal)
+        DeleteObject(normal);
+    return TRUE;
+}
+
+// Owner-drawn controls: the section list's rows as the other section
+// lists draw them, the result list's here.
+BOOL Find_OnMeasureItem(HWND dialog, MEASUREITEMSTRUCT *measure) {
+    if (!measure)
+        return FALSE;
+    if (measure->CtlID == static_cast<UINT>(kIdSections))
+        return Book_OnMeasureItem(dialog, measure);
+    return measure->CtlID == static_cast<UINT>(kIdResults) ? Find_OnMeasureItemReal(dialog, measure) : FALSE;
+}
+
+BOOL Find_OnDrawItem(HWND dialog, DRAWITEMSTRUCT *draw) {
+    if (!draw)
+        return FALSE;
+    if (draw->CtlID == static_cast<UINT>(kIdSections))
+        return Book_OnDrawItem(dialog, draw);
+    return draw->CtlID == static_cast<UINT>(kIdResults) ? Find_OnDrawItemReal(dialog, draw) : FALSE;
 }
 
 // After a reported match: with find next, hands on the thread's messages
@@ -514,14 +582,12 @@ INT_PTR CALLBACK FindDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
         Destroyed(dialog);
         break;
     case WM_DRAWITEM:
-        if (wParam == kIdSections)
-            Book_OnDrawItem(dialog, reinterpret_cast<DRAWITEMSTRUCT *>(lParam));
+        Find_OnDrawItem(dialog, reinterpret_cast<DRAWITEMSTRUCT *>(lParam));
         result = 1;
         break;
     case WM_MEASUREITEM:
     case PUMP_MSG_MEASUREITEM2:
-        if (wParam == kIdSections)
-            Book_OnMeasureItem(dialog, reinterpret_cast<MEASUREITEMSTRUCT *>(lParam));
+        Find_OnMeasureItem(dialog, reinterpret_cast<MEASUREITEMSTRUCT *>(lParam));
         break;
     case WM_DELETEITEM: {
         auto *item = reinterpret_cast<DELETEITEMSTRUCT *>(lParam);
