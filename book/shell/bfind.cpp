@@ -59,7 +59,7 @@ struct FindDialog {
 
 struct FindState {
     std::vector<std::shared_ptr<FindDialog>> dialogs;
-    char text[BOOK_FIND_TEXT_MAX + 1] = "";
+    char szFindText[BOOK_FIND_TEXT_MAX + 1] = ""; // the last text searched for
 };
 
 FindState &S() {
@@ -116,8 +116,8 @@ void SetStart(HWND dialog, FINDSEARCH &s) {
     s.position = 0;
 }
 
-bool ReadOptions(HWND dialog, FINDSEARCH &s) {
-    GetDlgItemTextA(dialog, kIdText, S().text, sizeof S().text);
+bool Find_ReadOptions(HWND dialog, FINDSEARCH &s) {
+    GetDlgItemTextA(dialog, kIdText, S().szFindText, sizeof S().szFindText);
     PBOOKINST inst = BookGetInstance(Book(dialog));
     const bool all = IsDlgButtonChecked(dialog, kIdScopeAll) == BST_CHECKED;
     if (inst)
@@ -158,7 +158,7 @@ LRESULT ItemOf(HWND dialog, MEMREC *record) {
     return -1;
 }
 
-bool GoToSelected(HWND dialog) {
+bool Find_GoToSelected(HWND dialog) {
     const LRESULT sel = SendDlgItemMessageA(dialog, kIdResults, LB_GETCURSEL, 0, 0);
     if (sel < 0)
         return false;
@@ -177,7 +177,7 @@ bool GoToSelected(HWND dialog) {
 
 // Reports a match: the record joins the list (its reference with it, or
 // released when the list holds it already); with find next it is shown.
-int32_t ReportMatch(HWND dialog, FINDSEARCH &s, MEMREC *record) {
+int32_t Find_ReportMatch(HWND dialog, FINDSEARCH &s, MEMREC *record) {
     if (s.newList && s.state == FIND_STATE_NEXT)
         EmptyList(dialog);
     LRESULT item = ItemOf(dialog, record);
@@ -196,7 +196,7 @@ int32_t ReportMatch(HWND dialog, FINDSEARCH &s, MEMREC *record) {
         return 1;
     SendDlgItemMessageA(dialog, kIdResults, LB_SETCURSEL, static_cast<WPARAM>(item), 0);
     EnableGoTo(dialog);
-    return GoToSelected(dialog) ? 1 : 0;
+    return Find_GoToSelected(dialog) ? 1 : 0;
 }
 
 // The result list's rows are as high as the section lists' (the dialog's
@@ -315,7 +315,7 @@ int32_t MatchFields(const FINDSEARCH &s, MEMREC *record, const uint32_t *fields,
     MEMTABLE *table = RsGetRecordTable(record);
     if (!table || !fields)
         return -1;
-    const std::string pattern = S().text;
+    const std::string pattern = S().szFindText;
     for (const uint32_t *f = fields; *f; ++f) {
         if (typed && (RsGetFieldType(table, *f) & 0xFF) != kRecordTextType)
             continue;
@@ -346,7 +346,7 @@ int32_t Report(PFINDSEARCH search, uint32_t *more, MEMREC *record) {
         return 0;
     }
     keep->reported.push_back(record);
-    if (!ReportMatch(keep->dialog, keep->search, record))
+    if (!Find_ReportMatch(keep->dialog, keep->search, record))
         return 0;
     keep->search.found = 1;
     WaitAtMatch(search, more);
@@ -355,7 +355,7 @@ int32_t Report(PFINDSEARCH search, uint32_t *more, MEMREC *record) {
 
 // Runs a search: passes 0 and 2 of 5466, then 5469. 1 done (*stopped when
 // the user cancelled at a match), 0 failure.
-int32_t RunSearch(const std::shared_ptr<FindDialog> &d, bool *stopped) {
+int32_t Find_RunSearch(const std::shared_ptr<FindDialog> &d, bool *stopped) {
     FINDSEARCH &s = d->search;
     HWND dialog = d->dialog;
     HWND window = Book(dialog);
@@ -405,7 +405,7 @@ int32_t RunSearch(const std::shared_ptr<FindDialog> &d, bool *stopped) {
 
 void NotFoundCheck(FINDSEARCH &s, HWND dialog) {
     if (!s.found)
-        Message(dialog, kStrNotFound, S().text);
+        Message(dialog, kStrNotFound, S().szFindText);
     s.found = 0;
 }
 
@@ -414,7 +414,7 @@ void Search(HWND dialog, uint32_t state) {
     if (!d)
         return;
     FINDSEARCH &s = d->search;
-    ReadOptions(dialog, s);
+    Find_ReadOptions(dialog, s);
     if (s.state == FIND_STATE_WAITING) {
         // The waiting search goes on, now with this command.
         s.state = state;
@@ -422,11 +422,11 @@ void Search(HWND dialog, uint32_t state) {
             EmptyList(dialog);
             s.position = 0;
             s.scope = FIND_SCOPE_RESTART;
-            ReadOptions(dialog, s);
+            Find_ReadOptions(dialog, s);
         }
         return;
     }
-    if (!S().text[0])
+    if (!S().szFindText[0])
         return;
     s.position = 0;
     s.leftPage = s.rightPage = 0;
@@ -435,7 +435,7 @@ void Search(HWND dialog, uint32_t state) {
     if (state == FIND_STATE_ALL)
         SendMessageA(list, WM_SETREDRAW, FALSE, 0);
     bool stopped = false;
-    const int32_t ran = RunSearch(d, &stopped);
+    const int32_t ran = Find_RunSearch(d, &stopped);
     if (d->alive && state == FIND_STATE_ALL) {
         SendMessageA(list, WM_SETREDRAW, TRUE, 0);
         InvalidateRect(list, nullptr, TRUE);
@@ -463,11 +463,11 @@ void OnCommand(HWND dialog, int id, WORD code) {
         break;
     }
     case kIdGoTo:
-        GoToSelected(dialog);
+        Find_GoToSelected(dialog);
         break;
     case kIdResults:
         if (code == LBN_DBLCLK)
-            GoToSelected(dialog);
+            Find_GoToSelected(dialog);
         else if (code == LBN_SELCHANGE)
             EnableGoTo(dialog);
         break;
@@ -518,7 +518,7 @@ bool InitDialog(HWND dialog, FindDialog *d) {
     d->dialog = dialog;
     EnableWindow(GetDlgItem(dialog, kIdGoTo), FALSE);
     CheckRadioButton(dialog, kIdNewList, kIdAddToList, kIdNewList);
-    SetDlgItemTextA(dialog, kIdText, S().text);
+    SetDlgItemTextA(dialog, kIdText, S().szFindText);
     SendDlgItemMessageA(dialog, kIdText, EM_LIMITTEXT, kTextLimit, 0);
     PBOOKINST inst = BookGetInstance(Book(dialog));
     const int scope = inst && inst->nFindScope == kIdScopeSection ? kIdScopeSection : kIdScopeAll;
@@ -535,7 +535,7 @@ bool InitDialog(HWND dialog, FindDialog *d) {
     d->search.scope = FIND_SCOPE_RESTART;
     d->search.position = 0;
     d->search.found = 0;
-    ReadOptions(dialog, d->search);
+    Find_ReadOptions(dialog, d->search);
     UpdateCount(dialog);
     d->hook = SetWindowsHookExA(WH_KEYBOARD, Find_KeyboardHookProc, HINSTANCE(), GetCurrentThreadId());
     return d->hook != HHOOK();
