@@ -1,8 +1,9 @@
-// Find on the running book: the text test (case, whole words), Find all
-// into a new or the same list, Find next waiting at a match until Cancel,
-// nothing found, F3 as Find next, the alarms' messages searched too, and a
-// search over every section reaching the address book and the calendar,
-// its result rows drawn with their section type's picture.
+// Find on the running book: the text test (case, whole words), the
+// searches disabled without a text, Find all into a new or the same list,
+// Find next waiting at a match until Cancel, nothing found, F3 as Find
+// next, the alarms' messages searched too, and a search over every section
+// reaching the address book and the calendar, its result rows drawn with
+// their section type's picture.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -71,6 +72,24 @@ void SetUpSearch(HWND dialog, const char *text, bool wholeWord = false, bool cas
 }
 
 LRESULT Results(HWND dialog) { return SendDlgItemMessageA(dialog, kIdResults, LB_GETCOUNT, 0, 0); }
+
+// Find next and Find all need a text to look for.
+TEST_F(BookFind, AnEmptyTextLeavesTheSearchesDisabled) {
+    Run([](HWND window) {
+        HWND dialog = OpenFind(window);
+        ASSERT_TRUE(dialog);
+        for (const char *text : {"", "smith", ""}) {
+            SetDlgItemTextA(dialog, kIdText, text);
+            testkit::PumpUntilIdle();
+            for (int button : {kIdFindNext, kIdFindAll})
+                EXPECT_EQ(IsWindowEnabled(GetDlgItem(dialog, button)) != 0, text[0] != '\0')
+                    << "'" << text << "' " << button;
+        }
+        SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        testkit::PumpUntilIdle();
+        EXPECT_FALSE(IsWindow(dialog));
+    });
+}
 
 TEST_F(BookFind, FindAllCollectsIntoANewOrTheSameList) {
     Run([](HWND window) {
