@@ -1,7 +1,8 @@
 // The Find dialog "FIND" (command BOOK_CMD_FIND): a modeless dialog that
 // searches the book's entries for a text, one match at a time (Find next,
 // which turns to the match and waits there with the book usable) or all of
-// them into its result list (Find all).
+// them into its result list (Find all). The list draws its rows: an item is
+// a record, shown as its section type's picture and its description.
 //
 // The state of a dialog is a shared record: a search waiting at a match
 // holds it while it hands on the thread's messages, and stops when the
@@ -23,6 +24,8 @@
 #include "book/shell/dialogkit.h"
 #include "book/shell/find_private.h"
 #include "book/shell/shell_private.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/text.h"
 #include "platform/kernel/thread.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
@@ -56,7 +59,7 @@ struct FindDialog {
 
 struct FindState {
     std::vector<std::shared_ptr<FindDialog>> dialogs;
-    char text[BOOK_FIND_TEXT_MAX + 1] = "";
+    char szFindText[BOOK_FIND_TEXT_MAX + 1] = ""; // the last text searched for
 };
 
 FindState &S() {
@@ -113,8 +116,8 @@ void SetStart(HWND dialog, FINDSEARCH &s) {
     s.position = 0;
 }
 
-bool ReadOptions(HWND dialog, FINDSEARCH &s) {
-    GetDlgItemTextA(dialog, kIdText, S().text, sizeof S().text);
+bool Find_ReadOptions(HWND dialog, FINDSEARCH &s) {
+    GetDlgItemTextA(dialog, kIdText, S().szFindText, sizeof S().szFindText);
     PBOOKINST inst = BookGetInstance(Book(dialog));
     const bool all = IsDlgButtonChecked(dialog, kIdScopeAll) == BST_CHECKED;
     if (inst)
@@ -155,7 +158,7 @@ LRESULT ItemOf(HWND dialog, MEMREC *record) {
     return -1;
 }
 
-bool GoToSelected(HWND dialog) {
+bool Find_GoToSelected(HWND dialog) {
     const LRESULT sel = SendDlgItemMessageA(dialog, kIdResults, LB_GETCURSEL, 0, 0);
     if (sel < 0)
         return false;
@@ -174,25 +177,15 @@ bool GoToSelected(HWND dialog) {
 
 // Reports a match: the record joins the list (its reference with it, or
 // released when the list holds it already); with find next it is shown.
-int32_t ReportMatch(HWND dialog, FINDSEARCH &s, MEMREC *record) {
+int32_t Find_ReportMatch(HWND dialog, FINDSEARCH &s, MEMREC *record) {
     if (s.newList && s.state == FIND_STATE_NEXT)
         EmptyList(dialog);
     LRESULT item = ItemOf(dialog, record);
     if (item < 0) {
-        HWND window = Book(dialog);
-        char text[kDescriptionSize] = "";
-        DESCRIBEREQUEST request{};
-        request.section = Book_GetSectionFromRecord(window, record);
-        request.record = record;
-        request.buffer = text;
-        request.size = kDescriptionSize - 1;
-        request.kind = DESCRIBE_LINK;
-        PumpRaiseObjectEvent(window, BE_GETOBJECTDESCRIPTION, 0, reinterpret_cast<LPARAM>(&request), nullptr, nullptr);
-        item = SendDlgItemMessageA(dialog, kIdResults, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+        // The list draws its rows: an item is the record alone.
+        item = SendDlgItemMessageA(dialog, kIdResults, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(record));
         if (item < 0)
             return 0;
-        SendDlgItemMessageA(dialog, kIdResults, LB_SETITEMDATA, static_cast<WPARAM>(item),
-                            reinterpret_cast<LPARAM>(record));
         UpdateCount(dialog);
     } else {
         RsReleaseRecord(record, 0);
@@ -203,7 +196,82 @@ int32_t ReportMatch(HWND dialog, FINDSEARCH &s, MEMREC *record) {
         return 1;
     SendDlgItemMessageA(dialog, kIdResults, LB_SETCURSEL, static_cast<WPARAM>(item), 0);
     EnableGoTo(dialog);
-    return GoToSelected(dialog) ? 1 : 0;
+    return Find_GoToSelected(dialog) ? 1 : 0;
+}
+
+// The result list's rows are as high as the section lists' (the dialog's
+// text or the type picture, whichever is higher) and as wide as the dialog.
+BOOL Find_OnMeasureItemReal(HWND dialog, MEASUREITEMSTRUCT *measure) { return Book_OnMeasureItem(dialog, measure); }
+
+// A result's row: the picture of its section's type, then the entry as a
+// link names it, in the list's font at normal weight; in the selection's
+// colours when selected.
+BOOL Find_OnDrawItemReal(HWND dialog, DRAWITEMSTRUCT *draw) {
+    HDC dc = draw->hDC;
+    const RECT &row = draw->rcItem;
+    if (draw->itemAction & ODA_FOCUS) {
+        DrawFocusRect(dc, &row);
+        if (draw->itemAction == ODA_FOCUS)
+            return TRUE;
+    }
+    auto *record = reinterpret_cast<MEMREC *>(draw->itemData);
+    if (row.right <= row.left || row.bottom <= row.top || !record || record == RS_FAILED_RECORD)
+        return TRUE;
+    const bool selected = draw->itemState & ODS_SELECTED;
+    if (!ShellFillRow(dc, draw->hwndItem, row, selected))
+        return FALSE;
+    ShellRowColours colours(dc, selected);
+    if (draw->itemID == static_cast<UINT>(-1))
+        return TRUE;
+    HWND window = Book(dialog);
+    PSECTIONINST section = Book_GetSectionFromRecord(window, record);
+    char text[kDescriptionSize] = "";
+    DESCRIBEREQUEST request{};
+    request.section = section;
+    request.record = record;
+    request.buffer = text;
+    request.size = kDescriptionSize - 1;
+    request.kind = DESCRIBE_LINK;
+    PumpRaiseObjectEvent(window, BE_GETOBJECTDESCRIPTION, 0, reinterpret_cast<LPARAM>(&request), nullptr, nullptr);
+    PSECTIONTYPE type = section ? section->type : nullptr;
+    const int32_t textLeft =
+        ShellDrawRowPicture(window, dc, row, type ? type->hResources : HINSTANCE(), type ? type->newEntryBitmap : 0);
+    if (textLeft < 0)
+        return TRUE;
+    HFONT listFont = HFONT::FromValue(static_cast<uint32_t>(SendMessageA(draw->hwndItem, WM_GETFONT, 0, 0)));
+    if (!listFont)
+        listFont = HFONT(GetStockObject(SYSTEM_FONT));
+    LOGFONTA look{};
+    HFONT normal{};
+    if (GetObjectA(listFont, sizeof look, &look)) {
+        look.lfWeight = FW_NORMAL;
+        normal = CreateFontIndirectA(&look);
+    }
+    HGDIOBJ old = SelectObject(dc, normal ? normal : listFont);
+    RECT box{textLeft, row.top, row.right, row.bottom};
+    DrawTextA(dc, text, -1, &box, DT_SINGLELINE | DT_VCENTER | DT_NOCLIP | DT_NOPREFIX);
+    SelectObject(dc, old);
+    if (normal)
+        DeleteObject(normal);
+    return TRUE;
+}
+
+// Owner-drawn controls: the section list's rows as the other section
+// lists draw them, the result list's here.
+BOOL Find_OnMeasureItem(HWND dialog, MEASUREITEMSTRUCT *measure) {
+    if (!measure)
+        return FALSE;
+    if (measure->CtlID == static_cast<UINT>(kIdSections))
+        return Book_OnMeasureItem(dialog, measure);
+    return measure->CtlID == static_cast<UINT>(kIdResults) ? Find_OnMeasureItemReal(dialog, measure) : FALSE;
+}
+
+BOOL Find_OnDrawItem(HWND dialog, DRAWITEMSTRUCT *draw) {
+    if (!draw)
+        return FALSE;
+    if (draw->CtlID == static_cast<UINT>(kIdSections))
+        return Book_OnDrawItem(dialog, draw);
+    return draw->CtlID == static_cast<UINT>(kIdResults) ? Find_OnDrawItemReal(dialog, draw) : FALSE;
 }
 
 // After a reported match: with find next, hands on the thread's messages
@@ -247,7 +315,7 @@ int32_t MatchFields(const FINDSEARCH &s, MEMREC *record, const uint32_t *fields,
     MEMTABLE *table = RsGetRecordTable(record);
     if (!table || !fields)
         return -1;
-    const std::string pattern = S().text;
+    const std::string pattern = S().szFindText;
     for (const uint32_t *f = fields; *f; ++f) {
         if (typed && (RsGetFieldType(table, *f) & 0xFF) != kRecordTextType)
             continue;
@@ -278,7 +346,7 @@ int32_t Report(PFINDSEARCH search, uint32_t *more, MEMREC *record) {
         return 0;
     }
     keep->reported.push_back(record);
-    if (!ReportMatch(keep->dialog, keep->search, record))
+    if (!Find_ReportMatch(keep->dialog, keep->search, record))
         return 0;
     keep->search.found = 1;
     WaitAtMatch(search, more);
@@ -287,7 +355,7 @@ int32_t Report(PFINDSEARCH search, uint32_t *more, MEMREC *record) {
 
 // Runs a search: passes 0 and 2 of 5466, then 5469. 1 done (*stopped when
 // the user cancelled at a match), 0 failure.
-int32_t RunSearch(const std::shared_ptr<FindDialog> &d, bool *stopped) {
+int32_t Find_RunSearch(const std::shared_ptr<FindDialog> &d, bool *stopped) {
     FINDSEARCH &s = d->search;
     HWND dialog = d->dialog;
     HWND window = Book(dialog);
@@ -337,7 +405,7 @@ int32_t RunSearch(const std::shared_ptr<FindDialog> &d, bool *stopped) {
 
 void NotFoundCheck(FINDSEARCH &s, HWND dialog) {
     if (!s.found)
-        Message(dialog, kStrNotFound, S().text);
+        Message(dialog, kStrNotFound, S().szFindText);
     s.found = 0;
 }
 
@@ -346,7 +414,7 @@ void Search(HWND dialog, uint32_t state) {
     if (!d)
         return;
     FINDSEARCH &s = d->search;
-    ReadOptions(dialog, s);
+    Find_ReadOptions(dialog, s);
     if (s.state == FIND_STATE_WAITING) {
         // The waiting search goes on, now with this command.
         s.state = state;
@@ -354,11 +422,11 @@ void Search(HWND dialog, uint32_t state) {
             EmptyList(dialog);
             s.position = 0;
             s.scope = FIND_SCOPE_RESTART;
-            ReadOptions(dialog, s);
+            Find_ReadOptions(dialog, s);
         }
         return;
     }
-    if (!S().text[0])
+    if (!S().szFindText[0])
         return;
     s.position = 0;
     s.leftPage = s.rightPage = 0;
@@ -367,7 +435,7 @@ void Search(HWND dialog, uint32_t state) {
     if (state == FIND_STATE_ALL)
         SendMessageA(list, WM_SETREDRAW, FALSE, 0);
     bool stopped = false;
-    const int32_t ran = RunSearch(d, &stopped);
+    const int32_t ran = Find_RunSearch(d, &stopped);
     if (d->alive && state == FIND_STATE_ALL) {
         SendMessageA(list, WM_SETREDRAW, TRUE, 0);
         InvalidateRect(list, nullptr, TRUE);
@@ -395,11 +463,11 @@ void OnCommand(HWND dialog, int id, WORD code) {
         break;
     }
     case kIdGoTo:
-        GoToSelected(dialog);
+        Find_GoToSelected(dialog);
         break;
     case kIdResults:
         if (code == LBN_DBLCLK)
-            GoToSelected(dialog);
+            Find_GoToSelected(dialog);
         else if (code == LBN_SELCHANGE)
             EnableGoTo(dialog);
         break;
@@ -450,7 +518,7 @@ bool InitDialog(HWND dialog, FindDialog *d) {
     d->dialog = dialog;
     EnableWindow(GetDlgItem(dialog, kIdGoTo), FALSE);
     CheckRadioButton(dialog, kIdNewList, kIdAddToList, kIdNewList);
-    SetDlgItemTextA(dialog, kIdText, S().text);
+    SetDlgItemTextA(dialog, kIdText, S().szFindText);
     SendDlgItemMessageA(dialog, kIdText, EM_LIMITTEXT, kTextLimit, 0);
     PBOOKINST inst = BookGetInstance(Book(dialog));
     const int scope = inst && inst->nFindScope == kIdScopeSection ? kIdScopeSection : kIdScopeAll;
@@ -467,7 +535,7 @@ bool InitDialog(HWND dialog, FindDialog *d) {
     d->search.scope = FIND_SCOPE_RESTART;
     d->search.position = 0;
     d->search.found = 0;
-    ReadOptions(dialog, d->search);
+    Find_ReadOptions(dialog, d->search);
     UpdateCount(dialog);
     d->hook = SetWindowsHookExA(WH_KEYBOARD, Find_KeyboardHookProc, HINSTANCE(), GetCurrentThreadId());
     return d->hook != HHOOK();
@@ -514,14 +582,12 @@ INT_PTR CALLBACK FindDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
         Destroyed(dialog);
         break;
     case WM_DRAWITEM:
-        if (wParam == kIdSections)
-            Book_OnDrawItem(dialog, reinterpret_cast<DRAWITEMSTRUCT *>(lParam));
+        Find_OnDrawItem(dialog, reinterpret_cast<DRAWITEMSTRUCT *>(lParam));
         result = 1;
         break;
     case WM_MEASUREITEM:
     case PUMP_MSG_MEASUREITEM2:
-        if (wParam == kIdSections)
-            Book_OnMeasureItem(dialog, reinterpret_cast<MEASUREITEMSTRUCT *>(lParam));
+        Find_OnMeasureItem(dialog, reinterpret_cast<MEASUREITEMSTRUCT *>(lParam));
         break;
     case WM_DELETEITEM: {
         auto *item = reinterpret_cast<DELETEITEMSTRUCT *>(lParam);

@@ -149,7 +149,7 @@ std::string SelectedTune(HWND dialog) {
     return text;
 }
 
-void OnTuneChange(HWND dialog) {
+void Reminder_OnTuneSelChange(HWND dialog) {
     const bool none = SelectedTune(dialog) == LoadText(kStrNoTune);
     EnableWindow(GetDlgItem(dialog, kIdPlay), none || waveOutGetNumDevs() == 0 ? FALSE : TRUE);
 }
@@ -179,7 +179,7 @@ void FillTunes(HWND dialog, int id) {
         SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(at));
 }
 
-bool InitDialog(HWND dialog, ReminderRecord *r) {
+bool Reminder_OnInitDialog(HWND dialog, ReminderRecord *r) {
     r->dialog = dialog;
     for (int id : {kIdMessage, kIdProgram, kIdLead})
         SendDlgItemMessageA(dialog, id, EM_LIMITTEXT, kTextLimit, 0);
@@ -221,7 +221,7 @@ bool InitDialog(HWND dialog, ReminderRecord *r) {
         ShowState(dialog, true);
         SetFocus(GetDlgItem(dialog, kIdBefore));
     }
-    OnTuneChange(dialog);
+    Reminder_OnTuneSelChange(dialog);
     const uint32_t access = RsGetTableAccess(RsGetRecordTable(r->alarm));
     if (access == 0)
         return false;
@@ -231,7 +231,7 @@ bool InitDialog(HWND dialog, ReminderRecord *r) {
     return true;
 }
 
-bool SaveDialogToAlarm(HWND dialog, ReminderRecord *r) {
+bool Reminder_SaveDialogToAlarm(HWND dialog, ReminderRecord *r) {
     DATETIME when{};
     if (RsLockRecord(r->alarm) != 1 || !ReadDateTime(dialog, &when))
         return false;
@@ -254,7 +254,7 @@ bool SaveDialogToAlarm(HWND dialog, ReminderRecord *r) {
            RsSetField(r->alarm, RS_ALARM_SHOW, &show, 1) && RsSetField(r->alarm, RS_ALARM_OFF, &off, 1);
 }
 
-void BrowseProgram(HWND dialog) {
+void Reminder_BrowseProgram(HWND dialog) {
     char file[MAX_PATH] = "";
     HWND book = BookGetBookWindow(GetParent(dialog));
     EnableWindow(book, FALSE);
@@ -267,13 +267,13 @@ void BrowseProgram(HWND dialog) {
     }
 }
 
-void OnCommand(HWND dialog, int id, WORD code) {
+void Reminder_OnCommand(HWND dialog, int id, WORD code) {
     ReminderRecord *r = RecordOf(dialog);
     if (!r)
         return;
     switch (id) {
     case IDOK:
-        if (SaveDialogToAlarm(dialog, r))
+        if (Reminder_SaveDialogToAlarm(dialog, r))
             EndDialog(dialog, IDOK);
         else
             MessageBeep(0);
@@ -283,13 +283,13 @@ void OnCommand(HWND dialog, int id, WORD code) {
         break;
     case kIdTune:
         if (code == CBN_SELCHANGE)
-            OnTuneChange(dialog);
+            Reminder_OnTuneSelChange(dialog);
         break;
     case kIdPlay:
         Reminder_PlaySound(dialog, SelectedTune(dialog).c_str());
         break;
     case kIdBrowse:
-        BrowseProgram(dialog);
+        Reminder_BrowseProgram(dialog);
         break;
     case kIdOn:
     case kIdOff:
@@ -316,11 +316,11 @@ INT_PTR CALLBACK ReminderDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
     HWND owner = GetParent(dialog);
     switch (message) {
     case WM_INITDIALOG:
-        if (!InitDialog(dialog, reinterpret_cast<ReminderRecord *>(lParam)))
+        if (!Reminder_OnInitDialog(dialog, reinterpret_cast<ReminderRecord *>(lParam)))
             EndDialog(dialog, -1);
         break;
     case WM_COMMAND:
-        OnCommand(dialog, LOWORD(wParam), HIWORD(wParam));
+        Reminder_OnCommand(dialog, LOWORD(wParam), HIWORD(wParam));
         break;
     default:
         // The tune played from the dialog is closed on its notice.

@@ -50,7 +50,7 @@ std::string Field(MEMREC *record, uint32_t field) {
 }
 
 // The alarm's message, then the entry as its section describes it.
-std::string MessageText(HWND window, const MessageRecord &r) {
+std::string Reminder_MessageBuildText(HWND window, const MessageRecord &r) {
     std::string text = Field(r.alarm, RS_ALARM_MESSAGE);
     if (!text.empty())
         text += "\r\n";
@@ -71,11 +71,11 @@ bool SwitchOff(MEMREC *alarm) {
     return RsLockRecord(alarm) == 1 && RsSetField(alarm, RS_ALARM_OFF, &off, 1) && RsWriteRecord(alarm);
 }
 
-void InitDialog(HWND dialog, MessageRecord *r) {
+void Reminder_MessageOnInitDialog(HWND dialog, MessageRecord *r) {
     r->dialog = dialog;
     HWND window = BookGetBookWindow(GetParent(dialog));
     SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
-    SetDlgItemTextA(dialog, kIdText, MessageText(window, *r).c_str());
+    SetDlgItemTextA(dialog, kIdText, Reminder_MessageBuildText(window, *r).c_str());
     SetDlgItemInt(dialog, kIdSnoozeMinutes, kSnoozeDefault, FALSE);
     const void *when = RsGetField(r->entry, kEntryDate);
     DATETIME date{};
@@ -100,7 +100,7 @@ void InitDialog(HWND dialog, MessageRecord *r) {
     SetFocus(GetDlgItem(dialog, kIdSnoozeMinutes));
 }
 
-void TurnToEntry(HWND dialog, MessageRecord *r) {
+void Reminder_MessageTurnToEntry(HWND dialog, MessageRecord *r) {
     HWND window = BookGetBookWindow(GetParent(dialog));
     SHOWENTRYREQUEST request{};
     request.section = Book_GetSectionFromRecord(window, r->entry);
@@ -111,7 +111,7 @@ void TurnToEntry(HWND dialog, MessageRecord *r) {
     SetFocus(dialog);
 }
 
-void OnCommand(HWND dialog, int id) {
+void Reminder_MessageOnCommand(HWND dialog, int id) {
     MessageRecord *r = RecordOf(dialog);
     if (!r)
         return;
@@ -141,7 +141,7 @@ void OnCommand(HWND dialog, int id) {
         break;
     }
     case kIdGoTo:
-        TurnToEntry(dialog, r);
+        Reminder_MessageTurnToEntry(dialog, r);
         break;
     default:
         break;
@@ -152,11 +152,11 @@ INT_PTR CALLBACK Reminder_MessageDlgProc(HWND dialog, UINT message, WPARAM wPara
     HWND owner = GetParent(dialog);
     switch (message) {
     case WM_INITDIALOG:
-        InitDialog(dialog, reinterpret_cast<MessageRecord *>(lParam));
+        Reminder_MessageOnInitDialog(dialog, reinterpret_cast<MessageRecord *>(lParam));
         break;
     case WM_COMMAND:
         if (HIWORD(wParam) == 0)
-            OnCommand(dialog, LOWORD(wParam));
+            Reminder_MessageOnCommand(dialog, LOWORD(wParam));
         break;
     default:
         break;

@@ -79,17 +79,38 @@ bool Look(ULONG_PTR data, ItemLook *look) {
     return true;
 }
 
-struct Colours {
-    HDC dc;
-    COLORREF text, back;
-    Colours(HDC d, COLORREF t, COLORREF b) : dc(d), text(SetTextColor(d, t)), back(SetBkColor(d, b)) {}
-    ~Colours() {
-        SetTextColor(dc, text);
-        SetBkColor(dc, back);
-    }
-};
-
 } // namespace
+
+// (Shared with the find dialog's result list: shell_private.h.)
+ShellRowColours::ShellRowColours(HDC d, bool selected)
+    : dc(d), text(SetTextColor(d, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : GetTextColor(d))),
+      back(SetBkColor(d, GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW))) {}
+
+ShellRowColours::~ShellRowColours() {
+    SetTextColor(dc, text);
+    SetBkColor(dc, back);
+}
+
+bool ShellFillRow(HDC dc, HWND control, const RECT &row, bool selected) {
+    HBRUSH made{}, fill{};
+    if (selected) {
+        fill = made = CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT));
+    } else {
+        fill = HBRUSH::FromValue(
+            static_cast<uint32_t>(SendMessageA(GetParent(control), WM_CTLCOLORLISTBOX, static_cast<WPARAM>(dc.Value()),
+                                               static_cast<LPARAM>(control.Value()))));
+        if (!fill)
+            fill = made = CreateSolidBrush(GetSysColor(COLOR_WINDOW)); // the entry fields' colour
+    }
+    if (!fill) {
+        PlReportError(kErrSystem, "CreateSolidBrush");
+        return false;
+    }
+    FillRect(dc, &row, fill);
+    if (made)
+        DeleteObject(made);
+    return true;
+}
 
 // (Shared with the link lists: shell_private.h.)
 COLORREF ShellTopLeftColour(HWND window, HBITMAP bitmap) {
@@ -174,25 +195,10 @@ BOOL Book_OnDrawItem(HWND window, DRAWITEMSTRUCT *draw) {
     if (draw->itemData == kNothing || (draw->itemData && !Look(draw->itemData, &look)))
         return TRUE;
 
-    bool selected = draw->itemState & ODS_SELECTED;
-    COLORREF entryField = GetSysColor(COLOR_WINDOW); // the entry fields' colour
-    HBRUSH made{}, fill{};
-    if (selected) {
-        fill = made = CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT));
-    } else {
-        fill = HBRUSH::FromValue(
-            static_cast<uint32_t>(SendMessageA(GetParent(control), WM_CTLCOLORLISTBOX, static_cast<WPARAM>(dc.Value()),
-                                               static_cast<LPARAM>(control.Value()))));
-        if (!fill)
-            fill = made = CreateSolidBrush(entryField);
-    }
-    if (!fill)
-        return PlReportError(kErrSystem, "CreateSolidBrush");
-    FillRect(dc, &item, fill);
-    if (made)
-        DeleteObject(made);
-    Colours colours(dc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : GetTextColor(dc),
-                    selected ? GetSysColor(COLOR_HIGHLIGHT) : entryField);
+    const bool selected = draw->itemState & ODS_SELECTED;
+    if (!ShellFillRow(dc, control, item, selected))
+        return FALSE;
+    ShellRowColours colours(dc, selected);
 
     if (draw->itemData == 0) {
         LRESULT length = SendMessageA(control, CB_GETLBTEXTLEN, draw->itemID, 0);

@@ -36,6 +36,20 @@ BOOK_API BOOL Tessaly_UnInstallHandlers(HWND window);
 // where the row's text starts, or -1 when drawing failed.
 COLORREF ShellTopLeftColour(HWND window, HBITMAP bitmap);
 int32_t ShellDrawRowPicture(HWND window, HDC dc, const RECT &row, HINSTANCE module, UINT id);
+// An owner-drawn row's background: the selection colour, or the brush the
+// list's parent gives for it, else the entry fields' colour (the system's
+// window colour). False with an error pending when no brush could be made.
+bool ShellFillRow(HDC dc, HWND control, const RECT &row, bool selected);
+// The row's text and background colours while it lives (the selection's
+// when selected), the DC's own again after.
+struct ShellRowColours {
+    HDC dc;
+    COLORREF text, back;
+    ShellRowColours(HDC d, bool selected);
+    ~ShellRowColours();
+    ShellRowColours(const ShellRowColours &) = delete;
+    ShellRowColours &operator=(const ShellRowColours &) = delete;
+};
 
 // Announces the clipboard formats of the records (opened and emptied by the
 // caller) and registers their renderers until the clipboard changes hands;

@@ -53,6 +53,8 @@ DATETIME Day(int year, int month, int day, int hour = 0, int minute = 0) {
                     0};
 }
 
+int32_t DaysInYear(int year) { return PlGetDaysInMonth(static_cast<uint32_t>(year), 2) == 29 ? 366 : 365; }
+
 std::string Formatted(const DATETIME &d, uint32_t style, const char *picture = nullptr) {
     char text[128] = "";
     PlFormatDate(&d, text, picture, style, sizeof text);
@@ -179,7 +181,7 @@ TEST_F(BookCalendar, ANewBooksCalendarTurnsToDatesAndMonths) {
         DATETIME now{};
         PlGetNow(&now);
         // A day to a page over this year (made even).
-        const int32_t days = PlGetDaysInMonth(now.year, 2) == 29 ? 366 : 365;
+        const int32_t days = DaysInYear(now.year);
         EXPECT_EQ(Book_GetNoOfPages(window, s, -1), days + (days & 1));
 
         // Today's turn (no section named) and a month tab's turn both reach
@@ -255,7 +257,7 @@ TEST_F(BookCalendar, TheViewMenuPutsAWeekOrADayOnAPage) {
         SendMessageA(window, WM_COMMAND, kCmdViewDay, 0);
         testkit::PumpUntilIdle();
         EXPECT_FALSE(Number<uint32_t>(s->record, BOOK_SECTION_FIELD_HEURISTICS) & kWeekOption);
-        const int32_t days = PlGetDaysInMonth(now.year, 2) == 29 ? 366 : 365;
+        const int32_t days = DaysInYear(now.year);
         EXPECT_EQ(Book_GetNoOfPages(window, s, -1), days + (days & 1));
         EXPECT_TRUE(Has(Painted(window), Formatted(monday, PL_FORMAT_LONG_DATE)));
     });
@@ -333,6 +335,46 @@ TEST_F(BookCalendar, AnEntryGoesOnItsDaysPageInTimeOrderAndStays) {
     });
     EXPECT_EQ(before, (std::vector<std::string>{"Dentist", "Lunch with Ada"}));
     EXPECT_EQ(after, before);
+}
+
+// An entry stored through the dialog on either page of a spread (2 and 5
+// January of next year: one page odd, on the left, one even, on the right,
+// on two spreads) shows on that page, the spread stays where it was, and
+// one paint leaves nothing to paint again.
+TEST_F(BookCalendar, AnEntryShowsOnTheLeftOrRightPageItWasMadeOn) {
+    Run([](HWND window) {
+        PSECTIONINST s = CalendarSection(window);
+        ASSERT_TRUE(s);
+        DATETIME now{};
+        PlGetNow(&now);
+        const int32_t thisYear = DaysInYear(now.year);
+        PBOOKINST inst = BookGetInstance(window);
+        for (int day : {2, 5}) {
+            SCOPED_TRACE(day);
+            const DATETIME date = Day(now.year + 1, 1, day);
+            ASSERT_EQ(TurnToDate(window, s, date), PUMP_HANDLED);
+            const int32_t page = thisYear + day - 1;
+            const bool left = page % 2 == 1;
+            const uint32_t client = left ? BOOK_OBJ_LEFTCLIENT : BOOK_OBJ_RIGHTCLIENT;
+            ASSERT_EQ(left ? inst->nLeftPage : inst->nRightPage, page);
+            const int32_t leftPage = inst->nLeftPage, rightPage = inst->nRightPage;
+            PointAt(window, client);
+            std::string proposed;
+            const std::string text = left ? "Left page visit" : "Right page visit";
+            ASSERT_EQ(MakeEntry(window, s, &proposed, "11:00", text), PUMP_CONTINUE);
+            EXPECT_EQ(proposed, Formatted(date, PL_FORMAT_SHORT_DATE));
+            EXPECT_EQ(inst->nLeftPage, leftPage);
+            EXPECT_EQ(inst->nRightPage, rightPage);
+            std::vector<MEMREC *> shown = EntriesOn(window, client);
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(Text(shown[0], kEntryText), text);
+            EXPECT_TRUE(EntriesOn(window, left ? BOOK_OBJ_RIGHTCLIENT : BOOK_OBJ_LEFTCLIENT).empty());
+            EXPECT_TRUE(Has(Painted(window), text));
+            RECT pending{};
+            EXPECT_FALSE(GetUpdateRect(window, &pending, FALSE))
+                << pending.left << "," << pending.top << " " << pending.right << "," << pending.bottom;
+        }
+    });
 }
 
 // A repeating entry shows on the day of each of its instances: weekly on

@@ -16,18 +16,16 @@ start).
 """
 
 import os
-import shutil
 import struct
 import sys
-import tempfile
 import time
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "platform", "testkit", "e2e"))
-from xsession import check_tools, fail, screenshot, start_xvfb, xdotool  # noqa: E402
-from e2e_test import (TITLE, book_environment, pages_area, press_closing_key, settled_pages,  # noqa: E402
-                      settled_pixels, start_book, wait_for_window, wait_idle, window_names)
+from xsession import fail, screenshot, xdotool  # noqa: E402
+from e2e_test import (BookSession, pages_area, press_closing_key, settled_pages, settled_pixels,  # noqa: E402
+                      wait_for_window, window_names)
 
 RING_TIMEOUT = 90  # seconds from the entry's store to its alarm's message
 TUNE = "ding.wav"
@@ -51,26 +49,13 @@ def add_alarm_settings(work, waves):
 
 
 def main():
-    if len(sys.argv) != 2:
-        fail("usage: e2e_calendar_test.py LAUNCHER")
-    launcher = sys.argv[1]
-    check_tools()
-    work = tempfile.mkdtemp(prefix="almerind-calendar-")
-    xvfb, display = start_xvfb()
-    proc = None
-    try:
-        env = book_environment(display, work)
+    with BookSession("e2e_calendar_test.py", "almerind-calendar-") as session:
+        display, work, text = session.display, session.work, session.text
         waves = os.path.join(work, "waves")
         os.makedirs(waves)
         write_wave(os.path.join(waves, TUNE), 300)
         add_alarm_settings(work, waves)
         log = os.path.join(work, "sound.log")
-        env = dict(env, KESTRANE_SOUND_LOG=log)
-        errors = os.path.join(work, "stderr.txt")
-
-        def text():
-            with open(errors) as f:
-                return f.read()
 
         def logged():
             try:
@@ -79,18 +64,15 @@ def main():
             except FileNotFoundError:
                 return ""
 
-        proc = start_book(launcher, env, work, "idle", errors, [])
-        wait_idle(display, proc, os.path.join(work, "idle"), text)
-        window = wait_for_window(display, "^" + TITLE)
-        if not window:
-            fail(f"the book window is not on the screen:\n{text()}")
+        window = session.start(dict(session.env, KESTRANE_SOUND_LOG=log))
         xdotool(display, "windowfocus", "--sync", window)
-        today = settled_pages(display, window, os.path.join(work, "today.png"), lambda p: True, text)
         # Today's page: page n of the calendar is day n of the year (from 0);
-        # even pages are on the right.
+        # even pages are on the right. The entry shows on that page.
         now = time.localtime()
+        on_left = (now.tm_yday - 1) % 2 == 1
+        today = settled_pages(display, window, os.path.join(work, "today.png"), lambda p: True, text, on_left)
         width, height, _ = screenshot(display, window, os.path.join(work, "today.png"))
-        x = int(width * 0.72) if (now.tm_yday - 1) % 2 == 0 else int(width * 0.30)
+        x = int(width * 0.30) if on_left else int(width * 0.72)
         xdotool(display, "mousemove", "--window", window, str(x), str(int(height * 0.6)))
         xdotool(display, "click", "--repeat", "2", "--delay", "80", "1")
         dialog = wait_for_window(display, "^New Appointment$")
@@ -117,15 +99,10 @@ def main():
             fail(f"the appointment dialog stayed after Enter:\n{text()}")
         stored = os.path.join(work, "stored.png")
         xdotool(display, "windowfocus", "--sync", window)
-        # Known fault: an entry stored on a left-hand day page leaves the
-        # pages without a settled picture (seen on odd days of the year);
-        # until it is mended the picture is checked on right-hand pages only.
-        settled = None
-        if x > width // 2:
-            settled = settled_pages(display, window, stored, lambda p: p != today, text)
-            width, height, pixels = screenshot(display, window, stored)
-            if pages_area(pixels, width, height) == today:
-                fail(f"the page does not show the entry (see {stored})")
+        settled = settled_pages(display, window, stored, lambda p: p != today, text, on_left)
+        width, height, pixels = screenshot(display, window, stored)
+        if pages_area(pixels, width, height, on_left) == today:
+            fail(f"the page does not show the entry (see {stored})")
         alarm = wait_for_window(display, "^Alarm$", timeout=RING_TIMEOUT)
         if not alarm:
             late = os.path.join(work, "late.png")
@@ -144,12 +121,6 @@ def main():
         if settled == today:
             fail("the pages did not change")
         print("e2e calendar: passed")
-    finally:
-        if proc and proc.poll() is None:
-            proc.kill()
-        xvfb.kill()
-        xvfb.wait()
-        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -16,18 +16,16 @@ note's page shows as it was left.
 """
 
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "platform", "testkit", "e2e"))
-from xsession import check_tools, fail, screenshot, start_xvfb, xdotool  # noqa: E402
-from e2e_test import (FRAME, TITLE, book_environment, click, exit_book, exit_saving, pages_area,  # noqa: E402
-                      save_as, settled_pages, start_book, to_front_cover, wait_for_window, wait_idle)
+from xsession import fail, screenshot, xdotool  # noqa: E402
+from e2e_test import (TITLE, BookSession, click, exit_book, exit_saving, save_as, settled_pages,  # noqa: E402
+                      to_front_cover)
 
 DOUBLE_CLICK_GAP = 0.7  # seconds: two clicks further apart than the book's double-click time
 
@@ -65,26 +63,9 @@ def turn_to_note(display, window, work, name, text):
 
 
 def main():
-    if len(sys.argv) != 2:
-        fail("usage: e2e_notes_test.py LAUNCHER")
-    launcher = sys.argv[1]
-    check_tools()
-    work = tempfile.mkdtemp(prefix="almerind-notes-")
-    xvfb, display = start_xvfb()
-    proc = None
-    try:
-        env = book_environment(display, work)
-        errors = os.path.join(work, "stderr.txt")
-
-        def text():
-            with open(errors) as f:
-                return f.read()
-
-        proc = start_book(launcher, env, work, "idle", errors, [])
-        wait_idle(display, proc, os.path.join(work, "idle"), text)
-        window = wait_for_window(display, "^" + TITLE)
-        if not window:
-            fail(f"the book window is not on the screen:\n{text()}")
+    with BookSession("e2e_notes_test.py", "almerind-notes-") as session:
+        display, work, text = session.display, session.work, session.text
+        window = session.start()
         xdotool(display, "windowfocus", "--sync", window)
         note = turn_to_note(display, window, work, "turn", text)
         width, height, _ = screenshot(display, window, os.path.join(work, "note.png"))
@@ -114,27 +95,19 @@ def main():
         xdotool(display, "key", "--window", window, "F2")
         stored = settled_pages(display, window, os.path.join(work, "stored.png"), lambda p: True, text)
         saved = save_as(display, window, work, "notes", text)
-        exit_saving(display, window, proc, text)
+        exit_saving(display, window, session.proc, text)
         if notes_rtf(saved) < 1:
             fail(f"the book {saved} holds no note stored as RTF with bold text")
         # Started again with that file, the book shows the note as it was
         # left: the same pixels on its page, the bold word among them.
-        proc = start_book(launcher, env, work, "idle2", errors, [os.path.basename(saved)])
-        wait_idle(display, proc, os.path.join(work, "idle2"), text)
-        window = wait_for_window(display, "^" + TITLE + r" - \[.*notes\.AL4\]$")
-        if not window:
-            fail(f"almerind {saved} did not open it:\n{text()}")
+        window = session.start(idle="idle2", args=[os.path.basename(saved)],
+                               title="^" + TITLE + r" - \[.*notes\.AL4\]$",
+                               missing=f"almerind {saved} did not open it")
         xdotool(display, "windowfocus", "--sync", window)
         if turn_to_note(display, window, work, "again", text) != stored:
             fail(f"the reopened note does not show as it was stored (see {work}/stored.png and again3.png)")
-        exit_book(display, window, proc, text)
+        exit_book(display, window, session.proc, text)
         print("e2e notes: passed")
-    finally:
-        if proc and proc.poll() is None:
-            proc.kill()
-        xvfb.kill()
-        xvfb.wait()
-        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -159,22 +159,81 @@ def signals_so_far(idle):
     fail(f"the idle file {idle} stayed empty")
 
 
-def pages_area(pixels, width, height):
-    """The right page: the window's rows below the menu bar right of the
-    rings on the binder's centre line. The rings are left out: their ends
-    can still show what an earlier paint left under them."""
-    left, right = width * 3 // 5, width - FRAME
+class BookSession:
+    """What a book test's main sets up and takes down: the launcher named on
+    its command line, a work folder, an X server of its own, the book's
+    environment for it and the file the book's error output goes to.
+
+        with BookSession("e2e_x_test.py", "almerind-x-") as session:
+
+    At the end the book started last is killed if it still runs, the X
+    server stopped and the work folder removed."""
+
+    def __init__(self, script, prefix):
+        if len(sys.argv) != 2:
+            fail(f"usage: {script} LAUNCHER")
+        self.launcher = sys.argv[1]
+        self.prefix = prefix
+        self.proc = None
+
+    def __enter__(self):
+        check_tools()
+        self.work = tempfile.mkdtemp(prefix=self.prefix)
+        self.xvfb, self.display = start_xvfb()
+        self.errors = os.path.join(self.work, "stderr.txt")
+        try:
+            self.env = book_environment(self.display, self.work)
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+        return self
+
+    def __exit__(self, *unused):
+        if self.proc and self.proc.poll() is None:
+            self.proc.kill()
+        self.xvfb.kill()
+        self.xvfb.wait()
+        shutil.rmtree(self.work, ignore_errors=True)
+        return False
+
+    def text(self):
+        """What the books started so far wrote to their error output."""
+        with open(self.errors) as f:
+            return f.read()
+
+    def start(self, env=None, idle="idle", args=(), title="^" + TITLE,
+              missing="the book window is not on the screen"):
+        """Starts the book (with env, else the session's) and waits for its
+        idle signal (in the file idle of the work folder) and its window
+        (title a pattern of its name); answers the window."""
+        self.proc = start_book(self.launcher, env or self.env, self.work, idle, self.errors, list(args))
+        wait_idle(self.display, self.proc, os.path.join(self.work, idle), self.text)
+        window = wait_for_window(self.display, title)
+        if not window:
+            fail(f"{missing}:\n{self.text()}")
+        return window
+
+
+def pages_area(pixels, width, height, left_page=False):
+    """A page: the window's rows below the menu bar, on the right page right
+    of the rings on the binder's centre line, or (left_page) on the left
+    page between the left cut-outs and the centre line, the tool strip
+    (its clock changes every minute) and the cut-outs left out. The rings
+    are left out: their ends can still show what an earlier paint left
+    under them."""
+    left, right = (width // 5, width // 2) if left_page else (width * 3 // 5, width - FRAME)
     return b"".join(pixels[(y * width + left) * 3:(y * width + right) * 3] for y in range(60, height - FRAME))
 
 
-def settled_pages(display, window, png, wanted, text):
-    """The pages once two screenshots in a row show the same pixels and
-    wanted(pages) holds: a repaint still under way never passes."""
+def settled_pages(display, window, png, wanted, text, left_page=False):
+    """The page (the right one, or the left one) once two screenshots in a
+    row show the same pixels and wanted(page) holds: a repaint still under
+    way never passes."""
     deadline = time.time() + IDLE_TIMEOUT
     last = None
     while True:
         width, height, pixels = screenshot(display, window, png)
-        pages = pages_area(pixels, width, height)
+        pages = pages_area(pixels, width, height, left_page)
         if pages == last and wanted(pages):
             return pages
         if time.time() > deadline:
@@ -645,29 +704,15 @@ def exit_saving(display, window, proc, text):
 
 
 def main():
-    if len(sys.argv) != 2:
-        fail("usage: e2e_test.py LAUNCHER")
-    launcher = sys.argv[1]
-    check_tools()
-    work = tempfile.mkdtemp(prefix="almerind-e2e-")
-    xvfb, display = start_xvfb()
-    proc = None
-    try:
-        env = book_environment(display, work)
+    with BookSession("e2e_test.py", "almerind-e2e-") as session:
+        display, work, text = session.display, session.work, session.text
         write_printers(work)
-        errors = os.path.join(work, "stderr.txt")
-
-        def text():
-            with open(errors) as f:
-                return f.read()
 
         # Without the ODBC modules the book starts as ever.
-        bare_env = dict(env, KESTRANE_PROGRAM_DIR=without_odbc(launcher, work))
-        proc = start_book(launcher, bare_env, work, "idle0", errors, [])
-        wait_idle(display, proc, os.path.join(work, "idle0"), text)
-        window = wait_for_window(display, "^" + TITLE)
-        if not window:
-            fail(f"without the ODBC modules the book window is not on the screen:\n{text()}")
+        bare_env = dict(session.env, KESTRANE_PROGRAM_DIR=without_odbc(session.launcher, work))
+        window = session.start(bare_env, "idle0",
+                               missing="without the ODBC modules the book window is not on the screen")
+        proc = session.proc
         bare_png = os.path.join(work, "bare.png")
         looked = drawn_book(display, window, bare_png)
         if looked:
@@ -677,12 +722,8 @@ def main():
             fail(f"the book mapped {mapped_odbc(proc)} from a program directory without them")
         exit_book(display, window, proc, text)
 
-        proc = start_book(launcher, env, work, "idle", errors, [])
-        wait_idle(display, proc, os.path.join(work, "idle"), text)
-        code, out = xdotool(display, "search", "--onlyvisible", "--name", "^" + TITLE)
-        if code != 0 or not out:
-            fail("the book window is not on the screen")
-        window = out.split()[0]
+        window = session.start()
+        proc = session.proc
         # The book manager bound the ODBC modules at its start.
         if mapped_odbc(proc) != set(ODBC_MODULES[:2]):
             fail(f"the book mapped {mapped_odbc(proc) or 'none'} of the ODBC modules:\n{text()}")
@@ -760,11 +801,10 @@ def main():
         # Started again with that file, the book opens it.
         # (Named as the user would in that folder: "/" starts a switch on
         # the book's command line.)
-        proc = start_book(launcher, env, work, "idle2", errors, [os.path.basename(saved)])
-        wait_idle(display, proc, os.path.join(work, "idle2"), text)
-        window = wait_for_window(display, "^" + TITLE + r" - \[.*letter\.AL4\]$")
-        if not window:
-            fail(f"almerind {saved} did not open it:\n{text()}")
+        window = session.start(idle="idle2", args=[os.path.basename(saved)],
+                               title="^" + TITLE + r" - \[.*letter\.AL4\]$",
+                               missing=f"almerind {saved} did not open it")
+        proc = session.proc
         # Its Address page shows the entry: not the empty section's page.
         front = settled_pages(display, window, os.path.join(work, "front2.png"), lambda pages: True, text)
         again = turn_to_address(display, window, front, work, text)
@@ -781,12 +821,6 @@ def main():
             fail(f"the book {saved} does not hold the surname edited on the page and its pasted copy (see "
                  f"{os.path.join(work, 'edited.png')}, {os.path.join(work, 'pasted.png')}):\n{text()}")
         print("e2e: passed")
-    finally:
-        if proc and proc.poll() is None:
-            proc.kill()
-        xvfb.kill()
-        xvfb.wait()
-        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":

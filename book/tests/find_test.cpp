@@ -1,7 +1,9 @@
-// Find on the running book: the text test (case, whole words), Find all
-// into a new or the same list, Find next waiting at a match until Cancel,
-// nothing found, F3 as Find next, the alarms' messages searched too, and a
-// search over every section reaching the address book and the calendar.
+// Find on the running book: the text test (case, whole words), the
+// searches disabled without a text, Find all into a new or the same list,
+// Find next waiting at a match until Cancel, nothing found, F3 as Find
+// next, the alarms' messages searched too, and a search over every section
+// reaching the address book and the calendar, its result rows drawn with
+// their section type's picture.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,16 +11,21 @@
 #include <vector>
 
 #include "alm32b/commands.h"
+#include "alm32b/entries.h"
+#include "alm32b/events.h"
 #include "alm32b/find.h"
 #include "alm32b/globals.h"
 #include "alm32b/reminder.h"
 #include "book/shell/find_private.h"
 #include "book/tests/address_util.h"
+#include "platform/testkit/dc_journal.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
 #include "platform/user/input.h"
+#include "platform/user/paint.h"
 #include "platform/user/window.h"
+#include "vyiso32/vyiso32_picture.h"
 
 using namespace booktest;
 
@@ -65,6 +72,24 @@ void SetUpSearch(HWND dialog, const char *text, bool wholeWord = false, bool cas
 }
 
 LRESULT Results(HWND dialog) { return SendDlgItemMessageA(dialog, kIdResults, LB_GETCOUNT, 0, 0); }
+
+// Find next and Find all need a text to look for.
+TEST_F(BookFind, AnEmptyTextLeavesTheSearchesDisabled) {
+    Run([](HWND window) {
+        HWND dialog = OpenFind(window);
+        ASSERT_TRUE(dialog);
+        for (const char *text : {"", "smith", ""}) {
+            SetDlgItemTextA(dialog, kIdText, text);
+            testkit::PumpUntilIdle();
+            for (int button : {kIdFindNext, kIdFindAll})
+                EXPECT_EQ(IsWindowEnabled(GetDlgItem(dialog, button)) != 0, text[0] != '\0')
+                    << "'" << text << "' " << button;
+        }
+        SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        testkit::PumpUntilIdle();
+        EXPECT_FALSE(IsWindow(dialog));
+    });
+}
 
 TEST_F(BookFind, FindAllCollectsIntoANewOrTheSameList) {
     Run([](HWND window) {
@@ -250,6 +275,9 @@ TEST_F(BookFind, FindNextStopsOnceAtAnEntryWhoseAlarmSaysTheSame) {
     });
 }
 
+// Find all over every section reaches the address book and the calendar;
+// the result list draws its rows: each the picture of the record's section
+// type, then the entry as a link describes it.
 TEST_F(BookFind, FindAllReachesTheAddressBookAndTheCalendar) {
     Run([](HWND window) {
         PSECTIONINST address = AddressSection(window), calendar = CalendarSection(window);
@@ -262,10 +290,46 @@ TEST_F(BookFind, FindAllReachesTheAddressBookAndTheCalendar) {
         SendMessageA(dialog, WM_COMMAND, kIdFindAll, 0);
         testkit::PumpUntilIdle();
         ASSERT_EQ(Results(dialog), 2);
+        // Each row's text starts right of its type's picture (2 units in,
+        // then a gap of 3).
         std::vector<PSECTIONINST> found;
-        for (WPARAM i = 0; i < 2; ++i)
-            found.push_back(Book_GetSectionFromRecord(
-                window, reinterpret_cast<MEMREC *>(SendDlgItemMessageA(dialog, kIdResults, LB_GETITEMDATA, i, 0))));
+        std::vector<std::string> described;
+        std::vector<LONG> textLeft;
+        for (WPARAM i = 0; i < 2; ++i) {
+            auto *record = reinterpret_cast<MEMREC *>(SendDlgItemMessageA(dialog, kIdResults, LB_GETITEMDATA, i, 0));
+            PSECTIONINST section = Book_GetSectionFromRecord(window, record);
+            ASSERT_TRUE(section && section->type);
+            found.push_back(section);
+            char text[129] = "";
+            DESCRIBEREQUEST request{};
+            request.section = section;
+            request.record = record;
+            request.buffer = text;
+            request.size = 128;
+            request.kind = DESCRIBE_LINK;
+            ASSERT_EQ(PumpRaiseObjectEvent(window, BE_GETOBJECTDESCRIPTION, 0, reinterpret_cast<LPARAM>(&request),
+                                           nullptr, nullptr),
+                      PUMP_HANDLED);
+            ASSERT_NE(text[0], '\0');
+            described.push_back(text);
+            HBITMAP picture = PlLoadBitmap(section->type->hResources, section->type->newEntryBitmap);
+            ASSERT_TRUE(picture);
+            BITMAP bm{};
+            ASSERT_TRUE(GetObjectA(picture, sizeof bm, &bm));
+            DeleteObject(picture);
+            ASSERT_GT(bm.bmWidth, 0);
+            textLeft.push_back(2 + bm.bmWidth + 3);
+        }
+        HWND list = GetDlgItem(dialog, kIdResults);
+        testkit::DcJournal journal;
+        InvalidateRect(list, nullptr, TRUE);
+        UpdateWindow(list);
+        EXPECT_EQ(journal.Texts(list), described);
+        std::vector<LONG> drawnAt;
+        for (const KstJournalEntry &e : journal.Entries(list))
+            if (e.kind == KstJournalKind::Text && !e.points.empty())
+                drawnAt.push_back(e.points[0].x);
+        EXPECT_EQ(drawnAt, textLeft);
         EXPECT_NE(std::find(found.begin(), found.end(), address), found.end());
         EXPECT_NE(std::find(found.begin(), found.end(), calendar), found.end());
         SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);

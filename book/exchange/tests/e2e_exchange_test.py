@@ -28,7 +28,7 @@ sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests"))
 import e2e_test as book  # noqa: E402
-from xsession import check_tools, fail, screenshot, start_xvfb, xdotool  # noqa: E402
+from xsession import fail, screenshot, xdotool  # noqa: E402
 
 FIXTURE = os.path.join(HERE, "data", "contacts.csv")
 # The address type's export columns, and where the fixture's columns go.
@@ -106,32 +106,17 @@ def file_dialog(display, window, command_key, title, path, text):
 
 
 def main():
-    if len(sys.argv) != 2:
-        fail("usage: e2e_exchange_test.py LAUNCHER")
-    launcher = sys.argv[1]
-    check_tools()
-    work = tempfile.mkdtemp(prefix="almerind-exchange-")
-    xvfb, display = start_xvfb()
-    proc = None
-    try:
-        env = book.book_environment(display, work)
-        register_driver(env, launcher, work)
+    with book.BookSession("e2e_exchange_test.py", "almerind-exchange-") as session:
+        display, work, text = session.display, session.work, session.text
+        register_driver(session.env, session.launcher, work)
         files = os.path.join(work, "files")
         os.makedirs(files)
         contacts = os.path.join(files, "contacts.csv")
         shutil.copyfile(FIXTURE, contacts)
-        errors = os.path.join(work, "stderr.txt")
-
-        def text():
-            with open(errors) as f:
-                return f.read()
 
         idle = os.path.join(work, "idle")
-        proc = book.start_book(launcher, env, work, "idle", errors, [])
-        book.wait_idle(display, proc, idle, text)
-        window = book.wait_for_window(display, "^" + book.TITLE)
-        if not window:
-            fail(f"the book window is not on the screen:\n{text()}")
+        window = session.start()
+        proc = session.proc
         front = book.settled_pages(display, window, os.path.join(work, "front.png"), lambda pages: True, text)
         empty = book.turn_to_address(display, window, front, work, text)
 
@@ -172,12 +157,6 @@ def main():
             if book.stored_texts(saved + ".AL4", name) < 1:
                 fail(f"the saved book holds no entry with {name}")
         print("e2e: passed")
-    finally:
-        if proc and proc.poll() is None:
-            proc.kill()
-        xvfb.kill()
-        xvfb.wait()
-        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":
