@@ -300,7 +300,7 @@ LRESULT DefWindowProcA(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             cr = w->cr;
             style = w->style;
         }
-        if (!(pos->flags & SWP_NOSIZE) || (pos->flags & SWP_FRAMECHANGED)) {
+        if (!(pos->flags & SWP_NOSIZE) || ((pos->flags & SWP_FRAMECHANGED) && !(pos->flags & SWP_NOCLIENTSIZE))) {
             WPARAM type = (style & WS_MINIMIZE)   ? SIZE_MINIMIZED
                           : (style & WS_MAXIMIZE) ? SIZE_MAXIMIZED
                                                   : SIZE_RESTORED;

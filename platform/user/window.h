@@ -243,6 +243,9 @@ KST_API DWORD GetWindowThreadProcessId(HWND hWnd, LPDWORD lpdwProcessId);
 #define SWP_NOCOPYBITS 0x0100
 #define SWP_NOOWNERZORDER 0x0200
 #define SWP_NOSENDCHANGING 0x0400
+// Set by the window manager in the WINDOWPOS of WM_WINDOWPOSCHANGED when the
+// client area kept its size (callers never pass it).
+#define SWP_NOCLIENTSIZE 0x0800
 #define SWP_DRAWFRAME SWP_FRAMECHANGED
 #define SWP_NOREPOSITION SWP_NOOWNERZORDER
 

@@ -201,6 +201,15 @@ bool DoSetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags
             return false;
         w->cr = p.rgrc[0];
     }
+    bool clientSized;
+    {
+        Lock lock = Locked();
+        auto w = W(h);
+        if (!w)
+            return false;
+        clientSized = (w->cr.right - w->cr.left) != (old_cr.right - old_cr.left) ||
+                      (w->cr.bottom - w->cr.top) != (old_cr.bottom - old_cr.top);
+    }
     bool zchanged = false, now_visible;
     UINT cls_style;
     {
@@ -234,7 +243,11 @@ bool DoSetWindowPos(HWND h, HWND after, int x, int y, int cx, int cy, UINT flags
         ActivateOtherThan(h);
     if (!W(h))
         return false;
-    wp.flags = flags | (moved ? 0 : SWP_NOMOVE) | (sized ? 0 : SWP_NOSIZE);
+    // A frame change that leaves the client area as it was (a menu bar
+    // redrawn) is no size change for the window's contents.
+    const bool askedNoSize = (flags & SWP_NOSIZE) != 0;
+    wp.flags = flags | (moved ? 0 : SWP_NOMOVE) | (sized ? 0 : SWP_NOSIZE) |
+               (askedNoSize && !clientSized ? SWP_NOCLIENTSIZE : 0);
     wp.x = new_wr.left;
     wp.y = new_wr.top;
     wp.cx = new_wr.right - new_wr.left;

@@ -275,6 +275,30 @@ TEST(WindowTree, ParentsOwnersZOrderAndPointMapping) {
     EXPECT_FALSE(IsWindow(popup)); // owned windows go with their owner
 }
 
+// A frame change tells the window of a new size only when its client area
+// changed: a menu bar put on shrinks it, redrawing the bar does not.
+TEST(WindowShow, AFrameChangeSizesOnlyWhenTheClientAreaChanges) {
+    RegisterClasses();
+    HWND top = MakeTop("framed", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 50, 200, 150);
+    HMENU bar = CreateMenu();
+    AppendMenuA(bar, MF_STRING, 1, "&File");
+    Watch() = {WM_SIZE, WM_NCCALCSIZE};
+    Log().clear();
+    ASSERT_TRUE(SetMenu(top, bar));
+    EXPECT_EQ(Names(), (Seq{"WM_NCCALCSIZE", "WM_SIZE"}));
+    Log().clear();
+    ASSERT_TRUE(DrawMenuBar(top));
+    EXPECT_EQ(Names(), (Seq{"WM_NCCALCSIZE"}));
+    Log().clear();
+    SetWindowPos(top, HWND(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    EXPECT_EQ(Names(), (Seq{"WM_NCCALCSIZE"}));
+    Log().clear();
+    ASSERT_TRUE(SetMenu(top, HMENU()));
+    EXPECT_EQ(Names(), (Seq{"WM_NCCALCSIZE", "WM_SIZE"}));
+    DestroyMenu(bar);
+    DestroyWindow(top);
+}
+
 TEST(WindowShow, MinimizeMaximizeRestoreAndWindowRects) {
     HWND top = MakeTop("t", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 50, 200, 150);
     RECT rc;
