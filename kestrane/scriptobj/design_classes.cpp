@@ -19,6 +19,7 @@
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/hooks.h"
 #include "kestrane/objects/object_kinds.h"
+#include "kestrane/res/kestrane_ids.h"
 #include "kestrane/scriptobj/member_rows.h"
 #include "kestrane/scriptobj/script_cells.h"
 #include "kestrane/scriptobj/script_values.h"
@@ -27,6 +28,10 @@
 #include "kestrane/formview/viewpages.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/styles/style_arrays.h"
+#include "kestrane/styles/style_object.h"
+#include "kestrane/styles/style_services.h"
+#include "kestrane/styles/style_sheet.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/drawstyle.h"
 #include "platform/kernel/locked_block.h"
@@ -60,6 +65,7 @@ enum : int32_t {
     kDisplayBackground = 117,
     kDisplayBorder = 118,
     kDisplayShadowColor = 119,
+    kDisplayNamedStyle = 120,
     kDisplayReadOnly = 0x7B,
     kDisplayLastMember = 125,
     kLineOrientation = 1000,
@@ -73,6 +79,10 @@ constexpr uint32_t kMethodRefresh = ZS_METHOD_FLAG | 100;
 constexpr uint32_t kMethodBringToFront = ZS_METHOD_FLAG | 102;
 constexpr uint32_t kMethodSendToBack = ZS_METHOD_FLAG | 103;
 constexpr uint32_t kMethodInsertAfter = ZS_METHOD_FLAG | 104;
+constexpr uint32_t kMethodMakeNamedStyle = ZS_METHOD_FLAG | 105;
+constexpr int32_t kErrorNoNamedStyle = 11012;
+constexpr int32_t kErrorStyleNameInUse = 11029;
+constexpr int32_t kErrorStyleNameInvalid = 11030;
 constexpr int32_t kErrorNoObject = 11036;
 constexpr int32_t kErrorOtherView = 11033;
 constexpr int32_t kErrorOtherPage = 11034;
@@ -86,6 +96,10 @@ constexpr int16_t kDisplayTrue = -1;
 // The owner codes of the value objects a design object hands out.
 constexpr uint16_t kOwnerCodeStyle = 1;
 constexpr uint16_t kOwnerCodeShadow = 64;
+// The font attributes a Font value carries; the other bits of the font
+// flags (a text's alignment) stay as they are.
+constexpr uint16_t kFontValueBits =
+    kStyleItalic | kStyleUnderline | kStyleStrikethrough | kStyleWeightBits | kStyleRelief1 | kStyleRelief2;
 // The colour slots of message 78.
 constexpr uint32_t kColourSlotFill = 1;
 constexpr uint32_t kColourSlotLine = 2;
@@ -175,6 +189,40 @@ template <class Work> void OnViewPage(HGLOBAL view, uint16_t page, Work work) {
     RestoreViewContext(&context);
 }
 
+// The font of the text (owner code 16) or of a field's label (32): the
+// object's answer to message 48.
+bool QueryFont(DesignObject *o, uint16_t which, FontSpec *spec) {
+    const uint32_t selector = which == kDesignOwnerLabel ? kDesignLabelSelector : 0;
+    return SendObjectMessage(o, ObjMsgFont, kMsgQuery | selector, reinterpret_cast<uintptr_t>(spec)) != 0;
+}
+
+void SetFont(DesignObject *o, uint16_t which, FontSpec spec) {
+    const uint32_t selector = which == kDesignOwnerLabel ? kDesignLabelSelector : 0;
+    SendObjectMessage(o, ObjMsgFont, kMsgSet | selector, reinterpret_cast<uintptr_t>(&spec));
+}
+
+// The text's colour (through the drawing style) or the label's (through
+// the label's style); true when it changed.
+bool SetTextColour(DesignObject *o, uint16_t which, uint32_t packed) {
+    ObjectDrawStyle style{};
+    const uint32_t onlyText = uint32_t(kCopyTextColour) << 16;
+    if (which == kDesignOwnerLabel) {
+        SendObjectMessage(o, ObjMsgLabelStyle, kMsgQuery | kDesignLabelSelector, reinterpret_cast<uintptr_t>(&style));
+        if (style.textColour == packed)
+            return false;
+        style.textColour = packed;
+        SendObjectMessage(o, ObjMsgLabelStyle, kMsgSet | kDesignLabelSelector | onlyText,
+                          reinterpret_cast<uintptr_t>(&style));
+        return true;
+    }
+    SendObjectMessage(o, ObjMsgDrawStyle, kMsgQuery, reinterpret_cast<uintptr_t>(&style));
+    if (style.textColour == packed)
+        return false;
+    style.textColour = packed;
+    SendObjectMessage(o, ObjMsgDrawStyle, kMsgSet | onlyText, reinterpret_cast<uintptr_t>(&style));
+    return true;
+}
+
 } // namespace
 
 ADesignScriptObject::ADesignScriptObject(HGLOBAL view, ObjectTableDescriptor *table, uint16_t index)
@@ -207,6 +255,8 @@ int16_t ADesignScriptObject::HandleEngineMessage(void *engine, uint16_t message,
         return AScriptObject::HandleEngineMessage(engine, ZS_MSG_DROP_REF, nullptr, nullptr);
     }
     if (message == ZS_MSG_METHOD && record && Record() && CallDisplay(static_cast<ZsCallRecord *>(record)))
+        return 0;
+    if (HandleDesignKindMember(this, message, record))
         return 0;
     auto *property = static_cast<ZsPropertyRecord *>(record);
     const bool line = property && GetClassNumber() == kScriptClassLineObject &&
@@ -269,6 +319,13 @@ bool ADesignScriptObject::GetDisplay(int32_t id, ZsValue *result) {
     case kDisplayShadowColor:
         NewStyleValue(kScriptClassColor, this, kOwnerCodeShadow)->StoreReference(result);
         return true;
+    case kDisplayNamedStyle: {
+        // No style, or one the document's list does not have: no value.
+        const std::string name = NamedStyleName(GetJoin(), int32_t(SendObjectMessage(o, ObjMsgStyleRef, kMsgQuery, 0)));
+        if (!name.empty())
+            SetScriptText(result, name.c_str());
+        return true;
+    }
     default:
         return false;
     }
@@ -278,6 +335,17 @@ bool ADesignScriptObject::CallDisplay(ZsCallRecord *call) {
     const uint32_t method = call->method;
     if (method == kMethodRefresh) {
         Redraw();
+        return true;
+    }
+    if (method == kMethodMakeNamedStyle) {
+        // The object's style is read in its view.
+        int32_t made = -1;
+        const std::string name = ScriptCellText(ScriptArgument(call, 1));
+        OnViewPage(view_, 0, [this, &made, &name] {
+            if (auto *join = static_cast<AJoin *>(GetJoin()))
+                made = AddStyleCopyNamed(join, StyleFromObject(Record()), name);
+        });
+        AnswerNamedStyleMade(made, call);
         return true;
     }
     if (method != kMethodBringToFront && method != kMethodSendToBack && method != kMethodInsertAfter)
@@ -372,6 +440,21 @@ bool ADesignScriptObject::SetDisplay(int32_t id, const ZsValue *value) {
     case kDisplayShadowColor:
         AssignStyleValueFromCell(value, kScriptClassColor, this, kOwnerCodeShadow);
         return true;
+    case kDisplayNamedStyle: {
+        auto *join = static_cast<AJoin *>(GetJoin());
+        const AStyleArrayArray *arrays = join ? JoinStyleArrays(join, false) : nullptr;
+        const AStyleRef ref = arrays ? StyleRefFromName(arrays, ScriptCellText(value)) : AStyleRef{};
+        if (ref.IsNone()) {
+            ReportScriptError(kErrorNoNamedStyle);
+            return true;
+        }
+        // The style is applied in the object's view.
+        OnViewPage(view_, 0, [this, ref] {
+            SendObjectMessage(Record(), ObjMsgStyleRef, kMsgSet, uint32_t(StyleRefToLong(ref)));
+            Redraw();
+        });
+        return true;
+    }
     default:
         // The read-only members and those of the derived classes change
         // nothing here.
@@ -406,6 +489,8 @@ void ADesignScriptObject::SetGeometry(int32_t id, const ZsValue *value) {
     o->proc(o, ObjMsgSetRect, 0, reinterpret_cast<uintptr_t>(&r));
     Redraw();
 }
+
+void ADesignScriptObject::OnOwnView(const std::function<void()> &work) { OnViewPage(view_, 0, work); }
 
 void ADesignScriptObject::Redraw() { SendObjectMessage(Record(), ObjMsgInvalidate, kInvalidateWhole, 0); }
 
@@ -451,8 +536,23 @@ int32_t ADesignScriptObject::GetStylePart(int32_t code, void *record) {
                               : which == kOwnerCodeShadow    ? kColourSlotShadow
                                                              : kColourSlotLine;
         uint32_t packed = 0;
-        SendObjectMessage(o, ObjMsgColours, kMsgQuery | slot, reinterpret_cast<uintptr_t>(&packed));
+        if (which == kDesignOwnerText || which == kDesignOwnerLabel) {
+            // The text's colour, or the label's, from the drawing style.
+            const uint32_t selector = which == kDesignOwnerLabel ? kDesignLabelSelector : 0;
+            SendObjectMessage(o, ObjMsgDrawStyle, kMsgQuery | selector, reinterpret_cast<uintptr_t>(&style));
+            packed = style.textColour;
+        } else {
+            SendObjectMessage(o, ObjMsgColours, kMsgQuery | slot, reinterpret_cast<uintptr_t>(&packed));
+        }
         *static_cast<StyleColorRecord *>(record) = UnpackStyleColor(packed);
+    } else if ((code & 0xFF00) == kStylePartFont) {
+        auto *font = static_cast<StyleFontRecord *>(record);
+        FontSpec spec{};
+        if (QueryFont(o, uint16_t(code & 0xFF), &spec)) {
+            font->size = spec.height;
+            font->typeface = int16_t(spec.typeface);
+            font->attributes = spec.fontFlags;
+        }
     } else if ((code & 0xFF00) == kStylePartBorder) {
         auto *border = static_cast<StyleBorderRecord *>(record);
         uint32_t sides = 0;
@@ -483,11 +583,28 @@ int32_t ADesignScriptObject::SetStylePart(int32_t code, void *record) {
                               : which == kOwnerCodeShadow                            ? kColourSlotShadow
                                                                                      : kColourSlotLine;
         const uint32_t packed = PackStyleColor(*static_cast<const StyleColorRecord *>(record));
-        uint32_t current = 0;
-        SendObjectMessage(o, ObjMsgColours, kMsgQuery | slot, reinterpret_cast<uintptr_t>(&current));
-        if (current != packed) {
-            SendObjectMessage(o, ObjMsgColours, kMsgSet | slot, packed);
-            changed = true;
+        if (which == kDesignOwnerText || which == kDesignOwnerLabel) {
+            changed = SetTextColour(o, which, packed);
+        } else {
+            uint32_t current = 0;
+            SendObjectMessage(o, ObjMsgColours, kMsgQuery | slot, reinterpret_cast<uintptr_t>(&current));
+            if (current != packed) {
+                SendObjectMessage(o, ObjMsgColours, kMsgSet | slot, packed);
+                changed = true;
+            }
+        }
+    } else if ((code & 0xFF00) == kStylePartFont) {
+        const auto *font = static_cast<const StyleFontRecord *>(record);
+        const uint16_t which = uint16_t(code & 0xFF);
+        FontSpec spec{};
+        // An object that shows no text keeps no font.
+        if (QueryFont(o, which, &spec)) {
+            const FontSpec next{font->size, uint16_t(font->typeface),
+                                uint16_t((spec.fontFlags & ~kFontValueBits) | (font->attributes & kFontValueBits))};
+            if (next.height != spec.height || next.typeface != spec.typeface || next.fontFlags != spec.fontFlags) {
+                SetFont(o, which, next);
+                changed = true;
+            }
         }
     } else if ((code & 0xFF00) == kStylePartBorder || (code & 0xFF00) == kStylePartLine) {
         uint16_t width = 0;
@@ -565,6 +682,21 @@ void ADesignScriptObject::Detach() {
     table_ = nullptr;
     view_ = HGLOBAL();
     owner_ = nullptr;
+}
+
+std::string NamedStyleName(void *join, int32_t styleRef) {
+    const AStyleArrayArray *arrays = join ? JoinStyleArrays(static_cast<AJoin *>(join), false) : nullptr;
+    const AStyleRef ref = StyleRefFromLong(styleRef);
+    return arrays && !ref.IsNone() ? StyleRefToName(arrays, ref) : std::string();
+}
+
+void AnswerNamedStyleMade(int32_t made, ZsCallRecord *call) {
+    if (made == IDS_STYLE_NAME_IN_USE)
+        ReportScriptError(kErrorStyleNameInUse);
+    else if (made == IDS_STYLE_NAME_COLON)
+        ReportScriptError(kErrorStyleNameInvalid);
+    else
+        SetScriptInteger(ScriptResultCell(call), kDisplayTrue);
 }
 
 uint16_t DesignObjectClassOf(DesignObject *object) {
@@ -684,7 +816,11 @@ const char *DesignObjectTypeName(DesignObject *object) {
 void AssignDesignObjectName(HGLOBAL view, DesignObject *object) {
     if (!object || !object->proc)
         return;
-    const std::string base = object->name && *object->name ? object->name : DesignObjectTypeName(object);
+    // A field box is named after its label when it has one.
+    const char *label = KindOf(object) == ObjField ? FieldBoxLabel(object) : nullptr;
+    const std::string base = object->name && *object->name ? object->name
+                             : label && *label             ? label
+                                                           : DesignObjectTypeName(object);
     AScriptObject *part = FindPartScriptObject(view, object->area);
     char *unique = MakeUniqueScriptName(part ? part->NameMap() : nullptr, base.c_str());
     if (!unique)
@@ -827,31 +963,31 @@ const ZsPropertyEntry kDisplayProperties[] = {
 const ZsPropertyEntry kShapeProperties[] = {
     {"Background", kDisplayBackground, Object(kScriptClassBackground), Flags(0, 0)},
     {"Border", kDisplayBorder, Object(kScriptClassBorder), Flags(0, 0)},
+    {"NamedStyle", kDisplayNamedStyle, ZS_DT_STRING, Flags(0, 0)},
     {"ShadowColor", kDisplayShadowColor, Object(kScriptClassColor), Flags(0, 0)},
 };
 const ZsPropertyEntry kLineProperties[] = {
     {"Background", kDisplayBackground, Object(kScriptClassBackground), Flags(0, 0)},
     {"LineStyle", kLineLineStyle, Object(kScriptClassLineStyle), Flags(0, 0)},
+    {"NamedStyle", kDisplayNamedStyle, ZS_DT_STRING, Flags(0, 0)},
     {"Orientation", kLineOrientation, ZS_DT_LONG, Flags(0, 0)},
     {"ShadowColor", kDisplayShadowColor, Object(kScriptClassColor), Flags(0, 0)},
 };
 const ZsPropertyEntry kPictureProperties[] = {
     {"Background", kDisplayBackground, Object(kScriptClassBackground), Flags(0, 0)},
-    {"ShadowColor", kDisplayShadowColor, Object(kScriptClassColor), Flags(0, 0)},
-};
-const ZsPropertyEntry kPicturePlusProperties[] = {
-    {"Background", kDisplayBackground, Object(kScriptClassBackground), Flags(0, 0)},
-    {"Border", kDisplayBorder, Object(kScriptClassBorder), Flags(0, 0)},
-    {"ReadOnly", kDisplayReadOnly, ZS_DT_INTEGER, Flags(0, 0)},
+    {"NamedStyle", kDisplayNamedStyle, ZS_DT_STRING, Flags(0, 0)},
     {"ShadowColor", kDisplayShadowColor, Object(kScriptClassColor), Flags(0, 0)},
 };
 
 const uint32_t kNoResultTypes[] = {ZS_DT_NONE, kSelf};
 const uint32_t kInsertAfterTypes[] = {ZS_DT_INTEGER, kSelf, ZS_DT_VARIANT | kVal};
 const char *const kInsertAfterNames[] = {"object"};
+const uint32_t kMakeNamedStyleTypes[] = {ZS_DT_INTEGER, kSelf, ZS_DT_STRING | kVal};
+const char *const kMakeNamedStyleNames[] = {"Name"};
 const ZsMethodEntry kDisplayMethods[] = {
     {"BringToFront", Method(102), kNoResultTypes, nullptr, Counts(1), 0},
     {"InsertAFter", Method(104), kInsertAfterTypes, kInsertAfterNames, Counts(2), 0},
+    {"MakeNamedStyle", Method(105), kMakeNamedStyleTypes, kMakeNamedStyleNames, Counts(2), 0},
     {"Refresh", Method(100), kNoResultTypes, nullptr, Counts(1), 0},
     {"SendToBack", Method(103), kNoResultTypes, nullptr, Counts(1), 0},
 };
@@ -886,9 +1022,9 @@ void FillDesignClassMembers(ZsClassDescriptor *descriptors) {
         member_rows::SetProperties(descriptors[number - 1], kShapeProperties);
     member_rows::SetProperties(descriptors[kScriptClassLineObject - 1], kLineProperties);
     member_rows::SetProperties(descriptors[kScriptClassPicture - 1], kPictureProperties);
-    member_rows::SetProperties(descriptors[kScriptClassPicturePlus - 1], kPicturePlusProperties);
     member_rows::SetMethods(descriptors[kScriptClassLineObject - 1], kLineMethods);
     member_rows::SetMethods(descriptors[kScriptClassRectangle - 1], kRectMethods);
     member_rows::SetMethods(descriptors[kScriptClassRoundRect - 1], kRoundRectMethods);
     member_rows::SetMethods(descriptors[kScriptClassEllipse - 1], kEllipseMethods);
+    FillDesignTextClassMembers(descriptors);
 }

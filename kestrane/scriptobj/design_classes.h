@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "kestrane/objects/object.h"
 #include "kestrane/scriptobj/script_object.h"
@@ -30,6 +32,12 @@ constexpr uint16_t kScriptClassEllipse = 38;
 constexpr uint16_t kScriptClassListBox = 39;
 constexpr uint16_t kScriptClassDropdownBox = 40;
 constexpr uint16_t kScriptClassRadioButton = 41;
+
+// The owner codes of a design object's text font and colour and of a
+// field's label font and colour; the label's selector of messages 48 and 95.
+constexpr uint16_t kDesignOwnerText = 16;
+constexpr uint16_t kDesignOwnerLabel = 32;
+constexpr uint32_t kDesignLabelSelector = 0x0400;
 
 class ADesignScriptObject : public AScriptObject {
   public:
@@ -63,6 +71,12 @@ class ADesignScriptObject : public AScriptObject {
 
     HGLOBAL View() const { return view_; }
     ObjectTableDescriptor *Table() const { return table_; }
+    // Redraws the object (its whole area).
+    void Redraw();
+    // Runs work with the object's view made current (the view shown and
+    // its page put back afterwards); work does not run when the view
+    // cannot be made current.
+    void OnOwnView(const std::function<void()> &work);
 
   private:
     bool GetDisplay(int32_t id, ZsValue *result);
@@ -72,7 +86,6 @@ class ADesignScriptObject : public AScriptObject {
     // False for ids it leaves to the base.
     bool SetDisplay(int32_t id, const ZsValue *value);
     void SetGeometry(int32_t id, const ZsValue *value);
-    void Redraw();
 
     HGLOBAL view_;
     ObjectTableDescriptor *table_;
@@ -80,6 +93,12 @@ class ADesignScriptObject : public AScriptObject {
     AScriptObject *owner_ = nullptr;
 };
 
+// The name of a style reference in join's named styles; empty for none or
+// one the list does not have.
+std::string NamedStyleName(void *join, int32_t styleRef);
+// MakeNamedStyle's answer to the style list's result made: 11029 for a
+// name in use, 11030 for one with a colon, else true.
+void AnswerNamedStyleMade(int32_t made, ZsCallRecord *call);
 // The Type constant of a class (0 for numbers outside the family).
 int32_t DesignObjectTypeConstant(uint16_t number);
 // The Display class's member rows (descriptors by class number - 1).
@@ -109,5 +128,11 @@ void DesignObjectRecordsMoved(const void *oldAddress, const void *newAddress, si
 // units wide and high, on the page given of the part's view (the view
 // shown and its page are put back afterwards); null when nothing was made.
 ScriptObjectNode *NewDesignObjectFromScript(uint16_t classNumber, ZsCallRecord *call);
+// The members of the text, button, field and picture-field classes (their
+// text, alignment, fonts, binding, value and label); false for what is not
+// theirs.
+bool HandleDesignKindMember(ADesignScriptObject *object, uint16_t message, void *record);
+// Their member rows (descriptors by class number - 1).
+void FillDesignTextClassMembers(ZsClassDescriptor *descriptors);
 // Fills the object table's and the object code's script hooks.
 void InstallDesignObjectClasses();

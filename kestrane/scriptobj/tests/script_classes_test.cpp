@@ -188,9 +188,9 @@ TEST_F(ScriptClassesTest, TheApplicationClassesMemberTables) {
     EXPECT_EQ(display->kind_and_properties >> 16, 12u);
     EXPECT_STREQ(display->properties[2].name, "Name");
     EXPECT_EQ(display->properties[4].flags & 1, 1u) << "Page is read-only";
-    EXPECT_EQ(display->method_count, 4u);
+    EXPECT_EQ(display->method_count, 5u);
     const ZsClassDescriptor *ellipse = ScriptClassDescriptor(38);
-    EXPECT_EQ(ellipse->kind_and_properties >> 16, 3u);
+    EXPECT_EQ(ellipse->kind_and_properties >> 16, 4u);
     EXPECT_EQ(ellipse->properties[1].id, 118) << "Border";
 }
 

@@ -1,0 +1,249 @@
+// Scripts on the texts, fonts, labels and values of design objects: a
+// field box added to the fixture form's body for the customers' Name, and
+// a button and a text object whose kinds a recording procedure stands in
+// for.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kestrane/dbcore/records/record_edit.h"
+#include "kestrane/formview/fieldbox.h"
+#include "kestrane/formview/fieldboxedit.h"
+#include "kestrane/formview/kinds.h"
+#include "kestrane/formview/objtable.h"
+#include "kestrane/formview/recordview.h"
+#include "kestrane/objects/containers.h"
+#include "kestrane/objects/defproc.h"
+#include "kestrane/objects/object_kinds.h"
+#include "kestrane/scriptobj/design_classes.h"
+#include "kestrane/scriptobj/tests/view_fixture.h"
+#include "platform/kernel/memory.h"
+
+namespace scripthost_test {
+namespace {
+
+class DesignTextTest : public ViewClassesTest {
+  protected:
+    void SetUp() override {
+        ViewClassesTest::SetUp();
+        auto *form = static_cast<ViewData *>(GlobalLock(ViewAt(1)));
+        ASSERT_TRUE(form && form->objectTable);
+        table_ = form->objectTable;
+        body_ = AreaRef{kAreaContainerBody, static_cast<PanelContainer *>(form->rootContainer)};
+        GlobalUnlock(ViewAt(1));
+        DesignObject templ{};
+        SetObjectKindProc(ObjField, &templ);
+        FieldBoxCreateSpec spec;
+        spec.field = MakeFieldID(1, 2);
+        spec.text = "Last Name";
+        spec.rect = RECT{0, 3200, 0, 3200};
+        spec.labelBits = kFieldLabelShown | kFieldLabelLeft;
+        ASSERT_EQ(SendObjectMessage(&templ, ObjMsgCreate, 10, reinterpret_cast<uintptr_t>(&spec)), 1);
+        field_ = AddDesignObject(templ, 0, body_);
+        ASSERT_NE(field_, 0);
+        ASSERT_STREQ(Field().name, "Last Name");
+    }
+    DesignObject &Field() { return table_->records[field_]; }
+    // The value of the current record's Name, as the fixture's own box
+    // for it reads it.
+    std::string NameInRecord() {
+        for (uint16_t i = table_->firstObject; i; i = table_->records[i].nextObject) {
+            DesignObject &o = table_->records[i];
+            if (i == field_ || o.proc != FieldBoxObjectProc ||
+                SendObjectMessage(&o, ObjMsgFieldRef, kMsgQuery, 0) != ObjectResult(MakeFieldID(1, 2)))
+                continue;
+            FieldTextRequest request{};
+            request.record = CurrentRecord();
+            if (!SendObjectMessage(&o, ObjMsgGetText, 0, reinterpret_cast<uintptr_t>(&request)))
+                return "?";
+            const std::string text = static_cast<const char *>(GlobalLock(request.text));
+            GlobalUnlock(request.text);
+            if (request.owned)
+                GlobalFree(request.text);
+            else
+                ReleaseFieldValueHandle(request.text, MakeFieldID(1, 2), request.record);
+            return text;
+        }
+        return "none";
+    }
+
+    ObjectTableDescriptor *table_ = nullptr;
+    AreaRef body_{};
+    uint16_t field_ = 0;
+};
+
+// A field box's Text is the field's value in the current record, stored
+// through the field's editing path; a read-only box refuses it (11017).
+TEST_F(DesignTextTest, AFieldBoxsTextIsTheFieldsValue) {
+    ASSERT_TRUE(CurrentRecord());
+    auto texts = Run("On Error Resume Next\nSet b = CurrentApplication.ActiveView.Body\n"
+                     "b.Last~ Name.Text = \"x\"\nMsgBox Err.Number & \" \" & b.Last~ Name.Text\n"
+                     "b.Last~ Name.ReadOnly = -1\nb.Last~ Name.Text = \"y\"\n"
+                     "MsgBox Err.Number & \" \" & b.Last~ Name.Text\n",
+                     2);
+    EXPECT_EQ(texts, (std::vector<std::string>{"0 x", "11017 x"}));
+    EXPECT_EQ(NameInRecord(), "x");
+}
+
+// The binding: the table's and the field's names; another field of the
+// table by name (11016 for one it lacks), another table (11015 for an
+// unknown one) binds its first field.
+TEST_F(DesignTextTest, AFieldBoxsBinding) {
+    auto texts = Run("On Error Resume Next\nSet f = CurrentApplication.ActiveView.Body.Last~ Name\n"
+                     "MsgBox f.DataTable & \" \" & f.DataField\n"
+                     "f.DataField = \"City\"\nMsgBox Err.Number & \" \" & f.DataField\n"
+                     "f.DataField = \"Total\"\nMsgBox Err.Number & \" \" & f.DataField\nErr.Clear\n"
+                     "f.DataTable = \"Nowhere\"\nMsgBox Err.Number & \" \" & f.DataTable\nErr.Clear\n"
+                     "f.DataTable = \"Orders.dbf\"\nMsgBox Err.Number & \" \" & f.DataField\n",
+                     5);
+    ASSERT_EQ(texts.size(), 5u);
+    EXPECT_EQ(texts[0].substr(0, 9), "Customers") << texts[0];
+    EXPECT_EQ(texts[0].substr(texts[0].size() - 5), " Name") << texts[0];
+    EXPECT_EQ(texts[1], "0 City");
+    EXPECT_EQ(texts[2], "11016 City");
+    EXPECT_EQ(texts[3].substr(0, 15), "11015 Customers") << texts[3];
+    EXPECT_EQ(texts[4], "0 Id");
+    EXPECT_EQ(SendObjectMessage(&Field(), ObjMsgFieldRef, kMsgQuery, 0), ObjectResult(MakeFieldID(2, 1)));
+}
+
+// The label's text (256 characters and more ignored), position, alignment
+// (173 for a constant outside the list, nothing changed) and the value's
+// alignment in the font flags.
+TEST_F(DesignTextTest, AFieldBoxsLabelAndAlignment) {
+    const std::string longLabel(256, 'L');
+    auto texts = Run("On Error Resume Next\nSet f = CurrentApplication.ActiveView.Body.Last~ Name\n"
+                     "MsgBox f.LabelText & \" \" & f.LabelPosition & \" \" & f.LabelAlignment & \" \" & f.Alignment\n"
+                     "f.LabelText = \"Surname\"\nf.LabelText = \"" +
+                         longLabel +
+                         "\"\n"
+                         "f.LabelPosition = 1058013192\nf.LabelAlignment = 1056964611\nf.Alignment = 1056964610\n"
+                         "MsgBox Err.Number & \" \" & f.LabelText & \" \" & f.LabelPosition & \" \" & "
+                         "f.LabelAlignment & \" \" & f.Alignment\n"
+                         "f.LabelAlignment = 1056964612\nMsgBox Err.Number & \" \" & f.LabelAlignment\nErr.Clear\n"
+                         "f.LabelPosition = 1058013187\nMsgBox Err.Number & \" \" & f.LabelPosition\n",
+                     4);
+    const std::string left = std::to_string(0x3F100004), below = std::to_string(0x3F100008);
+    const std::string alignLeft = std::to_string(0x3F000001), centre = std::to_string(0x3F000003),
+                      right = std::to_string(0x3F000002);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Last Name " + left + " " + alignLeft + " " + alignLeft,
+                                               "0 Surname " + below + " " + centre + " " + right, "173 " + centre,
+                                               "173 " + below}));
+    EXPECT_STREQ(FieldBoxLabel(&Field()), "Surname");
+    EXPECT_EQ(Field().flags & (kFieldLabelShown | kFieldLabelPlace), kFieldLabelShown | kFieldLabelBelow);
+    EXPECT_EQ(FieldLabelStyle(&Field()).font.fontFlags & 0x2070, 0x20);
+    EXPECT_EQ(Field().style.font.fontFlags & 0x2070, 0x40);
+}
+
+// The value's and the label's fonts and text colours reach their own
+// styles; a shape has no font to change.
+TEST_F(DesignTextTest, FontsAndTextColoursOfValueAndLabel) {
+    auto texts = Run("On Error Resume Next\nSet f = CurrentApplication.ActiveView.Body.Last~ Name\n"
+                     "f.Font.Size = 10.5\nf.Font.Bold = -1\nf.LabelFont.Italic = -1\n"
+                     "Set f.Font.Color = New Color(1, 2, 3)\nSet f.LabelFont.Color = New Color(4, 5, 6)\n"
+                     "MsgBox f.Font.Size & \" \" & f.Font.Bold & \" \" & f.LabelFont.Italic & \" \" & "
+                     "f.Font.Italic & \" \" & f.LabelFont.Color.Blue\n",
+                     1);
+    EXPECT_EQ(texts, std::vector<std::string>{"10.5 -1 -1 0 6"});
+    const DesignObject &o = Field();
+    EXPECT_EQ(o.style.font.height, 210);
+    EXPECT_EQ((o.style.font.fontFlags >> 7) & 0x0F, 7);
+    EXPECT_EQ(o.style.textColour, 1u | 2u << 8 | 3u << 16);
+    const ObjectDrawStyle label = FieldLabelStyle(&o);
+    EXPECT_TRUE(label.font.fontFlags & 0x02);
+    EXPECT_FALSE(o.style.font.fontFlags & 0x02);
+    EXPECT_EQ(label.textColour, 4u | 5u << 8 | 6u << 16);
+}
+
+// Named styles: one made from the object (11029 for a name in use, 11030
+// for one with a colon) and taken by name (11012 for an unknown one).
+TEST_F(DesignTextTest, NamedStylesOfADesignObject) {
+    auto texts = Run("On Error Resume Next\nSet f = CurrentApplication.ActiveView.Body.Last~ Name\n"
+                     "MsgBox f.MakeNamedStyle(\"Plain\")\nx = f.MakeNamedStyle(\"Plain\")\nMsgBox Err.Number\n"
+                     "Err.Clear\nx = f.MakeNamedStyle(\"a:b\")\nMsgBox Err.Number\nErr.Clear\n"
+                     "f.NamedStyle = \"Plain\"\nMsgBox Err.Number & \" \" & f.NamedStyle\n"
+                     "f.NamedStyle = \"Nothing Like It\"\nMsgBox Err.Number & \" \" & f.NamedStyle\n",
+                     5);
+    EXPECT_EQ(texts, (std::vector<std::string>{"-1", "11029", "11030", "0 Plain", "11012 Plain"}));
+}
+
+// A stand-in for the kinds whose procedures come later: it keeps a text
+// (messages 87 and 88) and the enabled state (124) and counts redraws.
+struct Recorded {
+    std::string text = "Go";
+    int enabled = 1;
+    int writes = 0;
+    int redraws = 0;
+    std::vector<uint32_t> enabledSets;
+};
+Recorded &Record() {
+    static Recorded r;
+    return r;
+}
+
+template <uint16_t Kind> ObjectResult RecordingProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
+    Recorded &r = Record();
+    switch (message) {
+    case ObjMsgGetKind:
+        return Kind;
+    case ObjMsgGetText: {
+        auto *request = reinterpret_cast<FieldTextRequest *>(data);
+        request->text = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, r.text.size() + 1);
+        std::memcpy(GlobalLock(request->text), r.text.c_str(), r.text.size());
+        GlobalUnlock(request->text);
+        request->owned = 1;
+        return 1;
+    }
+    case ObjMsgSetText: {
+        const auto *request = reinterpret_cast<const FieldTextRequest *>(data);
+        r.text.replace(size_t(request->replaceStart), size_t(request->replaceEnd - request->replaceStart),
+                       request->replacement);
+        ++r.writes;
+        return 1;
+    }
+    case ObjMsgEnabled:
+        if (flags & kMsgSet) {
+            r.enabledSets.push_back(uint32_t(data));
+            r.enabled = int(data);
+            return 0;
+        }
+        return r.enabled;
+    case ObjMsgInvalidate:
+        ++r.redraws;
+        return 0;
+    default:
+        return DefaultObjectProc(o, message, flags, data);
+    }
+}
+
+TEST_F(DesignTextTest, AButtonsTextAndEnabled) {
+    SetObjectKindProcOverride(ObjButton, RecordingProc<ObjButton>);
+    SetObjectKindProcOverride(ObjText, RecordingProc<ObjText>);
+    Record() = Recorded{};
+    for (uint16_t kind : {ObjButton, ObjText}) {
+        DesignObject templ{};
+        SetObjectKindProc(kind, &templ);
+        templ.rect = RECT{0, 0, 1600, 480};
+        ASSERT_NE(AddDesignObject(templ, 0, body_), 0);
+    }
+    auto texts = Run("On Error Resume Next\nSet b = CurrentApplication.ActiveView.Body\n"
+                     "MsgBox b.ObjButton.Text & \" \" & b.ObjButton.Enabled & \" \" & b.ObjButton.Type\n"
+                     "b.ObjButton.Text = \"Go\"\nb.ObjButton.Text = \"Stop\"\nb.ObjButton.Enabled = 0\n"
+                     "MsgBox b.ObjButton.Text & \" \" & b.ObjButton.Enabled\n"
+                     "b.ObjText.Alignment = 1056964611\nb.ObjText.Alignment = 1056964611\n"
+                     "b.ObjText.Alignment = 1056964614\nMsgBox Err.Number & \" \" "
+                     "& b.ObjText.Alignment\n",
+                     3);
+    SetObjectKindProcOverride(ObjButton, nullptr);
+    SetObjectKindProcOverride(ObjText, nullptr);
+    const std::string centre = std::to_string(0x3F000003);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Go -1 " + std::to_string(0x3F100101), "Stop 0", "173 " + centre}));
+    // One write for the changed text; Enabled sets 0 and redraws once;
+    // the text's alignment redraws once, set again nothing.
+    EXPECT_EQ(Record().writes, 1);
+    EXPECT_EQ(Record().enabledSets, std::vector<uint32_t>{0});
+    EXPECT_EQ(Record().redraws, 3);
+}
+
+} // namespace
+} // namespace scripthost_test
