@@ -85,6 +85,11 @@ struct FormViewHooks {
     // dragged from the field list (0 none).
     uint16_t (*currentTool)();
     int (*draggedFieldType)();
+    // Script events of the object at index of the current table: whether a
+    // script handles event; the event raised with a point relative to the
+    // object (document units) and the key flags. Empty: no handlers.
+    bool (*objectHandlesScriptEvent)(uint16_t index, int32_t event);
+    void (*raiseObjectScriptEvent)(uint16_t index, int32_t event, int32_t x, int32_t y, int32_t keys);
 };
 FormViewHooks &FormViewServices();
 // Fills the object code's hooks that the object table answers (records by

@@ -11,6 +11,7 @@
 #include "kestrane/formview/taborder.h"
 #include "kestrane/formview/viewhit.h"
 #include "kestrane/formview/viewscroll.h"
+#include "kestrane/objects/geometry.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
@@ -50,7 +51,31 @@ POINT ViewPoint(int32_t x, int32_t y) {
     return p;
 }
 
-bool ReactsToClicks(DesignObject *o) { return SendObjectMessage(o, ObjMsgMacroSlot, kMsgQuery, kClickSlot) >= 1; }
+// The script events of design objects the mouse raises.
+constexpr int32_t kEventClick = 100, kEventDoubleClick = 101, kEventMouseDown = 102, kEventMouseUp = 103;
+
+bool HandlesScriptEvent(uint16_t index, int32_t event) {
+    const FormViewHooks &h = FormViewServices();
+    return h.objectHandlesScriptEvent && h.objectHandlesScriptEvent(index, event);
+}
+
+// The event of the object at index, with the point (view-DC units) made
+// relative to the object's rectangle.
+void RaiseObjectEvent(uint16_t index, int32_t event, POINT at, WPARAM keys) {
+    const FormViewHooks &h = FormViewServices();
+    DesignObject *o = ObjectAt(index);
+    if (!o || !h.raiseObjectScriptEvent || !HandlesScriptEvent(index, event))
+        return;
+    const RECT r = GetObjectRect(o);
+    h.raiseObjectScriptEvent(index, event, at.x - r.left, at.y - r.top, int32_t(keys));
+}
+
+// An object reacts to clicks through its click macro or a script's click
+// or mouse-down handler.
+bool ReactsToClicks(DesignObject *o, uint16_t index) {
+    return SendObjectMessage(o, ObjMsgMacroSlot, kMsgQuery, kClickSlot) >= 1 ||
+           HandlesScriptEvent(index, kEventClick) || HandlesScriptEvent(index, kEventMouseDown);
+}
 
 void RecordMacro(uint32_t kind, uint32_t command, int32_t number) {
     const RecordViewHooks &h = RecordViewServices();
@@ -65,7 +90,7 @@ bool ClickIntoField(HWND window, RecordInstance *hit, int32_t x, int32_t y, WPAR
     if (!o)
         return false;
     int32_t message = 0;
-    const int32_t show = ReactsToClicks(o) ? 0 : 1;
+    const int32_t show = ReactsToClicks(o, hit->objectIndex) ? 0 : 1;
     if (!CheckFieldEditable(hit->fieldId, static_cast<AJoinRecord *>(hit->record), show, &message))
         return false;
     // The selection is left alone: the press handed on places the caret.
@@ -129,11 +154,14 @@ int ViewButtonDown(HWND window, int32_t x, int32_t y, int doubleClick, WPARAM ke
                     s.firstHit = index;
                     RecordMacro(kMacroEventObject, 0, GetTabOrderNumber(index));
                 }
+                if (!find)
+                    RaiseObjectEvent(index, kEventMouseDown, at, keys);
                 DesignObject *o = ObjectAt(index);
                 if (o && hit.fieldId && hit.fieldId != kFieldNone) {
                     ClickIntoField(window, &hit, x, y, keys);
                     handled = true;
-                } else if (o && !find && !SendObjectMessage(o, ObjMsgOption1, kMsgQuery, 0) && ReactsToClicks(o)) {
+                } else if (o && !find && !SendObjectMessage(o, ObjMsgOption1, kMsgQuery, 0) &&
+                           ReactsToClicks(o, index)) {
                     PressObject(window, index);
                     handled = true;
                 }
@@ -152,9 +180,10 @@ int ViewButtonDown(HWND window, int32_t x, int32_t y, int doubleClick, WPARAM ke
     return handled ? 1 : 0;
 }
 
-void ViewButtonUp(HWND window, int32_t x, int32_t y, WPARAM) {
+void ViewButtonUp(HWND window, int32_t x, int32_t y, WPARAM keys) {
     MouseState &s = State();
     const uint16_t pressed = s.pressed;
+    const bool doubleClick = s.doubleClick;
     s.pressed = 0;
     s.doubleClick = false;
     if (!pressed)
@@ -169,8 +198,11 @@ void ViewButtonUp(HWND window, int32_t x, int32_t y, WPARAM) {
     s.pressedInside = SendObjectMessage(o, ObjMsgHitTest, 0, PackHitPoint(at.x, at.y)) != 0;
     // The object shows released either way; only a release over it clicks.
     SendObjectMessage(o, ObjMsgDrawFocus, 0, 0);
-    if (s.pressedInside && (o = ObjectAt(pressed)) != nullptr)
+    if (s.pressedInside && (o = ObjectAt(pressed)) != nullptr) {
         SendObjectMessage(o, ObjMsgRunMacro, kClickCompleted, reinterpret_cast<uintptr_t>(CurrentRecord()));
+        RaiseObjectEvent(pressed, kEventMouseUp, at, keys);
+        RaiseObjectEvent(pressed, doubleClick ? kEventDoubleClick : kEventClick, at, keys);
+    }
     s.pressedInside = false;
 }
 

@@ -14,7 +14,9 @@
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/macro/scripthost/object_registry.h"
+#include "kestrane/macro/scripthost/script_events.h"
 #include "kestrane/macro/scripthost/scripthost.h"
+#include "kestrane/scriptobj/event_handlers.h"
 #include "kestrane/macro/scripthost/interpreter_host.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/hooks.h"
@@ -842,6 +844,24 @@ ScriptObjectNode *CreateDesignObjectScriptObject(HGLOBAL view, ObjectTableDescri
     return object;
 }
 
+void LinkPartDesignObjects(HGLOBAL view, AScriptObject *part) {
+    if (!part)
+        return;
+    for (ADesignScriptObject *object : DesignObjects()) {
+        DesignObject *record = object->Record();
+        if (object->View() != view || object->parent || !record || FindPartScriptObject(view, record->area) != part)
+            continue;
+        // Unique in the part: a view's objects were named before their part
+        // had an object to keep their names.
+        const std::string base = record->name && *record->name ? record->name : DesignObjectTypeName(record);
+        if (char *unique = MakeUniqueScriptName(part->NameMap(), base.c_str())) {
+            record->proc(record, ObjMsgName, kMsgSet | kMsgSetVariant, reinterpret_cast<uintptr_t>(unique));
+            delete[] unique;
+        }
+        object->AttachToParent();
+    }
+}
+
 void DesignObjectRecordsMoved(const void *oldAddress, const void *newAddress, size_t oldSize) {
     const auto *oldBase = static_cast<const char *>(oldAddress);
     const auto *newBase = static_cast<const char *>(newAddress);
@@ -937,6 +957,17 @@ void InstallDesignObjectClasses() {
     f.releaseScriptObject = [](uint16_t index) { ReleaseDesignObjectScriptObject(ObjectAt(index)); };
     f.recordsMoved = DesignObjectRecordsMoved;
     ObjectServices().releaseScriptObject = ReleaseDesignObjectScriptObject;
+    // The mouse's events reach the object's handlers, keyed by its record.
+    f.objectHandlesScriptEvent = [](uint16_t index, int32_t event) {
+        DesignObject *o = ObjectAt(index);
+        return o && FindScriptObject(o) &&
+               ObjectHasEventHandler(static_cast<AJoin *>(AppState().currentJoin), o, event);
+    };
+    f.raiseObjectScriptEvent = [](uint16_t index, int32_t event, int32_t x, int32_t y, int32_t keys) {
+        ZsRuntime *runtime = ScriptRuntime();
+        if (DesignObject *o = ObjectAt(index); o && runtime)
+            RaiseScriptEventLongs(runtime, o, event, x, y, keys);
+    };
 }
 
 namespace design_rows {
@@ -1012,6 +1043,35 @@ const ZsMethodEntry kRoundRectMethods[] = {
 const ZsMethodEntry kEllipseMethods[] = {
     {"NEW", Method(2500), kNewEllipseTypes, kNewShapeNames, Counts(3, ZS_METHOD_NEW), 0}};
 
+// The mouse's events (x and y from the object's top left corner, document
+// units, and the key flags); the field classes add the focus and change
+// events, a field box its keys.
+const uint32_t kMouseTypes[] = {ZS_DT_LONG | kVal, ZS_DT_LONG | kVal, ZS_DT_LONG | kVal};
+const char *const kMouseNames[] = {"x", "y", "keys"};
+const uint32_t kKeyTypes[] = {ZS_DT_LONG | kVal, ZS_DT_INTEGER | kVal, ZS_DT_INTEGER | kVal, ZS_DT_INTEGER};
+const char *const kKeyNames[] = {"charCode", "repeats", "flags", "overrideDefault"};
+const ZsEventEntry kMouseEvents[] = {
+    {"click", 100, kMouseTypes, kMouseNames, Counts(3)},     {"doubleclick", 101, kMouseTypes, kMouseNames, Counts(3)},
+    {"mousedown", 102, kMouseTypes, kMouseNames, Counts(3)}, {"mouseup", 103, kMouseTypes, kMouseNames, Counts(3)},
+    {"mousemove", 104, kMouseTypes, kMouseNames, Counts(3)},
+};
+const ZsEventEntry kFieldBoxEvents[] = {
+    {"click", 100, kMouseTypes, kMouseNames, Counts(3)},     {"doubleclick", 101, kMouseTypes, kMouseNames, Counts(3)},
+    {"mousedown", 102, kMouseTypes, kMouseNames, Counts(3)}, {"mouseup", 103, kMouseTypes, kMouseNames, Counts(3)},
+    {"mousemove", 104, kMouseTypes, kMouseNames, Counts(3)}, {"gotfocus", 105, nullptr, nullptr, Counts(0)},
+    {"lostfocus", 106, nullptr, nullptr, Counts(0)},         {"Change", 107, nullptr, nullptr, Counts(0)},
+    {"KeyDown", 108, kKeyTypes, kKeyNames, Counts(4)},       {"KeyPress", 109, kKeyTypes, kKeyNames, Counts(4)},
+    {"KeyUp", 110, kKeyTypes, kKeyNames, Counts(4)},
+};
+// CheckBox and RadioButton: the mouse's and the focus and change events,
+// the first eight of the field box's.
+const ZsEventEntry kListBoxEvents[] = {
+    {"click", 100, kMouseTypes, kMouseNames, Counts(3)}, {"doubleclick", 101, kMouseTypes, kMouseNames, Counts(3)},
+    {"gotfocus", 105, nullptr, nullptr, Counts(0)},      {"lostfocus", 106, nullptr, nullptr, Counts(0)},
+    {"Change", 107, nullptr, nullptr, Counts(0)},        {"SelectionChange", 111, nullptr, nullptr, Counts(0)},
+};
+// DropdownBox: the focus and change events, the last three but one of the
+// list box's.
 } // namespace design_rows
 
 void FillDesignClassMembers(ZsClassDescriptor *descriptors) {
@@ -1027,4 +1087,15 @@ void FillDesignClassMembers(ZsClassDescriptor *descriptors) {
     member_rows::SetMethods(descriptors[kScriptClassRoundRect - 1], kRoundRectMethods);
     member_rows::SetMethods(descriptors[kScriptClassEllipse - 1], kEllipseMethods);
     FillDesignTextClassMembers(descriptors);
+    for (uint16_t number : {kScriptClassLineObject, kScriptClassTextBox, kScriptClassButton, kScriptClassPicture,
+                            kScriptClassPicturePlus, kScriptClassRectangle, kScriptClassRoundRect, kScriptClassEllipse})
+        member_rows::SetEvents(descriptors[number - 1], kMouseEvents);
+    member_rows::SetEvents(descriptors[kScriptClassFieldBox - 1], kFieldBoxEvents);
+    for (uint16_t number : {kScriptClassCheckBox, kScriptClassRadioButton}) {
+        descriptors[number - 1].event_count = 8;
+        descriptors[number - 1].events = kFieldBoxEvents;
+    }
+    member_rows::SetEvents(descriptors[kScriptClassListBox - 1], kListBoxEvents);
+    descriptors[kScriptClassDropdownBox - 1].event_count = 3;
+    descriptors[kScriptClassDropdownBox - 1].events = kListBoxEvents + 2;
 }

@@ -114,6 +114,10 @@ void AssignDesignObjectName(HGLOBAL view, DesignObject *object);
 // (none for kinds without a class, nor when the record has one); a group's
 // members get theirs. The object, or null.
 ScriptObjectNode *CreateDesignObjectScriptObject(HGLOBAL view, ObjectTableDescriptor *table, uint16_t index);
+// The object of a view's part came after the view's design objects (the
+// view was being read): those of the part without an owner are named
+// uniquely in it and linked under it.
+void LinkPartDesignObjects(HGLOBAL view, AScriptObject *part);
 // The record goes: its script object is released (detached while a script
 // holds it).
 void ReleaseDesignObjectScriptObject(DesignObject *record);

@@ -471,6 +471,7 @@ void CreatePartScriptObject(HGLOBAL view, const AreaRef &area) {
     auto *object = new APanelScriptObject(view, area, part);
     ViewParts()[view.Value()].push_back(object);
     RegisterScriptObject(object, 0);
+    LinkPartDesignObjects(view, object);
 }
 
 void ReleasePartScriptObject(HGLOBAL view, const AreaRef &area) {

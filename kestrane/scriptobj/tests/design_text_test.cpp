@@ -17,8 +17,14 @@
 #include "kestrane/objects/defproc.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/scriptobj/design_classes.h"
+#include "kestrane/objects/geometry.h"
+#include "kestrane/objects/view_areas.h"
+#include "kestrane/scriptobj/tests/script_source.h"
 #include "kestrane/scriptobj/tests/view_fixture.h"
+#include "kestrane/viewsvc/zoom.h"
+#include "kestrane/winmgr/app.h"
 #include "platform/kernel/memory.h"
+#include "platform/user/window.h"
 
 namespace scripthost_test {
 namespace {
@@ -37,7 +43,7 @@ class DesignTextTest : public ViewClassesTest {
         FieldBoxCreateSpec spec;
         spec.field = MakeFieldID(1, 2);
         spec.text = "Last Name";
-        spec.rect = RECT{0, 3200, 0, 3200};
+        spec.rect = RECT{0, 62000, 0, 62000};
         spec.labelBits = kFieldLabelShown | kFieldLabelLeft;
         ASSERT_EQ(SendObjectMessage(&templ, ObjMsgCreate, 10, reinterpret_cast<uintptr_t>(&spec)), 1);
         field_ = AddDesignObject(templ, 0, body_);
@@ -243,6 +249,55 @@ TEST_F(DesignTextTest, AButtonsTextAndEnabled) {
     EXPECT_EQ(Record().writes, 1);
     EXPECT_EQ(Record().enabledSets, std::vector<uint32_t>{0});
     EXPECT_EQ(Record().redraws, 3);
+}
+
+// A click on a rectangle runs its script's click handler, which puts a
+// text into the Last Name field of the current record; the document, saved
+// with the handler and opened again, is the end-to-end test's.
+TEST_F(DesignTextTest, AClickRunsTheObjectsHandler) {
+    DesignObject templ{};
+    SetObjectKindProc(ObjRect, &templ);
+    templ.rect = RECT{72000, 1600, 88000, 6400};
+    const uint16_t rect = AddDesignObject(templ, 0, body_);
+    ASSERT_NE(rect, 0);
+    // Filled red, for the end-to-end test to find it on the screen.
+    table_->records[rect].style.fillColour = 0x0000FF;
+    ScriptObjectNode *object = FindScriptObject(&table_->records[rect]);
+    ASSERT_TRUE(object);
+    WriteScriptSource(join_, object,
+                      "Sub Click(x As Long, y As Long, keys As Long)\n"
+                      "    CurrentApplication.ActiveView.Body.Last~ Name.Text = \"Clicked\"\n"
+                      "End Sub\n");
+    // The end-to-end test's document (its data directory's README).
+    ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain(dir_ + "/click.ksr", "KST_SCRIPTOBJ_WRITE_CLICK_FIXTURE"));
+    table_ = CurrentObjectTable();
+    ASSERT_TRUE(table_);
+    DesignObject *square = nullptr;
+    for (uint16_t i = table_->firstObject; i; i = table_->records[i].nextObject)
+        if (table_->records[i].name && std::string(table_->records[i].name) == "ObjRect")
+            square = &table_->records[i];
+    ASSERT_TRUE(square);
+    field_ = 0;
+    for (uint16_t i = table_->firstObject; i; i = table_->records[i].nextObject)
+        if (table_->records[i].name && std::string(table_->records[i].name) == "Last Name")
+            field_ = i;
+    ASSERT_NE(field_, 0);
+    const std::string before = NameInRecord();
+    ASSERT_NE(before, "Clicked");
+    // The middle of the rectangle in the view window's client pixels.
+    SetAreaOriginFromRef(square->area);
+    RECT r = DocRectToDevice(GetObjectRect(square));
+    ASSERT_TRUE(AppState().viewDC);
+    LPtoDP(AppState().viewDC, reinterpret_cast<POINT *>(&r), 2);
+    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    const HWND window = AppState().currentViewWindow;
+    SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA(window, WM_LBUTTONUP, 0, at);
+    for (int n = 0; n < 4 && NameInRecord() != "Clicked"; ++n) {
+        IdleHooks().scriptEvents();
+        testkit::PumpUntilIdle();
+    }
+    EXPECT_EQ(NameInRecord(), "Clicked");
 }
 
 } // namespace
