@@ -862,6 +862,30 @@ void LinkPartDesignObjects(HGLOBAL view, AScriptObject *part) {
     }
 }
 
+void ADesignScriptObject::MoveToPart(AScriptObject *part) {
+    DesignObject *record = Record();
+    if (!record || !part || part == parent)
+        return;
+    const std::string old = record->name ? record->name : "";
+    AScriptObject::Detach();
+    owner_ = part;
+    // Unique in the new part; the object's scripts follow a changed name.
+    if (char *unique =
+            MakeUniqueScriptName(part->NameMap(), old.empty() ? DesignObjectTypeName(record) : old.c_str())) {
+        record->proc(record, ObjMsgName, kMsgSet | kMsgSetVariant, reinterpret_cast<uintptr_t>(unique));
+        delete[] unique;
+    }
+    AttachToParent();
+    if (record->name && old != record->name)
+        MoveObjectScripts(this, old.c_str());
+}
+
+void MoveDesignObjectScriptObject(DesignObject *record, const AreaRef &to) {
+    auto *object = dynamic_cast<ADesignScriptObject *>(FindScriptObject(record));
+    if (object && IsScriptObjectRegistered(object))
+        object->MoveToPart(FindPartScriptObject(object->View(), to));
+}
+
 void DesignObjectRecordsMoved(const void *oldAddress, const void *newAddress, size_t oldSize) {
     const auto *oldBase = static_cast<const char *>(oldAddress);
     const auto *newBase = static_cast<const char *>(newAddress);
@@ -957,6 +981,9 @@ void InstallDesignObjectClasses() {
     f.releaseScriptObject = [](uint16_t index) { ReleaseDesignObjectScriptObject(ObjectAt(index)); };
     f.recordsMoved = DesignObjectRecordsMoved;
     ObjectServices().releaseScriptObject = ReleaseDesignObjectScriptObject;
+    ObjectServices().moveScriptObjectToArea = [](DesignObject *record, const AreaRef &, const AreaRef &to) {
+        MoveDesignObjectScriptObject(record, to);
+    };
     // The mouse's events reach the object's handlers, keyed by its record.
     f.objectHandlesScriptEvent = [](uint16_t index, int32_t event) {
         DesignObject *o = ObjectAt(index);

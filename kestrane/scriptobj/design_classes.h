@@ -77,6 +77,10 @@ class ADesignScriptObject : public AScriptObject {
     // its page put back afterwards); work does not run when the view
     // cannot be made current.
     void OnOwnView(const std::function<void()> &work);
+    // The record went into another part: the object leaves its owner and
+    // is linked under part, named uniquely in it (its scripts follow a
+    // changed name).
+    void MoveToPart(AScriptObject *part);
 
   private:
     bool GetDisplay(int32_t id, ZsValue *result);
@@ -118,6 +122,9 @@ ScriptObjectNode *CreateDesignObjectScriptObject(HGLOBAL view, ObjectTableDescri
 // view was being read): those of the part without an owner are named
 // uniquely in it and linked under it.
 void LinkPartDesignObjects(HGLOBAL view, AScriptObject *part);
+// The record's area became to: its object moves into the part's object
+// (nothing when either is missing).
+void MoveDesignObjectScriptObject(DesignObject *record, const AreaRef &to);
 // The record goes: its script object is released (detached while a script
 // holds it).
 void ReleaseDesignObjectScriptObject(DesignObject *record);

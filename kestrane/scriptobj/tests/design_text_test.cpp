@@ -17,6 +17,7 @@
 #include "kestrane/objects/defproc.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/scriptobj/design_classes.h"
+#include "kestrane/scriptobj/view_classes.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/scriptobj/tests/script_source.h"
@@ -171,6 +172,38 @@ TEST_F(DesignTextTest, NamedStylesOfADesignObject) {
                      "f.NamedStyle = \"Nothing Like It\"\nMsgBox Err.Number & \" \" & f.NamedStyle\n",
                      5);
     EXPECT_EQ(texts, (std::vector<std::string>{"-1", "11029", "11030", "0 Plain", "11012 Plain"}));
+}
+
+// An object set into another panel moves under that panel's object, named
+// uniquely there; the panel it left no longer finds it.
+TEST_F(DesignTextTest, AnObjectMovesIntoAnotherPanel) {
+    RECT place{0, 0, 4000, 2000};
+    PanelContainer *panel = CreateContainerObject(1, 1, body_.container, &place);
+    ASSERT_TRUE(panel);
+    const AreaRef inPanel{kAreaContainerBody, panel};
+    CreatePartScriptObject(ViewAt(1), inPanel);
+    ScriptObjectNode *panelObject = FindScriptObject(panel);
+    ASSERT_TRUE(panelObject);
+    uint16_t rects[2] = {};
+    for (int n = 0; n < 2; ++n) {
+        DesignObject templ{};
+        SetObjectKindProc(ObjRect, &templ);
+        templ.rect = RECT{0, 0, 100, 100};
+        rects[n] = AddDesignObject(templ, 0, n == 0 ? body_ : inPanel);
+        ASSERT_NE(rects[n], 0);
+    }
+    ScriptObjectNode *moving = FindScriptObject(&table_->records[rects[0]]);
+    ASSERT_TRUE(moving && moving->parent);
+    ScriptObjectNode *bodyObject = moving->parent;
+    ASSERT_STREQ(table_->records[rects[1]].name, "ObjRect");
+    AreaRef to = inPanel;
+    SendObjectMessage(&table_->records[rects[0]], ObjMsgAreaRef, kMsgSet, reinterpret_cast<uintptr_t>(&to));
+    EXPECT_EQ(moving->parent, panelObject);
+    EXPECT_STREQ(table_->records[rects[0]].name, "ObjRect1");
+    ScriptObjectNode *found = nullptr;
+    EXPECT_TRUE(LookupUpperName(panelObject->NameMap(), "ObjRect1", &found));
+    EXPECT_EQ(found, moving);
+    EXPECT_FALSE(LookupUpperName(bodyObject->NameMap(), "ObjRect", &found) && found == moving);
 }
 
 // A stand-in for the kinds whose procedures come later: it keeps a text
