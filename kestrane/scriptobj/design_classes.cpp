@@ -36,6 +36,7 @@
 #include "kestrane/styles/style_sheet.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/drawstyle.h"
+#include "kestrane/viewsvc/waitcursor.h"
 #include "platform/kernel/locked_block.h"
 
 namespace {
@@ -82,6 +83,9 @@ constexpr uint32_t kMethodBringToFront = ZS_METHOD_FLAG | 102;
 constexpr uint32_t kMethodSendToBack = ZS_METHOD_FLAG | 103;
 constexpr uint32_t kMethodInsertAfter = ZS_METHOD_FLAG | 104;
 constexpr uint32_t kMethodMakeNamedStyle = ZS_METHOD_FLAG | 105;
+constexpr uint32_t kMethodSetPicture = ZS_METHOD_FLAG | 3001;
+// A picture file's name is cut to this many characters.
+constexpr size_t kMaxPictureName = 260;
 constexpr int32_t kErrorNoNamedStyle = 11012;
 constexpr int32_t kErrorStyleNameInUse = 11029;
 constexpr int32_t kErrorStyleNameInvalid = 11030;
@@ -147,6 +151,12 @@ uint16_t KindOfNewClass(uint16_t number) {
         return ObjRoundRect;
     case kScriptClassEllipse:
         return ObjEllipse;
+    case kScriptClassTextBox:
+        return ObjText;
+    case kScriptClassButton:
+        return ObjButton;
+    case kScriptClassPicture:
+        return ObjPicture;
     default:
         return 0;
     }
@@ -339,6 +349,11 @@ bool ADesignScriptObject::CallDisplay(ZsCallRecord *call) {
         Redraw();
         return true;
     }
+    if (method == kMethodSetPicture && GetClassNumber() == kScriptClassPicture) {
+        SetScriptInteger(ScriptResultCell(call),
+                         SetPicture(ScriptCellText(ScriptArgument(call, 1))) ? kDisplayTrue : 0);
+        return true;
+    }
     if (method == kMethodMakeNamedStyle) {
         // The object's style is read in its view.
         int32_t made = -1;
@@ -490,6 +505,26 @@ void ADesignScriptObject::SetGeometry(int32_t id, const ZsValue *value) {
     Redraw();
     o->proc(o, ObjMsgSetRect, 0, reinterpret_cast<uintptr_t>(&r));
     Redraw();
+}
+
+bool ADesignScriptObject::SetPicture(const std::string &file) {
+    DesignObject *o = Record();
+    const std::string path = file.substr(0, kMaxPictureName);
+    const RECT before = GetObjectRect(o);
+    WaitCursorOn();
+    Redraw();
+    PictureImport import{before.left, before.top, path.c_str()};
+    bool taken = SendObjectMessage(o, ObjMsgImportPicture, 0, reinterpret_cast<uintptr_t>(&import)) != 0;
+    if (taken && (o = Record()) != nullptr) {
+        // The top left corner stays; the picture gives the size.
+        const RECT sized = GetObjectRect(o);
+        RECT r{before.left, before.top, before.left + (sized.right - sized.left),
+               before.top + (sized.bottom - sized.top)};
+        o->proc(o, ObjMsgSetRect, 0, reinterpret_cast<uintptr_t>(&r));
+        Redraw();
+    }
+    WaitCursorOff();
+    return taken;
 }
 
 void ADesignScriptObject::OnOwnView(const std::function<void()> &work) { OnViewPage(view_, 0, work); }
@@ -952,22 +987,44 @@ ScriptObjectNode *NewDesignObjectFromScript(uint16_t classNumber, ZsCallRecord *
     }
     auto *panel = static_cast<APanelScriptObject *>(node);
     ScriptObjectNode *made = nullptr;
-    const uint16_t page = ScriptArgumentGiven(call, 2) ? uint16_t(ScriptCellNumber(ScriptArgument(call, 2))) : 0;
-    OnViewPage(panel->View(), page, [kind, panel, &made] {
+    // A text's and a button's text comes before the page; a picture's file
+    // name before a page it does not use.
+    const bool texted = kind == ObjText || kind == ObjButton || kind == ObjPicture;
+    const int pageArgument = texted ? 3 : 2;
+    const std::string text = texted && ScriptArgumentGiven(call, 2) ? ScriptCellText(ScriptArgument(call, 2)) : "";
+    const uint16_t page = kind != ObjPicture && ScriptArgumentGiven(call, pageArgument)
+                              ? uint16_t(ScriptCellNumber(ScriptArgument(call, pageArgument)))
+                              : 0;
+    OnViewPage(panel->View(), page, [kind, panel, &made, &text] {
         DesignObject templ{};
         SetObjectKindProc(kind, &templ);
-        CreateRecord create{};
-        create.rect = RECT{0, 0, kNewObjectExtent, kNewObjectExtent};
-        create.styleRef = kNoStyleRef;
-        if (!SendObjectMessage(&templ, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&create)))
-            return;
-        // The rectangle counts from the part's origin.
-        templ.rect = create.rect;
+        if (kind == ObjPicture) {
+            // The picture's file gives the object its size; one that cannot
+            // be read makes nothing.
+            const std::string path = text.substr(0, kMaxPictureName);
+            PictureImport import{0, 0, path.c_str()};
+            WaitCursorOn();
+            const bool taken = SendObjectMessage(&templ, ObjMsgImportPicture, 0, reinterpret_cast<uintptr_t>(&import));
+            WaitCursorOff();
+            if (!taken)
+                return;
+        } else {
+            CreateRecord create{};
+            create.rect = RECT{0, 0, kNewObjectExtent, kNewObjectExtent};
+            create.styleRef = kNoStyleRef;
+            if (!SendObjectMessage(&templ, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&create)))
+                return;
+            // The rectangle counts from the part's origin.
+            templ.rect = create.rect;
+        }
         const uint16_t index = AddDesignObject(templ, 0, panel->Area());
         ObjectTableDescriptor *table = CurrentObjectTable();
         if (index && table && index < table->records.size()) {
-            SendObjectMessage(&table->records[index], ObjMsgInvalidate, kInvalidateWhole, 0);
-            made = FindScriptObject(&table->records[index]);
+            DesignObject *record = &table->records[index];
+            if ((kind == ObjText || kind == ObjButton) && !text.empty())
+                SetDesignObjectText(record, text);
+            SendObjectMessage(record, ObjMsgInvalidate, kInvalidateWhole, 0);
+            made = FindScriptObject(record);
         }
     });
     return made;
@@ -1069,6 +1126,26 @@ const ZsMethodEntry kRoundRectMethods[] = {
     {"NEW", Method(2000), kNewRoundRectTypes, kNewShapeNames, Counts(3, ZS_METHOD_NEW), 0}};
 const ZsMethodEntry kEllipseMethods[] = {
     {"NEW", Method(2500), kNewEllipseTypes, kNewShapeNames, Counts(3, ZS_METHOD_NEW), 0}};
+// NEW of the text and the button: the part, the text and the page (both
+// optional); of the picture: the part and the file.
+const char *const kNewTextNames[] = {"Parent", "Text", "PageNum"};
+const uint32_t kNewTextBoxTypes[] = {Object(kScriptClassTextBox), kSelf, ZS_DT_VARIANT | kVal,
+                                     ZS_DT_STRING | kVal | kOpt, ZS_DT_INTEGER | kVal | kOpt};
+const uint32_t kNewButtonTypes[] = {Object(kScriptClassButton), kSelf, ZS_DT_VARIANT | kVal, ZS_DT_STRING | kVal | kOpt,
+                                    ZS_DT_INTEGER | kVal | kOpt};
+const ZsMethodEntry kTextBoxMethods[] = {
+    {"NEW", Method(4000), kNewTextBoxTypes, kNewTextNames, Counts(4, ZS_METHOD_NEW), 0}};
+const ZsMethodEntry kButtonMethods[] = {
+    {"NEW", Method(4500), kNewButtonTypes, kNewTextNames, Counts(4, ZS_METHOD_NEW), 0}};
+const char *const kNewPictureNames[] = {"Panel", "FileName", "PageNum"};
+const uint32_t kNewPictureTypes[] = {Object(kScriptClassPicture), kSelf, ZS_DT_VARIANT | kVal, ZS_DT_STRING | kVal,
+                                     ZS_DT_INTEGER | kVal | kOpt};
+const char *const kSetPictureNames[] = {"FileName"};
+const uint32_t kSetPictureTypes[] = {ZS_DT_INTEGER, kSelf, ZS_DT_STRING | kVal};
+const ZsMethodEntry kPictureMethods[] = {
+    {"NEW", Method(3000), kNewPictureTypes, kNewPictureNames, Counts(4, ZS_METHOD_NEW), 0},
+    {"SetPicture", Method(3001), kSetPictureTypes, kSetPictureNames, Counts(2), 0},
+};
 
 // The mouse's events (x and y from the object's top left corner, document
 // units, and the key flags); the field classes add the focus and change
@@ -1113,6 +1190,9 @@ void FillDesignClassMembers(ZsClassDescriptor *descriptors) {
     member_rows::SetMethods(descriptors[kScriptClassRectangle - 1], kRectMethods);
     member_rows::SetMethods(descriptors[kScriptClassRoundRect - 1], kRoundRectMethods);
     member_rows::SetMethods(descriptors[kScriptClassEllipse - 1], kEllipseMethods);
+    member_rows::SetMethods(descriptors[kScriptClassTextBox - 1], kTextBoxMethods);
+    member_rows::SetMethods(descriptors[kScriptClassButton - 1], kButtonMethods);
+    member_rows::SetMethods(descriptors[kScriptClassPicture - 1], kPictureMethods);
     FillDesignTextClassMembers(descriptors);
     for (uint16_t number : {kScriptClassLineObject, kScriptClassTextBox, kScriptClassButton, kScriptClassPicture,
                             kScriptClassPicturePlus, kScriptClassRectangle, kScriptClassRoundRect, kScriptClassEllipse})

@@ -81,6 +81,10 @@ class ADesignScriptObject : public AScriptObject {
     // is linked under part, named uniquely in it (its scripts follow a
     // changed name).
     void MoveToPart(AScriptObject *part);
+    // A picture's SetPicture: the file's picture through message 45, the
+    // object keeping its top left corner and taking the picture's size;
+    // false (nothing changed) when the file's picture was not taken.
+    bool SetPicture(const std::string &file);
 
   private:
     bool GetDisplay(int32_t id, ZsValue *result);
@@ -133,9 +137,11 @@ void ReleaseViewDesignObjects(HGLOBAL view);
 // A table's records moved: each of its objects is keyed by its record's
 // new address.
 void DesignObjectRecordsMoved(const void *oldAddress, const void *newAddress, size_t oldSize);
-// NEW of the shape classes (LineObject, Rectangle, RoundRect, Ellipse):
-// arguments Panel (a panel object; else 11037 and nothing) and PageNum
-// (optional). The object is placed at the part's origin, 10000 document
+// NEW of the shape classes (LineObject, Rectangle, RoundRect, Ellipse),
+// TextBox and Button: arguments Panel (a panel object; else 11037 and
+// nothing), the text (TextBox and Button, optional) and PageNum (optional);
+// of Picture: Panel and FileName (a file whose picture is not taken makes
+// nothing). The object is placed at the part's origin, 10000 document
 // units wide and high, on the page given of the part's view (the view
 // shown and its page are put back afterwards); null when nothing was made.
 ScriptObjectNode *NewDesignObjectFromScript(uint16_t classNumber, ZsCallRecord *call);
@@ -144,6 +150,8 @@ ScriptObjectNode *NewDesignObjectFromScript(uint16_t classNumber, ZsCallRecord *
 // theirs.
 bool HandleDesignKindMember(ADesignScriptObject *object, uint16_t message, void *record);
 // Their member rows (descriptors by class number - 1).
+// Replaces a text object's or button's text (message 88).
+void SetDesignObjectText(DesignObject *record, const std::string &text);
 void FillDesignTextClassMembers(ZsClassDescriptor *descriptors);
 // Fills the object table's and the object code's script hooks.
 void InstallDesignObjectClasses();

@@ -417,6 +417,12 @@ void SetMember(ADesignScriptObject *object, int32_t id, const ZsValue *value) {
 
 } // namespace
 
+void SetDesignObjectText(DesignObject *record, const std::string &text) {
+    const std::string old = ReadText(record, kTextOfObject, nullptr);
+    if (old != text)
+        WriteText(record, old, text, nullptr);
+}
+
 bool HandleDesignKindMember(ADesignScriptObject *object, uint16_t message, void *record) {
     if ((message != ZS_MSG_PROP_GET && message != ZS_MSG_PROP_SET) || !record || !object->Record())
         return false;

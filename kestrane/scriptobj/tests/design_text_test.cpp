@@ -335,3 +335,44 @@ TEST_F(DesignTextTest, AClickRunsTheObjectsHandler) {
 
 } // namespace
 } // namespace scripthost_test
+
+namespace scripthost_test {
+namespace {
+
+// A picture kind's stand-in: "wide.bmp" is a picture 3200 x 320 units,
+// "small.bmp" 1600 x 960; any other file is not read.
+ObjectResult PictureProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
+    if (message == ObjMsgGetKind)
+        return ObjPicture;
+    if (message != ObjMsgImportPicture)
+        return DefaultObjectProc(o, message, flags, data);
+    const auto *import = reinterpret_cast<const PictureImport *>(data);
+    const std::string path = import->path;
+    if (path != "wide.bmp" && path != "small.bmp")
+        return 0;
+    const bool wide = path == "wide.bmp";
+    o->rect = RECT{import->left, import->top, import->left + (wide ? 3200 : 1600), import->top + (wide ? 320 : 960)};
+    return 1;
+}
+
+// NEW Picture takes its size from the file's picture and makes nothing for
+// a file that is not read; SetPicture keeps the top left corner, answers
+// false and changes nothing for an unreadable file; NEW TextBox and NEW
+// Button are named after their kinds.
+TEST_F(DesignTextTest, PicturesTextsAndButtonsFromScripts) {
+    SetObjectKindProcOverride(ObjPicture, PictureProc);
+    auto texts =
+        Run("On Error Resume Next\nSet b = CurrentApplication.ActiveView.Body\n"
+            "Set p = New Picture(b, \"small.bmp\")\nMsgBox p.Name & \" \" & p.Width & \" \" & p.Height\n"
+            "Set q = Nothing\nSet q = New Picture(b, \"missing.bmp\")\nMsgBox Err.Number & \" \" & (q Is Nothing)\n"
+            "Err.Clear\np.Left = 10\nMsgBox p.SetPicture(\"missing.bmp\") & \" \" & p.Width\n"
+            "MsgBox p.SetPicture(\"wide.bmp\") & \" \" & p.Left & \" \" & p.Width & \" \" & p.Height\n"
+            "Set t = New TextBox(b)\nSet u = New Button(b, \"Go\")\nMsgBox t.Name & \" \" & u.Name\n",
+            5);
+    SetObjectKindProcOverride(ObjPicture, nullptr);
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"ObjPicture 100 60", "429 -1", "0 100", "-1 10 200 20", "ObjText ObjButton"}));
+}
+
+} // namespace
+} // namespace scripthost_test
