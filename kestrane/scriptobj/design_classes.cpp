@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "kestrane/formview/design_select.h"
+#include "kestrane/formview/focusfield.h"
+#include "kestrane/formview/tabmove.h"
+#include "kestrane/formview/taborder.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
@@ -55,12 +58,17 @@ std::vector<ADesignScriptObject *> &DesignObjects() {
 enum : int32_t {
     kDisplayHeight = 100,
     kDisplayLeft = 101,
+    kDisplayMacroTabIn = 102,
+    kDisplayMacroTabOut = 103,
     kDisplayName = 104,
     kDisplayNonPrinting = 105,
     kDisplayPage = 106,
     kDisplayParent = 107,
+    kDisplayShowInPreview = 108,
     kDisplaySlideLeft = 109,
     kDisplaySlideUp = 110,
+    kDisplayTabOrder = 111,
+    kDisplayTabStop = 112,
     kDisplayTop = 113,
     kDisplayType = 114,
     kDisplayVisible = 115,
@@ -70,6 +78,8 @@ enum : int32_t {
     kDisplayShadowColor = 119,
     kDisplayNamedStyle = 120,
     kDisplayReadOnly = 0x7B,
+    kDisplayMacroClick = 124,
+    kDisplayMacroDataChange = 125,
     kDisplayLastMember = 125,
     kLineOrientation = 1000,
     kLineLineStyle = 1001,
@@ -79,6 +89,19 @@ constexpr int32_t kLineOrientationSet = 0x3F100030;
 constexpr int32_t kLineOrientationClear = 0x3F100031;
 constexpr uint16_t kLineOrientationBit = 0x0001;
 constexpr uint32_t kMethodRefresh = ZS_METHOD_FLAG | 100;
+constexpr uint32_t kMethodSetFocus = ZS_METHOD_FLAG | 101;
+constexpr int32_t kErrorNotInView = 11031;
+constexpr int32_t kErrorNotOnPage = 11032;
+constexpr int32_t kErrorNoTabOrder = 11040;
+constexpr int32_t kEventGotFocus = 105;
+// The macro slots of a record: tabbing in, tabbing out, a click (also the
+// data change of a field).
+constexpr uint32_t kMacroSlotTabIn = 0;
+constexpr uint32_t kMacroSlotTabOut = 1;
+constexpr uint32_t kMacroSlotClick = 2;
+// A field bound to no field or to a calculated field's pseudo-table takes
+// no part in the tab order.
+constexpr uint32_t kLastTabField = 0x7FFEFFFF;
 constexpr uint32_t kMethodBringToFront = ZS_METHOD_FLAG | 102;
 constexpr uint32_t kMethodSendToBack = ZS_METHOD_FLAG | 103;
 constexpr uint32_t kMethodInsertAfter = ZS_METHOD_FLAG | 104;
@@ -200,6 +223,14 @@ template <class Work> void OnViewPage(HGLOBAL view, uint16_t page, Work work) {
     }
     RestoreViewContext(&context);
 }
+
+uint32_t MacroSlotOf(int32_t id) {
+    return id == kDisplayMacroTabIn ? kMacroSlotTabIn : id == kDisplayMacroTabOut ? kMacroSlotTabOut : kMacroSlotClick;
+}
+
+// The macro of a name in the document's macro list: its number, or -1.
+// The document keeps no macro list yet, so every name is unknown.
+int32_t FindDocumentMacro(const std::string &) { return -1; }
 
 // The font of the text (owner code 16) or of a field's label (32): the
 // object's answer to message 48.
@@ -331,6 +362,35 @@ bool ADesignScriptObject::GetDisplay(int32_t id, ZsValue *result) {
     case kDisplayShadowColor:
         NewStyleValue(kScriptClassColor, this, kOwnerCodeShadow)->StoreReference(result);
         return true;
+    case kDisplayShowInPreview:
+        SetScriptInteger(result, (o->flags2 & kObj2PreviewShown) ? kDisplayTrue : 0);
+        return true;
+    case kDisplayTabStop:
+    case kDisplayTabOrder: {
+        // In the object's page: its place in the order when it takes part.
+        int32_t place = 0;
+        bool in = false;
+        OnViewPage(view_, Page(), [this, &place, &in] {
+            if (CurrentObjectTable() != table_)
+                return;
+            in = IsInTabOrder(index_);
+            if (in && SendObjectMessage(Record(), ObjMsgTabStop, 0, 0))
+                place = GetTabOrderNumber(index_);
+        });
+        if (id == kDisplayTabStop)
+            SetScriptInteger(result, in ? kDisplayTrue : 0);
+        else
+            SetScriptInteger(result, int16_t(place));
+        return true;
+    }
+    case kDisplayMacroTabIn:
+    case kDisplayMacroTabOut:
+    case kDisplayMacroClick:
+    case kDisplayMacroDataChange:
+        // A stored macro is named by the document's macro list, which
+        // names none yet.
+        SetScriptText(result, "");
+        return true;
     case kDisplayNamedStyle: {
         // No style, or one the document's list does not have: no value.
         const std::string name = NamedStyleName(GetJoin(), int32_t(SendObjectMessage(o, ObjMsgStyleRef, kMsgQuery, 0)));
@@ -347,6 +407,10 @@ bool ADesignScriptObject::CallDisplay(ZsCallRecord *call) {
     const uint32_t method = call->method;
     if (method == kMethodRefresh) {
         Redraw();
+        return true;
+    }
+    if (method == kMethodSetFocus) {
+        SetFocusFromScript();
         return true;
     }
     if (method == kMethodSetPicture && GetClassNumber() == kScriptClassPicture) {
@@ -457,6 +521,30 @@ bool ADesignScriptObject::SetDisplay(int32_t id, const ZsValue *value) {
     case kDisplayShadowColor:
         AssignStyleValueFromCell(value, kScriptClassColor, this, kOwnerCodeShadow);
         return true;
+    case kDisplayShowInPreview: {
+        const uint32_t flags2 =
+            ScriptCellNumber(value) ? o->flags2 | kObj2PreviewShown : o->flags2 & ~kObj2PreviewShown;
+        if (flags2 != o->flags2) {
+            o->flags2 = flags2;
+            Redraw();
+        }
+        return true;
+    }
+    case kDisplayTabStop:
+    case kDisplayTabOrder:
+        SetTabOrder(id == kDisplayTabStop, ScriptCellNumber(value));
+        return true;
+    case kDisplayMacroTabIn:
+    case kDisplayMacroTabOut:
+    case kDisplayMacroClick:
+    case kDisplayMacroDataChange: {
+        // "" clears the macro; an unknown name keeps the one stored.
+        const std::string name = ScriptCellText(value);
+        const int32_t macro = name.empty() ? -1 : FindDocumentMacro(name);
+        if (name.empty() || macro >= 0)
+            SendObjectMessage(o, ObjMsgMacroSlot, kMsgSet, MacroSlotOf(id) << 16 | uint32_t(macro + 1));
+        return true;
+    }
     case kDisplayNamedStyle: {
         auto *join = static_cast<AJoin *>(GetJoin());
         const AStyleArrayArray *arrays = join ? JoinStyleArrays(join, false) : nullptr;
@@ -525,6 +613,54 @@ bool ADesignScriptObject::SetPicture(const std::string &file) {
     }
     WaitCursorOff();
     return taken;
+}
+
+void ADesignScriptObject::SetTabOrder(bool stopOnly, int32_t value) {
+    OnViewPage(view_, Page(), [this, stopOnly, value] {
+        DesignObject *o = Record();
+        if (CurrentObjectTable() != table_ || !o)
+            return;
+        if (!value) {
+            RemoveFromTabOrder(index_);
+            SendObjectMessage(o, ObjMsgTabExclusion, 0, 0);
+            return;
+        }
+        if (!IsInTabOrder(index_)) {
+            // A field box of no field or of a calculated one takes no part.
+            if (KindOf(o) == ObjField && uint32_t(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0)) > kLastTabField) {
+                ReportScriptError(kErrorNoTabOrder);
+                return;
+            }
+            AppendToTabOrder(index_);
+        }
+        if (!stopOnly)
+            SetTabOrderNumber(index_, uint16_t(std::clamp<int32_t>(value, 1, UINT16_MAX)));
+        SendObjectMessage(o, ObjMsgTabExclusion, 1, 0);
+    });
+}
+
+void ADesignScriptObject::SetFocusFromScript() {
+    DesignObject *o = Record();
+    DocumentData *d = Doc();
+    if (AppState().currentViewDataHandle != view_ || !d) {
+        ReportScriptError(kErrorNotInView);
+        return;
+    }
+    if (CurrentObjectTable() != table_) {
+        ReportScriptError(kErrorNotOnPage);
+        return;
+    }
+    if (d->modeWord & kModeDesign) {
+        SelectDesignObject(index_, 0);
+        return;
+    }
+    if (SendObjectMessage(o, ObjMsgOption1, kMsgQuery, 0))
+        return;
+    DeselectAllObjects();
+    if (!FocusTabStop(CurrentRecordInstance(), index_))
+        return;
+    if (ZsRuntime *runtime = ScriptRuntime(); runtime && ObjectHasEventHandler(d->join, Record(), kEventGotFocus))
+        RaiseScriptEvent(runtime, d->join, Record(), nullptr, kEventGotFocus, 0, nullptr, 0, 0);
 }
 
 void ADesignScriptObject::OnOwnView(const std::function<void()> &work) { OnViewPage(view_, 0, work); }
@@ -1061,12 +1197,17 @@ using namespace member_rows;
 const ZsPropertyEntry kDisplayProperties[] = {
     {"Height", kDisplayHeight, ZS_DT_LONG, Flags(0, 0)},
     {"Left", kDisplayLeft, ZS_DT_LONG, Flags(0, 0)},
+    {"MacroTabIn", kDisplayMacroTabIn, ZS_DT_STRING, Flags(0, 0)},
+    {"MacroTabOut", kDisplayMacroTabOut, ZS_DT_STRING, Flags(0, 0)},
     {"Name", kDisplayName, ZS_DT_STRING, Flags(0, 0)},
     {"NonPrinting", kDisplayNonPrinting, ZS_DT_INTEGER, Flags(0, 0)},
     {"Page", kDisplayPage, ZS_DT_INTEGER, Flags(kReadOnly, 0)},
     {"Parent", kDisplayParent, ZS_DT_VARIANT, Flags(kReadOnly, 0)},
+    {"ShowInPreview", kDisplayShowInPreview, ZS_DT_INTEGER, Flags(0, 0)},
     {"SlideLeft", kDisplaySlideLeft, ZS_DT_INTEGER, Flags(0, 0)},
     {"SlideUp", kDisplaySlideUp, ZS_DT_INTEGER, Flags(0, 0)},
+    {"TabOrder", kDisplayTabOrder, ZS_DT_INTEGER, Flags(0, 0)},
+    {"TabStop", kDisplayTabStop, ZS_DT_INTEGER, Flags(0, 0)},
     {"Top", kDisplayTop, ZS_DT_LONG, Flags(0, 0)},
     {"Type", kDisplayType, ZS_DT_LONG, Flags(kReadOnly, 0)},
     {"Visible", kDisplayVisible, ZS_DT_INTEGER, Flags(0, 0)},
@@ -1078,18 +1219,21 @@ const ZsPropertyEntry kDisplayProperties[] = {
 const ZsPropertyEntry kShapeProperties[] = {
     {"Background", kDisplayBackground, Object(kScriptClassBackground), Flags(0, 0)},
     {"Border", kDisplayBorder, Object(kScriptClassBorder), Flags(0, 0)},
+    {"MacroClick", kDisplayMacroClick, ZS_DT_STRING, Flags(0, 0)},
     {"NamedStyle", kDisplayNamedStyle, ZS_DT_STRING, Flags(0, 0)},
     {"ShadowColor", kDisplayShadowColor, Object(kScriptClassColor), Flags(0, 0)},
 };
 const ZsPropertyEntry kLineProperties[] = {
     {"Background", kDisplayBackground, Object(kScriptClassBackground), Flags(0, 0)},
     {"LineStyle", kLineLineStyle, Object(kScriptClassLineStyle), Flags(0, 0)},
+    {"MacroClick", kDisplayMacroClick, ZS_DT_STRING, Flags(0, 0)},
     {"NamedStyle", kDisplayNamedStyle, ZS_DT_STRING, Flags(0, 0)},
     {"Orientation", kLineOrientation, ZS_DT_LONG, Flags(0, 0)},
     {"ShadowColor", kDisplayShadowColor, Object(kScriptClassColor), Flags(0, 0)},
 };
 const ZsPropertyEntry kPictureProperties[] = {
     {"Background", kDisplayBackground, Object(kScriptClassBackground), Flags(0, 0)},
+    {"MacroClick", kDisplayMacroClick, ZS_DT_STRING, Flags(0, 0)},
     {"NamedStyle", kDisplayNamedStyle, ZS_DT_STRING, Flags(0, 0)},
     {"ShadowColor", kDisplayShadowColor, Object(kScriptClassColor), Flags(0, 0)},
 };
@@ -1105,6 +1249,7 @@ const ZsMethodEntry kDisplayMethods[] = {
     {"MakeNamedStyle", Method(105), kMakeNamedStyleTypes, kMakeNamedStyleNames, Counts(2), 0},
     {"Refresh", Method(100), kNoResultTypes, nullptr, Counts(1), 0},
     {"SendToBack", Method(103), kNoResultTypes, nullptr, Counts(1), 0},
+    {"SetFocus", Method(101), kNoResultTypes, nullptr, Counts(1), 0},
 };
 
 // NEW of the shapes: the part (any value: what is no panel is refused

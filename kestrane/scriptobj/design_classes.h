@@ -85,6 +85,14 @@ class ADesignScriptObject : public AScriptObject {
     // object keeping its top left corner and taking the picture's size;
     // false (nothing changed) when the file's picture was not taken.
     bool SetPicture(const std::string &file);
+    // SetFocus: 11031 outside the view shown, 11032 off the page shown; in
+    // design the object is selected, in browse it takes the focus (not a
+    // read-only one) and its gotfocus handler runs.
+    void SetFocusFromScript();
+    // TabOrder (stopOnly false) and TabStop: 0 takes the object out of the
+    // tab order, another value puts it in (11040 for a field box of no or
+    // of a calculated field), TabOrder at that place.
+    void SetTabOrder(bool stopOnly, int32_t value);
 
   private:
     bool GetDisplay(int32_t id, ZsValue *result);

@@ -13,6 +13,7 @@
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/recordview.h"
+#include "kestrane/formview/taborder.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/defproc.h"
 #include "kestrane/objects/object_kinds.h"
@@ -372,6 +373,45 @@ TEST_F(DesignTextTest, PicturesTextsAndButtonsFromScripts) {
     SetObjectKindProcOverride(ObjPicture, nullptr);
     EXPECT_EQ(texts,
               (std::vector<std::string>{"ObjPicture 100 60", "429 -1", "0 100", "-1 10 200 20", "ObjText ObjButton"}));
+}
+
+} // namespace
+} // namespace scripthost_test
+
+namespace scripthost_test {
+namespace {
+
+// The tab order from scripts: out (0) and back at a place; a field box of
+// a calculated field is refused (11040). ShowInPreview keeps its bit; a
+// macro property takes "" (clearing the slot) but keeps its macro for an
+// unknown name; SetFocus gives a field box the focus and refuses an object
+// of another page (11032).
+TEST_F(DesignTextTest, TabOrderPreviewMacrosAndFocus) {
+    ASSERT_TRUE(IsInTabOrder(field_));
+    Field().macroSlot[2] = 5;
+    auto texts = Run("On Error Resume Next\nSet v = CurrentApplication.ActiveView\nSet f = v.Body.Last~ Name\n"
+                     "f.TabStop = 0\nMsgBox f.TabStop & \" \" & f.TabOrder\n"
+                     "f.TabOrder = 1\nMsgBox f.TabStop & \" \" & f.TabOrder\n"
+                     "v.Body.Mixed.TabStop = 0\nv.Body.Mixed.TabStop = -1\nMsgBox Err.Number & \" \" & "
+                     "v.Body.Mixed.TabStop\nErr.Clear\n"
+                     "f.ShowInPreview = -1\nf.MacroDataChange = \"Nowhere\"\nMsgBox f.ShowInPreview & \" [\" & "
+                     "f.MacroDataChange & \"]\"\n",
+                     4);
+    EXPECT_EQ(texts, (std::vector<std::string>{"0 0", "-1 1", "11040 0", "-1 []"}));
+    EXPECT_EQ(GetTabOrderNumber(field_), 1);
+    EXPECT_TRUE(Field().flags2 & kObj2PreviewShown);
+    EXPECT_EQ(Field().macroSlot[2], 5);
+    Run("CurrentApplication.ActiveView.Body.Last~ Name.MacroDataChange = \"\"\n", 0);
+    EXPECT_EQ(Field().macroSlot[2], 0);
+
+    texts = Run("On Error Resume Next\nCurrentApplication.ActiveView.Body.Last~ Name.SetFocus\nMsgBox Err.Number\n", 1);
+    EXPECT_EQ(texts, std::vector<std::string>{"0"});
+    ASSERT_TRUE(Doc());
+    EXPECT_EQ(Doc()->focusObject, field_);
+    texts = Run("On Error Resume Next\nSet v = CurrentApplication.ActiveView\nv.NewPage\nv.CurrentPageNum = 1\n"
+                "Set q = New Rectangle(v.Body, 2)\nq.SetFocus\nMsgBox Err.Number\n",
+                1);
+    EXPECT_EQ(texts, std::vector<std::string>{"11032"});
 }
 
 } // namespace
