@@ -26,10 +26,12 @@
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/scriptobj/member_rows.h"
+#include "zvsqry01/join.h"
 #include "kestrane/scriptobj/script_cells.h"
 #include "kestrane/scriptobj/script_values.h"
 #include "kestrane/scriptobj/view_classes.h"
 #include "kestrane/scriptobj/view_context.h"
+#include "kestrane/formview/recordview.h"
 #include "kestrane/formview/viewpages.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/shell/appstate.h"
@@ -1111,17 +1113,68 @@ constexpr int32_t kNewObjectExtent = 10000;
 
 } // namespace
 
-ScriptObjectNode *NewDesignObjectFromScript(uint16_t classNumber, ZsCallRecord *call) {
-    const uint16_t kind = KindOfNewClass(classNumber);
+namespace {
+
+// NEW's first argument: a panel object, else 11037 and null.
+APanelScriptObject *PanelArgument(const ZsCallRecord *call) {
     const ZsValue *given = ScriptArgument(call, 1);
     auto *node = given && (given->type & 0xFF) == ZS_TYPE_OBJECT ? static_cast<ScriptObjectNode *>(given->value.object)
                                                                  : nullptr;
     const uint16_t parentClass = node && IsScriptObjectRegistered(node) ? node->GetClassNumber() : 0;
-    if (!kind || parentClass < kScriptClassPanel || parentClass > kScriptClassBodyPanel) {
+    if (parentClass < kScriptClassPanel || parentClass > kScriptClassBodyPanel) {
         ReportScriptError(kErrorBadParent);
         return nullptr;
     }
-    auto *panel = static_cast<APanelScriptObject *>(node);
+    return static_cast<APanelScriptObject *>(node);
+}
+
+// A field box's width in characters for a field of type: a memo's is
+// fixed, another's its display width and one more.
+constexpr uint16_t kFieldTypeMemo = 4;
+constexpr uint32_t kMemoCharacters = 20;
+
+} // namespace
+
+ScriptObjectNode *NewFieldBoxFromScript(ZsCallRecord *call) {
+    APanelScriptObject *panel = PanelArgument(call);
+    if (!panel)
+        return nullptr;
+    // The record being edited is stored first; a refusal makes nothing.
+    if (!CommitCurrentRecord(1, 0))
+        return nullptr;
+    ScriptObjectNode *made = nullptr;
+    const uint16_t page = ScriptArgumentGiven(call, 2) ? uint16_t(ScriptCellNumber(ScriptArgument(call, 2))) : 0;
+    OnViewPage(panel->View(), page, [panel, &made] {
+        // The box shows a new text variable of the document.
+        auto *join = static_cast<AJoin *>(AppState().currentJoin);
+        const FieldID field = join ? JoinAddVariableField(join, nullptr, 1) : 0;
+        JoinFieldDescription description{};
+        if (!field || !JoinDescribeField(join, field, &description))
+            return;
+        DesignObject templ{};
+        SetObjectKindProc(ObjField, &templ);
+        FieldBoxCreateSpec spec;
+        spec.field = field;
+        spec.labelBits = kFieldLabelShown | kFieldLabelLeft;
+        const uint32_t characters =
+            description.type == kFieldTypeMemo ? kMemoCharacters : uint32_t(description.displayWidth + 1);
+        if (!SendObjectMessage(&templ, ObjMsgCreate, characters, reinterpret_cast<uintptr_t>(&spec)))
+            return;
+        const uint16_t index = AddDesignObject(templ, 0, panel->Area());
+        ObjectTableDescriptor *table = CurrentObjectTable();
+        if (index && table && index < table->records.size()) {
+            SendObjectMessage(&table->records[index], ObjMsgInvalidate, kInvalidateWhole, 0);
+            made = FindScriptObject(&table->records[index]);
+        }
+    });
+    return made;
+}
+
+ScriptObjectNode *NewDesignObjectFromScript(uint16_t classNumber, ZsCallRecord *call) {
+    const uint16_t kind = KindOfNewClass(classNumber);
+    APanelScriptObject *panel = kind ? PanelArgument(call) : nullptr;
+    if (!panel)
+        return nullptr;
     ScriptObjectNode *made = nullptr;
     // A text's and a button's text comes before the page; a picture's file
     // name before a page it does not use.
@@ -1287,6 +1340,11 @@ const uint32_t kNewPictureTypes[] = {Object(kScriptClassPicture), kSelf, ZS_DT_V
                                      ZS_DT_INTEGER | kVal | kOpt};
 const char *const kSetPictureNames[] = {"FileName"};
 const uint32_t kSetPictureTypes[] = {ZS_DT_INTEGER, kSelf, ZS_DT_STRING | kVal};
+const char *const kNewFieldNames[] = {"Panel", "PageNum"};
+const uint32_t kNewFieldBoxTypes[] = {Object(kScriptClassFieldBox), kSelf, ZS_DT_VARIANT | kVal,
+                                      ZS_DT_INTEGER | kVal | kOpt};
+const ZsMethodEntry kFieldBoxMethods[] = {
+    {"NEW", Method(5000), kNewFieldBoxTypes, kNewFieldNames, Counts(3, ZS_METHOD_NEW), 0}};
 const ZsMethodEntry kPictureMethods[] = {
     {"NEW", Method(3000), kNewPictureTypes, kNewPictureNames, Counts(4, ZS_METHOD_NEW), 0},
     {"SetPicture", Method(3001), kSetPictureTypes, kSetPictureNames, Counts(2), 0},
@@ -1338,6 +1396,7 @@ void FillDesignClassMembers(ZsClassDescriptor *descriptors) {
     member_rows::SetMethods(descriptors[kScriptClassTextBox - 1], kTextBoxMethods);
     member_rows::SetMethods(descriptors[kScriptClassButton - 1], kButtonMethods);
     member_rows::SetMethods(descriptors[kScriptClassPicture - 1], kPictureMethods);
+    member_rows::SetMethods(descriptors[kScriptClassFieldBox - 1], kFieldBoxMethods);
     FillDesignTextClassMembers(descriptors);
     for (uint16_t number : {kScriptClassLineObject, kScriptClassTextBox, kScriptClassButton, kScriptClassPicture,
                             kScriptClassPicturePlus, kScriptClassRectangle, kScriptClassRoundRect, kScriptClassEllipse})

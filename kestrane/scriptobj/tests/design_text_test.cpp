@@ -416,3 +416,21 @@ TEST_F(DesignTextTest, TabOrderPreviewMacrosAndFocus) {
 
 } // namespace
 } // namespace scripthost_test
+
+namespace scripthost_test {
+namespace {
+
+// NEW FieldBox: a box on a new text variable of the document, in the
+// panel given (11037 for what is no panel), whose Text keeps a value.
+TEST_F(DesignTextTest, ScriptsMakeFieldBoxes) {
+    auto texts =
+        Run("On Error Resume Next\nSet b = CurrentApplication.ActiveView.Body\nSet f = New FieldBox(b)\n"
+            "f.Text = \"kept\"\nMsgBox Err.Number & \" \" & f.Type & \" \" & (f.Parent Is b) & \" \" & f.Text\n"
+            "Set g = Nothing\nSet g = New FieldBox(CurrentApplication.ActiveView)\n"
+            "MsgBox Err.Number & \" \" & (g Is Nothing)\n",
+            2);
+    EXPECT_EQ(texts, (std::vector<std::string>{"0 " + std::to_string(0x3F100107) + " -1 kept", "11037 -1"}));
+}
+
+} // namespace
+} // namespace scripthost_test
