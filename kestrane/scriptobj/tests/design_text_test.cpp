@@ -434,3 +434,58 @@ TEST_F(DesignTextTest, ScriptsMakeFieldBoxes) {
 
 } // namespace
 } // namespace scripthost_test
+
+namespace scripthost_test {
+namespace {
+
+// A picture field's stand-in keeps its drawing options (messages 80 to
+// 83) and counts its redraws.
+struct PictureOptions {
+    uint32_t values[4] = {};
+    int redraws = 0;
+};
+PictureOptions &Options() {
+    static PictureOptions o;
+    return o;
+}
+ObjectResult PictPlusProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
+    if (message == ObjMsgGetKind)
+        return ObjPictPlus;
+    if (message == ObjMsgInvalidate)
+        ++Options().redraws;
+    if (message < ObjMsgPicture || message > ObjMsgOption4)
+        return DefaultObjectProc(o, message, flags, data);
+    uint32_t &value = Options().values[message - ObjMsgPicture];
+    if (flags & kMsgSet)
+        value = uint32_t(data);
+    return value;
+}
+
+// Display, Position, Stretch and AllowDrawing of a picture field: its
+// options by their constants (173 outside the lists, nothing written), a
+// Position set to the one it has draws nothing.
+TEST_F(DesignTextTest, APictureFieldsDrawingOptions) {
+    SetObjectKindProcOverride(ObjPictPlus, PictPlusProc);
+    Options() = PictureOptions{};
+    DesignObject templ{};
+    SetObjectKindProc(ObjPictPlus, &templ);
+    templ.rect = RECT{0, 0, 1600, 1600};
+    ASSERT_NE(AddDesignObject(templ, 0, body_), 0);
+    const int before = Options().redraws;
+    auto texts = Run("On Error Resume Next\nSet p = CurrentApplication.ActiveView.Body.ObjPictPlus\n"
+                     "p.Position = 1058013189\np.Position = 1058013189\np.Display = 1058013217\n"
+                     "p.Stretch = -1\np.AllowDrawing = -1\n"
+                     "MsgBox p.Position & \" \" & p.Display & \" \" & p.Stretch & \" \" & p.AllowDrawing\n"
+                     "p.Position = 1058013194\nMsgBox Err.Number & \" \" & p.Position\nErr.Clear\n"
+                     "p.Display = 1058013218\nMsgBox Err.Number & \" \" & p.Display\n",
+                     3);
+    SetObjectKindProcOverride(ObjPictPlus, nullptr);
+    const std::string position = std::to_string(0x3F100005), display = std::to_string(0x3F100021);
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{position + " " + display + " -1 -1", "173 " + position, "173 " + display}));
+    EXPECT_EQ(Options().values[0], 80u);
+    EXPECT_EQ(Options().redraws - before, 1);
+}
+
+} // namespace
+} // namespace scripthost_test
