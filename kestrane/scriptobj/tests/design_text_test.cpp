@@ -35,11 +35,8 @@ class DesignTextTest : public ViewClassesTest {
   protected:
     void SetUp() override {
         ViewClassesTest::SetUp();
-        auto *form = static_cast<ViewData *>(GlobalLock(ViewAt(1)));
-        ASSERT_TRUE(form && form->objectTable);
-        table_ = form->objectTable;
-        body_ = AreaRef{kAreaContainerBody, static_cast<PanelContainer *>(form->rootContainer)};
-        GlobalUnlock(ViewAt(1));
+        table_ = FormTable(&body_);
+        ASSERT_TRUE(table_);
         DesignObject templ{};
         SetObjectKindProc(ObjField, &templ);
         FieldBoxCreateSpec spec;

@@ -859,11 +859,9 @@ class DesignMembersTest : public ViewClassesTest {
   protected:
     void SetUp() override {
         ViewClassesTest::SetUp();
-        auto *form = static_cast<ViewData *>(GlobalLock(ViewAt(1)));
-        ASSERT_TRUE(form && form->objectTable);
-        table_ = form->objectTable;
-        const AreaRef body{kAreaContainerBody, static_cast<PanelContainer *>(form->rootContainer)};
-        GlobalUnlock(ViewAt(1));
+        AreaRef body{};
+        table_ = FormTable(&body);
+        ASSERT_TRUE(table_);
         for (uint16_t &index : rects_) {
             DesignObject templ{};
             SetObjectKindProc(ObjRect, &templ);

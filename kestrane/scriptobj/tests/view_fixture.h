@@ -11,7 +11,9 @@
 
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dbcore/join_views.h"
+#include "kestrane/formview/objtable.h"
 #include "kestrane/formview/viewdata.h"
+#include "kestrane/objects/containers.h"
 #include "kestrane/grid/data/grid_data.h"
 #include "kestrane/macro/scripthost/interpreter_host.h"
 #include "kestrane/macro/scripthost/scripthost.h"
@@ -67,6 +69,15 @@ class ViewClassesTest : public ScriptHostTest {
         return texts_;
     }
     HGLOBAL ViewAt(int32_t n) { return HGLOBAL::FromValue(uint32_t(JoinGetView(join_, n))); }
+    // The shown form's object table and its body's area.
+    ObjectTableDescriptor *FormTable(AreaRef *body) {
+        auto *form = static_cast<ViewData *>(GlobalLock(ViewAt(1)));
+        ObjectTableDescriptor *table = form ? form->objectTable : nullptr;
+        if (form)
+            *body = AreaRef{kAreaContainerBody, static_cast<PanelContainer *>(form->rootContainer)};
+        GlobalUnlock(ViewAt(1));
+        return table;
+    }
     // The document saved as path (also into the directory the environment
     // variable fixture names, for the end-to-end test) and opened again.
     void SaveAndOpenAgain(const std::string &path, const char *fixture) {
