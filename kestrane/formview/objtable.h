@@ -87,7 +87,8 @@ struct FormViewHooks {
     int (*draggedFieldType)();
     // Script events of the object at index of the current table: whether a
     // script handles event; the event raised with a point relative to the
-    // object (document units) and the key flags. Empty: no handlers.
+    // object (view-DC units) and the key flags (the mouse's events; the
+    // focus events take no arguments). Empty: no handlers.
     bool (*objectHandlesScriptEvent)(uint16_t index, int32_t event);
     void (*raiseObjectScriptEvent)(uint16_t index, int32_t event, int32_t x, int32_t y, int32_t keys);
 };

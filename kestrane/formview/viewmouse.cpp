@@ -11,7 +11,6 @@
 #include "kestrane/formview/taborder.h"
 #include "kestrane/formview/viewhit.h"
 #include "kestrane/formview/viewscroll.h"
-#include "kestrane/objects/geometry.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
@@ -52,7 +51,8 @@ POINT ViewPoint(int32_t x, int32_t y) {
 }
 
 // The script events of design objects the mouse raises.
-constexpr int32_t kEventClick = 100, kEventDoubleClick = 101, kEventMouseDown = 102, kEventMouseUp = 103;
+constexpr int32_t kEventClick = 100, kEventDoubleClick = 101, kEventMouseDown = 102, kEventMouseUp = 103,
+                  kEventMouseMove = 104, kEventGotFocus = 105;
 
 bool HandlesScriptEvent(uint16_t index, int32_t event) {
     const FormViewHooks &h = FormViewServices();
@@ -60,13 +60,16 @@ bool HandlesScriptEvent(uint16_t index, int32_t event) {
 }
 
 // The event of the object at index, with the point (view-DC units) made
-// relative to the object's rectangle.
+// relative to the object's rectangle in those units (message 5, 0x40).
+constexpr uint32_t kBoundsInDeviceUnits = 0x40;
 void RaiseObjectEvent(uint16_t index, int32_t event, POINT at, WPARAM keys) {
     const FormViewHooks &h = FormViewServices();
     DesignObject *o = ObjectAt(index);
     if (!o || !h.raiseObjectScriptEvent || !HandlesScriptEvent(index, event))
         return;
-    const RECT r = GetObjectRect(o);
+    SetAreaOriginFromRef(o->area);
+    RECT r{};
+    SendObjectMessage(o, ObjMsgGetBounds, kBoundsInDeviceUnits, reinterpret_cast<uintptr_t>(&r));
     h.raiseObjectScriptEvent(index, event, at.x - r.left, at.y - r.top, int32_t(keys));
 }
 
@@ -158,7 +161,8 @@ int ViewButtonDown(HWND window, int32_t x, int32_t y, int doubleClick, WPARAM ke
                     RaiseObjectEvent(index, kEventMouseDown, at, keys);
                 DesignObject *o = ObjectAt(index);
                 if (o && hit.fieldId && hit.fieldId != kFieldNone) {
-                    ClickIntoField(window, &hit, x, y, keys);
+                    if (ClickIntoField(window, &hit, x, y, keys))
+                        RaiseObjectEvent(index, kEventGotFocus, at, keys);
                     handled = true;
                 } else if (o && !find && !SendObjectMessage(o, ObjMsgOption1, kMsgQuery, 0) &&
                            ReactsToClicks(o, index)) {
@@ -206,10 +210,32 @@ void ViewButtonUp(HWND window, int32_t x, int32_t y, WPARAM keys) {
     s.pressedInside = false;
 }
 
-void DoubleClickEvent(HWND, int32_t, int32_t, WPARAM) {
+void DoubleClickEvent(HWND, int32_t x, int32_t y, WPARAM keys) {
     const uint16_t clicked = State().clicked;
-    if (DesignObject *o = clicked ? ObjectAt(clicked) : nullptr)
+    if (DesignObject *o = clicked ? ObjectAt(clicked) : nullptr) {
         SendObjectMessage(o, ObjMsgActivate, kActivateFlags, reinterpret_cast<uintptr_t>(CurrentRecord()));
+        RaiseObjectEvent(clicked, kEventDoubleClick, ViewPoint(x, y), keys);
+    }
+}
+
+void ViewMouseMove(HWND window, int32_t x, int32_t y, WPARAM keys) {
+    DocumentData *d = Doc();
+    ObjectTableDescriptor *table = CurrentObjectTable();
+    if (!d || (d->modeWord & kModeDesign) || !table || !GetWindowDocumentData(window))
+        return;
+    // The first object of the drawing order under the pointer that a
+    // script listens to gets the move.
+    const POINT at = ViewPoint(x, y);
+    for (uint16_t i = table->firstObject; i && i < table->records.size(); i = table->records[i].nextObject) {
+        DesignObject *o = &table->records[i];
+        if (!o->proc || !HandlesScriptEvent(i, kEventMouseMove))
+            continue;
+        SetAreaOriginFromRef(o->area);
+        if (SendObjectMessage(o, ObjMsgHitTest, 0, PackHitPoint(at.x, at.y))) {
+            RaiseObjectEvent(i, kEventMouseMove, at, keys);
+            return;
+        }
+    }
 }
 
 void PreviewZoomOut(HWND window, int32_t x, int32_t y) {

@@ -95,6 +95,7 @@ constexpr uint32_t kMethodSetFocus = ZS_METHOD_FLAG | 101;
 constexpr int32_t kErrorNotInView = 11031;
 constexpr int32_t kErrorNotOnPage = 11032;
 constexpr int32_t kErrorNoTabOrder = 11040;
+constexpr int32_t kEventMouseMove = 104;
 constexpr int32_t kEventGotFocus = 105;
 // The macro slots of a record: tabbing in, tabbing out, a click (also the
 // data change of a field).
@@ -1238,8 +1239,15 @@ void InstallDesignObjectClasses() {
     };
     f.raiseObjectScriptEvent = [](uint16_t index, int32_t event, int32_t x, int32_t y, int32_t keys) {
         ZsRuntime *runtime = ScriptRuntime();
-        if (DesignObject *o = ObjectAt(index); o && runtime)
+        DesignObject *o = ObjectAt(index);
+        if (!o || !runtime)
+            return;
+        // The mouse's events carry the point and the keys; the others none.
+        if (event <= kEventMouseMove)
             RaiseScriptEventLongs(runtime, o, event, x, y, keys);
+        else
+            RaiseScriptEvent(runtime, static_cast<AJoin *>(AppState().currentJoin), o, nullptr, event, 0, nullptr, 0,
+                             0);
     };
 }
 

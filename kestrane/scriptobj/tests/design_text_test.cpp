@@ -486,3 +486,60 @@ TEST_F(DesignTextTest, APictureFieldsDrawingOptions) {
 
 } // namespace
 } // namespace scripthost_test
+
+namespace scripthost_test {
+namespace {
+
+// The client pixel at the middle of a record.
+LPARAM MiddleOf(DesignObject *o) {
+    SetAreaOriginFromRef(o->area);
+    RECT r = DocRectToDevice(GetObjectRect(o));
+    LPtoDP(AppState().viewDC, reinterpret_cast<POINT *>(&r), 2);
+    return MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+// The mouse over a rectangle raises mousemove, a press mousedown, the
+// release mouseup and click, each with the point from the rectangle's
+// corner; a click into the field box raises its gotfocus, a double click
+// its doubleclick.
+TEST_F(DesignTextTest, TheMouseRaisesTheObjectsEvents) {
+    DesignObject templ{};
+    SetObjectKindProc(ObjRect, &templ);
+    templ.rect = RECT{72000, 1600, 88000, 6400};
+    const uint16_t rect = AddDesignObject(templ, 0, body_);
+    ASSERT_NE(rect, 0);
+    const std::string point = "(x As Long, y As Long, keys As Long)\n    MsgBox \"";
+    WriteScriptSource(join_, FindScriptObject(&table_->records[rect]),
+                      "Sub mousemove" + point + "move\"\nEnd Sub\nSub mousedown" + point +
+                          "down \" & (x > 0) & \" \" & (y > 0)\nEnd Sub\nSub mouseup" + point +
+                          "up\"\nEnd Sub\nSub click" + point + "click\"\nEnd Sub\n");
+    WriteScriptSource(join_, FindScriptObject(&Field()),
+                      "Sub gotfocus()\n    MsgBox \"focus\"\nEnd Sub\nSub doubleclick" + point + "double\"\nEnd Sub\n");
+    const HWND window = AppState().currentViewWindow;
+    ASSERT_TRUE(window && AppState().viewDC);
+    auto deliver = [this](int boxes) {
+        texts_.clear();
+        AnswerBoxes(boxes);
+        for (int n = 0; n < 8 && int(texts_.size()) < boxes; ++n) {
+            IdleHooks().scriptEvents();
+            testkit::PumpUntilIdle();
+        }
+        testkit::ClearResponses();
+        std::vector<std::string> shown = texts_;
+        std::sort(shown.begin(), shown.end());
+        return shown;
+    };
+    const LPARAM square = MiddleOf(&table_->records[rect]);
+    SendMessageA(window, WM_MOUSEMOVE, 0, square);
+    SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, square);
+    SendMessageA(window, WM_LBUTTONUP, 0, square);
+    EXPECT_EQ(deliver(4), (std::vector<std::string>{"click", "down -1 -1", "move", "up"}));
+    const LPARAM field = MiddleOf(&Field());
+    SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, field);
+    SendMessageA(window, WM_LBUTTONUP, 0, field);
+    SendMessageA(window, WM_LBUTTONDBLCLK, MK_LBUTTON, field);
+    EXPECT_EQ(deliver(2), (std::vector<std::string>{"double", "focus"}));
+}
+
+} // namespace
+} // namespace scripthost_test
