@@ -40,6 +40,7 @@ enum : int32_t {
     kFieldLabelAlignment = 5004,
     kFieldLabelFont = 5005,
     kFieldLabelText = 5006,
+    kDropEditable = 7003,
 };
 
 constexpr int32_t kTextErrorBadValue = 173;
@@ -196,6 +197,8 @@ bool HasMember(uint16_t number, int32_t id) {
         return field;
     case kFieldReduce:
         return number == kScriptClassFieldBox;
+    case kDropEditable:
+        return number == kScriptClassDropdownBox;
     case kPictAllowDrawing:
     case kPictStretch:
     case kPictDisplay:
@@ -292,6 +295,9 @@ void GetMember(ADesignScriptObject *object, int32_t id, ZsValue *result) {
         SetScriptConstant(result, constant);
         return;
     }
+    case kDropEditable:
+        SetScriptInteger(result, (o->flags & kFieldListKind) == kFieldListCombo ? kTextTrue : 0);
+        return;
     case kPictDisplay:
         SetScriptConstant(result,
                           SendObjectMessage(o, ObjMsgOption2, kMsgQuery, 0) ? kPictDisplayOther : kPictDisplayNormal);
@@ -389,6 +395,16 @@ void SetMember(ADesignScriptObject *object, int32_t id, const ZsValue *value) {
         ReportScriptError(kTextErrorBadValue);
         return;
     }
+    case kDropEditable: {
+        // An editable drop-down takes typing; the other offers its list only.
+        const auto flags = uint16_t((o->flags & ~kFieldListKind) |
+                                    (ScriptCellNumber(value) ? kFieldListCombo : kFieldListCombo | kFieldListBox));
+        if (flags != o->flags) {
+            o->flags = flags;
+            object->Redraw();
+        }
+        return;
+    }
     case kPictDisplay: {
         const int32_t constant = ScriptCellNumber(value);
         if (constant != kPictDisplayNormal && constant != kPictDisplayOther) {
@@ -459,8 +475,10 @@ const ZsPropertyEntry kButtonProperties[] = {
     {"ShadowColor", 119, Object(kScriptClassColor), Flags(0, 0)},
     {"Text", kTextText, ZS_DT_STRING, Flags(0, 0)},
 };
-// FieldBox's rows; ListBox and DropdownBox register all but Reduce.
+// The field classes' rows: FieldBox Reduce and the common ones, ListBox
+// the common ones, DropdownBox the common ones and Editable (the last).
 const ZsPropertyEntry kFieldBoxProperties[] = {
+    {"Reduce", kFieldReduce, ZS_DT_INTEGER, Flags(0, 0)},
     {"Alignment", kTextAlignment, ZS_DT_LONG, Flags(0, 0)},
     {"Background", 117, Object(kScriptClassBackground), Flags(0, 0)},
     {"Border", 118, Object(kScriptClassBorder), Flags(0, 0)},
@@ -476,7 +494,28 @@ const ZsPropertyEntry kFieldBoxProperties[] = {
     {"ReadOnly", 0x7B, ZS_DT_INTEGER, Flags(0, 0)},
     {"ShadowColor", 119, Object(kScriptClassColor), Flags(0, 0)},
     {"Text", kFieldValueText, ZS_DT_STRING, Flags(0, 0)},
-    {"Reduce", kFieldReduce, ZS_DT_INTEGER, Flags(0, 0)},
+    {"Editable", kDropEditable, ZS_DT_INTEGER, Flags(0, 0)},
+};
+// The value-list methods of ListBox (all four) and DropdownBox (the first
+// two); they answer 11009 until fields keep value lists.
+const uint32_t kSetListTypes[] = {ZS_DT_INTEGER, kSelf, ZS_DT_STRING | ZS_DT_ARRAY};
+const char *const kSetListNames[] = {"StringArray"};
+const uint32_t kSetFieldListTypes[] = {ZS_DT_INTEGER,
+                                       kSelf,
+                                       ZS_DT_STRING | kVal,
+                                       ZS_DT_STRING | kVal | kOpt,
+                                       ZS_DT_STRING | kVal | kOpt,
+                                       ZS_DT_STRING | kVal | kOpt};
+const char *const kSetFieldListNames[] = {"FieldData", "FieldDesc", "FieldFilterFrom", "FieldFilterTo"};
+const uint32_t kAddListItemTypes[] = {ZS_DT_INTEGER, kSelf, ZS_DT_STRING | kVal, ZS_DT_INTEGER | kVal | kOpt};
+const char *const kAddListItemNames[] = {"Item", "Index"};
+const uint32_t kRemoveListItemTypes[] = {ZS_DT_INTEGER, kSelf, ZS_DT_VARIANT | kVal};
+const char *const kRemoveListItemNames[] = {"Item"};
+const ZsMethodEntry kListMethods[] = {
+    {"SetList", Method(5001), kSetListTypes, kSetListNames, Counts(2), 0},
+    {"SetFieldList", Method(5002), kSetFieldListTypes, kSetFieldListNames, Counts(5), 0},
+    {"AddListItem", Method(5003), kAddListItemTypes, kAddListItemNames, Counts(3), 0},
+    {"RemoveListItem", Method(5004), kRemoveListItemTypes, kRemoveListItemNames, Counts(2), 0},
 };
 const ZsPropertyEntry kPicturePlusProperties[] = {
     {"AllowDrawing", kPictAllowDrawing, ZS_DT_INTEGER, Flags(0, 0)},
@@ -499,12 +538,22 @@ void FillDesignTextClassMembers(ZsClassDescriptor *descriptors) {
     using namespace design_text_rows;
     member_rows::SetProperties(descriptors[kScriptClassTextBox - 1], kTextBoxProperties);
     member_rows::SetProperties(descriptors[kScriptClassButton - 1], kButtonProperties);
-    member_rows::SetProperties(descriptors[kScriptClassFieldBox - 1], kFieldBoxProperties);
     member_rows::SetProperties(descriptors[kScriptClassPicturePlus - 1], kPicturePlusProperties);
-    // The list classes take the field box's rows but Reduce, the last.
-    for (uint16_t number : {kScriptClassListBox, kScriptClassDropdownBox}) {
-        ZsClassDescriptor &d = descriptors[number - 1];
-        d.kind_and_properties = (d.kind_and_properties & 0xFFFF) | uint32_t(std::size(kFieldBoxProperties) - 1) << 16;
-        d.properties = kFieldBoxProperties;
+    // Each field class takes its run of the field rows.
+    constexpr size_t kCommonFieldRows = std::size(kFieldBoxProperties) - 2;
+    struct Run {
+        uint16_t number;
+        size_t first, count, methods;
+    };
+    for (const Run &run :
+         {Run{kScriptClassFieldBox, 0, kCommonFieldRows + 1, 0}, Run{kScriptClassListBox, 1, kCommonFieldRows, 4},
+          Run{kScriptClassDropdownBox, 1, kCommonFieldRows + 1, 2}}) {
+        ZsClassDescriptor &d = descriptors[run.number - 1];
+        d.kind_and_properties = (d.kind_and_properties & 0xFFFF) | uint32_t(run.count) << 16;
+        d.properties = kFieldBoxProperties + run.first;
+        if (run.methods) {
+            d.method_count = uint32_t(run.methods);
+            d.methods = kListMethods;
+        }
     }
 }

@@ -543,3 +543,40 @@ TEST_F(DesignTextTest, TheMouseRaisesTheObjectsEvents) {
 
 } // namespace
 } // namespace scripthost_test
+
+namespace scripthost_test {
+namespace {
+
+// A field box whose values come from a list is a DropdownBox (list kind
+// 256 or 768) or a ListBox (512): their Type; a drop-down's Editable is
+// the list kind; the value-list methods answer 11009 until fields keep
+// value lists.
+TEST_F(DesignTextTest, DropDownsAndListBoxes) {
+    uint16_t boxes[2] = {};
+    const char *labels[2] = {"Town", "Towns"};
+    for (int n = 0; n < 2; ++n) {
+        DesignObject templ{};
+        SetObjectKindProc(ObjField, &templ);
+        FieldBoxCreateSpec spec;
+        spec.field = MakeFieldID(1, 3);
+        spec.text = labels[n];
+        spec.rect = RECT{0, 70000 + 8000 * n, 0, 70000 + 8000 * n};
+        ASSERT_EQ(SendObjectMessage(&templ, ObjMsgCreate, 10, reinterpret_cast<uintptr_t>(&spec)), 1);
+        templ.flags = uint16_t((templ.flags & ~kFieldListKind) | (n == 0 ? kFieldListCombo : kFieldListBox));
+        SetFieldDataWord(&templ, kFbListFieldIds, MakeFieldID(1, 2));
+        boxes[n] = AddDesignObject(templ, 0, body_);
+        ASSERT_NE(boxes[n], 0);
+    }
+    auto texts = Run("On Error Resume Next\nSet b = CurrentApplication.ActiveView.Body\n"
+                     "MsgBox b.Town.Type & \" \" & b.Town.Editable & \" \" & b.Towns.Type\n"
+                     "b.Town.Editable = 0\nMsgBox b.Town.Editable\n"
+                     "x = b.Town.SetFieldList(\"City\")\nMsgBox Err.Number\nErr.Clear\n"
+                     "x = b.Towns.AddListItem(\"Paris\")\nMsgBox Err.Number\n",
+                     4);
+    EXPECT_EQ(texts, (std::vector<std::string>{std::to_string(0x3F10010A) + " -1 " + std::to_string(0x3F100108), "0",
+                                               "11009", "11009"}));
+    EXPECT_EQ(table_->records[boxes[0]].flags & kFieldListKind, kFieldListCombo | kFieldListBox);
+}
+
+} // namespace
+} // namespace scripthost_test
