@@ -17,6 +17,7 @@
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/defproc.h"
 #include "kestrane/objects/object_kinds.h"
+#include "kestrane/objects/shape_objects.h"
 #include "kestrane/scriptobj/design_classes.h"
 #include "kestrane/scriptobj/view_classes.h"
 #include "kestrane/objects/geometry.h"
@@ -79,7 +80,8 @@ class DesignTextTest : public ViewClassesTest {
 };
 
 // A field box's Text is the field's value in the current record, stored
-// through the field's editing path; a read-only box refuses it (11017).
+// through the field's editing path; a read-only box refuses it (11017),
+// and without a current record there is none (11018).
 TEST_F(DesignTextTest, AFieldBoxsTextIsTheFieldsValue) {
     ASSERT_TRUE(CurrentRecord());
     auto texts = Run("On Error Resume Next\nSet b = CurrentApplication.ActiveView.Body\n"
@@ -88,6 +90,17 @@ TEST_F(DesignTextTest, AFieldBoxsTextIsTheFieldsValue) {
                      "MsgBox Err.Number & \" \" & b.Last~ Name.Text\n",
                      2);
     EXPECT_EQ(texts, (std::vector<std::string>{"0 x", "11017 x"}));
+    EXPECT_EQ(NameInRecord(), "x");
+    // Without a current record (an empty found set) there is no value.
+    DocumentData *d = Doc();
+    ASSERT_TRUE(d);
+    void *record = d->editState.record;
+    d->editState.record = nullptr;
+    texts = Run("On Error Resume Next\nSet f = CurrentApplication.ActiveView.Body.Last~ Name\nf.ReadOnly = 0\n"
+                "f.Text = \"z\"\nMsgBox Err.Number\nErr.Clear\nt = f.Text\nMsgBox Err.Number & \" [\" & t & \"]\"\n",
+                2);
+    d->editState.record = record;
+    EXPECT_EQ(texts, (std::vector<std::string>{"11018", "11018 []"}));
     EXPECT_EQ(NameInRecord(), "x");
 }
 
@@ -576,6 +589,42 @@ TEST_F(DesignTextTest, DropDownsAndListBoxes) {
     EXPECT_EQ(texts, (std::vector<std::string>{std::to_string(0x3F10010A) + " -1 " + std::to_string(0x3F100108), "0",
                                                "11009", "11009"}));
     EXPECT_EQ(table_->records[boxes[0]].flags & kFieldListKind, kFieldListCombo | kFieldListBox);
+}
+
+} // namespace
+} // namespace scripthost_test
+
+namespace scripthost_test {
+namespace {
+
+int &LineRedraws() {
+    static int n = 0;
+    return n;
+}
+ObjectResult CountingLineProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
+    if (message == ObjMsgInvalidate)
+        ++LineRedraws();
+    return LineObjectProc(o, message, flags, data);
+}
+
+// A line's Orientation switched redraws it once; set to what it is, not.
+TEST_F(DesignTextTest, ALinesOrientationRedrawsOnce) {
+    SetObjectKindProcOverride(ObjLine, CountingLineProc);
+    DesignObject templ{};
+    SetObjectKindProc(ObjLine, &templ);
+    templ.rect = RECT{0, 0, 1600, 1600};
+    templ.flags = 1;
+    const uint16_t line = AddDesignObject(templ, 0, body_);
+    ASSERT_NE(line, 0);
+    table_->records[line].flags |= 1;
+    LineRedraws() = 0;
+    auto texts = Run("Set l = CurrentApplication.ActiveView.Body.ObjLine\nMsgBox l.Orientation\n"
+                     "l.Orientation = 1058013233\nl.Orientation = 1058013233\nMsgBox l.Orientation\n",
+                     2);
+    SetObjectKindProcOverride(ObjLine, nullptr);
+    EXPECT_EQ(texts, (std::vector<std::string>{std::to_string(0x3F100030), std::to_string(0x3F100031)}));
+    EXPECT_EQ(LineRedraws(), 1);
+    EXPECT_EQ(table_->records[line].flags & 1, 0);
 }
 
 } // namespace
