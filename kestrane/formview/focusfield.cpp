@@ -157,6 +157,11 @@ int EndFocusFieldEdit(int drop) {
             d->focusEditWindow = HWND();
             d->focusObject = 0;
         }
+        // The object's script hears that it lost the focus.
+        if (const FormViewHooks &h = FormViewServices(); h.objectHandlesScriptEvent && h.raiseObjectScriptEvent &&
+                                                         FocusTarget(old) &&
+                                                         h.objectHandlesScriptEvent(old, kEventLostFocus))
+            h.raiseObjectScriptEvent(old, kEventLostFocus, 0, 0, 0);
         if ((o = FocusTarget(old)) != nullptr && SendObjectMessage(o, ObjMsgTestMark, 0, 0)) {
             SendObjectMessage(o, ObjMsgDrawFocus, 0, 0);
             SendObjectMessage(o, ObjMsgToggleMark, 0, 0);

@@ -527,7 +527,9 @@ TEST_F(DesignTextTest, TheMouseRaisesTheObjectsEvents) {
                           "down \" & (x > 0) & \" \" & (y > 0)\nEnd Sub\nSub mouseup" + point +
                           "up\"\nEnd Sub\nSub click" + point + "click\"\nEnd Sub\n");
     WriteScriptSource(join_, FindScriptObject(&Field()),
-                      "Sub gotfocus()\n    MsgBox \"focus\"\nEnd Sub\nSub doubleclick" + point + "double\"\nEnd Sub\n");
+                      "Sub gotfocus()\n    MsgBox \"focus\"\nEnd Sub\nSub lostfocus()\n    MsgBox \"lost\"\nEnd Sub\n"
+                      "Sub doubleclick" +
+                          point + "double\"\nEnd Sub\n");
     const HWND window = AppState().currentViewWindow;
     ASSERT_TRUE(window && AppState().viewDC);
     auto deliver = [this](int boxes) {
@@ -552,6 +554,17 @@ TEST_F(DesignTextTest, TheMouseRaisesTheObjectsEvents) {
     SendMessageA(window, WM_LBUTTONUP, 0, field);
     SendMessageA(window, WM_LBUTTONDBLCLK, MK_LBUTTON, field);
     EXPECT_EQ(deliver(2), (std::vector<std::string>{"double", "focus"}));
+    // A click into another field takes the focus from it.
+    DesignObject *other = nullptr;
+    for (uint16_t i = table_->firstObject; i; i = table_->records[i].nextObject)
+        if (i != field_ && table_->records[i].proc == FieldBoxObjectProc && !other &&
+            SendObjectMessage(&table_->records[i], ObjMsgFieldRef, kMsgQuery, 0) == ObjectResult(MakeFieldID(1, 3)))
+            other = &table_->records[i];
+    ASSERT_TRUE(other);
+    const LPARAM city = MiddleOf(other);
+    SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, city);
+    SendMessageA(window, WM_LBUTTONUP, 0, city);
+    EXPECT_EQ(deliver(1), std::vector<std::string>{"lost"});
 }
 
 } // namespace
