@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <string>
 
 #include "kestrane/dbcore/records/record_edit.h"
@@ -119,14 +120,11 @@ void SetAlignment(ADesignScriptObject *object, uint32_t selector, int32_t consta
 
 // The text message 87 hands back, its block given back as the object
 // says (a copy freed, the record's own returned to the record).
-std::string ReadText(DesignObject *o, uint32_t flags, AJoinRecord *record, bool *read = nullptr) {
+std::string ReadText(DesignObject *o, uint32_t flags, AJoinRecord *record) {
     FieldTextRequest request{};
     request.record = record;
     std::string text;
-    const bool got = SendObjectMessage(o, ObjMsgGetText, flags, reinterpret_cast<uintptr_t>(&request)) != 0;
-    if (read)
-        *read = got;
-    if (!got || !request.text)
+    if (!SendObjectMessage(o, ObjMsgGetText, flags, reinterpret_cast<uintptr_t>(&request)) || !request.text)
         return text;
     if (const char *p = static_cast<const char *>(GlobalLock(request.text))) {
         text.assign(p, strnlen(p, GlobalSize(request.text)));
@@ -139,12 +137,13 @@ std::string ReadText(DesignObject *o, uint32_t flags, AJoinRecord *record, bool 
     return text;
 }
 
-// The whole text replaced by text through message 88; true when stored.
-bool WriteText(DesignObject *o, const std::string &old, const std::string &text, AJoinRecord *record) {
+// The whole text replaced by text through message 88 (the range runs
+// past any end: the object keeps it inside its text); true when stored.
+bool WriteText(DesignObject *o, const std::string &text, AJoinRecord *record) {
     FieldTextRequest request{};
     request.record = record;
     request.replaceStart = 0;
-    request.replaceEnd = int32_t(old.size());
+    request.replaceEnd = std::numeric_limits<int32_t>::max();
     request.replacement = text.c_str();
     return SendObjectMessage(o, ObjMsgSetText, 0, reinterpret_cast<uintptr_t>(&request)) != 0;
 }
@@ -229,7 +228,7 @@ void FieldValue(ADesignScriptObject *object, const ZsValue *value, ZsValue *resu
         const std::string old = ReadText(o, kTextFromEditor, record);
         if (!value) {
             SetScriptText(result, old.c_str());
-        } else if (old != text && WriteText(o, old, text, record)) {
+        } else if (old != text && WriteText(o, text, record)) {
             object->Redraw();
         }
     });
@@ -344,7 +343,7 @@ void SetMember(ADesignScriptObject *object, int32_t id, const ZsValue *value) {
     case kTextText: {
         const std::string text = ScriptCellText(value);
         const std::string old = ReadText(o, kTextOfObject, nullptr);
-        if (old != text && WriteText(o, old, text, nullptr))
+        if (old != text && WriteText(o, text, nullptr))
             object->Redraw();
         return;
     }
@@ -436,7 +435,7 @@ void SetMember(ADesignScriptObject *object, int32_t id, const ZsValue *value) {
 void SetDesignObjectText(DesignObject *record, const std::string &text) {
     const std::string old = ReadText(record, kTextOfObject, nullptr);
     if (old != text)
-        WriteText(record, old, text, nullptr);
+        WriteText(record, text, nullptr);
 }
 
 bool HandleDesignKindMember(ADesignScriptObject *object, uint16_t message, void *record) {

@@ -4,6 +4,7 @@
 // for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,15 @@ TEST_F(DesignTextTest, AFieldBoxsTextIsTheFieldsValue) {
                      2);
     EXPECT_EQ(texts, (std::vector<std::string>{"0 x", "11017 x"}));
     EXPECT_EQ(NameInRecord(), "x");
+    // A value shorter in its open editor than in the record is replaced
+    // whole.
+    Run("CurrentApplication.ActiveView.Body.Last~ Name.ReadOnly = 0\n"
+        "CurrentApplication.ActiveView.Body.Last~ Name.SetFocus\n",
+        0);
+    ASSERT_TRUE(Doc() && Doc()->focusEditWindow);
+    SetWindowTextA(Doc()->focusEditWindow, "");
+    Run("CurrentApplication.ActiveView.Body.Last~ Name.Text = \"Zed\"\n", 0);
+    EXPECT_EQ(NameInRecord(), "Zed");
     // Without a current record (an empty found set) there is no value.
     DocumentData *d = Doc();
     ASSERT_TRUE(d);
@@ -101,7 +111,7 @@ TEST_F(DesignTextTest, AFieldBoxsTextIsTheFieldsValue) {
                 2);
     d->editState.record = record;
     EXPECT_EQ(texts, (std::vector<std::string>{"11018", "11018 []"}));
-    EXPECT_EQ(NameInRecord(), "x");
+    EXPECT_EQ(NameInRecord(), "Zed");
 }
 
 // The binding: the table's and the field's names; another field of the
@@ -246,8 +256,9 @@ template <uint16_t Kind> ObjectResult RecordingProc(DesignObject *o, uint16_t me
     }
     case ObjMsgSetText: {
         const auto *request = reinterpret_cast<const FieldTextRequest *>(data);
-        r.text.replace(size_t(request->replaceStart), size_t(request->replaceEnd - request->replaceStart),
-                       request->replacement);
+        const size_t start = std::min(size_t(request->replaceStart), r.text.size());
+        const size_t end = std::clamp(size_t(request->replaceEnd), start, r.text.size());
+        r.text.replace(start, end - start, request->replacement);
         ++r.writes;
         return 1;
     }
