@@ -10,6 +10,7 @@
 #include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/fieldboxedit.h"
+#include "kestrane/formview/objtable.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/macro/scripthost/interpreter_host.h"
 #include "kestrane/objects/object_kinds.h"
@@ -18,6 +19,8 @@
 #include "kestrane/scriptobj/script_cells.h"
 #include "kestrane/scriptobj/script_values.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "platform/user/window.h"
 #include "platform/kernel/memory.h"
 #include "zvsqry01/join.h"
 
@@ -229,6 +232,10 @@ void FieldValue(ADesignScriptObject *object, const ZsValue *value, ZsValue *resu
         if (!value) {
             SetScriptText(result, old.c_str());
         } else if (old != text && WriteText(o, text, record)) {
+            // An open edit of the field shows the value, so that its end
+            // stores this value and not the text typed before.
+            if (DocumentData *d = Doc(); d && d->focusEditWindow && d->focusObject && ObjectAt(d->focusObject) == o)
+                SetWindowTextA(d->focusEditWindow, text.c_str());
             object->Redraw();
         }
     });

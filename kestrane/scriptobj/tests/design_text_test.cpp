@@ -101,6 +101,9 @@ TEST_F(DesignTextTest, AFieldBoxsTextIsTheFieldsValue) {
     SetWindowTextA(Doc()->focusEditWindow, "");
     Run("CurrentApplication.ActiveView.Body.Last~ Name.Text = \"Zed\"\n", 0);
     EXPECT_EQ(NameInRecord(), "Zed");
+    char shown[16] = {};
+    GetWindowTextA(Doc()->focusEditWindow, shown, sizeof shown);
+    EXPECT_STREQ(shown, "Zed");
     // Without a current record (an empty found set) there is no value.
     DocumentData *d = Doc();
     ASSERT_TRUE(d);
