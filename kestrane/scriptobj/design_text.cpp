@@ -121,25 +121,6 @@ void SetAlignment(ADesignScriptObject *object, uint32_t selector, int32_t consta
     object->Redraw();
 }
 
-// The text message 87 hands back, its block given back as the object
-// says (a copy freed, the record's own returned to the record).
-std::string ReadText(DesignObject *o, uint32_t flags, AJoinRecord *record) {
-    FieldTextRequest request{};
-    request.record = record;
-    std::string text;
-    if (!SendObjectMessage(o, ObjMsgGetText, flags, reinterpret_cast<uintptr_t>(&request)) || !request.text)
-        return text;
-    if (const char *p = static_cast<const char *>(GlobalLock(request.text))) {
-        text.assign(p, strnlen(p, GlobalSize(request.text)));
-        GlobalUnlock(request.text);
-    }
-    if (request.owned)
-        GlobalFree(request.text);
-    else
-        ReleaseFieldValueHandle(request.text, FieldID(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0)), record);
-    return text;
-}
-
 // The whole text replaced by text through message 88 (the range runs
 // past any end: the object keeps it inside its text); true when stored.
 bool WriteText(DesignObject *o, const std::string &text, AJoinRecord *record) {
@@ -228,7 +209,7 @@ void FieldValue(ADesignScriptObject *object, const ZsValue *value, ZsValue *resu
         if (!record || !o)
             return;
         reached = true;
-        const std::string old = ReadText(o, kTextFromEditor, record);
+        const std::string old = ObjectTextOf(o, kTextFromEditor, record);
         if (!value) {
             SetScriptText(result, old.c_str());
         } else if (old != text && WriteText(o, text, record)) {
@@ -276,7 +257,7 @@ void GetMember(ADesignScriptObject *object, int32_t id, ZsValue *result) {
             ->StoreReference(result);
         return;
     case kTextText:
-        SetScriptText(result, ReadText(o, kTextOfObject, nullptr).c_str());
+        SetScriptText(result, ObjectTextOf(o, kTextOfObject, nullptr).c_str());
         return;
     case kFieldValueText:
         FieldValue(object, nullptr, result);
@@ -349,7 +330,7 @@ void SetMember(ADesignScriptObject *object, int32_t id, const ZsValue *value) {
         return;
     case kTextText: {
         const std::string text = ScriptCellText(value);
-        const std::string old = ReadText(o, kTextOfObject, nullptr);
+        const std::string old = ObjectTextOf(o, kTextOfObject, nullptr);
         if (old != text && WriteText(o, text, nullptr))
             object->Redraw();
         return;
@@ -440,7 +421,7 @@ void SetMember(ADesignScriptObject *object, int32_t id, const ZsValue *value) {
 } // namespace
 
 void SetDesignObjectText(DesignObject *record, const std::string &text) {
-    const std::string old = ReadText(record, kTextOfObject, nullptr);
+    const std::string old = ObjectTextOf(record, kTextOfObject, nullptr);
     if (old != text)
         WriteText(record, text, nullptr);
 }

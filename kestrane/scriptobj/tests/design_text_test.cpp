@@ -28,6 +28,7 @@
 #include "kestrane/viewsvc/zoom.h"
 #include "kestrane/winmgr/app.h"
 #include "platform/kernel/memory.h"
+#include "platform/user/controls/controls.h"
 #include "platform/user/window.h"
 
 namespace scripthost_test {
@@ -528,7 +529,8 @@ LPARAM MiddleOf(DesignObject *o) {
 // The mouse over a rectangle raises mousemove, a press mousedown, the
 // release mouseup and click, each with the point from the rectangle's
 // corner; a click into the field box raises its gotfocus, a double click
-// its doubleclick.
+// its doubleclick, a click into another field its Change (when typing
+// changed the value) and lostfocus.
 TEST_F(DesignTextTest, TheMouseRaisesTheObjectsEvents) {
     DesignObject templ{};
     SetObjectKindProc(ObjRect, &templ);
@@ -542,6 +544,7 @@ TEST_F(DesignTextTest, TheMouseRaisesTheObjectsEvents) {
                           "up\"\nEnd Sub\nSub click" + point + "click\"\nEnd Sub\n");
     WriteScriptSource(join_, FindScriptObject(&Field()),
                       "Sub gotfocus()\n    MsgBox \"focus\"\nEnd Sub\nSub lostfocus()\n    MsgBox \"lost\"\nEnd Sub\n"
+                      "Sub Change()\n    MsgBox \"changed\"\nEnd Sub\n"
                       "Sub doubleclick" +
                           point + "double\"\nEnd Sub\n");
     const HWND window = AppState().currentViewWindow;
@@ -568,7 +571,11 @@ TEST_F(DesignTextTest, TheMouseRaisesTheObjectsEvents) {
     SendMessageA(window, WM_LBUTTONUP, 0, field);
     SendMessageA(window, WM_LBUTTONDBLCLK, MK_LBUTTON, field);
     EXPECT_EQ(deliver(2), (std::vector<std::string>{"double", "focus"}));
-    // A click into another field takes the focus from it.
+    // A click into another field takes the focus from it; the text typed
+    // into it changed its value.
+    ASSERT_TRUE(Doc() && Doc()->focusEditWindow);
+    SetWindowTextA(Doc()->focusEditWindow, "Typed");
+    SendMessageA(Doc()->focusEditWindow, EM_SETMODIFY, TRUE, 0);
     DesignObject *other = nullptr;
     for (uint16_t i = table_->firstObject; i; i = table_->records[i].nextObject)
         if (i != field_ && table_->records[i].proc == FieldBoxObjectProc && !other &&
@@ -578,7 +585,14 @@ TEST_F(DesignTextTest, TheMouseRaisesTheObjectsEvents) {
     const LPARAM city = MiddleOf(other);
     SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, city);
     SendMessageA(window, WM_LBUTTONUP, 0, city);
-    EXPECT_EQ(deliver(1), std::vector<std::string>{"lost"});
+    EXPECT_EQ(deliver(2), (std::vector<std::string>{"changed", "lost"}));
+    EXPECT_EQ(NameInRecord(), "Typed");
+    // Into the field and out again without typing: no change.
+    SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, field);
+    SendMessageA(window, WM_LBUTTONUP, 0, field);
+    SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, city);
+    SendMessageA(window, WM_LBUTTONUP, 0, city);
+    EXPECT_EQ(deliver(2), (std::vector<std::string>{"focus", "lost"}));
 }
 
 } // namespace
