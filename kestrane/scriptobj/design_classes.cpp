@@ -1242,12 +1242,26 @@ void InstallDesignObjectClasses() {
         DesignObject *o = ObjectAt(index);
         if (!o || !runtime)
             return;
-        // The mouse's events carry the point and the keys; the others none.
-        if (event <= kEventMouseMove)
+        auto *join = static_cast<AJoin *>(AppState().currentJoin);
+        // The mouse's events carry the point and the keys; the key events
+        // the code, the repeat count, the key flags and the overrideDefault
+        // flag (the event runs later, so the flag comes back to nothing);
+        // the others none.
+        if (event <= kEventMouseMove) {
             RaiseScriptEventLongs(runtime, o, event, x, y, keys);
-        else
-            RaiseScriptEvent(runtime, static_cast<AJoin *>(AppState().currentJoin), o, nullptr, event, 0, nullptr, 0,
-                             0);
+        } else if (event >= kEventKeyDown && event <= kEventKeyUp) {
+            ZsValue cancel{};
+            cancel.type = ZS_TYPE_INTEGER;
+            ZsValue values[4] = {};
+            SetScriptLong(&values[0], x);
+            SetScriptInteger(&values[1], int16_t(y));
+            SetScriptInteger(&values[2], int16_t(keys));
+            values[3].type = ZS_TYPE_BYREF | ZS_TYPE_INTEGER;
+            values[3].value.target = &cancel;
+            RaiseScriptEvent(runtime, join, o, nullptr, event, 4, values, 0, 0);
+        } else {
+            RaiseScriptEvent(runtime, join, o, nullptr, event, 0, nullptr, 0, 0);
+        }
     };
 }
 

@@ -53,6 +53,20 @@ class DesignTextTest : public ViewClassesTest {
         ASSERT_STREQ(Field().name, "Last Name");
     }
     DesignObject &Field() { return table_->records[field_]; }
+    // The texts of the boxes the queued events' handlers show (up to
+    // boxes), in order of their text: the queue runs the newest first.
+    std::vector<std::string> Deliver(int boxes) {
+        texts_.clear();
+        AnswerBoxes(boxes);
+        for (int n = 0; n < 8 && int(texts_.size()) < boxes; ++n) {
+            IdleHooks().scriptEvents();
+            testkit::PumpUntilIdle();
+        }
+        testkit::ClearResponses();
+        std::vector<std::string> shown = texts_;
+        std::sort(shown.begin(), shown.end());
+        return shown;
+    }
     // The value of the current record's Name, as the fixture's own box
     // for it reads it.
     std::string NameInRecord() {
@@ -549,28 +563,16 @@ TEST_F(DesignTextTest, TheMouseRaisesTheObjectsEvents) {
                           point + "double\"\nEnd Sub\n");
     const HWND window = AppState().currentViewWindow;
     ASSERT_TRUE(window && AppState().viewDC);
-    auto deliver = [this](int boxes) {
-        texts_.clear();
-        AnswerBoxes(boxes);
-        for (int n = 0; n < 8 && int(texts_.size()) < boxes; ++n) {
-            IdleHooks().scriptEvents();
-            testkit::PumpUntilIdle();
-        }
-        testkit::ClearResponses();
-        std::vector<std::string> shown = texts_;
-        std::sort(shown.begin(), shown.end());
-        return shown;
-    };
     const LPARAM square = MiddleOf(&table_->records[rect]);
     SendMessageA(window, WM_MOUSEMOVE, 0, square);
     SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, square);
     SendMessageA(window, WM_LBUTTONUP, 0, square);
-    EXPECT_EQ(deliver(4), (std::vector<std::string>{"click", "down -1 -1", "move", "up"}));
+    EXPECT_EQ(Deliver(4), (std::vector<std::string>{"click", "down -1 -1", "move", "up"}));
     const LPARAM field = MiddleOf(&Field());
     SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, field);
     SendMessageA(window, WM_LBUTTONUP, 0, field);
     SendMessageA(window, WM_LBUTTONDBLCLK, MK_LBUTTON, field);
-    EXPECT_EQ(deliver(2), (std::vector<std::string>{"double", "focus"}));
+    EXPECT_EQ(Deliver(2), (std::vector<std::string>{"double", "focus"}));
     // A click into another field takes the focus from it; the text typed
     // into it changed its value.
     ASSERT_TRUE(Doc() && Doc()->focusEditWindow);
@@ -585,14 +587,14 @@ TEST_F(DesignTextTest, TheMouseRaisesTheObjectsEvents) {
     const LPARAM city = MiddleOf(other);
     SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, city);
     SendMessageA(window, WM_LBUTTONUP, 0, city);
-    EXPECT_EQ(deliver(2), (std::vector<std::string>{"changed", "lost"}));
+    EXPECT_EQ(Deliver(2), (std::vector<std::string>{"changed", "lost"}));
     EXPECT_EQ(NameInRecord(), "Typed");
     // Into the field and out again without typing: no change.
     SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, field);
     SendMessageA(window, WM_LBUTTONUP, 0, field);
     SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, city);
     SendMessageA(window, WM_LBUTTONUP, 0, city);
-    EXPECT_EQ(deliver(2), (std::vector<std::string>{"focus", "lost"}));
+    EXPECT_EQ(Deliver(2), (std::vector<std::string>{"focus", "lost"}));
 }
 
 } // namespace
@@ -666,6 +668,31 @@ TEST_F(DesignTextTest, ALinesOrientationRedrawsOnce) {
     EXPECT_EQ(texts, (std::vector<std::string>{std::to_string(0x3F100030), std::to_string(0x3F100031)}));
     EXPECT_EQ(LineRedraws(), 1);
     EXPECT_EQ(table_->records[line].flags & 1, 0);
+}
+
+} // namespace
+} // namespace scripthost_test
+
+namespace scripthost_test {
+namespace {
+
+// Keys typed into a field box's edit raise its KeyDown, KeyPress and KeyUp
+// with the code and the repeat count.
+TEST_F(DesignTextTest, KeysRaiseAFieldBoxsEvents) {
+    const std::string arguments =
+        "(charCode As Long, repeats As Integer, flags As Integer, overrideDefault As Integer)\n"
+        "    MsgBox \"";
+    WriteScriptSource(join_, FindScriptObject(&Field()),
+                      "Sub KeyDown" + arguments + "down \" & charCode & \" \" & repeats\nEnd Sub\nSub KeyPress" +
+                          arguments + "press \" & charCode\nEnd Sub\nSub KeyUp" + arguments +
+                          "up \" & charCode\nEnd Sub\n");
+    Run("CurrentApplication.ActiveView.Body.Last~ Name.SetFocus\n", 0);
+    ASSERT_TRUE(Doc() && Doc()->focusEditWindow);
+    const HWND edit = Doc()->focusEditWindow;
+    SendMessageA(edit, WM_KEYDOWN, 'A', 1);
+    SendMessageA(edit, WM_CHAR, 'a', 1);
+    SendMessageA(edit, WM_KEYUP, 'A', 1);
+    EXPECT_EQ(Deliver(3), (std::vector<std::string>{"down 65 1", "press 97", "up 65"}));
 }
 
 } // namespace
