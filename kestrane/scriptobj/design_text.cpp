@@ -45,6 +45,7 @@ enum : int32_t {
     kFieldLabelFont = 5005,
     kFieldLabelText = 5006,
     kDropEditable = 7003,
+    kDropShowArrow = 7004,
 };
 
 constexpr int32_t kTextErrorBadValue = 173;
@@ -181,6 +182,7 @@ bool HasMember(uint16_t number, int32_t id) {
     case kFieldReduce:
         return number == kScriptClassFieldBox;
     case kDropEditable:
+    case kDropShowArrow:
         return number == kScriptClassDropdownBox;
     case kPictAllowDrawing:
     case kPictStretch:
@@ -284,6 +286,9 @@ void GetMember(ADesignScriptObject *object, int32_t id, ZsValue *result) {
     }
     case kDropEditable:
         SetScriptInteger(result, (o->flags & kFieldListKind) == kFieldListCombo ? kTextTrue : 0);
+        return;
+    case kDropShowArrow:
+        SetScriptInteger(result, (o->flags2 & kField2DropDown) ? kTextTrue : 0);
         return;
     case kPictDisplay:
         SetScriptConstant(result,
@@ -392,6 +397,14 @@ void SetMember(ADesignScriptObject *object, int32_t id, const ZsValue *value) {
         }
         return;
     }
+    case kDropShowArrow: {
+        const uint32_t flags2 = ScriptCellNumber(value) ? o->flags2 | kField2DropDown : o->flags2 & ~kField2DropDown;
+        if (flags2 != o->flags2) {
+            o->flags2 = flags2;
+            object->Redraw();
+        }
+        return;
+    }
     case kPictDisplay: {
         const int32_t constant = ScriptCellNumber(value);
         if (constant != kPictDisplayNormal && constant != kPictDisplayOther) {
@@ -463,7 +476,8 @@ const ZsPropertyEntry kButtonProperties[] = {
     {"Text", kTextText, ZS_DT_STRING, Flags(0, 0)},
 };
 // The field classes' rows: FieldBox Reduce and the common ones, ListBox
-// the common ones, DropdownBox the common ones and Editable (the last).
+// the common ones, DropdownBox the common ones, Editable and ShowArrow
+// (the last two).
 const ZsPropertyEntry kFieldBoxProperties[] = {
     {"Reduce", kFieldReduce, ZS_DT_INTEGER, Flags(0, 0)},
     {"Alignment", kTextAlignment, ZS_DT_LONG, Flags(0, 0)},
@@ -482,6 +496,7 @@ const ZsPropertyEntry kFieldBoxProperties[] = {
     {"ShadowColor", 119, Object(kScriptClassColor), Flags(0, 0)},
     {"Text", kFieldValueText, ZS_DT_STRING, Flags(0, 0)},
     {"Editable", kDropEditable, ZS_DT_INTEGER, Flags(0, 0)},
+    {"ShowArrow", kDropShowArrow, ZS_DT_INTEGER, Flags(0, 0)},
 };
 // The value-list methods of ListBox (all four) and DropdownBox (the first
 // two); they answer 11009 until fields keep value lists.
@@ -527,14 +542,14 @@ void FillDesignTextClassMembers(ZsClassDescriptor *descriptors) {
     member_rows::SetProperties(descriptors[kScriptClassButton - 1], kButtonProperties);
     member_rows::SetProperties(descriptors[kScriptClassPicturePlus - 1], kPicturePlusProperties);
     // Each field class takes its run of the field rows.
-    constexpr size_t kCommonFieldRows = std::size(kFieldBoxProperties) - 2;
+    constexpr size_t kCommonFieldRows = std::size(kFieldBoxProperties) - 3;
     struct Run {
         uint16_t number;
         size_t first, count, methods;
     };
     for (const Run &run :
          {Run{kScriptClassFieldBox, 0, kCommonFieldRows + 1, 0}, Run{kScriptClassListBox, 1, kCommonFieldRows, 4},
-          Run{kScriptClassDropdownBox, 1, kCommonFieldRows + 1, 2}}) {
+          Run{kScriptClassDropdownBox, 1, kCommonFieldRows + 2, 2}}) {
         ZsClassDescriptor &d = descriptors[run.number - 1];
         d.kind_and_properties = (d.kind_and_properties & 0xFFFF) | uint32_t(run.count) << 16;
         d.properties = kFieldBoxProperties + run.first;

@@ -605,7 +605,7 @@ namespace {
 
 // A field box whose values come from a list is a DropdownBox (list kind
 // 256 or 768) or a ListBox (512): their Type; a drop-down's Editable is
-// the list kind; the value-list methods answer 11009 until fields keep
+// the list kind, its ShowArrow the arrow bit; the value-list methods answer 11009 until fields keep
 // value lists.
 TEST_F(DesignTextTest, DropDownsAndListBoxes) {
     uint16_t boxes[2] = {};
@@ -625,13 +625,14 @@ TEST_F(DesignTextTest, DropDownsAndListBoxes) {
     }
     auto texts = Run("On Error Resume Next\nSet b = CurrentApplication.ActiveView.Body\n"
                      "MsgBox b.Town.Type & \" \" & b.Town.Editable & \" \" & b.Towns.Type\n"
-                     "b.Town.Editable = 0\nMsgBox b.Town.Editable\n"
+                     "b.Town.Editable = 0\nb.Town.ShowArrow = -1\nMsgBox b.Town.Editable & \" \" & b.Town.ShowArrow\n"
                      "x = b.Town.SetFieldList(\"City\")\nMsgBox Err.Number\nErr.Clear\n"
                      "x = b.Towns.AddListItem(\"Paris\")\nMsgBox Err.Number\n",
                      4);
-    EXPECT_EQ(texts, (std::vector<std::string>{std::to_string(0x3F10010A) + " -1 " + std::to_string(0x3F100108), "0",
+    EXPECT_EQ(texts, (std::vector<std::string>{std::to_string(0x3F10010A) + " -1 " + std::to_string(0x3F100108), "0 -1",
                                                "11009", "11009"}));
     EXPECT_EQ(table_->records[boxes[0]].flags & kFieldListKind, kFieldListCombo | kFieldListBox);
+    EXPECT_TRUE(table_->records[boxes[0]].flags2 & kField2DropDown);
 }
 
 } // namespace
