@@ -424,7 +424,7 @@ namespace {
 // a calculated field is refused (11040). ShowInPreview keeps its bit; a
 // macro property takes "" (clearing the slot) but keeps its macro for an
 // unknown name; SetFocus gives a field box the focus and refuses an object
-// of another page (11032).
+// of a view not shown (11031) or of another page (11032).
 TEST_F(DesignTextTest, TabOrderPreviewMacrosAndFocus) {
     ASSERT_TRUE(IsInTabOrder(field_));
     Field().macroSlot[2] = 5;
@@ -447,6 +447,13 @@ TEST_F(DesignTextTest, TabOrderPreviewMacrosAndFocus) {
     EXPECT_EQ(texts, std::vector<std::string>{"0"});
     ASSERT_TRUE(Doc());
     EXPECT_EQ(Doc()->focusObject, field_);
+    // Another view shown: 11031.
+    texts = Run("On Error Resume Next\nSet f = CurrentApplication.ActiveView.Body.Last~ Name\n"
+                "Set form = CurrentApplication.ActiveView\n"
+                "For Each v In d.Views\nIf v.Name = \"Entry\" Then Set CurrentApplication.ActiveView = v\nNext v\n"
+                "f.SetFocus\nMsgBox Err.Number\nSet CurrentApplication.ActiveView = form\n",
+                1);
+    EXPECT_EQ(texts, std::vector<std::string>{"11031"});
     texts = Run("On Error Resume Next\nSet v = CurrentApplication.ActiveView\nv.NewPage\nv.CurrentPageNum = 1\n"
                 "Set q = New Rectangle(v.Body, 2)\nq.SetFocus\nMsgBox Err.Number\n",
                 1);
