@@ -119,6 +119,8 @@ constexpr int32_t kErrorNoObject = 11036;
 constexpr int32_t kErrorOtherView = 11033;
 constexpr int32_t kErrorOtherPage = 11034;
 constexpr int32_t kDocUnitsPerScriptUnit = 16;
+constexpr uint32_t kDesignDescriptionKind = 100;
+constexpr uint32_t kFieldBoxDescriptionKind = 105;
 // Coordinates a script may give, in script units: 16 times as many
 // document units still fit a rectangle's 32-bit sides.
 constexpr int32_t kScriptCoordinateMax = 72000;
@@ -845,7 +847,15 @@ void *ADesignScriptObject::GetJoin() {
 
 uint16_t ADesignScriptObject::GetClassNumber() { return DesignObjectClassOf(Record()); }
 
-void ADesignScriptObject::Describe(ScriptObjectDescription *out) { DescribeAs(out, GetClassNumber()); }
+void ADesignScriptObject::Describe(ScriptObjectDescription *out) {
+    const uint16_t number = GetClassNumber();
+    DescribeAs(out, number);
+    // The kind word of a design object's description; a field box's own.
+    if (out)
+        out->kind = number == kScriptClassFieldBox || number == kScriptClassListBox || number == kScriptClassDropdownBox
+                        ? kFieldBoxDescriptionKind
+                        : kDesignDescriptionKind;
+}
 
 AScriptObject *ADesignScriptObject::GetOwner() {
     if (!owner_ && view_ && Record())

@@ -640,6 +640,17 @@ TEST_F(DesignTextTest, DropDownsAndListBoxes) {
                                                "11009", "11009"}));
     EXPECT_EQ(table_->records[boxes[0]].flags & kFieldListKind, kFieldListCombo | kFieldListBox);
     EXPECT_TRUE(table_->records[boxes[0]].flags2 & kField2DropDown);
+    // The description's kind word: 105 for the field classes, 100 else.
+    ScriptObjectDescription description{};
+    static_cast<AScriptObject *>(FindScriptObject(&table_->records[boxes[1]]))->Describe(&description);
+    EXPECT_EQ(description.kind, 105u);
+    DesignObject templ{};
+    SetObjectKindProc(ObjRect, &templ);
+    templ.rect = RECT{0, 0, 100, 100};
+    const uint16_t rect = AddDesignObject(templ, 0, body_);
+    ASSERT_NE(rect, 0);
+    static_cast<AScriptObject *>(FindScriptObject(&table_->records[rect]))->Describe(&description);
+    EXPECT_EQ(description.kind, 100u);
 }
 
 } // namespace
