@@ -45,13 +45,14 @@ class ADesignScriptObject : public AScriptObject {
     ~ADesignScriptObject() override;
 
     // The Display members (geometry in script units, 16 document units
-    // each); member ids outside them are the base's.
+    // each), then the text, button and field classes' (design_text.cpp);
+    // member ids outside them are the base's.
     int16_t HandleEngineMessage(void *engine, uint16_t message, ZsValue *cell, void *record) override;
     // A new name, unique in the owner part: 1 without an owner (or when
     // the owner's map did not hold this object), 3 when a sibling has it
     // (nothing changes), else 0.
     int32_t Rename(char *name, uint16_t flag) override;
-    // The colours, border and line the style values read and write.
+    // The colours, border, line and fonts the style values read and write.
     int32_t GetStylePart(int32_t code, void *record) override;
     int32_t SetStylePart(int32_t code, void *record) override;
     // The form page (1-5) whose object table holds the record; 0 when
@@ -96,8 +97,8 @@ class ADesignScriptObject : public AScriptObject {
 
   private:
     bool GetDisplay(int32_t id, ZsValue *result);
-    // Refresh, BringToFront, SendToBack and InsertAFter; false for other
-    // methods.
+    // Refresh, SetFocus, BringToFront, SendToBack, InsertAFter,
+    // MakeNamedStyle and a picture's SetPicture; false for other methods.
     bool CallDisplay(ZsCallRecord *call);
     // False for ids it leaves to the base.
     bool SetDisplay(int32_t id, const ZsValue *value);
