@@ -1389,11 +1389,9 @@ const uint32_t kMouseTypes[] = {ZS_DT_LONG | kVal, ZS_DT_LONG | kVal, ZS_DT_LONG
 const char *const kMouseNames[] = {"x", "y", "keys"};
 const uint32_t kKeyTypes[] = {ZS_DT_LONG | kVal, ZS_DT_INTEGER | kVal, ZS_DT_INTEGER | kVal, ZS_DT_INTEGER};
 const char *const kKeyNames[] = {"charCode", "repeats", "flags", "overrideDefault"};
-const ZsEventEntry kMouseEvents[] = {
-    {"click", 100, kMouseTypes, kMouseNames, Counts(3)},     {"doubleclick", 101, kMouseTypes, kMouseNames, Counts(3)},
-    {"mousedown", 102, kMouseTypes, kMouseNames, Counts(3)}, {"mouseup", 103, kMouseTypes, kMouseNames, Counts(3)},
-    {"mousemove", 104, kMouseTypes, kMouseNames, Counts(3)},
-};
+constexpr uint32_t kMouseEventCount = 5;
+// The mouse's five events come first: the drawing, text and button
+// classes take those; CheckBox and RadioButton the first eight.
 const ZsEventEntry kFieldBoxEvents[] = {
     {"click", 100, kMouseTypes, kMouseNames, Counts(3)},     {"doubleclick", 101, kMouseTypes, kMouseNames, Counts(3)},
     {"mousedown", 102, kMouseTypes, kMouseNames, Counts(3)}, {"mouseup", 103, kMouseTypes, kMouseNames, Counts(3)},
@@ -1402,15 +1400,13 @@ const ZsEventEntry kFieldBoxEvents[] = {
     {"KeyDown", 108, kKeyTypes, kKeyNames, Counts(4)},       {"KeyPress", 109, kKeyTypes, kKeyNames, Counts(4)},
     {"KeyUp", 110, kKeyTypes, kKeyNames, Counts(4)},
 };
-// CheckBox and RadioButton: the mouse's and the focus and change events,
-// the first eight of the field box's.
+// ListBox's; DropdownBox takes the focus and change events, from the
+// third row on.
 const ZsEventEntry kListBoxEvents[] = {
     {"click", 100, kMouseTypes, kMouseNames, Counts(3)}, {"doubleclick", 101, kMouseTypes, kMouseNames, Counts(3)},
     {"gotfocus", 105, nullptr, nullptr, Counts(0)},      {"lostfocus", 106, nullptr, nullptr, Counts(0)},
     {"Change", 107, nullptr, nullptr, Counts(0)},        {"SelectionChange", 111, nullptr, nullptr, Counts(0)},
 };
-// DropdownBox: the focus and change events, the last three but one of the
-// list box's.
 } // namespace design_rows
 
 void FillDesignClassMembers(ZsClassDescriptor *descriptors) {
@@ -1430,12 +1426,15 @@ void FillDesignClassMembers(ZsClassDescriptor *descriptors) {
     member_rows::SetMethods(descriptors[kScriptClassPicture - 1], kPictureMethods);
     member_rows::SetMethods(descriptors[kScriptClassFieldBox - 1], kFieldBoxMethods);
     FillDesignTextClassMembers(descriptors);
-    for (uint16_t number : {kScriptClassLineObject, kScriptClassTextBox, kScriptClassButton, kScriptClassPicture,
-                            kScriptClassPicturePlus, kScriptClassRectangle, kScriptClassRoundRect, kScriptClassEllipse})
-        member_rows::SetEvents(descriptors[number - 1], kMouseEvents);
+    for (uint16_t number :
+         {kScriptClassLineObject, kScriptClassTextBox, kScriptClassButton, kScriptClassPicture, kScriptClassPicturePlus,
+          kScriptClassRectangle, kScriptClassRoundRect, kScriptClassEllipse}) {
+        descriptors[number - 1].event_count = kMouseEventCount;
+        descriptors[number - 1].events = kFieldBoxEvents;
+    }
     member_rows::SetEvents(descriptors[kScriptClassFieldBox - 1], kFieldBoxEvents);
     for (uint16_t number : {kScriptClassCheckBox, kScriptClassRadioButton}) {
-        descriptors[number - 1].event_count = 8;
+        descriptors[number - 1].event_count = kMouseEventCount + 3;
         descriptors[number - 1].events = kFieldBoxEvents;
     }
     member_rows::SetEvents(descriptors[kScriptClassListBox - 1], kListBoxEvents);

@@ -53,6 +53,13 @@ class DesignTextTest : public ViewClassesTest {
         ASSERT_STREQ(Field().name, "Last Name");
     }
     DesignObject &Field() { return table_->records[field_]; }
+    // A rectangle right of the form's fields; its index.
+    uint16_t AddSquare() {
+        DesignObject templ{};
+        SetObjectKindProc(ObjRect, &templ);
+        templ.rect = RECT{72000, 1600, 88000, 6400};
+        return AddDesignObject(templ, 0, body_);
+    }
     // The texts of the boxes the queued events' handlers show (up to
     // boxes), in order of their text: the queue runs the newest first.
     std::vector<std::string> Deliver(int boxes) {
@@ -328,10 +335,7 @@ TEST_F(DesignTextTest, AButtonsTextAndEnabled) {
 // text into the Last Name field of the current record; the document, saved
 // with the handler and opened again, is the end-to-end test's.
 TEST_F(DesignTextTest, AClickRunsTheObjectsHandler) {
-    DesignObject templ{};
-    SetObjectKindProc(ObjRect, &templ);
-    templ.rect = RECT{72000, 1600, 88000, 6400};
-    const uint16_t rect = AddDesignObject(templ, 0, body_);
+    const uint16_t rect = AddSquare();
     ASSERT_NE(rect, 0);
     // Filled red, for the end-to-end test to find it on the screen.
     table_->records[rect].style.fillColour = 0x0000FF;
@@ -553,10 +557,7 @@ LPARAM MiddleOf(DesignObject *o) {
 // its doubleclick, a click into another field its Change (when typing
 // changed the value) and lostfocus.
 TEST_F(DesignTextTest, TheMouseRaisesTheObjectsEvents) {
-    DesignObject templ{};
-    SetObjectKindProc(ObjRect, &templ);
-    templ.rect = RECT{72000, 1600, 88000, 6400};
-    const uint16_t rect = AddDesignObject(templ, 0, body_);
+    const uint16_t rect = AddSquare();
     ASSERT_NE(rect, 0);
     const std::string point = "(x As Long, y As Long, keys As Long)\n    MsgBox \"";
     WriteScriptSource(join_, FindScriptObject(&table_->records[rect]),
