@@ -526,6 +526,23 @@ ObjectResult GetFieldBoxText(DesignObject *o, uint32_t flags, FieldTextRequest *
     return 1;
 }
 
+std::string ObjectTextOf(DesignObject *o, uint32_t flags, AJoinRecord *record) {
+    FieldTextRequest request{};
+    request.record = record;
+    std::string text;
+    if (!SendObjectMessage(o, ObjMsgGetText, flags, reinterpret_cast<uintptr_t>(&request)) || !request.text)
+        return text;
+    if (const char *p = static_cast<const char *>(GlobalLock(request.text))) {
+        text.assign(p, strnlen(p, GlobalSize(request.text)));
+        GlobalUnlock(request.text);
+    }
+    if (request.owned)
+        GlobalFree(request.text);
+    else
+        ReleaseFieldValueHandle(request.text, FieldID(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0)), record);
+    return text;
+}
+
 ObjectResult SpliceFieldText(DesignObject *o, uint32_t flags, FieldTextRequest *request) {
     (void)flags;
     if (!request || !FieldData(o) || !request->record)

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "kestrane/objects/object.h"
 #include "platform/base/types.h"
@@ -74,6 +75,10 @@ struct FieldTextRequest {
 constexpr uint32_t kTextFromEditor = 0x0100; // message 87: the edited object's text from its editor
 // 1 with the text, 0 when no block could be made.
 ObjectResult GetFieldBoxText(DesignObject *object, uint32_t flags, FieldTextRequest *request);
+// An object's text through message 87 (flags as there; record the record
+// to read), its block given back as the object says: a copy freed, the
+// record's own returned to the record. Empty when the object gives none.
+std::string ObjectTextOf(DesignObject *object, uint32_t flags, AJoinRecord *record);
 // Replaces the request's range of the value by its replacement and stores
 // the value into the record: 1, or 0 when the record refused it.
 ObjectResult SpliceFieldText(DesignObject *object, uint32_t flags, FieldTextRequest *request);

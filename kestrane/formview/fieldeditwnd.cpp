@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kestrane/formview/fieldboxedit.h"
+#include "kestrane/formview/objtable.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
@@ -233,6 +234,17 @@ std::string LoadText(int id, size_t room) {
     return text;
 }
 
+// A key typed into the focus field's edit reaches its object's script:
+// key down, character and key up, with the code, the repeat count and the
+// key-flag word.
+void RaiseKeyEvent(HWND w, int32_t event, WPARAM code, LPARAM flags) {
+    const DocumentData *d = Doc();
+    const FormViewHooks &h = FormViewServices();
+    if (d && d->focusObject && d->focusEditWindow == w && h.objectHandlesScriptEvent && h.raiseObjectScriptEvent &&
+        h.objectHandlesScriptEvent(d->focusObject, event))
+        h.raiseObjectScriptEvent(d->focusObject, event, int32_t(code), int32_t(LOWORD(flags)), int32_t(HIWORD(flags)));
+}
+
 } // namespace
 
 bool RegisterFieldEditClasses(HINSTANCE instance) {
@@ -314,10 +326,15 @@ LRESULT CALLBACK FieldEditWindowProc(HWND w, UINT message, WPARAM wParam, LPARAM
             return kAllKeys;
         return PassOn(w, message, wParam, lParam);
     case WM_KEYDOWN:
+        RaiseKeyEvent(w, kEventKeyDown, wParam, lParam);
         FieldEditKeyDown(w, wParam, 1, LOWORD(lParam), lParam);
         return 0;
     case WM_CHAR:
+        RaiseKeyEvent(w, kEventKeyPress, wParam, lParam);
         return TypedCharacter(w, wParam, lParam);
+    case WM_KEYUP:
+        RaiseKeyEvent(w, kEventKeyUp, wParam, lParam);
+        return PassOn(w, message, wParam, lParam);
     case WM_SYSCHAR:
         return 0;
     case WM_MOUSEMOVE:
@@ -350,8 +367,7 @@ LRESULT CALLBACK FieldEditWindowProc(HWND w, UINT message, WPARAM wParam, LPARAM
 }
 
 LRESULT FieldEditKeyDown(HWND w, WPARAM key, int passOn, int repeat, LPARAM keyFlags) {
-    // The macro recorder and the script events of keys are slots that
-    // record and raise nothing yet.
+    // The macro recorder is a slot that records nothing yet.
     if (!passOn)
         return 0;
     HWND parent = GetParent(w);

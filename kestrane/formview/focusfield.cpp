@@ -2,6 +2,8 @@
 // focusfield.h).
 #include "kestrane/formview/focusfield.h"
 
+#include <string>
+
 #include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/dbcore/records/record_read.h"
@@ -131,6 +133,11 @@ int EndFocusFieldEdit(int drop) {
     const uint16_t old = d->focusObject;
     if (old) {
         DesignObject *o = FocusTarget(old);
+        // The value before the edit ends, for a script that hears changes.
+        const FormViewHooks &h = FormViewServices();
+        const bool hearsChange = o && h.objectHandlesScriptEvent && h.raiseObjectScriptEvent &&
+                                 h.objectHandlesScriptEvent(old, kEventFieldChange);
+        const std::string before = hearsChange ? ObjectTextOf(o, 0, CurrentRecord()) : std::string();
         if (o && SendObjectMessage(o, ObjMsgEdit, drop ? kEditEndDrop : kEditEnd, EditState(d))) {
             // The text is not accepted: the field keeps its edit.
             if ((o = FocusTarget(old)) != nullptr)
@@ -157,6 +164,13 @@ int EndFocusFieldEdit(int drop) {
             d->focusEditWindow = HWND();
             d->focusObject = 0;
         }
+        // The object's script hears that its value changed and that it
+        // lost the focus.
+        if ((o = FocusTarget(old)) != nullptr && hearsChange && ObjectTextOf(o, 0, CurrentRecord()) != before)
+            h.raiseObjectScriptEvent(old, kEventFieldChange, 0, 0, 0);
+        if (h.objectHandlesScriptEvent && h.raiseObjectScriptEvent && FocusTarget(old) &&
+            h.objectHandlesScriptEvent(old, kEventLostFocus))
+            h.raiseObjectScriptEvent(old, kEventLostFocus, 0, 0, 0);
         if ((o = FocusTarget(old)) != nullptr && SendObjectMessage(o, ObjMsgTestMark, 0, 0)) {
             SendObjectMessage(o, ObjMsgDrawFocus, 0, 0);
             SendObjectMessage(o, ObjMsgToggleMark, 0, 0);

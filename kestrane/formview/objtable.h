@@ -85,8 +85,22 @@ struct FormViewHooks {
     // dragged from the field list (0 none).
     uint16_t (*currentTool)();
     int (*draggedFieldType)();
+    // Script events of the object at index of the current table: whether a
+    // script handles event; the event raised with a point relative to the
+    // object (view-DC units) and the key flags (the mouse's events; the
+    // focus events take no arguments). Empty: no handlers.
+    bool (*objectHandlesScriptEvent)(uint16_t index, int32_t event);
+    // (The form view raises click 100, doubleclick 101, mousedown 102,
+    // mouseup 103, mousemove 104, gotfocus 105, lostfocus 106, Change 107
+    // when a field's edit changed its value, and KeyDown 108, KeyPress 109
+    // and KeyUp 110 of a field's edit with the code, the repeat count and
+    // the key-flag word in place of the point and keys.)
+    void (*raiseObjectScriptEvent)(uint16_t index, int32_t event, int32_t x, int32_t y, int32_t keys);
 };
 FormViewHooks &FormViewServices();
+constexpr int32_t kEventLostFocus = 106;
+constexpr int32_t kEventFieldChange = 107;
+constexpr int32_t kEventKeyDown = 108, kEventKeyPress = 109, kEventKeyUp = 110;
 // Fills the object code's hooks that the object table answers (records by
 // index, the current table, the tab order, the kind table).
 void InstallObjectTableServices();

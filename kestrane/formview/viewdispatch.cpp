@@ -237,6 +237,9 @@ int ViewWindowDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
     case WM_LBUTTONUP:
         ViewButtonUp(window, int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam)), wParam);
         return 0;
+    case WM_MOUSEMOVE:
+        ViewMouseMove(window, int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam)), wParam);
+        return 0;
     case WM_LBUTTONDBLCLK:
         DoubleClickEvent(window, int16_t(LOWORD(lParam)), int16_t(HIWORD(lParam)), wParam);
         return 0;

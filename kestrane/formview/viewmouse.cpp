@@ -50,7 +50,35 @@ POINT ViewPoint(int32_t x, int32_t y) {
     return p;
 }
 
-bool ReactsToClicks(DesignObject *o) { return SendObjectMessage(o, ObjMsgMacroSlot, kMsgQuery, kClickSlot) >= 1; }
+// The script events of design objects the mouse raises.
+constexpr int32_t kEventClick = 100, kEventDoubleClick = 101, kEventMouseDown = 102, kEventMouseUp = 103,
+                  kEventMouseMove = 104, kEventGotFocus = 105;
+
+bool HandlesScriptEvent(uint16_t index, int32_t event) {
+    const FormViewHooks &h = FormViewServices();
+    return h.objectHandlesScriptEvent && h.objectHandlesScriptEvent(index, event);
+}
+
+// The event of the object at index, with the point (view-DC units) made
+// relative to the object's rectangle in those units (message 5, 0x40).
+constexpr uint32_t kBoundsInDeviceUnits = 0x40;
+void RaiseObjectEvent(uint16_t index, int32_t event, POINT at, WPARAM keys) {
+    const FormViewHooks &h = FormViewServices();
+    DesignObject *o = ObjectAt(index);
+    if (!o || !h.raiseObjectScriptEvent || !HandlesScriptEvent(index, event))
+        return;
+    SetAreaOriginFromRef(o->area);
+    RECT r{};
+    SendObjectMessage(o, ObjMsgGetBounds, kBoundsInDeviceUnits, reinterpret_cast<uintptr_t>(&r));
+    h.raiseObjectScriptEvent(index, event, at.x - r.left, at.y - r.top, int32_t(keys));
+}
+
+// An object reacts to clicks through its click macro or a script's click
+// or mouse-down handler.
+bool ReactsToClicks(DesignObject *o, uint16_t index) {
+    return SendObjectMessage(o, ObjMsgMacroSlot, kMsgQuery, kClickSlot) >= 1 ||
+           HandlesScriptEvent(index, kEventClick) || HandlesScriptEvent(index, kEventMouseDown);
+}
 
 void RecordMacro(uint32_t kind, uint32_t command, int32_t number) {
     const RecordViewHooks &h = RecordViewServices();
@@ -65,7 +93,7 @@ bool ClickIntoField(HWND window, RecordInstance *hit, int32_t x, int32_t y, WPAR
     if (!o)
         return false;
     int32_t message = 0;
-    const int32_t show = ReactsToClicks(o) ? 0 : 1;
+    const int32_t show = ReactsToClicks(o, hit->objectIndex) ? 0 : 1;
     if (!CheckFieldEditable(hit->fieldId, static_cast<AJoinRecord *>(hit->record), show, &message))
         return false;
     // The selection is left alone: the press handed on places the caret.
@@ -129,11 +157,15 @@ int ViewButtonDown(HWND window, int32_t x, int32_t y, int doubleClick, WPARAM ke
                     s.firstHit = index;
                     RecordMacro(kMacroEventObject, 0, GetTabOrderNumber(index));
                 }
+                if (!find)
+                    RaiseObjectEvent(index, kEventMouseDown, at, keys);
                 DesignObject *o = ObjectAt(index);
                 if (o && hit.fieldId && hit.fieldId != kFieldNone) {
-                    ClickIntoField(window, &hit, x, y, keys);
+                    if (ClickIntoField(window, &hit, x, y, keys))
+                        RaiseObjectEvent(index, kEventGotFocus, at, keys);
                     handled = true;
-                } else if (o && !find && !SendObjectMessage(o, ObjMsgOption1, kMsgQuery, 0) && ReactsToClicks(o)) {
+                } else if (o && !find && !SendObjectMessage(o, ObjMsgOption1, kMsgQuery, 0) &&
+                           ReactsToClicks(o, index)) {
                     PressObject(window, index);
                     handled = true;
                 }
@@ -152,9 +184,10 @@ int ViewButtonDown(HWND window, int32_t x, int32_t y, int doubleClick, WPARAM ke
     return handled ? 1 : 0;
 }
 
-void ViewButtonUp(HWND window, int32_t x, int32_t y, WPARAM) {
+void ViewButtonUp(HWND window, int32_t x, int32_t y, WPARAM keys) {
     MouseState &s = State();
     const uint16_t pressed = s.pressed;
+    const bool doubleClick = s.doubleClick;
     s.pressed = 0;
     s.doubleClick = false;
     if (!pressed)
@@ -169,15 +202,40 @@ void ViewButtonUp(HWND window, int32_t x, int32_t y, WPARAM) {
     s.pressedInside = SendObjectMessage(o, ObjMsgHitTest, 0, PackHitPoint(at.x, at.y)) != 0;
     // The object shows released either way; only a release over it clicks.
     SendObjectMessage(o, ObjMsgDrawFocus, 0, 0);
-    if (s.pressedInside && (o = ObjectAt(pressed)) != nullptr)
+    if (s.pressedInside && (o = ObjectAt(pressed)) != nullptr) {
         SendObjectMessage(o, ObjMsgRunMacro, kClickCompleted, reinterpret_cast<uintptr_t>(CurrentRecord()));
+        RaiseObjectEvent(pressed, kEventMouseUp, at, keys);
+        RaiseObjectEvent(pressed, doubleClick ? kEventDoubleClick : kEventClick, at, keys);
+    }
     s.pressedInside = false;
 }
 
-void DoubleClickEvent(HWND, int32_t, int32_t, WPARAM) {
+void DoubleClickEvent(HWND, int32_t x, int32_t y, WPARAM keys) {
     const uint16_t clicked = State().clicked;
-    if (DesignObject *o = clicked ? ObjectAt(clicked) : nullptr)
+    if (DesignObject *o = clicked ? ObjectAt(clicked) : nullptr) {
         SendObjectMessage(o, ObjMsgActivate, kActivateFlags, reinterpret_cast<uintptr_t>(CurrentRecord()));
+        RaiseObjectEvent(clicked, kEventDoubleClick, ViewPoint(x, y), keys);
+    }
+}
+
+void ViewMouseMove(HWND window, int32_t x, int32_t y, WPARAM keys) {
+    DocumentData *d = Doc();
+    ObjectTableDescriptor *table = CurrentObjectTable();
+    if (!d || (d->modeWord & kModeDesign) || !table || !GetWindowDocumentData(window))
+        return;
+    // The first object of the drawing order under the pointer that a
+    // script listens to gets the move.
+    const POINT at = ViewPoint(x, y);
+    for (uint16_t i = table->firstObject; i && i < table->records.size(); i = table->records[i].nextObject) {
+        DesignObject *o = &table->records[i];
+        if (!o->proc || !HandlesScriptEvent(i, kEventMouseMove))
+            continue;
+        SetAreaOriginFromRef(o->area);
+        if (SendObjectMessage(o, ObjMsgHitTest, 0, PackHitPoint(at.x, at.y))) {
+            RaiseObjectEvent(i, kEventMouseMove, at, keys);
+            return;
+        }
+    }
 }
 
 void PreviewZoomOut(HWND window, int32_t x, int32_t y) {

@@ -21,6 +21,9 @@ int ViewButtonDown(HWND window, int32_t x, int32_t y, int doubleClick, WPARAM ke
 void ViewButtonUp(HWND window, int32_t x, int32_t y, WPARAM keys);
 // A double click: the object last clicked is activated (message 22).
 void DoubleClickEvent(HWND window, int32_t x, int32_t y, WPARAM keys);
+// A move of the pointer over the view (browse and find): the first object
+// of the drawing order under it whose script handles mousemove gets it.
+void ViewMouseMove(HWND window, int32_t x, int32_t y, WPARAM keys);
 // The right button in preview zooms out one step about the point.
 void PreviewZoomOut(HWND window, int32_t x, int32_t y);
 // The object that the last press gave the focus (0 none).

@@ -271,7 +271,7 @@ ObjectResult AreaRefMessage(DesignObject *o, uint32_t flags, AreaRef *ref) {
     if ((flags & kMsgSet) && (ref->code != o->area.code || ref->container != o->area.container)) {
         AreaRef old = o->area;
         o->area = *ref;
-        if (old.code != ref->code && h.moveScriptObjectToArea)
+        if ((old.code != ref->code || old.container != ref->container) && h.moveScriptObjectToArea)
             h.moveScriptObjectToArea(o, old, *ref);
         if (h.areaStyleRef && o->styleRef == h.areaStyleRef(old))
             SendObjectMessage(o, ObjMsgApplyStyle, uint32_t(h.areaStyleRef(*ref)), 0);

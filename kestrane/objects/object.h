@@ -128,6 +128,7 @@ enum ObjectMessage : uint16_t {
     ObjMsgBorderSides = 41, // the frame's sides
     ObjMsgLabelBits = 42,
     ObjMsgTabStop = 44,
+    ObjMsgImportPicture = 45, // data: a PictureImport; 1 when the file's picture was taken
     ObjMsgOutputExcluded = 47,
     ObjMsgFont = 48,
     ObjMsgAttr4000 = 50,
@@ -163,6 +164,14 @@ enum ObjectMessage : uint16_t {
     ObjMsgName = 120,
     ObjMsgChangeKind = 123,
     ObjMsgEnabled = 124,
+};
+
+// Message 45: the picture of a file, placed with its top left corner at
+// left, top (absolute document units) and sized to the picture.
+struct PictureImport {
+    int32_t left;
+    int32_t top;
+    const char *path; // at most 260 characters
 };
 
 // Sends a message to an object through its procedure; 0 for a free slot.

@@ -9,26 +9,39 @@
 #include <vector>
 
 #include "kestrane/formview/design_select.h"
+#include "kestrane/formview/focusfield.h"
+#include "kestrane/formview/tabmove.h"
+#include "kestrane/formview/taborder.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/macro/scripthost/object_registry.h"
+#include "kestrane/macro/scripthost/script_events.h"
 #include "kestrane/macro/scripthost/scripthost.h"
+#include "kestrane/scriptobj/event_handlers.h"
 #include "kestrane/macro/scripthost/interpreter_host.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/hooks.h"
 #include "kestrane/objects/object_kinds.h"
+#include "kestrane/res/kestrane_ids.h"
 #include "kestrane/scriptobj/member_rows.h"
+#include "zvsqry01/join.h"
 #include "kestrane/scriptobj/script_cells.h"
 #include "kestrane/scriptobj/script_values.h"
 #include "kestrane/scriptobj/view_classes.h"
 #include "kestrane/scriptobj/view_context.h"
+#include "kestrane/formview/recordview.h"
 #include "kestrane/formview/viewpages.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/styles/style_arrays.h"
+#include "kestrane/styles/style_object.h"
+#include "kestrane/styles/style_services.h"
+#include "kestrane/styles/style_sheet.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/drawstyle.h"
+#include "kestrane/viewsvc/waitcursor.h"
 #include "platform/kernel/locked_block.h"
 
 namespace {
@@ -47,12 +60,17 @@ std::vector<ADesignScriptObject *> &DesignObjects() {
 enum : int32_t {
     kDisplayHeight = 100,
     kDisplayLeft = 101,
+    kDisplayMacroTabIn = 102,
+    kDisplayMacroTabOut = 103,
     kDisplayName = 104,
     kDisplayNonPrinting = 105,
     kDisplayPage = 106,
     kDisplayParent = 107,
+    kDisplayShowInPreview = 108,
     kDisplaySlideLeft = 109,
     kDisplaySlideUp = 110,
+    kDisplayTabOrder = 111,
+    kDisplayTabStop = 112,
     kDisplayTop = 113,
     kDisplayType = 114,
     kDisplayVisible = 115,
@@ -60,7 +78,10 @@ enum : int32_t {
     kDisplayBackground = 117,
     kDisplayBorder = 118,
     kDisplayShadowColor = 119,
+    kDisplayNamedStyle = 120,
     kDisplayReadOnly = 0x7B,
+    kDisplayMacroClick = 124,
+    kDisplayMacroDataChange = 125,
     kDisplayLastMember = 125,
     kLineOrientation = 1000,
     kLineLineStyle = 1001,
@@ -70,13 +91,36 @@ constexpr int32_t kLineOrientationSet = 0x3F100030;
 constexpr int32_t kLineOrientationClear = 0x3F100031;
 constexpr uint16_t kLineOrientationBit = 0x0001;
 constexpr uint32_t kMethodRefresh = ZS_METHOD_FLAG | 100;
+constexpr uint32_t kMethodSetFocus = ZS_METHOD_FLAG | 101;
+constexpr int32_t kErrorNotInView = 11031;
+constexpr int32_t kErrorNotOnPage = 11032;
+constexpr int32_t kErrorNoTabOrder = 11040;
+constexpr int32_t kEventMouseMove = 104;
+constexpr int32_t kEventGotFocus = 105;
+// The macro slots of a record: tabbing in, tabbing out, a click (also the
+// data change of a field).
+constexpr uint32_t kMacroSlotTabIn = 0;
+constexpr uint32_t kMacroSlotTabOut = 1;
+constexpr uint32_t kMacroSlotClick = 2;
+// A field bound to no field or to a calculated field's pseudo-table takes
+// no part in the tab order.
+constexpr uint32_t kLastTabField = 0x7FFEFFFF;
 constexpr uint32_t kMethodBringToFront = ZS_METHOD_FLAG | 102;
 constexpr uint32_t kMethodSendToBack = ZS_METHOD_FLAG | 103;
 constexpr uint32_t kMethodInsertAfter = ZS_METHOD_FLAG | 104;
+constexpr uint32_t kMethodMakeNamedStyle = ZS_METHOD_FLAG | 105;
+constexpr uint32_t kMethodSetPicture = ZS_METHOD_FLAG | 3001;
+// A picture file's name is cut to this many characters.
+constexpr size_t kMaxPictureName = 260;
+constexpr int32_t kErrorNoNamedStyle = 11012;
+constexpr int32_t kErrorStyleNameInUse = 11029;
+constexpr int32_t kErrorStyleNameInvalid = 11030;
 constexpr int32_t kErrorNoObject = 11036;
 constexpr int32_t kErrorOtherView = 11033;
 constexpr int32_t kErrorOtherPage = 11034;
 constexpr int32_t kDocUnitsPerScriptUnit = 16;
+constexpr uint32_t kDesignDescriptionKind = 100;
+constexpr uint32_t kFieldBoxDescriptionKind = 105;
 // Coordinates a script may give, in script units: 16 times as many
 // document units still fit a rectangle's 32-bit sides.
 constexpr int32_t kScriptCoordinateMax = 72000;
@@ -86,6 +130,10 @@ constexpr int16_t kDisplayTrue = -1;
 // The owner codes of the value objects a design object hands out.
 constexpr uint16_t kOwnerCodeStyle = 1;
 constexpr uint16_t kOwnerCodeShadow = 64;
+// The font attributes a Font value carries; the other bits of the font
+// flags (a text's alignment) stay as they are.
+constexpr uint16_t kFontValueBits =
+    kStyleItalic | kStyleUnderline | kStyleStrikethrough | kStyleWeightBits | kStyleRelief1 | kStyleRelief2;
 // The colour slots of message 78.
 constexpr uint32_t kColourSlotFill = 1;
 constexpr uint32_t kColourSlotLine = 2;
@@ -131,6 +179,12 @@ uint16_t KindOfNewClass(uint16_t number) {
         return ObjRoundRect;
     case kScriptClassEllipse:
         return ObjEllipse;
+    case kScriptClassTextBox:
+        return ObjText;
+    case kScriptClassButton:
+        return ObjButton;
+    case kScriptClassPicture:
+        return ObjPicture;
     default:
         return 0;
     }
@@ -175,6 +229,48 @@ template <class Work> void OnViewPage(HGLOBAL view, uint16_t page, Work work) {
     RestoreViewContext(&context);
 }
 
+uint32_t MacroSlotOf(int32_t id) {
+    return id == kDisplayMacroTabIn ? kMacroSlotTabIn : id == kDisplayMacroTabOut ? kMacroSlotTabOut : kMacroSlotClick;
+}
+
+// The macro of a name in the document's macro list: its number, or -1.
+// The document keeps no macro list yet, so every name is unknown.
+int32_t FindDocumentMacro(const std::string &) { return -1; }
+
+// The font of the text (owner code 16) or of a field's label (32): the
+// object's answer to message 48.
+bool QueryFont(DesignObject *o, uint16_t which, FontSpec *spec) {
+    const uint32_t selector = which == kDesignOwnerLabel ? kDesignLabelSelector : 0;
+    return SendObjectMessage(o, ObjMsgFont, kMsgQuery | selector, reinterpret_cast<uintptr_t>(spec)) != 0;
+}
+
+void SetFont(DesignObject *o, uint16_t which, FontSpec spec) {
+    const uint32_t selector = which == kDesignOwnerLabel ? kDesignLabelSelector : 0;
+    SendObjectMessage(o, ObjMsgFont, kMsgSet | selector, reinterpret_cast<uintptr_t>(&spec));
+}
+
+// The text's colour (through the drawing style) or the label's (through
+// the label's style); true when it changed.
+bool SetTextColour(DesignObject *o, uint16_t which, uint32_t packed) {
+    ObjectDrawStyle style{};
+    const uint32_t onlyText = uint32_t(kCopyTextColour) << 16;
+    if (which == kDesignOwnerLabel) {
+        SendObjectMessage(o, ObjMsgLabelStyle, kMsgQuery | kDesignLabelSelector, reinterpret_cast<uintptr_t>(&style));
+        if (style.textColour == packed)
+            return false;
+        style.textColour = packed;
+        SendObjectMessage(o, ObjMsgLabelStyle, kMsgSet | kDesignLabelSelector | onlyText,
+                          reinterpret_cast<uintptr_t>(&style));
+        return true;
+    }
+    SendObjectMessage(o, ObjMsgDrawStyle, kMsgQuery, reinterpret_cast<uintptr_t>(&style));
+    if (style.textColour == packed)
+        return false;
+    style.textColour = packed;
+    SendObjectMessage(o, ObjMsgDrawStyle, kMsgSet | onlyText, reinterpret_cast<uintptr_t>(&style));
+    return true;
+}
+
 } // namespace
 
 ADesignScriptObject::ADesignScriptObject(HGLOBAL view, ObjectTableDescriptor *table, uint16_t index)
@@ -207,6 +303,8 @@ int16_t ADesignScriptObject::HandleEngineMessage(void *engine, uint16_t message,
         return AScriptObject::HandleEngineMessage(engine, ZS_MSG_DROP_REF, nullptr, nullptr);
     }
     if (message == ZS_MSG_METHOD && record && Record() && CallDisplay(static_cast<ZsCallRecord *>(record)))
+        return 0;
+    if (HandleDesignKindMember(this, message, record))
         return 0;
     auto *property = static_cast<ZsPropertyRecord *>(record);
     const bool line = property && GetClassNumber() == kScriptClassLineObject &&
@@ -269,6 +367,42 @@ bool ADesignScriptObject::GetDisplay(int32_t id, ZsValue *result) {
     case kDisplayShadowColor:
         NewStyleValue(kScriptClassColor, this, kOwnerCodeShadow)->StoreReference(result);
         return true;
+    case kDisplayShowInPreview:
+        SetScriptInteger(result, (o->flags2 & kObj2PreviewShown) ? kDisplayTrue : 0);
+        return true;
+    case kDisplayTabStop:
+    case kDisplayTabOrder: {
+        // In the object's page: its place in the order when it takes part.
+        int32_t place = 0;
+        bool in = false;
+        OnViewPage(view_, Page(), [this, &place, &in] {
+            if (CurrentObjectTable() != table_)
+                return;
+            in = IsInTabOrder(index_);
+            if (in && SendObjectMessage(Record(), ObjMsgTabStop, 0, 0))
+                place = GetTabOrderNumber(index_);
+        });
+        if (id == kDisplayTabStop)
+            SetScriptInteger(result, in ? kDisplayTrue : 0);
+        else
+            SetScriptInteger(result, int16_t(place));
+        return true;
+    }
+    case kDisplayMacroTabIn:
+    case kDisplayMacroTabOut:
+    case kDisplayMacroClick:
+    case kDisplayMacroDataChange:
+        // A stored macro is named by the document's macro list, which
+        // names none yet.
+        SetScriptText(result, "");
+        return true;
+    case kDisplayNamedStyle: {
+        // No style, or one the document's list does not have: no value.
+        const std::string name = NamedStyleName(GetJoin(), int32_t(SendObjectMessage(o, ObjMsgStyleRef, kMsgQuery, 0)));
+        if (!name.empty())
+            SetScriptText(result, name.c_str());
+        return true;
+    }
     default:
         return false;
     }
@@ -278,6 +412,26 @@ bool ADesignScriptObject::CallDisplay(ZsCallRecord *call) {
     const uint32_t method = call->method;
     if (method == kMethodRefresh) {
         Redraw();
+        return true;
+    }
+    if (method == kMethodSetFocus) {
+        SetFocusFromScript();
+        return true;
+    }
+    if (method == kMethodSetPicture && GetClassNumber() == kScriptClassPicture) {
+        SetScriptInteger(ScriptResultCell(call),
+                         SetPicture(ScriptCellText(ScriptArgument(call, 1))) ? kDisplayTrue : 0);
+        return true;
+    }
+    if (method == kMethodMakeNamedStyle) {
+        // The object's style is read in its view.
+        int32_t made = -1;
+        const std::string name = ScriptCellText(ScriptArgument(call, 1));
+        OnViewPage(view_, 0, [this, &made, &name] {
+            if (auto *join = static_cast<AJoin *>(GetJoin()))
+                made = AddStyleCopyNamed(join, StyleFromObject(Record()), name);
+        });
+        AnswerNamedStyleMade(made, call);
         return true;
     }
     if (method != kMethodBringToFront && method != kMethodSendToBack && method != kMethodInsertAfter)
@@ -372,6 +526,45 @@ bool ADesignScriptObject::SetDisplay(int32_t id, const ZsValue *value) {
     case kDisplayShadowColor:
         AssignStyleValueFromCell(value, kScriptClassColor, this, kOwnerCodeShadow);
         return true;
+    case kDisplayShowInPreview: {
+        const uint32_t flags2 =
+            ScriptCellNumber(value) ? o->flags2 | kObj2PreviewShown : o->flags2 & ~kObj2PreviewShown;
+        if (flags2 != o->flags2) {
+            o->flags2 = flags2;
+            Redraw();
+        }
+        return true;
+    }
+    case kDisplayTabStop:
+    case kDisplayTabOrder:
+        SetTabOrder(id == kDisplayTabStop, ScriptCellNumber(value));
+        return true;
+    case kDisplayMacroTabIn:
+    case kDisplayMacroTabOut:
+    case kDisplayMacroClick:
+    case kDisplayMacroDataChange: {
+        // "" clears the macro; an unknown name keeps the one stored.
+        const std::string name = ScriptCellText(value);
+        const int32_t macro = name.empty() ? -1 : FindDocumentMacro(name);
+        if (name.empty() || macro >= 0)
+            SendObjectMessage(o, ObjMsgMacroSlot, kMsgSet, MacroSlotOf(id) << 16 | uint32_t(macro + 1));
+        return true;
+    }
+    case kDisplayNamedStyle: {
+        auto *join = static_cast<AJoin *>(GetJoin());
+        const AStyleArrayArray *arrays = join ? JoinStyleArrays(join, false) : nullptr;
+        const AStyleRef ref = arrays ? StyleRefFromName(arrays, ScriptCellText(value)) : AStyleRef{};
+        if (ref.IsNone()) {
+            ReportScriptError(kErrorNoNamedStyle);
+            return true;
+        }
+        // The style is applied in the object's view.
+        OnViewPage(view_, 0, [this, ref] {
+            SendObjectMessage(Record(), ObjMsgStyleRef, kMsgSet, uint32_t(StyleRefToLong(ref)));
+            Redraw();
+        });
+        return true;
+    }
     default:
         // The read-only members and those of the derived classes change
         // nothing here.
@@ -406,6 +599,76 @@ void ADesignScriptObject::SetGeometry(int32_t id, const ZsValue *value) {
     o->proc(o, ObjMsgSetRect, 0, reinterpret_cast<uintptr_t>(&r));
     Redraw();
 }
+
+bool ADesignScriptObject::SetPicture(const std::string &file) {
+    DesignObject *o = Record();
+    const std::string path = file.substr(0, kMaxPictureName);
+    const RECT before = GetObjectRect(o);
+    WaitCursorOn();
+    Redraw();
+    PictureImport import{before.left, before.top, path.c_str()};
+    bool taken = SendObjectMessage(o, ObjMsgImportPicture, 0, reinterpret_cast<uintptr_t>(&import)) != 0;
+    if (taken && (o = Record()) != nullptr) {
+        // The top left corner stays; the picture gives the size.
+        const RECT sized = GetObjectRect(o);
+        RECT r{before.left, before.top, before.left + (sized.right - sized.left),
+               before.top + (sized.bottom - sized.top)};
+        o->proc(o, ObjMsgSetRect, 0, reinterpret_cast<uintptr_t>(&r));
+        Redraw();
+    }
+    WaitCursorOff();
+    return taken;
+}
+
+void ADesignScriptObject::SetTabOrder(bool stopOnly, int32_t value) {
+    OnViewPage(view_, Page(), [this, stopOnly, value] {
+        DesignObject *o = Record();
+        if (CurrentObjectTable() != table_ || !o)
+            return;
+        if (!value) {
+            RemoveFromTabOrder(index_);
+            SendObjectMessage(o, ObjMsgTabExclusion, 0, 0);
+            return;
+        }
+        if (!IsInTabOrder(index_)) {
+            // A field box of no field or of a calculated one takes no part.
+            if (KindOf(o) == ObjField && uint32_t(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0)) > kLastTabField) {
+                ReportScriptError(kErrorNoTabOrder);
+                return;
+            }
+            AppendToTabOrder(index_);
+        }
+        if (!stopOnly)
+            SetTabOrderNumber(index_, uint16_t(std::clamp<int32_t>(value, 1, UINT16_MAX)));
+        SendObjectMessage(o, ObjMsgTabExclusion, 1, 0);
+    });
+}
+
+void ADesignScriptObject::SetFocusFromScript() {
+    DesignObject *o = Record();
+    DocumentData *d = Doc();
+    if (AppState().currentViewDataHandle != view_ || !d) {
+        ReportScriptError(kErrorNotInView);
+        return;
+    }
+    if (CurrentObjectTable() != table_) {
+        ReportScriptError(kErrorNotOnPage);
+        return;
+    }
+    if (d->modeWord & kModeDesign) {
+        SelectDesignObject(index_, 0);
+        return;
+    }
+    if (SendObjectMessage(o, ObjMsgOption1, kMsgQuery, 0))
+        return;
+    DeselectAllObjects();
+    if (!FocusTabStop(CurrentRecordInstance(), index_))
+        return;
+    if (ZsRuntime *runtime = ScriptRuntime(); runtime && ObjectHasEventHandler(d->join, Record(), kEventGotFocus))
+        RaiseScriptEvent(runtime, d->join, Record(), nullptr, kEventGotFocus, 0, nullptr, 0, 0);
+}
+
+void ADesignScriptObject::OnOwnView(const std::function<void()> &work) { OnViewPage(view_, 0, work); }
 
 void ADesignScriptObject::Redraw() { SendObjectMessage(Record(), ObjMsgInvalidate, kInvalidateWhole, 0); }
 
@@ -451,8 +714,23 @@ int32_t ADesignScriptObject::GetStylePart(int32_t code, void *record) {
                               : which == kOwnerCodeShadow    ? kColourSlotShadow
                                                              : kColourSlotLine;
         uint32_t packed = 0;
-        SendObjectMessage(o, ObjMsgColours, kMsgQuery | slot, reinterpret_cast<uintptr_t>(&packed));
+        if (which == kDesignOwnerText || which == kDesignOwnerLabel) {
+            // The text's colour, or the label's, from the drawing style.
+            const uint32_t selector = which == kDesignOwnerLabel ? kDesignLabelSelector : 0;
+            SendObjectMessage(o, ObjMsgDrawStyle, kMsgQuery | selector, reinterpret_cast<uintptr_t>(&style));
+            packed = style.textColour;
+        } else {
+            SendObjectMessage(o, ObjMsgColours, kMsgQuery | slot, reinterpret_cast<uintptr_t>(&packed));
+        }
         *static_cast<StyleColorRecord *>(record) = UnpackStyleColor(packed);
+    } else if ((code & 0xFF00) == kStylePartFont) {
+        auto *font = static_cast<StyleFontRecord *>(record);
+        FontSpec spec{};
+        if (QueryFont(o, uint16_t(code & 0xFF), &spec)) {
+            font->size = spec.height;
+            font->typeface = int16_t(spec.typeface);
+            font->attributes = spec.fontFlags;
+        }
     } else if ((code & 0xFF00) == kStylePartBorder) {
         auto *border = static_cast<StyleBorderRecord *>(record);
         uint32_t sides = 0;
@@ -483,11 +761,28 @@ int32_t ADesignScriptObject::SetStylePart(int32_t code, void *record) {
                               : which == kOwnerCodeShadow                            ? kColourSlotShadow
                                                                                      : kColourSlotLine;
         const uint32_t packed = PackStyleColor(*static_cast<const StyleColorRecord *>(record));
-        uint32_t current = 0;
-        SendObjectMessage(o, ObjMsgColours, kMsgQuery | slot, reinterpret_cast<uintptr_t>(&current));
-        if (current != packed) {
-            SendObjectMessage(o, ObjMsgColours, kMsgSet | slot, packed);
-            changed = true;
+        if (which == kDesignOwnerText || which == kDesignOwnerLabel) {
+            changed = SetTextColour(o, which, packed);
+        } else {
+            uint32_t current = 0;
+            SendObjectMessage(o, ObjMsgColours, kMsgQuery | slot, reinterpret_cast<uintptr_t>(&current));
+            if (current != packed) {
+                SendObjectMessage(o, ObjMsgColours, kMsgSet | slot, packed);
+                changed = true;
+            }
+        }
+    } else if ((code & 0xFF00) == kStylePartFont) {
+        const auto *font = static_cast<const StyleFontRecord *>(record);
+        const uint16_t which = uint16_t(code & 0xFF);
+        FontSpec spec{};
+        // An object that shows no text keeps no font.
+        if (QueryFont(o, which, &spec)) {
+            const FontSpec next{font->size, uint16_t(font->typeface),
+                                uint16_t((spec.fontFlags & ~kFontValueBits) | (font->attributes & kFontValueBits))};
+            if (next.height != spec.height || next.typeface != spec.typeface || next.fontFlags != spec.fontFlags) {
+                SetFont(o, which, next);
+                changed = true;
+            }
         }
     } else if ((code & 0xFF00) == kStylePartBorder || (code & 0xFF00) == kStylePartLine) {
         uint16_t width = 0;
@@ -552,7 +847,15 @@ void *ADesignScriptObject::GetJoin() {
 
 uint16_t ADesignScriptObject::GetClassNumber() { return DesignObjectClassOf(Record()); }
 
-void ADesignScriptObject::Describe(ScriptObjectDescription *out) { DescribeAs(out, GetClassNumber()); }
+void ADesignScriptObject::Describe(ScriptObjectDescription *out) {
+    const uint16_t number = GetClassNumber();
+    DescribeAs(out, number);
+    // The kind word of a design object's description; a field box's own.
+    if (out)
+        out->kind = number == kScriptClassFieldBox || number == kScriptClassListBox || number == kScriptClassDropdownBox
+                        ? kFieldBoxDescriptionKind
+                        : kDesignDescriptionKind;
+}
 
 AScriptObject *ADesignScriptObject::GetOwner() {
     if (!owner_ && view_ && Record())
@@ -565,6 +868,21 @@ void ADesignScriptObject::Detach() {
     table_ = nullptr;
     view_ = HGLOBAL();
     owner_ = nullptr;
+}
+
+std::string NamedStyleName(void *join, int32_t styleRef) {
+    const AStyleArrayArray *arrays = join ? JoinStyleArrays(static_cast<AJoin *>(join), false) : nullptr;
+    const AStyleRef ref = StyleRefFromLong(styleRef);
+    return arrays && !ref.IsNone() ? StyleRefToName(arrays, ref) : std::string();
+}
+
+void AnswerNamedStyleMade(int32_t made, ZsCallRecord *call) {
+    if (made == IDS_STYLE_NAME_IN_USE)
+        ReportScriptError(kErrorStyleNameInUse);
+    else if (made == IDS_STYLE_NAME_COLON)
+        ReportScriptError(kErrorStyleNameInvalid);
+    else
+        SetScriptInteger(ScriptResultCell(call), kDisplayTrue);
 }
 
 uint16_t DesignObjectClassOf(DesignObject *object) {
@@ -684,7 +1002,11 @@ const char *DesignObjectTypeName(DesignObject *object) {
 void AssignDesignObjectName(HGLOBAL view, DesignObject *object) {
     if (!object || !object->proc)
         return;
-    const std::string base = object->name && *object->name ? object->name : DesignObjectTypeName(object);
+    // A field box is named after its label when it has one.
+    const char *label = KindOf(object) == ObjField ? FieldBoxLabel(object) : nullptr;
+    const std::string base = object->name && *object->name ? object->name
+                             : label && *label             ? label
+                                                           : DesignObjectTypeName(object);
     AScriptObject *part = FindPartScriptObject(view, object->area);
     char *unique = MakeUniqueScriptName(part ? part->NameMap() : nullptr, base.c_str());
     if (!unique)
@@ -704,6 +1026,48 @@ ScriptObjectNode *CreateDesignObjectScriptObject(HGLOBAL view, ObjectTableDescri
     auto *object = new ADesignScriptObject(view, table, index);
     RegisterScriptObject(object, 0);
     return object;
+}
+
+void LinkPartDesignObjects(HGLOBAL view, AScriptObject *part) {
+    if (!part)
+        return;
+    for (ADesignScriptObject *object : DesignObjects()) {
+        DesignObject *record = object->Record();
+        if (object->View() != view || object->parent || !record || FindPartScriptObject(view, record->area) != part)
+            continue;
+        // Unique in the part: a view's objects were named before their part
+        // had an object to keep their names.
+        const std::string base = record->name && *record->name ? record->name : DesignObjectTypeName(record);
+        if (char *unique = MakeUniqueScriptName(part->NameMap(), base.c_str())) {
+            record->proc(record, ObjMsgName, kMsgSet | kMsgSetVariant, reinterpret_cast<uintptr_t>(unique));
+            delete[] unique;
+        }
+        object->AttachToParent();
+    }
+}
+
+void ADesignScriptObject::MoveToPart(AScriptObject *part) {
+    DesignObject *record = Record();
+    if (!record || !part || part == parent)
+        return;
+    const std::string old = record->name ? record->name : "";
+    AScriptObject::Detach();
+    owner_ = part;
+    // Unique in the new part; the object's scripts follow a changed name.
+    if (char *unique =
+            MakeUniqueScriptName(part->NameMap(), old.empty() ? DesignObjectTypeName(record) : old.c_str())) {
+        record->proc(record, ObjMsgName, kMsgSet | kMsgSetVariant, reinterpret_cast<uintptr_t>(unique));
+        delete[] unique;
+    }
+    AttachToParent();
+    if (record->name && old != record->name)
+        MoveObjectScripts(this, old.c_str());
+}
+
+void MoveDesignObjectScriptObject(DesignObject *record, const AreaRef &to) {
+    auto *object = dynamic_cast<ADesignScriptObject *>(FindScriptObject(record));
+    if (object && IsScriptObjectRegistered(object))
+        object->MoveToPart(FindPartScriptObject(object->View(), to));
 }
 
 void DesignObjectRecordsMoved(const void *oldAddress, const void *newAddress, size_t oldSize) {
@@ -760,34 +1124,107 @@ constexpr int32_t kNewObjectExtent = 10000;
 
 } // namespace
 
-ScriptObjectNode *NewDesignObjectFromScript(uint16_t classNumber, ZsCallRecord *call) {
-    const uint16_t kind = KindOfNewClass(classNumber);
+namespace {
+
+// NEW's first argument: a panel object, else 11037 and null.
+APanelScriptObject *PanelArgument(const ZsCallRecord *call) {
     const ZsValue *given = ScriptArgument(call, 1);
     auto *node = given && (given->type & 0xFF) == ZS_TYPE_OBJECT ? static_cast<ScriptObjectNode *>(given->value.object)
                                                                  : nullptr;
     const uint16_t parentClass = node && IsScriptObjectRegistered(node) ? node->GetClassNumber() : 0;
-    if (!kind || parentClass < kScriptClassPanel || parentClass > kScriptClassBodyPanel) {
+    if (parentClass < kScriptClassPanel || parentClass > kScriptClassBodyPanel) {
         ReportScriptError(kErrorBadParent);
         return nullptr;
     }
-    auto *panel = static_cast<APanelScriptObject *>(node);
+    return static_cast<APanelScriptObject *>(node);
+}
+
+// A field box's width in characters for a field of type: a memo's is
+// fixed, another's its display width and one more.
+constexpr uint16_t kFieldTypeMemo = 4;
+constexpr uint32_t kMemoCharacters = 20;
+
+} // namespace
+
+ScriptObjectNode *NewFieldBoxFromScript(ZsCallRecord *call) {
+    APanelScriptObject *panel = PanelArgument(call);
+    if (!panel)
+        return nullptr;
+    // The record being edited is stored first; a refusal makes nothing.
+    if (!CommitCurrentRecord(1, 0))
+        return nullptr;
     ScriptObjectNode *made = nullptr;
     const uint16_t page = ScriptArgumentGiven(call, 2) ? uint16_t(ScriptCellNumber(ScriptArgument(call, 2))) : 0;
-    OnViewPage(panel->View(), page, [kind, panel, &made] {
-        DesignObject templ{};
-        SetObjectKindProc(kind, &templ);
-        CreateRecord create{};
-        create.rect = RECT{0, 0, kNewObjectExtent, kNewObjectExtent};
-        create.styleRef = kNoStyleRef;
-        if (!SendObjectMessage(&templ, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&create)))
+    OnViewPage(panel->View(), page, [panel, &made] {
+        // The box shows a new text variable of the document.
+        auto *join = static_cast<AJoin *>(AppState().currentJoin);
+        const FieldID field = join ? JoinAddVariableField(join, nullptr, 1) : 0;
+        JoinFieldDescription description{};
+        if (!field || !JoinDescribeField(join, field, &description))
             return;
-        // The rectangle counts from the part's origin.
-        templ.rect = create.rect;
+        DesignObject templ{};
+        SetObjectKindProc(ObjField, &templ);
+        FieldBoxCreateSpec spec;
+        spec.field = field;
+        spec.labelBits = kFieldLabelShown | kFieldLabelLeft;
+        const uint32_t characters =
+            description.type == kFieldTypeMemo ? kMemoCharacters : uint32_t(description.displayWidth + 1);
+        if (!SendObjectMessage(&templ, ObjMsgCreate, characters, reinterpret_cast<uintptr_t>(&spec)))
+            return;
         const uint16_t index = AddDesignObject(templ, 0, panel->Area());
         ObjectTableDescriptor *table = CurrentObjectTable();
         if (index && table && index < table->records.size()) {
             SendObjectMessage(&table->records[index], ObjMsgInvalidate, kInvalidateWhole, 0);
             made = FindScriptObject(&table->records[index]);
+        }
+    });
+    return made;
+}
+
+ScriptObjectNode *NewDesignObjectFromScript(uint16_t classNumber, ZsCallRecord *call) {
+    const uint16_t kind = KindOfNewClass(classNumber);
+    APanelScriptObject *panel = kind ? PanelArgument(call) : nullptr;
+    if (!panel)
+        return nullptr;
+    ScriptObjectNode *made = nullptr;
+    // A text's and a button's text comes before the page; a picture's file
+    // name before a page it does not use.
+    const bool texted = kind == ObjText || kind == ObjButton || kind == ObjPicture;
+    const int pageArgument = texted ? 3 : 2;
+    const std::string text = texted && ScriptArgumentGiven(call, 2) ? ScriptCellText(ScriptArgument(call, 2)) : "";
+    const uint16_t page = kind != ObjPicture && ScriptArgumentGiven(call, pageArgument)
+                              ? uint16_t(ScriptCellNumber(ScriptArgument(call, pageArgument)))
+                              : 0;
+    OnViewPage(panel->View(), page, [kind, panel, &made, &text] {
+        DesignObject templ{};
+        SetObjectKindProc(kind, &templ);
+        if (kind == ObjPicture) {
+            // The picture's file gives the object its size; one that cannot
+            // be read makes nothing.
+            const std::string path = text.substr(0, kMaxPictureName);
+            PictureImport import{0, 0, path.c_str()};
+            WaitCursorOn();
+            const bool taken = SendObjectMessage(&templ, ObjMsgImportPicture, 0, reinterpret_cast<uintptr_t>(&import));
+            WaitCursorOff();
+            if (!taken)
+                return;
+        } else {
+            CreateRecord create{};
+            create.rect = RECT{0, 0, kNewObjectExtent, kNewObjectExtent};
+            create.styleRef = kNoStyleRef;
+            if (!SendObjectMessage(&templ, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&create)))
+                return;
+            // The rectangle counts from the part's origin.
+            templ.rect = create.rect;
+        }
+        const uint16_t index = AddDesignObject(templ, 0, panel->Area());
+        ObjectTableDescriptor *table = CurrentObjectTable();
+        if (index && table && index < table->records.size()) {
+            DesignObject *record = &table->records[index];
+            if ((kind == ObjText || kind == ObjButton) && !text.empty())
+                SetDesignObjectText(record, text);
+            SendObjectMessage(record, ObjMsgInvalidate, kInvalidateWhole, 0);
+            made = FindScriptObject(record);
         }
     });
     return made;
@@ -801,6 +1238,41 @@ void InstallDesignObjectClasses() {
     f.releaseScriptObject = [](uint16_t index) { ReleaseDesignObjectScriptObject(ObjectAt(index)); };
     f.recordsMoved = DesignObjectRecordsMoved;
     ObjectServices().releaseScriptObject = ReleaseDesignObjectScriptObject;
+    ObjectServices().moveScriptObjectToArea = [](DesignObject *record, const AreaRef &, const AreaRef &to) {
+        MoveDesignObjectScriptObject(record, to);
+    };
+    // The mouse's events reach the object's handlers, keyed by its record.
+    f.objectHandlesScriptEvent = [](uint16_t index, int32_t event) {
+        DesignObject *o = ObjectAt(index);
+        return o && FindScriptObject(o) &&
+               ObjectHasEventHandler(static_cast<AJoin *>(AppState().currentJoin), o, event);
+    };
+    f.raiseObjectScriptEvent = [](uint16_t index, int32_t event, int32_t x, int32_t y, int32_t keys) {
+        ZsRuntime *runtime = ScriptRuntime();
+        DesignObject *o = ObjectAt(index);
+        if (!o || !runtime)
+            return;
+        auto *join = static_cast<AJoin *>(AppState().currentJoin);
+        // The mouse's events carry the point and the keys; the key events
+        // the code, the repeat count, the key flags and the overrideDefault
+        // flag (the event runs later, so the flag comes back to nothing);
+        // the others none.
+        if (event <= kEventMouseMove) {
+            RaiseScriptEventLongs(runtime, o, event, x, y, keys);
+        } else if (event >= kEventKeyDown && event <= kEventKeyUp) {
+            ZsValue cancel{};
+            cancel.type = ZS_TYPE_INTEGER;
+            ZsValue values[4] = {};
+            SetScriptLong(&values[0], x);
+            SetScriptInteger(&values[1], int16_t(y));
+            SetScriptInteger(&values[2], int16_t(keys));
+            values[3].type = ZS_TYPE_BYREF | ZS_TYPE_INTEGER;
+            values[3].value.target = &cancel;
+            RaiseScriptEvent(runtime, join, o, nullptr, event, 4, values, 0, 0);
+        } else {
+            RaiseScriptEvent(runtime, join, o, nullptr, event, 0, nullptr, 0, 0);
+        }
+    };
 }
 
 namespace design_rows {
@@ -810,12 +1282,17 @@ using namespace member_rows;
 const ZsPropertyEntry kDisplayProperties[] = {
     {"Height", kDisplayHeight, ZS_DT_LONG, Flags(0, 0)},
     {"Left", kDisplayLeft, ZS_DT_LONG, Flags(0, 0)},
+    {"MacroTabIn", kDisplayMacroTabIn, ZS_DT_STRING, Flags(0, 0)},
+    {"MacroTabOut", kDisplayMacroTabOut, ZS_DT_STRING, Flags(0, 0)},
     {"Name", kDisplayName, ZS_DT_STRING, Flags(0, 0)},
     {"NonPrinting", kDisplayNonPrinting, ZS_DT_INTEGER, Flags(0, 0)},
     {"Page", kDisplayPage, ZS_DT_INTEGER, Flags(kReadOnly, 0)},
     {"Parent", kDisplayParent, ZS_DT_VARIANT, Flags(kReadOnly, 0)},
+    {"ShowInPreview", kDisplayShowInPreview, ZS_DT_INTEGER, Flags(0, 0)},
     {"SlideLeft", kDisplaySlideLeft, ZS_DT_INTEGER, Flags(0, 0)},
     {"SlideUp", kDisplaySlideUp, ZS_DT_INTEGER, Flags(0, 0)},
+    {"TabOrder", kDisplayTabOrder, ZS_DT_INTEGER, Flags(0, 0)},
+    {"TabStop", kDisplayTabStop, ZS_DT_INTEGER, Flags(0, 0)},
     {"Top", kDisplayTop, ZS_DT_LONG, Flags(0, 0)},
     {"Type", kDisplayType, ZS_DT_LONG, Flags(kReadOnly, 0)},
     {"Visible", kDisplayVisible, ZS_DT_INTEGER, Flags(0, 0)},
@@ -827,33 +1304,37 @@ const ZsPropertyEntry kDisplayProperties[] = {
 const ZsPropertyEntry kShapeProperties[] = {
     {"Background", kDisplayBackground, Object(kScriptClassBackground), Flags(0, 0)},
     {"Border", kDisplayBorder, Object(kScriptClassBorder), Flags(0, 0)},
+    {"MacroClick", kDisplayMacroClick, ZS_DT_STRING, Flags(0, 0)},
+    {"NamedStyle", kDisplayNamedStyle, ZS_DT_STRING, Flags(0, 0)},
     {"ShadowColor", kDisplayShadowColor, Object(kScriptClassColor), Flags(0, 0)},
 };
 const ZsPropertyEntry kLineProperties[] = {
     {"Background", kDisplayBackground, Object(kScriptClassBackground), Flags(0, 0)},
     {"LineStyle", kLineLineStyle, Object(kScriptClassLineStyle), Flags(0, 0)},
+    {"MacroClick", kDisplayMacroClick, ZS_DT_STRING, Flags(0, 0)},
+    {"NamedStyle", kDisplayNamedStyle, ZS_DT_STRING, Flags(0, 0)},
     {"Orientation", kLineOrientation, ZS_DT_LONG, Flags(0, 0)},
     {"ShadowColor", kDisplayShadowColor, Object(kScriptClassColor), Flags(0, 0)},
 };
 const ZsPropertyEntry kPictureProperties[] = {
     {"Background", kDisplayBackground, Object(kScriptClassBackground), Flags(0, 0)},
-    {"ShadowColor", kDisplayShadowColor, Object(kScriptClassColor), Flags(0, 0)},
-};
-const ZsPropertyEntry kPicturePlusProperties[] = {
-    {"Background", kDisplayBackground, Object(kScriptClassBackground), Flags(0, 0)},
-    {"Border", kDisplayBorder, Object(kScriptClassBorder), Flags(0, 0)},
-    {"ReadOnly", kDisplayReadOnly, ZS_DT_INTEGER, Flags(0, 0)},
+    {"MacroClick", kDisplayMacroClick, ZS_DT_STRING, Flags(0, 0)},
+    {"NamedStyle", kDisplayNamedStyle, ZS_DT_STRING, Flags(0, 0)},
     {"ShadowColor", kDisplayShadowColor, Object(kScriptClassColor), Flags(0, 0)},
 };
 
 const uint32_t kNoResultTypes[] = {ZS_DT_NONE, kSelf};
 const uint32_t kInsertAfterTypes[] = {ZS_DT_INTEGER, kSelf, ZS_DT_VARIANT | kVal};
 const char *const kInsertAfterNames[] = {"object"};
+const uint32_t kMakeNamedStyleTypes[] = {ZS_DT_INTEGER, kSelf, ZS_DT_STRING | kVal};
+const char *const kMakeNamedStyleNames[] = {"Name"};
 const ZsMethodEntry kDisplayMethods[] = {
     {"BringToFront", Method(102), kNoResultTypes, nullptr, Counts(1), 0},
     {"InsertAFter", Method(104), kInsertAfterTypes, kInsertAfterNames, Counts(2), 0},
+    {"MakeNamedStyle", Method(105), kMakeNamedStyleTypes, kMakeNamedStyleNames, Counts(2), 0},
     {"Refresh", Method(100), kNoResultTypes, nullptr, Counts(1), 0},
     {"SendToBack", Method(103), kNoResultTypes, nullptr, Counts(1), 0},
+    {"SetFocus", Method(101), kNoResultTypes, nullptr, Counts(1), 0},
 };
 
 // NEW of the shapes: the part (any value: what is no panel is refused
@@ -875,7 +1356,57 @@ const ZsMethodEntry kRoundRectMethods[] = {
     {"NEW", Method(2000), kNewRoundRectTypes, kNewShapeNames, Counts(3, ZS_METHOD_NEW), 0}};
 const ZsMethodEntry kEllipseMethods[] = {
     {"NEW", Method(2500), kNewEllipseTypes, kNewShapeNames, Counts(3, ZS_METHOD_NEW), 0}};
+// NEW of the text and the button: the part, the text and the page (both
+// optional); of the picture: the part and the file.
+const char *const kNewTextNames[] = {"Parent", "Text", "PageNum"};
+const uint32_t kNewTextBoxTypes[] = {Object(kScriptClassTextBox), kSelf, ZS_DT_VARIANT | kVal,
+                                     ZS_DT_STRING | kVal | kOpt, ZS_DT_INTEGER | kVal | kOpt};
+const uint32_t kNewButtonTypes[] = {Object(kScriptClassButton), kSelf, ZS_DT_VARIANT | kVal, ZS_DT_STRING | kVal | kOpt,
+                                    ZS_DT_INTEGER | kVal | kOpt};
+const ZsMethodEntry kTextBoxMethods[] = {
+    {"NEW", Method(4000), kNewTextBoxTypes, kNewTextNames, Counts(4, ZS_METHOD_NEW), 0}};
+const ZsMethodEntry kButtonMethods[] = {
+    {"NEW", Method(4500), kNewButtonTypes, kNewTextNames, Counts(4, ZS_METHOD_NEW), 0}};
+const char *const kNewPictureNames[] = {"Panel", "FileName", "PageNum"};
+const uint32_t kNewPictureTypes[] = {Object(kScriptClassPicture), kSelf, ZS_DT_VARIANT | kVal, ZS_DT_STRING | kVal,
+                                     ZS_DT_INTEGER | kVal | kOpt};
+const char *const kSetPictureNames[] = {"FileName"};
+const uint32_t kSetPictureTypes[] = {ZS_DT_INTEGER, kSelf, ZS_DT_STRING | kVal};
+const char *const kNewFieldNames[] = {"Panel", "PageNum"};
+const uint32_t kNewFieldBoxTypes[] = {Object(kScriptClassFieldBox), kSelf, ZS_DT_VARIANT | kVal,
+                                      ZS_DT_INTEGER | kVal | kOpt};
+const ZsMethodEntry kFieldBoxMethods[] = {
+    {"NEW", Method(5000), kNewFieldBoxTypes, kNewFieldNames, Counts(3, ZS_METHOD_NEW), 0}};
+const ZsMethodEntry kPictureMethods[] = {
+    {"NEW", Method(3000), kNewPictureTypes, kNewPictureNames, Counts(4, ZS_METHOD_NEW), 0},
+    {"SetPicture", Method(3001), kSetPictureTypes, kSetPictureNames, Counts(2), 0},
+};
 
+// The mouse's events (x and y from the object's top left corner, document
+// units, and the key flags); the field classes add the focus and change
+// events, a field box its keys.
+const uint32_t kMouseTypes[] = {ZS_DT_LONG | kVal, ZS_DT_LONG | kVal, ZS_DT_LONG | kVal};
+const char *const kMouseNames[] = {"x", "y", "keys"};
+const uint32_t kKeyTypes[] = {ZS_DT_LONG | kVal, ZS_DT_INTEGER | kVal, ZS_DT_INTEGER | kVal, ZS_DT_INTEGER};
+const char *const kKeyNames[] = {"charCode", "repeats", "flags", "overrideDefault"};
+constexpr uint32_t kMouseEventCount = 5;
+// The mouse's five events come first: the drawing, text and button
+// classes take those; CheckBox and RadioButton the first eight.
+const ZsEventEntry kFieldBoxEvents[] = {
+    {"click", 100, kMouseTypes, kMouseNames, Counts(3)},     {"doubleclick", 101, kMouseTypes, kMouseNames, Counts(3)},
+    {"mousedown", 102, kMouseTypes, kMouseNames, Counts(3)}, {"mouseup", 103, kMouseTypes, kMouseNames, Counts(3)},
+    {"mousemove", 104, kMouseTypes, kMouseNames, Counts(3)}, {"gotfocus", 105, nullptr, nullptr, Counts(0)},
+    {"lostfocus", 106, nullptr, nullptr, Counts(0)},         {"Change", 107, nullptr, nullptr, Counts(0)},
+    {"KeyDown", 108, kKeyTypes, kKeyNames, Counts(4)},       {"KeyPress", 109, kKeyTypes, kKeyNames, Counts(4)},
+    {"KeyUp", 110, kKeyTypes, kKeyNames, Counts(4)},
+};
+// ListBox's; DropdownBox takes the focus and change events, from the
+// third row on.
+const ZsEventEntry kListBoxEvents[] = {
+    {"click", 100, kMouseTypes, kMouseNames, Counts(3)}, {"doubleclick", 101, kMouseTypes, kMouseNames, Counts(3)},
+    {"gotfocus", 105, nullptr, nullptr, Counts(0)},      {"lostfocus", 106, nullptr, nullptr, Counts(0)},
+    {"Change", 107, nullptr, nullptr, Counts(0)},        {"SelectionChange", 111, nullptr, nullptr, Counts(0)},
+};
 } // namespace design_rows
 
 void FillDesignClassMembers(ZsClassDescriptor *descriptors) {
@@ -886,9 +1417,27 @@ void FillDesignClassMembers(ZsClassDescriptor *descriptors) {
         member_rows::SetProperties(descriptors[number - 1], kShapeProperties);
     member_rows::SetProperties(descriptors[kScriptClassLineObject - 1], kLineProperties);
     member_rows::SetProperties(descriptors[kScriptClassPicture - 1], kPictureProperties);
-    member_rows::SetProperties(descriptors[kScriptClassPicturePlus - 1], kPicturePlusProperties);
     member_rows::SetMethods(descriptors[kScriptClassLineObject - 1], kLineMethods);
     member_rows::SetMethods(descriptors[kScriptClassRectangle - 1], kRectMethods);
     member_rows::SetMethods(descriptors[kScriptClassRoundRect - 1], kRoundRectMethods);
     member_rows::SetMethods(descriptors[kScriptClassEllipse - 1], kEllipseMethods);
+    member_rows::SetMethods(descriptors[kScriptClassTextBox - 1], kTextBoxMethods);
+    member_rows::SetMethods(descriptors[kScriptClassButton - 1], kButtonMethods);
+    member_rows::SetMethods(descriptors[kScriptClassPicture - 1], kPictureMethods);
+    member_rows::SetMethods(descriptors[kScriptClassFieldBox - 1], kFieldBoxMethods);
+    FillDesignTextClassMembers(descriptors);
+    for (uint16_t number :
+         {kScriptClassLineObject, kScriptClassTextBox, kScriptClassButton, kScriptClassPicture, kScriptClassPicturePlus,
+          kScriptClassRectangle, kScriptClassRoundRect, kScriptClassEllipse}) {
+        descriptors[number - 1].event_count = kMouseEventCount;
+        descriptors[number - 1].events = kFieldBoxEvents;
+    }
+    member_rows::SetEvents(descriptors[kScriptClassFieldBox - 1], kFieldBoxEvents);
+    for (uint16_t number : {kScriptClassCheckBox, kScriptClassRadioButton}) {
+        descriptors[number - 1].event_count = kMouseEventCount + 3;
+        descriptors[number - 1].events = kFieldBoxEvents;
+    }
+    member_rows::SetEvents(descriptors[kScriptClassListBox - 1], kListBoxEvents);
+    descriptors[kScriptClassDropdownBox - 1].event_count = 3;
+    descriptors[kScriptClassDropdownBox - 1].events = kListBoxEvents + 2;
 }

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "kestrane/objects/object.h"
 #include "kestrane/scriptobj/script_object.h"
@@ -31,19 +33,26 @@ constexpr uint16_t kScriptClassListBox = 39;
 constexpr uint16_t kScriptClassDropdownBox = 40;
 constexpr uint16_t kScriptClassRadioButton = 41;
 
+// The owner codes of a design object's text font and colour and of a
+// field's label font and colour; the label's selector of messages 48 and 95.
+constexpr uint16_t kDesignOwnerText = 16;
+constexpr uint16_t kDesignOwnerLabel = 32;
+constexpr uint32_t kDesignLabelSelector = 0x0400;
+
 class ADesignScriptObject : public AScriptObject {
   public:
     ADesignScriptObject(HGLOBAL view, ObjectTableDescriptor *table, uint16_t index);
     ~ADesignScriptObject() override;
 
     // The Display members (geometry in script units, 16 document units
-    // each); member ids outside them are the base's.
+    // each), then the text, button and field classes' (design_text.cpp);
+    // member ids outside them are the base's.
     int16_t HandleEngineMessage(void *engine, uint16_t message, ZsValue *cell, void *record) override;
     // A new name, unique in the owner part: 1 without an owner (or when
     // the owner's map did not hold this object), 3 when a sibling has it
     // (nothing changes), else 0.
     int32_t Rename(char *name, uint16_t flag) override;
-    // The colours, border and line the style values read and write.
+    // The colours, border, line and fonts the style values read and write.
     int32_t GetStylePart(int32_t code, void *record) override;
     int32_t SetStylePart(int32_t code, void *record) override;
     // The form page (1-5) whose object table holds the record; 0 when
@@ -63,16 +72,37 @@ class ADesignScriptObject : public AScriptObject {
 
     HGLOBAL View() const { return view_; }
     ObjectTableDescriptor *Table() const { return table_; }
+    // Redraws the object (its whole area).
+    void Redraw();
+    // Runs work with the object's view made current (the view shown and
+    // its page put back afterwards); work does not run when the view
+    // cannot be made current.
+    void OnOwnView(const std::function<void()> &work);
+    // The record went into another part: the object leaves its owner and
+    // is linked under part, named uniquely in it (its scripts follow a
+    // changed name).
+    void MoveToPart(AScriptObject *part);
+    // A picture's SetPicture: the file's picture through message 45, the
+    // object keeping its top left corner and taking the picture's size;
+    // false (nothing changed) when the file's picture was not taken.
+    bool SetPicture(const std::string &file);
+    // SetFocus: 11031 outside the view shown, 11032 off the page shown; in
+    // design the object is selected, in browse it takes the focus (not a
+    // read-only one) and its gotfocus handler runs.
+    void SetFocusFromScript();
+    // TabOrder (stopOnly false) and TabStop: 0 takes the object out of the
+    // tab order, another value puts it in (11040 for a field box of no or
+    // of a calculated field), TabOrder at that place.
+    void SetTabOrder(bool stopOnly, int32_t value);
 
   private:
     bool GetDisplay(int32_t id, ZsValue *result);
-    // Refresh, BringToFront, SendToBack and InsertAFter; false for other
-    // methods.
+    // Refresh, SetFocus, BringToFront, SendToBack, InsertAFter,
+    // MakeNamedStyle and a picture's SetPicture; false for other methods.
     bool CallDisplay(ZsCallRecord *call);
     // False for ids it leaves to the base.
     bool SetDisplay(int32_t id, const ZsValue *value);
     void SetGeometry(int32_t id, const ZsValue *value);
-    void Redraw();
 
     HGLOBAL view_;
     ObjectTableDescriptor *table_;
@@ -80,6 +110,12 @@ class ADesignScriptObject : public AScriptObject {
     AScriptObject *owner_ = nullptr;
 };
 
+// The name of a style reference in join's named styles; empty for none or
+// one the list does not have.
+std::string NamedStyleName(void *join, int32_t styleRef);
+// MakeNamedStyle's answer to the style list's result made: 11029 for a
+// name in use, 11030 for one with a colon, else true.
+void AnswerNamedStyleMade(int32_t made, ZsCallRecord *call);
 // The Type constant of a class (0 for numbers outside the family).
 int32_t DesignObjectTypeConstant(uint16_t number);
 // The Display class's member rows (descriptors by class number - 1).
@@ -95,6 +131,13 @@ void AssignDesignObjectName(HGLOBAL view, DesignObject *object);
 // (none for kinds without a class, nor when the record has one); a group's
 // members get theirs. The object, or null.
 ScriptObjectNode *CreateDesignObjectScriptObject(HGLOBAL view, ObjectTableDescriptor *table, uint16_t index);
+// The object of a view's part came after the view's design objects (the
+// view was being read): those of the part without an owner are named
+// uniquely in it and linked under it.
+void LinkPartDesignObjects(HGLOBAL view, AScriptObject *part);
+// The record's area became to: its object moves into the part's object
+// (nothing when either is missing).
+void MoveDesignObjectScriptObject(DesignObject *record, const AreaRef &to);
 // The record goes: its script object is released (detached while a script
 // holds it).
 void ReleaseDesignObjectScriptObject(DesignObject *record);
@@ -103,11 +146,25 @@ void ReleaseViewDesignObjects(HGLOBAL view);
 // A table's records moved: each of its objects is keyed by its record's
 // new address.
 void DesignObjectRecordsMoved(const void *oldAddress, const void *newAddress, size_t oldSize);
-// NEW of the shape classes (LineObject, Rectangle, RoundRect, Ellipse):
-// arguments Panel (a panel object; else 11037 and nothing) and PageNum
-// (optional). The object is placed at the part's origin, 10000 document
+// NEW of the shape classes (LineObject, Rectangle, RoundRect, Ellipse),
+// TextBox and Button: arguments Panel (a panel object; else 11037 and
+// nothing), the text (TextBox and Button, optional) and PageNum (optional);
+// of Picture: Panel and FileName (a file whose picture is not taken makes
+// nothing). The object is placed at the part's origin, 10000 document
 // units wide and high, on the page given of the part's view (the view
 // shown and its page are put back afterwards); null when nothing was made.
 ScriptObjectNode *NewDesignObjectFromScript(uint16_t classNumber, ZsCallRecord *call);
+// The members of the text, button, field and picture-field classes (their
+// text, alignment, fonts, binding, value and label); false for what is not
+// theirs.
+bool HandleDesignKindMember(ADesignScriptObject *object, uint16_t message, void *record);
+// Their member rows (descriptors by class number - 1).
+// Replaces a text object's or button's text (message 88).
+void SetDesignObjectText(DesignObject *record, const std::string &text);
+void FillDesignTextClassMembers(ZsClassDescriptor *descriptors);
+// NEW FieldBox: arguments Panel (else 11037) and PageNum (optional); the
+// box shows a new text variable of the document, placed at the part's
+// origin with its label on the left. Null when nothing was made.
+ScriptObjectNode *NewFieldBoxFromScript(ZsCallRecord *call);
 // Fills the object table's and the object code's script hooks.
 void InstallDesignObjectClasses();

@@ -72,9 +72,6 @@ constexpr int32_t kBadValue = 173;
 constexpr int32_t kErrorNoTable = 11015;
 // The panel's own number for its background and border.
 constexpr uint16_t kPanelStyleCode = 1;
-// MakeNamedStyle: the style list refused the name (in use; a colon).
-constexpr int32_t kErrorStyleNameInUse = 11029;
-constexpr int32_t kErrorStyleNameInvalid = 11030;
 constexpr uint32_t kMethodMakeNamedStyle = ZS_METHOD_FLAG | 20000;
 
 uint16_t PanelClassOf(const AreaRef &area) {
@@ -278,15 +275,10 @@ void APanelScriptObject::GetProperty(int32_t id, ZsValue *result) {
         return;
     }
     case kPanelMemberNamedStyle: {
-        AJoin *join = static_cast<AJoin *>(GetJoin());
-        const AStyleArrayArray *arrays = join ? JoinStyleArrays(join, false) : nullptr;
-        const AStyleRef ref = StyleRefFromLong(part_->styleRef);
         // No style, or one the list does not have: no value.
-        if (arrays && !ref.IsNone()) {
-            const std::string name = StyleRefToName(arrays, ref);
-            if (!name.empty())
-                SetScriptText(result, name.c_str());
-        }
+        const std::string name = NamedStyleName(GetJoin(), part_->styleRef);
+        if (!name.empty())
+            SetScriptText(result, name.c_str());
         return;
     }
     case kBodyReduce:
@@ -324,12 +316,7 @@ bool APanelScriptObject::CallMethod(ZsCallRecord *call) {
     AreaRef area{code_, code_ >= 1 && code_ <= kLastStripCode ? nullptr : part_};
     const int32_t made = join ? AddStyleFromArea(join, &area, name) : -1;
     RestoreViewContext(&context);
-    if (made == IDS_STYLE_NAME_IN_USE)
-        ReportScriptError(kErrorStyleNameInUse);
-    else if (made == IDS_STYLE_NAME_COLON)
-        ReportScriptError(kErrorStyleNameInvalid);
-    else
-        SetScriptInteger(ScriptResultCell(call), kPanelTrue);
+    AnswerNamedStyleMade(made, call);
     return true;
 }
 
@@ -484,6 +471,7 @@ void CreatePartScriptObject(HGLOBAL view, const AreaRef &area) {
     auto *object = new APanelScriptObject(view, area, part);
     ViewParts()[view.Value()].push_back(object);
     RegisterScriptObject(object, 0);
+    LinkPartDesignObjects(view, object);
 }
 
 void ReleasePartScriptObject(HGLOBAL view, const AreaRef &area) {

@@ -123,8 +123,10 @@ template <uint16_t N> int16_t ClassProcedure(void *engine, uint16_t message, ZsV
             N == kScriptClassWorksheet || N == kScriptClassCrosstab)
             made = NewViewFromScript(N, static_cast<ZsCallRecord *>(record));
         if (N == kScriptClassLineObject || N == kScriptClassRectangle || N == kScriptClassRoundRect ||
-            N == kScriptClassEllipse)
+            N == kScriptClassEllipse || N == kScriptClassTextBox || N == kScriptClassButton || N == kScriptClassPicture)
             made = NewDesignObjectFromScript(N, static_cast<ZsCallRecord *>(record));
+        if (N == kScriptClassFieldBox)
+            made = NewFieldBoxFromScript(static_cast<ZsCallRecord *>(record));
         if (made)
             static_cast<AScriptObject *>(made)->StoreReference(cell);
         return 0;

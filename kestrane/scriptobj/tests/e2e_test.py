@@ -24,7 +24,13 @@ shows "Column " & ColumnLabel from its SelectColumn handler: shown through
 View > Views, a click on its first column's heading and then on its
 second's each bring the handler's box, and the two look different; a
 name typed into a Name cell and Enter bring its CellDataChange handler's
-box. A missing tool fails the test and names the package that brings it.
+box. A fourth (tests/data/click.ksr) has a red rectangle on its form whose
+module sets the Last Name field box's Text to "Clicked" from its click
+handler: a click on the rectangle changes the field on the screen (outside
+the rectangle; screenshots saved), and after File > Exit the customers'
+table holds "Clicked" in the first customer's Name.
+
+A missing tool fails the test and names the package that brings it.
 """
 
 import importlib.util
@@ -196,6 +202,43 @@ def run_worksheet_events(program, display, work):
     winmgr_e2e.exit_cleanly(p, display, window)
 
 
+RED = bytes((255, 0, 0))
+
+
+def box_of(pixels, width, height, rgb):
+    """The (left, top, right, bottom) of the pixels of colour rgb, or None."""
+    found = [i // 3 for i in range(0, len(pixels), 3) if pixels[i:i + 3] == rgb]
+    if not found:
+        return None
+    xs = [i % width for i in found]
+    ys = [i // width for i in found]
+    return min(xs), min(ys), max(xs), max(ys)
+
+
+def run_click_handler(program, display, work):
+    """click.ksr opens on its form; a click on its red rectangle runs the
+    rectangle's click handler, which puts "Clicked" into the Last Name
+    field: the screen changes outside the rectangle, and the table holds
+    the text once the program has ended."""
+    p, window = start_on(program, display, work, "click.ksr", ("Customers.dbf", "Orders.dbf"))
+    width, height, opened = screenshot(display, window, os.path.join(work, "opened.png"))
+    red = box_of(opened, width, height, RED)
+    if not red:
+        fail(f"the form shows no red rectangle (see {work}/opened.png):\n{p.errors()}")
+    left, top, right, bottom = red
+    click_at(display, window, (left + right) // 2, (top + bottom) // 2)
+    clicked = winmgr_e2e.settled_shot(display, window, work, "clicked", lambda shown: shown != opened)
+    changed = [i // 3 for i in range(0, len(opened), 3) if opened[i:i + 3] != clicked[i:i + 3]]
+    outside = [i for i in changed if not (left <= i % width <= right and top <= i // width <= bottom)]
+    if not outside:
+        fail(f"the click changed nothing beside the rectangle (see {work}/opened.png and {work}/clicked.png):\n"
+             f"{p.errors()}")
+    winmgr_e2e.exit_cleanly(p, display, window)
+    with open(os.path.join(work, "Customers.dbf"), "rb") as f:
+        if b"Clicked" not in f.read():
+            fail(f"the customers' table does not hold the text the handler set:\n{p.errors()}")
+
+
 def main():
     if len(sys.argv) != 2:
         fail("usage: e2e_test.py PROGRAM")
@@ -207,6 +250,7 @@ def main():
             run_last_record(program, display, os.path.join(work, "last"))
             run_page_switch(program, display, os.path.join(work, "pages"))
             run_worksheet_events(program, display, os.path.join(work, "columns"))
+            run_click_handler(program, display, os.path.join(work, "click"))
             if os.environ.get("KESTRANE_E2E_KEEP"):
                 shutil.copytree(work, os.environ["KESTRANE_E2E_KEEP"], symlinks=True, dirs_exist_ok=True)
     finally:

@@ -182,15 +182,15 @@ TEST_F(ScriptClassesTest, TheApplicationClassesMemberTables) {
     const ZsClassDescriptor *later = ScriptClassDescriptor(47);
     EXPECT_EQ(later->properties, nullptr);
     EXPECT_EQ(later->method_count, 0u);
-    // Display lists the members built so far; the shapes their style
-    // members, which the Display code carries out.
+    // Display lists its 17 properties and 6 methods; the shapes their
+    // style members, which the Display code carries out.
     const ZsClassDescriptor *display = ScriptClassDescriptor(5);
-    EXPECT_EQ(display->kind_and_properties >> 16, 12u);
-    EXPECT_STREQ(display->properties[2].name, "Name");
-    EXPECT_EQ(display->properties[4].flags & 1, 1u) << "Page is read-only";
-    EXPECT_EQ(display->method_count, 4u);
+    EXPECT_EQ(display->kind_and_properties >> 16, 17u);
+    EXPECT_STREQ(display->properties[4].name, "Name");
+    EXPECT_EQ(display->properties[6].flags & 1, 1u) << "Page is read-only";
+    EXPECT_EQ(display->method_count, 6u);
     const ZsClassDescriptor *ellipse = ScriptClassDescriptor(38);
-    EXPECT_EQ(ellipse->kind_and_properties >> 16, 3u);
+    EXPECT_EQ(ellipse->kind_and_properties >> 16, 5u);
     EXPECT_EQ(ellipse->properties[1].id, 118) << "Border";
 }
 

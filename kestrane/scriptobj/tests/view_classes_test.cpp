@@ -27,9 +27,11 @@
 #include "kestrane/macro/scripthost/scripthost.h"
 #include "kestrane/macro/scripthost/tests/host_fixture.h"
 #include "kestrane/scriptobj/design_classes.h"
+#include "kestrane/scriptobj/script_cells.h"
 #include "kestrane/scriptobj/script_values.h"
 #include "kestrane/scriptobj/tests/script_source.h"
 #include "kestrane/scriptobj/tests/stand_in.h"
+#include "kestrane/scriptobj/tests/view_fixture.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/objects/geometry.h"
@@ -49,6 +51,7 @@
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/viewmodes.h"
 #include "kestrane/winmgr/docopen.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/module.h"
@@ -73,63 +76,6 @@ std::string NameOf(HGLOBAL view) {
         GlobalUnlock(view);
     return name;
 }
-
-class ViewClassesTest : public ScriptHostTest {
-  protected:
-    void SetUp() override {
-        ScriptHostTest::SetUp();
-        // The program's menu system registers the stored grids' classes;
-        // the tests start without it.
-        RegisterGridDataRecords();
-        CopyModules();
-        dir_ = testkit::TempDir() + "/sheet";
-        fs::create_directories(dir_);
-        for (const char *f : {"sheet.ksr", "Customers.dbf", "Orders.dbf"})
-            fs::copy_file(fs::path(KST_SCRIPTOBJ_DOCUMENTS) / "sheet" / f, fs::path(dir_) / f,
-                          fs::copy_options::overwrite_existing);
-        StartWith(false);
-        ASSERT_EQ(ScriptHostState(), kScriptHostRunning);
-        const std::string path = dir_ + "/sheet.ksr";
-        OpenDocumentRequest request{path.c_str(), 0, 1, nullptr};
-        ASSERT_TRUE(SendMessageA(AppState().mainFrame, kMsgOpenDocument, kOpenRequestCode, LPARAM(&request)));
-        testkit::PumpUntilIdle();
-        join_ = static_cast<AJoin *>(AppState().currentJoin);
-        ASSERT_TRUE(join_);
-        ASSERT_EQ(JoinGetViewCount(join_), 2);
-        // A second form after the fixture's form and worksheet.
-        for (const char *name : {"Entry"}) {
-            HGLOBAL view = CreateViewData(join_, kViewKindForm, nullptr);
-            ASSERT_TRUE(view);
-            SetViewName(view, name);
-        }
-    }
-    std::vector<std::string> Run(const std::string &body, int boxes) {
-        texts_.clear();
-        AnswerBoxes(boxes);
-        const std::string path = testkit::TempDir() + "/main.zss";
-        EXPECT_TRUE(
-            testkit::WriteFile(path, "Sub Main\nSet d = CurrentApplication.ActiveDocument\n" + body + "End Sub\n"));
-        EXPECT_TRUE(RunScriptFileMain(path.c_str()));
-        EXPECT_EQ(testkit::PendingResponses(), 0u);
-        testkit::ClearResponses();
-        return texts_;
-    }
-    HGLOBAL ViewAt(int32_t n) { return HGLOBAL::FromValue(uint32_t(JoinGetView(join_, n))); }
-    // The document saved as path (also into the directory the environment
-    // variable fixture names, for the end-to-end test) and opened again.
-    void SaveAndOpenAgain(const std::string &path, const char *fixture) {
-        ASSERT_EQ(SaveDocumentFile(FindOpenDocument(join_), path.c_str()), 0);
-        if (const char *directory = std::getenv(fixture))
-            fs::copy_file(path, fs::path(directory) / fs::path(path).filename(), fs::copy_options::overwrite_existing);
-        OpenDocumentRequest request{path.c_str(), 0, 1, nullptr};
-        ASSERT_TRUE(SendMessageA(AppState().mainFrame, kMsgOpenDocument, kOpenRequestCode, LPARAM(&request)));
-        testkit::PumpUntilIdle();
-        ASSERT_NE(AppState().currentJoin, join_);
-    }
-
-    std::string dir_;
-    AJoin *join_ = nullptr;
-};
 
 TEST_F(ViewClassesTest, TheDocumentListsItsViewsInOrder) {
     EXPECT_EQ(Run("MsgBox d.NumViews\nMsgBox CurrentApplication.ActiveView.Name\n", 2),
@@ -913,11 +859,9 @@ class DesignMembersTest : public ViewClassesTest {
   protected:
     void SetUp() override {
         ViewClassesTest::SetUp();
-        auto *form = static_cast<ViewData *>(GlobalLock(ViewAt(1)));
-        ASSERT_TRUE(form && form->objectTable);
-        table_ = form->objectTable;
-        const AreaRef body{kAreaContainerBody, static_cast<PanelContainer *>(form->rootContainer)};
-        GlobalUnlock(ViewAt(1));
+        AreaRef body{};
+        table_ = FormTable(&body);
+        ASSERT_TRUE(table_);
         for (uint16_t &index : rects_) {
             DesignObject templ{};
             SetObjectKindProc(ObjRect, &templ);

@@ -1,0 +1,561 @@
+// The members of the text, button and field classes of design objects:
+// the text, its alignment and font, a button's Enabled, a picture field's
+// drawing options, and a field box's binding, value and label.
+#include <cstring>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <string>
+
+#include "kestrane/dbcore/records/record_edit.h"
+#include "kestrane/formview/fieldbox.h"
+#include "kestrane/formview/fieldboxedit.h"
+#include "kestrane/formview/objtable.h"
+#include "kestrane/formview/recordview.h"
+#include "kestrane/macro/scripthost/interpreter_host.h"
+#include "kestrane/objects/object_kinds.h"
+#include "kestrane/scriptobj/design_classes.h"
+#include "kestrane/scriptobj/member_rows.h"
+#include "kestrane/scriptobj/script_cells.h"
+#include "kestrane/scriptobj/script_values.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "platform/user/window.h"
+#include "platform/kernel/memory.h"
+#include "zvsqry01/join.h"
+
+namespace {
+
+enum : int32_t {
+    kMemberDataTable = 121,
+    kMemberDataField = 122,
+    kPictAllowDrawing = 3500,
+    kPictStretch = 3501,
+    kPictDisplay = 3502,
+    kPictPosition = 3503,
+    kTextAlignment = 4000,
+    kTextFont = 4001,
+    kTextText = 4003,
+    kTextVertical = 4004,
+    kButtonEnabled = 4500,
+    kFieldValueText = 5000,
+    kFieldReduce = 5002,
+    kFieldLabelPosition = 5003,
+    kFieldLabelAlignment = 5004,
+    kFieldLabelFont = 5005,
+    kFieldLabelText = 5006,
+    kDropEditable = 7003,
+    kDropShowArrow = 7004,
+};
+
+constexpr int32_t kTextErrorBadValue = 173;
+constexpr int32_t kTextErrorNoTable = 11015;
+constexpr int32_t kTextErrorNoField = 11016;
+constexpr int32_t kTextErrorReadOnly = 11017;
+constexpr int32_t kTextErrorNotCurrent = 11018;
+constexpr int16_t kTextTrue = -1;
+// Message 87's flags for a text object's or button's text.
+constexpr uint32_t kTextOfObject = 0x40100;
+// Labels longer than this are ignored.
+constexpr size_t kLabelLimit = 255;
+
+// Alignment: bits of the font flags and their constants.
+constexpr uint16_t kAlignBits = 0x0010 | 0x0020 | 0x0040 | 0x2000;
+struct AlignmentRow {
+    int32_t constant;
+    uint16_t bit;
+};
+constexpr AlignmentRow kAlignments[] = {
+    {0x3F000005, 0x2000}, {0x3F000002, 0x0040}, {0x3F000003, 0x0020}, {0x3F000001, 0x0010}};
+
+// Label positions: bits 5-7 of the flags word.
+struct LabelPositionRow {
+    int32_t constant;
+    uint16_t bits;
+};
+constexpr LabelPositionRow kLabelPositions[] = {
+    {0x3F100002, 0x20}, {0x3F100004, 0xA0}, {0x3F100006, 0xE0}, {0x3F100008, 0x60}, {0x3F10000A, 0x00}};
+
+// A picture field's Display and Position constants.
+constexpr int32_t kPictDisplayNormal = 0x3F100020;
+constexpr int32_t kPictDisplayOther = 0x3F100021;
+constexpr int32_t kPictPositionFirst = 0x3F100001;
+constexpr uint32_t kPictPositions[] = {0, 16, 32, 64, 80, 96, 128, 144, 160};
+
+bool IsFieldClass(uint16_t number) {
+    return number == kScriptClassFieldBox || number == kScriptClassListBox || number == kScriptClassDropdownBox;
+}
+
+bool IsTextClass(uint16_t number) { return number == kScriptClassTextBox || number == kScriptClassButton; }
+
+FontSpec FontOf(DesignObject *o, uint32_t selector) {
+    FontSpec spec{};
+    SendObjectMessage(o, ObjMsgFont, kMsgQuery | selector, reinterpret_cast<uintptr_t>(&spec));
+    return spec;
+}
+
+int32_t AlignmentOf(DesignObject *o, uint32_t selector) {
+    const uint16_t flags = FontOf(o, selector).fontFlags;
+    for (const AlignmentRow &row : kAlignments)
+        if (row.bit != 0x0010 && (flags & row.bit))
+            return row.constant;
+    return kAlignments[3].constant;
+}
+
+// A new alignment: 173 for another constant; nothing when its bit is set
+// already; else the font written with it and the object redrawn.
+void SetAlignment(ADesignScriptObject *object, uint32_t selector, int32_t constant) {
+    const AlignmentRow *row = nullptr;
+    for (const AlignmentRow &r : kAlignments)
+        if (r.constant == constant)
+            row = &r;
+    if (!row) {
+        ReportScriptError(kTextErrorBadValue);
+        return;
+    }
+    DesignObject *o = object->Record();
+    FontSpec spec = FontOf(o, selector);
+    if (spec.fontFlags & row->bit)
+        return;
+    spec.fontFlags = uint16_t((spec.fontFlags & ~kAlignBits) | row->bit);
+    SendObjectMessage(o, ObjMsgFont, kMsgSet | selector, reinterpret_cast<uintptr_t>(&spec));
+    object->Redraw();
+}
+
+// The whole text replaced by text through message 88 (the range runs
+// past any end: the object keeps it inside its text); true when stored.
+bool WriteText(DesignObject *o, const std::string &text, AJoinRecord *record) {
+    FieldTextRequest request{};
+    request.record = record;
+    request.replaceStart = 0;
+    request.replaceEnd = std::numeric_limits<int32_t>::max();
+    request.replacement = text.c_str();
+    return SendObjectMessage(o, ObjMsgSetText, 0, reinterpret_cast<uintptr_t>(&request)) != 0;
+}
+
+// A flag member kept by an object message (query and set, 1 or 0).
+bool FlagMessage(int32_t id, uint16_t *message) {
+    switch (id) {
+    case kTextVertical:
+        *message = ObjMsgObjectOption2;
+        return true;
+    case kButtonEnabled:
+        *message = ObjMsgEnabled;
+        return true;
+    case kFieldReduce:
+        *message = ObjMsgAttr1000;
+        return true;
+    case kPictAllowDrawing:
+        *message = ObjMsgOption4;
+        return true;
+    case kPictStretch:
+        *message = ObjMsgOption3;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Which members a class has beyond Display.
+bool HasMember(uint16_t number, int32_t id) {
+    const bool field = IsFieldClass(number);
+    switch (id) {
+    case kTextAlignment:
+        return field || number == kScriptClassTextBox;
+    case kTextFont:
+        return field || IsTextClass(number);
+    case kTextText:
+        return IsTextClass(number);
+    case kTextVertical:
+        return number == kScriptClassTextBox;
+    case kButtonEnabled:
+        return number == kScriptClassButton;
+    case kMemberDataTable:
+    case kMemberDataField:
+        return field || number == kScriptClassPicturePlus;
+    case kFieldValueText:
+    case kFieldLabelPosition:
+    case kFieldLabelAlignment:
+    case kFieldLabelFont:
+    case kFieldLabelText:
+        return field;
+    case kFieldReduce:
+        return number == kScriptClassFieldBox;
+    case kDropEditable:
+    case kDropShowArrow:
+        return number == kScriptClassDropdownBox;
+    case kPictAllowDrawing:
+    case kPictStretch:
+    case kPictDisplay:
+    case kPictPosition:
+        return number == kScriptClassPicturePlus;
+    default:
+        return false;
+    }
+}
+
+// A field's value in the current record, read or written with the
+// object's view current: 11018 when it cannot be made current or has no
+// current record.
+void FieldValue(ADesignScriptObject *object, const ZsValue *value, ZsValue *result) {
+    DesignObject *o = object->Record();
+    if (value && SendObjectMessage(o, ObjMsgOption1, kMsgQuery, 0)) {
+        ReportScriptError(kTextErrorReadOnly);
+        return;
+    }
+    const std::string text = value ? ScriptCellText(value) : std::string();
+    bool reached = false;
+    object->OnOwnView([object, value, result, &text, &reached] {
+        AJoinRecord *record = CurrentRecord();
+        DesignObject *o = object->Record();
+        if (!record || !o)
+            return;
+        reached = true;
+        const std::string old = ObjectTextOf(o, kTextFromEditor, record);
+        if (!value) {
+            SetScriptText(result, old.c_str());
+        } else if (old != text && WriteText(o, text, record)) {
+            // An open edit of the field shows the value, so that its end
+            // stores this value and not the text typed before.
+            if (DocumentData *d = Doc(); d && d->focusEditWindow && d->focusObject && ObjectAt(d->focusObject) == o)
+                SetWindowTextA(d->focusEditWindow, text.c_str());
+            object->Redraw();
+        }
+    });
+    if (!reached)
+        ReportScriptError(kTextErrorNotCurrent);
+}
+
+std::string TableNameOf(AJoin *join, FieldID field) {
+    const char *name = join && field ? JoinGetTableName(join, FieldTable(field)) : nullptr;
+    return name ? name : "";
+}
+
+std::string FieldNameOf(AJoin *join, FieldID field) {
+    JoinFieldDescription d{};
+    return join && field && JoinDescribeField(join, field, &d) ? std::string(d.name) : std::string();
+}
+
+void GetMember(ADesignScriptObject *object, int32_t id, ZsValue *result) {
+    DesignObject *o = object->Record();
+    auto *join = static_cast<AJoin *>(object->GetJoin());
+    uint16_t message = 0;
+    if (FlagMessage(id, &message)) {
+        int32_t on = 0;
+        const ObjectResult answer = SendObjectMessage(o, message, kMsgQuery, reinterpret_cast<uintptr_t>(&on));
+        SetScriptInteger(result, answer || on ? kTextTrue : 0);
+        return;
+    }
+    switch (id) {
+    case kTextAlignment:
+        SetScriptConstant(result, AlignmentOf(o, 0));
+        return;
+    case kFieldLabelAlignment:
+        SetScriptConstant(result, AlignmentOf(o, kDesignLabelSelector));
+        return;
+    case kTextFont:
+    case kFieldLabelFont:
+        NewStyleValue(kScriptClassFont, object, id == kTextFont ? kDesignOwnerText : kDesignOwnerLabel)
+            ->StoreReference(result);
+        return;
+    case kTextText:
+        SetScriptText(result, ObjectTextOf(o, kTextOfObject, nullptr).c_str());
+        return;
+    case kFieldValueText:
+        FieldValue(object, nullptr, result);
+        return;
+    case kMemberDataTable:
+        SetScriptText(result, TableNameOf(join, FieldID(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0))).c_str());
+        return;
+    case kMemberDataField:
+        SetScriptText(result, FieldNameOf(join, FieldID(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0))).c_str());
+        return;
+    case kFieldLabelText: {
+        const char *label = FieldBoxLabel(o);
+        SetScriptText(result, label ? label : "");
+        return;
+    }
+    case kFieldLabelPosition: {
+        const uint16_t bits = o->flags & (kFieldLabelShown | kFieldLabelPlace);
+        int32_t constant = kLabelPositions[4].constant;
+        for (const LabelPositionRow &row : kLabelPositions)
+            if ((bits & kFieldLabelShown) && row.bits == bits)
+                constant = row.constant;
+        SetScriptConstant(result, constant);
+        return;
+    }
+    case kDropEditable:
+        SetScriptInteger(result, (o->flags & kFieldListKind) == kFieldListCombo ? kTextTrue : 0);
+        return;
+    case kDropShowArrow:
+        SetScriptInteger(result, (o->flags2 & kField2DropDown) ? kTextTrue : 0);
+        return;
+    case kPictDisplay:
+        SetScriptConstant(result,
+                          SendObjectMessage(o, ObjMsgOption2, kMsgQuery, 0) ? kPictDisplayOther : kPictDisplayNormal);
+        return;
+    case kPictPosition: {
+        const auto current = uint32_t(SendObjectMessage(o, ObjMsgPicture, kMsgQuery, 0));
+        int32_t constant = 0;
+        for (size_t i = 0; i < std::size(kPictPositions); ++i)
+            if (kPictPositions[i] == current)
+                constant = kPictPositionFirst + int32_t(i);
+        SetScriptConstant(result, constant);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void SetMember(ADesignScriptObject *object, int32_t id, const ZsValue *value) {
+    DesignObject *o = object->Record();
+    auto *join = static_cast<AJoin *>(object->GetJoin());
+    uint16_t message = 0;
+    if (FlagMessage(id, &message)) {
+        SendObjectMessage(o, message, kMsgSet, ScriptCellNumber(value) ? 1 : 0);
+        // The picture's drawing options show at its next drawing.
+        if (id != kPictAllowDrawing && id != kPictStretch)
+            object->Redraw();
+        return;
+    }
+    switch (id) {
+    case kTextAlignment:
+        SetAlignment(object, 0, ScriptCellNumber(value));
+        return;
+    case kFieldLabelAlignment:
+        SetAlignment(object, kDesignLabelSelector, ScriptCellNumber(value));
+        return;
+    case kTextFont:
+    case kFieldLabelFont:
+        // Nothing given changes nothing.
+        if (value && (value->type & 0xFF) == ZS_TYPE_OBJECT && value->value.object)
+            AssignStyleValueFromCell(value, kScriptClassFont, object,
+                                     id == kTextFont ? kDesignOwnerText : kDesignOwnerLabel);
+        return;
+    case kTextText: {
+        const std::string text = ScriptCellText(value);
+        const std::string old = ObjectTextOf(o, kTextOfObject, nullptr);
+        if (old != text && WriteText(o, text, nullptr))
+            object->Redraw();
+        return;
+    }
+    case kFieldValueText:
+        FieldValue(object, value, nullptr);
+        return;
+    case kMemberDataTable: {
+        const std::string name = ScriptCellText(value);
+        const TableID table = join ? JoinFindTableByName(join, name.c_str()) : 0;
+        if (!table) {
+            ReportScriptError(kTextErrorNoTable);
+            return;
+        }
+        SendObjectMessage(o, ObjMsgFieldRef, kMsgSet, uint32_t(table) << 16 | 1);
+        object->Redraw();
+        return;
+    }
+    case kMemberDataField: {
+        const std::string name = ScriptCellText(value);
+        const FieldID bound = FieldID(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0));
+        const FieldID field = join ? JoinFindFieldByName(join, name.c_str(), FieldTable(bound)) : 0;
+        if (!field || FieldTable(field) != FieldTable(bound)) {
+            ReportScriptError(kTextErrorNoField);
+            return;
+        }
+        SendObjectMessage(o, ObjMsgFieldRef, kMsgSet, field);
+        object->Redraw();
+        return;
+    }
+    case kFieldLabelText: {
+        const std::string text = ScriptCellText(value);
+        if (text.size() > kLabelLimit)
+            return;
+        SendObjectMessage(o, ObjMsgLabelText, kMsgSet, reinterpret_cast<uintptr_t>(text.c_str()));
+        object->Redraw();
+        return;
+    }
+    case kFieldLabelPosition: {
+        const int32_t constant = ScriptCellNumber(value);
+        for (const LabelPositionRow &row : kLabelPositions) {
+            if (row.constant != constant)
+                continue;
+            object->Redraw();
+            SendObjectMessage(o, ObjMsgLabelBits, 0xE02000, row.bits);
+            object->Redraw();
+            return;
+        }
+        ReportScriptError(kTextErrorBadValue);
+        return;
+    }
+    case kDropEditable: {
+        // An editable drop-down takes typing; the other offers its list only.
+        const auto flags = uint16_t((o->flags & ~kFieldListKind) |
+                                    (ScriptCellNumber(value) ? kFieldListCombo : kFieldListCombo | kFieldListBox));
+        if (flags != o->flags) {
+            o->flags = flags;
+            object->Redraw();
+        }
+        return;
+    }
+    case kDropShowArrow: {
+        const uint32_t flags2 = ScriptCellNumber(value) ? o->flags2 | kField2DropDown : o->flags2 & ~kField2DropDown;
+        if (flags2 != o->flags2) {
+            o->flags2 = flags2;
+            object->Redraw();
+        }
+        return;
+    }
+    case kPictDisplay: {
+        const int32_t constant = ScriptCellNumber(value);
+        if (constant != kPictDisplayNormal && constant != kPictDisplayOther) {
+            ReportScriptError(kTextErrorBadValue);
+            return;
+        }
+        SendObjectMessage(o, ObjMsgOption2, kMsgSet, constant == kPictDisplayOther ? 1 : 0);
+        return;
+    }
+    case kPictPosition: {
+        const int32_t n = ScriptCellNumber(value) - kPictPositionFirst;
+        if (n < 0 || size_t(n) >= std::size(kPictPositions)) {
+            ReportScriptError(kTextErrorBadValue);
+            return;
+        }
+        if (uint32_t(SendObjectMessage(o, ObjMsgPicture, kMsgQuery, 0)) != kPictPositions[n]) {
+            SendObjectMessage(o, ObjMsgPicture, kMsgSet, kPictPositions[n]);
+            object->Redraw();
+        }
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+} // namespace
+
+void SetDesignObjectText(DesignObject *record, const std::string &text) {
+    const std::string old = ObjectTextOf(record, kTextOfObject, nullptr);
+    if (old != text)
+        WriteText(record, text, nullptr);
+}
+
+bool HandleDesignKindMember(ADesignScriptObject *object, uint16_t message, void *record) {
+    if ((message != ZS_MSG_PROP_GET && message != ZS_MSG_PROP_SET) || !record || !object->Record())
+        return false;
+    auto *property = static_cast<ZsPropertyRecord *>(record);
+    if (!HasMember(object->GetClassNumber(), property->member_id))
+        return false;
+    if (message == ZS_MSG_PROP_GET)
+        GetMember(object, property->member_id, property->value);
+    else
+        SetMember(object, property->member_id, property->value);
+    return true;
+}
+
+namespace design_text_rows {
+
+using namespace member_rows;
+
+const ZsPropertyEntry kTextBoxProperties[] = {
+    {"Alignment", kTextAlignment, ZS_DT_LONG, Flags(0, 0)},
+    {"Background", 117, Object(kScriptClassBackground), Flags(0, 0)},
+    {"Border", 118, Object(kScriptClassBorder), Flags(0, 0)},
+    {"Font", kTextFont, Object(kScriptClassFont), Flags(0, 0)},
+    {"MacroClick", 124, ZS_DT_STRING, Flags(0, 0)},
+    {"NamedStyle", 120, ZS_DT_STRING, Flags(0, 0)},
+    {"ShadowColor", 119, Object(kScriptClassColor), Flags(0, 0)},
+    {"Text", kTextText, ZS_DT_STRING, Flags(0, 0)},
+    {"Vertical", kTextVertical, ZS_DT_INTEGER, Flags(0, 0)},
+};
+const ZsPropertyEntry kButtonProperties[] = {
+    {"Enabled", kButtonEnabled, ZS_DT_INTEGER, Flags(0, 0)},
+    {"Font", kTextFont, Object(kScriptClassFont), Flags(0, 0)},
+    {"MacroClick", 124, ZS_DT_STRING, Flags(0, 0)},
+    {"NamedStyle", 120, ZS_DT_STRING, Flags(0, 0)},
+    {"ShadowColor", 119, Object(kScriptClassColor), Flags(0, 0)},
+    {"Text", kTextText, ZS_DT_STRING, Flags(0, 0)},
+};
+// The field classes' rows: FieldBox Reduce and the common ones, ListBox
+// the common ones, DropdownBox the common ones, Editable and ShowArrow
+// (the last two).
+const ZsPropertyEntry kFieldBoxProperties[] = {
+    {"Reduce", kFieldReduce, ZS_DT_INTEGER, Flags(0, 0)},
+    {"Alignment", kTextAlignment, ZS_DT_LONG, Flags(0, 0)},
+    {"Background", 117, Object(kScriptClassBackground), Flags(0, 0)},
+    {"Border", 118, Object(kScriptClassBorder), Flags(0, 0)},
+    {"DataField", kMemberDataField, ZS_DT_STRING, Flags(0, 0)},
+    {"DataTable", kMemberDataTable, ZS_DT_STRING, Flags(0, 0)},
+    {"Font", kTextFont, Object(kScriptClassFont), Flags(0, 0)},
+    {"LabelAlignment", kFieldLabelAlignment, ZS_DT_LONG, Flags(0, 0)},
+    {"LabelFont", kFieldLabelFont, Object(kScriptClassFont), Flags(0, 0)},
+    {"LabelPosition", kFieldLabelPosition, ZS_DT_LONG, Flags(0, 0)},
+    {"LabelText", kFieldLabelText, ZS_DT_STRING, Flags(0, 0)},
+    {"MacroDataChange", 125, ZS_DT_STRING, Flags(0, 0)},
+    {"NamedStyle", 120, ZS_DT_STRING, Flags(0, 0)},
+    {"ReadOnly", 0x7B, ZS_DT_INTEGER, Flags(0, 0)},
+    {"ShadowColor", 119, Object(kScriptClassColor), Flags(0, 0)},
+    {"Text", kFieldValueText, ZS_DT_STRING, Flags(0, 0)},
+    {"Editable", kDropEditable, ZS_DT_INTEGER, Flags(0, 0)},
+    {"ShowArrow", kDropShowArrow, ZS_DT_INTEGER, Flags(0, 0)},
+};
+// The value-list methods of ListBox (all four) and DropdownBox (the first
+// two); they answer 11009 until fields keep value lists.
+const uint32_t kSetListTypes[] = {ZS_DT_INTEGER, kSelf, ZS_DT_STRING | ZS_DT_ARRAY};
+const char *const kSetListNames[] = {"StringArray"};
+const uint32_t kSetFieldListTypes[] = {ZS_DT_INTEGER,
+                                       kSelf,
+                                       ZS_DT_STRING | kVal,
+                                       ZS_DT_STRING | kVal | kOpt,
+                                       ZS_DT_STRING | kVal | kOpt,
+                                       ZS_DT_STRING | kVal | kOpt};
+const char *const kSetFieldListNames[] = {"FieldData", "FieldDesc", "FieldFilterFrom", "FieldFilterTo"};
+const uint32_t kAddListItemTypes[] = {ZS_DT_INTEGER, kSelf, ZS_DT_STRING | kVal, ZS_DT_INTEGER | kVal | kOpt};
+const char *const kAddListItemNames[] = {"Item", "Index"};
+const uint32_t kRemoveListItemTypes[] = {ZS_DT_INTEGER, kSelf, ZS_DT_VARIANT | kVal};
+const char *const kRemoveListItemNames[] = {"Item"};
+const ZsMethodEntry kListMethods[] = {
+    {"SetList", Method(5001), kSetListTypes, kSetListNames, Counts(2), 0},
+    {"SetFieldList", Method(5002), kSetFieldListTypes, kSetFieldListNames, Counts(5), 0},
+    {"AddListItem", Method(5003), kAddListItemTypes, kAddListItemNames, Counts(3), 0},
+    {"RemoveListItem", Method(5004), kRemoveListItemTypes, kRemoveListItemNames, Counts(2), 0},
+};
+const ZsPropertyEntry kPicturePlusProperties[] = {
+    {"AllowDrawing", kPictAllowDrawing, ZS_DT_INTEGER, Flags(0, 0)},
+    {"Background", 117, Object(kScriptClassBackground), Flags(0, 0)},
+    {"Border", 118, Object(kScriptClassBorder), Flags(0, 0)},
+    {"DataField", kMemberDataField, ZS_DT_STRING, Flags(0, 0)},
+    {"DataTable", kMemberDataTable, ZS_DT_STRING, Flags(0, 0)},
+    {"Display", kPictDisplay, ZS_DT_LONG, Flags(0, 0)},
+    {"MacroDataChange", 125, ZS_DT_STRING, Flags(0, 0)},
+    {"NamedStyle", 120, ZS_DT_STRING, Flags(0, 0)},
+    {"Position", kPictPosition, ZS_DT_LONG, Flags(0, 0)},
+    {"ReadOnly", 0x7B, ZS_DT_INTEGER, Flags(0, 0)},
+    {"ShadowColor", 119, Object(kScriptClassColor), Flags(0, 0)},
+    {"Stretch", kPictStretch, ZS_DT_INTEGER, Flags(0, 0)},
+};
+
+} // namespace design_text_rows
+
+void FillDesignTextClassMembers(ZsClassDescriptor *descriptors) {
+    using namespace design_text_rows;
+    member_rows::SetProperties(descriptors[kScriptClassTextBox - 1], kTextBoxProperties);
+    member_rows::SetProperties(descriptors[kScriptClassButton - 1], kButtonProperties);
+    member_rows::SetProperties(descriptors[kScriptClassPicturePlus - 1], kPicturePlusProperties);
+    // Each field class takes its run of the field rows.
+    constexpr size_t kCommonFieldRows = std::size(kFieldBoxProperties) - 3;
+    struct Run {
+        uint16_t number;
+        size_t first, count, methods;
+    };
+    for (const Run &run :
+         {Run{kScriptClassFieldBox, 0, kCommonFieldRows + 1, 0}, Run{kScriptClassListBox, 1, kCommonFieldRows, 4},
+          Run{kScriptClassDropdownBox, 1, kCommonFieldRows + 2, 2}}) {
+        ZsClassDescriptor &d = descriptors[run.number - 1];
+        d.kind_and_properties = (d.kind_and_properties & 0xFFFF) | uint32_t(run.count) << 16;
+        d.properties = kFieldBoxProperties + run.first;
+        if (run.methods) {
+            d.method_count = uint32_t(run.methods);
+            d.methods = kListMethods;
+        }
+    }
+}

@@ -1,0 +1,719 @@
+// Scripts on the texts, fonts, labels and values of design objects: a
+// field box added to the fixture form's body for the customers' Name, and
+// a button and a text object whose kinds a recording procedure stands in
+// for.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "kestrane/dbcore/records/record_edit.h"
+#include "kestrane/formview/fieldbox.h"
+#include "kestrane/formview/fieldboxedit.h"
+#include "kestrane/formview/kinds.h"
+#include "kestrane/formview/objtable.h"
+#include "kestrane/formview/recordview.h"
+#include "kestrane/formview/taborder.h"
+#include "kestrane/objects/containers.h"
+#include "kestrane/objects/defproc.h"
+#include "kestrane/objects/object_kinds.h"
+#include "kestrane/objects/shape_objects.h"
+#include "kestrane/scriptobj/design_classes.h"
+#include "kestrane/scriptobj/view_classes.h"
+#include "kestrane/objects/geometry.h"
+#include "kestrane/objects/view_areas.h"
+#include "kestrane/scriptobj/tests/script_source.h"
+#include "kestrane/scriptobj/tests/view_fixture.h"
+#include "kestrane/viewsvc/zoom.h"
+#include "kestrane/winmgr/app.h"
+#include "platform/kernel/memory.h"
+#include "platform/user/controls/controls.h"
+#include "platform/user/window.h"
+
+namespace scripthost_test {
+namespace {
+
+class DesignTextTest : public ViewClassesTest {
+  protected:
+    void SetUp() override {
+        ViewClassesTest::SetUp();
+        table_ = FormTable(&body_);
+        ASSERT_TRUE(table_);
+        DesignObject templ{};
+        SetObjectKindProc(ObjField, &templ);
+        FieldBoxCreateSpec spec;
+        spec.field = MakeFieldID(1, 2);
+        spec.text = "Last Name";
+        spec.rect = RECT{0, 62000, 0, 62000};
+        spec.labelBits = kFieldLabelShown | kFieldLabelLeft;
+        ASSERT_EQ(SendObjectMessage(&templ, ObjMsgCreate, 10, reinterpret_cast<uintptr_t>(&spec)), 1);
+        field_ = AddDesignObject(templ, 0, body_);
+        ASSERT_NE(field_, 0);
+        ASSERT_STREQ(Field().name, "Last Name");
+    }
+    DesignObject &Field() { return table_->records[field_]; }
+    // A rectangle right of the form's fields; its index.
+    uint16_t AddSquare() {
+        DesignObject templ{};
+        SetObjectKindProc(ObjRect, &templ);
+        templ.rect = RECT{72000, 1600, 88000, 6400};
+        return AddDesignObject(templ, 0, body_);
+    }
+    // The texts of the boxes the queued events' handlers show (up to
+    // boxes), in order of their text: the queue runs the newest first.
+    std::vector<std::string> Deliver(int boxes) {
+        texts_.clear();
+        AnswerBoxes(boxes);
+        for (int n = 0; n < 8 && int(texts_.size()) < boxes; ++n) {
+            IdleHooks().scriptEvents();
+            testkit::PumpUntilIdle();
+        }
+        testkit::ClearResponses();
+        std::vector<std::string> shown = texts_;
+        std::sort(shown.begin(), shown.end());
+        return shown;
+    }
+    // The value of the current record's Name, as the fixture's own box
+    // for it reads it.
+    std::string NameInRecord() {
+        for (uint16_t i = table_->firstObject; i; i = table_->records[i].nextObject) {
+            DesignObject &o = table_->records[i];
+            if (i == field_ || o.proc != FieldBoxObjectProc ||
+                SendObjectMessage(&o, ObjMsgFieldRef, kMsgQuery, 0) != ObjectResult(MakeFieldID(1, 2)))
+                continue;
+            FieldTextRequest request{};
+            request.record = CurrentRecord();
+            if (!SendObjectMessage(&o, ObjMsgGetText, 0, reinterpret_cast<uintptr_t>(&request)))
+                return "?";
+            const std::string text = static_cast<const char *>(GlobalLock(request.text));
+            GlobalUnlock(request.text);
+            if (request.owned)
+                GlobalFree(request.text);
+            else
+                ReleaseFieldValueHandle(request.text, MakeFieldID(1, 2), request.record);
+            return text;
+        }
+        return "none";
+    }
+
+    ObjectTableDescriptor *table_ = nullptr;
+    AreaRef body_{};
+    uint16_t field_ = 0;
+};
+
+// A field box's Text is the field's value in the current record, stored
+// through the field's editing path; a read-only box refuses it (11017),
+// and without a current record there is none (11018).
+TEST_F(DesignTextTest, AFieldBoxsTextIsTheFieldsValue) {
+    ASSERT_TRUE(CurrentRecord());
+    auto texts = Run("On Error Resume Next\nSet b = CurrentApplication.ActiveView.Body\n"
+                     "b.Last~ Name.Text = \"x\"\nMsgBox Err.Number & \" \" & b.Last~ Name.Text\n"
+                     "b.Last~ Name.ReadOnly = -1\nb.Last~ Name.Text = \"y\"\n"
+                     "MsgBox Err.Number & \" \" & b.Last~ Name.Text\n",
+                     2);
+    EXPECT_EQ(texts, (std::vector<std::string>{"0 x", "11017 x"}));
+    EXPECT_EQ(NameInRecord(), "x");
+    // A value shorter in its open editor than in the record is replaced
+    // whole.
+    Run("CurrentApplication.ActiveView.Body.Last~ Name.ReadOnly = 0\n"
+        "CurrentApplication.ActiveView.Body.Last~ Name.SetFocus\n",
+        0);
+    ASSERT_TRUE(Doc() && Doc()->focusEditWindow);
+    SetWindowTextA(Doc()->focusEditWindow, "");
+    Run("CurrentApplication.ActiveView.Body.Last~ Name.Text = \"Zed\"\n", 0);
+    EXPECT_EQ(NameInRecord(), "Zed");
+    char shown[16] = {};
+    GetWindowTextA(Doc()->focusEditWindow, shown, sizeof shown);
+    EXPECT_STREQ(shown, "Zed");
+    // Without a current record (an empty found set) there is no value.
+    DocumentData *d = Doc();
+    ASSERT_TRUE(d);
+    void *record = d->editState.record;
+    d->editState.record = nullptr;
+    texts = Run("On Error Resume Next\nSet f = CurrentApplication.ActiveView.Body.Last~ Name\nf.ReadOnly = 0\n"
+                "f.Text = \"z\"\nMsgBox Err.Number\nErr.Clear\nt = f.Text\nMsgBox Err.Number & \" [\" & t & \"]\"\n",
+                2);
+    d->editState.record = record;
+    EXPECT_EQ(texts, (std::vector<std::string>{"11018", "11018 []"}));
+    EXPECT_EQ(NameInRecord(), "Zed");
+}
+
+// The binding: the table's and the field's names; another field of the
+// table by name (11016 for one it lacks), another table (11015 for an
+// unknown one) binds its first field.
+TEST_F(DesignTextTest, AFieldBoxsBinding) {
+    auto texts = Run("On Error Resume Next\nSet f = CurrentApplication.ActiveView.Body.Last~ Name\n"
+                     "MsgBox f.DataTable & \" \" & f.DataField\n"
+                     "f.DataField = \"City\"\nMsgBox Err.Number & \" \" & f.DataField\n"
+                     "f.DataField = \"Total\"\nMsgBox Err.Number & \" \" & f.DataField\nErr.Clear\n"
+                     "f.DataTable = \"Nowhere\"\nMsgBox Err.Number & \" \" & f.DataTable\nErr.Clear\n"
+                     "f.DataTable = \"Orders.dbf\"\nMsgBox Err.Number & \" \" & f.DataField\n",
+                     5);
+    ASSERT_EQ(texts.size(), 5u);
+    EXPECT_EQ(texts[0].substr(0, 9), "Customers") << texts[0];
+    EXPECT_EQ(texts[0].substr(texts[0].size() - 5), " Name") << texts[0];
+    EXPECT_EQ(texts[1], "0 City");
+    EXPECT_EQ(texts[2], "11016 City");
+    EXPECT_EQ(texts[3].substr(0, 15), "11015 Customers") << texts[3];
+    EXPECT_EQ(texts[4], "0 Id");
+    EXPECT_EQ(SendObjectMessage(&Field(), ObjMsgFieldRef, kMsgQuery, 0), ObjectResult(MakeFieldID(2, 1)));
+}
+
+// The label's text (256 characters and more ignored), position, alignment
+// (173 for a constant outside the list, nothing changed) and the value's
+// alignment in the font flags.
+TEST_F(DesignTextTest, AFieldBoxsLabelAndAlignment) {
+    const std::string longLabel(256, 'L');
+    auto texts = Run("On Error Resume Next\nSet f = CurrentApplication.ActiveView.Body.Last~ Name\n"
+                     "MsgBox f.LabelText & \" \" & f.LabelPosition & \" \" & f.LabelAlignment & \" \" & f.Alignment\n"
+                     "f.LabelText = \"Surname\"\nf.LabelText = \"" +
+                         longLabel +
+                         "\"\n"
+                         "f.LabelPosition = 1058013192\nf.LabelAlignment = 1056964611\nf.Alignment = 1056964610\n"
+                         "MsgBox Err.Number & \" \" & f.LabelText & \" \" & f.LabelPosition & \" \" & "
+                         "f.LabelAlignment & \" \" & f.Alignment\n"
+                         "f.LabelAlignment = 1056964612\nMsgBox Err.Number & \" \" & f.LabelAlignment\nErr.Clear\n"
+                         "f.LabelPosition = 1058013187\nMsgBox Err.Number & \" \" & f.LabelPosition\n",
+                     4);
+    const std::string left = std::to_string(0x3F100004), below = std::to_string(0x3F100008);
+    const std::string alignLeft = std::to_string(0x3F000001), centre = std::to_string(0x3F000003),
+                      right = std::to_string(0x3F000002);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Last Name " + left + " " + alignLeft + " " + alignLeft,
+                                               "0 Surname " + below + " " + centre + " " + right, "173 " + centre,
+                                               "173 " + below}));
+    EXPECT_STREQ(FieldBoxLabel(&Field()), "Surname");
+    EXPECT_EQ(Field().flags & (kFieldLabelShown | kFieldLabelPlace), kFieldLabelShown | kFieldLabelBelow);
+    EXPECT_EQ(FieldLabelStyle(&Field()).font.fontFlags & 0x2070, 0x20);
+    EXPECT_EQ(Field().style.font.fontFlags & 0x2070, 0x40);
+}
+
+// The value's and the label's fonts and text colours reach their own
+// styles; a shape has no font to change.
+TEST_F(DesignTextTest, FontsAndTextColoursOfValueAndLabel) {
+    auto texts = Run("On Error Resume Next\nSet f = CurrentApplication.ActiveView.Body.Last~ Name\n"
+                     "f.Font.Size = 10.5\nf.Font.Bold = -1\nf.LabelFont.Italic = -1\n"
+                     "Set f.Font.Color = New Color(1, 2, 3)\nSet f.LabelFont.Color = New Color(4, 5, 6)\n"
+                     "MsgBox f.Font.Size & \" \" & f.Font.Bold & \" \" & f.LabelFont.Italic & \" \" & "
+                     "f.Font.Italic & \" \" & f.LabelFont.Color.Blue\n",
+                     1);
+    EXPECT_EQ(texts, std::vector<std::string>{"10.5 -1 -1 0 6"});
+    const DesignObject &o = Field();
+    EXPECT_EQ(o.style.font.height, 210);
+    EXPECT_EQ((o.style.font.fontFlags >> 7) & 0x0F, 7);
+    EXPECT_EQ(o.style.textColour, 1u | 2u << 8 | 3u << 16);
+    const ObjectDrawStyle label = FieldLabelStyle(&o);
+    EXPECT_TRUE(label.font.fontFlags & 0x02);
+    EXPECT_FALSE(o.style.font.fontFlags & 0x02);
+    EXPECT_EQ(label.textColour, 4u | 5u << 8 | 6u << 16);
+}
+
+// Named styles: one made from the object (11029 for a name in use, 11030
+// for one with a colon) and taken by name (11012 for an unknown one).
+TEST_F(DesignTextTest, NamedStylesOfADesignObject) {
+    auto texts = Run("On Error Resume Next\nSet f = CurrentApplication.ActiveView.Body.Last~ Name\n"
+                     "MsgBox f.MakeNamedStyle(\"Plain\")\nx = f.MakeNamedStyle(\"Plain\")\nMsgBox Err.Number\n"
+                     "Err.Clear\nx = f.MakeNamedStyle(\"a:b\")\nMsgBox Err.Number\nErr.Clear\n"
+                     "f.NamedStyle = \"Plain\"\nMsgBox Err.Number & \" \" & f.NamedStyle\n"
+                     "f.NamedStyle = \"Nothing Like It\"\nMsgBox Err.Number & \" \" & f.NamedStyle\n",
+                     5);
+    EXPECT_EQ(texts, (std::vector<std::string>{"-1", "11029", "11030", "0 Plain", "11012 Plain"}));
+}
+
+// An object set into another panel moves under that panel's object, named
+// uniquely there; the panel it left no longer finds it.
+TEST_F(DesignTextTest, AnObjectMovesIntoAnotherPanel) {
+    RECT place{0, 0, 4000, 2000};
+    PanelContainer *panel = CreateContainerObject(1, 1, body_.container, &place);
+    ASSERT_TRUE(panel);
+    const AreaRef inPanel{kAreaContainerBody, panel};
+    CreatePartScriptObject(ViewAt(1), inPanel);
+    ScriptObjectNode *panelObject = FindScriptObject(panel);
+    ASSERT_TRUE(panelObject);
+    uint16_t rects[2] = {};
+    for (int n = 0; n < 2; ++n) {
+        DesignObject templ{};
+        SetObjectKindProc(ObjRect, &templ);
+        templ.rect = RECT{0, 0, 100, 100};
+        rects[n] = AddDesignObject(templ, 0, n == 0 ? body_ : inPanel);
+        ASSERT_NE(rects[n], 0);
+    }
+    ScriptObjectNode *moving = FindScriptObject(&table_->records[rects[0]]);
+    ASSERT_TRUE(moving && moving->parent);
+    ScriptObjectNode *bodyObject = moving->parent;
+    ASSERT_STREQ(table_->records[rects[1]].name, "ObjRect");
+    AreaRef to = inPanel;
+    SendObjectMessage(&table_->records[rects[0]], ObjMsgAreaRef, kMsgSet, reinterpret_cast<uintptr_t>(&to));
+    EXPECT_EQ(moving->parent, panelObject);
+    EXPECT_STREQ(table_->records[rects[0]].name, "ObjRect1");
+    ScriptObjectNode *found = nullptr;
+    EXPECT_TRUE(LookupUpperName(panelObject->NameMap(), "ObjRect1", &found));
+    EXPECT_EQ(found, moving);
+    EXPECT_FALSE(LookupUpperName(bodyObject->NameMap(), "ObjRect", &found) && found == moving);
+}
+
+// A stand-in for the kinds whose procedures come later: it keeps a text
+// (messages 87 and 88) and the enabled state (124) and counts redraws.
+struct Recorded {
+    std::string text = "Go";
+    int enabled = 1;
+    int writes = 0;
+    int redraws = 0;
+    std::vector<uint32_t> enabledSets;
+};
+Recorded &Record() {
+    static Recorded r;
+    return r;
+}
+
+template <uint16_t Kind> ObjectResult RecordingProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
+    Recorded &r = Record();
+    switch (message) {
+    case ObjMsgGetKind:
+        return Kind;
+    case ObjMsgGetText: {
+        auto *request = reinterpret_cast<FieldTextRequest *>(data);
+        request->text = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, r.text.size() + 1);
+        std::memcpy(GlobalLock(request->text), r.text.c_str(), r.text.size());
+        GlobalUnlock(request->text);
+        request->owned = 1;
+        return 1;
+    }
+    case ObjMsgSetText: {
+        const auto *request = reinterpret_cast<const FieldTextRequest *>(data);
+        const size_t start = std::min(size_t(request->replaceStart), r.text.size());
+        const size_t end = std::clamp(size_t(request->replaceEnd), start, r.text.size());
+        r.text.replace(start, end - start, request->replacement);
+        ++r.writes;
+        return 1;
+    }
+    case ObjMsgEnabled:
+        if (flags & kMsgSet) {
+            r.enabledSets.push_back(uint32_t(data));
+            r.enabled = int(data);
+            return 0;
+        }
+        return r.enabled;
+    case ObjMsgInvalidate:
+        ++r.redraws;
+        return 0;
+    default:
+        return DefaultObjectProc(o, message, flags, data);
+    }
+}
+
+TEST_F(DesignTextTest, AButtonsTextAndEnabled) {
+    SetObjectKindProcOverride(ObjButton, RecordingProc<ObjButton>);
+    SetObjectKindProcOverride(ObjText, RecordingProc<ObjText>);
+    Record() = Recorded{};
+    for (uint16_t kind : {ObjButton, ObjText}) {
+        DesignObject templ{};
+        SetObjectKindProc(kind, &templ);
+        templ.rect = RECT{0, 0, 1600, 480};
+        ASSERT_NE(AddDesignObject(templ, 0, body_), 0);
+    }
+    auto texts = Run("On Error Resume Next\nSet b = CurrentApplication.ActiveView.Body\n"
+                     "MsgBox b.ObjButton.Text & \" \" & b.ObjButton.Enabled & \" \" & b.ObjButton.Type\n"
+                     "b.ObjButton.Text = \"Go\"\nb.ObjButton.Text = \"Stop\"\nb.ObjButton.Enabled = 0\n"
+                     "MsgBox b.ObjButton.Text & \" \" & b.ObjButton.Enabled\n"
+                     "b.ObjText.Alignment = 1056964611\nb.ObjText.Alignment = 1056964611\n"
+                     "b.ObjText.Alignment = 1056964614\nMsgBox Err.Number & \" \" "
+                     "& b.ObjText.Alignment\n",
+                     3);
+    SetObjectKindProcOverride(ObjButton, nullptr);
+    SetObjectKindProcOverride(ObjText, nullptr);
+    const std::string centre = std::to_string(0x3F000003);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Go -1 " + std::to_string(0x3F100101), "Stop 0", "173 " + centre}));
+    // One write for the changed text; Enabled sets 0 and redraws once;
+    // the text's alignment redraws once, set again nothing.
+    EXPECT_EQ(Record().writes, 1);
+    EXPECT_EQ(Record().enabledSets, std::vector<uint32_t>{0});
+    EXPECT_EQ(Record().redraws, 3);
+}
+
+// A click on a rectangle runs its script's click handler, which puts a
+// text into the Last Name field of the current record; the document, saved
+// with the handler and opened again, is the end-to-end test's.
+TEST_F(DesignTextTest, AClickRunsTheObjectsHandler) {
+    const uint16_t rect = AddSquare();
+    ASSERT_NE(rect, 0);
+    // Filled red, for the end-to-end test to find it on the screen.
+    table_->records[rect].style.fillColour = 0x0000FF;
+    ScriptObjectNode *object = FindScriptObject(&table_->records[rect]);
+    ASSERT_TRUE(object);
+    WriteScriptSource(join_, object,
+                      "Sub Click(x As Long, y As Long, keys As Long)\n"
+                      "    CurrentApplication.ActiveView.Body.Last~ Name.Text = \"Clicked\"\n"
+                      "End Sub\n");
+    // The end-to-end test's document (its data directory's README).
+    ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain(dir_ + "/click.ksr", "KST_SCRIPTOBJ_WRITE_CLICK_FIXTURE"));
+    table_ = CurrentObjectTable();
+    ASSERT_TRUE(table_);
+    DesignObject *square = nullptr;
+    for (uint16_t i = table_->firstObject; i; i = table_->records[i].nextObject)
+        if (table_->records[i].name && std::string(table_->records[i].name) == "ObjRect")
+            square = &table_->records[i];
+    ASSERT_TRUE(square);
+    field_ = 0;
+    for (uint16_t i = table_->firstObject; i; i = table_->records[i].nextObject)
+        if (table_->records[i].name && std::string(table_->records[i].name) == "Last Name")
+            field_ = i;
+    ASSERT_NE(field_, 0);
+    const std::string before = NameInRecord();
+    ASSERT_NE(before, "Clicked");
+    // The middle of the rectangle in the view window's client pixels.
+    SetAreaOriginFromRef(square->area);
+    RECT r = DocRectToDevice(GetObjectRect(square));
+    ASSERT_TRUE(AppState().viewDC);
+    LPtoDP(AppState().viewDC, reinterpret_cast<POINT *>(&r), 2);
+    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    const HWND window = AppState().currentViewWindow;
+    SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA(window, WM_LBUTTONUP, 0, at);
+    for (int n = 0; n < 4 && NameInRecord() != "Clicked"; ++n) {
+        IdleHooks().scriptEvents();
+        testkit::PumpUntilIdle();
+    }
+    EXPECT_EQ(NameInRecord(), "Clicked");
+}
+
+} // namespace
+} // namespace scripthost_test
+
+namespace scripthost_test {
+namespace {
+
+// A picture kind's stand-in: "wide.bmp" is a picture 3200 x 320 units,
+// "small.bmp" 1600 x 960; any other file is not read.
+ObjectResult PictureProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
+    if (message == ObjMsgGetKind)
+        return ObjPicture;
+    if (message != ObjMsgImportPicture)
+        return DefaultObjectProc(o, message, flags, data);
+    const auto *import = reinterpret_cast<const PictureImport *>(data);
+    const std::string path = import->path;
+    if (path != "wide.bmp" && path != "small.bmp")
+        return 0;
+    const bool wide = path == "wide.bmp";
+    o->rect = RECT{import->left, import->top, import->left + (wide ? 3200 : 1600), import->top + (wide ? 320 : 960)};
+    return 1;
+}
+
+// NEW Picture takes its size from the file's picture and makes nothing for
+// a file that is not read; SetPicture keeps the top left corner, answers
+// false and changes nothing for an unreadable file; NEW TextBox and NEW
+// Button are named after their kinds.
+TEST_F(DesignTextTest, PicturesTextsAndButtonsFromScripts) {
+    SetObjectKindProcOverride(ObjPicture, PictureProc);
+    auto texts =
+        Run("On Error Resume Next\nSet b = CurrentApplication.ActiveView.Body\n"
+            "Set p = New Picture(b, \"small.bmp\")\nMsgBox p.Name & \" \" & p.Width & \" \" & p.Height\n"
+            "Set q = Nothing\nSet q = New Picture(b, \"missing.bmp\")\nMsgBox Err.Number & \" \" & (q Is Nothing)\n"
+            "Err.Clear\np.Left = 10\nMsgBox p.SetPicture(\"missing.bmp\") & \" \" & p.Width\n"
+            "MsgBox p.SetPicture(\"wide.bmp\") & \" \" & p.Left & \" \" & p.Width & \" \" & p.Height\n"
+            "Set t = New TextBox(b)\nSet u = New Button(b, \"Go\")\nMsgBox t.Name & \" \" & u.Name\n",
+            5);
+    SetObjectKindProcOverride(ObjPicture, nullptr);
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"ObjPicture 100 60", "429 -1", "0 100", "-1 10 200 20", "ObjText ObjButton"}));
+}
+
+} // namespace
+} // namespace scripthost_test
+
+namespace scripthost_test {
+namespace {
+
+// The tab order from scripts: out (0) and back at a place; a field box of
+// a calculated field is refused (11040). ShowInPreview keeps its bit; a
+// macro property takes "" (clearing the slot) but keeps its macro for an
+// unknown name; SetFocus gives a field box the focus and refuses an object
+// of a view not shown (11031) or of another page (11032).
+TEST_F(DesignTextTest, TabOrderPreviewMacrosAndFocus) {
+    ASSERT_TRUE(IsInTabOrder(field_));
+    Field().macroSlot[2] = 5;
+    auto texts = Run("On Error Resume Next\nSet v = CurrentApplication.ActiveView\nSet f = v.Body.Last~ Name\n"
+                     "f.TabStop = 0\nMsgBox f.TabStop & \" \" & f.TabOrder\n"
+                     "f.TabOrder = 1\nMsgBox f.TabStop & \" \" & f.TabOrder\n"
+                     "v.Body.Mixed.TabStop = 0\nv.Body.Mixed.TabStop = -1\nMsgBox Err.Number & \" \" & "
+                     "v.Body.Mixed.TabStop\nErr.Clear\n"
+                     "f.ShowInPreview = -1\nf.MacroDataChange = \"Nowhere\"\nMsgBox f.ShowInPreview & \" [\" & "
+                     "f.MacroDataChange & \"]\"\n",
+                     4);
+    EXPECT_EQ(texts, (std::vector<std::string>{"0 0", "-1 1", "11040 0", "-1 []"}));
+    EXPECT_EQ(GetTabOrderNumber(field_), 1);
+    EXPECT_TRUE(Field().flags2 & kObj2PreviewShown);
+    EXPECT_EQ(Field().macroSlot[2], 5);
+    Run("CurrentApplication.ActiveView.Body.Last~ Name.MacroDataChange = \"\"\n", 0);
+    EXPECT_EQ(Field().macroSlot[2], 0);
+
+    texts = Run("On Error Resume Next\nCurrentApplication.ActiveView.Body.Last~ Name.SetFocus\nMsgBox Err.Number\n", 1);
+    EXPECT_EQ(texts, std::vector<std::string>{"0"});
+    ASSERT_TRUE(Doc());
+    EXPECT_EQ(Doc()->focusObject, field_);
+    // Another view shown: 11031.
+    texts = Run("On Error Resume Next\nSet f = CurrentApplication.ActiveView.Body.Last~ Name\n"
+                "Set form = CurrentApplication.ActiveView\n"
+                "For Each v In d.Views\nIf v.Name = \"Entry\" Then Set CurrentApplication.ActiveView = v\nNext v\n"
+                "f.SetFocus\nMsgBox Err.Number\nSet CurrentApplication.ActiveView = form\n",
+                1);
+    EXPECT_EQ(texts, std::vector<std::string>{"11031"});
+    texts = Run("On Error Resume Next\nSet v = CurrentApplication.ActiveView\nv.NewPage\nv.CurrentPageNum = 1\n"
+                "Set q = New Rectangle(v.Body, 2)\nq.SetFocus\nMsgBox Err.Number\n",
+                1);
+    EXPECT_EQ(texts, std::vector<std::string>{"11032"});
+}
+
+} // namespace
+} // namespace scripthost_test
+
+namespace scripthost_test {
+namespace {
+
+// NEW FieldBox: a box on a new text variable of the document, in the
+// panel given (11037 for what is no panel), whose Text keeps a value.
+TEST_F(DesignTextTest, ScriptsMakeFieldBoxes) {
+    auto texts =
+        Run("On Error Resume Next\nSet b = CurrentApplication.ActiveView.Body\nSet f = New FieldBox(b)\n"
+            "f.Text = \"kept\"\nMsgBox Err.Number & \" \" & f.Type & \" \" & (f.Parent Is b) & \" \" & f.Text\n"
+            "Set g = Nothing\nSet g = New FieldBox(CurrentApplication.ActiveView)\n"
+            "MsgBox Err.Number & \" \" & (g Is Nothing)\n",
+            2);
+    EXPECT_EQ(texts, (std::vector<std::string>{"0 " + std::to_string(0x3F100107) + " -1 kept", "11037 -1"}));
+}
+
+} // namespace
+} // namespace scripthost_test
+
+namespace scripthost_test {
+namespace {
+
+// A picture field's stand-in keeps its drawing options (messages 80 to
+// 83) and counts its redraws.
+struct PictureOptions {
+    uint32_t values[4] = {};
+    int redraws = 0;
+};
+PictureOptions &Options() {
+    static PictureOptions o;
+    return o;
+}
+ObjectResult PictPlusProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
+    if (message == ObjMsgGetKind)
+        return ObjPictPlus;
+    if (message == ObjMsgInvalidate)
+        ++Options().redraws;
+    if (message < ObjMsgPicture || message > ObjMsgOption4)
+        return DefaultObjectProc(o, message, flags, data);
+    uint32_t &value = Options().values[message - ObjMsgPicture];
+    if (flags & kMsgSet)
+        value = uint32_t(data);
+    return value;
+}
+
+// Display, Position, Stretch and AllowDrawing of a picture field: its
+// options by their constants (173 outside the lists, nothing written), a
+// Position set to the one it has draws nothing.
+TEST_F(DesignTextTest, APictureFieldsDrawingOptions) {
+    SetObjectKindProcOverride(ObjPictPlus, PictPlusProc);
+    Options() = PictureOptions{};
+    DesignObject templ{};
+    SetObjectKindProc(ObjPictPlus, &templ);
+    templ.rect = RECT{0, 0, 1600, 1600};
+    ASSERT_NE(AddDesignObject(templ, 0, body_), 0);
+    const int before = Options().redraws;
+    auto texts = Run("On Error Resume Next\nSet p = CurrentApplication.ActiveView.Body.ObjPictPlus\n"
+                     "p.Position = 1058013189\np.Position = 1058013189\np.Display = 1058013217\n"
+                     "p.Stretch = -1\np.AllowDrawing = -1\n"
+                     "MsgBox p.Position & \" \" & p.Display & \" \" & p.Stretch & \" \" & p.AllowDrawing\n"
+                     "p.Position = 1058013194\nMsgBox Err.Number & \" \" & p.Position\nErr.Clear\n"
+                     "p.Display = 1058013218\nMsgBox Err.Number & \" \" & p.Display\n",
+                     3);
+    SetObjectKindProcOverride(ObjPictPlus, nullptr);
+    const std::string position = std::to_string(0x3F100005), display = std::to_string(0x3F100021);
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{position + " " + display + " -1 -1", "173 " + position, "173 " + display}));
+    EXPECT_EQ(Options().values[0], 80u);
+    EXPECT_EQ(Options().redraws - before, 1);
+}
+
+} // namespace
+} // namespace scripthost_test
+
+namespace scripthost_test {
+namespace {
+
+// The client pixel at the middle of a record.
+LPARAM MiddleOf(DesignObject *o) {
+    SetAreaOriginFromRef(o->area);
+    RECT r = DocRectToDevice(GetObjectRect(o));
+    LPtoDP(AppState().viewDC, reinterpret_cast<POINT *>(&r), 2);
+    return MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+// The mouse over a rectangle raises mousemove, a press mousedown, the
+// release mouseup and click, each with the point from the rectangle's
+// corner; a click into the field box raises its gotfocus, a double click
+// its doubleclick, a click into another field its Change (when typing
+// changed the value) and lostfocus.
+TEST_F(DesignTextTest, TheMouseRaisesTheObjectsEvents) {
+    const uint16_t rect = AddSquare();
+    ASSERT_NE(rect, 0);
+    const std::string point = "(x As Long, y As Long, keys As Long)\n    MsgBox \"";
+    WriteScriptSource(join_, FindScriptObject(&table_->records[rect]),
+                      "Sub mousemove" + point + "move\"\nEnd Sub\nSub mousedown" + point +
+                          "down \" & (x > 0) & \" \" & (y > 0)\nEnd Sub\nSub mouseup" + point +
+                          "up\"\nEnd Sub\nSub click" + point + "click\"\nEnd Sub\n");
+    WriteScriptSource(join_, FindScriptObject(&Field()),
+                      "Sub gotfocus()\n    MsgBox \"focus\"\nEnd Sub\nSub lostfocus()\n    MsgBox \"lost\"\nEnd Sub\n"
+                      "Sub Change()\n    MsgBox \"changed\"\nEnd Sub\n"
+                      "Sub doubleclick" +
+                          point + "double\"\nEnd Sub\n");
+    const HWND window = AppState().currentViewWindow;
+    ASSERT_TRUE(window && AppState().viewDC);
+    const LPARAM square = MiddleOf(&table_->records[rect]);
+    SendMessageA(window, WM_MOUSEMOVE, 0, square);
+    SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, square);
+    SendMessageA(window, WM_LBUTTONUP, 0, square);
+    EXPECT_EQ(Deliver(4), (std::vector<std::string>{"click", "down -1 -1", "move", "up"}));
+    const LPARAM field = MiddleOf(&Field());
+    SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, field);
+    SendMessageA(window, WM_LBUTTONUP, 0, field);
+    SendMessageA(window, WM_LBUTTONDBLCLK, MK_LBUTTON, field);
+    EXPECT_EQ(Deliver(2), (std::vector<std::string>{"double", "focus"}));
+    // A click into another field takes the focus from it; the text typed
+    // into it changed its value.
+    ASSERT_TRUE(Doc() && Doc()->focusEditWindow);
+    SetWindowTextA(Doc()->focusEditWindow, "Typed");
+    SendMessageA(Doc()->focusEditWindow, EM_SETMODIFY, TRUE, 0);
+    DesignObject *other = nullptr;
+    for (uint16_t i = table_->firstObject; i; i = table_->records[i].nextObject)
+        if (i != field_ && table_->records[i].proc == FieldBoxObjectProc && !other &&
+            SendObjectMessage(&table_->records[i], ObjMsgFieldRef, kMsgQuery, 0) == ObjectResult(MakeFieldID(1, 3)))
+            other = &table_->records[i];
+    ASSERT_TRUE(other);
+    const LPARAM city = MiddleOf(other);
+    SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, city);
+    SendMessageA(window, WM_LBUTTONUP, 0, city);
+    EXPECT_EQ(Deliver(2), (std::vector<std::string>{"changed", "lost"}));
+    EXPECT_EQ(NameInRecord(), "Typed");
+    // Into the field and out again without typing: no change.
+    SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, field);
+    SendMessageA(window, WM_LBUTTONUP, 0, field);
+    SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, city);
+    SendMessageA(window, WM_LBUTTONUP, 0, city);
+    EXPECT_EQ(Deliver(2), (std::vector<std::string>{"focus", "lost"}));
+}
+
+} // namespace
+} // namespace scripthost_test
+
+namespace scripthost_test {
+namespace {
+
+// A field box whose values come from a list is a DropdownBox (list kind
+// 256 or 768) or a ListBox (512): their Type; a drop-down's Editable is
+// the list kind, its ShowArrow the arrow bit; the value-list methods answer 11009 until fields keep
+// value lists.
+TEST_F(DesignTextTest, DropDownsAndListBoxes) {
+    uint16_t boxes[2] = {};
+    const char *labels[2] = {"Town", "Towns"};
+    for (int n = 0; n < 2; ++n) {
+        DesignObject templ{};
+        SetObjectKindProc(ObjField, &templ);
+        FieldBoxCreateSpec spec;
+        spec.field = MakeFieldID(1, 3);
+        spec.text = labels[n];
+        spec.rect = RECT{0, 70000 + 8000 * n, 0, 70000 + 8000 * n};
+        ASSERT_EQ(SendObjectMessage(&templ, ObjMsgCreate, 10, reinterpret_cast<uintptr_t>(&spec)), 1);
+        templ.flags = uint16_t((templ.flags & ~kFieldListKind) | (n == 0 ? kFieldListCombo : kFieldListBox));
+        SetFieldDataWord(&templ, kFbListFieldIds, MakeFieldID(1, 2));
+        boxes[n] = AddDesignObject(templ, 0, body_);
+        ASSERT_NE(boxes[n], 0);
+    }
+    auto texts = Run("On Error Resume Next\nSet b = CurrentApplication.ActiveView.Body\n"
+                     "MsgBox b.Town.Type & \" \" & b.Town.Editable & \" \" & b.Towns.Type\n"
+                     "b.Town.Editable = 0\nb.Town.ShowArrow = -1\nMsgBox b.Town.Editable & \" \" & b.Town.ShowArrow\n"
+                     "x = b.Town.SetFieldList(\"City\")\nMsgBox Err.Number\nErr.Clear\n"
+                     "x = b.Towns.AddListItem(\"Paris\")\nMsgBox Err.Number\n",
+                     4);
+    EXPECT_EQ(texts, (std::vector<std::string>{std::to_string(0x3F10010A) + " -1 " + std::to_string(0x3F100108), "0 -1",
+                                               "11009", "11009"}));
+    EXPECT_EQ(table_->records[boxes[0]].flags & kFieldListKind, kFieldListCombo | kFieldListBox);
+    EXPECT_TRUE(table_->records[boxes[0]].flags2 & kField2DropDown);
+    // The description's kind word: 105 for the field classes, 100 else.
+    ScriptObjectDescription description{};
+    static_cast<AScriptObject *>(FindScriptObject(&table_->records[boxes[1]]))->Describe(&description);
+    EXPECT_EQ(description.kind, 105u);
+    DesignObject templ{};
+    SetObjectKindProc(ObjRect, &templ);
+    templ.rect = RECT{0, 0, 100, 100};
+    const uint16_t rect = AddDesignObject(templ, 0, body_);
+    ASSERT_NE(rect, 0);
+    static_cast<AScriptObject *>(FindScriptObject(&table_->records[rect]))->Describe(&description);
+    EXPECT_EQ(description.kind, 100u);
+}
+
+} // namespace
+} // namespace scripthost_test
+
+namespace scripthost_test {
+namespace {
+
+int &LineRedraws() {
+    static int n = 0;
+    return n;
+}
+ObjectResult CountingLineProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
+    if (message == ObjMsgInvalidate)
+        ++LineRedraws();
+    return LineObjectProc(o, message, flags, data);
+}
+
+// A line's Orientation switched redraws it once; set to what it is, not.
+TEST_F(DesignTextTest, ALinesOrientationRedrawsOnce) {
+    SetObjectKindProcOverride(ObjLine, CountingLineProc);
+    DesignObject templ{};
+    SetObjectKindProc(ObjLine, &templ);
+    templ.rect = RECT{0, 0, 1600, 1600};
+    templ.flags = 1;
+    const uint16_t line = AddDesignObject(templ, 0, body_);
+    ASSERT_NE(line, 0);
+    table_->records[line].flags |= 1;
+    LineRedraws() = 0;
+    auto texts = Run("Set l = CurrentApplication.ActiveView.Body.ObjLine\nMsgBox l.Orientation\n"
+                     "l.Orientation = 1058013233\nl.Orientation = 1058013233\nMsgBox l.Orientation\n",
+                     2);
+    SetObjectKindProcOverride(ObjLine, nullptr);
+    EXPECT_EQ(texts, (std::vector<std::string>{std::to_string(0x3F100030), std::to_string(0x3F100031)}));
+    EXPECT_EQ(LineRedraws(), 1);
+    EXPECT_EQ(table_->records[line].flags & 1, 0);
+}
+
+} // namespace
+} // namespace scripthost_test
+
+namespace scripthost_test {
+namespace {
+
+// Keys typed into a field box's edit raise its KeyDown, KeyPress and KeyUp
+// with the code and the repeat count.
+TEST_F(DesignTextTest, KeysRaiseAFieldBoxsEvents) {
+    const std::string arguments =
+        "(charCode As Long, repeats As Integer, flags As Integer, overrideDefault As Integer)\n"
+        "    MsgBox \"";
+    WriteScriptSource(join_, FindScriptObject(&Field()),
+                      "Sub KeyDown" + arguments + "down \" & charCode & \" \" & repeats\nEnd Sub\nSub KeyPress" +
+                          arguments + "press \" & charCode\nEnd Sub\nSub KeyUp" + arguments +
+                          "up \" & charCode\nEnd Sub\n");
+    Run("CurrentApplication.ActiveView.Body.Last~ Name.SetFocus\n", 0);
+    ASSERT_TRUE(Doc() && Doc()->focusEditWindow);
+    const HWND edit = Doc()->focusEditWindow;
+    SendMessageA(edit, WM_KEYDOWN, 'A', 1);
+    SendMessageA(edit, WM_CHAR, 'a', 1);
+    SendMessageA(edit, WM_KEYUP, 'A', 1);
+    EXPECT_EQ(Deliver(3), (std::vector<std::string>{"down 65 1", "press 97", "up 65"}));
+}
+
+} // namespace
+} // namespace scripthost_test
