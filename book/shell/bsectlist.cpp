@@ -239,7 +239,8 @@ BOOL Color_OnDrawItem(void) { return FALSE; }
 BOOL Color_FillCombo(void) { return TRUE; }
 BOOL Color_SetColorString(LPCSTR) { return TRUE; }
 
-KST_MODULE_ORDINALS({53, "ShowChangeRepeatDialogBox", reinterpret_cast<void *>(&ShowChangeRepeatDialogBox)},
+KST_MODULE_ORDINALS({46, "Repeats_CreateRepeatRec", reinterpret_cast<void *>(&Repeats_CreateRepeatRec)},
+                    {53, "ShowChangeRepeatDialogBox", reinterpret_cast<void *>(&ShowChangeRepeatDialogBox)},
                     {71, "ShowRoveRepeatDialogBox", reinterpret_cast<void *>(&ShowRoveRepeatDialogBox)},
                     {94, "Color_FillCombo", reinterpret_cast<void *>(&Color_FillCombo)},
                     {101, "Color_OnDrawItem", reinterpret_cast<void *>(&Color_OnDrawItem)},
@@ -247,6 +248,11 @@ KST_MODULE_ORDINALS({53, "ShowChangeRepeatDialogBox", reinterpret_cast<void *>(&
                     {144, "Book_OnMeasureItem", reinterpret_cast<void *>(&Book_OnMeasureItem)},
                     {1177, "Color_OnMeasureItem", reinterpret_cast<void *>(&Color_OnMeasureItem)},
                     {1179, "Color_SetColorString", reinterpret_cast<void *>(&Color_SetColorString)},
+                    {1317, "Repeats_Commit", reinterpret_cast<void *>(&Repeats_Commit)},
+                    {1318, "Repeats_Delete", reinterpret_cast<void *>(&Repeats_Delete)},
+                    {1319, "Repeats_Discard", reinterpret_cast<void *>(&Repeats_Discard)},
                     {1320, "Repeats_GetRepeatTable", reinterpret_cast<void *>(&Repeats_GetRepeatTable)},
+                    {1383, "ShowRepeatsDialogBox", reinterpret_cast<void *>(&ShowRepeatsDialogBox)},
+                    {1384, "ShowRepeatsDialogBoxEx", reinterpret_cast<void *>(&ShowRepeatsDialogBoxEx)},
                     // The print tools (include/alm32b/print.h).
                     PRINT_ORDINALS);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "alm32b/file.h"
+#include "alm32b/events.h"
 #include "alm32b/globals.h"
 #include "alm32b/section.h"
 #include "book/common/common.h"
@@ -45,6 +46,49 @@ int32_t Repeat_OnFileClose(HWND window, MEMFILE *) {
 REPEATSTORE *Repeats_GetRepeatTable(HWND window) {
     PBOOKINST inst = TablesInstance(window);
     return inst ? inst->tables.repeats : nullptr;
+}
+
+int32_t Repeats_CreateRepeatRec(HWND window, const DATETIME *start, MEMREC **repeat) {
+    return RsCreateRepeat(Repeats_GetRepeatTable(window), start, repeat) ? 1 : 0;
+}
+
+int32_t Repeats_Discard(MEMREC **repeat, uintptr_t reserved1, uintptr_t reserved2) {
+    return RsDiscardRepeat(repeat, reserved1, reserved2) ? 1 : 0;
+}
+
+namespace {
+
+constexpr uint32_t kEntryRepeatKind = 4, kEntryRepeatOf = 9;
+
+// An exception (an occurrence changed on its own) ends what the undo holds.
+bool FlushUndoAfter(HWND window, MEMREC *entry) {
+    uint32_t of = 0;
+    if (RsGetFieldSize(entry, kEntryRepeatOf) == static_cast<int32_t>(sizeof of))
+        std::memcpy(&of, RsGetField(entry, kEntryRepeatOf), sizeof of);
+    const auto *kind = static_cast<const char *>(RsGetField(entry, kEntryRepeatKind));
+    if (!of && !(kind && std::strcmp(kind, "3") == 0))
+        return true;
+    return PumpRaiseObjectEvent(BookGetBookWindow(window), BE_FLUSHUNDO, 0, 0, nullptr, nullptr) != PUMP_FAILED;
+}
+
+} // namespace
+
+int32_t Repeats_Commit(HWND window, MEMREC *entry, MEMREC **repeat, const DATETIME *occurrence, MEMREC **exception,
+                       LPCSTR captionArg, uintptr_t reserved1, uintptr_t reserved2) {
+    const int32_t result = RsCommitRepeat(window, Repeats_GetRepeatTable(window), entry, repeat, occurrence, exception,
+                                          ShowChangeRepeatDialogBox, captionArg, reserved1, reserved2, 0);
+    if (result != RS_REPEAT_FAILED && !FlushUndoAfter(window, entry))
+        return RS_REPEAT_FAILED;
+    return result;
+}
+
+int32_t Repeats_Delete(HWND window, MEMREC *entry, MEMREC **repeat, const DATETIME *occurrence, MEMREC **exception,
+                       LPCSTR captionArg, uintptr_t reserved1, uintptr_t reserved2) {
+    const int32_t result = RsDeleteRepeat(window, Repeats_GetRepeatTable(window), entry, repeat, occurrence, exception,
+                                          ShowChangeRepeatDialogBox, captionArg, reserved1, reserved2, 0);
+    if (result != RS_REPEAT_FAILED && !FlushUndoAfter(window, entry))
+        return RS_REPEAT_FAILED;
+    return result;
 }
 
 // ---- "CHANGEREP": which occurrences a change, delete, copy or move takes ----

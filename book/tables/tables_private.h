@@ -44,4 +44,5 @@ PBOOKINST TablesInstance(HWND window);
 // Error codes of the portability layer these sources report.
 constexpr uint32_t kTablesErrFailed = 1;
 constexpr uint32_t kTablesErrMemory = 3;
+constexpr uint32_t kTablesErrDialog = 5;
 constexpr uint32_t kTablesErrMissing = 86;

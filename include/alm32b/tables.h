@@ -166,6 +166,28 @@ BOOK_API int32_t ShowChangeRepeatDialogBox(HWND owner, BOOL variant, DATETIME *d
 BOOK_API int32_t ShowRoveRepeatDialogBox(HWND owner, LPCSTR captionFormat, int32_t value, LPCSTR prompt, DATETIME *date,
                                          LPCSTR captionArg);
 
+// "REPEATING": the user edits the entry's repeat pattern (dated at date, the
+// entry's date, for a pattern not stored yet). *repeat is the pattern the
+// store prepares (the entry's, or a new one); section names the section in
+// the description. 1 OK: the pattern holds the dialog's values, to be
+// committed with Repeats_Commit; 2 cancelled and 0 failed: the pattern is
+// dropped and *repeat cleared. The read-only form only shows it.
+BOOK_API int32_t ShowRepeatsDialogBox(HWND window, MEMREC *entry, MEMREC **repeat, const DATETIME *date,
+                                      LPCSTR section);
+BOOK_API int32_t ShowRepeatsDialogBoxEx(HWND window, MEMREC *entry, MEMREC **repeat, const DATETIME *date,
+                                        LPCSTR section, BOOL readOnly);
+// The store's repeat calls with the book's repeat store (RsCreateRepeat,
+// RsCommitRepeat, RsDeleteRepeat, RsDiscardRepeat), the question being
+// "CHANGEREP". After a commit of an exception (field 9 non-zero, or field 4
+// "3") the undo is flushed (BE_FLUSHUNDO).
+BOOK_API int32_t Repeats_CreateRepeatRec(HWND window, const DATETIME *start, MEMREC **repeat);
+BOOK_API int32_t Repeats_Commit(HWND window, MEMREC *entry, MEMREC **repeat, const DATETIME *occurrence,
+                                MEMREC **exception, LPCSTR captionArg, uintptr_t reserved1, uintptr_t reserved2);
+BOOK_API int32_t Repeats_Delete(HWND window, MEMREC *entry, MEMREC **repeat, const DATETIME *occurrence,
+                                MEMREC **exception, LPCSTR captionArg, uintptr_t reserved1, uintptr_t reserved2);
+// 1 when the store dropped the pattern.
+BOOK_API int32_t Repeats_Discard(MEMREC **repeat, uintptr_t reserved1, uintptr_t reserved2);
+
 // ---- The user's folders -------------------------------------------------------------
 
 // Into a buffer of RS_PATH_SIZE bytes. The book-files folder is read from
