@@ -141,6 +141,25 @@ BOOK_API int32_t CALLBACK Comcat_OnFileOpen(PEVENTPARMBLOCK block, PSTATICEVENTD
 BOOK_API int32_t CALLBACK CostCode_OnFileOpen(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 BOOK_API int32_t CALLBACK Filter_OnFileOpen(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 BOOK_API int32_t Comcat_OnFileClose(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+
+// ---- Categories ---------------------------------------------------------------------------
+
+// The services on "__CATEGORIES" of the window's book (names compare
+// exactly, case counting): a category's symbol (1-88; -1 when no record of
+// the name has one), one added with its symbol (the low 16 bits), the first
+// of a name deleted, renamed with a new symbol, whether a name (leading
+// blanks skipped) is known, and the names of a list (each ended by a zero,
+// the list by an empty name) added when unknown. 1 or 0.
+BOOK_API int32_t Comcat_GetSymbol(HWND window, LPCSTR name);
+BOOK_API int32_t Comcat_AddCategory(HWND window, LPCSTR name, uint32_t symbol);
+BOOK_API int32_t Comcat_DeleteCategory(HWND window, LPCSTR name);
+BOOK_API int32_t Comcat_UpdateCategory(HWND window, LPCSTR oldName, LPCSTR newName, uint32_t symbol);
+BOOK_API int32_t Comcat_CheckNewCatNameAgainstCurrentCatNames(HWND window, LPCSTR name);
+BOOK_API int32_t Comcat_AddCategories(HWND window, LPCSTR list);
+// A list box of the book's categories in the order of their names, each
+// item's data the category's record, held until the items are closed.
+BOOK_API int32_t Comcat_ListBoxAddItems(HWND list);
+BOOK_API int32_t Comcat_CloseListboxItems(HWND list);
 BOOK_API int32_t CostCode_OnFileClose(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 BOOK_API int32_t Filter_OnFileClose(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 
