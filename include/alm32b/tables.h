@@ -160,6 +160,16 @@ BOOK_API int32_t Comcat_AddCategories(HWND window, LPCSTR list);
 // item's data the category's record, held until the items are closed.
 BOOK_API int32_t Comcat_ListBoxAddItems(HWND list);
 BOOK_API int32_t Comcat_CloseListboxItems(HWND list);
+// Container painters of an element showing the entry's category list
+// (its field): the category of the row (list value number the row's
+// parameter; an empty one string 1511), the names as text joined by the
+// list separator, and the symbols one cell apart (measured: a cell a name
+// when any has a symbol); the second symbol painter measures one cell for
+// an empty list.
+BOOK_API BOOL CALLBACK Book_ContainerCategoryIndexPaint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
+BOOK_API BOOL CALLBACK Book_ContainerCategoryListPaint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
+BOOK_API BOOL CALLBACK Book_ContainerCategorySymbolPaint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
+BOOK_API BOOL CALLBACK Book_ContainerCategorySymbolPaint2(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
 BOOK_API int32_t CostCode_OnFileClose(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 BOOK_API int32_t Filter_OnFileClose(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 

@@ -3,7 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "alm32b/container.h"
 #include "book/tables/tests/tables_fixture.h"
+#include "platform/gdi/gdi.h"
+#include "platform/testkit/dc_journal.h"
+#include "platform/user/paint.h"
 #include "platform/user/controls/controls.h"
 
 namespace {
@@ -91,6 +95,133 @@ TEST_F(Categories, AListBoxHoldsTheNamesInOrderUntilClosed) {
     EXPECT_EQ(Comcat_CloseListboxItems(list), 1);
     EXPECT_EQ(SendMessageA(list, LB_GETITEMDATA, 0, 0), 0);
     DestroyWindow(list);
+}
+
+} // namespace
+
+// ---- The painters of an entry's categories ----------------------------------------------
+
+namespace {
+
+class CategoryPainters : public Categories {
+  protected:
+    void SetUp() override {
+        Categories::SetUp();
+        const FIELDDEF fields[] = {{2, "Categories", RS_FIELD_TEXT | RS_FIELD_LIST, 1}};
+        ASSERT_TRUE(RsCreateTable(inst_.hFile, "Diary", 0x100));
+        diary_ = Open("Diary");
+        ASSERT_TRUE(diary_);
+        ASSERT_EQ(RsDefineFields(diary_, fields, 1), 1);
+        HDC screen = GetDC(window_);
+        dc_ = CreateCompatibleDC(screen);
+        canvas_ = CreateCompatibleBitmap(screen, kWidth, kHeight);
+        ReleaseDC(window_, screen);
+        old_ = SelectObject(dc_, canvas_);
+        element_.field = 2;
+        HBITMAP symbols = HBITMAP::FromValue(BookGetStockObject(window_, 120).Value());
+        BITMAP info{};
+        ASSERT_TRUE(symbols && GetObjectA(symbols, sizeof info, &info));
+        cellW_ = info.bmWidth / 8;
+        cellH_ = info.bmHeight / 11;
+        ASSERT_GT(cellW_, 0);
+    }
+    void TearDown() override {
+        if (entry_)
+            RsReleaseRecord(entry_, 0);
+        if (diary_)
+            RsCloseTable(diary_, 0);
+        SelectObject(dc_, old_);
+        DeleteObject(canvas_);
+        DeleteDC(dc_);
+        Categories::TearDown();
+    }
+    // An entry with the list (names ended by zeros, then an empty name).
+    void Entry(const std::string &list) {
+        if (entry_)
+            RsReleaseRecord(entry_, 0);
+        entry_ = RsNewRecord(diary_);
+        ASSERT_TRUE(RsSetField(entry_, 2, list.c_str(), static_cast<int32_t>(list.size() + 1)));
+    }
+    OBJECTDATA Data(bool measure) {
+        OBJECTDATA d{};
+        d.record = reinterpret_cast<uintptr_t>(entry_);
+        d.flags = measure ? CONTAINER_MEASURE : 0;
+        d.rect = RECT{0, 0, kWidth, kHeight};
+        ContainerSetElement(&d, &element_);
+        return d;
+    }
+    // The slots (one cell wide from the left) holding anything but white.
+    std::vector<bool> Painted(PUMPPAINTPROC paint) {
+        RECT all{0, 0, kWidth, kHeight};
+        FillRect(dc_, &all, HBRUSH::FromValue(GetStockObject(WHITE_BRUSH).Value()));
+        OBJECTDATA d = Data(false);
+        EXPECT_TRUE(paint(window_, dc_, nullptr, &d));
+        std::vector<bool> slots(4, false);
+        for (int slot = 0; slot < 4; ++slot)
+            for (int x = slot * cellW_; x < (slot + 1) * cellW_; ++x)
+                for (int y = 0; y < kHeight; ++y)
+                    if ((GetPixel(dc_, x, y) & 0xFFFFFF) != 0xFFFFFF)
+                        slots[static_cast<size_t>(slot)] = true;
+        return slots;
+    }
+    static constexpr int kWidth = 200, kHeight = 40;
+    MEMTABLE *diary_ = nullptr;
+    MEMREC *entry_ = nullptr;
+    HDC dc_{};
+    HBITMAP canvas_{};
+    HGDIOBJ old_{};
+    CONTAINERCREATE element_{};
+    int cellW_ = 0, cellH_ = 0;
+};
+
+// Three categories, only the second with a symbol: drawn in the second
+// slot, measured three cells wide and one high.
+TEST_F(CategoryPainters, SymbolsTakeASlotEachName) {
+    Entry(std::string("Alpha") + '\0' + "Urgent" + '\0' + "Beta" + '\0');
+    EXPECT_EQ(Painted(Book_ContainerCategorySymbolPaint), (std::vector<bool>{false, true, false, false}));
+    OBJECTDATA d = Data(true);
+    ASSERT_TRUE(Book_ContainerCategorySymbolPaint(window_, dc_, nullptr, &d));
+    EXPECT_EQ(d.rect.right - d.rect.left, 3 * cellW_);
+    EXPECT_EQ(d.rect.bottom - d.rect.top, cellH_);
+
+    // A symbol outside the picture's cells draws nothing.
+    ASSERT_EQ(Comcat_UpdateCategory(window_, "Urgent", "Urgent", 89), 1);
+    EXPECT_EQ(Painted(Book_ContainerCategorySymbolPaint), (std::vector<bool>{false, false, false, false}));
+}
+
+TEST_F(CategoryPainters, AnEmptyListDrawsNothingAndTheSecondPainterMeasuresACell) {
+    Entry("");
+    EXPECT_EQ(Painted(Book_ContainerCategorySymbolPaint), (std::vector<bool>{false, false, false, false}));
+    EXPECT_EQ(Painted(Book_ContainerCategorySymbolPaint2), (std::vector<bool>{false, false, false, false}));
+    const struct {
+        PUMPPAINTPROC paint;
+        int width, height;
+    } cases[] = {{Book_ContainerCategorySymbolPaint, kWidth, kHeight}, {Book_ContainerCategorySymbolPaint2, 0, 0}};
+    for (const auto &c : cases) {
+        OBJECTDATA d = Data(true);
+        ASSERT_TRUE(c.paint(window_, dc_, nullptr, &d));
+        EXPECT_EQ(d.rect.right - d.rect.left, c.width ? c.width : cellW_);
+        EXPECT_EQ(d.rect.bottom - d.rect.top, c.height ? c.height : cellH_);
+    }
+    // Names without symbols measure as they are.
+    Entry(std::string("Alpha") + '\0');
+    OBJECTDATA d = Data(true);
+    ASSERT_TRUE(Book_ContainerCategorySymbolPaint(window_, dc_, nullptr, &d));
+    EXPECT_EQ(d.rect.right, kWidth);
+}
+
+// The list as text, and the category a row is filed under.
+TEST_F(CategoryPainters, TheTextPaintersShowTheNames) {
+    Entry(std::string("Business") + '\0' + "Travel" + '\0');
+    testkit::DcJournal journal;
+    OBJECTDATA d = Data(false);
+    ASSERT_TRUE(Book_ContainerCategoryListPaint(window_, dc_, nullptr, &d));
+    d.owner10 = 1; // the row of the second value
+    ASSERT_TRUE(Book_ContainerCategoryIndexPaint(window_, dc_, nullptr, &d));
+    d.owner10 = 5;
+    EXPECT_FALSE(Book_ContainerCategoryIndexPaint(window_, dc_, nullptr, &d));
+    const std::string separator(1, PlGetListSeparator());
+    EXPECT_EQ(journal.Texts(), (std::vector<std::string>{"Business" + separator + "Travel", "Travel"}));
 }
 
 } // namespace
