@@ -242,7 +242,9 @@ BOOL Color_SetColorString(LPCSTR) { return TRUE; }
 KST_MODULE_ORDINALS(
     {10, "Comcat_UpdateCategory", reinterpret_cast<void *>(&Comcat_UpdateCategory)},
     {12, "Comcat_DeleteCategory", reinterpret_cast<void *>(&Comcat_DeleteCategory)},
+    {43, "CostCode_OnPageRegisterNewCostCode", reinterpret_cast<void *>(&CostCode_OnPageRegisterNewCostCode)},
     {46, "Repeats_CreateRepeatRec", reinterpret_cast<void *>(&Repeats_CreateRepeatRec)},
+    {47, "CostCode_OnPageRegisterNewCostRate", reinterpret_cast<void *>(&CostCode_OnPageRegisterNewCostRate)},
     {53, "ShowChangeRepeatDialogBox", reinterpret_cast<void *>(&ShowChangeRepeatDialogBox)},
     {61, "Comcat_CheckNewCatNameAgainstCurrentCatNames",
      reinterpret_cast<void *>(&Comcat_CheckNewCatNameAgainstCurrentCatNames)},
@@ -262,11 +264,13 @@ KST_MODULE_ORDINALS(
     {1180, "Comcat_AddCategories", reinterpret_cast<void *>(&Comcat_AddCategories)},
     {1181, "Comcat_CloseListboxItems", reinterpret_cast<void *>(&Comcat_CloseListboxItems)},
     {1182, "Comcat_ListBoxAddItems", reinterpret_cast<void *>(&Comcat_ListBoxAddItems)},
+    {1190, "CostCode_ImportExportRegisterNewCodes", reinterpret_cast<void *>(&CostCode_ImportExportRegisterNewCodes)},
     {1317, "Repeats_Commit", reinterpret_cast<void *>(&Repeats_Commit)},
     {1318, "Repeats_Delete", reinterpret_cast<void *>(&Repeats_Delete)},
     {1319, "Repeats_Discard", reinterpret_cast<void *>(&Repeats_Discard)},
     {1320, "Repeats_GetRepeatTable", reinterpret_cast<void *>(&Repeats_GetRepeatTable)},
     {1383, "ShowRepeatsDialogBox", reinterpret_cast<void *>(&ShowRepeatsDialogBox)},
     {1384, "ShowRepeatsDialogBoxEx", reinterpret_cast<void *>(&ShowRepeatsDialogBoxEx)},
+    {1399, "CostCode_Register", reinterpret_cast<void *>(&CostCode_Register)},
     // The print tools (include/alm32b/print.h).
     PRINT_ORDINALS);

@@ -142,6 +142,29 @@ BOOK_API int32_t CALLBACK CostCode_OnFileOpen(PEVENTPARMBLOCK block, PSTATICEVEN
 BOOK_API int32_t CALLBACK Filter_OnFileOpen(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 BOOK_API int32_t Comcat_OnFileClose(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 
+// ---- Cost codes and customers ---------------------------------------------------------
+
+// Registers the text in "__COSTCODE" (cost codes) or "__COSTCOST"
+// (customers) unless the list has it exactly; an empty text adds nothing.
+// The record's fields (codeField, customerField) into its book's lists, in
+// one update of the book; a code and a customer imported; a name written on
+// the page (the entry is not used). 1 or 0.
+BOOK_API int32_t CostCode_Register(MEMREC *record, uint32_t codeField, uint32_t customerField);
+BOOK_API int32_t CostCode_ImportExportRegisterNewCodes(HWND window, LPCSTR code, LPCSTR customer);
+BOOK_API int32_t CostCode_OnPageRegisterNewCostCode(HWND window, MEMREC *entry, LPCSTR text);
+BOOK_API int32_t CostCode_OnPageRegisterNewCostRate(HWND window, MEMREC *entry, LPCSTR text);
+// 1 when the list holds the name, case ignored.
+BOOK_API int32_t Cost1_CostCheckItOut(HWND window, LPCSTR text);
+BOOK_API int32_t Cost1_CustCheckItOut(HWND window, LPCSTR text);
+// A renamed (or deleted: made empty) cost code (entry field 11) or customer
+// (field 12) in every entry of the dated sections that holds the old name,
+// case ignored; one update per section, a failure dropping that section's
+// changes and ending the walk (0). Field 10 stays as it is.
+BOOK_API int32_t Cost1_CostUpdateSections(HWND window, LPCSTR old, LPCSTR name);
+BOOK_API int32_t Cost1_CustUpdateSections(HWND window, LPCSTR old, LPCSTR name);
+BOOK_API int32_t Cost1_CostDeleteSections(HWND window, LPCSTR old);
+BOOK_API int32_t Cost1_CustDeleteSections(HWND window, LPCSTR old);
+
 // ---- Categories ---------------------------------------------------------------------------
 
 // The services on "__CATEGORIES" of the window's book (names compare
