@@ -207,8 +207,12 @@ BOOL CALLBACK Book_ContainerCategoryIndexPaint(HWND window, HDC dc, POBJECTTREE,
         return FALSE;
     if (MeasuredOneLine(window, e, d))
         return TRUE;
-    LPCSTR value =
-        RsGetListItem(RecordOf(d), static_cast<uint32_t>(e->field), static_cast<uint32_t>(ContainerParameter(d)));
+    const auto k = static_cast<uint32_t>(ContainerParameter(d));
+    LPCSTR value = RsGetListItem(RecordOf(d), static_cast<uint32_t>(e->field), k);
+    // The one row of an entry with no categories is filed under none.
+    if (!value && k == 0 && RsGetField(RecordOf(d), static_cast<uint32_t>(e->field)) &&
+        Names(RecordOf(d), e->field).empty())
+        value = "";
     if (!value)
         return FALSE;
     return PaintColumnText(window, dc, e, d, *value ? std::string(value) : BookLoadText(kStrNoCategory), false);

@@ -385,10 +385,11 @@ TEST_F(BookCalendar, ARepeatingEntryShowsOnEachInstancesDay) {
 
 // The entry's own menu item Repeat: weekly for four weeks from a Monday
 // shows the entry on four Mondays. A change made on the third Monday's page
-// asks which occurrences it takes; "this one" moves that day alone.
+// asks which occurrences it takes; "this one" moves that day alone. A
+// delete on the fourth asks the same, and "this one" takes that day only.
 TEST_F(BookCalendar, TheRepeatItemMakesASeriesAndAChangeOfOneDayStaysAlone) {
-    std::vector<std::string> shownOn, times;
-    std::string caption, dateShown;
+    std::vector<std::string> shownOn, times, afterDelete;
+    std::string caption, dateShown, deleteCaption;
     bool itemGreyed = true;
     Run([&](HWND window) {
         PSECTIONINST s = CalendarSection(window);
@@ -487,7 +488,31 @@ TEST_F(BookCalendar, TheRepeatItemMakesASeriesAndAChangeOfOneDayStaysAlone) {
         EXPECT_EQ(testkit::PendingResponses(), 0u);
         for (int d : {8, 15, 22})
             on(Day(2024, 4, d), &times);
+
+        // Deleted on 22 April's page, this occurrence only: the series
+        // keeps its other days.
+        const DATETIME fourth = Day(2024, 4, 22);
+        ASSERT_EQ(TurnToDate(window, s, fourth), PUMP_HANDLED);
+        shown = EntriesOn(window, sideOf(fourth));
+        ASSERT_EQ(shown.size(), 1u);
+        ASSERT_TRUE(Book_FocusRecord(window, shown[0]));
+        PointAt(window, sideOf(fourth));
+        testkit::Respond("delete this one", [&] {
+            char text[128] = "";
+            GetWindowTextA(testkit::ActiveDialog(), text, sizeof text);
+            deleteCaption = text;
+            testkit::PressButton(REPEAT_ANSWER_THIS);
+            testkit::PressButton(IDOK);
+        });
+        EXPECT_NE(PumpRaiseObjectEvent(window, BE_DELETESELECTION, 0, 0, nullptr, nullptr), PUMP_FAILED);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+        for (int d : {1, 8, 15, 22})
+            on(Day(2024, 4, d), &afterDelete);
     });
+    EXPECT_EQ(deleteCaption,
+              "Delete " + Formatted(Day(2024, 4, 1, 10, 0), PL_FORMAT_SHORT_DATE_TIME) + " Team meeting");
+    EXPECT_EQ(afterDelete, (std::vector<std::string>{"04-01 10:00", "04-08 10:00", "04-15 11:00"}));
     EXPECT_FALSE(itemGreyed);
     EXPECT_EQ(shownOn, (std::vector<std::string>{"04-01 10:00", "04-08 10:00", "04-15 10:00", "04-22 10:00"}));
     EXPECT_EQ(dateShown, Formatted(Day(2024, 4, 15), PL_FORMAT_SHORT_DATE));

@@ -220,8 +220,12 @@ TEST_F(CategoryPainters, TheTextPaintersShowTheNames) {
     ASSERT_TRUE(Book_ContainerCategoryIndexPaint(window_, dc_, nullptr, &d));
     d.owner10 = 5;
     EXPECT_FALSE(Book_ContainerCategoryIndexPaint(window_, dc_, nullptr, &d));
+    Entry(std::string("") + '\0'); // a row filed under an empty value
+    d = Data(false);
+    ASSERT_TRUE(Book_ContainerCategoryIndexPaint(window_, dc_, nullptr, &d));
     const std::string separator(1, PlGetListSeparator());
-    EXPECT_EQ(journal.Texts(), (std::vector<std::string>{"Business" + separator + "Travel", "Travel"}));
+    EXPECT_EQ(journal.Texts(),
+              (std::vector<std::string>{"Business" + separator + "Travel", "Travel", "(No category)"}));
 }
 
 } // namespace
