@@ -264,6 +264,8 @@ KST_MODULE_ORDINALS(
     {1180, "Comcat_AddCategories", reinterpret_cast<void *>(&Comcat_AddCategories)},
     {1181, "Comcat_CloseListboxItems", reinterpret_cast<void *>(&Comcat_CloseListboxItems)},
     {1182, "Comcat_ListBoxAddItems", reinterpret_cast<void *>(&Comcat_ListBoxAddItems)},
+    {1183, "Comcat_OnDrawItemListBox", reinterpret_cast<void *>(&Comcat_OnDrawItemListBox)},
+    {1184, "Comcat_OnMeasureItemListBox", reinterpret_cast<void *>(&Comcat_OnMeasureItemListBox)},
     {1190, "CostCode_ImportExportRegisterNewCodes", reinterpret_cast<void *>(&CostCode_ImportExportRegisterNewCodes)},
     {1317, "Repeats_Commit", reinterpret_cast<void *>(&Repeats_Commit)},
     {1318, "Repeats_Delete", reinterpret_cast<void *>(&Repeats_Delete)},

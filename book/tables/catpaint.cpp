@@ -9,6 +9,7 @@
 #include "alm32b/book.h"
 #include "alm32b/container.h"
 #include "book/common/common.h"
+#include "book/tables/categories_private.h"
 #include "book/tables/tables_private.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/paint.h"
@@ -46,47 +47,23 @@ std::vector<std::string> Names(MEMREC *record, int32_t field) {
     return names;
 }
 
-struct SymbolCells {
-    HBITMAP picture{};
-    int width = 0, height = 0;
-};
-
-bool Cells(HWND window, SymbolCells *cells) {
-    cells->picture = HBITMAP::FromValue(BookGetStockObject(window, kStockSymbols).Value());
-    BITMAP info{};
-    if (!cells->picture || !GetObjectA(cells->picture, sizeof info, &info))
-        return PlReportError(kErrContext, "symbols") != 0 && false;
-    cells->width = info.bmWidth / kSymbolColumns;
-    cells->height = info.bmHeight / kSymbolRows;
-    return cells->width > 0 && cells->height > 0;
-}
-
-// Draws symbol n's cell at (x, y), its top-left pixel's colour clear.
-void DrawSymbol(HDC dc, HDC memory, const SymbolCells &cells, int32_t n, int x, int y) {
-    if (n < 1 || n > kSymbolsLast)
-        return;
-    const int sx = (n - 1) % kSymbolColumns * cells.width, sy = (n - 1) / kSymbolColumns * cells.height;
-    const COLORREF clear = GetPixel(memory, sx, sy);
-    PlTransparentBlt(dc, x, y, cells.width, cells.height, memory, sx, sy, clear);
-}
-
 BOOL SymbolPaint(HWND window, HDC dc, POBJECTDATA d, bool cellWhenEmpty) {
     PCONTAINERCREATE e = d ? ContainerElement(d) : nullptr;
     if (!e)
         return FALSE;
     const std::vector<std::string> names = Names(RecordOf(d), e->field);
     const bool measuring = (d->flags & CONTAINER_MEASURE) != 0;
-    SymbolCells cells;
+    CategorySymbolCells cells;
     if (names.empty()) {
         if (!(measuring && cellWhenEmpty))
             return TRUE;
-        if (!Cells(window, &cells))
+        if (!CategorySymbols(window, &cells))
             return FALSE;
         d->rect.right = d->rect.left + cells.width;
         d->rect.bottom = d->rect.top + cells.height;
         return TRUE;
     }
-    if (!Cells(window, &cells))
+    if (!CategorySymbols(window, &cells))
         return FALSE;
     std::vector<int32_t> symbols;
     bool any = false;
@@ -102,17 +79,12 @@ BOOL SymbolPaint(HWND window, HDC dc, POBJECTDATA d, bool cellWhenEmpty) {
         }
         return TRUE;
     }
-    HDC memory = BookGetCompatibleDC(window);
-    HGDIOBJ old = memory ? SelectObject(memory, cells.picture) : HGDIOBJ();
-    if (!old)
-        return PlReportError(kErrContext, "symbols");
     // One slot a name, whether or not it has a symbol.
     int x = d->rect.left;
     for (int32_t symbol : symbols) {
-        DrawSymbol(dc, memory, cells, symbol, x, d->rect.top);
+        DrawCategorySymbol(window, dc, cells, symbol, x, d->rect.top, 0);
         x += cells.width;
     }
-    SelectObject(memory, old);
     return TRUE;
 }
 
@@ -177,6 +149,34 @@ BOOL PaintColumnText(HWND window, HDC dc, PCONTAINERCREATE e, POBJECTDATA d, con
 }
 
 } // namespace
+
+bool CategorySymbols(HWND window, CategorySymbolCells *cells) {
+    // A list of a dialog answers for the book's window.
+    HWND book = BookGetBookWindow(window);
+    cells->picture = HBITMAP::FromValue(BookGetStockObject(book ? book : window, kStockSymbols).Value());
+    BITMAP info{};
+    if (!cells->picture || !GetObjectA(cells->picture, sizeof info, &info))
+        return PlReportError(kErrContext, "symbols") != 0 && false;
+    cells->width = info.bmWidth / kSymbolColumns;
+    cells->height = info.bmHeight / kSymbolRows;
+    return cells->width > 0 && cells->height > 0;
+}
+
+void DrawCategorySymbol(HWND window, HDC dc, const CategorySymbolCells &cells, int32_t n, int x, int y, int offset) {
+    if (n < 1 || n > kSymbolsLast)
+        return;
+    HWND book = BookGetBookWindow(window);
+    HDC memory = BookGetCompatibleDC(book ? book : window);
+    HGDIOBJ old = memory ? SelectObject(memory, cells.picture) : HGDIOBJ();
+    if (!old) {
+        PlReportError(kErrContext, "symbols");
+        return;
+    }
+    const int sx = (n - 1) % kSymbolColumns * cells.width, sy = (n - 1) / kSymbolColumns * cells.height;
+    const COLORREF clear = GetPixel(memory, sx, sy);
+    PlTransparentBlt(dc, x, y, cells.width, cells.height, memory, sx + offset, sy, clear);
+    SelectObject(memory, old);
+}
 
 BOOL CALLBACK Book_ContainerCategorySymbolPaint(HWND window, HDC dc, POBJECTTREE, POBJECTDATA d) {
     return SymbolPaint(window, dc, d, false);

@@ -17,6 +17,7 @@
 
 #include "alm32b/book.h"
 #include "alm32b/pump.h"
+#include "platform/user/menu.h"
 #include "vyback32/vyback32.h"
 
 // The block handed to every default-new handler (lParam of event 5331) and
@@ -193,6 +194,18 @@ BOOK_API BOOL CALLBACK Book_ContainerCategoryIndexPaint(HWND window, HDC dc, POB
 BOOK_API BOOL CALLBACK Book_ContainerCategoryListPaint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
 BOOK_API BOOL CALLBACK Book_ContainerCategorySymbolPaint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
 BOOK_API BOOL CALLBACK Book_ContainerCategorySymbolPaint2(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
+// Owner-drawn category lists: the height of an item (a symbol cell and a
+// line of the window's font); a category item (its symbol, then its name;
+// item data the category's record, 0 for string 1510, -1 nothing); a
+// symbol item (item data 0-88; 0 draws string 1510); the dispatchers of the
+// category dialogs (list 113, symbol combo box 115).
+BOOK_API BOOL Category_OnMeasureItem(HWND window, MEASUREITEMSTRUCT *measure);
+BOOK_API BOOL Comcat_OnMeasureItemListBox(HWND window, MEASUREITEMSTRUCT *measure);
+BOOK_API BOOL Category_OnCategoryItem(HWND window, DRAWITEMSTRUCT *draw);
+BOOK_API int32_t Comcat_OnDrawItemListBox(HWND window, DRAWITEMSTRUCT *draw);
+BOOK_API BOOL Category_OnSymbolItem(HWND window, DRAWITEMSTRUCT *draw);
+BOOK_API BOOL Category_OnDrawItem(HWND window, DRAWITEMSTRUCT *draw);
+BOOK_API BOOL CatDlg_OnMeasureItem(HWND window, MEASUREITEMSTRUCT *measure);
 BOOK_API int32_t CostCode_OnFileClose(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 BOOK_API int32_t Filter_OnFileClose(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 

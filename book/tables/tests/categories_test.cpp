@@ -229,3 +229,62 @@ TEST_F(CategoryPainters, TheTextPaintersShowTheNames) {
 }
 
 } // namespace
+
+// ---- Owner-drawn category lists ----------------------------------------------------------
+
+namespace {
+
+using CategoryLists = CategoryPainters;
+
+TEST_F(CategoryLists, AnItemShowsItsSymbolThenItsName) {
+    HWND list = CreateWindowExA(0, "ListBox", "", WS_CHILD | LBS_OWNERDRAWFIXED, 0, 0, 100, 100, window_, HMENU(),
+                                HINSTANCE(), nullptr);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(Comcat_ListBoxAddItems(list), 1);
+    MEASUREITEMSTRUCT measure{};
+    EXPECT_TRUE(Comcat_OnMeasureItemListBox(list, &measure));
+    EXPECT_GE(static_cast<int>(measure.itemHeight), cellH_ + 2);
+
+    // The item of "Urgent" (symbol 28), found by its record.
+    ULONG_PTR urgent = 0;
+    const auto count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        auto data = static_cast<ULONG_PTR>(SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0));
+        const auto *name = static_cast<const char *>(RsGetField(reinterpret_cast<MEMREC *>(data), 2));
+        if (name && std::string(name) == "Urgent")
+            urgent = data;
+    }
+    EXPECT_NE(urgent, 0u);
+    const struct {
+        ULONG_PTR data;
+        bool symbol;
+        std::vector<std::string> texts;
+    } cases[] = {{urgent, true, {"Urgent"}}, {0, false, {"(None)"}}, {static_cast<ULONG_PTR>(-1), false, {}}};
+    for (const auto &c : cases) {
+        RECT all{0, 0, kWidth, kHeight};
+        FillRect(dc_, &all, HBRUSH::FromValue(GetStockObject(BLACK_BRUSH).Value()));
+        DRAWITEMSTRUCT draw{};
+        draw.CtlType = ODT_LISTBOX;
+        draw.itemAction = ODA_DRAWENTIRE;
+        draw.hwndItem = list;
+        draw.hDC = dc_;
+        draw.rcItem = RECT{0, 0, kWidth, static_cast<LONG>(measure.itemHeight)};
+        draw.itemData = c.data;
+        testkit::DcJournal journal;
+        EXPECT_EQ(Comcat_OnDrawItemListBox(list, &draw), 0);
+        EXPECT_EQ(journal.Texts(), c.texts);
+        // The symbol's cell: some pixels neither the background nor black.
+        int coloured = 0;
+        const COLORREF window = GetSysColor(COLOR_WINDOW) & 0xFFFFFF;
+        for (int x = 0; x < cellW_; ++x)
+            for (int y = 0; y < static_cast<int>(measure.itemHeight); ++y) {
+                const COLORREF p = GetPixel(dc_, x, y) & 0xFFFFFF;
+                coloured += p != window && p != 0;
+            }
+        EXPECT_EQ(coloured > 0, c.symbol);
+    }
+    Comcat_CloseListboxItems(list);
+    DestroyWindow(list);
+}
+
+} // namespace
