@@ -242,6 +242,8 @@ BOOL Color_SetColorString(LPCSTR) { return TRUE; }
 KST_MODULE_ORDINALS(
     {10, "Comcat_UpdateCategory", reinterpret_cast<void *>(&Comcat_UpdateCategory)},
     {12, "Comcat_DeleteCategory", reinterpret_cast<void *>(&Comcat_DeleteCategory)},
+    {14, "Comcat_CatagoryStart", reinterpret_cast<void *>(&Comcat_CatagoryStart)},
+    {28, "CostCode_CostCodeStart", reinterpret_cast<void *>(&CostCode_CostCodeStart)},
     {43, "CostCode_OnPageRegisterNewCostCode", reinterpret_cast<void *>(&CostCode_OnPageRegisterNewCostCode)},
     {46, "Repeats_CreateRepeatRec", reinterpret_cast<void *>(&Repeats_CreateRepeatRec)},
     {47, "CostCode_OnPageRegisterNewCostRate", reinterpret_cast<void *>(&CostCode_OnPageRegisterNewCostRate)},
@@ -253,8 +255,12 @@ KST_MODULE_ORDINALS(
     {101, "Color_OnDrawItem", reinterpret_cast<void *>(&Color_OnDrawItem)},
     {102, "Book_OnDrawItem", reinterpret_cast<void *>(&Book_OnDrawItem)},
     {122, "Comcat_GetSymbol", reinterpret_cast<void *>(&Comcat_GetSymbol)},
+    {128, "Comcat_OnFileOpen", reinterpret_cast<void *>(&Comcat_OnFileOpen)},
     {141, "Comcat_AddCategory", reinterpret_cast<void *>(&Comcat_AddCategory)},
     {144, "Book_OnMeasureItem", reinterpret_cast<void *>(&Book_OnMeasureItem)},
+    {145, "Comcat_OnFileClose", reinterpret_cast<void *>(&Comcat_OnFileClose)},
+    {167, "CostCode_OnFileOpen", reinterpret_cast<void *>(&CostCode_OnFileOpen)},
+    {177, "CostCode_OnFileClose", reinterpret_cast<void *>(&CostCode_OnFileClose)},
     {1109, "Book_ContainerCategoryIndexPaint", reinterpret_cast<void *>(&Book_ContainerCategoryIndexPaint)},
     {1110, "Book_ContainerCategoryListPaint", reinterpret_cast<void *>(&Book_ContainerCategoryListPaint)},
     {1113, "Book_ContainerCategorySymbolPaint", reinterpret_cast<void *>(&Book_ContainerCategorySymbolPaint)},
@@ -274,5 +280,8 @@ KST_MODULE_ORDINALS(
     {1383, "ShowRepeatsDialogBox", reinterpret_cast<void *>(&ShowRepeatsDialogBox)},
     {1384, "ShowRepeatsDialogBoxEx", reinterpret_cast<void *>(&ShowRepeatsDialogBoxEx)},
     {1399, "CostCode_Register", reinterpret_cast<void *>(&CostCode_Register)},
+    {1506, "Comcat_CreateCategoryTable", reinterpret_cast<void *>(&Comcat_CreateCategoryTable)},
+    {1507, "CostCode_CreateTables", reinterpret_cast<void *>(&CostCode_CreateTables)},
+    {1513, "Repeat_OnDefaultNew", reinterpret_cast<void *>(&Repeat_OnDefaultNew)},
     // The print tools (include/alm32b/print.h).
     PRINT_ORDINALS);
