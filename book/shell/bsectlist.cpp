@@ -277,6 +277,7 @@ KST_MODULE_ORDINALS(
     {1318, "Repeats_Delete", reinterpret_cast<void *>(&Repeats_Delete)},
     {1319, "Repeats_Discard", reinterpret_cast<void *>(&Repeats_Discard)},
     {1320, "Repeats_GetRepeatTable", reinterpret_cast<void *>(&Repeats_GetRepeatTable)},
+    {1321, "Repeats_Select", reinterpret_cast<void *>(&Repeats_Select)},
     {1383, "ShowRepeatsDialogBox", reinterpret_cast<void *>(&ShowRepeatsDialogBox)},
     {1384, "ShowRepeatsDialogBoxEx", reinterpret_cast<void *>(&ShowRepeatsDialogBoxEx)},
     {1399, "CostCode_Register", reinterpret_cast<void *>(&CostCode_Register)},

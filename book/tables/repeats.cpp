@@ -59,6 +59,7 @@ int32_t Repeats_Discard(MEMREC **repeat, uintptr_t reserved1, uintptr_t reserved
 namespace {
 
 constexpr uint32_t kEntryRepeatKind = 4, kEntryRepeatOf = 9;
+constexpr uint32_t kDatedSectionFlag = 0x2;
 
 // An exception (an occurrence changed on its own) ends what the undo holds.
 bool FlushUndoAfter(HWND window, MEMREC *entry) {
@@ -89,6 +90,30 @@ int32_t Repeats_Delete(HWND window, MEMREC *entry, MEMREC **repeat, const DATETI
     if (result != RS_REPEAT_FAILED && !FlushUndoAfter(window, entry))
         return RS_REPEAT_FAILED;
     return result;
+}
+
+int32_t CALLBACK Repeat_SelectCallback(HWND window, MEMREC *record, uintptr_t section) {
+    return PumpSelectRecord(BookGetBookWindow(window), record, section) ? 1 : 0;
+}
+
+int32_t Repeats_Select(HWND window, LPCSTR captionFormat, LPCSTR prompt, LPCSTR captionArg, int32_t *answer) {
+    int32_t ignored = 0;
+    if (!answer)
+        answer = &ignored;
+    *answer = RS_REPEAT_ALL;
+    HWND book = BookGetBookWindow(window);
+    if (PumpCountSelectedObjects(book) >= 2)
+        return 1;
+    PSELECTENTRY cursor = nullptr;
+    PSELECTDATA first = PumpQueryObjectSelectFirstEx(book, nullptr, &cursor);
+    if (!first || !first->record)
+        return PlIsErrorPending() ? 0 : 1;
+    PSECTIONINST section = Book_GetSectionFromRecord(book, first->record);
+    uint32_t flags = 0;
+    if (!section || !BookGetSectionFlags(section, &flags) || !(flags & kDatedSectionFlag))
+        return 1;
+    return RsSelectRepeat(book, Repeats_GetRepeatTable(book), first->record, first->recordTag, answer, captionFormat,
+                          prompt, captionArg, Repeat_SelectCallback, ShowRoveRepeatDialogBox);
 }
 
 // ---- "CHANGEREP": which occurrences a change, delete, copy or move takes ----

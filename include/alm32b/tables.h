@@ -250,6 +250,13 @@ BOOK_API int32_t Repeats_Commit(HWND window, MEMREC *entry, MEMREC **repeat, con
                                 MEMREC **exception, LPCSTR captionArg, uintptr_t reserved1, uintptr_t reserved2);
 BOOK_API int32_t Repeats_Delete(HWND window, MEMREC *entry, MEMREC **repeat, const DATETIME *occurrence,
                                 MEMREC **exception, LPCSTR captionArg, uintptr_t reserved1, uintptr_t reserved2);
+// Before the selection is copied or dropped: a single selected entry of a
+// dated section that repeats asks which occurrences go (captionFormat,
+// prompt and captionArg of the question), the answer into *answer (else
+// RS_REPEAT_ALL), and is selected again (Repeat_SelectCallback); 1 for
+// anything else, 2 cancelled, 0 failed.
+BOOK_API int32_t Repeats_Select(HWND window, LPCSTR captionFormat, LPCSTR prompt, LPCSTR captionArg, int32_t *answer);
+BOOK_API int32_t CALLBACK Repeat_SelectCallback(HWND window, MEMREC *record, uintptr_t section);
 // 1 when the store dropped the pattern.
 BOOK_API int32_t Repeats_Discard(MEMREC **repeat, uintptr_t reserved1, uintptr_t reserved2);
 

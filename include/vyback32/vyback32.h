@@ -619,6 +619,19 @@ RS_API int32_t RsDeleteRepeat(HWND window, REPEATSTORE *store, MEMREC *entry, ME
                               const DATETIME *occurrence, MEMREC **exception, RSREPEATQUESTION ask, LPCSTR captionArg,
                               uintptr_t reserved1, uintptr_t reserved2, uint32_t flags);
 
+// Before a stored entry is copied or dropped: for an entry that repeats,
+// ask (the rove form of the question: captionFormat, prompt, captionArg)
+// which occurrences go with it, the answer into *answer, and let select
+// take the entry (with tag, the caller's word for the entry's section).
+// An entry without a repeat: *answer RS_REPEAT_ALL and 1. Cancelled: 2;
+// not asked: 0; else select's result.
+typedef int32_t(CALLBACK *RSREPEATROVE)(HWND owner, LPCSTR captionFormat, int32_t value, LPCSTR prompt, DATETIME *date,
+                                        LPCSTR captionArg);
+typedef int32_t(CALLBACK *RSREPEATSELECT)(HWND window, MEMREC *entry, uintptr_t tag);
+RS_API int32_t RsSelectRepeat(HWND window, REPEATSTORE *store, MEMREC *entry, uintptr_t tag, int32_t *answer,
+                              LPCSTR captionFormat, LPCSTR prompt, LPCSTR captionArg, RSREPEATSELECT select,
+                              RSREPEATROVE ask);
+
 // The description of a pattern (kind, detail, chosen items, start and end
 // as texts) into buffer (capacity bytes with the zero), led by the
 // section's name: FALSE for a kind or detail out of range (error 1) or a

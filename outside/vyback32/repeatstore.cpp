@@ -433,6 +433,24 @@ int32_t RsDeleteRepeat(HWND window, REPEATSTORE *store, MEMREC *entry, MEMREC **
     return ok ? result : RS_REPEAT_FAILED;
 }
 
+int32_t RsSelectRepeat(HWND window, REPEATSTORE *store, MEMREC *entry, uintptr_t tag, int32_t *answer,
+                       LPCSTR captionFormat, LPCSTR prompt, LPCSTR captionArg, RSREPEATSELECT select,
+                       RSREPEATROVE ask) {
+    if (!RsGetRepeatTable(store) || !entry || !answer || !select || !ask)
+        return PlReportError(RS_ERROR_BAD_ARGUMENT, "entry"), 0;
+    *answer = RS_REPEAT_ALL;
+    if (!RsHasLinks(entry, RS_LINK_REPEAT))
+        return 1;
+    DATETIME date{};
+    DateOf(entry, RS_ENTRY_DATE, &date);
+    *answer = ask(window, captionFormat, 0, prompt, &date, captionArg);
+    if (*answer == RS_REPEAT_CANCELLED)
+        return RS_REPEAT_CANCELLED;
+    if (*answer < RS_REPEAT_THIS || *answer > RS_REPEAT_FROM_DATE)
+        return 0;
+    return select(window, entry, tag);
+}
+
 // ---- Descriptions -------------------------------------------------------------------------
 
 namespace {

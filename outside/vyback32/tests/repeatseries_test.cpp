@@ -284,6 +284,48 @@ TEST_F(RepeatSeries, PreparingFindsTheEntrysPatternOrMakesOne) {
     PlClearError();
 }
 
+int32_t g_roveAnswer = 0;
+std::vector<std::string> g_roveCalls;
+
+int32_t CALLBACK Rove(HWND, LPCSTR captionFormat, int32_t, LPCSTR prompt, DATETIME *date, LPCSTR captionArg) {
+    g_roveCalls.push_back(std::string(captionFormat) + "|" + prompt + "|" + captionArg + "|" + Text(*date));
+    return g_roveAnswer;
+}
+
+int32_t CALLBACK SelectIt(HWND, MEMREC *, uintptr_t tag) {
+    g_roveCalls.push_back("select " + std::to_string(tag));
+    return 1;
+}
+
+// A copy or a drop of an entry asks which occurrences go only when it repeats.
+TEST_F(RepeatSeries, ACopyOfARepeatingEntryAsksWhichOccurrencesGo) {
+    MEMREC *plain = RsNewRecord(entries_);
+    const DATETIME day = Day(2024, 4, 3);
+    ASSERT_TRUE(RsSetField(plain, RS_ENTRY_DATE, &day, 1) && RsWriteRecord(plain));
+    MEMREC *series = Series();
+    const struct {
+        MEMREC *entry;
+        int32_t answer, result, stored;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {plain, RS_REPEAT_THIS, 1, RS_REPEAT_ALL, {}},
+        {series, RS_REPEAT_THIS, 1, RS_REPEAT_THIS, {"Copy %s|Copy:|Gym|4-1 10h", "select 7"}},
+        {series, 2, 2, 2, {"Copy %s|Copy:|Gym|4-1 10h"}},
+        {series, -1, 0, -1, {"Copy %s|Copy:|Gym|4-1 10h"}},
+    };
+    for (const auto &c : cases) {
+        g_roveAnswer = c.answer;
+        g_roveCalls.clear();
+        int32_t answer = 0;
+        EXPECT_EQ(RsSelectRepeat(HWND{}, store_, c.entry, 7, &answer, "Copy %s", "Copy:", "Gym", SelectIt, Rove),
+                  c.result);
+        EXPECT_EQ(answer, c.stored);
+        EXPECT_EQ(g_roveCalls, c.calls);
+    }
+    RsReleaseRecord(plain, 0);
+    RsReleaseRecord(series, 0);
+}
+
 TEST(RepeatDescription, NamesThePattern) {
     const uint16_t monWed[] = {1, 3}, monthItems[] = {0, 30, 31, 33}, nth[] = {8, 29};
     const struct {
