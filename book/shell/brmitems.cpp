@@ -3,6 +3,7 @@
 // commands live until the menu's end event, and the builders of the entry
 // items that the right-mouse menus and the menu bar's entry menu share; the
 // commands behind the own items.
+#include <cstdio>
 #include <cstring>
 
 #include "alm32b/commands.h"

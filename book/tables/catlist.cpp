@@ -12,6 +12,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/pm/presparam.h"
 #include "platform/user/controls/controls.h"
+#include "platform/user/input.h"
 #include "platform/user/messages.h"
 #include "platform/user/paint.h"
 #include "platform/user/sysmetrics.h"
@@ -75,6 +76,17 @@ void End(HDC dc, const ItemLook &saved) {
         DeleteObject(saved.made);
 }
 
+// The item's rectangle; one the list starts at (1, -1) starts at (0, 0)
+// and grows a pixel at the bottom.
+RECT ItemBox(const DRAWITEMSTRUCT &di) {
+    RECT box = di.rcItem;
+    if (box.left == 1 && box.top == -1) {
+        OffsetRect(&box, -1, 1);
+        box.bottom += 1;
+    }
+    return box;
+}
+
 } // namespace
 
 BOOL Category_OnMeasureItem(HWND window, MEASUREITEMSTRUCT *measure) {
@@ -105,11 +117,7 @@ BOOL Comcat_OnMeasureItemListBox(HWND window, MEASUREITEMSTRUCT *measure) {
 BOOL Category_OnCategoryItem(HWND, DRAWITEMSTRUCT *di) {
     if (!di)
         return FALSE;
-    RECT box = di->rcItem;
-    if (box.left == 1 && box.top == -1) {
-        OffsetRect(&box, -1, 1);
-        box.bottom += 1;
-    }
+    RECT box = ItemBox(*di);
     const bool focusChange = (di->itemAction & ODA_FOCUS) != 0;
     if (focusChange)
         DrawFocusRect(di->hDC, &box);
@@ -156,11 +164,7 @@ int32_t Comcat_OnDrawItemListBox(HWND window, DRAWITEMSTRUCT *di) {
 BOOL Category_OnSymbolItem(HWND, DRAWITEMSTRUCT *di) {
     if (!di)
         return FALSE;
-    RECT box = di->rcItem;
-    if (box.left == 1 && box.top == -1) {
-        OffsetRect(&box, -1, 1);
-        box.bottom += 1;
-    }
+    RECT box = ItemBox(*di);
     if (IsRectEmpty(&box))
         return TRUE;
     HWND combo = di->hwndItem;

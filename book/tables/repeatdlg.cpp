@@ -15,6 +15,7 @@
 #include "platform/kernel/memory.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
+#include "platform/user/input.h"
 #include "platform/user/messages.h"
 #include "platform/user/paint.h"
 #include "platform/user/sysmetrics.h"
@@ -60,17 +61,12 @@ struct RepeatDialog {
     bool hasLastEnd = false;
 };
 
-std::vector<RepeatDialog *> &OpenDialogs() {
-    static std::vector<RepeatDialog *> open;
+OpenDialogList<RepeatDialog> &OpenDialogs() {
+    static OpenDialogList<RepeatDialog> open;
     return open;
 }
 
-RepeatDialog *DialogOf(HWND dialog) {
-    for (RepeatDialog *r : OpenDialogs())
-        if (r->dialog == dialog)
-            return r;
-    return nullptr;
-}
+RepeatDialog *DialogOf(HWND dialog) { return OpenDialogs().Of(dialog); }
 
 MEMREC *Pattern(const RepeatDialog *r) { return r->repeat ? *r->repeat : nullptr; }
 
@@ -612,11 +608,10 @@ int32_t ShowRepeatsDialogBoxEx(HWND window, MEMREC *entry, MEMREC **repeat, cons
     state.readOnly = readOnly != FALSE;
     if (!RsPrepareRepeat(Repeats_GetRepeatTable(window), entry, repeat, RS_PREPARE_CREATE, date))
         return 0;
-    OpenDialogs().push_back(&state);
+    OpenDialogs().open.push_back(&state);
     const INT_PTR result = DialogBoxParamA(g.hResources, "REPEATING", BookGetBookWindow(window), RepeatDlgProc,
                                            reinterpret_cast<LPARAM>(&state));
-    auto &open = OpenDialogs();
-    open.erase(std::remove(open.begin(), open.end(), &state), open.end());
+    OpenDialogs().Remove(&state);
     FreeDates(&state);
     if (result == IDOK)
         return 1;

@@ -142,17 +142,12 @@ struct ChangeRepeatRecord {
 };
 
 // The records of the open questions (one inside another is possible).
-std::vector<ChangeRepeatRecord *> &ChangeRepeatRecords() {
-    static std::vector<ChangeRepeatRecord *> records;
+OpenDialogList<ChangeRepeatRecord> &ChangeRepeatRecords() {
+    static OpenDialogList<ChangeRepeatRecord> records;
     return records;
 }
 
-ChangeRepeatRecord *ChangeRepeatOf(HWND dialog) {
-    for (ChangeRepeatRecord *r : ChangeRepeatRecords())
-        if (r->dialog == dialog)
-            return r;
-    return nullptr;
-}
+ChangeRepeatRecord *ChangeRepeatOf(HWND dialog) { return ChangeRepeatRecords().Of(dialog); }
 
 // The focus entry's date, when it lies in a dated section.
 bool FocusEntryDate(HWND book, DATETIME *date) {
@@ -261,11 +256,10 @@ INT_PTR CALLBACK ChangeRepeatDlgProc(HWND dialog, UINT message, WPARAM wParam, L
 }
 
 int32_t RunChangeRepeat(ChangeRepeatRecord *record) {
-    ChangeRepeatRecords().push_back(record);
+    ChangeRepeatRecords().open.push_back(record);
     const INT_PTR result = DialogBoxParamA(g.hResources, "CHANGEREP", record->owner, ChangeRepeatDlgProc,
                                            reinterpret_cast<LPARAM>(record));
-    auto &records = ChangeRepeatRecords();
-    records.erase(std::remove(records.begin(), records.end(), record), records.end());
+    ChangeRepeatRecords().Remove(record);
     return static_cast<int32_t>(result);
 }
 

@@ -1,7 +1,9 @@
 // What the system tables' sources share.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "alm32b/tables.h"
 
@@ -40,6 +42,19 @@ inline int32_t TablesDefaultNew(PEVENTPARMBLOCK block, int32_t (*create)(MEMFILE
 // The book instance of a window (the book window's, for a window acting for
 // it), or null.
 PBOOKINST TablesInstance(HWND window);
+
+// The state records of a dialog procedure's open dialogs (one may run
+// inside another), found by their dialog window (T has a member dialog).
+template <typename T> struct OpenDialogList {
+    std::vector<T *> open;
+    T *Of(HWND dialog) const {
+        for (T *r : open)
+            if (r->dialog == dialog)
+                return r;
+        return nullptr;
+    }
+    void Remove(T *r) { open.erase(std::remove(open.begin(), open.end(), r), open.end()); }
+};
 
 // Error codes of the portability layer these sources report.
 constexpr uint32_t kTablesErrFailed = 1;

@@ -336,6 +336,24 @@ TEST_F(BookCalendar, AnEntryGoesOnItsDaysPageInTimeOrderAndStays) {
     EXPECT_EQ(after, before);
 }
 
+// Makes "Team meeting" on Monday 1 April 2024 at 10:00 through the entry
+// dialog and answers its record as its page shows it (null on a failure).
+MEMREC *TeamMeeting(HWND window, PSECTIONINST s) {
+    const DATETIME start = Day(2024, 4, 1, 10, 0);
+    std::string proposed;
+    if (TurnToDate(window, s, start) != PUMP_HANDLED ||
+        MakeEntry(window, s, &proposed, "10:00", "Team meeting", -1, Formatted(start, PL_FORMAT_SHORT_DATE)) !=
+            PUMP_CONTINUE ||
+        TurnToDate(window, s, start) != PUMP_HANDLED)
+        return nullptr;
+    MEMREC *entry = nullptr;
+    for (uint32_t client : {BOOK_OBJ_LEFTCLIENT, BOOK_OBJ_RIGHTCLIENT})
+        for (MEMREC *r : EntriesOn(window, client))
+            if (Text(r, kEntryText) == "Team meeting")
+                entry = r;
+    return entry;
+}
+
 // A repeating entry shows on the day of each of its instances: weekly on
 // Mondays from Monday 1 April 2024, over six calendar weeks.
 TEST_F(BookCalendar, ARepeatingEntryShowsOnEachInstancesDay) {
@@ -344,16 +362,7 @@ TEST_F(BookCalendar, ARepeatingEntryShowsOnEachInstancesDay) {
         PSECTIONINST s = CalendarSection(window);
         ASSERT_TRUE(s);
         const DATETIME start = Day(2024, 4, 1, 10, 0);
-        ASSERT_EQ(TurnToDate(window, s, start), PUMP_HANDLED);
-        std::string proposed;
-        ASSERT_EQ(MakeEntry(window, s, &proposed, "10:00", "Team meeting", -1, Formatted(start, PL_FORMAT_SHORT_DATE)),
-                  PUMP_CONTINUE);
-        ASSERT_EQ(TurnToDate(window, s, start), PUMP_HANDLED);
-        MEMREC *entry = nullptr;
-        for (uint32_t client : {BOOK_OBJ_LEFTCLIENT, BOOK_OBJ_RIGHTCLIENT})
-            for (MEMREC *r : EntriesOn(window, client))
-                if (Text(r, kEntryText) == "Team meeting")
-                    entry = r;
+        MEMREC *entry = TeamMeeting(window, s);
         ASSERT_TRUE(entry);
         PBOOKINST inst = BookGetInstance(window);
         ASSERT_TRUE(inst->tables.repeats);
@@ -394,17 +403,7 @@ TEST_F(BookCalendar, TheRepeatItemMakesASeriesAndAChangeOfOneDayStaysAlone) {
     Run([&](HWND window) {
         PSECTIONINST s = CalendarSection(window);
         ASSERT_TRUE(s);
-        const DATETIME start = Day(2024, 4, 1, 10, 0);
-        ASSERT_EQ(TurnToDate(window, s, start), PUMP_HANDLED);
-        std::string proposed;
-        ASSERT_EQ(MakeEntry(window, s, &proposed, "10:00", "Team meeting", -1, Formatted(start, PL_FORMAT_SHORT_DATE)),
-                  PUMP_CONTINUE);
-        ASSERT_EQ(TurnToDate(window, s, start), PUMP_HANDLED);
-        MEMREC *entry = nullptr;
-        for (uint32_t client : {BOOK_OBJ_LEFTCLIENT, BOOK_OBJ_RIGHTCLIENT})
-            for (MEMREC *r : EntriesOn(window, client))
-                if (Text(r, kEntryText) == "Team meeting")
-                    entry = r;
+        MEMREC *entry = TeamMeeting(window, s);
         ASSERT_TRUE(entry);
         ASSERT_TRUE(Book_FocusRecord(window, entry));
 

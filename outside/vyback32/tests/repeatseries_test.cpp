@@ -233,8 +233,9 @@ TEST_F(RepeatSeries, ADeleteOfOneOccurrenceTakesTheOccurrencesChosen) {
         EXPECT_FALSE(RsHasLinks(entry, RS_LINK_REPEAT) && c.result == RS_REPEAT_DONE);
         EXPECT_EQ(RsCountRecords(RsGetRepeatTable(store_)), c.result == RS_REPEAT_DONE ? 0 : 1);
         RsReleaseRecord(entry, 0);
-        if (c.result != RS_REPEAT_DONE)
+        if (c.result != RS_REPEAT_DONE) {
             EXPECT_EQ(Days(), (Shown{{"Gym", c.left}}));
+        }
     }
 }
 
