@@ -323,8 +323,8 @@ int32_t RsCommitRepeat(HWND window, REPEATSTORE *store, MEMREC *entry, MEMREC **
     if (!edited && !Linked(entry, &stored))
         return RS_REPEAT_FAILED;
     MEMREC *pattern = edited ? edited : stored.record;
-    if (!occurrence || !pattern) {
-        // The whole series (or an entry that does not repeat).
+    if (!occurrence || !pattern || !RsIsRecordStored(pattern)) {
+        // The whole series (or an entry that does not repeat yet).
         const bool ok = InOneUpdate(entry, [&] {
             if (!edited)
                 return RsWriteRecord(entry) != FALSE;

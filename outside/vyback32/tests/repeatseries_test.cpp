@@ -206,6 +206,25 @@ TEST_F(RepeatSeries, AChangeOfOneOccurrenceTakesTheOccurrencesChosen) {
     }
 }
 
+// A new pattern committed with an occurrence is the whole series: nothing
+// is asked.
+TEST_F(RepeatSeries, ANewPatternIsNeverAnOccurrencesChange) {
+    MEMREC *entry = RsNewRecord(entries_);
+    const DATETIME start = Day(2024, 4, 1), occurrence = Day(2024, 4, 8, 0);
+    ASSERT_TRUE(RsSetField(entry, RS_ENTRY_DATE, &start, 1) && RsSetField(entry, kText, "Gym", -1) &&
+                RsWriteRecord(entry));
+    MEMREC *repeat = nullptr;
+    ASSERT_EQ(RsLockRecord(entry), 1);
+    ASSERT_TRUE(RsPrepareRepeat(store_, entry, &repeat, RS_PREPARE_CREATE, &start));
+    asked_ = Asked{RS_REPEAT_THIS, {}, 0, FALSE, {}};
+    EXPECT_EQ(RsCommitRepeat(HWND{}, store_, entry, &repeat, &occurrence, nullptr, Ask, "Gym", 0, 0, 0),
+              RS_REPEAT_DONE);
+    EXPECT_EQ(asked_.calls, 0);
+    EXPECT_TRUE(RsHasLinks(entry, RS_LINK_REPEAT));
+    EXPECT_EQ(Days()["Gym"].size(), 9u); // every Monday of April and May
+    RsReleaseRecord(entry, 0);
+}
+
 // Deleting the occurrence of 15 April, answered each way.
 TEST_F(RepeatSeries, ADeleteOfOneOccurrenceTakesTheOccurrencesChosen) {
     const struct {
