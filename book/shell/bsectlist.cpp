@@ -259,6 +259,7 @@ KST_MODULE_ORDINALS(
     {141, "Comcat_AddCategory", reinterpret_cast<void *>(&Comcat_AddCategory)},
     {144, "Book_OnMeasureItem", reinterpret_cast<void *>(&Book_OnMeasureItem)},
     {145, "Comcat_OnFileClose", reinterpret_cast<void *>(&Comcat_OnFileClose)},
+    {152, "ShowThru_FillSectionListbox", reinterpret_cast<void *>(&ShowThru_FillSectionListbox)},
     {167, "CostCode_OnFileOpen", reinterpret_cast<void *>(&CostCode_OnFileOpen)},
     {177, "CostCode_OnFileClose", reinterpret_cast<void *>(&CostCode_OnFileClose)},
     {1109, "Book_ContainerCategoryIndexPaint", reinterpret_cast<void *>(&Book_ContainerCategoryIndexPaint)},
@@ -280,9 +281,13 @@ KST_MODULE_ORDINALS(
     {1321, "Repeats_Select", reinterpret_cast<void *>(&Repeats_Select)},
     {1383, "ShowRepeatsDialogBox", reinterpret_cast<void *>(&ShowRepeatsDialogBox)},
     {1384, "ShowRepeatsDialogBoxEx", reinterpret_cast<void *>(&ShowRepeatsDialogBoxEx)},
+    {1385, "ShowThru_CheckRecordChange", reinterpret_cast<void *>(&ShowThru_CheckRecordChange)},
+    {1386, "ShowThru_IsSectionShownInto", reinterpret_cast<void *>(&ShowThru_IsSectionShownInto)},
+    {1387, "ShowThru_RaiseEvent", reinterpret_cast<void *>(&ShowThru_RaiseEvent)},
     {1399, "CostCode_Register", reinterpret_cast<void *>(&CostCode_Register)},
     {1506, "Comcat_CreateCategoryTable", reinterpret_cast<void *>(&Comcat_CreateCategoryTable)},
     {1507, "CostCode_CreateTables", reinterpret_cast<void *>(&CostCode_CreateTables)},
     {1513, "Repeat_OnDefaultNew", reinterpret_cast<void *>(&Repeat_OnDefaultNew)},
+    {1516, "ShowThru_OnDefaultNew", reinterpret_cast<void *>(&ShowThru_OnDefaultNew)},
     // The print tools (include/alm32b/print.h).
     PRINT_ORDINALS);

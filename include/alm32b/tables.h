@@ -143,6 +143,43 @@ BOOK_API int32_t CALLBACK CostCode_OnFileOpen(PEVENTPARMBLOCK block, PSTATICEVEN
 BOOK_API int32_t CALLBACK Filter_OnFileOpen(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 BOOK_API int32_t Comcat_OnFileClose(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 
+// ---- Show-through ----------------------------------------------------------------------
+
+// A request of the events raised for each source of a target section: the
+// target, and the source section (the one that keeps its entries) set for
+// each raise.
+typedef struct _tagSHOWTHRUREQUEST {
+    struct _tagSECTIONINST *source;
+    struct _tagSECTIONINST *target;
+    uintptr_t words[4]; // the caller's
+} SHOWTHRUREQUEST, *PSHOWTHRUREQUEST;
+// Whether the record's section shows through into the target (a section
+// never into itself); whether a section has sources; the sections on the
+// open pages that a changed record shows through into queued for a rebuild;
+// the event raised once for each source of request->target (with none,
+// 6236 raises 6244 and 6237 raises 6245 instead, other events nothing;
+// with sources that are all gone, once for the target's tab).
+// The default: the first calendar (type 256) shows the sections of types
+// 768, 1792, 1536 and 512 in book order, when there are any. 1 or 0.
+BOOK_API int32_t ShowThru_DoesRecordShowThruIntoSection(HWND window, MEMREC *record, struct _tagSECTIONINST *target);
+BOOK_API int32_t ShowThru_IsSectionShownInto(HWND window, struct _tagSECTIONINST *section);
+BOOK_API int32_t ShowThru_CheckRecordChange(HWND window, MEMREC *record);
+BOOK_API int32_t ShowThru_RaiseEvent(HWND window, uint32_t event, PSHOWTHRUREQUEST request);
+// The dialog "SHOWTHRU" (command 5002, offered while a book the user may
+// change is open): a target section (combo box 101) and the sections it
+// shows (list 102, filled by the section types through event 5470 with a
+// SHOWTHRUFILLREQUEST; they may enable 103, whose press raises event 5472).
+// OK writes the selected sources. Handler of the command.
+typedef struct _tagSHOWTHRUFILLREQUEST {
+    HWND list;
+    uint32_t targetType;
+    HWND settings;
+} SHOWTHRUFILLREQUEST;
+BOOK_API int32_t CALLBACK ShowShowThruDialogBox(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+// The sources of the section into a list box (combo 0) or combo box, each
+// item's data the source section (owner-drawn lists).
+BOOK_API int32_t ShowThru_FillSectionListbox(HWND window, struct _tagSECTIONINST *section, HWND control, BOOL combo);
+
 // ---- Cost codes and customers ---------------------------------------------------------
 
 // Registers the text in "__COSTCODE" (cost codes) or "__COSTCOST"
