@@ -586,8 +586,7 @@ INT_PTR CALLBACK RepeatDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
             DrawDescription(r, reinterpret_cast<DRAWITEMSTRUCT *>(lParam));
         return TRUE;
     case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_CLOSE)
-            EndDialog(dialog, IDCANCEL);
+        TablesCloseAsCancel(dialog, wParam);
         break;
     default:
         break;
@@ -608,10 +607,7 @@ int32_t ShowRepeatsDialogBoxEx(HWND window, MEMREC *entry, MEMREC **repeat, cons
     state.readOnly = readOnly != FALSE;
     if (!RsPrepareRepeat(Repeats_GetRepeatTable(window), entry, repeat, RS_PREPARE_CREATE, date))
         return 0;
-    OpenDialogs().open.push_back(&state);
-    const INT_PTR result = DialogBoxParamA(g.hResources, "REPEATING", BookGetBookWindow(window), RepeatDlgProc,
-                                           reinterpret_cast<LPARAM>(&state));
-    OpenDialogs().Remove(&state);
+    const INT_PTR result = OpenDialogs().Run(&state, "REPEATING", BookGetBookWindow(window), RepeatDlgProc);
     FreeDates(&state);
     if (result == IDOK)
         return 1;

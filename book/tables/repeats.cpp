@@ -246,8 +246,7 @@ INT_PTR CALLBACK ChangeRepeatDlgProc(HWND dialog, UINT message, WPARAM wParam, L
             EndDialog(dialog, IDCANCEL);
         break;
     case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_CLOSE)
-            EndDialog(dialog, IDCANCEL);
+        TablesCloseAsCancel(dialog, wParam);
         break;
     default:
         break;
@@ -256,11 +255,7 @@ INT_PTR CALLBACK ChangeRepeatDlgProc(HWND dialog, UINT message, WPARAM wParam, L
 }
 
 int32_t RunChangeRepeat(ChangeRepeatRecord *record) {
-    ChangeRepeatRecords().open.push_back(record);
-    const INT_PTR result = DialogBoxParamA(g.hResources, "CHANGEREP", record->owner, ChangeRepeatDlgProc,
-                                           reinterpret_cast<LPARAM>(record));
-    ChangeRepeatRecords().Remove(record);
-    return static_cast<int32_t>(result);
+    return static_cast<int32_t>(ChangeRepeatRecords().Run(record, "CHANGEREP", record->owner, ChangeRepeatDlgProc));
 }
 
 } // namespace

@@ -390,8 +390,7 @@ INT_PTR CALLBACK ShowThruDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
         }
         return TRUE;
     case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_CLOSE)
-            EndDialog(dialog, IDCANCEL);
+        TablesCloseAsCancel(dialog, wParam);
         break;
     default:
         break;
@@ -404,10 +403,7 @@ INT_PTR CALLBACK ShowThruDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 int32_t CALLBACK ShowShowThruDialogBox(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     ShowThruDialog state;
     state.owner = BookGetBookWindow(block->hwnd) ? BookGetBookWindow(block->hwnd) : block->hwnd;
-    ShowThruDialogs().open.push_back(&state);
-    const INT_PTR result =
-        DialogBoxParamA(g.hResources, "SHOWTHRU", state.owner, ShowThruDlgProc, reinterpret_cast<LPARAM>(&state));
-    ShowThruDialogs().Remove(&state);
+    const INT_PTR result = ShowThruDialogs().Run(&state, "SHOWTHRU", state.owner, ShowThruDlgProc);
     if (result == -1) {
         PlReportError(kTablesErrDialog);
         return PUMP_FAILED;
