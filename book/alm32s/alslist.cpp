@@ -796,12 +796,41 @@ int32_t CALLBACK OnRecordAdd(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     return BookReconstructPages(window, s, -1) ? PUMP_HANDLED : PUMP_FAILED;
 }
 
+// A repeating entry deleted from one of its days: the store asks which
+// occurrences go. *entryGoes when the entry itself is to go; else the answer
+// to give: only occurrences went (the deletion goes on, keeping the entry),
+// or nothing (the section kept it).
+int32_t DeleteOccurrences(HWND window, PSECTIONINST s, ListSection *list, MEMREC *record, bool *entryGoes) {
+    *entryGoes = !RsHasLinks(record, RS_LINK_REPEAT);
+    if (*entryGoes)
+        return PUMP_CONTINUE;
+    const DATETIME day = NewEntryDay(window, s, list);
+    const bool onDay = RepeatsOnDays(record, AlsDayNumber(day), 1);
+    char caption[kAlsTextLimit + 1] = "";
+    list->type->describe(record, caption, sizeof caption);
+    const int32_t answer = Repeats_Delete(window, record, nullptr, onDay ? &day : nullptr, nullptr, caption, 0, 0);
+    *entryGoes = answer == RS_REPEAT_DONE;
+    if (*entryGoes)
+        return PUMP_CONTINUE;
+    if (answer == RS_REPEAT_CANCELLED)
+        return PUMP_HANDLED;
+    if (answer != RS_REPEAT_KEEP_ENTRY || !Load(s, list))
+        return PUMP_FAILED;
+    return BookReconstructPages(window, s, -1) ? PUMP_CONTINUE : PUMP_FAILED;
+}
+
 // Event 5442.
 int32_t CALLBACK OnRecordDelete(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     auto *request = reinterpret_cast<PRECORDDELETEREQUEST>(block->lParam);
     ListSection *list = request ? Mine(data, request->section) : nullptr;
     if (!list)
         return PUMP_CONTINUE;
+    bool entryGoes = true;
+    if (list->dated) {
+        const int32_t occurrences = DeleteOccurrences(block->hwnd, request->section, list, request->record, &entryGoes);
+        if (!entryGoes)
+            return occurrences;
+    }
     if ((!RsIsRecordStored(request->record) || RsLockRecord(request->record) != 1) && !PlReportError(RS_ERROR_FAILED))
         return PUMP_FAILED;
     // The entry's links go with it: an undo stores the entry back first and

@@ -23,6 +23,7 @@
 #include "alm32b/entries.h"
 #include "alm32b/events.h"
 #include "alm32b/reminder.h"
+#include "alm32b/tables.h"
 #include "book/alm32s/alslist.h"
 #include "platform/gdi/gdi.h"
 #include "platform/res/resource.h"
@@ -185,6 +186,27 @@ bool ParseTime(const char *text, DATETIME *date) {
     return true;
 }
 
+// The day of the repeating entry's occurrence the dialog was asked on: the
+// page's day when the series has an instance there, else the entry's own.
+bool OccurrenceDay(const CalendarDialog *s, DATETIME *day) {
+    MEMREC *repeat = s->record ? RsGetFirstLinked(s->record, RS_LINK_REPEAT) : nullptr;
+    if (repeat == RS_FAILED_RECORD)
+        PlClearError();
+    if (!repeat || repeat == RS_FAILED_RECORD)
+        return false;
+    DATETIME instance{};
+    const int32_t n = RsExpandRepeat(repeat, &s->day, &s->day, &instance, 1);
+    RsReleaseRecord(repeat, 0);
+    if (n < 0)
+        PlClearError();
+    if (n > 0)
+        *day = instance;
+    else if (!ReadDate(s->record, kFieldDate, day))
+        return false;
+    day->hour = day->minute = day->second = day->hundredths = 0;
+    return true;
+}
+
 void Fill(CalendarDialog *s) {
     char caption[kCaptionSize] = "";
     if (LoadStringA(AlsModule(), kStrNewCaption + (s->record ? 1 : 0), caption, sizeof caption) > 0)
@@ -194,6 +216,12 @@ void Fill(CalendarDialog *s) {
     if (s->record) {
         if (!ReadDate(s->record, kFieldDate, &start))
             start = s->day;
+        DATETIME occurrence{};
+        if (OccurrenceDay(s, &occurrence)) {
+            start.year = occurrence.year;
+            start.month = occurrence.month;
+            start.day = occurrence.day;
+        }
         AlsFieldText(s->record, kFieldText, text, sizeof text);
         if (ReadDate(s->record, kFieldEnd, &end))
             PlFormatDate(&end, to, "HH:mm", 0, sizeof to);
@@ -287,10 +315,45 @@ bool StoreAlarm(HWND window, MEMREC *entry, const Values &v) {
     return ok;
 }
 
+// A change of a repeating entry made on one of its days: the question
+// which occurrences it takes comes from the store's commit. Cancelled, the
+// dialog stays open with the entry locked again.
+bool StoreOccurrence(CalendarDialog *s, Values v) {
+    MEMREC *record = s->record;
+    DATETIME occurrence{};
+    if (!OccurrenceDay(s, &occurrence)) {
+        PlReportError(RS_ERROR_FAILED, "occurrence");
+        return false;
+    }
+    if (!RsSetField(record, kFieldDate, &v.start, 1) ||
+        !RsSetField(record, kFieldEnd, v.hasEnd ? &v.end : nullptr, v.hasEnd ? 1 : 0) ||
+        !RsSetField(record, kFieldText, v.text[0] ? v.text : nullptr, -1))
+        return false;
+    MEMREC *exception = nullptr;
+    const int32_t done = Repeats_Commit(s->window, record, nullptr, &occurrence, &exception, v.text, 0, 0);
+    if (done == RS_REPEAT_CANCELLED) {
+        RsLockRecord(record);
+        return false;
+    }
+    if (done != RS_REPEAT_DONE)
+        return false;
+    bool ok = true;
+    if (exception) {
+        RsReleaseRecord(exception, 0);
+    } else {
+        // The series' alarm follows its first day.
+        ReadDate(record, kFieldDate, &v.start);
+        ok = StoreAlarm(s->window, record, v);
+    }
+    return AlsListChanged(s->window, s->section) && ok;
+}
+
 bool Store(CalendarDialog *s) {
     Values v;
     if (!Read(s->dialog, &v))
         return false;
+    if (s->record && RsHasLinks(s->record, RS_LINK_REPEAT))
+        return StoreOccurrence(s, v);
     MEMREC *record = s->record ? s->record : RsNewRecord(s->section->mainTable);
     if (!record || record == RS_FAILED_RECORD)
         return record ? false : PlReportError(RS_ERROR_FAILED, "entry") != 0;

@@ -20,6 +20,7 @@
 #include "alm32b/globals.h"
 #include "alm32b/general.h"
 #include "alm32b/richtext.h"
+#include "alm32b/tables.h"
 #include "alm32b/turn.h"
 #include "book/pageview/pageview_hooks.h"
 #include "book/pageview/pageview_private.h"
@@ -248,14 +249,21 @@ bool SaveText(HWND window, HWND editor, POBJECTTREE field) {
     if (!RsSetField(record, static_cast<uint32_t>(number), text.c_str(), -1))
         return false;
     // A changed text of a dated section's cost field (11 code, 12 rate)
-    // would join the cost tables; they come with the cost dialogs, and until
-    // then the text is kept as typed. The section and its flags must be
-    // readable all the same.
+    // joins the book's list of cost codes or customers.
     PSECTIONINST section = Book_GetSectionFromRecord(BookGetBookWindow(window), record);
     uint32_t flags = 0;
     if (!section)
         return PlReportError(RS_ERROR_BAD_ARGUMENT, "section") != 0;
-    return BookGetSectionFlags(section, &flags) != 0;
+    if (!BookGetSectionFlags(section, &flags))
+        return false;
+    constexpr uint32_t kDated = 0x2, kFieldCostCode = 11, kFieldCostRate = 12;
+    if (!(flags & kDated))
+        return true;
+    if (number == static_cast<int32_t>(kFieldCostCode))
+        return CostCode_OnPageRegisterNewCostCode(window, record, text.c_str()) != 0;
+    if (number == static_cast<int32_t>(kFieldCostRate))
+        return CostCode_OnPageRegisterNewCostRate(window, record, text.c_str()) != 0;
+    return true;
 }
 
 // ---- Ending a field edit ----------------------------------------------------------------------

@@ -15,6 +15,12 @@
 #include "pgriched/richedit.h"
 #include "platform/ole/storage.h"
 #include "platform/user/window.h"
+
+// Error numbers of the rich-text field's message table that more than one
+// of its files reports.
+namespace rtferr {
+inline constexpr uint32_t kGlobal = 4, kGatherLinks = 108;
+} // namespace rtferr
 #include "zvtsyo14/tessaly.h"
 
 // The book module's control object of the OLE-container framework: the

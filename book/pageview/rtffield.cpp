@@ -36,8 +36,8 @@ constexpr DWORD kDefaultStyle = 0x4620A144;
 constexpr LPARAM kControlLimit = 0xFFFFFF;
 constexpr DWORD kDefaultFormatMask = 0xE0000007; // size, colour, face, bold, italic, underline
 constexpr COLORREF kWhite = 0xFFFFFF;
-constexpr uint32_t kRtfErrCreate = 1, kErrMemory = 3, kErrGlobal = 4, kErrReadTemp = 21, kErrCreateTemp = 22,
-                   kErrFree = 37, kErrNoLibrary = 86, kErrLoadObjects = 113, kRtfErrSetup = 114, kErrSaveObjects = 116;
+constexpr uint32_t kRtfErrCreate = 1, kErrMemory = 3, kErrReadTemp = 21, kErrCreateTemp = 22, kErrFree = 37,
+                   kErrNoLibrary = 86, kErrLoadObjects = 113, kRtfErrSetup = 114, kErrSaveObjects = 116;
 constexpr int kTwips = 20, kPoints = 72;
 constexpr LONG kFarBottom = 0x0FFFFFFF;
 constexpr uint32_t kMeasureFlag = 0x200;
@@ -605,7 +605,7 @@ BOOL RTF_SaveToDatabase(CTsyRichEdit *control, MEMREC *record, uint32_t field, B
     if (!at) {
         if (block)
             GlobalFree(block);
-        return PlReportError(kErrGlobal, static_cast<uint32_t>(bytes.size() + 1));
+        return PlReportError(rtferr::kGlobal, static_cast<uint32_t>(bytes.size() + 1));
     }
     std::memcpy(at, bytes.data(), bytes.size());
     // Stored with its ending zero, as every text field is.

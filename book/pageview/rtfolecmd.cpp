@@ -23,8 +23,7 @@
 
 namespace {
 
-constexpr uint32_t kErrInsert = 105, kErrPasteSpecial = 106, kErrPasteLink = 107, kErrGatherLinks = 108,
-                   kErrLinksDialog = 111;
+constexpr uint32_t kErrInsert = 105, kErrPasteSpecial = 106, kErrPasteLink = 107, kErrLinksDialog = 111;
 constexpr DWORD kInsertFlags = 0x803; // help shown, a new object preselected, no change of icon
 constexpr DWORD kFromFile = 0x4, kLinkToFile = 0x8, kAsIcon = 0x10;
 constexpr DWORD kCreateNew = 0x20, kCreateFromFile = 0x40, kCreateLink = 0x80, kCreateAsIcon = 0x10;
@@ -32,7 +31,6 @@ constexpr DWORD kIconAspect = 4, kContentAspect = 1;
 constexpr uint32_t kServerCancelled = 0x4005; // a new object's server gave up: no message
 constexpr char kLinksCaption[] = "OLE Links";
 
-constexpr uint32_t kErrGlobal = 4;
 constexpr REGSAM kReadKey = 0x20019;
 constexpr size_t kKeyNameSize = 80, kBracedIdLength = 38;
 constexpr LONG kHimetricPerInch = 2540;
@@ -99,7 +97,7 @@ UINT CreateListOfOcxClsids(HGLOBAL *block) {
         HGLOBAL grown = count ? GlobalReAlloc(*block, bytes, GMEM_MOVEABLE | GMEM_ZEROINIT)
                               : GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
         if (!grown) {
-            PlReportError(kErrGlobal, static_cast<uint32_t>(bytes));
+            PlReportError(rtferr::kGlobal, static_cast<uint32_t>(bytes));
             break;
         }
         *block = grown;
@@ -197,7 +195,7 @@ int32_t CALLBACK RTFOLE_OnManageLinks(PEVENTPARMBLOCK block, PSTATICEVENTDATA da
     unsigned count = 0;
     if (control->InitializeLinks(&count, 0, 0) < 0 || !control->DocumentSite()) {
         control->UninitializeLinks();
-        return PlReportError(kErrGatherLinks);
+        return PlReportError(rtferr::kGatherLinks);
     }
     const int32_t r = control->DocumentSite()->RunLinksDialog(block->hwnd, kLinksCaption);
     SetFocus(control->Window());

@@ -22,7 +22,7 @@ constexpr DWORD kStreamMode = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
 // A list longer than this is no list this field wrote.
 constexpr size_t kMaxListBytes = 16u << 20;
 
-constexpr uint32_t kErrGatherLinks = 108, kErrUpdateLinks = 109;
+constexpr uint32_t kErrUpdateLinks = 109;
 constexpr UINT kPictureFormat = 3; // a metafile picture
 
 const OLECHAR *ListName() { return OLESTR("OBJECT_LIST_300"); }
@@ -282,7 +282,7 @@ int32_t CTsyRichEdit::UpdateObjects(HWND owner, const char *caption) {
     unsigned count = 0;
     if (InitializeLinks(&count, 1, 0) < 0) {
         UninitializeLinks();
-        PlReportError(kErrGatherLinks);
+        PlReportError(rtferr::kGatherLinks);
         return TsyResult(E_FAIL, 2);
     }
     HWND focus = GetFocus();

@@ -16,6 +16,7 @@
 #include "alm32b/globals.h"
 #include "alm32b/pageview.h"
 #include "alm32b/section.h"
+#include "alm32b/tables.h"
 #include "book/shell/clipblock.h"
 #include "book/shell/shell_private.h"
 #include "platform/kernel/memory.h"
@@ -245,7 +246,8 @@ int32_t CALLBACK Clipbrd_OnPasteRecord(PEVENTPARMBLOCK block, PSTATICEVENTDATA d
     }
     RsReleaseRecord(node->record, 0);
     node->record = convert.converted;
-    return PUMP_HANDLED;
+    // The open pages it shows through into are built again.
+    return ShowThru_CheckRecordChange(window, convert.converted) ? PUMP_HANDLED : PUMP_FAILED;
 }
 
 BOOL Clip_AddHandlers(HWND window) {

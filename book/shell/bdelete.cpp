@@ -6,6 +6,7 @@
 #include "alm32b/entries.h"
 #include "alm32b/file.h"
 #include "alm32b/general.h"
+#include "alm32b/tables.h"
 #include "book/shell/file_private.h"
 #include "book/shell/shell_private.h"
 #include "vyback32/vyback32.h"
@@ -186,7 +187,7 @@ int32_t CALLBACK Book_OnDelete(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
         PSECTIONINST section = Book_GetSectionFromRecord(window, record);
         if (!section)
             return PlReportError(RS_ERROR_BAD_ARGUMENT, "section of the entry");
-        if (!ShellSlot("ShowThru_CheckRecordChange"))
+        if (!ShowThru_CheckRecordChange(window, record))
             return PUMP_FAILED;
         request.section = section;
         request.record = record;

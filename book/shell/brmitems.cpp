@@ -3,6 +3,7 @@
 // commands live until the menu's end event, and the builders of the entry
 // items that the right-mouse menus and the menu bar's entry menu share; the
 // commands behind the own items.
+#include <cstdio>
 #include <cstring>
 
 #include "alm32b/commands.h"
@@ -13,6 +14,7 @@
 #include "alm32b/general.h"
 #include "alm32b/globals.h"
 #include "alm32b/reminder.h"
+#include "alm32b/tables.h"
 #include "alm32b/menus.h"
 #include "alm32b/pageview.h"
 #include "alm32b/turn.h"
@@ -21,6 +23,7 @@
 #include "platform/user/input.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/menu.h"
+#include "platform/user/paint.h"
 #include "vyback32/vyback32.h"
 #include "vyiso32/vyiso32.h"
 
@@ -35,9 +38,9 @@ constexpr UINT kCmdBold = 8000, kCmdItalic = 8006, kCmdUnderline = 8004;
 constexpr UINT kAliasCategorize = 13011, kAliasAlarm = 13012, kAliasRepeat = 13010, kAliasCost = 13013,
                kAliasConfidential = 13014;
 constexpr uint32_t kSectionNameKind = 4;
-constexpr uint32_t kFieldConfidential = 1, kFieldRepeatKind = 4, kFieldDate = 6, kFieldRepeatOf = 9;
+constexpr uint32_t kFieldConfidential = 1, kFieldRepeatKind = 4, kFieldDate = 6, kFieldText = 8, kFieldRepeatOf = 9;
 constexpr uint32_t kFlagCategories = 0x1, kFlagDated = 0x2;
-constexpr uint32_t kLevelConfidential = 5;
+constexpr uint32_t kLevelConfidential = 5, kLevelEdit = 3;
 // The record items' help texts (event 5518).
 constexpr uintptr_t kHelpCategorize = 15410, kHelpAlarm = 15411, kHelpRepeat = 15412, kHelpConfidential = 15413,
                     kHelpCost = 15414;
@@ -284,8 +287,18 @@ BOOL Book_AppendStandardRightMouseRecordMenu(HWND window, PRIGHTMOUSEMENU d) {
             if (!entry.blank &&
                 (!RsGetField(entry.record, kFieldRepeatOf) || !RsGetField(entry.record, kFieldRepeatKind)))
                 return FALSE;
+            // An exception (an occurrence changed on its own) has no
+            // pattern of its own.
+            uint32_t repeatOf = 0;
+            if (!entry.blank && RsGetFieldSize(entry.record, kFieldRepeatOf) == static_cast<int32_t>(sizeof repeatOf))
+                std::memcpy(&repeatOf, RsGetField(entry.record, kFieldRepeatOf), sizeof repeatOf);
+            const auto *kind = static_cast<const char *>(RsGetField(entry.record, kFieldRepeatKind));
+            const bool editable =
+                !entry.blank && RsIsRecordStored(entry.record) && RsGetRecordAccess(entry.record) >= kLevelEdit;
+            const bool repeatable = editable && repeatOf == 0 && !(kind && std::strcmp(kind, "3") == 0);
             if (!MenuHelp(window, d, kHelpRepeat) ||
-                !Book_AppendStandardRecordMenuItem(window, d, kStrRepeat, kAliasRepeat, nullptr))
+                !Book_AppendStandardRecordMenuItem(window, d, kStrRepeat, kAliasRepeat,
+                                                   repeatable ? Book_OnRMMRepeat : nullptr))
                 return FALSE;
         }
         if (!MenuHelp(window, d, kHelpCost) ||
@@ -445,4 +458,50 @@ int32_t CALLBACK Book_OnRMMConfidential(PEVENTPARMBLOCK block, PSTATICEVENTDATA 
         }
     }
     return PUMP_CONTINUE;
+}
+
+int32_t CALLBACK Book_OnRMMRepeat(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+    HWND window = block->hwnd;
+    bool stop = false;
+    int32_t r = CancelFirst(window, &stop);
+    if (stop)
+        return r;
+    PPUMPFOCUS focus = PumpGetFocusObject(window);
+    MEMREC *record = focus ? focus->record : nullptr;
+    if (!record)
+        return PUMP_CONTINUE;
+    const auto *date = static_cast<const uint8_t *>(RsGetField(record, kFieldDate));
+    const int32_t dateSize = RsGetFieldSize(record, kFieldDate);
+    if (!date || dateSize != static_cast<int32_t>(sizeof(DATETIME)))
+        return PUMP_FAILED;
+    if (Undated(date, dateSize))
+        return PUMP_CONTINUE;
+    DATETIME when{};
+    std::memcpy(&when, date, sizeof when);
+    PSECTIONINST section = Book_GetSectionFromRecord(window, record);
+    if (!section || !Book_LockRecord2(window, record, nullptr))
+        return PUMP_FAILED;
+    LPSTR name = BookGetSectionString(window, ContentOf(section), kSectionNameKind);
+    MEMREC *repeat = nullptr;
+    const int32_t shown = ShowRepeatsDialogBox(window, record, &repeat, &when, name ? name : "");
+    bool ok = shown == 1 || shown == 2;
+    if (shown == 1) {
+        // The entry moves to the pattern's first day; the list of its
+        // section takes it again through the change event.
+        const auto *text = static_cast<const char *>(RsGetField(record, kFieldText));
+        ok = PumpRaiseObjectEvent(window, BE_FLUSHUNDO, 0, 0, nullptr, nullptr) != PUMP_FAILED &&
+             Repeats_Commit(window, record, &repeat, nullptr, nullptr, text ? text : "", 0, 0) == RS_REPEAT_DONE;
+        RECORDADDREQUEST add{};
+        add.record = record;
+        ok = ok && RsLockRecord(record) == 1 &&
+             PumpRaiseObjectEvent(window, BE_RECORDADD, 0, reinterpret_cast<LPARAM>(&add), nullptr, nullptr) !=
+                 PUMP_FAILED;
+        Repeats_Discard(&repeat, 0, 0);
+    }
+    if (RsIsRecordLocked(record))
+        RsUnlockRecord(record);
+    if (name)
+        LocalFree(LocalHandle(name));
+    InvalidateRect(window, nullptr, FALSE);
+    return ok ? PUMP_CONTINUE : PUMP_FAILED;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "alm32b/file.h"
+#include "alm32b/events.h"
 #include "alm32b/globals.h"
 #include "alm32b/section.h"
 #include "book/common/common.h"
@@ -47,6 +48,74 @@ REPEATSTORE *Repeats_GetRepeatTable(HWND window) {
     return inst ? inst->tables.repeats : nullptr;
 }
 
+int32_t Repeats_CreateRepeatRec(HWND window, const DATETIME *start, MEMREC **repeat) {
+    return RsCreateRepeat(Repeats_GetRepeatTable(window), start, repeat) ? 1 : 0;
+}
+
+int32_t Repeats_Discard(MEMREC **repeat, uintptr_t reserved1, uintptr_t reserved2) {
+    return RsDiscardRepeat(repeat, reserved1, reserved2) ? 1 : 0;
+}
+
+namespace {
+
+constexpr uint32_t kEntryRepeatKind = 4, kEntryRepeatOf = 9;
+constexpr uint32_t kDatedSectionFlag = 0x2;
+
+// An exception (an occurrence changed on its own) ends what the undo holds.
+bool FlushUndoAfter(HWND window, MEMREC *entry) {
+    uint32_t of = 0;
+    if (RsGetFieldSize(entry, kEntryRepeatOf) == static_cast<int32_t>(sizeof of))
+        std::memcpy(&of, RsGetField(entry, kEntryRepeatOf), sizeof of);
+    const auto *kind = static_cast<const char *>(RsGetField(entry, kEntryRepeatKind));
+    if (!of && !(kind && std::strcmp(kind, "3") == 0))
+        return true;
+    return PumpRaiseObjectEvent(BookGetBookWindow(window), BE_FLUSHUNDO, 0, 0, nullptr, nullptr) != PUMP_FAILED;
+}
+
+} // namespace
+
+int32_t Repeats_Commit(HWND window, MEMREC *entry, MEMREC **repeat, const DATETIME *occurrence, MEMREC **exception,
+                       LPCSTR captionArg, uintptr_t reserved1, uintptr_t reserved2) {
+    const int32_t result = RsCommitRepeat(window, Repeats_GetRepeatTable(window), entry, repeat, occurrence, exception,
+                                          ShowChangeRepeatDialogBox, captionArg, reserved1, reserved2, 0);
+    if (result != RS_REPEAT_FAILED && !FlushUndoAfter(window, entry))
+        return RS_REPEAT_FAILED;
+    return result;
+}
+
+int32_t Repeats_Delete(HWND window, MEMREC *entry, MEMREC **repeat, const DATETIME *occurrence, MEMREC **exception,
+                       LPCSTR captionArg, uintptr_t reserved1, uintptr_t reserved2) {
+    const int32_t result = RsDeleteRepeat(window, Repeats_GetRepeatTable(window), entry, repeat, occurrence, exception,
+                                          ShowChangeRepeatDialogBox, captionArg, reserved1, reserved2, 0);
+    if (result != RS_REPEAT_FAILED && !FlushUndoAfter(window, entry))
+        return RS_REPEAT_FAILED;
+    return result;
+}
+
+int32_t CALLBACK Repeat_SelectCallback(HWND window, MEMREC *record, uintptr_t section) {
+    return PumpSelectRecord(BookGetBookWindow(window), record, section) ? 1 : 0;
+}
+
+int32_t Repeats_Select(HWND window, LPCSTR captionFormat, LPCSTR prompt, LPCSTR captionArg, int32_t *answer) {
+    int32_t ignored = 0;
+    if (!answer)
+        answer = &ignored;
+    *answer = RS_REPEAT_ALL;
+    HWND book = BookGetBookWindow(window);
+    if (PumpCountSelectedObjects(book) >= 2)
+        return 1;
+    PSELECTENTRY cursor = nullptr;
+    PSELECTDATA first = PumpQueryObjectSelectFirstEx(book, nullptr, &cursor);
+    if (!first || !first->record)
+        return PlIsErrorPending() ? 0 : 1;
+    PSECTIONINST section = Book_GetSectionFromRecord(book, first->record);
+    uint32_t flags = 0;
+    if (!section || !BookGetSectionFlags(section, &flags) || !(flags & kDatedSectionFlag))
+        return 1;
+    return RsSelectRepeat(book, Repeats_GetRepeatTable(book), first->record, first->recordTag, answer, captionFormat,
+                          prompt, captionArg, Repeat_SelectCallback, ShowRoveRepeatDialogBox);
+}
+
 // ---- "CHANGEREP": which occurrences a change, delete, copy or move takes ----
 
 namespace {
@@ -73,17 +142,12 @@ struct ChangeRepeatRecord {
 };
 
 // The records of the open questions (one inside another is possible).
-std::vector<ChangeRepeatRecord *> &ChangeRepeatRecords() {
-    static std::vector<ChangeRepeatRecord *> records;
+OpenDialogList<ChangeRepeatRecord> &ChangeRepeatRecords() {
+    static OpenDialogList<ChangeRepeatRecord> records;
     return records;
 }
 
-ChangeRepeatRecord *ChangeRepeatOf(HWND dialog) {
-    for (ChangeRepeatRecord *r : ChangeRepeatRecords())
-        if (r->dialog == dialog)
-            return r;
-    return nullptr;
-}
+ChangeRepeatRecord *ChangeRepeatOf(HWND dialog) { return ChangeRepeatRecords().Of(dialog); }
 
 // The focus entry's date, when it lies in a dated section.
 bool FocusEntryDate(HWND book, DATETIME *date) {
@@ -182,8 +246,7 @@ INT_PTR CALLBACK ChangeRepeatDlgProc(HWND dialog, UINT message, WPARAM wParam, L
             EndDialog(dialog, IDCANCEL);
         break;
     case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_CLOSE)
-            EndDialog(dialog, IDCANCEL);
+        TablesCloseAsCancel(dialog, wParam);
         break;
     default:
         break;
@@ -192,12 +255,7 @@ INT_PTR CALLBACK ChangeRepeatDlgProc(HWND dialog, UINT message, WPARAM wParam, L
 }
 
 int32_t RunChangeRepeat(ChangeRepeatRecord *record) {
-    ChangeRepeatRecords().push_back(record);
-    const INT_PTR result = DialogBoxParamA(g.hResources, "CHANGEREP", record->owner, ChangeRepeatDlgProc,
-                                           reinterpret_cast<LPARAM>(record));
-    auto &records = ChangeRepeatRecords();
-    records.erase(std::remove(records.begin(), records.end(), record), records.end());
-    return static_cast<int32_t>(result);
+    return static_cast<int32_t>(ChangeRepeatRecords().Run(record, "CHANGEREP", record->owner, ChangeRepeatDlgProc));
 }
 
 } // namespace

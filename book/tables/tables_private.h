@@ -1,9 +1,14 @@
 // What the system tables' sources share.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
+#include "alm32b/globals.h"
 #include "alm32b/tables.h"
+#include "platform/user/dialog.h"
+#include "platform/user/messages.h"
 
 // Creates a system table, opens it and defines its fields. The open table,
 // or null: -1 from the open is taken as already reported; a table that
@@ -41,7 +46,35 @@ inline int32_t TablesDefaultNew(PEVENTPARMBLOCK block, int32_t (*create)(MEMFILE
 // it), or null.
 PBOOKINST TablesInstance(HWND window);
 
+// The state records of a dialog procedure's open dialogs (one may run
+// inside another), found by their dialog window (T has a member dialog).
+template <typename T> struct OpenDialogList {
+    std::vector<T *> open;
+    T *Of(HWND dialog) const {
+        for (T *r : open)
+            if (r->dialog == dialog)
+                return r;
+        return nullptr;
+    }
+    void Remove(T *r) { open.erase(std::remove(open.begin(), open.end(), r), open.end()); }
+    // Runs the modal dialog of the language module with the record listed
+    // meanwhile (the record is the WM_INITDIALOG parameter).
+    INT_PTR Run(T *r, LPCSTR name, HWND owner, DLGPROC proc) {
+        open.push_back(r);
+        const INT_PTR result = DialogBoxParamA(g.hResources, name, owner, proc, reinterpret_cast<LPARAM>(r));
+        Remove(r);
+        return result;
+    }
+};
+
+// A dialog's system-menu Close: the dialog ends as cancelled.
+inline void TablesCloseAsCancel(HWND dialog, WPARAM wParam) {
+    if ((wParam & 0xFFF0) == SC_CLOSE)
+        EndDialog(dialog, IDCANCEL);
+}
+
 // Error codes of the portability layer these sources report.
 constexpr uint32_t kTablesErrFailed = 1;
 constexpr uint32_t kTablesErrMemory = 3;
+constexpr uint32_t kTablesErrDialog = 5;
 constexpr uint32_t kTablesErrMissing = 86;

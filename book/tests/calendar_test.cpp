@@ -15,6 +15,7 @@
 #include "alm32b/cutout.h"
 #include "alm32b/entries.h"
 #include "alm32b/general.h"
+#include "alm32b/menus.h"
 #include "alm32b/globals.h"
 #include "alm32b/reminder.h"
 #include "alm32b/shell.h"
@@ -377,6 +378,24 @@ TEST_F(BookCalendar, AnEntryShowsOnTheLeftOrRightPageItWasMadeOn) {
     });
 }
 
+// Makes "Team meeting" on Monday 1 April 2024 at 10:00 through the entry
+// dialog and answers its record as its page shows it (null on a failure).
+MEMREC *TeamMeeting(HWND window, PSECTIONINST s) {
+    const DATETIME start = Day(2024, 4, 1, 10, 0);
+    std::string proposed;
+    if (TurnToDate(window, s, start) != PUMP_HANDLED ||
+        MakeEntry(window, s, &proposed, "10:00", "Team meeting", -1, Formatted(start, PL_FORMAT_SHORT_DATE)) !=
+            PUMP_CONTINUE ||
+        TurnToDate(window, s, start) != PUMP_HANDLED)
+        return nullptr;
+    MEMREC *entry = nullptr;
+    for (uint32_t client : {BOOK_OBJ_LEFTCLIENT, BOOK_OBJ_RIGHTCLIENT})
+        for (MEMREC *r : EntriesOn(window, client))
+            if (Text(r, kEntryText) == "Team meeting")
+                entry = r;
+    return entry;
+}
+
 // A repeating entry shows on the day of each of its instances: weekly on
 // Mondays from Monday 1 April 2024, over six calendar weeks.
 TEST_F(BookCalendar, ARepeatingEntryShowsOnEachInstancesDay) {
@@ -385,16 +404,7 @@ TEST_F(BookCalendar, ARepeatingEntryShowsOnEachInstancesDay) {
         PSECTIONINST s = CalendarSection(window);
         ASSERT_TRUE(s);
         const DATETIME start = Day(2024, 4, 1, 10, 0);
-        ASSERT_EQ(TurnToDate(window, s, start), PUMP_HANDLED);
-        std::string proposed;
-        ASSERT_EQ(MakeEntry(window, s, &proposed, "10:00", "Team meeting", -1, Formatted(start, PL_FORMAT_SHORT_DATE)),
-                  PUMP_CONTINUE);
-        ASSERT_EQ(TurnToDate(window, s, start), PUMP_HANDLED);
-        MEMREC *entry = nullptr;
-        for (uint32_t client : {BOOK_OBJ_LEFTCLIENT, BOOK_OBJ_RIGHTCLIENT})
-            for (MEMREC *r : EntriesOn(window, client))
-                if (Text(r, kEntryText) == "Team meeting")
-                    entry = r;
+        MEMREC *entry = TeamMeeting(window, s);
         ASSERT_TRUE(entry);
         PBOOKINST inst = BookGetInstance(window);
         ASSERT_TRUE(inst->tables.repeats);
@@ -422,6 +432,133 @@ TEST_F(BookCalendar, ARepeatingEntryShowsOnEachInstancesDay) {
     });
     EXPECT_EQ(shownOn, (std::vector<std::string>{"2024-04-01", "2024-04-08", "2024-04-15", "2024-04-22", "2024-04-29",
                                                  "2024-05-06"}));
+}
+
+// The entry's own menu item Repeat: weekly for four weeks from a Monday
+// shows the entry on four Mondays. A change made on the third Monday's page
+// asks which occurrences it takes; "this one" moves that day alone. A
+// delete on the fourth asks the same, and "this one" takes that day only.
+TEST_F(BookCalendar, TheRepeatItemMakesASeriesAndAChangeOfOneDayStaysAlone) {
+    std::vector<std::string> shownOn, times, afterDelete;
+    std::string caption, dateShown, deleteCaption;
+    bool itemGreyed = true;
+    Run([&](HWND window) {
+        PSECTIONINST s = CalendarSection(window);
+        ASSERT_TRUE(s);
+        MEMREC *entry = TeamMeeting(window, s);
+        ASSERT_TRUE(entry);
+        ASSERT_TRUE(Book_FocusRecord(window, entry));
+
+        // The item of the entry's menu, chosen while the menu lives.
+        HMENU menu = CreatePopupMenu();
+        RIGHTMOUSEMENU d{menu, BOOK_RIGHTMOUSE_FIRSTID, BE_ENDRIGHTMOUSEMENU};
+        ASSERT_TRUE(Book_AppendStandardRightMouseRecordMenu(window, &d));
+        UINT item = 0;
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+            char text[64] = "";
+            GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+            if (std::string(text) == "&Repeat...") {
+                item = GetMenuItemID(menu, i);
+                itemGreyed = (GetMenuState(menu, item, MF_BYCOMMAND) & MF_GRAYED) != 0;
+            }
+        }
+        ASSERT_NE(item, 0u);
+        testkit::Respond("four weeks", [] {
+            testkit::TypeInto(113, "4");
+            testkit::PumpUntilIdle();
+            testkit::ChooseItem(114, "weeks");
+            testkit::PumpUntilIdle();
+            testkit::PressButton(IDOK);
+        });
+        SendMessageA(window, WM_COMMAND, item, 0);
+        testkit::PumpUntilIdle();
+        PumpRaiseObjectEvent(window, BE_ENDRIGHTMOUSEMENU, 0, 0, nullptr, nullptr);
+        DestroyMenu(menu);
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+
+        // Sunday 31 March to Saturday 11 May: page 90 onwards (a day to a
+        // page from 1 January 2024, even pages right).
+        // The page of a day (a day to a page from 1 January 2024, even
+        // pages right).
+        const DATETIME newYear = Day(2024, 1, 1);
+        auto sideOf = [&](const DATETIME &day) {
+            int32_t page = 0;
+            for (DATETIME d = newYear; PlCompareDays(&d, &day) < 0; ++page)
+                PlAddToDate(&d, 0, 0, 1, 0, 0, 0, 0);
+            return page % 2 == 0 ? BOOK_OBJ_RIGHTCLIENT : BOOK_OBJ_LEFTCLIENT;
+        };
+        auto on = [&](const DATETIME &day, std::vector<std::string> *out) {
+            ASSERT_EQ(TurnToDate(window, s, day), PUMP_HANDLED);
+            for (MEMREC *r : EntriesOn(window, sideOf(day)))
+                if (Text(r, kEntryText) == "Team meeting")
+                    out->push_back(Formatted(day, 0, "MM-dd") + " " +
+                                   Formatted(Number<DATETIME>(r, kEntryDate), 0, "HH:mm"));
+        };
+        DATETIME day = Day(2024, 3, 31);
+        for (int i = 0; i < 42; ++i) {
+            on(day, &shownOn);
+            ASSERT_TRUE(PlAddToDate(&day, 0, 0, 1, 0, 0, 0, 0));
+        }
+
+        // The edit on 15 April's page: at 11:00, this occurrence only.
+        const DATETIME third = Day(2024, 4, 15);
+        ASSERT_EQ(TurnToDate(window, s, third), PUMP_HANDLED);
+        const uint32_t client = sideOf(third);
+        std::vector<MEMREC *> shown = EntriesOn(window, client);
+        ASSERT_EQ(shown.size(), 1u);
+        PointAt(window, client);
+        testkit::Respond("at eleven", [&] {
+            dateShown = testkit::ControlText(kCtlDate);
+            testkit::TypeInto(kCtlStart, "11:00");
+            testkit::PressButton(IDOK);
+        });
+        testkit::Respond("this one", [&] {
+            char text[128] = "";
+            GetWindowTextA(testkit::ActiveDialog(), text, sizeof text);
+            caption = text;
+            testkit::PressButton(REPEAT_ANSWER_THIS);
+            testkit::PressButton(IDOK);
+        });
+        ASSERT_TRUE(RsAddRecordRef(shown[0]));
+        ASSERT_TRUE(Book_LockRecord2(window, shown[0], nullptr));
+        ENTRYREQUEST edit{};
+        edit.section = s;
+        edit.record = shown[0];
+        PumpRaiseObjectEvent(window, BE_SHOWINSERTDIALOG, 0, reinterpret_cast<LPARAM>(&edit), nullptr, nullptr);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+        for (int d : {8, 15, 22})
+            on(Day(2024, 4, d), &times);
+
+        // Deleted on 22 April's page, this occurrence only: the series
+        // keeps its other days.
+        const DATETIME fourth = Day(2024, 4, 22);
+        ASSERT_EQ(TurnToDate(window, s, fourth), PUMP_HANDLED);
+        shown = EntriesOn(window, sideOf(fourth));
+        ASSERT_EQ(shown.size(), 1u);
+        ASSERT_TRUE(Book_FocusRecord(window, shown[0]));
+        PointAt(window, sideOf(fourth));
+        testkit::Respond("delete this one", [&] {
+            char text[128] = "";
+            GetWindowTextA(testkit::ActiveDialog(), text, sizeof text);
+            deleteCaption = text;
+            testkit::PressButton(REPEAT_ANSWER_THIS);
+            testkit::PressButton(IDOK);
+        });
+        EXPECT_NE(PumpRaiseObjectEvent(window, BE_DELETESELECTION, 0, 0, nullptr, nullptr), PUMP_FAILED);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+        for (int d : {1, 8, 15, 22})
+            on(Day(2024, 4, d), &afterDelete);
+    });
+    EXPECT_EQ(deleteCaption,
+              "Delete " + Formatted(Day(2024, 4, 1, 10, 0), PL_FORMAT_SHORT_DATE_TIME) + " Team meeting");
+    EXPECT_EQ(afterDelete, (std::vector<std::string>{"04-01 10:00", "04-08 10:00", "04-15 11:00"}));
+    EXPECT_FALSE(itemGreyed);
+    EXPECT_EQ(shownOn, (std::vector<std::string>{"04-01 10:00", "04-08 10:00", "04-15 10:00", "04-22 10:00"}));
+    EXPECT_EQ(dateShown, Formatted(Day(2024, 4, 15), PL_FORMAT_SHORT_DATE));
+    EXPECT_EQ(caption, "Change Team meeting");
+    EXPECT_EQ(times, (std::vector<std::string>{"04-08 10:00", "04-15 11:00", "04-22 10:00"}));
 }
 
 // The entry dialog edits an entry: it shows what the entry holds; a new

@@ -79,6 +79,8 @@ BOOK_API int32_t CALLBACK Book_RightMouseAddSection(PEVENTPARMBLOCK block, PSTAT
 BOOK_API int32_t CALLBACK Book_RightMouseRemoveSection(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 BOOK_API int32_t CALLBACK Book_RightMouseRenameSection(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 BOOK_API int32_t CALLBACK Book_OnRMMConfidential(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+// The focused entry's repeat pattern ("REPEATING"), committed on OK.
+BOOK_API int32_t CALLBACK Book_OnRMMRepeat(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 // The today menu's commands: today in the first calendar, in the section of
 // the static data (word 5), or in a section chosen from the dialog.
 BOOK_API int32_t CALLBACK Today_OnRMMTodayInCalendar(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);

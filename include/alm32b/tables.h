@@ -17,6 +17,7 @@
 
 #include "alm32b/book.h"
 #include "alm32b/pump.h"
+#include "platform/user/menu.h"
 #include "vyback32/vyback32.h"
 
 // The block handed to every default-new handler (lParam of event 5331) and
@@ -141,6 +142,107 @@ BOOK_API int32_t CALLBACK Comcat_OnFileOpen(PEVENTPARMBLOCK block, PSTATICEVENTD
 BOOK_API int32_t CALLBACK CostCode_OnFileOpen(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 BOOK_API int32_t CALLBACK Filter_OnFileOpen(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 BOOK_API int32_t Comcat_OnFileClose(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+
+// ---- Show-through ----------------------------------------------------------------------
+
+// A request of the events raised for each source of a target section: the
+// target, and the source section (the one that keeps its entries) set for
+// each raise.
+typedef struct _tagSHOWTHRUREQUEST {
+    struct _tagSECTIONINST *source;
+    struct _tagSECTIONINST *target;
+    uintptr_t words[4]; // the caller's
+} SHOWTHRUREQUEST, *PSHOWTHRUREQUEST;
+// Whether the record's section shows through into the target (a section
+// never into itself); whether a section has sources; the sections on the
+// open pages that a changed record shows through into queued for a rebuild;
+// the event raised once for each source of request->target (with none,
+// 6236 raises 6244 and 6237 raises 6245 instead, other events nothing;
+// with sources that are all gone, once for the target's tab).
+// The default: the first calendar (type 256) shows the sections of types
+// 768, 1792, 1536 and 512 in book order, when there are any. 1 or 0.
+BOOK_API int32_t ShowThru_DoesRecordShowThruIntoSection(HWND window, MEMREC *record, struct _tagSECTIONINST *target);
+BOOK_API int32_t ShowThru_IsSectionShownInto(HWND window, struct _tagSECTIONINST *section);
+BOOK_API int32_t ShowThru_CheckRecordChange(HWND window, MEMREC *record);
+BOOK_API int32_t ShowThru_RaiseEvent(HWND window, uint32_t event, PSHOWTHRUREQUEST request);
+// The dialog "SHOWTHRU" (command 5002, offered while a book the user may
+// change is open): a target section (combo box 101) and the sections it
+// shows (list 102, filled by the section types through event 5470 with a
+// SHOWTHRUFILLREQUEST; they may enable 103, whose press raises event 5472).
+// OK writes the selected sources. Handler of the command.
+typedef struct _tagSHOWTHRUFILLREQUEST {
+    HWND list;
+    uint32_t targetType;
+    HWND settings;
+} SHOWTHRUFILLREQUEST;
+BOOK_API int32_t CALLBACK ShowShowThruDialogBox(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+// The sources of the section into a list box (combo 0) or combo box, each
+// item's data the source section (owner-drawn lists).
+BOOK_API int32_t ShowThru_FillSectionListbox(HWND window, struct _tagSECTIONINST *section, HWND control, BOOL combo);
+
+// ---- Cost codes and customers ---------------------------------------------------------
+
+// Registers the text in "__COSTCODE" (cost codes) or "__COSTCOST"
+// (customers) unless the list has it exactly; an empty text adds nothing.
+// The record's fields (codeField, customerField) into its book's lists, in
+// one update of the book; a code and a customer imported; a name written on
+// the page (the entry is not used). 1 or 0.
+BOOK_API int32_t CostCode_Register(MEMREC *record, uint32_t codeField, uint32_t customerField);
+BOOK_API int32_t CostCode_ImportExportRegisterNewCodes(HWND window, LPCSTR code, LPCSTR customer);
+BOOK_API int32_t CostCode_OnPageRegisterNewCostCode(HWND window, MEMREC *entry, LPCSTR text);
+BOOK_API int32_t CostCode_OnPageRegisterNewCostRate(HWND window, MEMREC *entry, LPCSTR text);
+// 1 when the list holds the name, case ignored.
+BOOK_API int32_t Cost1_CostCheckItOut(HWND window, LPCSTR text);
+BOOK_API int32_t Cost1_CustCheckItOut(HWND window, LPCSTR text);
+// A renamed (or deleted: made empty) cost code (entry field 11) or customer
+// (field 12) in every entry of the dated sections that holds the old name,
+// case ignored; one update per section, a failure dropping that section's
+// changes and ending the walk (0). Field 10 stays as it is.
+BOOK_API int32_t Cost1_CostUpdateSections(HWND window, LPCSTR old, LPCSTR name);
+BOOK_API int32_t Cost1_CustUpdateSections(HWND window, LPCSTR old, LPCSTR name);
+BOOK_API int32_t Cost1_CostDeleteSections(HWND window, LPCSTR old);
+BOOK_API int32_t Cost1_CustDeleteSections(HWND window, LPCSTR old);
+
+// ---- Categories ---------------------------------------------------------------------------
+
+// The services on "__CATEGORIES" of the window's book (names compare
+// exactly, case counting): a category's symbol (1-88; -1 when no record of
+// the name has one), one added with its symbol (the low 16 bits), the first
+// of a name deleted, renamed with a new symbol, whether a name (leading
+// blanks skipped) is known, and the names of a list (each ended by a zero,
+// the list by an empty name) added when unknown. 1 or 0.
+BOOK_API int32_t Comcat_GetSymbol(HWND window, LPCSTR name);
+BOOK_API int32_t Comcat_AddCategory(HWND window, LPCSTR name, uint32_t symbol);
+BOOK_API int32_t Comcat_DeleteCategory(HWND window, LPCSTR name);
+BOOK_API int32_t Comcat_UpdateCategory(HWND window, LPCSTR oldName, LPCSTR newName, uint32_t symbol);
+BOOK_API int32_t Comcat_CheckNewCatNameAgainstCurrentCatNames(HWND window, LPCSTR name);
+BOOK_API int32_t Comcat_AddCategories(HWND window, LPCSTR list);
+// A list box of the book's categories in the order of their names, each
+// item's data the category's record, held until the items are closed.
+BOOK_API int32_t Comcat_ListBoxAddItems(HWND list);
+BOOK_API int32_t Comcat_CloseListboxItems(HWND list);
+// Container painters of an element showing the entry's category list
+// (its field): the category of the row (list value number the row's
+// parameter; an empty one string 1511), the names as text joined by the
+// list separator, and the symbols one cell apart (measured: a cell a name
+// when any has a symbol); the second symbol painter measures one cell for
+// an empty list.
+BOOK_API BOOL CALLBACK Book_ContainerCategoryIndexPaint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
+BOOK_API BOOL CALLBACK Book_ContainerCategoryListPaint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
+BOOK_API BOOL CALLBACK Book_ContainerCategorySymbolPaint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
+BOOK_API BOOL CALLBACK Book_ContainerCategorySymbolPaint2(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
+// Owner-drawn category lists: the height of an item (a symbol cell and a
+// line of the window's font); a category item (its symbol, then its name;
+// item data the category's record, 0 for string 1510, -1 nothing); a
+// symbol item (item data 0-88; 0 draws string 1510); the dispatchers of the
+// category dialogs (list 113, symbol combo box 115).
+BOOK_API BOOL Category_OnMeasureItem(HWND window, MEASUREITEMSTRUCT *measure);
+BOOK_API BOOL Comcat_OnMeasureItemListBox(HWND window, MEASUREITEMSTRUCT *measure);
+BOOK_API BOOL Category_OnCategoryItem(HWND window, DRAWITEMSTRUCT *draw);
+BOOK_API int32_t Comcat_OnDrawItemListBox(HWND window, DRAWITEMSTRUCT *draw);
+BOOK_API BOOL Category_OnSymbolItem(HWND window, DRAWITEMSTRUCT *draw);
+BOOK_API BOOL Category_OnDrawItem(HWND window, DRAWITEMSTRUCT *draw);
+BOOK_API BOOL CatDlg_OnMeasureItem(HWND window, MEASUREITEMSTRUCT *measure);
 BOOK_API int32_t CostCode_OnFileClose(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 BOOK_API int32_t Filter_OnFileClose(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 
@@ -165,6 +267,35 @@ BOOK_API REPEATSTORE *Repeats_GetRepeatTable(HWND window);
 BOOK_API int32_t ShowChangeRepeatDialogBox(HWND owner, BOOL variant, DATETIME *date, LPCSTR captionArg);
 BOOK_API int32_t ShowRoveRepeatDialogBox(HWND owner, LPCSTR captionFormat, int32_t value, LPCSTR prompt, DATETIME *date,
                                          LPCSTR captionArg);
+
+// "REPEATING": the user edits the entry's repeat pattern (dated at date, the
+// entry's date, for a pattern not stored yet). *repeat is the pattern the
+// store prepares (the entry's, or a new one); section names the section in
+// the description. 1 OK: the pattern holds the dialog's values, to be
+// committed with Repeats_Commit; 2 cancelled and 0 failed: the pattern is
+// dropped and *repeat cleared. The read-only form only shows it.
+BOOK_API int32_t ShowRepeatsDialogBox(HWND window, MEMREC *entry, MEMREC **repeat, const DATETIME *date,
+                                      LPCSTR section);
+BOOK_API int32_t ShowRepeatsDialogBoxEx(HWND window, MEMREC *entry, MEMREC **repeat, const DATETIME *date,
+                                        LPCSTR section, BOOL readOnly);
+// The store's repeat calls with the book's repeat store (RsCreateRepeat,
+// RsCommitRepeat, RsDeleteRepeat, RsDiscardRepeat), the question being
+// "CHANGEREP". After a commit of an exception (field 9 non-zero, or field 4
+// "3") the undo is flushed (BE_FLUSHUNDO).
+BOOK_API int32_t Repeats_CreateRepeatRec(HWND window, const DATETIME *start, MEMREC **repeat);
+BOOK_API int32_t Repeats_Commit(HWND window, MEMREC *entry, MEMREC **repeat, const DATETIME *occurrence,
+                                MEMREC **exception, LPCSTR captionArg, uintptr_t reserved1, uintptr_t reserved2);
+BOOK_API int32_t Repeats_Delete(HWND window, MEMREC *entry, MEMREC **repeat, const DATETIME *occurrence,
+                                MEMREC **exception, LPCSTR captionArg, uintptr_t reserved1, uintptr_t reserved2);
+// Before the selection is copied or dropped: a single selected entry of a
+// dated section that repeats asks which occurrences go (captionFormat,
+// prompt and captionArg of the question), the answer into *answer (else
+// RS_REPEAT_ALL), and is selected again (Repeat_SelectCallback); 1 for
+// anything else, 2 cancelled, 0 failed.
+BOOK_API int32_t Repeats_Select(HWND window, LPCSTR captionFormat, LPCSTR prompt, LPCSTR captionArg, int32_t *answer);
+BOOK_API int32_t CALLBACK Repeat_SelectCallback(HWND window, MEMREC *record, uintptr_t section);
+// 1 when the store dropped the pattern.
+BOOK_API int32_t Repeats_Discard(MEMREC **repeat, uintptr_t reserved1, uintptr_t reserved2);
 
 // ---- The user's folders -------------------------------------------------------------
 

@@ -531,6 +531,114 @@ RS_API BOOL RsAddRepeatDate(const DATETIME *date, uint32_t flags, HGLOBAL *block
 RS_API int32_t RsExpandRepeat(MEMREC *repeat, const DATETIME *first, const DATETIME *last, DATETIME *dates,
                               uint32_t capacity);
 
+// Two more fields of the repeat record, the store's own: 12 the days taken
+// out of the pattern (a date list: occurrences deleted, or changed on their
+// own), 13 the first day of the pattern's part this record keeps (a date;
+// none: its start). Field 10 chooses what an instance on a Saturday or a
+// Sunday does for kinds 0, 2 and 4 (RS_REPEAT_WEEKEND_*): it stays, it is
+// left out, it moves to the Friday before or the Monday after, or to the
+// nearer of the two (Saturday: Friday, Sunday: Monday).
+#define RS_REPEAT_EXCLUDED 12
+#define RS_REPEAT_FROM 13
+#define RS_REPEAT_WEEKEND_KEEP 0
+#define RS_REPEAT_WEEKEND_SKIP 1
+#define RS_REPEAT_WEEKEND_FRIDAY 2
+#define RS_REPEAT_WEEKEND_MONDAY 3
+#define RS_REPEAT_WEEKEND_NEARER 4
+
+// Entries that repeat: an entry linked to a repeat record (RS_LINK_REPEAT)
+// shows on the days of the pattern's instances (its own date is the first
+// of them). An occurrence changed on its own is a new entry standing for
+// that day (an exception): its field 9 (32-bit) is RS_REPEAT_EXCEPTION and
+// its field 4 (text) "3"; the pattern leaves its day out.
+#define RS_REPEAT_EXCEPTION 1u
+#define RS_ENTRY_REPEAT_KIND 4u // text: "1" the entry repeats, "3" an exception
+#define RS_ENTRY_DATE 6u
+#define RS_ENTRY_REPEAT_OF 9u
+
+// A new repeat record, not yet stored, into *repeat: weekly (every week)
+// on the weekday of start, from start, without an end (rule 0, no end
+// date; a duration of one week kept for the dialog), weekends as they fall.
+RS_API BOOL RsCreateRepeat(REPEATSTORE *store, const DATETIME *start, MEMREC **repeat);
+// The entry's repeat record into *repeat for an edit: one the caller holds
+// already stays; else the record linked to entry, locked for its edit;
+// else, with RS_PREPARE_CREATE, a new one (RsCreateRepeat from start);
+// else *repeat stays null. FALSE with the error pending.
+#define RS_PREPARE_CREATE 1u
+RS_API BOOL RsPrepareRepeat(REPEATSTORE *store, MEMREC *entry, MEMREC **repeat, uint32_t flags, const DATETIME *start);
+// Drops a prepared repeat record: its changes and the caller's handle
+// (*repeat cleared). The other two values are 0.
+RS_API BOOL RsDiscardRepeat(MEMREC **repeat, uintptr_t reserved1, uintptr_t reserved2);
+
+// The question which occurrences a change (variant 0) or a delete (1)
+// takes; the answers are those of the book's "CHANGEREP": 101 this one,
+// 102 this and the later ones, 103 this and the earlier ones, 104 all, 105
+// those from the date it puts into *date; 2 cancel, -1 not asked.
+typedef int32_t(CALLBACK *RSREPEATQUESTION)(HWND owner, BOOL variant, DATETIME *date, LPCSTR captionArg);
+#define RS_REPEAT_THIS 101
+#define RS_REPEAT_LATER 102
+#define RS_REPEAT_EARLIER 103
+#define RS_REPEAT_ALL 104
+#define RS_REPEAT_FROM_DATE 105
+// Results of a commit and a delete.
+#define RS_REPEAT_FAILED 0
+#define RS_REPEAT_DONE 1
+#define RS_REPEAT_CANCELLED 2
+#define RS_REPEAT_KEEP_ENTRY 3 // delete: only occurrences went, the entry stays
+
+// Commits a change of a stored entry, locked for its edit, with its new
+// values set (not yet written):
+// - repeat: the address of a prepared repeat record (null, or *repeat
+//   null: the pattern stays). It is written, linked to the entry, released
+//   and *repeat cleared; the entry's field 4 becomes "1" and its date the
+//   pattern's first instance.
+// - occurrence: the day the change was made on, for an entry that repeats
+//   (null: the change is the whole series'). ask is then asked (variant 0,
+//   captionArg) which occurrences the change takes: this one makes an
+//   exception (a new entry, into *exception when that is given, released
+//   otherwise) and the entry keeps its stored values; all moves the series
+//   by the days the entry's date moved from the occurrence; this and the
+//   later ones (or those from a date) end the series the day before and
+//   start a copy of it with the new values; this and the earlier ones end
+//   the series with the new values on that day and continue it from the
+//   next day with the stored ones. Cancel (or not asked) drops the change.
+// RS_REPEAT_DONE written (the entry's lock is given back), RS_REPEAT_CANCELLED
+// dropped (the lock too), RS_REPEAT_FAILED with the error pending (the
+// entry still locked with its changes).
+RS_API int32_t RsCommitRepeat(HWND window, REPEATSTORE *store, MEMREC *entry, MEMREC **repeat,
+                              const DATETIME *occurrence, MEMREC **exception, RSREPEATQUESTION ask, LPCSTR captionArg,
+                              uintptr_t reserved1, uintptr_t reserved2, uint32_t flags);
+// Before a stored entry is deleted: occurrence null, or all of them, deletes
+// its repeat record (RS_REPEAT_DONE: the caller deletes the entry); this one
+// leaves its day out, this and the later ones (from a date) end the series
+// the day before, this and the earlier ones let it begin the day after
+// (RS_REPEAT_KEEP_ENTRY: the entry stays, its date the first instance left;
+// nothing left: RS_REPEAT_DONE). An entry without a repeat: RS_REPEAT_DONE.
+// repeat and exception are unused (null).
+RS_API int32_t RsDeleteRepeat(HWND window, REPEATSTORE *store, MEMREC *entry, MEMREC **repeat,
+                              const DATETIME *occurrence, MEMREC **exception, RSREPEATQUESTION ask, LPCSTR captionArg,
+                              uintptr_t reserved1, uintptr_t reserved2, uint32_t flags);
+
+// Before a stored entry is copied or dropped: for an entry that repeats,
+// ask (the rove form of the question: captionFormat, prompt, captionArg)
+// which occurrences go with it, the answer into *answer, and let select
+// take the entry (with tag, the caller's word for the entry's section).
+// An entry without a repeat: *answer RS_REPEAT_ALL and 1. Cancelled: 2;
+// not asked: 0; else select's result.
+typedef int32_t(CALLBACK *RSREPEATROVE)(HWND owner, LPCSTR captionFormat, int32_t value, LPCSTR prompt, DATETIME *date,
+                                        LPCSTR captionArg);
+typedef int32_t(CALLBACK *RSREPEATSELECT)(HWND window, MEMREC *entry, uintptr_t tag);
+RS_API int32_t RsSelectRepeat(HWND window, REPEATSTORE *store, MEMREC *entry, uintptr_t tag, int32_t *answer,
+                              LPCSTR captionFormat, LPCSTR prompt, LPCSTR captionArg, RSREPEATSELECT select,
+                              RSREPEATROVE ask);
+
+// The description of a pattern (kind, detail, chosen items, start and end
+// as texts) into buffer (capacity bytes with the zero), led by the
+// section's name: FALSE for a kind or detail out of range (error 1) or a
+// description that does not fit (error 86).
+RS_API BOOL RsDescribeRepeat(LPSTR buffer, uint32_t capacity, LPCSTR section, uint32_t kind, uint32_t detail,
+                             const uint16_t *items, uint32_t count, LPCSTR startText, LPCSTR endText);
+
 // ---- Serialised records ------------------------------------------------------------
 
 // A record as bytes: "KRS1", the 8-byte id, a 16-bit count of values, then

@@ -9,18 +9,7 @@
 #include "platform/kernel/memory.h"
 #include "vyiso32/vyiso32.h"
 
-namespace {
-
-constexpr uint16_t kDaily = 0;
-constexpr uint16_t kWeekly = 1;
-constexpr uint16_t kMonthDays = 2;
-constexpr uint16_t kMonthWeekdays = 3;
-constexpr uint16_t kYearly = 4;
-constexpr uint16_t kCustom = 5;
-// The largest detail (periods less one) of each kind; kind 5 has none.
-constexpr uint16_t kMaxDetail[] = {30, 7, 11, 11, 9, 0};
-constexpr uint16_t kMonthItems = 55; // days 1-31, then 24 counted back from the last
-constexpr uint16_t kWeekdayItems = 35;
+namespace vyback {
 
 // Days since 1 March of year 0 (proleptic Gregorian): a plain count for
 // comparing and stepping days.
@@ -46,6 +35,24 @@ void SetRepeatDay(int64_t z, DATETIME *date) {
     date->month = static_cast<uint8_t>(m);
     date->day = static_cast<uint8_t>(doy - (153 * mp + 2) / 5 + 1);
 }
+
+} // namespace vyback
+
+using vyback::RepeatDayNumber;
+using vyback::SetRepeatDay;
+
+namespace {
+
+constexpr uint16_t kDaily = 0;
+constexpr uint16_t kWeekly = 1;
+constexpr uint16_t kMonthDays = 2;
+constexpr uint16_t kMonthWeekdays = 3;
+constexpr uint16_t kYearly = 4;
+constexpr uint16_t kCustom = 5;
+// The largest detail (periods less one) of each kind; kind 5 has none.
+constexpr uint16_t kMaxDetail[] = {30, 7, 11, 11, 9, 0};
+constexpr uint16_t kMonthItems = 55; // days 1-31, then 24 counted back from the last
+constexpr uint16_t kWeekdayItems = 35;
 
 // 0 Sunday: day number 0 (1 March of year 0) was a Wednesday.
 int RepeatWeekdayOf(int64_t day) { return static_cast<int>((day + 3) % 7); }
@@ -80,14 +87,48 @@ std::vector<uint16_t> RepeatWordsOf(MEMREC *record, uint32_t field) {
     return words;
 }
 
-// The pattern's days as day numbers, collected between lo and hi.
+std::vector<DATETIME> RepeatDatesOf(MEMREC *record, uint32_t field) {
+    const int32_t size = RsGetFieldSize(record, field);
+    std::vector<DATETIME> dates(size > 0 ? static_cast<size_t>(size) / sizeof(DATETIME) : 0);
+    if (!dates.empty())
+        std::memcpy(dates.data(), RsGetField(record, field), dates.size() * sizeof(DATETIME));
+    return dates;
+}
+
+// The pattern's days as day numbers. The kinds' walks run from lo to hi
+// (two days wider than the range when weekends move, so that a moved
+// instance from just outside comes in); Take keeps a day inside keepLo to
+// keepHi, moved as the weekend choice says, unless it was taken out.
 struct RepeatWalk {
     int64_t lo;
     int64_t hi;
+    int64_t keepLo;
+    int64_t keepHi;
+    uint16_t weekend;
+    std::vector<int64_t> excluded; // sorted
     std::vector<int64_t> days;
     bool Full() const { return days.size() >= RS_REPEAT_MAX_INSTANCES; }
     void Take(int64_t day) {
-        if (day >= lo && day <= hi && !Full())
+        const int weekday = RepeatWeekdayOf(day);
+        if (weekday == 0 || weekday == 6) {
+            const bool saturday = weekday == 6;
+            switch (weekend) {
+            case RS_REPEAT_WEEKEND_SKIP:
+                return;
+            case RS_REPEAT_WEEKEND_FRIDAY:
+                day -= saturday ? 1 : 2;
+                break;
+            case RS_REPEAT_WEEKEND_MONDAY:
+                day += saturday ? 2 : 1;
+                break;
+            case RS_REPEAT_WEEKEND_NEARER:
+                day += saturday ? -1 : 1;
+                break;
+            default:
+                break;
+            }
+        }
+        if (day >= keepLo && day <= keepHi && !Full() && !std::binary_search(excluded.begin(), excluded.end(), day))
             days.push_back(day);
     }
 };
@@ -174,10 +215,24 @@ int32_t RsExpandRepeat(MEMREC *repeat, const DATETIME *first, const DATETIME *la
     RepeatWordOf(repeat, 7, &rule);
     if (detail > kMaxDetail[kind] || rule > 1)
         return PlReportError(RS_ERROR_FAILED), -1;
+    uint16_t weekend = RS_REPEAT_WEEKEND_KEEP;
+    if (kind == kDaily || kind == kMonthDays || kind == kYearly)
+        RepeatWordOf(repeat, 10, &weekend);
+    if (weekend > RS_REPEAT_WEEKEND_NEARER)
+        return PlReportError(RS_ERROR_FAILED), -1;
     const int64_t period = detail + 1;
     const int64_t startDay = RepeatDayNumber(start);
 
-    RepeatWalk walk{std::max(RepeatDayNumber(*first), startDay), RepeatDayNumber(*last), {}};
+    RepeatWalk walk{startDay,
+                    RepeatDayNumber(*last),
+                    std::max(RepeatDayNumber(*first), startDay),
+                    RepeatDayNumber(*last),
+                    weekend,
+                    {},
+                    {}};
+    DATETIME from{};
+    if (RepeatDateOf(repeat, RS_REPEAT_FROM, &from))
+        walk.keepLo = std::max(walk.keepLo, RepeatDayNumber(from));
     DATETIME end{};
     if (rule == 1) {
         uint16_t count = 0;
@@ -186,10 +241,17 @@ int32_t RsExpandRepeat(MEMREC *repeat, const DATETIME *first, const DATETIME *la
         RepeatWordOf(repeat, 9, &unit);
         if (!RsGetRepeatEnd(&start, count, unit, &end))
             return -1;
-        walk.hi = std::min(walk.hi, RepeatDayNumber(end));
+        walk.keepHi = std::min(walk.keepHi, RepeatDayNumber(end));
     } else if (RepeatDateOf(repeat, 6, &end)) {
-        walk.hi = std::min(walk.hi, RepeatDayNumber(end));
+        walk.keepHi = std::min(walk.keepHi, RepeatDayNumber(end));
     }
+    const int64_t margin = weekend == RS_REPEAT_WEEKEND_KEEP || weekend == RS_REPEAT_WEEKEND_SKIP ? 0 : 2;
+    walk.lo = std::max(walk.keepLo - margin, startDay);
+    walk.hi = walk.keepHi + margin;
+    for (const DATETIME &date : RepeatDatesOf(repeat, RS_REPEAT_EXCLUDED))
+        if (RepeatIsDate(date))
+            walk.excluded.push_back(RepeatDayNumber(date));
+    std::sort(walk.excluded.begin(), walk.excluded.end());
 
     const std::vector<uint16_t> items = RepeatWordsOf(repeat, 4);
     const uint16_t itemLimit = kind == kWeekly ? 7 : kind == kMonthDays ? kMonthItems : kWeekdayItems;
@@ -197,6 +259,8 @@ int32_t RsExpandRepeat(MEMREC *repeat, const DATETIME *first, const DATETIME *la
         std::any_of(items.begin(), items.end(), [&](uint16_t item) { return item >= itemLimit; }))
         return PlReportError(RS_ERROR_FAILED), -1;
 
+    DATETIME loDate = start;
+    SetRepeatDay(walk.lo, &loDate);
     if (walk.lo <= walk.hi) {
         switch (kind) {
         case kDaily:
@@ -223,7 +287,7 @@ int32_t RsExpandRepeat(MEMREC *repeat, const DATETIME *first, const DATETIME *la
             // Months counted from the start's, stepping by the period, from
             // the first month that can reach the range.
             int64_t index = static_cast<int64_t>(start.year) * 12 + start.month - 1;
-            const int64_t loIndex = static_cast<int64_t>(first->year) * 12 + first->month - 1;
+            const int64_t loIndex = static_cast<int64_t>(loDate.year) * 12 + loDate.month - 1;
             if (loIndex > index)
                 index += (loIndex - index) / period * period;
             for (; !walk.Full(); index += period) {
@@ -239,8 +303,8 @@ int32_t RsExpandRepeat(MEMREC *repeat, const DATETIME *first, const DATETIME *la
         }
         case kYearly: {
             int64_t year = start.year;
-            if (first->year > year)
-                year += (first->year - year) / period * period;
+            if (loDate.year > year)
+                year += (loDate.year - year) / period * period;
             for (; year <= 0xFFFF && !walk.Full(); year += period) {
                 const int length = PlGetDaysInMonth(static_cast<uint32_t>(year), start.month);
                 const int64_t day = RepeatDayNumber(year, start.month, std::min<int>(start.day, length));
@@ -251,13 +315,8 @@ int32_t RsExpandRepeat(MEMREC *repeat, const DATETIME *first, const DATETIME *la
             break;
         }
         case kCustom: {
-            const int32_t size = RsGetFieldSize(repeat, 11);
-            const size_t count = size > 0 ? static_cast<size_t>(size) / sizeof(DATETIME) : 0;
-            std::vector<DATETIME> custom(count);
-            if (count)
-                std::memcpy(custom.data(), RsGetField(repeat, 11), count * sizeof(DATETIME));
             std::vector<int64_t> days;
-            for (const DATETIME &date : custom)
+            for (const DATETIME &date : RepeatDatesOf(repeat, 11))
                 if (RepeatIsDate(date))
                     days.push_back(RepeatDayNumber(date));
             std::sort(days.begin(), days.end());
@@ -271,6 +330,9 @@ int32_t RsExpandRepeat(MEMREC *repeat, const DATETIME *first, const DATETIME *la
         }
     }
 
+    // Moved weekend instances may meet others, or come before them.
+    std::sort(walk.days.begin(), walk.days.end());
+    walk.days.erase(std::unique(walk.days.begin(), walk.days.end()), walk.days.end());
     const uint32_t count = std::min<uint32_t>(static_cast<uint32_t>(walk.days.size()), capacity);
     for (uint32_t i = 0; i < count; ++i) {
         dates[i] = start;

@@ -100,6 +100,12 @@ struct KeptLink {
     std::string name; // an attached file: its name and bytes
     std::vector<uint8_t> bytes;
 };
+// Days counted from 1 March of year 0 (proleptic Gregorian), for comparing
+// and stepping the days of repeat patterns; and back into a date (its
+// time kept).
+int64_t RepeatDayNumber(int64_t y, int64_t m, int64_t d);
+int64_t RepeatDayNumber(const DATETIME &date);
+void SetRepeatDay(int64_t z, DATETIME *date);
 } // namespace vyback
 
 struct _tagMEMREC {

@@ -37,6 +37,8 @@ const FIELDDEF kRepeatFields[] = {
     {9, "Duration Unit", RS_FIELD_WORD, 1},
     {10, "Choice", RS_FIELD_WORD, 1},
     {11, "Dates", RS_FIELD_DATETIME | RS_FIELD_LIST, 1},
+    {RS_REPEAT_EXCLUDED, "Excluded", RS_FIELD_DATETIME | RS_FIELD_LIST, 1},
+    {RS_REPEAT_FROM, "From", RS_FIELD_DATETIME, 1},
 };
 
 // Creates a table and defines its whole layout as one change: a book never

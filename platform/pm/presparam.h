@@ -31,6 +31,7 @@ KST_API BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, const void *pbP
 #define SYSCLR_INACTIVETITLETEXT (-29L)
 #define SYSCLR_ACTIVETITLETEXTBGND (-30L)
 #define SYSCLR_INACTIVETITLETEXTBGND (-31L)
+#define SYSCLR_ENTRYFIELD (-47L) // an entry field's background
 #define CLR_ERROR (-255L)
 
 // Takes the window's parameter id away; FALSE when it had none.

@@ -588,11 +588,48 @@ def print_patterns():
             for n, on in enumerate(PRINT_PATTERNS)}
 
 
+# ---- The category symbols: 8 x 11 cells of 12 x 11 pixels, symbol n (1-88)
+# in column (n - 1) mod 8, row (n - 1) div 8; a shape per column, a colour
+# per row, on white (each cell's top-left pixel, drawn clear) ----
+
+SYMBOL_W, SYMBOL_H = 12, 11
+SYMBOL_COLOURS = [(0xC0, 0x20, 0x20), (0x20, 0x90, 0x20), (0x20, 0x40, 0xC0), (0xD0, 0x90, 0x00), (0x80, 0x20, 0xA0),
+                  (0x00, 0x90, 0x90), (0x80, 0x50, 0x20), (0xE0, 0x50, 0xA0), (0x40, 0x40, 0x40), (0x90, 0x90, 0x00),
+                  (0x30, 0x30, 0x80)]
+
+
+def symbol_shape(column, x, y):
+    """Shape column of a cell at (x, y) inside the cell (one pixel margin)."""
+    cx, cy = 5.5, 5
+    if not (1 <= x <= 10 and 1 <= y <= 9):
+        return False
+    return [
+        lambda: (x - cx) ** 2 + (y - cy) ** 2 <= 16,                    # dot
+        lambda: 2 <= x <= 9 and 2 <= y <= 8,                            # square
+        lambda: y >= 2 and abs(x - cx) <= (y - 1) * 0.6,                # triangle
+        lambda: abs(x - cx) + abs(y - cy) <= 4.5,                       # diamond
+        lambda: abs(x - cx) <= 1 or abs(y - cy) <= 1,                   # plus
+        lambda: abs(abs(x - cx) - abs(y - cy)) <= 1,                    # cross
+        lambda: 9 <= (x - cx) ** 2 + (y - cy) ** 2 <= 20,               # ring
+        lambda: x in (2, 3) or (y <= 5 and x <= 9),                     # flag
+    ][column]()
+
+
+def category_symbols():
+    w, h = SYMBOL_W * 8, SYMBOL_H * 11
+
+    def on(x, y):
+        return symbol_shape(x // SYMBOL_W, x % SYMBOL_W, y % SYMBOL_H)
+    picture_ = bmp(w, h, lambda x, y: SYMBOL_COLOURS[y // SYMBOL_H] if on(x, y) else WHITE)
+    return {"category_symbols.bmp": picture_,            # 160
+            "category_symbols_mask.bmp": mask_of(w, h, on)}  # 3160
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else "."
     for name, data in (list(PICTURES.items()) + list(book_pictures().items()) + list(cover_pictures().items()) +
                        list(print_patterns().items()) + list(link_pictures().items()) + list(clip_contents().items()) +
-                       list(CURSORS.items())):
+                       list(category_symbols().items()) + list(CURSORS.items())):
         with open(os.path.join(out, name), "wb") as f:
             f.write(data)
 

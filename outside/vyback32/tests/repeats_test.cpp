@@ -22,6 +22,9 @@ struct Pattern {
     uint16_t count = 0; // rule 1
     uint16_t unit = 0;  // rule 1
     std::vector<DATETIME> custom{};
+    uint16_t weekend = 0;
+    std::vector<DATETIME> excluded{};
+    DATETIME from{}; // a zero year: none
 };
 
 DATETIME Day(uint16_t y, uint8_t m, uint8_t d) { return DATETIME{y, m, d, 9, 30, 0, 0}; }
@@ -62,6 +65,12 @@ class Repeats : public ::testing::Test {
             ok = ok && RsSetField(r, 6, &p.end, 1);
         if (!p.custom.empty())
             ok = ok && RsSetField(r, 11, p.custom.data(), static_cast<int32_t>(p.custom.size() * sizeof(DATETIME)));
+        if (!p.excluded.empty())
+            ok = ok && RsSetField(r, RS_REPEAT_EXCLUDED, p.excluded.data(),
+                                  static_cast<int32_t>(p.excluded.size() * sizeof(DATETIME)));
+        if (p.from.year)
+            ok = ok && RsSetField(r, RS_REPEAT_FROM, &p.from, 1);
+        ok = ok && RsSetField(r, 10, &p.weekend, 1);
         EXPECT_TRUE(ok);
         return r;
     }
@@ -168,6 +177,45 @@ TEST_F(Repeats, PatternsGiveTheirDaysInTheRange) {
     };
     for (const auto &c : cases)
         EXPECT_EQ(Expand(c.pattern, c.first, c.last), c.want) << c.name;
+}
+
+// Days taken out, a later first day, and instances on weekends.
+TEST_F(Repeats, DaysLeftOutAndWeekendsMoved) {
+    const struct {
+        const char *name;
+        Pattern pattern;
+        Texts want;
+    } cases[] = {
+        {"a Monday left out",
+         {1, 0, {1}, Day(2024, 4, 1), 0, {}, 0, 0, {}, 0, {Day(2024, 4, 8)}},
+         {"2024-4-1", "2024-4-15", "2024-4-22", "2024-4-29", "2024-5-6"}},
+        {"kept from the 20th",
+         {1, 0, {1}, Day(2024, 4, 1), 0, {}, 0, 0, {}, 0, {}, Day(2024, 4, 20)},
+         {"2024-4-22", "2024-4-29", "2024-5-6"}},
+        // Monthly on the 6th: 6 April 2024 is a Saturday, 6 May a Monday.
+        {"weekend kept",
+         {2, 0, {5}, Day(2024, 3, 6), 0, {}, 0, 0, {}, RS_REPEAT_WEEKEND_KEEP},
+         {"2024-4-6", "2024-5-6"}},
+        {"weekend skipped", {2, 0, {5}, Day(2024, 3, 6), 0, {}, 0, 0, {}, RS_REPEAT_WEEKEND_SKIP}, {"2024-5-6"}},
+        {"to the Monday",
+         {2, 0, {5}, Day(2024, 3, 6), 0, {}, 0, 0, {}, RS_REPEAT_WEEKEND_MONDAY},
+         {"2024-4-8", "2024-5-6"}},
+        {"to the nearer",
+         {2, 0, {5}, Day(2024, 3, 6), 0, {}, 0, 0, {}, RS_REPEAT_WEEKEND_NEARER},
+         {"2024-4-5", "2024-5-6"}},
+        // Daily, Fridays taking the weekend's: Friday once.
+        {"daily to the Friday",
+         {0, 0, {}, Day(2024, 4, 4), 0, Day(2024, 4, 9), 0, 0, {}, RS_REPEAT_WEEKEND_FRIDAY},
+         {"2024-4-4", "2024-4-5", "2024-4-8", "2024-4-9"}},
+        // Weekly patterns choose their weekdays: the choice is not theirs.
+        {"weekly keeps Sundays",
+         {1, 0, {0}, Day(2024, 4, 7), 0, {}, 0, 0, {}, RS_REPEAT_WEEKEND_SKIP},
+         {"2024-4-7", "2024-4-14", "2024-4-21", "2024-4-28", "2024-5-5"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Expand(c.pattern, Day(2024, 4, 1), Day(2024, 5, 10)), c.want) << c.name;
+    EXPECT_EQ(Expand(Pattern{0, 0, {}, Day(2024, 4, 1), 0, {}, 0, 0, {}, 5}, Day(2024, 4, 1), Day(2024, 4, 2)),
+              Texts{"error 1"});
 }
 
 TEST_F(Repeats, OutOfRangePatternsAreErrorOne) {

@@ -66,7 +66,8 @@ TEST(PmSysColor, TitleColoursAreTheSystemColoursAsRedGreenBlue) {
         int sysColor;
     } cases[] = {{SYSCLR_ACTIVETITLE, COLOR_ACTIVECAPTION},
                  {SYSCLR_ACTIVETITLETEXT, COLOR_CAPTIONTEXT},
-                 {SYSCLR_INACTIVETITLE, COLOR_INACTIVECAPTION}};
+                 {SYSCLR_INACTIVETITLE, COLOR_INACTIVECAPTION},
+                 {SYSCLR_ENTRYFIELD, COLOR_WINDOW}};
     for (const auto &c : cases) {
         const COLORREF v = GetSysColor(c.sysColor);
         EXPECT_EQ(WinQuerySysColor(HWND_DESKTOP, c.index, 0),
