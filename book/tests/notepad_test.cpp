@@ -819,13 +819,7 @@ std::string ContainerName(CTsyRichEdit *control) {
     return site ? site->ContainerName() : "no site";
 }
 
-const char *objectName = nullptr;
-int32_t CALLBACK NameTheObject(PEVENTPARMBLOCK block, POBJECTTREE, POBJECTDATA) {
-    if (!objectName)
-        return PUMP_FAILED;
-    std::snprintf(reinterpret_cast<char *>(block->lParam), block->wParam, "%s", objectName);
-    return PUMP_CONTINUE;
-}
+int32_t CALLBACK RefuseTheName(PEVENTPARMBLOCK, POBJECTTREE, POBJECTDATA) { return PUMP_FAILED; }
 
 TEST_F(Notepad, TheMenuOffersPasteAsTheClipboardAllowsAndObjectsAreRefusedCleanly) {
     Run([this](HWND window) {
@@ -898,34 +892,52 @@ TEST_F(Notepad, ObjectsOfAFieldAreToldTheEntryAndTheBookTheyAreIn) {
         ASSERT_TRUE(text);
         CTsyRichEdit *own = RTF_ControlOfObject(text);
         ASSERT_TRUE(own);
-        const std::string book = ContainerName(own); // named when the control was made
+        // A new note has no title: its objects are told the book alone.
+        const std::string book = ContainerName(own);
         ASSERT_FALSE(book.empty());
         EXPECT_EQ(book.find(" in "), std::string::npos) << book;
+        auto *note = reinterpret_cast<MEMREC *>(PumpObjectAttributes(text)->record);
+        ASSERT_TRUE(note);
+        auto title = [note](const char *name) { return Store(note, kTitleField, name, std::strlen(name) + 1); };
 
-        ASSERT_TRUE(PumpAddObjectEvent(window, text, PUMP_LIST_A, PUMP_POS_FRONT, BE_RTFHOSTNAMES, NameTheObject));
-        objectName = "Shopping";
+        ASSERT_TRUE(title("Shopping"));
         EXPECT_TRUE(RTF_SetHostNames(window, text, own));
         EXPECT_EQ(ContainerName(own), "Shopping in " + book);
-        objectName = ""; // a section that gives no name
+        // The note's control made again (its page turned to anew) is named
+        // while it is made.
+        ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE | BOOK_TURN_NOANIMATION, AddressSection(window), 0, 1));
+        testkit::PumpUntilIdle();
+        text = OpenNotes(window);
+        ASSERT_TRUE(text);
+        own = RTF_ControlOfObject(text);
+        ASSERT_TRUE(own);
+        EXPECT_EQ(ContainerName(own), "Shopping in " + book);
+        ASSERT_TRUE(title(""));
         EXPECT_TRUE(RTF_SetHostNames(window, text, own));
         EXPECT_EQ(ContainerName(own), book);
-        objectName = nullptr; // the event refused
+
+        // A refused question leaves the names as they were.
+        ASSERT_TRUE(title("Refused"));
+        PPUMPOBJHANDLER refusal =
+            PumpAddObjectEvent(window, text, PUMP_LIST_A, PUMP_POS_FRONT, BE_RTFHOSTNAMES, RefuseTheName);
+        ASSERT_TRUE(refusal);
         EXPECT_FALSE(RTF_SetHostNames(window, text, own));
+        PlClearError();
         EXPECT_EQ(ContainerName(own), book);
+        ASSERT_TRUE(PumpRemoveObjectEvent(window, text, PUMP_LIST_A, refusal));
 
         // A change of the book's file names them again; with no book open
         // the names stay as they are.
-        objectName = "Errands";
+        ASSERT_TRUE(title("Errands"));
         PumpRaiseObjectEvent(window, BE_FILECHANGE, 0, 0, nullptr, nullptr);
         EXPECT_EQ(ContainerName(own), "Errands in " + book);
         PBOOKINST inst = BookGetInstance(window);
         MEMFILE *file = inst->hFile;
+        ASSERT_TRUE(title("Other"));
         inst->hFile = nullptr;
-        objectName = "Other";
         EXPECT_TRUE(RTF_SetHostNames(window, text, own));
         inst->hFile = file;
         EXPECT_EQ(ContainerName(own), "Errands in " + book);
-        objectName = nullptr;
     });
 }
 
