@@ -25,6 +25,7 @@
 #include "book/tests/address_util.h"
 #include "pgriched/richedit.h"
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/environment.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/registry.h"
 #include "platform/ole/storage.h"
@@ -49,6 +50,7 @@ constexpr uint32_t kTextObject = 2; // the note's text among its container's chi
 constexpr uint32_t kFieldText = 7;
 constexpr uint32_t kTitleObject = 1, kTitleField = 6;
 constexpr UINT kCmdBold = 8008, kCmdItalic = 8009;
+constexpr UINT kCmdConvert = 2019, kCmdFirstVerb = 2020;
 
 // A copy of a storage in a compound file of its own, as another reader of
 // compound files lists it ("gsf list": sizes and names); the file stays
@@ -769,6 +771,21 @@ TEST_F(Notepad, CopySpecialOfANoteGivesItsPlainText) {
     });
 }
 
+// The OLE object a selected object stands for: only counted.
+struct CountedObject final : IUnknown {
+    HRESULT QueryInterface(REFIID, void **out) override {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override {
+        ++taken;
+        return static_cast<ULONG>(++references);
+    }
+    ULONG Release() override { return static_cast<ULONG>(--references); }
+    int references = 0, taken = 0;
+};
+CountedObject selectedObject;
+
 // An OLE interface of a control holding one object at the selection,
 // linked or not: what a field with an object would answer.
 // Its count is the control's own interface's.
@@ -784,8 +801,12 @@ class OneObject final : public IRichEditOle {
     HRESULT GetClientSite(IOleClientSite **) override { return E_NOTIMPL; }
     LONG GetObjectCount() override { return 1; }
     LONG GetLinkCount() override { return (flags_ & REO_LINK) ? 1 : 0; }
-    HRESULT GetObject(LONG, REOBJECT *o, DWORD) override {
+    HRESULT GetObject(LONG, REOBJECT *o, DWORD wanted) override {
         o->dwFlags = flags_;
+        if (wanted & REO_GETOBJ_POLEOBJ) {
+            selectedObject.AddRef();
+            o->poleobj = &selectedObject;
+        }
         return S_OK;
     }
     HRESULT InsertObject(REOBJECT *) override { return E_NOTIMPL; }
@@ -985,9 +1006,65 @@ TEST_F(Notepad, ASelectedObjectHoldsAMenuPlaceAndLinksAreGatheredOrRefused) {
         } steps[] = {{SEL_OBJECT, true}, {SEL_OBJECT, true}, {SEL_TEXT, false},     {SEL_OBJECT, true},
                      {SEL_EMPTY, false}, {SEL_OBJECT, true}, {SEL_MULTICHAR, false}};
         for (const auto &s : steps) {
+            const int taken = selectedObject.taken;
             ASSERT_TRUE(select(s.type, true));
             EXPECT_EQ(RTF_ObjectMenuShown(window) != 0, s.shown) << s.type;
             EXPECT_EQ(GetMenuItemCount(bar), items + (s.shown ? 1 : 0)) << s.type;
+            // The selected object's record is held by the menu's
+            // registrations, which end with the page's rebuild when the
+            // menu bar is redrawn: the object is let go again.
+            EXPECT_EQ(selectedObject.taken > taken, s.shown) << s.type;
+            EXPECT_EQ(selectedObject.references, 0) << s.type;
+        }
+        // Convert has no dialog to run here: the object stays as it is.
+        {
+            REOBJECT object{};
+            object.cbStruct = sizeof object;
+            STATICEVENTDATA context{};
+            context.word3 = reinterpret_cast<uintptr_t>(&object);
+            context.word4 = kCmdConvert;
+            context.word5 = reinterpret_cast<uintptr_t>(ShownNote(window));
+            EVENTPARMBLOCK block{};
+            block.hwnd = window;
+            KstDebugOutputClear();
+            EXPECT_EQ(RTF_OnObjectConvert(&block, &context), PUMP_CONTINUE);
+            EXPECT_NE(KstDebugOutputText().find("no convert dialog"), std::string::npos);
+            EXPECT_FALSE(PlIsErrorPending());
+        }
+
+        // A verb: none for a static object; a linked or an embedded one
+        // cannot run it without its server, and is told so.
+        const struct {
+            DWORD flags;
+            const char *told; // null: nothing shown
+        } verbs[] = {{REO_STATIC, nullptr},
+                     {REO_STATIC | REO_LINK, nullptr},
+                     {REO_LINK, "The linked object could not carry out the command."},
+                     {0, "The object could not carry out the command."}};
+        for (const auto &v : verbs) {
+            REOBJECT object{};
+            object.cbStruct = sizeof object;
+            object.dwFlags = v.flags;
+            STATICEVENTDATA context{};
+            context.word3 = reinterpret_cast<uintptr_t>(&object);
+            context.word4 = kCmdFirstVerb;
+            context.word5 = reinterpret_cast<uintptr_t>(ShownNote(window));
+            EVENTPARMBLOCK block{};
+            block.hwnd = window;
+            std::string told;
+            testkit::Respond("the verb's failure", [&told] {
+                told = testkit::ControlText(0xFFFF);
+                testkit::PressButton(IDOK);
+            });
+            EXPECT_EQ(RTF_OnObjectVerb(&block, &context), PUMP_CONTINUE) << v.flags;
+            testkit::ClearResponses();
+            EXPECT_FALSE(PlIsErrorPending()) << v.flags;
+            PlClearError();
+            if (v.told) {
+                EXPECT_NE(told.find(v.told), std::string::npos) << told;
+            } else {
+                EXPECT_EQ(told, "") << v.flags;
+            }
         }
 
         // Links: an embedded object gives none, so an update asks nothing
