@@ -1016,51 +1016,45 @@ TEST_F(Notepad, ASelectedObjectHoldsAMenuPlaceAndLinksAreGatheredOrRefused) {
             EXPECT_EQ(selectedObject.taken > taken, s.shown) << s.type;
             EXPECT_EQ(selectedObject.references, 0) << s.type;
         }
-        // Convert has no dialog to run here: the object stays as it is.
-        {
+        // The object menu's commands run on an object record of flags (what
+        // the menu's registrations hold); anything shown is told.
+        auto command = [&](PUMPEVENTPROC handler, UINT id, DWORD flags) {
             REOBJECT object{};
             object.cbStruct = sizeof object;
+            object.dwFlags = flags;
             STATICEVENTDATA context{};
             context.word3 = reinterpret_cast<uintptr_t>(&object);
-            context.word4 = kCmdConvert;
-            context.word5 = reinterpret_cast<uintptr_t>(ShownNote(window));
-            EVENTPARMBLOCK block{};
-            block.hwnd = window;
-            KstDebugOutputClear();
-            EXPECT_EQ(RTF_OnObjectConvert(&block, &context), PUMP_CONTINUE);
-            EXPECT_NE(KstDebugOutputText().find("no convert dialog"), std::string::npos);
-            EXPECT_FALSE(PlIsErrorPending());
-        }
-
-        // A verb: none for a static object; a linked or an embedded one
-        // cannot run it without its server, and is told so.
-        const struct {
-            DWORD flags;
-            const char *told; // null: nothing shown
-        } verbs[] = {{REO_STATIC, nullptr},
-                     {REO_STATIC | REO_LINK, nullptr},
-                     {REO_LINK, "The linked object could not carry out the command."},
-                     {0, "The object could not carry out the command."}};
-        for (const auto &v : verbs) {
-            REOBJECT object{};
-            object.cbStruct = sizeof object;
-            object.dwFlags = v.flags;
-            STATICEVENTDATA context{};
-            context.word3 = reinterpret_cast<uintptr_t>(&object);
-            context.word4 = kCmdFirstVerb;
+            context.word4 = id;
             context.word5 = reinterpret_cast<uintptr_t>(ShownNote(window));
             EVENTPARMBLOCK block{};
             block.hwnd = window;
             std::string told;
-            testkit::Respond("the verb's failure", [&told] {
+            testkit::Respond("the command's failure", [&told] {
                 told = testkit::ControlText(0xFFFF);
                 testkit::PressButton(IDOK);
             });
-            EXPECT_EQ(RTF_OnObjectVerb(&block, &context), PUMP_CONTINUE) << v.flags;
+            EXPECT_EQ(handler(&block, &context), PUMP_CONTINUE) << id << " " << flags;
             testkit::ClearResponses();
-            EXPECT_FALSE(PlIsErrorPending()) << v.flags;
+            EXPECT_FALSE(PlIsErrorPending()) << id << " " << flags;
             PlClearError();
-            if (v.told) {
+            return told;
+        };
+        // Convert has no dialog to run here: the object stays as it is.
+        KstDebugOutputClear();
+        EXPECT_EQ(command(RTF_OnObjectConvert, kCmdConvert, 0), "");
+        EXPECT_NE(KstDebugOutputText().find("no convert dialog"), std::string::npos);
+        // A verb: none for a static object; a linked or an embedded one
+        // cannot run it without its server, and is told so.
+        const struct {
+            DWORD flags;
+            const char *told; // empty: nothing shown
+        } verbs[] = {{REO_STATIC, ""},
+                     {REO_STATIC | REO_LINK, ""},
+                     {REO_LINK, "The linked object could not carry out the command."},
+                     {0, "The object could not carry out the command."}};
+        for (const auto &v : verbs) {
+            const std::string told = command(RTF_OnObjectVerb, kCmdFirstVerb, v.flags);
+            if (*v.told) {
                 EXPECT_NE(told.find(v.told), std::string::npos) << told;
             } else {
                 EXPECT_EQ(told, "") << v.flags;
