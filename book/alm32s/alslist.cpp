@@ -980,6 +980,55 @@ int32_t CALLBACK OnSectionString(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     return PUMP_HANDLED;
 }
 
+// Object event 5933 on the rich-text field of an entry: the name the
+// field's objects are told for the place they are in, the entry's one-line
+// description (a note's title). The field's record leads to its section
+// through the section's table; a field of another type's section is left
+// to that type.
+int32_t CALLBACK OnRichTextName(PEVENTPARMBLOCK block, POBJECTTREE, POBJECTDATA data) {
+    auto *record = data ? reinterpret_cast<MEMREC *>(data->record) : nullptr;
+    auto *buffer = reinterpret_cast<char *>(block->lParam);
+    PBOOKINST inst = BookGetInstance(block->hwnd);
+    MEMTABLE *table = record ? RsGetRecordTable(record) : nullptr;
+    if (!buffer || block->wParam == 0 || !inst || !table)
+        return PUMP_CONTINUE;
+    for (PSECTIONINST s = inst->pFirstSection; s; s = s->next) {
+        const AlsListType *type = s->mainTable == table ? AlsTypeOfSection(s) : nullptr;
+        if (!type)
+            continue;
+        type->describe(record, buffer, static_cast<uint32_t>(block->wParam));
+        return PUMP_HANDLED;
+    }
+    return PUMP_CONTINUE;
+}
+
+int32_t CALLBACK OnPurgeRichTextName(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    PumpRemoveObjectClassEvent(block->hwnd, BOOK_CLASS_RICHTEXT, reinterpret_cast<PPUMPOBJHANDLER>(data->word5));
+    return PUMP_CONTINUE;
+}
+
+// A type whose entries hold a rich-text field names the field's objects
+// from the field's creation on (a class handler: the field's control is
+// named while its object is made), until the library is let go.
+bool StartRichTextName(HWND window, const AlsListType *type) {
+    bool rich = false;
+    for (const CONTAINERCREATE *e = type->elements; e && e->field != -1; ++e)
+        rich = rich || (e->kind & 0xFFu) == CK_RICHTEXT;
+    if (!rich)
+        return true;
+    PPUMPOBJHANDLER record =
+        PumpAddObjectClassEvent(window, BOOK_CLASS_RICHTEXT, PUMP_POS_END, BE_RTFHOSTNAMES, OnRichTextName);
+    if (!record)
+        return false;
+    STATICEVENTDATA context{};
+    context.word5 = reinterpret_cast<uintptr_t>(record);
+    if (PumpAddTransientEventEvent(window, BE_PURGEDLL, PUMP_POS_FRONT, &context, OnPurgeRichTextName, nullptr,
+                                   BE_PURGEDLL))
+        return true;
+    PumpRemoveObjectClassEvent(window, BOOK_CLASS_RICHTEXT, record);
+    return false;
+}
+
 } // namespace
 
 PSECTIONINST AlsSectionOfRecord(HWND window, PSTATICEVENTDATA data, MEMREC *record) {
@@ -1092,7 +1141,7 @@ int32_t AlsListStart(HWND window, PSECTIONTYPE descriptor, const AlsListType *ty
     for (const auto &row : rows)
         if (!PumpAddTransientEventEvent(window, row.event, PUMP_POS_END, &context, row.handler, nullptr, BE_PURGEDLL))
             return 0;
-    return AlsExchangeStart(window, &context) ? 1 : 0;
+    return StartRichTextName(window, type) && AlsExchangeStart(window, &context) ? 1 : 0;
 }
 
 bool AlsListChanged(HWND window, PSECTIONINST section) {

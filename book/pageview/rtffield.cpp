@@ -8,6 +8,7 @@
 // temporary directory and is removed on every path.
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,7 @@ constexpr char kLinkSourceName[] = "Link Source";
 constexpr uint32_t kErrMenuItem = 5, kErrLinkUpdate = 109;
 constexpr UINT kStrAppName = 6, kStrUntitled = 3, kStrContainerName = 1070;
 constexpr int kObjectMenuPosition = 8;
+constexpr uint32_t kCmdConvert = 2019;
 constexpr size_t kObjectNameSize = 256, kDocumentNameSize = 260;
 
 struct RichState {
@@ -57,8 +59,9 @@ struct RichState {
     CTsyTargetFormatSet *pasteFormats = nullptr; // given to every control
 
     bool linkUpdate = false;
-    CRTFList *head = nullptr; // the newest node
-    HWND objectMenu;          // the book window showing a selected object's menu
+    CRTFList *head = nullptr;    // the newest node
+    HWND objectMenu;             // the book window showing a selected object's menu
+    uint64_t objectReleases = 0; // object records let go by their menu's registrations
 };
 RichState &R() {
     static RichState s;
@@ -166,21 +169,51 @@ int32_t CALLBACK BookClassRTF_OnObjectSize(PEVENTPARMBLOCK, POBJECTTREE node, PO
     return PUMP_HANDLED;
 }
 
+// An object record of the object menu, with the interfaces it holds.
+void FreeObjectRecord(REOBJECT *object) {
+    if (!object)
+        return;
+    RTF_ReleaseObjectInterfaces(object);
+    delete object;
+    R().objectReleases++;
+}
+
 // The object menu of a selected object: its place at position 8 of the menu
 // bar, shown while the selection is that one object. An object's verbs and
 // classes come from its server, and none exists here: the place stays
 // empty and greyed.
+
 int32_t ShowObjectMenu(HWND window, CTsyRichEdit *control) {
-    REOBJECT object{};
-    object.cbStruct = sizeof object;
-    if (!control->ole || FAILED(control->ole->GetObject(REO_IOB_SELECTION, &object, REO_GETOBJ_ALL_INTERFACES)))
+    auto *object = new (std::nothrow) REOBJECT{};
+    if (!object)
+        return PlReportError(kErrMemory, static_cast<uint32_t>(sizeof(REOBJECT)));
+    object->cbStruct = sizeof *object;
+    if (!control->ole || FAILED(control->ole->GetObject(REO_IOB_SELECTION, object, REO_GETOBJ_ALL_INTERFACES))) {
+        delete object;
         return PUMP_CONTINUE;
-    RTF_ReleaseObjectInterfaces(&object);
+    }
     if (R().objectMenu != window) {
         RTF_RemoveObjectMenu(R().objectMenu);
-        if (!InsertMenuA(GetMenu(window), kObjectMenuPosition, MF_BYPOSITION | MF_STRING | MF_GRAYED, 0, ""))
+        if (!InsertMenuA(GetMenu(window), kObjectMenuPosition, MF_BYPOSITION | MF_STRING | MF_GRAYED, 0, "")) {
+            FreeObjectRecord(object);
             return PlReportError(kErrMenuItem);
+        }
         R().objectMenu = window;
+    }
+    // No user-interface library here turns the place into the object's verb
+    // item, so no verb command is offered. Convert holds the object's record
+    // until the menu's registrations end.
+    STATICEVENTDATA context{};
+    context.word3 = reinterpret_cast<uintptr_t>(object);
+    context.word4 = kCmdConvert;
+    context.word5 = reinterpret_cast<uintptr_t>(control);
+    const uint64_t released = R().objectReleases;
+    if (!PumpAddEventTransientCommandEvent(window, kCmdConvert, PUMP_POS_END, &context, RTF_OnObjectConvert,
+                                           RTF_OnReleaseReference, BE_ENDRTFNOTIFY)) {
+        // A registration made halfway has let the record go already.
+        if (R().objectReleases == released)
+            FreeObjectRecord(object);
+        return PUMP_FAILED;
     }
     DrawMenuBar(window);
     return PUMP_CONTINUE;
@@ -303,6 +336,14 @@ void RTF_RemoveObjectMenu(HWND window) {
         return;
     DeleteMenu(GetMenu(window), kObjectMenuPosition, MF_BYPOSITION);
     DrawMenuBar(window);
+}
+
+BOOL CALLBACK RTF_OnReleaseReference(HWND, PSTATICEVENTDATA data) {
+    if (data) {
+        FreeObjectRecord(reinterpret_cast<REOBJECT *>(data->word3));
+        data->word3 = 0;
+    }
+    return TRUE;
 }
 
 BOOL RTF_SetHostNames(HWND window, POBJECTTREE object, CTsyRichEdit *control) {

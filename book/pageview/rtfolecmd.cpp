@@ -1,6 +1,7 @@
 // The OLE commands on the rich-text field being edited: insert an object,
-// Paste Special, paste a link, the links dialog. Their handler context is
-// the Text menu's (page object, control window, wrapper).
+// Paste Special, paste a link, the links dialog (their handler context is
+// the Text menu's: page object, control window, wrapper), and the object
+// menu's verb and Convert on a selected object.
 //
 // No object server exists on this system: the insert-object dialog has no
 // class to offer, a link cannot be made, and a field holds no link, so
@@ -13,6 +14,7 @@
 #include "alm32b/richtext.h"
 #include "book/pageview/rtfedit.h"
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/environment.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/registry.h"
@@ -23,7 +25,8 @@
 
 namespace {
 
-constexpr uint32_t kErrInsert = 105, kErrPasteSpecial = 106, kErrPasteLink = 107, kErrLinksDialog = 111;
+constexpr uint32_t kErrInsert = 105, kErrPasteSpecial = 106, kErrPasteLink = 107, kErrLinksDialog = 111,
+                   kErrLinkedVerb = 110, kErrEmbeddedVerb = 112;
 constexpr DWORD kInsertFlags = 0x803; // help shown, a new object preselected, no change of icon
 constexpr DWORD kFromFile = 0x4, kLinkToFile = 0x8, kAsIcon = 0x10;
 constexpr DWORD kCreateNew = 0x20, kCreateFromFile = 0x40, kCreateLink = 0x80, kCreateAsIcon = 0x10;
@@ -205,4 +208,25 @@ int32_t CALLBACK RTFOLE_OnManageLinks(PEVENTPARMBLOCK block, PSTATICEVENTDATA da
         return PUMP_CONTINUE;
     }
     return PlReportError(kErrLinksDialog);
+}
+
+// A verb of the selected object. A static object has none; any other runs
+// its verb through its server, and no object server exists here, so the
+// verb fails as the object's failure is told: linked or embedded.
+int32_t CALLBACK RTF_OnObjectVerb(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    const auto *object = data ? reinterpret_cast<const REOBJECT *>(data->word3) : nullptr;
+    if (!object || (object->dwFlags & REO_STATIC))
+        return PUMP_CONTINUE;
+    PlReportError((object->dwFlags & REO_LINK) ? kErrLinkedVerb : kErrEmbeddedVerb);
+    PlShowPendingError(block->hwnd);
+    return PUMP_CONTINUE;
+}
+
+// Convert of the selected object: the convert dialog lists the classes an
+// object can become, which only servers register; there is no such dialog
+// here, and a dialog that does not run changes nothing (traced only).
+int32_t CALLBACK RTF_OnObjectConvert(PEVENTPARMBLOCK, PSTATICEVENTDATA data) {
+    if (data && data->word3)
+        OutputDebugStringA("Convert: no convert dialog; the object is left as it is\n");
+    return PUMP_CONTINUE;
 }

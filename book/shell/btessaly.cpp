@@ -32,11 +32,11 @@ constexpr char kVCalendarName[] = "+//ISBN 1-887687-00-9::versit::PDI//vCalendar
 class CAlmContMenu : public CTsyMenuBase {
   public:
     CAlmContMenu(CTsyControl *control, HWND window) : CTsyMenuBase(control), window_(window) {}
-    int32_t GetMenuInfo(HMENU *menu, int *groups, TsySharedMenu *shared) override {
+    int32_t GetMenuInfo(HMENU *menu, int *groups, tagTSYSHAREDMENU *shared) override {
         if (groups)
             *groups = kMenuGroups;
         if (shared) {
-            *shared = TsySharedMenu{};
+            *shared = tagTSYSHAREDMENU{};
             shared->first[1] = 4;
             shared->count[1] = 4;
         }
@@ -111,14 +111,14 @@ HRESULT CAlmDropTarget::DragOver(POINT screen) {
 
 // The window-level objects and the states they keep.
 struct TessalyState {
-    CTsyControl *control = nullptr;
-    CAlmContMenu *menu = nullptr;
-    CAlmSpaceBase *space = nullptr;
-    CTsyContAccel *accel = nullptr;
-    CAlmFrameWindow *frame = nullptr;
-    CTsyTargetFormatSet *dropFormats = nullptr;
-    CAlmDropTarget *dropTarget = nullptr;
-    HACCEL table;
+    CTsyControl *pTsyControl = nullptr;
+    CAlmContMenu *pAlmContMenu = nullptr;
+    CAlmSpaceBase *pAlmSpaceBase = nullptr;
+    CTsyContAccel *pTsyContAccel = nullptr;
+    CAlmFrameWindow *pAlmFrameWindow = nullptr;
+    CTsyTargetFormatSet *pTsyDropTargetFormatSet = nullptr;
+    CAlmDropTarget *pAlmDropTarget = nullptr;
+    HACCEL hTessalyAccel;
     bool containerUI = false; // the container's own menus and tool strip are shown
 };
 TessalyState &T() {
@@ -200,65 +200,65 @@ bool FillDropFormats(CTsyTargetFormatSet *set) {
 } // namespace
 
 BOOL Tessaly_Setup(unsigned long, unsigned long) {
-    T().control = RsGetTsyControl(g.hInstance);
+    T().pTsyControl = RsGetTsyControl(g.hInstance);
     return TRUE;
 }
 
 BOOL Tessaly_Shutdown() {
-    if (T().control) {
+    if (T().pTsyControl) {
         RsEndTsyControl(0);
-        T().control = nullptr;
+        T().pTsyControl = nullptr;
     }
     return TRUE;
 }
 
-CTsyControl *Tessaly_Control() { return T().control; }
+CTsyControl *Tessaly_Control() { return T().pTsyControl; }
 
 int32_t CALLBACK Tessaly_OnSize(PEVENTPARMBLOCK, PSTATICEVENTDATA) {
-    if (T().space)
-        T().space->Resize(0);
+    if (T().pAlmSpaceBase)
+        T().pAlmSpaceBase->Resize(0);
     return PUMP_CONTINUE;
 }
 
 BOOL Tessaly_InstallHandlers(HWND window) {
     TessalyState &t = T();
-    if (!t.control)
-        t.control = BookTsyControl();
+    if (!t.pTsyControl)
+        t.pTsyControl = BookTsyControl();
     int stage = 0;
     auto undo = [&]() -> BOOL {
-        TakeDown(t.dropTarget);
+        TakeDown(t.pAlmDropTarget);
         if (stage >= 4)
-            TakeDown(t.frame);
+            TakeDown(t.pAlmFrameWindow);
         if (stage >= 2)
-            TakeDown(t.space);
+            TakeDown(t.pAlmSpaceBase);
         if (stage >= 1)
-            TakeDown(t.menu);
-        TakeDown(t.dropFormats);
+            TakeDown(t.pAlmContMenu);
+        TakeDown(t.pTsyDropTargetFormatSet);
         return FALSE;
     };
-    t.menu = new CAlmContMenu(t.control, window);
-    if (t.menu->Setup() < 0)
+    t.pAlmContMenu = new CAlmContMenu(t.pTsyControl, window);
+    if (t.pAlmContMenu->Setup() < 0)
         return PlReportError(kErrSetup) && undo();
     stage = 1;
-    t.space = new CAlmSpaceBase(t.control, window);
-    if (t.space->Setup() < 0)
+    t.pAlmSpaceBase = new CAlmSpaceBase(t.pTsyControl, window);
+    if (t.pAlmSpaceBase->Setup() < 0)
         return PlReportError(kErrSetup) && undo();
     stage = 2;
-    t.accel = new CTsyContAccel(t.control);
+    t.pTsyContAccel = new CTsyContAccel(t.pTsyControl);
     ACCEL one{0, kAccelKey, 0};
-    t.table = CreateAcceleratorTableA(&one, 1);
-    if (t.table && t.accel->SetAccelerators(t.table, 1) < 0)
+    t.hTessalyAccel = CreateAcceleratorTableA(&one, 1);
+    if (t.hTessalyAccel && t.pTsyContAccel->SetAccelerators(t.hTessalyAccel, 1) < 0)
         PlReportError(kErrSetup);
     stage = 3;
-    t.frame = new CAlmFrameWindow(t.control, window);
-    if (t.frame->Setup(t.menu, t.space, t.accel) < 0)
+    t.pAlmFrameWindow = new CAlmFrameWindow(t.pTsyControl, window);
+    if (t.pAlmFrameWindow->Setup(t.pAlmContMenu, t.pAlmSpaceBase, t.pTsyContAccel) < 0)
         return PlReportError(kErrSetup) && undo();
     stage = 4;
-    t.dropFormats = new CTsyTargetFormatSet(t.control);
-    if (!FillDropFormats(t.dropFormats))
+    t.pTsyDropTargetFormatSet = new CTsyTargetFormatSet(t.pTsyControl);
+    if (!FillDropFormats(t.pTsyDropTargetFormatSet))
         return undo();
-    t.dropTarget = new CAlmDropTarget(t.control, window);
-    if (const int32_t r = t.dropTarget->Setup(window, nullptr, t.dropFormats); r < 0)
+    t.pAlmDropTarget = new CAlmDropTarget(t.pTsyControl, window);
+    if (const int32_t r = t.pAlmDropTarget->Setup(window, nullptr, t.pTsyDropTargetFormatSet); r < 0)
         return PlReportError(kErrFramework, "drop target", r) && undo();
     if (!PumpAddEventEvent(window, kSizeEvent, PUMP_POS_END, nullptr, Tessaly_OnSize, nullptr))
         return undo();
@@ -267,27 +267,27 @@ BOOL Tessaly_InstallHandlers(HWND window) {
 
 BOOL Tessaly_UnInstallHandlers(HWND) {
     TessalyState &t = T();
-    TakeDown(t.dropTarget);
-    TakeDown(t.dropFormats);
-    TakeDown(t.accel);
-    if (t.space) {
-        TakeDown(t.space);
-        if (t.frame)
-            t.frame->ClearSpace();
+    TakeDown(t.pAlmDropTarget);
+    TakeDown(t.pTsyDropTargetFormatSet);
+    TakeDown(t.pTsyContAccel);
+    if (t.pAlmSpaceBase) {
+        TakeDown(t.pAlmSpaceBase);
+        if (t.pAlmFrameWindow)
+            t.pAlmFrameWindow->ClearSpace();
     }
-    TakeDown(t.frame);
-    TakeDown(t.menu);
-    if (t.table) {
-        DestroyAcceleratorTable(t.table);
-        t.table = HACCEL();
+    TakeDown(t.pAlmFrameWindow);
+    TakeDown(t.pAlmContMenu);
+    if (t.hTessalyAccel) {
+        DestroyAcceleratorTable(t.hTessalyAccel);
+        t.hTessalyAccel = HACCEL();
     }
     t.containerUI = false;
     return TRUE;
 }
 
-CTsyFrameWindow *Tessaly_FrameWindow() { return T().frame; }
-CTsyMenuBase *Tessaly_ContainerMenu() { return T().menu; }
+CTsyFrameWindow *Tessaly_FrameWindow() { return T().pAlmFrameWindow; }
+CTsyMenuBase *Tessaly_ContainerMenu() { return T().pAlmContMenu; }
 
-BOOL Tessaly_IsInstalled() { return T().frame ? TRUE : FALSE; }
+BOOL Tessaly_IsInstalled() { return T().pAlmFrameWindow ? TRUE : FALSE; }
 
-CTsyDropTarget *Tessaly_DropTarget() { return T().dropTarget; }
+CTsyDropTarget *Tessaly_DropTarget() { return T().pAlmDropTarget; }

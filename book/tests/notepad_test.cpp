@@ -25,6 +25,7 @@
 #include "book/tests/address_util.h"
 #include "pgriched/richedit.h"
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/environment.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/registry.h"
 #include "platform/ole/storage.h"
@@ -49,6 +50,7 @@ constexpr uint32_t kTextObject = 2; // the note's text among its container's chi
 constexpr uint32_t kFieldText = 7;
 constexpr uint32_t kTitleObject = 1, kTitleField = 6;
 constexpr UINT kCmdBold = 8008, kCmdItalic = 8009;
+constexpr UINT kCmdConvert = 2019, kCmdFirstVerb = 2020;
 
 // A copy of a storage in a compound file of its own, as another reader of
 // compound files lists it ("gsf list": sizes and names); the file stays
@@ -769,6 +771,21 @@ TEST_F(Notepad, CopySpecialOfANoteGivesItsPlainText) {
     });
 }
 
+// The OLE object a selected object stands for: only counted.
+struct CountedObject final : IUnknown {
+    HRESULT QueryInterface(REFIID, void **out) override {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override {
+        ++taken;
+        return static_cast<ULONG>(++references);
+    }
+    ULONG Release() override { return static_cast<ULONG>(--references); }
+    int references = 0, taken = 0;
+};
+CountedObject selectedObject;
+
 // An OLE interface of a control holding one object at the selection,
 // linked or not: what a field with an object would answer.
 // Its count is the control's own interface's.
@@ -784,8 +801,12 @@ class OneObject final : public IRichEditOle {
     HRESULT GetClientSite(IOleClientSite **) override { return E_NOTIMPL; }
     LONG GetObjectCount() override { return 1; }
     LONG GetLinkCount() override { return (flags_ & REO_LINK) ? 1 : 0; }
-    HRESULT GetObject(LONG, REOBJECT *o, DWORD) override {
+    HRESULT GetObject(LONG, REOBJECT *o, DWORD wanted) override {
         o->dwFlags = flags_;
+        if (wanted & REO_GETOBJ_POLEOBJ) {
+            selectedObject.AddRef();
+            o->poleobj = &selectedObject;
+        }
         return S_OK;
     }
     HRESULT InsertObject(REOBJECT *) override { return E_NOTIMPL; }
@@ -819,13 +840,7 @@ std::string ContainerName(CTsyRichEdit *control) {
     return site ? site->ContainerName() : "no site";
 }
 
-const char *objectName = nullptr;
-int32_t CALLBACK NameTheObject(PEVENTPARMBLOCK block, POBJECTTREE, POBJECTDATA) {
-    if (!objectName)
-        return PUMP_FAILED;
-    std::snprintf(reinterpret_cast<char *>(block->lParam), block->wParam, "%s", objectName);
-    return PUMP_CONTINUE;
-}
+int32_t CALLBACK RefuseTheName(PEVENTPARMBLOCK, POBJECTTREE, POBJECTDATA) { return PUMP_FAILED; }
 
 TEST_F(Notepad, TheMenuOffersPasteAsTheClipboardAllowsAndObjectsAreRefusedCleanly) {
     Run([this](HWND window) {
@@ -898,34 +913,52 @@ TEST_F(Notepad, ObjectsOfAFieldAreToldTheEntryAndTheBookTheyAreIn) {
         ASSERT_TRUE(text);
         CTsyRichEdit *own = RTF_ControlOfObject(text);
         ASSERT_TRUE(own);
-        const std::string book = ContainerName(own); // named when the control was made
+        // A new note has no title: its objects are told the book alone.
+        const std::string book = ContainerName(own);
         ASSERT_FALSE(book.empty());
         EXPECT_EQ(book.find(" in "), std::string::npos) << book;
+        auto *note = reinterpret_cast<MEMREC *>(PumpObjectAttributes(text)->record);
+        ASSERT_TRUE(note);
+        auto title = [note](const char *name) { return Store(note, kTitleField, name, std::strlen(name) + 1); };
 
-        ASSERT_TRUE(PumpAddObjectEvent(window, text, PUMP_LIST_A, PUMP_POS_FRONT, BE_RTFHOSTNAMES, NameTheObject));
-        objectName = "Shopping";
+        ASSERT_TRUE(title("Shopping"));
         EXPECT_TRUE(RTF_SetHostNames(window, text, own));
         EXPECT_EQ(ContainerName(own), "Shopping in " + book);
-        objectName = ""; // a section that gives no name
+        // The note's control made again (its page turned to anew) is named
+        // while it is made.
+        ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE | BOOK_TURN_NOANIMATION, AddressSection(window), 0, 1));
+        testkit::PumpUntilIdle();
+        text = OpenNotes(window);
+        ASSERT_TRUE(text);
+        own = RTF_ControlOfObject(text);
+        ASSERT_TRUE(own);
+        EXPECT_EQ(ContainerName(own), "Shopping in " + book);
+        ASSERT_TRUE(title(""));
         EXPECT_TRUE(RTF_SetHostNames(window, text, own));
         EXPECT_EQ(ContainerName(own), book);
-        objectName = nullptr; // the event refused
+
+        // A refused question leaves the names as they were.
+        ASSERT_TRUE(title("Refused"));
+        PPUMPOBJHANDLER refusal =
+            PumpAddObjectEvent(window, text, PUMP_LIST_A, PUMP_POS_FRONT, BE_RTFHOSTNAMES, RefuseTheName);
+        ASSERT_TRUE(refusal);
         EXPECT_FALSE(RTF_SetHostNames(window, text, own));
+        PlClearError();
         EXPECT_EQ(ContainerName(own), book);
+        ASSERT_TRUE(PumpRemoveObjectEvent(window, text, PUMP_LIST_A, refusal));
 
         // A change of the book's file names them again; with no book open
         // the names stay as they are.
-        objectName = "Errands";
+        ASSERT_TRUE(title("Errands"));
         PumpRaiseObjectEvent(window, BE_FILECHANGE, 0, 0, nullptr, nullptr);
         EXPECT_EQ(ContainerName(own), "Errands in " + book);
         PBOOKINST inst = BookGetInstance(window);
         MEMFILE *file = inst->hFile;
+        ASSERT_TRUE(title("Other"));
         inst->hFile = nullptr;
-        objectName = "Other";
         EXPECT_TRUE(RTF_SetHostNames(window, text, own));
         inst->hFile = file;
         EXPECT_EQ(ContainerName(own), "Errands in " + book);
-        objectName = nullptr;
     });
 }
 
@@ -973,9 +1006,59 @@ TEST_F(Notepad, ASelectedObjectHoldsAMenuPlaceAndLinksAreGatheredOrRefused) {
         } steps[] = {{SEL_OBJECT, true}, {SEL_OBJECT, true}, {SEL_TEXT, false},     {SEL_OBJECT, true},
                      {SEL_EMPTY, false}, {SEL_OBJECT, true}, {SEL_MULTICHAR, false}};
         for (const auto &s : steps) {
+            const int taken = selectedObject.taken;
             ASSERT_TRUE(select(s.type, true));
             EXPECT_EQ(RTF_ObjectMenuShown(window) != 0, s.shown) << s.type;
             EXPECT_EQ(GetMenuItemCount(bar), items + (s.shown ? 1 : 0)) << s.type;
+            // The selected object's record is held by the menu's
+            // registrations, which end with the page's rebuild when the
+            // menu bar is redrawn: the object is let go again.
+            EXPECT_EQ(selectedObject.taken > taken, s.shown) << s.type;
+            EXPECT_EQ(selectedObject.references, 0) << s.type;
+        }
+        // The object menu's commands run on an object record of flags (what
+        // the menu's registrations hold); anything shown is told.
+        auto command = [&](PUMPEVENTPROC handler, UINT id, DWORD flags) {
+            REOBJECT object{};
+            object.cbStruct = sizeof object;
+            object.dwFlags = flags;
+            STATICEVENTDATA context{};
+            context.word3 = reinterpret_cast<uintptr_t>(&object);
+            context.word4 = id;
+            context.word5 = reinterpret_cast<uintptr_t>(ShownNote(window));
+            EVENTPARMBLOCK block{};
+            block.hwnd = window;
+            std::string told;
+            testkit::Respond("the command's failure", [&told] {
+                told = testkit::ControlText(0xFFFF);
+                testkit::PressButton(IDOK);
+            });
+            EXPECT_EQ(handler(&block, &context), PUMP_CONTINUE) << id << " " << flags;
+            testkit::ClearResponses();
+            EXPECT_FALSE(PlIsErrorPending()) << id << " " << flags;
+            PlClearError();
+            return told;
+        };
+        // Convert has no dialog to run here: the object stays as it is.
+        KstDebugOutputClear();
+        EXPECT_EQ(command(RTF_OnObjectConvert, kCmdConvert, 0), "");
+        EXPECT_NE(KstDebugOutputText().find("no convert dialog"), std::string::npos);
+        // A verb: none for a static object; a linked or an embedded one
+        // cannot run it without its server, and is told so.
+        const struct {
+            DWORD flags;
+            const char *told; // empty: nothing shown
+        } verbs[] = {{REO_STATIC, ""},
+                     {REO_STATIC | REO_LINK, ""},
+                     {REO_LINK, "The linked object could not carry out the command."},
+                     {0, "The object could not carry out the command."}};
+        for (const auto &v : verbs) {
+            const std::string told = command(RTF_OnObjectVerb, kCmdFirstVerb, v.flags);
+            if (*v.told) {
+                EXPECT_NE(told.find(v.told), std::string::npos) << told;
+            } else {
+                EXPECT_EQ(told, "") << v.flags;
+            }
         }
 
         // Links: an embedded object gives none, so an update asks nothing

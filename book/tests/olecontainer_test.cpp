@@ -81,7 +81,7 @@ TEST_F(OleContainer, BorderSpaceAndTheContainersMenusOnTheBookWindow) {
 
         HMENU regular;
         int groups = 0;
-        TsySharedMenu shared;
+        tagTSYSHAREDMENU shared;
         EXPECT_EQ(menu->GetMenuInfo(&regular, &groups, &shared), S_OK);
         EXPECT_EQ(groups, 2);
         EXPECT_EQ(shared.first[0], 0);

@@ -98,6 +98,13 @@ int32_t CALLBACK RTFOLE_OnCreateOLEObject(PEVENTPARMBLOCK block, PSTATICEVENTDAT
 int32_t CALLBACK RTFOLE_OnPasteSpecial(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 int32_t CALLBACK RTFOLE_OnPasteLink(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 int32_t CALLBACK RTFOLE_OnManageLinks(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+// The object menu's commands on the selected object (handler context: word
+// 3 the object's record, word 4 the command, word 5 the wrapper): a verb
+// (2020 onward) and Convert (2019); the record is let go with the
+// registrations.
+BOOK_API int32_t CALLBACK RTF_OnObjectVerb(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK RTF_OnObjectConvert(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOL CALLBACK RTF_OnReleaseReference(HWND window, PSTATICEVENTDATA data);
 
 // The classes registered as controls (a "Control" key under their key of
 // "CLSID"): their count, and in block (the caller's) their 16-byte ids.

@@ -147,7 +147,7 @@ class TSY_API CTsyTargetFormatSet : public CTsyBase {
 
 // The shared-menu record a container menu fills: two groups, each a first
 // position and a count.
-struct TsySharedMenu {
+struct tagTSYSHAREDMENU {
     uint16_t first[2] = {};
     uint8_t count[2] = {};
 };
@@ -155,7 +155,7 @@ struct TsySharedMenu {
 class TSY_API CTsyMenuBase : public CTsyBase {
   public:
     using CTsyBase::CTsyBase;
-    virtual int32_t GetMenuInfo(HMENU *menu, int *groups, TsySharedMenu *shared) = 0;
+    virtual int32_t GetMenuInfo(HMENU *menu, int *groups, tagTSYSHAREDMENU *shared) = 0;
     virtual HMENU GetRegularMenu() = 0;
 };
 

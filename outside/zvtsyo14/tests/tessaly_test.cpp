@@ -79,7 +79,7 @@ TEST(Tessaly, ShutdownAsksUnlessForcedAndResultWordsCarryTheirDetail) {
 
 struct Menu : CTsyMenuBase {
     using CTsyMenuBase::CTsyMenuBase;
-    int32_t GetMenuInfo(HMENU *, int *, TsySharedMenu *) override { return S_OK; }
+    int32_t GetMenuInfo(HMENU *, int *, tagTSYSHAREDMENU *) override { return S_OK; }
     HMENU GetRegularMenu() override { return HMENU(); }
 };
 struct Space : CTsySpaceBase {
