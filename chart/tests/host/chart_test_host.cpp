@@ -146,6 +146,10 @@ bool CopyEngineFiles(const EngineFiles &files) {
         ok = ok && testkit::CopyFromBuild("zvbkgr.res");
     if (files.edit_control)
         ok = ok && testkit::CopyFromBuild("zvedr31.so");
+    if (files.sheet_reader)
+        ok = ok && testkit::CopyFromBuild("zvclrr22.so");
+    if (files.import_filter)
+        ok = ok && testkit::CopyFromBuild("zvxl5o01.so");
     return ok;
 }
 
