@@ -563,7 +563,7 @@ int32_t GetLinkRecord(ChtLink *link, uint8_t *record, uint32_t size, ChtLinkConv
         return chErrorQueue1(CHT_ERRKIND_HAND, CHT_ERR_LINK_RECORD, "GetLinkRecord");
     }
     if (convert) {
-        if (convert(stored, kTextBytes, text) != 0 || !std::memchr(stored, 0, kTextBytes))
+        if (convert(stored, kRecordTextBytes, text) != 0)
             return chErrorQueue1(CHT_ERRKIND_HAND, CHT_ERR_BAD_RANGE_TEXT, text);
     } else {
         std::memcpy(stored, text, sizeof text);

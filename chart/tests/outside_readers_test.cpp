@@ -11,7 +11,6 @@
 #include "chart/data/file_readers.h"
 #include "chart/data/filter_reader.h"
 #include "chart/tests/engine_fixture.h"
-#include "platform/kernel/module.h"
 #include "platform/testkit/user_kit.h"
 
 namespace outside_readers_test {
@@ -46,19 +45,6 @@ class OutsideReaders : public charttest::EngineParts {
         EngineParts::SetUp();
         chDataKindsInit();
         chErrorDrop(0);
-    }
-    // The spreadsheet reader is bound at every call and never freed by the
-    // chart: the test gives its references back, so that a later test
-    // of this process meets the modules as its own files have them.
-    void TearDown() override {
-        for (const char *name : {"ZVCLRR22.DLL", "ZVXL5O01.DLL"})
-            for (int i = 0; i < 1000; ++i) {
-                HMODULE module = GetModuleHandleA(name);
-                if (!module)
-                    break;
-                FreeLibrary(module);
-            }
-        EngineParts::TearDown();
     }
     uint16_t Queued() {
         uint16_t id = 0;

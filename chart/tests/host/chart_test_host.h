@@ -79,7 +79,10 @@ struct EngineFiles {
     bool import_filter = false;  // zvxl5o01.so, the tests' import filter
 };
 
-// Copies the engine and the chosen modules into the test's program directory.
+// Copies the engine and the chosen modules into the test's program
+// directory. The optional outside readers it leaves out lose every
+// reference the process still holds on them: the chart binds them at every
+// call and never frees them, so an earlier test's module would answer.
 bool CopyEngineFiles(const EngineFiles &files = EngineFiles());
 
 // The engine's entries, bound by name.
