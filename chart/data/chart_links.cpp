@@ -7,6 +7,7 @@
 #include "chart/core/unicode.h"
 #include "chart/data/data_block.h"
 #include "chart/data/data_sheet.h"
+#include "chart/data/error_queue.h"
 
 namespace {
 
@@ -98,6 +99,15 @@ int32_t chChartLinksSave(ChtStream *stream, ChtInstance *chart) {
 int32_t chChartLinksLoad(ChtStream *stream, ChtInstance *chart) {
     ChtLinkList *list = chChartLinks(chart, true);
     return list ? chLinkListLoad(stream, list, chLinkTextFromStored, chLinkForward) : 1;
+}
+
+ChtLink *chCreateLinkFromText(ChtInstance *chart, uint32_t item, const uint16_t *text) {
+    const uint16_t flags = CHT_LINK_ACTIVE | CHT_LINK_AUTOMATIC | CHT_LINK_ATTEMPTED;
+    ChtLink *link =
+        chLinkAddUnicode(chChartLinks(chart, true), item, text, CHT_LINK_FORMAT_CHART, flags, chLinkForward);
+    if (!link)
+        chErrorDrop(0);
+    return link;
 }
 
 uint16_t chLinkState(ChtLinkList *list, uint32_t item) { return chLinkGetClientWord(list, item); }

@@ -40,6 +40,10 @@ int32_t chLinkTextFromStored(char *destination, uint32_t size, const char *sourc
 int32_t chChartLinksSave(ChtStream *stream, ChtInstance *chart);
 int32_t chChartLinksLoad(ChtStream *stream, ChtInstance *chart);
 
+// A new external link of a data item from a UCS-2 link text (active,
+// automatic, connected at once); none for an empty or bad text.
+ChtLink *chCreateLinkFromText(ChtInstance *chart, uint32_t item, const uint16_t *text);
+
 // The 16-bit state of a data item's link (its client word; 0 without one).
 uint16_t chLinkState(ChtLinkList *list, uint32_t item);
 void chSetLinkState(ChtLinkList *list, uint32_t item, uint16_t state);
