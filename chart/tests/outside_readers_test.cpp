@@ -2,6 +2,7 @@
 // that takes no file for its own (probing goes on without a message), and
 // the tests' import filter turning a comma-separated file into cells,
 // sheet names and no named ranges.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -66,9 +67,6 @@ TEST_F(OutsideReaders, TheSpreadsheetReaderTakesNoFileAndProbingGoesOnQuietly) {
         EXPECT_EQ(k->names(&file, Keep, &seen), CHT_VERIFY_NO) << kind;
     }
     _lclose(file);
-    char text[CHT_RANGE_TEXT_BYTES] = "x";
-    const CellRange range{0, 0, 1, 1, 0, 0};
-    EXPECT_NE(chSheetReaderCreateItem(&range, text, sizeof text), 0);
     EXPECT_TRUE(seen.texts.empty());
     EXPECT_EQ(Queued(), 0);
 
@@ -79,6 +77,39 @@ TEST_F(OutsideReaders, TheSpreadsheetReaderTakesNoFileAndProbingGoesOnQuietly) {
     ASSERT_EQ(chDataFileOpen("", DataPath("lines.txt").c_str(), &h), 0);
     EXPECT_EQ(h->kind, CHT_DATAKIND_NUMBER_TEXT);
     EXPECT_EQ(chDataFileClose(h), 0);
+    EXPECT_EQ(Queued(), 0);
+}
+
+// Range texts in the spreadsheet's address form, read back by the chart's
+// own parser.
+TEST_F(OutsideReaders, TheSpreadsheetReaderWritesRangeTextsTheParserReads) {
+    const struct {
+        CellRange range; // columns, rows, sheets
+        const char *text;
+    } cases[] = {
+        {{0, 2, 0, 4, 0, 0}, "A1..C5"},
+        {{27, 27, 9, 9, 0, 0}, "AB10..AB10"},
+        {{255, 255, 15999, 15999, 0, 0}, "IV16000..IV16000"},
+        {{0, 1, 0, 0, 0, 2}, "A:A1..C:B1"},
+        {{256, 256, 0, 0, 0, 0}, nullptr},
+        {{0, 0, 16000, 16000, 0, 0}, nullptr},
+    };
+    for (const auto &c : cases) {
+        char text[CHT_RANGE_TEXT_BYTES] = "x";
+        const int32_t made = chSheetReaderCreateItem(&c.range, text, sizeof text);
+        if (!c.text) {
+            EXPECT_NE(made, 0);
+            EXPECT_STREQ(text, "");
+            continue;
+        }
+        ASSERT_EQ(made, 0) << c.text;
+        EXPECT_STREQ(text, c.text);
+        CellRange back{};
+        ASSERT_TRUE(chRangeParseA1(nullptr, text, &back)) << text;
+        EXPECT_EQ(std::memcmp(&back, &c.range, sizeof back), 0) << text;
+    }
+    char small[8] = "";
+    EXPECT_NE(chSheetReaderCreateItem(&cases[0].range, small, sizeof small), 0);
     EXPECT_EQ(Queued(), 0);
 }
 

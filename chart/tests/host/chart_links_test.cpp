@@ -13,8 +13,10 @@
 
 #include "chart/core/object_types.h"
 #include "chart/core/property_ids.h"
+#include "chart/data/item_links.h"
 #include "chart/tests/host/host_fixture.h"
 #include "platform/testkit/testkit.h"
+#include "platform/testkit/user_kit.h"
 
 namespace chart_links_test {
 
@@ -146,6 +148,60 @@ TEST_F(ChartLinks, TheChartSavesAndLoadsItsLinksConnected) {
     const std::vector<uint8_t> plain = Save();
     ASSERT_GE(plain.size(), 12u);
     EXPECT_EQ(plain[8] & 2, 0);
+}
+
+} // namespace chart_links_test
+
+namespace chart_links_test {
+
+// Turning the series the other way over active links asks once: leaving
+// things as they are refuses the turn, answer 2 turns and keeps the links,
+// inactive. A linked series name written over asks the same question.
+TEST_F(ChartLinks, LinkedDataAsksBeforeItChanges) {
+    const std::string path = WriteValues("5 6 7 8\r\n9 10 11 12\r\n", kFirstTime);
+    Select(ChtObjSeries, 0);
+    ASSERT_EQ(SetText(CHT_PROP_SOURCE, path + "!A1..D1"), CHT_STATE_DONE);
+    Select(ChtObjSeries, 1);
+    ASSERT_EQ(SetText(CHT_PROP_SOURCE, path + "!A2..D2"), CHT_STATE_DONE);
+    const intptr_t parse = Get(CHT_PROP_SERIES_PARSE);
+    const intptr_t turned = parse == 0 ? 1 : 0;
+
+    const auto answer = [](int button) {
+        testkit::Respond("the link choice", [button] {
+            testkit::PressButton(button);
+            testkit::PressButton(IDOK);
+        });
+    };
+    answer(CHT_LINK_CHOICE_KEEP);
+    Set(CHT_PROP_SERIES_PARSE, turned);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    EXPECT_EQ(Get(CHT_PROP_SERIES_PARSE), parse);
+    EXPECT_EQ(Get(CHT_PROP_LINK_ACTIVE), 1);
+
+    answer(CHT_LINK_CHOICE_INACTIVE);
+    Set(CHT_PROP_SERIES_PARSE, turned);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    EXPECT_EQ(Get(CHT_PROP_SERIES_PARSE), turned);
+    for (uint16_t series : {0, 1}) {
+        Select(ChtObjSeries, series);
+        EXPECT_EQ(Get(CHT_PROP_LINK_ACTIVE), 0) << series;
+        EXPECT_NE(Source(), "") << series; // kept
+    }
+    // Nothing active any more: the way back asks nobody.
+    Set(CHT_PROP_SERIES_PARSE, parse);
+    EXPECT_EQ(Get(CHT_PROP_SERIES_PARSE), parse);
+
+    // A series name fed by an active link.
+    const std::string names = testkit::TempDir() + "/names.txt";
+    std::ofstream(names, std::ios::binary) << "\"North\"\r\n";
+    Select(ChtObjLegend, 1, 0);
+    ASSERT_EQ(SetText(CHT_PROP_SOURCE, names + "!A1..A1"), CHT_STATE_DONE);
+    answer(CHT_LINK_CHOICE_KEEP);
+    EXPECT_EQ(SetText(CHT_PROP_TEXT, "Typed"), 1);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    answer(CHT_LINK_CHOICE_CHANGE);
+    EXPECT_EQ(SetText(CHT_PROP_TEXT, "Typed"), CHT_STATE_DONE);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
 }
 
 } // namespace chart_links_test
