@@ -212,13 +212,18 @@ bool ConnectOne(ChtLink *link) {
 int32_t chLinkConnectDde(ChtLink *link, int32_t force) {
     if (!chLinkIsValid(link))
         return CHT_ERR_LINK_CONNECT;
-    if (!ConnectOne(link) || !Request(link))
+    if (!ConnectOne(link))
+        return CHT_ERR_LINK_CONNECT;
+    // Forced, every link of the server waits for new data until a request
+    // brings it.
+    ChtLinkServer *server = link->server;
+    if (force)
+        for (ChtLink *l = server->links; l; l = l->next)
+            l->flags |= CHT_LINK_WAITING;
+    if (!Request(link))
         return CHT_ERR_LINK_CONNECT;
     link->flags = uint16_t((link->flags | CHT_LINK_ATTEMPTED) & ~CHT_LINK_EXAMINE);
-    ChtLinkServer *server = link->server;
     for (ChtLink *l = server->links; l; l = l->next) {
-        if (force)
-            l->flags |= CHT_LINK_WAITING;
         if (l != link && (l->flags & CHT_LINK_ACTIVE) && (force || (l->flags & CHT_LINK_AUTOMATIC)) && ConnectOne(l))
             Request(l);
         if (force || (l->flags & CHT_LINK_QUEUED)) {

@@ -14,6 +14,7 @@
 #include "chart/core/object_types.h"
 #include "chart/core/property_ids.h"
 #include "chart/data/item_links.h"
+#include "chart/tests/host/dde_server.h"
 #include "chart/tests/host/host_fixture.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
@@ -43,12 +44,13 @@ class ChartLinks : public charttest::HostChartProps {
         EXPECT_EQ(host.lib().LibProperty(chart, list), CHT_LIB_OK);
         return list[0].state == CHT_STATE_DONE ? text : "(state " + std::to_string(list[0].state) + ")";
     }
-    // The values of series 0, points 1-4.
-    std::vector<double> Values() {
+    // The values of a series, points 1-4.
+    std::vector<double> Values(int series = 0) {
         std::vector<double> values;
         for (int point = 1; point <= 4; ++point) {
             double value = 0;
-            ChtParamPropertyRecord r[] = {{51, 0, 0, 0, reinterpret_cast<intptr_t>(&value), 8, point}, {}};
+            ChtParamPropertyRecord r[] = {{51, 0, 0, 0, reinterpret_cast<intptr_t>(&value), 8, series << 16 | point},
+                                          {}};
             EXPECT_EQ(host.lib().LibParamProperty(chart, r), CHT_LIB_OK);
             values.push_back(value);
         }
@@ -202,6 +204,39 @@ TEST_F(ChartLinks, LinkedDataAsksBeforeItChanges) {
     answer(CHT_LINK_CHOICE_CHANGE);
     EXPECT_EQ(SetText(CHT_PROP_TEXT, "Typed"), CHT_STATE_DONE);
     EXPECT_EQ(testkit::PendingResponses(), 0u);
+}
+
+} // namespace chart_links_test
+
+namespace chart_links_test {
+
+// A DDE link of the chart: filled at once, following the server's advise
+// data, saved and loaded connected (the same bytes saved again).
+TEST_F(ChartLinks, ADdeLinkTravelsWithTheChartConnected) {
+    charttest::TestDdeServer server;
+    ASSERT_TRUE(server.Start("Sales"));
+    server.SetItem("Q1", "3\t4\t5\t6");
+    Select(ChtObjSeries, 2);
+    ASSERT_EQ(SetText(CHT_PROP_SOURCE, "Sales!Q1"), CHT_STATE_DONE);
+    EXPECT_EQ(Values(2), (std::vector<double>{3, 4, 5, 6}));
+    EXPECT_EQ(Source(), "Sales!Q1");
+    const std::vector<uint8_t> first = Save();
+    ASSERT_FALSE(first.empty());
+
+    server.SetItem("Q1", "7\t7\t7\t7");
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(Values(2), (std::vector<double>{7, 7, 7, 7}));
+
+    server.SetItem("Q1", "3\t4\t5\t6");
+    ASSERT_NO_FATAL_FAILURE(Load(first));
+    EXPECT_EQ(Values(2), (std::vector<double>{3, 4, 5, 6}));
+    charttest::ExpectSameStream(Save(), first);
+    server.SetItem("Q1", "1\t1\t1\t1");
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(Values(2), (std::vector<double>{1, 1, 1, 1}));
+    host.Destroy(handle, chart);
+    chart = nullptr;
+    EXPECT_EQ(server.log.back(), "disconnect");
 }
 
 } // namespace chart_links_test
