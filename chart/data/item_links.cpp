@@ -10,6 +10,7 @@
 #include "chart/data/data_sheet.h"
 #include "chart/data/error_queue.h"
 #include "chart/data/host_ranges.h"
+#include "chart/data/link_texts.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/messages.h"
 #include "platform/user/sysmetrics.h"
@@ -196,16 +197,13 @@ void FollowOrientation(ChtItemLink *link) {
 
 // The link text of a group's file with another range.
 bool MemberText(ChtLink *group, const CellRange &range, char *out, uint32_t size) {
-    char topic[kLinkTextBytes] = "";
-    if (LMQueryString(group, 3, topic, sizeof topic) != 0)
+    char text[kLinkTextBytes] = "";
+    if (LMQueryString(group, 1, text, sizeof text) != 0)
         return false;
-    DataFileHandle *handle = nullptr;
-    if (chDataFileMake("", topic, &handle) != 0)
-        return false;
-    uint32_t room = size;
-    const int32_t made = chDataFileQueryText(handle, 1, &range, out, &room);
-    chDataFileClose(handle);
-    return made == 0;
+    if (chLinkTextWithRange(text, &range, out, size) == 0)
+        return true;
+    chErrorDrop(0);
+    return false;
 }
 
 // The flags members get: from the link of the group's first member, else
