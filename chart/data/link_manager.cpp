@@ -462,6 +462,16 @@ int32_t chLinkConnect(ChtLink *link, int32_t force, int32_t display) {
     if (!chLinkIsValid(link))
         return Invalid("chLinkConnect");
     ChtLinkServer *server = link->server;
+    // A stored OLE link keeps its record as it is: no OLE link object can be
+    // made here, which is told once per server.
+    if (link->flags & CHT_LINK_OLE) {
+        if (!(server->flags & CHT_SERVER_REPORTED)) {
+            server->flags |= CHT_SERVER_REPORTED;
+            chErrorQueue(CHT_ERRKIND_HAND, CHT_ERR_OLE_UNAVAILABLE);
+            ShowOrDrop(display);
+        }
+        return CHT_ERR_OLE_UNAVAILABLE;
+    }
     // No OLE link objects answer here: a DDE server of the topic is asked
     // first, then a file link is left to the file path, and any other link
     // fails to connect.

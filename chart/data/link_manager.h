@@ -14,6 +14,7 @@ constexpr uint16_t CHT_ERR_INVALID_LINK = 1101;
 constexpr uint16_t CHT_ERR_LINK_RANGE = 1108;
 constexpr uint16_t CHT_ERR_LINK_CONNECT = 1109;
 constexpr uint16_t CHT_ERR_LINK_RECORD = 1111;
+constexpr uint16_t CHT_ERR_OLE_UNAVAILABLE = 1113;
 constexpr uint16_t CHT_ERR_LINK_FILE_MISSING = 1119;
 constexpr uint32_t CHT_LINK_TEXT_MAX = 254;
 constexpr uint32_t CHT_LINK_RECORD_SIZE = 524;

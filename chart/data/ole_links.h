@@ -10,7 +10,7 @@
 #include "chart/data/link_manager.h"
 #include "platform/base/types.h"
 
-constexpr uint16_t CHT_ERR_OLE_LINK = 1113;
+constexpr uint16_t CHT_ERR_OLE_LINK = CHT_ERR_OLE_UNAVAILABLE;
 
 // Delivery kinds of a block: the text as it is, or a table of
 // tab-separated text.

@@ -3,7 +3,8 @@
 
 Copies the dBASE fixture (data/paid.dbf) into a folder of its own and starts
 chartview on a private Xvfb with the link text COPY!B1..B4: the sample
-chart's first series takes the table's AMOUNT column. The test then rewrites
+chart's first series takes the table's AMOUNT column (the window matches
+tests/data/chartview_linked_before.png). The test then rewrites
 the table's third AMOUNT (100.00 becomes 30.00) and presses F5, the
 viewer's key for the engine's request to update every link: the picture
 changes and matches tests/data/chartview_linked_after.png within the
@@ -24,7 +25,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from chartview_session import CHANNEL_TOLERANCE, MAX_DIFFERING, differing, fail, run  # noqa: E402
 
-GOLDEN = "chartview_linked_after.png"
+BEFORE_GOLDEN, GOLDEN = "chartview_linked_before.png", "chartview_linked_after.png"
 BEFORE, AFTER = b"  100.00", b"   30.00"
 
 
@@ -47,7 +48,8 @@ def main():
         shutil.copyfile(os.path.join(data, "paid.dbf"), table)
 
         def body(s):
-            _, _, linked = s.picture("linked.png")
+            width, height, linked = s.picture("linked.png")
+            s.matches_golden(data, BEFORE_GOLDEN, width, height, linked)
             rewrite(table)
             width, height, after = s.picture("after.png", lambda: s.keys("F5"))
             if differing(after, linked, CHANNEL_TOLERANCE) <= MAX_DIFFERING:
