@@ -34,6 +34,7 @@ struct DialogRunner {
     DLGPROC next_procedure = nullptr;
     intptr_t next_user_value = 0;
     uint16_t next_template = 0;
+    bool opening = false;
     int32_t nesting = 0;
 };
 
@@ -87,9 +88,12 @@ INT_PTR CALLBACK SharedDialog(HWND window, UINT message, WPARAM wparam, LPARAM l
     DialogRunner &r = Runner();
     DialogSlot *slot = SlotOf(window);
     if (!slot) {
-        slot = FreeSlot();
+        // Only the dialog being opened takes a slot (not one whose last
+        // messages arrive after its slot was freed).
+        slot = r.opening ? FreeSlot() : nullptr;
         if (!slot)
             return 0;
+        r.opening = false;
         *slot =
             DialogSlot{window, r.next_procedure ? r.next_procedure : PlainDialog, r.next_user_value, r.next_template};
     }
@@ -237,10 +241,12 @@ intptr_t dlg_run_owned(uint16_t template_id, DLGPROC procedure, intptr_t user_va
     r.next_procedure = procedure;
     r.next_user_value = user_value;
     r.next_template = template_id;
+    r.opening = true;
     r.nesting += 1;
     const INT_PTR answer = DialogBoxParamA(chModule().language_library, MAKEINTRESOURCEA(template_id), HWND(owner),
                                            SharedDialog, LPARAM(user_value));
     r.nesting -= 1;
+    r.opening = false;
     return answer < 0 ? 0 : answer;
 }
 

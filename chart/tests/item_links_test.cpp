@@ -178,3 +178,31 @@ TEST_F(ItemLinks, AfterTheOrientationChangesNamesAndLabelsSwapTheirGroups) {
 }
 
 } // namespace item_links_test
+
+namespace item_links_test {
+
+// The runner keeps an open dialog in a slot with its user value; a dialog
+// without a procedure of its own answers 1 for OK and 0 for Cancel.
+TEST_F(ItemLinks, TheDialogRunnerKeepsItsDialogsInSlots) {
+    HWND seen{};
+    intptr_t value = 0;
+    testkit::Respond("the plain dialog", [&] {
+        seen = testkit::ActiveDialog();
+        value = dlg_user_value(seen);
+        EXPECT_EQ(dlg_window(0), seen);
+        EXPECT_FALSE(dlg_window(1));
+        EXPECT_FALSE(dlg_window(CHT_DATA_DIALOG_SLOTS));
+        testkit::PressButton(IDOK);
+    });
+    EXPECT_EQ(dlg_run_owned(CHT_DIALOG_LINK_CHOICE, nullptr, 1234, 0), 1);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    EXPECT_TRUE(bool(seen));
+    EXPECT_EQ(value, 1234);
+    EXPECT_FALSE(dlg_window(0)); // freed when the dialog went
+    EXPECT_EQ(dlg_user_value(seen), 0);
+    testkit::Respond("the plain dialog cancelled", [] { testkit::PressButton(IDCANCEL); });
+    EXPECT_EQ(dlg_run(CHT_DIALOG_LINK_CHOICE, nullptr, 0), 0);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+}
+
+} // namespace item_links_test
