@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "chart/data/chart_links.h"
 #include "chart/data/data_sheet.h"
 #include "chart/core/engine.h"
 #include "chart/core/module_state.h"
@@ -107,13 +108,14 @@ ChtDataBlock *chCreateDataBlock(ChtInstance *chart) {
         block->second_sheet = nullptr;
     block->instance = chart;
     block->notify = &chSheetNotify;
-    block->link_record = nullptr; // made by the link manager, which is not present
+    block->link_record = chChartLinks(chart, true);
     return block;
 }
 
 void chFreeDataBlock(ChtDataBlock *block, ChtInstance *) {
     if (!block)
         return;
+    // The sheet owns its link list and frees it with itself.
     block->link_record = nullptr;
     if (block->second_sheet)
         chSheetRelease(block->second_sheet);

@@ -62,7 +62,7 @@ struct ChtDataBlock {
     void (*line_breaks)(uint16_t *text);
     uint32_t paired_series; // 1 when the chart uses separate X values
     uint32_t words[CHT_BLOCK_WORDS];
-    void *link_record; // the instance's link record (none while no link manager)
+    void *link_record; // the link list of the instance's sheet (the sheet owns it)
 };
 
 // Block life (the instance stores the block; null when none can be made).

@@ -10,6 +10,7 @@
 #include "chart/core/engine.h"
 #include "chart/core/numeric.h"
 #include "chart/core/unicode.h"
+#include "chart/data/chart_links.h"
 
 namespace {
 
@@ -135,6 +136,7 @@ int32_t chSheetRelease(ChtDataSheet *sheet) {
         return 0;
     if (sheet->holders > 0)
         return sheet->holders--;
+    chFreeSheetLinks(sheet);
     chCellStoreDestroy(sheet->series);
     chCellStoreDestroy(sheet->extras);
     chMEM_FREE(sheet);

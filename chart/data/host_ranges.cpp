@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "chart/core/error_report.h"
+#include "chart/data/chart_links.h"
 #include "chart/data/data_block.h"
 #include "chart/data/data_sheet.h"
 #include "chart/data/range_cursor.h"
@@ -312,10 +313,11 @@ int32_t chSetItemText(ChtInstance *chart, uint32_t item, const void *text, int32
             chAnsiToUni(wide.data(), uint32_t(wide.size() * 2), static_cast<const char *>(text));
     }
     const bool held = Host(chart, CHT_HOST_HOLDS_RANGE, 0, intptr_t(item)) != 0;
+    ChtLinkList *links = chChartLinks(chart, false);
     if (wide[0] == 0) {
-        // The item's external link goes too (there is no link manager).
         if (held)
             Drop(chart, item);
+        chLinkRemove(links, item);
         return 1;
     }
     const intptr_t t = reinterpret_cast<intptr_t>(wide.data());
@@ -328,6 +330,7 @@ int32_t chSetItemText(ChtInstance *chart, uint32_t item, const void *text, int32
             chDestroyRanges(chart);
         if (held)
             Drop(chart, item);
+        chLinkRemove(links, item);
         const int32_t answer = Define(chart, t, item, CHT_RANGE_FROM_TEXT) ? 1 : 0;
         if (item == CHT_ITEM_WHOLE_RANGE) {
             chart->range_flags |= CHT_RANGES_WANTED;
@@ -337,9 +340,16 @@ int32_t chSetItemText(ChtInstance *chart, uint32_t item, const void *text, int32
         }
         return answer;
     }
-    // A text the host does not take as a range would become an external
-    // link; without a link manager none can be made.
-    return 0;
+    // A text the host does not take as a range becomes the item's external
+    // link, connected at once.
+    if (item == CHT_ITEM_WHOLE_RANGE)
+        return 0;
+    chLinkRemove(links, item);
+    if (!chCreateLinkFromText(chart, item, wide.data()))
+        return 0;
+    if (held)
+        Drop(chart, item);
+    return 1;
 }
 
 int32_t chGetLinkStr(ChtInstance *chart, uint32_t item, void *buffer, uint16_t *size, int32_t unicode) {
@@ -356,7 +366,23 @@ int32_t chGetLinkStr(ChtInstance *chart, uint32_t item, void *buffer, uint16_t *
         *size = q.size;
         return kLinkStrTooSmall;
     }
-    if (q.result == kLinkStrUnknown || q.result != kLinkStrDone) {
+    if (q.result == kLinkStrUnknown) {
+        // Not the host's: the text of the item's external link.
+        if (ChtLink *link = chLinkFind(chChartLinks(chart, false), item)) {
+            char text[kTextRoom] = "";
+            LMQueryString(link, 1, text, sizeof text);
+            std::vector<uint16_t> wide(kTextRoom, 0);
+            chAnsiToUni(wide.data(), uint32_t(wide.size() * 2), text);
+            const uint32_t needed = 2 * (uint32_t(std::strlen(text)) + 1);
+            if (!buffer || *size < needed) {
+                *size = uint16_t(needed);
+                return kLinkStrTooSmall;
+            }
+            std::memcpy(buffer, wide.data(), needed);
+            q.result = kLinkStrDone;
+        }
+    }
+    if (q.result != kLinkStrDone) {
         // No link either: an empty text.
         if (*size > 1 && buffer) {
             std::memset(buffer, 0, 2);

@@ -10,6 +10,7 @@
 #include "chart/core/unicode.h"
 #include "chart/data/data_kinds.h"
 #include "chart/data/error_queue.h"
+#include "chart/data/link_dde.h"
 #include "chart/data/link_text.h"
 #include "platform/kernel/registry.h"
 #include "platform/kernel/time.h"
@@ -81,6 +82,7 @@ bool FileLink(const ChtLink *link) {
 }
 
 void Disconnect(ChtLink *link) {
+    chLinkDisconnectDde(link);
     link->flags &= uint16_t(~(CHT_LINK_AUTOMATIC | CHT_LINK_WAITING | CHT_LINK_ADVISING));
 }
 
@@ -210,6 +212,8 @@ int32_t chLinkQueryParts(const char *application, const char *topic, const char 
     std::memcpy(buffer, part, needed);
     return 0;
 }
+
+ChtLinkList *chLinkListFirst() { return g_lists; }
 
 ChtLinkList *chLinkListCreate(ChtInstance *instance, void *ole_context) {
     ReadLinkErrorSettings();
@@ -378,6 +382,7 @@ int32_t LMTerminateLink(ChtLink *link) {
     if (!*s)
         return Invalid("LMTerminateLink");
     *s = server->next;
+    chLinkServerGoneDde(server);
     chMEM_FREE(server->application);
     chMEM_FREE(server->topic);
     chMEM_FREE(server);
@@ -408,6 +413,9 @@ int32_t LMSetLinkAutomatic(ChtLink *link, int32_t on) {
     } else {
         link->flags &= uint16_t(~CHT_LINK_AUTOMATIC);
     }
+    // A DDE link starts or stops its advise loop; the bit stays as asked.
+    chLinkAdviseDde(link, on != 0);
+    link->flags = uint16_t(on ? link->flags | CHT_LINK_AUTOMATIC : link->flags & ~CHT_LINK_AUTOMATIC);
     return 0;
 }
 
@@ -454,14 +462,31 @@ int32_t chLinkConnect(ChtLink *link, int32_t force, int32_t display) {
     if (!chLinkIsValid(link))
         return Invalid("chLinkConnect");
     ChtLinkServer *server = link->server;
-    // No OLE link objects and no DDE servers answer here: a file link is
-    // left to the file path, any other link fails to connect.
+    // A stored OLE link keeps its record as it is: no OLE link object can be
+    // made here, which is told once per server.
+    if (link->flags & CHT_LINK_OLE) {
+        if (!(server->flags & CHT_SERVER_REPORTED)) {
+            server->flags |= CHT_SERVER_REPORTED;
+            chErrorQueue(CHT_ERRKIND_HAND, CHT_ERR_OLE_UNAVAILABLE);
+            ShowOrDrop(display);
+        }
+        return CHT_ERR_OLE_UNAVAILABLE;
+    }
+    // No OLE link objects answer here: a DDE server of the topic is asked
+    // first, then a file link is left to the file path, and any other link
+    // fails to connect.
     if ((link->flags & CHT_LINK_ACTIVE) && !(link->flags & CHT_LINK_ATTEMPTED))
         link->flags &= uint16_t(~(CHT_LINK_CONNECTED | CHT_LINK_OLE));
     if (FileLink(link))
         link->flags |= CHT_LINK_EXAMINE;
     if (!(link->flags & CHT_LINK_ACTIVE))
         return CHT_ERR_LINK_CONNECT;
+    const uint16_t automatic = link->flags & CHT_LINK_AUTOMATIC;
+    const int32_t dde = chLinkConnectDde(link, force);
+    if (!chLinkServerConnected(link))
+        link->flags = uint16_t((link->flags & ~CHT_LINK_AUTOMATIC) | automatic);
+    if (dde == 0)
+        return 0;
     if (link->retry && FileLink(link))
         return chLinkUpdateFromFile(link, force, display);
     link->retry = 0;
@@ -563,7 +588,7 @@ int32_t GetLinkRecord(ChtLink *link, uint8_t *record, uint32_t size, ChtLinkConv
         return chErrorQueue1(CHT_ERRKIND_HAND, CHT_ERR_LINK_RECORD, "GetLinkRecord");
     }
     if (convert) {
-        if (convert(stored, kTextBytes, text) != 0 || !std::memchr(stored, 0, kTextBytes))
+        if (convert(stored, kRecordTextBytes, text) != 0)
             return chErrorQueue1(CHT_ERRKIND_HAND, CHT_ERR_BAD_RANGE_TEXT, text);
     } else {
         std::memcpy(stored, text, sizeof text);

@@ -1,7 +1,7 @@
 // The link manager: the links of a chart data sheet to data that live
-// elsewhere, grouped by the server (topic) they come from. File links read
-// a range of a data file through the data-file handle; DDE and OLE links
-// have no server on this platform yet and fail to connect with 1109.
+// elsewhere, grouped by the server (topic) they come from. DDE links talk
+// to a DDE server of the topic (link_dde.h); file links read a range of a
+// data file through the data-file handle; OLE links cannot be made here.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,7 @@ constexpr uint16_t CHT_ERR_INVALID_LINK = 1101;
 constexpr uint16_t CHT_ERR_LINK_RANGE = 1108;
 constexpr uint16_t CHT_ERR_LINK_CONNECT = 1109;
 constexpr uint16_t CHT_ERR_LINK_RECORD = 1111;
+constexpr uint16_t CHT_ERR_OLE_UNAVAILABLE = 1113;
 constexpr uint16_t CHT_ERR_LINK_FILE_MISSING = 1119;
 constexpr uint32_t CHT_LINK_TEXT_MAX = 254;
 constexpr uint32_t CHT_LINK_RECORD_SIZE = 524;
@@ -86,6 +87,9 @@ struct ChtLinkList {
     uint16_t modified;
     void *ole_context;
 };
+
+// The newest list of the process's chain (the others follow by next).
+ChtLinkList *chLinkListFirst();
 
 // Link texts: heap copies of topic and item (the application is always
 // derived later: *application is none). 0; 1112 (queued with the text)

@@ -12,6 +12,7 @@
 #include "chart/draw/colour_use.h"
 #include "chart/core/engine.h"
 #include "chart/core/font_list.h"
+#include "chart/data/chart_links.h"
 #include "chart/host/lent_sheet.h"
 #include "chart/host/menus.h"
 #include "chart/host/paint.h"
@@ -31,12 +32,12 @@
 namespace {
 
 // Requests whose work belongs to parts of the engine not built yet (paste,
-// style options, links): they answer
+// style options): they answer
 // status 1 with result 0 for now, and never reach the host.
 struct CodeRange {
     int32_t first, last;
 };
-constexpr CodeRange kNotYet[] = {{17, 18}, {2001, 2005}};
+constexpr CodeRange kNotYet[] = {{17, 18}, {2001, 2001}};
 constexpr uint32_t kMenuNameBytes = 127;
 
 // Request 40: a language text (selector 0, ids 15-18) or the help
@@ -205,6 +206,36 @@ intptr_t chAnimationRequest(const ChtAnimationRequest *request) {
     return 1;
 }
 
+namespace {
+
+// Requests 2002-2005 on the links of the chart's own sheet; A names the
+// data item.
+int32_t LinkRequest(ChtInstance *chart, int32_t code, intptr_t item, intptr_t *result) {
+    ChtLinkList *list = chChartLinks(chart, false);
+    switch (code) {
+    case CHT_GP_LINK_STATE:
+        SetResult(result, chLinkState(list, uint32_t(item)));
+        break;
+    case CHT_GP_UPDATE_LINKS:
+        chUpdateAllLinks(list, 1);
+        break;
+    case CHT_GP_DEACTIVATE_LINK:
+        if (chSetItemLinkActive(chart, uint32_t(item), 0) == 0) {
+            chCallHost(chart, CHT_HOST_CHANGED, 0, 0);
+            chart->change_counter = uint16_t(chart->change_counter + 1);
+        }
+        break;
+    default: {
+        ChtLink *link = chLinkFind(list, uint32_t(item));
+        SetResult(result, link ? LMOpenServer(link) : 0);
+        break;
+    }
+    }
+    return CHT_OK;
+}
+
+} // namespace
+
 int32_t chGenPurpose(ChtInstance *chart, void *records[3], int32_t code, const intptr_t args[5], intptr_t *result) {
     ChtModuleState &m = chModule();
     switch (code) {
@@ -286,6 +317,11 @@ int32_t chGenPurpose(ChtInstance *chart, void *records[3], int32_t code, const i
     case CHT_GP_ANIMATION:
         SetResult(result, chAnimationRequest(reinterpret_cast<const ChtAnimationRequest *>(args[0])));
         return CHT_OK;
+    case CHT_GP_LINK_STATE:
+    case CHT_GP_UPDATE_LINKS:
+    case CHT_GP_DEACTIVATE_LINK:
+    case CHT_GP_OPEN_LINK_SERVER:
+        return LinkRequest(chart, code, args[0], result);
     default:
         if (code >= CHT_GP_SCRIPT_REQUEST && code <= CHT_GP_SCRIPT_ZERO_OUT)
             return chScriptGenPurpose(chart, code, args);

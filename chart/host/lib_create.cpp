@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "chart/host/activation.h"
+#include "chart/data/link_dde.h"
 #include "chart/data/data_block.h"
 #include "chart/core/engine.h"
 #include "chart/host/palette_link.h"
@@ -285,5 +286,7 @@ KST_API int32_t LibDestroy(ChtInstance *chart) {
     }
     if (m.instance_count == 0)
         UndoFirstInstanceSetup();
+    // The links' DDE client goes once no conversation is open.
+    chLinkDdeRelease();
     return CHT_LIB_OK;
 }

@@ -4,7 +4,9 @@
 
 #include <cstring>
 
+#include "chart/core/engine.h"
 #include "chart/data/data_sheet.h"
+#include "chart/data/item_links.h"
 #include "chart/draw/element_walk.h"
 #include "chart/layout/pie_set.h"
 #include "chart/layout/series_records.h"
@@ -204,11 +206,17 @@ bool chLinkApplicable(uint32_t type, uint32_t index) {
 }
 
 int32_t chConfirmDataItem(ChtInstance *chart, uint32_t data_item) {
-    // The chart's link list is empty: no item is linked, so overwriting one
-    // asks nobody.
-    (void)chart;
-    (void)data_item;
-    return 1;
+    ChtLinkList *links = chChartLinks(chart, false);
+    ChtLink *link = chLinkFind(links, data_item);
+    if (!link || !(LMQueryStatus(link) & CHT_LINK_ACTIVE) || !(chart->sheet_flags & CHT_SHEET_OWN_DATA))
+        return 1;
+    chCallHost(chart, CHT_HOST_DIALOG_OPENING, 0, 0);
+    const int32_t answer = chConfirmLinkBreak(nullptr, chart->host_window);
+    chCallHost(chart, CHT_HOST_DIALOG_CLOSED, 0, 0);
+    if (answer == 2)
+        for (ChtLink *l = EnumLinks(links, nullptr); l; l = EnumLinks(links, l))
+            LMSetLinkActive(l, 0);
+    return answer == 1 || answer == 2 ? 1 : 0;
 }
 
 bool chHasNumberFormat(uint32_t type, uint32_t index, uint8_t chart_kind) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "chart/core/property_ids.h"
+#include "chart/data/chart_links.h"
 #include "chart/data/data_block.h"
 #include "chart/core/engine.h"
 #include "chart/core/instance.h"
@@ -362,20 +363,27 @@ ChtPropStatus chGetOwnProperty(ChtInstance *chart, const ChtPropTarget *target, 
     }
     case CHT_PROP_LINK_SLOT_INDEX:
         return Answer(number, chart->link_slot_index);
-    case CHT_PROP_LINKS_AUTO_UPDATE: // the link list updates nothing by itself: it is empty
-        return Answer(number, 0);
+    case CHT_PROP_LINKS_AUTO_UPDATE:
+        return Answer(number, chLinksAutomatic(chChartLinks(chart, false)));
+    case CHT_PROP_LINK_STATE: {
+        const uint32_t item = chLinkDataItem(chart, target->type, target->index, target->item, target->facet);
+        if (!item)
+            return CHT_PROP_NOT_MINE;
+        return Answer(number, chLinkState(chChartLinks(chart, false), item));
+    }
     case CHT_PROP_LINK_ACTIVE:
     case CHT_PROP_NAME_LINK_ACTIVE: {
-        // No data item has an active link.
         const bool name = id == CHT_PROP_NAME_LINK_ACTIVE;
         const uint32_t series = target->type == ChtObjPieLabels || target->type == ChtObjPieTitles
                                     ? (target->item == CHT_ITEM_NONE ? 0 : target->item)
                                     : target->index;
-        const bool applicable =
-            name ? series < CHT_SERIES_COUNT
-                 : chLinkApplicable(target->type, target->index) &&
-                       chLinkDataItem(chart, target->type, target->index, target->item, target->facet) != 0;
-        return applicable ? Answer(number, 0) : CHT_PROP_NOT_MINE;
+        const uint32_t item = name ? (series < CHT_SERIES_COUNT ? CHT_DATA_SERIES_NAMES + series : 0)
+                              : chLinkApplicable(target->type, target->index)
+                                  ? chLinkDataItem(chart, target->type, target->index, target->item, target->facet)
+                                  : 0;
+        if (!item)
+            return CHT_PROP_NOT_MINE;
+        return Answer(number, chItemLinkActive(chart, item) == 1 ? 1 : 0);
     }
     case CHT_PROP_RANGE_OPTIONS_DIALOG:
     case CHT_PROP_RANGE_RESERVED:

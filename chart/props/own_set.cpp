@@ -7,6 +7,7 @@
 
 #include "chart/core/property_ids.h"
 #include "chart/core/upper_hooks.h"
+#include "chart/data/chart_links.h"
 #include "chart/data/data_block.h"
 #include "chart/data/param_props.h"
 #include "chart/layout/radar_layout.h"
@@ -603,16 +604,41 @@ ChtPropStatus chSetOwnProperty(ChtInstance *chart, const ChtPropTarget *target, 
         return CHT_PROP_DONE;
     case CHT_PROP_LINK_ACTIVE:
     case CHT_PROP_NAME_LINK_ACTIVE: {
-        // The chart's link list is empty: no data item has a link to switch.
-        // Off stays off; on cannot be made.
+        // A data item without a link: off stays off, on cannot be made.
         chPropQuiet(flags);
         const uint32_t item = LinkSwitchItem(chart, target, id);
         if (!item)
             return CHT_PROP_NOT_MINE;
-        return chPropWord(request) ? CHT_PROP_BAD_VALUE : CHT_PROP_DONE;
+        const int32_t on = chPropWord(request) ? 1 : 0;
+        const int32_t active = chItemLinkActive(chart, item);
+        if (active < 0)
+            return on ? CHT_PROP_BAD_VALUE : CHT_PROP_DONE;
+        if (active != on) {
+            chSetItemLinkActive(chart, item, on);
+            if (on && id == CHT_PROP_NAME_LINK_ACTIVE)
+                chCallHost(chart, CHT_HOST_CHANGED, 0, 0);
+        }
+        return CHT_PROP_DONE;
     }
-    case CHT_PROP_LINKS_AUTO_UPDATE: // the link list's settings, and a link's state: no links
-    case CHT_PROP_LINK_STATE:
+    case CHT_PROP_LINKS_AUTO_UPDATE: {
+        ChtLinkList *links = chChartLinks(chart, false);
+        flags->notify = 0;
+        if (!links)
+            return CHT_PROP_NOT_MINE;
+        const int32_t on = chPropWord(request) ? 1 : 0;
+        chSetLinksAutomatic(links, on);
+        if (on)
+            chUpdateAllLinks(links, 1);
+        return CHT_PROP_DONE;
+    }
+    case CHT_PROP_LINK_STATE: {
+        const uint32_t item = chLinkDataItem(chart, target->type, target->index, target->item, target->facet);
+        flags->notify = 0;
+        if (!item || !chLinkFind(chChartLinks(chart, false), item))
+            return CHT_PROP_NOT_MINE;
+        chSetLinkState(chChartLinks(chart, false), item, uint16_t(chPropWord(request)));
+        return CHT_PROP_DONE;
+    }
     case CHT_PROP_LINK_RESERVED:
         flags->notify = 0;
         return CHT_PROP_NOT_MINE;

@@ -4,6 +4,7 @@
 #include "chart/core/property_ids.h"
 #include "chart/core/upper_hooks.h"
 #include "chart/data/data_sheet.h"
+#include "chart/data/item_links.h"
 #include "chart/style/default_styles.h"
 #include "chart/draw/series_points.h"
 #include "chart/core/engine.h"
@@ -408,12 +409,19 @@ ChtPropStatus chPropSeriesParse(ChtInstance *chart, uint32_t designator, ChtProp
     if (value > 2)
         return CHT_PROP_BAD_VALUE;
     if (value != current && sheet) {
+        // Links of the series data, names or second data are asked about
+        // first; after the turn the group links spread the new way.
+        ChtLinkList *links = chChartLinks(chart, false);
+        if (!dw_orientation_links(chart, links, 0))
+            return CHT_PROP_DONE;
         chDestroyRanges(chart);
         chChangeChartFlags(chart, CHT_FLAGS_PARSE, false);
         chSheetSetFlag(sheet, CHT_SQ_BIT0, value != 1);
         chSheetSetFlag(sheet, CHT_SQ_BIT1, value < 2);
         chart->range_flags |= CHT_RANGES_WANTED;
         chCreateRanges(chart);
+        if ((chart->sheet_flags & CHT_SHEET_OWN_DATA) && (value != 1) != by_columns)
+            dw_relink(chart, links);
     }
     chPaletteRefresh(chart);
     chPropChartChanged(chart);

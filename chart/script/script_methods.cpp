@@ -5,6 +5,7 @@
 
 #include "chart/core/engine.h"
 #include "chart/core/property_ids.h"
+#include "chart/data/chart_links.h"
 #include "chart/draw/object_select.h"
 #include "chart/layout/series_records.h"
 #include "chart/model/designator.h"
@@ -107,9 +108,12 @@ int32_t chInvokeObjectMethod(ChtInstance *chart, uint32_t designator, uint16_t m
         status = chIsCurrentSelection(d) ? kDone : chSelectObject(chart, d, record);
         break;
     case CHT_METHOD_UPDATE_LINKS:
-        // The data-link manager keeps the link list; a chart without one has
-        // nothing to update.
-        status = kNotNow;
+        if (ChtLinkList *links = chChartLinks(chart, false)) {
+            chUpdateAllLinks(links, 1);
+            status = kDone;
+        } else {
+            status = kNotNow;
+        }
         break;
     case CHT_METHOD_REVERT_LAYOUT:
         status = RevertLayout(chart, d, &pending);

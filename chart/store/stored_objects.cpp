@@ -52,12 +52,6 @@ ChtStoredObjects *chStoredObjects(ChtInstance *chart) {
             return nullptr;
         }
     }
-    if (chVarListInit(&s->links, kGrowth, kDataGrowth, kGrowth, kDataGrowth) != 0) {
-        for (ChtVarList &made : s->kept)
-            chVarListFree(&made);
-        chMEM_FREE(s);
-        return nullptr;
-    }
     SetDefaults(s);
     chart->stored_objects = s;
     return s;
@@ -97,7 +91,6 @@ void chFreeStoredObjects(ChtInstance *chart) {
     ChtStoredObjects *s = chart->stored_objects;
     for (ChtVarList &list : s->kept)
         chVarListFree(&list);
-    chVarListFree(&s->links);
     chMEM_FREE(s);
     chart->stored_objects = nullptr;
 }

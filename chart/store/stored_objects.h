@@ -39,7 +39,6 @@ constexpr uint32_t CHT_COMPAT_SETTINGS = 71;
 constexpr uint32_t CHT_COMPAT_ITEM_WORDS = 9;
 constexpr uint32_t CHT_COMPAT_RADAR_AXES = 40;
 constexpr uint32_t CHT_CUSTOM_STRING_BYTES = 256;
-constexpr uint32_t CHT_LINK_RECORD_BYTES = 524;
 
 // The kept groups of raw records, in the order the writer emits them.
 enum ChtKeptGroup : uint32_t {
@@ -77,9 +76,6 @@ struct ChtStoredObjects {
     char custom_strings[3][CHT_CUSTOM_STRING_BYTES];
     // Raw records by group: each item is u16 type, then the body.
     ChtVarList kept[CHT_KEPT_GROUPS];
-    // The sheet's data links as stored (CHT_LINK_RECORD_BYTES each), in the
-    // order they were read (chart/store/compat_links.cpp).
-    ChtVarList links;
 };
 
 // The chart's block, made with its defaults when missing; null when there

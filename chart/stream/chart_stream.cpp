@@ -277,7 +277,7 @@ int32_t LoadSections(ChtStream *stream, ChtInstance *chart, int32_t style_file, 
         if (stored->version < kScatterSheetVersion && chart->kind == CHT_KIND_SCATTER)
             RearrangeOldScatterSheet(chart->data_sheet);
     }
-    if ((flags & kFlagLinks) && chReadLinkSection(stream, chart, buffer) != 0)
+    if ((flags & kFlagLinks) && chReadLinkSection(stream, chart) != 0)
         return CHT_STREAM_LOAD_FAILED;
     if (header) {
         if (chReadRecord(stream, buffer, CHT_RECORD_BUFFER_BYTES, &length, &type) != 0)

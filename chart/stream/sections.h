@@ -19,10 +19,10 @@ int32_t chReadCompatSection(ChtStream *stream, ChtInstance *chart, uint8_t *buff
 // of the chart's sheet, the end (10991). The links are kept as stored; no
 // link manager connects them. Write: 0 or 1. Read: 0; 1 for a failed read,
 // a header of another version or a link record not of 524 bytes; 333.
-bool chChartHasLinks(const ChtInstance *chart);
+bool chChartHasLinks(ChtInstance *chart);
 void chClearLinks(ChtInstance *chart);
 int32_t chWriteLinkSection(ChtStream *stream, ChtInstance *chart);
-int32_t chReadLinkSection(ChtStream *stream, ChtInstance *chart, uint8_t *buffer);
+int32_t chReadLinkSection(ChtStream *stream, ChtInstance *chart);
 
 // The object section, ending with its section end. colours: the host
 // colour table's 128 bytes when the host had one at the start of the save.

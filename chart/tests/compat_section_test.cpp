@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "chart/stream/chart_stream.h"
 #include "chart/store/record_io.h"
 #include "chart/stream/sections.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/user/dialog.h"
 #include "chart/store/stored_objects.h"
 #include "chart/tests/byte_stream.h"
 #include "chart/tests/drawing_fixture.h"
@@ -283,12 +286,15 @@ std::vector<std::vector<uint8_t>> SavedLinks(const std::vector<uint8_t> &bytes) 
     return links;
 }
 
-// A stream whose header flags a link section loads; its links are kept as
-// the link manager keeps them (the connection-attempted bit cleared, texts
-// without a "!" dropped) and saved back in its order: the topic met last
-// first (topics compared without regard to case), its links newest first.
-// A header of another version or a link record of another length is
-// refused; records of other types inside the section are passed over.
+// A stream whose header flags a link section loads into the chart's link
+// list: the connection-attempted bit cleared, texts without a "!" dropped,
+// links of one topic (compared without regard to case) on one server, whose
+// topic text they all save. Loaded links are connected at once: here no
+// server answers, once per server. Saved again, the section comes server by
+// server, each server's links in the order they were read, and a reload
+// saves the same bytes. A header of
+// another version or a link record of another length is refused; records of
+// other types inside the section are passed over.
 TEST_F(CompatSectionTest, TheLinkSectionTravelsWithTheChart) {
     std::vector<uint8_t> plain = SaveChart();
     ASSERT_FALSE(plain.empty());
@@ -312,16 +318,30 @@ TEST_F(CompatSectionTest, TheLinkSectionTravelsWithTheChart) {
         stream.insert(stream.end() - 4, section.begin(), section.end()); // before the chart end
         return stream;
     };
+    std::vector<std::string> told;
+    const auto tell = [&] {
+        for (int i = 0; i < 2; ++i)
+            testkit::Respond("a link not connected", [&] {
+                told.push_back(testkit::ControlText(0xFFFF));
+                testkit::PressButton(IDOK);
+            });
+    };
+    tell();
     ASSERT_EQ(LoadChart(with_links(1, 0)), 0);
-    std::vector<uint8_t> first = a1;
-    first[6] = 0x03; // the connection-attempted bit (0x80) cleared
-    first[12 + 2 * 30] = 0;
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_NE(told[0].find("B!item"), std::string::npos) << told[0];
+    EXPECT_NE(told[1].find("A.XLS"), std::string::npos) << told[1];
+    // The first record saves its server's topic, as the record met first of
+    // that topic (read last) spelled it.
+    std::vector<uint8_t> first = LinkRecord(77, 0x0003, 1, "c:\\DATA\\A.XLS!R1C1:R3C1");
     const std::vector<uint8_t> saved = SaveChart();
-    EXPECT_EQ(SavedLinks(saved), (std::vector<std::vector<uint8_t>>{b, a3, first}));
+    EXPECT_EQ(SavedLinks(saved), (std::vector<std::vector<uint8_t>>{b, first, a3}));
 
-    // Read again: the manager's order turns again.
+    tell();
     ASSERT_EQ(LoadChart(saved), 0);
-    EXPECT_EQ(SavedLinks(SaveChart()), (std::vector<std::vector<uint8_t>>{first, a3, b}));
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    EXPECT_EQ(SaveChart(), saved);
 
     EXPECT_EQ(LoadChart(with_links(2, 0)), 5);
     EXPECT_EQ(LoadChart(with_links(1, 1)), 5);

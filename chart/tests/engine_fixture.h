@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "chart/data/data_sheet.h"
+#include "chart/data/link_dde.h"
 #include "chart/core/engine.h"
 #include "chart/host/chart_init.h"
 #include "chart/core/unicode.h"
@@ -33,6 +34,7 @@ class EngineParts : public ::testing::Test {
         }
     }
     void TearDown() override {
+        chLinkDdeRelease();
         UNITermCodePages();
         chFreeUiLibrary();
         chFreeLanguageLibrary();

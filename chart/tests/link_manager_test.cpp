@@ -637,3 +637,38 @@ TEST_F(Links, StoredSectionsThatBreakTheRulesStopTheLoad) {
 }
 
 } // namespace link_manager_test
+
+namespace link_manager_test {
+
+// Stored OLE links cannot connect here: the failure is told once per
+// server and their records save back as they were read.
+TEST_F(Links, StoredOleLinksSaveBackUnchanged) {
+    using charttest::PutRecord;
+    std::vector<uint8_t> bytes;
+    PutRecord(&bytes, CHT_REC_LINKS_HEADER, {1, 0});
+    for (uint32_t id : {1u, 2u}) {
+        std::vector<uint8_t> body = LinkBody("C:\\docs\\report.doc!Table" + std::to_string(id), id);
+        body[0] = 99; // stamp
+        body[6] = CHT_LINK_ACTIVE | CHT_LINK_AUTOMATIC | CHT_LINK_CONNECTED | CHT_LINK_OLE;
+        PutRecord(&bytes, CHT_REC_LINK, body);
+    }
+    PutRecord(&bytes, CHT_REC_LINKS_END, {});
+    ChtLinkList *loaded = chLinkListCreate(nullptr, nullptr);
+    ByteStream in{bytes, 0};
+    ChtStream reader = charttest::StreamOver(&in, false);
+    std::string told;
+    testkit::Respond("OLE links not available", [&] {
+        told = testkit::ControlText(0xFFFF);
+        testkit::PressButton(IDOK);
+    });
+    ASSERT_EQ(chLinkListLoad(&reader, loaded, nullptr, Collect), 0);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    EXPECT_NE(told.find("OLE"), std::string::npos) << told;
+    ByteStream out;
+    ChtStream writer = charttest::StreamOver(&out, false);
+    ASSERT_EQ(chLinkListSave(&writer, loaded, nullptr), 0);
+    EXPECT_EQ(out.data, bytes);
+    chLinkListFree(loaded);
+}
+
+} // namespace link_manager_test

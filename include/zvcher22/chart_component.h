@@ -313,6 +313,11 @@ enum ChtGenPurposeCode : int32_t {
     CHT_GP_SCRIPT_ZERO_OUT = 1009,
     CHT_GP_CHART_FONT = 1011,
     CHT_GP_USED_COLOURS = 2000,
+    // The chart's external links, by data item (A).
+    CHT_GP_LINK_STATE = 2002,
+    CHT_GP_UPDATE_LINKS = 2003,
+    CHT_GP_DEACTIVATE_LINK = 2004,
+    CHT_GP_OPEN_LINK_SERVER = 2005,
 };
 // LibClassGenPurpose request codes.
 enum ChtClassGenPurposeCode : int32_t {

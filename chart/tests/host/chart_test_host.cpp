@@ -126,9 +126,28 @@ template <typename T> void Bind(HMODULE module, const char *name, T *out, int *b
         ++*bound;
 }
 
+// The chart binds its optional readers at every call and never frees them.
+void ForgetUnchosenReaders(const charttest::EngineFiles &files) {
+    const struct {
+        bool chosen;
+        const char *name;
+    } readers[] = {{files.sheet_reader, "ZVCLRR22.DLL"}, {files.import_filter, "ZVXL5O01.DLL"}};
+    for (const auto &r : readers) {
+        if (r.chosen)
+            continue;
+        for (int i = 0; i < 1000; ++i) {
+            HMODULE module = GetModuleHandleA(r.name);
+            if (!module)
+                break;
+            FreeLibrary(module);
+        }
+    }
+}
+
 } // namespace
 
 bool CopyEngineFiles(const EngineFiles &files) {
+    ForgetUnchosenReaders(files);
     bool ok = testkit::CopyFromBuild("zvcher22.so");
     if (files.shared_services)
         ok = ok && testkit::CopyFromBuild("zvsso31.so");
@@ -146,6 +165,10 @@ bool CopyEngineFiles(const EngineFiles &files) {
         ok = ok && testkit::CopyFromBuild("zvbkgr.res");
     if (files.edit_control)
         ok = ok && testkit::CopyFromBuild("zvedr31.so");
+    if (files.sheet_reader)
+        ok = ok && testkit::CopyFromBuild("zvclrr22.so");
+    if (files.import_filter)
+        ok = ok && testkit::CopyFromBuild("zvxl5o01.so");
     return ok;
 }
 

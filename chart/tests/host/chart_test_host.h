@@ -75,9 +75,14 @@ struct EngineFiles {
     bool second_language = true; // zchn22en.res
     bool backgrounds = true;     // zvbkgr.res, the graphics library's patterns
     bool edit_control = true;    // zvedr31.so, the in-place edit's control
+    bool sheet_reader = false;   // zvclrr22.so, the spreadsheet-file reader
+    bool import_filter = false;  // zvxl5o01.so, the tests' import filter
 };
 
-// Copies the engine and the chosen modules into the test's program directory.
+// Copies the engine and the chosen modules into the test's program
+// directory. The optional outside readers it leaves out lose every
+// reference the process still holds on them: the chart binds them at every
+// call and never frees them, so an earlier test's module would answer.
 bool CopyEngineFiles(const EngineFiles &files = EngineFiles());
 
 // The engine's entries, bound by name.

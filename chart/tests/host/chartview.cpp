@@ -4,13 +4,17 @@
 // beside the viewer's own File menu (open and save a chart file) and Type
 // menu (the twelve chart types and the 3D view).
 //
-//     chartview [--kind N] [--style N] [FILE.kcs]
+//     chartview [--kind N] [--style N] [FILE.kcs | DATAFILE!RANGE]
 //
 // --kind sets chart type N (0-11: line, bar, area, scatter, high-low-close-
 // open, bars and lines, pie, multiple pies, radar, number grid, doughnut,
-// multiple doughnuts), --style chart style N (0-44). Ctrl+Z gives the newest
-// change back (the engine's undo groups, newest record first), L switches
-// the legend off and on through the engine's tool commands. It runs from the
+// multiple doughnuts), --style chart style N (0-44). A link text (a data
+// file, "!" and a range of it, such as data.dbf!B1..B4) links the sample
+// chart's first series to that range of the file (a dBASE table, a text
+// file); F5 reads the chart's links again, so the chart follows the file.
+// Ctrl+Z gives the newest change back (the engine's undo groups, newest
+// record first), L switches the legend off and on through the engine's
+// tool commands. It runs from the
 // build's program directory, where the engine and its modules are found by
 // name; the test host answers the engine's requests. With
 // KESTRANE_IDLE_FILE set, each moment the message queue is empty the file
@@ -67,7 +71,8 @@ Viewer *g_viewer = nullptr;
 
 // The keys of the viewer: Ctrl+Z gives the newest change back; L switches
 // the legend off and on through the engine's tool commands.
-constexpr WPARAM kKeyUndo = 'Z', kKeyLegend = 'L';
+constexpr WPARAM kKeyUndo = 'Z', kKeyLegend = 'L', kKeyRefresh = VK_F5;
+constexpr int32_t kUpdateLinks = 2003; // the engine's request to update every link
 constexpr uint32_t kLegendOff = 10306, kLegendOn = 10307;
 constexpr UINT kToolCommandId = 1038; // the tool window names its command
 constexpr uint32_t kHookTool = 8;     // the command hook's kind of a tool command
@@ -95,6 +100,23 @@ bool SetProperty(Viewer &v, uint16_t id, intptr_t value) {
     v.chart->selection[0] = v.chart->selection[1] = 0;
     ChtPropertyRecord r{id, 0, 0, 0, value};
     return v.host.lib().LibPropertySet(v.chart, &r) == CHT_LIB_OK && r.state == CHT_STATE_DONE;
+}
+
+// The first series takes its values from a range of a data file.
+bool LinkFirstSeries(Viewer &v, const std::string &link) {
+    v.chart->selected_kind = ChtObjSeries;
+    v.chart->selection[0] = v.chart->selection[1] = 0;
+    std::vector<char> text(link.begin(), link.end());
+    text.push_back(0);
+    ChtPropertyRecord r{CHT_PROP_SOURCE, 0, 0, 0, reinterpret_cast<intptr_t>(text.data())};
+    const bool linked = v.host.lib().LibPropertySet(v.chart, &r) == CHT_LIB_OK && r.state == CHT_STATE_DONE;
+    v.chart->selected_kind = ChtObjChart;
+    return linked;
+}
+
+void UpdateLinks(Viewer &v) {
+    intptr_t result = 0;
+    v.host.lib().LibGenPurpose(v.chart, nullptr, nullptr, nullptr, kUpdateLinks, 0, 0, 0, 0, 0, &result);
 }
 
 intptr_t GetProperty(Viewer &v, uint16_t id) {
@@ -283,6 +305,11 @@ LRESULT CALLBACK ViewerProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
             Repaint(*v);
             return 0;
         }
+        if (v && v->chart && wp == kKeyRefresh) {
+            UpdateLinks(*v);
+            Repaint(*v);
+            return 0;
+        }
         if (v && v->chart && wp == kKeyLegend && GetKeyState(VK_CONTROL) >= 0) {
             SwitchLegend(*v);
             Repaint(*v);
@@ -348,7 +375,7 @@ HMENU MakeMenuBar() {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: chartview [--kind N] [--style N] [FILE.kcs]\n");
+    std::fprintf(stderr, "usage: chartview [--kind N] [--style N] [FILE.kcs | DATAFILE!RANGE]\n");
     return 2;
 }
 
@@ -365,15 +392,19 @@ bool Number(const char *text, int last, int *out) {
 
 int main(int argc, char **argv) {
     int kind = -1, style = -1;
-    std::string path;
+    std::string path, link;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--kind" || arg == "--style") {
             if (i + 1 >= argc ||
                 !Number(argv[++i], arg == "--kind" ? kTypes - 1 : kLastStyle, arg == "--kind" ? &kind : &style))
                 return Usage();
-        } else if (path.empty() && !arg.empty() && arg[0] != '-') {
-            path = arg;
+        } else if (path.empty() && link.empty() && !arg.empty() && arg[0] != '-') {
+            // A text with "!" that names no file is a link text.
+            if (arg.find('!') != std::string::npos && GetFileAttributesA(arg.c_str()) == INVALID_FILE_ATTRIBUTES)
+                link = arg;
+            else
+                path = arg;
         } else {
             return Usage();
         }
@@ -391,6 +422,8 @@ int main(int argc, char **argv) {
                      path.empty() ? "the sample chart cannot be made" : "the chart file cannot be read");
         return kExitFailed;
     }
+    if (!link.empty() && !LinkFirstSeries(viewer, link))
+        std::fprintf(stderr, "chartview: the chart cannot be linked to %s\n", link.c_str());
     if (kind >= 0 && !SetProperty(viewer, CHT_PROP_CHART_TYPE, kind))
         std::fprintf(stderr, "chartview: the chart cannot take type %d\n", kind);
     if (style >= 0 && !SetProperty(viewer, CHT_PROP_CHART_STYLE, style))

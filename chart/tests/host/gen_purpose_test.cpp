@@ -45,7 +45,12 @@ TEST_F(ChartGenPurposeTest, TheTableOfCodes) {
         {17, 1, 0, kEngine},
         {18, 1, 0, kEngine},
         {2001, 1, 0, kEngine},
-        {2005, 1, 0, kEngine},
+        // The link requests on a chart without links: no state, nothing to
+        // update or make inactive, no server opened.
+        {2002, 0, 0, kEngine},
+        {2003, 0, kUntouched, kEngine},
+        {2004, 0, kUntouched, kEngine},
+        {2005, 0, 0, kEngine},
         // Everything else is the host's, with its answer as the status.
         {0, 7, kUntouched, kHost},
         {5, 7, kUntouched, kHost},

@@ -1,0 +1,84 @@
+// Item links: the link of one data item of a chart (a series, a series
+// name, the category labels, a title line), read and written through the
+// link list of the chart's own sheet or through the host's ranges; group
+// links (one link over a whole block, such as all series names) spread
+// over their member items; the question asked before links are broken;
+// and the runner of the data side's small modal dialogs.
+#pragma once
+
+#include <cstdint>
+
+#include "chart/data/chart_links.h"
+#include "platform/user/dialog.h"
+
+// ---- The dialog runner -------------------------------------------------------
+
+// Dialogs of the data side open at once; one more is refused (answered as
+// a cancel).
+constexpr int32_t CHT_DATA_DIALOG_SLOTS = 10;
+constexpr uint16_t CHT_DIALOG_LINK_CHOICE = 402;
+constexpr int CHT_LINK_CHOICE_KEEP = 453;
+constexpr int CHT_LINK_CHOICE_CHANGE = 454;
+constexpr int CHT_LINK_CHOICE_INACTIVE = 455;
+
+// Runs a template of the language library modally, centred on the screen;
+// the procedure gets user_value with WM_INITDIALOG (null procedure: OK
+// answers 1, Cancel 0). The dialog's answer; 0 when none can open.
+// dlg_run's owner is the current chart's host window.
+intptr_t dlg_run(uint16_t template_id, DLGPROC procedure, intptr_t user_value);
+intptr_t dlg_run_owned(uint16_t template_id, DLGPROC procedure, intptr_t user_value, uint32_t owner);
+// The user value of an open dialog's window (0 when it is none), and the
+// window of a slot (0-9; null beyond or when free).
+intptr_t dlg_user_value(HWND window);
+HWND dlg_window(int32_t slot);
+
+// The link choice (template 402): 0 leave things as they are, 1 go on, 2
+// go on and turn every link off; Cancel answers 0. The answer also goes
+// to *answer when given.
+int32_t chConfirmLinkBreak(int32_t *answer, uint32_t owner);
+
+// ---- Links of single items ----------------------------------------------------
+
+struct ChtItemLink {
+    ChtInstance *instance;
+    ChtLinkList *links; // the own sheet's list (none while the host's ranges serve)
+    uint16_t item;
+};
+
+void link_init(ChtItemLink *link, ChtInstance *instance, ChtLinkList *links, uint16_t item);
+void link_set_item(ChtItemLink *link, uint16_t item);
+void link_release(ChtItemLink *link);
+
+// Whether the item has a link (own sheet) or a host range (else): 1 or 0.
+int32_t link_exists(ChtItemLink *link);
+int32_t link_is_active(ChtItemLink *link);
+// The link text (ANSI), empty without one; 1 when it does not fit.
+int32_t link_get_text(ChtItemLink *link, char *buffer, uint32_t size);
+// Sets the item's link from text (empty: removed); own sheet: a new link,
+// active, automatic and connected at once, and for series data and
+// category labels of a nearly empty sheet the orientation follows the
+// link's range. 1 done, 0 not.
+int32_t link_set_text(ChtItemLink *link, const char *text);
+int32_t link_clear(ChtItemLink *link);
+// Own sheet: the link's active state; 1 done, 0 without a link.
+int32_t link_set_active(ChtItemLink *link, int32_t active);
+// The cells the link names; an empty range (first 1, last 0) without one.
+int32_t link_get_range(ChtItemLink *link, CellRange *range);
+// Gives a member item the group link's file and the sub-range, with flags
+// (the link manager's bits 0 and 1). 1 done, 0 not.
+int32_t link_set_member_range(ChtItemLink *link, uint16_t member, const CellRange *range, uint16_t flags);
+// Spreads a group item's range over its members: one column (or row) each,
+// the members left over losing their links; a group without a link leaves
+// them as they are. 0 done; 1 not a group item.
+int32_t link_refresh_group(ChtItemLink *link);
+// The item of the first active link after the item's own (from the start
+// for 0), or 0.
+uint16_t link_first_active_after(ChtLinkList *links, uint16_t item);
+
+// Before an orientation change: 1 allows it (asking the link choice when
+// a link of the series data, names or second data is active; answer 2
+// turns every link off), 0 refuses.
+int32_t dw_orientation_links(ChtInstance *instance, ChtLinkList *links, uint32_t owner);
+// After an orientation change: series names and category labels exchange
+// their group links, the groups spread again and the list is refreshed.
+int32_t dw_relink(ChtInstance *instance, ChtLinkList *links);

@@ -1,0 +1,142 @@
+// DDE links against the tests' DDE server in the same process: automatic
+// links follow the server's advise data, manual ones only a request; links
+// of one topic share a server and its conversation, which outlives a link
+// turned off while another stays connected and closes with the last link.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "chart/data/link_dde.h"
+#include "chart/tests/engine_fixture.h"
+#include "chart/tests/host/dde_server.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/user/dialog.h"
+
+namespace dde_links_test {
+
+struct Seen {
+    std::map<int32_t, std::string> cells; // by position
+    int reads = 0;
+};
+std::map<uint32_t, Seen> g_seen;
+
+int Collect(int code, void *user, int, ImportCell *cell) {
+    const uint8_t *context = static_cast<const uint8_t *>(user);
+    const uint32_t id = uint32_t(context[5]) | uint32_t(context[6]) << 8;
+    if (code == CHT_REQUEST_BEGIN)
+        g_seen[id].reads += 1;
+    else if (code == CHT_REQUEST_CELL)
+        g_seen[id].cells[cell->position] = static_cast<const char *>(cell->value);
+    return 0;
+}
+
+class DdeLinks : public charttest::EngineParts {
+  protected:
+    void SetUp() override {
+        EngineParts::SetUp();
+        g_seen.clear();
+        ASSERT_TRUE(server.Start("Sales"));
+        server.SetItem("Q1", "1\t2\t3");
+        server.SetItem("Q2", "4\r\n5\r\n");
+        list = chLinkListCreate(nullptr, nullptr);
+        ASSERT_NE(list, nullptr);
+    }
+    void TearDown() override {
+        chLinkListFree(list);
+        chLinkDdeRelease();
+        server.Stop();
+        EngineParts::TearDown();
+    }
+    bool Logged(const std::string &what) const {
+        for (const std::string &line : server.log)
+            if (line == what)
+                return true;
+        return false;
+    }
+
+    charttest::TestDdeServer server;
+    ChtLinkList *list = nullptr;
+};
+
+constexpr uint16_t kAutomatic = CHT_LINK_ACTIVE | CHT_LINK_AUTOMATIC | CHT_LINK_ATTEMPTED;
+constexpr uint16_t kManual = CHT_LINK_ACTIVE | CHT_LINK_ATTEMPTED;
+
+TEST_F(DdeLinks, AutomaticLinksFollowAdviseDataManualOnesARequest) {
+    ChtLink *automatic = chLinkAdd(list, 1, "Sales!Q1", CHT_LINK_FORMAT_CHART, kAutomatic, Collect);
+    ASSERT_NE(automatic, nullptr);
+    EXPECT_EQ(g_seen[1].cells, (std::map<int32_t, std::string>{{1, "1"}, {2, "2"}, {3, "3"}}));
+    EXPECT_TRUE(LMQueryStatus(automatic) & CHT_LINK_CONNECTED);
+    EXPECT_TRUE(LMQueryStatus(automatic) & CHT_LINK_ADVISING);
+    // Another case of the same topic: the same server and conversation.
+    ChtLink *manual = chLinkAdd(list, 2, "SALES!Q2", CHT_LINK_FORMAT_CHART, kManual, Collect);
+    ASSERT_NE(manual, nullptr);
+    EXPECT_EQ(manual->server, automatic->server);
+    EXPECT_EQ(chLinkDdeConversations(), 1);
+    // Two lines of one field: positions down the column.
+    EXPECT_EQ(g_seen[2].cells, (std::map<int32_t, std::string>{{1, "4"}, {2, "5"}}));
+    EXPECT_FALSE(LMQueryStatus(manual) & CHT_LINK_ADVISING);
+    EXPECT_TRUE(Logged("advstart Q1"));
+    EXPECT_FALSE(Logged("advstart Q2"));
+
+    server.SetItem("Q1", "7\t8\t9");
+    server.SetItem("Q2", "6\r\n6\r\n");
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(g_seen[1].cells, (std::map<int32_t, std::string>{{1, "7"}, {2, "8"}, {3, "9"}}));
+    EXPECT_EQ(g_seen[2].cells, (std::map<int32_t, std::string>{{1, "4"}, {2, "5"}}));
+    EXPECT_EQ(LMQueryTimeDate(automatic), 0u);
+
+    // The manual link reads on request.
+    chLinkListRefresh(list, 0);
+    EXPECT_EQ(g_seen[2].cells, (std::map<int32_t, std::string>{{1, "6"}, {2, "6"}}));
+
+    // The last link of the server takes the conversation with it.
+    LMTerminateLink(automatic);
+    EXPECT_EQ(chLinkDdeConversations(), 1);
+    LMTerminateLink(manual);
+    EXPECT_EQ(chLinkDdeConversations(), 0);
+    EXPECT_EQ(list->servers, nullptr);
+    EXPECT_EQ(server.log.back(), "disconnect");
+}
+
+TEST_F(DdeLinks, ALinkTurnedOffKeepsTheConversationOfTheOthers) {
+    ChtLink *first = chLinkAdd(list, 1, "Sales!Q1", CHT_LINK_FORMAT_CHART, kAutomatic, Collect);
+    ChtLink *second = chLinkAdd(list, 2, "Sales!Q2", CHT_LINK_FORMAT_CHART, kAutomatic, Collect);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    LMSetLinkActive(first, 0);
+    EXPECT_TRUE(Logged("advstop Q1"));
+    EXPECT_EQ(chLinkDdeConversations(), 1);
+    server.SetItem("Q1", "0\t0\t0");
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(g_seen[1].cells.at(1), "1"); // off: nothing more arrives
+    // Automatic off stops the loop; on starts it again and reads.
+    EXPECT_EQ(LMSetLinkAutomatic(second, 0), 0);
+    EXPECT_TRUE(Logged("advstop Q2"));
+    EXPECT_FALSE(LMQueryStatus(second) & CHT_LINK_ADVISING);
+    server.SetItem("Q2", "9\r\n9\r\n");
+    EXPECT_EQ(LMSetLinkAutomatic(second, 1), 0);
+    EXPECT_TRUE(LMQueryStatus(second) & CHT_LINK_ADVISING);
+    EXPECT_EQ(g_seen[2].cells, (std::map<int32_t, std::string>{{1, "9"}, {2, "9"}}));
+    LMSetLinkActive(second, 0);
+    EXPECT_EQ(chLinkDdeConversations(), 0);
+}
+
+TEST_F(DdeLinks, AServerThatGoesAwayLeavesItsLinksUnconnected) {
+    ChtLink *link = chLinkAdd(list, 1, "Sales!Q1", CHT_LINK_FORMAT_CHART, kAutomatic, Collect);
+    ASSERT_NE(link, nullptr);
+    server.Stop();
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(chLinkDdeConversations(), 0);
+    EXPECT_FALSE(LMQueryStatus(link) & CHT_LINK_CONNECTED);
+    EXPECT_FALSE(LMQueryStatus(link) & CHT_LINK_ADVISING);
+    // Asked again, no server answers: the failure is told once.
+    int told = 0;
+    testkit::Respond("the link not connected", [&] {
+        ++told;
+        testkit::PressButton(IDOK);
+    });
+    EXPECT_EQ(chLinkConnect(link, 1, 1), CHT_ERR_LINK_CONNECT);
+    EXPECT_EQ(told, 1);
+}
+
+} // namespace dde_links_test

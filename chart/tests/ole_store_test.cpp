@@ -1,0 +1,139 @@
+// The OLE link store: elements named Link<number> in a compound file on
+// global memory, saved bytes loaded as the root or as a second storage
+// whose elements move into the root; objects released once with the
+// store; task memory that knows its size; the OLE context.
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "chart/data/ole_store.h"
+#include "chart/tests/engine_fixture.h"
+#include "platform/kernel/memory.h"
+
+namespace ole_store_test {
+
+std::map<int, int> g_released;
+void Released(void *object) { ++g_released[*static_cast<int *>(object)]; }
+
+std::vector<OLECHAR> Name(const char *text) {
+    std::vector<OLECHAR> name(text, text + std::strlen(text) + 1);
+    return name;
+}
+
+// Whether the storage holds an element of that name (open or not).
+bool Holds(IStorage *storage, const char *name) {
+    IEnumSTATSTG *elements = nullptr;
+    if (FAILED(storage->EnumElements(0, nullptr, 0, &elements)))
+        return false;
+    const std::vector<OLECHAR> want = Name(name);
+    bool found = false;
+    STATSTG stat{};
+    ULONG fetched = 0;
+    while (elements->Next(1, &stat, &fetched) == S_OK && fetched == 1) {
+        size_t n = 0;
+        while (stat.pwcsName && stat.pwcsName[n])
+            ++n;
+        found = found || std::vector<OLECHAR>(stat.pwcsName, stat.pwcsName + n + 1) == want;
+        CoTaskMemFree(stat.pwcsName);
+    }
+    elements->Release();
+    return found;
+}
+
+class OleStore : public charttest::EngineParts {
+  protected:
+    void SetUp() override {
+        EngineParts::SetUp();
+        g_released.clear();
+    }
+};
+
+TEST_F(OleStore, ElementsAreNamedByTheirNumbersAndTravelInSavedBytes) {
+    int three = 3, twelve = 12;
+    ChtOleLinkStore *store = chOleLinkStoreCreate(Released);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(chOleLinkStoreWord(store), 1u);
+    EXPECT_EQ(chOleLinkStoreSave(store), HGLOBAL()); // no root yet
+    IStorage *element = nullptr;
+    ASSERT_EQ(chOleLinkStoreAdd(store, &three, 3, &element), 1);
+    ASSERT_NE(element, nullptr);
+    ASSERT_EQ(chOleLinkStoreAdd(store, &twelve, 12, &element), 1);
+    EXPECT_TRUE(Holds(store->root, "Link3"));
+    EXPECT_TRUE(Holds(store->root, "Link12"));
+    EXPECT_EQ(chOleLinkStoreObjectOf(store, 12), &twelve);
+    EXPECT_EQ(chOleLinkStoreFind(store, &three)->number, 3u);
+    EXPECT_EQ(chOleLinkStoreRemove(store, &three), 1);
+    EXPECT_FALSE(Holds(store->root, "Link3"));
+    EXPECT_EQ(chOleLinkStoreFind(store, &three), nullptr);
+    EXPECT_EQ(chOleLinkStoreRemove(store, &three), 0);
+
+    // Saved, then loaded into a new store as its root.
+    HGLOBAL saved = chOleLinkStoreSave(store);
+    ASSERT_TRUE(bool(saved));
+    const SIZE_T length = GlobalSize(saved);
+    std::vector<uint8_t> bytes(length);
+    std::memcpy(bytes.data(), GlobalLock(saved), length);
+    GlobalUnlock(saved);
+    ChtOleLinkStore *loaded = chOleLinkStoreCreate(Released);
+    EXPECT_EQ(chOleLinkStoreLoad(loaded, bytes.data(), 0), 1); // nothing
+    EXPECT_EQ(loaded->root, nullptr);
+    ASSERT_EQ(chOleLinkStoreLoad(loaded, bytes.data(), uint32_t(bytes.size())), 1);
+    EXPECT_TRUE(Holds(loaded->root, "Link12"));
+    // Loaded again, the bytes are the second storage; a saved element moves
+    // into the root under its new number.
+    ASSERT_EQ(chOleLinkStoreLoad(loaded, bytes.data(), uint32_t(bytes.size())), 1);
+    ASSERT_NE(loaded->second, nullptr);
+    int twenty = 20;
+    uint32_t number = 20;
+    ASSERT_EQ(chOleLinkStoreAddSaved(loaded, &twenty, 12, &number, &element), 1);
+    EXPECT_EQ(number, 20u);
+    EXPECT_TRUE(Holds(loaded->root, "Link20"));
+    EXPECT_FALSE(Holds(loaded->second, "Link12"));
+    EXPECT_EQ(chOleLinkStoreObjectOf(loaded, 20), &twenty);
+    uint32_t missing = 21;
+    EXPECT_EQ(chOleLinkStoreAddSaved(loaded, &twenty, 99, &missing, &element), 0);
+    const std::vector<uint8_t> damaged(64, 0xAB);
+    EXPECT_EQ(chOleLinkStoreLoad(loaded, damaged.data(), uint32_t(damaged.size())), 0);
+
+    // Each object released once with its store.
+    chOleLinkStoreFree(store);
+    chOleLinkStoreFree(loaded);
+    EXPECT_EQ(g_released, (std::map<int, int>{{12, 1}, {20, 1}}));
+}
+
+TEST_F(OleStore, TaskBlocksKnowTheirSizeAndTheContextItsOwner) {
+    auto *block = static_cast<uint8_t *>(chTaskAlloc(10, true));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(chTaskSize(block), 10u);
+    EXPECT_EQ(block[9], 0);
+    std::memset(block, 0x5A, 10);
+    block = static_cast<uint8_t *>(chTaskRealloc(block, 20, true));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(chTaskSize(block), 20u);
+    EXPECT_EQ(block[9], 0x5A);
+    EXPECT_EQ(block[10], 0);
+    block = static_cast<uint8_t *>(chTaskRealloc(block, 4, false));
+    EXPECT_EQ(chTaskSize(block), 4u);
+    EXPECT_EQ(block[3], 0x5A);
+    chTaskFree(block);
+    EXPECT_EQ(chTaskSize(nullptr), 0u);
+    chTaskFree(nullptr);
+
+    int data = 0;
+    ChtOleContext *context = chOleContextCreate(&data, 77);
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(context->initialised, 1u);
+    EXPECT_EQ(context->owner, 77u);
+    chOleContextDestroy(context);
+    chOleContextDestroy(nullptr);
+
+    ChtOleLinkStore *store = chOleLinkStoreCreate(nullptr);
+    chOleLinkStoreSetWord(store, 5);
+    EXPECT_EQ(chOleLinkStoreWord(store), 5u);
+    EXPECT_EQ(chOleLinkStoreCount(store), 1u);
+    EXPECT_EQ(chOleLinkStoreCount(store), 2u);
+    chOleLinkStoreFree(store);
+}
+
+} // namespace ole_store_test
