@@ -1011,10 +1011,10 @@ TEST_F(Notepad, ASelectedObjectHoldsAMenuPlaceAndLinksAreGatheredOrRefused) {
             EXPECT_EQ(RTF_ObjectMenuShown(window) != 0, s.shown) << s.type;
             EXPECT_EQ(GetMenuItemCount(bar), items + (s.shown ? 1 : 0)) << s.type;
             // The selected object's record is held by the menu's
-            // registrations, which end with the page's rebuild when the
-            // menu bar is redrawn: the object is let go again.
+            // registrations while the menu shows, and let go when the menu
+            // goes or another selection takes its place.
             EXPECT_EQ(selectedObject.taken > taken, s.shown) << s.type;
-            EXPECT_EQ(selectedObject.references, 0) << s.type;
+            EXPECT_EQ(selectedObject.references, s.shown ? 1 : 0) << s.type;
         }
         // The object menu's commands run on an object record of flags (what
         // the menu's registrations hold); anything shown is told.
