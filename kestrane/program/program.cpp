@@ -43,6 +43,7 @@
 #include "kestrane/find/findsort_state.h"
 #include "kestrane/find/found_set_services.h"
 #include "kestrane/hqform/field_order.h"
+#include "kestrane/query/formula_dialog.h"
 #include "kestrane/services/document_info.h"
 #include "kestrane/assist/table_fields.h"
 #include "kestrane/datadlg/saveas.h"
@@ -587,6 +588,11 @@ void InstallProgramHooks() {
     // asked again at idle time.
     RecordViewServices().updateStatusPane = [](int) { GetApplication()->RequestStatusBarUpdate(); };
     GridViewServices().updateStatusPane = [](int) { GetApplication()->RequestStatusBarUpdate(); };
+    // The header's new-column gesture asks for the formula of its calculated
+    // field.
+    GridViewServices().runFormulaDialog = [](HWND owner, AJoin *join, CompiledExpressionRecord **formula) {
+        return RunFormulaDialog(owner, join, formula, 0) ? 1 : 0;
+    };
     ViewServices().rebuildMenuBar = RebuildMenuBar;
     w.activateViewWindow = ActivateViewWindow;
     w.showViewContextMenu = ShowContextMenuHook;
