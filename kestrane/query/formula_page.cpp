@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "kestrane/chrome/owner_draw.h"
 #include "kestrane/dialogs/dialog_procs.h"
 #include "kestrane/dialogs/field_lists.h"
 #include "kestrane/find/formula_analysis.h"
@@ -84,7 +83,7 @@ AFormulaPage::AFormulaPage(AOptionPageOwner *pageOwner, uint16_t templateId, AFo
 }
 
 void AFormulaPage::Create(uint16_t templateId, HWND parentWindow) {
-    CreateModeless(templateId, FormulaPageProc, parentWindow);
+    CreateModeless(templateId, OwnedPageProc, parentWindow);
 }
 
 std::string AFormulaPage::EntryText() const {
@@ -182,9 +181,9 @@ void AFormulaPage::FillFieldList() {
     FillJoinFieldList(join, table ? table : 1, window, kFormulaFields, kFieldFilterNoPicture);
 }
 
-void AFormulaPage::OnLoadPage(AFormulaPageData *pageData) {
+int32_t AFormulaPage::OnLoadPage(LPARAM pageData) {
     if (pageData)
-        data = pageData;
+        data = reinterpret_cast<AFormulaPageData *>(pageData);
     pending = 0;
     HWND entry = Item(window, kFormulaEntry);
     SetWindowLongA(entry, GWL_STYLE, GetWindowLongA(entry, GWL_STYLE) | ES_WANTRETURN);
@@ -196,7 +195,7 @@ void AFormulaPage::OnLoadPage(AFormulaPageData *pageData) {
         std::string text;
         if (CompiledExpressionDisplayText(formula, join, 0, 0, &text) != 0) {
             EndDialog(0);
-            return;
+            return 1;
         }
         SetWindowTextA(entry, text.c_str());
         SendMessageA(entry, EM_SETSEL, 0, -1);
@@ -210,6 +209,7 @@ void AFormulaPage::OnLoadPage(AFormulaPageData *pageData) {
     // pause).
     CheckNow();
     SetFocus(entry);
+    return 1;
 }
 
 void AFormulaPage::CheckNow() {
@@ -415,71 +415,31 @@ int32_t AFormulaPage::OnValidatePage() {
 
 void AFormulaPage::OnClearPage() {
     KillTimer(window, kFormulaCheckTimer);
-    pending = 0;
     SendDlgItemMessageA(window, kFormulaTables, CB_SHOWDROPDOWN, FALSE, 0);
-    ShowWindow(window, SW_HIDE);
+    AOwnedSubDialog::OnClearPage();
 }
 
 int32_t AFormulaPage::OnLeavePage() {
-    SendMessageA(window, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
     SendDlgItemMessageA(window, kFormulaTables, CB_SHOWDROPDOWN, FALSE, 0);
-    FieldOptionState *state = OwnerState();
-    if (state && state->rowStored) {
-        ShowWindow(window, SW_HIDE);
-        return 1;
-    }
-    ++pending;
-    return 0;
+    return AOwnedSubDialog::OnLeavePage();
 }
 
-INT_PTR CALLBACK FormulaPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG)
-        return SubDialogProc(window, message, wParam, lParam);
-    auto *page = dynamic_cast<AFormulaPage *>(OwnedPageOfWindow(window));
-    switch (message) {
-    case WM_DRAWITEM:
-        DrawOwnerDrawItem(window, reinterpret_cast<DRAWITEMSTRUCT *>(lParam));
-        return 1;
-    case WM_MEASUREITEM:
-        MeasureOwnerDrawItem(window, reinterpret_cast<MEASUREITEMSTRUCT *>(lParam));
-        return 1;
-    case WM_COMMAND:
-    case kMsgDeferredCommand:
-        if (!page)
-            return 0;
-        if (page->OnCommand(wParam, lParam) == 0)
-            return 1;
-        return SubDialogProc(window, WM_COMMAND, wParam, lParam);
-    case WM_TIMER:
-        if (page && wParam == kFormulaCheckTimer) {
-            page->CheckNow();
-            return 1;
-        }
-        break;
-    case WM_VKEYTOITEM:
+bool AFormulaPage::OnPageMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR *answer) {
+    if (message == WM_TIMER && wParam == kFormulaCheckTimer) {
+        CheckNow();
+        *answer = 1;
+        return true;
+    }
+    if (message == WM_VKEYTOITEM) {
         // Space in a list inserts its entry, as a double-click does.
         if (LOWORD(wParam) == VK_SPACE) {
             HWND list = HWND::FromValue(uint32_t(lParam));
             PostMessageA(window, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), LBN_DBLCLK), lParam);
         }
-        return -1;
-    case FDM_LOADPAGE:
-        if (!page)
-            return 0;
-        page->OnLoadPage(reinterpret_cast<AFormulaPageData *>(lParam));
-        return AnswerPageMessage(window, 1);
-    case FDM_VALIDATEPAGE:
-        return page ? AnswerPageMessage(window, page->OnValidatePage()) : 0;
-    case FDM_CLEARPAGE:
-        if (page)
-            page->OnClearPage();
-        return page ? AnswerPageMessage(window, 1) : 0;
-    case FDM_LEAVEPAGE:
-        return page ? AnswerPageMessage(window, page->OnLeavePage()) : 0;
-    default:
-        break;
+        *answer = -1;
+        return true;
     }
-    return SubDialogProc(window, message, wParam, lParam);
+    return false;
 }
 
 // ---- the dialog

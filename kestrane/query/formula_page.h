@@ -65,10 +65,11 @@ class AFormulaPage : public AOwnedSubDialog {
     bool PreTranslateMessage(MSG *msg) override;
     int32_t OnCommand(WPARAM command, LPARAM control) override;
 
-    void OnLoadPage(AFormulaPageData *pageData);
-    int32_t OnValidatePage();
-    void OnClearPage();
-    int32_t OnLeavePage();
+    int32_t OnLoadPage(LPARAM pageData) override;
+    int32_t OnValidatePage() override;
+    void OnClearPage() override;
+    int32_t OnLeavePage() override;
+    bool OnPageMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR *answer) override;
     // Compiles the entry's text and shows the result (picture, OK).
     void CheckNow();
     // How many times the text was compiled by the live check.
@@ -99,5 +100,3 @@ class AFormulaDialog : public ASuperDialog {
     AFormulaPageData *data;
     AFormulaPage *page = nullptr;
 };
-
-INT_PTR CALLBACK FormulaPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -3,13 +3,79 @@
 
 #include <cstring>
 
+#include "kestrane/chrome/owner_draw.h"
+#include "kestrane/dialogs/dialog_procs.h"
 #include "platform/user/dialog.h"
+
+namespace {
+constexpr uint8_t kTableReadOnlyMark = 0x80; // the descriptor's flag byte
+} // namespace
 
 AOwnedSubDialog::AOwnedSubDialog() : ASubDialog(0, nullptr, HWND()) {}
 
 AOwnedSubDialog::AOwnedSubDialog(AOptionPageOwner *pageOwner) : ASubDialog(0, nullptr, HWND()), owner(pageOwner) {}
 
 int32_t AOwnedSubDialog::OnCommand(WPARAM, LPARAM) { return 1; }
+
+int32_t AOwnedSubDialog::OnLoadPage(LPARAM) {
+    pending = 0;
+    return 1;
+}
+
+void AOwnedSubDialog::OnClearPage() {
+    pending = 0;
+    ShowWindow(window, SW_HIDE);
+}
+
+int32_t AOwnedSubDialog::OnLeavePage() {
+    if (!IsWindowVisible(window))
+        return 1;
+    SendMessageA(window, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+    FieldOptionState *state = OwnerState();
+    if (!state || state->rowStored) {
+        ShowWindow(window, SW_HIDE);
+        return 1;
+    }
+    ++pending;
+    return 0;
+}
+
+INT_PTR CALLBACK OwnedPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG)
+        return SubDialogProc(window, message, wParam, lParam);
+    AOwnedSubDialog *page = OwnedPageOfWindow(window);
+    INT_PTR answer = 0;
+    if (page && page->OnPageMessage(message, wParam, lParam, &answer))
+        return answer;
+    switch (message) {
+    case WM_DRAWITEM:
+        DrawOwnerDrawItem(window, reinterpret_cast<DRAWITEMSTRUCT *>(lParam));
+        return 1;
+    case WM_MEASUREITEM:
+        MeasureOwnerDrawItem(window, reinterpret_cast<MEASUREITEMSTRUCT *>(lParam));
+        return 1;
+    case WM_COMMAND:
+    case kMsgDeferredCommand:
+        if (!page)
+            return 0;
+        if (page->OnCommand(wParam, lParam) == 0 || page->commandsEndHere)
+            return 1;
+        return SubDialogProc(window, WM_COMMAND, wParam, lParam);
+    case FDM_LOADPAGE:
+        return page ? AnswerPageMessage(window, page->OnLoadPage(lParam)) : 0;
+    case FDM_VALIDATEPAGE:
+        return page ? AnswerPageMessage(window, page->OnValidatePage()) : 0;
+    case FDM_CLEARPAGE:
+        if (!page)
+            return 0;
+        page->OnClearPage();
+        return AnswerPageMessage(window, 1);
+    case FDM_LEAVEPAGE:
+        return page ? AnswerPageMessage(window, page->OnLeavePage()) : 0;
+    default:
+        return SubDialogProc(window, message, wParam, lParam);
+    }
+}
 
 bool AOwnedSubDialog::SendOptionChanged(uint16_t kind) {
     if (pending == 0)
@@ -23,9 +89,30 @@ bool AOwnedSubDialog::SendOptionChanged(uint16_t kind) {
     return true;
 }
 
+PageLoadingScope::PageLoadingScope(AOptionPageOwner *owner) : flags_(owner ? owner->StateFlags() : nullptr) {
+    if (flags_) {
+        before_ = *flags_ & kStateLoading;
+        *flags_ |= kStateLoading;
+    }
+}
+
+PageLoadingScope::~PageLoadingScope() {
+    if (flags_)
+        *flags_ = uint16_t((*flags_ & ~kStateLoading) | before_);
+}
+
+bool AOwnedSubDialog::TableReadOnly() const {
+    FieldOptionState *state = OwnerState();
+    const ATableDescriptor *table =
+        state && state->join && state->table > 0 ? JoinGetTable(state->join, TableID(state->table)) : nullptr;
+    return table && (table->readOnly || (table->flagByte & kTableReadOnlyMark));
+}
+
 void AOwnedSubDialog::SendOptionText(uint16_t kind, const char *text) {
     HWND host = owner ? owner->OwnerWindow() : HWND();
     if (!host)
+        return;
+    if (uint16_t *flags = owner->StateFlags(); flags && (*flags & kStateLoading))
         return;
     char *block = text ? AllocOptionText(text) : nullptr;
     if (!SendMessageA(host, FDM_SETOPTIONTEXT, WPARAM(text ? kind : 0), LPARAM(block)))

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "kestrane/dialogs/dialog_classes.h"
 #include "platform/user/user.h"
@@ -80,6 +81,32 @@ class AOptionPageOwner {
     virtual FieldOptionState *PageOptionState() = 0;
     // The grid of fields (Ctrl+Tab on a page goes there).
     virtual HWND FieldGrid() = 0;
+    // The owner's state flags; pages send no option text while
+    // kStateLoading is set.
+    virtual uint16_t *StateFlags() = 0;
+    // The type-name id of the current row (144 number ... 152 variable).
+    virtual int32_t CurrentRowType() = 0;
+    // The words of a validation for the options column.
+    virtual std::string DescribeValidation(const ValidationOption *option) = 0;
+    // Brings the owner's field lists up to date before a formula is edited
+    // over them.
+    virtual void RefreshFieldLists() {}
+};
+
+constexpr uint16_t kStateLoading = 0x0040;
+
+// While it lives the owner's loading bit is set; the bit's previous value
+// comes back after.
+class PageLoadingScope {
+  public:
+    explicit PageLoadingScope(AOptionPageOwner *owner);
+    ~PageLoadingScope();
+    PageLoadingScope(const PageLoadingScope &) = delete;
+    PageLoadingScope &operator=(const PageLoadingScope &) = delete;
+
+  private:
+    uint16_t *flags_;
+    uint16_t before_ = 0;
 };
 
 // The base of every option page. Its run-time class is ASubDialog's, so the
@@ -92,19 +119,39 @@ class AOwnedSubDialog : public ASubDialog {
     INT_PTR DoModal() override { return BaseDialog::DoModal(); }
     // Commands of the page's controls: 0 when handled, nonzero to pass on.
     virtual int32_t OnCommand(WPARAM command, LPARAM control);
+    // The protocol's messages (see the top of this file).
+    virtual int32_t OnLoadPage(LPARAM data);
+    virtual int32_t OnValidatePage() { return 1; }
+    virtual void OnClearPage();
+    // Default: the page stores (command 1 to itself), then hides and
+    // answers 1 when the owner's row is stored; else counts a pending
+    // change and answers 0.
+    virtual int32_t OnLeavePage();
+    // Other messages the page handles itself: true with *answer.
+    virtual bool OnPageMessage(UINT, WPARAM, LPARAM, INT_PTR *) { return false; }
 
     // Sends the owner the option-changed command for kind when edits are
     // pending, and resets the count. True when it was sent.
     bool SendOptionChanged(uint16_t kind);
-    // Sends the owner FDM_SETOPTIONTEXT with a copy of text (null: clears).
+    // Sends the owner FDM_SETOPTIONTEXT with a copy of text (null: clears),
+    // unless the owner is loading.
     void SendOptionText(uint16_t kind, const char *text);
+    // The table of the row edited is read-only (either mark).
+    bool TableReadOnly() const;
     // Ctrl+Tab on a page with an owner: the focus to the owner's grid.
     bool FocusGridOnCtrlTab(const MSG *msg);
     FieldOptionState *OwnerState() const { return owner ? owner->PageOptionState() : nullptr; }
 
     AOptionPageOwner *owner = nullptr;
     int32_t pending = 0; // edits since the last store
+    // Commands end at OnCommand, handled or not (the default-value page).
+    bool commandsEndHere = false;
 };
+
+// The dialog procedure of every option page: owner-drawn lists, commands
+// (and the deferred command) to OnCommand, the protocol's messages to their
+// handlers, the rest to the sub-dialog procedure.
+INT_PTR CALLBACK OwnedPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The dialog object bound to a dialog window (its user-data word), or null.
 BaseDialog *BoundDialogObject(HWND window);
