@@ -28,7 +28,6 @@ constexpr int32_t kMsgRangeIncomplete = 55676, kMsgListEmpty = 55677;
 constexpr int kEntryLimit = 11;       // start and step: a signed 32-bit number
 constexpr int kCheckEntryLimit = 254; // a value of the list
 constexpr size_t kTypedValueRoom = 256;
-constexpr size_t kOptionTextRoom = 80;
 // Type-name ids of the data types the page restricts.
 constexpr int32_t kTypeNumber = 144, kTypeDate = 146, kTypeTime = 147, kTypeBoolean = 148;
 // Lookup fields: no memo, picture, calculated or variable fields.
@@ -66,15 +65,6 @@ int RadioOfKind(uint8_t kind) {
         if (r.kind == kind)
             return r.radio;
     return kDefaultNone;
-}
-
-std::string ItemText(HWND page, int id) {
-    HWND item = GetDlgItem(page, id);
-    const int n = GetWindowTextLengthA(item);
-    std::string text(size_t(n) + 1, '\0');
-    GetWindowTextA(item, text.data(), n + 1);
-    text.resize(size_t(n));
-    return text;
 }
 
 bool Checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
@@ -115,7 +105,7 @@ bool EditEntryFormula(AOwnedSubDialog *page, int entry) {
     if (page->owner)
         page->owner->RefreshFieldLists();
     CompiledExpressionRecord *formula = nullptr;
-    const std::string text = ItemText(page->window, entry);
+    const std::string text = PageItemText(page->window, entry);
     if (!text.empty() && JoinCompileExpression(join, text.c_str(), 1, 1, &formula) != 0)
         formula = nullptr;
     HWND parentWindow = page->owner ? page->owner->OwnerWindow() : GetParent(page->window);
@@ -260,13 +250,13 @@ int32_t ADefaultValuePage::OnCommand(WPARAM command, LPARAM) {
     if (id >= kDefaultNone && id <= kDefaultLast && code == BN_CLICKED) {
         ++pending;
         Choose(id, !loading);
-        if ((id == kFormulaRadio || id == kFormulaAlwaysRadio) && ItemText(window, kDefaultFormulaEntry).empty())
+        if ((id == kFormulaRadio || id == kFormulaAlwaysRadio) && PageItemText(window, kDefaultFormulaEntry).empty())
             PostMessageA(window, WM_COMMAND, MAKEWPARAM(kDefaultFormulaButton, BN_CLICKED),
                          LPARAM(GetDlgItem(window, kDefaultFormulaButton).Value()));
         return 0;
     }
     if (code == EN_CHANGE && !loading && state) {
-        const bool empty = ItemText(window, id).empty();
+        const bool empty = PageItemText(window, id).empty();
         const int chosen = ChosenRadio();
         if (id == kDefaultValueEntry || id == kDefaultStartEntry || id == kDefaultStepEntry) {
             ++pending;
@@ -292,19 +282,19 @@ bool ADefaultValuePage::CheckEntries(CompiledExpressionRecord **formula, int32_t
     const int chosen = ChosenRadio();
     *formula = nullptr;
     if (chosen == kFormulaRadio || chosen == kFormulaAlwaysRadio) {
-        const std::string text = ItemText(window, kDefaultFormulaEntry);
+        const std::string text = PageItemText(window, kDefaultFormulaEntry);
         if (!CheckFormula(state ? state->join : nullptr, text.c_str(), formula)) {
             SetFocus(GetDlgItem(window, kDefaultFormulaEntry));
             return false;
         }
     }
     if (chosen == kSerialRadio) {
-        if (!ParseInt32(ItemText(window, kDefaultStartEntry), start)) {
+        if (!ParseInt32(PageItemText(window, kDefaultStartEntry), start)) {
             ShowMessageById(kMsgBadSerialStart, MB_ICONSTOP, INT32_MIN, INT32_MAX);
             FocusAndSelect(window, kDefaultStartEntry);
             return false;
         }
-        if (!ParseInt32(ItemText(window, kDefaultStepEntry), step) || *step == 0) {
+        if (!ParseInt32(PageItemText(window, kDefaultStepEntry), step) || *step == 0) {
             ShowMessageById(kMsgBadSerialStep, MB_ICONSTOP, INT32_MIN, INT32_MAX);
             FocusAndSelect(window, kDefaultStepEntry);
             return false;
@@ -333,7 +323,7 @@ void ADefaultValuePage::OnOK() {
         return;
     }
     const uint8_t kind = KindOfRadio(ChosenRadio());
-    std::string typed = ItemText(window, kDefaultValueEntry);
+    std::string typed = PageItemText(window, kDefaultValueEntry);
     if (typed.size() > kTypedValueRoom)
         typed.resize(kTypedValueRoom);
     const void *source = kind == kDefaultSerial ? static_cast<const void *>(serial)
@@ -389,7 +379,7 @@ void AValidationPage::FillLookupFields(bool keepPosition) {
 }
 
 void AValidationPage::SyncListButtons() {
-    const std::string text = ItemText(window, kCheckListEntry);
+    const std::string text = PageItemText(window, kCheckListEntry);
     HWND list = GetDlgItem(window, kCheckListBox);
     const LRESULT found =
         text.empty() ? LB_ERR : SendMessageA(list, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(text.c_str()));
@@ -480,7 +470,7 @@ ValidationOption *AValidationPage::BuildOption(bool check, bool *refused) {
         return nullptr;
     CompiledExpressionRecord *formula = nullptr;
     if (Checked(window, kCheckFormula)) {
-        const std::string text = ItemText(window, kCheckFormulaEntry);
+        const std::string text = PageItemText(window, kCheckFormulaEntry);
         if (check) {
             if (!CheckFormula(join, text.c_str(), &formula)) {
                 SetFocus(GetDlgItem(window, kCheckFormulaEntry));
@@ -543,7 +533,7 @@ ValidationOption *AValidationPage::BuildOption(bool check, bool *refused) {
         }
     }
     if (Checked(window, kCheckRange)) {
-        const std::string from = ItemText(window, kCheckRangeFrom), to = ItemText(window, kCheckRangeTo);
+        const std::string from = PageItemText(window, kCheckRangeFrom), to = PageItemText(window, kCheckRangeTo);
         uint8_t *block = NewValueBlock(1, 2, uint16_t(std::max(from.size(), to.size()) + 1));
         if (block) {
             SetValueBlockText(block, 0, from.c_str());
@@ -601,7 +591,7 @@ int32_t AValidationPage::OnCommand(WPARAM command, LPARAM) {
             return 1;
         ++pending;
         SyncListButtons();
-        if (!ItemText(window, kCheckListEntry).empty() && !Checked(window, kCheckList)) {
+        if (!PageItemText(window, kCheckListEntry).empty() && !Checked(window, kCheckList)) {
             Check(kCheckList, true);
             SendText();
         }
@@ -622,7 +612,7 @@ int32_t AValidationPage::OnCommand(WPARAM command, LPARAM) {
     case kCheckListAdd: {
         if (code != BN_CLICKED)
             return 1;
-        const std::string text = ItemText(window, kCheckListEntry);
+        const std::string text = PageItemText(window, kCheckListEntry);
         if (text.empty())
             return 0;
         HWND list = GetDlgItem(window, kCheckListBox);
@@ -662,7 +652,7 @@ int32_t AValidationPage::OnCommand(WPARAM command, LPARAM) {
         if (code != EN_CHANGE)
             return 1;
         ++pending;
-        if (!ItemText(window, id).empty() && !Checked(window, kCheckRange)) {
+        if (!PageItemText(window, id).empty() && !Checked(window, kCheckRange)) {
             Check(kCheckRange, true);
             SendText();
         }
@@ -671,8 +661,8 @@ int32_t AValidationPage::OnCommand(WPARAM command, LPARAM) {
         if (code != EN_CHANGE)
             return 1;
         ++pending;
-        if (ItemText(window, id).empty() == Checked(window, kCheckFormula)) {
-            Check(kCheckFormula, !ItemText(window, id).empty());
+        if (PageItemText(window, id).empty() == Checked(window, kCheckFormula)) {
+            Check(kCheckFormula, !PageItemText(window, id).empty());
             SendText();
         }
         return 0;
@@ -693,7 +683,7 @@ int32_t AValidationPage::OnValidatePage() {
     FieldOptionState *state = OwnerState();
     if (Checked(window, kCheckFormula)) {
         CompiledExpressionRecord *formula = nullptr;
-        if (!CheckFormula(state ? state->join : nullptr, ItemText(window, kCheckFormulaEntry).c_str(), &formula)) {
+        if (!CheckFormula(state ? state->join : nullptr, PageItemText(window, kCheckFormulaEntry).c_str(), &formula)) {
             SetFocus(GetDlgItem(window, kCheckFormulaEntry));
             return 0;
         }
@@ -708,7 +698,7 @@ int32_t AValidationPage::OnValidatePage() {
         return 0;
     }
     if (Checked(window, kCheckRange) &&
-        (ItemText(window, kCheckRangeFrom).empty() || ItemText(window, kCheckRangeTo).empty())) {
+        (PageItemText(window, kCheckRangeFrom).empty() || PageItemText(window, kCheckRangeTo).empty())) {
         ShowMessageById(kMsgRangeIncomplete, MB_ICONSTOP);
         return 0;
     }

@@ -26,7 +26,6 @@ constexpr int32_t kPlaceholderSeparatorText = 1210, kFirstDescriptionText = 1211
 constexpr uint32_t kFieldFilterNoPicture = kFieldListNoPicture;
 constexpr int32_t kVariableArguments = 11; // argument counts from here on mean "any number"
 constexpr int32_t kNameFormula = kDisplayNameFormula;
-constexpr uint16_t kFormulaMarkBit = 0x8000;
 constexpr int kDescriptionRoom = 256;
 
 const ExprLocale *Catalogue() { return static_cast<const ExprLocale *>(AppState().exprLocale); }
@@ -86,14 +85,7 @@ void AFormulaPage::Create(uint16_t templateId, HWND parentWindow) {
     CreateModeless(templateId, OwnedPageProc, parentWindow);
 }
 
-std::string AFormulaPage::EntryText() const {
-    HWND entry = Item(window, kFormulaEntry);
-    const int n = GetWindowTextLengthA(entry);
-    std::string text(size_t(n) + 1, '\0');
-    GetWindowTextA(entry, text.data(), n + 1);
-    text.resize(size_t(n));
-    return text;
-}
+std::string AFormulaPage::EntryText() const { return PageItemText(window, kFormulaEntry); }
 
 void AFormulaPage::EnableOK(bool enable) {
     if (data && data->standAlone)

@@ -35,6 +35,9 @@ constexpr int kFormulaBadBitmap = 29979, kFormulaGoodBitmap = 29980;
 constexpr UINT kFormulaCheckDelayMs = 300;
 constexpr UINT_PTR kFormulaCheckTimer = 274;
 
+// Bit 15 of a formula record's flags: the summary runs on through its scope.
+constexpr uint16_t kFormulaMarkBit = 0x8000;
+
 // Lock states of a calculated field's formula.
 enum : uint16_t {
     kFormulaUnlocked = 0,

@@ -138,6 +138,15 @@ BaseDialog *BoundDialogObject(HWND window) {
 
 AOwnedSubDialog *OwnedPageOfWindow(HWND window) { return dynamic_cast<AOwnedSubDialog *>(BoundDialogObject(window)); }
 
+std::string PageItemText(HWND page, int id) {
+    HWND item = GetDlgItem(page, id);
+    const int n = GetWindowTextLengthA(item);
+    std::string text(size_t(n > 0 ? n : 0) + 1, '\0');
+    GetWindowTextA(item, text.data(), n + 1);
+    text.resize(std::strlen(text.c_str()));
+    return text;
+}
+
 char *AllocOptionText(const char *text) {
     const size_t n = std::strlen(text ? text : "");
     char *block = new char[n + 1];

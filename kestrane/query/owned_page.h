@@ -153,6 +153,11 @@ class AOwnedSubDialog : public ASubDialog {
 // handlers, the rest to the sub-dialog procedure.
 INT_PTR CALLBACK OwnedPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+// The most an option text that names a kind holds.
+constexpr size_t kOptionTextRoom = 80;
+
+// The text of control id of a page.
+std::string PageItemText(HWND page, int id);
 // The dialog object bound to a dialog window (its user-data word), or null.
 BaseDialog *BoundDialogObject(HWND window);
 // The page object of a page window (null when none is bound).
