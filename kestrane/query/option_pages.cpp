@@ -72,6 +72,15 @@ SummaryScope *CopySummaryScopeChain(const SummaryScope *scope) {
     return head;
 }
 
+std::string SummaryScopeText(AJoin *join, const SummaryScope *scope) {
+    if (!scope)
+        return {};
+    if (scope->view == 0 && scope->number == 0)
+        return LoadTextString(kTextAllRecords);
+    const ATableDescriptor *table = scope->view == 0 && join ? JoinGetTable(join, scope->number) : nullptr;
+    return table ? FormatText(kTextTableRecords, table->name) : std::string();
+}
+
 // ---- summary scope page
 
 ASummaryScopePage::ASummaryScopePage(AOptionPageOwner *pageOwner, AFormulaPageData *pageData)
@@ -91,12 +100,13 @@ BOOL ASummaryScopePage::OnInitDialog() {
     };
     bool ok = add(LoadTextString(kTextNoScope), kNoScopeItem);
     entries.push_back(Entry{0, 0, nullptr, 0});
-    ok = ok && add(LoadTextString(kTextAllRecords), 0);
+    const SummaryScope all{0, 0, nullptr, nullptr};
+    ok = ok && add(SummaryScopeText(join, &all), 0);
     const uint16_t tables = join ? JoinGetTableCount(join) : 0;
     for (uint16_t t = 1; ok && t <= tables; ++t) {
-        const ATableDescriptor *table = JoinGetTable(join, t);
+        const SummaryScope one{0, t, nullptr, nullptr};
         entries.push_back(Entry{0, t, nullptr, 0});
-        ok = add(FormatText(kTextTableRecords, table ? table->name : ""), LRESULT(entries.size() - 1));
+        ok = add(SummaryScopeText(join, &one), LRESULT(entries.size() - 1));
     }
     // The groups of views' report panels join the list when views have them.
     if (!ok) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "kestrane/query/formula_page.h"
@@ -36,6 +37,9 @@ struct SummaryScope {
 SummaryScope *NewSummaryScope(uint32_t view, uint16_t number, void *groupNode);
 void FreeSummaryScopeChain(SummaryScope *scope);
 SummaryScope *CopySummaryScopeChain(const SummaryScope *scope);
+// The words of a scope: all records, or the records of one table ("" for
+// none).
+std::string SummaryScopeText(AJoin *join, const SummaryScope *scope);
 
 class ASummaryScopePage : public AOwnedSubDialog {
   public:

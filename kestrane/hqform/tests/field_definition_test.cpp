@@ -1,0 +1,225 @@
+// The field-definition dialog over a stored table of goods: the rows it
+// shows, adding a field and applying it to the file, Cancel leaving the
+// file as it was, the checks of a row when it is left (names, sizes,
+// stored data that could be lost), deleting, the calculated kind, and Tab
+// at a row's edges.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "kestrane/hqform/field_option_text.h"
+#include "kestrane/hqform/tests/field_definition_fixture.h"
+
+namespace fielddef_test {
+
+std::string FileBytes(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+const FieldDescriptor *StoredField(AJoin *join, const char *name) {
+    const FieldID id = JoinFindFieldByName(join, name, 1);
+    const AFieldEntry *entry = id ? JoinGetField(join, id) : nullptr;
+    return entry ? &entry->desc : nullptr;
+}
+
+TEST_F(FieldDefinitionTest, TheRowsShowTheTableAndAnEmptyRowForANewField) {
+    testkit::Respond("rows", [] {
+        ASSERT_EQ(Rows(), 4);
+        EXPECT_EQ(CellText(kColName, 0), "NAME");
+        EXPECT_EQ(CellText(kColType, 0), "Text");
+        EXPECT_EQ(CellText(kColSize, 0), "20");
+        EXPECT_EQ(CellText(kColSize, 1), "8.2");
+        EXPECT_EQ(CellText(kColType, 2), "Memo");
+        EXPECT_EQ(CellText(kColSize, 2), "Fixed");
+        EXPECT_EQ(CellText(kColName, 3), "");
+        char count[32] = {};
+        GetDlgItemTextA(Dialog(), kDefCount, count, sizeof count);
+        EXPECT_STREQ(count, "3 fields");
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(RunExisting(), 0u);
+}
+
+TEST_F(FieldDefinitionTest, OkAppliesANewFieldToTheFileAndCancelLeavesItAsItWas) {
+    const std::string before = FileBytes(Path("goods.dbf"));
+    testkit::Respond("a field typed, then cancelled", [] {
+        MoveTo(kColName, 3);
+        Edit(kColName, "REGION");
+        Edit(kColSize, "12");
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(RunExisting(), 0u);
+    JoinFree(clone_, 1);
+    clone_ = nullptr;
+    EXPECT_EQ(FileBytes(Path("goods.dbf")), before);
+    EXPECT_EQ(JoinFindFieldByName(join_, "REGION", 1), 0u);
+
+    testkit::Respond("a field typed, OK", [] {
+        MoveTo(kColName, 3);
+        Edit(kColName, "REGION");
+        EXPECT_EQ(CellText(kColType, 3), "Text"); // a new row starts as text of 10
+        EXPECT_EQ(CellText(kColSize, 3), "10");
+        Edit(kColSize, "12");
+        testkit::PressButton(IDOK);
+    });
+    EXPECT_NE(RunExisting(), 0u);
+    EXPECT_EQ(Apply(), 0);
+    std::vector<std::string> names;
+    const std::vector<structure_test::Row> rows = Read(Path("goods.dbf"), &names);
+    EXPECT_EQ(names, (std::vector<std::string>{"NAME", "PRICE", "NOTE", "REGION"}));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].at("NAME"), "Tea");
+    const FieldDescriptor *region = StoredField(join_, "REGION");
+    ASSERT_NE(region, nullptr);
+    EXPECT_EQ(region->width, 12);
+}
+
+TEST_F(FieldDefinitionTest, ARowIsCheckedWhenItIsLeft) {
+    testkit::Respond("names and sizes", [] {
+        // An untouched row in the middle goes silently.
+        MoveTo(kColName, 1);
+        Press(kDefInsert);
+        EXPECT_EQ(Rows(), 5);
+        MoveTo(kColName, 3);
+        EXPECT_EQ(Rows(), 4);
+        EXPECT_TRUE(Boxes().empty());
+        // A second field of one name.
+        MoveTo(kColName, 3);
+        Edit(kColName, "price");
+        MoveTo(kColName, 0);
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0], "The field name price is used more than once. Give each field its own name.");
+        // A field that lost its name.
+        Edit(kColName, "REGION");
+        MoveTo(kColName, 0);
+        MoveTo(kColName, 0);
+        Edit(kColName, "");
+        MoveTo(kColName, 1);
+        ASSERT_EQ(Boxes().size(), 2u);
+        EXPECT_EQ(Boxes()[1], "Give the field a name.");
+        Edit(kColName, "NAME");
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(RunExisting(), 0u);
+}
+
+TEST_F(FieldDefinitionTest, SizesAreReadWithTheirDecimals) {
+    testkit::Respond("sizes", [this] {
+        struct Case {
+            const char *name, *type, *size;
+            int32_t width, decimals;
+        } cases[] = {
+            {"CODE", "Text", "10", 10, 0},
+            {"RATE", "Number", "6.2", 6, 2},
+            {"COUNT", "Number", "5.0", 5, 0},
+        };
+        for (const Case &c : cases) {
+            const int32_t row = Rows() - 1;
+            MoveTo(kColName, row);
+            Edit(kColName, c.name);
+            ChooseType(c.type);
+            Edit(kColSize, c.size);
+            EXPECT_EQ(CellText(kColSize, row), c.size);
+            EXPECT_EQ(CellText(kColType, row), c.type);
+            MoveTo(kColName, 0);
+            const FieldDescriptor *made = StoredField(clone_, c.name);
+            ASSERT_NE(made, nullptr) << c.name;
+            EXPECT_EQ(made->width, c.width) << c.name;
+            EXPECT_EQ(made->decimals, c.decimals) << c.name;
+        }
+        EXPECT_TRUE(Boxes().empty());
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(RunExisting(), 0u);
+}
+
+TEST_F(FieldDefinitionTest, ShrinkingAStoredFieldAsksAndCancelKeepsTheOldSize) {
+    Answers() = {IDCANCEL};
+    testkit::Respond("shrink, cancel; change the type", [this] {
+        MoveTo(kColName, 0);
+        Edit(kColSize, "8");
+        MoveTo(kColName, 1);
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0], "Shortening this field can cut the data stored in it. Shorten it anyway?");
+        EXPECT_EQ(StoredField(clone_, "NAME")->width, 20);
+        // Still on the row, still changed: OK now shrinks it.
+        Answers() = {IDOK};
+        MoveTo(kColName, 1);
+        EXPECT_EQ(StoredField(clone_, "NAME")->width, 8);
+        // A type change of stored data asks too.
+        ChooseType("Text");
+        MoveTo(kColName, 0);
+        ASSERT_EQ(Boxes().size(), 3u);
+        EXPECT_EQ(Boxes()[2], "Changing this field can lose data stored in it. Change it anyway?");
+        EXPECT_EQ(StoredField(clone_, "PRICE")->type, uint32_t(kFieldText));
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(RunExisting(), 0u);
+}
+
+TEST_F(FieldDefinitionTest, DeletingAStoredFieldAsksFirst) {
+    Answers() = {IDCANCEL, IDOK};
+    testkit::Respond("delete, cancel, delete", [this] {
+        MoveTo(kColName, 1);
+        Press(kDefDelete);
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0], "Delete this field and all of its data?");
+        EXPECT_NE(StoredField(clone_, "PRICE"), nullptr);
+        Press(kDefDelete);
+        EXPECT_EQ(StoredField(clone_, "PRICE"), nullptr);
+        EXPECT_EQ(Rows(), 3);
+        EXPECT_EQ(RowOf("PRICE"), -1);
+        // A row not yet committed is only cleared.
+        MoveTo(kColName, Rows() - 1);
+        Edit(kColName, "DRAFT");
+        Press(kDefDelete);
+        EXPECT_EQ(Boxes().size(), 2u);
+        EXPECT_EQ(CellText(kColName, Rows() - 1), "");
+        testkit::PressButton(IDOK);
+    });
+    EXPECT_NE(RunExisting(), 0u);
+    EXPECT_EQ(Apply(), 0);
+    std::vector<std::string> names;
+    Read(Path("goods.dbf"), &names);
+    EXPECT_EQ(names, (std::vector<std::string>{"NAME", "NOTE"}));
+}
+
+TEST_F(FieldDefinitionTest, ADataFieldTurnedCalculatedGetsTheFormulaZeroAndANewId) {
+    testkit::Respond("to calculated", [this] {
+        MoveTo(kColName, 1);
+        ChooseType("Formula");
+        MoveTo(kColName, 0);
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0], "Changing this field can lose data stored in it. Change it anyway?");
+        const FieldID now = DialogObject()->CellData(kColName, RowOf("PRICE"));
+        ASSERT_NE(now, 0u);
+        EXPECT_EQ(FieldTable(now), kTableCalc);
+        EXPECT_EQ(DescribeCalcFieldFormula(clone_, now), "0");
+        EXPECT_EQ(CellText(kColOptions, RowOf("PRICE")), "0");
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(RunExisting(), 0u);
+    ASSERT_EQ(moved_.size(), 1u);
+    EXPECT_EQ(moved_[0].first, MakeFieldID(1, 2));
+    EXPECT_EQ(FieldTable(moved_[0].second), kTableCalc);
+}
+
+TEST_F(FieldDefinitionTest, TabLeavesTheSizeForTheNextNameAndShiftTabGoesBack) {
+    testkit::Respond("tab", [] {
+        AFieldDefinitionDialog *d = DialogObject();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->OnAllowTab(0, GridMakeLong(kColSize, 0)), 0);
+        EXPECT_EQ(G(kGwRow, WPARAM(-2)), 1);
+        EXPECT_EQ(G(kGwColumn, WPARAM(-2)), kColName);
+        EXPECT_EQ(d->OnAllowTab(kGwShiftTab, GridMakeLong(kColName, 1)), 0);
+        EXPECT_EQ(G(kGwRow, WPARAM(-2)), 0);
+        EXPECT_EQ(G(kGwColumn, WPARAM(-2)), kColSize);
+        EXPECT_EQ(d->OnAllowTab(0, GridMakeLong(kColName, 1)), 1); // inside a row: the grid's own move
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(RunExisting(), 0u);
+}
+
+} // namespace fielddef_test
