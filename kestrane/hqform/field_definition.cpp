@@ -181,7 +181,7 @@ BOOL AFieldDefinitionDialog::OnInitDialog() {
             EnableWindow(GetDlgItem(window, id), FALSE);
         }
         HWND templates = GetDlgItem(window, kDefTemplates);
-        if (FillTemplateCombo(templates, &state->templateList, &state->templates) != 0) {
+        if (FillTemplateCombo(templates, &state->templateList, &state->templates) != 1) {
             HandleEmergencyMessages(3);
             EndDialog(0);
             return 0;

@@ -1014,7 +1014,7 @@ void AFieldDefinitionDialog::OnDefinitionTemplateChange() {
     WaitCursorOn();
     const int32_t applied = entry ? AddTemplateFields(params->join, ShownTable(), entry) : 0;
     WaitCursorOff();
-    if (!entry || applied != 0) {
+    if (!entry || applied != 1) {
         SendMessageA(templates, CB_SETCURSEL, WPARAM(before), 0);
         state->templateIndex = before;
         return;

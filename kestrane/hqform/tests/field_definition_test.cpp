@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "kestrane/hqform/field_option_text.h"
+#include "kestrane/hqform/new_database.h"
 #include "kestrane/hqform/tests/field_definition_fixture.h"
 
 namespace fielddef_test {
@@ -220,6 +221,44 @@ TEST_F(FieldDefinitionTest, TabLeavesTheSizeForTheNextNameAndShiftTabGoesBack) {
         testkit::PressButton(IDCANCEL);
     });
     EXPECT_EQ(RunExisting(), 0u);
+}
+
+} // namespace fielddef_test
+
+namespace fielddef_test {
+
+void ChooseTemplate(int index) {
+    HWND templates = GetDlgItem(Dialog(), kDefTemplates);
+    SendMessageA(templates, CB_SETCURSEL, WPARAM(index), 0);
+    SendMessageA(Dialog(), WM_COMMAND, MAKEWPARAM(kDefTemplates, CBN_SELCHANGE), LPARAM(templates.Value()));
+}
+
+TEST_F(FieldDefinitionTest, ANewDatabaseStartsFromItsTemplateAndAnotherTemplateAsksFirst) {
+    ASSERT_TRUE(testkit::CopyFromBuild("KSTMPLEN.DAT"));
+    Answers() = {IDNO, IDYES};
+    testkit::Respond("templates", [] {
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(Dialog(), kDefTables)));
+        EXPECT_EQ(CellText(kColName, 0), "Title"); // the first template's fields
+        ChooseTemplate(1);
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0], "Replace the fields with those of the chosen template?");
+        EXPECT_EQ(SendDlgItemMessageA(Dialog(), kDefTemplates, CB_GETCURSEL, 0, 0), 0);
+        EXPECT_EQ(CellText(kColName, 0), "Title");
+        ChooseTemplate(1);
+        EXPECT_EQ(Boxes().size(), 2u);
+        EXPECT_EQ(CellText(kColName, 0), "OrderNo");
+        EXPECT_EQ(CellText(kColSize, 4), "10.2");
+        testkit::PressButton(IDOK);
+    });
+    ASSERT_EQ(CreateDatabaseTable(Path("orders.dbf").c_str(), 1), 1) << ::testing::PrintToString(Boxes());
+    std::vector<std::string> names;
+    Read(Path("orders.dbf"), &names);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"OrderNo", "Customer", "Ordered", "Shipped", "Amount", "Paid", "Remarks"}));
+
+    testkit::Respond("cancel", [] { testkit::PressButton(IDCANCEL); });
+    EXPECT_EQ(CreateDatabaseTable(Path("none.dbf").c_str(), 1), 0);
+    EXPECT_FALSE(Exists(Path("none.dbf")));
 }
 
 } // namespace fielddef_test
