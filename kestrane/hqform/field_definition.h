@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "kestrane/hqform/define_fields.h"
 #include "kestrane/hqform/template_list.h"
 #include "kestrane/query/data_pages.h"
 #include "kestrane/query/formula_page.h"
@@ -228,10 +229,6 @@ INT_PTR CALLBACK FieldDefinitionDialogProc(HWND window, UINT message, WPARAM wPa
 FieldID RunFieldDefinitionDialogOn(AJoin *join, FieldID *field, TableID table, uint16_t flags, AJoin *documentJoin,
                                    int32_t templateNumber, char *templateText,
                                    std::vector<std::pair<FieldID, FieldID>> *moved = nullptr);
-// Runs the dialog over a clone of the current document's join and applies
-// it on OK (the finds of a field whose kind changed follow it). The field
-// ID ended at, or 0 when cancelled.
-FieldID RunFieldDefinitionDialog(FieldID field, TableID table, uint16_t flags);
 // Applies a clone the dialog accepted to current (every table the driver
 // cannot alter is reported and left as it was; the finds follow the fields
 // whose kind changed). The clone is freed. The number of tables not altered.
