@@ -749,6 +749,8 @@ void AFieldDefinitionDialog::LoadDefinitionRow() {
         break;
     }
     ShowOptionTabs(control, 0, FDM_LEAVEPAGE, field);
+    if (!(state->flags & kDefInitialising))
+        SetFocus(state->grid);
     state->flags &= uint16_t(~kDefRowChanging);
 }
 
