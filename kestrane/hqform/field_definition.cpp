@@ -666,7 +666,13 @@ FieldID RunFieldDefinitionDialog(FieldID field, TableID table, uint16_t flags) {
 int32_t ApplyFieldDefinitions(AJoin *current, AJoin *clone, const std::vector<std::pair<FieldID, FieldID>> &moved) {
     if (!moved.empty()) {
         // The finds follow a field that changed kind before the old one
-        // goes with the clone.
+        // goes with the clone. Tables stay where they are: a find's main
+        // table is kept, whatever its first field became.
+        std::vector<TableID> mainTables;
+        for (uint16_t n = 1; n <= JoinFindCount(current); ++n) {
+            const StoredFind *find = JoinStoredFind(current, n);
+            mainTables.push_back(find ? find->mainTable : 0);
+        }
         RemapFindsAfterJoinChange(
             current,
             [](FieldID old, void *context) -> FieldID {
@@ -676,6 +682,9 @@ int32_t ApplyFieldDefinitions(AJoin *current, AJoin *clone, const std::vector<st
                 return old;
             },
             const_cast<std::vector<std::pair<FieldID, FieldID>> *>(&moved));
+        for (uint16_t n = 1; n <= JoinFindCount(current) && n <= mainTables.size(); ++n)
+            if (StoredFind *find = JoinStoredFind(current, n))
+                find->mainTable = mainTables[n - 1];
     }
     int32_t failures = 0;
     JoinApplyStructureChanges(current, clone, &failures);

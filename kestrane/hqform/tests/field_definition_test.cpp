@@ -10,6 +10,9 @@
 
 #include "kestrane/hqform/field_option_text.h"
 #include "kestrane/hqform/new_database.h"
+#include "kestrane/dbcore/structure/structure.h"
+#include "kestrane/find/stored_finds.h"
+#include "kstrexpr/key.h"
 #include "kestrane/hqform/tests/field_definition_fixture.h"
 
 namespace fielddef_test {
@@ -259,6 +262,65 @@ TEST_F(FieldDefinitionTest, ANewDatabaseStartsFromItsTemplateAndAnotherTemplateA
     testkit::Respond("cancel", [] { testkit::PressButton(IDCANCEL); });
     EXPECT_EQ(CreateDatabaseTable(Path("none.dbf").c_str(), 1), 0);
     EXPECT_FALSE(Exists(Path("none.dbf")));
+}
+
+} // namespace fielddef_test
+
+namespace fielddef_test {
+
+// A key sorting by one field of the join.
+KeyExpression *SortKeyOf(AJoin *join, FieldID field) {
+    CompiledExpressionRecord *rec = JoinCompileFieldExpression(join, field, 0);
+    KeyExpression *key = nullptr;
+    if (!rec || exprCreateS(&key) != 0 ||
+        exprAddS(rec->code, int32_t(rec->codeLength), rec->resultType, rec->resultSize, 1, &key) != 0)
+        key = nullptr;
+    FreeCompiledExpression(rec);
+    return key;
+}
+
+TEST_F(FieldDefinitionTest, AStoredFindFollowsAFieldThatChangedKind) {
+    InstallStoredFinds();
+    AppState().currentJoin = join_;
+    const uint16_t n = FindAllocate(join_, false);
+    ASSERT_NE(n, 0);
+    StoredFind *find = JoinStoredFind(join_, n);
+    ASSERT_NE(find, nullptr);
+    find->mainTable = 1;
+    find->sortKey = SortKeyOf(join_, MakeFieldID(1, 1)); // NAME, the table's first field
+    ASSERT_NE(find->sortKey, nullptr);
+    find->topNKind = kTopCount;
+    find->topNValue = 5;
+    find->topNKey = SortKeyOf(join_, MakeFieldID(1, 2)); // PRICE
+    FindAddRef(n);
+    ASSERT_EQ(NameStoredFind(n, "By name", false), n);
+    testkit::Respond("NAME to calculated, OK", [] {
+        MoveTo(kColName, 0);
+        ChooseType("Formula");
+        MoveTo(kColName, 1);
+        testkit::PressButton(IDOK);
+    });
+    ASSERT_NE(RunExisting(), 0u);
+    ASSERT_EQ(moved_.size(), 1u);
+    const FieldID now = moved_[0].second;
+    EXPECT_EQ(Apply(), 0);
+    find = JoinStoredFind(join_, FindLookupByName(join_, "By name"));
+    ASSERT_NE(find, nullptr);
+    ASSERT_NE(find->sortKey, nullptr) << "the key on the field that changed kind was dropped";
+    uint32_t field = 0;
+    int32_t direction = 0;
+    ASSERT_EQ(GetSortField(find->sortKey, &field, &direction, 0), 0);
+    EXPECT_EQ(field, now);
+    EXPECT_EQ(find->mainTable, 1) << "the table stays the find's";
+    ASSERT_NE(find->topNKey, nullptr);
+    ASSERT_EQ(GetSortField(find->topNKey, &field, &direction, 0), 0);
+    EXPECT_EQ(field, MakeFieldID(1, 2));
+    // The find table goes with the join; the hooks go back.
+    JoinFree(join_, 1);
+    join_ = nullptr;
+    AppState().currentJoin = nullptr;
+    StructureHooksTable() = StructureHooks{};
+    StoredFindServices() = StoredFindHooks{};
 }
 
 } // namespace fielddef_test
