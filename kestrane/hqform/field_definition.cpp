@@ -266,7 +266,7 @@ void AFieldDefinitionDialog::ShowPage(int32_t page) {
     switch (page) {
     case kPageFormula:
     case kPageSummary:
-        formulaData.lockState = uint16_t(options.optionFlags & kFieldOptChanged20);
+        formulaData.lockState = uint16_t(options.optionFlags & kFieldFlagLinked);
         block = LPARAM(&formulaData);
         break;
     case kPagePicture:

@@ -43,8 +43,8 @@ constexpr int32_t kTextFieldCount = 9525, kTextOneField = 9544;
 constexpr int32_t kCapabilityAlterFields = 9;
 constexpr uint16_t kServerDriverKind = 256; // driver kinds from here on are servers
 constexpr uint16_t kOptionFlagMask = 0x3BFF, kPictureRestrictedFlag = 0x0400, kNoRangeFlags = 0xC000;
-constexpr uint32_t kLinkMark = kFieldOptChanged20; // the field takes part in a link
-constexpr size_t kDefNameRoom = 67;                // a name cell read
+constexpr uint16_t kLinkMark = kFieldFlagLinked; // the field takes part in a link (flag word)
+constexpr size_t kDefNameRoom = 67;              // a name cell read
 constexpr int32_t kDefaultTextLength = 10, kDefaultDecimals = 2;
 constexpr uint32_t kCountAllFields = 0, kCountLimitFilter = 640;
 constexpr int32_t kTypeNameRoom = 30, kCellRoom = 512;
@@ -636,7 +636,7 @@ int32_t AFieldDefinitionDialog::ModifyDefinitionField(uint16_t flags) {
                 ShowMessageById(kMsgKeyType, MB_ICONSTOP);
                 return 0;
             }
-            if ((stored->options & kLinkMark) && IsLinkBreakingType(typeId)) {
+            if ((stored->flagWord & kLinkMark) && IsLinkBreakingType(typeId)) {
                 ShowMessageById(kMsgLinkedKind, MB_ICONSTOP, TypeName(typeId).c_str());
                 return 0;
             }
@@ -846,7 +846,7 @@ void AFieldDefinitionDialog::OnDefinitionTypeChange() {
     const TableID table = ShownTable();
     const ATableDescriptor *t = JoinGetTable(params->join, table);
     const char *tableName = t ? t->name : "";
-    const bool linked = entry && (entry->options & kLinkMark);
+    const bool linked = entry && (entry->flagWord & kLinkMark);
     auto refuse = [&](int32_t message, const char *argument) {
         if (argument)
             ShowMessageById(message, MB_ICONSTOP, argument);
@@ -1061,7 +1061,7 @@ void AFieldDefinitionDialog::DeleteDefinitionRow() {
     if (params->documentJoin && entry) {
         const ATableDescriptor *t = JoinGetTable(join, ShownTable());
         const char *tableName = t ? t->name : "";
-        if (entry->options & kLinkMark) {
+        if (entry->flagWord & kLinkMark) {
             ShowMessageById(kMsgLinkedDelete, MB_ICONSTOP);
             return;
         }

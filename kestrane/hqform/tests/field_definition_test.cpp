@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "kestrane/hqform/field_option_text.h"
+#include "kestrane/hqform/field_order.h"
 #include "kestrane/hqform/new_database.h"
 #include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/find/stored_finds.h"
@@ -321,6 +322,37 @@ TEST_F(FieldDefinitionTest, AStoredFindFollowsAFieldThatChangedKind) {
     AppState().currentJoin = nullptr;
     StructureHooksTable() = StructureHooks{};
     StoredFindServices() = StoredFindHooks{};
+}
+
+} // namespace fielddef_test
+
+namespace fielddef_test {
+
+TEST_F(FieldDefinitionTest, ALinkedFieldKeepsItsPlaceAndADraggedRowMakesTheOrderCustom) {
+    ASSERT_NO_FATAL_FAILURE(Create("orders.dbf", {structure_test::Column("BUYER", kFieldText, 20)}, {}));
+    ASSERT_EQ(AddTable("orders.dbf"), 2);
+    ASSERT_NE(JoinAddLink(join_, MakeFieldID(1, 1), MakeFieldID(2, 1), 0, 0), nullptr);
+    // The mark a field in a link carries (the link itself does not set it).
+    JoinGetField(join_, MakeFieldID(1, 1))->flagWord |= kFieldFlagLinked;
+    testkit::Respond("linked NAME", [this] {
+        MoveTo(kColName, 0);
+        Press(kDefDelete);
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0], "A field that joins tables cannot be deleted.");
+        EXPECT_NE(StoredField(clone_, "NAME"), nullptr);
+        ChooseType("Yes/No");
+        ASSERT_EQ(Boxes().size(), 2u);
+        EXPECT_EQ(Boxes()[1], "A field that joins tables cannot become a Yes/No field.");
+        EXPECT_EQ(CellText(kColType, 0), "Text");
+        // A row dragged elsewhere: the view order becomes the custom one.
+        EXPECT_EQ(SendDlgItemMessageA(Dialog(), kDefOrder, CB_GETCURSEL, 0, 0), 0);
+        SendMessageA(Dialog(), kGwnTriple, WPARAM(GridOf().Value()), 0);
+        SendMessageA(Dialog(), kGwnFlag, WPARAM(GridOf().Value()), 0);
+        EXPECT_EQ(SendDlgItemMessageA(Dialog(), kDefOrder, CB_GETCURSEL, 0, 0), 3);
+        EXPECT_EQ(clone_->flags & kOrderMask, kFieldOrderCustom);
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(RunExisting(), 0u);
 }
 
 } // namespace fielddef_test
