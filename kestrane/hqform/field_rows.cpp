@@ -61,6 +61,15 @@ bool IsDataType(int32_t typeId) {
 // Types a linked field may not become.
 bool IsLinkBreakingType(int32_t typeId) { return typeId >= kTypeIdBoolean && typeId <= kTypeIdVariable; }
 
+// A size cell's text refused: the status and its message, naming the text.
+void ReportSizeText(int32_t status, int32_t message, const std::string &text) {
+    DbErrorRecord report;
+    report.code = status;
+    report.messageId = message;
+    report.texts[0] = text.c_str();
+    ReportDbError(&report);
+}
+
 bool ConfirmLoss(int32_t message) {
     return ShowMessageById(message, MB_OKCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDOK;
 }
@@ -394,11 +403,7 @@ int32_t AFieldDefinitionDialog::BuildFieldFromRow(AFieldEntry *entry, uint16_t f
         decimals = std::atoi(size.c_str() + separator + 1);
         size.resize(separator);
         if (maxDecimals != kDriverNoLimit && uint32_t(decimals) > maxDecimals) {
-            DbErrorRecord report;
-            report.code = kStatusTooManyDecimals;
-            report.messageId = kMsgTooManyDecimals;
-            report.texts[0] = Cell(kColSize, row).c_str();
-            ReportDbError(&report);
+            ReportSizeText(kStatusTooManyDecimals, kMsgTooManyDecimals, Cell(kColSize, row));
             return 0;
         }
     } else if (type == kFieldNumber) {
@@ -414,22 +419,12 @@ int32_t AFieldDefinitionDialog::BuildFieldFromRow(AFieldEntry *entry, uint16_t f
         const int32_t counted = decimals > 0 ? decimals : 0;
         if (value < 0 || (end && *end) || (length == 0 && decimals == 0) ||
             (maxLength != kDriverNoLimit && maxLength != 0xFFFFFFFFu && uint32_t(length + counted) > maxLength)) {
-            std::string shown = Cell(kColSize, row);
-            DbErrorRecord report;
-            report.code = kStatusBadSize;
-            report.messageId = kMsgBadSize;
-            report.texts[0] = shown.c_str();
-            ReportDbError(&report);
+            ReportSizeText(kStatusBadSize, kMsgBadSize, Cell(kColSize, row));
             return 0;
         }
     } else if ((type == kFieldNumber || type == kFieldText) && dataRow && driver && !noSizes &&
                driver->types[kFieldNumber].maxLength != kDriverNoLimit) {
-        std::string shown = Cell(kColSize, row);
-        DbErrorRecord report;
-        report.code = kStatusBadSize;
-        report.messageId = kMsgBadSize;
-        report.texts[0] = shown.c_str();
-        ReportDbError(&report);
+        ReportSizeText(kStatusBadSize, kMsgBadSize, Cell(kColSize, row));
         SetCell(kColSize, row, " ");
         return 0;
     } else {

@@ -10,9 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "kestrane/datadlg/tests/dialog_shell.h"
 #include "kestrane/dbcore/join_document.h"
-#include "kestrane/dbcore/tests/structure_tables.h"
+#include "kestrane/query/tests/locale_tables.h"
 #include "kestrane/dialogs/tab_box.h"
 #include "kestrane/grid/window/grid_window.h"
 #include "kestrane/hqform/field_definition.h"
@@ -39,16 +38,10 @@ inline int AnsweringBox(HWND, const char *text, const char *, UINT) {
     return answer;
 }
 
-class FieldDefinitionTest : public structure_test::TablesTest {
+class FieldDefinitionTest : public query_test::LocaleTablesTest {
   protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(StartLibrary({"dbxbase.so"}, true));
-        JoinHooks().drivers = drivers_;
-        JoinHooks().driverCount = count_;
-        driver_ = FindDriverByType(structure_test::kKindDbase);
-        ASSERT_GE(driver_, 0);
-        AppState().exprLocale = locale_;
-        ASSERT_NO_FATAL_FAILURE(datadlg_test::StartDialogShell(true));
+        ASSERT_NO_FATAL_FAILURE(StartWithLocale(true));
         MessageHooks().messageBox = AnsweringBox;
         Answers().clear();
         ASSERT_TRUE(RegisterTabBoxClass(HINSTANCE()));
@@ -65,9 +58,7 @@ class FieldDefinitionTest : public structure_test::TablesTest {
         if (clone_)
             JoinFree(clone_, 1);
         Answers().clear();
-        datadlg_test::StopDialogShell();
-        AppState().exprLocale = nullptr;
-        TablesTest::TearDown();
+        StopWithLocale();
     }
     // The dialog over a clone of the join at field (0: none): the field it
     // ended at, 0 when cancelled. The clone stays in clone_.

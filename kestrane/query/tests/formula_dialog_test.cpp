@@ -6,11 +6,10 @@
 
 #include <string>
 
-#include "kestrane/datadlg/tests/dialog_shell.h"
 #include "kestrane/dbcore/join_document.h"
-#include "kestrane/dbcore/tests/structure_tables.h"
 #include "kestrane/find/formula_analysis.h"
 #include "kestrane/query/formula_page.h"
+#include "kestrane/query/tests/locale_tables.h"
 #include "kestrane/shell/appstate.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
@@ -22,17 +21,10 @@ namespace formula_dialog_test {
 
 using structure_test::Column;
 
-class FormulaDialogTest : public structure_test::TablesTest {
+class FormulaDialogTest : public query_test::LocaleTablesTest {
   protected:
     void SetUp() override {
-        // The function catalogue comes from the library's locale block.
-        ASSERT_NO_FATAL_FAILURE(StartLibrary({"dbxbase.so"}, true));
-        JoinHooks().drivers = drivers_;
-        JoinHooks().driverCount = count_;
-        driver_ = FindDriverByType(structure_test::kKindDbase);
-        ASSERT_GE(driver_, 0);
-        AppState().exprLocale = locale_;
-        ASSERT_NO_FATAL_FAILURE(datadlg_test::StartDialogShell(false));
+        ASSERT_NO_FATAL_FAILURE(StartWithLocale(false));
         ASSERT_NO_FATAL_FAILURE(
             Create("goods.dbf", {Column("NAME", kFieldText, 20), Column("PRICE", kFieldNumber, 8, 2)}, {}));
         join_ = CreateDocumentJoin("doc", 0);
@@ -45,9 +37,7 @@ class FormulaDialogTest : public structure_test::TablesTest {
         testkit::SetIdleClock(nullptr);
         if (formula_)
             FreeCompiledExpression(formula_);
-        datadlg_test::StopDialogShell();
-        AppState().exprLocale = nullptr;
-        TablesTest::TearDown();
+        StopWithLocale();
     }
     bool Run() { return RunFormulaDialog(HWND(), join_, &formula_, 0); }
 

@@ -10,9 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "kestrane/datadlg/tests/dialog_shell.h"
 #include "kestrane/dbcore/join_document.h"
-#include "kestrane/dbcore/tests/structure_tables.h"
+#include "kestrane/query/tests/locale_tables.h"
 #include "kestrane/query/formula_page.h"
 #include "kestrane/query/owned_page.h"
 #include "kestrane/shell/appstate.h"
@@ -69,16 +68,10 @@ inline INT_PTR CALLBACK OwnerProc(HWND window, UINT message, WPARAM wParam, LPAR
     return 0;
 }
 
-class PageTest : public structure_test::TablesTest {
+class PageTest : public query_test::LocaleTablesTest {
   protected:
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(StartLibrary({"dbxbase.so"}, true));
-        JoinHooks().drivers = drivers_;
-        JoinHooks().driverCount = count_;
-        driver_ = FindDriverByType(structure_test::kKindDbase);
-        ASSERT_GE(driver_, 0);
-        AppState().exprLocale = locale_;
-        ASSERT_NO_FATAL_FAILURE(datadlg_test::StartDialogShell(false));
+        ASSERT_NO_FATAL_FAILURE(StartWithLocale(false));
         ASSERT_NO_FATAL_FAILURE(
             Create("goods.dbf",
                    {structure_test::Column("NAME", kFieldText, 20), structure_test::Column("PRICE", kFieldNumber, 8, 2),
@@ -100,9 +93,7 @@ class PageTest : public structure_test::TablesTest {
     void TearDown() override {
         DestroyWindow(owner_.host);
         CurrentOwner() = nullptr;
-        datadlg_test::StopDialogShell();
-        AppState().exprLocale = nullptr;
-        TablesTest::TearDown();
+        StopWithLocale();
     }
 
     TestOwner owner_;
