@@ -192,6 +192,8 @@ class AFieldDefinitionDialog : public ASuperDialog, public AOptionPageOwner {
     bool FormulaPageEmpty() const;
     int32_t CheckDefinitionRowName();
     int32_t CommitDefinitionRow(uint16_t flags);
+    // The table holds as many fields as its driver allows (shown).
+    bool FieldLimitReached(TableID table);
     int32_t AddDefinitionField(uint16_t flags);
     int32_t ModifyDefinitionField(uint16_t flags);
     int32_t BuildFieldFromRow(AFieldEntry *entry, uint16_t flags);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "kestrane/dbcore/join_host.h"
+#include "kestrane/datadlg/exportdlg.h"
 #include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/dialogs/field_lists.h"
 #include "kestrane/find/default_values.h"
@@ -484,6 +485,16 @@ int32_t AFieldDefinitionDialog::BuildFieldFromRow(AFieldEntry *entry, uint16_t f
     return 1;
 }
 
+bool AFieldDefinitionDialog::FieldLimitReached(TableID table) {
+    // The driver's most fields of a table (its description's field limit).
+    const DriverInfo *driver = ShownDriver();
+    const int32_t limit = driver ? DriverFieldLimit(*driver) : -1;
+    if (limit <= 0 || CountListableFields(params->join, table, kCountLimitFilter) < limit)
+        return false;
+    ShowMessageById(kMsgFieldLimit, MB_ICONSTOP, driver->displayName, limit);
+    return true;
+}
+
 int32_t AFieldDefinitionDialog::AddDefinitionField(uint16_t flags) {
     ++state->changes;
     const int32_t row = state->currentRow;
@@ -513,13 +524,8 @@ int32_t AFieldDefinitionDialog::AddDefinitionField(uint16_t flags) {
             ShowMessageById(kMsgReadOnlyTable, MB_ICONSTOP, tableName, tableName);
             return 0;
         }
-        const DriverInfo *driver = ShownDriver();
-        const uint32_t limit = driver ? driver->word494 : kDriverNoLimit;
-        if (limit && limit != kDriverNoLimit &&
-            uint32_t(CountListableFields(join, table, kCountLimitFilter)) >= limit) {
-            ShowMessageById(kMsgFieldLimit, MB_ICONSTOP, driver ? driver->displayName : "", int32_t(limit));
+        if (FieldLimitReached(table))
             return 0;
-        }
     }
     bool madeFormula = false;
     if (typeId == kTypeIdCalculated && !options.formula) {
@@ -575,13 +581,8 @@ int32_t AFieldDefinitionDialog::ModifyDefinitionField(uint16_t flags) {
     const char *tableName = t ? t->name : "";
     const TableID fieldTable = FieldTable(field);
     if (IsDataType(typeId) && IsPseudoTable(fieldTable)) {
-        const DriverInfo *driver = ShownDriver();
-        const uint32_t limit = driver ? driver->word494 : kDriverNoLimit;
-        if (limit && limit != kDriverNoLimit &&
-            uint32_t(CountListableFields(join, table, kCountLimitFilter)) >= limit) {
-            ShowMessageById(kMsgFieldLimit, MB_ICONSTOP, driver ? driver->displayName : "", int32_t(limit));
+        if (FieldLimitReached(table))
             return 0;
-        }
     }
     if (IsDataType(typeId) && TableReadOnly(table)) {
         ShowMessageById(kMsgReadOnlyTable, MB_ICONSTOP, tableName, tableName);
