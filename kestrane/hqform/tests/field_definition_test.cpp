@@ -356,3 +356,35 @@ TEST_F(FieldDefinitionTest, ALinkedFieldKeepsItsPlaceAndADraggedRowMakesTheOrder
 }
 
 } // namespace fielddef_test
+
+namespace fielddef_test {
+
+TEST_F(FieldDefinitionTest, TheCalculatedTypeOpensTheFormulaPageWhoseFormulaTheFieldGets) {
+    testkit::Respond("a calculated field", [this] {
+        AFieldDefinitionDialog *d = DialogObject();
+        ASSERT_NE(d, nullptr);
+        EXPECT_FALSE(d->state->flags & kDefAreaOpen);
+        MoveTo(kColName, 3);
+        Edit(kColName, "TOTAL");
+        ChooseType("Formula");
+        EXPECT_TRUE(d->state->flags & kDefAreaOpen);
+        EXPECT_EQ(d->state->shownPage, kPageFormula);
+        HWND page = d->state->pages[kPageFormula];
+        EXPECT_TRUE(IsWindowVisible(page));
+        EXPECT_TRUE(IsWindowVisible(GetDlgItem(Dialog(), kDefCalcTabs)));
+        SetFocus(GetDlgItem(page, kFormulaEntry));
+        testkit::TypeText("PRICE * 2");
+        testkit::PumpUntilIdle();
+        MoveTo(kColName, 0);
+        const FieldID total = JoinFindFieldByName(clone_, "TOTAL", kTableCalc);
+        ASSERT_NE(total, 0u);
+        EXPECT_EQ(DescribeCalcFieldFormula(clone_, total), "PRICE * 2");
+        EXPECT_EQ(CellText(kColOptions, RowOf("TOTAL")), "PRICE * 2");
+        EXPECT_EQ(d->state->shownPage, kPageDefault); // the text row's page
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(RunExisting(), 0u);
+    EXPECT_TRUE(Boxes().empty()) << ::testing::PrintToString(Boxes());
+}
+
+} // namespace fielddef_test
