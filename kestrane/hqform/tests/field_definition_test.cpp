@@ -388,3 +388,30 @@ TEST_F(FieldDefinitionTest, TheCalculatedTypeOpensTheFormulaPageWhoseFormulaTheF
 }
 
 } // namespace fielddef_test
+
+namespace fielddef_test {
+
+TEST_F(FieldDefinitionTest, CtrlTabGoesFromTheGridToOkAndBack) {
+    testkit::Respond("ctrl+tab", [] {
+        AFieldDefinitionDialog *d = DialogObject();
+        ASSERT_NE(d, nullptr);
+        SetFocus(GridOf());
+        testkit::KeyDown(VK_CONTROL);
+        testkit::PumpUntilIdle();
+        MSG tab{};
+        tab.hwnd = GetFocus();
+        tab.message = WM_KEYDOWN;
+        tab.wParam = VK_TAB;
+        EXPECT_TRUE(d->PreTranslateMessage(&tab));
+        EXPECT_EQ(GetFocus(), GetDlgItem(Dialog(), IDOK));
+        tab.hwnd = GetFocus();
+        EXPECT_TRUE(d->PreTranslateMessage(&tab));
+        EXPECT_EQ(GetFocus(), GridOf());
+        testkit::KeyUp(VK_CONTROL);
+        testkit::PumpUntilIdle();
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(RunExisting(), 0u);
+}
+
+} // namespace fielddef_test
