@@ -14,6 +14,7 @@
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/print.h"
 #include "kestrane/winmgr/helpers.h"
 #include "kestrane/grid/window/grid_window.h"
 #include "kestrane/hqform/field_option_text.h"
@@ -36,6 +37,9 @@ constexpr int32_t kNameLimit = 32, kOptionsLimit = 512, kMinSizeLimit = 5;
 constexpr int32_t kRowPadding = 6, kColumnPadding = 2;
 constexpr int32_t kAreaGap = 8, kCollapsedGap = 18;
 constexpr uint32_t kTableListOneFile = 2;
+// The printing mode in which the window prints itself, and its message.
+constexpr uint16_t kPrintFieldListMode = 12;
+constexpr UINT kMsgPrintFieldList = 1224;
 
 struct TabTexts {
     int control;
@@ -532,7 +536,10 @@ INT_PTR AFieldDefinitionDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lPa
                 InsertDefinitionRow();
             return 1;
         case kDefPrint:
-            // The printed field list is the grid alone.
+            // The document printing routine asks the dialog to draw
+            // (message kMsgPrintFieldList): the field list is the grid alone.
+            if (code == BN_CLICKED)
+                PrintDocument(window, kPrintFieldListMode, nullptr);
             return 1;
         case kDefOptionsButton:
             if (code == BN_CLICKED) {
@@ -547,6 +554,11 @@ INT_PTR AFieldDefinitionDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lPa
                 return 1;
             return DefaultDialogProc(window, WM_COMMAND, wParam, lParam);
         }
+    }
+    case kMsgPrintFieldList: {
+        const ATableDescriptor *table = ShownTable() ? JoinGetTable(params->join, ShownTable()) : nullptr;
+        Grid(kGwPrint, wParam, LPARAM(table ? table->name : ""));
+        return 1;
     }
     case FDM_SETOPTIONTEXT:
         OnOptionTextUpdate(uint16_t(wParam), reinterpret_cast<char *>(lParam));
