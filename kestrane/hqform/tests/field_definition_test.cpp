@@ -415,3 +415,38 @@ TEST_F(FieldDefinitionTest, CtrlTabGoesFromTheGridToOkAndBack) {
 }
 
 } // namespace fielddef_test
+
+namespace fielddef_test {
+
+TEST_F(FieldDefinitionTest, AnotherOrderRebuildsTheRowsAndAFieldOfTheSecondTableOpensThere) {
+    ASSERT_NO_FATAL_FAILURE(
+        Create("orders.dbf",
+               {structure_test::Column("QTY", kFieldNumber, 5), structure_test::Column("BUYER", kFieldText, 20)}, {}));
+    ASSERT_EQ(AddTable("orders.dbf"), 2);
+    testkit::Respond("by name", [] {
+        EXPECT_EQ(CellText(kColName, 0), "NAME");
+        HWND order = GetDlgItem(Dialog(), kDefOrder);
+        SendMessageA(order, CB_SETCURSEL, 1, 0);
+        SendMessageA(Dialog(), WM_COMMAND, MAKEWPARAM(kDefOrder, CBN_SELCHANGE), LPARAM(order.Value()));
+        EXPECT_EQ(CellText(kColName, 0), "NAME");
+        EXPECT_EQ(CellText(kColName, 1), "NOTE");
+        EXPECT_EQ(CellText(kColName, 2), "PRICE");
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(RunExisting(), 0u);
+    JoinFree(clone_, 1);
+    clone_ = JoinClone(join_, 1, 0);
+    FieldID field = MakeFieldID(2, 2);
+    testkit::Respond("at BUYER", [] {
+        char table[64] = {};
+        GetDlgItemTextA(Dialog(), kDefTables, table, sizeof table);
+        EXPECT_STREQ(table, "orders.dbf");
+        EXPECT_EQ(CellText(kColName, 0), "QTY");
+        EXPECT_EQ(G(kGwRow, WPARAM(-2)), 1); // BUYER's row is current
+        EXPECT_EQ(DialogObject()->state->currentRow, 1);
+        testkit::PressButton(IDOK);
+    });
+    EXPECT_EQ(RunFieldDefinitionDialogOn(clone_, &field, 2, 0, join_, 0, nullptr, &moved_), MakeFieldID(2, 2));
+}
+
+} // namespace fielddef_test
