@@ -11,6 +11,7 @@
 // compiled against join). True on OK: *formula then holds the new compiled
 // formula (the old one freed). reserved: 0.
 bool RunFormulaDialog(HWND parent, AJoin *join, CompiledExpressionRecord **formula, int32_t reserved);
-// Compiles text against join: 1 and *compiled (the caller's), or 0 after
-// message 32865 (empty) or 32866 (does not compile).
-int32_t CheckFormula(AJoin *join, const char *text, CompiledExpressionRecord **compiled);
+// Compiles text against join (options of JoinCompileExpression besides
+// 1): 1 and *compiled (the caller's), or 0 after message 32865 (empty) or
+// 32866 (does not compile).
+int32_t CheckFormula(AJoin *join, const char *text, CompiledExpressionRecord **compiled, int32_t options = 0);

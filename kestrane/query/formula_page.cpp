@@ -54,13 +54,13 @@ std::string ListItemText(HWND list, LRESULT index) {
 
 } // namespace
 
-int32_t CheckFormula(AJoin *join, const char *text, CompiledExpressionRecord **compiled) {
+int32_t CheckFormula(AJoin *join, const char *text, CompiledExpressionRecord **compiled, int32_t options) {
     *compiled = nullptr;
     if (!text || !*text) {
         ShowMessageById(kMsgFormulaEmpty, MB_ICONSTOP);
         return 0;
     }
-    if (!join || JoinCompileExpression(join, text, 1, 1, compiled) != 0 || !*compiled) {
+    if (!join || JoinCompileExpression(join, text, 1, 1 | options, compiled) != 0 || !*compiled) {
         if (*compiled)
             FreeCompiledExpression(*compiled);
         *compiled = nullptr;
@@ -83,6 +83,12 @@ AFormulaPage::AFormulaPage(AOptionPageOwner *pageOwner, uint16_t templateId, AFo
 
 void AFormulaPage::Create(uint16_t templateId, HWND parentWindow) {
     CreateModeless(templateId, OwnedPageProc, parentWindow);
+}
+
+int32_t AFormulaPage::CompileOptions() const {
+    // A calculated field's formula may summarize: the page of the
+    // field-definition dialog compiles with summary functions.
+    return data && !data->standAlone && owner ? kCompileSummaries : 0;
 }
 
 std::string AFormulaPage::EntryText() const { return PageItemText(window, kFormulaEntry); }
@@ -214,7 +220,8 @@ void AFormulaPage::CheckNow() {
     AJoin *join = data->joinCell ? *data->joinCell : nullptr;
     const std::string text = EntryText();
     CompiledExpressionRecord *compiled = nullptr;
-    const bool compiles = join && !text.empty() && JoinCompileExpression(join, text.c_str(), 1, 1, &compiled) == 0;
+    const bool compiles =
+        join && !text.empty() && JoinCompileExpression(join, text.c_str(), 1, 1 | CompileOptions(), &compiled) == 0;
     if (compiled)
         FreeCompiledExpression(compiled);
     EnableOK(compiles);
@@ -351,7 +358,7 @@ void AFormulaPage::OnOK() {
     FieldOptionState *state = OwnerState();
     const std::string text = EntryText();
     CompiledExpressionRecord *compiled = nullptr;
-    if (!data || !CheckFormula(join, text.c_str(), &compiled)) {
+    if (!data || !CheckFormula(join, text.c_str(), &compiled, CompileOptions())) {
         if (state && !(data && data->standAlone))
             state->formulaValid = 0;
         return;
@@ -399,7 +406,7 @@ bool AFormulaPage::PreTranslateMessage(MSG *msg) {
 int32_t AFormulaPage::OnValidatePage() {
     AJoin *join = data && data->joinCell ? *data->joinCell : nullptr;
     CompiledExpressionRecord *compiled = nullptr;
-    if (!CheckFormula(join, EntryText().c_str(), &compiled))
+    if (!CheckFormula(join, EntryText().c_str(), &compiled, CompileOptions()))
         return 0;
     FreeCompiledExpression(compiled);
     return 1;

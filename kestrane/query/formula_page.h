@@ -91,6 +91,8 @@ class AFormulaPage : public AOwnedSubDialog {
     bool RefuseLockedEdit();
     void EnableOK(bool enable);
     std::string EntryText() const;
+    // JoinCompileExpression's options for this page's formulas.
+    int32_t CompileOptions() const;
 };
 
 // The formula dialog: an ASuperDialog that hosts one formula page.

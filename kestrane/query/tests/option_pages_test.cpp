@@ -4,9 +4,7 @@
 // convert, and the pages that only show or clear.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
-#include <vector>
 
 #include "kestrane/query/option_pages.h"
 #include "kestrane/query/tests/page_owner.h"
@@ -35,23 +33,6 @@ class OptionPagesTest : public page_test::PageTest {
         d.previousOption = &previous_;
         d.scopeCell = &scope_;
         return d;
-    }
-    // The join's compiler refuses summary functions: this one allows them.
-    CompiledExpressionRecord *SummaryFormula(const char *text) {
-        std::vector<uint8_t> code(1024);
-        int32_t length = int32_t(code.size()), summary = 0, parsed = 0, type = 0, size = 0;
-        JoinResolver r{join_, 1, 0};
-        if (exprParse(text, &length, code.data(), JoinResolveFieldName, &summary, &parsed, &r) != 0 ||
-            exprType(code.data(), &type, &size) != 0)
-            return nullptr;
-        auto *rec = static_cast<CompiledExpressionRecord *>(dallocGFixed(sizeof(CompiledExpressionRecord)));
-        std::memset(rec, 0, sizeof *rec);
-        rec->code = static_cast<uint8_t *>(dallocGFixed(uint32_t(length)));
-        std::memcpy(rec->code, code.data(), size_t(length));
-        rec->codeLength = uint32_t(length);
-        rec->resultType = type;
-        rec->resultSize = size;
-        return rec;
     }
     void SelectScope(HWND page, const char *text) {
         HWND list = GetDlgItem(page, kSummaryChoice);
@@ -83,8 +64,7 @@ TEST_F(OptionPagesTest, TheSummaryScopeIsUsableOnlyForASummaryFormula) {
 
     FreeCompiledExpression(formula_);
     formula_ = nullptr;
-    formula_ = SummaryFormula("SSum(PRICE)");
-    ASSERT_NE(formula_, nullptr);
+    ASSERT_EQ(JoinCompileExpression(join_, "SSum(PRICE)", 1, kCompileSummaries, &formula_), 0);
     Ask(w, FDM_LOADPAGE, LPARAM(&data));
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(w, kSummaryChoice)));
     SelectScope(w, "Whole table");
@@ -117,6 +97,22 @@ TEST_F(OptionPagesTest, TheSummaryScopeIsUsableOnlyForASummaryFormula) {
     char text[64] = {};
     GetDlgItemTextA(w, kSummaryChoice, text, sizeof text);
     EXPECT_STREQ(text, "Whole table");
+}
+
+TEST_F(OptionPagesTest, ACalculatedFieldsFormulaMaySummarize) {
+    CompiledExpressionRecord *plain = nullptr;
+    EXPECT_NE(JoinCompileExpression(join_, "SSum(PRICE)", 1, 0, &plain), 0); // elsewhere: refused
+    EXPECT_EQ(plain, nullptr);
+    AFormulaPageData data = FormulaData();
+    auto page = std::make_unique<AFormulaPage>(&owner_, kFormulaOptionPageTemplate, &data);
+    ASSERT_TRUE(page->window);
+    SetDlgItemTextA(page->window, kFormulaEntry, "SSum(PRICE)");
+    EXPECT_EQ(Ask(page->window, FDM_VALIDATEPAGE), 1);
+    EXPECT_TRUE(Boxes().empty());
+    SetDlgItemTextA(page->window, kFormulaEntry, "SSum(");
+    EXPECT_EQ(Ask(page->window, FDM_VALIDATEPAGE), 0);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0], "The formula is not valid. Correct it before going on.");
 }
 
 TEST_F(OptionPagesTest, AVariableWithoutAValueStoresOneOnLeaving) {
