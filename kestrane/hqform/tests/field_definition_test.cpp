@@ -450,3 +450,30 @@ TEST_F(FieldDefinitionTest, AnotherOrderRebuildsTheRowsAndAFieldOfTheSecondTable
 }
 
 } // namespace fielddef_test
+
+namespace fielddef_test {
+
+TEST_F(FieldDefinitionTest, ADriverWithoutNumberLengthsGivesNumbersNoDecimals) {
+    // The driver's description as a driver without number lengths gives it.
+    DriverTypeLimits &numbers = drivers_[driver_].types[kFieldNumber];
+    const DriverTypeLimits saved = numbers;
+    numbers.maxLength = kDriverNoLimit;
+    numbers.maxDecimals = kDriverNoLimit;
+    testkit::Respond("a number", [this] {
+        EXPECT_EQ(CellText(kColSize, 1), "Fixed"); // PRICE shows no size
+        MoveTo(kColName, 3);
+        Edit(kColName, "QTY");
+        ChooseType("Number");
+        EXPECT_EQ(CellText(kColSize, 3), "Fixed");
+        MoveTo(kColName, 0);
+        const FieldDescriptor *qty = StoredField(clone_, "QTY");
+        ASSERT_NE(qty, nullptr);
+        EXPECT_EQ(qty->decimals, -1);
+        EXPECT_TRUE(Boxes().empty()) << ::testing::PrintToString(Boxes());
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(RunExisting(), 0u);
+    numbers = saved;
+}
+
+} // namespace fielddef_test
