@@ -477,3 +477,28 @@ TEST_F(FieldDefinitionTest, ADriverWithoutNumberLengthsGivesNumbersNoDecimals) {
 }
 
 } // namespace fielddef_test
+
+namespace fielddef_test {
+
+TEST_F(FieldDefinitionTest, OkAppliesAChangedFieldToTheFileWithItsData) {
+    Answers() = {IDOK};
+    testkit::Respond("NAME shortened, OK", [] {
+        MoveTo(kColName, 0);
+        Edit(kColName, "TITLE");
+        Edit(kColSize, "8");
+        testkit::PressButton(IDOK);
+    });
+    EXPECT_NE(RunExisting(), 0u);
+    ASSERT_EQ(Boxes().size(), 1u); // the shortening was confirmed
+    EXPECT_EQ(Apply(), 0);
+    std::vector<std::string> names;
+    const std::vector<structure_test::Row> rows = Read(Path("goods.dbf"), &names);
+    EXPECT_EQ(names, (std::vector<std::string>{"TITLE", "PRICE", "NOTE"}));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].at("TITLE"), "Tea");
+    const FieldDescriptor *title = StoredField(join_, "TITLE");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->width, 8);
+}
+
+} // namespace fielddef_test
