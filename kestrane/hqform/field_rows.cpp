@@ -62,11 +62,13 @@ bool IsDataType(int32_t typeId) {
 // Types a linked field may not become.
 bool IsLinkBreakingType(int32_t typeId) { return typeId >= kTypeIdBoolean && typeId <= kTypeIdVariable; }
 
-// A size cell's text refused: the status and its message, naming the text.
-void ReportSizeText(int32_t status, int32_t message, const std::string &text) {
+// A cell's text refused through the central error report: the message
+// (its first argument the text); the driver's status travels beside it.
+void ReportCellText(int32_t status, int32_t message, const std::string &text) {
     DbErrorRecord report;
-    report.code = status;
-    report.messageId = message;
+    report.code = message;
+    report.messageId = status;
+    report.fieldName = text.c_str();
     report.texts[0] = text.c_str();
     ReportDbError(&report);
 }
@@ -382,16 +384,7 @@ int32_t AFieldDefinitionDialog::BuildFieldFromRow(AFieldEntry *entry, uint16_t f
         status = ValidateObjectName(name.c_str());
     }
     if (status != 0 || name.empty()) {
-        DbErrorRecord report;
-        report.code = status ? status : kMsgNameMissing;
-        report.messageId = kMsgBadName;
-        report.join = join;
-        report.tableId = table;
-        report.driverIndex = t ? t->driverIndex : 0;
-        report.fieldName = entry->desc.name;
-        report.typeNameId = typeId;
-        report.fieldType = type;
-        ReportDbError(&report);
+        ReportCellText(status, kMsgBadName, name);
         return 0;
     }
     // The size: length, then decimals behind the separator.
@@ -404,7 +397,7 @@ int32_t AFieldDefinitionDialog::BuildFieldFromRow(AFieldEntry *entry, uint16_t f
         decimals = std::atoi(size.c_str() + separator + 1);
         size.resize(separator);
         if (maxDecimals != kDriverNoLimit && uint32_t(decimals) > maxDecimals) {
-            ReportSizeText(kStatusTooManyDecimals, kMsgTooManyDecimals, Cell(kColSize, row));
+            ReportCellText(kStatusTooManyDecimals, kMsgTooManyDecimals, Cell(kColSize, row));
             return 0;
         }
     } else if (type == kFieldNumber) {
@@ -420,12 +413,12 @@ int32_t AFieldDefinitionDialog::BuildFieldFromRow(AFieldEntry *entry, uint16_t f
         const int32_t counted = decimals > 0 ? decimals : 0;
         if (value < 0 || (end && *end) || (length == 0 && decimals == 0) ||
             (maxLength != kDriverNoLimit && maxLength != 0xFFFFFFFFu && uint32_t(length + counted) > maxLength)) {
-            ReportSizeText(kStatusBadSize, kMsgBadSize, Cell(kColSize, row));
+            ReportCellText(kStatusBadSize, kMsgBadSize, Cell(kColSize, row));
             return 0;
         }
     } else if ((type == kFieldNumber || type == kFieldText) && dataRow && driver && !noSizes &&
                driver->types[kFieldNumber].maxLength != kDriverNoLimit) {
-        ReportSizeText(kStatusBadSize, kMsgBadSize, Cell(kColSize, row));
+        ReportCellText(kStatusBadSize, kMsgBadSize, Cell(kColSize, row));
         SetCell(kColSize, row, " ");
         return 0;
     } else {

@@ -502,3 +502,51 @@ TEST_F(FieldDefinitionTest, OkAppliesAChangedFieldToTheFileWithItsData) {
 }
 
 } // namespace fielddef_test
+
+namespace fielddef_test {
+
+TEST_F(FieldDefinitionTest, ANameTheDriverWouldCutIsRefusedWhole) {
+    testkit::Respond("a long name", [this] {
+        MoveTo(kColName, 3);
+        Edit(kColName, "LONGFIELDNAME"); // the driver keeps ten characters
+        MoveTo(kColName, 0);
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_NE(Boxes()[0].find("cannot be used"), std::string::npos) << Boxes()[0];
+        EXPECT_EQ(StoredField(clone_, "LONGFIELDN"), nullptr);
+        EXPECT_EQ(DialogObject()->state->currentRow, 3); // still on the row
+        EXPECT_EQ(CellText(kColName, 3), "LONGFIELDNAME");
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(RunExisting(), 0u);
+}
+
+} // namespace fielddef_test
+
+namespace fielddef_test {
+
+TEST_F(FieldDefinitionTest, ASizeThatIsNoNumberOrHasTooManyDecimalsIsRefused) {
+    testkit::Respond("bad sizes", [this] {
+        struct Case {
+            const char *type, *size, *message;
+        } cases[] = {
+            {"Text", "abc", "The size abc is not valid for this field."},
+            {"Text", "999", "The size 999 is not valid for this field."}, // beyond the driver's 254
+            {"Number", "8.16", "The size 8.16 has more decimals than this table allows."},
+        };
+        MoveTo(kColName, 3);
+        Edit(kColName, "CODE");
+        for (const Case &c : cases) {
+            Boxes().clear();
+            ChooseType(c.type);
+            Edit(kColSize, c.size);
+            MoveTo(kColName, 0);
+            ASSERT_EQ(Boxes().size(), 1u) << c.size;
+            EXPECT_EQ(Boxes()[0], c.message);
+            EXPECT_EQ(StoredField(clone_, "CODE"), nullptr) << c.size;
+        }
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(RunExisting(), 0u);
+}
+
+} // namespace fielddef_test
