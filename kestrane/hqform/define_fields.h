@@ -10,3 +10,6 @@
 // it on OK (the finds of a field whose kind changed follow it). The field
 // ID ended at, or 0 when cancelled.
 FieldID RunFieldDefinitionDialog(FieldID field, TableID table, uint16_t flags);
+// The releaser of the option records of a field entry that a join frees
+// (for JoinSetFieldOptionReleaser).
+void ReleaseFieldOptionRecords(AFieldEntry *entry);

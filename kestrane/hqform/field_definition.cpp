@@ -625,11 +625,49 @@ INT_PTR CALLBACK FieldDefinitionDialogProc(HWND window, UINT message, WPARAM wPa
 
 // ---- running
 
+void CopyFieldOptionRecords(AJoin *clone, AJoin *source) {
+    const uint16_t tables = std::min(JoinGetTableCount(clone), JoinGetTableCount(source));
+    std::vector<TableID> ids;
+    for (TableID t = 1; t <= tables; ++t)
+        ids.push_back(t);
+    ids.push_back(kTableCalc);
+    for (TableID t : ids) {
+        ATableDescriptor *to = JoinGetTable(clone, t);
+        const ATableDescriptor *from = JoinGetTable(source, t);
+        if (!to || !from || !to->fields || !from->fields)
+            continue;
+        const uint16_t n = std::min(to->fieldCount, from->fieldCount);
+        for (uint16_t i = 0; i < n; ++i) {
+            AFieldEntry &d = to->fields[i];
+            const AFieldEntry &s = from->fields[i];
+            if (!d.desc.name[0] || std::strcmp(d.desc.name, s.desc.name) != 0)
+                continue;
+            if (s.defaultValue && !d.defaultValue)
+                d.defaultValue = CopyDefaultOption(static_cast<const DefaultValueOption *>(s.defaultValue));
+            if (s.validation && !d.validation)
+                d.validation = CopyValidationOption(static_cast<const ValidationOption *>(s.validation));
+            if (s.summaryDefinition && !d.summaryDefinition)
+                d.summaryDefinition = CopySummaryScopeChain(static_cast<const SummaryScope *>(s.summaryDefinition));
+        }
+    }
+}
+
+void ReleaseFieldOptionRecords(AFieldEntry *entry) {
+    if (!entry)
+        return;
+    FreeDefaultOption(static_cast<DefaultValueOption *>(entry->defaultValue));
+    FreeValidationOption(static_cast<ValidationOption *>(entry->validation));
+    FreeSummaryScopeChain(static_cast<SummaryScope *>(entry->summaryDefinition));
+    entry->defaultValue = entry->validation = entry->summaryDefinition = nullptr;
+}
+
 FieldID RunFieldDefinitionDialogOn(AJoin *join, FieldID *field, TableID table, uint16_t flags, AJoin *documentJoin,
                                    int32_t templateNumber, char *templateText,
                                    std::vector<std::pair<FieldID, FieldID>> *moved) {
     if (!join)
         return 0;
+    if (documentJoin && documentJoin != join)
+        CopyFieldOptionRecords(join, documentJoin);
     JoinShareLinkMarks(join);
     RegisterTabBoxClass(AppState().programInstance);
     FieldID none = 0;

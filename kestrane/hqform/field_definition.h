@@ -231,6 +231,11 @@ INT_PTR CALLBACK FieldDefinitionDialogProc(HWND window, UINT message, WPARAM wPa
 FieldID RunFieldDefinitionDialogOn(AJoin *join, FieldID *field, TableID table, uint16_t flags, AJoin *documentJoin,
                                    int32_t templateNumber, char *templateText,
                                    std::vector<std::pair<FieldID, FieldID>> *moved = nullptr);
+// A join clone leaves the option records of its fields (default value,
+// validation, summary) to their owner: copies of source's into clone, field
+// by field, for the tables and the calculated fields.
+void CopyFieldOptionRecords(AJoin *clone, AJoin *source);
+
 // Applies a clone the dialog accepted to current (every table the driver
 // cannot alter is reported and left as it was; the finds follow the fields
 // whose kind changed). The clone is freed. The number of tables not altered.

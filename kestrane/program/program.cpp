@@ -594,6 +594,8 @@ void InstallProgramHooks() {
     // asked again at idle time.
     RecordViewServices().updateStatusPane = [](int) { GetApplication()->RequestStatusBarUpdate(); };
     GridViewServices().updateStatusPane = [](int) { GetApplication()->RequestStatusBarUpdate(); };
+    // A join frees its fields' option records through the program.
+    JoinSetFieldOptionReleaser(ReleaseFieldOptionRecords);
     // The header's new-column gesture asks for the formula of its calculated
     // field.
     GridViewServices().runFormulaDialog = [](HWND owner, AJoin *join, CompiledExpressionRecord **formula) {

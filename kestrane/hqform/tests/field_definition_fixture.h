@@ -45,6 +45,7 @@ class FieldDefinitionTest : public query_test::LocaleTablesTest {
         MessageHooks().messageBox = AnsweringBox;
         Answers().clear();
         ASSERT_TRUE(RegisterTabBoxClass(HINSTANCE()));
+        JoinSetFieldOptionReleaser(ReleaseFieldOptionRecords);
         ASSERT_NO_FATAL_FAILURE(
             Create("goods.dbf",
                    {structure_test::Column("NAME", kFieldText, 20), structure_test::Column("PRICE", kFieldNumber, 8, 2),
@@ -59,6 +60,7 @@ class FieldDefinitionTest : public query_test::LocaleTablesTest {
             JoinFree(clone_, 1);
         Answers().clear();
         StopWithLocale();
+        JoinSetFieldOptionReleaser(nullptr);
     }
     // The dialog over a clone of the join at field (0: none): the field it
     // ended at, 0 when cancelled. The clone stays in clone_.

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "kestrane/find/default_values.h"
 #include "kestrane/hqform/field_option_text.h"
 #include "kestrane/hqform/field_order.h"
 #include "kestrane/hqform/new_database.h"
@@ -547,6 +548,56 @@ TEST_F(FieldDefinitionTest, ASizeThatIsNoNumberOrHasTooManyDecimalsIsRefused) {
         testkit::PressButton(IDCANCEL);
     });
     EXPECT_EQ(RunExisting(), 0u);
+}
+
+} // namespace fielddef_test
+
+namespace fielddef_test {
+
+TEST_F(FieldDefinitionTest, EnterInAnOptionPageStoresItAndTheDialogStaysOpen) {
+    testkit::Respond("a default value", [this] {
+        AFieldDefinitionDialog *d = DialogObject();
+        ASSERT_NE(d, nullptr);
+        MoveTo(kColName, 1); // PRICE
+        Press(kDefOptionsButton);
+        ASSERT_EQ(d->state->shownPage, kPageDefault);
+        HWND page = d->state->pages[kPageDefault];
+        EXPECT_TRUE(IsWindowVisible(page));
+        SendMessageA(page, WM_COMMAND, MAKEWPARAM(201, BN_CLICKED), LPARAM(GetDlgItem(page, 201).Value()));
+        CheckRadioButton(page, kDefaultNone, kDefaultLast, 201);
+        EXPECT_EQ(CellText(kColOptions, 1), "Previous record's value");
+        // Enter: the page's command 1.
+        SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+        EXPECT_TRUE(IsWindowVisible(Dialog()));
+        const DefaultValueOption *option = GetFieldDefaultOption(clone_, MakeFieldID(1, 2));
+        ASSERT_NE(option, nullptr);
+        EXPECT_EQ(option->kind, kDefaultLastValue);
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(RunExisting(), 0u);
+    EXPECT_EQ(GetFieldDefaultOption(join_, MakeFieldID(1, 2)), nullptr); // cancelled: the join as it was
+}
+
+} // namespace fielddef_test
+
+namespace fielddef_test {
+
+TEST_F(FieldDefinitionTest, AFieldsOptionsShowAndStayWithItWhenItChanges) {
+    DefaultValueOption *option = CreateDefaultOption(kDefaultLastValue, nullptr);
+    ASSERT_EQ(SetFieldDefaultOption(option, JoinGetField(join_, MakeFieldID(1, 2))), 0);
+    testkit::Respond("PRICE renamed", [] {
+        EXPECT_EQ(CellText(kColOptions, 1), "Previous record's value");
+        MoveTo(kColName, 1);
+        Edit(kColName, "COST");
+        testkit::PressButton(IDOK);
+    });
+    EXPECT_NE(RunExisting(), 0u);
+    EXPECT_EQ(Apply(), 0);
+    const FieldID cost = JoinFindFieldByName(join_, "COST", 1);
+    ASSERT_NE(cost, 0u);
+    const DefaultValueOption *kept = GetFieldDefaultOption(join_, cost);
+    ASSERT_NE(kept, nullptr) << "the renamed field lost its default value";
+    EXPECT_EQ(kept->kind, kDefaultLastValue);
 }
 
 } // namespace fielddef_test
