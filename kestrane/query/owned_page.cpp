@@ -17,6 +17,10 @@ AOwnedSubDialog::AOwnedSubDialog(AOptionPageOwner *pageOwner) : ASubDialog(0, nu
 
 int32_t AOwnedSubDialog::OnCommand(WPARAM, LPARAM) { return 1; }
 
+bool AOwnedSubDialog::PreTranslateMessage(MSG *msg) {
+    return FocusGridOnCtrlTab(msg) || AModelessModalDialog::PreTranslateMessage(msg);
+}
+
 int32_t AOwnedSubDialog::OnLoadPage(LPARAM) {
     pending = 0;
     return 1;

@@ -117,6 +117,9 @@ class AOwnedSubDialog : public ASubDialog {
     explicit AOwnedSubDialog(AOptionPageOwner *owner);
     // A page without an owner run as a plain modal dialog.
     INT_PTR DoModal() override { return BaseDialog::DoModal(); }
+    // Ctrl+Tab on a page of an owner goes to the owner's grid; the rest is
+    // the nested-page navigation.
+    bool PreTranslateMessage(MSG *msg) override;
     // Commands of the page's controls: 0 when handled, nonzero to pass on.
     virtual int32_t OnCommand(WPARAM command, LPARAM control);
     // The protocol's messages (see the top of this file).

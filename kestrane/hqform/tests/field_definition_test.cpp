@@ -601,3 +601,31 @@ TEST_F(FieldDefinitionTest, AFieldsOptionsShowAndStayWithItWhenItChanges) {
 }
 
 } // namespace fielddef_test
+
+namespace fielddef_test {
+
+TEST_F(FieldDefinitionTest, CtrlTabOnAnOptionPageGoesToTheGrid) {
+    testkit::Respond("ctrl+tab on the default-value page", [] {
+        AFieldDefinitionDialog *d = DialogObject();
+        ASSERT_NE(d, nullptr);
+        MoveTo(kColName, 1);
+        Press(kDefOptionsButton);
+        ASSERT_EQ(d->state->shownPage, kPageDefault);
+        AOwnedSubDialog *page = d->pages[kPageDefault].get();
+        SetFocus(GetDlgItem(page->window, kDefaultValueEntry));
+        testkit::KeyDown(VK_CONTROL);
+        testkit::PumpUntilIdle();
+        MSG tab{};
+        tab.hwnd = GetFocus();
+        tab.message = WM_KEYDOWN;
+        tab.wParam = VK_TAB;
+        EXPECT_TRUE(page->PreTranslateMessage(&tab));
+        EXPECT_EQ(GetFocus(), GridOf());
+        testkit::KeyUp(VK_CONTROL);
+        testkit::PumpUntilIdle();
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(RunExisting(), 0u);
+}
+
+} // namespace fielddef_test
