@@ -397,12 +397,6 @@ void AFormulaPage::OnCancel() {
     EndDialog(2);
 }
 
-bool AFormulaPage::PreTranslateMessage(MSG *msg) {
-    if (data && !data->standAlone && FocusGridOnCtrlTab(msg))
-        return true;
-    return AModelessModalDialog::PreTranslateMessage(msg);
-}
-
 int32_t AFormulaPage::OnValidatePage() {
     AJoin *join = data && data->joinCell ? *data->joinCell : nullptr;
     CompiledExpressionRecord *compiled = nullptr;

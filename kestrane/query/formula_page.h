@@ -65,7 +65,6 @@ class AFormulaPage : public AOwnedSubDialog {
     BOOL OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;
-    bool PreTranslateMessage(MSG *msg) override;
     int32_t OnCommand(WPARAM command, LPARAM control) override;
 
     int32_t OnLoadPage(LPARAM pageData) override;

@@ -249,12 +249,6 @@ void ASummaryScopePage::OnClearPage() {
     AOwnedSubDialog::OnClearPage();
 }
 
-bool ASummaryScopePage::PreTranslateMessage(MSG *msg) {
-    if (data && !data->standAlone && FocusGridOnCtrlTab(msg))
-        return true;
-    return AModelessModalDialog::PreTranslateMessage(msg);
-}
-
 // ---- variable field
 
 AVariableFieldPage::AVariableFieldPage(AOptionPageOwner *pageOwner, AVariablePageData *pageData)

@@ -49,7 +49,6 @@ class ASummaryScopePage : public AOwnedSubDialog {
     int32_t OnLoadPage(LPARAM data) override;
     void OnClearPage() override;
     void OnOK() override;
-    bool PreTranslateMessage(MSG *msg) override;
 
     // One choice after the first ("no scope"): data -10 marks that first.
     struct Entry {
