@@ -228,10 +228,6 @@ TEST_F(FieldDefinitionTest, TabLeavesTheSizeForTheNextNameAndShiftTabGoesBack) {
     EXPECT_EQ(RunExisting(), 0u);
 }
 
-} // namespace fielddef_test
-
-namespace fielddef_test {
-
 void ChooseTemplate(int index) {
     HWND templates = GetDlgItem(Dialog(), kDefTemplates);
     SendMessageA(templates, CB_SETCURSEL, WPARAM(index), 0);
@@ -265,10 +261,6 @@ TEST_F(FieldDefinitionTest, ANewDatabaseStartsFromItsTemplateAndAnotherTemplateA
     EXPECT_EQ(CreateDatabaseTable(Path("none.dbf").c_str(), 1), 0);
     EXPECT_FALSE(Exists(Path("none.dbf")));
 }
-
-} // namespace fielddef_test
-
-namespace fielddef_test {
 
 // A key sorting by one field of the join.
 KeyExpression *SortKeyOf(AJoin *join, FieldID field) {
@@ -325,10 +317,6 @@ TEST_F(FieldDefinitionTest, AStoredFindFollowsAFieldThatChangedKind) {
     StoredFindServices() = StoredFindHooks{};
 }
 
-} // namespace fielddef_test
-
-namespace fielddef_test {
-
 TEST_F(FieldDefinitionTest, ALinkedFieldKeepsItsPlaceAndADraggedRowMakesTheOrderCustom) {
     ASSERT_NO_FATAL_FAILURE(Create("orders.dbf", {structure_test::Column("BUYER", kFieldText, 20)}, {}));
     ASSERT_EQ(AddTable("orders.dbf"), 2);
@@ -355,10 +343,6 @@ TEST_F(FieldDefinitionTest, ALinkedFieldKeepsItsPlaceAndADraggedRowMakesTheOrder
     });
     EXPECT_EQ(RunExisting(), 0u);
 }
-
-} // namespace fielddef_test
-
-namespace fielddef_test {
 
 TEST_F(FieldDefinitionTest, TheCalculatedTypeOpensTheFormulaPageWhoseFormulaTheFieldGets) {
     testkit::Respond("a calculated field", [this] {
@@ -388,10 +372,6 @@ TEST_F(FieldDefinitionTest, TheCalculatedTypeOpensTheFormulaPageWhoseFormulaTheF
     EXPECT_TRUE(Boxes().empty()) << ::testing::PrintToString(Boxes());
 }
 
-} // namespace fielddef_test
-
-namespace fielddef_test {
-
 TEST_F(FieldDefinitionTest, CtrlTabGoesFromTheGridToOkAndBack) {
     testkit::Respond("ctrl+tab", [] {
         AFieldDefinitionDialog *d = DialogObject();
@@ -414,10 +394,6 @@ TEST_F(FieldDefinitionTest, CtrlTabGoesFromTheGridToOkAndBack) {
     });
     EXPECT_EQ(RunExisting(), 0u);
 }
-
-} // namespace fielddef_test
-
-namespace fielddef_test {
 
 TEST_F(FieldDefinitionTest, AnotherOrderRebuildsTheRowsAndAFieldOfTheSecondTableOpensThere) {
     ASSERT_NO_FATAL_FAILURE(
@@ -450,10 +426,6 @@ TEST_F(FieldDefinitionTest, AnotherOrderRebuildsTheRowsAndAFieldOfTheSecondTable
     EXPECT_EQ(RunFieldDefinitionDialogOn(clone_, &field, 2, 0, join_, 0, nullptr, &moved_), MakeFieldID(2, 2));
 }
 
-} // namespace fielddef_test
-
-namespace fielddef_test {
-
 TEST_F(FieldDefinitionTest, ADriverWithoutNumberLengthsGivesNumbersNoDecimals) {
     // The driver's description as a driver without number lengths gives it.
     DriverTypeLimits &numbers = drivers_[driver_].types[kFieldNumber];
@@ -477,10 +449,6 @@ TEST_F(FieldDefinitionTest, ADriverWithoutNumberLengthsGivesNumbersNoDecimals) {
     numbers = saved;
 }
 
-} // namespace fielddef_test
-
-namespace fielddef_test {
-
 TEST_F(FieldDefinitionTest, OkAppliesAChangedFieldToTheFileWithItsData) {
     Answers() = {IDOK};
     testkit::Respond("NAME shortened, OK", [] {
@@ -502,10 +470,6 @@ TEST_F(FieldDefinitionTest, OkAppliesAChangedFieldToTheFileWithItsData) {
     EXPECT_EQ(title->width, 8);
 }
 
-} // namespace fielddef_test
-
-namespace fielddef_test {
-
 TEST_F(FieldDefinitionTest, ANameTheDriverWouldCutIsRefusedWhole) {
     testkit::Respond("a long name", [this] {
         MoveTo(kColName, 3);
@@ -520,10 +484,6 @@ TEST_F(FieldDefinitionTest, ANameTheDriverWouldCutIsRefusedWhole) {
     });
     EXPECT_EQ(RunExisting(), 0u);
 }
-
-} // namespace fielddef_test
-
-namespace fielddef_test {
 
 TEST_F(FieldDefinitionTest, ASizeThatIsNoNumberOrHasTooManyDecimalsIsRefused) {
     testkit::Respond("bad sizes", [this] {
@@ -550,10 +510,6 @@ TEST_F(FieldDefinitionTest, ASizeThatIsNoNumberOrHasTooManyDecimalsIsRefused) {
     EXPECT_EQ(RunExisting(), 0u);
 }
 
-} // namespace fielddef_test
-
-namespace fielddef_test {
-
 TEST_F(FieldDefinitionTest, EnterInAnOptionPageStoresItAndTheDialogStaysOpen) {
     testkit::Respond("a default value", [this] {
         AFieldDefinitionDialog *d = DialogObject();
@@ -578,10 +534,6 @@ TEST_F(FieldDefinitionTest, EnterInAnOptionPageStoresItAndTheDialogStaysOpen) {
     EXPECT_EQ(GetFieldDefaultOption(join_, MakeFieldID(1, 2)), nullptr); // cancelled: the join as it was
 }
 
-} // namespace fielddef_test
-
-namespace fielddef_test {
-
 TEST_F(FieldDefinitionTest, AFieldsOptionsShowAndStayWithItWhenItChanges) {
     DefaultValueOption *option = CreateDefaultOption(kDefaultLastValue, nullptr);
     ASSERT_EQ(SetFieldDefaultOption(option, JoinGetField(join_, MakeFieldID(1, 2))), 0);
@@ -599,10 +551,6 @@ TEST_F(FieldDefinitionTest, AFieldsOptionsShowAndStayWithItWhenItChanges) {
     ASSERT_NE(kept, nullptr) << "the renamed field lost its default value";
     EXPECT_EQ(kept->kind, kDefaultLastValue);
 }
-
-} // namespace fielddef_test
-
-namespace fielddef_test {
 
 TEST_F(FieldDefinitionTest, CtrlTabOnAnOptionPageGoesToTheGrid) {
     testkit::Respond("ctrl+tab on the default-value page", [] {
