@@ -20,7 +20,6 @@ JOIN_API void FreeCompiledExpression(CompiledExpressionRecord *record) {
 
 JOIN_API int32_t JoinCompileExpression(AJoin *join, const char *text, TableID table, int32_t options,
                                        CompiledExpressionRecord **out) {
-    (void)options;
     if (!out)
         return EXPR_ERR_SYNTAX;
     *out = nullptr;
@@ -28,10 +27,11 @@ JOIN_API int32_t JoinCompileExpression(AJoin *join, const char *text, TableID ta
         return EXPR_ERR_SYNTAX;
     JoinResolver r{join, table, 0};
     std::vector<uint8_t> code(1024);
-    int32_t rc = 0, length = 0, parsed = 0;
+    int32_t rc = 0, length = 0, parsed = 0, summary = 0;
     for (;;) {
         length = static_cast<int32_t>(code.size());
-        rc = exprParse(text, &length, code.data(), JoinResolveFieldName, nullptr, &parsed, &r);
+        rc = exprParse(text, &length, code.data(), JoinResolveFieldName,
+                       (options & kCompileSummaries) ? &summary : nullptr, &parsed, &r);
         if (rc != EXPR_ERR_FULL || code.size() >= 65536)
             break;
         code.resize(code.size() * 2);

@@ -477,9 +477,14 @@ JOIN_API int32_t QuoteNameIfNeeded(const char *name, char *out, int32_t room);
 // ---------------------------------------------------------------------------
 // Calculated fields, aliases and variables.
 
+// Options of JoinCompileExpression.
+enum : int32_t {
+    kCompileSummaries = 0x0002, // summary functions allowed (a calculated field's formula)
+};
 // Compiles text against the join (the table given is the default). On
 // success *out holds a new record owned by the caller until it is handed to
-// JoinAddCalculatedField. Returns 0 or the compiler's status.
+// JoinAddCalculatedField. Returns 0 or the compiler's status (a summary
+// function without kCompileSummaries: EXPR_ERR_NOSUMMARY).
 JOIN_API int32_t JoinCompileExpression(AJoin *join, const char *text, TableID table, int32_t options,
                                        CompiledExpressionRecord **out);
 JOIN_API void FreeCompiledExpression(CompiledExpressionRecord *record);

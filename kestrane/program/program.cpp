@@ -43,7 +43,10 @@
 #include "kestrane/find/field_formula.h"
 #include "kestrane/find/findsort_state.h"
 #include "kestrane/find/found_set_services.h"
+#include "kestrane/hqform/define_fields.h"
 #include "kestrane/hqform/field_order.h"
+#include "kestrane/hqform/new_database.h"
+#include "kestrane/query/formula_dialog.h"
 #include "kestrane/services/document_info.h"
 #include "kestrane/assist/table_fields.h"
 #include "kestrane/datadlg/saveas.h"
@@ -464,6 +467,10 @@ void RegisterViewCommands() {
     RegisterCommand(IDM_FILE_NEW, {NewDocument, nullptr, nullptr});
     RegisterCommand(IDM_FILE_NEW_FROM_TEMPLATE, {[](UINT, LPARAM) { FileNewFromTemplateCommand(); }, nullptr, nullptr});
     RegisterCommand(IDM_JOIN_TABLES, {JoinActiveDocument, HasDocumentWindow, nullptr});
+    // The fields of the document's tables; a new database table.
+    RegisterCommand(IDM_DEFINE_FIELDS,
+                    {[](UINT, LPARAM) { RunFieldDefinitionDialog(0, 1, 0); }, HasDocumentWindow, nullptr});
+    RegisterCommand(IDM_FILE_NEW_DATABASE, {[](UINT, LPARAM) { NewDatabaseCommand(); }, nullptr, nullptr});
     JoinHooksOfDialog().runJoinKind = RunJoinKindDialog;
     for (UINT id : {IDM_FILE_SAVE, IDM_FILE_SAVE_AS})
         RegisterCommand(id, {SaveActiveDocument, HasDocumentWindow, nullptr});
@@ -588,6 +595,13 @@ void InstallProgramHooks() {
     // asked again at idle time.
     RecordViewServices().updateStatusPane = [](int) { GetApplication()->RequestStatusBarUpdate(); };
     GridViewServices().updateStatusPane = [](int) { GetApplication()->RequestStatusBarUpdate(); };
+    // A join frees its fields' option records through the program.
+    JoinSetFieldOptionReleaser(ReleaseFieldOptionRecords);
+    // The header's new-column gesture asks for the formula of its calculated
+    // field.
+    GridViewServices().runFormulaDialog = [](HWND owner, AJoin *join, CompiledExpressionRecord **formula) {
+        return RunFormulaDialog(owner, join, formula, 0) ? 1 : 0;
+    };
     ViewServices().rebuildMenuBar = RebuildMenuBar;
     w.activateViewWindow = ActivateViewWindow;
     w.showViewContextMenu = ShowContextMenuHook;

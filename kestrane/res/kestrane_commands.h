@@ -150,6 +150,10 @@
 #define IDM_EXPORT_RECORDS 4007
 // File > Join: the tables of the document and their links.
 #define IDM_JOIN_TABLES 4008
+// File > New Database: a new table whose fields the user defines.
+#define IDM_FILE_NEW_DATABASE 4009
+// File > Define Fields: the fields of the document's tables.
+#define IDM_DEFINE_FIELDS 4010
 
 // Records: moves, new and deleted records, finds and sorts (form views and
 // worksheets alike).

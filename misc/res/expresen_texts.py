@@ -83,8 +83,117 @@ for i, (rule, code) in enumerate(SOUNDS):
         strings[692 + i] = code
 assert 192 + len(SOUNDS) < 692
 
-# Resource 25110: one information word per function (not interpreted), ended by -1.
-INFO = list(range(123)) + [-1]
+# Function categories for the formula page's lists (strings 1197-1205: "all",
+# then one per bit), the separator that stands for the list separator in
+# the descriptions (1210), and one description per function (1211 + number).
+MATH, TEXT, DATETIME, LOGICAL, SUMMARY, FINANCE, STATISTICS, CONVERSION = (1 << n for n in range(8))
+CATEGORY_NAMES = ["All", "Math", "Text", "Date and time", "Logical", "Summary", "Financial", "Statistics",
+                  "Conversion"]
+PLACEHOLDER_SEPARATOR = ";"
+DESCRIPTIONS = {
+    "Abs": (MATH, "Abs(number): the number without its sign"),
+    "Acos": (MATH, "Acos(number): the arc cosine, in radians"),
+    "Asc": (TEXT, "Asc(text): the character code of the first character"),
+    "Asin": (MATH, "Asin(number): the arc sine, in radians"),
+    "Atan": (MATH, "Atan(number): the arc tangent, in radians"),
+    "Atan2": (MATH, "Atan2(y; x): the angle of the point (x, y), in radians"),
+    "Avg": (STATISTICS, "Avg(number; ...): the average of the numbers"),
+    "Blank": (LOGICAL, "Blank(value; replacement): the replacement when the value is blank"),
+    "Chr": (TEXT, "Chr(code): the character with this code"),
+    "Concat": (TEXT, "Concat(text; ...): the texts one after the other"),
+    "Cos": (MATH, "Cos(radians): the cosine"),
+    "Date": (DATETIME, "Date(year; month; day): the date"),
+    "Day": (DATETIME, "Day(date): the day of the month"),
+    "DayName": (DATETIME, "DayName(date): the name of the weekday"),
+    "DayOfWeek": (DATETIME, "DayOfWeek(date): the weekday, 1 for Sunday"),
+    "DayOfYear": (DATETIME, "DayOfYear(date): the day of the year"),
+    "Degrees": (MATH, "Degrees(radians): the angle in degrees"),
+    "DateToText": (CONVERSION, "DateToText(date; picture): the date written by the picture"),
+    "Exp": (MATH, "Exp(number): e raised to the number"),
+    "Fact": (MATH, "Fact(number): the factorial"),
+    "Fill": (TEXT, "Fill(text; count): the text repeated"),
+    "Hour": (DATETIME, "Hour(time): the hour"),
+    "Hundredths": (DATETIME, "Hundredths(time): the hundredths of the second"),
+    "If": (LOGICAL, "If(condition; then; else): one of two values by the condition"),
+    "IsBlank": (LOGICAL, "IsBlank(value): true when the value is blank"),
+    "Left": (TEXT, "Left(text; count): the first characters"),
+    "Length": (TEXT, "Length(text): the number of characters"),
+    "Like": (LOGICAL, "Like(text; pattern): true when the text matches the pattern"),
+    "Ln": (MATH, "Ln(number): the natural logarithm"),
+    "Log": (MATH, "Log(number): the logarithm to base 10"),
+    "Lower": (TEXT, "Lower(text): the text in small letters"),
+    "Mid": (TEXT, "Mid(text; start; count): characters from the middle"),
+    "Minute": (DATETIME, "Minute(time): the minute"),
+    "Mod": (MATH, "Mod(number; divisor): the remainder"),
+    "Month": (DATETIME, "Month(date): the month"),
+    "MonthName": (DATETIME, "MonthName(date): the name of the month"),
+    "Pi": (MATH, "Pi(): the number pi"),
+    "Position": (TEXT, "Position(text; search; start): where the search text starts"),
+    "Pow": (MATH, "Pow(number; power): the number raised to the power"),
+    "Prefix": (TEXT, "Prefix(text; start): true when the text starts with the other"),
+    "Proper": (TEXT, "Proper(text): each word with a capital first letter"),
+    "Radians": (MATH, "Radians(degrees): the angle in radians"),
+    "Random": (MATH, "Random(): a random number from 0 to 1"),
+    "Replace": (TEXT, "Replace(text; start; count; new): the text with a part replaced"),
+    "Right": (TEXT, "Right(text; count): the last characters"),
+    "Round": (MATH, "Round(number; decimals): the number rounded"),
+    "Second": (DATETIME, "Second(time): the second"),
+    "Sign": (MATH, "Sign(number): -1, 0 or 1"),
+    "Sin": (MATH, "Sin(radians): the sine"),
+    "Span": (TEXT, "Span(text; characters): the length of the start made of these characters"),
+    "SpanExcluding": (TEXT, "SpanExcluding(text; characters): the length of the start without these characters"),
+    "Sqrt": (MATH, "Sqrt(number): the square root"),
+    "Tan": (MATH, "Tan(radians): the tangent"),
+    "Time": (DATETIME, "Time(hours; minutes; seconds): the time"),
+    "Today": (DATETIME, "Today(): the date of today"),
+    "Translate": (TEXT, "Translate(text; from; to): the text with characters exchanged"),
+    "Trim": (TEXT, "Trim(text): the text without leading and trailing blanks"),
+    "Trunc": (MATH, "Trunc(number): the whole part of the number"),
+    "Upper": (TEXT, "Upper(text): the text in capitals"),
+    "WeekOfYear": (DATETIME, "WeekOfYear(date): the week of the year"),
+    "Year": (DATETIME, "Year(date): the year"),
+    "SAvg": (SUMMARY, "SAvg(number): the average over the records"),
+    "SCount": (SUMMARY, "SCount(value): the number of records with a value"),
+    "SSum": (SUMMARY, "SSum(number): the total over the records"),
+    "SMin": (SUMMARY, "SMin(value): the smallest value over the records"),
+    "SMax": (SUMMARY, "SMax(value): the largest value over the records"),
+    "SStdDev": (SUMMARY, "SStdDev(number): the standard deviation over the records"),
+    "SVar": (SUMMARY, "SVar(number): the variance over the records"),
+    "SNPV": (SUMMARY, "SNPV(rate; number): the net present value over the records"),
+    "Exact": (TEXT, "Exact(text; text): true when the texts are the same, case counting"),
+    "SoundsLike": (TEXT, "SoundsLike(text; text): true when the texts sound alike"),
+    "StdDev": (STATISTICS, "StdDev(number; ...): the standard deviation of the numbers"),
+    "Var": (STATISTICS, "Var(number; ...): the variance of the numbers"),
+    "Pmt": (FINANCE, "Pmt(principal; rate; periods): the payment of a loan"),
+    "PV": (FINANCE, "PV(payment; rate; periods): the present value"),
+    "FV": (FINANCE, "FV(payment; rate; periods): the future value"),
+    "Term": (FINANCE, "Term(payment; rate; value): the number of payments"),
+    "SLN": (FINANCE, "SLN(cost; salvage; life): straight-line depreciation"),
+    "Now": (DATETIME, "Now(): the time now"),
+    "DateText": (CONVERSION, "DateText(date): the date as text"),
+    "TimeText": (CONVERSION, "TimeText(time): the time as text"),
+    "ToTime": (CONVERSION, "ToTime(text): the time the text gives"),
+    "ToDate": (CONVERSION, "ToDate(text): the date the text gives"),
+    "ToBool": (CONVERSION, "ToBool(text): the true/false value the text gives"),
+    "Format": (CONVERSION, "Format(value; picture): the value written by the picture"),
+    "RecordTest": (LOGICAL, "RecordTest(): true for a record that passes the test"),
+    "In": (LOGICAL, "In(value; value; ...): true when the first value is among the others"),
+    "Between": (LOGICAL, "Between(value; low; high): true when the value lies between the two"),
+    "SqlLike": (LOGICAL, "SqlLike(text; pattern): true when the text matches the pattern"),
+    "NumWords": (CONVERSION, "NumWords(number): the number in words"),
+    "Capital": (TEXT, "Capital(text): the text with a capital first letter"),
+}
+for i, name in enumerate(CATEGORY_NAMES):
+    strings[1197 + i] = name
+strings[1210] = PLACEHOLDER_SEPARATOR
+for i, name in enumerate(FUNCTIONS):
+    if name in DESCRIPTIONS:
+        strings[1211 + i] = DESCRIPTIONS[name][1]
+assert 1211 + len(FUNCTIONS) < 1336
+
+# Resource 25110: one information word per function, its category bits (0
+# for the hidden ones), ended by -1.
+INFO = [DESCRIPTIONS.get(name, (0, ""))[0] for name in FUNCTIONS] + [-1]
 
 here = os.path.dirname(os.path.abspath(__file__))
 

@@ -398,7 +398,9 @@ TEST(Library, LocaleTextsComeFromTheResourceModule) {
     EXPECT_EQ(l->pictureLetters[0], 'M');
     EXPECT_EQ(l->pictureLetters[6], '"');
     EXPECT_EQ(l->bitCountTable[255], 8);
-    EXPECT_EQ(l->functionInfo[5], 5);
+    EXPECT_EQ(l->functionInfo[5], 1);   // Atan2: the math category
+    EXPECT_EQ(l->functionInfo[61], 16); // SAvg: the summary category
+    EXPECT_EQ(l->functionInfo[86], 0);  // hidden
     EXPECT_EQ(l->argCountTable[43], 4);
     EXPECT_EQ(l->summarySizeTable[66], 20);
     EXPECT_STREQ(l->trueText, "Yes");

@@ -1,0 +1,190 @@
+#!/usr/bin/python3
+"""End-to-end test of File > Define Fields in the real program.
+
+Runs the built `kestrane` on a private Xvfb (X11 backend) and acts through
+the X server with xdotool, as a user would:
+
+    e2e_fields_test.py PROGRAM
+
+On a copy of the sample customers table, File > Define Fields opens the
+field-definition dialog; the first cell of the grid is clicked, Down moves
+to the empty row behind the table's fields and REGION is typed as its name
+(the row becomes text of 10). Tab takes the focus out of the grid, which
+ends the edit, Shift+Tab brings it back; Down leaves the row, which
+commits it, and Shift+Tab from the next row's name goes to the size of the
+row above, where 12 is typed; OK commits that change too. The screenshot of the dialog shows the
+new row; OK applies it, and the table read back from the file has a text
+field REGION of 12 characters after the sample's fields, its records kept.
+Control positions come from the template's sizes in dialog units
+(kestrane/res/kestrane_fielddef.rc, template 32691) and the dialog window.
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+import dbfread
+
+sys.dont_write_bytecode = True
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..")
+sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
+sys.path.insert(0, os.path.join(ROOT, "kestrane", "winmgr", "tests"))
+sys.path.insert(0, os.path.join(ROOT, "kestrane", "datadlg", "tests"))
+from xsession import check_tools, fail, idle_count, screenshot, start_xvfb, xdotool  # noqa: E402
+from e2e_test import (click, exit_through_menu, mul_div, read_table, settled_shot,  # noqa: E402
+                      wait_window_gone)
+from e2e_exchange_test import CAPTION, open_dialog, start_on_sample  # noqa: E402
+
+# Template 32691 in dialog units: its width; the bottom of the options
+# button (125), which the closed dialog ends 18 pixels below; the grid's
+# top left (placeholder 128); OK.
+DIALOG_WIDE = 340
+OPTIONS_BOTTOM = 150
+GRID = (6, 32)
+OPTIONS_COLUMN = 230
+OK = (284, 4)
+BLACK = bytes((0, 0, 0))
+DARK = bytes((128, 128, 128))
+LIGHT = bytes((192, 192, 192))
+
+
+def layout(display, dialog, png):
+    """A function from dialog units to window pixels: the client area lies
+    in a frame as thick on every side, below the caption; its width gives
+    the horizontal unit, its height (the closed option area) the vertical."""
+    width, height, pixels = screenshot(display, dialog, png)
+    bx = max(b for b in range(1, width) if mul_div(DIALOG_WIDE, b, 4) <= width)
+    frame = (width - mul_div(DIALOG_WIDE, bx, 4)) // 2
+    x = width * 3 // 4
+    caption = [y for y in range(height // 3) if pixels[3 * (y * width + x):3 * (y * width + x) + 3] == CAPTION]
+    if not caption:
+        fail(f"the dialog shows no active caption (see {png})")
+    top = caption[-1] + 1
+    by = max(b for b in range(1, height) if mul_div(OPTIONS_BOTTOM, b, 8) + 18 <= height - frame - top)
+
+    def at(ux, uy):
+        return frame + mul_div(ux, bx, 4), top + mul_div(uy, by, 8)
+
+    return at
+
+
+def grid_cells(pixels, width, height, gx, gy, probe):
+    """The centres of the grid's rows (y) and of its columns (x), in window
+    pixels: below the heading's dark bottom line, between light lines."""
+    def colour(x, y):
+        return pixels[3 * (y * width + x):3 * (y * width + x) + 3]
+
+    heading = next((y for y in range(gy, height) if colour(probe, y) == DARK), None)
+    if heading is None:
+        return None
+    # One-pixel lines only: the dialog's face below the grid is as light.
+    lines = [y for y in range(heading + 1, height - 1)
+             if colour(probe, y) == LIGHT and colour(probe, y - 1) != LIGHT and colour(probe, y + 1) != LIGHT]
+    tops = [heading + 1] + [y + 1 for y in lines]
+    rows = [(a + b) // 2 for a, b in zip(tops, lines)]
+    if not rows:
+        return None
+    # The last row ends where the grid's empty area begins: as high as the
+    # others.
+    rows.append(rows[-1] + (tops[1] - tops[0]))
+    if len(rows) < 2:
+        return None
+    # Across the second row (the first holds the current cell's frame): the
+    # row headings' light block, then one-pixel light lines between columns.
+    y = rows[1]
+    light = {x for x in range(gx, width) if colour(x, y) == LIGHT}
+    if not light:
+        return None
+    start = min(light)
+    while start + 1 in light:
+        start += 1
+    lines = [x for x in sorted(light) if x > start and x - 1 not in light and x + 1 not in light]
+    bounds = [start] + lines
+    columns = [(a + b) // 2 for a, b in zip(bounds, bounds[1:])]
+    return rows, columns
+
+
+def key(p, display, *keys):
+    seen = idle_count(p.idle_file)
+    for k in keys:
+        xdotool(display, "key", k)
+        time.sleep(0.2)
+    p.wait_idle(seen)
+
+
+def main():
+    if len(sys.argv) != 2:
+        fail("usage: e2e_fields_test.py PROGRAM")
+    program = sys.argv[1]
+    check_tools()
+    xvfb, display = start_xvfb()
+    try:
+        with tempfile.TemporaryDirectory(prefix="kestrane-fields-") as work:
+            p, window, table, _, _ = start_on_sample(program, display, work)
+            before = read_table(table)
+            names = [f.name for f in dbfread.DBF(table).fields]
+            dialog = open_dialog(p, display, window, ("alt+f", "d"), "Define Fields")
+            at = layout(display, dialog, os.path.join(work, "dialog.png"))
+            # The grid's cells from its lines: the heading ends in a dark
+            # line, rows and columns are parted by light ones.
+            gx, gy = at(*GRID)
+            width, height, pixels = screenshot(display, dialog, os.path.join(work, "grid.png"))
+            # Rows are found in the options column, where no cell is current.
+            cells = grid_cells(pixels, width, height, gx, gy, at(OPTIONS_COLUMN, GRID[1])[0])
+            if not cells or len(cells[0]) <= len(names) or len(cells[1]) < 3:
+                fail(f"the grid shows no rows and columns (see {work}/grid.png):\n{p.errors()}")
+            rows, columns = cells
+            row = len(names)  # the empty row behind the table's fields
+            # The first name cell, then down to the empty row; typing edits
+            # the cell. Tab ends the edit (the focus leaves the grid),
+            # Shift+Tab comes back; Down commits the row, and Shift+Tab from
+            # the next row's name goes to this row's size.
+            click(p, display, dialog, columns[0], rows[0])
+            key(p, display, *(["Down"] * row))
+            xdotool(display, "type", "--delay", "40", "REGION")
+            time.sleep(0.3)
+            key(p, display, "Tab", "shift+Tab", "Down", "shift+Tab")
+            xdotool(display, "type", "--delay", "40", "12")
+            time.sleep(0.3)
+            key(p, display, "Tab")
+            shot = settled_shot(display, dialog, work, "defined")
+            # The new row's name cell shows its name.
+            top, bottom = rows[row] - 6, rows[row] + 6
+            inked = sum(1 for y in range(top, bottom) for x in range(columns[0] - 30, columns[0] + 30)
+                        if shot[3 * (y * width + x):3 * (y * width + x) + 3] == BLACK)
+            if inked < 20:
+                fail(f"the new row shows no name (see {work}/defined.png):\n{p.errors()}")
+            seen = idle_count(p.idle_file)
+            xdotool(display, "mousemove", "--window", dialog, *map(str, at(OK[0] + 25, OK[1] + 7)))
+            xdotool(display, "click", "1")
+            wait_window_gone(display, dialog, "the Define Fields dialog")
+            p.wait_idle(seen)
+            fields = dbfread.DBF(table).fields
+            got = [(f.name, f.type, f.length) for f in fields]
+            if [g[0] for g in got] != names + ["REGION"] or got[-1] != ("REGION", "C", 12):
+                fail(f"the table has the fields {got} (see {work}/defined.png):\n{p.errors()}")
+            after = read_table(table)
+            if [r["NAME"] for r in after] != [r["NAME"] for r in before]:
+                fail(f"the records changed: {len(before)} before, {len(after)} after:\n{p.errors()}")
+            # The document may count as changed: Exit, and No to saving it.
+            seen = idle_count(p.idle_file)
+            exit_through_menu(display, window)
+            time.sleep(1.0)
+            if p.proc.poll() is None:
+                xdotool(display, "key", "n")
+            code = p.wait_end()
+            if code != 0:
+                fail(f"the program ended with {code}:\n{p.errors()}")
+    finally:
+        xvfb.terminate()
+        try:
+            xvfb.wait(5)
+        except subprocess.TimeoutExpired:
+            xvfb.kill()
+    print("e2e: passed")
+
+
+if __name__ == "__main__":
+    main()
