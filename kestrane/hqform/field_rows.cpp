@@ -859,7 +859,9 @@ void AFieldDefinitionDialog::OnDefinitionTypeChange() {
         uint16_t type = 0;
         uint32_t flags = 0;
         StringIdToFieldType(chosen, &type, &flags);
-        if (!existing && !XIsFieldTypeModifiable(t->driverIndex, 1, DrvArg(type), 0)) {
+        // A new table's driver must be able to make the type (mode 1).
+        const DrvArg connection = t->driverKind >= kServerDriverKind ? reinterpret_cast<DrvArg>(t->connection) : 0;
+        if (!existing && !XIsFieldTypeModifiable(t->driverIndex, connection, DrvArg(type), 1)) {
             refuse(kMsgTypeNotOffered, TypeName(chosen).c_str());
             return;
         }
@@ -878,6 +880,12 @@ void AFieldDefinitionDialog::OnDefinitionTypeChange() {
             }
             if ((attributes & kAttributeOnlyMemoOrPicture) && chosen != kTypeIdMemo && chosen != kTypeIdPicture) {
                 refuse(kMsgOnlyMemoOrPicture, tableName);
+                return;
+            }
+            // A stored field may become the type only where its driver
+            // allows the change (mode 2).
+            if (!XIsFieldTypeModifiable(t->driverIndex, connection, DrvArg(type), 2)) {
+                refuse(kMsgTypeNotOffered, TypeName(chosen).c_str());
                 return;
             }
         }
