@@ -22,7 +22,6 @@ Control positions come from the dialog templates' sizes in dialog units
 """
 
 import os
-import subprocess
 import sys
 import tempfile
 import time
@@ -31,7 +30,7 @@ sys.dont_write_bytecode = True
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
 sys.path.insert(0, os.path.join(ROOT, "kestrane", "winmgr", "tests"))
-from xsession import check_tools, fail, idle_count, screenshot, start_xvfb, xdotool  # noqa: E402
+from xsession import check_tools, fail, idle_count, screenshot, start_xvfb, stop_xvfb, xdotool  # noqa: E402
 from e2e_test import (HIGHLIGHT, Program, click, copy_samples, dark_pixels, exit_cleanly,  # noqa: E402
                       exit_without_saving, frame_window, mul_div, read_table, sample_customers, settled_shot, shot_until,
                       shown_windows, value_bands, wait_for, wait_new_window, wait_window, wait_window_gone)
@@ -272,11 +271,7 @@ def main():
             exported, found = run_export(program, display, os.path.join(work, "export"))
             run_import(program, display, os.path.join(work, "import"), exported, found)
     finally:
-        xvfb.terminate()
-        try:
-            xvfb.wait(5)
-        except subprocess.TimeoutExpired:
-            xvfb.kill()
+        stop_xvfb(xvfb)
     print("e2e: passed")
 
 

@@ -20,7 +20,6 @@ Control positions come from the template's sizes in dialog units
 """
 
 import os
-import subprocess
 import sys
 import tempfile
 import time
@@ -32,7 +31,7 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."
 sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
 sys.path.insert(0, os.path.join(ROOT, "kestrane", "winmgr", "tests"))
 sys.path.insert(0, os.path.join(ROOT, "kestrane", "datadlg", "tests"))
-from xsession import check_tools, fail, idle_count, screenshot, start_xvfb, xdotool  # noqa: E402
+from xsession import check_tools, fail, idle_count, screenshot, start_xvfb, stop_xvfb, xdotool  # noqa: E402
 from e2e_test import (click, exit_through_menu, mul_div, read_table, settled_shot,  # noqa: E402
                       wait_window_gone)
 from e2e_exchange_test import CAPTION, open_dialog, start_on_sample  # noqa: E402
@@ -178,11 +177,7 @@ def main():
             if code != 0:
                 fail(f"the program ended with {code}:\n{p.errors()}")
     finally:
-        xvfb.terminate()
-        try:
-            xvfb.wait(5)
-        except subprocess.TimeoutExpired:
-            xvfb.kill()
+        stop_xvfb(xvfb)
     print("e2e: passed")
 
 

@@ -70,7 +70,7 @@ sys.dont_write_bytecode = True
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
 from xsession import (EXIT_TIMEOUT, IDLE_TIMEOUT, check_tools, fail, idle_count, screenshot,  # noqa: E402
-                      start_xvfb, xdotool)
+                      start_xvfb, stop_xvfb, xdotool)
 
 FRAME_TITLE = "Kestrane"
 # Tables of code page 437 written by python3-dbf, which the table driver's
@@ -2175,11 +2175,7 @@ def main():
             run_design_drag_case(program, display, designed, samples)
             run_title_prompt_case(program, display, os.path.join(work, "title_prompt"), samples)
     finally:
-        xvfb.terminate()
-        try:
-            xvfb.wait(5)
-        except subprocess.TimeoutExpired:
-            xvfb.kill()
+        stop_xvfb(xvfb)
     print("e2e: passed")
 
 

@@ -50,6 +50,15 @@ def start_xvfb():
     return xvfb, ":" + number.decode().strip()
 
 
+def stop_xvfb(xvfb):
+    """Ends the X server start_xvfb started, killing it if it lingers."""
+    xvfb.terminate()
+    try:
+        xvfb.wait(5)
+    except subprocess.TimeoutExpired:
+        xvfb.kill()
+
+
 def idle_count(path):
     try:
         with open(path) as f:
