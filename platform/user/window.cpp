@@ -510,7 +510,13 @@ LONG_PTR SetWindowLongPtrA(HWND h, int index, LONG_PTR value) {
         return old;
     }
     if (index >= 0 && static_cast<size_t>(index) + 4 <= w->extra.size()) {
+        // The extra bytes hold 32-bit longs: a value that does not fit (an
+        // address) is refused rather than cut.
         LONG v = static_cast<LONG>(value);
+        if (static_cast<LONG_PTR>(v) != value && static_cast<LONG_PTR>(static_cast<DWORD>(v)) != value) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return 0;
+        }
         std::memcpy(&w->extra[static_cast<size_t>(index)], &v, 4);
         return old;
     }

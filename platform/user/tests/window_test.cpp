@@ -94,6 +94,14 @@ TEST(WindowLongs, StylesUserDataAndExtraBytesByOffset) {
     EXPECT_EQ(GetWindowLongA(h, 0), 0x11223344);
     EXPECT_EQ(GetWindowWord(h, 2), 0x1122); // bytes are little-endian
     EXPECT_EQ(GetWindowLongA(h, 4), -5);
+    // An address does not fit a long: refused, the long kept.
+    int local = 0;
+    SetLastError(0);
+    EXPECT_EQ(SetWindowLongPtrA(h, 0, reinterpret_cast<LONG_PTR>(&local)), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(GetWindowLongA(h, 0), 0x11223344);
+    EXPECT_EQ(SetWindowLongPtrA(h, 0, LONG_PTR(0xFFFFFFFFu)), 0x11223344); // an unsigned long fits
+    EXPECT_EQ(GetWindowLongA(h, 0), -1);
     SetLastError(0);
     EXPECT_EQ(GetWindowLongA(h, 5), 0); // past the 8 extra bytes
     EXPECT_EQ(GetLastError(), 1413u);
