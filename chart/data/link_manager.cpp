@@ -882,8 +882,37 @@ int32_t chLinkTextRange(const char *text, CellRange *range) {
 int32_t ServerOnLine(ChtLink *link) {
     if (!chLinkIsValid(link))
         return Invalid("ServerOnLine");
-    return 0;
+    // Only a list with an OLE link store asks; no OLE link object runs
+    // here, so a DDE server of the topic decides.
+    const ChtLinkServer *server = link->server;
+    if (!server->list || !server->list->ole_context)
+        return 0;
+    return chLinkServerRunsDde(server->application, server->topic);
 }
+
+namespace {
+// A server came on line: the lists being refreshed that hold another
+// server of its topic connect their first active link of it again.
+void ReconnectOtherLists(const ChtLinkServer *online) {
+    const char *topic = online->topic;
+    if (!topic)
+        return;
+    for (ChtLinkList *list = g_lists; list; list = list->next) {
+        if (!list->refreshing)
+            continue;
+        for (ChtLinkServer *s = list->servers; s; s = s->next) {
+            if (s == online || !s->topic || strcasecmp(s->topic, topic) != 0)
+                continue;
+            ChtLink *first = s->links;
+            while (first && !(first->flags & CHT_LINK_ACTIVE))
+                first = first->next;
+            if (first)
+                chLinkConnect(first, 0, 0);
+            break;
+        }
+    }
+}
+} // namespace
 
 int32_t LMOpenServer(ChtLink *link) {
     if (!chLinkIsValid(link))
@@ -894,6 +923,8 @@ int32_t LMOpenServer(ChtLink *link) {
     if (chLinkIsValid(link))
         link->flags = uint16_t((link->flags & ~CHT_LINK_OPEN_SERVER) | open);
     chErrorDrop(0);
+    if (chLinkIsValid(link) && ServerOnLine(link) == 1)
+        ReconnectOtherLists(link->server);
     return 0;
 }
 
