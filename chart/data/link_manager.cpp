@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "chart/core/drawing_state.h"
 #include "chart/core/engine.h"
 #include "chart/core/unicode.h"
 #include "chart/data/data_kinds.h"
@@ -40,12 +41,19 @@ void ReadLinkErrorSettings() {
         g_link_errors_disabled = false;
         return;
     }
-    char value[8] = "";
-    DWORD size = sizeof value, type = 0;
-    if (RegQueryValueExA(key, "DisableLinkErrors", nullptr, &type, reinterpret_cast<BYTE *>(value), &size) ==
-            ERROR_SUCCESS &&
-        type == REG_SZ && size > 0)
-        g_link_errors_disabled = value[0] == 'y' || value[0] == 'Y';
+    // A value that is missing keeps the setting as it was.
+    const auto yes = [key](const char *name, bool *answer) {
+        char value[8] = "";
+        DWORD size = sizeof value, type = 0;
+        if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE *>(value), &size) != ERROR_SUCCESS ||
+            type != REG_SZ || size == 0)
+            return false;
+        *answer = value[0] == 'y' || value[0] == 'Y';
+        return true;
+    };
+    yes("DisableLinkErrors", &g_link_errors_disabled);
+    if (bool connect = false; yes("ConnectMissingPoints", &connect))
+        chSetConnectMissingPoints(connect ? 1 : 0);
     RegCloseKey(key);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/core/drawing_state.h"
 #include "chart/data/data_kinds.h"
 #include "chart/data/error_queue.h"
 #include "chart/data/link_manager.h"
@@ -407,6 +408,33 @@ TEST_F(Links, TheSettingTurnsLinkErrorsOffAndIsReadAtMostOnceASecond) {
     HKEY key{};
     ASSERT_EQ(RegOpenKeyA(HKEY_CURRENT_USER, kChtChartDebugKey, &key), ERROR_SUCCESS);
     RegDeleteValueA(key, "DisableLinkErrors");
+    RegCloseKey(key);
+}
+
+// "ConnectMissingPoints" is read with the link-error setting at a list's
+// creation and handed to the drawing's setting; a missing value keeps it.
+TEST_F(Links, ConnectMissingPointsIsReadWithTheLinkErrorSetting) {
+    testkit::VirtualClock clock;
+    clock.SetAutoStep(0);
+    clock.Advance(5000);
+    HKEY key{};
+    ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, kChtChartDebugKey, &key), ERROR_SUCCESS);
+    const struct {
+        const char *value; // null: the value removed
+        uint8_t setting;
+    } cases[] = {{"yes", 1}, {"No", 0}, {"Y", 1}, {nullptr, 1}, {"n", 0}, {nullptr, 0}};
+    for (const auto &c : cases) {
+        if (c.value)
+            ASSERT_EQ(RegSetValueExA(key, "ConnectMissingPoints", 0, REG_SZ, reinterpret_cast<const BYTE *>(c.value),
+                                     DWORD(std::strlen(c.value) + 1)),
+                      ERROR_SUCCESS);
+        else
+            RegDeleteValueA(key, "ConnectMissingPoints");
+        clock.Advance(1000);
+        chLinkListFree(chLinkListCreate(nullptr, nullptr));
+        EXPECT_EQ(chDrawState().connect_missing_points, c.setting) << (c.value ? c.value : "(removed)");
+    }
+    RegDeleteValueA(key, "ConnectMissingPoints");
     RegCloseKey(key);
 }
 
