@@ -466,6 +466,30 @@ bool chLinkIsValid(const ChtLink *link) { return link && link->signature == CHT_
 
 uint32_t chLinkRecordSize() { return CHT_LINK_RECORD_SIZE; }
 
+namespace {
+// A link made ready to connect: an active link not yet attempted is no
+// longer connected, and a file link is marked for the file path. No OLE
+// link object can be made here, so none is asked for.
+void PrepareLink(ChtLink *link) {
+    if ((link->flags & CHT_LINK_ACTIVE) && !(link->flags & CHT_LINK_ATTEMPTED))
+        link->flags &= uint16_t(~(CHT_LINK_CONNECTED | CHT_LINK_OLE));
+    if (FileLink(link))
+        link->flags |= CHT_LINK_EXAMINE;
+}
+
+// A link that could not be connected: its retry word cleared and 1109
+// queued once per server. Whether it was queued now.
+bool ReportNotConnected(ChtLink *link) {
+    ChtLinkServer *server = link->server;
+    link->retry = 0;
+    if (server->flags & CHT_SERVER_REPORTED)
+        return false;
+    server->flags |= CHT_SERVER_REPORTED;
+    chErrorQueue3(CHT_ERRKIND_INFORMATION, CHT_ERR_LINK_CONNECT, server->application, server->topic, link->item);
+    return true;
+}
+} // namespace
+
 int32_t chLinkConnect(ChtLink *link, int32_t force, int32_t display) {
     if (!chLinkIsValid(link))
         return Invalid("chLinkConnect");
@@ -482,11 +506,8 @@ int32_t chLinkConnect(ChtLink *link, int32_t force, int32_t display) {
     }
     // No OLE link objects answer here: a DDE server of the topic is asked
     // first, then a file link is left to the file path, and any other link
-    // fails to connect.
-    if ((link->flags & CHT_LINK_ACTIVE) && !(link->flags & CHT_LINK_ATTEMPTED))
-        link->flags &= uint16_t(~(CHT_LINK_CONNECTED | CHT_LINK_OLE));
-    if (FileLink(link))
-        link->flags |= CHT_LINK_EXAMINE;
+    // fails to connect (told only once the DDE server did not answer).
+    PrepareLink(link);
     if (!(link->flags & CHT_LINK_ACTIVE))
         return CHT_ERR_LINK_CONNECT;
     const uint16_t automatic = link->flags & CHT_LINK_AUTOMATIC;
@@ -497,12 +518,18 @@ int32_t chLinkConnect(ChtLink *link, int32_t force, int32_t display) {
         return 0;
     if (link->retry && FileLink(link))
         return chLinkUpdateFromFile(link, force, display);
-    link->retry = 0;
-    if (!(server->flags & CHT_SERVER_REPORTED)) {
-        server->flags |= CHT_SERVER_REPORTED;
-        chErrorQueue3(CHT_ERRKIND_INFORMATION, CHT_ERR_LINK_CONNECT, server->application, server->topic, link->item);
+    if (ReportNotConnected(link))
         ShowOrDrop(display);
-    }
+    return CHT_ERR_LINK_CONNECT;
+}
+
+int32_t LMInitializeLink(ChtLink *link) {
+    if (!chLinkIsValid(link))
+        return Invalid("LMInitializeLink");
+    PrepareLink(link);
+    if (FileLink(link))
+        return 0;
+    ReportNotConnected(link);
     return CHT_ERR_LINK_CONNECT;
 }
 
