@@ -550,8 +550,10 @@ int32_t link_refresh_group(ChtItemLink *link) {
     const GroupRow *row = link ? GroupOfItem(link->item) : nullptr;
     if (!row)
         return 1;
-    // A group without a link of its own leaves its members' links alone.
-    if (!link_exists(link))
+    // A group without a link (or host range) of its own leaves its
+    // members' links alone.
+    const bool host = link->instance && !UsesOwnSheet(link->instance);
+    if (host ? !HostHolds(link->instance, link->item) : !Entry(link))
         return 0;
     CellRange r{};
     link_get_range(link, &r);
@@ -578,7 +580,6 @@ int32_t link_refresh_group(ChtItemLink *link) {
             link_set_member_range(link, uint16_t(row->first + k * row->step), &sub, flags);
         }
     }
-    const bool host = !UsesOwnSheet(link->instance);
     for (; k < row->members; ++k) {
         const uint16_t member = uint16_t(row->first + k * row->step);
         if (link->links)
