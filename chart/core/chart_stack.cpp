@@ -33,6 +33,8 @@ ChtModuleState &chModule() { return g_module; }
 
 ChtDrawState &chDrawState() { return g_module.draw; }
 
+void chSetConnectMissingPoints(int32_t on) { g_module.draw.connect_missing_points = on ? 1 : 0; }
+
 ChtUpperHooks &chUpperHooks() { return g_module.upper_hooks; }
 
 void chResetModuleState() { InitModuleState(g_module); }

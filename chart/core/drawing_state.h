@@ -33,9 +33,14 @@ struct ChtDrawState {
     ChtPointList *capture;
     bool painting; // gradients are drawn only while painting
     intptr_t dc;   // the output DC while a paint draws (clipping brackets)
+    // The process's "ConnectMissingPoints" setting (the link manager reads
+    // it with the link-error settings): 1 or 0.
+    uint8_t connect_missing_points;
 };
 // The module's drawing state (chart/core/chart_stack.cpp).
 ChtDrawState &chDrawState();
+// Sets the process's "ConnectMissingPoints" setting: any non-zero value 1.
+void chSetConnectMissingPoints(int32_t on);
 
 // ---- The element walk (chart/draw/element_walk.h) ----------------------------
 

@@ -6,11 +6,14 @@
 
 #include "chart/core/engine.h"
 #include "chart/core/module_state.h"
+#include "chart/data/data_block.h"
 #include "chart/data/data_file.h"
 #include "chart/data/data_sheet.h"
 #include "chart/data/error_queue.h"
 #include "chart/data/host_ranges.h"
 #include "chart/data/link_texts.h"
+#include "chart/data/range_cursor.h"
+#include "chart/core/unicode.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/messages.h"
 #include "platform/user/sysmetrics.h"
@@ -118,15 +121,17 @@ INT_PTR CALLBACK SharedDialog(HWND window, UINT message, WPARAM wparam, LPARAM l
 // ---- Item links ----------------------------------------------------------------
 
 struct GroupRow {
-    uint16_t group, first, step, members;
+    uint16_t group, first, step, members, point_limit;
     bool single_point;
 };
 
 // The group table, in its order.
 constexpr GroupRow kGroups[] = {
-    {225, 233, 1, 1, false}, {224, 121, 1, 30, false}, {226, 1, 1, 30, false},
-    {223, 211, 1, 3, true},  {219, 31, 1, 30, false},  {218, 214, 1, 3, true},
+    {225, 233, 1, 1, 16000, false}, {224, 121, 1, 30, 1, false},    {226, 1, 1, 30, 16000, false},
+    {223, 211, 1, 3, 1, true},      {219, 31, 1, 30, 16000, false}, {218, 214, 1, 3, 1, true},
 };
+// Further single items read from the host with the groups.
+constexpr uint16_t kSingleItems[] = {231, 232, 235, 236, 239, 240};
 constexpr uint16_t kSeriesNames = 224;
 constexpr uint16_t kCategoryLabels = 225;
 constexpr uint16_t kSeriesData = 226;
@@ -229,6 +234,124 @@ bool AnyActive(ChtLinkList *links, uint16_t first, uint16_t last) {
         if (ChtLink *l = chLinkFind(links, item); l && (LMQueryStatus(l) & CHT_LINK_ACTIVE))
             return true;
     return false;
+}
+
+// ---- The host's ranges ---------------------------------------------------------
+
+// Brackets a change the engine makes to the host's ranges.
+constexpr uint16_t kHostRangeChange = 64776;
+constexpr int32_t kHostDone = 2;
+// The cell of an item that holds its link text while the link is off.
+constexpr uint32_t kLinkTextCell = 1;
+
+bool HostHolds(ChtInstance *chart, uint16_t item) { return chCallHost(chart, CHT_HOST_HOLDS_RANGE, 0, item) != 0; }
+
+void HostDrop(ChtInstance *chart, uint16_t item) { chCallHost(chart, CHT_HOST_DROP_RANGE, 0, item); }
+
+// The range the host keeps for item, zero-based from its sizes.
+bool HostRange(ChtInstance *chart, uint16_t item, CellRange *range) {
+    ChtRangeQuery q = {};
+    q.kind = CHT_RANGE_QUERY_EXTENT;
+    chCallHost(chart, CHT_HOST_RANGE_QUERY, reinterpret_cast<intptr_t>(&q), item);
+    if (q.result != kHostDone)
+        return false;
+    const auto last = [](int32_t first, int32_t end) {
+        const int64_t size = int64_t(end) - int64_t(first) + 1;
+        return uint16_t(size < 1 ? 0 : (size > UINT16_MAX ? UINT16_MAX : size - 1));
+    };
+    *range = CellRange{0, last(q.first_column, q.last_column), 0, last(q.first_row, q.last_row),
+                       0, last(q.first_sheet, q.last_sheet)};
+    return true;
+}
+
+// A member's place in its group (0 for an item outside every group).
+uint16_t MemberIndex(uint16_t member) {
+    for (const GroupRow &row : kGroups)
+        if (member >= row.first && member < row.first + row.members * row.step)
+            return uint16_t((member - row.first) / row.step);
+    return 0;
+}
+
+// A member's range carved by the host from the group's: the rectangle
+// range of the group's cells.
+void HostMemberRange(ChtInstance *chart, uint16_t group, uint16_t member, const CellRange &range, uint16_t flags) {
+    if (HostHolds(chart, member))
+        HostDrop(chart, member);
+    ChtSubRange sub = {group, range.first_row, range.first_column, uint16_t(range.last_row - range.first_row + 1),
+                       uint16_t(range.last_column - range.first_column + 1)};
+    chCallHost(chart, CHT_HOST_SUB_RANGE, reinterpret_cast<intptr_t>(&sub),
+               intptr_t(uint32_t(member) | uint32_t(MemberIndex(member)) << 16));
+    if (flags & 2)
+        chCallHost(chart, CHT_HOST_PREPARE_RANGE, intptr_t(CHT_RANGE_PREPARE_OPTIONS), member);
+}
+
+// The host's range text of item (UTF-16, 512 units) as ANSI; false when
+// the host has none or an empty one.
+bool HostRangeText(ChtInstance *chart, uint16_t item, char *text, uint32_t size) {
+    uint16_t wide[kLinkTextBytes] = {};
+    ChtRangeQuery q = {};
+    q.kind = CHT_RANGE_QUERY_TEXT;
+    q.size = sizeof wide;
+    q.buffer = wide;
+    chCallHost(chart, CHT_HOST_RANGE_QUERY, reinterpret_cast<intptr_t>(&q), item);
+    wide[kLinkTextBytes - 1] = 0;
+    text[0] = 0;
+    if (q.result != kHostDone || !wide[0])
+        return false;
+    chUniToAnsi(text, size, wide);
+    return text[0] != 0;
+}
+
+// The cells of a host range, points 1 .. limit, into the item's cells of
+// the chart's sheet: numbers as numbers, texts as texts.
+void ReadHostCells(ChtInstance *chart, uint16_t item, uint32_t limit) {
+    ChtDataSheet *sheet = chart->data_sheet;
+    ChtRangeCursor cursor{};
+    if (!sheet || !init_range_cursor(item, 0, 0, &cursor))
+        return;
+    uint32_t kind = 0;
+    for (uint32_t point = 1; point <= limit && get_next_cell(&cursor, &kind, CHT_CURSOR_FLAG_VALUE); ++point) {
+        if (kind == CHT_CURSOR_KIND_NUMBER)
+            chSheetSetCellNumber(sheet, item, point, cursor.value);
+        else if (kind == CHT_CURSOR_KIND_TEXT)
+            chSheetSetCellText(sheet, item, point, cursor.text ? cursor.text : "", 1);
+    }
+    end_range_cursor(&cursor);
+}
+
+// One item read from the host: its range text made its link (with flags)
+// and, with a point limit, its cells read.
+void ReadHostItem(ChtItemLink *link, uint16_t item, uint16_t flags, uint32_t limit) {
+    char text[kLinkTextBytes] = "";
+    if (!HostRangeText(link->instance, item, text, sizeof text))
+        return;
+    MakeEntry(link, item, text, flags);
+    if (limit)
+        ReadHostCells(link->instance, item, limit);
+}
+
+// An item of the host's ranges made active from the text its cell holds,
+// or made inactive: its link text kept in its cell and its range dropped.
+int32_t HostSetActive(ChtInstance *chart, uint16_t item, int32_t active) {
+    const bool held = HostHolds(chart, item);
+    ChtDataSheet *sheet = chart->data_sheet;
+    if (active && !held) {
+        char text[kLinkTextBytes] = "";
+        if (!sheet || !chSheetGetCellText(sheet, item, kLinkTextCell, text, sizeof text, 1) || !text[0])
+            return 0;
+        chCallHost(chart, kHostRangeChange, 1, 0);
+        const int32_t made = chSetItemText(chart, item, text, 0);
+        chCallHost(chart, kHostRangeChange, 0, 0);
+        return made ? 1 : 0;
+    }
+    if (!active && held) {
+        char text[kLinkTextBytes] = "";
+        uint16_t size = sizeof text;
+        if (chGetLinkStr(chart, item, text, &size, 0) == kHostDone && sheet)
+            chSheetSetCellText(sheet, item, kLinkTextCell, text, 1);
+        HostDrop(chart, item);
+    }
+    return 1;
 }
 
 } // namespace
@@ -380,6 +503,8 @@ int32_t link_set_text(ChtItemLink *link, const char *text) {
 int32_t link_clear(ChtItemLink *link) { return link_set_text(link, ""); }
 
 int32_t link_set_active(ChtItemLink *link, int32_t active) {
+    if (link && link->instance && !UsesOwnSheet(link->instance))
+        return HostSetActive(link->instance, link->item, active);
     ChtLink *entry = link ? Entry(link) : nullptr;
     if (!entry)
         return 0;
@@ -391,6 +516,8 @@ int32_t link_get_range(ChtItemLink *link, CellRange *range) {
     if (!range)
         return 0;
     *range = CellRange{1, 0, 1, 0, 1, 0};
+    if (link && link->instance && !UsesOwnSheet(link->instance))
+        return HostRange(link->instance, link->item, range) ? 1 : 0;
     ChtLink *entry = link ? Entry(link) : nullptr;
     if (!entry)
         return 0;
@@ -405,9 +532,14 @@ int32_t link_get_range(ChtItemLink *link, CellRange *range) {
 }
 
 int32_t link_set_member_range(ChtItemLink *link, uint16_t member, const CellRange *range, uint16_t flags) {
-    if (!link || !range || !link->links)
+    if (!link || !range || EmptyRange(*range))
         return 0;
+    const bool host = link->instance && !UsesOwnSheet(link->instance);
+    if (host)
+        HostMemberRange(link->instance, link->item, member, *range, flags);
     ChtLink *group = Entry(link);
+    if (host && !group)
+        return 1;
     char text[kLinkTextBytes] = "";
     if (!group || !MemberText(group, *range, text, sizeof text))
         return 0;
@@ -418,8 +550,10 @@ int32_t link_refresh_group(ChtItemLink *link) {
     const GroupRow *row = link ? GroupOfItem(link->item) : nullptr;
     if (!row)
         return 1;
-    // A group without a link of its own leaves its members' links alone.
-    if (!Entry(link))
+    // A group without a link (or host range) of its own leaves its
+    // members' links alone.
+    const bool host = link->instance && !UsesOwnSheet(link->instance);
+    if (host ? !HostHolds(link->instance, link->item) : !Entry(link))
         return 0;
     CellRange r{};
     link_get_range(link, &r);
@@ -446,8 +580,13 @@ int32_t link_refresh_group(ChtItemLink *link) {
             link_set_member_range(link, uint16_t(row->first + k * row->step), &sub, flags);
         }
     }
-    for (; k < row->members; ++k)
-        chLinkRemove(link->links, uint16_t(row->first + k * row->step));
+    for (; k < row->members; ++k) {
+        const uint16_t member = uint16_t(row->first + k * row->step);
+        if (link->links)
+            chLinkRemove(link->links, member);
+        if (host && HostHolds(link->instance, member))
+            HostDrop(link->instance, member);
+    }
     return 0;
 }
 
@@ -512,5 +651,74 @@ int32_t dw_relink(ChtInstance *instance, ChtLinkList *links) {
     link_refresh_group(&data);
     link_refresh_group(&second);
     chLinkListRefresh(links, 1);
+    return 1;
+}
+
+int32_t link_info(ChtItemLink *link, uint16_t *buffer, int32_t kind, uint32_t *size) {
+    if (!buffer || !size)
+        return 0;
+    if (*size >= 2)
+        buffer[0] = 0;
+    // Kinds 2, 3 and 4: the application in full and in short, the whole
+    // link text.
+    int32_t part = 0;
+    switch (kind) {
+    case 2:
+        part = 6;
+        break;
+    case 3:
+        part = 7;
+        break;
+    case 4:
+        part = 1;
+        break;
+    default:
+        return 0;
+    }
+    ChtLink *entry = link ? Entry(link) : nullptr;
+    if (!entry)
+        return 0;
+    const int32_t result = LMQueryUniString(entry, part, buffer, size);
+    if (result == 0)
+        return 1;
+    if (result != 1)
+        chErrorDrop(0);
+    return 0;
+}
+
+int32_t link_refresh_all(ChtInstance *instance) {
+    if (!instance)
+        return 0;
+    ChtLinkList *links = chChartLinks(instance, true);
+    if (!links)
+        return 0;
+    ChtChartScope scope(instance);
+    ChtItemLink link{};
+    link_init(&link, instance, links, 0);
+    for (const GroupRow &row : kGroups) {
+        ReadHostItem(&link, row.group, 0, 0);
+        for (uint16_t k = 0; k < row.members; ++k)
+            ReadHostItem(&link, uint16_t(row.first + k * row.step), CHT_LINK_ACTIVE | CHT_LINK_AUTOMATIC,
+                         row.point_limit);
+    }
+    for (uint16_t item : kSingleItems)
+        ReadHostItem(&link, item, CHT_LINK_ACTIVE | CHT_LINK_AUTOMATIC, 1);
+    return 1;
+}
+
+int32_t link_rebuild(ChtInstance *instance) {
+    ChtLinkList *links = chChartLinks(instance, true);
+    if (!links)
+        return 0;
+    if (instance->data_block)
+        instance->data_block->link_record = links;
+    ChtDataSheet *sheet = instance->data_sheet;
+    const auto clear = [&](uint16_t item) {
+        if (HostHolds(instance, item))
+            chSheetClearSeriesCells(sheet, item);
+    };
+    for (uint16_t item = 1; item <= 60; ++item)
+        clear(item);
+    clear(kCategoryItem);
     return 1;
 }

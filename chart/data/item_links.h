@@ -60,12 +60,20 @@ int32_t link_get_text(ChtItemLink *link, char *buffer, uint32_t size);
 // link's range. 1 done, 0 not.
 int32_t link_set_text(ChtItemLink *link, const char *text);
 int32_t link_clear(ChtItemLink *link);
-// Own sheet: the link's active state; 1 done, 0 without a link.
+// Own sheet: the link's active state; 1 done, 0 without a link. The
+// host's ranges: an item without a range made active takes a range from
+// the link text its first cell holds (0 when it holds none, or the host
+// makes no range of it); an item with a range made inactive keeps its
+// link text in that cell and loses the range.
 int32_t link_set_active(ChtItemLink *link, int32_t active);
-// The cells the link names; an empty range (first 1, last 0) without one.
+// The cells the link names (the host's ranges: zero-based, from the
+// sizes of the host's range); an empty range (first 1, last 0) and 0
+// without one.
 int32_t link_get_range(ChtItemLink *link, CellRange *range);
 // Gives a member item the group link's file and the sub-range, with flags
-// (the link manager's bits 0 and 1). 1 done, 0 not.
+// (the link manager's bits 0 and 1); with the host's ranges the host first
+// carves the member's range from the group's (and prepares it with bit 1).
+// 1 done, 0 not.
 int32_t link_set_member_range(ChtItemLink *link, uint16_t member, const CellRange *range, uint16_t flags);
 // Spreads a group item's range over its members: one column (or row) each,
 // the members left over losing their links; a group without a link leaves
@@ -74,6 +82,21 @@ int32_t link_refresh_group(ChtItemLink *link);
 // The item of the first active link after the item's own (from the start
 // for 0), or 0.
 uint16_t link_first_active_after(ChtLinkList *links, uint16_t item);
+
+// A text of the item's link in UCS-2: kind 2 the application's full
+// name, 3 its short name, 4 the whole link text; size in bytes. 1 done; 0
+// for another kind, no link, or a buffer too small (*size then the bytes
+// needed).
+int32_t link_info(ChtItemLink *link, uint16_t *buffer, int32_t kind, uint32_t *size);
+// Reads the host's ranges into the chart's sheet: each group's range text
+// becomes the group's link (inactive), each member's its link (active,
+// automatic) and the member's cells are read (points up to the group's
+// limit); then the single items 231, 232, 235, 236, 239 and 240. 1 done.
+int32_t link_refresh_all(ChtInstance *instance);
+// Makes the chart data's link list (when missing) and hands it to the
+// data block, then empties the cells of items 1-60 and 233 that the host
+// keeps a range for. 1 done, 0 without a sheet.
+int32_t link_rebuild(ChtInstance *instance);
 
 // Before an orientation change: 1 allows it (asking the link choice when
 // a link of the series data, names or second data is active; answer 2

@@ -6,8 +6,13 @@
 #include <cstring>
 #include <string>
 
+#include "chart/data/data_kinds.h"
 #include "chart/data/number_text.h"
+#include "platform/base/atom.h"
 #include "platform/user/dde.h"
+#include "platform/user/input.h"
+#include "platform/user/messages.h"
+#include "platform/user/window.h"
 
 namespace {
 
@@ -296,4 +301,101 @@ void chLinkDeliverText(const char *text, ChtRequestFn callback, void *context) {
     position.step = uint16_t(per_page > 0 ? per_page : 1);
     chTextDeliverFields(&receiver, text, &position);
     callback(CHT_REQUEST_END, context, 2, nullptr);
+}
+
+// ---- Whether a server runs -------------------------------------------------------
+
+namespace {
+
+constexpr const char *kProbeClass = "ZorvaChart.DDE_Wind";
+constexpr uint16_t kProbing = 1; // the probe's state while its initiate goes out
+
+// A probe for a server: the atoms it asks with, and the first window that
+// acknowledged them.
+struct ServerProbe {
+    uint16_t state;
+    ATOM application;
+    ATOM topic;
+    HWND self;
+    HWND partner;
+};
+
+// The probe under way (probing runs to its end before the call returns).
+ServerProbe *g_probe = nullptr;
+
+ServerProbe *ProbeOf(HWND window) { return g_probe && g_probe->self == window ? g_probe : nullptr; }
+
+LRESULT CALLBACK ProbeProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    ServerProbe *probe = ProbeOf(window);
+    if (message == WM_DDE_ACK && probe) {
+        const HWND from = HWND::FromValue(uint32_t(wparam));
+        const ATOM application = LOWORD(lparam), topic = HIWORD(lparam);
+        const bool matches = (probe->state & kProbing) && topic == probe->topic &&
+                             (!probe->application || application == probe->application);
+        if (matches && !probe->partner)
+            probe->partner = from;
+        else if (IsWindow(from))
+            PostMessageA(from, WM_DDE_TERMINATE, WPARAM(window.Value()), 0);
+        if (application)
+            GlobalDeleteAtom(application);
+        if (topic)
+            GlobalDeleteAtom(topic);
+        return 0;
+    }
+    if (message == WM_DDE_INITIATE || message == WM_DDE_TERMINATE)
+        return 0;
+    return DefWindowProcA(window, message, wparam, lparam);
+}
+
+BOOL CALLBACK SendInitiate(HWND window, LPARAM lparam) {
+    auto *probe = reinterpret_cast<ServerProbe *>(lparam);
+    if (window != probe->self)
+        SendMessageA(window, WM_DDE_INITIATE, WPARAM(probe->self.Value()),
+                     MAKELPARAM(probe->application, probe->topic));
+    return TRUE;
+}
+
+bool RegisterProbeClass() {
+    static const bool registered = [] {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = ProbeProc;
+        wc.cbWndExtra = 4;
+        wc.lpszClassName = kProbeClass;
+        return RegisterClassA(&wc) != 0;
+    }();
+    return registered;
+}
+
+} // namespace
+
+int32_t chLinkServerRunsDde(const char *application, const char *topic) {
+    if (!topic || !topic[0] || !RegisterProbeClass())
+        return 0;
+    const HWND owner = GetActiveWindow();
+    const HWND window = CreateWindowExA(0, kProbeClass, "", owner ? WS_CHILD : WS_POPUP, 0, 0, 0, 0, owner, HMENU(),
+                                        HINSTANCE(), nullptr);
+    if (!window)
+        return 0;
+    ServerProbe probe{};
+    probe.self = window;
+    ServerProbe *outer = g_probe;
+    g_probe = &probe;
+    const char *key = application && application[0] ? chDataKindKey(application) : nullptr;
+    probe.application = key && key[0] ? GlobalAddAtomA(key) : ATOM(0);
+    probe.topic = GlobalAddAtomA(topic);
+    probe.state |= kProbing;
+    EnumWindows(SendInitiate, reinterpret_cast<LPARAM>(&probe));
+    probe.state &= uint16_t(~kProbing);
+    if (probe.application)
+        GlobalDeleteAtom(probe.application);
+    if (probe.topic)
+        GlobalDeleteAtom(probe.topic);
+    const bool found = probe.partner && IsWindow(probe.partner);
+    // The partner's own terminate, should it answer, finds no window: the
+    // probe is gone at once.
+    if (found)
+        PostMessageA(probe.partner, WM_DDE_TERMINATE, WPARAM(window.Value()), 0);
+    g_probe = outer;
+    DestroyWindow(window);
+    return found ? 1 : 0;
 }

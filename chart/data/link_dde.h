@@ -32,6 +32,12 @@ void chLinkServerGoneDde(ChtLinkServer *server);
 void chLinkDdeRelease();
 int32_t chLinkDdeConversations();
 
+// Whether a DDE server answers for the topic (and the application's kind
+// key, when it names one): a hidden probe window sends an initiate to every
+// top-level window and ends the exchange with the first that acknowledges.
+// 1 or 0.
+int32_t chLinkServerRunsDde(const char *application, const char *topic);
+
 // Tab-separated text handed to a link's callback: code 2 with the text's
 // shape, one cell (type 5) per field at its place (down each column
 // first), code 3.

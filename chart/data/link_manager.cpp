@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "chart/core/drawing_state.h"
 #include "chart/core/engine.h"
 #include "chart/core/unicode.h"
 #include "chart/data/data_kinds.h"
@@ -40,12 +41,19 @@ void ReadLinkErrorSettings() {
         g_link_errors_disabled = false;
         return;
     }
-    char value[8] = "";
-    DWORD size = sizeof value, type = 0;
-    if (RegQueryValueExA(key, "DisableLinkErrors", nullptr, &type, reinterpret_cast<BYTE *>(value), &size) ==
-            ERROR_SUCCESS &&
-        type == REG_SZ && size > 0)
-        g_link_errors_disabled = value[0] == 'y' || value[0] == 'Y';
+    // A value that is missing keeps the setting as it was.
+    const auto yes = [key](const char *name, bool *answer) {
+        char value[8] = "";
+        DWORD size = sizeof value, type = 0;
+        if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE *>(value), &size) != ERROR_SUCCESS ||
+            type != REG_SZ || size == 0)
+            return false;
+        *answer = value[0] == 'y' || value[0] == 'Y';
+        return true;
+    };
+    yes("DisableLinkErrors", &g_link_errors_disabled);
+    if (bool connect = false; yes("ConnectMissingPoints", &connect))
+        chSetConnectMissingPoints(connect ? 1 : 0);
     RegCloseKey(key);
 }
 
@@ -458,6 +466,30 @@ bool chLinkIsValid(const ChtLink *link) { return link && link->signature == CHT_
 
 uint32_t chLinkRecordSize() { return CHT_LINK_RECORD_SIZE; }
 
+namespace {
+// A link made ready to connect: an active link not yet attempted is no
+// longer connected, and a file link is marked for the file path. No OLE
+// link object can be made here, so none is asked for.
+void PrepareLink(ChtLink *link) {
+    if ((link->flags & CHT_LINK_ACTIVE) && !(link->flags & CHT_LINK_ATTEMPTED))
+        link->flags &= uint16_t(~(CHT_LINK_CONNECTED | CHT_LINK_OLE));
+    if (FileLink(link))
+        link->flags |= CHT_LINK_EXAMINE;
+}
+
+// A link that could not be connected: its retry word cleared and 1109
+// queued once per server. Whether it was queued now.
+bool ReportNotConnected(ChtLink *link) {
+    ChtLinkServer *server = link->server;
+    link->retry = 0;
+    if (server->flags & CHT_SERVER_REPORTED)
+        return false;
+    server->flags |= CHT_SERVER_REPORTED;
+    chErrorQueue3(CHT_ERRKIND_INFORMATION, CHT_ERR_LINK_CONNECT, server->application, server->topic, link->item);
+    return true;
+}
+} // namespace
+
 int32_t chLinkConnect(ChtLink *link, int32_t force, int32_t display) {
     if (!chLinkIsValid(link))
         return Invalid("chLinkConnect");
@@ -474,11 +506,8 @@ int32_t chLinkConnect(ChtLink *link, int32_t force, int32_t display) {
     }
     // No OLE link objects answer here: a DDE server of the topic is asked
     // first, then a file link is left to the file path, and any other link
-    // fails to connect.
-    if ((link->flags & CHT_LINK_ACTIVE) && !(link->flags & CHT_LINK_ATTEMPTED))
-        link->flags &= uint16_t(~(CHT_LINK_CONNECTED | CHT_LINK_OLE));
-    if (FileLink(link))
-        link->flags |= CHT_LINK_EXAMINE;
+    // fails to connect (told only once the DDE server did not answer).
+    PrepareLink(link);
     if (!(link->flags & CHT_LINK_ACTIVE))
         return CHT_ERR_LINK_CONNECT;
     const uint16_t automatic = link->flags & CHT_LINK_AUTOMATIC;
@@ -489,12 +518,18 @@ int32_t chLinkConnect(ChtLink *link, int32_t force, int32_t display) {
         return 0;
     if (link->retry && FileLink(link))
         return chLinkUpdateFromFile(link, force, display);
-    link->retry = 0;
-    if (!(server->flags & CHT_SERVER_REPORTED)) {
-        server->flags |= CHT_SERVER_REPORTED;
-        chErrorQueue3(CHT_ERRKIND_INFORMATION, CHT_ERR_LINK_CONNECT, server->application, server->topic, link->item);
+    if (ReportNotConnected(link))
         ShowOrDrop(display);
-    }
+    return CHT_ERR_LINK_CONNECT;
+}
+
+int32_t LMInitializeLink(ChtLink *link) {
+    if (!chLinkIsValid(link))
+        return Invalid("LMInitializeLink");
+    PrepareLink(link);
+    if (FileLink(link))
+        return 0;
+    ReportNotConnected(link);
     return CHT_ERR_LINK_CONNECT;
 }
 
@@ -882,8 +917,37 @@ int32_t chLinkTextRange(const char *text, CellRange *range) {
 int32_t ServerOnLine(ChtLink *link) {
     if (!chLinkIsValid(link))
         return Invalid("ServerOnLine");
-    return 0;
+    // Only a list with an OLE link store asks; no OLE link object runs
+    // here, so a DDE server of the topic decides.
+    const ChtLinkServer *server = link->server;
+    if (!server->list || !server->list->ole_context)
+        return 0;
+    return chLinkServerRunsDde(server->application, server->topic);
 }
+
+namespace {
+// A server came on line: the lists being refreshed that hold another
+// server of its topic connect their first active link of it again.
+void ReconnectOtherLists(const ChtLinkServer *online) {
+    const char *topic = online->topic;
+    if (!topic)
+        return;
+    for (ChtLinkList *list = g_lists; list; list = list->next) {
+        if (!list->refreshing)
+            continue;
+        for (ChtLinkServer *s = list->servers; s; s = s->next) {
+            if (s == online || !s->topic || strcasecmp(s->topic, topic) != 0)
+                continue;
+            ChtLink *first = s->links;
+            while (first && !(first->flags & CHT_LINK_ACTIVE))
+                first = first->next;
+            if (first)
+                chLinkConnect(first, 0, 0);
+            break;
+        }
+    }
+}
+} // namespace
 
 int32_t LMOpenServer(ChtLink *link) {
     if (!chLinkIsValid(link))
@@ -894,6 +958,8 @@ int32_t LMOpenServer(ChtLink *link) {
     if (chLinkIsValid(link))
         link->flags = uint16_t((link->flags & ~CHT_LINK_OPEN_SERVER) | open);
     chErrorDrop(0);
+    if (chLinkIsValid(link) && ServerOnLine(link) == 1)
+        ReconnectOtherLists(link->server);
     return 0;
 }
 

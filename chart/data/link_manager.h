@@ -200,8 +200,13 @@ ChtLink *chLinkAddEdited(ChtLinkList *list, uint32_t id, const char *text, uint1
 // dropped and the error returned.
 int32_t chLinkTextRange(const char *text, CellRange *range);
 
-// Whether the link's server runs: 0 without OLE link storage (no OLE link
-// object or DDE server answers here either).
+// Readies a link to connect (no OLE link object can be made here): an
+// active link not yet attempted loses its connected and OLE bits; a file
+// link is marked for the file path (0); any other link has its retry word
+// cleared and 1109 queued once per server (1109). 1101 for an invalid link.
+int32_t LMInitializeLink(ChtLink *link);
+// Whether the link's server runs: 0 without OLE link storage; else 1 when
+// a DDE server answers for its topic (no OLE link objects run here).
 int32_t ServerOnLine(ChtLink *link);
 // Connects the link with its server started and a forced update; a queued
 // error is dropped. 0.

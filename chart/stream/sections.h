@@ -16,9 +16,9 @@ int32_t chWriteCompatSection(ChtStream *stream, ChtInstance *chart);
 int32_t chReadCompatSection(ChtStream *stream, ChtInstance *chart, uint8_t *buffer);
 
 // The link section: the header (10992, version 1), one 10990 per data link
-// of the chart's sheet, the end (10991). The links are kept as stored; no
-// link manager connects them. Write: 0 or 1. Read: 0; 1 for a failed read,
-// a header of another version or a link record not of 524 bytes; 333.
+// of the chart's sheet, the end (10991). Write: 0 or 1. Read: 1 when the
+// stream ends before the section's end record; else 0, also when the link
+// manager refuses the section (the chart then has no links).
 bool chChartHasLinks(ChtInstance *chart);
 void chClearLinks(ChtInstance *chart);
 int32_t chWriteLinkSection(ChtStream *stream, ChtInstance *chart);

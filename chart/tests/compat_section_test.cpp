@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "chart/data/data_sheet.h"
+#include "chart/data/error_queue.h"
 #include "chart/layout/series_records.h"
 #include "chart/props/chart_style.h"
 #include "chart/stream/chart_stream.h"
@@ -293,8 +295,8 @@ std::vector<std::vector<uint8_t>> SavedLinks(const std::vector<uint8_t> &bytes) 
 // server answers, once per server. Saved again, the section comes server by
 // server, each server's links in the order they were read, and a reload
 // saves the same bytes. A header of
-// another version or a link record of another length is refused; records of
-// other types inside the section are passed over.
+// another version or a link record of another length is refused (no links);
+// records of other types inside the section are passed over.
 TEST_F(CompatSectionTest, TheLinkSectionTravelsWithTheChart) {
     std::vector<uint8_t> plain = SaveChart();
     ASSERT_FALSE(plain.empty());
@@ -343,11 +345,71 @@ TEST_F(CompatSectionTest, TheLinkSectionTravelsWithTheChart) {
     EXPECT_EQ(testkit::PendingResponses(), 0u);
     EXPECT_EQ(SaveChart(), saved);
 
-    EXPECT_EQ(LoadChart(with_links(2, 0)), 5);
-    EXPECT_EQ(LoadChart(with_links(1, 1)), 5);
+    // A refused section leaves the chart without links; it still opens.
+    for (const auto &[version, cut] : {std::pair<uint16_t, size_t>{2, 0}, {1, 1}}) {
+        EXPECT_EQ(LoadChart(with_links(version, cut)), 0) << version << " " << cut;
+        EXPECT_TRUE(SavedLinks(SaveChart()).empty()) << version << " " << cut;
+    }
     // A stream without links leaves the chart none.
     ASSERT_EQ(LoadChart(plain), 0);
     EXPECT_TRUE(SavedLinks(SaveChart()).empty());
+}
+
+// A link section the link manager refuses does not keep the chart from
+// opening: the links are not loaded, the data the chart's own sheet saved
+// shows, and the stream is read on to the chart's trailer. A stream that
+// ends inside the section still fails.
+TEST_F(CompatSectionTest, ARefusedLinkSectionOpensTheChartOnItsSheet) {
+    ASSERT_NE(chart->data_sheet, nullptr);
+    ASSERT_NE(chSheetSetCellText(chart->data_sheet, 121, 0, "North", 1), 0);
+    const std::vector<uint8_t> plain = SaveChart();
+    ASSERT_GE(plain.size(), 12u);
+    ASSERT_EQ(chGet16(plain.data() + 8) & 1, 1) << "the sheet section is saved";
+
+    std::vector<uint8_t> unterminated = LinkRecord(0, 0x0003, 1, "C:\\data\\a.xls!R1C1:R3C1");
+    std::fill(unterminated.begin() + 12, unterminated.end(), uint8_t('x'));
+    const std::vector<uint8_t> good = LinkRecord(0, 0x0003, 2, "C:\\data\\a.xls!R1C2:R3C2");
+    struct Case {
+        const char *name;
+        uint16_t version;
+        std::vector<uint8_t> record;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"header of version 2", 2, good, true},
+        {"a short link record", 1, std::vector<uint8_t>(good.begin(), good.end() - 24), true},
+        {"a link text without its end", 1, unterminated, true},
+        {"no end record", 1, good, false},
+    };
+    for (const Case &c : cases) {
+        std::vector<uint8_t> section;
+        PutRecord(&section, 10992, {uint8_t(c.version), uint8_t(c.version >> 8)});
+        PutRecord(&section, 10990, c.record);
+        PutRecord(&section, 10990, good);
+        if (c.ends)
+            PutRecord(&section, 10991, {});
+        std::vector<uint8_t> stream = plain;
+        stream[8] = uint8_t(stream[8] | 2);
+        stream.insert(stream.end() - 4, section.begin(), section.end());
+        if (!c.ends)
+            stream.resize(stream.size() - 4); // the chart trailer goes too
+
+        ByteStream in{stream};
+        ChtStream over = Over(&in);
+        const int32_t result = chLoadChart(&over, chart, 0);
+        chErrorDrop(0);
+        if (!c.ends) {
+            EXPECT_EQ(result, 5) << c.name;
+            continue;
+        }
+        EXPECT_EQ(result, 0) << c.name;
+        EXPECT_EQ(in.position, stream.size()) << c.name << ": read on to the trailer";
+        EXPECT_FALSE(chChartHasLinks(chart)) << c.name;
+        char text[16] = "";
+        EXPECT_NE(chSheetGetCellText(chart->data_sheet, 121, 0, text, sizeof text, 1), 0) << c.name;
+        EXPECT_STREQ(text, "North") << c.name;
+        EXPECT_EQ(testkit::PendingResponses(), 0u) << c.name;
+    }
 }
 
 } // namespace

@@ -139,4 +139,52 @@ TEST_F(DdeLinks, AServerThatGoesAwayLeavesItsLinksUnconnected) {
     EXPECT_EQ(told, 1);
 }
 
+// Whether a link's server runs is asked of the top-level windows: the
+// tests' server answers for its topic (in any case), nobody for another,
+// and a list without an OLE link store never asks. A server that comes on
+// line through one list connects the first active link of its topic in the
+// other lists being refreshed, and in no other list.
+TEST_F(DdeLinks, ServerOnLineAsksTheWindowsAndReconnectsOtherLists) {
+    const uint16_t unconnected = CHT_LINK_ACTIVE | CHT_LINK_AUTOMATIC;
+    ChtLink *plain = chLinkAdd(list, 1, "Sales!Q1", CHT_LINK_FORMAT_CHART, unconnected, Collect);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(ServerOnLine(plain), 0) << "no OLE link store";
+
+    int store = 0; // any OLE link store will do: only its presence counts
+    ChtLinkList *stored = chLinkListCreate(nullptr, &store);
+    ChtLinkList *refreshing = chLinkListCreate(nullptr, nullptr);
+    ChtLinkList *idle = chLinkListCreate(nullptr, nullptr);
+    ASSERT_TRUE(stored && refreshing && idle);
+    struct Case {
+        const char *text;
+        int32_t online;
+    } cases[] = {{"Sales!Q1", 1}, {"SALES!Q2", 1}, {"Other!Q1", 0}};
+    uint32_t id = 10;
+    for (const Case &c : cases) {
+        ChtLink *link = chLinkAdd(stored, id++, c.text, CHT_LINK_FORMAT_CHART, unconnected, Collect);
+        ASSERT_NE(link, nullptr) << c.text;
+        EXPECT_EQ(ServerOnLine(link), c.online) << c.text;
+    }
+    EXPECT_EQ(chLinkServerRunsDde("", "sales"), 1);
+    EXPECT_EQ(chLinkServerRunsDde(nullptr, ""), 0);
+
+    ChtLink *off = chLinkAdd(refreshing, 20, "Sales!Q2", CHT_LINK_FORMAT_CHART, CHT_LINK_AUTOMATIC, Collect);
+    ChtLink *waiting = chLinkAdd(refreshing, 21, "sales!Q1", CHT_LINK_FORMAT_CHART, unconnected, Collect);
+    ChtLink *elsewhere = chLinkAdd(idle, 30, "Sales!Q1", CHT_LINK_FORMAT_CHART, unconnected, Collect);
+    ASSERT_TRUE(off && waiting && elsewhere);
+    refreshing->refreshing = 1;
+    idle->refreshing = 0;
+    EXPECT_EQ(LMOpenServer(chLinkFind(stored, 10)), 0);
+    EXPECT_TRUE(LMQueryStatus(waiting) & CHT_LINK_CONNECTED);
+    EXPECT_FALSE(LMQueryStatus(off) & CHT_LINK_CONNECTED);
+    EXPECT_FALSE(LMQueryStatus(elsewhere) & CHT_LINK_CONNECTED);
+
+    // Once the server stops, nobody answers.
+    server.Stop();
+    EXPECT_EQ(ServerOnLine(chLinkFind(stored, 10)), 0);
+    chLinkListFree(idle);
+    chLinkListFree(refreshing);
+    chLinkListFree(stored);
+}
+
 } // namespace dde_links_test

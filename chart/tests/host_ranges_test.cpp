@@ -9,6 +9,7 @@
 #include "chart/core/error_report.h"
 #include "chart/data/data_sheet.h"
 #include "chart/data/host_ranges.h"
+#include "chart/data/item_links.h"
 #include "chart/tests/engine_fixture.h"
 #include "chart/tests/host/range_table.h"
 
@@ -169,4 +170,108 @@ TEST_F(HostRanges, TheHostMayDecideTheLayout) {
     EXPECT_EQ(other.sheet_flags & CHT_SHEET_OWN_DATA, 0);
     EXPECT_TRUE(other.range_flags & CHT_RANGES_WANTED);
     EXPECT_EQ(chSheetQuery(chart->data_sheet, CHT_SQ_BIT0), 1);
+}
+
+// Item links over the host's ranges: an item's range comes from the sizes
+// of the host's range; a group's range is carved by the host into one
+// column per member (series in columns), the members left over losing
+// theirs; an item made inactive keeps its range text in its first cell and
+// takes its range back from it when made active again; rebuilding empties
+// the cells of the items the host holds.
+TEST_F(HostRanges, ItemLinksFollowTheHostsRanges) {
+    SeriesInColumns(true);
+    table.items[226] = MakeGrid({{"1", "2"}, {"3", "4"}, {"5", "6"}});
+    table.items[3] = MakeGrid({{"9"}});
+    ChtItemLink group{};
+    link_init(&group, chart.get(), nullptr, 226);
+    CellRange r{};
+    ASSERT_EQ(link_get_range(&group, &r), 1);
+    EXPECT_EQ((std::vector<int>{r.first_column, r.last_column, r.first_row, r.last_row, r.first_sheet, r.last_sheet}),
+              (std::vector<int>{0, 1, 0, 2, 0, 0}));
+    ChtItemLink none{};
+    link_init(&none, chart.get(), nullptr, 7);
+    EXPECT_EQ(link_get_range(&none, &r), 0);
+    EXPECT_GT(r.first_row, r.last_row);
+
+    EXPECT_EQ(link_refresh_group(&group), 0);
+    EXPECT_EQ(Numbers(1), (std::vector<double>{1, 3, 5}));
+    EXPECT_EQ(Numbers(2), (std::vector<double>{2, 4, 6}));
+    EXPECT_EQ(table.items.count(3), 0u) << "a member left over loses its range";
+    EXPECT_EQ(table.prepared.count(2), 1u);
+
+    // Off and on again through the range text the item's cell keeps.
+    table.texts["D1:D2"] = MakeGrid({{"7"}, {"8"}});
+    ASSERT_EQ(chSetItemText(chart.get(), 5, "D1:D2", 0), 1);
+    ChtItemLink five{};
+    link_init(&five, chart.get(), nullptr, 5);
+    EXPECT_EQ(link_set_active(&five, 0), 1);
+    EXPECT_EQ(table.items.count(5), 0u);
+    char text[32] = "";
+    EXPECT_NE(chSheetGetCellText(chart->data_sheet, 5, 1, text, sizeof text, 1), 0);
+    EXPECT_STREQ(text, "D1:D2");
+    table.counts.erase(64776);
+    EXPECT_EQ(link_set_active(&five, 1), 1);
+    EXPECT_EQ(Numbers(5), (std::vector<double>{7, 8}));
+    EXPECT_EQ(table.counts[64776], 2) << "the change is bracketed";
+    // An item whose cell holds no text cannot be made active.
+    EXPECT_EQ(link_set_active(&none, 1), 0);
+
+    ASSERT_NE(chSheetSetCellNumber(chart->data_sheet, 1, 1, 42), 0);
+    ASSERT_NE(chSheetSetCellNumber(chart->data_sheet, 6, 1, 43), 0);
+    EXPECT_EQ(link_rebuild(chart.get()), 1);
+    EXPECT_NE(chChartLinks(chart.get(), false), nullptr);
+    EXPECT_EQ(chSheetGetCellType(chart->data_sheet, 1, 1), CHT_CELL_EMPTY);
+    EXPECT_EQ(chSheetGetCellNumber(chart->data_sheet, 6, 1), 43);
+    chFreeChartLinks(chart.get());
+}
+
+// Reading the host's ranges into the sheet: the group's text becomes its
+// link (inactive), each member's its link (active and automatic), and the
+// members' cells come in, texts as texts and numbers as numbers.
+TEST_F(HostRanges, RefreshingAllReadsTheHostsRangesIntoTheSheet) {
+    SeriesInColumns(true);
+    const char *group_text = "C:\\data\\a.xls!R1C2:R1C3";
+    table.item_texts[224] = group_text;
+    table.item_texts[121] = "C:\\data\\a.xls!R1C2";
+    table.item_texts[1] = "C:\\data\\a.xls!R2C2:R3C2";
+    table.item_texts[231] = "C:\\data\\a.xls!R9C9";
+    table.items[121] = MakeGrid({{"Sales"}});
+    table.items[1] = MakeGrid({{"5"}, {"6"}});
+    table.items[231] = MakeGrid({{"Note"}, {"more"}});
+    ASSERT_EQ(link_refresh_all(chart.get()), 1);
+    ChtLinkList *links = chChartLinks(chart.get(), false);
+    ASSERT_NE(links, nullptr);
+    ChtLink *group = chLinkFind(links, 224);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(LMQueryStatus(group) & (CHT_LINK_ACTIVE | CHT_LINK_AUTOMATIC), 0);
+    for (uint32_t item : {121u, 1u, 231u}) {
+        ChtLink *member = chLinkFind(links, item);
+        ASSERT_NE(member, nullptr) << item;
+        EXPECT_EQ(LMQueryStatus(member) & (CHT_LINK_ACTIVE | CHT_LINK_AUTOMATIC), CHT_LINK_ACTIVE | CHT_LINK_AUTOMATIC)
+            << item;
+    }
+    EXPECT_EQ(chLinkFind(links, 122), nullptr);
+    char text[32] = "";
+    EXPECT_NE(chSheetGetCellText(chart->data_sheet, 121, 1, text, sizeof text, 1), 0);
+    EXPECT_STREQ(text, "Sales");
+    EXPECT_EQ(chSheetGetCellNumber(chart->data_sheet, 1, 1), 5);
+    EXPECT_EQ(chSheetGetCellNumber(chart->data_sheet, 1, 2), 6);
+    EXPECT_NE(chSheetGetCellText(chart->data_sheet, 231, 1, text, sizeof text, 1), 0);
+    EXPECT_STREQ(text, "Note");
+
+    // The link's texts in UCS-2: the whole text, and a size that does not
+    // fit answered with the size needed.
+    ChtItemLink names{};
+    link_init(&names, chart.get(), links, 224);
+    uint16_t wide[64] = {};
+    uint32_t size = sizeof wide;
+    ASSERT_EQ(link_info(&names, wide, 4, &size), 1);
+    EXPECT_EQ(std::string(wide, wide + std::strlen(group_text)),
+              std::string(group_text, group_text + std::strlen(group_text)));
+    uint32_t small = 4;
+    EXPECT_EQ(link_info(&names, wide, 4, &small), 0);
+    EXPECT_EQ(small, 2 * (std::strlen(group_text) + 1));
+    EXPECT_EQ(link_info(&names, wide, 9, &size), 0);
+    EXPECT_EQ(link_info(&names, nullptr, 4, &size), 0);
+    chFreeChartLinks(chart.get());
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/core/drawing_state.h"
 #include "chart/data/data_kinds.h"
 #include "chart/data/error_queue.h"
 #include "chart/data/link_manager.h"
@@ -260,6 +261,35 @@ TEST_F(Links, AMissingFileIsShownOncePerServerAndABadRangeOncePerLink) {
     unlink(path.c_str());
 }
 
+// Readying a link: an active link not yet attempted loses its connected
+// bit; a file link is left to the file path (0, marked to be examined);
+// any other cannot connect here: its retry word cleared and 1109 queued
+// once for its server.
+TEST_F(Links, InitializingALinkLeavesFileLinksToTheFileAndReportsTheRestOnce) {
+    const std::string path = WriteFile("ready.txt", "1 2\r\n", 1000000000);
+    ChtLink *file = AddProbed(list, 1, path + "!A1..B1", CHT_LINK_ACTIVE);
+    ChtLink *first = chLinkAdd(list, 2, "Server|Topic!One", 2, CHT_LINK_ACTIVE, Collect);
+    ChtLink *second = chLinkAdd(list, 3, "Server|Topic!Two", 2, CHT_LINK_ACTIVE, Collect);
+    ASSERT_TRUE(file && first && second);
+    const struct {
+        ChtLink *link;
+        int32_t result;
+        uint16_t queued; // the newest queued error afterwards
+    } cases[] = {{file, 0, 0}, {first, CHT_ERR_LINK_CONNECT, CHT_ERR_LINK_CONNECT}, {second, CHT_ERR_LINK_CONNECT, 0}};
+    for (const auto &c : cases) {
+        c.link->flags |= CHT_LINK_CONNECTED;
+        EXPECT_EQ(LMInitializeLink(c.link), c.result) << c.link->id;
+        EXPECT_EQ(Queued(), c.queued) << c.link->id;
+        chErrorDrop(0);
+        EXPECT_FALSE(LMQueryStatus(c.link) & CHT_LINK_CONNECTED) << c.link->id;
+        EXPECT_EQ(bool(LMQueryStatus(c.link) & CHT_LINK_EXAMINE), c.result == 0) << c.link->id;
+        EXPECT_EQ(chLinkRetryWord(c.link), c.result == 0 ? 1 : 0) << c.link->id;
+    }
+    EXPECT_EQ(LMInitializeLink(nullptr), CHT_ERR_INVALID_LINK);
+    chErrorDrop(0);
+    unlink(path.c_str());
+}
+
 TEST_F(Links, ALinkToNoFileFailsToConnectOncePerServer) {
     ChtLink *link = chLinkAdd(list, 1, "Server|Topic!Item", 2, kActiveAutomatic, Collect);
     ASSERT_NE(link, nullptr);
@@ -407,6 +437,33 @@ TEST_F(Links, TheSettingTurnsLinkErrorsOffAndIsReadAtMostOnceASecond) {
     HKEY key{};
     ASSERT_EQ(RegOpenKeyA(HKEY_CURRENT_USER, kChtChartDebugKey, &key), ERROR_SUCCESS);
     RegDeleteValueA(key, "DisableLinkErrors");
+    RegCloseKey(key);
+}
+
+// "ConnectMissingPoints" is read with the link-error setting at a list's
+// creation and handed to the drawing's setting; a missing value keeps it.
+TEST_F(Links, ConnectMissingPointsIsReadWithTheLinkErrorSetting) {
+    testkit::VirtualClock clock;
+    clock.SetAutoStep(0);
+    clock.Advance(5000);
+    HKEY key{};
+    ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, kChtChartDebugKey, &key), ERROR_SUCCESS);
+    const struct {
+        const char *value; // null: the value removed
+        uint8_t setting;
+    } cases[] = {{"yes", 1}, {"No", 0}, {"Y", 1}, {nullptr, 1}, {"n", 0}, {nullptr, 0}};
+    for (const auto &c : cases) {
+        if (c.value)
+            ASSERT_EQ(RegSetValueExA(key, "ConnectMissingPoints", 0, REG_SZ, reinterpret_cast<const BYTE *>(c.value),
+                                     DWORD(std::strlen(c.value) + 1)),
+                      ERROR_SUCCESS);
+        else
+            RegDeleteValueA(key, "ConnectMissingPoints");
+        clock.Advance(1000);
+        chLinkListFree(chLinkListCreate(nullptr, nullptr));
+        EXPECT_EQ(chDrawState().connect_missing_points, c.setting) << (c.value ? c.value : "(removed)");
+    }
+    RegDeleteValueA(key, "ConnectMissingPoints");
     RegCloseKey(key);
 }
 
