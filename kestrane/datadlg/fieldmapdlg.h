@@ -63,3 +63,12 @@ enum : int32_t {
 // confirmed, 0 on Cancel or failure (the map keeps rows as they were).
 int32_t RunImportSetupDialog(AJoin *sourceJoin, AJoin *targetJoin, uint32_t flags, AFieldMap *map);
 INT_PTR CALLBACK FieldMapDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The rows selected in multi-selection list `list` of dialog, or -1 when
+// none is.
+int32_t GetListSelCount(HWND dialog, int list);
+// Brings the lists' top rows into line after one of them moved: a mark list
+// that differs from the target list takes its top row; when both mark
+// lists differ from it alike, the scroll bar goes to row and every list to
+// the target list's top row.
+void SyncFieldMapListTops(HWND dialog, int32_t row);
