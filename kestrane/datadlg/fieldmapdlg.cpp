@@ -908,6 +908,74 @@ void DrawPictureButton(const DRAWITEMSTRUCT &d, const ButtonFaces &faces) {
     FrameRect(d.hDC, &frame, GetSysColorBrush((d.itemState & ODS_FOCUS) ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
 }
 
+// The header bar over the lists: the cells 117 (sources), 118 (the
+// transfer arrow), 119 (targets) and, in the update modes, 120 (the key)
+// on the button face, framed and divided by lines; the arrow again in
+// frame 153.
+constexpr int kHeaderSources = 117, kHeaderTransfers = 118, kHeaderTargets = 119, kHeaderKeys = 120;
+constexpr int kArrowFrame = 153;
+constexpr int32_t kTextFieldsOf = 233, kTextFieldsOfTable = 235, kTextFieldsHere = 245, kTextFieldsOfTargets = 867;
+constexpr int32_t kTextOneTable = 246, kTextTables = 247;
+
+RECT ItemRect(int id) {
+    RECT rc{};
+    GetWindowRect(Item(id), &rc);
+    MapWindowPoints(HWND(), State().dialog, reinterpret_cast<POINT *>(&rc), 2);
+    return rc;
+}
+
+std::string Formatted(int32_t id, const char *value) {
+    char text[kTextRoom] = {};
+    const MsgArg arg(value ? value : "");
+    FormatMessageText(Text(id).c_str(), &arg, 1, text, sizeof text);
+    return text;
+}
+
+void HeaderText(HDC dc, const std::string &text, RECT rc) {
+    DrawTextA(dc, text.c_str(), int(text.size()), &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+}
+
+void PaintHeaders(HDC dc) {
+    MapDialogState &s = State();
+    const bool keys = s.modeItem != 1;
+    RECT sources = ItemRect(kHeaderSources), transfers = ItemRect(kHeaderTransfers);
+    RECT targets = ItemRect(kHeaderTargets), keyCell = ItemRect(kHeaderKeys);
+    // The target cell spans the target list, which takes the key column's
+    // room while that is hidden.
+    targets.right = keys ? keyCell.left : std::max(targets.right, ItemRect(kMapTargets).right);
+    const RECT bar{sources.left, sources.top, keys ? keyCell.right : targets.right, sources.bottom};
+    FillRect(dc, &bar, GetSysColorBrush(COLOR_BTNFACE));
+    FrameRect(dc, &bar, GetSysColorBrush(COLOR_WINDOWFRAME));
+    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
+    for (int x : {transfers.left, targets.left, keys ? keyCell.left : -1})
+        if (x >= 0) {
+            MoveToEx(dc, x, bar.top, nullptr);
+            LineTo(dc, x, bar.bottom);
+        }
+    SelectObject(dc, oldPen);
+    const int mode = SetBkMode(dc, TRANSPARENT);
+    HGDIOBJ oldFont = SelectObject(dc, HGDIOBJ(SendMessageA(s.dialog, WM_GETFONT, 0, 0)));
+    const char *source = JoinGetTableName(s.source, 1);
+    if (ModeIs(kMapImportTable)) {
+        HeaderText(dc, Formatted(kTextFieldsOfTable, source), sources);
+        HeaderText(dc, Text(kTextFieldsHere), targets);
+    } else {
+        HeaderText(dc, Formatted(kTextFieldsOf, source), sources);
+        HeaderText(dc,
+                   ModeIs(kMapImportDocument)
+                       ? Formatted(kTextFieldsOf, JoinGetTableName(s.target, 1))
+                       : Formatted(kTextFieldsOfTargets,
+                                   Text(JoinGetTableCount(s.target) > 1 ? kTextTables : kTextOneTable).c_str()),
+                   targets);
+    }
+    SelectObject(dc, oldFont);
+    SetBkMode(dc, mode);
+    DrawPictureCentred(dc, kPictureTransfer, transfers, 0);
+    if (keys)
+        DrawPictureCentred(dc, kPictureKeyOn, keyCell, 0);
+    DrawPictureCentred(dc, kPictureTransfer, ItemRect(kArrowFrame), 0);
+}
+
 void DrawItem(const DRAWITEMSTRUCT &d) {
     for (const ButtonFaces &faces : kButtonFaces)
         if (d.CtlID == UINT(faces.id)) {
@@ -979,6 +1047,15 @@ INT_PTR CALLBACK FieldMapDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
         if (id != kMapKeys && id != kMapSources && id != kMapTransfers && id != kMapTargets && id != kMapMarkChoice)
             return 0;
         m->itemHeight = UINT(MeasureRow(dialog, GetDlgItem(dialog, id)));
+        return 1;
+    }
+    case WM_PAINT: {
+        if (State().dialog != dialog)
+            return 0;
+        PAINTSTRUCT paint{};
+        HDC dc = BeginPaint(dialog, &paint);
+        PaintHeaders(dc);
+        EndPaint(dialog, &paint);
         return 1;
     }
     case WM_DRAWITEM:

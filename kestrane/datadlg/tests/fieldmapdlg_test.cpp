@@ -348,6 +348,22 @@ bool Shows(const std::vector<COLORREF> &pixels, COLORREF colour) {
     return std::find(pixels.begin(), pixels.end(), colour) != pixels.end();
 }
 
+// The colours the dialog shows over its frame id, after a repaint.
+std::vector<COLORREF> Shown(int id) {
+    RECT rc{};
+    GetWindowRect(GetDlgItem(Dialog(), id), &rc);
+    MapWindowPoints(HWND(), Dialog(), reinterpret_cast<POINT *>(&rc), 2);
+    InvalidateRect(Dialog(), nullptr, TRUE);
+    UpdateWindow(Dialog());
+    std::vector<COLORREF> pixels;
+    HDC dc = GetDC(Dialog());
+    for (int y = rc.top; y < rc.bottom; ++y)
+        for (int x = rc.left; x < rc.right; ++x)
+            pixels.push_back(GetPixel(dc, x, y) & 0xFFFFFF);
+    ReleaseDC(Dialog(), dc);
+    return pixels;
+}
+
 TEST_F(FieldMapDialogTest, RowsAndButtonsAreDrawnWithTheirPictures) {
     // The pictures' own colours: the transfer arrow, the key, the button ink.
     constexpr COLORREF kArrow = RGB(0, 128, 64), kKey = RGB(176, 128, 0), kInk = RGB(0, 0, 0);
@@ -416,6 +432,16 @@ TEST_F(FieldMapDialogTest, RowsAndButtonsAreDrawnWithTheirPictures) {
         Drawn(kMapDown, 0, ODA_DRAWENTIRE, 0);
         AppState().languageModule = module;
         EXPECT_EQ(Boxes().size(), boxes + 1);
+
+        // The header bar: the arrow over the transfer marks and in frame
+        // 153, the key over the key marks in the update modes only.
+        const COLORREF face = GetSysColor(COLOR_BTNFACE) & 0xFFFFFF;
+        EXPECT_TRUE(Shows(Shown(117), face));
+        EXPECT_TRUE(Shows(Shown(118), kArrow));
+        EXPECT_TRUE(Shows(Shown(153), kArrow));
+        EXPECT_FALSE(Shows(Shown(120), kKey));
+        ChooseMode(1);
+        EXPECT_TRUE(Shows(Shown(120), kKey));
         testkit::PressButton(IDCANCEL);
     });
     EXPECT_EQ(Run(), 0);
