@@ -1077,6 +1077,13 @@ int32_t RunImportSetupDialog(AJoin *sourceJoin, AJoin *targetJoin, uint32_t flag
     MapDialogState &s = State();
     if (!sourceJoin || !targetJoin || !map || s.dialog)
         return 0;
+    // The dialog cannot show its marks without the arrow picture.
+    HBITMAP arrow = LoadPicture(kPictureTransfer);
+    if (!arrow) {
+        ShowMessageById(kMissingPart, MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
+    DeleteObject(arrow);
     s = MapDialogState{};
     s.options = flags & 0xFF;
     s.source = sourceJoin;

@@ -60,7 +60,8 @@ enum : int32_t {
 // Runs dialog 32692 over map (its rows become the dialog's; on OK they hold
 // the user's choices). flags: the builder's mode bit (kMapImportTable,
 // kMapImportDocument or kMapRestructure) with the options above. 1 when
-// confirmed, 0 on Cancel or failure (the map keeps rows as they were).
+// confirmed, 0 on Cancel or failure (the map keeps rows as they were); 0
+// after message 32770 when the language module lacks the mark pictures.
 int32_t RunImportSetupDialog(AJoin *sourceJoin, AJoin *targetJoin, uint32_t flags, AFieldMap *map);
 INT_PTR CALLBACK FieldMapDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 

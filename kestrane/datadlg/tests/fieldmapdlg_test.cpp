@@ -445,6 +445,18 @@ TEST_F(FieldMapDialogTest, RowsAndButtonsAreDrawnWithTheirPictures) {
         testkit::PressButton(IDCANCEL);
     });
     EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+
+    // Without the pictures the dialog does not open: one box, and 0.
+    const HMODULE module = AppState().languageModule;
+    AppState().languageModule = HMODULE();
+    Boxes().clear();
+    testkit::Respond("mapping: opened without pictures", [] { testkit::PressButton(IDCANCEL); });
+    EXPECT_EQ(Run(), 0);
+    AppState().languageModule = module;
+    EXPECT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(testkit::PendingResponses(), 1u) << "the dialog opened";
+    testkit::ClearResponses();
 }
 
 } // namespace
