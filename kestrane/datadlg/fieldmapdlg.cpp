@@ -772,6 +772,7 @@ void Command(int id, int code) {
 // here; pictures come from the language module.
 
 constexpr int32_t kMissingPart = 32770;
+constexpr int kMarksCursor = 14;
 constexpr int32_t kPictureKeyOff = 27976, kPictureKeyOn = 27977;
 constexpr int32_t kPictureNoMark = 27979, kPictureTransfer = 27980;
 constexpr int kTextInset = 3;
@@ -1056,6 +1057,16 @@ INT_PTR CALLBACK FieldMapDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
         HDC dc = BeginPaint(dialog, &paint);
         PaintHeaders(dc);
         EndPaint(dialog, &paint);
+        return 1;
+    }
+    case WM_SETCURSOR: {
+        // Over the mark lists the cursor tells that a click marks.
+        const HWND under = HWND::FromValue(uint32_t(wParam));
+        if (!under || (under != GetDlgItem(dialog, kMapTransfers) && under != GetDlgItem(dialog, kMapKeys)))
+            return 0;
+        HCURSOR cursor = LoadCursorA(AppState().languageModule, MAKEINTRESOURCEA(kMarksCursor));
+        SetCursor(cursor ? cursor : LoadCursorA(HINSTANCE(), IDC_ARROW));
+        SetWindowLongPtrA(dialog, DWLP_MSGRESULT, TRUE);
         return 1;
     }
     case WM_DRAWITEM:

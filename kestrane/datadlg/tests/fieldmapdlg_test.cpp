@@ -442,6 +442,17 @@ TEST_F(FieldMapDialogTest, RowsAndButtonsAreDrawnWithTheirPictures) {
         EXPECT_FALSE(Shows(Shown(120), kKey));
         ChooseMode(1);
         EXPECT_TRUE(Shows(Shown(120), kKey));
+
+        // The mark lists' own cursor; the field lists keep the default.
+        const HCURSOR arrowCursor = LoadCursorA(HINSTANCE(), IDC_ARROW);
+        const HCURSOR marks = LoadCursorA(AppState().languageModule, MAKEINTRESOURCEA(14));
+        EXPECT_TRUE(marks);
+        for (auto [id, own] : {std::pair{kMapTransfers, true}, {kMapKeys, true}, {kMapSources, false}}) {
+            SetCursor(arrowCursor);
+            SendMessageA(Dialog(), WM_SETCURSOR, WPARAM(GetDlgItem(Dialog(), id).Value()),
+                         MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+            EXPECT_EQ(GetCursor() != arrowCursor, own) << id;
+        }
         testkit::PressButton(IDCANCEL);
     });
     EXPECT_EQ(Run(), 0);

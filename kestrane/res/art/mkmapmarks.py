@@ -16,6 +16,9 @@ pixel right and down) and normal:
 - map_27987/27988.bmp: field names (three lines of a list).
 - map_27992/27993.bmp: move the target up (a triangle up).
 - map_27990/27991.bmp: move the target down (a triangle down).
+The cursor over the mark lists (32 x 32, 1 bit, its hot spot the arrow's
+tip):
+- map_marks.cur (14): the arrow with a tick beside it.
 """
 
 import os
@@ -23,6 +26,10 @@ import sys
 
 sys.dont_write_bytecode = True
 from mkcontrols import bmp  # noqa: E402
+# The cursor file writer of the resource tests (one 1-bit 32 x 32 image).
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "platform", "res",
+                                "tests", "data"))
+from mkcur import cursor_file  # noqa: E402
 
 WHITE = (255, 255, 255)
 FACE = (192, 192, 192)
@@ -91,6 +98,20 @@ def down(x, y):
     return 3 <= y <= 9 and abs(x - 7.5) <= 9 - y + 0.5
 
 
+# '#' black, 'o' white, ' ' clear.
+POINTER = ["o", "oo", "o#o", "o##o", "o###o", "o####o", "o#####o", "o######o", "o#######o", "o########o",
+           "o#####ooooo", "o##o##o", "o#o o##o", "oo  o##o", "o    o##o", "     o##o", "      oo"]
+TICK = ["         oo", "        o##o", "       o##o", "  oo  o##o", " o##oo##o", "  o####o", "   o##o", "    oo"]
+
+
+def marks_cursor():
+    lines = [r.ljust(32) for r in POINTER] + [""] * (32 - len(POINTER))
+    for i, row in enumerate(TICK):
+        y = 4 + i
+        lines[y] = lines[y][:12].ljust(12) + row
+    return cursor_file([line.replace(" ", ".").ljust(32, ".")[:32] for line in lines], 0, 0)
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else "."
     pictures = [(27976, 16, ring), (27977, 16, key), (27979, 16, dot), (27980, 16, arrow)]
@@ -100,6 +121,8 @@ def main():
     for number, height, pixel in pictures:
         with open(os.path.join(out, "map_%d.bmp" % number), "wb") as f:
             f.write(bmp(16, height, pixel))
+    with open(os.path.join(out, "map_marks.cur"), "wb") as f:
+        f.write(marks_cursor())
 
 
 if __name__ == "__main__":
