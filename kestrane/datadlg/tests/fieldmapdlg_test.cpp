@@ -64,6 +64,7 @@ class FieldMapDialogTest : public structure_test::TablesTest {
         TablesTest::TearDown();
     }
     int32_t Run(bool byName = true, uint32_t options = 0) {
+        FreeBlock(map_.entries); // a map of the run before
         map_ = AFieldMap{};
         const int32_t rc =
             byName
