@@ -6,6 +6,7 @@
 // them for WM_MEASUREITEM and WM_DRAWITEM with their own window.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/user/user.h"
@@ -53,6 +54,19 @@ void DrawGrayedFieldItem(HWND dialog, DRAWITEMSTRUCT *item, bool italic);
 // every other item as DrawOwnerDrawItem draws it.
 using RelationItemTest = bool (*)(HWND dialog, UINT controlId, uint32_t itemData);
 void DrawRelationFieldItem(HWND dialog, DRAWITEMSTRUCT *item, RelationItemTest marked);
+
+// The field list of an import view: the kind of the source chosen in the
+// view's combo box 262 (its selection indexes sourceKinds) decides. From a
+// table source (kind 2) an item that `taken` refuses (its field has no slot
+// in the table's field map, or the data-access library refuses the field)
+// is greyed, italic for the pseudo-tables; from a kind-4 source the items
+// of the pseudo-tables are greyed and italic. Every other item is drawn as
+// DrawOwnerDrawItem draws it.
+constexpr int kImportSourceCombo = 262;
+enum : uint8_t { kImportSourceTable = 2, kImportSourceServer = 4 };
+using ImportFieldTest = bool (*)(HWND dialog, uint32_t itemData);
+void DrawImportFieldItem(HWND dialog, DRAWITEMSTRUCT *item, const uint8_t *sourceKinds, size_t sourceCount,
+                         ImportFieldTest taken);
 
 // The system colour index of the platform's entry-field background, the
 // colour of unselected items.

@@ -212,3 +212,21 @@ void DrawRelationFieldItem(HWND dialog, DRAWITEMSTRUCT *item, RelationItemTest m
         TextOutA(item->hDC, item->rcItem.left + kRelationTextInset, item->rcItem.top, text, lstrlenA(text));
     });
 }
+
+void DrawImportFieldItem(HWND dialog, DRAWITEMSTRUCT *item, const uint8_t *sourceKinds, size_t sourceCount,
+                         ImportFieldTest taken) {
+    if (!Drawn(item))
+        return;
+    const LRESULT chosen = SendDlgItemMessageA(dialog, kImportSourceCombo, CB_GETCURSEL, 0, 0);
+    const uint8_t kind = sourceKinds && chosen >= 0 && size_t(chosen) < sourceCount ? sourceKinds[chosen] : 0;
+    const bool pseudo = IsPseudoTableItemData(uint32_t(item->itemData));
+    bool greyed = false;
+    if (kind == kImportSourceTable)
+        greyed = !taken || !taken(dialog, uint32_t(item->itemData));
+    else if (kind == kImportSourceServer)
+        greyed = pseudo;
+    if (greyed)
+        DrawGrayedFieldItem(dialog, item, pseudo);
+    else
+        DrawOwnerDrawItem(dialog, item);
+}

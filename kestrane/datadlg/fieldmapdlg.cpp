@@ -22,8 +22,10 @@
 #include "kestrane/shell/textutil.h"
 #include "kestrane/winmgr/helpers.h"
 #include "platform/base/byteio.h"
+#include "platform/gdi/gdi.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
+#include "platform/user/icon.h"
 #include "platform/user/user.h"
 #include "zvsqry01/xapi.h"
 
@@ -60,6 +62,8 @@ struct MapDialogState {
     // The lists scroll as one table: the top row they all show.
     int32_t top = 0;
     WNDPROC transferProc = nullptr; // list 104's own window procedure
+    bool filling = false;           // the lists are being filled: nothing is drawn
+    bool pictureMissingTold = false;
 };
 MapDialogState &State() {
     static MapDialogState state;
@@ -219,6 +223,7 @@ LRESULT CALLBACK TransferListProc(HWND list, UINT message, WPARAM wParam, LPARAM
 // The lists from the rows of the slot shown.
 void FillLists() {
     MapDialogState &s = State();
+    s.filling = true;
     for (int list : kLists) {
         SendMessageA(Item(list), WM_SETREDRAW, FALSE, 0);
         ListSend(list, LB_RESETCONTENT);
@@ -242,6 +247,7 @@ void FillLists() {
         ListSend(list, LB_SETTOPINDEX, 0);
         InvalidateRect(Item(list), nullptr, TRUE);
     }
+    s.filling = false;
     s.namesShown = true;
     s.atLast = false;
     s.record = 0;
@@ -762,9 +768,265 @@ void Command(int id, int code) {
     }
 }
 
+// Drawing. The lists, the mark pictures and the picture buttons are drawn
+// here; pictures come from the language module.
+
+constexpr int32_t kMissingPart = 32770;
+constexpr int kMarksCursor = 14;
+constexpr int32_t kPictureKeyOff = 27976, kPictureKeyOn = 27977;
+constexpr int32_t kPictureNoMark = 27979, kPictureTransfer = 27980;
+constexpr int kTextInset = 3;
+
+struct ButtonFaces {
+    int id;
+    int32_t pressed, normal;
+};
+constexpr ButtonFaces kButtonFaces[] = {
+    {kMapPrevious, 27981, 27982},  {kMapNext, 27983, 27984}, {kMapLast, 27985, 27986},
+    {kMapShowNames, 27987, 27988}, {kMapUp, 27992, 27993},   {kMapDown, 27990, 27991},
+};
+
+HBITMAP LoadPicture(int32_t id) { return LoadBitmapA(AppState().languageModule, MAKEINTRESOURCEA(id)); }
+
+SIZE PictureSize(HBITMAP picture) {
+    BITMAP info{};
+    if (!picture || !GetObjectA(picture, sizeof info, &info))
+        return SIZE{0, 0};
+    return SIZE{info.bmWidth, info.bmHeight};
+}
+
+// The picture's rectangle when it is centred in rc, moved right by shift.
+RECT CentredIn(const RECT &rc, SIZE size, int shift) {
+    const int x = rc.left + (rc.right - rc.left - size.cx) / 2 + shift;
+    const int y = rc.top + (rc.bottom - rc.top - size.cy) / 2;
+    return RECT{x, y, x + size.cx, y + size.cy};
+}
+
+void DrawPicture(HDC dc, HBITMAP picture, const RECT &at) {
+    HDC memory = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(memory, picture);
+    BitBlt(dc, at.left, at.top, at.right - at.left, at.bottom - at.top, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+}
+
+// A picture centred in rc (moved right by shift); false when it cannot be
+// loaded.
+bool DrawPictureCentred(HDC dc, int32_t id, const RECT &rc, int shift) {
+    HBITMAP picture = LoadPicture(id);
+    if (!picture)
+        return false;
+    DrawPicture(dc, picture, CentredIn(rc, PictureSize(picture), shift));
+    DeleteObject(picture);
+    return true;
+}
+
+// Rows of lists 102-105: as high as the transfer picture or a line of the
+// dialog's font with a pixel above and below, whichever is more.
+int32_t MeasureRow(HWND dialog, HWND control) {
+    HBITMAP picture = LoadPicture(kPictureTransfer);
+    const int32_t pictureHeight = PictureSize(picture).cy;
+    if (picture)
+        DeleteObject(picture);
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, HGDIOBJ(SendMessageA(dialog, WM_GETFONT, 0, 0)));
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return std::max<int32_t>(pictureHeight, metrics.tmHeight + 2);
+}
+
+// A mark row (lists 102 and 104).
+void DrawMarkRow(const DRAWITEMSTRUCT &d, int32_t row, bool selected) {
+    const bool key = d.CtlID == UINT(kMapKeys);
+    FillRect(d.hDC, &d.rcItem, GetSysColorBrush(COLOR_WINDOW));
+    // A marked row with no field on one side cannot transfer: its mark goes
+    // again, and OK stays only while another row transfers.
+    const bool unpaired = RowField(kMapSources, row) == kFieldNone || RowField(kMapTargets, row) == kFieldNone;
+    if (selected && unpaired) {
+        PostMessageA(d.hwndItem, LB_SETSEL, FALSE, LPARAM(row));
+        const int32_t others = SelectedCount(kMapTransfers) - (Selected(kMapTransfers, row) ? 1 : 0);
+        EnableWindow(Item(IDOK), others > 0 ? TRUE : FALSE);
+    } else if (selected && key && !Selected(kMapTransfers, row)) {
+        Select(kMapTransfers, row, true); // a key row is a transfer row
+    }
+    if (key) {
+        DrawPictureCentred(d.hDC, selected ? kPictureKeyOn : kPictureKeyOff, d.rcItem, 0);
+        return;
+    }
+    if (DrawPictureCentred(d.hDC, selected ? kPictureTransfer : kPictureNoMark, d.rcItem,
+                           GetSystemMetrics(SM_CXVSCROLL) / 2))
+        return;
+    const std::string text = Text(selected ? kTextTransfer : kTextNoMark);
+    RECT rc = d.rcItem;
+    const int mode = SetBkMode(d.hDC, TRANSPARENT);
+    DrawTextA(d.hDC, text.c_str(), int(text.size()), &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SetBkMode(d.hDC, mode);
+}
+
+// A field row (lists 103 and 105): the text on the row's bottom line,
+// source names right-aligned in grey, target names left-aligned.
+void DrawFieldRow(const DRAWITEMSTRUCT &d, int32_t row, bool selected) {
+    const bool source = d.CtlID == UINT(kMapSources);
+    FillRect(d.hDC, &d.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    char text[kTextRoom] = {};
+    if (SendMessageA(d.hwndItem, LB_GETTEXTLEN, WPARAM(row), 0) < kTextRoom)
+        SendMessageA(d.hwndItem, LB_GETTEXT, WPARAM(row), LPARAM(text));
+    const COLORREF colour = GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : source ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT);
+    const COLORREF oldColour = SetTextColor(d.hDC, colour);
+    const int mode = SetBkMode(d.hDC, TRANSPARENT);
+    RECT rc = d.rcItem;
+    if (source)
+        rc.right -= kTextInset;
+    else
+        rc.left += kTextInset;
+    DrawTextA(d.hDC, text, -1, &rc, (source ? DT_RIGHT : DT_LEFT) | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX);
+    SetBkMode(d.hDC, mode);
+    SetTextColor(d.hDC, oldColour);
+}
+
+// A picture button: the pressed face while it goes down, else the normal
+// one, framed in the highlight colour while it has the focus. A face that
+// cannot be loaded is told once per dialog (the box would else come back
+// with every repaint).
+void DrawPictureButton(const DRAWITEMSTRUCT &d, const ButtonFaces &faces) {
+    FillRect(d.hDC, &d.rcItem, GetSysColorBrush(COLOR_BTNFACE));
+    const bool pressed = (d.itemAction & ODA_SELECT) && (d.itemState & ODS_SELECTED);
+    HBITMAP picture = LoadPicture(pressed ? faces.pressed : faces.normal);
+    if (!picture) {
+        MapDialogState &s = State();
+        if (!s.pictureMissingTold) {
+            s.pictureMissingTold = true;
+            ShowMessageById(kMissingPart, MB_OK | MB_ICONEXCLAMATION);
+        }
+        return;
+    }
+    const RECT at = CentredIn(d.rcItem, PictureSize(picture), 0);
+    DrawPicture(d.hDC, picture, at);
+    DeleteObject(picture);
+    const RECT frame{at.left - 1, at.top - 1, at.right + 1, at.bottom + 1};
+    FrameRect(d.hDC, &frame, GetSysColorBrush((d.itemState & ODS_FOCUS) ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
+}
+
+// The header bar over the lists: the cells 117 (sources), 118 (the
+// transfer arrow), 119 (targets) and, in the update modes, 120 (the key)
+// on the button face, framed and divided by lines; the arrow again in
+// frame 153.
+constexpr int kHeaderSources = 117, kHeaderTransfers = 118, kHeaderTargets = 119, kHeaderKeys = 120;
+constexpr int kArrowFrame = 153;
+constexpr int32_t kTextFieldsOf = 233, kTextFieldsOfTable = 235, kTextFieldsHere = 245, kTextFieldsOfTargets = 867;
+constexpr int32_t kTextOneTable = 246, kTextTables = 247;
+
+RECT ItemRect(int id) {
+    RECT rc{};
+    GetWindowRect(Item(id), &rc);
+    MapWindowPoints(HWND(), State().dialog, reinterpret_cast<POINT *>(&rc), 2);
+    return rc;
+}
+
+std::string Formatted(int32_t id, const char *value) {
+    char text[kTextRoom] = {};
+    const MsgArg arg(value ? value : "");
+    FormatMessageText(Text(id).c_str(), &arg, 1, text, sizeof text);
+    return text;
+}
+
+void HeaderText(HDC dc, const std::string &text, RECT rc) {
+    DrawTextA(dc, text.c_str(), int(text.size()), &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+}
+
+void PaintHeaders(HDC dc) {
+    MapDialogState &s = State();
+    const bool keys = s.modeItem != 1;
+    RECT sources = ItemRect(kHeaderSources), transfers = ItemRect(kHeaderTransfers);
+    RECT targets = ItemRect(kHeaderTargets), keyCell = ItemRect(kHeaderKeys);
+    // The target cell spans the target list, which takes the key column's
+    // room while that is hidden.
+    targets.right = keys ? keyCell.left : std::max(targets.right, ItemRect(kMapTargets).right);
+    const RECT bar{sources.left, sources.top, keys ? keyCell.right : targets.right, sources.bottom};
+    FillRect(dc, &bar, GetSysColorBrush(COLOR_BTNFACE));
+    FrameRect(dc, &bar, GetSysColorBrush(COLOR_WINDOWFRAME));
+    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
+    for (int x : {transfers.left, targets.left, keys ? keyCell.left : -1})
+        if (x >= 0) {
+            MoveToEx(dc, x, bar.top, nullptr);
+            LineTo(dc, x, bar.bottom);
+        }
+    SelectObject(dc, oldPen);
+    const int mode = SetBkMode(dc, TRANSPARENT);
+    HGDIOBJ oldFont = SelectObject(dc, HGDIOBJ(SendMessageA(s.dialog, WM_GETFONT, 0, 0)));
+    const char *source = JoinGetTableName(s.source, 1);
+    if (ModeIs(kMapImportTable)) {
+        HeaderText(dc, Formatted(kTextFieldsOfTable, source), sources);
+        HeaderText(dc, Text(kTextFieldsHere), targets);
+    } else {
+        HeaderText(dc, Formatted(kTextFieldsOf, source), sources);
+        HeaderText(dc,
+                   ModeIs(kMapImportDocument)
+                       ? Formatted(kTextFieldsOf, JoinGetTableName(s.target, 1))
+                       : Formatted(kTextFieldsOfTargets,
+                                   Text(JoinGetTableCount(s.target) > 1 ? kTextTables : kTextOneTable).c_str()),
+                   targets);
+    }
+    SelectObject(dc, oldFont);
+    SetBkMode(dc, mode);
+    DrawPictureCentred(dc, kPictureTransfer, transfers, 0);
+    if (keys)
+        DrawPictureCentred(dc, kPictureKeyOn, keyCell, 0);
+    DrawPictureCentred(dc, kPictureTransfer, ItemRect(kArrowFrame), 0);
+}
+
+void DrawItem(const DRAWITEMSTRUCT &d) {
+    for (const ButtonFaces &faces : kButtonFaces)
+        if (d.CtlID == UINT(faces.id)) {
+            DrawPictureButton(d, faces);
+            return;
+        }
+    const int32_t row = int32_t(d.itemID);
+    if (State().filling || row < 0 || d.rcItem.right <= d.rcItem.left || d.rcItem.bottom <= d.rcItem.top)
+        return;
+    const bool selected = (d.itemState & ODS_SELECTED) != 0;
+    switch (int(d.CtlID)) {
+    case kMapKeys:
+    case kMapTransfers:
+        DrawMarkRow(d, row, selected);
+        return;
+    case kMapSources:
+    case kMapTargets:
+        DrawFieldRow(d, row, selected);
+        return;
+    default:
+        return;
+    }
+}
+
 } // namespace
 
-INT_PTR CALLBACK FieldMapDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+void SyncFieldMapListTops(HWND dialog, int32_t row) {
+    auto top = [dialog](int list) { return int32_t(SendDlgItemMessageA(dialog, list, LB_GETTOPINDEX, 0, 0)); };
+    const int32_t targets = top(kMapTargets), transfers = top(kMapTransfers), keys = top(kMapKeys);
+    if (targets == transfers && transfers == keys)
+        return;
+    if (transfers != keys) {
+        for (int list : {kMapTransfers, kMapKeys})
+            if (top(list) != targets)
+                SendDlgItemMessageA(dialog, list, LB_SETTOPINDEX, WPARAM(targets), 0);
+        return;
+    }
+    SetScrollPos(GetDlgItem(dialog, kMapScrollBar), SB_CTL, row, TRUE);
+    for (int list : {kMapKeys, kMapSources, kMapTransfers})
+        SendDlgItemMessageA(dialog, list, LB_SETTOPINDEX, WPARAM(targets), 0);
+    if (State().dialog == dialog)
+        State().top = row;
+}
+
+int32_t GetListSelCount(HWND dialog, int list) {
+    const LRESULT count = SendDlgItemMessageA(dialog, list, LB_GETSELCOUNT, 0, 0);
+    return count > 0 ? int32_t(count) : -1;
+}
+
+INT_PTR CALLBACK FieldMapDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (ForwardHelpRequest(dialog, message, wParam))
         return 1;
     switch (message) {
@@ -779,6 +1041,37 @@ INT_PTR CALLBACK FieldMapDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
         return 1;
     case WM_VSCROLL:
         Scroll(LOWORD(wParam), int16_t(HIWORD(wParam)));
+        return 1;
+    case WM_MEASUREITEM: {
+        auto *m = reinterpret_cast<MEASUREITEMSTRUCT *>(lParam);
+        const int id = m ? int(m->CtlID) : 0;
+        if (id != kMapKeys && id != kMapSources && id != kMapTransfers && id != kMapTargets && id != kMapMarkChoice)
+            return 0;
+        m->itemHeight = UINT(MeasureRow(dialog, GetDlgItem(dialog, id)));
+        return 1;
+    }
+    case WM_PAINT: {
+        if (State().dialog != dialog)
+            return 0;
+        PAINTSTRUCT paint{};
+        HDC dc = BeginPaint(dialog, &paint);
+        PaintHeaders(dc);
+        EndPaint(dialog, &paint);
+        return 1;
+    }
+    case WM_SETCURSOR: {
+        // Over the mark lists the cursor tells that a click marks.
+        const HWND under = HWND::FromValue(uint32_t(wParam));
+        if (!under || (under != GetDlgItem(dialog, kMapTransfers) && under != GetDlgItem(dialog, kMapKeys)))
+            return 0;
+        HCURSOR cursor = LoadCursorA(AppState().languageModule, MAKEINTRESOURCEA(kMarksCursor));
+        SetCursor(cursor ? cursor : LoadCursorA(HINSTANCE(), IDC_ARROW));
+        SetWindowLongPtrA(dialog, DWLP_MSGRESULT, TRUE);
+        return 1;
+    }
+    case WM_DRAWITEM:
+        if (lParam && State().dialog == dialog)
+            DrawItem(*reinterpret_cast<const DRAWITEMSTRUCT *>(lParam));
         return 1;
     case WM_DESTROY:
         if (State().transferProc)
@@ -795,6 +1088,13 @@ int32_t RunImportSetupDialog(AJoin *sourceJoin, AJoin *targetJoin, uint32_t flag
     MapDialogState &s = State();
     if (!sourceJoin || !targetJoin || !map || s.dialog)
         return 0;
+    // The dialog cannot show its marks without the arrow picture.
+    HBITMAP arrow = LoadPicture(kPictureTransfer);
+    if (!arrow) {
+        ShowMessageById(kMissingPart, MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
+    DeleteObject(arrow);
     s = MapDialogState{};
     s.options = flags & 0xFF;
     s.source = sourceJoin;

@@ -60,6 +60,16 @@ enum : int32_t {
 // Runs dialog 32692 over map (its rows become the dialog's; on OK they hold
 // the user's choices). flags: the builder's mode bit (kMapImportTable,
 // kMapImportDocument or kMapRestructure) with the options above. 1 when
-// confirmed, 0 on Cancel or failure (the map keeps rows as they were).
+// confirmed, 0 on Cancel or failure (the map keeps rows as they were); 0
+// after message 32770 when the language module lacks the mark pictures.
 int32_t RunImportSetupDialog(AJoin *sourceJoin, AJoin *targetJoin, uint32_t flags, AFieldMap *map);
 INT_PTR CALLBACK FieldMapDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The rows selected in multi-selection list `list` of dialog, or -1 when
+// none is.
+int32_t GetListSelCount(HWND dialog, int list);
+// Brings the lists' top rows into line after one of them moved: a mark list
+// that differs from the target list takes its top row; when both mark
+// lists differ from it alike, the scroll bar goes to row and every list to
+// the target list's top row.
+void SyncFieldMapListTops(HWND dialog, int32_t row);

@@ -415,6 +415,33 @@ TEST_F(ControlKitTest, TheDialogVariantsMeasureAndDrawTheirOwnWay) {
     EXPECT_EQ(GetPixel(draw(relation, 0, ODS_SELECTED, ODA_DRAWENTIRE, 0x10000u).dc, 158, 18),
               GetSysColor(COLOR_HIGHLIGHT));
     EXPECT_EQ(GetPixel(draw(relation, 1, 0).dc, 158, 18), GetSysColor(kEntryFieldColor));
+    // Import views: the source chosen in combo 262 tells which items are
+    // greyed (grey text, nothing black) and which are drawn plainly (black
+    // text).
+    HWND sources = MakeChild(host, "ComboBox", CBS_DROPDOWNLIST, kImportSourceCombo, 170, 140);
+    ASSERT_TRUE(sources);
+    for (const char *text : {"table", "server", "not listed"})
+        SendMessageA(sources, CB_ADDSTRING, 0, LPARAM(text));
+    static const uint8_t kinds[] = {kImportSourceTable, kImportSourceServer};
+    auto taken = [](HWND, uint32_t data) { return data != 0x10000u; };
+    auto import = [&](DRAWITEMSTRUCT *d) { DrawImportFieldItem(host, d, kinds, 2, taken); };
+    constexpr uint32_t kPlain = 0x10000u, kOther = 0x20000u, kCalc = 0x7FFF0001u;
+    struct ImportCase {
+        int source;
+        uint32_t data;
+        bool greyed;
+    } importCases[] = {
+        {0, kPlain, true},  {0, kOther, false}, {0, kCalc, false}, // a table: what `taken` refuses
+        {1, kPlain, false}, {1, kCalc, true},                      // a server source: the pseudo-tables
+        {2, kCalc, false},  {-1, kCalc, false},                    // past the entries, none chosen
+    };
+    for (const ImportCase &c : importCases) {
+        SendMessageA(sources, CB_SETCURSEL, WPARAM(c.source), 0);
+        const auto shown = Pixels(draw(import, 0, 0, ODA_DRAWENTIRE, c.data).dc, 160, 20);
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), GetSysColor(COLOR_GRAYTEXT)) > 0, c.greyed)
+            << c.source << " " << c.data;
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), RGB(0, 0, 0)) > 0, !c.greyed) << c.source << " " << c.data;
+    }
     FreeCanvases();
 }
 

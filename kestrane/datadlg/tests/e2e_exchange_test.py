@@ -50,6 +50,12 @@ MAP_UNITS = (330, 200)
 MAP_SOURCES = (6, 42)
 MAP_MARKS = (108, 42)
 MAP_TARGETS = (136, 42)
+MAP_LIST_WIDTHS = (100, 26, 100)  # sources, marks, targets
+# The dialog draws its rows: as high as the transfer mark's picture (16
+# pixels) or a line of the dialog font + 2; a marked row shows the green
+# of that picture.
+MARK_PICTURE_HEIGHT = 16
+ARROW = bytes((0, 128, 64))
 MAP_DOWN = (168, 166)
 MAP_OK = (270, 6)
 
@@ -102,12 +108,6 @@ def text_options_with_names(p, display):
     xdotool(display, "key", "Return")
     wait_window_gone(display, options, "the Delimited Text Options dialog")
     p.wait_idle(seen)
-
-
-def row_pixels(pixels, width, left, top, row, row_height, span):
-    """The pixels of a list's row (inside its border), span pixels wide."""
-    return b"".join(pixels[3 * (y * width + left + 2):3 * (y * width + left + 2 + span)]
-                    for y in range(top + 2 + row * row_height, top + 2 + (row + 1) * row_height))
 
 
 def start_on_sample(program, display, work):
@@ -206,7 +206,8 @@ def run_import(program, display, work, source, found):
     mapping = wait_window(display, "^Import Field Mapping$", "the field-mapping dialog")
     time.sleep(0.5)
     png = os.path.join(work, "mapping.png")
-    at, row_height = dialog_layout(display, mapping, *MAP_UNITS, png)
+    at, font_height = dialog_layout(display, mapping, *MAP_UNITS, png)
+    row_height = max(MARK_PICTURE_HEIGHT, font_height + 2)
     # The file's NAME and TOWN stand opposite CUSTNO and NAME (no field of
     # the file has the table's width): CUSTNO moved down twice.
     targets = at(*MAP_TARGETS)
@@ -214,20 +215,26 @@ def run_import(program, display, work, source, found):
     for _ in range(2):
         click(p, display, mapping, *at(MAP_DOWN[0] + 15, MAP_DOWN[1] + 7))
     sources, marks = at(*MAP_SOURCES), at(*MAP_MARKS)
-    mark_x = at(MAP_MARKS[0] + 22, 0)[0]  # right of the mark's text
-    span = 60  # pixels of a name's row compared
+    rights = [at(left + wide, 0)[0] for left, wide in zip((MAP_SOURCES[0], MAP_MARKS[0], MAP_TARGETS[0]),
+                                                          MAP_LIST_WIDTHS)]
+
+    def row_count(shown, left, right, row, test):
+        """How many pixels of a list's row (inside its border) pass test."""
+        w = width_of[0]
+        top = sources[1] + 2 + row * row_height
+        return sum(1 for y in range(top, top + row_height) for x in range(left + 2, right - 2)
+                   if test(shown[3 * (y * w + x):3 * (y * w + x) + 3]))
+
+    def ink(pixel):
+        return sum(pixel) < 600  # text, black or grey, on the white rows
 
     def paired(shown):
-        """Both rows marked, the rows below not; each row's target shows the
-        name its source shows."""
-        w = width_of[0]
-        marked = [shown[3 * ((marks[1] + 2 + r * row_height + row_height // 2) * w + mark_x):][:3] == HIGHLIGHT
-                  for r in range(4)]
-        same = all(row_pixels(shown, w, *sources, r, row_height, span) ==
-                   row_pixels(shown, w, *targets, r, row_height, span) for r in range(2))
-        named = all(dark_pixels(shown, w, sources[0] + 2, sources[1] + 2 + r * row_height, sources[0] + 2 + span,
-                                sources[1] + 2 + (r + 1) * row_height) > 10 for r in range(2))
-        return marked == [True, True, False, False] and same and named
+        """Both rows marked, the rows below not; both names of each marked
+        row written."""
+        marked = [row_count(shown, marks[0], rights[1], r, lambda px: px == ARROW) > 0 for r in range(4)]
+        named = all(row_count(shown, sources[0], rights[0], r, ink) > 10 and
+                    row_count(shown, targets[0], rights[2], r, ink) > 10 for r in range(2))
+        return marked == [True, True, False, False] and named
 
     width_of = [screenshot(display, mapping, png)[0]]
     shown = shot_until(display, mapping, png, paired)

@@ -18,10 +18,13 @@
 #include "kestrane/shell/resources.h"
 #include "kestrane/shell/settings.h"
 #include "kestrane/shell/tests/box_texts.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/text.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
+#include "platform/user/icon.h"
 #include "platform/user/user.h"
 
 namespace {
@@ -61,6 +64,7 @@ class FieldMapDialogTest : public structure_test::TablesTest {
         TablesTest::TearDown();
     }
     int32_t Run(bool byName = true, uint32_t options = 0) {
+        FreeBlock(map_.entries); // a map of the run before
         map_ = AFieldMap{};
         const int32_t rc =
             byName
@@ -105,8 +109,10 @@ TEST_F(FieldMapDialogTest, OkFollowsTheMarksAndUpdatesNeedAKey) {
         EXPECT_EQ(List(kMapSources, LB_GETCOUNT), 5);
         EXPECT_EQ(ListText(kMapTargets, 2), "NOTE");
         EXPECT_TRUE(OkEnabled());
+        EXPECT_EQ(GetListSelCount(Dialog(), kMapTransfers), 2);
         Press(kMapClear);
         EXPECT_FALSE(OkEnabled());
+        EXPECT_EQ(GetListSelCount(Dialog(), kMapTransfers), -1);
         Mark(kMapTransfers, 0, true);
         EXPECT_TRUE(OkEnabled());
         // The update modes need a key row.
@@ -218,6 +224,7 @@ TEST_F(FieldMapDialogTest, TheListsScrollTogether) {
     static int32_t rows = 0;
     static std::vector<std::vector<LRESULT>> tops;
     static bool barEnabled = true;
+    static int barAt = -1;
     auto Tops = [] {
         std::vector<LRESULT> out;
         for (int id : {kMapKeys, kMapSources, kMapTransfers, kMapTargets})
@@ -274,6 +281,16 @@ TEST_F(FieldMapDialogTest, TheListsScrollTogether) {
             testkit::KeyPress(VK_DOWN);
         testkit::PumpUntilIdle();
         tops.push_back(topsOf());
+        // One mark list off alone takes the target list's top row; the
+        // target list moved alone takes the others and the bar along.
+        const LRESULT top = List(kMapTargets, LB_GETTOPINDEX);
+        List(kMapKeys, LB_SETTOPINDEX, WPARAM(top + 2));
+        SyncFieldMapListTops(Dialog(), 0);
+        tops.push_back(topsOf());
+        List(kMapTargets, LB_SETTOPINDEX, WPARAM(top + 3));
+        SyncFieldMapListTops(Dialog(), int32_t(top + 3));
+        tops.push_back(topsOf());
+        barAt = GetScrollPos(GetDlgItem(Dialog(), kMapScrollBar), SB_CTL);
         testkit::PressButton(IDCANCEL);
     });
     AFieldMap map;
@@ -284,7 +301,7 @@ TEST_F(FieldMapDialogTest, TheListsScrollTogether) {
     JoinFree(target, 1);
     EXPECT_TRUE(barEnabled);
     EXPECT_EQ(rows, 40);
-    ASSERT_EQ(tops.size(), 4u);
+    ASSERT_EQ(tops.size(), 6u);
     for (const std::vector<LRESULT> &t : tops)
         EXPECT_EQ(std::count(t.begin(), t.end(), t[0]), 4) << t[0] << " " << t[1] << " " << t[2] << " " << t[3];
     EXPECT_GT(tops[0][0], 0);          // a page down
@@ -292,6 +309,166 @@ TEST_F(FieldMapDialogTest, TheListsScrollTogether) {
     EXPECT_EQ(tops[2][0], 0);          // the top
     EXPECT_GT(tops[3][0], 0);          // the caret took them along
     EXPECT_LE(tops[1][0], rows - 1);
+    EXPECT_EQ(tops[4][0], tops[3][0]);     // the key list came back
+    EXPECT_EQ(tops[5][0], tops[3][0] + 3); // all went to the target list's row
+    EXPECT_EQ(barAt, tops[5][0]);
+}
+
+// Row id of control id drawn into a 40 x 20 picture of black: its pixels.
+std::vector<COLORREF> Drawn(int id, int row, UINT action, UINT state) {
+    constexpr int kWidth = 40, kHeight = 20;
+    HWND control = GetDlgItem(Dialog(), id);
+    HDC window = GetDC(control);
+    HDC dc = CreateCompatibleDC(window);
+    HBITMAP picture = CreateCompatibleBitmap(window, kWidth, kHeight);
+    ReleaseDC(control, window);
+    HGDIOBJ old = SelectObject(dc, picture);
+    const RECT all{0, 0, kWidth, kHeight};
+    FillRect(dc, &all, HBRUSH(GetStockObject(BLACK_BRUSH)));
+    DRAWITEMSTRUCT d{};
+    d.CtlType =
+        id == kMapKeys || id == kMapSources || id == kMapTransfers || id == kMapTargets ? ODT_LISTBOX : ODT_BUTTON;
+    d.CtlID = UINT(id);
+    d.itemID = UINT(row);
+    d.itemAction = action;
+    d.itemState = state;
+    d.hwndItem = control;
+    d.hDC = dc;
+    d.rcItem = all;
+    SendMessageA(Dialog(), WM_DRAWITEM, WPARAM(id), LPARAM(&d));
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            pixels.push_back(GetPixel(dc, x, y) & 0xFFFFFF);
+    SelectObject(dc, old);
+    DeleteObject(picture);
+    DeleteDC(dc);
+    return pixels;
+}
+bool Shows(const std::vector<COLORREF> &pixels, COLORREF colour) {
+    return std::find(pixels.begin(), pixels.end(), colour) != pixels.end();
+}
+
+// The colours the dialog shows over its frame id, after a repaint.
+std::vector<COLORREF> Shown(int id) {
+    RECT rc{};
+    GetWindowRect(GetDlgItem(Dialog(), id), &rc);
+    MapWindowPoints(HWND(), Dialog(), reinterpret_cast<POINT *>(&rc), 2);
+    InvalidateRect(Dialog(), nullptr, TRUE);
+    UpdateWindow(Dialog());
+    std::vector<COLORREF> pixels;
+    HDC dc = GetDC(Dialog());
+    for (int y = rc.top; y < rc.bottom; ++y)
+        for (int x = rc.left; x < rc.right; ++x)
+            pixels.push_back(GetPixel(dc, x, y) & 0xFFFFFF);
+    ReleaseDC(Dialog(), dc);
+    return pixels;
+}
+
+TEST_F(FieldMapDialogTest, RowsAndButtonsAreDrawnWithTheirPictures) {
+    // The pictures' own colours: the transfer arrow, the key, the button ink.
+    constexpr COLORREF kArrow = RGB(0, 128, 64), kKey = RGB(176, 128, 0), kInk = RGB(0, 0, 0);
+    testkit::Respond("mapping: drawing", [] {
+        // Rows are as high as the arrow picture or a line of the font + 2.
+        HBITMAP arrow = LoadBitmapA(AppState().languageModule, MAKEINTRESOURCEA(27980));
+        BITMAP info{};
+        GetObjectA(arrow, sizeof info, &info);
+        DeleteObject(arrow);
+        HWND list = GetDlgItem(Dialog(), kMapTransfers);
+        HDC dc = GetDC(list);
+        HGDIOBJ old = SelectObject(dc, HGDIOBJ(SendMessageA(Dialog(), WM_GETFONT, 0, 0)));
+        TEXTMETRICA metrics{};
+        GetTextMetricsA(dc, &metrics);
+        SelectObject(dc, old);
+        ReleaseDC(list, dc);
+        EXPECT_GT(info.bmHeight, 0);
+        for (int id : {kMapKeys, kMapSources, kMapTransfers, kMapTargets})
+            EXPECT_EQ(List(id, LB_GETITEMHEIGHT), std::max<LONG>(info.bmHeight, metrics.tmHeight + 2)) << id;
+
+        // Marks: the arrow only on a transferred row; the key on a key row,
+        // which also marks the row's transfer.
+        EXPECT_TRUE(Shows(Drawn(kMapTransfers, 0, ODA_DRAWENTIRE, ODS_SELECTED), kArrow)) << "arrow on a transfer";
+        EXPECT_FALSE(Shows(Drawn(kMapTransfers, 2, ODA_DRAWENTIRE, 0), kArrow)) << "no arrow on a plain row";
+        EXPECT_FALSE(Shows(Drawn(kMapKeys, 3, ODA_DRAWENTIRE, 0), kKey)) << "no key on a plain row";
+        EXPECT_FALSE(Marked(kMapTransfers, 3)) << "row 3 starts untransferred";
+        EXPECT_TRUE(Shows(Drawn(kMapKeys, 3, ODA_DRAWENTIRE, ODS_SELECTED), kKey)) << "key on a key row";
+        EXPECT_TRUE(Marked(kMapTransfers, 3)) << "a key row transfers";
+
+        // Field rows: highlight when selected, the window colour else.
+        const std::vector<COLORREF> on = Drawn(kMapTargets, 0, ODA_DRAWENTIRE, ODS_SELECTED);
+        const std::vector<COLORREF> off = Drawn(kMapSources, 1, ODA_DRAWENTIRE, 0);
+        EXPECT_EQ(on[0], GetSysColor(COLOR_HIGHLIGHT) & 0xFFFFFF);
+        EXPECT_EQ(off[0], GetSysColor(COLOR_WINDOW) & 0xFFFFFF);
+        // No row: nothing drawn.
+        EXPECT_EQ(Drawn(kMapTargets, -1, ODA_DRAWENTIRE, 0)[0], 0u);
+
+        // Row 4 has no target: its transfer mark goes again after drawing,
+        // OK stays while other rows transfer and goes with the last.
+        Mark(kMapTransfers, 4, true);
+        Drawn(kMapTransfers, 4, ODA_DRAWENTIRE, ODS_SELECTED);
+        testkit::PumpUntilIdle();
+        EXPECT_FALSE(Marked(kMapTransfers, 4)) << "the unpaired row is unmarked";
+        EXPECT_TRUE(OkEnabled()) << "OK while rows 0, 1 and 3 transfer";
+        Press(kMapClear);
+        Mark(kMapTransfers, 4, true);
+        EXPECT_TRUE(OkEnabled());
+        Drawn(kMapTransfers, 4, ODA_DRAWENTIRE, ODS_SELECTED);
+        testkit::PumpUntilIdle();
+        EXPECT_FALSE(Marked(kMapTransfers, 4));
+        EXPECT_FALSE(OkEnabled()) << "no OK for the unpaired row alone";
+
+        // Buttons: the pressed face is the normal one moved one pixel; the
+        // focus frames it in the highlight colour.
+        const std::vector<COLORREF> normal = Drawn(kMapNext, 0, ODA_DRAWENTIRE, 0);
+        const std::vector<COLORREF> pressed = Drawn(kMapNext, 0, ODA_SELECT, ODS_SELECTED);
+        EXPECT_TRUE(Shows(normal, kInk) && Shows(pressed, kInk) && normal != pressed) << "pressed face";
+        EXPECT_FALSE(Shows(normal, GetSysColor(COLOR_HIGHLIGHT) & 0xFFFFFF)) << "no frame without the focus";
+        EXPECT_TRUE(Shows(Drawn(kMapNext, 0, ODA_FOCUS, ODS_FOCUS), GetSysColor(COLOR_HIGHLIGHT) & 0xFFFFFF))
+            << "focus frame";
+        // A face that cannot be loaded is told once.
+        const HMODULE module = AppState().languageModule;
+        AppState().languageModule = HMODULE();
+        const size_t boxes = Boxes().size();
+        Drawn(kMapUp, 0, ODA_DRAWENTIRE, 0);
+        Drawn(kMapDown, 0, ODA_DRAWENTIRE, 0);
+        AppState().languageModule = module;
+        EXPECT_EQ(Boxes().size(), boxes + 1);
+
+        // The header bar: the arrow over the transfer marks and in frame
+        // 153, the key over the key marks in the update modes only.
+        const COLORREF face = GetSysColor(COLOR_BTNFACE) & 0xFFFFFF;
+        EXPECT_TRUE(Shows(Shown(117), face));
+        EXPECT_TRUE(Shows(Shown(118), kArrow));
+        EXPECT_TRUE(Shows(Shown(153), kArrow));
+        EXPECT_FALSE(Shows(Shown(120), kKey));
+        ChooseMode(1);
+        EXPECT_TRUE(Shows(Shown(120), kKey));
+
+        // The mark lists' own cursor; the field lists keep the default.
+        const HCURSOR arrowCursor = LoadCursorA(HINSTANCE(), IDC_ARROW);
+        const HCURSOR marks = LoadCursorA(AppState().languageModule, MAKEINTRESOURCEA(14));
+        EXPECT_TRUE(marks);
+        for (auto [id, own] : {std::pair{kMapTransfers, true}, {kMapKeys, true}, {kMapSources, false}}) {
+            SetCursor(arrowCursor);
+            SendMessageA(Dialog(), WM_SETCURSOR, WPARAM(GetDlgItem(Dialog(), id).Value()),
+                         MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+            EXPECT_EQ(GetCursor() != arrowCursor, own) << id;
+        }
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+
+    // Without the pictures the dialog does not open: one box, and 0.
+    const HMODULE module = AppState().languageModule;
+    AppState().languageModule = HMODULE();
+    Boxes().clear();
+    testkit::Respond("mapping: opened without pictures", [] { testkit::PressButton(IDCANCEL); });
+    EXPECT_EQ(Run(), 0);
+    AppState().languageModule = module;
+    EXPECT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(testkit::PendingResponses(), 1u) << "the dialog opened";
+    testkit::ClearResponses();
 }
 
 } // namespace
