@@ -32,6 +32,8 @@ constexpr UINT kStrFirstTest = 26040;
 constexpr UINT kStrYes = 26080;
 constexpr UINT kStrPromptMarker = 26130;
 constexpr uint32_t kTurnKind = 0x6208;
+constexpr int32_t kFilterDayField = 16;
+constexpr uint32_t kFilterDayKind = 0x200;
 constexpr size_t kFilterValueBuffer = 256;
 constexpr size_t kFilterIdSize = 8;
 
@@ -93,7 +95,8 @@ bool DateOnly(uint32_t kind, const DATETIME &date) {
 
 // The value of a line from its text by the field's type: 1 converted (or a
 // type without a value), 0 a text that does not read as the type.
-int32_t ConvertValue(MEMTABLE *table, int32_t field, const char *text, Converted *c) {
+int32_t ConvertValue(HWND window, PSECTIONINST section, MEMTABLE *table, int32_t field, const char *text,
+                     Converted *c) {
     if (field == RS_FILTER_ANY_FIELD) {
         c->value.assign(text, text + std::strlen(text) + 1);
         c->hasValue = true;
@@ -107,6 +110,13 @@ int32_t ConvertValue(MEMTABLE *table, int32_t field, const char *text, Converted
     }
     case RS_FIELD_WORD: {
         int16_t v = 0;
+        // A day section's field 16 may be read by its section type first.
+        if (field == kFilterDayField && RsGetTableType(table) == kFilterDayKind) {
+            FILTERVALUEQUERY query{section, &v, 0, text};
+            if (PumpRaiseObjectEvent(window, BE_REPEATQUERY, 0, reinterpret_cast<LPARAM>(&query), nullptr, nullptr) &&
+                query.handled)
+                return Keep(c, v), 1;
+        }
         return PlParseNumber(text, &v) ? (Keep(c, v), 1) : 0;
     }
     case RS_FIELD_DWORD: {
@@ -193,7 +203,8 @@ int32_t ConvertLine(HWND window, MEMREC *filter, uint32_t k, const uint8_t *id, 
     c->line.test = TestCode(testText);
     c->line.connective = opText ? Connective(opText) : 0;
     MEMTABLE *table = Filter_GetlpMemtableFromlpUNIQID(window, id);
-    if (!table || !Filter_GetlpSectionInstFromlpUNIQID(window, id))
+    PSECTIONINST section = Filter_GetlpSectionInstFromlpUNIQID(window, id);
+    if (!table || !section)
         return 0;
     // The value, asked for when it begins with the prompt marker; a longer
     // stored value is cut at the buffer's size.
@@ -212,7 +223,7 @@ int32_t ConvertLine(HWND window, MEMREC *filter, uint32_t k, const uint8_t *id, 
                                        static_cast<uint32_t>(sizeof buffer - markerLength)) != 1)
             return 2;
     }
-    return ConvertValue(table, c->line.field, text, c);
+    return ConvertValue(window, section, table, c->line.field, text, c);
 }
 
 // The sections whose entries the filter in force narrows, queued for a

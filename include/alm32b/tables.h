@@ -248,6 +248,16 @@ BOOK_API int32_t Filter_OnFileClose(PEVENTPARMBLOCK block, PSTATICEVENTDATA data
 
 // ---- Filters --------------------------------------------------------------------
 
+// The request of event BE_REPEATQUERY (lParam) a filter raises for the
+// value of field 16 of a day section's entries: a section type that reads
+// text as such a value puts it in *value and sets handled.
+typedef struct _tagFILTERVALUEQUERY {
+    struct _tagSECTIONINST *section;
+    int16_t *value;
+    int32_t handled;
+    LPCSTR text;
+} FILTERVALUEQUERY;
+
 // Applies a "__FILTER" record: its lines converted (a value beginning with
 // the prompt marker, string 26130, asked for through "PROMPTFILTERS"), the
 // record store told, the pages shown again and command 3004 offered to

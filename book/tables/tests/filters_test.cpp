@@ -25,12 +25,25 @@ struct Entry {
     const char *name;
     DATETIME when;
     uint32_t done;
+    int16_t level = 0; // field 16
 };
 
 const Entry kFruit[] = {{"Banana", {2024, 5, 5, 9, 0, 0, 0}, 1},
                         {"Cherry", {2024, 5, 5, 0, 0, 0, 0}, 0},
                         {"Apple", {2024, 5, 6, 0, 0, 0, 0}, 0}};
-const Entry kDays[] = {{"Gym", {2024, 5, 5, 14, 30, 0, 0}, 0}, {"Dentist", {2024, 5, 6, 0, 0, 0, 0}, 0}};
+const Entry kDays[] = {{"Gym", {2024, 5, 5, 14, 30, 0, 0}, 0, 7}, {"Dentist", {2024, 5, 6, 0, 0, 0, 0}, 0, 2}};
+
+// A section type reading "high" as the value 7 of field 16.
+std::vector<std::string> g_asked;
+int32_t CALLBACK ReadLevel(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+    auto *query = reinterpret_cast<FILTERVALUEQUERY *>(block->lParam);
+    g_asked.push_back(query->text);
+    if (std::string(query->text) == "high") {
+        *query->value = 7;
+        query->handled = 1;
+    }
+    return PUMP_CONTINUE;
+}
 
 std::string List(const std::vector<std::string> &items) {
     std::string list;
@@ -54,8 +67,10 @@ class Filters : public BookTables {
         block_.hwnd = window_;
         ASSERT_EQ(Filter_OnFileOpen(&block_, nullptr), 1);
         const uint32_t kinds[] = {0x100, 0x200};
-        const FIELDDEF fields[] = {
-            {2, "Name", RS_FIELD_TEXT, 1}, {3, "When", RS_FIELD_DATETIME, 1}, {4, "Done", RS_FIELD_BOOL, 1}};
+        const FIELDDEF fields[] = {{2, "Name", RS_FIELD_TEXT, 1},
+                                   {3, "When", RS_FIELD_DATETIME, 1},
+                                   {4, "Done", RS_FIELD_BOOL, 1},
+                                   {16, "Level", RS_FIELD_WORD, 1}};
         PSECTIONINST last = nullptr;
         for (size_t i = 0; i < tabs_.size(); ++i) {
             SECTIONINST &tab = tabs_[i], &section = sections_[i];
@@ -72,13 +87,13 @@ class Filters : public BookTables {
             const std::string name = "Entries" + std::to_string(i);
             ASSERT_TRUE(RsCreateTable(inst_.hFile, name.c_str(), kinds[i]));
             section.mainTable = Open(name.c_str());
-            ASSERT_EQ(RsDefineFields(section.mainTable, fields, 3), 3);
+            ASSERT_EQ(RsDefineFields(section.mainTable, fields, 4), 4);
             for (const Entry &e : i == 0 ? std::vector<Entry>(std::begin(kFruit), std::end(kFruit))
                                          : std::vector<Entry>(std::begin(kDays), std::end(kDays))) {
                 MEMREC *r = RsNewRecord(section.mainTable);
                 ASSERT_TRUE(r);
                 EXPECT_TRUE(RsSetField(r, 2, e.name, -1) && RsSetField(r, 3, &e.when, 1) &&
-                            RsSetField(r, 4, &e.done, 1) && RsWriteRecord(r));
+                            RsSetField(r, 4, &e.done, 1) && RsSetField(r, 16, &e.level, 1) && RsWriteRecord(r));
                 RsReleaseRecord(r, 0);
             }
         }
@@ -234,6 +249,31 @@ TEST_F(Filters, ConvertedLinesNarrowTheirSections) {
             if (named) {
                 EXPECT_EQ(Shown(i), i == 0 ? c.fruit : c.days);
             }
+        }
+        Clear();
+    }
+}
+
+TEST_F(Filters, ADaySectionsTypeReadsItsLevelField) {
+    g_asked.clear();
+    ASSERT_TRUE(PumpAddEventEvent(window_, BE_REPEATQUERY, PUMP_POS_END, nullptr, ReadLevel, nullptr));
+    const struct {
+        uint8_t tab;
+        const char *value;
+        std::vector<std::string> days;
+        std::vector<std::string> asked;
+    } cases[] = {
+        {0x11, "high", {"Gym"}, {"high"}},
+        {0x11, "2", {"Dentist"}, {"2"}}, // not the type's: read as a number
+        {0x10, "0", {}, {}},             // a section of another kind is not asked
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        g_asked.clear();
+        ASSERT_EQ(Filter_Apply(window_, AddFilter(c.value, 1, {{c.tab, "16", "equals", c.value, ""}})), 1);
+        EXPECT_EQ(g_asked, c.asked);
+        if (c.tab == 0x11) {
+            EXPECT_EQ(Shown(1), c.days);
         }
         Clear();
     }
