@@ -246,6 +246,7 @@ BOOL Color_FillCombo(void) { return TRUE; }
 BOOL Color_SetColorString(LPCSTR) { return TRUE; }
 
 KST_MODULE_ORDINALS(
+    {6, "Filter_ExternalApply", reinterpret_cast<void *>(&Filter_ExternalApply)},
     {10, "Comcat_UpdateCategory", reinterpret_cast<void *>(&Comcat_UpdateCategory)},
     {12, "Comcat_DeleteCategory", reinterpret_cast<void *>(&Comcat_DeleteCategory)},
     {14, "Comcat_CatagoryStart", reinterpret_cast<void *>(&Comcat_CatagoryStart)},
@@ -257,15 +258,19 @@ KST_MODULE_ORDINALS(
     {61, "Comcat_CheckNewCatNameAgainstCurrentCatNames",
      reinterpret_cast<void *>(&Comcat_CheckNewCatNameAgainstCurrentCatNames)},
     {71, "ShowRoveRepeatDialogBox", reinterpret_cast<void *>(&ShowRoveRepeatDialogBox)},
+    {92, "ShowPromptFiltersDialogBox", reinterpret_cast<void *>(&ShowPromptFiltersDialogBox)},
     {94, "Color_FillCombo", reinterpret_cast<void *>(&Color_FillCombo)},
     {101, "Color_OnDrawItem", reinterpret_cast<void *>(&Color_OnDrawItem)},
     {102, "Book_OnDrawItem", reinterpret_cast<void *>(&Book_OnDrawItem)},
     {122, "Comcat_GetSymbol", reinterpret_cast<void *>(&Comcat_GetSymbol)},
+    {127, "Filter_OnFileOpen", reinterpret_cast<void *>(&Filter_OnFileOpen)},
     {128, "Comcat_OnFileOpen", reinterpret_cast<void *>(&Comcat_OnFileOpen)},
     {141, "Comcat_AddCategory", reinterpret_cast<void *>(&Comcat_AddCategory)},
+    {143, "Filter_OnFileClose", reinterpret_cast<void *>(&Filter_OnFileClose)},
     {144, "Book_OnMeasureItem", reinterpret_cast<void *>(&Book_OnMeasureItem)},
     {145, "Comcat_OnFileClose", reinterpret_cast<void *>(&Comcat_OnFileClose)},
     {152, "ShowThru_FillSectionListbox", reinterpret_cast<void *>(&ShowThru_FillSectionListbox)},
+    {157, "Filter_FilterStart", reinterpret_cast<void *>(&Filter_FilterStart)},
     {167, "CostCode_OnFileOpen", reinterpret_cast<void *>(&CostCode_OnFileOpen)},
     {177, "CostCode_OnFileClose", reinterpret_cast<void *>(&CostCode_OnFileClose)},
     {1109, "Book_ContainerCategoryIndexPaint", reinterpret_cast<void *>(&Book_ContainerCategoryIndexPaint)},
@@ -293,6 +298,7 @@ KST_MODULE_ORDINALS(
     {1399, "CostCode_Register", reinterpret_cast<void *>(&CostCode_Register)},
     {1506, "Comcat_CreateCategoryTable", reinterpret_cast<void *>(&Comcat_CreateCategoryTable)},
     {1507, "CostCode_CreateTables", reinterpret_cast<void *>(&CostCode_CreateTables)},
+    {1510, "Filter_CreateTable", reinterpret_cast<void *>(&Filter_CreateTable)},
     {1513, "Repeat_OnDefaultNew", reinterpret_cast<void *>(&Repeat_OnDefaultNew)},
     {1516, "ShowThru_OnDefaultNew", reinterpret_cast<void *>(&ShowThru_OnDefaultNew)},
     // The print tools (include/alm32b/print.h).

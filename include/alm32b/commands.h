@@ -22,7 +22,12 @@
 // Edit and View menus (Delete is event BE_DELETESELECTION, events.h).
 #define BOOK_CMD_CLEARFILTERS 3004
 #define BOOK_CMD_CLEANSCREEN 3005
-#define BOOK_CMD_FIND 3101
+#define BOOK_CMD_FIND 3120 // apart from the filters menu's 3101-3110
+// The filters menu: the k-th shown filter (k from 1 to 9) is command
+// BOOK_CMD_FILTER + k; BOOK_CMD_MOREFILTERS opens the filters dialog.
+#define BOOK_CMD_FILTER 3100
+#define BOOK_CMD_MOREFILTERS 3110
+#define BOOK_CMD_FILTERS 4004 // the filters dialog
 #define BOOK_CMD_REFRESH 13043
 
 // Entry menu, and a divider's Create (4100 + n) and Turn-to (5100 + n) items.

@@ -246,6 +246,49 @@ BOOK_API BOOL CatDlg_OnMeasureItem(HWND window, MEASUREITEMSTRUCT *measure);
 BOOK_API int32_t CostCode_OnFileClose(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 BOOK_API int32_t Filter_OnFileClose(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
 
+// ---- Filters --------------------------------------------------------------------
+
+// The request of event BE_REPEATQUERY (lParam) a filter raises for the
+// value of field 16 of a day section's entries: a section type that reads
+// text as such a value puts it in *value and sets handled.
+typedef struct _tagFILTERVALUEQUERY {
+    struct _tagSECTIONINST *section;
+    int16_t *value;
+    int32_t handled;
+    LPCSTR text;
+} FILTERVALUEQUERY;
+
+// Applies a "__FILTER" record: its lines converted (a value beginning with
+// the prompt marker, string 26130, asked for through "PROMPTFILTERS"), the
+// record store told, the pages shown again and command 3004 offered to
+// clear it. A line that cannot be converted, or a prompt cancelled, shows
+// message 11430 and applies nothing. 1 applied, 0 not.
+BOOK_API int32_t Filter_Apply(HWND window, MEMREC *filter);
+// Builds the filters menu again: the shown filters in name order, the
+// first nine as commands 3101 to 3109, a tenth item (3110) opening the
+// filters dialog; the popup greyed when none is shown. 1 on success.
+BOOK_API int32_t Filter_BuildMenu(HWND window);
+// The handler of a filters-menu item: applies the filter its context names
+// (a null record clears the filter in force).
+BOOK_API int32_t CALLBACK Filter_ExternalApply(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+// Command 3004: drops the filter in force and shows the pages again.
+BOOK_API int32_t CALLBACK ClearFiltersHandler(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+// The dialog "PROMPTFILTERS": the filter's name as its caption, the prompt
+// in buffer, the answer read back into it (size bytes with the zero).
+// 1 OK, 2 cancelled, 0 failure.
+BOOK_API int32_t ShowPromptFiltersDialogBox(HWND owner, LPCSTR name, LPSTR buffer, uint32_t size);
+// The section whose entries the tab with that id keeps, and its entries'
+// table; null when no tab has the id.
+BOOK_API struct _tagSECTIONINST *Filter_GetlpSectionInstFromlpUNIQID(HWND window, const uint8_t *id);
+BOOK_API MEMTABLE *Filter_GetlpMemtableFromlpUNIQID(HWND window, const uint8_t *id);
+// Section names (the list form) into tab ids (8 bytes each, zero for a
+// name no tab has), and tab ids into names (the tab's own section, or with
+// divided set the section it divides; " " for an id without a tab). Blocks
+// the caller frees with free(); null when they cannot be allocated.
+BOOK_API uint8_t *NewFilt_ConvertSectionNameStringListToUNIDList(HWND window, LPCSTR names, uint32_t count);
+BOOK_API char *NewFilt_ConvertUNIDListToSectionNameStringList(HWND window, const uint8_t *ids, uint32_t count,
+                                                              BOOL divided);
+
 // ---- Repeating entries --------------------------------------------------------------
 
 // The repeat store of the book window's open file (null while none).

@@ -672,6 +672,60 @@ RS_API CTsyControl *RsGetTsyControl(HINSTANCE module);
 // what still holds it.
 RS_API BOOL RsEndTsyControl(uint32_t how);
 
+// ---- Filters ---------------------------------------------------------------------
+
+// Tests a filter line makes of a field's value against the line's value.
+// Each test from 5 up is the negation of another: 5 of 0, 4 of 1, 3 of 2,
+// 9 of 6, 10 of 7, 11 of 8. Texts compare without regard to ASCII case;
+// dates by their parts (only the day's with RS_FILTER_DATE_ONLY).
+#define RS_TEST_EQUAL 0
+#define RS_TEST_LESS 1
+#define RS_TEST_GREATER 2
+#define RS_TEST_NOT_GREATER 3
+#define RS_TEST_NOT_LESS 4
+#define RS_TEST_NOT_EQUAL 5
+#define RS_TEST_CONTAINS 6
+#define RS_TEST_STARTS 7
+#define RS_TEST_ENDS 8
+#define RS_TEST_NOT_CONTAINS 9
+#define RS_TEST_NOT_STARTS 10
+#define RS_TEST_NOT_ENDS 11
+// How a line joins the next line of the same section's table (and binds
+// before or, as in arithmetic).
+#define RS_FILTER_AND 1u
+#define RS_FILTER_OR 2u
+#define RS_FILTER_DATE_ONLY 1u
+#define RS_FILTER_ANY_FIELD (-1)
+// One line of a filter: a field of the entries' table (RS_FILTER_ANY_FIELD:
+// some text field of the entry), a test, the connective to the next line,
+// the value in the field's form (a zero-ended text for a text field or any
+// field; null: the line holds for every entry) and flags.
+typedef struct _tagRSFILTERLINE {
+    int32_t field;
+    uint8_t test;
+    uint8_t reserved[3];
+    uint32_t connective;
+    const void *value;
+    uint16_t flags;
+    uint16_t reserved2;
+} RSFILTERLINE;
+// A filter: its lines and the names of their sections' tables, one item a
+// line in the list form (items each ended by a zero, then an empty item).
+typedef struct _tagRSFILTER {
+    const RSFILTERLINE *lines;
+    uint32_t count;
+    LPCSTR sections;
+} RSFILTER;
+// Puts a filter in force on the book (null: none): walks, positions and
+// counts of a table that a line names see only the records that pass its
+// lines; other tables are not narrowed. The values are copied. A bad line
+// (no such table or field, an unknown test or connective) is error 86 and
+// the filter in force stays.
+RS_API BOOL RsSetFilter(HWND window, MEMFILE *file, const RSFILTER *filter);
+RS_API BOOL RsClearFilter(MEMFILE *file);
+// Whether the filter in force narrows the table.
+RS_API BOOL RsIsFiltered(MEMTABLE *table);
+
 // ---- Threads ---------------------------------------------------------------------
 
 // #2116. Admits the calling thread to the store: a non-zero token, 0 when

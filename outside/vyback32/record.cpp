@@ -155,15 +155,19 @@ MEMREC *RsFetchRecord(MEMTABLE *table, uint32_t orderField, int32_t position) {
                   orderField == table->cursorOrder && at == table->cursor + 1;
     if (!resume) {
         if (!table->walk) {
-            const char *sql = "SELECT r.id FROM rs_records r LEFT JOIN rs_values v ON v.record_id = r.id"
-                              " AND v.field = ? WHERE r.table_id = ? ORDER BY v.value, r.id LIMIT -1 OFFSET ?";
-            if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &table->walk, nullptr) != SQLITE_OK)
+            // The filter in force leaves out the records that do not pass.
+            std::string sql = "SELECT r.id FROM rs_records r LEFT JOIN rs_values v ON v.record_id = r.id"
+                              " AND v.field = ?1 WHERE r.table_id = ?2" +
+                              FilterSql(table, 4) + " ORDER BY v.value, r.id LIMIT -1 OFFSET ?3";
+            if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &table->walk, nullptr) != SQLITE_OK)
                 return Fail(db, sqlite3_errcode(db)), RS_FAILED_RECORD;
         }
         sqlite3_reset(table->walk);
         sqlite3_bind_int64(table->walk, 1, orderField);
         sqlite3_bind_int64(table->walk, 2, table->id);
         sqlite3_bind_int64(table->walk, 3, at);
+        if (!BindFilter(table->walk, table, 4))
+            return RS_FAILED_RECORD;
         table->walkGeneration = f->generation;
     }
     int rc = sqlite3_step(table->walk);
@@ -228,17 +232,21 @@ int32_t RsGetRecordPosition(MEMREC *record, uint32_t orderField) {
     MEMFILE *f = record->table->file;
     // The records before it in the walk's order: no value first, then by
     // the value's bytes, ties by id.
-    sqlite3_stmt *st = Statement(
-        f, "SELECT count(*) FROM rs_records r LEFT JOIN rs_values v ON v.record_id = r.id AND v.field = ?1"
-           " WHERE r.table_id = ?2 AND CASE WHEN (SELECT value FROM rs_values WHERE record_id = ?3 AND field = ?1)"
-           " IS NULL THEN v.value IS NULL AND r.id < ?3 ELSE v.value IS NULL OR v.value <"
-           " (SELECT value FROM rs_values WHERE record_id = ?3 AND field = ?1) OR (v.value ="
-           " (SELECT value FROM rs_values WHERE record_id = ?3 AND field = ?1) AND r.id < ?3) END");
+    std::string sql =
+        "SELECT count(*) FROM rs_records r LEFT JOIN rs_values v ON v.record_id = r.id AND v.field = ?1"
+        " WHERE r.table_id = ?2 AND CASE WHEN (SELECT value FROM rs_values WHERE record_id = ?3 AND field = ?1)"
+        " IS NULL THEN v.value IS NULL AND r.id < ?3 ELSE v.value IS NULL OR v.value <"
+        " (SELECT value FROM rs_values WHERE record_id = ?3 AND field = ?1) OR (v.value ="
+        " (SELECT value FROM rs_values WHERE record_id = ?3 AND field = ?1) AND r.id < ?3) END" +
+        FilterSql(record->table, 4);
+    sqlite3_stmt *st = Statement(f, sql.c_str());
     if (!st)
         return 0;
     sqlite3_bind_int64(st, 1, orderField);
     sqlite3_bind_int64(st, 2, record->table->id);
     sqlite3_bind_int64(st, 3, record->id);
+    if (!BindFilter(st, record->table, 4))
+        return 0;
     int rc = sqlite3_step(st);
     int64_t before = rc == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
     sqlite3_reset(st);
@@ -254,9 +262,14 @@ int32_t RsCountRecords(MEMTABLE *table) {
         return PlReportError(RS_ERROR_FAILED), -1;
     sqlite3_stmt *st = nullptr;
     sqlite3 *db = table->file->db;
-    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM rs_records WHERE table_id = ?", -1, &st, nullptr) != SQLITE_OK)
+    std::string sql = "SELECT count(*) FROM rs_records r WHERE r.table_id = ?1" + FilterSql(table, 2);
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
         return Fail(db, sqlite3_errcode(db)), -1;
     sqlite3_bind_int64(st, 1, table->id);
+    if (!BindFilter(st, table, 2)) {
+        sqlite3_finalize(st);
+        return -1;
+    }
     int32_t n = sqlite3_step(st) == SQLITE_ROW ? static_cast<int32_t>(sqlite3_column_int64(st, 0)) : -1;
     sqlite3_finalize(st);
     return n;

@@ -32,6 +32,20 @@
 
 #include "vyback32/vyback32.h"
 
+namespace vyback {
+// A line of the filter in force, checked and with its value copied.
+struct FilterLine {
+    int64_t table = 0; // the table it narrows
+    int32_t field = 0; // RS_FILTER_ANY_FIELD: some text field
+    uint8_t test = 0;
+    uint32_t connective = 0;
+    uint32_t type = 0; // the field's type word
+    uint16_t flags = 0;
+    bool hasValue = false;
+    std::vector<uint8_t> value;
+};
+} // namespace vyback
+
 struct _tagMEMFILE {
     sqlite3 *db = nullptr;
     std::string path; // the Linux path
@@ -48,7 +62,9 @@ struct _tagMEMFILE {
     // Stored records locked for an edit, by record id: the handle that holds
     // the lock (another handle of the same record is refused).
     std::map<int64_t, _tagMEMREC *> editLocks;
-    std::vector<std::string> tempFiles; // attachments copied out, removed at close
+    std::vector<std::string> tempFiles;     // attachments copied out, removed at close
+    std::vector<vyback::FilterLine> filter; // the filter in force (RsSetFilter)
+    bool filterFunction = false;            // its test function is known to the connection
     // A book the store opened to give the far end of a link: closed when
     // the last record given from it is released.
     bool openedForLink = false;
@@ -227,5 +243,10 @@ bool RestoreKeptLinks(MEMFILE *file, int64_t record, const std::vector<KeptLink>
 MEMTABLE *TableById(MEMFILE *file, int64_t id);
 // Removes the attachments copied out of the book.
 void RemoveTempFiles(MEMFILE *file);
+// The filter's condition on the table's records (alias r): "" when the
+// filter in force does not narrow it, else " AND (...)" with parameters
+// numbered from first, bound by BindFilter.
+std::string FilterSql(MEMTABLE *table, int first);
+bool BindFilter(sqlite3_stmt *statement, MEMTABLE *table, int first);
 
 } // namespace vyback
