@@ -67,6 +67,9 @@ class JobLock {
 struct PrintJobCalls {
     BOOL (*yield)(HWND window, PPRINTDEF print) = nullptr;
     BOOL (*abortProc)(HDC printer, int32_t code) = nullptr;
+    // Finishes the current page (its static frames first unless first)
+    // and begins the next; unset, the tasks cannot turn a page.
+    bool (*turnPage)(PDISPATCHERINFO dispatcher, bool first) = nullptr;
 };
 
 // Frees the chosen printer's DEVNAMES and DEVMODE blocks (error 37 when a
@@ -237,4 +240,5 @@ struct PrintState {
     // The layout page lists papers too: it refreshes its list when set.
     bool layoutPaperListStale = false;
 };
-PrintState &P();
+// Exported for the tests, which stand in for the print job.
+KST_EXPORT PrintState &P();

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "alm32b/events.h"
+#include "alm32b/pump.h"
 #include "book/print/print_private.h"
 #include "book/print/tests/print_test_util.h"
 #include "platform/testkit/testkit.h"
@@ -263,6 +265,84 @@ TEST_F(Dispatcher, ClaimComputesTheFrameInsideItsParent) {
     }
     EXPECT_EQ(TakeError(), 0u);
     job_->report.pdwAddedKeys = nullptr;
+}
+
+// The task run proper: the tasks' print code as the handler of 6033 on the
+// book window, giving way through RepYield.
+struct PrintCode {
+    std::vector<uint32_t> objects;
+    std::vector<int32_t> share, answers;
+    int32_t pages = 0;
+    std::vector<std::string> log;
+};
+PrintCode *g_code = nullptr;
+
+int32_t CALLBACK PrintTaskCode(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+    auto print = reinterpret_cast<PPRINTDEF>(block->lParam);
+    size_t i = 0;
+    while (i < g_code->objects.size() && g_code->objects[i] != print->dwObjectId)
+        ++i;
+    if (i == g_code->objects.size())
+        return PUMP_FAILED;
+    for (;;) {
+        std::string line = "o" + std::to_string(print->dwObjectId) + " p" + std::to_string(g_code->pages) + " f" +
+                           std::to_string(print->dwFrameId);
+        g_code->log.push_back(line);
+        if (--g_code->share[i] <= 0)
+            return g_code->answers[i];
+        std::string kept = line;
+        bool more = RepYield(block->hwnd, print);
+        // Locals on the task's own stack survive the other tasks' turns.
+        EXPECT_EQ(kept, line);
+        if (!more)
+            return PUMP_FAILED;
+    }
+}
+
+bool CountPage(PDISPATCHERINFO d, bool) {
+    ++g_code->pages;
+    ClearFrameMarks(d->pReport);
+    return true;
+}
+
+TEST_F(Dispatcher, TasksRunAsCoroutinesOnTheUiThread) {
+    ASSERT_TRUE(PumpPrepareForStateChange(window_));
+    STATICEVENTDATA none{};
+    ASSERT_TRUE(PumpAddEventEvent(window_, BE_PRINTSTARTTASK, PUMP_POS_END, &none, PrintTaskCode, nullptr));
+    ASSERT_TRUE(PumpAddEventEvent(window_, BE_PRINTSTARTNEXTTASK, PUMP_POS_END, &none, Rep_OnStartNextTask, nullptr));
+    PumpFinishedStateChange(window_, TRUE);
+    ASSERT_TRUE(PumpEngage(window_));
+    P().job.turnPage = CountPage;
+    struct Case {
+        std::vector<int32_t> share, answers;
+        int32_t result;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {{2, 2}, {1, 2}, 1, {"o10 p1 f1", "o20 p1 f2", "o10 p2 f1", "o20 p2 f2"}},
+        // Task 1 fails: task 0 stops at its next turn.
+        {{2, 1}, {1, 0}, 0, {"o10 p1 f1", "o20 p1 f2"}},
+    };
+    for (const Case &c : cases) {
+        Layout({10, 20}, {Frame(1, 10, 0, 0, 5000, 10000), Frame(2, 20, 5000, 0, 5000, 10000)});
+        PrintCode code{{10, 20}, c.share, c.answers, 0, {}};
+        g_code = &code;
+        D()->bFirstPass = 1;
+        EXPECT_EQ(RepStartPrintThreads(window_, &job_->print), c.result);
+        EXPECT_EQ(code.log, c.log);
+        EXPECT_EQ(D()->bThreaded, 0u);
+        EXPECT_EQ(P().job.yield, nullptr);
+        g_code = nullptr;
+        std::free(D()->pTasks->pnState);
+        std::free(D()->pTasks->phThread);
+        std::free(D()->pTasks->pParams);
+        std::free(D()->pTasks);
+        D()->pTasks = nullptr;
+        D()->nFramesOnPage = 0;
+    }
+    P().job.turnPage = nullptr;
+    PumpDisengage(window_);
+    PlClearError();
 }
 
 } // namespace
