@@ -289,3 +289,17 @@ int32_t ScheduleNextTask(PDISPATCHERINFO d, const TaskHooks &hooks) {
 bool ContinueOwnTask(PDISPATCHERINFO d, const TaskHooks &hooks) {
     return d && d->pTasks && ContinueTask(d, d->pTasks->nCurrent, true, hooks);
 }
+
+int32_t Rep_AllocateSharedData(PPRINTDEF print, uint32_t size, uint32_t value) {
+    if (!print)
+        return PlReportError(kErrFailed);
+    PrintFree(print->pSharedData);
+    print->pSharedData = nullptr;
+    print->dwSharedData = 0;
+    void *block = PrintAlloc(size);
+    if (!block)
+        return 0;
+    print->pSharedData = block;
+    print->dwSharedData = value;
+    return 1;
+}

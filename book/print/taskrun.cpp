@@ -51,6 +51,7 @@ struct TaskRun {
     int32_t running = -1; // the task whose code runs now
     int32_t starting = -1;
     int32_t deferred = 0; // "next task" messages that reached a running task
+    bool closing = false; // the run is over: a task still suspended must stop
 };
 
 TaskRun *g_run = nullptr;
@@ -199,7 +200,7 @@ BOOL RepYield(HWND, PPRINTDEF print) {
         return TRUE;
     PostNextTask(run);
     SwitchToUi(run, run->running);
-    return AllTasksOk(d) ? TRUE : FALSE;
+    return !run->closing && AllTasksOk(d) ? TRUE : FALSE;
 }
 
 int32_t CALLBACK Rep_OnStartNextTask(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
@@ -253,8 +254,13 @@ int32_t RepStartPrintThreads(HWND window, PPRINTDEF print) {
         SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_NORMAL);
     }
     int32_t ok = AllTasksOk(d) ? 1 : 0;
-    // Tasks that never ended (left suspended when the run failed to start)
-    // are dropped with their stacks.
+    // A task whose state was ended for it while it waited in RepYield is
+    // still suspended: it is resumed once more, told to stop, so that its
+    // print code unwinds before its stack goes.
+    run.closing = true;
+    for (size_t i = 0; i < run.tasks.size(); ++i)
+        if (run.tasks[i].stack && !run.tasks[i].finished)
+            ResumeCoroutine(&run, d, static_cast<int32_t>(i));
     for (Coroutine &co : run.tasks)
         FreeCoroutine(co);
     DeleteCriticalSection(&d->csTasks);

@@ -423,6 +423,9 @@ BOOK_API int32_t CALLBACK Rep_OnStartNextTask(PEVENTPARMBLOCK block, PSTATICEVEN
 // on (in another frame, or after the other tasks had their turn), 0 when
 // the job failed and its print code must stop.
 BOOK_API BOOL RepYield(HWND window, PPRINTDEF print);
+// For the section handlers: replaces the job's shared-data block with a
+// zero-filled one of size bytes and the value; 0 with error 3.
+BOOK_API int32_t Rep_AllocateSharedData(PPRINTDEF print, uint32_t size, uint32_t value);
 
 // Runs the printer set-up dialog for the selection; 1 when confirmed.
 BOOK_API int32_t PrinterSetup(HWND owner, PPRINTERDATA printer);

@@ -3,6 +3,7 @@
 // the frame claims' rectangles, borders and keys.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -274,6 +275,8 @@ struct PrintCode {
     std::vector<int32_t> share, answers;
     int32_t pages = 0;
     std::vector<std::string> log;
+    bool failFirstWhileWaiting = false; // task 0 is marked failed as it gives way
+    bool stopped = false;               // task 0 was told to stop
 };
 PrintCode *g_code = nullptr;
 
@@ -291,7 +294,11 @@ int32_t CALLBACK PrintTaskCode(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
         if (--g_code->share[i] <= 0)
             return g_code->answers[i];
         std::string kept = line;
+        if (i == 0 && g_code->failFirstWhileWaiting)
+            print->pDispatcher->pTasks->pnState[0] = TASK_FAILED;
         bool more = RepYield(block->hwnd, print);
+        if (i == 0 && !more)
+            g_code->stopped = true;
         // Locals on the task's own stack survive the other tasks' turns.
         EXPECT_EQ(kept, line);
         if (!more)
@@ -317,19 +324,24 @@ TEST_F(Dispatcher, TasksRunAsCoroutinesOnTheUiThread) {
         std::vector<int32_t> share, answers;
         int32_t result;
         std::vector<std::string> log;
+        bool endFirst = false;
     };
     const Case cases[] = {
         {{2, 2}, {1, 2}, 1, {"o10 p1 f1", "o20 p1 f2", "o10 p2 f1", "o20 p2 f2"}},
         // Task 1 fails: task 0 stops at its next turn.
         {{2, 1}, {1, 0}, 0, {"o10 p1 f1", "o20 p1 f2"}},
+        // Task 0 marked failed while it waits: the run ends without its
+        // turn, and its code is resumed once more only to stop.
+        {{5, 1}, {1, 1}, 0, {"o10 p1 f1", "o20 p1 f2"}, true},
     };
     for (const Case &c : cases) {
         Layout({10, 20}, {Frame(1, 10, 0, 0, 5000, 10000), Frame(2, 20, 5000, 0, 5000, 10000)});
-        PrintCode code{{10, 20}, c.share, c.answers, 0, {}};
+        PrintCode code{{10, 20}, c.share, c.answers, 0, {}, c.endFirst, false};
         g_code = &code;
         D()->bFirstPass = 1;
         EXPECT_EQ(RepStartPrintThreads(window_, &job_->print), c.result);
         EXPECT_EQ(code.log, c.log);
+        EXPECT_EQ(code.stopped, c.result == 0 || c.endFirst);
         EXPECT_EQ(D()->bThreaded, 0u);
         EXPECT_EQ(P().job.yield, nullptr);
         g_code = nullptr;
@@ -343,6 +355,20 @@ TEST_F(Dispatcher, TasksRunAsCoroutinesOnTheUiThread) {
     P().job.turnPage = nullptr;
     PumpDisengage(window_);
     PlClearError();
+}
+
+TEST_F(Dispatcher, SharedDataIsReplacedZeroFilled) {
+    PPRINTDEF print = &job_->print;
+    ASSERT_EQ(Rep_AllocateSharedData(print, 16, 7), 1);
+    ASSERT_TRUE(print->pSharedData);
+    std::memset(print->pSharedData, 0xAB, 16);
+    // The first block goes (the leak checker would see it otherwise).
+    ASSERT_EQ(Rep_AllocateSharedData(print, 8, 9), 1);
+    const auto *bytes = static_cast<const uint8_t *>(print->pSharedData);
+    EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 8), std::vector<uint8_t>(8, 0));
+    EXPECT_EQ(print->dwSharedData, 9u);
+    std::free(print->pSharedData);
+    print->pSharedData = nullptr;
 }
 
 } // namespace
