@@ -168,6 +168,9 @@ KST_EXPORT int32_t CellIndex(const SheetGeometry &sheet, int32_t page);
 // The page's rectangle: its cell inside the margins (exchanged on a
 // mirrored page), bounded by the unprintable border.
 KST_EXPORT RECT CellRect(const SheetGeometry &sheet, int32_t page);
+// The thin (1/100 inch) and thick (1/40 inch) line widths in device units
+// for a resolution and the printer's scaling factor.
+KST_EXPORT void LineWidths(int32_t logPixels, int32_t scale, int32_t *thin, int32_t *thick);
 
 // ---- Layout images (reportimage.cpp) -------------------------------------------------
 

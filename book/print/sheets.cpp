@@ -148,3 +148,14 @@ RECT CellRect(const SheetGeometry &g, int32_t page) {
     out.bottom = std::min(y + g.cellHeight - m.bottom, g.device.bottom - g.unprintable.bottom);
     return out;
 }
+
+void LineWidths(int32_t logPixels, int32_t scale, int32_t *thin, int32_t *thick) {
+    int32_t s = std::max(scale, 1);
+    int32_t q = logPixels / 100;
+    *thin = q < s ? s : q / s * s;
+    q = logPixels / 40;
+    if (q < s)
+        *thick = 2 * s;
+    else
+        *thick = s > 1 ? q / (s / 2) * (s / 2) : q;
+}

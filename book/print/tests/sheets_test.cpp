@@ -148,4 +148,22 @@ TEST(Sheets, CellsOnTheSide) {
     }
 }
 
+TEST(Sheets, LineWidthsFollowTheScale) {
+    struct Case {
+        int32_t dpi, scale, thin, thick;
+    };
+    const Case cases[] = {
+        {300, 1, 3, 7},
+        {600, 4, 4, 14}, // 6 and 15 truncated to multiples of 4 and 2
+        {300, 8, 8, 16}, // below the scale: the scale, twice it for thick
+        {1200, 3, 12, 30},
+    };
+    for (const Case &c : cases) {
+        int32_t thin = 0, thick = 0;
+        LineWidths(c.dpi, c.scale, &thin, &thick);
+        EXPECT_EQ(thin, c.thin) << c.dpi << "/" << c.scale;
+        EXPECT_EQ(thick, c.thick) << c.dpi << "/" << c.scale;
+    }
+}
+
 } // namespace
