@@ -138,6 +138,15 @@ class Dispatcher : public printtest::PrintTest {
         ASSERT_EQ(RepSetupDispatcherInternals(&job_->dispatcher), 1);
     }
     PDISPATCHERINFO D() { return &job_->dispatcher; }
+    // Frees the task table for the next case.
+    void DropTasks() {
+        std::free(D()->pTasks->pnState);
+        std::free(D()->pTasks->phThread);
+        std::free(D()->pTasks->pParams);
+        std::free(D()->pTasks);
+        D()->pTasks = nullptr;
+        D()->nFramesOnPage = 0;
+    }
 
     HDC printer_{};
     std::unique_ptr<Job> job_;
@@ -191,12 +200,7 @@ TEST_F(Dispatcher, TasksTakeTurnsOnPagesAndFrames) {
         EXPECT_EQ(TakeError(), 0u);
         // Nothing left to run: the scheduler answers 0.
         EXPECT_EQ(ScheduleNextTask(D(), run.hooks), 0);
-        std::free(D()->pTasks->pnState);
-        std::free(D()->pTasks->phThread);
-        std::free(D()->pTasks->pParams);
-        std::free(D()->pTasks);
-        D()->pTasks = nullptr;
-        D()->nFramesOnPage = 0;
+        DropTasks();
     }
 }
 
@@ -345,12 +349,7 @@ TEST_F(Dispatcher, TasksRunAsCoroutinesOnTheUiThread) {
         EXPECT_EQ(D()->bThreaded, 0u);
         EXPECT_EQ(P().job.yield, nullptr);
         g_code = nullptr;
-        std::free(D()->pTasks->pnState);
-        std::free(D()->pTasks->phThread);
-        std::free(D()->pTasks->pParams);
-        std::free(D()->pTasks);
-        D()->pTasks = nullptr;
-        D()->nFramesOnPage = 0;
+        DropTasks();
     }
     P().job.turnPage = nullptr;
     PumpDisengage(window_);
