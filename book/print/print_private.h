@@ -172,6 +172,19 @@ KST_EXPORT RECT CellRect(const SheetGeometry &sheet, int32_t page);
 // for a resolution and the printer's scaling factor.
 KST_EXPORT void LineWidths(int32_t logPixels, int32_t scale, int32_t *thin, int32_t *thick);
 
+// ---- Page spool files (spoolfiles.cpp) ---------------------------------------------
+
+// The spool file name of a page's unique number (MAX_PATH bytes); false
+// when it cannot be built.
+KST_EXPORT bool SpoolFileName(int32_t number, char *name);
+// Records page nPages into a new spool file of its own (created with a
+// fresh name, readable by its owner only): its number into pSpoolNumbers,
+// its metafile DC into the print definition's hdcDraw. False with error 3
+// (no room for the number) or 6.
+KST_EXPORT bool BeginPageMetafile(PDISPATCHERINFO dispatcher);
+// Deletes the spool file of every recorded page.
+KST_EXPORT void DeleteSpoolFiles(PDISPATCHERINFO dispatcher);
+
 // ---- Layout images (reportimage.cpp) -------------------------------------------------
 
 // Called for every frame read, with the frame and whether a print

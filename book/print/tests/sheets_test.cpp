@@ -2,11 +2,16 @@
 // for copies and two-sided printing, back pages, and where a page's cell
 // lies on its side.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
 
 #include "book/print/print_private.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/metafile.h"
+#include "platform/kernel/file.h"
+#include "platform/kernel/path.h"
 #include "vyiso32/vyiso32.h"
 
 namespace {
@@ -164,6 +169,39 @@ TEST(Sheets, LineWidthsFollowTheScale) {
         EXPECT_EQ(thin, c.thin) << c.dpi << "/" << c.scale;
         EXPECT_EQ(thick, c.thick) << c.dpi << "/" << c.scale;
     }
+}
+
+TEST(Sheets, PagesSpoolToOwnerOnlyFilesThatGoAtTheEnd) {
+    PRINTDEF print{};
+    DISPATCHERINFO d{};
+    d.pPrintDef = &print;
+    print.pDispatcher = &d;
+    std::vector<std::string> names;
+    for (d.nPages = 1; d.nPages <= 2; ++d.nPages) {
+        ASSERT_TRUE(BeginPageMetafile(&d));
+        ASSERT_TRUE(print.hdcDraw);
+        Rectangle(print.hdcDraw, 10, 10, 200, 100);
+        HMETAFILE mf = CloseMetaFile(print.hdcDraw);
+        ASSERT_TRUE(mf);
+        DeleteMetaFile(mf);
+        char name[MAX_PATH];
+        ASSERT_TRUE(SpoolFileName(d.pSpoolNumbers[d.nPages - 1], name));
+        names.push_back(name);
+    }
+    d.nPages = 2;
+    EXPECT_NE(names[0], names[1]);
+    for (const std::string &name : names) {
+        std::string base = name.substr(name.find_last_of("/\\") + 1);
+        EXPECT_EQ(base.substr(0, 3), "SPL") << name;
+        struct stat st {};
+        ASSERT_EQ(stat(KstMapPath(name.c_str()).c_str(), &st), 0) << name;
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
+        EXPECT_GT(st.st_size, 0) << name;
+    }
+    DeleteSpoolFiles(&d);
+    for (const std::string &name : names)
+        EXPECT_EQ(GetFileAttributesA(name.c_str()), INVALID_FILE_ATTRIBUTES) << name;
+    std::free(d.pSpoolNumbers);
 }
 
 } // namespace
