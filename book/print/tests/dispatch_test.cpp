@@ -328,24 +328,24 @@ TEST_F(Dispatcher, TasksRunAsCoroutinesOnTheUiThread) {
         std::vector<int32_t> share, answers;
         int32_t result;
         std::vector<std::string> log;
-        bool endFirst = false;
+        bool failFirst;
     };
     const Case cases[] = {
-        {{2, 2}, {1, 2}, 1, {"o10 p1 f1", "o20 p1 f2", "o10 p2 f1", "o20 p2 f2"}},
+        {{2, 2}, {1, 2}, 1, {"o10 p1 f1", "o20 p1 f2", "o10 p2 f1", "o20 p2 f2"}, false},
         // Task 1 fails: task 0 stops at its next turn.
-        {{2, 1}, {1, 0}, 0, {"o10 p1 f1", "o20 p1 f2"}},
+        {{2, 1}, {1, 0}, 0, {"o10 p1 f1", "o20 p1 f2"}, false},
         // Task 0 marked failed while it waits: the run ends without its
         // turn, and its code is resumed once more only to stop.
         {{5, 1}, {1, 1}, 0, {"o10 p1 f1", "o20 p1 f2"}, true},
     };
     for (const Case &c : cases) {
         Layout({10, 20}, {Frame(1, 10, 0, 0, 5000, 10000), Frame(2, 20, 5000, 0, 5000, 10000)});
-        PrintCode code{{10, 20}, c.share, c.answers, 0, {}, c.endFirst, false};
+        PrintCode code{{10, 20}, c.share, c.answers, 0, {}, c.failFirst, false};
         g_code = &code;
         D()->bFirstPass = 1;
         EXPECT_EQ(RepStartPrintThreads(window_, &job_->print), c.result);
         EXPECT_EQ(code.log, c.log);
-        EXPECT_EQ(code.stopped, c.result == 0 || c.endFirst);
+        EXPECT_EQ(code.stopped, c.result == 0 || c.failFirst);
         EXPECT_EQ(D()->bThreaded, 0u);
         EXPECT_EQ(P().job.yield, nullptr);
         g_code = nullptr;
