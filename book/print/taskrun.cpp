@@ -8,6 +8,7 @@
 #include <ucontext.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "alm32b/events.h"
@@ -47,7 +48,9 @@ struct TaskRun {
     ucontext_t ui{};
     const void *uiStack = nullptr;
     size_t uiStackSize = 0;
-    std::vector<Coroutine> tasks;
+    // One per task, made on its first turn; tasks added during the run
+    // join the end. The coroutines do not move while they are suspended.
+    std::vector<std::unique_ptr<Coroutine>> tasks;
     int32_t running = -1; // the task whose code runs now
     int32_t starting = -1;
     int32_t deferred = 0; // "next task" messages that reached a running task
@@ -78,7 +81,7 @@ void AfterSwitch(void *save, const void **bottom, size_t *size) {
 // Back to the UI thread from the running task; returns when the task is
 // switched into again (never once it has finished).
 void SwitchToUi(TaskRun *run, int32_t index) {
-    Coroutine &co = run->tasks[static_cast<size_t>(index)];
+    Coroutine &co = *run->tasks[static_cast<size_t>(index)];
     run->running = -1;
     BeforeSwitch(co.finished ? nullptr : &co.fakeStack, run->uiStack, run->uiStackSize);
     swapcontext(&co.context, &run->ui);
@@ -98,7 +101,7 @@ void TaskEntry() {
     AfterSwitch(nullptr, &run->uiStack, &run->uiStackSize);
     PTASKPARAM param = &RunDispatcher(run)->pTasks->pParams[index];
     RepStartThreadedTask(param);
-    run->tasks[static_cast<size_t>(index)].finished = true;
+    run->tasks[static_cast<size_t>(index)]->finished = true;
     SwitchToUi(run, index);
 }
 
@@ -112,10 +115,18 @@ void FreeCoroutine(Coroutine &co) {
 // way or ended.
 bool ResumeCoroutine(void *context, PDISPATCHERINFO d, int32_t index) {
     auto *run = static_cast<TaskRun *>(context);
-    if (index < 0 || static_cast<size_t>(index) >= run->tasks.size() || run->running >= 0)
+    if (index < 0 || !d->pReport || index >= d->pReport->nTasks || run->running >= 0)
         return false;
-    Coroutine &co = run->tasks[static_cast<size_t>(index)];
+    while (run->tasks.size() <= static_cast<size_t>(index))
+        run->tasks.push_back(std::make_unique<Coroutine>());
+    Coroutine &co = *run->tasks[static_cast<size_t>(index)];
     if (!co.stack) {
+        // Creating the task's worker: its argument block and its token.
+        {
+            JobLock lock(d);
+            d->pTasks->pParams[index] = TASKPARAM{run->window, run->print, index};
+            d->pTasks->phThread[index] = HANDLE::FromValue(static_cast<uint32_t>(index + 1));
+        }
         void *stack = mmap(nullptr, kTaskStack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (stack == MAP_FAILED)
             return PlReportError(kErrThread);
@@ -138,7 +149,6 @@ bool ResumeCoroutine(void *context, PDISPATCHERINFO d, int32_t index) {
     // thread: they are posted again now that it has given way.
     for (; run->deferred > 0; --run->deferred)
         PostNextTask(run);
-    (void)d;
     return true;
 }
 
@@ -230,7 +240,6 @@ int32_t RepStartPrintThreads(HWND window, PPRINTDEF print) {
     // A task's coroutine is made on its first turn; the thread handle
     // marks a task whose code has yet to end.
     int32_t count = d->pReport->nTasks;
-    run.tasks.resize(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
         JobLock lock(d);
         d->pTasks->pParams[i] = TASKPARAM{window, print, i};
@@ -259,10 +268,10 @@ int32_t RepStartPrintThreads(HWND window, PPRINTDEF print) {
     // print code unwinds before its stack goes.
     run.closing = true;
     for (size_t i = 0; i < run.tasks.size(); ++i)
-        if (run.tasks[i].stack && !run.tasks[i].finished)
+        if (run.tasks[i]->stack && !run.tasks[i]->finished)
             ResumeCoroutine(&run, d, static_cast<int32_t>(i));
-    for (Coroutine &co : run.tasks)
-        FreeCoroutine(co);
+    for (std::unique_ptr<Coroutine> &co : run.tasks)
+        FreeCoroutine(*co);
     DeleteCriticalSection(&d->csTasks);
     d->bThreaded = 0;
     P().job.yield = yield;

@@ -281,6 +281,7 @@ struct PrintCode {
     std::vector<std::string> log;
     bool failFirstWhileWaiting = false; // task 0 is marked failed as it gives way
     bool stopped = false;               // task 0 was told to stop
+    uint32_t addObject = 0;             // task 0 adds a task of this object (key 4)
 };
 PrintCode *g_code = nullptr;
 
@@ -295,6 +296,13 @@ int32_t CALLBACK PrintTaskCode(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
         std::string line = "o" + std::to_string(print->dwObjectId) + " p" + std::to_string(g_code->pages) + " f" +
                            std::to_string(print->dwFrameId);
         g_code->log.push_back(line);
+        if (i == 0 && g_code->addObject) {
+            uint32_t own = print->dwObjectId;
+            print->dwObjectId = g_code->addObject;
+            g_code->addObject = 0;
+            PumpRaiseObjectEvent(block->hwnd, BE_PRINTADDTASK, 4, reinterpret_cast<LPARAM>(print), nullptr, nullptr);
+            print->dwObjectId = own;
+        }
         if (--g_code->share[i] <= 0)
             return g_code->answers[i];
         std::string kept = line;
@@ -340,7 +348,7 @@ TEST_F(Dispatcher, TasksRunAsCoroutinesOnTheUiThread) {
     };
     for (const Case &c : cases) {
         Layout({10, 20}, {Frame(1, 10, 0, 0, 5000, 10000), Frame(2, 20, 5000, 0, 5000, 10000)});
-        PrintCode code{{10, 20}, c.share, c.answers, 0, {}, c.failFirst, false};
+        PrintCode code{{10, 20}, c.share, c.answers, 0, {}, c.failFirst, false, 0};
         g_code = &code;
         D()->bFirstPass = 1;
         EXPECT_EQ(RepStartPrintThreads(window_, &job_->print), c.result);
@@ -368,6 +376,36 @@ TEST_F(Dispatcher, SharedDataIsReplacedZeroFilled) {
     EXPECT_EQ(print->dwSharedData, 9u);
     std::free(print->pSharedData);
     print->pSharedData = nullptr;
+}
+
+TEST_F(Dispatcher, TaskAddedDuringTheRunGetsItsTurn) {
+    ASSERT_TRUE(PumpPrepareForStateChange(window_));
+    STATICEVENTDATA none{};
+    ASSERT_TRUE(PumpAddEventEvent(window_, BE_PRINTSTARTTASK, PUMP_POS_END, &none, PrintTaskCode, nullptr));
+    ASSERT_TRUE(PumpAddEventEvent(window_, BE_PRINTSTARTNEXTTASK, PUMP_POS_END, &none, Rep_OnStartNextTask, nullptr));
+    ASSERT_TRUE(PumpAddEventEvent(window_, BE_PRINTADDTASK, PUMP_POS_END, &none, Print_OnAddTask, nullptr));
+    PumpFinishedStateChange(window_, TRUE);
+    ASSERT_TRUE(PumpEngage(window_));
+    P().job.turnPage = CountPage;
+    // The task list grows during the run: it lives on the local heap.
+    Layout({10}, {Frame(1, 10, 0, 0, 5000, 10000), Frame(9, 30, 5000, 0, 5000, 10000, 4)});
+    REPORT &r = job_->report;
+    r.pdwTaskIds = static_cast<uint32_t *>(std::calloc(1, sizeof(uint32_t)));
+    r.pdwTaskIds[0] = 10;
+    PrintCode code{{10, 30}, {1, 1}, {1, 1}, 0, {}, false, false, 30};
+    g_code = &code;
+    D()->bFirstPass = 1;
+    EXPECT_EQ(RepStartPrintThreads(window_, &job_->print), 1);
+    EXPECT_EQ(code.log, (std::vector<std::string>{"o10 p1 f1", "o30 p1 f9"}));
+    EXPECT_EQ(r.nTasks, 2);
+    g_code = nullptr;
+    std::free(r.pdwTaskIds);
+    std::free(r.pdwAddedKeys);
+    r.pdwTaskIds = nullptr;
+    r.pdwAddedKeys = nullptr;
+    P().job.turnPage = nullptr;
+    PumpDisengage(window_);
+    PlClearError();
 }
 
 } // namespace
