@@ -324,14 +324,22 @@ bool CountPage(PDISPATCHERINFO d, bool) {
     return true;
 }
 
-TEST_F(Dispatcher, TasksRunAsCoroutinesOnTheUiThread) {
-    ASSERT_TRUE(PumpPrepareForStateChange(window_));
+// The job's part on the book window: the tasks' code, the scheduler, the
+// added tasks and the page turns.
+bool JoinTaskRun(HWND window) {
+    if (!PumpPrepareForStateChange(window))
+        return false;
     STATICEVENTDATA none{};
-    ASSERT_TRUE(PumpAddEventEvent(window_, BE_PRINTSTARTTASK, PUMP_POS_END, &none, PrintTaskCode, nullptr));
-    ASSERT_TRUE(PumpAddEventEvent(window_, BE_PRINTSTARTNEXTTASK, PUMP_POS_END, &none, Rep_OnStartNextTask, nullptr));
-    PumpFinishedStateChange(window_, TRUE);
-    ASSERT_TRUE(PumpEngage(window_));
+    bool ok = PumpAddEventEvent(window, BE_PRINTSTARTTASK, PUMP_POS_END, &none, PrintTaskCode, nullptr) &&
+              PumpAddEventEvent(window, BE_PRINTSTARTNEXTTASK, PUMP_POS_END, &none, Rep_OnStartNextTask, nullptr) &&
+              PumpAddEventEvent(window, BE_PRINTADDTASK, PUMP_POS_END, &none, Print_OnAddTask, nullptr);
+    PumpFinishedStateChange(window, ok);
     P().job.turnPage = CountPage;
+    return ok && PumpEngage(window);
+}
+
+TEST_F(Dispatcher, TasksRunAsCoroutinesOnTheUiThread) {
+    ASSERT_TRUE(JoinTaskRun(window_));
     struct Case {
         std::vector<int32_t> share, answers;
         int32_t result;
@@ -379,14 +387,7 @@ TEST_F(Dispatcher, SharedDataIsReplacedZeroFilled) {
 }
 
 TEST_F(Dispatcher, TaskAddedDuringTheRunGetsItsTurn) {
-    ASSERT_TRUE(PumpPrepareForStateChange(window_));
-    STATICEVENTDATA none{};
-    ASSERT_TRUE(PumpAddEventEvent(window_, BE_PRINTSTARTTASK, PUMP_POS_END, &none, PrintTaskCode, nullptr));
-    ASSERT_TRUE(PumpAddEventEvent(window_, BE_PRINTSTARTNEXTTASK, PUMP_POS_END, &none, Rep_OnStartNextTask, nullptr));
-    ASSERT_TRUE(PumpAddEventEvent(window_, BE_PRINTADDTASK, PUMP_POS_END, &none, Print_OnAddTask, nullptr));
-    PumpFinishedStateChange(window_, TRUE);
-    ASSERT_TRUE(PumpEngage(window_));
-    P().job.turnPage = CountPage;
+    ASSERT_TRUE(JoinTaskRun(window_));
     // The task list grows during the run: it lives on the local heap.
     Layout({10}, {Frame(1, 10, 0, 0, 5000, 10000), Frame(9, 30, 5000, 0, 5000, 10000, 4)});
     REPORT &r = job_->report;
