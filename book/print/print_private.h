@@ -171,6 +171,12 @@ KST_EXPORT RECT CellRect(const SheetGeometry &sheet, int32_t page);
 // The thin (1/100 inch) and thick (1/40 inch) line widths in device units
 // for a resolution and the printer's scaling factor.
 KST_EXPORT void LineWidths(int32_t logPixels, int32_t scale, int32_t *thin, int32_t *thick);
+// The percentage shown while the recorded pages are replayed: counter is
+// the page's place in its pass (0 first), serial the pages recorded,
+// byHand whether the sheets are turned by hand (then firstPass tells the
+// pass); never above 95 nor below last, the value sent before.
+KST_EXPORT int32_t SpoolProgress(int32_t counter, int32_t serial, int32_t copies, bool byHand, bool firstPass,
+                                 int32_t last);
 
 // ---- Page spool files (spoolfiles.cpp) ---------------------------------------------
 

@@ -159,3 +159,19 @@ void LineWidths(int32_t logPixels, int32_t scale, int32_t *thin, int32_t *thick)
     else
         *thick = s > 1 ? q / (s / 2) * (s / 2) : q;
 }
+
+int32_t SpoolProgress(int32_t counter, int32_t serial, int32_t copies, bool byHand, bool firstPass, int32_t last) {
+    constexpr int32_t kStart = 15, kBackStart = 50, kMost = 95;
+    int32_t k = counter + 1, c = std::max(copies, 1);
+    int32_t percent;
+    if (!byHand) {
+        percent = serial > 0 ? k * 80 / (serial * c) + kStart : kMost;
+    } else if (firstPass) {
+        int32_t n = (serial + 1) / 2;
+        percent = n ? k * 35 / n + kStart : 35 + kStart;
+    } else {
+        int32_t n = serial / 2, step = 45 / c;
+        percent = n ? k * step / n + kBackStart : step + kBackStart;
+    }
+    return std::max(std::min(percent, kMost), last);
+}

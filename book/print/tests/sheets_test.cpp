@@ -204,4 +204,28 @@ TEST(Sheets, PagesSpoolToOwnerOnlyFilesThatGoAtTheEnd) {
     std::free(d.pSpoolNumbers);
 }
 
+TEST(Sheets, ReplayProgress) {
+    struct Case {
+        const char *name;
+        int32_t serial, copies;
+        bool byHand, firstPass;
+        std::vector<int32_t> percents; // for counters 0, 1, ...
+    };
+    const Case cases[] = {
+        {"one-sided, four sheets", 4, 1, false, true, {35, 55, 75, 95}},
+        {"by hand, five sheets: fronts", 5, 1, true, true, {26, 38, 50}},
+        {"by hand, five sheets: backs", 5, 1, true, false, {72, 95}},
+        {"two copies count both", 2, 2, false, true, {35, 55, 75, 95}},
+    };
+    for (const Case &c : cases) {
+        std::vector<int32_t> got;
+        for (size_t k = 0; k < c.percents.size(); ++k)
+            got.push_back(SpoolProgress(static_cast<int32_t>(k), c.serial, c.copies, c.byHand, c.firstPass, 0));
+        EXPECT_EQ(got, c.percents) << c.name;
+    }
+    // Never back below the value sent before, never above 95.
+    EXPECT_EQ(SpoolProgress(0, 4, 1, false, true, 60), 60);
+    EXPECT_EQ(SpoolProgress(9, 4, 1, false, true, 0), 95);
+}
+
 } // namespace
