@@ -76,14 +76,6 @@ bool DrawBand(HWND window, PPRINTDEF print, uint32_t element, const RECT &band, 
     return ok;
 }
 
-bool ClipTo(PPRINTDEF print, const RECT &r) {
-    HRGN region = CreateRectRgn(r.left, r.top, r.right, r.bottom);
-    bool ok = region && SelectClipRgn(print->hdcDraw, region) != ERROR;
-    if (region)
-        DeleteObject(region);
-    return ok || PlReportError(kErrDevice);
-}
-
 // The width of the first n characters of text in the font on the printer.
 int32_t Width(PPRINTDEF print, HFONT font, LPCSTR text, int32_t n) {
     SIZE s;
@@ -210,4 +202,12 @@ int32_t PrintFrameLayout(RECT *rect, PPRINTDEF print) {
             return 0;
     r = RECT{r.left + w, r.top + h, r.right - w, r.bottom - h};
     return 1;
+}
+
+bool ClipTo(PPRINTDEF print, const RECT &r) {
+    HRGN region = CreateRectRgn(r.left, r.top, r.right, r.bottom);
+    bool ok = region && SelectClipRgn(print->hdcDraw, region) != ERROR;
+    if (region)
+        DeleteObject(region);
+    return ok || PlReportError(kErrDevice);
 }

@@ -67,11 +67,129 @@ class JobLock {
 struct PrintJobCalls {
     BOOL (*yield)(HWND window, PPRINTDEF print) = nullptr;
     BOOL (*abortProc)(HDC printer, int32_t code) = nullptr;
+    // Finishes the current page (its static frames first unless first)
+    // and begins the next; unset, the tasks cannot turn a page.
+    bool (*turnPage)(PDISPATCHERINFO dispatcher, bool first) = nullptr;
 };
 
 // Frees the chosen printer's DEVNAMES and DEVMODE blocks (error 37 when a
 // free fails) and clears them: no printer chosen.
 void PrintFreeSelection(PPRINTERDATA printer);
+
+// ---- The dispatcher (dispatch.cpp) ------------------------------------------------------
+
+// The dispatcher's operations are exported for the print job's tests.
+
+// What the dispatcher asks of the run that drives the tasks' print code.
+struct TaskHooks {
+    void *context = nullptr;
+    // Lets task index run: its first turn or a resumption; false when it
+    // cannot run.
+    bool (*resume)(void *context, PDISPATCHERINFO dispatcher, int32_t index) = nullptr;
+    // Finishes the current page (drawing its static frames first unless
+    // first) and begins the next one; false on failure.
+    bool (*turnPage)(void *context, PDISPATCHERINFO dispatcher, bool first) = nullptr;
+};
+
+// A frame's rectangle inside its parent's (percentages in hundredths).
+KST_EXPORT RECT FrameRect(const RECT &parent, const FRAME &frame);
+// Clears the used marks of every frame of the layout, depth first.
+KST_EXPORT void ClearFrameMarks(PREPORT report);
+// Looks for the next frame of the current task on the page; when claim,
+// takes it (rcFrame, pFrame, the border, the clipping) or reports error 1.
+KST_EXPORT bool ClaimFrame(PDISPATCHERINFO dispatcher, bool claim);
+// The task states' operations; see the dispatcher's source.
+KST_EXPORT bool StartTask(PDISPATCHERINFO dispatcher, int32_t index, const TaskHooks &hooks);
+KST_EXPORT bool ContinueTask(PDISPATCHERINFO dispatcher, int32_t index, bool own, const TaskHooks &hooks);
+KST_EXPORT void CancelAllTasks(PDISPATCHERINFO dispatcher);
+KST_EXPORT bool AllTasksOk(PDISPATCHERINFO dispatcher);
+// Records a task's outcome: its handler's answer 1 or 2 is done, else failed.
+KST_EXPORT void EndTask(PDISPATCHERINFO dispatcher, int32_t index, int32_t answer);
+// Picks the task to run next after the current one and lets it run: 1, or
+// 0 when none can run (1 at once without a task table).
+KST_EXPORT int32_t ScheduleNextTask(PDISPATCHERINFO dispatcher, const TaskHooks &hooks);
+// The running task asks for another frame on its page: true when it got
+// one and may draw on, false when it must give way.
+KST_EXPORT bool ContinueOwnTask(PDISPATCHERINFO dispatcher, const TaskHooks &hooks);
+// Makes the clipping area of the page DC the rectangle; false with error 6.
+bool ClipTo(PPRINTDEF print, const RECT &rect);
+
+// ---- Sheets and pages (sheets.cpp) ---------------------------------------------------
+
+// The page count and sheet of a job's output.
+struct OutputShape {
+    int32_t pages = 0; // pages recorded
+    int32_t cells = 1; // pages per sheet side
+    int32_t copies = 1;
+    bool driverDuplex = false; // the driver prints both sides itself
+    bool twoSided = false;
+    bool alternate = false; // two-sided: consecutive pages front and back of one cell
+};
+
+// One recorded page replayed: its index (page number - 1), the page
+// counter handed to the replay and its first-pass flag.
+struct SpoolPage {
+    int32_t index;
+    int32_t counter;
+    bool firstPass;
+};
+
+// One printer page (an empty one has no pages), or, with restart, the point
+// where the document ends and starts again for the back sides.
+struct SpoolSide {
+    bool restart = false;
+    std::vector<SpoolPage> pages;
+};
+
+// The number of sheet sides the pages fill.
+KST_EXPORT int32_t SheetSides(const OutputShape &shape);
+// The printer pages in the order they are sent, every copy included; false
+// with error 1 for a sheet of no cells.
+KST_EXPORT bool PlanOutput(const OutputShape &shape, std::vector<SpoolSide> *sides);
+
+// Where a page lies on its sheet side, in device units.
+struct SheetGeometry {
+    int32_t columns = 1, rows = 1;
+    int32_t cellWidth = 0, cellHeight = 0;
+    RECT margins{};     // inside each cell: left, top, right, bottom
+    RECT printable{};   // the printable rectangle
+    RECT unprintable{}; // the paper's unprintable border on each side
+    RECT device{};      // 0, 0 and the device's extent
+    bool acrossFirst = false;
+    bool twoSided = false;
+    bool alternate = false;
+};
+
+// Whether page (1, 2, ...) is a back page whose left and right margins
+// are exchanged.
+KST_EXPORT bool MirroredPage(int32_t page, int32_t cells, bool twoSided, bool alternate);
+// The cell (0 to columns x rows - 1) page takes on its side.
+KST_EXPORT int32_t CellIndex(const SheetGeometry &sheet, int32_t page);
+// The page's rectangle: its cell inside the margins (exchanged on a
+// mirrored page), bounded by the unprintable border.
+KST_EXPORT RECT CellRect(const SheetGeometry &sheet, int32_t page);
+// The thin (1/100 inch) and thick (1/40 inch) line widths in device units
+// for a resolution and the printer's scaling factor.
+KST_EXPORT void LineWidths(int32_t logPixels, int32_t scale, int32_t *thin, int32_t *thick);
+// The percentage shown while the recorded pages are replayed: counter is
+// the page's place in its pass (0 first), serial the pages recorded,
+// byHand whether the sheets are turned by hand (then firstPass tells the
+// pass); never above 95 nor below last, the value sent before.
+KST_EXPORT int32_t SpoolProgress(int32_t counter, int32_t serial, int32_t copies, bool byHand, bool firstPass,
+                                 int32_t last);
+
+// ---- Page spool files (spoolfiles.cpp) ---------------------------------------------
+
+// The spool file name of a page's unique number (MAX_PATH bytes); false
+// when it cannot be built.
+KST_EXPORT bool SpoolFileName(int32_t number, char *name);
+// Records page nPages into a new spool file of its own (created with a
+// fresh name, readable by its owner only): its number into pSpoolNumbers,
+// its metafile DC into the print definition's hdcDraw. False with error 3
+// (no room for the number) or 6.
+KST_EXPORT bool BeginPageMetafile(PDISPATCHERINFO dispatcher);
+// Deletes the spool file of every recorded page.
+KST_EXPORT void DeleteSpoolFiles(PDISPATCHERINFO dispatcher);
 
 // ---- Layout images (reportimage.cpp) -------------------------------------------------
 
@@ -144,4 +262,5 @@ struct PrintState {
     // The layout page lists papers too: it refreshes its list when set.
     bool layoutPaperListStale = false;
 };
-PrintState &P();
+// Exported for the tests, which stand in for the print job.
+KST_EXPORT PrintState &P();

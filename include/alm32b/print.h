@@ -412,6 +412,20 @@ BOOK_API int32_t CALLBACK Print_OnAddTask(PEVENTPARMBLOCK block, PSTATICEVENTDAT
 // The task table of a job: made for the layout's tasks (1 at once when it
 // exists); 0 with error 3 when memory runs out.
 BOOK_API int32_t RepSetupDispatcherInternals(PDISPATCHERINFO dispatcher);
+// The task run of a job: every task's print code in turn until each has
+// ended; 1 when all ended done. The print job calls it with bFirstPass set.
+BOOK_API int32_t RepStartPrintThreads(HWND window, PPRINTDEF print);
+// The body of a task: raises 6033 for it and records the answer.
+BOOK_API int32_t RepStartThreadedTask(PTASKPARAM param);
+// Handler of 6059, registered by the print job: lets the next task run.
+BOOK_API int32_t CALLBACK Rep_OnStartNextTask(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+// Called by a task's print code when its frame is full: 1 when it may draw
+// on (in another frame, or after the other tasks had their turn), 0 when
+// the job failed and its print code must stop.
+BOOK_API BOOL RepYield(HWND window, PPRINTDEF print);
+// For the section handlers: replaces the job's shared-data block with a
+// zero-filled one of size bytes and the value; 0 with error 3.
+BOOK_API int32_t Rep_AllocateSharedData(PPRINTDEF print, uint32_t size, uint32_t value);
 
 // Runs the printer set-up dialog for the selection; 1 when confirmed.
 BOOK_API int32_t PrinterSetup(HWND owner, PPRINTERDATA printer);
