@@ -5,6 +5,8 @@
 // at a row's edges.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -16,6 +18,9 @@
 #include "kestrane/find/stored_finds.h"
 #include "kstrexpr/key.h"
 #include "kestrane/hqform/tests/field_definition_fixture.h"
+#include "kestrane/viewsvc/print.h"
+#include "platform/kernel/profile.h"
+#include "platform/testkit/dc_journal.h"
 
 namespace fielddef_test {
 
@@ -574,6 +579,36 @@ TEST_F(FieldDefinitionTest, CtrlTabOnAnOptionPageGoesToTheGrid) {
         testkit::PressButton(IDCANCEL);
     });
     EXPECT_EQ(RunExisting(), 0u);
+}
+
+TEST_F(FieldDefinitionTest, PrintPutsTheFieldListOnPaperUnderTheTableName) {
+    // The PDF printer is the default one and writes into its folder.
+    const std::string out = testkit::TempDir() + "/printed";
+    std::filesystem::create_directories(out);
+    ASSERT_TRUE(WriteProfileStringA("devices", "PDF Printer", ("KSTPDF," + out).c_str()));
+    ASSERT_TRUE(WriteProfileStringA("windows", "device", ("PDF Printer,KSTPDF," + out).c_str()));
+    const auto kept = PrintServices().runPrintDialog;
+    PrintServices().runPrintDialog = [](PRINTDLGA *) -> BOOL { return TRUE; };
+    std::vector<std::string> texts;
+    testkit::Respond("print", [&texts] {
+        testkit::DcJournal journal;
+        Press(kDefPrint);
+        texts = journal.Texts();
+        EXPECT_TRUE(IsWindowVisible(Dialog())); // printing leaves the dialog open
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(RunExisting(), 0u);
+    PrintServices().runPrintDialog = kept;
+    const auto printed = [&texts](const std::string &t) {
+        return std::find(texts.begin(), texts.end(), t) != texts.end();
+    };
+    for (const char *text : {"goods.dbf", "NAME", "PRICE", "NOTE", "8.2", "Memo"})
+        EXPECT_TRUE(printed(text)) << text << ::testing::PrintToString(texts);
+    size_t files = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(out))
+        files += entry.path().extension() == ".pdf" ? 1 : 0;
+    EXPECT_EQ(files, 1u);
+    EXPECT_TRUE(Boxes().empty()) << ::testing::PrintToString(Boxes());
 }
 
 } // namespace fielddef_test
