@@ -293,6 +293,27 @@ TEST_F(FieldDefinitionTest, AStoredFindFollowsAFieldThatChangedKind) {
     find->topNKey = SortKeyOf(join_, MakeFieldID(1, 2)); // PRICE
     FindAddRef(n);
     ASSERT_EQ(NameStoredFind(n, "By name", false), n);
+    // Cancel: the file and the find stay exactly as they were.
+    const std::string bytes = FileBytes(Path("goods.dbf"));
+    const KeyExpression *keyBefore = find->sortKey;
+    testkit::Respond("NAME to calculated, Cancel", [] {
+        MoveTo(kColName, 0);
+        ChooseType("Formula");
+        MoveTo(kColName, 1);
+        testkit::PressButton(IDCANCEL);
+    });
+    ASSERT_EQ(RunExisting(), 0u);
+    JoinFree(clone_, 1);
+    clone_ = nullptr;
+    moved_.clear();
+    EXPECT_EQ(FileBytes(Path("goods.dbf")), bytes);
+    find = JoinStoredFind(join_, FindLookupByName(join_, "By name"));
+    ASSERT_NE(find, nullptr);
+    EXPECT_EQ(find->sortKey, keyBefore);
+    uint32_t kept = 0;
+    int32_t keptDirection = 0;
+    ASSERT_EQ(GetSortField(find->sortKey, &kept, &keptDirection, 0), 0);
+    EXPECT_EQ(kept, MakeFieldID(1, 1));
     testkit::Respond("NAME to calculated, OK", [] {
         MoveTo(kColName, 0);
         ChooseType("Formula");
