@@ -117,6 +117,18 @@ def key(p, display, *keys):
     p.wait_idle(seen)
 
 
+def exit_declining_save(p, display, window):
+    """The document may count as changed: Exit, and No to saving it; the
+    program ends with exit code 0."""
+    exit_through_menu(display, window)
+    time.sleep(1.0)
+    if p.proc.poll() is None:
+        xdotool(display, "key", "n")
+    code = p.wait_end()
+    if code != 0:
+        fail(f"the program ended with {code}:\n{p.errors()}")
+
+
 def run_new_database(program, display, work):
     """File > New Database... names a new table in the Save As dialog; the
     field-definition dialog opens with the first template's fields, and OK
@@ -137,13 +149,7 @@ def run_new_database(program, display, work):
     got = [f.name for f in dbfread.DBF(table).fields] if os.path.exists(table) else []
     if got[:3] != ["Title", "FirstName", "LastName"]:
         fail(f"the new table has the fields {got} (see {work}/new.png):\n{p.errors()}")
-    exit_through_menu(display, window)
-    time.sleep(1.0)
-    if p.proc.poll() is None:
-        xdotool(display, "key", "n")
-    code = p.wait_end()
-    if code != 0:
-        fail(f"the program ended with {code}:\n{p.errors()}")
+    exit_declining_save(p, display, window)
 
 
 def main():
@@ -200,15 +206,7 @@ def main():
             after = read_table(table)
             if [r["NAME"] for r in after] != [r["NAME"] for r in before]:
                 fail(f"the records changed: {len(before)} before, {len(after)} after:\n{p.errors()}")
-            # The document may count as changed: Exit, and No to saving it.
-            seen = idle_count(p.idle_file)
-            exit_through_menu(display, window)
-            time.sleep(1.0)
-            if p.proc.poll() is None:
-                xdotool(display, "key", "n")
-            code = p.wait_end()
-            if code != 0:
-                fail(f"the program ended with {code}:\n{p.errors()}")
+            exit_declining_save(p, display, window)
             created = os.path.join(work, "new")
             os.makedirs(created)
             run_new_database(program, display, created)

@@ -17,16 +17,12 @@ namespace fielddef_test {
 constexpr uint32_t kKindMemory = 301;
 constexpr int32_t kPropertyKeys = 1005; // the driver's key-field mask
 
-class DriverChecksTest : public query_test::LocaleTablesTest {
+class DriverChecksTest : public FieldDefinitionTest {
   protected:
     void SetUp() override {
         setenv("DBTMEM_NO_MEMO", "1", 1);
-        ASSERT_NO_FATAL_FAILURE(StartWithLocale(true, true));
+        ASSERT_NO_FATAL_FAILURE(StartDialogs(true));
         ASSERT_TRUE(testkit::CopyFromBuild("KSTMPLEN.DAT"));
-        MessageHooks().messageBox = AnsweringBox;
-        Answers().clear();
-        ASSERT_TRUE(RegisterTabBoxClass(HINSTANCE()));
-        JoinSetFieldOptionReleaser(ReleaseFieldOptionRecords);
         memory_ = FindDriverByType(kKindMemory);
         ASSERT_GE(memory_, 0);
         // The memory driver describes no sizes: it takes the dBASE driver's,
@@ -49,11 +45,7 @@ class DriverChecksTest : public query_test::LocaleTablesTest {
         ASSERT_EQ(JoinOpenTable(join_, id, 0, nullptr), 0);
     }
     void TearDown() override {
-        if (clone_)
-            JoinFree(clone_, 1);
-        Answers().clear();
-        StopWithLocale();
-        JoinSetFieldOptionReleaser(nullptr);
+        FieldDefinitionTest::TearDown();
         unsetenv("DBTMEM_NO_MEMO");
     }
     // The dialog over a fresh clone, existing mode or new-database mode.
@@ -76,8 +68,6 @@ class DriverChecksTest : public query_test::LocaleTablesTest {
     }
 
     int32_t memory_ = -1;
-    AJoin *clone_ = nullptr;
-    std::vector<std::pair<FieldID, FieldID>> moved_;
 };
 
 TEST_F(DriverChecksTest, KeyFieldsRefuseTypeLengthAndDecimalChangesAndDeletion) {
