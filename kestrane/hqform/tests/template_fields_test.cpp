@@ -55,6 +55,18 @@ class AddTemplateFieldsTest : public dbcore_test::LibraryTest {
     void TearDown() override { StopLibrary(); }
 };
 
+// The named fields of a table as "name:type:width:decimals " each.
+std::string FieldsOf(const ATableDescriptor *t) {
+    std::string seen;
+    for (uint16_t k = 0; k < t->fieldCount; ++k) {
+        const FieldDescriptor &d = t->fields[k].desc;
+        if (d.name[0])
+            seen += std::string(d.name) + ":" + std::to_string(d.type) + ":" + std::to_string(d.width) + ":" +
+                    std::to_string(d.decimals) + " ";
+    }
+    return seen;
+}
+
 // Through the built-in driver's name rules: earlier fields go, each line's
 // type letter picks the type, a letter outside the list keeps the type
 // before it, and a name the driver takes in quotes keeps its blank.
@@ -73,14 +85,7 @@ TEST_F(AddTemplateFieldsTest, ReplacesTheTableFields) {
     ATemplateEntry entry{};
     entry.fieldLines = text.data();
     EXPECT_EQ(AddTemplateFields(join, 1, &entry), 1);
-    const ATableDescriptor *t = JoinGetTable(join, 1);
-    std::string seen;
-    for (uint16_t k = 0; k < t->fieldCount; ++k) {
-        const FieldDescriptor &d = t->fields[k].desc;
-        if (d.name[0])
-            seen += std::string(d.name) + ":" + std::to_string(d.type) + ":" + std::to_string(d.width) + ":" +
-                    std::to_string(d.decimals) + " ";
-    }
+    const std::string seen = FieldsOf(JoinGetTable(join, 1));
     EXPECT_EQ(seen, "Amount:0:10:2 Remarks:4:0:-1 Odd:4:0:-1 Unit price:1:8:-1 ");
     JoinFree(join, 1);
 }
@@ -107,14 +112,7 @@ TEST_F(AddTemplateFieldsTest, MemoAndPictureBecomeTextWhereTheDriverCannotMakeTh
     entry.fieldLines = text.data();
     EXPECT_EQ(AddTemplateFields(join, 1, &entry), 1);
     unsetenv("DBTMEM_NO_MEMO");
-    const ATableDescriptor *t = JoinGetTable(join, 1);
-    std::string seen;
-    for (uint16_t k = 0; k < t->fieldCount; ++k) {
-        const FieldDescriptor &d = t->fields[k].desc;
-        if (d.name[0])
-            seen += std::string(d.name) + ":" + std::to_string(d.type) + ":" + std::to_string(d.width) + ":" +
-                    std::to_string(d.decimals) + " ";
-    }
+    const std::string seen = FieldsOf(JoinGetTable(join, 1));
     EXPECT_EQ(seen, "Remarks:1:10:-1 Photo:1:10:-1 Name:1:20:-1 ");
     JoinFree(join, 1);
 }
