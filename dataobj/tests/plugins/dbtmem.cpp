@@ -385,7 +385,7 @@ int32_t AlterTable(TableHandle **table, int32_t count, FieldDescriptor *fields) 
 int32_t IsKeyField(TableHandle *table, int32_t field) {
     const MemTable &t = T(table);
     const auto it = t.props.find(kMemPropKeys);
-    return it != t.props.end() && field >= 0 && field < 31 && (it->second >> field) & 1 ? 1 : 0;
+    return (it != t.props.end() && field >= 0 && field < 31 && ((it->second >> field) & 1)) ? 1 : 0;
 }
 
 int32_t CloseTable(TableHandle *table) {
