@@ -21,7 +21,9 @@
 //              number once property 5 is set. Two numbers are the test's
 //              switches: kMemPropDirect (1000) offers the direct read,
 //              kMemPropCase (1001) makes text comparisons case-sensitive,
-//              kMemPropNoIndex (1002) makes Index refuse (-3001).
+//              kMemPropNoIndex (1002) makes Index refuse (-3001),
+//              kMemPropKeys (1005) marks key fields: IsKeyField answers 1
+//              for field n when bit n is set.
 //   Direct     DirectInit / DirectInc / DirectConvFld / DirectClose as
 //              zvsqry01/driver_vector.h describes them; a direct record is the
 //              driver's own row (not a record buffer), so a caller that reads
@@ -29,7 +31,10 @@
 //   Kind       DBInfo answers kind 301, or the number in the environment
 //              variable DBTMEM_KIND.
 //   Types      every type can be made, unless DBTMEM_NO_MEMO is set: then
-//              memo and picture fields cannot (IsFieldTypeModifiable mode 1).
+//              memo and picture fields can neither be made nor a field
+//              changed into one (IsFieldTypeModifiable modes 1 and 2).
+//   Alter      AlterTable gives a table without rows the described fields;
+//              a table with rows answers -3001 (not offered).
 //   Counters   the property numbers 2000+slot answer how often the entry of
 //              that slot was called (the tests check which way a find went);
 //              property 3000 answers the number of live selections.
@@ -68,6 +73,7 @@ constexpr int32_t kMemPropCase = 1001;
 constexpr int32_t kMemPropNoIndex = 1002;
 constexpr int32_t kMemPropNoJoin = 1003;
 constexpr int32_t kMemPropExtFail = 1004;
+constexpr int32_t kMemPropKeys = 1005;
 constexpr int32_t kMemPropCalls = 2000;
 constexpr int32_t kMemPropSelections = 3000;
 constexpr int32_t kNoRecord = -1011;
@@ -348,6 +354,38 @@ int32_t CreateTable(void *, const char *path, int32_t fieldCount, const FieldDes
     t->recordSize = size;
     Tables()[path] = t;
     return NewHandle(path, t, out);
+}
+
+int32_t AlterTable(TableHandle **table, int32_t count, FieldDescriptor *fields) {
+    if (!table || !*table || count <= 0 || !fields)
+        return kDbSyntax;
+    MemTable &t = T(*table);
+    if (!t.rows.empty())
+        return kDbNotOffered;
+    t.fields.assign(fields, fields + count);
+    uint32_t size = RecordBufferHeaderSize(static_cast<uint32_t>(count), kRid);
+    for (int32_t i = 0; i < count; ++i) {
+        t.fields[static_cast<size_t>(i)].fieldIndex = i;
+        t.fields[static_cast<size_t>(i)].column = i;
+        size += XFieldSize(&t.fields[static_cast<size_t>(i)]);
+    }
+    t.recordSize = size;
+    // Every open handle of the table sees the new fields.
+    for (const TableHandle *open : g_handles) {
+        auto *h = reinterpret_cast<MemHandle *>(const_cast<TableHandle *>(open));
+        if (h->t.get() != &t)
+            continue;
+        h->head.fieldCount = static_cast<uint32_t>(t.fields.size());
+        h->head.fields = t.fields.data();
+        h->head.recordSize = t.recordSize;
+    }
+    return 0;
+}
+
+int32_t IsKeyField(TableHandle *table, int32_t field) {
+    const MemTable &t = T(table);
+    const auto it = t.props.find(kMemPropKeys);
+    return (it != t.props.end() && field >= 0 && field < 31 && ((it->second >> field) & 1)) ? 1 : 0;
 }
 
 int32_t CloseTable(TableHandle *table) {
@@ -1323,10 +1361,11 @@ int32_t GetConnectionID(DrvArg login, DrvArg block, DrvArg size) {
 }
 
 // DBTMEM_NO_MEMO makes the driver one that cannot create memo-stored fields
-// (memo and picture), for the callers that fall back to other types.
+// (memo and picture) nor change a field into one, for the callers that fall
+// back to other types or refuse the change.
 int32_t IsFieldTypeModifiable(DrvArg, DrvArg type, DrvArg mode) {
     const char *noMemo = std::getenv("DBTMEM_NO_MEMO");
-    if (noMemo && *noMemo && mode == 1 && (type == kFieldMemo || type == kFieldMemo2))
+    if (noMemo && *noMemo && (mode == 1 || mode == 2) && (type == kFieldMemo || type == kFieldMemo2))
         return 0;
     return 1;
 }
@@ -1338,6 +1377,8 @@ DriverVector MakeVector() {
     v.OpenTable = OpenTable;
     v.CreateTable = CreateTable;
     v.CloseTable = CloseTable;
+    v.AlterTable = AlterTable;
+    v.IsKeyField = IsKeyField;
     v.ReadRecord = ReadRecord;
     v.ReadFirst = ReadFirst;
     v.ReadNext = ReadNext;

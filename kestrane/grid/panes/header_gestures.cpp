@@ -574,6 +574,13 @@ int32_t VHeaderPane::OnButtonUp(MessageRecord &record) {
     int32_t answer = 0;
     // A plain click on a column heading is told to the scripts.
     bool headingClicked = false;
+    const auto endGesture = [this] {
+        mouseMode = 0;
+        gestureFlags = 0;
+        SetCursorHandle(HCURSOR());
+        if (CaptureObject() == this)
+            ReleaseMouseCapture();
+    };
     switch (mouseMode) {
     case kHeaderReset:
         dragPosition.reset();
@@ -583,6 +590,9 @@ int32_t VHeaderPane::OnButtonUp(MessageRecord &record) {
         HitTest(point, 0, 0);
         hitItem = nullptr;
         if (point.x == pressPoint.x) {
+            // The gesture ends before the formula dialog runs: the mouse
+            // messages its loop dispatches must not start it again.
+            endGesture();
             InsertItems(nullptr);
             if (axis == view->GetOtherAxis())
                 AddFormulaColumn(hotPosition.get(), 1);
@@ -626,11 +636,7 @@ int32_t VHeaderPane::OnButtonUp(MessageRecord &record) {
     default:
         break;
     }
-    mouseMode = 0;
-    gestureFlags = 0;
-    SetCursorHandle(HCURSOR());
-    if (CaptureObject() == this)
-        ReleaseMouseCapture();
+    endGesture();
     KillTimer(HostWindow(), kAutoScrollDelayTimer);
     KillTimer(HostWindow(), kAutoScrollRepeatTimer);
     if (!view->IsStandalone())

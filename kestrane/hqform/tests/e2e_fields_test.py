@@ -15,6 +15,9 @@ commits it, and Shift+Tab from the next row's name goes to the size of the
 row above, where 12 is typed; OK commits that change too. The screenshot of the dialog shows the
 new row; OK applies it, and the table read back from the file has a text
 field REGION of 12 characters after the sample's fields, its records kept.
+Then, in a program started without a document, File > New Database...
+names a new table in the Save As dialog, and OK in the field-definition
+dialog writes it with the first template's fields.
 Control positions come from the template's sizes in dialog units
 (kestrane/res/kestrane_fielddef.rc, template 32691) and the dialog window.
 """
@@ -32,8 +35,8 @@ sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
 sys.path.insert(0, os.path.join(ROOT, "kestrane", "winmgr", "tests"))
 sys.path.insert(0, os.path.join(ROOT, "kestrane", "datadlg", "tests"))
 from xsession import check_tools, fail, idle_count, screenshot, start_xvfb, stop_xvfb, xdotool  # noqa: E402
-from e2e_test import (click, exit_through_menu, mul_div, read_table, settled_shot,  # noqa: E402
-                      wait_window_gone)
+from e2e_test import (Program, click, exit_through_menu, file_dialog, frame_window, mul_div,  # noqa: E402
+                      read_table, settled_shot, wait_window, wait_window_gone)
 from e2e_exchange_test import CAPTION, open_dialog, start_on_sample  # noqa: E402
 
 # Template 32691 in dialog units: its width; the bottom of the options
@@ -113,6 +116,41 @@ def key(p, display, *keys):
     p.wait_idle(seen)
 
 
+def exit_declining_save(p, display, window):
+    """The document may count as changed: Exit, and No to saving it; the
+    program ends with exit code 0."""
+    exit_through_menu(display, window)
+    time.sleep(1.0)
+    if p.proc.poll() is None:
+        xdotool(display, "key", "n")
+    code = p.wait_end()
+    if code != 0:
+        fail(f"the program ended with {code}:\n{p.errors()}")
+
+
+def run_new_database(program, display, work):
+    """File > New Database... names a new table in the Save As dialog; the
+    field-definition dialog opens with the first template's fields, and OK
+    writes the table with them (read back with python3-dbfread)."""
+    p = Program(program, display, work, [])
+    p.wait_idle()
+    window = frame_window(display)
+    table = os.path.join(work, "people.dbf")
+    file_dialog(p, display, window, ("alt+f", "b"), "Save As", table)
+    dialog = wait_window(display, "^Define Fields", "the Define Fields dialog")
+    time.sleep(0.5)
+    at = layout(display, dialog, os.path.join(work, "new.png"))
+    seen = idle_count(p.idle_file)
+    xdotool(display, "mousemove", "--window", dialog, *map(str, at(OK[0] + 25, OK[1] + 7)))
+    xdotool(display, "click", "1")
+    wait_window_gone(display, dialog, "the Define Fields dialog")
+    p.wait_idle(seen)
+    got = [f.name for f in dbfread.DBF(table).fields] if os.path.exists(table) else []
+    if got[:3] != ["Title", "FirstName", "LastName"]:
+        fail(f"the new table has the fields {got} (see {work}/new.png):\n{p.errors()}")
+    exit_declining_save(p, display, window)
+
+
 def main():
     if len(sys.argv) != 2:
         fail("usage: e2e_fields_test.py PROGRAM")
@@ -167,15 +205,10 @@ def main():
             after = read_table(table)
             if [r["NAME"] for r in after] != [r["NAME"] for r in before]:
                 fail(f"the records changed: {len(before)} before, {len(after)} after:\n{p.errors()}")
-            # The document may count as changed: Exit, and No to saving it.
-            seen = idle_count(p.idle_file)
-            exit_through_menu(display, window)
-            time.sleep(1.0)
-            if p.proc.poll() is None:
-                xdotool(display, "key", "n")
-            code = p.wait_end()
-            if code != 0:
-                fail(f"the program ended with {code}:\n{p.errors()}")
+            exit_declining_save(p, display, window)
+            created = os.path.join(work, "new")
+            os.makedirs(created)
+            run_new_database(program, display, created)
     finally:
         stop_xvfb(xvfb)
     print("e2e: passed")

@@ -40,12 +40,17 @@ inline int AnsweringBox(HWND, const char *text, const char *, UINT) {
 
 class FieldDefinitionTest : public query_test::LocaleTablesTest {
   protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(StartWithLocale(true));
+    // The library, the program's language module and the dialogs' classes;
+    // withMemory loads the in-memory test driver too.
+    void StartDialogs(bool withMemory) {
+        ASSERT_NO_FATAL_FAILURE(StartWithLocale(true, withMemory));
         MessageHooks().messageBox = AnsweringBox;
         Answers().clear();
         ASSERT_TRUE(RegisterTabBoxClass(HINSTANCE()));
         JoinSetFieldOptionReleaser(ReleaseFieldOptionRecords);
+    }
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(StartDialogs(false));
         ASSERT_NO_FATAL_FAILURE(
             Create("goods.dbf",
                    {structure_test::Column("NAME", kFieldText, 20), structure_test::Column("PRICE", kFieldNumber, 8, 2),

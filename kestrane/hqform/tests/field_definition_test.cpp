@@ -5,6 +5,8 @@
 // at a row's edges.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -16,6 +18,9 @@
 #include "kestrane/find/stored_finds.h"
 #include "kstrexpr/key.h"
 #include "kestrane/hqform/tests/field_definition_fixture.h"
+#include "kestrane/viewsvc/print.h"
+#include "platform/kernel/profile.h"
+#include "platform/testkit/dc_journal.h"
 
 namespace fielddef_test {
 
@@ -288,6 +293,27 @@ TEST_F(FieldDefinitionTest, AStoredFindFollowsAFieldThatChangedKind) {
     find->topNKey = SortKeyOf(join_, MakeFieldID(1, 2)); // PRICE
     FindAddRef(n);
     ASSERT_EQ(NameStoredFind(n, "By name", false), n);
+    // Cancel: the file and the find stay exactly as they were.
+    const std::string bytes = FileBytes(Path("goods.dbf"));
+    const KeyExpression *keyBefore = find->sortKey;
+    testkit::Respond("NAME to calculated, Cancel", [] {
+        MoveTo(kColName, 0);
+        ChooseType("Formula");
+        MoveTo(kColName, 1);
+        testkit::PressButton(IDCANCEL);
+    });
+    ASSERT_EQ(RunExisting(), 0u);
+    JoinFree(clone_, 1);
+    clone_ = nullptr;
+    moved_.clear();
+    EXPECT_EQ(FileBytes(Path("goods.dbf")), bytes);
+    find = JoinStoredFind(join_, FindLookupByName(join_, "By name"));
+    ASSERT_NE(find, nullptr);
+    EXPECT_EQ(find->sortKey, keyBefore);
+    uint32_t kept = 0;
+    int32_t keptDirection = 0;
+    ASSERT_EQ(GetSortField(find->sortKey, &kept, &keptDirection, 0), 0);
+    EXPECT_EQ(kept, MakeFieldID(1, 1));
     testkit::Respond("NAME to calculated, OK", [] {
         MoveTo(kColName, 0);
         ChooseType("Formula");
@@ -574,6 +600,36 @@ TEST_F(FieldDefinitionTest, CtrlTabOnAnOptionPageGoesToTheGrid) {
         testkit::PressButton(IDCANCEL);
     });
     EXPECT_EQ(RunExisting(), 0u);
+}
+
+TEST_F(FieldDefinitionTest, PrintPutsTheFieldListOnPaperUnderTheTableName) {
+    // The PDF printer is the default one and writes into its folder.
+    const std::string out = testkit::TempDir() + "/printed";
+    std::filesystem::create_directories(out);
+    ASSERT_TRUE(WriteProfileStringA("devices", "PDF Printer", ("KSTPDF," + out).c_str()));
+    ASSERT_TRUE(WriteProfileStringA("windows", "device", ("PDF Printer,KSTPDF," + out).c_str()));
+    const auto kept = PrintServices().runPrintDialog;
+    PrintServices().runPrintDialog = [](PRINTDLGA *) -> BOOL { return TRUE; };
+    std::vector<std::string> texts;
+    testkit::Respond("print", [&texts] {
+        testkit::DcJournal journal;
+        Press(kDefPrint);
+        texts = journal.Texts();
+        EXPECT_TRUE(IsWindowVisible(Dialog())); // printing leaves the dialog open
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(RunExisting(), 0u);
+    PrintServices().runPrintDialog = kept;
+    const auto printed = [&texts](const std::string &t) {
+        return std::find(texts.begin(), texts.end(), t) != texts.end();
+    };
+    for (const char *text : {"goods.dbf", "NAME", "PRICE", "NOTE", "8.2", "Memo"})
+        EXPECT_TRUE(printed(text)) << text << ::testing::PrintToString(texts);
+    size_t files = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(out))
+        files += entry.path().extension() == ".pdf" ? 1 : 0;
+    EXPECT_EQ(files, 1u);
+    EXPECT_TRUE(Boxes().empty()) << ::testing::PrintToString(Boxes());
 }
 
 } // namespace fielddef_test

@@ -51,6 +51,21 @@ TEST_F(FieldOptionTextTest, EachOptionInWords) {
     EXPECT_EQ(ValidationOptionText(join_, check), "Required, Range, Lookup in NAME, Formula");
     FreeValidationOption(check);
 
+    // A range, a list of values and a formula: three parts in that order.
+    ValidationOption *three = NewValidationOption();
+    uint8_t *low = NewValueBlock(1, 2, 4);
+    SetValueBlockText(low, 0, "1");
+    SetValueBlockText(low, 1, "9");
+    SetOptionRangeValues(three, low);
+    uint8_t *list = NewValueBlock(0, 1, 4);
+    SetValueBlockText(list, 0, "5");
+    SetOptionListValues(three, list);
+    CompiledExpressionRecord *rule = nullptr;
+    ASSERT_EQ(JoinCompileExpression(join_, "PRICE < 100", 1, 0, &rule), 0);
+    SetOptionExpression(three, rule);
+    EXPECT_EQ(ValidationOptionText(join_, three), "Range, List of values, Formula");
+    FreeValidationOption(three);
+
     EXPECT_EQ(VariableDefinitionText(nullptr), "");
     char *plain = AllocTaggedString(kFieldDate, "");
     EXPECT_EQ(VariableDefinitionText(plain), "Type: Date");
@@ -69,6 +84,12 @@ TEST_F(FieldOptionTextTest, FieldsOfEachKind) {
     const FieldID name = MakeFieldID(1, 1), price = MakeFieldID(1, 2), note = MakeFieldID(1, 3);
     EXPECT_EQ(DescribeFieldOptions(join_, name), ""); // neither default nor validation
     EXPECT_EQ(DescribeFieldOptions(join_, note), ""); // memo: always empty
+    // A picture field names what it holds, whatever its options.
+    AFieldEntry *entry = JoinGetField(join_, note);
+    ASSERT_NE(entry, nullptr);
+    entry->desc.type = kFieldMemo2;
+    EXPECT_EQ(DescribeFieldOptions(join_, note), "Any object");
+    entry->desc.type = kFieldMemo;
     EXPECT_EQ(DescribeFieldSize(join_, name), "20");
     EXPECT_EQ(DescribeFieldSize(join_, price), "8.2");
     EXPECT_EQ(DescribeFieldSize(join_, note), "Fixed");

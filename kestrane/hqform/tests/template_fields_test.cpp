@@ -67,6 +67,18 @@ class AddTemplateFieldsTest : public dbcore_test::LibraryTest {
     void TearDown() override { StopLibrary(); }
 };
 
+// The named fields of a table as "name:type:width:decimals " each.
+std::string FieldsOf(const ATableDescriptor *t) {
+    std::string seen;
+    for (uint16_t k = 0; k < t->fieldCount; ++k) {
+        const FieldDescriptor &d = t->fields[k].desc;
+        if (d.name[0])
+            seen += std::string(d.name) + ":" + std::to_string(d.type) + ":" + std::to_string(d.width) + ":" +
+                    std::to_string(d.decimals) + " ";
+    }
+    return seen;
+}
+
 // Through the built-in driver's name rules: earlier fields go, each line's
 // type letter picks the type, a letter outside the list keeps the type
 // before it, and a name the driver takes in quotes keeps its blank.

@@ -15,9 +15,14 @@ namespace query_test {
 class LocaleTablesTest : public structure_test::TablesTest {
   protected:
     // withPrinter: dialogs with a grid window measure with the printer's
-    // reference context.
-    void StartWithLocale(bool withPrinter) {
-        ASSERT_NO_FATAL_FAILURE(StartLibrary({"dbxbase.so"}, true));
+    // reference context. withMemory: the in-memory test driver is loaded
+    // beside the dBASE-style one.
+    void StartWithLocale(bool withPrinter, bool withMemory = false) {
+        if (withMemory) {
+            ASSERT_NO_FATAL_FAILURE(StartLibrary({"dbxbase.so", "dbtmem.so"}, true));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(StartLibrary({"dbxbase.so"}, true));
+        }
         JoinHooks().drivers = drivers_;
         JoinHooks().driverCount = count_;
         driver_ = FindDriverByType(structure_test::kKindDbase);

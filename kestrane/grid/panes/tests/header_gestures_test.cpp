@@ -284,4 +284,78 @@ TEST_F(HeaderGesturesTest, DataThatCannotChangeRefusesResizing) {
     ViewServices().checkDataReady = nullptr;
 }
 
+// A formula typed into a cell of a column without a field becomes the
+// column's calculated field, and every row shows its value.
+TEST_F(HeaderGesturesTest, AFormulaTypedIntoABlankColumnMakesACalculatedField) {
+    const int top = band_.top + 1;
+    Mouse(WM_LBUTTONDOWN, Edge(1) + 1, top);
+    Mouse(WM_LBUTTONUP, Edge(1) + 1, top);
+    auto it = List()->items.begin();
+    std::advance(it, 2);
+    VItem *blank = *it;
+    ASSERT_EQ(blank->GetFieldId(), kNoFieldId);
+    AGridPane *pane = view_->panes[0];
+    // The new column is selected whole; its first cell becomes current.
+    for (UINT key : {VK_RIGHT, VK_LEFT, VK_UP, VK_UP, VK_UP})
+        Key(key);
+    ASSERT_EQ(Column(), 2);
+    ASSERT_EQ(Row(), 0);
+    ASSERT_EQ(pane->BeginCellEdit(0), 1);
+    ASSERT_TRUE(view_->cellEditor);
+    ASSERT_TRUE(view_->cellEditor->Window());
+    SetWindowTextA(view_->cellEditor->Window(), "NUM*2");
+    EXPECT_EQ(pane->EndCellEdit(0), 1);
+    const FieldID field = blank->GetFieldId();
+    ASSERT_NE(field, kNoFieldId);
+    EXPECT_EQ(int32_t(field >> 16), kFieldTableCalculated);
+    EXPECT_EQ(blank->GetText(), nullptr);
+    // NUM is 1.5, 2.5, 3.5 in the first rows.
+    for (const char *value : {"3", "5", "7"}) {
+        const char *shown = pane->CurrentCellText();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_STREQ(shown, value);
+        Key(VK_DOWN);
+    }
+}
+
+// The formula dialog the new-column gesture opens runs a message loop of
+// its own: a button release it dispatches to the header starts nothing.
+struct FormulaDialogStub {
+    static inline int runs = 0;
+    static inline HWND host;
+    static inline LPARAM at = 0;
+    static int32_t Run(HWND, AJoin *join, CompiledExpressionRecord **formula) {
+        ++runs;
+        SendMessageA(host, WM_LBUTTONUP, 0, at);
+        return JoinCompileExpression(join, "NUM*2", 1, 0, formula) == 0 ? 1 : 0;
+    }
+};
+
+TEST_F(HeaderGesturesTest, TheNewColumnGestureGetsOneCalculatedFieldFromTheFormulaDialog) {
+    const size_t count = List()->items.size();
+    const int top = band_.top + 1;
+    FormulaDialogStub::runs = 0;
+    FormulaDialogStub::host = window_;
+    FormulaDialogStub::at = LPARAM(uint32_t(uint16_t(Edge(1) + 1)) | uint32_t(uint16_t(top)) << 16);
+    GridViewServices().runFormulaDialog = FormulaDialogStub::Run;
+    Mouse(WM_LBUTTONDOWN, Edge(1) + 1, top);
+    Mouse(WM_LBUTTONUP, Edge(1) + 1, top);
+    GridViewServices().runFormulaDialog = nullptr;
+    EXPECT_EQ(FormulaDialogStub::runs, 1);
+    ASSERT_EQ(List()->items.size(), count + 1);
+    auto it = List()->items.begin();
+    std::advance(it, 2);
+    const FieldID field = (*it)->GetFieldId();
+    ASSERT_NE(field, kNoFieldId);
+    EXPECT_EQ(int32_t(field >> 16), kFieldTableCalculated);
+    // The new column is current and shows the first row's value.
+    for (UINT key : {VK_UP, VK_UP, VK_UP})
+        Key(key);
+    ASSERT_EQ(Column(), 2);
+    ASSERT_EQ(Row(), 0);
+    const char *shown = view_->panes[0]->CurrentCellText();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_STREQ(shown, "3");
+}
+
 } // namespace
