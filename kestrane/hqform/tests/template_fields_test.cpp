@@ -49,18 +49,6 @@ TEST(RepairFieldName, FailingPositionsGetUnderscores) {
 
 namespace {
 
-// Each named field of the table as "name:type:width:decimals ".
-std::string FieldsOf(const ATableDescriptor *t) {
-    std::string seen;
-    for (uint16_t k = 0; k < t->fieldCount; ++k) {
-        const FieldDescriptor &d = t->fields[k].desc;
-        if (d.name[0])
-            seen += std::string(d.name) + ":" + std::to_string(d.type) + ":" + std::to_string(d.width) + ":" +
-                    std::to_string(d.decimals) + " ";
-    }
-    return seen;
-}
-
 class AddTemplateFieldsTest : public dbcore_test::LibraryTest {
   protected:
     void SetUp() override { StartLibrary(); }
