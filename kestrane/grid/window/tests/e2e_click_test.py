@@ -27,7 +27,7 @@ for folder in (("platform", "testkit", "e2e"), ("kestrane", "winmgr", "tests"), 
                ("kestrane", "hqform", "tests")):
     sys.path.insert(0, os.path.join(ROOT, *folder))
 from xsession import check_tools, fail, idle_count, screenshot, start_xvfb, xdotool  # noqa: E402
-from e2e_test import click, exit_through_menu, wait_window_gone  # noqa: E402
+from e2e_test import click, exit_cleanly, wait_window_gone  # noqa: E402
 from e2e_exchange_test import open_dialog, start_on_sample  # noqa: E402
 from e2e_fields_test import GRID, OPTIONS_COLUMN, grid_cells, layout  # noqa: E402
 
@@ -95,13 +95,7 @@ def main():
             xdotool(display, "click", "1")
             wait_window_gone(display, dialog, "the Define Fields dialog")
             p.wait_idle(seen)
-            exit_through_menu(display, window)
-            time.sleep(1.0)
-            if p.proc.poll() is None:
-                xdotool(display, "key", "n")
-            code = p.wait_end()
-            if code != 0:
-                fail(f"the program ended with {code}:\n{p.errors()}")
+            exit_cleanly(p, display, window)
     finally:
         xvfb.terminate()
         try:

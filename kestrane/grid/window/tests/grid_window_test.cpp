@@ -120,6 +120,13 @@ class GridWindowTest : public ::testing::Test {
         ShowWindow(grid, SW_SHOW);
         UpdateWindow(grid);
     }
+    // Shown, with the first cell current and the keyboard focus.
+    static void ShowFromFirstCell(HWND grid) {
+        Show(grid);
+        Send(grid, kGwHome);
+        Send(grid, kGwShowCurrent, 1);
+        SetFocus(grid);
+    }
     int Heard(uint32_t message) const {
         int n = 0;
         for (const auto &h : g_heard)
@@ -456,10 +463,7 @@ TEST_F(GridWindowTest, APressOnACellMakesItCurrent) {
 TEST_F(GridWindowTest, TabInTheCellEditorMovesToTheNextCell) {
     HWND grid = MakeGrid(0x0226);
     Fill(grid, {{"a", "b"}, {"c", "d"}});
-    Show(grid);
-    Send(grid, kGwHome);
-    Send(grid, kGwShowCurrent, 1);
-    SetFocus(grid);
+    ShowFromFirstCell(grid);
     AGridWindow *g = GridWindowObject(grid);
     ASSERT_TRUE(g);
     struct Step {
@@ -711,10 +715,7 @@ TEST_F(GridWindowTest, HeadingsStayWithinThePane) {
 TEST_F(GridWindowTest, TheEditorShowsWhatIsTyped) {
     HWND grid = MakeGrid(0x0226);
     Fill(grid, {{"old", "b"}, {"c", "d"}});
-    Show(grid);
-    Send(grid, kGwHome);
-    Send(grid, kGwShowCurrent, 1);
-    SetFocus(grid);
+    ShowFromFirstCell(grid);
     testkit::TypeText("WWWW");
     testkit::PumpUntilIdle();
     AGridWindow *g = GridWindowObject(grid);
@@ -754,10 +755,7 @@ TEST_F(GridWindowTest, TheEditorShowsWhatIsTyped) {
 TEST_F(GridWindowTest, TypingEditsACellInPlace) {
     HWND grid = MakeGrid(0x0226);
     Fill(grid, {{"old", "b"}, {"c", "d"}});
-    Show(grid);
-    Send(grid, kGwHome);
-    Send(grid, kGwShowCurrent, 1);
-    SetFocus(grid);
+    ShowFromFirstCell(grid);
     SendMessageA(grid, WM_CHAR, 'n', 0);
     AGridWindow *g = GridWindowObject(grid);
     ASSERT_TRUE(g->cellEditor);
