@@ -744,8 +744,12 @@ LRESULT CALLBACK RichEditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         Controls().erase(h.Value());
         return DefWindowProcA(h, msg, wp, lp);
     }
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_HASSETSEL | (c.multiLine ? DLGC_WANTALLKEYS : 0);
+    case WM_GETDLGCODE: {
+        // Tab moves on to the dialog's next control, even from many lines.
+        const auto *m = reinterpret_cast<const MSG *>(lp);
+        const bool tab = m && m->message == WM_KEYDOWN && m->wParam == VK_TAB;
+        return DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_HASSETSEL | (c.multiLine && !tab ? DLGC_WANTALLKEYS : 0);
+    }
     case WM_SIZE:
         c.laidOut = false;
         InvalidateRect(h, nullptr, TRUE);

@@ -176,12 +176,14 @@ HWND GetNextDlgGroupItem(HWND dlg, HWND ctl, BOOL previous) {
 BOOL IsDialogMessageA(HWND dlg, LPMSG m) {
     if (!m || !dlg || !(m->hwnd == dlg || IsChild(dlg, m->hwnd)))
         return FALSE;
-    // What the control wants of this message: DLGC_WANTALLKEYS (also
-    // DLGC_WANTMESSAGE) keeps Enter and Escape for it; Tab and the arrows
-    // have their own flags.
+    // What the control wants of this message: DLGC_WANTMESSAGE (also
+    // DLGC_WANTALLKEYS) keeps every key for it, Tab and the arrows too;
+    // otherwise Tab and the arrows have their own flags.
     LRESULT code = SendMessageA(m->hwnd, WM_GETDLGCODE, m->wParam, reinterpret_cast<LPARAM>(m));
     switch (m->message) {
     case WM_KEYDOWN:
+        if (code & DLGC_WANTMESSAGE)
+            break;
         switch (m->wParam) {
         case VK_TAB:
             if (code & DLGC_WANTTAB)

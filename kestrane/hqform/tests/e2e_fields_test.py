@@ -9,10 +9,9 @@ the X server with xdotool, as a user would:
 On a copy of the sample customers table, File > Define Fields opens the
 field-definition dialog; the first cell of the grid is clicked, Down moves
 to the empty row behind the table's fields and REGION is typed as its name
-(the row becomes text of 10). Tab takes the focus out of the grid, which
-ends the edit, Shift+Tab brings it back; Down leaves the row, which
-commits it, and Shift+Tab from the next row's name goes to the size of the
-row above, where 12 is typed; OK commits that change too. The screenshot of the dialog shows the
+(the row becomes text of 10). Tab stays in the grid: it ends the edit and
+goes on to the type (kept); the size is clicked and 12 typed there; OK
+commits that change too. The screenshot of the dialog shows the
 new row; OK applies it, and the table read back from the file has a text
 field REGION of 12 characters after the sample's fields, its records kept.
 Then, in a program started without a document, File > New Database...
@@ -175,17 +174,16 @@ def main():
             rows, columns = cells
             row = len(names)  # the empty row behind the table's fields
             # The first name cell, then down to the empty row; typing edits
-            # the cell. Tab ends the edit (the focus leaves the grid),
-            # Shift+Tab comes back; Down commits the row, and Shift+Tab from
-            # the next row's name goes to this row's size.
+            # the cell. Tab ends the edit and goes on to the type; then the
+            # size is clicked and edited.
             click(p, display, dialog, columns[0], rows[0])
             key(p, display, *(["Down"] * row))
             xdotool(display, "type", "--delay", "40", "REGION")
             time.sleep(0.3)
-            key(p, display, "Tab", "shift+Tab", "Down", "shift+Tab")
+            key(p, display, "Tab")
+            click(p, display, dialog, columns[2], rows[row])
             xdotool(display, "type", "--delay", "40", "12")
             time.sleep(0.3)
-            key(p, display, "Tab")
             shot = settled_shot(display, dialog, work, "defined")
             # The new row's name cell shows its name.
             top, bottom = rows[row] - 6, rows[row] + 6

@@ -23,7 +23,7 @@ struct Combo {
     bool focused = false;
     bool extended_ui = false;
     int field_height = 0; // the selection field (and edit) height
-    int drop_height = 0;  // the height asked for at creation: field and list
+    int drop_height = 0;  // field and list: the height asked for at creation or by a taller resize
     int drop_width = 0;
     bool quiet_edit = false; // the edit's text is being set from the list: no CBN_EDIT*
 };
@@ -401,6 +401,17 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SIZE:
         Layout(h, c);
         return 0;
+    case WM_WINDOWPOSCHANGING: {
+        // A drop-down combo box is as tall as its selection field; a taller
+        // size asked for is the height of field and list when dropped.
+        auto *pos = reinterpret_cast<WINDOWPOS *>(lp);
+        if (pos && Kind(h) != CBS_SIMPLE && !(pos->flags & SWP_NOSIZE) && c.field_height > 0) {
+            if (pos->cy > c.field_height)
+                c.drop_height = pos->cy;
+            pos->cy = c.field_height;
+        }
+        return DefWindowProcA(h, msg, wp, lp);
+    }
     case WM_SETFONT:
         c.font = HFONT::FromValue(static_cast<uint32_t>(wp));
         if (c.edit)

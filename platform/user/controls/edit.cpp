@@ -665,7 +665,8 @@ LRESULT CALLBACK EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             code |= DLGC_WANTALLKEYS;
             if (auto *m = reinterpret_cast<const MSG *>(lp);
                 m && m->message == WM_KEYDOWN &&
-                ((m->wParam == VK_RETURN && !(StyleOf(h) & ES_WANTRETURN)) || m->wParam == VK_ESCAPE))
+                ((m->wParam == VK_RETURN && !(StyleOf(h) & ES_WANTRETURN)) || m->wParam == VK_ESCAPE ||
+                 m->wParam == VK_TAB))
                 code &= ~static_cast<LRESULT>(DLGC_WANTALLKEYS);
         }
         return code;

@@ -236,6 +236,30 @@ TEST(ComboBoxControl, DropDownListChosenByMouseAndKeys) {
     EXPECT_FALSE(IsWindow(list));
 }
 
+// Resizing a drop-down combo box keeps it as tall as its field: a taller
+// height is the height of field and list when dropped, a lower one leaves
+// the list as it was.
+TEST(ComboBoxControl, ResizedDropDownKeepsItsFieldHeight) {
+    HWND host = MakeHost();
+    HWND cb = MakeControl(host, "ComboBox", "", CBS_DROPDOWNLIST | WS_VSCROLL, 41, 10, 10, 120, 100);
+    RECT field;
+    GetWindowRect(cb, &field);
+    const int fieldHeight = field.bottom - field.top;
+    ASSERT_LT(fieldHeight, 40);
+    struct Case {
+        int asked, dropped; // the height asked for; field and list when dropped
+    };
+    for (const Case c : {Case{200, 200}, Case{5, 200}, Case{150, 150}}) {
+        SetWindowPos(cb, HWND(), 0, 0, 120, c.asked, SWP_NOMOVE | SWP_NOZORDER);
+        RECT wr, dropped;
+        GetWindowRect(cb, &wr);
+        EXPECT_EQ(wr.bottom - wr.top, fieldHeight) << c.asked;
+        SendMessageA(cb, CB_GETDROPPEDCONTROLRECT, 0, LPARAM(&dropped));
+        EXPECT_EQ(dropped.bottom - dropped.top, c.dropped) << c.asked;
+    }
+    DestroyWindow(host);
+}
+
 TEST(ComboBoxControl, EditPartOfSimpleAndDropDownCombos) {
     HWND host = MakeHost();
     HWND simple = MakeControl(host, "ComboBox", "", CBS_SIMPLE | CBS_SORT, 41, 10, 10, 120, 100);

@@ -258,6 +258,37 @@ TEST(Dialogs, KeyboardNavigationTabGroupsMnemonicsEnterEscape) {
     g_seen = nullptr;
 }
 
+std::vector<WPARAM> g_keysDown;
+WNDPROC g_editProc = nullptr;
+
+LRESULT CALLBACK WantsEveryKeyProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_GETDLGCODE)
+        return DLGC_WANTMESSAGE;
+    if (msg == WM_KEYDOWN)
+        g_keysDown.push_back(wp);
+    return CallWindowProcA(g_editProc, h, msg, wp, lp);
+}
+
+// A control that wants every key gets Tab and the arrows too; the dialog
+// moves nothing.
+TEST(Dialogs, AControlWantingEveryKeyKeepsTabAndArrows) {
+    HWND dlg = CreateDialogParamA(HINSTANCE(), MAKEINTRESOURCEA(IDD_ALL), HWND(), TestDlgProc, 0);
+    ASSERT_TRUE(dlg);
+    ShowWindow(dlg, SW_SHOW);
+    PumpDialog(dlg);
+    HWND name = GetDlgItem(dlg, IDC_NAME);
+    g_editProc =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(name, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&WantsEveryKeyProc)));
+    SetFocus(name);
+    for (UINT key : {VK_TAB, VK_DOWN, VK_UP, VK_RIGHT}) {
+        g_keysDown.clear();
+        Keys(dlg, {key});
+        EXPECT_EQ(IDC_NAME, FocusId()) << key;
+        EXPECT_EQ(g_keysDown, std::vector<WPARAM>{key}) << key;
+    }
+    DestroyWindow(dlg);
+}
+
 TEST(Dialogs, ProcedureProtocolAndItemCalls) {
     HWND dlg = CreateDialogParamA(HINSTANCE(), MAKEINTRESOURCEA(IDD_SMALL), HWND(), TestDlgProc, 0);
     ASSERT_TRUE(dlg);

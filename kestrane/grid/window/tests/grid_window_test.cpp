@@ -120,6 +120,13 @@ class GridWindowTest : public ::testing::Test {
         ShowWindow(grid, SW_SHOW);
         UpdateWindow(grid);
     }
+    // Shown, with the first cell current and the keyboard focus.
+    static void ShowFromFirstCell(HWND grid) {
+        Show(grid);
+        Send(grid, kGwHome);
+        Send(grid, kGwShowCurrent, 1);
+        SetFocus(grid);
+    }
     int Heard(uint32_t message) const {
         int n = 0;
         for (const auto &h : g_heard)
@@ -389,6 +396,104 @@ TEST_F(GridWindowTest, WithoutDragSelectionADragSelectsOnlyThePressedCell) {
     }
 }
 
+// What the user does reaches the grid as it does in a dialog: queued input,
+// read through the dialog manager.
+void PumpAsDialog(HWND dialog) {
+    MSG m{};
+    for (int guard = 0; guard < 10000 && PeekMessageA(&m, HWND(), 0, 0, PM_REMOVE); ++guard)
+        if (!IsDialogMessageA(dialog, &m)) {
+            TranslateMessage(&m);
+            DispatchMessageA(&m);
+        }
+}
+
+// A press on a cell makes it current, also when it comes as real input
+// (hit test, cursor, activation) into a grid whose owner is not active.
+TEST_F(GridWindowTest, APressOnACellMakesItCurrent) {
+    HWND grid = MakeGrid(0x6223);
+    Fill(grid, {{"a", "b", "c"}, {"d", "e", "f"}, {"g", "h", "i"}});
+    Show(grid);
+    Send(grid, kGwHome);
+    Send(grid, kGwShowCurrent, 1);
+    AGridWindow *g = GridWindowObject(grid);
+    ASSERT_TRUE(g);
+    const RECT pane = g->panes[0]->GetRectInRoot();
+    struct Case {
+        int column, row;
+        bool ownerActive;
+    };
+    for (const Case c : {Case{1, 2, true}, Case{2, 0, true}, Case{0, 1, false}, Case{2, 2, false}}) {
+        SetFocus(before_);
+        HWND other = CreateWindowExA(0, kOwnerClass, "other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600, 0, 50, 50, HWND(),
+                                     HMENU(), HINSTANCE(), nullptr);
+        if (c.ownerActive)
+            SetActiveWindow(owner_);
+        testkit::Click(grid, pane.left + c.column * 60 + 20, pane.top + c.row * 16 + 8);
+        PumpAsDialog(owner_);
+        EXPECT_EQ(SendL(grid, kGwColumn, 0xFFFFFFFFu, 0), c.column) << c.column << "," << c.row;
+        EXPECT_EQ(SendL(grid, kGwRow, 0xFFFFFFFFu, 0), c.row) << c.column << "," << c.row;
+        EXPECT_EQ(GetFocus(), grid);
+        DestroyWindow(other);
+    }
+    // While a combo box column's editor lies over a cell, a press on the
+    // cell below it still reaches the grid: the closed combo box is only
+    // as tall as its field.
+    HWND combo = CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, 0, 0, 60,
+                                 120, owner_, HMENU::FromValue(5), HINSTANCE(), nullptr);
+    for (const char *item : {"b", "e", "h"})
+        SendMessageA(combo, CB_ADDSTRING, 0, LPARAM(item));
+    SendL(grid, kGwColumn, 1, 1);
+    SendL(grid, kGwSetEditor, 1, uint32_t(combo.Value()));
+    testkit::DoubleClick(grid, pane.left + 60 + 20, pane.top + 8);
+    PumpAsDialog(owner_);
+    ASSERT_TRUE(g->cellEditor);
+    ASSERT_EQ(g->cellEditor->Window(), combo);
+    RECT shown{};
+    GetWindowRect(combo, &shown);
+    EXPECT_LT(shown.bottom - shown.top, 2 * 16);
+    testkit::Click(grid, pane.left + 60 + 20, pane.top + 2 * 16 + 8);
+    PumpAsDialog(owner_);
+    EXPECT_EQ(SendL(grid, kGwColumn, 0xFFFFFFFFu, 0), 1);
+    EXPECT_EQ(SendL(grid, kGwRow, 0xFFFFFFFFu, 0), 2);
+}
+
+// Tab typed into a cell's editor stays with the grid: the text goes into
+// the cell and the next cell (Shift+Tab: the previous one) is edited; the
+// dialog's own navigation does not take it.
+TEST_F(GridWindowTest, TabInTheCellEditorMovesToTheNextCell) {
+    HWND grid = MakeGrid(0x0226);
+    Fill(grid, {{"a", "b"}, {"c", "d"}});
+    ShowFromFirstCell(grid);
+    AGridWindow *g = GridWindowObject(grid);
+    ASSERT_TRUE(g);
+    struct Step {
+        const char *typed;
+        bool shift;
+        int column, row;
+    };
+    // From (0, 0): typed, then Tab or Shift+Tab; where the current cell is.
+    for (const Step s : {Step{"x", false, 1, 0}, Step{"y", false, 0, 1}, Step{"z", true, 1, 0}}) {
+        testkit::TypeText(s.typed);
+        PumpAsDialog(owner_);
+        ASSERT_TRUE(g->cellEditor) << s.typed;
+        if (s.shift)
+            testkit::KeyDown(VK_SHIFT);
+        testkit::KeyPress(VK_TAB);
+        if (s.shift)
+            testkit::KeyUp(VK_SHIFT);
+        PumpAsDialog(owner_);
+        EXPECT_EQ(SendL(grid, kGwColumn, 0xFFFFFFFFu, 0), s.column) << s.typed;
+        EXPECT_EQ(SendL(grid, kGwRow, 0xFFFFFFFFu, 0), s.row) << s.typed;
+        ASSERT_TRUE(g->cellEditor) << s.typed;
+        EXPECT_EQ(GetFocus(), g->cellEditor->Window()) << s.typed;
+    }
+    EXPECT_EQ(Heard(kGwnAllowTab), 3);
+    Send(grid, kGwEndEdit, 0);
+    EXPECT_EQ(Text(grid, 0, 0), "x");
+    EXPECT_EQ(Text(grid, 1, 0), "y");
+    EXPECT_EQ(Text(grid, 0, 1), "z");
+}
+
 TEST_F(GridWindowTest, ResizingOneRowResizesAll) {
     // Row headers that resize (0x0080) and select (0x0020).
     HWND grid = MakeGrid(0x00A6);
@@ -610,10 +715,7 @@ TEST_F(GridWindowTest, HeadingsStayWithinThePane) {
 TEST_F(GridWindowTest, TheEditorShowsWhatIsTyped) {
     HWND grid = MakeGrid(0x0226);
     Fill(grid, {{"old", "b"}, {"c", "d"}});
-    Show(grid);
-    Send(grid, kGwHome);
-    Send(grid, kGwShowCurrent, 1);
-    SetFocus(grid);
+    ShowFromFirstCell(grid);
     testkit::TypeText("WWWW");
     testkit::PumpUntilIdle();
     AGridWindow *g = GridWindowObject(grid);
@@ -653,10 +755,7 @@ TEST_F(GridWindowTest, TheEditorShowsWhatIsTyped) {
 TEST_F(GridWindowTest, TypingEditsACellInPlace) {
     HWND grid = MakeGrid(0x0226);
     Fill(grid, {{"old", "b"}, {"c", "d"}});
-    Show(grid);
-    Send(grid, kGwHome);
-    Send(grid, kGwShowCurrent, 1);
-    SetFocus(grid);
+    ShowFromFirstCell(grid);
     SendMessageA(grid, WM_CHAR, 'n', 0);
     AGridWindow *g = GridWindowObject(grid);
     ASSERT_TRUE(g->cellEditor);
