@@ -16,7 +16,6 @@ closes the dialog; the program ends cleanly.
 """
 
 import os
-import subprocess
 import sys
 import tempfile
 import time
@@ -26,7 +25,7 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."
 for folder in (("platform", "testkit", "e2e"), ("kestrane", "winmgr", "tests"), ("kestrane", "datadlg", "tests"),
                ("kestrane", "hqform", "tests")):
     sys.path.insert(0, os.path.join(ROOT, *folder))
-from xsession import check_tools, fail, idle_count, screenshot, start_xvfb, xdotool  # noqa: E402
+from xsession import check_tools, fail, idle_count, screenshot, start_xvfb, stop_xvfb, xdotool  # noqa: E402
 from e2e_test import click, exit_cleanly, wait_window_gone  # noqa: E402
 from e2e_exchange_test import open_dialog, start_on_sample  # noqa: E402
 from e2e_fields_test import GRID, OPTIONS_COLUMN, grid_cells, layout  # noqa: E402
@@ -97,11 +96,7 @@ def main():
             p.wait_idle(seen)
             exit_cleanly(p, display, window)
     finally:
-        xvfb.terminate()
-        try:
-            xvfb.wait(5)
-        except subprocess.TimeoutExpired:
-            xvfb.kill()
+        stop_xvfb(xvfb)
     print("e2e: passed")
 
 
