@@ -398,24 +398,30 @@ TEST_F(FieldDefinitionTest, TheCalculatedTypeOpensTheFormulaPageWhoseFormulaTheF
     EXPECT_TRUE(Boxes().empty()) << ::testing::PrintToString(Boxes());
 }
 
+// Ctrl+Tab on the focus as the filter sees it, Ctrl held down; what the
+// filter answered.
+template <typename Filter> bool CtrlTab(Filter filter) {
+    testkit::KeyDown(VK_CONTROL);
+    testkit::PumpUntilIdle();
+    MSG tab{};
+    tab.hwnd = GetFocus();
+    tab.message = WM_KEYDOWN;
+    tab.wParam = VK_TAB;
+    const bool taken = filter(&tab);
+    testkit::KeyUp(VK_CONTROL);
+    testkit::PumpUntilIdle();
+    return taken;
+}
+
 TEST_F(FieldDefinitionTest, CtrlTabGoesFromTheGridToOkAndBack) {
     testkit::Respond("ctrl+tab", [] {
         AFieldDefinitionDialog *d = DialogObject();
         ASSERT_NE(d, nullptr);
         SetFocus(GridOf());
-        testkit::KeyDown(VK_CONTROL);
-        testkit::PumpUntilIdle();
-        MSG tab{};
-        tab.hwnd = GetFocus();
-        tab.message = WM_KEYDOWN;
-        tab.wParam = VK_TAB;
-        EXPECT_TRUE(d->PreTranslateMessage(&tab));
+        EXPECT_TRUE(CtrlTab([d](MSG *m) { return d->PreTranslateMessage(m); }));
         EXPECT_EQ(GetFocus(), GetDlgItem(Dialog(), IDOK));
-        tab.hwnd = GetFocus();
-        EXPECT_TRUE(d->PreTranslateMessage(&tab));
+        EXPECT_TRUE(CtrlTab([d](MSG *m) { return d->PreTranslateMessage(m); }));
         EXPECT_EQ(GetFocus(), GridOf());
-        testkit::KeyUp(VK_CONTROL);
-        testkit::PumpUntilIdle();
         testkit::PressButton(IDCANCEL);
     });
     EXPECT_EQ(RunExisting(), 0u);
@@ -587,16 +593,8 @@ TEST_F(FieldDefinitionTest, CtrlTabOnAnOptionPageGoesToTheGrid) {
         ASSERT_EQ(d->state->shownPage, kPageDefault);
         AOwnedSubDialog *page = d->pages[kPageDefault].get();
         SetFocus(GetDlgItem(page->window, kDefaultValueEntry));
-        testkit::KeyDown(VK_CONTROL);
-        testkit::PumpUntilIdle();
-        MSG tab{};
-        tab.hwnd = GetFocus();
-        tab.message = WM_KEYDOWN;
-        tab.wParam = VK_TAB;
-        EXPECT_TRUE(page->PreTranslateMessage(&tab));
+        EXPECT_TRUE(CtrlTab([page](MSG *m) { return page->PreTranslateMessage(m); }));
         EXPECT_EQ(GetFocus(), GridOf());
-        testkit::KeyUp(VK_CONTROL);
-        testkit::PumpUntilIdle();
         testkit::PressButton(IDCANCEL);
     });
     EXPECT_EQ(RunExisting(), 0u);
