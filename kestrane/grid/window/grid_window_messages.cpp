@@ -402,6 +402,7 @@ int32_t AGridWindow::MessageHandler(MessageRecord &m) {
     }
     case kGwShowCurrent: {
         VRange cell(currentColumn.get(), currentRow.get());
+        CommitEditBeforeLeaving(cell);
         mmViewWin::SetActivePane(panes[0], cell, int32_t(w), 0);
         VCellCorners range;
         SetCornersToCell(&range, currentColumn.get(), currentRow.get());

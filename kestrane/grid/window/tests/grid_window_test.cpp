@@ -490,6 +490,8 @@ TEST_F(GridWindowTest, MovingTheCurrentCellTakesTheOldEditorAway) {
     EXPECT_EQ(SendL(grid, kGwColumn, 0xFFFFFFFFu, 0), 1);
     EXPECT_EQ(SendL(grid, kGwRow, 0xFFFFFFFFu, 0), 1);
     EXPECT_FALSE(showsOver(first, 0, 0));
+    EXPECT_EQ(Text(grid, 0, 0), "x"); // what was typed stays in its cell
+    EXPECT_EQ(Text(grid, 1, 1), "d");
     if (g->cellEditor) {
         EXPECT_TRUE(showsOver(g->cellEditor->Window(), 1, 1));
     }
@@ -509,12 +511,16 @@ TEST_F(GridWindowTest, MovingTheCurrentCellTakesTheOldEditorAway) {
     ASSERT_TRUE(g->cellEditor);
     ASSERT_EQ(g->cellEditor->Window(), combo);
     ASSERT_TRUE(showsOver(combo, 0, 0));
+    SendMessageA(combo, CB_SETCURSEL, 1, 0);
     SetFocus(combo);
     SendMessageA(combo, WM_CHAR, '\t', 0);
     EXPECT_EQ(SendL(grid, kGwColumn, 0xFFFFFFFFu, 0), 1);
     EXPECT_EQ(SendL(grid, kGwRow, 0xFFFFFFFFu, 0), 0);
     EXPECT_FALSE(showsOver(combo, 0, 0));
     EXPECT_FALSE(g->cellEditor && g->cellEditor->Window() == combo);
+    Send(grid, kGwEndEdit, 1);
+    EXPECT_EQ(Text(grid, 0, 0), "c"); // the entry chosen before the Tab
+    EXPECT_EQ(Text(grid, 1, 0), "b");
 }
 
 // Tab typed into a cell's editor stays with the grid: the text goes into
