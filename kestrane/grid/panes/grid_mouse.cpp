@@ -33,8 +33,11 @@ int32_t AGridPane::OnButtonDown(MessageRecord &record) {
     if (!view->HasParts() || !HitTest(RecordPointTwips(record), 0))
         return 1;
     VRange cell(hotCell.first, hotCell.second);
+    // Where typing starts the editing, a click only moves; elsewhere the
+    // pressed cell is edited at once (which also ends the old cell's editor).
+    const int32_t mode = (view->editFlags & kEditSpaceStarts) ? 0 : 1;
     if (!cell.Matches(view->selection->anchor) || view->activePane != this) {
-        if (!view->SetActivePane(this, cell, 0, 0))
+        if (!view->SetActivePane(this, cell, mode, 0))
             return 1;
     } else if (view->cellEditor) {
         return 1;

@@ -376,6 +376,11 @@ void AGridWindow::Redraw() {
     mmViewWin::SetActivePane(panes[0], cell, 0, 0);
 }
 
+void AGridWindow::CommitEditBeforeLeaving(const VRange &cell) {
+    if (cellEditor && activePane && selection && !cell.Matches(selection->anchor))
+        activePane->EndCellEdit(0);
+}
+
 void AGridWindow::ReseatPositions() {
     auto reseat = [](std::unique_ptr<VPos> &p, VAxis *axis) {
         const int32_t at = p ? p->GetIndex() : 0;
@@ -425,6 +430,7 @@ int32_t AGridWindow::SetActivePane(VPane *pane, const VRange &cell, int32_t edit
     if (cellEditor && cell.first && cell.second && selection && selection->anchor.first && selection->anchor.second &&
         SamePosition(cell.first, selection->anchor.first) && SamePosition(cell.second, selection->anchor.second))
         return activePane ? activePane->EndCellEdit(0) : 0;
+    CommitEditBeforeLeaving(cell);
     POINT cursor{};
     GetCursorPos(&cursor);
     const int32_t base = mmViewWin::SetActivePane(pane, cell, editMode, commandId);

@@ -305,6 +305,10 @@ class AGridWindow : public mmViewWin {
     // Makes the current cell the top-left pane's selection through the
     // base SetActivePane (which repaints it).
     void Redraw();
+    // Before the current cell moves off the edited cell: the editor commits
+    // what was typed or chosen into that cell (the move goes on either way;
+    // the next cell's editor then takes the old one's place).
+    void CommitEditBeforeLeaving(const VRange &cell);
     // Headers and the selection back on existing items after rows or
     // columns went (their places are kept as indexes).
     void ReseatPositions();

@@ -402,7 +402,8 @@ int32_t AGridWindow::MessageHandler(MessageRecord &m) {
     }
     case kGwShowCurrent: {
         VRange cell(currentColumn.get(), currentRow.get());
-        mmViewWin::SetActivePane(panes[0], cell, 0, 0);
+        CommitEditBeforeLeaving(cell);
+        mmViewWin::SetActivePane(panes[0], cell, int32_t(w), 0);
         VCellCorners range;
         SetCornersToCell(&range, currentColumn.get(), currentRow.get());
         BroadcastSelectionChange(range, 3);

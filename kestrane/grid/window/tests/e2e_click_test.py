@@ -9,9 +9,10 @@ the X server with xdotool, as a user would:
 On a copy of the sample customers table, File > Define Fields opens the
 field-definition dialog, whose field list is a grid window. A click on a
 cell makes it the current cell, which the grid frames (thick black lines
-along the cell's top and bottom). Cases: a name cell, a type cell, and a
+along the cell's top and bottom), and opens its in-place editor, whose
+black border then lies one line higher; no editor stays over another cell. Cases: a name cell, a type cell, and a
 type cell below the one whose editor (the dialog's list of types, laid over
-the cell) is open after a double click, then a name cell again. Cancel
+the cell) the click before opened, then a name cell again. Cancel
 closes the dialog; the program ends cleanly.
 """
 
@@ -39,11 +40,11 @@ CANCEL = (284, 22)
 
 
 def framed(shot, width, rows, columns, column, row):
-    """Whether the cell shows the current cell's frame."""
-    y = rows[row] - FRAME_ABOVE
+    """Whether the cell shows the current cell's frame or its editor's."""
     x0 = columns[column]
-    return all(shot[3 * (y * width + x):3 * (y * width + x) + 3] == BLACK
-               for x in range(x0 - FRAME_HALF, x0 + FRAME_HALF + 1))
+    return any(all(shot[3 * (y * width + x):3 * (y * width + x) + 3] == BLACK
+                   for x in range(x0 - FRAME_HALF, x0 + FRAME_HALF + 1))
+               for y in (rows[row] - FRAME_ABOVE, rows[row] - FRAME_ABOVE - 1))
 
 
 def current_cell(display, dialog, png, rows, columns):
@@ -71,18 +72,10 @@ def main():
             if not cells or len(cells[0]) < 6 or len(cells[1]) < 3:
                 fail(f"the grid shows no rows and columns (see {work}/grid.png):\n{p.errors()}")
             rows, columns = cells
-            # (what is done, the cell clicked, the cell then current)
-            for name, double, cell in (("name", False, (0, 2)), ("type", False, (1, 3)),
-                                       ("open editor", True, (1, 1)), ("below the editor", False, (1, 3)),
-                                       ("name again", False, (0, 4))):
+            # (what is done, the cell clicked and then current)
+            for name, cell in (("name", (0, 2)), ("type", (1, 3)), ("open editor", (1, 1)),
+                               ("below the editor", (1, 3)), ("name again", (0, 4))):
                 x, y = columns[cell[0]], rows[cell[1]]
-                if double:
-                    seen = idle_count(p.idle_file)
-                    xdotool(display, "mousemove", "--window", dialog, str(x), str(y))
-                    xdotool(display, "click", "--repeat", "2", "1")
-                    p.wait_idle(seen)
-                    time.sleep(0.3)
-                    continue
                 click(p, display, dialog, x, y)
                 time.sleep(0.3)
                 png = os.path.join(work, name.replace(" ", "_") + ".png")

@@ -432,7 +432,8 @@ TEST_F(GridWindowTest, APressOnACellMakesItCurrent) {
         PumpAsDialog(owner_);
         EXPECT_EQ(SendL(grid, kGwColumn, 0xFFFFFFFFu, 0), c.column) << c.column << "," << c.row;
         EXPECT_EQ(SendL(grid, kGwRow, 0xFFFFFFFFu, 0), c.row) << c.column << "," << c.row;
-        EXPECT_EQ(GetFocus(), grid);
+        // The keys go to the grid, or to the editor it opened on the cell.
+        EXPECT_TRUE(GetFocus() == grid || GetParent(GetFocus()) == grid);
         DestroyWindow(other);
     }
     // While a combo box column's editor lies over a cell, a press on the
@@ -455,6 +456,71 @@ TEST_F(GridWindowTest, APressOnACellMakesItCurrent) {
     PumpAsDialog(owner_);
     EXPECT_EQ(SendL(grid, kGwColumn, 0xFFFFFFFFu, 0), 1);
     EXPECT_EQ(SendL(grid, kGwRow, 0xFFFFFFFFu, 0), 2);
+}
+
+// When the current cell moves, the editor of the cell it leaves goes: a
+// press on another cell, or a Tab out of a column's attached control,
+// leaves no editor showing over the old cell.
+TEST_F(GridWindowTest, MovingTheCurrentCellTakesTheOldEditorAway) {
+    HWND grid = MakeGrid(0x0226);
+    Fill(grid, {{"a", "b"}, {"c", "d"}});
+    ShowFromFirstCell(grid);
+    AGridWindow *g = GridWindowObject(grid);
+    ASSERT_TRUE(g);
+    const RECT pane = g->panes[0]->GetRectInRoot();
+    // Whether a window shows over the cell (columns of 60, rows of 16).
+    auto showsOver = [&](HWND w, int column, int row) {
+        if (!IsWindow(w) || !IsWindowVisible(w))
+            return false;
+        RECT shown{};
+        GetWindowRect(w, &shown);
+        MapWindowPoints(HWND(), grid, reinterpret_cast<POINT *>(&shown), 2);
+        const RECT cell{pane.left + column * 60, pane.top + row * 16, pane.left + column * 60 + 60,
+                        pane.top + row * 16 + 16};
+        RECT both{};
+        return IntersectRect(&both, &shown, &cell) && both.right - both.left > 2 && both.bottom - both.top > 2;
+    };
+    testkit::TypeText("x");
+    PumpAsDialog(owner_);
+    ASSERT_TRUE(g->cellEditor);
+    HWND first = g->cellEditor->Window();
+    ASSERT_TRUE(showsOver(first, 0, 0));
+    testkit::Click(grid, pane.left + 60 + 20, pane.top + 16 + 8);
+    PumpAsDialog(owner_);
+    EXPECT_EQ(SendL(grid, kGwColumn, 0xFFFFFFFFu, 0), 1);
+    EXPECT_EQ(SendL(grid, kGwRow, 0xFFFFFFFFu, 0), 1);
+    EXPECT_FALSE(showsOver(first, 0, 0));
+    EXPECT_EQ(Text(grid, 0, 0), "x"); // what was typed stays in its cell
+    EXPECT_EQ(Text(grid, 1, 1), "d");
+    if (g->cellEditor) {
+        EXPECT_TRUE(showsOver(g->cellEditor->Window(), 1, 1));
+    }
+
+    // A combo box attached to the first column: Tab out of it moves one
+    // cell right, and the combo box no longer shows over the first cell.
+    HWND combo = CreateWindowExA(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 0, 0, 60, 80, owner_,
+                                 HMENU::FromValue(6), HINSTANCE(), nullptr);
+    for (const char *item : {"a", "c"})
+        SendMessageA(combo, CB_ADDSTRING, 0, LPARAM(item));
+    Send(grid, kGwEndEdit, 1);
+    SendL(grid, kGwColumn, 0, 1);
+    SendL(grid, kGwSetEditor, 1, uint32_t(combo.Value()));
+    SendL(grid, kGwRow, 0, 1);
+    Send(grid, kGwShowCurrent, 1);
+    SendMessageA(grid, WM_CHAR, 'a', 0);
+    ASSERT_TRUE(g->cellEditor);
+    ASSERT_EQ(g->cellEditor->Window(), combo);
+    ASSERT_TRUE(showsOver(combo, 0, 0));
+    SendMessageA(combo, CB_SETCURSEL, 1, 0);
+    SetFocus(combo);
+    SendMessageA(combo, WM_CHAR, '\t', 0);
+    EXPECT_EQ(SendL(grid, kGwColumn, 0xFFFFFFFFu, 0), 1);
+    EXPECT_EQ(SendL(grid, kGwRow, 0xFFFFFFFFu, 0), 0);
+    EXPECT_FALSE(showsOver(combo, 0, 0));
+    EXPECT_FALSE(g->cellEditor && g->cellEditor->Window() == combo);
+    Send(grid, kGwEndEdit, 1);
+    EXPECT_EQ(Text(grid, 0, 0), "c"); // the entry chosen before the Tab
+    EXPECT_EQ(Text(grid, 1, 0), "b");
 }
 
 // Tab typed into a cell's editor stays with the grid: the text goes into
