@@ -83,10 +83,11 @@ int32_t link_refresh_group(ChtItemLink *link);
 // for 0), or 0.
 uint16_t link_first_active_after(ChtLinkList *links, uint16_t item);
 
-// A text of the item's link in UCS-2: kind 2 the application's full
-// name, 3 its short name, 4 the whole link text; size in bytes. 1 done; 0
-// for another kind, no link, or a buffer too small (*size then the bytes
-// needed).
+// A text of the item in UCS-2: kind 1 its display name (with or without
+// a link), 2 the link's application's full name, 3 its short name, 4 the
+// whole link text; size in bytes. 1 done; 0 for another kind, no link
+// (kinds 2-4), an item without a name, or a buffer too small (*size then
+// the bytes needed).
 int32_t link_info(ChtItemLink *link, uint16_t *buffer, int32_t kind, uint32_t *size);
 // Reads the host's ranges into the chart's sheet: each group's range text
 // becomes the group's link (inactive), each member's its link (active,
