@@ -486,8 +486,12 @@ int32_t link_get_text(ChtItemLink *link, char *buffer, uint32_t size) {
 int32_t link_set_text(ChtItemLink *link, const char *text) {
     if (!link || !link->instance)
         return 0;
-    if (!UsesOwnSheet(link->instance))
-        return chSetItemText(link->instance, link->item, text ? text : "", 0) ? 1 : 0;
+    if (!UsesOwnSheet(link->instance)) {
+        uint16_t wide[kLinkTextBytes] = {};
+        if (text && text[0])
+            chAnsiToUni(wide, sizeof wide, text);
+        return link_set_host_range(link, wide);
+    }
     if (!link->links)
         return 0;
     // The orientation is judged before the link brings its data in.
@@ -498,6 +502,44 @@ int32_t link_set_text(ChtItemLink *link, const char *text) {
         chLinkConnect(entry, 0, 1);
     }
     return 1;
+}
+
+int32_t link_set_host_range(ChtItemLink *link, const uint16_t *text) {
+    if (!link || !link->instance)
+        return 0;
+    ChtInstance *chart = link->instance;
+    const uint16_t item = link->item;
+    const bool empty = !text || !text[0];
+    const bool own = UsesOwnSheet(chart);
+    if (own) {
+        char ansi[kLinkTextBytes] = "";
+        if (!empty)
+            chUniToAnsi(ansi, sizeof ansi, text);
+        if (!link->links || !MakeEntry(link, item, ansi, CHT_LINK_AUTOMATIC))
+            return 0;
+    } else if (empty) {
+        // Clearing an item of the host's ranges drops its range.
+        if (HostHolds(chart, item))
+            HostDrop(chart, item);
+        return 1;
+    }
+    if (empty)
+        return 1;
+    // On the own sheet the link is what counts; the host's range follows
+    // it where the host has one.
+    const int32_t made = chHostRangeFromText(chart, item, text, nullptr);
+    if (made < 0)
+        return own ? 1 : 0;
+    if (item == CHT_ITEM_WHOLE_RANGE)
+        return own ? 1 : made;
+    if (GroupOfItem(item)) {
+        link_refresh_group(link);
+    } else {
+        chCallHost(chart, CHT_HOST_PREPARE_RANGE, intptr_t(CHT_RANGE_PREPARE_OPTIONS), item);
+        if (chart->data_sheet)
+            chSheetClearSeriesCells(chart->data_sheet, item);
+    }
+    return own ? 1 : made;
 }
 
 int32_t link_clear(ChtItemLink *link) { return link_set_text(link, ""); }

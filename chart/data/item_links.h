@@ -57,8 +57,17 @@ int32_t link_get_text(ChtItemLink *link, char *buffer, uint32_t size);
 // Sets the item's link from text (empty: removed); own sheet: a new link,
 // active, automatic and connected at once, and for series data and
 // category labels of a nearly empty sheet the orientation follows the
-// link's range. 1 done, 0 not.
+// link's range; with the host's ranges as link_set_host_range. 1 done, 0
+// not.
 int32_t link_set_text(ChtItemLink *link, const char *text);
+// Gives the item the host's range named by a UCS-2 range text (own sheet:
+// first the item's link is replaced, automatic but inactive). A text the
+// host takes for no range, or for one without cells, changes no range;
+// the whole range (255) makes every range again, a group item spreads its
+// range over its members, any other item is prepared and its cells
+// emptied. An empty text drops the item's range. 1 done (own sheet: the
+// link replaced), 0 not.
+int32_t link_set_host_range(ChtItemLink *link, const uint16_t *text);
 int32_t link_clear(ChtItemLink *link);
 // Own sheet: the link's active state; 1 done, 0 without a link. The
 // host's ranges: an item without a range made active takes a range from

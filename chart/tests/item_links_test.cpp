@@ -184,6 +184,24 @@ namespace item_links_test {
 
 // The runner keeps an open dialog in a slot with its user value; a dialog
 // without a procedure of its own answers 1 for OK and 0 for Cancel.
+// On the own sheet a range text replaces the item's link with an automatic
+// one that waits to be made active; an empty text removes it.
+TEST_F(ItemLinks, AHostRangeTextOnTheOwnSheetReplacesTheLink) {
+    ChtItemLink seven = Link(7);
+    const std::string text = path + "!B1..B2";
+    std::vector<uint16_t> wide(text.begin(), text.end() + 1);
+    ASSERT_EQ(link_set_host_range(&seven, wide.data()), 1);
+    ChtLink *entry = chLinkFind(links, 7);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(LMQueryStatus(entry) & (CHT_LINK_ACTIVE | CHT_LINK_AUTOMATIC), CHT_LINK_AUTOMATIC);
+    char back[512] = "";
+    EXPECT_EQ(link_get_text(&seven, back, sizeof back), 0);
+    EXPECT_EQ(back, text);
+    const uint16_t none[] = {0};
+    EXPECT_EQ(link_set_host_range(&seven, none), 1);
+    EXPECT_EQ(chLinkFind(links, 7), nullptr);
+}
+
 // The display name of an item comes from the language library whether or
 // not the item has a link; the other kinds need one.
 TEST_F(ItemLinks, AnItemsDisplayNameNeedsNoLink) {
