@@ -9,6 +9,7 @@
 #include <new>
 
 #include "chart/core/engine.h"
+#include "chart/core/instance.h"
 #include "platform/base/check.h"
 
 namespace {
@@ -21,6 +22,7 @@ void InitModuleState(ChtModuleState &m) {
     m.stack.top = -1;
     std::memcpy(m.host_language, "XX", 3);
     m.own_palette.references = 0;
+    m.draw.connect_missing_points = 1;
 }
 
 struct ModuleStateInit {
@@ -34,6 +36,10 @@ ChtModuleState &chModule() { return g_module; }
 ChtDrawState &chDrawState() { return g_module.draw; }
 
 void chSetConnectMissingPoints(int32_t on) { g_module.draw.connect_missing_points = on ? 1 : 0; }
+
+bool chConnectsMissingPoints(const ChtInstance *chart) {
+    return chart && (chart->option_word & CHT_OPTION_CONNECT_MISSING) && g_module.draw.connect_missing_points;
+}
 
 ChtUpperHooks &chUpperHooks() { return g_module.upper_hooks; }
 

@@ -34,13 +34,17 @@ struct ChtDrawState {
     bool painting; // gradients are drawn only while painting
     intptr_t dc;   // the output DC while a paint draws (clipping brackets)
     // The process's "ConnectMissingPoints" setting (the link manager reads
-    // it with the link-error settings): 1 or 0.
+    // it with the link-error settings): 1 (the start) or 0.
     uint8_t connect_missing_points;
 };
 // The module's drawing state (chart/core/chart_stack.cpp).
 ChtDrawState &chDrawState();
 // Sets the process's "ConnectMissingPoints" setting: any non-zero value 1.
 void chSetConnectMissingPoints(int32_t on);
+// Whether a line through a series' missing points joins the points on
+// either side: the chart's own option decides, and the process's setting
+// set to 0 turns it off for every chart.
+bool chConnectsMissingPoints(const ChtInstance *chart);
 
 // ---- The element walk (chart/draw/element_walk.h) ----------------------------
 

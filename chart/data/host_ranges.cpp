@@ -302,6 +302,28 @@ uint32_t chItemAvailable(ChtInstance *chart, uint32_t item) {
     return item > kOwnSheetLastItem ? 0 : item;
 }
 
+int32_t chHostRangeFromText(ChtInstance *chart, uint32_t item, const uint16_t *text, ChtLinkList *links) {
+    const intptr_t t = reinterpret_cast<intptr_t>(text);
+    if (!Define(chart, t, CHT_ITEM_TRIAL_RANGE, CHT_RANGE_FROM_TEXT))
+        return CHT_HOST_TEXT_NO_RANGE;
+    const ChtRangeQuery q = Query(chart, CHT_RANGE_QUERY_EXTENT, CHT_ITEM_TRIAL_RANGE);
+    Drop(chart, CHT_ITEM_TRIAL_RANGE);
+    if (Span(q.first_row, q.last_row) == 0 || Span(q.first_column, q.last_column) == 0)
+        return CHT_HOST_TEXT_EMPTY_RANGE;
+    if (item == CHT_ITEM_WHOLE_RANGE)
+        chDestroyRanges(chart);
+    if (Host(chart, CHT_HOST_HOLDS_RANGE, 0, intptr_t(item)))
+        Drop(chart, item);
+    if (links)
+        chLinkRemove(links, item);
+    const int32_t answer = Define(chart, t, item, CHT_RANGE_FROM_TEXT) ? 1 : 0;
+    if (item == CHT_ITEM_WHOLE_RANGE) {
+        chart->range_flags |= CHT_RANGES_WANTED;
+        chCreateRanges(chart);
+    }
+    return answer;
+}
+
 int32_t chSetItemText(ChtInstance *chart, uint32_t item, const void *text, int32_t unicode) {
     if (!chart)
         return 0;
@@ -320,25 +342,13 @@ int32_t chSetItemText(ChtInstance *chart, uint32_t item, const void *text, int32
         chLinkRemove(links, item);
         return 1;
     }
-    const intptr_t t = reinterpret_cast<intptr_t>(wide.data());
-    if (Define(chart, t, CHT_ITEM_TRIAL_RANGE, CHT_RANGE_FROM_TEXT)) {
-        const ChtRangeQuery q = Query(chart, CHT_RANGE_QUERY_EXTENT, CHT_ITEM_TRIAL_RANGE);
-        Drop(chart, CHT_ITEM_TRIAL_RANGE);
-        if (Span(q.first_row, q.last_row) == 0 || Span(q.first_column, q.last_column) == 0)
-            return 0;
-        if (item == CHT_ITEM_WHOLE_RANGE)
-            chDestroyRanges(chart);
-        if (held)
-            Drop(chart, item);
-        chLinkRemove(links, item);
-        const int32_t answer = Define(chart, t, item, CHT_RANGE_FROM_TEXT) ? 1 : 0;
-        if (item == CHT_ITEM_WHOLE_RANGE) {
-            chart->range_flags |= CHT_RANGES_WANTED;
-            chCreateRanges(chart);
-        } else {
+    const int32_t made = chHostRangeFromText(chart, item, wide.data(), links);
+    if (made == CHT_HOST_TEXT_EMPTY_RANGE)
+        return 0;
+    if (made != CHT_HOST_TEXT_NO_RANGE) {
+        if (item != CHT_ITEM_WHOLE_RANGE)
             Prepare(chart, item);
-        }
-        return answer;
+        return made;
     }
     // A text the host does not take as a range becomes the item's external
     // link, connected at once.

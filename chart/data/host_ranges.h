@@ -8,6 +8,8 @@
 #include "chart/core/data_items.h"
 #include "chart/core/instance.h"
 
+struct ChtLinkList;
+
 // Builds and drops the items (always 1).
 int32_t chDestroyRanges(ChtInstance *chart);
 // The text of the item's range or link into buffer (*size bytes; UTF-16,
@@ -17,6 +19,15 @@ int32_t chGetLinkStr(ChtInstance *chart, uint32_t item, void *buffer, uint16_t *
 // Sets an item from a range text (or, where the host knows no such range,
 // a link text); 1 or 0.
 int32_t chSetItemText(ChtInstance *chart, uint32_t item, const void *text, int32_t unicode);
+// Makes the host's range of item from a UCS-2 range text, after a trial
+// range shows the host takes the text as a range with cells: the whole
+// range (255) first drops every range and afterwards makes them all again;
+// the item's old range is dropped and its link in links (when given)
+// removed. 1 made, 0 the host refused it; CHT_HOST_TEXT_NO_RANGE when the
+// text is no range, CHT_HOST_TEXT_EMPTY_RANGE when it has no cells.
+constexpr int32_t CHT_HOST_TEXT_NO_RANGE = -1;
+constexpr int32_t CHT_HOST_TEXT_EMPTY_RANGE = -2;
+int32_t chHostRangeFromText(ChtInstance *chart, uint32_t item, const uint16_t *text, ChtLinkList *links);
 // The item when data can be had for it, else 0.
 uint32_t chItemAvailable(ChtInstance *chart, uint32_t item);
 // Reads the whole range's extent (and, with decide, its layout).

@@ -486,8 +486,12 @@ int32_t link_get_text(ChtItemLink *link, char *buffer, uint32_t size) {
 int32_t link_set_text(ChtItemLink *link, const char *text) {
     if (!link || !link->instance)
         return 0;
-    if (!UsesOwnSheet(link->instance))
-        return chSetItemText(link->instance, link->item, text ? text : "", 0) ? 1 : 0;
+    if (!UsesOwnSheet(link->instance)) {
+        uint16_t wide[kLinkTextBytes] = {};
+        if (text && text[0])
+            chAnsiToUni(wide, sizeof wide, text);
+        return link_set_host_range(link, wide);
+    }
     if (!link->links)
         return 0;
     // The orientation is judged before the link brings its data in.
@@ -498,6 +502,44 @@ int32_t link_set_text(ChtItemLink *link, const char *text) {
         chLinkConnect(entry, 0, 1);
     }
     return 1;
+}
+
+int32_t link_set_host_range(ChtItemLink *link, const uint16_t *text) {
+    if (!link || !link->instance)
+        return 0;
+    ChtInstance *chart = link->instance;
+    const uint16_t item = link->item;
+    const bool empty = !text || !text[0];
+    const bool own = UsesOwnSheet(chart);
+    if (own) {
+        char ansi[kLinkTextBytes] = "";
+        if (!empty)
+            chUniToAnsi(ansi, sizeof ansi, text);
+        if (!link->links || !MakeEntry(link, item, ansi, CHT_LINK_AUTOMATIC))
+            return 0;
+    } else if (empty) {
+        // Clearing an item of the host's ranges drops its range.
+        if (HostHolds(chart, item))
+            HostDrop(chart, item);
+        return 1;
+    }
+    if (empty)
+        return 1;
+    // On the own sheet the link is what counts; the host's range follows
+    // it where the host has one.
+    const int32_t made = chHostRangeFromText(chart, item, text, nullptr);
+    if (made < 0)
+        return own ? 1 : 0;
+    if (item == CHT_ITEM_WHOLE_RANGE)
+        return own ? 1 : made;
+    if (GroupOfItem(item)) {
+        link_refresh_group(link);
+    } else {
+        chCallHost(chart, CHT_HOST_PREPARE_RANGE, intptr_t(CHT_RANGE_PREPARE_OPTIONS), item);
+        if (chart->data_sheet)
+            chSheetClearSeriesCells(chart->data_sheet, item);
+    }
+    return own ? 1 : made;
 }
 
 int32_t link_clear(ChtItemLink *link) { return link_set_text(link, ""); }
@@ -654,11 +696,79 @@ int32_t dw_relink(ChtInstance *instance, ChtLinkList *links) {
     return 1;
 }
 
+namespace {
+
+// The display name of a data item: the string of the language library
+// that names the item in the data-range choices. Single series, names
+// and text labels take the name of their whole kind; title, note and
+// axis-title items take their own line's name. 0 for an item without
+// one.
+uint32_t ItemNameString(uint16_t item) {
+    if (item >= 1 && item <= 30)
+        return 4200; // "Series Data"
+    if (item >= 31 && item <= 60)
+        return 5000; // "Series Text Labels"
+    if (item >= 121 && item <= 150)
+        return 4300; // "Series Names"
+    if (item >= 211 && item <= 213)
+        return 4401u + (item - 211u); // "Title Line 1" ...
+    if (item >= 214 && item <= 216)
+        return 4901u + (item - 214u); // "Note Line 1" ...
+    switch (item) {
+    case 218:
+        return 4900; // "Note Lines"
+    case 219:
+        return 5000;
+    case 223:
+        return 4400; // "Title Lines"
+    case 224:
+        return 4300;
+    case 225:
+    case 233:
+        return 4600; // "X Axis Labels"
+    case 226:
+        return 4000; // "All Series"
+    case 231:
+    case 232:
+        return 4501u + (item - 231u); // "X Axis Title", "X Axis Subtitle"
+    case 235:
+    case 236:
+        return 4701u + (item - 235u); // "Y Axis Title", "Y Axis Subtitle"
+    case 239:
+    case 240:
+        return 4801u + (item - 239u); // secondary Y axis title, subtitle
+    case 255:
+        return 4100; // "Whole Data Range"
+    default:
+        return 0;
+    }
+}
+
+// Kind 1 of link_info: the item's display name, whether or not it has a
+// link.
+int32_t ItemDisplayName(uint16_t item, uint16_t *buffer, uint32_t *size) {
+    const uint32_t id = ItemNameString(item);
+    char name[kLinkTextBytes] = "";
+    if (!id || chLoadResString(id, name, sizeof name) <= 0)
+        return 0;
+    const uint32_t needed = uint32_t(std::strlen(name) + 1) * 2;
+    if (*size < needed) {
+        *size = needed;
+        return 0;
+    }
+    chAnsiToUni(buffer, *size, name);
+    return 1;
+}
+
+} // namespace
+
 int32_t link_info(ChtItemLink *link, uint16_t *buffer, int32_t kind, uint32_t *size) {
     if (!buffer || !size)
         return 0;
     if (*size >= 2)
         buffer[0] = 0;
+    if (kind == 1)
+        return link ? ItemDisplayName(link->item, buffer, size) : 0;
     // Kinds 2, 3 and 4: the application in full and in short, the whole
     // link text.
     int32_t part = 0;

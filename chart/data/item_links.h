@@ -57,8 +57,17 @@ int32_t link_get_text(ChtItemLink *link, char *buffer, uint32_t size);
 // Sets the item's link from text (empty: removed); own sheet: a new link,
 // active, automatic and connected at once, and for series data and
 // category labels of a nearly empty sheet the orientation follows the
-// link's range. 1 done, 0 not.
+// link's range; with the host's ranges as link_set_host_range. 1 done, 0
+// not.
 int32_t link_set_text(ChtItemLink *link, const char *text);
+// Gives the item the host's range named by a UCS-2 range text (own sheet:
+// first the item's link is replaced, automatic but inactive). A text the
+// host takes for no range, or for one without cells, changes no range;
+// the whole range (255) makes every range again, a group item spreads its
+// range over its members, any other item is prepared and its cells
+// emptied. An empty text drops the item's range. 1 done (own sheet: the
+// link replaced), 0 not.
+int32_t link_set_host_range(ChtItemLink *link, const uint16_t *text);
 int32_t link_clear(ChtItemLink *link);
 // Own sheet: the link's active state; 1 done, 0 without a link. The
 // host's ranges: an item without a range made active takes a range from
@@ -83,10 +92,11 @@ int32_t link_refresh_group(ChtItemLink *link);
 // for 0), or 0.
 uint16_t link_first_active_after(ChtLinkList *links, uint16_t item);
 
-// A text of the item's link in UCS-2: kind 2 the application's full
-// name, 3 its short name, 4 the whole link text; size in bytes. 1 done; 0
-// for another kind, no link, or a buffer too small (*size then the bytes
-// needed).
+// A text of the item in UCS-2: kind 1 its display name (with or without
+// a link), 2 the link's application's full name, 3 its short name, 4 the
+// whole link text; size in bytes. 1 done; 0 for another kind, no link
+// (kinds 2-4), an item without a name, or a buffer too small (*size then
+// the bytes needed).
 int32_t link_info(ChtItemLink *link, uint16_t *buffer, int32_t kind, uint32_t *size);
 // Reads the host's ranges into the chart's sheet: each group's range text
 // becomes the group's link (inactive), each member's its link (active,

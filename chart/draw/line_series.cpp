@@ -14,6 +14,7 @@
 #include "chart/draw/element_walk.h"
 #include "chart/draw/series_elements.h"
 #include "chart/draw/series_points.h"
+#include "chart/core/drawing_state.h"
 #include "chart/core/engine.h"
 #include "chart/layout/series_records.h"
 
@@ -238,7 +239,7 @@ int32_t chDrawLineSeries(ChtInstance *chart, int32_t pass, int32_t selection) {
     int32_t dx = 0, dy = 0;
     const bool moved = chOriginShift(chart, &dx, &dy);
     const bool stale = chart->series_draw.line_stale != 0;
-    const bool connect = chart->option_word & CHT_OPTION_CONNECT_MISSING;
+    const bool connect = chConnectsMissingPoints(chart);
     for (int32_t s = 0; s < CHT_SERIES_COUNT; ++s) {
         ChtSeriesRecord *r = chDrawnSeries(chart, s);
         if (!r || chSeriesPlotKind(chart, r) != CHT_PLOT_LINE)

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "chart/core/drawing_state.h"
 #include "chart/draw/axis_geometry.h"
 #include "chart/draw/bar_series.h"
 #include "chart/style/default_styles.h"
@@ -166,7 +167,7 @@ int32_t chCategoryValues(ChtInstance *chart, int32_t pass, int32_t selection, in
     for (auto &row : running)
         row[1][0] = row[1][1] = chBaseValue(chart);
     state->missing = state->below = 0;
-    const bool connect = chart->option_word & CHT_OPTION_CONNECT_MISSING;
+    const bool connect = chConnectsMissingPoints(chart);
     const ChtBarGeometry bars = chBarGeometry(chart, chart->bars_across);
     const bool across = chCategoriesAcross(chart);
     const int32_t d = (chAxisReversed(chart->axes[0]) != !across) ? -1 : 1;

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "chart/data/link_dde.h"
+#include "chart/data/link_manager.h"
+#include "chart/tests/byte_stream.h"
 #include "chart/tests/engine_fixture.h"
 #include "chart/tests/host/dde_server.h"
 #include "platform/testkit/user_kit.h"
@@ -185,6 +187,32 @@ TEST_F(DdeLinks, ServerOnLineAsksTheWindowsAndReconnectsOtherLists) {
     chLinkListFree(idle);
     chLinkListFree(refreshing);
     chLinkListFree(stored);
+}
+
+// A DDE link saved with its list comes back connected to the running
+// server, and the list saves the same bytes again.
+TEST_F(DdeLinks, ASavedDdeLinkLoadsBackConnected) {
+    ASSERT_NE(chLinkAdd(list, 1, "Sales!Q1", CHT_LINK_FORMAT_CHART, kAutomatic, Collect), nullptr);
+    charttest::ByteStream out;
+    ChtStream writer = charttest::StreamOver(&out, false);
+    ASSERT_EQ(chLinkListSave(&writer, list, nullptr), 0);
+
+    ChtLinkList *again = chLinkListCreate(nullptr, nullptr);
+    ASSERT_NE(again, nullptr);
+    g_seen.clear();
+    charttest::ByteStream in{out.data, 0};
+    ChtStream reader = charttest::StreamOver(&in, false);
+    EXPECT_EQ(chLinkListLoad(&reader, again, nullptr, Collect), 0);
+    ChtLink *back = chLinkFind(again, 1);
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(LMQueryStatus(back) & CHT_LINK_CONNECTED);
+    EXPECT_EQ(g_seen[1].cells, (std::map<int32_t, std::string>{{1, "1"}, {2, "2"}, {3, "3"}}));
+
+    charttest::ByteStream out2;
+    ChtStream writer2 = charttest::StreamOver(&out2, false);
+    ASSERT_EQ(chLinkListSave(&writer2, again, nullptr), 0);
+    EXPECT_EQ(out2.data, out.data);
+    chLinkListFree(again);
 }
 
 } // namespace dde_links_test

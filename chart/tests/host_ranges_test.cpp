@@ -275,3 +275,40 @@ TEST_F(HostRanges, RefreshingAllReadsTheHostsRangesIntoTheSheet) {
     EXPECT_EQ(link_info(&names, nullptr, 4, &size), 0);
     chFreeChartLinks(chart.get());
 }
+
+// A range text given to an item of the host's ranges: the host's range
+// follows it when the host takes the text as a range with cells, a group
+// spreads it over its members, and an empty text drops the range.
+TEST_F(HostRanges, ARangeTextSetsTheItemsHostRange) {
+    SeriesInColumns(true);
+    const auto wide = [](const std::string &s) { return std::vector<uint16_t>(s.begin(), s.end() + 1); };
+    table.texts["D1:D2"] = MakeGrid({{"7"}, {"8"}});
+    table.texts["A1:C1"] = MakeGrid({{"a", "b", "c"}});
+    table.texts["E1:E1"] = HostGrid{};
+    ASSERT_NE(chSheetSetCellNumber(chart->data_sheet, 5, 1, 42), 0);
+    ChtItemLink five{};
+    link_init(&five, chart.get(), nullptr, 5);
+    ASSERT_EQ(link_set_host_range(&five, wide("D1:D2").data()), 1);
+    EXPECT_EQ(Numbers(5), (std::vector<double>{7, 8}));
+    EXPECT_EQ(table.prepared.count(5), 1u);
+    EXPECT_EQ(table.items.count(254), 0u) << "the trial range is dropped";
+    EXPECT_EQ(chSheetGetCellType(chart->data_sheet, 5, 1), CHT_CELL_EMPTY);
+
+    // No range, or one without cells: the item keeps the range it had.
+    for (const char *text : {"nowhere", "E1:E1"}) {
+        EXPECT_EQ(link_set_host_range(&five, wide(text).data()), 0) << text;
+        EXPECT_EQ(Numbers(5), (std::vector<double>{7, 8})) << text;
+    }
+
+    ChtItemLink names{};
+    link_init(&names, chart.get(), nullptr, 224);
+    ASSERT_EQ(link_set_host_range(&names, wide("A1:C1").data()), 1);
+    EXPECT_EQ(Text(121), "a");
+    EXPECT_EQ(Text(122), "b");
+    EXPECT_EQ(Text(123), "c");
+    EXPECT_EQ(table.items.count(124), 0u);
+
+    EXPECT_EQ(link_set_host_range(&five, wide("").data()), 1);
+    EXPECT_EQ(table.items.count(5), 0u);
+    chFreeChartLinks(chart.get());
+}

@@ -2,6 +2,7 @@
 // items one column or row each (never more than the group has members),
 // the link choice asked before an orientation change, and the data side's
 // dialog runner.
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -183,6 +184,61 @@ namespace item_links_test {
 
 // The runner keeps an open dialog in a slot with its user value; a dialog
 // without a procedure of its own answers 1 for OK and 0 for Cancel.
+// On the own sheet a range text replaces the item's link with an automatic
+// one that waits to be made active; an empty text removes it.
+TEST_F(ItemLinks, AHostRangeTextOnTheOwnSheetReplacesTheLink) {
+    ChtItemLink seven = Link(7);
+    const std::string text = path + "!B1..B2";
+    std::vector<uint16_t> wide(text.begin(), text.end() + 1);
+    ASSERT_EQ(link_set_host_range(&seven, wide.data()), 1);
+    ChtLink *entry = chLinkFind(links, 7);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(LMQueryStatus(entry) & (CHT_LINK_ACTIVE | CHT_LINK_AUTOMATIC), CHT_LINK_AUTOMATIC);
+    char back[512] = "";
+    EXPECT_EQ(link_get_text(&seven, back, sizeof back), 0);
+    EXPECT_EQ(back, text);
+    const uint16_t none[] = {0};
+    EXPECT_EQ(link_set_host_range(&seven, none), 1);
+    EXPECT_EQ(chLinkFind(links, 7), nullptr);
+}
+
+// The display name of an item comes from the language library whether or
+// not the item has a link; the other kinds need one.
+TEST_F(ItemLinks, AnItemsDisplayNameNeedsNoLink) {
+    const struct {
+        uint16_t item;
+        const char *name;
+    } cases[] = {{1, "Series Data"},         {30, "Series Data"},
+                 {45, "Series Text Labels"}, {121, "Series Names"},
+                 {212, "Title Line 2"},      {216, "Note Line 3"},
+                 {226, "All Series"},        {233, "X Axis Labels"},
+                 {236, "Y Axis Subtitle"},   {239, "Secondary Y Axis Title"},
+                 {255, "Whole Data Range"}};
+    for (const auto &c : cases) {
+        ChtItemLink link = Link(c.item);
+        uint16_t wide[64];
+        uint32_t size = sizeof wide;
+        ASSERT_EQ(link_info(&link, wide, 1, &size), 1) << c.item;
+        EXPECT_EQ(std::string(wide, wide + std::strlen(c.name) + 1),
+                  std::string(c.name, c.name + std::strlen(c.name) + 1))
+            << c.item;
+    }
+    // Too small a buffer: the bytes needed, and nothing written past it.
+    ChtItemLink names = Link(121);
+    uint16_t wide[4] = {0x7777, 0x7777, 0x7777, 0x7777};
+    uint32_t size = 4;
+    EXPECT_EQ(link_info(&names, wide, 1, &size), 0);
+    EXPECT_EQ(size, 2 * (std::strlen("Series Names") + 1));
+    EXPECT_EQ(wide[0], 0);
+    EXPECT_EQ(wide[2], 0x7777);
+    // An item with no name; the link's own texts without a link.
+    ChtItemLink unnamed = Link(100);
+    size = sizeof wide;
+    EXPECT_EQ(link_info(&unnamed, wide, 1, &size), 0);
+    EXPECT_EQ(link_info(&names, wide, 4, &size), 0);
+    EXPECT_EQ(wide[0], 0);
+}
+
 TEST_F(ItemLinks, TheDialogRunnerKeepsItsDialogsInSlots) {
     HWND seen{};
     intptr_t value = 0;

@@ -253,13 +253,18 @@ TEST_F(SeriesDrawing, AMissingValueJoinsOrSplitsTheLineByTheConnectSetting) {
     chart->axis_shown[1] = CHT_PLOT_LINE;
     Series(0, {10, M, 30, M, 20, 25}, CHT_PLOT_LINE);
     chSeriesAt(chart, 0)->attrs[0] |= CHT_SERIES_MARKERS;
+    // The chart's option decides; the process's setting at 0 splits the
+    // line whatever the option says.
     struct Case {
+        bool option;
+        int32_t setting;
         bool connect;
         int points, runs;
     };
-    for (const Case &k : {Case{true, 4, 0}, Case{false, 2, 1}}) {
-        SCOPED_TRACE(k.connect);
-        chart->option_word = k.connect ? CHT_OPTION_CONNECT_MISSING : 0;
+    for (const Case &k : {Case{true, 1, true, 4, 0}, Case{false, 1, false, 2, 1}, Case{true, 0, false, 2, 1}}) {
+        SCOPED_TRACE(testing::Message() << k.option << " " << k.setting);
+        chart->option_word = k.option ? CHT_OPTION_CONNECT_MISSING : 0;
+        chSetConnectMissingPoints(k.setting);
         chart->series_draw.line_stale = 1;
         g_walk_seen.clear();
         ASSERT_EQ(Draw(), 0);
@@ -280,6 +285,7 @@ TEST_F(SeriesDrawing, AMissingValueJoinsOrSplitsTheLineByTheConnectSetting) {
             EXPECT_EQ(g.polyline->points[1].x, X(2)); // straight on past the gap
         }
     }
+    chSetConnectMissingPoints(1);
 }
 
 TEST_F(SeriesDrawing, ALogAxisBreaksTheLineAtValuesNotAboveZero) {
@@ -613,14 +619,19 @@ TEST_F(SeriesDrawing, CategoryValuesInterpolateAcrossAGapWhenConnecting) {
     EXPECT_EQ(second_missing, (std::vector<bool>{true, false, false, false}));
     EXPECT_EQ(second[2], 6.0);
     EXPECT_EQ(state.point[0].y, Y(40));
-    // Without connecting, the gap stays missing.
-    chart->option_word = 0;
-    chOpenSeriesCursors(chart, 0, 0, &cursors);
-    chBeginCategoryWalk(&state, 0);
-    ASSERT_EQ(chCategoryValues(chart, CHT_PASS_ALL, 0, 0, 0, &cursors, &state), 0);
-    ASSERT_EQ(chCategoryValues(chart, CHT_PASS_ALL, 0, 1, 0, &cursors, &state), 0);
-    EXPECT_TRUE(state.missing & 1u);
-    chCloseSeriesCursors(&cursors);
+    // Without connecting (the chart's option off, or the process's
+    // setting off), the gap stays missing.
+    for (int32_t setting : {1, 0}) {
+        chart->option_word = setting ? 0 : CHT_OPTION_CONNECT_MISSING;
+        chSetConnectMissingPoints(setting);
+        chOpenSeriesCursors(chart, 0, 0, &cursors);
+        chBeginCategoryWalk(&state, 0);
+        ASSERT_EQ(chCategoryValues(chart, CHT_PASS_ALL, 0, 0, 0, &cursors, &state), 0);
+        ASSERT_EQ(chCategoryValues(chart, CHT_PASS_ALL, 0, 1, 0, &cursors, &state), 0);
+        EXPECT_TRUE(state.missing & 1u) << setting;
+        chCloseSeriesCursors(&cursors);
+    }
+    chSetConnectMissingPoints(1);
 }
 
 namespace {
