@@ -4,6 +4,8 @@
 // dialog runner.
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -259,6 +261,40 @@ TEST_F(ItemLinks, TheDialogRunnerKeepsItsDialogsInSlots) {
     testkit::Respond("the plain dialog cancelled", [] { testkit::PressButton(IDCANCEL); });
     EXPECT_EQ(dlg_run(CHT_DIALOG_LINK_CHOICE, nullptr, 0), 0);
     EXPECT_EQ(testkit::PendingResponses(), 0u);
+}
+
+// Ten dialogs of the data side open at once, each nested in the one before,
+// each in a slot of its own; an eleventh is refused at once, answered as a
+// cancel, and opens no window. Each closes with OK and answers 1.
+TEST_F(ItemLinks, AnEleventhDialogIsAnsweredAsACancel) {
+    std::vector<HWND> opened;
+    std::vector<intptr_t> answers;
+    intptr_t eleventh = -1;
+    std::function<void()> nest = [&] {
+        const HWND mine = testkit::ActiveDialog();
+        opened.push_back(mine);
+        const intptr_t depth = intptr_t(opened.size());
+        if (opened.size() < size_t(CHT_DATA_DIALOG_SLOTS)) {
+            testkit::Respond("a nested dialog", nest);
+            answers.push_back(dlg_run_owned(CHT_DIALOG_LINK_CHOICE, nullptr, depth + 1, 0));
+        } else {
+            for (int32_t slot = 0; slot < CHT_DATA_DIALOG_SLOTS; ++slot)
+                EXPECT_TRUE(bool(dlg_window(slot))) << slot;
+            eleventh = dlg_run_owned(CHT_DIALOG_LINK_CHOICE, nullptr, 11, 0);
+            EXPECT_EQ(testkit::ActiveDialog(), mine) << "the eleventh opened no window";
+        }
+        EXPECT_EQ(dlg_user_value(mine), depth);
+        SendMessageA(mine, WM_COMMAND, IDOK, 0);
+    };
+    testkit::Respond("the first dialog", nest);
+    answers.push_back(dlg_run_owned(CHT_DIALOG_LINK_CHOICE, nullptr, 1, 0));
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    EXPECT_EQ(eleventh, 0);
+    ASSERT_EQ(opened.size(), size_t(CHT_DATA_DIALOG_SLOTS));
+    EXPECT_EQ(std::set<HWND>(opened.begin(), opened.end()).size(), opened.size());
+    EXPECT_EQ(answers, std::vector<intptr_t>(CHT_DATA_DIALOG_SLOTS, 1));
+    for (int32_t slot = 0; slot < CHT_DATA_DIALOG_SLOTS; ++slot)
+        EXPECT_FALSE(dlg_window(slot)) << slot;
 }
 
 } // namespace item_links_test
