@@ -302,21 +302,24 @@ bool HostRangeText(ChtInstance *chart, uint16_t item, char *text, uint32_t size)
     return text[0] != 0;
 }
 
-// The cells of a host range, points 1 .. limit, into the item's cells of
-// the chart's sheet: numbers as numbers, texts as texts.
-void ReadHostCells(ChtInstance *chart, uint16_t item, uint32_t limit) {
-    ChtDataSheet *sheet = chart->data_sheet;
+// The cells of a host range, as many as count, into the item's cells of
+// the chart's sheet from first on: numbers as numbers, texts as texts. The
+// cells read.
+uint32_t ReadHostCells(ChtInstance *chart, uint16_t item, uint32_t first, uint32_t count) {
+    ChtDataSheet *sheet = chart ? chart->data_sheet : nullptr;
     ChtRangeCursor cursor{};
     if (!sheet || !init_range_cursor(item, 0, 0, &cursor))
-        return;
-    uint32_t kind = 0;
-    for (uint32_t point = 1; point <= limit && get_next_cell(&cursor, &kind, CHT_CURSOR_FLAG_VALUE); ++point) {
+        return 0;
+    uint32_t kind = 0, read = 0;
+    for (; read < count && get_next_cell(&cursor, &kind, CHT_CURSOR_FLAG_VALUE); ++read) {
+        const uint32_t cell = first + read;
         if (kind == CHT_CURSOR_KIND_NUMBER)
-            chSheetSetCellNumber(sheet, item, point, cursor.value);
+            chSheetSetCellNumber(sheet, item, cell, cursor.value);
         else if (kind == CHT_CURSOR_KIND_TEXT)
-            chSheetSetCellText(sheet, item, point, cursor.text ? cursor.text : "", 1);
+            chSheetSetCellText(sheet, item, cell, cursor.text ? cursor.text : "", 1);
     }
     end_range_cursor(&cursor);
+    return read;
 }
 
 // One item read from the host: its range text made its link (with flags)
@@ -327,7 +330,7 @@ void ReadHostItem(ChtItemLink *link, uint16_t item, uint16_t flags, uint32_t lim
         return;
     MakeEntry(link, item, text, flags);
     if (limit)
-        ReadHostCells(link->instance, item, limit);
+        ReadHostCells(link->instance, item, 1, limit);
 }
 
 // An item of the host's ranges made active from the text its cell holds,
@@ -814,6 +817,10 @@ int32_t link_refresh_all(ChtInstance *instance) {
     for (uint16_t item : kSingleItems)
         ReadHostItem(&link, item, CHT_LINK_ACTIVE | CHT_LINK_AUTOMATIC, 1);
     return 1;
+}
+
+int32_t chReadHostNameCell(ChtInstance *instance, uint16_t item) {
+    return ReadHostCells(instance, item, 0, 1) == 1 ? 1 : 0;
 }
 
 int32_t link_rebuild(ChtInstance *instance) {

@@ -103,6 +103,10 @@ int32_t link_info(ChtItemLink *link, uint16_t *buffer, int32_t kind, uint32_t *s
 // automatic) and the member's cells are read (points up to the group's
 // limit); then the single items 231, 232, 235, 236, 239 and 240. 1 done.
 int32_t link_refresh_all(ChtInstance *instance);
+// The first cell of the item's host range written into the item's cell 0
+// (a series name's name cell): a number as a number, a text as a text. 1
+// done; 0 without a sheet, a range or a cell.
+int32_t chReadHostNameCell(ChtInstance *instance, uint16_t item);
 // Makes the chart data's link list (when missing) and hands it to the
 // data block, then empties the cells of items 1-60 and 233 that the host
 // keeps a range for. 1 done, 0 without a sheet.

@@ -11,6 +11,7 @@
 #include "chart/data/param_props.h"
 #include "chart/model/designator.h"
 #include "chart/data/host_ranges.h"
+#include "chart/data/item_links.h"
 #include "chart/store/chart_style_fields.h"
 #include "chart/props/object_text_props.h"
 #include "chart/props/own_props.h"
@@ -383,7 +384,11 @@ ChtPropStatus chGetOwnProperty(ChtInstance *chart, const ChtPropTarget *target, 
                                   : 0;
         if (!item)
             return CHT_PROP_NOT_MINE;
-        return Answer(number, chItemLinkActive(chart, item) == 1 ? 1 : 0);
+        ChtItemLink link{};
+        link_init(&link, chart, chChartLinks(chart, false), uint16_t(item));
+        const int32_t active = link_is_active(&link);
+        link_release(&link);
+        return Answer(number, active);
     }
     case CHT_PROP_RANGE_OPTIONS_DIALOG:
     case CHT_PROP_RANGE_RESERVED:

@@ -17,6 +17,7 @@
 #include "chart/data/data_sheet.h"
 #include "chart/model/designator.h"
 #include "chart/data/host_ranges.h"
+#include "chart/data/item_links.h"
 #include "chart/props/chart_style.h"
 #include "chart/store/chart_style_fields.h"
 #include "chart/props/object_text_props.h"
@@ -610,15 +611,21 @@ ChtPropStatus chSetOwnProperty(ChtInstance *chart, const ChtPropTarget *target, 
         if (!item)
             return CHT_PROP_NOT_MINE;
         const int32_t on = chPropWord(request) ? 1 : 0;
-        const int32_t active = chItemLinkActive(chart, item);
-        if (active < 0)
-            return on ? CHT_PROP_BAD_VALUE : CHT_PROP_DONE;
-        if (active != on) {
-            chSetItemLinkActive(chart, item, on);
-            if (on && id == CHT_PROP_NAME_LINK_ACTIVE)
+        ChtItemLink link{};
+        link_init(&link, chart, chChartLinks(chart, false), uint16_t(item));
+        ChtPropStatus status = CHT_PROP_DONE;
+        if (link_is_active(&link) != on) {
+            if (!link_set_active(&link, on)) {
+                status = on ? CHT_PROP_BAD_VALUE : CHT_PROP_DONE;
+            } else if (on && id == CHT_PROP_NAME_LINK_ACTIVE) {
                 chCallHost(chart, CHT_HOST_CHANGED, 0, 0);
+                // From the host's ranges: the name the range now names.
+                if (!(chart->sheet_flags & CHT_SHEET_OWN_DATA))
+                    chReadHostNameCell(chart, uint16_t(item));
+            }
         }
-        return CHT_PROP_DONE;
+        link_release(&link);
+        return status;
     }
     case CHT_PROP_LINKS_AUTO_UPDATE: {
         ChtLinkList *links = chChartLinks(chart, false);

@@ -13,6 +13,7 @@
 
 #include "chart/core/object_types.h"
 #include "chart/core/property_ids.h"
+#include "chart/data/data_sheet.h"
 #include "chart/data/item_links.h"
 #include "chart/tests/host/dde_server.h"
 #include "chart/tests/host/host_fixture.h"
@@ -237,6 +238,53 @@ TEST_F(ChartLinks, ADdeLinkTravelsWithTheChartConnected) {
     host.Destroy(handle, chart);
     chart = nullptr;
     EXPECT_EQ(server.log.back(), "disconnect");
+}
+
+} // namespace chart_links_test
+
+namespace chart_links_test {
+
+// On the host's ranges a series name's link is the host's range: switched
+// off, the range goes and its text stays in the item's cell; switched on,
+// the range is made from that text again, the host is told the chart
+// changed and the name cell takes the range's first cell.
+TEST_F(ChartLinks, ASeriesNameLinkOnTheHostsRangesReadsItsName) {
+    host.ranges.whole = charttest::MakeGrid({{"", "East", "West"}, {"Jan", "7", "9"}, {"Feb", "8", "11"}});
+    host.ranges.items[1] = charttest::MakeGrid({{"7"}, {"8"}});
+    host.ranges.items[2] = charttest::MakeGrid({{"9"}, {"11"}});
+    host.ranges.items[121] = charttest::MakeGrid({{"East"}});
+    host.ranges.items[122] = charttest::MakeGrid({{"West"}});
+    host.ranges.items[233] = charttest::MakeGrid({{"Jan"}, {"Feb"}});
+    ASSERT_NO_FATAL_FAILURE(Load(Save()));
+    ASSERT_FALSE(chart->sheet_flags & CHT_SHEET_OWN_DATA);
+    host.ranges.item_texts[121] = "Names!B1";
+    host.ranges.texts["Names!B1"] = charttest::MakeGrid({{"North"}});
+    // The first series' name cell as the sheet stores it (UCS-2 text).
+    const auto name_cell = [&] {
+        const ChtSheetPlace place = chSheetMapItem(chart->data_sheet, 121, 0);
+        uint8_t raw[64] = {};
+        ChtCellValue v = {CHT_CELL_EMPTY, 0.0, raw};
+        const uint32_t n = chCellStoreGetCell(place.store, place.column, place.row, &v, sizeof raw - 2);
+        std::string text;
+        for (uint32_t i = 0; v.type == CHT_CELL_TEXT && i + 1 < n && raw[i]; i += 2)
+            text += char(raw[i]);
+        return text;
+    };
+
+    Select(ChtObjSeries, 0);
+    EXPECT_EQ(Get(CHT_PROP_NAME_LINK_ACTIVE), 1);
+    const int changed = host.count(CHT_HOST_CHANGED);
+    EXPECT_EQ(Set(CHT_PROP_NAME_LINK_ACTIVE, 0), CHT_STATE_DONE);
+    EXPECT_EQ(Get(CHT_PROP_NAME_LINK_ACTIVE), 0);
+    EXPECT_EQ(host.ranges.items.count(121), 0u);
+    EXPECT_EQ(host.count(CHT_HOST_CHANGED), changed);
+    EXPECT_EQ(name_cell(), "Names!B1");
+
+    EXPECT_EQ(Set(CHT_PROP_NAME_LINK_ACTIVE, 1), CHT_STATE_DONE);
+    EXPECT_EQ(Get(CHT_PROP_NAME_LINK_ACTIVE), 1);
+    EXPECT_EQ(host.ranges.items.count(121), 1u);
+    EXPECT_EQ(host.count(CHT_HOST_CHANGED), changed + 1);
+    EXPECT_EQ(name_cell(), "North");
 }
 
 } // namespace chart_links_test
