@@ -126,13 +126,6 @@ void chSetLinksAutomatic(ChtLinkList *list, int32_t on) {
 
 void chUpdateAllLinks(ChtLinkList *list, int32_t display) { chLinkListRefresh(list, display); }
 
-int32_t chItemLinkActive(ChtInstance *chart, uint32_t item) {
-    ChtLink *link = chLinkFind(chChartLinks(chart, false), item);
-    if (!link)
-        return -1;
-    return (LMQueryStatus(link) & CHT_LINK_ACTIVE) ? 1 : 0;
-}
-
 int32_t chSetItemLinkActive(ChtInstance *chart, uint32_t item, int32_t on) {
     ChtLink *link = chLinkFind(chChartLinks(chart, false), item);
     if (!link)

@@ -53,7 +53,5 @@ int32_t chLinksAutomatic(const ChtLinkList *list);
 void chSetLinksAutomatic(ChtLinkList *list, int32_t on);
 // Connects and reads every active link again (one read per server).
 void chUpdateAllLinks(ChtLinkList *list, int32_t display);
-// Whether a data item's link is active: 1 or 0; -1 when it has no link.
-int32_t chItemLinkActive(ChtInstance *chart, uint32_t item);
 // Turns a data item's link on or off; 0, or 1 when it has no link.
 int32_t chSetItemLinkActive(ChtInstance *chart, uint32_t item, int32_t on);
