@@ -162,7 +162,8 @@ struct ChtErrorQueue {
 };
 
 // The data sheet's service table: bound with the first data-sheet block,
-// unbound with the last; the link server's handle (0: no link server).
+// unbound with the last; the link server's handle: the OLE context
+// (ChtOleContext) the charts' link lists are made with (0: none).
 struct ChtSheetServices {
     int32_t bound;
     int32_t use_count;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "chart/core/module_state.h"
 #include "chart/core/unicode.h"
 #include "chart/data/data_block.h"
 #include "chart/data/data_sheet.h"
@@ -30,7 +31,7 @@ ChtLinkList *chChartLinks(ChtInstance *chart, bool make) {
     if (!sheet)
         return nullptr;
     if (!sheet->links && make) {
-        sheet->links = chLinkListCreate(chart, nullptr);
+        sheet->links = chLinkListCreate(chart, reinterpret_cast<void *>(chModule().sheet_services.link_server));
         if (chart->data_block)
             chart->data_block->link_record = sheet->links;
     }

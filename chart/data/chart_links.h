@@ -15,7 +15,8 @@ struct ChtDataSheet;
 constexpr uint32_t CHT_LINK_STORED_TEXT_BYTES = 500;
 
 // The link list of the chart's own sheet, made when make is set and the
-// sheet has none; null without a sheet (or memory).
+// sheet has none (with the link server's OLE context while a data-sheet
+// block holds the service table bound); null without a sheet (or memory).
 ChtLinkList *chChartLinks(ChtInstance *chart, bool make);
 // Frees a sheet's link list (the sheet is freed).
 void chFreeSheetLinks(ChtDataSheet *sheet);

@@ -7,6 +7,7 @@
 
 #include "chart/data/chart_links.h"
 #include "chart/data/data_sheet.h"
+#include "chart/data/ole_store.h"
 #include "chart/core/engine.h"
 #include "chart/core/module_state.h"
 #include "platform/base/byteio.h"
@@ -37,8 +38,9 @@ void BindServices() {
     }
     s.use_count = 1;
     s.bound = 1;
-    // No link manager is present: the link server opens as nothing.
-    s.link_server = 0;
+    // The link server: the OLE context every chart's link list is made
+    // with (null when it cannot be made: the lists then keep no store).
+    s.link_server = reinterpret_cast<intptr_t>(chOleContextCreate(nullptr, 0));
 }
 
 void UnbindServices() {
@@ -48,6 +50,7 @@ void UnbindServices() {
         s.use_count -= 1;
     if (s.bound && count <= 1) {
         s.bound = 0;
+        chOleContextDestroy(reinterpret_cast<ChtOleContext *>(s.link_server));
         s.link_server = 0;
     }
 }

@@ -13,6 +13,7 @@
 #include "chart/data/error_queue.h"
 #include "chart/data/link_dde.h"
 #include "chart/data/link_text.h"
+#include "chart/data/ole_store.h"
 #include "platform/kernel/registry.h"
 #include "platform/kernel/time.h"
 #include "platform/user/input.h"
@@ -230,6 +231,9 @@ ChtLinkList *chLinkListCreate(ChtInstance *instance, void *ole_context) {
         return nullptr;
     list->instance = instance;
     list->ole_context = ole_context;
+    // No OLE link object can be made here: the store's elements stay
+    // empty, so it needs no operations on them.
+    list->ole_store = ole_context ? chOleLinkStoreCreate(nullptr) : nullptr;
     list->auto_connect = 1;
     list->one = 1;
     list->next = g_lists;
@@ -244,6 +248,7 @@ void chLinkListFree(ChtLinkList *list) {
         return;
     while (list->servers)
         LMTerminateLink(list->servers->links);
+    chOleLinkStoreFree(list->ole_store);
     if (list->previous)
         list->previous->next = list->next;
     else if (g_lists == list)
@@ -920,7 +925,7 @@ int32_t ServerOnLine(ChtLink *link) {
     // Only a list with an OLE link store asks; no OLE link object runs
     // here, so a DDE server of the topic decides.
     const ChtLinkServer *server = link->server;
-    if (!server->list || !server->list->ole_context)
+    if (!server->list || !server->list->ole_store)
         return 0;
     return chLinkServerRunsDde(server->application, server->topic);
 }

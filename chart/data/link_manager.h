@@ -43,6 +43,7 @@ constexpr uint16_t CHT_REC_LINKS_HEADER = 10992;
 
 struct ChtLink;
 struct ChtLinkList;
+struct ChtOleLinkStore;
 
 // The chart's client context of a link: kind byte 3, then the link's
 // number, the link id (byte 5) and the chart instance (byte 9).
@@ -85,7 +86,11 @@ struct ChtLinkList {
     uint16_t refreshing;
     uint16_t one;
     uint16_t modified;
+    // Given at creation: with a context the list owns a link store for
+    // the elements of its OLE link objects (made with the list, freed with
+    // it).
     void *ole_context;
+    ChtOleLinkStore *ole_store;
 };
 
 // The newest list of the process's chain (the others follow by next).
@@ -101,7 +106,8 @@ int32_t chLinkParse(const char *text, char **application, char **topic, char **i
 int32_t chLinkQueryParts(const char *application, const char *topic, const char *item, int32_t kind, char *buffer,
                          uint32_t *size);
 
-// A new empty list, first in the process's chain. Also re-reads the
+// A new empty list, first in the process's chain; with an OLE context it
+// owns a new link store (none when that cannot be made). Also re-reads the
 // link-error setting ("DisableLinkErrors" under the chart's key of the
 // current user: "y" or "Y" first turns the display of link errors off)
 // unless it was read less than a second before or is overridden.
@@ -205,7 +211,7 @@ int32_t chLinkTextRange(const char *text, CellRange *range);
 // link is marked for the file path (0); any other link has its retry word
 // cleared and 1109 queued once per server (1109). 1101 for an invalid link.
 int32_t LMInitializeLink(ChtLink *link);
-// Whether the link's server runs: 0 without OLE link storage; else 1 when
+// Whether the link's server runs: 0 without a link store; else 1 when
 // a DDE server answers for its topic (no OLE link objects run here).
 int32_t ServerOnLine(ChtLink *link);
 // Connects the link with its server started and a forced update; a queued

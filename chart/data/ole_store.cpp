@@ -133,12 +133,13 @@ ChtOleContext *chOleContextCreate(void *data, uint32_t owner) {
 
 void chOleContextDestroy(ChtOleContext *context) { chMEM_FREE(context); }
 
-ChtOleLinkStore *chOleLinkStoreCreate(ChtOleObjectRelease release) {
+ChtOleLinkStore *chOleLinkStoreCreate(const ChtOleObjectOps *ops) {
     void *memory = chTaskAlloc(sizeof(ChtOleLinkStore), true);
     if (!memory)
         return nullptr;
     auto *store = new (memory) ChtOleLinkStore{};
-    store->release = release;
+    if (ops)
+        store->ops = *ops;
     store->word = 1;
     return store;
 }
@@ -149,8 +150,8 @@ void chOleLinkStoreFree(ChtOleLinkStore *store) {
     while (ChtOleLinkElement *e = store->first) {
         Unchain(store, e);
         Release(e->element);
-        if (store->release && e->object)
-            store->release(e->object);
+        if (store->ops.release && e->object)
+            store->ops.release(e->object);
         chTaskFree(e);
     }
     Release(store->root);
@@ -240,9 +241,18 @@ int32_t chOleLinkStoreLoad(ChtOleLinkStore *store, const uint8_t *bytes, uint32_
 HGLOBAL chOleLinkStoreSave(ChtOleLinkStore *store) {
     if (!store || !store->root)
         return HGLOBAL();
-    for (ChtOleLinkElement *e = store->first; e; e = e->next)
-        if (e->element)
+    for (ChtOleLinkElement *e = store->first; e; e = e->next) {
+        // Asked first: an object brings its display text up to date before
+        // it is saved.
+        if (e->object && store->ops.display_text) {
+            char text[CHT_OLE_DISPLAY_TEXT_BYTES] = "";
+            store->ops.display_text(e->object, text, sizeof text);
+        }
+        if (e->object && e->element && store->ops.save)
+            store->ops.save(e->object, e->element);
+        else if (e->element)
             e->element->Commit(STGC_DEFAULT);
+    }
     store->root->Commit(STGC_ONLYIFCURRENT);
     HGLOBAL block{};
     if (FAILED(GetHGlobalFromILockBytes(store->root_bytes, &block)))

@@ -3,7 +3,7 @@
 // "Link<number>", in a compound file on global memory; the store's bytes
 // are saved with the chart and loaded again. No OLE link object can be
 // made on this platform (ole_links.h), so the objects the store keeps are
-// the caller's, released through the function the store was made with.
+// the caller's, asked through the operations the store was made with.
 #pragma once
 
 #include <cstdint>
@@ -32,7 +32,17 @@ void chOleContextDestroy(ChtOleContext *context);
 
 // ---- The link store ------------------------------------------------------------
 
-typedef void (*ChtOleObjectRelease)(void *object);
+// What the store asks of the objects it keeps (each entry may be null).
+struct ChtOleObjectOps {
+    // The object released once, when the store goes.
+    void (*release)(void *object);
+    // The object's display text into at most size bytes (terminated).
+    void (*display_text)(void *object, char *buffer, uint32_t size);
+    // The object saved into its element. 1, or 0.
+    int32_t (*save)(void *object, IStorage *element);
+};
+// Bytes of the display text the store asks each object for when it saves.
+constexpr uint32_t CHT_OLE_DISPLAY_TEXT_BYTES = 80;
 
 struct ChtOleLinkElement {
     ChtOleLinkElement *previous;
@@ -48,13 +58,14 @@ struct ChtOleLinkStore {
     IStorage *second; // loaded from saved bytes while a root exists
     ILockBytes *second_bytes;
     ChtOleLinkElement *first;
-    ChtOleObjectRelease release;
+    ChtOleObjectOps ops;
     uint32_t word;
     uint32_t counter;
 };
 
-// A new store (its word 1); release frees an element's object.
-ChtOleLinkStore *chOleLinkStoreCreate(ChtOleObjectRelease release);
+// A new store (its word 1) asking its objects through ops (none: the
+// objects are only kept).
+ChtOleLinkStore *chOleLinkStoreCreate(const ChtOleObjectOps *ops);
 // Releases every element's object once, the storages and the store.
 void chOleLinkStoreFree(ChtOleLinkStore *store);
 // A new element "Link<number>" for object (the root made when missing),
@@ -73,8 +84,10 @@ void *chOleLinkStoreObjectOf(ChtOleLinkStore *store, uint32_t number);
 // Saved bytes of a store taken in: as the root when there is none, else as
 // the second storage. A length of 0 does nothing. 1, or 0.
 int32_t chOleLinkStoreLoad(ChtOleLinkStore *store, const uint8_t *bytes, uint32_t length);
-// The root committed; the global memory beneath it (the store's own: the
-// caller copies it). None without a root.
+// Every element's object asked for its display text and saved into its
+// element (an element without a saving object is committed as it is),
+// then the root committed; the global memory beneath it (the store's own:
+// the caller copies it). None without a root.
 HGLOBAL chOleLinkStoreSave(ChtOleLinkStore *store);
 uint32_t chOleLinkStoreWord(const ChtOleLinkStore *store);
 void chOleLinkStoreSetWord(ChtOleLinkStore *store, uint32_t word);

@@ -7,8 +7,11 @@
 #include <memory>
 #include <vector>
 
+#include "chart/core/module_state.h"
+#include "chart/data/chart_links.h"
 #include "chart/data/data_block.h"
 #include "chart/data/data_sheet.h"
+#include "chart/data/ole_store.h"
 #include "zvcher22/chart_script.h"
 #include "chart/tests/engine_fixture.h"
 #include "platform/base/byteio.h"
@@ -29,6 +32,7 @@ class Coupling : public charttest::EngineParts {
         chFreeDataBlock(chart->data_block, chart.get());
         chSheetDiscard(chart->data_sheet);
         EXPECT_EQ(chSheetServicesUseCount(), 0);
+        EXPECT_EQ(chModule().sheet_services.link_server, 0);
         EngineParts::TearDown();
     }
     ChtInstance *c() { return chart.get(); }
@@ -52,13 +56,25 @@ struct LinkedValue {
 
 } // namespace
 
+// Binding opens the link server (the OLE context) once, with the first
+// block; the chart's link list is made with it and owns a link store. The
+// last block closes it again (TearDown).
 TEST_F(Coupling, BindingCountsBlocks) {
     EXPECT_EQ(chSheetServicesUseCount(), 1);
+    const intptr_t server = chModule().sheet_services.link_server;
+    ASSERT_NE(server, 0);
+    EXPECT_EQ(reinterpret_cast<ChtOleContext *>(server)->initialised, 1u);
+    const ChtLinkList *links = chChartLinks(c(), false);
+    ASSERT_NE(links, nullptr);
+    EXPECT_EQ(links->ole_context, reinterpret_cast<void *>(server));
+    EXPECT_NE(links->ole_store, nullptr);
     ChtDataBlock *second = chCreateDataBlock(c());
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(chSheetServicesUseCount(), 2);
+    EXPECT_EQ(chModule().sheet_services.link_server, server);
     chFreeDataBlock(second, c());
     EXPECT_EQ(chSheetServicesUseCount(), 1);
+    EXPECT_EQ(chModule().sheet_services.link_server, server);
 }
 
 TEST_F(Coupling, SmallRoutines) {

@@ -152,11 +152,13 @@ TEST_F(DdeLinks, ServerOnLineAsksTheWindowsAndReconnectsOtherLists) {
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(ServerOnLine(plain), 0) << "no OLE link store";
 
-    int store = 0; // any OLE link store will do: only its presence counts
-    ChtLinkList *stored = chLinkListCreate(nullptr, &store);
+    int context = 0; // any OLE context will do: the list makes its store
+    ChtLinkList *stored = chLinkListCreate(nullptr, &context);
     ChtLinkList *refreshing = chLinkListCreate(nullptr, nullptr);
     ChtLinkList *idle = chLinkListCreate(nullptr, nullptr);
     ASSERT_TRUE(stored && refreshing && idle);
+    EXPECT_NE(stored->ole_store, nullptr);
+    EXPECT_EQ(refreshing->ole_store, nullptr);
     struct Case {
         const char *text;
         int32_t online;

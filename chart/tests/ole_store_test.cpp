@@ -2,6 +2,7 @@
 // global memory, saved bytes loaded as the root or as a second storage
 // whose elements move into the root; objects released once with the
 // store; task memory that knows its size; the OLE context.
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -15,6 +16,27 @@ namespace ole_store_test {
 
 std::map<int, int> g_released;
 void Released(void *object) { ++g_released[*static_cast<int *>(object)]; }
+const ChtOleObjectOps kReleasing = {Released, nullptr, nullptr};
+
+// Objects that answer their display text and save a stream into their
+// element; what each was asked.
+std::vector<std::string> g_asked;
+void DisplayText(void *object, char *buffer, uint32_t size) {
+    g_asked.push_back("text " + std::to_string(*static_cast<int *>(object)) + " " + std::to_string(size));
+    std::snprintf(buffer, size, "object %d", *static_cast<int *>(object));
+}
+int32_t SaveInto(void *object, IStorage *element) {
+    g_asked.push_back("save " + std::to_string(*static_cast<int *>(object)));
+    const std::vector<OLECHAR> name = {'D', 'a', 't', 'a', 0};
+    IStream *stream = nullptr;
+    if (FAILED(element->CreateStream(name.data(), STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_CREATE, 0, 0, &stream)))
+        return 0;
+    ULONG written = 0;
+    stream->Write(object, sizeof(int), &written);
+    stream->Release();
+    return SUCCEEDED(element->Commit(STGC_ONLYIFCURRENT)) ? 1 : 0;
+}
+const ChtOleObjectOps kSaving = {Released, DisplayText, SaveInto};
 
 std::vector<OLECHAR> Name(const char *text) {
     std::vector<OLECHAR> name(text, text + std::strlen(text) + 1);
@@ -46,12 +68,13 @@ class OleStore : public charttest::EngineParts {
     void SetUp() override {
         EngineParts::SetUp();
         g_released.clear();
+        g_asked.clear();
     }
 };
 
 TEST_F(OleStore, ElementsAreNamedByTheirNumbersAndTravelInSavedBytes) {
     int three = 3, twelve = 12;
-    ChtOleLinkStore *store = chOleLinkStoreCreate(Released);
+    ChtOleLinkStore *store = chOleLinkStoreCreate(&kReleasing);
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(chOleLinkStoreWord(store), 1u);
     EXPECT_EQ(chOleLinkStoreSave(store), HGLOBAL()); // no root yet
@@ -75,7 +98,7 @@ TEST_F(OleStore, ElementsAreNamedByTheirNumbersAndTravelInSavedBytes) {
     std::vector<uint8_t> bytes(length);
     std::memcpy(bytes.data(), GlobalLock(saved), length);
     GlobalUnlock(saved);
-    ChtOleLinkStore *loaded = chOleLinkStoreCreate(Released);
+    ChtOleLinkStore *loaded = chOleLinkStoreCreate(&kReleasing);
     EXPECT_EQ(chOleLinkStoreLoad(loaded, bytes.data(), 0), 1); // nothing
     EXPECT_EQ(loaded->root, nullptr);
     ASSERT_EQ(chOleLinkStoreLoad(loaded, bytes.data(), uint32_t(bytes.size())), 1);
@@ -100,6 +123,44 @@ TEST_F(OleStore, ElementsAreNamedByTheirNumbersAndTravelInSavedBytes) {
     chOleLinkStoreFree(store);
     chOleLinkStoreFree(loaded);
     EXPECT_EQ(g_released, (std::map<int, int>{{12, 1}, {20, 1}}));
+}
+
+// Saving asks each object for its display text (80 bytes) and has it
+// save itself into its own element; the saved bytes carry what it wrote.
+TEST_F(OleStore, SavingAsksEachObjectAndKeepsWhatItWrote) {
+    int four = 4, nine = 9;
+    ChtOleLinkStore *store = chOleLinkStoreCreate(&kSaving);
+    ASSERT_NE(store, nullptr);
+    IStorage *element = nullptr;
+    ASSERT_EQ(chOleLinkStoreAdd(store, &four, 4, &element), 1);
+    ASSERT_EQ(chOleLinkStoreAdd(store, &nine, 9, &element), 1);
+    HGLOBAL saved = chOleLinkStoreSave(store);
+    ASSERT_TRUE(bool(saved));
+    EXPECT_EQ(g_asked, (std::vector<std::string>{"text 9 80", "save 9", "text 4 80", "save 4"}));
+
+    const SIZE_T length = GlobalSize(saved);
+    std::vector<uint8_t> bytes(length);
+    std::memcpy(bytes.data(), GlobalLock(saved), length);
+    GlobalUnlock(saved);
+    ChtOleLinkStore *loaded = chOleLinkStoreCreate(&kReleasing);
+    ASSERT_EQ(chOleLinkStoreLoad(loaded, bytes.data(), uint32_t(bytes.size())), 1);
+    IStorage *nine_element = nullptr;
+    ASSERT_EQ(loaded->root->OpenStorage(Name("Link9").data(), nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr,
+                                        0, &nine_element),
+              S_OK);
+    IStream *stream = nullptr;
+    ASSERT_EQ(nine_element->OpenStream(Name("Data").data(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream),
+              S_OK);
+    int value = 0;
+    ULONG read = 0;
+    EXPECT_EQ(stream->Read(&value, sizeof value, &read), S_OK);
+    EXPECT_EQ(read, sizeof value);
+    EXPECT_EQ(value, 9);
+    stream->Release();
+    nine_element->Release();
+    chOleLinkStoreFree(loaded);
+    chOleLinkStoreFree(store);
+    EXPECT_EQ(g_released, (std::map<int, int>{{4, 1}, {9, 1}}));
 }
 
 TEST_F(OleStore, TaskBlocksKnowTheirSizeAndTheContextItsOwner) {
