@@ -56,6 +56,14 @@ TEST_F(ErrorQueue, DroppingEmptiesTheQueue) {
     EXPECT_EQ(chErrorShow(0), 0);
 }
 
+// Every error the data side queues has its message in the language
+// module: a message without one would show nothing.
+TEST_F(ErrorQueue, EveryErrorOfTheDataSideHasItsText) {
+    for (uint32_t id :
+         {681, 683, 684, 686, 688, 689, 690, 1100, 1101, 1107, 1108, 1109, 1111, 1112, 1113, 1114, 1116, 1119, 1120})
+        EXPECT_NE(String(id), "") << id;
+}
+
 TEST_F(ErrorQueue, TextsFitTheAreaAndMissingTextsAreNeverRead) {
     const std::string big(2000, 'b');
     chErrorQueue2(0, 601, big.c_str(), "second");

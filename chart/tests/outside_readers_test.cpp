@@ -77,6 +77,10 @@ TEST_F(OutsideReaders, TheSpreadsheetReaderTakesNoFileAndProbingGoesOnQuietly) {
     ASSERT_EQ(chDataFileOpen("", DataPath("lines.txt").c_str(), &h), 0);
     EXPECT_EQ(h->kind, CHT_DATAKIND_NUMBER_TEXT);
     EXPECT_EQ(chDataFileClose(h), 0);
+    // A file the filter would take is text first: the filter is not asked.
+    ASSERT_EQ(chDataFileOpen("", DataPath("sales.csv").c_str(), &h), 0);
+    EXPECT_EQ(h->kind, CHT_DATAKIND_NUMBER_TEXT);
+    EXPECT_EQ(chDataFileClose(h), 0);
     EXPECT_EQ(Queued(), 0);
 }
 

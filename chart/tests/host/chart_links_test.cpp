@@ -211,12 +211,16 @@ TEST_F(ChartLinks, LinkedDataAsksBeforeItChanges) {
 
 namespace chart_links_test {
 
-// A DDE link of the chart: filled at once, following the server's advise
-// data, saved and loaded connected (the same bytes saved again).
+// A DDE link of the chart beside a file link: filled at once, following the
+// server's advise data, saved and loaded with both connected (the same
+// bytes saved again).
 TEST_F(ChartLinks, ADdeLinkTravelsWithTheChartConnected) {
     charttest::TestDdeServer server;
     ASSERT_TRUE(server.Start("Sales"));
     server.SetItem("Q1", "3\t4\t5\t6");
+    const std::string path = WriteValues("5 6 7 8\r\n", kFirstTime);
+    Select(ChtObjSeries, 0);
+    ASSERT_EQ(SetText(CHT_PROP_SOURCE, path + "!A1..D1"), CHT_STATE_DONE);
     Select(ChtObjSeries, 2);
     ASSERT_EQ(SetText(CHT_PROP_SOURCE, "Sales!Q1"), CHT_STATE_DONE);
     EXPECT_EQ(Values(2), (std::vector<double>{3, 4, 5, 6}));
@@ -229,8 +233,14 @@ TEST_F(ChartLinks, ADdeLinkTravelsWithTheChartConnected) {
     EXPECT_EQ(Values(2), (std::vector<double>{7, 7, 7, 7}));
 
     server.SetItem("Q1", "3\t4\t5\t6");
+    WriteValues("2 3 4 5\r\n", kFirstTime + 60);
     ASSERT_NO_FATAL_FAILURE(Load(first));
     EXPECT_EQ(Values(2), (std::vector<double>{3, 4, 5, 6}));
+    EXPECT_EQ(Values(0), (std::vector<double>{2, 3, 4, 5}));
+    // Loaded again over the file as it was saved: the same bytes.
+    WriteValues("5 6 7 8\r\n", kFirstTime);
+    ASSERT_NO_FATAL_FAILURE(Load(first));
+    EXPECT_EQ(Values(0), (std::vector<double>{5, 6, 7, 8}));
     charttest::ExpectSameStream(Save(), first);
     server.SetItem("Q1", "1\t1\t1\t1");
     testkit::PumpUntilIdle();
