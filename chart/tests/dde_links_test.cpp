@@ -123,6 +123,30 @@ TEST_F(DdeLinks, ALinkTurnedOffKeepsTheConversationOfTheOthers) {
     EXPECT_EQ(chLinkDdeConversations(), 0);
 }
 
+// A refused advise loop: a link of an item whose loop another link runs
+// shares that loop (and its data); a link of another item does not connect.
+TEST_F(DdeLinks, ARefusedAdviseLoopIsSharedWithALinkOfTheSameItem) {
+    ChtLink *first = chLinkAdd(list, 1, "Sales!Q1", CHT_LINK_FORMAT_CHART, kAutomatic, Collect);
+    ASSERT_NE(first, nullptr);
+    server.refuse_advise = true;
+    ChtLink *same = chLinkAdd(list, 2, "Sales!q1", CHT_LINK_FORMAT_CHART, kAutomatic, Collect);
+    int told = 0;
+    testkit::Respond("the link not connected", [&] {
+        ++told;
+        testkit::PressButton(IDOK);
+    });
+    ChtLink *other = chLinkAdd(list, 3, "Sales!Q2", CHT_LINK_FORMAT_CHART, kAutomatic, Collect);
+    ASSERT_TRUE(same && other);
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(LMQueryStatus(same) & CHT_LINK_CONNECTED);
+    EXPECT_TRUE(LMQueryStatus(same) & CHT_LINK_ADVISING);
+    EXPECT_FALSE(LMQueryStatus(other) & CHT_LINK_CONNECTED);
+    EXPECT_FALSE(LMQueryStatus(other) & CHT_LINK_ADVISING);
+    server.SetItem("Q1", "5\t5\t5");
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(g_seen[2].cells, (std::map<int32_t, std::string>{{1, "5"}, {2, "5"}, {3, "5"}}));
+}
+
 TEST_F(DdeLinks, AServerThatGoesAwayLeavesItsLinksUnconnected) {
     ChtLink *link = chLinkAdd(list, 1, "Sales!Q1", CHT_LINK_FORMAT_CHART, kAutomatic, Collect);
     ASSERT_NE(link, nullptr);

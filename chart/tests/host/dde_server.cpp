@@ -84,7 +84,7 @@ HDDEDATA CALLBACK TestDdeServer::Callback(UINT type, UINT format, HCONV, HSZ one
         return format == CF_TEXT ? s->Data(two) : HDDEDATA();
     case XTYP_ADVSTART:
         s->log.push_back("advstart " + s->Text(two));
-        return HDDEDATA::FromValue(s->items_.count(Upper(s->Text(two))) != 0);
+        return HDDEDATA::FromValue(!s->refuse_advise && s->items_.count(Upper(s->Text(two))) != 0);
     case XTYP_ADVSTOP:
         s->log.push_back("advstop " + s->Text(two));
         return HDDEDATA();

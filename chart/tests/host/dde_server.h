@@ -24,6 +24,8 @@ class TestDdeServer {
     // What the server was asked: "request ITEM", "advstart ITEM", "advstop
     // ITEM", "connect", "disconnect".
     std::vector<std::string> log;
+    // While set, every new advise loop is refused.
+    bool refuse_advise = false;
 
   private:
     static HDDEDATA CALLBACK Callback(UINT type, UINT format, HCONV conversation, HSZ one, HSZ two, HDDEDATA data,
