@@ -99,6 +99,13 @@ TEST_F(ChartLinks, AFileLinkFillsASeriesAndFollowsItsFileOnRequest) {
     EXPECT_EQ(state, 4);
     EXPECT_EQ(Get(CHT_PROP_LINK_STATE), 4);
 
+    // 2005 opens the link's server: the file is read at once.
+    WriteValues("3 3 3 3\r\n", kFirstTime + 180);
+    intptr_t opened = -1;
+    EXPECT_EQ(Request(CHT_GP_OPEN_LINK_SERVER, 1, &opened), 0);
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(Values(), (std::vector<double>{3, 3, 3, 3}));
+
     // 2004 makes the item's link inactive and tells the host.
     const int changed = host.count(CHT_HOST_CHANGED);
     EXPECT_EQ(Request(CHT_GP_DEACTIVATE_LINK, 1), 0);
