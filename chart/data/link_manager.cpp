@@ -687,7 +687,13 @@ int32_t chLinkListLoad(ChtStream *stream, ChtLinkList *list, ChtLinkConvertFn co
             }
             continue;
         }
-        if (length != CHT_LINK_RECORD_SIZE || !ReadAll(stream, body, CHT_LINK_RECORD_SIZE))
+        // A record that does not fill its slot exactly, or whose text does
+        // not end inside it, is refused (1111).
+        if (length != CHT_LINK_RECORD_SIZE) {
+            chErrorQueue1(CHT_ERRKIND_HAND, CHT_ERR_LINK_RECORD, "chLinkListLoad");
+            return 1;
+        }
+        if (!ReadAll(stream, body, CHT_LINK_RECORD_SIZE))
             return 1;
         if (!std::memchr(body + kRecordTextAt, 0, kRecordTextBytes)) {
             chErrorQueue1(CHT_ERRKIND_HAND, CHT_ERR_LINK_RECORD, "chLinkListLoad");

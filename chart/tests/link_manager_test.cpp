@@ -624,6 +624,7 @@ TEST_F(Links, StoredSectionsThatBreakTheRulesStopTheLoad) {
         std::vector<uint8_t> bytes;
         int32_t result;
         int links;
+        uint16_t error = 0; // queued by the load
     };
     std::vector<Case> cases;
     const std::vector<uint8_t> v1 = {1, 0}, v2 = {2, 0};
@@ -642,7 +643,7 @@ TEST_F(Links, StoredSectionsThatBreakTheRulesStopTheLoad) {
         cases.push_back(c);
     }
     {
-        Case c{"a record longer than its slot", {}, 1, 0};
+        Case c{"a record longer than its slot", {}, 1, 0, CHT_ERR_LINK_RECORD};
         std::vector<uint8_t> body = LinkBody("Server|Topic!Item", 1);
         body.push_back(0);
         PutRecord(&c.bytes, CHT_REC_LINK, body);
@@ -650,7 +651,15 @@ TEST_F(Links, StoredSectionsThatBreakTheRulesStopTheLoad) {
         cases.push_back(c);
     }
     {
-        Case c{"a text without its terminator", {}, 1, 0};
+        Case c{"a record shorter than its slot", {}, 1, 0, CHT_ERR_LINK_RECORD};
+        std::vector<uint8_t> body = LinkBody("Server|Topic!Item", 1);
+        body.pop_back();
+        PutRecord(&c.bytes, CHT_REC_LINK, body);
+        PutRecord(&c.bytes, CHT_REC_LINKS_END, {});
+        cases.push_back(c);
+    }
+    {
+        Case c{"a text without its terminator", {}, 1, 0, CHT_ERR_LINK_RECORD};
         PutRecord(&c.bytes, CHT_REC_LINK, LinkBody(std::string(500, 'a'), 1));
         PutRecord(&c.bytes, CHT_REC_LINKS_END, {});
         cases.push_back(c);
@@ -684,6 +693,9 @@ TEST_F(Links, StoredSectionsThatBreakTheRulesStopTheLoad) {
             testkit::Respond("the link not connected", [] { testkit::PressButton(IDOK); });
         EXPECT_EQ(chLinkListLoad(&reader, loaded, nullptr, Collect), c.result);
         EXPECT_EQ(testkit::PendingResponses(), 0u);
+        if (c.error) {
+            EXPECT_EQ(Queued(), c.error);
+        }
         int n = 0;
         for (ChtLink *l = EnumLinks(loaded, nullptr); l; l = EnumLinks(loaded, l))
             ++n;
