@@ -374,6 +374,10 @@ bool chRangeParseA1(DataFileHandle *handle, const char *text, CellRange *range) 
                 *range = CellRange{};
                 return false;
             }
+        } else if (state == 7) {
+            // The dots between the corners: the second corner's sheet name
+            // starts after them.
+            s.Restart();
         }
         if (c == 0)
             break;

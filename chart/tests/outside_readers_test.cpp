@@ -3,6 +3,7 @@
 // the tests' import filter turning a comma-separated file into cells,
 // sheet names and no named ranges.
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,25 @@ TEST_F(OutsideReaders, AWorkbookFileHandleReadsItsRangeThroughTheFilter) {
     uint16_t index = 9;
     EXPECT_EQ(chDataFileSheetIndex(h, "SALES", &index), 1);
     EXPECT_EQ(index, 0);
+    EXPECT_EQ(chDataFileClose(h), 0);
+}
+
+// A column past IV or a row past 16000 makes the text before the colon a
+// sheet name: it resolves where the workbook has a sheet of that name.
+TEST_F(OutsideReaders, APastTheEdgeCellIsASheetName) {
+    const std::string book = testkit::TempDir() + "/IW1.csv";
+    std::ofstream(book, std::ios::binary) << std::ifstream(DataPath("sales.csv"), std::ios::binary).rdbuf();
+    DataFileHandle *h = nullptr;
+    ASSERT_EQ(chDataFileOpen("Workbook file", book.c_str(), &h), 0);
+    CellRange r{};
+    EXPECT_EQ(chDataFileResolveRange(h, "IW1:B2..IW1:C3", &r), 0);
+    EXPECT_EQ((std::vector<int>{r.first_column, r.last_column, r.first_row, r.last_row, r.first_sheet, r.last_sheet}),
+              (std::vector<int>{1, 2, 1, 2, 0, 0}));
+    for (const char *text : {"IW1", "A16001:B2", "IX1:B2"}) {
+        chErrorDrop(0);
+        EXPECT_EQ(chDataFileResolveRange(h, text, &r), CHT_ERR_BAD_RANGE_TEXT) << text;
+    }
+    chErrorDrop(0);
     EXPECT_EQ(chDataFileClose(h), 0);
 }
 
