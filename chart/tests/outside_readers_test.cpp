@@ -153,23 +153,36 @@ TEST_F(OutsideReaders, AWorkbookFileHandleReadsItsRangeThroughTheFilter) {
     EXPECT_EQ(chDataFileClose(h), 0);
 }
 
-// A column past IV or a row past 16000 makes the text before the colon a
-// sheet name: it resolves where the workbook has a sheet of that name.
-TEST_F(OutsideReaders, APastTheEdgeCellIsASheetName) {
-    const std::string book = testkit::TempDir() + "/IW1.csv";
-    std::ofstream(book, std::ios::binary) << std::ifstream(DataPath("sales.csv"), std::ios::binary).rdbuf();
-    DataFileHandle *h = nullptr;
-    ASSERT_EQ(chDataFileOpen("Workbook file", book.c_str(), &h), 0);
-    CellRange r{};
-    EXPECT_EQ(chDataFileResolveRange(h, "IW1:B2..IW1:C3", &r), 0);
-    EXPECT_EQ((std::vector<int>{r.first_column, r.last_column, r.first_row, r.last_row, r.first_sheet, r.last_sheet}),
-              (std::vector<int>{1, 2, 1, 2, 0, 0}));
-    for (const char *text : {"IW1", "A16001:B2", "IX1:B2"}) {
+// A column past IV, a row past 16000 or a blank makes the text before the
+// colon a sheet name: it resolves (in either corner) only where the
+// workbook has a sheet of that name (the filter names the sheet after the
+// file).
+TEST_F(OutsideReaders, ACellPastTheEdgeIsASheetName) {
+    const struct {
+        const char *sheet, *range;
+        std::vector<const char *> refused;
+    } books[] = {
+        {"IW1", "IW1:B2..IW1:C3", {"IW1", "A16001:B2", "IX1:B2"}},
+        {"Sheet 2", "Sheet 2:B2..Sheet 2:C3", {"Sheet 3:B2", "Sheet 2:B2..Sheet 3:C3"}},
+    };
+    for (const auto &b : books) {
+        const std::string book = testkit::TempDir() + "/" + b.sheet + ".csv";
+        std::ofstream(book, std::ios::binary) << std::ifstream(DataPath("sales.csv"), std::ios::binary).rdbuf();
+        DataFileHandle *h = nullptr;
+        ASSERT_EQ(chDataFileOpen("Workbook file", book.c_str(), &h), 0) << b.sheet;
+        CellRange r{};
+        EXPECT_EQ(chDataFileResolveRange(h, b.range, &r), 0) << b.range;
+        EXPECT_EQ(
+            (std::vector<int>{r.first_column, r.last_column, r.first_row, r.last_row, r.first_sheet, r.last_sheet}),
+            (std::vector<int>{1, 2, 1, 2, 0, 0}))
+            << b.range;
+        for (const char *text : b.refused) {
+            chErrorDrop(0);
+            EXPECT_EQ(chDataFileResolveRange(h, text, &r), CHT_ERR_BAD_RANGE_TEXT) << text;
+        }
         chErrorDrop(0);
-        EXPECT_EQ(chDataFileResolveRange(h, text, &r), CHT_ERR_BAD_RANGE_TEXT) << text;
+        EXPECT_EQ(chDataFileClose(h), 0);
     }
-    chErrorDrop(0);
-    EXPECT_EQ(chDataFileClose(h), 0);
 }
 
 TEST_F(OutsideReaders, TheFilterRejectsOtherFilesWithItsOwnAnswer) {
