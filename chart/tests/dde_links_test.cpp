@@ -147,6 +147,28 @@ TEST_F(DdeLinks, ARefusedAdviseLoopIsSharedWithALinkOfTheSameItem) {
     EXPECT_EQ(g_seen[2].cells, (std::map<int32_t, std::string>{{1, "5"}, {2, "5"}, {3, "5"}}));
 }
 
+// Disconnecting the list ends the refresh, every advise loop and the
+// conversation; the links lose their automatic bit and take no more data.
+TEST_F(DdeLinks, DisconnectingTheListEndsItsConversation) {
+    ChtLink *automatic = chLinkAdd(list, 1, "Sales!Q1", CHT_LINK_FORMAT_CHART, kAutomatic, Collect);
+    ChtLink *manual = chLinkAdd(list, 2, "Sales!Q2", CHT_LINK_FORMAT_CHART, kManual, Collect);
+    ASSERT_TRUE(automatic && manual);
+    chLinkListRefresh(list, 0);
+    EXPECT_EQ(list->refreshing, 1);
+    chLinkListDisconnect(list);
+    EXPECT_EQ(list->refreshing, 0);
+    for (ChtLink *link : {automatic, manual}) {
+        EXPECT_EQ(LMQueryStatus(link) & (CHT_LINK_CONNECTED | CHT_LINK_AUTOMATIC | CHT_LINK_ADVISING), 0);
+        EXPECT_TRUE(LMQueryStatus(link) & CHT_LINK_ACTIVE);
+    }
+    EXPECT_TRUE(Logged("advstop Q1"));
+    EXPECT_EQ(chLinkDdeConversations(), 0);
+    EXPECT_EQ(server.log.back(), "disconnect");
+    server.SetItem("Q1", "0\t0\t0");
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(g_seen[1].cells.at(1), "1");
+}
+
 TEST_F(DdeLinks, AServerThatGoesAwayLeavesItsLinksUnconnected) {
     ChtLink *link = chLinkAdd(list, 1, "Sales!Q1", CHT_LINK_FORMAT_CHART, kAutomatic, Collect);
     ASSERT_NE(link, nullptr);
