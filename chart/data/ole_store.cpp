@@ -6,6 +6,7 @@
 #include <new>
 
 #include "chart/core/engine.h"
+#include "platform/kernel/environment.h"
 #include "platform/kernel/memory.h"
 #include "platform/ole/hglobal.h"
 
@@ -124,6 +125,16 @@ void *chTaskRealloc(void *block, uint32_t size, bool zero_growth) {
         std::memset(static_cast<uint8_t *>(resized) + kept, 0, size - kept);
     chTaskFree(block);
     return resized;
+}
+
+int32_t chEnvironmentSet(const char *name) {
+    constexpr size_t kNameMost = 63;
+    if (!name || std::strlen(name) > kNameMost)
+        return 0;
+    // The length (with room for the terminator when the value does not
+    // fit), 0 for a missing or empty variable.
+    char value[2];
+    return GetEnvironmentVariableA(name, value, sizeof value) > 0 ? 1 : 0;
 }
 
 ChtOleContext *chOleContextCreate(void *data, uint32_t owner) {

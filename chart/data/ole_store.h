@@ -20,6 +20,10 @@ void *chTaskRealloc(void *block, uint32_t size, bool zero_growth);
 uint32_t chTaskSize(const void *block);
 void chTaskFree(void *block);
 
+// Whether the environment variable is set and not empty: 1 or 0 (0 also
+// for a name longer than 63 characters).
+int32_t chEnvironmentSet(const char *name);
+
 // ---- The OLE context -----------------------------------------------------------
 
 struct ChtOleContext {

@@ -3,6 +3,7 @@
 // whose elements move into the root; objects released once with the
 // store; task memory that knows its size; the OLE context.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -188,6 +189,27 @@ TEST_F(OleStore, TaskBlocksKnowTheirSizeAndTheContextItsOwner) {
     EXPECT_EQ(context->owner, 77u);
     chOleContextDestroy(context);
     chOleContextDestroy(nullptr);
+
+    // Names of up to 63 characters are asked about.
+    const std::string most(63, 'K'), longer(64, 'K');
+    const struct {
+        std::string name;
+        const char *value; // none: not set
+        int32_t set;
+    } cases[] = {
+        {"KST_CHART_ENV_SET", "x", 1},
+        {"KST_CHART_ENV_EMPTY", "", 0},
+        {"KST_CHART_ENV_MISSING", nullptr, 0},
+        {most, "x", 1},
+        {longer, "x", 0},
+    };
+    for (const auto &c : cases) {
+        if (c.value)
+            setenv(c.name.c_str(), c.value, 1);
+        EXPECT_EQ(chEnvironmentSet(c.name.c_str()), c.set) << c.name;
+        unsetenv(c.name.c_str());
+    }
+    EXPECT_EQ(chEnvironmentSet(nullptr), 0);
 
     ChtOleLinkStore *store = chOleLinkStoreCreate(nullptr);
     chOleLinkStoreSetWord(store, 5);
