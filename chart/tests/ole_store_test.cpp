@@ -1,7 +1,8 @@
 // The OLE link store: elements named Link<number> in a compound file on
 // global memory, saved bytes loaded as the root or as a second storage
-// whose elements move into the root; objects released once with the
-// store; task memory that knows its size; the OLE context.
+// whose elements move into the root; objects asked for their text and
+// saved into their elements, released once with the store; task memory
+// that knows its size; the OLE context; environment variables.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -102,6 +103,11 @@ TEST_F(OleStore, ElementsAreNamedByTheirNumbersAndTravelInSavedBytes) {
     ChtOleLinkStore *loaded = chOleLinkStoreCreate(&kReleasing);
     EXPECT_EQ(chOleLinkStoreLoad(loaded, bytes.data(), 0), 1); // nothing
     EXPECT_EQ(loaded->root, nullptr);
+    // Without a root, a saved element has nowhere to go.
+    int early = 30;
+    uint32_t early_number = 30;
+    EXPECT_EQ(chOleLinkStoreAddSaved(loaded, &early, 12, &early_number, &element), 0);
+    EXPECT_EQ(loaded->first, nullptr);
     ASSERT_EQ(chOleLinkStoreLoad(loaded, bytes.data(), uint32_t(bytes.size())), 1);
     EXPECT_TRUE(Holds(loaded->root, "Link12"));
     // Loaded again, the bytes are the second storage; a saved element moves
