@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "chart/core/engine.h"
+#include "chart/core/instance.h"
 #include "platform/res/resource.h"
 #include "platform/user/dialog.h"
 #include "platform/user/input.h"
@@ -190,4 +191,9 @@ int32_t chErrorShow(uint32_t owner) {
     chMEM_FREE(text);
     chMEM_FREE(hint);
     return answer;
+}
+
+int32_t chErrorShowOnHost() {
+    const ChtInstance *chart = chCurrentChart();
+    return chErrorShow(chart ? chart->host_window : 0);
 }

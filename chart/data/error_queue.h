@@ -26,6 +26,8 @@ uint16_t chErrorPeek(uint16_t index, uint16_t *id, uint16_t *kind);
 void chErrorSetOwnerHook(uint32_t (*hook)(void));
 // Shows the newest queued error; the message box's answer, 0 when none.
 int32_t chErrorShow(uint32_t owner);
+// chErrorShow owned by the current chart's host window.
+int32_t chErrorShowOnHost();
 int32_t chMessageBox(uint32_t owner, const char *text, uint16_t kind);
 // Puts texts into a message at its "%s" conversions, in order, within size
 // bytes; a conversion without a text left stays as it is.

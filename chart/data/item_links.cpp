@@ -361,7 +361,7 @@ int32_t HostSetActive(ChtInstance *chart, uint16_t item, int32_t active) {
 
 intptr_t dlg_run_owned(uint16_t template_id, DLGPROC procedure, intptr_t user_value, uint32_t owner) {
     DialogRunner &r = Runner();
-    chErrorShow(owner);
+    chErrorShowOnHost();
     if (AllSlotsTaken())
         return 0;
     r.next_procedure = procedure;

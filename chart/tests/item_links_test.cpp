@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/data/error_queue.h"
 #include "chart/data/item_links.h"
 #include "chart/tests/engine_fixture.h"
 #include "platform/gdi/gdi.h"
@@ -261,6 +262,36 @@ TEST_F(ItemLinks, TheDialogRunnerKeepsItsDialogsInSlots) {
     testkit::Respond("the plain dialog cancelled", [] { testkit::PressButton(IDCANCEL); });
     EXPECT_EQ(dlg_run(CHT_DIALOG_LINK_CHOICE, nullptr, 0), 0);
     EXPECT_EQ(testkit::PendingResponses(), 0u);
+}
+
+// An error still queued is shown before a dialog opens, over the chart's
+// host window whatever the dialog's owner.
+TEST_F(ItemLinks, AQueuedErrorShowsOverTheHostWindowFirst) {
+    const HWND host =
+        CreateWindowExA(0, "STATIC", "host", WS_OVERLAPPED, 0, 0, 100, 100, HWND(), HMENU(), HINSTANCE(), nullptr);
+    const HWND other =
+        CreateWindowExA(0, "STATIC", "other", WS_OVERLAPPED, 0, 0, 100, 100, HWND(), HMENU(), HINSTANCE(), nullptr);
+    ASSERT_TRUE(host && other);
+    chart->host_window = uint32_t(uintptr_t(host.Value()));
+    ChtChartScope scope(chart);
+    chErrorQueue(CHT_ERRKIND_HAND, 1113);
+    std::vector<std::string> order;
+    HWND box_owner{};
+    testkit::Respond("the queued error", [&] {
+        order.push_back("error");
+        box_owner = GetWindow(testkit::ActiveDialog(), GW_OWNER);
+        testkit::PressButton(IDOK);
+    });
+    testkit::Respond("the dialog", [&] {
+        order.push_back("dialog");
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(dlg_run_owned(CHT_DIALOG_LINK_CHOICE, nullptr, 0, uint32_t(uintptr_t(other.Value()))), 0);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    EXPECT_EQ(order, (std::vector<std::string>{"error", "dialog"}));
+    EXPECT_EQ(box_owner, host);
+    DestroyWindow(other);
+    DestroyWindow(host);
 }
 
 // Ten dialogs of the data side open at once, each nested in the one before,
