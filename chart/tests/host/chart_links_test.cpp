@@ -106,6 +106,11 @@ TEST_F(ChartLinks, AFileLinkFillsASeriesAndFollowsItsFileOnRequest) {
     EXPECT_EQ(opened, 0);
     EXPECT_EQ(Values(), (std::vector<double>{3, 3, 3, 3}));
 
+    // The automatic-update setting turned on updates every link now.
+    WriteValues("4 4 4 4\r\n", kFirstTime + 240);
+    EXPECT_EQ(Set(CHT_PROP_LINKS_AUTO_UPDATE, 1), CHT_STATE_DONE);
+    EXPECT_EQ(Values(), (std::vector<double>{4, 4, 4, 4}));
+
     // 2004 makes the item's link inactive and tells the host.
     const int changed = host.count(CHT_HOST_CHANGED);
     EXPECT_EQ(Request(CHT_GP_DEACTIVATE_LINK, 1), 0);
