@@ -127,12 +127,13 @@ TEST_F(ItemLinks, AnOrientationChangeOverActiveLinksAsksOnce) {
     ASSERT_EQ(link_set_text(&name, (path + "!A2..A2").c_str()), 1);
 
     struct Case {
-        int button; // the radio button chosen, or 0 for Cancel
+        int button; // the radio button chosen, 0 for Cancel, -1 for OK alone
         int32_t allowed;
         int32_t active_after;
     };
     const Case cases[] = {
         {CHT_LINK_CHOICE_KEEP, 0, 1},
+        {-1, 0, 1}, // the first button is chosen at the start
         {0, 0, 1},
         {CHT_LINK_CHOICE_CHANGE, 1, 1},
         {CHT_LINK_CHOICE_INACTIVE, 1, 0},
@@ -143,7 +144,8 @@ TEST_F(ItemLinks, AnOrientationChangeOverActiveLinksAsksOnce) {
         testkit::Respond("the link choice", [&] {
             GetWindowRect(testkit::ActiveDialog(), &shown);
             if (c.button) {
-                testkit::PressButton(c.button);
+                if (c.button > 0)
+                    testkit::PressButton(c.button);
                 testkit::PressButton(IDOK);
             } else {
                 testkit::PressButton(IDCANCEL);
