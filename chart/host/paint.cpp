@@ -12,6 +12,7 @@
 #include "chart/draw/plot_area.h"
 #include "chart/draw/primitives.h"
 #include "chart/core/engine.h"
+#include "chart/data/link_manager.h"
 #include "chart/draw/chart_notice.h"
 #include "chart/draw/axis_draw.h"
 #include "chart/host/mouse.h"
@@ -304,7 +305,10 @@ int32_t chRenderMetafile(ChtInstance *chart, const ChtDeviceInfo *device) {
     g.extent_y = chart->extent[1];
     g.resolution_x = uint16_t(kPictureResolutionFactor * dpi_x);
     g.resolution_y = uint16_t(kPictureResolutionFactor * dpi_y);
+    // Link errors are kept from being shown while the picture is made.
+    chLinkErrorsSuppress(1);
     chPaint(chart, &picture, &g, CHT_PAINT_ALL, 0);
+    chLinkErrorsSuppress(0);
     HMETAFILE mf = CloseMetaFile(meta);
     auto *pict = static_cast<METAFILEPICT *>(GlobalLock(header));
     pict->mm = CHT_MM_ANISOTROPIC;

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "chart/data/link_manager.h"
+#include "chart/host/paint.h"
 #include "chart/host/preview.h"
 #include "chart/tests/drawing_fixture.h"
 #include "platform/gdi/gdi.h"
@@ -77,6 +79,31 @@ TEST_F(ChartPreview, PaintedIntoAContextAndTheChartsDevicePutBack) {
     SelectObject(target, old);
     DeleteObject(bitmap);
     DeleteDC(target);
+    chart->drawing_context = nullptr;
+}
+
+// The picture made for the host keeps link errors from being shown while it
+// is drawn (the host's range requests of the drawing see them off), and
+// puts the setting back afterwards.
+std::vector<bool> g_link_errors_off;
+intptr_t RecordLinkErrors(uintptr_t, uint16_t, intptr_t, intptr_t) {
+    g_link_errors_off.push_back(chLinkErrorsDisabled());
+    return 0;
+}
+
+TEST_F(ChartPreview, ThePictureForTheHostKeepsLinkErrorsQuiet) {
+    chart->drawing_context = context;
+    chart->chart_rect = {0, 0, 300, 200};
+    chart->metrics.dpi_x = chart->metrics.dpi_y = 96;
+    chart->sheet_flags = uint8_t(chart->sheet_flags & ~CHT_SHEET_OWN_DATA); // the host's ranges
+    chart->host_callback = &RecordLinkErrors;
+    g_link_errors_off.clear();
+    const bool before = chLinkErrorsDisabled();
+    chRenderMetafile(chart, nullptr);
+    ASSERT_FALSE(g_link_errors_off.empty());
+    EXPECT_EQ(std::count(g_link_errors_off.begin(), g_link_errors_off.end(), false), 0);
+    EXPECT_EQ(chLinkErrorsDisabled(), before);
+    chart->host_callback = nullptr;
     chart->drawing_context = nullptr;
 }
 
