@@ -14,6 +14,8 @@
 #include "chart/data/file_readers.h"
 #include "chart/data/filter_reader.h"
 #include "chart/data/link_text.h"
+#include "chart/core/unicode.h"
+#include "platform/gdi/text.h"
 #include "platform/pm/errormode.h"
 #include "platform/user/input.h"
 
@@ -22,6 +24,8 @@ namespace {
 constexpr uint16_t kLetterLimit = 256;
 constexpr uint32_t kRowLimit = 16000;
 constexpr uint32_t kNameBytes = 256;
+// The longest text the text drawer converts from UCS-2.
+constexpr uint32_t kDrawnTextBytes = 1024;
 
 bool Good(const DataFileHandle *h) { return h && h->magic == CHT_DATA_FILE_MAGIC; }
 bool NoText(const char *text) { return !text || !text[0]; }
@@ -815,6 +819,28 @@ int32_t chSignedNumber(const char *text) {
     if (negative)
         value = -value;
     return int32_t(std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, value)));
+}
+
+void chDrawTextInRect(HDC dc, const RECT *rect, const void *text, bool unicode, int32_t alignment) {
+    if (!rect || !text)
+        return;
+    char ansi[kDrawnTextBytes] = "";
+    const char *shown = static_cast<const char *>(text);
+    if (unicode) {
+        chUniToAnsi(ansi, sizeof ansi, static_cast<const uint16_t *>(text));
+        shown = ansi;
+    }
+    int x = rect->left;
+    UINT align = TA_LEFT | TA_TOP;
+    if (alignment == 1) {
+        x = (rect->left + rect->right) / 2;
+        align = TA_CENTER | TA_TOP;
+    } else if (alignment == 2) {
+        x = rect->right;
+        align = TA_RIGHT | TA_TOP;
+    }
+    SetTextAlign(dc, align);
+    ExtTextOutA(dc, x, rect->top, ETO_CLIPPED, rect, shown, UINT(std::strlen(shown)), nullptr);
 }
 
 const char *chNumberEnd(const char *text) {

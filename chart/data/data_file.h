@@ -104,6 +104,11 @@ int32_t chSignedNumber(const char *text);
 // After an optional sign, the position behind the digits; null when no
 // digit follows.
 const char *chNumberEnd(const char *text);
+// A text drawn into rect and clipped to it, its top at the rect's top:
+// alignment 0 from the left edge, 1 centred, 2 up to the right edge (made
+// the context's text alignment). A UCS-2 text (unicode set) is converted
+// to the ANSI code page first.
+void chDrawTextInRect(HDC dc, const RECT *rect, const void *text, bool unicode, int32_t alignment);
 
 // The two range-text parsers on their own: true with *range set.
 bool chRangeParseA1(DataFileHandle *handle, const char *text, CellRange *range);

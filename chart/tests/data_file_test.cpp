@@ -13,6 +13,8 @@
 #include "chart/data/error_queue.h"
 #include "chart/data/link_text.h"
 #include "chart/tests/engine_fixture.h"
+#include "platform/gdi/gdi.h"
+#include "platform/testkit/dc_journal.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/dialog.h"
 
@@ -299,6 +301,43 @@ TEST_F(DataFile, TextsOfAHandleFitTheirBufferOrFail) {
     size = sizeof out;
     EXPECT_EQ(chDataFileQueryText(h, 4, &sheets, out, &size), 1);
     EXPECT_EQ(chDataFileClose(h), 0);
+}
+
+// A text drawn into a cell: from the left edge, centred or up to the right
+// edge, its top at the cell's top, clipped to the cell; UCS-2 converted.
+TEST_F(DataFile, TextsDrawnIntoACell) {
+    HDC dc = CreateCompatibleDC(HDC());
+    HBITMAP bitmap = CreateBitmap(200, 100, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    const RECT cell = {10, 20, 110, 40};
+    const uint16_t wide[] = {'W', 'i', 'd', 'e', 0};
+    const struct {
+        int32_t alignment;
+        const void *text;
+        bool unicode;
+        LONG x;
+        UINT align;
+        const char *drawn;
+    } cases[] = {
+        {0, "Left", false, 10, TA_LEFT, "Left"},
+        {1, "Mid", false, 60, TA_CENTER, "Mid"},
+        {2, wide, true, 110, TA_RIGHT, "Wide"},
+    };
+    for (const auto &c : cases) {
+        testkit::DcJournal journal;
+        chDrawTextInRect(dc, &cell, c.text, c.unicode, c.alignment);
+        EXPECT_EQ(GetTextAlign(dc), c.align) << c.drawn;
+        const std::vector<KstJournalEntry> entries = journal.Entries(dc);
+        ASSERT_EQ(entries.size(), 1u) << c.drawn;
+        EXPECT_EQ(entries[0].kind, KstJournalKind::Text);
+        EXPECT_EQ(entries[0].text, c.drawn);
+        ASSERT_FALSE(entries[0].points.empty());
+        EXPECT_EQ(entries[0].points[0].x, c.x) << c.drawn;
+        EXPECT_EQ(entries[0].points[0].y, 20) << c.drawn;
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
 }
 
 TEST(DataFileHelpers, SmallTextHelpers) {
