@@ -222,6 +222,11 @@ TEST_F(HostRanges, ItemLinksFollowTheHostsRanges) {
     EXPECT_NE(chChartLinks(chart.get(), false), nullptr);
     EXPECT_EQ(chSheetGetCellType(chart->data_sheet, 1, 1), CHT_CELL_EMPTY);
     EXPECT_EQ(chSheetGetCellNumber(chart->data_sheet, 6, 1), 43);
+    // On the host's ranges a turn is allowed without asking, even over an
+    // active link of the sheet's list (no dialog answer is queued).
+    ChtLinkList *links = chChartLinks(chart.get(), false);
+    ASSERT_NE(chLinkAdd(links, 1, "Sales!Q1", CHT_LINK_FORMAT_CHART, CHT_LINK_ACTIVE, chLinkForward), nullptr);
+    EXPECT_EQ(dw_orientation_links(chart.get(), links, 0), 1);
     chFreeChartLinks(chart.get());
 }
 
