@@ -606,6 +606,16 @@ TEST_F(Links, LinksSaveAndLoadBackByteIdentical) {
     uint8_t record[CHT_LINK_RECORD_SIZE];
     EXPECT_EQ(GetLinkRecord(chLinkFind(list, 1), record, CHT_LINK_RECORD_SIZE - 1, nullptr), CHT_ERR_LINK_RECORD);
     chErrorDrop(0);
+    // A text the conversion refuses: 1112, and the save stops before its
+    // end record.
+    const ChtLinkConvertFn refuse = [](char *, uint32_t, const char *) -> int32_t { return 1; };
+    EXPECT_EQ(GetLinkRecord(chLinkFind(list, 1), record, sizeof record, refuse), CHT_ERR_BAD_RANGE_TEXT);
+    chErrorDrop(0);
+    ByteStream refused;
+    ChtStream refused_writer = charttest::StreamOver(&refused, false);
+    EXPECT_EQ(chLinkListSave(&refused_writer, list, refuse), 1);
+    EXPECT_EQ(refused.data.size(), 6u) << "the header alone";
+    chErrorDrop(0);
 }
 
 std::vector<uint8_t> LinkBody(const std::string &text, uint32_t id) {
