@@ -271,12 +271,7 @@ namespace chart_links_test {
 // the range is made from that text again, the host is told the chart
 // changed and the name cell takes the range's first cell.
 TEST_F(ChartLinks, ASeriesNameLinkOnTheHostsRangesReadsItsName) {
-    host.ranges.whole = charttest::MakeGrid({{"", "East", "West"}, {"Jan", "7", "9"}, {"Feb", "8", "11"}});
-    host.ranges.items[1] = charttest::MakeGrid({{"7"}, {"8"}});
-    host.ranges.items[2] = charttest::MakeGrid({{"9"}, {"11"}});
-    host.ranges.items[121] = charttest::MakeGrid({{"East"}});
-    host.ranges.items[122] = charttest::MakeGrid({{"West"}});
-    host.ranges.items[233] = charttest::MakeGrid({{"Jan"}, {"Feb"}});
+    charttest::HoldTwoSeries(&host.ranges);
     ASSERT_NO_FATAL_FAILURE(Load(Save()));
     ASSERT_FALSE(chart->sheet_flags & CHT_SHEET_OWN_DATA);
     host.ranges.item_texts[121] = "Names!B1";

@@ -215,4 +215,13 @@ intptr_t RangeTable::Answer(uint16_t code, intptr_t a, intptr_t b) {
     }
 }
 
+void HoldTwoSeries(RangeTable *table) {
+    table->whole = MakeGrid({{"", "East", "West"}, {"Jan", "7", "9"}, {"Feb", "8", "11"}});
+    table->items[1] = MakeGrid({{"7"}, {"8"}});
+    table->items[2] = MakeGrid({{"9"}, {"11"}});
+    table->items[121] = MakeGrid({{"East"}});
+    table->items[122] = MakeGrid({{"West"}});
+    table->items[233] = MakeGrid({{"Jan"}, {"Feb"}});
+}
+
 } // namespace charttest

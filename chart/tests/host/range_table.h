@@ -25,6 +25,11 @@ using HostGrid = std::vector<std::vector<HostCell>>; // rows of cells
 // A grid from rows of texts: a text that reads as a number is a number.
 HostGrid MakeGrid(const std::vector<std::vector<std::string>> &rows);
 
+class RangeTable;
+// A host holding a whole range of two series (East, West) of two points
+// (Jan, Feb) and the chart's items carved from it.
+void HoldTwoSeries(RangeTable *table);
+
 class RangeTable {
   public:
     // Whether code is one of the range requests.

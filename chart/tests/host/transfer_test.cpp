@@ -492,12 +492,7 @@ bool HoldsText(const Bytes &bytes, const std::string &text) {
 TEST_F(ChartTransferTest, AChartOnHostRangesCarriesItsDataIntoGlobalMemory) {
     // The stored chart of a host that holds the whole range and the chart's
     // items in it (two series of two points) takes its data from the host.
-    host.ranges.whole = charttest::MakeGrid({{"", "East", "West"}, {"Jan", "7", "9"}, {"Feb", "8", "11"}});
-    host.ranges.items[1] = charttest::MakeGrid({{"7"}, {"8"}});
-    host.ranges.items[2] = charttest::MakeGrid({{"9"}, {"11"}});
-    host.ranges.items[121] = charttest::MakeGrid({{"East"}});
-    host.ranges.items[122] = charttest::MakeGrid({{"West"}});
-    host.ranges.items[233] = charttest::MakeGrid({{"Jan"}, {"Feb"}});
+    charttest::HoldTwoSeries(&host.ranges);
     uintptr_t other = 0;
     int32_t status = -1;
     ChtInstance *ranged = ActivateFrom(saved, CHT_ACTIVATE_STORED, &other, &status);
