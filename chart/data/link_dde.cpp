@@ -276,12 +276,17 @@ void chLinkServerGoneDde(ChtLinkServer *server) {
         CloseConversation(server);
 }
 
+namespace {
+void ReleaseProbeClass();
+} // namespace
+
 void chLinkDdeRelease() {
     DdeClient &c = Client();
     if (c.instance && c.conversations == 0) {
         DdeUninitialize(c.instance);
         c.instance = 0;
     }
+    ReleaseProbeClass();
 }
 
 int32_t chLinkDdeConversations() { return Client().conversations; }
@@ -355,15 +360,26 @@ BOOL CALLBACK SendInitiate(HWND window, LPARAM lparam) {
     return TRUE;
 }
 
+// Whether this module registered the probe window's class. The class goes
+// with the DDE client (chLinkDdeRelease): a class left behind by an engine
+// that was unloaded would keep a window procedure that is gone.
+bool g_probe_class = false;
+
 bool RegisterProbeClass() {
-    static const bool registered = [] {
+    if (!g_probe_class) {
         WNDCLASSA wc{};
         wc.lpfnWndProc = ProbeProc;
         wc.cbWndExtra = 4;
         wc.lpszClassName = kProbeClass;
-        return RegisterClassA(&wc) != 0;
-    }();
-    return registered;
+        g_probe_class = RegisterClassA(&wc) != 0;
+    }
+    return g_probe_class;
+}
+
+void ReleaseProbeClass() {
+    // Not while a probe window is open (the class would refuse).
+    if (g_probe_class && !g_probe && UnregisterClassA(kProbeClass, HINSTANCE()))
+        g_probe_class = false;
 }
 
 } // namespace

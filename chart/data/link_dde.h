@@ -28,7 +28,8 @@ bool chLinkAdviseDde(ChtLink *link, bool on);
 bool chLinkServerConnected(const ChtLink *link);
 // The conversation of a server that loses its last link is closed.
 void chLinkServerGoneDde(ChtLinkServer *server);
-// Closes the process's DDE instance when no conversation is open.
+// Closes the process's DDE instance when no conversation is open; the
+// server test's window class goes too (registered again when next needed).
 void chLinkDdeRelease();
 int32_t chLinkDdeConversations();
 

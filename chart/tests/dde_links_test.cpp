@@ -13,6 +13,7 @@
 #include "chart/tests/host/dde_server.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/dialog.h"
+#include "platform/user/window.h"
 
 namespace dde_links_test {
 
@@ -217,6 +218,13 @@ TEST_F(DdeLinks, ServerOnLineAsksTheWindowsAndReconnectsOtherLists) {
     }
     EXPECT_EQ(chLinkServerRunsDde("", "sales"), 1);
     EXPECT_EQ(chLinkServerRunsDde(nullptr, ""), 0);
+    // The probe's window class goes with the DDE client (an engine unloaded
+    // leaves none behind) and comes back with the next test of a server.
+    WNDCLASSEXA info{};
+    EXPECT_TRUE(GetClassInfoExA(HINSTANCE(), "ZorvaChart.DDE_Wind", &info));
+    chLinkDdeRelease();
+    EXPECT_FALSE(GetClassInfoExA(HINSTANCE(), "ZorvaChart.DDE_Wind", &info));
+    EXPECT_EQ(chLinkServerRunsDde("", "Sales"), 1);
 
     ChtLink *off = chLinkAdd(refreshing, 20, "Sales!Q2", CHT_LINK_FORMAT_CHART, CHT_LINK_AUTOMATIC, Collect);
     ChtLink *waiting = chLinkAdd(refreshing, 21, "sales!Q1", CHT_LINK_FORMAT_CHART, unconnected, Collect);
