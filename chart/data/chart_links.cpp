@@ -126,11 +126,3 @@ void chSetLinksAutomatic(ChtLinkList *list, int32_t on) {
 }
 
 void chUpdateAllLinks(ChtLinkList *list, int32_t display) { chLinkListRefresh(list, display); }
-
-int32_t chSetItemLinkActive(ChtInstance *chart, uint32_t item, int32_t on) {
-    ChtLink *link = chLinkFind(chChartLinks(chart, false), item);
-    if (!link)
-        return 1;
-    LMSetLinkActive(link, on ? 1 : 0);
-    return 0;
-}

@@ -54,5 +54,3 @@ int32_t chLinksAutomatic(const ChtLinkList *list);
 void chSetLinksAutomatic(ChtLinkList *list, int32_t on);
 // Connects and reads every active link again (one read per server).
 void chUpdateAllLinks(ChtLinkList *list, int32_t display);
-// Turns a data item's link on or off; 0, or 1 when it has no link.
-int32_t chSetItemLinkActive(ChtInstance *chart, uint32_t item, int32_t on);

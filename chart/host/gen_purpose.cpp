@@ -13,6 +13,7 @@
 #include "chart/core/engine.h"
 #include "chart/core/font_list.h"
 #include "chart/data/chart_links.h"
+#include "chart/data/item_links.h"
 #include "chart/host/lent_sheet.h"
 #include "chart/host/menus.h"
 #include "chart/host/paint.h"
@@ -219,12 +220,17 @@ int32_t LinkRequest(ChtInstance *chart, int32_t code, intptr_t item, intptr_t *r
     case CHT_GP_UPDATE_LINKS:
         chUpdateAllLinks(list, 1);
         break;
-    case CHT_GP_DEACTIVATE_LINK:
-        if (chSetItemLinkActive(chart, uint32_t(item), 0) == 0) {
+    case CHT_GP_DEACTIVATE_LINK: {
+        // The item's link of the own sheet, or its range of the host's.
+        ChtItemLink link{};
+        link_init(&link, chart, list, uint16_t(item));
+        if (link_exists(&link) && link_set_active(&link, 0)) {
             chCallHost(chart, CHT_HOST_CHANGED, 0, 0);
             chart->change_counter = uint16_t(chart->change_counter + 1);
         }
+        link_release(&link);
         break;
+    }
     default: {
         ChtLink *link = chLinkFind(list, uint32_t(item));
         SetResult(result, link ? LMOpenServer(link) : 0);

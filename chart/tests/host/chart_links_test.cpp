@@ -302,6 +302,14 @@ TEST_F(ChartLinks, ASeriesNameLinkOnTheHostsRangesReadsItsName) {
     EXPECT_EQ(host.ranges.items.count(121), 1u);
     EXPECT_EQ(host.count(CHT_HOST_CHANGED), changed + 1);
     EXPECT_EQ(name_cell(), "North");
+
+    // 2004 makes the item's link inactive: on the host's ranges its range
+    // goes; an item without one changes nothing.
+    EXPECT_EQ(Request(CHT_GP_DEACTIVATE_LINK, 122), 0);
+    EXPECT_EQ(host.ranges.items.count(122), 0u);
+    EXPECT_EQ(host.count(CHT_HOST_CHANGED), changed + 2);
+    EXPECT_EQ(Request(CHT_GP_DEACTIVATE_LINK, 5), 0);
+    EXPECT_EQ(host.count(CHT_HOST_CHANGED), changed + 2);
 }
 
 } // namespace chart_links_test
