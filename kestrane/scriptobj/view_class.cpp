@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "kestrane/scriptobj/design_classes.h"
 #include "kestrane/formview/viewnames.h"
 #include "kestrane/formview/viewpages.h"
+#include "kestrane/grid/data/table_object.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/scriptobj/view_context.h"
 #include "kestrane/viewsvc/current.h"
@@ -769,13 +771,6 @@ enum : int32_t {
     kMemberApplyFoundSet = 33004,
     kMemberShowRelated = 33005,
 };
-// The grid's table object keeps its title (message 99) and its flags word
-// (message 98); 0x4000 asks, 0x2000 sets.
-constexpr uint16_t kObjMsgGridFlags = 98;
-constexpr uint16_t kObjMsgGridTitle = 99;
-constexpr uint32_t kObjAsk = 0x4000;
-constexpr uint32_t kObjSet = 0x2000;
-constexpr size_t kGridTitleBuffer = 256;
 
 // The flags word's bit of a flag property; ApplyFoundSet is true while its
 // bit is clear.
@@ -820,14 +815,14 @@ DesignObject *AWorksheetScriptObject::TableObject() {
 bool AWorksheetScriptObject::GetProperty(int32_t id, ZsValue *result) {
     if (id == kMemberTitle) {
         char title[kGridTitleBuffer] = {};
-        SendObjectMessage(TableObject(), kObjMsgGridTitle, kObjAsk, reinterpret_cast<uintptr_t>(title));
+        SendObjectMessage(TableObject(), kObjMsgGridTitle, kMsgQuery, reinterpret_cast<uintptr_t>(title));
         title[kGridTitleBuffer - 1] = 0;
         SetScriptText(result, title);
         return true;
     }
     if (const uint16_t bit = GridFlagBit(id)) {
         uint16_t flags = 0;
-        SendObjectMessage(TableObject(), kObjMsgGridFlags, kObjAsk, reinterpret_cast<uintptr_t>(&flags));
+        SendObjectMessage(TableObject(), kObjMsgGridFlags, kMsgQuery, reinterpret_cast<uintptr_t>(&flags));
         const bool on = (flags & bit) != 0;
         SetScriptInteger(result, on != (id == kMemberApplyFoundSet) ? kScriptTrue : 0);
         return true;
@@ -846,17 +841,17 @@ bool AWorksheetScriptObject::GetProperty(int32_t id, ZsValue *result) {
 bool AWorksheetScriptObject::SetProperty(int32_t id, const ZsValue *value) {
     if (id == kMemberTitle) {
         const std::string title = ScriptCellText(value);
-        SendObjectMessage(TableObject(), kObjMsgGridTitle, kObjSet, reinterpret_cast<uintptr_t>(title.c_str()));
+        SendObjectMessage(TableObject(), kObjMsgGridTitle, kMsgSet, reinterpret_cast<uintptr_t>(title.c_str()));
         return true;
     }
     if (const uint16_t bit = GridFlagBit(id)) {
         DesignObject *table = TableObject();
         uint16_t flags = 0;
-        SendObjectMessage(table, kObjMsgGridFlags, kObjAsk, reinterpret_cast<uintptr_t>(&flags));
+        SendObjectMessage(table, kObjMsgGridFlags, kMsgQuery, reinterpret_cast<uintptr_t>(&flags));
         const bool on = (ScriptCellNumber(value) != 0) != (id == kMemberApplyFoundSet);
         const uint16_t changed = on ? uint16_t(flags | bit) : uint16_t(flags & ~bit);
         if (changed != flags)
-            SendObjectMessage(table, kObjMsgGridFlags, kObjSet, changed);
+            SendObjectMessage(table, kObjMsgGridFlags, kMsgSet, changed);
         return true;
     }
     if (id != kMemberDrillDownView)
@@ -878,6 +873,42 @@ bool AWorksheetScriptObject::SetProperty(int32_t id, const ZsValue *value) {
 }
 
 // ---- A document's views -----------------------------------------------------
+
+namespace {
+
+// The view shown goes to page (0: stays); the page it left, 0 when it did
+// not move, or -1 when there is no such page.
+int32_t EnterViewPage(uint16_t page) {
+    ViewData *view = ::View();
+    if (!view || page == 0 || page == view->currentPage)
+        return 0;
+    if (page > view->pageCount)
+        return -1;
+    const uint16_t left = view->currentPage;
+    GoToViewPage(Doc(), view, page);
+    return ::View() && ::View()->currentPage == page ? left : -1;
+}
+
+void LeaveViewPage(int32_t left) {
+    if (left > 0 && ::View())
+        GoToViewPage(Doc(), ::View(), uint16_t(left));
+}
+
+} // namespace
+
+void OnViewPage(HGLOBAL view, uint16_t page, const std::function<void()> &work) {
+    ScriptViewContext context{};
+    SaveViewContext(&context);
+    if (auto *viewObject = dynamic_cast<AViewScriptObject *>(FindScriptObject(ScriptHandleKey(view.Value()))))
+        viewObject->MakeCurrent();
+    if (AppState().currentViewDataHandle == view) {
+        const int32_t left = EnterViewPage(page);
+        if (left >= 0)
+            work();
+        LeaveViewPage(left);
+    }
+    RestoreViewContext(&context);
+}
 
 AViewScriptObject *FindViewScriptObject(AJoin *join, HGLOBAL view) {
     auto list = Lists().find(join);

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -291,6 +292,10 @@ AViewScriptObject *FindViewScriptObjectByName(AJoin *join, const char *name);
 std::vector<AViewScriptObject *> ViewScriptObjects(AJoin *join);
 // Every object of the join goes (its document is freed).
 void ReleaseViewScriptObjects(AJoin *join);
+// Runs work with view made current and shown on page (0: the page it
+// shows), then puts the view shown and its page back; work does not run
+// when the view or the page cannot be reached.
+void OnViewPage(HGLOBAL view, uint16_t page, const std::function<void()> &work);
 
 // The field a script names: a field of the document, else of table; 0 when
 // neither has it.

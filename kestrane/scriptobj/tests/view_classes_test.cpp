@@ -39,6 +39,7 @@
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/formview/viewpages.h"
 #include "kestrane/grid/data/grid_data.h"
+#include "kestrane/grid/data/table_object.h"
 #include "kestrane/grid/model/axes.h"
 #include "kestrane/grid/panes/grid_pane.h"
 #include "kestrane/grid/view/view_window.h"
@@ -635,31 +636,23 @@ TEST_F(ViewClassesTest, VisibleMarginsAndRecords) {
     GlobalUnlock(ViewAt(1));
 }
 
-// The grid's table object as a stand-in: its title and flags word.
-struct GridTableStandIn {
+// Counts the flag writes reaching a worksheet's table object.
+struct GridFlagWrites {
     static inline ObjectProc original = nullptr;
-    static inline std::string title;
-    static inline uint16_t flags = 0;
     static inline int sets = 0;
     static ObjectResult Proc(DesignObject *object, uint16_t message, uint32_t f, uintptr_t data) {
-        if (message == 99 && f == 0x4000)
-            std::snprintf(reinterpret_cast<char *>(data), 256, "%s", title.c_str());
-        else if (message == 99 && f == 0x2000)
-            title = reinterpret_cast<const char *>(data);
-        else if (message == 98 && f == 0x4000)
-            *reinterpret_cast<uint16_t *>(data) = flags;
-        else if (message == 98 && f == 0x2000)
-            flags = uint16_t(data), ++sets;
-        else
-            return original(object, message, f, data);
-        return 1;
+        if (message == kObjMsgGridFlags && (f & kMsgSet))
+            ++sets;
+        return original(object, message, f, data);
     }
 };
 
 // A worksheet's title and print flags live in its grid's table object (a
-// new worksheet's, the last view); a flag is written only when it changes.
+// new worksheet's, the last view): a flag is written only when it changes,
+// a long title is cut to what the object keeps, and both are saved with
+// the document.
 TEST_F(ViewClassesTest, AWorksheetsSettingsAreItsTables) {
-    Run("Set s = New Worksheet(d)\n", 0);
+    Run("Set s = New Worksheet(d)\ns.Name = \"Totals\"\n", 0);
     ASSERT_EQ(JoinGetViewCount(join_), 4);
     auto *sheet = static_cast<ViewData *>(GlobalLock(ViewAt(4)));
     ASSERT_TRUE(sheet);
@@ -667,20 +660,24 @@ TEST_F(ViewClassesTest, AWorksheetsSettingsAreItsTables) {
     ASSERT_TRUE(page && page->firstObject);
     DesignObject *table = &page->records[page->firstObject];
     GlobalUnlock(ViewAt(4));
-    GridTableStandIn::original = table->proc;
-    GridTableStandIn::title = "Sales";
-    GridTableStandIn::flags = 0x0200;
-    GridTableStandIn::sets = 0;
-    table->proc = GridTableStandIn::Proc;
-    auto texts = Run("For Each w In d.Views\nSet s = w\nNext w\n"
-                     "MsgBox s.Title & \" \" & s.PrintTitle & \" \" & s.PrintDate\n"
-                     "s.Title = \"Totals\"\ns.PrintDate = -1\ns.PrintDate = 1\ns.PrintTitle = 0\n"
-                     "MsgBox s.Title & \" \" & s.PrintDate & \" \" & s.PrintPageNum\n",
-                     2);
-    table->proc = GridTableStandIn::original;
-    EXPECT_EQ(texts, (std::vector<std::string>{"Sales 0 0", "Totals -1 0"}));
-    EXPECT_EQ(GridTableStandIn::flags, 0x0204);
-    EXPECT_EQ(GridTableStandIn::sets, 1);
+    GridFlagWrites::original = table->proc;
+    GridFlagWrites::sets = 0;
+    table->proc = GridFlagWrites::Proc;
+    const std::string find = "For Each w In CurrentApplication.ActiveDocument.Views\n"
+                             "If w.Name = \"Totals\" Then Set s = w\nNext w\n";
+    auto texts = Run(find + "MsgBox s.Title & \"|\" & s.PrintTitle & \" \" & s.PrintDate & \" \" & s.PrintPageNum\n"
+                            "s.Title = \"Sales\"\ns.PrintDate = -1\ns.PrintDate = 1\ns.PrintTitle = 0\n"
+                            "s.PrintPageNum = -1\n"
+                            "MsgBox s.Title & \" \" & s.PrintTitle & \" \" & s.PrintDate & \" \" & s.PrintPageNum\n"
+                            "t = \"\"\nFor i = 1 To 400\nt = t & \"x\"\nNext i\ns.Title = t\nMsgBox "
+                            "Len(s.Title)\ns.Title = \"Totals by city\"\n",
+                     3);
+    table->proc = GridFlagWrites::original;
+    EXPECT_EQ(texts, (std::vector<std::string>{"|0 0 0", "Sales 0 -1 -1", std::to_string(kGridTitleBuffer - 1)}));
+    EXPECT_EQ(GridFlagWrites::sets, 2);
+    ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain(dir_ + "/settings.ksr", nullptr));
+    texts = Run(find + "MsgBox s.Title & \" \" & s.PrintTitle & \" \" & s.PrintDate & \" \" & s.PrintPageNum\n", 1);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Totals by city 0 -1 -1"}));
 }
 
 // A crosstab's drill-down view: a view of the document, or nothing; a
