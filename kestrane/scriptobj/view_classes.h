@@ -249,6 +249,8 @@ class APanelScriptObject : public AScriptObject {
     // A repeating panel's own members: false for other ids.
     bool GetRepeating(int32_t id, ZsValue *result);
     bool SetRepeating(int32_t id, const ZsValue *value);
+    // A repeating panel's Top, Left, Width and Height.
+    void SetGeometry(int32_t id, const ZsValue *value);
     // The part's rectangle in document units.
     bool PartRect(RECT *out);
     // The view window is drawn afresh when it shows the panel's view.
@@ -274,6 +276,12 @@ void ReleasePartScriptObject(HGLOBAL view, const AreaRef &area);
 // body, a report's four strips.
 void CreateViewPartScriptObjects(HGLOBAL view);
 void ReleaseViewPartScriptObjects(HGLOBAL view);
+// NEW RepeatingPanel (arguments: the body panel to lie in, else 11036; the
+// main table's name, an unknown one making nothing; the page, optional):
+// a repeating panel of five lines inside the body, on the page given of
+// the body's form view. NEW SummaryPanel answers 11009 until reports keep
+// summaries. Null when nothing was made.
+ScriptObjectNode *NewPanelFromScript(uint16_t classNumber, ZsCallRecord *call);
 // Fills the view life's part hooks and the browser's panel hook.
 void InstallPanelClasses();
 

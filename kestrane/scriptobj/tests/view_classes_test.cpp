@@ -389,6 +389,63 @@ TEST_F(ViewClassesTest, CrosstabsAndChartsCheckTheirArguments) {
               1);
 }
 
+// NEW RepeatingPanel puts a five-line panel into a form's body (what is no
+// body is refused with 11036, an unknown table makes nothing: 429); it moves and
+// sizes within the body (a negative value 173, one outside ignored), and
+// message 258 deletes it while another view is shown. NEW SummaryPanel
+// answers 11009 and makes nothing.
+TEST_F(ViewClassesTest, ARepeatingPanelMadeMovedAndDeletedByAScript) {
+    auto *form = static_cast<ViewData *>(GlobalLock(ViewAt(1)));
+    ASSERT_TRUE(form);
+    auto *body = static_cast<PanelContainer *>(form->rootContainer);
+    GlobalUnlock(ViewAt(1));
+    ASSERT_TRUE(body);
+    const uint16_t children = body->childCount;
+    Boxes().clear();
+    auto texts = Run("On Error Resume Next\nSet v = CurrentApplication.ActiveView\nSet b = v.Body\n"
+                     "Set p = Nothing\nSet s = Nothing\nSet p = New RepeatingPanel(v, \"Customers.dbf\")\nMsgBox "
+                     "Err.Number & \" \" & (p Is Nothing)\n"
+                     "Err.Clear\nSet p = New RepeatingPanel(b, \"Nowhere\")\n"
+                     "MsgBox Err.Number & \" \" & (p Is Nothing)\nErr.Clear\n"
+                     "Set s = New SummaryPanel(b)\nMsgBox s Is Nothing\n"
+                     "Set p = New RepeatingPanel(b, \"Orders.dbf\")\n"
+                     "MsgBox p.Name & \" \" & p.Type & \" \" & p.NumLines & \" \" & p.Page & \" \" & p.MainTable\n"
+                     "Set q = New RepeatingPanel(p, \"Orders.dbf\")\nMsgBox Err.Number\nErr.Clear\n"
+                     "t = p.Top\nl = p.Left\np.Top = t + 10\np.Left = l + 5\np.Width = 100\np.Height = 20\n"
+                     "MsgBox (p.Top - t) & \" \" & (p.Left - l) & \" \" & p.Width & \" \" & p.Height\n"
+                     "p.Top = -1\nMsgBox Err.Number & \" \" & (p.Top - t)\nErr.Clear\n"
+                     "p.Top = 70000\np.Width = 70000\np.Height = 70000\n"
+                     "MsgBox Err.Number & \" \" & (p.Top - t) & \" \" & p.Width & \" \" & p.Height\n",
+                     8);
+    EXPECT_EQ(texts, (std::vector<std::string>{"11036 -1", "429 -1", "-1",
+                                               "RepeatingPanel " + std::to_string(0x3F100132) + " 5 1 Orders.dbf",
+                                               "11036", "10 5 100 20", "173 10", "0 10 100 20"}));
+    const std::string noMethod = LoadTextString(11009);
+    EXPECT_EQ(std::count_if(Boxes().begin(), Boxes().end(),
+                            [&noMethod](const std::string &box) { return box.find(noMethod) != std::string::npos; }),
+              1);
+    ASSERT_EQ(body->childCount, children + 1);
+    PanelContainer *panel = body->children[children];
+    EXPECT_EQ(panel->layout, 67589u);
+    EXPECT_EQ(panel->frameSides, kAllFrameSides);
+    EXPECT_EQ(panel->rect.bottom - panel->rect.top, 20 * 16 * 5);
+    // Deleted while the worksheet is shown: the object a script holds
+    // stays detached, the worksheet stays shown.
+    auto *object = static_cast<AScriptObject *>(FindScriptObject(panel));
+    ASSERT_TRUE(object);
+    auto *sheet = FindViewScriptObject(join_, ViewAt(2));
+    ASSERT_TRUE(sheet);
+    sheet->MakeCurrent();
+    testkit::PumpUntilIdle();
+    ASSERT_EQ(AppState().currentViewDataHandle, ViewAt(2));
+    object->HandleEngineMessage(nullptr, ZS_MSG_ADD_REF, nullptr, nullptr);
+    object->HandleEngineMessage(nullptr, ZS_MSG_DELETE, nullptr, nullptr);
+    EXPECT_EQ(body->childCount, children);
+    EXPECT_TRUE(object->flags & kScriptObjectDetached);
+    EXPECT_EQ(AppState().currentViewDataHandle, ViewAt(2));
+    object->HandleEngineMessage(nullptr, ZS_MSG_DROP_REF, nullptr, nullptr);
+}
+
 // The parts of a form: its body by name, its type and size; a strip's
 // height is set only in the current view, and a negative one is ignored.
 // A report's columns: 1 to 10.
