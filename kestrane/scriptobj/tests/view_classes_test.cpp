@@ -1379,6 +1379,32 @@ TEST_F(ViewClassesTest, AWorksheetHearsItsGrid) {
     EXPECT_EQ(texts_, (std::vector<std::string>{"changed Name", "column City"}));
 }
 
+// The current cell moving in the shown worksheet's grid runs the handlers
+// of the cell left and then of the cell taken, with their columns'
+// headings; a cell made current again raises nothing.
+TEST_F(ViewClassesTest, AWorksheetHearsItsCurrentCellMove) {
+    AViewScriptObject *sheet = FindViewScriptObject(join_, ViewAt(2));
+    ASSERT_TRUE(sheet);
+    WriteScriptSource(join_, sheet,
+                      "Sub CellGetFocus(ColumnLabel)\n    MsgBox \"got \" & ColumnLabel\nEnd Sub\n"
+                      "Sub CellLostFocus(ColumnLabel)\n    MsgBox \"lost \" & ColumnLabel\nEnd Sub\n");
+    auto move = [this](const char *heading, int boxes) {
+        Run(kFindSheet + std::string("Set CurrentApplication.ActiveView = s\ns.SetCellFocus \"") + heading + "\"\n", 0);
+        texts_.clear();
+        AnswerBoxes(boxes);
+        for (int n = 0; n < 4; ++n) {
+            IdleHooks().scriptEvents();
+            testkit::PumpUntilIdle();
+        }
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+        testkit::ClearResponses();
+        return texts_;
+    };
+    move("Name", 2);
+    EXPECT_EQ(move("City", 2), (std::vector<std::string>{"lost Name", "got City"}));
+    EXPECT_EQ(move("City", 0), std::vector<std::string>{});
+}
+
 // An embedded view's extent: the stream's two words, 10000 x 10000 when it
 // is missing or short; loading puts it on the view host window, saving
 // writes the window's back.
