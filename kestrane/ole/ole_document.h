@@ -20,8 +20,6 @@
 
 class OleDocumentMap;
 
-constexpr int32_t kOleDyingCount = -2000;
-
 class AOleDocument : public ADocumentScriptObject {
   public:
     AOleDocument(AJoin *join, OleDocumentMap *map);

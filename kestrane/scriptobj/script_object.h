@@ -33,6 +33,8 @@ constexpr int32_t kScriptErrorMember = 11026;  // no member of that name
 // Member ids above this name registry objects: id 800 + n is object n.
 constexpr int32_t kScriptRegistryMemberBase = 800;
 constexpr int32_t IDS_SCRIPT_BASE_CLASS = 322;
+// The OLE reference count of an object whose last OLE reference went.
+constexpr int32_t kOleDyingCount = -2000;
 constexpr size_t kScriptClassNameMax = 39;
 
 class AScriptObject : public ScriptObjectNode {

@@ -157,6 +157,19 @@ void ReleaseViewObject(AViewScriptObject *object) {
     ReleaseScriptObject(object, ScriptHostState() == kScriptHostRunning ? 0 : 1);
 }
 
+// The object's view leaves its document (the object has left the list):
+// the list's OLE reference goes. An object held elsewhere too loses its
+// view's side now and stays detached for its other holders.
+void LetGoOfViewObject(AViewScriptObject *object) {
+    if (object->OleReferences() > 1 && IsScriptObjectRegistered(object)) {
+        ReleaseViewPartScriptObjects(object->View());
+        object->Forget();
+        UnregisterScriptObject(object, ScriptHostState() == kScriptHostRunning ? 0 : 1);
+        object->flags |= kScriptObjectDetached;
+    }
+    object->Release();
+}
+
 } // namespace
 
 bool IsViewClass(uint16_t number) {
@@ -225,6 +238,39 @@ AViewScriptObject::AViewScriptObject(HGLOBAL view) : view_(view) {
 AViewScriptObject::~AViewScriptObject() {
     Forget();
     Detach();
+}
+
+HRESULT AViewScriptObject::QueryInterface(REFIID iid, void **out) {
+    if (!out)
+        return E_INVALIDARG;
+    *out = nullptr;
+    if (IsEqualIID(iid, IID_IUnknown)) {
+        *out = this;
+        AddRef();
+        return S_OK;
+    }
+    return E_NOINTERFACE;
+}
+
+ULONG AViewScriptObject::AddRef() {
+    if (oleRefs_ >= 0)
+        ++oleRefs_;
+    return ULONG(oleRefs_);
+}
+
+ULONG AViewScriptObject::Release() {
+    if (oleRefs_ <= 0)
+        return 0;
+    if (--oleRefs_ > 0)
+        return ULONG(oleRefs_);
+    oleRefs_ = kOleDyingCount;
+    for (auto &[join, objects] : Lists())
+        objects.erase(std::remove(objects.begin(), objects.end(), this), objects.end());
+    if (IsScriptObjectRegistered(this))
+        ReleaseViewObject(this);
+    else if (scriptRefs == 0)
+        delete this;
+    return 0;
 }
 
 void AViewScriptObject::Forget() {
@@ -363,6 +409,11 @@ void MoveObjectScripts(AScriptObject *object, const char *oldName) {
 }
 
 int16_t AViewScriptObject::HandleEngineMessage(void *engine, uint16_t message, ZsValue *cell, void *record) {
+    // A detached object that OLE still holds outlives its scripts.
+    if (message == ZS_MSG_DROP_REF && (flags & kScriptObjectDetached) && oleRefs_ > 0 && scriptRefs <= 1) {
+        scriptRefs = 0;
+        return 0;
+    }
     if (message == ZS_MSG_DELETE && view_) {
         // The view goes, made current for it when it is not; the object is
         // held through the removal, which detaches it.
@@ -943,7 +994,7 @@ AViewScriptObject *DetachViewScriptObject(AJoin *join, HGLOBAL view) {
     objects.erase(it);
     if (objects.empty())
         Lists().erase(list);
-    ReleaseViewObject(object);
+    LetGoOfViewObject(object);
     return nullptr;
 }
 
@@ -970,7 +1021,7 @@ void ReleaseViewScriptObjects(AJoin *join) {
     std::vector<AViewScriptObject *> objects = std::move(list->second);
     Lists().erase(list);
     for (AViewScriptObject *object : objects)
-        ReleaseViewObject(object);
+        LetGoOfViewObject(object);
 }
 
 namespace {
@@ -1171,6 +1222,6 @@ void InstallViewClasses() {
         if (FindViewScriptObject(join, view) == object)
             DetachViewScriptObject(join, view);
         else
-            ReleaseViewObject(object);
+            LetGoOfViewObject(object);
     };
 }

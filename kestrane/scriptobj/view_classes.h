@@ -89,6 +89,14 @@ class AViewScriptObject : public AScriptObject {
     explicit AViewScriptObject(HGLOBAL view);
     ~AViewScriptObject() override;
 
+    // The OLE head: IUnknown is the object itself. The document's list of
+    // views holds one OLE reference; the last one to go makes the object
+    // dying (kOleDyingCount): it leaves the list, and it is freed, or left
+    // detached while a script holds it.
+    HRESULT QueryInterface(REFIID iid, void **out) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+    int32_t OleReferences() const { return oleRefs_; }
     int16_t HandleEngineMessage(void *engine, uint16_t message, ZsValue *cell, void *record) override;
     int32_t GetName(char *buffer) override;
     int32_t GetDocumentName(char *buffer) override;
@@ -136,6 +144,7 @@ class AViewScriptObject : public AScriptObject {
     uint16_t kind_ = 0;
     uint16_t classNumber_ = 0;
     int32_t timer_ = 0;
+    int32_t oleRefs_ = 1;
 };
 
 // Form, FormLetter, MailingLabels, Envelope: the form's pages; the Form's
@@ -290,8 +299,10 @@ void InstallPanelClasses();
 // The object of view (a new one when it has none yet) appended to the
 // join's list; null without a join or view.
 AViewScriptObject *AttachViewScriptObject(AJoin *join, HGLOBAL view);
-// Takes the view's object out of the list and releases it (detached while
-// a script holds it). Null.
+// Takes the view's object out of the list and lets go of the list's OLE
+// reference. The view's parts, handle and registration go at once: an
+// object held elsewhere (by OLE or a script) stays detached until its
+// last holder lets go. Null.
 AViewScriptObject *DetachViewScriptObject(AJoin *join, HGLOBAL view);
 AViewScriptObject *FindViewScriptObject(AJoin *join, HGLOBAL view);
 // The first of the join's objects whose view is called name (any case).

@@ -1182,6 +1182,46 @@ TEST_F(ViewClassesTest, ADeletedViewLeavesADetachedObject) {
     entry->HandleEngineMessage(nullptr, ZS_MSG_DROP_REF, nullptr, nullptr);
 }
 
+// The OLE head of a view's object: IUnknown is the object itself (one
+// more OLE reference), no other interface. An object OLE holds when its
+// view leaves is detached and outlives the scripts that hold it until OLE
+// lets go; one a script holds when its last OLE reference goes is dying
+// until the script lets go.
+TEST_F(ViewClassesTest, AViewObjectsOleReferences) {
+    AViewScriptObject *sheet = FindViewScriptObject(join_, ViewAt(2));
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->QueryInterface(IID_IUnknown, nullptr), E_INVALIDARG);
+    void *out = &out;
+    EXPECT_EQ(sheet->QueryInterface(kScriptDispatchIid, &out), E_NOINTERFACE);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(sheet->QueryInterface(IID_IUnknown, &out), S_OK);
+    EXPECT_EQ(out, sheet);
+    EXPECT_EQ(sheet->OleReferences(), 2);
+    sheet->HandleEngineMessage(nullptr, ZS_MSG_ADD_REF, nullptr, nullptr);
+    EXPECT_EQ(DetachViewScriptObject(join_, ViewAt(2)), nullptr);
+    EXPECT_FALSE(IsScriptObjectRegistered(sheet));
+    EXPECT_TRUE(sheet->flags & kScriptObjectDetached);
+    EXPECT_EQ(sheet->View(), HGLOBAL());
+    EXPECT_EQ(sheet->OleReferences(), 1);
+    EXPECT_EQ(FindScriptObject(ScriptHandleKey(ViewAt(2).Value())), nullptr);
+    // The script lets go first: OLE still holds the object, whose last
+    // release frees it.
+    sheet->HandleEngineMessage(nullptr, ZS_MSG_DROP_REF, nullptr, nullptr);
+    EXPECT_EQ(sheet->scriptRefs, 0);
+    EXPECT_EQ(sheet->OleReferences(), 1);
+    EXPECT_EQ(sheet->Release(), 0u);
+
+    AViewScriptObject *entry = FindViewScriptObject(join_, ViewAt(3));
+    ASSERT_TRUE(entry);
+    entry->HandleEngineMessage(nullptr, ZS_MSG_ADD_REF, nullptr, nullptr);
+    DetachViewScriptObject(join_, ViewAt(3));
+    EXPECT_EQ(entry->OleReferences(), kOleDyingCount);
+    EXPECT_TRUE(entry->flags & kScriptObjectDetached);
+    EXPECT_EQ(entry->Release(), 0u);
+    EXPECT_EQ(ViewScriptObjects(join_).size(), 1u);
+    entry->HandleEngineMessage(nullptr, ZS_MSG_DROP_REF, nullptr, nullptr);
+}
+
 // The headings of the shown grid's columns, in order.
 std::vector<std::string> ShownColumns() {
     std::vector<std::string> headings;
