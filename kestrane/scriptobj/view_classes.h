@@ -128,9 +128,17 @@ class AViewScriptObject : public AScriptObject {
     // write without one).
     void LoadExtent(IStorage *storage);
     HRESULT SaveExtent(IStorage *storage) const;
+    // The view's natural extent in hundredths of a millimetre, measured in
+    // the view made current for it (the view shown is put back): a form's
+    // objects and page containers, any other view's page, with room for the
+    // scroll bars. E_INVALIDARG without out; E_FAIL, leaving 100 x 100,
+    // for an aspect other than the content or an object without its view.
+    HRESULT GetNaturalExtent(uint32_t aspect, SIZE *out);
 
   protected:
     HWND ExtentWindow() const;
+    // The current view's extent in document units.
+    RECT NaturalRect();
     // Members of the View class: false when id is not one of them.
     virtual bool GetProperty(int32_t id, ZsValue *result);
     virtual bool SetProperty(int32_t id, const ZsValue *value);

@@ -1222,6 +1222,42 @@ TEST_F(ViewClassesTest, AViewObjectsOleReferences) {
     entry->HandleEngineMessage(nullptr, ZS_MSG_DROP_REF, nullptr, nullptr);
 }
 
+// A view's natural extent: 100 x 100 and E_FAIL for an aspect other than
+// the content; a form's grows with a container of its page shown (4480
+// units beyond it), measured with the form made current and the view shown
+// before put back.
+TEST_F(ViewClassesTest, AViewsNaturalExtent) {
+    AViewScriptObject *form = FindViewScriptObject(join_, ViewAt(1));
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->GetNaturalExtent(1, nullptr), E_INVALIDARG);
+    SIZE size{};
+    EXPECT_EQ(form->GetNaturalExtent(2, &size), E_FAIL);
+    EXPECT_EQ(size.cx, 100);
+    EXPECT_EQ(size.cy, 100);
+    FindViewScriptObject(join_, ViewAt(2))->MakeCurrent();
+    testkit::PumpUntilIdle();
+    ASSERT_EQ(AppState().currentViewDataHandle, ViewAt(2));
+    ASSERT_EQ(form->GetNaturalExtent(1, &size), S_OK);
+    EXPECT_EQ(AppState().currentViewDataHandle, ViewAt(2));
+    EXPECT_GT(size.cx, 0);
+    EXPECT_GT(size.cy, 0);
+    auto *data = static_cast<ViewData *>(GlobalLock(ViewAt(1)));
+    ASSERT_TRUE(data);
+    auto *body = static_cast<PanelContainer *>(data->rootContainer);
+    const uint16_t page = data->currentPage;
+    GlobalUnlock(ViewAt(1));
+    // A container far beyond the form's objects, on the page the form shows.
+    const RECT far{100000, 100000, 120000, 120000};
+    PanelContainer *container = CreateContainerObject(1, 0, body, &far);
+    ASSERT_TRUE(container);
+    container->pageNumber = page;
+    SIZE wider{};
+    ASSERT_EQ(form->GetNaturalExtent(1, &wider), S_OK);
+    DestroyContainer(container);
+    EXPECT_GT(wider.cx, size.cx);
+    EXPECT_GT(wider.cy, size.cy);
+}
+
 // The headings of the shown grid's columns, in order.
 std::vector<std::string> ShownColumns() {
     std::vector<std::string> headings;
