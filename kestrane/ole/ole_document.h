@@ -32,12 +32,12 @@ class AOleDocument : public ADocumentScriptObject {
     int32_t IsOleServable() override { return 1; }
     ScriptObjectNode *GetParent() override { return nullptr; }
 
-    int32_t OleReferences() const { return oleRefs_; }
+    int32_t OleReferences() const { return oleRefs_.Count(); }
     OleDocumentMap *Map() const { return map_; }
     void LeaveMap() { map_ = nullptr; }
 
   private:
-    int32_t oleRefs_ = 1;
+    OleReferenceCount oleRefs_;
     OleDocumentMap *map_;
 };
 

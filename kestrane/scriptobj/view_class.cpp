@@ -150,13 +150,6 @@ AViewScriptObject *MakeViewObject(HGLOBAL view) {
     }
 }
 
-void ReleaseViewObject(AViewScriptObject *object) {
-    // The parts go with the view (while its data still locks).
-    ReleaseViewPartScriptObjects(object->View());
-    object->Forget();
-    ReleaseScriptObject(object, ScriptHostState() == kScriptHostRunning ? 0 : 1);
-}
-
 // The object's view leaves its document (the object has left the list):
 // the list's OLE reference goes. An object held elsewhere too loses its
 // view's side now and stays detached for its other holders.
@@ -240,36 +233,23 @@ AViewScriptObject::~AViewScriptObject() {
     Detach();
 }
 
-HRESULT AViewScriptObject::QueryInterface(REFIID iid, void **out) {
-    if (!out)
-        return E_INVALIDARG;
-    *out = nullptr;
-    if (IsEqualIID(iid, IID_IUnknown)) {
-        *out = this;
-        AddRef();
-        return S_OK;
-    }
-    return E_NOINTERFACE;
-}
+HRESULT AViewScriptObject::QueryInterface(REFIID iid, void **out) { return AnswerUnknownOnly(iid, out); }
 
-ULONG AViewScriptObject::AddRef() {
-    if (oleRefs_ >= 0)
-        ++oleRefs_;
-    return ULONG(oleRefs_);
-}
+ULONG AViewScriptObject::AddRef() { return oleRefs_.Add(); }
 
 ULONG AViewScriptObject::Release() {
-    if (oleRefs_ <= 0)
-        return 0;
-    if (--oleRefs_ > 0)
-        return ULONG(oleRefs_);
-    oleRefs_ = kOleDyingCount;
+    bool last = false;
+    const ULONG left = oleRefs_.Drop(&last);
+    if (!last)
+        return left;
     for (auto &[join, objects] : Lists())
         objects.erase(std::remove(objects.begin(), objects.end(), this), objects.end());
-    if (IsScriptObjectRegistered(this))
-        ReleaseViewObject(this);
-    else if (scriptRefs == 0)
-        delete this;
+    if (IsScriptObjectRegistered(this)) {
+        // The parts go with the view (while its data still locks).
+        ReleaseViewPartScriptObjects(view_);
+        Forget();
+    }
+    EndDying();
     return 0;
 }
 
@@ -410,7 +390,7 @@ void MoveObjectScripts(AScriptObject *object, const char *oldName) {
 
 int16_t AViewScriptObject::HandleEngineMessage(void *engine, uint16_t message, ZsValue *cell, void *record) {
     // A detached object that OLE still holds outlives its scripts.
-    if (message == ZS_MSG_DROP_REF && (flags & kScriptObjectDetached) && oleRefs_ > 0 && scriptRefs <= 1) {
+    if (message == ZS_MSG_DROP_REF && (flags & kScriptObjectDetached) && oleRefs_.Count() > 0 && scriptRefs <= 1) {
         scriptRefs = 0;
         return 0;
     }

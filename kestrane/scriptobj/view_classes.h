@@ -96,7 +96,7 @@ class AViewScriptObject : public AScriptObject {
     HRESULT QueryInterface(REFIID iid, void **out) override;
     ULONG AddRef() override;
     ULONG Release() override;
-    int32_t OleReferences() const { return oleRefs_; }
+    int32_t OleReferences() const { return oleRefs_.Count(); }
     int16_t HandleEngineMessage(void *engine, uint16_t message, ZsValue *cell, void *record) override;
     int32_t GetName(char *buffer) override;
     int32_t GetDocumentName(char *buffer) override;
@@ -152,7 +152,7 @@ class AViewScriptObject : public AScriptObject {
     uint16_t kind_ = 0;
     uint16_t classNumber_ = 0;
     int32_t timer_ = 0;
-    int32_t oleRefs_ = 1;
+    OleReferenceCount oleRefs_;
 };
 
 // Form, FormLetter, MailingLabels, Envelope: the form's pages; the Form's
