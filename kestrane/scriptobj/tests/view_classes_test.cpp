@@ -1359,47 +1359,74 @@ TEST_F(ViewClassesTest, AWorksheetsOpenEditorTakesTheText) {
     EXPECT_STREQ(shown, "Again");
 }
 
+// Worksheets whose handlers are saved with their documents.
+class SavedWorksheetTest : public ViewClassesTest {
+  protected:
+    // A new document over the fixture's customers whose new worksheet,
+    // named name, holds source in its module; saved as file in the test's
+    // directory (and where the variable fixture names, for the end-to-end
+    // test) and opened again with the worksheet shown.
+    void SaveWorksheet(const char *name, const char *file, const char *source, const char *fixture) {
+        const std::string table = dir_ + "/Customers.dbf";
+        OpenDocumentRequest open{table.c_str(), 0, 1, nullptr};
+        ASSERT_TRUE(SendMessageA(AppState().mainFrame, kMsgOpenDocument, kOpenRequestCode, LPARAM(&open)));
+        testkit::PumpUntilIdle();
+        ASSERT_NE(AppState().currentJoin, join_);
+        join_ = static_cast<AJoin *>(AppState().currentJoin);
+        Run("Set s = New Worksheet(d)\nSet CurrentApplication.ActiveView = s\ns.Name = \"" + std::string(name) + "\"\n",
+            0);
+        testkit::PumpUntilIdle();
+        AViewScriptObject *sheet = ViewScriptObjects(join_).back();
+        ASSERT_EQ(sheet->GetClassNumber(), kScriptClassWorksheet);
+        ASSERT_EQ(AppState().currentViewDataHandle, sheet->View());
+        // Saved once, the document has the storage its scripts go into.
+        const std::string path = dir_ + "/" + file;
+        ASSERT_EQ(SaveDocumentFile(FindOpenDocument(join_), path.c_str()), 0);
+        WriteScriptSource(join_, sheet, source);
+        ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain(path, fixture));
+        const HWND shown = GetDlgItem(DocumentWindowOf(AppState().currentJoin), kViewWindowId);
+        ActivateDocumentWindow(shown);
+        ASSERT_EQ(SwitchToView(2, HGLOBAL(), 1), 1);
+        testkit::PumpUntilIdle();
+        ActivateDocumentWindow(shown);
+        ASSERT_EQ(NameOf(AppState().currentViewDataHandle), name);
+        EXPECT_TRUE(CurrentGridView());
+    }
+    // The boxes the handlers of the grid's events show.
+    std::vector<std::string> Hear(std::initializer_list<std::pair<int32_t, const char *>> events) {
+        texts_.clear();
+        AnswerBoxes(int(events.size()));
+        for (auto [event, heading] : events) {
+            RaiseViewScriptEvent(event, heading);
+            for (int n = 0; n < 4; ++n) {
+                IdleHooks().scriptEvents();
+                testkit::PumpUntilIdle();
+            }
+        }
+        return texts_;
+    }
+};
+
 // A new worksheet's handlers are saved with the document: opened again and
 // the worksheet shown, the grid's heading and cell events run them.
-TEST_F(ViewClassesTest, AWorksheetKeepsItsHandlersAcrossSaving) {
-    // A new document over the fixture's customers.
-    const std::string table = dir_ + "/Customers.dbf";
-    OpenDocumentRequest open{table.c_str(), 0, 1, nullptr};
-    ASSERT_TRUE(SendMessageA(AppState().mainFrame, kMsgOpenDocument, kOpenRequestCode, LPARAM(&open)));
-    testkit::PumpUntilIdle();
-    ASSERT_NE(AppState().currentJoin, join_);
-    join_ = static_cast<AJoin *>(AppState().currentJoin);
-    Run("Set s = New Worksheet(d)\nSet CurrentApplication.ActiveView = s\ns.Name = \"Columns\"\n", 0);
-    testkit::PumpUntilIdle();
-    AViewScriptObject *sheet = ViewScriptObjects(join_).back();
-    ASSERT_EQ(sheet->GetClassNumber(), kScriptClassWorksheet);
-    ASSERT_EQ(AppState().currentViewDataHandle, sheet->View());
-    // Saved once, the document has the storage its scripts go into.
-    const std::string path = dir_ + "/columns.ksr";
-    ASSERT_EQ(SaveDocumentFile(FindOpenDocument(join_), path.c_str()), 0);
-    WriteScriptSource(join_, sheet,
-                      "Sub SelectColumn(ColumnLabel)\n    MsgBox \"Column \" & ColumnLabel\nEnd Sub\n"
-                      "Sub CellDataChange(ColumnLabel)\n    MsgBox \"Changed \" & ColumnLabel\nEnd Sub\n");
+TEST_F(SavedWorksheetTest, AWorksheetKeepsItsHandlersAcrossSaving) {
     // The end-to-end test's document (its data directory's README).
-    ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain(path, "KST_SCRIPTOBJ_WRITE_COLUMNS_FIXTURE"));
-    const HWND shown = GetDlgItem(DocumentWindowOf(AppState().currentJoin), kViewWindowId);
-    ActivateDocumentWindow(shown);
-    ASSERT_EQ(SwitchToView(2, HGLOBAL(), 1), 1);
-    testkit::PumpUntilIdle();
-    ActivateDocumentWindow(shown);
-    ASSERT_EQ(NameOf(AppState().currentViewDataHandle), "Columns");
-    EXPECT_TRUE(CurrentGridView());
-    texts_.clear();
-    AnswerBoxes(2);
-    for (auto [event, heading] :
-         {std::pair{kScriptEventHeadingClicked, "City"}, std::pair{kScriptEventCellChanged, "Name"}}) {
-        RaiseViewScriptEvent(event, heading);
-        for (int n = 0; n < 4; ++n) {
-            IdleHooks().scriptEvents();
-            testkit::PumpUntilIdle();
-        }
-    }
-    EXPECT_EQ(texts_, (std::vector<std::string>{"Column City", "Changed Name"}));
+    ASSERT_NO_FATAL_FAILURE(
+        SaveWorksheet("Columns", "columns.ksr",
+                      "Sub SelectColumn(ColumnLabel)\n    MsgBox \"Column \" & ColumnLabel\nEnd Sub\n"
+                      "Sub CellDataChange(ColumnLabel)\n    MsgBox \"Changed \" & ColumnLabel\nEnd Sub\n",
+                      "KST_SCRIPTOBJ_WRITE_COLUMNS_FIXTURE"));
+    EXPECT_EQ(Hear({{kScriptEventHeadingClicked, "City"}, {kScriptEventCellChanged, "Name"}}),
+              (std::vector<std::string>{"Column City", "Changed Name"}));
+}
+
+// The same for the current cell's handler.
+TEST_F(SavedWorksheetTest, AWorksheetKeepsItsCellFocusHandlerAcrossSaving) {
+    // The end-to-end test's document (its data directory's README).
+    ASSERT_NO_FATAL_FAILURE(SaveWorksheet(
+        "Cells", "focus.ksr", "Sub CellGetFocus(ColumnLabel)\n    MsgBox \"Cell \" & ColumnLabel\nEnd Sub\n",
+        "KST_SCRIPTOBJ_WRITE_FOCUS_FIXTURE"));
+    EXPECT_EQ(Hear({{kScriptEventCellGotFocus, "City"}}), std::vector<std::string>{"Cell City"});
 }
 
 // The view's timer runs the view's UserTimer handler until an interval of
