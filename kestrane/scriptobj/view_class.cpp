@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/chrome/menu_list.h"
 #include "kestrane/chrome/status_bar.h"
+#include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/formview/view_hooks.h"
@@ -88,6 +90,8 @@ constexpr int32_t kEventSwitchTo = 30000;
 constexpr int32_t kEventSwitchFrom = 30001;
 // The engine's own: a value out of range.
 constexpr int32_t kBadValue = 173;
+// No menu list of the name a view's MenuBar is given.
+constexpr int32_t kErrorNoMenuBar = 11014;
 // A GetName buffer's worth of a view's or document's name.
 constexpr size_t kViewGetNameMax = 25;
 constexpr int16_t kScriptTrue = -1;
@@ -482,9 +486,18 @@ bool AViewScriptObject::GetProperty(int32_t id, ZsValue *result) {
 bool AViewScriptObject::SetProperty(int32_t id, const ZsValue *value) {
     switch (id) {
     case kMemberMenuBar: {
-        ViewLock v(view_);
-        if (v && v->menuName)
-            *v->menuName = ScriptCellText(value);
+        // A menu list of the program's, else of the document's own.
+        const std::string name = ScriptCellText(value);
+        const JoinDocumentPart *part = join_ ? JoinDocument(join_) : nullptr;
+        const auto *own = part ? static_cast<const AMenuListMap *>(part->menuListMap) : nullptr;
+        if (!FindMenuList(GetMenuListMap(), name) && !FindMenuList(own, name)) {
+            ReportScriptError(kErrorNoMenuBar);
+            return true;
+        }
+        if (ViewLock v(view_); v && v->menuName)
+            *v->menuName = name;
+        if (view_ == AppState().currentViewDataHandle && ViewServices().requestMenuBarRebuild)
+            ViewServices().requestMenuBarRebuild();
         return true;
     }
     case kMemberTimerInterval: {

@@ -38,6 +38,7 @@
 #include "kestrane/formview/objtable.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/formview/viewpages.h"
+#include "kestrane/chrome/menu_list.h"
 #include "kestrane/grid/data/grid_data.h"
 #include "kestrane/grid/data/table_object.h"
 #include "kestrane/grid/model/axes.h"
@@ -198,6 +199,8 @@ TEST_F(ViewClassesTest, RenamingAView) {
 }
 
 TEST_F(ViewClassesTest, FormMembersAndTheTimer) {
+    // The program's menu lists, which a MenuBar names.
+    EnsureMenuListMap();
     auto texts = Run("On Error Resume Next\n"
                      "Set v = CurrentApplication.ActiveView\n"
                      "MsgBox v.NumPages & \" \" & v.CurrentPageNum\n"
@@ -205,12 +208,16 @@ TEST_F(ViewClassesTest, FormMembersAndTheTimer) {
                      "v.TimerInterval = 50\nMsgBox v.TimerInterval\n"
                      "v.TimerInterval = -1\nMsgBox Err.Number & \" \" & v.TimerInterval\nErr.Clear\n"
                      "v.TimerInterval = 0\nMsgBox v.TimerInterval\n"
-                     "v.MenuBar = \"Orders\"\nMsgBox v.MenuBar\n"
-                     "v.MainTable = \"Nowhere\"\nMsgBox Err.Number & \" \" & v.MainTable\nErr.Clear\n"
-                     "v.MainTable = \"Orders.dbf\"\nMsgBox Err.Number & \" \" & v.MainTable\n",
-                     8);
-    EXPECT_EQ(texts, (std::vector<std::string>{"1 1", "sheet Customers.dbf", "200", "173 200", "200", "Orders",
-                                               "11015 Customers.dbf", "0 Orders.dbf"}));
+                     "m = v.MenuBar\nv.MenuBar = \"Orders\"\nMsgBox Err.Number & \" \" & (v.MenuBar = m)\nErr.Clear\n"
+                     "v.MenuBar = \"" +
+                         AlternateMenuName() +
+                         "\"\nMsgBox v.MenuBar\n"
+                         "v.MainTable = \"Nowhere\"\nMsgBox Err.Number & \" \" & v.MainTable\nErr.Clear\n"
+                         "v.MainTable = \"Orders.dbf\"\nMsgBox Err.Number & \" \" & v.MainTable\n",
+                     9);
+    EXPECT_EQ(texts, (std::vector<std::string>{"1 1", "sheet Customers.dbf", "200", "173 200", "200", "11014 -1",
+                                               AlternateMenuName(), "11015 Customers.dbf", "0 Orders.dbf"}));
+    ExitMenuSystem();
 }
 
 TEST_F(ViewClassesTest, ScriptsWalkTheViewsInACollection) {
