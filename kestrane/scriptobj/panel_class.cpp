@@ -105,10 +105,11 @@ uint16_t PanelClassOf(const AreaRef &area) {
     if (area.code == kAreaContainerBody || area.code == kAreaRowBlock) {
         if (!area.container)
             return 0;
-        // A container that repeats in rows (or keeps a row key) is a
-        // repeating panel.
-        return area.container->rowKey || (area.container->layout & kLayoutRepeating) ? kScriptClassRepeatingPanel
-                                                                                     : kScriptClassBodyPanel;
+        // A container in the body that repeats in rows (or one that keeps a
+        // row key) is a repeating panel; the view's own body never repeats.
+        const PanelContainer *c = area.container;
+        return c->rowKey || (c->parent && (c->layout & kLayoutRepeating)) ? kScriptClassRepeatingPanel
+                                                                          : kScriptClassBodyPanel;
     }
     return 0;
 }
