@@ -491,19 +491,26 @@ void APanelScriptObject::SetProperty(int32_t id, const ZsValue *value) {
             return;
         }
         const int32_t height = ScriptCellNumber(value) * kDocUnitsPerScriptUnit;
-        kst::Locked<ViewData> v(view_);
-        if (height < 0 || !v.get())
+        if (height < 0)
             return;
-        if (code_ >= 1 && code_ <= kLastStripCode) {
-            // The header grows downwards, the footers and titles upwards.
-            RECT &r = v.get()->areaRect[code_ - 1];
-            if (code_ == 1)
-                r.bottom = r.top + height;
-            else
-                r.top = r.bottom - height;
-        } else {
-            part_->rect.bottom = part_->rect.top + height;
-        }
+        // The header grows downwards, the footers and titles upwards, a
+        // body downwards; the view is laid out anew around the part, set
+        // as the design view sets it.
+        const bool strip = code_ >= 1 && code_ <= kLastStripCode;
+        const AreaRef area{code_, strip ? nullptr : part_};
+        RECT r = GetAreaRect(area);
+        if (!strip || code_ == 1)
+            r.bottom = r.top + height;
+        else
+            r.top = r.bottom - height;
+        SetAreaOriginFromRef(area);
+        DocumentData *d = Doc();
+        const uint16_t mode = d ? d->modeWord : 0;
+        if (d)
+            d->modeWord = uint16_t((mode | kModeDesign) & ~kModeRecordsShown);
+        SetAreaRect(area, r);
+        if (d)
+            d->modeWord = mode;
         Redraw();
         return;
     }

@@ -454,7 +454,8 @@ TEST_F(ViewClassesTest, ARepeatingPanelMadeMovedAndDeletedByAScript) {
 }
 
 // The parts of a form: its body by name, its type and size; a strip's
-// height is set only in the current view, and a negative one is ignored.
+// height is set only in the current view (a header's bottom moves, a
+// footer's top), and a negative one is ignored.
 // A report's columns: 1 to 10.
 TEST_F(ViewClassesTest, PanelsOfAForm) {
     auto texts = Run("On Error Resume Next\n"
@@ -475,6 +476,16 @@ TEST_F(ViewClassesTest, PanelsOfAForm) {
                 "r.NumColumns = 3\nMsgBox r.NumColumns\n",
                 4);
     EXPECT_EQ(texts, (std::vector<std::string>{std::to_string(0x3F100131), "11031", "173 1", "3"}));
+    // Shown, the report's header grows downwards (the body following it) and
+    // its footer upwards.
+    texts =
+        Run("For Each v In d.Views\nIf v.Name = \"Listing\" Then Set r = v\nNext v\n"
+            "Set CurrentApplication.ActiveView = r\nb = r.Footer.Top + r.Footer.Height\nt = r.Header.Top\n"
+            "h = r.Header.Height\nbt = r.Body.Top\nr.Header.Height = 10\nr.Footer.Height = 20\n"
+            "MsgBox r.Header.Height & \" \" & r.Footer.Height & \" \" & (r.Footer.Top + r.Footer.Height = b) & \" \" & "
+            "(r.Header.Top = t) & \" \" & (r.Body.Top - bt = 10 - h)\n",
+            1);
+    EXPECT_EQ(texts, (std::vector<std::string>{"10 20 -1 -1 -1"}));
     // The browser loads the pages of a panel's view before its children.
     ScriptObjectNode *body = FindScriptObject(static_cast<ViewData *>(GlobalLock(ViewAt(1)))->rootContainer);
     GlobalUnlock(ViewAt(1));
