@@ -159,6 +159,22 @@ def run_page_switch(program, display, work):
     winmgr_e2e.exit_cleanly(p, display, window)
 
 
+def start_on_worksheet(program, display, work, document, least_rows):
+    """The program started on a copy of a fixture document over the
+    customers, which opens on its form; View > Views shows its worksheet
+    (screenshot saved), which must show two columns and least_rows rows:
+    the program, its frame, and the columns' and rows' pixel spans."""
+    p, window = start_on(program, display, work, document, ("Customers.dbf",))
+    opened = winmgr_e2e.settled_shot(display, window, work, "opened")
+    winmgr_e2e.choose_view(p, display, window, ("Down", "Return"))
+    sheet = winmgr_e2e.settled_shot(display, window, work, "sheet", lambda shown: shown != opened)
+    width, height, _ = screenshot(display, window, os.path.join(work, "sheet.png"))
+    columns, rows = winmgr_e2e.grid_geometry(sheet, width, height)
+    if len(columns) < 2 or len(rows) < least_rows:
+        fail(f"the worksheet shows columns {columns} and rows {rows[:3]} (see {work}/sheet.png):\n{p.errors()}")
+    return p, window, columns, rows
+
+
 # How far above the first record row a heading is clicked: inside the
 # column header band, clear of the row's grid line.
 HEADING_ABOVE_ROW = 8
@@ -172,14 +188,7 @@ def run_worksheet_events(program, display, work):
     second heading brings a box that looks different; a name typed into the
     first customer's Name cell and Enter bring the CellDataChange
     handler's box."""
-    p, window = start_on(program, display, work, "columns.ksr", ("Customers.dbf",))
-    opened = winmgr_e2e.settled_shot(display, window, work, "opened")
-    winmgr_e2e.choose_view(p, display, window, ("Down", "Return"))
-    sheet = winmgr_e2e.settled_shot(display, window, work, "sheet", lambda shown: shown != opened)
-    width, height, _ = screenshot(display, window, os.path.join(work, "sheet.png"))
-    columns, rows = winmgr_e2e.grid_geometry(sheet, width, height)
-    if len(columns) < 2 or not rows:
-        fail(f"the worksheet shows columns {columns} and rows {rows[:3]} (see {work}/sheet.png):\n{p.errors()}")
+    p, window, columns, rows = start_on_worksheet(program, display, work, "columns.ksr", 1)
 
     def heading_box(column, name):
         """Clicks a column's heading; the worksheet's SelectColumn box."""
@@ -212,14 +221,7 @@ def run_cell_focus(program, display, work):
     second column brings the handler's box (screenshot saved), and after it
     is closed a click into the second customer's cell of the first column
     brings a box that looks different."""
-    p, window = start_on(program, display, work, "focus.ksr", ("Customers.dbf",))
-    opened = winmgr_e2e.settled_shot(display, window, work, "opened")
-    winmgr_e2e.choose_view(p, display, window, ("Down", "Return"))
-    sheet = winmgr_e2e.settled_shot(display, window, work, "sheet", lambda shown: shown != opened)
-    width, height, _ = screenshot(display, window, os.path.join(work, "sheet.png"))
-    columns, rows = winmgr_e2e.grid_geometry(sheet, width, height)
-    if len(columns) < 2 or len(rows) < 2:
-        fail(f"the worksheet shows columns {columns} and rows {rows[:3]} (see {work}/sheet.png):\n{p.errors()}")
+    p, window, columns, rows = start_on_worksheet(program, display, work, "focus.ksr", 2)
 
     def cell_box(cell, name):
         """Clicks into a cell (column, row); the worksheet's CellGetFocus box."""
