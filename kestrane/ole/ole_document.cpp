@@ -26,7 +26,8 @@ std::string FileStem(const std::string &path) {
 
 } // namespace
 
-AOleDocument::AOleDocument(AJoin *join, OleDocumentMap *map) : ADocumentScriptObject(join), map_(map) {}
+AOleDocument::AOleDocument(AJoin *join, OleDocumentMap *map)
+    : ADocumentScriptObject(join), views_(this, join), map_(map) {}
 
 HRESULT AOleDocument::QueryInterface(REFIID iid, void **out) { return AnswerUnknownOnly(iid, out); }
 
@@ -40,6 +41,7 @@ ULONG AOleDocument::Release() {
     // Dying: the document is gone for this object. A script that still
     // holds it keeps a detached object until its last reference goes.
     Forget();
+    views_.Forget();
     if (map_) {
         auto &list = map_->documents;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());

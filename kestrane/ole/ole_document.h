@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "kestrane/scriptobj/document_classes.h"
+#include "kestrane/scriptobj/view_classes.h"
 
 class OleDocumentMap;
 
@@ -33,11 +34,14 @@ class AOleDocument : public ADocumentScriptObject {
     ScriptObjectNode *GetParent() override { return nullptr; }
 
     int32_t OleReferences() const { return oleRefs_.Count(); }
+    // The document's views as automation clients see them.
+    AViewObjectList *Views() { return &views_; }
     OleDocumentMap *Map() const { return map_; }
     void LeaveMap() { map_ = nullptr; }
 
   private:
     OleReferenceCount oleRefs_;
+    AViewObjectList views_;
     OleDocumentMap *map_;
 };
 

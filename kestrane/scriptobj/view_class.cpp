@@ -10,6 +10,7 @@
 #include "kestrane/chrome/menu_list.h"
 #include "kestrane/chrome/status_bar.h"
 #include "kestrane/dbcore/join_document.h"
+#include "kestrane/dbcore/join_views.h"
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/formview/view_hooks.h"
@@ -1001,6 +1002,8 @@ AViewScriptObject *FindViewScriptObjectByName(AJoin *join, const char *name) {
     }
     return nullptr;
 }
+
+int32_t AViewObjectList::ViewCount() const { return join_ ? int32_t(uint16_t(JoinGetViewCount(join_))) : 0; }
 
 std::vector<AViewScriptObject *> ViewScriptObjects(AJoin *join) {
     auto list = Lists().find(join);

@@ -324,6 +324,33 @@ void ReleaseViewScriptObjects(AJoin *join);
 // when the view or the page cannot be reached.
 void OnViewPage(HGLOBAL view, uint16_t page, const std::function<void()> &work);
 
+// A document's views as its automation side sees them (class name 8503,
+// class number 0): one per document object, made with it. Its OLE
+// references are its document object's; its parent is the document object.
+// The views' objects are the join's list above (the list neither owns nor
+// releases them).
+class AViewObjectList : public AScriptObject {
+  public:
+    AViewObjectList(AScriptObject *document, AJoin *join) : document_(document), join_(join) {}
+
+    HRESULT QueryInterface(REFIID iid, void **out) override { return AnswerUnknownOnly(iid, out); }
+    ULONG AddRef() override { return document_->AddRef(); }
+    ULONG Release() override { return document_->Release(); }
+    ScriptObjectNode *GetParent() override { return document_; }
+    void *GetJoin() override { return join_; }
+    int32_t GetClassNameId() override { return IDS_VIEW_LIST_CLASS; }
+    // The document's view count (0 without a document).
+    int32_t ViewCount() const;
+    // The first view called name (any case); null for none or no name.
+    AViewScriptObject *FindByName(const char *name) const { return FindViewScriptObjectByName(join_, name); }
+    // The document is gone: the list answers no views.
+    void Forget() { join_ = nullptr; }
+
+  private:
+    AScriptObject *document_;
+    AJoin *join_;
+};
+
 // The field a script names: a field of the document, else of table; 0 when
 // neither has it.
 FieldID FindFieldByNameForScript(AJoin *join, const char *name, TableID table);
