@@ -83,6 +83,9 @@ constexpr int32_t kErrorNoPanel = 11036;
 constexpr uint32_t kNewRepeatingLayout = kLayoutRepeatingPanel | kLayoutRepeating | 5;
 constexpr int32_t kNewRepeatingInset = 320;
 constexpr int32_t kNewRepeatingStyle = 114;
+// The largest extent a panel is given (document units), far beyond any
+// page, so that the edges computed from it stay in range.
+constexpr int64_t kPanelExtentMax = 0x3FFFFFFF;
 
 bool IsGeometry(int32_t id) {
     return id == kPanelMemberTop || id == kPanelMemberLeft || id == kPanelMemberWidth || id == kPanelMemberHeight;
@@ -490,9 +493,11 @@ void APanelScriptObject::SetProperty(int32_t id, const ZsValue *value) {
             ReportScriptError(kErrorNotCurrentView);
             return;
         }
-        const int32_t height = ScriptCellNumber(value) * kDocUnitsPerScriptUnit;
-        if (height < 0)
+        // A negative height, or one no page could hold, is ignored.
+        const int64_t units = int64_t(ScriptCellNumber(value)) * kDocUnitsPerScriptUnit;
+        if (units < 0 || units > kPanelExtentMax)
             return;
+        const int32_t height = int32_t(units);
         // The header grows downwards, the footers and titles upwards, a
         // body downwards; the view is laid out anew around the part, set
         // as the design view sets it.

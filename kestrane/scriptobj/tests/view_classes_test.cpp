@@ -455,16 +455,17 @@ TEST_F(ViewClassesTest, ARepeatingPanelMadeMovedAndDeletedByAScript) {
 
 // The parts of a form: its body by name, its type and size; a strip's
 // height is set only in the current view (a header's bottom moves, a
-// footer's top), and a negative one is ignored.
+// footer's top), and a negative one, or one no page could hold, is ignored.
 // A report's columns: 1 to 10.
 TEST_F(ViewClassesTest, PanelsOfAForm) {
     auto texts = Run("On Error Resume Next\n"
                      "Set v = CurrentApplication.ActiveView\n"
                      "MsgBox v.Body.Type & \" \" & v.Body.Parent.Name\n"
                      "h = v.Body.Height\nv.Body.Height = -5\nMsgBox v.Body.Height = h\n"
-                     "v.Body.Height = 100\nMsgBox Err.Number & \" \" & v.Body.Height\n",
-                     3);
-    EXPECT_EQ(texts, (std::vector<std::string>{std::to_string(0x3F100130) + " Form 1", "-1", "0 100"}));
+                     "v.Body.Height = 100\nMsgBox Err.Number & \" \" & v.Body.Height\n"
+                     "v.Body.Height = 200000000\nMsgBox Err.Number & \" \" & v.Body.Height\n",
+                     4);
+    EXPECT_EQ(texts, (std::vector<std::string>{std::to_string(0x3F100130) + " Form 1", "-1", "0 100", "0 100"}));
     // A report's header strip, the report not being the current view.
     HGLOBAL report = CreateViewData(join_, kViewKindReport, nullptr);
     ASSERT_TRUE(report);
