@@ -388,6 +388,20 @@ HGLOBAL DeleteSelectedObjects(int snapshot) {
     return HGLOBAL();
 }
 
+namespace {
+
+// The script objects of a container and of the containers in it go before
+// the containers do, so that no script keeps a part that is freed.
+void ReleaseContainerScriptObjects(ViewData *view, PanelContainer *container) {
+    for (uint16_t i = 0; i < container->childCount && i < kContainerChildMax; ++i)
+        if (container->children[i])
+            ReleaseContainerScriptObjects(view, container->children[i]);
+    if (ViewLifeServices().releaseAreaScriptObjects)
+        ViewLifeServices().releaseAreaScriptObjects(view, AreaRef{kAreaContainerBody, container});
+}
+
+} // namespace
+
 bool DeleteSelectedArea(ViewData *view, const AreaRef &area) {
     if (!view || view != View() || area.code == kAreaBody)
         return false;
@@ -404,6 +418,7 @@ bool DeleteSelectedArea(ViewData *view, const AreaRef &area) {
         DeselectAllObjects();
         SelectViewAreaEntry(view, 0, 0);
         DeleteObjectsOfContainerTree(area.container);
+        ReleaseContainerScriptObjects(view, area.container);
         DestroyContainer(area.container);
     } else if (area.code >= 1 && area.code <= 4) {
         DeselectAllObjects();

@@ -26,49 +26,33 @@ std::string FileStem(const std::string &path) {
 
 } // namespace
 
-AOleDocument::AOleDocument(AJoin *join, OleDocumentMap *map) : ADocumentScriptObject(join), map_(map) {}
+AOleDocument::AOleDocument(AJoin *join, OleDocumentMap *map)
+    : ADocumentScriptObject(join), views_(this, join), map_(map) {}
 
-HRESULT AOleDocument::QueryInterface(REFIID iid, void **out) {
-    if (!out)
-        return E_INVALIDARG;
-    *out = nullptr;
-    if (IsEqualIID(iid, IID_IUnknown)) {
-        *out = this;
-        AddRef();
-        return S_OK;
-    }
-    return E_NOINTERFACE;
-}
+HRESULT AOleDocument::QueryInterface(REFIID iid, void **out) { return AnswerUnknownOnly(iid, out); }
 
-ULONG AOleDocument::AddRef() {
-    if (oleRefs_ >= 0)
-        ++oleRefs_;
-    return ULONG(oleRefs_);
-}
+ULONG AOleDocument::AddRef() { return oleRefs_.Add(); }
 
 ULONG AOleDocument::Release() {
-    if (oleRefs_ <= 0)
-        return 0;
-    if (--oleRefs_ > 0)
-        return ULONG(oleRefs_);
+    bool last = false;
+    const ULONG left = oleRefs_.Drop(&last);
+    if (!last)
+        return left;
     // Dying: the document is gone for this object. A script that still
     // holds it keeps a detached object until its last reference goes.
-    oleRefs_ = kOleDyingCount;
     Forget();
+    views_.Forget();
     if (map_) {
         auto &list = map_->documents;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
         map_ = nullptr;
     }
-    if (IsScriptObjectRegistered(this))
-        ReleaseScriptObject(this, ScriptHostState() == kScriptHostRunning ? 0 : 1);
-    else if (scriptRefs == 0)
-        delete this;
+    EndDying();
     return 0;
 }
 
 int32_t AOleDocument::GetName(char *buffer) {
-    if (oleRefs_ < 0) {
+    if (oleRefs_.Count() < 0) {
         if (buffer)
             buffer[0] = '\0';
         return 0;

@@ -17,10 +17,9 @@
 #include <vector>
 
 #include "kestrane/scriptobj/document_classes.h"
+#include "kestrane/scriptobj/view_classes.h"
 
 class OleDocumentMap;
-
-constexpr int32_t kOleDyingCount = -2000;
 
 class AOleDocument : public ADocumentScriptObject {
   public:
@@ -34,12 +33,15 @@ class AOleDocument : public ADocumentScriptObject {
     int32_t IsOleServable() override { return 1; }
     ScriptObjectNode *GetParent() override { return nullptr; }
 
-    int32_t OleReferences() const { return oleRefs_; }
+    int32_t OleReferences() const { return oleRefs_.Count(); }
+    // The document's views as automation clients see them.
+    AViewObjectList *Views() { return &views_; }
     OleDocumentMap *Map() const { return map_; }
     void LeaveMap() { map_ = nullptr; }
 
   private:
-    int32_t oleRefs_ = 1;
+    OleReferenceCount oleRefs_;
+    AViewObjectList views_;
     OleDocumentMap *map_;
 };
 

@@ -190,45 +190,6 @@ uint16_t KindOfNewClass(uint16_t number) {
     }
 }
 
-AViewScriptObject *ViewObjectOf(HGLOBAL view) {
-    return dynamic_cast<AViewScriptObject *>(FindScriptObject(ScriptHandleKey(view.Value())));
-}
-
-// The view shown goes to page (0: stays); the page it left, 0 when it did
-// not move, or -1 when there is no such page.
-int32_t EnterViewPage(uint16_t page) {
-    ViewData *view = ::View();
-    if (!view || page == 0 || page == view->currentPage)
-        return 0;
-    if (page > view->pageCount)
-        return -1;
-    const uint16_t left = view->currentPage;
-    GoToViewPage(Doc(), view, page);
-    return ::View() && ::View()->currentPage == page ? left : -1;
-}
-
-void LeaveViewPage(int32_t left) {
-    if (left > 0 && ::View())
-        GoToViewPage(Doc(), ::View(), uint16_t(left));
-}
-
-// Runs work with view made current and shown on page (0: the page it
-// shows), then puts the view shown and its page back; work does not run
-// when the view or the page cannot be reached.
-template <class Work> void OnViewPage(HGLOBAL view, uint16_t page, Work work) {
-    ScriptViewContext context{};
-    SaveViewContext(&context);
-    if (AViewScriptObject *viewObject = ViewObjectOf(view))
-        viewObject->MakeCurrent();
-    if (AppState().currentViewDataHandle == view) {
-        const int32_t left = EnterViewPage(page);
-        if (left >= 0)
-            work();
-        LeaveViewPage(left);
-    }
-    RestoreViewContext(&context);
-}
-
 uint32_t MacroSlotOf(int32_t id) {
     return id == kDisplayMacroTabIn ? kMacroSlotTabIn : id == kDisplayMacroTabOut ? kMacroSlotTabOut : kMacroSlotClick;
 }

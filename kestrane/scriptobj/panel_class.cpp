@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/formview/design_select.h"
 #include "kestrane/formview/view_hooks.h"
 #include "kestrane/macro/scripthost/host_hooks.h"
 #include "kestrane/macro/scripthost/interpreter_host.h"
@@ -13,6 +14,7 @@
 #include "kestrane/macro/scripthost/scripthost.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/panel_layout.h"
+#include "kestrane/objects/view_areas.h"
 #include "platform/kernel/locked_block.h"
 #include "kestrane/scriptobj/design_classes.h"
 #include "kestrane/scriptobj/script_cells.h"
@@ -26,6 +28,7 @@
 #include "kestrane/styles/style_sheet.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/paint.h"
 
@@ -73,6 +76,29 @@ constexpr int32_t kErrorNoTable = 11015;
 // The panel's own number for its background and border.
 constexpr uint16_t kPanelStyleCode = 1;
 constexpr uint32_t kMethodMakeNamedStyle = ZS_METHOD_FLAG | 20000;
+constexpr int32_t kMessageNoMethod = 11009;
+constexpr int32_t kErrorNoPanel = 11036;
+// A repeating panel made by a script: a repeating panel of five lines,
+// inset this far into its body, with this style.
+constexpr uint32_t kNewRepeatingLayout = kLayoutRepeatingPanel | kLayoutRepeating | 5;
+constexpr int32_t kNewRepeatingInset = 320;
+constexpr int32_t kNewRepeatingStyle = 114;
+// The largest extent a panel is given (document units), far beyond any
+// page, so that the edges computed from it stay in range.
+constexpr int64_t kPanelExtentMax = 0x3FFFFFFF;
+
+bool IsGeometry(int32_t id) {
+    return id == kPanelMemberTop || id == kPanelMemberLeft || id == kPanelMemberWidth || id == kPanelMemberHeight;
+}
+
+// The view is laid out afresh and drawn after its containers changed.
+void ContainersChanged(ViewData *view) {
+    RecomputeViewLayout(view);
+    if (HWND window = AppState().currentViewWindow)
+        InvalidateRect(window, nullptr, TRUE);
+    if (ViewServices().markJoinChanged)
+        ViewServices().markJoinChanged();
+}
 
 uint16_t PanelClassOf(const AreaRef &area) {
     if (area.code & kSummaryCodeBit)
@@ -82,7 +108,11 @@ uint16_t PanelClassOf(const AreaRef &area) {
     if (area.code == kAreaContainerBody || area.code == kAreaRowBlock) {
         if (!area.container)
             return 0;
-        return area.container->rowKey ? kScriptClassRepeatingPanel : kScriptClassBodyPanel;
+        // A container in the body that repeats in rows (or one that keeps a
+        // row key) is a repeating panel; the view's own body never repeats.
+        const PanelContainer *c = area.container;
+        return c->rowKey || (c->parent && (c->layout & kLayoutRepeating)) ? kScriptClassRepeatingPanel
+                                                                          : kScriptClassBodyPanel;
     }
     return 0;
 }
@@ -222,6 +252,19 @@ void APanelScriptObject::Detach() {
 }
 
 int16_t APanelScriptObject::HandleEngineMessage(void *engine, uint16_t message, ZsValue *cell, void *record) {
+    if (message == ZS_MSG_DELETE && part_ && number_ == kScriptClassRepeatingPanel) {
+        // The panel goes from its page of its view, both made current for
+        // it; the object is held through the removal, which detaches it.
+        ++scriptRefs;
+        PanelContainer *part = part_;
+        OnViewPage(view_, part->pageNumber, [part] {
+            if (ViewData *v = ::View())
+                DeleteSelectedArea(v, AreaRef{kAreaContainerBody, part});
+        });
+        AScriptObject::HandleEngineMessage(engine, message, cell, record);
+        // The last step: a detached object no script holds is freed here.
+        return AScriptObject::HandleEngineMessage(engine, ZS_MSG_DROP_REF, nullptr, nullptr);
+    }
     if (part_ && RouteMemberMessage(
                      message, record, [this](int32_t id, ZsValue *result) { GetProperty(id, result); },
                      [this](int32_t id, const ZsValue *value) { SetProperty(id, value); },
@@ -386,7 +429,57 @@ bool APanelScriptObject::SetRepeating(int32_t id, const ZsValue *value) {
     return true;
 }
 
+// A repeating panel moves and sizes within the free space of the body it
+// lies in: a value that would take it out is ignored.
+void APanelScriptObject::SetGeometry(int32_t id, const ZsValue *value) {
+    const int64_t units = int64_t(ScriptCellNumber(value)) * kDocUnitsPerScriptUnit;
+    if (units < 0) {
+        ReportScriptError(kBadValue);
+        return;
+    }
+    RECT bounds{};
+    if (PanelContainer *body = part_->parent) {
+        bounds = RECT{body->rect.left, body->rect.top, 0, 0};
+        GetPanelRect(body, kAreaContainerBody, 0, &bounds);
+    } else if (kst::Locked<ViewData> v(view_); v.get()) {
+        bounds = v.get()->bodyRect;
+    }
+    const auto inside = [](int64_t at, int32_t low, int32_t high) { return at >= low && at <= high; };
+    RECT r = part_->rect;
+    const int32_t n = int32_t(units);
+    switch (id) {
+    case kPanelMemberTop:
+        if (inside(units, bounds.top, bounds.bottom))
+            r = RECT{r.left, n, r.right, n + (r.bottom - r.top)};
+        break;
+    case kPanelMemberLeft:
+        if (inside(units, bounds.left, bounds.right))
+            r = RECT{n, r.top, n + (r.right - r.left), r.bottom};
+        break;
+    case kPanelMemberWidth:
+        if (inside(r.left + units, bounds.left, bounds.right))
+            r.right = r.left + n;
+        break;
+    default: {
+        // The height is one line's: the panel is as high as its lines.
+        const int64_t lines = (part_->layout & kLayoutRowMask) ? (part_->layout & kLayoutRowMask) : 1;
+        if (inside(r.top + units, bounds.top, bounds.bottom))
+            r.bottom = int32_t(r.top + units * lines);
+        break;
+    }
+    }
+    if (std::memcmp(&r, &part_->rect, sizeof r) == 0)
+        return;
+    Redraw();
+    part_->rect = r;
+    Redraw();
+}
+
 void APanelScriptObject::SetProperty(int32_t id, const ZsValue *value) {
+    if (number_ == kScriptClassRepeatingPanel && IsGeometry(id)) {
+        SetGeometry(id, value);
+        return;
+    }
     switch (id) {
     case kPanelMemberBackground:
     case kPanelMemberBorder: {
@@ -400,20 +493,29 @@ void APanelScriptObject::SetProperty(int32_t id, const ZsValue *value) {
             ReportScriptError(kErrorNotCurrentView);
             return;
         }
-        const int32_t height = ScriptCellNumber(value) * kDocUnitsPerScriptUnit;
-        kst::Locked<ViewData> v(view_);
-        if (height < 0 || !v.get())
+        // A negative height, or one no page could hold, is ignored.
+        const int64_t units = int64_t(ScriptCellNumber(value)) * kDocUnitsPerScriptUnit;
+        if (units < 0 || units > kPanelExtentMax)
             return;
-        if (code_ >= 1 && code_ <= kLastStripCode) {
-            // The header grows downwards, the footers and titles upwards.
-            RECT &r = v.get()->areaRect[code_ - 1];
-            if (code_ == 1)
-                r.bottom = r.top + height;
-            else
-                r.top = r.bottom - height;
-        } else {
-            part_->rect.bottom = part_->rect.top + height;
-        }
+        const int32_t height = int32_t(units);
+        // The header grows downwards, the footers and titles upwards, a
+        // body downwards; the view is laid out anew around the part, set
+        // as the design view sets it.
+        const bool strip = code_ >= 1 && code_ <= kLastStripCode;
+        const AreaRef area{code_, strip ? nullptr : part_};
+        RECT r = GetAreaRect(area);
+        if (!strip || code_ == 1)
+            r.bottom = r.top + height;
+        else
+            r.top = r.bottom - height;
+        SetAreaOriginFromRef(area);
+        DocumentData *d = Doc();
+        const uint16_t mode = d ? d->modeWord : 0;
+        if (d)
+            d->modeWord = uint16_t((mode | kModeDesign) & ~kModeRecordsShown);
+        SetAreaRect(area, r);
+        if (d)
+            d->modeWord = mode;
         Redraw();
         return;
     }
@@ -444,6 +546,53 @@ void APanelScriptObject::SetProperty(int32_t id, const ZsValue *value) {
             ShowMessageById(kMessageNoMember, 0);
         return;
     }
+}
+
+ScriptObjectNode *NewPanelFromScript(uint16_t classNumber, ZsCallRecord *call) {
+    if (classNumber != kScriptClassRepeatingPanel) {
+        // Summary panels wait for the report's summaries.
+        ShowMessageById(kMessageNoMethod, 0);
+        return nullptr;
+    }
+    const ZsValue *given = ScriptArgument(call, 1);
+    auto *node = given && (given->type & 0xFF) == ZS_TYPE_OBJECT ? static_cast<ScriptObjectNode *>(given->value.object)
+                                                                 : nullptr;
+    auto *parent = node && IsScriptObjectRegistered(node) ? dynamic_cast<APanelScriptObject *>(node) : nullptr;
+    PanelContainer *body = parent ? parent->Area().container : nullptr;
+    if (!body || parent->GetClassNumber() != kScriptClassBodyPanel) {
+        ReportScriptError(kErrorNoPanel);
+        return nullptr;
+    }
+    auto *join = static_cast<AJoin *>(parent->GetJoin());
+    const std::string name = ScriptCellText(ScriptArgument(call, 2));
+    const TableID table = join ? JoinFindTableByName(join, name.c_str()) : 0;
+    const HGLOBAL view = parent->View();
+    bool formLike = false;
+    if (kst::Locked<ViewData> v(view); v.get())
+        formLike = (v.get()->viewFlags & kViewKindForm) != 0;
+    // An unknown table, or a view that shows no forms, makes nothing.
+    if (!table || !formLike)
+        return nullptr;
+    const uint16_t page = ScriptArgumentGiven(call, 3) ? uint16_t(ScriptCellNumber(ScriptArgument(call, 3))) : 0;
+    AScriptObject *made = nullptr;
+    OnViewPage(view, page, [&] {
+        RECT r{body->rect.left, body->rect.top, 0, 0};
+        GetPanelRect(body, kAreaContainerBody, 0, &r);
+        r = RECT{r.left + kNewRepeatingInset, r.top + kNewRepeatingInset,
+                 std::max(r.left + kNewRepeatingInset, r.right - kNewRepeatingInset),
+                 std::max(r.top + kNewRepeatingInset, r.bottom - kNewRepeatingInset)};
+        PanelContainer *c = CreateContainerObject(table, kNewRepeatingLayout, body, &r);
+        if (!c)
+            return;
+        c->styleRef = kNoStyleRef;
+        ApplyStyleToContainer(kNewRepeatingStyle, c, join);
+        c->frameSides = kAllFrameSides;
+        const AreaRef area{kAreaContainerBody, c};
+        CreatePartScriptObject(view, area);
+        made = FindPartScriptObject(view, area);
+        ContainersChanged(::View());
+    });
+    return made;
 }
 
 // ---- Parts of a view --------------------------------------------------------

@@ -127,6 +127,8 @@ template <uint16_t N> int16_t ClassProcedure(void *engine, uint16_t message, ZsV
             made = NewDesignObjectFromScript(N, static_cast<ZsCallRecord *>(record));
         if (N == kScriptClassFieldBox)
             made = NewFieldBoxFromScript(static_cast<ZsCallRecord *>(record));
+        if (N == kScriptClassRepeatingPanel || N == kScriptClassSummaryPanel)
+            made = NewPanelFromScript(N, static_cast<ZsCallRecord *>(record));
         if (made)
             static_cast<AScriptObject *>(made)->StoreReference(cell);
         return 0;

@@ -31,6 +31,24 @@ HRESULT AScriptObject::QueryInterface(REFIID, void **out) {
     return E_NOINTERFACE;
 }
 
+HRESULT AScriptObject::AnswerUnknownOnly(REFIID iid, void **out) {
+    if (!out)
+        return E_INVALIDARG;
+    *out = nullptr;
+    if (!IsEqualIID(iid, IID_IUnknown))
+        return E_NOINTERFACE;
+    *out = this;
+    AddRef();
+    return S_OK;
+}
+
+void AScriptObject::EndDying() {
+    if (IsScriptObjectRegistered(this))
+        ReleaseScriptObject(this, ScriptHostState() == kScriptHostRunning ? 0 : 1);
+    else if (scriptRefs == 0)
+        delete this;
+}
+
 int16_t AScriptObject::HandleEngineMessage(void *, uint16_t message, ZsValue *cell, void *record) {
     if (message < kFirstMessage || message > kLastMessage) {
         ReportScriptError(kScriptErrorMessage);

@@ -33,6 +33,35 @@ constexpr int32_t kScriptErrorMember = 11026;  // no member of that name
 // Member ids above this name registry objects: id 800 + n is object n.
 constexpr int32_t kScriptRegistryMemberBase = 800;
 constexpr int32_t IDS_SCRIPT_BASE_CLASS = 322;
+// The OLE reference count of an object whose last OLE reference went.
+constexpr int32_t kOleDyingCount = -2000;
+
+// The OLE reference count of an object OLE clients can hold: the first
+// reference is its maker's; the last one to go leaves it dying.
+class OleReferenceCount {
+  public:
+    int32_t Count() const { return count_; }
+    ULONG Add() {
+        if (count_ >= 0)
+            ++count_;
+        return ULONG(count_);
+    }
+    // The references left; true in *last when this one was the last (the
+    // count is kOleDyingCount from then on).
+    ULONG Drop(bool *last) {
+        *last = false;
+        if (count_ <= 0)
+            return 0;
+        if (--count_ > 0)
+            return ULONG(count_);
+        count_ = kOleDyingCount;
+        *last = true;
+        return 0;
+    }
+
+  private:
+    int32_t count_ = 1;
+};
 constexpr size_t kScriptClassNameMax = 39;
 
 class AScriptObject : public ScriptObjectNode {
@@ -103,6 +132,13 @@ class AScriptObject : public ScriptObjectNode {
     void RenameFromScript(void *native, const std::string &name);
 
   protected:
+    // QueryInterface of an object whose only interface is IUnknown: the
+    // object itself, with a reference added (E_INVALIDARG without out).
+    HRESULT AnswerUnknownOnly(REFIID iid, void **out);
+    // The last OLE reference went: the object is released from the
+    // registry (freed, or detached while a script holds it), or freed when
+    // it was released already and no script holds it.
+    void EndDying();
     // Describe, with the identifier of class number (a registered class's).
     void DescribeAs(ScriptObjectDescription *out, uint16_t number);
     // The owner: the field, else GetOwner.

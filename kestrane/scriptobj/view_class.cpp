@@ -2,11 +2,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "kestrane/chrome/menu_list.h"
 #include "kestrane/chrome/status_bar.h"
+#include "kestrane/dbcore/join_document.h"
+#include "kestrane/dbcore/join_views.h"
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/formview/view_hooks.h"
@@ -22,6 +26,7 @@
 #include "kestrane/scriptobj/design_classes.h"
 #include "kestrane/formview/viewnames.h"
 #include "kestrane/formview/viewpages.h"
+#include "kestrane/grid/data/table_object.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/scriptobj/view_context.h"
 #include "kestrane/viewsvc/current.h"
@@ -86,6 +91,8 @@ constexpr int32_t kEventSwitchTo = 30000;
 constexpr int32_t kEventSwitchFrom = 30001;
 // The engine's own: a value out of range.
 constexpr int32_t kBadValue = 173;
+// No menu list of the name a view's MenuBar is given.
+constexpr int32_t kErrorNoMenuBar = 11014;
 // A GetName buffer's worth of a view's or document's name.
 constexpr size_t kViewGetNameMax = 25;
 constexpr int16_t kScriptTrue = -1;
@@ -148,11 +155,17 @@ AViewScriptObject *MakeViewObject(HGLOBAL view) {
     }
 }
 
-void ReleaseViewObject(AViewScriptObject *object) {
-    // The parts go with the view (while its data still locks).
-    ReleaseViewPartScriptObjects(object->View());
-    object->Forget();
-    ReleaseScriptObject(object, ScriptHostState() == kScriptHostRunning ? 0 : 1);
+// The object's view leaves its document (the object has left the list):
+// the list's OLE reference goes. An object held elsewhere too loses its
+// view's side now and stays detached for its other holders.
+void LetGoOfViewObject(AViewScriptObject *object) {
+    if (object->OleReferences() > 1 && IsScriptObjectRegistered(object)) {
+        ReleaseViewPartScriptObjects(object->View());
+        object->Forget();
+        UnregisterScriptObject(object, ScriptHostState() == kScriptHostRunning ? 0 : 1);
+        object->flags |= kScriptObjectDetached;
+    }
+    object->Release();
 }
 
 } // namespace
@@ -223,6 +236,26 @@ AViewScriptObject::AViewScriptObject(HGLOBAL view) : view_(view) {
 AViewScriptObject::~AViewScriptObject() {
     Forget();
     Detach();
+}
+
+HRESULT AViewScriptObject::QueryInterface(REFIID iid, void **out) { return AnswerUnknownOnly(iid, out); }
+
+ULONG AViewScriptObject::AddRef() { return oleRefs_.Add(); }
+
+ULONG AViewScriptObject::Release() {
+    bool last = false;
+    const ULONG left = oleRefs_.Drop(&last);
+    if (!last)
+        return left;
+    for (auto &[join, objects] : Lists())
+        objects.erase(std::remove(objects.begin(), objects.end(), this), objects.end());
+    if (IsScriptObjectRegistered(this)) {
+        // The parts go with the view (while its data still locks).
+        ReleaseViewPartScriptObjects(view_);
+        Forget();
+    }
+    EndDying();
+    return 0;
 }
 
 void AViewScriptObject::Forget() {
@@ -361,6 +394,11 @@ void MoveObjectScripts(AScriptObject *object, const char *oldName) {
 }
 
 int16_t AViewScriptObject::HandleEngineMessage(void *engine, uint16_t message, ZsValue *cell, void *record) {
+    // A detached object that OLE still holds outlives its scripts.
+    if (message == ZS_MSG_DROP_REF && (flags & kScriptObjectDetached) && oleRefs_.Count() > 0 && scriptRefs <= 1) {
+        scriptRefs = 0;
+        return 0;
+    }
     if (message == ZS_MSG_DELETE && view_) {
         // The view goes, made current for it when it is not; the object is
         // held through the removal, which detaches it.
@@ -449,9 +487,18 @@ bool AViewScriptObject::GetProperty(int32_t id, ZsValue *result) {
 bool AViewScriptObject::SetProperty(int32_t id, const ZsValue *value) {
     switch (id) {
     case kMemberMenuBar: {
-        ViewLock v(view_);
-        if (v && v->menuName)
-            *v->menuName = ScriptCellText(value);
+        // A menu list of the program's, else of the document's own.
+        const std::string name = ScriptCellText(value);
+        const JoinDocumentPart *part = join_ ? JoinDocument(join_) : nullptr;
+        const auto *own = part ? static_cast<const AMenuListMap *>(part->menuListMap) : nullptr;
+        if (!FindMenuList(GetMenuListMap(), name) && !FindMenuList(own, name)) {
+            ReportScriptError(kErrorNoMenuBar);
+            return true;
+        }
+        if (ViewLock v(view_); v && v->menuName)
+            *v->menuName = name;
+        if (view_ == AppState().currentViewDataHandle && ViewServices().requestMenuBarRebuild)
+            ViewServices().requestMenuBarRebuild();
         return true;
     }
     case kMemberTimerInterval: {
@@ -769,13 +816,6 @@ enum : int32_t {
     kMemberApplyFoundSet = 33004,
     kMemberShowRelated = 33005,
 };
-// The grid's table object keeps its title (message 99) and its flags word
-// (message 98); 0x4000 asks, 0x2000 sets.
-constexpr uint16_t kObjMsgGridFlags = 98;
-constexpr uint16_t kObjMsgGridTitle = 99;
-constexpr uint32_t kObjAsk = 0x4000;
-constexpr uint32_t kObjSet = 0x2000;
-constexpr size_t kGridTitleBuffer = 256;
 
 // The flags word's bit of a flag property; ApplyFoundSet is true while its
 // bit is clear.
@@ -820,14 +860,14 @@ DesignObject *AWorksheetScriptObject::TableObject() {
 bool AWorksheetScriptObject::GetProperty(int32_t id, ZsValue *result) {
     if (id == kMemberTitle) {
         char title[kGridTitleBuffer] = {};
-        SendObjectMessage(TableObject(), kObjMsgGridTitle, kObjAsk, reinterpret_cast<uintptr_t>(title));
+        SendObjectMessage(TableObject(), kObjMsgGridTitle, kMsgQuery, reinterpret_cast<uintptr_t>(title));
         title[kGridTitleBuffer - 1] = 0;
         SetScriptText(result, title);
         return true;
     }
     if (const uint16_t bit = GridFlagBit(id)) {
         uint16_t flags = 0;
-        SendObjectMessage(TableObject(), kObjMsgGridFlags, kObjAsk, reinterpret_cast<uintptr_t>(&flags));
+        SendObjectMessage(TableObject(), kObjMsgGridFlags, kMsgQuery, reinterpret_cast<uintptr_t>(&flags));
         const bool on = (flags & bit) != 0;
         SetScriptInteger(result, on != (id == kMemberApplyFoundSet) ? kScriptTrue : 0);
         return true;
@@ -846,17 +886,17 @@ bool AWorksheetScriptObject::GetProperty(int32_t id, ZsValue *result) {
 bool AWorksheetScriptObject::SetProperty(int32_t id, const ZsValue *value) {
     if (id == kMemberTitle) {
         const std::string title = ScriptCellText(value);
-        SendObjectMessage(TableObject(), kObjMsgGridTitle, kObjSet, reinterpret_cast<uintptr_t>(title.c_str()));
+        SendObjectMessage(TableObject(), kObjMsgGridTitle, kMsgSet, reinterpret_cast<uintptr_t>(title.c_str()));
         return true;
     }
     if (const uint16_t bit = GridFlagBit(id)) {
         DesignObject *table = TableObject();
         uint16_t flags = 0;
-        SendObjectMessage(table, kObjMsgGridFlags, kObjAsk, reinterpret_cast<uintptr_t>(&flags));
+        SendObjectMessage(table, kObjMsgGridFlags, kMsgQuery, reinterpret_cast<uintptr_t>(&flags));
         const bool on = (ScriptCellNumber(value) != 0) != (id == kMemberApplyFoundSet);
         const uint16_t changed = on ? uint16_t(flags | bit) : uint16_t(flags & ~bit);
         if (changed != flags)
-            SendObjectMessage(table, kObjMsgGridFlags, kObjSet, changed);
+            SendObjectMessage(table, kObjMsgGridFlags, kMsgSet, changed);
         return true;
     }
     if (id != kMemberDrillDownView)
@@ -878,6 +918,42 @@ bool AWorksheetScriptObject::SetProperty(int32_t id, const ZsValue *value) {
 }
 
 // ---- A document's views -----------------------------------------------------
+
+namespace {
+
+// The view shown goes to page (0: stays); the page it left, 0 when it did
+// not move, or -1 when there is no such page.
+int32_t EnterViewPage(uint16_t page) {
+    ViewData *view = ::View();
+    if (!view || page == 0 || page == view->currentPage)
+        return 0;
+    if (page > view->pageCount)
+        return -1;
+    const uint16_t left = view->currentPage;
+    GoToViewPage(Doc(), view, page);
+    return ::View() && ::View()->currentPage == page ? left : -1;
+}
+
+void LeaveViewPage(int32_t left) {
+    if (left > 0 && ::View())
+        GoToViewPage(Doc(), ::View(), uint16_t(left));
+}
+
+} // namespace
+
+void OnViewPage(HGLOBAL view, uint16_t page, const std::function<void()> &work) {
+    ScriptViewContext context{};
+    SaveViewContext(&context);
+    if (auto *viewObject = dynamic_cast<AViewScriptObject *>(FindScriptObject(ScriptHandleKey(view.Value()))))
+        viewObject->MakeCurrent();
+    if (AppState().currentViewDataHandle == view) {
+        const int32_t left = EnterViewPage(page);
+        if (left >= 0)
+            work();
+        LeaveViewPage(left);
+    }
+    RestoreViewContext(&context);
+}
 
 AViewScriptObject *FindViewScriptObject(AJoin *join, HGLOBAL view) {
     auto list = Lists().find(join);
@@ -912,7 +988,7 @@ AViewScriptObject *DetachViewScriptObject(AJoin *join, HGLOBAL view) {
     objects.erase(it);
     if (objects.empty())
         Lists().erase(list);
-    ReleaseViewObject(object);
+    LetGoOfViewObject(object);
     return nullptr;
 }
 
@@ -927,6 +1003,8 @@ AViewScriptObject *FindViewScriptObjectByName(AJoin *join, const char *name) {
     return nullptr;
 }
 
+int32_t AViewObjectList::ViewCount() const { return join_ ? int32_t(uint16_t(JoinGetViewCount(join_))) : 0; }
+
 std::vector<AViewScriptObject *> ViewScriptObjects(AJoin *join) {
     auto list = Lists().find(join);
     return list == Lists().end() ? std::vector<AViewScriptObject *>() : list->second;
@@ -939,7 +1017,7 @@ void ReleaseViewScriptObjects(AJoin *join) {
     std::vector<AViewScriptObject *> objects = std::move(list->second);
     Lists().erase(list);
     for (AViewScriptObject *object : objects)
-        ReleaseViewObject(object);
+        LetGoOfViewObject(object);
 }
 
 namespace {
@@ -1140,6 +1218,6 @@ void InstallViewClasses() {
         if (FindViewScriptObject(join, view) == object)
             DetachViewScriptObject(join, view);
         else
-            ReleaseViewObject(object);
+            LetGoOfViewObject(object);
     };
 }

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,14 @@ class AViewScriptObject : public AScriptObject {
     explicit AViewScriptObject(HGLOBAL view);
     ~AViewScriptObject() override;
 
+    // The OLE head: IUnknown is the object itself. The document's list of
+    // views holds one OLE reference; the last one to go makes the object
+    // dying (kOleDyingCount): it leaves the list, and it is freed, or left
+    // detached while a script holds it.
+    HRESULT QueryInterface(REFIID iid, void **out) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+    int32_t OleReferences() const { return oleRefs_.Count(); }
     int16_t HandleEngineMessage(void *engine, uint16_t message, ZsValue *cell, void *record) override;
     int32_t GetName(char *buffer) override;
     int32_t GetDocumentName(char *buffer) override;
@@ -119,9 +128,17 @@ class AViewScriptObject : public AScriptObject {
     // write without one).
     void LoadExtent(IStorage *storage);
     HRESULT SaveExtent(IStorage *storage) const;
+    // The view's natural extent in hundredths of a millimetre, measured in
+    // the view made current for it (the view shown is put back): a form's
+    // objects and page containers, any other view's page, with room for the
+    // scroll bars. E_INVALIDARG without out; E_FAIL, leaving 100 x 100,
+    // for an aspect other than the content or an object without its view.
+    HRESULT GetNaturalExtent(uint32_t aspect, SIZE *out);
 
   protected:
     HWND ExtentWindow() const;
+    // The current view's extent in document units.
+    RECT NaturalRect();
     // Members of the View class: false when id is not one of them.
     virtual bool GetProperty(int32_t id, ZsValue *result);
     virtual bool SetProperty(int32_t id, const ZsValue *value);
@@ -135,6 +152,7 @@ class AViewScriptObject : public AScriptObject {
     uint16_t kind_ = 0;
     uint16_t classNumber_ = 0;
     int32_t timer_ = 0;
+    OleReferenceCount oleRefs_;
 };
 
 // Form, FormLetter, MailingLabels, Envelope: the form's pages; the Form's
@@ -248,6 +266,8 @@ class APanelScriptObject : public AScriptObject {
     // A repeating panel's own members: false for other ids.
     bool GetRepeating(int32_t id, ZsValue *result);
     bool SetRepeating(int32_t id, const ZsValue *value);
+    // A repeating panel's Top, Left, Width and Height.
+    void SetGeometry(int32_t id, const ZsValue *value);
     // The part's rectangle in document units.
     bool PartRect(RECT *out);
     // The view window is drawn afresh when it shows the panel's view.
@@ -273,6 +293,12 @@ void ReleasePartScriptObject(HGLOBAL view, const AreaRef &area);
 // body, a report's four strips.
 void CreateViewPartScriptObjects(HGLOBAL view);
 void ReleaseViewPartScriptObjects(HGLOBAL view);
+// NEW RepeatingPanel (arguments: the body panel to lie in, else 11036; the
+// main table's name, an unknown one making nothing; the page, optional):
+// a repeating panel of five lines inside the body, on the page given of
+// the body's form view. NEW SummaryPanel answers 11009 until reports keep
+// summaries. Null when nothing was made.
+ScriptObjectNode *NewPanelFromScript(uint16_t classNumber, ZsCallRecord *call);
 // Fills the view life's part hooks and the browser's panel hook.
 void InstallPanelClasses();
 
@@ -281,8 +307,10 @@ void InstallPanelClasses();
 // The object of view (a new one when it has none yet) appended to the
 // join's list; null without a join or view.
 AViewScriptObject *AttachViewScriptObject(AJoin *join, HGLOBAL view);
-// Takes the view's object out of the list and releases it (detached while
-// a script holds it). Null.
+// Takes the view's object out of the list and lets go of the list's OLE
+// reference. The view's parts, handle and registration go at once: an
+// object held elsewhere (by OLE or a script) stays detached until its
+// last holder lets go. Null.
 AViewScriptObject *DetachViewScriptObject(AJoin *join, HGLOBAL view);
 AViewScriptObject *FindViewScriptObject(AJoin *join, HGLOBAL view);
 // The first of the join's objects whose view is called name (any case).
@@ -291,6 +319,37 @@ AViewScriptObject *FindViewScriptObjectByName(AJoin *join, const char *name);
 std::vector<AViewScriptObject *> ViewScriptObjects(AJoin *join);
 // Every object of the join goes (its document is freed).
 void ReleaseViewScriptObjects(AJoin *join);
+// Runs work with view made current and shown on page (0: the page it
+// shows), then puts the view shown and its page back; work does not run
+// when the view or the page cannot be reached.
+void OnViewPage(HGLOBAL view, uint16_t page, const std::function<void()> &work);
+
+// A document's views as its automation side sees them (class name 8503,
+// class number 0): one per document object, made with it. Its OLE
+// references are its document object's; its parent is the document object.
+// The views' objects are the join's list above (the list neither owns nor
+// releases them).
+class AViewObjectList : public AScriptObject {
+  public:
+    AViewObjectList(AScriptObject *document, AJoin *join) : document_(document), join_(join) {}
+
+    HRESULT QueryInterface(REFIID iid, void **out) override { return AnswerUnknownOnly(iid, out); }
+    ULONG AddRef() override { return document_->AddRef(); }
+    ULONG Release() override { return document_->Release(); }
+    ScriptObjectNode *GetParent() override { return document_; }
+    void *GetJoin() override { return join_; }
+    int32_t GetClassNameId() override { return IDS_VIEW_LIST_CLASS; }
+    // The document's view count (0 without a document).
+    int32_t ViewCount() const;
+    // The first view called name (any case); null for none or no name.
+    AViewScriptObject *FindByName(const char *name) const { return FindViewScriptObjectByName(join_, name); }
+    // The document is gone: the list answers no views.
+    void Forget() { join_ = nullptr; }
+
+  private:
+    AScriptObject *document_;
+    AJoin *join_;
+};
 
 // The field a script names: a field of the document, else of table; 0 when
 // neither has it.

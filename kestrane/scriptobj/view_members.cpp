@@ -176,10 +176,26 @@ const ZsMethodEntry kPanelMethods[] = {
 };
 const ZsPropertyEntry kRepeatingPanelProperties[] = {
     {"AlternateColors", 21002, ZS_DT_INTEGER, Flags(0, 0)},
+    {"Left", 20007, ZS_DT_LONG, Flags(0, 0)},
     {"MainTable", 21004, ZS_DT_STRING, Flags(0, 0)},
     {"Name", 21001, ZS_DT_STRING, Flags(0, 0)},
     {"NumLines", 21003, ZS_DT_INTEGER, Flags(0, 0)},
     {"Page", 21000, ZS_DT_INTEGER, Flags(kReadOnly, 0)},
+    {"Top", 20006, ZS_DT_LONG, Flags(0, 0)},
+    {"Width", 20008, ZS_DT_LONG, Flags(0, 0)},
+};
+// NEW of the repeating and summary panels take their body as a variant, so
+// that what is no body panel is refused with 11036.
+const uint32_t kNewRepeatingTypes[] = {Object(kScriptClassRepeatingPanel), kSelf, ZS_DT_VARIANT | kVal,
+                                       ZS_DT_STRING | kVal, ZS_DT_INTEGER | kVal | kOpt};
+const char *const kNewRepeatingNames[] = {"Parent", "Table", "PageNum"};
+const ZsMethodEntry kRepeatingPanelMethods[] = {
+    {"NEW", Method(21000), kNewRepeatingTypes, kNewRepeatingNames, Counts(4, ZS_METHOD_NEW), 0},
+};
+const uint32_t kNewSummaryTypes[] = {Object(kScriptClassSummaryPanel), kSelf, ZS_DT_VARIANT | kVal};
+const char *const kNewSummaryNames[] = {"ReportBody"};
+const ZsMethodEntry kSummaryPanelMethods[] = {
+    {"NEW", Method(22000), kNewSummaryTypes, kNewSummaryNames, Counts(2, ZS_METHOD_NEW), 0},
 };
 const ZsPropertyEntry kBodyPanelProperties[] = {
     {"Expand", 21501, ZS_DT_INTEGER, Flags(0, 0)},
@@ -219,4 +235,6 @@ void FillViewClassMembers(ZsClassDescriptor *descriptors) {
     SetMethods(at(kScriptClassPanel), kPanelMethods);
     SetProperties(at(kScriptClassBodyPanel), kBodyPanelProperties);
     SetProperties(at(kScriptClassRepeatingPanel), kRepeatingPanelProperties);
+    SetMethods(at(kScriptClassRepeatingPanel), kRepeatingPanelMethods);
+    SetMethods(at(kScriptClassSummaryPanel), kSummaryPanelMethods);
 }

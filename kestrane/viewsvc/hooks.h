@@ -144,8 +144,11 @@ struct ViewServiceHooks {
 ViewServiceHooks &ViewServices();
 
 // Script events of grids, raised through raiseScriptEventString with a
-// column's heading: a cell's text changed, a column heading was clicked.
+// column's heading: a cell's text changed, a cell became current, the
+// current cell was left, a column heading was clicked.
 constexpr int32_t kScriptEventCellChanged = 33000;
+constexpr int32_t kScriptEventCellGotFocus = 33001;
+constexpr int32_t kScriptEventCellLostFocus = 33002;
 constexpr int32_t kScriptEventHeadingClicked = 33003;
 // Raises event on the current view data when the script host listens.
 void RaiseViewScriptEvent(int32_t event, const char *text);

@@ -2,8 +2,11 @@
 // views part of the program.
 #include "kestrane/grid/data/table_object.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "kestrane/dbcore/docfile/typed_archive.h"
 #include "kestrane/formview/kinds.h"
@@ -201,6 +204,53 @@ ObjectResult SelectionShape(mmViewWin *view, uint32_t flags) {
     return shape;
 }
 
+// Where the grid's flags and title are kept: in the view once its parts
+// are attached, else in the grid data still waiting for them (which is
+// what the page stores then).
+struct GridSettings {
+    uint16_t *flags;
+    std::string *title;
+};
+GridSettings SettingsOf(mmViewWin *view) {
+    if (!view->HasParts() && view->gridData)
+        return {&view->gridData->gridFlags, &view->gridData->title};
+    return {&view->gridFlags, &view->title};
+}
+
+ObjectResult GridFlags(mmViewWin *view, uint32_t flags, uintptr_t data) {
+    if (!view)
+        return 0;
+    uint16_t *kept = SettingsOf(view).flags;
+    if (flags & kMsgQuery) {
+        if (!data)
+            return 0;
+        *reinterpret_cast<uint16_t *>(data) = *kept;
+        return 1;
+    }
+    if (!(flags & kMsgSet))
+        return 0;
+    *kept = uint16_t(data);
+    return 1;
+}
+
+ObjectResult GridTitle(mmViewWin *view, uint32_t flags, uintptr_t data) {
+    if (!view || !data)
+        return 0;
+    std::string *kept = SettingsOf(view).title;
+    if (flags & kMsgQuery) {
+        auto *buffer = reinterpret_cast<char *>(data);
+        const size_t length = std::min(kept->size(), kGridTitleBuffer - 1);
+        std::memcpy(buffer, kept->data(), length);
+        buffer[length] = 0;
+        return 1;
+    }
+    if (!(flags & kMsgSet))
+        return 0;
+    const char *text = reinterpret_cast<const char *>(data);
+    kept->assign(text, strnlen(text, kGridTitleBuffer - 1));
+    return 1;
+}
+
 // A table object fills the body of its view: it is placed in the root
 // container's body whatever the rectangle.
 ObjectResult PlaceInBody(uintptr_t data) {
@@ -262,6 +312,10 @@ ObjectResult TableObjectProc(DesignObject *o, uint16_t message, uint32_t flags, 
         return LiveView(o) ? CommandState(LiveView(o), flags) : DefaultObjectProc(o, message, flags, data);
     case kObjMsgSelectionShape:
         return SelectionShape(LiveView(o), flags);
+    case kObjMsgGridFlags:
+        return GridFlags(LiveView(o), flags, data);
+    case kObjMsgGridTitle:
+        return GridTitle(LiveView(o), flags, data);
     case ObjMsgDestroy:
         if (mmViewWin *view = LiveView(o)) {
             ForgetViewGrid(view);

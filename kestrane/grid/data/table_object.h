@@ -6,12 +6,23 @@
 // would need answers as the placeholder did.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "kestrane/objects/object.h"
 
 // Documents from this format version on store the grid of a table object.
 constexpr uint32_t kVersionTableGrids = 0x80000027;
+
+// The grid's settings a live table object answers: message 98 its flags
+// word (16 bits; 0x4000 stores it into the word the data points at, 0x2000
+// sets it to the data) and message 99 its title (0x4000 copies it into the
+// buffer of kGridTitleBuffer bytes the data points at, 0x2000 sets it from
+// the text; a longer title is cut to fit the buffer). Both answer 1 when
+// done, 0 for an object without a grid.
+constexpr uint16_t kObjMsgGridFlags = 98;
+constexpr uint16_t kObjMsgGridTitle = 99;
+constexpr size_t kGridTitleBuffer = 304;
 
 ObjectResult TableObjectProc(DesignObject *object, uint16_t message, uint32_t flags, uintptr_t data);
 // The design of a new worksheet view (view kind 0x0800): a grid view window

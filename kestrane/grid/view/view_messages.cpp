@@ -1,7 +1,11 @@
 // The grid view window: messages, keys and the current cell.
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "kestrane/dbcore/records/join_record.h"
+#include "kestrane/grid/model/axes.h"
+#include "kestrane/grid/model/items.h"
 #include "kestrane/grid/panes/grid_pane.h"
 #include "kestrane/grid/panes/header_pane.h"
 #include "kestrane/grid/view/record_services.h"
@@ -10,6 +14,7 @@
 #include "kestrane/shell/appstate.h"
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
 #include "platform/user/input.h"
 #include "platform/user/user.h"
 
@@ -183,6 +188,18 @@ int32_t mmViewWin::OnChar(MessageRecord &record) {
     }
 }
 
+namespace {
+
+// The heading of the current cell's column ("" for none).
+const char *CurrentColumnHeading(mmViewWin *view) {
+    VPos *column = view->selection ? view->selection->anchor.first : nullptr;
+    VItem *item = column && view->xAxis ? view->xAxis->ItemAt(column) : nullptr;
+    const char *heading = item ? item->GetHeading() : nullptr;
+    return heading ? heading : "";
+}
+
+} // namespace
+
 int32_t mmViewWin::SetActivePane(VPane *pane, const VRange &cell, int32_t editMode, int32_t) {
     if (!selection)
         return 0;
@@ -192,9 +209,13 @@ int32_t mmViewWin::SetActivePane(VPane *pane, const VRange &cell, int32_t editMo
     // A heading being edited ends before another pane becomes active.
     if (cellEditor && activePane && activePane->IsHeaderPane() && pane != activePane && !activePane->EndCellEdit(0))
         return 0;
+    std::optional<std::string> leftColumn;
     if (GetRecordAxis() && activePane && activePane->IsDataPane() && HasCurrentCell()) {
         const bool recordChanges =
             !pane || !pane->IsDataPane() || !cell.first || !SamePosition(cell.second, selection->anchor.second);
+        // The column of the cell left, for the scripts once the move is done.
+        if (cellChanges && !IsStandaloneView())
+            leftColumn = CurrentColumnHeading(this);
         if (cellEditor && !activePane->EndCellEdit(0))
             return 0;
         // Moving onto a new record (or the empty row of an empty found set)
@@ -247,11 +268,16 @@ int32_t mmViewWin::SetActivePane(VPane *pane, const VRange &cell, int32_t editMo
         editFlags |= kEditCellOpen;
     else
         editFlags &= uint16_t(~kEditCellOpen);
-    if (!IsStandaloneView()) {
-        if (pane && GetRecordAxis() && pane->IsDataPane())
+    if (!IsStandaloneView() && pane) {
+        if (GetRecordAxis() && pane->IsDataPane())
             SetDocumentRecordFrom(selection->anchor.second);
+        // Script events run the newest first: the cell left is heard
+        // before the cell taken.
+        if (cellChanges)
+            RaiseViewScriptEvent(kScriptEventCellGotFocus, CurrentColumnHeading(this));
     }
-    (void)cellChanges;
+    if (leftColumn)
+        RaiseViewScriptEvent(kScriptEventCellLostFocus, leftColumn->c_str());
     return 1;
 }
 

@@ -3,13 +3,16 @@
 // document object held by a script after its document went.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <string>
 
+#include "kestrane/dbcore/join_views.h"
 #include "kestrane/macro/scripthost/object_registry.h"
 #include "kestrane/macro/scripthost/scripthost.h"
 #include "kestrane/macro/scripthost/tests/host_fixture.h"
 #include "kestrane/ole/ole_document.h"
+#include "kestrane/scriptobj/view_classes.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/winmgr/docopen.h"
 #include "kestrane/winmgr/frame.h"
@@ -108,6 +111,42 @@ TEST_F(OleDocumentTest, AHeldDocumentObjectOutlivesItsDocumentDetached) {
     RemoveOleDocument(loose);
     EXPECT_FALSE(FindScriptObject(loose));
     EXPECT_EQ(OleApplication().map.documents.size(), 0u);
+}
+
+// A document's view list: class name "Views", no script class, the document
+// as its parent and owner of its OLE references; its views counted and
+// found by name (any case); nothing once the document went.
+TEST_F(OleDocumentTest, ADocumentsViewList) {
+    AJoin *join = OpenCopy("views", "Views.ksr");
+    AOleDocument *document = FindOleDocument(join);
+    ASSERT_TRUE(document);
+    AViewObjectList *views = document->Views();
+    EXPECT_EQ(views->GetClassName(), "Views");
+    EXPECT_EQ(views->GetClassNumber(), 0);
+    EXPECT_EQ(views->GetParent(), document);
+    EXPECT_EQ(views->ViewCount(), JoinGetViewCount(join));
+    const std::vector<AViewScriptObject *> objects = ViewScriptObjects(join);
+    ASSERT_FALSE(objects.empty());
+    char name[kScriptObjectNameBuffer] = {};
+    objects[0]->GetName(name);
+    std::string upper(name);
+    for (char &c : upper)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(views->FindByName(upper.c_str()), objects[0]);
+    EXPECT_EQ(views->FindByName(nullptr), nullptr);
+    const int32_t references = document->OleReferences();
+    void *out = nullptr;
+    EXPECT_EQ(views->QueryInterface(IID_IUnknown, &out), S_OK);
+    EXPECT_EQ(out, views);
+    EXPECT_EQ(document->OleReferences(), references + 1);
+    views->Release();
+    EXPECT_EQ(document->OleReferences(), references);
+    // Held by a script while the document closes: no views any more.
+    document->HandleEngineMessage(nullptr, ZS_MSG_ADD_REF, nullptr, nullptr);
+    RemoveOleDocument(join);
+    EXPECT_EQ(views->ViewCount(), 0);
+    EXPECT_EQ(views->FindByName(upper.c_str()), nullptr);
+    document->HandleEngineMessage(nullptr, ZS_MSG_DROP_REF, nullptr, nullptr);
 }
 
 } // namespace

@@ -24,7 +24,10 @@ shows "Column " & ColumnLabel from its SelectColumn handler: shown through
 View > Views, a click on its first column's heading and then on its
 second's each bring the handler's box, and the two look different; a
 name typed into a Name cell and Enter bring its CellDataChange handler's
-box. A fourth (tests/data/click.ksr) has a red rectangle on its form whose
+box. A fourth (tests/data/focus.ksr) has a worksheet "Cells" whose module
+shows "Cell " & ColumnLabel from its CellGetFocus handler: clicks into
+cells of two columns each bring the handler's box, and the two look
+different. A fifth (tests/data/click.ksr) has a red rectangle on its form whose
 module sets the Last Name field box's Text to "Clicked" from its click
 handler: a click on the rectangle changes the field on the screen (outside
 the rectangle; screenshots saved), and after File > Exit the customers'
@@ -156,6 +159,22 @@ def run_page_switch(program, display, work):
     winmgr_e2e.exit_cleanly(p, display, window)
 
 
+def start_on_worksheet(program, display, work, document, least_rows):
+    """The program started on a copy of a fixture document over the
+    customers, which opens on its form; View > Views shows its worksheet
+    (screenshot saved), which must show two columns and least_rows rows:
+    the program, its frame, and the columns' and rows' pixel spans."""
+    p, window = start_on(program, display, work, document, ("Customers.dbf",))
+    opened = winmgr_e2e.settled_shot(display, window, work, "opened")
+    winmgr_e2e.choose_view(p, display, window, ("Down", "Return"))
+    sheet = winmgr_e2e.settled_shot(display, window, work, "sheet", lambda shown: shown != opened)
+    width, height, _ = screenshot(display, window, os.path.join(work, "sheet.png"))
+    columns, rows = winmgr_e2e.grid_geometry(sheet, width, height)
+    if len(columns) < 2 or len(rows) < least_rows:
+        fail(f"the worksheet shows columns {columns} and rows {rows[:3]} (see {work}/sheet.png):\n{p.errors()}")
+    return p, window, columns, rows
+
+
 # How far above the first record row a heading is clicked: inside the
 # column header band, clear of the row's grid line.
 HEADING_ABOVE_ROW = 8
@@ -169,14 +188,7 @@ def run_worksheet_events(program, display, work):
     second heading brings a box that looks different; a name typed into the
     first customer's Name cell and Enter bring the CellDataChange
     handler's box."""
-    p, window = start_on(program, display, work, "columns.ksr", ("Customers.dbf",))
-    opened = winmgr_e2e.settled_shot(display, window, work, "opened")
-    winmgr_e2e.choose_view(p, display, window, ("Down", "Return"))
-    sheet = winmgr_e2e.settled_shot(display, window, work, "sheet", lambda shown: shown != opened)
-    width, height, _ = screenshot(display, window, os.path.join(work, "sheet.png"))
-    columns, rows = winmgr_e2e.grid_geometry(sheet, width, height)
-    if len(columns) < 2 or not rows:
-        fail(f"the worksheet shows columns {columns} and rows {rows[:3]} (see {work}/sheet.png):\n{p.errors()}")
+    p, window, columns, rows = start_on_worksheet(program, display, work, "columns.ksr", 1)
 
     def heading_box(column, name):
         """Clicks a column's heading; the worksheet's SelectColumn box."""
@@ -199,6 +211,26 @@ def run_worksheet_events(program, display, work):
                           "changed", "the worksheet's CellDataChange box")
     if changed in (first, second):
         fail(f"the CellDataChange box looks like a heading's (see {work}/changed.png):\n{p.errors()}")
+    winmgr_e2e.exit_cleanly(p, display, window)
+
+
+def run_cell_focus(program, display, work):
+    """focus.ksr opens on its form; View > Views > Cells shows its
+    worksheet, whose module shows "Cell " & ColumnLabel from its
+    CellGetFocus handler: a click into the first customer's cell of the
+    second column brings the handler's box (screenshot saved), and after it
+    is closed a click into the second customer's cell of the first column
+    brings a box that looks different."""
+    p, window, columns, rows = start_on_worksheet(program, display, work, "focus.ksr", 2)
+
+    def cell_box(cell, name):
+        """Clicks into a cell (column, row); the worksheet's CellGetFocus box."""
+        (left, right), (top, bottom) = columns[cell[0]], rows[cell[1]]
+        return handler_box(display, window, work,
+                           lambda: click_at(display, window, (left + right) // 2, (top + bottom) // 2), name,
+                           "the worksheet's CellGetFocus box")
+
+    distinct_boxes(p, work, cell_box, (((1, 0), "cell2"), ((0, 1), "cell1")), "cells of two columns")
     winmgr_e2e.exit_cleanly(p, display, window)
 
 
@@ -250,6 +282,7 @@ def main():
             run_last_record(program, display, os.path.join(work, "last"))
             run_page_switch(program, display, os.path.join(work, "pages"))
             run_worksheet_events(program, display, os.path.join(work, "columns"))
+            run_cell_focus(program, display, os.path.join(work, "focus"))
             run_click_handler(program, display, os.path.join(work, "click"))
             if os.environ.get("KESTRANE_E2E_KEEP"):
                 shutil.copytree(work, os.environ["KESTRANE_E2E_KEEP"], symlinks=True, dirs_exist_ok=True)

@@ -38,7 +38,9 @@
 #include "kestrane/formview/objtable.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/formview/viewpages.h"
+#include "kestrane/chrome/menu_list.h"
 #include "kestrane/grid/data/grid_data.h"
+#include "kestrane/grid/data/table_object.h"
 #include "kestrane/grid/model/axes.h"
 #include "kestrane/grid/panes/grid_pane.h"
 #include "kestrane/grid/view/view_window.h"
@@ -197,6 +199,8 @@ TEST_F(ViewClassesTest, RenamingAView) {
 }
 
 TEST_F(ViewClassesTest, FormMembersAndTheTimer) {
+    // The program's menu lists, which a MenuBar names.
+    EnsureMenuListMap();
     auto texts = Run("On Error Resume Next\n"
                      "Set v = CurrentApplication.ActiveView\n"
                      "MsgBox v.NumPages & \" \" & v.CurrentPageNum\n"
@@ -204,12 +208,16 @@ TEST_F(ViewClassesTest, FormMembersAndTheTimer) {
                      "v.TimerInterval = 50\nMsgBox v.TimerInterval\n"
                      "v.TimerInterval = -1\nMsgBox Err.Number & \" \" & v.TimerInterval\nErr.Clear\n"
                      "v.TimerInterval = 0\nMsgBox v.TimerInterval\n"
-                     "v.MenuBar = \"Orders\"\nMsgBox v.MenuBar\n"
-                     "v.MainTable = \"Nowhere\"\nMsgBox Err.Number & \" \" & v.MainTable\nErr.Clear\n"
-                     "v.MainTable = \"Orders.dbf\"\nMsgBox Err.Number & \" \" & v.MainTable\n",
-                     8);
-    EXPECT_EQ(texts, (std::vector<std::string>{"1 1", "sheet Customers.dbf", "200", "173 200", "200", "Orders",
-                                               "11015 Customers.dbf", "0 Orders.dbf"}));
+                     "m = v.MenuBar\nv.MenuBar = \"Orders\"\nMsgBox Err.Number & \" \" & (v.MenuBar = m)\nErr.Clear\n"
+                     "v.MenuBar = \"" +
+                         AlternateMenuName() +
+                         "\"\nMsgBox v.MenuBar\n"
+                         "v.MainTable = \"Nowhere\"\nMsgBox Err.Number & \" \" & v.MainTable\nErr.Clear\n"
+                         "v.MainTable = \"Orders.dbf\"\nMsgBox Err.Number & \" \" & v.MainTable\n",
+                     9);
+    EXPECT_EQ(texts, (std::vector<std::string>{"1 1", "sheet Customers.dbf", "200", "173 200", "200", "11014 -1",
+                                               AlternateMenuName(), "11015 Customers.dbf", "0 Orders.dbf"}));
+    ExitMenuSystem();
 }
 
 TEST_F(ViewClassesTest, ScriptsWalkTheViewsInACollection) {
@@ -388,17 +396,76 @@ TEST_F(ViewClassesTest, CrosstabsAndChartsCheckTheirArguments) {
               1);
 }
 
+// NEW RepeatingPanel puts a five-line panel into a form's body (what is no
+// body is refused with 11036, an unknown table makes nothing: 429); it moves and
+// sizes within the body (a negative value 173, one outside ignored), and
+// message 258 deletes it while another view is shown. NEW SummaryPanel
+// answers 11009 and makes nothing.
+TEST_F(ViewClassesTest, ARepeatingPanelMadeMovedAndDeletedByAScript) {
+    auto *form = static_cast<ViewData *>(GlobalLock(ViewAt(1)));
+    ASSERT_TRUE(form);
+    auto *body = static_cast<PanelContainer *>(form->rootContainer);
+    GlobalUnlock(ViewAt(1));
+    ASSERT_TRUE(body);
+    const uint16_t children = body->childCount;
+    Boxes().clear();
+    auto texts = Run("On Error Resume Next\nSet v = CurrentApplication.ActiveView\nSet b = v.Body\n"
+                     "Set p = Nothing\nSet s = Nothing\nSet p = New RepeatingPanel(v, \"Customers.dbf\")\nMsgBox "
+                     "Err.Number & \" \" & (p Is Nothing)\n"
+                     "Err.Clear\nSet p = New RepeatingPanel(b, \"Nowhere\")\n"
+                     "MsgBox Err.Number & \" \" & (p Is Nothing)\nErr.Clear\n"
+                     "Set s = New SummaryPanel(b)\nMsgBox s Is Nothing\n"
+                     "Set p = New RepeatingPanel(b, \"Orders.dbf\")\n"
+                     "MsgBox p.Name & \" \" & p.Type & \" \" & p.NumLines & \" \" & p.Page & \" \" & p.MainTable\n"
+                     "Set q = New RepeatingPanel(p, \"Orders.dbf\")\nMsgBox Err.Number\nErr.Clear\n"
+                     "t = p.Top\nl = p.Left\np.Top = t + 10\np.Left = l + 5\np.Width = 100\np.Height = 20\n"
+                     "MsgBox (p.Top - t) & \" \" & (p.Left - l) & \" \" & p.Width & \" \" & p.Height\n"
+                     "p.Top = -1\nMsgBox Err.Number & \" \" & (p.Top - t)\nErr.Clear\n"
+                     "p.Top = 70000\np.Width = 70000\np.Height = 70000\n"
+                     "MsgBox Err.Number & \" \" & (p.Top - t) & \" \" & p.Width & \" \" & p.Height\n",
+                     8);
+    EXPECT_EQ(texts, (std::vector<std::string>{"11036 -1", "429 -1", "-1",
+                                               "RepeatingPanel " + std::to_string(0x3F100132) + " 5 1 Orders.dbf",
+                                               "11036", "10 5 100 20", "173 10", "0 10 100 20"}));
+    const std::string noMethod = LoadTextString(11009);
+    EXPECT_EQ(std::count_if(Boxes().begin(), Boxes().end(),
+                            [&noMethod](const std::string &box) { return box.find(noMethod) != std::string::npos; }),
+              1);
+    ASSERT_EQ(body->childCount, children + 1);
+    PanelContainer *panel = body->children[children];
+    EXPECT_EQ(panel->layout, 67589u);
+    EXPECT_EQ(panel->frameSides, kAllFrameSides);
+    EXPECT_EQ(panel->rect.bottom - panel->rect.top, 20 * 16 * 5);
+    // Deleted while the worksheet is shown: the object a script holds
+    // stays detached, the worksheet stays shown.
+    auto *object = static_cast<AScriptObject *>(FindScriptObject(panel));
+    ASSERT_TRUE(object);
+    auto *sheet = FindViewScriptObject(join_, ViewAt(2));
+    ASSERT_TRUE(sheet);
+    sheet->MakeCurrent();
+    testkit::PumpUntilIdle();
+    ASSERT_EQ(AppState().currentViewDataHandle, ViewAt(2));
+    object->HandleEngineMessage(nullptr, ZS_MSG_ADD_REF, nullptr, nullptr);
+    object->HandleEngineMessage(nullptr, ZS_MSG_DELETE, nullptr, nullptr);
+    EXPECT_EQ(body->childCount, children);
+    EXPECT_TRUE(object->flags & kScriptObjectDetached);
+    EXPECT_EQ(AppState().currentViewDataHandle, ViewAt(2));
+    object->HandleEngineMessage(nullptr, ZS_MSG_DROP_REF, nullptr, nullptr);
+}
+
 // The parts of a form: its body by name, its type and size; a strip's
-// height is set only in the current view, and a negative one is ignored.
+// height is set only in the current view (a header's bottom moves, a
+// footer's top), and a negative one, or one no page could hold, is ignored.
 // A report's columns: 1 to 10.
 TEST_F(ViewClassesTest, PanelsOfAForm) {
     auto texts = Run("On Error Resume Next\n"
                      "Set v = CurrentApplication.ActiveView\n"
                      "MsgBox v.Body.Type & \" \" & v.Body.Parent.Name\n"
                      "h = v.Body.Height\nv.Body.Height = -5\nMsgBox v.Body.Height = h\n"
-                     "v.Body.Height = 100\nMsgBox Err.Number & \" \" & v.Body.Height\n",
-                     3);
-    EXPECT_EQ(texts, (std::vector<std::string>{std::to_string(0x3F100130) + " Form 1", "-1", "0 100"}));
+                     "v.Body.Height = 100\nMsgBox Err.Number & \" \" & v.Body.Height\n"
+                     "v.Body.Height = 200000000\nMsgBox Err.Number & \" \" & v.Body.Height\n",
+                     4);
+    EXPECT_EQ(texts, (std::vector<std::string>{std::to_string(0x3F100130) + " Form 1", "-1", "0 100", "0 100"}));
     // A report's header strip, the report not being the current view.
     HGLOBAL report = CreateViewData(join_, kViewKindReport, nullptr);
     ASSERT_TRUE(report);
@@ -410,6 +477,16 @@ TEST_F(ViewClassesTest, PanelsOfAForm) {
                 "r.NumColumns = 3\nMsgBox r.NumColumns\n",
                 4);
     EXPECT_EQ(texts, (std::vector<std::string>{std::to_string(0x3F100131), "11031", "173 1", "3"}));
+    // Shown, the report's header grows downwards (the body following it) and
+    // its footer upwards.
+    texts =
+        Run("For Each v In d.Views\nIf v.Name = \"Listing\" Then Set r = v\nNext v\n"
+            "Set CurrentApplication.ActiveView = r\nb = r.Footer.Top + r.Footer.Height\nt = r.Header.Top\n"
+            "h = r.Header.Height\nbt = r.Body.Top\nr.Header.Height = 10\nr.Footer.Height = 20\n"
+            "MsgBox r.Header.Height & \" \" & r.Footer.Height & \" \" & (r.Footer.Top + r.Footer.Height = b) & \" \" & "
+            "(r.Header.Top = t) & \" \" & (r.Body.Top - bt = 10 - h)\n",
+            1);
+    EXPECT_EQ(texts, (std::vector<std::string>{"10 20 -1 -1 -1"}));
     // The browser loads the pages of a panel's view before its children.
     ScriptObjectNode *body = FindScriptObject(static_cast<ViewData *>(GlobalLock(ViewAt(1)))->rootContainer);
     GlobalUnlock(ViewAt(1));
@@ -635,31 +712,23 @@ TEST_F(ViewClassesTest, VisibleMarginsAndRecords) {
     GlobalUnlock(ViewAt(1));
 }
 
-// The grid's table object as a stand-in: its title and flags word.
-struct GridTableStandIn {
+// Counts the flag writes reaching a worksheet's table object.
+struct GridFlagWrites {
     static inline ObjectProc original = nullptr;
-    static inline std::string title;
-    static inline uint16_t flags = 0;
     static inline int sets = 0;
     static ObjectResult Proc(DesignObject *object, uint16_t message, uint32_t f, uintptr_t data) {
-        if (message == 99 && f == 0x4000)
-            std::snprintf(reinterpret_cast<char *>(data), 256, "%s", title.c_str());
-        else if (message == 99 && f == 0x2000)
-            title = reinterpret_cast<const char *>(data);
-        else if (message == 98 && f == 0x4000)
-            *reinterpret_cast<uint16_t *>(data) = flags;
-        else if (message == 98 && f == 0x2000)
-            flags = uint16_t(data), ++sets;
-        else
-            return original(object, message, f, data);
-        return 1;
+        if (message == kObjMsgGridFlags && (f & kMsgSet))
+            ++sets;
+        return original(object, message, f, data);
     }
 };
 
 // A worksheet's title and print flags live in its grid's table object (a
-// new worksheet's, the last view); a flag is written only when it changes.
+// new worksheet's, the last view): a flag is written only when it changes,
+// a long title is cut to what the object keeps, and both are saved with
+// the document.
 TEST_F(ViewClassesTest, AWorksheetsSettingsAreItsTables) {
-    Run("Set s = New Worksheet(d)\n", 0);
+    Run("Set s = New Worksheet(d)\ns.Name = \"Totals\"\n", 0);
     ASSERT_EQ(JoinGetViewCount(join_), 4);
     auto *sheet = static_cast<ViewData *>(GlobalLock(ViewAt(4)));
     ASSERT_TRUE(sheet);
@@ -667,20 +736,24 @@ TEST_F(ViewClassesTest, AWorksheetsSettingsAreItsTables) {
     ASSERT_TRUE(page && page->firstObject);
     DesignObject *table = &page->records[page->firstObject];
     GlobalUnlock(ViewAt(4));
-    GridTableStandIn::original = table->proc;
-    GridTableStandIn::title = "Sales";
-    GridTableStandIn::flags = 0x0200;
-    GridTableStandIn::sets = 0;
-    table->proc = GridTableStandIn::Proc;
-    auto texts = Run("For Each w In d.Views\nSet s = w\nNext w\n"
-                     "MsgBox s.Title & \" \" & s.PrintTitle & \" \" & s.PrintDate\n"
-                     "s.Title = \"Totals\"\ns.PrintDate = -1\ns.PrintDate = 1\ns.PrintTitle = 0\n"
-                     "MsgBox s.Title & \" \" & s.PrintDate & \" \" & s.PrintPageNum\n",
-                     2);
-    table->proc = GridTableStandIn::original;
-    EXPECT_EQ(texts, (std::vector<std::string>{"Sales 0 0", "Totals -1 0"}));
-    EXPECT_EQ(GridTableStandIn::flags, 0x0204);
-    EXPECT_EQ(GridTableStandIn::sets, 1);
+    GridFlagWrites::original = table->proc;
+    GridFlagWrites::sets = 0;
+    table->proc = GridFlagWrites::Proc;
+    const std::string find = "For Each w In CurrentApplication.ActiveDocument.Views\n"
+                             "If w.Name = \"Totals\" Then Set s = w\nNext w\n";
+    auto texts = Run(find + "MsgBox s.Title & \"|\" & s.PrintTitle & \" \" & s.PrintDate & \" \" & s.PrintPageNum\n"
+                            "s.Title = \"Sales\"\ns.PrintDate = -1\ns.PrintDate = 1\ns.PrintTitle = 0\n"
+                            "s.PrintPageNum = -1\n"
+                            "MsgBox s.Title & \" \" & s.PrintTitle & \" \" & s.PrintDate & \" \" & s.PrintPageNum\n"
+                            "t = \"\"\nFor i = 1 To 400\nt = t & \"x\"\nNext i\ns.Title = t\nMsgBox "
+                            "Len(s.Title)\ns.Title = \"Totals by city\"\n",
+                     3);
+    table->proc = GridFlagWrites::original;
+    EXPECT_EQ(texts, (std::vector<std::string>{"|0 0 0", "Sales 0 -1 -1", std::to_string(kGridTitleBuffer - 1)}));
+    EXPECT_EQ(GridFlagWrites::sets, 2);
+    ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain(dir_ + "/settings.ksr", nullptr));
+    texts = Run(find + "MsgBox s.Title & \" \" & s.PrintTitle & \" \" & s.PrintDate & \" \" & s.PrintPageNum\n", 1);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Totals by city 0 -1 -1"}));
 }
 
 // A crosstab's drill-down view: a view of the document, or nothing; a
@@ -1128,6 +1201,82 @@ TEST_F(ViewClassesTest, ADeletedViewLeavesADetachedObject) {
     entry->HandleEngineMessage(nullptr, ZS_MSG_DROP_REF, nullptr, nullptr);
 }
 
+// The OLE head of a view's object: IUnknown is the object itself (one
+// more OLE reference), no other interface. An object OLE holds when its
+// view leaves is detached and outlives the scripts that hold it until OLE
+// lets go; one a script holds when its last OLE reference goes is dying
+// until the script lets go.
+TEST_F(ViewClassesTest, AViewObjectsOleReferences) {
+    AViewScriptObject *sheet = FindViewScriptObject(join_, ViewAt(2));
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->QueryInterface(IID_IUnknown, nullptr), E_INVALIDARG);
+    void *out = &out;
+    EXPECT_EQ(sheet->QueryInterface(kScriptDispatchIid, &out), E_NOINTERFACE);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(sheet->QueryInterface(IID_IUnknown, &out), S_OK);
+    EXPECT_EQ(out, sheet);
+    EXPECT_EQ(sheet->OleReferences(), 2);
+    sheet->HandleEngineMessage(nullptr, ZS_MSG_ADD_REF, nullptr, nullptr);
+    EXPECT_EQ(DetachViewScriptObject(join_, ViewAt(2)), nullptr);
+    EXPECT_FALSE(IsScriptObjectRegistered(sheet));
+    EXPECT_TRUE(sheet->flags & kScriptObjectDetached);
+    EXPECT_EQ(sheet->View(), HGLOBAL());
+    EXPECT_EQ(sheet->OleReferences(), 1);
+    EXPECT_EQ(FindScriptObject(ScriptHandleKey(ViewAt(2).Value())), nullptr);
+    // The script lets go first: OLE still holds the object, whose last
+    // release frees it.
+    sheet->HandleEngineMessage(nullptr, ZS_MSG_DROP_REF, nullptr, nullptr);
+    EXPECT_EQ(sheet->scriptRefs, 0);
+    EXPECT_EQ(sheet->OleReferences(), 1);
+    EXPECT_EQ(sheet->Release(), 0u);
+
+    AViewScriptObject *entry = FindViewScriptObject(join_, ViewAt(3));
+    ASSERT_TRUE(entry);
+    entry->HandleEngineMessage(nullptr, ZS_MSG_ADD_REF, nullptr, nullptr);
+    DetachViewScriptObject(join_, ViewAt(3));
+    EXPECT_EQ(entry->OleReferences(), kOleDyingCount);
+    EXPECT_TRUE(entry->flags & kScriptObjectDetached);
+    EXPECT_EQ(entry->Release(), 0u);
+    EXPECT_EQ(ViewScriptObjects(join_).size(), 1u);
+    entry->HandleEngineMessage(nullptr, ZS_MSG_DROP_REF, nullptr, nullptr);
+}
+
+// A view's natural extent: 100 x 100 and E_FAIL for an aspect other than
+// the content; a form's grows with a container of its page shown (4480
+// units beyond it), measured with the form made current and the view shown
+// before put back.
+TEST_F(ViewClassesTest, AViewsNaturalExtent) {
+    AViewScriptObject *form = FindViewScriptObject(join_, ViewAt(1));
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->GetNaturalExtent(1, nullptr), E_INVALIDARG);
+    SIZE size{};
+    EXPECT_EQ(form->GetNaturalExtent(2, &size), E_FAIL);
+    EXPECT_EQ(size.cx, 100);
+    EXPECT_EQ(size.cy, 100);
+    FindViewScriptObject(join_, ViewAt(2))->MakeCurrent();
+    testkit::PumpUntilIdle();
+    ASSERT_EQ(AppState().currentViewDataHandle, ViewAt(2));
+    ASSERT_EQ(form->GetNaturalExtent(1, &size), S_OK);
+    EXPECT_EQ(AppState().currentViewDataHandle, ViewAt(2));
+    EXPECT_GT(size.cx, 0);
+    EXPECT_GT(size.cy, 0);
+    auto *data = static_cast<ViewData *>(GlobalLock(ViewAt(1)));
+    ASSERT_TRUE(data);
+    auto *body = static_cast<PanelContainer *>(data->rootContainer);
+    const uint16_t page = data->currentPage;
+    GlobalUnlock(ViewAt(1));
+    // A container far beyond the form's objects, on the page the form shows.
+    const RECT far{100000, 100000, 120000, 120000};
+    PanelContainer *container = CreateContainerObject(1, 0, body, &far);
+    ASSERT_TRUE(container);
+    container->pageNumber = page;
+    SIZE wider{};
+    ASSERT_EQ(form->GetNaturalExtent(1, &wider), S_OK);
+    DestroyContainer(container);
+    EXPECT_GT(wider.cx, size.cx);
+    EXPECT_GT(wider.cy, size.cy);
+}
+
 // The headings of the shown grid's columns, in order.
 std::vector<std::string> ShownColumns() {
     std::vector<std::string> headings;
@@ -1229,47 +1378,74 @@ TEST_F(ViewClassesTest, AWorksheetsOpenEditorTakesTheText) {
     EXPECT_STREQ(shown, "Again");
 }
 
+// Worksheets whose handlers are saved with their documents.
+class SavedWorksheetTest : public ViewClassesTest {
+  protected:
+    // A new document over the fixture's customers whose new worksheet,
+    // named name, holds source in its module; saved as file in the test's
+    // directory (and where the variable fixture names, for the end-to-end
+    // test) and opened again with the worksheet shown.
+    void SaveWorksheet(const char *name, const char *file, const char *source, const char *fixture) {
+        const std::string table = dir_ + "/Customers.dbf";
+        OpenDocumentRequest open{table.c_str(), 0, 1, nullptr};
+        ASSERT_TRUE(SendMessageA(AppState().mainFrame, kMsgOpenDocument, kOpenRequestCode, LPARAM(&open)));
+        testkit::PumpUntilIdle();
+        ASSERT_NE(AppState().currentJoin, join_);
+        join_ = static_cast<AJoin *>(AppState().currentJoin);
+        Run("Set s = New Worksheet(d)\nSet CurrentApplication.ActiveView = s\ns.Name = \"" + std::string(name) + "\"\n",
+            0);
+        testkit::PumpUntilIdle();
+        AViewScriptObject *sheet = ViewScriptObjects(join_).back();
+        ASSERT_EQ(sheet->GetClassNumber(), kScriptClassWorksheet);
+        ASSERT_EQ(AppState().currentViewDataHandle, sheet->View());
+        // Saved once, the document has the storage its scripts go into.
+        const std::string path = dir_ + "/" + file;
+        ASSERT_EQ(SaveDocumentFile(FindOpenDocument(join_), path.c_str()), 0);
+        WriteScriptSource(join_, sheet, source);
+        ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain(path, fixture));
+        const HWND shown = GetDlgItem(DocumentWindowOf(AppState().currentJoin), kViewWindowId);
+        ActivateDocumentWindow(shown);
+        ASSERT_EQ(SwitchToView(2, HGLOBAL(), 1), 1);
+        testkit::PumpUntilIdle();
+        ActivateDocumentWindow(shown);
+        ASSERT_EQ(NameOf(AppState().currentViewDataHandle), name);
+        EXPECT_TRUE(CurrentGridView());
+    }
+    // The boxes the handlers of the grid's events show.
+    std::vector<std::string> Hear(std::initializer_list<std::pair<int32_t, const char *>> events) {
+        texts_.clear();
+        AnswerBoxes(int(events.size()));
+        for (auto [event, heading] : events) {
+            RaiseViewScriptEvent(event, heading);
+            for (int n = 0; n < 4; ++n) {
+                IdleHooks().scriptEvents();
+                testkit::PumpUntilIdle();
+            }
+        }
+        return texts_;
+    }
+};
+
 // A new worksheet's handlers are saved with the document: opened again and
 // the worksheet shown, the grid's heading and cell events run them.
-TEST_F(ViewClassesTest, AWorksheetKeepsItsHandlersAcrossSaving) {
-    // A new document over the fixture's customers.
-    const std::string table = dir_ + "/Customers.dbf";
-    OpenDocumentRequest open{table.c_str(), 0, 1, nullptr};
-    ASSERT_TRUE(SendMessageA(AppState().mainFrame, kMsgOpenDocument, kOpenRequestCode, LPARAM(&open)));
-    testkit::PumpUntilIdle();
-    ASSERT_NE(AppState().currentJoin, join_);
-    join_ = static_cast<AJoin *>(AppState().currentJoin);
-    Run("Set s = New Worksheet(d)\nSet CurrentApplication.ActiveView = s\ns.Name = \"Columns\"\n", 0);
-    testkit::PumpUntilIdle();
-    AViewScriptObject *sheet = ViewScriptObjects(join_).back();
-    ASSERT_EQ(sheet->GetClassNumber(), kScriptClassWorksheet);
-    ASSERT_EQ(AppState().currentViewDataHandle, sheet->View());
-    // Saved once, the document has the storage its scripts go into.
-    const std::string path = dir_ + "/columns.ksr";
-    ASSERT_EQ(SaveDocumentFile(FindOpenDocument(join_), path.c_str()), 0);
-    WriteScriptSource(join_, sheet,
-                      "Sub SelectColumn(ColumnLabel)\n    MsgBox \"Column \" & ColumnLabel\nEnd Sub\n"
-                      "Sub CellDataChange(ColumnLabel)\n    MsgBox \"Changed \" & ColumnLabel\nEnd Sub\n");
+TEST_F(SavedWorksheetTest, AWorksheetKeepsItsHandlersAcrossSaving) {
     // The end-to-end test's document (its data directory's README).
-    ASSERT_NO_FATAL_FAILURE(SaveAndOpenAgain(path, "KST_SCRIPTOBJ_WRITE_COLUMNS_FIXTURE"));
-    const HWND shown = GetDlgItem(DocumentWindowOf(AppState().currentJoin), kViewWindowId);
-    ActivateDocumentWindow(shown);
-    ASSERT_EQ(SwitchToView(2, HGLOBAL(), 1), 1);
-    testkit::PumpUntilIdle();
-    ActivateDocumentWindow(shown);
-    ASSERT_EQ(NameOf(AppState().currentViewDataHandle), "Columns");
-    EXPECT_TRUE(CurrentGridView());
-    texts_.clear();
-    AnswerBoxes(2);
-    for (auto [event, heading] :
-         {std::pair{kScriptEventHeadingClicked, "City"}, std::pair{kScriptEventCellChanged, "Name"}}) {
-        RaiseViewScriptEvent(event, heading);
-        for (int n = 0; n < 4; ++n) {
-            IdleHooks().scriptEvents();
-            testkit::PumpUntilIdle();
-        }
-    }
-    EXPECT_EQ(texts_, (std::vector<std::string>{"Column City", "Changed Name"}));
+    ASSERT_NO_FATAL_FAILURE(
+        SaveWorksheet("Columns", "columns.ksr",
+                      "Sub SelectColumn(ColumnLabel)\n    MsgBox \"Column \" & ColumnLabel\nEnd Sub\n"
+                      "Sub CellDataChange(ColumnLabel)\n    MsgBox \"Changed \" & ColumnLabel\nEnd Sub\n",
+                      "KST_SCRIPTOBJ_WRITE_COLUMNS_FIXTURE"));
+    EXPECT_EQ(Hear({{kScriptEventHeadingClicked, "City"}, {kScriptEventCellChanged, "Name"}}),
+              (std::vector<std::string>{"Column City", "Changed Name"}));
+}
+
+// The same for the current cell's handler.
+TEST_F(SavedWorksheetTest, AWorksheetKeepsItsCellFocusHandlerAcrossSaving) {
+    // The end-to-end test's document (its data directory's README).
+    ASSERT_NO_FATAL_FAILURE(SaveWorksheet(
+        "Cells", "focus.ksr", "Sub CellGetFocus(ColumnLabel)\n    MsgBox \"Cell \" & ColumnLabel\nEnd Sub\n",
+        "KST_SCRIPTOBJ_WRITE_FOCUS_FIXTURE"));
+    EXPECT_EQ(Hear({{kScriptEventCellGotFocus, "City"}}), std::vector<std::string>{"Cell City"});
 }
 
 // The view's timer runs the view's UserTimer handler until an interval of
@@ -1323,6 +1499,32 @@ TEST_F(ViewClassesTest, AWorksheetHearsItsGrid) {
     deliver(kScriptEventCellChanged, "Name");
     deliver(kScriptEventHeadingClicked, "City");
     EXPECT_EQ(texts_, (std::vector<std::string>{"changed Name", "column City"}));
+}
+
+// The current cell moving in the shown worksheet's grid runs the handlers
+// of the cell left and then of the cell taken, with their columns'
+// headings; a cell made current again raises nothing.
+TEST_F(ViewClassesTest, AWorksheetHearsItsCurrentCellMove) {
+    AViewScriptObject *sheet = FindViewScriptObject(join_, ViewAt(2));
+    ASSERT_TRUE(sheet);
+    WriteScriptSource(join_, sheet,
+                      "Sub CellGetFocus(ColumnLabel)\n    MsgBox \"got \" & ColumnLabel\nEnd Sub\n"
+                      "Sub CellLostFocus(ColumnLabel)\n    MsgBox \"lost \" & ColumnLabel\nEnd Sub\n");
+    auto move = [this](const char *heading, int boxes) {
+        Run(kFindSheet + std::string("Set CurrentApplication.ActiveView = s\ns.SetCellFocus \"") + heading + "\"\n", 0);
+        texts_.clear();
+        AnswerBoxes(boxes);
+        for (int n = 0; n < 4; ++n) {
+            IdleHooks().scriptEvents();
+            testkit::PumpUntilIdle();
+        }
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+        testkit::ClearResponses();
+        return texts_;
+    };
+    move("Name", 2);
+    EXPECT_EQ(move("City", 2), (std::vector<std::string>{"lost Name", "got City"}));
+    EXPECT_EQ(move("City", 0), std::vector<std::string>{});
 }
 
 // An embedded view's extent: the stream's two words, 10000 x 10000 when it

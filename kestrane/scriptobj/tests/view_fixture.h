@@ -79,10 +79,11 @@ class ViewClassesTest : public ScriptHostTest {
         return table;
     }
     // The document saved as path (also into the directory the environment
-    // variable fixture names, for the end-to-end test) and opened again.
+    // variable fixture names, when given, for the end-to-end test) and opened
+    // again.
     void SaveAndOpenAgain(const std::string &path, const char *fixture) {
         ASSERT_EQ(SaveDocumentFile(FindOpenDocument(join_), path.c_str()), 0);
-        if (const char *directory = std::getenv(fixture))
+        if (const char *directory = fixture ? std::getenv(fixture) : nullptr)
             std::filesystem::copy_file(path, std::filesystem::path(directory) / std::filesystem::path(path).filename(),
                                        std::filesystem::copy_options::overwrite_existing);
         OpenDocumentRequest request{path.c_str(), 0, 1, nullptr};

@@ -188,7 +188,11 @@ struct RaisedEvent {
     std::string text;
 };
 std::vector<RaisedEvent> g_raised;
-void RecordScriptEvent(HGLOBAL, int32_t event, const char *text) { g_raised.push_back({event, text ? text : ""}); }
+// The heading clicks only (the current cell's moves are told too).
+void RecordScriptEvent(HGLOBAL, int32_t event, const char *text) {
+    if (event == kScriptEventHeadingClicked)
+        g_raised.push_back({event, text ? text : ""});
+}
 
 TEST_F(HeaderGesturesTest, OnlyAPlainClickOnOneHeadingIsToldToTheScripts) {
     g_raised.clear();

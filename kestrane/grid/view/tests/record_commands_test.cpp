@@ -415,12 +415,38 @@ TEST_F(RecordCommandsTest, TypingIntoACellAndEnterWritesTheTable) {
 
 std::vector<std::pair<int32_t, std::string>> g_scriptEvents;
 void RecordScriptEvent(HGLOBAL, int32_t event, const char *text) { g_scriptEvents.emplace_back(event, text); }
+// The changed cells only (the current cell's moves are told too).
+void RecordCellChanged(HGLOBAL view, int32_t event, const char *text) {
+    if (event == kScriptEventCellChanged)
+        RecordScriptEvent(view, event, text);
+}
+
+// The current cell moving to another column tells the scripts the cell
+// taken and the cell left, each with its column's heading (the left one
+// raised last, so that it runs first); the same cell again tells nothing.
+TEST_F(RecordCommandsTest, TheCurrentCellsMovesAreToldToTheScripts) {
+    ViewServices().raiseScriptEventString = RecordScriptEvent;
+    std::unique_ptr<VPos> first(view_->xAxis->PositionAt(1)->Clone());
+    std::unique_ptr<VPos> second(view_->xAxis->PositionAt(2)->Clone());
+    std::unique_ptr<VPos> row(view_->yAxis->PositionAt(2)->Clone());
+    const std::string left = view_->xAxis->ItemAt(first.get())->GetHeading();
+    const std::string taken = view_->xAxis->ItemAt(second.get())->GetHeading();
+    ASSERT_EQ(view_->SetActivePane(view_->panes[0], VRange(first.get(), row.get()), 0, 0), 1);
+    g_scriptEvents.clear();
+    ASSERT_EQ(view_->SetActivePane(view_->panes[0], VRange(second.get(), row.get()), 0, 0), 1);
+    EXPECT_EQ(g_scriptEvents, (std::vector<std::pair<int32_t, std::string>>{{kScriptEventCellGotFocus, taken},
+                                                                            {kScriptEventCellLostFocus, left}}));
+    g_scriptEvents.clear();
+    ASSERT_EQ(view_->SetActivePane(view_->panes[0], VRange(second.get(), row.get()), 0, 0), 1);
+    EXPECT_TRUE(g_scriptEvents.empty());
+    ViewServices().raiseScriptEventString = nullptr;
+}
 
 // A changed cell is told to the scripts with its column's heading; a
 // cancelled or unchanged edit is not.
 TEST_F(RecordCommandsTest, AChangedCellIsToldToTheScripts) {
     g_scriptEvents.clear();
-    ViewServices().raiseScriptEventString = RecordScriptEvent;
+    ViewServices().raiseScriptEventString = RecordCellChanged;
     std::unique_ptr<VPos> name(view_->xAxis->PositionAt(1)->Clone());
     std::unique_ptr<VPos> row(view_->yAxis->PositionAt(2)->Clone());
     const std::string heading = view_->xAxis->ItemAt(name.get())->GetHeading();
