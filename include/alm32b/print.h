@@ -25,6 +25,7 @@
 #include "alm32b/pump.h"
 #include "alm32b/section.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/metafile.h"
 #include "platform/kernel/thread.h"
 #include "vyiso32/vyiso32.h"
 
@@ -372,6 +373,13 @@ typedef struct _tagDISPATCHERINFO {
     RECT rcDeviceMetric;
 } DISPATCHERINFO, *PDISPATCHERINFO;
 
+// A node of the module's list of running jobs (from a job's printer
+// document's start to its end).
+typedef struct _tagABORTNODE {
+    struct _tagABORTNODE *pNext, *pPrev;
+    PDISPATCHERINFO pDispatcher;
+} ABORTNODE, *PABORTNODE;
+
 // lParam of event 6049: the frame just read (or a new page's) and the pair
 // of object and frame identifiers.
 typedef struct _tagFRAMEEVENT {
@@ -426,6 +434,45 @@ BOOK_API BOOL RepYield(HWND window, PPRINTDEF print);
 // For the section handlers: replaces the job's shared-data block with a
 // zero-filled one of size bytes and the value; 0 with error 3.
 BOOK_API int32_t Rep_AllocateSharedData(PPRINTDEF print, uint32_t size, uint32_t value);
+
+// ---- The print job ---------------------------------------------------------------------
+
+// Prints one layout of a section type on the chosen printer: 1 when printed
+// or cancelled by the user, 0 on failure (126 while another job runs). The
+// job owns the shared-data block (local heap, or null) and frees it.
+BOOK_API int32_t RepPrint(HWND window, LPCSTR sectionType, LPCSTR layout, PPRINTINFO info, PPRINTERDATA printer,
+                          PSECTIONINST section, void *sharedData, uint32_t sharedValue);
+// The abort procedure of a job's printer DC: lets the thread's waiting
+// messages through; 0 when the job of that DC was cancelled.
+BOOK_API BOOL RepAbortProc(HDC printer, INT code);
+// The status dialog "PSTATUS"; its creation parameter is the dispatcher.
+BOOK_API INT_PTR CALLBACK RepAbortDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The list of running jobs: append after a node (null: at the end); unlink.
+// 0 with error 69 for a node appended after itself or not in the list.
+BOOK_API int32_t RepAppendJobNode(PABORTNODE *head, PABORTNODE after, PABORTNODE node);
+BOOK_API int32_t RepUnlinkJobNode(PABORTNODE *head, PABORTNODE node);
+// The printer's names into szDevice, szDriver and szPort (only pPrinterData
+// is read); always 1.
+BOOK_API int32_t RepGetDefaultPrinterStrings(PDISPATCHERINFO dispatcher);
+// The names and the job's device mode (paper, orientation, colour, copies,
+// duplex); 1 when the device mode is ready.
+BOOK_API int32_t RepGetDefaultPrinterSpec(PDISPATCHERINFO dispatcher);
+// Turns a paper record to landscape; answers 0.
+BOOK_API int32_t RepSwapOrientVars(PPAPER paper);
+// The job's printer DC (owner: the window for the device-mode calls); null
+// with error 6 (or the device mode's error).
+BOOK_API HDC RepCreatePrinterDC(HWND window, PDISPATCHERINFO dispatcher);
+// Plays a recorded page onto the printer and reports the progress; 1 when
+// played or the job was cancelled.
+BOOK_API int32_t RepSpoolPage(PDISPATCHERINFO dispatcher, LPCSTR name, int32_t counter, BOOL firstPass);
+BOOK_API int32_t CALLBACK RepSpoolMetaFileEnumProc(HDC printer, HANDLETABLE *table, METARECORD *record, INT objects,
+                                                   LPARAM data);
+// The continuation mark (a small triangle pointing down) at (x, y): its size,
+// width low and height high; 1 when the job is cancelled.
+BOOK_API int32_t Print_DrawContinuationMark(HDC dc, PPRINTDEF print, int32_t x, int32_t y, BOOL measureOnly);
+// count zero-filled dynamic frames, each with a zero-filled text buffer of
+// textSize bytes (0: none); null with error 3.
+BOOK_API PFRAME Print_AllocateFrame(int32_t count, int32_t textSize);
 
 // Runs the printer set-up dialog for the selection; 1 when confirmed.
 BOOK_API int32_t PrinterSetup(HWND owner, PPRINTERDATA printer);
@@ -554,7 +601,8 @@ BOOK_API int32_t PE_FlushVelumElementList(PELEMENTLIST list);
         PRINT_ORDINAL(110, PrintSelectBrush), PRINT_ORDINAL(111, PrintFrameLayout),                                    \
         PRINT_ORDINAL(123, PrintSelectBitmap), PRINT_ORDINAL(124, PrintGetTextColor),                                  \
         PRINT_ORDINAL(161, PrintThickFrameRect), PRINT_ORDINAL(172, PrintCacheElementFont),                            \
-        PRINT_ORDINAL(1204, GetStaticCalendarHeight), PRINT_ORDINAL(1218, PrintBlt),                                   \
+        PRINT_ORDINAL(1204, GetStaticCalendarHeight), PRINT_ORDINAL(1216, Print_AllocateFrame),                        \
+        PRINT_ORDINAL(1217, Print_DrawContinuationMark), PRINT_ORDINAL(1218, PrintBlt),                                \
         PRINT_ORDINAL(1219, PrintCacheElementBrush), PRINT_ORDINAL(1222, PrintCreateElementBrush),                     \
         PRINT_ORDINAL(1223, PrintCreateElementFont), PRINT_ORDINAL(1224, PrintCreateFont),                             \
         PRINT_ORDINAL(1225, PrintCreateSolidBrush), PRINT_ORDINAL(1226, PrintDeleteBrush),                             \
