@@ -380,6 +380,30 @@ typedef struct _tagABORTNODE {
     PDISPATCHERINFO pDispatcher;
 } ABORTNODE, *PABORTNODE;
 
+// lParam of event 6045, raised by the print dialog once for each section
+// the layout prints: the handlers prepare the section's printing and may
+// leave a shared-data block (local heap) and a value for the job.
+typedef struct _tagPRINTQUERY {
+    uint32_t dwSectionType; // the frame's object identifier
+    uint32_t dwFrameId;
+    void *pRangeFrom, *pRangeTo;
+    int32_t bSelectedOnly;
+    PSECTIONINST pSection; // the section to print
+    int32_t bAllEntries;
+    void *pSharedData; // answers, handed to RepPrint
+    uint32_t dwSharedData;
+} PRINTQUERY, *PPRINTQUERY;
+
+// lParam of event 6047: the section's print range for the print dialog.
+typedef struct _tagPRINTRANGE {
+    PSECTIONINST pSection;
+    uint32_t dwFrameId;
+    int32_t nKind; // answer: 1 dates, 2 texts, 3 a range without values
+    char szFrom[32], szTo[32];
+    DATETIME dtFrom, dtTo;
+    int32_t bProposed; // answer: the section proposes a range
+} PRINTRANGE, *PPRINTRANGE;
+
 // lParam of event 6049: the frame just read (or a new page's) and the pair
 // of object and frame identifiers.
 typedef struct _tagFRAMEEVENT {
@@ -473,6 +497,18 @@ BOOK_API int32_t Print_DrawContinuationMark(HDC dc, PPRINTDEF print, int32_t x, 
 // count zero-filled dynamic frames, each with a zero-filled text buffer of
 // textSize bytes (0: none); null with error 3.
 BOOK_API PFRAME Print_AllocateFrame(int32_t count, int32_t textSize);
+
+// ---- The print dialog ------------------------------------------------------------------
+
+// Commands 1018 and 1022: the print page "PRINTTOT" as a dialog; 1 when a
+// job went to RepPrint, 2 when cancelled, 0 otherwise.
+BOOK_API int32_t CALLBACK ShowPrintDialogBox(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK ShowQuickPrintDialogBox(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API INT_PTR CALLBACK PrintDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// Asks the chosen section for its range; 0 on failure.
+BOOK_API int32_t Print_UpdateRangeControls(HWND page);
+// The system's default printer into the selection; 0 when there is none.
+BOOK_API int32_t Print_GetDefaultPrinter(HWND window, PPRINTERDATA printer);
 
 // Runs the printer set-up dialog for the selection; 1 when confirmed.
 BOOK_API int32_t PrinterSetup(HWND owner, PPRINTERDATA printer);

@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr char kReports[] = "Software\\Zorva\\Almerind\\97.1\\Reports\\Address";
-constexpr char kPaperTypes[] = "Software\\Zorva\\Almerind\\97.1\\PaperTypes";
 constexpr uint32_t kTask = 10;
 
 // What the task's print code does; one per test.
@@ -138,7 +136,7 @@ class PrintJob : public printtest::PrintTest {
         r.pdwTaskIds = tasks.data();
         r.nFrames = static_cast<int32_t>(frames.size());
         r.pFrames = frames.data();
-        ASSERT_EQ(PlWriteSetting(kReports, "Test", "TEST.RPT,Cells,0", nullptr, PL_STORE_USER), TRUE);
+        ASSERT_EQ(PlWriteSetting(printtest::kAddressReports, "Test", "TEST.RPT,Cells,0", nullptr, PL_STORE_USER), TRUE);
         ASSERT_EQ(RepSaveReport(window_, &r, "Address", "Test"), 1);
         PAPER paper;
         RepLoadPaperDefaults(&paper);
@@ -147,7 +145,7 @@ class PrintJob : public printtest::PrintTest {
         std::vector<uint8_t> bytes(PAPER_FILE_SIZE);
         EncodePaperFile(paper, bytes.data());
         ASSERT_TRUE(printtest::WriteBytes(Layouts() + "/CELLS.PLT", bytes));
-        ASSERT_EQ(PlWriteSetting(kPaperTypes, "Cells", "CELLS.PLT", nullptr, PL_STORE_USER), TRUE);
+        ASSERT_EQ(PlWriteSetting(printtest::kPaperTypeNames, "Cells", "CELLS.PLT", nullptr, PL_STORE_USER), TRUE);
     }
     int32_t Print() {
         int32_t answer = RepPrint(window_, "Address", "Test", &info_, &printer_, nullptr, nullptr, 0);
