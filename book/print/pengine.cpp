@@ -72,6 +72,12 @@ int32_t PrintEngineStart(HWND window) {
     bool ok = purgeOwns;
     for (const EventRow &r : kEngineRows)
         ok = ok && PumpAddEventEvent(window, r.event, PUMP_POS_END, &context, r.handler, nullptr);
+    // The entries of printed pages.
+    ok = ok &&
+         PumpAddObjectClassEvent(window, BOOK_CLASS_PRINTCONTAINER, PUMP_POS_END, PE_OBJECTCREATED,
+                                 Book_OnPrintContainerCreate) &&
+         PumpAddObjectClassEvent(window, BOOK_CLASS_PRINTCONTAINER, PUMP_POS_END, PE_OBJECTPURGE,
+                                 Book_OnPrintContainerDestroy);
     PumpFinishedStateChange(window, ok);
     if (!ok && !purgeOwns)
         PrintFree(printer);

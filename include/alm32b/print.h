@@ -22,6 +22,7 @@
 
 #include "alm32b/book.h"
 #include "alm32b/commands.h"
+#include "alm32b/container.h"
 #include "alm32b/pump.h"
 #include "alm32b/section.h"
 #include "platform/gdi/gdi.h"
@@ -614,6 +615,54 @@ BOOK_API int32_t RepPrintSheetSpecificElements(HWND window, PDISPATCHERINFO disp
 BOOK_API int32_t RepPrintPageSpecificElements(HWND window, PDISPATCHERINFO dispatcher, RECT *page, BOOL finishing);
 BOOK_API int32_t PrintFrameLayout(RECT *rect, PPRINTDEF print);
 
+// ---- Print containers -----------------------------------------------------------------
+
+// An entry on a printed page: a container of class 15 whose element list
+// (CONTAINERCREATE, ending with field -1) becomes print objects of class 16.
+// Element words as printed: font is the print element's number, textFlags
+// the DrawText format, param1 the line count (texts), the date format,
+// or for rectangles and lines the generic element (and the line style),
+// param2 the number or date picture or the fixed text (a number below
+// 0x10000 is a string of the language module), paintData the element's own
+// print procedure (PRINTOBJPROC), or the one chosen for it when it is made.
+#define BOOK_CLASS_PRINTCONTAINER 15u
+#define BOOK_CLASS_PRINTOBJECT 16u
+#define CK_CONTINUATIONMARK 11
+typedef int32_t(CALLBACK *PRINTOBJPROC)(HWND window, PPRINTDEF print, POBJECTDATA data);
+// The job's print definition (its movable block, PRINTDEF.hSelf) of a print
+// container and its objects.
+inline HGLOBAL PrintObjectHandle(const OBJECTDATA *d) { return HGLOBAL::FromValue(static_cast<uint32_t>(d->owner13)); }
+inline void PrintSetObjectHandle(OBJECTDATA *d, HGLOBAL print) { d->owner13 = print.Value(); }
+
+BOOK_API int32_t CALLBACK Book_OnPrintContainerCreate(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Book_OnPrintContainerDestroy(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+// Draws every print object below the container; 0 when one failed.
+BOOK_API int32_t BookPrintContainer(HWND window, POBJECTTREE container);
+BOOK_API int32_t BookObjectPrintCallback(HWND window, POBJECTTREE node);
+BOOK_API PRINTOBJPROC Book_GetPrintProc(PCONTAINERCREATE element);
+BOOK_API int32_t CALLBACK Book_OnFieldStringPrint(HWND window, PPRINTDEF print, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Book_OnFieldDateTimePrint(HWND window, PPRINTDEF print, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Book_OnFieldBytePrint(HWND window, PPRINTDEF print, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Book_OnFieldWordPrint(HWND window, PPRINTDEF print, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Book_OnFieldDWordPrint(HWND window, PPRINTDEF print, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Book_OnFieldBoolPrint(HWND window, PPRINTDEF print, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Book_OnStaticBitmapPrint(HWND window, PPRINTDEF print, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Book_OnStaticRectPrint(HWND window, PPRINTDEF print, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Book_OnStaticLinePrint(HWND window, PPRINTDEF print, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Book_OnStaticContinuationMarkPrint(HWND window, PPRINTDEF print, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Book_OnStaticRecordNumberPrint(HWND window, PPRINTDEF print, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Book_OnStaticTextPrint(HWND window, PPRINTDEF print, POBJECTDATA data);
+// Fills the object's rectangle with an element's brush (generic: of object 0).
+BOOK_API int32_t Book_FillContainerRect(PPRINTDEF print, POBJECTDATA data, uint32_t element, uint32_t generic);
+// The element's text and background colours on the page DC; saved: three
+// words, the old colours in the second and third.
+BOOK_API int32_t PrintContainerSetupDC(PPRINTDEF print, PCONTAINERCREATE element, uint32_t *saved, POBJECTDATA data);
+BOOK_API int32_t PrintContainerResetDC(PPRINTDEF print, PCONTAINERCREATE element, uint32_t *saved);
+// A text whose first line starts at (x, y) and the rest below at the full
+// width; the line spacings used (0 on failure).
+BOOK_API int32_t PrintDrawTextWithIndent(HDC dc, LPCSTR text, int32_t length, RECT *rect, UINT format, int32_t x,
+                                         int32_t y, BOOL measureEmpty, PPRINTDEF print);
+
 // ---- Static frames -------------------------------------------------------------------
 
 BOOK_API int32_t RepDrawStaticFrame(HWND window, PDISPATCHERINFO dispatcher, PFRAME frame, const RECT *rect);
@@ -652,4 +701,6 @@ BOOK_API int32_t PE_FlushVelumElementList(PELEMENTLIST list);
         PRINT_ORDINAL(1242, PrintGetFontSpacing), PRINT_ORDINAL(1243, PrintGetLineHeight),                             \
         PRINT_ORDINAL(1244, PrintGetLineWidth), PRINT_ORDINAL(1245, PrintSelectFont),                                  \
         PRINT_ORDINAL(1246, PrintSetBkColor), PRINT_ORDINAL(1247, PrintSetTextColor),                                  \
-        PRINT_ORDINAL(1394, RepExpandHeaderString), PRINT_ORDINAL(1402, ElementDoWhichStrings)
+        PRINT_ORDINAL(1394, RepExpandHeaderString), PRINT_ORDINAL(1160, BookPrintContainer),                           \
+        PRINT_ORDINAL(1220, PrintContainerResetDC), PRINT_ORDINAL(1221, PrintContainerSetupDC),                        \
+        PRINT_ORDINAL(1395, PrintDrawTextWithIndent), PRINT_ORDINAL(1402, ElementDoWhichStrings)
