@@ -663,6 +663,18 @@ BOOK_API int32_t PrintContainerResetDC(PPRINTDEF print, PCONTAINERCREATE element
 BOOK_API int32_t PrintDrawTextWithIndent(HDC dc, LPCSTR text, int32_t length, RECT *rect, UINT format, int32_t x,
                                          int32_t y, BOOL measureEmpty, PPRINTDEF print);
 
+// ---- Quick print of rich text ----------------------------------------------------------
+
+// Prints a field's rich text (length bytes of RTF or plain text; the
+// field object gives the control's id, the record and the rectangle) into
+// area of the job's page, going on in new frames (event 6032) when it does
+// not fit; with flags 0x400 only counts: area becomes the job's frame after
+// a break. The counter goes up by one per break and once more at the end.
+// 1 when printed or counted to the end (and for an empty text), else 0.
+BOOK_API int32_t QuickPrintRTF(uintptr_t unused1, LPCSTR text, int32_t length, LPRECT area, uint32_t flags,
+                               PPRINTDEF print, HWND window, uintptr_t unused8, int32_t *counter, uintptr_t unused10,
+                               uintptr_t unused11, uintptr_t unused12, POBJECTDATA object);
+
 // ---- Static frames -------------------------------------------------------------------
 
 BOOK_API int32_t RepDrawStaticFrame(HWND window, PDISPATCHERINFO dispatcher, PFRAME frame, const RECT *rect);
@@ -703,4 +715,5 @@ BOOK_API int32_t PE_FlushVelumElementList(PELEMENTLIST list);
         PRINT_ORDINAL(1246, PrintSetBkColor), PRINT_ORDINAL(1247, PrintSetTextColor),                                  \
         PRINT_ORDINAL(1394, RepExpandHeaderString), PRINT_ORDINAL(1160, BookPrintContainer),                           \
         PRINT_ORDINAL(1220, PrintContainerResetDC), PRINT_ORDINAL(1221, PrintContainerSetupDC),                        \
-        PRINT_ORDINAL(1395, PrintDrawTextWithIndent), PRINT_ORDINAL(1402, ElementDoWhichStrings)
+        PRINT_ORDINAL(1395, PrintDrawTextWithIndent), PRINT_ORDINAL(1406, QuickPrintRTF),                              \
+        PRINT_ORDINAL(1402, ElementDoWhichStrings)

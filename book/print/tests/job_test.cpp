@@ -5,15 +5,18 @@
 // for every page. No spool file is left behind on any path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "alm32b/events.h"
+#include "alm32b/richtext.h"
 #include "book/print/print_private.h"
 #include "book/print/tests/print_test_util.h"
 #include "platform/kernel/file.h"
 #include "platform/kernel/profile.h"
+#include "platform/testkit/dc_journal.h"
 #include "platform/testkit/programs.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
@@ -33,6 +36,9 @@ struct TaskCode {
     uint32_t nestedError = 0;
     int frameEvents = 0;
     bool dynamic = false; // the frame event gives frame 50 two task frames
+    std::string note;     // printed as rich text instead of the entries
+    int32_t counter = 0;  // the rich text's page counter
+    std::string caption;  // the page number it left
     HWND window{};
 };
 TaskCode *g_code = nullptr;
@@ -43,9 +49,19 @@ int32_t CALLBACK CountUnits(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     return PUMP_CONTINUE;
 }
 
-// One entry per frame; a full frame asks for the next.
+// One entry per frame; a full frame asks for the next. Or the note.
 int32_t CALLBACK PrintEntries(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     auto print = reinterpret_cast<PPRINTDEF>(block->lParam);
+    if (!g_code->note.empty()) {
+        OBJECTDATA field{};
+        field.id = 77;
+        field.rect = print->rcFrame;
+        RECT area = print->rcFrame;
+        int32_t ok = QuickPrintRTF(0, g_code->note.c_str(), static_cast<int32_t>(g_code->note.size()), &area, 0, print,
+                                   block->hwnd, 0, &g_code->counter, 0, 0, 0, &field);
+        g_code->caption = print->szCaption1;
+        return ok ? PUMP_CONTINUE : PUMP_FAILED;
+    }
     for (size_t i = 0; i < g_code->entries.size(); ++i) {
         if (static_cast<int>(i) == g_code->cancelAt)
             PostMessageA(print->pDispatcher->hwndStatus, WM_COMMAND, IDCANCEL, 0);
@@ -103,6 +119,8 @@ class PrintJob : public printtest::PrintTest {
     void SetUp() override {
         PrintTest::SetUp();
         ASSERT_TRUE(testkit::CopyFromBuild("zvcprr10.so"));
+        ASSERT_TRUE(testkit::CopyFromBuild("pgriched.so"));
+        ASSERT_TRUE(RTF_InstallHandlers(window_));
         folder_ = testkit::TempDir() + "/printed";
         std::filesystem::create_directories(folder_);
         WriteProfileStringA("devices", "Test PDF", ("KSTPDF," + folder_).c_str());
@@ -124,6 +142,7 @@ class PrintJob : public printtest::PrintTest {
     }
     void TearDown() override {
         g_code = nullptr;
+        RTF_UnInstallHandlers(window_);
         PumpDisengage(window_);
         PrintTest::TearDown();
     }
@@ -296,6 +315,48 @@ TEST_F(PrintJob, DynamicFramesAreMadeAgainForEveryPage) {
     // Once when the layout is read, then for pages 2 and 3.
     EXPECT_EQ(code_.frameEvents, 3);
     ExpectCleanEnd();
+}
+
+TEST_F(PrintJob, ANoteGoesOnInNewFramesAndCountsThem) {
+    ASSERT_TRUE(testkit::RequireProgram("pdftotext", "poppler-utils"));
+    // Fifteen lines in frames of a tenth of a page: three frames.
+    std::string note = "{\\rtf1 {\\b Bold note}";
+    for (int i = 2; i <= 15; ++i)
+        note += "\\par Line " + std::to_string(i);
+    code_.note = note + "}";
+    Layout({kTask}, {TaskFrame(1, kTask, 0, 1000)});
+    EXPECT_EQ(Print(), 1);
+    EXPECT_EQ(TakeError(), 0u);
+    ASSERT_EQ(Printed().size(), 1u);
+    EXPECT_EQ(Pages(Printed()[0]), 3);
+    // Two breaks and the end.
+    EXPECT_EQ(code_.counter, 3);
+    EXPECT_EQ(code_.caption, "2");
+    EXPECT_NE(Text(Printed()[0], 1).find("Bold note"), std::string::npos);
+    EXPECT_NE(Text(Printed()[0], 3).find("Line 15"), std::string::npos);
+    ExpectCleanEnd();
+}
+
+TEST_F(PrintJob, AnEmptyNoteCountsOnceAndATextIsInsetByAPoint) {
+    HDC printer = PdfPrinter(testkit::TempDir() + "/note.pdf");
+    ASSERT_TRUE(printer);
+    printtest::Job job(printer);
+    OBJECTDATA field{};
+    field.rect = RECT{300, 300, 1500, 900};
+    RECT area = field.rect;
+    int32_t counter = 0;
+    testkit::DcJournal journal;
+    EXPECT_EQ(QuickPrintRTF(0, "", 0, &area, 0, &job.print, window_, 0, &counter, 0, 0, 0, &field), 1);
+    EXPECT_EQ(counter, 1);
+    EXPECT_TRUE(journal.Entries().empty());
+    EXPECT_EQ(QuickPrintRTF(0, "Inset", 5, &area, 0, &job.print, window_, 0, &counter, 0, 0, 0, &field), 1);
+    EXPECT_EQ(counter, 2);
+    std::vector<KstJournalEntry> drawn = journal.Entries();
+    auto text = std::find_if(drawn.begin(), drawn.end(), [](const KstJournalEntry &e) { return e.text == "Inset"; });
+    ASSERT_NE(text, drawn.end());
+    // A point at 300 dots per inch is four dots and a sixth.
+    EXPECT_GE(text->points[0].x, 300 + 4);
+    EXPECT_LE(text->points[0].x, 300 + 5);
 }
 
 } // namespace
