@@ -25,12 +25,6 @@ constexpr int kTitleSize = 257;
 constexpr int32_t kDocInfoSize = 12;
 constexpr DWORD kUserCancelled = 1223, kCancelledOnPort = 63;
 
-// lParam of event 6036: the handlers add the job's progress units.
-struct PrintRequest {
-    uint32_t count;
-    PPRINTDEF print;
-};
-
 // What the job holds; Release undoes it in reverse order.
 struct Job {
     HWND window;
@@ -275,10 +269,10 @@ int32_t Run(Job &job) {
     PPRINTDEF print = d->pPrintDef;
     HWND window = job.window;
     print->bSelectedOnly = static_cast<uint32_t>(job.d->pPrintInfo->bSelectedOnly);
-    PrintRequest request{0, print};
+    PRINTREQUEST request{0, print};
     if (!PumpRaiseObjectEvent(window, BE_PRINTREQUEST, 0, reinterpret_cast<LPARAM>(&request), nullptr, nullptr))
         return 0;
-    d->nProgressTotal = request.count * static_cast<uint32_t>(std::max(d->pPrintInfo->nCopies, 1));
+    d->nProgressTotal = request.nUnits * static_cast<uint32_t>(std::max(d->pPrintInfo->nCopies, 1));
     SetProgress(d, 5);
     if (d->pReport->nTasks) {
         if (!RepSetupDispatcherInternals(d))

@@ -381,6 +381,13 @@ typedef struct _tagABORTNODE {
     PDISPATCHERINFO pDispatcher;
 } ABORTNODE, *PABORTNODE;
 
+// lParam of event 6036, raised once by the print job: the handlers add the
+// job's progress units (the entries they print).
+typedef struct _tagPRINTREQUEST {
+    uint32_t nUnits;
+    PPRINTDEF pPrintDef;
+} PRINTREQUEST, *PPRINTREQUEST;
+
 // lParam of event 6045, raised by the print dialog once for each section
 // the layout prints: the handlers prepare the section's printing and may
 // leave a shared-data block (local heap) and a value for the job.
