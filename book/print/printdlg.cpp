@@ -266,10 +266,15 @@ void ShowPrinter(HWND page, PrintDialog *d) {
     SetDlgItemTextA(page, kPrinterPort, text);
 }
 
+// The section chosen: the box lists the book's dividers, each standing for
+// the section it divides.
 PSECTIONINST ChosenSection(HWND page) {
     HWND box = GetDlgItem(page, kSectionBox);
     LRESULT at = SendMessageA(box, CB_GETCURSEL, 0, 0);
-    return at < 0 ? nullptr : reinterpret_cast<PSECTIONINST>(SendMessageA(box, CB_GETITEMDATA, at, 0));
+    auto s = at < 0 ? nullptr : reinterpret_cast<PSECTIONINST>(SendMessageA(box, CB_GETITEMDATA, at, 0));
+    if (s && s->fDivider && s->typeData)
+        return static_cast<PDIVIDERDATA>(s->typeData)->divided;
+    return s;
 }
 
 // The layout chosen, loaded without a print definition; false with the

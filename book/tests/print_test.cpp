@@ -162,4 +162,25 @@ TEST_F(BookPrint, TheShippedLayoutsReadBackAsWritten) {
     });
 }
 
+TEST_F(BookPrint, ThePrintPageOffersTheShippedLayout) {
+    Run([](HWND window) {
+        PSECTIONINST s = booktest::AddressSection(window);
+        ASSERT_TRUE(s);
+        ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE | BOOK_TURN_NOANIMATION, s, 0, 1));
+        testkit::PumpUntilIdle();
+        std::string section, layout;
+        testkit::Respond("look and cancel", [&] {
+            char text[64] = "";
+            GetDlgItemTextA(testkit::ActiveDialog(), 106, text, sizeof text);
+            section = text;
+            GetDlgItemTextA(testkit::ActiveDialog(), 602, text, sizeof text);
+            layout = text;
+            testkit::PressButton(IDCANCEL);
+        });
+        SendMessageA(window, WM_COMMAND, BOOK_CMD_FILEPRINT, 0);
+        EXPECT_EQ(section, "Address");
+        EXPECT_EQ(layout, "Address List");
+    });
+}
+
 } // namespace
