@@ -112,6 +112,17 @@ bool StaticFrames(HWND window, PDISPATCHERINFO d, PFRAME frames, int32_t count, 
     return true;
 }
 
+// The page's place on its sheet (rcPage) and its elements; the sheet's
+// elements too when the page begins or completes a side, or is page 1.
+bool PageElements(HWND window, PDISPATCHERINFO d, bool sideEdge, bool finishing) {
+    RECT margins;
+    SheetGeometry g = Geometry(d, &margins);
+    if ((sideEdge || d->nPages == 1) && !RepPrintSheetSpecificElements(window, d, &margins, finishing))
+        return false;
+    d->rcPage = CellRect(g, d->nPages);
+    return RepPrintPageSpecificElements(window, d, &d->rcPage, finishing) != 0;
+}
+
 bool BeginBookPage(HWND window, PDISPATCHERINFO d) {
     PPRINTDEF print = d->pPrintDef;
     if (!d->bHold) {
@@ -129,14 +140,9 @@ bool BeginBookPage(HWND window, PDISPATCHERINFO d) {
         if (!BeginPageMetafile(d))
             return false;
         RepGetDriverPrintingSpace(print->hdcPrinter, d->pPaper, d->pPrintInfo, d);
-        RECT margins;
-        SheetGeometry g = Geometry(d, &margins);
-        if ((beginsSide || d->nPages == 1) && !RepPrintSheetSpecificElements(window, d, &margins, FALSE))
+        if (!PageElements(window, d, beginsSide, false))
             return false;
-        d->rcPage = CellRect(g, d->nPages);
         d->rcPageStart = d->rcPage;
-        if (!RepPrintPageSpecificElements(window, d, &d->rcPage, FALSE))
-            return false;
     }
     if ((d->bHold || d->nPages > 1) && !ResetFrames(window, d, d->pReport->pFrames, d->pReport->nFrames))
         return false;
@@ -152,12 +158,7 @@ bool FinishBookPage(HWND window, PDISPATCHERINFO d) {
     bool completesSide = d->nPages % cells == 0 && d->nPages != 1;
     if (d->pPrintInfo && d->pPrintInfo->bTwoSided)
         RepGetDriverPrintingSpace(print->hdcPrinter, d->pPaper, d->pPrintInfo, d);
-    RECT margins;
-    SheetGeometry g = Geometry(d, &margins);
-    if ((completesSide || d->nPages == 1) && !RepPrintSheetSpecificElements(window, d, &margins, TRUE))
-        return false;
-    d->rcPage = CellRect(g, d->nPages);
-    return RepPrintPageSpecificElements(window, d, &d->rcPage, TRUE) != 0;
+    return PageElements(window, d, completesSide, true);
 }
 
 HWND g_jobWindow;

@@ -10,6 +10,7 @@
 
 #include "alm32b/print.h"
 #include "alm32b/tables.h"
+#include "book/print/tests/pdf_util.h"
 #include "book/tests/address_util.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/profile.h"
@@ -27,9 +28,7 @@ class BookPrint : public AddressBookTest {
         ASSERT_TRUE(testkit::RequireProgram("pdfinfo", "poppler-utils"));
         ASSERT_TRUE(testkit::CopyFromBuild("zvcprr10.so"));
         folder_ = testkit::TempDir() + "/printed";
-        std::filesystem::create_directories(folder_);
-        WriteProfileStringA("devices", "Test PDF", ("KSTPDF," + folder_).c_str());
-        WriteProfileStringA("windows", "device", ("Test PDF,KSTPDF," + folder_).c_str());
+        printtest::UseFolderPrinter(folder_);
     }
     // Prints a layout of a section; the PDF it made.
     std::string Print(HWND window, PSECTIONINST s, const char *layout, int32_t *answer) {
@@ -47,17 +46,8 @@ class BookPrint : public AddressBookTest {
             return e.path().string();
         return "";
     }
-    static int Pages(const std::string &pdf) {
-        int status = 0;
-        std::string info = testkit::RunCommand("pdfinfo '" + pdf + "'", &status);
-        size_t at = info.find("Pages:");
-        return status == 0 && at != std::string::npos ? std::atoi(info.c_str() + at + 6) : -1;
-    }
-    static std::string Text(const std::string &pdf, int page) {
-        int status = 0;
-        std::string p = std::to_string(page);
-        return testkit::RunCommand("pdftotext -layout -f " + p + " -l " + p + " '" + pdf + "' -", &status);
-    }
+    static int Pages(const std::string &pdf) { return printtest::PdfPages(pdf); }
+    static std::string Text(const std::string &pdf, int page) { return printtest::PdfPageText(pdf, page); }
     // The layouts folder's file.
     static std::string Layout(HWND window, const char *file) {
         char folder[MAX_PATH] = "";

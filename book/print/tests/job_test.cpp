@@ -13,6 +13,7 @@
 #include "alm32b/events.h"
 #include "alm32b/richtext.h"
 #include "book/print/print_private.h"
+#include "book/print/tests/pdf_util.h"
 #include "book/print/tests/print_test_util.h"
 #include "platform/kernel/file.h"
 #include "platform/kernel/profile.h"
@@ -122,9 +123,7 @@ class PrintJob : public printtest::PrintTest {
         ASSERT_TRUE(testkit::CopyFromBuild("pgriched.so"));
         ASSERT_TRUE(RTF_InstallHandlers(window_));
         folder_ = testkit::TempDir() + "/printed";
-        std::filesystem::create_directories(folder_);
-        WriteProfileStringA("devices", "Test PDF", ("KSTPDF," + folder_).c_str());
-        WriteProfileStringA("windows", "device", ("Test PDF,KSTPDF," + folder_).c_str());
+        printtest::UseFolderPrinter(folder_);
         SetWindowTextA(window_, "Addresses");
         STATICEVENTDATA none{};
         ASSERT_TRUE(PumpPrepareForStateChange(window_));
@@ -179,17 +178,8 @@ class PrintJob : public printtest::PrintTest {
             out.push_back(e.path().string());
         return out;
     }
-    static int Pages(const std::string &pdf) {
-        int status = 0;
-        std::string info = testkit::RunCommand("pdfinfo '" + pdf + "'", &status);
-        size_t at = info.find("Pages:");
-        return status == 0 && at != std::string::npos ? std::atoi(info.c_str() + at + 6) : -1;
-    }
-    static std::string Text(const std::string &pdf, int page) {
-        int status = 0;
-        std::string p = std::to_string(page);
-        return testkit::RunCommand("pdftotext -f " + p + " -l " + p + " '" + pdf + "' -", &status);
-    }
+    static int Pages(const std::string &pdf) { return printtest::PdfPages(pdf); }
+    static std::string Text(const std::string &pdf, int page) { return printtest::PdfPageText(pdf, page); }
     // Spool files left in the temporary directory.
     static int SpoolFiles() {
         char path[MAX_PATH];

@@ -11,6 +11,7 @@
 #include "alm32b/events.h"
 #include "alm32b/section.h"
 #include "book/print/print_private.h"
+#include "book/print/tests/pdf_util.h"
 #include "book/print/tests/print_test_util.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/profile.h"
@@ -80,9 +81,7 @@ class PrintPage : public printtest::PrintTest {
         PrintTest::SetUp();
         ASSERT_TRUE(testkit::CopyFromBuild("zvcprr10.so"));
         folder_ = testkit::TempDir() + "/printed";
-        std::filesystem::create_directories(folder_);
-        WriteProfileStringA("devices", "Test PDF", ("KSTPDF," + folder_).c_str());
-        WriteProfileStringA("windows", "device", ("Test PDF,KSTPDF," + folder_).c_str());
+        printtest::UseFolderPrinter(folder_);
         book_.type.name = type_;
         book_.section.dwSectionType = kAddressType;
         book_.section.type = &book_.type;
