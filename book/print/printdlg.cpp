@@ -61,7 +61,7 @@ constexpr uint32_t kLayoutSingleSided = 0x10000;
 constexpr int32_t kMaxCopies = 99;
 constexpr size_t kSettingSize = 369, kTextSize = 256, kKeyListFirst = 4096, kKeyListLast = 256;
 constexpr WPARAM kAnyMode = 0xFFFF;
-enum RangeKind : int32_t { kDates = 1, kTexts = 2, kNoValues = 3 };
+constexpr int32_t kDates = 1, kTexts = 2, kNoValues = 3; // range kinds
 
 // Option bits stored with each layout.
 constexpr uint32_t kBitDownFirst = 1, kBitTwoSided = 2, kBitGrey = 4, kBitCollate = 8, kBitOption605 = 16,
