@@ -232,12 +232,12 @@ bool JobStaticFrames(HWND window, PDISPATCHERINFO dispatcher);
 // closed (a layout without tasks gets one page).
 bool JobEndPages(HWND window, PDISPATCHERINFO dispatcher);
 // Closes a page still being recorded (a job that failed).
-void JobClosePage(PDISPATCHERINFO dispatcher);
+KST_EXPORT void JobClosePage(PDISPATCHERINFO dispatcher);
 // Plays the recorded pages onto the printer; restart ends and starts the
 // document again for the back sides. True also when cancelled.
-bool JobOutput(PDISPATCHERINFO dispatcher, bool (*restart)(PDISPATCHERINFO));
+KST_EXPORT bool JobOutput(PDISPATCHERINFO dispatcher, bool (*restart)(PDISPATCHERINFO));
 // Asks the user to turn the sheets over (message 7002); false with error 41.
-bool JobAskToTurnSheets(PDISPATCHERINFO dispatcher);
+KST_EXPORT bool JobAskToTurnSheets(PDISPATCHERINFO dispatcher);
 
 // ---- Layout images (reportimage.cpp) -------------------------------------------------
 

@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "book/print/print_private.h"
+#include "book/print/tests/pdf_util.h"
 #include "book/print/tests/print_test_util.h"
 #include "platform/gdi/printer.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/profile.h"
 #include "platform/testkit/dc_journal.h"
 #include "platform/testkit/testkit.h"
+#include "platform/testkit/user_kit.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/dialog.h"
 #include "platform/user/messages.h"
@@ -293,6 +295,71 @@ TEST_F(Spool, AChosenPrinterGivesItsNamesOnlyFromInsideItsBlock) {
     EXPECT_EQ(RepGetDefaultPrinterSpec(&d), 0);
     EXPECT_EQ(TakeError(), 1u);
     GlobalFree(chosen.hDevNames);
+}
+
+// Two-sided printing by hand, by sheet sides: seven pages on sheets of 2 x 2
+// cells put pages 1-4 on the front, ask the user to turn one sheet, and put
+// pages 5-7 on the back, each side a document of its own here.
+HDC g_handPrinter;
+
+bool RestartAfterTurning(PDISPATCHERINFO d) {
+    EndDoc(g_handPrinter);
+    DOCINFOA doc{};
+    doc.cbSize = sizeof doc;
+    doc.lpszDocName = "Back";
+    return JobAskToTurnSheets(d) && StartDocA(g_handPrinter, &doc) > 0;
+}
+
+TEST_F(Spool, ByHandTheBackSidesFollowTheTurnOfTheSheets) {
+    ASSERT_TRUE(testkit::RequireProgram("pdftotext", "poppler-utils"));
+    std::string folder = testkit::TempDir() + "/hand";
+    printtest::UseFolderPrinter(folder);
+    HDC printer = CreateDCA(nullptr, "Test PDF", nullptr, nullptr);
+    ASSERT_TRUE(printer);
+    printers_.push_back(printer);
+    g_handPrinter = printer;
+    Job job(printer);
+    DISPATCHERINFO &d = job.dispatcher;
+    job.paper.nColumns = job.paper.nRows = 2;
+    job.info.bTwoSided = 1;
+    d.nCopies = 1;
+    d.rcPage = RECT{100, 100, 1100, 600};
+    // Seven recorded pages, each naming itself.
+    for (int page = 1; page <= 7; ++page) {
+        d.nPages = d.nPageSerial = page;
+        d.nSheets = (page + 3) / 4;
+        ASSERT_TRUE(BeginPageMetafile(&d));
+        RECT r{100, 100 + 100 * ((page - 1) % 4), 1100, 200 + 100 * ((page - 1) % 4)};
+        std::string name = "Page" + std::to_string(page);
+        ASSERT_EQ(PrintDrawText(job.print.hdcDraw, name.c_str(), -1, &r, DT_LEFT | DT_SINGLELINE, &job.print), 1);
+        JobClosePage(&d);
+    }
+    job.print.hdcDraw = printer;
+    std::string asked;
+    testkit::Respond("turn the sheets", [&] {
+        asked = testkit::ControlText(0xFFFF);
+        testkit::PressButton(IDOK);
+    });
+    DOCINFOA doc{};
+    doc.cbSize = sizeof doc;
+    doc.lpszDocName = "Front";
+    ASSERT_GT(StartDocA(printer, &doc), 0);
+    EXPECT_TRUE(JobOutput(&d, RestartAfterTurning));
+    EndDoc(printer);
+    DeleteSpoolFiles(&d);
+    PrintFree(d.pSpoolNumbers);
+    d.pSpoolNumbers = nullptr;
+    EXPECT_NE(asked.find("Turn the 1 printed sheets"), std::string::npos) << asked;
+    auto text = [&](const char *name) {
+        int status = 0;
+        return testkit::RunCommand("pdftotext '" + folder + "/" + name + ".pdf' -", &status);
+    };
+    std::string front = text("Front"), back = text("Back");
+    for (int page = 1; page <= 7; ++page) {
+        std::string name = "Page" + std::to_string(page);
+        EXPECT_EQ(front.find(name) != std::string::npos, page <= 4) << name;
+        EXPECT_EQ(back.find(name) != std::string::npos, page > 4) << name;
+    }
 }
 
 } // namespace
