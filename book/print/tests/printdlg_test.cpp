@@ -240,4 +240,18 @@ TEST_F(PrintPage, ALastDateBeforeTheFirstIsSwapped) {
     EXPECT_EQ(book_.last.bAllEntries, 0);
 }
 
+TEST_F(PrintPage, ChangingThePaperWritesTheLayoutsSettingAtOnce) {
+    ASSERT_EQ(PlWriteSetting(printtest::kPaperTypeNames, "Two", "ONE.PLT", nullptr, PL_STORE_USER), TRUE);
+    Layout("Test", "TEST.RPT,One,2", PL_STORE_USER, 0);
+    EXPECT_EQ(Run([] {
+                  testkit::ChooseItem(203, "Two");
+                  testkit::PumpUntilIdle();
+                  testkit::PressButton(IDCANCEL);
+              }),
+              2);
+    char value[128] = "";
+    PlReadSetting(printtest::kAddressReports, "Test", "", value, sizeof value, nullptr, PL_STORE_USER);
+    EXPECT_STREQ(value, "TEST.RPT,Two,0");
+}
+
 } // namespace
