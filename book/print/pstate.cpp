@@ -5,6 +5,7 @@
 #include "alm32b/globals.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/dialog.h"
+#include "platform/user/input.h"
 #include "platform/user/messages.h"
 #include "platform/user/paint.h"
 #include "platform/user/window.h"

@@ -12,6 +12,7 @@
 #include "book/print/tests/pdf_util.h"
 #include "book/print/tests/print_test_util.h"
 #include "platform/gdi/printer.h"
+#include "platform/kernel/file.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/profile.h"
 #include "platform/testkit/dc_journal.h"
