@@ -5,6 +5,7 @@
 // telephone lines), a calendar day a frame (the day, then each entry's
 // time and text).
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -129,12 +130,30 @@ PSECTIONINST SectionToPrint(HWND window, PPRINTDEF print, uint32_t type) {
     return reinterpret_cast<PSECTIONINST>(block.lParam);
 }
 
-// The entries the job takes: all, or the selected ones.
-std::vector<MEMREC *> EntriesToPrint(HWND window, PPRINTDEF print, PSECTIONINST s) {
+std::string Lower(std::string text) {
+    for (char &c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Whether an entry's description lies in the range of texts the print page
+// gave (from, and to as far as it goes); no range takes every entry.
+bool InTextRange(const AlsListType *type, PPRINTDEF print, MEMREC *entry) {
+    if (print->bAllEntries || print->bSelectedOnly || !print->pRangeFrom || !print->pRangeTo)
+        return true;
+    char text[256] = "";
+    type->describe(entry, text, sizeof text);
+    std::string name = Lower(text), from = Lower(static_cast<const char *>(print->pRangeFrom)),
+                to = Lower(static_cast<const char *>(print->pRangeTo));
+    return name >= from && (to.empty() || name.compare(0, to.size(), to) <= 0);
+}
+
+// The entries the job takes: all, the selected ones, or those in the range.
+std::vector<MEMREC *> EntriesToPrint(HWND window, PPRINTDEF print, PSECTIONINST s, const AlsListType *type) {
     std::vector<MEMREC *> out;
     const std::vector<MEMREC *> *all = AlsSectionEntries(s);
     for (size_t i = 0; all && i < all->size(); ++i)
-        if (!print->bSelectedOnly || PumpIsRecordSelected(window, (*all)[i]))
+        if ((!print->bSelectedOnly || PumpIsRecordSelected(window, (*all)[i])) && InTextRange(type, print, (*all)[i]))
             out.push_back((*all)[i]);
     return out;
 }
@@ -170,11 +189,10 @@ bool NextFrame(HWND window, PPRINTDEF print, bool last) {
 }
 
 // The days a dated section prints: the week of the first date of the
-// range (today without one).
+// range (this week for all entries or without a range).
 std::vector<DATETIME> DaysToPrint(PPRINTDEF print) {
     DATETIME first{};
-    if (!print->pRangeFrom || !PlIsDateValid(static_cast<const DATETIME *>(print->pRangeFrom)) ||
-        static_cast<const DATETIME *>(print->pRangeFrom)->year < 1900)
+    if (print->bAllEntries || !print->pRangeFrom || !PlIsDateValid(static_cast<const DATETIME *>(print->pRangeFrom)))
         PlGetNow(&first);
     else
         first = *static_cast<const DATETIME *>(print->pRangeFrom);
@@ -208,7 +226,7 @@ int32_t CALLBACK OnPrintTask(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
         }
         return PUMP_HANDLED;
     }
-    std::vector<MEMREC *> entries = EntriesToPrint(window, print, s);
+    std::vector<MEMREC *> entries = EntriesToPrint(window, print, s, type);
     for (size_t i = 0; i < entries.size(); ++i) {
         char name[256] = "";
         type->describe(entries[i], name, sizeof name);
@@ -231,7 +249,7 @@ int32_t CALLBACK OnPrintRequest(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     PSECTIONINST s = SectionToPrint(block->hwnd, print, type->number);
     if (s)
         request->nUnits +=
-            AlsIsDatedSection(s) ? 7u : static_cast<uint32_t>(EntriesToPrint(block->hwnd, print, s).size());
+            AlsIsDatedSection(s) ? 7u : static_cast<uint32_t>(EntriesToPrint(block->hwnd, print, s, type).size());
     return PUMP_CONTINUE;
 }
 
@@ -257,6 +275,16 @@ int32_t CALLBACK OnInstall(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     return PUMP_CONTINUE;
 }
 
+// The print page asks for the range a section prints: a dated section's
+// days are dates, the others' entries are chosen by their names (texts).
+int32_t CALLBACK OnPrintRange(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    auto *range = reinterpret_cast<PPRINTRANGE>(block->lParam);
+    if (!range || !range->pSection || range->pSection->dwSectionType != PrintType(data)->number)
+        return PUMP_CONTINUE;
+    range->nKind = AlsIsDatedSection(range->pSection) ? 1 : 2;
+    return PUMP_HANDLED;
+}
+
 } // namespace
 
 bool AlsPrintStart(HWND window, PSTATICEVENTDATA context) {
@@ -267,5 +295,7 @@ bool AlsPrintStart(HWND window, PSTATICEVENTDATA context) {
            PumpAddTransientEventEvent(window, BE_PRINTSTARTTASK, PUMP_POS_END, context, OnPrintTask, nullptr,
                                       BE_PURGEDLL) &&
            PumpAddTransientEventEvent(window, BE_PRINTREQUEST, PUMP_POS_END, context, OnPrintRequest, nullptr,
+                                      BE_PURGEDLL) &&
+           PumpAddTransientEventEvent(window, BE_PRINTRANGECONTROLS, PUMP_POS_END, context, OnPrintRange, nullptr,
                                       BE_PURGEDLL);
 }

@@ -173,4 +173,32 @@ TEST_F(BookPrint, ThePrintPageOffersTheShippedLayout) {
     });
 }
 
+TEST_F(BookPrint, ARangeOfNamesPrintsTheEntriesInIt) {
+    Run([this](HWND window) {
+        PSECTIONINST s = booktest::AddressSection(window);
+        ASSERT_TRUE(s);
+        for (const char *surname : {"Adams", "Baker", "Clark", "Davis"})
+            booktest::Store(window, s, surname, "Ada");
+        char from[] = "b", to[] = "c";
+        PRINTINFO info{};
+        info.nCopies = 1;
+        info.bColour = 1;
+        info.bAcrossFirst = 1;
+        info.pRangeFrom = from;
+        info.pRangeTo = to;
+        PRINTERDATA printer{};
+        EXPECT_EQ(RepPrint(window, s->type->name, "Address List", &info, &printer, s, nullptr, 0), 1);
+        PumpRaiseObjectEvent(window, BE_ENDPRINTDIALOG, 0, 0, nullptr, nullptr);
+        std::string pdf;
+        for (const auto &e : std::filesystem::directory_iterator(folder_))
+            pdf = e.path().string();
+        ASSERT_FALSE(pdf.empty());
+        std::string text = Text(pdf, 1);
+        EXPECT_EQ(text.find("Adams"), std::string::npos);
+        EXPECT_NE(text.find("Baker"), std::string::npos);
+        EXPECT_NE(text.find("Clark"), std::string::npos);
+        EXPECT_EQ(text.find("Davis"), std::string::npos);
+    });
+}
+
 } // namespace
