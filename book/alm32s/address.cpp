@@ -297,3 +297,21 @@ extern const AlsListType kAlsAddressType = {
     0,
     nullptr,
 };
+
+void AlsAddressLines(MEMREC *record, std::vector<std::string> *lines) {
+    // The telephones are of the address part, which the second form moves.
+    uint32_t offset = Form(record) == 1 ? ALS_ADDRESS_SECOND_FORM : 0;
+    const struct {
+        uint32_t field;
+        const char *label;
+    } rows[] = {{ALS_ADDRESS_FIELD_COMPANY, ""},
+                {ALS_ADDRESS_FIELD_PHONE + offset, "Tel. "},
+                {ALS_ADDRESS_FIELD_PHONE2 + offset, "Tel. "},
+                {ALS_ADDRESS_FIELD_MOBILE + offset, "Mobile "}};
+    for (const auto &row : rows) {
+        char text[kNameSize];
+        AlsFieldText(record, row.field, text, sizeof text);
+        if (text[0])
+            lines->push_back(std::string(row.label) + text);
+    }
+}

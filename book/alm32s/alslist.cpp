@@ -1141,7 +1141,37 @@ int32_t AlsListStart(HWND window, PSECTIONTYPE descriptor, const AlsListType *ty
     for (const auto &row : rows)
         if (!PumpAddTransientEventEvent(window, row.event, PUMP_POS_END, &context, row.handler, nullptr, BE_PURGEDLL))
             return 0;
-    return StartRichTextName(window, type) && AlsExchangeStart(window, &context) ? 1 : 0;
+    return StartRichTextName(window, type) && AlsExchangeStart(window, &context) && AlsPrintStart(window, &context) ? 1
+                                                                                                                    : 0;
+}
+
+const std::vector<MEMREC *> *AlsSectionEntries(PSECTIONINST section) {
+    const AlsListType *type = AlsTypeOfSection(section);
+    auto *list = type ? static_cast<ListSection *>(section->typeData) : nullptr;
+    return list && Loaded(section, list) ? &list->entries : nullptr;
+}
+
+bool AlsIsDatedSection(PSECTIONINST section) {
+    const AlsListType *type = AlsTypeOfSection(section);
+    return type && static_cast<ListSection *>(section->typeData)->dated;
+}
+
+void AlsDayLines(PSECTIONINST section, const DATETIME &day, std::vector<std::string> *lines) {
+    const AlsListType *type = AlsTypeOfSection(section);
+    auto *list = type ? static_cast<ListSection *>(section->typeData) : nullptr;
+    char heading[kNameSize] = "";
+    if (PlFormatDate(&day, heading, nullptr, PL_FORMAT_LONG_DATE, sizeof heading))
+        lines->push_back(heading);
+    if (!list || !list->dated || !Loaded(section, list))
+        return;
+    for (MEMREC *entry : list->entries) {
+        DATETIME when{};
+        if (!EntryDay(list, entry, &when) || PlCompareDays(&when, &day) != 0)
+            continue;
+        char text[kNameSize * 2] = "";
+        type->describe(entry, text, sizeof text);
+        lines->push_back(text);
+    }
 }
 
 bool AlsListChanged(HWND window, PSECTIONINST section) {

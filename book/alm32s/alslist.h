@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <cstdint>
 
@@ -98,6 +99,19 @@ int32_t AlsListStart(HWND window, PSECTIONTYPE descriptor, const AlsListType *ty
 // The engine's answers to import and export (alsexchange.cpp), with the
 // context of AlsListStart's handlers.
 bool AlsExchangeStart(HWND window, PSTATICEVENTDATA context);
+// The print layouts the types ship, and their print tasks (alsprint.cpp),
+// with the context of AlsListStart's handlers.
+bool AlsPrintStart(HWND window, PSTATICEVENTDATA context);
+// A list section's entries in their order (loaded when they were not);
+// null for a section of another type or when they cannot be read.
+const std::vector<MEMREC *> *AlsSectionEntries(PSECTIONINST section);
+bool AlsIsDatedSection(PSECTIONINST section);
+// A day of a dated section as printed: its long date, then each of its
+// entries' descriptions.
+void AlsDayLines(PSECTIONINST section, const DATETIME &day, std::vector<std::string> *lines);
+// The lines of an address entry below its name: the company and the
+// telephones.
+void AlsAddressLines(MEMREC *record, std::vector<std::string> *lines);
 // Reads the section's entries again and rebuilds its pages (a section of
 // another type: nothing to do).
 bool AlsListChanged(HWND window, PSECTIONINST section);

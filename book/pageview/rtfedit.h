@@ -49,6 +49,10 @@ bool RTF_StockFontFormat(HWND window, HWND screen, int32_t font, LONG boldAbove,
 
 class CTsyRichEdit;
 
+// Streams a field's value of size bytes into a control: as RTF when it
+// begins with "{\\rtf", else as text.
+void RTF_StreamInValue(HWND control, const void *value, size_t size);
+
 // The field's paste target: text and the formats the control takes go
 // straight into the control; anything else would become an object, and no
 // object server exists here to make one.

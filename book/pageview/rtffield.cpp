@@ -388,6 +388,13 @@ BOOL RTF_SetHostNames(HWND window, POBJECTTREE object, CTsyRichEdit *control) {
 
 BOOL RTF_IsAvailable() { return R().library ? TRUE : FALSE; }
 
+void RTF_StreamInValue(HWND control, const void *value, size_t size) {
+    ReadCookie cookie{static_cast<const uint8_t *>(value), size};
+    EDITSTREAM s{reinterpret_cast<DWORD_PTR>(&cookie), 0, ReadStreamCallback};
+    const bool rtf = size >= 5 && std::memcmp(value, "{\\rtf", 5) == 0;
+    SendMessageA(control, EM_STREAMIN, rtf ? SF_RTF : SF_TEXT, reinterpret_cast<LPARAM>(&s));
+}
+
 HWND RTF_ControlWindow(CTsyRichEdit *control) { return control ? control->Window() : HWND(); }
 
 CTsyRichEdit *RTF_ControlOfObject(POBJECTTREE object) {
@@ -573,12 +580,9 @@ BOOL RTF_LoadFromDatabase(HWND window, CTsyRichEdit *control, MEMREC *record, ui
         return FALSE;
     if (value[0]) {
         const int32_t size = RsGetFieldSize(record, field);
-        ReadCookie cookie{value, static_cast<size_t>(size > 0 ? size : 0)};
         // The value ends at its first zero byte, as a text does.
-        cookie.left = strnlen(reinterpret_cast<const char *>(value), cookie.left);
-        EDITSTREAM s{reinterpret_cast<DWORD_PTR>(&cookie), 0, ReadStreamCallback};
-        const bool rtf = cookie.left >= 5 && std::memcmp(value, "{\\rtf", 5) == 0;
-        SendMessageA(control->Window(), EM_STREAMIN, rtf ? SF_RTF : SF_TEXT, reinterpret_cast<LPARAM>(&s));
+        RTF_StreamInValue(control->Window(), value,
+                          strnlen(reinterpret_cast<const char *>(value), static_cast<size_t>(size > 0 ? size : 0)));
     } else {
         SetWindowTextA(control->Window(), "");
     }

@@ -41,18 +41,16 @@ int32_t SendTextRecord(HDC dc, LPCSTR text, size_t n, const RECT &r, UINT format
     }
     // Large numbers would not fit the usual size; the block grows for them.
     size_t size = std::max(n + PRINT_TEXT_RECORD_EXTRA, strings.size());
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+    HGLOBAL block = PrintGlobalAlloc(size);
     auto *data = block ? static_cast<char *>(GlobalLock(block)) : nullptr;
     if (!data) {
-        if (block)
-            GlobalFree(block);
-        return PlReportError(kErrGlobal, static_cast<uint32_t>(n));
+        PrintGlobalFree(block);
+        return 0;
     }
     std::memcpy(data, strings.data(), strings.size());
     int32_t ok = Escape(dc, MFCOMMENT, static_cast<INT>(size), data, nullptr) > 0 ? 1 : PlReportError(kErrDevice);
     GlobalUnlock(block);
-    if (GlobalFree(block))
-        PlReportError(kErrFree);
+    PrintGlobalFree(block);
     return ok;
 }
 

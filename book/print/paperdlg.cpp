@@ -505,38 +505,7 @@ INT_PTR Handle(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 } // namespace
 
 INT_PTR CALLBACK PaperDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) {
-        message = WM_COMMAND;
-        wParam = IDCANCEL;
-        lParam = 0;
-    }
-    bool command = message == WM_COMMAND || message == PUMP_MSG_COMMAND2;
-    if (command && HIWORD(wParam) == 0 && lParam) {
-        HWND control = HWND::FromValue(static_cast<uint32_t>(lParam));
-        if (IsWindow(control))
-            SetFocus(control);
-    }
-    if (command && LOWORD(wParam) == kHelp) {
-        PlShowDialogHelp(dialog);
-        return TRUE;
-    }
-    if (g.helpMessage && message == g.helpMessage) {
-        if (auto *request = reinterpret_cast<BookHelpRequest *>(lParam)) {
-            request->module = g.hResources;
-            request->number = kHelpFileString;
-        }
-        // A dialog procedure answers a message through its result word.
-        SetWindowLongA(dialog, DWL_MSGRESULT, static_cast<LONG>(kHelpPaperDialog));
-        return TRUE;
-    }
-    INT_PTR result = Handle(dialog, message, wParam, lParam);
-    bool alive = IsWindow(dialog);
-    if (PlIsErrorPending())
-        PlShowDialogError(dialog, alive);
-    if (command && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL))
-        if (HWND parent = GetParent(dialog))
-            UpdateWindow(parent);
-    return alive ? result : 0;
+    return PrintDialogFrame(dialog, message, wParam, lParam, kHelpPaperDialog, Handle);
 }
 
 int32_t PaperRemovePaper(HWND dialog) {

@@ -30,9 +30,13 @@ const EventRow kEngineRows[] = {
     {BE_PRINTTEXTENABLE, PE_OnTextEnable},
 };
 
-// The commands of an open book, until it closes (5338): the print (1018),
-// quick print (1022) and layout (2012) dialogs join this table as they come.
-constexpr std::array<EventRow, 0> kOpenBookCommands{};
+// The commands of an open book, until it closes (5338): the print (1018)
+// and quick print (1022) dialogs; the layout dialog (2012) joins them when
+// it exists.
+constexpr std::array<EventRow, 2> kOpenBookCommands{{
+    {BOOK_CMD_FILEPRINT, ShowPrintDialogBox},
+    {BOOK_CMD_QUICKPRINT, ShowQuickPrintDialogBox},
+}};
 
 PPRINTERDATA Selection(PSTATICEVENTDATA data) { return data ? reinterpret_cast<PPRINTERDATA>(data->word3) : nullptr; }
 
@@ -68,6 +72,12 @@ int32_t PrintEngineStart(HWND window) {
     bool ok = purgeOwns;
     for (const EventRow &r : kEngineRows)
         ok = ok && PumpAddEventEvent(window, r.event, PUMP_POS_END, &context, r.handler, nullptr);
+    // The entries of printed pages.
+    ok = ok &&
+         PumpAddObjectClassEvent(window, BOOK_CLASS_PRINTCONTAINER, PUMP_POS_END, PE_OBJECTCREATED,
+                                 Book_OnPrintContainerCreate) &&
+         PumpAddObjectClassEvent(window, BOOK_CLASS_PRINTCONTAINER, PUMP_POS_END, PE_OBJECTPURGE,
+                                 Book_OnPrintContainerDestroy);
     PumpFinishedStateChange(window, ok);
     if (!ok && !purgeOwns)
         PrintFree(printer);

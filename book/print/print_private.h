@@ -11,6 +11,7 @@
 
 #include "alm32b/globals.h"
 #include "alm32b/print.h"
+#include "platform/user/dialog.h"
 
 // ---- Error numbers of the portability layer's report -------------------------------
 
@@ -42,6 +43,30 @@ void *PrintAlloc(size_t size);
 // null (the block unchanged) with error 3.
 void *PrintGrow(void *block, size_t count, size_t size);
 inline void PrintFree(void *block) { std::free(block); }
+
+// A zero-filled movable global block; null with error 4 (the size).
+HGLOBAL PrintGlobalAlloc(size_t size);
+// Frees a global block (null: nothing); error 37 when the platform refuses.
+void PrintGlobalFree(HGLOBAL block);
+// Frees frames, their texts and their children.
+KST_EXPORT void PrintFreeFrames(PFRAME frames, int32_t count);
+
+// ---- Dialogs -------------------------------------------------------------------------
+
+// The book's frame around a print dialog's own handling: the system close
+// as Cancel, the focus to a control that sent a command, help on button 99
+// and the help query (the help context), the pending error shown, the
+// parent repainted after OK and Cancel; handle's answer while the dialog
+// lives, else 0.
+INT_PTR PrintDialogFrame(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, uint32_t helpContext, DLGPROC handle);
+
+// The status dialog's progress bar (message WM_USER + 1 sets the percentage,
+// window word 0 holds it).
+constexpr char kProgressClass[] = "AlmPrintProgress";
+// The status dialog's progress: message and control.
+constexpr UINT kProgressMessage = 0x401;
+constexpr int kProgressControl = 102;
+KST_EXPORT bool RegisterProgressBar();
 
 // ---- The job -------------------------------------------------------------------------
 
@@ -191,6 +216,29 @@ KST_EXPORT bool BeginPageMetafile(PDISPATCHERINFO dispatcher);
 // Deletes the spool file of every recorded page.
 KST_EXPORT void DeleteSpoolFiles(PDISPATCHERINFO dispatcher);
 
+// ---- The print job's pages (jobpages.cpp) ---------------------------------------------
+
+// The printer's metrics into the dispatcher and the paper's unprintable
+// border from the printer.
+void JobDeviceMetrics(PDISPATCHERINFO dispatcher);
+// While on, the tasks' page turns finish and begin the job's pages.
+void JobUsePages(HWND window, bool on);
+// Finishes the current page (its static frames first unless first) and
+// begins the next.
+bool JobTurnPage(HWND window, PDISPATCHERINFO dispatcher, bool first);
+// Draws the layout's static frames onto the current page.
+bool JobStaticFrames(HWND window, PDISPATCHERINFO dispatcher);
+// After the tasks: the last page's static frames, its finish and its file
+// closed (a layout without tasks gets one page).
+bool JobEndPages(HWND window, PDISPATCHERINFO dispatcher);
+// Closes a page still being recorded (a job that failed).
+KST_EXPORT void JobClosePage(PDISPATCHERINFO dispatcher);
+// Plays the recorded pages onto the printer; restart ends and starts the
+// document again for the back sides. True also when cancelled.
+KST_EXPORT bool JobOutput(PDISPATCHERINFO dispatcher, bool (*restart)(PDISPATCHERINFO));
+// Asks the user to turn the sheets over (message 7002); false with error 41.
+KST_EXPORT bool JobAskToTurnSheets(PDISPATCHERINFO dispatcher);
+
 // ---- Layout images (reportimage.cpp) -------------------------------------------------
 
 // Called for every frame read, with the frame and whether a print
@@ -221,7 +269,7 @@ struct BuiltinSize {
 };
 void DecodePaperFile(const uint8_t *bytes, PPAPER paper);
 void DecodeOldPaperFile(const uint8_t *bytes, const std::vector<BuiltinSize> &sizes, bool us, PPAPER paper);
-void EncodePaperFile(const PAPER &paper, uint8_t *bytes);
+KST_EXPORT void EncodePaperFile(const PAPER &paper, uint8_t *bytes);
 
 // ---- Shared by the tools, elements and static frames ----------------------------------
 
@@ -250,6 +298,11 @@ struct PaperInstance;
 
 struct PrintState {
     PrintJobCalls job;
+    // The running jobs (printer document started), and whether a job runs.
+    PABORTNODE jobs = nullptr;
+    bool busy = false;
+    // The owner of the device-mode calls while a job makes its printer DC.
+    HWND printerOwner;
     // The paper dialog (paperdlg.cpp): its open instances, and the page of
     // the tabbed print set-up (one at a time).
     PaperInstance *paperInstances = nullptr;

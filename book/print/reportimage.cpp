@@ -182,14 +182,6 @@ bool ParseFrame(Parse &p, size_t at, PFRAME *list, int32_t *count, int depth, si
     }
 }
 
-void FreeFrames(PFRAME frames, int32_t count) {
-    for (int32_t i = 0; i < count && frames; ++i) {
-        FreeFrames(frames[i].pChildren, frames[i].nChildren);
-        PrintFree(frames[i].pText);
-    }
-    PrintFree(frames);
-}
-
 uint32_t OptionWord(const REPORT &r) {
     uint32_t word = (r.bLandscape ? kOptLandscape : 0) | (r.dwOption1 ? kOptPictures : 0) |
                     (r.dwOption5 ? kOptCalendars : 0) | (r.dwOption8 ? kOptSingleLine : 0);
@@ -347,7 +339,7 @@ int32_t RepUnloadReport(PREPORT report) {
     PrintFree(report->pdwAddedKeys);
     report->pdwAddedKeys = nullptr;
     report->nAddedTasks = 0;
-    FreeFrames(report->pFrames, report->nFrames);
+    PrintFreeFrames(report->pFrames, report->nFrames);
     report->pFrames = nullptr;
     report->nFrames = 0;
     if (report->hStyles && GlobalFree(report->hStyles))
@@ -355,4 +347,12 @@ int32_t RepUnloadReport(PREPORT report) {
     report->hStyles = HGLOBAL();
     report->nStyles = 0;
     return 0;
+}
+
+void PrintFreeFrames(PFRAME frames, int32_t count) {
+    for (int32_t i = 0; i < count && frames; ++i) {
+        PrintFreeFrames(frames[i].pChildren, frames[i].nChildren);
+        PrintFree(frames[i].pText);
+    }
+    PrintFree(frames);
 }

@@ -51,5 +51,7 @@ void DeleteSpoolFiles(PDISPATCHERINFO d) {
         char name[MAX_PATH];
         if (SpoolFileName(d->pSpoolNumbers[i], name))
             PlDeleteFile(name);
+        // Deleted once: the number names no file any more.
+        d->pSpoolNumbers[i] = 0;
     }
 }

@@ -32,8 +32,6 @@
 namespace {
 
 constexpr size_t kTaskStack = 1u << 20;
-constexpr UINT kSetProgress = 1025;
-constexpr int kProgressControl = 102;
 
 struct Coroutine {
     ucontext_t context{};
@@ -252,7 +250,7 @@ int32_t RepStartPrintThreads(HWND window, PPRINTDEF print) {
         while (AnyTaskBusy(d)) {
             if (d->nProgressPercent != sent && d->hwndStatus) {
                 sent = d->nProgressPercent;
-                SendDlgItemMessageA(d->hwndStatus, kProgressControl, kSetProgress, 0, sent);
+                SendDlgItemMessageA(d->hwndStatus, kProgressControl, kProgressMessage, 0, sent);
             }
             MSG msg;
             while (PeekMessageA(&msg, HWND(), 0, 0, PM_REMOVE)) {

@@ -449,7 +449,7 @@ TEST_F(Clicks, TheToolStripsButtonsAnswerTheirClicksAndDrops) {
 
         ASSERT_TRUE(Select(window, 0));
         g_seen.clear();
-        ASSERT_TRUE(PumpAddCommandEvent(window, BOOK_CMD_FILEPRINT, PUMP_POS_END, nullptr, Record, nullptr));
+        ASSERT_TRUE(PumpAddCommandEvent(window, BOOK_CMD_FILEPRINT, PUMP_POS_FRONT, nullptr, Record, nullptr));
         POBJECTTREE print = PumpGetObjectFromID(window, BOOK_OBJ_PRINTBUTTON);
         ASSERT_TRUE(print);
         EVENTPARMBLOCK block{};

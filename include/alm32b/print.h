@@ -22,9 +22,11 @@
 
 #include "alm32b/book.h"
 #include "alm32b/commands.h"
+#include "alm32b/container.h"
 #include "alm32b/pump.h"
 #include "alm32b/section.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/metafile.h"
 #include "platform/kernel/thread.h"
 #include "vyiso32/vyiso32.h"
 
@@ -372,6 +374,44 @@ typedef struct _tagDISPATCHERINFO {
     RECT rcDeviceMetric;
 } DISPATCHERINFO, *PDISPATCHERINFO;
 
+// A node of the module's list of running jobs (from a job's printer
+// document's start to its end).
+typedef struct _tagABORTNODE {
+    struct _tagABORTNODE *pNext, *pPrev;
+    PDISPATCHERINFO pDispatcher;
+} ABORTNODE, *PABORTNODE;
+
+// lParam of event 6036, raised once by the print job: the handlers add the
+// job's progress units (the entries they print).
+typedef struct _tagPRINTREQUEST {
+    uint32_t nUnits;
+    PPRINTDEF pPrintDef;
+} PRINTREQUEST, *PPRINTREQUEST;
+
+// lParam of event 6045, raised by the print dialog once for each section
+// the layout prints: the handlers prepare the section's printing and may
+// leave a shared-data block (local heap) and a value for the job.
+typedef struct _tagPRINTQUERY {
+    uint32_t dwSectionType; // the frame's object identifier
+    uint32_t dwFrameId;
+    void *pRangeFrom, *pRangeTo;
+    int32_t bSelectedOnly;
+    PSECTIONINST pSection; // the section to print
+    int32_t bAllEntries;
+    void *pSharedData; // answers, handed to RepPrint
+    uint32_t dwSharedData;
+} PRINTQUERY, *PPRINTQUERY;
+
+// lParam of event 6047: the section's print range for the print dialog.
+typedef struct _tagPRINTRANGE {
+    PSECTIONINST pSection;
+    uint32_t dwFrameId;
+    int32_t nKind; // answer: 1 dates, 2 texts, 3 a range without values
+    char szFrom[32], szTo[32];
+    DATETIME dtFrom, dtTo;
+    int32_t bProposed; // answer: the section proposes a range
+} PRINTRANGE, *PPRINTRANGE;
+
 // lParam of event 6049: the frame just read (or a new page's) and the pair
 // of object and frame identifiers.
 typedef struct _tagFRAMEEVENT {
@@ -426,6 +466,57 @@ BOOK_API BOOL RepYield(HWND window, PPRINTDEF print);
 // For the section handlers: replaces the job's shared-data block with a
 // zero-filled one of size bytes and the value; 0 with error 3.
 BOOK_API int32_t Rep_AllocateSharedData(PPRINTDEF print, uint32_t size, uint32_t value);
+
+// ---- The print job ---------------------------------------------------------------------
+
+// Prints one layout of a section type on the chosen printer: 1 when printed
+// or cancelled by the user, 0 on failure (126 while another job runs). The
+// job owns the shared-data block (local heap, or null) and frees it.
+BOOK_API int32_t RepPrint(HWND window, LPCSTR sectionType, LPCSTR layout, PPRINTINFO info, PPRINTERDATA printer,
+                          PSECTIONINST section, void *sharedData, uint32_t sharedValue);
+// The abort procedure of a job's printer DC: lets the thread's waiting
+// messages through; 0 when the job of that DC was cancelled.
+BOOK_API BOOL RepAbortProc(HDC printer, INT code);
+// The status dialog "PSTATUS"; its creation parameter is the dispatcher.
+BOOK_API INT_PTR CALLBACK RepAbortDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The list of running jobs: append after a node (null: at the end); unlink.
+// 0 with error 69 for a node appended after itself or not in the list.
+BOOK_API int32_t RepAppendJobNode(PABORTNODE *head, PABORTNODE after, PABORTNODE node);
+BOOK_API int32_t RepUnlinkJobNode(PABORTNODE *head, PABORTNODE node);
+// The printer's names into szDevice, szDriver and szPort (only pPrinterData
+// is read); always 1.
+BOOK_API int32_t RepGetDefaultPrinterStrings(PDISPATCHERINFO dispatcher);
+// The names and the job's device mode (paper, orientation, colour, copies,
+// duplex); 1 when the device mode is ready.
+BOOK_API int32_t RepGetDefaultPrinterSpec(PDISPATCHERINFO dispatcher);
+// Turns a paper record to landscape; answers 0.
+BOOK_API int32_t RepSwapOrientVars(PPAPER paper);
+// The job's printer DC (owner: the window for the device-mode calls); null
+// with error 6 (or the device mode's error).
+BOOK_API HDC RepCreatePrinterDC(HWND window, PDISPATCHERINFO dispatcher);
+// Plays a recorded page onto the printer and reports the progress; 1 when
+// played or the job was cancelled.
+BOOK_API int32_t RepSpoolPage(PDISPATCHERINFO dispatcher, LPCSTR name, int32_t counter, BOOL firstPass);
+BOOK_API int32_t CALLBACK RepSpoolMetaFileEnumProc(HDC printer, HANDLETABLE *table, METARECORD *record, INT objects,
+                                                   LPARAM data);
+// The continuation mark (a small triangle pointing down) at (x, y): its size,
+// width low and height high; 1 when the job is cancelled.
+BOOK_API int32_t Print_DrawContinuationMark(HDC dc, PPRINTDEF print, int32_t x, int32_t y, BOOL measureOnly);
+// count zero-filled dynamic frames, each with a zero-filled text buffer of
+// textSize bytes (0: none); null with error 3.
+BOOK_API PFRAME Print_AllocateFrame(int32_t count, int32_t textSize);
+
+// ---- The print dialog ------------------------------------------------------------------
+
+// Commands 1018 and 1022: the print page "PRINTTOT" as a dialog; 1 when a
+// job went to RepPrint, 2 when cancelled, 0 otherwise.
+BOOK_API int32_t CALLBACK ShowPrintDialogBox(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API int32_t CALLBACK ShowQuickPrintDialogBox(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+BOOK_API INT_PTR CALLBACK PrintDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// Asks the chosen section for its range; 0 on failure.
+BOOK_API int32_t Print_UpdateRangeControls(HWND page);
+// The system's default printer into the selection; 0 when there is none.
+BOOK_API int32_t Print_GetDefaultPrinter(HWND window, PPRINTERDATA printer);
 
 // Runs the printer set-up dialog for the selection; 1 when confirmed.
 BOOK_API int32_t PrinterSetup(HWND owner, PPRINTERDATA printer);
@@ -531,6 +622,66 @@ BOOK_API int32_t RepPrintSheetSpecificElements(HWND window, PDISPATCHERINFO disp
 BOOK_API int32_t RepPrintPageSpecificElements(HWND window, PDISPATCHERINFO dispatcher, RECT *page, BOOL finishing);
 BOOK_API int32_t PrintFrameLayout(RECT *rect, PPRINTDEF print);
 
+// ---- Print containers -----------------------------------------------------------------
+
+// An entry on a printed page: a container of class 15 whose element list
+// (CONTAINERCREATE, ending with field -1) becomes print objects of class 16.
+// Element words as printed: font is the print element's number, textFlags
+// the DrawText format, param1 the line count (texts), the date format,
+// or for rectangles and lines the generic element (and the line style),
+// param2 the number or date picture or the fixed text (a number below
+// 0x10000 is a string of the language module), paintData the element's own
+// print procedure (PRINTOBJPROC), or the one chosen for it when it is made.
+#define BOOK_CLASS_PRINTCONTAINER 15u
+#define BOOK_CLASS_PRINTOBJECT 16u
+#define CK_CONTINUATIONMARK 11
+typedef int32_t(CALLBACK *PRINTOBJPROC)(HWND window, PPRINTDEF print, POBJECTDATA data);
+// The job's print definition (its movable block, PRINTDEF.hSelf) of a print
+// container and its objects.
+inline HGLOBAL PrintObjectHandle(const OBJECTDATA *d) { return HGLOBAL::FromValue(static_cast<uint32_t>(d->owner13)); }
+inline void PrintSetObjectHandle(OBJECTDATA *d, HGLOBAL print) { d->owner13 = print.Value(); }
+
+BOOK_API int32_t CALLBACK Book_OnPrintContainerCreate(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Book_OnPrintContainerDestroy(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data);
+// Draws every print object below the container; 0 when one failed.
+BOOK_API int32_t BookPrintContainer(HWND window, POBJECTTREE container);
+BOOK_API int32_t BookObjectPrintCallback(HWND window, POBJECTTREE node);
+BOOK_API PRINTOBJPROC Book_GetPrintProc(PCONTAINERCREATE element);
+BOOK_API int32_t CALLBACK Book_OnFieldStringPrint(HWND window, PPRINTDEF print, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Book_OnFieldDateTimePrint(HWND window, PPRINTDEF print, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Book_OnFieldBytePrint(HWND window, PPRINTDEF print, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Book_OnFieldWordPrint(HWND window, PPRINTDEF print, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Book_OnFieldDWordPrint(HWND window, PPRINTDEF print, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Book_OnFieldBoolPrint(HWND window, PPRINTDEF print, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Book_OnStaticBitmapPrint(HWND window, PPRINTDEF print, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Book_OnStaticRectPrint(HWND window, PPRINTDEF print, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Book_OnStaticLinePrint(HWND window, PPRINTDEF print, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Book_OnStaticContinuationMarkPrint(HWND window, PPRINTDEF print, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Book_OnStaticRecordNumberPrint(HWND window, PPRINTDEF print, POBJECTDATA data);
+BOOK_API int32_t CALLBACK Book_OnStaticTextPrint(HWND window, PPRINTDEF print, POBJECTDATA data);
+// Fills the object's rectangle with an element's brush (generic: of object 0).
+BOOK_API int32_t Book_FillContainerRect(PPRINTDEF print, POBJECTDATA data, uint32_t element, uint32_t generic);
+// The element's text and background colours on the page DC; saved: three
+// words, the old colours in the second and third.
+BOOK_API int32_t PrintContainerSetupDC(PPRINTDEF print, PCONTAINERCREATE element, uint32_t *saved, POBJECTDATA data);
+BOOK_API int32_t PrintContainerResetDC(PPRINTDEF print, PCONTAINERCREATE element, uint32_t *saved);
+// A text whose first line starts at (x, y) and the rest below at the full
+// width; the line spacings used (0 on failure).
+BOOK_API int32_t PrintDrawTextWithIndent(HDC dc, LPCSTR text, int32_t length, RECT *rect, UINT format, int32_t x,
+                                         int32_t y, BOOL measureEmpty, PPRINTDEF print);
+
+// ---- Quick print of rich text ----------------------------------------------------------
+
+// Prints a field's rich text (length bytes of RTF or plain text; the
+// field object gives the control's id, the record and the rectangle) into
+// area of the job's page, going on in new frames (event 6032) when it does
+// not fit; with flags 0x400 only counts: area becomes the job's frame after
+// a break. The counter goes up by one per break and once more at the end.
+// 1 when printed or counted to the end (and for an empty text), else 0.
+BOOK_API int32_t QuickPrintRTF(uintptr_t unused1, LPCSTR text, int32_t length, LPRECT area, uint32_t flags,
+                               PPRINTDEF print, HWND window, uintptr_t unused8, int32_t *counter, uintptr_t unused10,
+                               uintptr_t unused11, uintptr_t unused12, POBJECTDATA object);
+
 // ---- Static frames -------------------------------------------------------------------
 
 BOOK_API int32_t RepDrawStaticFrame(HWND window, PDISPATCHERINFO dispatcher, PFRAME frame, const RECT *rect);
@@ -554,7 +705,8 @@ BOOK_API int32_t PE_FlushVelumElementList(PELEMENTLIST list);
         PRINT_ORDINAL(110, PrintSelectBrush), PRINT_ORDINAL(111, PrintFrameLayout),                                    \
         PRINT_ORDINAL(123, PrintSelectBitmap), PRINT_ORDINAL(124, PrintGetTextColor),                                  \
         PRINT_ORDINAL(161, PrintThickFrameRect), PRINT_ORDINAL(172, PrintCacheElementFont),                            \
-        PRINT_ORDINAL(1204, GetStaticCalendarHeight), PRINT_ORDINAL(1218, PrintBlt),                                   \
+        PRINT_ORDINAL(1204, GetStaticCalendarHeight), PRINT_ORDINAL(1216, Print_AllocateFrame),                        \
+        PRINT_ORDINAL(1217, Print_DrawContinuationMark), PRINT_ORDINAL(1218, PrintBlt),                                \
         PRINT_ORDINAL(1219, PrintCacheElementBrush), PRINT_ORDINAL(1222, PrintCreateElementBrush),                     \
         PRINT_ORDINAL(1223, PrintCreateElementFont), PRINT_ORDINAL(1224, PrintCreateFont),                             \
         PRINT_ORDINAL(1225, PrintCreateSolidBrush), PRINT_ORDINAL(1226, PrintDeleteBrush),                             \
@@ -568,4 +720,7 @@ BOOK_API int32_t PE_FlushVelumElementList(PELEMENTLIST list);
         PRINT_ORDINAL(1242, PrintGetFontSpacing), PRINT_ORDINAL(1243, PrintGetLineHeight),                             \
         PRINT_ORDINAL(1244, PrintGetLineWidth), PRINT_ORDINAL(1245, PrintSelectFont),                                  \
         PRINT_ORDINAL(1246, PrintSetBkColor), PRINT_ORDINAL(1247, PrintSetTextColor),                                  \
-        PRINT_ORDINAL(1394, RepExpandHeaderString), PRINT_ORDINAL(1402, ElementDoWhichStrings)
+        PRINT_ORDINAL(1394, RepExpandHeaderString), PRINT_ORDINAL(1160, BookPrintContainer),                           \
+        PRINT_ORDINAL(1220, PrintContainerResetDC), PRINT_ORDINAL(1221, PrintContainerSetupDC),                        \
+        PRINT_ORDINAL(1395, PrintDrawTextWithIndent), PRINT_ORDINAL(1406, QuickPrintRTF),                              \
+        PRINT_ORDINAL(1402, ElementDoWhichStrings)

@@ -507,7 +507,11 @@ LRESULT FormatRange(Control &c, bool render, FORMATRANGE *range) {
     HDC dc = range->hdc ? range->hdc : range->hdcTarget;
     if (!dc)
         return 0;
-    const int dpiX = ScreenDpi(dc, LOGPIXELSX), dpiY = ScreenDpi(dc, LOGPIXELSY);
+    // A metafile records in the units of the device it is made for: the
+    // target's resolution lays the text out.
+    const bool recording = range->hdcTarget && GetDeviceCaps(dc, TECHNOLOGY) == DT_METAFILE;
+    HDC metrics = recording ? range->hdcTarget : dc;
+    const int dpiX = ScreenDpi(metrics, LOGPIXELSX), dpiY = ScreenDpi(metrics, LOGPIXELSY);
     auto px = [](LONG t, int d) { return MulDiv(t, d, kTwipsPerInch); };
     LayoutArea area;
     area.left = px(range->rc.left, dpiX);
@@ -516,7 +520,7 @@ LRESULT FormatRange(Control &c, bool render, FORMATRANGE *range) {
     area.dpiY = dpiY;
     area.wrap = c.wrap && c.multiLine;
     FontCache fonts;
-    const std::vector<LineBox> lines = Layout(dc, fonts, c.doc, area);
+    const std::vector<LineBox> lines = Layout(metrics, fonts, c.doc, area);
     const size_t length = c.doc.Length();
     const size_t cpMin = static_cast<size_t>(std::clamp<LONG>(range->chrg.cpMin, 0, static_cast<LONG>(length)));
     const size_t cpMax = range->chrg.cpMax < 0

@@ -16,6 +16,10 @@
 
 namespace printtest {
 
+// The settings sections of the address type's layouts and of the papers.
+constexpr char kAddressReports[] = "Software\\Zorva\\Almerind\\97.1\\Reports\\Address";
+constexpr char kPaperTypeNames[] = "Software\\Zorva\\Almerind\\97.1\\PaperTypes";
+
 // The source tree's fixtures (book/print/tests/data).
 std::string DataFile(const std::string &name);
 std::vector<uint8_t> ReadBytes(const std::string &path);

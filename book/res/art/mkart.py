@@ -1,7 +1,8 @@
 #!/usr/bin/python3
-"""Writes the pictures and cursors of the book's language module.
+"""Writes the pictures and cursors of the book's language module, and the
+print layouts and paper the section-types library ships (layouts.rc).
 
-    /usr/bin/python3 mkart.py DIR      (writes the BMP and CUR files into DIR)
+    /usr/bin/python3 mkart.py DIR      (writes the BMP, CUR and RC files into DIR)
 
 Run from book/res: /usr/bin/python3 art/mkart.py art
 Each picture is a small 24-bit BMP drawn from a pattern: '#' the ink
@@ -625,11 +626,64 @@ def category_symbols():
             "category_symbols_mask.bmp": mask_of(w, h, on)}  # 3160
 
 
+# ---- Print layouts and their paper -------------------------------------------
+
+LAYOUT_MAGIC = 0x1B902809
+PAPER_MAGIC = 0x11AA9F9A
+ADDRESS_TYPE = 1024
+CALENDAR_TYPE = 256
+STATIC_CALENDAR = 6
+CALENDAR_ONE_MONTH = 4
+
+
+OPTION_CALENDARS = 1 << 5
+
+
+def layout(tasks, frames, options=0):
+    """A layout file: the header, the task list, an options record, the
+    frames (id, object, static kind, border, left, top, width, height in
+    hundredths of a percent; no children), the end."""
+    out = struct.pack("<II", LAYOUT_MAGIC, 0) + bytes(34) + struct.pack("<H", len(tasks))
+    out += b"".join(struct.pack("<I", t) for t in tasks)
+    out += struct.pack("<HHI", 5, 8, options)
+    for frame in frames:
+        out += struct.pack("<HHIIhHHHHH", 2, 24, *frame)
+        out += struct.pack("<HH", 3, 4)
+    return out + struct.pack("<HH", 1, 4)
+
+
+def paper():
+    """A Letter sheet of one page, 12.7 mm margins (tenths of a millimetre)."""
+    fields = [1, 1, 127, 127, 127, 127, 0, 0, 0, 0, 2159, 2794, 2159 - 254, 2794 - 254, 0, 0, 0, 0, 0, 100]
+    return struct.pack("<I", PAPER_MAGIC) + b"".join(struct.pack("<H", v) for v in fields)
+
+
+def rcdata(ident, data):
+    """An RCDATA resource of 16-bit words (the data padded to an even size)."""
+    if len(data) % 2:
+        data += b"\0"
+    words = ["0x%04X" % w for w in struct.unpack("<%dH" % (len(data) // 2), data)]
+    lines = [", ".join(words[i:i + 12]) for i in range(0, len(words), 12)]
+    return "%d RCDATA\nBEGIN\n    %s\nEND\n" % (ident, ",\n    ".join(lines))
+
+
+def print_layouts():
+    # Address list: six entries down the page.
+    address = layout([ADDRESS_TYPE], [(i + 1, ADDRESS_TYPE, 0, 0, 0, i * 1666, 10000, 1666) for i in range(6)])
+    # Calendar week: the month at the top, then a day a frame.
+    days = [(i + 1, CALENDAR_TYPE, 0, 1, 0, 2000 + i * 1142, 10000, 1142) for i in range(7)]
+    week = layout([CALENDAR_TYPE], [(CALENDAR_ONE_MONTH, STATIC_CALENDAR, 1, 0, 0, 0, 10000, 1900)] + days,
+                  OPTION_CALENDARS)
+    text = ("// Written by book/res/art/mkart.py: the layouts the section-types library\n"
+            "// installs (400 the address list, 401 the calendar week) and their paper (402).\n")
+    return {"layouts.rc": (text + rcdata(400, address) + rcdata(401, week) + rcdata(402, paper())).encode()}
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else "."
     for name, data in (list(PICTURES.items()) + list(book_pictures().items()) + list(cover_pictures().items()) +
                        list(print_patterns().items()) + list(link_pictures().items()) + list(clip_contents().items()) +
-                       list(category_symbols().items()) + list(CURSORS.items())):
+                       list(category_symbols().items()) + list(CURSORS.items()) + list(print_layouts().items())):
         with open(os.path.join(out, name), "wb") as f:
             f.write(data)
 

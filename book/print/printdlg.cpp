@@ -1,0 +1,694 @@
+// The print page "PRINTTOT": where the user's print commands enter the
+// print engine. It offers the book's sections, the layouts of the chosen
+// section's type (from the settings, with the favoured one first), their
+// paper, the copies and sides, and the range of entries; OK announces every
+// section the layout prints (event 6045) and hands the job to RepPrint.
+// Each layout keeps its paper and option bits in the settings.
+//
+// The layout, sections, options and style pages come later: their buttons
+// are disabled, and both print commands show the page as a dialog of its
+// own.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "alm32b/events.h"
+#include "alm32b/section.h"
+#include "book/print/print_private.h"
+#include "platform/base/lstr.h"
+#include "platform/kernel/memory.h"
+#include "platform/res/resource.h"
+#include "platform/user/commdlg.h"
+#include "platform/user/controls/controls.h"
+#include "platform/user/input.h"
+#include "platform/user/messages.h"
+#include "platform/user/paint.h"
+#include "platform/user/window.h"
+
+namespace {
+
+enum Control : int {
+    kPaperBox = 203,
+    kPrinterName = 205,
+    kPrinterPort = 206,
+    kLayoutButton = 201,
+    kSectionsButton = 204,
+    kOptionsButton = 617,
+    kPrinterSetup = 604,
+    kSectionBox = 106,
+    kLayoutBox = 602,
+    kCopies = 612,
+    kAllEntries = 613,
+    kRange = 614,
+    kSelected = 615,
+    kCollate = 616,
+    kSingleSided = 620,
+    kDoubleSided = 621,
+    kTextFrom = 606,
+    kTextTo = 607,
+    kDateFrom = 700,
+    kDateTo = 701,
+    kTabbedOk = 98,
+};
+
+constexpr uint32_t kHelpPrintPage = 670;
+constexpr UINT kStrNoPrinter = 7007, kStrPort = 7009, kStrNoPort = 1919;
+constexpr char kFavoured[] = "Favoured Reports";
+constexpr uint32_t kLayoutSingleSided = 0x10000;
+constexpr int32_t kMaxCopies = 99;
+constexpr size_t kSettingSize = 369, kTextSize = 256, kKeyListFirst = 4096, kKeyListLast = 256;
+constexpr WPARAM kAnyMode = 0xFFFF;
+constexpr int32_t kDates = 1, kTexts = 2, kNoValues = 3; // range kinds
+
+// Option bits stored with each layout.
+constexpr uint32_t kBitDownFirst = 1, kBitTwoSided = 2, kBitGrey = 4, kBitCollate = 8, kBitOption605 = 16,
+                   kBitAlternate = 32;
+
+// The state of one open print page.
+struct PrintDialog {
+    PrintDialog *next = nullptr, *prev = nullptr;
+    HWND page;
+    PRINTINFO info{};
+    LPCSTR sectionType = nullptr;
+    int32_t rangeKind = kTexts;
+    HWND rangeFrom, rangeTo;
+    bool updating = false;
+    char layout[264] = "";
+    PPRINTERDATA printer = nullptr;
+    PSECTIONINST mainSection = nullptr;
+    bool selection = false;
+    char textFrom[32] = "", textTo[32] = "";
+    DATETIME dateFrom{}, dateTo{};
+    void *shared = nullptr;
+    uint32_t sharedValue = 0;
+    bool collateWanted = false; // collate as chosen while one-sided
+};
+
+PrintDialog *g_dialogs = nullptr;
+HWND g_lastCommandWindow;
+
+PrintDialog *Find(HWND page) {
+    for (PrintDialog *d = g_dialogs; d; d = d->next)
+        if (d->page == page)
+            return d;
+    return nullptr;
+}
+
+void Link(PrintDialog *d) {
+    d->next = g_dialogs;
+    if (g_dialogs)
+        g_dialogs->prev = d;
+    g_dialogs = d;
+}
+
+void Unlink(PrintDialog *d) {
+    if (d->prev)
+        d->prev->next = d->next;
+    else
+        g_dialogs = d->next;
+    if (d->next)
+        d->next->prev = d->prev;
+}
+
+HWND Book(HWND page) { return GetParent(page); }
+
+std::string ItemText(HWND page, int id) {
+    char text[kTextSize] = "";
+    GetDlgItemTextA(page, id, text, sizeof text);
+    return text;
+}
+
+std::string Selected(HWND page, int id) {
+    HWND box = GetDlgItem(page, id);
+    LRESULT at = SendMessageA(box, CB_GETCURSEL, 0, 0);
+    if (at < 0)
+        return "";
+    char text[kTextSize] = "";
+    if (SendMessageA(box, CB_GETLBTEXTLEN, static_cast<WPARAM>(at), 0) >= static_cast<LRESULT>(sizeof text))
+        return "";
+    SendMessageA(box, CB_GETLBTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+bool Checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
+
+void Choose(HWND page, int first, int last, int id) { CheckRadioButton(page, first, last, id); }
+
+// The settings section of a section type's layouts.
+std::string ReportSection(LPCSTR type) {
+    LPSTR pattern = GetReportTypeString();
+    if (!pattern)
+        return "";
+    char section[512];
+    PlFormatText(section, sizeof section, pattern, type ? type : "");
+    BookFreeString(pattern);
+    return section;
+}
+
+// The layout names of a store, added to the box unless already there.
+void AddLayouts(HWND box, const std::string &section, uint32_t store) {
+    std::vector<char> names;
+    for (size_t size = kKeyListFirst; size >= kKeyListLast; size /= 2) {
+        names.assign(size, 0);
+        if (BookGetProfileString(section.c_str(), nullptr, "", names.data(), static_cast<uint32_t>(size), store) >= 0)
+            break;
+        names.clear();
+    }
+    for (const char *n = names.data(); !names.empty() && n < names.data() + names.size() && *n; n += std::strlen(n) + 1)
+        if (SendMessageA(box, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(n)) < 0)
+            SendMessageA(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(n));
+}
+
+// A layout's setting: file, paper and option bits.
+struct LayoutSetting {
+    std::string file, paper;
+    uint32_t bits = 0;
+};
+
+LayoutSetting ReadSetting(LPCSTR type, const std::string &layout) {
+    std::string section = ReportSection(type);
+    char value[kSettingSize] = "";
+    BookGetProfileString(section.c_str(), layout.c_str(), "", value, sizeof value, PL_STORE_USER);
+    if (!value[0])
+        BookGetProfileString(section.c_str(), layout.c_str(), "", value, sizeof value, PL_STORE_MACHINE);
+    LayoutSetting s;
+    std::string v = value;
+    size_t a = v.find(','), b = a == std::string::npos ? a : v.find(',', a + 1);
+    s.file = v.substr(0, a);
+    if (a != std::string::npos)
+        s.paper = v.substr(a + 1, b == std::string::npos ? std::string::npos : b - a - 1);
+    if (b != std::string::npos)
+        s.bits = static_cast<uint32_t>(std::strtoul(v.c_str() + b + 1, nullptr, 10));
+    return s;
+}
+
+void WriteSetting(HWND page, PrintDialog *d, uint32_t bits) {
+    std::string layout = Selected(page, kLayoutBox);
+    if (layout.empty())
+        return;
+    LayoutSetting old = ReadSetting(d->sectionType, layout);
+    char value[338];
+    std::snprintf(value, sizeof value, "%s,%s,%u", old.file.c_str(), Selected(page, kPaperBox).c_str(), bits);
+    BookWriteProfileString(Book(page), ReportSection(d->sectionType).c_str(), layout.c_str(), value, PL_STORE_USER);
+}
+
+uint32_t OptionBits(const PRINTINFO &o) {
+    return (o.bAcrossFirst ? 0 : kBitDownFirst) | (o.bTwoSided ? kBitTwoSided : 0) | (o.bColour ? 0 : kBitGrey) |
+           (o.bCollate ? kBitCollate : 0) | (o.dwOption605 ? kBitOption605 : 0) |
+           (o.bAlternatePages ? kBitAlternate : 0);
+}
+
+void SetOptionBits(PRINTINFO *o, uint32_t bits) {
+    o->bAcrossFirst = !(bits & kBitDownFirst);
+    o->bTwoSided = (bits & kBitTwoSided) != 0;
+    o->bColour = !(bits & kBitGrey);
+    o->bCollate = (bits & kBitCollate) != 0;
+    o->dwOption605 = (bits & kBitOption605) != 0;
+    o->bAlternatePages = (bits & kBitAlternate) != 0;
+}
+
+void Defaults(PRINTINFO *o) {
+    *o = PRINTINFO{};
+    o->bColour = 1;
+    o->nCopies = 1;
+    o->bAcrossFirst = 1;
+    o->nOption102 = 1;
+    o->nOption603 = 1;
+}
+
+int32_t Copies(HWND page) {
+    BOOL ok = FALSE;
+    UINT n = GetDlgItemInt(page, kCopies, &ok, FALSE);
+    return ok ? static_cast<int32_t>(std::clamp<UINT>(n, 1, kMaxCopies)) : 1;
+}
+
+// Collate follows the sides: two-sided printing collates every copy set.
+void CollateRule(HWND page, PrintDialog *d, bool copiesEdited) {
+    int32_t copies = Copies(page);
+    HWND collate = GetDlgItem(page, kCollate);
+    if (Checked(page, kDoubleSided)) {
+        EnableWindow(collate, FALSE);
+        if (copiesEdited || copies > 1)
+            CheckDlgButton(page, kCollate, copies > 1 ? BST_CHECKED : BST_UNCHECKED);
+        return;
+    }
+    if (IsWindowEnabled(collate))
+        d->collateWanted = Checked(page, kCollate);
+    EnableWindow(collate, copies > 1);
+    if (copies > 1)
+        CheckDlgButton(page, kCollate, d->collateWanted ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void ShowPrinter(HWND page, PrintDialog *d) {
+    DISPATCHERINFO names{};
+    names.pPrinterData = d->printer;
+    RepGetDefaultPrinterStrings(&names);
+    char format[kTextSize] = "", text[kTextSize] = "";
+    if (!names.szDevice[0] && !names.szPort[0]) {
+        LoadStringA(g.hResources, kStrNoPrinter, format, sizeof format);
+        PlFormatText(text, sizeof text, format, "", "");
+        SetDlgItemTextA(page, kPrinterName, text);
+        SetDlgItemTextA(page, kPrinterPort, "");
+        EnableWindow(GetDlgItem(page, IDOK), FALSE);
+        return;
+    }
+    SetDlgItemTextA(page, kPrinterName, names.szDevice);
+    char port[kTextSize] = "";
+    if (names.szPort[0])
+        lstrcpynA(port, names.szPort, sizeof port);
+    else
+        LoadStringA(g.hResources, kStrNoPort, port, sizeof port);
+    LoadStringA(g.hResources, kStrPort, format, sizeof format);
+    PlFormatText(text, sizeof text, format, port);
+    SetDlgItemTextA(page, kPrinterPort, text);
+}
+
+// The section chosen: the box lists the book's dividers, each standing for
+// the section it divides.
+PSECTIONINST ChosenSection(HWND page) {
+    HWND box = GetDlgItem(page, kSectionBox);
+    LRESULT at = SendMessageA(box, CB_GETCURSEL, 0, 0);
+    auto s = at < 0 ? nullptr : reinterpret_cast<PSECTIONINST>(SendMessageA(box, CB_GETITEMDATA, at, 0));
+    if (s && s->fDivider && s->typeData)
+        return static_cast<PDIVIDERDATA>(s->typeData)->divided;
+    return s;
+}
+
+// The layout chosen, loaded without a print definition; false with the
+// report empty.
+bool LoadChosen(HWND page, PrintDialog *d, PREPORT report) {
+    std::string layout = Selected(page, kLayoutBox);
+    *report = REPORT{};
+    return !layout.empty() && RepLoadReport(Book(page), report, d->sectionType, layout.c_str(), nullptr);
+}
+
+// The first task frame of a section type, depth first.
+PFRAME FindTypeFrame(PFRAME frames, int32_t count, uint32_t type) {
+    for (int32_t i = 0; frames && i < count; ++i) {
+        if (frames[i].nStaticKind == 0 && frames[i].dwObjectId == type)
+            return &frames[i];
+        if (PFRAME f = FindTypeFrame(frames[i].pChildren, frames[i].nChildren, type))
+            return f;
+    }
+    return nullptr;
+}
+
+// Fills the layout box for the chosen section's type and selects the
+// favoured layout; reads its options and its paper.
+void FillLayouts(HWND page, PrintDialog *d) {
+    PSECTIONINST section = ChosenSection(page);
+    d->mainSection = section;
+    d->sectionType = section && section->type ? section->type->name : nullptr;
+    HWND box = GetDlgItem(page, kLayoutBox);
+    SendMessageA(box, CB_RESETCONTENT, 0, 0);
+    if (!d->sectionType)
+        return;
+    std::string sectionKey = ReportSection(d->sectionType);
+    AddLayouts(box, sectionKey, PL_STORE_USER);
+    AddLayouts(box, sectionKey, PL_STORE_MACHINE);
+    SendMessageA(box, CB_SETCURSEL, 0, 0);
+    char favoured[kTextSize] = "";
+    BookGetProfileString(kFavoured, d->sectionType, "", favoured, sizeof favoured, PL_STORE_USER);
+    LRESULT at =
+        favoured[0] ? SendMessageA(box, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(favoured))
+                    : -1;
+    if (at >= 0)
+        SendMessageA(box, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+}
+
+void ShowRangeControls(HWND page, PrintDialog *d) {
+    bool dates = d->rangeKind == kDates;
+    for (int id : {kDateFrom, kDateTo})
+        ShowWindow(GetDlgItem(page, id), dates ? SW_SHOW : SW_HIDE);
+    for (int id : {kTextFrom, kTextTo})
+        ShowWindow(GetDlgItem(page, id), dates ? SW_HIDE : SW_SHOW);
+    d->rangeFrom = GetDlgItem(page, dates ? kDateFrom : kTextFrom);
+    d->rangeTo = GetDlgItem(page, dates ? kDateTo : kTextTo);
+}
+
+void DateText(const DATETIME &date, char *text, size_t size) {
+    text[0] = 0;
+    if (PlIsDateValid(&date))
+        PlFormatDate(&date, text, nullptr, 0, static_cast<uint32_t>(size));
+}
+
+// The range controls as the radio buttons say.
+void RefreshRange(HWND page, PrintDialog *d) {
+    d->updating = true;
+    bool range = Checked(page, kRange);
+    if (d->rangeKind == kDates) {
+        char from[64] = "", to[64] = "";
+        if (range) {
+            DateText(d->dateFrom, from, sizeof from);
+            DateText(d->dateTo, to, sizeof to);
+        }
+        SetDlgItemTextA(page, kDateFrom, from);
+        SetDlgItemTextA(page, kDateTo, to);
+    } else if (d->rangeKind == kTexts) {
+        SetDlgItemTextA(page, kTextFrom, range ? d->textFrom : "");
+        SetDlgItemTextA(page, kTextTo, range ? d->textTo : "");
+    }
+    d->updating = false;
+}
+
+bool UpdateRange(HWND page, PrintDialog *d) {
+    d->rangeKind = kTexts;
+    d->mainSection = ChosenSection(page);
+    REPORT report{};
+    if (!LoadChosen(page, d, &report)) {
+        RepUnloadReport(&report);
+        return false;
+    }
+    PFRAME frame =
+        d->mainSection ? FindTypeFrame(report.pFrames, report.nFrames, d->mainSection->dwSectionType) : nullptr;
+    uint32_t frameId = frame ? frame->dwFrameId : 0;
+    bool frames = report.nFrames > 0;
+    RepUnloadReport(&report);
+    if (frameId == UINT32_MAX)
+        return PlReportError(kErrFailed);
+    if (!frames)
+        return true;
+    PRINTRANGE range{};
+    range.pSection = d->mainSection;
+    range.dwFrameId = frameId;
+    PumpRaiseObjectEvent(Book(page), BE_PRINTRANGECONTROLS, 0, reinterpret_cast<LPARAM>(&range), nullptr, nullptr);
+    d->rangeKind = range.nKind >= kDates && range.nKind <= kNoValues ? range.nKind : kTexts;
+    std::memcpy(d->textFrom, range.szFrom, sizeof d->textFrom);
+    std::memcpy(d->textTo, range.szTo, sizeof d->textTo);
+    d->textFrom[sizeof d->textFrom - 1] = d->textTo[sizeof d->textTo - 1] = 0;
+    d->dateFrom = range.dtFrom;
+    d->dateTo = range.dtTo;
+    if (!d->selection)
+        Choose(page, kAllEntries, kSelected, range.bProposed ? kRange : kAllEntries);
+    return true;
+}
+
+// The sides and collate after a layout's options were read; a layout
+// that must print one-sided disables the two-sided choice.
+void ApplyLayout(HWND page, PrintDialog *d) {
+    std::string layout = Selected(page, kLayoutBox);
+    LayoutSetting s = ReadSetting(d->sectionType, layout);
+    int32_t copies = d->info.nCopies;
+    Defaults(&d->info);
+    d->info.nCopies = copies;
+    SetOptionBits(&d->info, s.bits);
+    Paper_FillPaperBox(GetDlgItem(page, kPaperBox), TRUE, s.paper.c_str());
+    REPORT report{};
+    bool loaded = LoadChosen(page, d, &report);
+    bool oneSided = loaded && (report.dwHeaderValue & kLayoutSingleSided);
+    RepUnloadReport(&report);
+    if (oneSided)
+        d->info.bTwoSided = 0;
+    Choose(page, kSingleSided, kDoubleSided, d->info.bTwoSided ? kDoubleSided : kSingleSided);
+    EnableWindow(GetDlgItem(page, kDoubleSided), !oneSided);
+    HWND collate = GetDlgItem(page, kCollate);
+    if (IsWindowEnabled(collate))
+        CheckDlgButton(page, kCollate, d->info.bTwoSided ? BST_CHECKED : BST_UNCHECKED);
+    CollateRule(page, d, false);
+}
+
+void EnableOk(HWND page) {
+    bool ok = ChosenSection(page) && !Selected(page, kLayoutBox).empty() && !Selected(page, kPaperBox).empty();
+    EnableWindow(GetDlgItem(page, IDOK), ok);
+}
+
+void LayoutChanged(HWND page, PrintDialog *d) {
+    UpdateRange(page, d);
+    ShowRangeControls(page, d);
+    RefreshRange(page, d);
+    ApplyLayout(page, d);
+    EnableOk(page);
+}
+
+BOOL OnInit(HWND page, PrintDialog *d) {
+    PlBeginWait();
+    d->page = page;
+    // The layout, sections and options pages come later.
+    for (int id : {kLayoutButton, kSectionsButton, kOptionsButton})
+        EnableWindow(GetDlgItem(page, id), FALSE);
+    if (HWND tabbedOk = GetDlgItem(page, kTabbedOk))
+        DestroyWindow(tabbedOk);
+    Defaults(&d->info);
+    SECTIONLISTREQUEST request{};
+    request.control = GetDlgItem(page, kSectionBox);
+    request.selectCurrent = 1;
+    bool ok = PumpRaiseObjectEvent(Book(page), BE_FILLSECTIONCOMBOBOX, 0, reinterpret_cast<LPARAM>(&request), nullptr,
+                                   nullptr) != 0;
+    if (ok && SendMessageA(request.control, CB_GETCURSEL, 0, 0) < 0)
+        SendMessageA(request.control, CB_SETCURSEL, 0, 0);
+    if (ok) {
+        FillLayouts(page, d);
+        SetDlgItemInt(page, kCopies, 1, FALSE);
+        Choose(page, kAllEntries, kSelected, kAllEntries);
+        UpdateRange(page, d);
+        ShowRangeControls(page, d);
+        RefreshRange(page, d);
+        ApplyLayout(page, d);
+        ShowPrinter(page, d);
+        EnableOk(page);
+        if (d->selection)
+            Choose(page, kAllEntries, kSelected, kSelected);
+    }
+    PlEndWait();
+    if (!ok)
+        EndDialog(page, -1);
+    return TRUE;
+}
+
+// The range values handed to the job: two dates or two texts.
+bool ReadRange(HWND page, PrintDialog *d) {
+    bool range = Checked(page, kRange);
+    if (d->rangeKind == kDates && (range || Checked(page, kAllEntries) || Checked(page, kSelected))) {
+        auto *from = static_cast<DATETIME *>(PrintAlloc(sizeof(DATETIME)));
+        auto *to = from ? static_cast<DATETIME *>(PrintAlloc(sizeof(DATETIME))) : nullptr;
+        if (!to) {
+            PrintFree(from);
+            return false;
+        }
+        if (range) {
+            PlParseDate(ItemText(page, kDateFrom).c_str(), from, PL_PARSE_DATE_ONLY);
+            PlParseDate(ItemText(page, kDateTo).c_str(), to, PL_PARSE_DATE_ONLY);
+            if (PlCompareDates(to, from) < 0)
+                std::swap(*from, *to);
+        } else {
+            PlGetEarliestDate(from);
+            PlGetLatestDate(to);
+        }
+        d->info.pRangeFrom = from;
+        d->info.pRangeTo = to;
+    } else if (d->rangeKind == kTexts && range) {
+        std::string a = ItemText(page, kTextFrom), b = ItemText(page, kTextTo);
+        auto *from = static_cast<char *>(PrintAlloc(a.size() + 1));
+        auto *to = from ? static_cast<char *>(PrintAlloc(b.size() + 1)) : nullptr;
+        if (!to) {
+            PrintFree(from);
+            return false;
+        }
+        std::memcpy(from, a.c_str(), a.size() + 1);
+        std::memcpy(to, b.c_str(), b.size() + 1);
+        d->info.pRangeFrom = from;
+        d->info.pRangeTo = to;
+    }
+    return true;
+}
+
+void FreeRange(PrintDialog *d) {
+    PrintFree(d->info.pRangeFrom);
+    PrintFree(d->info.pRangeTo);
+    d->info.pRangeFrom = d->info.pRangeTo = nullptr;
+}
+
+// Announces the sections the layout prints: the main section first.
+bool PrepareSections(HWND page, PrintDialog *d) {
+    REPORT report{};
+    if (!LoadChosen(page, d, &report)) {
+        RepUnloadReport(&report);
+        return false;
+    }
+    PRINTQUERY q{};
+    q.pRangeFrom = d->info.pRangeFrom;
+    q.pRangeTo = d->info.pRangeTo;
+    q.bSelectedOnly = d->info.bSelectedOnly;
+    q.bAllEntries = d->info.bAllEntries;
+    q.pSection = d->mainSection;
+    bool ok = true;
+    if (PFRAME frame =
+            d->mainSection ? FindTypeFrame(report.pFrames, report.nFrames, d->mainSection->dwSectionType) : nullptr) {
+        q.dwSectionType = frame->dwObjectId;
+        q.dwFrameId = frame->dwFrameId;
+        ok = PumpRaiseObjectEvent(Book(page), BE_PRINTQUERY, 0, reinterpret_cast<LPARAM>(&q), nullptr, nullptr) !=
+             PUMP_FAILED;
+    }
+    RepUnloadReport(&report);
+    d->shared = q.pSharedData;
+    d->sharedValue = q.dwSharedData;
+    return ok;
+}
+
+bool Confirm(HWND page, PrintDialog *d) {
+    d->info.bTwoSided = Checked(page, kDoubleSided);
+    d->info.nCopies = Copies(page);
+    d->info.bCollate = Checked(page, kCollate);
+    d->info.bSelectedOnly = Checked(page, kSelected);
+    d->info.bAllEntries = Checked(page, kAllEntries);
+    d->mainSection = ChosenSection(page);
+    std::string layout = Selected(page, kLayoutBox);
+    if (!d->mainSection || !d->sectionType || layout.empty())
+        return false;
+    lstrcpynA(d->layout, layout.c_str(), sizeof d->layout);
+    FreeRange(d);
+    if (!ReadRange(page, d))
+        return false;
+    BookWriteProfileString(Book(page), kFavoured, d->sectionType, d->layout, PL_STORE_USER);
+    WriteSetting(page, d, OptionBits(d->info));
+    return PrepareSections(page, d);
+}
+
+INT_PTR CALLBACK PageHandle(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        auto *d = reinterpret_cast<PrintDialog *>(lParam);
+        return d ? OnInit(page, d) : FALSE;
+    }
+    PrintDialog *d = Find(page);
+    if (!d || (message != WM_COMMAND && message != PUMP_MSG_COMMAND2))
+        return FALSE;
+    int id = LOWORD(wParam), code = HIWORD(wParam);
+    switch (id) {
+    case IDOK:
+        if (Confirm(page, d))
+            EndDialog(page, IDOK);
+        return TRUE;
+    case IDCANCEL:
+        EndDialog(page, IDCANCEL);
+        return TRUE;
+    case kSectionBox:
+        if (code == CBN_SELCHANGE) {
+            FillLayouts(page, d);
+            LayoutChanged(page, d);
+        }
+        return TRUE;
+    case kLayoutBox:
+        if (code == CBN_SELCHANGE)
+            LayoutChanged(page, d);
+        return TRUE;
+    case kPaperBox:
+        if (code == CBN_SELCHANGE) {
+            WriteSetting(page, d, 0);
+            EnableOk(page);
+        }
+        return TRUE;
+    case kPrinterSetup:
+        if (PumpRaiseObjectEvent(Book(page), BE_PRINTERSETUP, static_cast<WPARAM>(page.Value()), 0, nullptr, nullptr) ==
+            PUMP_FAILED)
+            PlReportError(kErrFailed);
+        ShowPrinter(page, d);
+        return TRUE;
+    case kCopies:
+        if (code == EN_CHANGE)
+            CollateRule(page, d, true);
+        return TRUE;
+    case kSingleSided:
+    case kDoubleSided:
+        CollateRule(page, d, false);
+        return TRUE;
+    case kAllEntries:
+    case kRange:
+    case kSelected:
+        RefreshRange(page, d);
+        return TRUE;
+    case kTextFrom:
+    case kTextTo:
+    case kDateFrom:
+    case kDateTo:
+        if (code == EN_CHANGE && !d->updating && !Checked(page, kRange))
+            Choose(page, kAllEntries, kSelected, kRange);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+// Whether the command came with an object, or with two selected entries.
+bool HasSelection(PEVENTPARMBLOCK block) {
+    if (block->lParam)
+        return true;
+    PSELECTENTRY cursor = nullptr;
+    PSELECTDATA first = PumpQueryObjectSelectFirstEx(block->hwnd, nullptr, &cursor);
+    PSELECTDATA next = first ? PumpQueryObjectSelectNextEx(block->hwnd, nullptr, &cursor) : nullptr;
+    return first && next && first->objects && next->objects;
+}
+
+int32_t StartPrint(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    HWND window = block->hwnd;
+    g_lastCommandWindow = window;
+    int32_t mode = PumpRaiseObjectEvent(window, BE_CANCELMODE, kAnyMode, 0, nullptr, nullptr);
+    if (mode == PUMP_FAILED || mode == PUMP_HANDLED)
+        return mode;
+    auto *d = new (std::nothrow) PrintDialog();
+    if (!d)
+        return PlReportError(kErrLocal, static_cast<uint32_t>(sizeof(PrintDialog)));
+    Link(d);
+    d->printer = data ? reinterpret_cast<PPRINTERDATA>(data->word3) : nullptr;
+    d->selection = HasSelection(block);
+    int32_t result = 0;
+    if (d->printer && (d->printer->hDevNames || Print_GetDefaultPrinter(window, d->printer))) {
+        INT_PTR ended = DialogBoxParamA(g.hResources, "PRINTTOT", window, PrintDlgProc, reinterpret_cast<LPARAM>(d));
+        if (ended == IDCANCEL) {
+            result = 2;
+        } else if (ended == IDOK) {
+            void *shared = d->shared;
+            d->shared = nullptr;
+            result = RepPrint(window, d->sectionType, d->layout, &d->info, d->printer, d->mainSection, shared,
+                              d->sharedValue);
+            if (!result)
+                PlShowPendingError(window);
+            FreeRange(d);
+            PumpRaiseObjectEvent(window, BE_ENDPRINTDIALOG, 0, 0, nullptr, nullptr);
+        }
+    }
+    FreeRange(d);
+    PrintFree(d->shared);
+    Unlink(d);
+    delete d;
+    return result;
+}
+
+} // namespace
+
+int32_t CALLBACK ShowPrintDialogBox(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) { return StartPrint(block, data); }
+
+int32_t CALLBACK ShowQuickPrintDialogBox(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    return StartPrint(block, data);
+}
+
+INT_PTR CALLBACK PrintDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    return PrintDialogFrame(dialog, message, wParam, lParam, kHelpPrintPage, PageHandle);
+}
+
+int32_t Print_UpdateRangeControls(HWND page) {
+    PrintDialog *d = Find(page);
+    if (!d || !UpdateRange(page, d))
+        return 0;
+    ShowRangeControls(page, d);
+    RefreshRange(page, d);
+    return 1;
+}
+
+int32_t Print_GetDefaultPrinter(HWND window, PPRINTERDATA printer) {
+    if (!printer)
+        return PlReportError(kErrFailed);
+    PRINTDLGA pd{};
+    pd.lStructSize = PRINTDLG_SIZE_32;
+    pd.hwndOwner = window;
+    pd.Flags = PD_RETURNDEFAULT;
+    if (!PrintDlgA(&pd))
+        return 0;
+    if (pd.hDevMode)
+        printer->hDevMode = pd.hDevMode;
+    if (pd.hDevNames)
+        printer->hDevNames = pd.hDevNames;
+    return 1;
+}

@@ -1,0 +1,257 @@
+// The print page: the section's layouts with the favoured one chosen, the
+// collate and sides rules, a layout that must print on one side, the date
+// range read in order, and OK announcing the section and printing the job.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "alm32b/events.h"
+#include "alm32b/section.h"
+#include "book/print/print_private.h"
+#include "book/print/tests/pdf_util.h"
+#include "book/print/tests/print_test_util.h"
+#include "platform/kernel/memory.h"
+#include "platform/kernel/profile.h"
+#include "platform/testkit/testkit.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/user/controls/controls.h"
+#include "platform/user/dialog.h"
+#include "platform/user/window.h"
+
+namespace {
+
+constexpr uint32_t kAddressType = 1024;
+
+struct Book {
+    SECTIONTYPE type{};
+    SECTIONINST section{};
+    int announced = 0;
+    PRINTQUERY last{};
+    DATETIME from{}, to{};
+    int32_t rangeKind = 2;
+    std::vector<std::string> printed;
+};
+Book *g_book = nullptr;
+
+int32_t CALLBACK FillSections(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+    auto *request = reinterpret_cast<SECTIONLISTREQUEST *>(block->lParam);
+    LRESULT at = SendMessageA(request->control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Addresses"));
+    SendMessageA(request->control, CB_SETITEMDATA, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&g_book->section));
+    return PUMP_CONTINUE;
+}
+
+int32_t CALLBACK Announce(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+    auto *q = reinterpret_cast<PPRINTQUERY>(block->lParam);
+    ++g_book->announced;
+    g_book->last = *q;
+    if (g_book->rangeKind == 1 && q->pRangeFrom && q->pRangeTo) {
+        g_book->from = *static_cast<DATETIME *>(q->pRangeFrom);
+        g_book->to = *static_cast<DATETIME *>(q->pRangeTo);
+    }
+    q->pSharedData = std::calloc(1, 8);
+    q->dwSharedData = 5;
+    return PUMP_CONTINUE;
+}
+
+int32_t CALLBACK Range(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+    auto *r = reinterpret_cast<PPRINTRANGE>(block->lParam);
+    r->nKind = g_book->rangeKind;
+    return PUMP_CONTINUE;
+}
+
+int32_t CALLBACK CountOneUnit(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+    *reinterpret_cast<uint32_t *>(block->lParam) += 1;
+    return PUMP_CONTINUE;
+}
+
+int32_t CALLBACK PrintTask(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+    auto print = reinterpret_cast<PPRINTDEF>(block->lParam);
+    g_book->printed.push_back(print->pSharedData && print->dwSharedData == 5 ? "shared" : "none");
+    RECT r = print->rcFrame;
+    PrintDrawText(print->hdcDraw, "Ada Lovelace", -1, &r, DT_LEFT, print);
+    return PUMP_CONTINUE;
+}
+
+class PrintPage : public printtest::PrintTest {
+  protected:
+    void SetUp() override {
+        PrintTest::SetUp();
+        ASSERT_TRUE(testkit::CopyFromBuild("zvcprr10.so"));
+        folder_ = testkit::TempDir() + "/printed";
+        printtest::UseFolderPrinter(folder_);
+        book_.type.name = type_;
+        book_.section.dwSectionType = kAddressType;
+        book_.section.type = &book_.type;
+        g_book = &book_;
+        STATICEVENTDATA none{};
+        ASSERT_TRUE(PumpPrepareForStateChange(window_));
+        bool ok = PumpAddEventEvent(window_, BE_FILLSECTIONCOMBOBOX, PUMP_POS_END, &none, FillSections, nullptr) &&
+                  PumpAddEventEvent(window_, BE_PRINTQUERY, PUMP_POS_END, &none, Announce, nullptr) &&
+                  PumpAddEventEvent(window_, BE_PRINTRANGECONTROLS, PUMP_POS_END, &none, Range, nullptr) &&
+                  PumpAddEventEvent(window_, BE_PRINTREQUEST, PUMP_POS_END, &none, CountOneUnit, nullptr) &&
+                  PumpAddEventEvent(window_, BE_PRINTSTARTTASK, PUMP_POS_END, &none, PrintTask, nullptr);
+        PumpFinishedStateChange(window_, ok);
+        ASSERT_TRUE(ok);
+        ASSERT_TRUE(PumpEngage(window_));
+        // The paper, and two layouts: "Other" only in the machine's store.
+        PAPER paper;
+        RepLoadPaperDefaults(&paper);
+        std::vector<uint8_t> bytes(PAPER_FILE_SIZE);
+        EncodePaperFile(paper, bytes.data());
+        ASSERT_TRUE(printtest::WriteBytes(Layouts() + "/ONE.PLT", bytes));
+        ASSERT_EQ(PlWriteSetting(printtest::kPaperTypeNames, "One", "ONE.PLT", nullptr, PL_STORE_USER), TRUE);
+        Layout("Test", "TEST.RPT,One,0", PL_STORE_USER, 0);
+        Layout("Other", "OTHER.RPT,One,0", PL_STORE_MACHINE, 0);
+        Layout("Test", "TEST.RPT,One,0", PL_STORE_MACHINE, 0);
+        BookWriteProfileString(window_, "Favoured Reports", "Address", "Test", PL_STORE_USER);
+    }
+    void TearDown() override {
+        g_book = nullptr;
+        PumpDisengage(window_);
+        for (HGLOBAL h : {printer_.hDevMode, printer_.hDevNames})
+            if (h)
+                GlobalFree(h);
+        PrintTest::TearDown();
+    }
+    void Layout(const char *name, const char *value, uint32_t store, uint32_t header) {
+        ASSERT_EQ(PlWriteSetting(printtest::kAddressReports, name, value, nullptr, store), TRUE);
+        uint32_t task = kAddressType;
+        FRAME frame{};
+        frame.dwFrameId = 1;
+        frame.dwObjectId = kAddressType;
+        frame.wWidth = frame.wHeight = 10000;
+        REPORT r{};
+        r.dwMagic = REPORT_MAGIC;
+        r.dwHeaderValue = header;
+        r.nChoice = 1;
+        r.nTasks = 1;
+        r.pdwTaskIds = &task;
+        r.nFrames = 1;
+        r.pFrames = &frame;
+        ASSERT_EQ(RepSaveReport(window_, &r, "Address", name), 1);
+    }
+    // Runs the print command with the answer given to its dialog.
+    int32_t Run(std::function<void()> answer) {
+        testkit::Respond("the print page", std::move(answer));
+        EVENTPARMBLOCK block{};
+        block.hwnd = window_;
+        block.event = BOOK_CMD_QUICKPRINT;
+        STATICEVENTDATA data{};
+        data.word3 = reinterpret_cast<uintptr_t>(&printer_);
+        int32_t result = ShowQuickPrintDialogBox(&block, &data);
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+        return result;
+    }
+    static HWND Item(int id) { return GetDlgItem(testkit::ActiveDialog(), id); }
+    static bool On(int id) { return IsDlgButtonChecked(testkit::ActiveDialog(), id) == BST_CHECKED; }
+    static std::string Chosen(int id) {
+        char text[256] = "";
+        GetWindowTextA(Item(id), text, sizeof text);
+        return text;
+    }
+
+    char type_[8] = "Address";
+    Book book_;
+    std::string folder_;
+    PRINTERDATA printer_{};
+};
+
+TEST_F(PrintPage, OkAnnouncesTheSectionAndPrintsItsFavouredLayout) {
+    std::string section, layout;
+    LRESULT layouts = 0;
+    EXPECT_EQ(Run([&] {
+                  section = Chosen(106);
+                  layout = Chosen(602);
+                  layouts = SendMessageA(Item(602), CB_GETCOUNT, 0, 0);
+                  // Layout, sections and options come later.
+                  EXPECT_FALSE(IsWindowEnabled(Item(201)));
+                  EXPECT_FALSE(IsWindowEnabled(Item(617)));
+                  testkit::PressButton(IDOK);
+              }),
+              1);
+    EXPECT_EQ(section, "Addresses");
+    EXPECT_EQ(layout, "Test");
+    EXPECT_EQ(layouts, 2); // "Test" from both stores once, and "Other"
+    EXPECT_EQ(book_.announced, 1);
+    EXPECT_EQ(book_.last.pSection, &book_.section);
+    EXPECT_EQ(book_.last.dwSectionType, kAddressType);
+    EXPECT_EQ(book_.last.bAllEntries, 1);
+    // The announcement's block reached the task.
+    EXPECT_EQ(book_.printed, std::vector<std::string>{"shared"});
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), std::filesystem::directory_iterator()), 1);
+}
+
+TEST_F(PrintPage, CollateFollowsCopiesAndSides) {
+    bool enabled3 = true, checked3 = false, enabled1 = true, checked1 = true, single = false;
+    EXPECT_EQ(Run([&] {
+                  single = On(620);
+                  testkit::PressButton(621);
+                  testkit::TypeInto(612, "3");
+                  testkit::PumpUntilIdle();
+                  enabled3 = IsWindowEnabled(Item(616));
+                  checked3 = On(616);
+                  testkit::TypeInto(612, "1");
+                  testkit::PumpUntilIdle();
+                  enabled1 = IsWindowEnabled(Item(616));
+                  checked1 = On(616);
+                  testkit::PressButton(IDCANCEL);
+              }),
+              2);
+    EXPECT_TRUE(single);
+    EXPECT_FALSE(enabled3);
+    EXPECT_TRUE(checked3);
+    EXPECT_FALSE(enabled1);
+    EXPECT_FALSE(checked1);
+    EXPECT_TRUE(book_.printed.empty());
+}
+
+TEST_F(PrintPage, ALayoutForOneSideDisablesBothSides) {
+    Layout("Test", "TEST.RPT,One,2", PL_STORE_USER, 0x10000);
+    bool both = true, one = false;
+    Run([&] {
+        both = IsWindowEnabled(Item(621));
+        one = On(620);
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_FALSE(both);
+    EXPECT_TRUE(one);
+}
+
+TEST_F(PrintPage, ALastDateBeforeTheFirstIsSwapped) {
+    book_.rangeKind = 1;
+    bool datesShown = false, textsHidden = false;
+    EXPECT_EQ(Run([&] {
+                  datesShown = IsWindowVisible(Item(700));
+                  textsHidden = !IsWindowVisible(Item(606));
+                  testkit::TypeInto(700, "3/20/2026");
+                  testkit::TypeInto(701, "3/2/2026");
+                  testkit::PumpUntilIdle();
+                  EXPECT_TRUE(On(614));
+                  testkit::PressButton(IDOK);
+              }),
+              1);
+    EXPECT_TRUE(datesShown);
+    EXPECT_TRUE(textsHidden);
+    EXPECT_EQ(book_.from.day, 2);
+    EXPECT_EQ(book_.to.day, 20);
+    EXPECT_EQ(book_.last.bAllEntries, 0);
+}
+
+TEST_F(PrintPage, ChangingThePaperWritesTheLayoutsSettingAtOnce) {
+    ASSERT_EQ(PlWriteSetting(printtest::kPaperTypeNames, "Two", "ONE.PLT", nullptr, PL_STORE_USER), TRUE);
+    Layout("Test", "TEST.RPT,One,2", PL_STORE_USER, 0);
+    EXPECT_EQ(Run([] {
+                  testkit::ChooseItem(203, "Two");
+                  testkit::PumpUntilIdle();
+                  testkit::PressButton(IDCANCEL);
+              }),
+              2);
+    char value[128] = "";
+    PlReadSetting(printtest::kAddressReports, "Test", "", value, sizeof value, nullptr, PL_STORE_USER);
+    EXPECT_STREQ(value, "TEST.RPT,Two,0");
+}
+
+} // namespace

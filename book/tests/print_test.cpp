@@ -1,0 +1,204 @@
+// Printing the running book: the address list the section-types library
+// installs prints its entries six to a page (one or two pages to a sheet),
+// and the calendar's week layout prints each day's entries with their
+// times; the shipped layouts read back as written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "alm32b/print.h"
+#include "alm32b/tables.h"
+#include "book/print/tests/pdf_util.h"
+#include "book/tests/address_util.h"
+#include "platform/kernel/module.h"
+#include "platform/kernel/profile.h"
+#include "platform/res/resource.h"
+#include "platform/testkit/programs.h"
+
+namespace {
+
+using booktest::AddressBookTest;
+
+class BookPrint : public AddressBookTest {
+  protected:
+    void SetUp() override {
+        AddressBookTest::SetUp();
+        ASSERT_TRUE(testkit::RequireProgram("pdfinfo", "poppler-utils"));
+        ASSERT_TRUE(testkit::CopyFromBuild("zvcprr10.so"));
+        folder_ = testkit::TempDir() + "/printed";
+        printtest::UseFolderPrinter(folder_);
+    }
+    // Prints a layout of a section; the PDF it made.
+    std::string Print(HWND window, PSECTIONINST s, const char *layout, int32_t *answer) {
+        for (const auto &e : std::filesystem::directory_iterator(folder_))
+            std::filesystem::remove(e.path());
+        PRINTINFO info{};
+        info.nCopies = 1;
+        info.bColour = 1;
+        info.bAcrossFirst = 1;
+        info.bAllEntries = 1;
+        PRINTERDATA printer{};
+        *answer = RepPrint(window, s->type->name, layout, &info, &printer, s, nullptr, 0);
+        PumpRaiseObjectEvent(window, BE_ENDPRINTDIALOG, 0, 0, nullptr, nullptr);
+        for (const auto &e : std::filesystem::directory_iterator(folder_))
+            return e.path().string();
+        return "";
+    }
+    static int Pages(const std::string &pdf) { return printtest::PdfPages(pdf); }
+    static std::string Text(const std::string &pdf, int page) { return printtest::PdfPageText(pdf, page); }
+    // The layouts folder's file.
+    static std::string Layout(HWND window, const char *file) {
+        char folder[MAX_PATH] = "";
+        UserSetup_GetLayoutsPath(window, folder);
+        return std::string(folder) + "/" + file;
+    }
+    std::string folder_;
+};
+
+TEST_F(BookPrint, AnAddressListPrintsSixEntriesToAPage) {
+    Run([this](HWND window) {
+        PSECTIONINST s = booktest::AddressSection(window);
+        ASSERT_TRUE(s);
+        for (int i = 1; i <= 14; ++i) {
+            char surname[16];
+            std::snprintf(surname, sizeof surname, "Person%02d", i);
+            booktest::Store(window, s, surname, "Ada", i == 1 ? "555-0101" : "");
+        }
+        int32_t answer = 0;
+        std::string pdf = Print(window, s, "Address List", &answer);
+        EXPECT_EQ(answer, 1);
+        ASSERT_FALSE(pdf.empty());
+        EXPECT_EQ(Pages(pdf), 3);
+        std::string first = Text(pdf, 1);
+        size_t at = 0;
+        for (int i = 1; i <= 6; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "Person%02d, Ada", i);
+            size_t found = first.find(name, at);
+            EXPECT_NE(found, std::string::npos) << name;
+            at = found == std::string::npos ? at : found;
+        }
+        EXPECT_EQ(first.find("Person07"), std::string::npos);
+        EXPECT_NE(first.find("Tel. 555-0101"), std::string::npos);
+        // Two pages to a sheet: three pages on two sheets.
+        std::string paper = Layout(window, "ALMLIST.PLT");
+        std::string bytes = booktest::ReadWholeFile(paper);
+        ASSERT_GE(bytes.size(), 8u);
+        bytes[4] = 2; // columns
+        std::ofstream(paper, std::ios::binary | std::ios::trunc) << bytes;
+        pdf = Print(window, s, "Address List", &answer);
+        EXPECT_EQ(answer, 1);
+        EXPECT_EQ(Pages(pdf), 2);
+    });
+}
+
+TEST_F(BookPrint, ACalendarWeekPrintsItsDaysEntriesAndTimes) {
+    Run([this](HWND window) {
+        PSECTIONINST s = booktest::CalendarSection(window);
+        ASSERT_TRUE(s);
+        DATETIME monday{2026, 3, 2, 9, 30, 0, 0};
+        DATETIME thursday{2026, 3, 5, 14, 15, 0, 0};
+        booktest::StoreCalendarEntry(window, s, monday, "Dentist");
+        booktest::StoreCalendarEntry(window, s, thursday, "Board meeting");
+        // The week of a day in the range.
+        PRINTINFO info{};
+        info.nCopies = 1;
+        info.bColour = 1;
+        info.bAcrossFirst = 1;
+        DATETIME from = thursday, to = thursday;
+        info.pRangeFrom = &from;
+        info.pRangeTo = &to;
+        PRINTERDATA printer{};
+        EXPECT_EQ(RepPrint(window, s->type->name, "Week", &info, &printer, s, nullptr, 0), 1);
+        PumpRaiseObjectEvent(window, BE_ENDPRINTDIALOG, 0, 0, nullptr, nullptr);
+        std::string pdf;
+        for (const auto &e : std::filesystem::directory_iterator(folder_))
+            pdf = e.path().string();
+        ASSERT_FALSE(pdf.empty());
+        EXPECT_EQ(Pages(pdf), 1);
+        std::string text = Text(pdf, 1);
+        for (const char *want : {"Dentist", "Board meeting", "9:30", "2:15"})
+            EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+    });
+}
+
+// The layouts the art script writes into the library read back as meant.
+TEST_F(BookPrint, TheShippedLayoutsReadBackAsWritten) {
+    Run([](HWND window) {
+        HMODULE library = LoadLibraryA("ALM32S.DLL");
+        ASSERT_TRUE(library);
+        struct Case {
+            UINT id;
+            uint32_t task;
+            int32_t frames;
+            uint32_t calendars;
+        };
+        for (const Case &c : {Case{400, 1024, 6, 0}, Case{401, 256, 8, 1}}) {
+            SCOPED_TRACE(c.id);
+            HRSRC found = FindResourceA(library, MAKEINTRESOURCEA(c.id), RT_RCDATA);
+            ASSERT_TRUE(found);
+            const auto *bytes = static_cast<const uint8_t *>(LockResource(LoadResource(library, found)));
+            REPORT r{};
+            ASSERT_EQ(RepParseReport(window, bytes, SizeofResource(library, found), &r, nullptr), 1);
+            EXPECT_EQ(r.nTasks, 1);
+            EXPECT_EQ(r.pdwTaskIds[0], c.task);
+            EXPECT_EQ(r.nFrames, c.frames);
+            EXPECT_EQ(r.dwOption5, c.calendars);
+            RepUnloadReport(&r);
+        }
+        FreeLibrary(library);
+    });
+}
+
+TEST_F(BookPrint, ThePrintPageOffersTheShippedLayout) {
+    Run([](HWND window) {
+        PSECTIONINST s = booktest::AddressSection(window);
+        ASSERT_TRUE(s);
+        ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE | BOOK_TURN_NOANIMATION, s, 0, 1));
+        testkit::PumpUntilIdle();
+        std::string section, layout;
+        testkit::Respond("look and cancel", [&] {
+            char text[64] = "";
+            GetDlgItemTextA(testkit::ActiveDialog(), 106, text, sizeof text);
+            section = text;
+            GetDlgItemTextA(testkit::ActiveDialog(), 602, text, sizeof text);
+            layout = text;
+            testkit::PressButton(IDCANCEL);
+        });
+        SendMessageA(window, WM_COMMAND, BOOK_CMD_FILEPRINT, 0);
+        EXPECT_EQ(section, "Address");
+        EXPECT_EQ(layout, "Address List");
+    });
+}
+
+TEST_F(BookPrint, ARangeOfNamesPrintsTheEntriesInIt) {
+    Run([this](HWND window) {
+        PSECTIONINST s = booktest::AddressSection(window);
+        ASSERT_TRUE(s);
+        for (const char *surname : {"Adams", "Baker", "Clark", "Davis"})
+            booktest::Store(window, s, surname, "Ada");
+        char from[] = "b", to[] = "c";
+        PRINTINFO info{};
+        info.nCopies = 1;
+        info.bColour = 1;
+        info.bAcrossFirst = 1;
+        info.pRangeFrom = from;
+        info.pRangeTo = to;
+        PRINTERDATA printer{};
+        EXPECT_EQ(RepPrint(window, s->type->name, "Address List", &info, &printer, s, nullptr, 0), 1);
+        PumpRaiseObjectEvent(window, BE_ENDPRINTDIALOG, 0, 0, nullptr, nullptr);
+        std::string pdf;
+        for (const auto &e : std::filesystem::directory_iterator(folder_))
+            pdf = e.path().string();
+        ASSERT_FALSE(pdf.empty());
+        std::string text = Text(pdf, 1);
+        EXPECT_EQ(text.find("Adams"), std::string::npos);
+        EXPECT_NE(text.find("Baker"), std::string::npos);
+        EXPECT_NE(text.find("Clark"), std::string::npos);
+        EXPECT_EQ(text.find("Davis"), std::string::npos);
+    });
+}
+
+} // namespace
