@@ -35,9 +35,10 @@ class ASheetPage : public ASubDialog {
     // position in its sheet.
     virtual std::string PageLabel();
     virtual bool IsComplete() = 0;
-    // A new text block of the page's text of kind (FreeText), or null.
-    virtual char *GetText(int32_t kind) = 0;
-    virtual void FreeText(char *text) = 0;
+    // The page's output of kind: a text block (FreeText) or an item, as
+    // the concrete page defines its kinds; null when there is none.
+    virtual void *GetText(int32_t kind) = 0;
+    virtual void FreeText(void *text) = 0;
     virtual int32_t SetFromSavedForm(const AQueryItem *) { return 0; }
 
     APageListSheet *owner;

@@ -34,8 +34,8 @@ class TestPage : public AListChooserPage {
         CreateFromTestTemplate(IDD_TEST_CHOOSER, BaseDialog::GetHwnd(sheet), ListChooserDialogProc, this);
     }
     bool IsComplete() override { return true; }
-    char *GetText(int32_t) override { return nullptr; }
-    void FreeText(char *) override {}
+    void *GetText(int32_t) override { return nullptr; }
+    void FreeText(void *) override {}
     bool AcceptAdd(const std::string &text, LPARAM) override { return text != refused; }
     std::string refused;
 };

@@ -1,0 +1,296 @@
+// The condition pages on the test sheet over a small customer table: a
+// find page over the current join and a query page over a work join, their
+// lists, value grids, New condition, navigation inside the grids, and
+// restoring saved conditions.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kestrane/dbcore/join_document.h"
+#include "kestrane/dbcore/join_open.h"
+#include "kestrane/dialogs/tab_box.h"
+#include "kestrane/query/condition_page.h"
+#include "kestrane/query/page_list_sheet.h"
+#include "kestrane/query/tests/data/test_sheet_ids.h"
+#include "kestrane/query/tests/locale_tables.h"
+#include "kestrane/query/tests/test_sql_driver.h"
+#include "kestrane/query/value_grid.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/shell/intl.h"
+#include "kstrexpr/kstrexpr.h"
+#include "platform/res/resource.h"
+#include "platform/user/controls/controls.h"
+#include "platform/user/user.h"
+
+namespace condition_pages_test {
+
+using structure_test::Column;
+
+constexpr UINT kDialogResource = 5;
+
+HWND CreateSheetWindow(APageListSheet *sheet) {
+    HRSRC found = FindResourceA(HINSTANCE(), MAKEINTRESOURCEA(IDD_TEST_SHEET), MAKEINTRESOURCEA(kDialogResource));
+    HGLOBAL loaded = found ? LoadResource(HINSTANCE(), found) : HGLOBAL();
+    auto *data = static_cast<LPCDLGTEMPLATEA>(loaded ? LockResource(loaded) : nullptr);
+    return data ? CreateDialogIndirectParamA(HINSTANCE(), data, HWND(), PageListSheetProc, LPARAM(sheet)) : HWND();
+}
+
+struct RecordingSink : FindConditionSink {
+    std::vector<std::string> calls;
+    void NewRequest() override { calls.push_back("new request"); }
+    void SetCondition(FieldID, const std::string &text) override { calls.push_back(text); }
+};
+
+class ConditionPagesTest : public query_test::LocaleTablesTest {
+  protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(StartWithLocale(false));
+        ASSERT_TRUE(RegisterTabBoxClass(HINSTANCE()));
+        ASSERT_NO_FATAL_FAILURE(Create("cust.dbf",
+                                       {Column("NAME", kFieldText, 20), Column("TOWN", kFieldText, 20),
+                                        Column("PAID", kFieldNumber, 8), Column("NOTES", kFieldMemo, 10)},
+                                       {{{"NAME", "Ada"}, {"TOWN", "Leeds"}, {"PAID", "10"}},
+                                        {{"NAME", "O'Brien"}, {"TOWN", "York"}, {"PAID", "25"}},
+                                        {{"NAME", "Cy"}, {"TOWN", "Hull"}, {"PAID", "40"}}}));
+        join_ = CreateDocumentJoin("doc", 0);
+        ASSERT_NE(join_, nullptr);
+        ASSERT_EQ(AddTable("cust.dbf"), 1);
+        AppState().currentJoin = join_;
+        sheet_ = std::make_unique<APageListSheet>(IDD_TEST_SHEET, PageListSheetProc, HWND());
+        ASSERT_TRUE(CreateSheetWindow(sheet_.get()));
+        ShowWindow(sheet_->window, SW_SHOW);
+    }
+    void TearDown() override {
+        pages_.clear();
+        sheet_->DestroyWindow();
+        sheet_.reset();
+        if (work_) {
+            AJoin *workJoin = work_->join;
+            work_.reset();
+            JoinFree(workJoin, 1);
+        }
+        AppState().currentJoin = nullptr;
+        StopWithLocale();
+    }
+
+    template <class Page> Page *Add(AWorkJoin *query) {
+        auto page = std::make_unique<Page>(sheet_.get(), query, int32_t(pages_.size() + 1));
+        Page *raw = page.get();
+        EXPECT_TRUE(raw->window);
+        sheet_->AddPage(raw);
+        pages_.push_back(std::move(page));
+        sheet_->SelectPage(sheet_->PageCount() - 1);
+        return raw;
+    }
+    // A work join holding the customers, as the tables page leaves it.
+    AWorkJoin *Work() {
+        work_ = std::make_unique<AWorkJoin>();
+        const TableID id = JoinAddTableDefinition(work_->join, Path("cust.dbf").c_str(), "CUSTOMERS", driver_,
+                                                  structure_test::kKindDbase, nullptr, 0);
+        EXPECT_EQ(JoinOpenTable(work_->join, id, 0, nullptr), 0);
+        work_->AddTableEntry(JoinGetTable(work_->join, id));
+        return work_.get();
+    }
+    static void Command(HWND page, int id, int code) {
+        SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, code), LPARAM(GetDlgItem(page, id).Value()));
+    }
+    static void ChooseField(HWND page, const char *name) {
+        HWND list = GetDlgItem(page, kConditionField);
+        const LRESULT at = SendMessageA(list, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(name));
+        ASSERT_GE(at, 0) << name;
+        SendMessageA(list, LB_SETCURSEL, WPARAM(at), 0);
+        Command(page, kConditionField, LBN_SELCHANGE);
+    }
+    static void ChooseOperator(HWND page, int32_t label) {
+        HWND list = GetDlgItem(page, kConditionOperator);
+        const LRESULT at = SendMessageA(list, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(LoadTextString(label).c_str()));
+        ASSERT_GE(at, 0) << label;
+        SendMessageA(list, LB_SETCURSEL, WPARAM(at), 0);
+        Command(page, kConditionOperator, LBN_SELCHANGE);
+    }
+    // Types text into a cell as the grid reports it (an editor still open
+    // on the cell is closed first, so that it does not write over it).
+    static void Type(AConditionPage *page, int32_t column, int32_t row, const char *text) {
+        ValueGridEndEdit(page->currentGrid);
+        ValueGridSetCell(page->currentGrid, column, row, text);
+        SendMessageA(page->window, kValueGridChanged, WPARAM(page->currentGrid.Value()), 0);
+    }
+    static void Tab(AConditionPage *page, int32_t column, int32_t row, bool back = false) {
+        SendMessageA(page->window, kValueGridNavigate, back ? kValueGridShift : 0,
+                     LPARAM(uint32_t(uint16_t(column)) | uint32_t(uint16_t(row)) << 16));
+    }
+    static std::string Text(AConditionPage *page, int32_t kind) {
+        auto *text = static_cast<char *>(page->GetText(kind));
+        std::string out = text ? text : "<null>";
+        page->FreeText(text);
+        return out;
+    }
+    static std::vector<std::string> Operators(HWND page) {
+        std::vector<std::string> out;
+        HWND list = GetDlgItem(page, kConditionOperator);
+        for (int i = 0; i < int(SendMessageA(list, LB_GETCOUNT, 0, 0)); ++i)
+            out.push_back(GetItemText(list, i));
+        return out;
+    }
+
+    std::unique_ptr<APageListSheet> sheet_;
+    std::vector<std::unique_ptr<AConditionPage>> pages_;
+    std::unique_ptr<AWorkJoin> work_;
+};
+
+TEST_F(ConditionPagesTest, AFindPageListsTheJoinAndDescribesItsCondition) {
+    auto *page = Add<AFirstConditionPage>(nullptr);
+    HWND w = page->window;
+    EXPECT_EQ(LivingConditionPages(), 1);
+    EXPECT_EQ(SendDlgItemMessageA(w, kConditionTable, CB_GETCOUNT, 0, 0), 1);
+    EXPECT_EQ(SendDlgItemMessageA(w, kConditionField, LB_GETCOUNT, 0, 0), 4);
+    ChooseField(w, "TOWN");
+    EXPECT_EQ(page->currentGrid, page->Grid(kGridValueList));
+    const std::vector<std::string> textOps = Operators(w);
+    EXPECT_EQ(textOps.front(), "is one of");
+    EXPECT_EQ(textOps.back(), "is not empty"); // a find page can look for empty values
+    // Another text field keeps the list and its selection.
+    ChooseOperator(w, kOpBeginsWith);
+    ChooseField(w, "NAME");
+    EXPECT_EQ(GetItemText(GetDlgItem(w, kConditionOperator),
+                          int32_t(SendDlgItemMessageA(w, kConditionOperator, LB_GETCURSEL, 0, 0))),
+              "begins with");
+    ChooseField(w, "PAID");
+    EXPECT_EQ(Operators(w).front(), "equals");
+
+    ChooseField(w, "TOWN");
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w, kConditionNew)));
+    Type(page, 0, 0, "Leeds");
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(w, kConditionNew)));
+    Type(page, 0, 1, "York");
+    char description[200] = {};
+    GetDlgItemTextA(w, kConditionDescriptionText, description, sizeof description);
+    EXPECT_STREQ(description, "TOWN of cust.dbf is one of \"Leeds\" or \"York\"");
+
+    RecordingSink sink;
+    page->findSink = &sink;
+    EXPECT_EQ(page->GetText(kConditionFind), nullptr);
+    EXPECT_EQ(sink.calls, (std::vector<std::string>{"='Leeds'" + std::string(1, IntlListSeparator()) + "='York'"}));
+
+    // New condition: the sheet is asked for the next page and the button
+    // stays off on this one.
+    int added = 0;
+    page->addContext = &added;
+    page->addConditionPage = [](AConditionPage *, void *context) { ++*static_cast<int *>(context); };
+    Command(w, kConditionNew, BN_CLICKED);
+    EXPECT_EQ(added, 1);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w, kConditionNew)));
+}
+
+TEST_F(ConditionPagesTest, TabInsideTheGridsKeepsAFreeRow) {
+    auto *page = Add<AFirstConditionPage>(nullptr);
+    HWND w = page->window;
+    ChooseField(w, "TOWN");
+    HWND list = page->currentGrid;
+    const int32_t rows = ValueGridRowCount(list);
+    ASSERT_GE(rows, 2);
+    for (int32_t r = 0; r < rows; ++r)
+        Type(page, 0, r, ("T" + std::to_string(r)).c_str());
+    Tab(page, 0, rows - 1);
+    EXPECT_EQ(ValueGridRowCount(list), rows + 1);
+    EXPECT_EQ(ValueGridCurrentRow(list), rows); // moved onto the new row
+    Tab(page, 0, rows);                         // its cell is empty: no row, no move
+    EXPECT_EQ(ValueGridRowCount(list), rows + 1);
+    EXPECT_EQ(ValueGridCurrentRow(list), rows);
+    Tab(page, 0, rows, true);
+    EXPECT_EQ(ValueGridCurrentRow(list), rows - 1);
+
+    // The range grid needs both cells of its last row.
+    ChooseField(w, "PAID");
+    ChooseOperator(w, 40104);
+    HWND range = page->currentGrid;
+    ASSERT_EQ(range, page->Grid(kGridRange));
+    const int32_t ranges = ValueGridRowCount(range);
+    EXPECT_EQ(ValueGridCell(range, 1, 0), "and");
+    Type(page, 0, ranges - 1, "1");
+    Tab(page, 0, ranges - 1);
+    EXPECT_EQ(ValueGridRowCount(range), ranges);
+    EXPECT_EQ(ValueGridCurrentColumn(range), 2); // from the from-cell to the to-cell
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w, kConditionNew)));
+    Type(page, 2, ranges - 1, "5");
+    Tab(page, 2, ranges - 1);
+    EXPECT_EQ(ValueGridRowCount(range), ranges + 1);
+    EXPECT_EQ(ValueGridCell(range, 1, ranges), "and");
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(w, kConditionNew)));
+}
+
+TEST_F(ConditionPagesTest, AQueryPageWritesSqlAndRestoresNamedConditions) {
+    AWorkJoin *work = Work();
+    auto *first = Add<AFirstConditionPage>(work);
+    ChooseField(first->window, "TOWN");
+    Type(first, 0, 0, "O'Brien");
+    EXPECT_EQ(Text(first, kConditionSql), "(CUSTOMERS.TOWN = 'O''Brien')");
+    // Without the query extensions a query page cannot test for empty values.
+    EXPECT_EQ(Operators(first->window).back(), "ends with");
+    std::unique_ptr<AQueryItem> item(static_cast<AQueryItem *>(first->GetText(kConditionNamedItem)));
+    ASSERT_NE(item, nullptr);
+
+    auto *next = Add<ANextConditionPage>(work);
+    CheckRadioButton(next->window, kConditionAnd, kConditionOr, kConditionOr);
+    EXPECT_EQ(Text(next, kConditionSql), ""); // never null on a next page
+    auto *named = static_cast<ANamedConditionItem *>(item.get());
+    named->connector = kConnectorOr;
+    named->firstOperands = {"Leeds", "York"};
+    named->secondOperands = {"", ""};
+    EXPECT_EQ(next->SetFromSavedForm(item.get()), 1);
+    EXPECT_TRUE(next->successor);
+    EXPECT_EQ(Text(next, kConditionSql), " OR (CUSTOMERS.TOWN = 'Leeds' or CUSTOMERS.TOWN = 'York')");
+    EXPECT_EQ(Text(next, kConditionDescription), "OR TOWN of CUSTOMERS is one of \"Leeds\" or \"York\"");
+
+    // A named condition whose table is gone fails and leaves the page reset.
+    named->tableName = "GONE";
+    auto *third = Add<ANextConditionPage>(work);
+    EXPECT_EQ(third->SetFromSavedForm(item.get()), 0);
+    EXPECT_EQ(Text(third, kConditionSql), "");
+
+    // The driver's answers reach the page: property 1 lets it test for
+    // empty values, property 19 = 0 takes the memo field out.
+    query_test::TestSqlDriver driver;
+    driver.numbers[19] = 0;
+    third->driver = &driver;
+    third->rememberedMask = 0;
+    third->FillFieldList();
+    EXPECT_EQ(SendDlgItemMessageA(third->window, kConditionField, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM("NOTES")),
+              LB_ERR);
+    ChooseField(third->window, "TOWN");
+    ChooseOperator(third->window, kOpIsEmpty);
+    EXPECT_EQ(third->currentGrid, third->Grid(kGridNone));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(third->window, kConditionNew)));
+    // The connector the failed restore set stays.
+    EXPECT_EQ(Text(third, kConditionSql), " OR (CUSTOMERS.TOWN IS NULL)");
+}
+
+TEST_F(ConditionPagesTest, AFieldConditionRestoresIntoTheFindPage) {
+    auto *page = Add<AFirstConditionPage>(nullptr);
+    AFieldConditionItem item;
+    item.fields = {MakeFieldID(1, 3)};
+    item.operatorIndex = uint16_t(OperatorRowOfLabel(40104));
+    item.firstOperands = {"10", "30"};
+    item.secondOperands = {"20", ""};
+    ASSERT_EQ(page->SetFromSavedForm(&item), 1);
+    EXPECT_EQ(page->currentGrid, page->Grid(kGridRange));
+    EXPECT_EQ(ValueGridCell(page->currentGrid, 2, 0), "20");
+    std::unique_ptr<AQueryItem> back(static_cast<AQueryItem *>(page->GetText(kConditionFieldItem)));
+    ASSERT_NE(back, nullptr);
+    const auto *field = static_cast<const AFieldConditionItem *>(back.get());
+    EXPECT_EQ(field->Field(), MakeFieldID(1, 3));
+    EXPECT_EQ(field->firstOperands, (std::vector<std::string>{"10"})); // the half row is left out
+    EXPECT_EQ(field->secondOperands, (std::vector<std::string>{"20"}));
+
+    // A table that is gone keeps the lists and still writes the operands.
+    item.fields = {MakeFieldID(9, 1)};
+    item.firstOperands = {"7"};
+    item.secondOperands = {"8"};
+    ASSERT_EQ(page->SetFromSavedForm(&item), 1);
+    EXPECT_EQ(ValueGridCell(page->currentGrid, 0, 0), "7");
+    EXPECT_EQ(ValueGridCell(page->currentGrid, 2, 0), "8");
+}
+
+} // namespace condition_pages_test
