@@ -10,7 +10,7 @@
 #include "kestrane/dialogs/tab_box.h"
 #include "kestrane/query/page_list_sheet.h"
 #include "kestrane/query/tests/data/test_sheet_ids.h"
-#include "kestrane/query/tests/locale_tables.h"
+#include "kestrane/query/tests/condition_sheet.h"
 #include "platform/res/resource.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/user.h"
@@ -18,15 +18,7 @@
 namespace sheet_pages_test {
 
 constexpr int32_t kTitle = 40016, kLabel = 40017; // "Condition %d", "Condition %d: ..."
-constexpr UINT kDialogResource = 5;
-
-// A dialog window of the test program's own templates, bound to object.
-HWND CreateFromTestTemplate(int id, HWND parent, DLGPROC procedure, BaseDialog *object) {
-    HRSRC found = FindResourceA(HINSTANCE(), MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(kDialogResource));
-    HGLOBAL loaded = found ? LoadResource(HINSTANCE(), found) : HGLOBAL();
-    auto *data = static_cast<LPCDLGTEMPLATEA>(loaded ? LockResource(loaded) : nullptr);
-    return data ? CreateDialogIndirectParamA(HINSTANCE(), data, parent, procedure, LPARAM(object)) : HWND();
-}
+using condition_sheet::CreateFromTestTemplate;
 
 class TestPage : public AListChooserPage {
   public:

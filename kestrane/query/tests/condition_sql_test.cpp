@@ -1,0 +1,132 @@
+// The SQL texts of query pages run through the data-access library's SQL
+// over the sample customers and find the records the same page describes;
+// the find texts of the matching find pages are taken by the criteria
+// parser.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "kestrane/find/find_mode.h"
+#include "kestrane/query/tests/condition_sheet.h"
+#include "zvsqry01/sql.h"
+#include "zvsqry01/xapi.h"
+
+namespace condition_sql_test {
+
+using condition_sheet::RecordingSink;
+
+class ConditionSqlTest : public condition_sheet::ConditionSheetTest {
+  protected:
+    // The NAMEs of the records the statement finds; "error N" when it fails.
+    std::set<std::string> Names(const std::string &where) {
+        const std::string sql = "SELECT NAME FROM \"" + Path("cust.dbf") + "\" CUSTOMERS WHERE " + where;
+        TableHandle *t = nullptr;
+        OpenOptions info{};
+        const int32_t rc = SQLOpen(nullptr, driver_, sql.c_str(), &t, &info);
+        if (rc != 0)
+            return {"error " + std::to_string(rc)};
+        std::set<std::string> names;
+        int32_t n = 0;
+        FieldDescriptor *fields = nullptr;
+        uint32_t rid = 0;
+        EXPECT_EQ(XFieldList(t, &n, &fields), 0);
+        XRecIdSize(t, &rid);
+        std::vector<uint8_t> batch(1 << 14), last(rid);
+        for (bool first = true;; first = false) {
+            int32_t got = 8;
+            const int32_t read =
+                first ? XReadFirst(t, 0, &got, uint32_t(batch.size()), batch.data())
+                      : XReadNext(t, 0, nullptr, last.data(), &got, uint32_t(batch.size()), batch.data());
+            if (read != 0 || got <= 0)
+                break;
+            size_t at = 0;
+            for (int32_t r = 0; r < got; ++r) {
+                uint8_t *record = batch.data() + at;
+                std::memcpy(last.data(), RecordBufferRecordId(record, uint32_t(n)), rid);
+                if (const void *v = DataBuffGetValuePtr(&fields[0], record))
+                    names.insert(static_cast<const char *>(v));
+                at += kst::LoadLE32(record);
+            }
+        }
+        XCloseTable(t);
+        return names;
+    }
+    // The page's find text, as a find page over the document writes it.
+    std::string FindText(AConditionPage *page) {
+        RecordingSink sink;
+        page->findSink = &sink;
+        page->GetText(kConditionFind);
+        page->findSink = nullptr;
+        return sink.calls.empty() ? std::string() : sink.calls.back();
+    }
+    std::string Sql(AConditionPage *page) {
+        auto *text = static_cast<char *>(page->GetText(kConditionSql));
+        std::string out = text ? text : "";
+        page->FreeText(text);
+        return out;
+    }
+    // Fills the page and its twin on a find page alike.
+    void Fill(std::initializer_list<AConditionPage *> pages, const char *field, int32_t label,
+              std::vector<std::pair<const char *, const char *>> rows) {
+        for (AConditionPage *page : pages) {
+            ChooseField(page->window, field);
+            ChooseOperator(page->window, label);
+            for (size_t r = 0; r < rows.size(); ++r) {
+                Type(page, 0, int32_t(r), rows[r].first);
+                if (rows[r].second)
+                    Type(page, 2, int32_t(r), rows[r].second);
+            }
+        }
+    }
+};
+
+TEST_F(ConditionSqlTest, QueryTextsFindTheRecordsTheirPagesDescribe) {
+    AWorkJoin *work = Work();
+    // The field's number in the table, and whether the criteria parser
+    // takes the find text (an operand that is no number is refused there,
+    // and in SQL it is a quoted literal that matches nothing).
+    struct Case {
+        const char *field;
+        uint16_t number;
+        int32_t label;
+        std::vector<std::pair<const char *, const char *>> rows;
+        std::set<std::string> names;
+        bool findAccepted;
+    } cases[] = {
+        {"TOWN", 2, kOpTextOneOf, {{"Leeds", nullptr}, {"York", nullptr}}, {"Ada", "O'Brien"}, true},
+        {"NAME", 1, kOpTextOneOf, {{"O'Brien", nullptr}}, {"O'Brien"}, true},
+        {"NAME", 1, kOpBeginsWith, {{"O'", nullptr}}, {"O'Brien"}, true},
+        {"PAID", 3, 40104, {{"20", "50"}}, {"O'Brien", "Cy"}, true},
+        {"PAID", 3, 40060, {{"20", nullptr}}, {"O'Brien", "Cy"}, true},
+        {"PAID", 3, 40056, {{"10", nullptr}, {"1 OR 1=1", nullptr}}, {"Ada"}, false},
+        {"TOWN", 2, 40070, {{"York", nullptr}}, {"Ada", "Cy"}, true},
+    };
+    for (const Case &c : cases) {
+        pages_.clear();
+        sheet_->DestroyWindow();
+        sheet_ = std::make_unique<APageListSheet>(IDD_TEST_SHEET, PageListSheetProc, HWND());
+        ASSERT_TRUE(condition_sheet::CreateFromTestTemplate(IDD_TEST_SHEET, HWND(), PageListSheetProc, sheet_.get()));
+        auto *query = Add<AFirstConditionPage>(work);
+        auto *find = Add<AFirstConditionPage>(nullptr);
+        Fill({query, find}, c.field, c.label, c.rows);
+        const std::string where = Sql(query);
+        EXPECT_EQ(Names(where), c.names) << where;
+        const std::string criteria = FindText(find);
+        EXPECT_EQ(CheckConditionText(join_, criteria.c_str(), MakeFieldID(1, c.number), false), c.findAccepted)
+            << criteria;
+    }
+}
+
+TEST_F(ConditionSqlTest, ConditionsOfSeveralPagesJoinByTheirConnectors) {
+    AWorkJoin *work = Work();
+    auto *first = Add<AFirstConditionPage>(work);
+    auto *second = Add<ANextConditionPage>(work);
+    Fill({first}, "TOWN", kOpTextOneOf, {{"Leeds", nullptr}});
+    Fill({second}, "PAID", 40060, {{"30", nullptr}});
+    EXPECT_EQ(Names(Sql(first) + Sql(second)), std::set<std::string>{});
+    CheckRadioButton(second->window, kConditionAnd, kConditionOr, kConditionOr);
+    EXPECT_EQ(Names(Sql(first) + Sql(second)), (std::set<std::string>{"Ada", "Cy"}));
+}
+
+} // namespace condition_sql_test
