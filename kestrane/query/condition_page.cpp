@@ -4,7 +4,6 @@
 #include <cstring>
 #include <memory>
 
-#include "kestrane/chrome/owner_draw.h"
 #include "kestrane/dialogs/dialog_procs.h"
 #include "kestrane/dialogs/field_lists.h"
 #include "kestrane/query/owned_page.h"
@@ -741,11 +740,8 @@ INT_PTR CALLBACK ConditionPageProc(HWND window, UINT message, WPARAM wParam, LPA
         page->OnShow(wParam != 0);
         return 0;
     case WM_DRAWITEM:
-        DrawOwnerDrawItem(window, reinterpret_cast<DRAWITEMSTRUCT *>(lParam));
-        return 1;
     case WM_MEASUREITEM:
-        MeasureOwnerDrawItem(window, reinterpret_cast<MEASUREITEMSTRUCT *>(lParam));
-        return 1;
+        return HandleOwnerDraw(window, message, lParam) ? 1 : 0;
     case WM_KEYDOWN:
     case WM_KEYUP:
     case WM_CHAR:

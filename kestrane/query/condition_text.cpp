@@ -104,6 +104,51 @@ struct ChoiceTexts {
     }
 };
 
+// The texts of the rows of a value list or range, joined as the kind
+// wants them: SQL conditions by " or " in parentheses, find texts by the
+// list separator, description values as a word list ("a", "b" or "c").
+class RowJoiner {
+  public:
+    explicit RowJoiner(int32_t kind) : kind_(kind) {}
+    // A row's text; null (an SQL row that cannot be written) leaves it out.
+    void Add(const std::optional<std::string> &text) {
+        if (!text)
+            return;
+        if (kind_ == kConditionSql && any_)
+            joined_ += " or ";
+        else if (kind_ == kConditionFind && any_)
+            joined_ += IntlListSeparator();
+        if (kind_ == kConditionDescription)
+            described_.push_back(*text);
+        else
+            joined_ += *text;
+        any_ = true;
+    }
+    std::optional<std::string> Finish() const {
+        if (!any_)
+            return std::nullopt;
+        if (kind_ == kConditionSql)
+            return "(" + joined_ + ")";
+        if (kind_ != kConditionDescription)
+            return joined_;
+        std::vector<const char *> list;
+        for (const std::string &p : described_)
+            list.push_back(p.c_str());
+        char *words = JoinWordList(int(list.size()), list.data(), 0);
+        if (!words)
+            return std::nullopt;
+        std::string out = words;
+        FreeHeapBlock(words);
+        return out;
+    }
+
+  private:
+    int32_t kind_;
+    std::string joined_;
+    std::vector<std::string> described_;
+    bool any_ = false;
+};
+
 class Builder {
   public:
     explicit Builder(const ConditionState &s) : s_(s), op_(ConditionOperatorTable[s.operatorRow]) {
@@ -273,60 +318,27 @@ class Builder {
         return FormatInserts(texts_.findTemplate, {DoubleApostrophes(row.first)});
     }
 
-    std::optional<std::string> JoinedDescription(const std::vector<std::string> &parts) const {
-        if (parts.empty())
-            return std::nullopt;
-        std::vector<const char *> list;
-        for (const std::string &p : parts)
-            list.push_back(p.c_str());
-        char *joined = JoinWordList(int(list.size()), list.data(), 0);
-        if (!joined)
-            return std::nullopt;
-        std::string out = joined;
-        FreeHeapBlock(joined);
-        return out;
-    }
-
     std::optional<std::string> ValueList(int32_t kind) {
-        std::string sql = "(";
-        std::string find;
-        std::vector<std::string> described;
-        const std::string r = kind == kConditionSql ? FieldReference() : std::string();
-        const std::string compared = kind == kConditionSql ? ComparedReference() : std::string();
-        bool any = false;
+        RowJoiner joined(kind);
+        const bool sql = kind == kConditionSql;
+        const std::string r = sql ? FieldReference() : std::string();
+        const std::string compared = sql ? ComparedReference() : std::string();
+        const bool chosen = s_.grid == kGridChoice || op_.label == kOpInYear;
         for (const ConditionRow &row : s_.rows) {
             if (row.first.empty())
                 continue;
-            if (kind == kConditionSql) {
-                const bool chosen = s_.grid == kGridChoice || op_.label == kOpInYear;
-                const auto text = chosen ? ChoiceSql(r, row.first) : RowSql(compared, row, false);
-                if (!text)
-                    continue;
-                if (any)
-                    sql += " or ";
-                sql += *text;
-            } else if (kind == kConditionDescription) {
-                described.push_back(FormatInserts("\"%1\"", {row.first}));
-            } else if (kind == kConditionFind) {
-                if (any)
-                    find += IntlListSeparator();
-                find += RowFind(row);
-            }
-            any = true;
+            if (sql)
+                joined.Add(chosen ? ChoiceSql(r, row.first) : RowSql(compared, row, false));
+            else if (kind == kConditionDescription)
+                joined.Add(FormatInserts("\"%1\"", {row.first}));
+            else if (kind == kConditionFind)
+                joined.Add(RowFind(row));
         }
-        if (kind == kConditionSql)
-            return any ? std::optional<std::string>(sql + ")") : std::nullopt;
-        if (kind == kConditionDescription)
-            return JoinedDescription(described);
-        if (kind == kConditionFind)
-            return any ? std::optional<std::string>(find) : std::nullopt;
-        return std::nullopt;
+        return joined.Finish();
     }
 
     std::optional<std::string> Range(int32_t kind) {
-        std::string sql = "(";
-        std::string find;
-        std::vector<std::string> described;
+        RowJoiner joined(kind);
         const std::string compared = kind == kConditionSql ? ComparedReference() : std::string();
         // The middle word is text of the language module: its percent signs
         // are not inserts.
@@ -336,34 +348,18 @@ class Builder {
             if (c == '%')
                 middle += '%';
         }
-        bool any = false;
         for (const ConditionRow &row : s_.rows) {
             if (row.first.empty() || row.second.empty())
                 continue;
-            if (kind == kConditionSql) {
-                const auto text = RowSql(compared, row, true);
-                if (!text)
-                    continue;
-                if (any)
-                    sql += " or ";
-                sql += *text;
-            } else if (kind == kConditionDescription) {
-                described.push_back(FormatInserts("\"%1\" " + middle + " \"%2\"", {row.first, row.second}));
-            } else if (kind == kConditionFind) {
-                if (any)
-                    find += IntlListSeparator();
-                find +=
-                    FormatInserts(texts_.findTemplate, {DoubleApostrophes(row.first), DoubleApostrophes(row.second)});
-            }
-            any = true;
+            if (kind == kConditionSql)
+                joined.Add(RowSql(compared, row, true));
+            else if (kind == kConditionDescription)
+                joined.Add(FormatInserts("\"%1\" " + middle + " \"%2\"", {row.first, row.second}));
+            else if (kind == kConditionFind)
+                joined.Add(
+                    FormatInserts(texts_.findTemplate, {DoubleApostrophes(row.first), DoubleApostrophes(row.second)}));
         }
-        if (kind == kConditionSql)
-            return any ? std::optional<std::string>(sql + ")") : std::nullopt;
-        if (kind == kConditionDescription)
-            return JoinedDescription(described);
-        if (kind == kConditionFind)
-            return any ? std::optional<std::string>(find) : std::nullopt;
-        return std::nullopt;
+        return joined.Finish();
     }
 
     std::optional<std::string> Single(int32_t kind) {
