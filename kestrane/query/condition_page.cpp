@@ -609,6 +609,15 @@ bool AConditionPage::PreTranslateMessage(MSG *msg) {
     if (msg->message == WM_KEYDOWN && msg->wParam == VK_TAB && currentGrid) {
         const bool shift = GetKeyState(VK_SHIFT) < 0;
         HWND focus = GetFocus();
+        // Inside the grid (its cell editor is a child of it) Tab moves
+        // between its cells; the dialog's own Tab would leave the grid.
+        if (focus == currentGrid || IsChild(currentGrid, focus)) {
+            KeepFreeRow(currentGrid);
+            Navigate(shift, ValueGridCurrentColumn(currentGrid), ValueGridCurrentRow(currentGrid));
+            ShowConditionDescription();
+            UpdateNewConditionButton();
+            return true;
+        }
         if ((!shift && focus == GetDlgItem(window, kConditionOperator)) ||
             (shift && focus == GetDlgItem(window, kConditionNew))) {
             SetFocus(currentGrid);
