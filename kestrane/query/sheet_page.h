@@ -1,6 +1,7 @@
-// The page base of the assistants' sheets (ASheetPage), and the chooser
-// page that moves items between an available list and a chosen list
-// (AListChooserPage).
+// The page base of the assistants' sheets (ASheetPage), and the two chooser
+// pages that move items between an available list and a chosen list: with
+// two list boxes (AListChooserPage) or with an icon list as the chosen list
+// (AIconChooserPage).
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 
 #include "kestrane/dialogs/dialog_classes.h"
 
+class AIconCtrl;
 class APageListSheet;
 class AQueryItem;
 
@@ -67,10 +69,43 @@ class AListChooserPage : public ASheetPage {
 
   protected:
     // One chosen item leaves the chosen list (re-added to the available
-    // list with the move flag); false when the page refuses it.
-    bool RemoveChosen(int index, int *lastAdded);
+    // list with the move flag, *lastAdded its index there); false when the
+    // page refuses it.
+    virtual bool RemoveChosen(int index, int *lastAdded);
+    virtual int ChosenCount();
+    // Appends to the available list; the entry's index.
+    int AddAvailable(const std::string &text, LPARAM data);
 };
 
-// The chooser page's procedure: commands of the two lists and three
-// buttons, the rest to the sub-dialog procedure.
+class AIconChooserPage : public AListChooserPage {
+    FW_DECLARE_RUNTIME_CLASS(AIconChooserPage)
+  public:
+    AIconChooserPage(uint16_t templateId, DLGPROC procedure, APageListSheet *owner, int32_t titleId,
+                     int32_t labelFormatId);
+    ~AIconChooserPage() override;
+    // Binds the icon list to control 1001 (the constructor does it when it
+    // made the window; a page that makes its own window calls it after).
+    void AttachChosenList();
+    void UpdateChooserButtons() override;
+    void AddSelected() override;
+    // A selected item the page refuses is deselected.
+    void RemoveSelected() override;
+    // The available list's selection ends when the icon list's changes,
+    // and the other way round; quiet while the page itself changes them.
+    void OnAvailableSelectionChanged();
+    void OnChosenItemChanged();
+
+    AIconCtrl *icons = nullptr;
+
+  protected:
+    bool RemoveChosen(int index, int *lastAdded) override;
+    int ChosenCount() override;
+
+  private:
+    bool quiet_ = false;
+};
+
+// The chooser pages' procedures: commands and notifications of the two
+// lists and three buttons, the rest to the sub-dialog procedure.
 INT_PTR CALLBACK ListChooserDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK IconChooserDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

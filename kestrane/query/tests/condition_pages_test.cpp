@@ -94,6 +94,39 @@ TEST_F(ConditionPagesTest, TabInsideTheGridsKeepsAFreeRow) {
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(w, kConditionNew)));
 }
 
+TEST_F(ConditionPagesTest, TabReachesTheGridAndMovesInsideIt) {
+    auto *page = Add<AFirstConditionPage>(nullptr);
+    HWND w = page->window;
+    ChooseField(w, "TOWN");
+    Type(page, 0, 0, "Leeds");
+    const auto key = [page](HWND focus, bool shift) {
+        SetFocus(focus);
+        BYTE keys[256] = {};
+        GetKeyboardState(keys);
+        keys[VK_SHIFT] = shift ? 0x80 : 0;
+        SetKeyboardState(keys);
+        MSG msg{focus, WM_KEYDOWN, VK_TAB, 0, 0, {}};
+        const bool consumed = page->PreTranslateMessage(&msg);
+        keys[VK_SHIFT] = 0;
+        SetKeyboardState(keys);
+        return consumed;
+    };
+    // Tab from the operator list, Shift+Tab from New condition: the grid.
+    EXPECT_TRUE(key(GetDlgItem(w, kConditionOperator), false));
+    EXPECT_EQ(GetFocus(), page->currentGrid);
+    EXPECT_TRUE(key(GetDlgItem(w, kConditionNew), true));
+    EXPECT_EQ(GetFocus(), page->currentGrid);
+    // Inside the grid Tab moves to the next row.
+    ValueGridGoTo(page->currentGrid, 0, 0);
+    EXPECT_TRUE(key(page->currentGrid, false));
+    EXPECT_EQ(ValueGridCurrentRow(page->currentGrid), 1);
+
+    // A single-value operator takes over the first typed value.
+    ChooseOperator(w, kOpTextNot);
+    EXPECT_EQ(page->currentGrid, page->Grid(kGridSingle));
+    EXPECT_EQ(ValueGridCell(page->currentGrid, 0, 0), "Leeds");
+}
+
 TEST_F(ConditionPagesTest, AQueryPageWritesSqlAndRestoresNamedConditions) {
     AWorkJoin *work = Work();
     auto *first = Add<AFirstConditionPage>(work);

@@ -12,6 +12,8 @@
 #include "kestrane/query/tests/data/test_sheet_ids.h"
 #include "kestrane/query/tests/condition_sheet.h"
 #include "platform/res/resource.h"
+#include "kestrane/chrome/list_ctrl.h"
+#include "platform/user/controls/commctrl.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/user.h"
 
@@ -30,6 +32,19 @@ class TestPage : public AListChooserPage {
     void FreeText(void *) override {}
     bool AcceptAdd(const std::string &text, LPARAM) override { return text != refused; }
     std::string refused;
+};
+
+class TestIconPage : public AIconChooserPage {
+  public:
+    explicit TestIconPage(APageListSheet *sheet) : AIconChooserPage(0, nullptr, sheet, kTitle, kLabel) {
+        CreateFromTestTemplate(IDD_TEST_ICON_CHOOSER, BaseDialog::GetHwnd(sheet), IconChooserDialogProc, this);
+        AttachChosenList();
+    }
+    bool IsComplete() override { return true; }
+    void *GetText(int32_t) override { return nullptr; }
+    void FreeText(void *) override {}
+    bool AcceptRemove(const std::string &text, LPARAM) override { return text != kept; }
+    std::string kept;
 };
 
 class SheetPagesTest : public query_test::LocaleTablesTest {
@@ -172,6 +187,46 @@ TEST_F(SheetPagesTest, TheChooserMovesOrCopiesItems) {
     EXPECT_EQ(SendMessageA(available, LB_GETCOUNT, 0, 0), 3);
     const LRESULT town = SendMessageA(available, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM("TOWN"));
     EXPECT_EQ(SendMessageA(available, LB_GETITEMDATA, WPARAM(town), 0), 102);
+}
+
+TEST_F(SheetPagesTest, TheIconChooserMovesItemsAndDeselectsARefusedOne) {
+    TestIconPage page(sheet_.get());
+    ASSERT_TRUE(page.window);
+    ASSERT_TRUE(page.icons->GetSafeHwnd());
+    page.moveFlag = 1;
+    page.kept = "NAME";
+    HWND available = GetDlgItem(page.window, kChooserAvailable);
+    for (const char *text : {"CITY", "NAME", "TOWN"}) {
+        const LRESULT at = SendMessageA(available, LB_ADDSTRING, 0, LPARAM(text));
+        SendMessageA(available, LB_SETITEMDATA, WPARAM(at), at + 100);
+    }
+    const auto click = [&page](int id) {
+        SendMessageA(page.window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(page.window, id).Value()));
+    };
+    SendMessageA(available, LB_SETSEL, TRUE, -1);
+    click(kChooserAdd);
+    ASSERT_EQ(page.icons->GetItemCount(), 3);
+    EXPECT_EQ(SendMessageA(available, LB_GETCOUNT, 0, 0), 0);
+    EXPECT_EQ(page.icons->GetItemData(2), 102);
+    // The last added is the one selected.
+    EXPECT_EQ(page.icons->GetSelectedCount(), 1);
+    EXPECT_NE(page.icons->GetItemState(2, LVIS_SELECTED), 0u);
+
+    // NAME and TOWN selected: TOWN goes back, NAME stays, no longer selected.
+    page.icons->ClearSelection();
+    page.icons->SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    page.icons->SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+    click(kChooserRemove);
+    ASSERT_EQ(page.icons->GetItemCount(), 2);
+    EXPECT_STREQ(page.icons->GetItemText(1, 0).c_str(), "NAME");
+    EXPECT_EQ(page.icons->GetSelectedCount(), 0);
+    EXPECT_EQ(SendMessageA(available, LB_GETCOUNT, 0, 0), 1);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page.window, kChooserRemove)));
+    // Remove all: what the page lets go.
+    click(kChooserRemoveAll);
+    EXPECT_EQ(page.icons->GetItemCount(), 1);
+    EXPECT_EQ(SendMessageA(available, LB_GETCOUNT, 0, 0), 2);
+    page.DestroyWindow();
 }
 
 } // namespace sheet_pages_test
