@@ -115,22 +115,22 @@ class RowJoiner {
         if (!text)
             return;
         if (kind_ == kConditionSql && any_)
-            joined_ += " or ";
+            joined_.Append(" or ");
         else if (kind_ == kConditionFind && any_)
-            joined_ += IntlListSeparator();
+            joined_.Append(IntlListSeparator());
         if (kind_ == kConditionDescription)
             described_.push_back(*text);
         else
-            joined_ += *text;
+            joined_.Append(*text);
         any_ = true;
     }
     std::optional<std::string> Finish() const {
         if (!any_)
             return std::nullopt;
         if (kind_ == kConditionSql)
-            return "(" + joined_ + ")";
+            return "(" + std::string(joined_.Text()) + ")";
         if (kind_ != kConditionDescription)
-            return joined_;
+            return std::string(joined_.Text());
         std::vector<const char *> list;
         for (const std::string &p : described_)
             list.push_back(p.c_str());
@@ -144,7 +144,7 @@ class RowJoiner {
 
   private:
     int32_t kind_;
-    std::string joined_;
+    ATextBuilder joined_; // keeps what it has when memory runs out
     std::vector<std::string> described_;
     bool any_ = false;
 };
