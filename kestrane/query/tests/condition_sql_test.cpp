@@ -9,18 +9,23 @@
 
 #include "kestrane/find/find_mode.h"
 #include "kestrane/query/tests/condition_sheet.h"
+#include "kstrexpr/kstrexpr.h"
+#include "platform/base/byteio.h"
+#include "platform/testkit/virtual_clock.h"
 #include "zvsqry01/sql.h"
 #include "zvsqry01/xapi.h"
 
 namespace condition_sql_test {
 
 using condition_sheet::RecordingSink;
+using structure_test::Column;
 
 class ConditionSqlTest : public condition_sheet::ConditionSheetTest {
   protected:
-    // The NAMEs of the records the statement finds; "error N" when it fails.
-    std::set<std::string> Names(const std::string &where) {
-        const std::string sql = "SELECT NAME FROM \"" + Path("cust.dbf") + "\" CUSTOMERS WHERE " + where;
+    // The NAMEs of the records of the table file whose condition is where;
+    // "error N" when the statement fails.
+    std::set<std::string> Names(const std::string &where, const char *file = "cust.dbf") {
+        const std::string sql = "SELECT NAME FROM \"" + Path(file) + "\" CUSTOMERS WHERE " + where;
         TableHandle *t = nullptr;
         OpenOptions info{};
         const int32_t rc = SQLOpen(nullptr, driver_, sql.c_str(), &t, &info);
@@ -127,6 +132,60 @@ TEST_F(ConditionSqlTest, ConditionsOfSeveralPagesJoinByTheirConnectors) {
     EXPECT_EQ(Names(Sql(first) + Sql(second)), std::set<std::string>{});
     CheckRadioButton(second->window, kConditionAnd, kConditionOr, kConditionOr);
     EXPECT_EQ(Names(Sql(first) + Sql(second)), (std::set<std::string>{"Ada", "Cy"}));
+}
+
+// Relative months in the escape form: the year compared is the year of the
+// month meant, also across the turn of the year.
+TEST_F(ConditionSqlTest, LastAndNextMonthTurnTheYearInSql) {
+    // DUES: one record due in each month from November 2026 to February 2028.
+    {
+        FieldDescriptor fields[2] = {Column("NAME", kFieldText, 10), Column("DUE", kFieldDate, 8)};
+        OpenOptions o{};
+        TableHandle *t = nullptr;
+        ASSERT_EQ(XCreateTable(driver_, nullptr, Path("dues.dbf").c_str(), 2, fields, &t, &o), 0);
+        int32_t n = 0;
+        FieldDescriptor *list = nullptr;
+        uint32_t rid = 0;
+        ASSERT_EQ(XFieldList(t, &n, &list), 0);
+        XRecIdSize(t, &rid);
+        for (int i = 0; i < 16; ++i) {
+            const uint32_t year = 2026 + uint32_t((10 + i) / 12), month = uint32_t((10 + i) % 12 + 1);
+            std::vector<uint8_t> buf(1024);
+            DataBuffInit(n, rid, buf.data());
+            char name[16];
+            std::snprintf(name, sizeof name, "%u-%02u", year, month);
+            uint8_t value[16] = {};
+            std::memcpy(value, name, std::strlen(name) + 1);
+            DataBuffSetValue(&list[0], buf.data(), uint32_t(buf.size()), value);
+            kst::StoreLE32(value, toDate(year, month, 15));
+            DataBuffSetValue(&list[1], buf.data(), uint32_t(buf.size()), value);
+            ASSERT_EQ(XInsertRecord(t, buf.data(), 0), 0);
+        }
+        XCloseTable(t);
+    }
+    ConditionState s;
+    s.queryPage = s.first = true;
+    s.tableName = s.naming.tableName = "CUSTOMERS";
+    s.fieldName = "DUE";
+    s.fieldType = kFieldDate;
+    s.operatorRow = OperatorRowOfLabel(kOpInMonth);
+    s.grid = kGridChoice;
+    s.choiceKind = kChoiceMonths;
+    const auto where = [&s](const char *choice) {
+        s.rows = {{choice, ""}};
+        return BuildConditionText(s, kConditionSql).value_or("");
+    };
+    {
+        testkit::VirtualClock clock(1800003600000); // 15 January 2027
+        EXPECT_EQ(Names(where("Last month"), "dues.dbf"), std::set<std::string>{"2026-12"});
+        EXPECT_EQ(Names(where("Next month"), "dues.dbf"), std::set<std::string>{"2027-02"});
+        EXPECT_EQ(Names(where("This month"), "dues.dbf"), std::set<std::string>{"2027-01"});
+    }
+    {
+        testkit::VirtualClock clock(1828861200000); // 15 December 2027
+        EXPECT_EQ(Names(where("Next month"), "dues.dbf"), std::set<std::string>{"2028-01"});
+        EXPECT_EQ(Names(where("Last month"), "dues.dbf"), std::set<std::string>{"2027-11"});
+    }
 }
 
 } // namespace condition_sql_test

@@ -174,22 +174,6 @@ TEST_F(ConditionTextTest, DateLiteralsAndRelativeDates) {
     }
 }
 
-TEST_F(ConditionTextTest, EscapeYearsOfNextAndLastMonthTurnTheYear) {
-    // The year expressions are evaluated here for each month by the
-    // arithmetic they spell: m - MOD(m,12) over 12, and k - MOD(k,12) over
-    // 12 with k = 13 - m.
-    EXPECT_EQ(SqlYearOfNextMonth(), "{fn YEAR({fn CURDATE()})}+({fn MONTH({fn CURDATE()})}-{fn MOD({fn MONTH({fn "
-                                    "CURDATE()})},12)})/12");
-    EXPECT_EQ(
-        SqlYearOfLastMonth(),
-        "{fn YEAR({fn CURDATE()})}-((13-{fn MONTH({fn CURDATE()})})-{fn MOD((13-{fn MONTH({fn CURDATE()})}),12)})/12");
-    for (int m = 1; m <= 12; ++m) {
-        EXPECT_EQ((m - m % 12) / 12, m == 12 ? 1 : 0) << m;
-        const int k = 13 - m;
-        EXPECT_EQ((k - k % 12) / 12, m == 1 ? 1 : 0) << m;
-    }
-}
-
 TEST_F(ConditionTextTest, SqlNamesAreQualifiedAndQuotedSafely) {
     struct Case {
         const char *quote, *table, *field, *expected;
