@@ -40,9 +40,13 @@ inline HWND CreateFromTestTemplate(int id, HWND parent, DLGPROC procedure, BaseD
 }
 
 struct RecordingSink : FindConditionSink {
-    std::vector<std::string> calls;
+    std::vector<std::string> calls; // "new request" or a condition text
+    std::vector<FieldID> fields;    // the field of each condition
     void NewRequest() override { calls.push_back("new request"); }
-    void SetCondition(FieldID, const std::string &text) override { calls.push_back(text); }
+    void SetCondition(FieldID field, const std::string &text) override {
+        calls.push_back(text);
+        fields.push_back(field);
+    }
 };
 
 class ConditionSheetTest : public query_test::LocaleTablesTest {

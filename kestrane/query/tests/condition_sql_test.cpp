@@ -1,13 +1,15 @@
 // The SQL texts of query pages run through the data-access library's SQL
-// over the sample customers and find the records the same page describes;
-// the find texts of the matching find pages are taken by the criteria
-// parser.
+// over the sample customers, and the find texts of find pages filled alike
+// run as finds over the same table: both find the records the page
+// describes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
 
-#include "kestrane/find/find_mode.h"
+#include "zvsqry01/find.h"
+#include "zvsqry01/find_execution.h"
+#include "zvsqry01/sort.h"
 #include "kestrane/query/tests/condition_sheet.h"
 #include "kstrexpr/kstrexpr.h"
 #include "platform/base/byteio.h"
@@ -20,8 +22,55 @@ namespace condition_sql_test {
 using condition_sheet::RecordingSink;
 using structure_test::Column;
 
+int32_t CollectRecord(const uint8_t *recordRef, const uint8_t **key, void *found) {
+    static_cast<std::set<uint32_t> *>(found)->insert(kst::LoadLE32(recordRef));
+    *key = recordRef;
+    return 0;
+}
+
 class ConditionSqlTest : public condition_sheet::ConditionSheetTest {
   protected:
+    // The NAMEs of the customers a find page's condition finds: its text
+    // parsed by the criteria parser as the field's condition of one request
+    // and the find run over the table. "refused" when the parser refuses it.
+    std::set<std::string> FoundNames(AConditionPage *page) {
+        RecordingSink sink;
+        page->findSink = &sink;
+        page->GetText(kConditionFind);
+        page->findSink = nullptr;
+        if (sink.fields.size() != 1)
+            return {"no condition"};
+        uint8_t *block = FndAlloc(1, 1);
+        int32_t first = -1;
+        if (FndParse(sink.calls.back().c_str(), &block, 1, uint16_t((sink.fields[0] & 0xFFFF) - 1), &first, join_) !=
+            0) {
+            FndFree(block);
+            return {"refused"};
+        }
+        EXPECT_EQ(FndAddTblPtr(&block, 0, 1, first), 0);
+        std::set<uint32_t> found;
+        FindExecution *execution = nullptr;
+        // The records go into a sort work area too, as the program's finds
+        // do; the strategies from indexes hand them out only there.
+        int32_t area = 0;
+        EXPECT_EQ(FndExecStart(&block, &execution, CollectRecord, &found, 1, &area, nullptr, nullptr, nullptr, nullptr,
+                               1, join_),
+                  0);
+        int32_t n = 0;
+        while (execution && FndExecMore(execution, CollectRecord, &found, &n, 0, nullptr, join_) == 0) {
+        }
+        FndResultFree(execution);
+        if (area) {
+            CloseSort(area);
+            dsortFree(area);
+        }
+        FndFree(block);
+        static const char *const kNames[] = {"", "Ada", "O'Brien", "Cy"};
+        std::set<std::string> names;
+        for (uint32_t record : found)
+            names.insert(record < 4 ? kNames[record] : "record " + std::to_string(record));
+        return names;
+    }
     // The NAMEs of the records of the table file whose condition is where;
     // "error N" when the statement fails.
     std::set<std::string> Names(const std::string &where, const char *file = "cust.dbf") {
@@ -56,14 +105,6 @@ class ConditionSqlTest : public condition_sheet::ConditionSheetTest {
         }
         XCloseTable(t);
         return names;
-    }
-    // The page's find text, as a find page over the document writes it.
-    std::string FindText(AConditionPage *page) {
-        RecordingSink sink;
-        page->findSink = &sink;
-        page->GetText(kConditionFind);
-        page->findSink = nullptr;
-        return sink.calls.empty() ? std::string() : sink.calls.back();
     }
     std::string Sql(AConditionPage *page) {
         auto *text = static_cast<char *>(page->GetText(kConditionSql));
@@ -117,9 +158,8 @@ TEST_F(ConditionSqlTest, QueryTextsFindTheRecordsTheirPagesDescribe) {
         Fill({query, find}, c.field, c.label, c.rows);
         const std::string where = Sql(query);
         EXPECT_EQ(Names(where), c.names) << where;
-        const std::string criteria = FindText(find);
-        EXPECT_EQ(CheckConditionText(join_, criteria.c_str(), MakeFieldID(1, c.number), false), c.findAccepted)
-            << criteria;
+        // The find built from the same page finds the same records.
+        EXPECT_EQ(FoundNames(find), c.findAccepted ? c.names : std::set<std::string>{"refused"}) << where;
     }
 }
 
