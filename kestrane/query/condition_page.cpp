@@ -127,6 +127,10 @@ FW_IMPLEMENT_RUNTIME_CLASS(ANextConditionPage, AConditionPage, 0xFFFF, FW_NOT_CR
 
 int32_t LivingConditionPages() { return LivingPages(); }
 
+std::unique_ptr<ConditionDriver> MakeTableDriver(ATableDescriptor *table) {
+    return std::make_unique<TableDriverQuestions>(table);
+}
+
 AConditionPage::AConditionPage(uint16_t templateId, DLGPROC procedure, APageListSheet *ownerSheet, int32_t titleId,
                                int32_t labelId, AWorkJoin *queryContext, int32_t number)
     : ASheetPage(0, procedure, ownerSheet, titleId, labelId), query(queryContext), pageNumber(number) {
@@ -208,8 +212,8 @@ ATableDescriptor *AConditionPage::SelectedTable() const {
 ConditionDriver *AConditionPage::DriverOfTable() const {
     if (driver)
         return driver;
-    static thread_local std::unique_ptr<TableDriverQuestions> asked;
-    asked = std::make_unique<TableDriverQuestions>(SelectedTable());
+    static thread_local std::unique_ptr<ConditionDriver> asked;
+    asked = MakeTableDriver(SelectedTable());
     return asked.get();
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "kestrane/query/condition_text.h"
@@ -128,5 +129,7 @@ class ANextConditionPage : public AConditionPage {
 };
 
 INT_PTR CALLBACK ConditionPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The driver questions of a table, asked of its driver through the X calls.
+std::unique_ptr<ConditionDriver> MakeTableDriver(ATableDescriptor *table);
 // The number of condition pages alive in the process.
 int32_t LivingConditionPages();
