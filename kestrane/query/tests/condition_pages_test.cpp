@@ -173,6 +173,42 @@ TEST_F(ConditionPagesTest, AQueryPageWritesSqlAndRestoresNamedConditions) {
     EXPECT_EQ(Text(third, kConditionSql), " OR (CUSTOMERS.TOWN IS NULL)");
 }
 
+TEST_F(ConditionPagesTest, AQueryPageFollowsTheWorkJoinsTables) {
+    AWorkJoin *work = Work();
+    auto *first = Add<AFirstConditionPage>(work);
+    Add<ANextConditionPage>(work); // a page to leave the first one for
+    HWND combo = GetDlgItem(first->window, kConditionTable);
+    EXPECT_EQ(SendMessageA(combo, CB_GETCOUNT, 0, 0), 1);
+    // Another table: the page shown again lists it and keeps its choice.
+    const TableID id = JoinAddTableDefinition(work->join, Path("cust.dbf").c_str(), "MORE", driver_,
+                                              structure_test::kKindDbase, nullptr, 0);
+    ASSERT_EQ(JoinOpenTable(work->join, id, 0, nullptr), 0);
+    work->AddTableEntry(JoinGetTable(work->join, id));
+    sheet_->SelectPage(0);
+    EXPECT_EQ(SendMessageA(combo, CB_GETCOUNT, 0, 0), 2);
+    EXPECT_EQ(GetWindowTextString(combo), "CUSTOMERS");
+    // The table it showed is gone: the first one left is chosen.
+    ASSERT_TRUE(work->RemoveTableEntry(work->tables.front().get()));
+    sheet_->SelectPage(1);
+    sheet_->SelectPage(0);
+    EXPECT_EQ(SendMessageA(combo, CB_GETCOUNT, 0, 0), 1);
+    EXPECT_EQ(GetWindowTextString(combo), "MORE");
+    EXPECT_GT(SendDlgItemMessageA(first->window, kConditionField, LB_GETCOUNT, 0, 0), 0);
+
+    // The list services on the page's controls.
+    EXPECT_TRUE(SelectTableInCombo(combo, 0x7fff)); // a pseudo-table: entry 0
+    EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(FindItemByData(combo, 12345), -1);
+    EXPECT_FALSE(DeleteItemByData(combo, 12345));
+    EXPECT_EQ(GetItemText(GetDlgItem(first->window, kConditionNew), 0), "");
+    EXPECT_EQ(GetItemText(combo, -1), "");
+    // Enter on the page goes to the sheet too.
+    SendMessageA(first->window, WM_KEYDOWN, VK_RETURN, 0);
+    MSG posted{};
+    EXPECT_TRUE(PeekMessageA(&posted, sheet_->window, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE));
+    EXPECT_EQ(posted.wParam, WPARAM(VK_RETURN));
+}
+
 TEST_F(ConditionPagesTest, AFieldConditionRestoresIntoTheFindPage) {
     auto *page = Add<AFirstConditionPage>(nullptr);
     AFieldConditionItem item;

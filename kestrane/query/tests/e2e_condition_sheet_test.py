@@ -6,7 +6,8 @@ through the X server with xdotool, as a user would:
 
     e2e_condition_sheet_test.py PROGRAM
 
-The sheet shows the first condition page over the sample customers. The
+The sheet shows the first condition page over a copy of the sample
+customers. The
 script clicks TOWN in the field list, the operator "is one of" and the
 value grid's first cell, types two towns (Tab between them moves to the
 grid's next row) and clicks Next. The
@@ -119,20 +120,21 @@ def drive(proc, display, work, idle, errors_path):
     # The first cell of the value grid, below its heading band.
     left, top, _, _ = rects["grid"]
     click(window, left + 20, top + row * 3 // 2)
-    act("type", "--window", window, "--delay", "40", "Leeds")
+    act("type", "--window", window, "--delay", "40", "Brenwick")
     act("key", "--window", window, "Tab")
-    act("type", "--window", window, "--delay", "40", "York")
+    act("type", "--window", window, "--delay", "40", "Dunmere")
     # The keys arrive one by one: the report may lag the last of them.
-    summary = reported(work, lambda s: "York" in s[1])[1]
-    if "Leeds" not in summary or "York" not in summary:
+    summary = reported(work, lambda s: "Dunmere" in s[1])[1]
+    if "Brenwick" not in summary or "Dunmere" not in summary:
         fail(f"the first page describes {summary!r}, not both towns:\n{text()}")
     click(window, *middle(rects["next"]))
     png = os.path.join(work, "next.png")
-    width, height, pixels = settled(display, window, png, text, idle, idle_count(idle))
+    # The click waited for the program to be idle again.
+    width, height, pixels = settled(display, window, png, text)
     page, summary, _, _ = reported(work, lambda s: s[0] == 1)
     if page != 1:
         fail(f"Next shows page {page}, not the second condition page (see {png}):\n{text()}")
-    if summary != 'TOWN of cust.dbf is one of "Leeds" or "York"':
+    if summary != 'TOWN of customers.dbf is one of "Brenwick" or "Dunmere"':
         fail(f"the summary line reads {summary!r} (see {png}):\n{text()}")
     # The summary line is drawn: ink in its band above the buttons.
     band = {pixels[3 * (y * width + x):3 * (y * width + x) + 3]

@@ -3,8 +3,8 @@
 //
 //     conditionsheet WORKDIR
 //
-// It makes a small customers table (NAME, TOWN, PAID) in WORKDIR, opens it
-// in a document join that becomes the current join, and shows the test
+// It copies the sample customers into WORKDIR, opens them in a document
+// join that becomes the current join, and shows the test
 // sheet with a first and a next condition page over it (find pages); New
 // condition adds another page. The sheet's summary line shows the
 // description of every page. It runs from the build's program directory,
@@ -16,7 +16,6 @@
 // RIGHT BOTTOM" (pixels from the sheet window's top left) for the field
 // list's TOWN entry, the operator list's first entry, the value grid and
 // Next, and "row N", the grid's row height.
-#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,7 +32,7 @@
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/foundation.h"
 #include "kestrane/shell/resources.h"
-#include "platform/base/byteio.h"
+#include "platform/kernel/dirs.h"
 #include "platform/kernel/file.h"
 #include "platform/res/resource.h"
 #include "platform/user/controls/controls.h"
@@ -82,41 +81,13 @@ void AddNextPage(AConditionPage *, void *) {
     sheet.SelectPage(sheet.AddPage(page));
 }
 
-bool MakeTable(int32_t driver, const std::string &path) {
-    FieldDescriptor fields[3] = {};
-    const char *names[3] = {"NAME", "TOWN", "PAID"};
-    for (int i = 0; i < 3; ++i) {
-        std::strncpy(fields[i].name, names[i], 32);
-        fields[i].type = i < 2 ? kFieldText : kFieldNumber;
-        fields[i].width = i < 2 ? 20 : 8;
-    }
-    OpenOptions o{};
-    TableHandle *t = nullptr;
-    if (XCreateTable(driver, nullptr, path.c_str(), 3, fields, &t, &o) != 0)
-        return false;
-    int32_t n = 0;
-    FieldDescriptor *list = nullptr;
-    uint32_t rid = 0;
-    XFieldList(t, &n, &list);
-    XRecIdSize(t, &rid);
-    const struct {
-        const char *name, *town;
-        double paid;
-    } rows[] = {{"Ada", "Leeds", 10}, {"O'Brien", "York", 25}, {"Cy", "Hull", 40}};
-    for (const auto &row : rows) {
-        std::vector<uint8_t> buf(4096);
-        DataBuffInit(n, rid, buf.data());
-        uint8_t value[64] = {};
-        std::strcpy(reinterpret_cast<char *>(value), row.name);
-        DataBuffSetValue(&list[0], buf.data(), uint32_t(buf.size()), value);
-        std::strcpy(reinterpret_cast<char *>(value), row.town);
-        DataBuffSetValue(&list[1], buf.data(), uint32_t(buf.size()), value);
-        kst::StoreLE64(value, std::bit_cast<uint64_t>(row.paid));
-        DataBuffSetValue(&list[2], buf.data(), uint32_t(buf.size()), value);
-        if (XInsertRecord(t, buf.data(), 0) != 0)
+// The sample customers (samples/ of the program directory) copied into
+// the work directory, so that nothing the sheet does touches the sample.
+bool CopySample(const std::string &workDir) {
+    const std::string samples = KstProgramDir() + "/samples/";
+    for (const char *name : {"customers.dbf", "customers.dbt"})
+        if (!CopyFileA((samples + name).c_str(), (workDir + "/" + name).c_str(), FALSE))
             return false;
-    }
-    XCloseTable(t);
     return true;
 }
 
@@ -205,13 +176,12 @@ int main(int argc, char **argv) {
     }
     StartShellFoundation();
     RegisterTabBoxClass(HINSTANCE());
-    const std::string table = work + "/cust.dbf";
+    const std::string table = work + "/customers.dbf";
     AJoin *join = CreateDocumentJoin("Customers", 0);
-    const TableID id = join && MakeTable(driver, table)
-                           ? JoinAddTableDefinition(join, table.c_str(), "", driver, kKindDbase, nullptr, 0)
-                           : 0;
+    const TableID id =
+        join && CopySample(work) ? JoinAddTableDefinition(join, table.c_str(), "", driver, kKindDbase, nullptr, 0) : 0;
     if (!id || JoinOpenTable(join, id, 0, nullptr) != 0) {
-        std::fprintf(stderr, "conditionsheet: the customers table cannot be made in %s\n", work.c_str());
+        std::fprintf(stderr, "conditionsheet: the sample customers cannot be opened in %s\n", work.c_str());
         return kExitFailed;
     }
     AppState().currentJoin = join;
