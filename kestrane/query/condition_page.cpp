@@ -414,7 +414,8 @@ void AConditionPage::OnOperatorChosen() {
     HWND list = GetDlgItem(window, kConditionOperator);
     const LRESULT at = SendMessageA(list, LB_GETCURSEL, 0, 0);
     const int row = at >= 0 ? int(SendMessageA(list, LB_GETITEMDATA, WPARAM(at), 0)) : -1;
-    const int32_t kind = row >= 0 && row < kConditionOperatorCount ? ConditionOperatorTable[row].grid : kGridNone;
+    const int32_t kind =
+        row >= 0 && row < kConditionOperatorCount ? ConditionOperatorTable[row].grid : int32_t(kGridNone);
     HWND old = currentGrid, next = Grid(kind);
     if (kind == kGridSingle && old != next && Grid(kGridValueList)) {
         const std::string first = Cell(Grid(kGridValueList), 0, 0);
