@@ -6,6 +6,7 @@
 
 #include "kestrane/dialogs/dialog_procs.h"
 #include "kestrane/dialogs/field_lists.h"
+#include "kestrane/find/stored_finds.h"
 #include "kestrane/query/owned_page.h"
 #include "kestrane/query/page_list_sheet.h"
 #include "kestrane/query/value_grid.h"
@@ -354,7 +355,15 @@ void AConditionPage::OnShow(bool shown) {
         }
     } else {
         if (SendMessageA(combo, CB_GETCURSEL, 0, 0) < 0) {
-            SendMessageA(combo, CB_SETCURSEL, 0, 0);
+            // The main table of the document's found set; the first table
+            // when the document has none.
+            const StoredFindHooks &found = StoredFindServices();
+            uint16_t find = 0;
+            const KeyExpression *sortKey = nullptr;
+            TableID main = 0;
+            if (!found.foundSet || !found.foundSet(FieldJoin(), &find, &sortKey, &main) ||
+                !SelectTableInCombo(combo, main))
+                SendMessageA(combo, CB_SETCURSEL, 0, 0);
             FillFieldList();
         }
         const LRESULT at = SendMessageA(fields, LB_GETCURSEL, 0, 0);

@@ -6,12 +6,14 @@
 
 #include "kestrane/query/tests/condition_sheet.h"
 #include "kestrane/query/tests/test_sql_driver.h"
+#include "kestrane/find/stored_finds.h"
 #include "kestrane/shell/intl.h"
 
 namespace condition_pages_test {
 
 using condition_sheet::RecordingSink;
 using ConditionPagesTest = condition_sheet::ConditionSheetTest;
+using structure_test::Column;
 
 TEST_F(ConditionPagesTest, AFindPageListsTheJoinAndDescribesItsCondition) {
     auto *page = Add<AFirstConditionPage>(nullptr);
@@ -55,6 +57,27 @@ TEST_F(ConditionPagesTest, AFindPageListsTheJoinAndDescribesItsCondition) {
     Command(w, kConditionNew, BN_CLICKED);
     EXPECT_EQ(added, 1);
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w, kConditionNew)));
+}
+
+TEST_F(ConditionPagesTest, AFindPageStartsOnTheFoundSetsMainTable) {
+    ASSERT_NO_FATAL_FAILURE(Create("orders.dbf", {Column("ORDNO", kFieldNumber, 6)}, {}));
+    ASSERT_EQ(AddTable("orders.dbf"), 2);
+    StoredFindHooks &hooks = StoredFindServices();
+    const StoredFindHooks saved = hooks;
+    hooks.foundSet = [](AJoin *, uint16_t *find, const KeyExpression **sortKey, TableID *mainTable) {
+        *find = 0;
+        *sortKey = nullptr;
+        *mainTable = 2;
+        return true;
+    };
+    auto *page = Add<AFirstConditionPage>(nullptr);
+    hooks = saved;
+    HWND combo = GetDlgItem(page->window, kConditionTable);
+    EXPECT_EQ(SendMessageA(combo, CB_GETITEMDATA, WPARAM(SendMessageA(combo, CB_GETCURSEL, 0, 0)), 0), 2);
+    EXPECT_EQ(GetItemText(GetDlgItem(page->window, kConditionField), 0), "ORDNO");
+    // Without a found set: the first table.
+    auto *next = Add<ANextConditionPage>(nullptr);
+    EXPECT_EQ(SendDlgItemMessageA(next->window, kConditionTable, CB_GETCURSEL, 0, 0), 0);
 }
 
 TEST_F(ConditionPagesTest, TabInsideTheGridsKeepsAFreeRow) {
