@@ -213,9 +213,9 @@ ATableDescriptor *AConditionPage::SelectedTable() const {
 ConditionDriver *AConditionPage::DriverOfTable() const {
     if (driver)
         return driver;
-    static thread_local std::unique_ptr<ConditionDriver> asked;
-    asked = MakeTableDriver(SelectedTable());
-    return asked.get();
+    // Made afresh for the table selected now; it lives until the next ask.
+    tableDriver_ = MakeTableDriver(SelectedTable());
+    return tableDriver_.get();
 }
 
 bool AConditionPage::QueryExtensions() const { return query && DriverOfTable()->HasProperty1(); }

@@ -107,6 +107,9 @@ class AConditionPage : public ASheetPage {
     ATableDescriptor *SelectedTable() const;
     ConditionDriver *DriverOfTable() const;
     bool QueryExtensions() const;
+
+  private:
+    mutable std::unique_ptr<ConditionDriver> tableDriver_;
 };
 
 class AFirstConditionPage : public AConditionPage {
