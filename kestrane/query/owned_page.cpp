@@ -53,11 +53,8 @@ INT_PTR CALLBACK OwnedPageProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         return answer;
     switch (message) {
     case WM_DRAWITEM:
-        DrawOwnerDrawItem(window, reinterpret_cast<DRAWITEMSTRUCT *>(lParam));
-        return 1;
     case WM_MEASUREITEM:
-        MeasureOwnerDrawItem(window, reinterpret_cast<MEASUREITEMSTRUCT *>(lParam));
-        return 1;
+        return HandleOwnerDraw(window, message, lParam) ? 1 : 0;
     case WM_COMMAND:
     case kMsgDeferredCommand:
         if (!page)
@@ -131,6 +128,16 @@ bool AOwnedSubDialog::FocusGridOnCtrlTab(const MSG *msg) {
     if (!host || !host->IsKindOf(FW_RUNTIME_CLASS(ASuperDialog)) || !grid)
         return false;
     SetFocus(grid);
+    return true;
+}
+
+bool HandleOwnerDraw(HWND page, UINT message, LPARAM lParam) {
+    if (message == WM_DRAWITEM)
+        DrawOwnerDrawItem(page, reinterpret_cast<DRAWITEMSTRUCT *>(lParam));
+    else if (message == WM_MEASUREITEM)
+        MeasureOwnerDrawItem(page, reinterpret_cast<MEASUREITEMSTRUCT *>(lParam));
+    else
+        return false;
     return true;
 }
 

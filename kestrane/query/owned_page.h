@@ -163,6 +163,9 @@ constexpr size_t kOptionTextRoom = 80;
 std::string PageItemText(HWND page, int id);
 // The dialog object bound to a dialog window (its user-data word), or null.
 BaseDialog *BoundDialogObject(HWND window);
+// WM_DRAWITEM and WM_MEASUREITEM of a page's owner-drawn lists, by the
+// shared owner-draw handlers; false for any other message.
+bool HandleOwnerDraw(HWND page, UINT message, LPARAM lParam);
 // The page object of a page window (null when none is bound).
 AOwnedSubDialog *OwnedPageOfWindow(HWND window);
 // A text block for FDM_SETOPTIONTEXT; the receiver frees it with

@@ -16,9 +16,12 @@ class LocaleTablesTest : public structure_test::TablesTest {
   protected:
     // withPrinter: dialogs with a grid window measure with the printer's
     // reference context. withMemory: the in-memory test driver is loaded
-    // beside the dBASE-style one.
-    void StartWithLocale(bool withPrinter, bool withMemory = false) {
-        if (withMemory) {
+    // beside the dBASE-style one. withWorkTables: the work-table driver too,
+    // which SQL statements need for their result tables.
+    void StartWithLocale(bool withPrinter, bool withMemory = false, bool withWorkTables = false) {
+        if (withWorkTables) {
+            ASSERT_NO_FATAL_FAILURE(StartLibrary({"dbxbase.so", "dbwtab.so"}, true));
+        } else if (withMemory) {
             ASSERT_NO_FATAL_FAILURE(StartLibrary({"dbxbase.so", "dbtmem.so"}, true));
         } else {
             ASSERT_NO_FATAL_FAILURE(StartLibrary({"dbxbase.so"}, true));

@@ -1,0 +1,89 @@
+// The query assistant's work join: a private join holding the tables the
+// user picked (they belong to no document), one table entry per table with
+// the entry's field entries; and the small list services the assistant
+// pages share (filling lists and combos, finding entries by item data).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/types.h"
+#include "zvsqry01/join.h"
+
+class AWorkJoin;
+class AWorkTableEntry;
+
+struct AWorkFieldEntry {
+    AWorkTableEntry *owner = nullptr;
+    std::string name;
+    uint8_t flags = 0; // 1, 2 and 4: set by the pages that make the entries
+};
+
+class AWorkTableEntry {
+  public:
+    AWorkTableEntry(AWorkJoin *join, ATableDescriptor *table) : join(join), table(table) {}
+    // Clears the join's field pairs that touch the table, closes the table
+    // and frees the attached record.
+    ~AWorkTableEntry();
+    AWorkTableEntry(const AWorkTableEntry &) = delete;
+    AWorkTableEntry &operator=(const AWorkTableEntry &) = delete;
+
+    std::vector<AWorkFieldEntry> fields;
+    AWorkJoin *join;
+    ATableDescriptor *table;
+    void *attached = nullptr; // malloc'ed by the page that made the entry, or null
+};
+
+class AWorkJoin {
+  public:
+    // Creates the join "SqlAssistant" with no tables.
+    AWorkJoin();
+    // Deletes the table entries; the join itself is left to the caller
+    // (JoinFree), which may still need it.
+    ~AWorkJoin();
+    AWorkJoin(const AWorkJoin &) = delete;
+    AWorkJoin &operator=(const AWorkJoin &) = delete;
+
+    // A new entry for a table of the join; the table list's generation
+    // moves on.
+    AWorkTableEntry *AddTableEntry(ATableDescriptor *table);
+    // Deletes the entry (and closes its table); false when it is not here.
+    bool RemoveTableEntry(AWorkTableEntry *entry);
+
+    void *owner = nullptr;
+    std::vector<std::unique_ptr<AWorkTableEntry>> tables;
+    int32_t state = 1;
+    AJoin *join = nullptr;
+    // Moves on whenever the table list changes (pages refill their table
+    // combos when it differs from what they saw).
+    uint32_t tableListGeneration = 0;
+};
+
+// The field ID of the entry's name in its table; kFieldNone when none.
+FieldID FindWorkField(const AWorkFieldEntry &entry);
+
+// One entry per table entry: the table's name, item data the entry. The
+// count added; -1 for a control that is no list or combo box.
+int32_t FillTableEntries(const AWorkJoin &work, HWND control);
+// One entry per table of the join: the table's name, item data the table
+// number. The count added; -1 for a control of another class.
+int32_t FillJoinTables(AJoin *join, HWND control);
+// The join's field list of table for the control (flags as
+// FillJoinFieldList's, with 0x300 added).
+int32_t FillWorkFieldList(AJoin *join, TableID table, HWND control, uint32_t flags);
+// The first entry whose item data is value; -1 when none.
+int32_t FindItemByData(HWND control, LPARAM value);
+// Delete / select that entry; false when there is none.
+bool DeleteItemByData(HWND control, LPARAM value);
+bool SelectItemByData(HWND control, LPARAM value);
+// Selects the entry of the table; the pseudo-tables select entry 0.
+bool SelectTableInCombo(HWND combo, TableID table);
+// Entry i of a list or combo box ("" for other classes or a bad index).
+std::string GetItemText(HWND control, int32_t i);
+std::string GetWindowTextString(HWND window);
+// Whether the control is a list box (also the tab box's and the
+// program's list classes) or a combo box.
+bool IsListControl(HWND control);
+bool IsComboControl(HWND control);
