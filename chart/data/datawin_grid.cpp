@@ -7,6 +7,9 @@
 #include "chart/core/module_state.h"
 #include "chart/data/data_file.h"
 #include "chart/data/data_sheet.h"
+#include "chart/data/datawin_clip.h"
+#include "chart/data/datawin_edit.h"
+#include "chart/data/datawin_keys.h"
 #include "chart/data/datawin_pages.h"
 #include "chart/data/link_manager.h"
 #include "platform/gdi/text.h"
@@ -30,10 +33,6 @@ struct GridWorld {
 GridWorld &World() {
     static GridWorld world;
     return world;
-}
-
-bool Orientation(const ChtDataWindowState *state) {
-    return state->request && state->request->sheet && chSheetQuery(state->request->sheet, CHT_SQ_BIT0) != 0;
 }
 
 // The style bits 6-7 of the kind byte say "bit 7 set, bit 6 clear".
@@ -93,21 +92,6 @@ void ResetScroll(ChtDataWindowState *state) {
         word = 0;
 }
 
-// The selection marks cleared and the selection collapsed to the cursor.
-void CollapseSelection(ChtDataWindowState *state) {
-    state->mode &= ~(CHT_DWM_WHOLE_ROW | CHT_DWM_WHOLE_COLUMN | CHT_DWM_WHOLE_SHEET | CHT_DWM_EXTEND);
-    ChtViewCell page_cell{state->cursor_column, state->cursor_row};
-    ChtViewCell sheet = dw_view_to_sheet(state, dw_page_of_cell(page_cell.column, page_cell.row), page_cell);
-    state->anchor = ChtGridCell{sheet.column, sheet.row, 0};
-    state->end = state->anchor;
-    state->selection_columns = 1;
-    state->selection_rows = 1;
-    state->anchor_view_column = state->end_view_column = state->cursor_column;
-    state->anchor_view_row = state->end_view_row = state->cursor_row;
-    state->column_difference = 0;
-    state->row_difference = 0;
-}
-
 bool Editing(const ChtDataWindowState *state) { return state && state->edit_active; }
 
 LRESULT CALLBACK GridProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -141,6 +125,8 @@ LRESULT CALLBACK GridProc(HWND window, UINT message, WPARAM wparam, LPARAM lpara
         SetWindowLongA(window, CHT_GW_MENU, 0);
         return 0;
     case WM_SETFOCUS:
+        if (Editing(state))
+            dw_end_edit(state, true);
         if (state && !(state->mode & CHT_DWM_NOT_PAINTED))
             dw_show_cursor(state, ChtViewCell{state->cursor_column, state->cursor_row}, true);
         return 0;
@@ -154,6 +140,8 @@ LRESULT CALLBACK GridProc(HWND window, UINT message, WPARAM wparam, LPARAM lpara
         return 0;
     }
     case WM_CLOSE:
+        if (Editing(state))
+            dw_end_edit(state, true);
         if (state && state->request) {
             ChtDataRequest *request = state->request;
             request->flags &= ~2u;
@@ -164,6 +152,8 @@ LRESULT CALLBACK GridProc(HWND window, UINT message, WPARAM wparam, LPARAM lpara
         }
         break;
     case WM_MOUSEACTIVATE:
+        if (Editing(state))
+            dw_end_edit(state, true);
         SetFocus(window);
         return 1;
     case WM_SETFONT:
@@ -189,10 +179,30 @@ LRESULT CALLBACK GridProc(HWND window, UINT message, WPARAM wparam, LPARAM lpara
                 SendMessageA(state->children[page], message, wparam, lparam);
         }
         return 0;
+    case WM_SYSKEYDOWN:
+        if (state && wparam == VK_F1 && !Editing(state) && state->anchor.column == state->end.column &&
+            state->anchor.row == state->end.row) {
+            dw_start_edit(state, VK_F2, 0);
+            PostMessageA(state->edit, message, wparam, lparam);
+            return 0;
+        }
+        break;
     case WM_COMMAND: {
         int32_t command = LOWORD(wparam);
+        if (state && command >= CHT_GC_CUT && command <= CHT_GC_CLEAR) {
+            static const int32_t kOps[] = {CHT_CLIP_CUT, CHT_CLIP_COPY, CHT_CLIP_PASTE, CHT_CLIP_CLEAR};
+            const bool one_cell = state->anchor.column == state->end.column && state->anchor.row == state->end.row;
+            dw_clipboard_command(kOps[command - CHT_GC_CUT]);
+            // Clearing one cell changes only what the preview shows.
+            const int32_t refresh = command == CHT_GC_CLEAR && one_cell ? 16 : 15;
+            if (HWND parent = GetParent(window))
+                SendMessageA(parent, WM_COMMAND, WPARAM(refresh), 0);
+            return 0;
+        }
         if (!state || command < CHT_GC_GRID_VIEW || command > CHT_GC_LIST_VIEW)
             break;
+        if (Editing(state))
+            dw_end_edit(state, true);
         static const int32_t kModes[] = {1, 3, 2};
         dw_set_view_mode(state, kModes[command - CHT_GC_GRID_VIEW]);
         HWND parent = GetParent(window);
@@ -237,6 +247,21 @@ LRESULT CALLBACK GridProc(HWND window, UINT message, WPARAM wparam, LPARAM lpara
 
 ChtDataWindowGlobals &dw_globals() { return World().globals; }
 
+bool dw_series_in_columns(const ChtDataWindowState *state) {
+    return state->request && state->request->sheet && chSheetQuery(state->request->sheet, CHT_SQ_BIT0) != 0;
+}
+
+ChtViewCell dw_cursor_sheet_cell(const ChtDataWindowState *state) {
+    if (state->mode & CHT_DWM_LIST)
+        return ChtViewCell{0, state->cursor_row};
+    ChtViewCell c{state->cursor_column, state->cursor_row};
+    if (c.column > 1)
+        c.column += state->first_column;
+    if (c.row > 1)
+        c.row += state->first_row;
+    return c;
+}
+
 int32_t dw_register_grid_class() {
     ChtDataWindowGlobals &g = dw_globals();
     if (g.grid_class)
@@ -263,6 +288,12 @@ LPARAM dw_state_slot(ChtDataWindowState *state) {
             return i + 1;
         }
     return 0;
+}
+
+void dw_release_state_slot(ChtDataWindowState *state) {
+    for (ChtDataWindowState *&slot : World().slots)
+        if (slot == state)
+            slot = nullptr;
 }
 
 ChtDataWindowState *dw_grid_state(HWND grid) {
@@ -479,7 +510,7 @@ ChtCellItem dw_cell_to_item(const ChtDataWindowState *state, int32_t k, ChtViewC
     const int32_t y = cell.row;
     bool second = false;
     if ((flags & CHT_DWD_HALVE) && k != 2 && (flags & CHT_DWD_PAIRS) && !ListView(state)) {
-        int32_t position = Orientation(state) ? x - state->first_column : 1;
+        int32_t position = dw_series_in_columns(state) ? x - state->first_column : 1;
         second = (position & 1) != 0;
     }
     const bool halve = (flags & CHT_DWD_HALVE) != 0;
@@ -528,7 +559,7 @@ uint32_t dw_cell_link_item(const ChtDataWindowState *state, int32_t page, ChtVie
     ChtViewCell sheet = dw_view_to_sheet(state, page, cell);
     const int32_t column = sheet.column - 1;
     const int32_t row = sheet.row - 1;
-    const bool orientation = Orientation(state);
+    const bool orientation = dw_series_in_columns(state);
     if (column > 0 && row > 0) {
         uint32_t series = uint32_t(orientation ? column : row);
         return series + ((state->mode & CHT_DWM_TEXT_VIEW) ? 30 : 0);
@@ -568,13 +599,13 @@ void dw_refresh_limits(ChtDataWindowState *state) {
     if (!state || !state->request)
         return;
     ChtDataRequest *request = state->request;
-    CollapseSelection(state);
+    dw_clear_marks(state, true, false);
     const int32_t kind = request->kind_word & CHT_DK_KIND_MASK;
     if (!(state->mode & CHT_DWM_NOT_PAINTED) || kind == CHT_DK_XY_KIND)
         ResetScroll(state);
 
     const int32_t wide = kind == CHT_DK_XY_KIND ? 2000 : ShortStyle(request->kind_byte) ? 40 : 16000;
-    const bool orientation = Orientation(state);
+    const bool orientation = dw_series_in_columns(state);
     state->column_limit_base = orientation ? 30 : wide;
     state->row_limit = orientation ? wide : 30;
 

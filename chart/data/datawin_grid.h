@@ -46,11 +46,6 @@ constexpr int CHT_GW_ACCEL = 8;
 constexpr int CHT_GW_MENU = 12;
 constexpr int CHT_GW_BYTES = 16;
 
-struct ChtViewCell {
-    int32_t column;
-    int32_t row;
-};
-
 // The chart data item behind a cell as the item readers take it.
 struct ChtCellItem {
     int32_t kind;
@@ -59,13 +54,21 @@ struct ChtCellItem {
     bool text; // a text item, else a number item
 };
 
+// Whether the request's sheet holds its series in columns (the sheet's
+// orientation bit).
+bool dw_series_in_columns(const ChtDataWindowState *state);
+// The cursor's cell in sheet coordinates (the list row in the list view).
+ChtViewCell dw_cursor_sheet_cell(const ChtDataWindowState *state);
+
 // Registers "DWWaffle" once per process; 0 or 681 when it cannot be.
 int32_t dw_register_grid_class();
 // The state attached to a grid window (message 1125), or null.
 ChtDataWindowState *dw_grid_state(HWND grid);
 // A slot number for a state, to be passed as lParam of message 1125 (0 when
-// the table is full). A state keeps its slot for the life of the process.
+// the table is full). A state keeps its slot until it is released.
 LPARAM dw_state_slot(ChtDataWindowState *state);
+// Gives a state's slot back (the state is about to go).
+void dw_release_state_slot(ChtDataWindowState *state);
 
 // Row height, column width and label widths from the font's average
 // character width and height and the characters of strings 1271 and 1272.

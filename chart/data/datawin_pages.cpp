@@ -7,16 +7,16 @@
 #include "chart/core/engine.h"
 #include "chart/data/data_file.h"
 #include "chart/data/data_sheet.h"
+#include "chart/data/datawin_edit.h"
+#include "chart/data/datawin_keys.h"
+#include "chart/data/datawin_paint.h"
 #include "platform/gdi/text.h"
 #include "platform/user/controls/controls.h"
+#include "platform/user/paint.h"
 #include "platform/user/scroll.h"
 #include "platform/user/sysmetrics.h"
 
 namespace {
-
-bool SheetOrientation(const ChtDataWindowState *state) {
-    return state->request && state->request->sheet && chSheetQuery(state->request->sheet, CHT_SQ_BIT0) != 0;
-}
 
 HWND CellPageWord(const ChtDataWindowState *state, int offset) {
     HWND cells = state->children[CHT_PAGE_CELLS];
@@ -74,7 +74,7 @@ void dw_page_of_cursor(ChtDataWindowState *state) {
 bool dw_cell_is_active(const ChtDataWindowState *state, ChtViewCell cell) {
     if (state->mode & CHT_DWM_LIST)
         return true;
-    const bool o = SheetOrientation(state);
+    const bool o = dw_series_in_columns(state);
     const bool text_view = (state->mode & CHT_DWM_TEXT_VIEW) != 0;
     const int32_t c = cell.column;
     const int32_t r = cell.row;
@@ -104,7 +104,7 @@ bool dw_cell_is_active(const ChtDataWindowState *state, ChtViewCell cell) {
 bool dw_cell_is_banded(const ChtDataWindowState *state, ChtViewCell cell) {
     if (state->mode & CHT_DWM_LIST)
         return false;
-    const bool o = SheetOrientation(state);
+    const bool o = dw_series_in_columns(state);
     return (o && !(cell.column & 1)) || (!o && !(cell.row & 1) && cell.row > 1);
 }
 
@@ -118,7 +118,7 @@ void dw_column_label(const ChtDataWindowState *state, int32_t view_column, char 
     int32_t f = state->first_column;
     if (state->chart_class == 9)
         f /= 2;
-    if (SheetOrientation(state)) {
+    if (dw_series_in_columns(state)) {
         if (i < state->column_limit_base)
             chColumnLetters(uint32_t(i + f), out);
     } else if (i < state->row_limit) {
@@ -133,7 +133,7 @@ void dw_row_label(const ChtDataWindowState *state, int32_t view_row, char *out) 
         return;
     if (!dw_sheet_cell_valid(state, ChtViewCell{1, view_row + state->first_row}))
         return;
-    if (SheetOrientation(state)) {
+    if (dw_series_in_columns(state)) {
         const int32_t n = a + state->first_row;
         if (n <= state->row_limit)
             snprintf(out, 16, "%d ", n);
@@ -145,15 +145,6 @@ void dw_row_label(const ChtDataWindowState *state, int32_t view_row, char *out) 
         if (x <= state->column_limit_base)
             chColumnLetters(uint32_t(x - 1), out);
     }
-}
-
-void dw_selection_view_positions(ChtDataWindowState *state) {
-    // Columns and rows 0 and 1 never scroll.
-    auto view = [](int32_t sheet, int32_t first) { return sheet >= 2 ? sheet - first : sheet; };
-    state->anchor_view_column = view(state->anchor.column, state->first_column);
-    state->anchor_view_row = view(state->anchor.row, state->first_row);
-    state->end_view_column = view(state->end.column, state->first_column);
-    state->end_view_row = view(state->end.row, state->first_row);
 }
 
 void dw_list_layout(ChtDataWindowState *state) {
@@ -268,7 +259,7 @@ void dw_page_geometry(ChtDataWindowState *state) {
             state->cursor_row = state->visible_rows + 1;
         }
     }
-    dw_selection_view_positions(state);
+    dw_selection_extent(state);
 }
 
 void dw_show_cursor(ChtDataWindowState *state, ChtViewCell cell, bool show) {
@@ -277,6 +268,7 @@ void dw_show_cursor(ChtDataWindowState *state, ChtViewCell cell, bool show) {
     state->cursor_column = cell.column;
     state->cursor_row = cell.row;
     dw_page_of_cursor(state);
+    dw_load_cell(state);
     if (state->mode & CHT_DWM_OUTSIDE_SELECTION)
         return;
     const bool list = (state->mode & CHT_DWM_LIST) != 0;
@@ -289,12 +281,7 @@ void dw_show_cursor(ChtDataWindowState *state, ChtViewCell cell, bool show) {
     state->edit_active = 0;
     RECT rc = dw_cell_rect(state, page, at);
     state->edit_active = edit;
-    const bool active = dw_cell_is_active(state, at);
-    HBRUSH fill = !active                        ? state->heading_brush
-                  : dw_cell_is_banded(state, at) ? state->band_brush
-                                                 : HBRUSH(GetStockObject(WHITE_BRUSH));
-    if (fill)
-        FillRect(dc, &rc, fill);
+    dw_draw_cell(state, page, at);
     if (!show) {
         if (state->mode & CHT_DWM_EXTEND) {
             RECT inner{rc.left + 1, rc.top + 1, rc.right - 1, rc.bottom - 1};
@@ -339,7 +326,7 @@ void dw_set_view_mode(ChtDataWindowState *state, int32_t mode) {
             state->first_row = state->saved_scroll[1];
             state->first_column_copy = state->saved_scroll[2];
         }
-        state->mode &= ~(CHT_DWM_WHOLE_ROW | CHT_DWM_WHOLE_COLUMN | CHT_DWM_WHOLE_SHEET | CHT_DWM_EXTEND);
+        dw_clear_marks(state, true, true);
         if (state->children[CHT_PAGE_LIST])
             ShowWindow(state->children[CHT_PAGE_LIST], SW_HIDE);
         state->mode &= ~CHT_DWM_LIST;
@@ -361,7 +348,7 @@ void dw_set_view_mode(ChtDataWindowState *state, int32_t mode) {
     state->first_column = 0;
     state->first_row = 0;
     state->first_column_copy = 0;
-    state->mode &= ~(CHT_DWM_WHOLE_ROW | CHT_DWM_WHOLE_COLUMN | CHT_DWM_WHOLE_SHEET | CHT_DWM_EXTEND);
+    dw_clear_marks(state, true, true);
     for (int32_t page = CHT_PAGE_COLUMNS; page <= CHT_PAGE_CORNER; ++page)
         if (state->children[page])
             ShowWindow(state->children[page], SW_HIDE);

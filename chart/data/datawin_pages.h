@@ -40,5 +40,3 @@ void dw_show_cursor(ChtDataWindowState *state, ChtViewCell cell, bool show);
 // heading (view row); empty outside the sheet's limits. out holds 16 bytes.
 void dw_column_label(const ChtDataWindowState *state, int32_t view_column, char *out);
 void dw_row_label(const ChtDataWindowState *state, int32_t view_row, char *out);
-// The selection's view positions from its sheet cells.
-void dw_selection_view_positions(ChtDataWindowState *state);

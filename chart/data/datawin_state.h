@@ -102,6 +102,12 @@ constexpr int32_t CHT_DW_LIST_ROWS_MAX = 9;
 constexpr int32_t CHT_DW_HEADING_BYTES = 256;
 constexpr int32_t CHT_DW_CELL_TEXT = 512;
 
+// A cell in view or sheet coordinates (column, row).
+struct ChtViewCell {
+    int32_t column;
+    int32_t row;
+};
+
 // A cell of the selection in sheet coordinates.
 struct ChtGridCell {
     int32_t column;

@@ -34,6 +34,7 @@ class DataGrid : public charttest::EngineParts {
         state->row_label_width = 84;
     }
     void TearDown() override {
+        dw_release_state_slot(state.get());
         chSheetRelease(request.sheet);
         EngineParts::TearDown();
     }
@@ -44,10 +45,10 @@ class DataGrid : public charttest::EngineParts {
     std::unique_ptr<ChtDataWindowState> state;
 };
 
-int32_t g_option4 = 0;
+int32_t g_grid_option4 = 0;
 int32_t AnswerOption4(ChtInstance *, int32_t code, void *argument) {
     if (code == CHT_DN_READ_OPTION4)
-        *static_cast<int32_t *>(argument) = g_option4;
+        *static_cast<int32_t *>(argument) = g_grid_option4;
     return 0;
 }
 
@@ -85,7 +86,7 @@ TEST_F(DataGrid, LimitsClassAndHeadingsFollowTheChartsKind) {
         request.kind_word = c.kind_word;
         request.kind_byte = c.kind_byte;
         request.preview_option = c.preview;
-        g_option4 = c.option4;
+        g_grid_option4 = c.option4;
         Orient(c.orientation);
         dw_refresh_limits(state.get());
         EXPECT_EQ(state->column_limit_base, c.base);

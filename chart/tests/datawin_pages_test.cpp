@@ -30,6 +30,7 @@ class DataPages : public charttest::EngineParts {
         state->mode = CHT_DWM_NOT_PAINTED;
     }
     void TearDown() override {
+        dw_release_state_slot(state.get());
         if (grid)
             DestroyWindow(grid);
         chSheetRelease(request.sheet);

@@ -1,0 +1,57 @@
+// The data window: the modal dialog over a chart's data request, its state
+// record made on first use, the child windows of its grid, the layout that
+// follows the dialog's size, its commands, OK and Cancel (which gives back
+// the sheet and its links as they were), and the option dialog.
+#pragma once
+
+#include <cstdint>
+
+#include "chart/data/datawin_state.h"
+
+constexpr uint16_t CHT_DIALOG_DATA = 325;
+constexpr uint16_t CHT_DIALOG_DATA_OPTIONS = 326;
+constexpr uint32_t CHT_MSG_FREEZE_PREVIEW = 0xA009;
+constexpr uint32_t CHT_STR_TOO_MANY_SERIES = 189;
+
+// Dialog items.
+enum ChtDataItem : int {
+    CHT_DI_FILL = 4,
+    CHT_DI_HOST_DATA = 5,
+    CHT_DI_OPTIONS = 8,
+    CHT_DI_HELP = 9,
+    CHT_DI_CUT = 10,
+    CHT_DI_COPY = 11,
+    CHT_DI_PASTE = 12,
+    CHT_DI_SERIES_IN_COLUMNS = 13,
+    CHT_DI_SERIES_IN_ROWS = 14,
+    CHT_DI_REFRESH = 15,
+    CHT_DI_REFRESH_PREVIEW = 16,
+    CHT_DI_REFRESH_GRID = 17,
+    CHT_DI_ORIGIN = 1459,
+    CHT_DI_HSCROLL = 1462,
+    CHT_DI_VSCROLL = 1463,
+    CHT_DI_OPTION1 = 1477,
+};
+
+// The request's state, made (options 1, 0, 0, 0) when it has none; null
+// (and 681 queued) when it cannot be made.
+ChtDataWindowState *dw_alloc_state(ChtDataRequest *request);
+// Frees a request's state (the chart side, when the request goes).
+void dw_free_state(ChtDataRequest *request);
+// First column and row 0, cursor on (2, 2).
+void dw_reset_position(ChtDataRequest *request);
+// Runs the data dialog on the current request: 0 without a state, 1 when
+// the edit control's library cannot be loaded, else the dialog's result (1
+// OK, 2 Cancel, 0 closed from the system menu).
+intptr_t dw_open(HWND owner);
+// Nothing to release: there is no input-method library.
+void dw_release_ime();
+// Serves one opening for a chart: the request made current, the position
+// reset, the sheet and its links copied, the state made, the dialog run
+// and the request forgotten. The dialog's result.
+intptr_t dw_edit_data(ChtDataRequest *request, HWND owner);
+// The dialog procedure and a warning of the language library.
+INT_PTR CALLBACK dw_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+void dw_warn(HWND window, uint32_t id);
+// The layout: 1 at initialisation, 2 visibility, 3 after a size change.
+void dw_layout(HWND dialog, int32_t mode);

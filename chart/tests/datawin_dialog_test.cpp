@@ -1,0 +1,513 @@
+// The data window run as the user meets it: opened on a request, keys and
+// typing synthesised, OK, Cancel and the system menu's close, the layout at
+// other sizes, and pictures of the grid and list views.
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <future>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "chart/data/data_sheet.h"
+#include "chart/data/datawin_clip.h"
+#include "chart/data/datawin_dialog.h"
+#include "chart/data/link_manager.h"
+#include "chart/data/datawin_grid.h"
+#include "chart/data/datawin_keys.h"
+#include "chart/data/datawin_pages.h"
+#include "chart/tests/engine_fixture.h"
+#include "platform/testkit/golden.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/user/dialog.h"
+#include "platform/kernel/memory.h"
+#include "platform/user/clipboard.h"
+#include "platform/user/input.h"
+#include "platform/user/scroll.h"
+#include "platform/user/user_hooks.h"
+
+namespace {
+
+std::vector<int32_t> g_window_codes;
+int32_t g_window_option4 = 0;
+
+int32_t RecordNotice(ChtInstance *, int32_t code, void *argument) {
+    g_window_codes.push_back(code);
+    if (code == CHT_DN_READ_OPTION4 && argument)
+        *static_cast<int32_t *>(argument) = g_window_option4;
+    if (code == CHT_DN_READ_OPTION3 && argument)
+        *static_cast<int32_t *>(argument) = 0;
+    return 0;
+}
+
+// The preview: one grey bar per value of the first series, as tall as the
+// value (a picture that follows the data).
+void PaintBars(ChtInstance *, ChtDataSheet *sheet, HDC dc, const RECT *rect, int32_t) {
+    FillRect(dc, rect, HBRUSH(GetStockObject(WHITE_BRUSH)));
+    for (uint16_t row = 1; row <= 4; ++row) {
+        double v = chSheetGetGridNumber(sheet, 1, row);
+        if (v <= 0)
+            continue;
+        RECT bar{rect->left + 10 + (row - 1) * 30, rect->bottom - 5 - int32_t(v), rect->left + 30 + (row - 1) * 30,
+                 rect->bottom - 5};
+        FillRect(dc, &bar, HBRUSH(GetStockObject(GRAY_BRUSH)));
+    }
+}
+
+class DataWindow : public charttest::EngineParts {
+  protected:
+    void SetUp() override {
+        EngineParts::SetUp();
+        g_window_codes.clear();
+        g_window_option4 = 0;
+        ASSERT_EQ(chSheetCreate(&request.sheet), 1);
+        ASSERT_EQ(chSheetCreate(&request.saved_sheet), 1);
+        request.notifier = RecordNotice;
+        request.preview_painter = PaintBars;
+        request.kind_word = 1;
+        request.flags = 2;
+        // Two series in columns over three categories.
+        ChtDataSheet *s = request.sheet;
+        chSheetSetFlag(s, CHT_SQ_BIT0, 1);
+        chSheetSetGridText(s, 1, 0, "North");
+        chSheetSetGridText(s, 2, 0, "South");
+        chSheetSetGridText(s, 0, 1, "Q1");
+        chSheetSetGridText(s, 0, 2, "Q2");
+        chSheetSetGridText(s, 0, 3, "Q3");
+        const double values[3][2] = {{10, 20}, {30, 40}, {50, 60}};
+        for (uint16_t r = 0; r < 3; ++r)
+            for (uint16_t c = 0; c < 2; ++c)
+                chSheetSetGridNumber(s, uint16_t(c + 1), uint16_t(r + 1), values[r][c]);
+    }
+    void TearDown() override {
+        testkit::ClearResponses();
+        dw_free_state(&request);
+        chSheetRelease(request.sheet);
+        chSheetRelease(request.saved_sheet);
+        EngineParts::TearDown();
+    }
+    // Runs the window; inside answers the first idle moment.
+    intptr_t Run(std::function<void()> inside) {
+        testkit::Respond("the data window", std::move(inside));
+        return dw_edit_data(&request, HWND());
+    }
+    ChtDataWindowState *State() { return request.state; }
+    double Value(uint32_t item, uint32_t point) { return chSheetGetCellNumber(request.sheet, item, point); }
+    std::string Text(uint32_t item, uint32_t point) {
+        char text[256];
+        chSheetGetCellText(request.sheet, item, point, text, sizeof text, 1);
+        return text;
+    }
+    void Keys(std::initializer_list<UINT> keys) {
+        for (UINT k : keys)
+            testkit::KeyPress(k);
+        testkit::PumpUntilIdle();
+    }
+    void Shifted(UINT key) {
+        testkit::KeyDown(VK_SHIFT);
+        testkit::KeyPress(key);
+        testkit::KeyUp(VK_SHIFT);
+        testkit::PumpUntilIdle();
+    }
+    void Type(const std::string &text) {
+        testkit::TypeText(text);
+        testkit::PumpUntilIdle();
+    }
+    ChtViewCell Cursor() { return ChtViewCell{State()->cursor_column, State()->cursor_row}; }
+
+    ChtDataRequest request{};
+};
+
+TEST_F(DataWindow, EveryOpeningStartsAtTheFirstDataCell) {
+    request.first_column = 5;
+    request.cursor_row = 7;
+    ChtViewCell seen{};
+    int32_t first_row = -1;
+    intptr_t result = Run([&] {
+        seen = Cursor();
+        first_row = State()->first_row;
+        testkit::PressButton(IDOK);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(seen.column, 2);
+    EXPECT_EQ(seen.row, 2);
+    EXPECT_EQ(first_row, 0);
+    // The notices end with "changed" and "end"; the running flag is gone.
+    ASSERT_GE(g_window_codes.size(), 2u);
+    EXPECT_EQ(g_window_codes[g_window_codes.size() - 2], CHT_DN_CHANGED);
+    EXPECT_EQ(g_window_codes.back(), CHT_DN_END);
+    EXPECT_EQ(request.flags & 2u, 0u);
+    EXPECT_FALSE(bool(dw_globals().dialog));
+}
+
+TEST_F(DataWindow, TypingANumberStoresItAndOkKeepsIt) {
+    intptr_t result = Run([&] {
+        Keys({VK_DOWN, VK_DOWN}); // the third value of the first series
+        Type("90");
+        EXPECT_TRUE(State()->edit_active);
+        Keys({VK_RETURN});
+        EXPECT_FALSE(State()->edit_active);
+        EXPECT_EQ(Cursor().row, 5); // Enter moved on
+        testkit::PressButton(IDOK);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(Value(1, 3), 90);
+    EXPECT_EQ(Value(1, 2), 30);
+}
+
+TEST_F(DataWindow, CancelGivesBackTheSheetAsItWas) {
+    intptr_t result = Run([&] {
+        Type("77");
+        Keys({VK_RETURN});
+        EXPECT_EQ(Value(1, 1), 77); // stored while the window runs
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(Value(1, 1), 10);
+    EXPECT_EQ(Text(121, 0), "North");
+    // Cancel's notices: changed, cancelled, end.
+    ASSERT_GE(g_window_codes.size(), 3u);
+    EXPECT_EQ(std::vector<int32_t>(g_window_codes.end() - 3, g_window_codes.end()),
+              (std::vector<int32_t>{CHT_DN_CHANGED, CHT_DN_CANCELLED, CHT_DN_END}));
+}
+
+TEST_F(DataWindow, ClosingFromTheSystemMenuKeepsTheEditsAndAnswersZero) {
+    intptr_t result = Run([&] {
+        Type("5");
+        Keys({VK_RETURN});
+        SendMessageA(dw_globals().dialog, WM_CLOSE, 0, 0);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Value(1, 1), 5);
+}
+
+TEST_F(DataWindow, EditingKeysReplaceKeepAndCommitAtTheEdge) {
+    Run([&] {
+        // A letter replaces the label's text.
+        Keys({VK_UP});
+        ASSERT_EQ(Cursor().row, 1);
+        Type("w");
+        Keys({VK_RETURN});
+        EXPECT_EQ(Text(121, 0), "w");
+        // F2 keeps the text with the caret at its end.
+        Keys({VK_UP, VK_F2});
+        Type("est");
+        // Right at the end stores and moves one cell right.
+        Keys({VK_RIGHT});
+        EXPECT_FALSE(State()->edit_active);
+        EXPECT_EQ(Text(121, 0), "west");
+        EXPECT_EQ(Cursor().column, 3);
+        // "(" is typed as a character, not taken as the Down key.
+        Keys({VK_DOWN});
+        Type("(1)");
+        EXPECT_TRUE(State()->edit_active);
+        Keys({VK_RETURN});
+        EXPECT_EQ(Value(2, 1), -1); // the reader takes "(1)" as -1
+        // A number with a thousands separator.
+        Keys({VK_UP});
+        Type("1,234");
+        Keys({VK_RETURN});
+        EXPECT_EQ(Value(2, 1), 1234);
+        testkit::PressButton(IDOK);
+    });
+}
+
+TEST_F(DataWindow, TheTextViewStoresTextInTheSecondItems) {
+    Run([&] {
+        SendMessageA(State()->grid, WM_COMMAND, CHT_GC_TEXT_VIEW, 0);
+        testkit::PumpUntilIdle();
+        ASSERT_TRUE(State()->mode & CHT_DWM_TEXT_VIEW);
+        Type("1,234");
+        Keys({VK_RETURN});
+        testkit::PressButton(IDOK);
+    });
+    EXPECT_EQ(Text(31, 1), "1,234");
+    EXPECT_EQ(chSheetGetCellType(request.sheet, 31, 1), CHT_CELL_TEXT);
+    EXPECT_EQ(Value(1, 1), 10);
+    EXPECT_EQ(request.series_changed_mask & 1u, 1u);
+}
+
+TEST_F(DataWindow, MovingAroundTheGrid) {
+    Run([&] {
+        UINT type = 0;
+        const int beeps = KstUserBeeps(&type);
+        // Left from data column 2 enters the row labels; further left beeps.
+        Keys({VK_LEFT});
+        EXPECT_EQ(Cursor().column, 1);
+        EXPECT_EQ(State()->current_page, CHT_PAGE_ROWS);
+        // Up twice: the label row, then a beep.
+        Keys({VK_RIGHT, VK_UP, VK_UP});
+        EXPECT_EQ(Cursor().row, 1);
+        EXPECT_EQ(KstUserBeeps(nullptr), beeps + 1);
+        // Home goes to (2, 2); End then Home after the last used cell.
+        Keys({VK_DOWN, VK_RIGHT, VK_HOME});
+        EXPECT_EQ(Cursor().column, 2);
+        EXPECT_EQ(Cursor().row, 2);
+        Keys({VK_END, VK_HOME});
+        ChtViewCell last = dw_cursor_sheet_cell(State());
+        EXPECT_EQ(last.column, chSheetQuery(request.sheet, CHT_SQ_HIGH_COLUMN) + 1);
+        EXPECT_EQ(last.row, chSheetQuery(request.sheet, CHT_SQ_HIGH_ROW) + 1);
+        // Escape in extend mode goes back to the anchor, one cell selected.
+        Keys({VK_HOME});
+        Shifted(VK_RIGHT);
+        Shifted(VK_DOWN);
+        EXPECT_TRUE(State()->mode & CHT_DWM_EXTEND);
+        EXPECT_EQ(State()->end.column, 3);
+        EXPECT_EQ(State()->end.row, 3);
+        Keys({VK_ESCAPE});
+        EXPECT_EQ(Cursor().column, 2);
+        EXPECT_EQ(Cursor().row, 2);
+        EXPECT_EQ(State()->anchor.column, State()->end.column);
+        EXPECT_EQ(State()->anchor.row, State()->end.row);
+        // The thumb at 10: the first row offset becomes 9.
+        SendMessageA(State()->children[CHT_PAGE_CELLS], WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 10), 0);
+        EXPECT_EQ(State()->first_row, 9);
+        // Right past the 30 columns beeps.
+        Keys({VK_HOME});
+        const int before = KstUserBeeps(nullptr);
+        for (int i = 0; i < 40; ++i)
+            testkit::KeyPress(VK_RIGHT);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(dw_cursor_sheet_cell(State()).column, 31);
+        EXPECT_GT(KstUserBeeps(nullptr), before);
+        testkit::PressButton(IDOK);
+    });
+}
+
+TEST_F(DataWindow, F5OffersTheCursorsCell) {
+    std::string offered;
+    Run([&] {
+        Keys({VK_RIGHT, VK_DOWN, VK_DOWN}); // sheet cell (3, 4)
+        testkit::Respond("the go-to dialog", [&] {
+            offered = testkit::ControlText(1401);
+            testkit::TypeInto(1401, "A1");
+            testkit::PressButton(IDOK);
+        });
+        Keys({VK_F5});
+        // A1 is the first data cell.
+        EXPECT_EQ(Cursor().column, 2);
+        EXPECT_EQ(Cursor().row, 2);
+        testkit::PressButton(IDOK);
+    });
+    EXPECT_EQ(offered, "B3");
+}
+
+TEST_F(DataWindow, TheGridTakesTheRoomTheDialogGains) {
+    Run([&] {
+        HWND dialog = dw_globals().dialog;
+        HWND preview = GetDlgItem(dialog, CHT_DW_PREVIEW_ITEM);
+        HWND grid = GetDlgItem(dialog, CHT_DW_GRID_ITEM);
+        auto size = [](HWND w) {
+            RECT rc{};
+            GetWindowRect(w, &rc);
+            return rc;
+        };
+        const RECT frame = size(dialog);
+        const RECT preview0 = size(preview);
+        const RECT grid0 = size(grid);
+        SetWindowPos(dialog, HWND(), 0, 0, frame.right - frame.left + 100, frame.bottom - frame.top, SWP_NOMOVE);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(size(preview).right - size(preview).left, preview0.right - preview0.left + 100);
+        EXPECT_EQ(size(preview).bottom - size(preview).top, preview0.bottom - preview0.top);
+        EXPECT_EQ(size(grid).bottom - size(grid).top, grid0.bottom - grid0.top);
+        SetWindowPos(dialog, HWND(), 0, 0, frame.right - frame.left + 100, frame.bottom - frame.top + 50, SWP_NOMOVE);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(size(preview).bottom - size(preview).top, preview0.bottom - preview0.top);
+        EXPECT_EQ(size(grid).bottom - size(grid).top, grid0.bottom - grid0.top + 50);
+        // Without the preview the grid takes its place.
+        State()->options[0] = 0;
+        dw_layout(dialog, 3);
+        dw_layout(dialog, 2);
+        EXPECT_FALSE(IsWindowVisible(preview));
+        EXPECT_EQ(size(grid).top, preview0.top);
+        // The dialog cannot be made smaller than it opened.
+        MINMAXINFO info{};
+        SendMessageA(dialog, WM_GETMINMAXINFO, 0, LPARAM(&info));
+        EXPECT_EQ(info.ptMinTrackSize.x, frame.right - frame.left);
+        EXPECT_EQ(info.ptMinTrackSize.y, frame.bottom - frame.top);
+        testkit::PressButton(IDOK);
+    });
+}
+
+TEST_F(DataWindow, TurningToSeriesInRowsWarnsAboveThirtySeries) {
+    for (int rows : {30, 31}) {
+        SCOPED_TRACE(rows);
+        chSheetClear(request.sheet);
+        chSheetSetFlag(request.sheet, CHT_SQ_BIT0, 1);
+        for (uint16_t r = 1; r <= rows; ++r)
+            chSheetSetGridNumber(request.sheet, 1, r, r);
+        bool warned = false;
+        Run([&] {
+            if (rows > 30)
+                testkit::Respond("the warning", [&] {
+                    warned = testkit::ControlText(0xFFFF).find("30 series") != std::string::npos;
+                    testkit::PressButton(IDOK);
+                });
+            testkit::PressButton(CHT_DI_SERIES_IN_ROWS);
+            testkit::PumpUntilIdle();
+            EXPECT_EQ(chSheetQuery(request.sheet, CHT_SQ_BIT0), 0);
+            EXPECT_EQ(State()->row_limit, 30);
+            testkit::PressButton(IDOK);
+        });
+        EXPECT_EQ(warned, rows > 30);
+        EXPECT_EQ(chSheetQuery(request.sheet, CHT_SQ_BIT0), 0); // the new orientation stays
+    }
+}
+
+TEST_F(DataWindow, PicturesOfTheGridAndListViews) {
+    const std::string data = KESTRANE_CHART_TEST_DATA;
+    Run([&] {
+        HWND dialog = dw_globals().dialog;
+        testkit::PumpUntilIdle();
+        HDC dc = GetWindowDC(dialog);
+        EXPECT_TRUE(testkit::MatchesGolden(dc, data + "/data_window_grid.png", {16, 200}));
+        ReleaseDC(dialog, dc);
+        SendMessageA(State()->grid, WM_COMMAND, CHT_GC_LIST_VIEW, 0);
+        testkit::PumpUntilIdle();
+        dc = GetWindowDC(dialog);
+        EXPECT_TRUE(testkit::MatchesGolden(dc, data + "/data_window_list.png", {16, 200}));
+        ReleaseDC(dialog, dc);
+        testkit::PressButton(IDOK);
+    });
+}
+
+std::string ClipboardText() {
+    std::string text;
+    if (!OpenClipboard(HWND()))
+        return "(not open)";
+    HGLOBAL memory = HGLOBAL::FromValue(GetClipboardData(CF_TEXT).Value());
+    if (const char *p = static_cast<const char *>(GlobalLock(memory)))
+        text = p;
+    GlobalUnlock(memory);
+    CloseClipboard();
+    return text;
+}
+
+void PutClipboardText(const std::string &text) {
+    ASSERT_TRUE(OpenClipboard(HWND()));
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    memcpy(GlobalLock(memory), text.c_str(), text.size() + 1);
+    GlobalUnlock(memory);
+    SetClipboardData(CF_TEXT, HANDLE::FromValue(memory.Value()));
+    CloseClipboard();
+}
+
+void Control(UINT key) {
+    testkit::KeyDown(VK_CONTROL);
+    testkit::KeyPress(key);
+    testkit::KeyUp(VK_CONTROL);
+    testkit::PumpUntilIdle();
+}
+
+TEST_F(DataWindow, ABlockCopiesAsTabbedLinesAndPastesBack) {
+    Run([&] {
+        Keys({VK_LEFT});
+        Shifted(VK_RIGHT);
+        Shifted(VK_RIGHT);
+        Shifted(VK_DOWN);
+        Control('C');
+        EXPECT_EQ(ClipboardText(), "Q1\t10\t20\r\nQ2\t30\t40\r\n");
+        // Back in from the cell below the data.
+        Keys({VK_HOME, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN});
+        Control('V');
+        EXPECT_EQ(Text(1, 5), "Q1");
+        EXPECT_EQ(Value(2, 5), 10);
+        EXPECT_EQ(Value(3, 6), 40);
+        EXPECT_EQ(chSheetGetCellType(request.sheet, 4, 5), CHT_CELL_EMPTY);
+        testkit::PressButton(IDOK);
+    });
+}
+
+TEST_F(DataWindow, APasteStopsAtTheColumnLimit) {
+    std::string line;
+    for (int i = 1; i <= 40; ++i)
+        line += std::to_string(i) + (i < 40 ? "\t" : "\r\n");
+    PutClipboardText(line);
+    Run([&] {
+        Control('V');
+        EXPECT_EQ(Value(30, 1), 30);
+        // Nothing past column 31: item 31 is the second set of values.
+        EXPECT_EQ(chSheetGetCellType(request.sheet, 31, 1), CHT_CELL_EMPTY);
+        testkit::PressButton(IDOK);
+    });
+}
+
+TEST_F(DataWindow, PastingOverLinkedCellsAsksOnce) {
+    ChtLinkList *list = chLinkListCreate(nullptr, nullptr);
+    ASSERT_NE(list, nullptr);
+    request.sheet->links = list;
+    ASSERT_NE(chLinkAdd(list, 1, "Nobody!R1C1", CHT_LINK_FORMAT_CHART, CHT_LINK_ACTIVE, nullptr), nullptr);
+    PutClipboardText("7\r\n8\r\n");
+    int asked = 0;
+    Run([&] {
+        testkit::Respond("the link question", [&] {
+            ++asked;
+            testkit::PressButton(IDCANCEL);
+        });
+        Control('V');
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(Value(1, 1), 10);
+        EXPECT_EQ(Value(1, 2), 30);
+        EXPECT_NE(chLinkFind(list, 1), nullptr);
+        testkit::PressButton(IDOK);
+    });
+    request.sheet->links = nullptr;
+    chLinkListFree(list);
+}
+
+TEST_F(DataWindow, CuttingAWholeRowClearsItsUsedCells) {
+    Run([&] {
+        dw_mouse_select(State(), CHT_PAGE_ROWS, ChtViewCell{0, 3}, WM_LBUTTONDOWN);
+        ASSERT_TRUE(State()->mode & CHT_DWM_WHOLE_ROW);
+        EXPECT_EQ(State()->end.column, 31);
+        SendMessageA(State()->grid, WM_COMMAND, CHT_GC_CUT, 0);
+        EXPECT_EQ(ClipboardText(), "Q2\t30\t40\r\n");
+        EXPECT_EQ(Text(233, 2), "");
+        EXPECT_EQ(chSheetGetCellType(request.sheet, 1, 2), CHT_CELL_EMPTY);
+        EXPECT_EQ(Value(1, 3), 50);
+        testkit::PressButton(IDOK);
+    });
+    EXPECT_NE(std::find(g_window_codes.begin(), g_window_codes.end(), CHT_DN_CLEARED), g_window_codes.end());
+}
+
+TEST_F(DataWindow, ClearingOneCellRepaintsThePreviewOnly) {
+    Run([&] {
+        HWND dialog = dw_globals().dialog;
+        testkit::PumpUntilIdle();
+        SendMessageA(State()->grid, WM_COMMAND, CHT_GC_CLEAR, 0);
+        RECT update{};
+        EXPECT_TRUE(GetUpdateRect(GetDlgItem(dialog, CHT_DW_PREVIEW_ITEM), &update, FALSE));
+        EXPECT_FALSE(GetUpdateRect(State()->grid, &update, FALSE));
+        EXPECT_EQ(chSheetGetCellType(request.sheet, 1, 1), CHT_CELL_EMPTY);
+        testkit::PressButton(IDOK);
+    });
+}
+
+TEST_F(DataWindow, AClipboardThatCannotBeOpenedIsReportedAndLetGo) {
+    Run([&] {
+        // Another program (thread) holds the clipboard open.
+        std::promise<void> opened;
+        std::promise<void> done;
+        std::thread holder([&] {
+            OpenClipboard(HWND());
+            opened.set_value();
+            done.get_future().wait();
+            CloseClipboard();
+        });
+        opened.get_future().wait();
+        EXPECT_EQ(dw_clipboard_command(CHT_CLIP_COPY), int32_t(CHT_STR_CLIP_OPEN_FAILED));
+        EXPECT_EQ(dw_clip_open_count(), 0);
+        done.set_value();
+        holder.join();
+        EXPECT_EQ(dw_clip_close(), 0); // never below 0
+        EXPECT_EQ(dw_clip_open_count(), 0);
+        EXPECT_EQ(dw_clipboard_command(CHT_CLIP_COPY), 0);
+        EXPECT_EQ(ClipboardText(), "10\r\n");
+        testkit::PressButton(IDOK);
+    });
+}
+
+} // namespace
