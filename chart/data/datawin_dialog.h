@@ -50,6 +50,9 @@ void dw_release_ime();
 // reset, the sheet and its links copied, the state made, the dialog run
 // and the request forgotten. The dialog's result.
 intptr_t dw_edit_data(ChtDataRequest *request, HWND owner);
+// The window classes of the grid and its pages taken back (the module that
+// registered them is going).
+void dw_unregister_classes(HINSTANCE module);
 // The dialog procedure and a warning of the language library.
 INT_PTR CALLBACK dw_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 void dw_warn(HWND window, uint32_t id);

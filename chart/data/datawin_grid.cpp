@@ -263,18 +263,19 @@ ChtViewCell dw_cursor_sheet_cell(const ChtDataWindowState *state) {
 }
 
 int32_t dw_register_grid_class() {
-    ChtDataWindowGlobals &g = dw_globals();
-    if (g.grid_class)
-        return 0;
+    // A class of a module that has gone is gone with it: ask each time.
     WNDCLASSA wc{};
+    if (GetClassInfoA(chModule().own_module, CHT_GRID_CLASS, &wc) || GetClassInfoA(HINSTANCE(), CHT_GRID_CLASS, &wc))
+        return 0;
+    wc = WNDCLASSA{};
     wc.style = CS_OWNDC | CS_SAVEBITS | CS_HREDRAW | CS_VREDRAW | CS_GLOBALCLASS;
     wc.lpfnWndProc = GridProc;
     wc.cbWndExtra = CHT_GW_BYTES;
     wc.hInstance = chModule().own_module;
     wc.hCursor = LoadCursorA(HINSTANCE(), IDC_ARROW);
     wc.lpszClassName = CHT_GRID_CLASS;
-    g.grid_class = RegisterClassA(&wc);
-    return g.grid_class ? 0 : int32_t(CHT_STR_DW_NO_MEMORY);
+    dw_globals().grid_class = RegisterClassA(&wc);
+    return dw_globals().grid_class ? 0 : int32_t(CHT_STR_DW_NO_MEMORY);
 }
 
 LPARAM dw_state_slot(ChtDataWindowState *state) {

@@ -346,8 +346,9 @@ LRESULT CALLBACK PageProc(HWND window, UINT message, WPARAM wparam, LPARAM lpara
 
 bool RegisterPageClass(const char *name, int extra) {
     WNDCLASSA wc{};
-    if (GetClassInfoA(chModule().own_module, name, &wc))
+    if (GetClassInfoA(chModule().own_module, name, &wc) || GetClassInfoA(HINSTANCE(), name, &wc))
         return true;
+    wc = WNDCLASSA{};
     wc.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_OWNDC;
     wc.lpfnWndProc = PageProc;
     wc.cbWndExtra = extra;

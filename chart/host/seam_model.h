@@ -10,4 +10,6 @@
 
 int32_t chDataChanged(ChtInstance *chart, const void *change, int32_t kind);
 void chFreeTextPairs(ChtInstance *chart);
+// The data window over the chart's own sheet (sheet_window.cpp): true when
+// the user changed the data.
 bool chRunSheetWindow(ChtInstance *chart, uint32_t window, int32_t second);
