@@ -14,6 +14,7 @@
 #include "chart/data/data_sheet.h"
 #include "chart/data/datawin_clip.h"
 #include "chart/data/datawin_dialog.h"
+#include "chart/data/item_links.h"
 #include "chart/data/link_manager.h"
 #include "chart/data/datawin_grid.h"
 #include "chart/data/datawin_keys.h"
@@ -25,12 +26,14 @@
 #include "platform/kernel/memory.h"
 #include "platform/user/clipboard.h"
 #include "platform/user/input.h"
+#include "platform/user/menu.h"
 #include "platform/user/scroll.h"
 #include "platform/user/user_hooks.h"
 
 namespace {
 
 std::vector<int32_t> g_window_codes;
+bool *g_window_painted = nullptr;
 int32_t g_window_option4 = 0;
 
 int32_t RecordNotice(ChtInstance *, int32_t code, void *argument) {
@@ -45,6 +48,8 @@ int32_t RecordNotice(ChtInstance *, int32_t code, void *argument) {
 // The preview: one grey bar per value of the first series, as tall as the
 // value (a picture that follows the data).
 void PaintBars(ChtInstance *, ChtDataSheet *sheet, HDC dc, const RECT *rect, int32_t) {
+    if (g_window_painted)
+        *g_window_painted = true;
     FillRect(dc, rect, HBRUSH(GetStockObject(WHITE_BRUSH)));
     for (uint16_t row = 1; row <= 4; ++row) {
         double v = chSheetGetGridNumber(sheet, 1, row);
@@ -115,6 +120,7 @@ class DataWindow : public charttest::EngineParts {
         testkit::TypeText(text);
         testkit::PumpUntilIdle();
     }
+    ChtLinkList *Links() { return static_cast<ChtLinkList *>(request.sheet->links); }
     ChtViewCell Cursor() { return ChtViewCell{State()->cursor_column, State()->cursor_row}; }
 
     ChtDataRequest request{};
@@ -506,6 +512,91 @@ TEST_F(DataWindow, AClipboardThatCannotBeOpenedIsReportedAndLetGo) {
         EXPECT_EQ(dw_clip_open_count(), 0);
         EXPECT_EQ(dw_clipboard_command(CHT_CLIP_COPY), 0);
         EXPECT_EQ(ClipboardText(), "10\r\n");
+        testkit::PressButton(IDOK);
+    });
+}
+
+TEST_F(DataWindow, EditingALinkedCellAsksOnceAndNoKeepsValueAndLink) {
+    ChtLinkList *list = chLinkListCreate(nullptr, nullptr);
+    ASSERT_NE(list, nullptr);
+    request.sheet->links = list;
+    ASSERT_NE(chLinkAdd(list, 2, "Nobody!R1C1", CHT_LINK_FORMAT_CHART, CHT_LINK_ACTIVE, nullptr), nullptr);
+    int asked = 0;
+    Run([&] {
+        testkit::Respond("the link question", [&] {
+            ++asked;
+            testkit::PressButton(IDCANCEL);
+        });
+        Keys({VK_RIGHT}); // the second series: linked
+        Type("5");
+        Keys({VK_RETURN});
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(Value(2, 1), 20);
+        EXPECT_NE(chLinkFind(list, 2), nullptr);
+        testkit::PressButton(IDOK);
+    });
+    request.sheet->links = nullptr;
+    chLinkListFree(list);
+}
+
+TEST_F(DataWindow, CancelGivesBackTheLinksAsTheyWere) {
+    ChtLinkList *list = chLinkListCreate(nullptr, nullptr);
+    ASSERT_NE(list, nullptr);
+    request.sheet->links = list;
+    ASSERT_NE(chLinkAdd(list, 1, "Nobody!R1C1", CHT_LINK_FORMAT_CHART, CHT_LINK_ACTIVE, nullptr), nullptr);
+    Run([&] {
+        // The link goes with the edit of its cell (answer: change the data).
+        testkit::Respond("the link question", [] {
+            testkit::PressButton(CHT_LINK_CHOICE_CHANGE);
+            testkit::PressButton(IDOK);
+        });
+        Type("5");
+        Keys({VK_RETURN});
+        EXPECT_EQ(chLinkFind(Links(), 1), nullptr);
+        EXPECT_EQ(Value(1, 1), 5);
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Value(1, 1), 10);
+    ASSERT_NE(Links(), nullptr);
+    EXPECT_NE(chLinkFind(Links(), 1), nullptr);
+    chLinkListFree(Links());
+    request.sheet->links = nullptr;
+}
+
+TEST_F(DataWindow, NothingIsDrawnWhileCancelRuns) {
+    bool painted = false;
+    Run([&] {
+        HWND dialog = dw_globals().dialog;
+        DRAWITEMSTRUCT item{};
+        item.CtlID = CHT_DW_PREVIEW_ITEM;
+        item.hwndItem = GetDlgItem(dialog, CHT_DW_PREVIEW_ITEM);
+        item.hDC = GetDC(item.hwndItem);
+        g_window_painted = &painted;
+        dw_globals().cancelling = 1;
+        SendMessageA(dialog, WM_DRAWITEM, CHT_DW_PREVIEW_ITEM, LPARAM(&item));
+        EXPECT_FALSE(painted);
+        dw_globals().cancelling = 0;
+        SendMessageA(dialog, WM_DRAWITEM, CHT_DW_PREVIEW_ITEM, LPARAM(&item));
+        EXPECT_TRUE(painted);
+        g_window_painted = nullptr;
+        ReleaseDC(item.hwndItem, item.hDC);
+        testkit::PressButton(IDOK);
+    });
+}
+
+TEST_F(DataWindow, PastedRowsPastTheLimitAreDropped) {
+    // A chart of X and Y values keeps 2000 rows: a paste from row 1999 on
+    // stores two of its five lines.
+    request.kind_word = CHT_DK_XY_KIND;
+    PutClipboardText("1\r\n2\r\n3\r\n4\r\n5\r\n");
+    Run([&] {
+        ASSERT_EQ(State()->row_limit, 2000);
+        dw_goto_cell(State(), 2, 2000);
+        dw_collapse(State());
+        Control('V');
+        EXPECT_EQ(Value(1, 1999), 1);
+        EXPECT_EQ(Value(1, 2000), 2);
+        EXPECT_EQ(chSheetGetCellType(request.sheet, 1, 2001), CHT_CELL_EMPTY);
         testkit::PressButton(IDOK);
     });
 }
