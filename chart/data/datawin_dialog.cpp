@@ -7,6 +7,7 @@
 #include "chart/core/engine.h"
 #include "chart/core/module_state.h"
 #include "chart/data/data_file.h"
+#include "chart/data/data_kinds.h"
 #include "chart/data/data_sheet.h"
 #include "chart/data/datawin_edit.h"
 #include "chart/data/datawin_grid.h"
@@ -581,6 +582,63 @@ intptr_t dw_edit_data(ChtDataRequest *request, HWND owner) {
     }
     g.current_request = nullptr;
     return result;
+}
+
+ChtDataRequest *dw_request_create() {
+    void *memory = chMEM_ALLOC(sizeof(ChtDataRequest));
+    if (!memory)
+        return nullptr;
+    auto *request = new (memory) ChtDataRequest{};
+    if (!chSheetCreate(&request->sheet)) {
+        chMEM_FREE(memory);
+        return nullptr;
+    }
+    if (!chSheetCreate(&request->saved_sheet))
+        request->saved_sheet = nullptr;
+    return request;
+}
+
+void dw_request_free(ChtDataRequest *request) {
+    if (!request)
+        return;
+    if (dw_globals().current_request == request)
+        dw_globals().current_request = nullptr;
+    dw_free_state(request);
+    chSheetRelease(request->sheet);
+    chSheetRelease(request->saved_sheet);
+    request->~ChtDataRequest();
+    chMEM_FREE(request);
+}
+
+namespace {
+void TakeKind(ChtDataRequest *request, uint32_t argument) {
+    request->kind_word = uint16_t(argument & 0xFFFF);
+    request->kind_byte = uint8_t((argument >> 16) & 0xFF);
+}
+} // namespace
+
+intptr_t dw_start_editing(ChtDataRequest *request, uint32_t argument, HWND owner) {
+    if (!request)
+        return 0;
+    TakeKind(request, argument);
+    request->series_changed_mask = 0;
+    return dw_edit_data(request, owner);
+}
+
+void dw_set_kind(uint32_t argument) {
+    ChtDataRequest *request = dw_current_request();
+    if (!request)
+        return;
+    TakeKind(request, argument);
+    if (HWND dialog = dw_globals().dialog)
+        SendMessageA(dialog, WM_COMMAND, CHT_DI_REFRESH, 1);
+}
+
+int32_t dw_prepare_window() {
+    chDataKindsInit();
+    if (!dw_register_classes())
+        return int32_t(CHT_STR_DW_NO_MEMORY);
+    return dw_register_grid_class();
 }
 
 void dw_layout(HWND dialog, int32_t mode) {

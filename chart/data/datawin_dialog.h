@@ -53,6 +53,22 @@ intptr_t dw_edit_data(ChtDataRequest *request, HWND owner);
 // The window classes of the grid and its pages taken back (the module that
 // registered them is going).
 void dw_unregister_classes(HINSTANCE module);
+// The data services the chart side drives the window through.
+// A new request over two new sheets (the second, for the copy, may be
+// missing); null when the first sheet or the record cannot be made.
+ChtDataRequest *dw_request_create();
+// The request freed with its sheets and its state.
+void dw_request_free(ChtDataRequest *request);
+// One opening on a request: the low half of argument becomes the kind word,
+// the next byte the kind byte; the edits of the opening are counted from
+// none. The dialog's result.
+intptr_t dw_start_editing(ChtDataRequest *request, uint32_t argument, HWND owner);
+// While a request is current: its kind from argument (as above), and the
+// running window refreshed (command 15).
+void dw_set_kind(uint32_t argument);
+// The data window's one-time preparation: the data-file kinds and the
+// window classes. 0, or 681 when a class cannot be registered.
+int32_t dw_prepare_window();
 // The dialog procedure and a warning of the language library.
 INT_PTR CALLBACK dw_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 void dw_warn(HWND window, uint32_t id);

@@ -601,4 +601,30 @@ TEST_F(DataWindow, PastedRowsPastTheLimitAreDropped) {
     });
 }
 
+TEST_F(DataWindow, TheDataServicesRunARequestOfTheirOwn) {
+    ASSERT_EQ(dw_prepare_window(), 0);
+    ChtDataRequest *own = dw_request_create();
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(own->sheet, nullptr);
+    ASSERT_NE(own->saved_sheet, nullptr);
+    chSheetSetGridNumber(own->sheet, 1, 1, 4);
+    int32_t rows = 0;
+    uint8_t kind_byte = 0;
+    testkit::Respond("the data window", [&] {
+        rows = own->state->row_limit;
+        kind_byte = own->kind_byte;
+        // A new kind while the window runs: 16000 rows again.
+        dw_set_kind(1);
+        EXPECT_EQ(own->kind_word, 1);
+        testkit::PressButton(IDOK);
+    });
+    // Kind 7 in the low half, the kind byte above it.
+    EXPECT_EQ(dw_start_editing(own, 0x00080007u, HWND()), IDOK);
+    EXPECT_EQ(rows, 2000);
+    EXPECT_EQ(kind_byte, 0x08);
+    EXPECT_EQ(own->cursor_column, 2);
+    EXPECT_EQ(dw_current_request(), nullptr);
+    dw_request_free(own);
+}
+
 } // namespace
