@@ -34,10 +34,11 @@ int32_t Notify(ChtInstance *chart, int32_t code, void *argument) {
     return notify(chart, code, argument);
 }
 
-void PaintPreview(ChtInstance *chart, ChtDataSheet *, HDC dc, const RECT *rect, int32_t) {
+void PaintPreview(ChtInstance *chart, ChtDataSheet *sheet, HDC dc, const RECT *rect, int32_t) {
     if (!chart || !rect || rect->right <= rect->left || rect->bottom <= rect->top)
         return;
-    chRenderToDevice(chart, dc, rect->right - rect->left, rect->bottom - rect->top);
+    const ChtRect32 target{rect->left, rect->top, rect->right, rect->bottom};
+    chFitChartInRect(chart, sheet, dc.Value(), &target);
 }
 
 // The kind word of the request: the chart kind in the low bits (7 for a
@@ -50,11 +51,32 @@ uint16_t KindWord(const ChtInstance *chart) {
 
 } // namespace
 
+void chFitChartInRect(ChtInstance *chart, ChtDataSheet *sheet, uint32_t dc, const ChtRect32 *target) {
+    ChtDataBlock *block = chart ? chart->data_block : nullptr;
+    if (!block || !target)
+        return;
+    // The chart laid out over the given sheet for the drawing, then over
+    // its own sheet again.
+    ChtDataSheet *own = block->sheet;
+    if (sheet)
+        block->sheet = sheet;
+    chAnalyseDataLayout(chart);
+    ChtRect32 fitted{};
+    int32_t resolution[2] = {};
+    chFitRect(chart->chart_rect, *target, chart->resolution, &fitted, resolution);
+    chart->pending_notice = 0;
+    chPaintIntoContext(chart, HDC::FromValue(dc), fitted, resolution[0], resolution[1]);
+    block->sheet = own;
+    chAnalyseDataLayout(chart);
+}
+
 bool chRunSheetWindow(ChtInstance *chart, uint32_t window, int32_t) {
     if (!chart || !(chart->sheet_flags & CHT_SHEET_OWN_DATA) || !chart->data_block || !chart->data_sheet)
         return false;
     ChtDataBlock *block = chart->data_block;
     ChtChartScope scope(chart);
+    if (!block->fit)
+        block->fit = &chFitChartInRect;
     ChtDataRequest request{};
     request.sheet = chart->data_sheet;
     request.saved_sheet = block->second_sheet;

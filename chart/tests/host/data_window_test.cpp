@@ -11,7 +11,10 @@
 #include "chart/data/data_sheet.h"
 #include "chart/tests/host/chart_test_host.h"
 #include "chart/tests/host/host_fixture.h"
+#include "platform/testkit/golden.h"
 #include "platform/testkit/user_kit.h"
+#include "platform/gdi/gdi.h"
+#include "platform/user/dialog.h"
 #include "platform/user/input.h"
 #include "zvcher22/chart_component.h"
 
@@ -62,6 +65,44 @@ TEST_F(ChartDataWindow, CancelLeavesThePictureAndTheSavedChart) {
     EXPECT_EQ(chSheetGetCellNumber(chart->data_sheet, 1, 1), first);
     EXPECT_EQ(Paint(), before);
     charttest::ExpectSameStream(Save(), saved);
+}
+
+TEST_F(ChartDataWindow, ThePreviewShowsTheChartAndFollowsTheData) {
+    // The preview's pixels: the chart's picture, fitted into the item.
+    auto preview = [] {
+        HWND item = GetDlgItem(testkit::ActiveDialog(), 1460);
+        RECT rc{};
+        GetClientRect(item, &rc);
+        HDC dc = GetDC(item);
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < rc.bottom; y += 2)
+            for (int x = 0; x < rc.right; x += 2)
+                pixels.push_back(GetPixel(dc, x, y));
+        ReleaseDC(item, dc);
+        return pixels;
+    };
+    std::vector<COLORREF> before, after;
+    testkit::Respond("the data window", [&] {
+        testkit::PumpUntilIdle();
+        before = preview();
+        testkit::TypeText("90");
+        testkit::KeyPress(VK_RETURN);
+        testkit::PumpUntilIdle();
+        after = preview();
+        // The window as a person sees it, the chart's picture above its data.
+        HDC dc = GetWindowDC(testkit::ActiveDialog());
+        EXPECT_TRUE(
+            testkit::MatchesGolden(dc, std::string(KESTRANE_CHART_TEST_DATA) + "/data_window_preview.png", {16, 400}));
+        ReleaseDC(testkit::ActiveDialog(), dc);
+        testkit::PressButton(2);
+    });
+    EXPECT_EQ(Command(kEditData), 1);
+    ASSERT_FALSE(before.empty());
+    std::vector<COLORREF> colours = before;
+    std::sort(colours.begin(), colours.end());
+    colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
+    EXPECT_GE(colours.size(), 4u); // the series' colours, the axes, the background
+    EXPECT_NE(before, after);
 }
 
 } // namespace
