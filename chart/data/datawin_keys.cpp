@@ -300,6 +300,34 @@ void dw_clear_marks(ChtDataWindowState *state, bool reset, bool redraw) {
     }
 }
 
+bool dw_mark_cell(ChtDataWindowState *state, ChtViewCell cell) {
+    constexpr int32_t kMostColumns = 27;
+    constexpr int32_t kMostRows = 4002;
+    if (state->mode & CHT_DWM_LIST) {
+        HDC dc = state->child_dcs[CHT_PAGE_LIST];
+        if (!dc || cell.row < 0 || cell.row >= state->list_rows || cell.row >= CHT_DW_LIST_ROWS_MAX)
+            return false;
+        RECT rc = state->list_rects[cell.row];
+        InvertRect(dc, &rc);
+        return true;
+    }
+    if (cell.column < 1 || cell.column > kMostColumns || cell.row < 1 || cell.row > kMostRows)
+        return false;
+    if (cell.column > state->visible_columns + 2 || cell.row > state->visible_rows + 2)
+        return false;
+    if (cell.column == state->cursor_column && cell.row == state->cursor_row)
+        return false;
+    const int32_t page = dw_page_of_cell(cell.column, cell.row);
+    HDC dc = state->child_dcs[page];
+    if (!dc)
+        return false;
+    state->current_page = page;
+    RECT rc = dw_cell_rect(state, page, cell);
+    RECT inner{rc.left + 1, rc.top + 1, rc.right - 1, rc.bottom - 1};
+    InvertRect(dc, &inner);
+    return true;
+}
+
 bool dw_cell_in_selection(const ChtDataWindowState *state, ChtViewCell cell) {
     if (SingleCell(state))
         return false;

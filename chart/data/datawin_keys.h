@@ -34,6 +34,10 @@ void dw_collapse(ChtDataWindowState *state);
 // The selection's marks cleared (with reset: whole-selection bits cleared
 // and collapsed to the cursor), with redraw: the pages repainted.
 void dw_clear_marks(ChtDataWindowState *state, bool reset, bool redraw);
+// Marks (inverts) one view cell on its page; cells outside view columns
+// 1-27 and rows 1-4002, beyond the visible ones or under the cursor are
+// left alone. The list row in the list view. False when nothing was marked.
+bool dw_mark_cell(ChtDataWindowState *state, ChtViewCell cell);
 // Whether a view cell lies in a selection of more than one cell.
 bool dw_cell_in_selection(const ChtDataWindowState *state, ChtViewCell cell);
 // A selection of whole rows, columns or the sheet cut to the used part of

@@ -233,26 +233,18 @@ void PaintCells(ChtDataWindowState *state, int32_t page, const RECT *update) {
 void PaintMarks(ChtDataWindowState *state, int32_t page) {
     if (state->anchor.column == state->end.column && state->anchor.row == state->end.row)
         return;
-    HDC dc = state->child_dcs[page];
+    const int32_t current = state->current_page;
     if (page == CHT_PAGE_LIST) {
         for (int32_t r = 0; r < state->list_rows && r < CHT_DW_LIST_ROWS_MAX; ++r)
-            if (dw_cell_in_selection(state, ChtViewCell{0, r}) && r != state->cursor_row) {
-                RECT rc = state->list_rects[r];
-                InvertRect(dc, &rc);
-            }
+            if (dw_cell_in_selection(state, ChtViewCell{0, r}) && r != state->cursor_row)
+                dw_mark_cell(state, ChtViewCell{0, r});
         return;
     }
-    int32_t c0 = 1, c1 = state->visible_columns + 1, r0 = 1, r1 = state->visible_rows + 1;
-    for (int32_t r = r0; r <= r1; ++r)
-        for (int32_t c = c0; c <= c1; ++c) {
-            if (dw_page_of_cell(c, r) != page || (c == state->cursor_column && r == state->cursor_row))
-                continue;
-            if (!dw_cell_in_selection(state, ChtViewCell{c, r}))
-                continue;
-            RECT rc = dw_cell_rect(state, page, ChtViewCell{c, r});
-            RECT inner{rc.left + 1, rc.top + 1, rc.right - 1, rc.bottom - 1};
-            InvertRect(dc, &inner);
-        }
+    for (int32_t r = 1; r <= state->visible_rows + 1; ++r)
+        for (int32_t c = 1; c <= state->visible_columns + 1; ++c)
+            if (dw_page_of_cell(c, r) == page && dw_cell_in_selection(state, ChtViewCell{c, r}))
+                dw_mark_cell(state, ChtViewCell{c, r});
+    state->current_page = current;
 }
 
 LRESULT PageMouse(ChtDataWindowState *state, HWND window, int32_t page, UINT message, LPARAM lparam) {

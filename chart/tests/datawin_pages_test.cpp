@@ -7,6 +7,7 @@
 
 #include "chart/data/data_sheet.h"
 #include "chart/data/datawin_grid.h"
+#include "chart/data/datawin_keys.h"
 #include "chart/data/datawin_pages.h"
 #include "chart/tests/engine_fixture.h"
 #include "platform/user/sysmetrics.h"
@@ -182,6 +183,27 @@ TEST_F(DataPages, TheListViewKeepsTheGridsScrollAndCursor) {
     dw_set_view_mode(state.get(), CHT_VIEW_GRID);
     EXPECT_FALSE(state->mode & CHT_DWM_TEXT_VIEW);
     EXPECT_EQ(state->cursor_row, 6);
+}
+
+TEST_F(DataPages, MarkingStaysInsideTheBands) {
+    MakeGrid(600, 400);
+    Orient(true);
+    dw_refresh_limits(state.get());
+    HWND cells = state->children[CHT_PAGE_CELLS];
+    ShowWindow(grid, SW_SHOW);
+    ShowWindow(cells, SW_SHOW);
+    state->child_dcs[CHT_PAGE_CELLS] = GetDC(cells);
+    HDC dc = state->child_dcs[CHT_PAGE_CELLS];
+    RECT rc = dw_cell_rect(state.get(), CHT_PAGE_CELLS, ChtViewCell{3, 3});
+    const COLORREF before = GetPixel(dc, rc.left + 5, rc.top + 5);
+    EXPECT_TRUE(dw_mark_cell(state.get(), ChtViewCell{3, 3}));
+    EXPECT_EQ(GetPixel(dc, rc.left + 5, rc.top + 5), before ^ 0xFFFFFFu);
+    EXPECT_FALSE(dw_mark_cell(state.get(), ChtViewCell{28, 3}));
+    EXPECT_FALSE(dw_mark_cell(state.get(), ChtViewCell{3, 4003}));
+    EXPECT_FALSE(dw_mark_cell(state.get(), ChtViewCell{0, 3}));
+    EXPECT_FALSE(dw_mark_cell(state.get(), ChtViewCell{2, 2})); // the cursor
+    ReleaseDC(cells, dc);
+    state->child_dcs[CHT_PAGE_CELLS] = HDC();
 }
 
 } // namespace
