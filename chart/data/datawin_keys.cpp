@@ -17,6 +17,7 @@ namespace {
 constexpr uint32_t kWholeBits = CHT_DWM_WHOLE_ROW | CHT_DWM_WHOLE_COLUMN | CHT_DWM_WHOLE_SHEET;
 // The selection bits: mouse selection, extend, End, and 0x4000 to 0x200000.
 constexpr uint32_t kSelectionBits = 0x003FC038u;
+constexpr uint32_t kDragScrolled = 0x100000u;
 
 bool Down(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
@@ -506,6 +507,43 @@ void dw_mouse_select(ChtDataWindowState *state, int32_t page, ChtViewCell cell, 
         return;
     }
     dw_page_of_cursor(state);
+    dw_selection_extent(state);
+    InvalidatePages(state);
+}
+
+void dw_drag_scroll(ChtDataWindowState *state, int32_t dx, int32_t dy) {
+    if (state->mode & CHT_DWM_WHOLE_SHEET)
+        return;
+    const int32_t C = state->column_limit;
+    const int32_t R = state->row_limit;
+    if ((dy < 0 && state->end.row <= 1) || (dy > 0 && state->end.row >= R + 1) || (state->mode & CHT_DWM_WHOLE_COLUMN))
+        dy = 0;
+    if ((dx < 0 && state->end.column <= 1) || (dx > 0 && state->end.column >= C + 1) ||
+        (state->mode & CHT_DWM_WHOLE_ROW))
+        dx = 0;
+    if (!dx && !dy)
+        return;
+    // Scrolling moves the view only: the selection's end is set here.
+    const uint32_t mode = state->mode;
+    state->mode |= CHT_DWM_EXTEND | kDragScrolled;
+    const ChtGridCell anchor = state->anchor;
+    ChtGridCell end = state->end;
+    auto clamp = [](int32_t v, int32_t high) { return v < 1 ? 1 : (v > high ? high : v); };
+    if (dy < 0 && state->first_row == 0) {
+        end.row = 1; // the label row, and no further
+    } else if (dy) {
+        dw_scroll_rows(state, dy);
+        end.row = clamp(end.row + dy, R + 1);
+    }
+    if (dx < 0 && state->first_column == 0) {
+        end.column = 1;
+    } else if (dx) {
+        dw_scroll_columns(state, dx);
+        end.column = clamp(end.column + dx, C + 1);
+    }
+    state->anchor = anchor;
+    state->end = end;
+    state->mode = (mode & ~CHT_DWM_EXTEND) | kDragScrolled;
     dw_selection_extent(state);
     InvalidatePages(state);
 }

@@ -16,6 +16,9 @@ void dw_grid_char(ChtDataWindowState *state, UINT character, LPARAM key_data);
 // Selection by mouse: message WM_MOUSEMOVE (drag), WM_LBUTTONDOWN or
 // WM_RBUTTONDOWN, with the view cell the page's hit test found.
 void dw_mouse_select(ChtDataWindowState *state, int32_t page, ChtViewCell cell, UINT message);
+// A drag outside the cell page while selecting: one row (dy) or column
+// (dx) scrolled in, the selection's end following; -1, 0 or 1 each.
+void dw_drag_scroll(ChtDataWindowState *state, int32_t dx, int32_t dy);
 // A scroll-bar message (WM_HSCROLL, WM_VSCROLL) of the cell page.
 void dw_scroll_bar(ChtDataWindowState *state, UINT message, WPARAM wparam);
 void dw_scroll_columns(ChtDataWindowState *state, int32_t n);

@@ -247,6 +247,52 @@ void PaintMarks(ChtDataWindowState *state, int32_t page) {
     state->current_page = current;
 }
 
+// A move during a mouse selection: a scroll when the pointer left the cell
+// area on a side the view can go to, else the cell under it (points left
+// of or above the page are taken into the heading pages) ends the
+// selection.
+void DragTo(ChtDataWindowState *state, int32_t page, POINT pt) {
+    ChtViewCell cell{};
+    if (page == CHT_PAGE_LIST) {
+        if (dw_hit_test(state, page, pt, &cell))
+            dw_mouse_select(state, page, cell, WM_MOUSEMOVE);
+        return;
+    }
+    int32_t looked = page;
+    if (pt.x < 0 && pt.y >= 0)
+        looked = CHT_PAGE_ROWS;
+    else if (pt.y < 0 && pt.x >= 0)
+        looked = CHT_PAGE_COLUMNS;
+    else if (pt.x < 0 && pt.y < 0)
+        looked = CHT_PAGE_CORNER;
+    const int32_t height = state->page_area.bottom - state->page_area.top;
+    const int32_t width = state->page_area.right - state->page_area.left;
+    int32_t dy = 0;
+    int32_t dx = 0;
+    if (pt.y < 0 && state->first_row != 0 && !(state->mode & CHT_DWM_WHOLE_COLUMN) &&
+        (state->end_view_row >= 0 || state->anchor_view_row >= 0))
+        dy = -1;
+    else if (pt.y > height && (state->anchor_view_row >= 2 || looked != CHT_PAGE_COLUMNS))
+        dy = 1;
+    if (pt.x < 0 && state->first_column != 0 && !(state->mode & CHT_DWM_WHOLE_ROW) &&
+        (state->end_view_column >= 1 || state->anchor_view_column >= 1))
+        dx = -1;
+    else if (pt.x > width && (state->anchor_view_column >= 2 || looked != CHT_PAGE_ROWS))
+        dx = 1;
+    if (dx || dy) {
+        dw_drag_scroll(state, dx, dy);
+        return;
+    }
+    const int32_t h = state->row_height;
+    const int32_t heading = int32_t(state->row_label_width) + int32_t(state->row_number_width);
+    if (pt.y < 0)
+        pt.y = (pt.y + 2 * h < 0 ? -(pt.y + 2 * h) : pt.y + 2 * h) - 1;
+    if (pt.x < 0)
+        pt.x = (pt.x + heading < 0 ? -(pt.x + heading) : pt.x + heading) - 1;
+    if (dw_hit_test(state, looked, pt, &cell))
+        dw_mouse_select(state, looked, cell, WM_MOUSEMOVE);
+}
+
 LRESULT PageMouse(ChtDataWindowState *state, HWND window, int32_t page, UINT message, LPARAM lparam) {
     POINT pt{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
     ChtViewCell cell{};
@@ -265,8 +311,7 @@ LRESULT PageMouse(ChtDataWindowState *state, HWND window, int32_t page, UINT mes
     case WM_MOUSEMOVE:
         if (!(state->mode & CHT_DWM_MOUSE_SELECT))
             return DefWindowProcA(window, message, 0, lparam);
-        if (dw_hit_test(state, page, pt, &cell))
-            dw_mouse_select(state, page, cell, WM_MOUSEMOVE);
+        DragTo(state, page, pt);
         return 0;
     case WM_LBUTTONUP:
         ReleaseCapture();

@@ -627,4 +627,30 @@ TEST_F(DataWindow, TheDataServicesRunARequestOfTheirOwn) {
     dw_request_free(own);
 }
 
+TEST_F(DataWindow, DraggingBelowTheCellsScrollsAndIntoTheHeadingsSelectsLabels) {
+    Run([&] {
+        ChtDataWindowState *st = State();
+        HWND cells = st->children[CHT_PAGE_CELLS];
+        const int32_t h = st->row_height;
+        const int32_t w = st->column_width;
+        // Press on view cell (3, 3), then drag below the cell area.
+        SendMessageA(cells, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(w + 5, h + 5));
+        ASSERT_TRUE(st->mode & CHT_DWM_MOUSE_SELECT);
+        const int32_t below = st->page_area.bottom - st->page_area.top + 10;
+        SendMessageA(cells, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(w + 5, below));
+        EXPECT_EQ(st->first_row, 1);
+        EXPECT_EQ(st->anchor.row, 3);
+        EXPECT_EQ(st->end.row, 4);
+        // Back up above the cells into the label row of the headings.
+        SendMessageA(cells, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(w + 5, -5));
+        SendMessageA(cells, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(w + 5, -5));
+        EXPECT_EQ(st->first_row, 0);
+        EXPECT_EQ(st->end.row, 1);
+        SendMessageA(cells, WM_LBUTTONUP, 0, MAKELPARAM(w + 5, -5));
+        EXPECT_TRUE(st->mode & CHT_DWM_EXTEND);
+        EXPECT_FALSE(st->mode & CHT_DWM_MOUSE_SELECT);
+        testkit::PressButton(IDOK);
+    });
+}
+
 } // namespace
