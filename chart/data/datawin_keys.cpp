@@ -18,6 +18,7 @@ constexpr uint32_t kWholeBits = CHT_DWM_WHOLE_ROW | CHT_DWM_WHOLE_COLUMN | CHT_D
 // The selection bits: mouse selection, extend, End, and 0x4000 to 0x200000.
 constexpr uint32_t kSelectionBits = 0x003FC038u;
 constexpr uint32_t kDragScrolled = 0x100000u;
+constexpr uint32_t kRotateColumns = 0x200000u;
 
 bool Down(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
@@ -260,6 +261,52 @@ bool ListKey(ChtDataWindowState *state, UINT key) {
     return true;
 }
 
+// Period in extend mode: the active corner moves round the selection,
+// columns and rows exchanged in turn.
+void RotateCorner(ChtDataWindowState *state) {
+    ChtGridCell anchor = state->anchor;
+    ChtGridCell end = state->end;
+    if (state->mode & kRotateColumns) {
+        if (state->selection_columns != 1)
+            std::swap(anchor.column, end.column);
+        state->mode &= ~kRotateColumns;
+    } else if (state->selection_columns == 1 || state->selection_rows == 1) {
+        state->mode |= kRotateColumns;
+        return;
+    } else if ((end.column < anchor.column) != (end.row < anchor.row)) {
+        // The counts' signs: which way the end lies from the anchor.
+        std::swap(anchor.column, end.column);
+    } else {
+        std::swap(anchor.row, end.row);
+    }
+    state->anchor = anchor;
+    state->end = end;
+    HideCursor(state);
+    state->cursor_column = end.column > 1 ? end.column - state->first_column : end.column;
+    state->cursor_row = end.row > 1 ? end.row - state->first_row : end.row;
+    dw_page_of_cursor(state);
+    dw_selection_extent(state);
+}
+
+// Before a key on a one-cell selection: a cursor beyond the visible cells
+// of its page brings them to it (and stays on its cell); one beyond the
+// sheet's limits beeps.
+void ReseatCursor(ChtDataWindowState *state) {
+    const ChtViewCell sheet = dw_cursor_sheet_cell(state);
+    if (!dw_sheet_cell_valid(state, sheet)) {
+        Beep();
+        return;
+    }
+    if (state->cursor_column >= state->visible_columns + 2) {
+        dw_scroll_columns(state, 1);
+        state->cursor_column -= 1;
+    }
+    if (state->cursor_row >= state->visible_rows + 2) {
+        dw_scroll_rows(state, 1);
+        state->cursor_row -= 1;
+    }
+}
+
 } // namespace
 
 void dw_selection_extent(ChtDataWindowState *state) {
@@ -424,6 +471,18 @@ void dw_goto_cell(ChtDataWindowState *state, int32_t x, int32_t y) {
     state->cursor_row = y > 1 ? y - state->first_row : y;
     dw_page_of_cursor(state);
     ShowCursor(state);
+}
+
+void dw_set_selection(ChtDataWindowState *state, ChtViewCell anchor, ChtViewCell end) {
+    state->mode |= CHT_DWM_OUTSIDE_SELECTION;
+    dw_goto_cell(state, end.column, end.row);
+    state->mode &= ~CHT_DWM_OUTSIDE_SELECTION;
+    state->anchor = ChtGridCell{anchor.column, anchor.row, 0};
+    state->end = ChtGridCell{end.column, end.row, 0};
+    dw_selection_extent(state);
+    for (int32_t page = CHT_PAGE_COLUMNS; page <= CHT_PAGE_CELLS; ++page)
+        if (state->children[page])
+            InvalidateRect(state->children[page], nullptr, TRUE);
 }
 
 void dw_goto_last_cell(ChtDataWindowState *state) {
@@ -607,6 +666,8 @@ bool dw_grid_key(ChtDataWindowState *state, int32_t page, UINT key) {
                           key == VK_UP || key == VK_DOWN;
     const bool pairs = (state->display_flags & CHT_DWD_HALVE) != 0;
     const bool o = dw_series_in_columns(state);
+    if (SingleCell(state) && key != VK_F2)
+        ReseatCursor(state);
 
     // A whole row, column or sheet gives way to most keys.
     if (state->mode & kWholeBits) {
@@ -739,14 +800,8 @@ bool dw_grid_key(ChtDataWindowState *state, int32_t page, UINT key) {
             dw_clear_marks(state, true, true);
             dw_collapse(state);
             state->mode |= CHT_DWM_EXTEND;
-        } else if (was_extend && !SingleCell(state)) {
-            // The active corner moves round the selection.
-            std::swap(state->anchor, state->end);
-            HideCursor(state);
-            state->cursor_column = state->end.column > 1 ? state->end.column - state->first_column : 1;
-            state->cursor_row = state->end.row > 1 ? state->end.row - state->first_row : 1;
-            dw_page_of_cursor(state);
-            dw_selection_extent(state);
+        } else if (was_extend) {
+            RotateCorner(state);
         }
         break;
     default:

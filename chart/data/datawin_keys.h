@@ -26,6 +26,9 @@ void dw_scroll_rows(ChtDataWindowState *state, int32_t n);
 // Puts the cursor on a sheet cell, scrolling it into the middle when it is
 // out of view.
 void dw_goto_cell(ChtDataWindowState *state, int32_t column, int32_t row);
+// A selection set from outside (sheet cells): the view goes to its end,
+// the cursor takes the end and the pages are repainted.
+void dw_set_selection(ChtDataWindowState *state, ChtViewCell anchor, ChtViewCell end);
 // The cell after the last used one.
 void dw_goto_last_cell(ChtDataWindowState *state);
 // The cursor cell's reference for the go-to dialog ("B3"); out holds 16

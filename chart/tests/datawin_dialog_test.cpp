@@ -653,4 +653,54 @@ TEST_F(DataWindow, DraggingBelowTheCellsScrollsAndIntoTheHeadingsSelectsLabels) 
     });
 }
 
+TEST_F(DataWindow, PeriodMovesTheActiveCornerAndASelectionCanComeFromOutside) {
+    Run([&] {
+        ChtDataWindowState *st = State();
+        dw_set_selection(st, ChtViewCell{2, 2}, ChtViewCell{4, 3});
+        EXPECT_EQ(Cursor().column, 4);
+        EXPECT_EQ(Cursor().row, 3);
+        EXPECT_EQ(st->selection_columns, 3);
+        EXPECT_EQ(st->selection_rows, 2);
+        // In extend mode, period swaps the rows first (counts of one sign),
+        // then the columns.
+        st->mode |= CHT_DWM_EXTEND;
+        Keys({VK_OEM_PERIOD});
+        EXPECT_EQ(st->end.column, 4);
+        EXPECT_EQ(st->end.row, 2);
+        EXPECT_EQ(st->anchor.row, 3);
+        EXPECT_EQ(Cursor().row, 2);
+        Keys({VK_OEM_PERIOD});
+        EXPECT_EQ(st->end.column, 2);
+        EXPECT_EQ(st->anchor.column, 4);
+        testkit::PressButton(IDOK);
+    });
+}
+
+TEST_F(DataWindow, TheOptionsHideThePreviewAndTheHostGivesData) {
+    Run([&] {
+        HWND dialog = dw_globals().dialog;
+        HWND grid = GetDlgItem(dialog, CHT_DW_GRID_ITEM);
+        RECT before{};
+        GetWindowRect(grid, &before);
+        testkit::Respond("the options", [] {
+            testkit::PressButton(CHT_DI_OPTION1); // the preview off
+            testkit::PressButton(IDOK);
+        });
+        testkit::PressButton(CHT_DI_OPTIONS);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(State()->options[0], 0);
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, CHT_DW_PREVIEW_ITEM)));
+        RECT after{};
+        GetWindowRect(grid, &after);
+        EXPECT_LT(after.top, before.top);
+        EXPECT_EQ(after.bottom, before.bottom);
+        // Data from the host: the chart is asked (notice 8).
+        g_window_codes.clear();
+        testkit::PressButton(CHT_DI_HOST_DATA);
+        testkit::PumpUntilIdle();
+        EXPECT_NE(std::find(g_window_codes.begin(), g_window_codes.end(), CHT_DN_HOST_DATA), g_window_codes.end());
+        testkit::PressButton(IDOK);
+    });
+}
+
 } // namespace
