@@ -478,24 +478,28 @@ RECT dw_cell_rect(ChtDataWindowState *state, int32_t page, ChtViewCell cell) {
     return rc;
 }
 
-ChtViewCell dw_view_to_sheet(const ChtDataWindowState *state, int32_t page, ChtViewCell cell) {
+namespace {
+
+// The view shifted by the scroll offsets of a page (sign 1 to the sheet,
+// -1 back); the corner and the list page do not scroll.
+ChtViewCell Shifted(const ChtDataWindowState *state, int32_t page, ChtViewCell cell, int32_t sign) {
     if (ListView(state) || page == CHT_PAGE_LIST || page == CHT_PAGE_CORNER)
         return cell;
     if (page == CHT_PAGE_COLUMNS || page == CHT_PAGE_CELLS)
-        cell.column += state->first_column;
+        cell.column += sign * state->first_column;
     if (page == CHT_PAGE_ROWS || page == CHT_PAGE_CELLS)
-        cell.row += state->first_row;
+        cell.row += sign * state->first_row;
     return cell;
 }
 
+} // namespace
+
+ChtViewCell dw_view_to_sheet(const ChtDataWindowState *state, int32_t page, ChtViewCell cell) {
+    return Shifted(state, page, cell, 1);
+}
+
 ChtViewCell dw_sheet_to_view(const ChtDataWindowState *state, int32_t page, ChtViewCell cell) {
-    if (ListView(state) || page == CHT_PAGE_LIST || page == CHT_PAGE_CORNER)
-        return cell;
-    if (page == CHT_PAGE_COLUMNS || page == CHT_PAGE_CELLS)
-        cell.column -= state->first_column;
-    if (page == CHT_PAGE_ROWS || page == CHT_PAGE_CELLS)
-        cell.row -= state->first_row;
-    return cell;
+    return Shifted(state, page, cell, -1);
 }
 
 bool dw_sheet_cell_visible(const ChtDataWindowState *state, ChtViewCell cell) {

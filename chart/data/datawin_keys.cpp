@@ -406,59 +406,70 @@ void dw_normalise_selection(ChtDataWindowState *state) {
     dw_selection_extent(state);
 }
 
-void dw_scroll_columns(ChtDataWindowState *state, int32_t n) {
-    const int32_t C = state->column_limit;
-    const int32_t visible = state->visible_columns;
-    while (n > 0 && state->first_column + visible + n > C + 1)
+namespace {
+
+// One axis of the view: its first offset, visible count, limit, scroll bar
+// and heading page.
+struct ScrollAxis {
+    int32_t *first;
+    int32_t visible;
+    int32_t limit;
+    int bar_word;
+    int32_t heading_page;
+    int32_t ChtGridCell::*end_field;
+    int32_t ChtViewCell::*cursor_field;
+};
+
+// Scrolls n columns or rows within the limit; the selection follows as the
+// mode asks and the axis's pages are repainted. False when nothing moved.
+bool ScrollAlong(ChtDataWindowState *state, const ScrollAxis &axis, int32_t n) {
+    while (n > 0 && *axis.first + axis.visible + n > axis.limit + 1)
         --n;
-    while (n < 0 && state->first_column + n < 0)
+    while (n < 0 && *axis.first + n < 0)
         ++n;
     if (n == 0)
-        return;
-    state->first_column += n;
-    state->first_column_copy = state->first_column;
-    if (HWND bar = ScrollBar(state, CHT_PW_HSCROLL))
-        SetScrollPos(bar, SB_CTL, state->first_column + visible >= C ? C : state->first_column, TRUE);
+        return false;
+    *axis.first += n;
+    if (HWND bar = ScrollBar(state, axis.bar_word))
+        SetScrollPos(bar, SB_CTL, *axis.first + axis.visible >= axis.limit ? axis.limit : *axis.first, TRUE);
+    return true;
+}
+
+void FollowScroll(ChtDataWindowState *state, const ScrollAxis &axis) {
     if (state->mode & CHT_DWM_EXTEND) {
-        ChtViewCell end = dw_cursor_sheet_cell(state);
-        state->end.column = end.column;
+        const ChtViewCell end = dw_cursor_sheet_cell(state);
+        state->end.*axis.end_field = end.*axis.cursor_field;
         dw_selection_extent(state);
     } else if (!(state->mode & kWholeBits)) {
         dw_collapse(state);
     } else {
         dw_selection_extent(state);
     }
-    for (int32_t page : {CHT_PAGE_COLUMNS, CHT_PAGE_CELLS})
+    for (int32_t page : {axis.heading_page, int32_t(CHT_PAGE_CELLS)})
         if (state->children[page])
             InvalidateRect(state->children[page], nullptr, FALSE);
 }
 
-void dw_scroll_rows(ChtDataWindowState *state, int32_t n) {
-    const int32_t R = state->row_limit;
-    const int32_t visible = state->visible_rows;
-    while (n > 0 && state->first_row + visible + n > R + 1)
-        --n;
-    while (n < 0 && state->first_row + n < 0)
-        ++n;
-    if (n == 0)
+} // namespace
+
+void dw_scroll_columns(ChtDataWindowState *state, int32_t n) {
+    const ScrollAxis axis{&state->first_column, state->visible_columns, state->column_limit, CHT_PW_HSCROLL,
+                          CHT_PAGE_COLUMNS,     &ChtGridCell::column,   &ChtViewCell::column};
+    if (!ScrollAlong(state, axis, n))
         return;
-    state->first_row += n;
-    if (state->cursor_row > 1 && state->cursor_row + state->first_row > R + 1)
-        state->cursor_row = R - state->first_row + 1;
-    if (HWND bar = ScrollBar(state, CHT_PW_VSCROLL))
-        SetScrollPos(bar, SB_CTL, state->first_row + visible >= R ? R : state->first_row, TRUE);
-    if (state->mode & CHT_DWM_EXTEND) {
-        ChtViewCell end = dw_cursor_sheet_cell(state);
-        state->end.row = end.row;
-        dw_selection_extent(state);
-    } else if (!(state->mode & kWholeBits)) {
-        dw_collapse(state);
-    } else {
-        dw_selection_extent(state);
-    }
-    for (int32_t page : {CHT_PAGE_ROWS, CHT_PAGE_CELLS})
-        if (state->children[page])
-            InvalidateRect(state->children[page], nullptr, FALSE);
+    state->first_column_copy = state->first_column;
+    FollowScroll(state, axis);
+}
+
+void dw_scroll_rows(ChtDataWindowState *state, int32_t n) {
+    const ScrollAxis axis{&state->first_row, state->visible_rows, state->row_limit, CHT_PW_VSCROLL,
+                          CHT_PAGE_ROWS,     &ChtGridCell::row,   &ChtViewCell::row};
+    if (!ScrollAlong(state, axis, n))
+        return;
+    // The cursor stays within the rows the sheet has.
+    if (state->cursor_row > 1 && state->cursor_row + state->first_row > state->row_limit + 1)
+        state->cursor_row = state->row_limit - state->first_row + 1;
+    FollowScroll(state, axis);
 }
 
 void dw_goto_cell(ChtDataWindowState *state, int32_t x, int32_t y) {

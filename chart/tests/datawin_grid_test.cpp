@@ -12,37 +12,15 @@
 #include "chart/data/datawin_grid.h"
 #include "chart/data/datawin_pages.h"
 #include "chart/data/link_manager.h"
-#include "chart/tests/engine_fixture.h"
+#include "chart/tests/datawin_fixture.h"
 #include "platform/gdi/text.h"
 #include "platform/user/user_hooks.h"
 
 namespace {
 
-class DataGrid : public charttest::EngineParts {
+class DataGrid : public charttest::DataWindowState {
   protected:
-    void SetUp() override {
-        EngineParts::SetUp();
-        ASSERT_EQ(chSheetCreate(&request.sheet), 1);
-        state = std::make_unique<ChtDataWindowState>();
-        state->request = &request;
-        request.state = state.get();
-        state->cursor_column = 2;
-        state->cursor_row = 2;
-        state->row_height = 17;
-        state->column_width = 70;
-        state->row_number_width = 62;
-        state->row_label_width = 84;
-    }
-    void TearDown() override {
-        dw_release_state_slot(state.get());
-        chSheetRelease(request.sheet);
-        EngineParts::TearDown();
-    }
-    void Orient(bool series_in_columns) { chSheetSetFlag(request.sheet, CHT_SQ_BIT0, series_in_columns ? 1 : 0); }
     int Beeps() { return KstUserBeeps(nullptr); }
-
-    ChtDataRequest request{};
-    std::unique_ptr<ChtDataWindowState> state;
 };
 
 int32_t g_grid_option4 = 0;

@@ -9,35 +9,23 @@
 #include "chart/data/datawin_grid.h"
 #include "chart/data/datawin_keys.h"
 #include "chart/data/datawin_pages.h"
-#include "chart/tests/engine_fixture.h"
+#include "chart/tests/datawin_fixture.h"
 #include "platform/user/sysmetrics.h"
 
 namespace {
 
-class DataPages : public charttest::EngineParts {
+class DataPages : public charttest::DataWindowState {
   protected:
     void SetUp() override {
-        EngineParts::SetUp();
-        ASSERT_EQ(chSheetCreate(&request.sheet), 1);
-        state = std::make_unique<ChtDataWindowState>();
-        state->request = &request;
+        DataWindowState::SetUp();
         request.kind_word = 1;
-        state->cursor_column = 2;
-        state->cursor_row = 2;
-        state->row_height = 17;
-        state->column_width = 70;
-        state->row_number_width = 62;
-        state->row_label_width = 84;
         state->mode = CHT_DWM_NOT_PAINTED;
     }
     void TearDown() override {
-        dw_release_state_slot(state.get());
         if (grid)
             DestroyWindow(grid);
-        chSheetRelease(request.sheet);
-        EngineParts::TearDown();
+        DataWindowState::TearDown();
     }
-    void Orient(bool series_in_columns) { chSheetSetFlag(request.sheet, CHT_SQ_BIT0, series_in_columns ? 1 : 0); }
     // A grid window of the given client size with four plain pages.
     void MakeGrid(int width, int height) {
         ASSERT_EQ(dw_register_grid_class(), 0);
@@ -56,8 +44,6 @@ class DataPages : public charttest::EngineParts {
         return rc;
     }
 
-    ChtDataRequest request{};
-    std::unique_ptr<ChtDataWindowState> state;
     HWND grid;
 };
 
