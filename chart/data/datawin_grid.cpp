@@ -630,42 +630,25 @@ void dw_refresh_limits(ChtDataWindowState *state) {
         chart_class = 9;
     state->chart_class = chart_class;
 
-    switch (chart_class) {
-    case 0:
-    case 6:
-        LoadHeading(state, 0, ShortStyle(request->kind_byte) ? 1260 : 1251);
-        LoadHeading(state, 1, 1256);
-        state->display_flags = 0x00;
-        break;
-    case 1:
-    case 2:
-    case 8:
-        LoadHeading(state, 0, 1247);
-        LoadHeading(state, 1, 1246);
-        state->display_flags = 0x00;
-        break;
-    case 3:
-        LoadHeading(state, 0, 1248);
-        LoadHeading(state, 1, 1249);
-        state->display_flags = 0x20;
-        break;
-    case 4:
-        LoadHeading(state, 0, 1250);
-        LoadHeading(state, 1, 1256);
-        state->display_flags = 0x40;
-        break;
-    case 5:
-        LoadHeading(state, 0, 1251);
-        LoadHeading(state, 1, 1256);
-        state->display_flags = 0x00;
-        break;
-    case 9:
-        LoadHeading(state, 0, 1250);
-        LoadHeading(state, 1, 1256);
-        state->display_flags = 0xa8;
-        break;
-    default: // 7: as it was
-        break;
+    // Heading texts and display flags by class; class 7 keeps what it has.
+    struct ClassLook {
+        int32_t chart_class;
+        uint32_t first;
+        uint32_t second;
+        uint8_t flags;
+    };
+    static const ClassLook kLooks[] = {
+        {0, 1251, 1256, 0x00}, {6, 1251, 1256, 0x00}, {1, 1247, 1246, 0x00},
+        {2, 1247, 1246, 0x00}, {8, 1247, 1246, 0x00}, {3, 1248, 1249, 0x20},
+        {4, 1250, 1256, 0x40}, {5, 1251, 1256, 0x00}, {9, 1250, 1256, 0xa8},
+    };
+    for (const ClassLook &look : kLooks) {
+        if (look.chart_class != chart_class)
+            continue;
+        const bool grouped = (chart_class == 0 || chart_class == 6) && ShortStyle(request->kind_byte);
+        LoadHeading(state, 0, grouped ? 1260 : look.first);
+        LoadHeading(state, 1, look.second);
+        state->display_flags = look.flags;
     }
 
     if (chart_class != 3 && (state->display_flags & CHT_DWD_DOUBLE_COLUMNS))

@@ -66,53 +66,40 @@ HWND ScrollBar(const ChtDataWindowState *state, int offset) {
 enum class Step { Beep, Moved, ScrollColumns, ScrollRows };
 
 // One step of the cursor (dc, dr each -1, 0 or 1) by the rules of its page.
+// A step along one axis from a data or label position: onto the label
+// (position 1) only when the view is not scrolled on that axis, past the
+// visible ones a scroll, beyond the limit a beep.
+Step AxisStep(int32_t to, int32_t first, int32_t visible, bool beyond, Step scroll) {
+    if (to == 1)
+        return first == 0 ? Step::Moved : scroll;
+    if (to >= visible + 2)
+        return beyond ? Step::Beep : scroll;
+    return beyond ? Step::Beep : Step::Moved;
+}
+
 Step MoveTarget(ChtDataWindowState *state, int32_t dc, int32_t dr, ChtViewCell *target) {
     const int32_t page = state->current_page;
     ChtViewCell t{state->cursor_column + dc, state->cursor_row + dr};
     *target = t;
-    const int32_t C = state->column_limit;
-    const int32_t R = state->row_limit;
-    const bool beyond_columns = t.column >= 2 && t.column + state->first_column >= C + 2;
-    const bool beyond_rows = t.row >= 2 && t.row + state->first_row > R + 1;
+    const bool beyond_columns = t.column >= 2 && t.column + state->first_column >= state->column_limit + 2;
+    const bool beyond_rows = t.row >= 2 && t.row + state->first_row > state->row_limit + 1;
+    auto columns = [&] {
+        return AxisStep(t.column, state->first_column, state->visible_columns, beyond_columns, Step::ScrollColumns);
+    };
+    auto rows = [&] { return AxisStep(t.row, state->first_row, state->visible_rows, beyond_rows, Step::ScrollRows); };
     switch (page) {
     case CHT_PAGE_CELLS:
-        if (dc) {
-            if (t.column == 1)
-                return state->first_column == 0 ? Step::Moved : Step::ScrollColumns;
-            if (t.column >= state->visible_columns + 2)
-                return beyond_columns ? Step::Beep : Step::ScrollColumns;
-            if (beyond_columns)
-                return Step::Beep;
-        }
-        if (dr) {
-            if (t.row == 1)
-                return state->first_row == 0 ? Step::Moved : Step::ScrollRows;
-            if (t.row >= state->visible_rows + 2)
-                return beyond_rows ? Step::Beep : Step::ScrollRows;
-            if (beyond_rows)
-                return Step::Beep;
-        }
-        return Step::Moved;
+        return dc ? columns() : rows();
     case CHT_PAGE_COLUMNS:
         if (dr)
             return t.row <= 0 ? Step::Beep : Step::Moved;
-        if (t.column == 1)
-            return state->first_column == 0 ? Step::Moved : Step::ScrollColumns;
-        if (t.column >= state->visible_columns + 2)
-            return beyond_columns ? Step::Beep : Step::ScrollColumns;
-        return beyond_columns ? Step::Beep : Step::Moved;
+        return columns();
     case CHT_PAGE_ROWS:
         if (dc)
             return t.column <= 0 ? Step::Beep : Step::Moved;
-        if (t.row == 1)
-            return state->first_row == 0 ? Step::Moved : Step::ScrollRows;
-        if (t.row >= state->visible_rows + 2)
-            return beyond_rows ? Step::Beep : Step::ScrollRows;
-        return beyond_rows ? Step::Beep : Step::Moved;
+        return rows();
     default: // the corner
-        if (t.row <= 0 || t.column <= 0)
-            return Step::Beep;
-        return Step::Moved;
+        return t.row <= 0 || t.column <= 0 ? Step::Beep : Step::Moved;
     }
 }
 
