@@ -9,6 +9,7 @@
 #include "chart/data/data_file.h"
 #include "chart/data/data_kinds.h"
 #include "chart/data/data_sheet.h"
+#include "chart/data/datawin_clip.h"
 #include "chart/data/datawin_edit.h"
 #include "chart/data/datawin_grid.h"
 #include "chart/data/datawin_keys.h"
@@ -426,6 +427,7 @@ void Command(HWND dialog, ChtDataWindowState *state, int command, int notificati
     case CHT_DI_FILL: {
         // The series fill is not there yet: the links are asked about and
         // nothing is filled.
+        dw_order_selection(state);
         ChtViewCell first{state->anchor.column, state->anchor.row};
         ChtViewCell size{state->selection_columns, state->selection_rows};
         dw_check_links(state, first, size);

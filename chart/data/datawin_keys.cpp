@@ -405,6 +405,7 @@ struct ScrollAxis {
     int32_t heading_page;
     int32_t ChtGridCell::*end_field;
     int32_t ChtViewCell::*cursor_field;
+    bool raise_thumb; // a thumb near the start of a long bar is shown at 200
 };
 
 // Scrolls n columns or rows within the limit; the selection follows as the
@@ -417,8 +418,14 @@ bool ScrollAlong(ChtDataWindowState *state, const ScrollAxis &axis, int32_t n) {
     if (n == 0)
         return false;
     *axis.first += n;
-    if (HWND bar = ScrollBar(state, axis.bar_word))
-        SetScrollPos(bar, SB_CTL, *axis.first + axis.visible >= axis.limit ? axis.limit : *axis.first, TRUE);
+    if (HWND bar = ScrollBar(state, axis.bar_word)) {
+        int32_t position = *axis.first;
+        if (*axis.first + axis.visible >= axis.limit)
+            position = axis.limit;
+        else if (axis.raise_thumb && position >= 1 && position <= 199)
+            position = 200;
+        SetScrollPos(bar, SB_CTL, position, TRUE);
+    }
     return true;
 }
 
@@ -440,8 +447,9 @@ void FollowScroll(ChtDataWindowState *state, const ScrollAxis &axis) {
 } // namespace
 
 void dw_scroll_columns(ChtDataWindowState *state, int32_t n) {
-    const ScrollAxis axis{&state->first_column, state->visible_columns, state->column_limit, CHT_PW_HSCROLL,
-                          CHT_PAGE_COLUMNS,     &ChtGridCell::column,   &ChtViewCell::column};
+    const ScrollAxis axis{
+        &state->first_column, state->visible_columns, state->column_limit,  CHT_PW_HSCROLL,
+        CHT_PAGE_COLUMNS,     &ChtGridCell::column,   &ChtViewCell::column, !dw_series_in_columns(state)};
     if (!ScrollAlong(state, axis, n))
         return;
     state->first_column_copy = state->first_column;
@@ -449,8 +457,10 @@ void dw_scroll_columns(ChtDataWindowState *state, int32_t n) {
 }
 
 void dw_scroll_rows(ChtDataWindowState *state, int32_t n) {
-    const ScrollAxis axis{&state->first_row, state->visible_rows, state->row_limit, CHT_PW_VSCROLL,
-                          CHT_PAGE_ROWS,     &ChtGridCell::row,   &ChtViewCell::row};
+    const ScrollAxis axis{&state->first_row, state->visible_rows,
+                          state->row_limit,  CHT_PW_VSCROLL,
+                          CHT_PAGE_ROWS,     &ChtGridCell::row,
+                          &ChtViewCell::row, state->row_limit > 1000 && dw_series_in_columns(state)};
     if (!ScrollAlong(state, axis, n))
         return;
     // The cursor stays within the rows the sheet has.

@@ -267,9 +267,12 @@ TEST_F(DataWindow, MovingAroundTheGrid) {
         EXPECT_EQ(Cursor().row, 2);
         EXPECT_EQ(State()->anchor.column, State()->end.column);
         EXPECT_EQ(State()->anchor.row, State()->end.row);
-        // The thumb at 10: the first row offset becomes 9.
+        // The thumb at 10: the first row offset becomes 9, and the thumb of
+        // the long bar stands at 200, where it can be seen.
         SendMessageA(State()->children[CHT_PAGE_CELLS], WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 10), 0);
         EXPECT_EQ(State()->first_row, 9);
+        HWND vbar = HWND::FromValue(uint32_t(GetWindowLongA(State()->children[CHT_PAGE_CELLS], CHT_PW_VSCROLL)));
+        EXPECT_EQ(GetScrollPos(vbar, SB_CTL), 200);
         // Right past the 30 columns beeps.
         Keys({VK_HOME});
         const int before = KstUserBeeps(nullptr);
