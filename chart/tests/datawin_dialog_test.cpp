@@ -706,4 +706,40 @@ TEST_F(DataWindow, TheOptionsHideThePreviewAndTheHostGivesData) {
     });
 }
 
+TEST_F(DataWindow, TheListStoresTheChartsTextsAndMarksThemSet) {
+    request.kind_word = 1 | CHT_DK_HAS_LABELS;
+    request.flags = 2 | 0x100 | 0x200;
+    Run([&] {
+        SendMessageA(State()->grid, WM_COMMAND, CHT_GC_LIST_VIEW, 0);
+        testkit::PumpUntilIdle();
+        ASSERT_TRUE(State()->mode & CHT_DWM_LIST);
+        EXPECT_EQ(State()->list_rows, 8);
+        Type("Sales");
+        Keys({VK_RETURN}); // stores and goes to the next row
+        EXPECT_EQ(Cursor().row, 1);
+        // Up from the first row wraps to the last.
+        Keys({VK_UP, VK_UP});
+        EXPECT_EQ(Cursor().row, 7);
+        testkit::PressButton(IDOK);
+    });
+    EXPECT_EQ(Text(211, 0), "Sales");
+    EXPECT_EQ(request.flags & 0x100, 0u);         // no longer the default title
+    EXPECT_EQ(request.flags & 0x20000, 0x20000u); // the user's first title line
+    EXPECT_EQ(request.flags & 0x200, 0x200u);     // the notes untouched
+}
+
+TEST_F(DataWindow, AStoredLabelMarksItsTextsAsTheUsers) {
+    request.flags = 2 | (1u << 10) | (1u << 11);
+    Run([&] {
+        Keys({VK_UP}); // the series name (column labels, series in columns)
+        Type("East");
+        Keys({VK_RETURN});
+        testkit::PressButton(IDOK);
+    });
+    EXPECT_EQ(Text(121, 0), "East");
+    EXPECT_EQ(request.flags & (1u << 10), 0u);
+    EXPECT_TRUE(request.flags & (1u << 26));
+    EXPECT_TRUE(request.flags & (1u << 11));
+}
+
 } // namespace

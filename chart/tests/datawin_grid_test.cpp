@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "chart/data/data_sheet.h"
+#include "chart/data/datawin_edit.h"
 #include "chart/data/datawin_grid.h"
 #include "chart/data/datawin_pages.h"
 #include "chart/data/link_manager.h"
@@ -397,6 +398,28 @@ TEST_F(DataGrid, TheGridWindowPassesRightClicksAndViewChangesToItsParent) {
     EXPECT_EQ(HIWORD(g_parent_wparam), CHT_DW_NOTIFY_VIEW);
     EXPECT_EQ(uint32_t(g_parent_lparam), grid.Value());
     DestroyWindow(parent);
+}
+
+TEST_F(DataGrid, CellNamesReadAColumnLetterAndARow) {
+    Orient(true);
+    request.kind_word = 1;
+    dw_refresh_limits(state.get()); // 30 columns, 16000 rows
+    struct Case {
+        const char *text;
+        int32_t ok, column, row;
+    };
+    const Case cases[] = {
+        {"B12", 1, 2, 12}, {"a1", 1, 1, 1},     {"AD7", 0, 0, 0}, // "D7" is no number
+        {"B0", 0, 0, 0},   {"B16001", 0, 0, 0}, {"~3", 0, 0, 0},  {"", 0, 0, 0}, {"C2.9", 1, 3, 2},
+    };
+    for (const Case &c : cases) {
+        ChtViewCell cell{-1, -1};
+        EXPECT_EQ(dw_parse_cell_name(state.get(), c.text, &cell), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(cell.column, c.column) << c.text;
+            EXPECT_EQ(cell.row, c.row) << c.text;
+        }
+    }
 }
 
 } // namespace
