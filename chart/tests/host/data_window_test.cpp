@@ -28,12 +28,19 @@ class ChartDataWindow : public charttest::HostChartWindow {
         const ChtMessageRecord m = {Handle(window), 273, id, 0};
         return host.lib().LibMessage(chart, &m, &device.device, &device.geometry);
     }
+    // The chart painted through LibPaint into 500 x 375 against a golden.
+    void ExpectPicture(const char *golden) {
+        charttest::HeadlessDevice picture(500, 375);
+        ASSERT_EQ(host.lib().LibPaint(chart, &picture.device, &picture.geometry, 1), 0);
+        EXPECT_TRUE(testkit::MatchesGolden(picture.dc, charttest::ChartTestData(golden), {16, 40}));
+    }
     bool HostHeardChange() const {
         return std::find(host.codes.begin(), host.codes.end(), CHT_HOST_CHANGED) != host.codes.end();
     }
 };
 
 TEST_F(ChartDataWindow, OkAfterAnEditChangesThePictureAndTellsTheHost) {
+    ExpectPicture("data_window_before_500x375.png");
     const std::string before = Paint();
     const uint16_t counter = chart->change_counter;
     host.codes.clear();
@@ -49,6 +56,7 @@ TEST_F(ChartDataWindow, OkAfterAnEditChangesThePictureAndTellsTheHost) {
     EXPECT_TRUE(HostHeardChange());
     EXPECT_GT(chart->change_counter, counter);
     EXPECT_NE(Paint(), before);
+    ExpectPicture("data_window_after_500x375.png");
 }
 
 TEST_F(ChartDataWindow, CancelLeavesThePictureAndTheSavedChart) {
@@ -64,6 +72,7 @@ TEST_F(ChartDataWindow, CancelLeavesThePictureAndTheSavedChart) {
     EXPECT_EQ(Command(kEditData), 1);
     EXPECT_EQ(chSheetGetCellNumber(chart->data_sheet, 1, 1), first);
     EXPECT_EQ(Paint(), before);
+    ExpectPicture("data_window_before_500x375.png");
     charttest::ExpectSameStream(Save(), saved);
 }
 
