@@ -94,6 +94,8 @@ bool chRunSheetWindow(ChtInstance *chart, uint32_t window, int32_t) {
     const intptr_t result = dw_edit_data(&request, HWND::FromValue(window));
     g_run = nullptr;
     dw_free_state(&request);
+    // Cancel may have given the sheet back the link list it had.
+    block->link_record = chart->data_sheet->links;
     chart->needs_layout = 1;
     return result != IDCANCEL && !run.cancelled && run.changes > 1;
 }
