@@ -174,7 +174,7 @@ LRESULT CALLBACK GridProc(HWND window, UINT message, WPARAM wparam, LPARAM lpara
             return 0;
         }
         if (wparam != 3) {
-            int32_t page = ListView(state) ? CHT_PAGE_LIST : state->current_page;
+            int32_t page = ListView(state) ? int32_t(CHT_PAGE_LIST) : state->current_page;
             if (page >= 1 && page <= 5 && state->children[page])
                 SendMessageA(state->children[page], message, wparam, lparam);
         }

@@ -14,6 +14,7 @@
 #include "platform/gdi/text.h"
 #include "platform/user/input.h"
 #include "platform/user/paint.h"
+#include "platform/user/sysmetrics.h"
 
 namespace {
 
@@ -354,7 +355,7 @@ LRESULT CALLBACK PageProc(HWND window, UINT message, WPARAM wparam, LPARAM lpara
     case WM_ERASEBKGND:
         return 1;
     case WM_KEYDOWN:
-        if (dw_grid_key(state, page == CHT_PAGE_LIST ? CHT_PAGE_LIST : page, UINT(wparam)))
+        if (dw_grid_key(state, page, UINT(wparam)))
             return 0;
         break;
     case WM_CHAR:

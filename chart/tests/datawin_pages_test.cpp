@@ -10,6 +10,7 @@
 #include "chart/data/datawin_keys.h"
 #include "chart/data/datawin_pages.h"
 #include "chart/tests/datawin_fixture.h"
+#include "platform/user/paint.h"
 #include "platform/user/sysmetrics.h"
 
 namespace {

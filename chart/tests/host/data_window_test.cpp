@@ -11,6 +11,7 @@
 #include "chart/data/data_sheet.h"
 #include "chart/tests/host/chart_test_host.h"
 #include "chart/tests/host/host_fixture.h"
+#include "chart/tests/host/paint_golden.h"
 #include "platform/testkit/golden.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/gdi/gdi.h"
