@@ -310,6 +310,10 @@ int32_t dw_check_links(ChtDataWindowState *state, ChtViewCell first, ChtViewCell
             uint32_t item = LinkItemOfStore(state, PageOfSheetCell(state, cell), cell);
             if (item && chLinkFind(list, item))
                 chLinkRemove(list, item);
+            // A member's data no longer come from its group's range either.
+            const uint16_t group = item <= 0xFFFF ? link_group_of(uint16_t(item)) : 0;
+            if (group && chLinkFind(list, group))
+                chLinkRemove(list, group);
         }
     for (int32_t page = CHT_PAGE_COLUMNS; page <= CHT_PAGE_CORNER; ++page)
         if (state->children[page]) {

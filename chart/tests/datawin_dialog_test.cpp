@@ -742,4 +742,28 @@ TEST_F(DataWindow, AStoredLabelMarksItsTextsAsTheUsers) {
     EXPECT_TRUE(request.flags & (1u << 11));
 }
 
+TEST_F(DataWindow, ChangingALinkedMemberBreaksItsGroupsLinkToo) {
+    ChtLinkList *list = chLinkListCreate(nullptr, nullptr);
+    ASSERT_NE(list, nullptr);
+    request.sheet->links = list;
+    ASSERT_NE(chLinkAdd(list, 1, "Nobody!R1C1", CHT_LINK_FORMAT_CHART, CHT_LINK_ACTIVE, nullptr), nullptr);
+    ASSERT_NE(chLinkAdd(list, 226, "Nobody!R1C1:R3C2", CHT_LINK_FORMAT_CHART, 0, nullptr), nullptr);
+    ASSERT_NE(chLinkAdd(list, 121, "Nobody!R1C9", CHT_LINK_FORMAT_CHART, CHT_LINK_ACTIVE, nullptr), nullptr);
+    Run([&] {
+        testkit::Respond("the link question", [] {
+            testkit::PressButton(CHT_LINK_CHOICE_CHANGE);
+            testkit::PressButton(IDOK);
+        });
+        Type("5");
+        Keys({VK_RETURN});
+        testkit::PressButton(IDOK);
+    });
+    EXPECT_EQ(Value(1, 1), 5);
+    EXPECT_EQ(chLinkFind(list, 1), nullptr);
+    EXPECT_EQ(chLinkFind(list, 226), nullptr); // the series data's group
+    EXPECT_NE(chLinkFind(list, 121), nullptr); // a name of another group stays
+    request.sheet->links = nullptr;
+    chLinkListFree(list);
+}
+
 } // namespace
