@@ -766,4 +766,15 @@ TEST_F(DataWindow, ChangingALinkedMemberBreaksItsGroupsLinkToo) {
     chLinkListFree(list);
 }
 
+TEST_F(DataWindow, TheRightButtonOffersTheGridsMenu) {
+    Run([&] {
+        testkit::Respond("the grid's menu", [] { testkit::TypeText("l"); });
+        SendMessageA(State()->children[CHT_PAGE_CELLS], WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(20, 10));
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+        testkit::PumpUntilIdle(); // the chosen command
+        EXPECT_TRUE(State()->mode & CHT_DWM_LIST);
+        testkit::PressButton(IDOK);
+    });
+}
+
 } // namespace
