@@ -19,6 +19,7 @@ constexpr uint32_t kWholeBits = CHT_DWM_WHOLE_ROW | CHT_DWM_WHOLE_COLUMN | CHT_D
 constexpr uint32_t kSelectionBits = 0x003FC038u;
 constexpr uint32_t kDragScrolled = 0x100000u;
 constexpr uint32_t kRotateColumns = 0x200000u;
+constexpr uint32_t kScrollBarScroll = 0x20000u;
 
 bool Down(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
@@ -418,6 +419,21 @@ bool ScrollAlong(ChtDataWindowState *state, const ScrollAxis &axis, int32_t n) {
     if (n == 0)
         return false;
     *axis.first += n;
+    // A scroll bar moves the view under the cursor: the cursor keeps its
+    // cell while that stays in view, else it is held at the edge.
+    if ((state->mode & kScrollBarScroll) && !(state->mode & CHT_DWM_EXTEND)) {
+        ChtViewCell cursor{state->cursor_column, state->cursor_row};
+        int32_t &at = cursor.*axis.cursor_field;
+        if (at >= 2) {
+            at -= n;
+            if (at < 2)
+                at = 2;
+            if (at > axis.visible + 1)
+                at = axis.visible + 1;
+        }
+        state->cursor_column = cursor.column;
+        state->cursor_row = cursor.row;
+    }
     if (HWND bar = ScrollBar(state, axis.bar_word)) {
         int32_t position = *axis.first;
         if (*axis.first + axis.visible >= axis.limit)
@@ -649,10 +665,12 @@ void dw_scroll_bar(ChtDataWindowState *state, UINT message, WPARAM wparam) {
     default:
         return;
     }
+    state->mode |= kScrollBarScroll;
     if (vertical)
         dw_scroll_rows(state, n);
     else
         dw_scroll_columns(state, n);
+    state->mode &= ~kScrollBarScroll;
 }
 
 void dw_grid_char(ChtDataWindowState *state, UINT character, LPARAM key_data) {

@@ -777,4 +777,20 @@ TEST_F(DataWindow, TheRightButtonOffersTheGridsMenu) {
     });
 }
 
+TEST_F(DataWindow, AScrollBarKeepsTheCursorOnItsCellWhileItCan) {
+    Run([&] {
+        HWND cells = State()->children[CHT_PAGE_CELLS];
+        Keys({VK_DOWN, VK_DOWN, VK_DOWN}); // sheet row 5
+        SendMessageA(cells, WM_VSCROLL, SB_LINEDOWN, 0);
+        EXPECT_EQ(State()->first_row, 1);
+        EXPECT_EQ(Cursor().row, 4);
+        EXPECT_EQ(dw_cursor_sheet_cell(State()).row, 5);
+        // Scrolled far: the cursor waits at the top edge.
+        SendMessageA(cells, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 100), 0);
+        EXPECT_EQ(State()->first_row, 99);
+        EXPECT_EQ(Cursor().row, 2);
+        testkit::PressButton(IDOK);
+    });
+}
+
 } // namespace
