@@ -330,7 +330,10 @@ LRESULT PageMouse(ChtDataWindowState *state, HWND window, int32_t page, UINT mes
         if (page == CHT_PAGE_LIST || (cell.column > 0 && cell.row > 0)) {
             if (!state->edit_active)
                 PostMessageA(state->grid, WM_KEYDOWN, VK_F2, 0);
-        } else if (cell.column != 0 || cell.row != 0) {
+        } else if (cell.row == 0 ? cell.column != 0
+                                 : cell.row >= 2 && (state->chart_class == 1 || state->chart_class == 2)) {
+            // The number band of a column, or of a data row in the classes
+            // of X and Y values: the pending whole-row and column marks go.
             state->mode &= ~(CHT_DWM_WHOLE_ROW | CHT_DWM_WHOLE_COLUMN);
         }
         SetFocus(state->grid);
