@@ -793,4 +793,20 @@ TEST_F(DataWindow, AScrollBarKeepsTheCursorOnItsCellWhileItCan) {
     });
 }
 
+TEST_F(DataWindow, ADoubleClickEditsTheCellKeepingItsText) {
+    Run([&] {
+        HWND cells = State()->children[CHT_PAGE_CELLS];
+        const LPARAM at = MAKELPARAM(State()->column_width + 5, State()->row_height + 5); // view (3, 3)
+        SendMessageA(cells, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageA(cells, WM_LBUTTONUP, 0, at);
+        SendMessageA(cells, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+        testkit::PumpUntilIdle();
+        ASSERT_TRUE(State()->edit_active);
+        Type("5");
+        Keys({VK_RETURN});
+        testkit::PressButton(IDOK);
+    });
+    EXPECT_EQ(Value(2, 2), 405); // "40" with "5" typed at its end
+}
+
 } // namespace
