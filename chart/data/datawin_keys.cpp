@@ -195,6 +195,27 @@ void Command(ChtDataWindowState *state, int32_t command) {
         SendMessageA(state->grid, WM_COMMAND, WPARAM(command), 0);
 }
 
+// Ctrl+Tab: the selection given up and the focus to the dialog's OK.
+void LeaveToOk(ChtDataWindowState *state) {
+    dw_clear_marks(state, true, true);
+    HideCursor(state);
+    if (HWND dialog = GetParent(state->grid))
+        SetFocus(GetDlgItem(dialog, 1));
+}
+
+// Insert and Delete as the clipboard's keys: Shift+Insert pastes,
+// Ctrl+Insert copies, Shift+Delete cuts, Delete alone or with Ctrl clears.
+void ClipboardKey(ChtDataWindowState *state, UINT key, bool shift, bool ctrl) {
+    if (key == VK_INSERT) {
+        if (shift)
+            Command(state, 1136);
+        else if (ctrl)
+            Command(state, 1135);
+        return;
+    }
+    Command(state, shift && !ctrl ? 1134 : 1137);
+}
+
 // The list page's own keys.
 bool ListKey(ChtDataWindowState *state, UINT key) {
     const bool shift = Down(VK_SHIFT);
@@ -204,10 +225,7 @@ bool ListKey(ChtDataWindowState *state, UINT key) {
     switch (key) {
     case VK_TAB:
         if (ctrl) {
-            dw_clear_marks(state, true, true);
-            HideCursor(state);
-            if (HWND dialog = GetParent(state->grid))
-                SetFocus(GetDlgItem(dialog, 1));
+            LeaveToOk(state);
             return true;
         }
         row = (row + 1) % rows;
@@ -226,13 +244,8 @@ bool ListKey(ChtDataWindowState *state, UINT key) {
         row = 0;
         break;
     case VK_INSERT:
-        if (shift)
-            Command(state, 1136);
-        else if (ctrl)
-            Command(state, 1135);
-        return true;
     case VK_DELETE:
-        Command(state, shift ? 1134 : 1137);
+        ClipboardKey(state, key, shift, ctrl);
         return true;
     case VK_F2:
         if (!state->edit_active)
@@ -736,20 +749,13 @@ bool dw_grid_key(ChtDataWindowState *state, int32_t page, UINT key) {
         dw_collapse(state);
         break;
     }
+    case VK_INSERT:
     case VK_DELETE:
-        if (ctrl)
-            Command(state, 1137);
-        else if (shift)
-            Command(state, 1134);
-        else
-            Command(state, 1137);
+        ClipboardKey(state, key, shift, ctrl);
         break;
     case VK_TAB:
         if (ctrl) {
-            dw_clear_marks(state, true, true);
-            HideCursor(state);
-            if (HWND dialog = GetParent(state->grid))
-                SetFocus(GetDlgItem(dialog, 1));
+            LeaveToOk(state);
             return true;
         }
         MoveBy(state, shift ? -1 : 1, 0, pairs && o ? 2 : 1);
@@ -799,12 +805,6 @@ bool dw_grid_key(ChtDataWindowState *state, int32_t page, UINT key) {
             MoveBy(state, 0, d, pairs && !o ? 2 : 1);
         break;
     }
-    case VK_INSERT:
-        if (ctrl)
-            Command(state, 1135);
-        else if (shift)
-            Command(state, 1136);
-        break;
     case VK_F2:
         if (!state->edit_active)
             dw_start_edit(state, VK_F2, 0);
