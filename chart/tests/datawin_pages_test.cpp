@@ -45,7 +45,7 @@ class DataPages : public charttest::DataWindowState {
         return rc;
     }
 
-    HWND grid;
+    HWND grid{};
 };
 
 TEST_F(DataPages, ColumnHeadingsAreLettersOrNumbersByOrientation) {
