@@ -24,6 +24,9 @@ struct ChtUpperHooks {
     // dialog_style.cpp).
     int32_t (*range_options_dialog)(ChtInstance *chart);
     int32_t (*make_another_style)(ChtInstance *chart);
+    // Help for the chart over a window, in a host language
+    // (chart/host/menus_help.cpp), for the data sheet's help notices.
+    int32_t (*help_for_chart)(ChtInstance *chart, uint32_t window, const char *language);
 };
 // The table in the module state.
 ChtUpperHooks &chUpperHooks();

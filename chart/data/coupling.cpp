@@ -312,6 +312,13 @@ int32_t chSheetNotify(ChtInstance *chart, int32_t code, void *argument) {
         SetBit(chart, CHT_BIT_SECOND_SHEET, false);
         chart->needs_layout = 1;
         return 1;
+    case 2:
+    case 10:
+        // Help for the chart over its second window, whatever the host's
+        // language.
+        if (const auto help = chUpperHooks().help_for_chart)
+            help(chart, chart->second_window, "XX");
+        return 1;
     case 3:
     case 5:
         chAnalyseDataLayout(chart);
@@ -339,8 +346,8 @@ int32_t chSheetNotify(ChtInstance *chart, int32_t code, void *argument) {
         }
         return 1;
     default:
-        // 2 and 10 (help), 7 and 8 (paste and load), 17 and 18 (pie
-        // label ranges) belong to the data window and the pie properties.
+        // 7 and 8 (paste and load), 17 and 18 (pie label ranges) belong to
+        // the data window and the pie properties.
         return 0;
     }
 }

@@ -839,3 +839,10 @@ int32_t link_rebuild(ChtInstance *instance) {
     clear(kCategoryItem);
     return 1;
 }
+
+uint16_t link_group_of(uint16_t item) {
+    for (const GroupRow &row : kGroups)
+        if (item >= row.first && item < row.first + row.members * row.step)
+            return row.group;
+    return 0;
+}

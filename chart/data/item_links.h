@@ -116,6 +116,8 @@ int32_t link_rebuild(ChtInstance *instance);
 // a link of the series data, names or second data is active; answer 2
 // turns every link off), 0 refuses.
 int32_t dw_orientation_links(ChtInstance *instance, ChtLinkList *links, uint32_t owner);
+// The group item whose members include item (218, 219, 223-226), or 0.
+uint16_t link_group_of(uint16_t item);
 // After an orientation change: series names and category labels exchange
 // their group links, the groups spread again and the list is refreshed.
 int32_t dw_relink(ChtInstance *instance, ChtLinkList *links);

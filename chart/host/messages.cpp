@@ -299,10 +299,11 @@ int32_t chMenuCommand(ChtInstance *chart, uint32_t command) {
     case MenuRoutine::Select:
         return chSelectByCommand(chart, command) ? 0 : 1;
     case MenuRoutine::DataWindow:
-    case MenuRoutine::SecondSheet:
-        // 1 tells the host the chart has not carried the command out, so it
-        // does not take the window as shown.
-        return 1;
+    case MenuRoutine::SecondSheet: {
+        ChtChartScope scope(chart);
+        OpenSheet(chart, row->routine == MenuRoutine::SecondSheet ? 1 : 0);
+        return 0;
+    }
     case MenuRoutine::Palette:
         chPaletteShow(chart);
         chart->palette_flags[0] |= command == CHT_CMD_DATA_RANGE ? 0x02 : 0x01;

@@ -19,6 +19,7 @@
 #include <cstring>
 
 #include "chart/core/engine.h"
+#include "chart/data/datawin_dialog.h"
 #include "chart/draw/element_walk.h"
 #include "chart/host/module_start.h"
 #include "chart/host/upper_hooks.h"
@@ -162,6 +163,7 @@ KST_API BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
         if (m.stack_check_bytes && m.stack_fill_start)
             WriteStackLog(chStackScan(m.stack_fill_start, m.stack_check_bytes));
         UnregisterClassA(kWindowClass, instance);
+        dw_unregister_classes(instance);
         chWalkFree();
         chFreeSharedServices();
         if (m.runtime_module) {

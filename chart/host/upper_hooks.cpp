@@ -16,4 +16,5 @@ void chInstallUpperHooks(void) {
     h.refresh_edit_font = &chRefreshInPlaceEditFont;
     h.range_options_dialog = &chRunRangeOptionsDialog;
     h.make_another_style = &chMakeAnotherStyle;
+    h.help_for_chart = &chHelpForChart;
 }

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "chart/core/module_state.h"
+#include "chart/core/upper_hooks.h"
 #include "chart/data/chart_links.h"
 #include "chart/data/data_block.h"
 #include "chart/data/data_sheet.h"
@@ -281,4 +283,28 @@ TEST_F(Coupling, TheAnalysisSendsNoPropertyNotices) {
         chSheetSetGridNumber(chart->data_sheet, s, 1, s);
     chAnalyseDataLayout(c());
     EXPECT_EQ(std::count(g_coupling_codes.begin(), g_coupling_codes.end(), CHT_HOST_SCRIPT_NOTICE), 0);
+}
+
+namespace {
+uint32_t g_help_window = 0;
+std::string g_help_language;
+int32_t RecordHelp(ChtInstance *, uint32_t window, const char *language) {
+    g_help_window = window;
+    g_help_language = language;
+    return 1;
+}
+} // namespace
+
+TEST_F(Coupling, HelpNoticesAskForTheChartsHelpOverItsSecondWindow) {
+    const auto before = chUpperHooks().help_for_chart;
+    chUpperHooks().help_for_chart = &RecordHelp;
+    chart->second_window = 77;
+    for (int32_t code : {2, 10}) {
+        g_help_window = 0;
+        g_help_language.clear();
+        EXPECT_EQ(chSheetNotify(c(), code, nullptr), 1);
+        EXPECT_EQ(g_help_window, 77u) << code;
+        EXPECT_EQ(g_help_language, "XX");
+    }
+    chUpperHooks().help_for_chart = before;
 }

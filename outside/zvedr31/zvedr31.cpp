@@ -18,6 +18,7 @@
 namespace {
 
 constexpr int kMostCharacters = 0x7FFF;
+constexpr const char *kAlignmentProperty = "ZsedAlignment";
 WNDPROC g_edit_proc = nullptr;
 
 // The characters of a UTF-16 text before its terminator (at most the limit).
@@ -63,6 +64,15 @@ LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
         return SetWide(window, reinterpret_cast<const uint16_t *>(lp));
     case ZSED_GETTEXT:
         return GetWide(window, wp, reinterpret_cast<uint16_t *>(lp));
+    case ZSED_GETLENGTH: {
+        std::vector<uint16_t> text(size_t(kMostCharacters) + 1);
+        return GetWide(window, WPARAM(text.size() * 2), text.data());
+    }
+    case ZSED_ALIGNMENT: {
+        const LRESULT before = LRESULT(uintptr_t(GetPropA(window, kAlignmentProperty).Value()));
+        SetPropA(window, kAlignmentProperty, HANDLE::FromValue(uint32_t(wp)));
+        return before;
+    }
     case ZSED_SETSEL:
         // Start and end packed into the second parameter; a caller of the
         // platform's convention (start, end) passes on as it is.

@@ -14,6 +14,12 @@ constexpr const char *ZSED_CLASS = "ZSEDITD31";
 // written.
 constexpr uint32_t ZSED_SETTEXT = 2478;
 constexpr uint32_t ZSED_GETTEXT = 2479;
+// Message 2480 answers the text's length in UTF-16 characters. Message 2451
+// (option, 0) sets an alignment option and answers the one before; option 3
+// lays the text out as a cell editor does (left-aligned, one line), the
+// only one the control tells apart from its start-up option 0.
+constexpr uint32_t ZSED_GETLENGTH = 2480;
+constexpr uint32_t ZSED_ALIGNMENT = 2451;
 
 // The selection is set by 177 (0, start | end << 16) and answered by 176
 // packed the same way. 177 with a first parameter, or a second one that is

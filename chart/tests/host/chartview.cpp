@@ -14,7 +14,8 @@
 // file); F5 reads the chart's links again, so the chart follows the file.
 // Ctrl+Z gives the newest change back (the engine's undo groups, newest
 // record first), L switches the legend off and on through the engine's
-// tool commands. It runs from the
+// tool commands, D opens the chart's data window (the engine's command
+// 10013) to edit its numbers and names. It runs from the
 // build's program directory, where the engine and its modules are found by
 // name; the test host answers the engine's requests. With
 // KESTRANE_IDLE_FILE set, each moment the message queue is empty the file
@@ -71,7 +72,8 @@ Viewer *g_viewer = nullptr;
 
 // The keys of the viewer: Ctrl+Z gives the newest change back; L switches
 // the legend off and on through the engine's tool commands.
-constexpr WPARAM kKeyUndo = 'Z', kKeyLegend = 'L', kKeyRefresh = VK_F5;
+constexpr WPARAM kKeyUndo = 'Z', kKeyLegend = 'L', kKeyRefresh = VK_F5, kKeyData = 'D';
+constexpr uint32_t kEditData = 10013;  // the engine's command of the data window
 constexpr int32_t kUpdateLinks = 2003; // the engine's request to update every link
 constexpr uint32_t kLegendOff = 10306, kLegendOn = 10307;
 constexpr UINT kToolCommandId = 1038; // the tool window names its command
@@ -307,6 +309,14 @@ LRESULT CALLBACK ViewerProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         }
         if (v && v->chart && wp == kKeyRefresh) {
             UpdateLinks(*v);
+            Repaint(*v);
+            return 0;
+        }
+        if (v && v->chart && wp == kKeyData && GetKeyState(VK_CONTROL) >= 0) {
+            auto device = ClientDevice(w);
+            const ChtMessageRecord m = {Handle(w), WM_COMMAND, kEditData, 0};
+            v->host.lib().LibMessage(v->chart, &m, &device->device, &device->geometry);
+            NoteUndoGroup(*v);
             Repaint(*v);
             return 0;
         }

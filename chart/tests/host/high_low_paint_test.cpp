@@ -161,7 +161,7 @@ TEST_F(HighLowPaintTest, TicksMirrorOnACategoryAxisThatDoesNotAscend) {
         Select(ChtObjXAxis);
         ASSERT_EQ(Set(CHT_PROP_IS_ASCENDING, ascending), CHT_STATE_DONE);
         {
-            charttest::HeadlessDevice device(kWidth, kHeight);
+            charttest::HeadlessDevice device(kHighLowWidth, kHighLowHeight);
             testkit::DcJournal journal;
             const std::vector<KstJournalEntry> entries = PaintEntries(device, journal);
             std::vector<int> x;
@@ -177,7 +177,7 @@ TEST_F(HighLowPaintTest, TicksMirrorOnACategoryAxisThatDoesNotAscend) {
         Select(ChtObjXAxis);
         EXPECT_NE(Set(CHT_PROP_IS_ASCENDING, 1 - ascending), CHT_STATE_DONE);
         host.unexpected.clear();
-        charttest::HeadlessDevice device(kWidth, kHeight);
+        charttest::HeadlessDevice device(kHighLowWidth, kHighLowHeight);
         testkit::DcJournal journal;
         std::vector<KstJournalEntry> upright, level;
         SplitLines(Marks(PaintEntries(device, journal), KstJournalKind::Line), &upright, &level);

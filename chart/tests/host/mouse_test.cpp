@@ -542,9 +542,9 @@ TEST_F(ChartMouse, CommandsSelectObjectsAndSwitchThemOffAndOn) {
 }
 
 // The commands of the bar chart's menu template as command messages: each
-// selects its object or opens the palette on the chart; the data sheet's
-// windows and the default-style dialog, which do not exist yet, are left to
-// the host like an id that is not the chart's.
+// selects its object or opens the palette on the chart; both data sheet
+// commands open the data window; the default-style dialog, which does not
+// exist yet, is left to the host like an id that is not the chart's.
 TEST_F(ChartMouse, EveryMenuCommandDoesWhatItsRowSays) {
     constexpr int kNoSelection = -1;
     struct Case {
@@ -555,7 +555,7 @@ TEST_F(ChartMouse, EveryMenuCommandDoesWhatItsRowSays) {
     const Case cases[] = {
         {10001, 1, ChtObjChart},  {10004, 1, ChtObjTitle},  {10005, 1, ChtObjLegend}, {10006, 1, ChtObjYAxis},
         {10007, 1, ChtObjSeries}, {10009, 1, ChtObjPlot},   {10010, 1, ChtObjNote},   {10020, 1, ChtObjXAxis},
-        {10021, 1, ChtObjYAxis},  {10003, 1, ChtObjYAxis},  {10013, 0, kNoSelection}, {10014, 0, kNoSelection},
+        {10021, 1, ChtObjYAxis},  {10003, 1, ChtObjYAxis},  {10013, 1, kNoSelection}, {10014, 1, kNoSelection},
         {10015, 1, ChtObjChart},  {10016, 1, ChtObjChart},  {10018, 0, kNoSelection}, {10019, 1, kNoSelection},
         {10002, 0, kNoSelection}, {10040, 0, kNoSelection}, {10099, 0, kNoSelection}, {9999, 0, kNoSelection},
     };
@@ -563,6 +563,8 @@ TEST_F(ChartMouse, EveryMenuCommandDoesWhatItsRowSays) {
         SCOPED_TRACE(c.id);
         if (c.id == 10019) // the style file chooser, given up
             testkit::Respond("cancel the chooser", [] { testkit::PressButton(IDCANCEL); });
+        if (c.id == 10013 || c.id == 10014) // the data window, left as it was
+            testkit::Respond("cancel the data window", [] { testkit::PressButton(IDCANCEL); });
         EXPECT_EQ(Command(c.id), c.handled);
         EXPECT_EQ(testkit::PendingResponses(), 0u);
         if (c.selected != kNoSelection) {

@@ -275,9 +275,18 @@ TEST_F(TextEdit, TheEditLiesOverTheTextAndInsideTheChart) {
 }
 
 TEST_F(TextEdit, LegendEntriesOfTheOwnSheetOpenTheSheetElseAMultiLineEdit) {
-    // The chart's own sheet holds the series names: no edit.
+    // The chart's own sheet holds the series names: the data window opens
+    // over it instead of an edit.
+    std::string opened;
+    testkit::Respond("the data window", [&] {
+        char caption[64] = "";
+        GetWindowTextA(testkit::ActiveDialog(), caption, sizeof caption);
+        opened = caption;
+        testkit::PressButton(2); // Cancel
+    });
     Select(ChtObjLegend, 1, 0);
     EXPECT_EQ(Send(kDoubleClick, 0), 1);
+    EXPECT_EQ(opened, "Chart Data");
     EXPECT_FALSE(bool(Edit()));
 
     // The same entry of a chart on host data the host holds no range for:

@@ -78,3 +78,14 @@ TEST_F(EditLibrary, SelectionsInThePackedAndThePlatformForm) {
 }
 
 } // namespace
+
+TEST_F(EditLibrary, LengthAndTheCellEditorsAlignment) {
+    const uint16_t text[] = {'1', ',', '2', 0xFC, 0};
+    Send(ZSED_SETTEXT, 0, LPARAM(text));
+    EXPECT_EQ(Send(ZSED_GETLENGTH), 4);
+    Send(ZSED_SETTEXT, 0, LPARAM(reinterpret_cast<const uint16_t *>(u"")));
+    EXPECT_EQ(Send(ZSED_GETLENGTH), 0);
+    // The option is kept: each setting answers the one before.
+    EXPECT_EQ(Send(ZSED_ALIGNMENT, 3), 0);
+    EXPECT_EQ(Send(ZSED_ALIGNMENT, 0), 3);
+}
