@@ -258,6 +258,15 @@ RS_API int32_t RsGetFieldType(MEMTABLE *table, uint32_t field);                 
 // The number of the table's field of that name (case-insensitive); 0 with
 // error 86 when the table has none.
 RS_API uint32_t RsFindField(MEMTABLE *table, LPCSTR name);
+// The name of field number field into buffer (size bytes with the zero),
+// for a walk over a table's fields from 0: 1 while field is at most the
+// highest number the table defines (a number it does not define, and the
+// id, field 0, give an empty name), 0 past the end or when the name does
+// not fit.
+RS_API int32_t RsGetFieldName(MEMTABLE *table, uint32_t field, LPSTR buffer, uint32_t size);
+// Whether the store keeps a field out of the user's choice of fields:
+// pictures and record ids (no filter line can compare them).
+RS_API BOOL RsIsFieldHidden(MEMTABLE *table, uint32_t field);
 RS_API MEMFILE *RsGetTableFile(MEMTABLE *table);
 RS_API int32_t RsCountRecords(MEMTABLE *table);
 RS_API uint32_t RsGetTableAccess(MEMTABLE *table); // the user's access level (RsGetFileLevel)
