@@ -45,14 +45,9 @@ constexpr uint32_t kFilterName = 2, kFilterSection = 3, kFilterField = 4, kFilte
 constexpr uint8_t kTestCodes[] = {6, 9, 7, 10, 8, 11, 0, 5, 0, 5, 1, 4, 2, 3, 2, 3, 1, 4, 0, 5, 0, 5, 0, 0, 6, 9, 0};
 
 constexpr uint32_t kPromptText = 101, kPromptEdit = 103;
-constexpr UINT kEnterIdle = 0x0121; // a modal dialog waits for input
 
-struct FreeString {
-    void operator()(char *s) const { BookFreeString(s); }
-};
-using String = std::unique_ptr<char, FreeString>;
-
-String Load(UINT id) { return String(BookLoadString(g.hResources, id)); }
+using String = TablesString;
+String Load(UINT id) { return TablesLoadString(id); }
 
 // A line converted: the store's line and its value's bytes.
 struct Converted {
@@ -168,7 +163,7 @@ INT_PTR CALLBACK PromptFiltersDlgProc(HWND dialog, UINT message, WPARAM wParam, 
         SetWindowTextA(dialog, d->name);
         SetDlgItemTextA(dialog, kPromptText, d->buffer);
         return TRUE;
-    case kEnterIdle: // the owner's idle work goes on meanwhile
+    case kTablesEnterIdle: // the owner's idle work goes on meanwhile
         return SendMessageA(GetParent(dialog), message, wParam, lParam);
     case WM_COMMAND:
         if (d && LOWORD(wParam) == IDOK) {

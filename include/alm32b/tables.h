@@ -277,6 +277,15 @@ BOOK_API int32_t CALLBACK ClearFiltersHandler(PEVENTPARMBLOCK block, PSTATICEVEN
 // in buffer, the answer read back into it (size bytes with the zero).
 // 1 OK, 2 cancelled, 0 failure.
 BOOK_API int32_t ShowPromptFiltersDialogBox(HWND owner, LPCSTR name, LPSTR buffer, uint32_t size);
+// The dialog "FILTERS" (command 4004 while a book is open): the filters
+// listed, the chosen one applied (the first item clears the filter), made,
+// edited, copied and deleted. Ends editing in progress first (any answer
+// but 1 is returned). 0 when it cannot run, 2 after Cancel, else 1.
+BOOK_API int32_t CALLBACK ShowFiltersDialogBox(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+// The dialog "NEWFILTER" on the filter named in name: mode 0 a new filter,
+// 1 that filter edited, 2 a copy of it. After OK name (size bytes) holds
+// the saved filter's name. 0 when it cannot run, 2 after Cancel, else 1.
+BOOK_API int32_t ShowNewFiltDialogBox(HWND owner, LPSTR name, uint32_t size, int32_t mode);
 // The section whose entries the tab with that id keeps, and its entries'
 // table; null when no tab has the id.
 BOOK_API struct _tagSECTIONINST *Filter_GetlpSectionInstFromlpUNIQID(HWND window, const uint8_t *id);
