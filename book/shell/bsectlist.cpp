@@ -272,6 +272,7 @@ KST_MODULE_ORDINALS(
     {152, "ShowThru_FillSectionListbox", reinterpret_cast<void *>(&ShowThru_FillSectionListbox)},
     {157, "Filter_FilterStart", reinterpret_cast<void *>(&Filter_FilterStart)},
     {167, "CostCode_OnFileOpen", reinterpret_cast<void *>(&CostCode_OnFileOpen)},
+    {176, "ShowFiltersDialogBox", reinterpret_cast<void *>(&ShowFiltersDialogBox)},
     {177, "CostCode_OnFileClose", reinterpret_cast<void *>(&CostCode_OnFileClose)},
     {1109, "Book_ContainerCategoryIndexPaint", reinterpret_cast<void *>(&Book_ContainerCategoryIndexPaint)},
     {1110, "Book_ContainerCategoryListPaint", reinterpret_cast<void *>(&Book_ContainerCategoryListPaint)},

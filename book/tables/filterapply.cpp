@@ -313,8 +313,7 @@ int32_t CALLBACK ClearFiltersHandler(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     PBOOKINST inst = TablesInstance(window);
     if (!inst)
         return PUMP_FAILED;
-    if (RsGetStorageMode() == 1)
-        QueueFiltered(window, inst);
+    QueueFiltered(window, inst);
     RsSetFilter(window, inst->hFile, nullptr);
     for (PSECTIONINST s : {inst->pLeftSection, inst->pRightSection})
         if (s)
@@ -387,8 +386,12 @@ int32_t Filter_Apply(HWND window, MEMREC *filter) {
             RsReleaseRecord(found, 0);
         }
     }
-    if (ok && groupware)
+    // The section types read their entries again (they keep what they
+    // read): every storage mode, not only the groupware's.
+    if (ok) {
         QueueFiltered(window, inst);
+        PostMessageA(window, BE_REBUILDSECTIONS, 0, 0);
+    }
     bool applied = false;
     if (ok) {
         applied = PumpRaiseObjectEvent(window, BE_GETPAGECOUNT, 0, reinterpret_cast<LPARAM>(inst->pLeftSection),

@@ -1,0 +1,143 @@
+#!/usr/bin/python3
+"""End-to-end test of a filter chosen from the filters menu, on an X server
+of its own.
+
+The book that File New makes opens on today's page of its Calendar. Two
+appointments are made on the right-hand page through the new-appointment
+dialog (a double-click on the page): "Gym" at 09:00, then "Dentist" at
+11:00, and the page's pixels are kept after each. The book is saved and
+closed. The test's fixture then writes one filter into the saved file (the
+sqlite3 module): "Gym only", shown in the filters menu, one line on the
+Calendar's tab: its "Text" field contains "Gym". The book is opened again;
+View > Apply Filter > 1 applies the filter, and the page shows what it
+showed with the Gym entry alone (the same pixels); View > Clear Filter
+brings the Dentist entry back. Screenshots are kept in the work folder
+while the test runs.
+
+    e2e_filter_test.py LAUNCHER
+"""
+
+import os
+import sqlite3
+import struct
+import sys
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "platform", "testkit", "e2e"))
+from xsession import fail, screenshot, xdotool  # noqa: E402
+from e2e_test import (BookSession, exit_book, press_closing_key, save_as, settled_pages,  # noqa: E402
+                      settled_pixels, wait_for_window)
+
+DIVIDER = 0xFEFFFFFC  # the section type of a tab's divider
+DIARY = 0x100  # the table type of a calendar's entries
+
+
+def new_appointment(display, window, work, x, y, at, what, text):
+    """A double-click at x, y of the window opens the new-appointment
+    dialog; the start and the text are typed and Enter stores it."""
+    xdotool(display, "mousemove", "--window", window, str(x), str(y))
+    xdotool(display, "click", "--repeat", "2", "--delay", "80", "1")
+    dialog = wait_for_window(display, "^New Appointment$")
+    if not dialog:
+        fail(f"a double-click on the right-hand page opened no appointment dialog:\n{text()}")
+    settled_pixels(display, dialog, os.path.join(work, "appointment.png"))
+    xdotool(display, "windowfocus", "--sync", dialog)
+    xdotool(display, "key", "--window", dialog, "Tab", "End", "shift+Home", "BackSpace")
+    xdotool(display, "type", "--window", dialog, at)
+    xdotool(display, "key", "--window", dialog, "Tab", "Tab")
+    xdotool(display, "type", "--window", dialog, what)
+    press_closing_key(display, "Return")
+    if not wait_for_window(display, "^New Appointment$", gone=True):
+        fail(f"the appointment dialog stayed after Enter:\n{text()}")
+    xdotool(display, "windowfocus", "--sync", window)
+
+
+def write_filter(path):
+    """The fixture's filter, written into the closed book: one line on the
+    Calendar's tab, its "Text" field containing "Gym"; listed in the menu."""
+    db = sqlite3.connect(path)
+    try:
+        def table(name):
+            return db.execute("SELECT id FROM rs_tables WHERE name = ?", (name,)).fetchone()[0]
+
+        def value(record, field):
+            row = db.execute("SELECT value FROM rs_values WHERE record_id = ? AND field = ?",
+                             (record, field)).fetchone()
+            return bytes(row[0]) if row else None
+
+        tab = None
+        for (record,) in db.execute("SELECT id FROM rs_records WHERE table_id = ?", (table("__SECTIONS"),)):
+            if value(record, 4) == struct.pack("<I", DIVIDER) and value(record, 2) == b"Calendar\0":
+                tab = record
+        if tab is None:
+            fail(f"the saved book {path} has no Calendar tab")
+        # The calendar's entries: the table of the diary type.
+        fields = db.execute("SELECT f.number FROM rs_fields f JOIN rs_tables t ON f.table_id = t.id "
+                            "WHERE t.type = ? AND f.name = 'Text'", (DIARY,)).fetchall()
+        if len(fields) != 1:
+            fail(f"the saved book {path} has no single calendar table with a Text field: {fields}")
+        text_field = fields[0][0]
+        cursor = db.execute("INSERT INTO rs_records(table_id) VALUES(?)", (table("__FILTER"),))
+        record = cursor.lastrowid
+        values = {
+            2: b"Gym only\0",
+            3: struct.pack("<q", tab),
+            4: str(text_field).encode() + b"\0\0",
+            5: b"contains\0\0",
+            6: b"Gym\0\0",
+            7: b"\0\0",
+            8: struct.pack("<H", 1),
+            9: struct.pack("<I", 1),
+        }
+        db.executemany("INSERT INTO rs_values(record_id, field, value) VALUES(?, ?, ?)",
+                       [(record, field, v) for field, v in values.items()])
+        db.commit()
+    finally:
+        db.close()
+
+
+def main():
+    with BookSession("e2e_filter_test.py", "almerind-filter-") as session:
+        display, work, text = session.display, session.work, session.text
+        window = session.start()
+        xdotool(display, "windowfocus", "--sync", window)
+        empty_png = os.path.join(work, "empty.png")
+        empty = settled_pages(display, window, empty_png, lambda p: True, text)
+        width, height, _ = screenshot(display, window, empty_png)
+        x = int(width * 0.72)
+        new_appointment(display, window, work, x, int(height * 0.6), "09:00", "Gym", text)
+        gym_png = os.path.join(work, "gym.png")
+        gym = settled_pages(display, window, gym_png, lambda p: p != empty, text)
+        new_appointment(display, window, work, x, int(height * 0.85), "11:00", "Dentist", text)
+        both_png = os.path.join(work, "both.png")
+        both = settled_pages(display, window, both_png, lambda p: p != gym, text)
+        saved = save_as(display, window, work, "filters", text)
+        exit_book(display, window, session.proc, text)
+
+        write_filter(saved)
+        window = session.start(args=[saved], idle="idle2")
+        xdotool(display, "windowfocus", "--sync", window)
+        opened_png = os.path.join(work, "opened.png")
+        opened = settled_pages(display, window, opened_png, lambda p: True, text)
+        if opened != both:
+            fail(f"the book opened again on another page (see {both_png}, {opened_png})")
+        # View > Apply Filter > 1: the first shown filter.
+        xdotool(display, "key", "--window", window, "alt+v")
+        xdotool(display, "key", "--window", window, "a")
+        xdotool(display, "key", "--window", window, "1")
+        filtered_png = os.path.join(work, "filtered.png")
+        settled_pages(display, window, filtered_png, lambda p: p != both, text)
+        filtered = settled_pages(display, window, filtered_png, lambda p: True, text)
+        if filtered != gym:
+            fail(f"with the filter the page does not show the Gym entry alone (see {gym_png}, {filtered_png})")
+        # View > Clear Filter: both entries again.
+        xdotool(display, "key", "--window", window, "alt+v")
+        xdotool(display, "key", "--window", window, "l")
+        settled_pages(display, window, os.path.join(work, "cleared.png"), lambda p: p == both, text)
+        exit_book(display, window, session.proc, text)
+        print("e2e filter: passed")
+
+
+if __name__ == "__main__":
+    main()
