@@ -2,6 +2,7 @@
 // filter lines (a value asked for when it begins with the prompt marker),
 // the store told, the pages shown again; clearing it (command 3004); the
 // prompt dialog "PROMPTFILTERS"; section tabs' ids and names.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -35,6 +36,17 @@ constexpr uint32_t kTurnKind = 0x6208;
 constexpr int32_t kFilterDayField = 16;
 constexpr uint32_t kFilterDayKind = 0x200;
 constexpr size_t kFilterValueBuffer = 256;
+// The value fields a table kind names by texts: an anniversary's month
+// (strings 260-271, exact), a to-do's priority (1404-1408, case ignored,
+// else the fourth) and when it is due (comma-separated names in 1422-1424,
+// also as formatted by 1425; none found: 3).
+constexpr uint32_t kAnniversaryKind = 0x600, kToDoKind = 0x300;
+constexpr int32_t kNamedMonthField = 17, kPriorityField = 17, kDueField = 15;
+constexpr UINT kStrFirstMonth = 260, kMonths = 12;
+constexpr UINT kStrFirstPriority = 1404, kPriorities = 5;
+constexpr UINT kStrFirstDueNames = 1422, kDueNameLists = 3, kStrDueFormat = 1425;
+constexpr int32_t kOtherwise = 3;
+constexpr size_t kDueFormatted = 32;
 constexpr size_t kFilterIdSize = 8;
 
 constexpr uint32_t kFilterName = 2, kFilterSection = 3, kFilterField = 4, kFilterTest = 5, kFilterValue = 6,
@@ -80,6 +92,42 @@ template <typename T> void Keep(Converted *c, const T &v) {
     c->hasValue = true;
 }
 
+// The index of the string among count from first that equals text (case
+// ignored, or exactly), or -1.
+int32_t NamedIndex(UINT first, UINT count, const char *text, bool ignoreCase) {
+    for (UINT i = 0; i < count; ++i) {
+        String name = Load(first + i);
+        if (name && (ignoreCase ? lstrcmpiA(name.get(), text) : std::strcmp(name.get(), text)) == 0)
+            return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+// When a to-do is due: the position of the first name that matches within
+// its list, the lists searched in order.
+int32_t DueIndex(const char *text) {
+    String format = Load(kStrDueFormat);
+    for (UINT list = 0; list < kDueNameLists; ++list) {
+        String names = Load(kStrFirstDueNames + list);
+        if (!names)
+            continue;
+        int32_t position = 0;
+        for (const char *name = names.get();; ++position) {
+            const char *end = std::strchr(name, ',');
+            const std::string one(name, end ? static_cast<size_t>(end - name) : std::strlen(name));
+            char formatted[kDueFormatted] = "";
+            if (lstrcmpiA(one.c_str(), text) == 0 ||
+                (format && PlFormatText(formatted, sizeof formatted, format.get(), one.c_str()) >= 0 &&
+                 lstrcmpiA(formatted, text) == 0))
+                return position;
+            if (!end)
+                break;
+            name = end + 1;
+        }
+    }
+    return kOtherwise;
+}
+
 // Whether a date line in a table of this kind compares the day only.
 bool DateOnly(uint32_t kind, const DATETIME &date) {
     if (kind == 0x300 || kind == 0x600)
@@ -105,6 +153,10 @@ int32_t ConvertValue(HWND window, PSECTIONINST section, MEMTABLE *table, int32_t
     }
     case RS_FIELD_WORD: {
         int16_t v = 0;
+        if (field == kNamedMonthField && RsGetTableType(table) == kAnniversaryKind) {
+            v = static_cast<int16_t>(std::max(0, NamedIndex(kStrFirstMonth, kMonths, text, false)));
+            return Keep(c, v), 1;
+        }
         // A day section's field 16 may be read by its section type first.
         if (field == kFilterDayField && RsGetTableType(table) == kFilterDayKind) {
             FILTERVALUEQUERY query{section, &v, 0, text};
@@ -116,6 +168,12 @@ int32_t ConvertValue(HWND window, PSECTIONINST section, MEMTABLE *table, int32_t
     }
     case RS_FIELD_DWORD: {
         int32_t v = 0;
+        if (RsGetTableType(table) == kToDoKind && (field == kPriorityField || field == kDueField)) {
+            const int32_t named =
+                field == kDueField ? DueIndex(text) : NamedIndex(kStrFirstPriority, kPriorities, text, true);
+            v = named < 0 ? kOtherwise : named;
+            return Keep(c, v), 1;
+        }
         return PlTextToLong(text, &v) ? (Keep(c, v), 1) : 0;
     }
     case RS_FIELD_BOOL: {

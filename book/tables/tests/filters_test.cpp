@@ -25,13 +25,20 @@ struct Entry {
     const char *name;
     DATETIME when;
     uint32_t done;
-    int16_t level = 0; // field 16
+    int16_t level = 0;    // field 16
+    int32_t due = 0;      // field 15 of a to-do
+    int32_t priority = 0; // field 17 of a to-do
+    int16_t month = 0;    // field 17 of an anniversary
 };
 
 const Entry kFruit[] = {{"Banana", {2024, 5, 5, 9, 0, 0, 0}, 1},
                         {"Cherry", {2024, 5, 5, 0, 0, 0, 0}, 0},
                         {"Apple", {2024, 5, 6, 0, 0, 0, 0}, 0}};
 const Entry kDays[] = {{"Gym", {2024, 5, 5, 14, 30, 0, 0}, 0, 7}, {"Dentist", {2024, 5, 6, 0, 0, 0, 0}, 0, 2}};
+const Entry kTasks[] = {{"Call", {2024, 5, 5, 0, 0, 0, 0}, 0, 0, 0, 4},
+                        {"Write", {2024, 5, 6, 0, 0, 0, 0}, 0, 0, 3, 3}};
+const Entry kBirthdays[] = {{"Ann", {2024, 5, 1, 0, 0, 0, 0}, 0, 0, 0, 0, 4},
+                            {"Bob", {2024, 12, 1, 0, 0, 0, 0}, 0, 0, 0, 0, 11}};
 
 // A section type reading "high" as the value 7 of field 16.
 std::vector<std::string> g_asked;
@@ -66,11 +73,16 @@ class Filters : public BookTables {
         ASSERT_EQ(Filter_CreateTable(inst_.hFile), 1);
         block_.hwnd = window_;
         ASSERT_EQ(Filter_OnFileOpen(&block_, nullptr), 1);
-        const uint32_t kinds[] = {0x100, 0x200};
-        const FIELDDEF fields[] = {{2, "Name", RS_FIELD_TEXT, 1},
-                                   {3, "When", RS_FIELD_DATETIME, 1},
-                                   {4, "Done", RS_FIELD_BOOL, 1},
-                                   {16, "Level", RS_FIELD_WORD, 1}};
+        // A calendar, a day section, a to-do list and anniversaries.
+        const uint32_t kinds[] = {0x100, 0x200, 0x300, 0x600};
+        const FIELDDEF fields[] = {{2, "Name", RS_FIELD_TEXT, 1},  {3, "When", RS_FIELD_DATETIME, 1},
+                                   {4, "Done", RS_FIELD_BOOL, 1},  {16, "Level", RS_FIELD_WORD, 1},
+                                   {15, "Due", RS_FIELD_DWORD, 1}, {17, "Priority", RS_FIELD_DWORD, 1},
+                                   {17, "Month", RS_FIELD_WORD, 1}};
+        const std::vector<Entry> entries[] = {{std::begin(kFruit), std::end(kFruit)},
+                                              {std::begin(kDays), std::end(kDays)},
+                                              {std::begin(kTasks), std::end(kTasks)},
+                                              {std::begin(kBirthdays), std::end(kBirthdays)}};
         PSECTIONINST last = nullptr;
         for (size_t i = 0; i < tabs_.size(); ++i) {
             SECTIONINST &tab = tabs_[i], &section = sections_[i];
@@ -88,12 +100,24 @@ class Filters : public BookTables {
             ASSERT_TRUE(RsCreateTable(inst_.hFile, name.c_str(), kinds[i]));
             section.mainTable = Open(name.c_str());
             ASSERT_EQ(RsDefineFields(section.mainTable, fields, 4), 4);
-            for (const Entry &e : i == 0 ? std::vector<Entry>(std::begin(kFruit), std::end(kFruit))
-                                         : std::vector<Entry>(std::begin(kDays), std::end(kDays))) {
+            if (kinds[i] == 0x300) {
+                ASSERT_EQ(RsDefineFields(section.mainTable, fields + 4, 2), 2);
+            }
+            if (kinds[i] == 0x600) {
+                ASSERT_EQ(RsDefineFields(section.mainTable, fields + 6, 1), 1);
+            }
+            for (const Entry &e : entries[i]) {
                 MEMREC *r = RsNewRecord(section.mainTable);
                 ASSERT_TRUE(r);
                 EXPECT_TRUE(RsSetField(r, 2, e.name, -1) && RsSetField(r, 3, &e.when, 1) &&
-                            RsSetField(r, 4, &e.done, 1) && RsSetField(r, 16, &e.level, 1) && RsWriteRecord(r));
+                            RsSetField(r, 4, &e.done, 1) && RsSetField(r, 16, &e.level, 1));
+                if (kinds[i] == 0x300) {
+                    EXPECT_TRUE(RsSetField(r, 15, &e.due, 1) && RsSetField(r, 17, &e.priority, 1));
+                }
+                if (kinds[i] == 0x600) {
+                    EXPECT_TRUE(RsSetField(r, 17, &e.month, 1));
+                }
+                EXPECT_TRUE(RsWriteRecord(r));
                 RsReleaseRecord(r, 0);
             }
         }
@@ -160,10 +184,10 @@ class Filters : public BookTables {
     // Section records for the tabs ("Fruit tab", "Days tab") and the
     // sections they divide ("Fruit", "Days"), released by TearDown.
     void NameSections() {
-        const char *names[] = {"Fruit", "Days"};
+        const char *names[] = {"Fruit", "Days", "Tasks", "Birthdays"};
         sectionTable_ = Book_CreateSectionTable(inst_.hFile);
         ASSERT_TRUE(sectionTable_);
-        for (size_t i = 0; i < 2; ++i)
+        for (size_t i = 0; i < tabs_.size(); ++i)
             for (SECTIONINST *s : {&tabs_[i], &sections_[i]}) {
                 MEMREC *r = RsNewRecord(sectionTable_);
                 const std::string name = std::string(names[i]) + (s == &tabs_[i] ? " tab" : "");
@@ -173,8 +197,8 @@ class Filters : public BookTables {
             }
     }
     void ReleaseSections() {
-        for (SECTIONINST *s : {&tabs_[0], &tabs_[1], &sections_[0], &sections_[1]})
-            s->record = nullptr;
+        for (size_t i = 0; i < tabs_.size(); ++i)
+            tabs_[i].record = sections_[i].record = nullptr;
         for (MEMREC *r : named_)
             RsReleaseRecord(r, 0);
         named_.clear();
@@ -199,8 +223,8 @@ class Filters : public BookTables {
         return view;
     }
     EVENTPARMBLOCK block_{};
-    std::array<SECTIONINST, 2> tabs_{}, sections_{};
-    std::array<DIVIDERDATA, 2> dividers_{};
+    std::array<SECTIONINST, 4> tabs_{}, sections_{};
+    std::array<DIVIDERDATA, 4> dividers_{};
     std::vector<MEMREC *> filters_;
 };
 
@@ -270,7 +294,7 @@ TEST_F(Filters, ConvertedLinesNarrowTheirSections) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(Filter_Apply(window_, AddFilter(c.what, 1, c.lines)), 1) << PlGetPendingError();
         // Only the sections the lines name are narrowed.
-        for (size_t i = 0; i < 2; ++i) {
+        for (size_t i = 0; i < sections_.size(); ++i) {
             bool named =
                 std::any_of(c.lines.begin(), c.lines.end(), [&](const StoredLine &l) { return l.tab == 0x10 + i; });
             EXPECT_EQ(RsIsFiltered(sections_[i].mainTable) != FALSE, named) << i;
@@ -303,6 +327,31 @@ TEST_F(Filters, ADaySectionsTypeReadsItsLevelField) {
         if (c.tab == 0x11) {
             EXPECT_EQ(Shown(1), c.days);
         }
+        Clear();
+    }
+}
+
+// Values named by texts: an anniversary's month (exactly), a to-do's
+// priority and when it is due (case ignored; anything else the fourth).
+TEST_F(Filters, MonthsPrioritiesAndDueDatesByName) {
+    const struct {
+        uint8_t tab;
+        const char *field, *value;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {0x13, "17", "May", {"Ann"}},
+        {0x13, "17", "December", {"Bob"}},
+        {0x13, "17", "may", {}}, // not exactly a month: January
+        {0x12, "17", "LOW", {"Call"}},
+        {0x12, "17", "urgent", {"Write"}},
+        {0x12, "15", "due today", {"Call"}},  // formatted by "Due %s"
+        {0x12, "15", "Some time", {"Write"}}, // the second list's fourth
+        {0x12, "15", "7", {}},                // the third list's third
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        ASSERT_EQ(Filter_Apply(window_, AddFilter(c.value, 1, {{c.tab, c.field, "equals", c.value, ""}})), 1);
+        EXPECT_EQ(Shown(c.tab - 0x10u), c.shown);
         Clear();
     }
 }
@@ -385,7 +434,7 @@ TEST_F(Filters, SectionNamesAndTabIds) {
 
 constexpr int kGridId = 101;
 
-std::array<SECTIONINST, 2> *g_tabs = nullptr;
+std::array<SECTIONINST, 4> *g_tabs = nullptr;
 
 // The book's section list as the shell fills it: the tabs' names, each
 // item's data its tab.
