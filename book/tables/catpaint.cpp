@@ -190,11 +190,19 @@ BOOL CALLBACK Book_ContainerCategoryListPaint(HWND window, HDC dc, POBJECTTREE, 
     PCONTAINERCREATE e = d ? ContainerElement(d) : nullptr;
     if (!e || !RecordOf(d) || !RsGetField(RecordOf(d), static_cast<uint32_t>(std::max(e->field, 0))))
         return FALSE;
-    const std::vector<std::string> names = Names(RecordOf(d), e->field);
+    std::vector<std::string> names = Names(RecordOf(d), e->field);
     if (names.empty())
         return TRUE;
     if (MeasuredOneLine(window, e, d))
         return TRUE;
+    // Reached in the order of its categories, the entry shows once under
+    // each of them: the row's own category is left out of its list.
+    if (RsGetRecordOrderField(RecordOf(d)) == static_cast<uint32_t>(e->field)) {
+        const auto k = static_cast<uint32_t>(ContainerParameter(d));
+        if (!RsGetListItem(RecordOf(d), static_cast<uint32_t>(e->field), k) || k >= names.size())
+            return FALSE;
+        names.erase(names.begin() + k);
+    }
     std::string text;
     for (const std::string &name : names)
         text += (text.empty() ? "" : std::string(1, PlGetListSeparator())) + name;

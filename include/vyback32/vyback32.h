@@ -286,6 +286,9 @@ RS_API MEMREC *RsDuplicateRecord(MEMREC *record, MEMTABLE *target, uint32_t flag
 // The record at position (RS_FETCH_FIRST, RS_FETCH_NEXT or k from 0) in the
 // order of field orderField (0: the id); null past the end.
 RS_API MEMREC *RsFetchRecord(MEMTABLE *table, uint32_t orderField, int32_t position);
+// The field in whose order RsFetchRecord reached the record's handle (0:
+// the id's order, or a handle not fetched so: new, found, duplicated).
+RS_API uint32_t RsGetRecordOrderField(MEMREC *record);
 // The first record whose field holds exactly value (size bytes); field 0
 // finds the record by its 8-byte id.
 RS_API MEMREC *RsFindRecord(MEMTABLE *table, uint32_t field, const void *value, uint32_t size);

@@ -228,6 +228,33 @@ TEST_F(CategoryPainters, TheTextPaintersShowTheNames) {
               (std::vector<std::string>{"Business" + separator + "Travel", "Travel", "(No category)"}));
 }
 
+// An entry fetched in the order of its categories shows once under each:
+// a row's list leaves out the category the row is filed under.
+TEST_F(CategoryPainters, ARowOrderedByCategoryLeavesOutItsOwn) {
+    Entry(std::string("Business") + '\0' + "Travel" + '\0');
+    ASSERT_TRUE(RsWriteRecord(entry_));
+    RsReleaseRecord(entry_, 0);
+    entry_ = RsFetchRecord(diary_, 2, RS_FETCH_FIRST);
+    ASSERT_TRUE(entry_ && entry_ != RS_FAILED_RECORD);
+    EXPECT_EQ(RsGetRecordOrderField(entry_), 2u);
+    testkit::DcJournal journal;
+    OBJECTDATA d = Data(false);
+    for (uintptr_t row : {0u, 1u}) {
+        d.owner10 = row;
+        ASSERT_TRUE(Book_ContainerCategoryListPaint(window_, dc_, nullptr, &d));
+    }
+    d.owner10 = 2; // no such row
+    EXPECT_FALSE(Book_ContainerCategoryListPaint(window_, dc_, nullptr, &d));
+    EXPECT_EQ(journal.Texts(), (std::vector<std::string>{"Travel", "Business"}));
+
+    // Found by its id, it lists them all.
+    const auto *id = static_cast<const uint8_t *>(RsGetField(entry_, 0));
+    MEMREC *found = RsFindRecord(diary_, 0, id, 8);
+    ASSERT_TRUE(found && found != RS_FAILED_RECORD);
+    EXPECT_EQ(RsGetRecordOrderField(found), 0u);
+    RsReleaseRecord(found, 0);
+}
+
 } // namespace
 
 // ---- Owner-drawn category lists ----------------------------------------------------------
