@@ -36,17 +36,17 @@ constexpr uint32_t kTurnKind = 0x6208;
 constexpr int32_t kFilterDayField = 16;
 constexpr uint32_t kFilterDayKind = 0x200;
 constexpr size_t kFilterValueBuffer = 256;
-// The value fields a table kind names by texts: an anniversary's month
-// (strings 260-271, exact), a to-do's priority (1404-1408, case ignored,
-// else the fourth) and when it is due (comma-separated names in 1422-1424,
-// also as formatted by 1425; none found: 3).
+// The value fields a table kind names by texts: an anniversary's zodiac
+// sign (strings 260-271, exact), a to-do's state (1404-1408, case ignored,
+// else 3) and its priority (comma-separated names in 1422-1424, also as
+// formatted by 1425; none found: 3).
 constexpr uint32_t kAnniversaryKind = 0x600, kToDoKind = 0x300;
-constexpr int32_t kNamedMonthField = 17, kPriorityField = 17, kDueField = 15;
-constexpr UINT kStrFirstMonth = 260, kMonths = 12;
-constexpr UINT kStrFirstPriority = 1404, kPriorities = 5;
-constexpr UINT kStrFirstDueNames = 1422, kDueNameLists = 3, kStrDueFormat = 1425;
+constexpr int32_t kSignField = 17, kStateField = 17, kPriorityField = 15;
+constexpr UINT kStrFirstSign = 260, kSigns = 12;
+constexpr UINT kStrFirstState = 1404, kStates = 5;
+constexpr UINT kStrFirstPriorityNames = 1422, kPriorityNameLists = 3, kStrPriorityFormat = 1425;
 constexpr int32_t kOtherwise = 3;
-constexpr size_t kDueFormatted = 32;
+constexpr size_t kPriorityFormatted = 32;
 constexpr size_t kFilterIdSize = 8;
 
 constexpr uint32_t kFilterName = 2, kFilterSection = 3, kFilterField = 4, kFilterTest = 5, kFilterValue = 6,
@@ -103,19 +103,19 @@ int32_t NamedIndex(UINT first, UINT count, const char *text, bool ignoreCase) {
     return -1;
 }
 
-// When a to-do is due: the position of the first name that matches within
+// A to-do's priority: the position of the first name that matches within
 // its list, the lists searched in order.
-int32_t DueIndex(const char *text) {
-    String format = Load(kStrDueFormat);
-    for (UINT list = 0; list < kDueNameLists; ++list) {
-        String names = Load(kStrFirstDueNames + list);
+int32_t PriorityIndex(const char *text) {
+    String format = Load(kStrPriorityFormat);
+    for (UINT list = 0; list < kPriorityNameLists; ++list) {
+        String names = Load(kStrFirstPriorityNames + list);
         if (!names)
             continue;
         int32_t position = 0;
         for (const char *name = names.get();; ++position) {
             const char *end = std::strchr(name, ',');
             const std::string one(name, end ? static_cast<size_t>(end - name) : std::strlen(name));
-            char formatted[kDueFormatted] = "";
+            char formatted[kPriorityFormatted] = "";
             if (lstrcmpiA(one.c_str(), text) == 0 ||
                 (format && PlFormatText(formatted, sizeof formatted, format.get(), one.c_str()) >= 0 &&
                  lstrcmpiA(formatted, text) == 0))
@@ -153,8 +153,8 @@ int32_t ConvertValue(HWND window, PSECTIONINST section, MEMTABLE *table, int32_t
     }
     case RS_FIELD_WORD: {
         int16_t v = 0;
-        if (field == kNamedMonthField && RsGetTableType(table) == kAnniversaryKind) {
-            v = static_cast<int16_t>(std::max(0, NamedIndex(kStrFirstMonth, kMonths, text, false)));
+        if (field == kSignField && RsGetTableType(table) == kAnniversaryKind) {
+            v = static_cast<int16_t>(std::max(0, NamedIndex(kStrFirstSign, kSigns, text, false)));
             return Keep(c, v), 1;
         }
         // A day section's field 16 may be read by its section type first.
@@ -168,9 +168,9 @@ int32_t ConvertValue(HWND window, PSECTIONINST section, MEMTABLE *table, int32_t
     }
     case RS_FIELD_DWORD: {
         int32_t v = 0;
-        if (RsGetTableType(table) == kToDoKind && (field == kPriorityField || field == kDueField)) {
+        if (RsGetTableType(table) == kToDoKind && (field == kStateField || field == kPriorityField)) {
             const int32_t named =
-                field == kDueField ? DueIndex(text) : NamedIndex(kStrFirstPriority, kPriorities, text, true);
+                field == kPriorityField ? PriorityIndex(text) : NamedIndex(kStrFirstState, kStates, text, true);
             v = named < 0 ? kOtherwise : named;
             return Keep(c, v), 1;
         }

@@ -26,9 +26,9 @@ struct Entry {
     DATETIME when;
     uint32_t done;
     int16_t level = 0;    // field 16
-    int32_t due = 0;      // field 15 of a to-do
-    int32_t priority = 0; // field 17 of a to-do
-    int16_t month = 0;    // field 17 of an anniversary
+    int32_t priority = 0; // field 15 of a to-do
+    int32_t state = 0;    // field 17 of a to-do
+    int16_t sign = 0;     // field 17 of an anniversary
 };
 
 const Entry kFruit[] = {{"Banana", {2024, 5, 5, 9, 0, 0, 0}, 1},
@@ -75,10 +75,10 @@ class Filters : public BookTables {
         ASSERT_EQ(Filter_OnFileOpen(&block_, nullptr), 1);
         // A calendar, a day section, a to-do list and anniversaries.
         const uint32_t kinds[] = {0x100, 0x200, 0x300, 0x600};
-        const FIELDDEF fields[] = {{2, "Name", RS_FIELD_TEXT, 1},  {3, "When", RS_FIELD_DATETIME, 1},
-                                   {4, "Done", RS_FIELD_BOOL, 1},  {16, "Level", RS_FIELD_WORD, 1},
-                                   {15, "Due", RS_FIELD_DWORD, 1}, {17, "Priority", RS_FIELD_DWORD, 1},
-                                   {17, "Month", RS_FIELD_WORD, 1}};
+        const FIELDDEF fields[] = {{2, "Name", RS_FIELD_TEXT, 1},       {3, "When", RS_FIELD_DATETIME, 1},
+                                   {4, "Done", RS_FIELD_BOOL, 1},       {16, "Level", RS_FIELD_WORD, 1},
+                                   {15, "Priority", RS_FIELD_DWORD, 1}, {17, "State", RS_FIELD_DWORD, 1},
+                                   {17, "Sign", RS_FIELD_WORD, 1}};
         const std::vector<Entry> entries[] = {{std::begin(kFruit), std::end(kFruit)},
                                               {std::begin(kDays), std::end(kDays)},
                                               {std::begin(kTasks), std::end(kTasks)},
@@ -112,10 +112,10 @@ class Filters : public BookTables {
                 EXPECT_TRUE(RsSetField(r, 2, e.name, -1) && RsSetField(r, 3, &e.when, 1) &&
                             RsSetField(r, 4, &e.done, 1) && RsSetField(r, 16, &e.level, 1));
                 if (kinds[i] == 0x300) {
-                    EXPECT_TRUE(RsSetField(r, 15, &e.due, 1) && RsSetField(r, 17, &e.priority, 1));
+                    EXPECT_TRUE(RsSetField(r, 15, &e.priority, 1) && RsSetField(r, 17, &e.state, 1));
                 }
                 if (kinds[i] == 0x600) {
-                    EXPECT_TRUE(RsSetField(r, 17, &e.month, 1));
+                    EXPECT_TRUE(RsSetField(r, 17, &e.sign, 1));
                 }
                 EXPECT_TRUE(RsWriteRecord(r));
                 RsReleaseRecord(r, 0);
@@ -331,22 +331,22 @@ TEST_F(Filters, ADaySectionsTypeReadsItsLevelField) {
     }
 }
 
-// Values named by texts: an anniversary's month (exactly), a to-do's
-// priority and when it is due (case ignored; anything else the fourth).
-TEST_F(Filters, MonthsPrioritiesAndDueDatesByName) {
+// Values named by texts: an anniversary's zodiac sign (exactly), a to-do's
+// state and priority (case ignored; anything else the fourth).
+TEST_F(Filters, SignsStatesAndPrioritiesByName) {
     const struct {
         uint8_t tab;
         const char *field, *value;
         std::vector<std::string> shown;
     } cases[] = {
-        {0x13, "17", "May", {"Ann"}},
-        {0x13, "17", "December", {"Bob"}},
-        {0x13, "17", "may", {}}, // not exactly a month: January
-        {0x12, "17", "LOW", {"Call"}},
-        {0x12, "17", "urgent", {"Write"}},
-        {0x12, "15", "due today", {"Call"}},  // formatted by "Due %s"
-        {0x12, "15", "Some time", {"Write"}}, // the second list's fourth
-        {0x12, "15", "7", {}},                // the third list's third
+        {0x13, "17", "Leo", {"Ann"}},
+        {0x13, "17", "Pisces", {"Bob"}},
+        {0x13, "17", "leo", {}}, // not exactly a sign: Aries
+        {0x12, "17", "DONE", {"Call"}},
+        {0x12, "17", "someday", {"Write"}},
+        {0x12, "15", "priority a", {"Call"}}, // formatted by "Priority %s"
+        {0x12, "15", "Low", {"Write"}},       // the second list's fourth
+        {0x12, "15", "3", {}},                // the third list's third
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.value);
