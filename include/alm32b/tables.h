@@ -231,6 +231,15 @@ BOOK_API BOOL CALLBACK Book_ContainerCategoryIndexPaint(HWND window, HDC dc, POB
 BOOK_API BOOL CALLBACK Book_ContainerCategoryListPaint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
 BOOK_API BOOL CALLBACK Book_ContainerCategorySymbolPaint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
 BOOK_API BOOL CALLBACK Book_ContainerCategorySymbolPaint2(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
+// The print painters (print definition: output and measuring devices; the
+// row's own category left out as on screen; the list joined by the
+// separator and a blank; the symbols at the printer's resolution, none
+// while the layout prints no pictures).
+BOOK_API BOOL CALLBACK Book_ContainerCategoryIndexPrint(uintptr_t unused, struct _tagPRINTDEF *print, POBJECTDATA data);
+BOOK_API BOOL CALLBACK Book_ContainerCategoryListPrint(uintptr_t unused, struct _tagPRINTDEF *print, POBJECTDATA data);
+BOOK_API BOOL CALLBACK Book_ContainerCategoryListPrintCalc(uintptr_t unused, struct _tagPRINTDEF *print,
+                                                           POBJECTDATA data);
+BOOK_API BOOL CALLBACK Book_ContainerCategorySymbolPrint(HWND window, struct _tagPRINTDEF *print, POBJECTDATA data);
 // Owner-drawn category lists: the height of an item (a symbol cell and a
 // line of the window's font); a category item (its symbol, then its name;
 // item data the category's record, 0 for string 1510, -1 nothing); a
