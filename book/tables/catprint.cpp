@@ -75,6 +75,21 @@ bool PrintedList(POBJECTDATA d, PCONTAINERCREATE e, std::string *text) {
     return true;
 }
 
+// What the list painters share: the element and the text, or the result
+// when that is all (nothing to print, the one-line shortcut, a failure).
+bool ListPrintText(PPRINTDEF print, POBJECTDATA d, PCONTAINERCREATE *element, std::string *text, BOOL *done) {
+    PCONTAINERCREATE e = d ? ContainerElement(d) : nullptr;
+    *element = e;
+    *done = FALSE;
+    if (!e || !print || !EntryOf(d) || !RsGetField(EntryOf(d), static_cast<uint32_t>(std::max(e->field, 0))))
+        return false;
+    *done = TRUE;
+    if (CategoryNames(EntryOf(d), e->field).empty() || PrintMeasuredOneLine(e, print, d))
+        return false;
+    *done = FALSE;
+    return PrintedList(d, e, text);
+}
+
 } // namespace
 
 BOOL CALLBACK Book_ContainerCategoryIndexPrint(uintptr_t, PPRINTDEF print, POBJECTDATA d) {
@@ -94,16 +109,11 @@ BOOL CALLBACK Book_ContainerCategoryIndexPrint(uintptr_t, PPRINTDEF print, POBJE
 }
 
 BOOL CALLBACK Book_ContainerCategoryListPrint(uintptr_t, PPRINTDEF print, POBJECTDATA d) {
-    PCONTAINERCREATE e = d ? ContainerElement(d) : nullptr;
-    if (!e || !print || !EntryOf(d) || !RsGetField(EntryOf(d), static_cast<uint32_t>(std::max(e->field, 0))))
-        return FALSE;
-    if (CategoryNames(EntryOf(d), e->field).empty())
-        return TRUE;
-    if (PrintMeasuredOneLine(e, print, d))
-        return TRUE;
+    PCONTAINERCREATE e = nullptr;
     std::string text;
-    if (!PrintedList(d, e, &text))
-        return FALSE;
+    BOOL done = FALSE;
+    if (!ListPrintText(print, d, &e, &text, &done))
+        return done;
     const bool measuring = Measuring(d);
     uint32_t flags = e->textFlags | kPrintNoPrefix;
     if (!measuring && (flags & kPrintRightAlign)) {
@@ -117,16 +127,11 @@ BOOL CALLBACK Book_ContainerCategoryListPrint(uintptr_t, PPRINTDEF print, POBJEC
 }
 
 BOOL CALLBACK Book_ContainerCategoryListPrintCalc(uintptr_t, PPRINTDEF print, POBJECTDATA d) {
-    PCONTAINERCREATE e = d ? ContainerElement(d) : nullptr;
-    if (!e || !print || !EntryOf(d) || !RsGetField(EntryOf(d), static_cast<uint32_t>(std::max(e->field, 0))))
-        return FALSE;
-    if (CategoryNames(EntryOf(d), e->field).empty())
-        return TRUE;
-    if (PrintMeasuredOneLine(e, print, d))
-        return TRUE;
+    PCONTAINERCREATE e = nullptr;
     std::string text;
-    if (!PrintedList(d, e, &text))
-        return FALSE;
+    BOOL done = FALSE;
+    if (!ListPrintText(print, d, &e, &text, &done))
+        return done;
     return PrintColumnText(print->hdcPrinter, e, print, d, text, e->textFlags | kPrintNoPrefix, true);
 }
 

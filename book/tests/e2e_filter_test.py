@@ -26,31 +26,10 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "platform", "testkit", "e2e"))
 from xsession import fail, screenshot, xdotool  # noqa: E402
-from e2e_test import (BookSession, exit_book, press_closing_key, save_as, settled_pages,  # noqa: E402
-                      settled_pixels, wait_for_window)
+from e2e_test import BookSession, exit_book, new_appointment, save_as, settled_pages  # noqa: E402
 
 DIVIDER = 0xFEFFFFFC  # the section type of a tab's divider
 DIARY = 0x100  # the table type of a calendar's entries
-
-
-def new_appointment(display, window, work, x, y, at, what, text):
-    """A double-click at x, y of the window opens the new-appointment
-    dialog; the start and the text are typed and Enter stores it."""
-    xdotool(display, "mousemove", "--window", window, str(x), str(y))
-    xdotool(display, "click", "--repeat", "2", "--delay", "80", "1")
-    dialog = wait_for_window(display, "^New Appointment$")
-    if not dialog:
-        fail(f"a double-click on the right-hand page opened no appointment dialog:\n{text()}")
-    settled_pixels(display, dialog, os.path.join(work, "appointment.png"))
-    xdotool(display, "windowfocus", "--sync", dialog)
-    xdotool(display, "key", "--window", dialog, "Tab", "End", "shift+Home", "BackSpace")
-    xdotool(display, "type", "--window", dialog, at)
-    xdotool(display, "key", "--window", dialog, "Tab", "Tab")
-    xdotool(display, "type", "--window", dialog, what)
-    press_closing_key(display, "Return")
-    if not wait_for_window(display, "^New Appointment$", gone=True):
-        fail(f"the appointment dialog stayed after Enter:\n{text()}")
-    xdotool(display, "windowfocus", "--sync", window)
 
 
 def write_filter(path):
