@@ -3,6 +3,7 @@
 // for a choice column, an edit field for a column without choices).
 #include "book/tables/filtergrid.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -54,6 +55,8 @@ Grid *Of(HWND window) {
     return it == Grids().end() ? nullptr : &it->second;
 }
 
+// A row's height: the font's with a margin, less margin when that lets
+// every row (and the titles) fit the grid's height.
 int RowHeight(Grid &g) {
     HDC dc = GetDC(g.self);
     HGDIOBJ old = g.font ? SelectObject(dc, g.font) : HGDIOBJ{};
@@ -62,7 +65,10 @@ int RowHeight(Grid &g) {
     if (g.font)
         SelectObject(dc, old);
     ReleaseDC(g.self, dc);
-    return tm.tmHeight + 6;
+    RECT client{};
+    GetClientRect(g.self, &client);
+    const int roomy = tm.tmHeight + 6, fitting = g.rows > 0 ? client.bottom / (g.rows + 1) : roomy;
+    return std::max(tm.tmHeight + 2, std::min(roomy, fitting));
 }
 
 // A cell's rectangle: row -1 is the titles.

@@ -11,8 +11,11 @@ sqlite3 module): "Gym only", shown in the filters menu, one line on the
 Calendar's tab: its "Text" field contains "Gym". The book is opened again;
 View > Apply Filter > 1 applies the filter, and the page shows what it
 showed with the Gym entry alone (the same pixels); View > Clear Filter
-brings the Dentist entry back. Screenshots are kept in the work folder
-while the test runs.
+brings the Dentist entry back. The same filter is then made in the
+filters dialog (View > Filters..., New: its name, shown in the menu, the
+line's cells clicked in the grid and typed) and OK there applies it: the
+page shows the Gym entry alone again. Screenshots are kept in the work
+folder while the test runs.
 
     e2e_filter_test.py LAUNCHER
 """
@@ -26,10 +29,14 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "platform", "testkit", "e2e"))
 from xsession import fail, screenshot, xdotool  # noqa: E402
-from e2e_test import BookSession, exit_book, new_appointment, save_as, settled_pages  # noqa: E402
+from e2e_test import (BookSession, exit_book, exit_saving, new_appointment, press_closing_key, save_as,  # noqa: E402
+                      settled_pages, settled_pixels, wait_for_window)
 
 DIVIDER = 0xFEFFFFFC  # the section type of a tab's divider
 DIARY = 0x100  # the table type of a calendar's entries
+WHITE = bytes((255, 255, 255))
+BLACK = bytes((0, 0, 0))
+WIDTHS = (26, 26, 20, 18, 10)  # the grid's columns, in percent of its width
 
 
 def write_filter(path):
@@ -76,6 +83,66 @@ def write_filter(path):
         db.close()
 
 
+def grid_cells(pixels, width, height):
+    """The filter grid of a "New Filter" screenshot: its left and right
+    edges, the top of its first line and the height of a line. The lines
+    are white cells under the grey titles, ruled in black; found down the
+    Test column, which holds no editor at the start."""
+    def at(x, y):
+        return pixels[(y * width + x) * 3:(y * width + x + 1) * 3]
+    x = width * 60 // 100
+    top = next((y for y in range(40, height) if at(x, y) == WHITE), None)
+    if top is None:
+        fail("the New Filter dialog shows no grid")
+    rule = next(y for y in range(top, height) if at(x, y) == BLACK)
+    middle = (top + rule) // 2
+    left = next(x for x in range(width) if at(x, middle) == WHITE)
+    right = next(x for x in range(width - 1, 0, -1) if at(x, middle) == WHITE)
+    return left, right, top, rule - top + 1
+
+
+def make_filter_in_dialog(display, window, work, text):
+    """View > Filters..., New: the name, shown in the menu, one line typed
+    into the grid's cells (each clicked first), OK; OK in the filters
+    dialog applies the new filter."""
+    xdotool(display, "windowfocus", "--sync", window)
+    xdotool(display, "key", "--window", window, "alt+v")
+    xdotool(display, "key", "--window", window, "i")
+    filters = wait_for_window(display, "^Filters$")
+    if not filters:
+        fail(f"View > Filters... showed no filters dialog:\n{text()}")
+    settled_pixels(display, filters, os.path.join(work, "filters.png"))
+    xdotool(display, "windowfocus", "--sync", filters)
+    xdotool(display, "key", "--window", filters, "alt+n")
+    editor = wait_for_window(display, "^New Filter$")
+    if not editor:
+        fail(f"New in the filters dialog showed no New Filter dialog:\n{text()}")
+    png = os.path.join(work, "new_filter.png")
+    settled_pixels(display, editor, png)
+    width, height, pixels = screenshot(display, editor, png)
+    left, right, top, line = grid_cells(pixels, width, height)
+    xdotool(display, "windowfocus", "--sync", editor)
+    y = top + line // 2
+    start = left
+    for column, typed in enumerate(("Calendar", "Text", "contains", "Gym")):
+        x = start + (right - left) * WIDTHS[column] // 200
+        start += (right - left) * WIDTHS[column] // 100
+        xdotool(display, "mousemove", "--window", editor, str(x), str(y), "click", "1")
+        xdotool(display, "type", "--window", editor, typed)
+    xdotool(display, "key", "--window", editor, "alt+n")
+    xdotool(display, "type", "--window", editor, "Gym again")
+    xdotool(display, "key", "--window", editor, "alt+s")
+    settled_pixels(display, editor, os.path.join(work, "new_filter_typed.png"))
+    press_closing_key(display, "Return")
+    if not wait_for_window(display, "^New Filter$", gone=True):
+        fail(f"the New Filter dialog stayed after Enter (see {png}):\n{text()}")
+    xdotool(display, "windowfocus", "--sync", filters)
+    settled_pixels(display, filters, os.path.join(work, "filters_new.png"))
+    press_closing_key(display, "Return")
+    if not wait_for_window(display, "^Filters$", gone=True):
+        fail(f"the filters dialog stayed after Enter:\n{text()}")
+
+
 def main():
     with BookSession("e2e_filter_test.py", "almerind-filter-") as session:
         display, work, text = session.display, session.work, session.text
@@ -114,7 +181,11 @@ def main():
         xdotool(display, "key", "--window", window, "alt+v")
         xdotool(display, "key", "--window", window, "l")
         settled_pages(display, window, os.path.join(work, "cleared.png"), lambda p: p == both, text)
-        exit_book(display, window, session.proc, text)
+        # The same filter made in the filters dialog is applied by its OK.
+        make_filter_in_dialog(display, window, work, text)
+        made_png = os.path.join(work, "made.png")
+        settled_pages(display, window, made_png, lambda p: p == gym, text)
+        exit_saving(display, window, session.proc, text)
         print("e2e filter: passed")
 
 
