@@ -466,6 +466,9 @@ TEST_F(BookCalendar, CopyingARepeatingEntryAsksFirst) {
             EXPECT_EQ(testkit::PendingResponses(), 0u);
             formats.push_back(CountClipboardFormats());
         }
+        // The clipboard is the process's: the next test starts without entries on it.
+        EXPECT_TRUE(OpenClipboard(window) && EmptyClipboard() && CloseClipboard());
+        testkit::PumpUntilIdle();
     });
     EXPECT_EQ(caption.rfind("Copy the repeating entry:", 0), 0u) << caption;
     ASSERT_EQ(formats.size(), 2u);
