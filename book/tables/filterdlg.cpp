@@ -48,7 +48,7 @@ constexpr UINT kStrAndItem = 26020, kStrOrItem = 26021;
 constexpr UINT kMsgNoLine = 24050, kMsgField = 24051, kMsgTest = 24052, kMsgConnective = 24054, kMsgNameUsed = 24055,
                kMsgNoName = 24057;
 constexpr uint32_t kHelpFile = 21;
-constexpr INT_PTR kHelpFilters = 450, kHelpNew = 870, kHelpEdit = 1020, kHelpCopy = 1030;
+constexpr LONG kHelpFilters = 450, kHelpNew = 870, kHelpEdit = 1020, kHelpCopy = 1030;
 constexpr uint32_t kAddressKind = 0x400;
 constexpr char kSectionLibrary[] = "ALM32S.DLL", kFieldLabel[] = "AlsGetFieldLabel";
 
@@ -89,12 +89,15 @@ bool ReadOnly(MEMTABLE *table) {
     return access == 1 || access == 2;
 }
 
-INT_PTR AnswerHelp(LPARAM lParam, INT_PTR topic) {
+// The help query: the module and help file into its block, the topic as
+// the message's result.
+INT_PTR AnswerHelp(HWND dialog, LPARAM lParam, LONG topic) {
     if (auto *answer = reinterpret_cast<BookHelpRequest *>(lParam)) {
         answer->module = g.hResources;
         answer->number = kHelpFile;
     }
-    return topic;
+    SetWindowLongA(dialog, DWL_MSGRESULT, topic);
+    return TRUE;
 }
 
 // ---- Field names of a section's entries -----------------------------------------------
@@ -543,7 +546,7 @@ INT_PTR CALLBACK NewFiltDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     NewFiltDialog *d = NewFiltDialogs().Of(dialog);
     if (message == g.helpMessage && g.helpMessage) {
         const int mode = d ? d->mode : 0;
-        return AnswerHelp(lParam, mode == 1 ? kHelpEdit : mode == 2 ? kHelpCopy : kHelpNew);
+        return AnswerHelp(dialog, lParam, mode == 1 ? kHelpEdit : mode == 2 ? kHelpCopy : kHelpNew);
     }
     switch (message) {
     case WM_INITDIALOG:
@@ -759,7 +762,7 @@ void OnNewFilt(FiltersDialog *d, int mode) {
 INT_PTR CALLBACK FiltersDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     FiltersDialog *d = FiltersDialogs().Of(dialog);
     if (message == g.helpMessage && g.helpMessage)
-        return AnswerHelp(lParam, kHelpFilters);
+        return AnswerHelp(dialog, lParam, kHelpFilters);
     switch (message) {
     case WM_INITDIALOG:
         d = reinterpret_cast<FiltersDialog *>(lParam);

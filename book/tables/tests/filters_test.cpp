@@ -719,6 +719,37 @@ TEST_F(FilterDialogs, DeleteAsksAndTheFirstItemClearsTheFilter) {
     EXPECT_FALSE(RsIsFiltered(sections_[0].mainTable));
 }
 
+// The help query names the language module, help file 21 and each
+// dialog's topic (the editor's by its mode).
+TEST_F(FilterDialogs, TheHelpQueryNamesEachDialogsTopic) {
+    const UINT saved = g.helpMessage;
+    g.helpMessage = RegisterWindowMessageA("WM_ALM_HELP");
+    AddFilter("Apples", 1, {{0x10, "2", "is", "Apple", ""}}, false);
+    auto topic = [](BookHelpRequest *request) {
+        return SendMessageA(testkit::ActiveDialog(), g.helpMessage, 0, reinterpret_cast<LPARAM>(request));
+    };
+    BookHelpRequest filters{}, edit{};
+    LRESULT filtersTopic = 0, editTopic = 0, copyTopic = 0;
+    testkit::Respond("filters", [&] {
+        filtersTopic = topic(&filters);
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(RunFilters(), 2);
+    for (int32_t mode : {1, 2}) {
+        testkit::Respond("editor", [&, mode] {
+            (mode == 1 ? editTopic : copyTopic) = topic(&edit);
+            testkit::PressButton(IDCANCEL);
+        });
+        EXPECT_EQ(RunNew(mode, "Apples"), 2);
+    }
+    g.helpMessage = saved;
+    EXPECT_EQ(filtersTopic, 450);
+    EXPECT_EQ(filters.number, 21u);
+    EXPECT_EQ(filters.module, g.hResources);
+    EXPECT_EQ(editTopic, 1020);
+    EXPECT_EQ(copyTopic, 1030);
+}
+
 // The grid as a user edits it: a click puts the cell's editor over it, a
 // choice column offers its row's choices, typing sets the cell.
 TEST_F(FilterDialogs, TheGridEditsTheCellClicked) {
