@@ -719,6 +719,27 @@ TEST_F(FilterDialogs, DeleteAsksAndTheFirstItemClearsTheFilter) {
     EXPECT_FALSE(RsIsFiltered(sections_[0].mainTable));
 }
 
+// A cell holds 127 characters: a longer text is refused and the grid's
+// error is shown against the dialog.
+TEST_F(FilterDialogs, ATextTooLongForACellIsReported) {
+    LRESULT set = 0;
+    std::string cell = "unchanged", shown;
+    testkit::Respond("a long value", [&] {
+        SetCell(0, 3, "short");
+        set = SendMessageA(Grid(), 1027, 3, reinterpret_cast<LPARAM>(std::string(200, 'x').c_str()));
+        cell = GetCell(0, 3);
+    });
+    testkit::Respond("the error", [&] {
+        shown = testkit::ControlText(0xFFFF);
+        testkit::PressButton(IDOK);
+    });
+    testkit::Respond("cancel", [] { testkit::PressButton(IDCANCEL); });
+    EXPECT_EQ(RunNew(0), 2);
+    EXPECT_EQ(set, -1);
+    EXPECT_EQ(cell, "short");
+    EXPECT_FALSE(shown.empty());
+}
+
 // The help query names the language module, help file 21 and each
 // dialog's topic (the editor's by its mode).
 TEST_F(FilterDialogs, TheHelpQueryNamesEachDialogsTopic) {
