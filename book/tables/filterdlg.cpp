@@ -48,6 +48,7 @@ constexpr UINT kStrAndItem = 26020, kStrOrItem = 26021;
 constexpr UINT kMsgNoLine = 24050, kMsgField = 24051, kMsgTest = 24052, kMsgConnective = 24054, kMsgNameUsed = 24055,
                kMsgNoName = 24057;
 constexpr uint32_t kHelpFile = 21;
+constexpr UINT kFilterPrivateMeasure = 1162; // the book's own measure message
 constexpr LONG kHelpFilters = 450, kHelpNew = 870, kHelpEdit = 1020, kHelpCopy = 1030;
 constexpr uint32_t kAddressKind = 0x400;
 constexpr char kSectionLibrary[] = "ALM32S.DLL", kFieldLabel[] = "AlsGetFieldLabel";
@@ -559,6 +560,7 @@ INT_PTR CALLBACK NewFiltDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     case kTablesEnterIdle:
         return SendMessageA(GetParent(dialog), message, wParam, lParam);
     case WM_MEASUREITEM:
+    case kFilterPrivateMeasure:
         Book_OnMeasureItem(dialog, reinterpret_cast<MEASUREITEMSTRUCT *>(lParam));
         return TRUE;
     case WM_DRAWITEM:
