@@ -259,22 +259,24 @@ int32_t ConvertLine(HWND window, MEMREC *filter, uint32_t k, const uint8_t *id, 
     PSECTIONINST section = Filter_GetlpSectionInstFromlpUNIQID(window, id);
     if (!table || !section)
         return 0;
-    // The value, asked for when it begins with the prompt marker; a longer
-    // stored value is cut at the buffer's size.
+    // The value, asked for when it begins with the prompt marker (the
+    // question and its answer in a buffer of 256 bytes); any other stored
+    // value is compared whole, however long.
+    std::string stored = valueText;
     char buffer[kFilterValueBuffer] = "";
-    lstrcpynA(buffer, valueText, sizeof buffer);
-    char *text = buffer;
+    const char *text = stored.c_str();
     String marker = Load(kStrPromptMarker);
     if (!marker)
         return 0;
-    size_t markerLength = std::strlen(marker.get());
-    if (markerLength && std::strlen(buffer) >= markerLength &&
-        lstrcmpiA(std::string(buffer, markerLength).c_str(), marker.get()) == 0) {
-        text = buffer + markerLength;
+    const size_t markerLength = std::strlen(marker.get());
+    if (markerLength && markerLength < sizeof buffer && stored.size() >= markerLength &&
+        lstrcmpiA(stored.substr(0, markerLength).c_str(), marker.get()) == 0) {
+        lstrcpynA(buffer, stored.c_str() + markerLength, static_cast<int>(sizeof buffer - markerLength));
         const char *name = static_cast<const char *>(RsGetField(filter, kFilterName));
-        if (ShowPromptFiltersDialogBox(window, name ? name : "", text,
+        if (ShowPromptFiltersDialogBox(window, name ? name : "", buffer,
                                        static_cast<uint32_t>(sizeof buffer - markerLength)) != 1)
             return 2;
+        text = buffer;
     }
     return ConvertValue(window, section, table, c->line.field, text, c);
 }

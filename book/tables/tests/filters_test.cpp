@@ -306,6 +306,16 @@ TEST_F(Filters, ConvertedLinesNarrowTheirSections) {
     }
 }
 
+// A stored value longer than 255 characters is compared whole.
+TEST_F(Filters, ALongValueIsComparedWhole) {
+    const std::string longName = std::string(300, 'L') + " end";
+    MEMREC *r = RsNewRecord(sections_[0].mainTable);
+    ASSERT_TRUE(r && RsSetField(r, 2, longName.c_str(), -1) && RsWriteRecord(r));
+    RsReleaseRecord(r, 0);
+    ASSERT_EQ(Filter_Apply(window_, AddFilter("Long", 1, {{0x10, "2", "is", longName, ""}})), 1);
+    EXPECT_EQ(Shown(0), (std::vector<std::string>{longName}));
+}
+
 TEST_F(Filters, ADaySectionsTypeReadsItsLevelField) {
     g_asked.clear();
     ASSERT_TRUE(PumpAddEventEvent(window_, BE_REPEATQUERY, PUMP_POS_END, nullptr, ReadLevel, nullptr));
