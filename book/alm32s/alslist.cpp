@@ -341,6 +341,16 @@ int32_t CALLBACK OnSectionFreed(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     return PUMP_CONTINUE;
 }
 
+// Event 5441 (the contents of a section changed: a filter applied or
+// cleared, a change through another handle): the entries are read again
+// before the pages are rebuilt.
+int32_t CALLBACK OnContentsChanged(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    auto *s = reinterpret_cast<PSECTIONINST>(block->lParam);
+    if (!Mine(data, s))
+        return PUMP_CONTINUE;
+    return AlsListChanged(block->hwnd, s) ? PUMP_CONTINUE : PUMP_FAILED;
+}
+
 // Event 5436.
 int32_t CALLBACK OnPageCount(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     auto *s = reinterpret_cast<PSECTIONINST>(block->lParam);
@@ -1141,6 +1151,10 @@ int32_t AlsListStart(HWND window, PSECTIONTYPE descriptor, const AlsListType *ty
     for (const auto &row : rows)
         if (!PumpAddTransientEventEvent(window, row.event, PUMP_POS_END, &context, row.handler, nullptr, BE_PURGEDLL))
             return 0;
+    // Ahead of the shell's rebuild of the pages.
+    if (!PumpAddTransientEventEvent(window, BE_CONTENTSCHANGED, PUMP_POS_FRONT, &context, OnContentsChanged, nullptr,
+                                    BE_PURGEDLL))
+        return 0;
     return StartRichTextName(window, type) && AlsExchangeStart(window, &context) && AlsPrintStart(window, &context) ? 1
                                                                                                                     : 0;
 }

@@ -86,21 +86,6 @@ int32_t AnswerDrop(PEVENTPARMBLOCK block, POBJECTTREE node, PSECTIONINST target,
     return PUMP_CONTINUE;
 }
 
-// The strings of the repeating-entry question and the question itself: 1
-// go on, 2 cancelled, 0 failed.
-int32_t AskRepeats(HWND window, bool copy) {
-    LPSTR first = BookLoadString(g.hResources, copy ? kStrCopyFirst : kStrMoveFirst);
-    LPSTR second = first ? BookLoadString(g.hResources, copy ? kStrCopySecond : kStrMoveSecond) : nullptr;
-    int32_t answer = PUMP_FAILED;
-    if (first && second) {
-        const PageViewHooks &hooks = PageViewHookTable();
-        answer = hooks.repeatsSelect ? hooks.repeatsSelect(window, first, 0, second) : PUMP_CONTINUE;
-    }
-    BookFreeString(first);
-    BookFreeString(second);
-    return answer;
-}
-
 // The selected entries, from the last selected to the first, moved (or
 // copied) into target. Entries already there are left when moving; with
 // tellDeleted an entry another user deleted is left after a message. The
@@ -167,7 +152,7 @@ bool DropSelection(HWND window, PSECTIONINST target, bool copy, bool tellDeleted
 // failed; the wait cursor runs meanwhile.
 int32_t DropInto(HWND window, PSECTIONINST target, bool copy, bool tellDeleted, int32_t cancelledAnswer) {
     PlBeginWait();
-    int32_t asked = AskRepeats(window, copy);
+    int32_t asked = PageAskRepeats(window, copy);
     int32_t result = asked == PUMP_FAILED                               ? PUMP_FAILED
                      : asked == PUMP_HANDLED                            ? cancelledAnswer
                      : DropSelection(window, target, copy, tellDeleted) ? PUMP_CONTINUE
@@ -272,6 +257,19 @@ int32_t FocusAtSectionEnd(PEVENTPARMBLOCK block, PSECTIONINST section, bool firs
 }
 
 } // namespace
+
+int32_t PageAskRepeats(HWND window, bool copy) {
+    LPSTR first = BookLoadString(g.hResources, copy ? kStrCopyFirst : kStrMoveFirst);
+    LPSTR second = first ? BookLoadString(g.hResources, copy ? kStrCopySecond : kStrMoveSecond) : nullptr;
+    int32_t answer = PUMP_FAILED;
+    if (first && second) {
+        const PageViewHooks &hooks = PageViewHookTable();
+        answer = hooks.repeatsSelect ? hooks.repeatsSelect(window, first, 0, second) : PUMP_CONTINUE;
+    }
+    BookFreeString(first);
+    BookFreeString(second);
+    return answer;
+}
 
 int32_t CALLBACK Page_OnQueryDrop(PEVENTPARMBLOCK block, POBJECTTREE node, POBJECTDATA data) {
     HWND window = block->hwnd;

@@ -49,3 +49,8 @@ struct PageViewHooks {
     BOOL (*dialDialog)(HWND window);
 };
 PageViewHooks &PageViewHookTable();
+
+// The question about repeating entries before the selection is copied (to
+// the clipboard, or dropped with Ctrl) or moved: the strings of its form,
+// then the hook's question. 1 go on, 2 cancelled, 0 failed.
+int32_t PageAskRepeats(HWND window, bool copy);

@@ -163,7 +163,7 @@ bool FinishBookPage(HWND window, PDISPATCHERINFO d) {
 
 HWND g_jobWindow;
 
-bool TurnPage(PDISPATCHERINFO d, bool first) {
+bool TurnJobPage(PDISPATCHERINFO d, bool first) {
     HWND window = g_jobWindow;
     if (!first && !JobStaticFrames(window, d))
         return false;
@@ -214,12 +214,12 @@ void JobDeviceMetrics(PDISPATCHERINFO d) {
 
 void JobUsePages(HWND window, bool on) {
     g_jobWindow = on ? window : HWND();
-    P().job.turnPage = on ? TurnPage : nullptr;
+    P().job.turnPage = on ? TurnJobPage : nullptr;
 }
 
 bool JobTurnPage(HWND window, PDISPATCHERINFO d, bool first) {
     g_jobWindow = window;
-    return TurnPage(d, first);
+    return TurnJobPage(d, first);
 }
 
 bool JobEndPages(HWND window, PDISPATCHERINFO d) {

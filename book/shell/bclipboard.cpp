@@ -17,6 +17,7 @@
 #include "alm32b/pageview.h"
 #include "alm32b/section.h"
 #include "alm32b/tables.h"
+#include "book/pageview/pageview_hooks.h"
 #include "book/shell/clipblock.h"
 #include "book/shell/shell_private.h"
 #include "platform/kernel/memory.h"
@@ -97,6 +98,12 @@ int32_t CALLBACK Clipbrd_OnSelectionCopy(PEVENTPARMBLOCK block, PSTATICEVENTDATA
     std::vector<MEMREC *> records = ShellSelectionFromLast(window);
     if (records.empty())
         return PUMP_CONTINUE;
+    // A repeating entry asks which occurrences go; cancelled, nothing is
+    // copied (and a Cut deletes nothing).
+    if (const int32_t asked = PageAskRepeats(window, true); asked != PUMP_CONTINUE) {
+        ShellReleaseRecords(records);
+        return asked == PUMP_HANDLED ? PUMP_HANDLED : PUMP_FAILED;
+    }
     uint32_t firstType = 0;
     int32_t kind = Book_WhatIsSelected(window, &firstType);
     uint32_t type = RsGetTableType(RsGetRecordTable(records.front()));

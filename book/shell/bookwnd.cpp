@@ -20,6 +20,7 @@
 #include "alm32b/turn.h"
 #include "book/common/common.h"
 #include "book/pages/pages_private.h"
+#include "alm32b/tables.h"
 #include "book/pageview/pageview_hooks.h"
 #include "book/shell/file_private.h"
 #include "book/shell/shell_private.h"
@@ -43,6 +44,14 @@
 #include "vyiso32/vyiso32_picture.h"
 
 namespace {
+
+// The page view's question before entries are moved or copied: the
+// repeat store asks about a single repeating entry (its answer is not
+// used by the drop).
+int32_t ShellRepeatsSelect(HWND window, LPCSTR captionFormat, uint32_t, LPCSTR prompt) {
+    int32_t answer = 0;
+    return Repeats_Select(window, captionFormat, prompt, nullptr, &answer);
+}
 
 constexpr uint32_t kErrNotWindow = 0x56, kErrStage = 6;
 constexpr int kMinTrackWidth = 542, kMinTrackHeight = 440, kMaxTrack = 32000;
@@ -154,6 +163,7 @@ BOOL OnCreate(HWND window) {
     pageHooks.lockRecord = Book_LockRecord2;
     pageHooks.editEntry = Book_OnEditEdit;
     pageHooks.whatIsSelected = Book_WhatIsSelected;
+    pageHooks.repeatsSelect = ShellRepeatsSelect;
     pageHooks.pageMenu = Page_OnConstructRightMouseMenu;
     pageHooks.binderMenu = Binder_OnConstructRightMouseMenu;
     pageHooks.sectionMenus = Book_UpdateSectionMenus;

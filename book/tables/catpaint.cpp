@@ -18,6 +18,8 @@
 
 namespace {
 
+MEMREC *RecordOf(const OBJECTDATA *d) { return reinterpret_cast<MEMREC *>(d->record); }
+
 constexpr uint32_t kStockSymbols = 120;
 constexpr int kSymbolColumns = 8, kSymbolRows = 11, kSymbolsLast = kSymbolColumns * kSymbolRows;
 constexpr uint32_t kSingleLine = 0x20, kCalcRect = 0x400, kRightAlign = 0x2, kNoPrefix = 0x800;
@@ -25,33 +27,11 @@ constexpr uint16_t kWidthFromContent = 0x100;
 constexpr UINT kStrNoCategory = 1511;
 constexpr uint32_t kErrContext = 6;
 
-MEMREC *RecordOf(const OBJECTDATA *d) { return reinterpret_cast<MEMREC *>(d->record); }
-
-// The names of the entry's category list: each ended by a zero inside the
-// value, the list by an empty name (or the value's end).
-std::vector<std::string> Names(MEMREC *record, int32_t field) {
-    std::vector<std::string> names;
-    if (!record || field < 0)
-        return names;
-    const auto *bytes = static_cast<const char *>(RsGetField(record, static_cast<uint32_t>(field)));
-    const int32_t size = RsGetFieldSize(record, static_cast<uint32_t>(field));
-    for (int32_t at = 0; bytes && at < size && bytes[at];) {
-        int32_t end = at;
-        while (end < size && bytes[end])
-            ++end;
-        if (end == size)
-            break; // a name without its end: the rest is not read
-        names.emplace_back(bytes + at, static_cast<size_t>(end - at));
-        at = end + 1;
-    }
-    return names;
-}
-
 BOOL SymbolPaint(HWND window, HDC dc, POBJECTDATA d, bool cellWhenEmpty) {
     PCONTAINERCREATE e = d ? ContainerElement(d) : nullptr;
     if (!e)
         return FALSE;
-    const std::vector<std::string> names = Names(RecordOf(d), e->field);
+    const std::vector<std::string> names = CategoryNames(RecordOf(d), e->field);
     const bool measuring = (d->flags & CONTAINER_MEASURE) != 0;
     CategorySymbolCells cells;
     if (names.empty()) {
@@ -150,6 +130,35 @@ BOOL PaintColumnText(HWND window, HDC dc, PCONTAINERCREATE e, POBJECTDATA d, con
 
 } // namespace
 
+std::vector<std::string> CategoryNames(MEMREC *record, int32_t field) {
+    std::vector<std::string> names;
+    if (!record || field < 0)
+        return names;
+    const auto *bytes = static_cast<const char *>(RsGetField(record, static_cast<uint32_t>(field)));
+    const int32_t size = RsGetFieldSize(record, static_cast<uint32_t>(field));
+    for (int32_t at = 0; bytes && at < size && bytes[at];) {
+        int32_t end = at;
+        while (end < size && bytes[end])
+            ++end;
+        if (end == size)
+            break; // a name without its end: the rest is not read
+        names.emplace_back(bytes + at, static_cast<size_t>(end - at));
+        at = end + 1;
+    }
+    return names;
+}
+
+bool CategoryRowNames(POBJECTDATA d, PCONTAINERCREATE e, std::vector<std::string> *names) {
+    *names = CategoryNames(RecordOf(d), e->field);
+    if (RsGetRecordOrderField(RecordOf(d)) != static_cast<uint32_t>(e->field))
+        return true;
+    const auto k = static_cast<uint32_t>(ContainerParameter(d));
+    if (!RsGetListItem(RecordOf(d), static_cast<uint32_t>(e->field), k) || k >= names->size())
+        return false;
+    names->erase(names->begin() + k);
+    return true;
+}
+
 bool CategorySymbols(HWND window, CategorySymbolCells *cells) {
     // A list of a dialog answers for the book's window.
     HWND book = BookGetBookWindow(window);
@@ -190,11 +199,13 @@ BOOL CALLBACK Book_ContainerCategoryListPaint(HWND window, HDC dc, POBJECTTREE, 
     PCONTAINERCREATE e = d ? ContainerElement(d) : nullptr;
     if (!e || !RecordOf(d) || !RsGetField(RecordOf(d), static_cast<uint32_t>(std::max(e->field, 0))))
         return FALSE;
-    const std::vector<std::string> names = Names(RecordOf(d), e->field);
-    if (names.empty())
+    if (CategoryNames(RecordOf(d), e->field).empty())
         return TRUE;
     if (MeasuredOneLine(window, e, d))
         return TRUE;
+    std::vector<std::string> names;
+    if (!CategoryRowNames(d, e, &names))
+        return FALSE;
     std::string text;
     for (const std::string &name : names)
         text += (text.empty() ? "" : std::string(1, PlGetListSeparator())) + name;
@@ -211,7 +222,7 @@ BOOL CALLBACK Book_ContainerCategoryIndexPaint(HWND window, HDC dc, POBJECTTREE,
     LPCSTR value = RsGetListItem(RecordOf(d), static_cast<uint32_t>(e->field), k);
     // The one row of an entry with no categories is filed under none.
     if (!value && k == 0 && RsGetField(RecordOf(d), static_cast<uint32_t>(e->field)) &&
-        Names(RecordOf(d), e->field).empty())
+        CategoryNames(RecordOf(d), e->field).empty())
         value = "";
     if (!value)
         return FALSE;

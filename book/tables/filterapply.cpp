@@ -2,6 +2,7 @@
 // filter lines (a value asked for when it begins with the prompt marker),
 // the store told, the pages shown again; clearing it (command 3004); the
 // prompt dialog "PROMPTFILTERS"; section tabs' ids and names.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -35,6 +36,17 @@ constexpr uint32_t kTurnKind = 0x6208;
 constexpr int32_t kFilterDayField = 16;
 constexpr uint32_t kFilterDayKind = 0x200;
 constexpr size_t kFilterValueBuffer = 256;
+// The value fields a table kind names by texts: an anniversary's zodiac
+// sign (strings 260-271, exact), a to-do's state (1404-1408, case ignored,
+// else 3) and its priority (comma-separated names in 1422-1424, also as
+// formatted by 1425; none found: 3).
+constexpr uint32_t kAnniversaryKind = 0x600, kToDoKind = 0x300;
+constexpr int32_t kSignField = 17, kStateField = 17, kPriorityField = 15;
+constexpr UINT kStrFirstSign = 260, kSigns = 12;
+constexpr UINT kStrFirstState = 1404, kStates = 5;
+constexpr UINT kStrFirstPriorityNames = 1422, kPriorityNameLists = 3, kStrPriorityFormat = 1425;
+constexpr int32_t kOtherwise = 3;
+constexpr size_t kPriorityFormatted = 32;
 constexpr size_t kFilterIdSize = 8;
 
 constexpr uint32_t kFilterName = 2, kFilterSection = 3, kFilterField = 4, kFilterTest = 5, kFilterValue = 6,
@@ -45,14 +57,9 @@ constexpr uint32_t kFilterName = 2, kFilterSection = 3, kFilterField = 4, kFilte
 constexpr uint8_t kTestCodes[] = {6, 9, 7, 10, 8, 11, 0, 5, 0, 5, 1, 4, 2, 3, 2, 3, 1, 4, 0, 5, 0, 5, 0, 0, 6, 9, 0};
 
 constexpr uint32_t kPromptText = 101, kPromptEdit = 103;
-constexpr UINT kEnterIdle = 0x0121; // a modal dialog waits for input
 
-struct FreeString {
-    void operator()(char *s) const { BookFreeString(s); }
-};
-using String = std::unique_ptr<char, FreeString>;
-
-String Load(UINT id) { return String(BookLoadString(g.hResources, id)); }
+using String = TablesString;
+String Load(UINT id) { return TablesLoadString(id); }
 
 // A line converted: the store's line and its value's bytes.
 struct Converted {
@@ -85,6 +92,42 @@ template <typename T> void Keep(Converted *c, const T &v) {
     c->hasValue = true;
 }
 
+// The index of the string among count from first that equals text (case
+// ignored, or exactly), or -1.
+int32_t NamedIndex(UINT first, UINT count, const char *text, bool ignoreCase) {
+    for (UINT i = 0; i < count; ++i) {
+        String name = Load(first + i);
+        if (name && (ignoreCase ? lstrcmpiA(name.get(), text) : std::strcmp(name.get(), text)) == 0)
+            return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+// A to-do's priority: the position of the first name that matches within
+// its list, the lists searched in order.
+int32_t PriorityIndex(const char *text) {
+    String format = Load(kStrPriorityFormat);
+    for (UINT list = 0; list < kPriorityNameLists; ++list) {
+        String names = Load(kStrFirstPriorityNames + list);
+        if (!names)
+            continue;
+        int32_t position = 0;
+        for (const char *name = names.get();; ++position) {
+            const char *end = std::strchr(name, ',');
+            const std::string one(name, end ? static_cast<size_t>(end - name) : std::strlen(name));
+            char formatted[kPriorityFormatted] = "";
+            if (lstrcmpiA(one.c_str(), text) == 0 ||
+                (format && PlFormatText(formatted, sizeof formatted, format.get(), one.c_str()) >= 0 &&
+                 lstrcmpiA(formatted, text) == 0))
+                return position;
+            if (!end)
+                break;
+            name = end + 1;
+        }
+    }
+    return kOtherwise;
+}
+
 // Whether a date line in a table of this kind compares the day only.
 bool DateOnly(uint32_t kind, const DATETIME &date) {
     if (kind == 0x300 || kind == 0x600)
@@ -110,6 +153,10 @@ int32_t ConvertValue(HWND window, PSECTIONINST section, MEMTABLE *table, int32_t
     }
     case RS_FIELD_WORD: {
         int16_t v = 0;
+        if (field == kSignField && RsGetTableType(table) == kAnniversaryKind) {
+            v = static_cast<int16_t>(std::max(0, NamedIndex(kStrFirstSign, kSigns, text, false)));
+            return Keep(c, v), 1;
+        }
         // A day section's field 16 may be read by its section type first.
         if (field == kFilterDayField && RsGetTableType(table) == kFilterDayKind) {
             FILTERVALUEQUERY query{section, &v, 0, text};
@@ -121,6 +168,12 @@ int32_t ConvertValue(HWND window, PSECTIONINST section, MEMTABLE *table, int32_t
     }
     case RS_FIELD_DWORD: {
         int32_t v = 0;
+        if (RsGetTableType(table) == kToDoKind && (field == kStateField || field == kPriorityField)) {
+            const int32_t named =
+                field == kPriorityField ? PriorityIndex(text) : NamedIndex(kStrFirstState, kStates, text, true);
+            v = named < 0 ? kOtherwise : named;
+            return Keep(c, v), 1;
+        }
         return PlTextToLong(text, &v) ? (Keep(c, v), 1) : 0;
     }
     case RS_FIELD_BOOL: {
@@ -168,7 +221,7 @@ INT_PTR CALLBACK PromptFiltersDlgProc(HWND dialog, UINT message, WPARAM wParam, 
         SetWindowTextA(dialog, d->name);
         SetDlgItemTextA(dialog, kPromptText, d->buffer);
         return TRUE;
-    case kEnterIdle: // the owner's idle work goes on meanwhile
+    case kTablesEnterIdle: // the owner's idle work goes on meanwhile
         return SendMessageA(GetParent(dialog), message, wParam, lParam);
     case WM_COMMAND:
         if (d && LOWORD(wParam) == IDOK) {
@@ -206,22 +259,24 @@ int32_t ConvertLine(HWND window, MEMREC *filter, uint32_t k, const uint8_t *id, 
     PSECTIONINST section = Filter_GetlpSectionInstFromlpUNIQID(window, id);
     if (!table || !section)
         return 0;
-    // The value, asked for when it begins with the prompt marker; a longer
-    // stored value is cut at the buffer's size.
+    // The value, asked for when it begins with the prompt marker (the
+    // question and its answer in a buffer of 256 bytes); any other stored
+    // value is compared whole, however long.
+    std::string stored = valueText;
     char buffer[kFilterValueBuffer] = "";
-    lstrcpynA(buffer, valueText, sizeof buffer);
-    char *text = buffer;
+    const char *text = stored.c_str();
     String marker = Load(kStrPromptMarker);
     if (!marker)
         return 0;
-    size_t markerLength = std::strlen(marker.get());
-    if (markerLength && std::strlen(buffer) >= markerLength &&
-        lstrcmpiA(std::string(buffer, markerLength).c_str(), marker.get()) == 0) {
-        text = buffer + markerLength;
+    const size_t markerLength = std::strlen(marker.get());
+    if (markerLength && markerLength < sizeof buffer && stored.size() >= markerLength &&
+        lstrcmpiA(stored.substr(0, markerLength).c_str(), marker.get()) == 0) {
+        lstrcpynA(buffer, stored.c_str() + markerLength, static_cast<int>(sizeof buffer - markerLength));
         const char *name = static_cast<const char *>(RsGetField(filter, kFilterName));
-        if (ShowPromptFiltersDialogBox(window, name ? name : "", text,
+        if (ShowPromptFiltersDialogBox(window, name ? name : "", buffer,
                                        static_cast<uint32_t>(sizeof buffer - markerLength)) != 1)
             return 2;
+        text = buffer;
     }
     return ConvertValue(window, section, table, c->line.field, text, c);
 }
@@ -318,8 +373,7 @@ int32_t CALLBACK ClearFiltersHandler(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     PBOOKINST inst = TablesInstance(window);
     if (!inst)
         return PUMP_FAILED;
-    if (RsGetStorageMode() == 1)
-        QueueFiltered(window, inst);
+    QueueFiltered(window, inst);
     RsSetFilter(window, inst->hFile, nullptr);
     for (PSECTIONINST s : {inst->pLeftSection, inst->pRightSection})
         if (s)
@@ -392,8 +446,12 @@ int32_t Filter_Apply(HWND window, MEMREC *filter) {
             RsReleaseRecord(found, 0);
         }
     }
-    if (ok && groupware)
+    // The section types read their entries again (they keep what they
+    // read): every storage mode, not only the groupware's.
+    if (ok) {
         QueueFiltered(window, inst);
+        PostMessageA(window, BE_REBUILDSECTIONS, 0, 0);
+    }
     bool applied = false;
     if (ok) {
         applied = PumpRaiseObjectEvent(window, BE_GETPAGECOUNT, 0, reinterpret_cast<LPARAM>(inst->pLeftSection),

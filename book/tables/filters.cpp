@@ -157,6 +157,9 @@ int32_t CALLBACK Filter_OnFileOpen(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     // A table the user may not read at all fails the event.
     bool ok = TablesOpen(inst->hFile, kTable, kTablesErrFailed, &inst->tables.filters) &&
               RsGetTableAccess(inst->tables.filters) != 0;
+    // The filters dialog is offered until the book closes.
+    ok = ok && PumpAddTransientCommandEvent(window, BOOK_CMD_FILTERS, PUMP_POS_END, nullptr, ShowFiltersDialogBox,
+                                            nullptr, BE_FILECLOSED) != FALSE;
     // A window without the book's menu bar (a headless book) has no
     // filters menu to build.
     if (ok && GetMenu(window))

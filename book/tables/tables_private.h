@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+#include "alm32b/book.h"
 
 #include "alm32b/globals.h"
 #include "alm32b/tables.h"
@@ -78,3 +81,14 @@ constexpr uint32_t kTablesErrFailed = 1;
 constexpr uint32_t kTablesErrMemory = 3;
 constexpr uint32_t kTablesErrDialog = 5;
 constexpr uint32_t kTablesErrMissing = 86;
+
+// A string of the language module, freed when it goes (null when the
+// module lacks it).
+struct TablesFreeString {
+    void operator()(char *s) const { BookFreeString(s); }
+};
+using TablesString = std::unique_ptr<char, TablesFreeString>;
+inline TablesString TablesLoadString(UINT id) { return TablesString(BookLoadString(g.hResources, id)); }
+
+// The message a modal dialog sends its owner while it waits for input.
+constexpr UINT kTablesEnterIdle = 0x0121;

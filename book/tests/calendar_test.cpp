@@ -26,6 +26,7 @@
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/testkit/virtual_clock.h"
+#include "platform/user/clipboard.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/input.h"
 #include "platform/user/menu.h"
@@ -396,6 +397,22 @@ MEMREC *TeamMeeting(HWND window, PSECTIONINST s) {
     return entry;
 }
 
+// Makes the entry repeat weekly on Mondays from start, without an end.
+void RepeatWeekly(HWND window, MEMREC *entry, const DATETIME &start) {
+    PBOOKINST inst = BookGetInstance(window);
+    ASSERT_TRUE(inst->tables.repeats);
+    MEMREC *repeat = RsNewRecord(RsGetRepeatTable(inst->tables.repeats));
+    ASSERT_TRUE(repeat);
+    const uint16_t weekly = 1, every = 0, monday = 1, untilEnd = 0;
+    ASSERT_TRUE(RsSetField(repeat, 2, &weekly, 1) && RsSetField(repeat, 3, &every, 1) &&
+                RsSetField(repeat, 4, &monday, sizeof monday) && RsSetField(repeat, 5, &start, 1) &&
+                RsSetField(repeat, 7, &untilEnd, 1))
+        << PlGetPendingError();
+    ASSERT_TRUE(RsWriteRecord(repeat)) << PlGetPendingError();
+    ASSERT_TRUE(RsLinkRecords(entry, repeat, RS_LINK_REPEAT, 0));
+    RsReleaseRecord(repeat, 0);
+}
+
 // A repeating entry shows on the day of each of its instances: weekly on
 // Mondays from Monday 1 April 2024, over six calendar weeks.
 TEST_F(BookCalendar, ARepeatingEntryShowsOnEachInstancesDay) {
@@ -403,21 +420,9 @@ TEST_F(BookCalendar, ARepeatingEntryShowsOnEachInstancesDay) {
     Run([&](HWND window) {
         PSECTIONINST s = CalendarSection(window);
         ASSERT_TRUE(s);
-        const DATETIME start = Day(2024, 4, 1, 10, 0);
         MEMREC *entry = TeamMeeting(window, s);
         ASSERT_TRUE(entry);
-        PBOOKINST inst = BookGetInstance(window);
-        ASSERT_TRUE(inst->tables.repeats);
-        MEMREC *repeat = RsNewRecord(RsGetRepeatTable(inst->tables.repeats));
-        ASSERT_TRUE(repeat);
-        const uint16_t weekly = 1, every = 0, monday = 1, untilEnd = 0;
-        ASSERT_TRUE(RsSetField(repeat, 2, &weekly, 1) && RsSetField(repeat, 3, &every, 1) &&
-                    RsSetField(repeat, 4, &monday, sizeof monday) && RsSetField(repeat, 5, &start, 1) &&
-                    RsSetField(repeat, 7, &untilEnd, 1))
-            << PlGetPendingError();
-        ASSERT_TRUE(RsWriteRecord(repeat)) << PlGetPendingError();
-        ASSERT_TRUE(RsLinkRecords(entry, repeat, RS_LINK_REPEAT, 0));
-        RsReleaseRecord(repeat, 0);
+        RepeatWeekly(window, entry, Day(2024, 4, 1, 10, 0));
         // Sunday 31 March to Saturday 11 May: page 90 onwards of the book,
         // whose first year is 2024 (a day to a page, even pages right).
         DATETIME day = Day(2024, 3, 31);
@@ -432,6 +437,43 @@ TEST_F(BookCalendar, ARepeatingEntryShowsOnEachInstancesDay) {
     });
     EXPECT_EQ(shownOn, (std::vector<std::string>{"2024-04-01", "2024-04-08", "2024-04-15", "2024-04-22", "2024-04-29",
                                                  "2024-05-06"}));
+}
+
+// Copying a repeating entry to the clipboard asks which occurrences go
+// (the copy form of the question); cancelled, nothing is copied.
+TEST_F(BookCalendar, CopyingARepeatingEntryAsksFirst) {
+    std::string caption;
+    std::vector<int> formats;
+    Run([&](HWND window) {
+        PSECTIONINST s = CalendarSection(window);
+        ASSERT_TRUE(s);
+        MEMREC *entry = TeamMeeting(window, s);
+        ASSERT_TRUE(entry);
+        RepeatWeekly(window, entry, Day(2024, 4, 1, 10, 0));
+        ASSERT_TRUE(Book_FocusRecord(window, entry));
+        for (int answer : {IDCANCEL, REPEAT_ANSWER_ALL}) {
+            ASSERT_TRUE(OpenClipboard(window) && EmptyClipboard() && CloseClipboard());
+            testkit::Respond("which occurrences", [&, answer] {
+                char text[128] = "";
+                GetWindowTextA(testkit::ActiveDialog(), text, sizeof text);
+                caption = text;
+                if (answer != IDCANCEL)
+                    testkit::PressButton(answer);
+                testkit::PressButton(answer == IDCANCEL ? IDCANCEL : IDOK);
+            });
+            SendMessageA(window, WM_COMMAND, 2003, 0); // Edit > Copy
+            testkit::PumpUntilIdle();
+            EXPECT_EQ(testkit::PendingResponses(), 0u);
+            formats.push_back(CountClipboardFormats());
+        }
+        // The clipboard is the process's: the next test starts without entries on it.
+        EXPECT_TRUE(OpenClipboard(window) && EmptyClipboard() && CloseClipboard());
+        testkit::PumpUntilIdle();
+    });
+    EXPECT_EQ(caption.rfind("Copy the repeating entry:", 0), 0u) << caption;
+    ASSERT_EQ(formats.size(), 2u);
+    EXPECT_EQ(formats[0], 0);
+    EXPECT_GT(formats[1], 0);
 }
 
 // The entry's own menu item Repeat: weekly for four weeks from a Monday

@@ -26,8 +26,8 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "platform", "testkit", "e2e"))
 from xsession import check_tools, fail, screenshot, start_xvfb, xdotool  # noqa: E402
-from e2e_test import (FRAME, TITLE, book_environment, changed_rows, pages_area, press_closing_key,  # noqa: E402
-                      settled_pages, settled_pixels, start_book, wait_for_window, wait_idle)
+from e2e_test import (FRAME, TITLE, book_environment, changed_rows, new_appointment, pages_area,  # noqa: E402
+                      press_closing_key, settled_pages, settled_pixels, start_book, wait_for_window, wait_idle)
 
 
 def band(pages, width, x, top, bottom):
@@ -72,21 +72,7 @@ def main():
         empty_png = os.path.join(work, "empty.png")
         empty = turn("Prior", 20 if time.localtime().tm_yday > 300 else 0, empty_png)
         width, height, _ = screenshot(display, window, empty_png)
-        xdotool(display, "mousemove", "--window", window, str(int(width * 0.72)), str(int(height * 0.6)))
-        xdotool(display, "click", "--repeat", "2", "--delay", "80", "1")
-        dialog = wait_for_window(display, "^New Appointment$")
-        if not dialog:
-            fail(f"a double-click on the right-hand page opened no appointment dialog:\n{text()}")
-        settled_pixels(display, dialog, os.path.join(work, "appointment.png"))
-        xdotool(display, "windowfocus", "--sync", dialog)
-        xdotool(display, "key", "--window", dialog, "Tab", "End", "shift+Home", "BackSpace")
-        xdotool(display, "type", "--window", dialog, "09:00")
-        xdotool(display, "key", "--window", dialog, "Tab", "Tab")
-        xdotool(display, "type", "--window", dialog, "Gym")
-        press_closing_key(display, "Return")
-        if not wait_for_window(display, "^New Appointment$", gone=True):
-            fail(f"the appointment dialog stayed after Enter:\n{text()}")
-        xdotool(display, "windowfocus", "--sync", window)
+        new_appointment(display, window, work, int(width * 0.72), int(height * 0.6), "09:00", "Gym", text)
         stored_png = os.path.join(work, "stored.png")
         stored = settled_pages(display, window, stored_png, lambda p: p != empty, text)
         found = changed_rows(empty, stored, width, height)

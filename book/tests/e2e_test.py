@@ -509,6 +509,26 @@ def stored_texts(path, text):
     return int(out.stdout.strip() or "0")
 
 
+def new_appointment(display, window, work, x, y, at, what, text):
+    """A double-click at x, y of the window opens the new-appointment
+    dialog; the start and the text are typed and Enter stores it."""
+    xdotool(display, "mousemove", "--window", window, str(x), str(y))
+    xdotool(display, "click", "--repeat", "2", "--delay", "80", "1")
+    dialog = wait_for_window(display, "^New Appointment$")
+    if not dialog:
+        fail(f"a double-click on the page opened no appointment dialog:\n{text()}")
+    settled_pixels(display, dialog, os.path.join(work, "appointment.png"))
+    xdotool(display, "windowfocus", "--sync", dialog)
+    xdotool(display, "key", "--window", dialog, "Tab", "End", "shift+Home", "BackSpace")
+    xdotool(display, "type", "--window", dialog, at)
+    xdotool(display, "key", "--window", dialog, "Tab", "Tab")
+    xdotool(display, "type", "--window", dialog, what)
+    press_closing_key(display, "Return")
+    if not wait_for_window(display, "^New Appointment$", gone=True):
+        fail(f"the appointment dialog stayed after Enter:\n{text()}")
+    xdotool(display, "windowfocus", "--sync", window)
+
+
 def exit_book(display, window, proc, text):
     """File > Exit; the program must end with 0."""
     xdotool(display, "windowfocus", "--sync", window)

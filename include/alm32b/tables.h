@@ -231,6 +231,15 @@ BOOK_API BOOL CALLBACK Book_ContainerCategoryIndexPaint(HWND window, HDC dc, POB
 BOOK_API BOOL CALLBACK Book_ContainerCategoryListPaint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
 BOOK_API BOOL CALLBACK Book_ContainerCategorySymbolPaint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
 BOOK_API BOOL CALLBACK Book_ContainerCategorySymbolPaint2(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
+// The print painters (print definition: output and measuring devices; the
+// row's own category left out as on screen; the list joined by the
+// separator and a blank; the symbols at the printer's resolution, none
+// while the layout prints no pictures).
+BOOK_API BOOL CALLBACK Book_ContainerCategoryIndexPrint(uintptr_t unused, struct _tagPRINTDEF *print, POBJECTDATA data);
+BOOK_API BOOL CALLBACK Book_ContainerCategoryListPrint(uintptr_t unused, struct _tagPRINTDEF *print, POBJECTDATA data);
+BOOK_API BOOL CALLBACK Book_ContainerCategoryListPrintCalc(uintptr_t unused, struct _tagPRINTDEF *print,
+                                                           POBJECTDATA data);
+BOOK_API BOOL CALLBACK Book_ContainerCategorySymbolPrint(HWND window, struct _tagPRINTDEF *print, POBJECTDATA data);
 // Owner-drawn category lists: the height of an item (a symbol cell and a
 // line of the window's font); a category item (its symbol, then its name;
 // item data the category's record, 0 for string 1510, -1 nothing); a
@@ -277,6 +286,15 @@ BOOK_API int32_t CALLBACK ClearFiltersHandler(PEVENTPARMBLOCK block, PSTATICEVEN
 // in buffer, the answer read back into it (size bytes with the zero).
 // 1 OK, 2 cancelled, 0 failure.
 BOOK_API int32_t ShowPromptFiltersDialogBox(HWND owner, LPCSTR name, LPSTR buffer, uint32_t size);
+// The dialog "FILTERS" (command 4004 while a book is open): the filters
+// listed, the chosen one applied (the first item clears the filter), made,
+// edited, copied and deleted. Ends editing in progress first (any answer
+// but 1 is returned). 0 when it cannot run, 2 after Cancel, else 1.
+BOOK_API int32_t CALLBACK ShowFiltersDialogBox(PEVENTPARMBLOCK block, PSTATICEVENTDATA data);
+// The dialog "NEWFILTER" on the filter named in name: mode 0 a new filter,
+// 1 that filter edited, 2 a copy of it. After OK name (size bytes) holds
+// the saved filter's name. 0 when it cannot run, 2 after Cancel, else 1.
+BOOK_API int32_t ShowNewFiltDialogBox(HWND owner, LPSTR name, uint32_t size, int32_t mode);
 // The section whose entries the tab with that id keeps, and its entries'
 // table; null when no tab has the id.
 BOOK_API struct _tagSECTIONINST *Filter_GetlpSectionInstFromlpUNIQID(HWND window, const uint8_t *id);

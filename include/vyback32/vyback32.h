@@ -258,6 +258,15 @@ RS_API int32_t RsGetFieldType(MEMTABLE *table, uint32_t field);                 
 // The number of the table's field of that name (case-insensitive); 0 with
 // error 86 when the table has none.
 RS_API uint32_t RsFindField(MEMTABLE *table, LPCSTR name);
+// The name of field number field into buffer (size bytes with the zero),
+// for a walk over a table's fields from 0: 1 while field is at most the
+// highest number the table defines (a number it does not define, and the
+// id, field 0, give an empty name), 0 past the end or when the name does
+// not fit.
+RS_API int32_t RsGetFieldName(MEMTABLE *table, uint32_t field, LPSTR buffer, uint32_t size);
+// Whether the store keeps a field out of the user's choice of fields:
+// pictures and record ids (no filter line can compare them).
+RS_API BOOL RsIsFieldHidden(MEMTABLE *table, uint32_t field);
 RS_API MEMFILE *RsGetTableFile(MEMTABLE *table);
 RS_API int32_t RsCountRecords(MEMTABLE *table);
 RS_API uint32_t RsGetTableAccess(MEMTABLE *table); // the user's access level (RsGetFileLevel)
@@ -277,6 +286,9 @@ RS_API MEMREC *RsDuplicateRecord(MEMREC *record, MEMTABLE *target, uint32_t flag
 // The record at position (RS_FETCH_FIRST, RS_FETCH_NEXT or k from 0) in the
 // order of field orderField (0: the id); null past the end.
 RS_API MEMREC *RsFetchRecord(MEMTABLE *table, uint32_t orderField, int32_t position);
+// The field in whose order RsFetchRecord reached the record's handle (0:
+// the id's order, or a handle not fetched so: new, found, duplicated).
+RS_API uint32_t RsGetRecordOrderField(MEMREC *record);
 // The first record whose field holds exactly value (size bytes); field 0
 // finds the record by its 8-byte id.
 RS_API MEMREC *RsFindRecord(MEMTABLE *table, uint32_t field, const void *value, uint32_t size);

@@ -180,7 +180,10 @@ MEMREC *RsFetchRecord(MEMTABLE *table, uint32_t orderField, int32_t position) {
         return Fail(db, rc), RS_FAILED_RECORD;
     table->cursor = at;
     table->cursorOrder = orderField;
-    return Load(table, id);
+    MEMREC *r = Load(table, id);
+    if (r && r != RS_FAILED_RECORD)
+        r->orderField = orderField;
+    return r;
 }
 
 MEMREC *RsFindRecord(MEMTABLE *table, uint32_t field, const void *value, uint32_t size) {
@@ -563,3 +566,5 @@ int32_t RsGetRecordNumber(MEMREC *record) {
         return PlReportError(RS_ERROR_FAILED), 0;
     return static_cast<int32_t>(n);
 }
+
+uint32_t RsGetRecordOrderField(MEMREC *record) { return record && record != RS_FAILED_RECORD ? record->orderField : 0; }

@@ -131,6 +131,7 @@ struct _tagMEMREC {
     bool changed = false;        // a value was set since the record was read or written
     MEMFILE *lockFile = nullptr; // the book whose edit lock the record holds
     int32_t refs = 1;
+    uint32_t orderField = 0; // the field whose order a fetch reached it in (0: the id, or not fetched)
     std::map<uint32_t, std::vector<uint8_t>> values; // field 0 is never kept here
     std::vector<uint8_t> idBytes;                    // field 0, little-endian
     IStorage *storage = nullptr;                     // the record's OLE storage while open

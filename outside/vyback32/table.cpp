@@ -252,3 +252,26 @@ uint32_t RsFindField(MEMTABLE *table, LPCSTR name) {
     PlReportError(RS_ERROR_BAD_ARGUMENT, name ? name : "field");
     return 0;
 }
+
+int32_t RsGetFieldName(MEMTABLE *table, uint32_t field, LPSTR buffer, uint32_t size) {
+    if (!table || table == RS_FAILED_TABLE || !buffer || !size)
+        return PlReportError(RS_ERROR_BAD_ARGUMENT, "table"), 0;
+    buffer[0] = '\0';
+    if (table->fields.empty() || field > table->fields.rbegin()->first)
+        return 0;
+    auto it = table->fields.find(field);
+    if (it == table->fields.end())
+        return 1;
+    if (it->second.name.size() >= size)
+        return PlReportError(PL_ERROR_TOO_LONG, size), 0;
+    memcpy(buffer, it->second.name.c_str(), it->second.name.size() + 1);
+    return 1;
+}
+
+BOOL RsIsFieldHidden(MEMTABLE *table, uint32_t field) {
+    const int32_t type = RsGetFieldType(table, field);
+    if (type < 0)
+        return FALSE;
+    const int32_t kind = type & 0xff;
+    return field == 0 || kind == RS_FIELD_BITMAP || kind == RS_FIELD_METAFILE || kind == RS_FIELD_ID;
+}

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "alm32b/container.h"
+#include "alm32b/print.h"
 #include "book/tables/tests/tables_fixture.h"
 #include "platform/gdi/gdi.h"
 #include "platform/testkit/dc_journal.h"
@@ -226,6 +227,96 @@ TEST_F(CategoryPainters, TheTextPaintersShowTheNames) {
     const std::string separator(1, PlGetListSeparator());
     EXPECT_EQ(journal.Texts(),
               (std::vector<std::string>{"Business" + separator + "Travel", "Travel", "(No category)"}));
+}
+
+// Printed: the list joined by the separator and a blank, the row's own
+// category, the measuring pass; symbols only for the names that have one,
+// side by side, and none while the layout prints no pictures.
+TEST_F(CategoryPainters, PrintedListsAndSymbols) {
+    PRINTDEF print{};
+    print.hdcDraw = dc_;
+    print.hdcPrinter = dc_;
+    print.dwLayoutOption1 = 1;
+    Entry(std::string("Business") + '\0' + "Travel" + '\0');
+    const std::string separator(1, PlGetListSeparator());
+    {
+        testkit::DcJournal journal;
+        OBJECTDATA d = Data(false);
+        ASSERT_TRUE(Book_ContainerCategoryListPrint(0, &print, &d));
+        d.owner10 = 1;
+        ASSERT_TRUE(Book_ContainerCategoryIndexPrint(0, &print, &d));
+        d.owner10 = 5;
+        EXPECT_FALSE(Book_ContainerCategoryIndexPrint(0, &print, &d));
+        EXPECT_EQ(journal.Texts(), (std::vector<std::string>{"Business" + separator + " Travel", "Travel"}));
+    }
+    // The measuring pass sizes the text whatever the alignment.
+    element_.size = 0x100;
+    element_.textFlags = 0x2;
+    OBJECTDATA measured = Data(true);
+    ASSERT_TRUE(Book_ContainerCategoryListPrintCalc(0, &print, &measured));
+    EXPECT_GT(measured.rect.right, 0);
+    EXPECT_LT(measured.rect.right, kWidth);
+    element_ = CONTAINERCREATE{};
+    element_.field = 2;
+
+    // A row filed under none prints nothing.
+    Entry(std::string("") + '\0');
+    {
+        testkit::DcJournal journal;
+        OBJECTDATA d = Data(false);
+        ASSERT_TRUE(Book_ContainerCategoryIndexPrint(0, &print, &d));
+        EXPECT_TRUE(journal.Texts().empty());
+    }
+
+    // Only the second of three has a symbol: printed first, one cell wide.
+    Entry(std::string("Alpha") + '\0' + "Urgent" + '\0' + "Beta" + '\0');
+    OBJECTDATA d = Data(true);
+    ASSERT_TRUE(Book_ContainerCategorySymbolPrint(window_, &print, &d));
+    EXPECT_EQ(d.rect.right - d.rect.left, cellW_);
+    EXPECT_EQ(d.rect.bottom - d.rect.top, cellH_);
+    auto printedSlots = [&] {
+        RECT all{0, 0, kWidth, kHeight};
+        FillRect(dc_, &all, HBRUSH::FromValue(GetStockObject(WHITE_BRUSH).Value()));
+        OBJECTDATA draw = Data(false);
+        EXPECT_TRUE(Book_ContainerCategorySymbolPrint(window_, &print, &draw));
+        std::vector<bool> slots(2, false);
+        for (int slot = 0; slot < 2; ++slot)
+            for (int x = slot * cellW_; x < (slot + 1) * cellW_; ++x)
+                for (int y = 0; y < kHeight; ++y)
+                    if ((GetPixel(dc_, x, y) & 0xFFFFFF) != 0xFFFFFF)
+                        slots[static_cast<size_t>(slot)] = true;
+        return slots;
+    };
+    EXPECT_EQ(printedSlots(), (std::vector<bool>{true, false}));
+    print.dwLayoutOption1 = 0;
+    EXPECT_EQ(printedSlots(), (std::vector<bool>{false, false}));
+}
+
+// An entry fetched in the order of its categories shows once under each:
+// a row's list leaves out the category the row is filed under.
+TEST_F(CategoryPainters, ARowOrderedByCategoryLeavesOutItsOwn) {
+    Entry(std::string("Business") + '\0' + "Travel" + '\0');
+    ASSERT_TRUE(RsWriteRecord(entry_));
+    RsReleaseRecord(entry_, 0);
+    entry_ = RsFetchRecord(diary_, 2, RS_FETCH_FIRST);
+    ASSERT_TRUE(entry_ && entry_ != RS_FAILED_RECORD);
+    EXPECT_EQ(RsGetRecordOrderField(entry_), 2u);
+    testkit::DcJournal journal;
+    OBJECTDATA d = Data(false);
+    for (uintptr_t row : {0u, 1u}) {
+        d.owner10 = row;
+        ASSERT_TRUE(Book_ContainerCategoryListPaint(window_, dc_, nullptr, &d));
+    }
+    d.owner10 = 2; // no such row
+    EXPECT_FALSE(Book_ContainerCategoryListPaint(window_, dc_, nullptr, &d));
+    EXPECT_EQ(journal.Texts(), (std::vector<std::string>{"Travel", "Business"}));
+
+    // Found by its id, it lists them all.
+    const auto *id = static_cast<const uint8_t *>(RsGetField(entry_, 0));
+    MEMREC *found = RsFindRecord(diary_, 0, id, 8);
+    ASSERT_TRUE(found && found != RS_FAILED_RECORD);
+    EXPECT_EQ(RsGetRecordOrderField(found), 0u);
+    RsReleaseRecord(found, 0);
 }
 
 } // namespace

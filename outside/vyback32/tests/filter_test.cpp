@@ -205,3 +205,29 @@ TEST_F(Filters, BadLinesLeaveTheFilterInForce) {
 }
 
 } // namespace
+
+namespace {
+
+// The field walk a filter's choice of fields makes: names by number, gaps
+// nameless, the end after the highest number; pictures and ids hidden.
+TEST_F(Filters, FieldNamesForTheChoiceOfFields) {
+    const FIELDDEF more[] = {{7, "Photo", RS_FIELD_BITMAP, 1}, {8, "Link", RS_FIELD_ID, 1}};
+    ASSERT_EQ(RsDefineFields(other_, more, 2), 2);
+    std::vector<std::string> names;
+    char name[256];
+    uint32_t field = 0;
+    for (; RsGetFieldName(other_, field, name, sizeof name); ++field)
+        names.emplace_back(name);
+    EXPECT_EQ(field, 9u);
+    EXPECT_EQ(names, (std::vector<std::string>{"", "Name", "Count", "When", "Note", "", "", "Photo", "Link"}));
+    char tiny[4];
+    EXPECT_EQ(RsGetFieldName(other_, 1, tiny, sizeof tiny), 0); // "Name" needs 5 bytes
+    const struct {
+        uint32_t field;
+        BOOL hidden;
+    } cases[] = {{0, TRUE}, {1, FALSE}, {3, FALSE}, {5, FALSE}, {7, TRUE}, {8, TRUE}};
+    for (const auto &c : cases)
+        EXPECT_EQ(RsIsFieldHidden(other_, c.field), c.hidden) << c.field;
+}
+
+} // namespace
