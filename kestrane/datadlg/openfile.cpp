@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 
+#include "kestrane/datadlg/connections.h"
 #include "kestrane/dialogs/dialog_procs.h"
 #include "kestrane/dialogs/modal_state.h"
 #include "kestrane/res/kestrane_messages.h"
@@ -276,6 +277,12 @@ UINT_PTR FileDialogHookCommon(HWND dialog, UINT message, WPARAM wParam, LPARAM l
     case WM_COMMAND:
     case kMsgProgramCommand:
         return UINT_PTR(FileDialogCommand(state, LOWORD(wParam), HWND::FromValue(uintptr_t(lParam)), HIWORD(wParam)));
+    case kMsgTakeLocation:
+        TakeLocationAsDataDirectory(state);
+        return 1;
+    case kMsgCheckConnection:
+        CheckConnectionAgainstName(state, reinterpret_cast<ConnectionRecord *>(lParam));
+        return 1;
     default:
         return 0;
     }

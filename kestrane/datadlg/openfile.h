@@ -3,11 +3,13 @@
 // program's own file kinds (documents, scripts, import mappings), all files
 // and the file drivers; a chosen name is checked against the chosen type
 // and opened as a table source (AcceptChosenName), which comes back to the
-// caller. Server connections and categories are not offered here.
+// caller. A server driver's type shows its servers, categories and tables
+// instead of the folders and files (connections.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kestrane/datadlg/filetypes.h"
@@ -69,6 +71,16 @@ struct OpenFileDialogState {
     // is the state's (freed with it).
     DelimitedTextOptions delimitedOptions;
     FixedTextOptions fixedOptions;
+    // The server view (connections.h): the connections put into the server
+    // box (their item data kConnectionItemBase + index here), what the
+    // boxes last acted on (selection + 1, -1 none), the dialog's current
+    // category, a location text put aside while another shows.
+    std::vector<std::pair<ConnectionRecord *, int32_t>> connectionItems;
+    int32_t serverBoxKey = -1, categoryKey = -1;
+    std::string currentCategory;
+    std::string categoryPath; // the category path list 101 shows
+    std::string savedLocation;
+    bool locationSaved = false;
 
     OpenFileDialogState() = default;
     OpenFileDialogState(const OpenFileDialogState &) = delete;

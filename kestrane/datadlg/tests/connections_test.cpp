@@ -1,0 +1,212 @@
+// The connection commands of the open dialog with the test server driver
+// (tests/plugins/dbtconn.cpp): its type shows the servers in place of the
+// folders; a server lists its categories, a bracketed one opens, "[ .. ]"
+// goes back to the root, a plain one connects; the connection lists its
+// tables; OK refuses without a server and on a bad table name; Disconnect
+// logs out.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kestrane/datadlg/connections.h"
+#include "kestrane/datadlg/openfile.h"
+#include "kestrane/datadlg/tablesource.h"
+#include "kestrane/datadlg/tests/dialog_shell.h"
+#include "kestrane/dbcore/join_host.h"
+#include "kestrane/dbcore/tests/library_fixture.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/shell/resources.h"
+#include "platform/testkit/testkit.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/user/commdlg.h"
+#include "platform/user/controls/controls.h"
+#include "platform/user/dialog.h"
+#include "platform/user/user.h"
+#include "zvsqry01/connect.h"
+
+namespace {
+
+HWND ConnDialog() { return GetActiveWindow(); }
+
+std::vector<std::string> ConnListRows(int id) {
+    std::vector<std::string> rows;
+    HWND list = GetDlgItem(ConnDialog(), id);
+    for (LRESULT i = 0; i < SendMessageA(list, LB_GETCOUNT, 0, 0); ++i) {
+        char text[300] = {};
+        SendMessageA(list, LB_GETTEXT, WPARAM(i), LPARAM(text));
+        rows.push_back(text);
+    }
+    return rows;
+}
+
+std::string ConnControlText(int id) {
+    char text[300] = {};
+    GetDlgItemTextA(ConnDialog(), id, text, sizeof text);
+    return text;
+}
+
+void ConnNotify(int id, int code) {
+    SendMessageA(ConnDialog(), WM_COMMAND, MAKEWPARAM(id, code), LPARAM(GetDlgItem(ConnDialog(), id).Value()));
+}
+
+void ConnChooseServerType() {
+    HWND types = GetDlgItem(ConnDialog(), cmb1);
+    for (LRESULT i = 0; i < SendMessageA(types, CB_GETCOUNT, 0, 0); ++i) {
+        char text[128] = {};
+        SendMessageA(types, CB_GETLBTEXT, WPARAM(i), LPARAM(text));
+        if (std::strstr(text, "Test server"))
+            SendMessageA(types, CB_SETCURSEL, WPARAM(i), 0);
+    }
+    ConnNotify(cmb1, CBN_SELCHANGE);
+}
+
+void ConnOpenCategory(int row) {
+    SendDlgItemMessageA(ConnDialog(), kCategoryList, LB_SETCURSEL, WPARAM(row), 0);
+    ConnNotify(kCategoryList, LBN_DBLCLK);
+    testkit::PumpUntilIdle();
+}
+
+void ConnPressOk(const char *name) {
+    SetDlgItemTextA(ConnDialog(), edt1, name);
+    ConnNotify(IDOK, BN_CLICKED);
+}
+
+bool ConnShown(int id) { return IsWindowVisible(GetDlgItem(ConnDialog(), id)) != FALSE; }
+bool ConnEnabled(int id) { return IsWindowEnabled(GetDlgItem(ConnDialog(), id)) != FALSE; }
+
+ConnectionRecord *ConnRecordOf(const char *source) {
+    for (ConnectionRecord *c = GetConnectionList(); c; c = c->next)
+        if (std::strcmp(c->source, source) == 0)
+            return c;
+    return nullptr;
+}
+
+class ConnectionsTest : public dbcore_test::LibraryTest {
+  protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(StartLibrary({"dbtconn.so"}));
+        ASSERT_NO_FATAL_FAILURE(datadlg_test::StartDialogShell(false));
+        AppState().driverTable = drivers_;
+        AppState().driverCount = count_;
+        JoinHooks().drivers = drivers_;
+        JoinHooks().driverCount = count_;
+        for (int32_t i = 0; i < count_; ++i)
+            if (drivers_[i].kind == kTypeCodeServerCategory)
+                driver_ = i;
+        ASSERT_GE(driver_, 0);
+    }
+    void TearDown() override {
+        AppState().driverTable = nullptr;
+        AppState().driverCount = 0;
+        JoinHooks() = JoinHostHooks{};
+        datadlg_test::StopDialogShell();
+        StopLibrary();
+    }
+    int32_t Run() {
+        ATableSource source{};
+        source.driverIndex = -1;
+        const int32_t rc = RunOpenFileDialog(count_, drivers_, kTypesAllFiles | 0x3, &source, nullptr);
+        CloseTableSource(&source);
+        return rc;
+    }
+    int32_t driver_ = -1;
+};
+
+struct ConnSeen {
+    bool serverView = false, fileListHidden = false;
+    std::vector<std::string> servers, root, sales, back, tables, starred;
+    std::string location, salesLocation;
+    bool disconnectOffForServer = false, disconnectOnForConnection = false, disconnectOffAfter = false;
+    size_t boxesNoServer = 0, boxesBadName = 0;
+    std::string connectionEntry;
+    std::vector<std::string> tablesAfterDisconnect;
+    LRESULT serversAfterDisconnect = -1;
+};
+ConnSeen g_connSeen;
+
+TEST_F(ConnectionsTest, ServersCategoriesConnectAndDisconnect) {
+    g_connSeen = ConnSeen{};
+    testkit::Respond("the open dialog: a server", [] {
+        ConnSeen &s = g_connSeen;
+        ConnChooseServerType();
+        s.serverView = ConnShown(kServerBox) && ConnShown(kCategoryList) && ConnShown(kTableList);
+        s.fileListHidden = !ConnShown(lst1) && !ConnShown(lst2);
+        HWND servers = GetDlgItem(ConnDialog(), kServerBox);
+        for (LRESULT i = 0; i < SendMessageA(servers, CB_GETCOUNT, 0, 0); ++i) {
+            char text[64] = {};
+            SendMessageA(servers, CB_GETLBTEXT, WPARAM(i), LPARAM(text));
+            s.servers.push_back(text);
+        }
+        // OK before a server is chosen.
+        Boxes().clear();
+        ConnPressOk("*");
+        s.boxesNoServer = Boxes().size();
+
+        // A server: its root categories after it.
+        SendMessageA(servers, CB_SETCURSEL, 0, 0);
+        ConnNotify(kServerBox, CBN_SELCHANGE);
+        s.root = ConnListRows(kCategoryList);
+        s.location = ConnControlText(kLocationText);
+        s.disconnectOffForServer = !ConnEnabled(kDisconnectButton);
+        // A bracketed category opens; "[ .. ]" below it goes to the root.
+        ConnOpenCategory(1);
+        s.sales = ConnListRows(kCategoryList);
+        s.salesLocation = ConnControlText(kLocationText);
+        ConnOpenCategory(2);
+        s.back = ConnListRows(kCategoryList);
+        // A plain category connects: the connection is chosen and lists
+        // its tables.
+        ConnOpenCategory(2);
+        const LRESULT at = SendMessageA(servers, CB_GETCURSEL, 0, 0);
+        char entry[300] = {};
+        SendMessageA(servers, CB_GETLBTEXT, WPARAM(at), LPARAM(entry));
+        s.connectionEntry = entry;
+        s.disconnectOnForConnection = ConnEnabled(kDisconnectButton);
+        s.tables = ConnListRows(kTableList);
+        // OK: a name the driver refuses; a pattern lists what matches.
+        Boxes().clear();
+        ConnPressOk("stock items");
+        s.boxesBadName = Boxes().size();
+        ConnPressOk("st*");
+        s.starred = ConnListRows(kTableList);
+
+        // Disconnect: logged out, the entry gone.
+        ConnNotify(kDisconnectButton, BN_CLICKED);
+        testkit::PumpUntilIdle();
+        s.disconnectOffAfter = !ConnEnabled(kDisconnectButton);
+        s.tablesAfterDisconnect = ConnListRows(kTableList);
+        s.serversAfterDisconnect = SendMessageA(servers, CB_GETCOUNT, 0, 0);
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    const ConnSeen &s = g_connSeen;
+    EXPECT_TRUE(s.serverView);
+    EXPECT_TRUE(s.fileListHidden);
+    EXPECT_EQ(s.servers, (std::vector<std::string>{"alpha", "beta"}));
+    EXPECT_EQ(s.boxesNoServer, 1u);
+    EXPECT_EQ(s.root, (std::vector<std::string>{"alpha", "[Sales]", "Stock"}));
+    EXPECT_EQ(s.location, "alpha:");
+    EXPECT_TRUE(s.disconnectOffForServer);
+    EXPECT_EQ(s.sales, (std::vector<std::string>{"alpha", "[Sales]", "[ .. ]", "North", "South"}));
+    EXPECT_EQ(s.salesLocation, "alpha:Sales");
+    EXPECT_EQ(s.back, s.root);
+    EXPECT_FALSE(s.connectionEntry.empty());
+    EXPECT_TRUE(s.disconnectOnForConnection);
+    EXPECT_EQ(s.tables, (std::vector<std::string>{"orders", "stock items"}));
+    EXPECT_EQ(s.boxesBadName, 1u);
+    EXPECT_EQ(s.starred, std::vector<std::string>{"stock items"});
+    EXPECT_TRUE(s.disconnectOffAfter);
+    EXPECT_TRUE(s.tablesAfterDisconnect.empty());
+    EXPECT_EQ(s.serversAfterDisconnect, 2);
+    // The connection was made for the category and logged out again; the
+    // driver has no current connection left.
+    ConnectionRecord *c = ConnRecordOf("alpha\\Stock");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->login, nullptr);
+    EXPECT_EQ(drivers_[driver_].connection, nullptr);
+}
+
+} // namespace

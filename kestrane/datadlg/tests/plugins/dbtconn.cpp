@@ -1,0 +1,176 @@
+// Test plug-in "DBTCONN.DLL" (kind 18): a server driver for the file
+// dialogs' connection commands. It keeps no tables of its own; it answers
+// what the dialogs ask of a server driver:
+//
+//   Servers     GetServers reports "alpha" and "beta" to its callback;
+//               Configure lists them through the item request.
+//   Login       DBLogin takes any user on a source naming one of the two
+//               servers; other sources answer kLoginRefused.
+//   Categories  GetSpecialCategories lists a server's root categories
+//               ("Sales", "Stock"); OpenSpecialCategory the ones below a
+//               backslash-separated path ("Sales": "North", "South").
+//               Categories with categories below them are listed in
+//               square brackets, and below a category "[ .. ]" comes
+//               first. GetSpecialCurrentCat answers the login's category:
+//               the text after the server in its source ("alpha\\Sales" is
+//               the category "Sales"), else "".
+//   Tables      GetTables lists "orders" and "stock items" through the item
+//               request, those matching the pattern (its part after the
+//               last backslash: "*" or a prefix followed by "*");
+//               ChkFldName refuses a name with a blank
+//               or a character other than letters, digits and "_".
+//
+// An item request's first member is its callback: callback(name, request)
+// answers 1 to stop the listing.
+#include <cstring>
+#include <string>
+
+#include "zvsqry01/dbplugin.h"
+
+namespace {
+
+constexpr int32_t kLoginRefused = -7001;
+constexpr int32_t kBadName = -2010;
+constexpr char kMarker[] = "\\"; // between the server and the category
+
+struct ItemRequest {
+    int32_t (*add)(const char *name, void *request);
+};
+
+struct Login {
+    std::string server, category;
+};
+
+bool Add(DrvArg request, const char *name) {
+    auto *r = reinterpret_cast<ItemRequest *>(request);
+    return r && r->add && r->add(name, r) == 0;
+}
+
+bool KnownServer(const std::string &name) { return name == "alpha" || name == "beta"; }
+
+int32_t DBLogin(int32_t, const char *, const char *, const char *source, const char *, void **login, DriverInfo *,
+                HMODULE) {
+    const std::string text = source ? source : "";
+    const size_t marker = text.find(kMarker);
+    const std::string server = text.substr(0, marker);
+    if (!login || !KnownServer(server))
+        return kLoginRefused;
+    *login = new Login{server, marker == std::string::npos ? "" : text.substr(marker + 1)};
+    return 0;
+}
+
+int32_t DBLogout(void *login) {
+    delete static_cast<Login *>(login);
+    return 0;
+}
+
+int32_t GetServers(int32_t, HMODULE, DrvArg callback, DrvArg record) {
+    auto *add = reinterpret_cast<int32_t (*)(const char *, void *)>(callback);
+    if (!add)
+        return kBadName;
+    for (const char *server : {"alpha", "beta"})
+        if (add(server, reinterpret_cast<void *>(record)) != 0)
+            break;
+    return 0;
+}
+
+int32_t Configure(int32_t, HMODULE, DrvArg, DrvArg request) {
+    for (const char *server : {"alpha", "beta"})
+        if (!Add(request, server))
+            break;
+    return 0;
+}
+
+int32_t GetSpecialCategories(int32_t, DrvArg server, DrvArg, DrvArg request) {
+    const char *name = reinterpret_cast<const char *>(server);
+    if (!name || !KnownServer(name))
+        return kLoginRefused;
+    for (const char *category : {"[Sales]", "Stock"})
+        if (!Add(request, category))
+            break;
+    return 0;
+}
+
+int32_t OpenSpecialCategory(int32_t, DrvArg server, DrvArg path, DrvArg, DrvArg request) {
+    const char *name = reinterpret_cast<const char *>(server);
+    const char *below = reinterpret_cast<const char *>(path);
+    if (!name || !KnownServer(name) || !below)
+        return kLoginRefused;
+    if (std::strcmp(below, "Sales") == 0)
+        for (const char *category : {"[ .. ]", "North", "South"})
+            if (!Add(request, category))
+                break;
+    return 0;
+}
+
+int32_t GetSpecialCurrentCat(DrvArg login, DrvArg size, DrvArg buffer) {
+    const auto *l = reinterpret_cast<const Login *>(login);
+    auto *room = reinterpret_cast<int32_t *>(size);
+    char *out = reinterpret_cast<char *>(buffer);
+    if (!l || !room || !out || *room <= int32_t(l->category.size()))
+        return kBadName;
+    std::strcpy(out, l->category.c_str());
+    return 0;
+}
+
+int32_t GetTables(DrvArg login, DrvArg pattern, DrvArg request) {
+    if (!login)
+        return kLoginRefused;
+    std::string prefix = pattern ? reinterpret_cast<const char *>(pattern) : "*";
+    if (const size_t cut = prefix.rfind('\\'); cut != std::string::npos)
+        prefix = prefix.substr(cut + 1);
+    const size_t star = prefix.find('*');
+    prefix = prefix.substr(0, star);
+    for (const char *table : {"orders", "stock items"})
+        if (std::strncmp(table, prefix.c_str(), prefix.size()) == 0 && !Add(request, table))
+            break;
+    return 0;
+}
+
+int32_t ChkFldName(int32_t, DrvArg, int32_t, char *name, DrvArg, DrvArg) {
+    if (!name || !*name)
+        return kBadName;
+    for (const char *c = name; *c; ++c)
+        if (!((*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9') || *c == '_'))
+            return kBadName;
+    return 0;
+}
+
+int32_t FldNmConvert(int32_t, DrvArg, char *) { return 0; }
+
+int32_t InitDB(void) { return 0; }
+
+DriverVector MakeVector() {
+    DriverVector v{};
+    v.InitDB = InitDB;
+    v.DBLogin = DBLogin;
+    v.DBLogout = DBLogout;
+    v.GetServers = GetServers;
+    v.Configure = Configure;
+    v.GetSpecialCategories = GetSpecialCategories;
+    v.OpenSpecialCategory = OpenSpecialCategory;
+    v.GetSpecialCurrentCat = GetSpecialCurrentCat;
+    v.GetTables = GetTables;
+    v.ChkFldName = ChkFldName;
+    v.FldNmConvert = FldNmConvert;
+    return v;
+}
+
+} // namespace
+
+KST_DRIVER_EXPORT int32_t DBInfo(DriverInfo *info, HMODULE, const HostServices *, int32_t, int32_t *, const char *) {
+    if (info == nullptr)
+        return 0;
+    info->kind = 18;        // a server type that connects to a category
+    info->options = 0x1;    // connection flags: a server driver with a server list
+    info->hostWords[0] = 2; // the dialogs' server class
+    info->hostWords[2] = 8; // server kind: lists its categories itself
+    std::strcpy(info->displayName, "Test server");
+    std::strcpy(reinterpret_cast<char *>(info->filter), "Test server (*.*)|*.*|");
+    return 0;
+}
+
+KST_DRIVER_EXPORT const DriverVector *GetFuncVec(void) {
+    static const DriverVector v = MakeVector();
+    return &v;
+}
