@@ -1,6 +1,9 @@
-// Test plug-in "DBTCONN.DLL" (kind 18): a server driver for the file
-// dialogs' connection commands. It keeps no tables of its own; it answers
-// what the dialogs ask of a server driver:
+// Test plug-in "DBTCONN.DLL": a server driver (kind 18) for the file
+// dialogs' connection commands, and a driver that copies on the server
+// (kind 10) for the export's server-copy rules. It keeps no tables of its
+// own: CreateTable and CreateQuery are there only to be offered (they
+// answer kLoginRefused). It answers what the dialogs ask of a server
+// driver:
 //
 //   Servers     GetServers reports "alpha" and "beta" to its callback;
 //               Configure lists them through the item request.
@@ -138,6 +141,12 @@ int32_t ChkFldName(int32_t, DrvArg, int32_t, char *name, DrvArg, DrvArg) {
 
 int32_t FldNmConvert(int32_t, DrvArg, char *) { return 0; }
 
+int32_t CreateTable(void *, const char *, int32_t, const FieldDescriptor *, TableHandle **, OpenOptions *, HMODULE) {
+    return kLoginRefused;
+}
+
+int32_t CreateQuery(TableHandle *, DrvArg, DrvArg, DrvArg, DrvArg, DrvArg) { return kLoginRefused; }
+
 int32_t InitDB(void) { return 0; }
 
 DriverVector MakeVector() {
@@ -153,20 +162,35 @@ DriverVector MakeVector() {
     v.GetTables = GetTables;
     v.ChkFldName = ChkFldName;
     v.FldNmConvert = FldNmConvert;
+    v.CreateTable = CreateTable;
+    v.CreateQuery = CreateQuery;
     return v;
 }
 
 } // namespace
 
-KST_DRIVER_EXPORT int32_t DBInfo(DriverInfo *info, HMODULE, const HostServices *, int32_t, int32_t *, const char *) {
+KST_DRIVER_EXPORT int32_t DBInfo(DriverInfo *info, HMODULE, const HostServices *, int32_t, int32_t *count,
+                                 const char *) {
     if (info == nullptr)
         return 0;
-    info->kind = 18;        // a server type that connects to a category
-    info->options = 0x1;    // connection flags: a server driver with a server list
-    info->hostWords[0] = 2; // the dialogs' server class
-    info->hostWords[2] = 8; // server kind: lists its categories itself
-    std::strcpy(info->displayName, "Test server");
-    std::strcpy(reinterpret_cast<char *>(info->filter), "Test server (*.*)|*.*|");
+    static int32_t described = 0;
+    if (count && *count == 1 && described == 0)
+        *count = 2;
+    info->word494 = 0xFFFFFFFFu; // no limit to the fields of a table
+    if (described == 0) {
+        info->kind = 18;        // a server type that connects to a category
+        info->options = 0x1;    // connection flags: a server driver with a server list
+        info->hostWords[0] = 2; // the dialogs' server class
+        info->hostWords[2] = 8; // server kind: lists its categories itself
+        std::strcpy(info->displayName, "Test server");
+        std::strcpy(reinterpret_cast<char *>(info->filter), "Test server (*.*)|*.*|");
+    } else {
+        info->kind = 10; // copies on the server
+        info->hostWords[0] = 2;
+        std::strcpy(info->displayName, "Server copy");
+        std::strcpy(reinterpret_cast<char *>(info->filter), "Server copy (*.*)|*.*|");
+    }
+    described = (described + 1) % 2;
     return 0;
 }
 
