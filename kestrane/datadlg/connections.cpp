@@ -11,6 +11,7 @@
 // connects to that category.
 #include "kestrane/datadlg/connections.h"
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/waitcursor.h"
+#include "platform/kernel/file.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/user.h"
@@ -38,10 +40,27 @@ constexpr int32_t kAcceptListing = 10;       // accept state while a listing run
 constexpr size_t kCategoryRoom = 261;
 constexpr char kUpEntry[] = "[ .. ]";
 
-// The controls the server view shows in place of the file view's.
-constexpr int kFileViewControls[] = {lst1, lst2, stc1, stc4, cmb2};
-constexpr int kServerViewControls[] = {kServerBox,     kCategoryList,     kTableList,
-                                       kConnectButton, kDisconnectButton, kLocationText};
+// What the dialog shows: the system dialog's folders, files and drives;
+// a server driver's servers, categories and tables; a database-file
+// driver's folders (with its data files), the tables of the database and
+// the connections.
+enum class View { Files, Servers, Database };
+constexpr int kViewControls[] = {lst1,          lst2,          stc1,       stc4,           cmb2,
+                                 kServerBox,    kCategoryList, kTableList, kConnectButton, kDisconnectButton,
+                                 kLocationText, kConnectionBox};
+bool ShownIn(int id, View view) {
+    switch (view) {
+    case View::Files:
+        return id == lst1 || id == lst2 || id == stc1 || id == stc4 || id == cmb2;
+    case View::Servers:
+        return id == kServerBox || id == kCategoryList || id == kTableList || id == kConnectButton ||
+               id == kDisconnectButton || id == kLocationText;
+    case View::Database:
+        return id == lst2 || id == stc1 || id == kTableList || id == kConnectButton || id == kDisconnectButton ||
+               id == kLocationText || id == kConnectionBox;
+    }
+    return false;
+}
 
 HWND Item(const OpenFileDialogState *state, int id) { return GetDlgItem(state->dialog, id); }
 
@@ -232,6 +251,169 @@ void PostCommand(const OpenFileDialogState *state, int id, int code) {
     PostMessageA(state->dialog, WM_COMMAND, MAKEWPARAM(id, code), LPARAM(Item(state, id).Value()));
 }
 
+void ShowView(OpenFileDialogState *state, View view) {
+    for (int id : kViewControls)
+        if (HWND control = Item(state, id))
+            ShowWindow(control, ShownIn(id, view) ? SW_SHOW : SW_HIDE);
+}
+
+// The box that holds a driver's connections: the server box for server
+// drivers, else the connection box.
+int ConnectionBoxOf(const DriverInfo *d) {
+    return d && (ConnectionFlags(*d) & kConnServerList) ? kServerBox : kConnectionBox;
+}
+
+std::string Lower(std::string text) {
+    for (char &c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The folder the system dialog shows (the data directory when it shows
+// none), with a trailing separator.
+std::string ShownFolder(const OpenFileDialogState *state) {
+    char folder[kSourceNameLength + 1] = {};
+    GetDlgItemTextA(state->dialog, stc1, folder, sizeof folder);
+    if (!folder[0])
+        GetDataDirectory(folder, sizeof folder);
+    std::string text = folder;
+    if (!text.empty() && text.back() != '\\' && text.back() != '/')
+        text += '\\';
+    return text;
+}
+
+// The first extension of the driver's list ("" none).
+std::string DriverExtension(const DriverInfo &d) {
+    const std::string list = d.extensionList ? d.extensionList : "";
+    return list.substr(0, list.find(';'));
+}
+
+// The data files of a database-file driver into the folder list, each
+// marked as such; the file the dialog names is marked open.
+void AppendDataFiles(OpenFileDialogState *state) {
+    HWND list = Item(state, lst2);
+    const DriverInfo *d = DriverAt(ChosenDriverIndex(state));
+    if (!list || !d || !(ConnectionFlags(*d) & kConnDatabaseFile))
+        return;
+    const std::string extension = DriverExtension(*d);
+    if (extension.empty())
+        return;
+    const std::string pattern = ShownFolder(state) + "*." + extension;
+    WIN32_FIND_DATAA found{};
+    HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE || search.Value() == 0)
+        return;
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            continue;
+        const LRESULT at = SendMessageA(list, LB_ADDSTRING, 0, LPARAM(found.cFileName));
+        if (at < 0)
+            continue;
+        const bool open = !state->chosenDatabase.empty() && Lower(found.cFileName) == state->chosenDatabase;
+        SendMessageA(list, LB_SETITEMDATA, WPARAM(at), open ? kOpenDatabaseMark : kDataFileMark);
+        state->dataFiles.push_back(found.cFileName);
+        if (open)
+            SendMessageA(list, LB_SETCURSEL, WPARAM(at), 0);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+}
+
+void RemoveDataFiles(OpenFileDialogState *state) {
+    HWND list = Item(state, lst2);
+    for (const std::string &name : state->dataFiles) {
+        const LRESULT at = SendMessageA(list, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(name.c_str()));
+        if (at >= 0 && SendMessageA(list, LB_GETITEMDATA, WPARAM(at), 0) != 0)
+            SendMessageA(list, LB_DELETESTRING, WPARAM(at), 0);
+    }
+    state->dataFiles.clear();
+}
+
+// The folder list's procedure: filled again by the system dialog, it gets
+// the data files back.
+LRESULT CALLBACK FolderListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+    OpenFileDialogState *state = OpenDialogStateOf(GetParent(list));
+    const WNDPROC previous = state ? state->folderListProc : nullptr;
+    if (state && message == kMsgDataFiles) {
+        if (lParam == 1)
+            AppendDataFiles(state);
+        else
+            RemoveDataFiles(state);
+        return 0;
+    }
+    const LRESULT result = previous ? CallWindowProcA(previous, list, message, wParam, lParam)
+                                    : DefWindowProcA(list, message, wParam, lParam);
+    if (state && message == LB_RESETCONTENT) {
+        state->dataFiles.clear();
+        PostMessageA(list, kMsgDataFiles, WPARAM(SendMessageA(Item(state, cmb1), CB_GETCURSEL, 0, 0)), 1);
+    }
+    return result;
+}
+
+// The entry of the database the connection works on: marked open, the
+// one marked before a data file again.
+void MarkOpenDatabaseEntry(OpenFileDialogState *state, LRESULT at) {
+    HWND list = Item(state, lst2);
+    for (LRESULT i = 0; i < SendMessageA(list, LB_GETCOUNT, 0, 0); ++i)
+        if (SendMessageA(list, LB_GETITEMDATA, WPARAM(i), 0) == kOpenDatabaseMark)
+            SendMessageA(list, LB_SETITEMDATA, WPARAM(i), kDataFileMark);
+    if (SendMessageA(list, LB_GETITEMDATA, WPARAM(at), 0) == kDataFileMark) {
+        SendMessageA(list, LB_SETITEMDATA, WPARAM(at), kOpenDatabaseMark);
+        SendMessageA(list, LB_SETCURSEL, WPARAM(at), 0);
+    }
+}
+
+void UnmarkOpenDatabaseEntry(OpenFileDialogState *state) {
+    HWND list = Item(state, lst2);
+    for (LRESULT i = 0; i < SendMessageA(list, LB_GETCOUNT, 0, 0); ++i)
+        if (SendMessageA(list, LB_GETITEMDATA, WPARAM(i), 0) == kOpenDatabaseMark)
+            SendMessageA(list, LB_SETITEMDATA, WPARAM(i), kDataFileMark);
+}
+
+void ShowLocationOfDatabase(OpenFileDialogState *state, const std::string &name) {
+    SetLocation(state, Lower(ShownFolder(state) + name));
+}
+
+// A double click in the folder list of a database-file driver: a data
+// file is connected to; a folder is left to the system dialog.
+int32_t FolderOpened(OpenFileDialogState *state) {
+    const DriverInfo *d = DriverAt(ChosenDriverIndex(state));
+    if (!d || ConnectionFlags(*d) != kConnDatabaseFile)
+        return 0;
+    HWND list = Item(state, lst2);
+    const LRESULT at = SendMessageA(list, LB_GETCURSEL, 0, 0);
+    const int32_t kind = GetSelectedFolderKind(state);
+    if (at < 0 || kind == 0)
+        return 0;
+    if (kind == 1)
+        return 1; // the open database already
+    const std::string name = Lower(ListText(list, at));
+    state->chosenDatabase = name;
+    ShowLocationOfDatabase(state, name);
+    MarkOpenDatabaseEntry(state, at);
+    SetDlgItemTextA(state->dialog, edt1, name.c_str());
+    PostCommand(state, kConnectButton, BN_CLICKED);
+    return 1;
+}
+
+// A new selection in the connection box: the connection lists its tables.
+int32_t ConnectionChosen(OpenFileDialogState *state) {
+    HWND box = Item(state, kConnectionBox);
+    const LRESULT at = SendMessageA(box, CB_GETCURSEL, 0, 0);
+    if (at < 0 || int32_t(at) + 1 == state->connectionBoxKey)
+        return 1;
+    EmptyList(state, kTableList);
+    state->connectionBoxKey = int32_t(at) + 1;
+    int32_t driver = -1;
+    ConnectionRecord *connection = ConnectionOfItem(state, SendMessageA(box, CB_GETITEMDATA, WPARAM(at), 0), &driver);
+    EnableWindow(Item(state, kDisconnectButton), connection && connection->login ? TRUE : FALSE);
+    // The name field names the database file just chosen: every table.
+    const std::string pattern = NamePattern(state);
+    if (connection && connection->login)
+        ListConnectionTables(state, driver, connection,
+                             Lower(pattern) == state->chosenDatabase ? "*" : pattern.c_str());
+    return 1;
+}
+
 // A new selection in the server box: a server lists its categories; a
 // connection lists its tables.
 int32_t ServerChosen(OpenFileDialogState *state) {
@@ -285,7 +467,32 @@ int32_t Connect(OpenFileDialogState *state) {
     if (IsServerType(d->kind)) {
         const std::string separator = LoadTextString(kStrPathSeparator);
         std::string source;
-        if (flags & kConnServerList) {
+        if (flags & kConnDatabaseFile) {
+            // The database: a typed name of the driver's extension (its
+            // folder the location), else the data file chosen in the list.
+            char typed[kSourceNameLength + 1] = {};
+            GetDlgItemTextA(state->dialog, edt1, typed, sizeof typed);
+            std::string name = typed, location;
+            const size_t dot = name.rfind('.');
+            if (dot != std::string::npos && lstrcmpiA(name.substr(dot + 1).c_str(), DriverExtension(*d).c_str()) == 0) {
+                const size_t cut = name.find_last_of("\\/");
+                if (cut != std::string::npos) {
+                    location = name.substr(0, cut);
+                    name = name.substr(cut + 1);
+                }
+            } else {
+                HWND list = Item(state, lst2);
+                const LRESULT at = SendMessageA(list, LB_GETCURSEL, 0, 0);
+                name = GetSelectedFolderKind(state) != 0 ? ListText(list, at) : "";
+            }
+            if (name.empty())
+                return 1;
+            if (location.empty()) {
+                location = ShownFolder(state);
+                location.pop_back();
+            }
+            source = separator + location + "\\" + Lower(name);
+        } else if (flags & kConnServerList) {
             source = ChosenServer(state);
             if (d->kind == kTypeCodeServerCategory) {
                 HWND list = Item(state, kCategoryList);
@@ -318,6 +525,9 @@ int32_t Connect(OpenFileDialogState *state) {
         SelectNewConnection(state, connection, driver);
         return 1;
     }
+    if (flags & kConnDatabaseFile)
+        UnmarkOpenDatabaseEntry(state);
+    state->chosenDatabase.clear();
     RestoreLocationText(state);
     RememberConnectionSelection(state);
     state->currentCategory.clear();
@@ -327,7 +537,8 @@ int32_t Connect(OpenFileDialogState *state) {
 // Disconnect: the connection chosen in the server box is logged out and
 // leaves the box; its password is forgotten.
 int32_t DisconnectChosen(OpenFileDialogState *state) {
-    HWND box = Item(state, kServerBox);
+    const bool connectionBox = IsWindowVisible(Item(state, kConnectionBox)) != FALSE;
+    HWND box = Item(state, connectionBox ? kConnectionBox : kServerBox);
     const LRESULT at = SendMessageA(box, CB_GETCURSEL, 0, 0);
     const LRESULT data = at >= 0 ? SendMessageA(box, CB_GETITEMDATA, WPARAM(at), 0) : -1;
     int32_t driver = -1;
@@ -342,8 +553,16 @@ int32_t DisconnectChosen(OpenFileDialogState *state) {
     SendMessageA(box, CB_DELETESTRING, WPARAM(at), 0);
     state->currentCategory.clear();
     state->categoryPath.clear();
+    state->chosenDatabase.clear();
+    state->connectionBoxKey = -1;
     ResetCategorySelection(state);
     EnableWindow(Item(state, kDisconnectButton), FALSE);
+    if (connectionBox) {
+        UnmarkOpenDatabaseEntry(state);
+        RestoreLocationText(state);
+        EmptyList(state, kTableList);
+        return 1;
+    }
     // Back to the connection's server when the box lists it.
     const std::string description = Description(connection);
     const size_t at_sign = description.rfind('@');
@@ -414,6 +633,27 @@ int32_t TablesItem(const char *name, void *request) {
 }
 
 } // namespace
+
+void InstallDataFileList(OpenFileDialogState *state) {
+    HWND list = state ? Item(state, lst2) : HWND();
+    if (list && !state->folderListProc)
+        state->folderListProc = WNDPROC(SetWindowLongPtrA(list, GWLP_WNDPROC, LONG_PTR(&FolderListProc)));
+}
+
+void UninstallDataFileList(OpenFileDialogState *state) {
+    HWND list = state ? Item(state, lst2) : HWND();
+    if (list && state->folderListProc)
+        SetWindowLongPtrA(list, GWLP_WNDPROC, LONG_PTR(state->folderListProc));
+    if (state)
+        state->folderListProc = nullptr;
+}
+
+int32_t GetSelectedFolderKind(const OpenFileDialogState *state) {
+    HWND list = Item(state, lst2);
+    const LRESULT at = SendMessageA(list, LB_GETCURSEL, 0, 0);
+    const LRESULT mark = at >= 0 ? SendMessageA(list, LB_GETITEMDATA, WPARAM(at), 0) : 0;
+    return mark == kDataFileMark ? 2 : mark == kOpenDatabaseMark ? 1 : 0;
+}
 
 uint32_t ConnectionFlags(const DriverInfo &driver) { return driver.options; }
 uint32_t ServerKind(const DriverInfo &driver) { return driver.hostWords[2]; }
@@ -506,7 +746,8 @@ bool ListConnectionTables(OpenFileDialogState *state, int32_t driver, Connection
 
 void SelectNewConnection(OpenFileDialogState *state, ConnectionRecord *connection, int32_t driver) {
     DriverInfo *d = DriverAt(driver);
-    HWND box = Item(state, kServerBox);
+    const int boxId = ConnectionBoxOf(d);
+    HWND box = Item(state, boxId);
     if (!d || !connection || !box)
         return;
     d->connection = connection;
@@ -524,30 +765,32 @@ void SelectNewConnection(OpenFileDialogState *state, ConnectionRecord *connectio
         state->connectionItems.emplace_back(connection, driver);
     }
     EmptyList(state, kTableList);
-    state->serverBoxKey = 0;
+    (boxId == kServerBox ? state->serverBoxKey : state->connectionBoxKey) = 0;
     SendMessageA(box, CB_SETCURSEL, WPARAM(at), 0);
-    SendMessageA(state->dialog, WM_COMMAND, MAKEWPARAM(kServerBox, CBN_SELCHANGE), LPARAM(box.Value()));
+    SendMessageA(state->dialog, WM_COMMAND, MAKEWPARAM(boxId, CBN_SELCHANGE), LPARAM(box.Value()));
 }
 
-void ShowServerView(OpenFileDialogState *state, bool on) {
-    for (int id : kFileViewControls)
-        if (HWND control = Item(state, id))
-            ShowWindow(control, on ? SW_HIDE : SW_SHOW);
-    for (int id : kServerViewControls)
-        if (HWND control = Item(state, id))
-            ShowWindow(control, on ? SW_SHOW : SW_HIDE);
-}
+void ShowServerView(OpenFileDialogState *state, bool on) { ShowView(state, on ? View::Servers : View::Files); }
 
 void FollowChosenType(OpenFileDialogState *state, int32_t driver) {
     const DriverInfo *d = DriverAt(driver);
     const bool server = d && (ConnectionFlags(*d) & kConnServerList);
+    const bool database = d && !server && (ConnectionFlags(*d) & kConnDatabaseFile);
+    if (HWND list = Item(state, lst2))
+        SendMessageA(list, kMsgDataFiles, WPARAM(SendMessageA(Item(state, cmb1), CB_GETCURSEL, 0, 0)), 2);
     if (!Item(state, kServerBox))
         return;
-    ShowServerView(state, server);
+    ShowView(state, server ? View::Servers : database ? View::Database : View::Files);
     EmptyList(state, kTableList);
     EmptyList(state, kCategoryList);
     ResetCategorySelection(state);
     state->categoryPath.clear();
+    if (database) {
+        EnableWindow(Item(state, kDisconnectButton), FALSE);
+        if (d->connection && d->connection->login)
+            SelectNewConnection(state, d->connection, driver);
+        return;
+    }
     if (!server)
         return;
     HWND box = Item(state, kServerBox);
@@ -602,6 +845,14 @@ int32_t ConnectionCommand(OpenFileDialogState *state, int id, HWND, int code) {
             return 1;
         }
         return code == CBN_SELCHANGE || code == CBN_SELENDOK ? ServerChosen(state) : 1;
+    case kConnectionBox:
+        if (code == CBN_SELENDCANCEL) {
+            state->connectionBoxKey = int32_t(SendMessageA(Item(state, kConnectionBox), CB_GETCURSEL, 0, 0)) + 1;
+            return 1;
+        }
+        return code == CBN_SELCHANGE || code == CBN_SELENDOK ? ConnectionChosen(state) : 1;
+    case lst2:
+        return code == LBN_DBLCLK ? FolderOpened(state) : -1;
     case kConnectButton:
         return code == BN_CLICKED ? Connect(state) : 1;
     case kDisconnectButton:

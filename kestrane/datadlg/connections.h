@@ -32,6 +32,7 @@ enum : int {
 
 // Dialog messages of the connection commands.
 enum : UINT {
+    kMsgDataFiles = 1924,      // to the folder list: wParam the type line, lParam 1 add the data files, else remove
     kMsgTakeLocation = 1929,   // the location text becomes the data directory
     kMsgCheckConnection = 900, // posted by OK for file-location drivers: lParam the record or 0
 };
@@ -91,6 +92,19 @@ void CheckConnectionAgainstName(OpenFileDialogState *state, ConnectionRecord *re
 // Message 1929: the location text becomes the data directory (never the
 // process's current directory).
 void TakeLocationAsDataDirectory(OpenFileDialogState *state);
+
+// A database-file driver (connection flag bit 2) keeps its tables inside
+// one file of its extension. Its data files stand in the folder list,
+// marked by their item data: kDataFileMark, or kOpenDatabaseMark for the
+// one the connection works on; a double click connects to one.
+enum : uint32_t { kDataFileMark = 0xFF, kOpenDatabaseMark = 0xFE };
+// The folder list's own procedure is replaced so that its data files come
+// back whenever the system dialog fills it again.
+void InstallDataFileList(OpenFileDialogState *state);
+void UninstallDataFileList(OpenFileDialogState *state);
+// The kind of the folder list's selected entry: 2 a data file, 1 the open
+// database, 0 a folder.
+int32_t GetSelectedFolderKind(const OpenFileDialogState *state);
 
 // The server view in place of the file and folder lists (on), or back.
 void ShowServerView(OpenFileDialogState *state, bool on);

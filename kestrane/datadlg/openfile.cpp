@@ -256,6 +256,7 @@ UINT_PTR FileDialogHookCommon(HWND dialog, UINT message, WPARAM wParam, LPARAM l
         CenterWindowOver(dialog, frame && IsWindowVisible(frame) ? frame : HWND());
         SendDlgItemMessageA(dialog, edt1, EM_LIMITTEXT, kSourceNameLength, 0);
         EnableConfigure(state);
+        InstallDataFileList(state);
         return TRUE;
     }
     OpenFileDialogState *state = OpenDialogStateOf(dialog);
@@ -265,6 +266,7 @@ UINT_PTR FileDialogHookCommon(HWND dialog, UINT message, WPARAM wParam, LPARAM l
         return UINT_PTR(AnswerShareViolation(state));
     switch (message) {
     case WM_DESTROY:
+        UninstallDataFileList(state);
         States().erase(dialog.Value());
         return 0;
     case kMsgHelpContextQuery: {

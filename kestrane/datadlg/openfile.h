@@ -16,6 +16,7 @@
 #include "kestrane/datadlg/tablesource.h"
 #include "kestrane/datadlg/textlayout.h"
 #include "platform/base/types.h"
+#include "platform/user/messages.h"
 
 struct ConnectionRecord;
 struct DriverInfo;
@@ -81,6 +82,12 @@ struct OpenFileDialogState {
     std::string categoryPath; // the category path list 101 shows
     std::string savedLocation;
     bool locationSaved = false;
+    // A database-file driver's files in the folder list (marked by their
+    // item data), the one marked open, the one chosen.
+    std::vector<std::string> dataFiles;
+    int32_t connectionBoxKey = -1;
+    std::string chosenDatabase;
+    WNDPROC folderListProc = nullptr; // the folder list's own procedure
 
     OpenFileDialogState() = default;
     OpenFileDialogState(const OpenFileDialogState &) = delete;

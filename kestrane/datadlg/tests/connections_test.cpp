@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -51,15 +53,16 @@ void ConnNotify(int id, int code) {
     SendMessageA(ConnDialog(), WM_COMMAND, MAKEWPARAM(id, code), LPARAM(GetDlgItem(ConnDialog(), id).Value()));
 }
 
-void ConnChooseServerType() {
+void ConnChooseType(const char *name) {
     HWND types = GetDlgItem(ConnDialog(), cmb1);
     for (LRESULT i = 0; i < SendMessageA(types, CB_GETCOUNT, 0, 0); ++i) {
         char text[128] = {};
         SendMessageA(types, CB_GETLBTEXT, WPARAM(i), LPARAM(text));
-        if (std::strstr(text, "Test server"))
+        if (std::strstr(text, name))
             SendMessageA(types, CB_SETCURSEL, WPARAM(i), 0);
     }
     ConnNotify(cmb1, CBN_SELCHANGE);
+    testkit::PumpUntilIdle();
 }
 
 void ConnOpenCategory(int row) {
@@ -81,6 +84,13 @@ ConnectionRecord *ConnRecordOf(const char *source) {
         if (std::strcmp(c->source, source) == 0)
             return c;
     return nullptr;
+}
+
+// The item data of the folder list's entry text (-1 when missing).
+LRESULT ConnFolderMark(const char *text) {
+    HWND list = GetDlgItem(ConnDialog(), lst2);
+    const LRESULT at = SendMessageA(list, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(text));
+    return at < 0 ? -1 : SendMessageA(list, LB_GETITEMDATA, WPARAM(at), 0);
 }
 
 class ConnectionsTest : public dbcore_test::LibraryTest {
@@ -130,7 +140,7 @@ TEST_F(ConnectionsTest, ServersCategoriesConnectAndDisconnect) {
     g_connSeen = ConnSeen{};
     testkit::Respond("the open dialog: a server", [] {
         ConnSeen &s = g_connSeen;
-        ConnChooseServerType();
+        ConnChooseType("Test server");
         s.serverView = ConnShown(kServerBox) && ConnShown(kCategoryList) && ConnShown(kTableList);
         s.fileListHidden = !ConnShown(lst1) && !ConnShown(lst2);
         HWND servers = GetDlgItem(ConnDialog(), kServerBox);
@@ -207,6 +217,78 @@ TEST_F(ConnectionsTest, ServersCategoriesConnectAndDisconnect) {
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->login, nullptr);
     EXPECT_EQ(drivers_[driver_].connection, nullptr);
+}
+
+// A database-file driver: its data files stand in the folder list; a
+// double click connects to one, which is marked open and lists its
+// tables; Disconnect marks it a data file again; another type takes the
+// data files out of the list.
+struct ConnDatabaseSeen {
+    bool databaseView = false;
+    LRESULT markBefore = 0, markOpen = 0, markAfter = 0, textFile = 0, afterOtherType = 0;
+    std::string name, location;
+    LRESULT connections = 0, connectionsAfter = 0;
+    std::vector<std::string> tables, tablesAfter;
+    bool disconnectOn = false;
+};
+ConnDatabaseSeen g_connDatabase;
+
+TEST_F(ConnectionsTest, ADataFileInTheFolderListConnects) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(testkit::TempDir()) / "databases";
+    fs::create_directories(dir);
+    std::ofstream(dir / "shop.tdb") << "db";
+    std::ofstream(dir / "notes.txt") << "text";
+    SetDataDirectory(dir.string().c_str());
+    g_connDatabase = ConnDatabaseSeen{};
+    testkit::Respond("the open dialog: a database file", [] {
+        ConnDatabaseSeen &s = g_connDatabase;
+        ConnChooseType("Test database");
+        s.databaseView = ConnShown(kConnectionBox) && ConnShown(kTableList) && ConnShown(lst2) && !ConnShown(lst1);
+        s.markBefore = ConnFolderMark("shop.tdb");
+        s.textFile = ConnFolderMark("notes.txt");
+        HWND folders = GetDlgItem(ConnDialog(), lst2);
+        SendMessageA(folders, LB_SETCURSEL,
+                     WPARAM(SendMessageA(folders, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM("shop.tdb"))), 0);
+        ConnNotify(lst2, LBN_DBLCLK);
+        testkit::PumpUntilIdle();
+        s.markOpen = ConnFolderMark("shop.tdb");
+        s.name = ConnControlText(edt1);
+        s.location = ConnControlText(kLocationText);
+        s.connections = SendDlgItemMessageA(ConnDialog(), kConnectionBox, CB_GETCOUNT, 0, 0);
+        s.tables = ConnListRows(kTableList);
+        s.disconnectOn = ConnEnabled(kDisconnectButton);
+        ConnNotify(kDisconnectButton, BN_CLICKED);
+        testkit::PumpUntilIdle();
+        s.markAfter = ConnFolderMark("shop.tdb");
+        s.connectionsAfter = SendDlgItemMessageA(ConnDialog(), kConnectionBox, CB_GETCOUNT, 0, 0);
+        s.tablesAfter = ConnListRows(kTableList);
+        ConnChooseType("Test server");
+        s.afterOtherType = ConnFolderMark("shop.tdb");
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
+    SetDataDirectory("");
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    const ConnDatabaseSeen &s = g_connDatabase;
+    EXPECT_TRUE(s.databaseView);
+    EXPECT_EQ(s.markBefore, LRESULT(kDataFileMark));
+    EXPECT_EQ(s.textFile, -1); // not of the driver's extension
+    EXPECT_EQ(s.markOpen, LRESULT(kOpenDatabaseMark));
+    EXPECT_EQ(s.name, "shop.tdb");
+    EXPECT_NE(s.location.find("shop.tdb"), std::string::npos) << s.location;
+    EXPECT_EQ(s.connections, 1);
+    EXPECT_EQ(s.tables, (std::vector<std::string>{"orders", "stock items"}));
+    EXPECT_TRUE(s.disconnectOn);
+    EXPECT_EQ(s.markAfter, LRESULT(kDataFileMark));
+    EXPECT_EQ(s.connectionsAfter, 0);
+    EXPECT_TRUE(s.tablesAfter.empty());
+    EXPECT_EQ(s.afterOtherType, -1);
+    // The connection: the separator, the folder, the database.
+    const std::string source = "\\" + dir.string() + "\\shop.tdb";
+    ConnectionRecord *c = ConnRecordOf(source.c_str());
+    ASSERT_NE(c, nullptr) << source;
+    EXPECT_EQ(c->login, nullptr);
 }
 
 } // namespace

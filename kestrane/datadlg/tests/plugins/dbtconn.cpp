@@ -1,6 +1,7 @@
-// Test plug-in "DBTCONN.DLL": a server driver (kind 18) for the file
-// dialogs' connection commands, and a driver that copies on the server
-// (kind 10) for the export's server-copy rules. It keeps no tables of its
+// Test plug-in "DBTCONN.DLL": a server driver (kind 18) and a
+// database-file driver (kind 19, its databases the files "*.tdb") for the
+// file dialogs' connection commands, and a driver that copies on the
+// server (kind 10) for the export's server-copy rules. It keeps no tables of its
 // own: CreateTable and CreateQuery are there only to be offered (they
 // answer kLoginRefused). It answers what the dialogs ask of a server
 // driver:
@@ -8,7 +9,8 @@
 //   Servers     GetServers reports "alpha" and "beta" to its callback;
 //               Configure lists them through the item request.
 //   Login       DBLogin takes any user on a source naming one of the two
-//               servers; other sources answer kLoginRefused.
+//               servers, or for kind 19 a file ending in ".tdb"; other
+//               sources answer kLoginRefused.
 //   Categories  GetSpecialCategories lists a server's root categories
 //               ("Sales", "Stock"); OpenSpecialCategory the ones below a
 //               backslash-separated path ("Sales": "North", "South").
@@ -33,6 +35,7 @@
 namespace {
 
 constexpr int32_t kLoginRefused = -7001;
+constexpr int32_t kKindDatabaseFile = 19;
 constexpr int32_t kBadName = -2010;
 constexpr char kMarker[] = "\\"; // between the server and the category
 
@@ -51,9 +54,17 @@ bool Add(DrvArg request, const char *name) {
 
 bool KnownServer(const std::string &name) { return name == "alpha" || name == "beta"; }
 
-int32_t DBLogin(int32_t, const char *, const char *, const char *source, const char *, void **login, DriverInfo *,
+int32_t DBLogin(int32_t kind, const char *, const char *, const char *source, const char *, void **login, DriverInfo *,
                 HMODULE) {
     const std::string text = source ? source : "";
+    if (kind == kKindDatabaseFile) {
+        // A database file: any source naming a file of the extension.
+        const size_t dot = text.rfind('.');
+        if (!login || dot == std::string::npos || text.substr(dot) != ".tdb")
+            return kLoginRefused;
+        *login = new Login{text, ""};
+        return 0;
+    }
     const size_t marker = text.find(kMarker);
     const std::string server = text.substr(0, marker);
     if (!login || !KnownServer(server))
@@ -175,7 +186,7 @@ KST_DRIVER_EXPORT int32_t DBInfo(DriverInfo *info, HMODULE, const HostServices *
         return 0;
     static int32_t described = 0;
     if (count && *count == 1 && described == 0)
-        *count = 2;
+        *count = 3;
     info->word494 = 0xFFFFFFFFu; // no limit to the fields of a table
     if (described == 0) {
         info->kind = 18;        // a server type that connects to a category
@@ -184,13 +195,20 @@ KST_DRIVER_EXPORT int32_t DBInfo(DriverInfo *info, HMODULE, const HostServices *
         info->hostWords[2] = 8; // server kind: lists its categories itself
         std::strcpy(info->displayName, "Test server");
         std::strcpy(reinterpret_cast<char *>(info->filter), "Test server (*.*)|*.*|");
-    } else {
+    } else if (described == 1) {
         info->kind = 10; // copies on the server
         info->hostWords[0] = 2;
         std::strcpy(info->displayName, "Server copy");
         std::strcpy(reinterpret_cast<char *>(info->filter), "Server copy (*.*)|*.*|");
+    } else {
+        info->kind = kKindDatabaseFile;
+        info->options = 0x4; // connection flags: a database-file driver
+        info->hostWords[0] = 2;
+        info->extensionList = "tdb";
+        std::strcpy(info->displayName, "Test database");
+        std::strcpy(reinterpret_cast<char *>(info->filter), "Test database (*.tdb)|*.tdb|");
     }
-    described = (described + 1) % 2;
+    described = (described + 1) % 3;
     return 0;
 }
 
