@@ -882,18 +882,47 @@ int32_t ConnectionCommand(OpenFileDialogState *state, int id, HWND, int code) {
     }
 }
 
+namespace {
+
+// OK for a database-file driver without a connection: a name of the
+// driver's extension connects to that file; a data file chosen in the
+// folder list is opened as by a double click.
+int32_t DatabaseFileOk(OpenFileDialogState *state, const DriverInfo &d, const std::string &name) {
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos && name.find("..") == std::string::npos) {
+        if (lstrcmpiA(name.substr(dot + 1).c_str(), DriverExtension(d).c_str()) != 0)
+            return 0;
+        const size_t cut = name.find_last_of("\\/");
+        state->chosenDatabase = Lower(cut == std::string::npos ? name : name.substr(cut + 1));
+        PostCommand(state, kConnectButton, BN_CLICKED);
+        return 1;
+    }
+    if (SendMessageA(Item(state, lst2), LB_GETCURSEL, 0, 0) < 0) {
+        ShowMessageById(kMsgNoDatabaseChosen, MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
+    return GetSelectedFolderKind(state) != 0 ? FolderOpened(state) : 0;
+}
+
+} // namespace
+
 int32_t ConnectionOk(OpenFileDialogState *state, const char *name) {
     const int32_t driver = ChosenDriverIndex(state);
     const DriverInfo *d = DriverAt(driver);
-    if (!d || !(ConnectionFlags(*d) & kConnServerList))
+    const uint32_t flags = d ? ConnectionFlags(*d) : 0;
+    if (!(flags & (kConnServerList | kConnDatabaseFile)))
         return -1;
-    HWND box = Item(state, kServerBox);
+    const bool server = (flags & kConnServerList) != 0;
+    HWND box = Item(state, server ? kServerBox : kConnectionBox);
     const LRESULT at = SendMessageA(box, CB_GETCURSEL, 0, 0);
-    if (at < 0) {
+    if (server && at < 0) {
         ShowMessageById(kMsgNoServerChosen, MB_OK | MB_ICONEXCLAMATION);
         return 1;
     }
-    ConnectionRecord *connection = ConnectionOfItem(state, SendMessageA(box, CB_GETITEMDATA, WPARAM(at), 0));
+    ConnectionRecord *connection =
+        at >= 0 ? ConnectionOfItem(state, SendMessageA(box, CB_GETITEMDATA, WPARAM(at), 0)) : nullptr;
+    if (!server && (!connection || !connection->login))
+        return DatabaseFileOk(state, *d, name ? name : "");
     if (!connection || !connection->login) {
         // Without a connection: a chosen category is opened, else the
         // user is asked to choose one.

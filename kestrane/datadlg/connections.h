@@ -42,6 +42,7 @@ enum : int32_t {
     kMsgConnectionlessDriver = 32769,
     kMsgNoServerChosen = 33606,
     kMsgNoCategoryChosen = 33607,
+    kMsgNoDatabaseChosen = 33604,
     kMsgBadTableName = 32955,
 };
 

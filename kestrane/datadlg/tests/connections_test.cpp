@@ -221,13 +221,14 @@ TEST_F(ConnectionsTest, ServersCategoriesConnectAndDisconnect) {
 
 // A database-file driver: its data files stand in the folder list; a
 // double click connects to one, which is marked open and lists its
-// tables; Disconnect marks it a data file again; another type takes the
-// data files out of the list.
+// tables; Disconnect marks it a data file again; a typed name of the
+// driver's extension connects as well; another type takes the data files
+// out of the list.
 struct ConnDatabaseSeen {
     bool databaseView = false;
     LRESULT markBefore = 0, markOpen = 0, markAfter = 0, textFile = 0, afterOtherType = 0;
     std::string name, location;
-    LRESULT connections = 0, connectionsAfter = 0;
+    LRESULT connections = 0, connectionsAfter = 0, typedConnections = 0;
     std::vector<std::string> tables, tablesAfter;
     bool disconnectOn = false;
 };
@@ -263,6 +264,11 @@ TEST_F(ConnectionsTest, ADataFileInTheFolderListConnects) {
         s.markAfter = ConnFolderMark("shop.tdb");
         s.connectionsAfter = SendDlgItemMessageA(ConnDialog(), kConnectionBox, CB_GETCOUNT, 0, 0);
         s.tablesAfter = ConnListRows(kTableList);
+        // OK on a typed name of the driver's extension connects too.
+        ConnPressOk("SHOP.tdb");
+        testkit::PumpUntilIdle();
+        s.typedConnections = SendDlgItemMessageA(ConnDialog(), kConnectionBox, CB_GETCOUNT, 0, 0);
+        ConnNotify(kDisconnectButton, BN_CLICKED);
         ConnChooseType("Test server");
         s.afterOtherType = ConnFolderMark("shop.tdb");
         testkit::PressButton(IDCANCEL);
@@ -283,6 +289,7 @@ TEST_F(ConnectionsTest, ADataFileInTheFolderListConnects) {
     EXPECT_EQ(s.markAfter, LRESULT(kDataFileMark));
     EXPECT_EQ(s.connectionsAfter, 0);
     EXPECT_TRUE(s.tablesAfter.empty());
+    EXPECT_EQ(s.typedConnections, 1);
     EXPECT_EQ(s.afterOtherType, -1);
     // The connection: the separator, the folder, the database.
     const std::string source = "\\" + dir.string() + "\\shop.tdb";
