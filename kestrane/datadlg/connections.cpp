@@ -76,25 +76,19 @@ int32_t ChosenDriverIndex(const OpenFileDialogState *state) {
                : -1;
 }
 
-std::string ListText(HWND list, LRESULT at) {
-    const LRESULT length = at >= 0 ? SendMessageA(list, LB_GETTEXTLEN, WPARAM(at), 0) : -1;
+// The text of entry `at` of a list box or (combo) a combo box's list; ""
+// for none or one longer than a name.
+std::string EntryText(HWND control, LRESULT at, bool combo) {
+    const LRESULT length = at >= 0 ? SendMessageA(control, combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, WPARAM(at), 0) : -1;
     if (length < 0 || size_t(length) > kSourceNameLength)
         return "";
     std::string text(size_t(length) + 1, '\0');
-    SendMessageA(list, LB_GETTEXT, WPARAM(at), LPARAM(text.data()));
+    SendMessageA(control, combo ? CB_GETLBTEXT : LB_GETTEXT, WPARAM(at), LPARAM(text.data()));
     text.resize(std::strlen(text.c_str()));
     return text;
 }
-
-std::string ComboText(HWND box, LRESULT at) {
-    const LRESULT length = at >= 0 ? SendMessageA(box, CB_GETLBTEXTLEN, WPARAM(at), 0) : -1;
-    if (length < 0 || size_t(length) > kSourceNameLength)
-        return "";
-    std::string text(size_t(length) + 1, '\0');
-    SendMessageA(box, CB_GETLBTEXT, WPARAM(at), LPARAM(text.data()));
-    text.resize(std::strlen(text.c_str()));
-    return text;
-}
+std::string ListText(HWND list, LRESULT at) { return EntryText(list, at, false); }
+std::string ComboText(HWND box, LRESULT at) { return EntryText(box, at, true); }
 
 // The connection of a server-box item, with its driver; null for a server.
 ConnectionRecord *ConnectionOfItem(const OpenFileDialogState *state, LRESULT data, int32_t *driver = nullptr) {
@@ -393,6 +387,20 @@ int32_t FolderOpened(OpenFileDialogState *state) {
     SetDlgItemTextA(state->dialog, edt1, name.c_str());
     PostCommand(state, kConnectButton, BN_CLICKED);
     return 1;
+}
+
+// The server box emptied (its connections forgotten) and the request that
+// lists the driver's servers into it.
+DialogItemRequest EmptiedServerBox(OpenFileDialogState *state, int32_t driver) {
+    HWND box = Item(state, kServerBox);
+    SendMessageA(box, CB_RESETCONTENT, 0, 0);
+    state->connectionItems.clear();
+    DialogItemRequest request;
+    request.add = AddServerItem;
+    request.control = box;
+    request.driver = driver;
+    request.state = state;
+    return request;
 }
 
 // A new selection in the connection box: the connection lists its tables.
@@ -793,14 +801,7 @@ void FollowChosenType(OpenFileDialogState *state, int32_t driver) {
     }
     if (!server)
         return;
-    HWND box = Item(state, kServerBox);
-    SendMessageA(box, CB_RESETCONTENT, 0, 0);
-    state->connectionItems.clear();
-    DialogItemRequest request;
-    request.add = AddServerItem;
-    request.control = box;
-    request.driver = driver;
-    request.state = state;
+    DialogItemRequest request = EmptiedServerBox(state, driver);
     XGetServers(driver, DrvArg(&AddServerItem), DrvArg(&request));
     EnableWindow(Item(state, kDisconnectButton), FALSE);
     // The driver's connection made earlier is offered again.
@@ -813,13 +814,7 @@ void ConfigureServers(OpenFileDialogState *state, int32_t driver) {
     if (!box || !DriverAt(driver))
         return;
     const std::string previous = ChosenServer(state);
-    SendMessageA(box, CB_RESETCONTENT, 0, 0);
-    state->connectionItems.clear();
-    DialogItemRequest request;
-    request.add = AddServerItem;
-    request.control = box;
-    request.driver = driver;
-    request.state = state;
+    DialogItemRequest request = EmptiedServerBox(state, driver);
     WaitCursorOn();
     XConfigure(driver, 0, DrvArg(&request));
     WaitCursorOff();
