@@ -2,8 +2,8 @@
 // (tests/plugins/dbtconn.cpp): its type shows the servers in place of the
 // folders; a server lists its categories, a bracketed one opens, "[ .. ]"
 // goes back to the root, a plain one connects; the connection lists its
-// tables; OK refuses without a server and on a bad table name; Disconnect
-// logs out.
+// tables (once per choice); OK refuses without a server and on a bad table
+// name; Disconnect logs out; Configure lists the servers again.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -131,8 +131,8 @@ struct ConnSeen {
     bool disconnectOffForServer = false, disconnectOnForConnection = false, disconnectOffAfter = false;
     size_t boxesNoServer = 0, boxesBadName = 0;
     std::string connectionEntry;
-    std::vector<std::string> tablesAfterDisconnect;
-    LRESULT serversAfterDisconnect = -1;
+    std::vector<std::string> tablesAfterDisconnect, tablesReselected, betaRoot;
+    LRESULT serversAfterDisconnect = -1, serversConfigured = -1, chosenAfterConfigure = -1;
 };
 ConnSeen g_connSeen;
 
@@ -175,6 +175,11 @@ TEST_F(ConnectionsTest, ServersCategoriesConnectAndDisconnect) {
         s.connectionEntry = entry;
         s.disconnectOnForConnection = ConnEnabled(kDisconnectButton);
         s.tables = ConnListRows(kTableList);
+        // The same entry chosen again does nothing.
+        SendDlgItemMessageA(ConnDialog(), kTableList, LB_RESETCONTENT, 0, 0);
+        ConnNotify(kServerBox, CBN_SELCHANGE);
+        ConnNotify(kServerBox, CBN_SELENDOK);
+        s.tablesReselected = ConnListRows(kTableList);
         // OK: a name the driver refuses; a pattern lists what matches.
         Boxes().clear();
         ConnPressOk("stock items");
@@ -188,6 +193,14 @@ TEST_F(ConnectionsTest, ServersCategoriesConnectAndDisconnect) {
         s.disconnectOffAfter = !ConnEnabled(kDisconnectButton);
         s.tablesAfterDisconnect = ConnListRows(kTableList);
         s.serversAfterDisconnect = SendMessageA(servers, CB_GETCOUNT, 0, 0);
+        // Configure lists the servers again and keeps the one chosen.
+        SendMessageA(servers, CB_SETCURSEL, 1, 0);
+        ConnNotify(kServerBox, CBN_SELCHANGE);
+        SendMessageA(servers, CB_ADDSTRING, 0, LPARAM("stale"));
+        ConnNotify(123, BN_CLICKED);
+        s.serversConfigured = SendMessageA(servers, CB_GETCOUNT, 0, 0);
+        s.chosenAfterConfigure = SendMessageA(servers, CB_GETCURSEL, 0, 0);
+        s.betaRoot = ConnListRows(kCategoryList);
         testkit::PressButton(IDCANCEL);
     });
     EXPECT_EQ(Run(), 0);
@@ -211,6 +224,10 @@ TEST_F(ConnectionsTest, ServersCategoriesConnectAndDisconnect) {
     EXPECT_TRUE(s.disconnectOffAfter);
     EXPECT_TRUE(s.tablesAfterDisconnect.empty());
     EXPECT_EQ(s.serversAfterDisconnect, 2);
+    EXPECT_TRUE(s.tablesReselected.empty());
+    EXPECT_EQ(s.serversConfigured, 2);
+    EXPECT_EQ(s.chosenAfterConfigure, 1);
+    EXPECT_EQ(s.betaRoot, (std::vector<std::string>{"beta", "[Sales]", "Stock"}));
     // The connection was made for the category and logged out again; the
     // driver has no current connection left.
     ConnectionRecord *c = ConnRecordOf("alpha\\Stock");
