@@ -13,6 +13,7 @@
 #include "kestrane/datadlg/savefile.h"
 #include "kestrane/datadlg/textlayout.h"
 #include "kestrane/dialogs/dialog_procs.h"
+#include "kestrane/find/stored_finds.h"
 #include "kestrane/dialogs/field_lists.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
@@ -192,6 +193,21 @@ int32_t CheckServerCopyExport(const ExportDialogState *s, const std::vector<Fiel
     return message;
 }
 
+// Found records copied on the server: a sort of the found set, or one the
+// find carries, is not carried along; the user is told and the export
+// goes on.
+void WarnSortNotCarried(const ExportDialogState *s) {
+    const StoredFindHooks &h = StoredFindServices();
+    uint16_t findNumber = 0;
+    const KeyExpression *key = nullptr;
+    TableID main = 0;
+    if (!h.foundSet || !h.foundSet(s->join, &findNumber, &key, &main))
+        return;
+    const StoredFind *find = findNumber ? JoinStoredFind(s->join, findNumber) : nullptr;
+    if (key || (find && find->sortKey))
+        ShowMessageById(kMsgExportSortNotCarried, MB_OK | MB_ICONINFORMATION);
+}
+
 // The field entries of the join behind fields, as descriptors.
 std::vector<FieldDescriptor> Descriptors(AJoin *join, const std::vector<FieldID> &fields) {
     std::vector<FieldDescriptor> out;
@@ -261,6 +277,8 @@ int32_t CheckExport(HWND dialog, ExportDialogState *s) {
     }
     if (const int32_t refused = AcceptChosenName(s))
         return refused;
+    if (serverCopy && s->recordChoice == 1)
+        WarnSortNotCarried(s);
     s->fields = fields;
     return 0;
 }

@@ -32,6 +32,7 @@ enum : int32_t {
     kMsgExportSortOtherTable = 32959,
     kMsgExportFindSeveralTables = 32960,
     kMsgExportFindOtherTable = 32961,
+    kMsgExportSortNotCarried = 32962,
     kMsgExportSomeUnsupported = 33368,
     kMsgExportNoneSupported = 33369,
 };

@@ -359,20 +359,31 @@ TEST_F(ServerCopyExportTest, ACopyOnTheServerTakesTheFieldsOfOneServerTable) {
                          ExportControl(kExportChosen, LB_DELETESTRING, 0);
                          CheckRadioButton(TopDialog(), kExportFoundSet, kExportAllRecords, kExportFoundSet);
                      }));
-    testkit::Respond("export: cancel", [] {
+    // Sorted on the server table itself: accepted, and the user told that
+    // the sort is not carried.
+    testkit::Respond("export: sorted on the server table", [this, out] {
         boxes.push_back(Boxes().size());
-        testkit::PressButton(IDCANCEL);
+        CompiledExpressionRecord *own = JoinCompileFieldExpression(join_, MakeFieldID(2, 1), 0);
+        ASSERT_NE(own, nullptr);
+        exprDelS(sortKey);
+        sortKey = nullptr;
+        ASSERT_EQ(exprCreateS(&sortKey), 0);
+        ASSERT_EQ(exprAddS(own->code, int32_t(own->codeLength), own->resultType, own->resultSize, 1, &sortKey), 0);
+        FreeCompiledExpression(own);
+        testkit::ChooseFile(out);
     });
-    EXPECT_EQ(RunExportFileDialog(join_, &spec, kExportFoundSetThere | kExportChooseFoundSet), 0);
+    EXPECT_EQ(RunExportFileDialog(join_, &spec, kExportFoundSetThere | kExportChooseFoundSet), 1);
     exprDelS(sortKey);
     sortKey = nullptr;
     EXPECT_EQ(testkit::PendingResponses(), 0u);
     EXPECT_EQ(boxes, (std::vector<size_t>{0, 1, 2, 3}));
-    ASSERT_EQ(Boxes().size(), 3u);
+    ASSERT_EQ(Boxes().size(), 4u);
     EXPECT_NE(Boxes()[0].find("lies on a server connection"), std::string::npos) << Boxes()[0];
     EXPECT_NE(Boxes()[1].find("from one table"), std::string::npos) << Boxes()[1];
     EXPECT_NE(Boxes()[2].find("sort uses fields of another table"), std::string::npos) << Boxes()[2];
-    EXPECT_FALSE(Exists(out));
+    EXPECT_NE(Boxes()[3].find("not carried"), std::string::npos) << Boxes()[3];
+    EXPECT_EQ(spec.rows.size(), 1u);
+    EXPECT_EQ(spec.rows.empty() ? kFieldNone : spec.rows[0].source, MakeFieldID(2, 1));
 }
 
 } // namespace
