@@ -239,13 +239,14 @@ TEST_F(ConnectionsTest, ServersCategoriesConnectAndDisconnect) {
 // A database-file driver: its data files stand in the folder list; a
 // double click connects to one, which is marked open and lists its
 // tables; Disconnect marks it a data file again; a typed name of the
-// driver's extension connects as well; another type takes the data files
-// out of the list.
+// driver's extension connects as well; another folder shows its own data
+// files; another type takes the data files out of the list.
 struct ConnDatabaseSeen {
     bool databaseView = false;
     LRESULT markBefore = 0, markOpen = 0, markAfter = 0, textFile = 0, afterOtherType = 0;
     std::string name, location;
     LRESULT connections = 0, connectionsAfter = 0, typedConnections = 0;
+    std::vector<LRESULT> otherFolder;
     std::vector<std::string> tables, tablesAfter;
     bool disconnectOn = false;
 };
@@ -257,6 +258,8 @@ TEST_F(ConnectionsTest, ADataFileInTheFolderListConnects) {
     fs::create_directories(dir);
     std::ofstream(dir / "shop.tdb") << "db";
     std::ofstream(dir / "notes.txt") << "text";
+    fs::create_directories(dir / "more");
+    std::ofstream(dir / "more" / "two.tdb") << "db";
     SetDataDirectory(dir.string().c_str());
     g_connDatabase = ConnDatabaseSeen{};
     testkit::Respond("the open dialog: a database file", [] {
@@ -286,8 +289,14 @@ TEST_F(ConnectionsTest, ADataFileInTheFolderListConnects) {
         testkit::PumpUntilIdle();
         s.typedConnections = SendDlgItemMessageA(ConnDialog(), kConnectionBox, CB_GETCOUNT, 0, 0);
         ConnNotify(kDisconnectButton, BN_CLICKED);
+        // Another folder: its data files in place of the first one's.
+        SendMessageA(folders, LB_SETCURSEL,
+                     WPARAM(SendMessageA(folders, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM("[more]"))), 0);
+        ConnNotify(lst2, LBN_DBLCLK);
+        testkit::PumpUntilIdle();
+        s.otherFolder = {ConnFolderMark("two.tdb"), ConnFolderMark("shop.tdb")};
         ConnChooseType("Test server");
-        s.afterOtherType = ConnFolderMark("shop.tdb");
+        s.afterOtherType = ConnFolderMark("two.tdb");
         testkit::PressButton(IDCANCEL);
     });
     EXPECT_EQ(Run(), 0);
@@ -307,6 +316,7 @@ TEST_F(ConnectionsTest, ADataFileInTheFolderListConnects) {
     EXPECT_EQ(s.connectionsAfter, 0);
     EXPECT_TRUE(s.tablesAfter.empty());
     EXPECT_EQ(s.typedConnections, 1);
+    EXPECT_EQ(s.otherFolder, (std::vector<LRESULT>{LRESULT(kDataFileMark), -1}));
     EXPECT_EQ(s.afterOtherType, -1);
     // The connection: the separator, the folder, the database.
     const std::string source = "\\" + dir.string() + "\\shop.tdb";
