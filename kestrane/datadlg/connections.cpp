@@ -376,8 +376,14 @@ int32_t FolderOpened(OpenFileDialogState *state) {
     HWND list = Item(state, lst2);
     const LRESULT at = SendMessageA(list, LB_GETCURSEL, 0, 0);
     const int32_t kind = GetSelectedFolderKind(state);
-    if (at < 0 || kind == 0)
+    if (at < 0)
         return 0;
+    if (kind == 0) {
+        // A folder: the system dialog goes there, and it becomes the data
+        // directory.
+        PostMessageA(state->dialog, kMsgTakeLocation, 0, 0);
+        return 0;
+    }
     if (kind == 1)
         return 1; // the open database already
     const std::string name = Lower(ListText(list, at));
@@ -510,13 +516,16 @@ int32_t Connect(OpenFileDialogState *state) {
                     state->categoryPath.empty() || category.empty() ? category : state->categoryPath + "\\" + category;
                 source += separator + path;
             }
-        } else {
+        } else if (flags & kConnFileLocation) {
             char data[kSourceNameLength + 1] = {};
             GetDataDirectory(data, sizeof data);
             std::string location = data;
             while (!location.empty() && (location.back() == '\\' || location.back() == '/'))
                 location.pop_back();
             source = separator + location;
+        } else {
+            HWND list = Item(state, kCategoryList);
+            source = separator + Unbracketed(ListText(list, SendMessageA(list, LB_GETCURSEL, 0, 0)));
         }
         ConnectionRecord model{};
         model.kind = d->kind;
@@ -949,24 +958,11 @@ int32_t ConnectionOk(OpenFileDialogState *state, const char *name) {
     return 1;
 }
 
-void CheckConnectionAgainstName(OpenFileDialogState *state, ConnectionRecord *record) {
-    if (!state)
-        return;
-    char name[kSourceNameLength + 1] = {};
-    GetDlgItemTextA(state->dialog, edt1, name, sizeof name);
-    if (name[0] == 0 || std::strcmp(name, "*") == 0)
-        return;
-    char data[kSourceNameLength + 1] = {};
-    GetDataDirectory(data, sizeof data);
-    if (!record || !std::strstr(record->source, data))
-        PostCommand(state, kConnectButton, BN_CLICKED);
-}
-
 void TakeLocationAsDataDirectory(OpenFileDialogState *state) {
     if (!state)
         return;
-    char location[kSourceNameLength + 1] = {};
-    GetDlgItemTextA(state->dialog, kLocationText, location, sizeof location);
-    if (location[0])
-        SetDataDirectory(location);
+    char folder[kSourceNameLength + 1] = {};
+    GetDlgItemTextA(state->dialog, stc1, folder, sizeof folder);
+    if (folder[0])
+        SetDataDirectory(folder);
 }

@@ -3,7 +3,9 @@
 // server (101) and the table list of a connection (103). These controls
 // take the place of the file and folder lists while the chosen type is a
 // server driver (connection flag bit 0); the location text (270) then says
-// where the dialog stands.
+// where the dialog stands. A database-file driver (bit 2) keeps the folder
+// list, where its data files stand, with the connection box (100) and the
+// table list in place of the drives and the files.
 //
 // The drivers list servers, categories and tables through an item request:
 // its first member is the callback the driver calls with each name
@@ -32,9 +34,8 @@ enum : int {
 
 // Dialog messages of the connection commands.
 enum : UINT {
-    kMsgDataFiles = 1924,      // to the folder list: wParam the type line, lParam 1 add the data files, else remove
-    kMsgTakeLocation = 1929,   // the location text becomes the data directory
-    kMsgCheckConnection = 900, // posted by OK for file-location drivers: lParam the record or 0
+    kMsgDataFiles = 1924,    // to the folder list: wParam the type line, lParam 1 add the data files, else remove
+    kMsgTakeLocation = 1929, // the folder shown becomes the data directory
 };
 
 // Messages.
@@ -53,7 +54,6 @@ enum : uint32_t {
     kConnServerList = 0x1,
     kConnFileLocation = 0x2,
     kConnDatabaseFile = 0x4,
-    kConnSplitNames = 0x8,
 };
 uint32_t ConnectionFlags(const DriverInfo &driver);
 // The server-kind word: bit 3, the driver lists its categories itself.
@@ -87,11 +87,8 @@ int32_t ConnectionCommand(OpenFileDialogState *state, int id, HWND control, int 
 // OK in the server view (before the system dialog sees it): -1 when the
 // chosen type is no connection driver, else as ConnectionCommand.
 int32_t ConnectionOk(OpenFileDialogState *state, const char *name);
-// Posted command 900: Connect unless the record already stands for the
-// data directory.
-void CheckConnectionAgainstName(OpenFileDialogState *state, ConnectionRecord *record);
-// Message 1929: the location text becomes the data directory (never the
-// process's current directory).
+// Message 1929: the folder the dialog shows becomes the data directory
+// (never the process's current directory).
 void TakeLocationAsDataDirectory(OpenFileDialogState *state);
 
 // A database-file driver (connection flag bit 2) keeps its tables inside

@@ -282,9 +282,6 @@ UINT_PTR FileDialogHookCommon(HWND dialog, UINT message, WPARAM wParam, LPARAM l
     case kMsgTakeLocation:
         TakeLocationAsDataDirectory(state);
         return 1;
-    case kMsgCheckConnection:
-        CheckConnectionAgainstName(state, reinterpret_cast<ConnectionRecord *>(lParam));
-        return 1;
     default:
         return 0;
     }

@@ -247,6 +247,7 @@ struct ConnDatabaseSeen {
     std::string name, location;
     LRESULT connections = 0, connectionsAfter = 0, typedConnections = 0;
     std::vector<LRESULT> otherFolder;
+    std::string dataDirectory;
     std::vector<std::string> tables, tablesAfter;
     bool disconnectOn = false;
 };
@@ -295,6 +296,9 @@ TEST_F(ConnectionsTest, ADataFileInTheFolderListConnects) {
         ConnNotify(lst2, LBN_DBLCLK);
         testkit::PumpUntilIdle();
         s.otherFolder = {ConnFolderMark("two.tdb"), ConnFolderMark("shop.tdb")};
+        char data[300] = {};
+        GetDataDirectory(data, sizeof data);
+        s.dataDirectory = data;
         ConnChooseType("Test server");
         s.afterOtherType = ConnFolderMark("two.tdb");
         testkit::PressButton(IDCANCEL);
@@ -317,6 +321,7 @@ TEST_F(ConnectionsTest, ADataFileInTheFolderListConnects) {
     EXPECT_TRUE(s.tablesAfter.empty());
     EXPECT_EQ(s.typedConnections, 1);
     EXPECT_EQ(s.otherFolder, (std::vector<LRESULT>{LRESULT(kDataFileMark), -1}));
+    EXPECT_EQ(fs::path(s.dataDirectory), dir / "more"); // the folder opened is the data directory
     EXPECT_EQ(s.afterOtherType, -1);
     // The connection: the separator, the folder, the database.
     const std::string source = "\\" + dir.string() + "\\shop.tdb";
