@@ -36,7 +36,6 @@ namespace {
 constexpr LRESULT kConnectionItemBase = 0x10000;
 constexpr int32_t kStrPathSeparator = 32701; // the separator of a connection's source text
 constexpr int32_t kStrServerSuffix = 38012;  // a server entry is cut before it
-constexpr int32_t kAcceptListing = 10;       // accept state while a listing runs
 constexpr size_t kCategoryRoom = 261;
 constexpr char kUpEntry[] = "[ .. ]";
 
@@ -953,8 +952,25 @@ int32_t ConnectionOk(OpenFileDialogState *state, const char *name) {
         ShowMessageById(kMsgBadTableName, MB_OK | MB_ICONEXCLAMATION, table, d->displayName, rc);
         return 1;
     }
-    // A valid name of a table on the connection: opening it through the
-    // dialog is not offered yet, so the dialog stays as it is.
+    // Taking the table: its name goes to the dialog's name buffer and is
+    // opened on the connection; the name field then holds an empty
+    // temporary file (removed when the dialog ends), so that the system
+    // dialog closes with the next OK, which the accept state takes without
+    // checks.
+    if (!state->name)
+        return 1;
+    char folder[kSourceNameLength + 1] = {}, placeholder[kSourceNameLength + 1] = {};
+    if (!GetTempPathA(sizeof folder, folder) || !GetTempFileNameA(folder, "kst", 0, placeholder))
+        return 1;
+    state->placeholder = placeholder;
+    std::strcpy(state->name, table);
+    if (AcceptChosenName(state) != 0)
+        return 1;
+    if (state->acceptState != kAcceptRefuseOnce)
+        state->acceptState = kAcceptTakeNext;
+    state->lastAccepted = table;
+    SetDlgItemTextA(state->dialog, edt1, placeholder);
+    PostCommand(state, IDOK, BN_CLICKED);
     return 1;
 }
 

@@ -219,7 +219,7 @@ std::vector<FieldDescriptor> Descriptors(AJoin *join, const std::vector<FieldID>
 
 // The checks of a confirmed name: 0 to accept, 1 to keep the dialog open.
 int32_t CheckExport(HWND dialog, ExportDialogState *s) {
-    if (s->acceptState == 99 || s->acceptState == 1)
+    if (s->acceptState == kAcceptRefuseOnce || s->acceptState == kAcceptTakeNext)
         return AcceptChosenName(s);
     s->recordChoice = IsDlgButtonChecked(dialog, kExportFoundSet) == BST_CHECKED ? 1 : 0;
     std::vector<FieldID> fields = ChosenFields(dialog);

@@ -148,7 +148,7 @@ void EnableConfigure(OpenFileDialogState *state) {
 int32_t FileDialogCommand(OpenFileDialogState *state, int id, HWND control, int code) {
     if (!state || !state->dialog || !control)
         return 1;
-    if (state->acceptState == 1)
+    if (state->acceptState == kAcceptTakeNext)
         return 0;
     const HWND dialog = state->dialog;
     if (const int32_t handled = ConnectionCommand(state, id, control, code); handled >= 0)

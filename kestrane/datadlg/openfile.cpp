@@ -19,6 +19,7 @@
 #include "kestrane/winmgr/docopen.h"
 #include "kestrane/winmgr/helpers.h"
 #include "platform/kernel/clock.h"
+#include "platform/kernel/file.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
@@ -377,6 +378,8 @@ int32_t RunOpenFileDialog(int32_t driverCount, const DriverInfo *drivers, uint32
         name[0] = 0;
         ok = RunOpenFileNameDialog(&ofn);
     }
+    if (!state.placeholder.empty())
+        DeleteFileA(state.placeholder.c_str());
     if (!ok) {
         SetDialogCancelMarker();
         return 0;

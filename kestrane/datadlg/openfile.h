@@ -51,6 +51,16 @@ enum : int32_t {
     kMsgNameTooLong = 32936,
 };
 
+// Accept states of a file dialog: the next accept taken without checks
+// (and then taken), a category listing under way, the next accept
+// refused with the last accepted name put back.
+enum : int32_t {
+    kAcceptTakeNext = 1,
+    kAcceptTaken = 2,
+    kAcceptListing = 10,
+    kAcceptRefuseOnce = 99,
+};
+
 // The cancel marker on the main frame: property atom value 34.
 constexpr int kCancelMarkerAtom = 34;
 // The help contexts of the dialog by its title.
@@ -88,6 +98,9 @@ struct OpenFileDialogState {
     int32_t connectionBoxKey = -1;
     std::string chosenDatabase;
     WNDPROC folderListProc = nullptr; // the folder list's own procedure
+    // The empty file named in the name field so that the system dialog
+    // closes after a table of a connection was taken (removed afterwards).
+    std::string placeholder;
 
     OpenFileDialogState() = default;
     OpenFileDialogState(const OpenFileDialogState &) = delete;

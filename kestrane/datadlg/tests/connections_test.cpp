@@ -20,6 +20,7 @@
 #include "kestrane/dbcore/tests/library_fixture.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/resources.h"
+#include "platform/kernel/file.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/commdlg.h"
@@ -328,6 +329,40 @@ TEST_F(ConnectionsTest, ADataFileInTheFolderListConnects) {
     ConnectionRecord *c = ConnRecordOf(source.c_str());
     ASSERT_NE(c, nullptr) << source;
     EXPECT_EQ(c->login, nullptr);
+}
+
+// OK on a table of the connection opens it there and ends the dialog with
+// it: the result is the table, on the connection.
+TEST_F(ConnectionsTest, ATableOfTheConnectionIsTheDialogsResult) {
+    testkit::Respond("the open dialog: a table on a server", [] {
+        ConnChooseType("Test server");
+        HWND servers = GetDlgItem(ConnDialog(), kServerBox);
+        SendMessageA(servers, CB_SETCURSEL, 0, 0);
+        ConnNotify(kServerBox, CBN_SELCHANGE);
+        ConnOpenCategory(2); // "Stock": connected
+        ConnPressOk("orders"); // the dialog ends with the OK this posts
+    });
+    ATableSource source{};
+    source.driverIndex = -1;
+    ConnectionRecord *connection = nullptr;
+    EXPECT_EQ(RunOpenFileDialog(count_, drivers_, kTypesAllFiles | 0x3, &source, &connection), 1);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    EXPECT_EQ(source.driverIndex, driver_);
+    EXPECT_NE(source.table, nullptr);
+    ASSERT_NE(source.connection, nullptr);
+    EXPECT_STREQ(source.connection->source, "alpha\\Stock");
+    EXPECT_EQ(connection, source.connection);
+    EXPECT_EQ(source.connection->useCount, 1); // the open table's use
+    EXPECT_EQ(CloseTableSource(&source), 0);
+    EXPECT_EQ(source.connection->useCount, 0);
+    // The file that let the system dialog close is gone.
+    char folder[300] = {};
+    GetTempPathA(sizeof folder, folder);
+    WIN32_FIND_DATAA found{};
+    HANDLE left = FindFirstFileA((std::string(folder) + "/kst*.tmp").c_str(), &found);
+    EXPECT_TRUE(left == INVALID_HANDLE_VALUE || left.Value() == 0) << found.cFileName;
+    if (left != INVALID_HANDLE_VALUE && left.Value() != 0)
+        FindClose(left);
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // database-file driver (kind 19, its databases the files "*.tdb") for the
 // file dialogs' connection commands, and a driver that copies on the
 // server (kind 10) for the export's server-copy rules. It keeps no tables of its
-// own: CreateTable and CreateQuery are there only to be offered (they
+// own but "orders" (two number fields, no records), which opens on any
+// login; CreateTable and CreateQuery are there only to be offered (they
 // answer kLoginRefused). It answers what the dialogs ask of a server
 // driver:
 //
@@ -37,6 +38,7 @@ namespace {
 constexpr int32_t kLoginRefused = -7001;
 constexpr int32_t kKindDatabaseFile = 19;
 constexpr int32_t kBadName = -2010;
+constexpr int32_t kNoTable = -1001;
 constexpr char kMarker[] = "\\"; // between the server and the category
 
 struct ItemRequest {
@@ -152,6 +154,37 @@ int32_t ChkFldName(int32_t, DrvArg, int32_t, char *name, DrvArg, DrvArg) {
 
 int32_t FldNmConvert(int32_t, DrvArg, char *) { return 0; }
 
+// "orders" opens on a login (any location before it): two number
+// fields, no records.
+struct Table {
+    TableHandle head;
+    FieldDescriptor fields[2];
+};
+
+int32_t OpenTable(void *login, const char *path, TableHandle **table, OpenOptions *, HMODULE) {
+    const std::string name = path ? path : "";
+    const size_t cut = name.rfind('\\');
+    if (!login || !table || (cut == std::string::npos ? name : name.substr(cut + 1)) != "orders")
+        return kNoTable;
+    auto *t = new Table{};
+    for (int i = 0; i < 2; ++i) {
+        std::strcpy(t->fields[i].name, i == 0 ? "ORDNO" : "TOTAL");
+        t->fields[i].type = kFieldNumber;
+        t->fields[i].width = 8;
+    }
+    t->head.fieldCount = 2;
+    t->head.fields = t->fields;
+    t->head.recordSize = 64;
+    std::strcpy(t->head.tableName, "orders");
+    *table = &t->head;
+    return 0;
+}
+
+int32_t CloseTable(TableHandle *table) {
+    delete reinterpret_cast<Table *>(table);
+    return 0;
+}
+
 int32_t CreateTable(void *, const char *, int32_t, const FieldDescriptor *, TableHandle **, OpenOptions *, HMODULE) {
     return kLoginRefused;
 }
@@ -173,6 +206,8 @@ DriverVector MakeVector() {
     v.GetTables = GetTables;
     v.ChkFldName = ChkFldName;
     v.FldNmConvert = FldNmConvert;
+    v.OpenTable = OpenTable;
+    v.CloseTable = CloseTable;
     v.CreateTable = CreateTable;
     v.CreateQuery = CreateQuery;
     return v;
