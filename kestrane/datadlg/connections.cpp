@@ -89,14 +89,19 @@ std::string EntryText(HWND control, LRESULT at, bool combo) {
 std::string ListText(HWND list, LRESULT at) { return EntryText(list, at, false); }
 std::string ComboText(HWND box, LRESULT at) { return EntryText(box, at, true); }
 
-// The connection of a server-box item, with its driver; null for a server.
+// The connection of a server-box item, with its driver; null for a server
+// and for a connection no longer on the library's list.
 ConnectionRecord *ConnectionOfItem(const OpenFileDialogState *state, LRESULT data, int32_t *driver = nullptr) {
     if (data < kConnectionItemBase || size_t(data - kConnectionItemBase) >= state->connectionItems.size())
         return nullptr;
     const auto &item = state->connectionItems[size_t(data - kConnectionItemBase)];
-    if (driver)
-        *driver = item.second;
-    return item.first;
+    for (ConnectionRecord *c = GetConnectionList(); c && item.first; c = c->next)
+        if (c == item.first) {
+            if (driver)
+                *driver = item.second;
+            return c;
+        }
+    return nullptr;
 }
 
 // The server chosen in the server box: its text, cut before the suffix

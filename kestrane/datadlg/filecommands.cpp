@@ -18,6 +18,7 @@
 #include "platform/user/commdlg.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/user.h"
+#include "zvsqry01/connect.h"
 #include "zvsqry01/driverinfo.h"
 
 namespace {
@@ -166,10 +167,12 @@ int32_t FileDialogCommand(OpenFileDialogState *state, int id, HWND control, int 
     }
     case IDCANCEL:
         if (code == BN_CLICKED) {
-            // A layout read for a text file goes with the dialog.
+            // A layout read for a text file goes with the dialog, and so do
+            // the idle connections beyond the few kept.
             FreeFixedLayout(state->fixedOptions.layout);
             state->fixedOptions.layout = nullptr;
             state->fixedOptions.entries = 0;
+            CloseExtraConnections(kConnKeep);
         }
         return 0;
     case edt1:
