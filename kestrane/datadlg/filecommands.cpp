@@ -17,6 +17,7 @@
 #include "platform/kernel/file.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/controls/controls.h"
+#include "platform/user/dialog.h"
 #include "platform/user/user.h"
 #include "zvsqry01/connect.h"
 #include "zvsqry01/driverinfo.h"
