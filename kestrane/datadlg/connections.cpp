@@ -369,8 +369,10 @@ void UnmarkOpenDatabaseEntry(OpenFileDialogState *state) {
             SendMessageA(list, LB_SETITEMDATA, WPARAM(i), kDataFileMark);
 }
 
+// Where the dialog stands: the folder (as it is spelt: names of this file
+// system keep their case) and the database's name in lower case.
 void ShowLocationOfDatabase(OpenFileDialogState *state, const std::string &name) {
-    SetLocation(state, Lower(ShownFolder(state) + name));
+    SetLocation(state, ShownFolder(state) + Lower(name));
 }
 
 // A double click in the folder list of a database-file driver: a data
