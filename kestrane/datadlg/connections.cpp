@@ -46,19 +46,21 @@ constexpr char kUpEntry[] = "[ .. ]";
 // driver's folders (with its data files), the tables of the database and
 // the connections.
 enum class View { Files, Servers, Database };
-constexpr int kViewControls[] = {lst1,          lst2,          stc1,       stc4,           cmb2,
-                                 kServerBox,    kCategoryList, kTableList, kConnectButton, kDisconnectButton,
+constexpr int kFoldersLabel = stc5, kServersLabel = 127;
+constexpr int kViewControls[] = {kFoldersLabel, kServersLabel, lst1,           lst2,
+                                 stc1,          stc4,          cmb2,           kServerBox,
+                                 kCategoryList, kTableList,    kConnectButton, kDisconnectButton,
                                  kLocationText, kConnectionBox};
 bool ShownIn(int id, View view) {
     switch (view) {
     case View::Files:
-        return id == lst1 || id == lst2 || id == stc1 || id == stc4 || id == cmb2;
+        return id == lst1 || id == lst2 || id == stc1 || id == stc4 || id == cmb2 || id == kFoldersLabel;
     case View::Servers:
         return id == kServerBox || id == kCategoryList || id == kTableList || id == kConnectButton ||
-               id == kDisconnectButton || id == kLocationText;
+               id == kDisconnectButton || id == kLocationText || id == kServersLabel;
     case View::Database:
         return id == lst2 || id == stc1 || id == kTableList || id == kConnectButton || id == kDisconnectButton ||
-               id == kLocationText || id == kConnectionBox;
+               id == kLocationText || id == kConnectionBox || id == kFoldersLabel;
     }
     return false;
 }
