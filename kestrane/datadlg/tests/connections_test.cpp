@@ -339,7 +339,7 @@ TEST_F(ConnectionsTest, ATableOfTheConnectionIsTheDialogsResult) {
         HWND servers = GetDlgItem(ConnDialog(), kServerBox);
         SendMessageA(servers, CB_SETCURSEL, 0, 0);
         ConnNotify(kServerBox, CBN_SELCHANGE);
-        ConnOpenCategory(2); // "Stock": connected
+        ConnOpenCategory(2);   // "Stock": connected
         ConnPressOk("orders"); // the dialog ends with the OK this posts
     });
     ATableSource source{};
@@ -363,6 +363,74 @@ TEST_F(ConnectionsTest, ATableOfTheConnectionIsTheDialogsResult) {
     EXPECT_TRUE(left == INVALID_HANDLE_VALUE || left.Value() == 0) << found.cFileName;
     if (left != INVALID_HANDLE_VALUE && left.Value() != 0)
         FindClose(left);
+}
+
+// The item callbacks the drivers call: a server into a combo box (only
+// names that pass the filter; a groupware driver's at the top, each with its
+// index as data) or as an edit field's text; a category into a list at the
+// request's index, the current one remembered.
+struct ConnItemsSeen {
+    std::vector<std::string> servers, categories;
+    std::vector<LRESULT> serverData;
+    std::string edit, current;
+    int32_t currentKey = -2;
+};
+ConnItemsSeen g_connItems;
+
+TEST_F(ConnectionsTest, ItemCallbacksFillTheirControls) {
+    static std::vector<DriverInfo> drivers;
+    drivers.assign(drivers_, drivers_ + count_);
+    drivers[size_t(driver_)].kind = kDriverKindGroupware; // names go to the top
+    g_connItems = ConnItemsSeen{};
+    testkit::Respond("the open dialog: item callbacks", [this] {
+        ConnItemsSeen &s = g_connItems;
+        OpenFileDialogState *state = OpenDialogStateOf(ConnDialog());
+        ASSERT_NE(state, nullptr);
+        DialogItemRequest request;
+        request.control = GetDlgItem(ConnDialog(), kServerBox);
+        request.filter = "b";
+        for (const char *name : {"alpha", "beta", "bravo"})
+            EXPECT_EQ(AddServerItem(name, &request), 0);
+        AppState().driverTable = drivers.data();
+        request.driver = driver_;
+        request.filter.clear();
+        EXPECT_EQ(AddServerItem("gamma", &request), 0);
+        AppState().driverTable = drivers_;
+        HWND box = request.control;
+        for (LRESULT i = 0; i < SendMessageA(box, CB_GETCOUNT, 0, 0); ++i) {
+            char text[64] = {};
+            SendMessageA(box, CB_GETLBTEXT, WPARAM(i), LPARAM(text));
+            s.servers.push_back(text);
+            s.serverData.push_back(SendMessageA(box, CB_GETITEMDATA, WPARAM(i), 0));
+        }
+        DialogItemRequest edit;
+        edit.control = GetDlgItem(ConnDialog(), edt1);
+        EXPECT_EQ(AddServerItem("delta", &edit), 0);
+        s.edit = ConnControlText(edt1);
+
+        DialogItemRequest categories;
+        categories.control = GetDlgItem(ConnDialog(), kCategoryList);
+        categories.state = state;
+        categories.current = "Two";
+        categories.data = 3u << 16;
+        for (const char *name : {"One", "Two"})
+            EXPECT_EQ(AddCategoryItem(name, &categories), 0);
+        categories.index = 0;
+        EXPECT_EQ(AddCategoryItem("Zero", &categories), 0);
+        s.categories = ConnListRows(kCategoryList);
+        s.current = state->currentCategory;
+        s.currentKey = state->categoryKey;
+        EXPECT_EQ(AddCategoryItem(nullptr, &categories), 1);
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
+    const ConnItemsSeen &s = g_connItems;
+    EXPECT_EQ(s.servers, (std::vector<std::string>{"gamma", "beta", "bravo"}));
+    EXPECT_EQ(s.serverData, (std::vector<LRESULT>{0, 0, 1})); // the index each got when added
+    EXPECT_EQ(s.edit, "delta");
+    EXPECT_EQ(s.categories, (std::vector<std::string>{"Zero", "One", "Two"}));
+    EXPECT_EQ(s.current, "Two");
+    EXPECT_EQ(s.currentKey, 1); // its index when it was added
 }
 
 } // namespace
