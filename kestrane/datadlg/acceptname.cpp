@@ -25,13 +25,10 @@
 
 namespace {
 
-constexpr int32_t kAcceptRefuseOnce = 99;
 constexpr uint32_t kTextOptionsFixed = 1, kTextOptionsDelimited = 2; // DriverInfo::textOptionsKind
 // Dialogs with any of these flags make or name a table: a fixed-length
 // layout is then asked for the file to be written.
 constexpr uint32_t kFlagsLayoutForExport = 0x1D100000u;
-constexpr int32_t kAcceptTakeNext = 1;
-constexpr int32_t kAcceptTaken = 2;
 constexpr int32_t kMsgOpenCodes = -9995;
 constexpr int32_t kCodeNotFound = -1001;
 constexpr int32_t kCodeStillLocked = -5006;

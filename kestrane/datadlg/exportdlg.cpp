@@ -8,10 +8,12 @@
 #include <string>
 
 #include "kestrane/datadlg/filetypes.h"
+#include "kestrane/datadlg/formatcode.h"
 #include "kestrane/datadlg/openfile.h"
 #include "kestrane/datadlg/savefile.h"
 #include "kestrane/datadlg/textlayout.h"
 #include "kestrane/dialogs/dialog_procs.h"
+#include "kestrane/find/stored_finds.h"
 #include "kestrane/dialogs/field_lists.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
@@ -20,6 +22,8 @@
 #include "platform/user/controls/controls.h"
 #include "platform/user/user.h"
 #include "zvsqry01/driverinfo.h"
+#include "zvsqry01/join.h"
+#include "zvsqry01/xapi.h"
 
 namespace {
 
@@ -29,8 +33,11 @@ constexpr uint32_t kTextKindFixed = 1; // DriverInfo::textOptionsKind: fixed-len
 constexpr uint32_t kNoFieldLimit = 0xFFFF;
 constexpr int kNameRoom = 256;
 // Types of the export dialog: drivers that create tables, of both file
-// classes.
+// classes; the drivers that copy on the server too when the document has
+// a table they can copy from.
 constexpr uint32_t kExportFileTypeFlags = 0x14000003u;
+constexpr uint32_t kTypesServerCopy = 0x100000u;
+constexpr int32_t kCapabilityServerQuery = 65;
 
 struct ExportDialogState : OpenFileDialogState {
     AJoin *join = nullptr;
@@ -135,6 +142,72 @@ void Initialise(HWND dialog, ExportDialogState *s) {
     EnableWindow(GetDlgItem(dialog, kExportFoundSet), foundSet ? TRUE : FALSE);
 }
 
+const DriverInfo *DriverAt(int32_t index) {
+    const AppStateBlock &app = AppState();
+    return app.driverTable && index >= 0 && index < app.driverCount ? &app.driverTable[index] : nullptr;
+}
+
+// A driver on a connection carries the server-copy mark: its tables can be
+// copied on their server.
+bool CarriesServerCopyMark(const DriverInfo *driver) { return driver && driver->options != 0; }
+
+// Whether a table of the join lies on a driver with the server-copy mark
+// that takes queries: then the types that copy on the server are offered.
+bool HasServerCopySource(AJoin *join) {
+    for (uint16_t i = 1; i <= JoinGetTableCount(join); ++i) {
+        const ATableDescriptor *t = JoinGetTable(join, i);
+        if (t && CarriesServerCopyMark(DriverAt(t->driverIndex)) &&
+            XIsSupported(t->driverIndex, kCapabilityServerQuery))
+            return true;
+    }
+    return false;
+}
+
+// An export copied on the server: the fields come from one table on a
+// driver with the server-copy mark, and a found set exported there may be
+// sorted and found on that table alone. 0 when the rules hold, else the
+// message told.
+int32_t CheckServerCopyExport(const ExportDialogState *s, const std::vector<FieldID> &fields) {
+    const TableID table = FieldTable(fields.front());
+    const char *name = JoinGetTableName(s->join, table);
+    int32_t message = 0;
+    for (FieldID f : fields)
+        if (FieldTable(f) != table)
+            message = kMsgExportServerOneTable;
+    const ATableDescriptor *t = JoinGetTable(s->join, table);
+    if (!message && (!t || !CarriesServerCopyMark(DriverAt(t->driverIndex))))
+        message = kMsgExportServerNeedsConnection;
+    int32_t inFind = 0, inSort = 0;
+    if (!message && s->recordChoice == 1 && FoundSetReferencedTables(s->join, &inFind, &inSort)) {
+        if (inSort == -1)
+            message = kMsgExportSortSeveralTables;
+        else if (inSort != 0 && inSort != int32_t(table))
+            message = kMsgExportSortOtherTable;
+        else if (inFind == -1)
+            message = kMsgExportFindSeveralTables;
+        else if (inFind != 0 && inFind != int32_t(table))
+            message = kMsgExportFindOtherTable;
+    }
+    if (message)
+        ShowMessageById(message, MB_OK | MB_ICONEXCLAMATION, name ? name : "");
+    return message;
+}
+
+// Found records copied on the server: a sort of the found set, or one the
+// find carries, is not carried along; the user is told and the export
+// goes on.
+void WarnSortNotCarried(const ExportDialogState *s) {
+    const StoredFindHooks &h = StoredFindServices();
+    uint16_t findNumber = 0;
+    const KeyExpression *key = nullptr;
+    TableID main = 0;
+    if (!h.foundSet || !h.foundSet(s->join, &findNumber, &key, &main))
+        return;
+    const StoredFind *find = findNumber ? JoinStoredFind(s->join, findNumber) : nullptr;
+    if (key || (find && find->sortKey))
+        ShowMessageById(kMsgExportSortNotCarried, MB_OK | MB_ICONINFORMATION);
+}
+
 // The field entries of the join behind fields, as descriptors.
 std::vector<FieldDescriptor> Descriptors(AJoin *join, const std::vector<FieldID> &fields) {
     std::vector<FieldDescriptor> out;
@@ -146,7 +219,7 @@ std::vector<FieldDescriptor> Descriptors(AJoin *join, const std::vector<FieldID>
 
 // The checks of a confirmed name: 0 to accept, 1 to keep the dialog open.
 int32_t CheckExport(HWND dialog, ExportDialogState *s) {
-    if (s->acceptState == 99 || s->acceptState == 1)
+    if (s->acceptState == kAcceptRefuseOnce || s->acceptState == kAcceptTakeNext)
         return AcceptChosenName(s);
     s->recordChoice = IsDlgButtonChecked(dialog, kExportFoundSet) == BST_CHECKED ? 1 : 0;
     std::vector<FieldID> fields = ChosenFields(dialog);
@@ -154,7 +227,12 @@ int32_t CheckExport(HWND dialog, ExportDialogState *s) {
         ShowMessageById(kMsgExportNoField, MB_OK | MB_ICONEXCLAMATION);
         return 1;
     }
-    const DriverInfo *driver = SelectedDriver(s);
+    // A copy on the server takes every field as it is; its own rules hold.
+    const FileTypeEntry *type = SelectedFileType(s);
+    const bool serverCopy = type && type->kind == kTypeServerCopyDriver;
+    if (serverCopy && CheckServerCopyExport(s, fields) != 0)
+        return 1;
+    const DriverInfo *driver = serverCopy ? nullptr : SelectedDriver(s);
     if (driver) {
         std::vector<uint16_t> types;
         for (FieldID f : fields)
@@ -199,6 +277,8 @@ int32_t CheckExport(HWND dialog, ExportDialogState *s) {
     }
     if (const int32_t refused = AcceptChosenName(s))
         return refused;
+    if (serverCopy && s->recordChoice == 1)
+        WarnSortNotCarried(s);
     s->fields = fields;
     return 0;
 }
@@ -286,7 +366,7 @@ int32_t RunExportFileDialog(AJoin *join, AExportSpec *spec, uint32_t recordChoic
         fixed.option = spec->fixed.option;
     }
     DialogRequest request;
-    request.typeFlags = kExportFileTypeFlags;
+    request.typeFlags = kExportFileTypeFlags | (HasServerCopySource(join) ? kTypesServerCopy : 0);
     request.title = kTitleExport;
     request.templates = kExportFileTemplates;
     request.defaultDriver = spec->targetDriver;

@@ -26,6 +26,13 @@ enum : int {
 enum : int32_t {
     kMsgExportTooManyFields = 32874,
     kMsgExportNoField = 32964,
+    kMsgExportServerNeedsConnection = 32956,
+    kMsgExportServerOneTable = 32957,
+    kMsgExportSortSeveralTables = 32958,
+    kMsgExportSortOtherTable = 32959,
+    kMsgExportFindSeveralTables = 32960,
+    kMsgExportFindOtherTable = 32961,
+    kMsgExportSortNotCarried = 32962,
     kMsgExportSomeUnsupported = 33368,
     kMsgExportNoneSupported = 33369,
 };

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@ namespace {
 constexpr int kLowMemoryNotice = 3; // HandleEmergencyMessages: the low-memory box
 constexpr uint32_t kModeBits = kMapImportTable | kMapImportDocument | kMapRestructure;
 constexpr int32_t kTextTransfer = 236, kTextNoMark = 238, kTextKey = 508;
+constexpr int32_t kTextMarkByName = 237, kTextMarkKey = 239;
 constexpr int32_t kTitleDocument = 243, kTitleRestructure = 244;
 constexpr int32_t kModeTexts[3] = {248, 249, 250};
 constexpr int32_t kModeOfItem[4] = {0, kImportModeAdd, kImportModeUpdate, kImportModeUpdateAdd};
@@ -610,6 +612,12 @@ bool Initialise(HWND dialog) {
     s.rows[s.slot] = s.map->entries;
     s.counts[s.slot] = s.map->entryCount;
     FillLists();
+    // The mark box: its items are the four marks, their index as data.
+    for (int32_t text : {kTextNoMark, kTextTransfer, kTextMarkByName, kTextMarkKey}) {
+        const LRESULT at = SendMessageA(Item(kMapMarkChoice), CB_ADDSTRING, 0, LPARAM(Text(text).c_str()));
+        if (at >= 0)
+            SendMessageA(Item(kMapMarkChoice), CB_SETITEMDATA, WPARAM(at), at);
+    }
     if (ModeIs(kMapImportTable)) {
         for (int i = 0; i < 3; ++i) {
             const LRESULT at = SendMessageA(Item(kMapMode), CB_ADDSTRING, 0, LPARAM(Text(kModeTexts[i]).c_str()));
@@ -752,6 +760,18 @@ void Command(int id, int code) {
         EnableWindow(Item(kMapByName), TRUE);
         EnableWindow(Item(kMapByPosition), TRUE);
         return;
+    case kMapMarkChoice:
+        // The chosen mark goes to the transfer list's focus row as its
+        // data, and the row is checked again as if its mark had changed.
+        if (code == CBN_SELENDOK) {
+            const LRESULT mark = SendMessageA(Item(kMapMarkChoice), CB_GETCURSEL, 0, 0);
+            const int32_t row = int32_t(ListSend(kMapTransfers, LB_GETCARETINDEX));
+            if (mark < 0 || row < 0 || row >= MapRowCount())
+                return;
+            ListSend(kMapTransfers, LB_SETITEMDATA, WPARAM(row), mark);
+            ListChanged(kMapTransfers);
+        }
+        return;
     case kMapMode:
         if (code == CBN_SELCHANGE) {
             const LRESULT at = SendMessageA(Item(kMapMode), CB_GETCURSEL, 0, 0);
@@ -863,6 +883,35 @@ void DrawMarkRow(const DRAWITEMSTRUCT &d, int32_t row, bool selected) {
     const int mode = SetBkMode(d.hDC, TRANSPARENT);
     DrawTextA(d.hDC, text.c_str(), int(text.size()), &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     SetBkMode(d.hDC, mode);
+}
+
+// An item of the mark box: its picture centred, or its text centred on the
+// bottom line when the picture cannot be loaded; the highlight colours when
+// selected.
+void DrawMarkChoice(const DRAWITEMSTRUCT &d, int32_t item, bool selected) {
+    struct Mark {
+        const char *picture; // a name, or an id made a resource name
+        int32_t text;
+    };
+    static const Mark kMarks[] = {{MAKEINTRESOURCEA(kPictureNoMark), kTextNoMark},
+                                  {MAKEINTRESOURCEA(kPictureTransfer), kTextTransfer},
+                                  {"impview_mapn", kTextMarkByName},
+                                  {"impview_key", kTextMarkKey}};
+    if (item >= int32_t(std::size(kMarks)))
+        return;
+    FillRect(d.hDC, &d.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    if (HBITMAP picture = LoadBitmapA(AppState().languageModule, kMarks[item].picture)) {
+        DrawPicture(d.hDC, picture, CentredIn(d.rcItem, PictureSize(picture), 0));
+        DeleteObject(picture);
+        return;
+    }
+    const std::string text = Text(kMarks[item].text);
+    RECT rc = d.rcItem;
+    const COLORREF oldColour = SetTextColor(d.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    const int mode = SetBkMode(d.hDC, TRANSPARENT);
+    DrawTextA(d.hDC, text.c_str(), int(text.size()), &rc, DT_CENTER | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX);
+    SetBkMode(d.hDC, mode);
+    SetTextColor(d.hDC, oldColour);
 }
 
 // A field row (lists 103 and 105): the text on the row's bottom line,
@@ -995,6 +1044,9 @@ void DrawItem(const DRAWITEMSTRUCT &d) {
     case kMapSources:
     case kMapTargets:
         DrawFieldRow(d, row, selected);
+        return;
+    case kMapMarkChoice:
+        DrawMarkChoice(d, row, selected);
         return;
     default:
         return;

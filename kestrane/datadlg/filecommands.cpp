@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "kestrane/datadlg/connections.h"
 #include "kestrane/datadlg/driveropts.h"
 #include "kestrane/datadlg/openfile.h"
 #include "kestrane/datadlg/tablesource.h"
@@ -16,7 +17,9 @@
 #include "platform/kernel/file.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/controls/controls.h"
+#include "platform/user/dialog.h"
 #include "platform/user/user.h"
+#include "zvsqry01/connect.h"
 #include "zvsqry01/driverinfo.h"
 
 namespace {
@@ -147,24 +150,30 @@ void EnableConfigure(OpenFileDialogState *state) {
 int32_t FileDialogCommand(OpenFileDialogState *state, int id, HWND control, int code) {
     if (!state || !state->dialog || !control)
         return 1;
-    if (state->acceptState == 1)
+    if (state->acceptState == kAcceptTakeNext)
         return 0;
     const HWND dialog = state->dialog;
+    if (const int32_t handled = ConnectionCommand(state, id, control, code); handled >= 0)
+        return handled;
     switch (id) {
     case IDOK: {
         if (code != BN_CLICKED || !IsWindowEnabled(control))
             return 0;
         const std::string name = Trimmed(ItemText(dialog, edt1));
+        if (const int32_t handled = ConnectionOk(state, name.c_str()); handled >= 0)
+            return handled;
         if (IsDriveName(name.c_str()))
             TakeDrive(dialog, name);
         return 0;
     }
     case IDCANCEL:
         if (code == BN_CLICKED) {
-            // A layout read for a text file goes with the dialog.
+            // A layout read for a text file goes with the dialog, and so do
+            // the idle connections beyond the few kept.
             FreeFixedLayout(state->fixedOptions.layout);
             state->fixedOptions.layout = nullptr;
             state->fixedOptions.entries = 0;
+            CloseExtraConnections(kConnKeep);
         }
         return 0;
     case edt1:
@@ -177,7 +186,9 @@ int32_t FileDialogCommand(OpenFileDialogState *state, int id, HWND control, int 
         if (code == BN_CLICKED)
             if (const DriverInfo *driver = ChosenDriver(state)) {
                 const int32_t index = int32_t(driver - AppState().driverTable);
-                if (driver->kind == 2)
+                if (IsServerType(driver->kind))
+                    ConfigureServers(state, index);
+                else if (driver->kind == 2)
                     RunType2OptionsDialog(index);
                 else if (DriverHasOptionsDialog(driver->kind))
                     RunDbaseOptionsDialog(index);
@@ -195,6 +206,8 @@ int32_t FileDialogCommand(OpenFileDialogState *state, int id, HWND control, int 
         if (code == CBN_SELCHANGE) {
             const FileTypeEntry *type = SelectedFileType(state);
             EnableConfigure(state);
+            const DriverInfo *chosen = ChosenDriver(state);
+            FollowChosenType(state, chosen ? int32_t(chosen - AppState().driverTable) : -1);
             if (HWND caption = GetDlgItem(dialog, kListCaption)) {
                 char text[64] = {};
                 LoadResString(ListCaption(*state, ChosenDriver(state)), text, sizeof text);

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "kestrane/find/hooks.h"
+#include "kestrane/find/stored_finds.h"
+#include "kstrexpr/key.h"
+#include "zvsqry01/find.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/resources.h"
 #include "kestrane/shell/textutil.h"
@@ -163,6 +166,25 @@ int32_t NoteReferencedTable(uint8_t *item, void *) {
     else if (seen != table)
         seen = -1;
     return 0;
+}
+
+bool FoundSetReferencedTables(AJoin *join, int32_t *inFind, int32_t *inSort) {
+    const StoredFindHooks &h = StoredFindServices();
+    uint16_t findNumber = 0;
+    const KeyExpression *key = nullptr;
+    TableID main = 0;
+    if (!h.foundSet || !h.foundSet(join, &findNumber, &key, &main))
+        return false;
+    const StoredFind *find = findNumber ? JoinStoredFind(join, findNumber) : nullptr;
+    ReferencedTable() = 0;
+    if (find && find->compiledFind)
+        FndFindField(find->compiledFind, NoteReferencedTable, nullptr);
+    *inFind = ReferencedTable();
+    ReferencedTable() = 0;
+    if (key)
+        exprFindFldS(const_cast<KeyExpression *>(key), NoteReferencedTable, nullptr);
+    *inSort = ReferencedTable();
+    return true;
 }
 
 uint32_t CompileFormulaInto(const char *text, uint8_t *out, size_t room) {

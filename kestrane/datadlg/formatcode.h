@@ -14,6 +14,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct AJoin;
+
 constexpr size_t kFormatCodeRoom = 1024;
 constexpr size_t kFormatRecordHead = 8;
 constexpr size_t kFormatRecordSize = kFormatRecordHead + kFormatCodeRoom;
@@ -64,6 +66,10 @@ void SetValuePlaceholderOffset(uint8_t *record);
 // keeps the first table and turns it into -1 when another one follows.
 int32_t &ReferencedTable();
 int32_t NoteReferencedTable(uint8_t *item, void *);
+// The tables the join's current found set reads: its find's fields
+// (*inFind) and its sort key's (*inSort), each 0 none, -1 several, else the
+// table. false when the document has no found set.
+bool FoundSetReferencedTables(AJoin *join, int32_t *inFind, int32_t *inSort);
 
 // The compiler the find subsystem's default formats use (same layout).
 uint32_t CompileFormulaInto(const char *text, uint8_t *out, size_t room);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 
+#include "kestrane/datadlg/connections.h"
 #include "kestrane/dialogs/dialog_procs.h"
 #include "kestrane/dialogs/modal_state.h"
 #include "kestrane/res/kestrane_messages.h"
@@ -18,6 +19,7 @@
 #include "kestrane/winmgr/docopen.h"
 #include "kestrane/winmgr/helpers.h"
 #include "platform/kernel/clock.h"
+#include "platform/kernel/file.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
@@ -255,6 +257,7 @@ UINT_PTR FileDialogHookCommon(HWND dialog, UINT message, WPARAM wParam, LPARAM l
         CenterWindowOver(dialog, frame && IsWindowVisible(frame) ? frame : HWND());
         SendDlgItemMessageA(dialog, edt1, EM_LIMITTEXT, kSourceNameLength, 0);
         EnableConfigure(state);
+        InstallDataFileList(state);
         return TRUE;
     }
     OpenFileDialogState *state = OpenDialogStateOf(dialog);
@@ -264,6 +267,7 @@ UINT_PTR FileDialogHookCommon(HWND dialog, UINT message, WPARAM wParam, LPARAM l
         return UINT_PTR(AnswerShareViolation(state));
     switch (message) {
     case WM_DESTROY:
+        UninstallDataFileList(state);
         States().erase(dialog.Value());
         return 0;
     case kMsgHelpContextQuery: {
@@ -276,6 +280,9 @@ UINT_PTR FileDialogHookCommon(HWND dialog, UINT message, WPARAM wParam, LPARAM l
     case WM_COMMAND:
     case kMsgProgramCommand:
         return UINT_PTR(FileDialogCommand(state, LOWORD(wParam), HWND::FromValue(uintptr_t(lParam)), HIWORD(wParam)));
+    case kMsgTakeLocation:
+        TakeLocationAsDataDirectory(state);
+        return 1;
     default:
         return 0;
     }
@@ -371,6 +378,8 @@ int32_t RunOpenFileDialog(int32_t driverCount, const DriverInfo *drivers, uint32
         name[0] = 0;
         ok = RunOpenFileNameDialog(&ofn);
     }
+    if (!state.placeholder.empty())
+        DeleteFileA(state.placeholder.c_str());
     if (!ok) {
         SetDialogCancelMarker();
         return 0;

@@ -3,17 +3,20 @@
 // program's own file kinds (documents, scripts, import mappings), all files
 // and the file drivers; a chosen name is checked against the chosen type
 // and opened as a table source (AcceptChosenName), which comes back to the
-// caller. Server connections and categories are not offered here.
+// caller. A server driver's type shows its servers, categories and tables
+// instead of the folders and files (connections.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kestrane/datadlg/filetypes.h"
 #include "kestrane/datadlg/tablesource.h"
 #include "kestrane/datadlg/textlayout.h"
 #include "platform/base/types.h"
+#include "platform/user/messages.h"
 
 struct ConnectionRecord;
 struct DriverInfo;
@@ -48,6 +51,16 @@ enum : int32_t {
     kMsgNameTooLong = 32936,
 };
 
+// Accept states of a file dialog: the next accept taken without checks
+// (and then taken), a category listing under way, the next accept
+// refused with the last accepted name put back.
+enum : int32_t {
+    kAcceptTakeNext = 1,
+    kAcceptTaken = 2,
+    kAcceptListing = 10,
+    kAcceptRefuseOnce = 99,
+};
+
 // The cancel marker on the main frame: property atom value 34.
 constexpr int kCancelMarkerAtom = 34;
 // The help contexts of the dialog by its title.
@@ -69,6 +82,25 @@ struct OpenFileDialogState {
     // is the state's (freed with it).
     DelimitedTextOptions delimitedOptions;
     FixedTextOptions fixedOptions;
+    // The server view (connections.h): the connections put into the server
+    // box (their item data kConnectionItemBase + index here), what the
+    // boxes last acted on (selection + 1, -1 none), the dialog's current
+    // category, a location text put aside while another shows.
+    std::vector<std::pair<ConnectionRecord *, int32_t>> connectionItems;
+    int32_t serverBoxKey = -1, categoryKey = -1;
+    std::string currentCategory;
+    std::string categoryPath; // the category path list 101 shows
+    std::string savedLocation;
+    bool locationSaved = false;
+    // A database-file driver's files in the folder list (marked by their
+    // item data), the one marked open, the one chosen.
+    std::vector<std::string> dataFiles;
+    int32_t connectionBoxKey = -1;
+    std::string chosenDatabase;
+    WNDPROC folderListProc = nullptr; // the folder list's own procedure
+    // The empty file named in the name field so that the system dialog
+    // closes after a table of a connection was taken (removed afterwards).
+    std::string placeholder;
 
     OpenFileDialogState() = default;
     OpenFileDialogState(const OpenFileDialogState &) = delete;

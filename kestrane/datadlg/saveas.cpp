@@ -329,21 +329,6 @@ void TakeDefaultName(HWND dialog, const std::string &name) {
     SetDlgItemTextA(dialog, edt1, FileOfPath(name).c_str());
 }
 
-// Which table the references a walk met lie in: 0 none, -1 several.
-int32_t WalkFind(uint8_t *find) {
-    ReferencedTable() = 0;
-    if (find)
-        FndFindField(find, NoteReferencedTable, nullptr);
-    return ReferencedTable();
-}
-
-int32_t WalkKey(KeyExpression *key) {
-    ReferencedTable() = 0;
-    if (key)
-        exprFindFldS(key, NoteReferencedTable, nullptr);
-    return ReferencedTable();
-}
-
 // A copy made on the server (a driver of type code 10) takes the table's
 // found records there: the table must lie on a connection, and the
 // document's current find and sort may read this table alone. 0 when it
@@ -354,24 +339,16 @@ int32_t CheckServerCopy(const DialogRun &run) {
     int32_t message = 0;
     if (!driver || ConnectionFlagsOf(*driver) == 0) {
         message = kMsgServerCopyNeedsConnection;
-    } else if (const StoredFindHooks &h = StoredFindServices(); h.foundSet) {
-        uint16_t findNumber = 0;
-        const KeyExpression *key = nullptr;
-        TableID main = 0;
-        if (h.foundSet(run.join, &findNumber, &key, &main)) {
-            const StoredFind *find = findNumber ? JoinStoredFind(run.join, findNumber) : nullptr;
-            const int32_t inFind = WalkFind(find ? find->compiledFind : nullptr);
-            const int32_t inSort = WalkKey(const_cast<KeyExpression *>(key));
-            const int32_t self = int32_t(run.table);
-            if (inFind == -1)
-                message = kMsgFindSeveralTables;
-            else if (inFind != 0 && inFind != self)
-                message = kMsgFindOtherTable;
-            else if (inSort == -1)
-                message = kMsgSortSeveralTables;
-            else if (inSort != 0 && inSort != self)
-                message = kMsgSortOtherTable;
-        }
+    } else if (int32_t inFind = 0, inSort = 0; FoundSetReferencedTables(run.join, &inFind, &inSort)) {
+        const int32_t self = int32_t(run.table);
+        if (inFind == -1)
+            message = kMsgFindSeveralTables;
+        else if (inFind != 0 && inFind != self)
+            message = kMsgFindOtherTable;
+        else if (inSort == -1)
+            message = kMsgSortSeveralTables;
+        else if (inSort != 0 && inSort != self)
+            message = kMsgSortOtherTable;
     }
     if (message) {
         DbErrorRecord report;

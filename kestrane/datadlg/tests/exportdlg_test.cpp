@@ -1,7 +1,8 @@
 // The export dialog over a document of one table, answered through the
 // responder queue: the checks of a confirmed name (no field, field limits,
 // types the target cannot store), a delimited export written by the
-// document core, and a fixed-length export that keeps its stored layout.
+// document core, and a fixed-length export that keeps its stored layout;
+// with a table on a server driver, the rules of a copy on the server.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "kestrane/dbcore/join_document.h"
 #include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/dbcore/tests/structure_tables.h"
+#include "kestrane/find/stored_finds.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/foundation.h"
 #include "kestrane/shell/messages.h"
@@ -29,6 +31,7 @@
 #include "platform/user/commdlg.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
+#include "kstrexpr/key.h"
 #include "platform/user/user.h"
 #include "zvsqry01/driverinfo.h"
 
@@ -257,6 +260,130 @@ TEST_F(ExportDialogTest, ImportOfADelimitedFileByName) {
     EXPECT_EQ(rows[2].at("NAME"), "Cole");
     EXPECT_EQ(rows[2].at("TOWN"), "Lima");
     EXPECT_EQ(rows[3].at("NAME"), "Dahl");
+}
+
+} // namespace
+
+namespace {
+
+// The export of a document whose second table lies on a server driver
+// (tests/plugins/dbtconn.cpp, with a driver that copies on the server).
+class ServerCopyExportTest : public ExportDialogTest {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(testkit::CopyFromBuild("dbtconn.so"));
+        ASSERT_NO_FATAL_FAILURE(ExportDialogTest::SetUp());
+        server_ = FindDriverByType(18);
+        ASSERT_GE(server_, 0);
+    }
+    void TearDown() override {
+        StoredFindServices() = saved_;
+        ExportDialogTest::TearDown();
+    }
+    void AddServerTable() {
+        const FieldDescriptor fields[] = {Column("ORDNO", kFieldNumber, 6), Column("TOTAL", kFieldNumber, 8)};
+        ASSERT_EQ(JoinAddTableDefinition(join_, "orders", "orders", server_, 18, fields, 2), 2);
+    }
+    int32_t server_ = -1;
+    const StoredFindHooks saved_ = StoredFindServices();
+};
+
+// The type line of the drivers that copy on the server, or -1.
+LRESULT ServerCopyLine() {
+    HWND types = GetDlgItem(TopDialog(), cmb1);
+    for (LRESULT i = 0; i < SendMessageA(types, CB_GETCOUNT, 0, 0); ++i) {
+        char text[128] = {};
+        SendMessageA(types, CB_GETLBTEXT, WPARAM(i), LPARAM(text));
+        if (std::strstr(text, "Server copy"))
+            return i;
+    }
+    return -1;
+}
+
+// The types that copy on the server are offered only while a table of the
+// document lies on a server driver; such a copy takes the fields of that
+// one table, and a found set sorted on another table is refused.
+TEST_F(ServerCopyExportTest, ACopyOnTheServerTakesTheFieldsOfOneServerTable) {
+    static LRESULT lineWithout = 0;
+    testkit::Respond("export: no server table", [] {
+        lineWithout = ServerCopyLine();
+        testkit::PressButton(IDCANCEL);
+    });
+    AExportSpec spec;
+    EXPECT_EQ(RunExportFileDialog(join_, &spec, 0), 0);
+    EXPECT_EQ(lineWithout, -1);
+
+    ASSERT_NO_FATAL_FAILURE(AddServerTable());
+    // The found set is sorted on the first table.
+    static KeyExpression *sortKey = nullptr;
+    ASSERT_EQ(exprCreateS(&sortKey), 0);
+    CompiledExpressionRecord *c = JoinCompileFieldExpression(join_, MakeFieldID(1, 1), 0);
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(exprAddS(c->code, int32_t(c->codeLength), c->resultType, c->resultSize, 1, &sortKey), 0);
+    FreeCompiledExpression(c);
+    StoredFindServices().foundSet = [](AJoin *, uint16_t *find, const KeyExpression **key, TableID *main) {
+        *find = 0;
+        *key = sortKey;
+        *main = 1;
+        return true;
+    };
+    const std::string out = Path("copy.dbf");
+    static std::vector<size_t> boxes;
+    boxes.clear();
+    Boxes().clear();
+    auto step = [out](auto act) {
+        return [out, act] {
+            boxes.push_back(Boxes().size());
+            act();
+            testkit::ChooseFile(out);
+        };
+    };
+    // Fields of the first table: it lies on no connection.
+    testkit::Respond("export: the first table's field", step([] {
+                         const LRESULT line = ServerCopyLine();
+                         ASSERT_GE(line, 0);
+                         ExportControl(cmb1, CB_SETCURSEL, WPARAM(line));
+                         SendMessageA(TopDialog(), WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE),
+                                      LPARAM(GetDlgItem(TopDialog(), cmb1).Value()));
+                         AddFields({0});
+                     }));
+    // Fields of both tables.
+    testkit::Respond("export: fields of two tables", step([] {
+                         ExportControl(kExportTables, CB_SETCURSEL, 1);
+                         SendMessageA(TopDialog(), WM_COMMAND, MAKEWPARAM(kExportTables, CBN_SELCHANGE), 0);
+                         AddFields({0});
+                     }));
+    // The server table's field alone, with the found set sorted on the
+    // first table.
+    testkit::Respond("export: the server table's field, sorted elsewhere", step([] {
+                         ExportControl(kExportChosen, LB_DELETESTRING, 0);
+                         CheckRadioButton(TopDialog(), kExportFoundSet, kExportAllRecords, kExportFoundSet);
+                     }));
+    // Sorted on the server table itself: accepted, and the user told that
+    // the sort is not carried.
+    testkit::Respond("export: sorted on the server table", [this, out] {
+        boxes.push_back(Boxes().size());
+        CompiledExpressionRecord *own = JoinCompileFieldExpression(join_, MakeFieldID(2, 1), 0);
+        ASSERT_NE(own, nullptr);
+        exprDelS(sortKey);
+        sortKey = nullptr;
+        ASSERT_EQ(exprCreateS(&sortKey), 0);
+        ASSERT_EQ(exprAddS(own->code, int32_t(own->codeLength), own->resultType, own->resultSize, 1, &sortKey), 0);
+        FreeCompiledExpression(own);
+        testkit::ChooseFile(out);
+    });
+    EXPECT_EQ(RunExportFileDialog(join_, &spec, kExportFoundSetThere | kExportChooseFoundSet), 1);
+    exprDelS(sortKey);
+    sortKey = nullptr;
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    EXPECT_EQ(boxes, (std::vector<size_t>{0, 1, 2, 3}));
+    ASSERT_EQ(Boxes().size(), 4u);
+    EXPECT_NE(Boxes()[0].find("lies on a server connection"), std::string::npos) << Boxes()[0];
+    EXPECT_NE(Boxes()[1].find("from one table"), std::string::npos) << Boxes()[1];
+    EXPECT_NE(Boxes()[2].find("sort uses fields of another table"), std::string::npos) << Boxes()[2];
+    EXPECT_NE(Boxes()[3].find("not carried"), std::string::npos) << Boxes()[3];
+    EXPECT_EQ(spec.rows.size(), 1u);
+    EXPECT_EQ(spec.rows.empty() ? kFieldNone : spec.rows[0].source, MakeFieldID(2, 1));
 }
 
 } // namespace

@@ -326,8 +326,8 @@ std::vector<COLORREF> Drawn(int id, int row, UINT action, UINT state) {
     const RECT all{0, 0, kWidth, kHeight};
     FillRect(dc, &all, HBRUSH(GetStockObject(BLACK_BRUSH)));
     DRAWITEMSTRUCT d{};
-    d.CtlType =
-        id == kMapKeys || id == kMapSources || id == kMapTransfers || id == kMapTargets ? ODT_LISTBOX : ODT_BUTTON;
+    const bool list = id == kMapKeys || id == kMapSources || id == kMapTransfers || id == kMapTargets;
+    d.CtlType = list ? ODT_LISTBOX : id == kMapMarkChoice ? ODT_COMBOBOX : ODT_BUTTON;
     d.CtlID = UINT(id);
     d.itemID = UINT(row);
     d.itemAction = action;
@@ -368,6 +368,7 @@ std::vector<COLORREF> Shown(int id) {
 TEST_F(FieldMapDialogTest, RowsAndButtonsAreDrawnWithTheirPictures) {
     // The pictures' own colours: the transfer arrow, the key, the button ink.
     constexpr COLORREF kArrow = RGB(0, 128, 64), kKey = RGB(176, 128, 0), kInk = RGB(0, 0, 0);
+    constexpr COLORREF kByName = RGB(0, 0, 128);
     testkit::Respond("mapping: drawing", [] {
         // Rows are as high as the arrow picture or a line of the font + 2.
         HBITMAP arrow = LoadBitmapA(AppState().languageModule, MAKEINTRESOURCEA(27980));
@@ -443,6 +444,21 @@ TEST_F(FieldMapDialogTest, RowsAndButtonsAreDrawnWithTheirPictures) {
         EXPECT_FALSE(Shows(Shown(120), kKey));
         ChooseMode(1);
         EXPECT_TRUE(Shows(Shown(120), kKey));
+
+        // The mark box: the four marks as pictures (the last two loaded by
+        // name), the chosen one on the highlight colour. A mark chosen there
+        // goes to the transfer list's focus row.
+        EXPECT_EQ(List(kMapMarkChoice, CB_GETCOUNT), 4);
+        EXPECT_FALSE(Shows(Drawn(kMapMarkChoice, 0, ODA_DRAWENTIRE, 0), kArrow));
+        EXPECT_TRUE(Shows(Drawn(kMapMarkChoice, 1, ODA_DRAWENTIRE, 0), kArrow));
+        EXPECT_TRUE(Shows(Drawn(kMapMarkChoice, 2, ODA_DRAWENTIRE, 0), kByName));
+        EXPECT_TRUE(Shows(Drawn(kMapMarkChoice, 3, ODA_DRAWENTIRE, 0), kKey));
+        EXPECT_TRUE(
+            Shows(Drawn(kMapMarkChoice, 3, ODA_DRAWENTIRE, ODS_SELECTED), GetSysColor(COLOR_HIGHLIGHT) & 0xFFFFFF));
+        List(kMapTransfers, LB_SETCARETINDEX, 2);
+        List(kMapMarkChoice, CB_SETCURSEL, 3);
+        SendMessageA(Dialog(), WM_COMMAND, MAKEWPARAM(kMapMarkChoice, CBN_SELENDOK), 0);
+        EXPECT_EQ(List(kMapTransfers, LB_GETITEMDATA, 2), 3);
 
         // The mark lists' own cursor; the field lists keep the default.
         const HCURSOR arrowCursor = LoadCursorA(HINSTANCE(), IDC_ARROW);

@@ -8,6 +8,9 @@ Row marks, 16 x 16 on the window's white:
 - map_27977.bmp: key column, row marked (a dark gold key).
 - map_27979.bmp: transfer column, row not marked (a grey dot).
 - map_27980.bmp: transfer column, row marked (a green arrow to the right).
+The other two marks of the mark box, 16 x 16 on white, loaded by name:
+- map_impview_mapn.bmp ("impview_mapn"): a navy arrow with a bar behind it.
+- map_impview_key.bmp ("impview_key"): the gold key with a green arrow under it.
 Button faces, 16 x 14 on the button face, each pressed (ink shifted one
 pixel right and down) and normal:
 - map_27981/27982.bmp: previous record (a triangle to the left).
@@ -36,6 +39,7 @@ FACE = (192, 192, 192)
 GREY = (128, 128, 128)
 GOLD = (176, 128, 0)
 GREEN = (0, 128, 64)
+NAVY = (0, 0, 128)
 INK = (0, 0, 0)
 
 
@@ -64,6 +68,18 @@ def arrow(x, y):
     if 9 <= x <= 13 and abs(y - 7.5) <= 13 - x + 0.5:
         return GREEN
     return WHITE
+
+
+def mapn(x, y):
+    if x == 1 and 4 <= y <= 11:
+        return NAVY
+    return NAVY if arrow(x, y) == GREEN else WHITE
+
+
+def key_arrow(x, y):
+    if y <= 10:
+        return key(x, y + 3) if y >= 1 else WHITE
+    return GREEN if 3 <= x <= 12 and y == 13 or (x in (11, 12) and abs(y - 13) <= 13 - x) else WHITE
 
 
 def face(shape, pressed):
@@ -121,6 +137,9 @@ def main():
     for number, height, pixel in pictures:
         with open(os.path.join(out, "map_%d.bmp" % number), "wb") as f:
             f.write(bmp(16, height, pixel))
+    for name, pixel in (("impview_mapn", mapn), ("impview_key", key_arrow)):
+        with open(os.path.join(out, "map_%s.bmp" % name), "wb") as f:
+            f.write(bmp(16, 16, pixel))
     with open(os.path.join(out, "map_marks.cur"), "wb") as f:
         f.write(marks_cursor())
 

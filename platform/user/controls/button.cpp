@@ -79,11 +79,30 @@ void Clicked(HWND h, Button &b) {
     Notify(h, BN_CLICKED);
 }
 
+void PaintOwner(HWND h, Button &b, HDC dc, RECT rc, UINT action);
+
+// A change of the pressed or focus state. An owner-drawn button is drawn at
+// once with the change as its action (ODA_SELECT, ODA_FOCUS), so that its
+// owner can tell the pressed face from a plain repaint; others repaint.
+void Redraw(HWND h, Button &b, UINT action) {
+    if (Type(h) != BS_OWNERDRAW || !IsWindowVisible(h)) {
+        InvalidateRect(h, nullptr, TRUE);
+        return;
+    }
+    HDC dc = GetDC(h);
+    RECT rc;
+    GetClientRect(h, &rc);
+    HGDIOBJ old = UseFont(dc, b.font);
+    PaintOwner(h, b, dc, rc, action);
+    SelectObject(dc, old);
+    ReleaseDC(h, dc);
+}
+
 void SetPushed(HWND h, Button &b, bool on) {
     if (b.pushed == on)
         return;
     b.pushed = on;
-    InvalidateRect(h, nullptr, TRUE);
+    Redraw(h, b, ODA_SELECT);
 }
 
 void DrawLabel(HDC dc, HWND h, const Button &b, RECT rc, UINT format) {
@@ -375,7 +394,7 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     case WM_SETFOCUS:
         b->focused = true;
-        InvalidateRect(h, nullptr, TRUE);
+        Redraw(h, *b, ODA_FOCUS);
         if (StyleOf(h) & BS_NOTIFY)
             Notify(h, BN_SETFOCUS);
         return 0;
@@ -383,7 +402,7 @@ LRESULT CALLBACK ButtonProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         b->focused = false;
         if (b->pushed && !b->tracking)
             SetPushed(h, *b, false);
-        InvalidateRect(h, nullptr, TRUE);
+        Redraw(h, *b, ODA_FOCUS);
         if (StyleOf(h) & BS_NOTIFY)
             Notify(h, BN_KILLFOCUS);
         return 0;

@@ -110,11 +110,25 @@ TEST(ButtonControl, OwnerDrawnButtonAndStaticAskTheirParent) {
     Host().Clear();
     testkit::MouseDown(p.x, p.y);
     testkit::PumpUntilIdle();
+    // Pressing and releasing are drawn as selection changes, so that the
+    // owner can tell them from a plain repaint.
     ASSERT_FALSE(Host().draws.empty());
     EXPECT_TRUE(Host().draws.back().itemState & ODS_SELECTED);
+    EXPECT_EQ(static_cast<UINT>(ODA_SELECT), Host().draws.back().itemAction);
     testkit::MouseUp(p.x, p.y);
     testkit::PumpUntilIdle();
     EXPECT_FALSE(Host().draws.back().itemState & ODS_SELECTED);
+    EXPECT_EQ(static_cast<UINT>(ODA_SELECT), Host().draws.back().itemAction);
+    // A repaint draws the whole button.
+    InvalidateRect(b, nullptr, TRUE);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(static_cast<UINT>(ODA_DRAWENTIRE), Host().draws.back().itemAction);
+    // Losing the focus is drawn as a focus change.
+    SetFocus(b);
+    SetFocus(s);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(static_cast<UINT>(ODA_FOCUS), Host().draws.back().itemAction);
+    EXPECT_FALSE(Host().draws.back().itemState & ODS_FOCUS);
     EXPECT_EQ(std::vector<int>{BN_CLICKED}, Host().Codes(70));
     DestroyWindow(host);
 }

@@ -1,0 +1,127 @@
+// The file dialogs' way to data that is not a plain file: the server box
+// (124) with Connect (120) and Disconnect (125), the category list of a
+// server (101) and the table list of a connection (103). These controls
+// take the place of the file and folder lists while the chosen type is a
+// server driver (connection flag bit 0); the location text (270) then says
+// where the dialog stands. A database-file driver (bit 2) keeps the folder
+// list, where its data files stand, with the connection box (100) and the
+// table list in place of the drives and the files.
+//
+// The drivers list servers, categories and tables through an item request:
+// its first member is the callback the driver calls with each name
+// (answering 1 stops the listing).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/base/types.h"
+
+struct ConnectionRecord;
+struct DriverInfo;
+struct OpenFileDialogState;
+
+// Controls of the server view.
+enum : int {
+    kConnectionBox = 100,
+    kCategoryList = 101,
+    kTableList = 103,
+    kConnectButton = 120,
+    kServerBox = 124,
+    kDisconnectButton = 125,
+    kLocationText = 270,
+};
+
+// Dialog messages of the connection commands.
+enum : UINT {
+    kMsgDataFiles = 1924,    // to the folder list: wParam the type line, lParam 1 add the data files, else remove
+    kMsgTakeLocation = 1929, // the folder shown becomes the data directory
+};
+
+// Messages.
+enum : int32_t {
+    kMsgConnectionlessDriver = 32769,
+    kMsgNoServerChosen = 33606,
+    kMsgNoCategoryChosen = 33607,
+    kMsgNoDatabaseChosen = 33604,
+    kMsgBadTableName = 32955,
+};
+
+// The driver's connection flags: bit 0 a server driver with a server list,
+// bit 1 a file-location driver, bit 2 a database-file driver, bit 3 names
+// split into location and table.
+enum : uint32_t {
+    kConnServerList = 0x1,
+    kConnFileLocation = 0x2,
+    kConnDatabaseFile = 0x4,
+};
+uint32_t ConnectionFlags(const DriverInfo &driver);
+// The server-kind word: bit 3, the driver lists its categories itself.
+uint32_t ServerKind(const DriverInfo &driver);
+constexpr uint32_t kServerListsCategories = 0x8;
+// Type codes 17, 18, 19 and 100 and above are server types; 18 connects
+// to a category of its server.
+bool IsServerType(uint32_t typeCode);
+constexpr uint32_t kTypeCodeServerCategory = 18;
+
+// What a listing adds its names to.
+struct DialogItemRequest {
+    int32_t (*add)(const char *name, void *request) = nullptr; // first: the drivers call it
+    HWND control;
+    int32_t index = -1;  // where the next name goes (-1 appends)
+    uint32_t data = 0;   // item data when above 0xFFFF (its high word: a category's depth)
+    std::string current; // the name to remember as the current one
+    std::string filter;  // a server listing: only names starting so ("" all)
+    uint32_t flags = 0;  // bit 0: remember the current name (servers)
+    int32_t driver = -1;
+    OpenFileDialogState *state = nullptr;
+};
+// The item callbacks: a category into the request's list; a server into
+// its box or edit field. 1 stops the listing (the name could not be added).
+int32_t AddCategoryItem(const char *name, void *request);
+int32_t AddServerItem(const char *name, void *request);
+
+// The command handler's connection half: -1 when the control is none of
+// its own, else 1 when handled (the system dialog must not act) or 0.
+int32_t ConnectionCommand(OpenFileDialogState *state, int id, HWND control, int code);
+// OK in the server view (before the system dialog sees it): -1 when the
+// chosen type is no connection driver, else as ConnectionCommand.
+int32_t ConnectionOk(OpenFileDialogState *state, const char *name);
+// Message 1929: the folder the dialog shows becomes the data directory
+// (never the process's current directory).
+void TakeLocationAsDataDirectory(OpenFileDialogState *state);
+
+// A database-file driver (connection flag bit 2) keeps its tables inside
+// one file of its extension. Its data files stand in the folder list,
+// marked by their item data: kDataFileMark, or kOpenDatabaseMark for the
+// one the connection works on; a double click connects to one.
+enum : uint32_t { kDataFileMark = 0xFF, kOpenDatabaseMark = 0xFE };
+// The folder list's own procedure is replaced so that its data files come
+// back whenever the system dialog fills it again.
+void InstallDataFileList(OpenFileDialogState *state);
+void UninstallDataFileList(OpenFileDialogState *state);
+// The kind of the folder list's selected entry: 2 a data file, 1 the open
+// database, 0 a folder.
+int32_t GetSelectedFolderKind(const OpenFileDialogState *state);
+
+// The server view in place of the file and folder lists (on), or back.
+void ShowServerView(OpenFileDialogState *state, bool on);
+// A type change: the server view for a server driver, with its servers
+// listed into the server box; the file view otherwise.
+void FollowChosenType(OpenFileDialogState *state, int32_t driver);
+
+// Configure of a server driver: the server box listed again by the
+// driver's configuration; the server chosen before is chosen again when
+// still there.
+void ConfigureServers(OpenFileDialogState *state, int32_t driver);
+// The connection becomes the driver's current one, is put into the server
+// box (once) and selected there, and the box is told of the change.
+void SelectNewConnection(OpenFileDialogState *state, ConnectionRecord *connection, int32_t driver);
+// List 101 from index 0: first, each backslash-separated part of path in
+// square brackets (the depth in the item data's high word), last; empty
+// texts skipped; the last one added is selected.
+void FillCategoryPath(OpenFileDialogState *state, const char *first, const char *path, const char *last);
+// The tables of the connection matching the pattern into list 103; false
+// when the driver could not list them.
+bool ListConnectionTables(OpenFileDialogState *state, int32_t driver, ConnectionRecord *connection,
+                          const char *pattern);

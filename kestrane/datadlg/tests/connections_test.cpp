@@ -1,0 +1,436 @@
+// The connection commands of the open dialog with the test server driver
+// (tests/plugins/dbtconn.cpp): its type shows the servers in place of the
+// folders; a server lists its categories, a bracketed one opens, "[ .. ]"
+// goes back to the root, a plain one connects; the connection lists its
+// tables (once per choice); OK refuses without a server and on a bad table
+// name; Disconnect logs out; Configure lists the servers again.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "kestrane/datadlg/connections.h"
+#include "kestrane/datadlg/openfile.h"
+#include "kestrane/datadlg/tablesource.h"
+#include "kestrane/datadlg/tests/dialog_shell.h"
+#include "kestrane/dbcore/join_host.h"
+#include "kestrane/dbcore/tests/library_fixture.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/shell/resources.h"
+#include "platform/kernel/file.h"
+#include "platform/testkit/testkit.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/user/commdlg.h"
+#include "platform/user/controls/controls.h"
+#include "platform/user/dialog.h"
+#include "platform/user/user.h"
+#include "zvsqry01/connect.h"
+
+namespace {
+
+HWND ConnDialog() { return GetActiveWindow(); }
+
+std::vector<std::string> ConnListRows(int id) {
+    std::vector<std::string> rows;
+    HWND list = GetDlgItem(ConnDialog(), id);
+    for (LRESULT i = 0; i < SendMessageA(list, LB_GETCOUNT, 0, 0); ++i) {
+        char text[300] = {};
+        SendMessageA(list, LB_GETTEXT, WPARAM(i), LPARAM(text));
+        rows.push_back(text);
+    }
+    return rows;
+}
+
+std::string ConnControlText(int id) {
+    char text[300] = {};
+    GetDlgItemTextA(ConnDialog(), id, text, sizeof text);
+    return text;
+}
+
+void ConnNotify(int id, int code) {
+    SendMessageA(ConnDialog(), WM_COMMAND, MAKEWPARAM(id, code), LPARAM(GetDlgItem(ConnDialog(), id).Value()));
+}
+
+void ConnChooseType(const char *name) {
+    HWND types = GetDlgItem(ConnDialog(), cmb1);
+    for (LRESULT i = 0; i < SendMessageA(types, CB_GETCOUNT, 0, 0); ++i) {
+        char text[128] = {};
+        SendMessageA(types, CB_GETLBTEXT, WPARAM(i), LPARAM(text));
+        if (std::strstr(text, name))
+            SendMessageA(types, CB_SETCURSEL, WPARAM(i), 0);
+    }
+    ConnNotify(cmb1, CBN_SELCHANGE);
+    testkit::PumpUntilIdle();
+}
+
+void ConnOpenCategory(int row) {
+    SendDlgItemMessageA(ConnDialog(), kCategoryList, LB_SETCURSEL, WPARAM(row), 0);
+    ConnNotify(kCategoryList, LBN_DBLCLK);
+    testkit::PumpUntilIdle();
+}
+
+void ConnPressOk(const char *name) {
+    SetDlgItemTextA(ConnDialog(), edt1, name);
+    ConnNotify(IDOK, BN_CLICKED);
+}
+
+bool ConnShown(int id) { return IsWindowVisible(GetDlgItem(ConnDialog(), id)) != FALSE; }
+bool ConnEnabled(int id) { return IsWindowEnabled(GetDlgItem(ConnDialog(), id)) != FALSE; }
+
+ConnectionRecord *ConnRecordOf(const char *source) {
+    for (ConnectionRecord *c = GetConnectionList(); c; c = c->next)
+        if (std::strcmp(c->source, source) == 0)
+            return c;
+    return nullptr;
+}
+
+// The item data of the folder list's entry text (-1 when missing).
+LRESULT ConnFolderMark(const char *text) {
+    HWND list = GetDlgItem(ConnDialog(), lst2);
+    const LRESULT at = SendMessageA(list, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(text));
+    return at < 0 ? -1 : SendMessageA(list, LB_GETITEMDATA, WPARAM(at), 0);
+}
+
+class ConnectionsTest : public dbcore_test::LibraryTest {
+  protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(StartLibrary({"dbtconn.so"}));
+        ASSERT_NO_FATAL_FAILURE(datadlg_test::StartDialogShell(false));
+        AppState().driverTable = drivers_;
+        AppState().driverCount = count_;
+        JoinHooks().drivers = drivers_;
+        JoinHooks().driverCount = count_;
+        for (int32_t i = 0; i < count_; ++i)
+            if (drivers_[i].kind == kTypeCodeServerCategory)
+                driver_ = i;
+        ASSERT_GE(driver_, 0);
+    }
+    void TearDown() override {
+        AppState().driverTable = nullptr;
+        AppState().driverCount = 0;
+        JoinHooks() = JoinHostHooks{};
+        datadlg_test::StopDialogShell();
+        StopLibrary();
+    }
+    int32_t Run() {
+        ATableSource source{};
+        source.driverIndex = -1;
+        const int32_t rc = RunOpenFileDialog(count_, drivers_, kTypesAllFiles | 0x3, &source, nullptr);
+        CloseTableSource(&source);
+        return rc;
+    }
+    int32_t driver_ = -1;
+};
+
+struct ConnSeen {
+    bool serverView = false, fileListHidden = false;
+    std::vector<std::string> servers, root, sales, back, tables, starred;
+    std::string location, salesLocation;
+    bool disconnectOffForServer = false, disconnectOnForConnection = false, disconnectOffAfter = false;
+    size_t boxesNoServer = 0, boxesBadName = 0;
+    std::string connectionEntry;
+    std::vector<std::string> tablesAfterDisconnect, tablesReselected, betaRoot;
+    LRESULT serversAfterDisconnect = -1, serversConfigured = -1, chosenAfterConfigure = -1;
+};
+ConnSeen g_connSeen;
+
+TEST_F(ConnectionsTest, ServersCategoriesConnectAndDisconnect) {
+    g_connSeen = ConnSeen{};
+    testkit::Respond("the open dialog: a server", [] {
+        ConnSeen &s = g_connSeen;
+        ConnChooseType("Test server");
+        s.serverView = ConnShown(kServerBox) && ConnShown(kCategoryList) && ConnShown(kTableList);
+        s.fileListHidden = !ConnShown(lst1) && !ConnShown(lst2);
+        HWND servers = GetDlgItem(ConnDialog(), kServerBox);
+        for (LRESULT i = 0; i < SendMessageA(servers, CB_GETCOUNT, 0, 0); ++i) {
+            char text[64] = {};
+            SendMessageA(servers, CB_GETLBTEXT, WPARAM(i), LPARAM(text));
+            s.servers.push_back(text);
+        }
+        // OK before a server is chosen.
+        Boxes().clear();
+        ConnPressOk("*");
+        s.boxesNoServer = Boxes().size();
+
+        // A server: its root categories after it.
+        SendMessageA(servers, CB_SETCURSEL, 0, 0);
+        ConnNotify(kServerBox, CBN_SELCHANGE);
+        s.root = ConnListRows(kCategoryList);
+        s.location = ConnControlText(kLocationText);
+        s.disconnectOffForServer = !ConnEnabled(kDisconnectButton);
+        // A bracketed category opens; "[ .. ]" below it goes to the root.
+        ConnOpenCategory(1);
+        s.sales = ConnListRows(kCategoryList);
+        s.salesLocation = ConnControlText(kLocationText);
+        ConnOpenCategory(2);
+        s.back = ConnListRows(kCategoryList);
+        // A plain category connects: the connection is chosen and lists
+        // its tables.
+        ConnOpenCategory(2);
+        const LRESULT at = SendMessageA(servers, CB_GETCURSEL, 0, 0);
+        char entry[300] = {};
+        SendMessageA(servers, CB_GETLBTEXT, WPARAM(at), LPARAM(entry));
+        s.connectionEntry = entry;
+        s.disconnectOnForConnection = ConnEnabled(kDisconnectButton);
+        s.tables = ConnListRows(kTableList);
+        // The same entry chosen again does nothing.
+        SendDlgItemMessageA(ConnDialog(), kTableList, LB_RESETCONTENT, 0, 0);
+        ConnNotify(kServerBox, CBN_SELCHANGE);
+        ConnNotify(kServerBox, CBN_SELENDOK);
+        s.tablesReselected = ConnListRows(kTableList);
+        // OK: a name the driver refuses; a pattern lists what matches.
+        Boxes().clear();
+        ConnPressOk("stock items");
+        s.boxesBadName = Boxes().size();
+        ConnPressOk("st*");
+        s.starred = ConnListRows(kTableList);
+
+        // Disconnect: logged out, the entry gone.
+        ConnNotify(kDisconnectButton, BN_CLICKED);
+        testkit::PumpUntilIdle();
+        s.disconnectOffAfter = !ConnEnabled(kDisconnectButton);
+        s.tablesAfterDisconnect = ConnListRows(kTableList);
+        s.serversAfterDisconnect = SendMessageA(servers, CB_GETCOUNT, 0, 0);
+        // Configure lists the servers again and keeps the one chosen.
+        SendMessageA(servers, CB_SETCURSEL, 1, 0);
+        ConnNotify(kServerBox, CBN_SELCHANGE);
+        SendMessageA(servers, CB_ADDSTRING, 0, LPARAM("stale"));
+        ConnNotify(123, BN_CLICKED);
+        s.serversConfigured = SendMessageA(servers, CB_GETCOUNT, 0, 0);
+        s.chosenAfterConfigure = SendMessageA(servers, CB_GETCURSEL, 0, 0);
+        s.betaRoot = ConnListRows(kCategoryList);
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    const ConnSeen &s = g_connSeen;
+    EXPECT_TRUE(s.serverView);
+    EXPECT_TRUE(s.fileListHidden);
+    EXPECT_EQ(s.servers, (std::vector<std::string>{"alpha", "beta"}));
+    EXPECT_EQ(s.boxesNoServer, 1u);
+    EXPECT_EQ(s.root, (std::vector<std::string>{"alpha", "[Sales]", "Stock"}));
+    EXPECT_EQ(s.location, "alpha:");
+    EXPECT_TRUE(s.disconnectOffForServer);
+    EXPECT_EQ(s.sales, (std::vector<std::string>{"alpha", "[Sales]", "[ .. ]", "North", "South"}));
+    EXPECT_EQ(s.salesLocation, "alpha:Sales");
+    EXPECT_EQ(s.back, s.root);
+    EXPECT_FALSE(s.connectionEntry.empty());
+    EXPECT_TRUE(s.disconnectOnForConnection);
+    EXPECT_EQ(s.tables, (std::vector<std::string>{"orders", "stock items"}));
+    EXPECT_EQ(s.boxesBadName, 1u);
+    EXPECT_EQ(s.starred, std::vector<std::string>{"stock items"});
+    EXPECT_TRUE(s.disconnectOffAfter);
+    EXPECT_TRUE(s.tablesAfterDisconnect.empty());
+    EXPECT_EQ(s.serversAfterDisconnect, 2);
+    EXPECT_TRUE(s.tablesReselected.empty());
+    EXPECT_EQ(s.serversConfigured, 2);
+    EXPECT_EQ(s.chosenAfterConfigure, 1);
+    EXPECT_EQ(s.betaRoot, (std::vector<std::string>{"beta", "[Sales]", "Stock"}));
+    // The connection was made for the category and logged out again; the
+    // driver has no current connection left.
+    ConnectionRecord *c = ConnRecordOf("alpha\\Stock");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->login, nullptr);
+    EXPECT_EQ(drivers_[driver_].connection, nullptr);
+}
+
+// A database-file driver: its data files stand in the folder list; a
+// double click connects to one, which is marked open and lists its
+// tables; Disconnect marks it a data file again; a typed name of the
+// driver's extension connects as well; another folder shows its own data
+// files; another type takes the data files out of the list.
+struct ConnDatabaseSeen {
+    bool databaseView = false;
+    LRESULT markBefore = 0, markOpen = 0, markAfter = 0, textFile = 0, afterOtherType = 0;
+    std::string name, location;
+    LRESULT connections = 0, connectionsAfter = 0, typedConnections = 0;
+    std::vector<LRESULT> otherFolder;
+    std::string dataDirectory;
+    std::vector<std::string> tables, tablesAfter;
+    bool disconnectOn = false;
+};
+ConnDatabaseSeen g_connDatabase;
+
+TEST_F(ConnectionsTest, ADataFileInTheFolderListConnects) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(testkit::TempDir()) / "databases";
+    fs::create_directories(dir);
+    std::ofstream(dir / "shop.tdb") << "db";
+    std::ofstream(dir / "notes.txt") << "text";
+    fs::create_directories(dir / "more");
+    std::ofstream(dir / "more" / "two.tdb") << "db";
+    SetDataDirectory(dir.string().c_str());
+    g_connDatabase = ConnDatabaseSeen{};
+    testkit::Respond("the open dialog: a database file", [] {
+        ConnDatabaseSeen &s = g_connDatabase;
+        ConnChooseType("Test database");
+        s.databaseView = ConnShown(kConnectionBox) && ConnShown(kTableList) && ConnShown(lst2) && !ConnShown(lst1);
+        s.markBefore = ConnFolderMark("shop.tdb");
+        s.textFile = ConnFolderMark("notes.txt");
+        HWND folders = GetDlgItem(ConnDialog(), lst2);
+        SendMessageA(folders, LB_SETCURSEL,
+                     WPARAM(SendMessageA(folders, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM("shop.tdb"))), 0);
+        ConnNotify(lst2, LBN_DBLCLK);
+        testkit::PumpUntilIdle();
+        s.markOpen = ConnFolderMark("shop.tdb");
+        s.name = ConnControlText(edt1);
+        s.location = ConnControlText(kLocationText);
+        s.connections = SendDlgItemMessageA(ConnDialog(), kConnectionBox, CB_GETCOUNT, 0, 0);
+        s.tables = ConnListRows(kTableList);
+        s.disconnectOn = ConnEnabled(kDisconnectButton);
+        ConnNotify(kDisconnectButton, BN_CLICKED);
+        testkit::PumpUntilIdle();
+        s.markAfter = ConnFolderMark("shop.tdb");
+        s.connectionsAfter = SendDlgItemMessageA(ConnDialog(), kConnectionBox, CB_GETCOUNT, 0, 0);
+        s.tablesAfter = ConnListRows(kTableList);
+        // OK on a typed name of the driver's extension connects too.
+        ConnPressOk("SHOP.tdb");
+        testkit::PumpUntilIdle();
+        s.typedConnections = SendDlgItemMessageA(ConnDialog(), kConnectionBox, CB_GETCOUNT, 0, 0);
+        ConnNotify(kDisconnectButton, BN_CLICKED);
+        // Another folder: its data files in place of the first one's.
+        SendMessageA(folders, LB_SETCURSEL,
+                     WPARAM(SendMessageA(folders, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM("[more]"))), 0);
+        ConnNotify(lst2, LBN_DBLCLK);
+        testkit::PumpUntilIdle();
+        s.otherFolder = {ConnFolderMark("two.tdb"), ConnFolderMark("shop.tdb")};
+        char data[300] = {};
+        GetDataDirectory(data, sizeof data);
+        s.dataDirectory = data;
+        ConnChooseType("Test server");
+        s.afterOtherType = ConnFolderMark("two.tdb");
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
+    SetDataDirectory("");
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    const ConnDatabaseSeen &s = g_connDatabase;
+    EXPECT_TRUE(s.databaseView);
+    EXPECT_EQ(s.markBefore, LRESULT(kDataFileMark));
+    EXPECT_EQ(s.textFile, -1); // not of the driver's extension
+    EXPECT_EQ(s.markOpen, LRESULT(kOpenDatabaseMark));
+    EXPECT_EQ(s.name, "shop.tdb");
+    EXPECT_NE(s.location.find("shop.tdb"), std::string::npos) << s.location;
+    EXPECT_EQ(s.connections, 1);
+    EXPECT_EQ(s.tables, (std::vector<std::string>{"orders", "stock items"}));
+    EXPECT_TRUE(s.disconnectOn);
+    EXPECT_EQ(s.markAfter, LRESULT(kDataFileMark));
+    EXPECT_EQ(s.connectionsAfter, 0);
+    EXPECT_TRUE(s.tablesAfter.empty());
+    EXPECT_EQ(s.typedConnections, 1);
+    EXPECT_EQ(s.otherFolder, (std::vector<LRESULT>{LRESULT(kDataFileMark), -1}));
+    EXPECT_EQ(fs::path(s.dataDirectory), dir / "more"); // the folder opened is the data directory
+    EXPECT_EQ(s.afterOtherType, -1);
+    // The connection: the separator, the folder, the database.
+    const std::string source = "\\" + dir.string() + "\\shop.tdb";
+    ConnectionRecord *c = ConnRecordOf(source.c_str());
+    ASSERT_NE(c, nullptr) << source;
+    EXPECT_EQ(c->login, nullptr);
+}
+
+// OK on a table of the connection opens it there and ends the dialog with
+// it: the result is the table, on the connection.
+TEST_F(ConnectionsTest, ATableOfTheConnectionIsTheDialogsResult) {
+    testkit::Respond("the open dialog: a table on a server", [] {
+        ConnChooseType("Test server");
+        HWND servers = GetDlgItem(ConnDialog(), kServerBox);
+        SendMessageA(servers, CB_SETCURSEL, 0, 0);
+        ConnNotify(kServerBox, CBN_SELCHANGE);
+        ConnOpenCategory(2);   // "Stock": connected
+        ConnPressOk("orders"); // the dialog ends with the OK this posts
+    });
+    ATableSource source{};
+    source.driverIndex = -1;
+    ConnectionRecord *connection = nullptr;
+    EXPECT_EQ(RunOpenFileDialog(count_, drivers_, kTypesAllFiles | 0x3, &source, &connection), 1);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    EXPECT_EQ(source.driverIndex, driver_);
+    EXPECT_NE(source.table, nullptr);
+    ASSERT_NE(source.connection, nullptr);
+    EXPECT_STREQ(source.connection->source, "alpha\\Stock");
+    EXPECT_EQ(connection, source.connection);
+    EXPECT_EQ(source.connection->useCount, 1); // the open table's use
+    EXPECT_EQ(CloseTableSource(&source), 0);
+    EXPECT_EQ(source.connection->useCount, 0);
+    // The file that let the system dialog close is gone.
+    char folder[300] = {};
+    GetTempPathA(sizeof folder, folder);
+    WIN32_FIND_DATAA found{};
+    HANDLE left = FindFirstFileA((std::string(folder) + "/kst*.tmp").c_str(), &found);
+    EXPECT_TRUE(left == INVALID_HANDLE_VALUE || left.Value() == 0) << found.cFileName;
+    if (left != INVALID_HANDLE_VALUE && left.Value() != 0)
+        FindClose(left);
+}
+
+// The item callbacks the drivers call: a server into a combo box (only
+// names that pass the filter; a groupware driver's at the top, each with its
+// index as data) or as an edit field's text; a category into a list at the
+// request's index, the current one remembered.
+struct ConnItemsSeen {
+    std::vector<std::string> servers, categories;
+    std::vector<LRESULT> serverData;
+    std::string edit, current;
+    int32_t currentKey = -2;
+};
+ConnItemsSeen g_connItems;
+
+TEST_F(ConnectionsTest, ItemCallbacksFillTheirControls) {
+    static std::vector<DriverInfo> drivers;
+    drivers.assign(drivers_, drivers_ + count_);
+    drivers[size_t(driver_)].kind = kDriverKindGroupware; // names go to the top
+    g_connItems = ConnItemsSeen{};
+    testkit::Respond("the open dialog: item callbacks", [this] {
+        ConnItemsSeen &s = g_connItems;
+        OpenFileDialogState *state = OpenDialogStateOf(ConnDialog());
+        ASSERT_NE(state, nullptr);
+        DialogItemRequest request;
+        request.control = GetDlgItem(ConnDialog(), kServerBox);
+        request.filter = "b";
+        for (const char *name : {"alpha", "beta", "bravo"})
+            EXPECT_EQ(AddServerItem(name, &request), 0);
+        AppState().driverTable = drivers.data();
+        request.driver = driver_;
+        request.filter.clear();
+        EXPECT_EQ(AddServerItem("gamma", &request), 0);
+        AppState().driverTable = drivers_;
+        HWND box = request.control;
+        for (LRESULT i = 0; i < SendMessageA(box, CB_GETCOUNT, 0, 0); ++i) {
+            char text[64] = {};
+            SendMessageA(box, CB_GETLBTEXT, WPARAM(i), LPARAM(text));
+            s.servers.push_back(text);
+            s.serverData.push_back(SendMessageA(box, CB_GETITEMDATA, WPARAM(i), 0));
+        }
+        DialogItemRequest edit;
+        edit.control = GetDlgItem(ConnDialog(), edt1);
+        EXPECT_EQ(AddServerItem("delta", &edit), 0);
+        s.edit = ConnControlText(edt1);
+
+        DialogItemRequest categories;
+        categories.control = GetDlgItem(ConnDialog(), kCategoryList);
+        categories.state = state;
+        categories.current = "Two";
+        categories.data = 3u << 16;
+        for (const char *name : {"One", "Two"})
+            EXPECT_EQ(AddCategoryItem(name, &categories), 0);
+        categories.index = 0;
+        EXPECT_EQ(AddCategoryItem("Zero", &categories), 0);
+        s.categories = ConnListRows(kCategoryList);
+        s.current = state->currentCategory;
+        s.currentKey = state->categoryKey;
+        EXPECT_EQ(AddCategoryItem(nullptr, &categories), 1);
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
+    const ConnItemsSeen &s = g_connItems;
+    EXPECT_EQ(s.servers, (std::vector<std::string>{"gamma", "beta", "bravo"}));
+    EXPECT_EQ(s.serverData, (std::vector<LRESULT>{0, 0, 1})); // the index each got when added
+    EXPECT_EQ(s.edit, "delta");
+    EXPECT_EQ(s.categories, (std::vector<std::string>{"Zero", "One", "Two"}));
+    EXPECT_EQ(s.current, "Two");
+    EXPECT_EQ(s.currentKey, 1); // its index when it was added
+}
+
+} // namespace
