@@ -124,6 +124,53 @@ TEST_F(BookPrint, ACalendarWeekPrintsItsDaysEntriesAndTimes) {
     });
 }
 
+// A weekly series on Mondays from a Monday in February prints on the Monday
+// of a later week, that day only; an entry of the first week stays out.
+TEST_F(BookPrint, ACalendarWeekPrintsTheDaysOfARepeatingSeries) {
+    Run([this](HWND window) {
+        PSECTIONINST s = booktest::CalendarSection(window);
+        ASSERT_TRUE(s);
+        const DATETIME start{2026, 2, 23, 7, 0, 0, 0};
+        booktest::StoreCalendarEntry(window, s, DATETIME{2026, 2, 24, 8, 0, 0, 0}, "Dentist");
+        MEMREC *entry = RsNewRecord(s->mainTable);
+        ASSERT_TRUE(entry && entry != RS_FAILED_RECORD);
+        ASSERT_TRUE(RsSetField(entry, 6, &start, 1) && RsSetField(entry, 8, "Yoga class", -1));
+        RECORDADDREQUEST add{};
+        add.record = entry;
+        ASSERT_EQ(PumpRaiseObjectEvent(window, BE_RECORDADD, 0, reinterpret_cast<LPARAM>(&add), nullptr, nullptr),
+                  PUMP_HANDLED);
+        MEMREC *repeat = RsNewRecord(RsGetRepeatTable(BookGetInstance(window)->tables.repeats));
+        ASSERT_TRUE(repeat && repeat != RS_FAILED_RECORD);
+        const uint16_t weekly = 1, every = 0, monday = 1, untilEnd = 0;
+        ASSERT_TRUE(RsSetField(repeat, 2, &weekly, 1) && RsSetField(repeat, 3, &every, 1) &&
+                    RsSetField(repeat, 4, &monday, sizeof monday) && RsSetField(repeat, 5, &start, 1) &&
+                    RsSetField(repeat, 7, &untilEnd, 1) && RsWriteRecord(repeat));
+        ASSERT_TRUE(RsLinkRecords(entry, repeat, RS_LINK_REPEAT, 0));
+        RsReleaseRecord(repeat, 0);
+        RsReleaseRecord(entry, 0);
+        PRINTINFO info{};
+        info.nCopies = 1;
+        info.bColour = 1;
+        info.bAcrossFirst = 1;
+        DATETIME from{2026, 3, 12, 0, 0, 0, 0}, to = from;
+        info.pRangeFrom = &from;
+        info.pRangeTo = &to;
+        PRINTERDATA printer{};
+        EXPECT_EQ(RepPrint(window, s->type->name, "Week", &info, &printer, s, nullptr, 0), 1);
+        PumpRaiseObjectEvent(window, BE_ENDPRINTDIALOG, 0, 0, nullptr, nullptr);
+        std::string pdf;
+        for (const auto &e : std::filesystem::directory_iterator(folder_))
+            pdf = e.path().string();
+        ASSERT_FALSE(pdf.empty());
+        std::string text = Text(pdf, 1);
+        size_t at = text.find("Yoga class");
+        ASSERT_NE(at, std::string::npos) << text;
+        EXPECT_EQ(text.find("Yoga class", at + 1), std::string::npos) << text;
+        EXPECT_NE(text.find("7:00"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Dentist"), std::string::npos) << text;
+    });
+}
+
 // The layouts the art script writes into the library read back as meant.
 TEST_F(BookPrint, TheShippedLayoutsReadBackAsWritten) {
     Run([](HWND window) {
