@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "alm32b/events.h"
+#include "alm32b/globals.h"
 #include "alm32b/section.h"
 #include "book/print/print_private.h"
 #include "platform/base/lstr.h"
@@ -691,4 +692,18 @@ int32_t Print_GetDefaultPrinter(HWND window, PPRINTERDATA printer) {
     if (pd.hDevNames)
         printer->hDevNames = pd.hDevNames;
     return 1;
+}
+
+int32_t PrintHelp(HWND window) {
+    // The dialog answers the book's help query with its topic; the window
+    // of the last print command and its parents are asked while none has.
+    BookHelpRequest answer{};
+    LRESULT topic = 0;
+    if (g.helpMessage && IsWindow(window))
+        topic = SendMessageA(window, g.helpMessage, 0, reinterpret_cast<LPARAM>(&answer));
+    for (HWND w = g_lastCommandWindow; g.helpMessage && !topic && w && IsWindow(w); w = GetParent(w))
+        topic = SendMessageA(w, g.helpMessage, 0, reinterpret_cast<LPARAM>(&answer));
+    BOOL shown = topic ? PlShowHelpTopic(window, PL_HELP_CONTEXT, static_cast<uint32_t>(topic))
+                       : PlShowHelpTopic(window, PL_HELP_CONTENTS, 0);
+    return shown ? 1 : PlReportError(kErrThread);
 }

@@ -20,6 +20,7 @@
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
 #include "platform/user/window.h"
+#include "vyiso32/vyiso32.h"
 
 namespace {
 
@@ -252,6 +253,25 @@ TEST_F(PrintPage, ChangingThePaperWritesTheLayoutsSettingAtOnce) {
     char value[128] = "";
     PlReadSetting(printtest::kAddressReports, "Test", "", value, sizeof value, nullptr, PL_STORE_USER);
     EXPECT_STREQ(value, "TEST.RPT,Two,0");
+}
+
+// Help on the print page shows its topic; a window without one (and the
+// print command's window answering none) shows the contents.
+TEST_F(PrintPage, HelpShowsThePagesTopicElseTheContents) {
+    PLHELPREQUEST page{}, plain{};
+    int32_t shown = 0;
+    Run([&] {
+        shown = PrintHelp(testkit::ActiveDialog());
+        PlGetLastHelpRequest(&page);
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(page.command, uint32_t{PL_HELP_CONTEXT});
+    EXPECT_EQ(page.context, 670u);
+    EXPECT_EQ(PrintHelp(window_), 1);
+    ASSERT_TRUE(PlGetLastHelpRequest(&plain));
+    EXPECT_EQ(plain.command, uint32_t{PL_HELP_CONTENTS});
+    EXPECT_EQ(plain.count, page.count + 1);
 }
 
 } // namespace
