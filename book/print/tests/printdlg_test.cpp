@@ -24,11 +24,13 @@
 
 namespace {
 
-constexpr uint32_t kAddressType = 1024;
+constexpr uint32_t kAddressType = 1024, kCalendarType = 256;
 
 struct Book {
     SECTIONTYPE type{};
     SECTIONINST section{};
+    SECTIONINST other{}; // a calendar, when the book has one
+    bool hasOther = false;
     int announced = 0;
     PRINTQUERY last{};
     DATETIME from{}, to{};
@@ -52,9 +54,21 @@ int32_t CALLBACK Announce(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
         g_book->from = *static_cast<DATETIME *>(q->pRangeFrom);
         g_book->to = *static_cast<DATETIME *>(q->pRangeTo);
     }
-    q->pSharedData = std::calloc(1, 8);
+    if (!q->pSharedData)
+        q->pSharedData = std::calloc(1, 8);
     q->dwSharedData = 5;
     return PUMP_CONTINUE;
+}
+
+int32_t CALLBACK FindOfType(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+    PSECTIONINST found = static_cast<uint32_t>(block->lParam) == kAddressType                        ? &g_book->section
+                         : g_book->hasOther && static_cast<uint32_t>(block->lParam) == kCalendarType ? &g_book->other
+                                                                                                     : nullptr;
+    if (!found)
+        return PUMP_CONTINUE;
+    block->result = 1;
+    block->lParam = reinterpret_cast<LPARAM>(found);
+    return PUMP_HANDLED;
 }
 
 int32_t CALLBACK Range(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
@@ -86,12 +100,14 @@ class PrintPage : public printtest::PrintTest {
         book_.type.name = type_;
         book_.section.dwSectionType = kAddressType;
         book_.section.type = &book_.type;
+        book_.other.dwSectionType = kCalendarType;
         g_book = &book_;
         STATICEVENTDATA none{};
         ASSERT_TRUE(PumpPrepareForStateChange(window_));
         bool ok = PumpAddEventEvent(window_, BE_FILLSECTIONCOMBOBOX, PUMP_POS_END, &none, FillSections, nullptr) &&
                   PumpAddEventEvent(window_, BE_PRINTQUERY, PUMP_POS_END, &none, Announce, nullptr) &&
                   PumpAddEventEvent(window_, BE_PRINTRANGECONTROLS, PUMP_POS_END, &none, Range, nullptr) &&
+                  PumpAddEventEvent(window_, BE_FINDSECTIONOFTYPE, PUMP_POS_END, &none, FindOfType, nullptr) &&
                   PumpAddEventEvent(window_, BE_PRINTREQUEST, PUMP_POS_END, &none, CountOneUnit, nullptr) &&
                   PumpAddEventEvent(window_, BE_PRINTSTARTTASK, PUMP_POS_END, &none, PrintTask, nullptr);
         PumpFinishedStateChange(window_, ok);
@@ -117,21 +133,27 @@ class PrintPage : public printtest::PrintTest {
                 GlobalFree(h);
         PrintTest::TearDown();
     }
-    void Layout(const char *name, const char *value, uint32_t store, uint32_t header) {
+    // A layout of an address frame, and a calendar frame beside it when
+    // second is set.
+    void Layout(const char *name, const char *value, uint32_t store, uint32_t header, bool second = false) {
         ASSERT_EQ(PlWriteSetting(printtest::kAddressReports, name, value, nullptr, store), TRUE);
-        uint32_t task = kAddressType;
-        FRAME frame{};
-        frame.dwFrameId = 1;
-        frame.dwObjectId = kAddressType;
-        frame.wWidth = frame.wHeight = 10000;
+        uint32_t tasks[] = {kAddressType, kCalendarType};
+        FRAME frames[2] = {};
+        for (uint32_t i = 0; i < 2; ++i) {
+            frames[i].dwFrameId = i + 1;
+            frames[i].dwObjectId = tasks[i];
+            frames[i].wLeft = static_cast<uint16_t>(i * 5000);
+            frames[i].wWidth = second ? 5000 : 10000;
+            frames[i].wHeight = 10000;
+        }
         REPORT r{};
         r.dwMagic = REPORT_MAGIC;
         r.dwHeaderValue = header;
         r.nChoice = 1;
-        r.nTasks = 1;
-        r.pdwTaskIds = &task;
-        r.nFrames = 1;
-        r.pFrames = &frame;
+        r.nTasks = second ? 2 : 1;
+        r.pdwTaskIds = tasks;
+        r.nFrames = second ? 2 : 1;
+        r.pFrames = frames;
         ASSERT_EQ(RepSaveReport(window_, &r, "Address", name), 1);
     }
     // Runs the print command with the answer given to its dialog.
@@ -272,6 +294,26 @@ TEST_F(PrintPage, HelpShowsThePagesTopicElseTheContents) {
     ASSERT_TRUE(PlGetLastHelpRequest(&plain));
     EXPECT_EQ(plain.command, uint32_t{PL_HELP_CONTENTS});
     EXPECT_EQ(plain.count, page.count + 1);
+}
+
+// A layout of two section types can be confirmed only while the book has
+// a section of each.
+TEST_F(PrintPage, ALayoutOfTwoSectionTypesWantsASectionOfEach) {
+    Layout("Test", "TEST.RPT,One,0", PL_STORE_USER, 0, true);
+    bool without = true, with = false;
+    EXPECT_EQ(Run([&] {
+                  without = IsWindowEnabled(Item(IDOK));
+                  testkit::PressButton(IDCANCEL);
+              }),
+              2);
+    book_.hasOther = true;
+    EXPECT_EQ(Run([&] {
+                  with = IsWindowEnabled(Item(IDOK));
+                  testkit::PressButton(IDCANCEL);
+              }),
+              2);
+    EXPECT_FALSE(without);
+    EXPECT_TRUE(with);
 }
 
 } // namespace
