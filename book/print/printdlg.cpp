@@ -55,6 +55,7 @@ enum Control : int {
     kDateFrom = 700,
     kDateTo = 701,
     kTabbedOk = 98,
+    kConfirm = 207, // confirms like OK
 };
 
 constexpr uint32_t kHelpPrintPage = 670;
@@ -674,8 +675,9 @@ INT_PTR CALLBACK PageHandle(HWND page, UINT message, WPARAM wParam, LPARAM lPara
     int id = LOWORD(wParam), code = HIWORD(wParam);
     switch (id) {
     case IDOK:
+    case kConfirm:
         if (Confirm(page, d))
-            EndDialog(page, IDOK);
+            EndDialog(page, id);
         return TRUE;
     case IDCANCEL:
         EndDialog(page, IDCANCEL);
@@ -754,7 +756,7 @@ int32_t StartPrint(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
         INT_PTR ended = DialogBoxParamA(g.hResources, "PRINTTOT", window, PrintDlgProc, reinterpret_cast<LPARAM>(d));
         if (ended == IDCANCEL) {
             result = 2;
-        } else if (ended == IDOK) {
+        } else if (ended != -1) {
             void *shared = d->shared;
             d->shared = nullptr;
             result = RepPrint(window, d->sectionType, d->layout, &d->info, d->printer, d->mainSection, shared,

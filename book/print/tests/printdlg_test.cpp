@@ -316,4 +316,11 @@ TEST_F(PrintPage, ALayoutOfTwoSectionTypesWantsASectionOfEach) {
     EXPECT_TRUE(with);
 }
 
+// Command 207 confirms the page as OK does.
+TEST_F(PrintPage, CommandTwoHundredSevenPrintsLikeOk) {
+    EXPECT_EQ(Run([] { SendMessageA(testkit::ActiveDialog(), WM_COMMAND, 207, 0); }), 1);
+    EXPECT_EQ(book_.announced, 1);
+    EXPECT_EQ(book_.printed, std::vector<std::string>{"shared"});
+}
+
 } // namespace
