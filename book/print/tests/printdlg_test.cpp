@@ -323,4 +323,20 @@ TEST_F(PrintPage, CommandTwoHundredSevenPrintsLikeOk) {
     EXPECT_EQ(book_.printed, std::vector<std::string>{"shared"});
 }
 
+// A range kind the page does not know is a range of texts; kind 3 shows
+// the text boxes too.
+TEST_F(PrintPage, UnknownRangeKindsAreTextRanges) {
+    for (int32_t kind : {0, 3, 7}) {
+        book_.rangeKind = kind;
+        bool texts = false, dates = true;
+        Run([&] {
+            texts = IsWindowVisible(Item(606)) && IsWindowVisible(Item(607));
+            dates = IsWindowVisible(Item(700)) || IsWindowVisible(Item(701));
+            testkit::PressButton(IDCANCEL);
+        });
+        EXPECT_TRUE(texts) << kind;
+        EXPECT_FALSE(dates) << kind;
+    }
+}
+
 } // namespace
