@@ -30,15 +30,21 @@ class BookPrint : public AddressBookTest {
         folder_ = testkit::TempDir() + "/printed";
         printtest::UseFolderPrinter(folder_);
     }
-    // Prints a layout of a section; the PDF it made.
-    std::string Print(HWND window, PSECTIONINST s, const char *layout, int32_t *answer) {
+    // Prints a layout of a section, all entries or the range of a day; the
+    // PDF it made.
+    std::string Print(HWND window, PSECTIONINST s, const char *layout, int32_t *answer, const DATETIME *day = nullptr) {
         for (const auto &e : std::filesystem::directory_iterator(folder_))
             std::filesystem::remove(e.path());
         PRINTINFO info{};
         info.nCopies = 1;
         info.bColour = 1;
         info.bAcrossFirst = 1;
-        info.bAllEntries = 1;
+        info.bAllEntries = day ? 0 : 1;
+        DATETIME from = day ? *day : DATETIME{}, to = from;
+        if (day) {
+            info.pRangeFrom = &from;
+            info.pRangeTo = &to;
+        }
         PRINTERDATA printer{};
         *answer = RepPrint(window, s->type->name, layout, &info, &printer, s, nullptr, 0);
         PumpRaiseObjectEvent(window, BE_ENDPRINTDIALOG, 0, 0, nullptr, nullptr);
@@ -103,19 +109,9 @@ TEST_F(BookPrint, ACalendarWeekPrintsItsDaysEntriesAndTimes) {
         booktest::StoreCalendarEntry(window, s, monday, "Dentist");
         booktest::StoreCalendarEntry(window, s, thursday, "Board meeting");
         // The week of a day in the range.
-        PRINTINFO info{};
-        info.nCopies = 1;
-        info.bColour = 1;
-        info.bAcrossFirst = 1;
-        DATETIME from = thursday, to = thursday;
-        info.pRangeFrom = &from;
-        info.pRangeTo = &to;
-        PRINTERDATA printer{};
-        EXPECT_EQ(RepPrint(window, s->type->name, "Week", &info, &printer, s, nullptr, 0), 1);
-        PumpRaiseObjectEvent(window, BE_ENDPRINTDIALOG, 0, 0, nullptr, nullptr);
-        std::string pdf;
-        for (const auto &e : std::filesystem::directory_iterator(folder_))
-            pdf = e.path().string();
+        int32_t answer = 0;
+        std::string pdf = Print(window, s, "Week", &answer, &thursday);
+        EXPECT_EQ(answer, 1);
         ASSERT_FALSE(pdf.empty());
         EXPECT_EQ(Pages(pdf), 1);
         std::string text = Text(pdf, 1);
@@ -148,19 +144,10 @@ TEST_F(BookPrint, ACalendarWeekPrintsTheDaysOfARepeatingSeries) {
         ASSERT_TRUE(RsLinkRecords(entry, repeat, RS_LINK_REPEAT, 0));
         RsReleaseRecord(repeat, 0);
         RsReleaseRecord(entry, 0);
-        PRINTINFO info{};
-        info.nCopies = 1;
-        info.bColour = 1;
-        info.bAcrossFirst = 1;
-        DATETIME from{2026, 3, 12, 0, 0, 0, 0}, to = from;
-        info.pRangeFrom = &from;
-        info.pRangeTo = &to;
-        PRINTERDATA printer{};
-        EXPECT_EQ(RepPrint(window, s->type->name, "Week", &info, &printer, s, nullptr, 0), 1);
-        PumpRaiseObjectEvent(window, BE_ENDPRINTDIALOG, 0, 0, nullptr, nullptr);
-        std::string pdf;
-        for (const auto &e : std::filesystem::directory_iterator(folder_))
-            pdf = e.path().string();
+        const DATETIME thursday{2026, 3, 12, 0, 0, 0, 0};
+        int32_t answer = 0;
+        std::string pdf = Print(window, s, "Week", &answer, &thursday);
+        EXPECT_EQ(answer, 1);
         ASSERT_FALSE(pdf.empty());
         std::string text = Text(pdf, 1);
         size_t at = text.find("Yoga class");
