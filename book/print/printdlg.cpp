@@ -20,6 +20,7 @@
 #include "alm32b/general.h"
 #include "alm32b/globals.h"
 #include "alm32b/section.h"
+#include "alm32b/sectlist.h"
 #include "book/print/print_private.h"
 #include "platform/base/lstr.h"
 #include "platform/kernel/memory.h"
@@ -668,6 +669,21 @@ INT_PTR CALLBACK PageHandle(HWND page, UINT message, WPARAM wParam, LPARAM lPara
     if (message == WM_INITDIALOG) {
         auto *d = reinterpret_cast<PrintDialog *>(lParam);
         return d ? OnInit(page, d) : FALSE;
+    }
+    // The section box draws its sections as the book's lists do.
+    switch (message) {
+    case WM_MEASUREITEM:
+    case PUMP_MSG_MEASUREITEM2:
+        Book_OnMeasureItem(page, reinterpret_cast<MEASUREITEMSTRUCT *>(lParam));
+        return TRUE;
+    case WM_DRAWITEM:
+        Book_OnDrawItem(page, reinterpret_cast<DRAWITEMSTRUCT *>(lParam));
+        return TRUE;
+    case WM_ENTERIDLE:
+        SendMessageA(GetParent(page), message, wParam, lParam);
+        return FALSE;
+    default:
+        break;
     }
     PrintDialog *d = Find(page);
     if (!d || (message != WM_COMMAND && message != PUMP_MSG_COMMAND2))

@@ -339,4 +339,22 @@ TEST_F(PrintPage, UnknownRangeKindsAreTextRanges) {
     }
 }
 
+// The section box's items are measured as the book's lists measure them:
+// as wide as the page, at least a line high.
+TEST_F(PrintPage, TheSectionBoxIsMeasuredAsTheBooksLists) {
+    for (UINT message : {UINT{WM_MEASUREITEM}, UINT{PUMP_MSG_MEASUREITEM2}}) {
+        MEASUREITEMSTRUCT m{};
+        RECT client{};
+        Run([&] {
+            m.CtlType = ODT_COMBOBOX;
+            m.CtlID = 106;
+            SendMessageA(testkit::ActiveDialog(), message, 106, reinterpret_cast<LPARAM>(&m));
+            GetClientRect(testkit::ActiveDialog(), &client);
+            testkit::PressButton(IDCANCEL);
+        });
+        EXPECT_EQ(m.itemWidth, static_cast<UINT>(client.right)) << message;
+        EXPECT_GT(m.itemHeight, 0u) << message;
+    }
+}
+
 } // namespace
