@@ -1180,7 +1180,8 @@ void AlsDayLines(PSECTIONINST section, const DATETIME &day, std::vector<std::str
         return;
     for (MEMREC *entry : list->entries) {
         DATETIME when{};
-        if (!EntryDay(list, entry, &when) || PlCompareDays(&when, &day) != 0)
+        if ((!EntryDay(list, entry, &when) || PlCompareDays(&when, &day) != 0) &&
+            !RepeatsOnDays(entry, AlsDayNumber(day), 1))
             continue;
         char text[kNameSize * 2] = "";
         type->describe(entry, text, sizeof text);

@@ -107,7 +107,7 @@ bool AlsPrintStart(HWND window, PSTATICEVENTDATA context);
 const std::vector<MEMREC *> *AlsSectionEntries(PSECTIONINST section);
 bool AlsIsDatedSection(PSECTIONINST section);
 // A day of a dated section as printed: its long date, then each of its
-// entries' descriptions.
+// entries' descriptions (a repeating entry's on each day it falls on).
 void AlsDayLines(PSECTIONINST section, const DATETIME &day, std::vector<std::string> *lines);
 // The lines of an address entry below its name: the company and the
 // telephones.

@@ -11,12 +11,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "alm32b/events.h"
+#include "alm32b/general.h"
+#include "alm32b/globals.h"
 #include "alm32b/section.h"
+#include "alm32b/sectlist.h"
 #include "book/print/print_private.h"
 #include "platform/base/lstr.h"
 #include "platform/kernel/memory.h"
@@ -52,6 +56,7 @@ enum Control : int {
     kDateFrom = 700,
     kDateTo = 701,
     kTabbedOk = 98,
+    kConfirm = 207, // confirms like OK
 };
 
 constexpr uint32_t kHelpPrintPage = 670;
@@ -61,6 +66,7 @@ constexpr uint32_t kLayoutSingleSided = 0x10000;
 constexpr int32_t kMaxCopies = 99;
 constexpr size_t kSettingSize = 369, kTextSize = 256, kKeyListFirst = 4096, kKeyListLast = 256;
 constexpr WPARAM kAnyMode = 0xFFFF;
+constexpr uint32_t kFurtherSections = 8;                 // a layout naming more prints the first eight
 constexpr int32_t kDates = 1, kTexts = 2, kNoValues = 3; // range kinds
 
 // Option bits stored with each layout.
@@ -82,6 +88,13 @@ struct PrintDialog {
     bool selection = false;
     char textFrom[32] = "", textTo[32] = "";
     DATETIME dateFrom{}, dateTo{};
+    // The further section types the layout prints, each with the unique
+    // identifier of the book's section of that type (zero when none).
+    uint32_t sectionCount = 0;
+    uint32_t sectionTypes[kFurtherSections] = {};
+    uint8_t sectionIds[kFurtherSections][8] = {};
+    bool sectionFound[kFurtherSections] = {};
+    bool prepared[kFurtherSections] = {};
     void *shared = nullptr;
     uint32_t sharedValue = 0;
     bool collateWanted = false; // collate as chosen while one-sided
@@ -296,6 +309,59 @@ PFRAME FindTypeFrame(PFRAME frames, int32_t count, uint32_t type) {
     return nullptr;
 }
 
+// The book's first section of a type (event 5352); null when it has none.
+PSECTIONINST FindSectionOfType(HWND book, uint32_t type) {
+    EVENTPARMBLOCK block{};
+    if (PumpRaiseObjectEvent(book, BE_FINDSECTIONOFTYPE, 0, static_cast<LPARAM>(type), nullptr, &block) ==
+            PUMP_FAILED ||
+        !block.result)
+        return nullptr;
+    return reinterpret_cast<PSECTIONINST>(block.lParam);
+}
+
+// Appends the section frames' types, depth first, that are neither the
+// main section's nor listed yet.
+void ListFurtherSections(HWND book, PrintDialog *d, PFRAME frames, int32_t count, uint32_t mainType) {
+    for (int32_t i = 0; frames && i < count; ++i) {
+        const FRAME &f = frames[i];
+        bool listed = f.dwObjectId == mainType || std::find(d->sectionTypes, d->sectionTypes + d->sectionCount,
+                                                            f.dwObjectId) != d->sectionTypes + d->sectionCount;
+        if (f.nStaticKind == 0 && !listed && d->sectionCount < kFurtherSections) {
+            uint32_t at = d->sectionCount++;
+            d->sectionTypes[at] = f.dwObjectId;
+            if (PSECTIONINST s = FindSectionOfType(book, f.dwObjectId)) {
+                std::memcpy(d->sectionIds[at], s->uniqueId, sizeof d->sectionIds[at]);
+                d->sectionFound[at] = true;
+            }
+        }
+        ListFurtherSections(book, d, f.pChildren, f.nChildren, mainType);
+    }
+}
+
+void RebuildSectionList(HWND page, PrintDialog *d, const REPORT &report) {
+    d->sectionCount = 0;
+    std::fill(std::begin(d->sectionTypes), std::end(d->sectionTypes), 0u);
+    std::fill(std::begin(d->sectionFound), std::end(d->sectionFound), false);
+    std::memset(d->sectionIds, 0, sizeof d->sectionIds);
+    uint32_t mainType = d->mainSection ? d->mainSection->dwSectionType : 0;
+    ListFurtherSections(Book(page), d, report.pFrames, report.nFrames, mainType);
+}
+
+// The section types of a layout's frames; whether the book has a section
+// of each.
+void SectionFrameTypes(HWND book, PFRAME frames, int32_t count, std::vector<uint32_t> *types, bool *all) {
+    for (int32_t i = 0; frames && i < count; ++i) {
+        const FRAME &f = frames[i];
+        if (f.nStaticKind == 0) {
+            if (std::find(types->begin(), types->end(), f.dwObjectId) == types->end())
+                types->push_back(f.dwObjectId);
+            if (!FindSectionOfType(book, f.dwObjectId))
+                *all = false;
+        }
+        SectionFrameTypes(book, f.pChildren, f.nChildren, types, all);
+    }
+}
+
 // Fills the layout box for the chosen section's type and selects the
 // favoured layout; reads its options and its paper.
 void FillLayouts(HWND page, PrintDialog *d) {
@@ -362,6 +428,7 @@ bool UpdateRange(HWND page, PrintDialog *d) {
         RepUnloadReport(&report);
         return false;
     }
+    RebuildSectionList(page, d, report);
     PFRAME frame =
         d->mainSection ? FindTypeFrame(report.pFrames, report.nFrames, d->mainSection->dwSectionType) : nullptr;
     uint32_t frameId = frame ? frame->dwFrameId : 0;
@@ -410,8 +477,18 @@ void ApplyLayout(HWND page, PrintDialog *d) {
     CollateRule(page, d, false);
 }
 
-void EnableOk(HWND page) {
+// OK wants a section, a layout and a paper chosen, and a layout of several
+// section types a section of each in the book.
+void EnableOk(HWND page, PrintDialog *d) {
     bool ok = ChosenSection(page) && !Selected(page, kLayoutBox).empty() && !Selected(page, kPaperBox).empty();
+    REPORT report{};
+    if (ok && LoadChosen(page, d, &report)) {
+        std::vector<uint32_t> types;
+        bool all = true;
+        SectionFrameTypes(Book(page), report.pFrames, report.nFrames, &types, &all);
+        ok = types.size() < 2 || all;
+    }
+    RepUnloadReport(&report);
     EnableWindow(GetDlgItem(page, IDOK), ok);
 }
 
@@ -420,7 +497,7 @@ void LayoutChanged(HWND page, PrintDialog *d) {
     ShowRangeControls(page, d);
     RefreshRange(page, d);
     ApplyLayout(page, d);
-    EnableOk(page);
+    EnableOk(page, d);
 }
 
 BOOL OnInit(HWND page, PrintDialog *d) {
@@ -448,7 +525,7 @@ BOOL OnInit(HWND page, PrintDialog *d) {
         RefreshRange(page, d);
         ApplyLayout(page, d);
         ShowPrinter(page, d);
-        EnableOk(page);
+        EnableOk(page, d);
         if (d->selection)
             Choose(page, kAllEntries, kSelected, kSelected);
     }
@@ -501,10 +578,55 @@ void FreeRange(PrintDialog *d) {
     d->info.pRangeFrom = d->info.pRangeTo = nullptr;
 }
 
-// Announces the sections the layout prints: the main section first.
+// Announces a section frame (event 6045); false when the announcement
+// failed.
+bool AnnounceFrame(HWND page, PRINTQUERY *q, const FRAME &f, PSECTIONINST section) {
+    q->dwSectionType = f.dwObjectId;
+    q->dwFrameId = f.dwFrameId;
+    q->pSection = section;
+    return PumpRaiseObjectEvent(Book(page), BE_PRINTQUERY, 0, reinterpret_cast<LPARAM>(q), nullptr, nullptr) !=
+           PUMP_FAILED;
+}
+
+// The main section: at each level the first frame of its type is announced
+// and ends the level; the other frames' children are walked in turn.
+bool AnnounceMain(HWND page, PrintDialog *d, PRINTQUERY *q, PFRAME frames, int32_t count) {
+    for (int32_t i = 0; frames && i < count; ++i) {
+        const FRAME &f = frames[i];
+        if (f.nStaticKind == 0 && f.dwObjectId == d->mainSection->dwSectionType)
+            return AnnounceFrame(page, q, f, d->mainSection);
+        if (!AnnounceMain(page, d, q, f.pChildren, f.nChildren))
+            return false;
+    }
+    return true;
+}
+
+// The further sections, depth first, each type once with the book's
+// section found for it; types without a section are skipped.
+bool AnnounceFurther(HWND page, PrintDialog *d, PRINTQUERY *q, PFRAME frames, int32_t count) {
+    for (int32_t i = 0; frames && i < count; ++i) {
+        const FRAME &f = frames[i];
+        uint32_t at = static_cast<uint32_t>(
+            std::find(d->sectionTypes, d->sectionTypes + d->sectionCount, f.dwObjectId) - d->sectionTypes);
+        if (f.nStaticKind == 0 && at < d->sectionCount && !d->prepared[at] && d->sectionFound[at]) {
+            PSECTIONINST section = Book_GetSectionFromID(Book(page), d->sectionIds[at]);
+            if (section) {
+                d->prepared[at] = true;
+                if (!AnnounceFrame(page, q, f, section))
+                    return false;
+            }
+        }
+        if (!AnnounceFurther(page, d, q, f.pChildren, f.nChildren))
+            return false;
+    }
+    return true;
+}
+
+// Announces the sections the layout prints: the main section first, then
+// one of each further type; the handlers' two answers are kept.
 bool PrepareSections(HWND page, PrintDialog *d) {
     REPORT report{};
-    if (!LoadChosen(page, d, &report)) {
+    if (!d->mainSection || !LoadChosen(page, d, &report)) {
         RepUnloadReport(&report);
         return false;
     }
@@ -513,15 +635,11 @@ bool PrepareSections(HWND page, PrintDialog *d) {
     q.pRangeTo = d->info.pRangeTo;
     q.bSelectedOnly = d->info.bSelectedOnly;
     q.bAllEntries = d->info.bAllEntries;
-    q.pSection = d->mainSection;
-    bool ok = true;
-    if (PFRAME frame =
-            d->mainSection ? FindTypeFrame(report.pFrames, report.nFrames, d->mainSection->dwSectionType) : nullptr) {
-        q.dwSectionType = frame->dwObjectId;
-        q.dwFrameId = frame->dwFrameId;
-        ok = PumpRaiseObjectEvent(Book(page), BE_PRINTQUERY, 0, reinterpret_cast<LPARAM>(&q), nullptr, nullptr) !=
-             PUMP_FAILED;
-    }
+    q.pSharedData = d->shared;
+    q.dwSharedData = d->sharedValue;
+    std::fill(std::begin(d->prepared), std::end(d->prepared), false);
+    bool ok = AnnounceMain(page, d, &q, report.pFrames, report.nFrames) &&
+              AnnounceFurther(page, d, &q, report.pFrames, report.nFrames);
     RepUnloadReport(&report);
     d->shared = q.pSharedData;
     d->sharedValue = q.dwSharedData;
@@ -552,14 +670,30 @@ INT_PTR CALLBACK PageHandle(HWND page, UINT message, WPARAM wParam, LPARAM lPara
         auto *d = reinterpret_cast<PrintDialog *>(lParam);
         return d ? OnInit(page, d) : FALSE;
     }
+    // The section box draws its sections as the book's lists do.
+    switch (message) {
+    case WM_MEASUREITEM:
+    case PUMP_MSG_MEASUREITEM2:
+        Book_OnMeasureItem(page, reinterpret_cast<MEASUREITEMSTRUCT *>(lParam));
+        return TRUE;
+    case WM_DRAWITEM:
+        Book_OnDrawItem(page, reinterpret_cast<DRAWITEMSTRUCT *>(lParam));
+        return TRUE;
+    case WM_ENTERIDLE:
+        SendMessageA(GetParent(page), message, wParam, lParam);
+        return FALSE;
+    default:
+        break;
+    }
     PrintDialog *d = Find(page);
     if (!d || (message != WM_COMMAND && message != PUMP_MSG_COMMAND2))
         return FALSE;
     int id = LOWORD(wParam), code = HIWORD(wParam);
     switch (id) {
     case IDOK:
+    case kConfirm:
         if (Confirm(page, d))
-            EndDialog(page, IDOK);
+            EndDialog(page, id);
         return TRUE;
     case IDCANCEL:
         EndDialog(page, IDCANCEL);
@@ -577,7 +711,7 @@ INT_PTR CALLBACK PageHandle(HWND page, UINT message, WPARAM wParam, LPARAM lPara
     case kPaperBox:
         if (code == CBN_SELCHANGE) {
             WriteSetting(page, d, 0);
-            EnableOk(page);
+            EnableOk(page, d);
         }
         return TRUE;
     case kPrinterSetup:
@@ -638,7 +772,7 @@ int32_t StartPrint(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
         INT_PTR ended = DialogBoxParamA(g.hResources, "PRINTTOT", window, PrintDlgProc, reinterpret_cast<LPARAM>(d));
         if (ended == IDCANCEL) {
             result = 2;
-        } else if (ended == IDOK) {
+        } else if (ended != -1) {
             void *shared = d->shared;
             d->shared = nullptr;
             result = RepPrint(window, d->sectionType, d->layout, &d->info, d->printer, d->mainSection, shared,
@@ -691,4 +825,18 @@ int32_t Print_GetDefaultPrinter(HWND window, PPRINTERDATA printer) {
     if (pd.hDevNames)
         printer->hDevNames = pd.hDevNames;
     return 1;
+}
+
+int32_t PrintHelp(HWND window) {
+    // The dialog answers the book's help query with its topic; the window
+    // of the last print command and its parents are asked while none has.
+    BookHelpRequest answer{};
+    LRESULT topic = 0;
+    if (g.helpMessage && IsWindow(window))
+        topic = SendMessageA(window, g.helpMessage, 0, reinterpret_cast<LPARAM>(&answer));
+    for (HWND w = g_lastCommandWindow; g.helpMessage && !topic && w && IsWindow(w); w = GetParent(w))
+        topic = SendMessageA(w, g.helpMessage, 0, reinterpret_cast<LPARAM>(&answer));
+    BOOL shown = topic ? PlShowHelpTopic(window, PL_HELP_CONTEXT, static_cast<uint32_t>(topic))
+                       : PlShowHelpTopic(window, PL_HELP_CONTENTS, 0);
+    return shown ? 1 : PlReportError(kErrThread);
 }

@@ -30,15 +30,21 @@ class BookPrint : public AddressBookTest {
         folder_ = testkit::TempDir() + "/printed";
         printtest::UseFolderPrinter(folder_);
     }
-    // Prints a layout of a section; the PDF it made.
-    std::string Print(HWND window, PSECTIONINST s, const char *layout, int32_t *answer) {
+    // Prints a layout of a section, all entries or the range of a day; the
+    // PDF it made.
+    std::string Print(HWND window, PSECTIONINST s, const char *layout, int32_t *answer, const DATETIME *day = nullptr) {
         for (const auto &e : std::filesystem::directory_iterator(folder_))
             std::filesystem::remove(e.path());
         PRINTINFO info{};
         info.nCopies = 1;
         info.bColour = 1;
         info.bAcrossFirst = 1;
-        info.bAllEntries = 1;
+        info.bAllEntries = day ? 0 : 1;
+        DATETIME from = day ? *day : DATETIME{}, to = from;
+        if (day) {
+            info.pRangeFrom = &from;
+            info.pRangeTo = &to;
+        }
         PRINTERDATA printer{};
         *answer = RepPrint(window, s->type->name, layout, &info, &printer, s, nullptr, 0);
         PumpRaiseObjectEvent(window, BE_ENDPRINTDIALOG, 0, 0, nullptr, nullptr);
@@ -103,23 +109,122 @@ TEST_F(BookPrint, ACalendarWeekPrintsItsDaysEntriesAndTimes) {
         booktest::StoreCalendarEntry(window, s, monday, "Dentist");
         booktest::StoreCalendarEntry(window, s, thursday, "Board meeting");
         // The week of a day in the range.
-        PRINTINFO info{};
-        info.nCopies = 1;
-        info.bColour = 1;
-        info.bAcrossFirst = 1;
-        DATETIME from = thursday, to = thursday;
-        info.pRangeFrom = &from;
-        info.pRangeTo = &to;
-        PRINTERDATA printer{};
-        EXPECT_EQ(RepPrint(window, s->type->name, "Week", &info, &printer, s, nullptr, 0), 1);
-        PumpRaiseObjectEvent(window, BE_ENDPRINTDIALOG, 0, 0, nullptr, nullptr);
-        std::string pdf;
-        for (const auto &e : std::filesystem::directory_iterator(folder_))
-            pdf = e.path().string();
+        int32_t answer = 0;
+        std::string pdf = Print(window, s, "Week", &answer, &thursday);
+        EXPECT_EQ(answer, 1);
         ASSERT_FALSE(pdf.empty());
         EXPECT_EQ(Pages(pdf), 1);
         std::string text = Text(pdf, 1);
         for (const char *want : {"Dentist", "Board meeting", "9:30", "2:15"})
+            EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+    });
+}
+
+// A weekly series on Mondays from a Monday in February prints on the Monday
+// of a later week, that day only; an entry of the first week stays out.
+TEST_F(BookPrint, ACalendarWeekPrintsTheDaysOfARepeatingSeries) {
+    Run([this](HWND window) {
+        PSECTIONINST s = booktest::CalendarSection(window);
+        ASSERT_TRUE(s);
+        const DATETIME start{2026, 2, 23, 7, 0, 0, 0};
+        booktest::StoreCalendarEntry(window, s, DATETIME{2026, 2, 24, 8, 0, 0, 0}, "Dentist");
+        MEMREC *entry = RsNewRecord(s->mainTable);
+        ASSERT_TRUE(entry && entry != RS_FAILED_RECORD);
+        ASSERT_TRUE(RsSetField(entry, 6, &start, 1) && RsSetField(entry, 8, "Yoga class", -1));
+        RECORDADDREQUEST add{};
+        add.record = entry;
+        ASSERT_EQ(PumpRaiseObjectEvent(window, BE_RECORDADD, 0, reinterpret_cast<LPARAM>(&add), nullptr, nullptr),
+                  PUMP_HANDLED);
+        MEMREC *repeat = RsNewRecord(RsGetRepeatTable(BookGetInstance(window)->tables.repeats));
+        ASSERT_TRUE(repeat && repeat != RS_FAILED_RECORD);
+        const uint16_t weekly = 1, every = 0, monday = 1, untilEnd = 0;
+        ASSERT_TRUE(RsSetField(repeat, 2, &weekly, 1) && RsSetField(repeat, 3, &every, 1) &&
+                    RsSetField(repeat, 4, &monday, sizeof monday) && RsSetField(repeat, 5, &start, 1) &&
+                    RsSetField(repeat, 7, &untilEnd, 1) && RsWriteRecord(repeat));
+        ASSERT_TRUE(RsLinkRecords(entry, repeat, RS_LINK_REPEAT, 0));
+        RsReleaseRecord(repeat, 0);
+        RsReleaseRecord(entry, 0);
+        const DATETIME thursday{2026, 3, 12, 0, 0, 0, 0};
+        int32_t answer = 0;
+        std::string pdf = Print(window, s, "Week", &answer, &thursday);
+        EXPECT_EQ(answer, 1);
+        ASSERT_FALSE(pdf.empty());
+        std::string text = Text(pdf, 1);
+        size_t at = text.find("Yoga class");
+        ASSERT_NE(at, std::string::npos) << text;
+        EXPECT_EQ(text.find("Yoga class", at + 1), std::string::npos) << text;
+        EXPECT_NE(text.find("7:00"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Dentist"), std::string::npos) << text;
+    });
+}
+
+std::vector<PSECTIONINST> g_announced;
+
+int32_t CALLBACK RecordAnnouncement(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+    g_announced.push_back(reinterpret_cast<PPRINTQUERY>(block->lParam)->pSection);
+    return PUMP_CONTINUE;
+}
+
+// A layout of the address list beside a calendar, chosen on the print page:
+// OK announces the address section, then the book's calendar, and both
+// print.
+TEST_F(BookPrint, OkAnnouncesTheChosenSectionThenOneOfEachFurtherType) {
+    g_announced.clear();
+    Run([this](HWND window) {
+        PSECTIONINST a = booktest::AddressSection(window), c = booktest::CalendarSection(window);
+        ASSERT_TRUE(a && c);
+        booktest::Store(window, a, "Lovelace", "Ada", "");
+        DATETIME now{};
+        PlGetNow(&now);
+        booktest::StoreCalendarEntry(window, c, now, "Standup");
+        LPSTR pattern = GetReportTypeString();
+        ASSERT_TRUE(pattern);
+        char section[256];
+        PlFormatText(section, sizeof section, pattern, a->type->name);
+        BookFreeString(pattern);
+        BookWriteProfileString(window, section, "Both", "BOTH.RPT,List,0", PL_STORE_USER);
+        uint32_t tasks[] = {a->dwSectionType, c->dwSectionType};
+        FRAME frames[2] = {};
+        for (uint32_t i = 0; i < 2; ++i) {
+            frames[i].dwFrameId = i + 1;
+            frames[i].dwObjectId = tasks[i];
+            frames[i].wLeft = static_cast<uint16_t>(i * 5000);
+            frames[i].wWidth = 5000;
+            frames[i].wHeight = 10000;
+        }
+        REPORT r{};
+        r.dwMagic = REPORT_MAGIC;
+        r.nChoice = 1;
+        r.nTasks = 2;
+        r.pdwTaskIds = tasks;
+        r.nFrames = 2;
+        r.pFrames = frames;
+        ASSERT_EQ(RepSaveReport(window, &r, a->type->name, "Both"), 1);
+        STATICEVENTDATA none{};
+        ASSERT_TRUE(PumpPrepareForStateChange(window));
+        bool added = PumpAddEventEvent(window, BE_PRINTQUERY, PUMP_POS_END, &none, RecordAnnouncement, nullptr);
+        PumpFinishedStateChange(window, added);
+        ASSERT_TRUE(added);
+        ASSERT_TRUE(Book_TurnTo(window, BOOK_TURN_PAGE | BOOK_TURN_NOANIMATION, a, 0, 1));
+        testkit::PumpUntilIdle();
+        bool okEnabled = false;
+        testkit::Respond("choose the layout of both and print", [&] {
+            testkit::ChooseItem(602, "Both");
+            testkit::PumpUntilIdle();
+            okEnabled = IsWindowEnabled(GetDlgItem(testkit::ActiveDialog(), IDOK));
+            testkit::PressButton(IDOK);
+        });
+        SendMessageA(window, WM_COMMAND, BOOK_CMD_FILEPRINT, 0);
+        EXPECT_TRUE(okEnabled);
+        EXPECT_EQ(g_announced, (std::vector<PSECTIONINST>{a, c}));
+        std::string pdf;
+        for (const auto &e : std::filesystem::directory_iterator(folder_))
+            pdf = e.path().string();
+        ASSERT_FALSE(pdf.empty());
+        std::string text;
+        for (int page = 1; page <= Pages(pdf); ++page)
+            text += Text(pdf, page);
+        for (const char *want : {"Lovelace", "Standup"})
             EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
     });
 }

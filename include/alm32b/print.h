@@ -517,6 +517,10 @@ BOOK_API INT_PTR CALLBACK PrintDlgProc(HWND dialog, UINT message, WPARAM wParam,
 BOOK_API int32_t Print_UpdateRangeControls(HWND page);
 // The system's default printer into the selection; 0 when there is none.
 BOOK_API int32_t Print_GetDefaultPrinter(HWND window, PPRINTERDATA printer);
+// Help for the dialog owning the window: its topic when it (or the window
+// of the last print command, or one of its parents) names one, else the
+// help contents; 1 when shown, 0 with error 5.
+BOOK_API int32_t PrintHelp(HWND window);
 
 // Runs the printer set-up dialog for the selection; 1 when confirmed.
 BOOK_API int32_t PrinterSetup(HWND owner, PPRINTERDATA printer);

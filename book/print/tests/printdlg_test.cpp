@@ -20,14 +20,17 @@
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
 #include "platform/user/window.h"
+#include "vyiso32/vyiso32.h"
 
 namespace {
 
-constexpr uint32_t kAddressType = 1024;
+constexpr uint32_t kAddressType = 1024, kCalendarType = 256;
 
 struct Book {
     SECTIONTYPE type{};
     SECTIONINST section{};
+    SECTIONINST other{}; // a calendar, when the book has one
+    bool hasOther = false;
     int announced = 0;
     PRINTQUERY last{};
     DATETIME from{}, to{};
@@ -51,9 +54,21 @@ int32_t CALLBACK Announce(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
         g_book->from = *static_cast<DATETIME *>(q->pRangeFrom);
         g_book->to = *static_cast<DATETIME *>(q->pRangeTo);
     }
-    q->pSharedData = std::calloc(1, 8);
+    if (!q->pSharedData)
+        q->pSharedData = std::calloc(1, 8);
     q->dwSharedData = 5;
     return PUMP_CONTINUE;
+}
+
+int32_t CALLBACK FindOfType(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+    PSECTIONINST found = static_cast<uint32_t>(block->lParam) == kAddressType                        ? &g_book->section
+                         : g_book->hasOther && static_cast<uint32_t>(block->lParam) == kCalendarType ? &g_book->other
+                                                                                                     : nullptr;
+    if (!found)
+        return PUMP_CONTINUE;
+    block->result = 1;
+    block->lParam = reinterpret_cast<LPARAM>(found);
+    return PUMP_HANDLED;
 }
 
 int32_t CALLBACK Range(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
@@ -85,12 +100,14 @@ class PrintPage : public printtest::PrintTest {
         book_.type.name = type_;
         book_.section.dwSectionType = kAddressType;
         book_.section.type = &book_.type;
+        book_.other.dwSectionType = kCalendarType;
         g_book = &book_;
         STATICEVENTDATA none{};
         ASSERT_TRUE(PumpPrepareForStateChange(window_));
         bool ok = PumpAddEventEvent(window_, BE_FILLSECTIONCOMBOBOX, PUMP_POS_END, &none, FillSections, nullptr) &&
                   PumpAddEventEvent(window_, BE_PRINTQUERY, PUMP_POS_END, &none, Announce, nullptr) &&
                   PumpAddEventEvent(window_, BE_PRINTRANGECONTROLS, PUMP_POS_END, &none, Range, nullptr) &&
+                  PumpAddEventEvent(window_, BE_FINDSECTIONOFTYPE, PUMP_POS_END, &none, FindOfType, nullptr) &&
                   PumpAddEventEvent(window_, BE_PRINTREQUEST, PUMP_POS_END, &none, CountOneUnit, nullptr) &&
                   PumpAddEventEvent(window_, BE_PRINTSTARTTASK, PUMP_POS_END, &none, PrintTask, nullptr);
         PumpFinishedStateChange(window_, ok);
@@ -116,21 +133,27 @@ class PrintPage : public printtest::PrintTest {
                 GlobalFree(h);
         PrintTest::TearDown();
     }
-    void Layout(const char *name, const char *value, uint32_t store, uint32_t header) {
+    // A layout of an address frame, and a calendar frame beside it when
+    // second is set.
+    void Layout(const char *name, const char *value, uint32_t store, uint32_t header, bool second = false) {
         ASSERT_EQ(PlWriteSetting(printtest::kAddressReports, name, value, nullptr, store), TRUE);
-        uint32_t task = kAddressType;
-        FRAME frame{};
-        frame.dwFrameId = 1;
-        frame.dwObjectId = kAddressType;
-        frame.wWidth = frame.wHeight = 10000;
+        uint32_t tasks[] = {kAddressType, kCalendarType};
+        FRAME frames[2] = {};
+        for (uint32_t i = 0; i < 2; ++i) {
+            frames[i].dwFrameId = i + 1;
+            frames[i].dwObjectId = tasks[i];
+            frames[i].wLeft = static_cast<uint16_t>(i * 5000);
+            frames[i].wWidth = second ? 5000 : 10000;
+            frames[i].wHeight = 10000;
+        }
         REPORT r{};
         r.dwMagic = REPORT_MAGIC;
         r.dwHeaderValue = header;
         r.nChoice = 1;
-        r.nTasks = 1;
-        r.pdwTaskIds = &task;
-        r.nFrames = 1;
-        r.pFrames = &frame;
+        r.nTasks = second ? 2 : 1;
+        r.pdwTaskIds = tasks;
+        r.nFrames = second ? 2 : 1;
+        r.pFrames = frames;
         ASSERT_EQ(RepSaveReport(window_, &r, "Address", name), 1);
     }
     // Runs the print command with the answer given to its dialog.
@@ -252,6 +275,86 @@ TEST_F(PrintPage, ChangingThePaperWritesTheLayoutsSettingAtOnce) {
     char value[128] = "";
     PlReadSetting(printtest::kAddressReports, "Test", "", value, sizeof value, nullptr, PL_STORE_USER);
     EXPECT_STREQ(value, "TEST.RPT,Two,0");
+}
+
+// Help on the print page shows its topic; a window without one (and the
+// print command's window answering none) shows the contents.
+TEST_F(PrintPage, HelpShowsThePagesTopicElseTheContents) {
+    PLHELPREQUEST page{}, plain{};
+    int32_t shown = 0;
+    Run([&] {
+        shown = PrintHelp(testkit::ActiveDialog());
+        PlGetLastHelpRequest(&page);
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(page.command, uint32_t{PL_HELP_CONTEXT});
+    EXPECT_EQ(page.context, 670u);
+    EXPECT_EQ(PrintHelp(window_), 1);
+    ASSERT_TRUE(PlGetLastHelpRequest(&plain));
+    EXPECT_EQ(plain.command, uint32_t{PL_HELP_CONTENTS});
+    EXPECT_EQ(plain.count, page.count + 1);
+}
+
+// A layout of two section types can be confirmed only while the book has
+// a section of each.
+TEST_F(PrintPage, ALayoutOfTwoSectionTypesWantsASectionOfEach) {
+    Layout("Test", "TEST.RPT,One,0", PL_STORE_USER, 0, true);
+    bool without = true, with = false;
+    EXPECT_EQ(Run([&] {
+                  without = IsWindowEnabled(Item(IDOK));
+                  testkit::PressButton(IDCANCEL);
+              }),
+              2);
+    book_.hasOther = true;
+    EXPECT_EQ(Run([&] {
+                  with = IsWindowEnabled(Item(IDOK));
+                  testkit::PressButton(IDCANCEL);
+              }),
+              2);
+    EXPECT_FALSE(without);
+    EXPECT_TRUE(with);
+}
+
+// Command 207 confirms the page as OK does.
+TEST_F(PrintPage, CommandTwoHundredSevenPrintsLikeOk) {
+    EXPECT_EQ(Run([] { SendMessageA(testkit::ActiveDialog(), WM_COMMAND, 207, 0); }), 1);
+    EXPECT_EQ(book_.announced, 1);
+    EXPECT_EQ(book_.printed, std::vector<std::string>{"shared"});
+}
+
+// A range kind the page does not know is a range of texts; kind 3 shows
+// the text boxes too.
+TEST_F(PrintPage, UnknownRangeKindsAreTextRanges) {
+    for (int32_t kind : {0, 3, 7}) {
+        book_.rangeKind = kind;
+        bool texts = false, dates = true;
+        Run([&] {
+            texts = IsWindowVisible(Item(606)) && IsWindowVisible(Item(607));
+            dates = IsWindowVisible(Item(700)) || IsWindowVisible(Item(701));
+            testkit::PressButton(IDCANCEL);
+        });
+        EXPECT_TRUE(texts) << kind;
+        EXPECT_FALSE(dates) << kind;
+    }
+}
+
+// The section box's items are measured as the book's lists measure them:
+// as wide as the page, at least a line high.
+TEST_F(PrintPage, TheSectionBoxIsMeasuredAsTheBooksLists) {
+    for (UINT message : {UINT{WM_MEASUREITEM}, UINT{PUMP_MSG_MEASUREITEM2}}) {
+        MEASUREITEMSTRUCT m{};
+        RECT client{};
+        Run([&] {
+            m.CtlType = ODT_COMBOBOX;
+            m.CtlID = 106;
+            SendMessageA(testkit::ActiveDialog(), message, 106, reinterpret_cast<LPARAM>(&m));
+            GetClientRect(testkit::ActiveDialog(), &client);
+            testkit::PressButton(IDCANCEL);
+        });
+        EXPECT_EQ(m.itemWidth, static_cast<UINT>(client.right)) << message;
+        EXPECT_GT(m.itemHeight, 0u) << message;
+    }
 }
 
 } // namespace
