@@ -221,6 +221,18 @@ void PasteValues(ChtInstance *chart, const Block &rows, const ChtPasteData &shap
 
 } // namespace
 
+bool chPasteShape(const char *text, ChtPasteData *shape) {
+    if (!text || !shape)
+        return false;
+    Block rows = ReadBlock(text);
+    DecideShape(rows, shape);
+    shape->rows = uint32_t(rows.size());
+    shape->columns = uint32_t(Widest(rows));
+    uint32_t series = 0, points = 0;
+    BlockSize(rows, *shape, &series, &points);
+    return series > 0 && points > 0;
+}
+
 bool chPasteText(ChtInstance *chart, const char *text, ChtPasteData *shape, bool decide) {
     if (!chart || !text || !TakesData(chart))
         return false;

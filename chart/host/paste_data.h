@@ -42,6 +42,9 @@ int32_t chCanPaste(void *clipboard, int32_t flags, intptr_t *result);
 // is one undo group; a paste that cannot be made changes nothing. 0.
 int32_t chPaste(void *clipboard, int32_t flags);
 
+// The shape of tab-separated text as a paste without options decides it:
+// true when the text holds values to paste.
+bool chPasteShape(const char *text, ChtPasteData *shape);
 // The values of tab-separated text put into the chart's sheet as `shape`
 // decides (when `decide` is true, the shape is worked out from the text:
 // series along the longer side, names where the first row or column holds
