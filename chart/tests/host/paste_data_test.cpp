@@ -105,12 +105,6 @@ class PasteDataTest : public charttest::HostChartProps {
                 v.push_back(Value(s, p));
         return v;
     }
-    void PaintGolden(const std::string &name, const std::string &header) {
-        charttest::HeadlessDevice device(500, 375);
-        testkit::DcJournal journal;
-        ASSERT_EQ(host.lib().LibPaint(chart, &device.device, &device.geometry, 1), 0);
-        charttest::ExpectGoldenPaint(device.dc, journal.Entries(device.dc), name, header);
-    }
 };
 
 // Request 17 for each clipboard and flag: text for a plain paste, a link
