@@ -219,6 +219,14 @@ void PasteValues(ChtInstance *chart, const Block &rows, const ChtPasteData &shap
     }
 }
 
+// The sheet's data changed under the chart: how many series and categories
+// it shows is decided again from the shown states captured before the
+// change (a cut told once), then it is laid out anew.
+void DataPasted(ChtInstance *chart) {
+    chAnalyseDataLayout(chart);
+    chSheetNotify(chart, CHT_SHEET_DATA_CHANGED, nullptr);
+}
+
 } // namespace
 
 bool chPasteShape(const char *text, ChtPasteData *shape) {
@@ -251,9 +259,10 @@ bool chPasteText(ChtInstance *chart, const char *text, ChtPasteData *shape, bool
         return false; // names alone: nothing to paste
     chBeginUndoGroup(chart);
     chUndoSheetCopy(chart);
+    chCaptureShownStates(chart);
     PasteValues(chart, rows, *s);
+    DataPasted(chart);
     chEndUndoGroup(chart);
-    chSheetNotify(chart, CHT_SHEET_DATA_CHANGED, nullptr);
     return true;
 }
 
@@ -289,8 +298,9 @@ int32_t chPaste(void *, int32_t flags) {
         }
         chBeginUndoGroup(chart);
         chUndoSheetCopy(chart);
+        chCaptureShownStates(chart);
         if (PasteLinks(chart))
-            chSheetNotify(chart, CHT_SHEET_DATA_CHANGED, nullptr);
+            DataPasted(chart);
         chEndUndoGroup(chart);
         return 0;
     }

@@ -4,6 +4,7 @@
 // that change nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -273,6 +274,33 @@ TEST_F(PasteDataTest, TheReaderCutsLongFieldsAndTakesUnendedLines) {
     EXPECT_EQ(Name(0), std::string(255, 'n'));
     EXPECT_EQ(Name(2), "C");
     EXPECT_EQ(Value(3, 3), 16);
+}
+
+} // namespace
+
+namespace {
+
+// More than 30 series pasted: the sheet keeps them all, the chart shows 30
+// and tells the user once (notice 1) at its next layout.
+TEST_F(PasteDataTest, MoreThanThirtySeriesAreKeptAndCutOnShow) {
+    std::string text;
+    for (int s = 0; s < 35; ++s) {
+        text += "S" + std::to_string(s);
+        for (int p = 0; p < 40; ++p)
+            text += "\t" + std::to_string(s + p);
+        text += "\r\n";
+    }
+    Put(CF_TEXT, text);
+    chart->pending_notice = 0;
+    ASSERT_EQ(Request(CHT_GP_PASTE, 0), 0);
+    EXPECT_FALSE(Paint().empty());
+    // The sheet's extents hold 35 series of 40 points whichever way it runs.
+    const std::pair<int, int> extents = Extents();
+    EXPECT_EQ(std::max(extents.first, extents.second), 40);
+    EXPECT_EQ(std::min(extents.first, extents.second), 35);
+    EXPECT_EQ(Name(29), "S29");
+    EXPECT_EQ(Value(29, 39), 68);
+    EXPECT_EQ(chart->pending_notice, 1);
 }
 
 } // namespace
