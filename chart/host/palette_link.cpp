@@ -113,11 +113,6 @@ void UnlockInstance(const ChtPaletteLink &link) {
     }
 }
 
-void Reset(intptr_t argument) {
-    if (argument)
-        reinterpret_cast<ChtPaletteProperty *>(argument)->value = CHT_PALETTE_RESET_VALUE;
-}
-
 void HelpFile(ChtInstance *chart, char *buffer, int32_t *answer) {
     if (!buffer)
         return;
@@ -182,9 +177,18 @@ void GetOrSet(ChtInstance *chart, int32_t request, intptr_t argument, uint32_t d
     chart->text_in_unicode = unicode;
 }
 
-void Help(ChtInstance *chart, intptr_t id) {
-    chart->help_context = uint16_t(id);
-    chCallHost(chart, CHT_HOST_HELP, 0, 0);
+// The requests both callbacks serve alike: help, a property read or set on
+// designator, reset.
+void ServeShared(ChtInstance *chart, int32_t request, intptr_t argument, uint32_t designator) {
+    if (request == CHT_PALETTE_CB_HELP) {
+        chart->help_context = uint16_t(argument);
+        chCallHost(chart, CHT_HOST_HELP, 0, 0);
+    } else if (request == CHT_PALETTE_CB_RESET) {
+        if (argument)
+            reinterpret_cast<ChtPaletteProperty *>(argument)->value = CHT_PALETTE_RESET_VALUE;
+    } else {
+        GetOrSet(chart, request, argument, designator);
+    }
 }
 
 int32_t Serve(ChtInstance *chart, int32_t request, intptr_t argument, uint32_t outer) {
@@ -203,20 +207,16 @@ int32_t Serve(ChtInstance *chart, int32_t request, intptr_t argument, uint32_t o
         HelpFile(chart, reinterpret_cast<char *>(argument), &answer);
         break;
     case CHT_PALETTE_CB_HELP:
-        Help(chart, argument);
-        break;
     case CHT_PALETTE_CB_GET:
     case CHT_PALETTE_CB_SET:
-        GetOrSet(chart, request, argument, CHT_DESIGNATOR_SELECTION);
+    case CHT_PALETTE_CB_RESET:
+        ServeShared(chart, request, argument, CHT_DESIGNATOR_SELECTION);
         break;
     case CHT_PALETTE_CB_PAGES:
         // The pages that fit the selection are the property pages' to
         // fill; what stays here is the registration made again.
         if (!Registered(chart) && !outer)
             Register(chart);
-        break;
-    case CHT_PALETTE_CB_RESET:
-        Reset(argument);
         break;
     case CHT_PALETTE_CB_SET_OBJECT:
         SetObjectProperty(chart, reinterpret_cast<const ChtPaletteObjectProperty *>(argument));
@@ -250,14 +250,10 @@ int32_t ServeStyleDialog(ChtInstance *chart, int32_t request, intptr_t argument)
             SendMessageA(HWND(chart->dialog_window), WM_CLOSE, 0, 0);
         break;
     case CHT_PALETTE_CB_HELP:
-        Help(chart, argument);
-        break;
     case CHT_PALETTE_CB_GET:
     case CHT_PALETTE_CB_SET:
-        GetOrSet(chart, request, argument, CHT_DESIGNATOR_CHART);
-        break;
     case CHT_PALETTE_CB_RESET:
-        Reset(argument);
+        ServeShared(chart, request, argument, CHT_DESIGNATOR_CHART);
         break;
     case CHT_PALETTE_CB_SET_OBJECT:
         HandStyleFiles(chart, reinterpret_cast<const uint16_t *>(argument));
