@@ -321,7 +321,7 @@ namespace chart_links_test {
 // A DDE item's link on the clipboard ("Link": service, topic, item) pasted
 // with both link bits: every series takes its values from the item and
 // follows the server's new data; with no link on the clipboard such a paste
-// changes nothing.
+// changes nothing; once every series is linked a plain paste links too.
 TEST_F(ChartLinks, APastedLinkFillsEverySeriesAndUpdates) {
     charttest::TestDdeServer server;
     ASSERT_TRUE(server.Start("Sales"));
@@ -357,6 +357,12 @@ TEST_F(ChartLinks, APastedLinkFillsEverySeriesAndUpdates) {
     server.SetItem("Q1", "8\t8\t9\t9");
     testkit::PumpUntilIdle();
     EXPECT_EQ(Values(0), (std::vector<double>{8, 8, 9, 9}));
+    // Every series linked: a plain paste of a link links them again.
+    server.SetItem("Q2", "1\t2\t1\t2");
+    offer(std::string("ZTESTSRV\0Sales\0Q2\0\0", 20));
+    ASSERT_EQ(host.lib().LibGenPurpose(chart, nullptr, nullptr, nullptr, CHT_GP_PASTE, 0, 0, 0, 0, 0, nullptr), 0);
+    EXPECT_EQ(Values(1), (std::vector<double>{1, 2, 1, 2}));
+    EXPECT_EQ(Source(), "Sales!Q2");
     offer("");
 }
 
