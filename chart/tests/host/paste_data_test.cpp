@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/core/object_types.h"
 #include "chart/core/property_ids.h"
 #include "chart/data/param_props.h"
 #include "chart/tests/host/host_fixture.h"
@@ -17,6 +18,7 @@
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/clipboard.h"
+#include "platform/user/dialog.h"
 #include "zvcher22/chart_component.h"
 
 namespace {
