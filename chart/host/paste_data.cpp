@@ -138,8 +138,9 @@ Grid ToGrid(ChtDataSheet *sheet, uint32_t series, uint32_t point) {
     return {uint16_t(point), uint16_t(series)};
 }
 
-// Whether every existing series takes its values through a link.
-bool AllSeriesLinked(ChtInstance *chart) {
+} // namespace
+
+bool chAllSeriesLinked(ChtInstance *chart) {
     const int32_t series = chSheetQuery(chart->data_sheet, CHT_SQ_SERIES);
     if (series <= 0)
         return false;
@@ -153,6 +154,8 @@ bool AllSeriesLinked(ChtInstance *chart) {
     }
     return all;
 }
+
+namespace {
 
 // Every existing series (the first when there is none) linked to the
 // clipboard's link; false when the clipboard has none (1107 queued).
@@ -289,7 +292,7 @@ int32_t chPaste(void *, int32_t flags) {
     if (special)
         links = chart->dialogs.paste_options[CHT_PASTE_OPTION_LINK] != 0;
     else
-        links = (flags & CHT_PASTE_LINKS) == CHT_PASTE_LINKS || (link_offered && AllSeriesLinked(chart));
+        links = (flags & CHT_PASTE_LINKS) == CHT_PASTE_LINKS || (link_offered && chAllSeriesLinked(chart));
     if (links) {
         if (!link_offered) {
             uint32_t none = 0;
@@ -304,6 +307,8 @@ int32_t chPaste(void *, int32_t flags) {
         chEndUndoGroup(chart);
         return 0;
     }
+    if (special && !chart->dialogs.paste_options[CHT_PASTE_OPTION_VALUES])
+        return 0; // neither values nor a link chosen
     std::string text;
     if (!ClipboardText(&text))
         return 0;

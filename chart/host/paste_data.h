@@ -19,7 +19,8 @@ constexpr int32_t CHT_PASTE_LINKS = CHT_PASTE_LINK_A | CHT_PASTE_LINK_B;
 // The paste options of the paste-special dialog, as indexes into
 // ChtDialogState::paste_options (boxes 115, 116, 119, 121).
 constexpr int CHT_PASTE_OPTION_LINK = 0;    // box 115: link the series
-constexpr int CHT_PASTE_OPTION_BY_ROWS = 2; // box 119: series run along rows
+constexpr int CHT_PASTE_OPTION_BY_ROWS = 1; // box 116: series run along rows
+constexpr int CHT_PASTE_OPTION_VALUES = 2;  // box 119: paste the values
 constexpr int CHT_PASTE_OPTION_NAMES = 3;   // box 121: first row and column are names
 
 // A parsed clipboard block: the cells' texts, row by row, and the shape
@@ -37,10 +38,14 @@ struct ChtPasteData {
 // consulted: the system clipboard is read.
 int32_t chCanPaste(void *clipboard, int32_t flags, intptr_t *result);
 // Pastes the clipboard's data into the current chart (request 18): the
-// paste-special dialog first when the flags ask (cancelled: nothing); then
-// links for every series, or the values copied into the sheet. One paste
-// is one undo group; a paste that cannot be made changes nothing. 0.
+// paste-special dialog first when the flags ask (cancelled, or neither
+// values nor link chosen: nothing); then links for every series, or the
+// values copied into the sheet. One paste is one undo group; a paste that
+// cannot be made changes nothing. 0.
 int32_t chPaste(void *clipboard, int32_t flags);
+// Whether every existing series takes its values through a link (false
+// for a chart without series).
+bool chAllSeriesLinked(ChtInstance *chart);
 
 // The shape of tab-separated text as a paste without options decides it:
 // true when the text holds values to paste.

@@ -19,6 +19,7 @@
 #include "chart/tests/host/host_fixture.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/clipboard.h"
+#include "platform/user/dialog.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
 
@@ -321,7 +322,8 @@ namespace chart_links_test {
 // A DDE item's link on the clipboard ("Link": service, topic, item) pasted
 // with both link bits: every series takes its values from the item and
 // follows the server's new data; with no link on the clipboard such a paste
-// changes nothing; once every series is linked a plain paste links too.
+// changes nothing; once every series is linked a plain paste links too, and
+// so does a paste special of the values.
 TEST_F(ChartLinks, APastedLinkFillsEverySeriesAndUpdates) {
     charttest::TestDdeServer server;
     ASSERT_TRUE(server.Start("Sales"));
@@ -363,6 +365,17 @@ TEST_F(ChartLinks, APastedLinkFillsEverySeriesAndUpdates) {
     ASSERT_EQ(host.lib().LibGenPurpose(chart, nullptr, nullptr, nullptr, CHT_GP_PASTE, 0, 0, 0, 0, 0, nullptr), 0);
     EXPECT_EQ(Values(1), (std::vector<double>{1, 2, 1, 2}));
     EXPECT_EQ(Source(), "Sales!Q2");
+    // Paste special with the values chosen over linked series links too.
+    server.SetItem("Q3", "6\t5\t4\t3");
+    offer(std::string("ZTESTSRV\0Sales\0Q3\0\0", 20));
+    testkit::Respond("the values", [] {
+        testkit::PressButton(119);
+        testkit::PressButton(IDOK);
+    });
+    ASSERT_EQ(host.lib().LibGenPurpose(chart, nullptr, nullptr, nullptr, CHT_GP_PASTE, 0, 0x2, 0, 0, 0, nullptr), 0);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    EXPECT_EQ(chart->dialogs.paste_options[0], 1);
+    EXPECT_EQ(Values(2), (std::vector<double>{6, 5, 4, 3}));
     offer("");
 }
 

@@ -24,7 +24,7 @@
 namespace {
 
 constexpr int32_t kSpecial = 0x2, kLinkA = 0x4, kLinkB = 0x8;
-constexpr int kBoxByRows = 119, kBoxNames = 121, kBoxLink = 115;
+constexpr int kBoxValues = 119, kBoxByRows = 116, kBoxNames = 121;
 
 // A block of bytes put on the clipboard in `format` (the clipboard emptied
 // first unless `add`).
@@ -171,24 +171,26 @@ TEST_F(PasteDataTest, ASmallerBlockIsAddedAsNewSeries) {
 }
 
 // The paste-special options decide by rows or by columns and with or
-// without names; Cancel pastes nothing.
+// without names; Cancel, or neither values nor a link chosen, pastes
+// nothing.
 TEST_F(PasteDataTest, ThePasteSpecialOptionsChooseTheShape) {
     const std::string named = "\tW\tX\tY\tZ\r\nA\t1\t2\t3\t4\r\nB\t5\t6\t7\t8\r\nC\t9\t10\t11\t12\r\n"
                               "D\t13\t14\t15\t16\r\n";
     const std::string numbers = "1\t2\t3\t4\r\n5\t6\t7\t8\r\n9\t10\t11\t12\r\n13\t14\t15\t16\r\n";
     struct Case {
         const char *name;
-        bool by_rows, names, cancel;
+        bool values, by_rows, names, cancel;
         const std::string &text;
         std::vector<double> first_values; // series 0, points 0-3
         std::string first_name;
     };
     const Case cases[] = {
-        {"by rows with names", true, true, false, named, {1, 2, 3, 4}, "A"},
-        {"by columns with names", false, true, false, named, {1, 5, 9, 13}, "W"},
-        {"by rows without names", true, false, false, numbers, {1, 2, 3, 4}, ""},
-        {"by columns without names", false, false, false, numbers, {1, 5, 9, 13}, ""},
-        {"cancelled", true, true, true, named, {}, ""},
+        {"by rows with names", true, true, true, false, named, {1, 2, 3, 4}, "A"},
+        {"by columns with names", true, false, true, false, named, {1, 5, 9, 13}, "W"},
+        {"by rows without names", true, true, false, false, numbers, {1, 2, 3, 4}, ""},
+        {"by columns without names", true, false, false, false, numbers, {1, 5, 9, 13}, ""},
+        {"cancelled", true, true, true, true, named, {}, ""},
+        {"neither values nor link", false, true, true, false, named, {}, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -197,6 +199,8 @@ TEST_F(PasteDataTest, ThePasteSpecialOptionsChooseTheShape) {
         bool shown = false;
         testkit::Respond(c.name, [&] {
             shown = testkit::ActiveDialog() != HWND();
+            if (c.values)
+                testkit::PressButton(kBoxValues);
             if (c.by_rows)
                 testkit::PressButton(kBoxByRows);
             if (c.names)
@@ -205,7 +209,7 @@ TEST_F(PasteDataTest, ThePasteSpecialOptionsChooseTheShape) {
         });
         ASSERT_EQ(Request(CHT_GP_PASTE, kSpecial), 0);
         EXPECT_TRUE(shown);
-        if (c.cancel) {
+        if (c.cancel || !c.values) {
             EXPECT_EQ(Values(4, 3), before);
             continue;
         }
