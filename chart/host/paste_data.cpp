@@ -157,13 +157,9 @@ bool chAllSeriesLinked(ChtInstance *chart) {
 
 namespace {
 
-// Every existing series (the first when there is none) linked to the
-// clipboard's link; false when the clipboard has none (1107 queued).
-bool PasteLinks(ChtInstance *chart) {
-    char text[kLinkTextBytes] = "";
-    uint32_t size = sizeof text;
-    if (chLinkTextFromClipboard(1, text, &size) != 0)
-        return false;
+// Every existing series (the first when there is none) linked to text;
+// whether any took it.
+bool LinkEverySeries(ChtInstance *chart, const char *text) {
     const int32_t series = std::max<int32_t>(chSheetQuery(chart->data_sheet, CHT_SQ_SERIES), 1);
     bool any = false;
     for (int32_t s = 0; s < series && s < CHT_SERIES_COUNT; ++s)
@@ -294,15 +290,16 @@ int32_t chPaste(void *, int32_t flags) {
     else
         links = (flags & CHT_PASTE_LINKS) == CHT_PASTE_LINKS || (link_offered && chAllSeriesLinked(chart));
     if (links) {
-        if (!link_offered) {
-            uint32_t none = 0;
-            chLinkTextFromClipboard(1, nullptr, &none); // queues 1107
+        // No link, or a link block without its terminators: 1107 queued,
+        // nothing recorded.
+        char text[kLinkTextBytes] = "";
+        uint32_t size = sizeof text;
+        if (chLinkTextFromClipboard(1, text, &size) != 0)
             return 0;
-        }
         chBeginUndoGroup(chart);
         chUndoSheetCopy(chart);
         chCaptureShownStates(chart);
-        if (PasteLinks(chart))
+        if (LinkEverySeries(chart, text))
             DataPasted(chart);
         chEndUndoGroup(chart);
         return 0;

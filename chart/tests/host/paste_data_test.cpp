@@ -239,27 +239,31 @@ TEST_F(PasteDataTest, OnePasteIsOneUndoGroup) {
 }
 
 // Pastes that cannot be made change nothing and record no undo group:
-// no text, names without values, both link bits without a link.
+// no text, names without values, both link bits without a link or with a
+// damaged one.
 TEST_F(PasteDataTest, APasteThatCannotBeMadeChangesNothing) {
     Select(ChtObjChart);
     ASSERT_EQ(Set(CHT_PROP_UNDO_SETTING, 1), CHT_STATE_DONE);
     const std::vector<double> before = Values(4, 3);
     const std::pair<int, int> extents = Extents();
+    const UINT link = RegisterClipboardFormatA("Link");
     struct Case {
         const char *name;
+        UINT format;
         const char *text; // null: the clipboard emptied
         int32_t flags;
     };
     const Case cases[] = {
-        {"empty clipboard", nullptr, 0},
-        {"names alone", "East\tWest\r\n", 0},
-        {"empty text", "", 0},
-        {"links without a link", "1\t2\r\n", kLinkA | kLinkB},
+        {"empty clipboard", CF_TEXT, nullptr, 0},
+        {"names alone", CF_TEXT, "East\tWest\r\n", 0},
+        {"empty text", CF_TEXT, "", 0},
+        {"links without a link", CF_TEXT, "1\t2\r\n", kLinkA | kLinkB},
+        {"a link block without its terminators", link, "App", kLinkA | kLinkB},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         if (c.text)
-            Put(CF_TEXT, c.text);
+            Put(c.format, c.text);
         else
             ClearClipboard();
         const size_t begins = host.undo_begins.size();
