@@ -43,13 +43,9 @@ bool ClipboardLink(std::string *application, std::string *topic, std::string *it
             if (!data)
                 continue;
             const std::string bytes = BlockText(data, nullptr);
-            std::string parts[3];
-            size_t at = 0;
-            for (std::string &part : parts) {
-                const size_t end = bytes.find('\0', at);
-                part = bytes.substr(at, end == std::string::npos ? std::string::npos : end - at);
-                at = end == std::string::npos ? bytes.size() : end + 1;
-            }
+            char parts[3][CHT_LINK_PART_BYTES];
+            if (!chSplitLinkBlock(bytes.data(), bytes.size(), parts))
+                break; // no link: the block lacks its terminators
             *application = parts[0];
             *topic = parts[1];
             *item = parts[2];
@@ -62,6 +58,21 @@ bool ClipboardLink(std::string *application, std::string *topic, std::string *it
 }
 
 } // namespace
+
+bool chSplitLinkBlock(const char *bytes, size_t size, char parts[3][CHT_LINK_PART_BYTES]) {
+    size_t at = 0;
+    for (int i = 0; i < 3; ++i) {
+        const void *end = bytes && at < size ? std::memchr(bytes + at, 0, size - at) : nullptr;
+        if (!end)
+            return false;
+        const size_t length = size_t(static_cast<const char *>(end) - (bytes + at));
+        const size_t kept = length < CHT_LINK_PART_BYTES - 1 ? length : CHT_LINK_PART_BYTES - 1;
+        std::memcpy(parts[i], bytes + at, kept);
+        parts[i][kept] = 0;
+        at += length + 1;
+    }
+    return true;
+}
 
 int32_t chLinkTextWithRange(const char *link_text, const CellRange *range, char *buffer, uint32_t size) {
     char *application = nullptr, *topic = nullptr, *item = nullptr;

@@ -3,6 +3,7 @@
 // context set.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "chart/data/link_manager.h"
@@ -20,6 +21,11 @@ int32_t chLinkTextWithRange(const char *link_text, const CellRange *range, char 
 // as chLinkQueryParts. 0; 1 with the needed size when it does not fit;
 // 1107 (queued) when the clipboard offers no link.
 int32_t chLinkTextFromClipboard(int32_t kind, char *buffer, uint32_t *size);
+// The three texts of a "Link" or "ObjectLink" block (application, topic,
+// item), each ended by a zero byte within the block's size and cut to 255
+// characters; false, nothing certain written, when a terminator is missing.
+constexpr size_t CHT_LINK_PART_BYTES = 256;
+bool chSplitLinkBlock(const char *bytes, size_t size, char parts[3][CHT_LINK_PART_BYTES]);
 // A part of the link's text (as LMQueryString) in UCS-2; size in bytes. 0;
 // 1 with the needed size when it does not fit; 1101 for an invalid link.
 int32_t LMQueryUniString(ChtLink *link, int32_t kind, uint16_t *buffer, uint32_t *size);

@@ -1,6 +1,7 @@
 // The paste-special dialog: the four paste options a paste asks for.
 #include "chart/host/dialogs.h"
 #include "chart/core/engine.h"
+#include "chart/host/paste_data.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/messages.h"
 
@@ -15,8 +16,13 @@ KST_API INT_PTR CALLBACK ChtPasteSpecialDlgProc(HWND dialog, UINT message, WPARA
         return TRUE;
     case WM_COMMAND:
         if (LOWORD(wparam) == IDOK) {
+            uint8_t *options = chart->dialogs.paste_options;
             for (int i = 0; i < 4; ++i)
-                chart->dialogs.paste_options[i] = IsDlgButtonChecked(dialog, CHT_DLG_PASTE_BOXES[i]) == BST_CHECKED;
+                options[i] = IsDlgButtonChecked(dialog, CHT_DLG_PASTE_BOXES[i]) == BST_CHECKED;
+            // Values pasted over a chart whose series are all linked come
+            // as links too.
+            if (options[CHT_PASTE_OPTION_VALUES] && chAllSeriesLinked(chart))
+                options[CHT_PASTE_OPTION_LINK] = 1;
             chart->dialogs.paste_open = 0;
             EndDialog(dialog, 1);
             return TRUE;

@@ -68,6 +68,7 @@ void DrawPreview(HWND dialog, ChtInstance *chart) {
 void CloseStyleDialog(HWND dialog, ChtInstance *chart, INT_PTR result) {
     DropPreview();
     chart->style_settings.dialog_subtype &= uint16_t(~CHT_STYLE_DIALOG_BUSY);
+    chart->dialog_window = 0;
     EndDialog(dialog, result);
 }
 
@@ -148,6 +149,10 @@ KST_API INT_PTR CALLBACK ChtMakeAnotherStyleDlgProc(HWND dialog, UINT message, W
         CheckDlgButton(dialog, CHT_DLG_MAKE_DEFAULT, BST_UNCHECKED);
         DrawPreview(dialog, chart);
         chart->style_settings.dialog_subtype |= CHT_STYLE_DIALOG_BUSY;
+        chart->dialog_window = uint32_t(uintptr_t(dialog));
+        return TRUE;
+    case WM_CLOSE: // the palette page closed: as Cancel
+        CloseStyleDialog(dialog, chart, 0);
         return TRUE;
     case WM_PAINT: {
         PAINTSTRUCT paint = {};

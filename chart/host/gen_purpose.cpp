@@ -17,6 +17,7 @@
 #include "chart/host/lent_sheet.h"
 #include "chart/host/menus.h"
 #include "chart/host/paint.h"
+#include "chart/host/paste_data.h"
 #include "chart/model/undo.h"
 #include "chart/model/script.h"
 #include "chart/model/script_classes.h"
@@ -32,13 +33,13 @@
 
 namespace {
 
-// Requests whose work belongs to parts of the engine not built yet (paste,
-// style options): they answer
-// status 1 with result 0 for now, and never reach the host.
+// Requests whose work belongs to parts of the engine not built yet (style
+// options): they answer status 1 with result 0 for now, and never reach
+// the host.
 struct CodeRange {
     int32_t first, last;
 };
-constexpr CodeRange kNotYet[] = {{17, 18}, {2001, 2001}};
+constexpr CodeRange kNotYet[] = {{2001, 2001}};
 constexpr uint32_t kMenuNameBytes = 127;
 
 // Request 40: a language text (selector 0, ids 15-18) or the help
@@ -294,6 +295,11 @@ int32_t chGenPurpose(ChtInstance *chart, void *records[3], int32_t code, const i
             *result = SaveIntoGlobal(chart, medium);
         return CHT_OK;
     }
+    case CHT_GP_CAN_PASTE:
+        return chCanPaste(reinterpret_cast<void *>(args[0]), int32_t(args[1]), result);
+    case CHT_GP_PASTE:
+        SetResult(result, 0);
+        return chPaste(reinterpret_cast<void *>(args[0]), int32_t(args[1]));
     case CHT_GP_OWN_TRANSFER_FORMAT:
         return reinterpret_cast<const ChtTransferFormat *>(args[0]) == &m.transfer_format ? CHT_OK : kStatusRefused;
     case CHT_GP_CHART_FONT:

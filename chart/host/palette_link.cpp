@@ -10,6 +10,7 @@
 #include "chart/core/engine.h"
 #include "chart/core/font_list.h"
 #include "chart/core/property_ids.h"
+#include "chart/host/dialogs.h"
 #include "chart/host/menus.h"
 #include "chart/model/designator.h"
 #include "chart/props/prop_dispatch.h"
@@ -17,6 +18,8 @@
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/input.h"
+#include "platform/user/controls/controls.h"
+#include "platform/user/messages.h"
 
 namespace {
 
@@ -48,24 +51,33 @@ bool Recorded(uint16_t id) {
     return true;
 }
 
-void Register(ChtInstance *chart) {
-    ChtPaletteLink link{chart->memory_handle, chart->host_value, 0, nullptr, nullptr, 0};
+// The link block of the chart in moveable global memory, with its marker;
+// null when the host's memory services or the memory are missing.
+HGLOBAL MakeLinkBlock(ChtInstance *chart, uint32_t marker) {
+    ChtPaletteLink link{chart->memory_handle, chart->host_value, 0, nullptr, nullptr, marker};
     if (chart->host_kind != CHT_HOST_KIND_NONE) {
         static constexpr uint32_t kLockServices[] = {CHT_SVC_LOCK, CHT_SVC_UNLOCK, 0};
         ChtHostServiceFn services[2] = {};
         if (!chRequestServices(chart, kLockServices, services))
-            return;
+            return HGLOBAL();
         link.host_memory = 1;
         link.lock = reinterpret_cast<ChtSvcLockFn>(services[0]);
         link.unlock = reinterpret_cast<ChtSvcUnlockFn>(services[1]);
     }
     const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(ChtPaletteLink));
     if (!block)
-        return;
+        return HGLOBAL();
     if (void *p = GlobalLock(block)) {
         std::memcpy(p, &link, sizeof link);
         GlobalUnlock(block);
     }
+    return block;
+}
+
+void Register(ChtInstance *chart) {
+    const HGLOBAL block = MakeLinkBlock(chart, 0);
+    if (!block)
+        return;
     ChtPaletteClient client{block.Value(), chart->host_value, &chPaletteCallback, "**", 1};
     const intptr_t id = chPaletteRequest(CHT_PALETTE_REGISTER, reinterpret_cast<intptr_t>(&client));
     chart->palette_registration = int16_t(id);
@@ -116,21 +128,20 @@ void HelpFile(ChtInstance *chart, char *buffer, int32_t *answer) {
         *answer = 0;
 }
 
-void ReadProperty(ChtInstance *chart, ChtPaletteProperty *p) {
+void ReadProperty(ChtInstance *chart, ChtPaletteProperty *p, uint32_t designator = CHT_DESIGNATOR_SELECTION) {
     if (!p || chPaletteOptionList(chart, p))
         return;
     ChtPropertyRecord record{p->id, uint16_t(p->size > 0xFFFF ? 0xFFFF : p->size), p->state, 0,
                              p->buffer ? reinterpret_cast<intptr_t>(p->buffer) : p->value};
-    chPropertyGet(chart, &record, CHT_DESIGNATOR_SELECTION);
+    chPropertyGet(chart, &record, designator);
     p->size = record.size;
     p->value = record.value;
     p->state = record.state;
 }
 
-void SetProperty(ChtInstance *chart, ChtPaletteProperty *p) {
+void SetProperty(ChtInstance *chart, ChtPaletteProperty *p, uint32_t designator = CHT_DESIGNATOR_SELECTION) {
     if (!p)
         return;
-    uint32_t designator = CHT_DESIGNATOR_SELECTION;
     uint16_t id = p->id;
     if (id == CHT_PROP_DEFERRED) {
         id = chart->deferred_id;
@@ -153,6 +164,33 @@ void SetObjectProperty(ChtInstance *chart, const ChtPaletteObjectProperty *p) {
     chPropertySet(chart, &record, designator, Recorded(p->id) ? 1 : 0);
 }
 
+// Requests 5 and 6: a property read or set for the palette on designator,
+// texts in UTF-16.
+void GetOrSet(ChtInstance *chart, int32_t request, intptr_t argument, uint32_t designator) {
+    const uint32_t unicode = chart->text_in_unicode;
+    chart->text_in_unicode = 1;
+    auto *p = reinterpret_cast<ChtPaletteProperty *>(argument);
+    if (request == CHT_PALETTE_CB_GET)
+        ReadProperty(chart, p, designator);
+    else
+        SetProperty(chart, p, designator);
+    chart->text_in_unicode = unicode;
+}
+
+// The requests both callbacks serve alike: help, a property read or set on
+// designator, reset.
+void ServeShared(ChtInstance *chart, int32_t request, intptr_t argument, uint32_t designator) {
+    if (request == CHT_PALETTE_CB_HELP) {
+        chart->help_context = uint16_t(argument);
+        chCallHost(chart, CHT_HOST_HELP, 0, 0);
+    } else if (request == CHT_PALETTE_CB_RESET) {
+        if (argument)
+            reinterpret_cast<ChtPaletteProperty *>(argument)->value = CHT_PALETTE_RESET_VALUE;
+    } else {
+        GetOrSet(chart, request, argument, designator);
+    }
+}
+
 int32_t Serve(ChtInstance *chart, int32_t request, intptr_t argument, uint32_t outer) {
     int32_t answer = 1;
     switch (request) {
@@ -169,30 +207,16 @@ int32_t Serve(ChtInstance *chart, int32_t request, intptr_t argument, uint32_t o
         HelpFile(chart, reinterpret_cast<char *>(argument), &answer);
         break;
     case CHT_PALETTE_CB_HELP:
-        chart->help_context = uint16_t(argument);
-        chCallHost(chart, CHT_HOST_HELP, 0, 0);
-        break;
     case CHT_PALETTE_CB_GET:
-    case CHT_PALETTE_CB_SET: {
-        const uint32_t unicode = chart->text_in_unicode;
-        chart->text_in_unicode = 1;
-        auto *p = reinterpret_cast<ChtPaletteProperty *>(argument);
-        if (request == CHT_PALETTE_CB_GET)
-            ReadProperty(chart, p);
-        else
-            SetProperty(chart, p);
-        chart->text_in_unicode = unicode;
+    case CHT_PALETTE_CB_SET:
+    case CHT_PALETTE_CB_RESET:
+        ServeShared(chart, request, argument, CHT_DESIGNATOR_SELECTION);
         break;
-    }
     case CHT_PALETTE_CB_PAGES:
         // The pages that fit the selection are the property pages' to
         // fill; what stays here is the registration made again.
         if (!Registered(chart) && !outer)
             Register(chart);
-        break;
-    case CHT_PALETTE_CB_RESET:
-        if (argument)
-            reinterpret_cast<ChtPaletteProperty *>(argument)->value = CHT_PALETTE_RESET_VALUE;
         break;
     case CHT_PALETTE_CB_SET_OBJECT:
         SetObjectProperty(chart, reinterpret_cast<const ChtPaletteObjectProperty *>(argument));
@@ -200,6 +224,79 @@ int32_t Serve(ChtInstance *chart, int32_t request, intptr_t argument, uint32_t o
     default:
         break;
     }
+    return answer;
+}
+
+// The style files the palette names (UTF-16 texts one after another, an
+// empty one last) put into the open dialog's style list, as ANSI.
+void HandStyleFiles(ChtInstance *chart, const uint16_t *names) {
+    const HWND dialog(chart->dialog_window);
+    if (!names || !dialog)
+        return;
+    SendDlgItemMessageA(dialog, CHT_DLG_STYLE_LIST, LB_RESETCONTENT, 0, 0);
+    for (const uint16_t *name = names; *name; name += chUniLength(name) + 1) {
+        char text[CHT_PALETTE_STYLE_NAME_BYTES] = "";
+        chUniToAnsi(text, sizeof text, name);
+        SendDlgItemMessageA(dialog, CHT_DLG_STYLE_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    }
+}
+
+// The style dialog's requests: the dialog closed, help, a property of the
+// chart read or set, reset, the style files.
+int32_t ServeStyleDialog(ChtInstance *chart, int32_t request, intptr_t argument) {
+    switch (request) {
+    case CHT_PALETTE_CB_CLOSED:
+        if (chart->dialog_window)
+            SendMessageA(HWND(chart->dialog_window), WM_CLOSE, 0, 0);
+        break;
+    case CHT_PALETTE_CB_HELP:
+    case CHT_PALETTE_CB_GET:
+    case CHT_PALETTE_CB_SET:
+    case CHT_PALETTE_CB_RESET:
+        ServeShared(chart, request, argument, CHT_DESIGNATOR_CHART);
+        break;
+    case CHT_PALETTE_CB_SET_OBJECT:
+        HandStyleFiles(chart, reinterpret_cast<const uint16_t *>(argument));
+        break;
+    default:
+        break;
+    }
+    return 1;
+}
+
+// The instance of a link block locked and made current, a palette request
+// marked in progress and the host's DC taken for serve(chart, outer); the
+// answer, or 1 when the block or its instance cannot be had. A block of the
+// wrong marker is left alone.
+template <typename Serve>
+int32_t WithLinkedChart(uintptr_t link_handle, uint32_t marker, bool free_at_end, int32_t request, Serve serve) {
+    const HGLOBAL block(uint32_t(link_handle & 0xFFFFFFFFu));
+    auto *link = static_cast<ChtPaletteLink *>(GlobalLock(block));
+    if (!link)
+        return 1;
+    const ChtPaletteLink held = *link;
+    ChtInstance *chart = held.marker == marker ? LockInstance(held) : nullptr;
+    if (!chart) {
+        GlobalUnlock(block);
+        return 1;
+    }
+    int32_t answer = 1;
+    {
+        ChtChartScope scope(chart);
+        const uint32_t outer = chart->palette_in_progress;
+        chart->palette_in_progress = 1;
+        const bool dc = chart->opened != 0;
+        if (dc)
+            chAcquireHostDC(chart);
+        answer = serve(chart, outer);
+        if (dc)
+            chReleaseHostDC(chart);
+        chart->palette_in_progress = outer;
+    }
+    UnlockInstance(held);
+    GlobalUnlock(block);
+    if (free_at_end && request == CHT_PALETTE_CB_END)
+        GlobalFree(block);
     return answer;
 }
 
@@ -306,34 +403,18 @@ void chPaletteUnregister(ChtInstance *chart, int32_t delayed) {
 }
 
 int32_t chPaletteCallback(uintptr_t link_handle, int32_t request, intptr_t argument) {
-    const HGLOBAL block(uint32_t(link_handle & 0xFFFFFFFFu));
-    auto *link = static_cast<ChtPaletteLink *>(GlobalLock(block));
-    if (!link)
-        return 1;
-    const ChtPaletteLink held = *link;
-    ChtInstance *chart = LockInstance(held);
-    if (!chart) {
-        GlobalUnlock(block);
-        return 1;
-    }
-    int32_t answer = 1;
-    {
-        ChtChartScope scope(chart);
-        const uint32_t outer = chart->palette_in_progress;
-        chart->palette_in_progress = 1;
-        const bool dc = chart->opened != 0;
-        if (dc)
-            chAcquireHostDC(chart);
-        answer = Serve(chart, request, argument, outer);
-        if (dc)
-            chReleaseHostDC(chart);
-        chart->palette_in_progress = outer;
-    }
-    UnlockInstance(held);
-    GlobalUnlock(block);
-    if (request == CHT_PALETTE_CB_END)
-        GlobalFree(block);
-    return answer;
+    return WithLinkedChart(link_handle, 0, true, request,
+                           [&](ChtInstance *chart, uint32_t outer) { return Serve(chart, request, argument, outer); });
+}
+
+KST_API int32_t chStyleDialogPaletteCallback(uintptr_t link_handle, int32_t request, intptr_t argument) {
+    WithLinkedChart(link_handle, CHT_STYLE_PAGE_MARKER, false, request,
+                    [&](ChtInstance *chart, uint32_t) { return ServeStyleDialog(chart, request, argument); });
+    return 1;
+}
+
+KST_API uintptr_t chMakeStylePageBlock(ChtInstance *chart) {
+    return chart ? uintptr_t(MakeLinkBlock(chart, CHT_STYLE_PAGE_MARKER).Value()) : 0;
 }
 
 bool chPaletteOptionList(ChtInstance *chart, ChtPaletteProperty *p) {

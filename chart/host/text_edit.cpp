@@ -226,13 +226,6 @@ LRESULT EditProc(HWND window, UINT message, WPARAM wp, LPARAM lp, bool multi_lin
     return PassOn(window, message, wp, lp);
 }
 
-LRESULT CALLBACK MultiLineProc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
-    return EditProc(window, message, wp, lp, true);
-}
-LRESULT CALLBACK SingleLineProc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
-    return EditProc(window, message, wp, lp, false);
-}
-
 // The text style of an element's text: the style its object's text takes.
 uint16_t TextStyleOf(ChtInstance *chart, const ChtObjectRecord &element) {
     uint8_t category = 0;
@@ -296,6 +289,14 @@ int32_t Fail(uint32_t owner, const char *text, const char *title) {
 }
 
 } // namespace
+
+LRESULT CALLBACK chInPlaceEditProcMultiLine(HWND window, UINT message, WPARAM wp, LPARAM lp) {
+    return EditProc(window, message, wp, lp, true);
+}
+
+LRESULT CALLBACK chInPlaceEditProcSingleLine(HWND window, UINT message, WPARAM wp, LPARAM lp) {
+    return EditProc(window, message, wp, lp, false);
+}
 
 const ChtObjectRecord *chSelectionElement(ChtInstance *chart) {
     g_element = {};
@@ -484,8 +485,9 @@ int32_t chBeginInPlaceEdit(ChtInstance *chart, const ChtMessageRecord *message, 
         SetFocus(window);
         s.control_proc = reinterpret_cast<void *>(GetWindowLongPtrA(window, GWLP_WNDPROC));
         const bool multi_proc = type == ChtObjLegend || (type == ChtObjPieTitles && doughnut);
-        SetWindowLongPtrA(window, GWLP_WNDPROC,
-                          reinterpret_cast<LONG_PTR>(multi_proc ? &MultiLineProc : &SingleLineProc));
+        SetWindowLongPtrA(
+            window, GWLP_WNDPROC,
+            reinterpret_cast<LONG_PTR>(multi_proc ? &chInPlaceEditProcMultiLine : &chInPlaceEditProcSingleLine));
     }
     if (message->message == kDoubleClick && !s.window) {
         if (!chCallHost(chart, CHT_HOST_STORAGE, 0, 0)) {

@@ -14,6 +14,8 @@
 
 #include "chart/draw/element_walk.h"
 #include "chart/core/instance.h"
+#include "platform/base/api.h"
+#include "platform/base/types.h"
 
 // The edit control's messages beside the standard edit messages: its text
 // set and read as UTF-16.
@@ -58,5 +60,10 @@ int32_t chTextOpensDataSheet(ChtInstance *chart, const ChtObjectRecord &element)
 // edit: 1 when it took it.
 void chCommitTextEdit(ChtInstance *chart);
 bool chTextEditOpen(ChtInstance *chart);
+// The procedures the engine puts in place of the edit window's own: legend
+// entries and a doughnut chart's pie titles edit on several lines, every
+// other text on one.
+LRESULT CALLBACK chInPlaceEditProcMultiLine(HWND window, UINT message, WPARAM wp, LPARAM lp);
+LRESULT CALLBACK chInPlaceEditProcSingleLine(HWND window, UINT message, WPARAM wp, LPARAM lp);
 int32_t chTextEditCommand(ChtInstance *chart, uint32_t command);
 void chCancelTextEdit(ChtInstance *chart);

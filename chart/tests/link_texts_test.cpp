@@ -92,6 +92,50 @@ TEST_F(LinkTexts, TheClipboardsLinkComesInItsParts) {
     Offer(0, "");
 }
 
+// A link block's three texts end at their zero bytes within the block;
+// each is cut to 255 characters; a block missing a terminator is no link
+// (1107 when the clipboard offers it).
+TEST_F(LinkTexts, ALinkBlockIsSplitWithinItsSize) {
+    const std::string longer(300, 'x');
+    struct Case {
+        const char *name;
+        std::string bytes;
+        bool split;
+        std::string item;
+    };
+    const Case cases[] = {
+        {"three texts", std::string("A\0T\0I\0\0", 8), true, "I"},
+        {"an empty item", std::string("A\0T\0\0", 5), true, ""},
+        {"a long item cut", std::string("A\0T\0", 4) + longer + std::string(1, '\0'), true, std::string(255, 'x')},
+        {"the item unended", std::string("A\0T\0I", 5), false, ""},
+        {"one text", std::string("A", 1), false, ""},
+        {"empty", std::string(), false, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        char parts[3][CHT_LINK_PART_BYTES];
+        ASSERT_EQ(chSplitLinkBlock(c.bytes.data(), c.bytes.size(), parts), c.split);
+        if (c.split) {
+            EXPECT_STREQ(parts[0], "A");
+            EXPECT_STREQ(parts[1], "T");
+            EXPECT_EQ(std::string(parts[2]), c.item);
+        }
+    }
+    // Offered on the clipboard without its terminators: 1107.
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 5);
+    std::memcpy(GlobalLock(block), "A\0T\0I", 5);
+    GlobalUnlock(block);
+    ASSERT_TRUE(OpenClipboard(HWND()));
+    EmptyClipboard();
+    SetClipboardData(RegisterClipboardFormatA("ObjectLink"), HANDLE::FromValue(block.Value()));
+    CloseClipboard();
+    char text[64] = "";
+    uint32_t size = sizeof text;
+    EXPECT_EQ(chLinkTextFromClipboard(1, text, &size), CHT_ERR_NO_CLIPBOARD_LINK);
+    chErrorDrop(0);
+    Offer(0, "");
+}
+
 int g_calls = 0;
 int Count(int, void *, int, ImportCell *) { return ++g_calls, 0; }
 

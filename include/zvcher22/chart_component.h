@@ -298,6 +298,10 @@ enum ChtGenPurposeCode : int32_t {
     CHT_GP_REFUSED = 10,
     CHT_GP_TRANSFER_FORMAT = 14,
     CHT_GP_TRANSFER_TO_GLOBAL = 15,
+    // Whether the clipboard's data can be pasted (result), and the paste:
+    // A the clipboard object, B the flags (chart/host/paste_data.h).
+    CHT_GP_CAN_PASTE = 17,
+    CHT_GP_PASTE = 18,
     CHT_GP_COMMANDS_MENU = 19,
     CHT_GP_OWN_TRANSFER_FORMAT = 25,
     CHT_GP_DESTROY_MENU = 27,

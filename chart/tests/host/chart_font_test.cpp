@@ -53,6 +53,7 @@ TEST_F(ChartFont, EveryTextOfABarChartTakesTheFace) {
     Select(ChtObjTitle, 1);
     EXPECT_EQ(Get(CHT_PROP_FONT_SIZE), size); // only the face changed
     EXPECT_EQ(host.count(CHT_HOST_TAKE_UNDO), 0);
+    PaintGolden("chart_font_500x375", "# The clustered bar chart with every text in Courier New (request 1011)\n");
 }
 
 TEST_F(ChartFont, APieChartsTitlesAndLabelsTakeTheFace) {

@@ -17,6 +17,9 @@
 #include "chart/data/item_links.h"
 #include "chart/tests/host/dde_server.h"
 #include "chart/tests/host/host_fixture.h"
+#include "platform/kernel/memory.h"
+#include "platform/user/clipboard.h"
+#include "platform/user/dialog.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
 
@@ -310,6 +313,70 @@ TEST_F(ChartLinks, ASeriesNameLinkOnTheHostsRangesReadsItsName) {
     EXPECT_EQ(host.count(CHT_HOST_CHANGED), changed + 2);
     EXPECT_EQ(Request(CHT_GP_DEACTIVATE_LINK, 5), 0);
     EXPECT_EQ(host.count(CHT_HOST_CHANGED), changed + 2);
+}
+
+} // namespace chart_links_test
+
+namespace chart_links_test {
+
+// A DDE item's link on the clipboard ("Link": service, topic, item) pasted
+// with both link bits: every series takes its values from the item and
+// follows the server's new data; with no link on the clipboard such a paste
+// changes nothing; once every series is linked a plain paste links too, and
+// so does a paste special of the values.
+TEST_F(ChartLinks, APastedLinkFillsEverySeriesAndUpdates) {
+    charttest::TestDdeServer server;
+    ASSERT_TRUE(server.Start("Sales"));
+    server.SetItem("Q1", "3\t4\t5\t6");
+    constexpr int32_t kBothLinkBits = 0x4 | 0x8;
+    const auto paste = [&] {
+        return host.lib().LibGenPurpose(chart, nullptr, nullptr, nullptr, CHT_GP_PASTE, 0, kBothLinkBits, 0, 0, 0,
+                                        nullptr);
+    };
+    const auto offer = [](const std::string &bytes) {
+        ASSERT_TRUE(OpenClipboard(HWND()));
+        EmptyClipboard();
+        if (!bytes.empty()) {
+            HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+            std::memcpy(GlobalLock(block), bytes.data(), bytes.size());
+            GlobalUnlock(block);
+            SetClipboardData(RegisterClipboardFormatA("Link"), HANDLE::FromValue(block.Value()));
+        }
+        CloseClipboard();
+    };
+    const std::vector<double> before = Values(1);
+    offer("");
+    ASSERT_EQ(paste(), 0);
+    EXPECT_EQ(Values(1), before);
+
+    offer(std::string("ZTESTSRV\0Sales\0Q1\0\0", 20));
+    ASSERT_EQ(paste(), 0);
+    for (int series = 0; series < 3; ++series) {
+        EXPECT_EQ(Values(series), (std::vector<double>{3, 4, 5, 6})) << series;
+    }
+    Select(ChtObjSeries, 2);
+    EXPECT_EQ(Source(), "Sales!Q1");
+    server.SetItem("Q1", "8\t8\t9\t9");
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(Values(0), (std::vector<double>{8, 8, 9, 9}));
+    // Every series linked: a plain paste of a link links them again.
+    server.SetItem("Q2", "1\t2\t1\t2");
+    offer(std::string("ZTESTSRV\0Sales\0Q2\0\0", 20));
+    ASSERT_EQ(host.lib().LibGenPurpose(chart, nullptr, nullptr, nullptr, CHT_GP_PASTE, 0, 0, 0, 0, 0, nullptr), 0);
+    EXPECT_EQ(Values(1), (std::vector<double>{1, 2, 1, 2}));
+    EXPECT_EQ(Source(), "Sales!Q2");
+    // Paste special with the values chosen over linked series links too.
+    server.SetItem("Q3", "6\t5\t4\t3");
+    offer(std::string("ZTESTSRV\0Sales\0Q3\0\0", 20));
+    testkit::Respond("the values", [] {
+        testkit::PressButton(119);
+        testkit::PressButton(IDOK);
+    });
+    ASSERT_EQ(host.lib().LibGenPurpose(chart, nullptr, nullptr, nullptr, CHT_GP_PASTE, 0, 0x2, 0, 0, 0, nullptr), 0);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    EXPECT_EQ(chart->dialogs.paste_options[0], 1);
+    EXPECT_EQ(Values(2), (std::vector<double>{6, 5, 4, 3}));
+    offer("");
 }
 
 } // namespace chart_links_test

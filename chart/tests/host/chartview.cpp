@@ -70,9 +70,10 @@ struct Viewer {
 };
 Viewer *g_viewer = nullptr;
 
-// The keys of the viewer: Ctrl+Z gives the newest change back; L switches
-// the legend off and on through the engine's tool commands.
-constexpr WPARAM kKeyUndo = 'Z', kKeyLegend = 'L', kKeyRefresh = VK_F5, kKeyData = 'D';
+// The keys of the viewer: Ctrl+Z gives the newest change back; Ctrl+V
+// pastes the clipboard's data into the chart; L switches the legend off and
+// on through the engine's tool commands.
+constexpr WPARAM kKeyUndo = 'Z', kKeyPaste = 'V', kKeyLegend = 'L', kKeyRefresh = VK_F5, kKeyData = 'D';
 constexpr uint32_t kEditData = 10013;  // the engine's command of the data window
 constexpr int32_t kUpdateLinks = 2003; // the engine's request to update every link
 constexpr uint32_t kLegendOff = 10306, kLegendOn = 10307;
@@ -156,6 +157,18 @@ void UndoNewest(Viewer &v) {
     for (size_t i = group.size(); i-- > 0;)
         v.host.lib().LibUndo(v.chart, group[i]);
     v.records_seen = v.host.undo_records.size();
+}
+
+// The clipboard's text or link pasted into the chart's data, when the
+// engine says something can be pasted.
+void PasteData(Viewer &v) {
+    intptr_t can = 0;
+    v.host.lib().LibGenPurpose(v.chart, nullptr, nullptr, nullptr, CHT_GP_CAN_PASTE, 0, 0, 0, 0, 0, &can);
+    if (!can)
+        return;
+    intptr_t result = 0;
+    v.host.lib().LibGenPurpose(v.chart, nullptr, nullptr, nullptr, CHT_GP_PASTE, 0, 0, 0, 0, 0, &result);
+    NoteUndoGroup(v);
 }
 
 LRESULT CALLBACK ToolProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
@@ -304,6 +317,11 @@ LRESULT CALLBACK ViewerProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_KEYDOWN:
         if (v && v->chart && wp == kKeyUndo && GetKeyState(VK_CONTROL) < 0) {
             UndoNewest(*v);
+            Repaint(*v);
+            return 0;
+        }
+        if (v && v->chart && wp == kKeyPaste && GetKeyState(VK_CONTROL) < 0) {
+            PasteData(*v);
             Repaint(*v);
             return 0;
         }

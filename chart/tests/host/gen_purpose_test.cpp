@@ -42,8 +42,7 @@ TEST_F(ChartGenPurposeTest, TheTableOfCodes) {
         {9, 0, 0, kEngine},
         {10, 1, kUntouched, kEngine},
         // Requests whose parts come later: status 1, result 0, never the host.
-        {17, 1, 0, kEngine},
-        {18, 1, 0, kEngine},
+        // (The paste requests 17 and 18 are the engine's: paste_data_test.)
         {2001, 1, 0, kEngine},
         // The link requests on a chart without links: no state, nothing to
         // update or make inactive, no server opened.

@@ -25,6 +25,7 @@
 #include "chart/core/instance.h"
 #include "chart/layout/layout_units.h"
 #include "chart/tests/host/chart_test_host.h"
+#include "chart/tests/host/paint_golden.h"
 #include "chart/tests/stream_compare.h"
 #include "platform/testkit/dc_journal.h"
 #include "platform/user/window.h"
@@ -113,6 +114,14 @@ class HostChartProps : public HostChart {
             s << '\n';
         }
         return s.str();
+    }
+    // The chart painted into a fresh 500 by 375 device against the golden
+    // files `name`.geometry (its header given) and `name`.png.
+    void PaintGolden(const std::string &name, const std::string &header) {
+        HeadlessDevice device(500, 375);
+        testkit::DcJournal journal;
+        ASSERT_EQ(host.lib().LibPaint(chart, &device.device, &device.geometry, 1), 0);
+        ExpectGoldenPaint(device.dc, journal.Entries(device.dc), name, header);
     }
 };
 

@@ -16,6 +16,8 @@
 #include "chart/core/property_ids.h"
 #include "chart/model/designator.h"
 #include "chart/tests/host/host_fixture.h"
+#include "platform/kernel/memory.h"
+#include "platform/kernel/module.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/testkit/virtual_clock.h"
 #include "platform/user/dialog.h"
@@ -302,6 +304,63 @@ TEST_F(NoPaletteLibrary, TheChartWorksWithoutAPalette) {
     EXPECT_EQ(Set(CHT_PROP_BAR_OVERLAP_PERCENT, 20), CHT_STATE_DONE);
     EXPECT_EQ(Get(CHT_PROP_BAR_OVERLAP_PERCENT), 20);
     EXPECT_EQ(testkit::PendingResponses(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+using StyleCallbackFn = int32_t (*)(uintptr_t, int32_t, intptr_t);
+using StyleBlockFn = uintptr_t (*)(ChtInstance *);
+
+// The palette page of a style dialog calls back while the another-style
+// dialog is open: the chart's own properties read and set, help, reset;
+// only for a block of the page's marker; request 1 closes the dialog.
+TEST_F(PaletteLink, TheStyleDialogsCallbackServesThePageWhileTheDialogIsOpen) {
+    const auto callback =
+        reinterpret_cast<StyleCallbackFn>(GetProcAddress(host.module(), "chStyleDialogPaletteCallback"));
+    const auto make_block = reinterpret_cast<StyleBlockFn>(GetProcAddress(host.module(), "chMakeStylePageBlock"));
+    ASSERT_NE(callback, nullptr);
+    ASSERT_NE(make_block, nullptr);
+    Show(); // the chart's own registration: a block of another marker
+    Select(ChtObjSeries, 1);
+    ChtPaletteProperty undo_before{CHT_PROP_UNDO_SETTING, 0, 0, nullptr, 0};
+    ChtPaletteProperty undo_set{CHT_PROP_UNDO_SETTING, 0, 0, nullptr, 1};
+    ChtPaletteProperty undo_after{CHT_PROP_UNDO_SETTING, 0, 0, nullptr, 0};
+    ChtPaletteProperty reset{CHT_PROP_UNDO_SETTING, 0, 0, nullptr, 3};
+    bool open = false, closed_by_page = false;
+    uint16_t help_from_other_block = 0;
+    testkit::Respond("the page calls back", [&] {
+        const HWND dialog = testkit::ActiveDialog();
+        open = dialog != HWND() && chart->dialog_window == uint32_t(uintptr_t(dialog.Value()));
+        const uintptr_t block = make_block(chart);
+        ASSERT_NE(block, 0u);
+        EXPECT_EQ(callback(block, CHT_PALETTE_CB_GET, reinterpret_cast<intptr_t>(&undo_before)), 1);
+        EXPECT_EQ(callback(block, CHT_PALETTE_CB_SET, reinterpret_cast<intptr_t>(&undo_set)), 1);
+        EXPECT_EQ(callback(block, CHT_PALETTE_CB_GET, reinterpret_cast<intptr_t>(&undo_after)), 1);
+        EXPECT_EQ(callback(block, CHT_PALETTE_CB_RESET, reinterpret_cast<intptr_t>(&reset)), 1);
+        host.codes.clear();
+        EXPECT_EQ(callback(block, CHT_PALETTE_CB_HELP, 41), 1);
+        EXPECT_EQ(std::count(host.codes.begin(), host.codes.end(), CHT_HOST_HELP), 1);
+        EXPECT_EQ(chart->help_context, 41);
+        // The chart's own registration block is not the page's.
+        EXPECT_EQ(callback(host.palette_client.link, CHT_PALETTE_CB_HELP, 99), 1);
+        help_from_other_block = chart->help_context;
+        EXPECT_EQ(callback(block, CHT_PALETTE_CB_CLOSED, 0), 1);
+        closed_by_page = chart->dialog_window == 0;
+        GlobalFree(HGLOBAL(uint32_t(block)));
+    });
+    EXPECT_EQ(Set(CHT_PROP_ANOTHER_STYLE, 0), CHT_STATE_DONE);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    EXPECT_TRUE(open);
+    EXPECT_EQ(undo_before.state, CHT_STATE_DONE);
+    EXPECT_EQ(undo_before.value, 0);
+    EXPECT_EQ(undo_set.state, CHT_STATE_DONE);
+    EXPECT_EQ(undo_after.value, 1);
+    EXPECT_EQ(reset.value, CHT_PALETTE_RESET_VALUE);
+    EXPECT_EQ(help_from_other_block, 41);
+    EXPECT_TRUE(closed_by_page);
+    EXPECT_EQ(chart->style_settings.dialog_subtype & 0x8000, 0);
 }
 
 } // namespace

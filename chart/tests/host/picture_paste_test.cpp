@@ -115,6 +115,9 @@ TEST_F(PicturePasteTest, PastedOntoSeriesAndPlotDrawnSavedAndDeleted) {
     EXPECT_EQ(std::memcmp(slot->data + CHT_PICTURE_BITMAP_HEADER, bits.data(), bits.size() * 4), 0);
     const size_t series_copies = Copies();
     EXPECT_GE(series_copies, 4u); // at least one copy on each of the series' four bars
+    PaintGolden(
+        "bar_picture_pasted_500x375",
+        "# The clustered bar chart after a 40 x 20 bitmap (orange over blue) was pasted onto its first series\n");
 
     // The plot by the paste command: picture 2, drawn once more.
     Select(ChtObjPlot);

@@ -269,4 +269,18 @@ TEST_F(ChartPresetsOnWindow, AChartTypeToolStartsThePresetsAgain) {
     }
 }
 
+// A chart-type tool then a preset, as a user picks them from the tool bar:
+// the lines chart drawn with its preset 5 (legend, gridlines, markers).
+TEST_F(ChartPresetsOnWindow, APresetAfterAChartTypeToolIsDrawn) {
+    ASSERT_FALSE(host.hooks.empty());
+    using Hook = intptr_t (*)(uint32_t, uint32_t, uint32_t, intptr_t, uintptr_t, int32_t *);
+    const auto hook = reinterpret_cast<Hook>(host.hooks.back().first);
+    g_tool = 10316; // the lines chart
+    int32_t handled = 0;
+    ASSERT_EQ(hook(Raw(window), Raw(tools), 8, 0, uintptr_t(host.hooks.back().second), &handled), 1);
+    ASSERT_EQ(Preset(5), CHT_STATE_DONE);
+    EXPECT_EQ(CurrentPreset(), 5);
+    PaintGolden("preset_lines_500x375", "# The clustered bar chart turned into lines by the tool bar, then preset 5\n");
+}
+
 } // namespace

@@ -44,6 +44,7 @@ TEST_F(PreviewPaintTest, TheChartStylesPreviewIsAChartDrawnIntoABitmap) {
     ASSERT_TRUE(KstGdiCopyPixels(dc, &w, &h, &pixels));
     const std::set<uint32_t> colours(pixels.begin(), pixels.end());
     EXPECT_GE(colours.size(), 4u);
+    EXPECT_TRUE(testkit::MatchesGolden(dc, charttest::ChartTestData("style_preview_120x80.png"), {16, 40}));
     SelectObject(dc, old);
     DeleteDC(dc);
     DeleteObject(bitmap);

@@ -453,3 +453,34 @@ TEST_F(ScriptTest, NoticesWhenAskedFor) {
 }
 
 } // namespace
+
+namespace {
+
+// A script's Chart.Title.Text: the runtime holds the chart and walks to the
+// title's first line (a path naming the chart itself, ending in a value
+// property or left unfinished names nothing); its Text set by member id is
+// read back, and the host hears the change once (the box itself has no
+// Text: refused, nothing heard).
+TEST_F(ScriptTest, TheTitlesTextSetByScriptIsHeardOnce) {
+    for (const char *bad : {"Chart.Title", "Title.Lines.Text", "Title.", "Title(1", "Title..Lines"}) {
+        SCOPED_TRACE(bad);
+        int32_t status = 0;
+        EXPECT_EQ(Path(bad, &status), kNone);
+        EXPECT_EQ(status, 1);
+    }
+    const uint32_t line = Element(Path("Title.Lines"), Number(CHT_VALUE_SHORT, 1));
+    ASSERT_NE(line, kNone);
+    ASSERT_EQ(Set(CHT_PROP_NOTIFY_PROPERTIES, 1), CHT_STATE_DONE);
+    EXPECT_EQ(SetValue(Path("Title"), CHT_PROP_TEXT, Text("Box")), 1);
+    EXPECT_TRUE(host.notices.empty());
+    ASSERT_EQ(SetValue(line, CHT_PROP_TEXT, Text("Sales")), 0);
+    ASSERT_EQ(host.notices.size(), 1u);
+    EXPECT_EQ(host.notices[0].record.member, CHT_PROP_TEXT);
+    EXPECT_EQ(host.notices[0].text, "Sales");
+    ChtScriptValue out = {};
+    ASSERT_EQ(GetValue(line, CHT_PROP_TEXT, &out), 0);
+    EXPECT_STREQ(reinterpret_cast<const char *>(out.value), "Sales");
+    EXPECT_EQ(host.notices.size(), 1u); // reading tells nothing
+}
+
+} // namespace
