@@ -112,6 +112,9 @@ void SetFieldDataWord(DesignObject *object, uint32_t offset, uint32_t value);
 uint16_t FieldDataShort(const DesignObject *object, uint32_t offset);
 void SetFieldDataShort(DesignObject *object, uint32_t offset, uint16_t value);
 const char *FieldBoxLabel(const DesignObject *object);
+// A style's 30 stored bytes (kStoredStyleSize), little-endian.
+ObjectDrawStyle DecodeStoredStyle(const uint8_t *bytes);
+void EncodeStoredStyle(uint8_t *bytes, const ObjectDrawStyle &style);
 // The label style, decoded from and encoded into its 30 stored bytes.
 ObjectDrawStyle FieldLabelStyle(const DesignObject *object);
 void SetFieldLabelStyle(DesignObject *object, const ObjectDrawStyle &style);
