@@ -12,6 +12,7 @@
 #include "kestrane/find/valuetext.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/field_list.h"
 #include "kestrane/viewsvc/waitcursor.h"
 #include "kstrexpr/key.h"
 #include "platform/kernel/memory.h"
@@ -489,4 +490,31 @@ void FreeFieldValueList(AValueList *list) {
         exprDelS(list->index.key); // a limit's index key is the list's own
     delete[] list->limitValue;
     delete list;
+}
+
+void InstallValueListCursor() {
+    FieldListServices &h = FieldListHooks();
+    // The four IDs: the field whose value is stored, the field shown (none:
+    // the first), the limit field and the source of the limit value; the
+    // source is the composite record.
+    h.buildCursor = [](const uint32_t ids[4], void *source) -> void * {
+        return BuildDropDownValueList(ids[0], ids[1], ids[2], ids[3], static_cast<AJoinRecord *>(source));
+    };
+    h.fetch = [](void *cursor, const uint32_t ids[4], int32_t *count, bool forward, const char *start,
+                 int32_t *position) {
+        return GetValueListItems(static_cast<AValueList *>(cursor), ids[0], ids[1], ids[2], count, forward, start, -1,
+                                 position);
+    };
+    h.count = [](void *cursor, uint32_t *count) { return GetValueListState(static_cast<AValueList *>(cursor), count); };
+    h.freeCursor = [](void *cursor) { FreeFieldValueList(static_cast<AValueList *>(cursor)); };
+    h.convert = [](void *cursor, const char *text, char *out) {
+        auto *list = static_cast<AValueList *>(cursor);
+        char value[kValueListTextRoom + 1] = "";
+        if (list && list->valueField != list->listField) {
+            LookupValueListValue(list, text, value);
+        } else {
+            std::strncpy(value, text ? text : "", kValueListTextRoom);
+        }
+        std::memcpy(out, value, std::strlen(value) + 1);
+    };
 }

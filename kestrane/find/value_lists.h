@@ -96,3 +96,5 @@ int32_t GetValueListState(AValueList *list, uint32_t *count);
 void FreeFieldValueList(AValueList *list);
 // The item at a position (flag byte and value), or null beyond the loaded ones.
 const uint8_t *ValueListItem(AValueList *list, uint32_t position);
+// Fills the list controls' cursor slots (FieldListHooks) with these lists.
+void InstallValueListCursor();

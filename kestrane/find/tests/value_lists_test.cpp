@@ -11,7 +11,10 @@
 #include "kestrane/dbcore/tests/records_fixture.h"
 #include "kestrane/find/value_lists.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/field_list.h"
 #include "platform/kernel/memory.h"
+#include "platform/user/controls/controls.h"
+#include "platform/user/user.h"
 
 namespace {
 
@@ -199,6 +202,33 @@ TEST_F(ValueListsTest, MemoFieldsAndFieldsWithoutAnIndexableDriverGiveNoList) {
     EXPECT_EQ(Texts(list, kOrderItem, kFieldNone), (Strings{"cap", "ink", "pad", "pen"}));
     EXPECT_NE(JoinGetField(join_, kOrderItem)->options & kFieldOptIndexed, 0u);
     FreeFieldValueList(list);
+}
+
+// A list box over the list: the rows a field box shows, and a lookup pair's
+// chosen text turned into the value field's value.
+TEST_F(ValueListsTest, AListControlShowsTheValuesAndConvertsTheChoice) {
+    InstallValueListCursor();
+    HWND parent = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 300, 300, HWND(), HMENU(), HINSTANCE(), nullptr);
+    FieldListState templ{};
+    const uint32_t ids[4] = {kZip, kTown, kFieldNone, kFieldNone};
+    std::memcpy(templ.listFieldIds, ids, sizeof ids);
+    HWND box = CreateFieldListControl(kListKindListBox, RECT{0, 0, 200, 200}, parent, kFieldListBoxId, HINSTANCE(),
+                                      &templ, HFONT());
+    ASSERT_TRUE(box);
+    Strings rows;
+    char text[256];
+    for (int i = 0; i < 4; ++i) {
+        SendMessageA(box, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
+        rows.emplace_back(text);
+    }
+    EXPECT_EQ(rows, (Strings{"Arendal", "Bergen", "Oslo", "Tromso"}));
+    EXPECT_EQ(SendMessageA(box, LB_GETCOUNT, 0, 0), 4);
+    std::strcpy(text, "Tromso");
+    EXPECT_EQ(SendMessageA(box, kListMsgConvert, 0, reinterpret_cast<LPARAM>(text)), 1);
+    EXPECT_STREQ(text, "9008");
+    DestroyListControl(box);
+    DestroyWindow(parent);
+    FieldListHooks() = FieldListServices{};
 }
 
 } // namespace
