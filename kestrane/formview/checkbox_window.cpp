@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "kestrane/formview/checkbox.h"
+#include "kestrane/formview/fieldboxedit.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/zoom.h"
@@ -30,17 +31,6 @@ enum : int {
 // Bits of the flags word.
 enum : WORD { kChkPressed = 0x0001, kChkChanged = 0x0002 };
 constexpr char kTabClass[] = "FSTab";
-
-uint16_t IndexOfObject(const DesignObject *o) {
-    for (uint16_t i = 1; i < 0xFFFF; ++i) {
-        const DesignObject *at = ObjectAt(i);
-        if (!at)
-            return 0;
-        if (at == o)
-            return i;
-    }
-    return 0;
-}
 
 WORD ChkFlags(HWND w) { return GetWindowWord(w, kChkWordFlags); }
 void ChkSetFlag(HWND w, WORD bit, bool on) {
@@ -152,7 +142,7 @@ LRESULT CALLBACK CheckBoxWindowProc(HWND w, UINT message, WPARAM wParam, LPARAM 
             SetWindowWord(w, kChkWordIsCheckBox, WORD(p->isCheckBox ? 1 : 0));
             SetWindowWord(w, kChkWordFlags, 0);
             SetWindowLongA(w, kChkWordTextColour, LONG(p->textColour));
-            SetWindowLongA(w, kChkWordObject, LONG(IndexOfObject(p->object)));
+            SetWindowLongA(w, kChkWordObject, LONG(ObjectIndexOf(p->object)));
         }
         SetFocus(w);
         break;

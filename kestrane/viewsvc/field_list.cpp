@@ -16,17 +16,39 @@
 
 namespace {
 
-constexpr char kComboEditClass[] = "COMBOEDIT";
 constexpr WPARAM kKeepEditedText = 0x0200;
 constexpr int kPositionRange = 100, kPositionPage = 10;
 constexpr int kThumbFirstPage = 2, kThumbLastPage = 98;
 constexpr int kSelectionSetGrowth = 10;
 constexpr WORD kNotifyChosen = 2;
 
-// The combo boxes' previous procedure: the last control made wins.
+// The combo boxes' previous procedure and their edit parts': the last
+// control made wins.
 WNDPROC &ComboPrevious() {
     static WNDPROC proc = nullptr;
     return proc;
+}
+WNDPROC &ComboEditPrevious() {
+    static WNDPROC proc = nullptr;
+    return proc;
+}
+
+// Tab, Enter and Escape typed in a list control move on in the view.
+bool HandToView(UINT message, WPARAM key, LPARAM lParam, LRESULT *result) {
+    if (message != WM_CHAR || (key != VK_TAB && key != VK_RETURN && key != VK_ESCAPE))
+        return false;
+    HWND view = AppState().currentViewWindow;
+    *result = view ? SendMessageA(view, WM_CHAR, key, lParam) : 0;
+    return true;
+}
+
+LRESULT CALLBACK ComboEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT r = 0;
+    if (HandToView(message, wParam, lParam, &r))
+        return r;
+    const WNDPROC previous = ComboEditPrevious();
+    return previous ? CallWindowProcA(previous, edit, message, wParam, lParam)
+                    : DefWindowProcA(edit, message, wParam, lParam);
 }
 
 HGLOBAL StateHandle(HWND list) { return HGLOBAL::FromValue(GetPropA(list, kListStateProperty).Value()); }
@@ -326,29 +348,10 @@ HWND GetListControlOfWindow(HWND window) {
     return window ? HWND::FromValue(GetPropA(window, kListPartProperty).Value()) : HWND();
 }
 
-namespace {
-
-struct OwnedSearch {
-    HWND owner;
-    HWND found;
-};
-BOOL CALLBACK FindOwnedList(HWND w, LPARAM data) {
-    auto *search = reinterpret_cast<OwnedSearch *>(data);
-    char name[32] = "";
-    GetClassNameA(w, name, sizeof name);
-    if (GetWindow(w, GW_OWNER) == search->owner && lstrcmpiA(name, "ComboLBox") == 0) {
-        search->found = w;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-} // namespace
-
 HWND CreateFieldListControl(uint32_t styleBits, const RECT &rect, HWND parent, int identifier, HINSTANCE instance,
                             FieldListState *templ, HFONT font) {
     const uint32_t kind = styleBits & 3;
-    const bool listBox = kind == kListKindListBox;
+    const bool listBox = kind == kListControlListBox;
     const DWORD style = listBox ? WS_CHILD | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY | WS_VSCROLL | (styleBits >> 16)
                                 : WS_CHILD | CBS_AUTOHSCROLL | WS_VSCROLL | kind;
     HWND control =
@@ -359,11 +362,10 @@ HWND CreateFieldListControl(uint32_t styleBits, const RECT &rect, HWND parent, i
     if (font)
         SendMessageA(control, WM_SETFONT, WPARAM(font.Value()), FALSE);
     HWND list = control;
-    if (!listBox) {
-        OwnedSearch search{control, HWND()};
-        EnumWindows(FindOwnedList, reinterpret_cast<LPARAM>(&search));
-        list = search.found;
-    }
+    COMBOBOXINFO parts{};
+    parts.cbSize = sizeof parts;
+    if (!listBox)
+        list = SendMessageA(control, CB_GETCOMBOBOXINFO, 0, reinterpret_cast<LPARAM>(&parts)) ? parts.hwndList : HWND();
     if (!list) {
         DestroyWindow(control);
         return HWND();
@@ -377,23 +379,22 @@ HWND CreateFieldListControl(uint32_t styleBits, const RECT &rect, HWND parent, i
             SetWindowLongPtrA(control, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&FieldComboProc)));
     }
     HWND edit = HWND();
-    if (kind == kListKindCombo) {
-        edit = GetWindow(control, GW_CHILD);
-        char name[32] = "";
-        GetClassNameA(edit, name, sizeof name);
-        if (edit && lstrcmpiA(name, kComboEditClass) != 0 && lstrcmpiA(name, "Edit") != 0)
-            edit = GetWindow(edit, GW_HWNDNEXT);
+    if (kind == kListControlCombo) {
+        edit = parts.hwndItem;
+        if (edit)
+            ComboEditPrevious() = reinterpret_cast<WNDPROC>(
+                SetWindowLongPtrA(edit, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&ComboEditProc)));
     }
     FieldListState local{};
     FieldListState &t = templ ? *templ : local;
     t.comboEdit = edit;
     t.control = control;
     t.listFlags = uint16_t((listBox ? kListIsListBox : 0) | (t.fixedList ? kListFixed : 0) |
-                           (kind == kListKindCombo ? 0 : kListNoTyping) |
+                           (kind == kListControlCombo ? 0 : kListNoTyping) |
                            (listBox && (styleBits & kListMultipleStyle) ? kListMultiple : 0));
     SendMessageA(list, kListMsgInit, 0, reinterpret_cast<LPARAM>(&t));
     if (t.currentText[0]) {
-        if (kind == kListKindCombo && edit) {
+        if (kind == kListControlCombo && edit) {
             SetWindowTextA(edit, t.currentText);
             SendMessageA(edit, EM_SETSEL, 0, -1);
         } else {
@@ -769,10 +770,8 @@ LRESULT CALLBACK FieldListProc(HWND list, UINT message, WPARAM wParam, LPARAM lP
             MoveSelection(l.s, list, wParam == VK_DOWN ? 1 : -1);
             return 0;
         }
-        if (wParam == VK_TAB || wParam == VK_RETURN || wParam == VK_ESCAPE) {
-            HWND view = AppState().currentViewWindow;
-            return view ? SendMessageA(view, WM_CHAR, wParam, lParam) : 0;
-        }
+        if (LRESULT r = 0; HandToView(message, wParam, lParam, &r))
+            return r;
         if (wParam == VK_SPACE && multiple)
             return pass();
         const char typed[2] = {char(wParam), 0};
@@ -854,6 +853,8 @@ LRESULT CALLBACK FieldComboProc(HWND combo, UINT message, WPARAM wParam, LPARAM 
                         : DefWindowProcA(combo, message, wParam, lParam);
     };
     HWND list = GetListControlOfWindow(combo);
+    if (LRESULT r = 0; HandToView(message, wParam, lParam, &r))
+        return r;
     switch (message) {
     case WM_KEYDOWN:
     case WM_KEYUP:

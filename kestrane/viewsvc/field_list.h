@@ -53,7 +53,7 @@ constexpr const char *kPositionBarProperty = "HLB";
 constexpr const char *kComboDroppingProperty = "cbdrop";
 constexpr uint32_t kListTextRoom = 256;
 // styleBits of CreateFieldListControl.
-enum : uint32_t { kListKindListBox = 0, kListKindCombo = 2, kListKindDropDownList = 3 };
+enum : uint32_t { kListControlListBox = 0, kListControlCombo = 2, kListControlDropDownList = 3 };
 constexpr uint32_t kListMultipleStyle = 0x00080000; // LBS_MULTIPLESEL in the high word: several choices (find mode)
 // A fixed list's item texts: a movable block of a 16-bit count, a 16-bit
 // item width, then count items of that width (each NUL-padded).
@@ -67,7 +67,7 @@ struct FieldListServices {
     // count in/out; forward or backward; start text or null (the start, or
     // the end backward); *position the place after the last text. A block
     // the caller frees, or null.
-    HGLOBAL (*fetch)
+    HGLOBAL(*fetch)
     (void *cursor, const uint32_t listFieldIds[4], int32_t *count, bool forward, const char *start, int32_t *position);
     // Nonzero when the whole list is counted; *count the values counted.
     int32_t (*count)(void *cursor, uint32_t *count);

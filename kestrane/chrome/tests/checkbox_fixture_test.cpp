@@ -1,6 +1,7 @@
-// The fixture document of the form view's end-to-end check-box case: the
-// members table opened in the program, its ACTIVE field box replaced by a
-// check box at the same place, saved as members.ksr beside the table.
+// The fixture document of the form view's end-to-end cases: the members
+// table opened in the program, its ACTIVE field box replaced by a check box
+// at the same place, its TOWN box given a drop-down list of TOWN's own
+// values, saved as members.ksr beside the table.
 // Runs only when KST_FORMVIEW_WRITE_FIXTURE names the directory to write
 // to (see kestrane/formview/tests/data/README.md).
 #include <gtest/gtest.h>
@@ -62,6 +63,18 @@ TEST_F(ProgramTest, WritesTheCheckBoxFixture) {
     ASSERT_NE(FieldData(&templ), nullptr);
     DeleteDesignObject(boxIndex, 0, 1);
     ASSERT_NE(AddDesignObject(templ, 0, area), 0);
+    // TOWN: an editable combo box of the field's distinct values.
+    const FieldID town = JoinFindFieldByName(join, "TOWN", 1);
+    ASSERT_NE(town, 0u);
+    for (uint16_t i = 1; ObjectAt(i); ++i) {
+        DesignObject *o = ObjectAt(i);
+        if (!o->proc || SendObjectMessage(o, ObjMsgGetKind, 0, 0) != ObjField ||
+            FieldID(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0)) != town)
+            continue;
+        SetFieldDataWord(o, kFbListFieldIds, town);
+        o->flags = uint16_t((o->flags & ~kFieldListKind) | kFieldListCombo);
+        ASSERT_EQ(GetFieldObjectListKind(o), uint32_t(kFieldListCombo));
+    }
     ADocumentFile *doc = FindOpenDocument(join);
     ASSERT_NE(doc, nullptr);
     const fs::path saved = work / "members.ksr";

@@ -212,7 +212,7 @@ TEST_F(ValueListsTest, AListControlShowsTheValuesAndConvertsTheChoice) {
     FieldListState templ{};
     const uint32_t ids[4] = {kZip, kTown, kFieldNone, kFieldNone};
     std::memcpy(templ.listFieldIds, ids, sizeof ids);
-    HWND box = CreateFieldListControl(kListKindListBox, RECT{0, 0, 200, 200}, parent, kFieldListBoxId, HINSTANCE(),
+    HWND box = CreateFieldListControl(kListControlListBox, RECT{0, 0, 200, 200}, parent, kFieldListBoxId, HINSTANCE(),
                                       &templ, HFONT());
     ASSERT_TRUE(box);
     Strings rows;

@@ -97,6 +97,41 @@ def toggle(p, display, window, work, corner, name, was):
     return shown, width
 
 
+def run_checkbox_case(program, display, work):
+    os.makedirs(work)
+    for name in ("members.ksr", "members.dbf"):
+        shutil.copy(os.path.join(DATA, name), work)
+    table = os.path.join(work, "members.dbf")
+    before = read_table(table)
+    p = Program(program, display, work, [os.path.join(work, "members.ksr")])
+    p.wait_idle()
+    window = frame_window(display)
+    width, height, _ = screenshot(display, window, os.path.join(work, "shown.png"))
+    shown = settled_shot(display, window, work, "shown", lambda now: find_box(now, width, height))
+    corner = find_box(shown, width, height)
+    if corner is None:
+        fail(f"no check box on the form (see {work}/shown.png):\n{p.errors()}")
+    if inked(shown, width, corner):
+        fail(f"Ada's box shows checked before the click (see {work}/shown.png)")
+    checked, width = toggle(p, display, window, work, corner, "checked", False)
+    if not inked(checked, width, corner):
+        fail(f"the click did not check the box (see {work}/checked.png):\n{p.errors()}")
+    rows = wait_table(table, lambda rows: rows[0]["ACTIVE"] is True)
+    expected = [dict(before[0], ACTIVE=True)] + before[1:]
+    if rows != expected:
+        fail(f"the table after the click and Enter is {rows}, not {expected}:\n{p.errors()}")
+    cleared, width = toggle(p, display, window, work, corner, "cleared", True)
+    if inked(cleared, width, corner):
+        fail(f"a second click did not clear the box (see {work}/cleared.png):\n{p.errors()}")
+    rows = wait_table(table, lambda rows: rows[0]["ACTIVE"] is False)
+    if rows != before:
+        fail(f"the table after the second click is {rows}, not {before}:\n{p.errors()}")
+    exit_cleanly(p, display, window)
+    errors = p.errors()
+    if "Sanitizer" in errors or "runtime error" in errors:
+        fail(f"the program reported errors:\n{errors}")
+
+
 def main():
     if len(sys.argv) != 2:
         fail("usage: e2e_checkbox_test.py PROGRAM")
@@ -105,37 +140,7 @@ def main():
     xvfb, display = start_xvfb()
     try:
         with tempfile.TemporaryDirectory(prefix="kestrane-checkbox-") as work:
-            for name in ("members.ksr", "members.dbf"):
-                shutil.copy(os.path.join(DATA, name), work)
-            table = os.path.join(work, "members.dbf")
-            before = read_table(table)
-            p = Program(program, display, work, [os.path.join(work, "members.ksr")])
-            p.wait_idle()
-            window = frame_window(display)
-            width, height, _ = screenshot(display, window, os.path.join(work, "shown.png"))
-            shown = settled_shot(display, window, work, "shown", lambda now: find_box(now, width, height))
-            corner = find_box(shown, width, height)
-            if corner is None:
-                fail(f"no check box on the form (see {work}/shown.png):\n{p.errors()}")
-            if inked(shown, width, corner):
-                fail(f"Ada's box shows checked before the click (see {work}/shown.png)")
-            checked, width = toggle(p, display, window, work, corner, "checked", False)
-            if not inked(checked, width, corner):
-                fail(f"the click did not check the box (see {work}/checked.png):\n{p.errors()}")
-            rows = wait_table(table, lambda rows: rows[0]["ACTIVE"] is True)
-            expected = [dict(before[0], ACTIVE=True)] + before[1:]
-            if rows != expected:
-                fail(f"the table after the click and Enter is {rows}, not {expected}:\n{p.errors()}")
-            cleared, width = toggle(p, display, window, work, corner, "cleared", True)
-            if inked(cleared, width, corner):
-                fail(f"a second click did not clear the box (see {work}/cleared.png):\n{p.errors()}")
-            rows = wait_table(table, lambda rows: rows[0]["ACTIVE"] is False)
-            if rows != before:
-                fail(f"the table after the second click is {rows}, not {before}:\n{p.errors()}")
-            exit_cleanly(p, display, window)
-            errors = p.errors()
-            if "Sanitizer" in errors or "runtime error" in errors:
-                fail(f"the program reported errors:\n{errors}")
+            run_checkbox_case(program, display, os.path.join(work, "checkbox"))
     finally:
         xvfb.kill()
     print("check box end to end: ok")

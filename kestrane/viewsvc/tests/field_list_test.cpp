@@ -81,7 +81,7 @@ class FieldListTest : public ::testing::Test {
         FieldListHooks() = FieldListServices{};
         g_next = nullptr;
     }
-    HWND Make(FakeCursor *cursor, uint32_t style = kListKindListBox, const char *current = "") {
+    HWND Make(FakeCursor *cursor, uint32_t style = kListControlListBox, const char *current = "") {
         g_next = cursor;
         FieldListState templ{};
         std::snprintf(templ.currentText, sizeof templ.currentText, "%s", current);
@@ -216,7 +216,7 @@ TEST_F(FieldListTest, TabInTheListMovesOnInTheView) {
     AppState().currentViewWindow = view;
     g_viewChars.clear();
     FakeCursor c{{"Bergen", "Oslo", "Tromso"}};
-    HWND box = Make(&c, kListKindListBox, "Oslo");
+    HWND box = Make(&c, kListControlListBox, "Oslo");
     HWND list = GetListControlOfWindow(box);
     EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 1); // the current text chosen
     SendMessageA(list, WM_CHAR, VK_TAB, 0);
@@ -257,7 +257,7 @@ TEST_F(FieldListTest, ListsOfValuesSplitAtUnquotedSeparatorsAndJoinBack) {
     EXPECT_EQ(back, values);
     // A multiple-choice list takes the joined text and gives it back.
     FakeCursor c{{values[0], "Oslo", "it's", "plain"}};
-    HWND box = Make(&c, kListKindListBox | kListMultipleStyle);
+    HWND box = Make(&c, kListControlListBox | kListMultipleStyle);
     HWND list = GetListControlOfWindow(box);
     SendMessageA(list, kListMsgChoose, WPARAM(-1), reinterpret_cast<LPARAM>(joined.c_str()));
     EXPECT_EQ(SendMessageA(list, kListMsgTextLength, 0, 0), LRESULT(joined.size() + 1));
@@ -266,6 +266,29 @@ TEST_F(FieldListTest, ListsOfValuesSplitAtUnquotedSeparatorsAndJoinBack) {
     EXPECT_EQ(std::string(out.c_str()), joined);
     EXPECT_EQ(SendMessageA(list, LB_GETSELCOUNT, 0, 0), 3);
     DestroyListControl(box);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FieldListTest, AComboBoxNamesItsDroppedListAsTheListPart) {
+    FakeCursor c{{"Arendal", "Bergen", "Tromso"}};
+    HWND combo = Make(&c, kListControlCombo, "Arendal");
+    ASSERT_TRUE(combo);
+    HWND list = GetListControlOfWindow(combo);
+    ASSERT_TRUE(list);
+    EXPECT_NE(list, combo);
+    char name[32] = "";
+    GetClassNameA(list, name, sizeof name);
+    EXPECT_STREQ(name, "ComboLBox");
+    const FieldListState s = Snapshot(list);
+    EXPECT_EQ(s.control, combo);
+    EXPECT_TRUE(s.comboEdit);
+    char text[64] = "";
+    GetWindowTextA(s.comboEdit, text, sizeof text);
+    EXPECT_STREQ(text, "Arendal");
+    DestroyListControl(combo);
 }
 
 } // namespace
