@@ -701,17 +701,8 @@ ObjectResult CheckBoxObjectProc(DesignObject *o, uint16_t message, uint32_t flag
             return 1;
         }
         return 0;
-    case ObjMsgEditMouse: {
-        const auto *m = reinterpret_cast<const EditMouseMessage *>(data);
-        HWND window = FieldBoxEditWindow(o);
-        if (!m || !window)
-            return 0;
-        POINT p{int16_t(LOWORD(m->lParam)), int16_t(HIWORD(m->lParam))};
-        if (m->window)
-            MapWindowPoints(m->window, window, &p, 1);
-        SendMessageA(window, m->message, m->wParam, MAKELPARAM(p.x, p.y));
-        return 1;
-    }
+    case ObjMsgEditMouse:
+        return PassMouseToControl(o, reinterpret_cast<const EditMouseMessage *>(data));
     case ObjMsgPlaceEdit:
         if (HWND window = FieldBoxEditWindow(o)) {
             const RECT r = CbClientRectOf(DocRectToDevice(CbBoxRect(o)));

@@ -247,6 +247,30 @@ TEST_F(CheckBoxTest, DesignDrawsTheBoxImageAndTheLabel) {
     EXPECT_EQ(GetCheckBoxSize(&size, &whole), 0);
 }
 
+// Command states, fitting to a number of characters, and an empty
+// rectangle refused.
+TEST_F(CheckBoxTest, CommandStatesFittingAndEmptyRectangles) {
+    DesignObject o = Make(uint16_t(kCheckBoxFlag | kFieldLabelShown | kFieldLabelAbove));
+    for (uint32_t command : {855u, 5528u, 6000u})
+        EXPECT_EQ(SendObjectMessage(&o, ObjMsgCommandState, command, 0), 0) << command;
+    for (uint32_t command : {4415u, 5538u, 5543u})
+        EXPECT_EQ(SendObjectMessage(&o, ObjMsgCommandState, command, 0), 1) << command;
+    RECT fit{0, 0, 0, 0}, wider{0, 0, 0, 0};
+    EXPECT_EQ(SendObjectMessage(&o, ObjMsgMinimumSize, 4, reinterpret_cast<uintptr_t>(&fit)), 1);
+    SendObjectMessage(&o, ObjMsgMinimumSize, 9, reinterpret_cast<uintptr_t>(&wider));
+    EXPECT_GT(wider.right, fit.right);
+    EXPECT_EQ(wider.bottom, fit.bottom);
+    // A label above takes a second line.
+    DesignObject beside = Make();
+    RECT one{0, 0, 0, 0};
+    SendObjectMessage(&beside, ObjMsgMinimumSize, 4, reinterpret_cast<uintptr_t>(&one));
+    EXPECT_EQ(fit.bottom, 2 * one.bottom);
+    const RECT before = o.rect;
+    RECT empty{100, 100, 100, 400};
+    SendObjectMessage(&o, ObjMsgSetRect, 0, reinterpret_cast<uintptr_t>(&empty));
+    EXPECT_EQ(std::memcmp(&before, &o.rect, sizeof before), 0);
+}
+
 // The editor window's keys and clicks, over a parent that stands for the
 // view window and hears the keys handed on.
 std::vector<WPARAM> g_handedOn;
