@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/base/types.h"
+#include "platform/user/messages.h"
 
 // Bits of FieldListState::listFlags.
 enum : uint16_t {
