@@ -139,13 +139,22 @@
 //     7  keys whose first text part begins with the key's text (by the key
 //        comparison, case as the part says); only for one ascending text
 //        part, else kDbNotAvailable (-2008): ask again with mode 2
-//     18 keys equal to the key
+//     18, 19 keys equal to the key
 //     5 / 6 every entry ascending / descending (the key is not used)
 //   Any other mode (the selection modes 16, 17, 20 included: this driver
 //   makes no selections) answers kDbNotAvailable. SearchNext / SearchNextIdx
 //   continue after the entry (lastKey, lastRecordId) in the walk's order,
 //   whether or not it still exists; a null lastKey is the key in mode 18,
 //   else the key of that record as stored now.
+//
+// Distinct values (the field value lists' listing)
+//   List(table, handle, limit, &count, items) and ListNext(..., limit, last,
+//   &count, items) deliver at most count distinct keys of the index in its
+//   order, each exactly as the key holds it (flag byte and value per part),
+//   equal keys (by the index's comparison) once. With a limit (the flag byte
+//   and value of the index's first part, the index having two or more) only
+//   keys whose first part equals it, each without that part. ListNext starts
+//   after the item last (of the same limit).
 //
 // Table passwords
 //   XSetPassword(table, kind, 17-byte stored form, 0) with kind 2 (primary) or

@@ -310,6 +310,8 @@ DriverVector MakeVector() {
     v.SearchNext = SearchNext;
     v.SearchIdx = SearchIdx;
     v.SearchNextIdx = SearchNextIdx;
+    v.List = List;
+    v.ListNext = ListNext;
     v.GetExtIdx = GetExtIdx;
     v.SetExtIdx = SetExtIdx;
     return v;

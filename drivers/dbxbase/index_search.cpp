@@ -26,6 +26,7 @@ bool ModeOffered(int32_t mode) {
     case kSearchUpTo:
     case kSearchPrefix:
     case kSearchEqual:
+    case kSearchKeyLookup:
     case kSearchIndexAscending:
     case kSearchIndexDescending:
         return true;
@@ -35,7 +36,8 @@ bool ModeOffered(int32_t mode) {
 }
 
 bool NeedsKey(int32_t mode) {
-    return mode == kSearchAfterKey || mode == kSearchFromKey || mode == kSearchPrefix || mode == kSearchEqual;
+    return mode == kSearchAfterKey || mode == kSearchFromKey || mode == kSearchPrefix || mode == kSearchEqual ||
+           mode == kSearchKeyLookup;
 }
 
 // A prefix search needs an index of one text part.
@@ -114,7 +116,8 @@ int32_t Start(Walk &w, uint8_t **rid) {
     case kSearchAfterKey:
     case kSearchFromKey:
     case kSearchPrefix:
-    case kSearchEqual: {
+    case kSearchEqual:
+    case kSearchKeyLookup: {
         int32_t r = dseek(c, w.key, rid);
         if (r < 0)
             return r;
@@ -170,6 +173,7 @@ bool Stops(Walk &w) {
     case kSearchUpTo:
         return dcmpIdxVal(c, w.key, cur) < 0;
     case kSearchEqual:
+    case kSearchKeyLookup:
         return dcmpIdxVal(c, w.key, cur) != 0;
     case kSearchPrefix:
         return !PrefixMatches(w.ix, w.prefixCase, w.key, cur);
@@ -254,7 +258,7 @@ int32_t BatchOnce(TableHandle *table, uint32_t handle, int32_t mode, const void 
             return kDbxBadField;
         std::vector<uint8_t> own;
         const auto *last = static_cast<const uint8_t *>(lastKey);
-        if (last == nullptr && mode == kSearchEqual)
+        if (last == nullptr && (mode == kSearchEqual || mode == kSearchKeyLookup))
             last = w.key;
         const uint32_t lastRid = lastRecordId ? kst::LoadLE32(static_cast<const uint8_t *>(lastRecordId)) : 0xFFFFFFFFu;
         if (last == nullptr) {
@@ -356,6 +360,89 @@ int32_t EntryBatch(TableHandle *table, uint32_t handle, int32_t mode, const void
     return kDbOk;
 }
 
+// The index's first part when it has more: the bytes it takes in a key (flag
+// byte and value), its type and whether it compares with case. false when
+// the index has one part.
+bool FirstPart(const OpenIndex &ix, uint32_t *span, int32_t *type, bool *caseSensitive) {
+    const uint8_t *code = nullptr;
+    int32_t codeLength = 0, size = 0, direction = 0;
+    if (exprPartCountS(ix.expr) < 2 || exprPartS(ix.expr, 0, &code, &codeLength, type, &size, &direction) != 0 ||
+        size < 0)
+        return false;
+    *span = static_cast<uint32_t>(size) + 1;
+    *caseSensitive = codeLength > 0 && code[0] == 24;
+    return true;
+}
+
+// Distinct values of an index, in index order: every key once (with a limit,
+// the keys whose first part equals it, each delivered without that part),
+// from the start or after the value last.
+int32_t ListValues(TableHandle *table, void *index, const void *limit, const void *last, int32_t *count, void *items) {
+    if (count == nullptr || items == nullptr)
+        return kDbxBadField;
+    const uint32_t capacity = *count < 0 ? 0 : static_cast<uint32_t>(*count);
+    *count = 0;
+    TableState &s = StateOf(table);
+    if (int32_t r = WritePending(s); r != kDbOk)
+        return r;
+    const uint32_t handle = Handle(reinterpret_cast<DrvArg>(index));
+    IndexFile *f = nullptr;
+    if (IndexOfHandle(s, handle, &f) == nullptr)
+        return kDbxBadIndex;
+    if (int32_t r = SyncIndexFile(s, *f); r != kDbOk)
+        return r;
+    OpenIndex *ix = IndexOfHandle(s, handle, &f);
+    if (ix == nullptr)
+        return kDbxBadIndex;
+    BtCursor *c = &ix->cursor;
+    const uint32_t keySize = static_cast<uint32_t>(c->keySize);
+    uint32_t prefix = 0;
+    int32_t limitType = 0;
+    bool limitCase = false;
+    if (limit && (!FirstPart(*ix, &prefix, &limitType, &limitCase) || prefix >= keySize))
+        return kDbxBadField;
+    const uint32_t itemSize = keySize - prefix;
+    if (capacity == 0 || c->root == -1)
+        return kDbOk;
+    // The start: the limit with the smallest value (a blank sorts first), or
+    // the limit and the last value, whose equals are passed over.
+    std::vector<uint8_t> seek(keySize, 0);
+    if (limit)
+        std::memcpy(seek.data(), limit, prefix);
+    if (last)
+        std::memcpy(seek.data() + prefix, last, itemSize);
+    else
+        seek[prefix] = KEY_BLANK_FLAG;
+    uint8_t *rid = nullptr;
+    int32_t r = (limit || last) ? dseek(c, seek.data(), &rid) : dtop_index(c, &rid);
+    if (r < 0)
+        return kDbxDamaged;
+    if (r == 2 || r == kBtNotFound)
+        return kDbOk;
+    r = 0;
+    if (last)
+        while (r == 0 && dcmpIdxVal(c, seek.data(), dgetCurKeyPtr(c)) == 0)
+            r = dnext_index(c, &rid);
+    auto *out = static_cast<uint8_t *>(items);
+    std::vector<uint8_t> previous;
+    uint32_t n = 0;
+    while (r == 0 && n < capacity) {
+        const uint8_t *cur = dgetCurKeyPtr(c);
+        if (limit && CmpValues(static_cast<const uint8_t *>(limit), cur, limitType, limitCase ? 1 : 0) != 0)
+            break;
+        if (previous.empty() || dcmpIdxVal(c, previous.data(), cur) != 0) {
+            previous.assign(cur, cur + keySize);
+            std::memcpy(out + static_cast<size_t>(n) * itemSize, cur + prefix, itemSize);
+            ++n;
+        }
+        r = dnext_index(c, &rid);
+    }
+    if (r != 0 && r != kBtNotFound)
+        return kDbxDamaged;
+    *count = static_cast<int32_t>(n);
+    return kDbOk;
+}
+
 } // namespace
 
 int32_t IndexRead(TableHandle *table, DrvArg index, bool forward, const void *key, const void *lastRecordId,
@@ -392,6 +479,16 @@ int32_t SearchNextIdx(TableHandle *table, DrvArg index, const void *key, const v
     if (!ModeOffered(mode))
         return kDbNotAvailable;
     return EntryBatch(table, Handle(index), mode, key, true, lastKey, lastRecordId, count, buffer);
+}
+
+int32_t List(TableHandle *table, void *index, const void *limit, int32_t *count, void *items) {
+    return ListValues(table, index, limit, nullptr, count, items);
+}
+
+int32_t ListNext(TableHandle *table, void *index, const void *limit, const void *last, int32_t *count, void *items) {
+    if (last == nullptr)
+        return kDbxBadField;
+    return ListValues(table, index, limit, last, count, items);
 }
 
 } // namespace dbx

@@ -62,6 +62,9 @@ int32_t SearchNext(TableHandle *table, void *search, const void *key, const void
 int32_t SearchIdx(TableHandle *table, DrvArg index, const void *key, int32_t mode, int32_t *count, void *buffer);
 int32_t SearchNextIdx(TableHandle *table, DrvArg index, const void *key, const void *lastKey, const void *lastRecordId,
                       int32_t mode, int32_t *count, void *buffer);
+// Distinct key values (List, ListNext): item-sized entries, see dbxbase.h.
+int32_t List(TableHandle *table, void *index, const void *limit, int32_t *count, void *items);
+int32_t ListNext(TableHandle *table, void *index, const void *limit, const void *last, int32_t *count, void *items);
 int32_t GetExtIdx(TableHandle *table, DrvArg sizeOut, DrvArg countOut, DrvArg buffer);
 int32_t SetExtIdx(TableHandle *table, DrvArg names);
 

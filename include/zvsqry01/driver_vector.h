@@ -478,6 +478,8 @@ enum DriverSearchMode : int32_t {
     kSearchEqual = 18,   // entries whose key equals the key (linked-table lookups); the
                          // entries are whole record buffers for Search, index entries for
                          // SearchIdx
+    // Lookups of one value (value lists of fields, lookup rules):
+    kSearchKeyLookup = 19, // as 18: the few entries whose key equals the key
     // Index-order reads of a sort key's first field (driver-side sort):
     kSearchIndexAscending = 5,  // index order, ascending: entries are record ID + key value + 1
     kSearchIndexDescending = 6, // index order, descending

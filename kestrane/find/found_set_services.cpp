@@ -15,6 +15,7 @@
 #include "kestrane/find/perform_find.h"
 #include "kestrane/find/record_cache.h"
 #include "kestrane/find/summary_plan.h"
+#include "kestrane/find/value_lists.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/recordview.h"
@@ -61,6 +62,7 @@ void InstallFindServices() {
     InstallFieldValues();
     InstallChangedRecords();
     InstallFieldOptions();
+    InstallValueListCursor();
     RecordViewHooks &h = RecordViewServices();
     h.cachePosition = RecordCachePosition;
     h.cacheReload = [](AJoinRecord *record) { RecordCacheReload(record); };

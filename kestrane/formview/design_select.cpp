@@ -25,6 +25,7 @@
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/zoom.h"
+#include "platform/gdi/gdi.h"
 #include "platform/user/user.h"
 
 namespace {

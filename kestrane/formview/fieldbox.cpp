@@ -196,6 +196,20 @@ ObjectResult Destroy(DesignObject *o, uint32_t flags, uintptr_t data) {
 // being saved, instead of being misread.
 constexpr uint32_t kFormatCurrentFieldLayout = 0x80000100;
 
+// Whether an object's own value list (a 16-bit count, a 16-bit item width,
+// then the items) holds its items within length bytes.
+bool OwnListFits(HGLOBAL list, uint32_t length) {
+    const auto *p = static_cast<const uint8_t *>(GlobalLock(list));
+    bool fits = false;
+    if (p && length >= 4 && length <= GlobalSize(list)) {
+        const uint32_t count = uint32_t(p[0] | p[1] << 8), width = uint32_t(p[2] | p[3] << 8);
+        fits = 4 + uint64_t(count) * width <= length;
+    }
+    if (p)
+        GlobalUnlock(list);
+    return fits;
+}
+
 ObjectResult Load(DesignObject *o, uint32_t flags, uintptr_t data) {
     auto *ctx = reinterpret_cast<const ObjectLoadContext *>(data);
     if (!ctx || ctx->version < kFormatCurrentFieldLayout)
@@ -208,6 +222,10 @@ ObjectResult Load(DesignObject *o, uint32_t flags, uintptr_t data) {
         SetFieldDataWord(o, kFbValueList, 0);
         if (StreamReadGlobalBlock(ctx->stream, GMEM_MOVEABLE, &list, &length) != kDocOkStatus)
             return 0;
+        if (list && !OwnListFits(list, length)) {
+            GlobalFree(list);
+            return 0; // a count or width past the block: the box fails
+        }
         SetFieldDataWord(o, kFbValueList, list.Value());
     }
     return 1;

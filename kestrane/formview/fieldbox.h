@@ -112,6 +112,9 @@ void SetFieldDataWord(DesignObject *object, uint32_t offset, uint32_t value);
 uint16_t FieldDataShort(const DesignObject *object, uint32_t offset);
 void SetFieldDataShort(DesignObject *object, uint32_t offset, uint16_t value);
 const char *FieldBoxLabel(const DesignObject *object);
+// A style's 30 stored bytes (kStoredStyleSize), little-endian.
+ObjectDrawStyle DecodeStoredStyle(const uint8_t *bytes);
+void EncodeStoredStyle(uint8_t *bytes, const ObjectDrawStyle &style);
 // The label style, decoded from and encoded into its 30 stored bytes.
 ObjectDrawStyle FieldLabelStyle(const DesignObject *object);
 void SetFieldLabelStyle(DesignObject *object, const ObjectDrawStyle &style);
@@ -174,5 +177,8 @@ ObjectResult SetFieldBoxFont(DesignObject *object, uint32_t flags, uintptr_t dat
 // list (with 0x8000 when it comes from the field), else 0. Value lists of
 // fields are not kept yet, so only an object's own list counts.
 uint32_t GetFieldObjectListKind(DesignObject *object);
+// Message 20: a mouse message handed on to the object's open control (its
+// edit-window word), the point mapped into it. 1 when it had one.
+ObjectResult PassMouseToControl(DesignObject *object, const struct EditMouseMessage *message);
 // The next identifier of a field's scroll bar: 15001 ... 15100, 15000, ...
 int32_t NextFieldScrollBarId();

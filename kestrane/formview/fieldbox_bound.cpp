@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "kestrane/dbcore/docfile/docstream.h"
+#include "kestrane/formview/checkbox.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/objects/memstream.h"
 #include "kestrane/objects/defproc.h"
@@ -41,8 +42,13 @@ void Put32(uint8_t *p, uint32_t v) {
     p[3] = uint8_t(v >> 24);
 }
 
-// The stored part's length: the fixed part and the label with its NUL.
-uint32_t StoredLength(const DesignObject *o) {
+bool IsCheckBoxKind(DesignObject *o) { return SendObjectMessage(o, ObjMsgGetKind, 0, 0) == ObjCheckBox; }
+
+// The stored part's length: a field box's fixed part and label with its
+// NUL; a check box's fixed part and three texts.
+uint32_t StoredLength(DesignObject *o) {
+    if (IsCheckBoxKind(o))
+        return CheckBoxStoredLength(o);
     const char *label = FieldBoxLabel(o);
     return kFbLabel + uint32_t(label ? std::strlen(label) : 0) + 1;
 }
@@ -198,7 +204,10 @@ ObjectResult Load(DesignObject *o, uintptr_t data) {
     void *block = nullptr;
     uint32_t length = 0;
     o->kindData = 0;
-    if (ReadFieldBoxSubBlock(ctx->stream, join->subHeap, 0, &block, &length, kFieldDataPrefix) != kDocOk || !block)
+    const int32_t rc = IsCheckBoxKind(o)
+                           ? ReadCheckBoxSubBlock(ctx->stream, join->subHeap, 0, &block, &length, kFieldDataPrefix)
+                           : ReadFieldBoxSubBlock(ctx->stream, join->subHeap, 0, &block, &length, kFieldDataPrefix);
+    if (rc != kDocOk || !block)
         return 0;
     o->kindData = reinterpret_cast<uintptr_t>(block);
     return 1;
@@ -209,7 +218,9 @@ ObjectResult Save(DesignObject *o, uintptr_t data) {
     const uint8_t *block = reinterpret_cast<const uint8_t *>(o->kindData);
     if (!ds || !block)
         return 0;
-    return WriteFieldBoxSubBlock(ds, block, StoredLength(o), kFieldDataPrefix) == kDocOk ? 1 : 0;
+    const int32_t rc = IsCheckBoxKind(o) ? WriteCheckBoxSubBlock(ds, block, StoredLength(o), kFieldDataPrefix)
+                                         : WriteFieldBoxSubBlock(ds, block, StoredLength(o), kFieldDataPrefix);
+    return rc == kDocOk ? 1 : 0;
 }
 
 ObjectResult WriteTransfer(DesignObject *o, uintptr_t data) {
@@ -226,12 +237,16 @@ ObjectResult ReadTransfer(DesignObject *o, uintptr_t data) {
     AJoin *join = CurrentJoin();
     uint32_t n = 0;
     o->kindData = 0;
-    if (!ms || !join || !ms->ReadValue<uint32_t>(&n) || n < kFbLabel + 1 || n > kTransferDataMax)
+    const bool checkBox = IsCheckBoxKind(o);
+    if (!ms || !join || !ms->ReadValue<uint32_t>(&n) || n < (checkBox ? kCbFixedPart : kFbLabel + 1) ||
+        n > kTransferDataMax)
         return 0;
     auto *block = static_cast<uint8_t *>(SubAlloc(kSubZeroFill, kFieldDataPrefix + n + 1, join->subHeap));
     if (!block || !ms->Read(block + kFieldDataPrefix, n))
         return 0;
     block[kFieldDataPrefix + n] = 0;
+    if (checkBox && !CheckBoxDataFits(block + kFieldDataPrefix, n))
+        return 0;
     o->kindData = reinterpret_cast<uintptr_t>(block);
     return 1;
 }
@@ -269,12 +284,8 @@ const char *FieldBoxLabel(const DesignObject *object) {
     return p ? reinterpret_cast<const char *>(p + kFbLabel) : nullptr;
 }
 
-ObjectDrawStyle FieldLabelStyle(const DesignObject *object) {
+ObjectDrawStyle DecodeStoredStyle(const uint8_t *p) {
     ObjectDrawStyle s{};
-    const uint8_t *p = FieldData(object);
-    if (!p)
-        return s;
-    p += kFbLabelStyle;
     s.lineColour = Get32(p);
     s.fillColour = Get32(p + 4);
     s.textColour = Get32(p + 8);
@@ -287,11 +298,7 @@ ObjectDrawStyle FieldLabelStyle(const DesignObject *object) {
     return s;
 }
 
-void SetFieldLabelStyle(DesignObject *object, const ObjectDrawStyle &s) {
-    uint8_t *p = FieldData(object);
-    if (!p)
-        return;
-    p += kFbLabelStyle;
+void EncodeStoredStyle(uint8_t *p, const ObjectDrawStyle &s) {
     Put32(p, s.lineColour);
     Put32(p + 4, s.fillColour);
     Put32(p + 8, s.textColour);
@@ -304,6 +311,16 @@ void SetFieldLabelStyle(DesignObject *object, const ObjectDrawStyle &s) {
     p[27] = uint8_t(s.font.typeface >> 8);
     p[28] = uint8_t(s.font.fontFlags);
     p[29] = uint8_t(s.font.fontFlags >> 8);
+}
+
+ObjectDrawStyle FieldLabelStyle(const DesignObject *object) {
+    const uint8_t *p = FieldData(object);
+    return p ? DecodeStoredStyle(p + kFbLabelStyle) : ObjectDrawStyle{};
+}
+
+void SetFieldLabelStyle(DesignObject *object, const ObjectDrawStyle &s) {
+    if (uint8_t *p = FieldData(object))
+        EncodeStoredStyle(p + kFbLabelStyle, s);
 }
 
 uint32_t FieldPrefixWord(const DesignObject *object, uint32_t offset) {

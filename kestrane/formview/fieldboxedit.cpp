@@ -14,6 +14,7 @@
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/field_list.h"
 #include "kestrane/viewsvc/fieldedit.h"
 #include "kestrane/viewsvc/fonts.h"
 #include "platform/kernel/memory.h"
@@ -133,6 +134,64 @@ HGLOBAL CopyToBlock(const char *text, size_t length) {
     return block;
 }
 
+// The rows a drop-down list shows below its field.
+constexpr int32_t kDropDownRows = 8;
+
+// A field box with a value list is edited in its list control: an editable
+// combo box (list kind 0x0100, and any list in find mode), or a drop-down
+// list; the list box kind is edited as a drop-down list too (the list kept on
+// the view is not made). 0, or 1 when the control could not be made.
+ObjectResult BeginListEdit(DesignObject *o, AJoinRecord *record, const std::string &text, bool find) {
+    DocumentData *d = Doc();
+    const uint32_t kind = GetFieldObjectListKind(o) & kFieldListKind;
+    const uint32_t style = (kind == kFieldListCombo || find) ? kListControlCombo : kListControlDropDownList;
+    FieldListState templ{};
+    templ.fieldId = FieldOf(o);
+    for (uint32_t i = 0; i < 4; ++i)
+        templ.listFieldIds[i] = FieldDataWord(o, kFbListFieldIds + 4 * i);
+    templ.source = record;
+    if (templ.listFieldIds[0] == kNoField)
+        templ.fixedList = HGLOBAL::FromValue(FieldDataWord(o, kFbValueList));
+    std::snprintf(templ.currentText, sizeof templ.currentText, "%s", text.c_str());
+    RECT area = FieldBoxClientRect(o, kValueArea);
+    HFONT font = CreateFontFromSpec(o->style.font, 0);
+    TEXTMETRICA tm{};
+    if (HDC dc = GetDC(d->window)) {
+        HGDIOBJ old = font ? SelectObject(dc, font) : HGDIOBJ();
+        GetTextMetricsA(dc, &tm);
+        if (font)
+            SelectObject(dc, old);
+        ReleaseDC(d->window, dc);
+    }
+    area.bottom += kDropDownRows * std::max<int32_t>(tm.tmHeight, 1);
+    HWND control = CreateFieldListControl(style, area, d->window, kFieldComboControlId, HINSTANCE(), &templ, font);
+    if (!control)
+        return 1;
+    SetPropA(control, kIsFieldObjectProperty, HANDLE::FromValue(FieldOf(o)));
+    SetPropA(control, kObjectProperty, HANDLE::FromValue(ObjectIndexOf(o)));
+    ShowWindow(control, SW_SHOW);
+    SetFieldPrefixWord(o, kPrefixEditWindow, control.Value());
+    return 0;
+}
+
+// The text a list control chose (for the value field when the list shows
+// another: a lookup pair) in a new block; *changed whether it differs from
+// the text the control began with.
+HGLOBAL ListControlText(HWND control, bool *changed, uint32_t *size) {
+    HWND list = GetListControlOfWindow(control);
+    char text[kListTextRoom] = "";
+    *changed = SendMessageA(list, kListMsgGetText, 0, reinterpret_cast<LPARAM>(text)) != 0;
+    FieldListState *s = LockListState(list);
+    const bool pair =
+        s && s->listFieldIds[1] != kNoField && s->listFieldIds[1] != 0 && s->listFieldIds[1] != s->listFieldIds[0];
+    if (s)
+        ReleaseListState(list);
+    if (pair && text[0])
+        SendMessageA(list, kListMsgConvert, 0, reinterpret_cast<LPARAM>(text));
+    *size = uint32_t(std::strlen(text) + 1);
+    return CopyToBlock(text, std::strlen(text));
+}
+
 ObjectResult BeginEdit(DesignObject *o, uint32_t flags, AJoinRecord *record) {
     DocumentData *d = Doc();
     if (!d || !d->window || !FieldData(o))
@@ -154,6 +213,8 @@ ObjectResult BeginEdit(DesignObject *o, uint32_t flags, AJoinRecord *record) {
     } else {
         text = buffer;
     }
+    if (GetFieldObjectListKind(o) & kFieldListKind)
+        return BeginListEdit(o, record, text, find);
     RECT area = FieldBoxClientRect(o, kValueArea);
     const bool lineBreak = text.find_first_of("\r\n") != std::string::npos;
     const bool many = FieldData(o)[kFbLineCount] > 1 || find || lineBreak;
@@ -241,14 +302,23 @@ ObjectResult BeginEndFieldEdit(DesignObject *o, uint32_t flags, AJoinRecord *rec
             return 0;
         // A text nobody changed is not stored again: a date shown with a
         // two-digit year would come back in another century.
-        if (!(flags & kFieldEditDrop) && SendMessageA(control, EM_GETMODIFY, 0, 0)) {
-            const int32_t status = StoreControlText(o, control, record);
-            if (status != 0) {
-                // The typed text stays for the user to mend.
-                if (const int32_t message = RefusalMessage(o, status))
-                    ShowMessageById(message, MB_ICONEXCLAMATION);
-                return 1;
-            }
+        int32_t status = 0;
+        if (GetListControlOfWindow(control)) {
+            bool changed = false;
+            uint32_t size = 0;
+            HGLOBAL block = ListControlText(control, &changed, &size);
+            if (!(flags & kFieldEditDrop) && changed)
+                status = StoreTextBlock(o, block, size, record);
+            else if (block)
+                GlobalFree(block);
+        } else if (!(flags & kFieldEditDrop) && SendMessageA(control, EM_GETMODIFY, 0, 0)) {
+            status = StoreControlText(o, control, record);
+        }
+        if (status != 0) {
+            // The typed text stays for the user to mend.
+            if (const int32_t message = RefusalMessage(o, status))
+                ShowMessageById(message, MB_ICONEXCLAMATION);
+            return 1;
         }
         DestroyFieldEditControl(o);
         return 0;
@@ -295,12 +365,23 @@ void ShowFieldEditControl(DesignObject *o, int show) {
     GetWindowRect(control, &now);
     HWND parent = GetParent(control);
     MapWindowPoints(HWND(), parent, reinterpret_cast<POINT *>(&now), 2);
+    const bool list = GetListControlOfWindow(control) != HWND();
+    if (list) {
+        // A combo box keeps the height it gives itself (its field's): only
+        // its place follows the box.
+        area.right = area.left + (now.right - now.left);
+        area.bottom = area.top + (now.bottom - now.top);
+    }
     if (!EqualRect(&area, &now)) {
         InvalidateRect(parent, &now, TRUE);
         MoveWindow(control, area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
     }
     if (show || !IsWindowVisible(control))
         ShowWindow(control, SW_SHOW);
+    // The box was painted under it: the combo box and its edit part show
+    // again over it.
+    if (list)
+        RedrawWindow(control, nullptr, HRGN(), RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void RepositionFieldControl(DesignObject *o, uint32_t flags) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "kestrane/formview/checkbox.h"
 #include "kestrane/formview/fieldboxedit.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/res/kestrane_ids.h"
@@ -276,7 +277,9 @@ bool RegisterFieldEditClasses(HINSTANCE instance) {
         host.lpszClassName = st.hostClass;
         hostOk = RegisterClassA(&host) != 0;
     }
-    return ok && hostOk;
+    // The editor of check boxes and radio buttons.
+    const bool checkOk = RegisterCheckBoxWindowClass(instance);
+    return ok && hostOk && checkOk;
 }
 
 LRESULT CALLBACK FieldEditHostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

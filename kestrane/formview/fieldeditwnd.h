@@ -50,7 +50,7 @@ HBRUSH FieldEditFillBrush(HWND control, HDC dc);
 void SetFieldEditKey(HWND window, int key, uint32_t value);
 
 // Registers "FSFld" and the hidden host class ("FSHd%x") from the class of
-// "Edit". True when both are registered.
+// "Edit", and the check boxes' editor "FSChk". True when all are registered.
 bool RegisterFieldEditClasses(HINSTANCE instance);
 // The procedure of "FSFld" and of windows subclassed with it.
 LRESULT CALLBACK FieldEditWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -259,7 +259,8 @@ int ActivateFieldAtHit(RecordInstance *hit, uint32_t option) {
             SendObjectMessage(o, ObjMsgEdit, kEditShowAgain, EditState(d));
     // The keyboard goes to the field's control.
     if ((o = ObjectAt(index)) != nullptr && (d = Doc()) != nullptr &&
-        SendObjectMessage(o, ObjMsgGetKind, 0, 0) == ObjField)
+        (SendObjectMessage(o, ObjMsgGetKind, 0, 0) == ObjField ||
+         SendObjectMessage(o, ObjMsgGetKind, 0, 0) == ObjCheckBox))
         if (HWND control = FieldBoxEditWindow(o)) {
             d->focusEditWindow = control;
             SetFocus(control);

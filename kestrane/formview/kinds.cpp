@@ -8,6 +8,7 @@
 // follow the common part.
 #include "kestrane/formview/kinds.h"
 
+#include "kestrane/formview/checkbox.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/objects/defproc.h"
@@ -43,7 +44,7 @@ const KindRow kKinds[] = {
     {ObjLine, LineObjectProc, -1},
     {ObjChart, PlaceholderProc<ObjChart, false>, -1},
     {ObjField, FieldBoxObjectProc, -1},
-    {ObjCheckBox, PlaceholderProc<ObjCheckBox, false>, -1},
+    {ObjCheckBox, CheckBoxObjectProc, -1},
     {ObjPictPlus, PlaceholderProc<ObjPictPlus, false>, -1},
     {ObjButton, PlaceholderProc<ObjButton, false>, -1},
     {ObjPageButton, PlaceholderProc<ObjPageButton, false>, -1},

@@ -35,8 +35,11 @@ void EndFieldBoxEditing() {
         return;
     const auto record = reinterpret_cast<uintptr_t>(CurrentRecord());
     for (uint16_t i = t->highestIndex; i >= 1; --i)
-        if (DesignObject *o = ObjectAt(i); o && o->proc && SendObjectMessage(o, ObjMsgGetKind, 0, 0) == ObjField)
-            SendObjectMessage(o, ObjMsgEndEdit, kFlagEndEditing, record);
+        if (DesignObject *o = ObjectAt(i); o && o->proc) {
+            const ObjectResult kind = SendObjectMessage(o, ObjMsgGetKind, 0, 0);
+            if (kind == ObjField || kind == ObjCheckBox)
+                SendObjectMessage(o, ObjMsgEndEdit, kFlagEndEditing, record);
+        }
 }
 
 } // namespace

@@ -668,6 +668,7 @@ TEST_F(DbxIndex, SearchModesReturnTheRightEntries) {
     };
     const std::vector<Case> cases = {
         {kSearchEqual, "APPLE", select("apple", [](int c) { return c == 0; })},
+        {kSearchKeyLookup, "APPLE", select("apple", [](int c) { return c == 0; })},
         {kSearchFromKey, "apple", select("apple", [](int c) { return c >= 0; })},
         {kSearchAfterKey, "apple", select("apple", [](int c) { return c > 0; })},
         {kSearchBefore, "banana", select("banana", [](int c) { return c < 0; })},
@@ -755,6 +756,68 @@ void Patch(const std::string &path, uint64_t offset, const std::string &bytes) {
     std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
     f.seekp(static_cast<std::streamoff>(offset));
     f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The distinct values of an index in batches through List / ListNext: each
+// value once (letter case as the index compares), a blank first; with a
+// limit only the values under it.
+TEST_F(DbxIndex, ListDeliversDistinctValuesInBatches) {
+    TableHandle *t = Create(Path("list.dbf"));
+    ASSERT_NE(t, nullptr);
+    for (const Row &r : std::vector<Row>{{"banana", 3},
+                                         {"apple", 1},
+                                         {"cherry", 4},
+                                         {"Apple", 2},
+                                         {"", 9},
+                                         {"apricot", 4},
+                                         {"apple", 7},
+                                         {"avocado", 4},
+                                         {"apricot", 4}})
+        Insert(t, r);
+    auto list = [&](KeyExpression *k, const std::vector<uint8_t> &limit, size_t itemSize, int32_t batch) {
+        const uint32_t index = IndexOf(t, k);
+        std::vector<std::string> out;
+        std::vector<uint8_t> items(itemSize * static_cast<size_t>(batch)), last;
+        const void *lim = limit.empty() ? nullptr : limit.data();
+        int32_t count = batch;
+        EXPECT_EQ(XList(t, reinterpret_cast<void *>(static_cast<uintptr_t>(index)), lim, &count, items.data()), 0);
+        while (count > 0 && out.size() < 100) {
+            for (int32_t i = 0; i < count; ++i) {
+                const uint8_t *item = items.data() + itemSize * static_cast<size_t>(i);
+                out.push_back(item[0] & KEY_BLANK_FLAG ? "<blank>" : reinterpret_cast<const char *>(item + 1));
+            }
+            last.assign(items.data() + itemSize * static_cast<size_t>(count - 1),
+                        items.data() + itemSize * static_cast<size_t>(count));
+            count = batch;
+            EXPECT_EQ(XListNext(t, reinterpret_cast<void *>(static_cast<uintptr_t>(index)), lim, last.data(), &count,
+                                items.data()),
+                      0);
+        }
+        return out;
+    };
+    const size_t nameItem = 1 + kNameWidth + 1;
+    const std::vector<std::string> all = {"<blank>", "apple", "apricot", "avocado", "banana", "cherry"};
+    for (int32_t batch : {1, 2, 50}) {
+        std::vector<std::string> got = list(byName_, {}, nameItem, batch);
+        ASSERT_EQ(got.size(), all.size()) << batch;
+        for (size_t i = 1; i < all.size(); ++i)
+            EXPECT_EQ(strcasecmp(got[i].c_str(), all[i].c_str()), 0) << got[i];
+        EXPECT_EQ(got[0], "<blank>");
+    }
+    const std::vector<uint8_t> four = KeyOf(byQtyName_, Row{"", 4});
+    const std::vector<uint8_t> limit(four.begin(), four.begin() + 9);
+    for (int32_t batch : {1, 2, 50})
+        EXPECT_EQ(list(byQtyName_, limit, nameItem, batch), (std::vector<std::string>{"apricot", "avocado", "cherry"}));
+    uint8_t noSuch[9] = {0};
+    kst::StoreLE64(noSuch + 1, std::bit_cast<uint64_t>(5.0));
+    EXPECT_TRUE(list(byQtyName_, std::vector<uint8_t>(noSuch, noSuch + 9), nameItem, 3).empty());
+    // A limit needs an index of two parts or more.
+    int32_t count = 4;
+    std::vector<uint8_t> items(nameItem * 4);
+    EXPECT_NE(XList(t, reinterpret_cast<void *>(static_cast<uintptr_t>(IndexOf(t, byName_))), limit.data(), &count,
+                    items.data()),
+              0);
+    XCloseTable(t);
 }
 
 TEST_F(DbxIndex, StaleAndDamagedIndexFilesAreRebuilt) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/dbcore/docfile/docstream.h"
 #include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/fieldboxedit.h"
@@ -14,6 +15,7 @@
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/formview/viewwalk.h"
 #include "kestrane/objects/containers.h"
+#include "kestrane/objects/defproc.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/hooks.h"
 #include "kestrane/objects/tracking.h"
@@ -523,6 +525,50 @@ TEST_F(FieldBoxTest, CommandStatesComeFromTheOpenEditor) {
     SetFieldPrefixWord(&o, kPrefixEditWindow, 0);
     DestroyWindow(editor);
     SendObjectMessage(&o, ObjMsgDestroy, 0, 0);
+}
+
+} // namespace
+
+namespace {
+
+// A box's own value list comes back with the box; one whose count and
+// width reach past its block fails the box instead of being read past.
+TEST_F(FieldBoxTest, AnOwnValueListIsCheckedAgainstItsBlock) {
+    auto roundTrip = [&](uint16_t count, uint16_t width, uint32_t bytes) {
+        DesignObject o = Make(2);
+        HGLOBAL list = GlobalAlloc(GHND, bytes);
+        auto *p = static_cast<uint8_t *>(GlobalLock(list));
+        const uint8_t head[4] = {uint8_t(count), uint8_t(count >> 8), uint8_t(width), uint8_t(width >> 8)};
+        for (uint32_t i = 0; i < bytes; ++i)
+            p[i] = i < 4 ? head[i] : uint8_t('a' + i % 26);
+        GlobalUnlock(list);
+        SetFieldDataWord(&o, kFbValueList, list.Value());
+        const auto body = uint32_t(SendObjectMessage(&o, ObjMsgStoredSize, 0, 0));
+        DocStream *w = DocStreamCreateWriter();
+        EXPECT_EQ(StreamBeginRecord(w, body, 4), 0);
+        EXPECT_EQ(SendObjectMessage(&o, ObjMsgSave, 0, reinterpret_cast<uintptr_t>(w)), 1);
+        EXPECT_EQ(DocStreamFinish(w), 0);
+        size_t size = 0;
+        const uint8_t *data = DocStreamData(w, &size);
+        DocStream *r = DocStreamOpenMemory(data, size);
+        uint32_t length = 0;
+        uint16_t tag = 0;
+        EXPECT_EQ(StreamReadRecordHeader(r, &length, &tag), 0);
+        ObjectLoadContext ctx{r, kDocFormatCurrent, -1};
+        DesignObject back{};
+        SetObjectKindProc(ObjField, &back);
+        const ObjectResult loaded = SendObjectMessage(&back, ObjMsgLoad, 0, reinterpret_cast<uintptr_t>(&ctx));
+        uint32_t listBytes = 0;
+        if (loaded && FieldDataWord(&back, kFbValueList))
+            listBytes = uint32_t(GlobalSize(HGLOBAL::FromValue(FieldDataWord(&back, kFbValueList))));
+        DocStreamFree(r);
+        DocStreamFree(w);
+        return std::pair<ObjectResult, uint32_t>(loaded, listBytes);
+    };
+    EXPECT_EQ(roundTrip(3, 8, 28), (std::pair<ObjectResult, uint32_t>(1, 28)));
+    EXPECT_EQ(roundTrip(30, 8, 28).first, 0); // the items would reach past the block
+    EXPECT_EQ(roundTrip(1, 0xFFFF, 28).first, 0);
+    EXPECT_EQ(roundTrip(0, 0, 2).first, 0); // no room for the two words
 }
 
 } // namespace

@@ -623,6 +623,22 @@ LRESULT CALLBACK ComboBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         return TRUE;
     case CB_GETDROPPEDSTATE:
         return c.dropped;
+    case CB_GETCOMBOBOXINFO: {
+        auto *info = reinterpret_cast<COMBOBOXINFO *>(lp);
+        if (!info || info->cbSize != sizeof(COMBOBOXINFO))
+            return FALSE;
+        RECT rc;
+        GetClientRect(h, &rc);
+        rc.bottom = c.field_height;
+        info->rcButton = Kind(h) == CBS_SIMPLE ? RECT{} : ButtonRect(h);
+        info->rcButton.bottom = c.field_height;
+        info->rcItem = RECT{2, 2, Kind(h) == CBS_SIMPLE ? rc.right - 2 : info->rcButton.left - 1, rc.bottom - 2};
+        info->stateButton = c.dropped ? STATE_SYSTEM_PRESSED : 0;
+        info->hwndCombo = h;
+        info->hwndItem = c.edit;
+        info->hwndList = c.list;
+        return TRUE;
+    }
     case CB_GETDROPPEDCONTROLRECT: {
         if (!lp)
             return CB_ERR;

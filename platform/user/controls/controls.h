@@ -298,6 +298,21 @@
 #define CB_SETLOCALE 0x0159
 #define CB_GETLOCALE 0x015A
 #define CB_GETTOPINDEX 0x015B
+#define CB_GETCOMBOBOXINFO 0x0164
+
+// CB_GETCOMBOBOXINFO (lParam: a COMBOBOXINFO whose cbSize is set): the
+// selection field and button (client coordinates), the combo box, its edit
+// part (0 for a drop-down list) and its list window.
+typedef struct tagCOMBOBOXINFO {
+    DWORD cbSize;
+    RECT rcItem;
+    RECT rcButton;
+    DWORD stateButton; // STATE_SYSTEM_PRESSED (0x8) while the list is dropped
+    HWND hwndCombo;
+    HWND hwndItem;
+    HWND hwndList;
+} COMBOBOXINFO, *PCOMBOBOXINFO;
+#define STATE_SYSTEM_PRESSED 0x00000008
 #define CB_SETTOPINDEX 0x015C
 #define CB_GETHORIZONTALEXTENT 0x015D
 #define CB_SETHORIZONTALEXTENT 0x015E

@@ -291,6 +291,27 @@ TEST(ComboBoxControl, EditPartOfSimpleAndDropDownCombos) {
     EXPECT_NE(std::find(codes.begin(), codes.end(), CBN_EDITUPDATE), codes.end());
     EXPECT_EQ(CB_ERR, SendMessageA(drop, CB_GETCURSEL, 0, 0));
     (void)edit;
+    // The parts a combo box names: its edit and its list (a popup while
+    // dropped); a drop-down list has no edit part.
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(SendMessageA(drop, CB_GETCOMBOBOXINFO, 0, reinterpret_cast<LPARAM>(&info)));
+    EXPECT_EQ(info.hwndCombo, drop);
+    EXPECT_EQ(info.hwndItem, GetFocus());
+    char cls[32] = "";
+    GetClassNameA(info.hwndList, cls, sizeof cls);
+    EXPECT_STREQ(cls, "ComboLBox");
+    EXPECT_TRUE(GetWindowLongA(info.hwndList, GWL_STYLE) & WS_POPUP); // not a child of the combo box
+    EXPECT_EQ(info.rcButton.right, 120);
+    EXPECT_LT(info.rcItem.right, info.rcButton.left);
+    HWND list2 = MakeControl(host, "ComboBox", "", CBS_DROPDOWNLIST, 43, 300, 10, 120, 100);
+    info = COMBOBOXINFO{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(SendMessageA(list2, CB_GETCOMBOBOXINFO, 0, reinterpret_cast<LPARAM>(&info)));
+    EXPECT_EQ(info.hwndItem, HWND());
+    EXPECT_TRUE(info.hwndList);
+    info.cbSize = 4;
+    EXPECT_FALSE(SendMessageA(list2, CB_GETCOMBOBOXINFO, 0, reinterpret_cast<LPARAM>(&info)));
     DestroyWindow(host);
 }
 

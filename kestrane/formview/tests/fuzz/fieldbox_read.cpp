@@ -1,11 +1,13 @@
-// A field box read from outside bytes: the first byte chooses the form
-// (even: the document stream at the current format version, odd: the
-// transfer form); the rest is the stored object.
+// A field box or a check box read from outside bytes: the first byte
+// chooses the form (bit 0 clear: the document stream at the current format
+// version, set: the transfer form) and the kind (bit 1: a check box); the
+// rest is the stored object.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "kestrane/dbcore/docfile/docstream.h"
+#include "kestrane/formview/checkbox.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/objects/memstream.h"
 #include "kestrane/objects/defproc.h"
@@ -27,22 +29,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         return 0;
     AppState().currentJoin = Join();
     DesignObject object{};
-    object.proc = FieldBoxObjectProc;
+    const ObjectProc proc = (data[0] & 2) ? CheckBoxObjectProc : FieldBoxObjectProc;
+    object.proc = proc;
     ObjectResult read = 0;
     if (data[0] & 1) {
         MemStream m(data + 1, size - 1);
-        read = FieldBoxObjectProc(&object, ObjMsgRead, 0, reinterpret_cast<uintptr_t>(&m));
+        read = proc(&object, ObjMsgRead, 0, reinterpret_cast<uintptr_t>(&m));
     } else {
         DocStream *ds = DocStreamOpenMemory(data + 1, size - 1);
         uint32_t length = 0;
         uint16_t tag = 0;
         if (ds && StreamReadRecordHeader(ds, &length, &tag) == kDocOk && length) {
             ObjectLoadContext ctx{ds, kDocFormatCurrent, -1};
-            read = FieldBoxObjectProc(&object, ObjMsgLoad, 0, reinterpret_cast<uintptr_t>(&ctx));
+            read = proc(&object, ObjMsgLoad, 0, reinterpret_cast<uintptr_t>(&ctx));
         }
         DocStreamFree(ds);
     }
-    if (read && FieldData(&object)) {
+    if (read && FieldData(&object) && proc == CheckBoxObjectProc) {
+        // The texts a loaded check box hands out, and its stored length.
+        size_t n = 0;
+        for (uint32_t word : {kCbLabelOffset, kCbOnTextOffset, kCbOffTextOffset})
+            n += std::strlen(CheckBoxText(&object, word));
+        volatile size_t total = n + CheckBoxStoredLength(&object);
+        (void)total;
+        proc(&object, ObjMsgLabelText, 0, 0);
+    } else if (read && FieldData(&object)) {
         // What the rest of the program reads of a loaded box.
         volatile size_t n = std::strlen(FieldBoxLabel(&object));
         (void)n;
@@ -51,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         FieldBoxObjectProc(&object, ObjMsgFlags, 0, 0);
         FieldLabelStyle(&object);
     }
-    FieldBoxObjectProc(&object, ObjMsgDestroy, 0, 0);
+    proc(&object, ObjMsgDestroy, 0, 0);
     AppState().currentJoin = nullptr;
     return 0;
 }
