@@ -14,6 +14,10 @@
 
 class AWorkJoin;
 class AWorkTableEntry;
+struct AFoundSet;
+struct DocumentData;
+struct PanelContainer;
+struct ViewData;
 
 struct AWorkFieldEntry {
     AWorkTableEntry *owner = nullptr;
@@ -36,12 +40,18 @@ class AWorkTableEntry {
     void *attached = nullptr; // malloc'ed by the page that made the entry, or null
 };
 
+// The work join belongs to no document, yet the program's join services
+// (the join dialog and page, the record layout after a change of tables,
+// the found set's state) take a document and a view: the work join carries
+// substitute records of its own for them.
 class AWorkJoin {
   public:
-    // Creates the join "SqlAssistant" with no tables.
+    // Creates the join "SqlAssistant" with no tables, lays its composite
+    // record out (the join current for that moment only) and makes the
+    // substitute document and view records.
     AWorkJoin();
-    // Deletes the table entries; the join itself is left to the caller
-    // (JoinFree), which may still need it.
+    // Deletes the table entries and frees the substitute records; the join
+    // itself is left to the caller (JoinFree), which may still need it.
     ~AWorkJoin();
     AWorkJoin(const AWorkJoin &) = delete;
     AWorkJoin &operator=(const AWorkJoin &) = delete;
@@ -59,6 +69,16 @@ class AWorkJoin {
     // Moves on whenever the table list changes (pages refill their table
     // combos when it differs from what they saw).
     uint32_t tableListGeneration = 0;
+    // The substitute view record: zero but for its root container, which
+    // names table 1 as the main table.
+    ViewData *view = nullptr;
+    // The substitute document record: zero but for the composite record
+    // (editState.record) and a found set whose find/sort state is empty.
+    DocumentData *document = nullptr;
+
+  private:
+    PanelContainer *rootContainer_ = nullptr;
+    AFoundSet *foundSet_ = nullptr;
 };
 
 // The field ID of the entry's name in its table; kFieldNone when none.
