@@ -111,6 +111,19 @@ TEST_F(SheetPagesTest, NextAndPreviousSkipDisabledPages) {
     EXPECT_EQ(page.top, title.bottom + 1);
 }
 
+TEST_F(SheetPagesTest, TheRuleIsBlackUnderThePageListsFirstLine) {
+    HWND rule = GetDlgItem(sheet_->window, kSheetRule);
+    ASSERT_TRUE(rule);
+    UpdateWindow(rule);
+    RECT r{};
+    GetClientRect(rule, &r);
+    ASSERT_GT(r.right, 2);
+    HDC dc = GetDC(rule);
+    for (int x : {0, int(r.right) / 2, int(r.right) - 1})
+        EXPECT_EQ(GetPixel(dc, x, 0) & 0xFFFFFF, RGB(0, 0, 0)) << x;
+    ReleaseDC(rule, dc);
+}
+
 TEST_F(SheetPagesTest, ThePageListGrowsAndShrinks) {
     for (int i = 0; i < 8; ++i)
         AddPage();
