@@ -56,6 +56,23 @@ AWorkTableEntry::~AWorkTableEntry() {
     std::free(attached);
 }
 
+AWorkFieldEntry *AWorkTableEntry::AddField(const std::string &name, uint32_t sortOnly) {
+    auto field = std::make_unique<AWorkFieldEntry>();
+    field->owner = this;
+    field->name = name;
+    field->sortOnly = sortOnly;
+    fields.push_back(std::move(field));
+    return fields.back().get();
+}
+
+bool AWorkTableEntry::RemoveField(const AWorkFieldEntry *field) {
+    const auto it = std::find_if(fields.begin(), fields.end(), [field](const auto &f) { return f.get() == field; });
+    if (it == fields.end())
+        return false;
+    fields.erase(it);
+    return true;
+}
+
 AWorkJoin::AWorkJoin() {
     join = JoinCreate("SqlAssistant", 0);
     if (!join)
@@ -111,7 +128,8 @@ bool AWorkJoin::RemoveTableEntry(AWorkTableEntry *entry) {
 FieldID FindWorkField(const AWorkFieldEntry &entry) {
     if (!entry.owner || !entry.owner->join || !entry.owner->table)
         return kFieldNone;
-    return JoinFindFieldByName(entry.owner->join->join, entry.name.c_str(), entry.owner->table->id);
+    const FieldID field = JoinFindFieldByName(entry.owner->join->join, entry.name.c_str(), entry.owner->table->id);
+    return field == 0 ? kFieldNone : field;
 }
 
 bool IsListControl(HWND control) {

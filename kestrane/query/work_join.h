@@ -14,15 +14,22 @@
 
 class AWorkJoin;
 class AWorkTableEntry;
+
+// Sort states of a field entry.
+enum : uint8_t { kSortStateNone = 1, kSortStateAscending = 2, kSortStateDescending = 4 };
 struct AFoundSet;
 struct DocumentData;
 struct PanelContainer;
 struct ViewData;
 
+// One field the user chose for the query, in its table's entry: both the
+// field page and the sort page see it.
 struct AWorkFieldEntry {
     AWorkTableEntry *owner = nullptr;
-    std::string name;
-    uint8_t flags = 0; // 1, 2 and 4: set by the pages that make the entries
+    std::string name;               // the field's display name
+    uint8_t flags = kSortStateNone; // the sort state (kSortState*)
+    // 0: chosen on the field page; 1: there only for the sort list.
+    uint32_t sortOnly = 0;
 };
 
 class AWorkTableEntry {
@@ -34,7 +41,12 @@ class AWorkTableEntry {
     AWorkTableEntry(const AWorkTableEntry &) = delete;
     AWorkTableEntry &operator=(const AWorkTableEntry &) = delete;
 
-    std::vector<AWorkFieldEntry> fields;
+    // A new field entry (sort state none) at the end of the list.
+    AWorkFieldEntry *AddField(const std::string &name, uint32_t sortOnly);
+    // Takes the entry out of the list and deletes it; false when it is not here.
+    bool RemoveField(const AWorkFieldEntry *field);
+
+    std::vector<std::unique_ptr<AWorkFieldEntry>> fields; // owned; their addresses are list items' data
     AWorkJoin *join;
     ATableDescriptor *table;
     void *attached = nullptr; // malloc'ed by the page that made the entry, or null

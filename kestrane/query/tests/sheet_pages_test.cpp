@@ -30,7 +30,7 @@ class TestPage : public AListChooserPage {
     bool IsComplete() override { return true; }
     void *GetText(int32_t) override { return nullptr; }
     void FreeText(void *) override {}
-    bool AcceptAdd(const std::string &text, LPARAM) override { return text != refused; }
+    bool AcceptAdd(std::string &text, LPARAM &) override { return text != refused; }
     std::string refused;
 };
 
@@ -43,7 +43,7 @@ class TestIconPage : public AIconChooserPage {
     bool IsComplete() override { return true; }
     void *GetText(int32_t) override { return nullptr; }
     void FreeText(void *) override {}
-    bool AcceptRemove(const std::string &text, LPARAM) override { return text != kept; }
+    bool AcceptRemove(std::string &text, LPARAM &) override { return text != kept; }
     std::string kept;
 };
 

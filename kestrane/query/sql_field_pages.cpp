@@ -1,0 +1,208 @@
+// The field page of the query assistant (see sql_field_pages.h).
+#include "kestrane/query/sql_field_pages.h"
+
+#include "kestrane/dbcore/query_items.h"
+#include "kestrane/query/owned_page.h"
+#include "kestrane/query/page_list_sheet.h"
+#include "platform/user/controls/controls.h"
+#include "platform/user/user.h"
+
+namespace {
+
+constexpr uint16_t kFieldsTemplate = 31005;
+constexpr int32_t kFieldsTitle = 40008, kFieldsCaption = 40009;
+constexpr uint32_t kFieldsListOptions = 0x100000; // with the work join's 0x300
+
+FieldsPage *FieldsPageOf(HWND window) { return dynamic_cast<FieldsPage *>(BoundDialogObject(window)); }
+
+AWorkTableEntry *SelectedTable(HWND page) {
+    HWND combo = GetDlgItem(page, kFieldPageTables);
+    const LRESULT at = SendMessageA(combo, CB_GETCURSEL, 0, 0);
+    if (at < 0)
+        return nullptr;
+    const LRESULT data = SendMessageA(combo, CB_GETITEMDATA, WPARAM(at), 0);
+    return data == CB_ERR ? nullptr : reinterpret_cast<AWorkTableEntry *>(data);
+}
+
+// The tables of the query in 506, the first one selected.
+void FillTables(HWND page, const AWorkJoin &query) {
+    HWND combo = GetDlgItem(page, kFieldPageTables);
+    SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+    FillTableEntries(query, combo);
+    SendMessageA(combo, CB_SETCURSEL, 0, 0);
+}
+
+void AppendChosen(HWND page, const std::string &text, const AWorkFieldEntry *entry) {
+    HWND chosen = GetDlgItem(page, kChooserChosen);
+    const LRESULT at = SendMessageA(chosen, LB_ADDSTRING, 0, LPARAM(text.c_str()));
+    if (at >= 0)
+        SendMessageA(chosen, LB_SETITEMDATA, WPARAM(at), LPARAM(entry));
+}
+
+// The SQL name of an entry's field; empty when its table no longer has it.
+std::string EntrySqlName(const AWorkFieldEntry &entry) {
+    const FieldID field = FindWorkField(entry);
+    if (field == kFieldNone)
+        return {};
+    return SqlFieldName(entry.owner->join->join, entry.name, field);
+}
+
+} // namespace
+
+FieldsPage::FieldsPage(QueryAssistantState *queryState, APageListSheet *ownerSheet)
+    : AQueryListPage(kFieldsTemplate, FieldsPageProc, ownerSheet, kFieldsTitle, kFieldsCaption), state(queryState) {
+    moveFlag = 1;
+}
+
+void FieldsPage::Refresh(bool shown) {
+    if (!shown || !state || !state->query || builtFrom == state->tablesStamp)
+        return;
+    builtFrom = state->tablesStamp;
+    FillTables(window, *state->query);
+    SendDlgItemMessageA(window, kChooserChosen, LB_RESETCONTENT, 0, 0);
+    for (const auto &table : state->query->tables)
+        for (const auto &field : table->fields)
+            if (field->sortOnly == 0)
+                if (const std::string name = EntrySqlName(*field); !name.empty())
+                    AppendChosen(window, name, field.get());
+    RefillAvailable();
+}
+
+void FieldsPage::RefillAvailable() {
+    HWND available = GetDlgItem(window, kChooserAvailable);
+    SendMessageA(available, LB_RESETCONTENT, 0, 0);
+    AWorkTableEntry *table = SelectedTable(window);
+    if (table && table->table && state && state->query) {
+        FillWorkFieldList(state->query->join, table->table->id, available, kFieldsListOptions);
+        for (const auto &field : table->fields) {
+            if (field->sortOnly != 0)
+                continue;
+            const LRESULT at = SendMessageA(available, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(field->name.c_str()));
+            if (at >= 0)
+                SendMessageA(available, LB_DELETESTRING, WPARAM(at), 0);
+        }
+    }
+    SendMessageA(available, LB_SETSEL, TRUE, 0);
+    UpdateChooserButtons();
+}
+
+bool FieldsPage::IsComplete() {
+    Refresh(true);
+    return SendDlgItemMessageA(window, kChooserChosen, LB_GETCOUNT, 0, 0) > 0;
+}
+
+void *FieldsPage::ProducePart(int32_t kind) {
+    if (kind != kPartQueryText && kind != kPartStoredItem)
+        return nullptr;
+    if (state && builtFrom != state->tablesStamp)
+        Refresh(true);
+    HWND chosen = GetDlgItem(window, kChooserChosen);
+    const int32_t count = int32_t(SendMessageA(chosen, LB_GETCOUNT, 0, 0));
+    if (kind == kPartQueryText) {
+        if (count <= 0)
+            return nullptr;
+        ATextBuilder text;
+        for (int32_t i = 0; i < count; ++i) {
+            if (i > 0)
+                text.Append(',');
+            text.Append(GetItemText(chosen, i));
+        }
+        return NewTextBlock(text.Text());
+    }
+    AQueryItem *item = NewQueryItem(kQueryFields);
+    if (!item)
+        return nullptr;
+    for (int32_t i = 0; i < count; ++i) {
+        const auto *entry =
+            reinterpret_cast<const AWorkFieldEntry *>(SendMessageA(chosen, LB_GETITEMDATA, WPARAM(i), 0));
+        if (!entry || !entry->owner || !entry->owner->table)
+            continue;
+        item->texts2.push_back(entry->owner->table->name);
+        item->texts.push_back(entry->name);
+    }
+    return item;
+}
+
+void FieldsPage::ReleaseText(void *text) { FreeTextBlock(text); }
+
+int32_t FieldsPage::RestoreFrom(const AQueryItem *item) {
+    if (!item || item->Tag() != kQueryFields || !state || !state->query)
+        return 0;
+    FillTables(window, *state->query);
+    HWND combo = GetDlgItem(window, kFieldPageTables);
+    const size_t rows = std::min(item->texts.size(), item->texts2.size());
+    for (size_t i = 0; i < rows; ++i) {
+        const LRESULT at = SendMessageA(combo, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(item->texts2[i].c_str()));
+        if (at < 0)
+            continue; // its table is not in the query
+        auto *table = reinterpret_cast<AWorkTableEntry *>(SendMessageA(combo, CB_GETITEMDATA, WPARAM(at), 0));
+        AWorkFieldEntry *field = table->AddField(item->texts[i], 0);
+        if (const std::string name = EntrySqlName(*field); !name.empty())
+            AppendChosen(window, name, field);
+        else
+            table->RemoveField(field); // no such field in the table
+    }
+    SendMessageA(combo, CB_SETCURSEL, 0, 0);
+    RefillAvailable();
+    return 1;
+}
+
+bool FieldsPage::AcceptAdd(std::string &text, LPARAM &data) {
+    AWorkTableEntry *table = SelectedTable(window);
+    if (!table || !state || !state->query)
+        return false;
+    const FieldID field = FieldID(data);
+    AWorkFieldEntry *entry = table->AddField(text, 0);
+    text = SqlFieldName(state->query->join, entry->name, field);
+    data = LPARAM(entry);
+    return true;
+}
+
+void FieldsPage::AfterAdd() {
+    if (state)
+        state->Take(state->fieldsStamp);
+    if (owner)
+        owner->UpdateButtons();
+    SetFocus(GetDlgItem(window, kChooserAvailable));
+    UpdateChooserButtons();
+}
+
+bool FieldsPage::AcceptRemove(std::string &text, LPARAM &data) {
+    if (auto *entry = reinterpret_cast<AWorkFieldEntry *>(data); entry && entry->owner)
+        entry->owner->RemoveField(entry);
+    text.clear();
+    data = 0;
+    return true;
+}
+
+void FieldsPage::AfterRemove() {
+    if (state)
+        state->Take(state->fieldsStamp);
+    if (owner)
+        owner->UpdateButtons();
+    RefillAvailable();
+    SetFocus(GetDlgItem(window, kChooserChosen));
+    UpdateChooserButtons();
+}
+
+INT_PTR CALLBACK FieldsPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_SHOWWINDOW:
+        if (FieldsPage *page = FieldsPageOf(window))
+            page->Refresh(wParam != 0);
+        return 0;
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+        return HandleOwnerDraw(window, message, lParam) ? 1 : 0;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == kFieldPageTables && HIWORD(wParam) == CBN_SELCHANGE) {
+            if (FieldsPage *page = FieldsPageOf(window))
+                page->RefillAvailable();
+            return 1;
+        }
+        break;
+    default:
+        break;
+    }
+    return ListChooserDialogProc(window, message, wParam, lParam);
+}
