@@ -61,6 +61,7 @@ AWorkFieldEntry *AWorkTableEntry::AddField(const std::string &name, uint32_t sor
     field->owner = this;
     field->name = name;
     field->sortOnly = sortOnly;
+    field->id = join ? join->nextFieldId++ : 0;
     fields.push_back(std::move(field));
     return fields.back().get();
 }
@@ -123,6 +124,14 @@ bool AWorkJoin::RemoveTableEntry(AWorkTableEntry *entry) {
     tables.erase(it);
     ++tableListGeneration;
     return true;
+}
+
+AWorkFieldEntry *AWorkJoin::FindFieldEntry(uint32_t id) const {
+    for (const auto &table : tables)
+        for (const auto &field : table->fields)
+            if (field->id == id)
+                return field.get();
+    return nullptr;
 }
 
 FieldID FindWorkField(const AWorkFieldEntry &entry) {

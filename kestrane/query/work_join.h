@@ -30,6 +30,9 @@ struct AWorkFieldEntry {
     uint8_t flags = kSortStateNone; // the sort state (kSortState*)
     // 0: chosen on the field page; 1: there only for the sort list.
     uint32_t sortOnly = 0;
+    // Unique in the work join, never 0: the data word of the entry's item
+    // in an icon list, whose data words are 32 bits.
+    uint32_t id = 0;
 };
 
 class AWorkTableEntry {
@@ -73,6 +76,8 @@ class AWorkJoin {
     AWorkTableEntry *AddTableEntry(ATableDescriptor *table);
     // Deletes the entry (and closes its table); false when it is not here.
     bool RemoveTableEntry(AWorkTableEntry *entry);
+    // The field entry with that id in any table entry; null when none.
+    AWorkFieldEntry *FindFieldEntry(uint32_t id) const;
 
     void *owner = nullptr;
     std::vector<std::unique_ptr<AWorkTableEntry>> tables;
@@ -81,6 +86,7 @@ class AWorkJoin {
     // Moves on whenever the table list changes (pages refill their table
     // combos when it differs from what they saw).
     uint32_t tableListGeneration = 0;
+    uint32_t nextFieldId = 1;
     // The substitute view record: zero but for its root container, which
     // names table 1 as the main table.
     ViewData *view = nullptr;
