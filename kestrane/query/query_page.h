@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "kestrane/query/sheet_page.h"
@@ -26,6 +27,8 @@ struct QueryAssistantState {
     AWorkJoin *query = nullptr;
     uint32_t counter = 1;
     uint32_t tablesStamp = 0, linksShownStamp = 0, conditionsStamp = 0, fieldsStamp = 0, sortStamp = 0;
+    // The assistant's whole query text, as the sheet builds it from its pages.
+    std::function<std::string()> buildQueryText;
 
     // The stamp takes the counter's value; the counter moves on.
     void Take(uint32_t &stamp) { stamp = counter++; }
