@@ -33,6 +33,18 @@ std::string SelectedField(HWND page, LPARAM *data) {
 
 } // namespace
 
+bool ASqlTextPage::HandleListCommand(int id, int code) {
+    if (id == kTextPageFields && code == LBN_DBLCLK) {
+        InsertSelectedField();
+        return true;
+    }
+    if (id == kTextPageTables && code == CBN_SELCHANGE) {
+        RefillFields();
+        return true;
+    }
+    return false;
+}
+
 void ASqlTextPage::SetSqlText(const std::string &text) {
     writing = true;
     SetDlgItemTextA(window, kTextPageEdit, text.c_str());
@@ -237,14 +249,8 @@ INT_PTR CALLBACK QueryTextPageProc(HWND window, UINT message, WPARAM wParam, LPA
                     PostMessageA(window, kTextPageEditedMessage, 0, 0);
                 return 1;
             }
-            if (id == kTextPageFields && code == LBN_DBLCLK) {
-                page->InsertSelectedField();
+            if (page->HandleListCommand(id, code))
                 return 1;
-            }
-            if (id == kTextPageTables && code == CBN_SELCHANGE) {
-                page->RefillFields();
-                return 1;
-            }
             break;
         }
         default:
@@ -271,14 +277,8 @@ INT_PTR CALLBACK FindSqlPageProc(HWND window, UINT message, WPARAM wParam, LPARA
                 page->OnTextChanged();
                 return 1;
             }
-            if (id == kTextPageFields && code == LBN_DBLCLK) {
-                page->InsertSelectedField();
+            if (page->HandleListCommand(id, code))
                 return 1;
-            }
-            if (id == kTextPageTables && code == CBN_SELCHANGE) {
-                page->RefillFields();
-                return 1;
-            }
             break;
         }
         default:

@@ -31,6 +31,13 @@ class ASqlTextPage : public AQueryPage {
 
     // The page's own text written into 521 (not an edit of the user's).
     virtual void Regenerate() = 0;
+    // The field list for the table chosen in 506; the selected field's name
+    // into the text.
+    virtual void RefillFields() = 0;
+    virtual void InsertSelectedField() = 0;
+    // A double click in the field list or a table chosen; false for other
+    // commands.
+    bool HandleListCommand(int id, int code);
     // The user changed the text: unless it is already edited, asks whether
     // to take it over (No puts the generated text back).
     void OnTextChanged();
@@ -59,8 +66,8 @@ class QueryTextPage : public ASqlTextPage {
     void Regenerate() override;
     // Shown: rebuilds the lists and regenerates the text when a stamp moved.
     void OnShow(bool shown);
-    void RefillFields();
-    void InsertSelectedField();
+    void RefillFields() override;
+    void InsertSelectedField() override;
 
     QueryAssistantState *state;
     uint32_t builtFrom[5] = {}; // tables, links shown, conditions, fields, sort
@@ -77,8 +84,8 @@ class FindSqlPage : public ASqlTextPage {
     // The last condition page's text and a line break, then the sort
     // page's ORDER BY text.
     void Regenerate() override;
-    void RefillFields();
-    void InsertSelectedField();
+    void RefillFields() override;
+    void InsertSelectedField() override;
 
     // The find assistant's last condition page and its sort page (null:
     // none); their kind-0 texts make the SQL text.

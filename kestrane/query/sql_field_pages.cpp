@@ -85,6 +85,41 @@ template <class Pred> void DropChosenFields(HWND available, const AWorkTableEntr
     }
 }
 
+// After an add or a removal: the page's stamp moves, the sheet updates its
+// buttons, the focus goes to list focus.
+void AfterListChange(AListChooserPage &page, QueryAssistantState *state, uint32_t QueryAssistantState::*stamp,
+                     int focus) {
+    if (state)
+        state->Take(state->*stamp);
+    if (page.owner)
+        page.owner->UpdateButtons();
+    SetFocus(GetDlgItem(page.window, focus));
+    page.UpdateChooserButtons();
+}
+
+// The rows of a stored fields or sort item whose table is in the query and
+// has the field: a new entry each (sortOnly) handed to append with its SQL
+// name and row; the other rows leave nothing behind.
+template <class Append>
+void RestoreFieldRows(HWND page, const AWorkJoin &query, const AQueryItem &item, size_t rows, uint32_t sortOnly,
+                      Append append) {
+    FillTables(page, query);
+    HWND combo = GetDlgItem(page, kFieldPageTables);
+    rows = std::min({rows, item.texts.size(), item.texts2.size()});
+    for (size_t i = 0; i < rows; ++i) {
+        const LRESULT at = SendMessageA(combo, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(item.texts2[i].c_str()));
+        if (at < 0)
+            continue; // its table is not in the query
+        auto *table = reinterpret_cast<AWorkTableEntry *>(SendMessageA(combo, CB_GETITEMDATA, WPARAM(at), 0));
+        AWorkFieldEntry *field = table->AddField(item.texts[i], sortOnly);
+        if (const std::string name = EntrySqlName(*field); !name.empty())
+            append(name, field, i);
+        else
+            table->RemoveField(field); // no such field in the table
+    }
+    SendMessageA(combo, CB_SETCURSEL, 0, 0);
+}
+
 } // namespace
 
 FieldsPage::FieldsPage(QueryAssistantState *queryState, APageListSheet *ownerSheet)
@@ -160,21 +195,9 @@ void FieldsPage::ReleaseText(void *text) { FreeTextBlock(text); }
 int32_t FieldsPage::RestoreFrom(const AQueryItem *item) {
     if (!item || item->Tag() != kQueryFields || !state || !state->query)
         return 0;
-    FillTables(window, *state->query);
-    HWND combo = GetDlgItem(window, kFieldPageTables);
-    const size_t rows = std::min(item->texts.size(), item->texts2.size());
-    for (size_t i = 0; i < rows; ++i) {
-        const LRESULT at = SendMessageA(combo, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(item->texts2[i].c_str()));
-        if (at < 0)
-            continue; // its table is not in the query
-        auto *table = reinterpret_cast<AWorkTableEntry *>(SendMessageA(combo, CB_GETITEMDATA, WPARAM(at), 0));
-        AWorkFieldEntry *field = table->AddField(item->texts[i], 0);
-        if (const std::string name = EntrySqlName(*field); !name.empty())
-            AppendChosen(window, name, field);
-        else
-            table->RemoveField(field); // no such field in the table
-    }
-    SendMessageA(combo, CB_SETCURSEL, 0, 0);
+    RestoreFieldRows(
+        window, *state->query, *item, item->texts.size(), 0,
+        [this](const std::string &name, AWorkFieldEntry *field, size_t) { AppendChosen(window, name, field); });
     RefillAvailable();
     return 1;
 }
@@ -183,14 +206,7 @@ bool FieldsPage::AcceptAdd(std::string &text, LPARAM &data) {
     return AddFieldEntry(window, state, 0, text, data, false);
 }
 
-void FieldsPage::AfterAdd() {
-    if (state)
-        state->Take(state->fieldsStamp);
-    if (owner)
-        owner->UpdateButtons();
-    SetFocus(GetDlgItem(window, kChooserAvailable));
-    UpdateChooserButtons();
-}
+void FieldsPage::AfterAdd() { AfterListChange(*this, state, &QueryAssistantState::fieldsStamp, kChooserAvailable); }
 
 bool FieldsPage::AcceptRemove(std::string &text, LPARAM &data) {
     if (auto *entry = reinterpret_cast<AWorkFieldEntry *>(data); entry && entry->owner)
@@ -201,13 +217,8 @@ bool FieldsPage::AcceptRemove(std::string &text, LPARAM &data) {
 }
 
 void FieldsPage::AfterRemove() {
-    if (state)
-        state->Take(state->fieldsStamp);
-    if (owner)
-        owner->UpdateButtons();
     RefillAvailable();
-    SetFocus(GetDlgItem(window, kChooserChosen));
-    UpdateChooserButtons();
+    AfterListChange(*this, state, &QueryAssistantState::fieldsStamp, kChooserChosen);
 }
 
 INT_PTR CALLBACK FieldsPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -329,20 +340,10 @@ void SqlSortPage::ReleaseText(void *text) { FreeTextBlock(text); }
 int32_t SqlSortPage::RestoreFrom(const AQueryItem *item) {
     if (!item || item->Tag() != kQuerySort || !state || !state->query)
         return 0;
-    FillTables(window, *state->query);
-    HWND combo = GetDlgItem(window, kFieldPageTables);
-    const size_t rows = std::min({item->texts.size(), item->texts2.size(), item->words.size()});
-    for (size_t i = 0; i < rows; ++i) {
-        const LRESULT at = SendMessageA(combo, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(item->texts2[i].c_str()));
-        if (at < 0)
-            continue;
-        auto *table = reinterpret_cast<AWorkTableEntry *>(SendMessageA(combo, CB_GETITEMDATA, WPARAM(at), 0));
-        AWorkFieldEntry *field = table->AddField(item->texts[i], 1);
-        if (const std::string name = EntrySqlName(*field); !name.empty())
-            icons->AppendItem(name.c_str(), item->words[i] != 0 ? 1 : 0, field->id);
-        else
-            table->RemoveField(field);
-    }
+    RestoreFieldRows(window, *state->query, *item, item->words.size(), 1,
+                     [this, item](const std::string &name, AWorkFieldEntry *field, size_t i) {
+                         icons->AppendItem(name.c_str(), item->words[i] != 0 ? 1 : 0, field->id);
+                     });
     WriteDirections();
     RefillAvailable();
     return 1;
@@ -352,14 +353,7 @@ bool SqlSortPage::AcceptAdd(std::string &text, LPARAM &data) {
     return AddFieldEntry(window, state, 1, text, data, true);
 }
 
-void SqlSortPage::AfterAdd() {
-    if (state)
-        state->Take(state->sortStamp);
-    if (owner)
-        owner->UpdateButtons();
-    SetFocus(GetDlgItem(window, kChooserAvailable));
-    UpdateChooserButtons();
-}
+void SqlSortPage::AfterAdd() { AfterListChange(*this, state, &QueryAssistantState::sortStamp, kChooserAvailable); }
 
 bool SqlSortPage::AcceptRemove(std::string &text, LPARAM &data) {
     AWorkFieldEntry *entry = state && state->query ? state->query->FindFieldEntry(uint32_t(data)) : nullptr;
@@ -374,13 +368,8 @@ bool SqlSortPage::AcceptRemove(std::string &text, LPARAM &data) {
 }
 
 void SqlSortPage::AfterRemove() {
-    if (state)
-        state->Take(state->sortStamp);
-    if (owner)
-        owner->UpdateButtons();
     RefillAvailable();
-    SetFocus(GetDlgItem(window, kChooserChosen));
-    UpdateChooserButtons();
+    AfterListChange(*this, state, &QueryAssistantState::sortStamp, kChooserChosen);
 }
 
 void SqlSortPage::SetSelectedDirection(bool descending) {
