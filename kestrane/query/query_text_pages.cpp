@@ -18,8 +18,6 @@ constexpr int32_t kTextTitle = 40012, kQueryTextCaption = 40013, kFindSqlCaption
 constexpr uint32_t kTextFieldOptions = 0x100000; // with the work join's 0x300
 constexpr uint32_t kFindFieldOptions = 0x100300;
 
-template <class Page> Page *PageOf(HWND window) { return dynamic_cast<Page *>(BoundDialogObject(window)); }
-
 // The text of the selected entry of the field list and its data word; ""
 // when none is selected.
 std::string SelectedField(HWND page, LPARAM *data) {
@@ -230,7 +228,7 @@ int32_t FindSqlPage::RestoreFrom(const AQueryItem *item) {
 }
 
 INT_PTR CALLBACK QueryTextPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto *page = PageOf<QueryTextPage>(window);
+    auto *page = BoundPageOf<QueryTextPage>(window);
     if (page) {
         switch (message) {
         case WM_SHOWWINDOW:
@@ -261,7 +259,7 @@ INT_PTR CALLBACK QueryTextPageProc(HWND window, UINT message, WPARAM wParam, LPA
 }
 
 INT_PTR CALLBACK FindSqlPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto *page = PageOf<FindSqlPage>(window);
+    auto *page = BoundPageOf<FindSqlPage>(window);
     if (page) {
         switch (message) {
         case WM_SHOWWINDOW:
