@@ -104,6 +104,14 @@ TEST_F(LinksPageTest, TheStoredLinksComeBackAndAGoneTableIsLeftOut) {
     ASSERT_EQ(JoinLinkCount(state_.query->join), 1);
     EXPECT_EQ(Where(), "CUSTOMERS.NAME = ORDERS.NAME");
     EXPECT_TRUE(page->canvas && IsWindow(page->canvas));
+    // Rows are read only while all their parts are there: a kind without
+    // its four names, or names without a kind, add nothing.
+    item->texts = {"CUSTOMERS", "TOWN", "ORDERS"};
+    EXPECT_EQ(page->RestoreFrom(item.get()), 1);
+    item->texts = {"CUSTOMERS", "TOWN", "ORDERS", "NAME"};
+    item->kinds.clear();
+    EXPECT_EQ(page->RestoreFrom(item.get()), 1);
+    EXPECT_EQ(JoinLinkPairCount(state_.query->join, 1), 1);
 }
 
 TEST_F(LinksPageTest, TheCanvasStaysWhileNothingChangedAndTheLastTableLeadsBack) {
