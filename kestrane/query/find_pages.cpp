@@ -1,4 +1,5 @@
-// The find assistant's summary and duplicates pages (see find_pages.h).
+// The find assistant's summary, fields and duplicates pages (see
+// find_pages.h).
 #include "kestrane/query/find_pages.h"
 
 #include <vector>
@@ -20,7 +21,8 @@
 
 namespace {
 
-constexpr uint16_t kSummaryTemplate = 31013, kDuplicatesTemplate = 31014;
+constexpr uint16_t kSummaryTemplate = 31013, kDuplicatesTemplate = 31014, kFieldsTemplate = 31015;
+constexpr int32_t kFieldsTitle = 40025, kFieldsCaption = 40026, kFieldsText = 40152;
 constexpr int32_t kSummaryTitle = 40021, kSummaryCaption = 40022;
 constexpr int32_t kDuplicatesTitle = 40023, kDuplicatesCaption = 40024;
 constexpr int32_t kDuplicatesText = 40153, kDuplicatesOptionText = 40154;
@@ -82,8 +84,9 @@ void FindSummaryPage::OnNameChanged() {
     CheckDlgButton(window, kSummaryNamed, named ? BST_CHECKED : BST_UNCHECKED);
 }
 
-DuplicatesPage::DuplicatesPage(APageListSheet *ownerSheet)
-    : AQueryListPage(kDuplicatesTemplate, DuplicatesPageProc, ownerSheet, kDuplicatesTitle, kDuplicatesCaption) {
+AFindChosenFieldsPage::AFindChosenFieldsPage(uint16_t templateId, APageListSheet *ownerSheet, int32_t titleId,
+                                             int32_t captionId, uint16_t itemTag)
+    : AQueryListPage(templateId, FindChosenFieldsProc, ownerSheet, titleId, captionId), itemTag_(itemTag) {
     moveFlag = 1;
     if (!window)
         return;
@@ -103,7 +106,7 @@ DuplicatesPage::DuplicatesPage(APageListSheet *ownerSheet)
     FillLists();
 }
 
-void DuplicatesPage::FillLists() {
+void AFindChosenFieldsPage::FillLists() {
     HWND available = GetDlgItem(window, kChooserAvailable);
     SendMessageA(available, LB_RESETCONTENT, 0, 0);
     SendDlgItemMessageA(window, kChooserChosen, LB_RESETCONTENT, 0, 0);
@@ -116,21 +119,15 @@ void DuplicatesPage::FillLists() {
     UpdateChooserButtons();
 }
 
-bool DuplicatesPage::IsComplete() { return GetChosenFieldCount() > 0; }
-
-int32_t DuplicatesPage::GetDuplicatesOption() const {
-    return IsDlgButtonChecked(window, kDuplicatesOption) == BST_CHECKED ? 1 : 0;
-}
-
-int32_t DuplicatesPage::GetChosenFieldCount() const {
+int32_t AFindChosenFieldsPage::GetChosenFieldCount() const {
     return int32_t(SendDlgItemMessageA(window, kChooserChosen, LB_GETCOUNT, 0, 0));
 }
 
-FieldID DuplicatesPage::GetChosenFieldId(int32_t i) const {
+FieldID AFindChosenFieldsPage::GetChosenFieldId(int32_t i) const {
     return FieldID(SendDlgItemMessageA(window, kChooserChosen, LB_GETITEMDATA, WPARAM(i), 0));
 }
 
-void *DuplicatesPage::ProducePart(int32_t kind) {
+void *AFindChosenFieldsPage::ProducePart(int32_t kind) {
     if (kind == kPartDescription) {
         HWND chosen = GetDlgItem(window, kChooserChosen);
         std::vector<std::string> texts;
@@ -141,25 +138,23 @@ void *DuplicatesPage::ProducePart(int32_t kind) {
             pointers.push_back(t.c_str());
         char *phrase = JoinWordList(int(pointers.size()), pointers.data(), kJoinLastWithAnd);
         const std::string table = GetWindowTextString(GetDlgItem(window, kDuplicatesTable));
-        const std::string text =
-            FormatInserts(LoadTextString(GetDuplicatesOption() ? kDuplicatesOptionText : kDuplicatesText),
-                          {table, phrase ? phrase : ""});
+        const std::string text = FormatInserts(LoadTextString(DescriptionFormat()), {table, phrase ? phrase : ""});
         FreeHeapBlock(phrase);
         return NewTextBlock(text);
     }
     if (kind != kPartStoredItem)
         return nullptr;
-    AQueryItem *item = NewQueryItem(kQueryFindDuplicates);
+    AQueryItem *item = NewQueryItem(itemTag_);
     if (!item)
         return nullptr;
     for (int32_t i = 0; i < GetChosenFieldCount(); ++i)
         item->fields.push_back(GetChosenFieldId(i));
-    item->flag = uint32_t(GetDuplicatesOption());
+    StoreOptions(*item);
     return item;
 }
 
-int32_t DuplicatesPage::RestoreFrom(const AQueryItem *item) {
-    if (!item || item->Tag() != kQueryFindDuplicates)
+int32_t AFindChosenFieldsPage::RestoreFrom(const AQueryItem *item) {
+    if (!item || item->Tag() != itemTag_)
         return 0;
     AJoin *join = CurrentJoin();
     HWND combo = GetDlgItem(window, kDuplicatesTable), available = GetDlgItem(window, kChooserAvailable),
@@ -175,9 +170,32 @@ int32_t DuplicatesPage::RestoreFrom(const AQueryItem *item) {
         SendMessageA(chosen, LB_SETITEMDATA, WPARAM(at), LPARAM(field));
         DeleteItemByData(available, LPARAM(field));
     }
-    CheckDlgButton(window, kDuplicatesOption, item->flag ? BST_CHECKED : BST_UNCHECKED);
+    RestoreOptions(*item);
     UpdateChooserButtons();
     return 1;
+}
+
+FindFieldsPage::FindFieldsPage(APageListSheet *ownerSheet)
+    : AFindChosenFieldsPage(kFieldsTemplate, ownerSheet, kFieldsTitle, kFieldsCaption, kQueryFindFields) {}
+
+int32_t FindFieldsPage::DescriptionFormat() const { return kFieldsText; }
+
+DuplicatesPage::DuplicatesPage(APageListSheet *ownerSheet)
+    : AFindChosenFieldsPage(kDuplicatesTemplate, ownerSheet, kDuplicatesTitle, kDuplicatesCaption,
+                            kQueryFindDuplicates) {}
+
+int32_t DuplicatesPage::GetDuplicatesOption() const {
+    return IsDlgButtonChecked(window, kDuplicatesOption) == BST_CHECKED ? 1 : 0;
+}
+
+int32_t DuplicatesPage::DescriptionFormat() const {
+    return GetDuplicatesOption() ? kDuplicatesOptionText : kDuplicatesText;
+}
+
+void DuplicatesPage::StoreOptions(AQueryItem &item) const { item.flag = uint32_t(GetDuplicatesOption()); }
+
+void DuplicatesPage::RestoreOptions(const AQueryItem &item) {
+    CheckDlgButton(window, kDuplicatesOption, item.flag ? BST_CHECKED : BST_UNCHECKED);
 }
 
 INT_PTR CALLBACK FindSummaryPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -197,11 +215,11 @@ INT_PTR CALLBACK FindSummaryPageProc(HWND window, UINT message, WPARAM wParam, L
     return SubDialogProc(window, message, wParam, lParam);
 }
 
-INT_PTR CALLBACK DuplicatesPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR CALLBACK FindChosenFieldsProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_DRAWITEM || message == WM_MEASUREITEM)
         return HandleOwnerDraw(window, message, lParam) ? 1 : 0;
     if (message == WM_COMMAND && LOWORD(wParam) == kDuplicatesTable && HIWORD(wParam) == CBN_SELCHANGE) {
-        if (auto *page = BoundPageOf<DuplicatesPage>(window))
+        if (auto *page = BoundPageOf<AFindChosenFieldsPage>(window))
             page->FillLists();
         return 1;
     }

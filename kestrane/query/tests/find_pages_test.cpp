@@ -121,4 +121,32 @@ TEST_F(FindPagesTest, DuplicatesNeedAFieldAndComeBackFromTheirItem) {
     EXPECT_GE(FindItemByData(available, LPARAM(MakeFieldID(1, 3))), 0);
 }
 
+TEST_F(FindPagesTest, AFindByFieldsNeedsAFieldAndKeepsThemInOrder) {
+    auto *page = Show<FindFieldsPage>();
+    sheet_->SelectPage(0);
+    HWND w = page->window;
+    EXPECT_FALSE(page->IsComplete());
+    // Memo fields are not offered.
+    EXPECT_EQ(SendDlgItemMessageA(w, kChooserAvailable, LB_GETCOUNT, 0, 0), 3);
+    HWND available = GetDlgItem(w, kChooserAvailable);
+    SendMessageA(available, LB_SETSEL, FALSE, -1);
+    SendMessageA(available, LB_SETSEL, TRUE, 2);
+    Command(w, kChooserAdd, BN_CLICKED);
+    SendMessageA(available, LB_SETSEL, TRUE, 0);
+    Command(w, kChooserAdd, BN_CLICKED);
+    EXPECT_TRUE(page->IsComplete());
+    EXPECT_EQ(Part(page, 1), "Records of cust.dbf sorted by PAID and NAME");
+    std::unique_ptr<AQueryItem> item(static_cast<AQueryItem *>(page->ProducePart(kPartStoredItem)));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->Tag(), kQueryFindFields);
+    EXPECT_EQ(item->fields, (std::vector<FieldID>{MakeFieldID(1, 3), MakeFieldID(1, 1)}));
+    Command(w, kChooserRemoveAll, BN_CLICKED);
+    std::unique_ptr<AQueryItem> duplicates(NewQueryItem(kQueryFindDuplicates));
+    EXPECT_EQ(page->RestoreFrom(duplicates.get()), 0);
+    EXPECT_EQ(page->RestoreFrom(item.get()), 1);
+    ASSERT_EQ(page->GetChosenFieldCount(), 2);
+    EXPECT_EQ(page->GetChosenFieldId(0), MakeFieldID(1, 3));
+    EXPECT_EQ(SendDlgItemMessageA(w, kChooserAvailable, LB_GETCOUNT, 0, 0), 1);
+}
+
 } // namespace find_pages_test
