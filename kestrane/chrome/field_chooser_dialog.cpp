@@ -30,9 +30,6 @@
 
 namespace {
 
-constexpr int kDirectionCellWidth = 16;
-constexpr int kDirectionGrowth = 3;
-constexpr COLORREF kDirectionTransparent = 0x808000;
 constexpr uint32_t kFieldsFilterPerTable = 0x83D0; // no memo, picture, calculated or variable fields
 constexpr uint32_t kFieldsFilter = 0x8350;         // calculated fields too, but no summaries
 constexpr uint32_t kSummariesFilter = 0x8850;      // summary fields only
@@ -160,32 +157,20 @@ void InitChooser(HWND dialog, FieldChoiceRecord *record) {
     ChooserState *s = owned.get();
     Choosers()[dialog.Value()] = std::move(owned);
 
-    AMenuList directions;
-    directions.LoadMenu(IDR_MENU_SORT_ORDER);
-    FwImageList images;
-    bool made = false;
-    if (HBITMAP strip = LoadBitmapA(AppState().languageModule, MAKEINTRESOURCEA(IDB_SORT_ORDER))) {
-        BITMAP info{};
-        GetObjectA(strip, sizeof info, &info);
-        made = images.Create(kDirectionCellWidth, info.bmHeight, FW_ILC_COLORDDB | FW_ILC_MASK,
-                             info.bmWidth / kDirectionCellWidth, kDirectionGrowth) &&
-               images.Add(strip, kDirectionTransparent) >= 0;
-        DeleteObject(strip);
-        images.SetBkColor(GetSysColor(COLOR_WINDOW));
-    }
     FwWnd *parent = FwWnd::FromHandle(dialog);
+    const bool attached = s->icons.AttachDlgItem(kChooserChosen, parent);
+    if (attached)
+        if (HWND combo = Item(dialog, kChooserDirection)) {
+            s->direction.SubclassWindow(combo);
+            PairIconControls(&s->icons, &s->direction);
+        }
     // A control that cannot be made ready leaves the dialog unusable: it
     // is reported and the dialog ends without changing the record.
-    if (!made || !s->icons.AttachDlgItem(kChooserChosen, parent)) {
+    if (!attached || !SetSortDirectionCommands(&s->icons)) {
         ShowMessageById(IDS_CHOOSER_FAILED, MB_ICONHAND);
         EndDialog(dialog, 0);
         return;
     }
-    if (HWND combo = Item(dialog, kChooserDirection)) {
-        s->direction.SubclassWindow(combo);
-        PairIconControls(&s->icons, &s->direction);
-    }
-    s->icons.SetCommandList(&images, &directions, 0);
 
     s->record = record;
     record->summaryChoice = 0;

@@ -578,3 +578,27 @@ void PairIconControls(AIconCtrl *list, AIconBuddyCombo *combo) {
     if (combo)
         combo->SetBuddy(list);
 }
+
+bool SetSortDirectionCommands(AIconCtrl *list) {
+    constexpr int kCellWidth = 16, kGrowth = 3;
+    constexpr COLORREF kTransparent = 0x808000;
+    if (!list)
+        return false;
+    HBITMAP strip = LoadBitmapA(AppState().languageModule, MAKEINTRESOURCEA(IDB_SORT_ORDER));
+    if (!strip)
+        return false;
+    FwImageList images;
+    BITMAP info{};
+    GetObjectA(strip, sizeof info, &info);
+    const bool made =
+        images.Create(kCellWidth, info.bmHeight, FW_ILC_COLORDDB | FW_ILC_MASK, info.bmWidth / kCellWidth, kGrowth) &&
+        images.Add(strip, kTransparent) >= 0;
+    DeleteObject(strip);
+    if (!made)
+        return false;
+    images.SetBkColor(GetSysColor(COLOR_WINDOW));
+    AMenuList directions;
+    directions.LoadMenu(IDR_MENU_SORT_ORDER);
+    list->SetCommandList(&images, &directions, 0);
+    return true;
+}

@@ -231,3 +231,7 @@ class AIconBuddyCombo : public AComboBox {
 
 // Binds both and makes them partners (either may be null).
 void PairIconControls(AIconCtrl *list, AIconBuddyCombo *combo);
+// The sort directions (menu model 26407, icons of bitmap 27100) as the
+// list's commands, and its partner's entries. false when the icon strip
+// cannot be made (nothing is installed then).
+bool SetSortDirectionCommands(AIconCtrl *list);

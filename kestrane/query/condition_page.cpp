@@ -9,6 +9,7 @@
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/query/owned_page.h"
 #include "kestrane/query/page_list_sheet.h"
+#include "kestrane/query/query_page.h"
 #include "kestrane/query/value_grid.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/resources.h"
@@ -98,13 +99,6 @@ AConditionPage *PageOfWindow(HWND window) { return dynamic_cast<AConditionPage *
 INT_PTR Answer(HWND window, LRESULT value) {
     SetWindowLongPtrA(window, DWLP_MSGRESULT, LONG_PTR(value));
     return 1;
-}
-
-char *TextBlock(const std::string &text) {
-    auto *block = static_cast<char *>(dallocGFixed(uint32_t(text.size() + 1)));
-    if (block)
-        std::memcpy(block, text.c_str(), text.size() + 1);
-    return block;
 }
 
 void FillCombo(HWND combo, const std::vector<int32_t> &ids, bool emptyBeforeSelect) {
@@ -499,10 +493,7 @@ void AConditionPage::ShowConditionDescription() {
     FreeText(text);
 }
 
-void AConditionPage::FreeText(void *text) {
-    if (text)
-        dfreeGFixed(text);
-}
+void AConditionPage::FreeText(void *text) { FreeTextBlock(text); }
 
 ConditionState AConditionPage::ReadState(bool first) const {
     ConditionState s;
@@ -560,7 +551,7 @@ ConditionState AConditionPage::ReadState(bool first) const {
 
 char *AConditionPage::BuildText(int32_t kind, bool first) const {
     const auto text = BuildConditionText(ReadState(first), kind);
-    return text ? TextBlock(*text) : nullptr;
+    return text ? NewTextBlock(*text) : nullptr;
 }
 
 void AConditionPage::KeepFreeRow(HWND grid) {
@@ -723,7 +714,7 @@ void *ANextConditionPage::GetText(int32_t kind) {
     case kConditionSql:
     case kConditionDescription: {
         const auto text = BuildConditionText(ReadState(false), kind);
-        return TextBlock(text.value_or(std::string()));
+        return NewTextBlock(text.value_or(std::string()));
     }
     case kConditionFieldItem:
     case kConditionNamedItem:

@@ -163,6 +163,8 @@ constexpr size_t kOptionTextRoom = 80;
 std::string PageItemText(HWND page, int id);
 // The dialog object bound to a dialog window (its user-data word), or null.
 BaseDialog *BoundDialogObject(HWND window);
+// The page object of that class bound to window; null for another.
+template <class Page> Page *BoundPageOf(HWND window) { return dynamic_cast<Page *>(BoundDialogObject(window)); }
 // WM_DRAWITEM and WM_MEASUREITEM of a page's owner-drawn lists, by the
 // shared owner-draw handlers; false for any other message.
 bool HandleOwnerDraw(HWND page, UINT message, LPARAM lParam);

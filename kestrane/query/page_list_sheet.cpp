@@ -39,8 +39,14 @@ APageListSheet::~APageListSheet() = default; // the pages belong to the concrete
 BOOL APageListSheet::OnInitDialog() {
     pageList = GetDlgItem(window, kSheetPageList);
     titleControl = GetDlgItem(window, kSheetTitle);
-    if (HWND rule = GetDlgItem(window, kSheetRule); rule && pageList)
-        AlignWindowUnderControl(window, rule, pageList);
+    if (HWND rule = GetDlgItem(window, kSheetRule)) {
+        // The rule is drawn in black, whatever the template's static kind.
+        const LONG style = GetWindowLongA(rule, GWL_STYLE);
+        SetWindowLongA(rule, GWL_STYLE, (style & ~LONG(SS_TYPEMASK)) | LONG(SS_BLACKRECT));
+        InvalidateRect(rule, nullptr, TRUE);
+        if (pageList)
+            AlignWindowUnderControl(window, rule, pageList);
+    }
     if (HWND marker = GetDlgItem(window, kSheetOriginMarker)) {
         pageOrigin.x = ChildRect(window, marker).left;
         ShowWindow(marker, SW_HIDE);

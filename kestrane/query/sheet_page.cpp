@@ -95,8 +95,8 @@ void AListChooserPage::AddSelected() {
             ++i;
             continue;
         }
-        const std::string text = ListText(available, i);
-        const LPARAM data = LPARAM(SendMessageA(available, LB_GETITEMDATA, WPARAM(i), 0));
+        std::string text = ListText(available, i);
+        LPARAM data = LPARAM(SendMessageA(available, LB_GETITEMDATA, WPARAM(i), 0));
         if (!AcceptAdd(text, data)) {
             ++i; // refused: it stays selected where it is
             continue;
@@ -127,8 +127,8 @@ int AListChooserPage::AddAvailable(const std::string &text, LPARAM data) {
 
 bool AListChooserPage::RemoveChosen(int index, int *lastAdded) {
     HWND chosen = GetDlgItem(window, kChooserChosen);
-    const std::string text = ListText(chosen, index);
-    const LPARAM data = LPARAM(SendMessageA(chosen, LB_GETITEMDATA, WPARAM(index), 0));
+    std::string text = ListText(chosen, index);
+    LPARAM data = LPARAM(SendMessageA(chosen, LB_GETITEMDATA, WPARAM(index), 0));
     if (!AcceptRemove(text, data))
         return false;
     SendMessageA(chosen, LB_DELETESTRING, WPARAM(index), 0);
@@ -244,7 +244,7 @@ void AIconChooserPage::AddSelected() {
         std::string text = ListText(available, i);
         if (text.size() > size_t(kIconTextRoom))
             text.resize(size_t(kIconTextRoom));
-        const LPARAM data = LPARAM(SendMessageA(available, LB_GETITEMDATA, WPARAM(i), 0));
+        LPARAM data = LPARAM(SendMessageA(available, LB_GETITEMDATA, WPARAM(i), 0));
         if (!AcceptAdd(text, data)) {
             ++i;
             continue;
@@ -269,8 +269,8 @@ void AIconChooserPage::AddSelected() {
 }
 
 bool AIconChooserPage::RemoveChosen(int index, int *lastAdded) {
-    const std::string text = icons->GetItemText(index, 0).c_str();
-    const LPARAM data = LPARAM(icons->GetItemData(index));
+    std::string text = icons->GetItemText(index, 0).c_str();
+    LPARAM data = LPARAM(icons->GetItemData(index));
     if (!AcceptRemove(text, data))
         return false;
     icons->DeleteItem(index);

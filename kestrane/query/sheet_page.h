@@ -53,9 +53,11 @@ class AListChooserPage : public ASheetPage {
     using ASheetPage::ASheetPage;
     BOOL OnInitDialog() override;
 
-    virtual bool AcceptAdd(const std::string &, LPARAM) { return true; }
+    // Asked for each item that moves; the page may rewrite the item's text
+    // and data word; false keeps the item where it is.
+    virtual bool AcceptAdd(std::string &, LPARAM &) { return true; }
     virtual void AfterAdd() {}
-    virtual bool AcceptRemove(const std::string &, LPARAM) { return true; }
+    virtual bool AcceptRemove(std::string &, LPARAM &) { return true; }
     virtual void AfterRemove() {}
 
     virtual void UpdateChooserButtons();

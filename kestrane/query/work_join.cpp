@@ -4,7 +4,13 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "kestrane/dbcore/found_set.h"
+#include "kestrane/dbcore/records/join_record.h"
 #include "kestrane/dialogs/field_lists.h"
+#include "kestrane/find/findsort_state.h"
+#include "kestrane/objects/containers.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/docdata.h"
 #include "platform/base/lstr.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/user.h"
@@ -50,9 +56,60 @@ AWorkTableEntry::~AWorkTableEntry() {
     std::free(attached);
 }
 
-AWorkJoin::AWorkJoin() { join = JoinCreate("SqlAssistant", 0); }
+AWorkFieldEntry *AWorkTableEntry::AddField(const std::string &name, uint32_t sortOnly) {
+    auto field = std::make_unique<AWorkFieldEntry>();
+    field->owner = this;
+    field->name = name;
+    field->sortOnly = sortOnly;
+    field->id = join ? join->nextFieldId++ : 0;
+    fields.push_back(std::move(field));
+    return fields.back().get();
+}
 
-AWorkJoin::~AWorkJoin() { tables.clear(); }
+bool AWorkTableEntry::RemoveField(const AWorkFieldEntry *field) {
+    const auto it = std::find_if(fields.begin(), fields.end(), [field](const auto &f) { return f.get() == field; });
+    if (it == fields.end())
+        return false;
+    fields.erase(it);
+    return true;
+}
+
+AWorkJoin::AWorkJoin() {
+    join = JoinCreate("SqlAssistant", 0);
+    if (!join)
+        return;
+    for (TableID pseudo : {kTableCalc, kTableVars})
+        if (ATableDescriptor *t = JoinGetTable(join, pseudo))
+            ComputeTableRecordSizes(t);
+    AppStateBlock &app = AppState();
+    void *const previous = app.currentJoin;
+    app.currentJoin = join;
+    AJoinRecord *record = JoinLayoutRecord(nullptr, nullptr);
+    app.currentJoin = previous;
+
+    rootContainer_ = new PanelContainer{};
+    rootContainer_->tableNumber = 1;
+    view = new ViewData{};
+    view->rootContainer = rootContainer_;
+    // The found set's state is freed through the found set's release hook.
+    InstallFindSortStateRelease();
+    foundSet_ = new AFoundSet{};
+    foundSet_->join = join;
+    FindSortStateOf(foundSet_, true);
+    document = new DocumentData{};
+    document->foundSet = foundSet_;
+    document->editState.record = record;
+}
+
+AWorkJoin::~AWorkJoin() {
+    tables.clear();
+    if (document)
+        FreeIfSet(document->editState.record); // the join dialog may have laid it out anew
+    delete document;
+    FreeFoundSet(foundSet_);
+    delete view;
+    delete rootContainer_;
+}
 
 AWorkTableEntry *AWorkJoin::AddTableEntry(ATableDescriptor *table) {
     tables.push_back(std::make_unique<AWorkTableEntry>(this, table));
@@ -69,10 +126,19 @@ bool AWorkJoin::RemoveTableEntry(AWorkTableEntry *entry) {
     return true;
 }
 
+AWorkFieldEntry *AWorkJoin::FindFieldEntry(uint32_t id) const {
+    for (const auto &table : tables)
+        for (const auto &field : table->fields)
+            if (field->id == id)
+                return field.get();
+    return nullptr;
+}
+
 FieldID FindWorkField(const AWorkFieldEntry &entry) {
     if (!entry.owner || !entry.owner->join || !entry.owner->table)
         return kFieldNone;
-    return JoinFindFieldByName(entry.owner->join->join, entry.name.c_str(), entry.owner->table->id);
+    const FieldID field = JoinFindFieldByName(entry.owner->join->join, entry.name.c_str(), entry.owner->table->id);
+    return field == 0 ? kFieldNone : field;
 }
 
 bool IsListControl(HWND control) {

@@ -15,10 +15,24 @@
 class AWorkJoin;
 class AWorkTableEntry;
 
+// Sort states of a field entry.
+enum : uint8_t { kSortStateNone = 1, kSortStateAscending = 2, kSortStateDescending = 4 };
+struct AFoundSet;
+struct DocumentData;
+struct PanelContainer;
+struct ViewData;
+
+// One field the user chose for the query, in its table's entry: both the
+// field page and the sort page see it.
 struct AWorkFieldEntry {
     AWorkTableEntry *owner = nullptr;
-    std::string name;
-    uint8_t flags = 0; // 1, 2 and 4: set by the pages that make the entries
+    std::string name;               // the field's display name
+    uint8_t flags = kSortStateNone; // the sort state (kSortState*)
+    // 0: chosen on the field page; 1: there only for the sort list.
+    uint32_t sortOnly = 0;
+    // Unique in the work join, never 0: the data word of the entry's item
+    // in an icon list, whose data words are 32 bits.
+    uint32_t id = 0;
 };
 
 class AWorkTableEntry {
@@ -30,18 +44,29 @@ class AWorkTableEntry {
     AWorkTableEntry(const AWorkTableEntry &) = delete;
     AWorkTableEntry &operator=(const AWorkTableEntry &) = delete;
 
-    std::vector<AWorkFieldEntry> fields;
+    // A new field entry (sort state none) at the end of the list.
+    AWorkFieldEntry *AddField(const std::string &name, uint32_t sortOnly);
+    // Takes the entry out of the list and deletes it; false when it is not here.
+    bool RemoveField(const AWorkFieldEntry *field);
+
+    std::vector<std::unique_ptr<AWorkFieldEntry>> fields; // owned; their addresses are list items' data
     AWorkJoin *join;
     ATableDescriptor *table;
     void *attached = nullptr; // malloc'ed by the page that made the entry, or null
 };
 
+// The work join belongs to no document, yet the program's join services
+// (the join dialog and page, the record layout after a change of tables,
+// the found set's state) take a document and a view: the work join carries
+// substitute records of its own for them.
 class AWorkJoin {
   public:
-    // Creates the join "SqlAssistant" with no tables.
+    // Creates the join "SqlAssistant" with no tables, lays its composite
+    // record out (the join current for that moment only) and makes the
+    // substitute document and view records.
     AWorkJoin();
-    // Deletes the table entries; the join itself is left to the caller
-    // (JoinFree), which may still need it.
+    // Deletes the table entries and frees the substitute records; the join
+    // itself is left to the caller (JoinFree), which may still need it.
     ~AWorkJoin();
     AWorkJoin(const AWorkJoin &) = delete;
     AWorkJoin &operator=(const AWorkJoin &) = delete;
@@ -51,6 +76,8 @@ class AWorkJoin {
     AWorkTableEntry *AddTableEntry(ATableDescriptor *table);
     // Deletes the entry (and closes its table); false when it is not here.
     bool RemoveTableEntry(AWorkTableEntry *entry);
+    // The field entry with that id in any table entry; null when none.
+    AWorkFieldEntry *FindFieldEntry(uint32_t id) const;
 
     void *owner = nullptr;
     std::vector<std::unique_ptr<AWorkTableEntry>> tables;
@@ -59,6 +86,17 @@ class AWorkJoin {
     // Moves on whenever the table list changes (pages refill their table
     // combos when it differs from what they saw).
     uint32_t tableListGeneration = 0;
+    uint32_t nextFieldId = 1;
+    // The substitute view record: zero but for its root container, which
+    // names table 1 as the main table.
+    ViewData *view = nullptr;
+    // The substitute document record: zero but for the composite record
+    // (editState.record) and a found set whose find/sort state is empty.
+    DocumentData *document = nullptr;
+
+  private:
+    PanelContainer *rootContainer_ = nullptr;
+    AFoundSet *foundSet_ = nullptr;
 };
 
 // The field ID of the entry's name in its table; kFieldNone when none.

@@ -309,7 +309,7 @@ void VColumn::SetText(char *owned) {
 void VColumn::Notify(int32_t code, void *argument) {
     switch (code) {
     case kNotifyRemapFields: {
-        auto map = reinterpret_cast<FieldIdMapper>(argument);
+        auto map = reinterpret_cast<GridFieldMapper>(argument);
         if (!map)
             return;
         fieldId = map(fieldId);

@@ -177,7 +177,7 @@ class VColumn : public VItem {
 };
 
 // Field-ID mapping for Notify code 1.
-using FieldIdMapper = FieldID (*)(FieldID field);
+using GridFieldMapper = FieldID (*)(FieldID field);
 
 // Every record row of a record axis.
 class VRecordItem : public VItem {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,9 +22,12 @@
 #include "kestrane/query/value_grid.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/resources.h"
+#include "platform/base/byteio.h"
 #include "platform/res/resource.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/user.h"
+#include "zvsqry01/sql.h"
+#include "zvsqry01/xapi.h"
 
 namespace condition_sheet {
 
@@ -98,6 +102,45 @@ class ConditionSheetTest : public query_test::LocaleTablesTest {
         EXPECT_EQ(JoinOpenTable(work_->join, id, 0, nullptr), 0);
         work_->AddTableEntry(JoinGetTable(work_->join, id));
         return work_.get();
+    }
+    // The rows an SQL statement gives over the sample's driver, in order:
+    // the text columns' values ("" for other types); {{"error N"}} when the
+    // statement fails.
+    std::vector<std::vector<std::string>> SqlRows(const std::string &sql) {
+        TableHandle *t = nullptr;
+        OpenOptions info{};
+        const int32_t rc = SQLOpen(nullptr, driver_, sql.c_str(), &t, &info);
+        if (rc != 0)
+            return {{"error " + std::to_string(rc)}};
+        std::vector<std::vector<std::string>> rows;
+        int32_t n = 0;
+        FieldDescriptor *fields = nullptr;
+        uint32_t rid = 0;
+        EXPECT_EQ(XFieldList(t, &n, &fields), 0);
+        XRecIdSize(t, &rid);
+        std::vector<uint8_t> batch(1 << 14), last(rid);
+        for (bool first = true;; first = false) {
+            int32_t got = 8;
+            const int32_t read =
+                first ? XReadFirst(t, 0, &got, uint32_t(batch.size()), batch.data())
+                      : XReadNext(t, 0, nullptr, last.data(), &got, uint32_t(batch.size()), batch.data());
+            if (read != 0 || got <= 0)
+                break;
+            size_t at = 0;
+            for (int32_t r = 0; r < got; ++r) {
+                uint8_t *record = batch.data() + at;
+                std::memcpy(last.data(), RecordBufferRecordId(record, uint32_t(n)), rid);
+                std::vector<std::string> row;
+                for (int32_t f = 0; f < n; ++f) {
+                    const void *v = fields[f].type == kFieldText ? DataBuffGetValuePtr(&fields[f], record) : nullptr;
+                    row.push_back(v ? static_cast<const char *>(v) : "");
+                }
+                rows.push_back(std::move(row));
+                at += kst::LoadLE32(record);
+            }
+        }
+        XCloseTable(t);
+        return rows;
     }
     static void Command(HWND page, int id, int code) {
         SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, code), LPARAM(GetDlgItem(page, id).Value()));

@@ -75,35 +75,9 @@ class ConditionSqlTest : public condition_sheet::ConditionSheetTest {
     // "error N" when the statement fails.
     std::set<std::string> Names(const std::string &where, const char *file = "cust.dbf") {
         const std::string sql = "SELECT NAME FROM \"" + Path(file) + "\" CUSTOMERS WHERE " + where;
-        TableHandle *t = nullptr;
-        OpenOptions info{};
-        const int32_t rc = SQLOpen(nullptr, driver_, sql.c_str(), &t, &info);
-        if (rc != 0)
-            return {"error " + std::to_string(rc)};
         std::set<std::string> names;
-        int32_t n = 0;
-        FieldDescriptor *fields = nullptr;
-        uint32_t rid = 0;
-        EXPECT_EQ(XFieldList(t, &n, &fields), 0);
-        XRecIdSize(t, &rid);
-        std::vector<uint8_t> batch(1 << 14), last(rid);
-        for (bool first = true;; first = false) {
-            int32_t got = 8;
-            const int32_t read =
-                first ? XReadFirst(t, 0, &got, uint32_t(batch.size()), batch.data())
-                      : XReadNext(t, 0, nullptr, last.data(), &got, uint32_t(batch.size()), batch.data());
-            if (read != 0 || got <= 0)
-                break;
-            size_t at = 0;
-            for (int32_t r = 0; r < got; ++r) {
-                uint8_t *record = batch.data() + at;
-                std::memcpy(last.data(), RecordBufferRecordId(record, uint32_t(n)), rid);
-                if (const void *v = DataBuffGetValuePtr(&fields[0], record))
-                    names.insert(static_cast<const char *>(v));
-                at += kst::LoadLE32(record);
-            }
-        }
-        XCloseTable(t);
+        for (const auto &row : SqlRows(sql))
+            names.insert(row.at(0));
         return names;
     }
     std::string Sql(AConditionPage *page) {

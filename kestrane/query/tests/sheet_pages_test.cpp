@@ -30,7 +30,7 @@ class TestPage : public AListChooserPage {
     bool IsComplete() override { return true; }
     void *GetText(int32_t) override { return nullptr; }
     void FreeText(void *) override {}
-    bool AcceptAdd(const std::string &text, LPARAM) override { return text != refused; }
+    bool AcceptAdd(std::string &text, LPARAM &) override { return text != refused; }
     std::string refused;
 };
 
@@ -43,7 +43,7 @@ class TestIconPage : public AIconChooserPage {
     bool IsComplete() override { return true; }
     void *GetText(int32_t) override { return nullptr; }
     void FreeText(void *) override {}
-    bool AcceptRemove(const std::string &text, LPARAM) override { return text != kept; }
+    bool AcceptRemove(std::string &text, LPARAM &) override { return text != kept; }
     std::string kept;
 };
 
@@ -109,6 +109,19 @@ TEST_F(SheetPagesTest, NextAndPreviousSkipDisabledPages) {
     GetWindowRect(pages_[2]->window, &page);
     GetWindowRect(GetDlgItem(sheet_->window, kSheetTitle), &title);
     EXPECT_EQ(page.top, title.bottom + 1);
+}
+
+TEST_F(SheetPagesTest, TheRuleIsBlackUnderThePageListsFirstLine) {
+    HWND rule = GetDlgItem(sheet_->window, kSheetRule);
+    ASSERT_TRUE(rule);
+    UpdateWindow(rule);
+    RECT r{};
+    GetClientRect(rule, &r);
+    ASSERT_GT(r.right, 2);
+    HDC dc = GetDC(rule);
+    for (int x : {0, int(r.right) / 2, int(r.right) - 1})
+        EXPECT_EQ(GetPixel(dc, x, 0) & 0xFFFFFF, RGB(0, 0, 0)) << x;
+    ReleaseDC(rule, dc);
 }
 
 TEST_F(SheetPagesTest, ThePageListGrowsAndShrinks) {
