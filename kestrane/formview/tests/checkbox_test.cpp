@@ -208,16 +208,19 @@ TEST_F(CheckBoxTest, TheBoxStandsOnTheSideAwayFromTheLabel) {
         const RECT box = Bounds(o, kCheckBoundsBox), label = Bounds(o, 4), whole = GetObjectRect(&o);
         ASSERT_GT(box.right - box.left, 0);
         const std::string where = c.where;
-        if (where == "left")
+        if (where == "left") {
             EXPECT_EQ(box.left, whole.left);
-        if (where == "right")
+        }
+        if (where == "right") {
             EXPECT_EQ(box.right, whole.right);
+        }
         if (where == "bottom") {
             EXPECT_EQ(box.bottom, whole.bottom);
             EXPECT_EQ(box.left - whole.left, whole.right - box.right); // centred across
         }
-        if (where == "top")
+        if (where == "top") {
             EXPECT_EQ(box.top, whole.top);
+        }
         // The label keeps clear of the box.
         RECT both{};
         EXPECT_FALSE(IntersectRect(&both, &box, &label));
