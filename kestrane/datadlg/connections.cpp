@@ -888,7 +888,8 @@ int32_t ConnectionCommand(OpenFileDialogState *state, int id, HWND, int code) {
             if (!table.empty())
                 SetDlgItemTextA(state->dialog, edt1, table.c_str());
         }
-        if (code == LBN_DBLCLK)
+        // With several names a double click only chooses; OK takes them.
+        if (code == LBN_DBLCLK && !(state->flags & kOpenMultiple))
             PostCommand(state, IDOK, BN_CLICKED);
         return 1;
     default:

@@ -365,6 +365,41 @@ TEST_F(ConnectionsTest, ATableOfTheConnectionIsTheDialogsResult) {
         FindClose(left);
 }
 
+// Several names: a double click in the table list only chooses; OK opens
+// every chosen table in turn into the one result, the last one remaining
+// (the tables opened before it closed again).
+bool g_severalStillOpen = false;
+
+TEST_F(ConnectionsTest, SeveralTablesOpenInTurnTheLastRemaining) {
+    g_severalStillOpen = false;
+    testkit::Respond("the open dialog: several tables on a server", [] {
+        ConnChooseType("Test server");
+        HWND servers = GetDlgItem(ConnDialog(), kServerBox);
+        SendMessageA(servers, CB_SETCURSEL, 0, 0);
+        ConnNotify(kServerBox, CBN_SELCHANGE);
+        ConnOpenCategory(2); // "Stock": connected, its tables listed
+        HWND tables = GetDlgItem(ConnDialog(), kTableList);
+        SendMessageA(tables, LB_SETSEL, TRUE, 0);
+        ConnNotify(kTableList, LBN_DBLCLK);
+        testkit::PumpUntilIdle();
+        g_severalStillOpen = OpenDialogStateOf(ConnDialog()) != nullptr;
+        SendMessageA(tables, LB_SETSEL, TRUE, 1);
+        ConnPressOk("orders");
+    });
+    ATableSource source{};
+    source.driverIndex = -1;
+    EXPECT_EQ(
+        RunOpenFileDialog(count_, drivers_, uint32_t(kTypesAllFiles) | uint32_t(kOpenMultiple) | 0x3, &source, nullptr),
+        1);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    EXPECT_TRUE(g_severalStillOpen);
+    ASSERT_NE(source.table, nullptr);
+    EXPECT_STREQ(source.table->tableName, "stock items");
+    ASSERT_NE(source.connection, nullptr);
+    EXPECT_EQ(source.connection->useCount, 1); // "orders" was closed again
+    EXPECT_EQ(CloseTableSource(&source), 0);
+}
+
 // The item callbacks the drivers call: a server into a combo box (only
 // names that pass the filter; a groupware driver's at the top, each with its
 // index as data) or as an edit field's text; a category into a list at the

@@ -2,8 +2,8 @@
 // database-file driver (kind 19, its databases the files "*.tdb") for the
 // file dialogs' connection commands, and a driver that copies on the
 // server (kind 10) for the export's server-copy rules. It keeps no tables of its
-// own but "orders" (two number fields, no records), which opens on any
-// login; CreateTable and CreateQuery are there only to be offered (they
+// own but "orders" and "stock items" (two number fields, no records), which
+// open on any login; CreateTable and CreateQuery are there only to be offered (they
 // answer kLoginRefused). It answers what the dialogs ask of a server
 // driver:
 //
@@ -154,8 +154,8 @@ int32_t ChkFldName(int32_t, DrvArg, int32_t, char *name, DrvArg, DrvArg) {
 
 int32_t FldNmConvert(int32_t, DrvArg, char *) { return 0; }
 
-// "orders" opens on a login (any location before it): two number
-// fields, no records.
+// "orders" and "stock items" open on a login (any location before them):
+// two number fields, no records.
 struct Table {
     TableHandle head;
     FieldDescriptor fields[2];
@@ -164,7 +164,8 @@ struct Table {
 int32_t OpenTable(void *login, const char *path, TableHandle **table, OpenOptions *, HMODULE) {
     const std::string name = path ? path : "";
     const size_t cut = name.rfind('\\');
-    if (!login || !table || (cut == std::string::npos ? name : name.substr(cut + 1)) != "orders")
+    const std::string table_name = cut == std::string::npos ? name : name.substr(cut + 1);
+    if (!login || !table || (table_name != "orders" && table_name != "stock items"))
         return kNoTable;
     auto *t = new Table{};
     for (int i = 0; i < 2; ++i) {
@@ -175,7 +176,7 @@ int32_t OpenTable(void *login, const char *path, TableHandle **table, OpenOption
     t->head.fieldCount = 2;
     t->head.fields = t->fields;
     t->head.recordSize = 64;
-    std::strcpy(t->head.tableName, "orders");
+    std::strcpy(t->head.tableName, table_name.c_str());
     *table = &t->head;
     return 0;
 }
