@@ -112,7 +112,22 @@ ConnectionRecord *ConnectionOfItem(const OpenFileDialogState *state, LRESULT dat
 // text that some drivers add to a server's name.
 std::string ChosenServer(const OpenFileDialogState *state) {
     HWND box = Item(state, kServerBox);
-    std::string server = ComboText(box, SendMessageA(box, CB_GETCURSEL, 0, 0));
+    const LRESULT at = SendMessageA(box, CB_GETCURSEL, 0, 0);
+    std::string server = ComboText(box, at);
+    // A connection's entry names the connection: its server is the text
+    // after its description's last "@", else its source up to the
+    // separator.
+    if (const ConnectionRecord *c =
+            at >= 0 ? ConnectionOfItem(state, SendMessageA(box, CB_GETITEMDATA, WPARAM(at), 0)) : nullptr) {
+        const std::string description = c->name[0] ? c->name : c->source;
+        const std::string separator = LoadTextString(kStrPathSeparator);
+        const std::string source = c->source;
+        if (const size_t at_sign = description.rfind('@'); at_sign != std::string::npos)
+            server = description.substr(at_sign + 1);
+        else if (const size_t cut = separator.empty() ? std::string::npos : source.find(separator);
+                 cut != std::string::npos)
+            server = source.substr(0, cut);
+    }
     const std::string suffix = LoadTextString(kStrServerSuffix);
     if (const size_t cut = suffix.empty() ? std::string::npos : server.find(suffix); cut != std::string::npos)
         server.resize(cut);
@@ -163,6 +178,30 @@ std::string CurrentCategoryOf(const ConnectionRecord *c) {
     }
     text[sizeof text - 1] = 0;
     return text;
+}
+
+} // namespace
+
+bool CategoryLongForm(const ConnectionRecord *c, const std::string &name, LRESULT index, std::string *longForm) {
+    char text[kCategoryRoom] = {};
+    if (!c || !c->login || !longForm || name.size() >= sizeof text ||
+        XCategoryShortToLong(c->driver, DrvArg(c->login), DrvArg(name.c_str()), DrvArg(text), DrvArg(index)) != 0)
+        return false;
+    text[sizeof text - 1] = 0;
+    *longForm = text;
+    return true;
+}
+
+namespace {
+
+// The long form of a category name, or for a driver without long forms
+// the name's last backslash-separated part.
+std::string LongCategoryName(const ConnectionRecord *c, const std::string &name, LRESULT index) {
+    std::string longForm;
+    if (CategoryLongForm(c, name, index, &longForm))
+        return longForm;
+    const size_t cut = name.rfind('\\');
+    return cut == std::string::npos ? name : name.substr(cut + 1);
 }
 
 void SetLocation(OpenFileDialogState *state, const std::string &text) {
@@ -633,7 +672,7 @@ int32_t CategoryOpened(OpenFileDialogState *state) {
         const std::string description = c ? Description(c) : "";
         const size_t at_sign = description.rfind('@');
         const bool same = c && c->login && at_sign != std::string::npos && description.substr(at_sign + 1) == entry &&
-                          CurrentCategoryOf(c) == entry;
+                          CurrentCategoryOf(c) == LongCategoryName(c, entry, at);
         if (!same)
             PostCommand(state, kConnectButton, BN_CLICKED);
         return 1;
@@ -717,13 +756,19 @@ int32_t AddServerItem(const char *name, void *request) {
     const bool combo = lstrcmpiA(className, "ComboBox") == 0;
     const DriverInfo *d = DriverAt(r->driver);
     const bool top = d && d->kind == kDriverKindGroupware;
-    const LRESULT at = combo ? SendMessageA(r->control, top ? CB_INSERTSTRING : CB_ADDSTRING, 0, LPARAM(name))
-                             : SendMessageA(r->control, top ? LB_INSERTSTRING : LB_ADDSTRING, 0, LPARAM(name));
+    // On a connection the driver's long form of the name is shown.
+    std::string shown = name;
+    if (r->connection) {
+        const LRESULT count = SendMessageA(r->control, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
+        CategoryLongForm(r->connection, name, top ? 0 : count, &shown);
+    }
+    const LRESULT at = combo ? SendMessageA(r->control, top ? CB_INSERTSTRING : CB_ADDSTRING, 0, LPARAM(shown.c_str()))
+                             : SendMessageA(r->control, top ? LB_INSERTSTRING : LB_ADDSTRING, 0, LPARAM(shown.c_str()));
     if (at < 0)
         return 1;
     SendMessageA(r->control, combo ? CB_SETITEMDATA : LB_SETITEMDATA, WPARAM(at), at);
-    if ((r->flags & 1) && r->state && r->current == name)
-        r->state->currentCategory = name;
+    if ((r->flags & 1) && r->state && r->current == shown)
+        r->state->currentCategory = shown;
     return 0;
 }
 
@@ -945,6 +990,15 @@ int32_t ConnectionOk(OpenFileDialogState *state, const char *name) {
             return CategoryOpened(state);
         ShowMessageById(kMsgNoCategoryChosen, MB_OK | MB_ICONEXCLAMATION);
         return 1;
+    }
+    // A category chosen in the list other than the connection's own is
+    // opened first (as by a double click); the tables are the next OK's.
+    if (server) {
+        HWND categories = Item(state, kCategoryList);
+        const LRESULT chosen = SendMessageA(categories, LB_GETCURSEL, 0, 0);
+        if (chosen >= 0 &&
+            LongCategoryName(connection, ListText(categories, chosen), chosen) != CurrentCategoryOf(connection))
+            return CategoryOpened(state);
     }
     const std::string text = name ? name : "";
     if (text.empty() || text.find('*') != std::string::npos) {

@@ -75,11 +75,15 @@ struct DialogItemRequest {
     uint32_t flags = 0;  // bit 0: remember the current name (servers)
     int32_t driver = -1;
     OpenFileDialogState *state = nullptr;
+    const ConnectionRecord *connection = nullptr; // servers: their long forms on this connection
 };
 // The item callbacks: a category into the request's list; a server into
 // its box or edit field. 1 stops the listing (the name could not be added).
 int32_t AddCategoryItem(const char *name, void *request);
 int32_t AddServerItem(const char *name, void *request);
+// The driver's long form of a category name (index: the short name's row);
+// false when the driver knows none.
+bool CategoryLongForm(const ConnectionRecord *c, const std::string &name, LRESULT index, std::string *longForm);
 
 // The command handler's connection half: -1 when the control is none of
 // its own, else 1 when handled (the system dialog must not act) or 0.

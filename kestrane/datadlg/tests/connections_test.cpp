@@ -365,6 +365,58 @@ TEST_F(ConnectionsTest, ATableOfTheConnectionIsTheDialogsResult) {
         FindClose(left);
 }
 
+// A category below another: the driver's current category is its long
+// form ("Sales\North" for "North"), which OK compares with the chosen
+// entry's long form: the same category, so the table is taken. Another
+// category chosen there is opened by OK first. A server listed on the
+// connection shows its long form.
+struct ConnLongSeen {
+    std::vector<std::string> tablesAfterOtherChoice, shown;
+    std::string location;
+};
+ConnLongSeen g_connLong;
+
+TEST_F(ConnectionsTest, OkComparesTheCategoriesLongForms) {
+    g_connLong = ConnLongSeen{};
+    testkit::Respond("the open dialog: a category's long form", [] {
+        ConnLongSeen &s = g_connLong;
+        ConnChooseType("Test server");
+        HWND servers = GetDlgItem(ConnDialog(), kServerBox);
+        SendMessageA(servers, CB_SETCURSEL, 0, 0);
+        ConnNotify(kServerBox, CBN_SELCHANGE);
+        ConnOpenCategory(1); // [Sales]
+        ConnOpenCategory(4); // "South": connected
+        ConnectionRecord *c = ConnRecordOf("alpha\\Sales\\South");
+        ASSERT_NE(c, nullptr);
+        DialogItemRequest request;
+        request.control = GetDlgItem(ConnDialog(), 1120); // a list of the dialog's own
+        request.connection = c;
+        SendMessageA(request.control, LB_RESETCONTENT, 0, 0);
+        EXPECT_EQ(AddServerItem("North", &request), 0);
+        EXPECT_EQ(AddServerItem("Stock", &request), 0);
+        s.shown = ConnListRows(1120);
+        // "North" chosen while the connection is on "South": OK opens it,
+        // which connects there and lists the tables the name matches.
+        SendDlgItemMessageA(ConnDialog(), kCategoryList, LB_SETCURSEL, 3, 0);
+        ConnPressOk("orders");
+        testkit::PumpUntilIdle();
+        s.location = ConnControlText(kLocationText);
+        s.tablesAfterOtherChoice = ConnListRows(kTableList);
+        ConnPressOk("orders"); // the same category: taken
+    });
+    ATableSource source{};
+    source.driverIndex = -1;
+    EXPECT_EQ(RunOpenFileDialog(count_, drivers_, kTypesAllFiles | 0x3, &source, nullptr), 1);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    const ConnLongSeen &s = g_connLong;
+    EXPECT_EQ(s.shown, (std::vector<std::string>{"Sales\\North", "Stock"}));
+    EXPECT_EQ(s.tablesAfterOtherChoice, std::vector<std::string>{"orders"}); // the name is the pattern
+    ASSERT_NE(source.connection, nullptr);
+    EXPECT_STREQ(source.connection->source, "alpha\\Sales\\North");
+    EXPECT_NE(source.table, nullptr);
+    EXPECT_EQ(CloseTableSource(&source), 0);
+}
+
 // Several names: a double click in the table list only chooses; OK opens
 // every chosen table in turn into the one result, the last one remaining
 // (the tables opened before it closed again).

@@ -19,7 +19,9 @@
 //               square brackets, and below a category "[ .. ]" comes
 //               first. GetSpecialCurrentCat answers the login's category:
 //               the text after the server in its source ("alpha\\Sales" is
-//               the category "Sales"), else "".
+//               the category "Sales"), else "": the long form, which
+//               CategoryShortToLong gives for a listed name ("North" and
+//               "South" are "Sales\\North" and "Sales\\South").
 //   Tables      GetTables lists "orders" and "stock items" through the item
 //               request, those matching the pattern (its part after the
 //               last backslash: "*" or a prefix followed by "*");
@@ -55,6 +57,12 @@ bool Add(DrvArg request, const char *name) {
 }
 
 bool KnownServer(const std::string &name) { return name == "alpha" || name == "beta"; }
+
+// The categories below "Sales" have the long names "Sales\North" and
+// "Sales\South"; the others are their own long names.
+std::string LongCategory(const std::string &name) {
+    return name == "North" || name == "South" ? "Sales\\" + name : name;
+}
 
 int32_t DBLogin(int32_t kind, const char *, const char *, const char *source, const char *, void **login, DriverInfo *,
                 HMODULE) {
@@ -126,6 +134,14 @@ int32_t GetSpecialCurrentCat(DrvArg login, DrvArg size, DrvArg buffer) {
     if (!l || !room || !out || *room <= int32_t(l->category.size()))
         return kBadName;
     std::strcpy(out, l->category.c_str());
+    return 0;
+}
+
+int32_t CategoryShortToLong(DrvArg login, DrvArg name, DrvArg out, DrvArg) {
+    const char *shortName = reinterpret_cast<const char *>(name);
+    if (!login || !shortName || !out)
+        return kBadName;
+    std::strcpy(reinterpret_cast<char *>(out), LongCategory(shortName).c_str());
     return 0;
 }
 
@@ -204,6 +220,7 @@ DriverVector MakeVector() {
     v.GetSpecialCategories = GetSpecialCategories;
     v.OpenSpecialCategory = OpenSpecialCategory;
     v.GetSpecialCurrentCat = GetSpecialCurrentCat;
+    v.CategoryShortToLong = CategoryShortToLong;
     v.GetTables = GetTables;
     v.ChkFldName = ChkFldName;
     v.FldNmConvert = FldNmConvert;
