@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/datadlg/filetypes.h"
 #include "kestrane/datadlg/openfile.h"
 #include "kestrane/datadlg/tablesource.h"
 #include "kestrane/dbcore/join_servers.h"
@@ -1038,6 +1039,12 @@ int32_t ConnectionOk(OpenFileDialogState *state, const char *name) {
     SetDlgItemTextA(state->dialog, edt1, placeholder);
     PostCommand(state, IDOK, BN_CLICKED);
     return 1;
+}
+
+bool DriverAcceptedByDialog(const OpenFileDialogState *state, int32_t driver) {
+    const DriverInfo *d = DriverAt(driver);
+    const int32_t own = state && state->result ? state->result->driverIndex : -1;
+    return state && d && DriverAcceptedForFlags(*d, driver, state->flags, own);
 }
 
 void TakeLocationAsDataDirectory(OpenFileDialogState *state) {

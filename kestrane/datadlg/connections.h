@@ -91,6 +91,9 @@ int32_t ConnectionCommand(OpenFileDialogState *state, int id, HWND control, int 
 // OK in the server view (before the system dialog sees it): -1 when the
 // chosen type is no connection driver, else as ConnectionCommand.
 int32_t ConnectionOk(OpenFileDialogState *state, const char *name);
+// Whether the dialog takes the driver (see DriverAcceptedForFlags), the
+// dialog's own source's driver being the result source's.
+bool DriverAcceptedByDialog(const OpenFileDialogState *state, int32_t driver);
 // Message 1929: the folder the dialog shows becomes the data directory
 // (never the process's current directory).
 void TakeLocationAsDataDirectory(OpenFileDialogState *state);

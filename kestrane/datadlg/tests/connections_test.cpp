@@ -452,6 +452,49 @@ TEST_F(ConnectionsTest, SeveralTablesOpenInTurnTheLastRemaining) {
     EXPECT_EQ(CloseTableSource(&source), 0);
 }
 
+// Which drivers a dialog takes, by its flags: the class word, the
+// server-copy driver's rules, the exclusion mark of a creating or naming
+// dialog.
+TEST_F(ConnectionsTest, DriverAcceptedByDialogFollowsTheFlags) {
+    std::vector<DriverInfo> drivers(drivers_, drivers_ + count_);
+    int32_t copier = -1;
+    for (int32_t i = 0; i < count_; ++i)
+        if (drivers[size_t(i)].kind == 10)
+            copier = i;
+    ASSERT_GE(copier, 0);
+    AppState().driverTable = drivers.data();
+    ATableSource own{};
+    own.driverIndex = -1;
+    OpenFileDialogState state;
+    state.result = &own;
+    struct Case {
+        int32_t driver;
+        uint32_t flags, mark;
+        int32_t ownDriver;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {driver_, 0x2, 0, -1, true},         {driver_, 0x1, 0, -1, false}, // another class
+        {driver_, 0x2, 1, -1, true},         // the mark matters only when creating or naming
+        {driver_, 0x10000002, 1, -1, false}, // creating: the mark keeps it out
+        {driver_, 0x10000002, 0, -1, true},  // it creates tables
+        {copier, 0x2, 0, -1, true},          // a server copy where nothing is created
+        {copier, 0x2, 0, copier, false},     // never the own source's driver
+        {copier, 0x10000002, 0, -1, false},  // creating without server copies allowed
+        {copier, 0x10100002, 0, -1, true},   // allowed
+    };
+    for (const Case &c : cases) {
+        for (DriverInfo &d : drivers)
+            d.hostWords[3] = c.mark;
+        state.flags = c.flags;
+        own.driverIndex = c.ownDriver;
+        EXPECT_EQ(DriverAcceptedByDialog(&state, c.driver), c.accepted)
+            << "driver " << c.driver << " flags " << std::hex << c.flags << " mark " << c.mark;
+    }
+    EXPECT_FALSE(DriverAcceptedByDialog(&state, count_)); // no such driver
+    AppState().driverTable = drivers_;
+}
+
 // The item callbacks the drivers call: a server into a combo box (only
 // names that pass the filter; a groupware driver's at the top, each with its
 // index as data) or as an edit field's text; a category into a list at the
