@@ -1041,6 +1041,36 @@ int32_t ConnectionOk(OpenFileDialogState *state, const char *name) {
     return 1;
 }
 
+CategoryNameParts SplitCategoryName(const ATableSource &source) {
+    CategoryNameParts parts;
+    const std::string name = source.fullName;
+    const std::string separator = LoadTextString(kStrPathSeparator).substr(0, 2);
+    const size_t first = separator.empty() ? std::string::npos : name.find(separator);
+    parts.category = name.substr(0, first);
+    if (first == std::string::npos)
+        return parts;
+    const size_t from = first + separator.size();
+    const size_t second = name.find(separator, from);
+    const std::string candidate = name.substr(from, second == std::string::npos ? std::string::npos : second - from);
+    const DriverInfo *d = DriverAt(source.driverIndex);
+    const bool categories = d && (ServerKind(*d) & kServerListsCategories);
+    if (!categories || d->kind == kTypeCodeServerCategory || d->kind == kTypeCodeDatabaseFile) {
+        const size_t cut = candidate.find_last_of("\\/");
+        const std::string file = cut == std::string::npos ? candidate : candidate.substr(cut + 1);
+        parts.location = cut == std::string::npos ? std::string() : candidate.substr(0, cut);
+        const size_t dot = file.rfind('.');
+        const std::string extension = dot == std::string::npos ? std::string() : file.substr(dot + 1);
+        const std::string expected = d ? DriverExtension(*d).substr(0, 3) : std::string();
+        if (lstrcmpiA(extension.c_str(), expected.c_str()) == 0)
+            parts.table = file;
+        return parts;
+    }
+    parts.location = candidate;
+    if (second != std::string::npos)
+        parts.table = name.substr(second + separator.size());
+    return parts;
+}
+
 bool DriverAcceptedByDialog(const OpenFileDialogState *state, int32_t driver) {
     const DriverInfo *d = DriverAt(driver);
     const int32_t own = state && state->result ? state->result->driverIndex : -1;

@@ -17,6 +17,7 @@
 
 #include "platform/base/types.h"
 
+struct ATableSource;
 struct ConnectionRecord;
 struct DriverInfo;
 struct OpenFileDialogState;
@@ -63,6 +64,7 @@ constexpr uint32_t kServerListsCategories = 0x8;
 // to a category of its server.
 bool IsServerType(uint32_t typeCode);
 constexpr uint32_t kTypeCodeServerCategory = 18;
+constexpr uint32_t kTypeCodeDatabaseFile = 19;
 
 // What a listing adds its names to.
 struct DialogItemRequest {
@@ -91,6 +93,18 @@ int32_t ConnectionCommand(OpenFileDialogState *state, int id, HWND control, int 
 // OK in the server view (before the system dialog sees it): -1 when the
 // chosen type is no connection driver, else as ConnectionCommand.
 int32_t ConnectionOk(OpenFileDialogState *state, const char *name);
+// A source name split into category, location and table, at the
+// connection separator (string 32701): the category before the first one
+// (the whole name without one); a file driver's, and a category or
+// database-file driver's (type codes 18, 19), location and table are the
+// folder and file-name parts of the text up to the second separator, the
+// table only when its extension is the driver's; a driver that lists its
+// categories has the location up to the second separator, the table after
+// it.
+struct CategoryNameParts {
+    std::string category, location, table;
+};
+CategoryNameParts SplitCategoryName(const ATableSource &source);
 // Whether the dialog takes the driver (see DriverAcceptedForFlags), the
 // dialog's own source's driver being the result source's.
 bool DriverAcceptedByDialog(const OpenFileDialogState *state, int32_t driver);

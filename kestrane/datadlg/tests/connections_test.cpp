@@ -20,6 +20,7 @@
 #include "kestrane/dbcore/tests/library_fixture.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/resources.h"
+#include "platform/base/lstr.h"
 #include "platform/kernel/file.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
@@ -493,6 +494,52 @@ TEST_F(ConnectionsTest, DriverAcceptedByDialogFollowsTheFlags) {
     }
     EXPECT_FALSE(DriverAcceptedByDialog(&state, count_)); // no such driver
     AppState().driverTable = drivers_;
+}
+
+// Source names split into category, location and table: a file driver's
+// and the database-file driver's (type 19, ".tdb") by the folder and
+// file-name parts, the table only of the driver's extension; a driver that
+// lists categories (type 17 here) by the separators alone.
+TEST_F(ConnectionsTest, SplitCategoryNameByDriver) {
+    std::vector<DriverInfo> drivers(drivers_, drivers_ + count_);
+    int32_t database = -1;
+    for (int32_t i = 0; i < count_; ++i)
+        if (drivers[size_t(i)].kind == kTypeCodeDatabaseFile)
+            database = i;
+    ASSERT_GE(database, 0);
+    drivers.push_back(drivers[size_t(database)]);
+    drivers.back().kind = 7; // a file driver with the same extension
+    drivers.back().hostWords[2] = 0;
+    const int32_t file = int32_t(drivers.size()) - 1;
+    drivers.push_back(drivers[size_t(driver_)]);
+    drivers.back().kind = 17;
+    const int32_t lister = int32_t(drivers.size()) - 1;
+    AppState().driverTable = drivers.data();
+    AppState().driverCount = int32_t(drivers.size());
+    struct Case {
+        int32_t driver;
+        const char *name, *category, *location, *table;
+    };
+    const Case cases[] = {
+        {file, "plain", "plain", "", ""},
+        {file, "c\\data/shop.TDB", "c", "data", "shop.TDB"},
+        {file, "c\\shop.txt", "c", "", ""}, // another extension: no table
+        {database, "c\\shop.tdb\\orders", "c", "", "shop.tdb"},
+        {driver_, "alpha\\Sales", "alpha", "", "Sales"}, // no extension on either side
+        {lister, "alpha\\Sales\\orders", "alpha", "Sales", "orders"},
+        {lister, "alpha\\Sales", "alpha", "Sales", ""},
+    };
+    for (const Case &c : cases) {
+        ATableSource source{};
+        source.driverIndex = c.driver;
+        std::strcpy(source.fullName, c.name);
+        const CategoryNameParts parts = SplitCategoryName(source);
+        EXPECT_EQ(parts.category, c.category) << c.name;
+        EXPECT_EQ(parts.location, c.location) << c.name;
+        EXPECT_EQ(parts.table, c.table) << c.name;
+    }
+    AppState().driverTable = drivers_;
+    AppState().driverCount = count_;
 }
 
 // The item callbacks the drivers call: a server into a combo box (only
