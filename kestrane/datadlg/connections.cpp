@@ -20,6 +20,7 @@
 #include "kestrane/datadlg/openfile.h"
 #include "kestrane/datadlg/tablesource.h"
 #include "kestrane/dbcore/join_servers.h"
+#include "kestrane/res/kestrane_messages.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/resources.h"
@@ -293,10 +294,31 @@ void PostCommand(const OpenFileDialogState *state, int id, int code) {
     PostMessageA(state->dialog, WM_COMMAND, MAKEWPARAM(id, code), LPARAM(Item(state, id).Value()));
 }
 
+// The connection box lists the system dialog's drives (item data 0) at
+// its top, then the connections.
+void FillConnectionBoxDrives(OpenFileDialogState *state) {
+    HWND box = Item(state, kConnectionBox), drives = Item(state, cmb2);
+    if (!box || !drives)
+        return;
+    for (LRESULT i = SendMessageA(box, CB_GETCOUNT, 0, 0) - 1; i >= 0; --i)
+        if (SendMessageA(box, CB_GETITEMDATA, WPARAM(i), 0) < kConnectionItemBase)
+            SendMessageA(box, CB_DELETESTRING, WPARAM(i), 0);
+    const LRESULT count = SendMessageA(drives, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        const std::string drive = ComboText(drives, i);
+        const LRESULT at = SendMessageA(box, CB_INSERTSTRING, WPARAM(i), LPARAM(drive.c_str()));
+        if (at >= 0)
+            SendMessageA(box, CB_SETITEMDATA, WPARAM(at), 0);
+    }
+    state->connectionBoxKey = -1;
+}
+
 void ShowView(OpenFileDialogState *state, View view) {
     for (int id : kViewControls)
         if (HWND control = Item(state, id))
             ShowWindow(control, ShownIn(id, view) ? SW_SHOW : SW_HIDE);
+    if (view == View::Database)
+        FillConnectionBoxDrives(state);
 }
 
 // The box that holds a driver's connections: the server box for server
@@ -468,8 +490,23 @@ int32_t ConnectionChosen(OpenFileDialogState *state) {
     EmptyList(state, kTableList);
     state->connectionBoxKey = int32_t(at) + 1;
     int32_t driver = -1;
-    ConnectionRecord *connection = ConnectionOfItem(state, SendMessageA(box, CB_GETITEMDATA, WPARAM(at), 0), &driver);
+    const LRESULT data = SendMessageA(box, CB_GETITEMDATA, WPARAM(at), 0);
+    ConnectionRecord *connection = ConnectionOfItem(state, data, &driver);
     EnableWindow(Item(state, kDisconnectButton), connection && connection->login ? TRUE : FALSE);
+    if (data < kConnectionItemBase) {
+        // A drive: the system dialog's drive box follows, which shows its
+        // folder; that becomes the data directory.
+        state->chosenDatabase.clear();
+        HWND drives = Item(state, cmb2);
+        const std::string drive = ComboText(box, at);
+        const LRESULT found = SendMessageA(drives, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(drive.c_str()));
+        if (found >= 0) {
+            SendMessageA(drives, CB_SETCURSEL, WPARAM(found), 0);
+            SendMessageA(state->dialog, WM_COMMAND, MAKEWPARAM(cmb2, CBN_SELCHANGE), LPARAM(drives.Value()));
+        }
+        PostMessageA(state->dialog, kMsgTakeLocation, 0, 0);
+        return 0;
+    }
     // The name field names the database file just chosen: every table.
     const std::string pattern = NamePattern(state);
     if (connection && connection->login)
@@ -628,6 +665,7 @@ int32_t DisconnectChosen(OpenFileDialogState *state) {
         UnmarkOpenDatabaseEntry(state);
         RestoreLocationText(state);
         EmptyList(state, kTableList);
+        SyncConnectionWithDrive(state, WPARAM(-1)); // the current drive shown again
         return 1;
     }
     // Back to the connection's server when the box lists it.
@@ -1069,6 +1107,22 @@ CategoryNameParts SplitCategoryName(const ATableSource &source) {
     if (second != std::string::npos)
         parts.table = name.substr(second + separator.size());
     return parts;
+}
+
+void SyncConnectionWithDrive(OpenFileDialogState *state, WPARAM index) {
+    HWND box = state ? Item(state, kConnectionBox) : HWND();
+    if (!box)
+        return;
+    if (int32_t(index) == -1) {
+        const std::string drive = ComboText(Item(state, cmb2), SendMessageA(Item(state, cmb2), CB_GETCURSEL, 0, 0));
+        const LRESULT found = SendMessageA(box, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(drive.c_str()));
+        if (found >= 0)
+            SendMessageA(box, CB_SETCURSEL, WPARAM(found), 0);
+        return;
+    }
+    state->connectionBoxKey = 0;
+    SendMessageA(box, CB_SETCURSEL, index, 0);
+    SendMessageA(state->dialog, kMsgProgramCommand, MAKEWPARAM(kConnectionBox, CBN_SELENDOK), LPARAM(box.Value()));
 }
 
 bool DriverAcceptedByDialog(const OpenFileDialogState *state, int32_t driver) {

@@ -37,6 +37,7 @@ enum : int {
 enum : UINT {
     kMsgDataFiles = 1924,    // to the folder list: wParam the type line, lParam 1 add the data files, else remove
     kMsgTakeLocation = 1929, // the folder shown becomes the data directory
+    kMsgSyncDrive = 1930,    // wParam -1: the connection box shows the drive box's drive; else that entry is chosen
 };
 
 // Messages.
@@ -105,6 +106,10 @@ struct CategoryNameParts {
     std::string category, location, table;
 };
 CategoryNameParts SplitCategoryName(const ATableSource &source);
+// Message 1930: with -1 the connection box selects the drive the system
+// dialog's drive box shows; with an index that entry is chosen and acted
+// on (as a selection ended by the user).
+void SyncConnectionWithDrive(OpenFileDialogState *state, WPARAM index);
 // Whether the dialog takes the driver (see DriverAcceptedForFlags), the
 // dialog's own source's driver being the result source's.
 bool DriverAcceptedByDialog(const OpenFileDialogState *state, int32_t driver);

@@ -315,13 +315,13 @@ TEST_F(ConnectionsTest, ADataFileInTheFolderListConnects) {
     EXPECT_EQ(s.markOpen, LRESULT(kOpenDatabaseMark));
     EXPECT_EQ(s.name, "shop.tdb");
     EXPECT_NE(s.location.find("shop.tdb"), std::string::npos) << s.location;
-    EXPECT_EQ(s.connections, 1);
+    EXPECT_EQ(s.connections, 2); // the drive and the connection
     EXPECT_EQ(s.tables, (std::vector<std::string>{"orders", "stock items"}));
     EXPECT_TRUE(s.disconnectOn);
     EXPECT_EQ(s.markAfter, LRESULT(kDataFileMark));
-    EXPECT_EQ(s.connectionsAfter, 0);
+    EXPECT_EQ(s.connectionsAfter, 1);
     EXPECT_TRUE(s.tablesAfter.empty());
-    EXPECT_EQ(s.typedConnections, 1);
+    EXPECT_EQ(s.typedConnections, 2);
     EXPECT_EQ(s.otherFolder, (std::vector<LRESULT>{LRESULT(kDataFileMark), -1}));
     EXPECT_EQ(fs::path(s.dataDirectory), dir / "more"); // the folder opened is the data directory
     EXPECT_EQ(s.afterOtherType, -1);
@@ -330,6 +330,67 @@ TEST_F(ConnectionsTest, ADataFileInTheFolderListConnects) {
     ConnectionRecord *c = ConnRecordOf(source.c_str());
     ASSERT_NE(c, nullptr) << source;
     EXPECT_EQ(c->login, nullptr);
+}
+
+// The connection box of a database-file driver lists the system dialog's
+// drive first; after Disconnect the drive is shown again. Message 1930
+// chooses an entry as the user would: the connection lists its tables, the
+// drive takes the connection's place (no tables, Disconnect off) and the
+// drive box follows.
+struct ConnDriveSeen {
+    std::string firstEntry, drive;
+    LRESULT firstData = -1, shownAfterDisconnect = -1, driveBoxChoice = -1;
+    std::vector<std::string> tablesByMessage, tablesOnDrive;
+    bool disconnectOffOnDrive = false;
+};
+ConnDriveSeen g_connDrive;
+
+TEST_F(ConnectionsTest, TheConnectionBoxListsTheDrive) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(testkit::TempDir()) / "drives";
+    fs::create_directories(dir);
+    std::ofstream(dir / "shop.tdb") << "db";
+    SetDataDirectory(dir.string().c_str());
+    g_connDrive = ConnDriveSeen{};
+    testkit::Respond("the open dialog: the connection box's drive", [] {
+        ConnDriveSeen &s = g_connDrive;
+        ConnChooseType("Test database");
+        HWND box = GetDlgItem(ConnDialog(), kConnectionBox);
+        char text[300] = {};
+        SendMessageA(box, CB_GETLBTEXT, 0, LPARAM(text));
+        s.firstEntry = text;
+        s.firstData = SendMessageA(box, CB_GETITEMDATA, 0, 0);
+        s.drive = ConnControlText(cmb2);
+        HWND folders = GetDlgItem(ConnDialog(), lst2);
+        SendMessageA(folders, LB_SETCURSEL,
+                     WPARAM(SendMessageA(folders, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM("shop.tdb"))), 0);
+        ConnNotify(lst2, LBN_DBLCLK);
+        testkit::PumpUntilIdle();
+        SendDlgItemMessageA(ConnDialog(), kTableList, LB_RESETCONTENT, 0, 0);
+        SendMessageA(ConnDialog(), kMsgSyncDrive, 1, 0);
+        s.tablesByMessage = ConnListRows(kTableList);
+        SendMessageA(ConnDialog(), kMsgSyncDrive, 0, 0);
+        testkit::PumpUntilIdle();
+        s.tablesOnDrive = ConnListRows(kTableList);
+        s.disconnectOffOnDrive = !ConnEnabled(kDisconnectButton);
+        s.driveBoxChoice = SendDlgItemMessageA(ConnDialog(), cmb2, CB_GETCURSEL, 0, 0);
+        SendMessageA(box, CB_SETCURSEL, 1, 0);
+        ConnNotify(kDisconnectButton, BN_CLICKED);
+        s.shownAfterDisconnect = SendMessageA(box, CB_GETCURSEL, 0, 0);
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
+    SetDataDirectory("");
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    const ConnDriveSeen &s = g_connDrive;
+    EXPECT_FALSE(s.drive.empty());
+    EXPECT_EQ(s.firstEntry, s.drive);
+    EXPECT_EQ(s.firstData, 0);
+    EXPECT_EQ(s.tablesByMessage, (std::vector<std::string>{"orders", "stock items"}));
+    EXPECT_TRUE(s.tablesOnDrive.empty());
+    EXPECT_TRUE(s.disconnectOffOnDrive);
+    EXPECT_EQ(s.driveBoxChoice, 0);
+    EXPECT_EQ(s.shownAfterDisconnect, 0);
 }
 
 // OK on a table of the connection opens it there and ends the dialog with
