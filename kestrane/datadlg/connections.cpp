@@ -1109,6 +1109,26 @@ CategoryNameParts SplitCategoryName(const ATableSource &source) {
     return parts;
 }
 
+bool FillCategoryTableList(OpenFileDialogState *state, const FileTypeEntry &type, const ATableSource &source,
+                           const char *pattern) {
+    const DriverInfo *d = DriverAt(source.driverIndex);
+    if (!state || !d ||
+        !(type.kind == kTypeAllFiles || (type.kind == kTypeDriver && int32_t(type.data) == source.driverIndex)))
+        return false;
+    // Server drivers list every table of the category; the others the
+    // names matching the pattern, in upper case.
+    std::string match = pattern ? pattern : "*";
+    if (d->kind == 17 || d->kind == kTypeCodeServerCategory || d->kind > 99)
+        match = "*";
+    else
+        for (char &c : match)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+    XRefreshPKState(source.driverIndex);
+    const bool listed = ListConnectionTables(state, source.driverIndex, source.connection, match.c_str());
+    SendMessageA(Item(state, kTableList), LB_SETTOPINDEX, 0, 0);
+    return listed;
+}
+
 void SyncConnectionWithDrive(OpenFileDialogState *state, WPARAM index) {
     HWND box = state ? Item(state, kConnectionBox) : HWND();
     if (!box)

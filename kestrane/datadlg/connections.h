@@ -20,6 +20,7 @@
 struct ATableSource;
 struct ConnectionRecord;
 struct DriverInfo;
+struct FileTypeEntry;
 struct OpenFileDialogState;
 
 // Controls of the server view.
@@ -106,6 +107,13 @@ struct CategoryNameParts {
     std::string category, location, table;
 };
 CategoryNameParts SplitCategoryName(const ATableSource &source);
+// The tables of the source's connection (its current category) into list
+// 103, for the all-files type or the source driver's own: every table for
+// a server driver (type codes 17, 18, 100 and above), else those matching
+// the pattern in upper case; the list shown from its top. False when
+// nothing was listed.
+bool FillCategoryTableList(OpenFileDialogState *state, const FileTypeEntry &type, const ATableSource &source,
+                           const char *pattern);
 // Message 1930: with -1 the connection box selects the drive the system
 // dialog's drive box shows; with an index that entry is chosen and acted
 // on (as a selection ended by the user).

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kestrane/datadlg/connections.h"
+#include "kestrane/datadlg/filetypes.h"
 #include "kestrane/datadlg/openfile.h"
 #include "kestrane/datadlg/tablesource.h"
 #include "kestrane/datadlg/tests/dialog_shell.h"
@@ -512,6 +513,56 @@ TEST_F(ConnectionsTest, SeveralTablesOpenInTurnTheLastRemaining) {
     ASSERT_NE(source.connection, nullptr);
     EXPECT_EQ(source.connection->useCount, 1); // "orders" was closed again
     EXPECT_EQ(CloseTableSource(&source), 0);
+}
+
+// The tables of a source's connection: a server driver lists every table
+// whatever the pattern; another driver the names matching the pattern in
+// upper case; a type of another driver lists nothing.
+struct ConnCategoryTablesSeen {
+    std::vector<std::string> server, upper, otherType;
+    bool otherTypeListed = true;
+};
+ConnCategoryTablesSeen g_connCategoryTables;
+
+TEST_F(ConnectionsTest, FillCategoryTableListByDriverKind) {
+    static std::vector<DriverInfo> drivers;
+    drivers.assign(drivers_, drivers_ + count_);
+    drivers[size_t(driver_)].kind = 7; // names matched in upper case
+    g_connCategoryTables = ConnCategoryTablesSeen{};
+    testkit::Respond("the open dialog: a category's tables", [this] {
+        ConnCategoryTablesSeen &s = g_connCategoryTables;
+        ConnChooseType("Test server");
+        HWND servers = GetDlgItem(ConnDialog(), kServerBox);
+        SendMessageA(servers, CB_SETCURSEL, 0, 0);
+        ConnNotify(kServerBox, CBN_SELCHANGE);
+        ConnOpenCategory(2); // "Stock": connected
+        OpenFileDialogState *state = OpenDialogStateOf(ConnDialog());
+        ASSERT_NE(state, nullptr);
+        ATableSource source{};
+        source.driverIndex = driver_;
+        source.connection = ConnRecordOf("alpha\\Stock");
+        ASSERT_NE(source.connection, nullptr);
+        FileTypeEntry type;
+        type.kind = kTypeDriver;
+        type.data = uint32_t(driver_);
+        EXPECT_TRUE(FillCategoryTableList(state, type, source, "st*"));
+        s.server = ConnListRows(kTableList);
+        AppState().driverTable = drivers.data();
+        EXPECT_TRUE(FillCategoryTableList(state, type, source, "st*"));
+        s.upper = ConnListRows(kTableList);
+        AppState().driverTable = drivers_;
+        SendDlgItemMessageA(ConnDialog(), kTableList, LB_ADDSTRING, 0, LPARAM("kept"));
+        type.data = uint32_t(driver_ + 1);
+        s.otherTypeListed = FillCategoryTableList(state, type, source, "*");
+        s.otherType = ConnListRows(kTableList);
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
+    const ConnCategoryTablesSeen &s = g_connCategoryTables;
+    EXPECT_EQ(s.server, (std::vector<std::string>{"orders", "stock items"}));
+    EXPECT_TRUE(s.upper.empty()); // "ST*" matches no lower-case name
+    EXPECT_FALSE(s.otherTypeListed);
+    EXPECT_EQ(s.otherType, std::vector<std::string>{"kept"});
 }
 
 // Which drivers a dialog takes, by its flags: the class word, the
