@@ -79,6 +79,23 @@ void ConnPressOk(const char *name) {
     ConnNotify(IDOK, BN_CLICKED);
 }
 
+// The test server's type, its first server and the category at row (on
+// the root: 2 is "Stock", which connects).
+void ConnToServerCategory(int row) {
+    ConnChooseType("Test server");
+    SendDlgItemMessageA(ConnDialog(), kServerBox, CB_SETCURSEL, 0, 0);
+    ConnNotify(kServerBox, CBN_SELCHANGE);
+    ConnOpenCategory(row);
+}
+
+// A double click on the folder list's entry.
+void ConnOpenFolderEntry(const char *text) {
+    HWND folders = GetDlgItem(ConnDialog(), lst2);
+    SendMessageA(folders, LB_SETCURSEL, WPARAM(SendMessageA(folders, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(text))), 0);
+    ConnNotify(lst2, LBN_DBLCLK);
+    testkit::PumpUntilIdle();
+}
+
 bool ConnShown(int id) { return IsWindowVisible(GetDlgItem(ConnDialog(), id)) != FALSE; }
 bool ConnEnabled(int id) { return IsWindowEnabled(GetDlgItem(ConnDialog(), id)) != FALSE; }
 
@@ -272,11 +289,7 @@ TEST_F(ConnectionsTest, ADataFileInTheFolderListConnects) {
         s.databaseView = ConnShown(kConnectionBox) && ConnShown(kTableList) && ConnShown(lst2) && !ConnShown(lst1);
         s.markBefore = ConnFolderMark("shop.tdb");
         s.textFile = ConnFolderMark("notes.txt");
-        HWND folders = GetDlgItem(ConnDialog(), lst2);
-        SendMessageA(folders, LB_SETCURSEL,
-                     WPARAM(SendMessageA(folders, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM("shop.tdb"))), 0);
-        ConnNotify(lst2, LBN_DBLCLK);
-        testkit::PumpUntilIdle();
+        ConnOpenFolderEntry("shop.tdb");
         s.markOpen = ConnFolderMark("shop.tdb");
         s.name = ConnControlText(edt1);
         s.location = ConnControlText(kLocationText);
@@ -294,10 +307,7 @@ TEST_F(ConnectionsTest, ADataFileInTheFolderListConnects) {
         s.typedConnections = SendDlgItemMessageA(ConnDialog(), kConnectionBox, CB_GETCOUNT, 0, 0);
         ConnNotify(kDisconnectButton, BN_CLICKED);
         // Another folder: its data files in place of the first one's.
-        SendMessageA(folders, LB_SETCURSEL,
-                     WPARAM(SendMessageA(folders, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM("[more]"))), 0);
-        ConnNotify(lst2, LBN_DBLCLK);
-        testkit::PumpUntilIdle();
+        ConnOpenFolderEntry("[more]");
         s.otherFolder = {ConnFolderMark("two.tdb"), ConnFolderMark("shop.tdb")};
         char data[300] = {};
         GetDataDirectory(data, sizeof data);
@@ -362,11 +372,7 @@ TEST_F(ConnectionsTest, TheConnectionBoxListsTheDrive) {
         s.firstEntry = text;
         s.firstData = SendMessageA(box, CB_GETITEMDATA, 0, 0);
         s.drive = ConnControlText(cmb2);
-        HWND folders = GetDlgItem(ConnDialog(), lst2);
-        SendMessageA(folders, LB_SETCURSEL,
-                     WPARAM(SendMessageA(folders, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM("shop.tdb"))), 0);
-        ConnNotify(lst2, LBN_DBLCLK);
-        testkit::PumpUntilIdle();
+        ConnOpenFolderEntry("shop.tdb");
         SendDlgItemMessageA(ConnDialog(), kTableList, LB_RESETCONTENT, 0, 0);
         SendMessageA(ConnDialog(), kMsgSyncDrive, 1, 0);
         s.tablesByMessage = ConnListRows(kTableList);
@@ -398,12 +404,8 @@ TEST_F(ConnectionsTest, TheConnectionBoxListsTheDrive) {
 // it: the result is the table, on the connection.
 TEST_F(ConnectionsTest, ATableOfTheConnectionIsTheDialogsResult) {
     testkit::Respond("the open dialog: a table on a server", [] {
-        ConnChooseType("Test server");
-        HWND servers = GetDlgItem(ConnDialog(), kServerBox);
-        SendMessageA(servers, CB_SETCURSEL, 0, 0);
-        ConnNotify(kServerBox, CBN_SELCHANGE);
-        ConnOpenCategory(2);   // "Stock": connected
-        ConnPressOk("orders"); // the dialog ends with the OK this posts
+        ConnToServerCategory(2); // "Stock": connected
+        ConnPressOk("orders");   // the dialog ends with the OK this posts
     });
     ATableSource source{};
     source.driverIndex = -1;
@@ -443,12 +445,8 @@ TEST_F(ConnectionsTest, OkComparesTheCategoriesLongForms) {
     g_connLong = ConnLongSeen{};
     testkit::Respond("the open dialog: a category's long form", [] {
         ConnLongSeen &s = g_connLong;
-        ConnChooseType("Test server");
-        HWND servers = GetDlgItem(ConnDialog(), kServerBox);
-        SendMessageA(servers, CB_SETCURSEL, 0, 0);
-        ConnNotify(kServerBox, CBN_SELCHANGE);
-        ConnOpenCategory(1); // [Sales]
-        ConnOpenCategory(4); // "South": connected
+        ConnToServerCategory(1); // [Sales]
+        ConnOpenCategory(4);     // "South": connected
         ConnectionRecord *c = ConnRecordOf("alpha\\Sales\\South");
         ASSERT_NE(c, nullptr);
         DialogItemRequest request;
@@ -488,11 +486,7 @@ bool g_severalStillOpen = false;
 TEST_F(ConnectionsTest, SeveralTablesOpenInTurnTheLastRemaining) {
     g_severalStillOpen = false;
     testkit::Respond("the open dialog: several tables on a server", [] {
-        ConnChooseType("Test server");
-        HWND servers = GetDlgItem(ConnDialog(), kServerBox);
-        SendMessageA(servers, CB_SETCURSEL, 0, 0);
-        ConnNotify(kServerBox, CBN_SELCHANGE);
-        ConnOpenCategory(2); // "Stock": connected, its tables listed
+        ConnToServerCategory(2); // "Stock": connected, its tables listed
         HWND tables = GetDlgItem(ConnDialog(), kTableList);
         SendMessageA(tables, LB_SETSEL, TRUE, 0);
         ConnNotify(kTableList, LBN_DBLCLK);
@@ -531,11 +525,7 @@ TEST_F(ConnectionsTest, FillCategoryTableListByDriverKind) {
     g_connCategoryTables = ConnCategoryTablesSeen{};
     testkit::Respond("the open dialog: a category's tables", [this] {
         ConnCategoryTablesSeen &s = g_connCategoryTables;
-        ConnChooseType("Test server");
-        HWND servers = GetDlgItem(ConnDialog(), kServerBox);
-        SendMessageA(servers, CB_SETCURSEL, 0, 0);
-        ConnNotify(kServerBox, CBN_SELCHANGE);
-        ConnOpenCategory(2); // "Stock": connected
+        ConnToServerCategory(2); // "Stock": connected
         OpenFileDialogState *state = OpenDialogStateOf(ConnDialog());
         ASSERT_NE(state, nullptr);
         ATableSource source{};
