@@ -295,13 +295,14 @@ void PostCommand(const OpenFileDialogState *state, int id, int code) {
 }
 
 // The connection box lists the system dialog's drives (item data 0) at
-// its top, then the connections.
+// its top, then the connections; filled again, it keeps the connections
+// still open and drops those closed meanwhile.
 void FillConnectionBoxDrives(OpenFileDialogState *state) {
     HWND box = Item(state, kConnectionBox), drives = Item(state, cmb2);
     if (!box || !drives)
         return;
     for (LRESULT i = SendMessageA(box, CB_GETCOUNT, 0, 0) - 1; i >= 0; --i)
-        if (SendMessageA(box, CB_GETITEMDATA, WPARAM(i), 0) < kConnectionItemBase)
+        if (!ConnectionOfItem(state, SendMessageA(box, CB_GETITEMDATA, WPARAM(i), 0)))
             SendMessageA(box, CB_DELETESTRING, WPARAM(i), 0);
     const LRESULT count = SendMessageA(drives, CB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < count; ++i) {

@@ -350,7 +350,7 @@ TEST_F(ConnectionsTest, ADataFileInTheFolderListConnects) {
 // drive box follows.
 struct ConnDriveSeen {
     std::string firstEntry, drive;
-    LRESULT firstData = -1, shownAfterDisconnect = -1, driveBoxChoice = -1;
+    LRESULT firstData = -1, shownAfterDisconnect = -1, driveBoxChoice = -1, keptOpen = -1, afterClosed = -1;
     std::vector<std::string> tablesByMessage, tablesOnDrive;
     bool disconnectOffOnDrive = false;
 };
@@ -384,6 +384,21 @@ TEST_F(ConnectionsTest, TheConnectionBoxListsTheDrive) {
         SendMessageA(box, CB_SETCURSEL, 1, 0);
         ConnNotify(kDisconnectButton, BN_CLICKED);
         s.shownAfterDisconnect = SendMessageA(box, CB_GETCURSEL, 0, 0);
+        // Connected again, then the connection closed elsewhere: it is
+        // gone when the box is filled again; an open one stays.
+        ConnOpenFolderEntry("shop.tdb");
+        ConnChooseType("Test server");
+        ConnChooseType("Test database");
+        s.keptOpen = SendMessageA(box, CB_GETCOUNT, 0, 0);
+        ConnectionRecord *open = nullptr;
+        for (ConnectionRecord *c = GetConnectionList(); c; c = c->next)
+            if (c->login && std::strstr(c->source, "shop.tdb"))
+                open = c;
+        ASSERT_NE(open, nullptr);
+        FreeConnectionRecord(open);
+        ConnChooseType("Test server");
+        ConnChooseType("Test database");
+        s.afterClosed = SendMessageA(box, CB_GETCOUNT, 0, 0);
         testkit::PressButton(IDCANCEL);
     });
     EXPECT_EQ(Run(), 0);
@@ -398,6 +413,8 @@ TEST_F(ConnectionsTest, TheConnectionBoxListsTheDrive) {
     EXPECT_TRUE(s.disconnectOffOnDrive);
     EXPECT_EQ(s.driveBoxChoice, 0);
     EXPECT_EQ(s.shownAfterDisconnect, 0);
+    EXPECT_EQ(s.keptOpen, 2);
+    EXPECT_EQ(s.afterClosed, 1);
 }
 
 // OK on a table of the connection opens it there and ends the dialog with
