@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "kestrane/datadlg/connections.h"
 #include "kestrane/datadlg/openfile.h"
 #include "kestrane/datadlg/textlayout.h"
 #include "kestrane/dbcore/docfile/docfile.h"
@@ -19,6 +20,7 @@
 #include "platform/base/lstr.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/commdlg.h"
+#include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
 #include "platform/user/user.h"
 #include "zvsqry01/driverinfo.h"
@@ -190,18 +192,12 @@ bool AskTextOptions(OpenFileDialogState *state, const FileTypeEntry &type, const
     return true;
 }
 
-int32_t AcceptChosenName(OpenFileDialogState *state) {
-    if (!state)
-        return 0;
-    if (state->acceptState == kAcceptRefuseOnce) {
-        state->acceptState = 0;
-        SetDlgItemTextA(state->dialog, edt1, state->lastAccepted.c_str());
-        return 1;
-    }
-    if (state->acceptState == kAcceptTakeNext) {
-        state->acceptState = kAcceptTaken;
-        return 0;
-    }
+namespace {
+
+// Opens the name in the dialog's name buffer as the chosen type's and
+// makes it the result: 0 accepted, 1 refused (the user was told). A
+// result opened before is closed when replaced.
+int32_t AcceptOneName(OpenFileDialogState *state, bool replaceResult) {
     const bool anyFile = state->flags & kOpenAnyFile;
     const FileTypeEntry *selected = SelectedFileType(state);
     if (!selected)
@@ -310,6 +306,8 @@ int32_t AcceptChosenName(OpenFileDialogState *state) {
         state->currentConnection = connection;
         if (state->result) {
             ATableSource *out = state->result;
+            if (replaceResult)
+                CloseTableSource(out);
             *out = work;
         }
         WaitCursorOff();
@@ -319,6 +317,46 @@ int32_t AcceptChosenName(OpenFileDialogState *state) {
             WaitCursorOff();
         return 1;
     }
+}
+
+} // namespace
+
+int32_t AcceptChosenName(OpenFileDialogState *state) {
+    if (!state)
+        return 0;
+    if (state->acceptState == kAcceptRefuseOnce) {
+        state->acceptState = 0;
+        SetDlgItemTextA(state->dialog, edt1, state->lastAccepted.c_str());
+        return 1;
+    }
+    if (state->acceptState == kAcceptTakeNext) {
+        state->acceptState = kAcceptTaken;
+        return 0;
+    }
+    // Several names: each selected table of a connection's list is opened
+    // in turn into the same result, the last one remaining. The system
+    // dialog's own file list gives its several names itself.
+    HWND tables = GetDlgItem(state->dialog, kTableList);
+    if (!(state->flags & kOpenMultiple) || !tables || !IsWindowVisible(tables))
+        return AcceptOneName(state, false);
+    if (!state->name)
+        return 1;
+    const LRESULT count = SendMessageA(tables, LB_GETCOUNT, 0, 0);
+    bool opened = false;
+    for (LRESULT i = 0; i < count; ++i) {
+        if (SendMessageA(tables, LB_GETSEL, WPARAM(i), 0) <= 0)
+            continue;
+        const LRESULT length = SendMessageA(tables, LB_GETTEXTLEN, WPARAM(i), 0);
+        if (length < 0 || size_t(length) > kSourceNameLength) {
+            ShowMessageById(kMsgNameTooLong, MB_ICONEXCLAMATION, "");
+            return 1;
+        }
+        SendMessageA(tables, LB_GETTEXT, WPARAM(i), LPARAM(state->name));
+        if (AcceptOneName(state, opened) != 0)
+            return 1;
+        opened = true;
+    }
+    return 0;
 }
 
 const char *FileTypeExtensions(const FileTypeEntry &type, const OwnFileKind *ownKinds) {

@@ -16,9 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/datadlg/filetypes.h"
 #include "kestrane/datadlg/openfile.h"
 #include "kestrane/datadlg/tablesource.h"
 #include "kestrane/dbcore/join_servers.h"
+#include "kestrane/res/kestrane_messages.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/resources.h"
@@ -112,7 +114,22 @@ ConnectionRecord *ConnectionOfItem(const OpenFileDialogState *state, LRESULT dat
 // text that some drivers add to a server's name.
 std::string ChosenServer(const OpenFileDialogState *state) {
     HWND box = Item(state, kServerBox);
-    std::string server = ComboText(box, SendMessageA(box, CB_GETCURSEL, 0, 0));
+    const LRESULT at = SendMessageA(box, CB_GETCURSEL, 0, 0);
+    std::string server = ComboText(box, at);
+    // A connection's entry names the connection: its server is the text
+    // after its description's last "@", else its source up to the
+    // separator.
+    if (const ConnectionRecord *c =
+            at >= 0 ? ConnectionOfItem(state, SendMessageA(box, CB_GETITEMDATA, WPARAM(at), 0)) : nullptr) {
+        const std::string description = c->name[0] ? c->name : c->source;
+        const std::string separator = LoadTextString(kStrPathSeparator);
+        const std::string source = c->source;
+        if (const size_t at_sign = description.rfind('@'); at_sign != std::string::npos)
+            server = description.substr(at_sign + 1);
+        else if (const size_t cut = separator.empty() ? std::string::npos : source.find(separator);
+                 cut != std::string::npos)
+            server = source.substr(0, cut);
+    }
     const std::string suffix = LoadTextString(kStrServerSuffix);
     if (const size_t cut = suffix.empty() ? std::string::npos : server.find(suffix); cut != std::string::npos)
         server.resize(cut);
@@ -163,6 +180,30 @@ std::string CurrentCategoryOf(const ConnectionRecord *c) {
     }
     text[sizeof text - 1] = 0;
     return text;
+}
+
+} // namespace
+
+bool CategoryLongForm(const ConnectionRecord *c, const std::string &name, LRESULT index, std::string *longForm) {
+    char text[kCategoryRoom] = {};
+    if (!c || !c->login || !longForm || name.size() >= sizeof text ||
+        XCategoryShortToLong(c->driver, DrvArg(c->login), DrvArg(name.c_str()), DrvArg(text), DrvArg(index)) != 0)
+        return false;
+    text[sizeof text - 1] = 0;
+    *longForm = text;
+    return true;
+}
+
+namespace {
+
+// The long form of a category name, or for a driver without long forms
+// the name's last backslash-separated part.
+std::string LongCategoryName(const ConnectionRecord *c, const std::string &name, LRESULT index) {
+    std::string longForm;
+    if (CategoryLongForm(c, name, index, &longForm))
+        return longForm;
+    const size_t cut = name.rfind('\\');
+    return cut == std::string::npos ? name : name.substr(cut + 1);
 }
 
 void SetLocation(OpenFileDialogState *state, const std::string &text) {
@@ -253,10 +294,32 @@ void PostCommand(const OpenFileDialogState *state, int id, int code) {
     PostMessageA(state->dialog, WM_COMMAND, MAKEWPARAM(id, code), LPARAM(Item(state, id).Value()));
 }
 
+// The connection box lists the system dialog's drives (item data 0) at
+// its top, then the connections; filled again, it keeps the connections
+// still open and drops those closed meanwhile.
+void FillConnectionBoxDrives(OpenFileDialogState *state) {
+    HWND box = Item(state, kConnectionBox), drives = Item(state, cmb2);
+    if (!box || !drives)
+        return;
+    for (LRESULT i = SendMessageA(box, CB_GETCOUNT, 0, 0) - 1; i >= 0; --i)
+        if (!ConnectionOfItem(state, SendMessageA(box, CB_GETITEMDATA, WPARAM(i), 0)))
+            SendMessageA(box, CB_DELETESTRING, WPARAM(i), 0);
+    const LRESULT count = SendMessageA(drives, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        const std::string drive = ComboText(drives, i);
+        const LRESULT at = SendMessageA(box, CB_INSERTSTRING, WPARAM(i), LPARAM(drive.c_str()));
+        if (at >= 0)
+            SendMessageA(box, CB_SETITEMDATA, WPARAM(at), 0);
+    }
+    state->connectionBoxKey = -1;
+}
+
 void ShowView(OpenFileDialogState *state, View view) {
     for (int id : kViewControls)
         if (HWND control = Item(state, id))
             ShowWindow(control, ShownIn(id, view) ? SW_SHOW : SW_HIDE);
+    if (view == View::Database)
+        FillConnectionBoxDrives(state);
 }
 
 // The box that holds a driver's connections: the server box for server
@@ -428,8 +491,23 @@ int32_t ConnectionChosen(OpenFileDialogState *state) {
     EmptyList(state, kTableList);
     state->connectionBoxKey = int32_t(at) + 1;
     int32_t driver = -1;
-    ConnectionRecord *connection = ConnectionOfItem(state, SendMessageA(box, CB_GETITEMDATA, WPARAM(at), 0), &driver);
+    const LRESULT data = SendMessageA(box, CB_GETITEMDATA, WPARAM(at), 0);
+    ConnectionRecord *connection = ConnectionOfItem(state, data, &driver);
     EnableWindow(Item(state, kDisconnectButton), connection && connection->login ? TRUE : FALSE);
+    if (data < kConnectionItemBase) {
+        // A drive: the system dialog's drive box follows, which shows its
+        // folder; that becomes the data directory.
+        state->chosenDatabase.clear();
+        HWND drives = Item(state, cmb2);
+        const std::string drive = ComboText(box, at);
+        const LRESULT found = SendMessageA(drives, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(drive.c_str()));
+        if (found >= 0) {
+            SendMessageA(drives, CB_SETCURSEL, WPARAM(found), 0);
+            SendMessageA(state->dialog, WM_COMMAND, MAKEWPARAM(cmb2, CBN_SELCHANGE), LPARAM(drives.Value()));
+        }
+        PostMessageA(state->dialog, kMsgTakeLocation, 0, 0);
+        return 0;
+    }
     // The name field names the database file just chosen: every table.
     const std::string pattern = NamePattern(state);
     if (connection && connection->login)
@@ -588,6 +666,7 @@ int32_t DisconnectChosen(OpenFileDialogState *state) {
         UnmarkOpenDatabaseEntry(state);
         RestoreLocationText(state);
         EmptyList(state, kTableList);
+        SyncConnectionWithDrive(state, WPARAM(-1)); // the current drive shown again
         return 1;
     }
     // Back to the connection's server when the box lists it.
@@ -633,7 +712,7 @@ int32_t CategoryOpened(OpenFileDialogState *state) {
         const std::string description = c ? Description(c) : "";
         const size_t at_sign = description.rfind('@');
         const bool same = c && c->login && at_sign != std::string::npos && description.substr(at_sign + 1) == entry &&
-                          CurrentCategoryOf(c) == entry;
+                          CurrentCategoryOf(c) == LongCategoryName(c, entry, at);
         if (!same)
             PostCommand(state, kConnectButton, BN_CLICKED);
         return 1;
@@ -717,13 +796,19 @@ int32_t AddServerItem(const char *name, void *request) {
     const bool combo = lstrcmpiA(className, "ComboBox") == 0;
     const DriverInfo *d = DriverAt(r->driver);
     const bool top = d && d->kind == kDriverKindGroupware;
-    const LRESULT at = combo ? SendMessageA(r->control, top ? CB_INSERTSTRING : CB_ADDSTRING, 0, LPARAM(name))
-                             : SendMessageA(r->control, top ? LB_INSERTSTRING : LB_ADDSTRING, 0, LPARAM(name));
+    // On a connection the driver's long form of the name is shown.
+    std::string shown = name;
+    if (r->connection) {
+        const LRESULT count = SendMessageA(r->control, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
+        CategoryLongForm(r->connection, name, top ? 0 : count, &shown);
+    }
+    const LRESULT at = combo ? SendMessageA(r->control, top ? CB_INSERTSTRING : CB_ADDSTRING, 0, LPARAM(shown.c_str()))
+                             : SendMessageA(r->control, top ? LB_INSERTSTRING : LB_ADDSTRING, 0, LPARAM(shown.c_str()));
     if (at < 0)
         return 1;
     SendMessageA(r->control, combo ? CB_SETITEMDATA : LB_SETITEMDATA, WPARAM(at), at);
-    if ((r->flags & 1) && r->state && r->current == name)
-        r->state->currentCategory = name;
+    if ((r->flags & 1) && r->state && r->current == shown)
+        r->state->currentCategory = shown;
     return 0;
 }
 
@@ -888,7 +973,8 @@ int32_t ConnectionCommand(OpenFileDialogState *state, int id, HWND, int code) {
             if (!table.empty())
                 SetDlgItemTextA(state->dialog, edt1, table.c_str());
         }
-        if (code == LBN_DBLCLK)
+        // With several names a double click only chooses; OK takes them.
+        if (code == LBN_DBLCLK && !(state->flags & kOpenMultiple))
             PostCommand(state, IDOK, BN_CLICKED);
         return 1;
     default:
@@ -945,6 +1031,15 @@ int32_t ConnectionOk(OpenFileDialogState *state, const char *name) {
         ShowMessageById(kMsgNoCategoryChosen, MB_OK | MB_ICONEXCLAMATION);
         return 1;
     }
+    // A category chosen in the list other than the connection's own is
+    // opened first (as by a double click); the tables are the next OK's.
+    if (server) {
+        HWND categories = Item(state, kCategoryList);
+        const LRESULT chosen = SendMessageA(categories, LB_GETCURSEL, 0, 0);
+        if (chosen >= 0 &&
+            LongCategoryName(connection, ListText(categories, chosen), chosen) != CurrentCategoryOf(connection))
+            return CategoryOpened(state);
+    }
     const std::string text = name ? name : "";
     if (text.empty() || text.find('*') != std::string::npos) {
         if (!ListConnectionTables(state, driver, connection, text.empty() ? "*" : text.c_str()) || text.empty())
@@ -983,6 +1078,78 @@ int32_t ConnectionOk(OpenFileDialogState *state, const char *name) {
     SetDlgItemTextA(state->dialog, edt1, placeholder);
     PostCommand(state, IDOK, BN_CLICKED);
     return 1;
+}
+
+CategoryNameParts SplitCategoryName(const ATableSource &source) {
+    CategoryNameParts parts;
+    const std::string name = source.fullName;
+    const std::string separator = LoadTextString(kStrPathSeparator).substr(0, 2);
+    const size_t first = separator.empty() ? std::string::npos : name.find(separator);
+    parts.category = name.substr(0, first);
+    if (first == std::string::npos)
+        return parts;
+    const size_t from = first + separator.size();
+    const size_t second = name.find(separator, from);
+    const std::string candidate = name.substr(from, second == std::string::npos ? std::string::npos : second - from);
+    const DriverInfo *d = DriverAt(source.driverIndex);
+    const bool categories = d && (ServerKind(*d) & kServerListsCategories);
+    if (!categories || d->kind == kTypeCodeServerCategory || d->kind == kTypeCodeDatabaseFile) {
+        const size_t cut = candidate.find_last_of("\\/");
+        const std::string file = cut == std::string::npos ? candidate : candidate.substr(cut + 1);
+        parts.location = cut == std::string::npos ? std::string() : candidate.substr(0, cut);
+        const size_t dot = file.rfind('.');
+        const std::string extension = dot == std::string::npos ? std::string() : file.substr(dot + 1);
+        const std::string expected = d ? DriverExtension(*d).substr(0, 3) : std::string();
+        if (lstrcmpiA(extension.c_str(), expected.c_str()) == 0)
+            parts.table = file;
+        return parts;
+    }
+    parts.location = candidate;
+    if (second != std::string::npos)
+        parts.table = name.substr(second + separator.size());
+    return parts;
+}
+
+bool FillCategoryTableList(OpenFileDialogState *state, const FileTypeEntry &type, const ATableSource &source,
+                           const char *pattern) {
+    const DriverInfo *d = DriverAt(source.driverIndex);
+    if (!state || !d ||
+        !(type.kind == kTypeAllFiles || (type.kind == kTypeDriver && int32_t(type.data) == source.driverIndex)))
+        return false;
+    // Server drivers list every table of the category; the others the
+    // names matching the pattern, in upper case.
+    std::string match = pattern ? pattern : "*";
+    if (d->kind == 17 || d->kind == kTypeCodeServerCategory || d->kind > 99)
+        match = "*";
+    else
+        for (char &c : match)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+    XRefreshPKState(source.driverIndex);
+    const bool listed = ListConnectionTables(state, source.driverIndex, source.connection, match.c_str());
+    SendMessageA(Item(state, kTableList), LB_SETTOPINDEX, 0, 0);
+    return listed;
+}
+
+void SyncConnectionWithDrive(OpenFileDialogState *state, WPARAM index) {
+    HWND box = state ? Item(state, kConnectionBox) : HWND();
+    if (!box)
+        return;
+    if (int32_t(index) == -1) {
+        const std::string drive = ComboText(Item(state, cmb2), SendMessageA(Item(state, cmb2), CB_GETCURSEL, 0, 0));
+        const LRESULT found = SendMessageA(box, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(drive.c_str()));
+        if (found >= 0)
+            SendMessageA(box, CB_SETCURSEL, WPARAM(found), 0);
+        return;
+    }
+    state->connectionBoxKey = 0;
+    SendMessageA(box, CB_SETCURSEL, index, 0);
+    SendMessageA(state->dialog, kMsgProgramCommand, MAKEWPARAM(kConnectionBox, CBN_SELENDOK), LPARAM(box.Value()));
+}
+
+bool DriverAcceptedByDialog(const OpenFileDialogState *state, int32_t driver) {
+    const DriverInfo *d = DriverAt(driver);
+    const int32_t own = state && state->result ? state->result->driverIndex : -1;
+    return state && d && DriverAcceptedForFlags(*d, driver, state->flags, own);
 }
 
 void TakeLocationAsDataDirectory(OpenFileDialogState *state) {

@@ -17,8 +17,10 @@
 
 #include "platform/base/types.h"
 
+struct ATableSource;
 struct ConnectionRecord;
 struct DriverInfo;
+struct FileTypeEntry;
 struct OpenFileDialogState;
 
 // Controls of the server view.
@@ -36,6 +38,7 @@ enum : int {
 enum : UINT {
     kMsgDataFiles = 1924,    // to the folder list: wParam the type line, lParam 1 add the data files, else remove
     kMsgTakeLocation = 1929, // the folder shown becomes the data directory
+    kMsgSyncDrive = 1930,    // wParam -1: the connection box shows the drive box's drive; else that entry is chosen
 };
 
 // Messages.
@@ -63,6 +66,7 @@ constexpr uint32_t kServerListsCategories = 0x8;
 // to a category of its server.
 bool IsServerType(uint32_t typeCode);
 constexpr uint32_t kTypeCodeServerCategory = 18;
+constexpr uint32_t kTypeCodeDatabaseFile = 19;
 
 // What a listing adds its names to.
 struct DialogItemRequest {
@@ -75,11 +79,15 @@ struct DialogItemRequest {
     uint32_t flags = 0;  // bit 0: remember the current name (servers)
     int32_t driver = -1;
     OpenFileDialogState *state = nullptr;
+    const ConnectionRecord *connection = nullptr; // servers: their long forms on this connection
 };
 // The item callbacks: a category into the request's list; a server into
 // its box or edit field. 1 stops the listing (the name could not be added).
 int32_t AddCategoryItem(const char *name, void *request);
 int32_t AddServerItem(const char *name, void *request);
+// The driver's long form of a category name (index: the short name's row);
+// false when the driver knows none.
+bool CategoryLongForm(const ConnectionRecord *c, const std::string &name, LRESULT index, std::string *longForm);
 
 // The command handler's connection half: -1 when the control is none of
 // its own, else 1 when handled (the system dialog must not act) or 0.
@@ -87,6 +95,32 @@ int32_t ConnectionCommand(OpenFileDialogState *state, int id, HWND control, int 
 // OK in the server view (before the system dialog sees it): -1 when the
 // chosen type is no connection driver, else as ConnectionCommand.
 int32_t ConnectionOk(OpenFileDialogState *state, const char *name);
+// A source name split into category, location and table, at the
+// connection separator (string 32701): the category before the first one
+// (the whole name without one); a file driver's, and a category or
+// database-file driver's (type codes 18, 19), location and table are the
+// folder and file-name parts of the text up to the second separator, the
+// table only when its extension is the driver's; a driver that lists its
+// categories has the location up to the second separator, the table after
+// it.
+struct CategoryNameParts {
+    std::string category, location, table;
+};
+CategoryNameParts SplitCategoryName(const ATableSource &source);
+// The tables of the source's connection (its current category) into list
+// 103, for the all-files type or the source driver's own: every table for
+// a server driver (type codes 17, 18, 100 and above), else those matching
+// the pattern in upper case; the list shown from its top. False when
+// nothing was listed.
+bool FillCategoryTableList(OpenFileDialogState *state, const FileTypeEntry &type, const ATableSource &source,
+                           const char *pattern);
+// Message 1930: with -1 the connection box selects the drive the system
+// dialog's drive box shows; with an index that entry is chosen and acted
+// on (as a selection ended by the user).
+void SyncConnectionWithDrive(OpenFileDialogState *state, WPARAM index);
+// Whether the dialog takes the driver (see DriverAcceptedForFlags), the
+// dialog's own source's driver being the result source's.
+bool DriverAcceptedByDialog(const OpenFileDialogState *state, int32_t driver);
 // Message 1929: the folder the dialog shows becomes the data directory
 // (never the process's current directory).
 void TakeLocationAsDataDirectory(OpenFileDialogState *state);

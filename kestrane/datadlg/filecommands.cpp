@@ -224,6 +224,9 @@ int32_t FileDialogCommand(OpenFileDialogState *state, int id, HWND control, int 
         }
         return 0;
     case lst1:
+        // With several names a double click only chooses; OK takes them.
+        if (code == LBN_DBLCLK && (state->flags & kOpenMultiple))
+            return 1;
         if (code == LBN_SELCHANGE && GetDlgItem(dialog, kDetailsText)) {
             const std::string path = SelectedFilePath(dialog);
             SetDlgItemTextA(dialog, kDetailsText, path.empty() ? "" : FileDetailsLine(path.c_str()).c_str());

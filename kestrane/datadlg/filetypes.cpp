@@ -47,14 +47,7 @@ bool HasTwoSeparators(const std::string &text) {
 
 bool Offered(const DriverInfo *drivers, int32_t count, int32_t i, uint32_t flags, int32_t preselect) {
     const DriverInfo &d = drivers[i];
-    if (!(flags & ClassWord(d)) || d.kind == kTypeCodeNeverOffered)
-        return false;
-    if (d.kind == kTypeCodeServerCopy &&
-        (i == preselect || ((flags & kTypesNamingOrCreating) && !(flags & kTypesServerCopyAllowed))))
-        return false;
-    if ((flags & kTypesCreate) && !XIsSupported(i, kCapabilityCreate))
-        return false;
-    if ((flags & kTypesName) && !XIsSupported(i, kCapabilityName))
+    if (d.kind == kTypeCodeNeverOffered || !DriverAcceptedForFlags(d, i, flags, preselect))
         return false;
     if (flags & kTypesNotServerClass) {
         bool partner = false;
@@ -68,6 +61,22 @@ bool Offered(const DriverInfo *drivers, int32_t count, int32_t i, uint32_t flags
 }
 
 } // namespace
+
+uint32_t DriverExclusionMark(const DriverInfo &driver) { return driver.hostWords[3]; }
+
+bool DriverAcceptedForFlags(const DriverInfo &d, int32_t index, uint32_t flags, int32_t ownDriver) {
+    if (!(flags & ClassWord(d)))
+        return false;
+    const bool namingOrCreating = (flags & kTypesNamingOrCreating) != 0;
+    if (d.kind == kTypeCodeServerCopy &&
+        (index == ownDriver || (namingOrCreating && !(flags & kTypesServerCopyAllowed))))
+        return false;
+    if (namingOrCreating && DriverExclusionMark(d) != 0)
+        return false;
+    if ((flags & kTypesCreate) && !XIsSupported(index, kCapabilityCreate))
+        return false;
+    return !(flags & kTypesName) || XIsSupported(index, kCapabilityName);
+}
 
 std::string GetDriverTypeName(const DriverInfo &driver) {
     std::string text = FilterText(driver);

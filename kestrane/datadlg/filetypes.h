@@ -56,6 +56,17 @@ constexpr int32_t kDefaultFileTypeCode = 7;
 int32_t BuildFileTypeFilter(uint32_t flags, const OwnFileKind *ownKinds, const DriverInfo *drivers, int32_t driverCount,
                             std::string *filter, std::vector<FileTypeEntry> *table, int32_t preselectDriver,
                             int32_t *separatorCount);
+// A driver's exclusion mark: non-zero keeps it out of the dialogs that
+// create or name tables.
+uint32_t DriverExclusionMark(const DriverInfo &driver);
+// Whether a dialog with these flags takes the driver (at index in the
+// driver table): its class word shares a bit with the flags; a driver that
+// copies on the server (type code 10) is never the dialog's own source's
+// driver (ownDriver) and is taken by a dialog that creates or names tables
+// only where the flags allow server copies; a creating or naming dialog
+// takes no driver with the exclusion mark, and only drivers that create
+// tables (creating) or name them (naming).
+bool DriverAcceptedForFlags(const DriverInfo &d, int32_t index, uint32_t flags, int32_t ownDriver);
 // One display position per driver (0-based), -1 for a hidden driver.
 int OrderFileTypes(const DriverInfo *drivers, int32_t driverCount, std::vector<int32_t> *order);
 // The driver's type name in the settings lists: its description up to

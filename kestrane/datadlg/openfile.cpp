@@ -283,6 +283,9 @@ UINT_PTR FileDialogHookCommon(HWND dialog, UINT message, WPARAM wParam, LPARAM l
     case kMsgTakeLocation:
         TakeLocationAsDataDirectory(state);
         return 1;
+    case kMsgSyncDrive:
+        SyncConnectionWithDrive(state, wParam);
+        return 1;
     default:
         return 0;
     }

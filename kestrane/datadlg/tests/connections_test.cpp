@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kestrane/datadlg/connections.h"
+#include "kestrane/datadlg/filetypes.h"
 #include "kestrane/datadlg/openfile.h"
 #include "kestrane/datadlg/tablesource.h"
 #include "kestrane/datadlg/tests/dialog_shell.h"
@@ -20,6 +21,7 @@
 #include "kestrane/dbcore/tests/library_fixture.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/resources.h"
+#include "platform/base/lstr.h"
 #include "platform/kernel/file.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
@@ -75,6 +77,23 @@ void ConnOpenCategory(int row) {
 void ConnPressOk(const char *name) {
     SetDlgItemTextA(ConnDialog(), edt1, name);
     ConnNotify(IDOK, BN_CLICKED);
+}
+
+// The test server's type, its first server and the category at row (on
+// the root: 2 is "Stock", which connects).
+void ConnToServerCategory(int row) {
+    ConnChooseType("Test server");
+    SendDlgItemMessageA(ConnDialog(), kServerBox, CB_SETCURSEL, 0, 0);
+    ConnNotify(kServerBox, CBN_SELCHANGE);
+    ConnOpenCategory(row);
+}
+
+// A double click on the folder list's entry.
+void ConnOpenFolderEntry(const char *text) {
+    HWND folders = GetDlgItem(ConnDialog(), lst2);
+    SendMessageA(folders, LB_SETCURSEL, WPARAM(SendMessageA(folders, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(text))), 0);
+    ConnNotify(lst2, LBN_DBLCLK);
+    testkit::PumpUntilIdle();
 }
 
 bool ConnShown(int id) { return IsWindowVisible(GetDlgItem(ConnDialog(), id)) != FALSE; }
@@ -270,11 +289,7 @@ TEST_F(ConnectionsTest, ADataFileInTheFolderListConnects) {
         s.databaseView = ConnShown(kConnectionBox) && ConnShown(kTableList) && ConnShown(lst2) && !ConnShown(lst1);
         s.markBefore = ConnFolderMark("shop.tdb");
         s.textFile = ConnFolderMark("notes.txt");
-        HWND folders = GetDlgItem(ConnDialog(), lst2);
-        SendMessageA(folders, LB_SETCURSEL,
-                     WPARAM(SendMessageA(folders, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM("shop.tdb"))), 0);
-        ConnNotify(lst2, LBN_DBLCLK);
-        testkit::PumpUntilIdle();
+        ConnOpenFolderEntry("shop.tdb");
         s.markOpen = ConnFolderMark("shop.tdb");
         s.name = ConnControlText(edt1);
         s.location = ConnControlText(kLocationText);
@@ -292,10 +307,7 @@ TEST_F(ConnectionsTest, ADataFileInTheFolderListConnects) {
         s.typedConnections = SendDlgItemMessageA(ConnDialog(), kConnectionBox, CB_GETCOUNT, 0, 0);
         ConnNotify(kDisconnectButton, BN_CLICKED);
         // Another folder: its data files in place of the first one's.
-        SendMessageA(folders, LB_SETCURSEL,
-                     WPARAM(SendMessageA(folders, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM("[more]"))), 0);
-        ConnNotify(lst2, LBN_DBLCLK);
-        testkit::PumpUntilIdle();
+        ConnOpenFolderEntry("[more]");
         s.otherFolder = {ConnFolderMark("two.tdb"), ConnFolderMark("shop.tdb")};
         char data[300] = {};
         GetDataDirectory(data, sizeof data);
@@ -314,13 +326,13 @@ TEST_F(ConnectionsTest, ADataFileInTheFolderListConnects) {
     EXPECT_EQ(s.markOpen, LRESULT(kOpenDatabaseMark));
     EXPECT_EQ(s.name, "shop.tdb");
     EXPECT_NE(s.location.find("shop.tdb"), std::string::npos) << s.location;
-    EXPECT_EQ(s.connections, 1);
+    EXPECT_EQ(s.connections, 2); // the drive and the connection
     EXPECT_EQ(s.tables, (std::vector<std::string>{"orders", "stock items"}));
     EXPECT_TRUE(s.disconnectOn);
     EXPECT_EQ(s.markAfter, LRESULT(kDataFileMark));
-    EXPECT_EQ(s.connectionsAfter, 0);
+    EXPECT_EQ(s.connectionsAfter, 1);
     EXPECT_TRUE(s.tablesAfter.empty());
-    EXPECT_EQ(s.typedConnections, 1);
+    EXPECT_EQ(s.typedConnections, 2);
     EXPECT_EQ(s.otherFolder, (std::vector<LRESULT>{LRESULT(kDataFileMark), -1}));
     EXPECT_EQ(fs::path(s.dataDirectory), dir / "more"); // the folder opened is the data directory
     EXPECT_EQ(s.afterOtherType, -1);
@@ -331,16 +343,86 @@ TEST_F(ConnectionsTest, ADataFileInTheFolderListConnects) {
     EXPECT_EQ(c->login, nullptr);
 }
 
+// The connection box of a database-file driver lists the system dialog's
+// drive first; after Disconnect the drive is shown again. Message 1930
+// chooses an entry as the user would: the connection lists its tables, the
+// drive takes the connection's place (no tables, Disconnect off) and the
+// drive box follows.
+struct ConnDriveSeen {
+    std::string firstEntry, drive;
+    LRESULT firstData = -1, shownAfterDisconnect = -1, driveBoxChoice = -1, keptOpen = -1, afterClosed = -1;
+    std::vector<std::string> tablesByMessage, tablesOnDrive;
+    bool disconnectOffOnDrive = false;
+};
+ConnDriveSeen g_connDrive;
+
+TEST_F(ConnectionsTest, TheConnectionBoxListsTheDrive) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(testkit::TempDir()) / "drives";
+    fs::create_directories(dir);
+    std::ofstream(dir / "shop.tdb") << "db";
+    SetDataDirectory(dir.string().c_str());
+    g_connDrive = ConnDriveSeen{};
+    testkit::Respond("the open dialog: the connection box's drive", [] {
+        ConnDriveSeen &s = g_connDrive;
+        ConnChooseType("Test database");
+        HWND box = GetDlgItem(ConnDialog(), kConnectionBox);
+        char text[300] = {};
+        SendMessageA(box, CB_GETLBTEXT, 0, LPARAM(text));
+        s.firstEntry = text;
+        s.firstData = SendMessageA(box, CB_GETITEMDATA, 0, 0);
+        s.drive = ConnControlText(cmb2);
+        ConnOpenFolderEntry("shop.tdb");
+        SendDlgItemMessageA(ConnDialog(), kTableList, LB_RESETCONTENT, 0, 0);
+        SendMessageA(ConnDialog(), kMsgSyncDrive, 1, 0);
+        s.tablesByMessage = ConnListRows(kTableList);
+        SendMessageA(ConnDialog(), kMsgSyncDrive, 0, 0);
+        testkit::PumpUntilIdle();
+        s.tablesOnDrive = ConnListRows(kTableList);
+        s.disconnectOffOnDrive = !ConnEnabled(kDisconnectButton);
+        s.driveBoxChoice = SendDlgItemMessageA(ConnDialog(), cmb2, CB_GETCURSEL, 0, 0);
+        SendMessageA(box, CB_SETCURSEL, 1, 0);
+        ConnNotify(kDisconnectButton, BN_CLICKED);
+        s.shownAfterDisconnect = SendMessageA(box, CB_GETCURSEL, 0, 0);
+        // Connected again, then the connection closed elsewhere: it is
+        // gone when the box is filled again; an open one stays.
+        ConnOpenFolderEntry("shop.tdb");
+        ConnChooseType("Test server");
+        ConnChooseType("Test database");
+        s.keptOpen = SendMessageA(box, CB_GETCOUNT, 0, 0);
+        ConnectionRecord *open = nullptr;
+        for (ConnectionRecord *c = GetConnectionList(); c; c = c->next)
+            if (c->login && std::strstr(c->source, "shop.tdb"))
+                open = c;
+        ASSERT_NE(open, nullptr);
+        FreeConnectionRecord(open);
+        ConnChooseType("Test server");
+        ConnChooseType("Test database");
+        s.afterClosed = SendMessageA(box, CB_GETCOUNT, 0, 0);
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
+    SetDataDirectory("");
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    const ConnDriveSeen &s = g_connDrive;
+    EXPECT_FALSE(s.drive.empty());
+    EXPECT_EQ(s.firstEntry, s.drive);
+    EXPECT_EQ(s.firstData, 0);
+    EXPECT_EQ(s.tablesByMessage, (std::vector<std::string>{"orders", "stock items"}));
+    EXPECT_TRUE(s.tablesOnDrive.empty());
+    EXPECT_TRUE(s.disconnectOffOnDrive);
+    EXPECT_EQ(s.driveBoxChoice, 0);
+    EXPECT_EQ(s.shownAfterDisconnect, 0);
+    EXPECT_EQ(s.keptOpen, 2);
+    EXPECT_EQ(s.afterClosed, 1);
+}
+
 // OK on a table of the connection opens it there and ends the dialog with
 // it: the result is the table, on the connection.
 TEST_F(ConnectionsTest, ATableOfTheConnectionIsTheDialogsResult) {
     testkit::Respond("the open dialog: a table on a server", [] {
-        ConnChooseType("Test server");
-        HWND servers = GetDlgItem(ConnDialog(), kServerBox);
-        SendMessageA(servers, CB_SETCURSEL, 0, 0);
-        ConnNotify(kServerBox, CBN_SELCHANGE);
-        ConnOpenCategory(2);   // "Stock": connected
-        ConnPressOk("orders"); // the dialog ends with the OK this posts
+        ConnToServerCategory(2); // "Stock": connected
+        ConnPressOk("orders");   // the dialog ends with the OK this posts
     });
     ATableSource source{};
     source.driverIndex = -1;
@@ -363,6 +445,220 @@ TEST_F(ConnectionsTest, ATableOfTheConnectionIsTheDialogsResult) {
     EXPECT_TRUE(left == INVALID_HANDLE_VALUE || left.Value() == 0) << found.cFileName;
     if (left != INVALID_HANDLE_VALUE && left.Value() != 0)
         FindClose(left);
+}
+
+// A category below another: the driver's current category is its long
+// form ("Sales\North" for "North"), which OK compares with the chosen
+// entry's long form: the same category, so the table is taken. Another
+// category chosen there is opened by OK first. A server listed on the
+// connection shows its long form.
+struct ConnLongSeen {
+    std::vector<std::string> tablesAfterOtherChoice, shown;
+    std::string location;
+};
+ConnLongSeen g_connLong;
+
+TEST_F(ConnectionsTest, OkComparesTheCategoriesLongForms) {
+    g_connLong = ConnLongSeen{};
+    testkit::Respond("the open dialog: a category's long form", [] {
+        ConnLongSeen &s = g_connLong;
+        ConnToServerCategory(1); // [Sales]
+        ConnOpenCategory(4);     // "South": connected
+        ConnectionRecord *c = ConnRecordOf("alpha\\Sales\\South");
+        ASSERT_NE(c, nullptr);
+        DialogItemRequest request;
+        request.control = GetDlgItem(ConnDialog(), 1120); // a list of the dialog's own
+        request.connection = c;
+        SendMessageA(request.control, LB_RESETCONTENT, 0, 0);
+        EXPECT_EQ(AddServerItem("North", &request), 0);
+        EXPECT_EQ(AddServerItem("Stock", &request), 0);
+        s.shown = ConnListRows(1120);
+        // "North" chosen while the connection is on "South": OK opens it,
+        // which connects there and lists the tables the name matches.
+        SendDlgItemMessageA(ConnDialog(), kCategoryList, LB_SETCURSEL, 3, 0);
+        ConnPressOk("orders");
+        testkit::PumpUntilIdle();
+        s.location = ConnControlText(kLocationText);
+        s.tablesAfterOtherChoice = ConnListRows(kTableList);
+        ConnPressOk("orders"); // the same category: taken
+    });
+    ATableSource source{};
+    source.driverIndex = -1;
+    EXPECT_EQ(RunOpenFileDialog(count_, drivers_, kTypesAllFiles | 0x3, &source, nullptr), 1);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    const ConnLongSeen &s = g_connLong;
+    EXPECT_EQ(s.shown, (std::vector<std::string>{"Sales\\North", "Stock"}));
+    EXPECT_EQ(s.tablesAfterOtherChoice, std::vector<std::string>{"orders"}); // the name is the pattern
+    ASSERT_NE(source.connection, nullptr);
+    EXPECT_STREQ(source.connection->source, "alpha\\Sales\\North");
+    EXPECT_NE(source.table, nullptr);
+    EXPECT_EQ(CloseTableSource(&source), 0);
+}
+
+// Several names: a double click in the table list only chooses; OK opens
+// every chosen table in turn into the one result, the last one remaining
+// (the tables opened before it closed again).
+bool g_severalStillOpen = false;
+
+TEST_F(ConnectionsTest, SeveralTablesOpenInTurnTheLastRemaining) {
+    g_severalStillOpen = false;
+    testkit::Respond("the open dialog: several tables on a server", [] {
+        ConnToServerCategory(2); // "Stock": connected, its tables listed
+        HWND tables = GetDlgItem(ConnDialog(), kTableList);
+        SendMessageA(tables, LB_SETSEL, TRUE, 0);
+        ConnNotify(kTableList, LBN_DBLCLK);
+        testkit::PumpUntilIdle();
+        g_severalStillOpen = OpenDialogStateOf(ConnDialog()) != nullptr;
+        SendMessageA(tables, LB_SETSEL, TRUE, 1);
+        ConnPressOk("orders");
+    });
+    ATableSource source{};
+    source.driverIndex = -1;
+    EXPECT_EQ(
+        RunOpenFileDialog(count_, drivers_, uint32_t(kTypesAllFiles) | uint32_t(kOpenMultiple) | 0x3, &source, nullptr),
+        1);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    EXPECT_TRUE(g_severalStillOpen);
+    ASSERT_NE(source.table, nullptr);
+    EXPECT_STREQ(source.table->tableName, "stock items");
+    ASSERT_NE(source.connection, nullptr);
+    EXPECT_EQ(source.connection->useCount, 1); // "orders" was closed again
+    EXPECT_EQ(CloseTableSource(&source), 0);
+}
+
+// The tables of a source's connection: a server driver lists every table
+// whatever the pattern; another driver the names matching the pattern in
+// upper case; a type of another driver lists nothing.
+struct ConnCategoryTablesSeen {
+    std::vector<std::string> server, upper, otherType;
+    bool otherTypeListed = true;
+};
+ConnCategoryTablesSeen g_connCategoryTables;
+
+TEST_F(ConnectionsTest, FillCategoryTableListByDriverKind) {
+    static std::vector<DriverInfo> drivers;
+    drivers.assign(drivers_, drivers_ + count_);
+    drivers[size_t(driver_)].kind = 7; // names matched in upper case
+    g_connCategoryTables = ConnCategoryTablesSeen{};
+    testkit::Respond("the open dialog: a category's tables", [this] {
+        ConnCategoryTablesSeen &s = g_connCategoryTables;
+        ConnToServerCategory(2); // "Stock": connected
+        OpenFileDialogState *state = OpenDialogStateOf(ConnDialog());
+        ASSERT_NE(state, nullptr);
+        ATableSource source{};
+        source.driverIndex = driver_;
+        source.connection = ConnRecordOf("alpha\\Stock");
+        ASSERT_NE(source.connection, nullptr);
+        FileTypeEntry type;
+        type.kind = kTypeDriver;
+        type.data = uint32_t(driver_);
+        EXPECT_TRUE(FillCategoryTableList(state, type, source, "st*"));
+        s.server = ConnListRows(kTableList);
+        AppState().driverTable = drivers.data();
+        EXPECT_TRUE(FillCategoryTableList(state, type, source, "st*"));
+        s.upper = ConnListRows(kTableList);
+        AppState().driverTable = drivers_;
+        SendDlgItemMessageA(ConnDialog(), kTableList, LB_ADDSTRING, 0, LPARAM("kept"));
+        type.data = uint32_t(driver_ + 1);
+        s.otherTypeListed = FillCategoryTableList(state, type, source, "*");
+        s.otherType = ConnListRows(kTableList);
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
+    const ConnCategoryTablesSeen &s = g_connCategoryTables;
+    EXPECT_EQ(s.server, (std::vector<std::string>{"orders", "stock items"}));
+    EXPECT_TRUE(s.upper.empty()); // "ST*" matches no lower-case name
+    EXPECT_FALSE(s.otherTypeListed);
+    EXPECT_EQ(s.otherType, std::vector<std::string>{"kept"});
+}
+
+// Which drivers a dialog takes, by its flags: the class word, the
+// server-copy driver's rules, the exclusion mark of a creating or naming
+// dialog.
+TEST_F(ConnectionsTest, DriverAcceptedByDialogFollowsTheFlags) {
+    std::vector<DriverInfo> drivers(drivers_, drivers_ + count_);
+    int32_t copier = -1;
+    for (int32_t i = 0; i < count_; ++i)
+        if (drivers[size_t(i)].kind == 10)
+            copier = i;
+    ASSERT_GE(copier, 0);
+    AppState().driverTable = drivers.data();
+    ATableSource own{};
+    own.driverIndex = -1;
+    OpenFileDialogState state;
+    state.result = &own;
+    struct Case {
+        int32_t driver;
+        uint32_t flags, mark;
+        int32_t ownDriver;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {driver_, 0x2, 0, -1, true},         {driver_, 0x1, 0, -1, false}, // another class
+        {driver_, 0x2, 1, -1, true},         // the mark matters only when creating or naming
+        {driver_, 0x10000002, 1, -1, false}, // creating: the mark keeps it out
+        {driver_, 0x10000002, 0, -1, true},  // it creates tables
+        {copier, 0x2, 0, -1, true},          // a server copy where nothing is created
+        {copier, 0x2, 0, copier, false},     // never the own source's driver
+        {copier, 0x10000002, 0, -1, false},  // creating without server copies allowed
+        {copier, 0x10100002, 0, -1, true},   // allowed
+    };
+    for (const Case &c : cases) {
+        for (DriverInfo &d : drivers)
+            d.hostWords[3] = c.mark;
+        state.flags = c.flags;
+        own.driverIndex = c.ownDriver;
+        EXPECT_EQ(DriverAcceptedByDialog(&state, c.driver), c.accepted)
+            << "driver " << c.driver << " flags " << std::hex << c.flags << " mark " << c.mark;
+    }
+    EXPECT_FALSE(DriverAcceptedByDialog(&state, count_)); // no such driver
+    AppState().driverTable = drivers_;
+}
+
+// Source names split into category, location and table: a file driver's
+// and the database-file driver's (type 19, ".tdb") by the folder and
+// file-name parts, the table only of the driver's extension; a driver that
+// lists categories (type 17 here) by the separators alone.
+TEST_F(ConnectionsTest, SplitCategoryNameByDriver) {
+    std::vector<DriverInfo> drivers(drivers_, drivers_ + count_);
+    int32_t database = -1;
+    for (int32_t i = 0; i < count_; ++i)
+        if (drivers[size_t(i)].kind == kTypeCodeDatabaseFile)
+            database = i;
+    ASSERT_GE(database, 0);
+    drivers.push_back(drivers[size_t(database)]);
+    drivers.back().kind = 7; // a file driver with the same extension
+    drivers.back().hostWords[2] = 0;
+    const int32_t file = int32_t(drivers.size()) - 1;
+    drivers.push_back(drivers[size_t(driver_)]);
+    drivers.back().kind = 17;
+    const int32_t lister = int32_t(drivers.size()) - 1;
+    AppState().driverTable = drivers.data();
+    AppState().driverCount = int32_t(drivers.size());
+    struct Case {
+        int32_t driver;
+        const char *name, *category, *location, *table;
+    };
+    const Case cases[] = {
+        {file, "plain", "plain", "", ""},
+        {file, "c\\data/shop.TDB", "c", "data", "shop.TDB"},
+        {file, "c\\shop.txt", "c", "", ""}, // another extension: no table
+        {database, "c\\shop.tdb\\orders", "c", "", "shop.tdb"},
+        {driver_, "alpha\\Sales", "alpha", "", "Sales"}, // no extension on either side
+        {lister, "alpha\\Sales\\orders", "alpha", "Sales", "orders"},
+        {lister, "alpha\\Sales", "alpha", "Sales", ""},
+    };
+    for (const Case &c : cases) {
+        ATableSource source{};
+        source.driverIndex = c.driver;
+        std::strcpy(source.fullName, c.name);
+        const CategoryNameParts parts = SplitCategoryName(source);
+        EXPECT_EQ(parts.category, c.category) << c.name;
+        EXPECT_EQ(parts.location, c.location) << c.name;
+        EXPECT_EQ(parts.table, c.table) << c.name;
+    }
+    AppState().driverTable = drivers_;
+    AppState().driverCount = count_;
 }
 
 // The item callbacks the drivers call: a server into a combo box (only

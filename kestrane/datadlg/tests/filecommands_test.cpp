@@ -101,6 +101,26 @@ TEST_F(FileCommandsTest, TheChosenFileShowsItsDateTimeAndSize) {
     EXPECT_EQ(FileDetailsLine((dir_ / "gone.txt").string().c_str()), "");
 }
 
+// With several names a double click in the file list only chooses: the
+// dialog stays until OK or Cancel.
+TEST_F(FileCommandsTest, ADoubleClickOnlyChoosesWithSeveralNames) {
+    static bool stillOpen;
+    stillOpen = false;
+    testkit::Respond("the open dialog, several names", [] {
+        HWND list = GetDlgItem(FileDialog(), lst1);
+        ASSERT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 1);
+        SendMessageA(list, LB_SETSEL, TRUE, 0);
+        SendMessageA(list, LB_SETCARETINDEX, 0, 0);
+        SendMessageA(FileDialog(), WM_COMMAND, MAKEWPARAM(lst1, LBN_SELCHANGE), LPARAM(list.Value()));
+        SendMessageA(FileDialog(), WM_COMMAND, MAKEWPARAM(lst1, LBN_DBLCLK), LPARAM(list.Value()));
+        testkit::PumpUntilIdle();
+        stillOpen = OpenDialogStateOf(FileDialog()) != nullptr;
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(kFileOpenRequest | uint32_t(kOpenMultiple) | uint32_t(kOpenAnyFile)), 0);
+    EXPECT_TRUE(stillOpen);
+}
+
 TEST_F(FileCommandsTest, TheNameFieldEnablesOkAndADriveOpensNothing) {
     static bool emptyDisabled = false, typedEnabled = false, stillOpen = false;
     emptyDisabled = typedEnabled = stillOpen = false;

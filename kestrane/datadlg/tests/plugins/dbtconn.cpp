@@ -2,8 +2,8 @@
 // database-file driver (kind 19, its databases the files "*.tdb") for the
 // file dialogs' connection commands, and a driver that copies on the
 // server (kind 10) for the export's server-copy rules. It keeps no tables of its
-// own but "orders" (two number fields, no records), which opens on any
-// login; CreateTable and CreateQuery are there only to be offered (they
+// own but "orders" and "stock items" (two number fields, no records), which
+// open on any login; CreateTable and CreateQuery are there only to be offered (they
 // answer kLoginRefused). It answers what the dialogs ask of a server
 // driver:
 //
@@ -19,7 +19,9 @@
 //               square brackets, and below a category "[ .. ]" comes
 //               first. GetSpecialCurrentCat answers the login's category:
 //               the text after the server in its source ("alpha\\Sales" is
-//               the category "Sales"), else "".
+//               the category "Sales"), else "": the long form, which
+//               CategoryShortToLong gives for a listed name ("North" and
+//               "South" are "Sales\\North" and "Sales\\South").
 //   Tables      GetTables lists "orders" and "stock items" through the item
 //               request, those matching the pattern (its part after the
 //               last backslash: "*" or a prefix followed by "*");
@@ -55,6 +57,12 @@ bool Add(DrvArg request, const char *name) {
 }
 
 bool KnownServer(const std::string &name) { return name == "alpha" || name == "beta"; }
+
+// The categories below "Sales" have the long names "Sales\North" and
+// "Sales\South"; the others are their own long names.
+std::string LongCategory(const std::string &name) {
+    return name == "North" || name == "South" ? "Sales\\" + name : name;
+}
 
 int32_t DBLogin(int32_t kind, const char *, const char *, const char *source, const char *, void **login, DriverInfo *,
                 HMODULE) {
@@ -129,6 +137,14 @@ int32_t GetSpecialCurrentCat(DrvArg login, DrvArg size, DrvArg buffer) {
     return 0;
 }
 
+int32_t CategoryShortToLong(DrvArg login, DrvArg name, DrvArg out, DrvArg) {
+    const char *shortName = reinterpret_cast<const char *>(name);
+    if (!login || !shortName || !out)
+        return kBadName;
+    std::strcpy(reinterpret_cast<char *>(out), LongCategory(shortName).c_str());
+    return 0;
+}
+
 int32_t GetTables(DrvArg login, DrvArg pattern, DrvArg request) {
     if (!login)
         return kLoginRefused;
@@ -154,8 +170,8 @@ int32_t ChkFldName(int32_t, DrvArg, int32_t, char *name, DrvArg, DrvArg) {
 
 int32_t FldNmConvert(int32_t, DrvArg, char *) { return 0; }
 
-// "orders" opens on a login (any location before it): two number
-// fields, no records.
+// "orders" and "stock items" open on a login (any location before them):
+// two number fields, no records.
 struct Table {
     TableHandle head;
     FieldDescriptor fields[2];
@@ -164,7 +180,8 @@ struct Table {
 int32_t OpenTable(void *login, const char *path, TableHandle **table, OpenOptions *, HMODULE) {
     const std::string name = path ? path : "";
     const size_t cut = name.rfind('\\');
-    if (!login || !table || (cut == std::string::npos ? name : name.substr(cut + 1)) != "orders")
+    const std::string table_name = cut == std::string::npos ? name : name.substr(cut + 1);
+    if (!login || !table || (table_name != "orders" && table_name != "stock items"))
         return kNoTable;
     auto *t = new Table{};
     for (int i = 0; i < 2; ++i) {
@@ -175,7 +192,7 @@ int32_t OpenTable(void *login, const char *path, TableHandle **table, OpenOption
     t->head.fieldCount = 2;
     t->head.fields = t->fields;
     t->head.recordSize = 64;
-    std::strcpy(t->head.tableName, "orders");
+    std::strcpy(t->head.tableName, table_name.c_str());
     *table = &t->head;
     return 0;
 }
@@ -203,6 +220,7 @@ DriverVector MakeVector() {
     v.GetSpecialCategories = GetSpecialCategories;
     v.OpenSpecialCategory = OpenSpecialCategory;
     v.GetSpecialCurrentCat = GetSpecialCurrentCat;
+    v.CategoryShortToLong = CategoryShortToLong;
     v.GetTables = GetTables;
     v.ChkFldName = ChkFldName;
     v.FldNmConvert = FldNmConvert;
