@@ -9,7 +9,9 @@
 
 #include "kestrane/dbcore/join_changes.h"
 #include "kestrane/formview/design_grid.h"
+#include "kestrane/formview/design_paste.h"
 #include "kestrane/formview/design_track.h"
+#include "kestrane/formview/design_undo.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/view_hooks.h"
 #include "kestrane/formview/viewhit.h"
@@ -25,6 +27,7 @@
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/zoom.h"
+#include "platform/gdi/gdi.h"
 #include "platform/user/user.h"
 
 namespace {
@@ -370,10 +373,10 @@ void PaintDesignView(const PAINTSTRUCT &paint) {
 }
 
 HGLOBAL DeleteSelectedObjects(int snapshot) {
-    (void)snapshot;
     ViewData *v = View();
     if (!v || !v->selectionCount)
         return HGLOBAL();
+    HGLOBAL former = snapshot ? CopyObjectsToClipboard(kCopySelection, false) : HGLOBAL();
     FrontToBack([](uint16_t i, DesignObject *o) {
         if (o->selected) {
             o->selected = 0;
@@ -385,7 +388,7 @@ HGLOBAL DeleteSelectedObjects(int snapshot) {
     v = View();
     if (v)
         v->selectionCount = 0;
-    return HGLOBAL();
+    return former;
 }
 
 namespace {
@@ -455,7 +458,7 @@ void ClearSelection() {
     if (v && v->selectedArea)
         DeleteSelectedArea(v, GetSelectedAreaRef());
     else
-        DeleteSelectedObjects(1);
+        SetUndoState(DeleteSelectedObjects(1), 0);
     const ViewServiceHooks &h = ViewServices();
     if (h.requestMenuBarRebuild)
         h.requestMenuBarRebuild();

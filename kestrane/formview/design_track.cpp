@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
+#include "kestrane/formview/design_paste.h"
 #include "kestrane/formview/design_select.h"
+#include "kestrane/formview/design_undo.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/viewhit.h"
@@ -22,6 +24,7 @@
 #include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/zoom.h"
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/memory.h"
 #include "platform/user/messages.h"
 #include "platform/user/user.h"
 
@@ -287,6 +290,7 @@ void ReleaseTool(HWND window, uint32_t keys) {
         t.templ = DesignObject{}; // the table owns its kind data now
         if (index) {
             SelectDesignObject(index, (keys & kKeysSynthetic) ? uint32_t(kSelectQuietly) : 0u);
+            SetUndoState(HGLOBAL(), kUndoSelection); // undo removes what was drawn
             if (DesignObject *o = ObjectAt(index)) {
                 SetAreaOriginFromRef(o->area);
                 if (DesignDrawingState())
@@ -397,9 +401,15 @@ void ReleasePointer(HWND window) {
             const RECT before = GetObjectRect(o);
             if (moved) {
                 const RECT now = ColumnsToView(moved->rect);
+                HGLOBAL former = now.left == before.left && now.top == before.top
+                                     ? HGLOBAL()
+                                     : CopyObjectsToClipboard(kCopySelection, false);
                 if (now.left == before.left && now.top == before.top) {
                     // Not moved.
                 } else if (!ApplyMove(t.trackedObject, now)) {
+                    if (former)
+                        GlobalFree(former);
+                    former = HGLOBAL();
                     // Refused: it stays where it was.
                     if (DesignObject *back = ObjectAt(t.trackedObject)) {
                         SetAreaOriginFromRef(back->area);
@@ -409,6 +419,8 @@ void ReleasePointer(HWND window) {
                     // A calculated value may read its new area differently.
                     ViewServices().refreshViewDisplay();
                 }
+                if (former)
+                    SetUndoState(former, kUndoObjects);
                 CommandStates();
             }
         }
@@ -421,6 +433,7 @@ void ReleasePointer(HWND window) {
             SetColumnMapping(0);
             if (sized && RectHasExtent(sized->rect)) {
                 const RECT r = ColumnsToView(sized->rect);
+                SetUndoState(CopyObjectsToClipboard(kCopySelection, false), kUndoObjects);
                 ApplyResize(t.trackedObject, r);
                 CommandStates();
             }
@@ -429,6 +442,8 @@ void ReleasePointer(HWND window) {
     case kOpMoveSeveral:
         SetColumnMapping(0);
         if (const CreateRecord *moved = TrackMove(FrameCallback, nullptr, req, kTrackEnd, t.groupStart)) {
+            if (moved->rect.left != t.groupStart.left || moved->rect.top != t.groupStart.top)
+                SetUndoState(CopyObjectsToClipboard(kCopySelection, false), kUndoObjects);
             MoveSelection(moved->rect.left - t.groupStart.left, moved->rect.top - t.groupStart.top);
             CommandStates();
         }

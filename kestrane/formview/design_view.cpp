@@ -2,7 +2,9 @@
 // double and right clicks, cancel mode and the commands of this view.
 #include "kestrane/formview/design_view.h"
 
+#include "kestrane/formview/design_paste.h"
 #include "kestrane/formview/design_select.h"
+#include "kestrane/formview/design_undo.h"
 #include "kestrane/formview/design_services.h"
 #include "kestrane/formview/design_track.h"
 #include "kestrane/formview/kinds.h"
@@ -203,7 +205,22 @@ int Command(HWND window, UINT id, LRESULT *result) {
         ClearSelection();
         return 1;
     }
-    return 0;
+    switch (id) {
+    case IDM_CUT:
+        CutCopyCommand(kEditCut);
+        return 1;
+    case IDM_COPY:
+        CutCopyCommand(kEditCopy);
+        return 1;
+    case IDM_PASTE:
+        PasteCommand(0, 0);
+        return 1;
+    case IDM_UNDO:
+        *result = UndoCommand();
+        return 1;
+    default:
+        return 0;
+    }
 }
 
 bool IsMouseMessage(UINT m) { return m >= WM_MOUSEMOVE && m <= WM_MBUTTONDBLCLK; }

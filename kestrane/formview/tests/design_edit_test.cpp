@@ -1,0 +1,249 @@
+// Cut, copy, paste and undo of design objects: the clipboard's formats,
+// the paste point, restoring into former slots, and the reader's checks on
+// bytes from elsewhere.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "kestrane/formview/design_paste.h"
+#include "kestrane/formview/design_services.h"
+#include "kestrane/formview/design_undo.h"
+#include "kestrane/formview/tests/design_view_fixture.h"
+#include "kestrane/res/kestrane_commands.h"
+#include "platform/gdi/metafile.h"
+#include "platform/kernel/memory.h"
+#include "platform/user/clipboard.h"
+
+namespace {
+
+using namespace design_fixture;
+
+class DesignEditTest : public DesignViewTest {
+  protected:
+    void SetUp() override {
+        DesignViewTest::SetUp();
+        SetPastePoint(POINT{0, 0});
+        OpenClipboard(window_);
+        EmptyClipboard();
+        CloseClipboard();
+    }
+    void TearDown() override {
+        ClearUndoState();
+        OpenClipboard(window_);
+        EmptyClipboard();
+        CloseClipboard();
+        SetPastePoint(POINT{0, 0});
+        DesignViewTest::TearDown();
+    }
+    void Command(UINT id) { SendMessageA(window_, WM_COMMAND, id, 0); }
+    // The objects of the page in drawing order.
+    std::vector<uint16_t> Chain() {
+        std::vector<uint16_t> out;
+        for (uint16_t i = view_.objectTable->firstObject; i && out.size() < 700; i = ObjectAt(i)->nextObject)
+            out.push_back(i);
+        return out;
+    }
+    std::vector<uint16_t> SelectedObjects() {
+        std::vector<uint16_t> out;
+        for (uint16_t i : Chain())
+            if (ObjectAt(i)->selected)
+                out.push_back(i);
+        return out;
+    }
+    uint16_t CountSelected() {
+        uint16_t n = 0;
+        for (uint16_t i : Chain())
+            n = uint16_t(n + (ObjectAt(i)->selected ? 1 : 0));
+        return n;
+    }
+};
+
+TEST_F(DesignEditTest, CopyPasteAtThePointThenUndoAndRedo) {
+    const uint16_t a = Add(20, 20, 60, 60), b = Add(100, 40, 140, 80);
+    SelectDesignObject(a, 0);
+    SelectDesignObject(b, kSelectAdd);
+    Command(IDM_COPY);
+    ASSERT_TRUE(IsClipboardFormatAvailable(ObjectClipboardFormat()));
+    ASSERT_TRUE(IsClipboardFormatAvailable(CF_METAFILEPICT));
+    {
+        ASSERT_TRUE(OpenClipboard(window_));
+        HGLOBAL pict = HGLOBAL::FromValue(GetClipboardData(CF_METAFILEPICT).Value());
+        auto *p = static_cast<METAFILEPICT *>(GlobalLock(pict));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->mm, MM_ANISOTROPIC);
+        EXPECT_GT(p->xExt, 0);
+        EXPECT_GT(p->yExt, 0);
+        EXPECT_TRUE(p->hMF);
+        GlobalUnlock(pict);
+        CloseClipboard();
+    }
+    EXPECT_EQ(UndoKind(), kUndoNone) << "a copy is no edit";
+
+    SetPastePoint(POINT{200 * 16, 120 * 16});
+    Command(IDM_PASTE);
+    ASSERT_EQ(Chain().size(), 4u);
+    const std::vector<uint16_t> pasted = SelectedObjects();
+    ASSERT_EQ(pasted.size(), 2u);
+    EXPECT_EQ(view_.selectionCount, 2);
+    EXPECT_FALSE(Selected(a));
+    // The pair keeps its shape; its top-left corner is on the point.
+    EXPECT_EQ(PixelRect(pasted[0]).left, 200);
+    EXPECT_EQ(PixelRect(pasted[0]).top, 120);
+    EXPECT_EQ(PixelRect(pasted[1]).left, 280);
+    EXPECT_EQ(PixelRect(pasted[1]).top, 140);
+    EXPECT_EQ(PixelRect(pasted[1]).right, 320);
+    EXPECT_EQ(UndoKind(), kUndoSelection);
+
+    // Undo removes the pasted objects; undo again puts them back, in the
+    // same slots and places.
+    Command(IDM_UNDO);
+    EXPECT_EQ(Chain(), (std::vector<uint16_t>{a, b}));
+    EXPECT_EQ(UndoKind(), kUndoObjects);
+    EXPECT_EQ(view_.selectionCount, 0);
+    Command(IDM_UNDO);
+    EXPECT_EQ(Chain().size(), 4u);
+    EXPECT_EQ(SelectedObjects(), pasted);
+    EXPECT_EQ(view_.selectionCount, 2);
+    EXPECT_EQ(PixelRect(pasted[1]).left, 280);
+    EXPECT_EQ(PixelRect(pasted[1]).top, 140);
+}
+
+TEST_F(DesignEditTest, CutRemovesAndPasteBringsBack) {
+    const uint16_t a = Add(20, 20, 60, 60);
+    Add(100, 40, 140, 80);
+    // Nothing selected: the cut does nothing at all.
+    Command(IDM_CUT);
+    EXPECT_EQ(Chain().size(), 2u);
+    EXPECT_FALSE(IsClipboardFormatAvailable(ObjectClipboardFormat()));
+    EXPECT_EQ(UndoKind(), kUndoNone);
+
+    SelectDesignObject(a, 0);
+    Command(IDM_CUT);
+    EXPECT_EQ(Chain().size(), 1u);
+    EXPECT_EQ(view_.selectionCount, 0);
+    EXPECT_EQ(UndoKind(), kUndoObjects);
+    EXPECT_TRUE(IsClipboardFormatAvailable(ObjectClipboardFormat()));
+    Command(IDM_PASTE); // no paste point: where it was
+    ASSERT_EQ(Chain().size(), 2u);
+    const uint16_t back = SelectedObjects().at(0);
+    EXPECT_EQ(PixelRect(back).left, 20);
+    EXPECT_EQ(PixelRect(back).bottom, 60);
+}
+
+TEST_F(DesignEditTest, UndoOfAMoveRestoresSlotsAndChainAndRedoes) {
+    const uint16_t a = Add(20, 20, 60, 60), b = Add(100, 20, 140, 60), c = Add(200, 20, 240, 60);
+    Press(120, 40);
+    Move(125, 60);
+    Move(130, 100);
+    Up(130, 100);
+    ASSERT_TRUE(Selected(b));
+    ASSERT_EQ(PixelRect(b).top, 80);
+    EXPECT_EQ(UndoKind(), kUndoObjects);
+
+    Command(IDM_UNDO);
+    EXPECT_EQ(Chain(), (std::vector<uint16_t>{a, b, c})) << "back in its slot and chain position";
+    EXPECT_EQ(PixelRect(b).left, 100);
+    EXPECT_EQ(PixelRect(b).top, 20);
+    EXPECT_TRUE(Selected(b));
+    EXPECT_EQ(view_.selectionCount, 1);
+    Command(IDM_UNDO);
+    EXPECT_EQ(Chain(), (std::vector<uint16_t>{a, b, c}));
+    EXPECT_EQ(PixelRect(b).top, 80);
+    EXPECT_EQ(PixelRect(b).left, 110);
+}
+
+TEST_F(DesignEditTest, DeleteOpensAnUndoEntryEvenWithNothingSelected) {
+    const uint16_t a = Add(20, 20, 60, 60);
+    SendMessageA(window_, WM_KEYDOWN, VK_DELETE, 0);
+    EXPECT_EQ(UndoKind(), kUndoSelection);
+    EXPECT_EQ(UndoBuffer(), HGLOBAL());
+    SelectDesignObject(a, 0);
+    SendMessageA(window_, WM_KEYDOWN, VK_DELETE, 0);
+    EXPECT_TRUE(Chain().empty());
+    EXPECT_EQ(UndoKind(), kUndoObjects);
+    Command(IDM_UNDO);
+    EXPECT_EQ(Chain(), std::vector<uint16_t>{a});
+    EXPECT_EQ(PixelRect(a).right, 60);
+}
+
+TEST_F(DesignEditTest, AnotherSourceLosesItsBindings) {
+    const uint16_t a = Add(20, 20, 60, 60);
+    ObjectAt(a)->macroSlot[1] = 7;
+    ObjectAt(a)->selected = 1;
+    view_.selectionCount = 1;
+    for (bool same : {true, false}) {
+        ObjectClipHeader head;
+        head.process = ObjectClipProcess() + (same ? 0 : 1);
+        head.sourceDocument = ObjectClipDocument();
+        HGLOBAL block = WriteChosenObjects(kCopySelection, head);
+        ASSERT_TRUE(block);
+        const size_t before = Chain().size();
+        EXPECT_EQ(PasteObjectsNoScript(block, 0, kPasteAsNew, nullptr, nullptr), 1);
+        GlobalFree(block);
+        ASSERT_EQ(Chain().size(), before + 1);
+        EXPECT_EQ(ObjectAt(Chain().back())->macroSlot[1], same ? 7 : 0) << same;
+    }
+}
+
+// Blocks cut short at every length, a count beyond the entries, and links
+// that name no slot of the page: the paste takes what was whole, and
+// never more.
+TEST_F(DesignEditTest, ReaderStopsCleanlyOnDamagedBlocks) {
+    const uint16_t a = Add(20, 20, 60, 60), b = Add(100, 40, 140, 80);
+    SelectDesignObject(a, 0);
+    SelectDesignObject(b, kSelectAdd);
+    HGLOBAL block = CopyObjectsToClipboard(kCopySelection, false);
+    ASSERT_TRUE(block);
+    MemStream *s = MemStreamOpen(block);
+    ASSERT_TRUE(s);
+    ObjectClipHeader h;
+    ASSERT_TRUE(ReadObjectClipHeader(s, &h));
+    const size_t headerEnd = s->Position();
+    MemStreamDetach(s);
+    const auto *bytes = static_cast<const uint8_t *>(GlobalLock(block));
+    std::vector<uint8_t> whole(bytes, bytes + GlobalSize(block));
+    GlobalUnlock(block);
+    GlobalFree(block);
+    DeselectAllObjects();
+
+    size_t lastCount = 0;
+    for (size_t n = 0; n <= whole.size(); ++n) {
+        HGLOBAL part = GlobalAlloc(GMEM_MOVEABLE, n ? n : 1);
+        auto *p = static_cast<uint8_t *>(GlobalLock(part));
+        std::copy(whole.begin(), whole.begin() + long(n), p);
+        GlobalUnlock(part);
+        EXPECT_EQ(PasteObjectsNoScript(part, 1, kPasteAsNew, nullptr, nullptr), 1);
+        GlobalFree(part);
+        const size_t added = Chain().size() - 2;
+        EXPECT_LE(added, 2u);
+        EXPECT_GE(added, lastCount) << "a longer block never gives fewer objects";
+        EXPECT_EQ(CountSelected(), view_.selectionCount);
+        lastCount = added;
+        DeleteSelectedObjects(0);
+    }
+    EXPECT_EQ(lastCount, 2u);
+
+    // A count above the entries written: the two that are there.
+    std::vector<uint8_t> more = whole;
+    more[headerEnd - 10] = 200;
+    HGLOBAL big = GlobalAlloc(GMEM_MOVEABLE, more.size());
+    std::copy(more.begin(), more.end(), static_cast<uint8_t *>(GlobalLock(big)));
+    GlobalUnlock(big);
+    PasteObjectsNoScript(big, 1, kPasteAsNew, nullptr, nullptr);
+    EXPECT_EQ(Chain().size(), 4u);
+    DeleteSelectedObjects(0);
+    // Restoring into a slot beyond the page, or with a link beyond it, is
+    // refused before anything is written.
+    for (size_t field : {size_t(2), size_t(4), size_t(6)}) {
+        std::vector<uint8_t> bad = whole;
+        bad[headerEnd + field] = 0xFF;
+        bad[headerEnd + field + 1] = 0x7F;
+        std::copy(bad.begin(), bad.end(), static_cast<uint8_t *>(GlobalLock(big)));
+        GlobalUnlock(big);
+        PasteObjectsNoScript(big, 1, kPasteRestore, nullptr, nullptr);
+        EXPECT_EQ(Chain(), (std::vector<uint16_t>{a, b})) << field;
+    }
+    GlobalFree(big);
+}
+
+} // namespace
