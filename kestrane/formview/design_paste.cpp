@@ -61,6 +61,17 @@ bool ContainerOfView(const PanelContainer *root, const PanelContainer *container
     return false;
 }
 
+// Coordinates no document reaches; a rectangle read beyond them is
+// refused, so no later sum of coordinates overflows.
+constexpr int32_t kPasteCoordinateLimit = 1 << 26;
+
+bool RectInDocumentRange(const RECT &r) {
+    for (int32_t c : {r.left, r.top, r.right, r.bottom})
+        if (c < -kPasteCoordinateLimit || c > kPasteCoordinateLimit)
+            return false;
+    return true;
+}
+
 // A link read from the block names a slot of the current table, or none.
 bool LinkInTable(uint16_t link, const ObjectTableDescriptor *t) { return link <= t->highestIndex; }
 
@@ -340,7 +351,10 @@ int PasteObjects(HGLOBAL block, int32_t selectValue, int mode, const POINT *past
             failed = true;
             break;
         }
-        if (!SendObjectMessage(&templ, ObjMsgRead, uint32_t(mode), reinterpret_cast<uintptr_t>(s))) {
+        if (!SendObjectMessage(&templ, ObjMsgRead, uint32_t(mode), reinterpret_cast<uintptr_t>(s)) ||
+            !RectInDocumentRange(templ.rect)) {
+            if (templ.proc)
+                SendObjectMessage(&templ, ObjMsgDestroy, 0, 0);
             failed = true;
             break;
         }

@@ -3,6 +3,9 @@
 // bytes from elsewhere.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "kestrane/formview/design_paste.h"
@@ -244,6 +247,27 @@ TEST_F(DesignEditTest, ReaderStopsCleanlyOnDamagedBlocks) {
         EXPECT_EQ(Chain(), (std::vector<uint16_t>{a, b})) << field;
     }
     GlobalFree(big);
+}
+
+// The object_clipboard fuzz target's seeds: a rectangle and an ellipse
+// copied, once to paste as new objects (mode byte 0), once to restore (1).
+TEST_F(DesignEditTest, WritesTheObjectClipboardSeeds) {
+    const char *dir = std::getenv("KST_FORMVIEW_WRITE_SEEDS");
+    if (!dir)
+        GTEST_SKIP() << "KST_FORMVIEW_WRITE_SEEDS not set";
+    SelectDesignObject(Add(20, 20, 60, 60), 0);
+    SelectDesignObject(Add(100, 40, 140, 80, ObjEllipse), kSelectAdd);
+    HGLOBAL block = CopyObjectsToClipboard(kCopySelection, false);
+    ASSERT_TRUE(block);
+    const auto *bytes = static_cast<const char *>(GlobalLock(block));
+    const std::pair<const char *, char> seeds[] = {{"paste_two_shapes", 0}, {"restore_two_shapes", 1}};
+    for (const auto &[name, mode] : seeds) {
+        std::ofstream f(std::string(dir) + "/" + name, std::ios::binary);
+        f.put(mode);
+        f.write(bytes, std::streamsize(GlobalSize(block)));
+    }
+    GlobalUnlock(block);
+    GlobalFree(block);
 }
 
 } // namespace
