@@ -40,7 +40,6 @@
 namespace {
 
 constexpr uint32_t kPasteInvalidate = 0x100;
-constexpr uint32_t kPasteSetRect = 0x108;
 constexpr uint32_t kStyleSettle = 0x8000;
 constexpr uint32_t kPicturePaint = 40;
 constexpr uint16_t kChartKind = 12;
@@ -48,18 +47,6 @@ constexpr int kFormatNameMax = 80;
 
 UINT g_objectFormat = 0;
 UINT g_chartFormat = 0;
-
-// True when container is the view's root or lies inside it.
-bool ContainerOfView(const PanelContainer *root, const PanelContainer *container, int depth = 0) {
-    if (!root || depth > 32)
-        return false;
-    if (root == container)
-        return true;
-    for (uint16_t i = 0; i < root->childCount && i < kContainerChildMax; ++i)
-        if (ContainerOfView(root->children[i], container, depth + 1))
-            return true;
-    return false;
-}
 
 // Coordinates no document reaches; a rectangle read beyond them is
 // refused, so no later sum of coordinates overflows.
@@ -70,6 +57,13 @@ bool RectInDocumentRange(const RECT &r) {
         if (c < -kPasteCoordinateLimit || c > kPasteCoordinateLimit)
             return false;
     return true;
+}
+
+// The transfer form carries absolute rectangles: the object's own is made
+// relative to the area it now stands in.
+void PutAtAbsoluteRect(DesignObject *o, const RECT &absolute) {
+    SetAreaOriginFromRef(o->area);
+    SetObjectRect(o, absolute);
 }
 
 // A link read from the block names a slot of the current table, or none.
@@ -102,13 +96,9 @@ bool PlaceInContainerSpace(uint16_t index, DesignObject *o) {
     if (!root || SendObjectMessage(o, ObjMsgGetKind, 0, 0) == kChartKind)
         return false;
     const AreaRef space{kAreaContainerBody, root};
-    SetAreaOriginFromRef(o->area);
-    RECT r = GetObjectRect(o);
-    OffsetRect(&r, -r.left, -r.top);
+    OffsetRect(&o->rect, -o->rect.left, -o->rect.top);
     o->area = space;
     SendObjectMessage(o, ObjMsgAreaRef, kMsgSet, reinterpret_cast<uintptr_t>(&o->area));
-    SetAreaOriginFromRef(space);
-    SendObjectMessage(o, ObjMsgSetRect, kPasteSetRect, reinterpret_cast<uintptr_t>(&r));
     (void)index;
     return true;
 }
@@ -148,6 +138,7 @@ bool RestoreIntoSlot(DesignObject &templ, const ObjectClipEntry &e, int32_t sele
     }
     DesignObject *o = ObjectAt(e.index);
     *o = templ;
+    PutAtAbsoluteRect(o, templ.rect);
     o->nextObject = e.next;
     o->prevObject = e.prev;
     o->nextTab = inTab ? e.tabNext : 0;
@@ -180,15 +171,14 @@ bool RestoreIntoSlot(DesignObject &templ, const ObjectClipEntry &e, int32_t sele
     return true;
 }
 
-// The area an entry names when it is one of this view's, else none.
-AreaRef EntryArea(const ObjectClipEntry &e, bool sameSource) {
-    ViewData *v = View();
-    auto *container = reinterpret_cast<PanelContainer *>(uintptr_t(e.container));
-    if (sameSource && v && container && ContainerOfView(static_cast<PanelContainer *>(v->rootContainer), container))
-        return AreaRef{e.areaCode, container};
-    if (!container)
+// The area an entry names, its container looked up by position in the
+// current view (none when the view has no such container).
+AreaRef EntryArea(const ObjectClipEntry &e) {
+    if (!e.container)
         return AreaRef{e.areaCode, nullptr};
-    return AreaRef{0, nullptr};
+    const uint32_t n = e.container;
+    PanelContainer *c = n <= UINT16_MAX ? GetNthContainer(View(), uint16_t(n)) : nullptr;
+    return c ? AreaRef{e.areaCode, c} : AreaRef{0, nullptr};
 }
 
 // Moves the pasted objects so that their common top-left corner lands on
@@ -361,7 +351,7 @@ int PasteObjects(HGLOBAL block, int32_t selectValue, int mode, const POINT *past
         if (!sameSource)
             ClearForeignBindings(&templ);
         if (mode == kPasteRestore) {
-            templ.area = EntryArea(e, sameSource);
+            templ.area = EntryArea(e);
             if (!RestoreIntoSlot(templ, e, selectValue)) {
                 SendObjectMessage(&templ, ObjMsgDestroy, 0, 0);
                 failed = true;
@@ -371,13 +361,16 @@ int PasteObjects(HGLOBAL block, int32_t selectValue, int mode, const POINT *past
             continue;
         }
         templ.areaWord = uint16_t((templ.areaWord & ~kFlowObjectBit) | (e.flowFlags & kFlowObjectBit));
-        const uint16_t index = AddDesignObject(templ, kAddTabByObject, underPoint);
+        // Without a paste point the objects keep the areas they came from
+        // (a duplicated view's page).
+        const uint16_t index = AddDesignObject(templ, kAddTabByObject, pastePoint ? underPoint : EntryArea(e));
         if (!index) {
             SendObjectMessage(&templ, ObjMsgDestroy, 0, 0);
             failed = true;
             break;
         }
         DesignObject *o = ObjectAt(index);
+        PutAtAbsoluteRect(o, templ.rect);
         o->areaWord = templ.areaWord;
         o->selected = selectValue;
         if (selectValue)
@@ -397,7 +390,10 @@ int PasteObjects(HGLOBAL block, int32_t selectValue, int mode, const POINT *past
                 o->area = *area;
                 SendObjectMessage(o, ObjMsgAreaRef, kMsgSet, reinterpret_cast<uintptr_t>(&o->area));
             }
-            if (PlaceByRect(o) || PlaceInContainerSpace(i, o)) {
+            // An object that kept the area it came from stays there; one
+            // placed by the paste point, or without an area, finds its area.
+            const bool kept = !pastePoint && !area && o->area.code;
+            if (kept || PlaceByRect(o) || PlaceInContainerSpace(i, o)) {
                 SettleObject(o, sameSource);
                 continue;
             }
@@ -488,4 +484,23 @@ void PasteCommand(UINT format, int oleMode) {
     CloseClipboard();
     // Undo removes what is selected: the pasted objects.
     SetUndoState(HGLOBAL(), kUndoSelection);
+}
+
+HGLOBAL CopyPageObjects(uint32_t selector) {
+    ObjectTableDescriptor *t = CurrentObjectTable();
+    if (!t)
+        return HGLOBAL();
+    std::vector<int32_t> selected(t->records.size(), 0);
+    for (size_t i = 1; i < t->records.size(); ++i)
+        std::swap(selected[i], t->records[i].selected);
+    HGLOBAL block = CopyObjectsToClipboard(selector, false);
+    for (size_t i = 1; i < t->records.size() && i < selected.size(); ++i)
+        t->records[i].selected = selected[i];
+    return block;
+}
+
+void PastePageObjects(HGLOBAL block) {
+    if (ViewData *v = View())
+        RecomputeViewLayout(v);
+    PasteObjectsNoScript(block, 0, kPasteAsNew, nullptr, nullptr);
 }

@@ -50,3 +50,9 @@ bool CanPasteSpecial(bool withOle);
 // The Paste command of a design view (format 0: the best the clipboard
 // offers; only the transfer format is pasted for now).
 void PasteCommand(UINT format, int oleMode);
+
+// A page's objects for the duplicate of a view: those the selector chooses
+// with the selection left out (the source's selection stays), and pasted
+// unselected into the current page, each into the area it came from.
+HGLOBAL CopyPageObjects(uint32_t selector);
+void PastePageObjects(HGLOBAL block);

@@ -389,6 +389,8 @@ void InstallDesignViewServices() {
     InstallDesignSelectionServices();
     InstallDesignTrackingServices();
     ViewLifeServices().designViewDispatch = DesignViewDispatch;
+    ViewLifeServices().copyPageObjects = CopyPageObjects;
+    ViewLifeServices().pastePageObjects = PastePageObjects;
     FormViewServices().currentTool = [] { return DesignTracking().tool; };
     ObjectServices().currentToolKind = [] { return GetToolObjectKind(0); };
 }
