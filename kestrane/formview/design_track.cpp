@@ -5,6 +5,7 @@
 
 #include "kestrane/formview/design_paste.h"
 #include "kestrane/formview/design_select.h"
+#include "kestrane/formview/design_services.h"
 #include "kestrane/formview/design_undo.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
@@ -529,6 +530,8 @@ void DesignViewButtonDown(HWND window, int32_t x, int32_t y, uint32_t keys) {
         return;
     t.trackedArea = AreaRef{};
     t.dropPoint = POINT{};
+    // The next paste lands where the user last clicked.
+    SetPastePoint(DevicePointToDoc(t.lastPoint.x, t.lastPoint.y));
     if (window)
         SetTimer(window, kAutoScrollTimer, kAutoScrollDelay, nullptr);
     const uint16_t kind = GetToolObjectKind(t.tool | (keys & kKeysSynthetic));

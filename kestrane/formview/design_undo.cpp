@@ -6,10 +6,12 @@
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/objects/memstream.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "platform/kernel/memory.h"
+#include "platform/user/clipboard.h"
 #include "platform/user/window.h"
 #include "zvsqry01/join.h"
 
@@ -160,4 +162,22 @@ intptr_t UndoCommand() {
     if (ViewServices().requestCommandStateUpdate)
         ViewServices().requestCommandStateUpdate();
     return 1;
+}
+
+bool DesignEditCommandEnabled(UINT id) {
+    const DocumentData *d = Doc();
+    const ViewData *v = View();
+    if (!d || !v || !(d->modeWord & kModeDesign))
+        return false;
+    switch (id) {
+    case IDM_UNDO:
+        return d->undoKind != kUndoNone;
+    case IDM_CUT:
+    case IDM_COPY:
+        return v->selectionCount != 0;
+    case IDM_PASTE:
+        return IsClipboardFormatAvailable(ObjectClipboardFormat()) != 0;
+    default:
+        return false;
+    }
 }

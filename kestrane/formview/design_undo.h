@@ -40,3 +40,8 @@ void CutCopyCommand(uint32_t code);
 // Undo of the design view's last edit; the edited object's answer when
 // one is being edited, else 1.
 intptr_t UndoCommand();
+
+// Whether the design view takes the edit command (IDM_UNDO, IDM_CUT,
+// IDM_COPY, IDM_PASTE) now: in design, Undo with an undo entry, Cut and
+// Copy with a selection, Paste with design objects on the clipboard.
+bool DesignEditCommandEnabled(UINT id);

@@ -111,6 +111,20 @@ TEST_F(DesignEditTest, CopyPasteAtThePointThenUndoAndRedo) {
     EXPECT_EQ(PixelRect(pasted[1]).top, 140);
 }
 
+TEST_F(DesignEditTest, AClickSetsThePastePoint) {
+    const uint16_t a = Add(20, 20, 60, 60);
+    Press(40, 40);
+    Up(40, 40);
+    ASSERT_TRUE(Selected(a));
+    Command(IDM_COPY);
+    Press(200, 100); // empty space: the selection goes, the point stays
+    Up(200, 100);
+    Command(IDM_PASTE);
+    ASSERT_EQ(Chain().size(), 2u);
+    EXPECT_EQ(PixelRect(Chain().back()).left, 200);
+    EXPECT_EQ(PixelRect(Chain().back()).top, 100);
+}
+
 TEST_F(DesignEditTest, CutRemovesAndPasteBringsBack) {
     const uint16_t a = Add(20, 20, 60, 60);
     Add(100, 40, 140, 80);
