@@ -177,6 +177,8 @@ bool DesignEditCommandEnabled(UINT id) {
         return v->selectionCount != 0;
     case IDM_PASTE:
         return IsClipboardFormatAvailable(ObjectClipboardFormat()) != 0;
+    case IDM_SELECT_ALL:
+        return true;
     default:
         return false;
     }

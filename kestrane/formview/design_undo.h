@@ -42,6 +42,7 @@ void CutCopyCommand(uint32_t code);
 intptr_t UndoCommand();
 
 // Whether the design view takes the edit command (IDM_UNDO, IDM_CUT,
-// IDM_COPY, IDM_PASTE) now: in design, Undo with an undo entry, Cut and
-// Copy with a selection, Paste with design objects on the clipboard.
+// IDM_COPY, IDM_PASTE, IDM_SELECT_ALL) now: in design, Undo with an undo
+// entry, Cut and Copy with a selection, Paste with design objects on the
+// clipboard, Select All always.
 bool DesignEditCommandEnabled(UINT id);

@@ -2,6 +2,7 @@
 // double and right clicks, cancel mode and the commands of this view.
 #include "kestrane/formview/design_view.h"
 
+#include "kestrane/formview/design_arrange.h"
 #include "kestrane/formview/design_paste.h"
 #include "kestrane/formview/design_select.h"
 #include "kestrane/formview/design_undo.h"
@@ -218,7 +219,26 @@ int Command(HWND window, UINT id, LRESULT *result) {
     case IDM_UNDO:
         *result = UndoCommand();
         return 1;
+    case IDM_SELECT_ALL:
+        SelectAllCommand();
+        return 1;
+    case IDM_BRING_TO_FRONT:
+        BringSelectionToFront();
+        return 1;
+    case IDM_SEND_TO_BACK:
+        SendSelectionToBack();
+        return 1;
+    case IDM_MOVE_FORWARD:
+        MoveSelectionForward();
+        return 1;
+    case IDM_MOVE_BACKWARD:
+        MoveSelectionBackward();
+        return 1;
     default:
+        if (const uint16_t align = AlignFlagsOfCommand(id)) {
+            AlignSelection(align);
+            return 1;
+        }
         return 0;
     }
 }

@@ -333,8 +333,10 @@ bool ModeChecked(UINT id) {
 
 // The design view's tools and its grid: a form in design mode; the
 // latched tool and a shown grid are checked.
-constexpr UINT kDesignCommands[] = {IDM_TOOL_POINTER,    IDM_TOOL_RECTANGLE, IDM_TOOL_ELLIPSE,
-                                    IDM_TOOL_ROUND_RECT, IDM_TOOL_LINE,      IDM_SHOW_GRID};
+constexpr UINT kDesignCommands[] = {IDM_TOOL_POINTER,   IDM_TOOL_RECTANGLE, IDM_TOOL_ELLIPSE, IDM_TOOL_ROUND_RECT,
+                                    IDM_TOOL_LINE,      IDM_SHOW_GRID,      IDM_ALIGN_LEFT,   IDM_ALIGN_CENTRE,
+                                    IDM_ALIGN_RIGHT,    IDM_ALIGN_TOP,      IDM_ALIGN_MIDDLE, IDM_ALIGN_BOTTOM,
+                                    IDM_BRING_TO_FRONT, IDM_SEND_TO_BACK,   IDM_MOVE_FORWARD, IDM_MOVE_BACKWARD};
 bool DesignCommandEnabled(UINT) {
     return ActiveViewWindow() && !ActiveWorksheet() && IsFormView(View()) && (ViewModeWord() & kModeDesign);
 }
@@ -452,8 +454,8 @@ bool EditForwardEnabled(UINT id) {
         return false;
     if (FocusEditControl())
         return f->own.enabled ? f->own.enabled(id) : true;
-    if (f->view == IDM_SELECT_ALL)
-        return RecordCommandState(IDM_SELECT_ALL);
+    if (f->view == IDM_SELECT_ALL && RecordCommandState(IDM_SELECT_ALL))
+        return true;
     return DesignEditCommandEnabled(f->view);
 }
 

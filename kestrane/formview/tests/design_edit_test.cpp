@@ -263,6 +263,75 @@ TEST_F(DesignEditTest, ReaderStopsCleanlyOnDamagedBlocks) {
     GlobalFree(big);
 }
 
+// Each alignment command against the selection's bounds (pixels 20-240 by
+// 20-120); the undo entry takes the former places.
+TEST_F(DesignEditTest, AlignCommandsLineUpTheSelection) {
+    struct Case {
+        UINT command;
+        int left[3], top[3];
+    } cases[] = {
+        {IDM_ALIGN_LEFT, {20, 20, 20}, {20, 60, 90}},     {IDM_ALIGN_CENTRE, {110, 100, 120}, {20, 60, 90}},
+        {IDM_ALIGN_RIGHT, {200, 180, 220}, {20, 60, 90}}, {IDM_ALIGN_TOP, {20, 100, 220}, {20, 20, 20}},
+        {IDM_ALIGN_MIDDLE, {20, 100, 220}, {40, 50, 55}}, {IDM_ALIGN_BOTTOM, {20, 100, 220}, {60, 80, 90}},
+    };
+    for (const Case &c : cases) {
+        const uint16_t a = Add(20, 20, 60, 80), b = Add(100, 60, 160, 100), d = Add(220, 90, 240, 120);
+        for (uint16_t i : {a, b, d})
+            SelectDesignObject(i, kSelectAdd);
+        Command(c.command);
+        const uint16_t objects[] = {a, b, d};
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(PixelRect(objects[k]).left, c.left[k]) << c.command << " object " << k;
+            EXPECT_EQ(PixelRect(objects[k]).top, c.top[k]) << c.command << " object " << k;
+        }
+        EXPECT_EQ(UndoKind(), kUndoObjects);
+        Command(IDM_UNDO);
+        EXPECT_EQ(PixelRect(b).left, 100) << c.command;
+        EXPECT_EQ(PixelRect(b).top, 60) << c.command;
+        DeleteSelectedObjects(0);
+        DeselectAllObjects();
+        while (!Chain().empty()) {
+            SelectDesignObject(Chain().front(), 0);
+            DeleteSelectedObjects(0);
+        }
+    }
+    // One object aligns with itself: it stays.
+    const uint16_t one = Add(30, 30, 70, 50);
+    SelectDesignObject(one, 0);
+    Command(IDM_ALIGN_RIGHT);
+    EXPECT_EQ(PixelRect(one).left, 30);
+    EXPECT_EQ(PixelRect(one).right, 70);
+}
+
+TEST_F(DesignEditTest, StackingKeepsTheSelectionsOwnOrder) {
+    const uint16_t a = Add(0, 0, 10, 10), b = Add(0, 0, 10, 10), c = Add(0, 0, 10, 10), d = Add(0, 0, 10, 10),
+                   e = Add(0, 0, 10, 10);
+    for (uint16_t i : {b, d, e})
+        SelectDesignObject(i, kSelectAdd);
+    Command(IDM_SEND_TO_BACK);
+    EXPECT_EQ(Chain(), (std::vector<uint16_t>{b, d, e, a, c}));
+    Command(IDM_BRING_TO_FRONT);
+    EXPECT_EQ(Chain(), (std::vector<uint16_t>{a, c, b, d, e}));
+    Command(IDM_MOVE_BACKWARD);
+    EXPECT_EQ(Chain(), (std::vector<uint16_t>{a, b, d, e, c}));
+    Command(IDM_MOVE_FORWARD);
+    EXPECT_EQ(Chain(), (std::vector<uint16_t>{a, c, b, d, e}));
+    Command(IDM_UNDO); // the last step's former state
+    EXPECT_EQ(Chain(), (std::vector<uint16_t>{a, b, d, e, c}));
+}
+
+TEST_F(DesignEditTest, SelectAllTakesTheCurrentToolsKind) {
+    const uint16_t r = Add(0, 0, 10, 10), e1 = Add(20, 0, 30, 10, ObjEllipse), e2 = Add(40, 0, 50, 10, ObjEllipse);
+    LatchDesignTool(IDM_TOOL_ELLIPSE);
+    Command(IDM_SELECT_ALL);
+    EXPECT_EQ(SelectedObjects(), (std::vector<uint16_t>{e1, e2}));
+    EXPECT_EQ(view_.selectionCount, 2);
+    LatchDesignTool(kPointerTool);
+    Command(IDM_SELECT_ALL);
+    EXPECT_EQ(SelectedObjects(), (std::vector<uint16_t>{r, e1, e2}));
+    EXPECT_EQ(UndoKind(), kUndoNone);
+}
+
 // The object_clipboard fuzz target's seeds: a rectangle and an ellipse
 // copied, once to paste as new objects (mode byte 0), once to restore (1).
 TEST_F(DesignEditTest, WritesTheObjectClipboardSeeds) {

@@ -11,8 +11,8 @@ On the sample customers table's form, View > Design; a click on the NAME
 box and a shift-click on the TOWN box select both; Edit > Copy, Edit >
 Paste puts copies of both at the last click (the screen changes); the
 copies dragged down move, and Edit > Undo puts them back where they were
-pasted (the screen is as after the paste). Browse shows the copies'
-values; the document saved under a name typed, closed and opened again
+pasted (the screen is as after the paste); View > Arrange > Align Right
+lines them up. Browse shows the copies' values; the document saved under a name typed, closed and opened again
 shows the same form.
 """
 
@@ -99,6 +99,16 @@ def run_copy_paste_undo(program, display, work, samples):
     if changed_rows(pasted, undone, width):
         fail(f"Edit > Undo did not put the copies back where they were pasted (see {work}/pasted.png, "
              f"{work}/undone.png; rows {changed_rows(pasted, undone, width)[:8]}):\n{p.errors()}")
+
+    # View > Arrange > Align Right: the copies (still selected; the sample's
+    # boxes share their left edge already) end on one right edge, the
+    # narrower TOWN copy moving right.
+    p.keys(display, window, "alt+v", "a", "r")
+    aligned = settled_shot(display, window, work, "aligned", lambda shown: shown != undone)
+    moved = changed_rows(undone, aligned, width)
+    if not moved or min(moved) < at[1]:
+        fail(f"Align Right changed nothing below the paste point (see {work}/undone.png, {work}/aligned.png):\n"
+             f"{p.errors()}")
 
     p.keys(display, window, "alt+v", "b")
     edited = settled_shot(display, window, work, "edited", lambda shown: shown != undone)
