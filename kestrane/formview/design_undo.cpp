@@ -69,7 +69,11 @@ void AfterDesignEdit() {
 } // namespace
 
 void ClearUndoState() {
-    DocumentData *d = Doc();
+    if (DocumentData *d = Doc())
+        FreeDocumentUndo(d);
+}
+
+void FreeDocumentUndo(DocumentData *d) {
     if (!d)
         return;
     if (HGLOBAL buffer = Buffer(d)) {

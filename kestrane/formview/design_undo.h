@@ -27,6 +27,9 @@ void SetUndoState(HGLOBAL block, uint16_t kind);
 // Frees the buffer (a field value's old block with it) and the undo
 // scripts; the kind becomes 0.
 void ClearUndoState();
+// The same for a given document (its data is being freed).
+struct DocumentData;
+void FreeDocumentUndo(DocumentData *doc);
 uint16_t UndoKind();
 HGLOBAL UndoBuffer();
 // The undo scripts' block as a property of the document window (null

@@ -409,6 +409,8 @@ void InstallDesignViewServices() {
     InstallDesignSelectionServices();
     InstallDesignTrackingServices();
     ViewLifeServices().designViewDispatch = DesignViewDispatch;
+    ViewServices().clearUndoState = ClearUndoState;
+    ViewServices().freeDocumentUndo = FreeDocumentUndo;
     ViewLifeServices().copyPageObjects = CopyPageObjects;
     ViewLifeServices().pastePageObjects = PastePageObjects;
     FormViewServices().currentTool = [] { return DesignTracking().tool; };

@@ -13,6 +13,7 @@
 #include "kestrane/formview/design_undo.h"
 #include "kestrane/formview/tests/design_view_fixture.h"
 #include "kestrane/res/kestrane_commands.h"
+#include "kestrane/viewsvc/hooks.h"
 #include "platform/gdi/metafile.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/clipboard.h"
@@ -329,6 +330,23 @@ TEST_F(DesignEditTest, SelectAllTakesTheCurrentToolsKind) {
     LatchDesignTool(kPointerTool);
     Command(IDM_SELECT_ALL);
     EXPECT_EQ(SelectedObjects(), (std::vector<uint16_t>{r, e1, e2}));
+    EXPECT_EQ(UndoKind(), kUndoNone);
+}
+
+// The undo entry goes with the document (and with leaving design): its
+// block freed once, the slot empty.
+TEST_F(DesignEditTest, TheUndoEntryGoesWithItsDocument) {
+    const uint16_t a = Add(20, 20, 60, 60);
+    SelectDesignObject(a, 0);
+    SendMessageA(window_, WM_KEYDOWN, VK_DELETE, 0);
+    ASSERT_TRUE(UndoBuffer());
+    ASSERT_TRUE(ViewServices().freeDocumentUndo);
+    ViewServices().freeDocumentUndo(&doc_);
+    EXPECT_EQ(doc_.undoKind, kUndoNone);
+    EXPECT_EQ(doc_.undoWords[0], 0u);
+    SetUndoState(HGLOBAL(), 0);
+    ASSERT_TRUE(ViewServices().clearUndoState);
+    ViewServices().clearUndoState();
     EXPECT_EQ(UndoKind(), kUndoNone);
 }
 
