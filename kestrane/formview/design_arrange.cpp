@@ -132,45 +132,40 @@ void AlignSelection(uint16_t flags) {
         ViewServices().refreshViewDisplay();
 }
 
-void SendSelectionToBack() {
+namespace {
+
+// Each selected object to the back (walking from the front) or to the
+// front (walking from the back); the first object moved marks the end of
+// the walk, so the selection keeps its own order.
+void StackSelection(bool toFront) {
     ObjectTableDescriptor *t = CurrentObjectTable();
     if (!t || !View() || !View()->selectionCount)
         return;
     SaveUndo();
-    // From the front backwards; the first object sent back marks where the
-    // walk has been.
     uint16_t firstMoved = 0;
-    for (uint16_t i = t->lastObject, guard = 0; i && i != firstMoved && guard <= t->highestIndex; ++guard) {
-        const uint16_t prev = ObjectAt(i)->prevObject;
-        if (ObjectAt(i)->selected) {
-            SendObjectToBack(i);
+    for (uint16_t i = toFront ? t->firstObject : t->lastObject, guard = 0;
+         i && i != firstMoved && guard <= t->highestIndex; ++guard) {
+        const DesignObject *o = ObjectAt(i);
+        const uint16_t following = toFront ? o->nextObject : o->prevObject;
+        if (o->selected) {
+            if (toFront)
+                BringObjectToFront(i);
+            else
+                SendObjectToBack(i);
             Invalidate(i);
             if (!firstMoved)
                 firstMoved = i;
         }
-        i = prev;
+        i = following;
     }
     AfterArrange();
 }
 
-void BringSelectionToFront() {
-    ObjectTableDescriptor *t = CurrentObjectTable();
-    if (!t || !View() || !View()->selectionCount)
-        return;
-    SaveUndo();
-    uint16_t firstMoved = 0;
-    for (uint16_t i = t->firstObject, guard = 0; i && i != firstMoved && guard <= t->highestIndex; ++guard) {
-        const uint16_t next = ObjectAt(i)->nextObject;
-        if (ObjectAt(i)->selected) {
-            BringObjectToFront(i);
-            Invalidate(i);
-            if (!firstMoved)
-                firstMoved = i;
-        }
-        i = next;
-    }
-    AfterArrange();
-}
+} // namespace
+
+void SendSelectionToBack() { StackSelection(false); }
+
+void BringSelectionToFront() { StackSelection(true); }
 
 void MoveSelectionBackward() {
     ObjectTableDescriptor *t = CurrentObjectTable();
