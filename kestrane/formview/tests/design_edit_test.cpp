@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/formview/design_paste.h"
+#include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/design_services.h"
 #include "kestrane/formview/design_undo.h"
 #include "kestrane/formview/tests/design_view_fixture.h"
@@ -17,6 +19,7 @@
 #include "platform/gdi/metafile.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/clipboard.h"
+#include "zvsqry01/join.h"
 
 namespace {
 
@@ -348,6 +351,95 @@ TEST_F(DesignEditTest, TheUndoEntryGoesWithItsDocument) {
     ASSERT_TRUE(ViewServices().clearUndoState);
     ViewServices().clearUndoState();
     EXPECT_EQ(UndoKind(), kUndoNone);
+}
+
+// Field boxes of a document with a table (CUSTNO, NAME and the memo
+// NOTES): pasted into the same document they keep their field and display
+// format, into another they lose them.
+class DesignEditDocumentTest : public DesignEditTest {
+  protected:
+    void SetUp() override {
+        DesignEditTest::SetUp();
+        for (ADocumentFile *&d : docs_) {
+            d = NewDocumentFile();
+            ASSERT_NE(d, nullptr);
+            FieldDescriptor fields[3]{};
+            fields[0] = FieldDescriptor{0, 6, 0, "CUSTNO", 0, 0, 0, 0, 0};
+            fields[1] = FieldDescriptor{1, 28, -1, "NAME", 1, 1, 0, 0, 0};
+            fields[2] = FieldDescriptor{4, 10, -1, "NOTES", 2, 2, 0, 0, 0};
+            ASSERT_EQ(JoinSetTableFields(JoinGetTable(d->join, 1), fields, 3), 1);
+        }
+        AppState().currentJoin = docs_[0]->join;
+    }
+    void TearDown() override {
+        ClearUndoState();
+        FreeObjectTable(view_.pageTables[0]);
+        view_.pageTables[0] = view_.objectTable = CreateObjectTable();
+        AppState().currentJoin = nullptr;
+        for (ADocumentFile *d : docs_)
+            FreeDocumentFile(d);
+        DesignEditTest::TearDown();
+    }
+    uint16_t AddFieldBox(uint16_t field) {
+        DesignObject o{};
+        SetObjectKindProc(ObjField, &o);
+        FieldBoxCreateSpec spec;
+        spec.field = MakeFieldID(1, field);
+        spec.rect = RECT{1600, 1600, 1600, 1600};
+        spec.labelBits = kFieldLabelShown | kFieldLabelLeft;
+        EXPECT_EQ(SendObjectMessage(&o, ObjMsgCreate, 10, reinterpret_cast<uintptr_t>(&spec)), 1);
+        return AddDesignObject(o, 0, AreaRef{kAreaContainerBody, root_});
+    }
+    ADocumentFile *docs_[2] = {};
+};
+
+TEST_F(DesignEditDocumentTest, AnotherDocumentsPasteDropsFieldsAndFormats) {
+    const uint16_t box = AddFieldBox(2);
+    SendObjectMessage(ObjectAt(box), ObjMsgDisplayFormat, kMsgSet, 5);
+    SelectDesignObject(box, 0);
+    HGLOBAL block = CopyObjectsToClipboard(kCopySelection, false);
+    ASSERT_TRUE(block);
+    DeselectAllObjects();
+    struct Case {
+        int document;
+        FieldID field;
+        ObjectResult format;
+    } cases[] = {{0, MakeFieldID(1, 2), 5}, {1, kNoField, 0}};
+    for (const Case &c : cases) {
+        AppState().currentJoin = docs_[c.document]->join;
+        ASSERT_EQ(PasteObjectsNoScript(block, 1, kPasteAsNew, nullptr, nullptr), 1);
+        const uint16_t pasted = SelectedObjects().at(0);
+        EXPECT_EQ(SendObjectMessage(ObjectAt(pasted), ObjMsgFieldRef, kMsgQuery, 0), ObjectResult(c.field))
+            << c.document;
+        EXPECT_EQ(SendObjectMessage(ObjectAt(pasted), ObjMsgDisplayFormat, kMsgQuery, 0), c.format) << c.document;
+        DeleteSelectedObjects(0);
+    }
+    AppState().currentJoin = docs_[0]->join;
+    GlobalFree(block);
+}
+
+// A memo field's undo entry holds the old text in a block of its own,
+// which goes with the entry, once.
+TEST_F(DesignEditDocumentTest, AMemoValuesUndoEntryFreesItsTextOnce) {
+    HGLOBAL text = GlobalAlloc(GMEM_MOVEABLE, 16);
+    ASSERT_TRUE(text);
+    HGLOBAL entry = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 10);
+    auto *p = static_cast<uint8_t *>(GlobalLock(entry));
+    const uint32_t field = MakeFieldID(1, 3), handle = uint32_t(text.Value());
+    for (int k = 0; k < 4; ++k) {
+        p[2 + k] = uint8_t(field >> (8 * k));
+        p[6 + k] = uint8_t(handle >> (8 * k));
+    }
+    GlobalUnlock(entry);
+    SetUndoState(entry, kUndoFieldValue);
+    EXPECT_EQ(UndoKind(), kUndoFieldValue);
+    ASSERT_EQ(GlobalSize(text), 16u);
+    ClearUndoState();
+    EXPECT_EQ(GlobalSize(text), 0u) << "the old text went with the entry";
+    EXPECT_EQ(GlobalSize(entry), 0u);
+    EXPECT_EQ(UndoKind(), kUndoNone);
+    EXPECT_EQ(UndoBuffer(), HGLOBAL());
+    ClearUndoState(); // nothing left to free
 }
 
 // The object_clipboard fuzz target's seeds: a rectangle and an ellipse
