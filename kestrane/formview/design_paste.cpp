@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "kestrane/formview/design_flow.h"
 #include "kestrane/formview/design_select.h"
 #include "kestrane/formview/design_services.h"
 #include "kestrane/formview/design_undo.h"
@@ -293,7 +294,16 @@ HGLOBAL CopyObjectsToClipboard(uint32_t selector, bool toClipboard) {
     ObjectClipHeader head;
     head.process = ObjectClipProcess();
     head.sourceDocument = ObjectClipDocument();
+    // An undo snapshot in a flowing body takes the columns' headings along
+    // and records the width the selection's columns take.
+    FlowList *flow = selector == kCopySelection && !toClipboard ? BuildFlowList(nullptr, false) : nullptr;
+    if (flow)
+        head.flowValue = FlowLayoutChange(flow, kFlowMarkCarried, nullptr, nullptr);
     HGLOBAL block = WriteChosenObjects(selector, head);
+    if (flow) {
+        FlowLayoutChange(flow, kFlowClearCarried, nullptr, nullptr);
+        FreeFlowList(flow);
+    }
     if (!toClipboard || !block)
         return block;
     HGLOBAL picture = RenderSelectionPicture();
@@ -319,6 +329,8 @@ int PasteObjects(HGLOBAL block, int32_t selectValue, int mode, const POINT *past
     MemStream *s = MemStreamOpen(block);
     if (!s)
         return 0;
+    // The flow list of what stood before the paste.
+    FlowList *flow = BuildFlowList(nullptr, false);
     ObjectClipHeader h;
     std::vector<uint16_t> touched; // mode 1: the added slots; mode 2: the restored ones
     bool sameSource = false;
@@ -420,6 +432,12 @@ int PasteObjects(HGLOBAL block, int32_t selectValue, int mode, const POINT *past
             }
         }
     }
+    // Restored columns open their gap again.
+    if (flow && mode == kPasteRestore && !failed && h.flowValue > 0) {
+        const RECT by{0, 0, h.flowValue, 0};
+        FlowLayoutChange(flow, kFlowShiftBy, &by, nullptr);
+    }
+    FreeFlowList(flow);
     if (FormViewServices().rebuildSlideList)
         FormViewServices().rebuildSlideList();
     RedrawSelectionHandles(1);

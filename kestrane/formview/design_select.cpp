@@ -9,6 +9,7 @@
 
 #include "kestrane/dbcore/join_changes.h"
 #include "kestrane/formview/design_grid.h"
+#include "kestrane/formview/design_flow.h"
 #include "kestrane/formview/design_paste.h"
 #include "kestrane/formview/design_track.h"
 #include "kestrane/formview/design_undo.h"
@@ -377,6 +378,13 @@ HGLOBAL DeleteSelectedObjects(int snapshot) {
     if (!v || !v->selectionCount)
         return HGLOBAL();
     HGLOBAL former = snapshot ? CopyObjectsToClipboard(kCopySelection, false) : HGLOBAL();
+    // A flowing body: the column's heading goes along, the columns to its
+    // right close the gap.
+    if (FlowList *flow = BuildFlowList(nullptr, false)) {
+        FlowLayoutChange(flow, kFlowMarkCarried, nullptr, nullptr);
+        FlowLayoutChange(flow, kFlowCloseGap, nullptr, nullptr);
+        FreeFlowList(flow);
+    }
     FrontToBack([](uint16_t i, DesignObject *o) {
         if (o->selected) {
             o->selected = 0;

@@ -1,0 +1,201 @@
+// The flow list and its operations.
+#include "kestrane/formview/design_flow.h"
+
+#include <algorithm>
+
+#include "kestrane/formview/design_select.h"
+#include "kestrane/formview/objtable.h"
+#include "kestrane/objects/containers.h"
+#include "kestrane/objects/geometry.h"
+#include "kestrane/objects/view_areas.h"
+#include "kestrane/viewsvc/docdata.h"
+
+namespace {
+
+constexpr uint16_t kContainerFlowFlag = 0x4000; // of the body container's flag word
+constexpr uint16_t kFlowStripTop = 1, kFlowStripBottom = 2;
+constexpr uint32_t kFlowKeepSelected = 0x8000;
+constexpr uint32_t kFlowInvalidate = 0x100;
+
+PanelContainer *FlowBody() {
+    ViewData *v = View();
+    return v ? static_cast<PanelContainer *>(v->rootContainer) : nullptr;
+}
+
+bool NearInColumn(int32_t a, int32_t b) { return a - b <= kFlowColumnTolerance && b - a <= kFlowColumnTolerance; }
+
+// The area an operation works in: the body container's own space by
+// default (the top strip stands for it in a flowing body); null for others.
+bool FlowArea(const AreaRef *area, AreaRef *out) {
+    PanelContainer *body = FlowBody();
+    if (!body)
+        return false;
+    if (!area || (area->code == kFlowStripTop && (body->layout & kContainerFlowFlag))) {
+        *out = AreaRef{kAreaContainerBody, body};
+        return true;
+    }
+    if (area->code != kAreaContainerBody)
+        return false;
+    *out = *area;
+    return true;
+}
+
+uint16_t FlowAreaCodeOf(const FlowEntry &e) {
+    const DesignObject *o = ObjectAt(e.index);
+    return o ? o->area.code : 0;
+}
+
+int32_t FlowSelectedOf(const FlowEntry &e) {
+    const DesignObject *o = ObjectAt(e.index);
+    return o ? o->selected : 0;
+}
+
+} // namespace
+
+bool FlowLayoutActive() {
+    const DocumentData *d = Doc();
+    return d && (d->stateFlags & kStateFlowLayout);
+}
+
+FlowList *BuildFlowList(const AreaRef *area, bool force) {
+    if (!force && !FlowLayoutActive())
+        return nullptr;
+    AreaRef where{};
+    ObjectTableDescriptor *t = CurrentObjectTable();
+    if (!t || !FlowArea(area, &where))
+        return nullptr;
+    auto *list = new FlowList;
+    for (uint16_t i = t->firstObject, guard = 0; i && guard <= t->highestIndex; ++guard) {
+        DesignObject *o = ObjectAt(i);
+        if (!o)
+            break;
+        if (o->proc && IsContainerFlowObject(i)) {
+            SetAreaOriginFromRef(o->area);
+            const FlowEntry e{i, GetObjectRect(o)};
+            auto at = std::upper_bound(list->entries.begin(), list->entries.end(), e.rect.left,
+                                       [](int32_t left, const FlowEntry &x) { return left < x.rect.left; });
+            list->entries.insert(at, e);
+        }
+        i = o->nextObject;
+    }
+    // Headings stand over (or under) a field of the container's space.
+    for (size_t k = 0; k < list->entries.size();) {
+        FlowEntry &e = list->entries[k];
+        const uint16_t code = FlowAreaCodeOf(e);
+        if (code != kFlowStripTop && code != kFlowStripBottom) {
+            ++k;
+            continue;
+        }
+        auto fieldBeside = [&](size_t n) {
+            return n < list->entries.size() && FlowAreaCodeOf(list->entries[n]) == kAreaContainerBody &&
+                   NearInColumn(list->entries[n].rect.left, e.rect.left);
+        };
+        if (k > 0 && fieldBeside(k - 1)) {
+            e.rect.left = list->entries[k - 1].rect.left;
+            ++k;
+        } else if (fieldBeside(k + 1)) {
+            e.rect.left = list->entries[k + 1].rect.left;
+            ++k;
+        } else {
+            ObjectAt(e.index)->areaWord &= uint16_t(~kFlowObjectBit);
+            list->entries.erase(list->entries.begin() + long(k));
+        }
+    }
+    return list;
+}
+
+void FreeFlowList(FlowList *list) { delete list; }
+
+void ShiftFlowEntries(FlowList *list, int32_t offset, size_t from, size_t to, uint32_t flags) {
+    if (!list)
+        return;
+    const DocumentData *d = Doc();
+    to = std::min(to, list->entries.size());
+    for (size_t k = from; k < to; ++k) {
+        FlowEntry &e = list->entries[k];
+        DesignObject *o = ObjectAt(e.index);
+        if (!o || !o->proc || (o->selected && (flags & kFlowKeepSelected)))
+            continue;
+        SetAreaOriginFromRef(o->area);
+        RECT r = GetObjectRect(o);
+        OffsetRect(&r, offset, 0);
+        const bool drawn = d && (d->stateFlags & kStateDesignDrawing);
+        if (drawn)
+            SendObjectMessage(o, ObjMsgInvalidate, kFlowInvalidate, 0);
+        SetObjectRect(o, r);
+        if (drawn)
+            SendObjectMessage(o, ObjMsgInvalidate, kFlowInvalidate, 0);
+        OffsetRect(&e.rect, offset, 0);
+    }
+}
+
+int32_t FlowLayoutChange(FlowList *list, int operation, const RECT *rect, const AreaRef *area) {
+    AreaRef where{};
+    if (!list || !FlowArea(area, &where))
+        return 0;
+    SetAreaOriginFromRef(where);
+    RECT bounds{};
+    const bool selection = GetSelectionBounds(&bounds, nullptr, 0, &where) != 0;
+    switch (operation) {
+    case kFlowCloseGap:
+    case kFlowMarkCarried:
+    case kFlowClearCarried: {
+        if (!selection)
+            return -1;
+        int32_t low = bounds.left, high = bounds.right;
+        size_t remembered = list->entries.size(), k = 0;
+        bool found = false;
+        for (; k < list->entries.size() && list->entries[k].rect.left < high; ++k) {
+            const FlowEntry &e = list->entries[k];
+            if (FlowSelectedOf(e) || FlowAreaCodeOf(e) != kAreaContainerBody)
+                continue;
+            if (e.rect.right <= high) {
+                low = std::max(low, e.rect.right);
+            } else {
+                high = e.rect.left;
+                remembered = k;
+                found = true;
+            }
+        }
+        const int32_t width = low < high ? high - low : 0;
+        if (operation == kFlowCloseGap) {
+            if (width)
+                ShiftFlowEntries(list, -width, found ? remembered : k, list->entries.size(), 0);
+        } else {
+            for (const FlowEntry &e : list->entries) {
+                DesignObject *o = ObjectAt(e.index);
+                if (!o || e.rect.left < low || e.rect.right > high)
+                    continue;
+                if (operation == kFlowMarkCarried && o->selected == 0)
+                    o->selected = kFlowCarried;
+                else if (operation == kFlowClearCarried && o->selected == kFlowCarried)
+                    o->selected = 0;
+            }
+        }
+        return width;
+    }
+    case kFlowShiftBy: {
+        if (!rect || !selection)
+            return 0;
+        size_t k = 0;
+        while (k < list->entries.size() && list->entries[k].rect.left < bounds.left)
+            ++k;
+        ShiftFlowEntries(list, rect->right, k, list->entries.size(), 0);
+        return 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+int32_t LowestCarriedBottom(const FlowList *list, const AreaRef &area) {
+    int32_t lowest = 0;
+    if (!list)
+        return 0;
+    for (const FlowEntry &e : list->entries) {
+        const DesignObject *o = ObjectAt(e.index);
+        if (o && o->selected == kFlowCarried && o->area.code == area.code && o->area.container == area.container)
+            lowest = std::max(lowest, o->rect.bottom);
+    }
+    return lowest;
+}

@@ -1,0 +1,140 @@
+// The flow layout of a body container's columns: when a list is built,
+// headings matched to their fields, the gap a deleted column leaves and
+// what a column carries along.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "kestrane/formview/design_flow.h"
+#include "kestrane/formview/design_undo.h"
+#include "kestrane/res/kestrane_commands.h"
+#include "kestrane/formview/tests/design_view_fixture.h"
+
+namespace {
+
+using namespace design_fixture;
+
+class DesignFlowTest : public DesignViewTest {
+  protected:
+    void SetUp() override {
+        DesignViewTest::SetUp();
+        doc_.stateFlags |= kStateFlowLayout;
+    }
+    // A column of the container's space, in document units.
+    uint16_t Column(int32_t left, int32_t right, int32_t top = 1600) {
+        DesignObject t{};
+        SetObjectKindProc(ObjRect, &t);
+        t.rect = RECT{left, top, right, top + 400};
+        return AddDesignObject(t, 0, AreaRef{kAreaContainerBody, root_});
+    }
+    // A heading: a flow object of the top strip.
+    uint16_t Heading(int32_t left, int32_t right) {
+        DesignObject t{};
+        SetObjectKindProc(ObjRect, &t);
+        t.rect = RECT{left, 0, right, 300};
+        const uint16_t i = AddDesignObject(t, 0, AreaRef{1, nullptr});
+        ObjectAt(i)->areaWord |= kFlowObjectBit;
+        return i;
+    }
+    int32_t Left(uint16_t index) {
+        DesignObject *o = ObjectAt(index);
+        SetAreaOriginFromRef(o->area);
+        return GetObjectRect(o).left;
+    }
+    std::vector<uint16_t> Listed(const FlowList *list) {
+        std::vector<uint16_t> out;
+        for (const FlowEntry &e : list->entries)
+            out.push_back(e.index);
+        return out;
+    }
+};
+
+TEST_F(DesignFlowTest, NothingIsBuiltWithTheFlagClearUnlessForced) {
+    const uint16_t b = Column(3000, 4000), a = Column(1000, 2000);
+    doc_.stateFlags &= uint16_t(~kStateFlowLayout);
+    EXPECT_EQ(BuildFlowList(nullptr, false), nullptr);
+    FlowList *forced = BuildFlowList(nullptr, true);
+    ASSERT_NE(forced, nullptr);
+    EXPECT_EQ(Listed(forced), (std::vector<uint16_t>{a, b})) << "by left edge";
+    FreeFlowList(forced);
+    const AreaRef panel{0x101, root_};
+    EXPECT_EQ(BuildFlowList(&panel, true), nullptr) << "only the container's space flows";
+}
+
+// A heading within 640 units of its field takes the field's left edge; one
+// farther away loses its flow flag and stays out of the list.
+TEST_F(DesignFlowTest, HeadingsMatchTheirFieldsWithinTheTolerance) {
+    const uint16_t field = Column(2000, 3000), other = Column(6000, 7000);
+    const uint16_t near = Heading(2640, 3000), far = Heading(6641, 7000);
+    FlowList *list = BuildFlowList(nullptr, false);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(Listed(list), (std::vector<uint16_t>{field, near, other}));
+    EXPECT_EQ(list->entries[1].rect.left, 2000);
+    EXPECT_TRUE(ObjectAt(near)->areaWord & kFlowObjectBit);
+    EXPECT_FALSE(ObjectAt(far)->areaWord & kFlowObjectBit);
+    FreeFlowList(list);
+}
+
+// Deleting a column: 1006 marks what stands within the selection's span
+// (its heading) and 1007 lets it go again; 2 moves the columns to its
+// right left by that width.
+TEST_F(DesignFlowTest, AColumnCarriesItsHeadingAndLeavesNoGap) {
+    const uint16_t a = Column(0, 1000), b = Column(1000, 2000), c = Column(2000, 3000);
+    const uint16_t heading = Heading(1100, 2000);
+    SelectDesignObject(b, 0);
+    FlowList *list = BuildFlowList(nullptr, false);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(FlowLayoutChange(list, kFlowMarkCarried, nullptr, nullptr), 1000);
+    EXPECT_EQ(ObjectAt(heading)->selected, kFlowCarried);
+    EXPECT_EQ(ObjectAt(a)->selected, 0);
+    EXPECT_EQ(LowestCarriedBottom(list, AreaRef{1, nullptr}), 300);
+    EXPECT_EQ(FlowLayoutChange(list, kFlowClearCarried, nullptr, nullptr), 1000);
+    EXPECT_EQ(ObjectAt(heading)->selected, 0);
+    EXPECT_EQ(FlowLayoutChange(list, kFlowCloseGap, nullptr, nullptr), 1000);
+    EXPECT_EQ(Left(c), 1000);
+    FreeFlowList(list);
+    DeselectAllObjects();
+    FlowList *none = BuildFlowList(nullptr, false);
+    EXPECT_EQ(FlowLayoutChange(none, kFlowCloseGap, nullptr, nullptr), -1) << "no selection";
+    FreeFlowList(none);
+}
+
+// An unselected field that still covers part of the deleted column's span
+// keeps that part: only the uncovered width closes.
+TEST_F(DesignFlowTest, ClosingAGapTakesOnlyTheUncoveredWidth) {
+    const uint16_t a = Column(0, 1000), b = Column(1000, 2000), stay = Column(1000, 1300, 2400), c = Column(2000, 3000),
+                   d = Column(3000, 3500);
+    SelectDesignObject(b, 0);
+    FlowList *list = BuildFlowList(nullptr, false);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(FlowLayoutChange(list, kFlowCloseGap, nullptr, nullptr), 700);
+    EXPECT_EQ(Left(a), 0);
+    EXPECT_EQ(Left(b), 1000) << "the selection itself stays for its deletion";
+    EXPECT_EQ(Left(stay), 1000);
+    EXPECT_EQ(Left(c), 1300);
+    EXPECT_EQ(Left(d), 2300);
+    FreeFlowList(list);
+}
+
+// The Delete key on a column of a flowing body: the heading goes with it
+// and the gap closes; Undo puts both back and opens the gap again.
+TEST_F(DesignFlowTest, DeletingAColumnAndUndoingIt) {
+    const uint16_t a = Column(0, 1000), b = Column(1000, 2000), c = Column(2000, 3000);
+    const uint16_t heading = Heading(1000, 2000);
+    SelectDesignObject(b, 0);
+    SendMessageA(window_, WM_KEYDOWN, VK_DELETE, 0);
+    EXPECT_EQ(ObjectAt(b)->proc, nullptr);
+    EXPECT_EQ(ObjectAt(heading)->proc, nullptr) << "the heading went along";
+    EXPECT_EQ(Left(c), 1000);
+    ASSERT_EQ(UndoKind(), kUndoObjects);
+    SendMessageA(window_, WM_COMMAND, IDM_UNDO, 0);
+    ASSERT_NE(ObjectAt(b)->proc, nullptr);
+    ASSERT_NE(ObjectAt(heading)->proc, nullptr);
+    EXPECT_EQ(Left(b), 1000);
+    EXPECT_EQ(Left(heading), 1000);
+    EXPECT_EQ(Left(c), 2000) << "the gap opened again";
+    EXPECT_EQ(Left(a), 0);
+    ClearUndoState();
+}
+
+} // namespace
