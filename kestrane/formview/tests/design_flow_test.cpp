@@ -41,6 +41,11 @@ class DesignFlowTest : public DesignViewTest {
         SetAreaOriginFromRef(o->area);
         return GetObjectRect(o).left;
     }
+    // The object alone selected, as a click without the flow layout would.
+    void SelectOnly(uint16_t index) {
+        ObjectAt(index)->selected = 1;
+        view_.selectionCount = 1;
+    }
     std::vector<uint16_t> Listed(const FlowList *list) {
         std::vector<uint16_t> out;
         for (const FlowEntry &e : list->entries)
@@ -81,7 +86,7 @@ TEST_F(DesignFlowTest, HeadingsMatchTheirFieldsWithinTheTolerance) {
 TEST_F(DesignFlowTest, AColumnCarriesItsHeadingAndLeavesNoGap) {
     const uint16_t a = Column(0, 1000), b = Column(1000, 2000), c = Column(2000, 3000);
     const uint16_t heading = Heading(1100, 2000);
-    SelectDesignObject(b, 0);
+    SelectOnly(b);
     FlowList *list = BuildFlowList(nullptr, false);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(FlowLayoutChange(list, kFlowMarkCarried, nullptr, nullptr), 1000);
@@ -104,7 +109,7 @@ TEST_F(DesignFlowTest, AColumnCarriesItsHeadingAndLeavesNoGap) {
 TEST_F(DesignFlowTest, ClosingAGapTakesOnlyTheUncoveredWidth) {
     const uint16_t a = Column(0, 1000), b = Column(1000, 2000), stay = Column(1000, 1300, 2400), c = Column(2000, 3000),
                    d = Column(3000, 3500);
-    SelectDesignObject(b, 0);
+    SelectOnly(b);
     FlowList *list = BuildFlowList(nullptr, false);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(FlowLayoutChange(list, kFlowCloseGap, nullptr, nullptr), 700);
@@ -114,6 +119,26 @@ TEST_F(DesignFlowTest, ClosingAGapTakesOnlyTheUncoveredWidth) {
     EXPECT_EQ(Left(c), 1300);
     EXPECT_EQ(Left(d), 2300);
     FreeFlowList(list);
+}
+
+// A click on a column selects its band: a flow object 640 units left of
+// the band joins the column, 641 does not; the heading comes along.
+TEST_F(DesignFlowTest, AClickSelectsTheColumnBand) {
+    const uint16_t a = Column(0, 1000), b = Column(2000, 3000), near = Column(1360, 2500, 2400),
+                   far = Column(1359, 2500, 3000), heading = Heading(2000, 3000);
+    EXPECT_EQ(SelectDesignObject(b, 0), 1);
+    EXPECT_TRUE(Selected(b));
+    EXPECT_TRUE(Selected(near));
+    EXPECT_FALSE(Selected(far));
+    EXPECT_FALSE(Selected(a));
+    EXPECT_TRUE(Selected(heading));
+    EXPECT_EQ(view_.selectionCount, 3);
+    // Extending to the first column's right edge: the band runs from the
+    // selection's left, so the first column (left of it) starts anew.
+    EXPECT_EQ(SelectDesignObject(a, kSelectAdd), 1);
+    EXPECT_TRUE(Selected(a));
+    EXPECT_FALSE(Selected(b));
+    EXPECT_EQ(view_.selectionCount, 1);
 }
 
 // The Delete key on a column of a flowing body: the heading goes with it
