@@ -45,6 +45,7 @@ constexpr uint32_t kStyleSettle = 0x8000;
 constexpr uint32_t kPicturePaint = 40;
 constexpr uint16_t kChartKind = 12;
 constexpr int kFormatNameMax = 80;
+constexpr int32_t kPasteLine = 960; // a line's room below a space's top
 
 UINT g_objectFormat = 0;
 UINT g_chartFormat = 0;
@@ -493,6 +494,15 @@ void PasteCommand(UINT format, int oleMode) {
         return;
     POINT point{};
     const bool hasPoint = GetPastePoint(&point) != 0;
+    // With record data shown, views of several records a page (not forms)
+    // take a click's point into the body's space: a point above it, or
+    // within a line of its bottom, lands a line below its top.
+    PanelContainer *body = static_cast<PanelContainer *>(v->rootContainer);
+    if (hasPoint && body && !DesignDrawingState() && !(v->viewFlags & kViewKindForm)) {
+        const RECT space = GetAreaRect(AreaRef{kAreaContainerBody, body});
+        if (point.y < space.top || point.y >= space.bottom - kPasteLine)
+            point.y = space.top + kPasteLine;
+    }
     HWND owner = AppState().mainFrame ? AppState().mainFrame : AppState().currentViewWindow;
     if (!OpenClipboard(owner))
         return;

@@ -129,6 +129,53 @@ TEST_F(DesignEditTest, AClickSetsThePastePoint) {
     EXPECT_EQ(PixelRect(Chain().back()).top, 100);
 }
 
+// A report with record data shown: a paste point within a line of the
+// body's bottom lands a line (960 units) below its top; a point well inside
+// stays, and so does any point of a form.
+TEST_F(DesignEditTest, WithRecordDataAPointNearTheBottomMovesUp) {
+    const uint16_t a = Add(20, 20, 60, 60);
+    SelectDesignObject(a, 0);
+    Command(IDM_COPY);
+    ShowRecordData();
+    const RECT space = GetAreaRect(AreaRef{kAreaContainerBody, root_});
+    struct Case {
+        uint16_t kind;
+        int32_t y, landed;
+    } cases[] = {{kViewKindReport, space.bottom - 500, space.top + 960},
+                 {kViewKindReport, space.top + 3200, space.top + 3200},
+                 {kViewKindForm, space.bottom - 500, space.bottom - 500}};
+    for (const Case &c : cases) {
+        view_.viewFlags = uint16_t(c.kind | 0x0008);
+        SetPastePoint(POINT{1600, c.y});
+        Command(IDM_PASTE);
+        const uint16_t pasted = Chain().back();
+        ASSERT_NE(pasted, a);
+        SetAreaOriginFromRef(ObjectAt(pasted)->area);
+        EXPECT_EQ(GetObjectRect(ObjectAt(pasted)).top, c.landed) << c.y;
+        DeleteSelectedObjects(0);
+    }
+}
+
+// Of the clipboard's formats only the objects' own is pasted in design,
+// never through the paste-special choice.
+TEST_F(DesignEditTest, TheObjectFormatIsDescribedOnlyInDesign) {
+    ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
+    ASSERT_TRUE(LoadLanguageModule());
+    char name[81] = "x";
+    EXPECT_EQ(DescribeClipboardFormat(ObjectClipboardFormat(), name, false), 1);
+    EXPECT_STREQ(name, "Design objects");
+    FreeLanguageModule();
+    EXPECT_EQ(DescribeClipboardFormat(CF_TEXT, name, false), 0);
+    EXPECT_STREQ(name, "");
+    doc_.modeWord = 0;
+    EXPECT_EQ(DescribeClipboardFormat(ObjectClipboardFormat(), nullptr, false), 0);
+    doc_.modeWord = kModeDesign;
+    SelectDesignObject(Add(20, 20, 60, 60), 0);
+    Command(IDM_COPY);
+    EXPECT_FALSE(CanPasteSpecial(false));
+    EXPECT_FALSE(CanPasteSpecial(true));
+}
+
 TEST_F(DesignEditTest, CutRemovesAndPasteBringsBack) {
     const uint16_t a = Add(20, 20, 60, 60);
     Add(100, 40, 140, 80);
