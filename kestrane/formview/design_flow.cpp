@@ -16,6 +16,7 @@ constexpr uint16_t kContainerFlowFlag = 0x4000; // of the body container's flag 
 constexpr uint16_t kFlowStripTop = 1, kFlowStripBottom = 2;
 constexpr uint32_t kFlowKeepSelected = 0x8000;
 constexpr uint32_t kFlowInvalidate = 0x100;
+constexpr uint32_t kFlowSetRect = 0x108;
 
 PanelContainer *FlowBody() {
     ViewData *v = View();
@@ -48,6 +49,42 @@ uint16_t FlowAreaCodeOf(const FlowEntry &e) {
 int32_t FlowSelectedOf(const FlowEntry &e) {
     const DesignObject *o = ObjectAt(e.index);
     return o ? o->selected : 0;
+}
+
+// The column around the object takes the rectangle's right edge; the
+// columns after it move by the change.
+int32_t ResizeColumn(FlowList *list, uint16_t object, const RECT *rect) {
+    size_t at = 0;
+    while (at < list->entries.size() && list->entries[at].index != object)
+        ++at;
+    DesignObject *o = ObjectAt(object);
+    if (at == list->entries.size() || !o || !rect)
+        return 0;
+    SetAreaOriginFromRef(o->area);
+    const RECT old = GetObjectRect(o);
+    const int32_t change = rect->right - old.right;
+    size_t first = at, last = at + 1;
+    while (first > 0 && list->entries[first - 1].rect.left >= old.left - kFlowColumnTolerance)
+        --first;
+    while (last < list->entries.size() && list->entries[last].rect.right <= old.right + kFlowColumnTolerance)
+        ++last;
+    for (size_t k = first; k < last; ++k) {
+        FlowEntry &e = list->entries[k];
+        DesignObject *member = ObjectAt(e.index);
+        if (!member || !member->proc)
+            continue;
+        SetAreaOriginFromRef(member->area);
+        RECT r = GetObjectRect(member);
+        if (r.right <= rect->right && !NearInColumn(r.right, old.right))
+            continue;
+        r.right = rect->right;
+        r.left = std::min(r.left, r.right);
+        SendObjectMessage(member, ObjMsgSetRect, kFlowSetRect, reinterpret_cast<uintptr_t>(&r));
+        e.rect.right = r.right;
+    }
+    if (change)
+        ShiftFlowEntries(list, change, last, list->entries.size(), 0);
+    return change;
 }
 
 } // namespace
@@ -129,7 +166,7 @@ void ShiftFlowEntries(FlowList *list, int32_t offset, size_t from, size_t to, ui
     }
 }
 
-int32_t FlowLayoutChange(FlowList *list, int operation, const RECT *rect, const AreaRef *area) {
+int32_t FlowLayoutChange(FlowList *list, int operation, uint16_t object, const RECT *rect, const AreaRef *area) {
     AreaRef where{};
     if (!list || !FlowArea(area, &where))
         return 0;
@@ -183,6 +220,9 @@ int32_t FlowLayoutChange(FlowList *list, int operation, const RECT *rect, const 
         ShiftFlowEntries(list, rect->right, k, list->entries.size(), 0);
         return 0;
     }
+    case kFlowResize:
+    case kFlowResizeAlso:
+        return ResizeColumn(list, object, rect);
     default:
         return 0;
     }

@@ -28,6 +28,8 @@ enum : int {
     kFlowMarkCarried = 1006, // objects within the selection's span get selected word 2
     kFlowClearCarried = 1007,
     kFlowShiftBy = 1008, // the columns from the selection on move by the rectangle's right
+    kFlowResize = 9,     // the object's column takes the rectangle's right edge
+    kFlowResizeAlso = 1010,
 };
 // The selected word of an object carried along with a selected column.
 constexpr int32_t kFlowCarried = 2;
@@ -42,8 +44,9 @@ bool FlowLayoutActive();
 FlowList *BuildFlowList(const AreaRef *area, bool force);
 void FreeFlowList(FlowList *list);
 // The operation's number: for the span operations the free width of the
-// selection's span (-1 without a selection); for 1008 0.
-int32_t FlowLayoutChange(FlowList *list, int operation, const RECT *rect, const AreaRef *area);
+// selection's span (-1 without a selection); for a resize the width change
+// (the columns right of the object's column move by it); for 1008 0.
+int32_t FlowLayoutChange(FlowList *list, int operation, uint16_t object, const RECT *rect, const AreaRef *area);
 // Moves the objects of entries [from, to) horizontally; with flags 0x8000
 // selected objects stay.
 void ShiftFlowEntries(FlowList *list, int32_t offset, size_t from, size_t to, uint32_t flags);

@@ -299,10 +299,10 @@ HGLOBAL CopyObjectsToClipboard(uint32_t selector, bool toClipboard) {
     // and records the width the selection's columns take.
     FlowList *flow = selector == kCopySelection && !toClipboard ? BuildFlowList(nullptr, false) : nullptr;
     if (flow)
-        head.flowValue = FlowLayoutChange(flow, kFlowMarkCarried, nullptr, nullptr);
+        head.flowValue = FlowLayoutChange(flow, kFlowMarkCarried, 0, nullptr, nullptr);
     HGLOBAL block = WriteChosenObjects(selector, head);
     if (flow) {
-        FlowLayoutChange(flow, kFlowClearCarried, nullptr, nullptr);
+        FlowLayoutChange(flow, kFlowClearCarried, 0, nullptr, nullptr);
         FreeFlowList(flow);
     }
     if (!toClipboard || !block)
@@ -436,7 +436,7 @@ int PasteObjects(HGLOBAL block, int32_t selectValue, int mode, const POINT *past
     // Restored columns open their gap again.
     if (flow && mode == kPasteRestore && !failed && h.flowValue > 0) {
         const RECT by{0, 0, h.flowValue, 0};
-        FlowLayoutChange(flow, kFlowShiftBy, &by, nullptr);
+        FlowLayoutChange(flow, kFlowShiftBy, 0, &by, nullptr);
     }
     FreeFlowList(flow);
     if (FormViewServices().rebuildSlideList)

@@ -441,8 +441,8 @@ HGLOBAL DeleteSelectedObjects(int snapshot) {
     // A flowing body: the column's heading goes along, the columns to its
     // right close the gap.
     if (FlowList *flow = BuildFlowList(nullptr, false)) {
-        FlowLayoutChange(flow, kFlowMarkCarried, nullptr, nullptr);
-        FlowLayoutChange(flow, kFlowCloseGap, nullptr, nullptr);
+        FlowLayoutChange(flow, kFlowMarkCarried, 0, nullptr, nullptr);
+        FlowLayoutChange(flow, kFlowCloseGap, 0, nullptr, nullptr);
         FreeFlowList(flow);
     }
     FrontToBack([](uint16_t i, DesignObject *o) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "kestrane/formview/design_flow.h"
 #include "kestrane/formview/design_paste.h"
 #include "kestrane/formview/design_select.h"
 #include "kestrane/formview/design_services.h"
@@ -435,7 +436,14 @@ void ReleasePointer(HWND window) {
             if (sized && RectHasExtent(sized->rect)) {
                 const RECT r = ColumnsToView(sized->rect);
                 SetUndoState(CopyObjectsToClipboard(kCopySelection, false), kUndoObjects);
-                ApplyResize(t.trackedObject, r);
+                // A column of a flowing body widens as one and pushes the
+                // columns to its right.
+                FlowList *flow = IsContainerFlowObject(t.trackedObject) ? BuildFlowList(nullptr, false) : nullptr;
+                if (flow)
+                    FlowLayoutChange(flow, kFlowResize, t.trackedObject, &r, nullptr);
+                else
+                    ApplyResize(t.trackedObject, r);
+                FreeFlowList(flow);
                 CommandStates();
             }
         }

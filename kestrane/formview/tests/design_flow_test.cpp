@@ -89,18 +89,18 @@ TEST_F(DesignFlowTest, AColumnCarriesItsHeadingAndLeavesNoGap) {
     SelectOnly(b);
     FlowList *list = BuildFlowList(nullptr, false);
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(FlowLayoutChange(list, kFlowMarkCarried, nullptr, nullptr), 1000);
+    EXPECT_EQ(FlowLayoutChange(list, kFlowMarkCarried, 0, nullptr, nullptr), 1000);
     EXPECT_EQ(ObjectAt(heading)->selected, kFlowCarried);
     EXPECT_EQ(ObjectAt(a)->selected, 0);
     EXPECT_EQ(LowestCarriedBottom(list, AreaRef{1, nullptr}), 300);
-    EXPECT_EQ(FlowLayoutChange(list, kFlowClearCarried, nullptr, nullptr), 1000);
+    EXPECT_EQ(FlowLayoutChange(list, kFlowClearCarried, 0, nullptr, nullptr), 1000);
     EXPECT_EQ(ObjectAt(heading)->selected, 0);
-    EXPECT_EQ(FlowLayoutChange(list, kFlowCloseGap, nullptr, nullptr), 1000);
+    EXPECT_EQ(FlowLayoutChange(list, kFlowCloseGap, 0, nullptr, nullptr), 1000);
     EXPECT_EQ(Left(c), 1000);
     FreeFlowList(list);
     DeselectAllObjects();
     FlowList *none = BuildFlowList(nullptr, false);
-    EXPECT_EQ(FlowLayoutChange(none, kFlowCloseGap, nullptr, nullptr), -1) << "no selection";
+    EXPECT_EQ(FlowLayoutChange(none, kFlowCloseGap, 0, nullptr, nullptr), -1) << "no selection";
     FreeFlowList(none);
 }
 
@@ -112,7 +112,7 @@ TEST_F(DesignFlowTest, ClosingAGapTakesOnlyTheUncoveredWidth) {
     SelectOnly(b);
     FlowList *list = BuildFlowList(nullptr, false);
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(FlowLayoutChange(list, kFlowCloseGap, nullptr, nullptr), 700);
+    EXPECT_EQ(FlowLayoutChange(list, kFlowCloseGap, 0, nullptr, nullptr), 700);
     EXPECT_EQ(Left(a), 0);
     EXPECT_EQ(Left(b), 1000) << "the selection itself stays for its deletion";
     EXPECT_EQ(Left(stay), 1000);
@@ -139,6 +139,27 @@ TEST_F(DesignFlowTest, AClickSelectsTheColumnBand) {
     EXPECT_TRUE(Selected(a));
     EXPECT_FALSE(Selected(b));
     EXPECT_EQ(view_.selectionCount, 1);
+}
+
+// Widening a column: its heading (whose right edge is near the old one)
+// widens with it, and the columns to its right move by the change.
+TEST_F(DesignFlowTest, AWidenedColumnPushesTheColumnsRightOfIt) {
+    const uint16_t a = Column(0, 1000), b = Column(1000, 2000), c = Column(2000, 3000);
+    const uint16_t heading = Heading(1000, 1900), narrow = Column(1000, 1300, 2400);
+    FlowList *list = BuildFlowList(nullptr, false);
+    ASSERT_NE(list, nullptr);
+    const RECT wider{1000, 1600, 2500, 2000};
+    EXPECT_EQ(FlowLayoutChange(list, kFlowResize, b, &wider, nullptr), 500);
+    FreeFlowList(list);
+    auto right = [](uint16_t i) {
+        SetAreaOriginFromRef(ObjectAt(i)->area);
+        return GetObjectRect(ObjectAt(i)).right;
+    };
+    EXPECT_EQ(right(b), 2500);
+    EXPECT_EQ(right(heading), 2500);
+    EXPECT_EQ(right(narrow), 1300) << "neither beyond nor within 640 of the old edge";
+    EXPECT_EQ(Left(c), 2500);
+    EXPECT_EQ(right(a), 1000);
 }
 
 // The Delete key on a column of a flowing body: the heading goes with it
