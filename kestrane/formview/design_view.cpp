@@ -186,6 +186,15 @@ void FocusToEditedObject(HWND window, WPARAM wParam) {
 int Command(HWND window, UINT id, LRESULT *result) {
     DocumentData *d = Doc();
     *result = 0;
+    if (id == kCmdFlowLayout || id == kCmdFlowLayout2) {
+        RedrawSelectionHandles(1);
+        if (d)
+            d->stateFlags ^= kStateFlowLayout;
+        RedrawSelectionHandles(1);
+        if (ViewServices().requestCommandStateUpdate)
+            ViewServices().requestCommandStateUpdate();
+        return 1;
+    }
     if (id == kCmdShowGrid || id == kCmdShowGrid2) {
         if (d)
             d->stateFlags ^= kStateGridShown;

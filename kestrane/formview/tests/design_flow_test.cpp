@@ -56,7 +56,8 @@ class DesignFlowTest : public DesignViewTest {
 
 TEST_F(DesignFlowTest, NothingIsBuiltWithTheFlagClearUnlessForced) {
     const uint16_t b = Column(3000, 4000), a = Column(1000, 2000);
-    doc_.stateFlags &= uint16_t(~kStateFlowLayout);
+    SendMessageA(window_, WM_COMMAND, kCmdFlowLayout, 0); // off
+    EXPECT_FALSE(FlowLayoutActive());
     EXPECT_EQ(BuildFlowList(nullptr, false), nullptr);
     FlowList *forced = BuildFlowList(nullptr, true);
     ASSERT_NE(forced, nullptr);
@@ -64,6 +65,8 @@ TEST_F(DesignFlowTest, NothingIsBuiltWithTheFlagClearUnlessForced) {
     FreeFlowList(forced);
     const AreaRef panel{0x101, root_};
     EXPECT_EQ(BuildFlowList(&panel, true), nullptr) << "only the container's space flows";
+    SendMessageA(window_, WM_COMMAND, kCmdFlowLayout2, 0); // on again
+    EXPECT_TRUE(FlowLayoutActive());
 }
 
 // A heading within 640 units of its field takes the field's left edge; one
