@@ -1,6 +1,8 @@
 // The undo slot and the Cut, Copy and Undo commands of the design view.
 #include "kestrane/formview/design_undo.h"
 
+#include "kestrane/dbcore/records/record_edit.h"
+#include "kestrane/formview/design_flow.h"
 #include "kestrane/formview/design_paste.h"
 #include "kestrane/formview/design_select.h"
 #include "kestrane/formview/fieldbox.h"
@@ -98,6 +100,12 @@ void SetUndoState(HGLOBAL block, uint16_t kind) {
     d->undoKind = kind ? kind : (block ? kUndoObjects : kUndoSelection);
 }
 
+void SetFlowUndo(int32_t offset) {
+    SetUndoState(HGLOBAL(), kUndoFlow);
+    if (DocumentData *d = Doc())
+        d->undoWords[1] = uintptr_t(intptr_t(offset));
+}
+
 uint16_t UndoKind() {
     const DocumentData *d = Doc();
     return d ? d->undoKind : kUndoNone;
@@ -147,7 +155,22 @@ intptr_t UndoCommand() {
         return answer;
     }
     const uint16_t kind = d->undoKind;
-    if (kind == kUndoObjects || kind == kUndoSelection) {
+    if (kind == kUndoFlow) {
+        // The columns move back by the stored offset; the next undo moves
+        // them again.
+        if (FlowList *flow = BuildFlowList(nullptr, false)) {
+            const RECT by{0, 0, int32_t(intptr_t(d->undoWords[1])), 0};
+            FlowLayoutChange(flow, kFlowShiftBy, 0, &by, nullptr);
+            FreeFlowList(flow);
+        }
+        d->undoWords[1] = uintptr_t(-intptr_t(d->undoWords[1]));
+    } else if (kind == kUndoFieldValue) {
+        HGLOBAL buffer = Buffer(d);
+        if (const auto *p = buffer ? static_cast<const uint8_t *>(GlobalLock(buffer)) : nullptr) {
+            ApplyFieldUndo(p, uint32_t(GlobalSize(buffer)));
+            GlobalUnlock(buffer);
+        }
+    } else if (kind == kUndoObjects || kind == kUndoSelection) {
         // What is selected now is what the edit made: it goes, and becomes
         // the next undo's buffer.
         HGLOBAL removed = DeleteSelectedObjects(1);

@@ -24,6 +24,9 @@ constexpr uint16_t kUndoMemoType = 4, kUndoPictureType = 6;
 // Replaces the document's undo state: kind 0 means 1 with a block, 2
 // without. Nothing without a current document (the block is freed).
 void SetUndoState(HGLOBAL block, uint16_t kind);
+// A flow-layout change undone by shifting the columns from the
+// selection's left by offset (each undo flips its sign).
+void SetFlowUndo(int32_t offset);
 // Frees the buffer (a field value's old block with it) and the undo
 // scripts; the kind becomes 0.
 void ClearUndoState();

@@ -165,6 +165,23 @@ TEST_F(DesignFlowTest, AWidenedColumnPushesTheColumnsRightOfIt) {
     EXPECT_EQ(right(a), 1000);
 }
 
+// A flow change's undo entry moves the columns from the selection's left
+// by its offset, and back again at the next undo.
+TEST_F(DesignFlowTest, AFlowUndoShiftsAndShiftsBack) {
+    const uint16_t a = Column(0, 1000), b = Column(1000, 2000), c = Column(2000, 3000);
+    SelectOnly(b);
+    SetFlowUndo(300);
+    SendMessageA(window_, WM_COMMAND, IDM_UNDO, 0);
+    EXPECT_EQ(Left(a), 0);
+    EXPECT_EQ(Left(b), 1300);
+    EXPECT_EQ(Left(c), 2300);
+    EXPECT_EQ(UndoKind(), kUndoFlow);
+    SendMessageA(window_, WM_COMMAND, IDM_UNDO, 0);
+    EXPECT_EQ(Left(b), 1000);
+    EXPECT_EQ(Left(c), 2000);
+    ClearUndoState();
+}
+
 // The Delete key on a column of a flowing body: the heading goes with it
 // and the gap closes; Undo puts both back and opens the gap again.
 TEST_F(DesignFlowTest, DeletingAColumnAndUndoingIt) {
