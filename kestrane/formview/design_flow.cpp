@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "kestrane/formview/design_select.h"
+#include "kestrane/formview/design_undo.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/geometry.h"
@@ -17,6 +18,7 @@ constexpr uint16_t kFlowStripTop = 1, kFlowStripBottom = 2;
 constexpr uint32_t kFlowKeepSelected = 0x8000;
 constexpr uint32_t kFlowInvalidate = 0x100;
 constexpr uint32_t kFlowSetRect = 0x108;
+constexpr uint32_t kFlowPlaceRect = 0x900;
 
 PanelContainer *FlowBody() {
     ViewData *v = View();
@@ -85,6 +87,79 @@ int32_t ResizeColumn(FlowList *list, uint16_t object, const RECT *rect) {
     if (change)
         ShiftFlowEntries(list, change, last, list->entries.size(), 0);
     return change;
+}
+
+// The selected columns (bounds sel) move to rect's left: within their own
+// place the columns right of them follow by the same offset (and undo can
+// shift them back); to another place the columns between make room.
+int32_t MoveColumns(FlowList *list, const RECT &sel, const RECT &rect) {
+    std::vector<FlowEntry> &en = list->entries;
+    const size_t n = en.size();
+    size_t group = 0;
+    while (group < n && !(FlowSelectedOf(en[group]) && FlowAreaCodeOf(en[group]) == kAreaContainerBody))
+        ++group;
+    if (group == n)
+        return 0;
+    const int32_t width = sel.right - sel.left;
+    int32_t target = rect.left;
+    size_t insert = 0;
+    int32_t lastSelected = 0;
+    for (; insert < n; ++insert) {
+        const FlowEntry &e = en[insert];
+        if (FlowAreaCodeOf(e) != kAreaContainerBody)
+            continue;
+        lastSelected = FlowSelectedOf(e);
+        if (e.rect.left + (e.rect.right - e.rect.left) / 2 > rect.left) {
+            if (!lastSelected && e.rect.left < rect.left)
+                target = e.rect.left;
+            break;
+        }
+        if (!lastSelected && e.rect.right > rect.left)
+            target = e.rect.right;
+    }
+    // The group: its first entry, back over entries starting within the
+    // tolerance before it, on to the last entry ending within it after the
+    // selection's right.
+    size_t first = group, last = group;
+    while (first > 0 && en[first - 1].rect.left >= en[group].rect.left - kFlowColumnTolerance)
+        --first;
+    while (last + 1 < n && en[last + 1].rect.right <= sel.right + kFlowColumnTolerance &&
+           en[last + 1].rect.left < sel.right)
+        ++last;
+    const bool atEnd = insert >= n;
+    const bool lastColumn = last + 1 >= n;
+    const bool reorder = !(insert == group || (lastColumn && atEnd) || lastSelected);
+    int32_t offset = 0;
+    if (!reorder) {
+        offset = target - sel.left;
+        if (!offset)
+            return 0;
+        SetFlowUndo(-offset);
+    } else if (atEnd || target > sel.left) {
+        target -= width;
+    }
+    // The gap at the old place.
+    size_t after = group;
+    while (after < n && NearInColumn(en[after].rect.left, sel.left))
+        ++after;
+    if (after < n && en[after].rect.left >= sel.right - kFlowColumnTolerance)
+        ShiftFlowEntries(list, reorder ? -width : offset, after, n, 0);
+    if (reorder)
+        ShiftFlowEntries(list, width, std::min(insert, n), n, 0);
+    // The group keeps its shape at the target.
+    const int32_t dx = target - en[first].rect.left;
+    for (size_t k = first; k <= last; ++k) {
+        FlowEntry &e = en[k];
+        DesignObject *o = ObjectAt(e.index);
+        if (!o || !o->proc)
+            continue;
+        SetAreaOriginFromRef(o->area);
+        RECT r = GetObjectRect(o);
+        OffsetRect(&r, dx, 0);
+        SendObjectMessage(o, ObjMsgSetRect, kFlowPlaceRect, reinterpret_cast<uintptr_t>(&r));
+        OffsetRect(&e.rect, dx, 0);
+    }
+    return reorder ? width : offset;
 }
 
 } // namespace
@@ -223,6 +298,8 @@ int32_t FlowLayoutChange(FlowList *list, int operation, uint16_t object, const R
     case kFlowResize:
     case kFlowResizeAlso:
         return ResizeColumn(list, object, rect);
+    case kFlowMoveColumns:
+        return selection && rect ? MoveColumns(list, bounds, *rect) : 0;
     default:
         return 0;
     }
@@ -238,4 +315,21 @@ int32_t LowestCarriedBottom(const FlowList *list, const AreaRef &area) {
             lowest = std::max(lowest, o->rect.bottom);
     }
     return lowest;
+}
+
+bool MoveFlowColumns(const RECT &rect) {
+    FlowList *list = BuildFlowList(nullptr, false);
+    if (!list)
+        return false;
+    const bool column = std::any_of(list->entries.begin(), list->entries.end(), [](const FlowEntry &e) {
+        return FlowSelectedOf(e) && FlowAreaCodeOf(e) == kAreaContainerBody;
+    });
+    if (column) {
+        ClearUndoState();
+        // Only a move within the columns' own place can be undone (by its
+        // offset); a reorder clears the entry.
+        FlowLayoutChange(list, kFlowMoveColumns, 0, &rect, nullptr);
+    }
+    FreeFlowList(list);
+    return column;
 }

@@ -27,8 +27,9 @@ enum : int {
     kFlowCloseGap = 2,       // the selection's columns go: the columns right of them move left
     kFlowMarkCarried = 1006, // objects within the selection's span get selected word 2
     kFlowClearCarried = 1007,
-    kFlowShiftBy = 1008, // the columns from the selection on move by the rectangle's right
-    kFlowResize = 9,     // the object's column takes the rectangle's right edge
+    kFlowShiftBy = 1008,  // the columns from the selection on move by the rectangle's right
+    kFlowMoveColumns = 6, // the selected columns move to the rectangle's left
+    kFlowResize = 9,      // the object's column takes the rectangle's right edge
     kFlowResizeAlso = 1010,
 };
 // The selected word of an object carried along with a selected column.
@@ -52,3 +53,8 @@ int32_t FlowLayoutChange(FlowList *list, int operation, uint16_t object, const R
 void ShiftFlowEntries(FlowList *list, int32_t offset, size_t from, size_t to, uint32_t flags);
 // The largest bottom edge of the carried objects of the area (0 none).
 int32_t LowestCarriedBottom(const FlowList *list, const AreaRef &area);
+
+// A drag of the selected columns of a flowing body to rect's left: the
+// columns move as the flow layout has them (true), or the selection holds
+// no column of the body's space and the drag moves objects (false).
+bool MoveFlowColumns(const RECT &rect);

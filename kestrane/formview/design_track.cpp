@@ -401,7 +401,10 @@ void ReleasePointer(HWND window) {
                 SendObjectMessage(o, ObjMsgTrackMove, kTrackEnd, reinterpret_cast<uintptr_t>(&req)));
             SetColumnMapping(0);
             const RECT before = GetObjectRect(o);
-            if (moved) {
+            if (moved && ColumnsToView(moved->rect).left != before.left &&
+                MoveFlowColumns(ColumnsToView(moved->rect))) {
+                CommandStates();
+            } else if (moved) {
                 const RECT now = ColumnsToView(moved->rect);
                 HGLOBAL former = now.left == before.left && now.top == before.top
                                      ? HGLOBAL()
@@ -451,6 +454,10 @@ void ReleasePointer(HWND window) {
     case kOpMoveSeveral:
         SetColumnMapping(0);
         if (const CreateRecord *moved = TrackMove(FrameCallback, nullptr, req, kTrackEnd, t.groupStart)) {
+            if (moved->rect.left != t.groupStart.left && MoveFlowColumns(moved->rect)) {
+                CommandStates();
+                break;
+            }
             if (moved->rect.left != t.groupStart.left || moved->rect.top != t.groupStart.top)
                 SetUndoState(CopyObjectsToClipboard(kCopySelection, false), kUndoObjects);
             MoveSelection(moved->rect.left - t.groupStart.left, moved->rect.top - t.groupStart.top);

@@ -182,6 +182,48 @@ TEST_F(DesignFlowTest, AFlowUndoShiftsAndShiftsBack) {
     ClearUndoState();
 }
 
+// Moving a column: within its own place the columns right of it follow
+// by the same offset; dropped past the next column's middle, the two swap.
+TEST_F(DesignFlowTest, MovingAColumnWithinItsPlaceOrPastAnother) {
+    const uint16_t a = Column(0, 1000), b = Column(1000, 2000), c = Column(2000, 3000), d = Column(3000, 4000);
+    SelectOnly(b);
+    FlowList *list = BuildFlowList(nullptr, false);
+    ASSERT_NE(list, nullptr);
+    const RECT within{1200, 1600, 2200, 2000};
+    EXPECT_EQ(FlowLayoutChange(list, kFlowMoveColumns, b, &within, nullptr), 200);
+    FreeFlowList(list);
+    EXPECT_EQ(Left(b), 1200);
+    EXPECT_EQ(Left(c), 2200);
+    EXPECT_EQ(Left(d), 3200);
+    EXPECT_EQ(UndoKind(), kUndoFlow);
+    SendMessageA(window_, WM_COMMAND, IDM_UNDO, 0);
+    EXPECT_EQ(Left(b), 1000);
+    EXPECT_EQ(Left(d), 3000);
+    ClearUndoState();
+
+    list = BuildFlowList(nullptr, false);
+    const RECT past{2600, 1600, 3600, 2000};
+    EXPECT_EQ(FlowLayoutChange(list, kFlowMoveColumns, b, &past, nullptr), 1000);
+    FreeFlowList(list);
+    EXPECT_EQ(Left(a), 0);
+    EXPECT_EQ(Left(c), 1000) << "c takes b's place";
+    EXPECT_EQ(Left(b), 2000);
+    EXPECT_EQ(Left(d), 3000);
+}
+
+// A column dragged with the mouse past the next column's middle swaps
+// places with it.
+TEST_F(DesignFlowTest, DraggingAColumnReordersTheColumns) {
+    const uint16_t a = Column(0, 1600), b = Column(1600, 3200), c = Column(3200, 4800);
+    doc_.gridSpacingX = doc_.gridSpacingY = 16; // no snapping beyond a pixel
+    Drag(150, 110, 330, 110);                   // b's left to 4480, past c's middle (4000)
+    EXPECT_EQ(Left(a), 0);
+    EXPECT_EQ(Left(c), 1600);
+    EXPECT_EQ(Left(b), 3200);
+    SetAreaOriginFromRef(ObjectAt(b)->area);
+    EXPECT_EQ(GetObjectRect(ObjectAt(b)).top, 1600) << "columns move sideways only";
+}
+
 // The Delete key on a column of a flowing body: the heading goes with it
 // and the gap closes; Undo puts both back and opens the gap again.
 TEST_F(DesignFlowTest, DeletingAColumnAndUndoingIt) {
