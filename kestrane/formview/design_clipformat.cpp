@@ -2,6 +2,9 @@
 #include "kestrane/formview/design_clipformat.h"
 
 #include "kestrane/formview/objtable.h"
+#include "kestrane/objects/containers.h"
+#include "kestrane/objects/view_areas.h"
+#include "kestrane/viewsvc/docdata.h"
 
 bool WriteObjectClipHeader(MemStream *s, const ObjectClipHeader &h) {
     return s->WriteValue<uint16_t>(0) && s->WriteValue(h.process) && s->WriteValue(h.sizeEstimate) &&
@@ -38,6 +41,14 @@ bool ReadObjectClipEntry(MemStream *s, ObjectClipEntry *e) {
     return true;
 }
 
+uint32_t ContainerPositionOf(const PanelContainer *container) {
+    ViewData *v = View();
+    if (!v || !container)
+        return 0;
+    const uint16_t n = FindContainerPosition(v, container);
+    return GetNthContainer(v, n) == container ? n : 0;
+}
+
 bool ObjectChosenForCopy(const DesignObject &o, uint32_t selector) {
     if (o.selected)
         return true;
@@ -69,6 +80,7 @@ HGLOBAL WriteChosenObjects(uint32_t selector, const ObjectClipHeader &head) {
         DesignObject *o = ObjectAt(i);
         if (!ObjectChosenForCopy(*o, selector))
             continue;
+        SetAreaOriginFromRef(o->area);
         ObjectClipEntry e;
         e.kind = uint16_t(SendObjectMessage(o, ObjMsgGetKind, 0, 0));
         e.index = i;
@@ -77,6 +89,7 @@ HGLOBAL WriteChosenObjects(uint32_t selector, const ObjectClipHeader &head) {
         e.tabNext = o->nextTab;
         e.tabPrev = o->prevTab;
         e.areaCode = o->area.code;
+        e.container = ContainerPositionOf(o->area.container);
         e.flowFlags = uint16_t(o->areaWord & kFlowObjectBit);
         // A failed growth drops bytes silently; the reader stops where the
         // block's data ends, so the copy is short rather than wrong.

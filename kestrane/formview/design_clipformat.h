@@ -33,7 +33,11 @@ struct ObjectClipEntry {
     uint16_t tabNext = 0;
     uint16_t tabPrev = kNotInTabOrder;
     uint16_t areaCode = 0;
-    uint32_t container = 0; // meaningful in the same process and document
+    // The area's container by its position in the view's container tree
+    // (pre-order, 1 the body container; 0 none): an address would not fit
+    // the field, and a position also names the same container in a
+    // duplicated view.
+    uint32_t container = 0;
     uint16_t flowFlags = 0;
 };
 
@@ -46,6 +50,10 @@ bool WriteObjectClipHeader(MemStream *s, const ObjectClipHeader &h);
 bool ReadObjectClipHeader(MemStream *s, ObjectClipHeader *h);
 bool WriteObjectClipEntry(MemStream *s, const ObjectClipEntry &e);
 bool ReadObjectClipEntry(MemStream *s, ObjectClipEntry *e);
+
+// The position an entry records for a container of the current view; 0
+// for none or one outside the view.
+uint32_t ContainerPositionOf(const PanelContainer *container);
 
 // Selectors of which objects of a page are copied: the selection always;
 // with kCopyMainPart also every object outside areas 3 and 4, with

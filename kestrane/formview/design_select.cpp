@@ -9,7 +9,10 @@
 
 #include "kestrane/dbcore/join_changes.h"
 #include "kestrane/formview/design_grid.h"
+#include "kestrane/formview/design_flow.h"
+#include "kestrane/formview/design_paste.h"
 #include "kestrane/formview/design_track.h"
+#include "kestrane/formview/design_undo.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/view_hooks.h"
 #include "kestrane/formview/viewhit.h"
@@ -157,11 +160,71 @@ bool DesignDrawingState() {
     return d && (d->stateFlags & kStateDesignDrawing);
 }
 
+namespace {
+
+// A click on a column of a flowing body selects the column band: every
+// flow object within the band's edges (640 units either way), the band
+// being the object's extent, or with add / toggle the selection's left
+// edge to the object's right edge.
+int SelectFlowBand(uint16_t index, uint32_t flags) {
+    ViewData *v = View();
+    DesignObject *o = ObjectAt(index);
+    if (flags & kSelectQuietly) {
+        DeselectAllObjects();
+        if ((o = ObjectAt(index)) != nullptr) {
+            o->selected = 1;
+            v->selectionCount = 1;
+        }
+        return 1;
+    }
+    const bool extend = flags & (kSelectAdd | kSelectToggle);
+    if (o->selected && v->selectionCount == 1 && !extend)
+        return 1;
+    RECT selection{};
+    const AreaRef space{kAreaContainerBody, static_cast<PanelContainer *>(v->rootContainer)};
+    const bool hasSelection = GetSelectionBounds(&selection, nullptr, 0, &space) != 0;
+    FlowList *list = BuildFlowList(nullptr, false);
+    if (!list)
+        return 0;
+    MakeAreaCurrent(o);
+    const RECT r = GetObjectRect(o);
+    int32_t bandLeft = r.left, bandRight = r.right;
+    if (!extend || !hasSelection || r.left < selection.left) {
+        DeselectAllObjects();
+    } else if (r.right == selection.right) {
+        FreeFlowList(list);
+        return 1;
+    } else {
+        bandLeft = selection.left;
+    }
+    for (const FlowEntry &e : list->entries) {
+        DesignObject *member = ObjectAt(e.index);
+        if (!member || !member->proc)
+            continue;
+        const bool in =
+            e.rect.left >= bandLeft - kFlowColumnTolerance && e.rect.right <= bandRight + kFlowColumnTolerance;
+        if (in == (member->selected != 0))
+            continue;
+        member->selected = in ? 1 : 0;
+        if (in)
+            ++v->selectionCount;
+        else if (v->selectionCount)
+            --v->selectionCount;
+        DrawHandlesOf(e.index, member, false);
+    }
+    FreeFlowList(list);
+    return 1;
+}
+
+} // namespace
+
 int SelectDesignObject(uint16_t index, uint32_t flags) {
     ViewData *v = View();
     DesignObject *o = ObjectAt(index);
     if (!v || !o || !o->proc)
         return 0;
+    if (FlowLayoutActive() && IsContainerFlowObject(index) && !(o->area.code & kPanelCodeBit))
+        return SelectFlowBand(index, flags);
     const bool was = o->selected != 0;
     const bool chart = IsChart(o);
     bool now;
@@ -371,10 +434,17 @@ void PaintDesignView(const PAINTSTRUCT &paint) {
 }
 
 HGLOBAL DeleteSelectedObjects(int snapshot) {
-    (void)snapshot;
     ViewData *v = View();
     if (!v || !v->selectionCount)
         return HGLOBAL();
+    HGLOBAL former = snapshot ? CopyObjectsToClipboard(kCopySelection, false) : HGLOBAL();
+    // A flowing body: the column's heading goes along, the columns to its
+    // right close the gap.
+    if (FlowList *flow = BuildFlowList(nullptr, false)) {
+        FlowLayoutChange(flow, kFlowMarkCarried, 0, nullptr, nullptr);
+        FlowLayoutChange(flow, kFlowCloseGap, 0, nullptr, nullptr);
+        FreeFlowList(flow);
+    }
     FrontToBack([](uint16_t i, DesignObject *o) {
         if (o->selected) {
             o->selected = 0;
@@ -386,7 +456,7 @@ HGLOBAL DeleteSelectedObjects(int snapshot) {
     v = View();
     if (v)
         v->selectionCount = 0;
-    return HGLOBAL();
+    return former;
 }
 
 namespace {
@@ -456,7 +526,7 @@ void ClearSelection() {
     if (v && v->selectedArea)
         DeleteSelectedArea(v, GetSelectedAreaRef());
     else
-        DeleteSelectedObjects(1);
+        SetUndoState(DeleteSelectedObjects(1), 0);
     const ViewServiceHooks &h = ViewServices();
     if (h.requestMenuBarRebuild)
         h.requestMenuBarRebuild();

@@ -64,12 +64,12 @@ void PaintObjectsInRect(const RECT &rect, uint32_t paintFlags);
 // The design painter: grid, objects, area frames, handles and the
 // selected area's marks, into the paint record's DC.
 void PaintDesignView(const PAINTSTRUCT &paint);
-// Deletes the selected objects from the back to the front. The snapshot
-// of the selection is the undo step's, which this view does not keep: the
-// result is null.
+// Deletes the selected objects from the back to the front. With snapshot
+// the result is their former state in the transfer format (the caller's
+// block; null when nothing was selected), else null.
 HGLOBAL DeleteSelectedObjects(int snapshot);
-// The Delete key: the selected area, else the selection (not while the
-// mouse is captured).
+// The Delete key: the selected area, else the selection, which becomes the
+// undo buffer (not while the mouse is captured).
 void ClearSelection();
 // The field references of the selected objects, front to back.
 int CollectSelectedFieldIDs(int32_t *ids, int capacity);

@@ -3,7 +3,11 @@
 
 #include <algorithm>
 
+#include "kestrane/formview/design_flow.h"
+#include "kestrane/formview/design_paste.h"
 #include "kestrane/formview/design_select.h"
+#include "kestrane/formview/design_services.h"
+#include "kestrane/formview/design_undo.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/viewhit.h"
@@ -22,6 +26,7 @@
 #include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/zoom.h"
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/memory.h"
 #include "platform/user/messages.h"
 #include "platform/user/user.h"
 
@@ -287,6 +292,7 @@ void ReleaseTool(HWND window, uint32_t keys) {
         t.templ = DesignObject{}; // the table owns its kind data now
         if (index) {
             SelectDesignObject(index, (keys & kKeysSynthetic) ? uint32_t(kSelectQuietly) : 0u);
+            SetUndoState(HGLOBAL(), kUndoSelection); // undo removes what was drawn
             if (DesignObject *o = ObjectAt(index)) {
                 SetAreaOriginFromRef(o->area);
                 if (DesignDrawingState())
@@ -395,11 +401,20 @@ void ReleasePointer(HWND window) {
                 SendObjectMessage(o, ObjMsgTrackMove, kTrackEnd, reinterpret_cast<uintptr_t>(&req)));
             SetColumnMapping(0);
             const RECT before = GetObjectRect(o);
-            if (moved) {
+            if (moved && ColumnsToView(moved->rect).left != before.left &&
+                MoveFlowColumns(ColumnsToView(moved->rect))) {
+                CommandStates();
+            } else if (moved) {
                 const RECT now = ColumnsToView(moved->rect);
+                HGLOBAL former = now.left == before.left && now.top == before.top
+                                     ? HGLOBAL()
+                                     : CopyObjectsToClipboard(kCopySelection, false);
                 if (now.left == before.left && now.top == before.top) {
                     // Not moved.
                 } else if (!ApplyMove(t.trackedObject, now)) {
+                    if (former)
+                        GlobalFree(former);
+                    former = HGLOBAL();
                     // Refused: it stays where it was.
                     if (DesignObject *back = ObjectAt(t.trackedObject)) {
                         SetAreaOriginFromRef(back->area);
@@ -409,6 +424,8 @@ void ReleasePointer(HWND window) {
                     // A calculated value may read its new area differently.
                     ViewServices().refreshViewDisplay();
                 }
+                if (former)
+                    SetUndoState(former, kUndoObjects);
                 CommandStates();
             }
         }
@@ -421,7 +438,15 @@ void ReleasePointer(HWND window) {
             SetColumnMapping(0);
             if (sized && RectHasExtent(sized->rect)) {
                 const RECT r = ColumnsToView(sized->rect);
-                ApplyResize(t.trackedObject, r);
+                SetUndoState(CopyObjectsToClipboard(kCopySelection, false), kUndoObjects);
+                // A column of a flowing body widens as one and pushes the
+                // columns to its right.
+                FlowList *flow = IsContainerFlowObject(t.trackedObject) ? BuildFlowList(nullptr, false) : nullptr;
+                if (flow)
+                    FlowLayoutChange(flow, kFlowResize, t.trackedObject, &r, nullptr);
+                else
+                    ApplyResize(t.trackedObject, r);
+                FreeFlowList(flow);
                 CommandStates();
             }
         }
@@ -429,6 +454,12 @@ void ReleasePointer(HWND window) {
     case kOpMoveSeveral:
         SetColumnMapping(0);
         if (const CreateRecord *moved = TrackMove(FrameCallback, nullptr, req, kTrackEnd, t.groupStart)) {
+            if (moved->rect.left != t.groupStart.left && MoveFlowColumns(moved->rect)) {
+                CommandStates();
+                break;
+            }
+            if (moved->rect.left != t.groupStart.left || moved->rect.top != t.groupStart.top)
+                SetUndoState(CopyObjectsToClipboard(kCopySelection, false), kUndoObjects);
             MoveSelection(moved->rect.left - t.groupStart.left, moved->rect.top - t.groupStart.top);
             CommandStates();
         }
@@ -514,6 +545,8 @@ void DesignViewButtonDown(HWND window, int32_t x, int32_t y, uint32_t keys) {
         return;
     t.trackedArea = AreaRef{};
     t.dropPoint = POINT{};
+    // The next paste lands where the user last clicked.
+    SetPastePoint(DevicePointToDoc(t.lastPoint.x, t.lastPoint.y));
     if (window)
         SetTimer(window, kAutoScrollTimer, kAutoScrollDelay, nullptr);
     const uint16_t kind = GetToolObjectKind(t.tool | (keys & kKeysSynthetic));

@@ -2,7 +2,10 @@
 // double and right clicks, cancel mode and the commands of this view.
 #include "kestrane/formview/design_view.h"
 
+#include "kestrane/formview/design_arrange.h"
+#include "kestrane/formview/design_paste.h"
 #include "kestrane/formview/design_select.h"
+#include "kestrane/formview/design_undo.h"
 #include "kestrane/formview/design_services.h"
 #include "kestrane/formview/design_track.h"
 #include "kestrane/formview/kinds.h"
@@ -183,6 +186,15 @@ void FocusToEditedObject(HWND window, WPARAM wParam) {
 int Command(HWND window, UINT id, LRESULT *result) {
     DocumentData *d = Doc();
     *result = 0;
+    if (id == kCmdFlowLayout || id == kCmdFlowLayout2) {
+        RedrawSelectionHandles(1);
+        if (d)
+            d->stateFlags ^= kStateFlowLayout;
+        RedrawSelectionHandles(1);
+        if (ViewServices().requestCommandStateUpdate)
+            ViewServices().requestCommandStateUpdate();
+        return 1;
+    }
     if (id == kCmdShowGrid || id == kCmdShowGrid2) {
         if (d)
             d->stateFlags ^= kStateGridShown;
@@ -203,7 +215,41 @@ int Command(HWND window, UINT id, LRESULT *result) {
         ClearSelection();
         return 1;
     }
-    return 0;
+    switch (id) {
+    case IDM_CUT:
+        CutCopyCommand(kEditCut);
+        return 1;
+    case IDM_COPY:
+        CutCopyCommand(kEditCopy);
+        return 1;
+    case IDM_PASTE:
+        PasteCommand(0, 0);
+        return 1;
+    case IDM_UNDO:
+        *result = UndoCommand();
+        return 1;
+    case IDM_SELECT_ALL:
+        SelectAllCommand();
+        return 1;
+    case IDM_BRING_TO_FRONT:
+        BringSelectionToFront();
+        return 1;
+    case IDM_SEND_TO_BACK:
+        SendSelectionToBack();
+        return 1;
+    case IDM_MOVE_FORWARD:
+        MoveSelectionForward();
+        return 1;
+    case IDM_MOVE_BACKWARD:
+        MoveSelectionBackward();
+        return 1;
+    default:
+        if (const uint16_t align = AlignFlagsOfCommand(id)) {
+            AlignSelection(align);
+            return 1;
+        }
+        return 0;
+    }
 }
 
 bool IsMouseMessage(UINT m) { return m >= WM_MOUSEMOVE && m <= WM_MBUTTONDBLCLK; }
@@ -372,6 +418,10 @@ void InstallDesignViewServices() {
     InstallDesignSelectionServices();
     InstallDesignTrackingServices();
     ViewLifeServices().designViewDispatch = DesignViewDispatch;
+    ViewServices().clearUndoState = ClearUndoState;
+    ViewServices().freeDocumentUndo = FreeDocumentUndo;
+    ViewLifeServices().copyPageObjects = CopyPageObjects;
+    ViewLifeServices().pastePageObjects = PastePageObjects;
     FormViewServices().currentTool = [] { return DesignTracking().tool; };
     ObjectServices().currentToolKind = [] { return GetToolObjectKind(0); };
 }

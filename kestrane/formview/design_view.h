@@ -17,6 +17,8 @@ enum : uint16_t {
     kCmdToolKeysLast = 4249,
     kCmdShowGrid = 4335,
     kCmdShowGrid2 = 4336,
+    kCmdFlowLayout = 3405, // the flow layout of a flowing body on or off
+    kCmdFlowLayout2 = 3406,
 };
 
 int DesignViewDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT *result);

@@ -40,9 +40,10 @@ struct ViewLifeHooks {
     // Form view design: the first layout of a new view's objects.
     void (*generateViewDesign)(uint16_t flags, int fieldCount, const void *fields);
     // Clipboard transfer of a page's objects (the duplicate of a view):
-    // the serialised objects of the current page, pasted into the current
-    // page; the block is the caller's to free.
-    HGLOBAL (*copyPageObjects)();
+    // the serialised objects of the current page that the selector chooses
+    // (1 the main part, 2 areas 3 and 4; the selection does not count),
+    // pasted into the current page; the block is the caller's to free.
+    HGLOBAL (*copyPageObjects)(uint32_t selector);
     void (*pastePageObjects)(HGLOBAL block);
     // Macros: whether a macro names the view.
     bool (*macroUsesView)(const char *name);

@@ -386,17 +386,20 @@ HGLOBAL DuplicateView(HGLOBAL source, int keepUnlisted, int freshLayout) {
         DocumentData *d = Doc();
         const uint16_t documentPage = d ? d->currentFormPage : 1;
         for (uint16_t p = 1; p <= pages && p <= kViewPageMax; ++p) {
-            MakeCurrentView(source);
-            if (d)
-                d->currentFormPage = p;
-            SelectViewPage(static_cast<ViewData *>(st.currentViewData), p);
-            HGLOBAL block = Hooks().copyPageObjects ? Hooks().copyPageObjects() : HGLOBAL();
-            MakeCurrentView(copy);
-            SelectViewPage(static_cast<ViewData *>(st.currentViewData), p);
-            if (block) {
-                if (Hooks().pastePageObjects)
-                    Hooks().pastePageObjects(block);
-                GlobalFree(block);
+            // The main part, then the objects of areas 3 and 4.
+            for (uint32_t selector : {1u, 2u}) {
+                MakeCurrentView(source);
+                if (d)
+                    d->currentFormPage = p;
+                SelectViewPage(static_cast<ViewData *>(st.currentViewData), p);
+                HGLOBAL block = Hooks().copyPageObjects ? Hooks().copyPageObjects(selector) : HGLOBAL();
+                MakeCurrentView(copy);
+                SelectViewPage(static_cast<ViewData *>(st.currentViewData), p);
+                if (block) {
+                    if (Hooks().pastePageObjects)
+                        Hooks().pastePageObjects(block);
+                    GlobalFree(block);
+                }
             }
         }
         if (grid && Hooks().copyGrid) {

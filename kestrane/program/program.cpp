@@ -56,6 +56,7 @@
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/find/valuetext.h"
 #include "kestrane/formview/design_track.h"
+#include "kestrane/formview/design_undo.h"
 #include "kestrane/formview/fieldeditwnd.h"
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/printpages.h"
@@ -332,8 +333,10 @@ bool ModeChecked(UINT id) {
 
 // The design view's tools and its grid: a form in design mode; the
 // latched tool and a shown grid are checked.
-constexpr UINT kDesignCommands[] = {IDM_TOOL_POINTER,    IDM_TOOL_RECTANGLE, IDM_TOOL_ELLIPSE,
-                                    IDM_TOOL_ROUND_RECT, IDM_TOOL_LINE,      IDM_SHOW_GRID};
+constexpr UINT kDesignCommands[] = {IDM_TOOL_POINTER,   IDM_TOOL_RECTANGLE, IDM_TOOL_ELLIPSE, IDM_TOOL_ROUND_RECT,
+                                    IDM_TOOL_LINE,      IDM_SHOW_GRID,      IDM_ALIGN_LEFT,   IDM_ALIGN_CENTRE,
+                                    IDM_ALIGN_RIGHT,    IDM_ALIGN_TOP,      IDM_ALIGN_MIDDLE, IDM_ALIGN_BOTTOM,
+                                    IDM_BRING_TO_FRONT, IDM_SEND_TO_BACK,   IDM_MOVE_FORWARD, IDM_MOVE_BACKWARD};
 bool DesignCommandEnabled(UINT) {
     return ActiveViewWindow() && !ActiveWorksheet() && IsFormView(View()) && (ViewModeWord() & kModeDesign);
 }
@@ -414,23 +417,46 @@ void InstallPrintServices() {
 bool ViewCommandEnabled(UINT id) { return HasDocumentWindow(id) && int(id - IDM_VIEW_BASE) <= ViewCount(); }
 bool ViewCommandChecked(UINT id) { return CurrentViewIndex() == int(id - IDM_VIEW_BASE) - 1; }
 
-// Edit > Select All: the edit control with the focus selects its text;
-// without one the active view takes the command (a form in browse marks
-// every record, a worksheet selects its rows).
-CommandEntry g_editSelectAll{};
-void SelectAllCommand(UINT id, LPARAM lParam) {
+// The Edit menu: the edit control with the focus does the work; without
+// one the active view takes the command (Select All: a form in browse
+// marks every record, a worksheet selects its rows; in design Undo, Cut,
+// Copy and Paste work on the design objects).
+struct EditForward {
+    UINT edit, view;
+    CommandEntry own;
+};
+EditForward g_editForwards[] = {{IDM_EDIT_UNDO, IDM_UNDO, {}},
+                                {IDM_EDIT_CUT, IDM_CUT, {}},
+                                {IDM_EDIT_COPY, IDM_COPY, {}},
+                                {IDM_EDIT_PASTE, IDM_PASTE, {}},
+                                {IDM_EDIT_SELECT_ALL, IDM_SELECT_ALL, {}}};
+EditForward *EditForwardOf(UINT id) {
+    for (EditForward &f : g_editForwards)
+        if (f.edit == id)
+            return &f;
+    return nullptr;
+}
+void EditForwardCommand(UINT id, LPARAM lParam) {
+    EditForward *f = EditForwardOf(id);
+    if (!f)
+        return;
     if (FocusEditControl()) {
-        if (g_editSelectAll.handler)
-            g_editSelectAll.handler(id, lParam);
+        if (f->own.handler)
+            f->own.handler(id, lParam);
         return;
     }
     if (HWND view = ActiveViewWindow())
-        SendMessageA(view, WM_COMMAND, IDM_SELECT_ALL, 0);
+        SendMessageA(view, WM_COMMAND, f->view, 0);
 }
-bool SelectAllEnabled(UINT id) {
+bool EditForwardEnabled(UINT id) {
+    EditForward *f = EditForwardOf(id);
+    if (!f)
+        return false;
     if (FocusEditControl())
-        return g_editSelectAll.enabled ? g_editSelectAll.enabled(id) : true;
-    return RecordCommandState(IDM_SELECT_ALL);
+        return f->own.enabled ? f->own.enabled(id) : true;
+    if (f->view == IDM_SELECT_ALL && RecordCommandState(IDM_SELECT_ALL))
+        return true;
+    return DesignEditCommandEnabled(f->view);
 }
 
 // Scripts in documents: their storage in the file, the document's own
@@ -459,9 +485,11 @@ void InstallDocumentScripts() {
 }
 
 void RegisterViewCommands() {
-    if (const CommandEntry *edit = FindCommand(IDM_EDIT_SELECT_ALL); edit && edit->handler != SelectAllCommand)
-        g_editSelectAll = *edit;
-    RegisterCommand(IDM_EDIT_SELECT_ALL, {SelectAllCommand, SelectAllEnabled, nullptr});
+    for (EditForward &f : g_editForwards) {
+        if (const CommandEntry *edit = FindCommand(f.edit); edit && edit->handler != EditForwardCommand)
+            f.own = *edit;
+        RegisterCommand(f.edit, {EditForwardCommand, EditForwardEnabled, nullptr});
+    }
     // File > Open through the program's open dialog (types, own kinds).
     RegisterCommand(IDM_FILE_OPEN, {[](UINT, LPARAM) { FileOpenCommand(); }, nullptr, nullptr});
     RegisterCommand(IDM_FILE_NEW, {NewDocument, nullptr, nullptr});

@@ -80,6 +80,19 @@
 #define IDM_PASTE 4204
 #define IDM_SELECT_ALL 4205 // in a record: marks the record
 #define IDM_CLEAR 4211
+// The design view's Arrange commands: alignment of the selection (left,
+// horizontal centres, right, top, vertical centres, bottom) and its place
+// in the drawing order.
+#define IDM_ALIGN_LEFT 4272
+#define IDM_ALIGN_CENTRE 4273
+#define IDM_ALIGN_RIGHT 4274
+#define IDM_ALIGN_TOP 4275
+#define IDM_ALIGN_MIDDLE 4276
+#define IDM_ALIGN_BOTTOM 4277
+#define IDM_BRING_TO_FRONT 4601
+#define IDM_SEND_TO_BACK 4602
+#define IDM_MOVE_FORWARD 4603
+#define IDM_MOVE_BACKWARD 4604
 #define IDM_DISPLAY_FORMAT 5544
 #define IDM_STYLE_DIALOG 5549
 #define IDM_FOCUS_OBJECT_FIRST 5056 // 5056-5537: commands the focus object carries out

@@ -291,6 +291,13 @@
 #define IDS_DEFAULT_PAPER 560          // a number: 1 Letter, else A4
 #define IDS_DELETE_VIEW 32916          // "%s" = the view's name
 #define IDS_DELETE_VIEW_MACRO 32920
+// The clipboard formats a view can paste, by name; objects that fit no area.
+#define IDS_PASTE_OBJECTS 211
+#define IDS_PASTE_BITMAP 212
+#define IDS_PASTE_PICTURE 213
+#define IDS_PASTE_TIFF 214
+#define IDS_PASTE_TEXT 215
+#define IDS_OBJECTS_REFUSED 8110
 
 // The script host: its messages, the script constants (RCDATA records of a
 // value and a NUL-terminated name), the IDE's context menus and icon.

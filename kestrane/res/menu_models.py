@@ -44,8 +44,15 @@ SORT = ("&Sort", 0, [
 TOOLS = ("&Tools", 0, [
     ("&Pointer", "IDM_TOOL_POINTER"), ("&Rectangle", "IDM_TOOL_RECTANGLE"), ("&Ellipse", "IDM_TOOL_ELLIPSE"),
     ("R&ounded Rectangle", "IDM_TOOL_ROUND_RECT"), ("&Line", "IDM_TOOL_LINE"), ("&Field", "IDM_TOOL_FIELD")])
+# The design view's arrangement of the selected objects.
+ARRANGE = ("&Arrange", 0, [
+    ("Align &Left", "IDM_ALIGN_LEFT"), ("Align &Centre", "IDM_ALIGN_CENTRE"), ("Align &Right", "IDM_ALIGN_RIGHT"),
+    ("Align &Top", "IDM_ALIGN_TOP"), ("Align &Middle", "IDM_ALIGN_MIDDLE"), ("Align B&ottom", "IDM_ALIGN_BOTTOM"),
+    None, ("Bring to &Front", "IDM_BRING_TO_FRONT"), ("Send to Bac&k", "IDM_SEND_TO_BACK"),
+    ("Move For&ward", "IDM_MOVE_FORWARD"), ("Move Backw&ard", "IDM_MOVE_BACKWARD")])
 VIEW = ("&View", 0, [
     ("&Views", "IDM_VIEWS", []), None, ("&Browse", "IDM_BROWSE_MODE"), ("&Design", "IDM_DESIGN_MODE"), TOOLS,
+    ARRANGE,
     ("Show &Grid", "IDM_SHOW_GRID"), None,
     ("Zoom &In", "IDM_ZOOM_IN"), ("Zoom &100%", "IDM_ZOOM_HUNDRED"), ("Zoom &Out", "IDM_ZOOM_OUT"), None,
     ("New &Worksheet...", "IDM_NEW_WORKSHEET")])

@@ -110,6 +110,8 @@ void FreeDocumentData(HGLOBAL handle) {
         // with the window; only the reference is dropped here.
         d->editState.record = nullptr;
         window = d->window;
+        if (ViewServices().freeDocumentUndo)
+            ViewServices().freeDocumentUndo(d.operator->());
     }
     ReleaseCurrentDocument();
     OpenDocuments().FindAndRemoveHandle(handle.Value());

@@ -154,6 +154,7 @@ enum : uint16_t {
     kStatePreview = 0x0008,
     kStateRecordNumberShown = 0x0010, // the display was rebuilt; the shown number is kept
     kStateDesignDrawing = 0x0040,     // the design surface is painted by the design painter
+    kStateFlowLayout = 0x0100,        // design keeps the body container's flow objects in columns
     kStateGridShown = 0x0800,
 };
 

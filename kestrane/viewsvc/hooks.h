@@ -10,6 +10,7 @@
 #include "platform/base/types.h"
 
 struct AJoin;
+struct DocumentData;
 
 struct ViewServiceHooks {
     // Script model: a document window's script object and its removal.
@@ -102,6 +103,8 @@ struct ViewServiceHooks {
     void (*refreshObjectWindows)();
     void (*deselectAllObjects)();
     void (*clearUndoState)();
+    // The document data is freed: its undo entry goes with it.
+    void (*freeDocumentUndo)(DocumentData *doc);
     void (*broadcastObjectsEnter)(int mode);
     void (*endActiveObjectEdit)();
     // Form view: the view's page becomes the current form page; the area

@@ -315,6 +315,62 @@ TEST_F(ViewDataTest, DuplicatesAreNamedCopyOfThenCounted) {
     EXPECT_STREQ(GetViewCaption(first, "", 1), "Sales.ksr:Form 1");
 }
 
+// A duplicate's objects equal the original's: kinds, rectangles, areas
+// (a nested container's by its place in the copy) and order, on every
+// page; the original keeps its selection.
+TEST_F(ViewDataTest, DuplicateCarriesEveryPagesObjects) {
+    HGLOBAL first = CreateViewData(join_, kViewKindForm, nullptr);
+    OpenWindow(first);
+    ViewData *v = View();
+    auto *root = static_cast<PanelContainer *>(v->rootContainer);
+    const RECT inner{2000, 2000, 6000, 5000};
+    PanelContainer *child = CreateContainerObject(2, 0, root, &inner);
+    ASSERT_TRUE(child);
+    RecomputeViewLayout(v);
+    auto add = [](uint16_t kind, RECT r, AreaRef area) {
+        DesignObject t{};
+        SetObjectKindProc(kind, &t);
+        t.rect = r;
+        return AddDesignObject(t, 0, area);
+    };
+    const uint16_t selected = add(ObjRect, RECT{100, 200, 1100, 1200}, AreaRef{kAreaContainerBody, root});
+    add(ObjEllipse, RECT{10, 20, 300, 400}, AreaRef{kAreaContainerBody, child});
+    ObjectAt(selected)->selected = 1;
+    v->selectionCount = 1;
+    v->pageCount = 2;
+    SelectViewPage(v, 2);
+    add(ObjLine, RECT{0, 0, 500, 0}, AreaRef{kAreaContainerBody, root});
+    SelectViewPage(v, 1);
+
+    HGLOBAL copy = DuplicateView(HGLOBAL(), 0, 0);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(ObjectAt(selected)->selected, 1);
+    auto *c = static_cast<ViewData *>(GlobalLock(copy));
+    ASSERT_TRUE(c);
+    for (uint16_t page = 1; page <= 2; ++page) {
+        const ObjectTableDescriptor *from = page == 1 ? v->objectTable : v->pageTables[1];
+        const ObjectTableDescriptor *to = c->pageTables[page - 1];
+        ASSERT_TRUE(from && to) << page;
+        uint16_t i = from->firstObject, j = to->firstObject;
+        for (; i && j; i = from->records[i].nextObject, j = to->records[j].nextObject) {
+            const DesignObject &a = from->records[i], &b = to->records[j];
+            EXPECT_EQ(SendObjectMessage(const_cast<DesignObject *>(&a), ObjMsgGetKind, 0, 0),
+                      SendObjectMessage(const_cast<DesignObject *>(&b), ObjMsgGetKind, 0, 0));
+            EXPECT_EQ(a.rect.left, b.rect.left) << page << " " << i;
+            EXPECT_EQ(a.rect.top, b.rect.top);
+            EXPECT_EQ(a.rect.right, b.rect.right);
+            EXPECT_EQ(a.rect.bottom, b.rect.bottom);
+            EXPECT_EQ(a.area.code, b.area.code);
+            EXPECT_EQ(FindContainerPosition(v, a.area.container), FindContainerPosition(c, b.area.container));
+            EXPECT_NE(a.area.container, b.area.container) << "the copy's own containers";
+            EXPECT_EQ(b.selected, 0);
+        }
+        EXPECT_EQ(i, 0) << "as many objects on page " << page;
+        EXPECT_EQ(j, 0);
+    }
+    GlobalUnlock(copy);
+}
+
 TEST_F(ViewDataTest, TheLastViewCannotBeDeleted) {
     HGLOBAL first = CreateViewData(join_, kViewKindForm, nullptr);
     OpenWindow(first);

@@ -1,0 +1,534 @@
+// Copying design objects out in the transfer format and reading them back.
+//
+// The reader takes bytes another process (or an older program) may have
+// written: every count and link it meets is checked against the block and
+// the current page before it is used, and a read that fails stops the
+// paste with the objects read so far.
+#include "kestrane/formview/design_paste.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include "kestrane/formview/design_flow.h"
+#include "kestrane/formview/design_select.h"
+#include "kestrane/formview/design_services.h"
+#include "kestrane/formview/design_undo.h"
+#include "kestrane/formview/fieldbox.h"
+#include "kestrane/formview/kinds.h"
+#include "kestrane/formview/objtable.h"
+#include "kestrane/objects/containers.h"
+#include "kestrane/objects/defproc.h"
+#include "kestrane/objects/geometry.h"
+#include "kestrane/objects/object_kinds.h"
+#include "kestrane/objects/view_areas.h"
+#include "kestrane/res/kestrane_ids.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/shell/messages.h"
+#include "kestrane/shell/resources.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/zoom.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/metafile.h"
+#include "platform/kernel/memory.h"
+#include "platform/user/clipboard.h"
+#include "platform/user/user.h"
+
+namespace {
+
+constexpr uint32_t kPasteInvalidate = 0x100;
+constexpr uint32_t kStyleSettle = 0x8000;
+constexpr uint32_t kPicturePaint = 40;
+constexpr uint16_t kChartKind = 12;
+constexpr int kFormatNameMax = 80;
+constexpr int32_t kPasteLine = 960; // a line's room below a space's top
+
+UINT g_objectFormat = 0;
+UINT g_chartFormat = 0;
+
+// Coordinates no document reaches; a rectangle read beyond them is
+// refused, so no later sum of coordinates overflows.
+constexpr int32_t kPasteCoordinateLimit = 1 << 26;
+
+bool RectInDocumentRange(const RECT &r) {
+    for (int32_t c : {r.left, r.top, r.right, r.bottom})
+        if (c < -kPasteCoordinateLimit || c > kPasteCoordinateLimit)
+            return false;
+    return true;
+}
+
+// The transfer form carries absolute rectangles: the object's own is made
+// relative to the area it now stands in.
+void PutAtAbsoluteRect(DesignObject *o, const RECT &absolute) {
+    SetAreaOriginFromRef(o->area);
+    SetObjectRect(o, absolute);
+}
+
+// A link read from the block names a slot of the current table, or none.
+bool LinkInTable(uint16_t link, const ObjectTableDescriptor *t) { return link <= t->highestIndex; }
+
+void Uncount() {
+    if (ViewData *v = View(); v && v->selectionCount)
+        --v->selectionCount;
+}
+
+// Moves the object into an area by its absolute rectangle; false when no
+// area takes it.
+bool PlaceByRect(DesignObject *o) {
+    SetAreaOriginFromRef(o->area);
+    const RECT r = GetObjectRect(o);
+    PlaceRequest q{&r, o->area};
+    if (!SendObjectMessage(o, ObjMsgPlaceInArea, 0, reinterpret_cast<uintptr_t>(&q)))
+        return false;
+    SetAreaOriginFromRef(q.area);
+    SendObjectMessage(o, ObjMsgAreaRef, kMsgSet, reinterpret_cast<uintptr_t>(&q.area));
+    o->area = q.area;
+    return true;
+}
+
+// Objects that fit no area go to the body container's own space, at its
+// origin (charts to its first panel, which this view has not: refused).
+bool PlaceInContainerSpace(uint16_t index, DesignObject *o) {
+    ViewData *v = View();
+    auto *root = v ? static_cast<PanelContainer *>(v->rootContainer) : nullptr;
+    if (!root || SendObjectMessage(o, ObjMsgGetKind, 0, 0) == kChartKind)
+        return false;
+    const AreaRef space{kAreaContainerBody, root};
+    OffsetRect(&o->rect, -o->rect.left, -o->rect.top);
+    o->area = space;
+    SendObjectMessage(o, ObjMsgAreaRef, kMsgSet, reinterpret_cast<uintptr_t>(&o->area));
+    (void)index;
+    return true;
+}
+
+// The last steps for a pasted or restored object that an area took.
+void SettleObject(DesignObject *o, bool sameSource) {
+    SetAreaOriginFromRef(o->area);
+    SendObjectMessage(o, ObjMsgStyleRef, kStyleSettle, sameSource ? 1 : 0);
+    SendObjectMessage(o, ObjMsgInvalidate, kPasteInvalidate, 0);
+}
+
+// Forgets what names the other document's join.
+void ClearForeignBindings(DesignObject *o) {
+    SendObjectMessage(o, ObjMsgFieldRef, kMsgSet, kNoField);
+    for (uint32_t slot = 0; slot < 3; ++slot)
+        SendObjectMessage(o, ObjMsgMacroSlot, kMsgSet, uintptr_t(slot << 16));
+    SendObjectMessage(o, ObjMsgDisplayFormat, kMsgSet, 0);
+}
+
+// Puts a read template back into its source slot with the saved links.
+bool RestoreIntoSlot(DesignObject &templ, const ObjectClipEntry &e, int32_t selectValue) {
+    ObjectTableDescriptor *t = CurrentObjectTable();
+    if (!t || !e.index || !LinkInTable(e.index, t) || !LinkInTable(e.next, t) || !LinkInTable(e.prev, t) ||
+        e.next == e.index || e.prev == e.index)
+        return false;
+    const bool inTab = e.tabPrev != kNotInTabOrder;
+    if (inTab && (!LinkInTable(e.tabNext, t) || !LinkInTable(e.tabPrev, t)))
+        return false;
+    if (ObjectAt(e.index)->proc) {
+        // Whatever holds the slot leaves the page first, so no chain keeps
+        // a record that is overwritten.
+        if (HWND w = AppState().currentViewWindow)
+            InvalidateRect(w, nullptr, TRUE);
+        if (ObjectAt(e.index)->selected)
+            Uncount();
+        DeleteDesignObject(e.index, 0, 1);
+    }
+    DesignObject *o = ObjectAt(e.index);
+    *o = templ;
+    PutAtAbsoluteRect(o, templ.rect);
+    o->nextObject = e.next;
+    o->prevObject = e.prev;
+    o->nextTab = inTab ? e.tabNext : 0;
+    o->prevTab = inTab ? e.tabPrev : kNotInTabOrder;
+    o->selected = selectValue;
+    o->areaWord = uint16_t((o->areaWord & ~kFlowObjectBit) | (e.flowFlags & kFlowObjectBit));
+    if (e.next)
+        ObjectAt(e.next)->prevObject = e.index;
+    else
+        t->lastObject = e.index;
+    if (e.prev)
+        ObjectAt(e.prev)->nextObject = e.index;
+    else
+        t->firstObject = e.index;
+    if (inTab && SendObjectMessage(o, ObjMsgTabStop, 0, 0)) {
+        if (e.tabNext)
+            ObjectAt(e.tabNext)->prevTab = e.index;
+        else if (e.tabPrev)
+            t->tabLast = e.index;
+        if (e.tabPrev)
+            ObjectAt(e.tabPrev)->nextTab = e.index;
+        else if (e.tabNext)
+            t->tabFirst = e.index;
+    }
+    if (selectValue)
+        if (ViewData *v = View())
+            ++v->selectionCount;
+    if (t->freeHint == e.index)
+        t->freeHint = 1;
+    return true;
+}
+
+// The area an entry names, its container looked up by position in the
+// current view (none when the view has no such container).
+AreaRef EntryArea(const ObjectClipEntry &e) {
+    if (!e.container)
+        return AreaRef{e.areaCode, nullptr};
+    const uint32_t n = e.container;
+    PanelContainer *c = n <= UINT16_MAX ? GetNthContainer(View(), uint16_t(n)) : nullptr;
+    return c ? AreaRef{e.areaCode, c} : AreaRef{0, nullptr};
+}
+
+// Moves the pasted objects so that their common top-left corner lands on
+// the point.
+void MoveToPastePoint(const std::vector<uint16_t> &added, const POINT &point) {
+    ViewData *v = View();
+    int32_t left = v ? v->pageRect.right : INT_MAX, top = v ? v->pageRect.bottom : INT_MAX;
+    for (uint16_t i : added) {
+        DesignObject *o = ObjectAt(i);
+        SetAreaOriginFromRef(o->area);
+        const RECT r = GetObjectRect(o);
+        left = std::min<int32_t>(left, r.left);
+        top = std::min<int32_t>(top, r.top);
+    }
+    POINT d{point.x - left, point.y - top};
+    for (uint16_t i : added)
+        SendObjectMessage(ObjectAt(i), ObjMsgOffset, 0, reinterpret_cast<uintptr_t>(&d));
+}
+
+} // namespace
+
+UINT ObjectClipboardFormat() {
+    if (!g_objectFormat)
+        g_objectFormat = RegisterClipboardFormatA("FS.4.0");
+    return g_objectFormat;
+}
+
+UINT ChartClipboardFormat() {
+    if (!g_chartFormat)
+        g_chartFormat = RegisterClipboardFormatA("ZorvaChart");
+    return g_chartFormat;
+}
+
+void RegisterObjectClipboardFormats() {
+    ObjectClipboardFormat();
+    ChartClipboardFormat();
+}
+
+uint32_t ObjectClipProcess() { return uint32_t(getpid()); }
+
+uint32_t ObjectClipDocument() {
+    // Only compared with what this process wrote: the join's address folded
+    // to the field's width.
+    const auto join = reinterpret_cast<uintptr_t>(AppState().currentJoin);
+    return uint32_t(join ^ (uint64_t(join) >> 32));
+}
+
+namespace {
+
+// The picture of the selected objects, as a metafile picture block.
+HGLOBAL RenderSelectionPicture() {
+    RECT bounds{};
+    if (!GetSelectionBounds(&bounds, nullptr, 1, nullptr))
+        return HGLOBAL();
+    DocumentData *d = Doc();
+    AppStateBlock &st = AppState();
+    HDC meta = CreateMetaFileA(nullptr);
+    if (!meta)
+        return HGLOBAL();
+    const int16_t oldZoom = d ? d->zoomDivisor : 16;
+    if (d)
+        d->zoomDivisor = 16;
+    const int32_t width = DocUnitsToPixels(bounds.right - bounds.left);
+    const int32_t height = DocUnitsToPixels(bounds.bottom - bounds.top);
+    SetMapMode(meta, MM_ANISOTROPIC);
+    SetWindowExtEx(meta, width, height, nullptr);
+    SetWindowOrgEx(meta, DocUnitsToPixels(bounds.left), DocUnitsToPixels(bounds.top), nullptr);
+    const HDC oldDC = st.viewDC;
+    st.viewDC = meta;
+    VisitSelectedObjects([](uint16_t, DesignObject *o) { SendObjectMessage(o, ObjMsgPaint, kPicturePaint, 0); });
+    st.viewDC = oldDC;
+    if (d)
+        d->zoomDivisor = oldZoom;
+    HMETAFILE mf = CloseMetaFile(meta);
+    if (!mf)
+        return HGLOBAL();
+    // The size in hundredths of a millimetre, through the screen's resolution.
+    HDC screen = GetDC(HWND());
+    const int dpiX = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
+    const int dpiY = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen)
+        ReleaseDC(HWND(), screen);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(METAFILEPICT));
+    auto *pict = block ? static_cast<METAFILEPICT *>(GlobalLock(block)) : nullptr;
+    if (!pict) {
+        if (block)
+            GlobalFree(block);
+        DeleteMetaFile(mf);
+        return HGLOBAL();
+    }
+    pict->mm = MM_ANISOTROPIC;
+    pict->xExt = std::abs(MulDiv(width, 2540, dpiX > 0 ? dpiX : 96));
+    pict->yExt = std::abs(MulDiv(height, 2540, dpiY > 0 ? dpiY : 96));
+    pict->hMF = mf;
+    GlobalUnlock(block);
+    return block;
+}
+
+void FreeSelectionPicture(HGLOBAL block) {
+    if (!block)
+        return;
+    if (auto *pict = static_cast<METAFILEPICT *>(GlobalLock(block))) {
+        DeleteMetaFile(pict->hMF);
+        GlobalUnlock(block);
+    }
+    GlobalFree(block);
+}
+
+} // namespace
+
+HGLOBAL CopyObjectsToClipboard(uint32_t selector, bool toClipboard) {
+    ObjectClipHeader head;
+    head.process = ObjectClipProcess();
+    head.sourceDocument = ObjectClipDocument();
+    // An undo snapshot in a flowing body takes the columns' headings along
+    // and records the width the selection's columns take.
+    FlowList *flow = selector == kCopySelection && !toClipboard ? BuildFlowList(nullptr, false) : nullptr;
+    if (flow)
+        head.flowValue = FlowLayoutChange(flow, kFlowMarkCarried, 0, nullptr, nullptr);
+    HGLOBAL block = WriteChosenObjects(selector, head);
+    if (flow) {
+        FlowLayoutChange(flow, kFlowClearCarried, 0, nullptr, nullptr);
+        FreeFlowList(flow);
+    }
+    if (!toClipboard || !block)
+        return block;
+    HGLOBAL picture = RenderSelectionPicture();
+    HWND owner = AppState().mainFrame ? AppState().mainFrame : AppState().currentViewWindow;
+    if (!OpenClipboard(owner)) {
+        GlobalFree(block);
+        FreeSelectionPicture(picture);
+        return HGLOBAL();
+    }
+    EmptyClipboard();
+    if (picture)
+        SetClipboardData(CF_METAFILEPICT, HANDLE::FromValue(picture.Value()));
+    SetClipboardData(ObjectClipboardFormat(), HANDLE::FromValue(block.Value()));
+    CloseClipboard();
+    return block;
+}
+
+int PasteObjects(HGLOBAL block, int32_t selectValue, int mode, const POINT *pastePoint, const AreaRef *area,
+                 HGLOBAL scriptBlock) {
+    (void)scriptBlock; // no script store: a paste carries no scripts
+    if (!block)
+        return 0;
+    MemStream *s = MemStreamOpen(block);
+    if (!s)
+        return 0;
+    // The flow list of what stood before the paste.
+    FlowList *flow = BuildFlowList(nullptr, false);
+    ObjectClipHeader h;
+    std::vector<uint16_t> touched; // mode 1: the added slots; mode 2: the restored ones
+    bool sameSource = false;
+    bool failed = false;
+    if (!ReadObjectClipHeader(s, &h)) {
+        failed = true;
+    } else {
+        sameSource = h.process == ObjectClipProcess() && h.sourceDocument == ObjectClipDocument();
+    }
+    AreaRef underPoint{0, nullptr};
+    if (pastePoint && mode == kPasteAsNew) {
+        AreaRef found{};
+        if (HitTestViewAreas(*pastePoint, &found))
+            underPoint = found;
+    }
+    for (uint16_t n = 0; !failed && n < h.count; ++n) {
+        ObjectClipEntry e;
+        DesignObject templ{};
+        if (!ReadObjectClipEntry(s, &e) || !SetObjectKindProc(e.kind, &templ) || !templ.proc) {
+            failed = true;
+            break;
+        }
+        if (!SendObjectMessage(&templ, ObjMsgRead, uint32_t(mode), reinterpret_cast<uintptr_t>(s)) ||
+            !RectInDocumentRange(templ.rect)) {
+            if (templ.proc)
+                SendObjectMessage(&templ, ObjMsgDestroy, 0, 0);
+            failed = true;
+            break;
+        }
+        if (!sameSource)
+            ClearForeignBindings(&templ);
+        if (mode == kPasteRestore) {
+            templ.area = EntryArea(e);
+            if (!RestoreIntoSlot(templ, e, selectValue)) {
+                SendObjectMessage(&templ, ObjMsgDestroy, 0, 0);
+                failed = true;
+                break;
+            }
+            touched.push_back(e.index);
+            continue;
+        }
+        templ.areaWord = uint16_t((templ.areaWord & ~kFlowObjectBit) | (e.flowFlags & kFlowObjectBit));
+        // Without a paste point the objects keep the areas they came from
+        // (a duplicated view's page).
+        const uint16_t index = AddDesignObject(templ, kAddTabByObject, pastePoint ? underPoint : EntryArea(e));
+        if (!index) {
+            SendObjectMessage(&templ, ObjMsgDestroy, 0, 0);
+            failed = true;
+            break;
+        }
+        DesignObject *o = ObjectAt(index);
+        PutAtAbsoluteRect(o, templ.rect);
+        o->areaWord = templ.areaWord;
+        o->selected = selectValue;
+        if (selectValue)
+            if (ViewData *v = View())
+                ++v->selectionCount;
+        touched.push_back(index);
+    }
+    MemStreamDetach(s); // the block stays the caller's
+
+    if (mode == kPasteAsNew && !touched.empty()) {
+        if (pastePoint)
+            MoveToPastePoint(touched, *pastePoint);
+        bool refused = false;
+        for (uint16_t i : touched) {
+            DesignObject *o = ObjectAt(i);
+            if (area) {
+                o->area = *area;
+                SendObjectMessage(o, ObjMsgAreaRef, kMsgSet, reinterpret_cast<uintptr_t>(&o->area));
+            }
+            // An object that kept the area it came from stays there; one
+            // placed by the paste point, or without an area, finds its area.
+            const bool kept = !pastePoint && !area && o->area.code;
+            if (kept || PlaceByRect(o) || PlaceInContainerSpace(i, o)) {
+                SettleObject(o, sameSource);
+                continue;
+            }
+            refused = true;
+            if (o->selected)
+                Uncount();
+            o->selected = 0;
+            DeleteDesignObject(i, 0, 1);
+        }
+        if (refused)
+            ShowMessageById(IDS_OBJECTS_REFUSED, MB_ICONEXCLAMATION);
+    } else if (mode == kPasteRestore) {
+        for (uint16_t i : touched) {
+            DesignObject *o = ObjectAt(i);
+            if (o && o->proc && (PlaceByRect(o) || PlaceInContainerSpace(i, o))) {
+                SettleObject(o, sameSource);
+                continue;
+            }
+            if (o && o->proc) {
+                if (o->selected)
+                    Uncount();
+                o->selected = 0;
+                DeleteDesignObject(i, 0, 1);
+            }
+        }
+    }
+    // Restored columns open their gap again.
+    if (flow && mode == kPasteRestore && !failed && h.flowValue > 0) {
+        const RECT by{0, 0, h.flowValue, 0};
+        FlowLayoutChange(flow, kFlowShiftBy, 0, &by, nullptr);
+    }
+    FreeFlowList(flow);
+    if (FormViewServices().rebuildSlideList)
+        FormViewServices().rebuildSlideList();
+    RedrawSelectionHandles(1);
+    if (ViewServices().requestCommandStateUpdate)
+        ViewServices().requestCommandStateUpdate();
+    return 1;
+}
+
+int PasteObjectsNoScript(HGLOBAL block, int32_t selectValue, int mode, const POINT *pastePoint, const AreaRef *area) {
+    return PasteObjects(block, selectValue, mode, pastePoint, area, HGLOBAL());
+}
+
+int DescribeClipboardFormat(UINT format, char *name, bool withOle) {
+    (void)withOle; // no OLE transfer formats are registered
+    if (name)
+        name[0] = 0;
+    const DocumentData *d = Doc();
+    const bool design = d && (d->modeWord & kModeDesign);
+    // Only the transfer format can be pasted until text and picture
+    // objects exist.
+    if (!(design && format && format == ObjectClipboardFormat()))
+        return 0;
+    if (name)
+        LoadResString(IDS_PASTE_OBJECTS, name, kFormatNameMax + 1);
+    return 1;
+}
+
+bool CanPasteSpecial(bool withOle) {
+    if (!withOle)
+        return false;
+    const DocumentData *d = Doc();
+    const bool design = d && (d->modeWord & kModeDesign);
+    int count = 0;
+    for (UINT f = EnumClipboardFormats(0); f; f = EnumClipboardFormats(f)) {
+        if (!DescribeClipboardFormat(f, nullptr, withOle))
+            continue;
+        ++count;
+        if (design && f == ObjectClipboardFormat())
+            break;
+    }
+    return count >= 2;
+}
+
+void PasteCommand(UINT format, int oleMode) {
+    (void)oleMode;
+    ViewData *v = View();
+    if (!v)
+        return;
+    const UINT privateFormat = ObjectClipboardFormat();
+    if (!format)
+        format = IsClipboardFormatAvailable(privateFormat) ? privateFormat : 0;
+    if (format != privateFormat)
+        return;
+    POINT point{};
+    const bool hasPoint = GetPastePoint(&point) != 0;
+    // With record data shown, views of several records a page (not forms)
+    // take a click's point into the body's space: a point above it, or
+    // within a line of its bottom, lands a line below its top.
+    PanelContainer *body = static_cast<PanelContainer *>(v->rootContainer);
+    if (hasPoint && body && !DesignDrawingState() && !(v->viewFlags & kViewKindForm)) {
+        const RECT space = GetAreaRect(AreaRef{kAreaContainerBody, body});
+        if (point.y < space.top || point.y >= space.bottom - kPasteLine)
+            point.y = space.top + kPasteLine;
+    }
+    HWND owner = AppState().mainFrame ? AppState().mainFrame : AppState().currentViewWindow;
+    if (!OpenClipboard(owner))
+        return;
+    HGLOBAL block = HGLOBAL::FromValue(GetClipboardData(privateFormat).Value());
+    DeselectAllObjects();
+    PasteObjects(block, 1, kPasteAsNew, hasPoint ? &point : nullptr, nullptr, HGLOBAL());
+    CloseClipboard();
+    // Undo removes what is selected: the pasted objects.
+    SetUndoState(HGLOBAL(), kUndoSelection);
+}
+
+HGLOBAL CopyPageObjects(uint32_t selector) {
+    ObjectTableDescriptor *t = CurrentObjectTable();
+    if (!t)
+        return HGLOBAL();
+    std::vector<int32_t> selected(t->records.size(), 0);
+    for (size_t i = 1; i < t->records.size(); ++i)
+        std::swap(selected[i], t->records[i].selected);
+    HGLOBAL block = CopyObjectsToClipboard(selector, false);
+    for (size_t i = 1; i < t->records.size() && i < selected.size(); ++i)
+        t->records[i].selected = selected[i];
+    return block;
+}
+
+void PastePageObjects(HGLOBAL block) {
+    if (ViewData *v = View())
+        RecomputeViewLayout(v);
+    PasteObjectsNoScript(block, 0, kPasteAsNew, nullptr, nullptr);
+}

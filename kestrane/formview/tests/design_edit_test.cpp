@@ -1,0 +1,513 @@
+// Cut, copy, paste and undo of design objects: the clipboard's formats,
+// the paste point, restoring into former slots, and the reader's checks on
+// bytes from elsewhere.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/formview/design_paste.h"
+#include "kestrane/formview/fieldbox.h"
+#include "kestrane/formview/design_services.h"
+#include "kestrane/formview/design_undo.h"
+#include "kestrane/formview/tests/design_view_fixture.h"
+#include "kestrane/res/kestrane_commands.h"
+#include "kestrane/viewsvc/hooks.h"
+#include "platform/gdi/metafile.h"
+#include "platform/kernel/memory.h"
+#include "platform/user/clipboard.h"
+#include "zvsqry01/join.h"
+
+namespace {
+
+using namespace design_fixture;
+
+class DesignEditTest : public DesignViewTest {
+  protected:
+    void SetUp() override {
+        DesignViewTest::SetUp();
+        SetPastePoint(POINT{0, 0});
+        OpenClipboard(window_);
+        EmptyClipboard();
+        CloseClipboard();
+    }
+    void TearDown() override {
+        ClearUndoState();
+        OpenClipboard(window_);
+        EmptyClipboard();
+        CloseClipboard();
+        SetPastePoint(POINT{0, 0});
+        DesignViewTest::TearDown();
+    }
+    void Command(UINT id) { SendMessageA(window_, WM_COMMAND, id, 0); }
+    // The objects of the page in drawing order.
+    std::vector<uint16_t> Chain() {
+        std::vector<uint16_t> out;
+        for (uint16_t i = view_.objectTable->firstObject; i && out.size() < 700; i = ObjectAt(i)->nextObject)
+            out.push_back(i);
+        return out;
+    }
+    std::vector<uint16_t> SelectedObjects() {
+        std::vector<uint16_t> out;
+        for (uint16_t i : Chain())
+            if (ObjectAt(i)->selected)
+                out.push_back(i);
+        return out;
+    }
+    uint16_t CountSelected() {
+        uint16_t n = 0;
+        for (uint16_t i : Chain())
+            n = uint16_t(n + (ObjectAt(i)->selected ? 1 : 0));
+        return n;
+    }
+};
+
+TEST_F(DesignEditTest, CopyPasteAtThePointThenUndoAndRedo) {
+    const uint16_t a = Add(20, 20, 60, 60), b = Add(100, 40, 140, 80);
+    SelectDesignObject(a, 0);
+    SelectDesignObject(b, kSelectAdd);
+    Command(IDM_COPY);
+    ASSERT_TRUE(IsClipboardFormatAvailable(ObjectClipboardFormat()));
+    ASSERT_TRUE(IsClipboardFormatAvailable(CF_METAFILEPICT));
+    {
+        ASSERT_TRUE(OpenClipboard(window_));
+        HGLOBAL pict = HGLOBAL::FromValue(GetClipboardData(CF_METAFILEPICT).Value());
+        auto *p = static_cast<METAFILEPICT *>(GlobalLock(pict));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->mm, MM_ANISOTROPIC);
+        EXPECT_GT(p->xExt, 0);
+        EXPECT_GT(p->yExt, 0);
+        EXPECT_TRUE(p->hMF);
+        GlobalUnlock(pict);
+        CloseClipboard();
+    }
+    EXPECT_EQ(UndoKind(), kUndoNone) << "a copy is no edit";
+
+    SetPastePoint(POINT{200 * 16, 120 * 16});
+    Command(IDM_PASTE);
+    ASSERT_EQ(Chain().size(), 4u);
+    const std::vector<uint16_t> pasted = SelectedObjects();
+    ASSERT_EQ(pasted.size(), 2u);
+    EXPECT_EQ(view_.selectionCount, 2);
+    EXPECT_FALSE(Selected(a));
+    // The pair keeps its shape; its top-left corner is on the point.
+    EXPECT_EQ(PixelRect(pasted[0]).left, 200);
+    EXPECT_EQ(PixelRect(pasted[0]).top, 120);
+    EXPECT_EQ(PixelRect(pasted[1]).left, 280);
+    EXPECT_EQ(PixelRect(pasted[1]).top, 140);
+    EXPECT_EQ(PixelRect(pasted[1]).right, 320);
+    EXPECT_EQ(UndoKind(), kUndoSelection);
+
+    // Undo removes the pasted objects; undo again puts them back, in the
+    // same slots and places.
+    Command(IDM_UNDO);
+    EXPECT_EQ(Chain(), (std::vector<uint16_t>{a, b}));
+    EXPECT_EQ(UndoKind(), kUndoObjects);
+    EXPECT_EQ(view_.selectionCount, 0);
+    Command(IDM_UNDO);
+    EXPECT_EQ(Chain().size(), 4u);
+    EXPECT_EQ(SelectedObjects(), pasted);
+    EXPECT_EQ(view_.selectionCount, 2);
+    EXPECT_EQ(PixelRect(pasted[1]).left, 280);
+    EXPECT_EQ(PixelRect(pasted[1]).top, 140);
+}
+
+TEST_F(DesignEditTest, AClickSetsThePastePoint) {
+    const uint16_t a = Add(20, 20, 60, 60);
+    Press(40, 40);
+    Up(40, 40);
+    ASSERT_TRUE(Selected(a));
+    Command(IDM_COPY);
+    Press(200, 100); // empty space: the selection goes, the point stays
+    Up(200, 100);
+    Command(IDM_PASTE);
+    ASSERT_EQ(Chain().size(), 2u);
+    EXPECT_EQ(PixelRect(Chain().back()).left, 200);
+    EXPECT_EQ(PixelRect(Chain().back()).top, 100);
+}
+
+// A report with record data shown: a paste point within a line of the
+// body's bottom lands a line (960 units) below its top; a point well inside
+// stays, and so does any point of a form.
+TEST_F(DesignEditTest, WithRecordDataAPointNearTheBottomMovesUp) {
+    const uint16_t a = Add(20, 20, 60, 60);
+    SelectDesignObject(a, 0);
+    Command(IDM_COPY);
+    ShowRecordData();
+    const RECT space = GetAreaRect(AreaRef{kAreaContainerBody, root_});
+    struct Case {
+        uint16_t kind;
+        int32_t y, landed;
+    } cases[] = {{kViewKindReport, space.bottom - 500, space.top + 960},
+                 {kViewKindReport, space.top + 3200, space.top + 3200},
+                 {kViewKindForm, space.bottom - 500, space.bottom - 500}};
+    for (const Case &c : cases) {
+        view_.viewFlags = uint16_t(c.kind | 0x0008);
+        SetPastePoint(POINT{1600, c.y});
+        Command(IDM_PASTE);
+        const uint16_t pasted = Chain().back();
+        ASSERT_NE(pasted, a);
+        SetAreaOriginFromRef(ObjectAt(pasted)->area);
+        EXPECT_EQ(GetObjectRect(ObjectAt(pasted)).top, c.landed) << c.y;
+        DeleteSelectedObjects(0);
+    }
+}
+
+// Of the clipboard's formats only the objects' own is pasted in design,
+// never through the paste-special choice.
+TEST_F(DesignEditTest, TheObjectFormatIsDescribedOnlyInDesign) {
+    ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
+    ASSERT_TRUE(LoadLanguageModule());
+    char name[81] = "x";
+    EXPECT_EQ(DescribeClipboardFormat(ObjectClipboardFormat(), name, false), 1);
+    EXPECT_STREQ(name, "Design objects");
+    FreeLanguageModule();
+    EXPECT_EQ(DescribeClipboardFormat(CF_TEXT, name, false), 0);
+    EXPECT_STREQ(name, "");
+    doc_.modeWord = 0;
+    EXPECT_EQ(DescribeClipboardFormat(ObjectClipboardFormat(), nullptr, false), 0);
+    doc_.modeWord = kModeDesign;
+    SelectDesignObject(Add(20, 20, 60, 60), 0);
+    Command(IDM_COPY);
+    EXPECT_FALSE(CanPasteSpecial(false));
+    EXPECT_FALSE(CanPasteSpecial(true));
+}
+
+TEST_F(DesignEditTest, CutRemovesAndPasteBringsBack) {
+    const uint16_t a = Add(20, 20, 60, 60);
+    Add(100, 40, 140, 80);
+    // Nothing selected: the cut does nothing at all.
+    Command(IDM_CUT);
+    EXPECT_EQ(Chain().size(), 2u);
+    EXPECT_FALSE(IsClipboardFormatAvailable(ObjectClipboardFormat()));
+    EXPECT_EQ(UndoKind(), kUndoNone);
+
+    SelectDesignObject(a, 0);
+    Command(IDM_CUT);
+    EXPECT_EQ(Chain().size(), 1u);
+    EXPECT_EQ(view_.selectionCount, 0);
+    EXPECT_EQ(UndoKind(), kUndoObjects);
+    EXPECT_TRUE(IsClipboardFormatAvailable(ObjectClipboardFormat()));
+    Command(IDM_PASTE); // no paste point: where it was
+    ASSERT_EQ(Chain().size(), 2u);
+    const uint16_t back = SelectedObjects().at(0);
+    EXPECT_EQ(PixelRect(back).left, 20);
+    EXPECT_EQ(PixelRect(back).bottom, 60);
+}
+
+TEST_F(DesignEditTest, UndoOfAMoveRestoresSlotsAndChainAndRedoes) {
+    const uint16_t a = Add(20, 20, 60, 60), b = Add(100, 20, 140, 60), c = Add(200, 20, 240, 60);
+    Press(120, 40);
+    Move(125, 60);
+    Move(130, 100);
+    Up(130, 100);
+    ASSERT_TRUE(Selected(b));
+    ASSERT_EQ(PixelRect(b).top, 80);
+    EXPECT_EQ(UndoKind(), kUndoObjects);
+
+    Command(IDM_UNDO);
+    EXPECT_EQ(Chain(), (std::vector<uint16_t>{a, b, c})) << "back in its slot and chain position";
+    EXPECT_EQ(PixelRect(b).left, 100);
+    EXPECT_EQ(PixelRect(b).top, 20);
+    EXPECT_TRUE(Selected(b));
+    EXPECT_EQ(view_.selectionCount, 1);
+    Command(IDM_UNDO);
+    EXPECT_EQ(Chain(), (std::vector<uint16_t>{a, b, c}));
+    EXPECT_EQ(PixelRect(b).top, 80);
+    EXPECT_EQ(PixelRect(b).left, 110);
+}
+
+TEST_F(DesignEditTest, DeleteOpensAnUndoEntryEvenWithNothingSelected) {
+    const uint16_t a = Add(20, 20, 60, 60);
+    SendMessageA(window_, WM_KEYDOWN, VK_DELETE, 0);
+    EXPECT_EQ(UndoKind(), kUndoSelection);
+    EXPECT_EQ(UndoBuffer(), HGLOBAL());
+    SelectDesignObject(a, 0);
+    SendMessageA(window_, WM_KEYDOWN, VK_DELETE, 0);
+    EXPECT_TRUE(Chain().empty());
+    EXPECT_EQ(UndoKind(), kUndoObjects);
+    Command(IDM_UNDO);
+    EXPECT_EQ(Chain(), std::vector<uint16_t>{a});
+    EXPECT_EQ(PixelRect(a).right, 60);
+}
+
+TEST_F(DesignEditTest, AnotherSourceLosesItsBindings) {
+    const uint16_t a = Add(20, 20, 60, 60);
+    ObjectAt(a)->macroSlot[1] = 7;
+    ObjectAt(a)->selected = 1;
+    view_.selectionCount = 1;
+    for (bool same : {true, false}) {
+        ObjectClipHeader head;
+        head.process = ObjectClipProcess() + (same ? 0 : 1);
+        head.sourceDocument = ObjectClipDocument();
+        HGLOBAL block = WriteChosenObjects(kCopySelection, head);
+        ASSERT_TRUE(block);
+        const size_t before = Chain().size();
+        EXPECT_EQ(PasteObjectsNoScript(block, 0, kPasteAsNew, nullptr, nullptr), 1);
+        GlobalFree(block);
+        ASSERT_EQ(Chain().size(), before + 1);
+        EXPECT_EQ(ObjectAt(Chain().back())->macroSlot[1], same ? 7 : 0) << same;
+    }
+}
+
+// Blocks cut short at every length, a count beyond the entries, and links
+// that name no slot of the page: the paste takes what was whole, and
+// never more.
+TEST_F(DesignEditTest, ReaderStopsCleanlyOnDamagedBlocks) {
+    const uint16_t a = Add(20, 20, 60, 60), b = Add(100, 40, 140, 80);
+    SelectDesignObject(a, 0);
+    SelectDesignObject(b, kSelectAdd);
+    HGLOBAL block = CopyObjectsToClipboard(kCopySelection, false);
+    ASSERT_TRUE(block);
+    MemStream *s = MemStreamOpen(block);
+    ASSERT_TRUE(s);
+    ObjectClipHeader h;
+    ASSERT_TRUE(ReadObjectClipHeader(s, &h));
+    const size_t headerEnd = s->Position();
+    MemStreamDetach(s);
+    const auto *bytes = static_cast<const uint8_t *>(GlobalLock(block));
+    std::vector<uint8_t> whole(bytes, bytes + GlobalSize(block));
+    GlobalUnlock(block);
+    GlobalFree(block);
+    DeselectAllObjects();
+
+    size_t lastCount = 0;
+    for (size_t n = 0; n <= whole.size(); ++n) {
+        HGLOBAL part = GlobalAlloc(GMEM_MOVEABLE, n ? n : 1);
+        auto *p = static_cast<uint8_t *>(GlobalLock(part));
+        std::copy(whole.begin(), whole.begin() + long(n), p);
+        GlobalUnlock(part);
+        EXPECT_EQ(PasteObjectsNoScript(part, 1, kPasteAsNew, nullptr, nullptr), 1);
+        GlobalFree(part);
+        const size_t added = Chain().size() - 2;
+        EXPECT_LE(added, 2u);
+        EXPECT_GE(added, lastCount) << "a longer block never gives fewer objects";
+        EXPECT_EQ(CountSelected(), view_.selectionCount);
+        lastCount = added;
+        DeleteSelectedObjects(0);
+    }
+    EXPECT_EQ(lastCount, 2u);
+
+    // A count above the entries written: the two that are there.
+    std::vector<uint8_t> more = whole;
+    more[headerEnd - 10] = 200;
+    HGLOBAL big = GlobalAlloc(GMEM_MOVEABLE, more.size());
+    std::copy(more.begin(), more.end(), static_cast<uint8_t *>(GlobalLock(big)));
+    GlobalUnlock(big);
+    PasteObjectsNoScript(big, 1, kPasteAsNew, nullptr, nullptr);
+    EXPECT_EQ(Chain().size(), 4u);
+    DeleteSelectedObjects(0);
+    // Restoring into a slot beyond the page, or with a link beyond it, is
+    // refused before anything is written.
+    for (size_t field : {size_t(2), size_t(4), size_t(6)}) {
+        std::vector<uint8_t> bad = whole;
+        bad[headerEnd + field] = 0xFF;
+        bad[headerEnd + field + 1] = 0x7F;
+        std::copy(bad.begin(), bad.end(), static_cast<uint8_t *>(GlobalLock(big)));
+        GlobalUnlock(big);
+        PasteObjectsNoScript(big, 1, kPasteRestore, nullptr, nullptr);
+        EXPECT_EQ(Chain(), (std::vector<uint16_t>{a, b})) << field;
+    }
+    GlobalFree(big);
+}
+
+// Each alignment command against the selection's bounds (pixels 20-240 by
+// 20-120); the undo entry takes the former places.
+TEST_F(DesignEditTest, AlignCommandsLineUpTheSelection) {
+    struct Case {
+        UINT command;
+        int left[3], top[3];
+    } cases[] = {
+        {IDM_ALIGN_LEFT, {20, 20, 20}, {20, 60, 90}},     {IDM_ALIGN_CENTRE, {110, 100, 120}, {20, 60, 90}},
+        {IDM_ALIGN_RIGHT, {200, 180, 220}, {20, 60, 90}}, {IDM_ALIGN_TOP, {20, 100, 220}, {20, 20, 20}},
+        {IDM_ALIGN_MIDDLE, {20, 100, 220}, {40, 50, 55}}, {IDM_ALIGN_BOTTOM, {20, 100, 220}, {60, 80, 90}},
+    };
+    for (const Case &c : cases) {
+        const uint16_t a = Add(20, 20, 60, 80), b = Add(100, 60, 160, 100), d = Add(220, 90, 240, 120);
+        for (uint16_t i : {a, b, d})
+            SelectDesignObject(i, kSelectAdd);
+        Command(c.command);
+        const uint16_t objects[] = {a, b, d};
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(PixelRect(objects[k]).left, c.left[k]) << c.command << " object " << k;
+            EXPECT_EQ(PixelRect(objects[k]).top, c.top[k]) << c.command << " object " << k;
+        }
+        EXPECT_EQ(UndoKind(), kUndoObjects);
+        Command(IDM_UNDO);
+        EXPECT_EQ(PixelRect(b).left, 100) << c.command;
+        EXPECT_EQ(PixelRect(b).top, 60) << c.command;
+        DeleteSelectedObjects(0);
+        DeselectAllObjects();
+        while (!Chain().empty()) {
+            SelectDesignObject(Chain().front(), 0);
+            DeleteSelectedObjects(0);
+        }
+    }
+    // One object aligns with itself: it stays.
+    const uint16_t one = Add(30, 30, 70, 50);
+    SelectDesignObject(one, 0);
+    Command(IDM_ALIGN_RIGHT);
+    EXPECT_EQ(PixelRect(one).left, 30);
+    EXPECT_EQ(PixelRect(one).right, 70);
+}
+
+TEST_F(DesignEditTest, StackingKeepsTheSelectionsOwnOrder) {
+    const uint16_t a = Add(0, 0, 10, 10), b = Add(0, 0, 10, 10), c = Add(0, 0, 10, 10), d = Add(0, 0, 10, 10),
+                   e = Add(0, 0, 10, 10);
+    for (uint16_t i : {b, d, e})
+        SelectDesignObject(i, kSelectAdd);
+    Command(IDM_SEND_TO_BACK);
+    EXPECT_EQ(Chain(), (std::vector<uint16_t>{b, d, e, a, c}));
+    Command(IDM_BRING_TO_FRONT);
+    EXPECT_EQ(Chain(), (std::vector<uint16_t>{a, c, b, d, e}));
+    Command(IDM_MOVE_BACKWARD);
+    EXPECT_EQ(Chain(), (std::vector<uint16_t>{a, b, d, e, c}));
+    Command(IDM_MOVE_FORWARD);
+    EXPECT_EQ(Chain(), (std::vector<uint16_t>{a, c, b, d, e}));
+    Command(IDM_UNDO); // the last step's former state
+    EXPECT_EQ(Chain(), (std::vector<uint16_t>{a, b, d, e, c}));
+}
+
+TEST_F(DesignEditTest, SelectAllTakesTheCurrentToolsKind) {
+    const uint16_t r = Add(0, 0, 10, 10), e1 = Add(20, 0, 30, 10, ObjEllipse), e2 = Add(40, 0, 50, 10, ObjEllipse);
+    LatchDesignTool(IDM_TOOL_ELLIPSE);
+    Command(IDM_SELECT_ALL);
+    EXPECT_EQ(SelectedObjects(), (std::vector<uint16_t>{e1, e2}));
+    EXPECT_EQ(view_.selectionCount, 2);
+    LatchDesignTool(kPointerTool);
+    Command(IDM_SELECT_ALL);
+    EXPECT_EQ(SelectedObjects(), (std::vector<uint16_t>{r, e1, e2}));
+    EXPECT_EQ(UndoKind(), kUndoNone);
+}
+
+// The undo entry goes with the document (and with leaving design): its
+// block freed once, the slot empty.
+TEST_F(DesignEditTest, TheUndoEntryGoesWithItsDocument) {
+    const uint16_t a = Add(20, 20, 60, 60);
+    SelectDesignObject(a, 0);
+    SendMessageA(window_, WM_KEYDOWN, VK_DELETE, 0);
+    ASSERT_TRUE(UndoBuffer());
+    ASSERT_TRUE(ViewServices().freeDocumentUndo);
+    ViewServices().freeDocumentUndo(&doc_);
+    EXPECT_EQ(doc_.undoKind, kUndoNone);
+    EXPECT_EQ(doc_.undoWords[0], 0u);
+    SetUndoState(HGLOBAL(), 0);
+    ASSERT_TRUE(ViewServices().clearUndoState);
+    ViewServices().clearUndoState();
+    EXPECT_EQ(UndoKind(), kUndoNone);
+}
+
+// Field boxes of a document with a table (CUSTNO, NAME and the memo
+// NOTES): pasted into the same document they keep their field and display
+// format, into another they lose them.
+class DesignEditDocumentTest : public DesignEditTest {
+  protected:
+    void SetUp() override {
+        DesignEditTest::SetUp();
+        for (ADocumentFile *&d : docs_) {
+            d = NewDocumentFile();
+            ASSERT_NE(d, nullptr);
+            FieldDescriptor fields[3]{};
+            fields[0] = FieldDescriptor{0, 6, 0, "CUSTNO", 0, 0, 0, 0, 0};
+            fields[1] = FieldDescriptor{1, 28, -1, "NAME", 1, 1, 0, 0, 0};
+            fields[2] = FieldDescriptor{4, 10, -1, "NOTES", 2, 2, 0, 0, 0};
+            ASSERT_EQ(JoinSetTableFields(JoinGetTable(d->join, 1), fields, 3), 1);
+        }
+        AppState().currentJoin = docs_[0]->join;
+    }
+    void TearDown() override {
+        ClearUndoState();
+        FreeObjectTable(view_.pageTables[0]);
+        view_.pageTables[0] = view_.objectTable = CreateObjectTable();
+        AppState().currentJoin = nullptr;
+        for (ADocumentFile *d : docs_)
+            FreeDocumentFile(d);
+        DesignEditTest::TearDown();
+    }
+    uint16_t AddFieldBox(uint16_t field) {
+        DesignObject o{};
+        SetObjectKindProc(ObjField, &o);
+        FieldBoxCreateSpec spec;
+        spec.field = MakeFieldID(1, field);
+        spec.rect = RECT{1600, 1600, 1600, 1600};
+        spec.labelBits = kFieldLabelShown | kFieldLabelLeft;
+        EXPECT_EQ(SendObjectMessage(&o, ObjMsgCreate, 10, reinterpret_cast<uintptr_t>(&spec)), 1);
+        return AddDesignObject(o, 0, AreaRef{kAreaContainerBody, root_});
+    }
+    ADocumentFile *docs_[2] = {};
+};
+
+TEST_F(DesignEditDocumentTest, AnotherDocumentsPasteDropsFieldsAndFormats) {
+    const uint16_t box = AddFieldBox(2);
+    SendObjectMessage(ObjectAt(box), ObjMsgDisplayFormat, kMsgSet, 5);
+    SelectDesignObject(box, 0);
+    HGLOBAL block = CopyObjectsToClipboard(kCopySelection, false);
+    ASSERT_TRUE(block);
+    DeselectAllObjects();
+    struct Case {
+        int document;
+        FieldID field;
+        ObjectResult format;
+    } cases[] = {{0, MakeFieldID(1, 2), 5}, {1, kNoField, 0}};
+    for (const Case &c : cases) {
+        AppState().currentJoin = docs_[c.document]->join;
+        ASSERT_EQ(PasteObjectsNoScript(block, 1, kPasteAsNew, nullptr, nullptr), 1);
+        const uint16_t pasted = SelectedObjects().at(0);
+        EXPECT_EQ(SendObjectMessage(ObjectAt(pasted), ObjMsgFieldRef, kMsgQuery, 0), ObjectResult(c.field))
+            << c.document;
+        EXPECT_EQ(SendObjectMessage(ObjectAt(pasted), ObjMsgDisplayFormat, kMsgQuery, 0), c.format) << c.document;
+        DeleteSelectedObjects(0);
+    }
+    AppState().currentJoin = docs_[0]->join;
+    GlobalFree(block);
+}
+
+// A memo field's undo entry holds the old text in a block of its own,
+// which goes with the entry, once.
+TEST_F(DesignEditDocumentTest, AMemoValuesUndoEntryFreesItsTextOnce) {
+    HGLOBAL text = GlobalAlloc(GMEM_MOVEABLE, 16);
+    ASSERT_TRUE(text);
+    HGLOBAL entry = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 10);
+    auto *p = static_cast<uint8_t *>(GlobalLock(entry));
+    const uint32_t field = MakeFieldID(1, 3), handle = uint32_t(text.Value());
+    for (int k = 0; k < 4; ++k) {
+        p[2 + k] = uint8_t(field >> (8 * k));
+        p[6 + k] = uint8_t(handle >> (8 * k));
+    }
+    GlobalUnlock(entry);
+    SetUndoState(entry, kUndoFieldValue);
+    EXPECT_EQ(UndoKind(), kUndoFieldValue);
+    ASSERT_EQ(GlobalSize(text), 16u);
+    ClearUndoState();
+    EXPECT_EQ(GlobalSize(text), 0u) << "the old text went with the entry";
+    EXPECT_EQ(GlobalSize(entry), 0u);
+    EXPECT_EQ(UndoKind(), kUndoNone);
+    EXPECT_EQ(UndoBuffer(), HGLOBAL());
+    ClearUndoState(); // nothing left to free
+}
+
+// The object_clipboard fuzz target's seeds: a rectangle and an ellipse
+// copied, once to paste as new objects (mode byte 0), once to restore (1).
+TEST_F(DesignEditTest, WritesTheObjectClipboardSeeds) {
+    const char *dir = std::getenv("KST_FORMVIEW_WRITE_SEEDS");
+    if (!dir)
+        GTEST_SKIP() << "KST_FORMVIEW_WRITE_SEEDS not set";
+    SelectDesignObject(Add(20, 20, 60, 60), 0);
+    SelectDesignObject(Add(100, 40, 140, 80, ObjEllipse), kSelectAdd);
+    HGLOBAL block = CopyObjectsToClipboard(kCopySelection, false);
+    ASSERT_TRUE(block);
+    const auto *bytes = static_cast<const char *>(GlobalLock(block));
+    const std::pair<const char *, char> seeds[] = {{"paste_two_shapes", 0}, {"restore_two_shapes", 1}};
+    for (const auto &[name, mode] : seeds) {
+        std::ofstream f(std::string(dir) + "/" + name, std::ios::binary);
+        f.put(mode);
+        f.write(bytes, std::streamsize(GlobalSize(block)));
+    }
+    GlobalUnlock(block);
+    GlobalFree(block);
+}
+
+} // namespace

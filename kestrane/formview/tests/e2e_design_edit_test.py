@@ -1,0 +1,151 @@
+#!/usr/bin/python3
+"""End-to-end test of copying, pasting and undoing design objects in the
+real program.
+
+Runs the built `kestrane` on a private Xvfb (X11 backend) and acts through
+the X server with xdotool, as a user would:
+
+    e2e_design_edit_test.py PROGRAM
+
+On the sample customers table's form, View > Design; a click on the NAME
+box and a shift-click on the TOWN box select both; Edit > Copy, Edit >
+Paste puts copies of both at the last click (the screen changes); the
+copies dragged down move, and Edit > Undo puts them back where they were
+pasted (the screen is as after the paste); View > Arrange > Align Right
+lines them up. Browse shows the copies' values; the document saved under a name typed, closed and opened again
+shows the same form.
+"""
+
+import os
+import sys
+import tempfile
+import time
+
+sys.dont_write_bytecode = True
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..")
+sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
+sys.path.insert(0, os.path.join(ROOT, "kestrane", "winmgr", "tests"))
+from xsession import check_tools, fail, idle_count, start_xvfb, stop_xvfb, xdotool  # noqa: E402
+from e2e_test import (COMPOUND_FILE, copy_samples, dark_columns, exit_cleanly, file_dialog,  # noqa: E402
+                      open_sample_form, settled_shot, shot_until, wait_for)
+
+
+STATUS_BAR = 40  # the status bar's rows at the frame's bottom (its panes follow the selection)
+FORM_TOP = 100  # below the frame's caption, menu and action bars and the document's caption (its name)
+
+
+def changed_rows(before, after, width):
+    """The rows of the window above the status bar whose pixels differ
+    between two shots."""
+    stride = 3 * width
+    return [y for y in range(len(before) // stride - STATUS_BAR) if before[y * stride:(y + 1) * stride] !=
+            after[y * stride:(y + 1) * stride]]
+
+
+def click(p, display, window, x, y, *modifiers):
+    seen = idle_count(p.idle_file)
+    xdotool(display, "mousemove", "--window", window, str(x), str(y))
+    for key in modifiers:
+        xdotool(display, "keydown", key)
+    xdotool(display, "click", "1")
+    for key in modifiers:
+        xdotool(display, "keyup", key)
+    p.wait_idle(seen)
+
+
+def drag(p, display, window, x, y, dy):
+    seen = idle_count(p.idle_file)
+    xdotool(display, "mousemove", "--window", window, str(x), str(y))
+    xdotool(display, "mousedown", "1")
+    for step in (dy // 4, dy // 2, 3 * dy // 4, dy):
+        time.sleep(0.2)
+        xdotool(display, "mousemove", "--window", window, str(x), str(y + step))
+    time.sleep(0.2)
+    xdotool(display, "mouseup", "1")
+    p.wait_idle(seen)
+
+
+def run_copy_paste_undo(program, display, work, samples):
+    p, window, width, height, browse, bands = open_sample_form(program, display, work, copy_samples(samples, work))
+    name, town = bands[1], bands[2]  # CUSTNO, NAME, TOWN
+    left = next((x for x in range(90, width // 2) if x in dark_columns(browse, width, name)), None)
+    if left is None:
+        fail(f"no value in the second field (see {work}/shown.png)")
+    p.keys(display, window, "alt+v", "d")
+    design = settled_shot(display, window, work, "design", lambda shown: shown != browse)
+    if design == browse:
+        fail(f"View > Design changed nothing (see {work}/design.png):\n{p.errors()}")
+    click(p, display, window, left + 10, (name[0] + name[1]) // 2)
+    at = (left + 10, (town[0] + town[1]) // 2)
+    click(p, display, window, *at, "shift")
+    selected = settled_shot(display, window, work, "selected")
+
+    p.keys(display, window, "alt+e", "c")
+    p.keys(display, window, "alt+e", "p")
+    pasted = settled_shot(display, window, work, "pasted", lambda shown: shown != selected)
+    rows = changed_rows(selected, pasted, width)
+    if not rows or max(rows) <= at[1]:
+        fail(f"Edit > Paste showed no copies below the last click (see {work}/selected.png, "
+             f"{work}/pasted.png):\n{p.errors()}")
+
+    # The copies lie on top at the click: a drag from inside them moves
+    # both down.
+    drag(p, display, window, at[0] + 8, at[1] + 6, 96)
+    dragged = settled_shot(display, window, work, "dragged", lambda shown: shown != pasted)
+    if max(changed_rows(pasted, dragged, width), default=0) < max(rows) + 48:
+        fail(f"the pasted copies did not move down (see {work}/pasted.png, {work}/dragged.png):\n{p.errors()}")
+    p.keys(display, window, "alt+e", "u")
+    undone = settled_shot(display, window, work, "undone", lambda shown: not changed_rows(pasted, shown, width))
+    if changed_rows(pasted, undone, width):
+        fail(f"Edit > Undo did not put the copies back where they were pasted (see {work}/pasted.png, "
+             f"{work}/undone.png; rows {changed_rows(pasted, undone, width)[:8]}):\n{p.errors()}")
+
+    # View > Arrange > Align Right: the copies (still selected; the sample's
+    # boxes share their left edge already) end on one right edge, the
+    # narrower TOWN copy moving right.
+    p.keys(display, window, "alt+v", "a", "r")
+    aligned = settled_shot(display, window, work, "aligned", lambda shown: shown != undone)
+    moved = changed_rows(undone, aligned, width)
+    if not moved or min(moved) < at[1]:
+        fail(f"Align Right changed nothing below the paste point (see {work}/undone.png, {work}/aligned.png):\n"
+             f"{p.errors()}")
+
+    p.keys(display, window, "alt+v", "b")
+    edited = settled_shot(display, window, work, "edited", lambda shown: shown != undone)
+    if not changed_rows(browse, edited, width):
+        fail(f"Browse shows no copies (see {work}/shown.png, {work}/edited.png):\n{p.errors()}")
+    document = os.path.join(work, "edited.ksr")
+    file_dialog(p, display, window, ("ctrl+s",), "Save As", document)
+    if not wait_for(lambda: os.path.exists(document) and open(document, "rb").read(8) == COMPOUND_FILE):
+        fail(f"Ctrl+S wrote no document {document}:\n{p.errors()}")
+    p.keys(display, window, "alt+f", "c")
+    file_dialog(p, display, window, ("alt+f", "o"), "Open", "edited.ksr")
+    png = os.path.join(work, "reopened.png")
+
+    def form_changes(now):
+        return [y for y in changed_rows(edited, now, width) if y >= FORM_TOP]
+
+    reopened = shot_until(display, window, png, lambda now: not form_changes(now))
+    if form_changes(reopened):
+        fail(f"the reopened document does not show the pasted copies (see {work}/edited.png, {png}; rows "
+             f"{form_changes(reopened)[:8]}):\n{p.errors()}")
+    exit_cleanly(p, display, window)
+
+
+def main():
+    if len(sys.argv) != 2:
+        fail("usage: e2e_design_edit_test.py PROGRAM")
+    program = os.path.abspath(sys.argv[1])
+    check_tools()
+    samples = os.path.join(os.path.dirname(os.path.abspath(program)), "samples")
+    xvfb, display = start_xvfb()
+    try:
+        with tempfile.TemporaryDirectory(prefix="kestrane-design-edit-") as work:
+            run_copy_paste_undo(program, display, os.path.join(work, "copy_paste"), samples)
+    finally:
+        stop_xvfb(xvfb)
+    print("e2e: passed")
+
+
+if __name__ == "__main__":
+    main()
