@@ -9,6 +9,7 @@
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/propatoms.h"
 #include "kestrane/shell/resources.h"
+#include "platform/gdi/gdi.h"
 #include "platform/testkit/testkit.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/user.h"
