@@ -12,7 +12,9 @@
 
 #include "chart/core/object_types.h"
 #include "chart/core/property_ids.h"
+#include "chart/data/data_sheet.h"
 #include "chart/data/param_props.h"
+#include "chart/host/paste_data.h"
 #include "chart/tests/host/host_fixture.h"
 #include "chart/tests/host/paint_golden.h"
 #include "platform/kernel/memory.h"
@@ -334,6 +336,25 @@ TEST_F(PasteDataTest, TheReaderCutsLongFieldsAndTakesUnendedLines) {
     EXPECT_EQ(Name(0), std::string(255, 'n'));
     EXPECT_EQ(Name(2), "C");
     EXPECT_EQ(Value(3, 3), 16);
+}
+
+// Text longer or wider than the sheet: the reader keeps the lines and
+// fields the sheet has rows and columns for and drops the rest.
+TEST(PasteShape, LinesAndFieldsPastTheSheetAreDropped) {
+    const uint32_t most = CHT_SHEET_MAX_INDEX - 1;
+    std::string tall;
+    for (uint32_t i = 0; i < most + 50; ++i)
+        tall += "\t\r\n"; // empty cells keep the test quick: no number is read
+    ChtPasteData shape{};
+    ASSERT_TRUE(chPasteShape(tall.c_str(), &shape));
+    EXPECT_EQ(shape.rows, most);
+    EXPECT_EQ(shape.columns, 2u);
+    std::string wide(most + 50, '\t');
+    wide += "\r\n\t\r\n";
+    shape = {};
+    ASSERT_TRUE(chPasteShape(wide.c_str(), &shape));
+    EXPECT_EQ(shape.rows, 2u);
+    EXPECT_EQ(shape.columns, most);
 }
 
 } // namespace
