@@ -10,6 +10,7 @@
 #include "chart/core/engine.h"
 #include "chart/data/data_block.h"
 #include "chart/data/data_sheet.h"
+#include "chart/data/error_queue.h"
 #include "chart/data/host_ranges.h"
 #include "chart/data/item_links.h"
 #include "chart/data/chart_links.h"
@@ -290,12 +291,15 @@ int32_t chPaste(void *, int32_t flags) {
     else
         links = (flags & CHT_PASTE_LINKS) == CHT_PASTE_LINKS || (link_offered && chAllSeriesLinked(chart));
     if (links) {
-        // No link, or a link block without its terminators: 1107 queued,
-        // nothing recorded.
+        // No link, or a link block without its terminators: 1107 told over
+        // the host's window at once (left queued it would come up before
+        // some later dialog), nothing recorded.
         char text[kLinkTextBytes] = "";
         uint32_t size = sizeof text;
-        if (chLinkTextFromClipboard(1, text, &size) != 0)
+        if (chLinkTextFromClipboard(1, text, &size) != 0) {
+            chErrorShowOnHost();
             return 0;
+        }
         chBeginUndoGroup(chart);
         chUndoSheetCopy(chart);
         chCaptureShownStates(chart);

@@ -3,7 +3,9 @@
 //
 // Formats, in the order they are looked for: a link (the engine's own link
 // format, then "ObjectLink", then "Link"), then CF_TEXT. A plain paste of
-// values needs CF_TEXT; a link paste needs a link.
+// values needs CF_TEXT; a link paste needs a link. A chart copied in the
+// chart's own clipboard format is not pasted into another chart: a host
+// makes a new chart from those data (activation from host data).
 #pragma once
 
 #include <cstdint>

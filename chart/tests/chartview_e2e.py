@@ -6,7 +6,10 @@ the X11 backend, waits for its idle signal (KESTRANE_IDLE_FILE), picks
 Type > Bar and then Type > 3D view from the viewer's menu with xdotool as a
 user would, and looks at the window with xwd: the picture changed with each
 pick, and the 3D bar chart matches its golden (tests/data/chartview_3d_bar.png)
-within a tolerance. File > Exit ends the program with exit code 0.
+within a tolerance; then Type > 3D view again gives the bars back and
+Type > Presets > Preset 3 changes them to its golden
+(tests/data/chartview_bar_preset.png). File > Exit ends the program
+with exit code 0.
 
     chartview_e2e.py CHARTVIEW DATA_DIR
 
@@ -22,6 +25,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from chartview_session import fail, main  # noqa: E402
 
 GOLDEN = "chartview_3d_bar.png"
+PRESET_GOLDEN = "chartview_bar_preset.png"
 
 
 def body(s, data):
@@ -34,6 +38,15 @@ def body(s, data):
     if bar3d == bar:
         fail(f"Type > 3D view did not change the picture (see {s.last}):\n{s.text()}")
     s.matches_golden(data, GOLDEN, width, height, bar3d)
+    # Type > 3D view again gives the flat bars back; Type > Presets >
+    # Preset 3 redraws them with the style's preset.
+    _, _, flat = s.picture("flat.png", lambda: s.keys("alt+t", "3"))
+    if flat != bar:
+        fail(f"Type > 3D view twice did not give the bar chart back (see {s.last}):\n{s.text()}")
+    width, height, preset = s.picture("preset.png", lambda: s.keys("alt+t", "e", "3"))
+    if preset == bar:
+        fail(f"Type > Presets > Preset 3 did not change the picture (see {s.last}):\n{s.text()}")
+    s.matches_golden(data, PRESET_GOLDEN, width, height, preset)
 
 
 if __name__ == "__main__":

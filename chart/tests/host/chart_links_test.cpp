@@ -346,7 +346,9 @@ TEST_F(ChartLinks, APastedLinkFillsEverySeriesAndUpdates) {
     };
     const std::vector<double> before = Values(1);
     offer("");
+    testkit::Respond("no link on the clipboard", [] { testkit::PressButton(IDOK); });
     ASSERT_EQ(paste(), 0);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
     EXPECT_EQ(Values(1), before);
 
     offer(std::string("ZTESTSRV\0Sales\0Q1\0\0", 20));

@@ -2,7 +2,7 @@
 // to look at every kind of chart: the sample chart (or a saved chart) is
 // shown in the window, the engine's chart menu stands in the menu bar
 // beside the viewer's own File menu (open and save a chart file) and Type
-// menu (the twelve chart types and the 3D view).
+// menu (the twelve chart types, the 3D view and the style's six presets).
 //
 //     chartview [--kind N] [--style N] [FILE.kcs | DATAFILE!RANGE]
 //
@@ -49,7 +49,8 @@ constexpr int kExitFailed = 1;
 constexpr int kTypes = 12;
 constexpr int kLastStyle = 44;
 // The viewer's own commands, below the engine's (10001 and up).
-constexpr UINT kOpen = 100, kSave = 101, kExit = 102, kThreeD = 103, kFirstType = 200;
+constexpr UINT kOpen = 100, kSave = 101, kExit = 102, kThreeD = 103, kFirstType = 200, kFirstPreset = 300;
+constexpr int kPresets = 6;
 constexpr const char *kTypeNames[kTypes] = {
     "&Line",          "&Bar",   "&Area",        "&Scatter",  "&High-low-close-open", "&Mixed (bars and lines)", "&Pie",
     "M&ultiple pies", "&Radar", "&Number grid", "&Doughnut", "Multiple d&oughnuts",
@@ -271,6 +272,10 @@ void Command(Viewer &v, UINT id, WPARAM wp, LPARAM lp) {
     } else if (id == kThreeD) {
         SetProperty(v, CHT_PROP_IS_3D, GetProperty(v, CHT_PROP_IS_3D) ? 0 : 1);
         Repaint(v);
+    } else if (id >= kFirstPreset && id < kFirstPreset + UINT(kPresets)) {
+        if (!SetProperty(v, CHT_PROP_PRESET, intptr_t(id - kFirstPreset)))
+            Report("The chart cannot take that preset.");
+        Repaint(v);
     } else if (id >= kFirstType && id < kFirstType + UINT(kTypes)) {
         if (!SetProperty(v, CHT_PROP_CHART_TYPE, intptr_t(id - kFirstType)))
             Report("The chart cannot take that type.");
@@ -397,6 +402,12 @@ HMENU MakeMenuBar() {
         AppendMenuA(type, MF_STRING, kFirstType + UINT(i), kTypeNames[i]);
     AppendMenuA(type, MF_SEPARATOR, 0, nullptr);
     AppendMenuA(type, MF_STRING, kThreeD, "&3D view");
+    HMENU presets = CreatePopupMenu();
+    for (int i = 0; i < kPresets; ++i) {
+        const std::string name = "Preset &" + std::to_string(i);
+        AppendMenuA(presets, MF_STRING, kFirstPreset + UINT(i), name.c_str());
+    }
+    AppendMenuA(type, MF_POPUP, UINT_PTR(presets.Value()), "Pr&esets");
     AppendMenuA(bar, MF_POPUP, UINT_PTR(file.Value()), "&File");
     AppendMenuA(bar, MF_POPUP, UINT_PTR(type.Value()), "&Type");
     return bar;

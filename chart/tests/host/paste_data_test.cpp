@@ -6,12 +6,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "chart/core/object_types.h"
 #include "chart/core/property_ids.h"
+#include "chart/data/data_sheet.h"
 #include "chart/data/param_props.h"
+#include "chart/host/paste_data.h"
 #include "chart/tests/host/host_fixture.h"
 #include "chart/tests/host/paint_golden.h"
 #include "platform/kernel/memory.h"
@@ -19,12 +22,15 @@
 #include "platform/testkit/user_kit.h"
 #include "platform/user/clipboard.h"
 #include "platform/user/dialog.h"
+#include "platform/user/window.h"
 #include "zvcher22/chart_component.h"
 
 namespace {
 
 constexpr int32_t kSpecial = 0x2, kLinkA = 0x4, kLinkB = 0x8;
 constexpr int kBoxValues = 119, kBoxByRows = 116, kBoxNames = 121;
+// The name the chart's own clipboard format is registered under.
+constexpr const char *kNativeFormat = "Kestrane Chart";
 
 // A block of bytes put on the clipboard in `format` (the clipboard emptied
 // first unless `add`).
@@ -112,10 +118,15 @@ class PasteDataTest : public charttest::HostChartProps {
 
 // Request 17 for each clipboard and flag: text for a plain paste, a link
 // when the flags name one or ask for the options, only a link with both
-// link bits; nothing for an empty clipboard.
+// link bits; nothing for an empty clipboard, nor for a chart copied in the
+// chart's own format (a host makes a new chart of those data instead).
 TEST_F(PasteDataTest, WhatCanBePastedFollowsTheClipboardAndTheFlags) {
     const UINT link = RegisterClipboardFormatA("Link");
     const UINT object_link = RegisterClipboardFormatA("ObjectLink");
+    const UINT native = RegisterClipboardFormatA(kNativeFormat);
+    const HWND owner =
+        CreateWindowExA(0, "STATIC", "owner", WS_OVERLAPPED, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr);
+    ASSERT_TRUE(owner);
     struct Case {
         const char *name;
         UINT format; // 0: empty
@@ -126,18 +137,31 @@ TEST_F(PasteDataTest, WhatCanBePastedFollowsTheClipboardAndTheFlags) {
         {"text", CF_TEXT, 1, 1, 1, 0},
         {"Link", link, 0, 1, 1, 1},
         {"ObjectLink", object_link, 0, 1, 1, 1},
+        {"a chart copied", native, 0, 0, 0, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.format)
+        if (c.format == native) {
+            // The chart announces its own format as a copy would, the
+            // owner's window keeping the promise.
+            ASSERT_TRUE(OpenClipboard(owner));
+            EmptyClipboard();
+            intptr_t number = 0;
+            EXPECT_EQ(Request(CHT_GP_ANNOUNCE_NATIVE, 0, &number), 0);
+            CloseClipboard();
+            ASSERT_TRUE(IsClipboardFormatAvailable(native));
+        } else if (c.format) {
             Put(c.format, c.format == CF_TEXT ? "1\t2\r\n" : LinkBlock("App", "book.txt", "A1..B2"));
-        else
+        } else {
             ClearClipboard();
+        }
         EXPECT_EQ(CanPaste(0), c.plain);
         EXPECT_EQ(CanPaste(kSpecial), c.special);
         EXPECT_EQ(CanPaste(kLinkA), c.one_link);
         EXPECT_EQ(CanPaste(kLinkA | kLinkB), c.both_links);
     }
+    ClearClipboard();
+    DestroyWindow(owner);
 }
 
 // A block with its names that covers the chart's data replaces it; the
@@ -171,8 +195,8 @@ TEST_F(PasteDataTest, ASmallerBlockIsAddedAsNewSeries) {
 }
 
 // The paste-special options decide by rows or by columns and with or
-// without names; Cancel, or neither values nor a link chosen, pastes
-// nothing.
+// without names, each drawn differently (a golden picture each); Cancel, or
+// neither values nor a link chosen, pastes nothing.
 TEST_F(PasteDataTest, ThePasteSpecialOptionsChooseTheShape) {
     const std::string named = "\tW\tX\tY\tZ\r\nA\t1\t2\t3\t4\r\nB\t5\t6\t7\t8\r\nC\t9\t10\t11\t12\r\n"
                               "D\t13\t14\t15\t16\r\n";
@@ -183,15 +207,23 @@ TEST_F(PasteDataTest, ThePasteSpecialOptionsChooseTheShape) {
         const std::string &text;
         std::vector<double> first_values; // series 0, points 0-3
         std::string first_name;
+        const char *golden; // null: nothing pasted
     };
+    // Without names first: a paste without names keeps the names the
+    // sheet already has.
     const Case cases[] = {
-        {"by rows with names", true, true, true, false, named, {1, 2, 3, 4}, "A"},
-        {"by columns with names", true, false, true, false, named, {1, 5, 9, 13}, "W"},
-        {"by rows without names", true, true, false, false, numbers, {1, 2, 3, 4}, ""},
-        {"by columns without names", true, false, false, false, numbers, {1, 5, 9, 13}, ""},
-        {"cancelled", true, true, true, true, named, {}, ""},
-        {"neither values nor link", false, true, true, false, named, {}, ""},
+        // clang-format off
+        {"by rows without names", true, true, false, false, numbers, {1, 2, 3, 4}, "", "paste_special_rows_500x375"},
+        {"by columns without names", true, false, false, false, numbers, {1, 5, 9, 13}, "",
+         "paste_special_columns_500x375"},
+        {"by rows with names", true, true, true, false, named, {1, 2, 3, 4}, "A", "paste_special_rows_names_500x375"},
+        {"by columns with names", true, false, true, false, named, {1, 5, 9, 13}, "W",
+         "paste_special_columns_names_500x375"},
+        // clang-format on
+        {"cancelled", true, true, true, true, named, {}, "", nullptr},
+        {"neither values nor link", false, true, true, false, named, {}, "", nullptr},
     };
+    std::set<std::vector<std::string>> drawn;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<double> before = Values(4, 3);
@@ -217,6 +249,14 @@ TEST_F(PasteDataTest, ThePasteSpecialOptionsChooseTheShape) {
             EXPECT_EQ(Name(0), c.first_name);
         }
         EXPECT_EQ(Values(1, 4), c.first_values);
+        charttest::HeadlessDevice device(500, 375);
+        testkit::DcJournal journal;
+        ASSERT_EQ(host.lib().LibPaint(chart, &device.device, &device.geometry, 1), 0);
+        const std::vector<KstJournalEntry> entries = journal.Entries(device.dc);
+        charttest::ExpectGoldenPaint(device.dc, entries, c.golden,
+                                     std::string("# The sample chart after a paste special ") + c.name +
+                                         " of a 4 x 4 block\n");
+        EXPECT_TRUE(drawn.insert(charttest::GeometryLines(entries)).second) << "drawn as another option was";
     }
 }
 
@@ -239,8 +279,9 @@ TEST_F(PasteDataTest, OnePasteIsOneUndoGroup) {
 }
 
 // Pastes that cannot be made change nothing and record no undo group:
-// no text, names without values, both link bits without a link or with a
-// damaged one.
+// no text, names without values, a chart copied in its own format, both
+// link bits without a link or with a damaged one (the user told 1107 over
+// the host's window at once, nothing left queued).
 TEST_F(PasteDataTest, APasteThatCannotBeMadeChangesNothing) {
     Select(ChtObjChart);
     ASSERT_EQ(Set(CHT_PROP_UNDO_SETTING, 1), CHT_STATE_DONE);
@@ -252,13 +293,15 @@ TEST_F(PasteDataTest, APasteThatCannotBeMadeChangesNothing) {
         UINT format;
         const char *text; // null: the clipboard emptied
         int32_t flags;
+        bool told; // "The clipboard holds no link." shown
     };
     const Case cases[] = {
-        {"empty clipboard", CF_TEXT, nullptr, 0},
-        {"names alone", CF_TEXT, "East\tWest\r\n", 0},
-        {"empty text", CF_TEXT, "", 0},
-        {"links without a link", CF_TEXT, "1\t2\r\n", kLinkA | kLinkB},
-        {"a link block without its terminators", link, "App", kLinkA | kLinkB},
+        {"empty clipboard", CF_TEXT, nullptr, 0, false},
+        {"names alone", CF_TEXT, "East\tWest\r\n", 0, false},
+        {"empty text", CF_TEXT, "", 0, false},
+        {"a chart copied", RegisterClipboardFormatA(kNativeFormat), "KCHT", 0, false},
+        {"links without a link", CF_TEXT, "1\t2\r\n", kLinkA | kLinkB, true},
+        {"a link block without its terminators", link, "App", kLinkA | kLinkB, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -266,8 +309,17 @@ TEST_F(PasteDataTest, APasteThatCannotBeMadeChangesNothing) {
             Put(c.format, c.text);
         else
             ClearClipboard();
+        std::string told;
+        if (c.told) {
+            testkit::Respond("no link", [&] {
+                told = testkit::ControlText(0xFFFF);
+                testkit::PressButton(IDOK);
+            });
+        }
         const size_t begins = host.undo_begins.size();
         ASSERT_EQ(Request(CHT_GP_PASTE, c.flags), 0);
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+        EXPECT_EQ(told, c.told ? "The clipboard holds no link." : "");
         EXPECT_EQ(host.undo_begins.size(), begins);
         EXPECT_EQ(Values(4, 3), before);
         EXPECT_EQ(Extents(), extents);
@@ -284,6 +336,25 @@ TEST_F(PasteDataTest, TheReaderCutsLongFieldsAndTakesUnendedLines) {
     EXPECT_EQ(Name(0), std::string(255, 'n'));
     EXPECT_EQ(Name(2), "C");
     EXPECT_EQ(Value(3, 3), 16);
+}
+
+// Text longer or wider than the sheet: the reader keeps the lines and
+// fields the sheet has rows and columns for and drops the rest.
+TEST(PasteShape, LinesAndFieldsPastTheSheetAreDropped) {
+    const uint32_t most = CHT_SHEET_MAX_INDEX - 1;
+    std::string tall;
+    for (uint32_t i = 0; i < most + 50; ++i)
+        tall += "\t\r\n"; // empty cells keep the test quick: no number is read
+    ChtPasteData shape{};
+    ASSERT_TRUE(chPasteShape(tall.c_str(), &shape));
+    EXPECT_EQ(shape.rows, most);
+    EXPECT_EQ(shape.columns, 2u);
+    std::string wide(most + 50, '\t');
+    wide += "\r\n\t\r\n";
+    shape = {};
+    ASSERT_TRUE(chPasteShape(wide.c_str(), &shape));
+    EXPECT_EQ(shape.rows, 2u);
+    EXPECT_EQ(shape.columns, most);
 }
 
 } // namespace
