@@ -162,6 +162,22 @@ TEST_F(ValueListDialogTest, ARefusedValueKeepsTheDialogOpenUnlessAccepted) {
     EXPECT_EQ(Stored(), (Strings{"1", "x"}));
 }
 
+TEST_F(ValueListDialogTest, ANumberFieldRefusesTextButNotNumbers) {
+    record_.field = records_test::kCustId; // the installed check reads the field's type
+    Open();
+    Type(0, "12");
+    Press(IDOK);
+    EXPECT_EQ(g_boxes, 0);
+    EXPECT_TRUE(Ended());
+    EXPECT_EQ(Stored(), Strings{"12"});
+    DestroyWindow(dialog_);
+    Open();
+    Type(1, "twelve");
+    Press(IDOK);
+    EXPECT_EQ(g_boxes, 1);
+    EXPECT_FALSE(Ended());
+}
+
 TEST_F(ValueListDialogTest, AFieldsValuesOrThoseOfTheFieldShownFillTheGrid) {
     Open();
     Press(kVlLowerPart);
