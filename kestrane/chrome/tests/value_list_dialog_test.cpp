@@ -3,12 +3,15 @@
 // shown in its place) fill the grid.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "kestrane/chrome/tests/chrome_fixture.h"
 #include "kestrane/chrome/value_list_dialog.h"
+#include "kestrane/chrome/value_list_field_box.h"
 #include "kestrane/chrome/value_list_fill.h"
+#include "kestrane/formview/fieldbox.h"
 #include "kestrane/find/value_lists.h"
 #include "kestrane/grid/window/grid_window.h"
 #include "kestrane/res/kestrane_ids.h"
@@ -207,6 +210,65 @@ TEST_F(ValueListDialogTest, ARecordWithoutAFieldOpensNothing) {
         EXPECT_EQ(RunValueListDialog(&record_), 0);
         EXPECT_FALSE(record_.dialog);
     }
+}
+
+// A field box's list through the definition record: a fixed list's block
+// passes to the box, a field's list goes into its slots, no list clears it.
+TEST(FieldBoxValueList, TheRecordsListIsKeptOnTheBox) {
+    std::vector<uint8_t> data(kFieldDataPrefix + kFbLabel + 8, 0);
+    DesignObject box{};
+    box.kindData = reinterpret_cast<uintptr_t>(data.data());
+    SetFieldDataWord(&box, kFbFieldId, records_test::kCustName);
+    for (uint32_t i = 0; i < 4; ++i)
+        SetFieldDataWord(&box, kFbListFieldIds + 4 * i, kNoField);
+
+    ValueListRecord r;
+    ReadFieldBoxValueList(&box, &r);
+    EXPECT_EQ(r.field, records_test::kCustName);
+    EXPECT_EQ(r.kind, kValueListNone);
+    const uint8_t block[] = {2, 0, 3, 0, 'a', 0, 0, 'b', 'c', 0};
+    r.kind = kValueListFixed;
+    r.block = GlobalAlloc(GMEM_MOVEABLE, sizeof block);
+    std::memcpy(GlobalLock(r.block), block, sizeof block);
+    GlobalUnlock(r.block);
+    const uint32_t given = r.block.Value();
+    StoreFieldBoxValueList(&box, &r);
+    EXPECT_FALSE(r.block);
+    EXPECT_EQ(FieldDataWord(&box, kFbValueList), given);
+    EXPECT_EQ(GetFieldObjectListKind(&box), uint32_t(kFieldListCombo));
+
+    // Read back, the block is a copy with the same values.
+    ValueListRecord back;
+    ReadFieldBoxValueList(&box, &back);
+    EXPECT_EQ(back.kind, kValueListFixed);
+    ASSERT_TRUE(back.block);
+    EXPECT_NE(back.block.Value(), given);
+    ASSERT_EQ(GlobalSize(back.block), sizeof block);
+    EXPECT_EQ(std::memcmp(GlobalLock(back.block), block, sizeof block), 0);
+    GlobalUnlock(back.block);
+    GlobalFree(back.block);
+
+    // A field's values: the box's block goes, the slots take the fields.
+    box.flags = uint16_t((box.flags & ~kFieldListKind) | kFieldListBox);
+    SetFieldDataWord(&box, kFbListFieldIds + 8, records_test::kCustId); // a limit field stays
+    r.kind = kValueListFromField;
+    r.valueField = records_test::kCustId;
+    r.displayField = records_test::kCustName;
+    StoreFieldBoxValueList(&box, &r);
+    EXPECT_EQ(FieldDataWord(&box, kFbValueList), 0u);
+    EXPECT_EQ(GetFieldObjectListKind(&box), uint32_t(kFieldListBox)); // the chosen kind stays
+    ReadFieldBoxValueList(&box, &back);
+    EXPECT_EQ(back.kind, kValueListFromField);
+    EXPECT_EQ(back.valueField, records_test::kCustId);
+    EXPECT_EQ(back.displayField, records_test::kCustName);
+    EXPECT_EQ(FieldDataWord(&box, kFbListFieldIds + 8), records_test::kCustId);
+
+    r.kind = kValueListNone;
+    StoreFieldBoxValueList(&box, &r);
+    EXPECT_EQ(GetFieldObjectListKind(&box), 0u);
+    EXPECT_EQ(box.flags & kFieldListKind, 0);
+    ReadFieldBoxValueList(&box, &back);
+    EXPECT_EQ(back.kind, kValueListNone);
 }
 
 } // namespace
