@@ -80,6 +80,7 @@
 #define IDM_PASTE 4204
 #define IDM_SELECT_ALL 4205 // in a record: marks the record
 #define IDM_CLEAR 4211
+#define IDM_VALUE_LIST 4206 // design context menu of a field box: its value list
 #define IDM_DISPLAY_FORMAT 5544
 #define IDM_STYLE_DIALOG 5549
 #define IDM_FOCUS_OBJECT_FIRST 5056 // 5056-5537: commands the focus object carries out

@@ -233,6 +233,7 @@
 #define IDS_VALUE_LIST 521
 #define IDS_VALUE_LIST_TOO_MANY 32996
 #define IDS_VALUE_LIST_OTHER_TABLE 33026
+#define IDS_CONTEXT_VALUE_LIST 32766 // the field box's context-menu entry
 // Pictures of the control kit (art/mkcontrols.py).
 #define IDB_CHECK_IMAGES 27097
 #define IDB_TYPE_ICONS 27098

@@ -19,6 +19,7 @@
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/hooks.h"
 #include "kestrane/objects/object_kinds.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/objects/panel_layout.h"
 #include "kestrane/objects/shape_objects.h"
 #include "kestrane/objects/tracking.h"
@@ -233,6 +234,24 @@ TEST_F(DesignViewTest, ADragMovesOnTheGridAndHandlesResize) {
     EXPECT_EQ(r.right, 220);
     EXPECT_EQ(r.bottom, 100);
     EXPECT_EQ(DesignTracking().operation, kOpNone);
+}
+
+DesignObject *g_listEdited = nullptr;
+
+TEST_F(DesignViewTest, TheValueListCommandReachesOnlyASingleSelectedFieldBox) {
+    const uint16_t box = Add(20, 20, 60, 60, ObjField), shape = Add(100, 20, 140, 60);
+    g_listEdited = nullptr;
+    FormViewServices().editFieldValueList = [](DesignObject *o) {
+        g_listEdited = o;
+        return 1;
+    };
+    ASSERT_EQ(SelectDesignObject(box, 0), 1);
+    SendMessageA(window_, WM_COMMAND, IDM_VALUE_LIST, 0);
+    EXPECT_EQ(g_listEdited, ObjectAt(box));
+    g_listEdited = nullptr;
+    ASSERT_EQ(SelectDesignObject(shape, 0), 1);
+    SendMessageA(window_, WM_COMMAND, IDM_VALUE_LIST, 0);
+    EXPECT_EQ(g_listEdited, nullptr);
 }
 
 TEST_F(DesignViewTest, TwoSelectedMoveTogetherAndControlMovesNothing) {
