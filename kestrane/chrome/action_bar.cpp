@@ -59,7 +59,7 @@ ActionBarState &A() {
     return a;
 }
 
-AJoin *CurrentJoin() { return static_cast<AJoin *>(AppState().currentJoin); }
+AJoin *ActionBarJoin() { return static_cast<AJoin *>(AppState().currentJoin); }
 
 void RecalcFrame(AGlyphButtBar *bar) {
     if (FwFrameWnd *frame = bar->GetParentFrame())
@@ -138,7 +138,7 @@ int ShowActionBar(int mode) {
 // setting); with one the document remembers it too.
 void ToggleActionBar() {
     AGlyphButtBar *bar = A().bar;
-    AJoin *join = CurrentJoin();
+    AJoin *join = ActionBarJoin();
     if (!bar || !join)
         return;
     const bool shown = bar->IsVisible();
@@ -154,7 +154,7 @@ void ApplyActionBarSetting(AGlyphButtBar *bar) {
     char value[11] = "";
     ReadIniString(IDS_KEY_ACTION_BAR, "1", value, sizeof value);
     if (std::strcmp(value, "1") != 0 && bar->GetSafeHwnd() && bar->IsVisible()) {
-        if (CurrentJoin())
+        if (ActionBarJoin())
             bar->SendMessage(WM_COMMAND, kToggleActionBarCommand);
         else
             SetShown(bar, false);

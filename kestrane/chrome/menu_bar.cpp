@@ -18,6 +18,7 @@
 #include "kestrane/winmgr/frame.h"
 #include "kestrane/winmgr/winhooks.h"
 #include "platform/user/mdi.h"
+#include "platform/user/menu.h"
 #include "platform/user/user.h"
 
 namespace {
@@ -258,6 +259,16 @@ AMenuList *BuildViewContextMenuList(bool rename) {
     return new AMenuList(*cached);
 }
 
+int AppendFieldBoxContextEntries(HMENU popup) {
+    if (!popup || ViewKind() < 0 || !(ViewMode() & kViewModeDesign) || SelectedCount() != 1 ||
+        SelectedKind() != ObjField)
+        return 0;
+    const std::string text = LoadTextString(IDS_CONTEXT_VALUE_LIST);
+    AppendMenuA(popup, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(popup, MF_STRING | MF_ENABLED, IDM_VALUE_LIST, text.c_str());
+    return 2;
+}
+
 void ShowViewContextMenu() {
     const ChromeHooks &h = Hooks();
     if (ViewKind() >= 0 && h.viewDataReady && !h.viewDataReady(0))
@@ -277,6 +288,7 @@ void ShowViewContextMenu() {
         InsertMenuA(popup, UINT(pos), MF_BYPOSITION | (IsCommandEnabled(command) ? MF_ENABLED : MF_GRAYED), command,
                     text.c_str());
     }
+    AppendFieldBoxContextEntries(popup);
     POINT cursor{};
     GetCursorPos(&cursor);
     MSG msg;

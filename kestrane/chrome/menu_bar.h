@@ -25,6 +25,9 @@ bool IsMenuBarRebuildPending();
 void RebuildMenuBar();
 LRESULT RestoreMainMenuAfterPrompt();
 void ShowViewContextMenu();
+// Appends the entries of a design view's single selected field box to a
+// context menu (its value list); the number appended.
+int AppendFieldBoxContextEntries(HMENU popup);
 AMenuList *BuildViewContextMenuList(bool rename);
 uint16_t ContextMenuIdForView();
 int ContextMenuTitle(char *buffer, size_t size, uint16_t id);

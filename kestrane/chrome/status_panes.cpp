@@ -26,6 +26,7 @@
 #include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/zoom.h"
 #include "kestrane/winmgr/commands.h"
+#include "platform/gdi/gdi.h"
 #include "platform/user/icon.h"
 #include "platform/user/user.h"
 

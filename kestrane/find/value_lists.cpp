@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "kestrane/chrome/value_list_dialog.h"
 #include "kestrane/dbcore/records/record_edit.h"
 #include "kestrane/find/find_mode.h"
 #include "kestrane/find/valuetext.h"
@@ -516,5 +517,14 @@ void InstallValueListCursor() {
             std::strncpy(value, text ? text : "", kValueListTextRoom);
         }
         std::memcpy(out, value, std::strlen(value) + 1);
+    };
+    // A typed value of a fixed list must read as the field's type; memo
+    // fields take any text.
+    ValueListDialogServices().checkValue = [](uint32_t field, const char *text) -> int32_t {
+        const AFieldEntry *e = JoinGetField(ValueListJoin(), field);
+        if (!e || e->desc.type == kFieldMemo)
+            return 0;
+        std::vector<uint8_t> parsed = ValueBlock(e, kValueListTextRoom + 1);
+        return ParseFieldValue(parsed.data(), text ? text : "", e, nullptr);
     };
 }

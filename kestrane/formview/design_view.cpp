@@ -243,6 +243,18 @@ int Command(HWND window, UINT id, LRESULT *result) {
     case IDM_MOVE_BACKWARD:
         MoveSelectionBackward();
         return 1;
+    case IDM_VALUE_LIST: {
+        // The single selected field box's value list.
+        const uint16_t index = SingleSelectedObject();
+        DesignObject *box = index ? ObjectAt(index) : nullptr;
+        if (box && box->proc && SendObjectMessage(box, ObjMsgGetKind, 0, 0) == ObjField &&
+            FormViewServices().editFieldValueList && FormViewServices().editFieldValueList(box)) {
+            InvalidateRect(window, nullptr, TRUE);
+            if (FormViewServices().markJoinChanged)
+                FormViewServices().markJoinChanged();
+        }
+        return 1;
+    }
     default:
         if (const uint16_t align = AlignFlagsOfCommand(id)) {
             AlignSelection(align);

@@ -96,6 +96,9 @@ struct FormViewHooks {
     // and KeyUp 110 of a field's edit with the code, the repeat count and
     // the key-flag word in place of the point and keys.)
     void (*raiseObjectScriptEvent)(uint16_t index, int32_t event, int32_t x, int32_t y, int32_t keys);
+    // The value-list definition of a field box (its own list edited and
+    // stored on it); 1 when the list changed.
+    int (*editFieldValueList)(DesignObject *box);
 };
 FormViewHooks &FormViewServices();
 constexpr int32_t kEventLostFocus = 106;

@@ -17,6 +17,7 @@
 #include "kestrane/chrome/splash.h"
 #include "kestrane/chrome/status_bar.h"
 #include "kestrane/chrome/status_panes.h"
+#include "kestrane/chrome/value_list_field_box.h"
 #include "kestrane/datadlg/dataready.h"
 #include "kestrane/datadlg/exchange_hooks.h"
 #include "kestrane/datadlg/formatcode.h"
@@ -61,6 +62,7 @@
 #include "kestrane/formview/record_view_hooks.h"
 #include "kestrane/formview/printpages.h"
 #include "kestrane/formview/design_select.h"
+#include "kestrane/formview/objtable.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/formview/services.h"
 #include "kestrane/formview/viewdata.h"
@@ -684,6 +686,8 @@ void InstallProgramHooks() {
     c.viewModeWord = ViewModeWord;
     c.currentViewKind = CurrentViewKind;
     InstallFormViewServices();
+    // A field box's value list from the design view's context menu.
+    FormViewServices().editFieldValueList = RunFieldBoxValueListDialog;
     // File > Import and File > Export run through the data-source dialogs.
     InstallExchangeHooks();
     // The default display formats made at start-up compile their formulas.

@@ -226,6 +226,14 @@
 #define IDS_PANEL_TABLE 64
 #define IDS_PANEL_NO_TABLE 65
 #define IDS_CHOOSER_FAILED 32716
+// The value-list definition dialog and its titles.
+#define IDD_VALUE_LIST 32765
+#define IDS_VALUE_LIST_CHECKS 519
+#define IDS_VALUE_LIST_RADIOS 520
+#define IDS_VALUE_LIST 521
+#define IDS_VALUE_LIST_TOO_MANY 32996
+#define IDS_VALUE_LIST_OTHER_TABLE 33026
+#define IDS_CONTEXT_VALUE_LIST 32766 // the field box's context-menu entry
 // Pictures of the control kit (art/mkcontrols.py).
 #define IDB_CHECK_IMAGES 27097
 #define IDB_TYPE_ICONS 27098

@@ -14,6 +14,7 @@
 #include "kestrane/chrome/menu_items.h"
 #include "kestrane/chrome/menu_list.h"
 #include "kestrane/dbcore/docfile/docstream.h"
+#include "kestrane/objects/object_kinds.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
@@ -376,6 +377,36 @@ TEST_F(MenuTest, ContextMenuFollowsTheViewKindAndModeAndTheMissingModelIsReporte
     AMenuList again;
     EXPECT_FALSE(again.LoadMenu(26443));
     EXPECT_EQ(g_boxes.size(), 2u);
+}
+
+TEST_F(MenuTest, OnlyASingleFieldBoxInDesignOffersItsValueList) {
+    InstallFakeViews();
+    struct Case {
+        uint32_t mode;
+        int selected, kind, entries;
+    } cases[] = {
+        {0x01, 1, ObjField, 2},
+        {0x02, 1, ObjField, 0},
+        {0x01, 2, ObjField, 0},
+        {0x01, 1, ObjChart, 0},
+    };
+    for (const Case &c : cases) {
+        g_views = FakeViews{};
+        g_views.kind = 16;
+        g_views.mode = c.mode;
+        g_views.selected = c.selected;
+        g_views.selectedKind = c.kind;
+        HMENU popup = CreatePopupMenu();
+        EXPECT_EQ(AppendFieldBoxContextEntries(popup), c.entries);
+        EXPECT_EQ(GetMenuItemCount(popup), c.entries);
+        if (c.entries) {
+            EXPECT_EQ(GetMenuItemID(popup, c.entries - 1), UINT(IDM_VALUE_LIST));
+            char text[64] = {};
+            GetMenuStringA(popup, IDM_VALUE_LIST, text, sizeof text, MF_BYCOMMAND);
+            EXPECT_STREQ(text, "&Value List...");
+        }
+        DestroyMenu(popup);
+    }
 }
 
 // The shipped context menus: each entry carries the command its text names

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kestrane/formview/tests/design_view_fixture.h"
+#include "kestrane/res/kestrane_commands.h"
 
 namespace {
 
@@ -65,6 +66,24 @@ TEST_F(DesignViewTest, ADragMovesOnTheGridAndHandlesResize) {
     EXPECT_EQ(r.right, 220);
     EXPECT_EQ(r.bottom, 100);
     EXPECT_EQ(DesignTracking().operation, kOpNone);
+}
+
+DesignObject *g_listEdited = nullptr;
+
+TEST_F(DesignViewTest, TheValueListCommandReachesOnlyASingleSelectedFieldBox) {
+    const uint16_t box = Add(20, 20, 60, 60, ObjField), shape = Add(100, 20, 140, 60);
+    g_listEdited = nullptr;
+    FormViewServices().editFieldValueList = [](DesignObject *o) {
+        g_listEdited = o;
+        return 1;
+    };
+    ASSERT_EQ(SelectDesignObject(box, 0), 1);
+    SendMessageA(window_, WM_COMMAND, IDM_VALUE_LIST, 0);
+    EXPECT_EQ(g_listEdited, ObjectAt(box));
+    g_listEdited = nullptr;
+    ASSERT_EQ(SelectDesignObject(shape, 0), 1);
+    SendMessageA(window_, WM_COMMAND, IDM_VALUE_LIST, 0);
+    EXPECT_EQ(g_listEdited, nullptr);
 }
 
 TEST_F(DesignViewTest, TwoSelectedMoveTogetherAndControlMovesNothing) {

@@ -1,0 +1,99 @@
+// A field box's own value list and the definition dialog (see
+// value_list_field_box.h).
+#include "kestrane/chrome/value_list_field_box.h"
+
+#include <cstring>
+
+#include "kestrane/formview/fieldbox.h"
+#include "platform/kernel/memory.h"
+
+namespace {
+
+constexpr uint32_t kSlotValue = 0, kSlotShown = 1;
+
+uint32_t Slot(const DesignObject *box, uint32_t i) { return FieldDataWord(box, kFbListFieldIds + 4 * i); }
+void SetSlot(DesignObject *box, uint32_t i, uint32_t field) { SetFieldDataWord(box, kFbListFieldIds + 4 * i, field); }
+HGLOBAL BoxList(const DesignObject *box) { return HGLOBAL::FromValue(FieldDataWord(box, kFbValueList)); }
+
+void DropBoxList(DesignObject *box, HGLOBAL keep) {
+    HGLOBAL old = BoxList(box);
+    if (old && old != keep)
+        GlobalFree(old);
+    SetFieldDataWord(box, kFbValueList, 0);
+}
+
+HGLOBAL CopyBlock(HGLOBAL block) {
+    const size_t size = GlobalSize(block);
+    const void *from = size ? GlobalLock(block) : nullptr;
+    if (!from)
+        return HGLOBAL();
+    HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, size);
+    if (void *to = copy ? GlobalLock(copy) : nullptr) {
+        std::memcpy(to, from, size);
+        GlobalUnlock(copy);
+    }
+    GlobalUnlock(block);
+    return copy;
+}
+
+bool Set(uint32_t field) { return field != 0 && field != kValueListNoField; }
+
+} // namespace
+
+void ReadFieldBoxValueList(const DesignObject *box, ValueListRecord *record) {
+    if (!record)
+        return;
+    *record = ValueListRecord{};
+    if (!FieldData(box))
+        return;
+    record->field = FieldDataWord(box, kFbFieldId);
+    if (Set(Slot(box, kSlotValue))) {
+        record->kind = kValueListFromField;
+        record->valueField = Slot(box, kSlotValue);
+        record->displayField = Set(Slot(box, kSlotShown)) ? Slot(box, kSlotShown) : kValueListNoField;
+    } else if (HGLOBAL own = BoxList(box)) {
+        record->kind = kValueListFixed;
+        record->block = CopyBlock(own);
+    }
+}
+
+void StoreFieldBoxValueList(DesignObject *box, ValueListRecord *record) {
+    if (!record || !FieldData(box))
+        return;
+    switch (record->kind) {
+    case kValueListFixed:
+        if (!record->block)
+            return;
+        DropBoxList(box, record->block);
+        SetFieldDataWord(box, kFbValueList, record->block.Value());
+        record->block = HGLOBAL();
+        for (uint32_t i = 0; i < 4; ++i)
+            SetSlot(box, i, kNoField);
+        break;
+    case kValueListFromField:
+        DropBoxList(box, HGLOBAL());
+        SetSlot(box, kSlotValue, record->valueField);
+        SetSlot(box, kSlotShown, Set(record->displayField) ? record->displayField : kNoField);
+        break;
+    default:
+        DropBoxList(box, HGLOBAL());
+        for (uint32_t i = 0; i < 4; ++i)
+            SetSlot(box, i, kNoField);
+        box->flags &= uint16_t(~kFieldListKind);
+        return;
+    }
+    if (!(box->flags & kFieldListKind))
+        box->flags |= kFieldListCombo;
+}
+
+int RunFieldBoxValueListDialog(DesignObject *box) {
+    ValueListRecord record;
+    ReadFieldBoxValueList(box, &record);
+    record.hideCheck = 1;
+    const int done = RunValueListDialog(&record);
+    if (done)
+        StoreFieldBoxValueList(box, &record);
+    if (record.block)
+        GlobalFree(record.block);
+    return done;
+}

@@ -1,0 +1,22 @@
+// A field box's own value list through the value-list definition dialog:
+// read into a definition record, stored back on the box.
+//
+// A box keeps a fixed list as its counted value block (it owns the block)
+// and a list of a field's values as its list-field slots: the value field,
+// the field shown instead (none: the value field), then the limit field
+// and the source of the limit value, which the dialog leaves alone.
+#pragma once
+
+#include "kestrane/chrome/value_list_dialog.h"
+
+struct DesignObject;
+
+// The record for box: its field, and its list (a fixed list's block is a
+// copy, so that a cancelled dialog leaves the box's alone).
+void ReadFieldBoxValueList(const DesignObject *box, ValueListRecord *record);
+// The record's list stored on box; a fixed list's block passes to the box
+// (the record's slot is cleared). With no list the box's list kind goes;
+// a box given a list without a list kind shows it as a combo box.
+void StoreFieldBoxValueList(DesignObject *box, ValueListRecord *record);
+// Runs the dialog over box's list; 1 when it was changed (OK).
+int RunFieldBoxValueListDialog(DesignObject *box);
