@@ -10,10 +10,13 @@
 #include <vector>
 
 #include "kestrane/dbcore/query_items.h"
+#include "kestrane/find/findsort_state.h"
+#include "kestrane/find/perform_find.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/query/find_kind_page.h"
 #include "kestrane/query/find_pages.h"
 #include "kestrane/query/tests/condition_sheet.h"
+#include "kestrane/viewsvc/docdata.h"
 
 namespace find_kind_page_test {
 
@@ -22,8 +25,10 @@ class FindKindPageTest : public condition_sheet::ConditionSheetTest {
     void SetUp() override {
         ConditionSheetTest::SetUp();
         InstallStoredFinds(); // the find table goes with the join
+        InstallFindSortStateRelease();
     }
     void TearDown() override {
+        AppState().currentDocumentData = nullptr; // its found set goes with the join
         kindPages_.clear();
         if (page_)
             page_->DestroyWindow();
@@ -64,6 +69,13 @@ class FindKindPageTest : public condition_sheet::ConditionSheetTest {
         sheet_->SelectPage(0);
         return page;
     }
+    // Every page out of the sheet, the kind page's window gone.
+    void DropPages() {
+        while (sheet_->PageCount() > 0)
+            sheet_->RemovePage(0);
+        kindPages_.clear();
+        page_->DestroyWindow();
+    }
     std::vector<std::string> NamedList() const {
         std::vector<std::string> names;
         HWND list = GetDlgItem(page_->window, kKindNamedList);
@@ -76,6 +88,7 @@ class FindKindPageTest : public condition_sheet::ConditionSheetTest {
     std::string Description() const { return GetWindowTextString(GetDlgItem(page_->window, kKindDescription)); }
 
     std::unique_ptr<FindKindPage> page_;
+    DocumentData doc_{};
     std::vector<std::unique_ptr<FindSummaryPage>> kindPages_;
     std::vector<int32_t> kinds_;
     int resets_ = 0;
@@ -123,10 +136,7 @@ TEST_F(FindKindPageTest, OnlyNamedFindsOfTheAssistantInUseAreListedAndEditModeLo
         EXPECT_FALSE(Enabled(kKindNewFind));
         EXPECT_FALSE(Checked(kKindNamedFind));
         EXPECT_FALSE(Enabled(kKindNamedFind));
-        while (sheet_->PageCount() > 0)
-            sheet_->RemovePage(0);
-        kindPages_.clear();
-        page_->DestroyWindow();
+        DropPages();
     }
     FindKindPage *page = Show(true, false, big);
     EXPECT_FALSE(Enabled(kKindNewFind));
@@ -207,6 +217,23 @@ TEST_F(FindKindPageTest, AFindWithoutAKindRowIsShownWithNoKindAndChangedOnlyAsAN
     EXPECT_TRUE(Enabled(kKindList));
     EXPECT_EQ(page->SelectedKind(), 0);
     EXPECT_EQ(kinds_.back(), 0);
+}
+
+TEST_F(FindKindPageTest, TheDocumentsUnnamedAssistantFindStandsFirstAsTheCurrentFind) {
+    AddFind("Late payers", kAssistantFindOrigin, true, kQueryFindFields);
+    const uint16_t edited = AddFind("", kAssistantFindOrigin, true, kQueryFindCount);
+    doc_.join = join_;
+    AppState().currentDocumentData = &doc_;
+    FindSortState *state = CurrentFindState();
+    ASSERT_NE(state, nullptr);
+    state->findBeingEdited = edited;
+    Show();
+    EXPECT_EQ(NamedList(), (std::vector<std::string>{LoadTextString(kCurrentFindNameString), "Late payers"}));
+    // Not made by the assistant: no entry for it.
+    JoinStoredFind(join_, edited)->kindWord = 1;
+    DropPages();
+    Show();
+    EXPECT_EQ(NamedList(), std::vector<std::string>{"Late payers"});
 }
 
 } // namespace find_kind_page_test
