@@ -44,6 +44,12 @@ AFormulaPage *FindFormulaPage::Formula() {
     return formula_.get();
 }
 
+bool FindFormulaPage::PreTranslateMessage(MSG *msg) {
+    if (formula_ && formula_->PreTranslateMessage(msg))
+        return true;
+    return AQueryPage::PreTranslateMessage(msg);
+}
+
 bool FindFormulaPage::IsComplete() {
     AFormulaPage *formula = Formula();
     if (!formula)

@@ -20,6 +20,10 @@ class FindFormulaPage : public AQueryPage {
     // A formula item: its text into the entry, the picture checked at once.
     int32_t RestoreFrom(const AQueryItem *item) override;
 
+    // Keys go to the formula page first (Space in its lists, Ctrl+Tab),
+    // then to the page's own navigation.
+    bool PreTranslateMessage(MSG *msg) override;
+
     // The formula page over this page's window, made on first use.
     AFormulaPage *Formula();
     AFormulaPage *FormulaIfMade() { return formula_.get(); }
