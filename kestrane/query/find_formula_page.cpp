@@ -88,21 +88,5 @@ INT_PTR CALLBACK FindFormulaPageProc(HWND window, UINT message, WPARAM wParam, L
     AFormulaPage *formula = page ? page->FormulaIfMade() : nullptr;
     if (!formula)
         return SubDialogProc(window, message, wParam, lParam);
-    INT_PTR answer = 0;
-    if (formula->OnPageMessage(message, wParam, lParam, &answer))
-        return answer;
-    switch (message) {
-    case WM_DRAWITEM:
-    case WM_MEASUREITEM:
-        return HandleOwnerDraw(window, message, lParam) ? 1 : 0;
-    case FDM_LOADPAGE:
-        return AnswerPageMessage(window, formula->OnLoadPage(lParam));
-    case WM_COMMAND:
-        if (formula->OnCommand(wParam, lParam) == 0)
-            return 1;
-        break;
-    default:
-        break;
-    }
-    return SubDialogProc(window, message, wParam, lParam);
+    return HandleOwnedPageMessage(formula, window, message, wParam, lParam);
 }
