@@ -81,6 +81,15 @@ AFormulaPage::AFormulaPage(AOptionPageOwner *pageOwner, uint16_t templateId, AFo
     Create(templateId, pageOwner ? pageOwner->OwnerWindow() : HWND());
 }
 
+AFormulaPage::AFormulaPage(AFormulaPageData *pageData, HWND hostWindow) : data(pageData), hosted_(true) {
+    window = hostWindow;
+}
+
+AFormulaPage::~AFormulaPage() {
+    if (hosted_)
+        window = HWND(); // the host page's window: not this object's to destroy
+}
+
 void AFormulaPage::Create(uint16_t templateId, HWND parentWindow) {
     CreateModeless(templateId, OwnedPageProc, parentWindow);
 }
@@ -220,7 +229,7 @@ void AFormulaPage::CheckNow() {
     AJoin *join = data->joinCell ? *data->joinCell : nullptr;
     const std::string text = EntryText();
     CompiledExpressionRecord *compiled = nullptr;
-    const bool compiles =
+    compiles =
         join && !text.empty() && JoinCompileExpression(join, text.c_str(), 1, 1 | CompileOptions(), &compiled) == 0;
     if (compiled)
         FreeCompiledExpression(compiled);

@@ -61,6 +61,11 @@ class AFormulaPage : public AOwnedSubDialog {
     AFormulaPage(uint16_t templateId, HWND parent, AFormulaPageData *data);
     // A page of the field-definition dialog.
     AFormulaPage(AOptionPageOwner *owner, uint16_t templateId, AFormulaPageData *data);
+    // Over a window another page made from a template with the formula
+    // controls (270 to 277): that page's procedure hands this one its
+    // messages; the window stays the other page's.
+    AFormulaPage(AFormulaPageData *data, HWND hostWindow);
+    ~AFormulaPage() override;
 
     BOOL OnInitDialog() override;
     void OnOK() override;
@@ -74,13 +79,16 @@ class AFormulaPage : public AOwnedSubDialog {
     bool OnPageMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR *answer) override;
     // Compiles the entry's text and shows the result (picture, OK).
     void CheckNow();
-    // How many times the text was compiled by the live check.
+    // How many times the text was compiled by the live check, and whether
+    // it compiled the last time (the picture shows which).
     int32_t checkCount = 0;
+    bool compiles = false;
 
     ATransBitmap picture;
     AFormulaPageData *data;
 
   private:
+    bool hosted_ = false;
     void Create(uint16_t templateId, HWND parent);
     bool FillLists();
     void FillFunctionList(int32_t category);

@@ -47,7 +47,10 @@ int32_t AOwnedSubDialog::OnLeavePage() {
 INT_PTR CALLBACK OwnedPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG)
         return SubDialogProc(window, message, wParam, lParam);
-    AOwnedSubDialog *page = OwnedPageOfWindow(window);
+    return HandleOwnedPageMessage(OwnedPageOfWindow(window), window, message, wParam, lParam);
+}
+
+INT_PTR HandleOwnedPageMessage(AOwnedSubDialog *page, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     INT_PTR answer = 0;
     if (page && page->OnPageMessage(message, wParam, lParam, &answer))
         return answer;

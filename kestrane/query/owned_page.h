@@ -155,6 +155,9 @@ class AOwnedSubDialog : public ASubDialog {
 // (and the deferred command) to OnCommand, the protocol's messages to their
 // handlers, the rest to the sub-dialog procedure.
 INT_PTR CALLBACK OwnedPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The procedure's work for page (null allowed) on window, which may be
+// another page's window the page is bound over.
+INT_PTR HandleOwnedPageMessage(AOwnedSubDialog *page, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The most an option text that names a kind holds.
 constexpr size_t kOptionTextRoom = 80;

@@ -1,6 +1,7 @@
 // The find assistant's summary page (description, the find's name of at
-// most 63 characters) and duplicates page (the equal fields, the option,
-// the stored item) over the sample customers.
+// most 63 characters), duplicates and fields pages (the chosen fields, the
+// option, the stored item) and formula page (the formula page's lists and
+// picture on the page's own window) over the sample customers.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "kestrane/dbcore/query_items.h"
+#include "kestrane/query/find_formula_page.h"
 #include "kestrane/query/find_pages.h"
 #include "kestrane/query/tests/condition_sheet.h"
 #include "platform/kernel/memory.h"
@@ -147,6 +149,43 @@ TEST_F(FindPagesTest, AFindByFieldsNeedsAFieldAndKeepsThemInOrder) {
     ASSERT_EQ(page->GetChosenFieldCount(), 2);
     EXPECT_EQ(page->GetChosenFieldId(0), MakeFieldID(1, 3));
     EXPECT_EQ(SendDlgItemMessageA(w, kChooserAvailable, LB_GETCOUNT, 0, 0), 1);
+}
+
+TEST_F(FindPagesTest, AFormulaFindMustCompileAndComesBackWithItsPictureRight) {
+    auto *page = Show<FindFormulaPage>();
+    HWND w = page->window;
+    ASSERT_NE(page->FormulaIfMade(), nullptr);
+    EXPECT_EQ(page->FormulaIfMade()->window, w);
+    EXPECT_EQ(GetWindowTextString(GetDlgItem(w, kFormulaTables)), "cust.dbf");
+    EXPECT_GE(SendDlgItemMessageA(w, kFormulaFields, LB_GETCOUNT, 0, 0), 4);
+    EXPECT_FALSE(page->IsComplete());
+    // A field inserted from the list reaches the formula (the formula
+    // page's commands run on this page's window).
+    SendDlgItemMessageA(w, kFormulaFields, LB_SETCURSEL, 2, 0);
+    Command(w, kFormulaFields, LBN_DBLCLK);
+    EXPECT_NE(GetWindowTextString(GetDlgItem(w, kFormulaEntry)).find("PAID"), std::string::npos);
+
+    SetDlgItemTextA(w, kFormulaEntry, "PAID >");
+    EXPECT_FALSE(page->IsComplete());
+    SetDlgItemTextA(w, kFormulaEntry, "PAID > 10");
+    EXPECT_TRUE(page->IsComplete());
+    EXPECT_EQ(Part(page, kPartQueryText), "PAID > 10");
+    EXPECT_EQ(Part(page, kPartDescription), "PAID > 10");
+    EXPECT_EQ(page->ProducePart(7), nullptr);
+    std::unique_ptr<AQueryItem> item(static_cast<AQueryItem *>(page->ProducePart(kPartStoredItem)));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->Tag(), kQueryFindFormula);
+    EXPECT_EQ(item->text, "PAID > 10");
+
+    // Restored: the text back, the picture already right.
+    SetDlgItemTextA(w, kFormulaEntry, "");
+    page->FormulaIfMade()->CheckNow();
+    EXPECT_FALSE(page->FormulaIfMade()->compiles);
+    std::unique_ptr<AQueryItem> other(NewQueryItem(kQueryFindFields));
+    EXPECT_EQ(page->RestoreFrom(other.get()), 0);
+    EXPECT_EQ(page->RestoreFrom(item.get()), 1);
+    EXPECT_EQ(GetWindowTextString(GetDlgItem(w, kFormulaEntry)), "PAID > 10");
+    EXPECT_TRUE(page->FormulaIfMade()->compiles);
 }
 
 } // namespace find_pages_test
