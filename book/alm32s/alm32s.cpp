@@ -34,7 +34,7 @@ KST_EXPORT int32_t CALLBACK AlsSharedDiaryStart(HWND, _tagSECTIONTYPE *type) { r
 KST_EXPORT int32_t CALLBACK AlsSharedAddressBookStart(HWND, _tagSECTIONTYPE *type) {
     return SetUp(type, DBID_SHAREDADDRESSBOOK);
 }
-KST_EXPORT int32_t CALLBACK AlsNotepadStart(HWND, _tagSECTIONTYPE *type) { return SetUp(type, DBID_NOTEPAD); }
+KST_EXPORT int32_t CALLBACK AlsPhoneCallsStart(HWND, _tagSECTIONTYPE *type) { return SetUp(type, DBID_PHONECALLS); }
 KST_EXPORT int32_t CALLBACK AlsAnniversariesStart(HWND, _tagSECTIONTYPE *type) {
     return SetUp(type, DBID_ANNIVERSARIES);
 }
@@ -47,6 +47,6 @@ KST_MODULE_ORDINALS({1, "AlsLinkedTextStart", (void *)&AlsLinkedTextStart},
                     {3, "AlsAddressBookStart", (void *)&AlsAddressBookStart},
                     {4, "AlsSharedDiaryStart", (void *)&AlsSharedDiaryStart},
                     {5, "AlsSharedAddressBookStart", (void *)&AlsSharedAddressBookStart},
-                    {6, "AlsNotepadStart", (void *)&AlsNotepadStart},
+                    {6, "AlsPhoneCallsStart", (void *)&AlsPhoneCallsStart},
                     {7, "AlsAnniversariesStart", (void *)&AlsAnniversariesStart},
                     {8, "AlsToDoStart", (void *)&AlsToDoStart}, {9, "AlsPlannerStart", (void *)&AlsPlannerStart});

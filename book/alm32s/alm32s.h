@@ -12,9 +12,9 @@
 //
 // Entries by ordinal and the types they set up:
 //   1  1296  the linked-text type (no name of its own)
-//   2   256  diary                    6   768  notepad
-//   3  1024  address book             7  1792  anniversaries
-//   4   258  shared diary             8  1536  to-do list
+//   2   256  diary                    6  1792  phone calls
+//   3  1024  address book             7  1536  anniversaries
+//   4   258  shared diary             8   768  to-do list
 //   5   514  shared address book      9   512  planner
 // The book asks for 4 and 5 only when the record store offers shared books.
 #pragma once
