@@ -463,15 +463,15 @@ TEST_F(BookEntries, TypeListsHoldTheVisibleSectionTypes) {
         std::vector<uint32_t> types; // in registration order; hidden types never listed
         LRESULT selected;
     } cases[] = {
-        {"every type but one", false, false, 0, DBID_PLANNER, {DBID_LINKEDTEXT, DBID_DIARY, DBID_PHONECALLS}, LB_ERR},
+        {"every type but one", false, false, 0, DBID_PLANNER, {DBID_LINKEDTEXT, DBID_DIARY}, LB_ERR},
         {"one type alone, selected", false, false, DBID_PLANNER, 0, {DBID_PLANNER}, 0},
-        {"a combo box with texts", true, true, DBID_PHONECALLS, 0, {DBID_PHONECALLS}, 0},
-        {"a hidden type", true, false, DBID_ANNIVERSARIES, 0, {}, CB_ERR},
+        {"a combo box with texts", true, true, DBID_PLANNER, 0, {DBID_PLANNER}, 0},
+        {"a hidden type", true, false, DBID_PHONECALLS, 0, {}, CB_ERR},
     };
     ASSERT_TRUE(testkit::CopyFromBuild("alm32s.so"));
     std::vector<Listed> seen;
     RunBook([&](HWND window) {
-        VisibleTypes visible(window, {DBID_DIARY, DBID_PLANNER, DBID_PHONECALLS});
+        VisibleTypes visible(window, {DBID_DIARY, DBID_PLANNER});
         for (const Case &c : cases)
             seen.push_back(Fill(window, c.combo, c.strings, c.only, c.leaveOut));
     });
