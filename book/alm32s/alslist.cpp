@@ -840,7 +840,9 @@ int32_t CALLBACK OnRecordAdd(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     if (!Undo_AddNewRecord(window, request->record) || !list->type->writeKeys(request->record) ||
         !RsWriteRecord(request->record))
         return PUMP_FAILED;
-    if (!Load(s, list))
+    // The open pages of a section the entry shows through into are built
+    // again too.
+    if (!Load(s, list) || !ShowThru_CheckRecordChange(window, request->record))
         return PUMP_FAILED;
     return BookReconstructPages(window, s, -1) ? PUMP_HANDLED : PUMP_FAILED;
 }

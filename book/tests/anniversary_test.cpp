@@ -3,6 +3,7 @@
 // their type writes, and their show-through into the calendar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -99,6 +100,31 @@ int64_t ColourOf(const std::vector<std::pair<std::string, COLORREF>> &texts, con
     return -1;
 }
 
+// How often the text was painted.
+size_t CountOf(const std::vector<std::pair<std::string, COLORREF>> &texts, const std::string &text) {
+    size_t n = 0;
+    for (const auto &t : texts)
+        n += t.first == text ? 1 : 0;
+    return n;
+}
+
+// Writes an entry of the section (its date field 6 or 7 and its text) and
+// stores it through the section.
+void StoreEntry(HWND window, PSECTIONINST s, const std::vector<std::pair<uint32_t, DATETIME>> &dates,
+                const std::string &text) {
+    MEMREC *entry = RsNewRecord(s->mainTable);
+    ASSERT_TRUE(entry && entry != RS_FAILED_RECORD);
+    for (const auto &d : dates) {
+        ASSERT_TRUE(RsSetField(entry, d.first, &d.second, 1));
+    }
+    ASSERT_TRUE(RsSetField(entry, kText, text.c_str(), -1));
+    RECORDADDREQUEST add{};
+    add.record = entry;
+    EXPECT_EQ(PumpRaiseObjectEvent(window, BE_RECORDADD, 0, reinterpret_cast<LPARAM>(&add), nullptr, nullptr),
+              PUMP_HANDLED);
+    RsReleaseRecord(entry, 0);
+}
+
 using BookYearly = booktest::AddressTypesTest;
 
 TEST_F(BookYearly, ANewBookShowsItsAnniversariesAndToDosInItsCalendar) {
@@ -159,6 +185,37 @@ TEST_F(BookYearly, AnAnniversaryKeepsItsYearlyPatternAndSign) {
         std::memcpy(&date, RsGetField(entry, kDate), sizeof date);
         EXPECT_EQ(date.year * 10000 + date.month * 100 + date.day, 19900505);
         RsReleaseRecord(entry, 0);
+    });
+}
+
+// A leap day shows on 28 February in the other years, once a year.
+TEST_F(BookYearly, ALeapDayAnniversaryShowsOnceEveryYear) {
+    Run([](HWND window) {
+        PSECTIONINST calendar = SectionOfType(window, DBID_DIARY), s = SectionOfType(window, DBID_ANNIVERSARIES);
+        ASSERT_TRUE(calendar && s);
+        StoreEntry(window, s, {{kDate, DATETIME{2000, 2, 29, 0, 0, 0, 0}}}, "Leap");
+        auto other = PaintedOn(window, calendar, DATETIME{2023, 2, 28, 0, 0, 0, 0});
+        EXPECT_EQ(CountOf(other, "Leap"), 1u);
+        EXPECT_EQ(ColourOf(other, "Leap"), kSecondColour);
+        EXPECT_EQ(CountOf(PaintedOn(window, calendar, DATETIME{2024, 2, 29, 0, 0, 0, 0}), "Leap"), 1u);
+        EXPECT_EQ(CountOf(PaintedOn(window, calendar, DATETIME{2023, 2, 10, 0, 0, 0, 0}), "Leap"), 0u);
+    });
+}
+
+// An item stored while the calendar's page of its day is open shows there
+// at once.
+TEST_F(BookYearly, AStoredItemShowsOnTheOpenCalendarPage) {
+    Run([](HWND window) {
+        PSECTIONINST calendar = SectionOfType(window, DBID_DIARY), s = SectionOfType(window, DBID_TODO);
+        ASSERT_TRUE(calendar && s);
+        PaintedOn(window, calendar, Today(0));
+        StoreEntry(window, s, {{kDate, Today(-1)}, {kDue, Today(0)}}, "Taxes");
+        testkit::PumpUntilIdle();
+        testkit::DcJournal journal;
+        InvalidateRect(window, nullptr, TRUE);
+        UpdateWindow(window);
+        std::vector<std::string> texts = journal.Texts();
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "Taxes"), texts.end());
     });
 }
 
