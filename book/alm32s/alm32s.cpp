@@ -1,5 +1,6 @@
-// ALM32S's start entries: the address book, the notepad and the calendar
-// start the list-of-entries engine for their types; the others name their type and hide it until the
+// ALM32S's start entries: the address book, the notepad, the calendar, the
+// anniversaries and the to-do list start the list-of-entries engine for
+// their types; the others name their type and hide it until the
 // type's pages exist.
 #include "book/alm32s/alm32s.h"
 
@@ -34,11 +35,13 @@ KST_EXPORT int32_t CALLBACK AlsSharedDiaryStart(HWND, _tagSECTIONTYPE *type) { r
 KST_EXPORT int32_t CALLBACK AlsSharedAddressBookStart(HWND, _tagSECTIONTYPE *type) {
     return SetUp(type, DBID_SHAREDADDRESSBOOK);
 }
-KST_EXPORT int32_t CALLBACK AlsNotepadStart(HWND, _tagSECTIONTYPE *type) { return SetUp(type, DBID_NOTEPAD); }
-KST_EXPORT int32_t CALLBACK AlsAnniversariesStart(HWND, _tagSECTIONTYPE *type) {
-    return SetUp(type, DBID_ANNIVERSARIES);
+KST_EXPORT int32_t CALLBACK AlsPhoneCallsStart(HWND, _tagSECTIONTYPE *type) { return SetUp(type, DBID_PHONECALLS); }
+KST_EXPORT int32_t CALLBACK AlsAnniversariesStart(HWND window, _tagSECTIONTYPE *type) {
+    return AlsListStart(window, type, &kAlsAnniversaryType);
 }
-KST_EXPORT int32_t CALLBACK AlsToDoStart(HWND, _tagSECTIONTYPE *type) { return SetUp(type, DBID_TODO); }
+KST_EXPORT int32_t CALLBACK AlsToDoStart(HWND window, _tagSECTIONTYPE *type) {
+    return AlsListStart(window, type, &kAlsTodoType);
+}
 KST_EXPORT int32_t CALLBACK AlsPlannerStart(HWND, _tagSECTIONTYPE *type) { return SetUp(type, DBID_PLANNER); }
 }
 
@@ -47,6 +50,6 @@ KST_MODULE_ORDINALS({1, "AlsLinkedTextStart", (void *)&AlsLinkedTextStart},
                     {3, "AlsAddressBookStart", (void *)&AlsAddressBookStart},
                     {4, "AlsSharedDiaryStart", (void *)&AlsSharedDiaryStart},
                     {5, "AlsSharedAddressBookStart", (void *)&AlsSharedAddressBookStart},
-                    {6, "AlsNotepadStart", (void *)&AlsNotepadStart},
+                    {6, "AlsPhoneCallsStart", (void *)&AlsPhoneCallsStart},
                     {7, "AlsAnniversariesStart", (void *)&AlsAnniversariesStart},
                     {8, "AlsToDoStart", (void *)&AlsToDoStart}, {9, "AlsPlannerStart", (void *)&AlsPlannerStart});

@@ -3,18 +3,19 @@
 // and the services the book asks of the library by name.
 //
 // Each entry names the type it stands for. The address book (1024), the
-// linked text (1296) and the diary (256, the calendar) are built: their
-// entries register the list-of-entries engine for them (alslist.h). The
-// other types stay hidden from the book's type lists until their pages are
-// built: the book then knows the type's number, so that sections of that
-// type are not taken by the fallback type, and offers no way to make one.
+// linked text (1296), the diary (256, the calendar), the anniversaries
+// (1536) and the to-do list (768) are built: their entries register the
+// list-of-entries engine for them (alslist.h). The other types stay hidden
+// from the book's type lists until their pages are built: the book then
+// knows the type's number, so that sections of that type are not taken by
+// the fallback type, and offers no way to make one.
 // The entries answer 1 (0 when the address type cannot register).
 //
 // Entries by ordinal and the types they set up:
 //   1  1296  the linked-text type (no name of its own)
-//   2   256  diary                    6   768  notepad
-//   3  1024  address book             7  1792  anniversaries
-//   4   258  shared diary             8  1536  to-do list
+//   2   256  diary                    6  1792  phone calls
+//   3  1024  address book             7  1536  anniversaries
+//   4   258  shared diary             8   768  to-do list
 //   5   514  shared address book      9   512  planner
 // The book asks for 4 and 5 only when the record store offers shared books.
 #pragma once

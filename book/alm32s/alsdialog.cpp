@@ -65,8 +65,11 @@ void Fill(DialogState *s) {
         const AlsDialogField &f = s->type->dialogFields[i];
         SendDlgItemMessageA(s->dialog, f.control, EM_LIMITTEXT, kTextLimit, 0);
         char text[kTextSize] = "";
-        if (s->record)
+        DATETIME date{};
+        if (s->record && !f.date)
             AlsFieldText(s->record, FieldOf(s->type, f, form), text, sizeof text);
+        else if (s->record && AlsFieldDate(s->record, f.field, &date))
+            PlFormatDate(&date, text, nullptr, PL_FORMAT_SHORT_DATE, sizeof text);
         SetDlgItemTextA(s->dialog, f.control, text);
     }
 }
@@ -81,6 +84,15 @@ bool Collect(DialogState *s, MEMREC *record) {
         char text[kTextSize] = "";
         GetDlgItemTextA(s->dialog, f.control, text, sizeof text);
         PlTidyText(text);
+        if (f.date) {
+            // A date is required: a text that is no date keeps the dialog open.
+            DATETIME date{};
+            if (!PlParseDate(text, &date, PL_PARSE_DATE_ONLY))
+                return PlReportError(RS_ERROR_BAD_ARGUMENT, text) != 0;
+            if (!RsSetField(record, f.field, &date, sizeof date))
+                return false;
+            continue;
+        }
         if (!RsSetField(record, FieldOf(type, f, form), text[0] ? text : nullptr, -1))
             return false;
         if (f.addressPart && type->secondForm && !RsSetField(record, FieldOf(type, f, form ? 0 : 1), nullptr, 0))

@@ -46,6 +46,9 @@ constexpr COLORREF kSectionColour = 0xF0F0F0;
 constexpr uint32_t kIdBase = 0x80000700u; // the entries' containers: + side * 0x100 + slot
 constexpr int32_t kEntryGap = 6;          // between two entries on a page
 constexpr int32_t kPageMargin = 8;
+// The second colour: the texts of entries shown through from another
+// section (dark blue).
+constexpr COLORREF kShownThroughColour = 0x00800000;
 constexpr size_t kNameSize = 128;
 constexpr UINT kStrAlphabet = 1692; // the book's alphabet of the letter tabs: "#", then the letters
 constexpr char kOtherTab = '#';     // the tab of entries that start with no letter
@@ -267,7 +270,7 @@ bool CreateSection(const AlsListType *type, MEMFILE *file, MEMTABLE *sections, i
 
 // Event 5331: a new book gets one section of each type that names one, in
 // the order of the types' name strings (the address book, the notepad,
-// the calendar), whatever order the types started in: the first such
+// the calendar, the anniversaries, the to-do list), whatever order the types started in: the first such
 // type's handler makes them all.
 int32_t CALLBACK OnDefaultNew(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     auto *info = reinterpret_cast<PDEFAULTNEWINFO>(block->lParam);
@@ -439,9 +442,59 @@ bool RepeatsOnDays(MEMREC *record, int64_t firstDay, int32_t span) {
     return count > 0;
 }
 
+// One entry's container on the page, below top (moved below the container);
+// owner: the section that keeps the entry.
+bool AddEntry(HWND window, POBJECTTREE client, const RECT &area, PSECTIONINST owner, MEMREC *record, uint32_t id,
+              int32_t *top) {
+    OBJECTDATA d{};
+    d.dwClass = BOOK_CLASS_CONTAINER;
+    d.id = id;
+    d.flags = OBJ_FOCUSABLE | OBJ_SELECTBYRECORD;
+    d.record = reinterpret_cast<uintptr_t>(record);
+    d.recordTag = reinterpret_cast<uintptr_t>(owner);
+    d.owner17 = reinterpret_cast<uintptr_t>(owner);
+    d.rect = RECT{area.left + kPageMargin, *top, area.right - kPageMargin, area.bottom};
+    ContainerSetElement(&d, const_cast<PCONTAINERCREATE>(AlsTypeOfSection(owner)->elements));
+    // The container owns a reference of its own.
+    if (!RsAddRecordRef(record))
+        return false;
+    POBJECTTREE node = PumpAppendChildObject(window, client, &d, nullptr, nullptr);
+    if (!node)
+        return false;
+    *top = PumpObjectAttributes(node)->rect.bottom + kEntryGap;
+    return true;
+}
+
+// The entries of the sections that show through into the dated section s
+// on the page's days (days from firstDay), after its own.
+bool AddShownThrough(HWND window, PSECTIONINST s, POBJECTTREE client, const RECT &area, int64_t firstDay, int32_t span,
+                     uint32_t side, uint32_t *slot, int32_t *top) {
+    if (!ShowThru_IsSectionShownInto(window, s))
+        return true;
+    for (PSECTIONINST source = BookGetInstance(window)->pFirstSection; source; source = source->next) {
+        const AlsListType *type = AlsTypeOfSection(source);
+        auto *list = type && type->showsOnDay ? static_cast<ListSection *>(source->typeData) : nullptr;
+        if (!list || !Loaded(source, list))
+            continue;
+        for (MEMREC *record : list->entries) {
+            bool shows = false;
+            for (int32_t i = 0; i < span && !shows; ++i)
+                shows = type->showsOnDay(record, AlsDayOfNumber(firstDay + i));
+            if (!shows || !ShowThru_DoesRecordShowThruIntoSection(window, record, s))
+                continue;
+            if (*slot >= kHeadingId)
+                return true;
+            if (!AddEntry(window, client, area, source, record, kIdBase + side * 0x100 + (*slot)++, top))
+                return false;
+        }
+    }
+    return true;
+}
+
 // The entries of the page, one container each, placed one below the other
-// (a dated page: below its day's heading, the entries of its days, and the
-// repeating entries with an instance on them).
+// (a dated page: below its day's heading, the entries of its days, the
+// repeating entries with an instance on them, and the entries of the
+// sections that show through into it on its days).
 bool BuildPage(HWND window, PSECTIONINST s, ListSection *list, POBJECTTREE client, int32_t page, uint32_t side) {
     POBJECTDATA area = PumpObjectAttributes(client);
     if (!area)
@@ -472,24 +525,10 @@ bool BuildPage(HWND window, PSECTIONINST s, ListSection *list, POBJECTTREE clien
         // A dated page holds at most a page's slots.
         if (slot >= kHeadingId)
             break;
-        OBJECTDATA d{};
-        d.dwClass = BOOK_CLASS_CONTAINER;
-        d.id = kIdBase + side * 0x100 + slot++;
-        d.flags = OBJ_FOCUSABLE | OBJ_SELECTBYRECORD;
-        d.record = reinterpret_cast<uintptr_t>(record);
-        d.recordTag = reinterpret_cast<uintptr_t>(s);
-        d.owner17 = reinterpret_cast<uintptr_t>(s);
-        d.rect = RECT{area->rect.left + kPageMargin, top, area->rect.right - kPageMargin, area->rect.bottom};
-        ContainerSetElement(&d, const_cast<PCONTAINERCREATE>(list->type->elements));
-        // The container owns a reference of its own.
-        if (!RsAddRecordRef(record))
+        if (!AddEntry(window, client, area->rect, s, record, kIdBase + side * 0x100 + slot++, &top))
             return false;
-        POBJECTTREE node = PumpAppendChildObject(window, client, &d, nullptr, nullptr);
-        if (!node)
-            return false;
-        top = PumpObjectAttributes(node)->rect.bottom + kEntryGap;
     }
-    return true;
+    return !list->dated || AddShownThrough(window, s, client, area->rect, firstDay, Span(s, list), side, &slot, &top);
 }
 
 // Marks the letter tab of the page's first entry as the current one.
@@ -801,7 +840,9 @@ int32_t CALLBACK OnRecordAdd(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     if (!Undo_AddNewRecord(window, request->record) || !list->type->writeKeys(request->record) ||
         !RsWriteRecord(request->record))
         return PUMP_FAILED;
-    if (!Load(s, list))
+    // The open pages of a section the entry shows through into are built
+    // again too.
+    if (!Load(s, list) || !ShowThru_CheckRecordChange(window, request->record))
         return PUMP_FAILED;
     return BookReconstructPages(window, s, -1) ? PUMP_HANDLED : PUMP_FAILED;
 }
@@ -1064,6 +1105,12 @@ BOOL AlsPaintText(HWND window, HDC dc, POBJECTDATA data, const char *text) {
     if (!e || !dc)
         return FALSE;
     auto length = static_cast<int>(std::strlen(text));
+    // An entry shown through from another section is in the second colour.
+    PBOOKINST inst = BookGetInstance(window);
+    auto *owner = reinterpret_cast<PSECTIONINST>(ContainerSection(data));
+    const bool shownThrough = inst && owner && owner != inst->pLeftSection && owner != inst->pRightSection &&
+                              (AlsIsDatedSection(inst->pLeftSection) || AlsIsDatedSection(inst->pRightSection));
+    const COLORREF oldColour = shownThrough ? SetTextColor(dc, kShownThroughColour) : 0;
     HGDIOBJ font = BookGetStockObject(window, static_cast<uint32_t>(e->font));
     HGDIOBJ old = font ? SelectObject(dc, font) : HGDIOBJ();
     BOOL ok = TRUE;
@@ -1080,10 +1127,52 @@ BOOL AlsPaintText(HWND window, HDC dc, POBJECTDATA data, const char *text) {
     }
     if (old)
         SelectObject(dc, old);
+    if (shownThrough)
+        SetTextColor(dc, oldColour);
     return ok;
 }
 
 HINSTANCE AlsModule() { return GetModuleHandleA("ALM32S.DLL"); }
+
+bool AlsFieldDate(MEMREC *record, uint32_t field, DATETIME *date) {
+    const void *value = record ? RsGetField(record, field) : nullptr;
+    if (!value || RsGetFieldSize(record, field) != static_cast<int32_t>(sizeof *date))
+        return false;
+    std::memcpy(date, value, sizeof *date);
+    return PlIsDateValid(date) != 0;
+}
+
+int AlsCompareText(MEMREC *a, MEMREC *b, uint32_t field) {
+    char ta[kNameSize], tb[kNameSize];
+    AlsFieldText(a, field, ta, sizeof ta);
+    AlsFieldText(b, field, tb, sizeof tb);
+    if (int c = std::strcmp(ta, tb))
+        return c < 0 ? -1 : 1;
+    return RsCompareIds(a, b);
+}
+
+void AlsDescribeDated(MEMREC *record, uint32_t dateField, uint32_t textField, uint32_t style, char *buffer,
+                      uint32_t size) {
+    char text[kNameSize], date[kNameSize] = "";
+    AlsFieldText(record, textField, text, sizeof text);
+    DATETIME when{};
+    if (AlsFieldDate(record, dateField, &when))
+        PlFormatDate(&when, date, nullptr, style, sizeof date);
+    if (size)
+        std::snprintf(buffer, size, "%s%s%s", date, date[0] && text[0] ? " " : "", text);
+}
+
+BOOL CALLBACK AlsShortDatePaint(HWND window, HDC dc, POBJECTTREE, POBJECTDATA data) {
+    PCONTAINERCREATE e = data ? ContainerElement(data) : nullptr;
+    if (!e)
+        return FALSE;
+    DATETIME date{};
+    char text[kNameSize] = "";
+    if (AlsFieldDate(reinterpret_cast<MEMREC *>(data->record), static_cast<uint32_t>(e->field), &date) &&
+        !PlFormatDate(&date, text, nullptr, PL_FORMAT_SHORT_DATE, sizeof text))
+        return FALSE;
+    return AlsPaintText(window, dc, data, text);
+}
 
 void AlsFieldText(MEMREC *record, uint32_t field, char *buffer, uint32_t size) {
     if (!size)

@@ -25,6 +25,7 @@ struct AlsDialogField {
     int control;
     uint32_t field;
     bool addressPart;
+    bool date; // the control holds the field's date (an 8-byte date) as text
 };
 
 struct AlsListType {
@@ -78,6 +79,10 @@ struct AlsListType {
     // Fills a new section's table (a notepad starts with its first page);
     // null: it starts empty. False with an error pending.
     bool (*seed)(MEMTABLE *table);
+    // Whether an entry shows through on a day of a dated section's page
+    // (the anniversaries on their day of every year, the to-do items on
+    // their day shown); null: the type's entries show through nowhere.
+    bool (*showsOnDay)(MEMREC *record, const DATETIME &day);
 };
 
 // What a type of dated entries adds to its table: its pages are days (or
@@ -150,6 +155,9 @@ constexpr int kAlsTextLimit = 127;
 extern const AlsListType kAlsAddressType;
 // The notepad's table: one note to a page.
 extern const AlsListType kAlsNotepadType;
+// The anniversaries' and the to-do list's tables.
+extern const AlsListType kAlsAnniversaryType;
+extern const AlsListType kAlsTodoType;
 // The calendar's table and its dated pages.
 extern const AlsListType kAlsCalendarType;
 extern const AlsDatedType kAlsCalendarDated;
@@ -168,6 +176,8 @@ bool AlsDayOfPage(PSECTIONINST section, int32_t page, DATETIME *day);
 // width and height (no height for an empty text); painted, it draws the
 // text in the element's stock font.
 BOOL CALLBACK AlsFieldTextPaint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
+// The same for a date field in the short date form (empty without a date).
+BOOL CALLBACK AlsShortDatePaint(HWND window, HDC dc, POBJECTTREE node, POBJECTDATA data);
 // The same for a given text.
 BOOL AlsPaintText(HWND window, HDC dc, POBJECTDATA data, const char *text);
 
@@ -184,6 +194,16 @@ const AlsListType *AlsTypeOfSection(PSECTIONINST section);
 // The content section of the type (data: its registration's context) whose
 // main table holds the record, or null.
 PSECTIONINST AlsSectionOfRecord(HWND window, PSTATICEVENTDATA data, MEMREC *record);
+
+// A date field of an entry: false when it holds no valid 8-byte date.
+bool AlsFieldDate(MEMREC *record, uint32_t field, DATETIME *date);
+
+// "<date> <text>" of an entry's date and text fields, the date in the
+// given PlFormatDate style.
+void AlsDescribeDated(MEMREC *record, uint32_t dateField, uint32_t textField, uint32_t style, char *buffer,
+                      uint32_t size);
+// Orders two entries by a text field, then by id (<0, 0, >0).
+int AlsCompareText(MEMREC *a, MEMREC *b, uint32_t field);
 
 // What the entry dialogs share: the entry stored through the book (event
 // 5474; false with an error pending when no section stored it), the turn

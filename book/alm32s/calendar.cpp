@@ -65,13 +65,7 @@ const FIELDDEF kFields[] = {
 
 constexpr UINT kLabels[kFieldCustomer + 1] = {0, 0, 0, 0, 0, 0, 2206, 2207, 2208, 0, 0, 2211, 2212};
 
-bool ReadDate(MEMREC *record, uint32_t field, DATETIME *date) {
-    const void *value = record ? RsGetField(record, field) : nullptr;
-    if (!value || RsGetFieldSize(record, field) != static_cast<int32_t>(sizeof *date))
-        return false;
-    std::memcpy(date, value, sizeof *date);
-    return PlIsDateValid(date) != 0;
-}
+bool ReadDate(MEMREC *record, uint32_t field, DATETIME *date) { return AlsFieldDate(record, field, date); }
 
 uint32_t ReadNumber(MEMREC *record, uint32_t field) {
     const void *value = record ? RsGetField(record, field) : nullptr;
@@ -118,7 +112,7 @@ const CONTAINERCREATE kElements[] = {
     AlsEndElement(),
 };
 
-const AlsDialogField kDialogFields[] = {{kCtlText, kFieldText, false}};
+const AlsDialogField kDialogFields[] = {{kCtlText, kFieldText, false, false}};
 
 // By date and time (entries without one last), then text, then when made.
 int Compare(MEMREC *a, MEMREC *b) {
@@ -129,12 +123,7 @@ int Compare(MEMREC *a, MEMREC *b) {
     if (hasX)
         if (int c = PlCompareDates(&x, &y))
             return c;
-    char tx[kTextSize], ty[kTextSize];
-    AlsFieldText(a, kFieldText, tx, sizeof tx);
-    AlsFieldText(b, kFieldText, ty, sizeof ty);
-    if (int c = std::strcmp(tx, ty))
-        return c < 0 ? -1 : 1;
-    return RsCompareIds(a, b);
+    return AlsCompareText(a, b, kFieldText);
 }
 
 char TabLetter(MEMREC *) { return 0; }
@@ -150,13 +139,7 @@ bool WriteKeys(MEMREC *record) {
 
 // "<short date> <HH:mm> <text>".
 void Describe(MEMREC *record, char *buffer, uint32_t size) {
-    char text[kTextSize], date[kDateSize] = "";
-    AlsFieldText(record, kFieldText, text, sizeof text);
-    DATETIME when{};
-    if (ReadDate(record, kFieldDate, &when))
-        PlFormatDate(&when, date, nullptr, PL_FORMAT_SHORT_DATE_TIME, sizeof date);
-    if (size)
-        std::snprintf(buffer, size, "%s%s%s", date, date[0] && text[0] ? " " : "", text);
+    AlsDescribeDated(record, kFieldDate, kFieldText, PL_FORMAT_SHORT_DATE_TIME, buffer, size);
 }
 
 // ---- The entry dialog ------------------------------------------------------------------
@@ -425,6 +408,7 @@ extern const AlsListType kAlsCalendarType = {
     {alscalendar::kStrClipOne, alscalendar::kStrClipSeveral},
     nullptr,
     alscalendar::kSectionDated,
+    nullptr,
     nullptr,
 };
 

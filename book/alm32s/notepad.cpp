@@ -73,7 +73,7 @@ constexpr CONTAINERCREATE End() {
 
 const CONTAINERCREATE kElements[] = {Title(), Text(), End()};
 
-const AlsDialogField kDialogFields[] = {{kCtlTitle, kFieldTitle, false}};
+const AlsDialogField kDialogFields[] = {{kCtlTitle, kFieldTitle, false, false}};
 
 uint32_t PageOf(MEMREC *record) {
     const void *value = RsGetField(record, kFieldPage);
@@ -157,4 +157,5 @@ extern const AlsListType kAlsNotepadType = {
     nullptr,
     BOOK_SECTION_RICHTEXT,
     FirstPage,
+    nullptr,
 };

@@ -30,9 +30,9 @@ constexpr uint32_t kHelpContents = 3;
 struct HelpContext {
     uint32_t type, context;
 };
-constexpr HelpContext kHelpContexts[] = {{DBID_DIARY, 40},      {DBID_SHAREDDIARY, 40}, {DBID_PLANNER, 70},
-                                         {DBID_NOTEPAD, 80},    {DBID_ADDRESSBOOK, 30}, {1282, 60},
-                                         {DBID_LINKEDTEXT, 60}, {DBID_TODO, 20},        {DBID_ANNIVERSARIES, 50}};
+constexpr HelpContext kHelpContexts[] = {{DBID_DIARY, 40},      {DBID_SHAREDDIARY, 40},   {DBID_PLANNER, 70},
+                                         {DBID_TODO, 80},       {DBID_ADDRESSBOOK, 30},   {1282, 60},
+                                         {DBID_LINKEDTEXT, 60}, {DBID_ANNIVERSARIES, 20}, {DBID_PHONECALLS, 50}};
 
 struct ClockState {
     uint32_t oleHelpContext = 0;

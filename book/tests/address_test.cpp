@@ -79,6 +79,10 @@ TEST_F(BookAddress, ANewBookGetsAnAddressDividerAndSection) {
                                                                            {DBID_LINKEDTEXT, "Notes"},
                                                                            {DBID_DIVIDER, "Calendar"},
                                                                            {DBID_DIARY, "Calendar"},
+                                                                           {DBID_DIVIDER, "Anniversaries"},
+                                                                           {DBID_ANNIVERSARIES, "Anniversaries"},
+                                                                           {DBID_DIVIDER, "To Do"},
+                                                                           {DBID_TODO, "To Do"},
                                                                            {DBID_BACKCOVER, "__BACKCOVER__"}}));
         PSECTIONINST s = AddressSection(window);
         ASSERT_TRUE(s && s->type && s->mainTable);
@@ -439,6 +443,10 @@ TEST_F(BookAddress, AddingASectionOfTheTypeMakesItsTableAndTakesEntries) {
                                                                            {DBID_LINKEDTEXT, "Notes"},
                                                                            {DBID_DIVIDER, "Calendar"},
                                                                            {DBID_DIARY, "Calendar"},
+                                                                           {DBID_DIVIDER, "Anniversaries"},
+                                                                           {DBID_ANNIVERSARIES, "Anniversaries"},
+                                                                           {DBID_DIVIDER, "To Do"},
+                                                                           {DBID_TODO, "To Do"},
                                                                            {DBID_BACKCOVER, "__BACKCOVER__"}}));
         ASSERT_TRUE(added && added->mainTable && added->typeData);
         Store(window, added, "Nightingale", "Florence");

@@ -398,7 +398,7 @@ def press_closing_key(display, key):
 
 
 def turn_to_address(display, window, front, work, text):
-    """From today's page of the calendar (the last section), Ctrl+Page Up
+    """From today's page of the calendar, Ctrl+Page Up
     twice: the Notes divider and first page, then the Address divider with
     the Address section's first page on the right. Answers that page's
     pixels."""
@@ -420,9 +420,9 @@ def type_address_entry(display, window, surname, text):
     xdotool(display, "key", "--window", window, "alt+f")
     xdotool(display, "key", "--window", window, "Right", "Right", "Right")
     xdotool(display, "key", "--window", window, "c")
-    # The third item: the Notes section's Note and the Calendar's
-    # Appointment come first.
-    xdotool(display, "key", "--window", window, "Down", "Down", "Down", "Return")
+    # The fifth item: the Notes section's Note, the Calendar's Appointment,
+    # the Anniversary and the To Do Item come first.
+    xdotool(display, "key", "--window", window, "Down", "Down", "Down", "Down", "Down", "Return")
     dialog = wait_for_window(display, "^New Address$")
     if not dialog:
         fail(f"Entry > Create > Address... showed no entry dialog {window_names(display)}:\n{text()}")

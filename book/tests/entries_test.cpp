@@ -463,15 +463,15 @@ TEST_F(BookEntries, TypeListsHoldTheVisibleSectionTypes) {
         std::vector<uint32_t> types; // in registration order; hidden types never listed
         LRESULT selected;
     } cases[] = {
-        {"every type but one", false, false, 0, DBID_PLANNER, {DBID_LINKEDTEXT, DBID_DIARY, DBID_NOTEPAD}, LB_ERR},
+        {"every type but one", false, false, 0, DBID_PLANNER, {DBID_LINKEDTEXT, DBID_DIARY}, LB_ERR},
         {"one type alone, selected", false, false, DBID_PLANNER, 0, {DBID_PLANNER}, 0},
-        {"a combo box with texts", true, true, DBID_NOTEPAD, 0, {DBID_NOTEPAD}, 0},
-        {"a hidden type", true, false, DBID_ANNIVERSARIES, 0, {}, CB_ERR},
+        {"a combo box with texts", true, true, DBID_PLANNER, 0, {DBID_PLANNER}, 0},
+        {"a hidden type", true, false, DBID_PHONECALLS, 0, {}, CB_ERR},
     };
     ASSERT_TRUE(testkit::CopyFromBuild("alm32s.so"));
     std::vector<Listed> seen;
     RunBook([&](HWND window) {
-        VisibleTypes visible(window, {DBID_DIARY, DBID_PLANNER, DBID_NOTEPAD});
+        VisibleTypes visible(window, {DBID_DIARY, DBID_PLANNER});
         for (const Case &c : cases)
             seen.push_back(Fill(window, c.combo, c.strings, c.only, c.leaveOut));
     });
@@ -483,7 +483,7 @@ TEST_F(BookEntries, TypeListsHoldTheVisibleSectionTypes) {
         SCOPED_TRACE(cases[i].what);
         std::vector<uint32_t> library;
         for (uint32_t t : seen[i].types) {
-            if (t == DBID_DIARY || t == DBID_PLANNER || t == DBID_NOTEPAD || t == DBID_LINKEDTEXT)
+            if (t == DBID_DIARY || t == DBID_PLANNER || t == DBID_PHONECALLS || t == DBID_LINKEDTEXT)
                 library.push_back(t);
         }
         EXPECT_EQ(library, cases[i].types);

@@ -1,6 +1,6 @@
 // The book with its outside modules: the section-types library's types start
-// between the dividers and the back cover, hidden but the address book and
-// the diary (the calendar); the caption library gets the caption; the
+// between the dividers and the back cover, hidden but the address book,
+// the diary (the calendar), the anniversaries and the to-do list; the caption library gets the caption; the
 // desktop-shell worker runs from the loop's start to the end.
 #include <gtest/gtest.h>
 
@@ -50,9 +50,9 @@ TEST(BookOutside, LibraryTypesStartHiddenBeforeTheBackCoverWithCaptionAndWorker)
     EXPECT_EQ(WinMain(HINSTANCE(), HINSTANCE(), line, SW_SHOWNORMAL), 1);
     // The shared types need a store capability the platform files lack.
     std::vector<SeenType> expected = {
-        {DBID_FALLBACK, "", 1}, {DBID_FRONTCOVER, "", 0},  {DBID_DIVIDER, "", 0},   {1296, "", 0},
-        {256, "Diary", 0},      {1024, "Address Book", 0}, {768, "Notepad", 1},     {1792, "Anniversaries", 1},
-        {1536, "To Do", 1},     {512, "Planner", 1},       {DBID_BACKCOVER, "", 0},
+        {DBID_FALLBACK, "", 1}, {DBID_FRONTCOVER, "", 0},  {DBID_DIVIDER, "", 0},    {1296, "", 0},
+        {256, "Diary", 0},      {1024, "Address Book", 0}, {1792, "Phone Calls", 1}, {1536, "Anniversaries", 0},
+        {768, "To Do", 0},      {512, "Planner", 1},       {DBID_BACKCOVER, "", 0},
     };
     ASSERT_EQ(types.size(), expected.size());
     for (size_t i = 0; i < types.size(); ++i)

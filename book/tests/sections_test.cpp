@@ -512,7 +512,8 @@ TEST_F(BookSectionAddingAddresses, TheDialogAddsAddressSectionsAfterTheSelection
         pageviewtest::SizeClient(window, 800, 600);
         PBOOKINST inst = BookGetInstance(window);
         ASSERT_EQ(Names(window), (std::vector<std::string>{"__FRONTCOVER__", "Address", "Address", "Notes", "Notes",
-                                                           "Calendar", "Calendar", "__BACKCOVER__"}));
+                                                           "Calendar", "Calendar", "Anniversaries", "Anniversaries",
+                                                           "To Do", "To Do", "__BACKCOVER__"}));
         // A table named like the second section is there already.
         ASSERT_TRUE(RsCreateTable(inst->hFile, "Work", DBID_ADDRESSBOOK));
         auto add = [&](const char *name, PSECTIONINST after) {
@@ -529,7 +530,8 @@ TEST_F(BookSectionAddingAddresses, TheDialogAddsAddressSectionsAfterTheSelection
         EXPECT_EQ(add("Work", inst->backCover), 1);
         EXPECT_EQ(Names(window),
                   (std::vector<std::string>{"__FRONTCOVER__", "Address", "Address", "Friends", "Friends", "Notes",
-                                            "Notes", "Calendar", "Calendar", "Work", "Work0", "__BACKCOVER__"}));
+                                            "Notes", "Calendar", "Calendar", "Anniversaries", "Anniversaries", "To Do",
+                                            "To Do", "Work", "Work0", "__BACKCOVER__"}));
         for (const char *name : {"Friends", "Work"}) {
             SCOPED_TRACE(name);
             PSECTIONINST divider = Find(window, name);
@@ -542,7 +544,7 @@ TEST_F(BookSectionAddingAddresses, TheDialogAddsAddressSectionsAfterTheSelection
         std::vector<int32_t> numbers;
         for (PSECTIONINST s = inst->pFirstSection; s; s = s->next)
             numbers.push_back(Sequence(s));
-        EXPECT_EQ(numbers, (std::vector<int32_t>{0, 3, 3, 5, 5, 7, 7, 9, 9, 11, 11, 0x7FFFFFFF}));
+        EXPECT_EQ(numbers, (std::vector<int32_t>{0, 3, 3, 5, 5, 7, 7, 9, 9, 11, 11, 13, 13, 15, 15, 0x7FFFFFFF}));
         finished = !HasFatalFailure();
         testkit::Respond("leave the book unsaved", [] { testkit::PressButton(IDNO); });
     });

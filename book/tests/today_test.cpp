@@ -96,13 +96,13 @@ class TodayMenu : public SectionTypesTest {
             names.push_back(name);
             rows.push_back({type, names.back().c_str(), sequence, flags});
         };
-        add(DBID_DIVIDER, "D0", 10, 2);
-        add(kTestType, "Plain 2", 11, 0);
+        add(DBID_DIVIDER, "D0", 20, 2);
+        add(kTestType, "Plain 2", 21, 0);
         for (int i = 1; i <= 10; ++i) {
-            add(DBID_DIVIDER, "D" + std::to_string(i), 10 + 10 * i, 2);
-            add(kTestType, "Dated" + std::to_string(i) + " 2", 11 + 10 * i, 0);
+            add(DBID_DIVIDER, "D" + std::to_string(i), 20 + 10 * i, 2);
+            add(kTestType, "Dated" + std::to_string(i) + " 2", 21 + 10 * i, 0);
             if (i == 1)
-                add(kTestType, "Hidden 2", 12 + 10 * i, 4);
+                add(kTestType, "Hidden 2", 22 + 10 * i, 4);
         }
         AddSections(window, rows);
         // The book is left unsaved at the end (LeaveUnsaved), not at the
@@ -229,7 +229,8 @@ TEST_F(TodayMenu, OffersTheDatedSectionsAndTurnsToTodayInTheChosenOne) {
 // Cancel and the system menu's Close end the dialog without a turn; a
 // section that is not dated turns to its first page. The same with the
 // section-types library loaded first: a new book then starts with its
-// Address, Notes and Calendar sections, listed before D0.
+// Address, Notes, Calendar, Anniversaries and To Do sections, listed
+// before D0.
 TEST_F(TodayMenu, TheDialogCancelsAndTurnsToASectionThatIsNotDated) {
     for (bool address : {false, true}) {
         SCOPED_TRACE(address ? "with the address type" : "without the address type");
@@ -272,7 +273,7 @@ TEST_F(TodayMenu, TheDialogCancelsAndTurnsToASectionThatIsNotDated) {
         });
         if (address)
             LetSectionTypesLibraryGo();
-        ASSERT_EQ(listed.size(), address ? 14u : 11u);
+        ASSERT_EQ(listed.size(), address ? 16u : 11u);
         EXPECT_EQ(listed.front(), address ? "Address" : "D0");
         EXPECT_EQ(listed.back(), "D10");
         EXPECT_EQ(shown, "Plain 2");

@@ -27,11 +27,11 @@
 #define DBID_SHAREDDIARY 258u
 #define DBID_PLANNER 512u
 #define DBID_SHAREDADDRESSBOOK 514u
-#define DBID_NOTEPAD 768u
+#define DBID_TODO 768u
 #define DBID_ADDRESSBOOK 1024u
 #define DBID_LINKEDTEXT 1296u
-#define DBID_TODO 1536u
-#define DBID_ANNIVERSARIES 1792u
+#define DBID_ANNIVERSARIES 1536u
+#define DBID_PHONECALLS 1792u
 
 // A section type's start entry: fills the descriptor and may register its
 // own handlers; nonzero when the type set itself up.

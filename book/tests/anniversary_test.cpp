@@ -1,0 +1,253 @@
+// The anniversaries and the to-do list on the running book: a new book's
+// sections of both types, entries made through the dialog with the keys
+// their type writes, and their show-through into the calendar.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "alm32b/entries.h"
+#include "alm32b/tables.h"
+#include "alm32b/cutout.h"
+#include "book/tests/address_util.h"
+#include "platform/testkit/dc_journal.h"
+#include "platform/testkit/testkit.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/user/paint.h"
+#include "vyiso32/vyiso32.h"
+
+using namespace booktest;
+
+namespace {
+
+constexpr uint32_t kDate = 6, kDue = 7, kText = 8, kPattern = 15, kYearly = 16, kSign = 17, kState = 17;
+constexpr int kCtlFirst = 100, kCtlSecond = 101, kCtlThird = 102;
+
+PSECTIONINST SectionOfType(HWND window, uint32_t type) {
+    for (PSECTIONINST s = BookGetInstance(window)->pFirstSection; s; s = s->next)
+        if (s->dwSectionType == type && !s->fDivider)
+            return s;
+    return nullptr;
+}
+
+std::string ShortDate(const DATETIME &d) {
+    char text[64] = "";
+    PlFormatDate(&d, text, nullptr, PL_FORMAT_SHORT_DATE, sizeof text);
+    return text;
+}
+
+template <typename T> T Number(MEMREC *record, uint32_t field) {
+    T n{};
+    const void *value = RsGetField(record, field);
+    if (value && RsGetFieldSize(record, field) == static_cast<int32_t>(sizeof n))
+        std::memcpy(&n, value, sizeof n);
+    return n;
+}
+
+// The section's only entry, or null.
+MEMREC *OnlyEntry(PSECTIONINST s) {
+    if (RsCountRecords(s->mainTable) != 1)
+        return nullptr;
+    MEMREC *r = RsFetchRecord(s->mainTable, 0, 0);
+    return r && r != RS_FAILED_RECORD ? r : nullptr;
+}
+
+INT_PTR NewEntry(HWND window, PSECTIONINST s, const std::vector<std::pair<int, std::string>> &typed) {
+    testkit::Respond("type the entry", [typed] {
+        for (const auto &t : typed)
+            testkit::TypeInto(t.first, t.second);
+        testkit::PressButton(IDOK);
+    });
+    ENTRYREQUEST request{};
+    request.section = s;
+    return PumpRaiseObjectEvent(window, BE_SHOWINSERTDIALOG, 0, reinterpret_cast<LPARAM>(&request), nullptr, nullptr);
+}
+
+DATETIME Today(int days) {
+    DATETIME d{};
+    PlGetNow(&d);
+    d.hour = d.minute = d.second = d.hundredths = 0;
+    PlAddToDate(&d, 0, 0, days, 0, 0, 0, 0);
+    return d;
+}
+
+constexpr COLORREF kSecondColour = 0x00800000;
+
+// The texts the window paints on the calendar's page of the day, each with
+// its colour.
+std::vector<std::pair<std::string, COLORREF>> PaintedOn(HWND window, PSECTIONINST calendar, const DATETIME &day) {
+    TURNTODATE request{calendar, day, 1, 0};
+    EXPECT_EQ(PumpRaiseObjectEvent(window, BE_TURNTODATE, 0, reinterpret_cast<LPARAM>(&request), nullptr, nullptr),
+              PUMP_HANDLED);
+    testkit::PumpUntilIdle();
+    testkit::DcJournal journal;
+    InvalidateRect(window, nullptr, TRUE);
+    UpdateWindow(window);
+    std::vector<std::pair<std::string, COLORREF>> texts;
+    for (const KstJournalEntry &e : journal.Entries())
+        if (!e.text.empty())
+            texts.emplace_back(e.text, e.color);
+    return texts;
+}
+
+// The colour the text was painted in; -1 when it was not painted.
+int64_t ColourOf(const std::vector<std::pair<std::string, COLORREF>> &texts, const std::string &text) {
+    for (const auto &t : texts)
+        if (t.first == text)
+            return t.second;
+    return -1;
+}
+
+// How often the text was painted.
+size_t CountOf(const std::vector<std::pair<std::string, COLORREF>> &texts, const std::string &text) {
+    size_t n = 0;
+    for (const auto &t : texts)
+        n += t.first == text ? 1 : 0;
+    return n;
+}
+
+// Writes an entry of the section (its date field 6 or 7 and its text) and
+// stores it through the section.
+void StoreEntry(HWND window, PSECTIONINST s, const std::vector<std::pair<uint32_t, DATETIME>> &dates,
+                const std::string &text) {
+    MEMREC *entry = RsNewRecord(s->mainTable);
+    ASSERT_TRUE(entry && entry != RS_FAILED_RECORD);
+    for (const auto &d : dates) {
+        ASSERT_TRUE(RsSetField(entry, d.first, &d.second, 1));
+    }
+    ASSERT_TRUE(RsSetField(entry, kText, text.c_str(), -1));
+    RECORDADDREQUEST add{};
+    add.record = entry;
+    EXPECT_EQ(PumpRaiseObjectEvent(window, BE_RECORDADD, 0, reinterpret_cast<LPARAM>(&add), nullptr, nullptr),
+              PUMP_HANDLED);
+    RsReleaseRecord(entry, 0);
+}
+
+using BookYearly = booktest::AddressTypesTest;
+
+TEST_F(BookYearly, ANewBookShowsItsAnniversariesAndToDosInItsCalendar) {
+    Run([](HWND window) {
+        PSECTIONINST calendar = SectionOfType(window, DBID_DIARY),
+                     anniversaries = SectionOfType(window, DBID_ANNIVERSARIES), todo = SectionOfType(window, DBID_TODO),
+                     address = SectionOfType(window, DBID_ADDRESSBOOK);
+        ASSERT_TRUE(calendar && anniversaries && todo && address);
+        EXPECT_TRUE(anniversaries->mainTable && todo->mainTable);
+        EXPECT_EQ(anniversaries->type->hidden, 0);
+        EXPECT_EQ(todo->type->hidden, 0);
+        EXPECT_EQ(ShowThru_IsSectionShownInto(window, calendar), 1);
+        ASSERT_EQ(
+            NewEntry(window, anniversaries, {{kCtlFirst, ShortDate({1990, 5, 5, 0, 0, 0, 0})}, {kCtlSecond, "Ada"}}),
+            PUMP_CONTINUE);
+        MEMREC *entry = OnlyEntry(anniversaries);
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(Text(entry, kText), "Ada");
+        EXPECT_EQ(ShowThru_DoesRecordShowThruIntoSection(window, entry, calendar), 1);
+        EXPECT_EQ(ShowThru_DoesRecordShowThruIntoSection(window, entry, address), 0);
+        RsReleaseRecord(entry, 0);
+        ASSERT_EQ(NewEntry(window, todo,
+                           {{kCtlFirst, ShortDate(Today(0))}, {kCtlSecond, ShortDate(Today(2))}, {kCtlThird, "Taxes"}}),
+                  PUMP_CONTINUE);
+        // The anniversary shows on 5 May of this year, the item on its due
+        // day, and not a fortnight later (a spread holds two days).
+        DATETIME may5 = Today(0);
+        may5.month = 5;
+        may5.day = 5;
+        may5.hour = 12;
+        StoreCalendarEntry(window, calendar, may5, "Lunch");
+        may5.hour = 0;
+        auto onMay5 = PaintedOn(window, calendar, may5);
+        EXPECT_EQ(ColourOf(onMay5, "Ada"), kSecondColour);
+        EXPECT_NE(ColourOf(onMay5, "Lunch"), -1);
+        EXPECT_NE(ColourOf(onMay5, "Lunch"), kSecondColour);
+        DATETIME may20 = may5;
+        may20.day = 20;
+        EXPECT_EQ(ColourOf(PaintedOn(window, calendar, may20), "Ada"), -1);
+        EXPECT_EQ(ColourOf(PaintedOn(window, calendar, Today(2)), "Taxes"), kSecondColour);
+        EXPECT_EQ(ColourOf(PaintedOn(window, calendar, Today(20)), "Taxes"), -1);
+    });
+}
+
+TEST_F(BookYearly, AnAnniversaryKeepsItsYearlyPatternAndSign) {
+    Run([](HWND window) {
+        PSECTIONINST s = SectionOfType(window, DBID_ANNIVERSARIES);
+        ASSERT_TRUE(s);
+        ASSERT_EQ(NewEntry(window, s, {{kCtlFirst, ShortDate({1990, 5, 5, 0, 0, 0, 0})}, {kCtlSecond, "Ada"}}),
+                  PUMP_CONTINUE);
+        MEMREC *entry = OnlyEntry(s);
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(Number<uint32_t>(entry, kPattern), (5u << 28) | (5u << 20) | 1990u);
+        EXPECT_EQ(Number<uint16_t>(entry, kYearly), 1);
+        EXPECT_EQ(Number<uint16_t>(entry, kSign), 1); // Taurus
+        DATETIME date{};
+        ASSERT_EQ(RsGetFieldSize(entry, kDate), static_cast<int32_t>(sizeof date));
+        std::memcpy(&date, RsGetField(entry, kDate), sizeof date);
+        EXPECT_EQ(date.year * 10000 + date.month * 100 + date.day, 19900505);
+        RsReleaseRecord(entry, 0);
+    });
+}
+
+// A leap day shows on 28 February in the other years, once a year.
+TEST_F(BookYearly, ALeapDayAnniversaryShowsOnceEveryYear) {
+    Run([](HWND window) {
+        PSECTIONINST calendar = SectionOfType(window, DBID_DIARY), s = SectionOfType(window, DBID_ANNIVERSARIES);
+        ASSERT_TRUE(calendar && s);
+        StoreEntry(window, s, {{kDate, DATETIME{2000, 2, 29, 0, 0, 0, 0}}}, "Leap");
+        auto other = PaintedOn(window, calendar, DATETIME{2023, 2, 28, 0, 0, 0, 0});
+        EXPECT_EQ(CountOf(other, "Leap"), 1u);
+        EXPECT_EQ(ColourOf(other, "Leap"), kSecondColour);
+        EXPECT_EQ(CountOf(PaintedOn(window, calendar, DATETIME{2024, 2, 29, 0, 0, 0, 0}), "Leap"), 1u);
+        EXPECT_EQ(CountOf(PaintedOn(window, calendar, DATETIME{2023, 2, 10, 0, 0, 0, 0}), "Leap"), 0u);
+    });
+}
+
+// An item stored while the calendar's page of its day is open shows there
+// at once.
+TEST_F(BookYearly, AStoredItemShowsOnTheOpenCalendarPage) {
+    Run([](HWND window) {
+        PSECTIONINST calendar = SectionOfType(window, DBID_DIARY), s = SectionOfType(window, DBID_TODO);
+        ASSERT_TRUE(calendar && s);
+        PaintedOn(window, calendar, Today(0));
+        StoreEntry(window, s, {{kDate, Today(-1)}, {kDue, Today(0)}}, "Taxes");
+        testkit::PumpUntilIdle();
+        testkit::DcJournal journal;
+        InvalidateRect(window, nullptr, TRUE);
+        UpdateWindow(window);
+        std::vector<std::string> texts = journal.Texts();
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "Taxes"), texts.end());
+    });
+}
+
+TEST_F(BookYearly, AToDoItemTakesItsStateFromToday) {
+    struct Case {
+        const char *what;
+        int start, due;
+        uint32_t state;
+    } cases[] = {
+        {"due yesterday", -3, -1, 0},
+        {"due today", -3, 0, 1},
+        {"begun, due tomorrow", -1, 1, 1},
+        {"not begun", 1, 2, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Run([&](HWND window) {
+            PSECTIONINST s = SectionOfType(window, DBID_TODO);
+            ASSERT_TRUE(s);
+            ASSERT_EQ(NewEntry(window, s,
+                               {{kCtlFirst, ShortDate(Today(c.start))},
+                                {kCtlSecond, ShortDate(Today(c.due))},
+                                {kCtlThird, "Taxes"}}),
+                      PUMP_CONTINUE);
+            MEMREC *entry = OnlyEntry(s);
+            ASSERT_TRUE(entry);
+            EXPECT_EQ(Number<uint32_t>(entry, kState), c.state);
+            EXPECT_EQ(Text(entry, kText), "Taxes");
+            EXPECT_EQ(RsGetFieldSize(entry, kDue), static_cast<int32_t>(sizeof(DATETIME)));
+            RsReleaseRecord(entry, 0);
+        });
+    }
+}
+
+} // namespace
