@@ -11,6 +11,7 @@
 #include "platform/res/resource.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
+#include "platform/user/input.h"
 #include "platform/user/messages.h"
 #include "platform/user/window.h"
 
@@ -117,6 +118,12 @@ void Activate(SetupRun *run, size_t index) {
         if (IsWindow(run->pages[i].window))
             ShowWindow(run->pages[i].window, i == index ? SW_SHOW : SW_HIDE);
     run->active = index;
+    // The focus goes into the page, so that Enter answers the frame's OK.
+    HWND page = run->pages[index].window;
+    if (HWND first = GetNextDlgTabItem(page, HWND(), FALSE))
+        SetFocus(first);
+    else
+        SetFocus(page);
     SendMessageA(run->pages[index].window, kSetupPageActivate, reinterpret_cast<WPARAM>(run->pages[index].pageVar), 0);
 }
 
@@ -173,7 +180,7 @@ INT_PTR CALLBACK FrameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lPara
     if (message == WM_INITDIALOG) {
         if (!MakePages(frame, run))
             EndDialog(frame, -1);
-        return TRUE;
+        return FALSE; // the focus is in the first page
     }
     if (message != WM_COMMAND)
         return FALSE;
@@ -250,6 +257,14 @@ KST_EXPORT INT_PTR cSetupDlg(const BYTE *record, DWORD size, void *const *refs, 
         frame[1] = uint16_t(style >> 16);
         frame[7] = uint16_t(kFrameWidth);
         frame[8] = uint16_t(kFrameHeight);
+        // The frame's caption is the first page's title (words 9 and 10:
+        // no menu, the standard class).
+        const char *caption = run.pages.front().title ? run.pages.front().title : "";
+        frame.resize(11);
+        for (const char *c = caption; *c; ++c)
+            frame.push_back(static_cast<uint8_t>(*c));
+        frame.push_back(0);
+        frame.resize(frame.size() + 2, 0);
         SetupRun *outer = t_run;
         t_run = &run;
         result = DialogBoxIndirectParamA(run.module, reinterpret_cast<LPCDLGTEMPLATEA>(frame.data()), run.owner,
