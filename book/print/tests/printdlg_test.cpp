@@ -156,27 +156,16 @@ class PrintPage : public printtest::PrintTest {
         r.pFrames = frames;
         ASSERT_EQ(RepSaveReport(window_, &r, "Address", name), 1);
     }
-    // Runs the print command with the answer given to its dialog.
-    int32_t Run(std::function<void()> answer) {
-        testkit::Respond("the print page", std::move(answer));
+    // Runs the quick print command, or with full the print command of the
+    // tabbed set-up (1018), with the answer given to its dialog.
+    int32_t Run(std::function<void()> answer, bool full = false) {
+        testkit::Respond(full ? "the print set-up" : "the print page", std::move(answer));
         EVENTPARMBLOCK block{};
         block.hwnd = window_;
-        block.event = BOOK_CMD_QUICKPRINT;
+        block.event = full ? BOOK_CMD_FILEPRINT : BOOK_CMD_QUICKPRINT;
         STATICEVENTDATA data{};
         data.word3 = reinterpret_cast<uintptr_t>(&printer_);
-        int32_t result = ShowQuickPrintDialogBox(&block, &data);
-        EXPECT_EQ(testkit::PendingResponses(), 0u);
-        return result;
-    }
-    // Runs the print command of the tabbed set-up (1018).
-    int32_t RunFull(std::function<void()> answer) {
-        testkit::Respond("the print set-up", std::move(answer));
-        EVENTPARMBLOCK block{};
-        block.hwnd = window_;
-        block.event = BOOK_CMD_FILEPRINT;
-        STATICEVENTDATA data{};
-        data.word3 = reinterpret_cast<uintptr_t>(&printer_);
-        int32_t result = ShowPrintDialogBox(&block, &data);
+        int32_t result = full ? ShowPrintDialogBox(&block, &data) : ShowQuickPrintDialogBox(&block, &data);
         EXPECT_EQ(testkit::PendingResponses(), 0u);
         return result;
     }
@@ -382,17 +371,19 @@ TEST_F(PrintPage, TheSectionBoxIsMeasuredAsTheBooksLists) {
 TEST_F(PrintPage, TheFullCommandPrintsThroughTheTabbedSetUp) {
     bool running = false, removed = false, child = false;
     char caption[64] = "";
-    EXPECT_EQ(RunFull([&] {
-                  running = PrintSetupRunning();
-                  HWND page = PageWith(106);
-                  ASSERT_TRUE(page);
-                  child = GetParent(page) == testkit::ActiveDialog();
-                  removed = GetDlgItem(page, 602) && !GetDlgItem(page, 617) && !GetDlgItem(page, 201) &&
-                            !GetDlgItem(page, 204) && !GetDlgItem(page, 604) && !GetDlgItem(page, 99);
-                  EXPECT_TRUE(PageWith(117)); // the paper page's sheet width
-                  GetWindowTextA(testkit::ActiveDialog(), caption, sizeof caption);
-                  testkit::PressButton(IDOK);
-              }),
+    EXPECT_EQ(Run(
+                  [&] {
+                      running = PrintSetupRunning();
+                      HWND page = PageWith(106);
+                      ASSERT_TRUE(page);
+                      child = GetParent(page) == testkit::ActiveDialog();
+                      removed = GetDlgItem(page, 602) && !GetDlgItem(page, 617) && !GetDlgItem(page, 201) &&
+                                !GetDlgItem(page, 204) && !GetDlgItem(page, 604) && !GetDlgItem(page, 99);
+                      EXPECT_TRUE(PageWith(117)); // the paper page's sheet width
+                      GetWindowTextA(testkit::ActiveDialog(), caption, sizeof caption);
+                      testkit::PressButton(IDOK);
+                  },
+                  true),
               1);
     EXPECT_TRUE(running);
     EXPECT_FALSE(PrintSetupRunning());
@@ -405,7 +396,7 @@ TEST_F(PrintPage, TheFullCommandPrintsThroughTheTabbedSetUp) {
 }
 
 TEST_F(PrintPage, CancellingTheTabbedSetUpPrintsNothing) {
-    EXPECT_EQ(RunFull([] { testkit::PressButton(IDCANCEL); }), 2);
+    EXPECT_EQ(Run([] { testkit::PressButton(IDCANCEL); }, true), 2);
     EXPECT_FALSE(PrintSetupRunning());
     EXPECT_EQ(book_.announced, 0);
     EXPECT_TRUE(book_.printed.empty());
