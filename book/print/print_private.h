@@ -49,6 +49,20 @@ HGLOBAL PrintGlobalAlloc(size_t size);
 // Frees a global block (null: nothing); error 37 when the platform refuses.
 void PrintGlobalFree(HGLOBAL block);
 // Frees frames, their texts and their children.
+// The tabbed print set-up's record (the set-up runtime's 392 bytes of
+// 32-bit words) and the addresses its words index, 1-based.
+struct SetupRecord {
+    std::vector<uint8_t> bytes;
+    std::vector<void *> refs;
+};
+// The record for the print page (its parameter the address of the print
+// record's pointer) and, when paper is given, the paper page with its
+// block; the other pages' slots stay zero.
+KST_EXPORT void BuildSetupRecord(HWND owner, HMODULE resources, void *printRecord, const char *printTitle,
+                                 PPAPERPAGE paper, const char *paperTitle, SetupRecord *out);
+// Whether the tabbed set-up is running (the print page then takes its
+// tabbed form).
+KST_EXPORT bool PrintSetupRunning();
 KST_EXPORT void PrintFreeFrames(PFRAME frames, int32_t count);
 
 // ---- Dialogs -------------------------------------------------------------------------

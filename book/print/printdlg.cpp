@@ -5,9 +5,10 @@
 // section the layout prints (event 6045) and hands the job to RepPrint.
 // Each layout keeps its paper and option bits in the settings.
 //
-// The layout, sections, options and style pages come later: their buttons
-// are disabled, and both print commands show the page as a dialog of its
-// own.
+// Command 1018 shows the page in the tabbed set-up of the printer set-up
+// runtime, beside the paper page; command 1022 shows it as a dialog of its
+// own. The layout, sections, options, style and font pages come later:
+// their buttons on the page are disabled, and the set-up leaves them out.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,8 @@
 #include "alm32b/section.h"
 #include "alm32b/sectlist.h"
 #include "book/print/print_private.h"
+#include "outside/zvcprr10/zvcprr10.h"
+#include "platform/kernel/module.h"
 #include "platform/base/lstr.h"
 #include "platform/kernel/memory.h"
 #include "platform/res/resource.h"
@@ -56,10 +59,19 @@ enum Control : int {
     kDateFrom = 700,
     kDateTo = 701,
     kTabbedOk = 98,
+    kHelpButton = 99,
     kConfirm = 207, // confirms like OK
+    // The set-up frame's buttons that belong to other pages.
+    kFrameAdd = 105,
+    kFrameSetup = 122,
+    kFrameRemove = 160,
 };
 
 constexpr uint32_t kHelpPrintPage = 670;
+constexpr UINT kStrPrintTitle = 1913, kStrPaperTitle = 1918;
+constexpr uint32_t kPrintPageStyle = 0x80008, kPaperPageStyle = 0x80028, kSetupPageFlags = 8416;
+constexpr size_t kPrintSlot = 0, kPaperSlot = 5;
+constexpr char kSetupLibrary[] = "zvcprr10.dll";
 constexpr UINT kStrNoPrinter = 7007, kStrPort = 7009, kStrNoPort = 1919;
 constexpr char kFavoured[] = "Favoured Reports";
 constexpr uint32_t kLayoutSingleSided = 0x10000;
@@ -77,6 +89,7 @@ constexpr uint32_t kBitDownFirst = 1, kBitTwoSided = 2, kBitGrey = 4, kBitCollat
 struct PrintDialog {
     PrintDialog *next = nullptr, *prev = nullptr;
     HWND page;
+    HWND book; // the command's window
     PRINTINFO info{};
     LPCSTR sectionType = nullptr;
     int32_t rangeKind = kTexts;
@@ -98,10 +111,17 @@ struct PrintDialog {
     void *shared = nullptr;
     uint32_t sharedValue = 0;
     bool collateWanted = false; // collate as chosen while one-sided
+    // The section, layout and paper last seen by the tabbed page.
+    std::string seenSection, seenLayout, seenPaper;
 };
 
 PrintDialog *g_dialogs = nullptr;
 HWND g_lastCommandWindow;
+// The tabbed set-up runs (set only while it does); the print page open now
+// (the other pages reach it through this variable); the page active last.
+bool g_tabbed = false;
+HWND g_printPage;
+HWND g_lastActivePage;
 
 PrintDialog *Find(HWND page) {
     for (PrintDialog *d = g_dialogs; d; d = d->next)
@@ -126,7 +146,12 @@ void Unlink(PrintDialog *d) {
         d->next->prev = d->prev;
 }
 
-HWND Book(HWND page) { return GetParent(page); }
+// The book window: the command's window (the tabbed page's parent is the
+// set-up's frame).
+HWND Book(HWND page) {
+    PrintDialog *d = Find(page);
+    return d && d->book ? d->book : GetParent(page);
+}
 
 std::string ItemText(HWND page, int id) {
     char text[kTextSize] = "";
@@ -500,14 +525,67 @@ void LayoutChanged(HWND page, PrintDialog *d) {
     EnableOk(page, d);
 }
 
+// Removes a control through the set-up runtime.
+void RemoveControl(HWND page, int id) {
+    HMODULE runtime = LoadLibraryA(kSetupLibrary);
+    auto remove = runtime ? reinterpret_cast<DelResIdFn>(GetProcAddress(runtime, "DelResId")) : nullptr;
+    if (remove)
+        remove(page, id);
+    else
+        DestroyWindow(GetDlgItem(page, id));
+    if (runtime)
+        FreeLibrary(runtime);
+}
+
+void RememberSelections(HWND page, PrintDialog *d) {
+    d->seenSection = Selected(page, kSectionBox);
+    d->seenLayout = Selected(page, kLayoutBox);
+    d->seenPaper = Selected(page, kPaperBox);
+}
+
+// Ends the page: the tabbed page is destroyed (the set-up's frame sees it
+// gone), the page of its own ends its dialog.
+void EndPage(HWND page, INT_PTR code) {
+    if (g_tabbed) {
+        if (g_lastActivePage == page)
+            g_lastActivePage = HWND();
+        DestroyWindow(page);
+        return;
+    }
+    EndDialog(page, code);
+}
+
+// Another page became active (or this one): the frame's buttons of the
+// other pages are disabled; changed selections show the range again.
+void OnActivate(HWND page, PrintDialog *d) {
+    for (int id : {kFrameAdd, kFrameRemove, kFrameSetup})
+        EnableWindow(GetDlgItem(GetParent(page), id), FALSE);
+    if (Selected(page, kSectionBox) != d->seenSection || Selected(page, kLayoutBox) != d->seenLayout ||
+        Selected(page, kPaperBox) != d->seenPaper) {
+        ShowRangeControls(page, d);
+        RememberSelections(page, d);
+    }
+    g_lastActivePage = page;
+}
+
 BOOL OnInit(HWND page, PrintDialog *d) {
     PlBeginWait();
     d->page = page;
-    // The layout, sections and options pages come later.
-    for (int id : {kLayoutButton, kSectionsButton, kOptionsButton})
-        EnableWindow(GetDlgItem(page, id), FALSE);
-    if (HWND tabbedOk = GetDlgItem(page, kTabbedOk))
-        DestroyWindow(tabbedOk);
+    if (g_tabbed) {
+        // The set-up's frame has the help button; the layout, sections,
+        // options and printer set-up are pages (or come later) there.
+        for (int id : {kOptionsButton, kLayoutButton, kSectionsButton, kPrinterSetup, kHelpButton})
+            RemoveControl(page, id);
+        g_lastActivePage = page;
+        if (HWND tabbedOk = GetDlgItem(page, kTabbedOk))
+            SendMessageA(tabbedOk, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+    } else {
+        for (int id : {kLayoutButton, kSectionsButton, kOptionsButton})
+            EnableWindow(GetDlgItem(page, id), FALSE);
+        if (HWND tabbedOk = GetDlgItem(page, kTabbedOk))
+            DestroyWindow(tabbedOk);
+    }
+    g_printPage = page;
     Defaults(&d->info);
     SECTIONLISTREQUEST request{};
     request.control = GetDlgItem(page, kSectionBox);
@@ -528,10 +606,12 @@ BOOL OnInit(HWND page, PrintDialog *d) {
         EnableOk(page, d);
         if (d->selection)
             Choose(page, kAllEntries, kSelected, kSelected);
+        if (g_tabbed)
+            RememberSelections(page, d);
     }
     PlEndWait();
     if (!ok)
-        EndDialog(page, -1);
+        EndPage(page, -1);
     return TRUE;
 }
 
@@ -646,7 +726,9 @@ bool PrepareSections(HWND page, PrintDialog *d) {
     return ok;
 }
 
-bool Confirm(HWND page, PrintDialog *d) {
+// Reads the page, the range and writes the layout's settings; with
+// prepare, announces the sections too (Apply stops before that).
+bool Confirm(HWND page, PrintDialog *d, bool prepare) {
     d->info.bTwoSided = Checked(page, kDoubleSided);
     d->info.nCopies = Copies(page);
     d->info.bCollate = Checked(page, kCollate);
@@ -662,12 +744,14 @@ bool Confirm(HWND page, PrintDialog *d) {
         return false;
     BookWriteProfileString(Book(page), kFavoured, d->sectionType, d->layout, PL_STORE_USER);
     WriteSetting(page, d, OptionBits(d->info));
-    return PrepareSections(page, d);
+    return !prepare || PrepareSections(page, d);
 }
 
 INT_PTR CALLBACK PageHandle(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
-        auto *d = reinterpret_cast<PrintDialog *>(lParam);
+        // The tabbed page gets the address of the print record's pointer.
+        auto *d = g_tabbed ? (lParam ? *reinterpret_cast<PrintDialog **>(lParam) : nullptr)
+                           : reinterpret_cast<PrintDialog *>(lParam);
         return d ? OnInit(page, d) : FALSE;
     }
     // The section box draws its sections as the book's lists do.
@@ -686,17 +770,25 @@ INT_PTR CALLBACK PageHandle(HWND page, UINT message, WPARAM wParam, LPARAM lPara
         break;
     }
     PrintDialog *d = Find(page);
+    if (d && message == kSetupPageActivate && reinterpret_cast<HWND *>(wParam) == &g_printPage) {
+        OnActivate(page, d);
+        return TRUE;
+    }
     if (!d || (message != WM_COMMAND && message != PUMP_MSG_COMMAND2))
         return FALSE;
     int id = LOWORD(wParam), code = HIWORD(wParam);
     switch (id) {
     case IDOK:
     case kConfirm:
-        if (Confirm(page, d))
-            EndDialog(page, id);
+        if (Confirm(page, d, true))
+            EndPage(page, id);
         return TRUE;
     case IDCANCEL:
-        EndDialog(page, IDCANCEL);
+        EndPage(page, IDCANCEL);
+        return TRUE;
+    case kSetupApply:
+        if (g_tabbed)
+            Confirm(page, d, false);
         return TRUE;
     case kSectionBox:
         if (code == CBN_SELCHANGE) {
@@ -755,7 +847,45 @@ bool HasSelection(PEVENTPARMBLOCK block) {
     return first && next && first->objects && next->objects;
 }
 
-int32_t StartPrint(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+// The options slot: the print options, the paper name the paper page
+// edits, and the layout's flags.
+struct OptionsSlot {
+    PRINTINFO *info = nullptr;
+    char paper[84] = "";
+    uint32_t layoutFlags = 0;
+};
+
+// Builds and runs the tabbed set-up: the print page and the paper page.
+// 1 confirmed, 2 cancelled, -1 when it cannot be built.
+INT_PTR SetupFolianto(HMODULE resources, PEVENTPARMBLOCK block, PrintDialog **record) {
+    PrintDialog *d = *record;
+    HWND window = block->hwnd;
+    if (!d->printer->hDevNames && !Print_GetDefaultPrinter(window, d->printer))
+        return -1;
+    HMODULE runtime = LoadLibraryA(kSetupLibrary);
+    auto run = runtime ? reinterpret_cast<SetupDlgFn>(GetProcAddress(runtime, "cSetupDlg")) : nullptr;
+    if (!run) {
+        if (runtime)
+            FreeLibrary(runtime);
+        return PlReportError(kErrFailed), -1;
+    }
+    char printTitle[kTextSize] = "", paperTitle[kTextSize] = "";
+    LoadStringA(resources, kStrPrintTitle, printTitle, sizeof printTitle);
+    LoadStringA(resources, kStrPaperTitle, paperTitle, sizeof paperTitle);
+    OptionsSlot slot;
+    slot.info = &d->info;
+    PAPERPAGE paper{nullptr, window, nullptr, slot.paper};
+    // A paper page that cannot make its state is left out.
+    bool paperStarted = ShowPaperDialogBoxInit(&paper) != 0;
+    SetupRecord setup;
+    BuildSetupRecord(window, resources, record, printTitle, paperStarted ? &paper : nullptr, paperTitle, &setup);
+    INT_PTR result = run(setup.bytes.data(), static_cast<DWORD>(setup.bytes.size()), setup.refs.data(),
+                         static_cast<DWORD>(setup.refs.size()));
+    FreeLibrary(runtime);
+    return result;
+}
+
+int32_t StartPrint(PEVENTPARMBLOCK block, PSTATICEVENTDATA data, bool tabbed) {
     HWND window = block->hwnd;
     g_lastCommandWindow = window;
     int32_t mode = PumpRaiseObjectEvent(window, BE_CANCELMODE, kAnyMode, 0, nullptr, nullptr);
@@ -765,11 +895,21 @@ int32_t StartPrint(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
     if (!d)
         return PlReportError(kErrLocal, static_cast<uint32_t>(sizeof(PrintDialog)));
     Link(d);
+    d->book = window;
     d->printer = data ? reinterpret_cast<PPRINTERDATA>(data->word3) : nullptr;
     d->selection = HasSelection(block);
     int32_t result = 0;
-    if (d->printer && (d->printer->hDevNames || Print_GetDefaultPrinter(window, d->printer))) {
-        INT_PTR ended = DialogBoxParamA(g.hResources, "PRINTTOT", window, PrintDlgProc, reinterpret_cast<LPARAM>(d));
+    INT_PTR ended = -1;
+    if (d->printer && tabbed) {
+        g_tabbed = true;
+        ended = SetupFolianto(g.hResources, block, &d);
+        g_tabbed = false;
+        if (ended != -1 && !d->sectionType)
+            ended = IDCANCEL;
+    } else if (d->printer && (d->printer->hDevNames || Print_GetDefaultPrinter(window, d->printer))) {
+        ended = DialogBoxParamA(g.hResources, "PRINTTOT", window, PrintDlgProc, reinterpret_cast<LPARAM>(d));
+    }
+    {
         if (ended == IDCANCEL) {
             result = 2;
         } else if (ended != -1) {
@@ -792,10 +932,77 @@ int32_t StartPrint(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
 
 } // namespace
 
-int32_t CALLBACK ShowPrintDialogBox(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) { return StartPrint(block, data); }
+int32_t CALLBACK ShowPrintDialogBox(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    return StartPrint(block, data, true);
+}
 
 int32_t CALLBACK ShowQuickPrintDialogBox(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
-    return StartPrint(block, data);
+    return StartPrint(block, data, false);
+}
+
+bool PrintSetupRunning() { return g_tabbed; }
+
+namespace {
+
+// The paper page's Term as the runtime calls it.
+int32_t PaperPageTerm(void *block) { return ShowPaperDialogBoxTerm(static_cast<PPAPERPAGE>(block)); }
+
+void PutWord(SetupRecord *r, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        r->bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// An address as the record keeps it: its 1-based place in the list.
+uint32_t RefOf(SetupRecord *r, const void *p) {
+    if (!p)
+        return 0;
+    r->refs.push_back(const_cast<void *>(p));
+    return static_cast<uint32_t>(r->refs.size());
+}
+
+struct PageWords {
+    const char *templateName;
+    const char *title;
+    HWND owner;
+    const void *proc;
+    uint32_t style;
+    const void *param;
+    const void *term, *termArg;
+};
+
+void PutPage(SetupRecord *r, size_t slot, const PageWords &w) {
+    size_t at = kSetupHeaderSize + slot * kSetupPageSize;
+    PutWord(r, at + kSetupTemplate, RefOf(r, w.templateName));
+    PutWord(r, at + kSetupTitle, RefOf(r, w.title));
+    PutWord(r, at + kSetupOwner, w.owner.Value());
+    PutWord(r, at + kSetupProc, RefOf(r, w.proc));
+    PutWord(r, at + kSetupStyle, w.style);
+    PutWord(r, at + kSetupParam, RefOf(r, w.param));
+    PutWord(r, at + kSetupTerm, RefOf(r, w.term));
+    PutWord(r, at + kSetupTermArg, RefOf(r, w.termArg));
+    PutWord(r, at + kSetupFlags, kSetupPageFlags);
+    PutWord(r, at + kSetupPageVar, RefOf(r, &g_printPage));
+}
+
+} // namespace
+
+void BuildSetupRecord(HWND owner, HMODULE resources, void *printRecord, const char *printTitle, PPAPERPAGE paper,
+                      const char *paperTitle, SetupRecord *out) {
+    out->bytes.assign(kSetupRecordSize, 0);
+    out->refs.clear();
+    PutWord(out, 0, kSetupMagic);
+    PutWord(out, 4, owner.Value());
+    PutWord(out, 8, 20);
+    PutWord(out, 12, 2000);
+    PutWord(out, 20, resources.Value());
+    PutWord(out, 24, 6);
+    PutPage(out, kPrintSlot,
+            {"PRINTTOT", printTitle, owner, reinterpret_cast<const void *>(&PrintDlgProc), kPrintPageStyle, printRecord,
+             nullptr, nullptr});
+    if (paper)
+        PutPage(out, kPaperSlot,
+                {"PAPER", paperTitle, owner, reinterpret_cast<const void *>(&PaperDlgProc), kPaperPageStyle,
+                 paper->pInstance, reinterpret_cast<const void *>(&PaperPageTerm), paper});
 }
 
 INT_PTR CALLBACK PrintDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -214,7 +214,8 @@ TEST_F(BookPrint, OkAnnouncesTheChosenSectionThenOneOfEachFurtherType) {
             okEnabled = IsWindowEnabled(GetDlgItem(testkit::ActiveDialog(), IDOK));
             testkit::PressButton(IDOK);
         });
-        SendMessageA(window, WM_COMMAND, BOOK_CMD_FILEPRINT, 0);
+        // The quick print command shows the print page alone.
+        SendMessageA(window, WM_COMMAND, BOOK_CMD_QUICKPRINT, 0);
         EXPECT_TRUE(okEnabled);
         EXPECT_EQ(g_announced, (std::vector<PSECTIONINST>{a, c}));
         std::string pdf;
@@ -265,10 +266,15 @@ TEST_F(BookPrint, ThePrintPageOffersTheShippedLayout) {
         testkit::PumpUntilIdle();
         std::string section, layout;
         testkit::Respond("look and cancel", [&] {
+            // The print page is a page of the tabbed set-up.
+            HWND page;
+            for (HWND w = GetWindow(testkit::ActiveDialog(), GW_CHILD); w && !page; w = GetWindow(w, GW_HWNDNEXT))
+                if (GetDlgItem(w, 106))
+                    page = w;
             char text[64] = "";
-            GetDlgItemTextA(testkit::ActiveDialog(), 106, text, sizeof text);
+            GetDlgItemTextA(page, 106, text, sizeof text);
             section = text;
-            GetDlgItemTextA(testkit::ActiveDialog(), 602, text, sizeof text);
+            GetDlgItemTextA(page, 602, text, sizeof text);
             layout = text;
             testkit::PressButton(IDCANCEL);
         });

@@ -464,6 +464,8 @@ TEST_F(BookProgram, BuiltInTypesTakeTheirSections) {
 }
 
 TEST_F(BookProgram, PrintModeWithoutABookEndsInsteadOfWaiting) {
+    // The print command's tabbed set-up comes from the printer set-up runtime.
+    ASSERT_TRUE(testkit::CopyFromBuild("zvcprr10.so"));
     // The book to print is not there and none is made: print mode closes
     // the book.
     std::string asked;

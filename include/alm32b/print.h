@@ -427,8 +427,9 @@ typedef struct _tagTEXTENABLE {
     int32_t bAnswer;
 } TEXTENABLE, *PTEXTENABLE;
 
-// The page record of the paper page in the tabbed print set-up.
+// The block of the paper page in the tabbed print set-up.
 typedef struct _tagPAPERPAGE {
+    void *pReserved; // 0
     HWND hwndBook;
     void *pInstance;    // written by ShowPaperDialogBoxInit
     LPSTR pszPaperName; // at least PAPER_NAME_SIZE bytes

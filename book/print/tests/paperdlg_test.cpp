@@ -147,7 +147,7 @@ TEST_F(PaperDialog, APaperThatCannotBeLoadedRunsNoDialog) {
 TEST_F(PaperDialog, ThePageOfTheTabbedSetUpStartsFromThePrintPagesPaper) {
     Install("Travel", "ALM1000.PLT");
     char name[PAPER_NAME_SIZE + 1] = "Travel";
-    PAPERPAGE page{window_, nullptr, name};
+    PAPERPAGE page{nullptr, window_, nullptr, name};
     ASSERT_EQ(ShowPaperDialogBoxInit(&page), 1);
     ASSERT_NE(page.pInstance, nullptr);
     std::strcpy(name, "changed by the caller");
@@ -156,7 +156,7 @@ TEST_F(PaperDialog, ThePageOfTheTabbedSetUpStartsFromThePrintPagesPaper) {
     EXPECT_EQ(page.pInstance, nullptr);
 
     char missing[PAPER_NAME_SIZE + 1] = "Missing";
-    PAPERPAGE none{window_, nullptr, missing};
+    PAPERPAGE none{nullptr, window_, nullptr, missing};
     EXPECT_EQ(ShowPaperDialogBoxInit(&none), 0);
     EXPECT_EQ(none.pInstance, nullptr);
     EXPECT_EQ(TakeError(), kErrOpen);

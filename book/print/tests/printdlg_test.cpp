@@ -156,17 +156,25 @@ class PrintPage : public printtest::PrintTest {
         r.pFrames = frames;
         ASSERT_EQ(RepSaveReport(window_, &r, "Address", name), 1);
     }
-    // Runs the print command with the answer given to its dialog.
-    int32_t Run(std::function<void()> answer) {
-        testkit::Respond("the print page", std::move(answer));
+    // Runs the quick print command, or with full the print command of the
+    // tabbed set-up (1018), with the answer given to its dialog.
+    int32_t Run(std::function<void()> answer, bool full = false) {
+        testkit::Respond(full ? "the print set-up" : "the print page", std::move(answer));
         EVENTPARMBLOCK block{};
         block.hwnd = window_;
-        block.event = BOOK_CMD_QUICKPRINT;
+        block.event = full ? BOOK_CMD_FILEPRINT : BOOK_CMD_QUICKPRINT;
         STATICEVENTDATA data{};
         data.word3 = reinterpret_cast<uintptr_t>(&printer_);
-        int32_t result = ShowQuickPrintDialogBox(&block, &data);
+        int32_t result = full ? ShowPrintDialogBox(&block, &data) : ShowQuickPrintDialogBox(&block, &data);
         EXPECT_EQ(testkit::PendingResponses(), 0u);
         return result;
+    }
+    // The set-up's page that holds control id.
+    static HWND PageWith(int id) {
+        for (HWND w = GetWindow(testkit::ActiveDialog(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
+            if (GetDlgItem(w, id))
+                return w;
+        return HWND();
     }
     static HWND Item(int id) { return GetDlgItem(testkit::ActiveDialog(), id); }
     static bool On(int id) { return IsDlgButtonChecked(testkit::ActiveDialog(), id) == BST_CHECKED; }
@@ -355,6 +363,103 @@ TEST_F(PrintPage, TheSectionBoxIsMeasuredAsTheBooksLists) {
         EXPECT_EQ(m.itemWidth, static_cast<UINT>(client.right)) << message;
         EXPECT_GT(m.itemHeight, 0u) << message;
     }
+}
+
+// The full print command shows the print page in the tabbed set-up beside
+// the paper page; the page there has no layout, sections, options, printer
+// or help buttons, and the frame's OK prints.
+TEST_F(PrintPage, TheFullCommandPrintsThroughTheTabbedSetUp) {
+    bool running = false, removed = false, child = false;
+    char caption[64] = "";
+    EXPECT_EQ(Run(
+                  [&] {
+                      running = PrintSetupRunning();
+                      HWND page = PageWith(106);
+                      ASSERT_TRUE(page);
+                      child = GetParent(page) == testkit::ActiveDialog();
+                      removed = GetDlgItem(page, 602) && !GetDlgItem(page, 617) && !GetDlgItem(page, 201) &&
+                                !GetDlgItem(page, 204) && !GetDlgItem(page, 604) && !GetDlgItem(page, 99);
+                      EXPECT_TRUE(PageWith(117)); // the paper page's sheet width
+                      GetWindowTextA(testkit::ActiveDialog(), caption, sizeof caption);
+                      testkit::PressButton(IDOK);
+                  },
+                  true),
+              1);
+    EXPECT_TRUE(running);
+    EXPECT_FALSE(PrintSetupRunning());
+    EXPECT_TRUE(child);
+    EXPECT_TRUE(removed);
+    EXPECT_STREQ(caption, "Print");
+    EXPECT_EQ(book_.announced, 1);
+    EXPECT_EQ(book_.printed, std::vector<std::string>{"shared"});
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), std::filesystem::directory_iterator()), 1);
+}
+
+TEST_F(PrintPage, CancellingTheTabbedSetUpPrintsNothing) {
+    EXPECT_EQ(Run([] { testkit::PressButton(IDCANCEL); }, true), 2);
+    EXPECT_FALSE(PrintSetupRunning());
+    EXPECT_EQ(book_.announced, 0);
+    EXPECT_TRUE(book_.printed.empty());
+}
+
+uint32_t WordAt(const SetupRecord &r, size_t at) {
+    return uint32_t(r.bytes[at]) | uint32_t(r.bytes[at + 1]) << 8 | uint32_t(r.bytes[at + 2]) << 16 |
+           uint32_t(r.bytes[at + 3]) << 24;
+}
+
+// What a reference word names (null for 0 or a word past the list).
+void *RefAt(const SetupRecord &r, size_t at) {
+    uint32_t i = WordAt(r, at);
+    return i && i <= r.refs.size() ? r.refs[i - 1] : nullptr;
+}
+
+TEST(PrintSetUpRecord, HoldsTheHeaderAndThePrintAndPaperPages) {
+    void *printRecord = nullptr;
+    int instance = 0;
+    char paperName[84] = "";
+    PAPERPAGE paper{nullptr, HWND::FromValue(0x31), &instance, paperName};
+    SetupRecord r;
+    BuildSetupRecord(HWND::FromValue(0x31), HMODULE::FromValue(0x52), &printRecord, "Print", &paper, "Paper", &r);
+    ASSERT_EQ(r.bytes.size(), 392u);
+    // Header: 80, owner, 20, 2000, no frame procedure, the module, 6.
+    const uint32_t header[] = {80, 0x31, 20, 2000, 0, 0x52, 6};
+    for (size_t i = 0; i < 7; ++i)
+        EXPECT_EQ(WordAt(r, 4 * i), header[i]) << i;
+    struct Want {
+        size_t slot;
+        const char *templateName, *title;
+        uint32_t style;
+        void *param;
+        bool term;
+    } pages[] = {{0, "PRINTTOT", "Print", 0x80008, &printRecord, false},
+                 {5, "PAPER", "Paper", 0x80028, &instance, true}};
+    for (const Want &w : pages) {
+        SCOPED_TRACE(w.templateName);
+        size_t at = 28 + 52 * w.slot;
+        EXPECT_STREQ(static_cast<const char *>(RefAt(r, at)), w.templateName);
+        EXPECT_STREQ(static_cast<const char *>(RefAt(r, at + 4)), w.title);
+        EXPECT_EQ(WordAt(r, at + 8), 0x31u);
+        EXPECT_TRUE(RefAt(r, at + 12));
+        EXPECT_EQ(WordAt(r, at + 16), w.style);
+        EXPECT_EQ(RefAt(r, at + 20), w.param);
+        EXPECT_EQ(WordAt(r, at + 24), 0u); // Init ran before the dialog
+        EXPECT_EQ(RefAt(r, at + 28), nullptr);
+        EXPECT_EQ(RefAt(r, at + 32) != nullptr, w.term);
+        EXPECT_EQ(RefAt(r, at + 36), w.term ? static_cast<void *>(&paper) : nullptr);
+        EXPECT_EQ(WordAt(r, at + 40), 8416u);
+        EXPECT_TRUE(RefAt(r, at + 44)); // the print page variable
+        EXPECT_EQ(WordAt(r, at + 48), 0u);
+    }
+    EXPECT_EQ(RefAt(r, 28 + 12), reinterpret_cast<void *>(&PrintDlgProc));
+    EXPECT_EQ(RefAt(r, 28 + 52 * 5 + 12), reinterpret_cast<void *>(&PaperDlgProc));
+    EXPECT_EQ(RefAt(r, 28 + 44), RefAt(r, 28 + 52 * 5 + 44));
+    // The pages that come later keep zero slots.
+    for (size_t slot : {1, 2, 3, 4, 6})
+        for (size_t at = 0; at < 52; at += 4)
+            EXPECT_EQ(WordAt(r, 28 + 52 * slot + at), 0u) << slot << " " << at;
+    // Without the paper page its slot stays zero too.
+    BuildSetupRecord(HWND::FromValue(0x31), HMODULE::FromValue(0x52), &printRecord, "Print", nullptr, "Paper", &r);
+    EXPECT_EQ(WordAt(r, 28 + 52 * 5), 0u);
 }
 
 } // namespace
