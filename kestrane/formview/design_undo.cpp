@@ -97,7 +97,7 @@ void SetUndoState(HGLOBAL block, uint16_t kind) {
     }
     ClearUndoState();
     d->undoWords[0] = block.Value();
-    d->undoKind = kind ? kind : (block ? kUndoObjects : kUndoSelection);
+    d->undoKind = kind ? kind : uint16_t(block ? kUndoObjects : kUndoSelection);
 }
 
 void SetFlowUndo(int32_t offset) {
@@ -108,7 +108,7 @@ void SetFlowUndo(int32_t offset) {
 
 uint16_t UndoKind() {
     const DocumentData *d = Doc();
-    return d ? d->undoKind : kUndoNone;
+    return d ? d->undoKind : uint16_t(kUndoNone);
 }
 
 HGLOBAL UndoBuffer() {
