@@ -32,7 +32,7 @@ constexpr uint32_t kTextLimit = 256;
 constexpr uint32_t kTuneText = 40; // the longest tune name compared, with its zero
 constexpr uint32_t kLeadMax = 1440, kLeadDefault = 5;
 constexpr uint32_t kEntryDate = 6;
-constexpr uint32_t kTablePlanner = 1792;
+constexpr uint32_t kTablePhoneCalls = 1792;
 constexpr int32_t kStorageGroupware = 1;
 constexpr uint32_t kErrDialog = 5;
 constexpr char kTimePicture[] = "HH:mm";
@@ -339,7 +339,7 @@ int32_t Reminder_ShowReminderDialogBox(HWND window, MEMREC *entry, MEMREC **alar
     if (!entry || !alarm)
         return 0;
     PSECTIONINST section = Book_GetSectionFromRecord(window, entry);
-    if (section && RsGetTableType(RsGetRecordTable(entry)) == kTablePlanner && RsGetStorageMode() == kStorageGroupware)
+    if (section && RsGetTableType(RsGetRecordTable(entry)) == kTablePhoneCalls && RsGetStorageMode() == kStorageGroupware)
         return 2;
     ReminderRecord record{};
     record.entry = entry;

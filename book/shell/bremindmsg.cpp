@@ -25,7 +25,7 @@ constexpr int kIdGoTo = 300, kIdSnooze = 301, kIdSnoozeMinutes = 302, kIdText = 
               kIdTimeExtra = 306, kIdProgram = 307, kIdRunProgram = 358;
 constexpr uint32_t kSnoozeMin = 1, kSnoozeMax = 1440, kSnoozeDefault = 5;
 constexpr uint32_t kEntryDate = 6;
-constexpr uint32_t kTableCalendar = 256, kTablePlanner = 1792;
+constexpr uint32_t kTableCalendar = 256, kTablePhoneCalls = 1792;
 constexpr uint32_t kDescriptionSize = 257;
 constexpr uint32_t kTextMax = 256;
 constexpr uint32_t kFormatDate = PL_FORMAT_LONG_DATE, kFormatTime = PL_FORMAT_TIME;
@@ -85,7 +85,7 @@ void Reminder_MessageOnInitDialog(HWND dialog, MessageRecord *r) {
         if (PlFormatDate(&date, text, nullptr, kFormatDate, sizeof text))
             SetDlgItemTextA(dialog, kIdDate, text);
         const uint32_t kind = RsGetTableType(RsGetRecordTable(r->entry));
-        if ((kind == kTableCalendar || kind == kTablePlanner) &&
+        if ((kind == kTableCalendar || kind == kTablePhoneCalls) &&
             PlFormatDate(&date, text, nullptr, kFormatTime, sizeof text))
             SetDlgItemTextA(dialog, kIdTime, text);
         else {
