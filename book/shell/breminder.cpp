@@ -339,7 +339,8 @@ int32_t Reminder_ShowReminderDialogBox(HWND window, MEMREC *entry, MEMREC **alar
     if (!entry || !alarm)
         return 0;
     PSECTIONINST section = Book_GetSectionFromRecord(window, entry);
-    if (section && RsGetTableType(RsGetRecordTable(entry)) == kTablePhoneCalls && RsGetStorageMode() == kStorageGroupware)
+    if (section && RsGetTableType(RsGetRecordTable(entry)) == kTablePhoneCalls &&
+        RsGetStorageMode() == kStorageGroupware)
         return 2;
     ReminderRecord record{};
     record.entry = entry;
