@@ -60,9 +60,34 @@ struct SetupRecord {
 // block; the other pages' slots stay zero.
 KST_EXPORT void BuildSetupRecord(HWND owner, HMODULE resources, void *printRecord, const char *printTitle,
                                  PPAPERPAGE paper, const char *paperTitle, SetupRecord *out);
+// The Term functions of the pages whose Init a set-up already ran: when
+// building or running the set-up fails they are called in reverse order,
+// each once.
+class SetupStages {
+  public:
+    using Term = int32_t (*)(void *);
+    void Reached(Term term, void *arg) { stages_.push_back({term, arg}); }
+    void Unwind() {
+        while (!stages_.empty()) {
+            Stage last = stages_.back();
+            stages_.pop_back();
+            last.term(last.arg);
+        }
+    }
+
+  private:
+    struct Stage {
+        Term term;
+        void *arg;
+    };
+    std::vector<Stage> stages_;
+};
 // Whether the tabbed set-up is running (the print page then takes its
 // tabbed form).
 KST_EXPORT bool PrintSetupRunning();
+// F1 while a print set-up's page was active last: after a pause of 500 ms
+// shows that page's help (PrintHelp's result); 0 when no page is open.
+KST_EXPORT int32_t PrintHelpForLastPage();
 KST_EXPORT void PrintFreeFrames(PFRAME frames, int32_t count);
 
 // ---- Dialogs -------------------------------------------------------------------------

@@ -27,6 +27,7 @@
 #include "platform/kernel/module.h"
 #include "platform/base/lstr.h"
 #include "platform/kernel/memory.h"
+#include "platform/kernel/time.h"
 #include "platform/res/resource.h"
 #include "platform/user/commdlg.h"
 #include "platform/user/controls/controls.h"
@@ -794,16 +795,20 @@ INT_PTR CALLBACK PageHandle(HWND page, UINT message, WPARAM wParam, LPARAM lPara
         if (code == CBN_SELCHANGE) {
             FillLayouts(page, d);
             LayoutChanged(page, d);
+            g_lastActivePage = page;
         }
         return TRUE;
     case kLayoutBox:
-        if (code == CBN_SELCHANGE)
+        if (code == CBN_SELCHANGE) {
             LayoutChanged(page, d);
+            g_lastActivePage = page;
+        }
         return TRUE;
     case kPaperBox:
         if (code == CBN_SELCHANGE) {
             WriteSetting(page, d, 0);
             EnableOk(page, d);
+            g_lastActivePage = page;
         }
         return TRUE;
     case kPrinterSetup:
@@ -847,6 +852,13 @@ bool HasSelection(PEVENTPARMBLOCK block) {
     return first && next && first->objects && next->objects;
 }
 
+// The paper page's Term as the runtime calls it; a page already ended is
+// left alone.
+int32_t PaperPageTerm(void *block) {
+    auto *page = static_cast<PPAPERPAGE>(block);
+    return page->pInstance ? ShowPaperDialogBoxTerm(page) : 0;
+}
+
 // The options slot: the print options, the paper name the paper page
 // edits, and the layout's flags.
 struct OptionsSlot {
@@ -876,11 +888,17 @@ INT_PTR SetupFolianto(HMODULE resources, PEVENTPARMBLOCK block, PrintDialog **re
     slot.info = &d->info;
     PAPERPAGE paper{nullptr, window, nullptr, slot.paper};
     // A paper page that cannot make its state is left out.
+    SetupStages stages;
     bool paperStarted = ShowPaperDialogBoxInit(&paper) != 0;
+    if (paperStarted)
+        stages.Reached(PaperPageTerm, &paper);
     SetupRecord setup;
     BuildSetupRecord(window, resources, record, printTitle, paperStarted ? &paper : nullptr, paperTitle, &setup);
     INT_PTR result = run(setup.bytes.data(), static_cast<DWORD>(setup.bytes.size()), setup.refs.data(),
                          static_cast<DWORD>(setup.refs.size()));
+    // A set-up that failed may not have ended the pages it was given.
+    if (result == -1)
+        stages.Unwind();
     FreeLibrary(runtime);
     return result;
 }
@@ -925,6 +943,9 @@ int32_t StartPrint(PEVENTPARMBLOCK block, PSTATICEVENTDATA data, bool tabbed) {
     }
     FreeRange(d);
     PrintFree(d->shared);
+    // Its page is gone: F1 no longer asks it.
+    if (d->page && g_lastActivePage == d->page)
+        g_lastActivePage = HWND();
     Unlink(d);
     delete d;
     return result;
@@ -942,10 +963,17 @@ int32_t CALLBACK ShowQuickPrintDialogBox(PEVENTPARMBLOCK block, PSTATICEVENTDATA
 
 bool PrintSetupRunning() { return g_tabbed; }
 
-namespace {
+int32_t PrintHelpForLastPage() {
+    HWND page = g_lastActivePage;
+    if (!page || !IsWindow(page))
+        return 0;
+    // The pause lets the key's release settle before help opens.
+    constexpr DWORD kHelpDelayMs = 500;
+    Sleep(kHelpDelayMs);
+    return PrintHelp(page);
+}
 
-// The paper page's Term as the runtime calls it.
-int32_t PaperPageTerm(void *block) { return ShowPaperDialogBoxTerm(static_cast<PPAPERPAGE>(block)); }
+namespace {
 
 void PutWord(SetupRecord *r, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i)

@@ -20,6 +20,7 @@
 #include "alm32b/turn.h"
 #include "book/common/common.h"
 #include "book/pages/pages_private.h"
+#include "book/print/print_private.h"
 #include "alm32b/tables.h"
 #include "book/pageview/pageview_hooks.h"
 #include "book/shell/file_private.h"
@@ -470,6 +471,9 @@ LRESULT CALLBACK Book_KeyboardHookProc(int code, WPARAM key, LPARAM data) {
         }
     bool released = (static_cast<uint32_t>(data) & 0x80000000u) != 0;
     if (code == HC_ACTION && key == VK_F1 && released && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_SHIFT) >= 0) {
+        // A print set-up's page active last answers with its own help.
+        if (PrintHelpForLastPage())
+            return CallNextHookEx(next, code, key, data);
         // Context help, when the active window belongs to the book window.
         HWND active = GetActiveWindow();
         HWND top = active;

@@ -17,6 +17,7 @@
 #include "platform/kernel/profile.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
+#include "platform/testkit/virtual_clock.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
 #include "platform/user/window.h"
@@ -302,6 +303,74 @@ TEST_F(PrintPage, HelpShowsThePagesTopicElseTheContents) {
     ASSERT_TRUE(PlGetLastHelpRequest(&plain));
     EXPECT_EQ(plain.command, uint32_t{PL_HELP_CONTENTS});
     EXPECT_EQ(plain.count, page.count + 1);
+}
+
+// F1 shows the help of the set-up's page active last after 500 ms; with no
+// set-up page open (none yet, or the set-up ended) it does nothing.
+TEST_F(PrintPage, F1ShowsTheLastSetUpPagesHelpAfterAPause) {
+    auto press = [](uint64_t *waited, int32_t *shown) {
+        testkit::VirtualClock clock;
+        clock.SetAutoStep(0);
+        uint64_t before = clock.Now();
+        *shown = PrintHelpForLastPage();
+        *waited = clock.Now() - before;
+    };
+    uint64_t waitedBefore = 1, waitedOpen = 0, waitedAfter = 1;
+    int32_t shownBefore = 1, shownOpen = 0, shownAfter = 1;
+    press(&waitedBefore, &shownBefore);
+    PLHELPREQUEST help{};
+    EXPECT_EQ(Run(
+                  [&] {
+                      press(&waitedOpen, &shownOpen);
+                      PlGetLastHelpRequest(&help);
+                      testkit::PressButton(IDCANCEL);
+                  },
+                  true),
+              2);
+    press(&waitedAfter, &shownAfter);
+    EXPECT_EQ(shownBefore, 0);
+    EXPECT_EQ(waitedBefore, 0u);
+    EXPECT_EQ(shownOpen, 1);
+    EXPECT_EQ(waitedOpen, 500u);
+    EXPECT_EQ(help.command, uint32_t{PL_HELP_CONTEXT});
+    EXPECT_EQ(help.context, 670u);
+    EXPECT_EQ(shownAfter, 0);
+    EXPECT_EQ(waitedAfter, 0u);
+}
+
+// The quick page becomes the page F1 asks once the user changed its paper.
+TEST_F(PrintPage, ChangingTheQuickPagesPaperMakesItThePageForF1) {
+    ASSERT_EQ(PlWriteSetting(printtest::kPaperTypeNames, "Two", "ONE.PLT", nullptr, PL_STORE_USER), TRUE);
+    Layout("Test", "TEST.RPT,One,2", PL_STORE_USER, 0);
+    int32_t atOpen = 1, afterPaper = 0;
+    Run([&] {
+        testkit::VirtualClock clock;
+        atOpen = PrintHelpForLastPage();
+        testkit::ChooseItem(203, "Two");
+        testkit::PumpUntilIdle();
+        afterPaper = PrintHelpForLastPage();
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(atOpen, 0);
+    EXPECT_EQ(afterPaper, 1);
+}
+
+// A failed set-up ends the pages it reached last first, each once.
+TEST(SetupStages, UnwindCallsTheTermsInReverseOrderOnce) {
+    static std::vector<int> ended;
+    ended.clear();
+    auto term = [](void *arg) -> int32_t {
+        ended.push_back(*static_cast<int *>(arg));
+        return 1;
+    };
+    int layout = 1, style = 2, paper = 3;
+    SetupStages stages;
+    stages.Reached(term, &layout);
+    stages.Reached(term, &style);
+    stages.Reached(term, &paper);
+    stages.Unwind();
+    stages.Unwind();
+    EXPECT_EQ(ended, (std::vector<int>{3, 2, 1}));
 }
 
 // A layout of two section types can be confirmed only while the book has
