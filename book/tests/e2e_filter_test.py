@@ -128,14 +128,18 @@ def make_filter_in_dialog(display, window, work, text):
         x = start + (right - left) * WIDTHS[column] // 200
         start += (right - left) * WIDTHS[column] // 100
         xdotool(display, "mousemove", "--window", editor, str(x), str(y), "click", "1")
+        # The cell's editor must be up before the keys arrive: on a loaded
+        # machine the first letters would otherwise reach the grid itself.
+        settled_pixels(display, editor, os.path.join(work, "new_filter_cell.png"))
         xdotool(display, "type", "--window", editor, typed)
     xdotool(display, "key", "--window", editor, "alt+n")
     xdotool(display, "type", "--window", editor, "Gym again")
     xdotool(display, "key", "--window", editor, "alt+s")
-    settled_pixels(display, editor, os.path.join(work, "new_filter_typed.png"))
+    typed_png = os.path.join(work, "new_filter_typed.png")
+    settled_pixels(display, editor, typed_png)
     press_closing_key(display, "Return")
     if not wait_for_window(display, "^New Filter$", gone=True):
-        fail(f"the New Filter dialog stayed after Enter (see {png}):\n{text()}")
+        fail(f"the New Filter dialog stayed after Enter (see {typed_png}):\n{text()}")
     xdotool(display, "windowfocus", "--sync", filters)
     settled_pixels(display, filters, os.path.join(work, "filters_new.png"))
     press_closing_key(display, "Return")

@@ -188,12 +188,14 @@ class BookSession:
             raise
         return self
 
-    def __exit__(self, *unused):
+    def __exit__(self, failure, *unused):
         if self.proc and self.proc.poll() is None:
             self.proc.kill()
         self.xvfb.kill()
         self.xvfb.wait()
-        shutil.rmtree(self.work, ignore_errors=True)
+        # A failed run keeps its screenshots: the failure names them.
+        if failure is None:
+            shutil.rmtree(self.work, ignore_errors=True)
         return False
 
     def text(self):
