@@ -29,6 +29,19 @@ struct FieldChoiceRecord {
     FieldID summaryChoice = 0;
 };
 
+// The record's current key slot (null when it has none).
+KeyExpression **CurrentChoiceSlot(FieldChoiceRecord *record);
+
+// Appends a part for each of count fields (directions[i]: 1 ascending, 0
+// descending; null: all ascending) to key (null: a new key) of the current
+// join. A field already in the key is skipped; one that cannot be a key is
+// reported (message 55647) and left out. With a record the key replaces
+// the one in its current slot (an empty key leaves the slot empty) and is
+// returned; without one, a new key that received no part is freed and null
+// returned.
+KeyExpression *CollectChosenFields(const FieldID *fields, int32_t count, const int32_t *directions, KeyExpression *key,
+                                   FieldChoiceRecord *record);
+
 // The chooser's dialog procedure (creation parameter: the record). A host
 // page passes it the commands and notifications of the chooser's controls,
 // their owner-draw messages and its WM_DESTROY, which releases the
@@ -43,3 +56,6 @@ int FieldChooserChosenCount(HWND window);
 // The text of chosen item index and its direction (true: descending);
 // false when there is no such item.
 bool FieldChooserChosenItem(HWND window, int index, std::string &text, bool &descending);
+// Fills the chosen fields from the record's current key and marks them
+// chosen; the field lists are filled again without them.
+void LoadChosenFields(HWND dialog, FieldChoiceRecord *record);

@@ -22,19 +22,6 @@ struct FieldChooserHooks {
 };
 FieldChooserHooks &FieldChooserServices();
 
-// The record's current key slot (null when it has none).
-KeyExpression **CurrentChoiceSlot(FieldChoiceRecord *record);
-
-// Appends a part for each of count fields (directions[i]: 1 ascending, 0
-// descending; null: all ascending) to key (null: a new key) of the current
-// join. A field already in the key is skipped; one that cannot be a key is
-// reported (message 55647) and left out. With a record the key replaces
-// the one in its current slot (an empty key leaves the slot empty) and is
-// returned; without one, a new key that received no part is freed and null
-// returned.
-KeyExpression *CollectChosenFields(const FieldID *fields, int32_t count, const int32_t *directions, KeyExpression *key,
-                                   FieldChoiceRecord *record);
-
 // ---------------------------------------------------------------------------
 // The chooser dialog (field_chooser_dialog.cpp)
 
@@ -64,6 +51,3 @@ INT_PTR FieldChooserHandleControl(HWND dialog, int id, HWND control, int notific
 void FieldChooserRefresh(HWND dialog);
 // Presses Remove when it is enabled.
 void FieldChooserPressButton(HWND dialog);
-// Fills the chosen fields from the record's current key and marks them
-// chosen; the field lists are filled again without them.
-void LoadChosenFields(HWND dialog, FieldChoiceRecord *record);

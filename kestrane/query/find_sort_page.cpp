@@ -30,6 +30,10 @@ bool IsChooserControl(int id) {
     return false;
 }
 
+void Command(HWND window, int id, int code) {
+    SendMessageA(window, WM_COMMAND, MAKEWPARAM(id, code), LPARAM(GetDlgItem(window, id).Value()));
+}
+
 } // namespace
 
 FindSortPage::FindSortPage(APageListSheet *ownerSheet)
@@ -49,6 +53,16 @@ FindSortPage::FindSortPage(APageListSheet *ownerSheet)
 FindSortPage::~FindSortPage() = default;
 
 int32_t FindSortPage::ChosenSortFieldCount() const { return window ? FieldChooserChosenCount(window) : 0; }
+
+int32_t FindSortPage::LoadSort(KeyExpression *key) {
+    if (!key || !window)
+        return 1;
+    result = key;
+    loaded = 1;
+    LoadChosenFields(window, &record);
+    Command(window, kSortTables, CBN_SELCHANGE); // the field list without the chosen fields
+    return 1;
+}
 
 void *FindSortPage::ProducePart(int32_t kind) {
     if ((kind != kPartQueryText && kind != kPartDescription) || ChosenSortFieldCount() == 0)

@@ -27,6 +27,10 @@ class FindSortPage : public AQueryPage {
     // for other kinds and while no field is chosen.
     void *ProducePart(int32_t kind) override;
     void ReleaseText(void *text) override { FreeTextBlock(text); }
+    // A stored sort: null leaves the page as it was; a key (the caller's)
+    // becomes the result and fills the chosen list in its order and
+    // directions, the field lists without its fields. Returns 1.
+    int32_t LoadSort(KeyExpression *key);
 
     // The chooser's configuration: one key, collected into result.
     FieldChoiceRecord record;

@@ -8,6 +8,7 @@
 
 #include "kestrane/query/find_sort_page.h"
 #include "kestrane/query/tests/condition_sheet.h"
+#include "kstrexpr/key.h"
 
 namespace find_sort_page_test {
 
@@ -17,6 +18,8 @@ class FindSortPageTest : public condition_sheet::ConditionSheetTest {
         if (page_)
             page_->DestroyWindow();
         page_.reset();
+        if (key_)
+            exprDelS(key_);
         ConditionSheetTest::TearDown();
     }
     FindSortPage *Show() {
@@ -50,6 +53,7 @@ class FindSortPageTest : public condition_sheet::ConditionSheetTest {
         return name;
     }
     std::unique_ptr<FindSortPage> page_;
+    KeyExpression *key_ = nullptr; // a stored sort, the test's
 };
 
 TEST_F(FindSortPageTest, ChosenFieldsMakeTheOrderByClauseAndTheDescription) {
@@ -81,6 +85,39 @@ TEST_F(FindSortPageTest, ChosenFieldsMakeTheOrderByClauseAndTheDescription) {
     EXPECT_EQ(page->ChosenSortFieldCount(), 0);
     EXPECT_FALSE(page->IsComplete());
     EXPECT_EQ(Part(page, 0), "(null)");
+}
+
+TEST_F(FindSortPageTest, AStoredSortFillsTheChosenListAndNoSortLeavesIt) {
+    FindSortPage *page = Show();
+    HWND fields = GetDlgItem(page->window, 102);
+    ASSERT_GE(SendMessageA(fields, LB_GETCOUNT, 0, 0), 3);
+    const LRESULT before = SendMessageA(fields, LB_GETCOUNT, 0, 0);
+    char names[2][256] = {};
+    FieldID ids[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        SendMessageA(fields, LB_GETTEXT, WPARAM(i + 1), LPARAM(names[i]));
+        ids[i] = FieldID(SendMessageA(fields, LB_GETITEMDATA, WPARAM(i + 1), 0));
+    }
+    // Descending first, ascending second.
+    const int32_t ascending[2] = {0, 1};
+    KeyExpression *key = key_ = CollectChosenFields(ids, 2, ascending, nullptr, nullptr);
+    ASSERT_TRUE(key);
+
+    EXPECT_EQ(page->LoadSort(nullptr), 1);
+    EXPECT_EQ(page->ChosenSortFieldCount(), 0);
+    EXPECT_EQ(page->loaded, 0);
+
+    EXPECT_EQ(page->LoadSort(key), 1);
+    Pump();
+    EXPECT_EQ(page->loaded, 1);
+    EXPECT_EQ(page->result, key);
+    EXPECT_EQ(Part(page, 0), std::string("ORDER BY ") + names[0] + " DESC, " + names[1]);
+    EXPECT_EQ(SendMessageA(fields, LB_GETCOUNT, 0, 0), before - 2);
+    EXPECT_EQ(SendMessageA(fields, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(names[0])), LB_ERR);
+
+    // Another empty restore keeps what was loaded.
+    page->LoadSort(nullptr);
+    EXPECT_EQ(page->ChosenSortFieldCount(), 2);
 }
 
 } // namespace find_sort_page_test
