@@ -7,26 +7,10 @@
 
 #include <cstdint>
 
+#include "kestrane/chrome/field_choice.h"
 #include "platform/base/api.h"
 #include "platform/base/types.h"
 #include "zvsqry01/join.h"
-
-struct KeyExpression;
-
-// The caller's choice: which key slot the chooser fills.
-enum : uint16_t {
-    kChoiceOneKey = 1,
-    kChoiceKeyPerTable = 2, // slot table - 1
-    kChoiceOneKeyNoSummaries = 3,
-};
-
-struct FieldChoiceRecord {
-    uint16_t kind = kChoiceOneKey;
-    TableID table = 1;               // the table offered first (kind 2: the current slot + 1)
-    uint16_t slotCount = 0;          // key slots of the caller
-    KeyExpression **slots = nullptr; // null entries: no key yet
-    FieldID summaryChoice = 0;
-};
 
 // The message of a field that cannot be a sort key (argument: its name).
 constexpr int32_t kFieldNotSortableMessage = 55647;
@@ -37,19 +21,6 @@ struct FieldChooserHooks {
     bool (*isFieldSortable)(AJoin *join, FieldID field);
 };
 FieldChooserHooks &FieldChooserServices();
-
-// The record's current key slot (null when it has none).
-KeyExpression **CurrentChoiceSlot(FieldChoiceRecord *record);
-
-// Appends a part for each of count fields (directions[i]: 1 ascending, 0
-// descending; null: all ascending) to key (null: a new key) of the current
-// join. A field already in the key is skipped; one that cannot be a key is
-// reported (message 55647) and left out. With a record the key replaces
-// the one in its current slot (an empty key leaves the slot empty) and is
-// returned; without one, a new key that received no part is freed and null
-// returned.
-KeyExpression *CollectChosenFields(const FieldID *fields, int32_t count, const int32_t *directions, KeyExpression *key,
-                                   FieldChoiceRecord *record);
 
 // ---------------------------------------------------------------------------
 // The chooser dialog (field_chooser_dialog.cpp)
@@ -72,8 +43,6 @@ enum : int {
 // edit). 1 after OK (the new key, or none, in the slot), 0 after Cancel or
 // when the dialog could not be made (the slot unchanged).
 int RunFieldChooserDialog(FieldChoiceRecord *record);
-// The chooser's dialog procedure (creation parameter: the record).
-INT_PTR CALLBACK FieldChooserDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 // A command of one of the chooser's controls (pages with the same controls
 // pass theirs here). Nonzero when taken.
 INT_PTR FieldChooserHandleControl(HWND dialog, int id, HWND control, int notification);
@@ -82,6 +51,3 @@ INT_PTR FieldChooserHandleControl(HWND dialog, int id, HWND control, int notific
 void FieldChooserRefresh(HWND dialog);
 // Presses Remove when it is enabled.
 void FieldChooserPressButton(HWND dialog);
-// Fills the chosen fields from the record's current key and marks them
-// chosen; the field lists are filled again without them.
-void LoadChosenFields(HWND dialog, FieldChoiceRecord *record);

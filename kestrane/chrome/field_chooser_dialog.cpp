@@ -152,38 +152,6 @@ void AppendChosen(ChooserState *s, FieldID field, int direction) {
     s->icons.AppendItem(name, direction, field);
 }
 
-void InitChooser(HWND dialog, FieldChoiceRecord *record) {
-    auto owned = std::make_unique<ChooserState>();
-    ChooserState *s = owned.get();
-    Choosers()[dialog.Value()] = std::move(owned);
-
-    FwWnd *parent = FwWnd::FromHandle(dialog);
-    const bool attached = s->icons.AttachDlgItem(kChooserChosen, parent);
-    if (attached)
-        if (HWND combo = Item(dialog, kChooserDirection)) {
-            s->direction.SubclassWindow(combo);
-            PairIconControls(&s->icons, &s->direction);
-        }
-    // A control that cannot be made ready leaves the dialog unusable: it
-    // is reported and the dialog ends without changing the record.
-    if (!attached || !SetSortDirectionCommands(&s->icons)) {
-        ShowMessageById(IDS_CHOOSER_FAILED, MB_ICONHAND);
-        EndDialog(dialog, 0);
-        return;
-    }
-
-    s->record = record;
-    record->summaryChoice = 0;
-    if (record->kind == kChoiceKeyPerTable)
-        record->table = 1;
-    FillTableList(Join(), Item(dialog, kChooserTables), 0);
-    SelectListItemByData(Item(dialog, kChooserTables), uint32_t(record->table) << 16);
-    PostSelectionChange(dialog, kChooserTables);
-    if (record->kind == kChoiceKeyPerTable || record->kind == kChoiceOneKeyNoSummaries)
-        ShowWindow(Item(dialog, kChooserLowerPart), SW_HIDE);
-    LoadChosenFields(dialog, record);
-}
-
 // Adds the selected field of 102 (else of 135) to the chosen fields.
 void AddSelected(HWND dialog, ChooserState *s) {
     int from = kChooserFields;
@@ -313,6 +281,56 @@ void FieldListChanged(HWND dialog, ChooserState *s, int id, int notification) {
 
 } // namespace
 
+bool FieldChooserInit(HWND dialog, FieldChoiceRecord *record) {
+    if (!record)
+        return false;
+    auto owned = std::make_unique<ChooserState>();
+    ChooserState *s = owned.get();
+    Choosers()[dialog.Value()] = std::move(owned);
+
+    FwWnd *parent = FwWnd::FromHandle(dialog);
+    const bool attached = s->icons.AttachDlgItem(kChooserChosen, parent);
+    if (attached)
+        if (HWND combo = Item(dialog, kChooserDirection)) {
+            s->direction.SubclassWindow(combo);
+            PairIconControls(&s->icons, &s->direction);
+        }
+    if (!attached || !SetSortDirectionCommands(&s->icons)) {
+        if (attached) {
+            s->icons.UnsubclassWindow();
+            s->direction.UnsubclassWindow();
+        }
+        Choosers().erase(dialog.Value());
+        return false;
+    }
+
+    s->record = record;
+    record->summaryChoice = 0;
+    if (record->kind == kChoiceKeyPerTable)
+        record->table = 1;
+    FillTableList(Join(), Item(dialog, kChooserTables), 0);
+    SelectListItemByData(Item(dialog, kChooserTables), uint32_t(record->table) << 16);
+    PostSelectionChange(dialog, kChooserTables);
+    if (record->kind == kChoiceKeyPerTable || record->kind == kChoiceOneKeyNoSummaries)
+        ShowWindow(Item(dialog, kChooserLowerPart), SW_HIDE);
+    LoadChosenFields(dialog, record);
+    return true;
+}
+
+int FieldChooserChosenCount(HWND dialog) {
+    ChooserState *s = StateOf(dialog);
+    return s ? s->icons.GetItemCount() : 0;
+}
+
+bool FieldChooserChosenItem(HWND dialog, int index, std::string &text, bool &descending) {
+    ChooserState *s = StateOf(dialog);
+    if (!s || index < 0 || index >= s->icons.GetItemCount())
+        return false;
+    text = std::string(s->icons.GetItemText(index, 0).c_str());
+    descending = s->icons.GetItemImage(index) != 0;
+    return true;
+}
+
 void FieldChooserRefresh(HWND dialog) {
     ChooserState *s = StateOf(dialog);
     if (!s)
@@ -419,7 +437,12 @@ INT_PTR CALLBACK FieldChooserDialogProc(HWND dialog, UINT message, WPARAM wParam
     ChooserState *s = StateOf(dialog);
     switch (message) {
     case WM_INITDIALOG:
-        InitChooser(dialog, reinterpret_cast<FieldChoiceRecord *>(lParam));
+        // A control that cannot be made ready leaves the dialog unusable: it
+        // is reported and the dialog ends without changing the record.
+        if (!FieldChooserInit(dialog, reinterpret_cast<FieldChoiceRecord *>(lParam))) {
+            ShowMessageById(IDS_CHOOSER_FAILED, MB_ICONHAND);
+            EndDialog(dialog, 0);
+        }
         return TRUE;
     case WM_COMMAND: {
         const int id = LOWORD(wParam), code = HIWORD(wParam);
