@@ -1130,6 +1130,81 @@ bool FillCategoryTableList(OpenFileDialogState *state, const FileTypeEntry &type
     return listed;
 }
 
+namespace {
+
+// Chooses the line of the text in list 101 when nothing is chosen there;
+// the chosen line is kept as the list's key.
+void SelectCategoryText(OpenFileDialogState *state, const std::string &text) {
+    HWND list = Item(state, kCategoryList);
+    LRESULT at = SendMessageA(list, LB_GETCURSEL, 0, 0);
+    if (at < 0 && !text.empty()) {
+        at = SendMessageA(list, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(text.c_str()));
+        if (at >= 0)
+            SendMessageA(list, LB_SETCURSEL, WPARAM(at), 0);
+    }
+    state->categoryKey = int32_t(at);
+}
+
+} // namespace
+
+int32_t FillCategoryList(OpenFileDialogState *state, const FileTypeEntry &type, const ATableSource *source,
+                         const char *path) {
+    const int32_t driver = source ? source->driverIndex : state ? ChosenDriverIndex(state) : -1;
+    const DriverInfo *d = DriverAt(driver);
+    HWND list = state ? Item(state, kCategoryList) : HWND();
+    if (!list || !d || !(type.kind == kTypeAllFiles || (type.kind == kTypeDriver && int32_t(type.data) == driver)))
+        return 0;
+    const uint32_t connection = ConnectionFlags(*d);
+    if (connection == 0 || (connection & kConnFileLocation))
+        return 0;
+    if (!(ServerKind(*d) & kServerListsCategories)) {
+        // The categories of the source's connection, from the top.
+        state->currentCategory.clear();
+        SendMessageA(list, LB_RESETCONTENT, 0, 0);
+        state->categoryKey = -1;
+        ConnectionRecord *c = source ? source->connection : nullptr;
+        if (c && c->login) {
+            DialogItemRequest request = CategoryRequest(state, driver, 0);
+            XGetCategories(driver, DrvArg(c->login), 0, DrvArg(&request));
+        }
+        SendMessageA(list, LB_SETTOPINDEX, 0, 0);
+        return 1;
+    }
+    std::string server;
+    if (connection & kConnServerList) {
+        if (SendMessageA(Item(state, kServerBox), CB_GETCURSEL, 0, 0) < 0)
+            return -1;
+        server = ChosenServer(state);
+    }
+    CategoryNameParts parts = source ? SplitCategoryName(*source) : CategoryNameParts{};
+    const std::string below = path ? path : "";
+    SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+    DialogItemRequest request = CategoryRequest(state, driver, PathParts(below).size() + 1);
+    WaitCursorOn();
+    if (!parts.category.empty()) {
+        if (parts.location.empty())
+            parts.location = ListText(list, SendMessageA(list, LB_GETCURSEL, 0, 0));
+        SendMessageA(list, LB_RESETCONTENT, 0, 0);
+        XOpenSpecialCategory(driver, DrvArg(server.c_str()), DrvArg(below.c_str()), 0, DrvArg(&request));
+        FillCategoryPath(state, parts.category.c_str(), parts.location.c_str(), parts.table.c_str());
+        SendMessageA(list, LB_SETCURSEL, WPARAM(-1), 0);
+    } else {
+        SendMessageA(list, LB_RESETCONTENT, 0, 0);
+        XGetSpecialCategories(driver, DrvArg(server.c_str()), 0, DrvArg(&request));
+        const LRESULT at = parts.location.empty()
+                               ? -1
+                               : SendMessageA(list, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(parts.location.c_str()));
+        SendMessageA(list, LB_SETCURSEL, WPARAM(at), 0);
+    }
+    WaitCursorOff();
+    state->categoryPath = below;
+    state->currentCategory = parts.table;
+    SelectCategoryText(state, parts.table);
+    SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, TRUE);
+    return 1;
+}
+
 void SyncConnectionWithDrive(OpenFileDialogState *state, WPARAM index) {
     HWND box = state ? Item(state, kConnectionBox) : HWND();
     if (!box)

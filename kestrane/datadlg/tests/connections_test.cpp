@@ -572,6 +572,73 @@ TEST_F(ConnectionsTest, FillCategoryTableListByDriverKind) {
     EXPECT_EQ(s.otherType, std::vector<std::string>{"kept"});
 }
 
+// The categories of a server driver into list 101: with a category in the
+// source's name, what lies below the path under the name's parts, the
+// table part chosen; without a source, the chosen server's root
+// categories. No server chosen, another driver's type or a file-location
+// driver: nothing changes.
+struct ConnCategoryListSeen {
+    int32_t belowRc = 0, rootRc = 0, noServerRc = 0, otherTypeRc = 0, locationRc = 0;
+    std::vector<std::string> below, root, untouched;
+    LRESULT belowChosen = -2, rootChosen = -2;
+    std::string current;
+};
+ConnCategoryListSeen g_connCategoryList;
+
+TEST_F(ConnectionsTest, FillCategoryListByNameAndDriver) {
+    static std::vector<DriverInfo> drivers;
+    drivers.assign(drivers_, drivers_ + count_);
+    drivers[size_t(driver_)].options = kConnFileLocation;
+    g_connCategoryList = ConnCategoryListSeen{};
+    testkit::Respond("the open dialog: a driver's categories", [this] {
+        ConnCategoryListSeen &s = g_connCategoryList;
+        ConnChooseType("Test server");
+        SendDlgItemMessageA(ConnDialog(), kServerBox, CB_SETCURSEL, 0, 0);
+        ConnNotify(kServerBox, CBN_SELCHANGE);
+        testkit::PumpUntilIdle();
+        OpenFileDialogState *state = OpenDialogStateOf(ConnDialog());
+        ASSERT_NE(state, nullptr);
+        HWND list = GetDlgItem(ConnDialog(), kCategoryList);
+        SendMessageA(list, LB_SETCURSEL, WPARAM(-1), 0);
+        FileTypeEntry type;
+        type.kind = kTypeDriver;
+        type.data = uint32_t(driver_);
+        ATableSource source{};
+        source.driverIndex = driver_;
+        std::strcpy(source.fullName, "alpha\\Sales");
+        s.belowRc = FillCategoryList(state, type, &source, "Sales");
+        s.below = ConnListRows(kCategoryList);
+        s.belowChosen = SendMessageA(list, LB_GETCURSEL, 0, 0);
+        s.current = state->currentCategory;
+        s.rootRc = FillCategoryList(state, type, nullptr, nullptr);
+        s.root = ConnListRows(kCategoryList);
+        s.rootChosen = SendMessageA(list, LB_GETCURSEL, 0, 0);
+        type.data = uint32_t(driver_ + 1);
+        s.otherTypeRc = FillCategoryList(state, type, &source, "Sales");
+        type.data = uint32_t(driver_);
+        AppState().driverTable = drivers.data();
+        s.locationRc = FillCategoryList(state, type, &source, "Sales");
+        AppState().driverTable = drivers_;
+        SendDlgItemMessageA(ConnDialog(), kServerBox, CB_SETCURSEL, WPARAM(-1), 0);
+        s.noServerRc = FillCategoryList(state, type, &source, "Sales");
+        s.untouched = ConnListRows(kCategoryList);
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
+    const ConnCategoryListSeen &s = g_connCategoryList;
+    EXPECT_EQ(s.belowRc, 1);
+    EXPECT_EQ(s.below, (std::vector<std::string>{"alpha", "Sales", "[ .. ]", "North", "South"}));
+    EXPECT_EQ(s.belowChosen, 1);
+    EXPECT_EQ(s.current, "Sales");
+    EXPECT_EQ(s.rootRc, 1);
+    EXPECT_EQ(s.root, (std::vector<std::string>{"[Sales]", "Stock"}));
+    EXPECT_EQ(s.rootChosen, -1);
+    EXPECT_EQ(s.otherTypeRc, 0);
+    EXPECT_EQ(s.locationRc, 0);
+    EXPECT_EQ(s.noServerRc, -1);
+    EXPECT_EQ(s.untouched, s.root);
+}
+
 // Which drivers a dialog takes, by its flags: the class word, the
 // server-copy driver's rules, the exclusion mark of a creating or naming
 // dialog.
