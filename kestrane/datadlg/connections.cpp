@@ -1010,6 +1010,16 @@ int32_t ConnectionOk(OpenFileDialogState *state, const char *name) {
     const int32_t driver = ChosenDriverIndex(state);
     const DriverInfo *d = DriverAt(driver);
     const uint32_t flags = d ? ConnectionFlags(*d) : 0;
+    if (flags & kConnFileLocation) {
+        // The connection is checked against the data directory once the
+        // system dialog has taken the name.
+        HWND box = Item(state, kConnectionBox);
+        const LRESULT at = SendMessageA(box, CB_GETCURSEL, 0, 0);
+        const LRESULT data = at >= 0 ? SendMessageA(box, CB_GETITEMDATA, WPARAM(at), 0) : 0;
+        PostMessageA(state->dialog, WM_COMMAND, MAKEWPARAM(kCmdCheckLocation, 0),
+                     ConnectionOfItem(state, data) ? LPARAM(data) : 0);
+        return 0;
+    }
     if (!(flags & (kConnServerList | kConnDatabaseFile)))
         return -1;
     const bool server = (flags & kConnServerList) != 0;
@@ -1202,6 +1212,24 @@ int32_t FillCategoryList(OpenFileDialogState *state, const FileTypeEntry &type, 
     SelectCategoryText(state, parts.table);
     SendMessageA(list, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list, nullptr, TRUE);
+    return 1;
+}
+
+int32_t CheckLocationConnection(OpenFileDialogState *state, LPARAM item) {
+    if (!state)
+        return 1;
+    char name[kSourceNameLength + 1] = {};
+    GetDlgItemTextA(state->dialog, edt1, name, sizeof name);
+    if (!name[0] || std::strcmp(name, "*") == 0)
+        return 1;
+    char data[kSourceNameLength + 1] = {};
+    GetDataDirectory(data, sizeof data);
+    std::string location = data;
+    while (!location.empty() && (location.back() == '\\' || location.back() == '/'))
+        location.pop_back();
+    const ConnectionRecord *connection = ConnectionOfItem(state, item);
+    if (!connection || std::strstr(connection->source, location.c_str()) == nullptr)
+        PostCommand(state, kConnectButton, BN_CLICKED);
     return 1;
 }
 

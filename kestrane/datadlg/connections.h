@@ -40,6 +40,12 @@ enum : UINT {
     kMsgTakeLocation = 1929, // the folder shown becomes the data directory
     kMsgSyncDrive = 1930,    // wParam -1: the connection box shows the drive box's drive; else that entry is chosen
 };
+// Posted by OK for a file-location driver (connection flag bit 1), its
+// lParam the item data of the connection chosen in the connection box (0
+// none): unless the name is empty or "*", Connect is posted when there is
+// no connection or its source does not hold the data directory.
+constexpr int kCmdCheckLocation = 900;
+int32_t CheckLocationConnection(OpenFileDialogState *state, LPARAM item);
 
 // Messages.
 enum : int32_t {

@@ -639,6 +639,79 @@ TEST_F(ConnectionsTest, FillCategoryListByNameAndDriver) {
     EXPECT_EQ(s.untouched, s.root);
 }
 
+// A file-location driver connects to the data directory: OK on a name
+// posts the check, which connects without a connection or when the chosen
+// one lies elsewhere, and does nothing for the name "*".
+struct ConnLocationSeen {
+    size_t afterOk = 0, otherDirectory = 0, starName = 0;
+    LRESULT sameChosen = -2, otherChosen = -2, starChosen = -2;
+};
+ConnLocationSeen g_connLocation;
+
+size_t ConnectionsOn(const std::string &location) {
+    size_t count = 0;
+    for (ConnectionRecord *c = GetConnectionList(); c; c = c->next)
+        count += c->login && std::strstr(c->source, location.c_str()) ? 1 : 0;
+    return count;
+}
+
+// The check with the connection box emptied of its choice: a Connect it
+// posts chooses the connection again.
+LRESULT ConnCheckLocation(LPARAM connection) {
+    HWND box = GetDlgItem(ConnDialog(), kConnectionBox);
+    SendMessageA(box, CB_SETCURSEL, WPARAM(-1), 0);
+    SendMessageA(ConnDialog(), WM_COMMAND, MAKEWPARAM(kCmdCheckLocation, 0), connection);
+    testkit::PumpUntilIdle();
+    return SendMessageA(box, CB_GETCURSEL, 0, 0);
+}
+
+TEST_F(ConnectionsTest, AFileLocationDriverConnectsToTheDataDirectory) {
+    namespace fs = std::filesystem;
+    static std::vector<DriverInfo> drivers;
+    drivers.assign(drivers_, drivers_ + count_);
+    for (DriverInfo &d : drivers)
+        if (d.kind == kTypeCodeDatabaseFile)
+            d.options = kConnFileLocation; // its login takes a source ending ".tdb"
+    static std::string first, second, third;
+    first = (fs::path(testkit::TempDir()) / "first.tdb").string();
+    second = (fs::path(testkit::TempDir()) / "second.tdb").string();
+    third = (fs::path(testkit::TempDir()) / "third.tdb").string();
+    for (const std::string &dir : {first, second, third})
+        fs::create_directories(dir);
+    SetDataDirectory(first.c_str());
+    AppState().driverTable = drivers.data();
+    g_connLocation = ConnLocationSeen{};
+    testkit::Respond("the open dialog: a file-location driver", [] {
+        ConnLocationSeen &s = g_connLocation;
+        ConnChooseType("Test database");
+        ConnPressOk("*.tdb");
+        testkit::PumpUntilIdle();
+        s.afterOk = ConnectionsOn(first);
+        HWND box = GetDlgItem(ConnDialog(), kConnectionBox);
+        const LPARAM chosen =
+            LPARAM(SendMessageA(box, CB_GETITEMDATA, WPARAM(SendMessageA(box, CB_GETCURSEL, 0, 0)), 0));
+        s.sameChosen = ConnCheckLocation(chosen);
+        SetDataDirectory(second.c_str());
+        s.otherChosen = ConnCheckLocation(chosen);
+        s.otherDirectory = ConnectionsOn(second);
+        SetDataDirectory(third.c_str());
+        SetDlgItemTextA(ConnDialog(), edt1, "*");
+        s.starChosen = ConnCheckLocation(0);
+        s.starName = ConnectionsOn(third);
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
+    AppState().driverTable = drivers_;
+    SetDataDirectory("");
+    const ConnLocationSeen &s = g_connLocation;
+    EXPECT_EQ(s.afterOk, 1u);
+    EXPECT_EQ(s.sameChosen, -1); // the chosen connection lies in the data directory
+    EXPECT_GE(s.otherChosen, 0);
+    EXPECT_EQ(s.otherDirectory, 1u);
+    EXPECT_EQ(s.starChosen, -1);
+    EXPECT_EQ(s.starName, 0u);
+}
+
 // Which drivers a dialog takes, by its flags: the class word, the
 // server-copy driver's rules, the exclusion mark of a creating or naming
 // dialog.
