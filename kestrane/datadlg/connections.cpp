@@ -610,6 +610,18 @@ int32_t Connect(OpenFileDialogState *state) {
             std::string location = data;
             while (!location.empty() && (location.back() == '\\' || location.back() == '/'))
                 location.pop_back();
+            // A typed name's folder: one with a drive or a leading
+            // separator replaces the data directory, a relative one lies
+            // below it.
+            char typed[kSourceNameLength + 1] = {};
+            GetDlgItemTextA(state->dialog, edt1, typed, sizeof typed);
+            const std::string name = typed;
+            const size_t cut = name.find_last_of("\\/");
+            if (cut != std::string::npos) {
+                const std::string folder = name.substr(0, cut);
+                const bool absolute = name[0] == '\\' || name[0] == '/' || (name.size() > 1 && name[1] == ':');
+                location = absolute ? folder : location + "\\" + folder;
+            }
             source = separator + location;
         } else {
             HWND list = Item(state, kCategoryList);

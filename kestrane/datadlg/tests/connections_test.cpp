@@ -643,7 +643,7 @@ TEST_F(ConnectionsTest, FillCategoryListByNameAndDriver) {
 // posts the check, which connects without a connection or when the chosen
 // one lies elsewhere, and does nothing for the name "*".
 struct ConnLocationSeen {
-    size_t afterOk = 0, otherDirectory = 0, starName = 0;
+    size_t afterOk = 0, otherDirectory = 0, starName = 0, below = 0, absolute = 0;
     LRESULT sameChosen = -2, otherChosen = -2, starChosen = -2;
 };
 ConnLocationSeen g_connLocation;
@@ -698,6 +698,14 @@ TEST_F(ConnectionsTest, AFileLocationDriverConnectsToTheDataDirectory) {
         SetDlgItemTextA(ConnDialog(), edt1, "*");
         s.starChosen = ConnCheckLocation(0);
         s.starName = ConnectionsOn(third);
+        // A relative name's folder lies below the data directory; an
+        // absolute one replaces it.
+        SetDlgItemTextA(ConnDialog(), edt1, "below.tdb/x");
+        ConnCheckLocation(0);
+        SetDlgItemTextA(ConnDialog(), edt1, (first + "/fourth.tdb/x").c_str());
+        ConnCheckLocation(0);
+        s.below = ConnRecordOf(("\\" + third + "\\below.tdb").c_str()) ? 1 : 0;
+        s.absolute = ConnRecordOf(("\\" + first + "/fourth.tdb").c_str()) ? 1 : 0;
         testkit::PressButton(IDCANCEL);
     });
     EXPECT_EQ(Run(), 0);
@@ -710,6 +718,8 @@ TEST_F(ConnectionsTest, AFileLocationDriverConnectsToTheDataDirectory) {
     EXPECT_EQ(s.otherDirectory, 1u);
     EXPECT_EQ(s.starChosen, -1);
     EXPECT_EQ(s.starName, 0u);
+    EXPECT_EQ(s.below, 1u);
+    EXPECT_EQ(s.absolute, 1u);
 }
 
 // Which drivers a dialog takes, by its flags: the class word, the
