@@ -166,6 +166,16 @@ std::string JoinParts(const std::vector<std::string> &parts, size_t count) {
     return path;
 }
 
+// The data directory without its trailing separators.
+std::string DataDirectoryWithoutSeparator() {
+    char data[kSourceNameLength + 1] = {};
+    GetDataDirectory(data, sizeof data);
+    std::string location = data;
+    while (!location.empty() && (location.back() == '\\' || location.back() == '/'))
+        location.pop_back();
+    return location;
+}
+
 // The connection's current category: the special one, else the plain one.
 std::string CurrentCategoryOf(const ConnectionRecord *c) {
     if (!c || !c->login)
@@ -605,11 +615,7 @@ int32_t Connect(OpenFileDialogState *state) {
                 source += separator + path;
             }
         } else if (flags & kConnFileLocation) {
-            char data[kSourceNameLength + 1] = {};
-            GetDataDirectory(data, sizeof data);
-            std::string location = data;
-            while (!location.empty() && (location.back() == '\\' || location.back() == '/'))
-                location.pop_back();
+            std::string location = DataDirectoryWithoutSeparator();
             // A typed name's folder: one with a drive or a leading
             // separator replaces the data directory, a relative one lies
             // below it.
@@ -1234,11 +1240,7 @@ int32_t CheckLocationConnection(OpenFileDialogState *state, LPARAM item) {
     GetDlgItemTextA(state->dialog, edt1, name, sizeof name);
     if (!name[0] || std::strcmp(name, "*") == 0)
         return 1;
-    char data[kSourceNameLength + 1] = {};
-    GetDataDirectory(data, sizeof data);
-    std::string location = data;
-    while (!location.empty() && (location.back() == '\\' || location.back() == '/'))
-        location.pop_back();
+    const std::string location = DataDirectoryWithoutSeparator();
     const ConnectionRecord *connection = ConnectionOfItem(state, item);
     if (!connection || std::strstr(connection->source, location.c_str()) == nullptr)
         PostCommand(state, kConnectButton, BN_CLICKED);
