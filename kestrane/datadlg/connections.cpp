@@ -166,6 +166,16 @@ std::string JoinParts(const std::vector<std::string> &parts, size_t count) {
     return path;
 }
 
+// The data directory without its trailing separators.
+std::string DataDirectoryWithoutSeparator() {
+    char data[kSourceNameLength + 1] = {};
+    GetDataDirectory(data, sizeof data);
+    std::string location = data;
+    while (!location.empty() && (location.back() == '\\' || location.back() == '/'))
+        location.pop_back();
+    return location;
+}
+
 // The connection's current category: the special one, else the plain one.
 std::string CurrentCategoryOf(const ConnectionRecord *c) {
     if (!c || !c->login)
@@ -605,11 +615,19 @@ int32_t Connect(OpenFileDialogState *state) {
                 source += separator + path;
             }
         } else if (flags & kConnFileLocation) {
-            char data[kSourceNameLength + 1] = {};
-            GetDataDirectory(data, sizeof data);
-            std::string location = data;
-            while (!location.empty() && (location.back() == '\\' || location.back() == '/'))
-                location.pop_back();
+            std::string location = DataDirectoryWithoutSeparator();
+            // A typed name's folder: one with a drive or a leading
+            // separator replaces the data directory, a relative one lies
+            // below it.
+            char typed[kSourceNameLength + 1] = {};
+            GetDlgItemTextA(state->dialog, edt1, typed, sizeof typed);
+            const std::string name = typed;
+            const size_t cut = name.find_last_of("\\/");
+            if (cut != std::string::npos) {
+                const std::string folder = name.substr(0, cut);
+                const bool absolute = name[0] == '\\' || name[0] == '/' || (name.size() > 1 && name[1] == ':');
+                location = absolute ? folder : location + "\\" + folder;
+            }
             source = separator + location;
         } else {
             HWND list = Item(state, kCategoryList);
@@ -1010,6 +1028,16 @@ int32_t ConnectionOk(OpenFileDialogState *state, const char *name) {
     const int32_t driver = ChosenDriverIndex(state);
     const DriverInfo *d = DriverAt(driver);
     const uint32_t flags = d ? ConnectionFlags(*d) : 0;
+    if (flags & kConnFileLocation) {
+        // The connection is checked against the data directory once the
+        // system dialog has taken the name.
+        HWND box = Item(state, kConnectionBox);
+        const LRESULT at = SendMessageA(box, CB_GETCURSEL, 0, 0);
+        const LRESULT data = at >= 0 ? SendMessageA(box, CB_GETITEMDATA, WPARAM(at), 0) : 0;
+        PostMessageA(state->dialog, WM_COMMAND, MAKEWPARAM(kCmdCheckLocation, 0),
+                     ConnectionOfItem(state, data) ? LPARAM(data) : 0);
+        return 0;
+    }
     if (!(flags & (kConnServerList | kConnDatabaseFile)))
         return -1;
     const bool server = (flags & kConnServerList) != 0;
@@ -1128,6 +1156,95 @@ bool FillCategoryTableList(OpenFileDialogState *state, const FileTypeEntry &type
     const bool listed = ListConnectionTables(state, source.driverIndex, source.connection, match.c_str());
     SendMessageA(Item(state, kTableList), LB_SETTOPINDEX, 0, 0);
     return listed;
+}
+
+namespace {
+
+// Chooses the line of the text in list 101 when nothing is chosen there;
+// the chosen line is kept as the list's key.
+void SelectCategoryText(OpenFileDialogState *state, const std::string &text) {
+    HWND list = Item(state, kCategoryList);
+    LRESULT at = SendMessageA(list, LB_GETCURSEL, 0, 0);
+    if (at < 0 && !text.empty()) {
+        at = SendMessageA(list, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(text.c_str()));
+        if (at >= 0)
+            SendMessageA(list, LB_SETCURSEL, WPARAM(at), 0);
+    }
+    state->categoryKey = int32_t(at);
+}
+
+} // namespace
+
+int32_t FillCategoryList(OpenFileDialogState *state, const FileTypeEntry &type, const ATableSource *source,
+                         const char *path) {
+    const int32_t driver = source ? source->driverIndex : state ? ChosenDriverIndex(state) : -1;
+    const DriverInfo *d = DriverAt(driver);
+    HWND list = state ? Item(state, kCategoryList) : HWND();
+    if (!list || !d || !(type.kind == kTypeAllFiles || (type.kind == kTypeDriver && int32_t(type.data) == driver)))
+        return 0;
+    const uint32_t connection = ConnectionFlags(*d);
+    if (connection == 0 || (connection & kConnFileLocation))
+        return 0;
+    if (!(ServerKind(*d) & kServerListsCategories)) {
+        // The categories of the source's connection, from the top.
+        state->currentCategory.clear();
+        SendMessageA(list, LB_RESETCONTENT, 0, 0);
+        state->categoryKey = -1;
+        ConnectionRecord *c = source ? source->connection : nullptr;
+        if (c && c->login) {
+            DialogItemRequest request = CategoryRequest(state, driver, 0);
+            XGetCategories(driver, DrvArg(c->login), 0, DrvArg(&request));
+        }
+        SendMessageA(list, LB_SETTOPINDEX, 0, 0);
+        return 1;
+    }
+    std::string server;
+    if (connection & kConnServerList) {
+        if (SendMessageA(Item(state, kServerBox), CB_GETCURSEL, 0, 0) < 0)
+            return -1;
+        server = ChosenServer(state);
+    }
+    CategoryNameParts parts = source ? SplitCategoryName(*source) : CategoryNameParts{};
+    const std::string below = path ? path : "";
+    SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+    DialogItemRequest request = CategoryRequest(state, driver, PathParts(below).size() + 1);
+    WaitCursorOn();
+    if (!parts.category.empty()) {
+        if (parts.location.empty())
+            parts.location = ListText(list, SendMessageA(list, LB_GETCURSEL, 0, 0));
+        SendMessageA(list, LB_RESETCONTENT, 0, 0);
+        XOpenSpecialCategory(driver, DrvArg(server.c_str()), DrvArg(below.c_str()), 0, DrvArg(&request));
+        FillCategoryPath(state, parts.category.c_str(), parts.location.c_str(), parts.table.c_str());
+        SendMessageA(list, LB_SETCURSEL, WPARAM(-1), 0);
+    } else {
+        SendMessageA(list, LB_RESETCONTENT, 0, 0);
+        XGetSpecialCategories(driver, DrvArg(server.c_str()), 0, DrvArg(&request));
+        const LRESULT at = parts.location.empty()
+                               ? -1
+                               : SendMessageA(list, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(parts.location.c_str()));
+        SendMessageA(list, LB_SETCURSEL, WPARAM(at), 0);
+    }
+    WaitCursorOff();
+    state->categoryPath = below;
+    state->currentCategory = parts.table;
+    SelectCategoryText(state, parts.table);
+    SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, TRUE);
+    return 1;
+}
+
+int32_t CheckLocationConnection(OpenFileDialogState *state, LPARAM item) {
+    if (!state)
+        return 1;
+    char name[kSourceNameLength + 1] = {};
+    GetDlgItemTextA(state->dialog, edt1, name, sizeof name);
+    if (!name[0] || std::strcmp(name, "*") == 0)
+        return 1;
+    const std::string location = DataDirectoryWithoutSeparator();
+    const ConnectionRecord *connection = ConnectionOfItem(state, item);
+    if (!connection || std::strstr(connection->source, location.c_str()) == nullptr)
+        PostCommand(state, kConnectButton, BN_CLICKED);
+    return 1;
 }
 
 void SyncConnectionWithDrive(OpenFileDialogState *state, WPARAM index) {

@@ -40,6 +40,12 @@ enum : UINT {
     kMsgTakeLocation = 1929, // the folder shown becomes the data directory
     kMsgSyncDrive = 1930,    // wParam -1: the connection box shows the drive box's drive; else that entry is chosen
 };
+// Posted by OK for a file-location driver (connection flag bit 1), its
+// lParam the item data of the connection chosen in the connection box (0
+// none): unless the name is empty or "*", Connect is posted when there is
+// no connection or its source does not hold the data directory.
+constexpr int kCmdCheckLocation = 900;
+int32_t CheckLocationConnection(OpenFileDialogState *state, LPARAM item);
 
 // Messages.
 enum : int32_t {
@@ -114,6 +120,19 @@ CategoryNameParts SplitCategoryName(const ATableSource &source);
 // nothing was listed.
 bool FillCategoryTableList(OpenFileDialogState *state, const FileTypeEntry &type, const ATableSource &source,
                            const char *pattern);
+// List 101 with the categories of the driver of the source (else of the
+// chosen type), for the all-files type or that driver's own, and only for
+// a driver with connection flags other than a file-location driver's. A
+// driver that lists its categories itself: with a category in the
+// source's name, what lies below path with the name's parts above it
+// (category, location, table; the location chosen before when the name
+// gives none), else the server's root categories with the location's line
+// chosen; the table part becomes the current category and is chosen when
+// nothing is. Other drivers: the categories of the source's connection.
+// -1 when a server driver has no server chosen, 0 when the type or driver
+// is not served, else 1.
+int32_t FillCategoryList(OpenFileDialogState *state, const FileTypeEntry &type, const ATableSource *source,
+                         const char *path);
 // Message 1930: with -1 the connection box selects the drive the system
 // dialog's drive box shows; with an index that entry is chosen and acted
 // on (as a selection ended by the user).

@@ -148,6 +148,10 @@ void EnableConfigure(OpenFileDialogState *state) {
 }
 
 int32_t FileDialogCommand(OpenFileDialogState *state, int id, HWND control, int code) {
+    // The check carries a connection's item data (or none) in place of a
+    // control.
+    if (id == kCmdCheckLocation && state && state->dialog && state->acceptState != kAcceptTakeNext)
+        return CheckLocationConnection(state, LPARAM(control.Value()));
     if (!state || !state->dialog || !control)
         return 1;
     if (state->acceptState == kAcceptTakeNext)

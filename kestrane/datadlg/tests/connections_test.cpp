@@ -572,6 +572,156 @@ TEST_F(ConnectionsTest, FillCategoryTableListByDriverKind) {
     EXPECT_EQ(s.otherType, std::vector<std::string>{"kept"});
 }
 
+// The categories of a server driver into list 101: with a category in the
+// source's name, what lies below the path under the name's parts, the
+// table part chosen; without a source, the chosen server's root
+// categories. No server chosen, another driver's type or a file-location
+// driver: nothing changes.
+struct ConnCategoryListSeen {
+    int32_t belowRc = 0, rootRc = 0, noServerRc = 0, otherTypeRc = 0, locationRc = 0;
+    std::vector<std::string> below, root, untouched;
+    LRESULT belowChosen = -2, rootChosen = -2;
+    std::string current;
+};
+ConnCategoryListSeen g_connCategoryList;
+
+TEST_F(ConnectionsTest, FillCategoryListByNameAndDriver) {
+    static std::vector<DriverInfo> drivers;
+    drivers.assign(drivers_, drivers_ + count_);
+    drivers[size_t(driver_)].options = kConnFileLocation;
+    g_connCategoryList = ConnCategoryListSeen{};
+    testkit::Respond("the open dialog: a driver's categories", [this] {
+        ConnCategoryListSeen &s = g_connCategoryList;
+        ConnChooseType("Test server");
+        SendDlgItemMessageA(ConnDialog(), kServerBox, CB_SETCURSEL, 0, 0);
+        ConnNotify(kServerBox, CBN_SELCHANGE);
+        testkit::PumpUntilIdle();
+        OpenFileDialogState *state = OpenDialogStateOf(ConnDialog());
+        ASSERT_NE(state, nullptr);
+        HWND list = GetDlgItem(ConnDialog(), kCategoryList);
+        SendMessageA(list, LB_SETCURSEL, WPARAM(-1), 0);
+        FileTypeEntry type;
+        type.kind = kTypeDriver;
+        type.data = uint32_t(driver_);
+        ATableSource source{};
+        source.driverIndex = driver_;
+        std::strcpy(source.fullName, "alpha\\Sales");
+        s.belowRc = FillCategoryList(state, type, &source, "Sales");
+        s.below = ConnListRows(kCategoryList);
+        s.belowChosen = SendMessageA(list, LB_GETCURSEL, 0, 0);
+        s.current = state->currentCategory;
+        s.rootRc = FillCategoryList(state, type, nullptr, nullptr);
+        s.root = ConnListRows(kCategoryList);
+        s.rootChosen = SendMessageA(list, LB_GETCURSEL, 0, 0);
+        type.data = uint32_t(driver_ + 1);
+        s.otherTypeRc = FillCategoryList(state, type, &source, "Sales");
+        type.data = uint32_t(driver_);
+        AppState().driverTable = drivers.data();
+        s.locationRc = FillCategoryList(state, type, &source, "Sales");
+        AppState().driverTable = drivers_;
+        SendDlgItemMessageA(ConnDialog(), kServerBox, CB_SETCURSEL, WPARAM(-1), 0);
+        s.noServerRc = FillCategoryList(state, type, &source, "Sales");
+        s.untouched = ConnListRows(kCategoryList);
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
+    const ConnCategoryListSeen &s = g_connCategoryList;
+    EXPECT_EQ(s.belowRc, 1);
+    EXPECT_EQ(s.below, (std::vector<std::string>{"alpha", "Sales", "[ .. ]", "North", "South"}));
+    EXPECT_EQ(s.belowChosen, 1);
+    EXPECT_EQ(s.current, "Sales");
+    EXPECT_EQ(s.rootRc, 1);
+    EXPECT_EQ(s.root, (std::vector<std::string>{"[Sales]", "Stock"}));
+    EXPECT_EQ(s.rootChosen, -1);
+    EXPECT_EQ(s.otherTypeRc, 0);
+    EXPECT_EQ(s.locationRc, 0);
+    EXPECT_EQ(s.noServerRc, -1);
+    EXPECT_EQ(s.untouched, s.root);
+}
+
+// A file-location driver connects to the data directory: OK on a name
+// posts the check, which connects without a connection or when the chosen
+// one lies elsewhere, and does nothing for the name "*".
+struct ConnLocationSeen {
+    size_t afterOk = 0, otherDirectory = 0, starName = 0, below = 0, absolute = 0;
+    LRESULT sameChosen = -2, otherChosen = -2, starChosen = -2;
+};
+ConnLocationSeen g_connLocation;
+
+size_t ConnectionsOn(const std::string &location) {
+    size_t count = 0;
+    for (ConnectionRecord *c = GetConnectionList(); c; c = c->next)
+        count += c->login && std::strstr(c->source, location.c_str()) ? 1 : 0;
+    return count;
+}
+
+// The check with the connection box emptied of its choice: a Connect it
+// posts chooses the connection again.
+LRESULT ConnCheckLocation(LPARAM connection) {
+    HWND box = GetDlgItem(ConnDialog(), kConnectionBox);
+    SendMessageA(box, CB_SETCURSEL, WPARAM(-1), 0);
+    SendMessageA(ConnDialog(), WM_COMMAND, MAKEWPARAM(kCmdCheckLocation, 0), connection);
+    testkit::PumpUntilIdle();
+    return SendMessageA(box, CB_GETCURSEL, 0, 0);
+}
+
+TEST_F(ConnectionsTest, AFileLocationDriverConnectsToTheDataDirectory) {
+    namespace fs = std::filesystem;
+    static std::vector<DriverInfo> drivers;
+    drivers.assign(drivers_, drivers_ + count_);
+    for (DriverInfo &d : drivers)
+        if (d.kind == kTypeCodeDatabaseFile)
+            d.options = kConnFileLocation; // its login takes a source ending ".tdb"
+    static std::string first, second, third;
+    first = (fs::path(testkit::TempDir()) / "first.tdb").string();
+    second = (fs::path(testkit::TempDir()) / "second.tdb").string();
+    third = (fs::path(testkit::TempDir()) / "third.tdb").string();
+    for (const std::string &dir : {first, second, third})
+        fs::create_directories(dir);
+    SetDataDirectory(first.c_str());
+    AppState().driverTable = drivers.data();
+    g_connLocation = ConnLocationSeen{};
+    testkit::Respond("the open dialog: a file-location driver", [] {
+        ConnLocationSeen &s = g_connLocation;
+        ConnChooseType("Test database");
+        ConnPressOk("*.tdb");
+        testkit::PumpUntilIdle();
+        s.afterOk = ConnectionsOn(first);
+        HWND box = GetDlgItem(ConnDialog(), kConnectionBox);
+        const LPARAM chosen =
+            LPARAM(SendMessageA(box, CB_GETITEMDATA, WPARAM(SendMessageA(box, CB_GETCURSEL, 0, 0)), 0));
+        s.sameChosen = ConnCheckLocation(chosen);
+        SetDataDirectory(second.c_str());
+        s.otherChosen = ConnCheckLocation(chosen);
+        s.otherDirectory = ConnectionsOn(second);
+        SetDataDirectory(third.c_str());
+        SetDlgItemTextA(ConnDialog(), edt1, "*");
+        s.starChosen = ConnCheckLocation(0);
+        s.starName = ConnectionsOn(third);
+        // A relative name's folder lies below the data directory; an
+        // absolute one replaces it.
+        SetDlgItemTextA(ConnDialog(), edt1, "below.tdb/x");
+        ConnCheckLocation(0);
+        SetDlgItemTextA(ConnDialog(), edt1, (first + "/fourth.tdb/x").c_str());
+        ConnCheckLocation(0);
+        s.below = ConnRecordOf(("\\" + third + "\\below.tdb").c_str()) ? 1 : 0;
+        s.absolute = ConnRecordOf(("\\" + first + "/fourth.tdb").c_str()) ? 1 : 0;
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
+    AppState().driverTable = drivers_;
+    SetDataDirectory("");
+    const ConnLocationSeen &s = g_connLocation;
+    EXPECT_EQ(s.afterOk, 1u);
+    EXPECT_EQ(s.sameChosen, -1); // the chosen connection lies in the data directory
+    EXPECT_GE(s.otherChosen, 0);
+    EXPECT_EQ(s.otherDirectory, 1u);
+    EXPECT_EQ(s.starChosen, -1);
+    EXPECT_EQ(s.starName, 0u);
+    EXPECT_EQ(s.below, 1u);
+    EXPECT_EQ(s.absolute, 1u);
+}
+
 // Which drivers a dialog takes, by its flags: the class word, the
 // server-copy driver's rules, the exclusion mark of a creating or naming
 // dialog.
