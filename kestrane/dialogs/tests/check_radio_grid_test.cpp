@@ -1,0 +1,128 @@
+// The value grid of the check-box and radio-button definition: columns by
+// style, values from a field's list (at most 128), the blank last row and
+// the rows read back for the buttons.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kestrane/dialogs/check_radio_grid.h"
+#include "kestrane/formview/fieldeditwnd.h"
+#include "kestrane/grid/window/grid_window.h"
+#include "platform/user/user.h"
+
+namespace {
+
+class CheckRadioGridTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.lpszClassName = "CheckRadioGridOwner";
+        RegisterClassA(&wc);
+        RegisterFieldEditClasses(HINSTANCE());
+        owner_ = CreateWindowExA(0, "CheckRadioGridOwner", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 500, 400,
+                                 HWND(), HMENU(), HINSTANCE(), nullptr);
+        ASSERT_TRUE(owner_);
+    }
+    void TearDown() override { DestroyWindow(owner_); }
+
+    ACheckRadioGrid Make(bool checkBoxes, uint16_t visibleRows = 4) {
+        ACheckRadioGrid g;
+        g.grid = CreateGridWindow(owner_, RECT{0, 0, 400, 200}, WS_CHILD | WS_VISIBLE | 0x6226);
+        g.rowHeight = 16;
+        g.visibleRows = visibleRows;
+        const ACheckRadioColumn columns[3] = {{"On", 80}, {"Off", 80}, {"Label", 80}};
+        AddCheckRadioColumns(g, checkBoxes, columns);
+        return g;
+    }
+    static int32_t Rows(const ACheckRadioGrid &g) { return int32_t(SendMessageA(g.grid, kGwCount, 0, 0)); }
+    static std::string Cell(const ACheckRadioGrid &g, int32_t column, int32_t row) {
+        std::string text;
+        SendMessageA(g.grid, kGwGetText, GridMakeLong(column, row), LPARAM(&text));
+        return text;
+    }
+    static void Type(const ACheckRadioGrid &g, int32_t column, int32_t row, const char *text) {
+        SendMessageA(g.grid, kGwRow, WPARAM(row), 1);
+        SendMessageA(g.grid, kGwColumn, WPARAM(column), 1);
+        SendMessageA(g.grid, kGwSetText, 0, LPARAM(text));
+    }
+    static std::vector<std::string> Values(int n) {
+        std::vector<std::string> v;
+        for (int i = 0; i < n; ++i)
+            v.push_back("v" + std::to_string(i));
+        return v;
+    }
+    HWND owner_{};
+};
+
+TEST_F(CheckRadioGridTest, CheckBoxesHaveASecondValueColumnRadioButtonsDoNot) {
+    const ACheckRadioGrid check = Make(true);
+    EXPECT_EQ(SendMessageA(check.grid, kGwCount, 1, 0), 3);
+    EXPECT_EQ(check.valueColumn, 0);
+    EXPECT_EQ(check.secondColumn, 1);
+    EXPECT_EQ(check.labelColumn, 2);
+    const ACheckRadioGrid radio = Make(false);
+    EXPECT_EQ(SendMessageA(radio.grid, kGwCount, 1, 0), 2);
+    EXPECT_EQ(radio.secondColumn, -1);
+    EXPECT_EQ(radio.labelColumn, 1);
+    EXPECT_EQ(Rows(radio), 1);
+}
+
+TEST_F(CheckRadioGridTest, AFieldsListGivesAtMost128ValuesBelowOrFromTheFirstRow) {
+    ACheckRadioGrid g = Make(true);
+    EXPECT_EQ(AppendCheckRadioValues(g, Values(200)), 128);
+    EXPECT_EQ(Rows(g), 129);
+    EXPECT_EQ(Cell(g, 0, 0), "");
+    EXPECT_EQ(Cell(g, 0, 1), "v0");
+    EXPECT_EQ(Cell(g, 2, 1), "v0");
+    EXPECT_EQ(Cell(g, 1, 1), "");
+    EXPECT_EQ(Cell(g, 0, 128), "v127");
+
+    EXPECT_EQ(RefillCheckRadioValues(g, Values(200)), 128);
+    EXPECT_EQ(Rows(g), 128);
+    EXPECT_EQ(Cell(g, 0, 0), "v0");
+    EXPECT_EQ(Cell(g, 2, 127), "v127");
+    EXPECT_EQ(SendMessageA(g.grid, kGwRow, WPARAM(-2), 0), 0);
+
+    EXPECT_EQ(RefillCheckRadioValues(g, {}), 0);
+    EXPECT_EQ(Rows(g), 1);
+}
+
+TEST_F(CheckRadioGridTest, TheGridKeepsOneBlankRowAfterTheLastTyped) {
+    ACheckRadioGrid g = Make(true, 3);
+    KeepBlankCheckRadioRow(g);
+    EXPECT_EQ(Rows(g), 3);
+    // Text only in the off-value of the last row counts too.
+    Type(g, 1, 2, "N");
+    KeepBlankCheckRadioRow(g);
+    EXPECT_EQ(Rows(g), 4);
+    EXPECT_EQ(SendMessageA(g.grid, kGwRow, WPARAM(-2), 0), 2);
+    EXPECT_EQ(SendMessageA(g.grid, kGwColumn, WPARAM(-2), 0), 1);
+    KeepBlankCheckRadioRow(g);
+    EXPECT_EQ(Rows(g), 4);
+    // Text on a row that is not the last adds nothing.
+    Type(g, 0, 0, "Y");
+    KeepBlankCheckRadioRow(g);
+    EXPECT_EQ(Rows(g), 4);
+}
+
+TEST_F(CheckRadioGridTest, OnlyRowsWithTextBecomeButtons) {
+    ACheckRadioGrid g = Make(true, 5);
+    KeepBlankCheckRadioRow(g);
+    EXPECT_TRUE(ReadCheckRadioRows(g).empty());
+    Type(g, 0, 1, "Y");
+    Type(g, 1, 1, "N");
+    Type(g, 2, 3, "Label only");
+    const std::vector<ACheckRadioRow> rows = ReadCheckRadioRows(g);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].value, "Y");
+    EXPECT_EQ(rows[0].second, "N");
+    EXPECT_EQ(rows[0].label, "");
+    EXPECT_EQ(rows[1].value, "");
+    EXPECT_EQ(rows[1].label, "Label only");
+    EXPECT_EQ(CheckRadioEmptyMessage(true), 33027u);
+    EXPECT_EQ(CheckRadioEmptyMessage(false), 33028u);
+}
+
+} // namespace
