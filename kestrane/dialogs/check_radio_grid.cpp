@@ -1,6 +1,7 @@
 #include "kestrane/dialogs/check_radio_grid.h"
 
 #include "kestrane/grid/window/grid_window.h"
+#include "platform/user/dialog.h"
 
 namespace {
 
@@ -110,4 +111,40 @@ std::vector<ACheckRadioRow> ReadCheckRadioRows(const ACheckRadioGrid &g) {
             ACheckRadioRow{Cell(g, g.valueColumn, row), Cell(g, g.secondColumn, row), Cell(g, g.labelColumn, row)});
     }
     return rows;
+}
+
+bool CreateCheckRadioGrid(HWND dialog, ACheckRadioGrid &g, bool checkBoxes) {
+    HWND list = GetDlgItem(dialog, kCheckRadioListId);
+    if (!list)
+        return false;
+    RECT at{};
+    GetWindowRect(list, &at);
+    MapWindowPoints(HWND(), dialog, reinterpret_cast<POINT *>(&at), 2);
+    ShowWindow(list, SW_HIDE);
+    EnableWindow(list, FALSE);
+    // WS_CHILD | WS_VISIBLE | WS_BORDER with the grid's own bits: scroll
+    // bars, row selection, column values and fitted rows.
+    g.grid = CreateGridWindow(dialog, at, 0x50806226u);
+    if (!g.grid)
+        return false;
+    ShowWindow(g.grid, SW_HIDE);
+    GridSend(g, kGwHeadingFont, 0, 0x2200008);
+    GridSend(g, kGwCellFont, 0, 0x2100008);
+    ACheckRadioColumn columns[3];
+    for (int i = 0; i < 3; ++i) {
+        HWND item = GetDlgItem(dialog, kCheckRadioFirstColumnStatic + i);
+        if (!item)
+            continue;
+        ShowWindow(item, SW_HIDE);
+        EnableWindow(item, FALSE);
+        char text[kCheckRadioCellRoom] = {};
+        GetWindowTextA(item, text, int(sizeof text));
+        RECT r{};
+        GetWindowRect(item, &r);
+        columns[i] = ACheckRadioColumn{text, r.right - r.left};
+    }
+    AddCheckRadioColumns(g, checkBoxes, columns);
+    ShowWindow(g.grid, SW_SHOW);
+    g.visibleRows = uint16_t(GridSend(g, kGwVisibleRows));
+    return true;
 }

@@ -68,3 +68,14 @@ std::vector<ACheckRadioRow> ReadCheckRadioRows(const ACheckRadioGrid &g);
 inline uint32_t CheckRadioEmptyMessage(bool checkBoxes) {
     return checkBoxes ? kCheckRadioNoCheckValues : kCheckRadioNoRadioValues;
 }
+
+// Dialog controls the grid is built from: the hidden list box whose place it
+// takes and the hidden statics that give each column's heading and width.
+constexpr int32_t kCheckRadioListId = 666;
+constexpr int32_t kCheckRadioFirstColumnStatic = 700;
+
+// Builds the grid over list 666 of dialog (hidden and disabled), its columns
+// from statics 700-702 (hidden and disabled; 701 only for check boxes) and
+// one row, shows it and notes its visible rows. False when the dialog has
+// no list 666 or the grid cannot be made.
+bool CreateCheckRadioGrid(HWND dialog, ACheckRadioGrid &g, bool checkBoxes);

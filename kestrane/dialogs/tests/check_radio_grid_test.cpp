@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "kestrane/dialogs/check_radio_grid.h"
+#include "kestrane/dialogs/tests/dialog_template.h"
 #include "kestrane/formview/fieldeditwnd.h"
 #include "kestrane/grid/window/grid_window.h"
+#include "platform/user/dialog.h"
 #include "platform/user/user.h"
 
 namespace {
@@ -123,6 +125,46 @@ TEST_F(CheckRadioGridTest, OnlyRowsWithTextBecomeButtons) {
     EXPECT_EQ(rows[1].label, "Label only");
     EXPECT_EQ(CheckRadioEmptyMessage(true), 33027u);
     EXPECT_EQ(CheckRadioEmptyMessage(false), 33028u);
+}
+
+TEST_F(CheckRadioGridTest, TheGridTakesTheListsPlaceWithColumnsFromTheStatics) {
+    using dialogs_test::TemplateItem;
+    for (const bool checkBoxes : {true, false}) {
+        const std::vector<uint8_t> bytes = dialogs_test::DialogTemplateBytes(
+            WS_POPUP | WS_VISIBLE, {TemplateItem{0x82, "Value", 700, 0}, TemplateItem{0x82, "Off value", 701, 0},
+                                    TemplateItem{0x82, "Label", 702, 0}, TemplateItem{0x83, "", 666, 0, {}, 80}});
+        HWND dialog = CreateDialogIndirectParamA(HINSTANCE(), reinterpret_cast<LPCDLGTEMPLATEA>(bytes.data()), owner_,
+                                                 nullptr, 0);
+        ASSERT_TRUE(dialog);
+        ACheckRadioGrid g;
+        g.rowHeight = 16;
+        ASSERT_TRUE(CreateCheckRadioGrid(dialog, g, checkBoxes));
+        HWND list = GetDlgItem(dialog, 666);
+        EXPECT_FALSE(IsWindowVisible(list));
+        EXPECT_FALSE(IsWindowEnabled(list));
+        EXPECT_TRUE(IsWindowVisible(g.grid));
+        RECT listAt{}, gridAt{};
+        GetWindowRect(list, &listAt);
+        GetWindowRect(g.grid, &gridAt);
+        EXPECT_EQ(gridAt.top, listAt.top);
+        EXPECT_EQ(gridAt.left, listAt.left);
+        // The grid fits its height to whole rows when first shown.
+        EXPECT_LE(gridAt.bottom, listAt.bottom);
+        EXPECT_GT(gridAt.bottom, listAt.bottom - 20);
+        for (int id : {700, 701, 702})
+            EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, id))) << id;
+        EXPECT_EQ(SendMessageA(g.grid, kGwCount, 1, 0), checkBoxes ? 3 : 2);
+        EXPECT_EQ(Rows(g), 1);
+        EXPECT_GT(g.visibleRows, 1);
+        DestroyWindow(dialog);
+    }
+    ACheckRadioGrid none;
+    const std::vector<uint8_t> bare =
+        dialogs_test::DialogTemplateBytes(WS_POPUP, {dialogs_test::TemplateItem{0x82, "Value", 700, 0}});
+    HWND dialog =
+        CreateDialogIndirectParamA(HINSTANCE(), reinterpret_cast<LPCDLGTEMPLATEA>(bare.data()), owner_, nullptr, 0);
+    EXPECT_FALSE(CreateCheckRadioGrid(dialog, none, true));
+    DestroyWindow(dialog);
 }
 
 } // namespace
