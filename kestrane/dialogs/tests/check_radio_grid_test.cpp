@@ -10,6 +10,9 @@
 #include "kestrane/dialogs/tests/dialog_template.h"
 #include "kestrane/formview/fieldeditwnd.h"
 #include "kestrane/grid/window/grid_window.h"
+#include "kestrane/res/kestrane_ids.h"
+#include "kestrane/shell/resources.h"
+#include "platform/testkit/testkit.h"
 #include "platform/user/dialog.h"
 #include "platform/user/user.h"
 
@@ -165,6 +168,31 @@ TEST_F(CheckRadioGridTest, TheGridTakesTheListsPlaceWithColumnsFromTheStatics) {
         CreateDialogIndirectParamA(HINSTANCE(), reinterpret_cast<LPCDLGTEMPLATEA>(bare.data()), owner_, nullptr, 0);
     EXPECT_FALSE(CreateCheckRadioGrid(dialog, none, true));
     DestroyWindow(dialog);
+}
+
+// The language module's two templates: the grid over each with the
+// columns of its style, and the texts of the title and the refusals.
+TEST_F(CheckRadioGridTest, TheLanguageModulesTemplatesGiveTheirStylesColumns) {
+    ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
+    HMODULE module = LoadLanguageModule();
+    ASSERT_TRUE(module);
+    for (const bool checkBoxes : {true, false}) {
+        const int id = checkBoxes ? IDD_CHECK_VALUES : IDD_RADIO_VALUES;
+        HWND dialog = CreateDialogParamA(HINSTANCE(module), MAKEINTRESOURCEA(id), owner_, nullptr, 0);
+        ASSERT_TRUE(dialog) << id;
+        ACheckRadioGrid g;
+        g.rowHeight = 16;
+        ASSERT_TRUE(CreateCheckRadioGrid(dialog, g, checkBoxes));
+        EXPECT_EQ(SendMessageA(g.grid, kGwCount, 1, 0), checkBoxes ? 3 : 2);
+        for (int control : {3, 102, 132, 190, 191, 192, 660})
+            EXPECT_TRUE(GetDlgItem(dialog, control)) << id << " " << control;
+        DestroyWindow(dialog);
+    }
+    EXPECT_NE(LoadTextString(IDS_CHECK_VALUES_TITLE).find("%s"), std::string::npos);
+    EXPECT_NE(LoadTextString(IDS_RADIO_VALUES_TITLE).find("%s"), std::string::npos);
+    EXPECT_FALSE(LoadTextString(CheckRadioEmptyMessage(true)).empty());
+    EXPECT_FALSE(LoadTextString(CheckRadioEmptyMessage(false)).empty());
+    FreeLanguageModule();
 }
 
 } // namespace
