@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/dialogs/check_radio_dialog.h"
 #include "kestrane/dialogs/check_radio_grid.h"
 #include "kestrane/dialogs/tests/dialog_template.h"
 #include "kestrane/formview/fieldeditwnd.h"
 #include "kestrane/grid/window/grid_window.h"
 #include "kestrane/res/kestrane_ids.h"
+#include "kestrane/shell/messages.h"
 #include "kestrane/shell/resources.h"
 #include "platform/testkit/testkit.h"
 #include "platform/user/dialog.h"
@@ -192,6 +194,67 @@ TEST_F(CheckRadioGridTest, TheLanguageModulesTemplatesGiveTheirStylesColumns) {
     EXPECT_NE(LoadTextString(IDS_RADIO_VALUES_TITLE).find("%s"), std::string::npos);
     EXPECT_FALSE(LoadTextString(CheckRadioEmptyMessage(true)).empty());
     EXPECT_FALSE(LoadTextString(CheckRadioEmptyMessage(false)).empty());
+    FreeLanguageModule();
+}
+
+std::string g_shownText;
+int HeardBox(HWND, const char *text, const char *, UINT, uint32_t) {
+    g_shownText = text ? text : "";
+    return IDOK;
+}
+
+// The dialog over the language module's template: the field's values below
+// an empty first row, a blank row kept last, the title, OK refused while no
+// row holds text and accepted with the rows read back.
+TEST_F(CheckRadioGridTest, TheDialogRefusesOkWithoutValuesAndKeepsTheRowsWithText) {
+    ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
+    HMODULE module = LoadLanguageModule();
+    ASSERT_TRUE(module);
+    const ShellMessageHooks kept = MessageHooks();
+    MessageHooks().messageBoxWithHelp = HeardBox;
+    for (const bool checkBoxes : {true, false}) {
+        ACheckRadioDefinition d;
+        d.checkBoxes = checkBoxes;
+        d.fieldName = "A_VERY_LONG_FIELD_NAME";
+        d.values = Values(200);
+        HWND dialog =
+            CreateDialogParamA(HINSTANCE(module), MAKEINTRESOURCEA(checkBoxes ? IDD_CHECK_VALUES : IDD_RADIO_VALUES),
+                               owner_, CheckRadioDefinitionDialogProc, LPARAM(&d));
+        ASSERT_TRUE(dialog);
+        const ACheckRadioGrid &g = d.grid;
+        EXPECT_EQ(Rows(g), 130);
+        EXPECT_EQ(Cell(g, 0, 0), "");
+        EXPECT_EQ(Cell(g, 0, 128), "v127");
+        EXPECT_EQ(Cell(g, 0, 129), "");
+        char title[64] = {};
+        GetDlgItemTextA(dialog, 3, title, int(sizeof title));
+        EXPECT_NE(std::string(title).find("A_VERY_LONG_FI"), std::string::npos);
+        EXPECT_EQ(std::string(title).find("A_VERY_LONG_FIE"), std::string::npos);
+
+        // Field values again: from the first row on, the grid homed.
+        SendMessageA(dialog, WM_COMMAND, kCheckRadioFieldValues, 0);
+        EXPECT_EQ(Cell(g, 0, 0), "v0");
+        EXPECT_EQ(Cell(g, 0, 127), "v127");
+        EXPECT_EQ(Rows(g), 128);
+        EXPECT_EQ(SendMessageA(g.grid, kGwRow, WPARAM(-2), 0), 0);
+        // Emptied row by row, OK is refused with the style's message.
+        while (Rows(g) > 1)
+            SendMessageA(g.grid, kGwDeleteRow, kGwLastRow, 0);
+        Type(g, 0, 0, "");
+        Type(g, g.labelColumn, 0, "");
+        g_shownText.clear();
+        SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+        EXPECT_EQ(g_shownText, LoadTextString(CheckRadioEmptyMessage(checkBoxes)));
+        EXPECT_TRUE(IsWindow(dialog));
+        EXPECT_TRUE(d.rows.empty());
+
+        Type(g, g.labelColumn, 0, "Only");
+        SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+        ASSERT_EQ(d.rows.size(), 1u);
+        EXPECT_EQ(d.rows[0].label, "Only");
+        DestroyWindow(dialog);
+    }
+    MessageHooks() = kept;
     FreeLanguageModule();
 }
 
