@@ -53,6 +53,7 @@ void Command(HWND dialog, ACheckRadioDefinition &d, int id) {
     switch (id) {
     case kCheckRadioInsertRow:
         SendMessageA(d.grid.grid, kGwInsertRow, d.grid.rowHeight, 0);
+        SendMessageA(d.grid.grid, kGwShowCurrent, 1, 0);
         Repaint(d);
         break;
     case kCheckRadioDeleteRow:

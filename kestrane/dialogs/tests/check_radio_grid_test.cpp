@@ -237,6 +237,15 @@ TEST_F(CheckRadioGridTest, TheDialogRefusesOkWithoutValuesAndKeepsTheRowsWithTex
         EXPECT_EQ(Cell(g, 0, 127), "v127");
         EXPECT_EQ(Rows(g), 128);
         EXPECT_EQ(SendMessageA(g.grid, kGwRow, WPARAM(-2), 0), 0);
+        // A row inserted above the current one, and deleted again.
+        SendMessageA(g.grid, kGwRow, 1, 1);
+        SendMessageA(dialog, WM_COMMAND, kCheckRadioInsertRow, 0);
+        EXPECT_EQ(Rows(g), 129);
+        EXPECT_EQ(Cell(g, 0, 1), "");
+        EXPECT_EQ(Cell(g, 0, 2), "v1");
+        SendMessageA(dialog, WM_COMMAND, kCheckRadioDeleteRow, 0);
+        EXPECT_EQ(Rows(g), 128);
+        EXPECT_EQ(Cell(g, 0, 1), "v1");
         // Emptied row by row, OK is refused with the style's message.
         while (Rows(g) > 1)
             SendMessageA(g.grid, kGwDeleteRow, kGwLastRow, 0);
