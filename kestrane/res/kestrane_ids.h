@@ -234,6 +234,14 @@
 #define IDS_VALUE_LIST_TOO_MANY 32996
 #define IDS_VALUE_LIST_OTHER_TABLE 33026
 #define IDS_CONTEXT_VALUE_LIST 32766 // the field box's context-menu entry
+// The check-box and radio-button value definition: its templates (radio
+// buttons, and check boxes one above), title formats and refusals.
+#define IDD_RADIO_VALUES 26399
+#define IDD_CHECK_VALUES 26400 // a dialog, not the form resource of this number
+#define IDS_CHECK_VALUES_TITLE 658
+#define IDS_RADIO_VALUES_TITLE 660
+#define IDS_NO_CHECK_VALUES 33027
+#define IDS_NO_RADIO_VALUES 33028
 // Pictures of the control kit (art/mkcontrols.py).
 #define IDB_CHECK_IMAGES 27097
 #define IDB_TYPE_ICONS 27098
