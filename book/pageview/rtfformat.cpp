@@ -146,6 +146,7 @@ void AnswerHelpQuery(LPARAM lParam) {
     if (auto *request = reinterpret_cast<BookHelpRequest *>(lParam)) {
         request->module = g.hResources;
         request->number = kHelpFileString;
+        request->flag = 0;
     }
 }
 

@@ -31,6 +31,7 @@ INT_PTR PrintDialogFrame(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
         if (auto *request = reinterpret_cast<BookHelpRequest *>(lParam)) {
             request->module = g.hResources;
             request->number = kHelpFileString;
+            request->flag = 0;
         }
         // A dialog procedure answers a message through its result word.
         SetWindowLongA(dialog, DWL_MSGRESULT, static_cast<LONG>(helpContext));

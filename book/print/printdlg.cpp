@@ -70,6 +70,8 @@ enum Control : int {
 
 constexpr uint32_t kHelpPrintPage = 670;
 constexpr UINT kStrPrintTitle = 1913, kStrPaperTitle = 1918;
+// The longest help file name a help answer's string gives.
+constexpr int kHelpFileNameSize = 511;
 constexpr uint32_t kPrintPageStyle = 0x80008, kPaperPageStyle = 0x80028, kSetupPageFlags = 8416;
 constexpr size_t kPrintSlot = 0, kPaperSlot = 5;
 constexpr char kSetupLibrary[] = "zvcprr10.dll";
@@ -882,8 +884,16 @@ INT_PTR SetupFolianto(HMODULE resources, PEVENTPARMBLOCK block, PrintDialog **re
         return PlReportError(kErrFailed), -1;
     }
     char printTitle[kTextSize] = "", paperTitle[kTextSize] = "";
-    LoadStringA(resources, kStrPrintTitle, printTitle, sizeof printTitle);
-    LoadStringA(resources, kStrPaperTitle, paperTitle, sizeof paperTitle);
+    const struct {
+        UINT id;
+        char *text;
+    } titles[] = {{kStrPrintTitle, printTitle}, {kStrPaperTitle, paperTitle}};
+    for (const auto &t : titles) {
+        if (!LoadStringA(resources, t.id, t.text, static_cast<int>(kTextSize))) {
+            FreeLibrary(runtime);
+            return PlReportError(kErrString, static_cast<uint32_t>(t.id)), -1;
+        }
+    }
     OptionsSlot slot;
     slot.info = &d->info;
     PAPERPAGE paper{nullptr, window, nullptr, slot.paper};
@@ -1071,7 +1081,14 @@ int32_t PrintHelp(HWND window) {
         topic = SendMessageA(window, g.helpMessage, 0, reinterpret_cast<LPARAM>(&answer));
     for (HWND w = g_lastCommandWindow; g.helpMessage && !topic && w && IsWindow(w); w = GetParent(w))
         topic = SendMessageA(w, g.helpMessage, 0, reinterpret_cast<LPARAM>(&answer));
-    BOOL shown = topic ? PlShowHelpTopic(window, PL_HELP_CONTEXT, static_cast<uint32_t>(topic))
-                       : PlShowHelpTopic(window, PL_HELP_CONTENTS, 0);
+    // The help file the answer names must exist in its module.
+    if (answer.module && answer.number) {
+        char file[kHelpFileNameSize + 1] = "";
+        if (!LoadStringA(answer.module, answer.number, file, sizeof file))
+            return PlReportError(kErrString, answer.number);
+    }
+    BOOL shown = answer.flag ? PlShowContextHelp(window)
+                 : topic     ? PlShowHelpTopic(window, PL_HELP_CONTEXT, static_cast<uint32_t>(topic))
+                             : PlShowHelpTopic(window, PL_HELP_CONTENTS, 0);
     return shown ? 1 : PlReportError(kErrThread);
 }

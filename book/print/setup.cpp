@@ -19,6 +19,7 @@ int32_t CALLBACK SetupHelp(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
         return PUMP_CONTINUE;
     request->module = g.hResources;
     request->number = static_cast<uint32_t>(data->word4);
+    request->flag = 0;
     block->result = static_cast<LRESULT>(data->word5);
     return PUMP_CONTINUE;
 }

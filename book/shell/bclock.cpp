@@ -143,6 +143,7 @@ int32_t CALLBACK Book_OnHelpMessage(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
         shown = inst->pRightSection;
     request->module = g.hResources;
     request->number = kHelpFile;
+    request->flag = 0;
     if (shown)
         for (const HelpContext &h : kHelpContexts)
             if (h.type == shown->dwSectionType)

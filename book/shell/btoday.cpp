@@ -212,7 +212,7 @@ void TurnToChosenSection(HWND dialog) {
 INT_PTR TurnToSectionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == g.helpMessage && message) {
         if (auto *request = reinterpret_cast<BookHelpRequest *>(lParam))
-            *request = BookHelpRequest{g.hResources, kTurnToHelpFile};
+            *request = BookHelpRequest{g.hResources, kTurnToHelpFile, 0};
         return kTurnToHelpTopic;
     }
     switch (message) {

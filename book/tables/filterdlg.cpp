@@ -96,6 +96,7 @@ INT_PTR AnswerHelp(HWND dialog, LPARAM lParam, LONG topic) {
     if (auto *answer = reinterpret_cast<BookHelpRequest *>(lParam)) {
         answer->module = g.hResources;
         answer->number = kHelpFile;
+        answer->flag = 0;
     }
     SetWindowLongA(dialog, DWL_MSGRESULT, topic);
     return TRUE;

@@ -322,10 +322,7 @@ TEST_F(Notepad, TheTabsAndParagraphDialogsSetTheParagraphsOfTheSelection) {
             testkit::PressButton(102);
             testkit::TypeInto(100, "");
         });
-        struct {
-            HINSTANCE module;
-            uint32_t number;
-        } helpFile{};
+        BookHelpRequest helpFile{};
         LRESULT topic = 0;
         PLHELPREQUEST helped{};
         testkit::Respond("tabs: the list", [&] {
@@ -446,10 +443,7 @@ TEST_F(Notepad, TheFontDialogSetsTheSelectionsFormat) {
         };
         Format(control, 0, 5);
         std::string size;
-        struct {
-            HINSTANCE module;
-            uint32_t number;
-        } helpFile{};
+        BookHelpRequest helpFile{};
         LRESULT topic = 0;
         testkit::Respond("bold, 14 points, underlined", [&] {
             // The book window answers help queries for the dialog.

@@ -381,12 +381,8 @@ TEST_F(BookProgram, TheClockMovesToTheMinuteTimerOnceAligned) {
 }
 
 TEST_F(BookProgram, TheHelpRequestIsAnsweredByTheSectionOnShow) {
-    struct Request {
-        HINSTANCE module;
-        uint32_t number;
-    };
     LRESULT none = -1, typed = -1;
-    Request request{};
+    BookHelpRequest request{HINSTANCE(), 0, 7};
     HINSTANCE resources{};
     testkit::Respond("ask for help", [&] {
         HWND window = BookWindow();
@@ -409,6 +405,7 @@ TEST_F(BookProgram, TheHelpRequestIsAnsweredByTheSectionOnShow) {
     EXPECT_EQ(typed, 70);
     EXPECT_EQ(request.number, 31u);
     EXPECT_EQ(request.module, resources);
+    EXPECT_EQ(request.flag, 0u);
 }
 
 TEST_F(BookProgram, BuiltInTypesTakeTheirSections) {

@@ -86,10 +86,12 @@ typedef uint32_t(CALLBACK *BOOKMCISENDSTRING)(LPCSTR command, LPSTR answer, uint
 #define BOOK_STORAGE_FILES 2     // platform files
 
 // What a window's answer to the book's help query ("WM_ALM_HELP") fills:
-// the language module and the help file's string number.
+// the language module, the help file's string number, and which help call
+// shows it (0: the topic or contents call, else the window's context help).
 struct BookHelpRequest {
     HINSTANCE module;
     uint32_t number;
+    uint32_t flag;
 };
 
 typedef struct _tagBOOKGLOBALS {

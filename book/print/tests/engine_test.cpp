@@ -8,6 +8,7 @@
 
 #include "alm32b/commands.h"
 #include "alm32b/events.h"
+#include "alm32b/globals.h"
 #include "book/print/print_private.h"
 #include "book/print/tests/print_test_util.h"
 #include "platform/gdi/printer.h"
@@ -115,10 +116,7 @@ TEST_F(Engine, PrinterSetUpChoosesThePrinterTheDialogsSee) {
     testkit::Respond("OK", [] { testkit::PressButton(IDOK); });
     EXPECT_EQ(SetupFromDialog(nullptr), PUMP_CONTINUE);
     // The dialog's help query is answered only while it runs.
-    struct {
-        HINSTANCE module;
-        uint32_t number;
-    } request{};
+    BookHelpRequest request{};
     auto ask = [&] {
         EVENTPARMBLOCK block{};
         PumpRaiseObjectEvent(window_, g.helpMessage, 0, reinterpret_cast<LPARAM>(&request), nullptr, &block);

@@ -124,7 +124,7 @@ TEST_F(PaperDialog, RemovingTheOnlyPaperLoadsTheDefaults) {
 TEST_F(PaperDialog, TheHelpQueryNamesThePaperDialogsTopic) {
     char name[PAPER_NAME_SIZE + 1] = "";
     LRESULT topic = 0;
-    BookHelpRequest request{};
+    BookHelpRequest request{HINSTANCE(), 0, 7};
     testkit::Respond("ask for help", [&] {
         topic = SendMessageA(testkit::ActiveDialog(), g.helpMessage, 0, reinterpret_cast<LPARAM>(&request));
         testkit::PressButton(IDCANCEL);
@@ -133,6 +133,7 @@ TEST_F(PaperDialog, TheHelpQueryNamesThePaperDialogsTopic) {
     EXPECT_EQ(topic, static_cast<LRESULT>(kHelpPaperDialog));
     EXPECT_EQ(request.number, kHelpFileString);
     EXPECT_EQ(request.module, g.hResources);
+    EXPECT_EQ(request.flag, 0u);
 }
 
 TEST_F(PaperDialog, APaperThatCannotBeLoadedRunsNoDialog) {

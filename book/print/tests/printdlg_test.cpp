@@ -14,6 +14,7 @@
 #include "book/print/tests/pdf_util.h"
 #include "book/print/tests/print_test_util.h"
 #include "platform/kernel/memory.h"
+#include "platform/kernel/module.h"
 #include "platform/kernel/profile.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
@@ -305,6 +306,53 @@ TEST_F(PrintPage, HelpShowsThePagesTopicElseTheContents) {
     EXPECT_EQ(plain.count, page.count + 1);
 }
 
+// A window answering the help query as the test sets it.
+BookHelpRequest g_helpAnswer{};
+LRESULT g_helpTopic = 0;
+LRESULT CALLBACK AnswerHelpQuery(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message && message == g.helpMessage) {
+        *reinterpret_cast<BookHelpRequest *>(lParam) = g_helpAnswer;
+        return g_helpTopic;
+    }
+    return DefWindowProcA(w, message, wParam, lParam);
+}
+
+// The answer's flag picks the window's context help over the topic; a help
+// file string missing from the answer's module is reported and shows none.
+TEST_F(PrintPage, HelpFollowsTheAnswersFlagAndNeedsItsHelpFile) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = AnswerHelpQuery;
+    wc.lpszClassName = "PrintHelpAnswer";
+    RegisterClassA(&wc);
+    HWND w = CreateWindowExA(0, "PrintHelpAnswer", "", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr);
+    ASSERT_TRUE(w);
+    SetWindowContextHelpId(w, 4242);
+    struct Case {
+        uint32_t number, flag;
+        int32_t shown;
+        uint32_t context, error;
+    };
+    const Case cases[] = {{21, 0, 1, 55, 0}, {21, 1, 1, 4242, 0}, {65000, 0, 0, 0, kErrString}};
+    for (const Case &c : cases) {
+        PlClearError();
+        PLHELPREQUEST before{}, after{};
+        PlGetLastHelpRequest(&before);
+        g_helpAnswer = BookHelpRequest{g.hResources, c.number, c.flag};
+        g_helpTopic = 55;
+        EXPECT_EQ(PrintHelp(w), c.shown) << c.number << "/" << c.flag;
+        EXPECT_EQ(PlGetPendingError(), c.error) << c.number;
+        PlGetLastHelpRequest(&after);
+        EXPECT_EQ(after.count, before.count + static_cast<uint32_t>(c.shown));
+        if (c.shown) {
+            EXPECT_TRUE(after.window == w);
+            EXPECT_EQ(after.command, uint32_t{PL_HELP_CONTEXT});
+            EXPECT_EQ(after.context, c.context) << c.flag;
+        }
+    }
+    PlClearError();
+    DestroyWindow(w);
+}
+
 // F1 shows the help of the set-up's page active last after 500 ms; with no
 // set-up page open (none yet, or the set-up ended) it does nothing.
 TEST_F(PrintPage, F1ShowsTheLastSetUpPagesHelpAfterAPause) {
@@ -469,6 +517,33 @@ TEST_F(PrintPage, CancellingTheTabbedSetUpPrintsNothing) {
     EXPECT_FALSE(PrintSetupRunning());
     EXPECT_EQ(book_.announced, 0);
     EXPECT_TRUE(book_.printed.empty());
+}
+
+// The tabbed set-up needs its page titles: with a language module that
+// lacks them the missing string is reported and no dialog is shown.
+TEST_F(PrintPage, TheTabbedSetUpWithoutItsTitlesIsNotShown) {
+    HMODULE plain = LoadLibraryA("zvcprr10.dll");
+    ASSERT_TRUE(plain);
+    HINSTANCE saved = g.hResources;
+    g.hResources = plain;
+    PlClearError();
+    EVENTPARMBLOCK block{};
+    block.hwnd = window_;
+    block.event = BOOK_CMD_FILEPRINT;
+    STATICEVENTDATA data{};
+    data.word3 = reinterpret_cast<uintptr_t>(&printer_);
+    int32_t result = ShowPrintDialogBox(&block, &data);
+    PLERRORRECORD error{};
+    bool reported = PlGetErrorRecord(&error);
+    g.hResources = saved;
+    FreeLibrary(plain);
+    EXPECT_EQ(result, 0);
+    ASSERT_TRUE(reported);
+    EXPECT_EQ(error.code, kErrString);
+    EXPECT_NE(std::string(error.message).find("1913"), std::string::npos) << error.message;
+    EXPECT_FALSE(PrintSetupRunning());
+    EXPECT_EQ(book_.announced, 0);
+    PlClearError();
 }
 
 uint32_t WordAt(const SetupRecord &r, size_t at) {

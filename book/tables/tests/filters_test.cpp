@@ -759,7 +759,7 @@ TEST_F(FilterDialogs, TheHelpQueryNamesEachDialogsTopic) {
     auto topic = [](BookHelpRequest *request) {
         return SendMessageA(testkit::ActiveDialog(), g.helpMessage, 0, reinterpret_cast<LPARAM>(request));
     };
-    BookHelpRequest filters{}, edit{};
+    BookHelpRequest filters{HINSTANCE(), 0, 7}, edit{};
     LRESULT filtersTopic = 0, editTopic = 0, copyTopic = 0;
     testkit::Respond("filters", [&] {
         filtersTopic = topic(&filters);
@@ -777,6 +777,7 @@ TEST_F(FilterDialogs, TheHelpQueryNamesEachDialogsTopic) {
     EXPECT_EQ(filtersTopic, 450);
     EXPECT_EQ(filters.number, 21u);
     EXPECT_EQ(filters.module, g.hResources);
+    EXPECT_EQ(filters.flag, 0u);
     EXPECT_EQ(editTopic, 1020);
     EXPECT_EQ(copyTopic, 1030);
 }
