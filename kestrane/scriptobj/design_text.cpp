@@ -702,9 +702,13 @@ const ZsPropertyEntry kPicturePlusProperties[] = {
     {"Stretch", kPictStretch, ZS_DT_INTEGER, Flags(0, 0)},
 };
 
-// The check box classes' rows: CheckBox's names, RadioButton's (the
-// clicked value in place of the checked one, no unchecked value).
-const ZsPropertyEntry kCheckBoxProperties[] = {
+// The check box classes' rows: RadioButton takes the first twelve (its
+// clicked value, IsClicked, a Value written without effect and the common
+// ones), CheckBox the common ones and the four after them.
+const ZsPropertyEntry kCheckProperties[] = {
+    {"ClickedValue", kCheckCheckedValue, ZS_DT_STRING, Flags(0, 0)},
+    {"IsClicked", kCheckIsChecked, ZS_DT_INTEGER, Flags(kReadOnly, 0)},
+    {"Value", kCheckValue, ZS_DT_STRING, Flags(0, 0)},
     {"DataField", kMemberDataField, ZS_DT_STRING, Flags(0, 0)},
     {"DataTable", kMemberDataTable, ZS_DT_STRING, Flags(0, 0)},
     {"LabelAlignment", kFieldLabelAlignment, ZS_DT_LONG, Flags(0, 0)},
@@ -719,20 +723,8 @@ const ZsPropertyEntry kCheckBoxProperties[] = {
     {"IsChecked", kCheckIsChecked, ZS_DT_INTEGER, Flags(kReadOnly, 0)},
     {"Value", kCheckValue, ZS_DT_STRING, Flags(kReadOnly, 0)},
 };
-const ZsPropertyEntry kRadioButtonProperties[] = {
-    {"DataField", kMemberDataField, ZS_DT_STRING, Flags(0, 0)},
-    {"DataTable", kMemberDataTable, ZS_DT_STRING, Flags(0, 0)},
-    {"LabelAlignment", kFieldLabelAlignment, ZS_DT_LONG, Flags(0, 0)},
-    {"LabelFont", kFieldLabelFont, Object(kScriptClassFont), Flags(0, 0)},
-    {"LabelPosition", kFieldLabelPosition, ZS_DT_LONG, Flags(0, 0)},
-    {"LabelText", kCheckLabelText, ZS_DT_STRING, Flags(0, 0)},
-    {"MacroDataChange", 125, ZS_DT_STRING, Flags(0, 0)},
-    {"ReadOnly", 0x7B, ZS_DT_INTEGER, Flags(0, 0)},
-    {"Relief", kCheckRelief, ZS_DT_LONG, Flags(0, 0)},
-    {"ClickedValue", kCheckCheckedValue, ZS_DT_STRING, Flags(0, 0)},
-    {"IsClicked", kCheckIsChecked, ZS_DT_INTEGER, Flags(kReadOnly, 0)},
-    {"Value", kCheckValue, ZS_DT_STRING, Flags(0, 0)},
-};
+constexpr size_t kRadioRows = 12;
+constexpr size_t kCheckFirstRow = 3;
 const char *const kNewCheckNames[] = {"Panel", "PageNum"};
 const uint32_t kNewCheckBoxTypes[] = {Object(kScriptClassCheckBox), kSelf, ZS_DT_VARIANT | kVal,
                                       ZS_DT_INTEGER | kVal | kOpt};
@@ -754,8 +746,13 @@ void FillDesignTextClassMembers(ZsClassDescriptor *descriptors) {
     member_rows::SetProperties(descriptors[kScriptClassTextBox - 1], kTextBoxProperties);
     member_rows::SetProperties(descriptors[kScriptClassButton - 1], kButtonProperties);
     member_rows::SetProperties(descriptors[kScriptClassPicturePlus - 1], kPicturePlusProperties);
-    member_rows::SetProperties(descriptors[kScriptClassCheckBox - 1], kCheckBoxProperties);
-    member_rows::SetProperties(descriptors[kScriptClassRadioButton - 1], kRadioButtonProperties);
+    ZsClassDescriptor &radio = descriptors[kScriptClassRadioButton - 1];
+    radio.kind_and_properties = (radio.kind_and_properties & 0xFFFF) | uint32_t(kRadioRows) << 16;
+    radio.properties = kCheckProperties;
+    ZsClassDescriptor &check = descriptors[kScriptClassCheckBox - 1];
+    check.kind_and_properties =
+        (check.kind_and_properties & 0xFFFF) | uint32_t(std::size(kCheckProperties) - kCheckFirstRow) << 16;
+    check.properties = kCheckProperties + kCheckFirstRow;
     member_rows::SetMethods(descriptors[kScriptClassCheckBox - 1], kCheckBoxMethods);
     member_rows::SetMethods(descriptors[kScriptClassRadioButton - 1], kRadioButtonMethods);
     // Each field class takes its run of the field rows.
