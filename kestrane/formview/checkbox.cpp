@@ -185,25 +185,6 @@ RECT CbClientRectOf(const RECT &device) {
 
 FieldID CbFieldOf(const DesignObject *o) { return FieldDataWord(o, kCbFieldId); }
 
-// Whether the record's value shows the box checked.
-bool CbIsChecked(DesignObject *o, AJoinRecord *record) {
-    if (!record || !FieldData(o))
-        return false;
-    char buffer[kFieldTextRoom] = "";
-    HGLOBAL block = GetFieldObjectText(o, record, buffer, 0);
-    std::string value = buffer;
-    if (block) {
-        const char *p = static_cast<const char *>(GlobalLock(block));
-        const SIZE_T room = GlobalSize(block);
-        value = p ? std::string(p, strnlen(p, room)) : std::string();
-        GlobalUnlock(block);
-        ReleaseFieldValueHandle(block, CbFieldOf(o), record);
-    }
-    AJoin *join = CheckBoxJoin();
-    const uint16_t type = join ? JoinGetFieldType(join, CbFieldOf(o)) : uint16_t(kJoinTypeUnknown);
-    return CheckBoxValueIsOn(value.c_str(), CheckBoxText(o, kCbOnTextOffset), type);
-}
-
 ObjectResult CbCreate(DesignObject *o, uint32_t flags, const CheckBoxCreateSpec *spec) {
     AJoin *join = CheckBoxJoin();
     if (!spec || !join)
@@ -310,7 +291,7 @@ ObjectResult CbPaint(DesignObject *o, uint32_t flags, uintptr_t data) {
     bool checked = false;
     const auto *visit = reinterpret_cast<const RecordInstance *>(data);
     if ((flags & CbkPaintRecord) && visit && visit->record)
-        checked = CbIsChecked(o, static_cast<AJoinRecord *>(visit->record));
+        checked = CheckBoxIsChecked(o, static_cast<AJoinRecord *>(visit->record));
     DrawCheckBoxFace(o, device, checked, false, !CbIsCheckBox(o));
     if (!CbLabelShown(o))
         return 0;
@@ -416,6 +397,49 @@ ObjectResult CbFontChange(DesignObject *o, uint32_t flags, uintptr_t data);
 ObjectResult CbFit(DesignObject *o, uint32_t flags, RECT *rect);
 
 } // namespace
+
+std::string CheckBoxValue(DesignObject *o, AJoinRecord *record) {
+    if (!o || !record || !FieldData(o))
+        return std::string();
+    char buffer[kFieldTextRoom] = "";
+    HGLOBAL block = GetFieldObjectText(o, record, buffer, 0);
+    std::string value = buffer;
+    if (block) {
+        const char *p = static_cast<const char *>(GlobalLock(block));
+        const SIZE_T room = GlobalSize(block);
+        value = p ? std::string(p, strnlen(p, room)) : std::string();
+        GlobalUnlock(block);
+        ReleaseFieldValueHandle(block, CbFieldOf(o), record);
+    }
+    return value;
+}
+
+bool CheckBoxIsChecked(DesignObject *o, AJoinRecord *record) {
+    if (!o || !record || !FieldData(o))
+        return false;
+    AJoin *join = CheckBoxJoin();
+    const uint16_t type = join ? JoinGetFieldType(join, CbFieldOf(o)) : uint16_t(kJoinTypeUnknown);
+    return CheckBoxValueIsOn(CheckBoxValue(o, record).c_str(), CheckBoxText(o, kCbOnTextOffset), type);
+}
+
+void StoreCheckBoxState(DesignObject *o, AJoinRecord *record, bool checked) {
+    if (!o || !record || !FieldData(o))
+        return;
+    const char *text = CheckBoxText(o, checked ? kCbOnTextOffset : kCbOffTextOffset);
+    if (o->flags & kFieldValueBlock) {
+        const size_t n = std::strlen(text) + 1;
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, n);
+        if (void *p = block ? GlobalLock(block) : nullptr) {
+            std::memcpy(p, text, n);
+            GlobalUnlock(block);
+            if (!SetRecordFieldFromHandle(CbFieldOf(o), record, block, uint32_t(n), 0))
+                GlobalFree(block);
+        }
+    } else {
+        FieldConversion conversion{};
+        SetRecordFieldValue(record, CbFieldOf(o), text, &conversion, 0);
+    }
+}
 
 uint8_t *AllocFieldObjectData(const uint8_t *templ, const char *label, const char *onText, const char *offText) {
     AJoin *join = CheckBoxJoin();
@@ -585,7 +609,7 @@ ObjectResult CbEdit(DesignObject *o, uint32_t flags, AJoinRecord *record) {
         CheckBoxWindowParams params{};
         params.boxRect = RECT{0, 0, client.right - client.left, client.bottom - client.top};
         params.lineWidth = std::max<int32_t>(DocUnitsToPixels(o->style.lineWidth), 1);
-        params.checked = CbIsChecked(o, record) ? 1 : 0;
+        params.checked = CheckBoxIsChecked(o, record) ? 1 : 0;
         params.isCheckBox = CbIsCheckBox(o) ? 1 : 0;
         params.textColour = o->style.textColour & kColourMask;
         params.object = o;
@@ -607,20 +631,7 @@ ObjectResult CbEdit(DesignObject *o, uint32_t flags, AJoinRecord *record) {
     const bool changed = state.reserved != 0;
     // A check box stores the text of its state; a radio button only when chosen.
     if (changed && !(flags & kEditDropBit) && record && (CbIsCheckBox(o) || state.checked)) {
-        const char *text = CheckBoxText(o, state.checked ? kCbOnTextOffset : kCbOffTextOffset);
-        if (o->flags & kFieldValueBlock) {
-            const size_t n = std::strlen(text) + 1;
-            HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, n);
-            if (void *p = block ? GlobalLock(block) : nullptr) {
-                std::memcpy(p, text, n);
-                GlobalUnlock(block);
-                if (!SetRecordFieldFromHandle(CbFieldOf(o), record, block, uint32_t(n), 0))
-                    GlobalFree(block);
-            }
-        } else {
-            FieldConversion conversion{};
-            SetRecordFieldValue(record, CbFieldOf(o), text, &conversion, 0);
-        }
+        StoreCheckBoxState(o, record, state.checked != 0);
     }
     DestroyEditWindow(o);
     return 0;

@@ -16,11 +16,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "kestrane/objects/object.h"
 #include "platform/base/types.h"
 
 struct AJoin;
+struct AJoinRecord;
 
 // Offsets in the stored part.
 enum : uint32_t {
@@ -88,6 +90,13 @@ uint32_t CheckBoxStoredLength(const DesignObject *object);
 // texts, or for a true/false field two texts of the same truth value (an
 // empty value never).
 bool CheckBoxValueIsOn(const char *value, const char *onText, uint16_t fieldType);
+// The bound field's text in record ("" without a record or kind data).
+std::string CheckBoxValue(DesignObject *object, AJoinRecord *record);
+// Whether record's value shows the box checked (false without a record).
+bool CheckBoxIsChecked(DesignObject *object, AJoinRecord *record);
+// Stores the on-text (checked) or the off-text into the bound field of
+// record: as a movable block when the object keeps its value in one.
+void StoreCheckBoxState(DesignObject *object, AJoinRecord *record, bool checked);
 
 ObjectResult CheckBoxObjectProc(DesignObject *object, uint16_t message, uint32_t flags, uintptr_t data);
 LRESULT CALLBACK CheckBoxWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kestrane/formview/checkbox.h"
 #include "kestrane/formview/design_select.h"
 #include "kestrane/formview/focusfield.h"
 #include "kestrane/formview/tabmove.h"
@@ -867,7 +868,8 @@ uint16_t DesignObjectClassOf(DesignObject *object) {
                                                                      : kScriptClassFieldBox;
     }
     case ObjCheckBox:
-        return kScriptClassCheckBox;
+        // Kind 14 is a check box with its flag, else a radio button.
+        return (object->flags & kCheckBoxFlag) ? kScriptClassCheckBox : kScriptClassRadioButton;
     case ObjRadioTool:
         return kScriptClassRadioButton;
     case ObjPictPlus:
@@ -1107,7 +1109,7 @@ constexpr uint32_t kMemoCharacters = 20;
 
 } // namespace
 
-ScriptObjectNode *NewFieldBoxFromScript(ZsCallRecord *call) {
+ScriptObjectNode *NewFieldBoxFromScript(uint16_t classNumber, ZsCallRecord *call) {
     APanelScriptObject *panel = PanelArgument(call);
     if (!panel)
         return nullptr;
@@ -1116,27 +1118,41 @@ ScriptObjectNode *NewFieldBoxFromScript(ZsCallRecord *call) {
         return nullptr;
     ScriptObjectNode *made = nullptr;
     const uint16_t page = ScriptArgumentGiven(call, 2) ? uint16_t(ScriptCellNumber(ScriptArgument(call, 2))) : 0;
-    OnViewPage(panel->View(), page, [panel, &made] {
-        // The box shows a new text variable of the document.
+    const bool checkKind = classNumber == kScriptClassCheckBox || classNumber == kScriptClassRadioButton;
+    const uint16_t checkFlag = classNumber == kScriptClassCheckBox ? kCheckBoxFlag : 0;
+    OnViewPage(panel->View(), page, [panel, &made, checkKind, checkFlag] {
+        // The object shows a new text variable of the document.
         auto *join = static_cast<AJoin *>(AppState().currentJoin);
         const FieldID field = join ? JoinAddVariableField(join, nullptr, 1) : 0;
         JoinFieldDescription description{};
         if (!field || !JoinDescribeField(join, field, &description))
             return;
         DesignObject templ{};
-        SetObjectKindProc(ObjField, &templ);
-        FieldBoxCreateSpec spec;
-        spec.field = field;
-        spec.labelBits = kFieldLabelShown | kFieldLabelLeft;
         const uint32_t characters =
             description.type == kFieldTypeMemo ? kMemoCharacters : uint32_t(description.displayWidth + 1);
-        if (!SendObjectMessage(&templ, ObjMsgCreate, characters, reinterpret_cast<uintptr_t>(&spec)))
-            return;
+        if (checkKind) {
+            SetObjectKindProc(ObjCheckBox, &templ);
+            CheckBoxCreateSpec spec;
+            spec.field = field;
+            spec.flags = checkFlag;
+            if (!SendObjectMessage(&templ, ObjMsgCreate, characters, reinterpret_cast<uintptr_t>(&spec)))
+                return;
+        } else {
+            SetObjectKindProc(ObjField, &templ);
+            FieldBoxCreateSpec spec;
+            spec.field = field;
+            spec.labelBits = kFieldLabelShown | kFieldLabelLeft;
+            if (!SendObjectMessage(&templ, ObjMsgCreate, characters, reinterpret_cast<uintptr_t>(&spec)))
+                return;
+        }
         const uint16_t index = AddDesignObject(templ, 0, panel->Area());
         ObjectTableDescriptor *table = CurrentObjectTable();
         if (index && table && index < table->records.size()) {
-            SendObjectMessage(&table->records[index], ObjMsgInvalidate, kInvalidateWhole, 0);
-            made = FindScriptObject(&table->records[index]);
+            DesignObject *record = &table->records[index];
+            if (checkKind)
+                record->flags = uint16_t((record->flags & ~kCheckBoxFlag) | checkFlag);
+            SendObjectMessage(record, ObjMsgInvalidate, kInvalidateWhole, 0);
+            made = FindScriptObject(record);
         }
     });
     return made;

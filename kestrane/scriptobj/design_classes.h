@@ -162,9 +162,10 @@ bool HandleDesignKindMember(ADesignScriptObject *object, uint16_t message, void 
 // Replaces a text object's or button's text (message 88).
 void SetDesignObjectText(DesignObject *record, const std::string &text);
 void FillDesignTextClassMembers(ZsClassDescriptor *descriptors);
-// NEW FieldBox: arguments Panel (else 11037) and PageNum (optional); the
-// box shows a new text variable of the document, placed at the part's
-// origin with its label on the left. Null when nothing was made.
-ScriptObjectNode *NewFieldBoxFromScript(ZsCallRecord *call);
+// NEW FieldBox, CheckBox and RadioButton: arguments Panel (else 11037)
+// and PageNum (optional); the object shows a new text variable of the
+// document, placed at the part's origin (a field box with its label on
+// the left). Null when nothing was made.
+ScriptObjectNode *NewFieldBoxFromScript(uint16_t classNumber, ZsCallRecord *call);
 // Fills the object table's and the object code's script hooks.
 void InstallDesignObjectClasses();

@@ -8,13 +8,17 @@
 #include <string>
 
 #include "kestrane/dbcore/records/record_edit.h"
+#include "kestrane/formview/checkbox.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/fieldboxedit.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/formview/recordview.h"
 #include "kestrane/macro/scripthost/interpreter_host.h"
+#include "kestrane/macro/scripthost/script_events.h"
+#include "kestrane/macro/scripthost/scripthost.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/scriptobj/design_classes.h"
+#include "kestrane/scriptobj/event_handlers.h"
 #include "kestrane/scriptobj/member_rows.h"
 #include "kestrane/scriptobj/script_cells.h"
 #include "kestrane/scriptobj/script_values.h"
@@ -45,6 +49,15 @@ enum : int32_t {
     kFieldLabelFont = 5005,
     kFieldLabelText = 5006,
     kDropEditable = 7003,
+    kCheckLabelText = 5500,
+    kCheckCheckedValue = 5501,
+    kCheckUncheckedValue = 5502,
+    kCheckIsChecked = 5503,
+    kCheckValue = 5504,
+    kCheckRelief = 5505,
+    kCheckSetState = 5501,
+    kRadioSetState = 6001,
+    kEventChange = 107,
     kDropShowArrow = 7004,
 };
 
@@ -85,6 +98,12 @@ constexpr uint32_t kPictPositions[] = {0, 16, 32, 64, 80, 96, 128, 144, 160};
 bool IsFieldClass(uint16_t number) {
     return number == kScriptClassFieldBox || number == kScriptClassListBox || number == kScriptClassDropdownBox;
 }
+
+bool IsCheckClass(uint16_t number) { return number == kScriptClassCheckBox || number == kScriptClassRadioButton; }
+
+// Relief constants of a check box and its looks (message 117).
+constexpr int32_t kReliefFirst = 0x3F100010;
+constexpr int32_t kReliefLooks = 3;
 
 bool IsTextClass(uint16_t number) { return number == kScriptClassTextBox || number == kScriptClassButton; }
 
@@ -159,6 +178,7 @@ bool FlagMessage(int32_t id, uint16_t *message) {
 // Which members a class has beyond Display.
 bool HasMember(uint16_t number, int32_t id) {
     const bool field = IsFieldClass(number);
+    const bool check = IsCheckClass(number);
     switch (id) {
     case kTextAlignment:
         return field || number == kScriptClassTextBox;
@@ -172,13 +192,22 @@ bool HasMember(uint16_t number, int32_t id) {
         return number == kScriptClassButton;
     case kMemberDataTable:
     case kMemberDataField:
-        return field || number == kScriptClassPicturePlus;
-    case kFieldValueText:
+        return field || check || number == kScriptClassPicturePlus;
     case kFieldLabelPosition:
     case kFieldLabelAlignment:
     case kFieldLabelFont:
+        return field || check;
+    case kFieldValueText:
     case kFieldLabelText:
         return field;
+    case kCheckLabelText:
+    case kCheckCheckedValue:
+    case kCheckIsChecked:
+    case kCheckValue:
+    case kCheckRelief:
+        return check;
+    case kCheckUncheckedValue:
+        return number == kScriptClassCheckBox;
     case kFieldReduce:
         return number == kScriptClassFieldBox;
     case kDropEditable:
@@ -431,6 +460,126 @@ void SetMember(ADesignScriptObject *object, int32_t id, const ZsValue *value) {
     }
 }
 
+// A check box's texts: the label, the checked and unchecked values,
+// each under 256 characters (longer ones are ignored); the kind data is
+// rebuilt with the new one.
+void SetCheckBoxText(ADesignScriptObject *object, int32_t id, const std::string &text) {
+    DesignObject *o = object->Record();
+    if (text.size() > kLabelLimit || !o->kindData)
+        return;
+    if (id == kCheckLabelText) {
+        SendObjectMessage(o, ObjMsgLabelText, kMsgSet, reinterpret_cast<uintptr_t>(text.c_str()));
+        object->Redraw();
+        return;
+    }
+    const std::string label = CheckBoxText(o, kCbLabelOffset);
+    const std::string on = id == kCheckCheckedValue ? text : std::string(CheckBoxText(o, kCbOnTextOffset));
+    const std::string off = id == kCheckUncheckedValue ? text : std::string(CheckBoxText(o, kCbOffTextOffset));
+    // The old block goes back with the join's sub-heap.
+    if (uint8_t *block = AllocFieldObjectData(reinterpret_cast<const uint8_t *>(o->kindData), label.c_str(), on.c_str(),
+                                              off.c_str()))
+        o->kindData = reinterpret_cast<uintptr_t>(block);
+}
+
+// IsChecked and Value, read with the object's view current; false and ""
+// when it cannot be made current or has no current record.
+void GetCheckBoxState(ADesignScriptObject *object, int32_t id, ZsValue *result) {
+    bool checked = false;
+    std::string value;
+    object->OnOwnView([object, &checked, &value] {
+        AJoinRecord *record = CurrentRecord();
+        if (DesignObject *o = object->Record(); o && record) {
+            checked = CheckBoxIsChecked(o, record);
+            value = CheckBoxValue(o, record);
+        }
+    });
+    if (id == kCheckIsChecked)
+        SetScriptInteger(result, checked ? kTextTrue : 0);
+    else
+        SetScriptText(result, value.c_str());
+}
+
+// SetState: the checked (value nonzero) or unchecked text stored into the
+// field of the current record, Change raised when the state changes. True,
+// or false with 11018 when the object's view cannot be made current or has
+// no current record.
+int16_t SetCheckBoxState(ADesignScriptObject *object, bool checked) {
+    bool reached = false;
+    object->OnOwnView([object, checked, &reached] {
+        AJoinRecord *record = CurrentRecord();
+        DesignObject *o = object->Record();
+        if (!record || !o)
+            return;
+        reached = true;
+        int32_t status = 0;
+        const auto field = FieldID(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0));
+        if (!PrepareFieldChange(record, field, nullptr, nullptr, &status))
+            return;
+        if (CheckBoxIsChecked(o, record) != checked) {
+            auto *join = static_cast<AJoin *>(AppState().currentJoin);
+            if (ZsRuntime *runtime = ScriptRuntime(); runtime && ObjectHasEventHandler(join, o, kEventChange))
+                RaiseScriptEvent(runtime, join, o, nullptr, kEventChange, 0, nullptr, 0, 0);
+        }
+        StoreCheckBoxState(o, record, checked);
+        object->Redraw();
+    });
+    if (!reached) {
+        ReportScriptError(kTextErrorNotCurrent);
+        return 0;
+    }
+    return kTextTrue;
+}
+
+void GetCheckMember(ADesignScriptObject *object, int32_t id, ZsValue *result) {
+    DesignObject *o = object->Record();
+    switch (id) {
+    case kCheckLabelText:
+        SetScriptText(result, CheckBoxText(o, kCbLabelOffset));
+        return;
+    case kCheckCheckedValue:
+        SetScriptText(result, CheckBoxText(o, kCbOnTextOffset));
+        return;
+    case kCheckUncheckedValue:
+        SetScriptText(result, CheckBoxText(o, kCbOffTextOffset));
+        return;
+    case kCheckIsChecked:
+    case kCheckValue:
+        GetCheckBoxState(object, id, result);
+        return;
+    case kCheckRelief: {
+        int32_t look = 0;
+        SendObjectMessage(o, ObjMsgLook, kMsgQuery, reinterpret_cast<uintptr_t>(&look));
+        SetScriptConstant(result, kReliefFirst + (look == 1 || look == 2 ? look : 0));
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void SetCheckMember(ADesignScriptObject *object, int32_t id, const ZsValue *value) {
+    switch (id) {
+    case kCheckLabelText:
+    case kCheckCheckedValue:
+    case kCheckUncheckedValue:
+        SetCheckBoxText(object, id, ScriptCellText(value));
+        return;
+    case kCheckRelief: {
+        const int32_t look = ScriptCellNumber(value) - kReliefFirst;
+        if (look < 0 || look >= kReliefLooks) {
+            ReportScriptError(kTextErrorBadValue);
+            return;
+        }
+        SendObjectMessage(object->Record(), ObjMsgLook, kMsgSet, uintptr_t(look));
+        object->Redraw();
+        return;
+    }
+    default:
+        // IsChecked is read-only; a Value written is not carried out.
+        return;
+    }
+}
+
 } // namespace
 
 void SetDesignObjectText(DesignObject *record, const std::string &text) {
@@ -440,11 +589,30 @@ void SetDesignObjectText(DesignObject *record, const std::string &text) {
 }
 
 bool HandleDesignKindMember(ADesignScriptObject *object, uint16_t message, void *record) {
-    if ((message != ZS_MSG_PROP_GET && message != ZS_MSG_PROP_SET) || !record || !object->Record())
+    if (!record || !object->Record())
+        return false;
+    const uint16_t number = object->GetClassNumber();
+    if (message == ZS_MSG_METHOD && IsCheckClass(number)) {
+        auto *call = static_cast<ZsCallRecord *>(record);
+        const uint32_t method = call->method & ~ZS_METHOD_FLAG;
+        if (method != uint32_t(number == kScriptClassCheckBox ? kCheckSetState : kRadioSetState))
+            return false;
+        SetScriptInteger(ScriptResultCell(call),
+                         SetCheckBoxState(object, ScriptCellNumber(ScriptArgument(call, 1)) != 0));
+        return true;
+    }
+    if (message != ZS_MSG_PROP_GET && message != ZS_MSG_PROP_SET)
         return false;
     auto *property = static_cast<ZsPropertyRecord *>(record);
-    if (!HasMember(object->GetClassNumber(), property->member_id))
+    if (!HasMember(number, property->member_id))
         return false;
+    if (IsCheckClass(number) && property->member_id >= kCheckLabelText && property->member_id <= kCheckRelief) {
+        if (message == ZS_MSG_PROP_GET)
+            GetCheckMember(object, property->member_id, property->value);
+        else
+            SetCheckMember(object, property->member_id, property->value);
+        return true;
+    }
     if (message == ZS_MSG_PROP_GET)
         GetMember(object, property->member_id, property->value);
     else
@@ -534,6 +702,43 @@ const ZsPropertyEntry kPicturePlusProperties[] = {
     {"Stretch", kPictStretch, ZS_DT_INTEGER, Flags(0, 0)},
 };
 
+// The check box classes' rows: RadioButton takes the first twelve (its
+// clicked value, IsClicked, a Value written without effect and the common
+// ones), CheckBox the common ones and the four after them.
+const ZsPropertyEntry kCheckProperties[] = {
+    {"ClickedValue", kCheckCheckedValue, ZS_DT_STRING, Flags(0, 0)},
+    {"IsClicked", kCheckIsChecked, ZS_DT_INTEGER, Flags(kReadOnly, 0)},
+    {"Value", kCheckValue, ZS_DT_STRING, Flags(0, 0)},
+    {"DataField", kMemberDataField, ZS_DT_STRING, Flags(0, 0)},
+    {"DataTable", kMemberDataTable, ZS_DT_STRING, Flags(0, 0)},
+    {"LabelAlignment", kFieldLabelAlignment, ZS_DT_LONG, Flags(0, 0)},
+    {"LabelFont", kFieldLabelFont, Object(kScriptClassFont), Flags(0, 0)},
+    {"LabelPosition", kFieldLabelPosition, ZS_DT_LONG, Flags(0, 0)},
+    {"LabelText", kCheckLabelText, ZS_DT_STRING, Flags(0, 0)},
+    {"MacroDataChange", 125, ZS_DT_STRING, Flags(0, 0)},
+    {"ReadOnly", 0x7B, ZS_DT_INTEGER, Flags(0, 0)},
+    {"Relief", kCheckRelief, ZS_DT_LONG, Flags(0, 0)},
+    {"CheckedValue", kCheckCheckedValue, ZS_DT_STRING, Flags(0, 0)},
+    {"UncheckedValue", kCheckUncheckedValue, ZS_DT_STRING, Flags(0, 0)},
+    {"IsChecked", kCheckIsChecked, ZS_DT_INTEGER, Flags(kReadOnly, 0)},
+    {"Value", kCheckValue, ZS_DT_STRING, Flags(kReadOnly, 0)},
+};
+constexpr size_t kRadioRows = 12;
+constexpr size_t kCheckFirstRow = 3;
+const char *const kNewCheckNames[] = {"Panel", "PageNum"};
+const uint32_t kNewCheckBoxTypes[] = {Object(kScriptClassCheckBox), kSelf, ZS_DT_VARIANT | kVal,
+                                      ZS_DT_INTEGER | kVal | kOpt};
+const uint32_t kNewRadioButtonTypes[] = {Object(kScriptClassRadioButton), kSelf, ZS_DT_VARIANT | kVal,
+                                         ZS_DT_INTEGER | kVal | kOpt};
+const uint32_t kSetStateTypes[] = {ZS_DT_INTEGER, kSelf, ZS_DT_INTEGER | kVal};
+const char *const kSetStateNames[] = {"Value"};
+const ZsMethodEntry kCheckBoxMethods[] = {
+    {"NEW", Method(5500), kNewCheckBoxTypes, kNewCheckNames, Counts(3, ZS_METHOD_NEW), 0},
+    {"SetState", Method(kCheckSetState), kSetStateTypes, kSetStateNames, Counts(2), 0}};
+const ZsMethodEntry kRadioButtonMethods[] = {
+    {"NEW", Method(6000), kNewRadioButtonTypes, kNewCheckNames, Counts(3, ZS_METHOD_NEW), 0},
+    {"SetState", Method(kRadioSetState), kSetStateTypes, kSetStateNames, Counts(2), 0}};
+
 } // namespace design_text_rows
 
 void FillDesignTextClassMembers(ZsClassDescriptor *descriptors) {
@@ -541,6 +746,15 @@ void FillDesignTextClassMembers(ZsClassDescriptor *descriptors) {
     member_rows::SetProperties(descriptors[kScriptClassTextBox - 1], kTextBoxProperties);
     member_rows::SetProperties(descriptors[kScriptClassButton - 1], kButtonProperties);
     member_rows::SetProperties(descriptors[kScriptClassPicturePlus - 1], kPicturePlusProperties);
+    ZsClassDescriptor &radio = descriptors[kScriptClassRadioButton - 1];
+    radio.kind_and_properties = (radio.kind_and_properties & 0xFFFF) | uint32_t(kRadioRows) << 16;
+    radio.properties = kCheckProperties;
+    ZsClassDescriptor &check = descriptors[kScriptClassCheckBox - 1];
+    check.kind_and_properties =
+        (check.kind_and_properties & 0xFFFF) | uint32_t(std::size(kCheckProperties) - kCheckFirstRow) << 16;
+    check.properties = kCheckProperties + kCheckFirstRow;
+    member_rows::SetMethods(descriptors[kScriptClassCheckBox - 1], kCheckBoxMethods);
+    member_rows::SetMethods(descriptors[kScriptClassRadioButton - 1], kRadioButtonMethods);
     // Each field class takes its run of the field rows.
     constexpr size_t kCommonFieldRows = std::size(kFieldBoxProperties) - 3;
     struct Run {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kestrane/dbcore/records/record_edit.h"
+#include "kestrane/formview/checkbox.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/fieldboxedit.h"
 #include "kestrane/formview/kinds.h"
@@ -377,6 +378,62 @@ TEST_F(DesignTextTest, AClickRunsTheObjectsHandler) {
     EXPECT_EQ(NameInRecord(), "Clicked");
 }
 
+// A check box bound to Last Name: its values and label, its state read
+// and set by script with the record's value following, Change heard once
+// for a state that changes; a radio button (kind 14 without the check-box
+// flag) is a RadioButton storing its clicked value.
+TEST_F(DesignTextTest, CheckBoxesAndRadioButtonsFromScripts) {
+    uint16_t added[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        DesignObject templ{};
+        SetObjectKindProc(ObjCheckBox, &templ);
+        CheckBoxCreateSpec spec;
+        spec.field = MakeFieldID(1, 2);
+        spec.text = i == 0 ? "Agreed" : "Chosen";
+        spec.rect = RECT{0, 64000 + 1600 * i, 0, 64000 + 1600 * i};
+        spec.flags = i == 0 ? kCheckBoxFlag : 0;
+        ASSERT_EQ(SendObjectMessage(&templ, ObjMsgCreate, 10, reinterpret_cast<uintptr_t>(&spec)), 1);
+        added[i] = AddDesignObject(templ, 0, body_);
+        ASSERT_NE(added[i], 0);
+    }
+    ScriptObjectNode *box = FindScriptObject(&table_->records[added[0]]);
+    ScriptObjectNode *radio = FindScriptObject(&table_->records[added[1]]);
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(radio);
+    ASSERT_STREQ(table_->records[added[0]].name, "ObjCheckBox");
+    ASSERT_STREQ(table_->records[added[1]].name, "ObjCheckBox1");
+    const std::string longText(256, 'x');
+    WriteScriptSource(join_, box, "Sub Change()\n    MsgBox \"changed\"\nEnd Sub\n");
+    auto texts = Run("On Error Resume Next\nSet c = CurrentApplication.ActiveView.Body.ObjCheckBox\n"
+                     "c.CheckedValue = \"Yes\"\nc.UncheckedValue = \"No\"\nc.LabelText = \"" +
+                         longText + "\"\nc.CheckedValue = \"" + longText +
+                         "\"\n"
+                         "c.SetState 0\n"
+                         "MsgBox c.Type & \" \" & c.LabelText & \" \" & c.CheckedValue & \" \" & c.UncheckedValue "
+                         "& \" \" & c.IsChecked & \" \" & c.Value & \" \" & c.DataField\n",
+                     1);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], std::to_string(0x3F100109) + " Agreed Yes No 0 No Name");
+    EXPECT_EQ(NameInRecord(), "No");
+    texts = Run("On Error Resume Next\nSet c = CurrentApplication.ActiveView.Body.ObjCheckBox\n"
+                "r = c.SetState(1)\nc.SetState 1\nMsgBox r & \" \" & c.IsChecked & \" \" & c.Value\n",
+                1);
+    EXPECT_EQ(texts, std::vector<std::string>{"-1 -1 Yes"});
+    EXPECT_EQ(NameInRecord(), "Yes");
+    // One state change, one Change.
+    EXPECT_EQ(Deliver(2), std::vector<std::string>{"changed"});
+    texts = Run("On Error Resume Next\nSet c = CurrentApplication.ActiveView.Body.ObjCheckBox\n"
+                "c.Relief = 1058013202\nMsgBox Err.Number & \" \" & c.Relief\nErr.Clear\n"
+                "c.Relief = 1058013203\nMsgBox Err.Number & \" \" & c.Relief\nErr.Clear\n"
+                "c.LabelAlignment = 1056964612\nMsgBox Err.Number\n"
+                "Set r = CurrentApplication.ActiveView.Body.ObjCheckBox1\nr.ClickedValue = \"Picked\"\n"
+                "r.SetState 1\nMsgBox r.Type & \" \" & r.IsClicked & \" \" & r.Value & \" \" & c.IsChecked\n",
+                4);
+    EXPECT_EQ(texts, (std::vector<std::string>{"0 " + std::to_string(0x3F100012), "173 " + std::to_string(0x3F100012),
+                                               "173", std::to_string(0x3F10010B) + " -1 Picked 0"}));
+    EXPECT_EQ(NameInRecord(), "Picked");
+}
+
 } // namespace
 } // namespace scripthost_test
 
@@ -480,6 +537,21 @@ TEST_F(DesignTextTest, ScriptsMakeFieldBoxes) {
             "MsgBox Err.Number & \" \" & (g Is Nothing)\n",
             2);
     EXPECT_EQ(texts, (std::vector<std::string>{"0 " + std::to_string(0x3F100107) + " -1 kept", "11037 -1"}));
+}
+
+// NEW CheckBox and NEW RadioButton: objects on new variables, of their
+// class, whose state a script sets and reads back; 11037 without a panel.
+TEST_F(DesignTextTest, ScriptsMakeCheckBoxesAndRadioButtons) {
+    auto texts = Run("On Error Resume Next\nSet b = CurrentApplication.ActiveView.Body\nSet c = New CheckBox(b)\n"
+                     "c.CheckedValue = \"on\"\nc.SetState 1\n"
+                     "MsgBox Err.Number & \" \" & c.Type & \" \" & (c.Parent Is b) & \" \" & c.IsChecked\n"
+                     "Set r = New RadioButton(b)\nr.ClickedValue = \"one\"\nr.SetState 1\n"
+                     "MsgBox Err.Number & \" \" & r.Type & \" \" & r.Value\n"
+                     "Set g = Nothing\nSet g = New CheckBox(CurrentApplication.ActiveView)\n"
+                     "MsgBox Err.Number & \" \" & (g Is Nothing)\n",
+                     3);
+    EXPECT_EQ(texts, (std::vector<std::string>{"0 " + std::to_string(0x3F100109) + " -1 -1",
+                                               "0 " + std::to_string(0x3F10010B) + " one", "11037 -1"}));
 }
 
 } // namespace
