@@ -59,8 +59,11 @@ void WriteText(HKEY key, const char *value, const char *text) {
 } // namespace
 
 void chWriteChartSetting(const char *value, const char *text) {
+    // Made when missing, so that a choice on a first use is not lost.
     HKEY key{};
-    if (!value || !text || OpenDefaults(&key) != ERROR_SUCCESS)
+    if (!value || !text ||
+        RegCreateKeyExA(HKEY_CURRENT_USER, CHT_STYLE_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+            ERROR_SUCCESS)
         return;
     WriteText(key, value, text);
     RegCloseKey(key);
@@ -168,7 +171,10 @@ int32_t chSubtypeFromName(const char *name) {
 int32_t chSplitStylePath(const char *path, char *file, char *directory) {
     if (!path || !path[0] || !file || !directory)
         return 0;
+    // Either separator: paths of this system's own dialogs use slashes.
     const char *slash = std::strrchr(path, '\\');
+    if (const char *forward = std::strrchr(path, '/'); forward && (!slash || forward > slash))
+        slash = forward;
     if (!slash) {
         CopyBounded(file, CHT_DEFAULTS_TEXT_BYTES, path);
         directory[0] = 0;
@@ -186,7 +192,7 @@ void chAppendBackslash(char *text, uint32_t size) {
     if (!text || !size)
         return;
     const size_t n = std::strlen(text);
-    if ((n == 0 || text[n - 1] != '\\') && n + 2 <= size) {
+    if ((n == 0 || (text[n - 1] != '\\' && text[n - 1] != '/')) && n + 2 <= size) {
         text[n] = '\\';
         text[n + 1] = 0;
     }

@@ -14,8 +14,7 @@ constexpr const char *CHT_DEFAULT_TYPE_VALUE = "Default Type";
 constexpr const char *CHT_BUILTIN_STYLE_FILE = "basic.cl";
 constexpr const char *CHT_BUILTIN_TYPE_NAME = "CHT_TYPE_BAR";
 
-// Writes one text value of the defaults key; nothing when the key cannot be
-// opened.
+// Writes one text value of the defaults key, the key made when missing.
 void chWriteChartSetting(const char *value, const char *text);
 // Reads the defaults into the outputs given (each cleared first; null ones
 // skipped): 0, or the last registry error (a failed read does not stop the
@@ -34,9 +33,10 @@ void chSaveChartDefaults(ChtInstance *chart);
 void chSubtypeToName(int32_t subtype, char *buffer);
 // The subtype a stored name stands for; 0 when none.
 int32_t chSubtypeFromName(const char *name);
-// Splits a path at its last backslash: the directory (without it) and the
+// Splits a path at its last separator (backslash or slash): the directory (without it) and the
 // file (CHT_DEFAULTS_TEXT_BYTES each); a bare name leaves the directory
 // empty. 0 (outputs untouched) for a null or empty path or a null output.
 int32_t chSplitStylePath(const char *path, char *file, char *directory);
-// Appends a backslash unless the text ends with one, within size bytes.
+// Appends a backslash unless the text ends with a separator, within size
+// bytes.
 void chAppendBackslash(char *text, uint32_t size);

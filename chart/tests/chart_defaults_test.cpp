@@ -175,6 +175,7 @@ TEST_F(ChartDefaults, StylePathsSplitAtTheLastBackslash) {
         {"C:\\styles\\line.kcs", "line.kcs", "C:\\styles"},
         {"C:\\a\\b\\", "", "C:\\a\\b"},
         {"\\top.kcs", "top.kcs", ""},
+        {"/tmp/s\\t/u.kcs", "u.kcs", "/tmp/s\\t"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path);
@@ -195,6 +196,9 @@ TEST_F(ChartDefaults, StylePathsSplitAtTheLastBackslash) {
     EXPECT_STREQ(text, "\\");
     chAppendBackslash(text, sizeof text);
     EXPECT_STREQ(text, "\\");
+    std::strcpy(text, "ab/");
+    chAppendBackslash(text, sizeof text);
+    EXPECT_STREQ(text, "ab/");
     std::strcpy(text, "abc");
     chAppendBackslash(text, sizeof text); // no room: left as it is
     EXPECT_STREQ(text, "abc");
