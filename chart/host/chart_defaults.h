@@ -40,3 +40,7 @@ int32_t chSplitStylePath(const char *path, char *file, char *directory);
 // Appends a backslash unless the text ends with a separator, within size
 // bytes.
 void chAppendBackslash(char *text, uint32_t size);
+// Points the chart's style places at the colour-table indices the host
+// reserves for its colour scheme (text 271, frames and fills 267 and
+// 297-301, edges 293-296, series 280-291 by series number modulo 12).
+void chApplyHostColours(ChtInstance *chart);

@@ -177,6 +177,8 @@ KST_API INT_PTR CALLBACK ChtTypeDlgProc(HWND dialog, UINT message, WPARAM wparam
             return TRUE;
         case IDOK:
             chart->style_settings.host_colours = IsDlgButtonChecked(dialog, CHT_DLG_HOST_COLOURS) == BST_CHECKED;
+            if (chart->style_settings.host_colours)
+                chApplyHostColours(chart);
             CloseTypeDialog(dialog, chart, 1);
             return TRUE;
         case IDCANCEL:
