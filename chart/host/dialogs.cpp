@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "chart/core/engine.h"
+#include "chart/host/chart_defaults.h"
 #include "chart/props/object_text_props.h"
 #include "chart/props/own_props.h"
 #include "platform/kernel/registry.h"
@@ -135,6 +136,8 @@ KST_API INT_PTR CALLBACK ChtTypeDlgProc(HWND dialog, UINT message, WPARAM wparam
     switch (message) {
     case WM_INITDIALOG:
         chart->dialogs.type_open = 1;
+        // The user's defaults: the style file, and the subtype made the chart's.
+        chLoadChartDefaults(chart);
         FillStyleList(dialog, chart);
         chDrawStylePreview(dialog, chart->variant);
         ShowWindow(GetDlgItem(dialog, CHT_DLG_TYPE_HIDDEN), SW_HIDE);
@@ -174,6 +177,8 @@ KST_API INT_PTR CALLBACK ChtTypeDlgProc(HWND dialog, UINT message, WPARAM wparam
             return TRUE;
         case IDOK:
             chart->style_settings.host_colours = IsDlgButtonChecked(dialog, CHT_DLG_HOST_COLOURS) == BST_CHECKED;
+            if (chart->style_settings.host_colours)
+                chApplyHostColours(chart);
             CloseTypeDialog(dialog, chart, 1);
             return TRUE;
         case IDCANCEL:

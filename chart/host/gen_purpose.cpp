@@ -10,6 +10,7 @@
 #include "chart/core/object_types.h"
 #include "chart/core/property_ids.h"
 #include "chart/draw/colour_use.h"
+#include "chart/host/chart_defaults.h"
 #include "chart/core/engine.h"
 #include "chart/core/font_list.h"
 #include "chart/data/chart_links.h"
@@ -33,13 +34,6 @@
 
 namespace {
 
-// Requests whose work belongs to parts of the engine not built yet (style
-// options): they answer status 1 with result 0 for now, and never reach
-// the host.
-struct CodeRange {
-    int32_t first, last;
-};
-constexpr CodeRange kNotYet[] = {{2001, 2001}};
 constexpr uint32_t kMenuNameBytes = 127;
 
 // Request 40: a language text (selector 0, ids 15-18) or the help
@@ -61,13 +55,6 @@ void TextRequest(ChtInstance *chart, const intptr_t args[5]) {
 }
 
 constexpr int32_t kStatusRefused = 1;
-
-bool NotYet(int32_t code) {
-    for (const CodeRange &r : kNotYet)
-        if (code >= r.first && code <= r.last)
-            return true;
-    return false;
-}
 
 void SetResult(intptr_t *result, intptr_t value) {
     if (result)
@@ -323,6 +310,12 @@ int32_t chGenPurpose(ChtInstance *chart, void *records[3], int32_t code, const i
     case CHT_GP_USED_COLOURS:
         SetResult(result, 1);
         return chGatherColours(chart, reinterpret_cast<uint8_t *>(args[0]));
+    case CHT_GP_STYLE_OPTIONS:
+        // The host-colours choice, after a property (or the palette) changed it.
+        if (chart->style_settings.host_colours)
+            chApplyHostColours(chart);
+        SetResult(result, 1);
+        return CHT_OK;
     case CHT_GP_FORMAT_REQUEST:
         SetResult(result, chFormatRequest(args) ? 1 : 0);
         return CHT_OK;
@@ -338,10 +331,6 @@ int32_t chGenPurpose(ChtInstance *chart, void *records[3], int32_t code, const i
         if (code >= CHT_GP_SCRIPT_REQUEST && code <= CHT_GP_SCRIPT_ZERO_OUT)
             return chScriptGenPurpose(chart, code, args);
         break;
-    }
-    if (NotYet(code)) {
-        SetResult(result, 0);
-        return kStatusRefused;
     }
     ChtGenPurposeBlock block = {code, {args[0], args[1], args[2], args[3], args[4]}, result};
     return int32_t(chCallHost(chart, CHT_HOST_GEN_PURPOSE, reinterpret_cast<intptr_t>(&block), 0));

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "chart/host/chart_defaults.h"
 #include "chart/host/commands.h"
 #include "chart/core/property_ids.h"
 #include "chart/draw/drag_geometry.h"
@@ -79,17 +80,6 @@ void OpenSheet(ChtInstance *chart, int32_t second) {
     }
 }
 
-bool WriteRegistryString(const char *value, const char *text) {
-    HKEY key{};
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, CHT_STYLE_KEY, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
-        ERROR_SUCCESS)
-        return false;
-    const LONG rc =
-        RegSetValueExA(key, value, 0, REG_SZ, reinterpret_cast<const BYTE *>(text), DWORD(std::strlen(text) + 1));
-    RegCloseKey(key);
-    return rc == ERROR_SUCCESS;
-}
-
 // The chart's style file chosen from the style directory.
 void ChooseStyleFile(ChtInstance *chart) {
     char directory[CHT_STYLE_PATH_BYTES] = {}, style[CHT_STYLE_PATH_BYTES] = {};
@@ -113,8 +103,8 @@ void ChooseStyleFile(ChtInstance *chart) {
             std::strcpy(path, directory);
             std::strcat(path, name);
             std::strcpy(chart->style_settings.file_path, path);
-            WriteRegistryString(CHT_STYLE_DIRECTORY_VALUE, directory);
-            WriteRegistryString(CHT_DEFAULT_STYLE_VALUE, name);
+            chWriteChartSetting(CHT_STYLE_DIRECTORY_VALUE, directory);
+            chWriteChartSetting(CHT_DEFAULT_STYLE_VALUE, name);
             chPaletteNotify(chart, CHT_PROP_STYLE_FILES);
         }
     }

@@ -317,6 +317,7 @@ enum ChtGenPurposeCode : int32_t {
     CHT_GP_SCRIPT_ZERO_OUT = 1009,
     CHT_GP_CHART_FONT = 1011,
     CHT_GP_USED_COLOURS = 2000,
+    CHT_GP_STYLE_OPTIONS = 2001, // the chart's style options applied again
     // The chart's external links, by data item (A).
     CHT_GP_LINK_STATE = 2002,
     CHT_GP_UPDATE_LINKS = 2003,

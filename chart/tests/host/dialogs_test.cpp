@@ -157,6 +157,29 @@ TEST_F(ChartTypeDialogTest, AChosenStyleIsTheNewChartsStyleFile) {
     EXPECT_TRUE(place == 1 || place == 2) << place;
 }
 
+// The user's defaults are loaded when the dialog opens: the default style
+// file becomes the chart's and the default subtype (a pie) its chart style.
+TEST_F(ChartTypeDialogTest, ANewChartStartsFromTheDefaults) {
+    constexpr const char *kKey = "Software\\Zorva\\Components\\Chart\\2.2";
+    const std::string dir = testkit::TempDir() + "/defaults/";
+    HKEY key{};
+    ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, kKey, &key), ERROR_SUCCESS);
+    const auto set = [&](const char *value, const std::string &text) {
+        RegSetValueExA(key, value, 0, REG_SZ, reinterpret_cast<const BYTE *>(text.c_str()), DWORD(text.size() + 1));
+    };
+    set("Style Directory", dir);
+    set("Default Style", "pies.kcs");
+    set("Default Type", "CHT_TYPE_STYLE_13");
+    RegCloseKey(key);
+    testkit::Respond("confirm", [&] { testkit::PressButton(IDOK); });
+    const int32_t result = host.lib().LibActivate(chart, CHT_ACTIVATE_NEW);
+    RegDeleteKeyA(HKEY_CURRENT_USER, kKey);
+    ASSERT_EQ(result, CHT_LIB_OK);
+    EXPECT_EQ(Get(CHT_PROP_CHART_STYLE), 13);
+    EXPECT_EQ(std::string(chart->style_settings.file_path), dir + "pies.kcs");
+    EXPECT_EQ(chart->style_settings.dialog_subtype, 13);
+}
+
 // The colours seen in a window, sampled on a grid of 8 x 8 pixels.
 size_t ColoursShown(HWND window) {
     RECT box = {};

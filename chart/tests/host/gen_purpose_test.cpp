@@ -41,9 +41,9 @@ TEST_F(ChartGenPurposeTest, TheTableOfCodes) {
         {6, 0, 1, kEngine},
         {9, 0, 0, kEngine},
         {10, 1, kUntouched, kEngine},
-        // Requests whose parts come later: status 1, result 0, never the host.
+        // The style options applied again (host_colours_test).
         // (The paste requests 17 and 18 are the engine's: paste_data_test.)
-        {2001, 1, 0, kEngine},
+        {2001, 0, 1, kEngine},
         // The link requests on a chart without links: no state, nothing to
         // update or make inactive, no server opened.
         {2002, 0, 0, kEngine},
