@@ -327,6 +327,9 @@ bool SaveSources(ShowThruDialog *d) {
         RsReleaseRecord(divider->showThrough, 0);
     divider->showThrough = RS_FAILED_RECORD;
     Book_AddSectionToDeferredRebuildList(d->owner, divider);
+    // The divided section's pages are the ones that show the sources.
+    if (auto *data = divider->fDivider ? static_cast<PDIVIDERDATA>(divider->typeData) : nullptr; data && data->divided)
+        Book_AddSectionToDeferredRebuildList(d->owner, data->divided);
     MEMREC *r = RsFindRecord(t, kFieldTarget, divider->uniqueId, kIdSize);
     if (r == RS_FAILED_RECORD)
         return false;

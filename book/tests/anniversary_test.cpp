@@ -33,6 +33,15 @@ PSECTIONINST SectionOfType(HWND window, uint32_t type) {
     return nullptr;
 }
 
+// A new book's calendar, anniversaries, to-do list and address book.
+struct BookSections {
+    PSECTIONINST calendar, anniversaries, todo, address;
+};
+BookSections NewBookSections(HWND window) {
+    return {SectionOfType(window, DBID_DIARY), SectionOfType(window, DBID_ANNIVERSARIES),
+            SectionOfType(window, DBID_TODO), SectionOfType(window, DBID_ADDRESSBOOK)};
+}
+
 std::string ShortDate(const DATETIME &d) {
     char text[64] = "";
     PlFormatDate(&d, text, nullptr, PL_FORMAT_SHORT_DATE, sizeof text);
@@ -130,9 +139,7 @@ using BookYearly = booktest::AddressTypesTest;
 
 TEST_F(BookYearly, ANewBookShowsItsAnniversariesAndToDosInItsCalendar) {
     Run([](HWND window) {
-        PSECTIONINST calendar = SectionOfType(window, DBID_DIARY),
-                     anniversaries = SectionOfType(window, DBID_ANNIVERSARIES), todo = SectionOfType(window, DBID_TODO),
-                     address = SectionOfType(window, DBID_ADDRESSBOOK);
+        const auto [calendar, anniversaries, todo, address] = NewBookSections(window);
         ASSERT_TRUE(calendar && anniversaries && todo && address);
         EXPECT_TRUE(anniversaries->mainTable && todo->mainTable);
         EXPECT_EQ(anniversaries->type->hidden, 0);
@@ -176,12 +183,10 @@ TEST_F(BookYearly, ANewBookShowsItsAnniversariesAndToDosInItsCalendar) {
 // shows through, the other still does.
 TEST_F(BookYearly, TheShowThroughDialogListsTheCalendarsSources) {
     Run([](HWND window) {
-        PSECTIONINST calendar = SectionOfType(window, DBID_DIARY),
-                     anniversaries = SectionOfType(window, DBID_ANNIVERSARIES), todo = SectionOfType(window, DBID_TODO),
-                     address = SectionOfType(window, DBID_ADDRESSBOOK);
-        ASSERT_TRUE(calendar && anniversaries && todo && address);
-        StoreEntry(window, anniversaries, {{kDate, DATETIME{1990, 5, 5, 0, 0, 0, 0}}}, "Ada");
-        StoreEntry(window, todo, {{kDate, Today(0)}, {kDue, Today(2)}}, "Taxes");
+        const BookSections book = NewBookSections(window);
+        ASSERT_TRUE(book.calendar && book.anniversaries && book.todo && book.address);
+        StoreEntry(window, book.anniversaries, {{kDate, DATETIME{1990, 5, 5, 0, 0, 0, 0}}}, "Ada");
+        StoreEntry(window, book.todo, {{kDate, Today(0)}, {kDue, Today(2)}}, "Taxes");
         // The sections list 102 shows for a target, each with whether it is
         // selected; the settings button's state.
         struct Listed {
@@ -215,8 +220,8 @@ TEST_F(BookYearly, TheShowThroughDialogListsTheCalendarsSources) {
         Listed forAddress, forCalendar, afterOk;
         testkit::Respond("take the to-do list off", [&] {
             HWND dialog = testkit::ActiveDialog();
-            forAddress = choose(dialog, address);
-            forCalendar = choose(dialog, calendar);
+            forAddress = choose(dialog, book.address);
+            forCalendar = choose(dialog, book.calendar);
             SendDlgItemMessageA(dialog, 102, LB_SETSEL, FALSE, 1);
             testkit::PressButton(IDOK);
         });
@@ -228,18 +233,29 @@ TEST_F(BookYearly, TheShowThroughDialogListsTheCalendarsSources) {
         EXPECT_EQ(forCalendar.sources, both);
         EXPECT_FALSE(forCalendar.settings);
         testkit::Respond("look again", [&] {
-            afterOk = choose(testkit::ActiveDialog(), calendar);
+            afterOk = choose(testkit::ActiveDialog(), book.calendar);
             testkit::PressButton(IDCANCEL);
         });
         SendMessageA(window, WM_COMMAND, 5002, 0);
         const std::vector<std::pair<uint32_t, bool>> one = {{DBID_ANNIVERSARIES, true}, {DBID_TODO, false}};
         EXPECT_EQ(afterOk.sources, one);
         testkit::PumpUntilIdle();
-        EXPECT_EQ(ColourOf(PaintedOn(window, calendar, Today(2)), "Taxes"), -1);
+        EXPECT_EQ(ColourOf(PaintedOn(window, book.calendar, Today(2)), "Taxes"), -1);
         DATETIME may5 = Today(0);
         may5.month = 5;
         may5.day = 5;
-        EXPECT_EQ(ColourOf(PaintedOn(window, calendar, may5), "Ada"), kSecondColour);
+        EXPECT_EQ(ColourOf(PaintedOn(window, book.calendar, may5), "Ada"), kSecondColour);
+        // With no source left, nothing shows through.
+        testkit::Respond("take the anniversaries off", [&] {
+            HWND dialog = testkit::ActiveDialog();
+            choose(dialog, book.calendar);
+            SendDlgItemMessageA(dialog, 102, LB_SETSEL, FALSE, 0);
+            testkit::PressButton(IDOK);
+        });
+        SendMessageA(window, WM_COMMAND, 5002, 0);
+        EXPECT_EQ(ShowThru_IsSectionShownInto(window, book.calendar), 0);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(ColourOf(PaintedOn(window, book.calendar, may5), "Ada"), -1);
     });
 }
 
