@@ -32,6 +32,7 @@
 #include "platform/kernel/memory.h"
 #include "platform/kernel/module.h"
 #include "platform/res/resource.h"
+#include "platform/user/controls/controls.h"
 #include "platform/user/clipboard.h"
 #include "platform/user/dialog.h"
 #include "platform/user/input.h"
@@ -49,6 +50,10 @@ constexpr int32_t kPageMargin = 8;
 // The second colour: the texts of entries shown through from another
 // section (dark blue).
 constexpr COLORREF kShownThroughColour = 0x00800000;
+// Raised once for each section that shows through into a target.
+constexpr uint32_t kEventShowThroughEach = 6236;
+// The Heuristics bit of a divider whose section other sections show into.
+constexpr uint32_t kDividerShownInto = 0x10;
 constexpr size_t kNameSize = 128;
 constexpr UINT kStrAlphabet = 1692; // the book's alphabet of the letter tabs: "#", then the letters
 constexpr char kOtherTab = '#';     // the tab of entries that start with no letter
@@ -255,7 +260,9 @@ bool CreateSection(const AlsListType *type, MEMFILE *file, MEMTABLE *sections, i
                    LPCSTR tableName) {
     if (!file || !sections || !name || !tableName || !name[0] || !tableName[0])
         return PlReportError(RS_ERROR_BAD_ARGUMENT, "section") != 0;
-    if (!NewSectionRecord(sections, DBID_DIVIDER, name, sequence) ||
+    // A dated type's divider is one the show-through dialog offers as a
+    // target (it lists the dividers with that bit).
+    if (!NewSectionRecord(sections, DBID_DIVIDER, name, sequence, DatedOf(type) ? kDividerShownInto : 0) ||
         !NewSectionRecord(sections, type->number, tableName, sequence, type->sectionFlags) ||
         !RsCreateTable(file, tableName, type->number))
         return false;
@@ -465,30 +472,86 @@ bool AddEntry(HWND window, POBJECTTREE client, const RECT &area, PSECTIONINST ow
     return true;
 }
 
+// A dated page that the sections showing through into it fill (the words
+// of the request raised for each source).
+struct ShownThroughPage {
+    POBJECTTREE client;
+    RECT area;
+    int64_t firstDay;
+    int32_t span;
+    uint32_t side;
+    uint32_t *slot;
+    int32_t *top;
+};
+
+// Event 6236 for a source of the page's section: the source's entries on
+// the page's days, when the source is of this type (context word 4) and its
+// entries show through.
+int32_t CALLBACK OnShowThroughSource(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    auto *request = reinterpret_cast<PSHOWTHRUREQUEST>(block->lParam);
+    const auto *type = reinterpret_cast<const AlsListType *>(data->word4);
+    PSECTIONINST source = request ? request->source : nullptr;
+    if (!source || !request->target || source == request->target || AlsTypeOfSection(source) != type ||
+        !type->showsOnDay)
+        return PUMP_CONTINUE;
+    auto *page = reinterpret_cast<ShownThroughPage *>(request->words[0]);
+    auto *list = static_cast<ListSection *>(source->typeData);
+    if (!page || !list || !Loaded(source, list))
+        return PUMP_CONTINUE;
+    for (MEMREC *record : list->entries) {
+        bool shows = false;
+        for (int32_t i = 0; i < page->span && !shows; ++i)
+            shows = type->showsOnDay(record, AlsDayOfNumber(page->firstDay + i));
+        if (!shows || !ShowThru_DoesRecordShowThruIntoSection(block->hwnd, record, request->target))
+            continue;
+        if (*page->slot >= kHeadingId)
+            break;
+        if (!AddEntry(block->hwnd, page->client, page->area, source, record,
+                      kIdBase + page->side * 0x100 + (*page->slot)++, page->top))
+            return PUMP_FAILED;
+    }
+    return PUMP_CONTINUE;
+}
+
+// The dated type's sources in the show-through dialog (event 5470 for a
+// target of this type, context word 4): the book's sections whose entries
+// show through, in book order, each item's data the section.
+int32_t CALLBACK OnFillShowThroughSources(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
+    auto *request = reinterpret_cast<SHOWTHRUFILLREQUEST *>(block->lParam);
+    const auto *type = reinterpret_cast<const AlsListType *>(data->word4);
+    PBOOKINST inst = BookGetInstance(block->hwnd);
+    if (!request || !request->list || !inst || request->targetType != type->number)
+        return PUMP_CONTINUE;
+    for (PSECTIONINST s = inst->pFirstSection; s; s = s->next) {
+        const AlsListType *sourceType = AlsTypeOfSection(s);
+        if (!sourceType || !sourceType->showsOnDay || sourceType == type)
+            continue;
+        // The item's text is the name of the section's divider (the list
+        // draws the section itself).
+        PSECTIONINST divider = BookGetDividerFromSection(block->hwnd, s);
+        const char *value = divider && divider->record
+                                ? static_cast<const char *>(RsGetField(divider->record, BOOK_SECTION_FIELD_NAME))
+                                : nullptr;
+        const int32_t size = value ? RsGetFieldSize(divider->record, BOOK_SECTION_FIELD_NAME) : 0;
+        const std::string name = size > 0 && value[size - 1] == '\0' ? std::string(value) : std::string();
+        const LRESULT at = SendMessageA(request->list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+        if (at < 0)
+            return PlReportError(RS_ERROR_FAILED, "show-through sources"), PUMP_FAILED;
+        SendMessageA(request->list, LB_SETITEMDATA, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(s));
+    }
+    return PUMP_CONTINUE;
+}
+
 // The entries of the sections that show through into the dated section s
-// on the page's days (days from firstDay), after its own.
+// on the page's days (days from firstDay), after its own: each source of
+// s is asked for them in turn (event 6236).
 bool AddShownThrough(HWND window, PSECTIONINST s, POBJECTTREE client, const RECT &area, int64_t firstDay, int32_t span,
                      uint32_t side, uint32_t *slot, int32_t *top) {
     if (!ShowThru_IsSectionShownInto(window, s))
         return true;
-    for (PSECTIONINST source = BookGetInstance(window)->pFirstSection; source; source = source->next) {
-        const AlsListType *type = AlsTypeOfSection(source);
-        auto *list = type && type->showsOnDay ? static_cast<ListSection *>(source->typeData) : nullptr;
-        if (!list || !Loaded(source, list))
-            continue;
-        for (MEMREC *record : list->entries) {
-            bool shows = false;
-            for (int32_t i = 0; i < span && !shows; ++i)
-                shows = type->showsOnDay(record, AlsDayOfNumber(firstDay + i));
-            if (!shows || !ShowThru_DoesRecordShowThruIntoSection(window, record, s))
-                continue;
-            if (*slot >= kHeadingId)
-                return true;
-            if (!AddEntry(window, client, area, source, record, kIdBase + side * 0x100 + (*slot)++, top))
-                return false;
-        }
-    }
-    return true;
+    ShownThroughPage page{client, area, firstDay, span, side, slot, top};
+    SHOWTHRUREQUEST request{nullptr, s, {reinterpret_cast<uintptr_t>(&page), 0, 0, 0}};
+    return ShowThru_RaiseEvent(window, kEventShowThroughEach, &request) != 0;
 }
 
 // The entries of the page, one container each, placed one below the other
@@ -1240,6 +1303,14 @@ int32_t AlsListStart(HWND window, PSECTIONTYPE descriptor, const AlsListType *ty
     for (const auto &row : rows)
         if (!PumpAddTransientEventEvent(window, row.event, PUMP_POS_END, &context, row.handler, nullptr, BE_PURGEDLL))
             return 0;
+    // A type whose entries show through answers for its sections; a dated
+    // type lists those sections as its own sources.
+    if (type->showsOnDay && !PumpAddTransientEventEvent(window, kEventShowThroughEach, PUMP_POS_END, &context,
+                                                        OnShowThroughSource, nullptr, BE_PURGEDLL))
+        return 0;
+    if (dated && !PumpAddTransientEventEvent(window, BE_COSTCODEQUERY, PUMP_POS_END, &context, OnFillShowThroughSources,
+                                             nullptr, BE_PURGEDLL))
+        return 0;
     // Ahead of the shell's rebuild of the pages.
     if (!PumpAddTransientEventEvent(window, BE_CONTENTSCHANGED, PUMP_POS_FRONT, &context, OnContentsChanged, nullptr,
                                     BE_PURGEDLL))

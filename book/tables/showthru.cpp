@@ -32,7 +32,7 @@ constexpr uint32_t kCommandShowThru = 5002;
 constexpr uint32_t kLevelReadOnly = 2;
 // The dialog's events: fill the sources that can show into a type, and the
 // further settings of a target.
-constexpr uint32_t kEventFillSources = 5470, kEventMoreSettings = 5472;
+constexpr uint32_t kEventFillSources = BE_COSTCODEQUERY, kEventMoreSettings = BE_COSTCODEQUERY2;
 constexpr int kTargets = 101, kSources = 102, kMore = 103;
 constexpr UINT kPrivateMeasure = 1162, kPrivateCommand = 1161;
 const FIELDDEF kFields[] = {
@@ -279,7 +279,11 @@ void OnTargetChange(ShowThruDialog *d) {
     PSECTIONINST target = ChosenTarget(dialog);
     if (!target)
         return;
-    SHOWTHRUFILLREQUEST fill{list, target->dwSectionType, GetDlgItem(dialog, kMore)};
+    // The sections offered are a divider's: the type asked for is that of
+    // the section it divides.
+    auto *divided = target->fDivider ? static_cast<PDIVIDERDATA>(target->typeData) : nullptr;
+    const uint32_t type = divided && divided->dividedType ? divided->dividedType->dwSectionType : target->dwSectionType;
+    SHOWTHRUFILLREQUEST fill{list, type, GetDlgItem(dialog, kMore)};
     PumpRaiseObjectEvent(d->owner, kEventFillSources, 0, reinterpret_cast<LPARAM>(&fill), nullptr, nullptr);
     PSECTIONINST divider = BookGetDividerFromSection(d->owner, target);
     MEMTABLE *t = Table(d->owner);
@@ -323,6 +327,9 @@ bool SaveSources(ShowThruDialog *d) {
         RsReleaseRecord(divider->showThrough, 0);
     divider->showThrough = RS_FAILED_RECORD;
     Book_AddSectionToDeferredRebuildList(d->owner, divider);
+    // The divided section's pages are the ones that show the sources.
+    if (auto *data = divider->fDivider ? static_cast<PDIVIDERDATA>(divider->typeData) : nullptr; data && data->divided)
+        Book_AddSectionToDeferredRebuildList(d->owner, data->divided);
     MEMREC *r = RsFindRecord(t, kFieldTarget, divider->uniqueId, kIdSize);
     if (r == RS_FAILED_RECORD)
         return false;

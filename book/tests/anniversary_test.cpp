@@ -15,6 +15,7 @@
 #include "platform/testkit/dc_journal.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
+#include "platform/user/controls/controls.h"
 #include "platform/user/paint.h"
 #include "vyiso32/vyiso32.h"
 
@@ -30,6 +31,15 @@ PSECTIONINST SectionOfType(HWND window, uint32_t type) {
         if (s->dwSectionType == type && !s->fDivider)
             return s;
     return nullptr;
+}
+
+// A new book's calendar, anniversaries, to-do list and address book.
+struct BookSections {
+    PSECTIONINST calendar, anniversaries, todo, address;
+};
+BookSections NewBookSections(HWND window) {
+    return {SectionOfType(window, DBID_DIARY), SectionOfType(window, DBID_ANNIVERSARIES),
+            SectionOfType(window, DBID_TODO), SectionOfType(window, DBID_ADDRESSBOOK)};
 }
 
 std::string ShortDate(const DATETIME &d) {
@@ -129,9 +139,7 @@ using BookYearly = booktest::AddressTypesTest;
 
 TEST_F(BookYearly, ANewBookShowsItsAnniversariesAndToDosInItsCalendar) {
     Run([](HWND window) {
-        PSECTIONINST calendar = SectionOfType(window, DBID_DIARY),
-                     anniversaries = SectionOfType(window, DBID_ANNIVERSARIES), todo = SectionOfType(window, DBID_TODO),
-                     address = SectionOfType(window, DBID_ADDRESSBOOK);
+        const auto [calendar, anniversaries, todo, address] = NewBookSections(window);
         ASSERT_TRUE(calendar && anniversaries && todo && address);
         EXPECT_TRUE(anniversaries->mainTable && todo->mainTable);
         EXPECT_EQ(anniversaries->type->hidden, 0);
@@ -166,6 +174,88 @@ TEST_F(BookYearly, ANewBookShowsItsAnniversariesAndToDosInItsCalendar) {
         EXPECT_EQ(ColourOf(PaintedOn(window, calendar, may20), "Ada"), -1);
         EXPECT_EQ(ColourOf(PaintedOn(window, calendar, Today(2)), "Taxes"), kSecondColour);
         EXPECT_EQ(ColourOf(PaintedOn(window, calendar, Today(20)), "Taxes"), -1);
+    });
+}
+
+// The calendar's sources in the show-through dialog: the anniversaries and
+// the to-do list, in book order, both chosen in a new book; the address book
+// is no target; the further settings stay off. A source taken off no longer
+// shows through, the other still does.
+TEST_F(BookYearly, TheShowThroughDialogListsTheCalendarsSources) {
+    Run([](HWND window) {
+        const BookSections book = NewBookSections(window);
+        ASSERT_TRUE(book.calendar && book.anniversaries && book.todo && book.address);
+        StoreEntry(window, book.anniversaries, {{kDate, DATETIME{1990, 5, 5, 0, 0, 0, 0}}}, "Ada");
+        StoreEntry(window, book.todo, {{kDate, Today(0)}, {kDue, Today(2)}}, "Taxes");
+        // The sections list 102 shows for a target, each with whether it is
+        // selected; the settings button's state.
+        struct Listed {
+            std::vector<std::pair<uint32_t, bool>> sources;
+            bool settings = true;
+            bool offered = false; // the target is among those of combo 101
+        };
+        auto choose = [window](HWND dialog, PSECTIONINST target) {
+            Listed listed;
+            HWND combo = GetDlgItem(dialog, 101);
+            const auto count = static_cast<int>(SendMessageA(combo, CB_GETCOUNT, 0, 0));
+            for (int i = 0; i < count; ++i) {
+                auto *s =
+                    reinterpret_cast<PSECTIONINST>(SendMessageA(combo, CB_GETITEMDATA, static_cast<WPARAM>(i), 0));
+                if (s && BookGetDividerFromSection(window, s) == BookGetDividerFromSection(window, target)) {
+                    SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+                    listed.offered = true;
+                }
+            }
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(101, CBN_SELCHANGE), 0);
+            HWND list = GetDlgItem(dialog, 102);
+            const auto items = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+            for (int i = 0; i < items; ++i) {
+                auto *s = reinterpret_cast<PSECTIONINST>(SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0));
+                listed.sources.emplace_back(s ? s->dwSectionType : 0,
+                                            SendMessageA(list, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0);
+            }
+            listed.settings = IsWindowEnabled(GetDlgItem(dialog, 103)) != FALSE;
+            return listed;
+        };
+        Listed forAddress, forCalendar, afterOk;
+        testkit::Respond("take the to-do list off", [&] {
+            HWND dialog = testkit::ActiveDialog();
+            forAddress = choose(dialog, book.address);
+            forCalendar = choose(dialog, book.calendar);
+            SendDlgItemMessageA(dialog, 102, LB_SETSEL, FALSE, 1);
+            testkit::PressButton(IDOK);
+        });
+        SendMessageA(window, WM_COMMAND, 5002, 0);
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+        EXPECT_FALSE(forAddress.offered);
+        EXPECT_TRUE(forCalendar.offered);
+        const std::vector<std::pair<uint32_t, bool>> both = {{DBID_ANNIVERSARIES, true}, {DBID_TODO, true}};
+        EXPECT_EQ(forCalendar.sources, both);
+        EXPECT_FALSE(forCalendar.settings);
+        testkit::Respond("look again", [&] {
+            afterOk = choose(testkit::ActiveDialog(), book.calendar);
+            testkit::PressButton(IDCANCEL);
+        });
+        SendMessageA(window, WM_COMMAND, 5002, 0);
+        const std::vector<std::pair<uint32_t, bool>> one = {{DBID_ANNIVERSARIES, true}, {DBID_TODO, false}};
+        EXPECT_EQ(afterOk.sources, one);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(ColourOf(PaintedOn(window, book.calendar, Today(2)), "Taxes"), -1);
+        DATETIME may5 = Today(0);
+        may5.month = 5;
+        may5.day = 5;
+        EXPECT_EQ(ColourOf(PaintedOn(window, book.calendar, may5), "Ada"), kSecondColour);
+        // With no source left, nothing shows through.
+        testkit::Respond("take the anniversaries off", [&] {
+            HWND dialog = testkit::ActiveDialog();
+            choose(dialog, book.calendar);
+            SendDlgItemMessageA(dialog, 102, LB_SETSEL, FALSE, 0);
+            testkit::PressButton(IDOK);
+        });
+        SendMessageA(window, WM_COMMAND, 5002, 0);
+        EXPECT_EQ(ShowThru_IsSectionShownInto(window, book.calendar), 0);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(ColourOf(PaintedOn(window, book.calendar, may5), "Ada"), -1);
     });
 }
 

@@ -122,11 +122,11 @@
 #define BE_BEGINRECORDEDIT 5467u      // an in-place record edit begins (may be vetoed)
 #define BE_ENDRECORDEDIT 5468u        // an in-place record edit ends
 #define BE_FINDTEXT 5469u // search the text of a record for the find code (the reminder code answers for reminders)
-#define BE_COSTCODEQUERY 5470u      // raised by the cost-code code with a request block (answered by the section types)
-#define BE_COSTCODEQUERY2 5472u     // raised by the cost-code code with a request (answered by the section types)
-#define BE_ENDPASTE 5473u           // end of a paste; ends the paste handlers
-#define BE_RECORDADD 5474u          // add or store a record in a section (with undo)
-#define BE_LEFTPAGEBACKGROUND 5479u // colour of the left page's background
+#define BE_COSTCODEQUERY 5470u  // the show-through dialog's fill of the sources of a target type (SHOWTHRUFILLREQUEST)
+#define BE_COSTCODEQUERY2 5472u // the show-through dialog's further settings of a target (SHOWTHRUREQUEST)
+#define BE_ENDPASTE 5473u       // end of a paste; ends the paste handlers
+#define BE_RECORDADD 5474u      // add or store a record in a section (with undo)
+#define BE_LEFTPAGEBACKGROUND 5479u  // colour of the left page's background
 #define BE_RIGHTPAGEBACKGROUND 5480u // colour of the right page's background
 #define BE_MAKECALL 5481u            // make a telephone call (result 2: a section handled it)
 #define BE_DIALREQUEST 5482u         // dial dialog request (wParam 2 or 6)
