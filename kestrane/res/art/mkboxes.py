@@ -10,8 +10,9 @@ pressed, 3 checked and pressed. Teal (0, 128, 128) is transparent.
 """
 
 import os
-import struct
 import sys
+
+from bmp24 import bmp
 
 TEAL = (0, 128, 128)
 WHITE = (255, 255, 255)
@@ -21,16 +22,6 @@ SHADOW = (128, 128, 128)
 LIGHT = (255, 255, 255)
 DARK = (64, 64, 64)
 CELL = 13
-
-
-def bmp(width, height, pixel):
-    stride = (width * 3 + 3) // 4 * 4
-    rows = b""
-    for y in range(height - 1, -1, -1):
-        row = b"".join(bytes((b, g, r)) for (r, g, b) in (pixel(x, y) for x in range(width)))
-        rows += row + b"\0" * (stride - len(row))
-    header = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(rows), 2835, 2835, 0, 0)
-    return b"BM" + struct.pack("<IHHI", 14 + 40 + len(rows), 0, 0, 54) + header + rows
 
 
 def check_mark(x, y):

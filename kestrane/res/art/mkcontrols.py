@@ -15,8 +15,9 @@
 """
 
 import os
-import struct
 import sys
+
+from bmp24 import bmp
 
 RED = (255, 0, 0)
 TEAL = (0, 128, 128)
@@ -25,16 +26,6 @@ INK = (0, 0, 0)
 GREY = (128, 128, 128)
 BLUE = (0, 0, 255)
 YELLOW = (224, 192, 64)
-
-
-def bmp(width, height, pixel):
-    stride = (width * 3 + 3) // 4 * 4
-    rows = b""
-    for y in range(height - 1, -1, -1):
-        row = b"".join(bytes((b, g, r)) for (r, g, b) in (pixel(x, y) for x in range(width)))
-        rows += row + b"\0" * (stride - len(row))
-    header = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(rows), 2835, 2835, 0, 0)
-    return b"BM" + struct.pack("<IHHI", 14 + 40 + len(rows), 0, 0, 54) + header + rows
 
 
 def checks():
