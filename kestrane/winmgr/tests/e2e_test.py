@@ -565,6 +565,14 @@ def file_dialog(p, display, window, keys, title, name):
     p.keys(display, window, *keys)
     dialog = wait_window(display, f"^{title}$", f"the {title} dialog")
     p.wait_idle(seen)
+    type_file_name(p, display, dialog, name)
+
+
+def type_file_name(p, display, dialog, name):
+    """The name typed over the one the file dialog proposes, and Return.
+    The dialog is given half a second to put the keyboard on its name box:
+    on a loaded machine letters typed earlier reach a button, whose
+    mnemonics they press."""
     time.sleep(0.5)
     xdotool(display, "windowfocus", "--sync", dialog)
     # The proposed name is the whole path of the work directory, which can
@@ -1885,11 +1893,7 @@ def run_join_case(program, display, work, fixtures):
     xdotool(display, "key", "--window", dialog, "alt+a")
     opened = wait_window(display, "^Open$", "the Open dialog of Add Table")
     p.wait_idle(seen)
-    xdotool(display, "windowfocus", "--sync", opened)
-    xdotool(display, "type", "--window", opened, os.path.join(work, "Orders.dbf"))
-    seen = idle_count(p.idle_file)
-    press_closing_key(display, "Return")
-    p.wait_idle(seen)
+    type_file_name(p, display, opened, os.path.join(work, "Orders.dbf"))
     png = os.path.join(work, "added.png")
     width, height, _ = screenshot(display, dialog, png)
     pixels = steady_shot(display, dialog, png, lambda shown: len(join_tables(shown, width, height)) == 2)
