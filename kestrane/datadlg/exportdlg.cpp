@@ -310,8 +310,10 @@ UINT_PTR CALLBACK ExportDialogHook(HWND dialog, UINT message, WPARAM wParam, LPA
         return SaveDialogHook(dialog, message, wParam, lParam);
     if (message == fileNameOK)
         return UINT_PTR(CheckExport(dialog, s));
-    if (message == kMsgHelpContextQuery)
+    if (message == kMsgHelpContextQuery) {
+        SetWindowLongA(dialog, DWL_MSGRESULT, kExportDialog); // the answer of a sent message
         return kExportDialog;
+    }
     if (message == WM_COMMAND) {
         const int id = LOWORD(wParam), code = HIWORD(wParam);
         switch (id) {

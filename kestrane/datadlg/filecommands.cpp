@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "kestrane/datadlg/connections.h"
 #include "kestrane/datadlg/driveropts.h"
@@ -35,6 +36,10 @@ constexpr int64_t kFileTimeSecond = 10000000LL;
 constexpr int kListCaption = 119;
 constexpr int kConfigureButton = 123;
 constexpr uint32_t kFlagsNaming = 0x08000000u, kFlagsImportOrAdd = 0x03000000u;
+constexpr uint32_t kFlagsNoNetwork = 0x400u | 0x01000000u;
+constexpr int kTemplateClassicOpen = 32738, kTemplateClassicSaveAs = 32742;
+constexpr int32_t kStrTitleChooseTable = 192; // the dialog that chooses a table has no Network button
+constexpr size_t kInfoFirstLine = 260, kInfoOtherLine = 255;
 
 // The driver of the type chosen, or null.
 const DriverInfo *ChosenDriver(const OpenFileDialogState *state) {
@@ -106,7 +111,61 @@ bool TakeDrive(HWND dialog, const std::string &name) {
     return true;
 }
 
+// The network-file command of the dialog's template (null: none).
+int32_t (*NetworkCommandOf(const OpenFileDialogState &state))(HWND) {
+    const TableSourceHooks &hooks = TableSourceServices();
+    return state.templateId == kTemplateClassicOpen     ? hooks.openNetworkFile
+           : state.templateId == kTemplateClassicSaveAs ? hooks.saveDocumentToNetwork
+                                                        : nullptr;
+}
+
+// The first three lines of an information text (split at "\r\n"), the
+// first cut to 260 characters, the others to 255.
+std::vector<std::string> InfoLines(const std::string &text) {
+    std::vector<std::string> lines;
+    size_t from = 0;
+    while (lines.size() < 3 && from <= text.size()) {
+        const size_t end = text.find("\r\n", from);
+        const std::string line = text.substr(from, end == std::string::npos ? std::string::npos : end - from);
+        lines.push_back(line.substr(0, lines.empty() ? kInfoFirstLine : kInfoOtherLine));
+        if (end == std::string::npos)
+            break;
+        from = end + 2;
+    }
+    lines.resize(3);
+    return lines;
+}
+
 } // namespace
+
+void ShowNetworkButton(OpenFileDialogState *state) {
+    HWND button = state ? GetDlgItem(state->dialog, kNetworkButton) : HWND();
+    if (!button)
+        return;
+    char title[128] = {};
+    GetWindowTextA(state->dialog, title, sizeof title);
+    const bool shown =
+        NetworkCommandOf(*state) && !(state->flags & kFlagsNoNetwork) && LoadTextString(kStrTitleChooseTable) != title;
+    ShowWindow(button, shown ? SW_SHOW : SW_HIDE);
+}
+
+void ShowOwnDocumentDetails(OpenFileDialogState *state, const char *path) {
+    if (!state || !path)
+        return;
+    const HWND dialog = state->dialog;
+    std::string info;
+    const TableSourceHooks &hooks = TableSourceServices();
+    const bool hasInfo = hooks.readDocumentInfo && hooks.readDocumentInfo(path, &info);
+    const std::string details = FileDetailsLine(path);
+    if (!hasInfo) {
+        SetDlgItemTextA(dialog, kDetailsText,
+                        details.empty() ? (std::string(path) + " not found").c_str() : details.c_str());
+        return;
+    }
+    const std::vector<std::string> lines = InfoLines(info);
+    SetDlgItemTextA(dialog, kDetailsText, (lines[0] + "  " + details + "\r\n").c_str());
+    SetDlgItemTextA(dialog, kListCaption, (lines[1] + "\r\n" + lines[2]).c_str());
+}
 
 bool IsDriveName(const char *name) {
     if (!name || !std::isalpha(static_cast<unsigned char>(name[0])) || name[1] != ':')
@@ -233,9 +292,27 @@ int32_t FileDialogCommand(OpenFileDialogState *state, int id, HWND control, int 
             return 1;
         if (code == LBN_SELCHANGE && GetDlgItem(dialog, kDetailsText)) {
             const std::string path = SelectedFilePath(dialog);
-            SetDlgItemTextA(dialog, kDetailsText, path.empty() ? "" : FileDetailsLine(path.c_str()).c_str());
+            const FileTypeEntry *type = SelectedFileType(state);
+            if (!path.empty() && type && type->kind == kTypeOwnKind && (state->flags & kOpenOwnDocuments))
+                ShowOwnDocumentDetails(state, path.c_str());
+            else
+                SetDlgItemTextA(dialog, kDetailsText, path.empty() ? "" : FileDetailsLine(path.c_str()).c_str());
         }
         return 0;
+    case kNetworkButton:
+        // A network file opened or the document saved there; cancelled,
+        // the dialog is cancelled too. Without the network-file command
+        // (the button is hidden then) nothing happens.
+        if (code == BN_CLICKED)
+            if (int32_t(*command)(HWND) = NetworkCommandOf(*state); command && command(dialog) == 0)
+                PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                             LPARAM(GetDlgItem(dialog, IDCANCEL).Value()));
+        return 1;
+    case pshHelp:
+        // Help on the dialog (its hook answers WM_HELP).
+        if (code == BN_CLICKED)
+            SendMessageA(dialog, WM_HELP, 0, 0);
+        return 1;
     default:
         return 0;
     }
