@@ -46,8 +46,9 @@ constexpr char kUpEntry[] = "[ .. ]";
 // What the dialog shows: the system dialog's folders, files and drives;
 // a server driver's servers, categories and tables; a database-file
 // driver's folders (with its data files), the tables of the database and
-// the connections.
-enum class View { Files, Servers, Database };
+// the connections; a file-location driver's folders and files with the
+// connections in place of the drives.
+enum class View { Files, Servers, Database, Location };
 constexpr int kFoldersLabel = stc5, kServersLabel = 127;
 constexpr int kViewControls[] = {kFoldersLabel, kServersLabel, lst1,           lst2,
                                  stc1,          stc4,          cmb2,           kServerBox,
@@ -63,6 +64,9 @@ bool ShownIn(int id, View view) {
     case View::Database:
         return id == lst2 || id == stc1 || id == kTableList || id == kConnectButton || id == kDisconnectButton ||
                id == kLocationText || id == kConnectionBox || id == kFoldersLabel;
+    case View::Location:
+        return id == lst1 || id == lst2 || id == stc1 || id == kFoldersLabel || id == kConnectButton ||
+               id == kDisconnectButton || id == kConnectionBox;
     }
     return false;
 }
@@ -328,7 +332,7 @@ void ShowView(OpenFileDialogState *state, View view) {
     for (int id : kViewControls)
         if (HWND control = Item(state, id))
             ShowWindow(control, ShownIn(id, view) ? SW_SHOW : SW_HIDE);
-    if (view == View::Database)
+    if (view == View::Database || view == View::Location)
         FillConnectionBoxDrives(state);
 }
 
@@ -492,6 +496,20 @@ DialogItemRequest EmptiedServerBox(OpenFileDialogState *state, int32_t driver) {
     return request;
 }
 
+// The driver's line chosen in the type box, as by the user.
+void ChooseDriverType(OpenFileDialogState *state, int32_t driver) {
+    for (size_t i = 1; i < state->typeTable.size(); ++i) {
+        const FileTypeEntry &entry = state->typeTable[i];
+        if ((entry.kind != kTypeDriver && entry.kind != kTypeServerCopyDriver) || int32_t(entry.data) != driver)
+            continue;
+        HWND types = Item(state, cmb1);
+        SetDlgItemTextA(state->dialog, edt1, NamePattern(state).c_str());
+        SendMessageA(types, CB_SETCURSEL, WPARAM(i - 1), 0);
+        SendMessageA(state->dialog, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE), LPARAM(types.Value()));
+        return;
+    }
+}
+
 // A new selection in the connection box: the connection lists its tables.
 int32_t ConnectionChosen(OpenFileDialogState *state) {
     HWND box = Item(state, kConnectionBox);
@@ -518,6 +536,10 @@ int32_t ConnectionChosen(OpenFileDialogState *state) {
         PostMessageA(state->dialog, kMsgTakeLocation, 0, 0);
         return 0;
     }
+    // A connection of another driver than the type's: its driver's type is
+    // chosen (the view follows), the name field keeps its file-name part.
+    if (connection && driver != ChosenDriverIndex(state))
+        ChooseDriverType(state, driver);
     // The name field names the database file just chosen: every table.
     const std::string pattern = NamePattern(state);
     if (connection && connection->login)
@@ -906,16 +928,27 @@ void FollowChosenType(OpenFileDialogState *state, int32_t driver) {
     const DriverInfo *d = DriverAt(driver);
     const bool server = d && (ConnectionFlags(*d) & kConnServerList);
     const bool database = d && !server && (ConnectionFlags(*d) & kConnDatabaseFile);
+    const bool location = d && !server && !database && (ConnectionFlags(*d) & kConnFileLocation);
     if (HWND list = Item(state, lst2))
         SendMessageA(list, kMsgDataFiles, WPARAM(SendMessageA(Item(state, cmb1), CB_GETCURSEL, 0, 0)), 2);
     if (!Item(state, kServerBox))
         return;
-    ShowView(state, server ? View::Servers : database ? View::Database : View::Files);
+    // A connection of another driver chosen in the connection box gives
+    // way to the drive the system dialog shows.
+    HWND box = Item(state, kConnectionBox);
+    int32_t boxDriver = -1;
+    if (ConnectionOfItem(state, SendMessageA(box, CB_GETITEMDATA, WPARAM(SendMessageA(box, CB_GETCURSEL, 0, 0)), 0),
+                         &boxDriver) &&
+        boxDriver != driver) {
+        SyncConnectionWithDrive(state, WPARAM(-1));
+        state->connectionBoxKey = int32_t(SendMessageA(box, CB_GETCURSEL, 0, 0)) + 1;
+    }
+    ShowView(state, server ? View::Servers : database ? View::Database : location ? View::Location : View::Files);
     EmptyList(state, kTableList);
     EmptyList(state, kCategoryList);
     ResetCategorySelection(state);
     state->categoryPath.clear();
-    if (database) {
+    if (database || location) {
         EnableWindow(Item(state, kDisconnectButton), FALSE);
         if (d->connection && d->connection->login)
             SelectNewConnection(state, d->connection, driver);

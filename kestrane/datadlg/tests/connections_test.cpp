@@ -722,6 +722,83 @@ TEST_F(ConnectionsTest, AFileLocationDriverConnectsToTheDataDirectory) {
     EXPECT_EQ(s.absolute, 1u);
 }
 
+// A file-location driver's type shows the folders and files with the
+// connection box (drives at its top, then the connections) in place of the
+// drives; its connection is offered again when the type comes back; a
+// connection chosen under another type brings its driver's type back;
+// Disconnect drops the entry and shows the drive again.
+struct ConnLocationViewSeen {
+    bool locationView = false, filesView = false, offeredAgain = false, typeFollowed = false;
+    bool disconnectOn = false, disconnectOff = false;
+    LRESULT drives = -1, firstEntries = -1, entriesAfter = -1, chosenAfter = -2;
+};
+ConnLocationViewSeen g_connLocationView;
+
+std::string ConnChosenTypeText() {
+    HWND types = GetDlgItem(ConnDialog(), cmb1);
+    char text[128] = {};
+    SendMessageA(types, CB_GETLBTEXT, WPARAM(SendMessageA(types, CB_GETCURSEL, 0, 0)), LPARAM(text));
+    return text;
+}
+
+TEST_F(ConnectionsTest, AFileLocationDriverShowsItsConnectionsInPlaceOfTheDrives) {
+    namespace fs = std::filesystem;
+    static std::vector<DriverInfo> drivers;
+    drivers.assign(drivers_, drivers_ + count_);
+    for (DriverInfo &d : drivers)
+        if (d.kind == kTypeCodeDatabaseFile)
+            d.options = kConnFileLocation;
+    static std::string folder;
+    folder = (fs::path(testkit::TempDir()) / "view.tdb").string();
+    fs::create_directories(folder);
+    SetDataDirectory(folder.c_str());
+    AppState().driverTable = drivers.data();
+    g_connLocationView = ConnLocationViewSeen{};
+    testkit::Respond("the open dialog: a file-location driver's view", [] {
+        ConnLocationViewSeen &s = g_connLocationView;
+        HWND box = GetDlgItem(ConnDialog(), kConnectionBox);
+        ConnChooseType("Test database");
+        s.locationView = ConnShown(kConnectionBox) && !ConnShown(cmb2) && ConnShown(lst1) && ConnShown(lst2) &&
+                         !ConnShown(kTableList) && !ConnShown(kServerBox) && !ConnShown(kCategoryList);
+        s.drives = SendDlgItemMessageA(ConnDialog(), cmb2, CB_GETCOUNT, 0, 0);
+        s.firstEntries = SendMessageA(box, CB_GETCOUNT, 0, 0);
+        ConnPressOk("*.tdb");
+        testkit::PumpUntilIdle();
+        s.disconnectOn = ConnEnabled(kDisconnectButton);
+        const LRESULT entry = SendMessageA(box, CB_GETCURSEL, 0, 0);
+        ConnChooseType("All");
+        s.filesView = ConnShown(cmb2) && !ConnShown(kConnectionBox) && ConnShown(lst1);
+        ConnChooseType("Test database");
+        s.offeredAgain = SendMessageA(box, CB_GETCURSEL, 0, 0) == entry && entry >= s.drives;
+        ConnChooseType("All");
+        SendMessageA(box, CB_SETCURSEL, WPARAM(entry), 0);
+        ConnNotify(kConnectionBox, CBN_SELCHANGE);
+        testkit::PumpUntilIdle();
+        s.typeFollowed = ConnChosenTypeText().find("Test database") != std::string::npos && ConnShown(kConnectionBox);
+        testkit::PressButton(kDisconnectButton);
+        testkit::PumpUntilIdle();
+        s.entriesAfter = SendMessageA(box, CB_GETCOUNT, 0, 0);
+        s.chosenAfter = SendMessageA(box, CB_GETCURSEL, 0, 0);
+        s.disconnectOff = !ConnEnabled(kDisconnectButton);
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
+    AppState().driverTable = drivers_;
+    SetDataDirectory("");
+    const ConnLocationViewSeen &s = g_connLocationView;
+    EXPECT_TRUE(s.locationView);
+    EXPECT_GT(s.drives, 0);
+    EXPECT_EQ(s.firstEntries, s.drives);
+    EXPECT_TRUE(s.disconnectOn);
+    EXPECT_TRUE(s.filesView);
+    EXPECT_TRUE(s.offeredAgain);
+    EXPECT_TRUE(s.typeFollowed);
+    EXPECT_EQ(s.entriesAfter, s.drives);
+    EXPECT_GE(s.chosenAfter, 0);
+    EXPECT_LT(s.chosenAfter, s.drives);
+    EXPECT_TRUE(s.disconnectOff);
+}
+
 // Which drivers a dialog takes, by its flags: the class word, the
 // server-copy driver's rules, the exclusion mark of a creating or naming
 // dialog.
