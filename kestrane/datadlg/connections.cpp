@@ -1310,3 +1310,127 @@ void TakeLocationAsDataDirectory(OpenFileDialogState *state) {
     if (folder[0])
         SetDataDirectory(folder);
 }
+
+void SplitDataSourceName(int32_t driver, const char *name, std::string *connection, std::string *path,
+                         std::string *file) {
+    if (!connection || !path || !file)
+        return;
+    connection->clear();
+    path->clear();
+    file->clear();
+    std::string text = name ? name : "";
+    // A server's name: the connection's name before the first colon.
+    const DriverInfo *d = DriverAt(driver);
+    if (d && (IsServerType(d->kind) || d->kind == kDriverKindGroupware))
+        if (const size_t colon = text.find(':'); colon != std::string::npos) {
+            *connection = text.substr(0, colon);
+            text.erase(0, colon + 1);
+        }
+    if (!text.empty() && (text[0] == '\\' || text[0] == '/'))
+        text.erase(0, 1);
+    const size_t cut = text.find_last_of("\\/");
+    if (cut != std::string::npos) {
+        *path = text.substr(0, cut);
+        *file = text.substr(cut + 1);
+    } else {
+        *file = text;
+    }
+}
+
+namespace {
+
+// A connection or category the name led to that is not there: the user is
+// told, the name field emptied.
+int32_t SourceNotFound(OpenFileDialogState *state, const std::string &path) {
+    ShowMessageById(kMsgSourceNotFound, MB_OK | MB_ICONINFORMATION, path.c_str());
+    SetDlgItemTextA(state->dialog, edt1, "");
+    return 0;
+}
+
+// The connection a typed name names: by its name, else (a connection
+// without a name is shown by its source text) a connection of the driver
+// by its source text.
+ConnectionRecord *FindConnectionByText(const std::string &text, int32_t driver) {
+    if (ConnectionRecord *c = FindConnectionDrive(text.c_str()))
+        return c;
+    for (ConnectionRecord *c = GetConnectionList(); c; c = c->next)
+        if (c->driver == driver && !c->name[0] && lstrcmpiA(c->source, text.c_str()) == 0)
+            return c;
+    return nullptr;
+}
+
+} // namespace
+
+int32_t GoToDataSource(OpenFileDialogState *state, int32_t driver, HWND connections, char *name,
+                       const FileTypeEntry &type) {
+    DriverInfo *d = DriverAt(driver);
+    if (!state || !d || !name)
+        return 0;
+    std::string part, path, file;
+    SplitDataSourceName(driver, name, &part, &path, &file);
+    if (file.find_first_of("*?;") == std::string::npos)
+        file = "*";
+    std::strncpy(name, file.c_str(), kSourceNameLength);
+    name[kSourceNameLength] = 0;
+    ConnectionRecord *c = nullptr;
+    if (!part.empty()) {
+        c = FindConnectionByText(part, driver);
+        if (!c)
+            return SourceNotFound(state, path);
+    } else if (connections) {
+        const LRESULT at = SendMessageA(connections, CB_GETCURSEL, 0, 0);
+        c = at >= 0 ? ConnectionOfItem(state, SendMessageA(connections, CB_GETITEMDATA, WPARAM(at), 0)) : nullptr;
+    }
+    if (!c || !c->login) {
+        // Not connected: the driver's root categories to choose from.
+        if (ServerKind(*d) & kServerListsCategories)
+            FillCategoryList(state, type, nullptr, nullptr);
+        return 0;
+    }
+    c = OpenConnection(c, driver);
+    if (!c)
+        return 0;
+    const uint32_t flags = ConnectionFlags(*d);
+    const bool categoryStep = !(flags & (kConnDatabaseFile | kConnFileLocation));
+    if (!categoryStep || path.empty())
+        path = CurrentCategoryOf(c);
+    else if (XOpenCategory(driver, c->login, 0, path.c_str()) != 0)
+        return SourceNotFound(state, path);
+    // Where the dialog stands.
+    const std::string location = Description(c);
+    if (flags == 0 || (flags & (kConnServerList | 0x8))) {
+        std::string shown = location + ":\\" + path;
+        for (char &ch : shown)
+            ch = ch == ' ' ? '_' : ch;
+        SetLocation(state, shown);
+    } else if (flags & kConnDatabaseFile) {
+        if (!path.empty()) {
+            // The folder becomes the data directory (never the process's
+            // current directory) and the driver's type is chosen.
+            SetDataDirectory(path.c_str());
+            if (ChosenDriverIndex(state) != driver)
+                ChooseDriverType(state, driver);
+        } else {
+            SetLocation(state, Lower(location));
+        }
+    }
+    if (type.kind == kTypeDriver)
+        d->connection = c;
+    if (!(flags & kConnDatabaseFile))
+        SelectNewConnection(state, c, driver);
+    if (categoryStep) {
+        ATableSource source{};
+        source.driverIndex = driver;
+        source.connection = c;
+        const std::string full = ChosenServer(state) + LoadTextString(kStrPathSeparator) + path;
+        std::strncpy(source.fullName, full.c_str(), kSourceNameLength);
+        FillCategoryList(state, type, &source, path.c_str());
+    }
+    if (!(flags & kConnFileLocation)) {
+        ATableSource source{};
+        source.driverIndex = driver;
+        source.connection = c;
+        FillCategoryTableList(state, type, source, name);
+    }
+    return 1;
+}

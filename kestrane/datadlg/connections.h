@@ -133,6 +133,28 @@ bool FillCategoryTableList(OpenFileDialogState *state, const FileTypeEntry &type
 // is not served, else 1.
 int32_t FillCategoryList(OpenFileDialogState *state, const FileTypeEntry &type, const ATableSource *source,
                          const char *path);
+// A typed data-source name split by the driver's kind into a connection
+// part, a path and a file part: a server driver's name (type codes 17, 18,
+// 19, 100 and above, and the groupware kind) may start with a connection's
+// name and a colon ("alpha:\Sales\orders"); the rest, after an optional
+// leading backslash, is the path up to the last backslash and the file
+// after it. A file driver's name has no connection part.
+void SplitDataSourceName(int32_t driver, const char *name, std::string *connection, std::string *path,
+                         std::string *file);
+// Goes where a typed name leads: its connection (by the connection's name,
+// or the source text of one without a name, as the boxes show them;
+// without a connection part, the connection chosen in the box connections), its category
+// path opened for a driver with categories (else the connection's current
+// category), the place shown (location text 270, or for a database-file
+// driver the data directory), the connection chosen in its box, the
+// categories below the path into list 101 and the tables into list 103.
+// name (kSourceNameLength + 1 bytes) keeps its file part, "*" unless it
+// holds a wildcard. 1 when the name led to a connection; 0 otherwise: a
+// connection or category not found is told (32930) and the name field
+// emptied; without a logged-in connection a driver that lists categories
+// shows its root ones.
+int32_t GoToDataSource(OpenFileDialogState *state, int32_t driver, HWND connections, char *name,
+                       const FileTypeEntry &type);
 // Message 1930: with -1 the connection box selects the drive the system
 // dialog's drive box shows; with an index that entry is chosen and acted
 // on (as a selection ended by the user).

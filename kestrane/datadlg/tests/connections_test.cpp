@@ -6,6 +6,7 @@
 // name; Disconnect logs out; Configure lists the servers again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +31,7 @@
 #include "platform/user/dialog.h"
 #include "platform/user/user.h"
 #include "zvsqry01/connect.h"
+#include "zvsqry01/xapi.h"
 
 namespace {
 
@@ -797,6 +799,126 @@ TEST_F(ConnectionsTest, AFileLocationDriverShowsItsConnectionsInPlaceOfTheDrives
     EXPECT_GE(s.chosenAfter, 0);
     EXPECT_LT(s.chosenAfter, s.drives);
     EXPECT_TRUE(s.disconnectOff);
+}
+
+// A typed data-source name split by the driver's kind: a server driver's
+// may name a connection before a colon; a file driver's never does.
+TEST_F(ConnectionsTest, SplitDataSourceNameByDriverKind) {
+    int32_t file = -1;
+    for (int32_t i = 0; i < count_; ++i)
+        if (!IsServerType(drivers_[i].kind))
+            file = i;
+    ASSERT_GE(file, 0);
+    struct Case {
+        int32_t driver;
+        const char *name, *connection, *path, *table;
+    };
+    const Case cases[] = {
+        {driver_, "alpha:\\Sales\\orders", "alpha", "Sales", "orders"},
+        {driver_, "alpha:orders", "alpha", "", "orders"},
+        {driver_, "my link:Sales\\North\\o*", "my link", "Sales\\North", "o*"},
+        {driver_, "\\Sales\\orders", "", "Sales", "orders"},
+        {driver_, "", "", "", ""},
+        {file, "C:\\data\\cust.dbf", "", "C:\\data", "cust.dbf"},
+        {file, "\\data\\cust.dbf", "", "data", "cust.dbf"},
+        {file, "cust.dbf", "", "", "cust.dbf"},
+        {-1, "alpha:orders", "", "", "alpha:orders"}, // no driver: a file's name
+    };
+    for (const Case &c : cases) {
+        std::string connection = "x", path = "x", table = "x";
+        SplitDataSourceName(c.driver, c.name, &connection, &path, &table);
+        EXPECT_EQ(connection, c.connection) << c.name;
+        EXPECT_EQ(path, c.path) << c.name;
+        EXPECT_EQ(table, c.table) << c.name;
+    }
+}
+
+// Going where a typed name leads: the connection by its name, its category
+// opened, the place shown, the categories below and the tables listed; a
+// connection or category that is not there is told and the name emptied;
+// without a connection the server's root categories.
+struct ConnGoToSeen {
+    int32_t unknownRc = -1, goneRc = -1, sourceRc = -1, badCategoryRc = -1, wildRc = -1, noConnectionRc = -1;
+    size_t unknownBoxes = 0, badCategoryBoxes = 0;
+    std::string unknownField = "?", unknownBox, badCategoryBox, location, current, name, wildName;
+    std::vector<std::string> categories, tables, root;
+};
+ConnGoToSeen g_connGoTo;
+
+TEST_F(ConnectionsTest, GoToDataSourceFollowsATypedName) {
+    g_connGoTo = ConnGoToSeen{};
+    static int32_t driver;
+    driver = driver_;
+    testkit::Respond("the open dialog: going to a data source", [] {
+        ConnGoToSeen &s = g_connGoTo;
+        OpenFileDialogState *state = OpenDialogStateOf(ConnDialog());
+        ASSERT_NE(state, nullptr);
+        FileTypeEntry type;
+        type.kind = kTypeDriver;
+        type.data = uint32_t(driver);
+        HWND servers = GetDlgItem(ConnDialog(), kServerBox);
+        char name[kSourceNameLength + 1] = {};
+        // Not connected: the root categories of the server chosen.
+        ConnChooseType("Test server");
+        SendMessageA(servers, CB_SETCURSEL, 0, 0);
+        std::strcpy(name, "Sales\\orders");
+        s.noConnectionRc = GoToDataSource(state, driver, servers, name, type);
+        s.root = ConnListRows(kCategoryList);
+        ConnToServerCategory(2); // alpha's "Stock": connected
+        ConnectionRecord *c = AppState().driverTable[driver].connection;
+        ASSERT_TRUE(c && c->login);
+        const std::string link = c->name[0] ? c->name : c->source;
+        Boxes().clear();
+        SetDlgItemTextA(ConnDialog(), edt1, "orders");
+        std::strcpy(name, "nosuch:\\Sales\\orders");
+        s.unknownRc = GoToDataSource(state, driver, servers, name, type);
+        s.unknownBoxes = Boxes().size();
+        s.unknownBox = Boxes().empty() ? "" : Boxes()[0];
+        s.unknownField = ConnControlText(edt1);
+        std::strcpy(name, (link + ":\\Sales\\orders").c_str());
+        s.sourceRc = GoToDataSource(state, driver, servers, name, type);
+        testkit::PumpUntilIdle();
+        s.name = name;
+        s.location = ConnControlText(kLocationText);
+        s.current = c->login ? c->name : "";
+        s.categories = ConnListRows(kCategoryList);
+        s.tables = ConnListRows(kTableList);
+        char category[64] = {};
+        int32_t room = sizeof category;
+        XGetSpecialCurrentCat(driver, DrvArg(c->login), DrvArg(&room), DrvArg(category));
+        s.current = category;
+        Boxes().clear();
+        std::strcpy(name, (link + ":\\Nowhere\\orders").c_str());
+        s.badCategoryRc = GoToDataSource(state, driver, servers, name, type);
+        s.badCategoryBoxes = Boxes().size();
+        s.badCategoryBox = Boxes().empty() ? "" : Boxes()[0];
+        std::strcpy(name, (link + ":o*").c_str());
+        s.wildRc = GoToDataSource(state, driver, servers, name, type);
+        s.wildName = name;
+        testkit::PumpUntilIdle();
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
+    const ConnGoToSeen &s = g_connGoTo;
+    EXPECT_EQ(s.noConnectionRc, 0);
+    EXPECT_EQ(s.root, (std::vector<std::string>{"[Sales]", "Stock"}));
+    EXPECT_EQ(s.unknownRc, 0);
+    EXPECT_EQ(s.unknownBoxes, 1u);
+    EXPECT_NE(s.unknownBox.find("Sales"), std::string::npos) << s.unknownBox;
+    EXPECT_EQ(s.unknownField, "");
+    EXPECT_EQ(s.sourceRc, 1);
+    EXPECT_EQ(s.name, "*"); // a plain file part lists every table
+    EXPECT_EQ(s.current, "Sales");
+    EXPECT_NE(s.location.find(":\\Sales"), std::string::npos) << s.location;
+    EXPECT_EQ(s.location.find(' '), std::string::npos) << s.location;
+    EXPECT_NE(std::find(s.categories.begin(), s.categories.end(), "North"), s.categories.end());
+    EXPECT_NE(std::find(s.categories.begin(), s.categories.end(), "South"), s.categories.end());
+    EXPECT_EQ(s.tables, (std::vector<std::string>{"orders", "stock items"}));
+    EXPECT_EQ(s.badCategoryRc, 0);
+    EXPECT_EQ(s.badCategoryBoxes, 1u);
+    EXPECT_NE(s.badCategoryBox.find("Nowhere"), std::string::npos) << s.badCategoryBox;
+    EXPECT_EQ(s.wildRc, 1);
+    EXPECT_EQ(s.wildName, "o*");
 }
 
 // Which drivers a dialog takes, by its flags: the class word, the

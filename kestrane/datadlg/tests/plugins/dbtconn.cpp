@@ -21,7 +21,8 @@
 //               the text after the server in its source ("alpha\\Sales" is
 //               the category "Sales"), else "": the long form, which
 //               CategoryShortToLong gives for a listed name ("North" and
-//               "South" are "Sales\\North" and "Sales\\South").
+//               "South" are "Sales\\North" and "Sales\\South");
+//               OpenCategory makes a known long name the login's.
 //   Tables      GetTables lists "orders" and "stock items" through the item
 //               request, those matching the pattern (its part after the
 //               last backslash: "*" or a prefix followed by "*");
@@ -137,6 +138,17 @@ int32_t GetSpecialCurrentCat(DrvArg login, DrvArg size, DrvArg buffer) {
     return 0;
 }
 
+// A category of the login's server by its long name ("Sales",
+// "Sales\\North", ...) becomes the login's; another is refused.
+int32_t OpenCategory(void *login, int32_t, const char *category) {
+    auto *l = static_cast<Login *>(login);
+    const std::string name = category ? category : "";
+    if (!l || (name != "Sales" && name != "Stock" && name != "Sales\\North" && name != "Sales\\South"))
+        return kBadName;
+    l->category = name;
+    return 0;
+}
+
 int32_t CategoryShortToLong(DrvArg login, DrvArg name, DrvArg out, DrvArg) {
     const char *shortName = reinterpret_cast<const char *>(name);
     if (!login || !shortName || !out)
@@ -220,6 +232,7 @@ DriverVector MakeVector() {
     v.GetSpecialCategories = GetSpecialCategories;
     v.OpenSpecialCategory = OpenSpecialCategory;
     v.GetSpecialCurrentCat = GetSpecialCurrentCat;
+    v.OpenCategory = OpenCategory;
     v.CategoryShortToLong = CategoryShortToLong;
     v.GetTables = GetTables;
     v.ChkFldName = ChkFldName;
