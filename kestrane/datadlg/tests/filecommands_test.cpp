@@ -13,6 +13,7 @@
 
 #include "kestrane/datadlg/driveropts.h"
 #include "kestrane/datadlg/openfile.h"
+#include "kestrane/datadlg/savefile.h"
 #include "kestrane/datadlg/tablesource.h"
 #include "kestrane/datadlg/tests/dialog_shell.h"
 #include "kestrane/shell/appstate.h"
@@ -359,4 +360,30 @@ TEST_F(FileCommandsTest, NetworkAndHelpButtons) {
     EXPECT_TRUE(openAfterNetwork);
     EXPECT_TRUE(openAfterHelp);
     EXPECT_EQ(helpTopic, 32402u); // the documents' open dialog
+}
+
+// An export to a table: a target named without an extension is offered
+// with ".dbf"; one with an extension keeps it; without the flag nothing is
+// added.
+TEST_F(FileCommandsTest, ATableExportOffersTheTableExtension) {
+    static DriverInfo drivers[] = {TypedDriver(7, "DBF Tables (*.dbf)|*.dbf|", "DBF")};
+    struct Case {
+        uint32_t flags;
+        const char *name, *offered;
+    };
+    const Case cases[] = {
+        {kExportAddsDbf, "out", "out.dbf"}, {kExportAddsDbf, "out.txt", "out.txt"}, {0, "out", "out"}};
+    static std::string offered;
+    for (const Case &c : cases) {
+        offered = "?";
+        testkit::Respond("the export dialog", [] {
+            offered = ItemText(edt1);
+            testkit::PressButton(IDCANCEL);
+        });
+        ATableSource source{};
+        source.driverIndex = -1;
+        std::strcpy(source.fullName, c.name);
+        EXPECT_EQ(RunExportDialog(1, drivers, c.flags | 0x3, &source, nullptr, nullptr), 0);
+        EXPECT_EQ(offered, c.offered) << c.name;
+    }
 }
