@@ -17,6 +17,7 @@
 #include "kestrane/datadlg/tests/dialog_shell.h"
 #include "kestrane/datadlg/textlayout.h"
 #include "kestrane/dbcore/join_document.h"
+#include "kestrane/dialogs/dialog_procs.h"
 #include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/dbcore/tests/structure_tables.h"
 #include "kestrane/find/stored_finds.h"
@@ -429,13 +430,16 @@ DrawnRow DrawFieldRow(int id, int row) {
 } // namespace
 
 // The field lists draw the fields the chosen type cannot store greyed:
-// the memo field under a type without memos, in both lists.
+// the memo field under a type without memos, in both lists. The dialog
+// answers the help query with its own topic.
 TEST_F(ExportDialogTest, TheFieldListsGreyWhatTheTypeCannotStore) {
     AExportSpec spec;
     spec.targetDriver = delimited_;
     table_[size_t(delimited_)].types[kFieldMemo].supported = 0;
     static DrawnRow name, note, chosenNote, noteStored;
+    static LRESULT topic = 0;
     testkit::Respond("export: the field lists", [this] {
+        topic = SendMessageA(TopDialog(), kMsgHelpContextQuery, 0, 0);
         AddFields({0, 2});
         name = DrawFieldRow(kExportFields, 0);
         note = DrawFieldRow(kExportFields, 2);
@@ -452,4 +456,5 @@ TEST_F(ExportDialogTest, TheFieldListsGreyWhatTheTypeCannotStore) {
     EXPECT_TRUE(chosenNote.grey);
     EXPECT_TRUE(noteStored.black);
     EXPECT_FALSE(noteStored.grey);
+    EXPECT_EQ(topic, LRESULT(kExportDialog));
 }
