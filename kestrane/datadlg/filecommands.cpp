@@ -63,6 +63,15 @@ int32_t ListCaption(const OpenFileDialogState &state, const DriverInfo *driver) 
     return kCaptions[row][column];
 }
 
+// The file list's caption (119) for the type chosen.
+void ShowListCaption(OpenFileDialogState *state) {
+    if (HWND caption = GetDlgItem(state->dialog, kListCaption)) {
+        char text[64] = {};
+        LoadResString(ListCaption(*state, ChosenDriver(state)), text, sizeof text);
+        SetWindowTextA(caption, text);
+    }
+}
+
 std::string ItemText(HWND dialog, int id) {
     char text[kSourceNameLength + 1] = {};
     GetDlgItemTextA(dialog, id, text, sizeof text);
@@ -271,11 +280,7 @@ int32_t FileDialogCommand(OpenFileDialogState *state, int id, HWND control, int 
             EnableConfigure(state);
             const DriverInfo *chosen = ChosenDriver(state);
             FollowChosenType(state, chosen ? int32_t(chosen - AppState().driverTable) : -1);
-            if (HWND caption = GetDlgItem(dialog, kListCaption)) {
-                char text[64] = {};
-                LoadResString(ListCaption(*state, ChosenDriver(state)), text, sizeof text);
-                SetWindowTextA(caption, text);
-            }
+            ShowListCaption(state);
             char name[kSourceNameLength + 1] = {};
             GetDlgItemTextA(dialog, edt1, name, sizeof name);
             if (type && name[0] && !std::strpbrk(name, "*?")) {
@@ -291,6 +296,9 @@ int32_t FileDialogCommand(OpenFileDialogState *state, int id, HWND control, int 
         if (code == LBN_DBLCLK && (state->flags & kOpenMultiple))
             return 1;
         if (code == LBN_SELCHANGE && GetDlgItem(dialog, kDetailsText)) {
+            // The caption comes back in place of a document's information
+            // lines shown before.
+            ShowListCaption(state);
             const std::string path = SelectedFilePath(dialog);
             const FileTypeEntry *type = SelectedFileType(state);
             if (!path.empty() && type && type->kind == kTypeOwnKind && (state->flags & kOpenOwnDocuments))

@@ -256,7 +256,7 @@ bool ReadFakeInfo(const char *path, std::string *text) {
 }
 
 struct OwnDetailsSeen {
-    std::string details[4], caption[4], allFiles;
+    std::string details[4], caption[4], allFiles, listCaption, captionAgain;
 };
 OwnDetailsSeen g_ownDetails;
 
@@ -277,12 +277,14 @@ TEST_F(FileCommandsTest, ADocumentShowsItsInformationLines) {
         OwnDetailsSeen &s = g_ownDetails;
         ASSERT_EQ(SendDlgItemMessageA(FileDialog(), lst1, LB_GETCOUNT, 0, 0), 4); // a, gone, long, with
         fs::remove(gone);
+        s.listCaption = ItemText(119);
         for (int row = 0; row < 4; ++row) {
-            SetDlgItemTextA(FileDialog(), 119, "");
             PickFile(row);
             s.details[row] = ItemText(121);
             s.caption[row] = ItemText(119);
         }
+        PickFile(0);
+        s.captionAgain = ItemText(119);
         HWND types = GetDlgItem(FileDialog(), cmb1);
         const LRESULT all = SendMessageA(types, CB_FINDSTRING, WPARAM(-1), LPARAM("All"));
         SendMessageA(types, CB_SETCURSEL, WPARAM(all), 0);
@@ -297,7 +299,9 @@ TEST_F(FileCommandsTest, ADocumentShowsItsInformationLines) {
     const std::string with = FileDetailsLine((dir_.string() + "\\with.ksr").c_str());
     ASSERT_FALSE(with.empty());
     EXPECT_EQ(s.details[0], FileDetailsLine((dir_ / "a.ksr").string().c_str()));
-    EXPECT_EQ(s.caption[0], "");
+    ASSERT_FALSE(s.listCaption.empty());
+    EXPECT_EQ(s.caption[0], s.listCaption); // no information: the caption stays
+    EXPECT_EQ(s.captionAgain, s.listCaption);
     EXPECT_EQ(s.details[1], dir_.string() + "\\gone.ksr not found");
     EXPECT_EQ(s.details[2], std::string(260, 'w') + "  " + with + "\r\n");
     EXPECT_EQ(s.caption[2], std::string(255, 'v') + "\r\n");
