@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -919,6 +920,60 @@ TEST_F(ConnectionsTest, GoToDataSourceFollowsATypedName) {
     EXPECT_NE(s.badCategoryBox.find("Nowhere"), std::string::npos) << s.badCategoryBox;
     EXPECT_EQ(s.wildRc, 1);
     EXPECT_EQ(s.wildName, "o*");
+}
+
+// A database-file connection named by its source text: no category step;
+// the place shown is the connection in lower case, and its tables are
+// listed.
+struct ConnGoToDatabaseSeen {
+    int32_t rc = -1;
+    std::string location, expected;
+    std::vector<std::string> tables;
+};
+ConnGoToDatabaseSeen g_connGoToDatabase;
+
+TEST_F(ConnectionsTest, GoToDataSourceOfADatabaseFile) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(testkit::TempDir()) / "Goto";
+    fs::create_directories(dir);
+    std::ofstream(dir / "shop.tdb") << "db";
+    SetDataDirectory(dir.string().c_str());
+    static int32_t database;
+    database = -1;
+    for (int32_t i = 0; i < count_; ++i)
+        if (drivers_[i].kind == kTypeCodeDatabaseFile)
+            database = i;
+    ASSERT_GE(database, 0);
+    g_connGoToDatabase = ConnGoToDatabaseSeen{};
+    testkit::Respond("the open dialog: going to a database file", [] {
+        ConnGoToDatabaseSeen &s = g_connGoToDatabase;
+        ConnChooseType("Test database");
+        ConnOpenFolderEntry("shop.tdb");
+        const ConnectionRecord *c = AppState().driverTable[database].connection;
+        ASSERT_TRUE(c && c->login);
+        const std::string text = c->name[0] ? c->name : c->source;
+        s.expected = text;
+        for (char &ch : s.expected)
+            ch = char(std::tolower(static_cast<unsigned char>(ch)));
+        SendDlgItemMessageA(ConnDialog(), kTableList, LB_RESETCONTENT, 0, 0);
+        FileTypeEntry type;
+        type.kind = kTypeDriver;
+        type.data = uint32_t(database);
+        char name[kSourceNameLength + 1] = {};
+        std::strcpy(name, (text + ":*").c_str());
+        s.rc = GoToDataSource(OpenDialogStateOf(ConnDialog()), database, GetDlgItem(ConnDialog(), kConnectionBox), name,
+                              type);
+        s.location = ConnControlText(kLocationText);
+        s.tables = ConnListRows(kTableList);
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
+    SetDataDirectory("");
+    const ConnGoToDatabaseSeen &s = g_connGoToDatabase;
+    EXPECT_EQ(s.rc, 1);
+    EXPECT_EQ(s.location, s.expected);
+    EXPECT_NE(s.expected.find("shop.tdb"), std::string::npos) << s.expected;
+    EXPECT_EQ(s.tables, (std::vector<std::string>{"orders", "stock items"}));
 }
 
 // Which drivers a dialog takes, by its flags: the class word, the
