@@ -706,7 +706,12 @@ int32_t DisconnectChosen(OpenFileDialogState *state) {
         UnmarkOpenDatabaseEntry(state);
         RestoreLocationText(state);
         EmptyList(state, kTableList);
-        SyncConnectionWithDrive(state, WPARAM(-1)); // the current drive shown again
+        // The current drive is shown again and acted on, unless the
+        // driver says it stays where it is (property 28).
+        SyncConnectionWithDrive(state, WPARAM(-1));
+        int32_t stays = 0;
+        if (XGetPKProperty(driver, 0, kPropertyNoDriveAfterDisconnect, &stays) != 0 || stays == 0)
+            PostCommand(state, kConnectionBox, CBN_SELCHANGE);
         return 1;
     }
     // Back to the connection's server when the box lists it.
@@ -779,6 +784,32 @@ int32_t TablesItem(const char *name, void *request) {
 }
 
 } // namespace
+
+void SetNameFields(OpenFileDialogState *state, const char *name) {
+    for (const int id : {int(edt1), int(kAltNameField)})
+        if (HWND field = Item(state, id)) {
+            SetWindowTextA(field, name);
+            SendMessageA(field, EM_SETSEL, 0, -1);
+        }
+}
+
+bool TakeListEntryAsName(OpenFileDialogState *state, HWND list) {
+    const int32_t driver = ChosenDriverIndex(state);
+    const DriverInfo *d = DriverAt(driver);
+    const ConnectionRecord *c = d ? d->connection : nullptr;
+    if (!c || !c->login || !(ConnectionFlags(*d) & (kConnServerList | kConnDatabaseFile | kConnSplitNames)))
+        return false;
+    const std::string entry = GetSelectedDirectoryEntry(list);
+    if (entry.empty())
+        return false;
+    if (entry.size() > kSourceNameLength)
+        return true; // never cut into another name
+    char name[kSourceNameLength + 1] = {};
+    std::memcpy(name, entry.c_str(), entry.size());
+    XFldNmConvert(driver, DrvArg(c->login), name);
+    SetNameFields(state, name);
+    return true;
+}
 
 void InstallDataFileList(OpenFileDialogState *state) {
     HWND list = state ? Item(state, lst2) : HWND();
@@ -1018,11 +1049,11 @@ int32_t ConnectionCommand(OpenFileDialogState *state, int id, HWND, int code) {
         }
         return code == LBN_DBLCLK ? CategoryOpened(state) : 1;
     case kTableList:
-        if (code == LBN_SELCHANGE) {
+        if (code == LBN_SELCHANGE && !TakeListEntryAsName(state, Item(state, kTableList))) {
             HWND list = Item(state, kTableList);
             const std::string table = ListText(list, SendMessageA(list, LB_GETCURSEL, 0, 0));
             if (!table.empty())
-                SetDlgItemTextA(state->dialog, edt1, table.c_str());
+                SetNameFields(state, table.c_str());
         }
         // With several names a double click only chooses; OK takes them.
         if (code == LBN_DBLCLK && !(state->flags & kOpenMultiple))
@@ -1191,22 +1222,29 @@ bool FillCategoryTableList(OpenFileDialogState *state, const FileTypeEntry &type
     return listed;
 }
 
-namespace {
-
-// Chooses the line of the text in list 101 when nothing is chosen there;
-// the chosen line is kept as the list's key.
-void SelectCategoryText(OpenFileDialogState *state, const std::string &text) {
-    HWND list = Item(state, kCategoryList);
-    LRESULT at = SendMessageA(list, LB_GETCURSEL, 0, 0);
-    if (at < 0 && !text.empty()) {
-        at = SendMessageA(list, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(text.c_str()));
+int32_t SelectListText(HWND list, const char *text) {
+    LRESULT at = list ? SendMessageA(list, LB_GETCURSEL, 0, 0) : LB_ERR;
+    if (list && at < 0 && text && *text) {
+        at = SendMessageA(list, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(text));
         if (at >= 0)
             SendMessageA(list, LB_SETCURSEL, WPARAM(at), 0);
     }
-    state->categoryKey = int32_t(at);
+    return at < 0 ? -1 : int32_t(at);
 }
 
-} // namespace
+std::string GetSelectedDirectoryEntry(HWND list) {
+    const LRESULT at = list ? SendMessageA(list, LB_GETCURSEL, 0, 0) : LB_ERR;
+    std::string entry = at >= 0 ? ListText(list, at) : std::string();
+    // A drive as the system lists it: "[-c-]".
+    if (entry.size() == 5 && entry[0] == '[' && entry[1] == '-' && entry[3] == '-' && entry[4] == ']' &&
+        std::isalpha(static_cast<unsigned char>(entry[2])))
+        return std::string(1, entry[2]) + ":";
+    if (entry.size() > 2 && entry.front() == '[' && entry.back() == ']')
+        return entry.substr(1, entry.size() - 2) + "\\";
+    if (!entry.empty() && entry.back() == '.')
+        entry.pop_back();
+    return entry;
+}
 
 int32_t FillCategoryList(OpenFileDialogState *state, const FileTypeEntry &type, const ATableSource *source,
                          const char *path) {
@@ -1260,7 +1298,7 @@ int32_t FillCategoryList(OpenFileDialogState *state, const FileTypeEntry &type, 
     WaitCursorOff();
     state->categoryPath = below;
     state->currentCategory = parts.table;
-    SelectCategoryText(state, parts.table);
+    state->categoryKey = SelectListText(list, parts.table.c_str());
     SendMessageA(list, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list, nullptr, TRUE);
     return 1;

@@ -32,6 +32,7 @@ enum : int {
     kServerBox = 124,
     kDisconnectButton = 125,
     kLocationText = 270,
+    kAltNameField = 126, // the name field of some templates, kept equal to the system dialog's
 };
 
 // Dialog messages of the connection commands.
@@ -63,6 +64,15 @@ enum : uint32_t {
     kConnServerList = 0x1,
     kConnFileLocation = 0x2,
     kConnDatabaseFile = 0x4,
+    kConnSplitNames = 0x8,
+};
+// Driver properties the dialogs ask: Connect is offered when 12 and 14
+// are both 1; with 28 set a Disconnect in the connection box leaves the
+// drive box's drive chosen without acting on it.
+enum : int32_t {
+    kPropertyConnectOffered = 12,
+    kPropertyConnectByButton = 14,
+    kPropertyNoDriveAfterDisconnect = 28,
 };
 uint32_t ConnectionFlags(const DriverInfo &driver);
 // The server-kind word: bit 3, the driver lists its categories itself.
@@ -178,6 +188,22 @@ void UninstallDataFileList(OpenFileDialogState *state);
 // The kind of the folder list's selected entry: 2 a data file, 1 the open
 // database, 0 a folder.
 int32_t GetSelectedFolderKind(const OpenFileDialogState *state);
+
+// Chooses the text in a list that has no selection; the chosen line (-1
+// none) for the caller to keep.
+int32_t SelectListText(HWND list, const char *text);
+// The selected entry of a file, folder or table list as a name: a drive
+// ("[-c-]") as "c:", a folder ("[name]") as "name\\", else the entry without
+// a trailing dot; "" without a selection.
+std::string GetSelectedDirectoryEntry(HWND list);
+// The name fields (the system dialog's and 126) get the name, all of it
+// selected.
+void SetNameFields(OpenFileDialogState *state, const char *name);
+// A list entry chosen while the chosen type's driver (connection flags
+// bit 0, 2 or 3) has a logged-in connection: the entry, made a valid name
+// by the driver, into the name fields. false when the type has no such
+// connection.
+bool TakeListEntryAsName(OpenFileDialogState *state, HWND list);
 
 // The server view in place of the file and folder lists (on), or back.
 void ShowServerView(OpenFileDialogState *state, bool on);

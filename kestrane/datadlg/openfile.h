@@ -156,9 +156,9 @@ void ShowOwnDocumentDetails(OpenFileDialogState *state, const char *path);
 // "X:" alone or followed by a path ending in a backslash.
 bool IsDriveName(const char *name);
 // The date and time of a file's last change and its size with the size
-// unit (string 32704): "%s  %s\t%llu %s"; empty when the file cannot be
-// read.
-std::string FileDetailsLine(const char *path);
+// unit (string 32704): "%s  %s\t%llu %s", or without the unit; empty
+// when the file cannot be read.
+std::string FileDetailsLine(const char *path, bool withUnit = true);
 // A dialog cancelled without an error leaves the cancel marker on the main
 // frame (read by the embedding server).
 void SetDialogCancelMarker();

@@ -28,6 +28,11 @@
 //               last backslash: "*" or a prefix followed by "*");
 //               ChkFldName refuses a name with a blank
 //               or a character other than letters, digits and "_".
+//   Properties  GetPKProperty answers 12 (Connect offered) with 1, 14
+//               (Connect by its button) with 1 for the server and 0 for
+//               the database files, and 28 with 0.
+//   Details     GetCategoryInfo describes the category at a path with
+//               two lines: "Test category" and the path's last part.
 //
 // An item request's first member is its callback: callback(name, request)
 // answers 1 to stop the listing.
@@ -182,6 +187,21 @@ int32_t ChkFldName(int32_t, DrvArg, int32_t, char *name, DrvArg, DrvArg) {
 
 int32_t FldNmConvert(int32_t, DrvArg, char *) { return 0; }
 
+int32_t GetPKProperty(int32_t kind, DrvArg, int32_t property, int32_t *value) {
+    if (!value || (property != 12 && property != 14 && property != 28))
+        return kBadName;
+    *value = property == 12 || (property == 14 && kind == 18) ? 1 : 0;
+    return 0;
+}
+
+int32_t GetCategoryInfo(DrvArg, DrvArg, DrvArg, DrvArg path, DrvArg, DrvArg request) {
+    const std::string text = path ? reinterpret_cast<const char *>(path) : "";
+    const size_t cut = text.find_last_of("\\/");
+    if (Add(request, "Test category"))
+        Add(request, (cut == std::string::npos ? text : text.substr(cut + 1)).c_str());
+    return 0;
+}
+
 // "orders" and "stock items" open on a login (any location before them):
 // two number fields, no records.
 struct Table {
@@ -237,6 +257,8 @@ DriverVector MakeVector() {
     v.GetTables = GetTables;
     v.ChkFldName = ChkFldName;
     v.FldNmConvert = FldNmConvert;
+    v.GetPKProperty = GetPKProperty;
+    v.GetCategoryInfo = GetCategoryInfo;
     v.OpenTable = OpenTable;
     v.CloseTable = CloseTable;
     v.CreateTable = CreateTable;
