@@ -46,8 +46,9 @@ constexpr char kUpEntry[] = "[ .. ]";
 // What the dialog shows: the system dialog's folders, files and drives;
 // a server driver's servers, categories and tables; a database-file
 // driver's folders (with its data files), the tables of the database and
-// the connections.
-enum class View { Files, Servers, Database };
+// the connections; a file-location driver's folders and files with the
+// connections in place of the drives.
+enum class View { Files, Servers, Database, Location };
 constexpr int kFoldersLabel = stc5, kServersLabel = 127;
 constexpr int kViewControls[] = {kFoldersLabel, kServersLabel, lst1,           lst2,
                                  stc1,          stc4,          cmb2,           kServerBox,
@@ -63,6 +64,9 @@ bool ShownIn(int id, View view) {
     case View::Database:
         return id == lst2 || id == stc1 || id == kTableList || id == kConnectButton || id == kDisconnectButton ||
                id == kLocationText || id == kConnectionBox || id == kFoldersLabel;
+    case View::Location:
+        return id == lst1 || id == lst2 || id == stc1 || id == kFoldersLabel || id == kConnectButton ||
+               id == kDisconnectButton || id == kConnectionBox;
     }
     return false;
 }
@@ -328,7 +332,7 @@ void ShowView(OpenFileDialogState *state, View view) {
     for (int id : kViewControls)
         if (HWND control = Item(state, id))
             ShowWindow(control, ShownIn(id, view) ? SW_SHOW : SW_HIDE);
-    if (view == View::Database)
+    if (view == View::Database || view == View::Location)
         FillConnectionBoxDrives(state);
 }
 
@@ -492,6 +496,20 @@ DialogItemRequest EmptiedServerBox(OpenFileDialogState *state, int32_t driver) {
     return request;
 }
 
+// The driver's line chosen in the type box, as by the user.
+void ChooseDriverType(OpenFileDialogState *state, int32_t driver) {
+    for (size_t i = 1; i < state->typeTable.size(); ++i) {
+        const FileTypeEntry &entry = state->typeTable[i];
+        if ((entry.kind != kTypeDriver && entry.kind != kTypeServerCopyDriver) || int32_t(entry.data) != driver)
+            continue;
+        HWND types = Item(state, cmb1);
+        SetDlgItemTextA(state->dialog, edt1, NamePattern(state).c_str());
+        SendMessageA(types, CB_SETCURSEL, WPARAM(i - 1), 0);
+        SendMessageA(state->dialog, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE), LPARAM(types.Value()));
+        return;
+    }
+}
+
 // A new selection in the connection box: the connection lists its tables.
 int32_t ConnectionChosen(OpenFileDialogState *state) {
     HWND box = Item(state, kConnectionBox);
@@ -518,6 +536,10 @@ int32_t ConnectionChosen(OpenFileDialogState *state) {
         PostMessageA(state->dialog, kMsgTakeLocation, 0, 0);
         return 0;
     }
+    // A connection of another driver than the type's: its driver's type is
+    // chosen (the view follows), the name field keeps its file-name part.
+    if (connection && driver != ChosenDriverIndex(state))
+        ChooseDriverType(state, driver);
     // The name field names the database file just chosen: every table.
     const std::string pattern = NamePattern(state);
     if (connection && connection->login)
@@ -684,7 +706,12 @@ int32_t DisconnectChosen(OpenFileDialogState *state) {
         UnmarkOpenDatabaseEntry(state);
         RestoreLocationText(state);
         EmptyList(state, kTableList);
-        SyncConnectionWithDrive(state, WPARAM(-1)); // the current drive shown again
+        // The current drive is shown again and acted on, unless the
+        // driver says it stays where it is (property 28).
+        SyncConnectionWithDrive(state, WPARAM(-1));
+        int32_t stays = 0;
+        if (XGetPKProperty(driver, 0, kPropertyNoDriveAfterDisconnect, &stays) != 0 || stays == 0)
+            PostCommand(state, kConnectionBox, CBN_SELCHANGE);
         return 1;
     }
     // Back to the connection's server when the box lists it.
@@ -757,6 +784,32 @@ int32_t TablesItem(const char *name, void *request) {
 }
 
 } // namespace
+
+void SetNameFields(OpenFileDialogState *state, const char *name) {
+    for (const int id : {int(edt1), int(kAltNameField)})
+        if (HWND field = Item(state, id)) {
+            SetWindowTextA(field, name);
+            SendMessageA(field, EM_SETSEL, 0, -1);
+        }
+}
+
+bool TakeListEntryAsName(OpenFileDialogState *state, HWND list) {
+    const int32_t driver = ChosenDriverIndex(state);
+    const DriverInfo *d = DriverAt(driver);
+    const ConnectionRecord *c = d ? d->connection : nullptr;
+    if (!c || !c->login || !(ConnectionFlags(*d) & (kConnServerList | kConnDatabaseFile | kConnSplitNames)))
+        return false;
+    const std::string entry = GetSelectedDirectoryEntry(list);
+    if (entry.empty())
+        return false;
+    if (entry.size() > kSourceNameLength)
+        return true; // never cut into another name
+    char name[kSourceNameLength + 1] = {};
+    std::memcpy(name, entry.c_str(), entry.size());
+    XFldNmConvert(driver, DrvArg(c->login), name);
+    SetNameFields(state, name);
+    return true;
+}
 
 void InstallDataFileList(OpenFileDialogState *state) {
     HWND list = state ? Item(state, lst2) : HWND();
@@ -906,16 +959,27 @@ void FollowChosenType(OpenFileDialogState *state, int32_t driver) {
     const DriverInfo *d = DriverAt(driver);
     const bool server = d && (ConnectionFlags(*d) & kConnServerList);
     const bool database = d && !server && (ConnectionFlags(*d) & kConnDatabaseFile);
+    const bool location = d && !server && !database && (ConnectionFlags(*d) & kConnFileLocation);
     if (HWND list = Item(state, lst2))
         SendMessageA(list, kMsgDataFiles, WPARAM(SendMessageA(Item(state, cmb1), CB_GETCURSEL, 0, 0)), 2);
     if (!Item(state, kServerBox))
         return;
-    ShowView(state, server ? View::Servers : database ? View::Database : View::Files);
+    // A connection of another driver chosen in the connection box gives
+    // way to the drive the system dialog shows.
+    HWND box = Item(state, kConnectionBox);
+    int32_t boxDriver = -1;
+    if (ConnectionOfItem(state, SendMessageA(box, CB_GETITEMDATA, WPARAM(SendMessageA(box, CB_GETCURSEL, 0, 0)), 0),
+                         &boxDriver) &&
+        boxDriver != driver) {
+        SyncConnectionWithDrive(state, WPARAM(-1));
+        state->connectionBoxKey = int32_t(SendMessageA(box, CB_GETCURSEL, 0, 0)) + 1;
+    }
+    ShowView(state, server ? View::Servers : database ? View::Database : location ? View::Location : View::Files);
     EmptyList(state, kTableList);
     EmptyList(state, kCategoryList);
     ResetCategorySelection(state);
     state->categoryPath.clear();
-    if (database) {
+    if (database || location) {
         EnableWindow(Item(state, kDisconnectButton), FALSE);
         if (d->connection && d->connection->login)
             SelectNewConnection(state, d->connection, driver);
@@ -985,11 +1049,11 @@ int32_t ConnectionCommand(OpenFileDialogState *state, int id, HWND, int code) {
         }
         return code == LBN_DBLCLK ? CategoryOpened(state) : 1;
     case kTableList:
-        if (code == LBN_SELCHANGE) {
+        if (code == LBN_SELCHANGE && !TakeListEntryAsName(state, Item(state, kTableList))) {
             HWND list = Item(state, kTableList);
             const std::string table = ListText(list, SendMessageA(list, LB_GETCURSEL, 0, 0));
             if (!table.empty())
-                SetDlgItemTextA(state->dialog, edt1, table.c_str());
+                SetNameFields(state, table.c_str());
         }
         // With several names a double click only chooses; OK takes them.
         if (code == LBN_DBLCLK && !(state->flags & kOpenMultiple))
@@ -1158,22 +1222,29 @@ bool FillCategoryTableList(OpenFileDialogState *state, const FileTypeEntry &type
     return listed;
 }
 
-namespace {
-
-// Chooses the line of the text in list 101 when nothing is chosen there;
-// the chosen line is kept as the list's key.
-void SelectCategoryText(OpenFileDialogState *state, const std::string &text) {
-    HWND list = Item(state, kCategoryList);
-    LRESULT at = SendMessageA(list, LB_GETCURSEL, 0, 0);
-    if (at < 0 && !text.empty()) {
-        at = SendMessageA(list, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(text.c_str()));
+int32_t SelectListText(HWND list, const char *text) {
+    LRESULT at = list ? SendMessageA(list, LB_GETCURSEL, 0, 0) : LB_ERR;
+    if (list && at < 0 && text && *text) {
+        at = SendMessageA(list, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(text));
         if (at >= 0)
             SendMessageA(list, LB_SETCURSEL, WPARAM(at), 0);
     }
-    state->categoryKey = int32_t(at);
+    return at < 0 ? -1 : int32_t(at);
 }
 
-} // namespace
+std::string GetSelectedDirectoryEntry(HWND list) {
+    const LRESULT at = list ? SendMessageA(list, LB_GETCURSEL, 0, 0) : LB_ERR;
+    std::string entry = at >= 0 ? ListText(list, at) : std::string();
+    // A drive as the system lists it: "[-c-]".
+    if (entry.size() == 5 && entry[0] == '[' && entry[1] == '-' && entry[3] == '-' && entry[4] == ']' &&
+        std::isalpha(static_cast<unsigned char>(entry[2])))
+        return std::string(1, entry[2]) + ":";
+    if (entry.size() > 2 && entry.front() == '[' && entry.back() == ']')
+        return entry.substr(1, entry.size() - 2) + "\\";
+    if (!entry.empty() && entry.back() == '.')
+        entry.pop_back();
+    return entry;
+}
 
 int32_t FillCategoryList(OpenFileDialogState *state, const FileTypeEntry &type, const ATableSource *source,
                          const char *path) {
@@ -1227,7 +1298,7 @@ int32_t FillCategoryList(OpenFileDialogState *state, const FileTypeEntry &type, 
     WaitCursorOff();
     state->categoryPath = below;
     state->currentCategory = parts.table;
-    SelectCategoryText(state, parts.table);
+    state->categoryKey = SelectListText(list, parts.table.c_str());
     SendMessageA(list, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list, nullptr, TRUE);
     return 1;
@@ -1276,4 +1347,128 @@ void TakeLocationAsDataDirectory(OpenFileDialogState *state) {
     GetDlgItemTextA(state->dialog, stc1, folder, sizeof folder);
     if (folder[0])
         SetDataDirectory(folder);
+}
+
+void SplitDataSourceName(int32_t driver, const char *name, std::string *connection, std::string *path,
+                         std::string *file) {
+    if (!connection || !path || !file)
+        return;
+    connection->clear();
+    path->clear();
+    file->clear();
+    std::string text = name ? name : "";
+    // A server's name: the connection's name before the first colon.
+    const DriverInfo *d = DriverAt(driver);
+    if (d && (IsServerType(d->kind) || d->kind == kDriverKindGroupware))
+        if (const size_t colon = text.find(':'); colon != std::string::npos) {
+            *connection = text.substr(0, colon);
+            text.erase(0, colon + 1);
+        }
+    if (!text.empty() && (text[0] == '\\' || text[0] == '/'))
+        text.erase(0, 1);
+    const size_t cut = text.find_last_of("\\/");
+    if (cut != std::string::npos) {
+        *path = text.substr(0, cut);
+        *file = text.substr(cut + 1);
+    } else {
+        *file = text;
+    }
+}
+
+namespace {
+
+// A connection or category the name led to that is not there: the user is
+// told, the name field emptied.
+int32_t SourceNotFound(OpenFileDialogState *state, const std::string &path) {
+    ShowMessageById(kMsgSourceNotFound, MB_OK | MB_ICONINFORMATION, path.c_str());
+    SetDlgItemTextA(state->dialog, edt1, "");
+    return 0;
+}
+
+// The connection a typed name names: by its name, else (a connection
+// without a name is shown by its source text) a connection of the driver
+// by its source text.
+ConnectionRecord *FindConnectionByText(const std::string &text, int32_t driver) {
+    if (ConnectionRecord *c = FindConnectionDrive(text.c_str()))
+        return c;
+    for (ConnectionRecord *c = GetConnectionList(); c; c = c->next)
+        if (c->driver == driver && !c->name[0] && lstrcmpiA(c->source, text.c_str()) == 0)
+            return c;
+    return nullptr;
+}
+
+} // namespace
+
+int32_t GoToDataSource(OpenFileDialogState *state, int32_t driver, HWND connections, char *name,
+                       const FileTypeEntry &type) {
+    DriverInfo *d = DriverAt(driver);
+    if (!state || !d || !name)
+        return 0;
+    std::string part, path, file;
+    SplitDataSourceName(driver, name, &part, &path, &file);
+    if (file.find_first_of("*?;") == std::string::npos)
+        file = "*";
+    std::strncpy(name, file.c_str(), kSourceNameLength);
+    name[kSourceNameLength] = 0;
+    ConnectionRecord *c = nullptr;
+    if (!part.empty()) {
+        c = FindConnectionByText(part, driver);
+        if (!c)
+            return SourceNotFound(state, path);
+    } else if (connections) {
+        const LRESULT at = SendMessageA(connections, CB_GETCURSEL, 0, 0);
+        c = at >= 0 ? ConnectionOfItem(state, SendMessageA(connections, CB_GETITEMDATA, WPARAM(at), 0)) : nullptr;
+    }
+    if (!c || !c->login) {
+        // Not connected: the driver's root categories to choose from.
+        if (ServerKind(*d) & kServerListsCategories)
+            FillCategoryList(state, type, nullptr, nullptr);
+        return 0;
+    }
+    c = OpenConnection(c, driver);
+    if (!c)
+        return 0;
+    const uint32_t flags = ConnectionFlags(*d);
+    const bool categoryStep = !(flags & (kConnDatabaseFile | kConnFileLocation));
+    if (!categoryStep || path.empty())
+        path = CurrentCategoryOf(c);
+    else if (XOpenCategory(driver, c->login, 0, path.c_str()) != 0)
+        return SourceNotFound(state, path);
+    // Where the dialog stands.
+    const std::string location = Description(c);
+    if (flags == 0 || (flags & (kConnServerList | 0x8))) {
+        std::string shown = location + ":\\" + path;
+        for (char &ch : shown)
+            ch = ch == ' ' ? '_' : ch;
+        SetLocation(state, shown);
+    } else if (flags & kConnDatabaseFile) {
+        if (!path.empty()) {
+            // The folder becomes the data directory (never the process's
+            // current directory) and the driver's type is chosen.
+            SetDataDirectory(path.c_str());
+            if (ChosenDriverIndex(state) != driver)
+                ChooseDriverType(state, driver);
+        } else {
+            SetLocation(state, Lower(location));
+        }
+    }
+    if (type.kind == kTypeDriver)
+        d->connection = c;
+    if (!(flags & kConnDatabaseFile))
+        SelectNewConnection(state, c, driver);
+    if (categoryStep) {
+        ATableSource source{};
+        source.driverIndex = driver;
+        source.connection = c;
+        const std::string full = ChosenServer(state) + LoadTextString(kStrPathSeparator) + path;
+        std::strncpy(source.fullName, full.c_str(), kSourceNameLength);
+        FillCategoryList(state, type, &source, path.c_str());
+    }
+    if (!(flags & kConnFileLocation)) {
+        ATableSource source{};
+        source.driverIndex = driver;
+        source.connection = c;
+        FillCategoryTableList(state, type, source, name);
+    }
+    return 1;
 }

@@ -32,6 +32,7 @@ enum : int {
     kServerBox = 124,
     kDisconnectButton = 125,
     kLocationText = 270,
+    kAltNameField = 126, // the name field of some templates, kept equal to the system dialog's
 };
 
 // Dialog messages of the connection commands.
@@ -63,6 +64,15 @@ enum : uint32_t {
     kConnServerList = 0x1,
     kConnFileLocation = 0x2,
     kConnDatabaseFile = 0x4,
+    kConnSplitNames = 0x8,
+};
+// Driver properties the dialogs ask: Connect is offered when 12 and 14
+// are both 1; with 28 set a Disconnect in the connection box leaves the
+// drive box's drive chosen without acting on it.
+enum : int32_t {
+    kPropertyConnectOffered = 12,
+    kPropertyConnectByButton = 14,
+    kPropertyNoDriveAfterDisconnect = 28,
 };
 uint32_t ConnectionFlags(const DriverInfo &driver);
 // The server-kind word: bit 3, the driver lists its categories itself.
@@ -133,6 +143,28 @@ bool FillCategoryTableList(OpenFileDialogState *state, const FileTypeEntry &type
 // is not served, else 1.
 int32_t FillCategoryList(OpenFileDialogState *state, const FileTypeEntry &type, const ATableSource *source,
                          const char *path);
+// A typed data-source name split by the driver's kind into a connection
+// part, a path and a file part: a server driver's name (type codes 17, 18,
+// 19, 100 and above, and the groupware kind) may start with a connection's
+// name and a colon ("alpha:\Sales\orders"); the rest, after an optional
+// leading backslash, is the path up to the last backslash and the file
+// after it. A file driver's name has no connection part.
+void SplitDataSourceName(int32_t driver, const char *name, std::string *connection, std::string *path,
+                         std::string *file);
+// Goes where a typed name leads: its connection (by the connection's name,
+// or the source text of one without a name, as the boxes show them;
+// without a connection part, the connection chosen in the box connections), its category
+// path opened for a driver with categories (else the connection's current
+// category), the place shown (location text 270, or for a database-file
+// driver the data directory), the connection chosen in its box, the
+// categories below the path into list 101 and the tables into list 103.
+// name (kSourceNameLength + 1 bytes) keeps its file part, "*" unless it
+// holds a wildcard. 1 when the name led to a connection; 0 otherwise: a
+// connection or category not found is told (32930) and the name field
+// emptied; without a logged-in connection a driver that lists categories
+// shows its root ones.
+int32_t GoToDataSource(OpenFileDialogState *state, int32_t driver, HWND connections, char *name,
+                       const FileTypeEntry &type);
 // Message 1930: with -1 the connection box selects the drive the system
 // dialog's drive box shows; with an index that entry is chosen and acted
 // on (as a selection ended by the user).
@@ -156,6 +188,22 @@ void UninstallDataFileList(OpenFileDialogState *state);
 // The kind of the folder list's selected entry: 2 a data file, 1 the open
 // database, 0 a folder.
 int32_t GetSelectedFolderKind(const OpenFileDialogState *state);
+
+// Chooses the text in a list that has no selection; the chosen line (-1
+// none) for the caller to keep.
+int32_t SelectListText(HWND list, const char *text);
+// The selected entry of a file, folder or table list as a name: a drive
+// ("[-c-]") as "c:", a folder ("[name]") as "name\\", else the entry without
+// a trailing dot; "" without a selection.
+std::string GetSelectedDirectoryEntry(HWND list);
+// The name fields (the system dialog's and 126) get the name, all of it
+// selected.
+void SetNameFields(OpenFileDialogState *state, const char *name);
+// A list entry chosen while the chosen type's driver (connection flags
+// bit 0, 2 or 3) has a logged-in connection: the entry, made a valid name
+// by the driver, into the name fields. false when the type has no such
+// connection.
+bool TakeListEntryAsName(OpenFileDialogState *state, HWND list);
 
 // The server view in place of the file and folder lists (on), or back.
 void ShowServerView(OpenFileDialogState *state, bool on);

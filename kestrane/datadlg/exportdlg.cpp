@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "kestrane/chrome/owner_draw.h"
 #include "kestrane/datadlg/filetypes.h"
 #include "kestrane/datadlg/formatcode.h"
 #include "kestrane/datadlg/openfile.h"
@@ -217,6 +218,28 @@ std::vector<FieldDescriptor> Descriptors(AJoin *join, const std::vector<FieldID>
     return out;
 }
 
+// Whether the type chosen stores the field of a list item (its item data).
+bool ExportFieldStored(HWND dialog, uint32_t item) {
+    const ExportDialogState *s = StateOf(dialog);
+    const DriverInfo *driver = s ? SelectedDriver(s) : nullptr;
+    if (!driver)
+        return true;
+    return DriverStoresType(*driver, JoinGetFieldType(s->join, FieldID(item)));
+}
+
+// The field lists draw a field the chosen type cannot store greyed; the
+// type box's lines are told apart by the kinds of their entries.
+void DrawExportField(HWND dialog, DRAWITEMSTRUCT *item) {
+    const ExportDialogState *s = StateOf(dialog);
+    std::vector<uint8_t> kinds;
+    if (s)
+        for (size_t i = 1; i < s->typeTable.size(); ++i)
+            kinds.push_back(uint8_t(s->typeTable[i].kind));
+    DrawImportFieldItem(dialog, item, kinds.data(), kinds.size(), ExportFieldStored);
+}
+
+bool IsFieldList(UINT id) { return id == kExportFields || id == kExportChosen; }
+
 // The checks of a confirmed name: 0 to accept, 1 to keep the dialog open.
 int32_t CheckExport(HWND dialog, ExportDialogState *s) {
     if (s->acceptState == kAcceptRefuseOnce || s->acceptState == kAcceptTakeNext)
@@ -248,7 +271,7 @@ int32_t CheckExport(HWND dialog, ExportDialogState *s) {
         // Only the fields the type stores are exported.
         std::vector<FieldID> kept;
         for (size_t i = 0; i < fields.size(); ++i)
-            if (types[i] <= kFieldMemo2 && driver->types[types[i]].supported)
+            if (DriverStoresType(*driver, types[i]))
                 kept.push_back(fields[i]);
         fields.swap(kept);
     }
@@ -290,10 +313,14 @@ int32_t DriverFieldLimit(const DriverInfo &driver) {
     return limit < 0 || uint32_t(limit) >= kNoFieldLimit ? -1 : limit;
 }
 
+bool DriverStoresType(const DriverInfo &driver, uint16_t type) {
+    return type <= kFieldMemo2 && driver.types[type].supported;
+}
+
 size_t SupportedFieldTypes(const DriverInfo &driver, const std::vector<uint16_t> &types) {
     size_t n = 0;
     for (uint16_t t : types)
-        n += t <= kFieldMemo2 && driver.types[t].supported ? 1 : 0;
+        n += DriverStoresType(driver, t) ? 1 : 0;
     return n;
 }
 
@@ -305,13 +332,23 @@ UINT_PTR CALLBACK ExportDialogHook(HWND dialog, UINT message, WPARAM wParam, LPA
             Initialise(dialog, s);
         return r;
     }
+    if (message == WM_MEASUREITEM && IsFieldList(UINT(wParam))) {
+        MeasureOwnerDrawItem(dialog, reinterpret_cast<MEASUREITEMSTRUCT *>(lParam));
+        return 1;
+    }
+    if (message == WM_DRAWITEM && IsFieldList(UINT(wParam))) {
+        DrawExportField(dialog, reinterpret_cast<DRAWITEMSTRUCT *>(lParam));
+        return 1;
+    }
     ExportDialogState *s = StateOf(dialog);
     if (!s)
         return SaveDialogHook(dialog, message, wParam, lParam);
     if (message == fileNameOK)
         return UINT_PTR(CheckExport(dialog, s));
-    if (message == kMsgHelpContextQuery)
+    if (message == kMsgHelpContextQuery) {
+        SetWindowLongA(dialog, DWL_MSGRESULT, kExportDialog); // the answer of a sent message
         return kExportDialog;
+    }
     if (message == WM_COMMAND) {
         const int id = LOWORD(wParam), code = HIWORD(wParam);
         switch (id) {
@@ -319,6 +356,13 @@ UINT_PTR CALLBACK ExportDialogHook(HWND dialog, UINT message, WPARAM wParam, LPA
             if (code == CBN_SELCHANGE)
                 FillFields(dialog, s);
             return 1;
+        case cmb1:
+            // The field lists are drawn by the type: drawn again.
+            if (code == CBN_SELCHANGE || code == CBN_SELENDOK || code == CBN_CLOSEUP) {
+                InvalidateRect(GetDlgItem(dialog, kExportFields), nullptr, TRUE);
+                InvalidateRect(GetDlgItem(dialog, kExportChosen), nullptr, TRUE);
+            }
+            break;
         case kExportFields:
             if (code == LBN_SELCHANGE)
                 EnableWindow(GetDlgItem(dialog, kExportAdd), Send(dialog, kExportFields, LB_GETSELCOUNT) > 0);

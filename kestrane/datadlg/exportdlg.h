@@ -42,6 +42,8 @@ enum : uint32_t { kExportChooseFoundSet = 0x1, kExportFoundSetThere = 0x2 };
 
 // The driver's most fields of a table; -1 without a limit.
 int32_t DriverFieldLimit(const DriverInfo &driver);
+// Whether the driver stores fields of the type.
+bool DriverStoresType(const DriverInfo &driver, uint16_t type);
 // Of the field types, how many the driver stores (0 none ... all).
 size_t SupportedFieldTypes(const DriverInfo &driver, const std::vector<uint16_t> &types);
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "kestrane/datadlg/connections.h"
 #include "kestrane/datadlg/driveropts.h"
@@ -21,6 +22,8 @@
 #include "platform/user/user.h"
 #include "zvsqry01/connect.h"
 #include "zvsqry01/driverinfo.h"
+#include "zvsqry01/text.h"
+#include "zvsqry01/xapi.h"
 
 namespace {
 
@@ -35,6 +38,16 @@ constexpr int64_t kFileTimeSecond = 10000000LL;
 constexpr int kListCaption = 119;
 constexpr int kConfigureButton = 123;
 constexpr uint32_t kFlagsNaming = 0x08000000u, kFlagsImportOrAdd = 0x03000000u;
+constexpr uint32_t kFlagsNoNetwork = 0x400u | 0x01000000u;
+constexpr int kTemplateClassicOpen = 32738, kTemplateClassicSaveAs = 32742;
+constexpr int32_t kStrTitleChooseTable = 192; // the dialog that chooses a table has no Network button
+constexpr size_t kInfoFirstLine = 260, kInfoOtherLine = 255;
+constexpr int kPasswordCheck = 135, kPasswordEdit = 136;
+// An import or a dialog of flag 0x100000 forgets the text options asked
+// for a name when another type is chosen.
+constexpr uint32_t kFlagsDropTextOptions = 0x2100000u;
+constexpr uint32_t kTextOptionsFixed = 1, kTextOptionsDelimited = 2; // DriverInfo::textOptionsKind
+constexpr uint32_t kTypeCodeCategoryFiles = 17; // a file-location driver that describes its categories
 
 // The driver of the type chosen, or null.
 const DriverInfo *ChosenDriver(const OpenFileDialogState *state) {
@@ -58,6 +71,15 @@ int32_t ListCaption(const OpenFileDialogState &state, const DriverInfo *driver) 
     return kCaptions[row][column];
 }
 
+// The file list's caption (119) for the type chosen.
+void ShowListCaption(OpenFileDialogState *state) {
+    if (HWND caption = GetDlgItem(state->dialog, kListCaption)) {
+        char text[64] = {};
+        LoadResString(ListCaption(*state, ChosenDriver(state)), text, sizeof text);
+        SetWindowTextA(caption, text);
+    }
+}
+
 std::string ItemText(HWND dialog, int id) {
     char text[kSourceNameLength + 1] = {};
     GetDlgItemTextA(dialog, id, text, sizeof text);
@@ -72,6 +94,74 @@ std::string Trimmed(std::string s) {
 }
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The text options kept for the result source's driver are dropped: the
+// delimited options zeroed, a fixed-length layout freed.
+void DropTextOptions(OpenFileDialogState *state) {
+    ATableSource *result = state->result;
+    const AppStateBlock &app = AppState();
+    if (!result || !app.driverTable || result->driverIndex < 0 || result->driverIndex >= app.driverCount)
+        return;
+    OpenOptions &info = result->openInfo;
+    switch (app.driverTable[result->driverIndex].textOptionsKind) {
+    case kTextOptionsDelimited:
+        state->delimitedOptions = DelimitedTextOptions{0, 0, 0};
+        SetDelimitedOptions(&info, 0, 0, 0);
+        break;
+    case kTextOptionsFixed:
+        if (info.word[0] && info.word[1]) {
+            if (reinterpret_cast<uint8_t *>(info.cacheSource) == state->fixedOptions.layout)
+                info.cacheSource = nullptr;
+            FreeFixedLayout(state->fixedOptions.layout);
+            state->fixedOptions.layout = nullptr;
+            state->fixedOptions.entries = 0;
+            info = OpenOptions{};
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// Connect is offered for a driver that answers properties 12 and 14 with
+// 1; without a driver neither Connect nor Configure is.
+void EnableConnect(OpenFileDialogState *state, int32_t driver) {
+    int32_t offered = 0, byButton = 0;
+    const bool on = driver >= 0 && XGetPKProperty(driver, 0, kPropertyConnectOffered, &offered) == 0 && offered == 1 &&
+                    XGetPKProperty(driver, 0, kPropertyConnectByButton, &byButton) == 0 && byButton == 1;
+    EnableWindow(GetDlgItem(state->dialog, kConnectButton), on ? TRUE : FALSE);
+}
+
+// A category of a file-location driver described by its driver into the
+// details line, one name a line.
+int32_t AddDetailsLine(const char *name, void *request) {
+    auto *r = static_cast<DialogItemRequest *>(request);
+    if (!r || !name || !r->control)
+        return 1;
+    const int length = GetWindowTextLengthA(r->control);
+    std::string text(size_t(length) + 1, '\0');
+    GetWindowTextA(r->control, text.data(), length + 1);
+    text.resize(size_t(length));
+    if (!text.empty())
+        text += "\r\n";
+    return SetWindowTextA(r->control, (text + name).c_str()) ? 0 : 1;
+}
+
+void ShowCategoryInfo(OpenFileDialogState *state, int32_t driver, const std::string &path) {
+    HWND details = GetDlgItem(state->dialog, kDetailsText);
+    const DriverInfo *d = &AppState().driverTable[driver];
+    if (!details)
+        return;
+    DialogItemRequest request;
+    request.add = AddDetailsLine;
+    request.control = details;
+    request.driver = driver;
+    request.state = state;
+    SendMessageA(details, WM_SETREDRAW, FALSE, 0);
+    XGetCategoryInfo(driver, 1, DrvArg(uintptr_t(d->kind)), 0, DrvArg(path.c_str()), 0, DrvArg(&request));
+    SendMessageA(details, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(details, nullptr, TRUE);
+}
 
 // The file list's selected entry with the folder the dialog shows (the
 // data directory when it shows none); empty without a selection.
@@ -106,7 +196,102 @@ bool TakeDrive(HWND dialog, const std::string &name) {
     return true;
 }
 
+// The network-file command of the dialog's template (null: none).
+int32_t (*NetworkCommandOf(const OpenFileDialogState &state))(HWND) {
+    const TableSourceHooks &hooks = TableSourceServices();
+    return state.templateId == kTemplateClassicOpen     ? hooks.openNetworkFile
+           : state.templateId == kTemplateClassicSaveAs ? hooks.saveDocumentToNetwork
+                                                        : nullptr;
+}
+
+// The first three lines of an information text (split at "\r\n"), the
+// first cut to 260 characters, the others to 255.
+std::vector<std::string> InfoLines(const std::string &text) {
+    std::vector<std::string> lines;
+    size_t from = 0;
+    while (lines.size() < 3 && from <= text.size()) {
+        const size_t end = text.find("\r\n", from);
+        const std::string line = text.substr(from, end == std::string::npos ? std::string::npos : end - from);
+        lines.push_back(line.substr(0, lines.empty() ? kInfoFirstLine : kInfoOtherLine));
+        if (end == std::string::npos)
+            break;
+        from = end + 2;
+    }
+    lines.resize(3);
+    return lines;
+}
+
 } // namespace
+
+namespace {
+
+// A file chosen in the file list: on a connection its name as the
+// driver's; else the details line (control 121) of the file, a file-
+// location driver's category described by its driver, a document's
+// information lines.
+int32_t FileChosen(OpenFileDialogState *state) {
+    const HWND dialog = state->dialog;
+    if (TakeListEntryAsName(state, GetDlgItem(dialog, lst1)))
+        return 1;
+    if (!GetDlgItem(dialog, kDetailsText))
+        return 0;
+    // The caption comes back in place of a document's information lines
+    // shown before.
+    ShowListCaption(state);
+    SetDlgItemTextA(dialog, kDetailsText, "");
+    const std::string path = SelectedFilePath(dialog);
+    const FileTypeEntry *type = SelectedFileType(state);
+    if (path.empty() || !type)
+        return 0;
+    const DriverInfo *driver = ChosenDriver(state);
+    const uint32_t connectionFlags = driver ? ConnectionFlags(*driver) : 0;
+    if (connectionFlags & kConnFileLocation) {
+        if (driver->kind == kTypeCodeCategoryFiles)
+            ShowCategoryInfo(state, int32_t(driver - AppState().driverTable), path);
+        else
+            SetDlgItemTextA(dialog, kDetailsText, FileDetailsLine(path.c_str()).c_str());
+        return 0;
+    }
+    const bool ownKind = type->kind == kTypeOwnKind;
+    if (ownKind && (state->flags & kOpenOwnDocuments))
+        ShowOwnDocumentDetails(state, path.c_str());
+    else
+        // A type of a connection driver shows the line without its unit.
+        SetDlgItemTextA(dialog, kDetailsText,
+                        FileDetailsLine(path.c_str(), ownKind || !driver || connectionFlags == 0).c_str());
+    return 0;
+}
+
+} // namespace
+
+void ShowNetworkButton(OpenFileDialogState *state) {
+    HWND button = state ? GetDlgItem(state->dialog, kNetworkButton) : HWND();
+    if (!button)
+        return;
+    char title[128] = {};
+    GetWindowTextA(state->dialog, title, sizeof title);
+    const bool shown =
+        NetworkCommandOf(*state) && !(state->flags & kFlagsNoNetwork) && LoadTextString(kStrTitleChooseTable) != title;
+    ShowWindow(button, shown ? SW_SHOW : SW_HIDE);
+}
+
+void ShowOwnDocumentDetails(OpenFileDialogState *state, const char *path) {
+    if (!state || !path)
+        return;
+    const HWND dialog = state->dialog;
+    std::string info;
+    const TableSourceHooks &hooks = TableSourceServices();
+    const bool hasInfo = hooks.readDocumentInfo && hooks.readDocumentInfo(path, &info);
+    const std::string details = FileDetailsLine(path);
+    if (!hasInfo) {
+        SetDlgItemTextA(dialog, kDetailsText,
+                        details.empty() ? (std::string(path) + " not found").c_str() : details.c_str());
+        return;
+    }
+    const std::vector<std::string> lines = InfoLines(info);
+    SetDlgItemTextA(dialog, kDetailsText, (lines[0] + "  " + details + "\r\n").c_str());
+    SetDlgItemTextA(dialog, kListCaption, (lines[1] + "\r\n" + lines[2]).c_str());
+}
 
 bool IsDriveName(const char *name) {
     if (!name || !std::isalpha(static_cast<unsigned char>(name[0])) || name[1] != ':')
@@ -115,7 +300,7 @@ bool IsDriveName(const char *name) {
     return length == 2 || (IsSeparator(name[2]) && IsSeparator(name[length - 1]));
 }
 
-std::string FileDetailsLine(const char *path) {
+std::string FileDetailsLine(const char *path, bool withUnit) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!path || !GetFileAttributesExA(path, GetFileExInfoStandard, &data))
         return "";
@@ -132,7 +317,7 @@ std::string FileDetailsLine(const char *path) {
     LoadResString(kStrSizeUnit, unit, sizeof unit);
     const uint64_t size = (uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     char line[160] = {};
-    if (unit[0])
+    if (withUnit && unit[0])
         std::snprintf(line, sizeof line, "%s  %s\t%llu %s", date, time, static_cast<unsigned long long>(size), unit);
     else
         std::snprintf(line, sizeof line, "%s  %s\t%llu", date, time, static_cast<unsigned long long>(size));
@@ -181,9 +366,22 @@ int32_t FileDialogCommand(OpenFileDialogState *state, int id, HWND control, int 
         }
         return 0;
     case edt1:
+        // The other name field follows the system dialog's.
+        if (code == EN_CHANGE) {
+            EnableWindow(GetDlgItem(dialog, IDOK), GetWindowTextLengthA(control) > 0 ? TRUE : FALSE);
+            if (HWND other = GetDlgItem(dialog, kAltNameField))
+                SetWindowTextA(other, ItemText(dialog, edt1).c_str());
+        }
+        return 0;
+    case kAltNameField:
         if (code == EN_CHANGE)
             EnableWindow(GetDlgItem(dialog, IDOK), GetWindowTextLengthA(control) > 0 ? TRUE : FALSE);
-        return 0;
+        return 1;
+    case kPasswordEdit:
+        // A password typed means one is to be used.
+        if (code == EN_CHANGE)
+            CheckDlgButton(dialog, kPasswordCheck, BST_CHECKED);
+        return 1;
     case kConfigureButton:
         // The chosen driver's options; a driver without any has nothing
         // to configure.
@@ -209,14 +407,14 @@ int32_t FileDialogCommand(OpenFileDialogState *state, int id, HWND control, int 
         // "out.txt"), in lower case.
         if (code == CBN_SELCHANGE) {
             const FileTypeEntry *type = SelectedFileType(state);
+            if (state->flags & kFlagsDropTextOptions)
+                DropTextOptions(state);
             EnableConfigure(state);
             const DriverInfo *chosen = ChosenDriver(state);
-            FollowChosenType(state, chosen ? int32_t(chosen - AppState().driverTable) : -1);
-            if (HWND caption = GetDlgItem(dialog, kListCaption)) {
-                char text[64] = {};
-                LoadResString(ListCaption(*state, ChosenDriver(state)), text, sizeof text);
-                SetWindowTextA(caption, text);
-            }
+            const int32_t chosenIndex = chosen ? int32_t(chosen - AppState().driverTable) : -1;
+            EnableConnect(state, chosenIndex);
+            FollowChosenType(state, chosenIndex);
+            ShowListCaption(state);
             char name[kSourceNameLength + 1] = {};
             GetDlgItemTextA(dialog, edt1, name, sizeof name);
             if (type && name[0] && !std::strpbrk(name, "*?")) {
@@ -231,11 +429,23 @@ int32_t FileDialogCommand(OpenFileDialogState *state, int id, HWND control, int 
         // With several names a double click only chooses; OK takes them.
         if (code == LBN_DBLCLK && (state->flags & kOpenMultiple))
             return 1;
-        if (code == LBN_SELCHANGE && GetDlgItem(dialog, kDetailsText)) {
-            const std::string path = SelectedFilePath(dialog);
-            SetDlgItemTextA(dialog, kDetailsText, path.empty() ? "" : FileDetailsLine(path.c_str()).c_str());
-        }
+        if (code == LBN_SELCHANGE)
+            return FileChosen(state);
         return 0;
+    case kNetworkButton:
+        // A network file opened or the document saved there; cancelled,
+        // the dialog is cancelled too. Without the network-file command
+        // (the button is hidden then) nothing happens.
+        if (code == BN_CLICKED)
+            if (int32_t(*command)(HWND) = NetworkCommandOf(*state); command && command(dialog) == 0)
+                PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                             LPARAM(GetDlgItem(dialog, IDCANCEL).Value()));
+        return 1;
+    case pshHelp:
+        // Help on the dialog (its hook answers WM_HELP).
+        if (code == BN_CLICKED)
+            SendMessageA(dialog, WM_HELP, 0, 0);
+        return 1;
     default:
         return 0;
     }

@@ -9,6 +9,7 @@
 
 #include "kestrane/datadlg/connections.h"
 #include "kestrane/dialogs/dialog_procs.h"
+#include "kestrane/dialogs/help.h"
 #include "kestrane/dialogs/modal_state.h"
 #include "kestrane/res/kestrane_messages.h"
 #include "kestrane/shell/appstate.h"
@@ -252,11 +253,13 @@ UINT_PTR FileDialogHookCommon(HWND dialog, UINT message, WPARAM wParam, LPARAM l
             return TRUE;
         state->dialog = dialog;
         state->acceptState = 0;
+        state->templateId = IS_INTRESOURCE(ofn->lpTemplateName) ? int(uintptr_t(ofn->lpTemplateName)) : 0;
         States()[dialog.Value()] = state;
         HWND frame = AppState().mainFrame;
         CenterWindowOver(dialog, frame && IsWindowVisible(frame) ? frame : HWND());
         SendDlgItemMessageA(dialog, edt1, EM_LIMITTEXT, kSourceNameLength, 0);
         EnableConfigure(state);
+        ShowNetworkButton(state);
         InstallDataFileList(state);
         return TRUE;
     }
@@ -271,11 +274,16 @@ UINT_PTR FileDialogHookCommon(HWND dialog, UINT message, WPARAM wParam, LPARAM l
         States().erase(dialog.Value());
         return 0;
     case kMsgHelpContextQuery: {
+        // A dialog's answer to a sent message is its result word.
         char title[kTitleMax + 1] = {};
         GetWindowTextA(dialog, title, sizeof title);
-        return helpContext ? helpContext(title) : 0;
+        const uint32_t context = helpContext ? helpContext(title) : 0;
+        SetWindowLongA(dialog, DWL_MSGRESULT, LONG(context));
+        return context;
     }
     case WM_HELP:
+        // Help on the dialog: its context by its title.
+        ShowContextHelp(uint32_t(SendMessageA(dialog, kMsgHelpContextQuery, 0, 0)));
         return 1;
     case WM_COMMAND:
     case kMsgProgramCommand:

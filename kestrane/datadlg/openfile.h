@@ -101,6 +101,8 @@ struct OpenFileDialogState {
     // The empty file named in the name field so that the system dialog
     // closes after a table of a connection was taken (removed afterwards).
     std::string placeholder;
+    // The classic template the dialog was made from (0 another).
+    int templateId = 0;
 
     OpenFileDialogState() = default;
     OpenFileDialogState(const OpenFileDialogState &) = delete;
@@ -141,12 +143,22 @@ UINT_PTR FileDialogHookCommon(HWND dialog, UINT message, WPARAM wParam, LPARAM l
 int32_t FileDialogCommand(OpenFileDialogState *state, int id, HWND control, int code);
 // Configure (123) is enabled for a driver with an option dialog and runs it.
 void EnableConfigure(OpenFileDialogState *state);
+// The Network button (222) of the classic open and Save As dialogs: shown
+// while the network-file slot of its dialog is filled, unless the dialog
+// chooses a table, adds one or asks for flag 0x400.
+constexpr int kNetworkButton = 222;
+void ShowNetworkButton(OpenFileDialogState *state);
+// The details of a document of the program's own kinds for a dialog that
+// offers them (flag 0x20000000): with its information text, the first
+// line, the date, time and size into 121 and the second and third lines
+// into 119; without, the details line or "<path> not found".
+void ShowOwnDocumentDetails(OpenFileDialogState *state, const char *path);
 // "X:" alone or followed by a path ending in a backslash.
 bool IsDriveName(const char *name);
 // The date and time of a file's last change and its size with the size
-// unit (string 32704): "%s  %s\t%llu %s"; empty when the file cannot be
-// read.
-std::string FileDetailsLine(const char *path);
+// unit (string 32704): "%s  %s\t%llu %s", or without the unit; empty
+// when the file cannot be read.
+std::string FileDetailsLine(const char *path, bool withUnit = true);
 // A dialog cancelled without an error leaves the cancel marker on the main
 // frame (read by the embedding server).
 void SetDialogCancelMarker();

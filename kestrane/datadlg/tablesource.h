@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/base/types.h"
 #include "zvsqry01/types.h"
@@ -108,9 +109,18 @@ void TemplateNameToDocumentName(const char *name, char *out, size_t size);
 void GetDataDirectory(char *buffer, size_t size);
 void SetDataDirectory(const char *path);
 
-// What table sources ask of the layers above them; empty slots answer
-// "no": no registered names, no key-table dialog.
+// What table sources and the file dialogs ask of the layers above them;
+// empty slots answer "no": no registered names, no information lines, no
+// network files.
 struct TableSourceHooks {
     bool (*isNameRegistered)(const char *name);
+    // The information text of a closed document file of the program's
+    // own (lines ended by "\r\n"); false when it has none.
+    bool (*readDocumentInfo)(const char *path, std::string *text);
+    // The network-file commands of the file dialogs' Network button: 0
+    // when the user cancelled (the dialog is cancelled too). The button is
+    // shown only while the slot of its dialog is filled.
+    int32_t (*openNetworkFile)(HWND dialog);
+    int32_t (*saveDocumentToNetwork)(HWND dialog);
 };
 TableSourceHooks &TableSourceServices();

@@ -31,6 +31,7 @@
 #include "kestrane/dialogs/help.h"
 #include "kestrane/dialogs/progress.h"
 #include "kestrane/datadlg/tabledoc.h"
+#include "kestrane/datadlg/tablesource.h"
 #include "kestrane/dialogs/message_box.h"
 #include "kestrane/dbcore/docfile/docfile.h"
 #include "kestrane/dialogs/small_dialogs.h"
@@ -563,6 +564,8 @@ void InstallProgramHooks() {
     // Tab boxes: the list box's superclass of file-card tabs.
     RegisterTabBoxClass(AppState().programInstance);
     InstallNamedFindServices();
+    // The file dialogs show a document's information lines.
+    TableSourceServices().readDocumentInfo = ReadDocumentInfoStream;
     ShellWindowHooks &w = WindowHooks();
     w.createDocumentFrame = CreateDocumentFrame;
     w.createDocumentData = CreateDocumentData;

@@ -6,6 +6,8 @@
 // name; Disconnect logs out; Configure lists the servers again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +18,7 @@
 #include "kestrane/datadlg/filetypes.h"
 #include "kestrane/datadlg/openfile.h"
 #include "kestrane/datadlg/tablesource.h"
+#include "kestrane/datadlg/textlayout.h"
 #include "kestrane/datadlg/tests/dialog_shell.h"
 #include "kestrane/dbcore/join_host.h"
 #include "kestrane/dbcore/tests/library_fixture.h"
@@ -30,6 +33,8 @@
 #include "platform/user/dialog.h"
 #include "platform/user/user.h"
 #include "zvsqry01/connect.h"
+#include "zvsqry01/text.h"
+#include "zvsqry01/xapi.h"
 
 namespace {
 
@@ -722,6 +727,260 @@ TEST_F(ConnectionsTest, AFileLocationDriverConnectsToTheDataDirectory) {
     EXPECT_EQ(s.absolute, 1u);
 }
 
+// A file-location driver's type shows the folders and files with the
+// connection box (drives at its top, then the connections) in place of the
+// drives; its connection is offered again when the type comes back; a
+// connection chosen under another type brings its driver's type back;
+// Disconnect drops the entry and shows the drive again.
+struct ConnLocationViewSeen {
+    bool locationView = false, filesView = false, offeredAgain = false, typeFollowed = false;
+    bool disconnectOn = false, disconnectOff = false;
+    LRESULT drives = -1, firstEntries = -1, entriesAfter = -1, chosenAfter = -2;
+    int32_t keyAfter = -2;
+};
+ConnLocationViewSeen g_connLocationView;
+
+std::string ConnChosenTypeText() {
+    HWND types = GetDlgItem(ConnDialog(), cmb1);
+    char text[128] = {};
+    SendMessageA(types, CB_GETLBTEXT, WPARAM(SendMessageA(types, CB_GETCURSEL, 0, 0)), LPARAM(text));
+    return text;
+}
+
+TEST_F(ConnectionsTest, AFileLocationDriverShowsItsConnectionsInPlaceOfTheDrives) {
+    namespace fs = std::filesystem;
+    static std::vector<DriverInfo> drivers;
+    drivers.assign(drivers_, drivers_ + count_);
+    for (DriverInfo &d : drivers)
+        if (d.kind == kTypeCodeDatabaseFile)
+            d.options = kConnFileLocation;
+    static std::string folder;
+    folder = (fs::path(testkit::TempDir()) / "view.tdb").string();
+    fs::create_directories(folder);
+    SetDataDirectory(folder.c_str());
+    AppState().driverTable = drivers.data();
+    g_connLocationView = ConnLocationViewSeen{};
+    testkit::Respond("the open dialog: a file-location driver's view", [] {
+        ConnLocationViewSeen &s = g_connLocationView;
+        HWND box = GetDlgItem(ConnDialog(), kConnectionBox);
+        ConnChooseType("Test database");
+        s.locationView = ConnShown(kConnectionBox) && !ConnShown(cmb2) && ConnShown(lst1) && ConnShown(lst2) &&
+                         !ConnShown(kTableList) && !ConnShown(kServerBox) && !ConnShown(kCategoryList);
+        s.drives = SendDlgItemMessageA(ConnDialog(), cmb2, CB_GETCOUNT, 0, 0);
+        s.firstEntries = SendMessageA(box, CB_GETCOUNT, 0, 0);
+        ConnPressOk("*.tdb");
+        testkit::PumpUntilIdle();
+        s.disconnectOn = ConnEnabled(kDisconnectButton);
+        const LRESULT entry = SendMessageA(box, CB_GETCURSEL, 0, 0);
+        ConnChooseType("All");
+        s.filesView = ConnShown(cmb2) && !ConnShown(kConnectionBox) && ConnShown(lst1);
+        ConnChooseType("Test database");
+        s.offeredAgain = SendMessageA(box, CB_GETCURSEL, 0, 0) == entry && entry >= s.drives;
+        ConnChooseType("All");
+        SendMessageA(box, CB_SETCURSEL, WPARAM(entry), 0);
+        ConnNotify(kConnectionBox, CBN_SELCHANGE);
+        testkit::PumpUntilIdle();
+        s.typeFollowed = ConnChosenTypeText().find("Test database") != std::string::npos && ConnShown(kConnectionBox);
+        testkit::PressButton(kDisconnectButton);
+        testkit::PumpUntilIdle();
+        s.entriesAfter = SendMessageA(box, CB_GETCOUNT, 0, 0);
+        s.chosenAfter = SendMessageA(box, CB_GETCURSEL, 0, 0);
+        s.keyAfter = OpenDialogStateOf(ConnDialog())->connectionBoxKey;
+        s.disconnectOff = !ConnEnabled(kDisconnectButton);
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
+    AppState().driverTable = drivers_;
+    SetDataDirectory("");
+    const ConnLocationViewSeen &s = g_connLocationView;
+    EXPECT_TRUE(s.locationView);
+    EXPECT_GT(s.drives, 0);
+    EXPECT_EQ(s.firstEntries, s.drives);
+    EXPECT_TRUE(s.disconnectOn);
+    EXPECT_TRUE(s.filesView);
+    EXPECT_TRUE(s.offeredAgain);
+    EXPECT_TRUE(s.typeFollowed);
+    EXPECT_EQ(s.entriesAfter, s.drives);
+    EXPECT_GE(s.chosenAfter, 0);
+    EXPECT_LT(s.chosenAfter, s.drives);
+    EXPECT_EQ(s.keyAfter, s.chosenAfter + 1); // the drive was acted on
+    EXPECT_TRUE(s.disconnectOff);
+}
+
+// A typed data-source name split by the driver's kind: a server driver's
+// may name a connection before a colon; a file driver's never does.
+TEST_F(ConnectionsTest, SplitDataSourceNameByDriverKind) {
+    int32_t file = -1;
+    for (int32_t i = 0; i < count_; ++i)
+        if (!IsServerType(drivers_[i].kind))
+            file = i;
+    ASSERT_GE(file, 0);
+    struct Case {
+        int32_t driver;
+        const char *name, *connection, *path, *table;
+    };
+    const Case cases[] = {
+        {driver_, "alpha:\\Sales\\orders", "alpha", "Sales", "orders"},
+        {driver_, "alpha:orders", "alpha", "", "orders"},
+        {driver_, "my link:Sales\\North\\o*", "my link", "Sales\\North", "o*"},
+        {driver_, "\\Sales\\orders", "", "Sales", "orders"},
+        {driver_, "", "", "", ""},
+        {file, "C:\\data\\cust.dbf", "", "C:\\data", "cust.dbf"},
+        {file, "\\data\\cust.dbf", "", "data", "cust.dbf"},
+        {file, "cust.dbf", "", "", "cust.dbf"},
+        {-1, "alpha:orders", "", "", "alpha:orders"}, // no driver: a file's name
+    };
+    for (const Case &c : cases) {
+        std::string connection = "x", path = "x", table = "x";
+        SplitDataSourceName(c.driver, c.name, &connection, &path, &table);
+        EXPECT_EQ(connection, c.connection) << c.name;
+        EXPECT_EQ(path, c.path) << c.name;
+        EXPECT_EQ(table, c.table) << c.name;
+    }
+}
+
+// Going where a typed name leads: the connection by its name, its category
+// opened, the place shown, the categories below and the tables listed; a
+// connection or category that is not there is told and the name emptied;
+// without a connection the server's root categories.
+struct ConnGoToSeen {
+    int32_t unknownRc = -1, goneRc = -1, sourceRc = -1, badCategoryRc = -1, wildRc = -1, noConnectionRc = -1;
+    size_t unknownBoxes = 0, badCategoryBoxes = 0;
+    std::string unknownField = "?", unknownBox, badCategoryBox, location, current, name, wildName;
+    std::vector<std::string> categories, tables, root;
+};
+ConnGoToSeen g_connGoTo;
+
+TEST_F(ConnectionsTest, GoToDataSourceFollowsATypedName) {
+    g_connGoTo = ConnGoToSeen{};
+    static int32_t driver;
+    driver = driver_;
+    testkit::Respond("the open dialog: going to a data source", [] {
+        ConnGoToSeen &s = g_connGoTo;
+        OpenFileDialogState *state = OpenDialogStateOf(ConnDialog());
+        ASSERT_NE(state, nullptr);
+        FileTypeEntry type;
+        type.kind = kTypeDriver;
+        type.data = uint32_t(driver);
+        HWND servers = GetDlgItem(ConnDialog(), kServerBox);
+        char name[kSourceNameLength + 1] = {};
+        // Not connected: the root categories of the server chosen.
+        ConnChooseType("Test server");
+        SendMessageA(servers, CB_SETCURSEL, 0, 0);
+        std::strcpy(name, "Sales\\orders");
+        s.noConnectionRc = GoToDataSource(state, driver, servers, name, type);
+        s.root = ConnListRows(kCategoryList);
+        ConnToServerCategory(2); // alpha's "Stock": connected
+        ConnectionRecord *c = AppState().driverTable[driver].connection;
+        ASSERT_TRUE(c && c->login);
+        const std::string link = c->name[0] ? c->name : c->source;
+        Boxes().clear();
+        SetDlgItemTextA(ConnDialog(), edt1, "orders");
+        std::strcpy(name, "nosuch:\\Sales\\orders");
+        s.unknownRc = GoToDataSource(state, driver, servers, name, type);
+        s.unknownBoxes = Boxes().size();
+        s.unknownBox = Boxes().empty() ? "" : Boxes()[0];
+        s.unknownField = ConnControlText(edt1);
+        std::strcpy(name, (link + ":\\Sales\\orders").c_str());
+        s.sourceRc = GoToDataSource(state, driver, servers, name, type);
+        testkit::PumpUntilIdle();
+        s.name = name;
+        s.location = ConnControlText(kLocationText);
+        s.current = c->login ? c->name : "";
+        s.categories = ConnListRows(kCategoryList);
+        s.tables = ConnListRows(kTableList);
+        char category[64] = {};
+        int32_t room = sizeof category;
+        XGetSpecialCurrentCat(driver, DrvArg(c->login), DrvArg(&room), DrvArg(category));
+        s.current = category;
+        Boxes().clear();
+        std::strcpy(name, (link + ":\\Nowhere\\orders").c_str());
+        s.badCategoryRc = GoToDataSource(state, driver, servers, name, type);
+        s.badCategoryBoxes = Boxes().size();
+        s.badCategoryBox = Boxes().empty() ? "" : Boxes()[0];
+        std::strcpy(name, (link + ":o*").c_str());
+        s.wildRc = GoToDataSource(state, driver, servers, name, type);
+        s.wildName = name;
+        testkit::PumpUntilIdle();
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
+    const ConnGoToSeen &s = g_connGoTo;
+    EXPECT_EQ(s.noConnectionRc, 0);
+    EXPECT_EQ(s.root, (std::vector<std::string>{"[Sales]", "Stock"}));
+    EXPECT_EQ(s.unknownRc, 0);
+    EXPECT_EQ(s.unknownBoxes, 1u);
+    EXPECT_NE(s.unknownBox.find("Sales"), std::string::npos) << s.unknownBox;
+    EXPECT_EQ(s.unknownField, "");
+    EXPECT_EQ(s.sourceRc, 1);
+    EXPECT_EQ(s.name, "*"); // a plain file part lists every table
+    EXPECT_EQ(s.current, "Sales");
+    EXPECT_NE(s.location.find(":\\Sales"), std::string::npos) << s.location;
+    EXPECT_EQ(s.location.find(' '), std::string::npos) << s.location;
+    EXPECT_NE(std::find(s.categories.begin(), s.categories.end(), "North"), s.categories.end());
+    EXPECT_NE(std::find(s.categories.begin(), s.categories.end(), "South"), s.categories.end());
+    EXPECT_EQ(s.tables, (std::vector<std::string>{"orders", "stock items"}));
+    EXPECT_EQ(s.badCategoryRc, 0);
+    EXPECT_EQ(s.badCategoryBoxes, 1u);
+    EXPECT_NE(s.badCategoryBox.find("Nowhere"), std::string::npos) << s.badCategoryBox;
+    EXPECT_EQ(s.wildRc, 1);
+    EXPECT_EQ(s.wildName, "o*");
+}
+
+// A database-file connection named by its source text: no category step;
+// the place shown is the connection in lower case, and its tables are
+// listed.
+struct ConnGoToDatabaseSeen {
+    int32_t rc = -1;
+    std::string location, expected;
+    std::vector<std::string> tables;
+};
+ConnGoToDatabaseSeen g_connGoToDatabase;
+
+TEST_F(ConnectionsTest, GoToDataSourceOfADatabaseFile) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(testkit::TempDir()) / "Goto";
+    fs::create_directories(dir);
+    std::ofstream(dir / "shop.tdb") << "db";
+    SetDataDirectory(dir.string().c_str());
+    static int32_t database;
+    database = -1;
+    for (int32_t i = 0; i < count_; ++i)
+        if (drivers_[i].kind == kTypeCodeDatabaseFile)
+            database = i;
+    ASSERT_GE(database, 0);
+    g_connGoToDatabase = ConnGoToDatabaseSeen{};
+    testkit::Respond("the open dialog: going to a database file", [] {
+        ConnGoToDatabaseSeen &s = g_connGoToDatabase;
+        ConnChooseType("Test database");
+        ConnOpenFolderEntry("shop.tdb");
+        const ConnectionRecord *c = AppState().driverTable[database].connection;
+        ASSERT_TRUE(c && c->login);
+        const std::string text = c->name[0] ? c->name : c->source;
+        s.expected = text;
+        for (char &ch : s.expected)
+            ch = char(std::tolower(static_cast<unsigned char>(ch)));
+        SendDlgItemMessageA(ConnDialog(), kTableList, LB_RESETCONTENT, 0, 0);
+        FileTypeEntry type;
+        type.kind = kTypeDriver;
+        type.data = uint32_t(database);
+        char name[kSourceNameLength + 1] = {};
+        std::strcpy(name, (text + ":*").c_str());
+        s.rc = GoToDataSource(OpenDialogStateOf(ConnDialog()), database, GetDlgItem(ConnDialog(), kConnectionBox), name,
+                              type);
+        s.location = ConnControlText(kLocationText);
+        s.tables = ConnListRows(kTableList);
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
+    SetDataDirectory("");
+    const ConnGoToDatabaseSeen &s = g_connGoToDatabase;
+    EXPECT_EQ(s.rc, 1);
+    EXPECT_EQ(s.location, s.expected);
+    EXPECT_NE(s.expected.find("shop.tdb"), std::string::npos) << s.expected;
+    EXPECT_EQ(s.tables, (std::vector<std::string>{"orders", "stock items"}));
+}
+
 // Which drivers a dialog takes, by its flags: the class word, the
 // server-copy driver's rules, the exclusion mark of a creating or naming
 // dialog.
@@ -880,3 +1139,239 @@ TEST_F(ConnectionsTest, ItemCallbacksFillTheirControls) {
 }
 
 } // namespace
+
+// Connect is offered by the chosen driver's properties 12 and 14 (the
+// test server answers both with 1, the database files 14 with 0); without
+// a driver neither Connect nor Configure is.
+struct ConnButtonsSeen {
+    bool serverConnect = false, databaseConnect = true, allConnect = true, allConfigure = true;
+};
+ConnButtonsSeen g_connButtons;
+
+TEST_F(ConnectionsTest, ConnectIsOfferedByTheDriversProperties) {
+    g_connButtons = ConnButtonsSeen{};
+    testkit::Respond("the open dialog: types and Connect", [] {
+        ConnButtonsSeen &s = g_connButtons;
+        ConnChooseType("Test server");
+        s.serverConnect = ConnEnabled(kConnectButton);
+        ConnChooseType("Test database");
+        s.databaseConnect = ConnEnabled(kConnectButton);
+        ConnChooseType("All");
+        s.allConnect = ConnEnabled(kConnectButton);
+        s.allConfigure = ConnEnabled(123);
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
+    const ConnButtonsSeen &s = g_connButtons;
+    EXPECT_TRUE(s.serverConnect);
+    EXPECT_FALSE(s.databaseConnect);
+    EXPECT_FALSE(s.allConnect);
+    EXPECT_FALSE(s.allConfigure);
+}
+
+// On a connection a table chosen in the list becomes the name, in both
+// name fields (126 where a template has it), all of it selected; a name
+// typed into the system dialog's field is copied into 126, which enables
+// OK by its own text; a password typed (136) checks its box (135).
+struct ConnNameFieldsSeen {
+    std::string name, other, typedOther;
+    DWORD selection = 0;
+    bool okWithOther = false, okWithoutOther = true;
+    UINT passwordBox = BST_UNCHECKED;
+};
+ConnNameFieldsSeen g_connNameFields;
+
+TEST_F(ConnectionsTest, AChosenTableFillsBothNameFields) {
+    g_connNameFields = ConnNameFieldsSeen{};
+    testkit::Respond("the open dialog: name fields", [] {
+        ConnNameFieldsSeen &s = g_connNameFields;
+        HWND dialog = ConnDialog();
+        auto child = [dialog](const char *cls, int id, DWORD style) {
+            return CreateWindowExA(0, cls, "", WS_CHILD | style, 0, 0, 40, 12, dialog, HMENU::FromValue(uintptr_t(id)),
+                                   HINSTANCE(), nullptr);
+        };
+        HWND other = child("EDIT", kAltNameField, ES_AUTOHSCROLL);
+        HWND box = child("BUTTON", 135, BS_AUTOCHECKBOX);
+        HWND password = child("EDIT", 136, ES_PASSWORD);
+        ConnToServerCategory(2); // "Stock": connected
+        SendDlgItemMessageA(dialog, kTableList, LB_SETCURSEL, 1, 0);
+        ConnNotify(kTableList, LBN_SELCHANGE);
+        s.name = ConnControlText(edt1);
+        s.other = ConnControlText(kAltNameField);
+        s.selection = DWORD(SendMessageA(other, EM_GETSEL, 0, 0));
+        SetDlgItemTextA(dialog, edt1, "typed");
+        ConnNotify(edt1, EN_CHANGE);
+        s.typedOther = ConnControlText(kAltNameField);
+        ConnNotify(kAltNameField, EN_CHANGE);
+        s.okWithOther = ConnEnabled(IDOK);
+        SetWindowTextA(other, "");
+        ConnNotify(kAltNameField, EN_CHANGE);
+        s.okWithoutOther = ConnEnabled(IDOK);
+        SetWindowTextA(password, "secret");
+        ConnNotify(136, EN_CHANGE);
+        s.passwordBox = IsDlgButtonChecked(dialog, 135);
+        SetWindowTextA(password, "");
+        (void)box;
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
+    const ConnNameFieldsSeen &s = g_connNameFields;
+    EXPECT_EQ(s.name, "stock items");
+    EXPECT_EQ(s.other, "stock items");
+    EXPECT_EQ(LOWORD(s.selection), 0);
+    EXPECT_EQ(HIWORD(s.selection), 11);
+    EXPECT_EQ(s.typedOther, "typed");
+    EXPECT_TRUE(s.okWithOther);
+    EXPECT_FALSE(s.okWithoutOther);
+    EXPECT_EQ(s.passwordBox, UINT(BST_CHECKED));
+}
+
+// The selected entry of a list as a name: a drive, a folder, a file
+// listed with a trailing dot, a plain name, none.
+TEST_F(ConnectionsTest, GetSelectedDirectoryEntryByEntryForm) {
+    HWND list = CreateWindowExA(0, "LISTBOX", "", WS_OVERLAPPED | LBS_NOTIFY, 0, 0, 100, 100, HWND(), HMENU(),
+                                HINSTANCE(), nullptr);
+    ASSERT_TRUE(list);
+    const struct {
+        const char *entry, *name;
+    } cases[] = {
+        {"[-c-]", "c:"},       {"[reports]", "reports\\"},
+        {"readme.", "readme"}, {"orders.tdb", "orders.tdb"},
+        {"[-]", "-\\"},        {"[]", "[]"},
+    };
+    for (const auto &c : cases) {
+        SendMessageA(list, LB_RESETCONTENT, 0, 0);
+        SendMessageA(list, LB_ADDSTRING, 0, LPARAM(c.entry));
+        SendMessageA(list, LB_SETCURSEL, 0, 0);
+        EXPECT_EQ(GetSelectedDirectoryEntry(list), c.name) << c.entry;
+    }
+    SendMessageA(list, LB_SETCURSEL, WPARAM(-1), 0);
+    EXPECT_EQ(GetSelectedDirectoryEntry(list), "");
+    DestroyWindow(list);
+}
+
+// SelectListText chooses the text only in a list without a selection and
+// answers the chosen line.
+TEST_F(ConnectionsTest, SelectListTextKeepsAChoiceMade) {
+    HWND list = CreateWindowExA(0, "LISTBOX", "", WS_OVERLAPPED | LBS_NOTIFY, 0, 0, 100, 100, HWND(), HMENU(),
+                                HINSTANCE(), nullptr);
+    ASSERT_TRUE(list);
+    for (const char *text : {"North", "South", "West"})
+        SendMessageA(list, LB_ADDSTRING, 0, LPARAM(text));
+    EXPECT_EQ(SelectListText(list, "Nowhere"), -1);
+    EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), LB_ERR);
+    EXPECT_EQ(SelectListText(list, "South"), 1);
+    EXPECT_EQ(SelectListText(list, "West"), 1); // the choice made stays
+    EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 1);
+    EXPECT_EQ(SelectListText(list, ""), 1);
+    EXPECT_EQ(SelectListText(HWND(), "North"), -1);
+    DestroyWindow(list);
+}
+
+// A file chosen in the file list: under a type of a connection driver the
+// details line has no unit; a file-location driver of type code 17 has
+// its driver describe the file's category instead.
+std::string g_connDetails;
+
+TEST_F(ConnectionsTest, TheDetailsLineFollowsTheDriversKind) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(testkit::TempDir()) / "details";
+    fs::create_directories(folder);
+    std::ofstream(folder / "a.tdb", std::ios::binary) << std::string(1234, 'x');
+    SetDataDirectory(folder.string().c_str());
+    static std::vector<DriverInfo> drivers;
+    const struct {
+        uint32_t kind, options;
+        std::string details; // "" for a details line without a unit
+    } cases[] = {
+        {kTypeCodeDatabaseFile, kConnSplitNames, ""},
+        {17, kConnFileLocation, "Test category\r\na.tdb"},
+    };
+    for (const auto &c : cases) {
+        drivers.assign(drivers_, drivers_ + count_);
+        for (DriverInfo &d : drivers)
+            if (d.kind == kTypeCodeDatabaseFile) {
+                d.kind = c.kind;
+                d.options = c.options;
+            }
+        AppState().driverTable = drivers.data();
+        g_connDetails = "?";
+        testkit::Respond("the open dialog: a file's details", [] {
+            ConnChooseType("Test database");
+            HWND files = GetDlgItem(ConnDialog(), lst1);
+            SendMessageA(files, LB_SETCURSEL,
+                         WPARAM(SendMessageA(files, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM("a.tdb"))), 0);
+            ConnNotify(lst1, LBN_SELCHANGE);
+            g_connDetails = ConnControlText(121);
+            testkit::PressButton(IDCANCEL);
+        });
+        EXPECT_EQ(Run(), 0);
+        AppState().driverTable = drivers_;
+        if (c.details.empty()) {
+            const size_t tab = g_connDetails.find('\t');
+            ASSERT_NE(tab, std::string::npos) << g_connDetails;
+            EXPECT_EQ(g_connDetails.substr(tab), "\t1234");
+        } else {
+            EXPECT_EQ(g_connDetails, c.details);
+        }
+    }
+    SetDataDirectory("");
+}
+
+// An import's dialog forgets the text options asked for a name of the
+// result source's driver when another type is chosen: the delimited
+// options zeroed, a fixed-length layout freed. Other dialogs keep them.
+struct ConnTextOptionsSeen {
+    char separator = '?';
+    uint32_t infoWord0 = 99;
+    bool layoutKept = false;
+};
+ConnTextOptionsSeen g_connTextOptions;
+
+TEST_F(ConnectionsTest, AnotherTypeDropsAnImportsTextOptions) {
+    static std::vector<DriverInfo> drivers;
+    int32_t text = -1;
+    for (int32_t i = 0; i < count_; ++i)
+        if (drivers_[i].kind == kTypeCodeDatabaseFile)
+            text = i;
+    ASSERT_GE(text, 0);
+    const struct {
+        uint32_t flags, textKind;
+        bool dropped;
+    } cases[] = {
+        {kOpenImport, 2, true}, {0x100000u, 2, true}, {0, 2, false}, {kOpenImport, 1, true}, {0, 1, false},
+    };
+    for (const auto &c : cases) {
+        drivers.assign(drivers_, drivers_ + count_);
+        drivers[size_t(text)].textOptionsKind = c.textKind;
+        AppState().driverTable = drivers.data();
+        g_connTextOptions = ConnTextOptionsSeen{};
+        testkit::Respond("the open dialog: text options", [] {
+            OpenFileDialogState *state = OpenDialogStateOf(ConnDialog());
+            ATableSource *result = state->result;
+            state->delimitedOptions.separator = ';';
+            const FieldDescriptor field{};
+            if (AppState().driverTable[result->driverIndex].textOptionsKind == 1) {
+                state->fixedOptions.layout = MakeFixedLayoutFromFields(&field, 1);
+                state->fixedOptions.entries = 1;
+                SetFixedEntries(&result->openInfo, state->fixedOptions.layout, 1);
+            } else {
+                SetDelimitedOptions(&result->openInfo, ';', 1, 1);
+            }
+            ConnChooseType("Test server");
+            g_connTextOptions.separator = state->delimitedOptions.separator;
+            g_connTextOptions.infoWord0 = result->openInfo.word[0];
+            g_connTextOptions.layoutKept = state->fixedOptions.layout != nullptr;
+            testkit::PressButton(IDCANCEL);
+        });
+        ATableSource source{};
+        source.driverIndex = text;
+        EXPECT_EQ(RunOpenFileDialog(count_, drivers.data(), kTypesAllFiles | 0x3 | c.flags, &source, nullptr), 0);
+        AppState().driverTable = drivers_;
+        const ConnTextOptionsSeen &s = g_connTextOptions;
+        const bool delimited = c.textKind == 2;
+        EXPECT_EQ(s.infoWord0 == 0, c.dropped) << c.flags << " " << c.textKind;
+        EXPECT_EQ(s.separator, delimited && c.dropped ? '\0' : ';') << c.flags;
+        EXPECT_EQ(s.layoutKept, !delimited && !c.dropped) << c.flags;
+    }
+}

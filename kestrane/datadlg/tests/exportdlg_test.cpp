@@ -17,6 +17,7 @@
 #include "kestrane/datadlg/tests/dialog_shell.h"
 #include "kestrane/datadlg/textlayout.h"
 #include "kestrane/dbcore/join_document.h"
+#include "kestrane/dialogs/dialog_procs.h"
 #include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/dbcore/tests/structure_tables.h"
 #include "kestrane/find/stored_finds.h"
@@ -26,6 +27,7 @@
 #include "kestrane/shell/resources.h"
 #include "kestrane/shell/settings.h"
 #include "kestrane/shell/tests/box_texts.h"
+#include "platform/gdi/gdi.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/commdlg.h"
@@ -387,3 +389,72 @@ TEST_F(ServerCopyExportTest, ACopyOnTheServerTakesTheFieldsOfOneServerTable) {
 }
 
 } // namespace
+
+namespace {
+
+// Draws row `row` of the field list `id` as the list would, into a
+// bitmap: whether grey text and black text were drawn.
+struct DrawnRow {
+    bool grey = false, black = false;
+};
+DrawnRow DrawFieldRow(int id, int row) {
+    HWND list = GetDlgItem(TopDialog(), id);
+    HDC screen = GetDC(HWND());
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 160, 20);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    DRAWITEMSTRUCT item{};
+    item.CtlType = ODT_LISTBOX;
+    item.CtlID = UINT(id);
+    item.itemID = UINT(row);
+    item.itemAction = ODA_DRAWENTIRE;
+    item.hwndItem = list;
+    item.hDC = dc;
+    item.rcItem = RECT{0, 0, 160, 20};
+    item.itemData = ULONG_PTR(SendMessageA(list, LB_GETITEMDATA, WPARAM(row), 0));
+    SendMessageA(TopDialog(), WM_DRAWITEM, WPARAM(id), LPARAM(&item));
+    DrawnRow seen;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 160; ++x) {
+            const COLORREF c = GetPixel(dc, x, y);
+            seen.grey |= c == GetSysColor(COLOR_GRAYTEXT);
+            seen.black |= c == RGB(0, 0, 0);
+        }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(HWND(), screen);
+    return seen;
+}
+
+} // namespace
+
+// The field lists draw the fields the chosen type cannot store greyed:
+// the memo field under a type without memos, in both lists. The dialog
+// answers the help query with its own topic.
+TEST_F(ExportDialogTest, TheFieldListsGreyWhatTheTypeCannotStore) {
+    AExportSpec spec;
+    spec.targetDriver = delimited_;
+    table_[size_t(delimited_)].types[kFieldMemo].supported = 0;
+    static DrawnRow name, note, chosenNote, noteStored;
+    static LRESULT topic = 0;
+    testkit::Respond("export: the field lists", [this] {
+        topic = SendMessageA(TopDialog(), kMsgHelpContextQuery, 0, 0);
+        AddFields({0, 2});
+        name = DrawFieldRow(kExportFields, 0);
+        note = DrawFieldRow(kExportFields, 2);
+        chosenNote = DrawFieldRow(kExportChosen, 1);
+        table_[size_t(delimited_)].types[kFieldMemo].supported = 1;
+        noteStored = DrawFieldRow(kExportFields, 2);
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(RunExportFileDialog(join_, &spec, kExportFoundSetThere), 0);
+    EXPECT_TRUE(name.black);
+    EXPECT_FALSE(name.grey);
+    EXPECT_TRUE(note.grey);
+    EXPECT_FALSE(note.black);
+    EXPECT_TRUE(chosenNote.grey);
+    EXPECT_TRUE(noteStored.black);
+    EXPECT_FALSE(noteStored.grey);
+    EXPECT_EQ(topic, LRESULT(kExportDialog));
+}

@@ -13,12 +13,14 @@
 
 #include "kestrane/datadlg/driveropts.h"
 #include "kestrane/datadlg/openfile.h"
+#include "kestrane/datadlg/savefile.h"
 #include "kestrane/datadlg/tablesource.h"
 #include "kestrane/datadlg/tests/dialog_shell.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/settings.h"
 #include "kstrexpr/kstrexpr.h"
 #include "platform/kernel/file.h"
+#include "platform/kernel/module.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
 #include "platform/user/commdlg.h"
@@ -237,3 +239,155 @@ TEST_F(FileCommandsTest, ConfigureRunsTheDbaseOptions) {
 }
 
 } // namespace
+
+namespace {
+
+// The information texts the fake reader knows, by file name.
+bool ReadFakeInfo(const char *path, std::string *text) {
+    std::string name = path;
+    name = name.substr(name.find_last_of("\\/") + 1);
+    if (name == "with.ksr")
+        *text = "Budget 2021\r\nQuarterly figures\r\nFor the board\r\nnot shown\r\n";
+    else if (name == "long.ksr")
+        *text = std::string(300, 'w') + "\r\n" + std::string(300, 'v');
+    else
+        return false;
+    return true;
+}
+
+struct OwnDetailsSeen {
+    std::string details[4], caption[4], allFiles, listCaption, captionAgain;
+};
+OwnDetailsSeen g_ownDetails;
+
+} // namespace
+
+// A document of the program's own shows its information lines: the first
+// before its date, time and size, the second and third under the list; a
+// document without them its details line, a vanished one "not found";
+// under another type the details line only.
+TEST_F(FileCommandsTest, ADocumentShowsItsInformationLines) {
+    for (const char *name : {"gone.ksr", "long.ksr", "with.ksr"})
+        std::ofstream(dir_ / name, std::ios::binary) << "x";
+    TableSourceServices().readDocumentInfo = ReadFakeInfo;
+    g_ownDetails = OwnDetailsSeen{};
+    static fs::path gone;
+    gone = dir_ / "gone.ksr";
+    testkit::Respond("the open dialog", [] {
+        OwnDetailsSeen &s = g_ownDetails;
+        ASSERT_EQ(SendDlgItemMessageA(FileDialog(), lst1, LB_GETCOUNT, 0, 0), 4); // a, gone, long, with
+        fs::remove(gone);
+        s.listCaption = ItemText(119);
+        for (int row = 0; row < 4; ++row) {
+            PickFile(row);
+            s.details[row] = ItemText(121);
+            s.caption[row] = ItemText(119);
+        }
+        PickFile(0);
+        s.captionAgain = ItemText(119);
+        HWND types = GetDlgItem(FileDialog(), cmb1);
+        const LRESULT all = SendMessageA(types, CB_FINDSTRING, WPARAM(-1), LPARAM("All"));
+        SendMessageA(types, CB_SETCURSEL, WPARAM(all), 0);
+        SendMessageA(FileDialog(), WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE), LPARAM(types.Value()));
+        PickFile(int(SendDlgItemMessageA(FileDialog(), lst1, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM("with.ksr"))));
+        s.allFiles = ItemText(121);
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(kFileOpenRequest | uint32_t(kTypesAllFiles)), 0);
+    TableSourceServices().readDocumentInfo = nullptr;
+    const OwnDetailsSeen &s = g_ownDetails;
+    const std::string with = FileDetailsLine((dir_.string() + "\\with.ksr").c_str());
+    ASSERT_FALSE(with.empty());
+    EXPECT_EQ(s.details[0], FileDetailsLine((dir_ / "a.ksr").string().c_str()));
+    ASSERT_FALSE(s.listCaption.empty());
+    EXPECT_EQ(s.caption[0], s.listCaption); // no information: the caption stays
+    EXPECT_EQ(s.captionAgain, s.listCaption);
+    EXPECT_EQ(s.details[1], dir_.string() + "\\gone.ksr not found");
+    EXPECT_EQ(s.details[2], std::string(260, 'w') + "  " + with + "\r\n");
+    EXPECT_EQ(s.caption[2], std::string(255, 'v') + "\r\n");
+    EXPECT_EQ(s.details[3], "Budget 2021  " + with + "\r\n");
+    EXPECT_EQ(s.caption[3], "Quarterly figures\r\nFor the board");
+    EXPECT_EQ(s.allFiles, with);
+}
+
+namespace {
+
+int g_networkCalls = 0;
+int32_t g_networkAnswer = 0;
+int32_t FakeNetworkOpen(HWND) {
+    ++g_networkCalls;
+    return g_networkAnswer;
+}
+
+} // namespace
+
+// The Network button shows only while the network-file command is there
+// (and not for a dialog that adds a table); a cancelled network open
+// cancels the dialog, a finished one leaves it open. Help asks the help
+// module for the dialog's topic.
+TEST_F(FileCommandsTest, NetworkAndHelpButtons) {
+    static std::vector<bool> shown;
+    static bool openAfterNetwork = false, openAfterHelp = false;
+    static uint32_t helpTopic = 0;
+    shown.clear();
+    g_networkCalls = 0;
+    ASSERT_TRUE(testkit::CopyFromBuild("zvhlpo11.so"));
+    auto seeButton = [] {
+        shown.push_back(IsWindowVisible(GetDlgItem(FileDialog(), kNetworkButton)) != FALSE);
+        testkit::PressButton(IDCANCEL);
+    };
+    testkit::Respond("without the network command", seeButton);
+    EXPECT_EQ(Run(), 0);
+    TableSourceServices().openNetworkFile = FakeNetworkOpen;
+    testkit::Respond("adding a table", seeButton);
+    EXPECT_EQ(Run(kFileOpenRequest | uint32_t(kOpenAddTable)), 0);
+    testkit::Respond("network kept open", [] {
+        shown.push_back(IsWindowVisible(GetDlgItem(FileDialog(), kNetworkButton)) != FALSE);
+        g_networkAnswer = 1;
+        testkit::PressButton(kNetworkButton);
+        testkit::PumpUntilIdle();
+        openAfterNetwork = OpenDialogStateOf(FileDialog()) != nullptr;
+        testkit::PressButton(pshHelp);
+        testkit::PumpUntilIdle();
+        HMODULE help = LoadLibraryA("ZVHLPO11.DLL");
+        auto topic = reinterpret_cast<uint32_t (*)()>(GetProcAddress(help, "HelpLastData"));
+        helpTopic = topic ? topic() : 0;
+        FreeLibrary(help);
+        openAfterHelp = OpenDialogStateOf(FileDialog()) != nullptr;
+        g_networkAnswer = 0;
+        testkit::PressButton(kNetworkButton); // cancelled there: the dialog goes too
+    });
+    EXPECT_EQ(Run(), 0);
+    TableSourceServices().openNetworkFile = nullptr;
+    EXPECT_EQ(shown, (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(g_networkCalls, 2);
+    EXPECT_TRUE(openAfterNetwork);
+    EXPECT_TRUE(openAfterHelp);
+    EXPECT_EQ(helpTopic, 32402u); // the documents' open dialog
+}
+
+// An export to a table: a target named without an extension is offered
+// with ".dbf"; one with an extension keeps it; without the flag nothing is
+// added.
+TEST_F(FileCommandsTest, ATableExportOffersTheTableExtension) {
+    static DriverInfo drivers[] = {TypedDriver(7, "DBF Tables (*.dbf)|*.dbf|", "DBF")};
+    struct Case {
+        uint32_t flags;
+        const char *name, *offered;
+    };
+    const Case cases[] = {
+        {kExportAddsDbf, "out", "out.dbf"}, {kExportAddsDbf, "out.txt", "out.txt"}, {0, "out", "out"}};
+    static std::string offered;
+    for (const Case &c : cases) {
+        offered = "?";
+        testkit::Respond("the export dialog", [] {
+            offered = ItemText(edt1);
+            testkit::PressButton(IDCANCEL);
+        });
+        ATableSource source{};
+        source.driverIndex = -1;
+        std::strcpy(source.fullName, c.name);
+        EXPECT_EQ(RunExportDialog(1, drivers, c.flags | 0x3, &source, nullptr, nullptr), 0);
+        EXPECT_EQ(offered, c.offered) << c.name;
+    }
+}

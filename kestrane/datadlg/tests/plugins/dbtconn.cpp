@@ -21,12 +21,18 @@
 //               the text after the server in its source ("alpha\\Sales" is
 //               the category "Sales"), else "": the long form, which
 //               CategoryShortToLong gives for a listed name ("North" and
-//               "South" are "Sales\\North" and "Sales\\South").
+//               "South" are "Sales\\North" and "Sales\\South");
+//               OpenCategory makes a known long name the login's.
 //   Tables      GetTables lists "orders" and "stock items" through the item
 //               request, those matching the pattern (its part after the
 //               last backslash: "*" or a prefix followed by "*");
 //               ChkFldName refuses a name with a blank
 //               or a character other than letters, digits and "_".
+//   Properties  GetPKProperty answers 12 (Connect offered) with 1, 14
+//               (Connect by its button) with 1 for the server and 0 for
+//               the database files, and 28 with 0.
+//   Details     GetCategoryInfo describes the category at a path with
+//               two lines: "Test category" and the path's last part.
 //
 // An item request's first member is its callback: callback(name, request)
 // answers 1 to stop the listing.
@@ -137,6 +143,17 @@ int32_t GetSpecialCurrentCat(DrvArg login, DrvArg size, DrvArg buffer) {
     return 0;
 }
 
+// A category of the login's server by its long name ("Sales",
+// "Sales\\North", ...) becomes the login's; another is refused.
+int32_t OpenCategory(void *login, int32_t, const char *category) {
+    auto *l = static_cast<Login *>(login);
+    const std::string name = category ? category : "";
+    if (!l || (name != "Sales" && name != "Stock" && name != "Sales\\North" && name != "Sales\\South"))
+        return kBadName;
+    l->category = name;
+    return 0;
+}
+
 int32_t CategoryShortToLong(DrvArg login, DrvArg name, DrvArg out, DrvArg) {
     const char *shortName = reinterpret_cast<const char *>(name);
     if (!login || !shortName || !out)
@@ -169,6 +186,21 @@ int32_t ChkFldName(int32_t, DrvArg, int32_t, char *name, DrvArg, DrvArg) {
 }
 
 int32_t FldNmConvert(int32_t, DrvArg, char *) { return 0; }
+
+int32_t GetPKProperty(int32_t kind, DrvArg, int32_t property, int32_t *value) {
+    if (!value || (property != 12 && property != 14 && property != 28))
+        return kBadName;
+    *value = property == 12 || (property == 14 && kind == 18) ? 1 : 0;
+    return 0;
+}
+
+int32_t GetCategoryInfo(DrvArg, DrvArg, DrvArg, DrvArg path, DrvArg, DrvArg request) {
+    const std::string text = path ? reinterpret_cast<const char *>(path) : "";
+    const size_t cut = text.find_last_of("\\/");
+    if (Add(request, "Test category"))
+        Add(request, (cut == std::string::npos ? text : text.substr(cut + 1)).c_str());
+    return 0;
+}
 
 // "orders" and "stock items" open on a login (any location before them):
 // two number fields, no records.
@@ -220,10 +252,13 @@ DriverVector MakeVector() {
     v.GetSpecialCategories = GetSpecialCategories;
     v.OpenSpecialCategory = OpenSpecialCategory;
     v.GetSpecialCurrentCat = GetSpecialCurrentCat;
+    v.OpenCategory = OpenCategory;
     v.CategoryShortToLong = CategoryShortToLong;
     v.GetTables = GetTables;
     v.ChkFldName = ChkFldName;
     v.FldNmConvert = FldNmConvert;
+    v.GetPKProperty = GetPKProperty;
+    v.GetCategoryInfo = GetCategoryInfo;
     v.OpenTable = OpenTable;
     v.CloseTable = CloseTable;
     v.CreateTable = CreateTable;
