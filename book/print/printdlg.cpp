@@ -6,9 +6,10 @@
 // Each layout keeps its paper and option bits in the settings.
 //
 // Command 1018 shows the page in the tabbed set-up of the printer set-up
-// runtime, beside the paper page; command 1022 shows it as a dialog of its
-// own. The layout, sections, options, style and font pages come later:
-// their buttons on the page are disabled, and the set-up leaves them out.
+// runtime, beside the paper and fonts pages; command 1022 shows it as a
+// dialog of its own. The layout, sections, options and style pages come
+// later: their buttons on the page are disabled, and the set-up leaves
+// them out.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include "alm32b/globals.h"
 #include "alm32b/section.h"
 #include "alm32b/sectlist.h"
+#include "alm32b/turn.h"
 #include "book/print/print_private.h"
 #include "outside/zvcprr10/zvcprr10.h"
 #include "platform/kernel/module.h"
@@ -72,8 +74,13 @@ constexpr uint32_t kHelpPrintPage = 670;
 constexpr UINT kStrPrintTitle = 1913, kStrPaperTitle = 1918;
 // The longest help file name a help answer's string gives.
 constexpr int kHelpFileNameSize = 511;
-constexpr uint32_t kPrintPageStyle = 0x80008, kPaperPageStyle = 0x80028, kSetupPageFlags = 8416;
-constexpr size_t kPrintSlot = 0, kPaperSlot = 5;
+constexpr uint32_t kPrintPageStyle = 0x80008, kPaperPageStyle = 0x80028, kFontsPageStyle = 0x80080000,
+                   kSetupPageFlags = 8416, kFontChoiceFlags = 0x102;
+constexpr size_t kPrintSlot = 0, kPaperSlot = 5, kFontsSlot = 6;
+constexpr char kFontsTitle[] = "Fonts";
+// Layout names are at most 63 characters.
+constexpr size_t kLayoutNameSize = 64;
+constexpr UINT kMsgStyleLayout = 13012;
 constexpr char kSetupLibrary[] = "zvcprr10.dll";
 constexpr UINT kStrNoPrinter = 7007, kStrPort = 7009, kStrNoPort = 1919;
 constexpr char kFavoured[] = "Favoured Reports";
@@ -869,30 +876,61 @@ struct OptionsSlot {
     uint32_t layoutFlags = 0;
 };
 
-// Builds and runs the tabbed set-up: the print page and the paper page.
-// 1 confirmed, 2 cancelled, -1 when it cannot be built.
+// What a set-up holds while it runs: the fonts page's printer DC and the
+// layout loaded for the style page; released on every path.
+struct SetupHoldings {
+    HDC fontsDC;
+    REPORT report{};
+    HMODULE runtime;
+    ~SetupHoldings() {
+        RepUnloadReport(&report);
+        if (fontsDC)
+            DeleteDC(fontsDC);
+        if (runtime)
+            FreeLibrary(runtime);
+    }
+};
+
+// The first layout the machine's settings list for a type (the one the
+// style page shows); empty when they list none.
+std::string FirstMachineLayout(LPCSTR type) {
+    std::vector<char> names(kKeyListFirst, 0);
+    if (BookGetProfileString(ReportSection(type).c_str(), nullptr, "", names.data(),
+                             static_cast<uint32_t>(names.size()), PL_STORE_MACHINE) < 0)
+        return "";
+    names.back() = 0;
+    return std::string(names.data()).substr(0, kLayoutNameSize - 1);
+}
+
+// Builds and runs the tabbed set-up: the print page, the paper page and
+// the fonts page. 1 confirmed, 2 cancelled, -1 when it cannot be built.
 INT_PTR SetupFolianto(HMODULE resources, PEVENTPARMBLOCK block, PrintDialog **record) {
     PrintDialog *d = *record;
     HWND window = block->hwnd;
+    SetupHoldings held;
+    held.fontsDC = CreateDefaultPrinterDC();
     if (!d->printer->hDevNames && !Print_GetDefaultPrinter(window, d->printer))
         return -1;
-    HMODULE runtime = LoadLibraryA(kSetupLibrary);
-    auto run = runtime ? reinterpret_cast<SetupDlgFn>(GetProcAddress(runtime, "cSetupDlg")) : nullptr;
-    if (!run) {
-        if (runtime)
-            FreeLibrary(runtime);
+    held.runtime = LoadLibraryA(kSetupLibrary);
+    auto run = held.runtime ? reinterpret_cast<SetupDlgFn>(GetProcAddress(held.runtime, "cSetupDlg")) : nullptr;
+    if (!run)
         return PlReportError(kErrFailed), -1;
-    }
     char printTitle[kTextSize] = "", paperTitle[kTextSize] = "";
     const struct {
         UINT id;
         char *text;
     } titles[] = {{kStrPrintTitle, printTitle}, {kStrPaperTitle, paperTitle}};
-    for (const auto &t : titles) {
-        if (!LoadStringA(resources, t.id, t.text, static_cast<int>(kTextSize))) {
-            FreeLibrary(runtime);
+    for (const auto &t : titles)
+        if (!LoadStringA(resources, t.id, t.text, static_cast<int>(kTextSize)))
             return PlReportError(kErrString, static_cast<uint32_t>(t.id)), -1;
-        }
+    // The layouts the set-up's pages start from are those of a named type.
+    PSECTIONINST named = FindNamedSection(Book_GetCurrentSection(window));
+    if (!named)
+        return -1;
+    std::string styleLayout = FirstMachineLayout(named->type->name);
+    if (!styleLayout.empty() && !RepLoadReport(window, &held.report, named->type->name, styleLayout.c_str(), nullptr)) {
+        PlMessageBox(window, resources, g.pszAppName, kMsgStyleLayout, MB_OK | MB_ICONEXCLAMATION, styleLayout.c_str());
+        return -1;
     }
     OptionsSlot slot;
     slot.info = &d->info;
@@ -903,13 +941,13 @@ INT_PTR SetupFolianto(HMODULE resources, PEVENTPARMBLOCK block, PrintDialog **re
     if (paperStarted)
         stages.Reached(PaperPageTerm, &paper);
     SetupRecord setup;
-    BuildSetupRecord(window, resources, record, printTitle, paperStarted ? &paper : nullptr, paperTitle, &setup);
+    BuildSetupRecord(window, resources, record, printTitle, paperStarted ? &paper : nullptr, paperTitle, held.fontsDC,
+                     &setup);
     INT_PTR result = run(setup.bytes.data(), static_cast<DWORD>(setup.bytes.size()), setup.refs.data(),
                          static_cast<DWORD>(setup.refs.size()));
     // A set-up that failed may not have ended the pages it was given.
     if (result == -1)
         stages.Unwind();
-    FreeLibrary(runtime);
     return result;
 }
 
@@ -985,10 +1023,12 @@ int32_t PrintHelpForLastPage() {
 
 namespace {
 
-void PutWord(SetupRecord *r, size_t at, uint32_t v) {
+void PutLittle(std::vector<uint8_t> *bytes, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i)
-        r->bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
+        (*bytes)[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
+
+void PutWord(SetupRecord *r, size_t at, uint32_t v) { PutLittle(&r->bytes, at, v); }
 
 // An address as the record keeps it: its 1-based place in the list.
 uint32_t RefOf(SetupRecord *r, const void *p) {
@@ -1025,9 +1065,11 @@ void PutPage(SetupRecord *r, size_t slot, const PageWords &w) {
 } // namespace
 
 void BuildSetupRecord(HWND owner, HMODULE resources, void *printRecord, const char *printTitle, PPAPERPAGE paper,
-                      const char *paperTitle, SetupRecord *out) {
+                      const char *paperTitle, HDC fontsDC, SetupRecord *out) {
     out->bytes.assign(kSetupRecordSize, 0);
     out->refs.clear();
+    out->fontChoice.assign(kFontChoiceSize, 0);
+    out->fontBuffer.assign(kFontBufferSize, 0);
     PutWord(out, 0, kSetupMagic);
     PutWord(out, 4, owner.Value());
     PutWord(out, 8, 20);
@@ -1041,6 +1083,25 @@ void BuildSetupRecord(HWND owner, HMODULE resources, void *printRecord, const ch
         PutPage(out, kPaperSlot,
                 {"PAPER", paperTitle, owner, reinterpret_cast<const void *>(&PaperDlgProc), kPaperPageStyle,
                  paper->pInstance, reinterpret_cast<const void *>(&PaperPageTerm), paper});
+    // The fonts page: the runtime's own, over the font-choice record.
+    PutLittle(&out->fontChoice, 0, kFontChoiceSize);
+    PutLittle(&out->fontChoice, 4, owner.Value());
+    PutLittle(&out->fontChoice, 8, fontsDC.Value());
+    PutLittle(&out->fontChoice, 12, RefOf(out, out->fontBuffer.data()));
+    PutLittle(&out->fontChoice, 20, kFontChoiceFlags);
+    PutPage(out, kFontsSlot,
+            {nullptr, kFontsTitle, owner, nullptr, kFontsPageStyle, out->fontChoice.data(), nullptr, nullptr});
+}
+
+PSECTIONINST FindNamedSection(PSECTIONINST current) {
+    auto named = [](PSECTIONINST s) { return s->type && s->type->name && s->type->name[0]; };
+    for (PSECTIONINST s = current; s; s = s->next)
+        if (named(s))
+            return s;
+    for (PSECTIONINST s = current ? current->previous : nullptr; s; s = s->previous)
+        if (named(s))
+            return s;
+    return nullptr;
 }
 
 INT_PTR CALLBACK PrintDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
