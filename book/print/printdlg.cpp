@@ -88,7 +88,12 @@ constexpr uint32_t kLayoutSingleSided = 0x10000;
 constexpr int32_t kMaxCopies = 99;
 constexpr size_t kSettingSize = 369, kTextSize = 256, kKeyListFirst = 4096, kKeyListLast = 256;
 constexpr WPARAM kAnyMode = 0xFFFF;
-constexpr uint32_t kFurtherSections = 8;                 // a layout naming more prints the first eight
+constexpr uint32_t kFurtherSections = 8; // a layout naming more prints the first eight
+// The date controls' kinds, and the notification of a date picked.
+constexpr WPARAM kDateFromKind = 25604, kDateToKind = 25860;
+constexpr int kDatePicked = 300;
+// A date control's text long enough to be taken for a range.
+constexpr LRESULT kDateTyped = 3;
 constexpr int32_t kDates = 1, kTexts = 2, kNoValues = 3; // range kinds
 
 // Option bits stored with each layout.
@@ -430,24 +435,25 @@ void ShowRangeControls(HWND page, PrintDialog *d) {
     d->rangeTo = GetDlgItem(page, dates ? kDateTo : kTextTo);
 }
 
-void DateText(const DATETIME &date, char *text, size_t size) {
-    text[0] = 0;
-    if (PlIsDateValid(&date))
-        PlFormatDate(&date, text, nullptr, 0, static_cast<uint32_t>(size));
-}
-
 // The range controls as the radio buttons say.
 void RefreshRange(HWND page, PrintDialog *d) {
     d->updating = true;
     bool range = Checked(page, kRange);
     if (d->rangeKind == kDates) {
-        char from[64] = "", to[64] = "";
-        if (range) {
-            DateText(d->dateFrom, from, sizeof from);
-            DateText(d->dateTo, to, sizeof to);
+        const struct {
+            int id;
+            const DATETIME *date;
+        } dates[] = {{kDateFrom, &d->dateFrom}, {kDateTo, &d->dateTo}};
+        for (const auto &c : dates) {
+            HWND control = GetDlgItem(page, c.id);
+            if (!range) {
+                SendMessageA(control, PL_DM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+                continue;
+            }
+            HWND inner = HWND::FromValue(static_cast<uint32_t>(SendMessageA(control, PL_DM_GETINNER, 0, 0)));
+            SendMessageA(inner, PL_DM_SETDATE, 0, reinterpret_cast<LPARAM>(c.date));
+            SendMessageA(control, PL_DM_REFRESH, 0, 0);
         }
-        SetDlgItemTextA(page, kDateFrom, from);
-        SetDlgItemTextA(page, kDateTo, to);
     } else if (d->rangeKind == kTexts) {
         SetDlgItemTextA(page, kTextFrom, range ? d->textFrom : "");
         SetDlgItemTextA(page, kTextTo, range ? d->textTo : "");
@@ -578,6 +584,19 @@ void OnActivate(HWND page, PrintDialog *d) {
     g_lastActivePage = page;
 }
 
+// The date controls take their kinds (both must accept them) and the
+// width of the text boxes they stand in for.
+bool SetUpDateControls(HWND page) {
+    HWND from = GetDlgItem(page, kDateFrom), to = GetDlgItem(page, kDateTo);
+    if (!SendMessageA(from, PL_DM_SETKIND, kDateFromKind, 0) || !SendMessageA(to, PL_DM_SETKIND, kDateToKind, 0))
+        return false;
+    RECT text{};
+    GetWindowRect(GetDlgItem(page, kTextFrom), &text);
+    for (HWND control : {from, to})
+        SendMessageA(control, PL_DM_SETWIDTH, static_cast<WPARAM>(text.right - text.left), 0);
+    return true;
+}
+
 BOOL OnInit(HWND page, PrintDialog *d) {
     PlBeginWait();
     d->page = page;
@@ -596,7 +615,10 @@ BOOL OnInit(HWND page, PrintDialog *d) {
             DestroyWindow(tabbedOk);
     }
     g_printPage = page;
-    Defaults(&d->info);
+    for (int id : {kDateFrom, kDateTo})
+        ShowWindow(GetDlgItem(page, id), SW_HIDE);
+    d->rangeFrom = GetDlgItem(page, kTextFrom);
+    d->rangeTo = GetDlgItem(page, kTextTo);
     SECTIONLISTREQUEST request{};
     request.control = GetDlgItem(page, kSectionBox);
     request.selectCurrent = 1;
@@ -604,6 +626,8 @@ BOOL OnInit(HWND page, PrintDialog *d) {
                                    nullptr) != 0;
     if (ok && SendMessageA(request.control, CB_GETCURSEL, 0, 0) < 0)
         SendMessageA(request.control, CB_SETCURSEL, 0, 0);
+    ok = ok && SetUpDateControls(page);
+    Defaults(&d->info);
     if (ok) {
         FillLayouts(page, d);
         SetDlgItemInt(page, kCopies, 1, FALSE);
@@ -636,8 +660,8 @@ bool ReadRange(HWND page, PrintDialog *d) {
             return false;
         }
         if (range) {
-            PlParseDate(ItemText(page, kDateFrom).c_str(), from, PL_PARSE_DATE_ONLY);
-            PlParseDate(ItemText(page, kDateTo).c_str(), to, PL_PARSE_DATE_ONLY);
+            SendMessageA(GetDlgItem(page, kDateFrom), PL_DM_GETINNER, 0, reinterpret_cast<LPARAM>(from));
+            SendMessageA(GetDlgItem(page, kDateTo), PL_DM_GETINNER, 0, reinterpret_cast<LPARAM>(to));
             if (PlCompareDates(to, from) < 0)
                 std::swap(*from, *to);
         } else {
@@ -757,6 +781,21 @@ bool Confirm(HWND page, PrintDialog *d, bool prepare) {
     return !prepare || PrepareSections(page, d);
 }
 
+// A date control's notes: a text that is no date is reported; a date
+// picked or typed (three characters at least) chooses the range.
+void OnDateNote(HWND page, PrintDialog *d, HWND control, int code) {
+    if (code == PL_DN_INVALID) {
+        PlShowPendingError(page);
+    } else if (code == kDatePicked) {
+        Choose(page, kAllEntries, kSelected, kRange);
+        RefreshRange(page, d);
+    } else if (code == EN_CHANGE && !d->updating && !Checked(page, kRange) &&
+               SendMessageA(control, PL_DM_GETLENGTH, 0, 0) >= kDateTyped) {
+        Choose(page, kAllEntries, kSelected, kRange);
+        SendMessageA(control, PL_DM_REFRESH, 0, 0);
+    }
+}
+
 INT_PTR CALLBACK PageHandle(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         // The tabbed page gets the address of the print record's pointer.
@@ -841,10 +880,12 @@ INT_PTR CALLBACK PageHandle(HWND page, UINT message, WPARAM wParam, LPARAM lPara
         return TRUE;
     case kTextFrom:
     case kTextTo:
-    case kDateFrom:
-    case kDateTo:
         if (code == EN_CHANGE && !d->updating && !Checked(page, kRange))
             Choose(page, kAllEntries, kSelected, kRange);
+        return TRUE;
+    case kDateFrom:
+    case kDateTo:
+        OnDateNote(page, d, GetDlgItem(page, id), code);
         return TRUE;
     default:
         return FALSE;
@@ -966,7 +1007,10 @@ int32_t StartPrint(PEVENTPARMBLOCK block, PSTATICEVENTDATA data, bool tabbed) {
     d->selection = HasSelection(block);
     int32_t result = 0;
     INT_PTR ended = -1;
-    if (d->printer && tabbed) {
+    // The page's range dates are the portability layer's date controls.
+    if (!PlRegisterDateControl()) {
+        PlReportError(kErrFailed);
+    } else if (d->printer && tabbed) {
         g_tabbed = true;
         ended = SetupFolianto(g.hResources, block, &d);
         g_tabbed = false;

@@ -38,6 +38,7 @@ struct Book {
     PRINTQUERY last{};
     DATETIME from{}, to{};
     int32_t rangeKind = 2;
+    bool propose = false; // the section proposes from and to
     std::vector<std::string> printed;
 };
 Book *g_book = nullptr;
@@ -77,6 +78,11 @@ int32_t CALLBACK FindOfType(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
 int32_t CALLBACK Range(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     auto *r = reinterpret_cast<PPRINTRANGE>(block->lParam);
     r->nKind = g_book->rangeKind;
+    if (g_book->propose) {
+        r->bProposed = 1;
+        r->dtFrom = g_book->from;
+        r->dtTo = g_book->to;
+    }
     return PUMP_CONTINUE;
 }
 
@@ -274,6 +280,46 @@ TEST_F(PrintPage, ALastDateBeforeTheFirstIsSwapped) {
     EXPECT_EQ(book_.from.day, 2);
     EXPECT_EQ(book_.to.day, 20);
     EXPECT_EQ(book_.last.bAllEntries, 0);
+}
+
+// A proposed date range is shown in the date controls (as wide as the
+// text boxes) with the range chosen; all entries empties them; a text that
+// is no date is reported when the control is left.
+TEST_F(PrintPage, AProposedDateRangeFillsTheDateControls) {
+    book_.rangeKind = 1;
+    book_.propose = true;
+    book_.from = DATETIME{2026, 3, 2, 0, 0, 0, 0};
+    book_.to = DATETIME{2026, 3, 20, 0, 0, 0, 0};
+    bool range = false, sameWidth = false;
+    std::string from, to, emptied, error;
+    EXPECT_EQ(Run([&] {
+                  range = On(614);
+                  from = Chosen(700);
+                  to = Chosen(701);
+                  RECT a{}, b{};
+                  GetWindowRect(Item(700), &a);
+                  GetWindowRect(Item(606), &b);
+                  sameWidth = a.right - a.left == b.right - b.left;
+                  testkit::PressButton(613);
+                  testkit::PumpUntilIdle();
+                  emptied = Chosen(700) + Chosen(701);
+                  testkit::Respond("the date error", [&] {
+                      error = testkit::ControlText(0xFFFF);
+                      testkit::PressButton(IDOK);
+                  });
+                  testkit::TypeInto(700, "soon");
+                  testkit::TypeInto(701, "3/9/2026");
+                  testkit::PumpUntilIdle();
+                  testkit::PressButton(IDCANCEL);
+              }),
+              2);
+    EXPECT_TRUE(range);
+    EXPECT_EQ(from, "3/2/26");
+    EXPECT_EQ(to, "3/20/26");
+    EXPECT_TRUE(sameWidth);
+    EXPECT_EQ(emptied, "");
+    EXPECT_NE(error.find("soon is not a date"), std::string::npos) << error;
+    PlClearError();
 }
 
 TEST_F(PrintPage, ChangingThePaperWritesTheLayoutsSettingAtOnce) {
