@@ -180,6 +180,16 @@ class PrintPage : public printtest::PrintTest {
         EXPECT_EQ(testkit::PendingResponses(), 0u);
         return result;
     }
+    // The print command of the tabbed set-up, for a set-up that is not
+    // shown.
+    int32_t PrintCommand() {
+        EVENTPARMBLOCK block{};
+        block.hwnd = window_;
+        block.event = BOOK_CMD_FILEPRINT;
+        STATICEVENTDATA data{};
+        data.word3 = reinterpret_cast<uintptr_t>(&printer_);
+        return ShowPrintDialogBox(&block, &data);
+    }
     // The set-up's page that holds control id.
     static HWND PageWith(int id) {
         for (HWND w = GetWindow(testkit::ActiveDialog(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
@@ -576,12 +586,7 @@ TEST_F(PrintPage, TheTabbedSetUpWithoutItsTitlesIsNotShown) {
     HINSTANCE saved = g.hResources;
     g.hResources = plain;
     PlClearError();
-    EVENTPARMBLOCK block{};
-    block.hwnd = window_;
-    block.event = BOOK_CMD_FILEPRINT;
-    STATICEVENTDATA data{};
-    data.word3 = reinterpret_cast<uintptr_t>(&printer_);
-    int32_t result = ShowPrintDialogBox(&block, &data);
+    int32_t result = PrintCommand();
     PLERRORRECORD error{};
     bool reported = PlGetErrorRecord(&error);
     g.hResources = saved;
@@ -610,12 +615,7 @@ TEST_F(PrintPage, TheTabbedSetUpWantsASectionTypeWithAName) {
     EXPECT_EQ(book_.announced, 1);
     // No named type anywhere: no set-up, nothing printed.
     type_[0] = 0;
-    EVENTPARMBLOCK block{};
-    block.hwnd = window_;
-    block.event = BOOK_CMD_FILEPRINT;
-    STATICEVENTDATA data{};
-    data.word3 = reinterpret_cast<uintptr_t>(&printer_);
-    EXPECT_EQ(ShowPrintDialogBox(&block, &data), 0);
+    EXPECT_EQ(PrintCommand(), 0);
     EXPECT_FALSE(PrintSetupRunning());
     EXPECT_EQ(book_.announced, 1);
     EXPECT_EQ(book_.printed.size(), 1u);
@@ -634,12 +634,7 @@ TEST_F(PrintPage, AnUnreadableFirstMachineLayoutStopsTheTabbedSetUp) {
         message = testkit::ControlText(0xFFFF);
         testkit::PressButton(IDOK);
     });
-    EVENTPARMBLOCK block{};
-    block.hwnd = window_;
-    block.event = BOOK_CMD_FILEPRINT;
-    STATICEVENTDATA data{};
-    data.word3 = reinterpret_cast<uintptr_t>(&printer_);
-    EXPECT_EQ(ShowPrintDialogBox(&block, &data), 0);
+    EXPECT_EQ(PrintCommand(), 0);
     EXPECT_EQ(testkit::PendingResponses(), 0u);
     EXPECT_NE(message.find("Gone"), std::string::npos) << message;
     EXPECT_EQ(book_.announced, 0);
