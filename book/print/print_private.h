@@ -51,15 +51,29 @@ void PrintGlobalFree(HGLOBAL block);
 // Frees frames, their texts and their children.
 // The tabbed print set-up's record (the set-up runtime's 392 bytes of
 // 32-bit words) and the addresses its words index, 1-based.
+// The fonts page's parameter is a font-choice record of 32-bit words (68
+// bytes: its size, the book window, the printer DC, the font buffer's
+// reference, flags) with a 48-byte font buffer; both live with the record.
 struct SetupRecord {
     std::vector<uint8_t> bytes;
     std::vector<void *> refs;
+    std::vector<uint8_t> fontChoice, fontBuffer;
 };
+constexpr size_t kFontChoiceSize = 68, kFontBufferSize = 48;
 // The record for the print page (its parameter the address of the print
-// record's pointer) and, when paper is given, the paper page with its
-// block; the other pages' slots stay zero.
+// record's pointer), the fonts page (with fontsDC, the default printer's
+// DC or none) and, when paper is given, the paper page with its block;
+// the other pages' slots stay zero.
 KST_EXPORT void BuildSetupRecord(HWND owner, HMODULE resources, void *printRecord, const char *printTitle,
-                                 PPAPERPAGE paper, const char *paperTitle, SetupRecord *out);
+                                 PPAPERPAGE paper, const char *paperTitle, HDC fontsDC, SetupRecord *out);
+// The section whose type names the layouts of the tabbed set-up: current
+// when its type has a name, else the first named one after it, else the
+// nearest named one before it; null when no section's type has a name.
+KST_EXPORT PSECTIONINST FindNamedSection(PSECTIONINST current);
+// A DC of the printer WIN.INI's [windows] "device" names (device, driver,
+// port split at the commas); none when the key is empty or names no
+// printer.
+KST_EXPORT HDC CreateDefaultPrinterDC();
 // The Term functions of the pages whose Init a set-up already ran: when
 // building or running the set-up fails they are called in reverse order,
 // each once.

@@ -6,9 +6,10 @@
 // Each layout keeps its paper and option bits in the settings.
 //
 // Command 1018 shows the page in the tabbed set-up of the printer set-up
-// runtime, beside the paper page; command 1022 shows it as a dialog of its
-// own. The layout, sections, options, style and font pages come later:
-// their buttons on the page are disabled, and the set-up leaves them out.
+// runtime, beside the paper and fonts pages; command 1022 shows it as a
+// dialog of its own. The layout, sections, options and style pages come
+// later: their buttons on the page are disabled, and the set-up leaves
+// them out.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include "alm32b/globals.h"
 #include "alm32b/section.h"
 #include "alm32b/sectlist.h"
+#include "alm32b/turn.h"
 #include "book/print/print_private.h"
 #include "outside/zvcprr10/zvcprr10.h"
 #include "platform/kernel/module.h"
@@ -72,8 +74,13 @@ constexpr uint32_t kHelpPrintPage = 670;
 constexpr UINT kStrPrintTitle = 1913, kStrPaperTitle = 1918;
 // The longest help file name a help answer's string gives.
 constexpr int kHelpFileNameSize = 511;
-constexpr uint32_t kPrintPageStyle = 0x80008, kPaperPageStyle = 0x80028, kSetupPageFlags = 8416;
-constexpr size_t kPrintSlot = 0, kPaperSlot = 5;
+constexpr uint32_t kPrintPageStyle = 0x80008, kPaperPageStyle = 0x80028, kFontsPageStyle = 0x80080000,
+                   kSetupPageFlags = 8416, kFontChoiceFlags = 0x102;
+constexpr size_t kPrintSlot = 0, kPaperSlot = 5, kFontsSlot = 6;
+constexpr char kFontsTitle[] = "Fonts";
+// Layout names are at most 63 characters.
+constexpr size_t kLayoutNameSize = 64;
+constexpr UINT kMsgStyleLayout = 13012;
 constexpr char kSetupLibrary[] = "zvcprr10.dll";
 constexpr UINT kStrNoPrinter = 7007, kStrPort = 7009, kStrNoPort = 1919;
 constexpr char kFavoured[] = "Favoured Reports";
@@ -81,7 +88,12 @@ constexpr uint32_t kLayoutSingleSided = 0x10000;
 constexpr int32_t kMaxCopies = 99;
 constexpr size_t kSettingSize = 369, kTextSize = 256, kKeyListFirst = 4096, kKeyListLast = 256;
 constexpr WPARAM kAnyMode = 0xFFFF;
-constexpr uint32_t kFurtherSections = 8;                 // a layout naming more prints the first eight
+constexpr uint32_t kFurtherSections = 8; // a layout naming more prints the first eight
+// The date controls' kinds, and the notification of a date picked.
+constexpr WPARAM kDateFromKind = 25604, kDateToKind = 25860;
+constexpr int kDatePicked = 300;
+// A date control's text long enough to be taken for a range.
+constexpr LRESULT kDateTyped = 3;
 constexpr int32_t kDates = 1, kTexts = 2, kNoValues = 3; // range kinds
 
 // Option bits stored with each layout.
@@ -423,24 +435,25 @@ void ShowRangeControls(HWND page, PrintDialog *d) {
     d->rangeTo = GetDlgItem(page, dates ? kDateTo : kTextTo);
 }
 
-void DateText(const DATETIME &date, char *text, size_t size) {
-    text[0] = 0;
-    if (PlIsDateValid(&date))
-        PlFormatDate(&date, text, nullptr, 0, static_cast<uint32_t>(size));
-}
-
 // The range controls as the radio buttons say.
 void RefreshRange(HWND page, PrintDialog *d) {
     d->updating = true;
     bool range = Checked(page, kRange);
     if (d->rangeKind == kDates) {
-        char from[64] = "", to[64] = "";
-        if (range) {
-            DateText(d->dateFrom, from, sizeof from);
-            DateText(d->dateTo, to, sizeof to);
+        const struct {
+            int id;
+            const DATETIME *date;
+        } dates[] = {{kDateFrom, &d->dateFrom}, {kDateTo, &d->dateTo}};
+        for (const auto &c : dates) {
+            HWND control = GetDlgItem(page, c.id);
+            if (!range) {
+                SendMessageA(control, PL_DM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+                continue;
+            }
+            HWND inner = HWND::FromValue(static_cast<uint32_t>(SendMessageA(control, PL_DM_GETINNER, 0, 0)));
+            SendMessageA(inner, PL_DM_SETDATE, 0, reinterpret_cast<LPARAM>(c.date));
+            SendMessageA(control, PL_DM_REFRESH, 0, 0);
         }
-        SetDlgItemTextA(page, kDateFrom, from);
-        SetDlgItemTextA(page, kDateTo, to);
     } else if (d->rangeKind == kTexts) {
         SetDlgItemTextA(page, kTextFrom, range ? d->textFrom : "");
         SetDlgItemTextA(page, kTextTo, range ? d->textTo : "");
@@ -571,6 +584,19 @@ void OnActivate(HWND page, PrintDialog *d) {
     g_lastActivePage = page;
 }
 
+// The date controls take their kinds (both must accept them) and the
+// width of the text boxes they stand in for.
+bool SetUpDateControls(HWND page) {
+    HWND from = GetDlgItem(page, kDateFrom), to = GetDlgItem(page, kDateTo);
+    if (!SendMessageA(from, PL_DM_SETKIND, kDateFromKind, 0) || !SendMessageA(to, PL_DM_SETKIND, kDateToKind, 0))
+        return false;
+    RECT text{};
+    GetWindowRect(GetDlgItem(page, kTextFrom), &text);
+    for (HWND control : {from, to})
+        SendMessageA(control, PL_DM_SETWIDTH, static_cast<WPARAM>(text.right - text.left), 0);
+    return true;
+}
+
 BOOL OnInit(HWND page, PrintDialog *d) {
     PlBeginWait();
     d->page = page;
@@ -589,7 +615,10 @@ BOOL OnInit(HWND page, PrintDialog *d) {
             DestroyWindow(tabbedOk);
     }
     g_printPage = page;
-    Defaults(&d->info);
+    for (int id : {kDateFrom, kDateTo})
+        ShowWindow(GetDlgItem(page, id), SW_HIDE);
+    d->rangeFrom = GetDlgItem(page, kTextFrom);
+    d->rangeTo = GetDlgItem(page, kTextTo);
     SECTIONLISTREQUEST request{};
     request.control = GetDlgItem(page, kSectionBox);
     request.selectCurrent = 1;
@@ -597,6 +626,8 @@ BOOL OnInit(HWND page, PrintDialog *d) {
                                    nullptr) != 0;
     if (ok && SendMessageA(request.control, CB_GETCURSEL, 0, 0) < 0)
         SendMessageA(request.control, CB_SETCURSEL, 0, 0);
+    ok = ok && SetUpDateControls(page);
+    Defaults(&d->info);
     if (ok) {
         FillLayouts(page, d);
         SetDlgItemInt(page, kCopies, 1, FALSE);
@@ -629,8 +660,8 @@ bool ReadRange(HWND page, PrintDialog *d) {
             return false;
         }
         if (range) {
-            PlParseDate(ItemText(page, kDateFrom).c_str(), from, PL_PARSE_DATE_ONLY);
-            PlParseDate(ItemText(page, kDateTo).c_str(), to, PL_PARSE_DATE_ONLY);
+            SendMessageA(GetDlgItem(page, kDateFrom), PL_DM_GETINNER, 0, reinterpret_cast<LPARAM>(from));
+            SendMessageA(GetDlgItem(page, kDateTo), PL_DM_GETINNER, 0, reinterpret_cast<LPARAM>(to));
             if (PlCompareDates(to, from) < 0)
                 std::swap(*from, *to);
         } else {
@@ -750,6 +781,21 @@ bool Confirm(HWND page, PrintDialog *d, bool prepare) {
     return !prepare || PrepareSections(page, d);
 }
 
+// A date control's notes: a text that is no date is reported; a date
+// picked or typed (three characters at least) chooses the range.
+void OnDateNote(HWND page, PrintDialog *d, HWND control, int code) {
+    if (code == PL_DN_INVALID) {
+        PlShowPendingError(page);
+    } else if (code == kDatePicked) {
+        Choose(page, kAllEntries, kSelected, kRange);
+        RefreshRange(page, d);
+    } else if (code == EN_CHANGE && !d->updating && !Checked(page, kRange) &&
+               SendMessageA(control, PL_DM_GETLENGTH, 0, 0) >= kDateTyped) {
+        Choose(page, kAllEntries, kSelected, kRange);
+        SendMessageA(control, PL_DM_REFRESH, 0, 0);
+    }
+}
+
 INT_PTR CALLBACK PageHandle(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         // The tabbed page gets the address of the print record's pointer.
@@ -834,10 +880,12 @@ INT_PTR CALLBACK PageHandle(HWND page, UINT message, WPARAM wParam, LPARAM lPara
         return TRUE;
     case kTextFrom:
     case kTextTo:
-    case kDateFrom:
-    case kDateTo:
         if (code == EN_CHANGE && !d->updating && !Checked(page, kRange))
             Choose(page, kAllEntries, kSelected, kRange);
+        return TRUE;
+    case kDateFrom:
+    case kDateTo:
+        OnDateNote(page, d, GetDlgItem(page, id), code);
         return TRUE;
     default:
         return FALSE;
@@ -869,30 +917,61 @@ struct OptionsSlot {
     uint32_t layoutFlags = 0;
 };
 
-// Builds and runs the tabbed set-up: the print page and the paper page.
-// 1 confirmed, 2 cancelled, -1 when it cannot be built.
+// What a set-up holds while it runs: the fonts page's printer DC and the
+// layout loaded for the style page; released on every path.
+struct SetupHoldings {
+    HDC fontsDC;
+    REPORT report{};
+    HMODULE runtime;
+    ~SetupHoldings() {
+        RepUnloadReport(&report);
+        if (fontsDC)
+            DeleteDC(fontsDC);
+        if (runtime)
+            FreeLibrary(runtime);
+    }
+};
+
+// The first layout the machine's settings list for a type (the one the
+// style page shows); empty when they list none.
+std::string FirstMachineLayout(LPCSTR type) {
+    std::vector<char> names(kKeyListFirst, 0);
+    if (BookGetProfileString(ReportSection(type).c_str(), nullptr, "", names.data(),
+                             static_cast<uint32_t>(names.size()), PL_STORE_MACHINE) < 0)
+        return "";
+    names.back() = 0;
+    return std::string(names.data()).substr(0, kLayoutNameSize - 1);
+}
+
+// Builds and runs the tabbed set-up: the print page, the paper page and
+// the fonts page. 1 confirmed, 2 cancelled, -1 when it cannot be built.
 INT_PTR SetupFolianto(HMODULE resources, PEVENTPARMBLOCK block, PrintDialog **record) {
     PrintDialog *d = *record;
     HWND window = block->hwnd;
+    SetupHoldings held;
+    held.fontsDC = CreateDefaultPrinterDC();
     if (!d->printer->hDevNames && !Print_GetDefaultPrinter(window, d->printer))
         return -1;
-    HMODULE runtime = LoadLibraryA(kSetupLibrary);
-    auto run = runtime ? reinterpret_cast<SetupDlgFn>(GetProcAddress(runtime, "cSetupDlg")) : nullptr;
-    if (!run) {
-        if (runtime)
-            FreeLibrary(runtime);
+    held.runtime = LoadLibraryA(kSetupLibrary);
+    auto run = held.runtime ? reinterpret_cast<SetupDlgFn>(GetProcAddress(held.runtime, "cSetupDlg")) : nullptr;
+    if (!run)
         return PlReportError(kErrFailed), -1;
-    }
     char printTitle[kTextSize] = "", paperTitle[kTextSize] = "";
     const struct {
         UINT id;
         char *text;
     } titles[] = {{kStrPrintTitle, printTitle}, {kStrPaperTitle, paperTitle}};
-    for (const auto &t : titles) {
-        if (!LoadStringA(resources, t.id, t.text, static_cast<int>(kTextSize))) {
-            FreeLibrary(runtime);
+    for (const auto &t : titles)
+        if (!LoadStringA(resources, t.id, t.text, static_cast<int>(kTextSize)))
             return PlReportError(kErrString, static_cast<uint32_t>(t.id)), -1;
-        }
+    // The layouts the set-up's pages start from are those of a named type.
+    PSECTIONINST named = FindNamedSection(Book_GetCurrentSection(window));
+    if (!named)
+        return -1;
+    std::string styleLayout = FirstMachineLayout(named->type->name);
+    if (!styleLayout.empty() && !RepLoadReport(window, &held.report, named->type->name, styleLayout.c_str(), nullptr)) {
+        PlMessageBox(window, resources, g.pszAppName, kMsgStyleLayout, MB_OK | MB_ICONEXCLAMATION, styleLayout.c_str());
+        return -1;
     }
     OptionsSlot slot;
     slot.info = &d->info;
@@ -903,13 +982,13 @@ INT_PTR SetupFolianto(HMODULE resources, PEVENTPARMBLOCK block, PrintDialog **re
     if (paperStarted)
         stages.Reached(PaperPageTerm, &paper);
     SetupRecord setup;
-    BuildSetupRecord(window, resources, record, printTitle, paperStarted ? &paper : nullptr, paperTitle, &setup);
+    BuildSetupRecord(window, resources, record, printTitle, paperStarted ? &paper : nullptr, paperTitle, held.fontsDC,
+                     &setup);
     INT_PTR result = run(setup.bytes.data(), static_cast<DWORD>(setup.bytes.size()), setup.refs.data(),
                          static_cast<DWORD>(setup.refs.size()));
     // A set-up that failed may not have ended the pages it was given.
     if (result == -1)
         stages.Unwind();
-    FreeLibrary(runtime);
     return result;
 }
 
@@ -928,7 +1007,10 @@ int32_t StartPrint(PEVENTPARMBLOCK block, PSTATICEVENTDATA data, bool tabbed) {
     d->selection = HasSelection(block);
     int32_t result = 0;
     INT_PTR ended = -1;
-    if (d->printer && tabbed) {
+    // The page's range dates are the portability layer's date controls.
+    if (!PlRegisterDateControl()) {
+        PlReportError(kErrFailed);
+    } else if (d->printer && tabbed) {
         g_tabbed = true;
         ended = SetupFolianto(g.hResources, block, &d);
         g_tabbed = false;
@@ -985,10 +1067,12 @@ int32_t PrintHelpForLastPage() {
 
 namespace {
 
-void PutWord(SetupRecord *r, size_t at, uint32_t v) {
+void PutLittle(std::vector<uint8_t> *bytes, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i)
-        r->bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
+        (*bytes)[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
+
+void PutWord(SetupRecord *r, size_t at, uint32_t v) { PutLittle(&r->bytes, at, v); }
 
 // An address as the record keeps it: its 1-based place in the list.
 uint32_t RefOf(SetupRecord *r, const void *p) {
@@ -1025,9 +1109,11 @@ void PutPage(SetupRecord *r, size_t slot, const PageWords &w) {
 } // namespace
 
 void BuildSetupRecord(HWND owner, HMODULE resources, void *printRecord, const char *printTitle, PPAPERPAGE paper,
-                      const char *paperTitle, SetupRecord *out) {
+                      const char *paperTitle, HDC fontsDC, SetupRecord *out) {
     out->bytes.assign(kSetupRecordSize, 0);
     out->refs.clear();
+    out->fontChoice.assign(kFontChoiceSize, 0);
+    out->fontBuffer.assign(kFontBufferSize, 0);
     PutWord(out, 0, kSetupMagic);
     PutWord(out, 4, owner.Value());
     PutWord(out, 8, 20);
@@ -1041,6 +1127,25 @@ void BuildSetupRecord(HWND owner, HMODULE resources, void *printRecord, const ch
         PutPage(out, kPaperSlot,
                 {"PAPER", paperTitle, owner, reinterpret_cast<const void *>(&PaperDlgProc), kPaperPageStyle,
                  paper->pInstance, reinterpret_cast<const void *>(&PaperPageTerm), paper});
+    // The fonts page: the runtime's own, over the font-choice record.
+    PutLittle(&out->fontChoice, 0, kFontChoiceSize);
+    PutLittle(&out->fontChoice, 4, owner.Value());
+    PutLittle(&out->fontChoice, 8, fontsDC.Value());
+    PutLittle(&out->fontChoice, 12, RefOf(out, out->fontBuffer.data()));
+    PutLittle(&out->fontChoice, 20, kFontChoiceFlags);
+    PutPage(out, kFontsSlot,
+            {nullptr, kFontsTitle, owner, nullptr, kFontsPageStyle, out->fontChoice.data(), nullptr, nullptr});
+}
+
+PSECTIONINST FindNamedSection(PSECTIONINST current) {
+    auto named = [](PSECTIONINST s) { return s->type && s->type->name && s->type->name[0]; };
+    for (PSECTIONINST s = current; s; s = s->next)
+        if (named(s))
+            return s;
+    for (PSECTIONINST s = current ? current->previous : nullptr; s; s = s->previous)
+        if (named(s))
+            return s;
+    return nullptr;
 }
 
 INT_PTR CALLBACK PrintDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -235,6 +235,11 @@ int32_t RepSwapOrientVars(PPAPER paper) {
     return 0;
 }
 
+HDC CreateDefaultPrinterDC() {
+    DISPATCHERINFO d{};
+    return DefaultDevice(&d) ? CreateDCA(d.szDriver, d.szDevice, d.szPort, nullptr) : HDC();
+}
+
 HDC RepCreatePrinterDC(HWND window, PDISPATCHERINFO d) {
     P().printerOwner = window;
     if (!RepGetDefaultPrinterSpec(d) || d->nPrinterSpec != kSpecReady)

@@ -38,7 +38,7 @@ bool NextNumber(const char *data, size_t size, size_t *at, long *value) {
 // A text record: the count's characters and the rectangle and format after
 // them. A record that does not have the form the text tools write is not
 // drawn; false only when memory for the text could not be had.
-bool DrawTextRecord(HDC printer, const char *data, size_t size, size_t at) {
+bool RepSpoolDrawTextRecord(HDC printer, const char *data, size_t size, size_t at) {
     long count = 0;
     if (!NextNumber(data, size, &at, &count) || count < 0 || static_cast<size_t>(count) >= size - at ||
         data[at + static_cast<size_t>(count)] != 0)
@@ -64,7 +64,7 @@ bool DrawTextRecord(HDC printer, const char *data, size_t size, size_t at) {
 }
 
 // The percentage after the page counter's page was played.
-void ReportProgress(PDISPATCHERINFO d, int32_t counter, bool firstPass) {
+void RepSpoolReportProgress(PDISPATCHERINFO d, int32_t counter, bool firstPass) {
     const PPRINTINFO info = d->pPrintInfo;
     bool byHand = info && info->bTwoSided && !d->bDriverDuplex;
     int32_t copies = info ? info->nCopies : 1;
@@ -83,7 +83,8 @@ int32_t CALLBACK RepSpoolMetaFileEnumProc(HDC printer, HANDLETABLE *table, METAR
         size_t size = std::min<size_t>(record->rdParm[1], bytes - kEscapeData);
         size_t at = 0;
         long kind = 0;
-        if (NextNumber(data, size, &at, &kind) && kind == PRINT_TEXT_RECORD && !DrawTextRecord(printer, data, size, at))
+        if (NextNumber(data, size, &at, &kind) && kind == PRINT_TEXT_RECORD &&
+            !RepSpoolDrawTextRecord(printer, data, size, at))
             return 0;
     } else {
         PlayMetaFileRecord(printer, table, record, static_cast<UINT>(objects));
@@ -107,7 +108,7 @@ int32_t RepSpoolPage(PDISPATCHERINFO dispatcher, LPCSTR name, int32_t counter, B
             if (!print->bAbort)
                 result = PlReportError(kErrFailed);
         } else if (!print->bAbort) {
-            ReportProgress(dispatcher, counter, firstPass != 0);
+            RepSpoolReportProgress(dispatcher, counter, firstPass != 0);
         }
     }
     DeleteMetaFile(page);

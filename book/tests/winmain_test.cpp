@@ -470,18 +470,13 @@ TEST_F(BookProgram, PrintModeWithoutABookEndsInsteadOfWaiting) {
         asked = testkit::ControlText(0xFFFF);
         testkit::PressButton(IDNO);
     });
-    // The book window's own book is printed through the print page.
-    std::string page;
-    testkit::Respond("print nothing", [&] {
-        char caption[64] = "";
-        GetWindowTextA(testkit::ActiveDialog(), caption, sizeof caption);
-        page = caption;
-        testkit::PressButton(IDCANCEL);
-    });
+    // The book window's own book is printed: without the section types it
+    // has no section of a named type, so the print command shows no set-up
+    // (no answer is queued for one) and print mode still ends.
     char line[] = "-print DIARY";
     EXPECT_EQ(WinMain(HINSTANCE(), HINSTANCE(), line, SW_SHOWNORMAL), 1);
     EXPECT_NE(asked.find("DIARY"), std::string::npos) << asked;
-    EXPECT_EQ(page, "Print");
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
 }
 
 TEST_F(BookProgram, ModelessDialogsAreListedUntilTheyGo) {

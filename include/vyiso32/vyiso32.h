@@ -42,6 +42,7 @@
 #define PL_ERROR_NO_ENTRY 0x56     // an entry is missing (its name)
 #define PL_ERROR_TOO_LONG 0x7e     // a text does not fit its buffer (the size)
 #define PL_ERROR_NO_TELEPHONY 0x7f // no telephony on this system
+#define PL_ERROR_BAD_DATE 0x80     // a text that is no date (the text)
 #define PL_ERROR_TEXT_BASE 20000
 
 // Report modes (PlSetReportMode).
@@ -328,3 +329,22 @@ PL_API BOOL PlGetLastHelpRequest(PLHELPREQUEST *request);
 // Telephony is not part of this system.
 PL_API BOOL PlHasTelephony(void);
 PL_API BOOL PlStartTelephony(HWND window);
+
+// ---- The date control -----------------------------------------------------------------
+
+// Class PL_DATE_CLASS: an edit box holding one date in the locale's short
+// form. It is its own inner control and notifies its parent of edit
+// changes like an edit box. PlRegisterDateControl registers the class once
+// (FALSE when it cannot).
+#define PL_DATE_CLASS "PlDateControl"
+#define PL_DM_SETKIND 1025   // wParam: the kind (non-zero); answers 1, 0 for kind 0
+#define PL_DM_SETDATE 1026   // lParam: the date (a no-date value empties it); 1, -1 without a date
+#define PL_DM_GETINNER 1027  // the inner control; with lParam a DATETIME * it is read too (-1: no date)
+#define PL_DM_SETWIDTH 1031  // wParam: the width in pixels; 1
+#define PL_DM_GETLENGTH 1032 // the length of its text
+#define PL_DM_REFRESH 1041   // repaints it; 1
+#define PL_DM_SETTEXT 1065   // lParam: the text (null: empty); 1
+// Notification: it lost the focus holding a text that is no date (error
+// PL_ERROR_BAD_DATE pending with the text).
+#define PL_DN_INVALID 100
+PL_API BOOL PlRegisterDateControl(void);

@@ -37,6 +37,7 @@ constexpr CodeArgs kArgKinds[] = {
     {86, "s"},
     {87, "s"}, // a name another section has already
     {PL_ERROR_TOO_LONG, "u"},
+    {PL_ERROR_BAD_DATE, "s"},
     {45, "u"},
     {21, "s"},  // a temporary file that could not be read: its name
     {22, "us"}, // one that could not be made: the open call's code and its name

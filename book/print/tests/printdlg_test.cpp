@@ -3,6 +3,7 @@
 // range read in order, and OK announcing the section and printing the job.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -37,6 +38,7 @@ struct Book {
     PRINTQUERY last{};
     DATETIME from{}, to{};
     int32_t rangeKind = 2;
+    bool propose = false; // the section proposes from and to
     std::vector<std::string> printed;
 };
 Book *g_book = nullptr;
@@ -76,6 +78,11 @@ int32_t CALLBACK FindOfType(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
 int32_t CALLBACK Range(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     auto *r = reinterpret_cast<PPRINTRANGE>(block->lParam);
     r->nKind = g_book->rangeKind;
+    if (g_book->propose) {
+        r->bProposed = 1;
+        r->dtFrom = g_book->from;
+        r->dtTo = g_book->to;
+    }
     return PUMP_CONTINUE;
 }
 
@@ -103,6 +110,7 @@ class PrintPage : public printtest::PrintTest {
         book_.section.dwSectionType = kAddressType;
         book_.section.type = &book_.type;
         book_.other.dwSectionType = kCalendarType;
+        inst_.pLeftSection = &book_.section;
         g_book = &book_;
         STATICEVENTDATA none{};
         ASSERT_TRUE(PumpPrepareForStateChange(window_));
@@ -129,6 +137,7 @@ class PrintPage : public printtest::PrintTest {
     }
     void TearDown() override {
         g_book = nullptr;
+        inst_.pLeftSection = nullptr;
         PumpDisengage(window_);
         for (HGLOBAL h : {printer_.hDevMode, printer_.hDevNames})
             if (h)
@@ -170,6 +179,16 @@ class PrintPage : public printtest::PrintTest {
         int32_t result = full ? ShowPrintDialogBox(&block, &data) : ShowQuickPrintDialogBox(&block, &data);
         EXPECT_EQ(testkit::PendingResponses(), 0u);
         return result;
+    }
+    // The print command of the tabbed set-up, for a set-up that is not
+    // shown.
+    int32_t PrintCommand() {
+        EVENTPARMBLOCK block{};
+        block.hwnd = window_;
+        block.event = BOOK_CMD_FILEPRINT;
+        STATICEVENTDATA data{};
+        data.word3 = reinterpret_cast<uintptr_t>(&printer_);
+        return ShowPrintDialogBox(&block, &data);
     }
     // The set-up's page that holds control id.
     static HWND PageWith(int id) {
@@ -271,6 +290,46 @@ TEST_F(PrintPage, ALastDateBeforeTheFirstIsSwapped) {
     EXPECT_EQ(book_.from.day, 2);
     EXPECT_EQ(book_.to.day, 20);
     EXPECT_EQ(book_.last.bAllEntries, 0);
+}
+
+// A proposed date range is shown in the date controls (as wide as the
+// text boxes) with the range chosen; all entries empties them; a text that
+// is no date is reported when the control is left.
+TEST_F(PrintPage, AProposedDateRangeFillsTheDateControls) {
+    book_.rangeKind = 1;
+    book_.propose = true;
+    book_.from = DATETIME{2026, 3, 2, 0, 0, 0, 0};
+    book_.to = DATETIME{2026, 3, 20, 0, 0, 0, 0};
+    bool range = false, sameWidth = false;
+    std::string from, to, emptied, error;
+    EXPECT_EQ(Run([&] {
+                  range = On(614);
+                  from = Chosen(700);
+                  to = Chosen(701);
+                  RECT a{}, b{};
+                  GetWindowRect(Item(700), &a);
+                  GetWindowRect(Item(606), &b);
+                  sameWidth = a.right - a.left == b.right - b.left;
+                  testkit::PressButton(613);
+                  testkit::PumpUntilIdle();
+                  emptied = Chosen(700) + Chosen(701);
+                  testkit::Respond("the date error", [&] {
+                      error = testkit::ControlText(0xFFFF);
+                      testkit::PressButton(IDOK);
+                  });
+                  testkit::TypeInto(700, "soon");
+                  testkit::TypeInto(701, "3/9/2026");
+                  testkit::PumpUntilIdle();
+                  testkit::PressButton(IDCANCEL);
+              }),
+              2);
+    EXPECT_TRUE(range);
+    EXPECT_EQ(from, "3/2/26");
+    EXPECT_EQ(to, "3/20/26");
+    EXPECT_TRUE(sameWidth);
+    EXPECT_EQ(emptied, "");
+    EXPECT_NE(error.find("soon is not a date"), std::string::npos) << error;
+    PlClearError();
 }
 
 TEST_F(PrintPage, ChangingThePaperWritesTheLayoutsSettingAtOnce) {
@@ -527,12 +586,7 @@ TEST_F(PrintPage, TheTabbedSetUpWithoutItsTitlesIsNotShown) {
     HINSTANCE saved = g.hResources;
     g.hResources = plain;
     PlClearError();
-    EVENTPARMBLOCK block{};
-    block.hwnd = window_;
-    block.event = BOOK_CMD_FILEPRINT;
-    STATICEVENTDATA data{};
-    data.word3 = reinterpret_cast<uintptr_t>(&printer_);
-    int32_t result = ShowPrintDialogBox(&block, &data);
+    int32_t result = PrintCommand();
     PLERRORRECORD error{};
     bool reported = PlGetErrorRecord(&error);
     g.hResources = saved;
@@ -544,6 +598,100 @@ TEST_F(PrintPage, TheTabbedSetUpWithoutItsTitlesIsNotShown) {
     EXPECT_FALSE(PrintSetupRunning());
     EXPECT_EQ(book_.announced, 0);
     PlClearError();
+}
+
+// The tabbed set-up starts from a section whose type has a name; with
+// none in the book it is not shown.
+TEST_F(PrintPage, TheTabbedSetUpWantsASectionTypeWithAName) {
+    SECTIONTYPE unnamed{};
+    SECTIONINST cover{};
+    cover.type = &unnamed;
+    // The current section is unnamed and last: the address section before
+    // it is found, and the set-up prints.
+    book_.section.next = &cover;
+    cover.previous = &book_.section;
+    inst_.pLeftSection = &cover;
+    EXPECT_EQ(Run([] { testkit::PressButton(IDOK); }, true), 1);
+    EXPECT_EQ(book_.announced, 1);
+    // No named type anywhere: no set-up, nothing printed.
+    type_[0] = 0;
+    EXPECT_EQ(PrintCommand(), 0);
+    EXPECT_FALSE(PrintSetupRunning());
+    EXPECT_EQ(book_.announced, 1);
+    EXPECT_EQ(book_.printed.size(), 1u);
+    book_.section.next = nullptr;
+}
+
+// The first layout the machine's settings list for the type is loaded for
+// the style page: one that cannot be read is named in message 13012 and
+// the set-up is not shown.
+TEST_F(PrintPage, AnUnreadableFirstMachineLayoutStopsTheTabbedSetUp) {
+    for (const char *name : {"Other", "Test"})
+        ASSERT_EQ(PlWriteSetting(printtest::kAddressReports, name, nullptr, nullptr, PL_STORE_MACHINE), TRUE);
+    ASSERT_EQ(PlWriteSetting(printtest::kAddressReports, "Gone", "GONE.RPT,One,0", nullptr, PL_STORE_MACHINE), TRUE);
+    std::string message;
+    testkit::Respond("the unreadable layout", [&] {
+        message = testkit::ControlText(0xFFFF);
+        testkit::PressButton(IDOK);
+    });
+    EXPECT_EQ(PrintCommand(), 0);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    EXPECT_NE(message.find("Gone"), std::string::npos) << message;
+    EXPECT_EQ(book_.announced, 0);
+    EXPECT_TRUE(book_.printed.empty());
+    PlWriteSetting(printtest::kAddressReports, "Gone", nullptr, nullptr, PL_STORE_MACHINE);
+    PlClearError();
+}
+
+// The fonts page's DC is made for the printer WIN.INI names.
+TEST_F(PrintPage, TheDefaultPrintersDcIsMadeFromItsDeviceKey) {
+    struct Case {
+        std::string device;
+        bool printer;
+    } cases[] = {{"Test PDF,KSTPDF," + folder_, true}, {"", false}, {"Nobody,NOSUCH,X:", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.device);
+        WriteProfileStringA("windows", "device", c.device.c_str());
+        HDC dc = CreateDefaultPrinterDC();
+        EXPECT_EQ(dc != HDC(), c.printer);
+        if (dc) {
+            EXPECT_EQ(GetDeviceCaps(dc, TECHNOLOGY), DT_RASPRINTER);
+            DeleteDC(dc);
+        }
+    }
+    PlClearError();
+}
+
+// The set-up's section: the current one when its type is named, else the
+// first named after it, else the nearest named before it. In an order,
+// letters are named types, '-' a type named "" and '?' a section without
+// a type.
+TEST(PrintSetUpSection, ANamedTypeIsSoughtForwardThenBackward) {
+    struct Case {
+        const char *order;
+        int current, found;
+    } cases[] = {
+        {"A", 0, 0},   {"-A", 0, 1},  {"--B-", 0, 2}, {"A-", 1, 0},   {"A--", 1, 0},
+        {"AB-", 2, 1}, {"A-B", 1, 2}, {"?A", 0, 1},   {"---", 1, -1}, {"?", 0, -1},
+    };
+    char a[] = "Address", b[] = "Calendar", none[] = "";
+    SECTIONTYPE named[2]{}, unnamed{};
+    named[0].name = a;
+    named[1].name = b;
+    unnamed.name = none;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.order);
+        std::vector<SECTIONINST> book(std::strlen(c.order));
+        for (size_t i = 0; i < book.size(); ++i) {
+            char k = c.order[i];
+            book[i].type = k == '?' ? nullptr : k == '-' ? &unnamed : &named[k - 'A'];
+            book[i].previous = i ? &book[i - 1] : nullptr;
+            book[i].next = i + 1 < book.size() ? &book[i + 1] : nullptr;
+        }
+        PSECTIONINST found = FindNamedSection(&book[static_cast<size_t>(c.current)]);
+        EXPECT_EQ(found ? found - book.data() : -1, c.found);
+    }
+    EXPECT_EQ(FindNamedSection(nullptr), nullptr);
 }
 
 uint32_t WordAt(const SetupRecord &r, size_t at) {
@@ -563,7 +711,8 @@ TEST(PrintSetUpRecord, HoldsTheHeaderAndThePrintAndPaperPages) {
     char paperName[84] = "";
     PAPERPAGE paper{nullptr, HWND::FromValue(0x31), &instance, paperName};
     SetupRecord r;
-    BuildSetupRecord(HWND::FromValue(0x31), HMODULE::FromValue(0x52), &printRecord, "Print", &paper, "Paper", &r);
+    BuildSetupRecord(HWND::FromValue(0x31), HMODULE::FromValue(0x52), &printRecord, "Print", &paper, "Paper",
+                     HDC::FromValue(0x77), &r);
     ASSERT_EQ(r.bytes.size(), 392u);
     // Header: 80, owner, 20, 2000, no frame procedure, the module, 6.
     const uint32_t header[] = {80, 0x31, 20, 2000, 0, 0x52, 6};
@@ -597,13 +746,46 @@ TEST(PrintSetUpRecord, HoldsTheHeaderAndThePrintAndPaperPages) {
     EXPECT_EQ(RefAt(r, 28 + 12), reinterpret_cast<void *>(&PrintDlgProc));
     EXPECT_EQ(RefAt(r, 28 + 52 * 5 + 12), reinterpret_cast<void *>(&PaperDlgProc));
     EXPECT_EQ(RefAt(r, 28 + 44), RefAt(r, 28 + 52 * 5 + 44));
+    // The fonts page: no template or procedure, the title "Fonts", its
+    // style, and the font-choice record as its parameter.
+    const size_t fonts = 28 + 52 * 6;
+    EXPECT_EQ(WordAt(r, fonts), 0u);
+    EXPECT_STREQ(static_cast<const char *>(RefAt(r, fonts + 4)), "Fonts");
+    EXPECT_EQ(WordAt(r, fonts + 8), 0x31u);
+    EXPECT_EQ(WordAt(r, fonts + 12), 0u);
+    EXPECT_EQ(WordAt(r, fonts + 16), 0x80080000u);
+    for (size_t at : {24, 28, 32, 36, 48})
+        EXPECT_EQ(WordAt(r, fonts + at), 0u) << at;
+    EXPECT_EQ(WordAt(r, fonts + 40), 8416u);
+    EXPECT_EQ(RefAt(r, fonts + 44), RefAt(r, 28 + 44));
+    ASSERT_EQ(RefAt(r, fonts + 20), static_cast<void *>(r.fontChoice.data()));
+    ASSERT_EQ(r.fontChoice.size(), 68u);
+    ASSERT_EQ(r.fontBuffer.size(), 48u);
+    auto choice = [&](size_t at) {
+        const uint8_t *b = r.fontChoice.data() + at;
+        return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    };
+    // Size, book window, the printer's DC, the font buffer, flags 0x102.
+    EXPECT_EQ(choice(0), 68u);
+    EXPECT_EQ(choice(4), 0x31u);
+    EXPECT_EQ(choice(8), 0x77u);
+    uint32_t buffer = choice(12);
+    ASSERT_TRUE(buffer >= 1 && buffer <= r.refs.size());
+    EXPECT_EQ(r.refs[buffer - 1], static_cast<void *>(r.fontBuffer.data()));
+    EXPECT_EQ(choice(16), 0u);
+    EXPECT_EQ(choice(20), 0x102u);
+    for (size_t at = 24; at < 68; at += 4)
+        EXPECT_EQ(choice(at), 0u) << at;
     // The pages that come later keep zero slots.
-    for (size_t slot : {1, 2, 3, 4, 6})
+    for (size_t slot : {1, 2, 3, 4})
         for (size_t at = 0; at < 52; at += 4)
             EXPECT_EQ(WordAt(r, 28 + 52 * slot + at), 0u) << slot << " " << at;
-    // Without the paper page its slot stays zero too.
-    BuildSetupRecord(HWND::FromValue(0x31), HMODULE::FromValue(0x52), &printRecord, "Print", nullptr, "Paper", &r);
+    // Without the paper page its slot stays zero too; without a printer
+    // the fonts page gets no DC.
+    BuildSetupRecord(HWND::FromValue(0x31), HMODULE::FromValue(0x52), &printRecord, "Print", nullptr, "Paper", HDC(),
+                     &r);
     EXPECT_EQ(WordAt(r, 28 + 52 * 5), 0u);
+    EXPECT_EQ(choice(8), 0u);
 }
 
 } // namespace

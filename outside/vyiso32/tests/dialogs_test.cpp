@@ -204,3 +204,85 @@ TEST(DialogServices, LengthsRadiosHelpAndTelephony) {
     PlClearError();
     DestroyWindow(w);
 }
+
+namespace {
+
+std::vector<std::pair<int, int>> g_dateNotes; // (control id, code)
+
+LRESULT CALLBACK DateParent(HWND w, UINT message, WPARAM wp, LPARAM lp) {
+    if (message == WM_COMMAND)
+        g_dateNotes.emplace_back(LOWORD(wp), HIWORD(wp));
+    return DefWindowProcA(w, message, wp, lp);
+}
+
+} // namespace
+
+// The date control: its date shown and read back in the short form, its
+// own inner control, text, width and length; a text that is no date is
+// reported when it loses the focus.
+TEST(DateControl, HoldsOneDateAndReportsTextThatIsNone) {
+    PlReloadSettings(0);
+    ASSERT_TRUE(PlRegisterDateControl());
+    ASSERT_TRUE(PlRegisterDateControl()); // once is enough
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DateParent;
+    wc.lpszClassName = "DateParent";
+    RegisterClassA(&wc);
+    HWND parent = CreateWindowExA(0, "DateParent", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, HWND{},
+                                  HMENU{}, HINSTANCE{}, nullptr);
+    HWND date = CreateWindowExA(0, PL_DATE_CLASS, "", WS_CHILD | WS_VISIBLE, 5, 5, 80, 20, parent,
+                                HMENU::FromValue(700), HINSTANCE{}, nullptr);
+    HWND other = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE, 5, 40, 80, 20, parent, HMENU::FromValue(701),
+                                 HINSTANCE{}, nullptr);
+    ASSERT_TRUE(date);
+    EXPECT_EQ(SendMessageA(date, PL_DM_SETKIND, 25604, 0), 1);
+    EXPECT_EQ(SendMessageA(date, PL_DM_SETKIND, 0, 0), 0);
+    DATETIME day{2026, 1, 5, 0, 0, 0, 0};
+    EXPECT_EQ(SendMessageA(date, PL_DM_SETDATE, 0, reinterpret_cast<LPARAM>(&day)), 1);
+    char text[32] = "";
+    GetWindowTextA(date, text, sizeof text);
+    EXPECT_STREQ(text, "1/5/26");
+    EXPECT_EQ(SendMessageA(date, PL_DM_GETLENGTH, 0, 0), 6);
+    EXPECT_EQ(SendMessageA(date, PL_DM_SETDATE, 0, 0), -1);
+    DATETIME back{};
+    EXPECT_EQ(SendMessageA(date, PL_DM_GETINNER, 0, reinterpret_cast<LPARAM>(&back)),
+              static_cast<LRESULT>(date.Value()));
+    EXPECT_EQ(PlCompareDates(&back, &day), 0);
+    EXPECT_EQ(SendMessageA(date, PL_DM_GETINNER, 0, 0), static_cast<LRESULT>(date.Value()));
+    EXPECT_EQ(SendMessageA(date, PL_DM_SETWIDTH, 120, 0), 1);
+    RECT r{};
+    GetWindowRect(date, &r);
+    EXPECT_EQ(r.right - r.left, 120);
+    EXPECT_EQ(SendMessageA(date, PL_DM_REFRESH, 0, 0), 1);
+    EXPECT_EQ(SendMessageA(date, PL_DM_SETTEXT, 0, reinterpret_cast<LPARAM>("")), 1);
+    EXPECT_EQ(SendMessageA(date, PL_DM_GETLENGTH, 0, 0), 0);
+    // Leaving it empty or holding a date is quiet; a text that is no date
+    // is reported, and reads as none.
+    struct Case {
+        const char *text;
+        bool reported;
+    } cases[] = {{"", false}, {"2/29/24", false}, {"2/30/24", true}, {"soon", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        SetFocus(date);
+        SendMessageA(date, PL_DM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.text));
+        g_dateNotes.clear();
+        PlClearError();
+        SetFocus(other);
+        bool invalid = false;
+        for (auto [id, code] : g_dateNotes)
+            invalid = invalid || (id == 700 && code == PL_DN_INVALID);
+        EXPECT_EQ(invalid, c.reported);
+        EXPECT_EQ(PlGetPendingError(), c.reported ? uint32_t(PL_ERROR_BAD_DATE) : uint32_t(PL_ERROR_NONE));
+        PLERRORRECORD record{};
+        if (c.reported) {
+            ASSERT_TRUE(PlGetErrorRecord(&record));
+            EXPECT_EQ(std::string(record.message), std::string(c.text) + " is not a date.");
+        }
+        if (c.text[0]) {
+            EXPECT_EQ(SendMessageA(date, PL_DM_GETINNER, 0, reinterpret_cast<LPARAM>(&back)) == -1, c.reported);
+        }
+    }
+    PlClearError();
+    DestroyWindow(parent);
+}
