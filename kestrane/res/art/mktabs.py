@@ -24,6 +24,9 @@ bottom), the selected one none: it opens onto the page below.
 The scroll arrows, named arrows_<id>.bmp: 27598 the button's face (two
 raised halves, 16 x 16, drawn stretched), 27594 and 27593 the large left
 and right arrows (7 x 9), 27600 and 27599 the small ones (4 x 7).
+
+The spin button of the find count page, named arrows_<id>.bmp too: 27597
+its face (as 27598), 27596 the up arrow and 27595 the down arrow (7 x 4).
 """
 
 import os
@@ -152,6 +155,16 @@ def arrow(width, height, pointing_left):
     return c.data()
 
 
+def vertical_arrow(width, height, pointing_up):
+    c = Canvas(width, height)
+    middle = width // 2
+    for y in range(height):
+        reach = y if pointing_up else height - 1 - y
+        for x in range(middle - reach, middle + reach + 1):
+            c.put(x, y, INK)
+    return c.data()
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else "."
     files = {}
@@ -163,6 +176,9 @@ def main():
     files["arrows_27593.bmp"] = arrow(7, 9, False)
     files["arrows_27600.bmp"] = arrow(4, 7, True)
     files["arrows_27599.bmp"] = arrow(4, 7, False)
+    files["arrows_27597.bmp"] = face()
+    files["arrows_27596.bmp"] = vertical_arrow(7, 4, True)
+    files["arrows_27595.bmp"] = vertical_arrow(7, 4, False)
     for name, data in sorted(files.items()):
         with open(os.path.join(out, name), "wb") as f:
             f.write(data)
