@@ -11,6 +11,7 @@
 #include "kestrane/query/condition_page.h"
 #include "kestrane/query/owned_page.h"
 #include "kestrane/query/page_list_sheet.h"
+#include "kestrane/query/stored_page_items.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/modules.h"
 #include "kstrexpr/code.h"
@@ -403,7 +404,7 @@ kstrcond::RowHandle FindConditionsPage::ConditionTreeToRows(const ExprTreeNode *
 }
 
 int32_t FindConditionsPage::RestoreFrom(const AQueryItem *item) {
-    if (!item || item->Tag() != kQueryFindConditions || !control_)
+    if (!item || item->Tag() != kQueryFindConditions || !control_ || StoredItemRows(*item) == 0)
         return 0;
     CompiledExpressionRecord *compiled = nullptr;
     if (JoinCompileExpression(ConditionsJoin(), item->text.c_str(), 1, 0, &compiled) != 0)

@@ -11,6 +11,7 @@
 #include "kestrane/query/find_pages.h"
 #include "kestrane/query/owned_page.h"
 #include "kestrane/query/sql_names.h"
+#include "kestrane/query/stored_page_items.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/resources.h"
 #include "platform/user/controls/arrow_button.h"
@@ -180,17 +181,18 @@ void *FindCountPage::ProducePart(int32_t kind) {
 }
 
 int32_t FindCountPage::RestoreFrom(const AQueryItem *item) {
-    if (!item || item->Tag() != kQueryFindCount || item->choice > kPercentHighest)
+    StoredCount stored;
+    if (!item || !ReadStoredCount(*item, &stored))
         return 0;
-    SendDlgItemMessageA(window, kCountChoice, CB_SETCURSEL, item->choice, 0);
-    if (IsPercentChoice(item->choice))
-        ShowPercent(std::clamp(item->value, 0, 100));
+    SendDlgItemMessageA(window, kCountChoice, CB_SETCURSEL, WPARAM(stored.choice), 0);
+    if (IsPercentChoice(stored.choice))
+        ShowPercent(stored.value);
     else
-        ShowCount(std::max(1, item->value));
+        ShowCount(stored.value);
     ApplyLayout();
-    if (item->fields.empty())
+    if (stored.field == 0)
         return 1;
-    FieldID field = item->fields[0];
+    FieldID field = stored.field;
     if (FieldTable(field) == kTableAlias)
         if (const JoinAliasEntry *alias = JoinGetAliasEntry(CountJoin(), field))
             field = alias->realField;

@@ -11,6 +11,7 @@
 #include "kestrane/query/owned_page.h"
 #include "kestrane/query/page_list_sheet.h"
 #include "kestrane/query/sql_names.h"
+#include "kestrane/query/stored_page_items.h"
 #include "kestrane/shell/appstate.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/user.h"
@@ -177,7 +178,7 @@ int32_t LinksPage::RestoreFrom(const AQueryItem *item) {
     AJoin *join = state && state->query ? state->query->join : nullptr;
     if (!item || item->Tag() != kQueryLinks || !join)
         return 0;
-    const size_t rows = std::min(item->texts.size() / kLinkRowTexts, item->kinds.size());
+    const size_t rows = StoredItemRows(*item);
     for (size_t i = 0; i < rows; ++i) {
         const std::string *row = &item->texts[i * kLinkRowTexts];
         const FieldID a = FindStoredField(join, row[0], row[1]), b = FindStoredField(join, row[2], row[3]);
