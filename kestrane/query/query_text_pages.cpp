@@ -247,6 +247,16 @@ INT_PTR CALLBACK QueryTextPageProc(HWND window, UINT message, WPARAM wParam, LPA
                     PostMessageA(window, kTextPageEditedMessage, 0, 0);
                 return 1;
             }
+            // Going to the name saves the query; saving it goes to the name.
+            if (id == kTextPageSaveName && code == EN_SETFOCUS) {
+                CheckDlgButton(window, kTextPageSave, BST_CHECKED);
+                return 1;
+            }
+            if (id == kTextPageSave && code == BN_CLICKED) {
+                if (IsDlgButtonChecked(window, kTextPageSave) == BST_CHECKED)
+                    SetFocus(GetDlgItem(window, kTextPageSaveName));
+                return 1;
+            }
             if (page->HandleListCommand(id, code))
                 return 1;
             break;
