@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,7 +14,11 @@
 #include "kestrane/dbcore/query_items.h"
 #include "kestrane/query/find_conditions_page.h"
 #include "kestrane/query/tests/condition_sheet.h"
+#include "platform/base/byteio.h"
 #include "platform/kernel/module.h"
+#include "zvsqry01/find.h"
+#include "zvsqry01/find_execution.h"
+#include "zvsqry01/sort.h"
 
 namespace find_conditions_page_test {
 
@@ -20,6 +26,19 @@ typedef int32_t (*RowCountFn)(HWND);
 typedef int32_t (*RowLineFn)(HWND, int32_t, char *, int32_t);
 typedef void (*ControlFn)(HWND, int32_t);
 typedef void (*KeyFn)(HWND);
+
+int32_t CollectFound(const uint8_t *recordRef, const uint8_t **key, void *found) {
+    static_cast<std::set<uint32_t> *>(found)->insert(kst::LoadLE32(recordRef));
+    *key = recordRef;
+    return 0;
+}
+
+// The sample's customers, in record order.
+struct Customer {
+    const char *name, *town;
+    int paid;
+};
+const Customer kCustomers[] = {{"Ada", "Leeds", 10}, {"O'Brien", "York", 25}, {"Cy", "Hull", 40}};
 
 class FindConditionsPageTest : public condition_sheet::ConditionSheetTest {
   protected:
@@ -75,6 +94,41 @@ class FindConditionsPageTest : public condition_sheet::ConditionSheetTest {
         std::string out = text ? text : "(null)";
         page_->ReleaseText(text);
         return out;
+    }
+    // The NAMEs of the customers the page's formula finds, run as a find
+    // over the table.
+    std::set<std::string> Found() {
+        CompiledExpressionRecord *compiled = nullptr;
+        if (JoinCompileExpression(join_, page_->ConditionText().c_str(), 1, 0, &compiled) != 0)
+            return {"does not compile"};
+        uint8_t *find = FndAllocExpr(compiled->code, compiled->codeLength, nullptr);
+        FreeCompiledExpression(compiled);
+        std::set<uint32_t> records;
+        FindExecution *execution = nullptr;
+        int32_t area = 0;
+        EXPECT_EQ(FndExecStart(&find, &execution, CollectFound, &records, 1, &area, nullptr, nullptr, nullptr, nullptr,
+                               1, join_),
+                  0);
+        int32_t n = 0;
+        while (execution && FndExecMore(execution, CollectFound, &records, &n, 0, nullptr, join_) == 0) {
+        }
+        FndResultFree(execution);
+        if (area) {
+            CloseSort(area);
+            dsortFree(area);
+        }
+        FndFree(find);
+        std::set<std::string> names;
+        for (uint32_t r : records)
+            names.insert(r >= 1 && r <= 3 ? kCustomers[r - 1].name : "record " + std::to_string(r));
+        return names;
+    }
+    static std::set<std::string> Filter(const std::function<bool(const Customer &)> &keep) {
+        std::set<std::string> names;
+        for (const Customer &c : kCustomers)
+            if (keep(c))
+                names.insert(c.name);
+        return names;
     }
     std::string Selected(int id) const { return GetWindowTextString(GetDlgItem(page_->window, id)); }
 
@@ -238,6 +292,38 @@ TEST_F(FindConditionsPageTest, TheConditionTextNeverOutgrowsItsBuffer) {
     EXPECT_EQ(lines[3], "or NAME = '" + longValue + "'");
     EXPECT_EQ(lines[4], "or NAME =");
     EXPECT_TRUE(page->IsComplete());
+}
+
+TEST_F(FindConditionsPageTest, TheFormulaFindsWhatAFilterOverTheRecordsKeeps) {
+    FindConditionsPage *page = Show();
+    HWND w = page->window;
+    struct Row {
+        int connector; // the button that adds the row (0: the first row)
+        const char *field;
+        int32_t op;
+        const char *value;
+    };
+    const struct {
+        std::vector<Row> rows;
+        std::function<bool(const Customer &)> keep;
+    } cases[] = {
+        {{{0, "TOWN", 0, "York"}, {kConditionsAddOr, "PAID", 3, "10"}},
+         [](const Customer &c) { return std::string(c.town) == "York" || c.paid <= 10; }},
+        {{{0, "NAME", 4, "M"}, {kConditionsAddAnd, "PAID", 4, "20"}},
+         [](const Customer &c) { return std::string(c.name) > "M" && c.paid > 20; }},
+        {{{0, "NAME", 0, "O'Brien"}}, [](const Customer &c) { return std::string(c.name) == "O'Brien"; }},
+        {{{0, "PAID", 1, "25"}, {kConditionsAddAnd, "TOWN", 2, "Leeds"}},
+         [](const Customer &c) { return c.paid != 25 && std::string(c.town) < "Leeds"; }},
+    };
+    for (const auto &c : cases) {
+        Command(w, kConditionsClear, BN_CLICKED);
+        for (const Row &row : c.rows) {
+            if (row.connector)
+                Command(w, row.connector, BN_CLICKED);
+            Edit(row.field, row.op, row.value);
+        }
+        EXPECT_EQ(Found(), Filter(c.keep)) << page->ConditionText();
+    }
 }
 
 } // namespace find_conditions_page_test
