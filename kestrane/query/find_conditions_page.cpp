@@ -9,6 +9,7 @@
 #include "kestrane/dialogs/field_lists.h"
 #include "kestrane/find/formula_analysis.h"
 #include "kestrane/query/condition_page.h"
+#include "kestrane/query/condition_text.h"
 #include "kestrane/query/owned_page.h"
 #include "kestrane/query/page_list_sheet.h"
 #include "kestrane/query/stored_page_items.h"
@@ -56,15 +57,7 @@ bool IsWholeLiteral(const std::string &text) {
     return true;
 }
 
-std::string QuoteLiteral(const std::string &text) {
-    std::string out = "'";
-    for (char c : text) {
-        out += c;
-        if (c == '\'')
-            out += '\'';
-    }
-    return out + "'";
-}
+std::string QuoteLiteral(const std::string &text) { return "'" + DoubleApostrophes(text) + "'"; }
 
 // The typed text of a literal: the quotes off, doubled apostrophes single.
 std::string UnquoteLiteral(const std::string &literal) {
@@ -223,11 +216,7 @@ void *FindConditionsPage::ProducePart(int32_t kind) {
 void FindConditionsPage::FillFields() {
     HWND fields = GetDlgItem(window, kConditionsField);
     SendMessageA(fields, CB_RESETCONTENT, 0, 0);
-    HWND tables = GetDlgItem(window, kConditionsTable);
-    const LRESULT at = SendMessageA(tables, CB_GETCURSEL, 0, 0);
-    if (at >= 0)
-        FillJoinFieldList(ConditionsJoin(), TableID(SendMessageA(tables, CB_GETITEMDATA, WPARAM(at), 0)), window,
-                          kConditionsField, kConditionFieldFilter);
+    FillFieldsOfComboTable(ConditionsJoin(), window, kConditionsTable, kConditionsField, kConditionFieldFilter);
     SendMessageA(fields, CB_SETCURSEL, 0, 0);
     if (filling_)
         return;

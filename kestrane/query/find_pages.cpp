@@ -113,11 +113,7 @@ void AFindChosenFieldsPage::FillLists() {
     HWND available = GetDlgItem(window, kChooserAvailable);
     SendMessageA(available, LB_RESETCONTENT, 0, 0);
     SendDlgItemMessageA(window, kChooserChosen, LB_RESETCONTENT, 0, 0);
-    HWND combo = GetDlgItem(window, kDuplicatesTable);
-    const LRESULT at = SendMessageA(combo, CB_GETCURSEL, 0, 0);
-    if (at >= 0)
-        FillJoinFieldList(CurrentJoin(), TableID(SendMessageA(combo, CB_GETITEMDATA, WPARAM(at), 0)), window,
-                          kChooserAvailable, kDuplicatesFieldOptions);
+    FillFieldsOfComboTable(CurrentJoin(), window, kDuplicatesTable, kChooserAvailable, kDuplicatesFieldOptions);
     SendMessageA(available, LB_SETSEL, TRUE, 0);
     UpdateChooserButtons();
 }

@@ -169,12 +169,8 @@ FindSqlPage::FindSqlPage(APageListSheet *ownerSheet)
 void FindSqlPage::RefillFields() {
     HWND fields = GetDlgItem(window, kTextPageFields);
     SendMessageA(fields, LB_RESETCONTENT, 0, 0);
-    HWND combo = GetDlgItem(window, kTextPageTables);
-    const LRESULT at = SendMessageA(combo, CB_GETCURSEL, 0, 0);
-    if (at >= 0)
-        FillJoinFieldList(static_cast<AJoin *>(AppState().currentJoin),
-                          TableID(SendMessageA(combo, CB_GETITEMDATA, WPARAM(at), 0)), window, kTextPageFields,
-                          kFindFieldOptions);
+    FillFieldsOfComboTable(static_cast<AJoin *>(AppState().currentJoin), window, kTextPageTables, kTextPageFields,
+                           kFindFieldOptions);
 }
 
 void FindSqlPage::Regenerate() {

@@ -192,6 +192,14 @@ bool DeleteItemByData(HWND control, LPARAM value) {
     return true;
 }
 
+int32_t FillFieldsOfComboTable(AJoin *join, HWND dialog, int comboId, int listId, uint32_t filter) {
+    HWND combo = GetDlgItem(dialog, comboId);
+    const LRESULT at = SendMessageA(combo, CB_GETCURSEL, 0, 0);
+    if (at < 0)
+        return 0;
+    return FillJoinFieldList(join, TableID(SendMessageA(combo, CB_GETITEMDATA, WPARAM(at), 0)), dialog, listId, filter);
+}
+
 bool SelectItemByData(HWND control, LPARAM value) {
     const int32_t at = FindItemByData(control, value);
     if (at < 0)

@@ -20,14 +20,13 @@ with exit code 0 and nothing from the sanitizers on its error output.
 import os
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.dont_write_bytecode = True
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
-from xsession import (EXIT_TIMEOUT, check_tools, fail, idle_count, private_env, settled, start_xvfb,  # noqa: E402
-                      stop_xvfb, wait_for_window, wait_started, xdotool)
+from xsession import EXIT_TIMEOUT, fail, settled, wait_for_window, wait_started, xdotool  # noqa: E402
+from e2e_sheet import actor, error_reader, run_program  # noqa: E402
 
 
 def shown(work):
@@ -63,40 +62,14 @@ def reported(work, wanted, timeout=10):
 
 
 def main():
-    if len(sys.argv) != 2:
-        fail("usage: e2e_condition_sheet_test.py PROGRAM")
-    program = os.path.abspath(sys.argv[1])
-    check_tools()
-    xvfb, display = start_xvfb()
-    try:
-        with tempfile.TemporaryDirectory(prefix="kestrane-condition-sheet-") as work:
-            env, idle, errors_path = private_env(display, work)
-            with open(errors_path, "w") as errors:
-                proc = subprocess.Popen([program, work], env=env, cwd=os.path.dirname(program), stderr=errors)
-            try:
-                drive(proc, display, work, idle, errors_path)
-            finally:
-                if proc.poll() is None:
-                    proc.kill()
-    finally:
-        stop_xvfb(xvfb)
-    print("condition sheet end to end: ok")
+    run_program("e2e_condition_sheet_test.py", [], "kestrane-condition-sheet-", drive,
+                "condition sheet end to end: ok")
 
 
 def drive(proc, display, work, idle, errors_path):
     """The user's steps, from the program's start to its end on OK."""
-    def text():
-        with open(errors_path) as f:
-            return f.read()
-
-    def act(*args):
-        seen = idle_count(idle)
-        xdotool(display, *args)
-        deadline = time.time() + 30
-        while idle_count(idle) <= seen:
-            if time.time() > deadline:
-                fail(f"no idle signal after {args}:\n{text()}")
-            time.sleep(0.1)
+    text = error_reader(errors_path)
+    act = actor(display, idle, text)
 
     def click(window, x, y):
         xdotool(display, "mousemove", "--window", window, str(x), str(y))

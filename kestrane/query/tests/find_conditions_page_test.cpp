@@ -14,11 +14,8 @@
 #include "kestrane/dbcore/query_items.h"
 #include "kestrane/query/find_conditions_page.h"
 #include "kestrane/query/tests/condition_sheet.h"
-#include "platform/base/byteio.h"
 #include "platform/kernel/module.h"
 #include "zvsqry01/find.h"
-#include "zvsqry01/find_execution.h"
-#include "zvsqry01/sort.h"
 
 namespace find_conditions_page_test {
 
@@ -26,12 +23,6 @@ typedef int32_t (*RowCountFn)(HWND);
 typedef int32_t (*RowLineFn)(HWND, int32_t, char *, int32_t);
 typedef void (*ControlFn)(HWND, int32_t);
 typedef void (*KeyFn)(HWND);
-
-int32_t CollectFound(const uint8_t *recordRef, const uint8_t **key, void *found) {
-    static_cast<std::set<uint32_t> *>(found)->insert(kst::LoadLE32(recordRef));
-    *key = recordRef;
-    return 0;
-}
 
 // The sample's customers, in record order.
 struct Customer {
@@ -103,25 +94,7 @@ class FindConditionsPageTest : public condition_sheet::ConditionSheetTest {
             return {"does not compile"};
         uint8_t *find = FndAllocExpr(compiled->code, compiled->codeLength, nullptr);
         FreeCompiledExpression(compiled);
-        std::set<uint32_t> records;
-        FindExecution *execution = nullptr;
-        int32_t area = 0;
-        EXPECT_EQ(FndExecStart(&find, &execution, CollectFound, &records, 1, &area, nullptr, nullptr, nullptr, nullptr,
-                               1, join_),
-                  0);
-        int32_t n = 0;
-        while (execution && FndExecMore(execution, CollectFound, &records, &n, 0, nullptr, join_) == 0) {
-        }
-        FndResultFree(execution);
-        if (area) {
-            CloseSort(area);
-            dsortFree(area);
-        }
-        FndFree(find);
-        std::set<std::string> names;
-        for (uint32_t r : records)
-            names.insert(r >= 1 && r <= 3 ? kCustomers[r - 1].name : "record " + std::to_string(r));
-        return names;
+        return FoundCustomers(find);
     }
     static std::set<std::string> Filter(const std::function<bool(const Customer &)> &keep) {
         std::set<std::string> names;

@@ -145,23 +145,18 @@ def face():
     return c.data()
 
 
-def arrow(width, height, pointing_left):
+def arrow(width, height, pointing):
+    """A filled triangle pointing "left", "right", "up" or "down"."""
     c = Canvas(width, height)
-    middle = height // 2
-    for x in range(width):
-        reach = x if pointing_left else width - 1 - x
-        for y in range(middle - reach, middle + reach + 1):
-            c.put(x, y, INK)
-    return c.data()
-
-
-def vertical_arrow(width, height, pointing_up):
-    c = Canvas(width, height)
-    middle = width // 2
-    for y in range(height):
-        reach = y if pointing_up else height - 1 - y
-        for x in range(middle - reach, middle + reach + 1):
-            c.put(x, y, INK)
+    across, along = (height, width) if pointing in ("left", "right") else (width, height)
+    middle = across // 2
+    for a in range(along):
+        reach = a if pointing in ("left", "up") else along - 1 - a
+        for b in range(middle - reach, middle + reach + 1):
+            if pointing in ("left", "right"):
+                c.put(a, b, INK)
+            else:
+                c.put(b, a, INK)
     return c.data()
 
 
@@ -172,13 +167,13 @@ def main():
         for name, data in pieces(join, edge, height).items():
             files["tab_%d.bmp" % IDS[name][which]] = data
     files["arrows_27598.bmp"] = face()
-    files["arrows_27594.bmp"] = arrow(7, 9, True)
-    files["arrows_27593.bmp"] = arrow(7, 9, False)
-    files["arrows_27600.bmp"] = arrow(4, 7, True)
-    files["arrows_27599.bmp"] = arrow(4, 7, False)
+    files["arrows_27594.bmp"] = arrow(7, 9, "left")
+    files["arrows_27593.bmp"] = arrow(7, 9, "right")
+    files["arrows_27600.bmp"] = arrow(4, 7, "left")
+    files["arrows_27599.bmp"] = arrow(4, 7, "right")
     files["arrows_27597.bmp"] = face()
-    files["arrows_27596.bmp"] = vertical_arrow(7, 4, True)
-    files["arrows_27595.bmp"] = vertical_arrow(7, 4, False)
+    files["arrows_27596.bmp"] = arrow(7, 4, "up")
+    files["arrows_27595.bmp"] = arrow(7, 4, "down")
     for name, data in sorted(files.items()):
         with open(os.path.join(out, name), "wb") as f:
             f.write(data)
