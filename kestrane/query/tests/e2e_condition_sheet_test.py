@@ -18,15 +18,14 @@ with exit code 0 and nothing from the sanitizers on its error output.
 """
 
 import os
-import subprocess
 import sys
 import time
 
 sys.dont_write_bytecode = True
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
-from xsession import EXIT_TIMEOUT, fail, settled, wait_for_window, wait_started, xdotool  # noqa: E402
-from e2e_sheet import actor, error_reader, run_program  # noqa: E402
+from xsession import fail, settled, wait_for_window, wait_started, xdotool  # noqa: E402
+from e2e_sheet import actor, colours, end_on_ok, error_reader, run_program  # noqa: E402
 
 
 def shown(work):
@@ -110,18 +109,10 @@ def drive(proc, display, work, idle, errors_path):
     if summary != 'TOWN of customers.dbf is one of "Brenwick" or "Dunmere"':
         fail(f"the summary line reads {summary!r} (see {png}):\n{text()}")
     # The summary line is drawn: ink in its band above the buttons.
-    band = {pixels[3 * (y * width + x):3 * (y * width + x) + 3]
-            for y in range(height * 84 // 100, height * 89 // 100) for x in range(10, width // 2)}
+    band = colours(pixels, width, range(10, width // 2), range(height * 84 // 100, height * 89 // 100))
     if len(band) < 2:
         fail(f"the summary line shows nothing (see {png}):\n{text()}")
-    xdotool(display, "key", "--window", window, "Return")
-    try:
-        code = proc.wait(EXIT_TIMEOUT)
-    except subprocess.TimeoutExpired:
-        fail(f"the program did not end on OK:\n{text()}")
-    errors = text()
-    if code != 0 or "Sanitizer" in errors or "runtime error" in errors:
-        fail(f"the program ended with {code}:\n{errors}")
+    end_on_ok(display, window, proc, text)
 
 
 if __name__ == "__main__":

@@ -16,15 +16,14 @@ is kept beside the program's report in its work directory).
 """
 
 import os
-import subprocess
 import sys
 import time
 
 sys.dont_write_bytecode = True
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
-from xsession import EXIT_TIMEOUT, fail, settled, wait_for_window, wait_started, xdotool  # noqa: E402
-from e2e_sheet import actor, error_reader, run_program  # noqa: E402
+from xsession import fail, settled, wait_for_window, wait_started, xdotool  # noqa: E402
+from e2e_sheet import actor, colours, end_on_ok, error_reader, run_program  # noqa: E402
 
 TOWN = "Brenwick"
 OPERATORS = ["=", "<>", "<", "<=", ">", ">="]
@@ -119,18 +118,10 @@ def drive(proc, display, work, idle, errors_path):
     left, top, right, _ = rects["list"]
     for row in range(2):
         y0 = top + 4 + row * ROW_HEIGHT
-        ink = {pixels[3 * (y * width + x):3 * (y * width + x) + 3]
-               for y in range(y0 + 2, y0 + ROW_HEIGHT - 2) for x in range(left + 4, min(right, width) - 4)}
+        ink = colours(pixels, width, range(left + 4, min(right, width) - 4), range(y0 + 2, y0 + ROW_HEIGHT - 2))
         if len(ink) < 2:
             fail(f"row {row + 1} of the condition list shows nothing (see {png}):\n{text()}")
-    xdotool(display, "key", "--window", window, "Return")
-    try:
-        code = proc.wait(EXIT_TIMEOUT)
-    except subprocess.TimeoutExpired:
-        fail(f"the program did not end on OK:\n{text()}")
-    errors = text()
-    if code != 0 or "Sanitizer" in errors or "runtime error" in errors:
-        fail(f"the program ended with {code}:\n{errors}")
+    end_on_ok(display, window, proc, text)
 
 
 if __name__ == "__main__":

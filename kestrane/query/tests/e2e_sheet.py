@@ -9,7 +9,7 @@ import sys
 import tempfile
 import time
 
-from xsession import check_tools, fail, idle_count, private_env, start_xvfb, stop_xvfb, xdotool
+from xsession import EXIT_TIMEOUT, check_tools, fail, idle_count, private_env, start_xvfb, stop_xvfb, xdotool
 
 
 def run_program(script, args, prefix, drive, done):
@@ -57,3 +57,20 @@ def actor(display, idle, text):
                 fail(f"no idle signal after {args}:\n{text()}")
             time.sleep(0.1)
     return act
+
+
+def colours(pixels, width, xs, ys):
+    """The colours of a screenshot's pixels over the columns xs and rows ys."""
+    return {pixels[3 * (y * width + x):3 * (y * width + x) + 3] for y in ys for x in xs}
+
+
+def end_on_ok(display, window, proc, text):
+    """Return ends the program: exit code 0, nothing from the sanitizers."""
+    xdotool(display, "key", "--window", window, "Return")
+    try:
+        code = proc.wait(EXIT_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        fail(f"the program did not end on OK:\n{text()}")
+    errors = text()
+    if code != 0 or "Sanitizer" in errors or "runtime error" in errors:
+        fail(f"the program ended with {code}:\n{errors}")
