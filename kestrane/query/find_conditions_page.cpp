@@ -328,6 +328,10 @@ void FindConditionsPage::DeleteCurrentRow() {
     if (!control_)
         return;
     binding_->deleteCurrentRow(control_);
+    OnRowDeleted();
+}
+
+void FindConditionsPage::OnRowDeleted() {
     if (rowCount_ > 0)
         --rowCount_;
     if (!binding_->firstRow(control_, 0))
@@ -425,7 +429,10 @@ INT_PTR CALLBACK FindConditionsPageProc(HWND window, UINT message, WPARAM wParam
             const int id = LOWORD(wParam), code = HIWORD(wParam);
             if (HWND::FromValue(uint32_t(lParam)) == page->Control() &&
                 (id == kstrcond::kCommandRowChosen || id == kstrcond::kCommandRowDeleted)) {
-                page->FillFromCurrentRow();
+                if (id == kstrcond::kCommandRowDeleted)
+                    page->OnRowDeleted();
+                else
+                    page->FillFromCurrentRow();
                 return 1;
             }
             if ((id == kConditionsTable || id == kConditionsField || id == kConditionsOperator) &&

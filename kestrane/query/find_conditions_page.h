@@ -91,6 +91,9 @@ class FindConditionsPage : public AQueryPage {
     void FillFromCurrentRow();
     void AddEmptyRow(int32_t connector);
     void DeleteCurrentRow();
+    // A row is gone (the page's Delete, or the Delete key in the control):
+    // the controls show the current row; without rows the page is cleared.
+    void OnRowDeleted();
     void ClearPage();
     void OnEdited(int id);
 

@@ -169,6 +169,11 @@ TEST_F(FindConditionsPageTest, ANewPageShowsOneEmptyRowAndDeletingItShowsOneAgai
     EXPECT_EQ(page->RowCount(), 1);
     EXPECT_EQ(Lines(), std::vector<std::string>{"NAME ="});
     EXPECT_EQ(Selected(kConditionsValue), "");
+    // The same through the Delete key in the control.
+    Edit("TOWN", 0, "York");
+    deleteKey_(page->Control());
+    EXPECT_EQ(page->RowCount(), 1);
+    EXPECT_EQ(Lines(), std::vector<std::string>{"NAME ="});
 }
 
 TEST_F(FindConditionsPageTest, RowsJoinedByAndOrOrGiveTheFindsFormula) {
@@ -195,6 +200,7 @@ TEST_F(FindConditionsPageTest, RowsJoinedByAndOrOrGiveTheFindsFormula) {
     // The Delete key in the control takes the current row out; the next
     // row is current.
     deleteKey_(page->Control());
+    EXPECT_EQ(page->RowCount(), 2);
     EXPECT_EQ(Lines(), (std::vector<std::string>{"NAME > 'M'", "or PAID <= 10"}));
     EXPECT_EQ(Selected(kConditionsField), "NAME");
     EXPECT_EQ(page->ConditionText(), "(NAME > 'M') or (PAID <= 10)");
