@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kestrane/dbcore/query_items.h"
+#include "kestrane/find/formula_analysis.h"
 #include "kestrane/query/find_count_page.h"
 #include "kestrane/query/tests/condition_sheet.h"
 #include "platform/testkit/user_kit.h"
@@ -192,6 +193,37 @@ TEST_F(FindCountPageTest, RestoreRefusesOtherItemsAndKeepsValuesInRange) {
     item->fields.clear();
     EXPECT_EQ(page->RestoreFrom(item.get()), 1);
     EXPECT_EQ(page->GetPercentValue(), 100);
+}
+
+TEST_F(FindCountPageTest, ASummaryFieldIsComputedOverTheWholeFoundSet) {
+    CompiledExpressionRecord *sum = nullptr;
+    ASSERT_EQ(JoinCompileExpression(join_, "SSum(PAID)", 1, kCompileSummaries, &sum), 0);
+    const FieldID total = JoinAddCalculatedField(join_, "TOTAL", sum, 0, 0);
+    ASSERT_NE(total, 0u);
+    EnsureCalcFieldAnalysis(join_);
+    ASSERT_TRUE(JoinGetCalcFieldInfo(join_, total)->flags & 1);
+    FindCountPage *page = Show();
+    HWND w = page->window;
+    // The summary field comes after the table's fields.
+    HWND fields = GetDlgItem(w, kCountFields);
+    ASSERT_EQ(SendMessageA(fields, LB_GETCOUNT, 0, 0), 4);
+    EXPECT_EQ(FieldID(SendMessageA(fields, LB_GETITEMDATA, 3, 0)), total);
+    SendMessageA(fields, LB_SETCURSEL, 3, 0);
+    Command(w, kCountFields, LBN_SELCHANGE);
+    HWND levels = GetDlgItem(w, kCountLevels);
+    ASSERT_EQ(SendMessageA(levels, CB_GETCOUNT, 0, 0), 1);
+    EXPECT_EQ(GetWindowTextString(levels), "The whole found set");
+    EXPECT_EQ(page->GetCountField(), total);
+    std::unique_ptr<AQueryItem> item(static_cast<AQueryItem *>(page->ProducePart(kPartStoredItem)));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->fields, std::vector<FieldID>{total});
+    // Back on a plain field the levels go; the item brings the summary back.
+    SendMessageA(fields, LB_SETCURSEL, 0, 0);
+    Command(w, kCountFields, LBN_SELCHANGE);
+    EXPECT_EQ(SendMessageA(levels, CB_GETCOUNT, 0, 0), 0);
+    EXPECT_EQ(page->RestoreFrom(item.get()), 1);
+    EXPECT_EQ(page->GetCountField(), total);
+    EXPECT_EQ(SendMessageA(levels, CB_GETCOUNT, 0, 0), 1);
 }
 
 } // namespace find_count_page_test
