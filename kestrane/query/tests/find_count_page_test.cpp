@@ -8,6 +8,7 @@
 
 #include "kestrane/dbcore/query_items.h"
 #include "kestrane/find/formula_analysis.h"
+#include "kestrane/find/stored_finds.h"
 #include "kestrane/query/find_count_page.h"
 #include "kestrane/query/tests/condition_sheet.h"
 #include "platform/testkit/user_kit.h"
@@ -196,6 +197,7 @@ TEST_F(FindCountPageTest, RestoreRefusesOtherItemsAndKeepsValuesInRange) {
 }
 
 TEST_F(FindCountPageTest, ASummaryFieldIsComputedOverTheWholeFoundSet) {
+    InstallStoredFinds(); // the analysis's records go with the join
     CompiledExpressionRecord *sum = nullptr;
     ASSERT_EQ(JoinCompileExpression(join_, "SSum(PAID)", 1, kCompileSummaries, &sum), 0);
     const FieldID total = JoinAddCalculatedField(join_, "TOTAL", sum, 0, 0);
