@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <type_traits>
 
 #include "kestrane/dbcore/query_items.h"
 #include "kestrane/dialogs/dialog_procs.h"
