@@ -103,7 +103,7 @@ FindCountPage::~FindCountPage() { DestroyArrowButton(spin_); }
 
 int32_t FindCountPage::GetCountChoice() const {
     const LRESULT at = SendDlgItemMessageA(window, kCountChoice, CB_GETCURSEL, 0, 0);
-    return at < 0 ? kCountLowest : int32_t(at);
+    return at < 0 ? int32_t(kCountLowest) : int32_t(at);
 }
 
 FieldID FindCountPage::GetCountField() const {

@@ -13,6 +13,7 @@
 #include "kestrane/viewsvc/docdata.h"
 #include "platform/base/lstr.h"
 #include "platform/user/controls/controls.h"
+#include "platform/user/dialog.h"
 #include "platform/user/user.h"
 
 namespace {

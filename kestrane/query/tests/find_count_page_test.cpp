@@ -10,6 +10,7 @@
 #include "kestrane/find/formula_analysis.h"
 #include "kestrane/find/stored_finds.h"
 #include "kestrane/query/find_count_page.h"
+#include "kestrane/query/owned_page.h"
 #include "kestrane/query/tests/condition_sheet.h"
 #include "platform/testkit/user_kit.h"
 
