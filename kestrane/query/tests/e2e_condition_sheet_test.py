@@ -19,13 +19,12 @@ with exit code 0 and nothing from the sanitizers on its error output.
 
 import os
 import sys
-import time
 
 sys.dont_write_bytecode = True
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
 from xsession import fail, settled, wait_for_window, wait_started, xdotool  # noqa: E402
-from e2e_sheet import actor, colours, end_on_ok, error_reader, run_program  # noqa: E402
+from e2e_sheet import actor, colours, end_on_ok, error_reader, reported, run_program  # noqa: E402
 
 
 def shown(work):
@@ -48,16 +47,6 @@ def shown(work):
     except OSError:
         pass
     return page, summary, rects, row
-
-
-def reported(work, wanted, timeout=10):
-    """The report once it satisfies wanted, or the last one at the time-out."""
-    deadline = time.time() + timeout
-    now = shown(work)
-    while not wanted(now) and time.time() < deadline:
-        time.sleep(0.1)
-        now = shown(work)
-    return now
 
 
 def main():
@@ -96,14 +85,14 @@ def drive(proc, display, work, idle, errors_path):
     act("key", "--window", window, "Tab")
     act("type", "--window", window, "--delay", "40", "Dunmere")
     # The keys arrive one by one: the report may lag the last of them.
-    summary = reported(work, lambda s: "Dunmere" in s[1])[1]
+    summary = reported(lambda: shown(work), lambda s: "Dunmere" in s[1])[1]
     if "Brenwick" not in summary or "Dunmere" not in summary:
         fail(f"the first page describes {summary!r}, not both towns:\n{text()}")
     click(window, *middle(rects["next"]))
     png = os.path.join(work, "next.png")
     # The click waited for the program to be idle again.
     width, height, pixels = settled(display, window, png, text)
-    page, summary, _, _ = reported(work, lambda s: s[0] == 1)
+    page, summary, _, _ = reported(lambda: shown(work), lambda s: s[0] == 1)
     if page != 1:
         fail(f"Next shows page {page}, not the second condition page (see {png}):\n{text()}")
     if summary != 'TOWN of customers.dbf is one of "Brenwick" or "Dunmere"':

@@ -17,13 +17,12 @@ is kept beside the program's report in its work directory).
 
 import os
 import sys
-import time
 
 sys.dont_write_bytecode = True
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
 from xsession import fail, settled, wait_for_window, wait_started, xdotool  # noqa: E402
-from e2e_sheet import actor, colours, end_on_ok, error_reader, run_program  # noqa: E402
+from e2e_sheet import actor, colours, end_on_ok, error_reader, reported, run_program  # noqa: E402
 
 TOWN = "Brenwick"
 OPERATORS = ["=", "<>", "<", "<=", ">", ">="]
@@ -51,16 +50,6 @@ def shown(work):
     except OSError:
         pass
     return report
-
-
-def reported(work, wanted, timeout=10):
-    """The report once it satisfies wanted, or the last one at the time-out."""
-    deadline = time.time() + timeout
-    now = shown(work)
-    while not wanted(now) and time.time() < deadline:
-        time.sleep(0.1)
-        now = shown(work)
-    return now
 
 
 def main():
@@ -108,7 +97,7 @@ def drive(proc, display, work, idle, errors_path):
     type_value(rects, "M")
 
     wanted = f"(TOWN = '{TOWN}') and (NAME > 'M')"
-    report = reported(work, lambda r: r["summary"] == wanted and r["rows"] == 2)
+    report = reported(lambda: shown(work), lambda r: r["summary"] == wanted and r["rows"] == 2)
     png = os.path.join(work, "rows.png")
     width, height, pixels = settled(display, window, png, text)
     if report["rows"] != 2 or report["summary"] != wanted:

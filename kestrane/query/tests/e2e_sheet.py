@@ -59,6 +59,17 @@ def actor(display, idle, text):
     return act
 
 
+def reported(read, wanted, timeout=10):
+    """What read() answers once it satisfies wanted, or its last answer at
+    the time-out."""
+    deadline = time.time() + timeout
+    now = read()
+    while not wanted(now) and time.time() < deadline:
+        time.sleep(0.1)
+        now = read()
+    return now
+
+
 def colours(pixels, width, xs, ys):
     """The colours of a screenshot's pixels over the columns xs and rows ys."""
     return {pixels[3 * (y * width + x):3 * (y * width + x) + 3] for y in ys for x in xs}
