@@ -126,6 +126,15 @@ std::unique_ptr<ConditionDriver> MakeTableDriver(ATableDescriptor *table) {
     return std::make_unique<TableDriverQuestions>(table);
 }
 
+void SelectFoundSetTable(AJoin *join, HWND combo) {
+    const StoredFindHooks &found = StoredFindServices();
+    uint16_t find = 0;
+    const KeyExpression *sortKey = nullptr;
+    TableID main = 0;
+    if (!found.foundSet || !found.foundSet(join, &find, &sortKey, &main) || !SelectTableInCombo(combo, main))
+        SendMessageA(combo, CB_SETCURSEL, 0, 0);
+}
+
 AConditionPage::AConditionPage(uint16_t templateId, DLGPROC procedure, APageListSheet *ownerSheet, int32_t titleId,
                                int32_t labelId, AWorkJoin *queryContext, int32_t number)
     : ASheetPage(0, procedure, ownerSheet, titleId, labelId), query(queryContext), pageNumber(number) {
@@ -349,15 +358,7 @@ void AConditionPage::OnShow(bool shown) {
         }
     } else {
         if (SendMessageA(combo, CB_GETCURSEL, 0, 0) < 0) {
-            // The main table of the document's found set; the first table
-            // when the document has none.
-            const StoredFindHooks &found = StoredFindServices();
-            uint16_t find = 0;
-            const KeyExpression *sortKey = nullptr;
-            TableID main = 0;
-            if (!found.foundSet || !found.foundSet(FieldJoin(), &find, &sortKey, &main) ||
-                !SelectTableInCombo(combo, main))
-                SendMessageA(combo, CB_SETCURSEL, 0, 0);
+            SelectFoundSetTable(FieldJoin(), combo);
             FillFieldList();
         }
         const LRESULT at = SendMessageA(fields, LB_GETCURSEL, 0, 0);

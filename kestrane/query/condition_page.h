@@ -131,6 +131,10 @@ class ANextConditionPage : public AConditionPage {
     int32_t SetFromSavedForm(const AQueryItem *item) override;
 };
 
+// Selects in a find page's table combo the main table of the document's
+// found set; the first entry when the document has none.
+void SelectFoundSetTable(AJoin *join, HWND combo);
+
 INT_PTR CALLBACK ConditionPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The driver questions of a table, asked of its driver through the X calls.
 std::unique_ptr<ConditionDriver> MakeTableDriver(ATableDescriptor *table);

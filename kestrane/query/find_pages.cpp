@@ -33,6 +33,21 @@ AJoin *CurrentJoin() { return static_cast<AJoin *>(AppState().currentJoin); }
 
 } // namespace
 
+void FillCurrentTableCombo(HWND combo) {
+    // The table of the current view (the first table without one).
+    TableID table = 1;
+    if (const ViewData *view = View())
+        if (const auto *root = static_cast<const PanelContainer *>(view->rootContainer); root && root->tableNumber)
+            table = root->tableNumber;
+    SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+    if (const char *name = JoinGetTableName(CurrentJoin(), table)) {
+        const LRESULT at = SendMessageA(combo, CB_ADDSTRING, 0, LPARAM(name));
+        SendMessageA(combo, CB_SETITEMDATA, WPARAM(at), LPARAM(table));
+        SendMessageA(combo, CB_SETCURSEL, WPARAM(at), 0);
+    }
+    EnableWindow(combo, FALSE);
+}
+
 FindSummaryPage::FindSummaryPage(APageListSheet *ownerSheet)
     : AQueryPage(kSummaryTemplate, FindSummaryPageProc, ownerSheet, kSummaryTitle, kSummaryCaption) {
     // The window was made while the base was being built: its set-up runs here.
@@ -90,19 +105,7 @@ AFindChosenFieldsPage::AFindChosenFieldsPage(uint16_t templateId, APageListSheet
     moveFlag = 1;
     if (!window)
         return;
-    // The table of the current view (the first table without one).
-    TableID table = 1;
-    if (const ViewData *view = View())
-        if (const auto *root = static_cast<const PanelContainer *>(view->rootContainer); root && root->tableNumber)
-            table = root->tableNumber;
-    HWND combo = GetDlgItem(window, kDuplicatesTable);
-    SendMessageA(combo, CB_RESETCONTENT, 0, 0);
-    if (const char *name = JoinGetTableName(CurrentJoin(), table)) {
-        const LRESULT at = SendMessageA(combo, CB_ADDSTRING, 0, LPARAM(name));
-        SendMessageA(combo, CB_SETITEMDATA, WPARAM(at), LPARAM(table));
-        SendMessageA(combo, CB_SETCURSEL, WPARAM(at), 0);
-    }
-    EnableWindow(combo, FALSE);
+    FillCurrentTableCombo(GetDlgItem(window, kDuplicatesTable));
     FillLists();
 }
 
@@ -110,11 +113,7 @@ void AFindChosenFieldsPage::FillLists() {
     HWND available = GetDlgItem(window, kChooserAvailable);
     SendMessageA(available, LB_RESETCONTENT, 0, 0);
     SendDlgItemMessageA(window, kChooserChosen, LB_RESETCONTENT, 0, 0);
-    HWND combo = GetDlgItem(window, kDuplicatesTable);
-    const LRESULT at = SendMessageA(combo, CB_GETCURSEL, 0, 0);
-    if (at >= 0)
-        FillJoinFieldList(CurrentJoin(), TableID(SendMessageA(combo, CB_GETITEMDATA, WPARAM(at), 0)), window,
-                          kChooserAvailable, kDuplicatesFieldOptions);
+    FillFieldsOfComboTable(CurrentJoin(), window, kDuplicatesTable, kChooserAvailable, kDuplicatesFieldOptions);
     SendMessageA(available, LB_SETSEL, TRUE, 0);
     UpdateChooserButtons();
 }

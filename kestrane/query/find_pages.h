@@ -102,6 +102,10 @@ class DuplicatesPage : public AFindChosenFieldsPage {
     void RestoreOptions(const AQueryItem &item) override;
 };
 
+// The combo of a find page's table: one entry, the current view's table
+// (table 1 without a view) with its number as data, selected and disabled.
+void FillCurrentTableCombo(HWND combo);
+
 INT_PTR CALLBACK FindSummaryPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The procedure of both chosen-fields pages.
 INT_PTR CALLBACK FindChosenFieldsProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

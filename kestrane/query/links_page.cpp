@@ -8,9 +8,11 @@
 #include "kestrane/datadlg/joinlist.h"
 #include "kestrane/dbcore/query_items.h"
 #include "kestrane/dialogs/dialog_procs.h"
+#include "kestrane/dialogs/modal_state.h"
 #include "kestrane/query/owned_page.h"
 #include "kestrane/query/page_list_sheet.h"
 #include "kestrane/query/sql_names.h"
+#include "kestrane/query/stored_page_items.h"
 #include "kestrane/shell/appstate.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/user.h"
@@ -58,6 +60,30 @@ bool QueryRemoveTableEntry(AWorkJoin *query, TableID table) {
     return false;
 }
 
+void LinksPage::HideTablesLetGo(HWND onCanvas) {
+    // A table the query let go stays in its join: it stands removed on the
+    // canvas.
+    JoinList *list = onCanvas && state && state->query ? CanvasJoinList(onCanvas) : nullptr;
+    if (!list)
+        return;
+    const AWorkJoin *query = state->query;
+    bool hidden = false;
+    for (TableID k = 1; k < list->Count(); ++k) {
+        const ATableDescriptor *t = JoinGetTable(query->join, k);
+        const bool kept = std::any_of(query->tables.begin(), query->tables.end(),
+                                      [t](const auto &entry) { return entry->table == t; });
+        if (kept || !list->Shown(k))
+            continue;
+        JoinListEntry &e = list->entries[k];
+        e.flags |= kJoinEntryRemoved;
+        ShowWindow(e.listBox, SW_HIDE);
+        ShowWindow(e.frame, SW_HIDE);
+        hidden = true;
+    }
+    if (hidden)
+        InstallJoinList(onCanvas, list);
+}
+
 LinksPage::LinksPage(QueryAssistantState *queryState, APageListSheet *ownerSheet)
     : AQueryPage(kLinksTemplate, LinksPageProc, ownerSheet, kLinksTitle, kLinksCaption), state(queryState),
       canvas(nullptr) {
@@ -98,25 +124,7 @@ void LinksPage::RebuildCanvas() {
     SetJoinDialogContext(query->join, query->view, query->document);
     canvas = CreateWindowExA(0, kJoinCanvasClass, "jc", kCanvasStyle, 0, 0, r.right, r.bottom, window,
                              HMENU(uintptr_t(kJoinCanvasId)), AppState().programInstance, nullptr);
-    // A table the query let go stays in its join (closed): it stands
-    // removed on the canvas.
-    if (JoinList *list = canvas ? CanvasJoinList(canvas) : nullptr) {
-        bool hidden = false;
-        for (TableID k = 1; k < list->Count(); ++k) {
-            const ATableDescriptor *t = JoinGetTable(query->join, k);
-            const bool kept = std::any_of(query->tables.begin(), query->tables.end(),
-                                          [t](const auto &entry) { return entry->table == t; });
-            if (kept || !list->Shown(k))
-                continue;
-            JoinListEntry &e = list->entries[k];
-            e.flags |= kJoinEntryRemoved;
-            ShowWindow(e.listBox, SW_HIDE);
-            ShowWindow(e.frame, SW_HIDE);
-            hidden = true;
-        }
-        if (hidden)
-            InstallJoinList(canvas, list);
-    }
+    HideTablesLetGo(canvas);
     rebuilding = false;
 }
 
@@ -177,7 +185,7 @@ int32_t LinksPage::RestoreFrom(const AQueryItem *item) {
     AJoin *join = state && state->query ? state->query->join : nullptr;
     if (!item || item->Tag() != kQueryLinks || !join)
         return 0;
-    const size_t rows = std::min(item->texts.size() / kLinkRowTexts, item->kinds.size());
+    const size_t rows = StoredItemRows(*item);
     for (size_t i = 0; i < rows; ++i) {
         const std::string *row = &item->texts[i * kLinkRowTexts];
         const FieldID a = FindStoredField(join, row[0], row[1]), b = FindStoredField(join, row[2], row[3]);
@@ -211,6 +219,8 @@ void LinksPage::OnShow(bool shown) {
         return;
     if (!shown) {
         Forward(kJoinApply);
+        if (state->refreshTablesPage)
+            state->refreshTablesPage();
         return;
     }
     state->Take(state->linksShownStamp);
@@ -218,11 +228,17 @@ void LinksPage::OnShow(bool shown) {
         return;
     builtFrom = state->tablesStamp;
     RebuildCanvas();
-    const bool tables = state->query && JoinGetTableCount(state->query->join) > 0 && !state->query->tables.empty();
-    EnableWindow(GetDlgItem(window, kLinksJoinDialog), tables ? TRUE : FALSE);
-    if (!tables)
-        for (int id : {kJoinAlias, kJoinLink, kJoinRemovePair, kJoinLinkOptions})
-            EnableWindow(GetDlgItem(window, id), FALSE);
+    layoutStored = false;
+    UpdateTableButtons();
+}
+
+void LinksPage::UpdateTableButtons() {
+    const bool tables =
+        state && state->query && JoinGetTableCount(state->query->join) > 0 && !state->query->tables.empty();
+    // The buttons come back with the tables.
+    for (int id :
+         {int(kLinksJoinDialog), int(kLinksAddTable), int(kJoinLink), int(kJoinRemovePair), int(kJoinLinkOptions)})
+        EnableWindow(GetDlgItem(window, id), tables ? TRUE : FALSE);
 }
 
 void LinksPage::OnCommand(int id) {
@@ -246,11 +262,14 @@ void LinksPage::OnCommand(int id) {
         Forward(kJoinApply);
         if (table != 0 && state && state->query) {
             QueryRemoveTableEntry(state->query, table);
+            if (state->refreshTablesPage)
+                state->refreshTablesPage();
             if (canvas)
                 StoreTablePositions(canvas);
             RebuildCanvas();
             state->Take(state->tablesStamp);
             builtFrom = state->tablesStamp;
+            UpdateTableButtons();
             if (state->query->tables.empty() && owner)
                 owner->SelectPage(0);
         }
@@ -259,6 +278,24 @@ void LinksPage::OnCommand(int id) {
             owner->UpdateButtons();
         return;
     }
+    case kLinksAddTable: {
+        busy = true;
+        const auto table = static_cast<TableID>(Forward(id));
+        Forward(kJoinApply);
+        if (table != 0 && state && state->query) {
+            QueryAddTableEntry(state->query, table);
+            state->Take(state->tablesStamp);
+            builtFrom = state->tablesStamp;
+            UpdateTableButtons();
+        }
+        busy = false;
+        if (owner)
+            owner->UpdateButtons();
+        return;
+    }
+    case kLinksJoinDialog:
+        OpenJoinDialogFromPage();
+        return;
     case kJoinLayoutChanged:
         if (!busy && owner)
             owner->UpdateButtons();
@@ -268,6 +305,56 @@ void LinksPage::OnCommand(int id) {
     }
 }
 
+namespace {
+// The full join dialog's table callbacks: the query's table list follows.
+void JoinPageTableAdded(void *context, TableID table) {
+    if (auto *s = static_cast<QueryAssistantState *>(context))
+        QueryAddTableEntry(s->query, table);
+}
+void JoinPageTableRemoved(void *context, TableID table) {
+    if (auto *s = static_cast<QueryAssistantState *>(context))
+        QueryRemoveTableEntry(s->query, table);
+}
+} // namespace
+
+void LinksPage::OpenJoinDialogFromPage() {
+    if (!state || !state->query)
+        return;
+    AWorkJoin *query = state->query;
+    if (!layoutStored) {
+        Forward(kJoinApply);
+        layoutStored = true;
+    }
+    if (canvas && IsWindow(canvas)) {
+        StoreTablePositions(canvas);
+        ::DestroyWindow(canvas); // the dialog makes its own over the same join
+    }
+    canvas = nullptr;
+    JoinBuildPathTable(query->join);
+    SetJoinDialogContext(query->join, query->view, query->document);
+    SetJoinDialogHost(state, JoinPageTableAdded, JoinPageTableRemoved, placementKnown, &joinDialogRect);
+    // Once the dialog has made its canvas, the tables the query let go are
+    // taken off it as off the page's.
+    PostMessageA(window, kLinksHideLetGo, 0, 0);
+    RunModalDialogBoxParam(AppState().languageModule, MAKEINTRESOURCEA(kJoinPageTemplate), window, JoinDialogProc,
+                           kJoinPageTemplate);
+    GetJoinDialogRect(&joinDialogRect);
+    placementKnown = true;
+    if (state->refreshTablesPage)
+        state->refreshTablesPage();
+    RebuildCanvas();
+    layoutStored = false;
+    if (owner)
+        SetFocus(owner->window);
+    state->Take(state->tablesStamp);
+    builtFrom = state->tablesStamp;
+    UpdateTableButtons();
+    if (query->tables.empty() && owner)
+        owner->SelectPage(0);
+    if (owner)
+        owner->UpdateButtons();
+}
+
 INT_PTR CALLBACK LinksPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     LinksPage *page = LinksPageOf(window);
     switch (message) {
@@ -275,6 +362,10 @@ INT_PTR CALLBACK LinksPageProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         if (page)
             page->OnShow(wParam != 0);
         return 0;
+    case kLinksHideLetGo:
+        if (page && JoinDialog().templateId == kJoinPageTemplate)
+            page->HideTablesLetGo(JoinDialog().canvas);
+        return 1;
     case WM_COMMAND:
         if (page) {
             page->OnCommand(LOWORD(wParam));

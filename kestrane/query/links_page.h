@@ -13,7 +13,11 @@
 enum : int {
     kLinksPlaceholder = 522, // hidden: gives the canvas its size
     kLinksJoinDialog = 526,  // the full join dialog
+    kLinksAddTable = 110,    // the current table once more, under another name
 };
+
+// Posted to the page while the full join dialog starts.
+constexpr UINT kLinksHideLetGo = WM_USER + 526;
 
 class LinksPage : public AQueryPage {
   public:
@@ -37,10 +41,21 @@ class LinksPage : public AQueryPage {
     // A button of the page, forwarded to the join dialog's handling.
     INT_PTR Forward(int id);
     void OnCommand(int id);
+    // 526: the full join dialog over the query's join, modal, where the
+    // page's window was; the canvas made again after it.
+    void OpenJoinDialogFromPage();
+    // The tables the query let go (still in its join) hidden on a canvas.
+    void HideTablesLetGo(HWND onCanvas);
+    // The buttons that need a table enabled while the query has one.
+    void UpdateTableButtons();
 
     QueryAssistantState *state;
     uint32_t builtFrom = 0; // the tables-and-links stamp the canvas was built from
     bool rebuilding = false, busy = false;
+    // The canvas layout was written into the join since the page was last
+    // shown; the full join dialog ran from the page, and where it stood.
+    bool layoutStored = false, placementKnown = false;
+    RECT joinDialogRect{};
     HWND canvas;
 };
 

@@ -29,6 +29,9 @@ struct QueryAssistantState {
     uint32_t tablesStamp = 0, linksShownStamp = 0, conditionsStamp = 0, fieldsStamp = 0, sortStamp = 0;
     // The assistant's whole query text, as the sheet builds it from its pages.
     std::function<std::string()> buildQueryText;
+    // The assistant's tables page made again from the query's tables (the
+    // links page added or removed one).
+    std::function<void()> refreshTablesPage;
 
     // The stamp takes the counter's value; the counter moves on.
     void Take(uint32_t &stamp) { stamp = counter++; }

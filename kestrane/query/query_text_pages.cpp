@@ -169,12 +169,8 @@ FindSqlPage::FindSqlPage(APageListSheet *ownerSheet)
 void FindSqlPage::RefillFields() {
     HWND fields = GetDlgItem(window, kTextPageFields);
     SendMessageA(fields, LB_RESETCONTENT, 0, 0);
-    HWND combo = GetDlgItem(window, kTextPageTables);
-    const LRESULT at = SendMessageA(combo, CB_GETCURSEL, 0, 0);
-    if (at >= 0)
-        FillJoinFieldList(static_cast<AJoin *>(AppState().currentJoin),
-                          TableID(SendMessageA(combo, CB_GETITEMDATA, WPARAM(at), 0)), window, kTextPageFields,
-                          kFindFieldOptions);
+    FillFieldsOfComboTable(static_cast<AJoin *>(AppState().currentJoin), window, kTextPageTables, kTextPageFields,
+                           kFindFieldOptions);
 }
 
 void FindSqlPage::Regenerate() {
@@ -245,6 +241,16 @@ INT_PTR CALLBACK QueryTextPageProc(HWND window, UINT message, WPARAM wParam, LPA
             if (id == kTextPageEdit && code == EN_CHANGE) {
                 if (!page->writing)
                     PostMessageA(window, kTextPageEditedMessage, 0, 0);
+                return 1;
+            }
+            // Going to the name saves the query; saving it goes to the name.
+            if (id == kTextPageSaveName && code == EN_SETFOCUS) {
+                CheckDlgButton(window, kTextPageSave, BST_CHECKED);
+                return 1;
+            }
+            if (id == kTextPageSave && code == BN_CLICKED) {
+                if (IsDlgButtonChecked(window, kTextPageSave) == BST_CHECKED)
+                    SetFocus(GetDlgItem(window, kTextPageSaveName));
                 return 1;
             }
             if (page->HandleListCommand(id, code))

@@ -13,9 +13,11 @@
 
 // Controls of the text pages.
 enum : int {
-    kTextPageEdit = 521,    // the SQL text
-    kTextPageTables = 506,  // the tables, for inserting field names
-    kTextPageFields = 1000, // the fields of the selected table
+    kTextPageEdit = 521,     // the SQL text
+    kTextPageTables = 506,   // the tables, for inserting field names
+    kTextPageFields = 1000,  // the fields of the selected table
+    kTextPageSaveName = 536, // the query page: the name to save the query under
+    kTextPageSave = 557,     // the query page: save the query
 };
 
 constexpr int32_t kMsgTakeOverSqlText = 55687;

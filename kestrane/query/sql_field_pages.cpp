@@ -8,6 +8,7 @@
 #include "kestrane/dbcore/query_items.h"
 #include "kestrane/query/owned_page.h"
 #include "kestrane/query/page_list_sheet.h"
+#include "kestrane/query/stored_page_items.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/user.h"
 
@@ -101,11 +102,10 @@ void AfterListChange(AListChooserPage &page, QueryAssistantState *state, uint32_
 // has the field: a new entry each (sortOnly) handed to append with its SQL
 // name and row; the other rows leave nothing behind.
 template <class Append>
-void RestoreFieldRows(HWND page, const AWorkJoin &query, const AQueryItem &item, size_t rows, uint32_t sortOnly,
-                      Append append) {
+void RestoreFieldRows(HWND page, const AWorkJoin &query, const AQueryItem &item, uint32_t sortOnly, Append append) {
     FillTables(page, query);
     HWND combo = GetDlgItem(page, kFieldPageTables);
-    rows = std::min({rows, item.texts.size(), item.texts2.size()});
+    const size_t rows = StoredItemRows(item);
     for (size_t i = 0; i < rows; ++i) {
         const LRESULT at = SendMessageA(combo, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(item.texts2[i].c_str()));
         if (at < 0)
@@ -195,9 +195,9 @@ void FieldsPage::ReleaseText(void *text) { FreeTextBlock(text); }
 int32_t FieldsPage::RestoreFrom(const AQueryItem *item) {
     if (!item || item->Tag() != kQueryFields || !state || !state->query)
         return 0;
-    RestoreFieldRows(
-        window, *state->query, *item, item->texts.size(), 0,
-        [this](const std::string &name, AWorkFieldEntry *field, size_t) { AppendChosen(window, name, field); });
+    RestoreFieldRows(window, *state->query, *item, 0, [this](const std::string &name, AWorkFieldEntry *field, size_t) {
+        AppendChosen(window, name, field);
+    });
     RefillAvailable();
     return 1;
 }
@@ -340,7 +340,7 @@ void SqlSortPage::ReleaseText(void *text) { FreeTextBlock(text); }
 int32_t SqlSortPage::RestoreFrom(const AQueryItem *item) {
     if (!item || item->Tag() != kQuerySort || !state || !state->query)
         return 0;
-    RestoreFieldRows(window, *state->query, *item, item->words.size(), 1,
+    RestoreFieldRows(window, *state->query, *item, 1,
                      [this, item](const std::string &name, AWorkFieldEntry *field, size_t i) {
                          icons->AppendItem(name.c_str(), item->words[i] != 0 ? 1 : 0, field->id);
                      });

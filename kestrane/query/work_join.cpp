@@ -13,6 +13,7 @@
 #include "kestrane/viewsvc/docdata.h"
 #include "platform/base/lstr.h"
 #include "platform/user/controls/controls.h"
+#include "platform/user/dialog.h"
 #include "platform/user/user.h"
 
 namespace {
@@ -190,6 +191,14 @@ bool DeleteItemByData(HWND control, LPARAM value) {
         return false;
     SendMessageA(control, IsListControl(control) ? LB_DELETESTRING : CB_DELETESTRING, WPARAM(at), 0);
     return true;
+}
+
+int32_t FillFieldsOfComboTable(AJoin *join, HWND dialog, int comboId, int listId, uint32_t filter) {
+    HWND combo = GetDlgItem(dialog, comboId);
+    const LRESULT at = SendMessageA(combo, CB_GETCURSEL, 0, 0);
+    if (at < 0)
+        return 0;
+    return FillJoinFieldList(join, TableID(SendMessageA(combo, CB_GETITEMDATA, WPARAM(at), 0)), dialog, listId, filter);
 }
 
 bool SelectItemByData(HWND control, LPARAM value) {

@@ -111,6 +111,10 @@ int32_t FillJoinTables(AJoin *join, HWND control);
 // The join's field list of table for the control (flags as
 // FillJoinFieldList's, with 0x300 added).
 int32_t FillWorkFieldList(AJoin *join, TableID table, HWND control, uint32_t flags);
+// The fields of the table selected in the dialog's combo box comboId (item
+// data the table number) into its control listId, with FillJoinFieldList's
+// filter; 0 when the combo has no selection.
+int32_t FillFieldsOfComboTable(AJoin *join, HWND dialog, int comboId, int listId, uint32_t filter);
 // The first entry whose item data is value; -1 when none.
 int32_t FindItemByData(HWND control, LPARAM value);
 // Delete / select that entry; false when there is none.

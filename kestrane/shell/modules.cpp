@@ -35,7 +35,7 @@ const HelperModule kHelpers[kHelperModuleCount] = {
     {"", 0},
     {"", 0},             // 14, 15
     {"dbmotr01.zsx", 0}, // 16 script database classes
-    {"", 0},             // 17 condition builder
+    {"KSTRCOND.DLL", 0}, // 17 condition builder
     {"", 0},             // 18
     {"ZVHLPO11.DLL", 0}, // 19 help
     {"", 0},

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@
 #include "platform/res/resource.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/user.h"
+#include "zvsqry01/find.h"
+#include "zvsqry01/find_execution.h"
+#include "zvsqry01/sort.h"
 #include "zvsqry01/sql.h"
 #include "zvsqry01/xapi.h"
 
@@ -52,6 +56,12 @@ struct RecordingSink : FindConditionSink {
         fields.push_back(field);
     }
 };
+
+inline int32_t CollectFoundRecord(const uint8_t *recordRef, const uint8_t **key, void *found) {
+    static_cast<std::set<uint32_t> *>(found)->insert(kst::LoadLE32(recordRef));
+    *key = recordRef;
+    return 0;
+}
 
 class ConditionSheetTest : public query_test::LocaleTablesTest {
   protected:
@@ -141,6 +151,31 @@ class ConditionSheetTest : public query_test::LocaleTablesTest {
         }
         XCloseTable(t);
         return rows;
+    }
+    // The NAMEs of the customers a find block finds, run over the join as
+    // the program runs finds (the records also go into a sort work area:
+    // the strategies from indexes hand them out only there). Frees block.
+    std::set<std::string> FoundCustomers(uint8_t *block) {
+        std::set<uint32_t> found;
+        FindExecution *execution = nullptr;
+        int32_t area = 0;
+        EXPECT_EQ(FndExecStart(&block, &execution, CollectFoundRecord, &found, 1, &area, nullptr, nullptr, nullptr,
+                               nullptr, 1, join_),
+                  0);
+        int32_t n = 0;
+        while (execution && FndExecMore(execution, CollectFoundRecord, &found, &n, 0, nullptr, join_) == 0) {
+        }
+        FndResultFree(execution);
+        if (area) {
+            CloseSort(area);
+            dsortFree(area);
+        }
+        FndFree(block);
+        static const char *const kNames[] = {"", "Ada", "O'Brien", "Cy"};
+        std::set<std::string> names;
+        for (uint32_t record : found)
+            names.insert(record < 4 ? kNames[record] : "record " + std::to_string(record));
+        return names;
     }
     static void Command(HWND page, int id, int code) {
         SendMessageA(page, WM_COMMAND, MAKEWPARAM(id, code), LPARAM(GetDlgItem(page, id).Value()));

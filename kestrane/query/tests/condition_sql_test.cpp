@@ -22,12 +22,6 @@ namespace condition_sql_test {
 using condition_sheet::RecordingSink;
 using structure_test::Column;
 
-int32_t CollectRecord(const uint8_t *recordRef, const uint8_t **key, void *found) {
-    static_cast<std::set<uint32_t> *>(found)->insert(kst::LoadLE32(recordRef));
-    *key = recordRef;
-    return 0;
-}
-
 class ConditionSqlTest : public condition_sheet::ConditionSheetTest {
   protected:
     // The NAMEs of the customers a find page's condition finds: its text
@@ -48,28 +42,7 @@ class ConditionSqlTest : public condition_sheet::ConditionSheetTest {
             return {"refused"};
         }
         EXPECT_EQ(FndAddTblPtr(&block, 0, 1, first), 0);
-        std::set<uint32_t> found;
-        FindExecution *execution = nullptr;
-        // The records go into a sort work area too, as the program's finds
-        // do; the strategies from indexes hand them out only there.
-        int32_t area = 0;
-        EXPECT_EQ(FndExecStart(&block, &execution, CollectRecord, &found, 1, &area, nullptr, nullptr, nullptr, nullptr,
-                               1, join_),
-                  0);
-        int32_t n = 0;
-        while (execution && FndExecMore(execution, CollectRecord, &found, &n, 0, nullptr, join_) == 0) {
-        }
-        FndResultFree(execution);
-        if (area) {
-            CloseSort(area);
-            dsortFree(area);
-        }
-        FndFree(block);
-        static const char *const kNames[] = {"", "Ada", "O'Brien", "Cy"};
-        std::set<std::string> names;
-        for (uint32_t record : found)
-            names.insert(record < 4 ? kNames[record] : "record " + std::to_string(record));
-        return names;
+        return FoundCustomers(block);
     }
     // The NAMEs of the records of the table file whose condition is where;
     // "error N" when the statement fails.

@@ -18,16 +18,13 @@ with exit code 0 and nothing from the sanitizers on its error output.
 """
 
 import os
-import subprocess
 import sys
-import tempfile
-import time
 
 sys.dont_write_bytecode = True
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "platform", "testkit", "e2e"))
-from xsession import (EXIT_TIMEOUT, check_tools, fail, idle_count, private_env, settled, start_xvfb,  # noqa: E402
-                      stop_xvfb, wait_for_window, wait_started, xdotool)
+from xsession import fail, settled, wait_for_window, wait_started, xdotool  # noqa: E402
+from e2e_sheet import actor, colours, end_on_ok, error_reader, reported, run_program  # noqa: E402
 
 
 def shown(work):
@@ -52,51 +49,15 @@ def shown(work):
     return page, summary, rects, row
 
 
-def reported(work, wanted, timeout=10):
-    """The report once it satisfies wanted, or the last one at the time-out."""
-    deadline = time.time() + timeout
-    now = shown(work)
-    while not wanted(now) and time.time() < deadline:
-        time.sleep(0.1)
-        now = shown(work)
-    return now
-
-
 def main():
-    if len(sys.argv) != 2:
-        fail("usage: e2e_condition_sheet_test.py PROGRAM")
-    program = os.path.abspath(sys.argv[1])
-    check_tools()
-    xvfb, display = start_xvfb()
-    try:
-        with tempfile.TemporaryDirectory(prefix="kestrane-condition-sheet-") as work:
-            env, idle, errors_path = private_env(display, work)
-            with open(errors_path, "w") as errors:
-                proc = subprocess.Popen([program, work], env=env, cwd=os.path.dirname(program), stderr=errors)
-            try:
-                drive(proc, display, work, idle, errors_path)
-            finally:
-                if proc.poll() is None:
-                    proc.kill()
-    finally:
-        stop_xvfb(xvfb)
-    print("condition sheet end to end: ok")
+    run_program("e2e_condition_sheet_test.py", [], "kestrane-condition-sheet-", drive,
+                "condition sheet end to end: ok")
 
 
 def drive(proc, display, work, idle, errors_path):
     """The user's steps, from the program's start to its end on OK."""
-    def text():
-        with open(errors_path) as f:
-            return f.read()
-
-    def act(*args):
-        seen = idle_count(idle)
-        xdotool(display, *args)
-        deadline = time.time() + 30
-        while idle_count(idle) <= seen:
-            if time.time() > deadline:
-                fail(f"no idle signal after {args}:\n{text()}")
-            time.sleep(0.1)
+    text = error_reader(errors_path)
+    act = actor(display, idle, text)
 
     def click(window, x, y):
         xdotool(display, "mousemove", "--window", window, str(x), str(y))
@@ -124,31 +85,23 @@ def drive(proc, display, work, idle, errors_path):
     act("key", "--window", window, "Tab")
     act("type", "--window", window, "--delay", "40", "Dunmere")
     # The keys arrive one by one: the report may lag the last of them.
-    summary = reported(work, lambda s: "Dunmere" in s[1])[1]
+    summary = reported(lambda: shown(work), lambda s: "Dunmere" in s[1])[1]
     if "Brenwick" not in summary or "Dunmere" not in summary:
         fail(f"the first page describes {summary!r}, not both towns:\n{text()}")
     click(window, *middle(rects["next"]))
     png = os.path.join(work, "next.png")
     # The click waited for the program to be idle again.
     width, height, pixels = settled(display, window, png, text)
-    page, summary, _, _ = reported(work, lambda s: s[0] == 1)
+    page, summary, _, _ = reported(lambda: shown(work), lambda s: s[0] == 1)
     if page != 1:
         fail(f"Next shows page {page}, not the second condition page (see {png}):\n{text()}")
     if summary != 'TOWN of customers.dbf is one of "Brenwick" or "Dunmere"':
         fail(f"the summary line reads {summary!r} (see {png}):\n{text()}")
     # The summary line is drawn: ink in its band above the buttons.
-    band = {pixels[3 * (y * width + x):3 * (y * width + x) + 3]
-            for y in range(height * 84 // 100, height * 89 // 100) for x in range(10, width // 2)}
+    band = colours(pixels, width, range(10, width // 2), range(height * 84 // 100, height * 89 // 100))
     if len(band) < 2:
         fail(f"the summary line shows nothing (see {png}):\n{text()}")
-    xdotool(display, "key", "--window", window, "Return")
-    try:
-        code = proc.wait(EXIT_TIMEOUT)
-    except subprocess.TimeoutExpired:
-        fail(f"the program did not end on OK:\n{text()}")
-    errors = text()
-    if code != 0 or "Sanitizer" in errors or "runtime error" in errors:
-        fail(f"the program ended with {code}:\n{errors}")
+    end_on_ok(display, window, proc, text)
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "kestrane/datadlg/joincanvas.h"
@@ -11,6 +12,7 @@
 #include "kestrane/dialogs/dialog_procs.h"
 #include "kestrane/query/links_page.h"
 #include "kestrane/query/tests/condition_sheet.h"
+#include "platform/testkit/user_kit.h"
 
 namespace links_page_test {
 
@@ -29,11 +31,14 @@ class LinksPageTest : public condition_sheet::ConditionSheetTest {
         work->AddTableEntry(JoinGetTable(work->join, id));
         state_.query = work;
         state_.Take(state_.tablesStamp);
+        state_.refreshTablesPage = [this] { ++tablesRefreshed_; };
         // The first page stands for the tables page.
         first_ = std::make_unique<FieldsPageStandIn>(sheet_.get());
         sheet_->AddPage(first_.get());
     }
     void TearDown() override {
+        AppState().driverTable = nullptr;
+        AppState().driverCount = 0;
         if (page_)
             page_->DestroyWindow();
         page_.reset();
@@ -70,7 +75,26 @@ class LinksPageTest : public condition_sheet::ConditionSheetTest {
         void ReleaseText(void *) override {}
     };
 
+    // Runs the full join dialog from the page; inside it, the commands
+    // given, then Next.
+    void RunJoinWindow(std::vector<int> commands) {
+        static std::vector<int> pending;
+        pending = std::move(commands);
+        testkit::Respond("join window", [] {
+            HWND dialog = JoinDialog().dialog;
+            ASSERT_TRUE(dialog);
+            EXPECT_EQ(JoinDialog().templateId, kJoinPageTemplate);
+            for (int id : pending)
+                SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+            if (IsWindow(dialog))
+                SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kJoinPageOk, BN_CLICKED), 0);
+        });
+        Command(page_->window, kLinksJoinDialog, BN_CLICKED);
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+    }
+
     QueryAssistantState state_;
+    int tablesRefreshed_ = 0;
     std::unique_ptr<FieldsPageStandIn> first_;
     std::unique_ptr<LinksPage> page_;
 };
@@ -132,6 +156,56 @@ TEST_F(LinksPageTest, TheCanvasStaysWhileNothingChangedAndTheLastTableLeadsBack)
         EXPECT_EQ(state_.query->tables.size(), left);
     }
     EXPECT_EQ(sheet_->CurrentPageIndex(), 0);
+}
+
+TEST_F(LinksPageTest, AliasAddsTheCurrentTableOnceMoreToTheQuery) {
+    // The table's driver is found among the program's drivers.
+    AppState().driverTable = drivers_;
+    AppState().driverCount = count_;
+    LinksPage *page = Show();
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page->window, kLinksAddTable)));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page->window, kLinksJoinDialog)));
+    JoinList *list = CanvasJoinList(page->canvas);
+    ASSERT_NE(list, nullptr);
+    ActivateJoinList(list->entries[2].listBox, true);
+    ASSERT_EQ(CurrentJoinList(page->canvas), list->entries[2].listBox);
+    ASSERT_EQ(GetDlgCtrlID(list->entries[2].listBox), 2);
+    const uint32_t stamp = state_.tablesStamp;
+    Command(page->window, kLinksAddTable, BN_CLICKED);
+    ASSERT_EQ(state_.query->tables.size(), 3u);
+    const ATableDescriptor *added = state_.query->tables.back()->table;
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->id, 3);
+    EXPECT_STRNE(JoinGetTableName(state_.query->join, 3), "ORDERS");
+    EXPECT_GT(state_.tablesStamp, stamp);
+    EXPECT_EQ(page->builtFrom, state_.tablesStamp);
+}
+
+TEST_F(LinksPageTest, TheJoinWindowRunsOverTheQueryAndItsTableListFollows) {
+    LinksPage *page = Show();
+    const uint32_t stamp = state_.tablesStamp;
+    RunJoinWindow({});
+    EXPECT_TRUE(page->placementKnown);
+    EXPECT_FALSE(page->layoutStored);
+    EXPECT_EQ(state_.query->tables.size(), 2u);
+    EXPECT_TRUE(page->canvas && IsWindow(page->canvas));
+    EXPECT_EQ(GetDlgItem(page->window, kJoinCanvasId), page->canvas);
+    EXPECT_GT(state_.tablesStamp, stamp);
+    EXPECT_EQ(tablesRefreshed_, 1);
+    EXPECT_EQ(JoinDialog().templateId, 0);
+
+    // A table removed in the window leaves the query too; with none left
+    // the sheet goes back to the first page.
+    RunJoinWindow({kJoinRemoveTable});
+    EXPECT_EQ(state_.query->tables.size(), 1u);
+    EXPECT_EQ(sheet_->CurrentPageIndex(), 1);
+    RunJoinWindow({kJoinRemoveTable});
+    EXPECT_TRUE(state_.query->tables.empty());
+    EXPECT_EQ(sheet_->CurrentPageIndex(), 0);
+    // Shown again without tables: the buttons that need one are off.
+    sheet_->SelectPage(1);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page->window, kLinksJoinDialog)));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page->window, kLinksAddTable)));
 }
 
 } // namespace links_page_test

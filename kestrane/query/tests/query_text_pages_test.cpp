@@ -126,6 +126,24 @@ TEST_F(QueryTextPagesTest, TheQueryTextFollowsTheChoicesUntilTheUserTakesItOver)
     EXPECT_EQ(page->SqlText(), generated_);
 }
 
+TEST_F(QueryTextPagesTest, TheSaveNameAndItsCheckBoxGoTogether) {
+    QueryTextPage *page = Show<QueryTextPage>(&state_);
+    HWND w = page->window, name = GetDlgItem(w, kTextPageSaveName);
+    EXPECT_EQ(IsDlgButtonChecked(w, kTextPageSave), BST_UNCHECKED);
+    // Going to the name checks the box.
+    SetFocus(name);
+    testkit::PumpUntilIdle();
+    EXPECT_EQ(IsDlgButtonChecked(w, kTextPageSave), BST_CHECKED);
+    // Checking the box goes to the name; unchecking it stays.
+    SetFocus(GetDlgItem(w, kTextPageEdit));
+    CheckDlgButton(w, kTextPageSave, BST_UNCHECKED);
+    Command(w, kTextPageSave, BN_CLICKED);
+    EXPECT_NE(GetFocus(), name);
+    CheckDlgButton(w, kTextPageSave, BST_CHECKED);
+    Command(w, kTextPageSave, BN_CLICKED);
+    EXPECT_EQ(GetFocus(), name);
+}
+
 TEST_F(QueryTextPagesTest, ADoubleClickedFieldGoesInUnderItsSqlName) {
     QueryTextPage *page = Show<QueryTextPage>(&state_);
     HWND fields = GetDlgItem(page->window, kTextPageFields);

@@ -24,6 +24,9 @@ bottom), the selected one none: it opens onto the page below.
 The scroll arrows, named arrows_<id>.bmp: 27598 the button's face (two
 raised halves, 16 x 16, drawn stretched), 27594 and 27593 the large left
 and right arrows (7 x 9), 27600 and 27599 the small ones (4 x 7).
+
+The spin button of the find count page, named arrows_<id>.bmp too: 27597
+its face (as 27598), 27596 the up arrow and 27595 the down arrow (7 x 4).
 """
 
 import os
@@ -142,13 +145,18 @@ def face():
     return c.data()
 
 
-def arrow(width, height, pointing_left):
+def arrow(width, height, pointing):
+    """A filled triangle pointing "left", "right", "up" or "down"."""
     c = Canvas(width, height)
-    middle = height // 2
-    for x in range(width):
-        reach = x if pointing_left else width - 1 - x
-        for y in range(middle - reach, middle + reach + 1):
-            c.put(x, y, INK)
+    across, along = (height, width) if pointing in ("left", "right") else (width, height)
+    middle = across // 2
+    for a in range(along):
+        reach = a if pointing in ("left", "up") else along - 1 - a
+        for b in range(middle - reach, middle + reach + 1):
+            if pointing in ("left", "right"):
+                c.put(a, b, INK)
+            else:
+                c.put(b, a, INK)
     return c.data()
 
 
@@ -159,10 +167,13 @@ def main():
         for name, data in pieces(join, edge, height).items():
             files["tab_%d.bmp" % IDS[name][which]] = data
     files["arrows_27598.bmp"] = face()
-    files["arrows_27594.bmp"] = arrow(7, 9, True)
-    files["arrows_27593.bmp"] = arrow(7, 9, False)
-    files["arrows_27600.bmp"] = arrow(4, 7, True)
-    files["arrows_27599.bmp"] = arrow(4, 7, False)
+    files["arrows_27594.bmp"] = arrow(7, 9, "left")
+    files["arrows_27593.bmp"] = arrow(7, 9, "right")
+    files["arrows_27600.bmp"] = arrow(4, 7, "left")
+    files["arrows_27599.bmp"] = arrow(4, 7, "right")
+    files["arrows_27597.bmp"] = face()
+    files["arrows_27596.bmp"] = arrow(7, 4, "up")
+    files["arrows_27595.bmp"] = arrow(7, 4, "down")
     for name, data in sorted(files.items()):
         with open(os.path.join(out, name), "wb") as f:
             f.write(data)

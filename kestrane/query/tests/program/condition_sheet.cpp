@@ -1,7 +1,13 @@
 // conditionsheet: the condition pages on the test sheet, in a window of its
 // own, for the end-to-end test (and a person) to use:
 //
-//     conditionsheet WORKDIR
+//     conditionsheet WORKDIR [conditions]
+//
+// With "conditions" the sheet shows the find assistant's conditions page
+// alone, with the condition-builder module's list control (it reports the
+// rects "field", "operator", "value", "and" and "list", "item N" the
+// height of a combo box entry, "index NAME N" the field list's entries of
+// TOWN and NAME and "rows N" the rows of the control).
 //
 // It copies the sample customers into WORKDIR, opens them in a document
 // join that becomes the current join, and shows the test
@@ -27,6 +33,7 @@
 #include "kestrane/dbcore/join_open.h"
 #include "kestrane/dialogs/tab_box.h"
 #include "kestrane/query/condition_page.h"
+#include "kestrane/query/find_conditions_page.h"
 #include "kestrane/query/page_list_sheet.h"
 #include "kestrane/query/tests/data/test_sheet_ids.h"
 #include "kestrane/shell/appstate.h"
@@ -59,8 +66,10 @@ class SummarySheet : public APageListSheet {
     std::string Summary() {
         std::string out;
         for (int32_t i = 0; i < PageCount(); ++i) {
-            auto *page = dynamic_cast<AConditionPage *>(GetPage(i));
-            auto *text = page ? static_cast<char *>(page->GetText(kConditionDescription)) : nullptr;
+            ASheetPage *page = GetPage(i);
+            const int32_t kind =
+                dynamic_cast<AConditionPage *>(page) ? int32_t(kConditionDescription) : int32_t(kPartDescription);
+            auto *text = page ? static_cast<char *>(page->GetText(kind)) : nullptr;
             if (text && *text)
                 out += (out.empty() ? "" : " ") + std::string(text);
             if (page)
@@ -69,6 +78,7 @@ class SummarySheet : public APageListSheet {
         return out;
     }
     std::vector<std::unique_ptr<AConditionPage>> pages;
+    std::unique_ptr<FindConditionsPage> conditions;
 };
 
 SummarySheet *g_sheet = nullptr;
@@ -123,6 +133,25 @@ void Report(const std::string &workDir) {
             text += "row " + std::to_string(page->rowHeight) + "\n";
         }
     }
+    if (FindConditionsPage *page = sheet.conditions.get()) {
+        RECT r{};
+        for (const auto &[name, id] : {std::pair<const char *, int>{"field", kConditionsField},
+                                       {"operator", kConditionsOperator},
+                                       {"value", kConditionsValue},
+                                       {"and", kConditionsAddAnd}}) {
+            HWND control = GetDlgItem(page->window, id);
+            GetClientRect(control, &r);
+            text += RectLine(name, sheet.window, control, r);
+        }
+        GetClientRect(page->Control(), &r);
+        text += RectLine("list", sheet.window, page->Control(), r);
+        HWND fields = GetDlgItem(page->window, kConditionsField);
+        text += "item " + std::to_string(SendMessageA(fields, CB_GETITEMHEIGHT, 0, 0)) + "\n";
+        for (const char *name : {"TOWN", "NAME"})
+            text += std::string("index ") + name + " " +
+                    std::to_string(SendMessageA(fields, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(name))) + "\n";
+        text += "rows " + std::to_string(page->RowCount()) + "\n";
+    }
     HWND next = GetDlgItem(sheet.window, kSheetNext);
     RECT r{};
     GetClientRect(next, &r);
@@ -150,8 +179,9 @@ void NoteIdle(unsigned *count, const std::string &workDir) {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: conditionsheet WORKDIR\n");
+    const bool conditionsPage = argc == 3 && std::strcmp(argv[2], "conditions") == 0;
+    if (argc != 2 && !conditionsPage) {
+        std::fprintf(stderr, "usage: conditionsheet WORKDIR [conditions]\n");
         return 2;
     }
     const std::string work = argv[1];
@@ -195,11 +225,20 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "conditionsheet: the sheet cannot be made\n");
         return kExitFailed;
     }
-    sheet->pages.push_back(std::make_unique<AFirstConditionPage>(sheet.get(), nullptr, 1));
-    sheet->pages.push_back(std::make_unique<ANextConditionPage>(sheet.get(), nullptr, 2));
-    for (auto &page : sheet->pages) {
-        page->addConditionPage = AddNextPage;
-        sheet->AddPage(page.get());
+    if (conditionsPage) {
+        sheet->conditions = std::make_unique<FindConditionsPage>(sheet.get());
+        if (!sheet->conditions->IsBuilt()) {
+            std::fprintf(stderr, "conditionsheet: the condition-builder module is missing\n");
+            return kExitFailed;
+        }
+        sheet->AddPage(sheet->conditions.get());
+    } else {
+        sheet->pages.push_back(std::make_unique<AFirstConditionPage>(sheet.get(), nullptr, 1));
+        sheet->pages.push_back(std::make_unique<ANextConditionPage>(sheet.get(), nullptr, 2));
+        for (auto &page : sheet->pages) {
+            page->addConditionPage = AddNextPage;
+            sheet->AddPage(page.get());
+        }
     }
     ShowWindow(sheet->window, SW_SHOW);
     sheet->SelectPage(0);
@@ -218,6 +257,9 @@ int main(int argc, char **argv) {
         }
     }
     sheet->pages.clear();
+    if (sheet->conditions && sheet->conditions->window)
+        sheet->conditions->DestroyWindow();
+    sheet->conditions.reset();
     if (IsWindow(sheet->window))
         sheet->DestroyWindow();
     g_sheet = nullptr;

@@ -1,0 +1,71 @@
+// The count page of the find assistant: the records with the lowest or the
+// highest values of one field, a number of them or a percentage.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "kestrane/query/query_page.h"
+
+class ArrowButton;
+
+// Controls of the count page.
+enum : int {
+    kCountTable = 506,   // the current view's table (disabled)
+    kCountFields = 1000, // the fields of the table
+    kCountChoice = 547,  // lowest / highest, count / percentage
+    kCountValue = 548,   // the count
+    kCountSpin = 549,    // its spin button
+    kCountPercent = 551, // the percentage, in the count's place
+    kCountLevels = 143,  // what a summary field is computed over
+};
+
+// The choices of 547: 0 and 2 take a number of records, 1 and 3 a
+// percentage; 0 and 1 the lowest values (ascending), 2 and 3 the highest.
+enum : int32_t { kCountLowest = 0, kPercentLowest = 1, kCountHighest = 2, kPercentHighest = 3 };
+constexpr bool IsPercentChoice(int32_t choice) { return choice == kPercentLowest || choice == kPercentHighest; }
+constexpr bool IsDescendingChoice(int32_t choice) { return choice >= kCountHighest; }
+
+// The leading whole number of text (blanks before it and a sign allowed),
+// saturated to the 32-bit range; fallback when there is none.
+int32_t LeadingNumber(const std::string &text, int32_t fallback);
+
+class FindCountPage : public AQueryPage {
+  public:
+    explicit FindCountPage(APageListSheet *owner);
+    ~FindCountPage() override;
+    bool IsComplete() override { return true; }
+    // Kind 1: the description; kind 2: a count item; else null.
+    void *ProducePart(int32_t kind) override;
+    void ReleaseText(void *text) override { FreeTextBlock(text); }
+    // A count item: the choice, its value and the field. 0 for another tag
+    // or a choice out of range.
+    int32_t RestoreFrom(const AQueryItem *item) override;
+
+    int32_t GetCountChoice() const;
+    FieldID GetCountField() const;
+    // The count, at least 1 whatever was typed.
+    int32_t GetCountValue() const;
+    // The percentage, 0 to 100 whatever was typed.
+    int32_t GetPercentValue() const;
+
+    // 548 or 551 shown for the choice.
+    void ApplyLayout();
+    // 548 left: the count read again, at least 1.
+    void OnCountLeft();
+    // 551 left: the percentage read again, 0 to 100.
+    void OnPercentLeft();
+    // The spin button: up (its first part) adds one, down takes one away.
+    void OnSpin();
+    // A field chosen: the levels of a summary field in 143.
+    void OnFieldChosen();
+
+  private:
+    void ShowCount(int32_t count);
+    void ShowPercent(int32_t percent);
+
+    std::string numberFormat_, percentFormat_;
+    ArrowButton *spin_ = nullptr;
+};
+
+INT_PTR CALLBACK FindCountPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,232 @@
+// The find assistant's count page over the sample customers: the count and
+// the percentage kept in range whatever is typed or spun, the description,
+// and the stored count item and its restore.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "kestrane/dbcore/query_items.h"
+#include "kestrane/find/formula_analysis.h"
+#include "kestrane/find/stored_finds.h"
+#include "kestrane/query/find_count_page.h"
+#include "kestrane/query/owned_page.h"
+#include "kestrane/query/tests/condition_sheet.h"
+#include "platform/testkit/user_kit.h"
+
+namespace find_count_page_test {
+
+class FindCountPageTest : public condition_sheet::ConditionSheetTest {
+  protected:
+    void TearDown() override {
+        if (page_)
+            page_->DestroyWindow();
+        page_.reset();
+        ConditionSheetTest::TearDown();
+    }
+    FindCountPage *Show() {
+        page_ = std::make_unique<FindCountPage>(sheet_.get());
+        sheet_->AddPage(page_.get());
+        sheet_->SelectPage(0);
+        return page_.get();
+    }
+    static std::string Part(FindCountPage *page, int32_t kind) {
+        auto *text = static_cast<char *>(page->ProducePart(kind));
+        std::string out = text ? text : "(null)";
+        page->ReleaseText(text);
+        return out;
+    }
+    static void Choose(FindCountPage *page, int32_t choice) {
+        SendDlgItemMessageA(page->window, kCountChoice, CB_SETCURSEL, WPARAM(choice), 0);
+        Command(page->window, kCountChoice, CBN_SELCHANGE);
+    }
+    // Presses the upper or lower part of the spin button.
+    static void Spin(FindCountPage *page, bool up) {
+        HWND spin = GetDlgItem(page->window, kCountSpin);
+        RECT r{};
+        GetClientRect(spin, &r);
+        testkit::Click(spin, up ? 1 : r.right - 2, r.bottom / 2);
+        testkit::PumpUntilIdle();
+    }
+    static bool Shown(HWND page, int id) { return IsWindowVisible(GetDlgItem(page, id)) != 0; }
+    std::unique_ptr<FindCountPage> page_;
+};
+
+TEST(FindCountNumbers, LeadingNumbersSaturate) {
+    const struct {
+        const char *text;
+        int32_t expected;
+    } cases[] = {
+        {"12", 12},   {"  7 records", 7},
+        {"-4", -4},   {"+3", 3},
+        {"abc", -99}, {"", -99},
+        {"-", -99},   {"99999999999", INT32_MAX},
+        {"50%", 50},  {"-99999999999", INT32_MIN},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(LeadingNumber(c.text, -99), c.expected) << c.text;
+}
+
+TEST_F(FindCountPageTest, ACountNeverFallsBelowOneTypedOrSpun) {
+    FindCountPage *page = Show();
+    HWND w = page->window;
+    EXPECT_TRUE(page->IsComplete());
+    EXPECT_EQ(PageItemText(w, kCountValue), "10");
+    EXPECT_TRUE(Shown(w, kCountValue));
+    EXPECT_TRUE(Shown(w, kCountSpin));
+    EXPECT_FALSE(Shown(w, kCountPercent));
+    // The spin button is square.
+    RECT r{};
+    GetWindowRect(GetDlgItem(w, kCountSpin), &r);
+    EXPECT_EQ(r.right - r.left, r.bottom - r.top);
+
+    const struct {
+        const char *typed;
+        const char *shown;
+    } typed[] = {{"0", "1"}, {"-5", "1"}, {"abc", "1"}, {"25", "25"}, {" 3 ", "3"}};
+    for (const auto &t : typed) {
+        SetDlgItemTextA(w, kCountValue, t.typed);
+        // Stored in range even before the entry is left.
+        std::unique_ptr<AQueryItem> item(static_cast<AQueryItem *>(page->ProducePart(kPartStoredItem)));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(std::to_string(item->value), t.shown) << t.typed;
+        Command(w, kCountValue, EN_KILLFOCUS);
+        EXPECT_EQ(PageItemText(w, kCountValue), t.shown) << t.typed;
+    }
+    SetDlgItemTextA(w, kCountValue, "2");
+    Spin(page, false);
+    EXPECT_EQ(PageItemText(w, kCountValue), "1");
+    Spin(page, false);
+    EXPECT_EQ(PageItemText(w, kCountValue), "1");
+    Spin(page, true);
+    Spin(page, true);
+    EXPECT_EQ(PageItemText(w, kCountValue), "3");
+    EXPECT_EQ(page->GetCountValue(), 3);
+}
+
+TEST_F(FindCountPageTest, APercentageStaysBetween0And100) {
+    FindCountPage *page = Show();
+    HWND w = page->window;
+    Choose(page, kPercentHighest);
+    EXPECT_FALSE(Shown(w, kCountValue));
+    EXPECT_FALSE(Shown(w, kCountSpin));
+    EXPECT_TRUE(Shown(w, kCountPercent));
+    EXPECT_EQ(SendDlgItemMessageA(w, kCountPercent, CB_GETCOUNT, 0, 0), 10);
+    EXPECT_EQ(PageItemText(w, kCountPercent), "10%");
+    const struct {
+        const char *typed;
+        int32_t value;
+        const char *shown;
+    } typed[] = {{"150", 100, "100%"}, {"-3", 0, "0%"}, {"35%", 35, "35%"}, {"x", 0, "0%"}};
+    for (const auto &t : typed) {
+        SetDlgItemTextA(w, kCountPercent, t.typed);
+        EXPECT_EQ(page->GetPercentValue(), t.value) << t.typed;
+        Command(w, kCountPercent, CBN_KILLFOCUS);
+        EXPECT_EQ(PageItemText(w, kCountPercent), t.shown) << t.typed;
+    }
+}
+
+TEST_F(FindCountPageTest, DescribesAndStoresTheChoiceAndComesBack) {
+    FindCountPage *page = Show();
+    HWND w = page->window;
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(w, kCountTable)));
+    // Memo fields are not offered: NAME, TOWN, PAID.
+    HWND fields = GetDlgItem(w, kCountFields);
+    ASSERT_EQ(SendMessageA(fields, LB_GETCOUNT, 0, 0), 3);
+    SendMessageA(fields, LB_SETCURSEL, 2, 0);
+    Command(w, kCountFields, LBN_SELCHANGE);
+    EXPECT_EQ(page->GetCountField(), MakeFieldID(1, 3));
+    // A plain field has no levels to be computed over.
+    EXPECT_EQ(SendDlgItemMessageA(w, kCountLevels, CB_GETCOUNT, 0, 0), 0);
+
+    const struct {
+        int32_t choice;
+        const char *typed;
+        const char *description;
+        int32_t value;
+    } cases[] = {
+        {kCountLowest, "2", "Records of cust.dbf with the lowest PAID, the first 2", 2},
+        {kPercentLowest, "30%", "Records of cust.dbf with the lowest PAID, the first 30%", 30},
+        {kCountHighest, "0", "Records of cust.dbf with the highest PAID, the first 1", 1},
+        {kPercentHighest, "200", "Records of cust.dbf with the highest PAID, the first 100%", 100},
+    };
+    for (const auto &c : cases) {
+        Choose(page, c.choice);
+        SetDlgItemTextA(w, IsPercentChoice(c.choice) ? kCountPercent : kCountValue, c.typed);
+        EXPECT_EQ(Part(page, kPartDescription), c.description);
+        EXPECT_EQ(Part(page, kPartQueryText), "(null)");
+        EXPECT_EQ(page->ProducePart(5), nullptr);
+        std::unique_ptr<AQueryItem> item(static_cast<AQueryItem *>(page->ProducePart(kPartStoredItem)));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->Tag(), kQueryFindCount);
+        EXPECT_EQ(item->choice, c.choice);
+        EXPECT_EQ(item->value, c.value);
+        EXPECT_EQ(item->fields, std::vector<FieldID>{MakeFieldID(1, 3)});
+
+        // Back on a page left elsewhere.
+        Choose(page, IsPercentChoice(c.choice) ? kCountLowest : kPercentLowest);
+        SendMessageA(fields, LB_SETCURSEL, 0, 0);
+        EXPECT_EQ(page->RestoreFrom(item.get()), 1);
+        EXPECT_EQ(page->GetCountChoice(), c.choice);
+        EXPECT_EQ(page->GetCountField(), MakeFieldID(1, 3));
+        EXPECT_EQ(Shown(w, kCountPercent), IsPercentChoice(c.choice));
+        EXPECT_EQ(IsPercentChoice(c.choice) ? page->GetPercentValue() : page->GetCountValue(), c.value);
+    }
+}
+
+TEST_F(FindCountPageTest, RestoreRefusesOtherItemsAndKeepsValuesInRange) {
+    FindCountPage *page = Show();
+    std::unique_ptr<AQueryItem> other(NewQueryItem(kQueryFindFields));
+    EXPECT_EQ(page->RestoreFrom(other.get()), 0);
+    EXPECT_EQ(page->RestoreFrom(nullptr), 0);
+    std::unique_ptr<AQueryItem> item(NewQueryItem(kQueryFindCount));
+    item->choice = 4; // no such choice
+    EXPECT_EQ(page->RestoreFrom(item.get()), 0);
+    EXPECT_EQ(page->GetCountChoice(), kCountLowest);
+    // A stored count below 1 and a field the join does not have.
+    item->choice = kCountHighest;
+    item->value = -7;
+    item->fields = {MakeFieldID(1, 40)};
+    EXPECT_EQ(page->RestoreFrom(item.get()), 1);
+    EXPECT_EQ(page->GetCountValue(), 1);
+    EXPECT_EQ(page->GetCountField(), MakeFieldID(1, 1));
+    item->choice = kPercentLowest;
+    item->value = 1000;
+    item->fields.clear();
+    EXPECT_EQ(page->RestoreFrom(item.get()), 1);
+    EXPECT_EQ(page->GetPercentValue(), 100);
+}
+
+TEST_F(FindCountPageTest, ASummaryFieldIsComputedOverTheWholeFoundSet) {
+    InstallStoredFinds(); // the analysis's records go with the join
+    CompiledExpressionRecord *sum = nullptr;
+    ASSERT_EQ(JoinCompileExpression(join_, "SSum(PAID)", 1, kCompileSummaries, &sum), 0);
+    const FieldID total = JoinAddCalculatedField(join_, "TOTAL", sum, 0, 0);
+    ASSERT_NE(total, 0u);
+    EnsureCalcFieldAnalysis(join_);
+    ASSERT_TRUE(JoinGetCalcFieldInfo(join_, total)->flags & 1);
+    FindCountPage *page = Show();
+    HWND w = page->window;
+    // The summary field comes after the table's fields.
+    HWND fields = GetDlgItem(w, kCountFields);
+    ASSERT_EQ(SendMessageA(fields, LB_GETCOUNT, 0, 0), 4);
+    EXPECT_EQ(FieldID(SendMessageA(fields, LB_GETITEMDATA, 3, 0)), total);
+    SendMessageA(fields, LB_SETCURSEL, 3, 0);
+    Command(w, kCountFields, LBN_SELCHANGE);
+    HWND levels = GetDlgItem(w, kCountLevels);
+    ASSERT_EQ(SendMessageA(levels, CB_GETCOUNT, 0, 0), 1);
+    EXPECT_EQ(GetWindowTextString(levels), "The whole found set");
+    EXPECT_EQ(page->GetCountField(), total);
+    std::unique_ptr<AQueryItem> item(static_cast<AQueryItem *>(page->ProducePart(kPartStoredItem)));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->fields, std::vector<FieldID>{total});
+    // Back on a plain field the levels go; the item brings the summary back.
+    SendMessageA(fields, LB_SETCURSEL, 0, 0);
+    Command(w, kCountFields, LBN_SELCHANGE);
+    EXPECT_EQ(SendMessageA(levels, CB_GETCOUNT, 0, 0), 0);
+    EXPECT_EQ(page->RestoreFrom(item.get()), 1);
+    EXPECT_EQ(page->GetCountField(), total);
+    EXPECT_EQ(SendMessageA(levels, CB_GETCOUNT, 0, 0), 1);
+}
+
+} // namespace find_count_page_test
