@@ -1210,6 +1210,17 @@ int AlsCompareText(MEMREC *a, MEMREC *b, uint32_t field) {
     return RsCompareIds(a, b);
 }
 
+int AlsCompareDated(MEMREC *a, MEMREC *b, uint32_t dateField, uint32_t textField) {
+    DATETIME x{}, y{};
+    const bool hasX = AlsFieldDate(a, dateField, &x), hasY = AlsFieldDate(b, dateField, &y);
+    if (hasX != hasY)
+        return hasX ? -1 : 1;
+    if (hasX)
+        if (int c = PlCompareDates(&x, &y))
+            return c;
+    return AlsCompareText(a, b, textField);
+}
+
 void AlsDescribeDated(MEMREC *record, uint32_t dateField, uint32_t textField, uint32_t style, char *buffer,
                       uint32_t size) {
     char text[kNameSize], date[kNameSize] = "";

@@ -222,6 +222,9 @@ void AlsDescribeDated(MEMREC *record, uint32_t dateField, uint32_t textField, ui
                       uint32_t size);
 // Orders two entries by a text field, then by id (<0, 0, >0).
 int AlsCompareText(MEMREC *a, MEMREC *b, uint32_t field);
+// Orders two entries by a date field's date and time (entries without one
+// last), then by a text field, then by id.
+int AlsCompareDated(MEMREC *a, MEMREC *b, uint32_t dateField, uint32_t textField);
 
 // What the entry dialogs share: the entry stored through the book (event
 // 5474; false with an error pending when no section stored it), the turn

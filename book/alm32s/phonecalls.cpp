@@ -43,16 +43,7 @@ const CONTAINERCREATE kElements[] = {
 const AlsDialogField kDialogFields[] = {{kCtlDate, kFieldStart, false, true}, {kCtlText, kFieldText, false, false}};
 
 // By start (calls without one last), then text.
-int Compare(MEMREC *a, MEMREC *b) {
-    DATETIME x{}, y{};
-    const bool hasX = AlsFieldDate(a, kFieldStart, &x), hasY = AlsFieldDate(b, kFieldStart, &y);
-    if (hasX != hasY)
-        return hasX ? -1 : 1;
-    if (hasX)
-        if (int c = PlCompareDates(&x, &y))
-            return c;
-    return AlsCompareText(a, b, kFieldText);
-}
+int Compare(MEMREC *a, MEMREC *b) { return AlsCompareDated(a, b, kFieldStart, kFieldText); }
 
 char TabLetter(MEMREC *) { return 0; }
 
