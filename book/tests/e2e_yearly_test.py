@@ -2,17 +2,17 @@
 """End-to-end test of anniversaries and to-do items showing through into
 the calendar, on an X server of its own.
 
-The book that File New makes opens on today's page of its Calendar; no
-text on it is in the second colour (dark blue), the colour of entries
-shown from other sections. Entry > Create > Anniversary... makes "Ada's
-birthday" on today's month and day in 1990, and Entry > Create > To Do
-Item... makes "Pay taxes", begun and due today. Section > Today turns back
-to today's page: it shows two lines of dark blue text, the anniversary
-above the item. Section > Show Through... opens the dialog on the
-Calendar, whose sources are the Anniversaries and the To Do list, both
-chosen; the To Do list is taken off (Tab to the list, Down, Space) and
-Enter keeps it: today's page shows the anniversary's line alone, where it
-was. Screenshots are kept in the work folder while the test runs.
+The book that File New makes opens on today's page of its Calendar; no text
+on it is in the second colour (dark blue), the colour of entries shown from
+other sections. Entry > Create > Anniversary... makes "Ada's birthday" on
+today's month and day in 1992 (a leap year: 29 February too), and Entry >
+Create > To Do Item... makes "Pay taxes", begun and due today. Section >
+Today turns back to today's page: it shows two lines of dark blue text, the
+anniversary above the item. Section > Show Through... opens the dialog on
+the Calendar, whose sources are the Anniversaries and the To Do list, both
+chosen; the To Do list is taken off (Tab to the list, Down, Space) and Enter
+keeps it: today's page shows the anniversary's line alone, where it was.
+Screenshots are kept in the work folder while the test runs.
 
     e2e_yearly_test.py LAUNCHER
 """
@@ -91,7 +91,7 @@ def main():
             fail(f"a new book's calendar page shows entries of other sections (see {png})")
 
         day = f"{now.tm_mon}/{now.tm_mday}"
-        create_entry(display, window, work, 3, "New Anniversary", [f"{day}/1990", "Ada's birthday"], text)
+        create_entry(display, window, work, 3, "New Anniversary", [f"{day}/1992", "Ada's birthday"], text)
         create_entry(display, window, work, 4, "New To Do Item",
                      [f"{day}/{now.tm_year}", f"{day}/{now.tm_year}", "Pay taxes"], text)
 
