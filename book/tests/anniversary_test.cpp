@@ -234,10 +234,10 @@ TEST_F(BookYearly, TheShowThroughDialogListsTheCalendarsSources) {
 }
 
 // A book holding a phone-call section (a hidden type: no new book has
-// one): a call stored there keeps its end and past flag, the dialog offers
-// the section among the calendar's sources, and once chosen the call shows
-// on the calendar's page of its day in the second colour, not a fortnight
-// later.
+// one): a call made through its dialog gets its end and past flag, the
+// show-through dialog offers the section among the calendar's sources, and
+// once chosen the call shows on the calendar's page of its day in the
+// second colour, not a fortnight later.
 TEST_F(BookYearly, APhoneCallShowsThroughOnItsDay) {
     Run([](HWND window) {
         PSECTIONINST calendar = SectionOfType(window, DBID_DIARY);
@@ -247,8 +247,8 @@ TEST_F(BookYearly, APhoneCallShowsThroughOnItsDay) {
         PSECTIONINST calls = SectionOfType(window, DBID_PHONECALLS);
         ASSERT_TRUE(calls && calls->mainTable);
         EXPECT_EQ(calls->type->hidden, 1);
-        const DATETIME call{2024, 3, 4, 10, 30, 0, 0};
-        StoreEntry(window, calls, {{kDate, call}}, "Called Bob");
+        const DATETIME call{2024, 3, 4, 0, 0, 0, 0};
+        ASSERT_EQ(NewEntry(window, calls, {{kCtlFirst, ShortDate(call)}, {kCtlSecond, "Called Bob"}}), PUMP_CONTINUE);
         MEMREC *entry = OnlyEntry(calls);
         ASSERT_TRUE(entry);
         ASSERT_EQ(RsGetFieldSize(entry, kDue), static_cast<int32_t>(sizeof(DATETIME)));
