@@ -2,6 +2,7 @@
 // sections of both types, entries made through the dialog with the keys
 // their type writes, and their show-through into the calendar.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstring>
@@ -10,6 +11,7 @@
 
 #include "alm32b/commands.h"
 #include "alm32b/entries.h"
+#include "alm32b/shell.h"
 #include "alm32b/tables.h"
 #include "alm32b/cutout.h"
 #include "book/tests/address_util.h"
@@ -330,6 +332,51 @@ TEST_F(BookYearly, AnOlderBooksCalendarBecomesATargetWhenOpened) {
         ASSERT_TRUE(divider && divider->record);
         EXPECT_TRUE(Number<uint32_t>(divider->record, BOOK_SECTION_FIELD_HEURISTICS) & 0x10);
         EXPECT_TRUE(SetShowThroughSources(window, calendar, true).offered);
+    });
+}
+
+// An older book the user may only read keeps its divider as it is: the
+// book opens, and the dialog is not offered at all.
+TEST_F(BookYearly, AnOlderBookOpenedReadOnlyIsLeftAsItIs) {
+    Run([](HWND window) {
+        const std::string path = testkit::TempDir() + "/OlderReadOnly.AL4";
+        testkit::Respond("save as", [path] { testkit::ChooseFile(path); });
+        SendMessageA(window, WM_COMMAND, BOOK_CMD_FILESAVEAS, 0);
+        char user[80] = "";
+        DIRCACHE *cache = RsNewSessionObject(BookGetInstance(window)->pSession);
+        ASSERT_TRUE(cache);
+        RsGetUserName(cache, user, sizeof user);
+        RsReleaseSessionObject(cache);
+        // Another book takes the window; the saved one loses its dividers'
+        // mark and becomes read only for this user.
+        SendMessageA(window, WM_COMMAND, BOOK_CMD_FILENEW, 0);
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db,
+                               "UPDATE rs_values SET value = X'00000000' WHERE field = 11 AND record_id IN "
+                               "(SELECT record_id FROM rs_values WHERE field = 4 AND value = X'FCFFFFFE')",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        EXPECT_GT(sqlite3_changes(db), 0);
+        sqlite3_close(db);
+        VIRTUALFILE vf{};
+        ASSERT_TRUE(RsSetFileNameText(&vf, nullptr, path.c_str()));
+        MEMFILE *file = RsOpenFile(HWND(), &vf, nullptr, nullptr, nullptr, RS_OPEN_MODE, RS_OPEN_SHARE, nullptr);
+        ASSERT_TRUE(file && file != RS_FAILED_FILE);
+        EXPECT_TRUE(RsSetUserAccess(file, user, 2));
+        RsCloseFile(file);
+        testkit::Respond("the read-only notice", [] { testkit::PressButton(IDOK); });
+        SendMessageA(window, BOOK_MSG_DROPFILES, reinterpret_cast<WPARAM>(path.c_str()), 0);
+        testkit::PumpUntilIdle();
+        RsReleaseFileName(&vf);
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+        PSECTIONINST calendar = SectionOfType(window, DBID_DIARY);
+        ASSERT_TRUE(calendar);
+        PSECTIONINST divider = BookGetDividerFromSection(window, calendar);
+        ASSERT_TRUE(divider && divider->record);
+        EXPECT_EQ(Number<uint32_t>(divider->record, BOOK_SECTION_FIELD_HEURISTICS) & 0x10, 0u);
+        EXPECT_FALSE(PumpIsCommandEnabled(window, BOOK_CMD_SHOWTHRU));
+        EXPECT_FALSE(RsIsFileChanged(BookGetInstance(window)->hFile));
     });
 }
 
