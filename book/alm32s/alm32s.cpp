@@ -1,7 +1,7 @@
 // ALM32S's start entries: the address book, the notepad, the calendar, the
-// anniversaries and the to-do list start the list-of-entries engine for
-// their types; the others name their type and hide it until the
-// type's pages exist.
+// anniversaries, the to-do list and the phone calls start the
+// list-of-entries engine for their types (the phone calls hidden); the
+// others name their type and hide it until the type's pages exist.
 #include "book/alm32s/alm32s.h"
 
 #include "book/alm32s/alslist.h"
@@ -35,7 +35,13 @@ KST_EXPORT int32_t CALLBACK AlsSharedDiaryStart(HWND, _tagSECTIONTYPE *type) { r
 KST_EXPORT int32_t CALLBACK AlsSharedAddressBookStart(HWND, _tagSECTIONTYPE *type) {
     return SetUp(type, DBID_SHAREDADDRESSBOOK);
 }
-KST_EXPORT int32_t CALLBACK AlsPhoneCallsStart(HWND, _tagSECTIONTYPE *type) { return SetUp(type, DBID_PHONECALLS); }
+// The phone calls run on the engine but stay out of the type lists.
+KST_EXPORT int32_t CALLBACK AlsPhoneCallsStart(HWND window, _tagSECTIONTYPE *type) {
+    if (!AlsListStart(window, type, &kAlsPhoneCallType))
+        return 0;
+    type->hidden = kHidden;
+    return 1;
+}
 KST_EXPORT int32_t CALLBACK AlsAnniversariesStart(HWND window, _tagSECTIONTYPE *type) {
     return AlsListStart(window, type, &kAlsAnniversaryType);
 }

@@ -4,8 +4,9 @@
 //
 // Each entry names the type it stands for. The address book (1024), the
 // linked text (1296), the diary (256, the calendar), the anniversaries
-// (1536) and the to-do list (768) are built: their entries register the
-// list-of-entries engine for them (alslist.h). The other types stay hidden
+// (1536), the to-do list (768) and the phone calls (1792) are built: their
+// entries register the list-of-entries engine for them (alslist.h); the
+// phone calls stay hidden from the type lists. The other types stay hidden
 // from the book's type lists until their pages are built: the book then
 // knows the type's number, so that sections of that type are not taken by
 // the fallback type, and offers no way to make one.

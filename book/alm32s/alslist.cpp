@@ -52,8 +52,6 @@ constexpr int32_t kPageMargin = 8;
 constexpr COLORREF kShownThroughColour = 0x00800000;
 // Raised once for each section that shows through into a target.
 constexpr uint32_t kEventShowThroughEach = 6236;
-// The Heuristics bit of a divider whose section other sections show into.
-constexpr uint32_t kDividerShownInto = 0x10;
 constexpr size_t kNameSize = 128;
 constexpr UINT kStrAlphabet = 1692; // the book's alphabet of the letter tabs: "#", then the letters
 constexpr char kOtherTab = '#';     // the tab of entries that start with no letter
@@ -262,7 +260,7 @@ bool CreateSection(const AlsListType *type, MEMFILE *file, MEMTABLE *sections, i
         return PlReportError(RS_ERROR_BAD_ARGUMENT, "section") != 0;
     // A dated type's divider is one the show-through dialog offers as a
     // target (it lists the dividers with that bit).
-    if (!NewSectionRecord(sections, DBID_DIVIDER, name, sequence, DatedOf(type) ? kDividerShownInto : 0) ||
+    if (!NewSectionRecord(sections, DBID_DIVIDER, name, sequence, DatedOf(type) ? kAlsDividerShownInto : 0) ||
         !NewSectionRecord(sections, type->number, tableName, sequence, type->sectionFlags) ||
         !RsCreateTable(file, tableName, type->number))
         return false;
@@ -499,10 +497,7 @@ int32_t CALLBACK OnShowThroughSource(PEVENTPARMBLOCK block, PSTATICEVENTDATA dat
     if (!page || !list || !Loaded(source, list))
         return PUMP_CONTINUE;
     for (MEMREC *record : list->entries) {
-        bool shows = false;
-        for (int32_t i = 0; i < page->span && !shows; ++i)
-            shows = type->showsOnDay(record, AlsDayOfNumber(page->firstDay + i));
-        if (!shows || !ShowThru_DoesRecordShowThruIntoSection(block->hwnd, record, request->target))
+        if (!AlsShowsThroughOn(block->hwnd, type, record, request->target, page->firstDay, page->span))
             continue;
         if (*page->slot >= kHeadingId)
             break;
@@ -544,10 +539,11 @@ int32_t CALLBACK OnFillShowThroughSources(PEVENTPARMBLOCK block, PSTATICEVENTDAT
 
 // The entries of the sections that show through into the dated section s
 // on the page's days (days from firstDay), after its own: each source of
-// s is asked for them in turn (event 6236).
+// s is asked for them in turn (event 6236; 6244 when s has none). A
+// section outside any divider has no sources.
 bool AddShownThrough(HWND window, PSECTIONINST s, POBJECTTREE client, const RECT &area, int64_t firstDay, int32_t span,
                      uint32_t side, uint32_t *slot, int32_t *top) {
-    if (!ShowThru_IsSectionShownInto(window, s))
+    if (!BookGetDividerFromSection(window, s))
         return true;
     ShownThroughPage page{client, area, firstDay, span, side, slot, top};
     SHOWTHRUREQUEST request{nullptr, s, {reinterpret_cast<uintptr_t>(&page), 0, 0, 0}};
@@ -1214,6 +1210,17 @@ int AlsCompareText(MEMREC *a, MEMREC *b, uint32_t field) {
     return RsCompareIds(a, b);
 }
 
+int AlsCompareDated(MEMREC *a, MEMREC *b, uint32_t dateField, uint32_t textField) {
+    DATETIME x{}, y{};
+    const bool hasX = AlsFieldDate(a, dateField, &x), hasY = AlsFieldDate(b, dateField, &y);
+    if (hasX != hasY)
+        return hasX ? -1 : 1;
+    if (hasX)
+        if (int c = PlCompareDates(&x, &y))
+            return c;
+    return AlsCompareText(a, b, textField);
+}
+
 void AlsDescribeDated(MEMREC *record, uint32_t dateField, uint32_t textField, uint32_t style, char *buffer,
                       uint32_t size) {
     char text[kNameSize], date[kNameSize] = "";
@@ -1311,6 +1318,8 @@ int32_t AlsListStart(HWND window, PSECTIONTYPE descriptor, const AlsListType *ty
     if (dated && !PumpAddTransientEventEvent(window, BE_COSTCODEQUERY, PUMP_POS_END, &context, OnFillShowThroughSources,
                                              nullptr, BE_PURGEDLL))
         return 0;
+    if (!AlsShowThroughStart(window, &context, dated != nullptr))
+        return 0;
     // Ahead of the shell's rebuild of the pages.
     if (!PumpAddTransientEventEvent(window, BE_CONTENTSCHANGED, PUMP_POS_FRONT, &context, OnContentsChanged, nullptr,
                                     BE_PURGEDLL))
@@ -1330,7 +1339,7 @@ bool AlsIsDatedSection(PSECTIONINST section) {
     return type && static_cast<ListSection *>(section->typeData)->dated;
 }
 
-void AlsDayLines(PSECTIONINST section, const DATETIME &day, std::vector<std::string> *lines) {
+void AlsDayLines(HWND window, PSECTIONINST section, const DATETIME &day, std::vector<std::string> *lines) {
     const AlsListType *type = AlsTypeOfSection(section);
     auto *list = type ? static_cast<ListSection *>(section->typeData) : nullptr;
     char heading[kNameSize] = "";
@@ -1347,6 +1356,8 @@ void AlsDayLines(PSECTIONINST section, const DATETIME &day, std::vector<std::str
         type->describe(entry, text, sizeof text);
         lines->push_back(text);
     }
+    if (!AlsShownThroughLines(window, section, day, lines))
+        PlClearError(); // the day prints its own entries all the same
 }
 
 bool AlsListChanged(HWND window, PSECTIONINST section) {

@@ -112,11 +112,27 @@ bool AlsPrintStart(HWND window, PSTATICEVENTDATA context);
 const std::vector<MEMREC *> *AlsSectionEntries(PSECTIONINST section);
 bool AlsIsDatedSection(PSECTIONINST section);
 // A day of a dated section as printed: its long date, then each of its
-// entries' descriptions (a repeating entry's on each day it falls on).
-void AlsDayLines(PSECTIONINST section, const DATETIME &day, std::vector<std::string> *lines);
+// entries' descriptions (a repeating entry's on each day it falls on),
+// then those of the entries that show through into it on that day.
+void AlsDayLines(HWND window, PSECTIONINST section, const DATETIME &day, std::vector<std::string> *lines);
 // The lines of an address entry below its name: the company and the
 // telephones.
 void AlsAddressLines(MEMREC *record, std::vector<std::string> *lines);
+// Show-through (alsshowthru.cpp). The Heuristics bit of a dated section's
+// divider by which the show-through dialog offers the section as a target.
+constexpr uint32_t kAlsDividerShownInto = 0x10;
+// Registers the answers beyond the pages' own, with the context of
+// AlsListStart's handlers: the type's sections as sources of a printed day,
+// and for a dated type its sections as targets without sources and the
+// target mark of older books' dividers.
+bool AlsShowThroughStart(HWND window, PSTATICEVENTDATA context, bool dated);
+// Whether an entry of a source of the type shows on one of the span of days
+// from firstDay and shows through into the target.
+bool AlsShowsThroughOn(HWND window, const AlsListType *type, MEMREC *record, PSECTIONINST target, int64_t firstDay,
+                       int32_t span);
+// Adds to lines the descriptions of the entries that show through into the
+// dated section on the day (each source asked in turn); false on failure.
+bool AlsShownThroughLines(HWND window, PSECTIONINST target, const DATETIME &day, std::vector<std::string> *lines);
 // Reads the section's entries again and rebuilds its pages (a section of
 // another type: nothing to do).
 bool AlsListChanged(HWND window, PSECTIONINST section);
@@ -158,6 +174,8 @@ extern const AlsListType kAlsNotepadType;
 // The anniversaries' and the to-do list's tables.
 extern const AlsListType kAlsAnniversaryType;
 extern const AlsListType kAlsTodoType;
+// The phone calls' table (a hidden type: no new book or added section has one).
+extern const AlsListType kAlsPhoneCallType;
 // The calendar's table and its dated pages.
 extern const AlsListType kAlsCalendarType;
 extern const AlsDatedType kAlsCalendarDated;
@@ -204,6 +222,9 @@ void AlsDescribeDated(MEMREC *record, uint32_t dateField, uint32_t textField, ui
                       uint32_t size);
 // Orders two entries by a text field, then by id (<0, 0, >0).
 int AlsCompareText(MEMREC *a, MEMREC *b, uint32_t field);
+// Orders two entries by a date field's date and time (entries without one
+// last), then by a text field, then by id.
+int AlsCompareDated(MEMREC *a, MEMREC *b, uint32_t dateField, uint32_t textField);
 
 // What the entry dialogs share: the entry stored through the book (event
 // 5474; false with an error pending when no section stored it), the turn

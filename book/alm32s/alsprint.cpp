@@ -220,7 +220,7 @@ int32_t CALLBACK OnPrintTask(PEVENTPARMBLOCK block, PSTATICEVENTDATA data) {
         print->dtRangeFrom = days.front();
         for (size_t i = 0; i < days.size(); ++i) {
             std::vector<std::string> lines;
-            AlsDayLines(s, days[i], &lines);
+            AlsDayLines(window, s, days[i], &lines);
             if (!DrawLines(print, type->number, lines) || !NextFrame(window, print, i + 1 == days.size()))
                 return PUMP_FAILED;
         }

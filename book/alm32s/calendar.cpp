@@ -115,16 +115,7 @@ const CONTAINERCREATE kElements[] = {
 const AlsDialogField kDialogFields[] = {{kCtlText, kFieldText, false, false}};
 
 // By date and time (entries without one last), then text, then when made.
-int Compare(MEMREC *a, MEMREC *b) {
-    DATETIME x{}, y{};
-    const bool hasX = ReadDate(a, kFieldDate, &x), hasY = ReadDate(b, kFieldDate, &y);
-    if (hasX != hasY)
-        return hasX ? -1 : 1;
-    if (hasX)
-        if (int c = PlCompareDates(&x, &y))
-            return c;
-    return AlsCompareText(a, b, kFieldText);
-}
+int Compare(MEMREC *a, MEMREC *b) { return AlsCompareDated(a, b, kFieldDate, kFieldText); }
 
 char TabLetter(MEMREC *) { return 0; }
 

@@ -158,8 +158,8 @@ int32_t CALLBACK Filter_OnFileOpen(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     bool ok = TablesOpen(inst->hFile, kTable, kTablesErrFailed, &inst->tables.filters) &&
               RsGetTableAccess(inst->tables.filters) != 0;
     // The filters dialog is offered until the book closes.
-    ok = ok && PumpAddTransientCommandEvent(window, BOOK_CMD_FILTERS, PUMP_POS_END, nullptr, ShowFiltersDialogBox,
-                                            nullptr, BE_FILECLOSED) != FALSE;
+    ok = ok && PumpAddEventTransientCommandEvent(window, BOOK_CMD_FILTERS, PUMP_POS_END, nullptr, ShowFiltersDialogBox,
+                                                 nullptr, BE_FILECLOSED) != FALSE;
     // A window without the book's menu bar (a headless book) has no
     // filters menu to build.
     if (ok && GetMenu(window))

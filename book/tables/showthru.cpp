@@ -209,9 +209,9 @@ int32_t ShowThru_OnFileOpen(HWND window, MEMFILE *) {
     // A book the user may change offers the dialog (command 5002) until it
     // closes.
     if (ok && RsGetFileLevel(RsGetTableFile(inst->tables.showThru)) > kLevelReadOnly)
-        ok = PumpAddTransientCommandEvent(BookGetBookWindow(window) ? BookGetBookWindow(window) : window,
-                                          kCommandShowThru, PUMP_POS_END, nullptr, ShowShowThruDialogBox, nullptr,
-                                          BE_FILECLOSED) != FALSE;
+        ok = PumpAddEventTransientCommandEvent(BookGetBookWindow(window) ? BookGetBookWindow(window) : window,
+                                               kCommandShowThru, PUMP_POS_END, nullptr, ShowShowThruDialogBox, nullptr,
+                                               BE_FILECLOSED) != FALSE;
     PumpFinishedStateChange(window, ok);
     return ok ? 1 : 0;
 }

@@ -25,7 +25,9 @@
 #include "book/tests/pageview/pageview_test_util.h"
 #include "platform/testkit/testkit.h"
 #include "platform/testkit/user_kit.h"
+#include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
+#include "platform/user/window.h"
 #include "vyback32/vyback32.h"
 #include "vyiso32/vyiso32.h"
 
@@ -146,6 +148,54 @@ inline PSECTIONINST AddAddressSection(HWND window, PSECTIONINST section, const c
     SECTIONSELECTION selection{0, section};
     EXPECT_EQ(ShowAddSectionDialogBox(&request, &selection), 1);
     return AddressSection(window, 1);
+}
+
+// What the show-through dialog (command 5002) shows for a target: the
+// sections of list 102, each with its type and whether it is selected; the
+// settings button's state; whether the target is among those of combo 101.
+struct ShowThroughListed {
+    std::vector<std::pair<uint32_t, bool>> sources;
+    bool settings = true;
+    bool offered = false;
+};
+
+// Chooses the target (by its divider) in the open dialog's combo 101.
+inline ShowThroughListed ChooseShowThroughTarget(HWND window, HWND dialog, PSECTIONINST target) {
+    ShowThroughListed listed;
+    HWND combo = GetDlgItem(dialog, 101);
+    const auto count = static_cast<int>(SendMessageA(combo, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        auto *s = reinterpret_cast<PSECTIONINST>(SendMessageA(combo, CB_GETITEMDATA, static_cast<WPARAM>(i), 0));
+        if (s && BookGetDividerFromSection(window, s) == BookGetDividerFromSection(window, target)) {
+            SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+            listed.offered = true;
+        }
+    }
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(101, CBN_SELCHANGE), 0);
+    HWND list = GetDlgItem(dialog, 102);
+    const auto items = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < items; ++i) {
+        auto *s = reinterpret_cast<PSECTIONINST>(SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0));
+        listed.sources.emplace_back(s ? s->dwSectionType : 0,
+                                    SendMessageA(list, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0);
+    }
+    listed.settings = IsWindowEnabled(GetDlgItem(dialog, 103)) != FALSE;
+    return listed;
+}
+
+// Runs the show-through dialog: the target chosen, every section it lists
+// selected (or none), OK; what the dialog listed before the change.
+inline ShowThroughListed SetShowThroughSources(HWND window, PSECTIONINST target, bool all) {
+    ShowThroughListed listed;
+    testkit::Respond("choose the sources", [&listed, window, target, all] {
+        HWND dialog = testkit::ActiveDialog();
+        listed = ChooseShowThroughTarget(window, dialog, target);
+        SendDlgItemMessageA(dialog, 102, LB_SETSEL, all ? TRUE : FALSE, static_cast<LPARAM>(-1));
+        testkit::PressButton(IDOK);
+    });
+    SendMessageA(window, WM_COMMAND, 5002, 0);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    return listed;
 }
 
 // The address type's fixture; its Run gives the book an 800 x 600 client area.

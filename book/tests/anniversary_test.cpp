@@ -2,13 +2,16 @@
 // sections of both types, entries made through the dialog with the keys
 // their type writes, and their show-through into the calendar.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "alm32b/commands.h"
 #include "alm32b/entries.h"
+#include "alm32b/shell.h"
 #include "alm32b/tables.h"
 #include "alm32b/cutout.h"
 #include "book/tests/address_util.h"
@@ -187,37 +190,10 @@ TEST_F(BookYearly, TheShowThroughDialogListsTheCalendarsSources) {
         ASSERT_TRUE(book.calendar && book.anniversaries && book.todo && book.address);
         StoreEntry(window, book.anniversaries, {{kDate, DATETIME{1990, 5, 5, 0, 0, 0, 0}}}, "Ada");
         StoreEntry(window, book.todo, {{kDate, Today(0)}, {kDue, Today(2)}}, "Taxes");
-        // The sections list 102 shows for a target, each with whether it is
-        // selected; the settings button's state.
-        struct Listed {
-            std::vector<std::pair<uint32_t, bool>> sources;
-            bool settings = true;
-            bool offered = false; // the target is among those of combo 101
-        };
         auto choose = [window](HWND dialog, PSECTIONINST target) {
-            Listed listed;
-            HWND combo = GetDlgItem(dialog, 101);
-            const auto count = static_cast<int>(SendMessageA(combo, CB_GETCOUNT, 0, 0));
-            for (int i = 0; i < count; ++i) {
-                auto *s =
-                    reinterpret_cast<PSECTIONINST>(SendMessageA(combo, CB_GETITEMDATA, static_cast<WPARAM>(i), 0));
-                if (s && BookGetDividerFromSection(window, s) == BookGetDividerFromSection(window, target)) {
-                    SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
-                    listed.offered = true;
-                }
-            }
-            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(101, CBN_SELCHANGE), 0);
-            HWND list = GetDlgItem(dialog, 102);
-            const auto items = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
-            for (int i = 0; i < items; ++i) {
-                auto *s = reinterpret_cast<PSECTIONINST>(SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0));
-                listed.sources.emplace_back(s ? s->dwSectionType : 0,
-                                            SendMessageA(list, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0);
-            }
-            listed.settings = IsWindowEnabled(GetDlgItem(dialog, 103)) != FALSE;
-            return listed;
+            return ChooseShowThroughTarget(window, dialog, target);
         };
-        Listed forAddress, forCalendar, afterOk;
+        ShowThroughListed forAddress, forCalendar, afterOk;
         testkit::Respond("take the to-do list off", [&] {
             HWND dialog = testkit::ActiveDialog();
             forAddress = choose(dialog, book.address);
@@ -256,6 +232,151 @@ TEST_F(BookYearly, TheShowThroughDialogListsTheCalendarsSources) {
         EXPECT_EQ(ShowThru_IsSectionShownInto(window, book.calendar), 0);
         testkit::PumpUntilIdle();
         EXPECT_EQ(ColourOf(PaintedOn(window, book.calendar, may5), "Ada"), -1);
+    });
+}
+
+// A book holding a phone-call section (a hidden type: no new book has
+// one): a call made through its dialog gets its end and past flag, the
+// show-through dialog offers the section among the calendar's sources, and
+// once chosen the call shows on the calendar's page of its day in the
+// second colour, not a fortnight later.
+TEST_F(BookYearly, APhoneCallShowsThroughOnItsDay) {
+    Run([](HWND window) {
+        PSECTIONINST calendar = SectionOfType(window, DBID_DIARY);
+        ASSERT_TRUE(calendar);
+        EXPECT_FALSE(SectionOfType(window, DBID_PHONECALLS));
+        ASSERT_TRUE(AddNamedSection_NoRebuild(window, "Calls", DBID_PHONECALLS, 101));
+        PSECTIONINST calls = SectionOfType(window, DBID_PHONECALLS);
+        ASSERT_TRUE(calls && calls->mainTable);
+        EXPECT_EQ(calls->type->hidden, 1);
+        const DATETIME call{2024, 3, 4, 0, 0, 0, 0};
+        ASSERT_EQ(NewEntry(window, calls, {{kCtlFirst, ShortDate(call)}, {kCtlSecond, "Called Bob"}}), PUMP_CONTINUE);
+        MEMREC *entry = OnlyEntry(calls);
+        ASSERT_TRUE(entry);
+        ASSERT_EQ(RsGetFieldSize(entry, kDue), static_cast<int32_t>(sizeof(DATETIME)));
+        EXPECT_EQ(std::memcmp(RsGetField(entry, kDue), &call, sizeof call), 0);
+        EXPECT_EQ(Number<uint32_t>(entry, 21), 1u); // in the past
+        EXPECT_EQ(ShowThru_DoesRecordShowThruIntoSection(window, entry, calendar), 0);
+        RsReleaseRecord(entry, 0);
+        const ShowThroughListed listed = SetShowThroughSources(window, calendar, true);
+        const std::vector<std::pair<uint32_t, bool>> offered = {
+            {DBID_ANNIVERSARIES, true}, {DBID_TODO, true}, {DBID_PHONECALLS, false}};
+        EXPECT_EQ(listed.sources, offered);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(ColourOf(PaintedOn(window, calendar, DATETIME{2024, 3, 4, 0, 0, 0, 0}), "Called Bob"), kSecondColour);
+        EXPECT_EQ(ColourOf(PaintedOn(window, calendar, DATETIME{2024, 3, 20, 0, 0, 0, 0}), "Called Bob"), -1);
+    });
+}
+
+std::vector<PSECTIONINST> g_noSources;
+
+int32_t CALLBACK SpyNoSources(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+    g_noSources.push_back(reinterpret_cast<PSHOWTHRUREQUEST>(block->lParam)->target);
+    return PUMP_CONTINUE;
+}
+
+// A calendar without sources asks the book all the same, which answers
+// that it has none (event 6244 for the calendar): the page shows its own
+// entries only.
+TEST_F(BookYearly, ACalendarWithoutSourcesShowsItsOwnEntriesOnly) {
+    Run([](HWND window) {
+        const BookSections book = NewBookSections(window);
+        ASSERT_TRUE(book.calendar && book.anniversaries);
+        StoreEntry(window, book.anniversaries, {{kDate, DATETIME{1990, 5, 5, 0, 0, 0, 0}}}, "Ada");
+        SetShowThroughSources(window, book.calendar, false);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(ShowThru_IsSectionShownInto(window, book.calendar), 0);
+        g_noSources.clear();
+        PPUMPHANDLER spy = PumpAddEventEvent(window, 6244, PUMP_POS_FRONT, nullptr, SpyNoSources, nullptr);
+        ASSERT_TRUE(spy);
+        DATETIME may5{2024, 5, 5, 12, 0, 0, 0};
+        StoreCalendarEntry(window, book.calendar, may5, "Lunch");
+        may5.hour = 0;
+        auto painted = PaintedOn(window, book.calendar, may5);
+        PumpRemoveEventEvent(window, 6244, spy);
+        EXPECT_EQ(ColourOf(painted, "Ada"), -1);
+        EXPECT_NE(ColourOf(painted, "Lunch"), -1);
+        ASSERT_FALSE(g_noSources.empty());
+        for (PSECTIONINST target : g_noSources)
+            EXPECT_EQ(target, book.calendar);
+    });
+}
+
+// A book whose calendar divider lacks the target mark (made before the
+// divider carried it) is no target of the show-through dialog; opened
+// again, its divider takes the mark and the dialog offers it.
+TEST_F(BookYearly, AnOlderBooksCalendarBecomesATargetWhenOpened) {
+    Run([](HWND window) {
+        PSECTIONINST divider = BookGetDividerFromSection(window, SectionOfType(window, DBID_DIARY));
+        ASSERT_TRUE(divider && divider->record);
+        uint32_t flags = Number<uint32_t>(divider->record, BOOK_SECTION_FIELD_HEURISTICS);
+        ASSERT_TRUE(flags & 0x10);
+        flags &= ~0x10u;
+        ASSERT_EQ(RsLockRecord(divider->record), 1);
+        ASSERT_TRUE(RsSetField(divider->record, BOOK_SECTION_FIELD_HEURISTICS, &flags, 1) &&
+                    RsWriteRecord(divider->record));
+        bool offered = true;
+        testkit::Respond("look for the calendar", [&] {
+            offered =
+                ChooseShowThroughTarget(window, testkit::ActiveDialog(), SectionOfType(window, DBID_DIARY)).offered;
+            testkit::PressButton(IDCANCEL);
+        });
+        SendMessageA(window, WM_COMMAND, 5002, 0);
+        EXPECT_FALSE(offered);
+        // Save As writes the book and opens it again.
+        testkit::Respond("save as", [] { testkit::ChooseFile(testkit::TempDir() + "/Older.AL4"); });
+        SendMessageA(window, WM_COMMAND, BOOK_CMD_FILESAVEAS, 0);
+        PSECTIONINST calendar = SectionOfType(window, DBID_DIARY);
+        ASSERT_TRUE(calendar);
+        divider = BookGetDividerFromSection(window, calendar);
+        ASSERT_TRUE(divider && divider->record);
+        EXPECT_TRUE(Number<uint32_t>(divider->record, BOOK_SECTION_FIELD_HEURISTICS) & 0x10);
+        EXPECT_TRUE(SetShowThroughSources(window, calendar, true).offered);
+    });
+}
+
+// An older book the user may only read keeps its divider as it is: the
+// book opens, and the dialog is not offered at all.
+TEST_F(BookYearly, AnOlderBookOpenedReadOnlyIsLeftAsItIs) {
+    Run([](HWND window) {
+        const std::string path = testkit::TempDir() + "/OlderReadOnly.AL4";
+        testkit::Respond("save as", [path] { testkit::ChooseFile(path); });
+        SendMessageA(window, WM_COMMAND, BOOK_CMD_FILESAVEAS, 0);
+        char user[80] = "";
+        DIRCACHE *cache = RsNewSessionObject(BookGetInstance(window)->pSession);
+        ASSERT_TRUE(cache);
+        RsGetUserName(cache, user, sizeof user);
+        RsReleaseSessionObject(cache);
+        // Another book takes the window; the saved one loses its dividers'
+        // mark and becomes read only for this user.
+        SendMessageA(window, WM_COMMAND, BOOK_CMD_FILENEW, 0);
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db,
+                               "UPDATE rs_values SET value = X'00000000' WHERE field = 11 AND record_id IN "
+                               "(SELECT record_id FROM rs_values WHERE field = 4 AND value = X'FCFFFFFE')",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        EXPECT_GT(sqlite3_changes(db), 0);
+        sqlite3_close(db);
+        VIRTUALFILE vf{};
+        ASSERT_TRUE(RsSetFileNameText(&vf, nullptr, path.c_str()));
+        MEMFILE *file = RsOpenFile(HWND(), &vf, nullptr, nullptr, nullptr, RS_OPEN_MODE, RS_OPEN_SHARE, nullptr);
+        ASSERT_TRUE(file && file != RS_FAILED_FILE);
+        EXPECT_TRUE(RsSetUserAccess(file, user, 2));
+        RsCloseFile(file);
+        testkit::Respond("the read-only notice", [] { testkit::PressButton(IDOK); });
+        SendMessageA(window, BOOK_MSG_DROPFILES, reinterpret_cast<WPARAM>(path.c_str()), 0);
+        testkit::PumpUntilIdle();
+        RsReleaseFileName(&vf);
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+        PSECTIONINST calendar = SectionOfType(window, DBID_DIARY);
+        ASSERT_TRUE(calendar);
+        PSECTIONINST divider = BookGetDividerFromSection(window, calendar);
+        ASSERT_TRUE(divider && divider->record);
+        EXPECT_EQ(Number<uint32_t>(divider->record, BOOK_SECTION_FIELD_HEURISTICS) & 0x10, 0u);
+        EXPECT_FALSE(PumpIsCommandEnabled(window, BOOK_CMD_SHOWTHRU));
+        EXPECT_FALSE(RsIsFileChanged(BookGetInstance(window)->hFile));
     });
 }
 

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "alm32b/commands.h"
@@ -372,19 +373,20 @@ TEST_F(Menus, TheBinderMenuPutsSeparatorsAfterWholeGroupsOnly) {
         // The binder's edge below the pages.
         std::vector<Item> menu = RightMenu(window, POINT{(binder.left + binder.right) / 2, binder.bottom - 2});
         ASSERT_FALSE(menu.empty());
-        // The main menu has neither 1011 nor 1013, none of 4004-4006, and no
-        // 5002: no group is whole, so the first separator follows the icon
-        // bar item, and the clean screen comes last.
-        std::vector<UINT> ids = Ids(menu);
-        size_t bar = 0;
-        while (bar < ids.size() && ids[bar] != 3007)
-            ++bar;
-        ASSERT_LT(bar + 2, ids.size());
-        for (size_t i = 0; i < bar; ++i)
-            EXPECT_NE(ids[i], 0u) << i;
-        EXPECT_EQ(ids[bar + 1], 0u);
-        EXPECT_EQ(ids[bar + 2], static_cast<UINT>(BOOK_CMD_CLEANSCREEN));
+        // The main menu has neither 1011 nor 1013 and only 4004 of
+        // 4004-4006: those groups are not whole and have no separator. It
+        // has 5001 and 5002 (the book may be changed): a separator follows
+        // them. Then the icon bar item, a separator and the clean screen.
+        const std::vector<UINT> want = {BOOK_CMD_FILTERS,    BOOK_CMD_CUSTOMIZE, BOOK_CMD_SHOWTHRU, 0, 3007, 0,
+                                        BOOK_CMD_CLEANSCREEN};
+        EXPECT_EQ(Ids(menu), want);
         EXPECT_FALSE(Find(menu, 3007)->greyed);
+        // Each item says what its command does.
+        for (const auto &[id, text] : {std::pair<UINT, const char *>{BOOK_CMD_FILTERS, "F&ilters..."},
+                                       {BOOK_CMD_SHOWTHRU, "Show T&hrough..."}}) {
+            ASSERT_TRUE(Find(menu, id)) << id;
+            EXPECT_EQ(Find(menu, id)->text, text);
+        }
     });
 }
 

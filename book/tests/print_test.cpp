@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "alm32b/print.h"
@@ -155,6 +157,69 @@ TEST_F(BookPrint, ACalendarWeekPrintsTheDaysOfARepeatingSeries) {
         EXPECT_EQ(text.find("Yoga class", at + 1), std::string::npos) << text;
         EXPECT_NE(text.find("7:00"), std::string::npos) << text;
         EXPECT_EQ(text.find("Dentist"), std::string::npos) << text;
+    });
+}
+
+std::vector<PSECTIONINST> g_printedWithoutSources;
+
+int32_t CALLBACK SpyPrintedWithoutSources(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
+    g_printedWithoutSources.push_back(reinterpret_cast<PSHOWTHRUREQUEST>(block->lParam)->target);
+    return PUMP_CONTINUE;
+}
+
+// The week prints the anniversaries and to-do items that show through into
+// the calendar on their days, after the day's own entries; once the
+// calendar has no sources, each printed day is answered as having none
+// (event 6245) and prints its own entries only.
+TEST_F(BookPrint, ACalendarWeekPrintsWhatShowsThroughIntoIt) {
+    Run([this](HWND window) {
+        PSECTIONINST s = booktest::CalendarSection(window), anniversaries = nullptr, todo = nullptr;
+        for (PSECTIONINST at = BookGetInstance(window)->pFirstSection; at; at = at->next) {
+            if (!at->fDivider && at->dwSectionType == DBID_ANNIVERSARIES)
+                anniversaries = at;
+            if (!at->fDivider && at->dwSectionType == DBID_TODO)
+                todo = at;
+        }
+        ASSERT_TRUE(s && anniversaries && todo);
+        const DATETIME thursday{2026, 3, 5, 14, 15, 0, 0};
+        booktest::StoreCalendarEntry(window, s, thursday, "Board meeting");
+        const DATETIME birthday{1990, 3, 4, 0, 0, 0, 0}, start{2026, 3, 1, 0, 0, 0, 0}, due{2026, 3, 6, 0, 0, 0, 0};
+        for (const auto &[section, dates, text] :
+             {std::make_tuple(anniversaries, std::vector<std::pair<uint32_t, DATETIME>>{{6, birthday}}, "Ada"),
+              std::make_tuple(todo, std::vector<std::pair<uint32_t, DATETIME>>{{6, start}, {7, due}}, "Taxes")}) {
+            MEMREC *entry = RsNewRecord(section->mainTable);
+            ASSERT_TRUE(entry && entry != RS_FAILED_RECORD);
+            for (const auto &d : dates) {
+                ASSERT_TRUE(RsSetField(entry, d.first, &d.second, 1));
+            }
+            ASSERT_TRUE(RsSetField(entry, 8, text, -1));
+            RECORDADDREQUEST add{};
+            add.record = entry;
+            ASSERT_EQ(PumpRaiseObjectEvent(window, BE_RECORDADD, 0, reinterpret_cast<LPARAM>(&add), nullptr, nullptr),
+                      PUMP_HANDLED);
+            RsReleaseRecord(entry, 0);
+        }
+        int32_t answer = 0;
+        std::string text = Text(Print(window, s, "Week", &answer, &thursday), 1);
+        EXPECT_EQ(answer, 1);
+        const size_t meeting = text.find("Board meeting"), ada = text.find("Ada"), taxes = text.find("Taxes");
+        ASSERT_NE(meeting, std::string::npos) << text;
+        ASSERT_NE(ada, std::string::npos) << text;
+        ASSERT_NE(taxes, std::string::npos) << text;
+        // Wednesday's anniversary, Thursday's meeting, Friday's item.
+        EXPECT_LT(ada, meeting);
+        EXPECT_LT(meeting, taxes);
+        EXPECT_EQ(text.find("Ada", ada + 1), std::string::npos) << text;
+        booktest::SetShowThroughSources(window, s, false);
+        g_printedWithoutSources.clear();
+        PPUMPHANDLER spy = PumpAddEventEvent(window, 6245, PUMP_POS_FRONT, nullptr, SpyPrintedWithoutSources, nullptr);
+        ASSERT_TRUE(spy);
+        text = Text(Print(window, s, "Week", &answer, &thursday), 1);
+        PumpRemoveEventEvent(window, 6245, spy);
+        EXPECT_NE(text.find("Board meeting"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Ada"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Taxes"), std::string::npos) << text;
+        EXPECT_EQ(g_printedWithoutSources, std::vector<PSECTIONINST>(7, s));
     });
 }
 

@@ -44,6 +44,7 @@
 
 // Section menu.
 #define BOOK_CMD_CUSTOMIZE 5001
+#define BOOK_CMD_SHOWTHRU 5002 // the show-through dialog (offered while the book may be changed)
 #define BOOK_CMD_TODAY 13020
 
 // Help menu.

@@ -843,7 +843,9 @@ TEST_F(FiltersReadOnly, NewEditCopyAndDeleteAreGreyed) {
     });
     EXPECT_EQ(ShowFiltersDialogBox(&block, nullptr), 2);
     EXPECT_EQ(enabled, (std::vector<bool>{false, false, false, false}));
+    // The dialog goes with the book.
     PumpRaiseObjectEvent(window_, BE_FILECLOSED, 0, 0, nullptr, nullptr);
+    EXPECT_FALSE(PumpIsCommandEnabled(window_, BOOK_CMD_FILTERS));
     Filter_OnFileClose(&block, nullptr);
 }
 

@@ -235,7 +235,8 @@ TEST_F(ShowThroughDialog, OkWritesTheSelectedSources) {
 }
 
 // The command is there in a book the user may change, not in one opened
-// read only.
+// read only; it goes when the book closes, so a read-only book opened after
+// one that could be changed has none either.
 using ShowThroughCommand = BookTables;
 
 TEST_F(ShowThroughCommand, AReadOnlyBookHasNoCommand) {
@@ -244,7 +245,7 @@ TEST_F(ShowThroughCommand, AReadOnlyBookHasNoCommand) {
     const char *const texts[] = {"", "writer", ""};
     ASSERT_TRUE(RsSetProtectionTexts(inst_.hFile, texts));
     CloseBook();
-    for (bool readOnly : {true, false}) {
+    for (bool readOnly : {true, false, true}) {
         // The write text opens the book for changes; without it, read only.
         inst_.hFile = RsOpenFile(window_, &vf_, nullptr, nullptr, nullptr, RS_OPEN_MODE, RS_OPEN_SHARE,
                                  readOnly ? nullptr : "writer");
@@ -253,6 +254,7 @@ TEST_F(ShowThroughCommand, AReadOnlyBookHasNoCommand) {
         ASSERT_EQ(ShowThru_OnFileOpen(window_, inst_.hFile), 1);
         EXPECT_EQ(PumpIsCommandEnabled(window_, 5002) != FALSE, !readOnly) << readOnly;
         PumpRaiseObjectEvent(window_, BE_FILECLOSED, 0, 0, nullptr, nullptr);
+        EXPECT_FALSE(PumpIsCommandEnabled(window_, 5002));
         ShowThru_OnFileClose(window_, inst_.hFile);
         CloseBook();
     }
