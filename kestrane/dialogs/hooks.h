@@ -35,6 +35,15 @@ struct DialogHooks {
     // A table's fields in the join's display order: at most room field IDs
     // into out, and their number (0: the fields in their own order).
     int32_t (*fieldDisplayOrder)(AJoin *join, uint16_t table, uint32_t *out, int32_t room);
+    // The status bar: 1 shows, 0 hides, -1 answers whether it is shown.
+    int (*showStatusBar)(int mode);
+    // The add-field list of the current document follows the preferences
+    // (1 shown, 0 hidden).
+    void (*updateAddFieldList)(int shown);
+    // Makes the directory the program's data directory, where relative
+    // table and document names start (the process's current directory is
+    // never changed).
+    void (*setDataDirectory)(const char *path);
 };
 DialogHooks &DialogHooksTable();
 

@@ -21,6 +21,7 @@
 #include "kestrane/datadlg/dataready.h"
 #include "kestrane/datadlg/exchange_hooks.h"
 #include "kestrane/datadlg/formatcode.h"
+#include "kestrane/datadlg/tablesource.h"
 #include "kestrane/datadlg/joindlg.h"
 #include "kestrane/winmgr/winclasses.h"
 #include "kestrane/query/joinkind.h"
@@ -29,6 +30,7 @@
 #include "kestrane/datadlg/savefile.h"
 #include "kestrane/dialogs/dialog_procs.h"
 #include "kestrane/dialogs/help.h"
+#include "kestrane/dialogs/preferences_command.h"
 #include "kestrane/dialogs/progress.h"
 #include "kestrane/datadlg/tabledoc.h"
 #include "kestrane/dialogs/message_box.h"
@@ -127,6 +129,7 @@ void InitMenuSystemHook() {
     // Grids stored in documents (table grids and their parts).
     RegisterGridDataRecords();
     RegisterHelpCommand();
+    RegisterPreferencesCommand();
     RegisterForeignComboClass();
     // The grid control of dialogs; field edits then know a grid parent.
     RegisterGridWindowClass();
@@ -477,6 +480,8 @@ void InstallDocumentScripts() {
     InstallDocumentClasses();
     DialogHooksTable().oleModalState = [](int on) { OleApplication().SetModalState(on != 0); };
     DialogHooksTable().fieldDisplayOrder = FieldDisplayOrder;
+    DialogHooksTable().showStatusBar = ShowStatusBar;
+    DialogHooksTable().setDataDirectory = SetDataDirectory;
     WindowHooks().documentShown = DocumentScriptsShown;
     IdleHooks().scriptEvents = ScriptIdleStep;
     FrameHooks().userTimer = RaiseUserTimer;
