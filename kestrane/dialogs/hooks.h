@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/base/types.h"
 
@@ -44,6 +45,10 @@ struct DialogHooks {
     // table and document names start (the process's current directory is
     // never changed).
     void (*setDataDirectory)(const char *path);
+    // The compared form of a typed password (at most 16 characters).
+    std::string (*encodeTablePassword)(const char *text);
+    // Asks the user to type the password again: 1 when it matches.
+    int (*confirmTablePassword)(const char *expected);
 };
 DialogHooks &DialogHooksTable();
 

@@ -89,6 +89,7 @@ BOOL APreferencesDialog::OnInitDialog() {
         EndDialog(0);
         return TRUE;
     }
+    InitDatabasePageStates(state);
     if (PrefsMainFrame())
         CenterWindow(window, PrefsMainFrame());
     const bool document = PreferencesDocumentOpen();
@@ -99,8 +100,10 @@ BOOL APreferencesDialog::OnInitDialog() {
         AddPage(new ASortPrefsPage(window, state), SubDialogProc, kSortTab);
         if (HWND frame = PrefsMainFrame(); frame && GetPropA(frame, kPrivsActiveProperty))
             first = slotCount;
-        AddDatabasePages(this);
+        AddDatabasePage(this, 1);
         AddPage(new ADialerPrefsPage(window, state), DialerPageProc, kDialerTab);
+        AddDatabasePage(this, 0);
+        AddDatabasePage(this, 2);
     }
     AddPage(new AGeneralPrefsPage(window, state), GeneralPageProc, kGeneralTab);
     if (!state->pageWindows[first])

@@ -43,12 +43,57 @@ enum : uint16_t {
     kOpenNoTablePassword = 0x8000,
 };
 
+class ADatabasePrefsPage;
+
+// The stored form of a password as the table drivers take it: a length
+// byte and up to 16 bytes.
+constexpr size_t kPasswordBlock = 17;
+
+// One table of a database page: what the user chose, applied on OK.
+struct ADatabaseTableEntry {
+    int32_t sourceReadOnly;   // 0x8000: read-only at its source; nothing of it changes
+    int32_t readOnly;         // check 115: the document treats it as read-only
+    int32_t compactRequested; // button 125
+    int32_t secondaryOn;      // check 192
+    int32_t primaryOn;        // check 191
+    int32_t oem;              // radio 120 (1) / 121 (0): table property 9
+    // The passwords: first byte 0 none; a set password the driver only
+    // reports as set (first byte 1, nothing else known) is never sent back.
+    uint8_t secondary[kPasswordBlock];
+    uint8_t primary[kPasswordBlock];
+    bool secondaryTyped, primaryTyped; // a confirmed new text is in the block
+    HWND subPage;
+    int32_t tableKind;
+    ADatabasePrefsPage *subPageObject;
+    int32_t subPageTemplate;
+};
+
+// One database page (kind 0 database, 1 passwords, 2 indexes).
+struct ADatabasePageState {
+    HWND pane; // the current table's controls: its sub-page, or the page itself (kind 1)
+    HWND pageWindow;
+    uint16_t currentTable; // 1-based
+    ADatabaseTableEntry *entries;
+    uint16_t entryCount;
+    int32_t optionA, optionB, optionC, optionD;
+    // The document password: first byte 0 none, 1 the one the document has
+    // (never known here), else a confirmed new text's stored form.
+    uint8_t documentPassword[kPasswordBlock];
+    bool documentPasswordTyped;
+    int32_t pageKind;
+    ADatabasePageState *kind1, *kind0, *kind2;
+    ADatabasePrefsPage *pageObject;
+};
+
 // One run of the dialog: zero-filled at the start, reachable through
 // CurrentPreferences() while the dialog runs.
 struct PreferencesState {
     HWND pageWindows[kPreferencePageSlots];
     uintptr_t pageData[kPreferencePageSlots];
     int32_t currentPage;
+    // The records of the database page (kind 0), the password page (kind 1)
+    // and the index page (kind 2), in this order.
+    ADatabasePageState databasePages[3];
     uint16_t *openOptions;
     PreferencesRequest *request;
     // Set when the current view's table got a new sort key or lost its

@@ -23,8 +23,11 @@ INT_PTR CALLBACK DisplayPageProc(HWND window, UINT message, WPARAM wParam, LPARA
 INT_PTR CALLBACK DialerPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK GeneralPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// The database pages (passwords, database, indexes) in their slots.
-void AddDatabasePages(APreferencesDialog *dialog);
+// The records of the three database pages, each knowing the others.
+void InitDatabasePageStates(PreferencesState *state);
+// The database page of a kind (0 database, 1 passwords, 2 indexes) in the
+// next slot.
+void AddDatabasePage(APreferencesDialog *dialog, int kind);
 // The password page's check of its password field: false keeps the
 // dialog open (and nothing applied).
 bool CheckPasswordField();

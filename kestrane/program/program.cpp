@@ -482,6 +482,11 @@ void InstallDocumentScripts() {
     DialogHooksTable().fieldDisplayOrder = FieldDisplayOrder;
     DialogHooksTable().showStatusBar = ShowStatusBar;
     DialogHooksTable().setDataDirectory = SetDataDirectory;
+    DialogHooksTable().encodeTablePassword = EncodeTablePassword;
+    DialogHooksTable().confirmTablePassword = [](const char *expected) {
+        int32_t remember = 0;
+        return ConfirmTablePassword(expected, &remember);
+    };
     WindowHooks().documentShown = DocumentScriptsShown;
     IdleHooks().scriptEvents = ScriptIdleStep;
     FrameHooks().userTimer = RaiseUserTimer;

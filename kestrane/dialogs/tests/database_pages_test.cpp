@@ -1,0 +1,247 @@
+// The database pages of the preferences dialog over the sample document
+// (two xBase tables): what each page shows, and what OK applies to the
+// tables and the document.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "kestrane/dialogs/database_pages.h"
+#include "kestrane/dialogs/preferences.h"
+#include "kestrane/dialogs/progress.h"
+#include "kestrane/res/kestrane_commands.h"
+#include "kestrane/shell/settings.h"
+#include "kestrane/winmgr/tests/record_fixture.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/user/controls/controls.h"
+#include "zvsqry01/xapi.h"
+
+namespace {
+
+using namespace winmgr_test;
+
+enum : int { kSlotPasswords = 2, kSlotDatabase = 4 };
+
+std::string ReadAll(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class DatabasePagesTest : public RecordViewTest {
+  protected:
+    void SetUp() override {
+        RecordViewTest::SetUp();
+        Boxes().clear();
+    }
+    // Opening the document ran gauges of its own.
+    void TearDown() override {
+        FreeProgressGaugeRecords();
+        RecordViewTest::TearDown();
+    }
+    AJoin *Join() { return Doc()->join; }
+    ATableDescriptor *T(uint16_t t) { return JoinGetTable(Join(), t); }
+    // Runs the dialog; act runs while it is up.
+    uint16_t Run(std::function<void(PreferencesState *)> act) {
+        uint16_t result = 0;
+        testkit::Respond("preferences", [&] { act(CurrentPreferences()); });
+        Doc();
+        PreferencesRequest request{};
+        uint16_t options = 0;
+        result = RunPreferencesDialog(&request, &options);
+        testkit::PumpUntilIdle();
+        return result;
+    }
+    static ADatabasePageState *Database(PreferencesState *s) { return &s->databasePages[0]; }
+    static ADatabasePageState *Passwords(PreferencesState *s) { return &s->databasePages[1]; }
+    static void Click(HWND pane, int id, bool on) {
+        CheckDlgButton(pane, id, on ? BST_CHECKED : BST_UNCHECKED);
+        SendMessageA(pane, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(pane, id).Value()));
+    }
+    static void SelectTable(HWND page, int index) {
+        SendMessageA(GetDlgItem(page, kTableList), CB_SETCURSEL, WPARAM(index), 0);
+        SendMessageA(page, WM_COMMAND, MAKEWPARAM(kTableList, CBN_SELCHANGE),
+                     LPARAM(GetDlgItem(page, kTableList).Value()));
+    }
+    static void PressOK() { SendMessageA(testkit::ActiveDialog(), WM_COMMAND, IDOK, 0); }
+    static void SetPassword(ATableDescriptor *d, int kind, const char *text) {
+        uint8_t stored[17] = {uint8_t(std::strlen(text))};
+        std::memcpy(stored + 1, text, std::strlen(text));
+        ASSERT_EQ(XSetPassword(d->handle, DrvArg(kind), reinterpret_cast<DrvArg>(stored), 0), 0);
+    }
+    static bool PasswordSet(ATableDescriptor *d, int kind) {
+        uint8_t read[17] = {};
+        return XGetPassword(d->handle, DrvArg(kind), reinterpret_cast<DrvArg>(read)) == 0 && read[0] != 0;
+    }
+    std::string Kpw(uint16_t t) {
+        std::filesystem::path p(T(t)->path);
+        return ReadAll(p.replace_extension(".KPW").string());
+    }
+};
+
+TEST_F(DatabasePagesTest, WithADocumentEveryPageIsShownInItsSlot) {
+    std::vector<std::string> tabs;
+    bool save = false;
+    Run([&](PreferencesState *) {
+        HWND box = GetDlgItem(testkit::ActiveDialog(), kPreferencesTabBox);
+        for (int i = 0; i < int(SendMessageA(box, LB_GETCOUNT, 0, 0)); ++i) {
+            char text[64] = {};
+            SendMessageA(box, LB_GETTEXT, WPARAM(i), LPARAM(text));
+            tabs.push_back(text);
+        }
+        save = IsWindowVisible(GetDlgItem(testkit::ActiveDialog(), kSaveAsDefault));
+        testkit::KeyPress(VK_ESCAPE);
+    });
+    EXPECT_EQ(tabs,
+              (std::vector<std::string>{"Display", "Sort", "Passwords", "Dialer", "Database", "Indexes", "General"}));
+    EXPECT_TRUE(save);
+}
+
+TEST_F(DatabasePagesTest, PrivilegesRunningOpensOnThePasswordsWithoutItsButton) {
+    SetPropA(AppState().mainFrame, kPrivsActiveProperty, HANDLE::FromValue(1));
+    int shown = -1;
+    bool button = true, dialerEnabled = true;
+    Run([&](PreferencesState *s) {
+        shown = s->currentPage;
+        button = IsWindowEnabled(GetDlgItem(s->pageWindows[kSlotPasswords], kPrivilegesButton));
+        dialerEnabled = IsWindowEnabled(s->pageWindows[3]);
+        testkit::KeyPress(VK_ESCAPE);
+    });
+    RemovePropA(AppState().mainFrame, kPrivsActiveProperty);
+    EXPECT_EQ(shown, kSlotPasswords);
+    EXPECT_FALSE(button);
+    EXPECT_FALSE(dialerEnabled);
+}
+
+TEST_F(DatabasePagesTest, ASourceReadOnlyTableDisablesEveryControl) {
+    T(1)->accessWord |= 0x8000;
+    std::vector<int> enabled;
+    Run([&](PreferencesState *s) {
+        HWND pane = Database(s)->pane;
+        ASSERT_TRUE(pane);
+        for (int id : {kReadOnlyCheck, kOemRadio, kAnsiRadio, kCompactButton})
+            if (IsWindowEnabled(GetDlgItem(pane, id)))
+                enabled.push_back(id);
+        HWND passwords = Passwords(s)->pane;
+        for (int id : {kPrimaryPasswordEdit, kPrimaryPasswordCheck, kSecondaryPasswordEdit, kSecondaryPasswordCheck})
+            if (IsWindowEnabled(GetDlgItem(passwords, id)))
+                enabled.push_back(id);
+        // The other table's controls are there to use.
+        SelectTable(Database(s)->pageWindow, 1);
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(Database(s)->pane, kReadOnlyCheck)));
+        testkit::KeyPress(VK_ESCAPE);
+    });
+    T(1)->accessWord &= uint16_t(~0x8000);
+    EXPECT_TRUE(enabled.empty()) << enabled.front();
+}
+
+TEST_F(DatabasePagesTest, ReadOnlyGoesToTheAliasesAndAnAliasIsSkipped) {
+    T(2)->aliasWord = uint16_t(1 << 8); // the second table shares the first one's source
+    Run([&](PreferencesState *s) {
+        ADatabasePageState *db = Database(s);
+        Click(db->pane, kReadOnlyCheck, true);
+        // The alias's own choices change nothing.
+        SelectTable(db->pageWindow, 1);
+        Click(db->pane, kOemRadio, true);
+        PressOK();
+    });
+    EXPECT_TRUE(T(1)->aliasWord & 1);
+    EXPECT_TRUE(T(2)->aliasWord & 1);
+    int32_t oem = -1;
+    ASSERT_EQ(XGetTableProperty(T(2)->handle, 9, &oem), 0);
+    EXPECT_EQ(oem, 0);
+}
+
+TEST_F(DatabasePagesTest, ANewCharacterSetReadsTheFieldNamesAgain) {
+    struct Case {
+        bool oem;
+        int32_t property;
+        uint8_t structureChanged;
+    } cases[] = {{false, 0, 0}, {true, 1, 1}};
+    for (const Case &c : cases) {
+        Join()->structureChanged = 0;
+        const std::string name = T(1)->fields[0].desc.name;
+        std::strcpy(T(1)->fields[0].desc.name, "STALE");
+        Run([&](PreferencesState *s) {
+            Click(Database(s)->pane, c.oem ? kOemRadio : kAnsiRadio, true);
+            Click(Database(s)->pane, c.oem ? kAnsiRadio : kOemRadio, false);
+            PressOK();
+        });
+        int32_t property = -1;
+        ASSERT_EQ(XGetTableProperty(T(1)->handle, 9, &property), 0);
+        EXPECT_EQ(property, c.property);
+        EXPECT_EQ(Join()->structureChanged, c.structureChanged);
+        EXPECT_EQ(std::string(T(1)->fields[0].desc.name), c.oem ? name : "STALE");
+        std::strcpy(T(1)->fields[0].desc.name, name.c_str());
+    }
+}
+
+TEST_F(DatabasePagesTest, PlaceholdersKeepPasswordsAndClearing191ClearsBoth) {
+    SetPassword(T(1), 2, "OPEN");
+    SetPassword(T(1), 1, "PEEK");
+    const std::string before = Kpw(1);
+    std::string shown;
+    bool primaryOn = false, secondaryOn = false;
+    Run([&](PreferencesState *s) {
+        HWND pane = Passwords(s)->pane;
+        char text[32] = {};
+        GetDlgItemTextA(pane, kPrimaryPasswordEdit, text, sizeof text);
+        shown = text;
+        primaryOn = IsDlgButtonChecked(pane, kPrimaryPasswordCheck) == BST_CHECKED;
+        secondaryOn = IsDlgButtonChecked(pane, kSecondaryPasswordCheck) == BST_CHECKED;
+        PressOK();
+    });
+    EXPECT_EQ(shown, kPasswordPlaceholder);
+    EXPECT_TRUE(primaryOn);
+    EXPECT_TRUE(secondaryOn);
+    EXPECT_EQ(Kpw(1), before); // nothing was sent back
+    EXPECT_TRUE(PasswordSet(T(1), 2));
+    EXPECT_TRUE(PasswordSet(T(1), 1));
+
+    Run([&](PreferencesState *s) {
+        Click(Passwords(s)->pane, kPrimaryPasswordCheck, false);
+        PressOK();
+    });
+    EXPECT_FALSE(PasswordSet(T(1), 2));
+    EXPECT_FALSE(PasswordSet(T(1), 1));
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(DatabasePagesTest, CompactionIsRequestedByItsButtonAndDoneOnOKOnly) {
+    struct Case {
+        bool ok;
+        uint16_t result;
+    } cases[] = {{false, 2}, {true, kPreferencesChanged}};
+    for (const Case &c : cases) {
+        T(1)->recordCount = -7; // counted again after a compaction only
+        bool disabled = false;
+        const uint16_t result = Run([&](PreferencesState *s) {
+            HWND pane = Database(s)->pane;
+            SendMessageA(pane, WM_COMMAND, MAKEWPARAM(kCompactButton, BN_CLICKED),
+                         LPARAM(GetDlgItem(pane, kCompactButton).Value()));
+            disabled = !IsWindowEnabled(GetDlgItem(pane, kCompactButton));
+            if (c.ok)
+                PressOK();
+            else
+                testkit::KeyPress(VK_ESCAPE);
+        });
+        EXPECT_TRUE(disabled);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(T(1)->recordCount, c.ok ? kCustomerCount : -7);
+    }
+}
+
+TEST_F(DatabasePagesTest, ChangingOptionDTellsWhenItTakesEffect) {
+    WriteIniInt(kOptionDKey, 0);
+    Run([&](PreferencesState *s) {
+        Database(s)->optionD = 1;
+        PressOK();
+    });
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].find("next time"), std::string::npos);
+    EXPECT_EQ(ReadIniInt(kOptionDKey, 0), 1);
+}
+
+} // namespace
