@@ -3,6 +3,7 @@
 // tables and the document.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -75,9 +76,16 @@ class DatabasePagesTest : public RecordViewTest {
         uint8_t read[17] = {};
         return XGetPassword(d->handle, DrvArg(kind), reinterpret_cast<DrvArg>(read)) == 0 && read[0] != 0;
     }
-    std::string Kpw(uint16_t t) {
-        std::filesystem::path p(T(t)->path);
-        return ReadAll(p.replace_extension(".KPW").string());
+    // The password companion of the first table (empty path: none).
+    std::string KpwPath() {
+        for (const auto &entry : std::filesystem::directory_iterator(dir_)) {
+            std::string name = entry.path().filename().string();
+            for (char &ch : name)
+                ch = char(std::toupper(static_cast<unsigned char>(ch)));
+            if (name == "CUSTOMERS.KPW")
+                return entry.path().string();
+        }
+        return "";
     }
 };
 
@@ -181,7 +189,8 @@ TEST_F(DatabasePagesTest, ANewCharacterSetReadsTheFieldNamesAgain) {
 TEST_F(DatabasePagesTest, PlaceholdersKeepPasswordsAndClearing191ClearsBoth) {
     SetPassword(T(1), 2, "OPEN");
     SetPassword(T(1), 1, "PEEK");
-    const std::string before = Kpw(1);
+    ASSERT_NE(KpwPath(), "");
+    const std::string before = ReadAll(KpwPath());
     std::string shown;
     bool primaryOn = false, secondaryOn = false;
     Run([&](PreferencesState *s) {
@@ -196,7 +205,7 @@ TEST_F(DatabasePagesTest, PlaceholdersKeepPasswordsAndClearing191ClearsBoth) {
     EXPECT_EQ(shown, kPasswordPlaceholder);
     EXPECT_TRUE(primaryOn);
     EXPECT_TRUE(secondaryOn);
-    EXPECT_EQ(Kpw(1), before); // nothing was sent back
+    EXPECT_EQ(ReadAll(KpwPath()), before); // nothing was sent back
     EXPECT_TRUE(PasswordSet(T(1), 2));
     EXPECT_TRUE(PasswordSet(T(1), 1));
 
@@ -242,6 +251,88 @@ TEST_F(DatabasePagesTest, ChangingOptionDTellsWhenItTakesEffect) {
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_NE(Boxes()[0].find("next time"), std::string::npos);
     EXPECT_EQ(ReadIniInt(kOptionDKey, 0), 1);
+}
+
+// A typed password counts only once the user typed it again; a refused
+// confirmation keeps the dialog open and the table as it was.
+TEST_F(DatabasePagesTest, ATypedPasswordIsConfirmedBeforeItIsKept) {
+    struct Case {
+        const char *again;
+        bool kept;
+    } cases[] = {{"other", false}, {"secret", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.again);
+        bool open = false;
+        std::string after;
+        Run([&](PreferencesState *s) {
+            HWND pane = Passwords(s)->pane;
+            SetDlgItemTextA(pane, kPrimaryPasswordEdit, "Secret");
+            SendDlgItemMessageA(pane, kPrimaryPasswordEdit, EM_SETMODIFY, 1, 0);
+            CheckDlgButton(pane, kPrimaryPasswordCheck, BST_CHECKED);
+            testkit::Respond("confirm", [&] {
+                testkit::TypeInto(101, c.again);
+                testkit::PressButton(IDOK);
+            });
+            PressOK();
+            open = IsWindow(s->pageWindows[kSlotPasswords]) && CurrentPreferences() == s;
+            char text[32] = {};
+            GetDlgItemTextA(pane, kPrimaryPasswordEdit, text, sizeof text);
+            after = text;
+            if (!c.kept)
+                testkit::KeyPress(VK_ESCAPE);
+        });
+        EXPECT_EQ(PasswordSet(T(1), 2), c.kept);
+        EXPECT_TRUE(open);
+        if (!c.kept) {
+            EXPECT_EQ(after, ""); // no password before: the edit is emptied again
+        }
+    }
+}
+
+TEST_F(DatabasePagesTest, AFailingSecondaryPasswordIsReported) {
+    SetPassword(T(1), 2, "OPEN");
+    const std::string kpw = KpwPath();
+    ASSERT_NE(kpw, "");
+    Run([&](PreferencesState *s) {
+        HWND pane = Passwords(s)->pane;
+        SetDlgItemTextA(pane, kSecondaryPasswordEdit, "peek");
+        SendDlgItemMessageA(pane, kSecondaryPasswordEdit, EM_SETMODIFY, 1, 0);
+        CheckDlgButton(pane, kSecondaryPasswordCheck, BST_CHECKED);
+        // The driver can no longer read its passwords.
+        testkit::WriteFile(kpw, std::string(8, 'X'));
+        testkit::Respond("confirm", [&] {
+            testkit::TypeInto(101, "peek");
+            testkit::PressButton(IDOK);
+        });
+        PressOK();
+    });
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].find("could not be changed"), std::string::npos) << Boxes()[0];
+}
+
+class DocumentDisplayTest : public DatabasePagesTest {};
+
+// Save as Default writes the settings and leaves the document alone; OK
+// sets the document's display flags and leaves the settings alone.
+TEST_F(DocumentDisplayTest, SaveAsDefaultWritesSettingsOKChangesTheDocument) {
+    WriteIniInt(586, 0);
+    const uint16_t before = Doc()->displayFlags;
+    ASSERT_FALSE(before & kDisplaySnapToGrid);
+    Run([&](PreferencesState *s) {
+        CheckDlgButton(s->pageWindows[0], 62, BST_CHECKED);
+        SendMessageA(testkit::ActiveDialog(), WM_COMMAND, kSaveAsDefault, 0);
+        EXPECT_TRUE(IsWindow(s->pageWindows[0])); // still open
+        testkit::KeyPress(VK_ESCAPE);
+    });
+    EXPECT_EQ(ReadIniInt(586, -1), 1);
+    EXPECT_EQ(Doc()->displayFlags, before);
+    WriteIniInt(586, 0);
+    Run([&](PreferencesState *s) {
+        CheckDlgButton(s->pageWindows[0], 62, BST_CHECKED);
+        PressOK();
+    });
+    EXPECT_TRUE(Doc()->displayFlags & kDisplaySnapToGrid);
+    EXPECT_EQ(ReadIniInt(586, -1), 0);
 }
 
 } // namespace
