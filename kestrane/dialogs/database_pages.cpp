@@ -10,14 +10,17 @@
 #include "kestrane/dialogs/dialog_procs.h"
 #include "kestrane/dialogs/dialogs_private.h"
 #include "kestrane/dialogs/hooks.h"
+#include "kestrane/dialogs/index_files.h"
 #include "kestrane/dialogs/preferences_private.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
+#include "kestrane/shell/resources.h"
 #include "kestrane/shell/settings.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/waitcursor.h"
 #include "kestrane/winmgr/app.h"
+#include "platform/base/lstr.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/user.h"
 #include "zvsqry01/driver_vector.h"
@@ -185,6 +188,38 @@ void ShowPassword(HWND pane, int edit, const uint8_t *block) {
 
 void ApplyPage(ADatabasePageState *state, HWND control);
 
+// External index files are offered under the English languages only; false
+// when memory ran out.
+bool ReadIndexFiles(HWND subPage, ADatabaseTableEntry *e, const ATableDescriptor *d) {
+    const std::string language = LanguageCode() ? LanguageCode() : "";
+    if (lstrcmpiA(language.c_str(), "ENU") != 0 && lstrcmpiA(language.c_str(), "ENG") != 0) {
+        e->indexFiles.clear();
+        if (HWND label = GetDlgItem(subPage, kIndexFilesLabel)) {
+            ShowWindow(label, SW_HIDE);
+            EnableWindow(label, FALSE);
+        }
+        return true;
+    }
+    uint8_t sizeBytes[4] = {};
+    if (!d->handle || XGetExtIdx(d->handle, reinterpret_cast<DrvArg>(sizeBytes), 0, 0) != 0)
+        return true;
+    const uint32_t size = uint32_t(sizeBytes[0]) | uint32_t(sizeBytes[1]) << 8 | uint32_t(sizeBytes[2]) << 16 |
+                          uint32_t(sizeBytes[3]) << 24;
+    try {
+        std::string block(size + 2, '\0');
+        if (XGetExtIdx(d->handle, 0, 0, reinterpret_cast<DrvArg>(block.data())) != 0)
+            return true;
+        // Up to the empty name that ends the sequence, and that one.
+        size_t end = 0;
+        while (end < block.size() && block[end])
+            end += std::strlen(block.c_str() + end) + 1;
+        e->indexFiles = end ? block.substr(0, end + 1) : std::string();
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 // ---- page objects
@@ -275,6 +310,11 @@ BOOL ADatabasePrefsPage::OnInitDialog() {
     // A table's sub-page: the table's details.
     ADatabaseTableEntry *e = CurrentEntry(s);
     const ATableDescriptor *d = e ? JoinGetTable(Join(), s->currentTable) : nullptr;
+    if (d && IsFileKind(e->tableKind) && HasControl(window, kIndexFileList) && !ReadIndexFiles(window, e, d)) {
+        HandleEmergencyMessages(3);
+        EndDialog(0);
+        return FALSE;
+    }
     if (d && (IsFileKind(e->tableKind) || IsIndexedKind(e->tableKind))) {
         ReadTableState(e, d);
         e->oem = IsTableProperty9On(d) ? 1 : 0;
@@ -337,6 +377,11 @@ INT_PTR CALLBACK DatabasePageProc(HWND window, UINT message, WPARAM wParam, LPAR
         case kPrimaryPasswordEdit:
             pass = code == EN_SETFOCUS || code == EN_KILLFOCUS || code == EN_CHANGE;
             break;
+        case kIndexFileList:
+            pass = code == LBN_SELCHANGE || code == LBN_DBLCLK;
+            break;
+        case kAddIndexFiles:
+        case kRemoveIndexFile:
         case kOemRadio:
         case kAnsiRadio:
         case kCompactButton:
@@ -427,6 +472,11 @@ void OnDatabasePageCommand(ADatabasePageState *state, int id, HWND control, int 
         if (e && pane)
             e->oem = Checked(pane, kOemRadio) ? 1 : 0;
         return;
+    case kAddIndexFiles:
+    case kRemoveIndexFile:
+    case kIndexFileList:
+        IndexFileCommand(state, id, notification);
+        return;
     case kCompactButton:
         if (e && pane) {
             e->compactRequested = 1;
@@ -483,6 +533,10 @@ void RefreshDatabasePage(ADatabasePageState *state) {
         return;
     const bool fixed = e->sourceReadOnly != 0;
     if (IsFileKind(e->tableKind)) {
+        if (HasControl(pane, kIndexFileList)) {
+            FillIndexFileList(pane, e->indexFiles);
+            EnableIndexFileControls(state, DriverCan(d, kSlotSetExtIdx) && !fixed);
+        }
         if (HasControl(pane, kCompactButton))
             Enable(pane, kCompactButton, CanCompact(d) && !e->compactRequested && !fixed);
     } else if (IsIndexedKind(e->tableKind)) {
@@ -541,7 +595,12 @@ int StoreTableControls(ADatabasePageState *state) {
     ADatabaseTableEntry *e = CurrentEntry(state);
     if (!pane || !e)
         return 0;
-    if (IsIndexedKind(e->tableKind)) {
+    if (IsFileKind(e->tableKind)) {
+        if (HasControl(pane, kIndexFileList) && ReadIndexFileList(pane, &e->indexFiles) != 0) {
+            HandleEmergencyMessages(3);
+            return -1;
+        }
+    } else if (IsIndexedKind(e->tableKind)) {
         if (HasControl(pane, kOptionDOn)) {
             ADatabasePageState *settings = state->kind0 ? state->kind0 : state;
             settings->optionD = Checked(pane, kOptionDOn) ? 1 : 0;
@@ -737,6 +796,17 @@ void ApplyPage(ADatabasePageState *state, HWND control) {
             int32_t count = -1;
             d->recordCount = XRecordCount(d->handle, &count, 1) == 0 ? count : -1;
             e->compactRequested = 0;
+        }
+        if (!alias && IsFileKind(e->tableKind) && HasControl(pane, kIndexFileList) && !fixed) {
+            const char *names = e->indexFiles.empty() ? nullptr : e->indexFiles.c_str();
+            if (const int32_t rc = XSetExtIdx(d->handle, reinterpret_cast<DrvArg>(names)); rc != 0) {
+                DbErrorRecord record;
+                record.code = rc;
+                record.join = join;
+                record.tableId = t;
+                record.tableName = d->name;
+                ReportDbError(&record);
+            }
         }
         if (!alias && (IsFileKind(e->tableKind) || IsIndexedKind(e->tableKind))) {
             if (HasControl(pane, kOemRadio) && !fixed && e->oem != (IsTableProperty9On(d) ? 1 : 0))

@@ -23,8 +23,6 @@ std::map<HWND, APathEdit *> &PathEdits() {
     return edits;
 }
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
 void UseAsDataDirectory(const char *path) {
     if (auto set = DialogHooksTable().setDataDirectory)
         set(path);
@@ -139,7 +137,7 @@ bool ReadPathEditText(HWND edit, char *buffer, size_t size) {
         return false;
     GetWindowTextA(edit, buffer, int(size));
     size_t n = std::strlen(buffer);
-    if (n > 1 && IsSeparator(buffer[n - 1]) && buffer[n - 2] != ':')
+    if (n > 1 && IsPathSeparator(buffer[n - 1]) && buffer[n - 2] != ':')
         buffer[n - 1] = '\0';
     return true;
 }

@@ -25,6 +25,9 @@ constexpr size_t kPathRoom = 261;
 // Directory errors (ReportDbError).
 constexpr int32_t kPathOnCdRom = -9843, kPathOnRemovable = -9844, kPathRegisteredName = -9845, kPathMissing = -9846;
 
+// The system's paths take both separators.
+inline bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
+
 class APathsDialog : public ADialog {
   public:
     APathsDialog(AGeneralPrefsPage *page, HWND parent);

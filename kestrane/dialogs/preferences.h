@@ -51,6 +51,9 @@ constexpr size_t kPasswordBlock = 17;
 
 // One table of a database page: what the user chose, applied on OK.
 struct ADatabaseTableEntry {
+    // Tables of kinds 1, 7 and 9: their external index files, NUL-terminated
+    // names ended by an empty one (empty: none).
+    std::string indexFiles;
     int32_t sourceReadOnly;   // 0x8000: read-only at its source; nothing of it changes
     int32_t readOnly;         // check 115: the document treats it as read-only
     int32_t compactRequested; // button 125

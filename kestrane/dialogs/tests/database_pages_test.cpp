@@ -11,9 +11,11 @@
 #include <string>
 
 #include "kestrane/dialogs/database_pages.h"
+#include "kestrane/dialogs/index_files.h"
 #include "kestrane/dialogs/preferences.h"
 #include "kestrane/dialogs/progress.h"
 #include "kestrane/res/kestrane_commands.h"
+#include "kestrane/shell/resources.h"
 #include "kestrane/shell/settings.h"
 #include "kestrane/winmgr/tests/record_fixture.h"
 #include "platform/testkit/user_kit.h"
@@ -333,6 +335,60 @@ TEST_F(DocumentDisplayTest, SaveAsDefaultWritesSettingsOKChangesTheDocument) {
     });
     EXPECT_TRUE(Doc()->displayFlags & kDisplaySnapToGrid);
     EXPECT_EQ(ReadIniInt(586, -1), 0);
+}
+
+// ---- index files
+
+TEST_F(DatabasePagesTest, RemovingTheLastIndexFileDisablesRemove) {
+    std::vector<int> counts;
+    bool removeEnabled = true;
+    Run([&](PreferencesState *s) {
+        HWND pane = Database(s)->pane;
+        FillIndexFileList(pane, std::string("ONE.KDX\0TWO.KDX\0\0", 17));
+        HWND list = GetDlgItem(pane, kIndexFileList);
+        for (int i = 0; i < 2; ++i) {
+            SendMessageA(pane, WM_COMMAND, MAKEWPARAM(kRemoveIndexFile, BN_CLICKED),
+                         LPARAM(GetDlgItem(pane, kRemoveIndexFile).Value()));
+            counts.push_back(int(SendMessageA(list, LB_GETCOUNT, 0, 0)));
+        }
+        removeEnabled = IsWindowEnabled(GetDlgItem(pane, kRemoveIndexFile));
+        testkit::KeyPress(VK_ESCAPE);
+    });
+    EXPECT_EQ(counts, (std::vector<int>{1, 0}));
+    EXPECT_FALSE(removeEnabled);
+}
+
+TEST_F(DatabasePagesTest, AnAddedIndexFileGoesToTheDriverOnOK) {
+    const std::string file = dir_ + "/Broken.KDX";
+    testkit::WriteFile(file, "x");
+    std::string listed;
+    Run([&](PreferencesState *s) {
+        HWND pane = Database(s)->pane;
+        testkit::Respond("index file", [&] { testkit::ChooseFile(file); });
+        SendMessageA(pane, WM_COMMAND, MAKEWPARAM(kAddIndexFiles, BN_CLICKED),
+                     LPARAM(GetDlgItem(pane, kAddIndexFiles).Value()));
+        char text[300] = {};
+        SendDlgItemMessageA(pane, kIndexFileList, LB_GETTEXT, 0, LPARAM(text));
+        listed = text;
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(pane, kRemoveIndexFile)));
+        std::filesystem::remove(file); // gone before the driver opens it
+        PressOK();
+    });
+    EXPECT_NE(listed.find("Broken.KDX"), std::string::npos) << listed;
+    // The driver cannot use the file: the user is told.
+    EXPECT_EQ(Boxes().size(), 1u);
+}
+
+TEST_F(DatabasePagesTest, IndexFilesAreOfferedUnderEnglishOnly) {
+    const std::string program = ProgramLanguageCode(), language = LanguageCode(), text = LanguageCodeText();
+    SetLanguageCodes(program.c_str(), "DEU", text.c_str());
+    bool label = true;
+    Run([&](PreferencesState *s) {
+        label = IsWindowVisible(GetDlgItem(Database(s)->pane, kIndexFilesLabel));
+        testkit::KeyPress(VK_ESCAPE);
+    });
+    SetLanguageCodes(program.c_str(), language.c_str(), text.c_str());
+    EXPECT_FALSE(label);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include "kestrane/datadlg/tablesource.h"
 #include "kestrane/dialogs/dialogs_private.h"
+#include "kestrane/dialogs/index_files.h"
 #include "kestrane/dialogs/paths_dialog.h"
 #include "kestrane/dialogs/preferences.h"
 #include "kestrane/dialogs/preferences_private.h"
@@ -340,6 +341,36 @@ TEST_F(PathsDialogTest, CancelWithABadPathSaysNothingAndOKKeepsTheTexts) {
     EXPECT_EQ(work, "");
     EXPECT_EQ(secondary, "");
     EXPECT_EQ(Cwd(), cwd);
+}
+
+// ---- index-file paths
+
+TEST_F(PreferencesTest, SeveralIndexFilesResolveTheirParentsAndAreNeverCut) {
+    const std::string top = testkit::TempDir();
+    std::filesystem::create_directories(top + "/a/b");
+    const std::string dir = top + "/a/b";
+    struct Case {
+        std::string result;
+        bool ok;
+        std::vector<std::string> paths;
+    } cases[] = {
+        {"C:\\x\\ONE.KDX", true, {"C:\\x\\ONE.KDX"}},
+        {dir + " ONE.KDX TWO.KDX", true, {dir + "\\ONE.KDX", dir + "\\TWO.KDX"}},
+        {dir + " ..\\UP.KDX ..\\..\\TOP.KDX", true, {top + "/a\\UP.KDX", top + "\\TOP.KDX"}},
+        {dir + " " + std::string(250, 'N') + ".KDX", false, {}},
+        {"/ ..\\ABOVE.KDX", false, {}},
+        {top + "/missing ONE.KDX", false, {}}, // no such directory
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.result);
+        Boxes().clear();
+        std::vector<std::string> paths;
+        EXPECT_EQ(ComposeIndexFilePaths(c.result.c_str(), &paths), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(paths, c.paths);
+        }
+        EXPECT_EQ(Boxes().size(), c.ok ? 0u : 1u);
+    }
 }
 
 } // namespace
