@@ -10,7 +10,7 @@
 #include "kestrane/dialogs/dialog_procs.h"
 #include "kestrane/dialogs/dialogs_private.h"
 #include "kestrane/dialogs/hooks.h"
-#include "kestrane/dialogs/index_files.h"
+#include "kestrane/dialogs/index_editors.h"
 #include "kestrane/dialogs/preferences_private.h"
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
@@ -353,7 +353,26 @@ bool CheckPasswordField() {
     return !passwords || !passwords->pageWindow || CheckPasswordEdit(passwords) != 0;
 }
 
-bool ConfirmIndexName() { return true; }
+// The index editor sits on the sub-page of a table with secondary indexes:
+// the question looks at the database page shown.
+bool ConfirmIndexName() {
+    PreferencesState *state = CurrentPreferences();
+    if (!state)
+        return true;
+    for (ADatabasePageState &page : state->databasePages) {
+        if (!page.pageWindow || !IsWindowVisible(page.pageWindow) || !page.pane)
+            continue;
+        HWND combo = GetDlgItem(page.pane, kIndexNameCombo);
+        if (!combo)
+            continue;
+        char name[kIndexNameChars + 1] = {};
+        GetWindowTextA(combo, name, sizeof name);
+        if (name[0] && SendMessageA(combo, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(name)) < 0 &&
+            ShowMessageById(kMsgIndexNameNotMade, MB_YESNO | MB_ICONQUESTION) == IDNO)
+            return false;
+    }
+    return true;
+}
 
 // ---- the procedure
 
@@ -380,6 +399,17 @@ INT_PTR CALLBACK DatabasePageProc(HWND window, UINT message, WPARAM wParam, LPAR
         case kIndexFileList:
             pass = code == LBN_SELCHANGE || code == LBN_DBLCLK;
             break;
+        case kIndexNameCombo:
+            pass = code == CBN_SELCHANGE || code == CBN_EDITCHANGE;
+            break;
+        case kTableFieldList:
+            pass = code == LBN_DBLCLK;
+            break;
+        case kAddIndexField:
+        case kRemoveIndexField:
+        case kClearIndexFields:
+        case kCreateIndex:
+        case kDeleteIndex:
         case kAddIndexFiles:
         case kRemoveIndexFile:
         case kOemRadio:
@@ -477,6 +507,15 @@ void OnDatabasePageCommand(ADatabasePageState *state, int id, HWND control, int 
     case kIndexFileList:
         IndexFileCommand(state, id, notification);
         return;
+    case kIndexNameCombo:
+    case kTableFieldList:
+    case kAddIndexField:
+    case kRemoveIndexField:
+    case kClearIndexFields:
+    case kCreateIndex:
+    case kDeleteIndex:
+        SecondaryIndexCommand(state, id, notification);
+        return;
     case kCompactButton:
         if (e && pane) {
             e->compactRequested = 1;
@@ -545,6 +584,7 @@ void RefreshDatabasePage(ADatabasePageState *state) {
             Check(pane, kOptionDOn, settings->optionD != 0);
             Check(pane, kOptionDOff, settings->optionD == 0);
         }
+        FillSecondaryIndexEditor(state);
     } else {
         for (int edit : {kSecondaryPasswordEdit, kPrimaryPasswordEdit})
             if (HasControl(pane, edit)) {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "kestrane/dialogs/database_pages.h"
-#include "kestrane/dialogs/index_files.h"
+#include "kestrane/dialogs/index_editors.h"
 #include "kestrane/dialogs/preferences.h"
 #include "kestrane/dialogs/progress.h"
 #include "kestrane/res/kestrane_commands.h"
@@ -389,6 +389,97 @@ TEST_F(DatabasePagesTest, IndexFilesAreOfferedUnderEnglishOnly) {
     });
     SetLanguageCodes(program.c_str(), language.c_str(), text.c_str());
     EXPECT_FALSE(label);
+}
+
+// ---- secondary indexes (the second table taken for one with them)
+
+class SecondaryIndexTest : public DatabasePagesTest {
+  protected:
+    void SetUp() override {
+        DatabasePagesTest::SetUp();
+        T(2)->tableKind = 2;
+    }
+    static void Command(HWND pane, int id, int code) {
+        SendMessageA(pane, WM_COMMAND, MAKEWPARAM(id, code), LPARAM(GetDlgItem(pane, id).Value()));
+    }
+    static bool On(HWND pane, int id) { return IsWindowEnabled(GetDlgItem(pane, id)); }
+};
+
+TEST_F(SecondaryIndexTest, ANewNameWithFieldsEnablesCreate) {
+    Run([&](PreferencesState *s) {
+        ADatabasePageState *db = Database(s);
+        SelectTable(db->pageWindow, 1);
+        HWND pane = db->pane;
+        ASSERT_TRUE(GetDlgItem(pane, kIndexNameCombo));
+        SetDlgItemTextA(pane, kIndexNameCombo, "ByName");
+        Command(pane, kIndexNameCombo, CBN_EDITCHANGE);
+        EXPECT_FALSE(On(pane, kCreateIndex)); // no fields yet
+        EXPECT_FALSE(On(pane, kDeleteIndex));
+        HWND fields = GetDlgItem(pane, kTableFieldList);
+        ASSERT_GT(SendMessageA(fields, LB_GETCOUNT, 0, 0), 1);
+        SendMessageA(fields, LB_SETCURSEL, 0, 0);
+        Command(pane, kAddIndexField, BN_CLICKED);
+        HWND chosen = GetDlgItem(pane, kIndexFieldList);
+        EXPECT_EQ(SendMessageA(chosen, LB_GETCOUNT, 0, 0), 1);
+        EXPECT_EQ(SendMessageA(fields, LB_GETCURSEL, 0, 0), 1); // on to the next field
+        EXPECT_TRUE(On(pane, kCreateIndex));
+        EXPECT_TRUE(On(pane, kRemoveIndexField));
+        // The same field again adds nothing.
+        SendMessageA(fields, LB_SETCURSEL, 0, 0);
+        Command(pane, kAddIndexField, BN_CLICKED);
+        EXPECT_EQ(SendMessageA(chosen, LB_GETCOUNT, 0, 0), 1);
+        // Without a name there is nothing to create.
+        SetDlgItemTextA(pane, kIndexNameCombo, "");
+        Command(pane, kIndexNameCombo, CBN_EDITCHANGE);
+        EXPECT_FALSE(On(pane, kCreateIndex));
+        // Removing the last field disables remove, clear and create.
+        Command(pane, kRemoveIndexField, BN_CLICKED);
+        EXPECT_EQ(SendMessageA(chosen, LB_GETCOUNT, 0, 0), 0);
+        EXPECT_FALSE(On(pane, kRemoveIndexField));
+        EXPECT_FALSE(On(pane, kClearIndexFields));
+        // An index this driver does not list afterwards leaves the editor
+        // empty and ready for another.
+        SetDlgItemTextA(pane, kIndexNameCombo, "ByName");
+        SendMessageA(fields, LB_SETCURSEL, 0, 0);
+        Command(pane, kAddIndexField, BN_CLICKED);
+        Command(pane, kCreateIndex, BN_CLICKED);
+        char name[32] = "x";
+        GetDlgItemTextA(pane, kIndexNameCombo, name, sizeof name);
+        EXPECT_STREQ(name, "");
+        EXPECT_EQ(SendMessageA(chosen, LB_GETCOUNT, 0, 0), 0);
+        EXPECT_TRUE(On(pane, kCreateIndex));
+        EXPECT_FALSE(On(pane, kDeleteIndex));
+        testkit::KeyPress(VK_ESCAPE);
+    });
+}
+
+TEST_F(SecondaryIndexTest, OKAsksAboutANameNotMadeIntoAnIndex) {
+    MessageHooks().messageBoxWithHelp = AnswerBox;
+    struct Case {
+        int answer;
+        bool closed;
+    } cases[] = {{IDNO, false}, {IDYES, true}};
+    for (const Case &c : cases) {
+        g_boxes.clear();
+        g_answers = {c.answer};
+        bool open = false;
+        Run([&](PreferencesState *s) {
+            ADatabasePageState *db = Database(s);
+            SendMessageA(GetDlgItem(testkit::ActiveDialog(), kPreferencesTabBox), LB_SETCURSEL, 4, 0);
+            SendMessageA(testkit::ActiveDialog(), WM_COMMAND, MAKEWPARAM(kPreferencesTabBox, 1), 0);
+            SelectTable(db->pageWindow, 1);
+            SetDlgItemTextA(db->pane, kIndexNameCombo, "Pending");
+            PressOK();
+            open = CurrentPreferences() == s && IsWindowVisible(db->pageWindow);
+            if (open)
+                testkit::KeyPress(VK_ESCAPE);
+        });
+        ASSERT_EQ(g_boxes.size(), 1u);
+        EXPECT_EQ(g_boxes[0].id, kMsgIndexNameNotMade);
+        EXPECT_EQ(g_boxes[0].style & MB_YESNO, UINT(MB_YESNO));
+        EXPECT_EQ(open, !c.closed);
+    }
+    MessageHooks().messageBoxWithHelp = nullptr;
 }
 
 } // namespace

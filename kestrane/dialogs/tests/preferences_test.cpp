@@ -12,7 +12,7 @@
 
 #include "kestrane/datadlg/tablesource.h"
 #include "kestrane/dialogs/dialogs_private.h"
-#include "kestrane/dialogs/index_files.h"
+#include "kestrane/dialogs/index_editors.h"
 #include "kestrane/dialogs/paths_dialog.h"
 #include "kestrane/dialogs/preferences.h"
 #include "kestrane/dialogs/preferences_private.h"

@@ -1,7 +1,13 @@
-// The index-file editor of a file table's sub-page: the list of the
-// table's external index files (132), adding files through the open-file
-// dialog (130) and removing them (131). The list is kept in the table's
-// entry and handed to the driver on OK.
+// The index editors of the database page's table sub-pages.
+//
+// A file table's external index files: the list (132), adding files
+// through the open-file dialog (130) and removing them (131). The list is
+// kept in the table's entry and handed to the driver on OK.
+//
+// A table whose driver keeps secondary indexes: the indexes by name (combo
+// 200), the fields of the selected one (202), the table's fields (201), and
+// buttons that add (203), remove (204) and clear (205) fields and create
+// (206) or delete (207) an index at once.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +16,27 @@
 
 #include "kestrane/dialogs/preferences.h"
 
-enum : int { kAddIndexFiles = 130, kRemoveIndexFile = 131, kIndexFileList = 132, kIndexFilesLabel = 126 };
+enum : int {
+    kAddIndexFiles = 130,
+    kRemoveIndexFile = 131,
+    kIndexFileList = 132,
+    kIndexFilesLabel = 126,
+    kIndexNameCombo = 200,
+    kTableFieldList = 201,
+    kIndexFieldList = 202,
+    kAddIndexField = 203,
+    kRemoveIndexField = 204,
+    kClearIndexFields = 205,
+    kCreateIndex = 206,
+    kDeleteIndex = 207,
+};
+// Characters of an index name that count.
+constexpr int kIndexNameChars = 80;
+// The question of OK while the index name typed names no index.
+constexpr int32_t kMsgIndexNameNotMade = 55679;
+// The table's fields the index editor offers (no calculated, summary, memo
+// or picture fields).
+constexpr uint32_t kIndexableFields = 752;
 // Room of a composed index-file path (260 characters and the zero).
 constexpr size_t kIndexPathRoom = 261;
 // Own texts: an index file's path that would be longer than 260 characters
@@ -41,3 +67,11 @@ int ReadIndexFileList(HWND pane, std::string *names);
 void EnableIndexFileControls(ADatabasePageState *state, bool enabled);
 // Commands 130, 131 and 132 of the pane.
 void IndexFileCommand(ADatabasePageState *state, int id, int notification);
+
+// The secondary-index editor: the index names again (the first selected
+// with its fields), the table's fields.
+void FillSecondaryIndexEditor(ADatabasePageState *state);
+// The fields of the index selected in combo 200 into list 202.
+void FillIndexFieldList(ADatabasePageState *state);
+// Commands 200-207 of the pane.
+void SecondaryIndexCommand(ADatabasePageState *state, int id, int notification);
