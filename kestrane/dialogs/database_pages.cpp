@@ -138,6 +138,18 @@ int32_t SubPageTemplateFor(int32_t kind) {
     return 0; // no driver describes page options of its own yet
 }
 
+// Each table's entry with its descriptor, the entry's kind set from it.
+template <class F> void ForEachEntry(ADatabasePageState *s, F f) {
+    for (uint16_t t = 1; t <= s->entryCount; ++t) {
+        const ATableDescriptor *d = JoinGetTable(Join(), t);
+        if (!d)
+            continue;
+        ADatabaseTableEntry *e = &s->entries[t - 1];
+        e->tableKind = d->tableKind;
+        f(e, d);
+    }
+}
+
 // What the password page and the sub-pages read of a table.
 void ReadTableState(ADatabaseTableEntry *e, const ATableDescriptor *d) {
     e->sourceReadOnly = (d->accessWord & kSourceReadOnlyBit) ? kSourceReadOnly : 0;
@@ -261,17 +273,12 @@ BOOL ADatabasePrefsPage::OnInitDialog() {
             ShowPassword(window, kDocumentPasswordEdit, s->documentPassword);
             SendDlgItemMessageA(window, kDocumentPasswordEdit, EM_SETSEL, 0, -1);
         }
-        for (uint16_t t = 1; t <= s->entryCount; ++t) {
-            const ATableDescriptor *d = JoinGetTable(Join(), t);
-            if (!d)
-                continue;
-            ADatabaseTableEntry *e = &s->entries[t - 1];
-            e->tableKind = d->tableKind;
+        ForEachEntry(s, [](ADatabaseTableEntry *e, const ATableDescriptor *d) {
             if (IsFileKind(e->tableKind) || IsIndexedKind(e->tableKind)) {
                 ReadTableState(e, d);
                 ReadTablePasswords(e, d);
             }
-        }
+        });
         for (int edit : {kSecondaryPasswordEdit, kPrimaryPasswordEdit})
             SendDlgItemMessageA(window, edit, EM_LIMITTEXT, kPasswordChars, 0);
         if (HWND frame = AppState().mainFrame; frame && GetPropA(frame, kPrivsActiveProperty))
@@ -294,14 +301,10 @@ BOOL ADatabasePrefsPage::OnInitDialog() {
             s->optionC = ReadIniIntInSection(kOptionsSection, kOptionCKey, 0);
             s->optionD = ReadIniInt(kOptionDKey, 0);
         }
-        for (uint16_t t = 1; t <= s->entryCount; ++t) {
-            const ATableDescriptor *d = JoinGetTable(Join(), t);
-            if (!d)
-                continue;
-            ADatabaseTableEntry *e = &s->entries[t - 1];
-            e->tableKind = d->tableKind;
-            e->subPageTemplate = s->pageKind == kPageKindDatabase ? SubPageTemplateFor(e->tableKind) : 0;
-        }
+        const bool subPages = s->pageKind == kPageKindDatabase;
+        ForEachEntry(s, [subPages](ADatabaseTableEntry *e, const ATableDescriptor *) {
+            e->subPageTemplate = subPages ? SubPageTemplateFor(e->tableKind) : 0;
+        });
         FillTableList(window);
         s->currentTable = SelectedTable(window);
         RefreshDatabasePage(s);
@@ -766,35 +769,28 @@ void ApplyCharacterSet(AJoin *join, ATableDescriptor *d, int32_t oem) {
     join->structureChanged = 1;
 }
 
+// Sends a table password of a kind (2 primary, 1 secondary) to the driver
+// when it was cleared or typed anew; a password the user left as it was is
+// never sent back. Failures of either kind are reported.
+void SendTablePassword(ATableDescriptor *d, int kind, uint8_t *block, bool clear, bool typed) {
+    if (clear)
+        std::memset(block, 0, kPasswordBlock);
+    if (!clear && !typed)
+        return;
+    const int32_t rc = XSetPassword(d->handle, DrvArg(kind), reinterpret_cast<DrvArg>(block), 0);
+    if (rc == kBadPasswordStatus)
+        ShowMessageById(kMsgTablePasswordRefused, MB_ICONSTOP, d->name);
+    else if (rc != 0)
+        ShowMessageById(kMsgPasswordFailed, MB_ICONSTOP);
+}
+
 void ApplyPasswords(HWND page, ATableDescriptor *d, ADatabaseTableEntry *e) {
     WaitCursorOn();
-    if (HasControl(page, kPrimaryPasswordEdit)) {
-        const bool clear = !e->primaryOn;
-        if (clear)
-            std::memset(e->primary, 0, kPasswordBlock);
-        // A password the user left as it was is never sent back.
-        if (clear || e->primaryTyped) {
-            const int32_t rc = XSetPassword(d->handle, DrvArg(2), reinterpret_cast<DrvArg>(e->primary), 0);
-            if (rc == kBadPasswordStatus)
-                ShowMessageById(kMsgTablePasswordRefused, MB_ICONSTOP, d->name);
-            else if (rc != 0)
-                ShowMessageById(kMsgPasswordFailed, MB_ICONSTOP);
-        }
-    }
-    if (HasControl(page, kSecondaryPasswordEdit)) {
-        const bool clear = !e->secondaryOn || !e->primaryOn || e->secondary[0] == kPasswordCleared;
-        if (clear)
-            std::memset(e->secondary, 0, kPasswordBlock);
-        if (clear || e->secondaryTyped) {
-            const int32_t rc = XSetPassword(d->handle, DrvArg(1), reinterpret_cast<DrvArg>(e->secondary), 0);
-            // Reported like the primary password's: a failure is never
-            // passed over as success.
-            if (rc == kBadPasswordStatus)
-                ShowMessageById(kMsgTablePasswordRefused, MB_ICONSTOP, d->name);
-            else if (rc != 0)
-                ShowMessageById(kMsgPasswordFailed, MB_ICONSTOP);
-        }
-    }
+    if (HasControl(page, kPrimaryPasswordEdit))
+        SendTablePassword(d, 2, e->primary, !e->primaryOn, e->primaryTyped);
+    if (HasControl(page, kSecondaryPasswordEdit))
+        SendTablePassword(d, 1, e->secondary, !e->secondaryOn || !e->primaryOn || e->secondary[0] == kPasswordCleared,
+                          e->secondaryTyped);
     WaitCursorOff();
 }
 

@@ -15,6 +15,7 @@
 #include "kestrane/viewsvc/waitcursor.h"
 #include "kstrexpr/key.h"
 #include "kstrexpr/kstrexpr.h"
+#include "platform/base/byteio.h"
 #include "platform/kernel/file.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/commdlg.h"
@@ -48,6 +49,19 @@ void SelectIndexFile(HWND list, int index) { SendMessageA(list, LB_SETCURSEL, WP
 
 bool HasSelection(HWND list) { return SendMessageA(list, LB_GETCURSEL, 0, 0) >= 0; }
 
+// Deletes the selected item of a list box and selects the one now at its
+// place, or the one before: the items left, -1 when none was selected.
+LRESULT DeleteSelectedItem(HWND list) {
+    const LRESULT selected = SendMessageA(list, LB_GETCURSEL, 0, 0);
+    if (selected < 0)
+        return -1;
+    SendMessageA(list, LB_DELETESTRING, WPARAM(selected), 0);
+    const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
+    if (count > 0)
+        SendMessageA(list, LB_SETCURSEL, WPARAM(selected < count ? selected : count - 1), 0);
+    return count;
+}
+
 void AddIndexFiles(ADatabasePageState *state) {
     HWND pane = state->pane;
     HWND list = GetDlgItem(pane, kIndexFileList);
@@ -72,16 +86,8 @@ void AddIndexFiles(ADatabasePageState *state) {
 
 void RemoveIndexFile(ADatabasePageState *state) {
     HWND pane = state->pane;
-    HWND list = GetDlgItem(pane, kIndexFileList);
-    const LRESULT selected = SendMessageA(list, LB_GETCURSEL, 0, 0);
-    if (selected < 0)
+    if (DeleteSelectedItem(GetDlgItem(pane, kIndexFileList)) != 0)
         return;
-    SendMessageA(list, LB_DELETESTRING, WPARAM(selected), 0);
-    const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
-    if (count > 0) {
-        SelectIndexFile(list, int(selected < count ? selected : count - 1));
-        return;
-    }
     SendMessageA(pane, WM_NEXTDLGCTL, 0, 0);
     EnableWindow(GetDlgItem(pane, kRemoveIndexFile), FALSE);
 }
@@ -242,45 +248,43 @@ std::string IndexNameText(HWND pane) {
     return name;
 }
 
+// The driver's description of the named index: 0 with the 0-based field
+// numbers of its parts, or the driver's status (no such index, no driver
+// entry).
+int32_t ReadIndexInfo(ATableDescriptor *t, const std::string &name, std::vector<uint16_t> *numbers) {
+    numbers->clear();
+    int32_t count = 0;
+    uint8_t *fields = nullptr;
+    if (!t || !t->handle)
+        return -1;
+    const int32_t rc = XGetSecondaryIndexInfo(t->handle, reinterpret_cast<DrvArg>(name.c_str()),
+                                              reinterpret_cast<DrvArg>(&count), reinterpret_cast<DrvArg>(&fields));
+    if (rc != 0 || !fields)
+        return rc;
+    // Pairs of 16-bit words, the field number first; the block's handle is
+    // kept in the word before the data.
+    for (int32_t i = 0; i < count; ++i)
+        numbers->push_back(kst::LoadLE16(fields + 4 * i));
+    HGLOBAL block = HGLOBAL::FromValue(kst::LoadLE32(fields - 4));
+    GlobalUnlock(block);
+    GlobalFree(block);
+    return 0;
+}
+
 // The fields of the named index as FieldIDs (empty when it has none or
 // the driver keeps no such index).
 std::vector<FieldID> IndexFields(ATableDescriptor *t, TableID table, const std::string &name) {
+    std::vector<uint16_t> numbers;
     std::vector<FieldID> ids;
-    int32_t count = 0;
-    uint8_t *fields = nullptr;
-    if (!t || !t->handle ||
-        XGetSecondaryIndexInfo(t->handle, reinterpret_cast<DrvArg>(name.c_str()), reinterpret_cast<DrvArg>(&count),
-                               reinterpret_cast<DrvArg>(&fields)) != 0 ||
-        !fields)
-        return ids;
-    for (int32_t i = 0; i < count; ++i) {
-        const uint16_t number = uint16_t(fields[4 * i] | fields[4 * i + 1] << 8);
-        ids.push_back(FieldID(uint32_t(table) << 16 | uint32_t(number + 1)));
-    }
-    // The block's handle is kept in the word before the data.
-    const uint32_t word =
-        uint32_t(fields[-4]) | uint32_t(fields[-3]) << 8 | uint32_t(fields[-2]) << 16 | uint32_t(fields[-1]) << 24;
-    HGLOBAL block = HGLOBAL::FromValue(word);
-    GlobalUnlock(block);
-    GlobalFree(block);
+    if (ReadIndexInfo(t, name, &numbers) == 0)
+        for (uint16_t number : numbers)
+            ids.push_back(FieldID(uint32_t(table) << 16 | uint32_t(number + 1)));
     return ids;
 }
 
 bool IndexExists(ATableDescriptor *t, const std::string &name) {
-    int32_t count = 0;
-    uint8_t *fields = nullptr;
-    if (!t || !t->handle ||
-        XGetSecondaryIndexInfo(t->handle, reinterpret_cast<DrvArg>(name.c_str()), reinterpret_cast<DrvArg>(&count),
-                               reinterpret_cast<DrvArg>(&fields)) != 0)
-        return false;
-    if (fields) {
-        const uint32_t word =
-            uint32_t(fields[-4]) | uint32_t(fields[-3]) << 8 | uint32_t(fields[-2]) << 16 | uint32_t(fields[-1]) << 24;
-        HGLOBAL block = HGLOBAL::FromValue(word);
-        GlobalUnlock(block);
-        GlobalFree(block);
-    }
-    return true;
+    std::vector<uint16_t> numbers;
+    return ReadIndexInfo(t, name, &numbers) == 0;
 }
 
 // The table's secondary index names into combo 200; their number.
@@ -354,16 +358,8 @@ void AddIndexField(ADatabasePageState *state) {
 }
 
 void RemoveIndexField(HWND pane) {
-    HWND chosen = GetDlgItem(pane, kIndexFieldList);
-    const LRESULT selected = SendMessageA(chosen, LB_GETCURSEL, 0, 0);
-    if (selected < 0)
+    if (DeleteSelectedItem(GetDlgItem(pane, kIndexFieldList)) != 0)
         return;
-    SendMessageA(chosen, LB_DELETESTRING, WPARAM(selected), 0);
-    const LRESULT count = SendMessageA(chosen, LB_GETCOUNT, 0, 0);
-    if (count > 0) {
-        SendMessageA(chosen, LB_SETCURSEL, WPARAM(selected < count ? selected : count - 1), 0);
-        return;
-    }
     for (int id : {kRemoveIndexField, kClearIndexFields, kCreateIndex})
         EnableControl(pane, id, false);
 }
