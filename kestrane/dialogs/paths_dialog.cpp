@@ -5,6 +5,7 @@
 #include <map>
 
 #include "kestrane/dialogs/dialog_procs.h"
+#include "kestrane/dialogs/dialogs_private.h"
 #include "kestrane/dialogs/hooks.h"
 #include "kestrane/dialogs/preferences.h"
 #include "kestrane/shell/appstate.h"
