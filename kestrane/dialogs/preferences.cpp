@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/dialogs/dialog_procs.h"
 #include "kestrane/dialogs/dialogs_private.h"
 #include "kestrane/dialogs/hooks.h"
@@ -216,11 +217,17 @@ uint16_t RunPreferencesDialog(PreferencesRequest *request, uint16_t *openOptions
     PreferencesState state{};
     state.request = request;
     state.openOptions = openOptions;
+    // The pages work on the document's own tables while a temporary set of
+    // them is in force.
+    auto *join = static_cast<AJoin *>(AppState().currentJoin);
+    const bool swapped = join && AppState().currentViewData && SwapTemporaryTableSet(join, 1) == 0;
     g_preferences = &state;
     auto *dialog = new APreferencesDialog(&state, GetMessageParentWindow());
     const auto result = uint16_t(dialog->DoModal());
     delete dialog;
     g_preferences = nullptr;
+    if (swapped)
+        SwapTemporaryTableSet(join, 2);
     RemovePropA(frame, kPrefsActiveProperty);
     return result;
 }

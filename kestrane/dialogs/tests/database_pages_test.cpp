@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string>
 
+#include "kestrane/dbcore/structure/structure.h"
 #include "kestrane/dialogs/database_pages.h"
 #include "kestrane/dialogs/index_editors.h"
 #include "kestrane/dialogs/preferences.h"
@@ -481,6 +482,23 @@ TEST_F(SecondaryIndexTest, OKAsksAboutANameNotMadeIntoAnIndex) {
         EXPECT_EQ(open, !c.closed);
     }
     MessageHooks().messageBoxWithHelp = nullptr;
+}
+
+TEST_F(DatabasePagesTest, ATemporaryTableSetIsSwitchedOutWhileTheDialogRuns) {
+    ASSERT_EQ(BeginTemporaryTableSet(Join(), 1, 0), 0);
+    ATableDescriptor *temporary = T(1);
+    bool out = false;
+    ATableDescriptor *shown = nullptr;
+    Run([&](PreferencesState *) {
+        out = JoinTemporaryTableSet(Join())->swappedOut;
+        shown = T(1);
+        testkit::KeyPress(VK_ESCAPE);
+    });
+    EXPECT_TRUE(out);
+    EXPECT_NE(shown, temporary); // the document's own table meanwhile
+    EXPECT_FALSE(JoinTemporaryTableSet(Join())->swappedOut);
+    EXPECT_EQ(T(1), temporary);
+    EXPECT_EQ(EndTemporaryTableSet(Join()), 0);
 }
 
 } // namespace
