@@ -49,6 +49,9 @@ struct DialogHooks {
     std::string (*encodeTablePassword)(const char *text);
     // Asks the user to type the password again: 1 when it matches.
     int (*confirmTablePassword)(const char *expected);
+    // Writes the current document's default style into the settings a new
+    // document's default style comes from; false when it has none.
+    bool (*saveDefaultStyle)();
 };
 DialogHooks &DialogHooksTable();
 

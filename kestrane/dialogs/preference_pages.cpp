@@ -307,6 +307,9 @@ void ApplyDisplayPrefsPage(HWND page, bool saveAsDefault) {
         WriteIniInt(kSnapKey, Checked(page, kSnapCheck));
         WriteIniInt(kFieldListKey, dragList);
         WriteIniInt(kPromptsKey, Checked(page, kPromptsCheck));
+        if (document)
+            if (auto save = DialogHooksTable().saveDefaultStyle)
+                save();
     } else {
         // The program keeps the prompt switch in its setting alone.
         WriteIniInt(kPromptsKey, Checked(page, kPromptsCheck));

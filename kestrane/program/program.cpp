@@ -76,6 +76,7 @@
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/styles/style_object.h"
+#include "kestrane/styles/style_services.h"
 #include "kestrane/styles/style_store.h"
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/grid/window/grid_window.h"
@@ -483,6 +484,7 @@ void InstallDocumentScripts() {
     DialogHooksTable().showStatusBar = ShowStatusBar;
     DialogHooksTable().setDataDirectory = SetDataDirectory;
     DialogHooksTable().encodeTablePassword = EncodeTablePassword;
+    DialogHooksTable().saveDefaultStyle = SaveDefaultStyleSettings;
     DialogHooksTable().confirmTablePassword = [](const char *expected) {
         int32_t remember = 0;
         return ConfirmTablePassword(expected, &remember);
