@@ -770,12 +770,14 @@ void ApplyCharacterSet(AJoin *join, ATableDescriptor *d, int32_t oem) {
 }
 
 // Sends a table password of a kind (2 primary, 1 secondary) to the driver
-// when it was cleared or typed anew; a password the user left as it was is
-// never sent back. Failures of either kind are reported.
+// when one that was there is cleared or a new one was typed; a password the
+// user left as it was is never sent back, and a table that had none is not
+// asked to clear it. Failures of either kind are reported.
 void SendTablePassword(ATableDescriptor *d, int kind, uint8_t *block, bool clear, bool typed) {
+    const bool had = block[0] != 0;
     if (clear)
         std::memset(block, 0, kPasswordBlock);
-    if (!clear && !typed)
+    if (!(clear && had) && !(typed && !clear))
         return;
     const int32_t rc = XSetPassword(d->handle, DrvArg(kind), reinterpret_cast<DrvArg>(block), 0);
     if (rc == kBadPasswordStatus)
