@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/base/types.h"
 
@@ -35,6 +36,22 @@ struct DialogHooks {
     // A table's fields in the join's display order: at most room field IDs
     // into out, and their number (0: the fields in their own order).
     int32_t (*fieldDisplayOrder)(AJoin *join, uint16_t table, uint32_t *out, int32_t room);
+    // The status bar: 1 shows, 0 hides, -1 answers whether it is shown.
+    int (*showStatusBar)(int mode);
+    // The add-field list of the current document follows the preferences
+    // (1 shown, 0 hidden).
+    void (*updateAddFieldList)(int shown);
+    // Makes the directory the program's data directory, where relative
+    // table and document names start (the process's current directory is
+    // never changed).
+    void (*setDataDirectory)(const char *path);
+    // The compared form of a typed password (at most 16 characters).
+    std::string (*encodeTablePassword)(const char *text);
+    // Asks the user to type the password again: 1 when it matches.
+    int (*confirmTablePassword)(const char *expected);
+    // Writes the current document's default style into the settings a new
+    // document's default style comes from; false when it has none.
+    bool (*saveDefaultStyle)();
 };
 DialogHooks &DialogHooksTable();
 

@@ -21,6 +21,7 @@
 #include "kestrane/datadlg/dataready.h"
 #include "kestrane/datadlg/exchange_hooks.h"
 #include "kestrane/datadlg/formatcode.h"
+#include "kestrane/datadlg/tablesource.h"
 #include "kestrane/datadlg/joindlg.h"
 #include "kestrane/winmgr/winclasses.h"
 #include "kestrane/query/joinkind.h"
@@ -29,6 +30,7 @@
 #include "kestrane/datadlg/savefile.h"
 #include "kestrane/dialogs/dialog_procs.h"
 #include "kestrane/dialogs/help.h"
+#include "kestrane/dialogs/preferences_command.h"
 #include "kestrane/dialogs/progress.h"
 #include "kestrane/datadlg/tabledoc.h"
 #include "kestrane/datadlg/tablesource.h"
@@ -75,6 +77,7 @@
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/styles/style_object.h"
+#include "kestrane/styles/style_services.h"
 #include "kestrane/styles/style_store.h"
 #include "kestrane/grid/view/view_window.h"
 #include "kestrane/grid/window/grid_window.h"
@@ -128,6 +131,7 @@ void InitMenuSystemHook() {
     // Grids stored in documents (table grids and their parts).
     RegisterGridDataRecords();
     RegisterHelpCommand();
+    RegisterPreferencesCommand();
     RegisterForeignComboClass();
     // The grid control of dialogs; field edits then know a grid parent.
     RegisterGridWindowClass();
@@ -478,6 +482,14 @@ void InstallDocumentScripts() {
     InstallDocumentClasses();
     DialogHooksTable().oleModalState = [](int on) { OleApplication().SetModalState(on != 0); };
     DialogHooksTable().fieldDisplayOrder = FieldDisplayOrder;
+    DialogHooksTable().showStatusBar = ShowStatusBar;
+    DialogHooksTable().setDataDirectory = SetDataDirectory;
+    DialogHooksTable().encodeTablePassword = EncodeTablePassword;
+    DialogHooksTable().saveDefaultStyle = SaveDefaultStyleSettings;
+    DialogHooksTable().confirmTablePassword = [](const char *expected) {
+        int32_t remember = 0;
+        return ConfirmTablePassword(expected, &remember);
+    };
     WindowHooks().documentShown = DocumentScriptsShown;
     IdleHooks().scriptEvents = ScriptIdleStep;
     FrameHooks().userTimer = RaiseUserTimer;

@@ -6,6 +6,7 @@
 #include "platform/kernel/path.h"
 
 #include <atomic>
+#include <string_view>
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -135,6 +136,23 @@ KST_API BOOL SetCurrentDirectoryA(LPCSTR lpPathName) {
         return Fail(ERROR_DIRECTORY);
     KstSetCurrentDirectory(path);
     return TRUE;
+}
+
+KST_API UINT GetDriveTypeA(LPCSTR lpRootPathName) {
+    if (!lpRootPathName)
+        return DRIVE_FIXED;
+    const std::string_view text(lpRootPathName);
+    auto separator = [](char c) { return c == '\\' || c == '/'; };
+    bool root = false;
+    if (text.size() == 1)
+        root = separator(text[0]);
+    else if ((text.size() == 2 || text.size() == 3) && text[1] == ':')
+        root = ((text[0] | 0x20) >= 'a' && (text[0] | 0x20) <= 'z') && (text.size() == 2 || separator(text[2]));
+    if (!root)
+        return DRIVE_NO_ROOT_DIR;
+    struct stat st;
+    const std::string path = KstMapPath(lpRootPathName);
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? DRIVE_FIXED : DRIVE_NO_ROOT_DIR;
 }
 
 KST_API BOOL CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES /*lpSecurityAttributes*/) {

@@ -283,6 +283,22 @@ KST_API BOOL GetFileAttributesExA(LPCSTR lpFileName, GET_FILEEX_INFO_LEVELS fInf
 // separator).
 KST_API DWORD GetFullPathNameA(LPCSTR lpFileName, DWORD nBufferLength, LPSTR lpBuffer, LPSTR *lpFilePart);
 
+// The kind of drive a root names (DRIVE_*). Linux has no removable or
+// optical drive letters: a drive root ("C:", "C:\", "\") whose directory
+// exists is DRIVE_FIXED; any other text (a path below a root) and a root that
+// is missing answer DRIVE_NO_ROOT_DIR. Null asks for the current directory's
+// root.
+enum : UINT {
+    DRIVE_UNKNOWN = 0,
+    DRIVE_NO_ROOT_DIR = 1,
+    DRIVE_REMOVABLE = 2,
+    DRIVE_FIXED = 3,
+    DRIVE_REMOTE = 4,
+    DRIVE_CDROM = 5,
+    DRIVE_RAMDISK = 6,
+};
+KST_API UINT GetDriveTypeA(LPCSTR lpRootPathName);
+
 // This layer's current directory (the process's own is never changed).
 // Get: the length without the zero, or the size needed including it when the
 // buffer is too small. Set: FALSE with ERROR_FILE_NOT_FOUND /

@@ -141,3 +141,17 @@ TEST(Directories, CreateRemoveAndTheirErrors) {
     EXPECT_EQ(SetErrorMode(0), static_cast<UINT>(SEM_FAILCRITICALERRORS));
     EXPECT_EQ(SetHandleCount(255), 255u);
 }
+
+TEST(DriveType, OnlyAnExistingRootIsADrive) {
+    struct Case {
+        const char *in;
+        UINT type;
+    } cases[] = {
+        {nullptr, DRIVE_FIXED},     {"C:\\", DRIVE_FIXED},       {"c:", DRIVE_FIXED},
+        {"\\", DRIVE_FIXED},        {"/", DRIVE_FIXED},          {"C:\\tmp", DRIVE_NO_ROOT_DIR},
+        {"", DRIVE_NO_ROOT_DIR},    {"1:\\", DRIVE_NO_ROOT_DIR}, {"C:x", DRIVE_NO_ROOT_DIR},
+        {"tmp", DRIVE_NO_ROOT_DIR},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(GetDriveTypeA(c.in), c.type) << (c.in ? c.in : "(null)");
+}

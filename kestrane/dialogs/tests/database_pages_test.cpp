@@ -1,0 +1,504 @@
+// The database pages of the preferences dialog over the sample document
+// (two xBase tables): what each page shows, and what OK applies to the
+// tables and the document.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "kestrane/dbcore/structure/structure.h"
+#include "kestrane/dialogs/database_pages.h"
+#include "kestrane/dialogs/index_editors.h"
+#include "kestrane/dialogs/preferences.h"
+#include "kestrane/dialogs/progress.h"
+#include "kestrane/res/kestrane_commands.h"
+#include "kestrane/shell/resources.h"
+#include "kestrane/shell/settings.h"
+#include "kestrane/winmgr/tests/record_fixture.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/user/controls/controls.h"
+#include "zvsqry01/xapi.h"
+
+namespace {
+
+using namespace winmgr_test;
+
+enum : int { kSlotPasswords = 2, kSlotDatabase = 4 };
+
+std::string ReadAll(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class DatabasePagesTest : public RecordViewTest {
+  protected:
+    void SetUp() override {
+        RecordViewTest::SetUp();
+        Boxes().clear();
+    }
+    // Opening the document ran gauges of its own.
+    void TearDown() override {
+        FreeProgressGaugeRecords();
+        RecordViewTest::TearDown();
+    }
+    AJoin *Join() { return Doc()->join; }
+    ATableDescriptor *T(uint16_t t) { return JoinGetTable(Join(), t); }
+    // Runs the dialog; act runs while it is up.
+    uint16_t Run(std::function<void(PreferencesState *)> act) {
+        uint16_t result = 0;
+        testkit::Respond("preferences", [&] { act(CurrentPreferences()); });
+        Doc();
+        PreferencesRequest request{};
+        uint16_t options = 0;
+        result = RunPreferencesDialog(&request, &options);
+        testkit::PumpUntilIdle();
+        return result;
+    }
+    static ADatabasePageState *Database(PreferencesState *s) { return &s->databasePages[0]; }
+    static ADatabasePageState *Passwords(PreferencesState *s) { return &s->databasePages[1]; }
+    static void Click(HWND pane, int id, bool on) {
+        CheckDlgButton(pane, id, on ? BST_CHECKED : BST_UNCHECKED);
+        SendMessageA(pane, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(pane, id).Value()));
+    }
+    static void SelectTable(HWND page, int index) {
+        SendMessageA(GetDlgItem(page, kTableList), CB_SETCURSEL, WPARAM(index), 0);
+        SendMessageA(page, WM_COMMAND, MAKEWPARAM(kTableList, CBN_SELCHANGE),
+                     LPARAM(GetDlgItem(page, kTableList).Value()));
+    }
+    static void PressOK() { SendMessageA(testkit::ActiveDialog(), WM_COMMAND, IDOK, 0); }
+    static void SetPassword(ATableDescriptor *d, int kind, const char *text) {
+        uint8_t stored[17] = {uint8_t(std::strlen(text))};
+        std::memcpy(stored + 1, text, std::strlen(text));
+        ASSERT_EQ(XSetPassword(d->handle, DrvArg(kind), reinterpret_cast<DrvArg>(stored), 0), 0);
+    }
+    static bool PasswordSet(ATableDescriptor *d, int kind) {
+        uint8_t read[17] = {};
+        return XGetPassword(d->handle, DrvArg(kind), reinterpret_cast<DrvArg>(read)) == 0 && read[0] != 0;
+    }
+    // The password companion of the first table (empty path: none).
+    std::string KpwPath() {
+        for (const auto &entry : std::filesystem::directory_iterator(dir_)) {
+            std::string name = entry.path().filename().string();
+            for (char &ch : name)
+                ch = char(std::toupper(static_cast<unsigned char>(ch)));
+            if (name == "CUSTOMERS.KPW")
+                return entry.path().string();
+        }
+        return "";
+    }
+};
+
+TEST_F(DatabasePagesTest, WithADocumentEveryPageIsShownInItsSlot) {
+    std::vector<std::string> tabs;
+    bool save = false;
+    Run([&](PreferencesState *) {
+        HWND box = GetDlgItem(testkit::ActiveDialog(), kPreferencesTabBox);
+        for (int i = 0; i < int(SendMessageA(box, LB_GETCOUNT, 0, 0)); ++i) {
+            char text[64] = {};
+            SendMessageA(box, LB_GETTEXT, WPARAM(i), LPARAM(text));
+            tabs.push_back(text);
+        }
+        save = IsWindowVisible(GetDlgItem(testkit::ActiveDialog(), kSaveAsDefault));
+        testkit::KeyPress(VK_ESCAPE);
+    });
+    EXPECT_EQ(tabs,
+              (std::vector<std::string>{"Display", "Sort", "Passwords", "Dialer", "Database", "Indexes", "General"}));
+    EXPECT_TRUE(save);
+}
+
+TEST_F(DatabasePagesTest, PrivilegesRunningOpensOnThePasswordsWithoutItsButton) {
+    SetPropA(AppState().mainFrame, kPrivsActiveProperty, HANDLE::FromValue(1));
+    int shown = -1;
+    bool button = true, dialerEnabled = true;
+    Run([&](PreferencesState *s) {
+        shown = s->currentPage;
+        button = IsWindowEnabled(GetDlgItem(s->pageWindows[kSlotPasswords], kPrivilegesButton));
+        dialerEnabled = IsWindowEnabled(s->pageWindows[3]);
+        testkit::KeyPress(VK_ESCAPE);
+    });
+    RemovePropA(AppState().mainFrame, kPrivsActiveProperty);
+    EXPECT_EQ(shown, kSlotPasswords);
+    EXPECT_FALSE(button);
+    EXPECT_FALSE(dialerEnabled);
+}
+
+TEST_F(DatabasePagesTest, ASourceReadOnlyTableDisablesEveryControl) {
+    T(1)->accessWord |= 0x8000;
+    std::vector<int> enabled;
+    Run([&](PreferencesState *s) {
+        HWND pane = Database(s)->pane;
+        ASSERT_TRUE(pane);
+        for (int id : {kReadOnlyCheck, kOemRadio, kAnsiRadio, kCompactButton})
+            if (IsWindowEnabled(GetDlgItem(pane, id)))
+                enabled.push_back(id);
+        HWND passwords = Passwords(s)->pane;
+        for (int id : {kPrimaryPasswordEdit, kPrimaryPasswordCheck, kSecondaryPasswordEdit, kSecondaryPasswordCheck})
+            if (IsWindowEnabled(GetDlgItem(passwords, id)))
+                enabled.push_back(id);
+        // The other table's controls are there to use.
+        SelectTable(Database(s)->pageWindow, 1);
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(Database(s)->pane, kReadOnlyCheck)));
+        testkit::KeyPress(VK_ESCAPE);
+    });
+    T(1)->accessWord &= uint16_t(~0x8000);
+    EXPECT_TRUE(enabled.empty()) << enabled.front();
+}
+
+TEST_F(DatabasePagesTest, ReadOnlyGoesToTheAliasesAndAnAliasIsSkipped) {
+    T(2)->aliasWord = uint16_t(1 << 8); // the second table shares the first one's source
+    Run([&](PreferencesState *s) {
+        ADatabasePageState *db = Database(s);
+        Click(db->pane, kReadOnlyCheck, true);
+        // The alias's own choices change nothing.
+        SelectTable(db->pageWindow, 1);
+        Click(db->pane, kOemRadio, true);
+        PressOK();
+    });
+    EXPECT_TRUE(T(1)->aliasWord & 1);
+    EXPECT_TRUE(T(2)->aliasWord & 1);
+    int32_t oem = -1;
+    ASSERT_EQ(XGetTableProperty(T(2)->handle, 9, &oem), 0);
+    EXPECT_EQ(oem, 0);
+}
+
+TEST_F(DatabasePagesTest, ANewCharacterSetReadsTheFieldNamesAgain) {
+    struct Case {
+        bool oem;
+        int32_t property;
+        uint8_t structureChanged;
+    } cases[] = {{false, 0, 0}, {true, 1, 1}};
+    for (const Case &c : cases) {
+        Join()->structureChanged = 0;
+        const std::string name = T(1)->fields[0].desc.name;
+        std::strcpy(T(1)->fields[0].desc.name, "STALE");
+        Run([&](PreferencesState *s) {
+            Click(Database(s)->pane, c.oem ? kOemRadio : kAnsiRadio, true);
+            Click(Database(s)->pane, c.oem ? kAnsiRadio : kOemRadio, false);
+            PressOK();
+        });
+        int32_t property = -1;
+        ASSERT_EQ(XGetTableProperty(T(1)->handle, 9, &property), 0);
+        EXPECT_EQ(property, c.property);
+        EXPECT_EQ(Join()->structureChanged, c.structureChanged);
+        EXPECT_EQ(std::string(T(1)->fields[0].desc.name), c.oem ? name : "STALE");
+        std::strcpy(T(1)->fields[0].desc.name, name.c_str());
+    }
+}
+
+TEST_F(DatabasePagesTest, PlaceholdersKeepPasswordsAndClearing191ClearsBoth) {
+    SetPassword(T(1), 2, "OPEN");
+    SetPassword(T(1), 1, "PEEK");
+    ASSERT_NE(KpwPath(), "");
+    const std::string before = ReadAll(KpwPath());
+    std::string shown;
+    bool primaryOn = false, secondaryOn = false;
+    Run([&](PreferencesState *s) {
+        HWND pane = Passwords(s)->pane;
+        char text[32] = {};
+        GetDlgItemTextA(pane, kPrimaryPasswordEdit, text, sizeof text);
+        shown = text;
+        primaryOn = IsDlgButtonChecked(pane, kPrimaryPasswordCheck) == BST_CHECKED;
+        secondaryOn = IsDlgButtonChecked(pane, kSecondaryPasswordCheck) == BST_CHECKED;
+        PressOK();
+    });
+    EXPECT_EQ(shown, kPasswordPlaceholder);
+    EXPECT_TRUE(primaryOn);
+    EXPECT_TRUE(secondaryOn);
+    EXPECT_EQ(ReadAll(KpwPath()), before); // nothing was sent back
+    EXPECT_TRUE(PasswordSet(T(1), 2));
+    EXPECT_TRUE(PasswordSet(T(1), 1));
+
+    Run([&](PreferencesState *s) {
+        Click(Passwords(s)->pane, kPrimaryPasswordCheck, false);
+        PressOK();
+    });
+    EXPECT_FALSE(PasswordSet(T(1), 2));
+    EXPECT_FALSE(PasswordSet(T(1), 1));
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(DatabasePagesTest, CompactionIsRequestedByItsButtonAndDoneOnOKOnly) {
+    struct Case {
+        bool ok;
+        uint16_t result;
+    } cases[] = {{false, 2}, {true, kPreferencesChanged}};
+    for (const Case &c : cases) {
+        T(1)->recordCount = -7; // counted again after a compaction only
+        bool disabled = false;
+        const uint16_t result = Run([&](PreferencesState *s) {
+            HWND pane = Database(s)->pane;
+            SendMessageA(pane, WM_COMMAND, MAKEWPARAM(kCompactButton, BN_CLICKED),
+                         LPARAM(GetDlgItem(pane, kCompactButton).Value()));
+            disabled = !IsWindowEnabled(GetDlgItem(pane, kCompactButton));
+            if (c.ok)
+                PressOK();
+            else
+                testkit::KeyPress(VK_ESCAPE);
+        });
+        EXPECT_TRUE(disabled);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(T(1)->recordCount, c.ok ? kCustomerCount : -7);
+    }
+}
+
+TEST_F(DatabasePagesTest, ChangingOptionDTellsWhenItTakesEffect) {
+    WriteIniInt(kOptionDKey, 0);
+    Run([&](PreferencesState *s) {
+        Database(s)->optionD = 1;
+        PressOK();
+    });
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].find("next time"), std::string::npos);
+    EXPECT_EQ(ReadIniInt(kOptionDKey, 0), 1);
+}
+
+// A typed password counts only once the user typed it again; a refused
+// confirmation keeps the dialog open and the table as it was.
+TEST_F(DatabasePagesTest, ATypedPasswordIsConfirmedBeforeItIsKept) {
+    struct Case {
+        const char *again;
+        bool kept;
+    } cases[] = {{"other", false}, {"secret", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.again);
+        bool open = false;
+        std::string after;
+        Run([&](PreferencesState *s) {
+            HWND pane = Passwords(s)->pane;
+            SetDlgItemTextA(pane, kPrimaryPasswordEdit, "Secret");
+            SendDlgItemMessageA(pane, kPrimaryPasswordEdit, EM_SETMODIFY, 1, 0);
+            CheckDlgButton(pane, kPrimaryPasswordCheck, BST_CHECKED);
+            testkit::Respond("confirm", [&] {
+                testkit::TypeInto(101, c.again);
+                testkit::PressButton(IDOK);
+            });
+            PressOK();
+            open = IsWindow(s->pageWindows[kSlotPasswords]) && CurrentPreferences() == s;
+            char text[32] = {};
+            GetDlgItemTextA(pane, kPrimaryPasswordEdit, text, sizeof text);
+            after = text;
+            if (!c.kept)
+                testkit::KeyPress(VK_ESCAPE);
+        });
+        EXPECT_EQ(PasswordSet(T(1), 2), c.kept);
+        EXPECT_TRUE(open);
+        if (!c.kept) {
+            EXPECT_EQ(after, ""); // no password before: the edit is emptied again
+        }
+    }
+}
+
+TEST_F(DatabasePagesTest, AFailingSecondaryPasswordIsReported) {
+    SetPassword(T(1), 2, "OPEN");
+    const std::string kpw = KpwPath();
+    ASSERT_NE(kpw, "");
+    Run([&](PreferencesState *s) {
+        HWND pane = Passwords(s)->pane;
+        SetDlgItemTextA(pane, kSecondaryPasswordEdit, "peek");
+        SendDlgItemMessageA(pane, kSecondaryPasswordEdit, EM_SETMODIFY, 1, 0);
+        CheckDlgButton(pane, kSecondaryPasswordCheck, BST_CHECKED);
+        // The driver can no longer read its passwords.
+        testkit::WriteFile(kpw, std::string(8, 'X'));
+        testkit::Respond("confirm", [&] {
+            testkit::TypeInto(101, "peek");
+            testkit::PressButton(IDOK);
+        });
+        PressOK();
+    });
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].find("could not be changed"), std::string::npos) << Boxes()[0];
+}
+
+class DocumentDisplayTest : public DatabasePagesTest {};
+
+// Save as Default writes the settings and leaves the document alone; OK
+// sets the document's display flags and leaves the settings alone.
+TEST_F(DocumentDisplayTest, SaveAsDefaultWritesSettingsOKChangesTheDocument) {
+    WriteIniInt(586, 0);
+    const uint16_t before = Doc()->displayFlags;
+    ASSERT_FALSE(before & kDisplaySnapToGrid);
+    Run([&](PreferencesState *s) {
+        CheckDlgButton(s->pageWindows[0], 62, BST_CHECKED);
+        SendMessageA(testkit::ActiveDialog(), WM_COMMAND, kSaveAsDefault, 0);
+        EXPECT_TRUE(IsWindow(s->pageWindows[0])); // still open
+        testkit::KeyPress(VK_ESCAPE);
+    });
+    EXPECT_EQ(ReadIniInt(586, -1), 1);
+    EXPECT_EQ(Doc()->displayFlags, before);
+    WriteIniInt(586, 0);
+    Run([&](PreferencesState *s) {
+        CheckDlgButton(s->pageWindows[0], 62, BST_CHECKED);
+        PressOK();
+    });
+    EXPECT_TRUE(Doc()->displayFlags & kDisplaySnapToGrid);
+    EXPECT_EQ(ReadIniInt(586, -1), 0);
+}
+
+// ---- index files
+
+TEST_F(DatabasePagesTest, RemovingTheLastIndexFileDisablesRemove) {
+    std::vector<int> counts;
+    bool removeEnabled = true;
+    Run([&](PreferencesState *s) {
+        HWND pane = Database(s)->pane;
+        FillIndexFileList(pane, std::string("ONE.KDX\0TWO.KDX\0\0", 17));
+        HWND list = GetDlgItem(pane, kIndexFileList);
+        for (int i = 0; i < 2; ++i) {
+            SendMessageA(pane, WM_COMMAND, MAKEWPARAM(kRemoveIndexFile, BN_CLICKED),
+                         LPARAM(GetDlgItem(pane, kRemoveIndexFile).Value()));
+            counts.push_back(int(SendMessageA(list, LB_GETCOUNT, 0, 0)));
+        }
+        removeEnabled = IsWindowEnabled(GetDlgItem(pane, kRemoveIndexFile));
+        testkit::KeyPress(VK_ESCAPE);
+    });
+    EXPECT_EQ(counts, (std::vector<int>{1, 0}));
+    EXPECT_FALSE(removeEnabled);
+}
+
+TEST_F(DatabasePagesTest, AnAddedIndexFileGoesToTheDriverOnOK) {
+    const std::string file = dir_ + "/Broken.KDX";
+    testkit::WriteFile(file, "x");
+    std::string listed;
+    Run([&](PreferencesState *s) {
+        HWND pane = Database(s)->pane;
+        testkit::Respond("index file", [&] { testkit::ChooseFile(file); });
+        SendMessageA(pane, WM_COMMAND, MAKEWPARAM(kAddIndexFiles, BN_CLICKED),
+                     LPARAM(GetDlgItem(pane, kAddIndexFiles).Value()));
+        char text[300] = {};
+        SendDlgItemMessageA(pane, kIndexFileList, LB_GETTEXT, 0, LPARAM(text));
+        listed = text;
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(pane, kRemoveIndexFile)));
+        std::filesystem::remove(file); // gone before the driver opens it
+        PressOK();
+    });
+    EXPECT_NE(listed.find("Broken.KDX"), std::string::npos) << listed;
+    // The driver cannot use the file: the user is told.
+    EXPECT_EQ(Boxes().size(), 1u);
+}
+
+TEST_F(DatabasePagesTest, IndexFilesAreOfferedUnderEnglishOnly) {
+    const std::string program = ProgramLanguageCode(), language = LanguageCode(), text = LanguageCodeText();
+    SetLanguageCodes(program.c_str(), "DEU", text.c_str());
+    bool label = true;
+    Run([&](PreferencesState *s) {
+        label = IsWindowVisible(GetDlgItem(Database(s)->pane, kIndexFilesLabel));
+        testkit::KeyPress(VK_ESCAPE);
+    });
+    SetLanguageCodes(program.c_str(), language.c_str(), text.c_str());
+    EXPECT_FALSE(label);
+}
+
+// ---- secondary indexes (the second table taken for one with them)
+
+class SecondaryIndexTest : public DatabasePagesTest {
+  protected:
+    void SetUp() override {
+        DatabasePagesTest::SetUp();
+        T(2)->tableKind = 2;
+    }
+    static void Command(HWND pane, int id, int code) {
+        SendMessageA(pane, WM_COMMAND, MAKEWPARAM(id, code), LPARAM(GetDlgItem(pane, id).Value()));
+    }
+    static bool On(HWND pane, int id) { return IsWindowEnabled(GetDlgItem(pane, id)); }
+};
+
+TEST_F(SecondaryIndexTest, ANewNameWithFieldsEnablesCreate) {
+    Run([&](PreferencesState *s) {
+        ADatabasePageState *db = Database(s);
+        SelectTable(db->pageWindow, 1);
+        HWND pane = db->pane;
+        ASSERT_TRUE(GetDlgItem(pane, kIndexNameCombo));
+        SetDlgItemTextA(pane, kIndexNameCombo, "ByName");
+        Command(pane, kIndexNameCombo, CBN_EDITCHANGE);
+        EXPECT_FALSE(On(pane, kCreateIndex)); // no fields yet
+        EXPECT_FALSE(On(pane, kDeleteIndex));
+        HWND fields = GetDlgItem(pane, kTableFieldList);
+        ASSERT_GT(SendMessageA(fields, LB_GETCOUNT, 0, 0), 1);
+        SendMessageA(fields, LB_SETCURSEL, 0, 0);
+        Command(pane, kAddIndexField, BN_CLICKED);
+        HWND chosen = GetDlgItem(pane, kIndexFieldList);
+        EXPECT_EQ(SendMessageA(chosen, LB_GETCOUNT, 0, 0), 1);
+        EXPECT_EQ(SendMessageA(fields, LB_GETCURSEL, 0, 0), 1); // on to the next field
+        EXPECT_TRUE(On(pane, kCreateIndex));
+        EXPECT_TRUE(On(pane, kRemoveIndexField));
+        // The same field again adds nothing.
+        SendMessageA(fields, LB_SETCURSEL, 0, 0);
+        Command(pane, kAddIndexField, BN_CLICKED);
+        EXPECT_EQ(SendMessageA(chosen, LB_GETCOUNT, 0, 0), 1);
+        // Without a name there is nothing to create.
+        SetDlgItemTextA(pane, kIndexNameCombo, "");
+        Command(pane, kIndexNameCombo, CBN_EDITCHANGE);
+        EXPECT_FALSE(On(pane, kCreateIndex));
+        // Removing the last field disables remove, clear and create.
+        Command(pane, kRemoveIndexField, BN_CLICKED);
+        EXPECT_EQ(SendMessageA(chosen, LB_GETCOUNT, 0, 0), 0);
+        EXPECT_FALSE(On(pane, kRemoveIndexField));
+        EXPECT_FALSE(On(pane, kClearIndexFields));
+        // An index this driver does not list afterwards leaves the editor
+        // empty and ready for another.
+        SetDlgItemTextA(pane, kIndexNameCombo, "ByName");
+        SendMessageA(fields, LB_SETCURSEL, 0, 0);
+        Command(pane, kAddIndexField, BN_CLICKED);
+        Command(pane, kCreateIndex, BN_CLICKED);
+        char name[32] = "x";
+        GetDlgItemTextA(pane, kIndexNameCombo, name, sizeof name);
+        EXPECT_STREQ(name, "");
+        EXPECT_EQ(SendMessageA(chosen, LB_GETCOUNT, 0, 0), 0);
+        EXPECT_TRUE(On(pane, kCreateIndex));
+        EXPECT_FALSE(On(pane, kDeleteIndex));
+        testkit::KeyPress(VK_ESCAPE);
+    });
+}
+
+TEST_F(SecondaryIndexTest, OKAsksAboutANameNotMadeIntoAnIndex) {
+    MessageHooks().messageBoxWithHelp = AnswerBox;
+    struct Case {
+        int answer;
+        bool closed;
+    } cases[] = {{IDNO, false}, {IDYES, true}};
+    for (const Case &c : cases) {
+        g_boxes.clear();
+        g_answers = {c.answer};
+        bool open = false;
+        Run([&](PreferencesState *s) {
+            ADatabasePageState *db = Database(s);
+            SendMessageA(GetDlgItem(testkit::ActiveDialog(), kPreferencesTabBox), LB_SETCURSEL, 4, 0);
+            SendMessageA(testkit::ActiveDialog(), WM_COMMAND, MAKEWPARAM(kPreferencesTabBox, 1), 0);
+            SelectTable(db->pageWindow, 1);
+            SetDlgItemTextA(db->pane, kIndexNameCombo, "Pending");
+            PressOK();
+            open = CurrentPreferences() == s && IsWindowVisible(db->pageWindow);
+            if (open)
+                testkit::KeyPress(VK_ESCAPE);
+        });
+        ASSERT_EQ(g_boxes.size(), 1u);
+        EXPECT_EQ(g_boxes[0].id, kMsgIndexNameNotMade);
+        EXPECT_EQ(g_boxes[0].style & MB_YESNO, UINT(MB_YESNO));
+        EXPECT_EQ(open, !c.closed);
+    }
+    MessageHooks().messageBoxWithHelp = nullptr;
+}
+
+TEST_F(DatabasePagesTest, ATemporaryTableSetIsSwitchedOutWhileTheDialogRuns) {
+    ASSERT_EQ(BeginTemporaryTableSet(Join(), 1, 0), 0);
+    ATableDescriptor *temporary = T(1);
+    bool out = false;
+    ATableDescriptor *shown = nullptr;
+    Run([&](PreferencesState *) {
+        out = JoinTemporaryTableSet(Join())->swappedOut;
+        shown = T(1);
+        testkit::KeyPress(VK_ESCAPE);
+    });
+    EXPECT_TRUE(out);
+    EXPECT_NE(shown, temporary); // the document's own table meanwhile
+    EXPECT_FALSE(JoinTemporaryTableSet(Join())->swappedOut);
+    EXPECT_EQ(T(1), temporary);
+    EXPECT_EQ(EndTemporaryTableSet(Join()), 0);
+}
+
+} // namespace
