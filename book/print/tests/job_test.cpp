@@ -35,6 +35,7 @@ struct TaskCode {
     int nestAt = -1;   // the entry at which a second job is tried
     int nested = -1;   // that job's answer
     uint32_t nestedError = 0;
+    std::string nestedText; // the text that report shows
     int frameEvents = 0;
     bool dynamic = false; // the frame event gives frame 50 two task frames
     std::string note;     // printed as rich text instead of the entries
@@ -71,6 +72,9 @@ int32_t CALLBACK PrintEntries(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
             info.nCopies = 1;
             g_code->nested = RepPrint(block->hwnd, "Address", "Test", &info, nullptr, nullptr, nullptr, 0);
             g_code->nestedError = PlGetPendingError();
+            PLERRORRECORD report{};
+            PlGetErrorRecord(&report);
+            g_code->nestedText = report.message;
             PlClearError();
         }
         RECT r = print->rcFrame;
@@ -279,6 +283,7 @@ TEST_F(PrintJob, ASecondJobWhileOneRunsIsRefused) {
     EXPECT_EQ(Print(), 1);
     EXPECT_EQ(code_.nested, 0);
     EXPECT_EQ(code_.nestedError, 126u);
+    EXPECT_EQ(code_.nestedText, "A print job is already running.");
     ASSERT_EQ(Printed().size(), 1u);
     EXPECT_EQ(Pages(Printed()[0]), 2);
     ExpectCleanEnd();
