@@ -154,6 +154,11 @@ struct PrintJobCalls {
 // free fails) and clears them: no printer chosen.
 void PrintFreeSelection(PPRINTERDATA printer);
 
+// The job's copies go to the printer when it makes more copies at once
+// than asked for (most: its DC_COPIES answer, -1 unknown): the device
+// mode's copies take them and the options print one. True when given.
+KST_EXPORT bool GiveCopiesToPrinter(PPRINTINFO info, DEVMODEA *mode, int most);
+
 // ---- The dispatcher (dispatch.cpp) ------------------------------------------------------
 
 // The dispatcher's operations are exported for the print job's tests.

@@ -201,8 +201,9 @@ std::string ReportSection(LPCSTR type) {
     return section;
 }
 
-// The layout names of a store, added to the box unless already there.
-void AddLayouts(HWND box, const std::string &section, uint32_t store) {
+// The layout names of a store, added to the box unless already there;
+// false when the store's list could not be read.
+bool AddLayouts(HWND box, const std::string &section, uint32_t store) {
     std::vector<char> names;
     for (size_t size = kKeyListFirst; size >= kKeyListLast; size /= 2) {
         names.assign(size, 0);
@@ -213,6 +214,7 @@ void AddLayouts(HWND box, const std::string &section, uint32_t store) {
     for (const char *n = names.data(); !names.empty() && n < names.data() + names.size() && *n; n += std::strlen(n) + 1)
         if (SendMessageA(box, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(n)) < 0)
             SendMessageA(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(n));
+    return !names.empty();
 }
 
 // A layout's setting: file, paper and option bits.
@@ -403,18 +405,19 @@ void SectionFrameTypes(HWND book, PFRAME frames, int32_t count, std::vector<uint
 }
 
 // Fills the layout box for the chosen section's type and selects the
-// favoured layout; reads its options and its paper.
-void FillLayouts(HWND page, PrintDialog *d) {
+// favoured layout; false when the type has no name or its layouts could
+// not be listed.
+bool FillLayouts(HWND page, PrintDialog *d) {
     PSECTIONINST section = ChosenSection(page);
     d->mainSection = section;
     d->sectionType = section && section->type ? section->type->name : nullptr;
     HWND box = GetDlgItem(page, kLayoutBox);
     SendMessageA(box, CB_RESETCONTENT, 0, 0);
     if (!d->sectionType)
-        return;
+        return false;
     std::string sectionKey = ReportSection(d->sectionType);
-    AddLayouts(box, sectionKey, PL_STORE_USER);
-    AddLayouts(box, sectionKey, PL_STORE_MACHINE);
+    if (!AddLayouts(box, sectionKey, PL_STORE_USER) || !AddLayouts(box, sectionKey, PL_STORE_MACHINE))
+        return false;
     SendMessageA(box, CB_SETCURSEL, 0, 0);
     char favoured[kTextSize] = "";
     BookGetProfileString(kFavoured, d->sectionType, "", favoured, sizeof favoured, PL_STORE_USER);
@@ -423,6 +426,7 @@ void FillLayouts(HWND page, PrintDialog *d) {
                     : -1;
     if (at >= 0)
         SendMessageA(box, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+    return true;
 }
 
 void ShowRangeControls(HWND page, PrintDialog *d) {
@@ -495,15 +499,16 @@ bool UpdateRange(HWND page, PrintDialog *d) {
 }
 
 // The sides and collate after a layout's options were read; a layout
-// that must print one-sided disables the two-sided choice.
-void ApplyLayout(HWND page, PrintDialog *d) {
+// that must print one-sided disables the two-sided choice. False when the
+// paper box could not be filled.
+bool ApplyLayout(HWND page, PrintDialog *d) {
     std::string layout = Selected(page, kLayoutBox);
     LayoutSetting s = ReadSetting(d->sectionType, layout);
     int32_t copies = d->info.nCopies;
     Defaults(&d->info);
     d->info.nCopies = copies;
     SetOptionBits(&d->info, s.bits);
-    Paper_FillPaperBox(GetDlgItem(page, kPaperBox), TRUE, s.paper.c_str());
+    bool filled = Paper_FillPaperBox(GetDlgItem(page, kPaperBox), TRUE, s.paper.c_str()) != 0;
     REPORT report{};
     bool loaded = LoadChosen(page, d, &report);
     bool oneSided = loaded && (report.dwHeaderValue & kLayoutSingleSided);
@@ -516,6 +521,7 @@ void ApplyLayout(HWND page, PrintDialog *d) {
     if (IsWindowEnabled(collate))
         CheckDlgButton(page, kCollate, d->info.bTwoSided ? BST_CHECKED : BST_UNCHECKED);
     CollateRule(page, d, false);
+    return filled;
 }
 
 // OK wants a section, a layout and a paper chosen, and a layout of several
@@ -628,24 +634,33 @@ BOOL OnInit(HWND page, PrintDialog *d) {
         SendMessageA(request.control, CB_SETCURSEL, 0, 0);
     ok = ok && SetUpDateControls(page);
     Defaults(&d->info);
+    // The layouts, the favoured one chosen, its options and paper; the
+    // options in the controls; the range the section asks for. A layout
+    // that cannot be listed or read ends the page.
+    ok = ok && FillLayouts(page, d);
     if (ok) {
-        FillLayouts(page, d);
-        SetDlgItemInt(page, kCopies, 1, FALSE);
+        SetDlgItemInt(page, kCopies, static_cast<UINT>(d->info.nCopies), FALSE);
         Choose(page, kAllEntries, kSelected, kAllEntries);
-        UpdateRange(page, d);
+    }
+    ok = ok && ApplyLayout(page, d) && UpdateRange(page, d);
+    if (ok) {
         ShowRangeControls(page, d);
         RefreshRange(page, d);
-        ApplyLayout(page, d);
         ShowPrinter(page, d);
         EnableOk(page, d);
+        BOOKSPINRANGE copies{1, kMaxCopies, 1, 1};
+        ok = SendDlgItemMessageA(page, kCopies, BOOK_SPIN_SETRANGE, 0, reinterpret_cast<LPARAM>(&copies)) != 0;
         if (d->selection)
             Choose(page, kAllEntries, kSelected, kSelected);
         if (g_tabbed)
             RememberSelections(page, d);
     }
     PlEndWait();
-    if (!ok)
+    if (!ok) {
+        // A page that cannot open says why.
+        PlShowPendingError(Book(page));
         EndPage(page, -1);
+    }
     return TRUE;
 }
 
@@ -1007,8 +1022,9 @@ int32_t StartPrint(PEVENTPARMBLOCK block, PSTATICEVENTDATA data, bool tabbed) {
     d->selection = HasSelection(block);
     int32_t result = 0;
     INT_PTR ended = -1;
-    // The page's range dates are the portability layer's date controls.
-    if (!PlRegisterDateControl()) {
+    // The page's range dates are the portability layer's date controls,
+    // its copies the book's spin field.
+    if (!PlRegisterDateControl() || !BookRegisterSpinField()) {
         PlReportError(kErrFailed);
     } else if (d->printer && tabbed) {
         g_tabbed = true;

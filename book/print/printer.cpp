@@ -117,14 +117,8 @@ short MatchPaper(PDISPATCHERINFO d, short current) {
 void HandCopies(PDISPATCHERINFO d, DEVMODEA *mode) {
     PPRINTINFO info = d->pPrintInfo;
     d->nCopies = info->nCopies;
-    if (info->nCopies <= 0)
-        return;
-    int most = DeviceCapabilitiesA(d->szDevice, d->szPort, DC_COPIES, nullptr, nullptr);
-    if (most != -1 && static_cast<uint32_t>(info->nCopies) < static_cast<uint32_t>(most)) {
-        mode->dmCopies = static_cast<SHORT>(info->nCopies);
-        mode->dmFields |= DM_COPIES;
-        info->nCopies = 1;
-    }
+    if (info->nCopies > 0)
+        GiveCopiesToPrinter(info, mode, DeviceCapabilitiesA(d->szDevice, d->szPort, DC_COPIES, nullptr, nullptr));
 }
 
 void SetMode(PDISPATCHERINFO d, DEVMODEA *mode) {
@@ -172,6 +166,15 @@ int32_t OwnDeviceMode(PDISPATCHERINFO d, HWND owner) {
 }
 
 } // namespace
+
+bool GiveCopiesToPrinter(PPRINTINFO info, DEVMODEA *mode, int most) {
+    if (info->nCopies <= 0 || most == -1 || static_cast<uint32_t>(info->nCopies) >= static_cast<uint32_t>(most))
+        return false;
+    mode->dmCopies = static_cast<SHORT>(info->nCopies);
+    mode->dmFields |= DM_COPIES;
+    info->nCopies = 1;
+    return true;
+}
 
 int32_t RepGetDefaultPrinterStrings(PDISPATCHERINFO d) {
     if (!d)

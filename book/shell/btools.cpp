@@ -2,6 +2,7 @@
 // (WM_DROPFILES, and the private message 1552 that names a file as text).
 #include <cstring>
 
+#include "alm32b/cutout.h"
 #include "alm32b/events.h"
 #include "alm32b/globals.h"
 #include "alm32b/shell.h"

@@ -306,3 +306,18 @@ BOOK_API INT_PTR CALLBACK OS2Sound_MessageDlgProc(HWND dialog, UINT message, WPA
 // BookFreeString; null with error 0x29 when the module lacks it.
 BOOK_API LPSTR BookLoadString(HINSTANCE module, UINT id);
 BOOK_API void BookFreeString(LPSTR text);
+
+// The book's spin field (class BOOK_SPIN_CLASS): a number edit box that
+// message BOOK_SPIN_SETRANGE (lParam a BOOKSPINRANGE *) gives a range, a
+// value (clamped into the range) and a step; answers 1, 0 for no record or
+// a range whose minimum lies above its maximum. The up and down keys step
+// the value within the range; a text outside the range (or no number) is
+// put back into it when the field is left. It notifies its parent like an
+// edit box. BookRegisterSpinField registers the class once (FALSE when it
+// cannot).
+#define BOOK_SPIN_CLASS "AlmSpinField"
+#define BOOK_SPIN_SETRANGE 1025
+typedef struct _tagBOOKSPINRANGE {
+    int32_t minimum, maximum, value, step;
+} BOOKSPINRANGE;
+BOOK_API BOOL BookRegisterSpinField(void);

@@ -40,7 +40,7 @@
 #define PL_ERROR_LIST 0x45         // a list link in the wrong state
 #define PL_ERROR_REGISTRY_WRITE 0x4d
 #define PL_ERROR_NO_ENTRY 0x56     // an entry is missing (its name)
-#define PL_ERROR_TOO_LONG 0x7e     // a text does not fit its buffer (the size)
+#define PL_ERROR_TOO_LONG 0x7d     // a text does not fit its buffer (the size)
 #define PL_ERROR_NO_TELEPHONY 0x7f // no telephony on this system
 #define PL_ERROR_BAD_DATE 0x80     // a text that is no date (the text)
 #define PL_ERROR_TEXT_BASE 20000
@@ -81,7 +81,7 @@ typedef struct _tagPLERRORCONTEXT {
 typedef int32_t(CALLBACK *PLERRORCALLBACK)(HWND window, PLERRORRECORD *record);
 
 // #1300. Records the pending error code (low byte) with its details, formatted
-// into the code's text; further arguments by code: 3, 4, 0x7e a size
+// into the code's text; further arguments by code: 3, 4, 0x7d a size
 // (uint32_t), 0x29 an id (uint32_t), 0x18, 0x56, 38, 86 a text. Answers 0,
 // so that a failing routine can end with "return PlReportError(...)".
 PL_API int32_t PlReportError(uint32_t code, ...);
@@ -133,7 +133,7 @@ PL_API BOOL PlRefreshCursors(void);
 
 // #2193. The text of value under key, or the default; a null value lists
 // the value names (each ending with a zero, the list with another). Answers
-// the length, or -1 with error 0x7e when it does not fit the buffer.
+// the length, or -1 with error 0x7d when it does not fit the buffer.
 PL_API int32_t PlReadSetting(LPCSTR key, LPCSTR value, LPCSTR defaultText, LPSTR buffer, uint32_t size, LPCSTR ini,
                              uint32_t store);
 // The same with an explicit registry root (HKEY_LOCAL_MACHINE ...).
@@ -246,7 +246,7 @@ PL_API int32_t PlGetZodiacSign(const DATETIME *date); // 0 Aries ... 11 Pisces, 
 
 // ---- Text -----------------------------------------------------------------------------
 
-// #2218 / #2219. printf into buffer; the length, or -1 with error 0x7e (and
+// #2218 / #2219. printf into buffer; the length, or -1 with error 0x7d (and
 // an empty buffer) when the text does not fit.
 PL_API int32_t PlFormatText(LPSTR buffer, uint32_t size, LPCSTR format, ...);
 PL_API int32_t PlFormatTextN(LPSTR buffer, uint32_t size, LPCSTR format, va_list args);
@@ -256,7 +256,7 @@ PL_API int32_t PlFormatTextN(LPSTR buffer, uint32_t size, LPCSTR format, va_list
 // number (int32_t *), "%u" an unsigned one; a width ("%5s") limits the
 // characters read. Any other character must match. Answers the number of
 // conversions made (stopping at the first mismatch) and moves *position;
-// -1 with error 0x7e when a text does not fit its buffer.
+// -1 with error 0x7d when a text does not fit its buffer.
 PL_API int32_t PlScanText(LPCSTR text, uint32_t *position, LPCSTR format, ...);
 // #3226 / #3229 / #3310 and their kin: a number from text (leading blanks,
 // sign, decimal digits). 0 when there are no digits or it overflows.

@@ -35,6 +35,7 @@ struct TaskCode {
     int nestAt = -1;   // the entry at which a second job is tried
     int nested = -1;   // that job's answer
     uint32_t nestedError = 0;
+    std::string nestedText; // the text that report shows
     int frameEvents = 0;
     bool dynamic = false; // the frame event gives frame 50 two task frames
     std::string note;     // printed as rich text instead of the entries
@@ -71,6 +72,9 @@ int32_t CALLBACK PrintEntries(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
             info.nCopies = 1;
             g_code->nested = RepPrint(block->hwnd, "Address", "Test", &info, nullptr, nullptr, nullptr, 0);
             g_code->nestedError = PlGetPendingError();
+            PLERRORRECORD report{};
+            PlGetErrorRecord(&report);
+            g_code->nestedText = report.message;
             PlClearError();
         }
         RECT r = print->rcFrame;
@@ -279,6 +283,7 @@ TEST_F(PrintJob, ASecondJobWhileOneRunsIsRefused) {
     EXPECT_EQ(Print(), 1);
     EXPECT_EQ(code_.nested, 0);
     EXPECT_EQ(code_.nestedError, 126u);
+    EXPECT_EQ(code_.nestedText, "A print job is already running.");
     ASSERT_EQ(Printed().size(), 1u);
     EXPECT_EQ(Pages(Printed()[0]), 2);
     ExpectCleanEnd();
@@ -347,6 +352,79 @@ TEST_F(PrintJob, AnEmptyNoteCountsOnceAndATextIsInsetByAPoint) {
     // A point at 300 dots per inch is four dots and a sixth.
     EXPECT_GE(text->points[0].x, 300 + 4);
     EXPECT_LE(text->points[0].x, 300 + 5);
+}
+
+// A note whose first line wraps over several frames of two lines, then
+// three short lines: printed whole, printed with the first-line-only flag (the
+// first line goes on in a new frame, the second never prints) and counted
+// (nothing drawn, no new page asked for, the same frames as printing, and
+// the caller's area left as the job's frame).
+int g_newPages;
+int32_t CALLBACK GrantNewPage(PEVENTPARMBLOCK, PSTATICEVENTDATA) {
+    ++g_newPages;
+    return PUMP_CONTINUE;
+}
+
+TEST_F(PrintJob, TheFirstLineOnlyFlagAndCountingModeFormatTheSameFrames) {
+    HDC printer = PdfPrinter(testkit::TempDir() + "/lines.pdf");
+    ASSERT_TRUE(printer);
+    STATICEVENTDATA none{};
+    ASSERT_TRUE(PumpPrepareForStateChange(window_));
+    PPUMPHANDLER granted = PumpAddEventEvent(window_, BE_PRINTNEWPAGE, PUMP_POS_END, &none, GrantNewPage, nullptr);
+    PumpFinishedStateChange(window_, granted != nullptr);
+    ASSERT_TRUE(granted);
+    const std::string note = "Alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu xi omicron pi "
+                             "rho sigma tau upsilon phi chi psi omega\r\nSecond line\r\nThird line\r\nFourth line";
+    const RECT start{300, 300, 900, 420}, frame{300, 1000, 900, 1120};
+    struct Outcome {
+        int32_t answer = 0, counter = 0;
+        int newPages = 0;
+        RECT area{};
+        std::vector<std::string> texts;
+    };
+    auto run = [&](uint32_t flags, uint32_t firstLineOnly) {
+        printtest::Job job(printer);
+        job.print.rcFrame = frame;
+        job.print.dwLayoutOption8 = firstLineOnly;
+        OBJECTDATA field{};
+        field.rect = start;
+        Outcome o;
+        o.area = start;
+        g_newPages = 0;
+        testkit::DcJournal journal;
+        o.answer = QuickPrintRTF(0, note.c_str(), static_cast<int32_t>(note.size()), &o.area, flags, &job.print,
+                                 window_, 0, &o.counter, 0, 0, 0, &field);
+        o.newPages = g_newPages;
+        o.texts = journal.Texts();
+        return o;
+    };
+    auto holds = [](const std::vector<std::string> &texts, const char *word) {
+        return std::any_of(texts.begin(), texts.end(),
+                           [&](const std::string &t) { return t.find(word) != std::string::npos; });
+    };
+    Outcome whole = run(0, 0), first = run(0, 1), counted = run(0x400, 0), countedFirst = run(0x400, 1);
+    PumpRemoveEventEvent(window_, BE_PRINTNEWPAGE, granted);
+
+    EXPECT_EQ(whole.answer, 1);
+    EXPECT_TRUE(holds(whole.texts, "Second"));
+    EXPECT_GE(whole.newPages, 1);
+    EXPECT_EQ(whole.counter, whole.newPages + 1);
+
+    EXPECT_EQ(first.answer, 1);
+    EXPECT_TRUE(holds(first.texts, "omega")); // the first line's end, in a later frame
+    EXPECT_FALSE(holds(first.texts, "Second"));
+    EXPECT_GE(first.newPages, 1);
+    EXPECT_LT(first.newPages, whole.newPages); // the lines after the first take frames of their own
+    EXPECT_EQ(first.counter, first.newPages + 1);
+
+    for (const Outcome *c : {&counted, &countedFirst}) {
+        EXPECT_EQ(c->answer, 1);
+        EXPECT_TRUE(c->texts.empty());
+        EXPECT_EQ(c->newPages, 0);
+        EXPECT_TRUE(EqualRect(&c->area, &frame));
+    }
+    EXPECT_EQ(counted.counter, whole.counter);
+    EXPECT_EQ(countedFirst.counter, first.counter);
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "platform/testkit/virtual_clock.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
+#include "platform/user/input.h"
 #include "platform/user/window.h"
 #include "vyiso32/vyiso32.h"
 
@@ -505,6 +506,52 @@ TEST_F(PrintPage, CommandTwoHundredSevenPrintsLikeOk) {
     EXPECT_EQ(Run([] { SendMessageA(testkit::ActiveDialog(), WM_COMMAND, 207, 0); }), 1);
     EXPECT_EQ(book_.announced, 1);
     EXPECT_EQ(book_.printed, std::vector<std::string>{"shared"});
+}
+
+// The copies are the book's spin field, from 1 to 99: a step up allows
+// collating, and a number past the range is put back when it is left.
+TEST_F(PrintPage, TheCopiesAreASpinFieldFromOneToNinetyNine) {
+    char kind[32] = "";
+    std::string stepped, left;
+    bool collate = false;
+    Run([&] {
+        GetClassNameA(Item(612), kind, sizeof kind);
+        SendMessageA(Item(612), WM_KEYDOWN, VK_UP, 0);
+        testkit::PumpUntilIdle();
+        stepped = Chosen(612);
+        collate = IsWindowEnabled(Item(616));
+        SetWindowTextA(Item(612), "150");
+        SendMessageA(Item(612), WM_KILLFOCUS, 0, 0);
+        left = Chosen(612);
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_STREQ(kind, BOOK_SPIN_CLASS);
+    EXPECT_EQ(stepped, "2");
+    EXPECT_TRUE(collate);
+    EXPECT_EQ(left, "99");
+}
+
+// A favoured layout that cannot be read ends the page as it opens: the
+// command answers 0, says why, and announces nothing.
+TEST_F(PrintPage, AnUnreadableLayoutEndsThePageAsItOpens) {
+    Layout("Gone", "GONE.RPT,One,0", PL_STORE_USER, 0);
+    std::filesystem::remove(Layouts() + "/GONE.RPT");
+    BookWriteProfileString(window_, "Favoured Reports", "Address", "Gone", PL_STORE_USER);
+    std::string message;
+    testkit::Respond("the unreadable layout", [&] {
+        message = testkit::ControlText(0xFFFF);
+        testkit::PressButton(IDOK);
+    });
+    EVENTPARMBLOCK block{};
+    block.hwnd = window_;
+    block.event = BOOK_CMD_QUICKPRINT;
+    STATICEVENTDATA data{};
+    data.word3 = reinterpret_cast<uintptr_t>(&printer_);
+    EXPECT_EQ(ShowQuickPrintDialogBox(&block, &data), 0);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    EXPECT_NE(message.find("GONE.RPT"), std::string::npos) << message;
+    EXPECT_EQ(book_.announced, 0);
+    EXPECT_TRUE(book_.printed.empty());
 }
 
 // A range kind the page does not know is a range of texts; kind 3 shows

@@ -270,6 +270,33 @@ TEST_F(Spool, TheDefaultPrinterGetsADeviceModeForTheJob) {
     EXPECT_EQ(TakeError(), 78u);
 }
 
+// The platform's PDF printer makes one copy at a time (DC_COPIES answers
+// 1), so the rule is driven with the answers other printers give: copies
+// fewer than the printer's most go to its device mode and the job prints
+// one.
+TEST(PrinterCopies, CopiesFewerThanThePrintersMostGoToTheDeviceMode) {
+    const struct {
+        int32_t copies;
+        int most;
+        bool given;
+        int32_t jobCopies;
+        SHORT modeCopies;
+    } cases[] = {
+        {3, 99, true, 1, 3},  {98, 99, true, 1, 98}, {99, 99, false, 99, 1}, {3, 1, false, 3, 1},
+        {3, -1, false, 3, 1}, {0, 99, false, 0, 1},  {1, 99, true, 1, 1},
+    };
+    for (const auto &c : cases) {
+        PRINTINFO info{};
+        info.nCopies = c.copies;
+        DEVMODEA mode{};
+        mode.dmCopies = 1;
+        EXPECT_EQ(GiveCopiesToPrinter(&info, &mode, c.most), c.given) << c.copies << " of " << c.most;
+        EXPECT_EQ(info.nCopies, c.jobCopies) << c.copies << " of " << c.most;
+        EXPECT_EQ(mode.dmCopies, c.modeCopies) << c.copies << " of " << c.most;
+        EXPECT_EQ((mode.dmFields & DM_COPIES) != 0, c.given) << c.copies << " of " << c.most;
+    }
+}
+
 TEST_F(Spool, AChosenPrinterGivesItsNamesOnlyFromInsideItsBlock) {
     auto names = [](WORD device, const char *text, size_t size) {
         HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);

@@ -93,6 +93,19 @@ TEST_F(PendingError, FileAndDialogReportsCarryTheirArguments) {
     }
 }
 
+// The layer's buffer code and the book's busy print job share no number, so
+// each report shows its own text.
+TEST_F(PendingError, TheBufferCodeAndTheBusyPrintJobHaveTheirOwnTexts) {
+    EXPECT_NE(PL_ERROR_TOO_LONG, 126);
+    PLERRORRECORD r;
+    PlReportError(PL_ERROR_TOO_LONG, 64u);
+    ASSERT_TRUE(PlGetErrorRecord(&r));
+    EXPECT_STREQ(r.message, "The text does not fit its buffer of 64 characters.");
+    PlReportError(126);
+    ASSERT_TRUE(PlGetErrorRecord(&r));
+    EXPECT_STREQ(r.message, "A print job is already running.");
+}
+
 TEST_F(PendingError, TheRecordCarriesTheFileAndTheContext) {
     int virtualFile = 0;
     PLERRORCONTEXT context{0, 2, "Calendar"};
