@@ -785,6 +785,14 @@ int32_t TablesItem(const char *name, void *request) {
 
 } // namespace
 
+ConnectionRecord *ChosenBoxConnection(const OpenFileDialogState *state, int32_t *driver) {
+    HWND box = state ? Item(state, kConnectionBox) : HWND();
+    if (!box || !IsWindowVisible(box))
+        box = state ? Item(state, kServerBox) : HWND();
+    const LRESULT at = box ? SendMessageA(box, CB_GETCURSEL, 0, 0) : CB_ERR;
+    return at >= 0 ? ConnectionOfItem(state, SendMessageA(box, CB_GETITEMDATA, WPARAM(at), 0), driver) : nullptr;
+}
+
 void SetNameFields(OpenFileDialogState *state, const char *name) {
     for (const int id : {int(edt1), int(kAltNameField)})
         if (HWND field = Item(state, id)) {

@@ -196,6 +196,10 @@ int32_t SelectListText(HWND list, const char *text);
 // ("[-c-]") as "c:", a folder ("[name]") as "name\\", else the entry without
 // a trailing dot; "" without a selection.
 std::string GetSelectedDirectoryEntry(HWND list);
+// The connection chosen in the connection box (the server box while the
+// connection box is hidden), with its driver; null when a drive, a server
+// or nothing is chosen there.
+ConnectionRecord *ChosenBoxConnection(const OpenFileDialogState *state, int32_t *driver);
 // The name fields (the system dialog's and 126) get the name, all of it
 // selected.
 void SetNameFields(OpenFileDialogState *state, const char *name);

@@ -1375,3 +1375,34 @@ TEST_F(ConnectionsTest, AnotherTypeDropsAnImportsTextOptions) {
         EXPECT_EQ(s.layoutKept, !delimited && !c.dropped) << c.flags;
     }
 }
+
+// Two connections of the server driver: the table opens on the one
+// chosen in the server box, not on the driver's current (latest) one.
+TEST_F(ConnectionsTest, ATableOpensOnTheConnectionChosenInTheBox) {
+    static bool twoMade;
+    twoMade = false;
+    testkit::Respond("the open dialog: two connections", [] {
+        ConnToServerCategory(2); // alpha's "Stock"
+        HWND servers = GetDlgItem(ConnDialog(), kServerBox);
+        SendMessageA(servers, CB_SETCURSEL, 1, 0); // beta
+        ConnNotify(kServerBox, CBN_SELCHANGE);
+        ConnOpenCategory(2); // beta's "Stock": now the driver's current one
+        testkit::PumpUntilIdle();
+        twoMade = ConnRecordOf("alpha\\Stock") && ConnRecordOf("beta\\Stock");
+        for (LRESULT i = 0; i < SendMessageA(servers, CB_GETCOUNT, 0, 0); ++i) {
+            char text[300] = {};
+            SendMessageA(servers, CB_GETLBTEXT, WPARAM(i), LPARAM(text));
+            if (std::strstr(text, "alpha") && SendMessageA(servers, CB_GETITEMDATA, WPARAM(i), 0) > 0xFFFF)
+                SendMessageA(servers, CB_SETCURSEL, WPARAM(i), 0);
+        }
+        ConnNotify(kServerBox, CBN_SELCHANGE);
+        ConnPressOk("orders");
+    });
+    ATableSource source{};
+    source.driverIndex = -1;
+    EXPECT_EQ(RunOpenFileDialog(count_, drivers_, kTypesAllFiles | 0x3, &source, nullptr), 1);
+    EXPECT_TRUE(twoMade);
+    ASSERT_NE(source.connection, nullptr);
+    EXPECT_STREQ(source.connection->source, "alpha\\Stock");
+    EXPECT_EQ(CloseTableSource(&source), 0);
+}
