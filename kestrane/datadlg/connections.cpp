@@ -105,13 +105,11 @@ ConnectionRecord *ConnectionOfItem(const OpenFileDialogState *state, LRESULT dat
     if (data < kConnectionItemBase || size_t(data - kConnectionItemBase) >= state->connectionItems.size())
         return nullptr;
     const auto &item = state->connectionItems[size_t(data - kConnectionItemBase)];
-    for (ConnectionRecord *c = GetConnectionList(); c && item.first; c = c->next)
-        if (c == item.first) {
-            if (driver)
-                *driver = item.second;
-            return c;
-        }
-    return nullptr;
+    if (!FindConnection(item.first))
+        return nullptr;
+    if (driver)
+        *driver = item.second;
+    return item.first;
 }
 
 // The server chosen in the server box: its text, cut before the suffix
@@ -315,16 +313,16 @@ void FillConnectionBoxDrives(OpenFileDialogState *state) {
     HWND box = Item(state, kConnectionBox), drives = Item(state, cmb2);
     if (!box || !drives)
         return;
-    for (LRESULT i = SendMessageA(box, CB_GETCOUNT, 0, 0) - 1; i >= 0; --i)
-        if (!ConnectionOfItem(state, SendMessageA(box, CB_GETITEMDATA, WPARAM(i), 0)))
-            SendMessageA(box, CB_DELETESTRING, WPARAM(i), 0);
+    const std::vector<SavedConnectionEntry> saved = SaveConnectionEntries(box);
+    SendMessageA(box, CB_RESETCONTENT, 0, 0);
     const LRESULT count = SendMessageA(drives, CB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < count; ++i) {
         const std::string drive = ComboText(drives, i);
-        const LRESULT at = SendMessageA(box, CB_INSERTSTRING, WPARAM(i), LPARAM(drive.c_str()));
+        const LRESULT at = SendMessageA(box, CB_ADDSTRING, 0, LPARAM(drive.c_str()));
         if (at >= 0)
             SendMessageA(box, CB_SETITEMDATA, WPARAM(at), 0);
     }
+    RestoreConnectionEntries(state, box, saved);
     state->connectionBoxKey = -1;
 }
 
@@ -784,6 +782,37 @@ int32_t TablesItem(const char *name, void *request) {
 }
 
 } // namespace
+
+std::vector<SavedConnectionEntry> SaveConnectionEntries(HWND combo) {
+    std::vector<SavedConnectionEntry> saved;
+    for (LRESULT i = combo ? SendMessageA(combo, CB_GETCOUNT, 0, 0) - 1 : -1; i >= 0; --i) {
+        const LRESULT data = SendMessageA(combo, CB_GETITEMDATA, WPARAM(i), 0);
+        if (data <= 0xFFFF)
+            break;
+        saved.insert(saved.begin(), SavedConnectionEntry{ComboText(combo, i), data});
+    }
+    return saved;
+}
+
+void RestoreConnectionEntries(OpenFileDialogState *state, HWND combo, const std::vector<SavedConnectionEntry> &saved) {
+    if (!state || !combo || (state->flags & kOpenNoConnectionEntries))
+        return;
+    SendMessageA(combo, WM_SETREDRAW, FALSE, 0);
+    for (const SavedConnectionEntry &entry : saved)
+        if (ConnectionOfItem(state, entry.data)) {
+            const LRESULT at = SendMessageA(combo, CB_ADDSTRING, 0, LPARAM(entry.text.c_str()));
+            if (at >= 0)
+                SendMessageA(combo, CB_SETITEMDATA, WPARAM(at), entry.data);
+        }
+    SendMessageA(combo, WM_SETREDRAW, TRUE, 0);
+}
+
+bool FindConnection(const ConnectionRecord *connection) {
+    for (const ConnectionRecord *c = GetConnectionList(); c && connection; c = c->next)
+        if (c == connection)
+            return true;
+    return false;
+}
 
 ConnectionRecord *ChosenBoxConnection(const OpenFileDialogState *state, int32_t *driver) {
     HWND box = state ? Item(state, kConnectionBox) : HWND();

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/base/types.h"
 
@@ -196,6 +197,18 @@ int32_t SelectListText(HWND list, const char *text);
 // ("[-c-]") as "c:", a folder ("[name]") as "name\\", else the entry without
 // a trailing dot; "" without a selection.
 std::string GetSelectedDirectoryEntry(HWND list);
+// The connection entries at the end of a box (item data above 0xFFFF),
+// kept while the box is filled again, and put back at its end for the
+// connections still open, unless the dialog's flags have 0x800000.
+struct SavedConnectionEntry {
+    std::string text;
+    LRESULT data;
+};
+std::vector<SavedConnectionEntry> SaveConnectionEntries(HWND combo);
+void RestoreConnectionEntries(OpenFileDialogState *state, HWND combo, const std::vector<SavedConnectionEntry> &saved);
+constexpr uint32_t kOpenNoConnectionEntries = 0x800000u;
+// Whether the connection is still on the library's list.
+bool FindConnection(const ConnectionRecord *connection);
 // The connection chosen in the connection box (the server box while the
 // connection box is hidden), with its driver; null when a drive, a server
 // or nothing is chosen there.

@@ -208,6 +208,9 @@ void EnsureTypeExtension(char *name, const FileTypeEntry &type, int32_t ownSelec
 // The last folder of the file dialogs (setting 38104), into a buffer of
 // kSourceNameLength + 1 bytes.
 void GetLastFileDialogDirectory(char *buffer);
+// The file-name part inside path (its end when the name has none), as the
+// resolved name ("." and ".." taken away) has it.
+const char *FileNamePartInPlace(const char *path);
 // File times (seconds since 1970, universal time) as the program's day
 // number and hundredths of a second since midnight, local time.
 int32_t FileTimeToDayNumber(int64_t seconds);

@@ -1406,3 +1406,81 @@ TEST_F(ConnectionsTest, ATableOpensOnTheConnectionChosenInTheBox) {
     EXPECT_STREQ(source.connection->source, "alpha\\Stock");
     EXPECT_EQ(CloseTableSource(&source), 0);
 }
+
+// The connection box filled again (another type and back) keeps the
+// connections still open and drops one taken off the library's list.
+struct ConnRefillSeen {
+    LRESULT drives = -1, withConnection = -1, afterRefill = -1, afterRemoval = -1;
+};
+ConnRefillSeen g_connRefill;
+
+TEST_F(ConnectionsTest, TheConnectionBoxDropsAConnectionClosedMeanwhile) {
+    namespace fs = std::filesystem;
+    static std::vector<DriverInfo> drivers;
+    drivers.assign(drivers_, drivers_ + count_);
+    static DriverInfo *location;
+    for (DriverInfo &d : drivers)
+        if (d.kind == kTypeCodeDatabaseFile) {
+            d.options = kConnFileLocation;
+            location = &d;
+        }
+    static std::string folder;
+    folder = (fs::path(testkit::TempDir()) / "refill.tdb").string();
+    fs::create_directories(folder);
+    SetDataDirectory(folder.c_str());
+    AppState().driverTable = drivers.data();
+    g_connRefill = ConnRefillSeen{};
+    testkit::Respond("the open dialog: the connection box filled again", [] {
+        ConnRefillSeen &s = g_connRefill;
+        HWND box = GetDlgItem(ConnDialog(), kConnectionBox);
+        ConnChooseType("Test database");
+        s.drives = SendMessageA(box, CB_GETCOUNT, 0, 0);
+        ConnPressOk("*.tdb");
+        testkit::PumpUntilIdle();
+        s.withConnection = SendMessageA(box, CB_GETCOUNT, 0, 0);
+        // No longer the driver's current one: only the box keeps it.
+        ConnectionRecord *c = location->connection;
+        location->connection = nullptr;
+        ConnChooseType("All");
+        ConnChooseType("Test database");
+        s.afterRefill = SendMessageA(box, CB_GETCOUNT, 0, 0);
+        FreeConnectionRecord(c); // taken off the list, logged out and freed
+        ConnChooseType("All");
+        ConnChooseType("Test database");
+        s.afterRemoval = SendMessageA(box, CB_GETCOUNT, 0, 0);
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
+    AppState().driverTable = drivers_;
+    SetDataDirectory("");
+    const ConnRefillSeen &s = g_connRefill;
+    EXPECT_GT(s.drives, 0);
+    EXPECT_EQ(s.withConnection, s.drives + 1);
+    EXPECT_EQ(s.afterRefill, s.drives + 1);
+    EXPECT_EQ(s.afterRemoval, s.drives);
+    // A dialog of flag 0x800000 puts no connection back.
+    testkit::Respond("the open dialog: no connection entries kept", [] {
+        ConnRefillSeen &s = g_connRefill;
+        HWND box = GetDlgItem(ConnDialog(), kConnectionBox);
+        ConnChooseType("Test database");
+        ConnPressOk("*.tdb");
+        testkit::PumpUntilIdle();
+        s.withConnection = SendMessageA(box, CB_GETCOUNT, 0, 0);
+        location->connection = nullptr;
+        ConnChooseType("All");
+        ConnChooseType("Test database");
+        s.afterRefill = SendMessageA(box, CB_GETCOUNT, 0, 0);
+        testkit::PressButton(IDCANCEL);
+    });
+    AppState().driverTable = drivers.data();
+    SetDataDirectory(folder.c_str());
+    ATableSource source{};
+    source.driverIndex = -1;
+    EXPECT_EQ(
+        RunOpenFileDialog(count_, drivers.data(), kTypesAllFiles | 0x3 | kOpenNoConnectionEntries, &source, nullptr),
+        0);
+    AppState().driverTable = drivers_;
+    SetDataDirectory("");
+    EXPECT_EQ(s.withConnection, s.drives + 1);
+    EXPECT_EQ(s.afterRefill, s.drives);
+}
