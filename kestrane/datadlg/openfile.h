@@ -103,6 +103,8 @@ struct OpenFileDialogState {
     std::string placeholder;
     // The classic template the dialog was made from (0 another).
     int templateId = 0;
+    // The table options hidden while the import-mapping kind is chosen.
+    bool tableOptionsHidden = false;
 
     OpenFileDialogState() = default;
     OpenFileDialogState(const OpenFileDialogState &) = delete;

@@ -1484,3 +1484,54 @@ TEST_F(ConnectionsTest, TheConnectionBoxDropsAConnectionClosedMeanwhile) {
     EXPECT_EQ(s.withConnection, s.drives + 1);
     EXPECT_EQ(s.afterRefill, s.drives);
 }
+
+// A connection driver's type: the name fields take names as typed (no
+// character-set conversion), its file-name part; another type
+// chosen while the connection box shows a connection of that driver gives
+// the conversion back.
+struct ConnNameStyleSeen {
+    bool oemAtStart = true, oemForConnection = true, oemAfterConnection = false, oemBack = true;
+    std::string nameForConnection;
+};
+ConnNameStyleSeen g_connNameStyle;
+
+TEST_F(ConnectionsTest, TheNameFieldsFollowTheTypesKindOfName) {
+    namespace fs = std::filesystem;
+    static std::vector<DriverInfo> drivers;
+    drivers.assign(drivers_, drivers_ + count_);
+    for (DriverInfo &d : drivers)
+        if (d.kind == kTypeCodeDatabaseFile)
+            d.options = kConnFileLocation;
+    static std::string folder;
+    folder = (fs::path(testkit::TempDir()) / "style.tdb").string();
+    fs::create_directories(folder);
+    SetDataDirectory(folder.c_str());
+    AppState().driverTable = drivers.data();
+    g_connNameStyle = ConnNameStyleSeen{};
+    testkit::Respond("the open dialog: name field styles", [] {
+        ConnNameStyleSeen &s = g_connNameStyle;
+        auto oem = [] { return (GetWindowLongA(GetDlgItem(ConnDialog(), edt1), GWL_STYLE) & ES_OEMCONVERT) != 0; };
+        ConnChooseType("All");
+        s.oemAtStart = oem();
+        SetDlgItemTextA(ConnDialog(), edt1, "sub\\orders");
+        ConnChooseType("Test database");
+        s.oemForConnection = oem();
+        s.nameForConnection = ConnControlText(edt1);
+        ConnPressOk("*.tdb");
+        testkit::PumpUntilIdle();
+        ConnChooseType("All");
+        s.oemAfterConnection = oem();
+        ConnChooseType("Test database");
+        s.oemBack = oem();
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
+    AppState().driverTable = drivers_;
+    SetDataDirectory("");
+    const ConnNameStyleSeen &s = g_connNameStyle;
+    EXPECT_FALSE(s.oemAtStart);
+    EXPECT_FALSE(s.oemForConnection);
+    EXPECT_EQ(s.nameForConnection, "orders");
+    EXPECT_TRUE(s.oemAfterConnection);
+    EXPECT_FALSE(s.oemBack);
+}

@@ -360,6 +360,39 @@ TEST_F(SaveAsTest, TheMappingKindChosenIsOfferedForTheTables) {
     }
 }
 
+// In the Save As dialog the import-mapping kind hides the option of
+// saving the document alone (132); another type shows it again.
+TEST_F(SaveAsTest, TheMappingKindHidesTheTableOptions) {
+    auto typeLine = [](const char *text) {
+        return int(SendDlgItemMessageA(testkit::ActiveDialog(), cmb1, CB_FINDSTRING, WPARAM(-1), LPARAM(text)));
+    };
+    auto choose = [](int line) {
+        HWND types = GetDlgItem(testkit::ActiveDialog(), cmb1);
+        SendMessageA(types, CB_SETCURSEL, WPARAM(line), 0);
+        SendMessageA(testkit::ActiveDialog(), WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE), LPARAM(types.Value()));
+    };
+    auto shown = [] { return IsWindowVisible(GetDlgItem(testkit::ActiveDialog(), 132)) != FALSE; };
+    ASSERT_NO_FATAL_FAILURE(NewDocument());
+    const std::string dir = Folder("options");
+    bool before = false, whileMapping = true, after = false;
+    testkit::Respond("save as", [&] {
+        const int documents = int(SendDlgItemMessageA(testkit::ActiveDialog(), cmb1, CB_GETCURSEL, 0, 0));
+        before = shown();
+        choose(typeLine("Import Mappings"));
+        whileMapping = shown();
+        choose(documents);
+        after = shown();
+        testkit::ChooseFile(dir + "/new.ksr");
+    });
+    testkit::Respond("table 1", [&] { testkit::ChooseFile(dir + "/c1.dbf"); });
+    testkit::Respond("table 2", [&] { testkit::ChooseFile(dir + "/c2.dbf"); });
+    EXPECT_EQ(SaveDocumentAs(&doc_, nullptr, nullptr, 0, 0), 1);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    EXPECT_TRUE(before);
+    EXPECT_FALSE(whileMapping);
+    EXPECT_TRUE(after);
+}
+
 // The line of the type list that offers driver (-1 none).
 int TypeLineOf(HWND dialog, int32_t driver) {
     const OpenFileDialogState *state = OpenDialogStateOf(dialog);
