@@ -139,6 +139,26 @@ class ConnectionsTest : public dbcore_test::LibraryTest {
         datadlg_test::StopDialogShell();
         StopLibrary();
     }
+    // The database-file driver made a file-location driver (its login
+    // takes a source ending ".tdb") in a driver table of the test's own,
+    // which the program uses; the data directory a new folder of that
+    // name. The driver's entry.
+    DriverInfo *UseLocationDriver(const char *name) {
+        locationDrivers_.assign(drivers_, drivers_ + count_);
+        DriverInfo *found = nullptr;
+        for (DriverInfo &d : locationDrivers_)
+            if (d.kind == kTypeCodeDatabaseFile) {
+                d.options = kConnFileLocation;
+                found = &d;
+            }
+        locationFolder_ = (std::filesystem::path(testkit::TempDir()) / name).string();
+        std::filesystem::create_directories(locationFolder_);
+        SetDataDirectory(locationFolder_.c_str());
+        AppState().driverTable = locationDrivers_.data();
+        return found;
+    }
+    std::vector<DriverInfo> locationDrivers_;
+    std::string locationFolder_;
     int32_t Run() {
         ATableSource source{};
         source.driverIndex = -1;
@@ -748,17 +768,7 @@ std::string ConnChosenTypeText() {
 }
 
 TEST_F(ConnectionsTest, AFileLocationDriverShowsItsConnectionsInPlaceOfTheDrives) {
-    namespace fs = std::filesystem;
-    static std::vector<DriverInfo> drivers;
-    drivers.assign(drivers_, drivers_ + count_);
-    for (DriverInfo &d : drivers)
-        if (d.kind == kTypeCodeDatabaseFile)
-            d.options = kConnFileLocation;
-    static std::string folder;
-    folder = (fs::path(testkit::TempDir()) / "view.tdb").string();
-    fs::create_directories(folder);
-    SetDataDirectory(folder.c_str());
-    AppState().driverTable = drivers.data();
+    ASSERT_NE(UseLocationDriver("view.tdb"), nullptr);
     g_connLocationView = ConnLocationViewSeen{};
     testkit::Respond("the open dialog: a file-location driver's view", [] {
         ConnLocationViewSeen &s = g_connLocationView;
@@ -1415,20 +1425,9 @@ struct ConnRefillSeen {
 ConnRefillSeen g_connRefill;
 
 TEST_F(ConnectionsTest, TheConnectionBoxDropsAConnectionClosedMeanwhile) {
-    namespace fs = std::filesystem;
-    static std::vector<DriverInfo> drivers;
-    drivers.assign(drivers_, drivers_ + count_);
     static DriverInfo *location;
-    for (DriverInfo &d : drivers)
-        if (d.kind == kTypeCodeDatabaseFile) {
-            d.options = kConnFileLocation;
-            location = &d;
-        }
-    static std::string folder;
-    folder = (fs::path(testkit::TempDir()) / "refill.tdb").string();
-    fs::create_directories(folder);
-    SetDataDirectory(folder.c_str());
-    AppState().driverTable = drivers.data();
+    location = UseLocationDriver("refill.tdb");
+    ASSERT_NE(location, nullptr);
     g_connRefill = ConnRefillSeen{};
     testkit::Respond("the open dialog: the connection box filled again", [] {
         ConnRefillSeen &s = g_connRefill;
@@ -1472,13 +1471,13 @@ TEST_F(ConnectionsTest, TheConnectionBoxDropsAConnectionClosedMeanwhile) {
         s.afterRefill = SendMessageA(box, CB_GETCOUNT, 0, 0);
         testkit::PressButton(IDCANCEL);
     });
-    AppState().driverTable = drivers.data();
-    SetDataDirectory(folder.c_str());
+    AppState().driverTable = locationDrivers_.data();
+    SetDataDirectory(locationFolder_.c_str());
     ATableSource source{};
     source.driverIndex = -1;
-    EXPECT_EQ(
-        RunOpenFileDialog(count_, drivers.data(), kTypesAllFiles | 0x3 | kOpenNoConnectionEntries, &source, nullptr),
-        0);
+    EXPECT_EQ(RunOpenFileDialog(count_, locationDrivers_.data(), kTypesAllFiles | 0x3 | kOpenNoConnectionEntries,
+                                &source, nullptr),
+              0);
     AppState().driverTable = drivers_;
     SetDataDirectory("");
     EXPECT_EQ(s.withConnection, s.drives + 1);
@@ -1496,17 +1495,7 @@ struct ConnNameStyleSeen {
 ConnNameStyleSeen g_connNameStyle;
 
 TEST_F(ConnectionsTest, TheNameFieldsFollowTheTypesKindOfName) {
-    namespace fs = std::filesystem;
-    static std::vector<DriverInfo> drivers;
-    drivers.assign(drivers_, drivers_ + count_);
-    for (DriverInfo &d : drivers)
-        if (d.kind == kTypeCodeDatabaseFile)
-            d.options = kConnFileLocation;
-    static std::string folder;
-    folder = (fs::path(testkit::TempDir()) / "style.tdb").string();
-    fs::create_directories(folder);
-    SetDataDirectory(folder.c_str());
-    AppState().driverTable = drivers.data();
+    ASSERT_NE(UseLocationDriver("style.tdb"), nullptr);
     g_connNameStyle = ConnNameStyleSeen{};
     testkit::Respond("the open dialog: name field styles", [] {
         ConnNameStyleSeen &s = g_connNameStyle;
