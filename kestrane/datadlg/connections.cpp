@@ -822,6 +822,22 @@ ConnectionRecord *ChosenBoxConnection(const OpenFileDialogState *state, int32_t 
     return at >= 0 ? ConnectionOfItem(state, SendMessageA(box, CB_GETITEMDATA, WPARAM(at), 0), driver) : nullptr;
 }
 
+bool CloseDroppedConnectionBox(OpenFileDialogState *state) {
+    int id = kConnectionBox;
+    HWND box = Item(state, id);
+    if (!box || !IsWindowVisible(box)) {
+        id = kServerBox;
+        box = Item(state, id);
+    }
+    if (!box || !IsWindowVisible(box) || !SendMessageA(box, CB_GETDROPPEDSTATE, 0, 0))
+        return false;
+    if (id == kConnectionBox && !ChosenBoxConnection(state, nullptr))
+        return false;
+    SendMessageA(state->dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELENDOK), LPARAM(box.Value()));
+    SendMessageA(box, CB_SHOWDROPDOWN, FALSE, 0);
+    return true;
+}
+
 void SetNameFields(OpenFileDialogState *state, const char *name) {
     for (const int id : {int(edt1), int(kAltNameField)})
         if (HWND field = Item(state, id)) {

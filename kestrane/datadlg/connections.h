@@ -213,6 +213,10 @@ bool FindConnection(const ConnectionRecord *connection);
 // connection box is hidden), with its driver; null when a drive, a server
 // or nothing is chosen there.
 ConnectionRecord *ChosenBoxConnection(const OpenFileDialogState *state, int32_t *driver);
+// OK while the server box's list, or the connection box's with a
+// connection chosen, is dropped down: the entry chosen there is acted on
+// and the list closed (true), the dialog stays.
+bool CloseDroppedConnectionBox(OpenFileDialogState *state);
 // The name fields (the system dialog's and 126) get the name, all of it
 // selected.
 void SetNameFields(OpenFileDialogState *state, const char *name);

@@ -361,6 +361,8 @@ int32_t FileDialogCommand(OpenFileDialogState *state, int id, HWND control, int 
     case IDOK: {
         if (code != BN_CLICKED || !IsWindowEnabled(control))
             return 0;
+        if (CloseDroppedConnectionBox(state))
+            return 1;
         const std::string name = Trimmed(ItemText(dialog, edt1));
         if (const int32_t handled = ConnectionOk(state, name.c_str()); handled >= 0)
             return handled;

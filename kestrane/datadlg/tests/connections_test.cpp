@@ -1524,3 +1524,33 @@ TEST_F(ConnectionsTest, TheNameFieldsFollowTheTypesKindOfName) {
     EXPECT_TRUE(s.oemAfterConnection);
     EXPECT_FALSE(s.oemBack);
 }
+
+// OK while the server box's list is dropped down acts on the entry chosen
+// there (its categories listed) and closes the list; the dialog stays.
+struct ConnDroppedSeen {
+    bool closed = false, stillOpen = false;
+    std::vector<std::string> categories;
+};
+ConnDroppedSeen g_connDropped;
+
+TEST_F(ConnectionsTest, OkOnADroppedServerListChoosesItsEntry) {
+    g_connDropped = ConnDroppedSeen{};
+    testkit::Respond("the open dialog: OK on a dropped list", [] {
+        ConnDroppedSeen &s = g_connDropped;
+        ConnToServerCategory(2); // a connection chosen in the box
+        HWND servers = GetDlgItem(ConnDialog(), kServerBox);
+        SendMessageA(servers, CB_SHOWDROPDOWN, TRUE, 0);
+        SendMessageA(servers, CB_SETCURSEL, 1, 0); // beta, not yet acted on
+        ConnPressOk("orders");
+        testkit::PumpUntilIdle();
+        s.closed = SendMessageA(servers, CB_GETDROPPEDSTATE, 0, 0) == 0;
+        s.stillOpen = OpenDialogStateOf(ConnDialog()) != nullptr;
+        s.categories = ConnListRows(kCategoryList);
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
+    const ConnDroppedSeen &s = g_connDropped;
+    EXPECT_TRUE(s.closed);
+    EXPECT_TRUE(s.stillOpen);
+    EXPECT_EQ(s.categories, (std::vector<std::string>{"beta", "[Sales]", "Stock"}));
+}
