@@ -1155,8 +1155,14 @@ int32_t ConnectionOk(OpenFileDialogState *state, const char *name) {
                      ConnectionOfItem(state, data) ? LPARAM(data) : 0);
         return 0;
     }
-    if (!(flags & (kConnServerList | kConnDatabaseFile)))
-        return -1;
+    if (!(flags & (kConnServerList | kConnDatabaseFile))) {
+        // Names split into location and table go to the system dialog;
+        // a connection of another kind cannot be reached from here.
+        if (flags == 0 || (flags & kConnSplitNames))
+            return flags == 0 ? -1 : 0;
+        ShowMessageById(kMsgNoConnection, MB_OK | MB_ICONEXCLAMATION);
+        return 1;
+    }
     const bool server = (flags & kConnServerList) != 0;
     HWND box = Item(state, server ? kServerBox : kConnectionBox);
     const LRESULT at = SendMessageA(box, CB_GETCURSEL, 0, 0);

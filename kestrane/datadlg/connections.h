@@ -110,7 +110,9 @@ bool CategoryLongForm(const ConnectionRecord *c, const std::string &name, LRESUL
 // its own, else 1 when handled (the system dialog must not act) or 0.
 int32_t ConnectionCommand(OpenFileDialogState *state, int id, HWND control, int code);
 // OK in the server view (before the system dialog sees it): -1 when the
-// chosen type is no connection driver, else as ConnectionCommand.
+// chosen type is no connection driver, else as ConnectionCommand; a
+// driver whose connections are none of the kinds the dialog reaches is
+// told (32931), one that splits names into location and table gives 0.
 int32_t ConnectionOk(OpenFileDialogState *state, const char *name);
 // A source name split into category, location and table, at the
 // connection separator (string 32701): the category before the first one

@@ -419,8 +419,22 @@ int32_t FileDialogCommand(OpenFileDialogState *state, int id, HWND control, int 
     case cmb1:
         // Another type: the file list's caption follows it, and a name of
         // one file takes the type's extension ("out.dbf" becomes
-        // "out.txt"), in lower case.
-        if (code == CBN_SELCHANGE) {
+        // "out.txt"), in lower case. A type is acted on once, when its
+        // choice is settled (the list closed); the list closed again
+        // without a choice keeps the one acted on.
+        if (code == CBN_SELENDCANCEL) {
+            state->typeBoxKey = int32_t(SendMessageA(control, CB_GETCURSEL, 0, 0)) + 1;
+            return 0;
+        }
+        if (code == CBN_CLOSEUP) {
+            PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE), LPARAM(control.Value()));
+            return 0;
+        }
+        if ((code == CBN_SELCHANGE && !SendMessageA(control, CB_GETDROPPEDSTATE, 0, 0)) || code == CBN_SELENDOK) {
+            const int32_t key = int32_t(SendMessageA(control, CB_GETCURSEL, 0, 0)) + 1;
+            if (key == state->typeBoxKey)
+                return 0;
+            state->typeBoxKey = key;
             const FileTypeEntry *type = SelectedFileType(state);
             // An import mapping has no table to keep or copy: the table
             // options give way while its kind is chosen.

@@ -105,6 +105,8 @@ struct OpenFileDialogState {
     int templateId = 0;
     // The table options hidden while the import-mapping kind is chosen.
     bool tableOptionsHidden = false;
+    // The type line last acted on + 1 (-1 none).
+    int32_t typeBoxKey = -1;
 
     OpenFileDialogState() = default;
     OpenFileDialogState(const OpenFileDialogState &) = delete;

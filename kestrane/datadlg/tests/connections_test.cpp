@@ -1554,3 +1554,75 @@ TEST_F(ConnectionsTest, OkOnADroppedServerListChoosesItsEntry) {
     EXPECT_TRUE(s.stillOpen);
     EXPECT_EQ(s.categories, (std::vector<std::string>{"beta", "[Sales]", "Stock"}));
 }
+
+// The type box acts on a type once: the same line notified again (or the
+// list closed up over it) leaves the server's categories listed; another
+// line chosen with the list's end acts.
+struct ConnTypeOnceSeen {
+    size_t categories = 0, afterRepeat = 0, afterCloseUp = 0;
+    bool filesView = false;
+};
+ConnTypeOnceSeen g_connTypeOnce;
+
+TEST_F(ConnectionsTest, TheTypeBoxActsOnceOnAChoice) {
+    g_connTypeOnce = ConnTypeOnceSeen{};
+    testkit::Respond("the open dialog: a type chosen once", [] {
+        ConnTypeOnceSeen &s = g_connTypeOnce;
+        ConnChooseType("Test server");
+        SendDlgItemMessageA(ConnDialog(), kServerBox, CB_SETCURSEL, 0, 0);
+        ConnNotify(kServerBox, CBN_SELCHANGE);
+        s.categories = ConnListRows(kCategoryList).size();
+        ConnNotify(cmb1, CBN_SELCHANGE);
+        s.afterRepeat = ConnListRows(kCategoryList).size();
+        ConnNotify(cmb1, CBN_CLOSEUP);
+        testkit::PumpUntilIdle();
+        s.afterCloseUp = ConnListRows(kCategoryList).size();
+        HWND types = GetDlgItem(ConnDialog(), cmb1);
+        SendMessageA(types, CB_SETCURSEL, WPARAM(SendMessageA(types, CB_FINDSTRING, WPARAM(-1), LPARAM("All"))), 0);
+        ConnNotify(cmb1, CBN_SELENDOK);
+        s.filesView = ConnShown(lst1) && !ConnShown(kServerBox);
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
+    const ConnTypeOnceSeen &s = g_connTypeOnce;
+    EXPECT_EQ(s.categories, 3u);
+    EXPECT_EQ(s.afterRepeat, 3u);
+    EXPECT_EQ(s.afterCloseUp, 3u);
+    EXPECT_TRUE(s.filesView);
+}
+
+// OK under a type whose driver's connections the dialog cannot reach (no
+// connection flag it knows) is refused with 32931; a driver that splits
+// its names into location and table leaves the name (here a pattern) to
+// the system dialog.
+TEST_F(ConnectionsTest, OkUnderAnUnreachableConnectionKindIsRefused) {
+    static std::vector<DriverInfo> drivers;
+    const struct {
+        uint32_t options;
+        size_t boxes;
+    } cases[] = {{0x10, 1}, {kConnSplitNames, 0}};
+    for (const auto &c : cases) {
+        drivers.assign(drivers_, drivers_ + count_);
+        for (DriverInfo &d : drivers)
+            if (d.kind == kTypeCodeDatabaseFile)
+                d.options = c.options;
+        AppState().driverTable = drivers.data();
+        static size_t boxes;
+        static std::string told;
+        boxes = 99;
+        testkit::Respond("the open dialog: OK on an unreachable kind", [] {
+            ConnChooseType("Test database");
+            Boxes().clear();
+            ConnPressOk("*.tdb");
+            boxes = Boxes().size();
+            told = boxes ? Boxes()[0] : "";
+            testkit::PressButton(IDCANCEL);
+        });
+        EXPECT_EQ(Run(), 0);
+        AppState().driverTable = drivers_;
+        EXPECT_EQ(boxes, c.boxes) << c.options;
+        if (c.boxes) {
+            EXPECT_NE(told.find("No connection"), std::string::npos) << told;
+        }
+    }
+}
