@@ -279,6 +279,26 @@ TEST_F(SaveAsTest, TheSameFileTwiceIsAskedAgainAndTablesMayBeKept) {
     EXPECT_EQ(keepChosen, uint32_t(BST_CHECKED) + 1);
 }
 
+// Keeping a table takes OK whatever the name field holds: the document
+// goes on with its own table, and no name is asked again.
+TEST_F(SaveAsTest, KeepingATableNeedsNoName) {
+    const std::string dir = Folder("out");
+    testkit::Respond("save as", [&] { testkit::ChooseFile(dir + "/new.ksr"); });
+    testkit::Respond("table 1: kept, a name of no type offered", [&] {
+        HWND d = testkit::ActiveDialog();
+        CheckRadioButton(d, 130, 132, 132);
+        SetDlgItemTextA(d, edt1, "x.zzz");
+        testkit::PressButton(IDOK);
+    });
+    testkit::Respond("table 2", [&] { testkit::ChooseFile(dir + "/c2.dbf"); });
+    EXPECT_EQ(SaveDocumentAs(&doc_, nullptr, nullptr, 0, 0), 1);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    EXPECT_TRUE(Boxes().empty()) << Boxes()[0];
+    EXPECT_EQ(TablePath(1), Path("cust.dbf"));
+    EXPECT_EQ(TablePath(2), dir + "/c2.dbf");
+    EXPECT_EQ(Files(dir), (std::vector<std::string>{"c2.dbf", "new.ksr"}));
+}
+
 // Three tables: the file chosen for table 1 chosen again for table 3 is
 // told (naming table 1) and table 3 is asked again.
 TEST_F(SaveAsTest, TheFileOfTable1ChosenForTable3IsAskedAgain) {
