@@ -67,10 +67,11 @@ enum : uint32_t {
     kConnDatabaseFile = 0x4,
     kConnSplitNames = 0x8,
 };
-// Driver properties the dialogs ask: Connect is offered when 12 and 14
-// are both 1; with 28 set a Disconnect in the connection box leaves the
+// Driver properties the dialogs ask: Configure is offered when 11 is 1,
+// Connect when 12 and 14 are both 1; with 28 set a Disconnect in the connection box leaves the
 // drive box's drive chosen without acting on it.
 enum : int32_t {
+    kPropertyConfigurable = 11, // Configure offered
     kPropertyConnectOffered = 12,
     kPropertyConnectByButton = 14,
     kPropertyNoDriveAfterDisconnect = 28,

@@ -341,8 +341,17 @@ void EnableConfigure(OpenFileDialogState *state) {
     HWND button = state ? GetDlgItem(state->dialog, kConfigureButton) : HWND();
     if (!button)
         return;
+    // A driver says it has something to configure by property 11; the
+    // dBASE drivers answer no properties and have the options dialog of
+    // the program's own.
     const DriverInfo *driver = ChosenDriver(state);
-    EnableWindow(button, driver && DriverHasOptionsDialog(driver->kind) ? TRUE : FALSE);
+    bool on = driver && DriverHasOptionsDialog(driver->kind);
+    if (driver && !on) {
+        int32_t configurable = 0;
+        const int32_t index = int32_t(driver - AppState().driverTable);
+        on = XGetPKProperty(index, 0, kPropertyConfigurable, &configurable) == 0 && configurable == 1;
+    }
+    EnableWindow(button, on ? TRUE : FALSE);
 }
 
 int32_t FileDialogCommand(OpenFileDialogState *state, int id, HWND control, int code) {

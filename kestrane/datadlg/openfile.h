@@ -145,7 +145,8 @@ UINT_PTR FileDialogHookCommon(HWND dialog, UINT message, WPARAM wParam, LPARAM l
 // request; a file chosen in the list shows its details line (control 121,
 // where the template has one).
 int32_t FileDialogCommand(OpenFileDialogState *state, int id, HWND control, int code);
-// Configure (123) is enabled for a driver with an option dialog and runs it.
+// Configure (123) is enabled for a driver with an option dialog of the
+// program's own or one that answers property 11 with 1, and runs it.
 void EnableConfigure(OpenFileDialogState *state);
 // The Network button (222) of the classic open and Save As dialogs: shown
 // while the network-file slot of its dialog is filled, unless the dialog

@@ -1150,11 +1150,12 @@ TEST_F(ConnectionsTest, ItemCallbacksFillTheirControls) {
 
 } // namespace
 
-// Connect is offered by the chosen driver's properties 12 and 14 (the
-// test server answers both with 1, the database files 14 with 0); without
-// a driver neither Connect nor Configure is.
+// Connect is offered by the chosen driver's properties 12 and 14, and
+// Configure by 11 (the test server answers them with 1, the database
+// files 11 and 14 with 0); without a driver neither is.
 struct ConnButtonsSeen {
     bool serverConnect = false, databaseConnect = true, allConnect = true, allConfigure = true;
+    bool serverConfigure = false, databaseConfigure = true;
 };
 ConnButtonsSeen g_connButtons;
 
@@ -1164,8 +1165,10 @@ TEST_F(ConnectionsTest, ConnectIsOfferedByTheDriversProperties) {
         ConnButtonsSeen &s = g_connButtons;
         ConnChooseType("Test server");
         s.serverConnect = ConnEnabled(kConnectButton);
+        s.serverConfigure = ConnEnabled(123);
         ConnChooseType("Test database");
         s.databaseConnect = ConnEnabled(kConnectButton);
+        s.databaseConfigure = ConnEnabled(123);
         ConnChooseType("All");
         s.allConnect = ConnEnabled(kConnectButton);
         s.allConfigure = ConnEnabled(123);
@@ -1177,6 +1180,8 @@ TEST_F(ConnectionsTest, ConnectIsOfferedByTheDriversProperties) {
     EXPECT_FALSE(s.databaseConnect);
     EXPECT_FALSE(s.allConnect);
     EXPECT_FALSE(s.allConfigure);
+    EXPECT_TRUE(s.serverConfigure);
+    EXPECT_FALSE(s.databaseConfigure);
 }
 
 // On a connection a table chosen in the list becomes the name, in both
