@@ -1071,6 +1071,16 @@ void ConfigureServers(OpenFileDialogState *state, int32_t driver) {
     SendMessageA(state->dialog, WM_COMMAND, MAKEWPARAM(kServerBox, CBN_SELENDOK), LPARAM(box.Value()));
 }
 
+namespace {
+
+// A choice in a combo box is settled by the list's end (selection-end-OK)
+// or by a selection change while the list is closed.
+bool ComboChoiceSettled(HWND box, int code) {
+    return code == CBN_SELENDOK || (code == CBN_SELCHANGE && !SendMessageA(box, CB_GETDROPPEDSTATE, 0, 0));
+}
+
+} // namespace
+
 int32_t ConnectionCommand(OpenFileDialogState *state, int id, HWND, int code) {
     switch (id) {
     case kServerBox:
@@ -1078,13 +1088,24 @@ int32_t ConnectionCommand(OpenFileDialogState *state, int id, HWND, int code) {
             state->serverBoxKey = int32_t(SendMessageA(Item(state, kServerBox), CB_GETCURSEL, 0, 0)) + 1;
             return 1;
         }
-        return code == CBN_SELCHANGE || code == CBN_SELENDOK ? ServerChosen(state) : 1;
-    case kConnectionBox:
+        return ComboChoiceSettled(Item(state, kServerBox), code) ? ServerChosen(state) : 1;
+    case kConnectionBox: {
+        HWND box = Item(state, kConnectionBox);
+        const LRESULT at = SendMessageA(box, CB_GETCURSEL, 0, 0);
         if (code == CBN_SELENDCANCEL) {
-            state->connectionBoxKey = int32_t(SendMessageA(Item(state, kConnectionBox), CB_GETCURSEL, 0, 0)) + 1;
+            state->connectionBoxKey = int32_t(at) + 1;
             return 1;
         }
-        return code == CBN_SELCHANGE || code == CBN_SELENDOK ? ConnectionChosen(state) : 1;
+        // The list closed over an entry not acted on yet: it is acted on.
+        const bool closedOverNew =
+            code == CBN_CLOSEUP && state->connectionBoxKey != -1 && state->connectionBoxKey != int32_t(at) + 1;
+        if (closedOverNew || ComboChoiceSettled(box, code))
+            ConnectionChosen(state);
+        return ConnectionOfItem(state,
+                                SendMessageA(box, CB_GETITEMDATA, WPARAM(SendMessageA(box, CB_GETCURSEL, 0, 0)), 0))
+                   ? 1
+                   : 0;
+    }
     case lst2:
         return code == LBN_DBLCLK ? FolderOpened(state) : -1;
     case kConnectButton:

@@ -1631,3 +1631,52 @@ TEST_F(ConnectionsTest, OkUnderAnUnreachableConnectionKindIsRefused) {
         }
     }
 }
+
+// A box's choice is acted on when it is settled: a selection change while
+// the server list is dropped down waits for the list's end; the
+// connection box's list closed over an entry not acted on acts on it.
+struct ConnSettledSeen {
+    std::vector<std::string> whileDropped, afterEnd;
+    bool disconnectOnBefore = false, disconnectOffAfterCloseUp = false;
+};
+ConnSettledSeen g_connSettled;
+
+TEST_F(ConnectionsTest, BoxChoicesActWhenSettled) {
+    g_connSettled = ConnSettledSeen{};
+    testkit::Respond("the open dialog: a dropped server list", [] {
+        ConnSettledSeen &s = g_connSettled;
+        ConnChooseType("Test server");
+        HWND servers = GetDlgItem(ConnDialog(), kServerBox);
+        SendMessageA(servers, CB_SETCURSEL, 0, 0);
+        ConnNotify(kServerBox, CBN_SELCHANGE); // alpha, the list closed
+        SendMessageA(servers, CB_SHOWDROPDOWN, TRUE, 0);
+        SendMessageA(servers, CB_SETCURSEL, 1, 0);
+        ConnNotify(kServerBox, CBN_SELCHANGE); // beta, still dropped
+        s.whileDropped = ConnListRows(kCategoryList);
+        ConnNotify(kServerBox, CBN_SELENDOK);
+        SendMessageA(servers, CB_SHOWDROPDOWN, FALSE, 0);
+        s.afterEnd = ConnListRows(kCategoryList);
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
+    ASSERT_NE(UseLocationDriver("settled.tdb"), nullptr);
+    testkit::Respond("the open dialog: the connection box closed up", [] {
+        ConnSettledSeen &s = g_connSettled;
+        ConnChooseType("Test database");
+        ConnPressOk("*.tdb");
+        testkit::PumpUntilIdle();
+        s.disconnectOnBefore = ConnEnabled(kDisconnectButton);
+        SendDlgItemMessageA(ConnDialog(), kConnectionBox, CB_SETCURSEL, 0, 0); // a drive
+        ConnNotify(kConnectionBox, CBN_CLOSEUP);
+        s.disconnectOffAfterCloseUp = !ConnEnabled(kDisconnectButton);
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
+    AppState().driverTable = drivers_;
+    SetDataDirectory("");
+    const ConnSettledSeen &s = g_connSettled;
+    EXPECT_EQ(s.whileDropped, (std::vector<std::string>{"alpha", "[Sales]", "Stock"}));
+    EXPECT_EQ(s.afterEnd, (std::vector<std::string>{"beta", "[Sales]", "Stock"}));
+    EXPECT_TRUE(s.disconnectOnBefore);
+    EXPECT_TRUE(s.disconnectOffAfterCloseUp);
+}
