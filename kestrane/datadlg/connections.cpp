@@ -249,6 +249,7 @@ void ResetCategorySelection(OpenFileDialogState *state) {
 
 void RememberConnectionSelection(OpenFileDialogState *state) {
     state->serverBoxKey = int32_t(SendMessageA(Item(state, kServerBox), CB_GETCURSEL, 0, 0)) + 1;
+    state->connectionBoxKey = int32_t(SendMessageA(Item(state, kConnectionBox), CB_GETCURSEL, 0, 0)) + 1;
 }
 
 void EmptyList(OpenFileDialogState *state, int id) {
@@ -668,12 +669,22 @@ int32_t Connect(OpenFileDialogState *state) {
         SelectNewConnection(state, connection, driver);
         return 1;
     }
-    if (flags & kConnDatabaseFile)
+    HWND folders = Item(state, lst2), box = Item(state, kConnectionBox);
+    const bool folderList = IsWindowVisible(folders) && IsWindowEnabled(folders);
+    if (folderList)
         UnmarkOpenDatabaseEntry(state);
+    else
+        state->categoryKey = -1; // the category chosen is no longer remembered
     state->chosenDatabase.clear();
     RestoreLocationText(state);
     RememberConnectionSelection(state);
     state->currentCategory.clear();
+    // Where the connection box stands in for the drives, it shows the
+    // current drive again and acts on it.
+    if (folderList && IsWindowVisible(box) && IsWindowEnabled(box)) {
+        SyncConnectionWithDrive(state, WPARAM(-1));
+        PostCommand(state, kConnectionBox, CBN_SELCHANGE);
+    }
     return 1;
 }
 

@@ -1680,3 +1680,38 @@ TEST_F(ConnectionsTest, BoxChoicesActWhenSettled) {
     EXPECT_TRUE(s.disconnectOnBefore);
     EXPECT_TRUE(s.disconnectOffAfterCloseUp);
 }
+
+// A connection that cannot be made (the driver refuses a folder without
+// its extension) leaves the connection box on the current drive, acted on.
+struct ConnFailedSeen {
+    LRESULT drives = -1, chosen = -1;
+    int32_t key = -2;
+    size_t connections = 99;
+};
+ConnFailedSeen g_connFailed;
+
+TEST_F(ConnectionsTest, AFailedConnectShowsTheDriveAgain) {
+    ASSERT_NE(UseLocationDriver("plain"), nullptr);
+    g_connFailed = ConnFailedSeen{};
+    testkit::Respond("the open dialog: a connection refused", [] {
+        ConnFailedSeen &s = g_connFailed;
+        HWND box = GetDlgItem(ConnDialog(), kConnectionBox);
+        ConnChooseType("Test database");
+        s.drives = SendMessageA(box, CB_GETCOUNT, 0, 0);
+        SendMessageA(box, CB_SETCURSEL, WPARAM(-1), 0);
+        ConnPressOk("*.tdb");
+        testkit::PumpUntilIdle();
+        s.chosen = SendMessageA(box, CB_GETCURSEL, 0, 0);
+        s.key = OpenDialogStateOf(ConnDialog())->connectionBoxKey;
+        s.connections = size_t(SendMessageA(box, CB_GETCOUNT, 0, 0) - s.drives);
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
+    AppState().driverTable = drivers_;
+    SetDataDirectory("");
+    const ConnFailedSeen &s = g_connFailed;
+    EXPECT_EQ(s.connections, 0u);
+    EXPECT_GE(s.chosen, 0);
+    EXPECT_LT(s.chosen, s.drives);
+    EXPECT_EQ(s.key, s.chosen + 1);
+}
