@@ -1206,6 +1206,10 @@ int32_t ConnectionOk(OpenFileDialogState *state, const char *name) {
         at >= 0 ? ConnectionOfItem(state, SendMessageA(box, CB_GETITEMDATA, WPARAM(at), 0)) : nullptr;
     if (!server && (!connection || !connection->login))
         return DatabaseFileOk(state, *d, name ? name : "");
+    // On a database, another data file chosen in the folder list is
+    // opened in its place (as by a double click).
+    if (!server && GetSelectedFolderKind(state) == 2)
+        return FolderOpened(state);
     if (!connection || !connection->login) {
         // Without a connection: a chosen category is opened, else the
         // user is asked to choose one.

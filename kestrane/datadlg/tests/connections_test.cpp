@@ -1715,3 +1715,42 @@ TEST_F(ConnectionsTest, AFailedConnectShowsTheDriveAgain) {
     EXPECT_LT(s.chosen, s.drives);
     EXPECT_EQ(s.key, s.chosen + 1);
 }
+
+// OK while a database is open and another data file is chosen in the
+// folder list connects to that file instead of taking a table.
+struct ConnOtherDatabaseSeen {
+    LRESULT shopMark = 0, farmMark = 0;
+    bool stillOpen = false;
+};
+ConnOtherDatabaseSeen g_connOtherDatabase;
+
+TEST_F(ConnectionsTest, OkOnAnotherDataFileOpensIt) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(testkit::TempDir()) / "two databases";
+    fs::create_directories(dir);
+    std::ofstream(dir / "shop.tdb") << "db";
+    std::ofstream(dir / "farm.tdb") << "db";
+    SetDataDirectory(dir.string().c_str());
+    g_connOtherDatabase = ConnOtherDatabaseSeen{};
+    testkit::Respond("the open dialog: another database file", [] {
+        ConnOtherDatabaseSeen &s = g_connOtherDatabase;
+        ConnChooseType("Test database");
+        ConnOpenFolderEntry("shop.tdb");
+        HWND folders = GetDlgItem(ConnDialog(), lst2);
+        SendMessageA(folders, LB_SETCURSEL,
+                     WPARAM(SendMessageA(folders, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM("farm.tdb"))), 0);
+        ConnPressOk("orders");
+        testkit::PumpUntilIdle();
+        s.stillOpen = OpenDialogStateOf(ConnDialog()) != nullptr;
+        s.shopMark = ConnFolderMark("shop.tdb");
+        s.farmMark = ConnFolderMark("farm.tdb");
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
+    SetDataDirectory("");
+    const ConnOtherDatabaseSeen &s = g_connOtherDatabase;
+    EXPECT_TRUE(s.stillOpen);
+    EXPECT_EQ(s.shopMark, LRESULT(kDataFileMark));
+    EXPECT_EQ(s.farmMark, LRESULT(kOpenDatabaseMark));
+    EXPECT_NE(ConnRecordOf(("\\" + dir.string() + "\\farm.tdb").c_str()), nullptr);
+}
