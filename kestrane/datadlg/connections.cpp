@@ -509,6 +509,18 @@ void ChooseDriverType(OpenFileDialogState *state, int32_t driver) {
     }
 }
 
+// The driver of the type that lists a name's extension, for a name
+// without wildcards (-1 none).
+int32_t DriverOfNamedType(const OpenFileDialogState *state, const char *name) {
+    if (!name || !*name || std::strpbrk(name, "*?") || std::strlen(name) > kSourceNameLength)
+        return -1;
+    char copy[kSourceNameLength + 1] = {};
+    std::strcpy(copy, name);
+    const int32_t i = FileTypeIndexForName(copy, int32_t(state->typeTable.size()), state->ownKinds, state->typeTable);
+    const FileTypeEntry *entry = i >= 0 ? &state->typeTable[size_t(i)] : nullptr;
+    return entry && entry->kind == kTypeDriver && DriverAt(int32_t(entry->data)) ? int32_t(entry->data) : -1;
+}
+
 // A new selection in the connection box: the connection lists its tables.
 int32_t ConnectionChosen(OpenFileDialogState *state) {
     HWND box = Item(state, kConnectionBox);
@@ -587,7 +599,19 @@ int32_t ServerChosen(OpenFileDialogState *state) {
 // Connect: a connection for the chosen server (and category), made or
 // found again; the dialog shows it.
 int32_t Connect(OpenFileDialogState *state) {
-    const int32_t driver = ChosenDriverIndex(state);
+    char typedName[kSourceNameLength + 1] = {};
+    GetDlgItemTextA(state->dialog, edt1, typedName, sizeof typedName);
+    int32_t driver = ChosenDriverIndex(state);
+    const FileTypeEntry *type = SelectedFileType(state);
+    if (type && type->kind == kTypeAllFiles) {
+        // All files: the type that lists the name's extension.
+        driver = DriverOfNamedType(state, typedName);
+        if (driver < 0) {
+            const char *dot = std::strrchr(typedName, '.');
+            ShowMessageById(kMsgNoTypeForExtension, MB_OK | MB_ICONEXCLAMATION, typedName, dot ? dot + 1 : "");
+            return 1;
+        }
+    }
     const DriverInfo *d = DriverAt(driver);
     if (!d)
         return 1;
@@ -1174,7 +1198,9 @@ int32_t DatabaseFileOk(OpenFileDialogState *state, const DriverInfo &d, const st
 } // namespace
 
 int32_t ConnectionOk(OpenFileDialogState *state, const char *name) {
-    const int32_t driver = ChosenDriverIndex(state);
+    const FileTypeEntry *type = SelectedFileType(state);
+    const int32_t driver =
+        type && type->kind == kTypeAllFiles ? DriverOfNamedType(state, name) : ChosenDriverIndex(state);
     const DriverInfo *d = DriverAt(driver);
     const uint32_t flags = d ? ConnectionFlags(*d) : 0;
     if (flags & kConnFileLocation) {

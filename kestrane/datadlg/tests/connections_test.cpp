@@ -1754,3 +1754,43 @@ TEST_F(ConnectionsTest, OkOnAnotherDataFileOpensIt) {
     EXPECT_EQ(s.farmMark, LRESULT(kOpenDatabaseMark));
     EXPECT_NE(ConnRecordOf(("\\" + dir.string() + "\\farm.tdb").c_str()), nullptr);
 }
+
+// Under the all-files type a typed name is taken as the type that lists
+// its extension: OK on a data file's name connects to it (and its type is
+// chosen); Connect on a name of no type offered is told (32928).
+struct ConnAllFilesSeen {
+    std::string typeAfter;
+    size_t boxesUnknown = 0;
+    std::string toldUnknown;
+};
+ConnAllFilesSeen g_connAllFiles;
+
+TEST_F(ConnectionsTest, AllFilesTakesTheTypeOfTheNamesExtension) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(testkit::TempDir()) / "all files";
+    fs::create_directories(dir);
+    std::ofstream(dir / "shop.tdb") << "db";
+    SetDataDirectory(dir.string().c_str());
+    g_connAllFiles = ConnAllFilesSeen{};
+    testkit::Respond("the open dialog: all files", [] {
+        ConnAllFilesSeen &s = g_connAllFiles;
+        ConnChooseType("All");
+        ConnPressOk("shop.tdb");
+        testkit::PumpUntilIdle();
+        s.typeAfter = ConnChosenTypeText();
+        ConnChooseType("All");
+        Boxes().clear();
+        SetDlgItemTextA(ConnDialog(), edt1, "notes.qqq");
+        ConnNotify(kConnectButton, BN_CLICKED);
+        s.boxesUnknown = Boxes().size();
+        s.toldUnknown = s.boxesUnknown ? Boxes()[0] : "";
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
+    SetDataDirectory("");
+    const ConnAllFilesSeen &s = g_connAllFiles;
+    EXPECT_NE(ConnRecordOf(("\\" + dir.string() + "\\shop.tdb").c_str()), nullptr);
+    EXPECT_NE(s.typeAfter.find("Test database"), std::string::npos) << s.typeAfter;
+    EXPECT_EQ(s.boxesUnknown, 1u);
+    EXPECT_NE(s.toldUnknown.find("qqq"), std::string::npos) << s.toldUnknown;
+}
