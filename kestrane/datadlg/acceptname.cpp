@@ -23,6 +23,7 @@
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
 #include "platform/user/user.h"
+#include "zvsqry01/connect.h"
 #include "zvsqry01/driverinfo.h"
 
 namespace {
@@ -259,7 +260,13 @@ int32_t AcceptOneName(OpenFileDialogState *state, bool replaceResult) {
         else if (type.kind == kTypeOwnKind && !anyFile)
             driverNumber = -(int32_t(type.data) + 1);
         const int32_t readOnly = IsDlgButtonChecked(state->dialog, chx1) ? 1 : 0;
-        ConnectionRecord *connection = nullptr;
+        // The table opens on the connection chosen in the dialog's box when
+        // it is one of the type's driver (else on the driver's current
+        // connection, or the one its driver makes).
+        int32_t boxDriver = -1;
+        ConnectionRecord *connection = ChosenBoxConnection(state, &boxDriver);
+        if (!connection || !connection->login || boxDriver + 1 != driverNumber)
+            connection = nullptr;
         OpenOptions options{};
         // A text file's options are asked now; they open it.
         if (!AskTextOptions(state, type, name, &options))

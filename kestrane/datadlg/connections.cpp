@@ -105,13 +105,11 @@ ConnectionRecord *ConnectionOfItem(const OpenFileDialogState *state, LRESULT dat
     if (data < kConnectionItemBase || size_t(data - kConnectionItemBase) >= state->connectionItems.size())
         return nullptr;
     const auto &item = state->connectionItems[size_t(data - kConnectionItemBase)];
-    for (ConnectionRecord *c = GetConnectionList(); c && item.first; c = c->next)
-        if (c == item.first) {
-            if (driver)
-                *driver = item.second;
-            return c;
-        }
-    return nullptr;
+    if (!FindConnection(item.first))
+        return nullptr;
+    if (driver)
+        *driver = item.second;
+    return item.first;
 }
 
 // The server chosen in the server box: its text, cut before the suffix
@@ -251,6 +249,7 @@ void ResetCategorySelection(OpenFileDialogState *state) {
 
 void RememberConnectionSelection(OpenFileDialogState *state) {
     state->serverBoxKey = int32_t(SendMessageA(Item(state, kServerBox), CB_GETCURSEL, 0, 0)) + 1;
+    state->connectionBoxKey = int32_t(SendMessageA(Item(state, kConnectionBox), CB_GETCURSEL, 0, 0)) + 1;
 }
 
 void EmptyList(OpenFileDialogState *state, int id) {
@@ -315,16 +314,16 @@ void FillConnectionBoxDrives(OpenFileDialogState *state) {
     HWND box = Item(state, kConnectionBox), drives = Item(state, cmb2);
     if (!box || !drives)
         return;
-    for (LRESULT i = SendMessageA(box, CB_GETCOUNT, 0, 0) - 1; i >= 0; --i)
-        if (!ConnectionOfItem(state, SendMessageA(box, CB_GETITEMDATA, WPARAM(i), 0)))
-            SendMessageA(box, CB_DELETESTRING, WPARAM(i), 0);
+    const std::vector<SavedConnectionEntry> saved = SaveConnectionEntries(box);
+    SendMessageA(box, CB_RESETCONTENT, 0, 0);
     const LRESULT count = SendMessageA(drives, CB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < count; ++i) {
         const std::string drive = ComboText(drives, i);
-        const LRESULT at = SendMessageA(box, CB_INSERTSTRING, WPARAM(i), LPARAM(drive.c_str()));
+        const LRESULT at = SendMessageA(box, CB_ADDSTRING, 0, LPARAM(drive.c_str()));
         if (at >= 0)
             SendMessageA(box, CB_SETITEMDATA, WPARAM(at), 0);
     }
+    RestoreConnectionEntries(state, box, saved);
     state->connectionBoxKey = -1;
 }
 
@@ -510,6 +509,18 @@ void ChooseDriverType(OpenFileDialogState *state, int32_t driver) {
     }
 }
 
+// The driver of the type that lists a name's extension, for a name
+// without wildcards (-1 none).
+int32_t DriverOfNamedType(const OpenFileDialogState *state, const char *name) {
+    if (!name || !*name || std::strpbrk(name, "*?") || std::strlen(name) > kSourceNameLength)
+        return -1;
+    char copy[kSourceNameLength + 1] = {};
+    std::strcpy(copy, name);
+    const int32_t i = FileTypeIndexForName(copy, int32_t(state->typeTable.size()), state->ownKinds, state->typeTable);
+    const FileTypeEntry *entry = i >= 0 ? &state->typeTable[size_t(i)] : nullptr;
+    return entry && entry->kind == kTypeDriver && DriverAt(int32_t(entry->data)) ? int32_t(entry->data) : -1;
+}
+
 // A new selection in the connection box: the connection lists its tables.
 int32_t ConnectionChosen(OpenFileDialogState *state) {
     HWND box = Item(state, kConnectionBox);
@@ -588,7 +599,19 @@ int32_t ServerChosen(OpenFileDialogState *state) {
 // Connect: a connection for the chosen server (and category), made or
 // found again; the dialog shows it.
 int32_t Connect(OpenFileDialogState *state) {
-    const int32_t driver = ChosenDriverIndex(state);
+    char typedName[kSourceNameLength + 1] = {};
+    GetDlgItemTextA(state->dialog, edt1, typedName, sizeof typedName);
+    int32_t driver = ChosenDriverIndex(state);
+    const FileTypeEntry *type = SelectedFileType(state);
+    if (type && type->kind == kTypeAllFiles) {
+        // All files: the type that lists the name's extension.
+        driver = DriverOfNamedType(state, typedName);
+        if (driver < 0) {
+            const char *dot = std::strrchr(typedName, '.');
+            ShowMessageById(kMsgNoTypeForExtension, MB_OK | MB_ICONEXCLAMATION, typedName, dot ? dot + 1 : "");
+            return 1;
+        }
+    }
     const DriverInfo *d = DriverAt(driver);
     if (!d)
         return 1;
@@ -670,12 +693,22 @@ int32_t Connect(OpenFileDialogState *state) {
         SelectNewConnection(state, connection, driver);
         return 1;
     }
-    if (flags & kConnDatabaseFile)
+    HWND folders = Item(state, lst2), box = Item(state, kConnectionBox);
+    const bool folderList = IsWindowVisible(folders) && IsWindowEnabled(folders);
+    if (folderList)
         UnmarkOpenDatabaseEntry(state);
+    else
+        state->categoryKey = -1; // the category chosen is no longer remembered
     state->chosenDatabase.clear();
     RestoreLocationText(state);
     RememberConnectionSelection(state);
     state->currentCategory.clear();
+    // Where the connection box stands in for the drives, it shows the
+    // current drive again and acts on it.
+    if (folderList && IsWindowVisible(box) && IsWindowEnabled(box)) {
+        SyncConnectionWithDrive(state, WPARAM(-1));
+        PostCommand(state, kConnectionBox, CBN_SELCHANGE);
+    }
     return 1;
 }
 
@@ -784,6 +817,61 @@ int32_t TablesItem(const char *name, void *request) {
 }
 
 } // namespace
+
+std::vector<SavedConnectionEntry> SaveConnectionEntries(HWND combo) {
+    std::vector<SavedConnectionEntry> saved;
+    for (LRESULT i = combo ? SendMessageA(combo, CB_GETCOUNT, 0, 0) - 1 : -1; i >= 0; --i) {
+        const LRESULT data = SendMessageA(combo, CB_GETITEMDATA, WPARAM(i), 0);
+        if (data <= 0xFFFF)
+            break;
+        saved.insert(saved.begin(), SavedConnectionEntry{ComboText(combo, i), data});
+    }
+    return saved;
+}
+
+void RestoreConnectionEntries(OpenFileDialogState *state, HWND combo, const std::vector<SavedConnectionEntry> &saved) {
+    if (!state || !combo || (state->flags & kOpenNoConnectionEntries))
+        return;
+    SendMessageA(combo, WM_SETREDRAW, FALSE, 0);
+    for (const SavedConnectionEntry &entry : saved)
+        if (ConnectionOfItem(state, entry.data)) {
+            const LRESULT at = SendMessageA(combo, CB_ADDSTRING, 0, LPARAM(entry.text.c_str()));
+            if (at >= 0)
+                SendMessageA(combo, CB_SETITEMDATA, WPARAM(at), entry.data);
+        }
+    SendMessageA(combo, WM_SETREDRAW, TRUE, 0);
+}
+
+bool FindConnection(const ConnectionRecord *connection) {
+    for (const ConnectionRecord *c = GetConnectionList(); c && connection; c = c->next)
+        if (c == connection)
+            return true;
+    return false;
+}
+
+ConnectionRecord *ChosenBoxConnection(const OpenFileDialogState *state, int32_t *driver) {
+    HWND box = state ? Item(state, kConnectionBox) : HWND();
+    if (!box || !IsWindowVisible(box))
+        box = state ? Item(state, kServerBox) : HWND();
+    const LRESULT at = box ? SendMessageA(box, CB_GETCURSEL, 0, 0) : CB_ERR;
+    return at >= 0 ? ConnectionOfItem(state, SendMessageA(box, CB_GETITEMDATA, WPARAM(at), 0), driver) : nullptr;
+}
+
+bool CloseDroppedConnectionBox(OpenFileDialogState *state) {
+    int id = kConnectionBox;
+    HWND box = Item(state, id);
+    if (!box || !IsWindowVisible(box)) {
+        id = kServerBox;
+        box = Item(state, id);
+    }
+    if (!box || !IsWindowVisible(box) || !SendMessageA(box, CB_GETDROPPEDSTATE, 0, 0))
+        return false;
+    if (id == kConnectionBox && !ChosenBoxConnection(state, nullptr))
+        return false;
+    SendMessageA(state->dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELENDOK), LPARAM(box.Value()));
+    SendMessageA(box, CB_SHOWDROPDOWN, FALSE, 0);
+    return true;
+}
 
 void SetNameFields(OpenFileDialogState *state, const char *name) {
     for (const int id : {int(edt1), int(kAltNameField)})
@@ -1018,6 +1106,16 @@ void ConfigureServers(OpenFileDialogState *state, int32_t driver) {
     SendMessageA(state->dialog, WM_COMMAND, MAKEWPARAM(kServerBox, CBN_SELENDOK), LPARAM(box.Value()));
 }
 
+namespace {
+
+// A choice in a combo box is settled by the list's end (selection-end-OK)
+// or by a selection change while the list is closed.
+bool ComboChoiceSettled(HWND box, int code) {
+    return code == CBN_SELENDOK || (code == CBN_SELCHANGE && !SendMessageA(box, CB_GETDROPPEDSTATE, 0, 0));
+}
+
+} // namespace
+
 int32_t ConnectionCommand(OpenFileDialogState *state, int id, HWND, int code) {
     switch (id) {
     case kServerBox:
@@ -1025,13 +1123,24 @@ int32_t ConnectionCommand(OpenFileDialogState *state, int id, HWND, int code) {
             state->serverBoxKey = int32_t(SendMessageA(Item(state, kServerBox), CB_GETCURSEL, 0, 0)) + 1;
             return 1;
         }
-        return code == CBN_SELCHANGE || code == CBN_SELENDOK ? ServerChosen(state) : 1;
-    case kConnectionBox:
+        return ComboChoiceSettled(Item(state, kServerBox), code) ? ServerChosen(state) : 1;
+    case kConnectionBox: {
+        HWND box = Item(state, kConnectionBox);
+        const LRESULT at = SendMessageA(box, CB_GETCURSEL, 0, 0);
         if (code == CBN_SELENDCANCEL) {
-            state->connectionBoxKey = int32_t(SendMessageA(Item(state, kConnectionBox), CB_GETCURSEL, 0, 0)) + 1;
+            state->connectionBoxKey = int32_t(at) + 1;
             return 1;
         }
-        return code == CBN_SELCHANGE || code == CBN_SELENDOK ? ConnectionChosen(state) : 1;
+        // The list closed over an entry not acted on yet: it is acted on.
+        const bool closedOverNew =
+            code == CBN_CLOSEUP && state->connectionBoxKey != -1 && state->connectionBoxKey != int32_t(at) + 1;
+        if (closedOverNew || ComboChoiceSettled(box, code))
+            ConnectionChosen(state);
+        return ConnectionOfItem(state,
+                                SendMessageA(box, CB_GETITEMDATA, WPARAM(SendMessageA(box, CB_GETCURSEL, 0, 0)), 0))
+                   ? 1
+                   : 0;
+    }
     case lst2:
         return code == LBN_DBLCLK ? FolderOpened(state) : -1;
     case kConnectButton:
@@ -1089,7 +1198,9 @@ int32_t DatabaseFileOk(OpenFileDialogState *state, const DriverInfo &d, const st
 } // namespace
 
 int32_t ConnectionOk(OpenFileDialogState *state, const char *name) {
-    const int32_t driver = ChosenDriverIndex(state);
+    const FileTypeEntry *type = SelectedFileType(state);
+    const int32_t driver =
+        type && type->kind == kTypeAllFiles ? DriverOfNamedType(state, name) : ChosenDriverIndex(state);
     const DriverInfo *d = DriverAt(driver);
     const uint32_t flags = d ? ConnectionFlags(*d) : 0;
     if (flags & kConnFileLocation) {
@@ -1102,8 +1213,14 @@ int32_t ConnectionOk(OpenFileDialogState *state, const char *name) {
                      ConnectionOfItem(state, data) ? LPARAM(data) : 0);
         return 0;
     }
-    if (!(flags & (kConnServerList | kConnDatabaseFile)))
-        return -1;
+    if (!(flags & (kConnServerList | kConnDatabaseFile))) {
+        // Names split into location and table go to the system dialog;
+        // a connection of another kind cannot be reached from here.
+        if (flags == 0 || (flags & kConnSplitNames))
+            return flags == 0 ? -1 : 0;
+        ShowMessageById(kMsgNoConnection, MB_OK | MB_ICONEXCLAMATION);
+        return 1;
+    }
     const bool server = (flags & kConnServerList) != 0;
     HWND box = Item(state, server ? kServerBox : kConnectionBox);
     const LRESULT at = SendMessageA(box, CB_GETCURSEL, 0, 0);
@@ -1115,6 +1232,10 @@ int32_t ConnectionOk(OpenFileDialogState *state, const char *name) {
         at >= 0 ? ConnectionOfItem(state, SendMessageA(box, CB_GETITEMDATA, WPARAM(at), 0)) : nullptr;
     if (!server && (!connection || !connection->login))
         return DatabaseFileOk(state, *d, name ? name : "");
+    // On a database, another data file chosen in the folder list is
+    // opened in its place (as by a double click).
+    if (!server && GetSelectedFolderKind(state) == 2)
+        return FolderOpened(state);
     if (!connection || !connection->login) {
         // Without a connection: a chosen category is opened, else the
         // user is asked to choose one.

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/base/types.h"
 
@@ -66,10 +67,11 @@ enum : uint32_t {
     kConnDatabaseFile = 0x4,
     kConnSplitNames = 0x8,
 };
-// Driver properties the dialogs ask: Connect is offered when 12 and 14
-// are both 1; with 28 set a Disconnect in the connection box leaves the
+// Driver properties the dialogs ask: Configure is offered when 11 is 1,
+// Connect when 12 and 14 are both 1; with 28 set a Disconnect in the connection box leaves the
 // drive box's drive chosen without acting on it.
 enum : int32_t {
+    kPropertyConfigurable = 11, // Configure offered
     kPropertyConnectOffered = 12,
     kPropertyConnectByButton = 14,
     kPropertyNoDriveAfterDisconnect = 28,
@@ -109,7 +111,9 @@ bool CategoryLongForm(const ConnectionRecord *c, const std::string &name, LRESUL
 // its own, else 1 when handled (the system dialog must not act) or 0.
 int32_t ConnectionCommand(OpenFileDialogState *state, int id, HWND control, int code);
 // OK in the server view (before the system dialog sees it): -1 when the
-// chosen type is no connection driver, else as ConnectionCommand.
+// chosen type is no connection driver, else as ConnectionCommand; a
+// driver whose connections are none of the kinds the dialog reaches is
+// told (32931), one that splits names into location and table gives 0.
 int32_t ConnectionOk(OpenFileDialogState *state, const char *name);
 // A source name split into category, location and table, at the
 // connection separator (string 32701): the category before the first one
@@ -196,6 +200,26 @@ int32_t SelectListText(HWND list, const char *text);
 // ("[-c-]") as "c:", a folder ("[name]") as "name\\", else the entry without
 // a trailing dot; "" without a selection.
 std::string GetSelectedDirectoryEntry(HWND list);
+// The connection entries at the end of a box (item data above 0xFFFF),
+// kept while the box is filled again, and put back at its end for the
+// connections still open, unless the dialog's flags have 0x800000.
+struct SavedConnectionEntry {
+    std::string text;
+    LRESULT data;
+};
+std::vector<SavedConnectionEntry> SaveConnectionEntries(HWND combo);
+void RestoreConnectionEntries(OpenFileDialogState *state, HWND combo, const std::vector<SavedConnectionEntry> &saved);
+constexpr uint32_t kOpenNoConnectionEntries = 0x800000u;
+// Whether the connection is still on the library's list.
+bool FindConnection(const ConnectionRecord *connection);
+// The connection chosen in the connection box (the server box while the
+// connection box is hidden), with its driver; null when a drive, a server
+// or nothing is chosen there.
+ConnectionRecord *ChosenBoxConnection(const OpenFileDialogState *state, int32_t *driver);
+// OK while the server box's list, or the connection box's with a
+// connection chosen, is dropped down: the entry chosen there is acted on
+// and the list closed (true), the dialog stays.
+bool CloseDroppedConnectionBox(OpenFileDialogState *state);
 // The name fields (the system dialog's and 126) get the name, all of it
 // selected.
 void SetNameFields(OpenFileDialogState *state, const char *name);

@@ -10,6 +10,7 @@
 #include "kestrane/datadlg/connections.h"
 #include "kestrane/datadlg/driveropts.h"
 #include "kestrane/datadlg/openfile.h"
+#include "kestrane/datadlg/saveas.h"
 #include "kestrane/datadlg/tablesource.h"
 #include "kestrane/datadlg/textlayout.h"
 #include "kestrane/shell/appstate.h"
@@ -47,7 +48,9 @@ constexpr int kPasswordCheck = 135, kPasswordEdit = 136;
 // for a name when another type is chosen.
 constexpr uint32_t kFlagsDropTextOptions = 0x2100000u;
 constexpr uint32_t kTextOptionsFixed = 1, kTextOptionsDelimited = 2; // DriverInfo::textOptionsKind
-constexpr uint32_t kTypeCodeCategoryFiles = 17; // a file-location driver that describes its categories
+constexpr uint32_t kTypeCodeCategoryFiles = 17;  // a file-location driver that describes its categories
+constexpr int32_t kSubKindMapping = 2;           // FileTypeEntry::running of the import-mapping kind
+constexpr uint32_t kFlagsCreating = 0x10000000u; // the dialog creates: an empty name stays empty
 
 // The driver of the type chosen, or null.
 const DriverInfo *ChosenDriver(const OpenFileDialogState *state) {
@@ -94,6 +97,16 @@ std::string Trimmed(std::string s) {
 }
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The name fields (the system dialog's and 126) with or without the edit
+// style that converts to the system's character set.
+void SetNameFieldsOemStyle(HWND dialog, bool on) {
+    for (const int id : {int(edt1), int(kAltNameField)})
+        if (HWND field = GetDlgItem(dialog, id)) {
+            const LONG style = GetWindowLongA(field, GWL_STYLE);
+            SetWindowLongA(field, GWL_STYLE, on ? style | ES_OEMCONVERT : style & ~LONG(ES_OEMCONVERT));
+        }
+}
 
 // The text options kept for the result source's driver are dropped: the
 // delimited options zeroed, a fixed-length layout freed.
@@ -328,8 +341,17 @@ void EnableConfigure(OpenFileDialogState *state) {
     HWND button = state ? GetDlgItem(state->dialog, kConfigureButton) : HWND();
     if (!button)
         return;
+    // A driver says it has something to configure by property 11; the
+    // dBASE drivers answer no properties and have the options dialog of
+    // the program's own.
     const DriverInfo *driver = ChosenDriver(state);
-    EnableWindow(button, driver && DriverHasOptionsDialog(driver->kind) ? TRUE : FALSE);
+    bool on = driver && DriverHasOptionsDialog(driver->kind);
+    if (driver && !on) {
+        int32_t configurable = 0;
+        const int32_t index = int32_t(driver - AppState().driverTable);
+        on = XGetPKProperty(index, 0, kPropertyConfigurable, &configurable) == 0 && configurable == 1;
+    }
+    EnableWindow(button, on ? TRUE : FALSE);
 }
 
 int32_t FileDialogCommand(OpenFileDialogState *state, int id, HWND control, int code) {
@@ -348,6 +370,8 @@ int32_t FileDialogCommand(OpenFileDialogState *state, int id, HWND control, int 
     case IDOK: {
         if (code != BN_CLICKED || !IsWindowEnabled(control))
             return 0;
+        if (CloseDroppedConnectionBox(state))
+            return 1;
         const std::string name = Trimmed(ItemText(dialog, edt1));
         if (const int32_t handled = ConnectionOk(state, name.c_str()); handled >= 0)
             return handled;
@@ -404,15 +428,39 @@ int32_t FileDialogCommand(OpenFileDialogState *state, int id, HWND control, int 
     case cmb1:
         // Another type: the file list's caption follows it, and a name of
         // one file takes the type's extension ("out.dbf" becomes
-        // "out.txt"), in lower case.
-        if (code == CBN_SELCHANGE) {
+        // "out.txt"), in lower case. A type is acted on once, when its
+        // choice is settled (the list closed); the list closed again
+        // without a choice keeps the one acted on.
+        if (code == CBN_SELENDCANCEL) {
+            state->typeBoxKey = int32_t(SendMessageA(control, CB_GETCURSEL, 0, 0)) + 1;
+            return 0;
+        }
+        if (code == CBN_CLOSEUP) {
+            PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE), LPARAM(control.Value()));
+            return 0;
+        }
+        if ((code == CBN_SELCHANGE && !SendMessageA(control, CB_GETDROPPEDSTATE, 0, 0)) || code == CBN_SELENDOK) {
+            const int32_t key = int32_t(SendMessageA(control, CB_GETCURSEL, 0, 0)) + 1;
+            if (key == state->typeBoxKey)
+                return 0;
+            state->typeBoxKey = key;
             const FileTypeEntry *type = SelectedFileType(state);
+            // An import mapping has no table to keep or copy: the table
+            // options give way while its kind is chosen.
+            const bool mappingKind = type && type->kind == kTypeOwnKind && type->running == kSubKindMapping;
+            if (state->tableOptionsHidden && !mappingKind) {
+                ShowTableCopyOptions(dialog, true);
+                state->tableOptionsHidden = false;
+            }
             if (state->flags & kFlagsDropTextOptions)
                 DropTextOptions(state);
             EnableConfigure(state);
             const DriverInfo *chosen = ChosenDriver(state);
             const int32_t chosenIndex = chosen ? int32_t(chosen - AppState().driverTable) : -1;
             EnableConnect(state, chosenIndex);
+            int32_t boxDriver = -1;
+            const bool otherConnection = IsWindowVisible(GetDlgItem(dialog, kConnectionBox)) &&
+                                         ChosenBoxConnection(state, &boxDriver) && boxDriver != chosenIndex;
             FollowChosenType(state, chosenIndex);
             ShowListCaption(state);
             char name[kSourceNameLength + 1] = {};
@@ -422,6 +470,21 @@ int32_t FileDialogCommand(OpenFileDialogState *state, int id, HWND control, int 
                 for (char *c = name; *c; ++c)
                     *c = char(std::tolower(static_cast<unsigned char>(*c)));
                 SetDlgItemTextA(dialog, edt1, name);
+            }
+            // Names of a connection driver are table names, kept as typed;
+            // file names are in the system's character set.
+            if (chosen && ConnectionFlags(*chosen)) {
+                SetNameFieldsOemStyle(dialog, false);
+                std::string part = FileNamePartInPlace(name);
+                if (part.empty() && !(state->flags & kFlagsCreating))
+                    part = "*";
+                SetNameFields(state, part.c_str());
+            } else if (otherConnection) {
+                SetNameFieldsOemStyle(dialog, true);
+            }
+            if (mappingKind) {
+                ShowTableCopyOptions(dialog, false);
+                state->tableOptionsHidden = true;
             }
         }
         return 0;

@@ -180,6 +180,21 @@ void GetLastFileDialogDirectory(char *buffer) {
         ReadIniString(kSettingLastFolder, "", buffer, kSourceNameLength + 1);
 }
 
+const char *FileNamePartInPlace(const char *path) {
+    if (!path)
+        return nullptr;
+    // The file-name part of the resolved name, found again in the given
+    // one by its distance from the end.
+    const size_t length = std::strlen(path);
+    char full[kSourceNameLength + 1] = {};
+    char *part = nullptr;
+    const DWORD n = GetFullPathNameA(path, sizeof full, full, &part);
+    if (n == 0 || n >= sizeof full)
+        return path + length;
+    const size_t distance = part ? std::strlen(part) : 0;
+    return distance <= length ? path + length - distance : path;
+}
+
 int32_t FileTimeToDayNumber(int64_t seconds) {
     const int64_t local = seconds + KstClock().LocalOffsetSeconds(seconds * 1000);
     int64_t days = local / kSecondsPerDay;

@@ -103,6 +103,10 @@ struct OpenFileDialogState {
     std::string placeholder;
     // The classic template the dialog was made from (0 another).
     int templateId = 0;
+    // The table options hidden while the import-mapping kind is chosen.
+    bool tableOptionsHidden = false;
+    // The type line last acted on + 1 (-1 none).
+    int32_t typeBoxKey = -1;
 
     OpenFileDialogState() = default;
     OpenFileDialogState(const OpenFileDialogState &) = delete;
@@ -141,7 +145,8 @@ UINT_PTR FileDialogHookCommon(HWND dialog, UINT message, WPARAM wParam, LPARAM l
 // request; a file chosen in the list shows its details line (control 121,
 // where the template has one).
 int32_t FileDialogCommand(OpenFileDialogState *state, int id, HWND control, int code);
-// Configure (123) is enabled for a driver with an option dialog and runs it.
+// Configure (123) is enabled for a driver with an option dialog of the
+// program's own or one that answers property 11 with 1, and runs it.
 void EnableConfigure(OpenFileDialogState *state);
 // The Network button (222) of the classic open and Save As dialogs: shown
 // while the network-file slot of its dialog is filled, unless the dialog
@@ -208,6 +213,9 @@ void EnsureTypeExtension(char *name, const FileTypeEntry &type, int32_t ownSelec
 // The last folder of the file dialogs (setting 38104), into a buffer of
 // kSourceNameLength + 1 bytes.
 void GetLastFileDialogDirectory(char *buffer);
+// The file-name part inside path (its end when the name has none), as the
+// resolved name ("." and ".." taken away) has it.
+const char *FileNamePartInPlace(const char *path);
 // File times (seconds since 1970, universal time) as the program's day
 // number and hundredths of a second since midnight, local time.
 int32_t FileTimeToDayNumber(int64_t seconds);

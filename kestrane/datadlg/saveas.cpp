@@ -107,6 +107,16 @@ UINT_PTR CALLBACK SaveAsDialogHook(HWND dialog, UINT message, WPARAM wParam, LPA
     return SaveDialogHook(dialog, message, wParam, lParam);
 }
 
+} // namespace
+
+void ShowTableCopyOptions(HWND dialog, bool shown) {
+    for (int id : kLockedOptionControls)
+        if (HWND control = GetDlgItem(dialog, id))
+            ShowWindow(control, shown ? SW_SHOW : SW_HIDE);
+}
+
+namespace {
+
 int32_t CheckedTableRadio(HWND dialog) {
     for (int id = kFirstTableRadio; id <= kLastTableRadio; ++id)
         if (IsDlgButtonChecked(dialog, id) == BST_CHECKED)
@@ -222,9 +232,7 @@ bool GoToSecondaryDataDirectory(HWND dialog) {
         return false;
     WalkToDirectory(dialog, secondary, true);
     EnableWindow(GetDlgItem(dialog, lst2), FALSE);
-    for (int id : kLockedOptionControls)
-        if (HWND control = GetDlgItem(dialog, id))
-            ShowWindow(control, SW_HIDE);
+    ShowTableCopyOptions(dialog, false);
     return true;
 }
 

@@ -108,6 +108,9 @@ int32_t RunSaveAsDialog(char *name, uint32_t typeFlags, bool disableDocumentOnly
 // Whether the current document is a template ("kst" after the last dot of
 // its join's name).
 bool IsCurrentDocumentTemplate();
+// The options of a table dialog (1037, 132, 133) shown or hidden: a
+// document's own table kept or copied.
+void ShowTableCopyOptions(HWND dialog, bool shown);
 
 // Path pieces shared by the file routines of this directory: the folder
 // with its separator ("" for none), the file name, whether anything of

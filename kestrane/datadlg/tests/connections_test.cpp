@@ -139,6 +139,26 @@ class ConnectionsTest : public dbcore_test::LibraryTest {
         datadlg_test::StopDialogShell();
         StopLibrary();
     }
+    // The database-file driver made a file-location driver (its login
+    // takes a source ending ".tdb") in a driver table of the test's own,
+    // which the program uses; the data directory a new folder of that
+    // name. The driver's entry.
+    DriverInfo *UseLocationDriver(const char *name) {
+        locationDrivers_.assign(drivers_, drivers_ + count_);
+        DriverInfo *found = nullptr;
+        for (DriverInfo &d : locationDrivers_)
+            if (d.kind == kTypeCodeDatabaseFile) {
+                d.options = kConnFileLocation;
+                found = &d;
+            }
+        locationFolder_ = (std::filesystem::path(testkit::TempDir()) / name).string();
+        std::filesystem::create_directories(locationFolder_);
+        SetDataDirectory(locationFolder_.c_str());
+        AppState().driverTable = locationDrivers_.data();
+        return found;
+    }
+    std::vector<DriverInfo> locationDrivers_;
+    std::string locationFolder_;
     int32_t Run() {
         ATableSource source{};
         source.driverIndex = -1;
@@ -748,17 +768,7 @@ std::string ConnChosenTypeText() {
 }
 
 TEST_F(ConnectionsTest, AFileLocationDriverShowsItsConnectionsInPlaceOfTheDrives) {
-    namespace fs = std::filesystem;
-    static std::vector<DriverInfo> drivers;
-    drivers.assign(drivers_, drivers_ + count_);
-    for (DriverInfo &d : drivers)
-        if (d.kind == kTypeCodeDatabaseFile)
-            d.options = kConnFileLocation;
-    static std::string folder;
-    folder = (fs::path(testkit::TempDir()) / "view.tdb").string();
-    fs::create_directories(folder);
-    SetDataDirectory(folder.c_str());
-    AppState().driverTable = drivers.data();
+    ASSERT_NE(UseLocationDriver("view.tdb"), nullptr);
     g_connLocationView = ConnLocationViewSeen{};
     testkit::Respond("the open dialog: a file-location driver's view", [] {
         ConnLocationViewSeen &s = g_connLocationView;
@@ -1140,11 +1150,12 @@ TEST_F(ConnectionsTest, ItemCallbacksFillTheirControls) {
 
 } // namespace
 
-// Connect is offered by the chosen driver's properties 12 and 14 (the
-// test server answers both with 1, the database files 14 with 0); without
-// a driver neither Connect nor Configure is.
+// Connect is offered by the chosen driver's properties 12 and 14, and
+// Configure by 11 (the test server answers them with 1, the database
+// files 11 and 14 with 0); without a driver neither is.
 struct ConnButtonsSeen {
     bool serverConnect = false, databaseConnect = true, allConnect = true, allConfigure = true;
+    bool serverConfigure = false, databaseConfigure = true;
 };
 ConnButtonsSeen g_connButtons;
 
@@ -1154,8 +1165,10 @@ TEST_F(ConnectionsTest, ConnectIsOfferedByTheDriversProperties) {
         ConnButtonsSeen &s = g_connButtons;
         ConnChooseType("Test server");
         s.serverConnect = ConnEnabled(kConnectButton);
+        s.serverConfigure = ConnEnabled(123);
         ConnChooseType("Test database");
         s.databaseConnect = ConnEnabled(kConnectButton);
+        s.databaseConfigure = ConnEnabled(123);
         ConnChooseType("All");
         s.allConnect = ConnEnabled(kConnectButton);
         s.allConfigure = ConnEnabled(123);
@@ -1167,6 +1180,8 @@ TEST_F(ConnectionsTest, ConnectIsOfferedByTheDriversProperties) {
     EXPECT_FALSE(s.databaseConnect);
     EXPECT_FALSE(s.allConnect);
     EXPECT_FALSE(s.allConfigure);
+    EXPECT_TRUE(s.serverConfigure);
+    EXPECT_FALSE(s.databaseConfigure);
 }
 
 // On a connection a table chosen in the list becomes the name, in both
@@ -1374,4 +1389,408 @@ TEST_F(ConnectionsTest, AnotherTypeDropsAnImportsTextOptions) {
         EXPECT_EQ(s.separator, delimited && c.dropped ? '\0' : ';') << c.flags;
         EXPECT_EQ(s.layoutKept, !delimited && !c.dropped) << c.flags;
     }
+}
+
+// Two connections of the server driver: the table opens on the one
+// chosen in the server box, not on the driver's current (latest) one.
+TEST_F(ConnectionsTest, ATableOpensOnTheConnectionChosenInTheBox) {
+    static bool twoMade;
+    twoMade = false;
+    testkit::Respond("the open dialog: two connections", [] {
+        ConnToServerCategory(2); // alpha's "Stock"
+        HWND servers = GetDlgItem(ConnDialog(), kServerBox);
+        SendMessageA(servers, CB_SETCURSEL, 1, 0); // beta
+        ConnNotify(kServerBox, CBN_SELCHANGE);
+        ConnOpenCategory(2); // beta's "Stock": now the driver's current one
+        testkit::PumpUntilIdle();
+        twoMade = ConnRecordOf("alpha\\Stock") && ConnRecordOf("beta\\Stock");
+        for (LRESULT i = 0; i < SendMessageA(servers, CB_GETCOUNT, 0, 0); ++i) {
+            char text[300] = {};
+            SendMessageA(servers, CB_GETLBTEXT, WPARAM(i), LPARAM(text));
+            if (std::strstr(text, "alpha") && SendMessageA(servers, CB_GETITEMDATA, WPARAM(i), 0) > 0xFFFF)
+                SendMessageA(servers, CB_SETCURSEL, WPARAM(i), 0);
+        }
+        ConnNotify(kServerBox, CBN_SELCHANGE);
+        ConnPressOk("orders");
+    });
+    ATableSource source{};
+    source.driverIndex = -1;
+    EXPECT_EQ(RunOpenFileDialog(count_, drivers_, kTypesAllFiles | 0x3, &source, nullptr), 1);
+    EXPECT_TRUE(twoMade);
+    ASSERT_NE(source.connection, nullptr);
+    EXPECT_STREQ(source.connection->source, "alpha\\Stock");
+    EXPECT_EQ(CloseTableSource(&source), 0);
+}
+
+// The connection box filled again (another type and back) keeps the
+// connections still open and drops one taken off the library's list.
+struct ConnRefillSeen {
+    LRESULT drives = -1, withConnection = -1, afterRefill = -1, afterRemoval = -1;
+};
+ConnRefillSeen g_connRefill;
+
+TEST_F(ConnectionsTest, TheConnectionBoxDropsAConnectionClosedMeanwhile) {
+    static DriverInfo *location;
+    location = UseLocationDriver("refill.tdb");
+    ASSERT_NE(location, nullptr);
+    g_connRefill = ConnRefillSeen{};
+    testkit::Respond("the open dialog: the connection box filled again", [] {
+        ConnRefillSeen &s = g_connRefill;
+        HWND box = GetDlgItem(ConnDialog(), kConnectionBox);
+        ConnChooseType("Test database");
+        s.drives = SendMessageA(box, CB_GETCOUNT, 0, 0);
+        ConnPressOk("*.tdb");
+        testkit::PumpUntilIdle();
+        s.withConnection = SendMessageA(box, CB_GETCOUNT, 0, 0);
+        // No longer the driver's current one: only the box keeps it.
+        ConnectionRecord *c = location->connection;
+        location->connection = nullptr;
+        ConnChooseType("All");
+        ConnChooseType("Test database");
+        s.afterRefill = SendMessageA(box, CB_GETCOUNT, 0, 0);
+        FreeConnectionRecord(c); // taken off the list, logged out and freed
+        ConnChooseType("All");
+        ConnChooseType("Test database");
+        s.afterRemoval = SendMessageA(box, CB_GETCOUNT, 0, 0);
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
+    AppState().driverTable = drivers_;
+    SetDataDirectory("");
+    const ConnRefillSeen &s = g_connRefill;
+    EXPECT_GT(s.drives, 0);
+    EXPECT_EQ(s.withConnection, s.drives + 1);
+    EXPECT_EQ(s.afterRefill, s.drives + 1);
+    EXPECT_EQ(s.afterRemoval, s.drives);
+    // A dialog of flag 0x800000 puts no connection back.
+    testkit::Respond("the open dialog: no connection entries kept", [] {
+        ConnRefillSeen &s = g_connRefill;
+        HWND box = GetDlgItem(ConnDialog(), kConnectionBox);
+        ConnChooseType("Test database");
+        ConnPressOk("*.tdb");
+        testkit::PumpUntilIdle();
+        s.withConnection = SendMessageA(box, CB_GETCOUNT, 0, 0);
+        location->connection = nullptr;
+        ConnChooseType("All");
+        ConnChooseType("Test database");
+        s.afterRefill = SendMessageA(box, CB_GETCOUNT, 0, 0);
+        testkit::PressButton(IDCANCEL);
+    });
+    AppState().driverTable = locationDrivers_.data();
+    SetDataDirectory(locationFolder_.c_str());
+    ATableSource source{};
+    source.driverIndex = -1;
+    EXPECT_EQ(RunOpenFileDialog(count_, locationDrivers_.data(), kTypesAllFiles | 0x3 | kOpenNoConnectionEntries,
+                                &source, nullptr),
+              0);
+    AppState().driverTable = drivers_;
+    SetDataDirectory("");
+    EXPECT_EQ(s.withConnection, s.drives + 1);
+    EXPECT_EQ(s.afterRefill, s.drives);
+}
+
+// A connection driver's type: the name fields take names as typed (no
+// character-set conversion), its file-name part; another type
+// chosen while the connection box shows a connection of that driver gives
+// the conversion back.
+struct ConnNameStyleSeen {
+    bool oemAtStart = true, oemForConnection = true, oemAfterConnection = false, oemBack = true;
+    std::string nameForConnection;
+};
+ConnNameStyleSeen g_connNameStyle;
+
+TEST_F(ConnectionsTest, TheNameFieldsFollowTheTypesKindOfName) {
+    ASSERT_NE(UseLocationDriver("style.tdb"), nullptr);
+    g_connNameStyle = ConnNameStyleSeen{};
+    testkit::Respond("the open dialog: name field styles", [] {
+        ConnNameStyleSeen &s = g_connNameStyle;
+        auto oem = [] { return (GetWindowLongA(GetDlgItem(ConnDialog(), edt1), GWL_STYLE) & ES_OEMCONVERT) != 0; };
+        ConnChooseType("All");
+        s.oemAtStart = oem();
+        SetDlgItemTextA(ConnDialog(), edt1, "sub\\orders");
+        ConnChooseType("Test database");
+        s.oemForConnection = oem();
+        s.nameForConnection = ConnControlText(edt1);
+        ConnPressOk("*.tdb");
+        testkit::PumpUntilIdle();
+        ConnChooseType("All");
+        s.oemAfterConnection = oem();
+        ConnChooseType("Test database");
+        s.oemBack = oem();
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
+    AppState().driverTable = drivers_;
+    SetDataDirectory("");
+    const ConnNameStyleSeen &s = g_connNameStyle;
+    EXPECT_FALSE(s.oemAtStart);
+    EXPECT_FALSE(s.oemForConnection);
+    EXPECT_EQ(s.nameForConnection, "orders");
+    EXPECT_TRUE(s.oemAfterConnection);
+    EXPECT_FALSE(s.oemBack);
+}
+
+// OK while the server box's list is dropped down acts on the entry chosen
+// there (its categories listed) and closes the list; the dialog stays.
+struct ConnDroppedSeen {
+    bool closed = false, stillOpen = false;
+    std::vector<std::string> categories;
+};
+ConnDroppedSeen g_connDropped;
+
+TEST_F(ConnectionsTest, OkOnADroppedServerListChoosesItsEntry) {
+    g_connDropped = ConnDroppedSeen{};
+    testkit::Respond("the open dialog: OK on a dropped list", [] {
+        ConnDroppedSeen &s = g_connDropped;
+        ConnToServerCategory(2); // a connection chosen in the box
+        HWND servers = GetDlgItem(ConnDialog(), kServerBox);
+        SendMessageA(servers, CB_SHOWDROPDOWN, TRUE, 0);
+        SendMessageA(servers, CB_SETCURSEL, 1, 0); // beta, not yet acted on
+        ConnPressOk("orders");
+        testkit::PumpUntilIdle();
+        s.closed = SendMessageA(servers, CB_GETDROPPEDSTATE, 0, 0) == 0;
+        s.stillOpen = OpenDialogStateOf(ConnDialog()) != nullptr;
+        s.categories = ConnListRows(kCategoryList);
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
+    const ConnDroppedSeen &s = g_connDropped;
+    EXPECT_TRUE(s.closed);
+    EXPECT_TRUE(s.stillOpen);
+    EXPECT_EQ(s.categories, (std::vector<std::string>{"beta", "[Sales]", "Stock"}));
+}
+
+// The type box acts on a type once: the same line notified again (or the
+// list closed up over it) leaves the server's categories listed; another
+// line chosen with the list's end acts.
+struct ConnTypeOnceSeen {
+    size_t categories = 0, afterRepeat = 0, afterCloseUp = 0;
+    bool filesView = false;
+};
+ConnTypeOnceSeen g_connTypeOnce;
+
+TEST_F(ConnectionsTest, TheTypeBoxActsOnceOnAChoice) {
+    g_connTypeOnce = ConnTypeOnceSeen{};
+    testkit::Respond("the open dialog: a type chosen once", [] {
+        ConnTypeOnceSeen &s = g_connTypeOnce;
+        ConnChooseType("Test server");
+        SendDlgItemMessageA(ConnDialog(), kServerBox, CB_SETCURSEL, 0, 0);
+        ConnNotify(kServerBox, CBN_SELCHANGE);
+        s.categories = ConnListRows(kCategoryList).size();
+        ConnNotify(cmb1, CBN_SELCHANGE);
+        s.afterRepeat = ConnListRows(kCategoryList).size();
+        ConnNotify(cmb1, CBN_CLOSEUP);
+        testkit::PumpUntilIdle();
+        s.afterCloseUp = ConnListRows(kCategoryList).size();
+        HWND types = GetDlgItem(ConnDialog(), cmb1);
+        SendMessageA(types, CB_SETCURSEL, WPARAM(SendMessageA(types, CB_FINDSTRING, WPARAM(-1), LPARAM("All"))), 0);
+        ConnNotify(cmb1, CBN_SELENDOK);
+        s.filesView = ConnShown(lst1) && !ConnShown(kServerBox);
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
+    const ConnTypeOnceSeen &s = g_connTypeOnce;
+    EXPECT_EQ(s.categories, 3u);
+    EXPECT_EQ(s.afterRepeat, 3u);
+    EXPECT_EQ(s.afterCloseUp, 3u);
+    EXPECT_TRUE(s.filesView);
+}
+
+// OK under a type whose driver's connections the dialog cannot reach (no
+// connection flag it knows) is refused with 32931; a driver that splits
+// its names into location and table leaves the name (here a pattern) to
+// the system dialog.
+TEST_F(ConnectionsTest, OkUnderAnUnreachableConnectionKindIsRefused) {
+    static std::vector<DriverInfo> drivers;
+    const struct {
+        uint32_t options;
+        size_t boxes;
+    } cases[] = {{0x10, 1}, {kConnSplitNames, 0}};
+    for (const auto &c : cases) {
+        drivers.assign(drivers_, drivers_ + count_);
+        for (DriverInfo &d : drivers)
+            if (d.kind == kTypeCodeDatabaseFile)
+                d.options = c.options;
+        AppState().driverTable = drivers.data();
+        static size_t boxes;
+        static std::string told;
+        boxes = 99;
+        testkit::Respond("the open dialog: OK on an unreachable kind", [] {
+            ConnChooseType("Test database");
+            Boxes().clear();
+            ConnPressOk("*.tdb");
+            boxes = Boxes().size();
+            told = boxes ? Boxes()[0] : "";
+            testkit::PressButton(IDCANCEL);
+        });
+        EXPECT_EQ(Run(), 0);
+        AppState().driverTable = drivers_;
+        EXPECT_EQ(boxes, c.boxes) << c.options;
+        if (c.boxes) {
+            EXPECT_NE(told.find("No connection"), std::string::npos) << told;
+        }
+    }
+}
+
+// A box's choice is acted on when it is settled: a selection change while
+// the server list is dropped down waits for the list's end; the
+// connection box's list closed over an entry not acted on acts on it.
+struct ConnSettledSeen {
+    std::vector<std::string> whileDropped, afterEnd;
+    bool disconnectOnBefore = false, disconnectOffAfterCloseUp = false;
+};
+ConnSettledSeen g_connSettled;
+
+TEST_F(ConnectionsTest, BoxChoicesActWhenSettled) {
+    g_connSettled = ConnSettledSeen{};
+    testkit::Respond("the open dialog: a dropped server list", [] {
+        ConnSettledSeen &s = g_connSettled;
+        ConnChooseType("Test server");
+        HWND servers = GetDlgItem(ConnDialog(), kServerBox);
+        SendMessageA(servers, CB_SETCURSEL, 0, 0);
+        ConnNotify(kServerBox, CBN_SELCHANGE); // alpha, the list closed
+        SendMessageA(servers, CB_SHOWDROPDOWN, TRUE, 0);
+        SendMessageA(servers, CB_SETCURSEL, 1, 0);
+        ConnNotify(kServerBox, CBN_SELCHANGE); // beta, still dropped
+        s.whileDropped = ConnListRows(kCategoryList);
+        ConnNotify(kServerBox, CBN_SELENDOK);
+        SendMessageA(servers, CB_SHOWDROPDOWN, FALSE, 0);
+        s.afterEnd = ConnListRows(kCategoryList);
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
+    ASSERT_NE(UseLocationDriver("settled.tdb"), nullptr);
+    testkit::Respond("the open dialog: the connection box closed up", [] {
+        ConnSettledSeen &s = g_connSettled;
+        ConnChooseType("Test database");
+        ConnPressOk("*.tdb");
+        testkit::PumpUntilIdle();
+        s.disconnectOnBefore = ConnEnabled(kDisconnectButton);
+        SendDlgItemMessageA(ConnDialog(), kConnectionBox, CB_SETCURSEL, 0, 0); // a drive
+        ConnNotify(kConnectionBox, CBN_CLOSEUP);
+        s.disconnectOffAfterCloseUp = !ConnEnabled(kDisconnectButton);
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
+    AppState().driverTable = drivers_;
+    SetDataDirectory("");
+    const ConnSettledSeen &s = g_connSettled;
+    EXPECT_EQ(s.whileDropped, (std::vector<std::string>{"alpha", "[Sales]", "Stock"}));
+    EXPECT_EQ(s.afterEnd, (std::vector<std::string>{"beta", "[Sales]", "Stock"}));
+    EXPECT_TRUE(s.disconnectOnBefore);
+    EXPECT_TRUE(s.disconnectOffAfterCloseUp);
+}
+
+// A connection that cannot be made (the driver refuses a folder without
+// its extension) leaves the connection box on the current drive, acted on.
+struct ConnFailedSeen {
+    LRESULT drives = -1, chosen = -1;
+    int32_t key = -2;
+    size_t connections = 99;
+};
+ConnFailedSeen g_connFailed;
+
+TEST_F(ConnectionsTest, AFailedConnectShowsTheDriveAgain) {
+    ASSERT_NE(UseLocationDriver("plain"), nullptr);
+    g_connFailed = ConnFailedSeen{};
+    testkit::Respond("the open dialog: a connection refused", [] {
+        ConnFailedSeen &s = g_connFailed;
+        HWND box = GetDlgItem(ConnDialog(), kConnectionBox);
+        ConnChooseType("Test database");
+        s.drives = SendMessageA(box, CB_GETCOUNT, 0, 0);
+        SendMessageA(box, CB_SETCURSEL, WPARAM(-1), 0);
+        ConnPressOk("*.tdb");
+        testkit::PumpUntilIdle();
+        s.chosen = SendMessageA(box, CB_GETCURSEL, 0, 0);
+        s.key = OpenDialogStateOf(ConnDialog())->connectionBoxKey;
+        s.connections = size_t(SendMessageA(box, CB_GETCOUNT, 0, 0) - s.drives);
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
+    AppState().driverTable = drivers_;
+    SetDataDirectory("");
+    const ConnFailedSeen &s = g_connFailed;
+    EXPECT_EQ(s.connections, 0u);
+    EXPECT_GE(s.chosen, 0);
+    EXPECT_LT(s.chosen, s.drives);
+    EXPECT_EQ(s.key, s.chosen + 1);
+}
+
+// OK while a database is open and another data file is chosen in the
+// folder list connects to that file instead of taking a table.
+struct ConnOtherDatabaseSeen {
+    LRESULT shopMark = 0, farmMark = 0;
+    bool stillOpen = false;
+};
+ConnOtherDatabaseSeen g_connOtherDatabase;
+
+TEST_F(ConnectionsTest, OkOnAnotherDataFileOpensIt) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(testkit::TempDir()) / "two databases";
+    fs::create_directories(dir);
+    std::ofstream(dir / "shop.tdb") << "db";
+    std::ofstream(dir / "farm.tdb") << "db";
+    SetDataDirectory(dir.string().c_str());
+    g_connOtherDatabase = ConnOtherDatabaseSeen{};
+    testkit::Respond("the open dialog: another database file", [] {
+        ConnOtherDatabaseSeen &s = g_connOtherDatabase;
+        ConnChooseType("Test database");
+        ConnOpenFolderEntry("shop.tdb");
+        HWND folders = GetDlgItem(ConnDialog(), lst2);
+        SendMessageA(folders, LB_SETCURSEL,
+                     WPARAM(SendMessageA(folders, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM("farm.tdb"))), 0);
+        ConnPressOk("orders");
+        testkit::PumpUntilIdle();
+        s.stillOpen = OpenDialogStateOf(ConnDialog()) != nullptr;
+        s.shopMark = ConnFolderMark("shop.tdb");
+        s.farmMark = ConnFolderMark("farm.tdb");
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
+    SetDataDirectory("");
+    const ConnOtherDatabaseSeen &s = g_connOtherDatabase;
+    EXPECT_TRUE(s.stillOpen);
+    EXPECT_EQ(s.shopMark, LRESULT(kDataFileMark));
+    EXPECT_EQ(s.farmMark, LRESULT(kOpenDatabaseMark));
+    EXPECT_NE(ConnRecordOf(("\\" + dir.string() + "\\farm.tdb").c_str()), nullptr);
+}
+
+// Under the all-files type a typed name is taken as the type that lists
+// its extension: OK on a data file's name connects to it (and its type is
+// chosen); Connect on a name of no type offered is told (32928).
+struct ConnAllFilesSeen {
+    std::string typeAfter;
+    size_t boxesUnknown = 0;
+    std::string toldUnknown;
+};
+ConnAllFilesSeen g_connAllFiles;
+
+TEST_F(ConnectionsTest, AllFilesTakesTheTypeOfTheNamesExtension) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(testkit::TempDir()) / "all files";
+    fs::create_directories(dir);
+    std::ofstream(dir / "shop.tdb") << "db";
+    SetDataDirectory(dir.string().c_str());
+    g_connAllFiles = ConnAllFilesSeen{};
+    testkit::Respond("the open dialog: all files", [] {
+        ConnAllFilesSeen &s = g_connAllFiles;
+        ConnChooseType("All");
+        ConnPressOk("shop.tdb");
+        testkit::PumpUntilIdle();
+        s.typeAfter = ConnChosenTypeText();
+        ConnChooseType("All");
+        Boxes().clear();
+        SetDlgItemTextA(ConnDialog(), edt1, "notes.qqq");
+        ConnNotify(kConnectButton, BN_CLICKED);
+        s.boxesUnknown = Boxes().size();
+        s.toldUnknown = s.boxesUnknown ? Boxes()[0] : "";
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(Run(), 0);
+    SetDataDirectory("");
+    const ConnAllFilesSeen &s = g_connAllFiles;
+    EXPECT_NE(ConnRecordOf(("\\" + dir.string() + "\\shop.tdb").c_str()), nullptr);
+    EXPECT_NE(s.typeAfter.find("Test database"), std::string::npos) << s.typeAfter;
+    EXPECT_EQ(s.boxesUnknown, 1u);
+    EXPECT_NE(s.toldUnknown.find("qqq"), std::string::npos) << s.toldUnknown;
 }

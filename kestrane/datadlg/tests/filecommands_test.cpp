@@ -391,3 +391,24 @@ TEST_F(FileCommandsTest, ATableExportOffersTheTableExtension) {
         EXPECT_EQ(offered, c.offered) << c.name;
     }
 }
+
+// The file-name part of a name, found in place: after the last separator
+// of the resolved name; nothing for a folder's name.
+TEST_F(FileCommandsTest, FileNamePartInPlaceByNameForm) {
+    const struct {
+        const char *path, *part;
+    } cases[] = {
+        {"C:\\data\\orders.dbf", "orders.dbf"},
+        {"orders.dbf", "orders.dbf"},
+        {"sub/dir/x.txt", "x.txt"},
+        {"a\\..\\b.txt", "b.txt"},
+        {"folder\\", ""},
+    };
+    for (const auto &c : cases) {
+        const char *part = FileNamePartInPlace(c.path);
+        ASSERT_NE(part, nullptr) << c.path;
+        EXPECT_GE(part, c.path) << c.path;
+        EXPECT_STREQ(part, c.part) << c.path;
+    }
+    EXPECT_EQ(FileNamePartInPlace(nullptr), nullptr);
+}

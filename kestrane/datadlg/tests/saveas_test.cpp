@@ -279,6 +279,26 @@ TEST_F(SaveAsTest, TheSameFileTwiceIsAskedAgainAndTablesMayBeKept) {
     EXPECT_EQ(keepChosen, uint32_t(BST_CHECKED) + 1);
 }
 
+// Keeping a table takes OK whatever the name field holds: the document
+// goes on with its own table, and no name is asked again.
+TEST_F(SaveAsTest, KeepingATableNeedsNoName) {
+    const std::string dir = Folder("out");
+    testkit::Respond("save as", [&] { testkit::ChooseFile(dir + "/new.ksr"); });
+    testkit::Respond("table 1: kept, a name of no type offered", [&] {
+        HWND d = testkit::ActiveDialog();
+        CheckRadioButton(d, 130, 132, 132);
+        SetDlgItemTextA(d, edt1, "x.zzz");
+        testkit::PressButton(IDOK);
+    });
+    testkit::Respond("table 2", [&] { testkit::ChooseFile(dir + "/c2.dbf"); });
+    EXPECT_EQ(SaveDocumentAs(&doc_, nullptr, nullptr, 0, 0), 1);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    EXPECT_TRUE(Boxes().empty()) << Boxes()[0];
+    EXPECT_EQ(TablePath(1), Path("cust.dbf"));
+    EXPECT_EQ(TablePath(2), dir + "/c2.dbf");
+    EXPECT_EQ(Files(dir), (std::vector<std::string>{"c2.dbf", "new.ksr"}));
+}
+
 // Three tables: the file chosen for table 1 chosen again for table 3 is
 // told (naming table 1) and table 3 is asked again.
 TEST_F(SaveAsTest, TheFileOfTable1ChosenForTable3IsAskedAgain) {
@@ -358,6 +378,39 @@ TEST_F(SaveAsTest, TheMappingKindChosenIsOfferedForTheTables) {
         EXPECT_TRUE(offeredInSaveAs);
         EXPECT_EQ(offeredForTable, c.pickMapping);
     }
+}
+
+// In the Save As dialog the import-mapping kind hides the option of
+// saving the document alone (132); another type shows it again.
+TEST_F(SaveAsTest, TheMappingKindHidesTheTableOptions) {
+    auto typeLine = [](const char *text) {
+        return int(SendDlgItemMessageA(testkit::ActiveDialog(), cmb1, CB_FINDSTRING, WPARAM(-1), LPARAM(text)));
+    };
+    auto choose = [](int line) {
+        HWND types = GetDlgItem(testkit::ActiveDialog(), cmb1);
+        SendMessageA(types, CB_SETCURSEL, WPARAM(line), 0);
+        SendMessageA(testkit::ActiveDialog(), WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE), LPARAM(types.Value()));
+    };
+    auto shown = [] { return IsWindowVisible(GetDlgItem(testkit::ActiveDialog(), 132)) != FALSE; };
+    ASSERT_NO_FATAL_FAILURE(NewDocument());
+    const std::string dir = Folder("options");
+    bool before = false, whileMapping = true, after = false;
+    testkit::Respond("save as", [&] {
+        const int documents = int(SendDlgItemMessageA(testkit::ActiveDialog(), cmb1, CB_GETCURSEL, 0, 0));
+        before = shown();
+        choose(typeLine("Import Mappings"));
+        whileMapping = shown();
+        choose(documents);
+        after = shown();
+        testkit::ChooseFile(dir + "/new.ksr");
+    });
+    testkit::Respond("table 1", [&] { testkit::ChooseFile(dir + "/c1.dbf"); });
+    testkit::Respond("table 2", [&] { testkit::ChooseFile(dir + "/c2.dbf"); });
+    EXPECT_EQ(SaveDocumentAs(&doc_, nullptr, nullptr, 0, 0), 1);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    EXPECT_TRUE(before);
+    EXPECT_FALSE(whileMapping);
+    EXPECT_TRUE(after);
 }
 
 // The line of the type list that offers driver (-1 none).

@@ -28,9 +28,9 @@
 //               last backslash: "*" or a prefix followed by "*");
 //               ChkFldName refuses a name with a blank
 //               or a character other than letters, digits and "_".
-//   Properties  GetPKProperty answers 12 (Connect offered) with 1, 14
-//               (Connect by its button) with 1 for the server and 0 for
-//               the database files, and 28 with 0.
+//   Properties  GetPKProperty answers 12 (Connect offered) with 1; 11
+//               (Configure offered) and 14 (Connect by its button) with 1
+//               for the server and 0 for the database files; 28 with 0.
 //   Details     GetCategoryInfo describes the category at a path with
 //               two lines: "Test category" and the path's last part.
 //
@@ -188,9 +188,9 @@ int32_t ChkFldName(int32_t, DrvArg, int32_t, char *name, DrvArg, DrvArg) {
 int32_t FldNmConvert(int32_t, DrvArg, char *) { return 0; }
 
 int32_t GetPKProperty(int32_t kind, DrvArg, int32_t property, int32_t *value) {
-    if (!value || (property != 12 && property != 14 && property != 28))
+    if (!value || (property != 11 && property != 12 && property != 14 && property != 28))
         return kBadName;
-    *value = property == 12 || (property == 14 && kind == 18) ? 1 : 0;
+    *value = property == 12 || ((property == 11 || property == 14) && kind == 18) ? 1 : 0;
     return 0;
 }
 
