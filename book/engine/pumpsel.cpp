@@ -297,36 +297,27 @@ bool DeselectRecord(PPUMPINST inst, MEMREC *record) {
     return ok;
 }
 
-// The 1-based position of a record in its table's order of ids; 0 unknown.
-int32_t PositionOf(MEMREC *record) {
-    MEMTABLE *table = RsGetRecordTable(record);
-    if (!table)
-        return 0;
-    for (int32_t k = 0;; ++k) {
-        MEMREC *r = RsFetchRecord(table, 0, k);
-        if (!ValidRecord(r))
-            return 0;
-        bool same = RsCompareIds(r, record) == 0;
-        RsReleaseRecord(r, 0);
-        if (same)
-            return k + 1;
-    }
-}
+// The record's number in its table (every record counts, whatever filter
+// is in force); 0 for a record never written.
+int32_t NumberOf(MEMREC *record) { return RsIsRecordStored(record) ? RsGetRecordNumber(record) : 0; }
 
-// Selects the records at positions from..to (either direction) of a table.
+// Selects the records numbered from..to (either direction) of a table,
+// passing over those the record store says a range skips (a filter hides
+// them). A fetch or skip test that fails ends the range with failure.
 bool SelectRange(PPUMPINST inst, MEMTABLE *table, int32_t from, int32_t to, uintptr_t tag) {
     int32_t step = from <= to ? 1 : -1;
-    for (int32_t pos = from;; pos += step) {
-        MEMREC *r = RsFetchRecord(table, 0, pos - 1);
+    for (int32_t number = from;; number += step) {
+        MEMREC *r = RsFetchRecordByNumber(table, number);
         if (r == RS_FAILED_RECORD)
             return false;
         if (!r)
             return true;
-        bool ok = SelectRecord(inst, r, tag);
+        int32_t skip = RsIsRecordSkipped(r);
+        bool ok = skip >= 0 && (skip > 0 || SelectRecord(inst, r, tag));
         RsReleaseRecord(r, 0);
         if (!ok)
             return false;
-        if (pos == to)
+        if (number == to)
             return true;
     }
 }
@@ -350,7 +341,7 @@ bool Extend(PPUMPINST inst, POBJECTTREE node) {
         ok = SelectRecord(inst, clicked, node->data->recordTag);
     } else {
         MEMTABLE *table = RsGetRecordTable(n);
-        int32_t pn = PositionOf(n), pc = PositionOf(clicked), pa = anchor ? PositionOf(anchor) : 0;
+        int32_t pn = NumberOf(n), pc = NumberOf(clicked), pa = anchor ? NumberOf(anchor) : 0;
         if (pn == pc || !pn || !pc) {
         } else if (node->data->flags & OBJ_SELECTED) {
             while (ok && (newest = stack->entries.first) && !SameRecord(newest->data.record, clicked)) {

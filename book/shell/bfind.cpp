@@ -650,9 +650,11 @@ BOOL Find_OnFileOpen(HWND window) {
                                                                       Find_OnFileClosed, nullptr, BE_FILECLOSED);
 }
 
+// The command lasts until the book event that ends the dialog's
+// registrations: the dialog opening, or the book closing.
 BOOL Find_RegisterCommand(HWND window) {
-    return PumpAddTransientCommandEvent(window, BOOK_CMD_FIND, PUMP_POS_END, nullptr, ShowFindDialogBox, nullptr,
-                                        BE_ENDFINDDIALOG);
+    return PumpAddEventTransientCommandEvent(window, BOOK_CMD_FIND, PUMP_POS_END, nullptr, ShowFindDialogBox, nullptr,
+                                             BE_ENDFINDDIALOG);
 }
 
 int32_t Find_SearchRecord(PFINDSEARCH search, uint32_t *more, MEMREC *record, MEMREC *second) {

@@ -10,9 +10,11 @@
 #include "platform/base/lstr.h"
 #include "vyiso32/vyiso32.h"
 
+const char CostCodeTableName[] = "__COSTCODE";
+const char CustTableName[] = "__COSTCOST";
+
 namespace {
 
-constexpr char kCostCodeTable[] = "__COSTCODE", kCustomerTable[] = "__COSTCOST";
 const FIELDDEF kCostCodeField = {2, "CostCode", RS_FIELD_TEXT | RS_FIELD_ORDERED_KEY, 60};
 const FIELDDEF kCustomerField = {2, "CostCost", RS_FIELD_TEXT | RS_FIELD_ORDERED_KEY, 60};
 constexpr uint32_t kFieldName = 2;
@@ -138,8 +140,8 @@ bool RegisterField(MEMREC *record, LPCSTR tableName, uint32_t field) {
 } // namespace
 
 int32_t CostCode_CreateTables(MEMFILE *file) {
-    return TablesCreateClosed(file, kCostCodeTable, BOOK_TABLE_COSTCODE, &kCostCodeField, 1, kTablesErrFailed) &&
-                   TablesCreateClosed(file, kCustomerTable, BOOK_TABLE_CUSTOMER, &kCustomerField, 1, kTablesErrFailed)
+    return TablesCreateClosed(file, CostCodeTableName, BOOK_TABLE_COSTCODE, &kCostCodeField, 1, kTablesErrFailed) &&
+                   TablesCreateClosed(file, CustTableName, BOOK_TABLE_CUSTOMER, &kCustomerField, 1, kTablesErrFailed)
                ? 1
                : 0;
 }
@@ -150,8 +152,8 @@ int32_t CALLBACK CostCode_CostCodeStart(PEVENTPARMBLOCK block, PSTATICEVENTDATA)
 
 int32_t CALLBACK CostCode_OnFileOpen(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
     PBOOKINST inst = TablesInstance(block->hwnd);
-    return inst && TablesOpen(inst->hFile, kCostCodeTable, kTablesErrFailed, &inst->tables.costCodes) &&
-                   TablesOpen(inst->hFile, kCustomerTable, kTablesErrFailed, &inst->tables.customers)
+    return inst && TablesOpen(inst->hFile, CostCodeTableName, kTablesErrFailed, &inst->tables.costCodes) &&
+                   TablesOpen(inst->hFile, CustTableName, kTablesErrFailed, &inst->tables.customers)
                ? 1
                : 0;
 }
@@ -167,8 +169,9 @@ int32_t CostCode_OnFileClose(PEVENTPARMBLOCK block, PSTATICEVENTDATA) {
 int32_t CostCode_Register(MEMREC *record, uint32_t codeField, uint32_t customerField) {
     if (!record)
         return PlReportError(kTablesErrMissing, "record"), 0;
-    return RegisterField(record, kCostCodeTable, codeField) && RegisterField(record, kCustomerTable, customerField) ? 1
-                                                                                                                    : 0;
+    return RegisterField(record, CostCodeTableName, codeField) && RegisterField(record, CustTableName, customerField)
+               ? 1
+               : 0;
 }
 
 int32_t CostCode_ImportExportRegisterNewCodes(HWND window, LPCSTR code, LPCSTR customer) {

@@ -91,6 +91,33 @@ TEST_F(BookFind, AnEmptyTextLeavesTheSearchesDisabled) {
     });
 }
 
+// Find is not offered while its dialog is open, is offered again once the
+// dialog has gone, and goes with its book (closed with or without the
+// dialog open): the next book has its one registration.
+TEST_F(BookFind, TheCommandWaitsForTheDialogAndGoesWithTheBook) {
+    Run([](HWND window) {
+        for (bool closeWithDialog : {false, true}) {
+            SCOPED_TRACE(closeWithDialog);
+            EXPECT_TRUE(PumpIsCommandEnabled(window, BOOK_CMD_FIND));
+            HWND dialog = OpenFind(window);
+            ASSERT_TRUE(dialog);
+            EXPECT_FALSE(PumpIsCommandEnabled(window, BOOK_CMD_FIND));
+            if (!closeWithDialog) {
+                SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+                testkit::PumpUntilIdle();
+                ASSERT_FALSE(IsWindow(dialog));
+                EXPECT_TRUE(PumpIsCommandEnabled(window, BOOK_CMD_FIND));
+            }
+            ASSERT_EQ(PumpRaiseObjectEvent(window, BE_FILECLOSE, 1, 0, nullptr, nullptr), PUMP_CONTINUE);
+            testkit::PumpUntilIdle();
+            EXPECT_FALSE(IsWindow(dialog));
+            EXPECT_FALSE(PumpIsCommandEnabled(window, BOOK_CMD_FIND));
+            SendMessageA(window, WM_COMMAND, BOOK_CMD_FILENEW, 0);
+            testkit::PumpUntilIdle();
+        }
+    });
+}
+
 TEST_F(BookFind, FindAllCollectsIntoANewOrTheSameList) {
     Run([](HWND window) {
         PSECTIONINST s = AddressSection(window);

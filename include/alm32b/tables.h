@@ -98,7 +98,11 @@ BOOK_API int32_t Comcat_CreateCategoryTable(MEMFILE *file);         // with the 
 BOOK_API int32_t CostCode_CreateTables(MEMFILE *file);              // "__COSTCODE" and "__COSTCOST"
 BOOK_API int32_t Reminder_CreateTable(MEMFILE *file);               // "__REMINDER"
 BOOK_API int32_t Filter_CreateTable(MEMFILE *file);                 // "__FILTER"
-BOOK_API int32_t UserSetup_CreateTable(MEMFILE *file);              // "__USERSETUP" with its record
+// The names of the cost-code and customer tables, for the modules that
+// open them.
+BOOK_API const char CostCodeTableName[];
+BOOK_API const char CustTableName[];
+BOOK_API int32_t UserSetup_CreateTable(MEMFILE *file); // "__USERSETUP" with its record
 // The default settings of a new book once it is open (show-through of the
 // first section of type 256); always 1.
 BOOK_API int32_t ShowThru_CreateDefault(HWND window);

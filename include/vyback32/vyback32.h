@@ -344,9 +344,12 @@ RS_API BOOL RsAdoptRestoredRecord(MEMREC *record);
 // A deleted record's handle may be written again (it is then like a new
 // record); it gets its old id back when no record took that id since.
 
-// The record's number: its position in the table's order of ids, from 1;
-// 0 with an error.
+// The record's number: its position in the table's order of ids, from 1,
+// counting every record whatever filter is in force; 0 with an error.
 RS_API int32_t RsGetRecordNumber(MEMREC *record);
+// The record whose number (as RsGetRecordNumber counts) is number; null past
+// the end.
+RS_API MEMREC *RsFetchRecordByNumber(MEMTABLE *table, int32_t number);
 // The table's name into buffer (size bytes with the zero); its length, -1
 // when it does not fit.
 RS_API int32_t RsGetTableName(MEMTABLE *table, LPSTR buffer, uint32_t size);
@@ -737,6 +740,11 @@ RS_API BOOL RsSetFilter(HWND window, MEMFILE *file, const RSFILTER *filter);
 RS_API BOOL RsClearFilter(MEMFILE *file);
 // Whether the filter in force narrows the table.
 RS_API BOOL RsIsFiltered(MEMTABLE *table);
+// Whether a record reached by its number is to be passed over by a range
+// of records the user marks (shift-click): 1 when the filter in force does
+// not keep it or it is not a stored record (new, or deleted), 0 when it may
+// be selected, -1 on an error (left pending).
+RS_API int32_t RsIsRecordSkipped(MEMREC *record);
 
 // ---- Threads ---------------------------------------------------------------------
 

@@ -330,3 +330,25 @@ BOOL RsIsFiltered(MEMTABLE *table) {
     const auto &lines = table->file->filter;
     return std::any_of(lines.begin(), lines.end(), [&](const FilterLine &l) { return l.table == table->id; });
 }
+
+int32_t RsIsRecordSkipped(MEMREC *record) {
+    if (!record || record == RS_FAILED_RECORD)
+        return PlReportError(RS_ERROR_BAD_ARGUMENT, "record"), -1;
+    if (!record->id)
+        return 1; // never written, or deleted
+    MEMTABLE *table = record->table;
+    std::string sql = "SELECT count(*) FROM rs_records r WHERE r.id = ?1 AND r.table_id = ?2" + FilterSql(table, 3);
+    sqlite3_stmt *st = Statement(table->file, sql.c_str());
+    if (!st)
+        return -1;
+    sqlite3_bind_int64(st, 1, record->id);
+    sqlite3_bind_int64(st, 2, table->id);
+    if (!BindFilter(st, table, 3))
+        return -1;
+    int rc = sqlite3_step(st);
+    int64_t kept = rc == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
+    sqlite3_reset(st);
+    if (rc != SQLITE_ROW)
+        return Fail(table->file->db, rc), -1;
+    return kept ? 0 : 1;
+}

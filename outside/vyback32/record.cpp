@@ -567,4 +567,24 @@ int32_t RsGetRecordNumber(MEMREC *record) {
     return static_cast<int32_t>(n);
 }
 
+MEMREC *RsFetchRecordByNumber(MEMTABLE *table, int32_t number) {
+    if (!table || table == RS_FAILED_TABLE || number < 1)
+        return PlReportError(RS_ERROR_BAD_ARGUMENT, "number"), RS_FAILED_RECORD;
+    MEMFILE *f = table->file;
+    // Every record counts, as for the record's number: no filter applies.
+    sqlite3_stmt *st = Statement(f, "SELECT id FROM rs_records WHERE table_id = ? ORDER BY id LIMIT 1 OFFSET ?");
+    if (!st)
+        return RS_FAILED_RECORD;
+    sqlite3_bind_int64(st, 1, table->id);
+    sqlite3_bind_int64(st, 2, int64_t{number} - 1);
+    int rc = sqlite3_step(st);
+    int64_t id = rc == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
+    sqlite3_reset(st);
+    if (rc == SQLITE_DONE)
+        return nullptr;
+    if (rc != SQLITE_ROW)
+        return Fail(f->db, rc), RS_FAILED_RECORD;
+    return Load(table, id);
+}
+
 uint32_t RsGetRecordOrderField(MEMREC *record) { return record && record != RS_FAILED_RECORD ? record->orderField : 0; }

@@ -201,6 +201,30 @@ TEST_F(BookSelection, ShiftClickRangesOverRecordPositions) {
     EXPECT_FALSE(PumpIsRecordSelected(window_, records_[4]));
 }
 
+// A range passes over the records the filter in force hides: they keep
+// their record numbers, and the record store's skip test leaves them out.
+TEST_F(BookSelection, ShiftClickSkipsWhatTheFilterHides) {
+    std::vector<POBJECTTREE> objects;
+    for (int k = 0; k < kRecords; ++k)
+        objects.push_back(Show(k, static_cast<uint32_t>(k + 1)));
+    // "entry 3" and "entry 4" hidden.
+    const RSFILTERLINE lines[] = {{1, RS_TEST_NOT_ENDS, {}, RS_FILTER_AND, "3", 0, 0},
+                                  {1, RS_TEST_NOT_ENDS, {}, 0, "4", 0, 0}};
+    const RSFILTER filter{lines, 2, "Entries\0Entries\0"};
+    ASSERT_TRUE(RsSetFilter(HWND{}, book_, &filter));
+    ASSERT_TRUE(PumpSelectRecord(window_, records_[1], 7)); // the anchor
+    g_events.clear();
+    ASSERT_TRUE(PumpExtendSelection(window_, objects[5]));
+    EXPECT_EQ(Count("13723"), 1);
+    for (int k = 0; k < kRecords; ++k) {
+        bool kept = k == 1 || k == 4 || k == 5;
+        EXPECT_EQ(PumpIsRecordSelected(window_, records_[k]) != FALSE, kept) << k;
+        EXPECT_EQ(Selected(objects[static_cast<size_t>(k)]), kept) << k;
+    }
+    EXPECT_EQ(PumpCountSelectedObjects(window_), 3);
+    EXPECT_TRUE(RsClearFilter(book_));
+}
+
 TEST_F(BookSelection, FocusComesBackToARebuiltObject) {
     POBJECTTREE a = Show(3, 1);
     ASSERT_TRUE(PumpFocusObject(window_, a));

@@ -19,6 +19,9 @@ class CostCodes : public BookTables {
         inst_.tables.costCodes = Open("__COSTCODE");
         inst_.tables.customers = Open("__COSTCOST");
         ASSERT_TRUE(inst_.tables.costCodes && inst_.tables.customers);
+        // The names other modules open the tables by.
+        EXPECT_STREQ(CostCodeTableName, "__COSTCODE");
+        EXPECT_STREQ(CustTableName, "__COSTCOST");
     }
     void TearDown() override {
         inst_.pFirstSection = nullptr;

@@ -204,6 +204,53 @@ TEST_F(Filters, BadLinesLeaveTheFilterInForce) {
     EXPECT_FALSE(RsSetFilter(HWND{}, nullptr, nullptr));
 }
 
+// A range of records the user marks goes by record number, which counts
+// every record; the skip test passes over those the filter hides and those
+// no longer stored.
+TEST_F(Filters, RecordNumbersCountEveryRecordAndTheSkipTestPassesTheHidden) {
+    const uint32_t two = 2;
+    ASSERT_TRUE(ApplyDiary({Line(2, RS_TEST_NOT_EQUAL, &two)})); // banana hidden
+    struct Case {
+        MEMTABLE *table;
+        int32_t number;
+        const char *name;
+        int32_t skipped;
+    } cases[] = {
+        {diary_, 1, "Apple pie", 0}, {diary_, 2, "banana", 1}, {diary_, 3, "Cherry", 0},
+        {diary_, 4, "Date", 0},      {other_, 2, "banana", 0}, // a table no line names
+    };
+    for (const Case &c : cases) {
+        MEMREC *r = RsFetchRecordByNumber(c.table, c.number);
+        ASSERT_TRUE(r && r != RS_FAILED_RECORD) << c.number;
+        EXPECT_STREQ(static_cast<const char *>(RsGetField(r, 1)), c.name);
+        EXPECT_EQ(RsGetRecordNumber(r), c.number);
+        EXPECT_EQ(RsIsRecordSkipped(r), c.skipped) << c.name;
+        RsReleaseRecord(r, 0);
+    }
+    EXPECT_EQ(RsFetchRecordByNumber(diary_, 5), nullptr);
+    PlClearError();
+    EXPECT_EQ(RsFetchRecordByNumber(diary_, 0), RS_FAILED_RECORD);
+    EXPECT_EQ(PlGetPendingError(), RS_ERROR_BAD_ARGUMENT);
+    PlClearError();
+    // Not stored: a new record, a deleted one.
+    MEMREC *fresh = RsNewRecord(diary_);
+    EXPECT_EQ(RsIsRecordSkipped(fresh), 1);
+    RsReleaseRecord(fresh, 0);
+    MEMREC *date = RsFetchRecordByNumber(diary_, 4);
+    ASSERT_TRUE(date && date != RS_FAILED_RECORD);
+    ASSERT_TRUE(RsDeleteRecord(date));
+    EXPECT_EQ(RsIsRecordSkipped(date), 1);
+    RsReleaseRecord(date, 0);
+    // Without a filter only the unstored are skipped.
+    ASSERT_TRUE(RsClearFilter(book_));
+    MEMREC *banana = RsFetchRecordByNumber(diary_, 2);
+    ASSERT_TRUE(banana && banana != RS_FAILED_RECORD);
+    EXPECT_EQ(RsIsRecordSkipped(banana), 0);
+    RsReleaseRecord(banana, 0);
+    EXPECT_EQ(RsIsRecordSkipped(nullptr), -1);
+    PlClearError();
+}
+
 } // namespace
 
 namespace {
