@@ -1,0 +1,244 @@
+#include "kestrane/objects/group_objects.h"
+
+#include <algorithm>
+
+#include "kestrane/objects/defproc.h"
+#include "kestrane/objects/geometry.h"
+#include "kestrane/objects/hooks.h"
+#include "kestrane/objects/object_kinds.h"
+#include "kestrane/objects/tracking.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/viewsvc/current.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/zoom.h"
+
+namespace {
+
+constexpr uint16_t kGroupMsgFormPageChange = 112;
+constexpr uint32_t kGroupFieldRefQuery = 0x4000;
+constexpr uint32_t kGroupHitInsideRect = 2;
+
+uint16_t GroupFirstMember(const DesignObject *g) { return uint16_t(g->kindData & 0xFFFF); }
+uint16_t GroupLastMember(const DesignObject *g) { return uint16_t((g->kindData >> 16) & 0xFFFF); }
+bool GroupIsClosed(const DesignObject *g) { return g->flags & kGroupClosed; }
+
+// Member origins are made current only where the record data is shown, or
+// when the design view draws the layout alone.
+bool GroupMemberOriginsApply() {
+    DocumentData *d = Doc();
+    return !d || !(d->modeWord & kModeDesign) || (d->displayFlags & kDisplayDesignWithoutData);
+}
+
+// Saves the area origin and puts it back when it goes out of scope.
+class GroupSavedOrigin {
+  public:
+    GroupSavedOrigin() : point_(*GetAreaOrigin()), set_(IsAreaOriginSet()) {}
+    ~GroupSavedOrigin() {
+        if (!keep_)
+            SetAreaOrigin(set_ ? &point_ : nullptr);
+    }
+    void Keep() { keep_ = true; }
+
+  private:
+    POINT point_;
+    bool set_;
+    bool keep_ = false;
+};
+
+void GroupMakeMemberOriginCurrent(const DesignObject *member) {
+    const ObjectServiceHooks &h = ObjectServices();
+    if (h.setAreaOriginFromRef)
+        h.setAreaOriginFromRef(member->area);
+}
+
+// Paint, invalidate and form-page changes: every member of a closed group.
+ObjectResult GroupForwardToMembers(DesignObject *g, uint16_t message, uint32_t flags, uintptr_t data) {
+    if (!GroupIsClosed(g))
+        return 0;
+    GroupSavedOrigin saved;
+    bool origins = GroupMemberOriginsApply();
+    ObjectResult any = 0;
+    for (const GroupMember &gm : GroupMembers(g)) {
+        DesignObject *m = gm.object;
+        if (origins)
+            GroupMakeMemberOriginCurrent(m);
+        if (SendObjectMessage(m, message, flags, data))
+            any = 1;
+    }
+    return any;
+}
+
+ObjectResult GroupHitTest(DesignObject *g, uint32_t flags, uintptr_t data) {
+    if (flags == kGroupHitInsideRect)
+        return DefaultObjectProc(g, ObjMsgHitTest, flags, data);
+    DocumentData *d = Doc();
+    if (!GroupIsClosed(g) && !(d && (d->modeWord & kModeDesign)))
+        return 0;
+    GroupSavedOrigin saved;
+    bool origins = GroupMemberOriginsApply();
+    std::vector<GroupMember> members = GroupMembers(g);
+    for (auto it = members.rbegin(); it != members.rend(); ++it) {
+        if (origins)
+            GroupMakeMemberOriginCurrent(it->object);
+        if (SendObjectMessage(it->object, ObjMsgHitTest, flags, data)) {
+            saved.Keep();
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// Phase 4 accepts the new frame only when it holds a 3000 x 4000 cell for
+// every member.
+ObjectResult GroupTrackResize(DesignObject *g, uint32_t flags, uintptr_t data) {
+    ObjectResult r = DefaultObjectProc(g, ObjMsgTrackResize, flags, data);
+    if ((flags & kTrackPhaseMask) != kTrackEnd || !r)
+        return r;
+    const RECT *rect = reinterpret_cast<const RECT *>(r);
+    int64_t cells =
+        int64_t((rect->right - rect->left) / kGroupCellWidth) * ((rect->bottom - rect->top) / kGroupCellHeight);
+    return cells >= int64_t(GroupMembers(g).size()) ? r : 0;
+}
+
+void GroupPlaceMember(DesignObject *m, const RECT &r) {
+    PlaceRequest q{&r, m->area};
+    SendObjectMessage(m, ObjMsgPlaceInArea, 0, reinterpret_cast<uintptr_t>(&q));
+}
+
+// One edge mapped from the old span into the new one; an empty old span
+// only shifts.
+int32_t GroupMapEdge(int32_t edge, int32_t oldStart, int32_t oldSpan, int32_t newStart, int32_t newSpan) {
+    if (oldSpan == 0)
+        return edge - oldStart + newStart;
+    return int32_t(static_cast<long double>(edge - oldStart) * newSpan / oldSpan + newStart);
+}
+
+void GroupRearrangeMembers(DesignObject *g, uint32_t flags, const RECT &to) {
+    std::vector<GroupMember> members = GroupMembers(g);
+    int32_t width = to.right - to.left, height = to.bottom - to.top;
+    if (flags & kGroupGrid) {
+        int32_t rows = height / kGroupCellHeight, columns = width / kGroupCellWidth;
+        int32_t count = int32_t(members.size());
+        if (count == 0 || int64_t(rows) * columns < count)
+            return;
+        rows = std::min(rows, count);
+        columns = (count + rows - 1) / rows;
+        int32_t cellW = width / columns, cellH = height / rows;
+        for (int32_t i = 0; i < count; ++i) {
+            int32_t c = i / rows, row = i % rows;
+            RECT r{to.left + c * cellW, to.top + row * cellH, 0, 0};
+            r.right = r.left + cellW - 300;
+            r.bottom = r.top + cellH - 300;
+            GroupPlaceMember(members[size_t(i)].object, r);
+        }
+        return;
+    }
+    RECT from = GetObjectRect(g);
+    int32_t oldW = from.right - from.left, oldH = from.bottom - from.top;
+    for (auto it = members.rbegin(); it != members.rend(); ++it) {
+        RECT m = GetObjectRect(it->object);
+        RECT r{GroupMapEdge(m.left, from.left, oldW, to.left, width),
+               GroupMapEdge(m.top, from.top, oldH, to.top, height),
+               GroupMapEdge(m.right, from.left, oldW, to.left, width),
+               GroupMapEdge(m.bottom, from.top, oldH, to.top, height)};
+        GroupPlaceMember(it->object, r);
+    }
+}
+
+ObjectResult GroupSetRect(DesignObject *g, uint32_t flags, uintptr_t data) {
+    const RECT *to = reinterpret_cast<const RECT *>(data);
+    if ((flags & kGroupRearrange) && to) {
+        DocumentData *d = Doc();
+        bool wasSet = d && (d->displayFlags & kDisplayDesignWithoutData);
+        if (d)
+            d->displayFlags |= kDisplayDesignWithoutData;
+        RECT target = *to;
+        GroupRearrangeMembers(g, flags, target);
+        if (d && !wasSet)
+            d->displayFlags &= uint16_t(~kDisplayDesignWithoutData);
+        return DefaultObjectProc(g, ObjMsgSetRect, 0, reinterpret_cast<uintptr_t>(&target));
+    }
+    return DefaultObjectProc(g, ObjMsgSetRect, flags, data);
+}
+
+ObjectResult GroupOffset(DesignObject *g, uint32_t flags, uintptr_t data) {
+    DefaultObjectProc(g, ObjMsgOffset, flags, data);
+    if (GroupIsClosed(g))
+        for (const GroupMember &m : GroupMembers(g))
+            SendObjectMessage(m.object, ObjMsgOffset, flags, data);
+    return 0;
+}
+
+} // namespace
+
+std::vector<GroupMember> GroupMembers(const DesignObject *group) {
+    std::vector<GroupMember> out;
+    const ObjectServiceHooks &h = ObjectServices();
+    if (!group->kindData || !h.objectAt)
+        return out;
+    uint16_t last = GroupLastMember(group);
+    std::vector<bool> seen(0x10000, false);
+    for (uint16_t i = GroupFirstMember(group); i && !seen[i];) {
+        DesignObject *m = h.objectAt(i);
+        if (!m || m == group)
+            break;
+        seen[i] = true;
+        out.push_back(GroupMember{i, m});
+        if (i == last)
+            break;
+        i = m->nextObject;
+    }
+    return out;
+}
+
+uint16_t CheckGroupVariant(const DesignObject *group) {
+    std::vector<GroupMember> members = GroupMembers(group);
+    if (members.empty())
+        return 0;
+    DesignObject *first = members.front().object;
+    ObjectResult field = SendObjectMessage(first, ObjMsgFieldRef, kGroupFieldRefQuery, 0);
+    bool boxes = first->flags & 1;
+    for (const GroupMember &gm : members) {
+        DesignObject *m = gm.object;
+        if (SendObjectMessage(m, ObjMsgGetKind, 0, 0) != ObjCheckBox)
+            return 0;
+        if (SendObjectMessage(m, ObjMsgFieldRef, kGroupFieldRefQuery, 0) != field)
+            return 0;
+        if (m->area.code != first->area.code || m->area.container != first->area.container)
+            return 0;
+        if (bool(m->flags & 1) != boxes)
+            return 0;
+    }
+    return boxes ? kGroupCheckBoxes : kGroupRadioButtons;
+}
+
+ObjectResult GroupObjectProc(DesignObject *object, uint16_t message, uint32_t flags, uintptr_t data) {
+    switch (message) {
+    case ObjMsgGetKind:
+        return ObjGroup;
+    case ObjMsgPaint:
+    case ObjMsgInvalidate:
+    case kGroupMsgFormPageChange:
+        return GroupForwardToMembers(object, message, flags, data);
+    case ObjMsgHitTest:
+        return GroupHitTest(object, flags, data);
+    case ObjMsgTrackResize:
+        return GroupTrackResize(object, flags, data);
+    case ObjMsgSetRect:
+        return GroupSetRect(object, flags, data);
+    case ObjMsgIsTransparent:
+        return 0;
+    case ObjMsgOffset:
+        return GroupOffset(object, flags, data);
+    case ObjMsgTabOrder:
+        for (const GroupMember &m : GroupMembers(object))
+            SendObjectMessage(m.object, ObjMsgTabOrder, flags, m.index);
+        return 0;
+    case ObjMsgLoad:
+        // The member list behind the common part is not read yet: refuse, so
+        // a page loader stops instead of misreading it.
+        return 0;
+    default:
+        return DefaultObjectProc(object, message, flags, data);
+    }
+}
