@@ -243,6 +243,12 @@ int Command(HWND window, UINT id, LRESULT *result) {
     case IDM_MOVE_BACKWARD:
         MoveSelectionBackward();
         return 1;
+    case IDM_GROUP:
+        GroupSelection();
+        return 1;
+    case IDM_UNGROUP:
+        UngroupSelection();
+        return 1;
     case IDM_VALUE_LIST: {
         // The single selected field box's value list.
         const uint16_t index = SingleSelectedObject();

@@ -395,4 +395,13 @@ void InstallObjectTableServices() {
     h.kindProc = ObjectKindProc;
     h.appendToTabOrder = AppendToTabOrder;
     h.removeFromTabOrder = RemoveFromTabOrder;
+    h.firstViewObject = [] {
+        ObjectTableDescriptor *t = CurrentObjectTable();
+        return t ? t->firstObject : uint16_t(0);
+    };
+    h.deleteDesignObject = DeleteDesignObject;
+    h.setLastViewObject = [](uint16_t index) {
+        if (ObjectTableDescriptor *t = CurrentObjectTable())
+            t->lastObject = index;
+    };
 }

@@ -17,6 +17,8 @@ namespace {
 constexpr uint16_t kGroupMsgFormPageChange = 112;
 constexpr uint32_t kGroupFieldRefQuery = 0x4000;
 constexpr uint32_t kGroupHitInsideRect = 2;
+constexpr uint32_t kGroupOpenOnly = 0x10;
+constexpr uint32_t kGroupDeselect = 0x40;
 
 uint16_t GroupFirstMember(const DesignObject *g) { return uint16_t(g->kindData & 0xFFFF); }
 uint16_t GroupLastMember(const DesignObject *g) { return uint16_t((g->kindData >> 16) & 0xFFFF); }
@@ -169,6 +171,75 @@ ObjectResult GroupOffset(DesignObject *g, uint32_t flags, uintptr_t data) {
     return 0;
 }
 
+// Message 1: the default's record over the bounds, then every selected
+// object of the drawing order leaves it and joins the member chain.
+ObjectResult GroupCreate(DesignObject *g, uintptr_t data) {
+    if (!DefaultObjectProc(g, ObjMsgCreate, 0, data))
+        return 0;
+    const ObjectServiceHooks &h = ObjectServices();
+    std::vector<uint16_t> picked;
+    if (h.firstViewObject && h.objectAt) {
+        std::vector<bool> seen(0x10000, false);
+        for (uint16_t i = h.firstViewObject(); i && !seen[i];) {
+            seen[i] = true;
+            DesignObject *o = h.objectAt(i);
+            if (!o)
+                break;
+            if (o->proc && o->selected && o != g)
+                picked.push_back(i);
+            i = o->nextObject;
+        }
+    }
+    uint16_t prev = 0;
+    for (uint16_t i : picked) {
+        if (h.deleteDesignObject)
+            h.deleteDesignObject(i, 0, 0);
+        DesignObject *m = h.objectAt(i);
+        m->flags2 |= kObj2NoHandles;
+        m->prevObject = prev;
+        m->nextObject = 0;
+        if (prev)
+            h.objectAt(prev)->nextObject = i;
+        prev = i;
+    }
+    g->kindData = picked.empty() ? 0 : uintptr_t(picked.front()) | uintptr_t(picked.back()) << 16;
+    g->flags = uint16_t((g->flags & ~kGroupVariantBits) | kGroupClosed | CheckGroupVariant(g));
+    return 1;
+}
+
+// Message 32 with flags 0 or 0x10: the member chain goes back into the
+// drawing order right behind the group (data: the group's index); flags 0
+// also deletes the group and answers first member + 65536 x member count.
+ObjectResult GroupOpen(DesignObject *g, uint32_t flags, uintptr_t data) {
+    const ObjectServiceHooks &h = ObjectServices();
+    std::vector<GroupMember> members = GroupMembers(g);
+    uint16_t self = uint16_t(data);
+    if (!members.empty() && GroupIsClosed(g)) {
+        for (auto it = members.rbegin(); it != members.rend(); ++it) {
+            if (flags == 0)
+                it->object->flags2 &= ~kObj2NoHandles;
+            if (flags & kGroupDeselect)
+                it->object->selected = 0;
+        }
+        DesignObject *first = members.front().object, *last = members.back().object;
+        first->prevObject = self;
+        last->nextObject = g->nextObject;
+        if (DesignObject *after = g->nextObject ? h.objectAt(g->nextObject) : nullptr)
+            after->prevObject = members.back().index;
+        else if (h.setLastViewObject)
+            h.setLastViewObject(members.back().index);
+        g->nextObject = members.front().index;
+    }
+    g->flags &= uint16_t(~kGroupClosed);
+    if (flags & kGroupOpenOnly)
+        return ObjectResult(data);
+    uint16_t firstIndex = members.empty() ? 0 : members.front().index;
+    g->kindData = 0;
+    if (h.deleteDesignObject)
+        h.deleteDesignObject(self, 0, 1);
+    return ObjectResult(firstIndex) + 65536 * ObjectResult(members.size());
+}
+
 } // namespace
 
 std::vector<GroupMember> GroupMembers(const DesignObject *group) {
@@ -216,6 +287,12 @@ ObjectResult GroupObjectProc(DesignObject *object, uint16_t message, uint32_t fl
     switch (message) {
     case ObjMsgGetKind:
         return ObjGroup;
+    case ObjMsgCreate:
+        return GroupCreate(object, data);
+    case ObjMsgEnterPage:
+        if (flags == 0 || (flags & kGroupOpenOnly))
+            return GroupOpen(object, flags, data);
+        return DefaultObjectProc(object, message, flags, data);
     case ObjMsgPaint:
     case ObjMsgInvalidate:
     case kGroupMsgFormPageChange:

@@ -18,6 +18,12 @@ struct ObjectServiceHooks {
     ObjectProc (*kindProc)(uint16_t kind);
     void (*appendToTabOrder)(uint16_t index);
     void (*removeFromTabOrder)(uint16_t index);
+    // Form view, for groups: the back-most object of the current table's
+    // drawing order; an object taken out of it (destroyed or kept); the
+    // front-most object's index set.
+    uint16_t (*firstViewObject)();
+    void (*deleteDesignObject)(uint16_t index, int redraw, int destroy);
+    void (*setLastViewObject)(uint16_t index);
     // Form view: the column mapping of GetObjectRect (word 288 set; adjust
     // is the object's answer to message 90), the paging shift (word 286).
     void (*mapObjectRectToColumns)(RECT *rect, ObjectResult adjust);

@@ -383,6 +383,34 @@ TEST_F(DesignEditTest, SelectAllTakesTheCurrentToolsKind) {
     EXPECT_EQ(UndoKind(), kUndoNone);
 }
 
+TEST_F(DesignEditTest, GroupAndUngroupKeepFourSelected) {
+    const uint16_t a = Add(0, 0, 10, 10), b = Add(20, 0, 30, 10), c = Add(40, 0, 50, 10), d = Add(60, 0, 70, 10),
+                   e = Add(80, 0, 90, 10);
+    for (uint16_t i : {a, b, c, d})
+        SelectDesignObject(i, kSelectAdd);
+    Command(IDM_GROUP);
+    std::vector<uint16_t> chain = Chain();
+    ASSERT_EQ(chain.size(), 2u); // the group in front of the one left out
+    EXPECT_EQ(chain[0], e);
+    DesignObject *g = ObjectAt(chain[1]);
+    EXPECT_EQ(SendObjectMessage(g, ObjMsgGetKind, 0, 0), ObjGroup);
+    EXPECT_EQ(g->flags & 1, 1); // closed
+    EXPECT_EQ(view_.selectionCount, 1);
+    EXPECT_EQ(g->kindData, uintptr_t(a) | uintptr_t(d) << 16);
+    EXPECT_TRUE(ObjectAt(b)->flags2 & 0x20000000u);
+    Command(IDM_UNGROUP);
+    EXPECT_EQ(Chain(), (std::vector<uint16_t>{e, a, b, c, d}));
+    EXPECT_EQ(SelectedObjects(), (std::vector<uint16_t>{a, b, c, d}));
+    EXPECT_EQ(view_.selectionCount, 4);
+    EXPECT_FALSE(ObjectAt(b)->flags2 & 0x20000000u);
+    EXPECT_EQ(g->proc, nullptr); // the group's slot is free again
+    // One object selected: nothing is made.
+    DeselectAllObjects();
+    SelectDesignObject(a, kSelectAdd);
+    Command(IDM_GROUP);
+    EXPECT_EQ(Chain().size(), 5u);
+}
+
 // The undo entry goes with the document (and with leaving design): its
 // block freed once, the slot empty.
 TEST_F(DesignEditTest, TheUndoEntryGoesWithItsDocument) {
