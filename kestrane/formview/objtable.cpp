@@ -400,6 +400,18 @@ void InstallObjectTableServices() {
         return t ? t->firstObject : uint16_t(0);
     };
     h.deleteDesignObject = DeleteDesignObject;
+    h.releaseObjectSlot = [](uint16_t index) {
+        ObjectTableDescriptor *t = CurrentObjectTable();
+        DesignObject *o = t ? At(t, index) : nullptr;
+        if (!o)
+            return;
+        FreeHeapBlock(o->name);
+        o->proc = nullptr;
+        o->name = nullptr;
+        o->area = AreaRef{};
+        if (t->freeHint == 0 || t->freeHint > index)
+            t->freeHint = index;
+    };
     h.setLastViewObject = [](uint16_t index) {
         if (ObjectTableDescriptor *t = CurrentObjectTable())
             t->lastObject = index;

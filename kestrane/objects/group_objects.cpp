@@ -19,6 +19,8 @@ constexpr uint32_t kGroupFieldRefQuery = 0x4000;
 constexpr uint32_t kGroupHitInsideRect = 2;
 constexpr uint32_t kGroupOpenOnly = 0x10;
 constexpr uint32_t kGroupDeselect = 0x40;
+constexpr uint32_t kGroupKeepTabOrder = 0x1000;
+constexpr uint32_t kGroupTabRemove = 4;
 
 uint16_t GroupFirstMember(const DesignObject *g) { return uint16_t(g->kindData & 0xFFFF); }
 uint16_t GroupLastMember(const DesignObject *g) { return uint16_t((g->kindData >> 16) & 0xFFFF); }
@@ -240,6 +242,31 @@ ObjectResult GroupOpen(DesignObject *g, uint32_t flags, uintptr_t data) {
     return ObjectResult(firstIndex) + 65536 * ObjectResult(members.size());
 }
 
+// Message 2: a closed group destroys its members, from the last to the
+// first, and frees their slots.
+ObjectResult GroupDestroy(DesignObject *g, uint32_t flags, uintptr_t data) {
+    const ObjectServiceHooks &h = ObjectServices();
+    std::vector<GroupMember> members = GroupMembers(g);
+    for (const GroupMember &m : members)
+        m.object->flags2 &= ~kObj2NoHandles;
+    if (GroupIsClosed(g)) {
+        for (auto it = members.rbegin(); it != members.rend(); ++it) {
+            if (!(flags & kGroupKeepTabOrder))
+                SendObjectMessage(it->object, ObjMsgTabOrder, kGroupTabRemove, it->index);
+            void *view = AppState().currentViewData;
+            HGLOBAL viewHandle = AppState().currentViewDataHandle;
+            SendObjectMessage(it->object, ObjMsgDestroy, flags, data);
+            AppState().currentViewData = view;
+            AppState().currentViewDataHandle = viewHandle;
+            it->object->area = AreaRef{};
+            if (h.releaseObjectSlot)
+                h.releaseObjectSlot(it->index);
+        }
+    }
+    g->kindData = 0;
+    return DefaultObjectProc(g, ObjMsgDestroy, flags, data);
+}
+
 } // namespace
 
 std::vector<GroupMember> GroupMembers(const DesignObject *group) {
@@ -289,6 +316,8 @@ ObjectResult GroupObjectProc(DesignObject *object, uint16_t message, uint32_t fl
         return ObjGroup;
     case ObjMsgCreate:
         return GroupCreate(object, data);
+    case ObjMsgDestroy:
+        return GroupDestroy(object, flags, data);
     case ObjMsgEnterPage:
         if (flags == 0 || (flags & kGroupOpenOnly))
             return GroupOpen(object, flags, data);

@@ -24,6 +24,8 @@ struct ObjectServiceHooks {
     uint16_t (*firstViewObject)();
     void (*deleteDesignObject)(uint16_t index, int redraw, int destroy);
     void (*setLastViewObject)(uint16_t index);
+    // A destroyed record's slot of the current table freed (its name too).
+    void (*releaseObjectSlot)(uint16_t index);
     // Form view: the column mapping of GetObjectRect (word 288 set; adjust
     // is the object's answer to message 90), the paging shift (word 286).
     void (*mapObjectRectToColumns)(RECT *rect, ObjectResult adjust);

@@ -409,6 +409,15 @@ TEST_F(DesignEditTest, GroupAndUngroupKeepFourSelected) {
     SelectDesignObject(a, kSelectAdd);
     Command(IDM_GROUP);
     EXPECT_EQ(Chain().size(), 5u);
+    // Deleting a closed group frees its members' slots too.
+    SelectDesignObject(b, kSelectAdd);
+    Command(IDM_GROUP);
+    const uint16_t group = Chain().back();
+    DeleteDesignObject(group, 0, 1);
+    EXPECT_EQ(Chain(), (std::vector<uint16_t>{e, c, d}));
+    EXPECT_EQ(ObjectAt(a)->proc, nullptr);
+    EXPECT_EQ(ObjectAt(b)->proc, nullptr);
+    EXPECT_EQ(ObjectAt(group)->proc, nullptr);
 }
 
 // The undo entry goes with the document (and with leaving design): its
