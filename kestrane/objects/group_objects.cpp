@@ -15,6 +15,7 @@
 namespace {
 
 constexpr uint16_t kGroupMsgFormPageChange = 112;
+constexpr uint16_t kGroupMsgAttr46 = 46; // passed on to the members like 47 and 50-52
 constexpr uint32_t kGroupFieldRefQuery = 0x4000;
 constexpr uint32_t kGroupHitInsideRect = 2;
 constexpr uint32_t kGroupOpenOnly = 0x10;
@@ -267,6 +268,29 @@ ObjectResult GroupDestroy(DesignObject *g, uint32_t flags, uintptr_t data) {
     return DefaultObjectProc(g, ObjMsgDestroy, flags, data);
 }
 
+// Attribute changes (46, 47, 50-52, 105): a closed group's members first,
+// then the group's own record.
+ObjectResult GroupForwardThenDefault(DesignObject *g, uint16_t message, uint32_t flags, uintptr_t data) {
+    if (GroupIsClosed(g))
+        for (const GroupMember &m : GroupMembers(g))
+            SendObjectMessage(m.object, message, flags, data);
+    return DefaultObjectProc(g, message, flags, data);
+}
+
+// Message 111: nested groups pass it on; other members leave the tab order
+// (flags other than 1) or return to it (flags 1).
+ObjectResult GroupTabExclusion(DesignObject *g, uint32_t flags, uintptr_t data) {
+    for (const GroupMember &m : GroupMembers(g)) {
+        if (SendObjectMessage(m.object, ObjMsgGetKind, 0, 0) == ObjGroup)
+            SendObjectMessage(m.object, ObjMsgTabExclusion, flags, data);
+        else if (flags == 1)
+            m.object->flags2 &= ~kObj2NoTabOrder;
+        else
+            m.object->flags2 |= kObj2NoTabOrder;
+    }
+    return DefaultObjectProc(g, ObjMsgTabExclusion, flags, data);
+}
+
 } // namespace
 
 std::vector<GroupMember> GroupMembers(const DesignObject *group) {
@@ -334,6 +358,15 @@ ObjectResult GroupObjectProc(DesignObject *object, uint16_t message, uint32_t fl
         return GroupSetRect(object, flags, data);
     case ObjMsgIsTransparent:
         return 0;
+    case kGroupMsgAttr46:
+    case ObjMsgOutputExcluded:
+    case ObjMsgAttr4000:
+    case ObjMsgAttr2000:
+    case ObjMsgAttr1000:
+    case ObjMsgApplyStyle:
+        return GroupForwardThenDefault(object, message, flags, data);
+    case ObjMsgTabExclusion:
+        return GroupTabExclusion(object, flags, data);
     case ObjMsgOffset:
         return GroupOffset(object, flags, data);
     case ObjMsgTabOrder:

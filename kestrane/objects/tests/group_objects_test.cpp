@@ -185,6 +185,26 @@ TEST_F(GroupObjectTest, HitOnAMemberAnswersOneAndOffsetsMoveMembers) {
     EXPECT_EQ(GetObjectRect(g).left, 10);
 }
 
+TEST_F(GroupObjectTest, TabExclusionReachesNestedMembers) {
+    Add(RECT{0, 0, 10, 10});
+    Add(RECT{0, 0, 10, 10});
+    Group(1, 2, RECT{0, 0, 10, 10});
+    uint16_t innerIndex = uint16_t(table_.size() - 1);
+    uint16_t plain = Add(RECT{0, 0, 10, 10});
+    table_[innerIndex].nextObject = plain;
+    table_[plain].nextObject = 0;
+    DesignObject *outer = &table_[Add(RECT{0, 0, 10, 10}, GroupObjectProc)];
+    outer->kindData = innerIndex | uintptr_t(plain) << 16;
+    outer->flags = kGroupClosed;
+    SendObjectMessage(outer, ObjMsgTabExclusion, 0, 0);
+    EXPECT_TRUE(table_[1].flags2 & kObj2NoTabOrder);
+    EXPECT_TRUE(table_[2].flags2 & kObj2NoTabOrder);
+    EXPECT_TRUE(table_[plain].flags2 & kObj2NoTabOrder);
+    SendObjectMessage(outer, ObjMsgTabExclusion, 1, 0);
+    EXPECT_FALSE(table_[2].flags2 & kObj2NoTabOrder);
+    EXPECT_FALSE(table_[plain].flags2 & kObj2NoTabOrder);
+}
+
 TEST_F(GroupObjectTest, EmptyOrLoopingMemberListsStayBounded) {
     DesignObject *empty = Group(1, 0, RECT{0, 0, 10, 10});
     empty->kindData = 0;
