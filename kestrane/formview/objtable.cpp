@@ -241,6 +241,24 @@ uint16_t AddDesignObject(const DesignObject &templ, uint32_t flags, const AreaRe
     return i;
 }
 
+namespace {
+
+// A destroyed record's slot made free (a kind that kept its slot still
+// frees it), its name with it.
+void ReleaseObjectSlot(ObjectTableDescriptor *t, uint16_t index) {
+    DesignObject *o = t ? At(t, index) : nullptr;
+    if (!o)
+        return;
+    FreeHeapBlock(o->name);
+    o->proc = nullptr;
+    o->name = nullptr;
+    o->area = AreaRef{};
+    if (t->freeHint == 0 || t->freeHint > index)
+        t->freeHint = index;
+}
+
+} // namespace
+
 void DeleteDesignObject(uint16_t index, int redraw, int destroy) {
     ObjectTableDescriptor *t = Table();
     DesignObject *o = At(t, index);
@@ -264,12 +282,7 @@ void DeleteDesignObject(uint16_t index, int redraw, int destroy) {
         if (h.releaseScriptObject)
             h.releaseScriptObject(index);
         SendObjectMessage(o, ObjMsgDestroy, kMsgClear, 0);
-        FreeHeapBlock(o->name);
-        o->proc = nullptr; // a kind that kept its slot still frees it
-        o->name = nullptr;
-        o->area = AreaRef{};
-        if (t->freeHint == 0 || t->freeHint > index)
-            t->freeHint = index;
+        ReleaseObjectSlot(t, index);
     }
     if (h.rebuildSlideList && !(h.isDesignDrawing && h.isDesignDrawing()))
         h.rebuildSlideList();
@@ -400,18 +413,7 @@ void InstallObjectTableServices() {
         return t ? t->firstObject : uint16_t(0);
     };
     h.deleteDesignObject = DeleteDesignObject;
-    h.releaseObjectSlot = [](uint16_t index) {
-        ObjectTableDescriptor *t = CurrentObjectTable();
-        DesignObject *o = t ? At(t, index) : nullptr;
-        if (!o)
-            return;
-        FreeHeapBlock(o->name);
-        o->proc = nullptr;
-        o->name = nullptr;
-        o->area = AreaRef{};
-        if (t->freeHint == 0 || t->freeHint > index)
-            t->freeHint = index;
-    };
+    h.releaseObjectSlot = [](uint16_t index) { ReleaseObjectSlot(CurrentObjectTable(), index); };
     h.setLastViewObject = [](uint16_t index) {
         if (ObjectTableDescriptor *t = CurrentObjectTable())
             t->lastObject = index;
