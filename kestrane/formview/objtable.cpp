@@ -181,6 +181,20 @@ uint16_t FindFreeObjectSlot() {
     return i;
 }
 
+uint16_t ClaimObjectSlot(uint16_t wanted) {
+    ObjectTableDescriptor *t = Table();
+    if (!t)
+        return 0;
+    if (wanted == 0)
+        return FindFreeObjectSlot();
+    if (wanted > t->highestIndex || t->records[wanted].proc)
+        return 0;
+    // The search for free slots starts over: this one is about to be taken.
+    if (t->freeHint == wanted)
+        t->freeHint = 1;
+    return wanted;
+}
+
 int NextViewObjectIndex(uint16_t *index) {
     ObjectTableDescriptor *t = Table();
     if (!t || !index)
@@ -417,5 +431,11 @@ void InstallObjectTableServices() {
     h.setLastViewObject = [](uint16_t index) {
         if (ObjectTableDescriptor *t = CurrentObjectTable())
             t->lastObject = index;
+    };
+    h.nextLoadSlot = NextViewObjectIndex;
+    h.claimObjectSlot = ClaimObjectSlot;
+    h.createScriptObject = [](uint16_t index) {
+        if (State().hooks.createScriptObject)
+            State().hooks.createScriptObject(index);
     };
 }

@@ -5,6 +5,7 @@
 #include "kestrane/objects/defproc.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/hooks.h"
+#include "kestrane/objects/memstream.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/tracking.h"
 #include "kestrane/shell/appstate.h"
@@ -20,7 +21,6 @@ constexpr uint32_t kGroupFieldRefQuery = 0x4000;
 constexpr uint32_t kGroupHitInsideRect = 2;
 constexpr uint32_t kGroupOpenOnly = 0x10;
 constexpr uint32_t kGroupDeselect = 0x40;
-constexpr uint32_t kGroupKeepTabOrder = 0x1000;
 constexpr uint32_t kGroupTabRemove = 4;
 
 uint16_t GroupFirstMember(const DesignObject *g) { return uint16_t(g->kindData & 0xFFFF); }
@@ -138,9 +138,14 @@ void GroupRearrangeMembers(DesignObject *g, uint32_t flags, const RECT &to) {
         }
         return;
     }
+    // Each frame absolute, against its own area's origin (the caller may
+    // have made the new area's current).
+    GroupSavedOrigin saved;
+    GroupMakeMemberOriginCurrent(g);
     RECT from = GetObjectRect(g);
     int32_t oldW = from.right - from.left, oldH = from.bottom - from.top;
     for (auto it = members.rbegin(); it != members.rend(); ++it) {
+        GroupMakeMemberOriginCurrent(it->object);
         RECT m = GetObjectRect(it->object);
         RECT r{GroupMapEdge(m.left, from.left, oldW, to.left, width),
                GroupMapEdge(m.top, from.top, oldH, to.top, height),
@@ -291,6 +296,131 @@ ObjectResult GroupTabExclusion(DesignObject *g, uint32_t flags, uintptr_t data) 
     return DefaultObjectProc(g, ObjMsgTabExclusion, flags, data);
 }
 
+// Message 32 with flags 0x08: nested groups close first (each member is
+// sent the message with its own index), then the members behind the group
+// leave the drawing order and chain only among themselves (data: the
+// group's index). A closed or empty group, or one whose members do not
+// stand right behind it, stays as it is.
+ObjectResult GroupClose(DesignObject *g, uint32_t flags, uintptr_t data) {
+    const ObjectServiceHooks &h = ObjectServices();
+    const auto self = uint16_t(data);
+    const uint16_t first = GroupFirstMember(g), last = GroupLastMember(g);
+    if (GroupIsClosed(g) || !g->kindData || !h.objectAt || h.objectAt(self) != g || g->nextObject != first)
+        return ObjectResult(data);
+    std::vector<bool> seen(0x10000, false);
+    bool reachedLast = false;
+    for (uint16_t i = first; i && !seen[i];) {
+        seen[i] = true;
+        DesignObject *m = h.objectAt(i);
+        if (!m)
+            break;
+        SendObjectMessage(m, ObjMsgEnterPage, flags, i);
+        if (i == last) {
+            reachedLast = true;
+            break;
+        }
+        i = h.objectAt(i)->nextObject;
+    }
+    g = h.objectAt(self);
+    if (!reachedLast)
+        return ObjectResult(data);
+    DesignObject *firstMember = h.objectAt(first), *lastMember = h.objectAt(last);
+    const uint16_t after = lastMember->nextObject;
+    firstMember->prevObject = 0;
+    lastMember->nextObject = 0;
+    g->nextObject = after;
+    if (DesignObject *a = after ? h.objectAt(after) : nullptr)
+        a->prevObject = self;
+    g->flags |= kGroupClosed;
+    if (flags & kGroupDeselect)
+        for (const GroupMember &m : GroupMembers(g))
+            m.object->selected = 1;
+    return ObjectResult(data);
+}
+
+// Message 29 without a rectangle: every member finds the area its own
+// rectangle stands in; one that finds none is tried again with its
+// top-left corner on the group's, and then goes to the body container's
+// space. The members end up selected; the group then places itself.
+ObjectResult GroupPlaceMembers(DesignObject *g, PlaceRequest *q) {
+    GroupSavedOrigin saved;
+    GroupMakeMemberOriginCurrent(g);
+    const RECT frame = GetObjectRect(g);
+    for (const GroupMember &gm : GroupMembers(g)) {
+        DesignObject *m = gm.object;
+        GroupMakeMemberOriginCurrent(m);
+        RECT r = GetObjectRect(m);
+        PlaceRequest mq{&r, m->area};
+        bool placed = SendObjectMessage(m, ObjMsgPlaceInArea, 0, reinterpret_cast<uintptr_t>(&mq)) != 0;
+        if (!placed) {
+            OffsetRect(&r, frame.left - r.left, frame.top - r.top);
+            mq = PlaceRequest{&r, m->area};
+            placed = SendObjectMessage(m, ObjMsgPlaceInArea, 0, reinterpret_cast<uintptr_t>(&mq)) != 0;
+        }
+        if (!placed) {
+            ViewData *v = View();
+            mq.area = AreaRef{kAreaContainerBody, v ? static_cast<PanelContainer *>(v->rootContainer) : nullptr};
+        }
+        SendObjectMessage(m, ObjMsgAreaRef, kMsgSet, reinterpret_cast<uintptr_t>(&mq.area));
+        m->area = mq.area;
+        if (!placed) {
+            GroupMakeMemberOriginCurrent(m);
+            SetObjectRect(m, r);
+        }
+        m->selected = 1;
+    }
+    GroupMakeMemberOriginCurrent(g);
+    RECT own = GetObjectRect(g);
+    PlaceRequest gq{&own, q->area};
+    ObjectResult r = DefaultObjectProc(g, ObjMsgPlaceInArea, 0, reinterpret_cast<uintptr_t>(&gq));
+    q->area = gq.area;
+    return r;
+}
+
+ObjectResult GroupPlaceInArea(DesignObject *g, uint32_t flags, uintptr_t data) {
+    auto *q = reinterpret_cast<PlaceRequest *>(data);
+    if (!q || q->rect || flags)
+        return DefaultObjectProc(g, ObjMsgPlaceInArea, flags, data);
+    return GroupPlaceMembers(g, q);
+}
+
+// Message 62: a closed group's members resolve their own areas first.
+ObjectResult GroupResolveContainer(DesignObject *g, uint32_t flags, uintptr_t data) {
+    if (!GroupIsClosed(g))
+        return 0;
+    for (const GroupMember &m : GroupMembers(g))
+        SendObjectMessage(m.object, ObjMsgResolveContainer, flags, reinterpret_cast<uintptr_t>(&m.object->area));
+    return DefaultObjectProc(g, ObjMsgResolveContainer, flags, data);
+}
+
+// Message 17: a check group's query answers its first member's field;
+// otherwise the first member gets the message as sent and every later one
+// the first member's field afterwards.
+ObjectResult GroupFieldRef(DesignObject *g, uint32_t flags, uintptr_t data) {
+    std::vector<GroupMember> members = GroupMembers(g);
+    if (members.empty())
+        return 0;
+    if ((g->flags & kGroupVariantBits) && flags == kGroupFieldRefQuery)
+        return SendObjectMessage(members.front().object, ObjMsgFieldRef, flags, data);
+    ObjectResult any = SendObjectMessage(members.front().object, ObjMsgFieldRef, flags, data) ? 1 : 0;
+    const ObjectResult field = SendObjectMessage(members.front().object, ObjMsgFieldRef, kGroupFieldRefQuery, 0);
+    for (size_t k = 1; k < members.size(); ++k)
+        if (SendObjectMessage(members[k].object, ObjMsgFieldRef, flags, uintptr_t(field)))
+            any = 1;
+    return any;
+}
+
+// A setting (flags 0x2000) passed to every member.
+ObjectResult GroupForwardSetting(DesignObject *g, uint16_t message, uint32_t flags, uintptr_t data) {
+    if (flags != kMsgSet)
+        return 0;
+    ObjectResult any = 0;
+    for (const GroupMember &m : GroupMembers(g))
+        if (SendObjectMessage(m.object, message, flags, data))
+            any = 1;
+    return any;
+}
+
 } // namespace
 
 std::vector<GroupMember> GroupMembers(const DesignObject *group) {
@@ -345,7 +475,17 @@ ObjectResult GroupObjectProc(DesignObject *object, uint16_t message, uint32_t fl
     case ObjMsgEnterPage:
         if (flags == 0 || (flags & kGroupOpenOnly))
             return GroupOpen(object, flags, data);
+        if (flags & kGroupClose)
+            return GroupClose(object, flags, data);
         return DefaultObjectProc(object, message, flags, data);
+    case ObjMsgPlaceInArea:
+        return GroupPlaceInArea(object, flags, data);
+    case ObjMsgResolveContainer:
+        return GroupResolveContainer(object, flags, data);
+    case ObjMsgFieldRef:
+        return GroupFieldRef(object, flags, data);
+    case ObjMsgMacroSlot:
+        return GroupForwardSetting(object, message, flags, data);
     case ObjMsgPaint:
     case ObjMsgInvalidate:
     case kGroupMsgFormPageChange:
@@ -374,9 +514,23 @@ ObjectResult GroupObjectProc(DesignObject *object, uint16_t message, uint32_t fl
             SendObjectMessage(m.object, ObjMsgTabOrder, flags, m.index);
         return 0;
     case ObjMsgLoad:
-        // The member list behind the common part is not read yet: refuse, so
-        // a page loader stops instead of misreading it.
-        return 0;
+        if (!DefaultObjectProc(object, message, flags, data))
+            return 0;
+        return ReadGroupMembers(object, reinterpret_cast<const ObjectLoadContext *>(data));
+    case ObjMsgSave:
+        if (!DefaultObjectProc(object, message, flags, data))
+            return 0;
+        return SaveGroupMembers(object, reinterpret_cast<DocStream *>(data));
+    case ObjMsgStoredSize:
+        return GroupStoredSize(object);
+    case ObjMsgWrite:
+        if (!DefaultObjectProc(object, message, flags, data))
+            return 0;
+        return WriteGroupTransfer(object, reinterpret_cast<MemStream *>(data));
+    case ObjMsgRead:
+        if (!DefaultObjectProc(object, message, flags, data))
+            return 0;
+        return ReadGroupTransfer(object, reinterpret_cast<MemStream *>(data), flags);
     default:
         return DefaultObjectProc(object, message, flags, data);
     }

@@ -12,6 +12,10 @@
 
 #include "kestrane/objects/object.h"
 
+class MemStream;
+struct DocStream;
+struct ObjectLoadContext;
+
 constexpr uint16_t kGroupClosed = 0x0001;
 constexpr uint16_t kGroupVariantBits = 0x0006;
 constexpr uint16_t kGroupCheckBoxes = 0x0002;
@@ -23,6 +27,11 @@ constexpr uint32_t kGroupRearrange = 0x0100;
 constexpr uint32_t kGroupGrid = 0x0008;
 constexpr int32_t kGroupCellWidth = 3000;
 constexpr int32_t kGroupCellHeight = 4000;
+// Message 32's flags: close the group (its members leave the drawing order
+// and chain only among themselves).
+constexpr uint32_t kGroupClose = 0x08;
+// Message 2's flags: the members are not taken out of the tab order.
+constexpr uint32_t kGroupKeepTabOrder = 0x1000;
 
 ObjectResult GroupObjectProc(DesignObject *object, uint16_t message, uint32_t flags, uintptr_t data);
 
@@ -37,3 +46,28 @@ std::vector<GroupMember> GroupMembers(const DesignObject *group);
 // kGroupRadioButtons), else 0: every member a check box (kind 14) bound to
 // one field in one area, all check boxes or all radio buttons.
 uint16_t CheckGroupVariant(const DesignObject *group);
+
+// The member list behind the group's common part. The stored form (message
+// 26 reads it into the slots after the loader's running slot; 27 writes it;
+// GroupStoredSize is message 28's answer): a count, then per member an
+// 8-byte header (kind, tab position, container word, area code; 4 bytes,
+// kind and tab position, in documents before kFormatLongObjectHeader) and
+// its own record. The transfer form (34, 35): a count, the join's identity,
+// per member kind, index and the four links, then its own transfer form.
+// Read members are chained, marked selected and without handles; the group
+// is closed. The readers answer 0 at the first failure with the members read
+// so far in the group.
+ObjectResult ReadGroupMembers(DesignObject *group, const ObjectLoadContext *ctx);
+ObjectResult SaveGroupMembers(DesignObject *group, DocStream *ds);
+ObjectResult GroupStoredSize(DesignObject *group);
+ObjectResult WriteGroupTransfer(DesignObject *group, MemStream *s);
+// mode 2 puts every member back into the slot the copy names (which must
+// be free), other modes take free slots. The members' rectangles are kept
+// absolute, in no area, until the group is placed (message 29 without a
+// rectangle).
+ObjectResult ReadGroupTransfer(DesignObject *group, MemStream *s, uint32_t mode);
+// Clears the record of a stored object whose read failed; a group takes the
+// members it read along.
+void DiscardLoadedObject(uint16_t index);
+// The current join's identity as copies record it (only ever compared).
+uint32_t CurrentJoinIdentity();

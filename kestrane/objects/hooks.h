@@ -26,6 +26,16 @@ struct ObjectServiceHooks {
     void (*setLastViewObject)(uint16_t index);
     // A destroyed record's slot of the current table freed (its name too).
     void (*releaseObjectSlot)(uint16_t index);
+    // Form view, for the members of stored and copied groups: the next slot
+    // of the page being loaded (the loader's running index moved on; 0 when
+    // the page is full); a free slot of the current table (wanted 0: any,
+    // else that very slot when it is free; 0 when there is none), to be
+    // filled by the caller; the tab position and container word a stored
+    // object header carries for an object; a new object's script wrapper.
+    int (*nextLoadSlot)(uint16_t *index);
+    uint16_t (*claimObjectSlot)(uint16_t wanted);
+    void (*storedHeaderWords)(uint16_t index, uint16_t *tab, uint16_t *containerWord);
+    void (*createScriptObject)(uint16_t index);
     // Form view: the column mapping of GetObjectRect (word 288 set; adjust
     // is the object's answer to message 90), the paging shift (word 286).
     void (*mapObjectRectToColumns)(RECT *rect, ObjectResult adjust);

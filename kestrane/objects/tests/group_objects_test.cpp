@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <deque>
+#include <vector>
 
+#include "kestrane/dbcore/docfile/docstream.h"
 #include "kestrane/objects/defproc.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/group_objects.h"
 #include "kestrane/objects/hooks.h"
+#include "kestrane/objects/memstream.h"
 #include "kestrane/objects/object_kinds.h"
+#include "kestrane/objects/shape_objects.h"
 #include "kestrane/objects/tracking.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/shell/heap.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/zoom.h"
 #include "platform/testkit/testkit.h"
@@ -217,6 +223,370 @@ TEST_F(GroupObjectTest, EmptyOrLoopingMemberListsStayBounded) {
     g->kindData = 2 | uintptr_t(9) << 16;
     EXPECT_EQ(GroupMembers(g).size(), 2u);
     EXPECT_EQ(SendObjectMessage(g, ObjMsgLoad, 0, 0), 0);
+}
+
+// The kinds a stored or copied member list may hold here.
+ObjectProc TestKindProc(uint16_t kind) {
+    switch (kind) {
+    case ObjRect:
+        return RectObjectProc;
+    case ObjEllipse:
+        return EllipseObjectProc;
+    case ObjGroup:
+    case ObjCheckGroup:
+        return GroupObjectProc;
+    default:
+        return DefaultObjectProc;
+    }
+}
+
+// Members read into a second table (index = position), which the slot
+// hooks fill: gLimit slots at most.
+size_t gLimit = 16;
+
+class GroupStorageTest : public GroupObjectTest {
+  protected:
+    void SetUp() override {
+        GroupObjectTest::SetUp();
+        ObjectServices().kindProc = TestKindProc;
+        ObjectServices().storedHeaderWords = [](uint16_t index, uint16_t *tab, uint16_t *word) {
+            *tab = uint16_t(index * 10);
+            *word = uint16_t(0x8000 | index); // the flow bit and a container position
+        };
+        ObjectServices().nextLoadSlot = [](uint16_t *index) {
+            if (*index + 1u >= gLimit)
+                return 0;
+            ++*index;
+            return 1;
+        };
+        ObjectServices().claimObjectSlot = [](uint16_t wanted) -> uint16_t {
+            for (uint16_t i = 1; i < gLimit && i < gTable->size(); ++i)
+                if ((wanted == 0 || wanted == i) && !(*gTable)[i].proc)
+                    return i;
+            return 0;
+        };
+        ObjectServices().releaseObjectSlot = [](uint16_t index) { (*gTable)[index] = DesignObject{}; };
+        gLimit = 16;
+    }
+    void TearDown() override {
+        for (std::deque<DesignObject> *t : {&table_, &copy_})
+            for (DesignObject &o : *t)
+                FreeHeapBlock(o.name);
+        GroupObjectTest::TearDown();
+    }
+    // Slot 1: a group over a rectangle (2), a group (3) of two ellipses (4,
+    // 5) and a rectangle (6), the members chained as a closed group holds
+    // them. Styles, flags and names set so that they can be compared.
+    DesignObject *NestedGroup() {
+        table_.resize(1);
+        uint16_t g = Add(RECT{100, 100, 900, 700}, GroupObjectProc);
+        uint16_t a = Add(RECT{100, 100, 300, 200}, RectObjectProc);
+        uint16_t inner = Add(RECT{100, 300, 600, 500}, GroupObjectProc);
+        uint16_t e1 = Add(RECT{100, 300, 200, 400}, EllipseObjectProc);
+        uint16_t e2 = Add(RECT{500, 400, 600, 500}, EllipseObjectProc);
+        uint16_t b = Add(RECT{700, 600, 900, 700}, RectObjectProc);
+        auto link = [this](uint16_t x, uint16_t prev, uint16_t next) {
+            table_[x].prevObject = prev;
+            table_[x].nextObject = next;
+        };
+        link(a, 0, inner);
+        link(inner, a, b);
+        link(b, inner, 0);
+        link(e1, 0, e2);
+        link(e2, e1, 0);
+        table_[g].kindData = a | uintptr_t(b) << 16;
+        table_[g].flags = kGroupClosed | kGroupCheckBoxes;
+        table_[inner].kindData = e1 | uintptr_t(e2) << 16;
+        table_[inner].flags = kGroupClosed;
+        for (uint16_t i = 2; i <= 6; ++i) {
+            table_[i].style.fillColour = 0x00010203u * i;
+            table_[i].flags2 = kObj2NoHandles;
+            table_[i].area.code = uint16_t(i == e1 ? 3 : kAreaContainerBody);
+        }
+        table_[e2].name = static_cast<char *>(AllocZeroedHeapBlock(8));
+        std::strcpy(table_[e2].name, "oval");
+        return &table_[g];
+    }
+    // The member list of a group in table t, nested lists flattened: kind,
+    // index and rectangle of each.
+    static std::vector<std::vector<int32_t>> Flatten(std::deque<DesignObject> &t, const DesignObject *g) {
+        std::deque<DesignObject> *saved = gTable;
+        gTable = &t;
+        std::vector<std::vector<int32_t>> out;
+        for (const GroupMember &m : GroupMembers(g)) {
+            const RECT r = m.object->rect;
+            out.push_back({int32_t(SendObjectMessage(m.object, ObjMsgGetKind, 0, 0)), m.index, r.left, r.top, r.right,
+                           r.bottom, int32_t(m.object->style.fillColour), m.object->selected});
+            if (out.back()[0] == ObjGroup)
+                for (const auto &inner : Flatten(t, m.object))
+                    out.push_back(inner);
+        }
+        gTable = saved;
+        return out;
+    }
+    std::deque<DesignObject> copy_;
+};
+
+TEST_F(GroupStorageTest, StoredMembersComeBackWithTheirSlotsAndHeaders) {
+    DesignObject *g = NestedGroup();
+    const ObjectResult size = SendObjectMessage(g, ObjMsgStoredSize, 0, 0);
+    // The default's size + 2, plus each member's size + 8 (the nested
+    // group's own members within its size).
+    ObjectResult expected = DefaultObjectProc(g, ObjMsgStoredSize, 0, 0) + 2;
+    for (uint16_t i : {2, 3, 6})
+        expected += SendObjectMessage(&table_[i], ObjMsgStoredSize, 0, 0) + 8;
+    EXPECT_EQ(size, expected);
+    EXPECT_EQ(SendObjectMessage(&table_[3], ObjMsgStoredSize, 0, 0),
+              DefaultObjectProc(&table_[3], ObjMsgStoredSize, 0, 0) + 2 +
+                  SendObjectMessage(&table_[4], ObjMsgStoredSize, 0, 0) + 8 +
+                  SendObjectMessage(&table_[5], ObjMsgStoredSize, 0, 0) + 8);
+
+    DocStream *w = DocStreamCreateWriter();
+    ASSERT_EQ(StreamBeginRecord(w, uint32_t(size), 4), 0);
+    ASSERT_EQ(SendObjectMessage(g, ObjMsgSave, 0, reinterpret_cast<uintptr_t>(w)), 1);
+    ASSERT_EQ(DocStreamFinish(w), 0);
+    size_t length = 0;
+    const uint8_t *bytes = DocStreamData(w, &length);
+
+    copy_.resize(16);
+    gTable = &copy_;
+    DocStream *r = DocStreamOpenMemory(bytes, length);
+    uint32_t body = 0;
+    uint16_t tag = 0;
+    ASSERT_EQ(StreamReadRecordHeader(r, &body, &tag), 0);
+    uint16_t slot = 1;
+    std::vector<uint8_t> positions;
+    ObjectLoadContext ctx{r, kDocFormatCurrent, -1, &slot, &positions};
+    copy_[1].proc = GroupObjectProc;
+    ASSERT_EQ(SendObjectMessage(&copy_[1], ObjMsgLoad, 0, reinterpret_cast<uintptr_t>(&ctx)), 1);
+    EXPECT_EQ(StreamRecordRemaining(r), 0u) << "the stored size is what was written";
+    EXPECT_EQ(slot, 6) << "the members took the slots after the group's";
+    DocStreamFree(r);
+    DocStreamFree(w);
+
+    EXPECT_EQ(copy_[1].kindData, table_[1].kindData);
+    EXPECT_EQ(copy_[1].flags, kGroupClosed | kGroupCheckBoxes);
+    EXPECT_EQ(copy_[3].flags & kGroupClosed, kGroupClosed);
+    std::vector<std::vector<int32_t>> want = Flatten(table_, &table_[1]);
+    for (auto &row : want)
+        row.back() = 1; // read members are marked selected
+    EXPECT_EQ(Flatten(copy_, &copy_[1]), want);
+    ASSERT_EQ(positions.size(), 7u);
+    for (uint16_t i = 2; i <= 6; ++i) {
+        EXPECT_EQ(positions[i], i) << i;
+        EXPECT_EQ(copy_[i].areaWord, 0x8000) << i;
+        EXPECT_EQ(copy_[i].nextTab, i * 10) << i;
+        EXPECT_EQ(copy_[i].prevTab, kNotInTabOrder) << i;
+        EXPECT_TRUE(copy_[i].flags2 & kObj2NoHandles) << i;
+        EXPECT_EQ(copy_[i].area.code, table_[i].area.code) << i;
+    }
+    EXPECT_EQ(copy_[6].nextObject, 0);
+    ASSERT_NE(copy_[5].name, nullptr);
+    EXPECT_STREQ(copy_[5].name, "oval");
+}
+
+// A document of format 0x80000006 stores 4-byte member headers (kind and
+// tab position) behind a common part without flags2, names or style
+// references.
+TEST_F(GroupStorageTest, OldDocumentsCarryShortMemberHeaders) {
+    DocStream *w = DocStreamCreateWriter();
+    ASSERT_EQ(StreamBeginRecord(w, 49 + 2 + 2 * (4 + 49), 4), 0);
+    auto common = [w](int32_t left, int32_t top, uint16_t flags) {
+        for (int32_t v : {left, top, left + 100, top + 100})
+            StreamWriteLong(w, v);
+        for (int k = 0; k < 4; ++k)
+            StreamWriteDword(w, 0);
+        StreamWriteWord(w, 1);
+        StreamWriteLong(w, 0);
+        StreamWriteLong(w, 24);
+        StreamWriteWord(w, 0);
+        StreamWriteWord(w, 0);
+        StreamWriteWord(w, flags);
+        StreamWriteByte(w, 0); // the one macro slot of old documents
+    };
+    common(0, 0, kGroupClosed);
+    StreamWriteWord(w, 2);
+    for (int n = 0; n < 2; ++n) {
+        StreamWriteWord(w, ObjRect);
+        StreamWriteWord(w, uint16_t(n + 1));
+        common(500 * n, 40, 0);
+    }
+    ASSERT_EQ(DocStreamFinish(w), 0);
+    size_t length = 0;
+    const uint8_t *bytes = DocStreamData(w, &length);
+    copy_.resize(16);
+    gTable = &copy_;
+    DocStream *r = DocStreamOpenMemory(bytes, length);
+    uint32_t body = 0;
+    uint16_t tag = 0;
+    ASSERT_EQ(StreamReadRecordHeader(r, &body, &tag), 0);
+    uint16_t slot = 1;
+    ObjectLoadContext ctx{r, 0x80000006, -1, &slot, nullptr};
+    copy_[1].proc = GroupObjectProc;
+    ASSERT_EQ(SendObjectMessage(&copy_[1], ObjMsgLoad, 0, reinterpret_cast<uintptr_t>(&ctx)), 1);
+    EXPECT_EQ(StreamRecordRemaining(r), 0u);
+    EXPECT_EQ(copy_[1].kindData, 2u | 3u << 16);
+    EXPECT_EQ(copy_[3].rect.left, 500);
+    EXPECT_EQ(copy_[3].nextTab, 2);
+    EXPECT_EQ(copy_[3].area.code, 0);
+    DocStreamFree(r);
+    DocStreamFree(w);
+}
+
+// Damaged or oversized member lists: the read stops with what it has, and
+// discarding the group takes its members along.
+TEST_F(GroupStorageTest, MemberListsAreBoundedByTheRecordAndTheTable) {
+    DesignObject *g = NestedGroup();
+    DocStream *w = DocStreamCreateWriter();
+    const auto size = uint32_t(SendObjectMessage(g, ObjMsgStoredSize, 0, 0));
+    ASSERT_EQ(StreamBeginRecord(w, size, 4), 0);
+    ASSERT_EQ(SendObjectMessage(g, ObjMsgSave, 0, reinterpret_cast<uintptr_t>(w)), 1);
+    ASSERT_EQ(DocStreamFinish(w), 0);
+    size_t length = 0;
+    const uint8_t *saved = DocStreamData(w, &length);
+    const size_t countAt = length - size + size_t(DefaultObjectProc(g, ObjMsgStoredSize, 0, 0));
+    const size_t kindAt = countAt + 2;
+    struct Case {
+        const char *what;
+        size_t at; // the word changed (0: none)
+        uint16_t value;
+        size_t limit;
+        uint16_t slotAfter;
+        uintptr_t kindData; // what the group holds when the read stops
+    } cases[] = {
+        {"a count beyond the record", countAt, 9000, 16, 1, 0},
+        {"a member of an unknown kind", kindAt, 0x7777, 16, 2, 0},
+        {"a full table", 0, 0, 4, 3, 2u | 2u << 16}, // the nested group finds no slot
+    };
+    for (const Case &c : cases) {
+        std::vector<uint8_t> bytes(saved, saved + length);
+        if (c.at) {
+            ASSERT_LT(c.at + 1, bytes.size());
+            bytes[c.at] = uint8_t(c.value);
+            bytes[c.at + 1] = uint8_t(c.value >> 8);
+        }
+        gLimit = c.limit;
+        copy_.assign(16, DesignObject{});
+        gTable = &copy_;
+        DocStream *r = DocStreamOpenMemory(bytes.data(), bytes.size());
+        uint32_t body = 0;
+        uint16_t tag = 0;
+        ASSERT_EQ(StreamReadRecordHeader(r, &body, &tag), 0);
+        uint16_t slot = 1;
+        ObjectLoadContext ctx{r, kDocFormatCurrent, -1, &slot, nullptr};
+        copy_[1].proc = GroupObjectProc;
+        EXPECT_EQ(SendObjectMessage(&copy_[1], ObjMsgLoad, 0, reinterpret_cast<uintptr_t>(&ctx)), 0) << c.what;
+        EXPECT_EQ(slot, c.slotAfter) << c.what;
+        EXPECT_EQ(copy_[1].kindData, c.kindData) << c.what;
+        DocStreamFree(r);
+        DiscardLoadedObject(1);
+        for (size_t i = 1; i < copy_.size(); ++i)
+            EXPECT_EQ(copy_[i].proc, nullptr) << c.what << ": slot " << i;
+        gTable = &table_;
+    }
+    DocStreamFree(w);
+}
+
+// The transfer form: copied as new objects the members take free slots,
+// restored they go back into the slots named, which must be free.
+TEST_F(GroupStorageTest, TransferFormReadsMembersIntoFreeOrNamedSlots) {
+    DesignObject *g = NestedGroup();
+    MemStream s;
+    ASSERT_EQ(SendObjectMessage(g, ObjMsgWrite, 0, reinterpret_cast<uintptr_t>(&s)), 1);
+    const std::vector<std::vector<int32_t>> source = Flatten(table_, &table_[1]);
+    struct Case {
+        uint32_t mode;
+        uint16_t occupied; // a slot taken before the read (0: none)
+        ObjectResult result;
+        std::vector<int32_t> slots;
+    } cases[] = {
+        // A nested group's members take their slots before the group does.
+        {1, 0, 1, {1, 4, 2, 3, 5}},
+        {1, 2, 1, {1, 5, 3, 4, 6}},
+        {2, 0, 1, {2, 3, 4, 5, 6}},
+        {2, 5, 0, {}},
+    };
+    for (const Case &c : cases) {
+        copy_.assign(16, DesignObject{});
+        if (c.occupied)
+            copy_[c.occupied].proc = RectObjectProc;
+        gTable = &copy_;
+        MemStream in(s.Bytes().data(), s.Bytes().size());
+        DesignObject templ{};
+        templ.proc = GroupObjectProc;
+        EXPECT_EQ(SendObjectMessage(&templ, ObjMsgRead, c.mode, reinterpret_cast<uintptr_t>(&in)), c.result);
+        if (c.result) {
+            std::vector<std::vector<int32_t>> got = Flatten(copy_, &templ);
+            ASSERT_EQ(got.size(), source.size());
+            for (size_t k = 0; k < got.size(); ++k) {
+                EXPECT_EQ(got[k][1], c.slots[k]) << c.mode << " " << k;
+                got[k][1] = source[k][1];
+                got[k].back() = source[k].back();
+            }
+            EXPECT_EQ(got, source) << c.mode;
+            EXPECT_EQ(templ.flags & kGroupClosed, kGroupClosed);
+            EXPECT_EQ(copy_[c.slots[0]].area.code, 0) << "no area until the group is placed";
+        }
+        SendObjectMessage(&templ, ObjMsgDestroy, kGroupKeepTabOrder, 0);
+        FreeHeapBlock(templ.name);
+        for (size_t i = 1; i < copy_.size(); ++i)
+            if (i != c.occupied) {
+                EXPECT_EQ(copy_[i].proc, nullptr) << "slot " << i << " of mode " << c.mode;
+            }
+        gTable = &table_;
+    }
+}
+
+// Closing takes an open group's members (nested groups first) out of the
+// drawing order; opening splices them back behind the group.
+TEST_F(GroupStorageTest, ClosingAndOpeningMoveMembersInAndOutOfTheChain) {
+    DesignObject *g = NestedGroup();
+    uint16_t before = Add(RECT{0, 0, 10, 10}), after = Add(RECT{0, 0, 10, 10});
+    table_[before].nextObject = 1;
+    g->prevObject = before;
+    g->nextObject = after;
+    table_[after].prevObject = 1;
+    auto chain = [this](uint16_t from) {
+        std::vector<uint16_t> out;
+        for (uint16_t i = from; i && out.size() < 20; i = table_[i].nextObject)
+            out.push_back(i);
+        return out;
+    };
+    EXPECT_EQ(SendObjectMessage(g, ObjMsgEnterPage, 0x10, 1), 1);
+    EXPECT_EQ(chain(before), (std::vector<uint16_t>{before, 1, 2, 3, 6, after}));
+    EXPECT_EQ(SendObjectMessage(&table_[3], ObjMsgEnterPage, 0x10, 3), 3);
+    EXPECT_EQ(chain(before), (std::vector<uint16_t>{before, 1, 2, 3, 4, 5, 6, after}));
+    EXPECT_EQ(g->flags & kGroupClosed, 0);
+    EXPECT_EQ(table_[3].flags & kGroupClosed, 0);
+
+    EXPECT_EQ(SendObjectMessage(g, ObjMsgEnterPage, kGroupClose, 1), 1);
+    EXPECT_EQ(chain(before), (std::vector<uint16_t>{before, 1, after}));
+    EXPECT_EQ(table_[after].prevObject, 1);
+    EXPECT_EQ(chain(2), (std::vector<uint16_t>{2, 3, 6}));
+    EXPECT_EQ(chain(4), (std::vector<uint16_t>{4, 5}));
+    EXPECT_EQ(table_[2].prevObject, 0);
+    EXPECT_EQ(table_[4].prevObject, 0);
+    EXPECT_EQ(g->flags & kGroupClosed, kGroupClosed);
+    EXPECT_EQ(table_[3].flags & kGroupClosed, kGroupClosed);
+    // Closing a closed group changes nothing.
+    EXPECT_EQ(SendObjectMessage(g, ObjMsgEnterPage, kGroupClose, 1), 1);
+    EXPECT_EQ(chain(before), (std::vector<uint16_t>{before, 1, after}));
+}
+
+// Message 29 without a rectangle: the members find their areas (here every
+// hit answers code 1) and are selected; the group places itself.
+TEST_F(GroupStorageTest, PlacingTheGroupPlacesEveryMember) {
+    DesignObject *g = NestedGroup();
+    for (uint16_t i = 2; i <= 6; ++i)
+        table_[i].area = AreaRef{};
+    PlaceRequest q{nullptr, AreaRef{}};
+    EXPECT_EQ(SendObjectMessage(g, ObjMsgPlaceInArea, 0, reinterpret_cast<uintptr_t>(&q)), 1);
+    EXPECT_EQ(q.area.code, 1);
+    for (uint16_t i : {2, 3, 6}) {
+        EXPECT_EQ(table_[i].area.code, 1) << i;
+        EXPECT_EQ(table_[i].selected, 1) << i;
+    }
+    EXPECT_EQ(table_[6].rect.right, 900) << "rectangles kept";
 }
 
 } // namespace
