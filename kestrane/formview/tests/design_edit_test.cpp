@@ -14,6 +14,7 @@
 #include "kestrane/formview/design_services.h"
 #include "kestrane/formview/design_undo.h"
 #include "kestrane/formview/tests/design_view_fixture.h"
+#include "kestrane/objects/group_objects.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "platform/gdi/metafile.h"
@@ -418,6 +419,101 @@ TEST_F(DesignEditTest, GroupAndUngroupKeepFourSelected) {
     EXPECT_EQ(ObjectAt(a)->proc, nullptr);
     EXPECT_EQ(ObjectAt(b)->proc, nullptr);
     EXPECT_EQ(ObjectAt(group)->proc, nullptr);
+}
+
+// A group copied and pasted comes with copies of its members, their
+// shapes and places kept around the paste point; undo takes the copy away
+// with its members, and undo again puts all of it back into the same slots.
+TEST_F(DesignEditTest, AGroupIsCopiedPastedAndRestoredWithItsMembers) {
+    const uint16_t a = Add(20, 20, 60, 60), b = Add(100, 40, 140, 80, ObjEllipse), c = Add(200, 200, 220, 220);
+    ObjectAt(b)->style.fillColour = 0x00112233;
+    SelectDesignObject(a, 0);
+    SelectDesignObject(b, kSelectAdd);
+    Command(IDM_GROUP);
+    const uint16_t g = Chain().back();
+    ASSERT_EQ(SendObjectMessage(ObjectAt(g), ObjMsgGetKind, 0, 0), ObjGroup);
+    ASSERT_EQ(SelectedObjects(), (std::vector<uint16_t>{g}));
+    Command(IDM_COPY);
+    DeselectAllObjects();
+    SetPastePoint(POINT{300 * 16, 100 * 16});
+    Command(IDM_PASTE);
+    std::vector<uint16_t> chain = Chain();
+    ASSERT_EQ(chain.size(), 3u);
+    EXPECT_EQ(chain[0], c);
+    EXPECT_EQ(chain[1], g);
+    const uint16_t copy = chain[2];
+    EXPECT_EQ(SelectedObjects(), (std::vector<uint16_t>{copy}));
+    EXPECT_EQ(view_.selectionCount, 1);
+    DesignObject *pasted = ObjectAt(copy);
+    ASSERT_EQ(SendObjectMessage(pasted, ObjMsgGetKind, 0, 0), ObjGroup);
+    EXPECT_EQ(pasted->flags & 1, 1);
+    std::vector<GroupMember> members = GroupMembers(pasted);
+    ASSERT_EQ(members.size(), 2u);
+    const uint16_t m1 = members[0].index, m2 = members[1].index;
+    for (uint16_t m : {m1, m2}) {
+        EXPECT_NE(m, a);
+        EXPECT_NE(m, b);
+        EXPECT_NE(m, c);
+        EXPECT_EQ(ObjectAt(m)->area.code, kAreaContainerBody) << "a member finds its area";
+        EXPECT_TRUE(ObjectAt(m)->flags2 & 0x20000000u);
+    }
+    EXPECT_EQ(SendObjectMessage(ObjectAt(m2), ObjMsgGetKind, 0, 0), ObjEllipse);
+    EXPECT_EQ(ObjectAt(m2)->style.fillColour, 0x00112233u);
+    // The pair keeps its shape; the group's top-left corner is on the point.
+    const RECT want1{300, 100, 340, 140}, want2{380, 120, 420, 160};
+    auto same = [](const RECT &x, const RECT &y) {
+        return x.left == y.left && x.top == y.top && x.right == y.right && x.bottom == y.bottom;
+    };
+    EXPECT_TRUE(same(PixelRect(m1), want1));
+    EXPECT_TRUE(same(PixelRect(m2), want2));
+    EXPECT_EQ(PixelRect(copy).left, 300);
+    EXPECT_EQ(PixelRect(copy).top, 100);
+    EXPECT_TRUE(same(PixelRect(a), RECT{20, 20, 60, 60})) << "the source stays";
+
+    Command(IDM_UNDO);
+    EXPECT_EQ(Chain(), (std::vector<uint16_t>{c, g}));
+    for (uint16_t m : {copy, m1, m2})
+        EXPECT_EQ(ObjectAt(m)->proc, nullptr) << m;
+    Command(IDM_UNDO);
+    EXPECT_EQ(Chain(), (std::vector<uint16_t>{c, g, copy}));
+    pasted = ObjectAt(copy);
+    ASSERT_EQ(SendObjectMessage(pasted, ObjMsgGetKind, 0, 0), ObjGroup);
+    members = GroupMembers(pasted);
+    ASSERT_EQ(members.size(), 2u);
+    EXPECT_EQ(members[0].index, m1);
+    EXPECT_EQ(members[1].index, m2);
+    EXPECT_TRUE(same(PixelRect(m2), want2));
+    EXPECT_EQ(ObjectAt(m2)->area.code, kAreaContainerBody);
+}
+
+// Undo after moving a group brings the group and its members back into
+// their slots and places; a second undo moves them again.
+TEST_F(DesignEditTest, UndoOfAGroupsMoveRestoresItsMembers) {
+    const uint16_t a = Add(20, 20, 60, 60), b = Add(100, 20, 140, 60), c = Add(200, 20, 240, 60);
+    SelectDesignObject(a, 0);
+    SelectDesignObject(b, kSelectAdd);
+    Command(IDM_GROUP);
+    const uint16_t g = Chain().back();
+    Press(40, 40);
+    Move(40, 60);
+    Move(40, 100);
+    Up(40, 100);
+    ASSERT_EQ(PixelRect(a).top, 80);
+    ASSERT_EQ(PixelRect(b).top, 80);
+    EXPECT_EQ(UndoKind(), kUndoObjects);
+
+    Command(IDM_UNDO);
+    EXPECT_EQ(Chain(), (std::vector<uint16_t>{c, g}));
+    EXPECT_EQ(ObjectAt(g)->kindData, uintptr_t(a) | uintptr_t(b) << 16);
+    EXPECT_EQ(PixelRect(a).top, 20);
+    EXPECT_EQ(PixelRect(b).left, 100);
+    EXPECT_EQ(PixelRect(b).top, 20);
+    EXPECT_TRUE(Selected(g));
+    EXPECT_EQ(view_.selectionCount, 1);
+    Command(IDM_UNDO);
+    EXPECT_EQ(Chain(), (std::vector<uint16_t>{c, g}));
+    EXPECT_EQ(PixelRect(a).top, 80);
+    EXPECT_EQ(PixelRect(b).top, 80);
 }
 
 // The undo entry goes with the document (and with leaving design): its

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <deque>
 #include <vector>
 
@@ -587,6 +590,47 @@ TEST_F(GroupStorageTest, PlacingTheGroupPlacesEveryMember) {
         EXPECT_EQ(table_[i].selected, 1) << i;
     }
     EXPECT_EQ(table_[6].rect.right, 900) << "rectangles kept";
+}
+
+// The object_read fuzz target's group seeds: the nested group stored (mode
+// byte 0x52: the group's procedure, the current format), the same with the
+// inner group's header naming kind 103, and its transfer form read as new
+// objects (0x53).
+TEST_F(GroupStorageTest, WritesTheObjectReadGroupSeeds) {
+    const char *dir = std::getenv("KST_OBJECTS_WRITE_SEEDS");
+    if (!dir)
+        GTEST_SKIP() << "KST_OBJECTS_WRITE_SEEDS not set";
+    DesignObject *g = NestedGroup();
+    const auto size = uint32_t(SendObjectMessage(g, ObjMsgStoredSize, 0, 0));
+    DocStream *w = DocStreamCreateWriter();
+    ASSERT_EQ(StreamBeginRecord(w, size, 4), 0);
+    ASSERT_EQ(SendObjectMessage(g, ObjMsgSave, 0, reinterpret_cast<uintptr_t>(w)), 1);
+    ASSERT_EQ(DocStreamFinish(w), 0);
+    size_t length = 0;
+    const uint8_t *bytes = DocStreamData(w, &length);
+    std::vector<uint8_t> stored(bytes, bytes + length);
+    DocStreamFree(w);
+    // The inner group's header: behind the record header, the group's common
+    // part, the count, the first member's header and record.
+    const size_t inner = length - size + size_t(DefaultObjectProc(g, ObjMsgStoredSize, 0, 0)) + 2 + 8 +
+                         size_t(SendObjectMessage(&table_[2], ObjMsgStoredSize, 0, 0));
+    ASSERT_EQ(stored[inner] | stored[inner + 1] << 8, ObjGroup);
+    std::vector<uint8_t> check = stored;
+    check[inner] = uint8_t(ObjCheckGroup);
+    MemStream s;
+    ASSERT_EQ(SendObjectMessage(g, ObjMsgWrite, 0, reinterpret_cast<uintptr_t>(&s)), 1);
+    const std::vector<uint8_t> transfer(s.Bytes().begin(), s.Bytes().end());
+    const struct {
+        const char *name;
+        char mode;
+        const std::vector<uint8_t> &bytes;
+    } seeds[] = {
+        {"stored_group", 0x52, stored}, {"stored_check_group", 0x52, check}, {"transfer_group", 0x53, transfer}};
+    for (const auto &seed : seeds) {
+        std::ofstream f(std::string(dir) + "/" + seed.name, std::ios::binary);
+        f.put(seed.mode);
+        f.write(reinterpret_cast<const char *>(seed.bytes.data()), std::streamsize(seed.bytes.size()));
+    }
 }
 
 } // namespace
