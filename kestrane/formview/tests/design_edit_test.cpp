@@ -598,6 +598,33 @@ TEST_F(DesignEditDocumentTest, AnotherDocumentsPasteDropsFieldsAndFormats) {
     GlobalFree(block);
 }
 
+// Field boxes in a group: pasted into another document they lose their
+// fields too, into the same document they keep them.
+TEST_F(DesignEditDocumentTest, GroupedFieldBoxesLoseTheirFieldsInAnotherDocument) {
+    const uint16_t name = AddFieldBox(2), notes = AddFieldBox(3);
+    SelectDesignObject(name, 0);
+    SelectDesignObject(notes, kSelectAdd);
+    Command(IDM_GROUP);
+    HGLOBAL block = CopyObjectsToClipboard(kCopySelection, false);
+    ASSERT_TRUE(block);
+    DeselectAllObjects();
+    for (int document : {0, 1}) {
+        AppState().currentJoin = docs_[document]->join;
+        ASSERT_EQ(PasteObjectsNoScript(block, 1, kPasteAsNew, nullptr, nullptr), 1);
+        const std::vector<uint16_t> pasted = SelectedObjects();
+        ASSERT_EQ(pasted.size(), 1u);
+        const std::vector<GroupMember> members = GroupMembers(ObjectAt(pasted[0]));
+        ASSERT_EQ(members.size(), 2u);
+        const FieldID want[] = {document ? kNoField : MakeFieldID(1, 2), document ? kNoField : MakeFieldID(1, 3)};
+        for (int k = 0; k < 2; ++k)
+            EXPECT_EQ(SendObjectMessage(members[k].object, ObjMsgFieldRef, kMsgQuery, 0), ObjectResult(want[k]))
+                << document << " " << k;
+        DeleteSelectedObjects(0);
+    }
+    AppState().currentJoin = docs_[0]->join;
+    GlobalFree(block);
+}
+
 // A memo field's undo entry holds the old text in a block of its own,
 // which goes with the entry, once.
 TEST_F(DesignEditDocumentTest, AMemoValuesUndoEntryFreesItsTextOnce) {
