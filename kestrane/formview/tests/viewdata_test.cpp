@@ -25,6 +25,7 @@
 #include "kestrane/objects/group_objects.h"
 #include "kestrane/objects/hooks.h"
 #include "kestrane/objects/view_areas.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/containers.h"
 #include "kestrane/shell/foundation.h"
@@ -437,6 +438,35 @@ TEST_F(ViewDataTest, ADuplicatesGroupHoldsCopiesOfItsMembers) {
     }
     EXPECT_EQ(v->objectTable->records[g].kindData, uintptr_t(a) | uintptr_t(e) << 16) << "the source keeps its group";
     GlobalUnlock(copy);
+}
+
+// Duplicate View (4208) in design: the selection goes and a copy of the
+// view, with copies of its objects, becomes the shown view.
+TEST_F(ViewDataTest, TheDuplicateCommandOfTheDesignView) {
+    HGLOBAL first = CreateViewData(join_, kViewKindForm, nullptr);
+    OpenWindow(first);
+    ViewData *v = View();
+    DesignObject t{};
+    SetObjectKindProc(ObjEllipse, &t);
+    t.rect = RECT{100, 200, 1100, 1200};
+    const uint16_t e =
+        AddDesignObject(t, 0, AreaRef{kAreaContainerBody, static_cast<PanelContainer *>(v->rootContainer)});
+    ObjectAt(e)->selected = 1;
+    v->selectionCount = 1;
+    Doc()->modeWord |= kModeDesign;
+    SendMessageA(window_, WM_COMMAND, IDM_DUPLICATE_VIEW, 0);
+    testkit::PumpUntilIdle();
+    ASSERT_EQ(JoinGetViewCount(join_), 2);
+    EXPECT_EQ(v->objectTable->records[e].selected, 0) << "the selection went first";
+    EXPECT_NE(AppState().currentViewDataHandle, first);
+    const ViewData *copy = View();
+    ASSERT_TRUE(copy && copy->pageTables[0]);
+    const ObjectTableDescriptor *to = copy->pageTables[0];
+    ASSERT_NE(to->firstObject, 0);
+    const DesignObject &o = to->records[to->firstObject];
+    EXPECT_EQ(SendObjectMessage(const_cast<DesignObject *>(&o), ObjMsgGetKind, 0, 0), ObjEllipse);
+    EXPECT_EQ(o.rect.right, 1100);
+    EXPECT_EQ(o.nextObject, 0);
 }
 
 TEST_F(ViewDataTest, TheLastViewCannotBeDeleted) {
