@@ -24,7 +24,9 @@
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/res/kestrane_commands.h"
+#include "kestrane/res/kestrane_ids.h"
 #include "kestrane/shell/appstate.h"
+#include "kestrane/shell/settings.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "kestrane/viewsvc/zoom.h"
@@ -56,6 +58,9 @@ enum : UINT {
     kCmdToggle2F = 5539,
     kCmdToggle32 = 5540,
     kCmdToggle33 = 5541,
+    kCmdOption52 = 5542,
+    kCmdBandNames = 4343,
+    kCmdBandNamesOff = 4345,
 };
 
 constexpr uint16_t kObjMsgInsertMarker = 43;
@@ -78,6 +83,11 @@ void MenuBar() {
 void ViewBar() {
     if (ViewServices().requestViewBarUpdate)
         ViewServices().requestViewBarUpdate();
+}
+
+void JoinChanged() {
+    if (ViewServices().markJoinChanged)
+        ViewServices().markJoinChanged();
 }
 
 void OpenUndoStep() { SetUndoState(CopyObjectsToClipboard(kCopySelection, false), 0); }
@@ -262,14 +272,61 @@ int RunCommand(HWND window, UINT id, LRESULT *result) {
         OpenUndoStep();
         ToggleSelectionProperty(kMessages[id - kCmdToggle2F]);
         CommandStates();
+        JoinChanged();
         return 1;
     }
+    case kCmdOption52:
+        ToggleSelectionOption52();
+        return 1;
+    case kCmdBandNames:
+    case kCmdBandNamesOff:
+        ToggleViewOption200(id);
+        return 1;
     default:
         return 0;
     }
 }
 
 } // namespace
+
+void ToggleSelectionOption52() {
+    ViewData *v = View();
+    if (!v)
+        return;
+    if (v->selectionCount) {
+        OpenUndoStep();
+        ToggleSelectionProperty(ObjMsgAttr1000);
+    } else {
+        const AreaRef area = GetSelectedAreaRef();
+        PanelContainer *c = area.container;
+        if (area.code >= 1 && area.code <= 4)
+            c = &v->areaContainers[area.code - 1];
+        if (!c)
+            return;
+        if (area.code & kPanelCodeBit) {
+            if (PanelEntry *p = FindContainerPanel(c, area.code))
+                p->flags ^= kPanelGrows;
+        } else {
+            c->layout ^= kLayoutGrows;
+        }
+    }
+    CommandStates();
+    JoinChanged();
+}
+
+void ToggleViewOption200(UINT command) {
+    DocumentData *d = Doc();
+    if (!d)
+        return;
+    if (command == kCmdBandNamesOff)
+        d->displayFlags &= uint16_t(~kDisplaySetting319);
+    else
+        d->displayFlags ^= kDisplaySetting319;
+    WriteIniInt(IDK_VIEW_SHOW_BOUNDARIES, (d->displayFlags & kDisplaySetting319) ? 1 : 0);
+    if (HWND w = AppState().currentViewWindow)
+        InvalidateRect(w, nullptr, TRUE);
+    CommandStates();
+}
 
 void RequestPaletteUpdate(uint16_t code, bool post) {
     HWND main = AppState().mainFrame;

@@ -40,6 +40,13 @@ uint16_t FindSelectedChart();
 // that is what the view shows): an empty strip opens over the objects that
 // stand in it, at least 500 pixels high; an open one closes.
 void ToggleViewStrip(UINT command);
+// 5542: with a selection, message 52 toggled over it (after an undo step);
+// with none, the selected area's grow flag (a panel's, else its
+// container's). Command states and the join changed follow.
+void ToggleSelectionOption52();
+// 4343 toggles, 4345 clears the document's band-name display (reports show
+// their bands' names), kept as a setting; the view is redrawn.
+void ToggleViewOption200(UINT command);
 // 4608, 4609, 4614: with an object being edited, that object inserts the
 // marker (message 43) and its answer is returned. Without one nothing is
 // built yet: the marker names belong to the text objects, which do not

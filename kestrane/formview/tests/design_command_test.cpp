@@ -237,4 +237,35 @@ TEST_F(DesignCommandTest, PropertyTogglesOpenAnUndoStep) {
     EXPECT_EQ(SendObjectMessage(ObjectAt(a), ObjMsgAttr4000, kMsgQuery, 0), 0);
 }
 
+// 5542: message 52 over the selection (with an undo step); with nothing
+// selected the selected panel's grow flag, or its container's.
+TEST_F(DesignCommandTest, OptionFiftyTwoGoesToTheSelectionOrTheArea) {
+    const uint16_t a = Add(20, 20, 60, 60);
+    SelectDesignObject(a, 0);
+    Command(5542);
+    EXPECT_NE(SendObjectMessage(ObjectAt(a), ObjMsgAttr1000, kMsgQuery, 0), 0);
+    EXPECT_EQ(UndoKind(), kUndoObjects);
+    DeselectAllObjects();
+    const uint16_t entry = FindViewAreaEntry(&view_, AreaRef{kAreaContainerBody, root_});
+    ASSERT_EQ(ViewAreaAt(&view_, entry)->code, kAreaContainerBody);
+    SelectViewAreaEntry(&view_, entry, 1);
+    const uint32_t before = root_->layout;
+    Command(5542);
+    EXPECT_EQ(root_->layout ^ before, kLayoutGrows);
+    Command(5542);
+    EXPECT_EQ(root_->layout, before);
+}
+
+// 4343 toggles the band names, 4345 clears them.
+TEST_F(DesignCommandTest, BandNamesToggleAndClear) {
+    const struct {
+        UINT id;
+        bool on;
+    } steps[] = {{4343, true}, {4343, false}, {4343, true}, {4345, false}, {4345, false}};
+    for (const auto &s : steps) {
+        Command(s.id);
+        EXPECT_EQ((doc_.displayFlags & kDisplaySetting319) != 0, s.on) << s.id;
+    }
+}
+
 } // namespace
