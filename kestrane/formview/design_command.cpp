@@ -21,6 +21,8 @@
 #include "kestrane/formview/viewpages.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/geometry.h"
+#include "kestrane/objects/hooks.h"
+#include "kestrane/objects/panel_layout.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/res/kestrane_commands.h"
@@ -61,6 +63,8 @@ enum : UINT {
     kCmdOption52 = 5542,
     kCmdBandNames = 4343,
     kCmdBandNamesOff = 4345,
+    kCmdFirstPageStrips = 4512,
+    kCmdFirstPageStripsOff = 4527,
 };
 
 constexpr uint16_t kObjMsgInsertMarker = 43;
@@ -68,6 +72,8 @@ constexpr uint16_t kObjMsgChartCommand = 100;
 constexpr uint32_t kRedrawInvalidate = 0x100;
 constexpr uint16_t kPaletteRecompute = 2;
 constexpr int32_t kStripOpenPixels = 500;
+// ViewData::viewFlags: the first page's strips were made from the others.
+constexpr uint16_t kViewFirstPageStripsMade = 0x0004;
 constexpr uint16_t kToolOfKey[] = {3415, 3411, 3413, 3412, 3414, 3416, 3425, 3417, 3419, 3418};
 
 void CommandStates() {
@@ -221,6 +227,10 @@ int RunCommand(HWND window, UINT id, LRESULT *result) {
     case kCmdTopStrip:
     case kCmdBottomStrip:
         ToggleViewStrip(id);
+        return 1;
+    case kCmdFirstPageStrips:
+    case kCmdFirstPageStripsOff:
+        ToggleFirstPageStrips(id);
         return 1;
     case kCmdChartMessage:
         if (const uint16_t chart = FindSelectedChart())
@@ -462,6 +472,42 @@ void ToggleViewStrip(UINT command) {
     }
     CommandStates();
     MenuBar();
+}
+
+void ToggleFirstPageStrips(UINT command) {
+    ViewData *v = View();
+    DocumentData *d = Doc();
+    if (!v || !d)
+        return;
+    const bool drawing = d->stateFlags & kStateDesignDrawing;
+    d->stateFlags |= kStateDesignDrawing;
+    DeselectAllObjects();
+    RECT span{};
+    GetViewContentSpan(0, &span);
+    if (command == kCmdFirstPageStripsOff && (v->viewFlags & kViewStripPair1)) {
+        v->viewFlags &= uint16_t(~(kViewStripPair1 | kViewStripPair2));
+    } else {
+        v->viewFlags ^= kViewStripPair2;
+        if ((v->viewFlags & kViewStripPair2) && !(v->viewFlags & kViewStripPair1)) {
+            if (!(v->viewFlags & kViewFirstPageStripsMade)) {
+                v->areaRect[2] = v->areaRect[0];
+                v->areaRect[3] = v->areaRect[1];
+            }
+            v->viewFlags |= kViewStripPair1 | kViewFirstPageStripsMade;
+        }
+    }
+    ScalePanelsToFit(span);
+    RecomputeViewLayout(v);
+    if (ObjectServices().keepObjectsInsidePanels)
+        ObjectServices().keepObjectsInsidePanels();
+    if (HWND w = AppState().currentViewWindow)
+        InvalidateRect(w, nullptr, TRUE);
+    if (!drawing) {
+        d->stateFlags &= uint16_t(~kStateDesignDrawing);
+        if (ViewServices().refreshViewDisplay)
+            ViewServices().refreshViewDisplay();
+    }
+    CommandStates();
 }
 
 intptr_t InsertTextMarker(UINT command) {

@@ -47,6 +47,10 @@ void ToggleSelectionOption52();
 // 4343 toggles, 4345 clears the document's band-name display (reports show
 // their bands' names), kept as a setting; the view is redrawn.
 void ToggleViewOption200(UINT command);
+// 4512 shows or hides the first page's own strips (made from the other
+// pair the first time they are shown); 4527 with them on turns them off.
+// The panels are fitted and the layout recomputed.
+void ToggleFirstPageStrips(UINT command);
 // 4608, 4609, 4614: with an object being edited, that object inserts the
 // marker (message 43) and its answer is returned. Without one nothing is
 // built yet: the marker names belong to the text objects, which do not

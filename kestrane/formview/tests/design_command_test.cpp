@@ -268,4 +268,27 @@ TEST_F(DesignCommandTest, BandNamesToggleAndClear) {
     }
 }
 
+// 4512: the first page's strips, made from the others the first time;
+// 4527 turns them off.
+TEST_F(DesignCommandTest, FirstPageStripsAreMadeOnceAndTurnedOff) {
+    view_.viewFlags = 0x0008;
+    view_.areaRect[0] = RECT{0, 0, kWidth * 16, 800};
+    view_.areaRect[1] = RECT{0, 4000, kWidth * 16, 4800};
+    view_.bodyRect = root_->rect = RECT{0, 800, kWidth * 16, 4000};
+    RecomputeViewLayout(&view_);
+    Command(4512);
+    EXPECT_EQ(view_.viewFlags & 0x0007, 0x0007);
+    EXPECT_EQ(view_.areaRect[2].bottom, 800);
+    EXPECT_EQ(view_.areaRect[3].top, 4000);
+    view_.areaRect[2].bottom = 1200; // the first page's own strip
+    Command(4512);
+    EXPECT_EQ(view_.viewFlags & 0x0007, 0x0005);
+    Command(4512);
+    EXPECT_EQ(view_.viewFlags & 0x0007, 0x0007);
+    EXPECT_EQ(view_.areaRect[2].bottom, 1200) << "made once only";
+    Command(4527);
+    EXPECT_EQ(view_.viewFlags & 0x0007, 0x0004);
+    EXPECT_EQ(doc_.stateFlags & kStateDesignDrawing, kStateDesignDrawing);
+}
+
 } // namespace
