@@ -1,6 +1,7 @@
 #include "kestrane/objects/group_objects.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "kestrane/objects/defproc.h"
 #include "kestrane/objects/geometry.h"
@@ -111,11 +112,12 @@ void GroupPlaceMember(DesignObject *m, const RECT &r) {
 }
 
 // One edge mapped from the old span into the new one; an empty old span
-// only shifts.
+// only shifts. Worked in extended precision and kept within 32 bits, so
+// that far-off rectangles (read from outside bytes) cannot overflow.
 int32_t GroupMapEdge(int32_t edge, int32_t oldStart, int32_t oldSpan, int32_t newStart, int32_t newSpan) {
-    if (oldSpan == 0)
-        return edge - oldStart + newStart;
-    return int32_t(static_cast<long double>(edge - oldStart) * newSpan / oldSpan + newStart);
+    const long double offset = static_cast<long double>(edge) - oldStart;
+    const long double mapped = oldSpan == 0 ? offset + newStart : offset * newSpan / oldSpan + newStart;
+    return int32_t(std::clamp<long double>(mapped, INT32_MIN, INT32_MAX));
 }
 
 void GroupRearrangeMembers(DesignObject *g, uint32_t flags, const RECT &to) {

@@ -212,7 +212,10 @@ ObjectResult ReadGroupTransfer(DesignObject *group, MemStream *s, uint32_t mode)
         if (!templ.proc)
             return 0;
         // A nested group's own members take their slots while it is read.
-        if (!SendObjectMessage(&templ, ObjMsgRead, mode, reinterpret_cast<uintptr_t>(s))) {
+        // A rectangle beyond any document's coordinates is refused, so that
+        // no later sum of coordinates overflows.
+        if (!SendObjectMessage(&templ, ObjMsgRead, mode, reinterpret_cast<uintptr_t>(s)) ||
+            !RectInDocumentRange(templ.rect)) {
             SendObjectMessage(&templ, ObjMsgDestroy, 0, 0);
             return 0;
         }

@@ -650,24 +650,33 @@ TEST_F(DesignEditDocumentTest, AMemoValuesUndoEntryFreesItsTextOnce) {
 }
 
 // The object_clipboard fuzz target's seeds: a rectangle and an ellipse
-// copied, once to paste as new objects (mode byte 0), once to restore (1).
+// copied, once to paste as new objects (mode byte 0), once to restore (1);
+// the pair as a group with a line, in both modes.
 TEST_F(DesignEditTest, WritesTheObjectClipboardSeeds) {
     const char *dir = std::getenv("KST_FORMVIEW_WRITE_SEEDS");
     if (!dir)
         GTEST_SKIP() << "KST_FORMVIEW_WRITE_SEEDS not set";
     SelectDesignObject(Add(20, 20, 60, 60), 0);
     SelectDesignObject(Add(100, 40, 140, 80, ObjEllipse), kSelectAdd);
+    // The same pair grouped, beside a line.
+    auto write = [dir](HGLOBAL block, const std::pair<const char *, char>(&seeds)[2]) {
+        const auto *bytes = static_cast<const char *>(GlobalLock(block));
+        for (const auto &[name, mode] : seeds) {
+            std::ofstream f(std::string(dir) + "/" + name, std::ios::binary);
+            f.put(mode);
+            f.write(bytes, std::streamsize(GlobalSize(block)));
+        }
+        GlobalUnlock(block);
+        GlobalFree(block);
+    };
     HGLOBAL block = CopyObjectsToClipboard(kCopySelection, false);
     ASSERT_TRUE(block);
-    const auto *bytes = static_cast<const char *>(GlobalLock(block));
-    const std::pair<const char *, char> seeds[] = {{"paste_two_shapes", 0}, {"restore_two_shapes", 1}};
-    for (const auto &[name, mode] : seeds) {
-        std::ofstream f(std::string(dir) + "/" + name, std::ios::binary);
-        f.put(mode);
-        f.write(bytes, std::streamsize(GlobalSize(block)));
-    }
-    GlobalUnlock(block);
-    GlobalFree(block);
+    write(block, {{"paste_two_shapes", 0}, {"restore_two_shapes", 1}});
+    Command(IDM_GROUP);
+    SelectDesignObject(Add(200, 100, 260, 100, ObjLine), kSelectAdd);
+    block = CopyObjectsToClipboard(kCopySelection, false);
+    ASSERT_TRUE(block);
+    write(block, {{"paste_group", 0}, {"restore_group", 1}});
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -144,6 +145,25 @@ class ViewStoreTest : public ::testing::Test {
         const uint16_t i = AddDesignObject(templ, 0, area);
         AppState().currentViewData = nullptr;
         return i;
+    }
+
+    // Groups the given objects of the view's current page (their bounds
+    // given) into a new group in area.
+    uint16_t AddGroup(ViewData *v, std::initializer_list<uint16_t> members, const RECT &bounds, const AreaRef &area) {
+        AppState().currentViewData = v;
+        for (uint16_t i : members)
+            ObjectAt(i)->selected = 1;
+        DesignObject templ{};
+        SetObjectKindProc(ObjGroup, &templ);
+        templ.prevTab = kNotInTabOrder;
+        CreateRecord record{};
+        record.rect = bounds;
+        record.styleRef = kNoStyleRef;
+        uint16_t g = 0;
+        if (SendObjectMessage(&templ, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&record)))
+            g = AddDesignObject(templ, kAddNoTabByKind, area);
+        AppState().currentViewData = nullptr;
+        return g;
     }
 
     FwMDIFrameWnd *frame_ = nullptr;
@@ -338,19 +358,11 @@ TEST_F(ViewStoreTest, AGroupReopensWithItsMembers) {
     const uint16_t b = AddShape(v, ObjRect, RECT{1500, 200, 1900, 900}, AreaRef{kAreaBody, root});
     const uint16_t after = AddShape(v, ObjLine, RECT{0, 3000, 500, 3000}, AreaRef{kAreaBody, root});
     AppState().currentViewData = v;
-    for (uint16_t i : {a, e, b})
-        ObjectAt(i)->selected = 1;
     ObjectAt(e)->style.fillColour = 0x00336699;
     ObjectAt(b)->flags = 0x0040;
-    DesignObject templ{};
-    SetObjectKindProc(ObjGroup, &templ);
-    templ.prevTab = kNotInTabOrder;
-    CreateRecord record{};
-    record.rect = RECT{100, 200, 1900, 1200};
-    record.styleRef = kNoStyleRef;
-    ASSERT_EQ(SendObjectMessage(&templ, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&record)), 1);
-    const uint16_t g = AddDesignObject(templ, kAddNoTabByKind, AreaRef{kAreaBody, root});
+    const uint16_t g = AddGroup(v, {a, e, b}, RECT{100, 200, 1900, 1200}, AreaRef{kAreaBody, root});
     ASSERT_NE(g, 0);
+    AppState().currentViewData = v;
     ASSERT_EQ(PageChain(), (std::vector<uint16_t>{after, g}));
     std::vector<DesignObject> before;
     for (uint16_t i = 1; i <= 5; ++i)
@@ -591,7 +603,19 @@ TEST_F(ViewStoreTest, WritesTheViewReadSeeds) {
     ADocumentFile *doc = NewDocument();
     HGLOBAL bare = CreateViewData(doc->join, kViewKindForm, nullptr);
     HGLOBAL shapes = CreateViewData(doc->join, kViewKindForm, nullptr);
-    ASSERT_TRUE(bare && shapes);
+    HGLOBAL grouped = CreateViewData(doc->join, kViewKindForm, nullptr);
+    ASSERT_TRUE(bare && shapes && grouped);
+    {
+        auto *v = static_cast<ViewData *>(GlobalLock(grouped));
+        auto *root = static_cast<PanelContainer *>(v->rootContainer);
+        const AreaRef body{kAreaBody, root};
+        const uint16_t a = AddShape(v, ObjRect, RECT{100, 200, 1100, 1200}, body);
+        const uint16_t e = AddShape(v, ObjEllipse, RECT{1200, 200, 1500, 600}, body);
+        const uint16_t inner = AddGroup(v, {a, e}, RECT{100, 200, 1500, 1200}, body);
+        const uint16_t l = AddShape(v, ObjLine, RECT{0, 1500, 500, 1500}, body);
+        ASSERT_NE(AddGroup(v, {inner, l}, RECT{0, 200, 1500, 1500}, body), 0);
+        GlobalUnlock(grouped);
+    }
     {
         auto *v = static_cast<ViewData *>(GlobalLock(shapes));
         auto *root = static_cast<PanelContainer *>(v->rootContainer);
@@ -606,7 +630,8 @@ TEST_F(ViewStoreTest, WritesTheViewReadSeeds) {
         SelectViewPage(v, 1);
         GlobalUnlock(shapes);
     }
-    const std::pair<const char *, HGLOBAL> seeds[] = {{"bare_view", bare}, {"two_pages_and_a_container", shapes}};
+    const std::pair<const char *, HGLOBAL> seeds[] = {
+        {"bare_view", bare}, {"two_pages_and_a_container", shapes}, {"nested_groups", grouped}};
     for (const auto &[name, view] : seeds) {
         DocStream *out = DocStreamCreateWriter();
         ASSERT_EQ(SaveView(view, out), 0);
