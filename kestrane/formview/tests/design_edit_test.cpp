@@ -516,6 +516,36 @@ TEST_F(DesignEditTest, UndoOfAGroupsMoveRestoresItsMembers) {
     EXPECT_EQ(PixelRect(b).top, 80);
 }
 
+// Undo after Group gives back the separate objects in their slots; undo
+// after Ungroup gives back the group over the same members.
+TEST_F(DesignEditTest, GroupAndUngroupAreUndone) {
+    const uint16_t a = Add(20, 20, 60, 60), b = Add(100, 20, 140, 60), c = Add(200, 20, 240, 60);
+    SelectDesignObject(a, 0);
+    SelectDesignObject(b, kSelectAdd);
+    Command(IDM_GROUP);
+    const uint16_t g = Chain().back();
+    ASSERT_EQ(Chain(), (std::vector<uint16_t>{c, g}));
+    Command(IDM_UNDO);
+    EXPECT_EQ(Chain(), (std::vector<uint16_t>{a, b, c}));
+    EXPECT_EQ(ObjectAt(g)->proc, nullptr);
+    EXPECT_FALSE(ObjectAt(a)->flags2 & 0x20000000u);
+    EXPECT_EQ(SelectedObjects(), (std::vector<uint16_t>{a, b}));
+
+    DeselectAllObjects();
+    SelectDesignObject(a, 0);
+    SelectDesignObject(b, kSelectAdd);
+    Command(IDM_GROUP);
+    const uint16_t g2 = Chain().back();
+    Command(IDM_UNGROUP);
+    EXPECT_EQ(Chain(), (std::vector<uint16_t>{c, a, b}));
+    Command(IDM_UNDO);
+    EXPECT_EQ(Chain(), (std::vector<uint16_t>{c, g2}));
+    ASSERT_EQ(SendObjectMessage(ObjectAt(g2), ObjMsgGetKind, 0, 0), ObjGroup);
+    EXPECT_EQ(ObjectAt(g2)->kindData, uintptr_t(a) | uintptr_t(b) << 16);
+    EXPECT_EQ(PixelRect(b).left, 100);
+    EXPECT_EQ(view_.selectionCount, 1);
+}
+
 // The undo entry goes with the document (and with leaving design): its
 // block freed once, the slot empty.
 TEST_F(DesignEditTest, TheUndoEntryGoesWithItsDocument) {
