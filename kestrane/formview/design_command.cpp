@@ -307,18 +307,10 @@ void ToggleSelectionOption52() {
         OpenUndoStep();
         ToggleSelectionProperty(ObjMsgAttr1000);
     } else {
-        const AreaRef area = GetSelectedAreaRef();
-        PanelContainer *c = area.container;
-        if (area.code >= 1 && area.code <= 4)
-            c = &v->areaContainers[area.code - 1];
-        if (!c)
+        uint16_t *word = SelectedAreaFlagWord();
+        if (!word)
             return;
-        if (area.code & kPanelCodeBit) {
-            if (PanelEntry *p = FindContainerPanel(c, area.code))
-                p->flags ^= kPanelGrows;
-        } else {
-            c->layout ^= kLayoutGrows;
-        }
+        *word ^= (GetSelectedAreaRef().code & kPanelCodeBit) ? kPanelGrows : uint16_t(kLayoutGrows);
     }
     CommandStates();
     JoinChanged();

@@ -4,6 +4,7 @@
 
 #include "kestrane/formview/design_arrange.h"
 #include "kestrane/formview/design_command.h"
+#include "kestrane/formview/design_common.h"
 #include "kestrane/formview/design_paste.h"
 #include "kestrane/formview/design_select.h"
 #include "kestrane/formview/design_undo.h"
@@ -354,4 +355,5 @@ void InstallDesignViewServices() {
     ViewLifeServices().pastePageObjects = PastePageObjects;
     FormViewServices().currentTool = [] { return DesignTracking().tool; };
     ObjectServices().currentToolKind = [] { return GetToolObjectKind(0); };
+    ObjectServices().commonValueFrom = CommonValueFrom;
 }

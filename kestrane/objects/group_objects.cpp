@@ -412,15 +412,46 @@ ObjectResult GroupFieldRef(DesignObject *g, uint32_t flags, uintptr_t data) {
     return any;
 }
 
-// A setting (flags 0x2000) passed to every member.
-ObjectResult GroupForwardSetting(DesignObject *g, uint16_t message, uint32_t flags, uintptr_t data) {
-    if (flags != kMsgSet)
-        return 0;
-    ObjectResult any = 0;
-    for (const GroupMember &m : GroupMembers(g))
-        if (SendObjectMessage(m.object, message, flags, data))
-            any = 1;
-    return any;
+// The attribute queries (flags 0x4000) of a closed group: what its members
+// agree on (the form view walks them from the last); an open or empty
+// group answers 0. A setting (0x2000) goes to every member; other flags
+// answer 0, or are passed on where forwardOthers says so.
+ObjectResult GroupCommonAttribute(DesignObject *g, uint16_t message, uint32_t flags, uintptr_t data,
+                                  bool forwardOthers) {
+    if (flags & kMsgQuery) {
+        const ObjectServiceHooks &h = ObjectServices();
+        if (!GroupIsClosed(g) || !g->kindData || !h.commonValueFrom)
+            return 0;
+        return h.commonValueFrom(GroupLastMember(g), message, flags, data);
+    }
+    if (flags & kMsgSet || forwardOthers) {
+        ObjectResult any = 0;
+        for (const GroupMember &m : GroupMembers(g))
+            if (SendObjectMessage(m.object, message, flags, data))
+                any = 1;
+        return any;
+    }
+    return 0;
+}
+
+// Message 77: a query answers the first member's named style when every
+// later member has the same, else -1; settings (0x2000, 0x8000) go to
+// every member.
+ObjectResult GroupStyleRef(DesignObject *g, uint32_t flags, uintptr_t data) {
+    if (flags & kMsgQuery) {
+        std::vector<GroupMember> members = GroupMembers(g);
+        if (!GroupIsClosed(g) || members.empty())
+            return 0;
+        const ObjectResult first = SendObjectMessage(members.front().object, ObjMsgStyleRef, flags, data);
+        for (size_t k = 1; k < members.size(); ++k)
+            if (members[k].object->selected &&
+                SendObjectMessage(members[k].object, ObjMsgStyleRef, flags, data) != first)
+                return ObjectResult(int32_t(-1));
+        return first;
+    }
+    if (flags & (kMsgSet | kMsgSetVariant))
+        return GroupCommonAttribute(g, ObjMsgStyleRef, flags, data, true);
+    return 0;
 }
 
 } // namespace
@@ -487,7 +518,17 @@ ObjectResult GroupObjectProc(DesignObject *object, uint16_t message, uint32_t fl
     case ObjMsgFieldRef:
         return GroupFieldRef(object, flags, data);
     case ObjMsgMacroSlot:
-        return GroupForwardSetting(object, message, flags, data);
+    case ObjMsgBorderSides:
+    case ObjMsgLabelBits:
+    case ObjMsgObjectOption1:
+    case ObjMsgEnabled:
+        return GroupCommonAttribute(object, message, flags, data, false);
+    case ObjMsgFlags:
+    case ObjMsgOption1:
+    case ObjMsgFlags2:
+        return GroupCommonAttribute(object, message, flags, data, true);
+    case ObjMsgStyleRef:
+        return GroupStyleRef(object, flags, data);
     case ObjMsgPaint:
     case ObjMsgInvalidate:
     case kGroupMsgFormPageChange:

@@ -36,6 +36,11 @@ struct ObjectServiceHooks {
     uint16_t (*claimObjectSlot)(uint16_t wanted);
     void (*storedHeaderWords)(uint16_t index, uint16_t *tab, uint16_t *containerWord);
     void (*createScriptObject)(uint16_t index);
+    // Form view, for a closed group's queries (flags 0x4000) of messages
+    // 38, 40, 41, 42, 72, 96, 97 and 124: what the selected objects from
+    // start back through the previous links (the group's members, from its
+    // last) agree on, answered as the group answers the message.
+    ObjectResult (*commonValueFrom)(uint16_t start, uint16_t message, uint32_t flags, uintptr_t data);
     // Form view: the column mapping of GetObjectRect (word 288 set; adjust
     // is the object's answer to message 90), the paging shift (word 286).
     void (*mapObjectRectToColumns)(RECT *rect, ObjectResult adjust);

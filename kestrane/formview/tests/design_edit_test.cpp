@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/formview/design_common.h"
 #include "kestrane/formview/design_paste.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/design_services.h"
@@ -544,6 +545,23 @@ TEST_F(DesignEditTest, GroupAndUngroupAreUndone) {
     EXPECT_EQ(ObjectAt(g2)->kindData, uintptr_t(a) | uintptr_t(b) << 16);
     EXPECT_EQ(PixelRect(b).left, 100);
     EXPECT_EQ(view_.selectionCount, 1);
+}
+
+// What a selected group's members agree on is what the selection shows:
+// a flag bit one member lacks drops out of the agreement mask.
+TEST_F(DesignEditTest, ASelectedGroupAnswersForItsMembers) {
+    const uint16_t a = Add(20, 20, 60, 60), b = Add(100, 20, 140, 60);
+    ObjectAt(a)->flags = 0x0041;
+    ObjectAt(b)->flags = 0x0001;
+    SelectDesignObject(a, 0);
+    SelectDesignObject(b, kSelectAdd);
+    Command(IDM_GROUP);
+    const uint16_t g = Chain().back();
+    ASSERT_EQ(SelectedObjects(), (std::vector<uint16_t>{g}));
+    uint16_t value = 0, mask = 0;
+    ASSERT_EQ(SelectionCommonFlags(&value, &mask, g), 1);
+    EXPECT_EQ(value & 0x0001, 0x0001);
+    EXPECT_EQ(mask & 0x0041, 0x0001) << "the members differ on 0x40, agree on 0x01";
 }
 
 // The undo entry goes with the document (and with leaving design): its

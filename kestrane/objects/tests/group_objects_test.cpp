@@ -633,4 +633,53 @@ TEST_F(GroupStorageTest, WritesTheObjectReadGroupSeeds) {
     }
 }
 
+// The attribute queries of a closed group go to the form view's agreement
+// walk from its last member; an open group answers 0. Settings reach the
+// members and leave the group's own flags alone; the named-style query
+// answers -1 once two members differ.
+TEST_F(GroupStorageTest, AttributeQueriesAskAboutTheMembers) {
+    static std::vector<std::vector<uintptr_t>> calls;
+    calls.clear();
+    ObjectServices().commonValueFrom = [](uint16_t start, uint16_t message, uint32_t flags, uintptr_t data) {
+        calls.push_back({start, message, flags, data});
+        return ObjectResult(0x1234);
+    };
+    DesignObject *g = NestedGroup();
+    const uint16_t flagsBefore = g->flags;
+    const struct {
+        uint16_t message;
+        uint32_t flags;
+        uintptr_t data;
+    } queries[] = {{ObjMsgFlags, kMsgQuery, 1},
+                   {ObjMsgFlags2, kMsgQuery, 0},
+                   {ObjMsgBorderSides, 0x4100, 0},
+                   {ObjMsgEnabled, kMsgQuery, 0},
+                   {ObjMsgMacroSlot, 0x4100, 2}};
+    for (const auto &q : queries) {
+        EXPECT_EQ(SendObjectMessage(g, q.message, q.flags, q.data), 0x1234) << q.message;
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.back(), (std::vector<uintptr_t>{6, q.message, q.flags, q.data})) << q.message;
+    }
+    g->flags = 0; // open: no answer, no walk
+    calls.clear();
+    EXPECT_EQ(SendObjectMessage(g, ObjMsgFlags, kMsgQuery, 0), 0);
+    EXPECT_TRUE(calls.empty());
+    g->flags = flagsBefore;
+
+    EXPECT_EQ(SendObjectMessage(g, ObjMsgFlags, kMsgSet, 0x0020), 1);
+    EXPECT_EQ(g->flags, flagsBefore) << "the group's own bits stay";
+    for (uint16_t i : {2, 4, 5, 6}) // the nested group passes it on
+        EXPECT_EQ(table_[i].flags & 0x0020, 0x0020) << i;
+    EXPECT_EQ(table_[3].flags, kGroupClosed);
+
+    for (uint16_t i : {2, 3, 6})
+        table_[i].styleRef = 0x00010002;
+    table_[4].styleRef = table_[5].styleRef = 0x00010002;
+    for (uint16_t i = 2; i <= 6; ++i)
+        table_[i].selected = 1;
+    EXPECT_EQ(int32_t(SendObjectMessage(g, ObjMsgStyleRef, kMsgQuery, 0)), 0x00010002);
+    table_[6].styleRef = 0x00010003;
+    EXPECT_EQ(int32_t(SendObjectMessage(g, ObjMsgStyleRef, kMsgQuery, 0)), -1);
+}
+
 } // namespace
