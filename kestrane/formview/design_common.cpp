@@ -15,6 +15,7 @@
 namespace {
 
 constexpr uint32_t kQueryMask = 0x4100;
+constexpr uint16_t kMsgSecondStyle = 95; // the drawing style's second form
 constexpr uint32_t kCommonInvalidate = 0x100;
 constexpr uint32_t kFontAlternate = 0x0400;
 constexpr uint16_t kStripTop = 1, kStripBottom = 2;
@@ -137,6 +138,29 @@ ObjectResult CommonValueFrom(uint16_t start, uint16_t message, uint32_t flags, u
     }
     case ObjMsgMacroSlot:
         return SelectionCommonWord(start, uint16_t(data));
+    case ObjMsgDrawStyle:
+    case kMsgSecondStyle: {
+        ObjectDrawStyle style{};
+        StyleAgreement agree{};
+        if (!data || !SelectionCommonDrawStyle(&style, &agree, start, message))
+            return 0;
+        if (maskWanted)
+            *reinterpret_cast<StyleAgreement *>(data) = agree;
+        else
+            *reinterpret_cast<ObjectDrawStyle *>(data) = style;
+        return 1;
+    }
+    case ObjMsgFont: {
+        FontSpec value{}, agree{};
+        auto *answer = reinterpret_cast<uint32_t *>(data);
+        if (!answer || !SelectionCommonFont(&value, &agree, flags & kFontAlternate, start))
+            return 0;
+        answer[0] = uint32_t(value.height);
+        answer[1] = uint32_t(value.typeface) | uint32_t(value.fontFlags) << 16;
+        answer[2] = uint32_t(agree.height);
+        answer[3] = uint32_t(agree.typeface) | uint32_t(agree.fontFlags) << 16;
+        return 2;
+    }
     default:
         return 0;
     }

@@ -53,8 +53,10 @@ void SetSelectionStyleRef(int32_t style);
 // members, from the last) agree on: 40, 72 and 97 the values, or the mask
 // when data is nonzero; 41 and 42 (16 bits) and 96 (32 bits) the value at
 // data, or the mask with flags 0x0100; 124 the value at data, with 0x0100
-// only when they agree (else 0); 38 the macro word of slot data. 0 for
-// other messages.
+// only when they agree (else 0); 38 the macro word of slot data; 7 and 95
+// (flags 0 or 0x0100) the common style, or its agreement record, at data;
+// 48 the common font and its agreement (flags 0x0400: the alternate font)
+// at data, answering 2. 0 for other messages.
 ObjectResult CommonValueFrom(uint16_t start, uint16_t message, uint32_t flags, uintptr_t data);
 
 // The flag word of the selected area: a panel's entry, a strip's

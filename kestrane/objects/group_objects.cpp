@@ -18,6 +18,8 @@ namespace {
 
 constexpr uint16_t kGroupMsgFormPageChange = 112;
 constexpr uint16_t kGroupMsgAttr46 = 46; // passed on to the members like 47 and 50-52
+constexpr uint16_t kGroupMsgSecondStyle = 95;
+constexpr uint32_t kGroupStyleAgreement = 0x0100;
 constexpr uint32_t kGroupFieldRefQuery = 0x4000;
 constexpr uint32_t kGroupHitInsideRect = 2;
 constexpr uint32_t kGroupOpenOnly = 0x10;
@@ -434,6 +436,34 @@ ObjectResult GroupCommonAttribute(DesignObject *g, uint16_t message, uint32_t fl
     return 0;
 }
 
+// Messages 7 and 95: reading (flags 0, or 0x0100 for the agreement record)
+// answers the members' common style; other flags go to every member.
+ObjectResult GroupDrawStyle(DesignObject *g, uint16_t message, uint32_t flags, uintptr_t data) {
+    if (flags != 0 && flags != kGroupStyleAgreement)
+        return GroupForwardToMembers(g, message, flags, data);
+    const ObjectServiceHooks &h = ObjectServices();
+    if (!GroupIsClosed(g) || !g->kindData || !h.commonValueFrom)
+        return 0;
+    return h.commonValueFrom(GroupLastMember(g), message, flags, data);
+}
+
+// Message 48, closed groups only: a setting goes to every member (1); a
+// query answers the members' common font and its agreement (2).
+ObjectResult GroupFont(DesignObject *g, uint32_t flags, uintptr_t data) {
+    if (!GroupIsClosed(g) || !g->kindData)
+        return 0;
+    if (flags & kMsgSet) {
+        for (const GroupMember &m : GroupMembers(g))
+            SendObjectMessage(m.object, ObjMsgFont, flags, data);
+        return 1;
+    }
+    if (flags & kMsgQuery) {
+        const ObjectServiceHooks &h = ObjectServices();
+        return h.commonValueFrom ? h.commonValueFrom(GroupLastMember(g), ObjMsgFont, flags, data) : 0;
+    }
+    return 0;
+}
+
 // Message 77: a query answers the first member's named style when every
 // later member has the same, else -1; settings (0x2000, 0x8000) go to
 // every member.
@@ -529,6 +559,11 @@ ObjectResult GroupObjectProc(DesignObject *object, uint16_t message, uint32_t fl
         return GroupCommonAttribute(object, message, flags, data, true);
     case ObjMsgStyleRef:
         return GroupStyleRef(object, flags, data);
+    case ObjMsgDrawStyle:
+    case kGroupMsgSecondStyle:
+        return GroupDrawStyle(object, message, flags, data);
+    case ObjMsgFont:
+        return GroupFont(object, flags, data);
     case ObjMsgPaint:
     case ObjMsgInvalidate:
     case kGroupMsgFormPageChange:

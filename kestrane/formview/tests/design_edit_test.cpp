@@ -562,6 +562,15 @@ TEST_F(DesignEditTest, ASelectedGroupAnswersForItsMembers) {
     ASSERT_EQ(SelectionCommonFlags(&value, &mask, g), 1);
     EXPECT_EQ(value & 0x0001, 0x0001);
     EXPECT_EQ(mask & 0x0041, 0x0001) << "the members differ on 0x40, agree on 0x01";
+
+    // Styles: the members' fill colours differ, their line colours agree.
+    ObjectAt(a)->style.fillColour = 0x00112233;
+    ObjectDrawStyle style{};
+    StyleAgreement agree{};
+    ASSERT_EQ(SelectionCommonDrawStyle(&style, &agree, g, ObjMsgDrawStyle), 1);
+    EXPECT_EQ(agree.fillColour, 0);
+    EXPECT_EQ(agree.lineColour, 0xFF);
+    EXPECT_EQ(style.lineColour, ObjectAt(a)->style.lineColour);
 }
 
 // The undo entry goes with the document (and with leaving design): its

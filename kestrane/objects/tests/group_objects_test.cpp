@@ -650,11 +650,11 @@ TEST_F(GroupStorageTest, AttributeQueriesAskAboutTheMembers) {
         uint16_t message;
         uint32_t flags;
         uintptr_t data;
-    } queries[] = {{ObjMsgFlags, kMsgQuery, 1},
-                   {ObjMsgFlags2, kMsgQuery, 0},
-                   {ObjMsgBorderSides, 0x4100, 0},
-                   {ObjMsgEnabled, kMsgQuery, 0},
-                   {ObjMsgMacroSlot, 0x4100, 2}};
+    } queries[] = {{ObjMsgFlags, kMsgQuery, 1},    {ObjMsgFlags2, kMsgQuery, 0},
+                   {ObjMsgBorderSides, 0x4100, 0}, {ObjMsgEnabled, kMsgQuery, 0},
+                   {ObjMsgMacroSlot, 0x4100, 2},   {ObjMsgDrawStyle, 0, 0},
+                   {ObjMsgDrawStyle, 0x100, 0},    {95, 0, 0},
+                   {ObjMsgFont, kMsgQuery, 0}};
     for (const auto &q : queries) {
         EXPECT_EQ(SendObjectMessage(g, q.message, q.flags, q.data), 0x1234) << q.message;
         ASSERT_FALSE(calls.empty());
