@@ -27,6 +27,7 @@
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_ids.h"
+#include "kestrane/res/kestrane_messages.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/settings.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -334,12 +335,12 @@ void RequestPaletteUpdate(uint16_t code, bool post) {
     HWND main = AppState().mainFrame;
     if (!main)
         return;
-    const WPARAM w = WPARAM(uint32_t(code) << 16 | kPaletteWindowId);
-    const LPARAM l = LPARAM(GetDlgItem(main, int(kPaletteWindowId)).Value());
+    const WPARAM w = WPARAM(uint32_t(code) << 16 | IDM_PALETTE);
+    const LPARAM l = LPARAM(GetDlgItem(main, int(IDM_PALETTE)).Value());
     if (post)
-        PostMessageA(main, kMsgPaletteUpdate, w, l);
+        PostMessageA(main, kMsgProgramCommand, w, l);
     else
-        SendMessageA(main, kMsgPaletteUpdate, w, l);
+        SendMessageA(main, kMsgProgramCommand, w, l);
 }
 
 int DesignViewCommand(HWND window, UINT id, HWND control, UINT code, LRESULT *result) {

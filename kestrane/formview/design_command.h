@@ -11,11 +11,10 @@
 
 // The notification code that asks for no palette refresh afterwards.
 constexpr UINT kNoPaletteRefreshCode = 1797;
-// The palette update request (message 1058 to the main frame, first
-// parameter code << 16 | 1540): code 0 recomputes the palette's context and
-// shows or hides it, 1 refreshes it in any case, 2 recomputes the context.
-constexpr UINT kMsgPaletteUpdate = 1058;
-constexpr UINT kPaletteWindowId = 1540;
+// The palette update request (the program's command message to the main
+// frame with IDM_PALETTE and code in the high word): code 0 recomputes the
+// palette's context and shows or hides it, 1 refreshes it in any case, 2
+// recomputes the context.
 void RequestPaletteUpdate(uint16_t code, bool post);
 
 // Runs command id (control: the sending control; code: its notification

@@ -9,10 +9,14 @@
 #include "kestrane/objects/memstream.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/tracking.h"
+#include "kestrane/res/kestrane_commands.h"
+#include "kestrane/res/kestrane_messages.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/current.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/zoom.h"
+#include "platform/user/dialog.h"
+#include "platform/user/user.h"
 
 namespace {
 
@@ -20,6 +24,8 @@ constexpr uint16_t kGroupMsgFormPageChange = 112;
 constexpr uint16_t kGroupMsgAttr46 = 46; // passed on to the members like 47 and 50-52
 constexpr uint16_t kGroupMsgSecondStyle = 95;
 constexpr uint32_t kGroupStyleAgreement = 0x0100;
+constexpr uint32_t kGroupActivateFromClick = 0x08;
+constexpr uint16_t kGroupMsgInArea = 122;
 constexpr uint32_t kGroupFieldRefQuery = 0x4000;
 constexpr uint32_t kGroupHitInsideRect = 2;
 constexpr uint32_t kGroupOpenOnly = 0x10;
@@ -464,6 +470,47 @@ ObjectResult GroupFont(DesignObject *g, uint32_t flags, uintptr_t data) {
     return 0;
 }
 
+// Message 22: from a click (flags 0x08) the group's script object is told
+// and the properties palette brought up to date; 1 in every case.
+ObjectResult GroupActivate(DesignObject *g, uint32_t flags) {
+    if (flags & kGroupActivateFromClick) {
+        const ObjectServiceHooks &h = ObjectServices();
+        if (h.activateScriptObject)
+            h.activateScriptObject(g);
+        if (HWND frame = AppState().mainFrame)
+            SendMessageA(frame, kMsgProgramCommand, IDM_PALETTE, LPARAM(GetDlgItem(frame, IDM_PALETTE).Value()));
+    }
+    return 1;
+}
+
+// Message 44: a closed group's members each get the message with their
+// own index, their area origin current.
+ObjectResult GroupTabStop(DesignObject *g, uint32_t flags) {
+    if (!GroupIsClosed(g))
+        return 0;
+    GroupSavedOrigin saved;
+    for (const GroupMember &m : GroupMembers(g)) {
+        GroupMakeMemberOriginCurrent(m.object);
+        SendObjectMessage(m.object, ObjMsgTabStop, flags, m.index);
+    }
+    return 0;
+}
+
+// Message 122 (closed groups; data: a container's own space): the members
+// standing in that area, and nested groups, get it too.
+ObjectResult GroupInArea(DesignObject *g, uint32_t flags, uintptr_t data) {
+    const auto *area = reinterpret_cast<const AreaRef *>(data);
+    if (!GroupIsClosed(g) || !area || area->code != kAreaContainerBody || !area->container)
+        return 0;
+    GroupSavedOrigin saved;
+    for (const GroupMember &m : GroupMembers(g)) {
+        const bool inArea = m.object->area.code == area->code && m.object->area.container == area->container;
+        if (inArea || SendObjectMessage(m.object, ObjMsgGetKind, 0, 0) == ObjGroup)
+            SendObjectMessage(m.object, kGroupMsgInArea, flags, data);
+    }
+    return 1;
+}
+
 // Message 77: a query answers the first member's named style when every
 // later member has the same, else -1; settings (0x2000, 0x8000) go to
 // every member.
@@ -564,6 +611,16 @@ ObjectResult GroupObjectProc(DesignObject *object, uint16_t message, uint32_t fl
         return GroupDrawStyle(object, message, flags, data);
     case ObjMsgFont:
         return GroupFont(object, flags, data);
+    case ObjMsgActivate:
+        return GroupActivate(object, flags);
+    case ObjMsgCommandState:
+        if (flags == IDM_STYLE_DIALOG)
+            return data ? 1 : 0;
+        return DefaultObjectProc(object, message, flags, data);
+    case ObjMsgTabStop:
+        return GroupTabStop(object, flags);
+    case kGroupMsgInArea:
+        return GroupInArea(object, flags, data);
     case ObjMsgPaint:
     case ObjMsgInvalidate:
     case kGroupMsgFormPageChange:

@@ -35,6 +35,14 @@ ObjectResult FakeCheckBoxProc(DesignObject *o, uint16_t message, uint32_t flags,
 
 std::deque<DesignObject> *gTable;
 
+// A rectangle that notes messages 44 and 122: the object, flags and data.
+std::vector<std::vector<uintptr_t>> gNoted;
+ObjectResult NotingProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
+    if (message == ObjMsgTabStop || message == 122)
+        gNoted.push_back({reinterpret_cast<uintptr_t>(o), message, flags, data});
+    return RectObjectProc(o, message, flags, data);
+}
+
 // A hit-test point in device pixels (15 units each).
 uintptr_t DevicePoint(int x, int y) { return uintptr_t(uint16_t(x)) | uintptr_t(uint16_t(y)) << 16; }
 
@@ -680,6 +688,49 @@ TEST_F(GroupStorageTest, AttributeQueriesAskAboutTheMembers) {
     EXPECT_EQ(int32_t(SendObjectMessage(g, ObjMsgStyleRef, kMsgQuery, 0)), 0x00010002);
     table_[6].styleRef = 0x00010003;
     EXPECT_EQ(int32_t(SendObjectMessage(g, ObjMsgStyleRef, kMsgQuery, 0)), -1);
+}
+
+// Activation from a click tells the script object; the style dialog's
+// state follows data; tab stops reach every member with its own index;
+// message 122 reaches the members in the given container space and nested
+// groups.
+TEST_F(GroupStorageTest, ActivationTabStopsAndAreaMessages) {
+    static DesignObject *activated;
+    activated = nullptr;
+    ObjectServices().activateScriptObject = [](DesignObject *o) { activated = o; };
+    DesignObject *g = NestedGroup();
+    EXPECT_EQ(SendObjectMessage(g, ObjMsgActivate, 0, 0), 1);
+    EXPECT_EQ(activated, nullptr);
+    EXPECT_EQ(SendObjectMessage(g, ObjMsgActivate, 8, 0), 1);
+    EXPECT_EQ(activated, g);
+    EXPECT_EQ(SendObjectMessage(g, ObjMsgCommandState, 5549, 0), 0);
+    EXPECT_EQ(SendObjectMessage(g, ObjMsgCommandState, 5549, 1), 1);
+
+    for (uint16_t i : {2, 4, 6})
+        table_[i].proc = NotingProc;
+    gNoted.clear();
+    EXPECT_EQ(SendObjectMessage(g, ObjMsgTabStop, 0x1000, 0), 0);
+    // The nested group passes it on to its own members.
+    EXPECT_EQ(gNoted, (std::vector<std::vector<uintptr_t>>{{uintptr_t(&table_[2]), ObjMsgTabStop, 0x1000, 2},
+                                                           {uintptr_t(&table_[4]), ObjMsgTabStop, 0x1000, 4},
+                                                           {uintptr_t(&table_[6]), ObjMsgTabStop, 0x1000, 6}}));
+
+    PanelContainer *space = reinterpret_cast<PanelContainer *>(uintptr_t(0x1000));
+    table_[2].area = AreaRef{kAreaContainerBody, space};
+    table_[4].area = AreaRef{kAreaContainerBody, space};
+    table_[6].area = AreaRef{kAreaContainerBody, nullptr};
+    const AreaRef area{kAreaContainerBody, space};
+    gNoted.clear();
+    EXPECT_EQ(SendObjectMessage(g, 122, 0, reinterpret_cast<uintptr_t>(&area)), 1);
+    EXPECT_EQ(gNoted.size(), 2u);
+    if (gNoted.size() == 2) {
+        EXPECT_EQ(gNoted[0][0], uintptr_t(&table_[2]));
+        EXPECT_EQ(gNoted[1][0], uintptr_t(&table_[4])) << "through the nested group";
+    }
+    const AreaRef strip{1, nullptr};
+    EXPECT_EQ(SendObjectMessage(g, 122, 0, reinterpret_cast<uintptr_t>(&strip)), 0);
+    g->flags = 0;
+    EXPECT_EQ(SendObjectMessage(g, 122, 0, reinterpret_cast<uintptr_t>(&area)), 0);
 }
 
 } // namespace
