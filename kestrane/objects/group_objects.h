@@ -71,3 +71,12 @@ ObjectResult ReadGroupTransfer(DesignObject *group, MemStream *s, uint32_t mode)
 void DiscardLoadedObject(uint16_t index);
 // The current join's identity as copies record it (only ever compared).
 uint32_t CurrentJoinIdentity();
+
+// Maps every selected object of the current view proportionally from one
+// frame into another (document units; the mapping runs in device units),
+// each object taking the area its new rectangle stands in.
+void ScaleSelectedObjects(const RECT &oldRect, const RECT &newRect);
+// The outline of rect (document units) in pure blue, one pixel wide, into
+// the drawing DC; the move tracking's drawing callback (context, the
+// tracker's record, is not read).
+void DrawBlueTrackingFrame(void *context, const RECT &rect);

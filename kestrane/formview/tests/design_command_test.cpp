@@ -10,6 +10,7 @@
 #include "kestrane/formview/design_undo.h"
 #include "kestrane/formview/taborder.h"
 #include "kestrane/formview/tests/design_view_fixture.h"
+#include "kestrane/objects/group_objects.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/viewsvc/hooks.h"
 
@@ -289,6 +290,32 @@ TEST_F(DesignCommandTest, FirstPageStripsAreMadeOnceAndTurnedOff) {
     Command(4527);
     EXPECT_EQ(view_.viewFlags & 0x0007, 0x0004);
     EXPECT_EQ(doc_.stateFlags & kStateDesignDrawing, kStateDesignDrawing);
+}
+
+// The selection mapped from one frame into another twice as wide and high:
+// each object keeps its place within the frame; others stay.
+TEST_F(DesignCommandTest, ScalingTheSelectionMapsEveryObject) {
+    const uint16_t a = Add(20, 20, 60, 60), b = Add(100, 20, 140, 60), c = Add(200, 200, 220, 220);
+    SelectDesignObject(a, 0);
+    SelectDesignObject(b, kSelectAdd);
+    ScaleSelectedObjects(RECT{20 * 16, 20 * 16, 140 * 16, 60 * 16}, RECT{20 * 16, 20 * 16, 260 * 16, 100 * 16});
+    auto at = [this](uint16_t i) {
+        const RECT r = PixelRect(i);
+        return std::vector<int32_t>{r.left, r.top, r.right, r.bottom};
+    };
+    EXPECT_EQ(at(a), (std::vector<int32_t>{20, 20, 100, 100}));
+    EXPECT_EQ(at(b), (std::vector<int32_t>{180, 20, 260, 100}));
+    EXPECT_EQ(at(c), (std::vector<int32_t>{200, 200, 220, 220}));
+    EXPECT_EQ(ObjectAt(b)->area.code, kAreaContainerBody);
+}
+
+// The move tracking's frame: a blue outline, nothing inside.
+TEST_F(DesignCommandTest, TheTrackingFrameIsABlueOutline) {
+    DrawBlueTrackingFrame(nullptr, RECT{10 * 16, 10 * 16, 50 * 16, 40 * 16});
+    EXPECT_EQ(GetPixel(dc_, 10, 20), COLORREF(0x00FF0000));
+    EXPECT_EQ(GetPixel(dc_, 30, 10), COLORREF(0x00FF0000));
+    EXPECT_EQ(GetPixel(dc_, 30, 20), kWhite);
+    EXPECT_EQ(GetPixel(dc_, 60, 20), kWhite);
 }
 
 } // namespace
