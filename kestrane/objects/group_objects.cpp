@@ -195,19 +195,8 @@ ObjectResult GroupCreate(DesignObject *g, uintptr_t data) {
     if (!DefaultObjectProc(g, ObjMsgCreate, 0, data))
         return 0;
     const ObjectServiceHooks &h = ObjectServices();
-    std::vector<uint16_t> picked;
-    if (h.firstViewObject && h.objectAt) {
-        std::vector<bool> seen(0x10000, false);
-        for (uint16_t i = h.firstViewObject(); i && !seen[i];) {
-            seen[i] = true;
-            DesignObject *o = h.objectAt(i);
-            if (!o)
-                break;
-            if (o->proc && o->selected && o != g)
-                picked.push_back(i);
-            i = o->nextObject;
-        }
-    }
+    std::vector<uint16_t> picked = SelectedViewObjects();
+    std::erase_if(picked, [&h, g](uint16_t i) { return h.objectAt(i) == g; });
     uint16_t prev = 0;
     for (uint16_t i : picked) {
         if (h.deleteDesignObject)
@@ -549,6 +538,24 @@ std::vector<GroupMember> GroupMembers(const DesignObject *group) {
         if (i == last)
             break;
         i = m->nextObject;
+    }
+    return out;
+}
+
+std::vector<uint16_t> SelectedViewObjects() {
+    const ObjectServiceHooks &h = ObjectServices();
+    std::vector<uint16_t> out;
+    if (!h.objectAt || !h.firstViewObject)
+        return out;
+    std::vector<bool> seen(0x10000, false);
+    for (uint16_t i = h.firstViewObject(); i && !seen[i];) {
+        seen[i] = true;
+        DesignObject *o = h.objectAt(i);
+        if (!o)
+            break;
+        if (o->proc && o->selected)
+            out.push_back(i);
+        i = o->nextObject;
     }
     return out;
 }

@@ -42,6 +42,9 @@ struct GroupMember {
     DesignObject *object;
 };
 std::vector<GroupMember> GroupMembers(const DesignObject *group);
+// The selected objects of the current view's drawing order, back to front
+// (a chain that loops ends the list).
+std::vector<uint16_t> SelectedViewObjects();
 // The members' variant when they form a check group (kGroupCheckBoxes or
 // kGroupRadioButtons), else 0: every member a check box (kind 14) bound to
 // one field in one area, all check boxes or all radio buttons.

@@ -30,25 +30,6 @@ int32_t ScaleEdge(int32_t edge, int32_t oldStart, int32_t oldSpan, int32_t newSt
     return int32_t(v);
 }
 
-// The selected objects of the drawing order, back to front.
-std::vector<uint16_t> SelectedObjects() {
-    const ObjectServiceHooks &h = ObjectServices();
-    std::vector<uint16_t> out;
-    if (!h.objectAt || !h.firstViewObject)
-        return out;
-    std::vector<bool> seen(0x10000, false);
-    for (uint16_t i = h.firstViewObject(); i && !seen[i];) {
-        seen[i] = true;
-        DesignObject *o = h.objectAt(i);
-        if (!o)
-            break;
-        if (o->proc && o->selected)
-            out.push_back(i);
-        i = o->nextObject;
-    }
-    return out;
-}
-
 void MakeAreaCurrent(const DesignObject *o) {
     if (ObjectServices().setAreaOriginFromRef)
         ObjectServices().setAreaOriginFromRef(o->area);
@@ -66,7 +47,7 @@ void InvalidateAll(const std::vector<uint16_t> &objects) {
 
 void ScaleSelectedObjects(const RECT &oldRect, const RECT &newRect) {
     const ObjectServiceHooks &h = ObjectServices();
-    const std::vector<uint16_t> selected = SelectedObjects();
+    const std::vector<uint16_t> selected = SelectedViewObjects();
     if (selected.empty())
         return;
     const RECT from = DocRectToDevice(oldRect), to = DocRectToDevice(newRect);
