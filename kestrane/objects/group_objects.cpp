@@ -9,6 +9,7 @@
 #include "kestrane/objects/memstream.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/tracking.h"
+#include "kestrane/objects/view_areas.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/res/kestrane_messages.h"
 #include "kestrane/shell/appstate.h"
@@ -26,6 +27,7 @@ constexpr uint16_t kGroupMsgSecondStyle = 95;
 constexpr uint32_t kGroupStyleAgreement = 0x0100;
 constexpr uint32_t kGroupActivateFromClick = 0x08;
 constexpr uint16_t kGroupMsgInArea = 122;
+constexpr uint16_t kGroupMsgArrange = 76;
 constexpr uint32_t kGroupFieldRefQuery = 0x4000;
 constexpr uint32_t kGroupHitInsideRect = 2;
 constexpr uint32_t kGroupOpenOnly = 0x10;
@@ -500,6 +502,74 @@ ObjectResult GroupInArea(DesignObject *g, uint32_t flags, uintptr_t data) {
     return 1;
 }
 
+// Message 76: the members stacked in columns from the first member's
+// top-left corner, in the area under it: each as high as the first member,
+// half that height apart, moved into the area; a member whose top would
+// lie below the area starts the next column (one column width to the
+// right); every column's members end on its largest right edge. The group
+// takes the bounds; once they are as wide as the area nothing more moves.
+ObjectResult GroupArrange(DesignObject *g) {
+    const ObjectServiceHooks &h = ObjectServices();
+    GroupSavedOrigin saved;
+    const std::vector<GroupMember> members = GroupMembers(g);
+    GroupMakeMemberOriginCurrent(members.empty() ? g : members.front().object);
+    const RECT first = GetObjectRect(members.empty() ? g : members.front().object);
+    const POINT start{first.left, first.top};
+    AreaRef area{};
+    if (h.hitTestViewAreas)
+        h.hitTestViewAreas(start, &area);
+    const RECT space = GetAreaRect(area);
+    RECT bounds{start.x, start.y, start.x, start.y};
+    int32_t columnLeft = start.x, columnRight = start.x, cursor = start.y, unit = -1;
+    std::vector<DesignObject *> column;
+    auto closeColumn = [&] {
+        for (DesignObject *m : column) {
+            GroupMakeMemberOriginCurrent(m);
+            RECT r = GetObjectRect(m);
+            r.right = columnRight;
+            SendObjectMessage(m, ObjMsgSetRect, 0, reinterpret_cast<uintptr_t>(&r));
+            bounds.right = std::max(bounds.right, r.right);
+        }
+        column.clear();
+    };
+    for (size_t k = 0; k < members.size();) {
+        DesignObject *m = members[k].object;
+        GroupMakeMemberOriginCurrent(m);
+        const RECT r = GetObjectRect(m);
+        if (unit < 0)
+            unit = r.bottom - r.top;
+        const bool columnFirst = column.empty();
+        const int32_t top = columnFirst ? cursor : cursor + unit / 2;
+        if (!columnFirst && top > space.bottom) {
+            const int32_t width = columnRight - columnLeft;
+            closeColumn();
+            columnLeft = columnRight;
+            columnRight = columnLeft + width;
+            cursor = start.y;
+            continue; // placed again as the next column's first
+        }
+        RECT placed{columnLeft, top, columnLeft + (r.right - r.left), top + unit};
+        AreaRef into = area;
+        SendObjectMessage(m, ObjMsgAreaRef, kMsgSet, reinterpret_cast<uintptr_t>(&into));
+        m->area = area;
+        GroupMakeMemberOriginCurrent(m);
+        SendObjectMessage(m, ObjMsgSetRect, 0, reinterpret_cast<uintptr_t>(&placed));
+        UnionRect(&bounds, &bounds, &placed);
+        cursor = placed.bottom;
+        columnRight = std::max(columnRight, placed.right);
+        column.push_back(m);
+        ++k;
+        if (bounds.right - bounds.left >= space.right - space.left) {
+            column.clear();
+            break;
+        }
+    }
+    closeColumn();
+    GroupMakeMemberOriginCurrent(g);
+    SetObjectRect(g, bounds);
+    return 0;
+}
+
 // Message 77: a query answers the first member's named style when every
 // later member has the same, else -1; settings (0x2000, 0x8000) go to
 // every member.
@@ -628,6 +698,8 @@ ObjectResult GroupObjectProc(DesignObject *object, uint16_t message, uint32_t fl
         return GroupTabStop(object, flags);
     case kGroupMsgInArea:
         return GroupInArea(object, flags, data);
+    case kGroupMsgArrange:
+        return GroupArrange(object);
     case ObjMsgPaint:
     case ObjMsgInvalidate:
     case kGroupMsgFormPageChange:

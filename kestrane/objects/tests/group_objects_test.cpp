@@ -733,4 +733,30 @@ TEST_F(GroupStorageTest, ActivationTabStopsAndAreaMessages) {
     EXPECT_EQ(SendObjectMessage(g, 122, 0, reinterpret_cast<uintptr_t>(&area)), 0);
 }
 
+// Message 76: the members stacked from the first one's corner, as high as
+// it and half that apart; the fifth no longer fits the area (bottom 1000)
+// and starts a column one column width to the right; each column ends on
+// its largest right edge and the group takes the bounds.
+TEST_F(GroupObjectTest, ArrangingStacksMembersInColumns) {
+    view_.areaRect[0] = RECT{0, 0, 5000, 1000};
+    Add(RECT{100, 100, 400, 300});
+    Add(RECT{900, 50, 1100, 90});
+    Add(RECT{0, 0, 300, 10});
+    Add(RECT{0, 0, 100, 10});
+    Add(RECT{2000, 2000, 2250, 2010});
+    DesignObject *g = Group(1, 5, RECT{0, 0, 10, 10});
+    EXPECT_EQ(SendObjectMessage(g, 76, 0, 0), 0);
+    auto at = [this](uint16_t i) {
+        const RECT r = GetObjectRect(&table_[i]);
+        return std::vector<int32_t>{r.left, r.top, r.right, r.bottom};
+    };
+    EXPECT_EQ(at(1), (std::vector<int32_t>{100, 100, 400, 300}));
+    EXPECT_EQ(at(2), (std::vector<int32_t>{100, 400, 400, 600}));
+    EXPECT_EQ(at(3), (std::vector<int32_t>{100, 700, 400, 900}));
+    EXPECT_EQ(at(4), (std::vector<int32_t>{100, 1000, 400, 1200})) << "a top on the area's bottom still fits";
+    EXPECT_EQ(at(5), (std::vector<int32_t>{400, 100, 700, 300}));
+    EXPECT_EQ(at(6), (std::vector<int32_t>{100, 100, 700, 1200}));
+    EXPECT_EQ(table_[2].area.code, 1);
+}
+
 } // namespace
