@@ -28,6 +28,7 @@ constexpr uint32_t kGroupStyleAgreement = 0x0100;
 constexpr uint32_t kGroupActivateFromClick = 0x08;
 constexpr uint16_t kGroupMsgInArea = 122;
 constexpr uint16_t kGroupMsgArrange = 76;
+constexpr uint16_t kGroupMsgLook = 117;
 constexpr uint32_t kGroupFieldRefQuery = 0x4000;
 constexpr uint32_t kGroupHitInsideRect = 2;
 constexpr uint32_t kGroupOpenOnly = 0x10;
@@ -570,6 +571,28 @@ ObjectResult GroupArrange(DesignObject *g) {
     return 0;
 }
 
+// Message 117 (a check box's look) goes to every member; a query leaves
+// at data the value every member answered, or -1 when they differ.
+ObjectResult GroupLook(DesignObject *g, uint32_t flags, uintptr_t data) {
+    auto *out = (flags & kMsgQuery) ? reinterpret_cast<int32_t *>(data) : nullptr;
+    bool answered = false, differ = false;
+    int32_t first = 0;
+    for (const GroupMember &m : GroupMembers(g)) {
+        SendObjectMessage(m.object, kGroupMsgLook, flags, data);
+        if (!out)
+            continue;
+        if (!answered) {
+            first = *out;
+            answered = true;
+        } else if (*out != first) {
+            differ = true;
+        }
+    }
+    if (out && differ)
+        *out = -1;
+    return 1;
+}
+
 // Message 77: a query answers the first member's named style when every
 // later member has the same, else -1; settings (0x2000, 0x8000) go to
 // every member.
@@ -700,6 +723,8 @@ ObjectResult GroupObjectProc(DesignObject *object, uint16_t message, uint32_t fl
         return GroupInArea(object, flags, data);
     case kGroupMsgArrange:
         return GroupArrange(object);
+    case kGroupMsgLook:
+        return GroupLook(object, flags, data);
     case ObjMsgPaint:
     case ObjMsgInvalidate:
     case kGroupMsgFormPageChange:

@@ -24,10 +24,18 @@
 
 namespace {
 
-// A stand-in check box: kind 14, bound to the field held in kindData.
+// A stand-in check box: kind 14, bound to the field held in kindData; its
+// look (message 117) is its macro slot 0.
 ObjectResult FakeCheckBoxProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
     if (message == ObjMsgGetKind)
         return ObjCheckBox;
+    if (message == 117) {
+        if (flags & kMsgQuery)
+            *reinterpret_cast<int32_t *>(data) = o->macroSlot[0];
+        else if (flags & kMsgSet)
+            o->macroSlot[0] = uint16_t(data);
+        return 1;
+    }
     if (message == ObjMsgFieldRef && flags == 0x4000)
         return ObjectResult(o->kindData);
     return DefaultObjectProc(o, message, flags, data);
@@ -757,6 +765,21 @@ TEST_F(GroupObjectTest, ArrangingStacksMembersInColumns) {
     EXPECT_EQ(at(5), (std::vector<int32_t>{400, 100, 700, 300}));
     EXPECT_EQ(at(6), (std::vector<int32_t>{100, 100, 700, 1200}));
     EXPECT_EQ(table_[2].area.code, 1);
+}
+
+// The look of a group of check boxes: set on every member; a query gives
+// their common look, or -1 once two differ.
+TEST_F(GroupObjectTest, TheLookOfCheckBoxesIsTheirCommonOne) {
+    for (int i = 0; i < 3; ++i)
+        Add(RECT{0, i * 300, 200, i * 300 + 200}, FakeCheckBoxProc);
+    DesignObject *g = Group(1, 3, RECT{0, 0, 200, 800});
+    EXPECT_EQ(SendObjectMessage(g, 117, kMsgSet, 2), 1);
+    int32_t look = 0;
+    SendObjectMessage(g, 117, kMsgQuery, reinterpret_cast<uintptr_t>(&look));
+    EXPECT_EQ(look, 2);
+    table_[2].macroSlot[0] = 1;
+    SendObjectMessage(g, 117, kMsgQuery, reinterpret_cast<uintptr_t>(&look));
+    EXPECT_EQ(look, -1);
 }
 
 } // namespace
