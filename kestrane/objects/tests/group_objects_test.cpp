@@ -782,4 +782,28 @@ TEST_F(GroupObjectTest, TheLookOfCheckBoxesIsTheirCommonOne) {
     EXPECT_EQ(look, -1);
 }
 
+// Ungrouping (message 32, flags 0) a closed group of four answers its
+// first member + 4 x 65536 and puts the members into the drawing order
+// where the group stood.
+TEST_F(GroupObjectTest, UngroupingAnswersFirstMemberAndCount) {
+    for (int i = 0; i < 4; ++i)
+        Add(RECT{0, 0, 10, 10});
+    DesignObject *g = Group(1, 4, RECT{0, 0, 10, 10});
+    const uint16_t self = uint16_t(table_.size() - 1);
+    const uint16_t after = Add(RECT{0, 0, 10, 10});
+    g = &table_[self];
+    g->nextObject = after;
+    table_[after].prevObject = self;
+    for (uint16_t i = 1; i <= 4; ++i)
+        table_[i].flags2 = kObj2NoHandles;
+    EXPECT_EQ(SendObjectMessage(g, ObjMsgEnterPage, 0, self), ObjectResult(1 + 4 * 65536));
+    std::vector<uint16_t> chain;
+    for (uint16_t i = self; i && chain.size() < 10; i = table_[i].nextObject)
+        chain.push_back(i);
+    EXPECT_EQ(chain, (std::vector<uint16_t>{self, 1, 2, 3, 4, after}));
+    EXPECT_EQ(table_[after].prevObject, 4);
+    EXPECT_FALSE(table_[3].flags2 & kObj2NoHandles);
+    EXPECT_EQ(g->kindData, 0u);
+}
+
 } // namespace
