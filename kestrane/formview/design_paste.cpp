@@ -356,11 +356,14 @@ int PasteObjects(HGLOBAL block, int32_t selectValue, int mode, const POINT *past
         // A group restored takes its members' former slots while it is
         // read: what holds its own slot (its former self with those
         // members) goes first.
-        if (mode == kPasteRestore && e.kind == ObjGroup && e.index && CurrentObjectTable() &&
-            LinkInTable(e.index, CurrentObjectTable()))
+        const bool restoredGroup = mode == kPasteRestore && e.kind == ObjGroup && e.index && CurrentObjectTable() &&
+                                   LinkInTable(e.index, CurrentObjectTable());
+        if (restoredGroup)
             VacateSlot(e.index);
+        // A restored group whose members claimed its own slot names that
+        // slot twice: refused.
         if (!SendObjectMessage(&templ, ObjMsgRead, uint32_t(mode), reinterpret_cast<uintptr_t>(s)) ||
-            !RectInDocumentRange(templ.rect)) {
+            !RectInDocumentRange(templ.rect) || (restoredGroup && ObjectAt(e.index)->proc)) {
             if (templ.proc)
                 SendObjectMessage(&templ, ObjMsgDestroy, 0, 0);
             failed = true;

@@ -573,6 +573,35 @@ TEST_F(DesignEditTest, ASelectedGroupAnswersForItsMembers) {
     EXPECT_EQ(style.lineColour, ObjectAt(a)->style.lineColour);
 }
 
+// A restore block whose group names its own slot for a member is refused
+// whole: nothing is restored and no slot stays taken.
+TEST_F(DesignEditTest, ARestoredGroupCannotTakeItsOwnSlotTwice) {
+    const uint16_t a = Add(20, 20, 60, 60), b = Add(100, 20, 140, 60);
+    SelectDesignObject(a, 0);
+    SelectDesignObject(b, kSelectAdd);
+    Command(IDM_GROUP);
+    const uint16_t g = Chain().back();
+    HGLOBAL block = CopyObjectsToClipboard(kCopySelection, false);
+    ASSERT_TRUE(block);
+    auto *bytes = static_cast<uint8_t *>(GlobalLock(block));
+    // Header 20 bytes, the group's entry 20, its common part 64, the member
+    // count and join 6: the first member's entry, its index behind the kind.
+    constexpr size_t kEntryIndex = 22, kFirstMemberIndex = 20 + 20 + 64 + 6 + 2;
+    ASSERT_EQ(bytes[kEntryIndex] | bytes[kEntryIndex + 1] << 8, g);
+    ASSERT_EQ(bytes[kFirstMemberIndex] | bytes[kFirstMemberIndex + 1] << 8, a);
+    bytes[kFirstMemberIndex] = uint8_t(g);
+    bytes[kFirstMemberIndex + 1] = uint8_t(g >> 8);
+    GlobalUnlock(block);
+    DeleteSelectedObjects(0);
+    ASSERT_TRUE(Chain().empty());
+    EXPECT_EQ(PasteObjectsNoScript(block, 1, kPasteRestore, nullptr, nullptr), 1);
+    EXPECT_TRUE(Chain().empty());
+    for (uint16_t i : {a, b, g})
+        EXPECT_EQ(ObjectAt(i)->proc, nullptr) << i;
+    EXPECT_EQ(view_.selectionCount, 0);
+    GlobalFree(block);
+}
+
 // The undo entry goes with the document (and with leaving design): its
 // block freed once, the slot empty.
 TEST_F(DesignEditTest, TheUndoEntryGoesWithItsDocument) {
