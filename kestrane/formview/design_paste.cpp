@@ -119,17 +119,59 @@ void ClearForeignBindings(DesignObject *o) {
     SendObjectMessage(o, ObjMsgDisplayFormat, kMsgSet, 0);
 }
 
+// Whether the object stands in the page's drawing order (a member of a
+// closed group does not).
+bool InDrawingOrder(uint16_t index) {
+    const ObjectTableDescriptor *t = CurrentObjectTable();
+    uint32_t steps = 0;
+    for (uint16_t i = t ? t->firstObject : 0; i && steps <= t->highestIndex; ++steps) {
+        if (i == index)
+            return true;
+        const DesignObject *o = ObjectAt(i);
+        i = o ? o->nextObject : 0;
+    }
+    return false;
+}
+
+// The drawing order ends before the first link to a free slot (restored
+// links may name objects a failed restore left out).
+void EndDrawingOrderAtGaps() {
+    ObjectTableDescriptor *t = CurrentObjectTable();
+    if (!t)
+        return;
+    const DesignObject *first = ObjectAt(t->firstObject);
+    if (!first || !first->proc) {
+        t->firstObject = t->lastObject = 0;
+        return;
+    }
+    uint32_t steps = 0;
+    for (uint16_t i = t->firstObject; i && steps <= t->highestIndex; ++steps) {
+        DesignObject *o = ObjectAt(i);
+        const DesignObject *next = o->nextObject ? ObjectAt(o->nextObject) : nullptr;
+        if (!next || !next->proc) {
+            o->nextObject = 0;
+            t->lastObject = i;
+            return;
+        }
+        i = o->nextObject;
+    }
+}
+
 // Whatever holds a slot about to be restored leaves the page first, so no
-// chain keeps a record that is overwritten.
-void VacateSlot(uint16_t index) {
+// chain keeps a record that is overwritten. False when the slot holds a
+// record outside the drawing order (a group's member): it stays.
+bool VacateSlot(uint16_t index) {
     DesignObject *o = ObjectAt(index);
     if (!o || !o->proc)
-        return;
+        return true;
+    if (!InDrawingOrder(index))
+        return false;
     if (HWND w = AppState().currentViewWindow)
         InvalidateRect(w, nullptr, TRUE);
     if (o->selected)
         Uncount();
     DeleteDesignObject(index, 0, 1);
+    return true;
 }
 
 // Puts a read template back into its source slot with the saved links.
@@ -141,7 +183,8 @@ bool RestoreIntoSlot(DesignObject &templ, const ObjectClipEntry &e, int32_t sele
     const bool inTab = e.tabPrev != kNotInTabOrder;
     if (inTab && (!LinkInTable(e.tabNext, t) || !LinkInTable(e.tabPrev, t)))
         return false;
-    VacateSlot(e.index);
+    if (!VacateSlot(e.index))
+        return false;
     DesignObject *o = ObjectAt(e.index);
     *o = templ;
     PutAtAbsoluteRect(o, templ.rect);
@@ -427,6 +470,10 @@ int PasteObjects(HGLOBAL block, int32_t selectValue, int mode, const POINT *past
         if (refused)
             ShowMessageById(IDS_OBJECTS_REFUSED, MB_ICONEXCLAMATION);
     } else if (mode == kPasteRestore) {
+        // Links restored towards objects that a failed read left out end
+        // the drawing order there.
+        if (failed)
+            EndDrawingOrderAtGaps();
         for (uint16_t i : touched) {
             DesignObject *o = ObjectAt(i);
             if (o && o->proc && (PlaceByRect(o) || PlaceInContainerSpace(i, o))) {

@@ -574,7 +574,8 @@ TEST_F(DesignEditTest, ASelectedGroupAnswersForItsMembers) {
 }
 
 // A restore block whose group names its own slot for a member is refused
-// whole: nothing is restored and no slot stays taken.
+// whole: nothing is restored and no slot stays taken. Nor does a restored
+// object take the slot of a restored group's member.
 TEST_F(DesignEditTest, ARestoredGroupCannotTakeItsOwnSlotTwice) {
     const uint16_t a = Add(20, 20, 60, 60), b = Add(100, 20, 140, 60);
     SelectDesignObject(a, 0);
@@ -599,6 +600,33 @@ TEST_F(DesignEditTest, ARestoredGroupCannotTakeItsOwnSlotTwice) {
     for (uint16_t i : {a, b, g})
         EXPECT_EQ(ObjectAt(i)->proc, nullptr) << i;
     EXPECT_EQ(view_.selectionCount, 0);
+    GlobalFree(block);
+
+    // An object restored into a slot that a restored group's member holds
+    // ends the restore there; the group keeps its members.
+    const uint16_t a2 = Add(20, 20, 60, 60), b2 = Add(100, 20, 140, 60);
+    SelectDesignObject(a2, 0);
+    SelectDesignObject(b2, kSelectAdd);
+    Command(IDM_GROUP);
+    const uint16_t g2 = Chain().back();
+    const uint16_t c = Add(200, 20, 240, 60);
+    SelectDesignObject(c, kSelectAdd);
+    block = CopyObjectsToClipboard(kCopySelection, false);
+    ASSERT_TRUE(block);
+    bytes = static_cast<uint8_t *>(GlobalLock(block));
+    // Behind the group's entry, common part, count and join, and its two
+    // members (12 + 64 bytes each): the next entry's index.
+    constexpr size_t kNextIndex = 20 + 20 + 64 + 6 + 2 * (12 + 64) + 2;
+    ASSERT_EQ(bytes[kNextIndex] | bytes[kNextIndex + 1] << 8, c);
+    bytes[kNextIndex] = uint8_t(a2);
+    bytes[kNextIndex + 1] = uint8_t(a2 >> 8);
+    GlobalUnlock(block);
+    DeleteSelectedObjects(0);
+    EXPECT_EQ(PasteObjectsNoScript(block, 1, kPasteRestore, nullptr, nullptr), 1);
+    EXPECT_EQ(Chain(), (std::vector<uint16_t>{g2})) << "the link to the object left out is cut";
+    EXPECT_EQ(view_.objectTable->lastObject, g2);
+    EXPECT_EQ(GroupMembers(ObjectAt(g2)).size(), 2u);
+    EXPECT_EQ(ObjectAt(a2)->nextObject, b2);
     GlobalFree(block);
 }
 
