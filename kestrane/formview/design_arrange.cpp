@@ -198,6 +198,63 @@ void MoveSelectionForward() {
     AfterArrange();
 }
 
+void GroupSelection() {
+    ObjectTableDescriptor *t = CurrentObjectTable();
+    ViewData *v = View();
+    if (!t || !v || !v->selectionCount)
+        return;
+    SaveUndo();
+    RedrawSelectionHandles(1);
+    RECT bounds{};
+    if (GetSelectionBounds(&bounds, nullptr, 0, nullptr) < 2) {
+        RedrawSelectionHandles(1);
+        return;
+    }
+    AreaRef area{};
+    HitTestViewAreas(POINT{bounds.left, bounds.top}, &area);
+    SetAreaOriginFromRef(area);
+    DesignObject templ{};
+    templ.proc = ObjectKindProc(ObjGroup);
+    templ.prevTab = kNotInTabOrder;
+    templ.area = area;
+    CreateRecord record = ProcessCreateRecord();
+    record.rect = bounds;
+    if (!SendObjectMessage(&templ, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&record)))
+        return;
+    uint16_t index = AddDesignObject(templ, kAddNoTabByKind, area);
+    v->selectionCount = 0;
+    if (DesignObject *g = ObjectAt(index)) {
+        g->selected = 1;
+        v->selectionCount = 1;
+        SendObjectMessage(g, ObjMsgInvalidate, kArrangeInvalidate, 0);
+    }
+    RedrawSelectionHandles(1);
+    AfterArrange();
+}
+
+void UngroupSelection() {
+    ViewData *v = View();
+    if (!CurrentObjectTable() || !v || !v->selectionCount)
+        return;
+    SaveUndo();
+    RedrawSelectionHandles(1);
+    for (uint16_t i : SelectedInOrder()) {
+        DesignObject *o = ObjectAt(i);
+        if (SendObjectMessage(o, ObjMsgGetKind, 0, 0) != ObjGroup)
+            continue;
+        ObjectResult answer = SendObjectMessage(o, ObjMsgEnterPage, 0, i);
+        int32_t members = int32_t(answer >> 16);
+        if (members > 0)
+            v->selectionCount += members - 1;
+        else if (v->selectionCount)
+            --v->selectionCount; // an empty group went
+    }
+    if (FormViewServices().rebuildSlideList)
+        FormViewServices().rebuildSlideList();
+    RedrawSelectionHandles(1);
+    AfterArrange();
+}
+
 void SelectAllCommand() {
     ObjectTableDescriptor *t = CurrentObjectTable();
     if (!t)

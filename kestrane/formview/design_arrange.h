@@ -19,6 +19,11 @@ void SendSelectionToBack();
 void MoveSelectionForward();
 void MoveSelectionBackward();
 
+// Makes the selected objects one group (two or more), selected; takes every
+// selected group apart, its members staying selected.
+void GroupSelection();
+void UngroupSelection();
+
 // Selects every object (the pointer tool) or every object of the current
 // tool's kind; the undo entry is cleared.
 void SelectAllCommand();

@@ -15,6 +15,7 @@
 namespace {
 
 constexpr uint32_t kQueryMask = 0x4100;
+constexpr uint16_t kMsgSecondStyle = 95; // the drawing style's second form
 constexpr uint32_t kCommonInvalidate = 0x100;
 constexpr uint32_t kFontAlternate = 0x0400;
 constexpr uint16_t kStripTop = 1, kStripBottom = 2;
@@ -41,26 +42,6 @@ bool IsGroup(DesignObject *o) { return SendObjectMessage(o, ObjMsgGetKind, 0, 0)
 uint16_t SelectionCount() {
     const ViewData *v = View();
     return v ? v->selectionCount : 0;
-}
-
-// The flag word of the selected area (nothing selected): a panel's entry,
-// a strip's container, the body's or a container's own; null for others.
-uint16_t *SelectedAreaFlagWord() {
-    ViewData *v = View();
-    if (!v || !v->selectedArea)
-        return nullptr;
-    AreaRef ref = GetSelectedAreaRef();
-    if (ref.code & kPanelCodeBit) {
-        PanelEntry *p = FindContainerPanel(ref.container, ref.code);
-        return p ? &p->flags : nullptr;
-    }
-    PanelContainer *c = nullptr;
-    if (ref.code >= kStripTop && ref.code <= 4)
-        c = StripContainer(v, ref.code);
-    else if (ref.code == kAreaBody || ref.code == kAreaContainerBody || ref.code == kAreaRowBlock)
-        c = ref.container ? ref.container : static_cast<PanelContainer *>(v->rootContainer);
-    // The container's flag word is the low half of its layout word.
-    return c ? reinterpret_cast<uint16_t *>(&c->layout) : nullptr;
 }
 
 // The agreement rule of the flag-word queries.
@@ -96,6 +77,94 @@ template <typename T> auto AskAtData(uint16_t message) {
 }
 
 } // namespace
+
+uint16_t *SelectedAreaFlagWord() {
+    ViewData *v = View();
+    if (!v || !v->selectedArea)
+        return nullptr;
+    AreaRef ref = GetSelectedAreaRef();
+    if (ref.code & kPanelCodeBit) {
+        PanelEntry *p = FindContainerPanel(ref.container, ref.code);
+        return p ? &p->flags : nullptr;
+    }
+    PanelContainer *c = nullptr;
+    if (ref.code >= kStripTop && ref.code <= 4)
+        c = StripContainer(v, ref.code);
+    else if (ref.code == kAreaBody || ref.code == kAreaContainerBody || ref.code == kAreaRowBlock)
+        c = ref.container ? ref.container : static_cast<PanelContainer *>(v->rootContainer);
+    // The container's flag word is the low half of its layout word.
+    return c ? reinterpret_cast<uint16_t *>(&c->layout) : nullptr;
+}
+
+ObjectResult CommonValueFrom(uint16_t start, uint16_t message, uint32_t flags, uintptr_t data) {
+    const bool maskWanted = flags & kQueryMask & ~kMsgQuery;
+    switch (message) {
+    case ObjMsgFlags:
+    case ObjMsgOption1: {
+        uint16_t value = 0, mask = 0;
+        SelectionCommonFlags(&value, &mask, start);
+        return data ? mask : value;
+    }
+    case ObjMsgFlags2: {
+        uint32_t value = 0, mask = 0;
+        SelectionCommonExtFlags(&value, &mask, start);
+        return ObjectResult(data ? mask : value);
+    }
+    case ObjMsgBorderSides:
+    case ObjMsgLabelBits: {
+        uint16_t value = 0, mask = 0;
+        if (message == ObjMsgBorderSides)
+            SelectionCommonAttr41(&value, &mask, start);
+        else
+            SelectionCommonAttr42(&value, &mask, start);
+        if (auto *out = reinterpret_cast<uint16_t *>(data))
+            *out = maskWanted ? mask : value;
+        return 1;
+    }
+    case ObjMsgObjectOption1: {
+        uint32_t value = 0, mask = 0;
+        SelectionCommonAttr96(&value, &mask, start);
+        if (auto *out = reinterpret_cast<uint32_t *>(data))
+            *out = maskWanted ? mask : value;
+        return 1;
+    }
+    case ObjMsgEnabled: {
+        uint32_t value = 0;
+        int differs = 0;
+        SelectionCommonAttr124(&value, &differs, start);
+        if (auto *out = reinterpret_cast<uint32_t *>(data))
+            *out = maskWanted && differs ? 0 : value;
+        return 1;
+    }
+    case ObjMsgMacroSlot:
+        return SelectionCommonWord(start, uint16_t(data));
+    case ObjMsgDrawStyle:
+    case kMsgSecondStyle: {
+        ObjectDrawStyle style{};
+        StyleAgreement agree{};
+        if (!data || !SelectionCommonDrawStyle(&style, &agree, start, message))
+            return 0;
+        if (maskWanted)
+            *reinterpret_cast<StyleAgreement *>(data) = agree;
+        else
+            *reinterpret_cast<ObjectDrawStyle *>(data) = style;
+        return 1;
+    }
+    case ObjMsgFont: {
+        FontSpec value{}, agree{};
+        auto *answer = reinterpret_cast<uint32_t *>(data);
+        if (!answer || !SelectionCommonFont(&value, &agree, flags & kFontAlternate, start))
+            return 0;
+        answer[0] = uint32_t(value.height);
+        answer[1] = uint32_t(value.typeface) | uint32_t(value.fontFlags) << 16;
+        answer[2] = uint32_t(agree.height);
+        answer[3] = uint32_t(agree.typeface) | uint32_t(agree.fontFlags) << 16;
+        return 2;
+    }
+    default:
+        return 0;
+    }
+}
 
 bool IsLayoutStripObject(uint16_t index) {
     DesignObject *o = ObjectAt(index);

@@ -48,6 +48,22 @@ void SetSelectionFlags(uint16_t value, uint16_t mask, uint16_t start);
 void SetSelectionExtFlags(uint32_t value, uint32_t mask, uint16_t start);
 void SetSelectionStyleRef(int32_t style);
 
+// A group's query (flags 0x4000) of message 38, 40, 41, 42, 72, 96, 97 or
+// 124 answered with what the selected objects from start back (its
+// members, from the last) agree on: 40, 72 and 97 the values, or the mask
+// when data is nonzero; 41 and 42 (16 bits) and 96 (32 bits) the value at
+// data, or the mask with flags 0x0100; 124 the value at data, with 0x0100
+// only when they agree (else 0); 38 the macro word of slot data; 7 and 95
+// (flags 0 or 0x0100) the common style, or its agreement record, at data;
+// 48 the common font and its agreement (flags 0x0400: the alternate font)
+// at data, answering 2. 0 for other messages.
+ObjectResult CommonValueFrom(uint16_t start, uint16_t message, uint32_t flags, uintptr_t data);
+
+// The flag word of the selected area: a panel's entry, a strip's
+// container, the body's or a container's own (the low half of its layout
+// word); null for others or with no area selected.
+uint16_t *SelectedAreaFlagWord();
+
 // The topmost selected object (in area when given); 0 when none.
 uint16_t FirstSelectedObject(const AreaRef *area);
 // Whether a selected object (or the edited object) takes the command.

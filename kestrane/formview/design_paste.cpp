@@ -23,6 +23,7 @@
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/defproc.h"
 #include "kestrane/objects/geometry.h"
+#include "kestrane/objects/group_objects.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/res/kestrane_ids.h"
@@ -49,17 +50,6 @@ constexpr int32_t kPasteLine = 960; // a line's room below a space's top
 
 UINT g_objectFormat = 0;
 UINT g_chartFormat = 0;
-
-// Coordinates no document reaches; a rectangle read beyond them is
-// refused, so no later sum of coordinates overflows.
-constexpr int32_t kPasteCoordinateLimit = 1 << 26;
-
-bool RectInDocumentRange(const RECT &r) {
-    for (int32_t c : {r.left, r.top, r.right, r.bottom})
-        if (c < -kPasteCoordinateLimit || c > kPasteCoordinateLimit)
-            return false;
-    return true;
-}
 
 // The transfer form carries absolute rectangles: the object's own is made
 // relative to the area it now stands in.
@@ -105,8 +95,17 @@ bool PlaceInContainerSpace(uint16_t index, DesignObject *o) {
     return true;
 }
 
-// The last steps for a pasted or restored object that an area took.
+// The last steps for a pasted or restored object that an area took. A
+// group's members, read without areas, find theirs now (message 29 without
+// a rectangle).
 void SettleObject(DesignObject *o, bool sameSource) {
+    if (SendObjectMessage(o, ObjMsgGetKind, 0, 0) == ObjGroup) {
+        PlaceRequest q{nullptr, o->area};
+        if (SendObjectMessage(o, ObjMsgPlaceInArea, 0, reinterpret_cast<uintptr_t>(&q))) {
+            SendObjectMessage(o, ObjMsgAreaRef, kMsgSet, reinterpret_cast<uintptr_t>(&q.area));
+            o->area = q.area;
+        }
+    }
     SetAreaOriginFromRef(o->area);
     SendObjectMessage(o, ObjMsgStyleRef, kStyleSettle, sameSource ? 1 : 0);
     SendObjectMessage(o, ObjMsgInvalidate, kPasteInvalidate, 0);
@@ -120,6 +119,61 @@ void ClearForeignBindings(DesignObject *o) {
     SendObjectMessage(o, ObjMsgDisplayFormat, kMsgSet, 0);
 }
 
+// Whether the object stands in the page's drawing order (a member of a
+// closed group does not).
+bool InDrawingOrder(uint16_t index) {
+    const ObjectTableDescriptor *t = CurrentObjectTable();
+    uint32_t steps = 0;
+    for (uint16_t i = t ? t->firstObject : 0; i && steps <= t->highestIndex; ++steps) {
+        if (i == index)
+            return true;
+        const DesignObject *o = ObjectAt(i);
+        i = o ? o->nextObject : 0;
+    }
+    return false;
+}
+
+// The drawing order ends before the first link to a free slot (restored
+// links may name objects a failed restore left out).
+void EndDrawingOrderAtGaps() {
+    ObjectTableDescriptor *t = CurrentObjectTable();
+    if (!t)
+        return;
+    const DesignObject *first = ObjectAt(t->firstObject);
+    if (!first || !first->proc) {
+        t->firstObject = t->lastObject = 0;
+        return;
+    }
+    uint32_t steps = 0;
+    for (uint16_t i = t->firstObject; i && steps <= t->highestIndex; ++steps) {
+        DesignObject *o = ObjectAt(i);
+        const DesignObject *next = o->nextObject ? ObjectAt(o->nextObject) : nullptr;
+        if (!next || !next->proc) {
+            o->nextObject = 0;
+            t->lastObject = i;
+            return;
+        }
+        i = o->nextObject;
+    }
+}
+
+// Whatever holds a slot about to be restored leaves the page first, so no
+// chain keeps a record that is overwritten. False when the slot holds a
+// record outside the drawing order (a group's member): it stays.
+bool VacateSlot(uint16_t index) {
+    DesignObject *o = ObjectAt(index);
+    if (!o || !o->proc)
+        return true;
+    if (!InDrawingOrder(index))
+        return false;
+    if (HWND w = AppState().currentViewWindow)
+        InvalidateRect(w, nullptr, TRUE);
+    if (o->selected)
+        Uncount();
+    DeleteDesignObject(index, 0, 1);
+    return true;
+}
+
 // Puts a read template back into its source slot with the saved links.
 bool RestoreIntoSlot(DesignObject &templ, const ObjectClipEntry &e, int32_t selectValue) {
     ObjectTableDescriptor *t = CurrentObjectTable();
@@ -129,15 +183,8 @@ bool RestoreIntoSlot(DesignObject &templ, const ObjectClipEntry &e, int32_t sele
     const bool inTab = e.tabPrev != kNotInTabOrder;
     if (inTab && (!LinkInTable(e.tabNext, t) || !LinkInTable(e.tabPrev, t)))
         return false;
-    if (ObjectAt(e.index)->proc) {
-        // Whatever holds the slot leaves the page first, so no chain keeps
-        // a record that is overwritten.
-        if (HWND w = AppState().currentViewWindow)
-            InvalidateRect(w, nullptr, TRUE);
-        if (ObjectAt(e.index)->selected)
-            Uncount();
-        DeleteDesignObject(e.index, 0, 1);
-    }
+    if (!VacateSlot(e.index))
+        return false;
     DesignObject *o = ObjectAt(e.index);
     *o = templ;
     PutAtAbsoluteRect(o, templ.rect);
@@ -221,12 +268,7 @@ void RegisterObjectClipboardFormats() {
 
 uint32_t ObjectClipProcess() { return uint32_t(getpid()); }
 
-uint32_t ObjectClipDocument() {
-    // Only compared with what this process wrote: the join's address folded
-    // to the field's width.
-    const auto join = reinterpret_cast<uintptr_t>(AppState().currentJoin);
-    return uint32_t(join ^ (uint64_t(join) >> 32));
-}
+uint32_t ObjectClipDocument() { return CurrentJoinIdentity(); }
 
 namespace {
 
@@ -354,8 +396,17 @@ int PasteObjects(HGLOBAL block, int32_t selectValue, int mode, const POINT *past
             failed = true;
             break;
         }
+        // A group restored takes its members' former slots while it is
+        // read: what holds its own slot (its former self with those
+        // members) goes first.
+        const bool restoredGroup = mode == kPasteRestore && e.kind == ObjGroup && e.index && CurrentObjectTable() &&
+                                   LinkInTable(e.index, CurrentObjectTable());
+        if (restoredGroup)
+            VacateSlot(e.index);
+        // A restored group whose members claimed its own slot names that
+        // slot twice: refused.
         if (!SendObjectMessage(&templ, ObjMsgRead, uint32_t(mode), reinterpret_cast<uintptr_t>(s)) ||
-            !RectInDocumentRange(templ.rect)) {
+            !RectInDocumentRange(templ.rect) || (restoredGroup && ObjectAt(e.index)->proc)) {
             if (templ.proc)
                 SendObjectMessage(&templ, ObjMsgDestroy, 0, 0);
             failed = true;
@@ -419,6 +470,10 @@ int PasteObjects(HGLOBAL block, int32_t selectValue, int mode, const POINT *past
         if (refused)
             ShowMessageById(IDS_OBJECTS_REFUSED, MB_ICONEXCLAMATION);
     } else if (mode == kPasteRestore) {
+        // Links restored towards objects that a failed read left out end
+        // the drawing order there.
+        if (failed)
+            EndDrawingOrderAtGaps();
         for (uint16_t i : touched) {
             DesignObject *o = ObjectAt(i);
             if (o && o->proc && (PlaceByRect(o) || PlaceInContainerSpace(i, o))) {

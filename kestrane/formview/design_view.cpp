@@ -3,6 +3,8 @@
 #include "kestrane/formview/design_view.h"
 
 #include "kestrane/formview/design_arrange.h"
+#include "kestrane/formview/design_command.h"
+#include "kestrane/formview/design_common.h"
 #include "kestrane/formview/design_paste.h"
 #include "kestrane/formview/design_select.h"
 #include "kestrane/formview/design_undo.h"
@@ -37,12 +39,10 @@ constexpr UINT kMsgSyntheticUp = 1060;
 constexpr uint16_t kModeTabOrderShown = 0x0008;
 constexpr uint32_t kActivateFromClick = 8;
 constexpr uint32_t kKeysMask = ~0x4000u;
-// The tool commands that keys 4240-4249 latch.
 constexpr uint16_t kViewRepeatingPanels = 0x0010;
 constexpr UINT kCmdPanelProperties = 4507, kCmdContainerProperties = 4509;
 // The object being edited in place takes the focus (message 19).
 constexpr uint16_t kObjMsgTakeFocus = 19;
-constexpr uint16_t kToolOfKey[] = {3415, 3411, 3413, 3412, 3414, 3416, 3425, 3417, 3419, 3418};
 
 bool TabOrderShown() {
     const DocumentData *d = Doc();
@@ -183,87 +183,6 @@ void FocusToEditedObject(HWND window, WPARAM wParam) {
         SetFocus(window);
 }
 
-int Command(HWND window, UINT id, LRESULT *result) {
-    DocumentData *d = Doc();
-    *result = 0;
-    if (id == kCmdFlowLayout || id == kCmdFlowLayout2) {
-        RedrawSelectionHandles(1);
-        if (d)
-            d->stateFlags ^= kStateFlowLayout;
-        RedrawSelectionHandles(1);
-        if (ViewServices().requestCommandStateUpdate)
-            ViewServices().requestCommandStateUpdate();
-        return 1;
-    }
-    if (id == kCmdShowGrid || id == kCmdShowGrid2) {
-        if (d)
-            d->stateFlags ^= kStateGridShown;
-        if (window)
-            InvalidateRect(window, nullptr, TRUE);
-        return 1;
-    }
-    if (id >= kCmdToolKeysFirst && id <= kCmdToolKeysLast) {
-        LatchDesignTool(kToolOfKey[id - kCmdToolKeysFirst]);
-        return 1;
-    }
-    if (id >= kCmdPointerTool && id <= kCmdLastTool && id != 3424) {
-        EndActiveObjectEdit();
-        LatchDesignTool(uint16_t(id));
-        return 1;
-    }
-    if (id == IDM_CLEAR) {
-        ClearSelection();
-        return 1;
-    }
-    switch (id) {
-    case IDM_CUT:
-        CutCopyCommand(kEditCut);
-        return 1;
-    case IDM_COPY:
-        CutCopyCommand(kEditCopy);
-        return 1;
-    case IDM_PASTE:
-        PasteCommand(0, 0);
-        return 1;
-    case IDM_UNDO:
-        *result = UndoCommand();
-        return 1;
-    case IDM_SELECT_ALL:
-        SelectAllCommand();
-        return 1;
-    case IDM_BRING_TO_FRONT:
-        BringSelectionToFront();
-        return 1;
-    case IDM_SEND_TO_BACK:
-        SendSelectionToBack();
-        return 1;
-    case IDM_MOVE_FORWARD:
-        MoveSelectionForward();
-        return 1;
-    case IDM_MOVE_BACKWARD:
-        MoveSelectionBackward();
-        return 1;
-    case IDM_VALUE_LIST: {
-        // The single selected field box's value list.
-        const uint16_t index = SingleSelectedObject();
-        DesignObject *box = index ? ObjectAt(index) : nullptr;
-        if (box && box->proc && SendObjectMessage(box, ObjMsgGetKind, 0, 0) == ObjField &&
-            FormViewServices().editFieldValueList && FormViewServices().editFieldValueList(box)) {
-            InvalidateRect(window, nullptr, TRUE);
-            if (FormViewServices().markJoinChanged)
-                FormViewServices().markJoinChanged();
-        }
-        return 1;
-    }
-    default:
-        if (const uint16_t align = AlignFlagsOfCommand(id)) {
-            AlignSelection(align);
-            return 1;
-        }
-        return 0;
-    }
-}
-
 bool IsMouseMessage(UINT m) { return m >= WM_MOUSEMOVE && m <= WM_MBUTTONDBLCLK; }
 
 } // namespace
@@ -367,7 +286,7 @@ int DesignViewDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
         }
         return 0;
     case WM_COMMAND:
-        return Command(window, LOWORD(wParam), result);
+        return DesignViewCommand(window, LOWORD(wParam), HWND::FromValue(uint32_t(lParam)), HIWORD(wParam), result);
     case WM_TIMER:
         if (wParam == kAutoScrollTimer) {
             DesignAutoScroll(window);
@@ -436,4 +355,5 @@ void InstallDesignViewServices() {
     ViewLifeServices().pastePageObjects = PastePageObjects;
     FormViewServices().currentTool = [] { return DesignTracking().tool; };
     ObjectServices().currentToolKind = [] { return GetToolObjectKind(0); };
+    ObjectServices().commonValueFrom = CommonValueFrom;
 }

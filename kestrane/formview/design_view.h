@@ -8,8 +8,8 @@
 #include "platform/base/types.h"
 #include "platform/user/user.h"
 
-// Design commands handled here (the rest of the design commands come
-// with the design command handler).
+// Design commands named here (DesignViewCommand, design_command.h, carries
+// them out).
 enum : uint16_t {
     kCmdPointerTool = 3410,
     kCmdLastTool = 3425,

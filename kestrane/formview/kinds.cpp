@@ -12,6 +12,7 @@
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/objects/defproc.h"
+#include "kestrane/objects/group_objects.h"
 #include "kestrane/objects/shape_objects.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
@@ -51,8 +52,8 @@ const KindRow kKinds[] = {
     {ObjContinuedText, PlaceholderProc<ObjContinuedText, false>, -1},
     {ObjPicture, PlaceholderProc<ObjPicture, false>, -1},
     {ObjOleObj, PlaceholderProc<ObjOleObj, false>, -1},
-    {ObjGroup, PlaceholderProc<ObjGroup, false>, 0},
-    {ObjCheckGroup, PlaceholderProc<ObjCheckGroup, false>, 2},
+    {ObjGroup, GroupObjectProc, 0},
+    {ObjCheckGroup, GroupObjectProc, 2},
     {ObjTable, PlaceholderProc<ObjTable, false>, 0},
     {ObjTableField, PlaceholderProc<ObjTableField, false>, 0},
     {ObjOleCtl, PlaceholderProc<ObjOleCtl, false>, -1},

@@ -181,6 +181,20 @@ uint16_t FindFreeObjectSlot() {
     return i;
 }
 
+uint16_t ClaimObjectSlot(uint16_t wanted) {
+    ObjectTableDescriptor *t = Table();
+    if (!t)
+        return 0;
+    if (wanted == 0)
+        return FindFreeObjectSlot();
+    if (wanted > t->highestIndex || t->records[wanted].proc)
+        return 0;
+    // The search for free slots starts over: this one is about to be taken.
+    if (t->freeHint == wanted)
+        t->freeHint = 1;
+    return wanted;
+}
+
 int NextViewObjectIndex(uint16_t *index) {
     ObjectTableDescriptor *t = Table();
     if (!t || !index)
@@ -241,6 +255,24 @@ uint16_t AddDesignObject(const DesignObject &templ, uint32_t flags, const AreaRe
     return i;
 }
 
+namespace {
+
+// A destroyed record's slot made free (a kind that kept its slot still
+// frees it), its name with it.
+void ReleaseObjectSlot(ObjectTableDescriptor *t, uint16_t index) {
+    DesignObject *o = t ? At(t, index) : nullptr;
+    if (!o)
+        return;
+    FreeHeapBlock(o->name);
+    o->proc = nullptr;
+    o->name = nullptr;
+    o->area = AreaRef{};
+    if (t->freeHint == 0 || t->freeHint > index)
+        t->freeHint = index;
+}
+
+} // namespace
+
 void DeleteDesignObject(uint16_t index, int redraw, int destroy) {
     ObjectTableDescriptor *t = Table();
     DesignObject *o = At(t, index);
@@ -264,12 +296,7 @@ void DeleteDesignObject(uint16_t index, int redraw, int destroy) {
         if (h.releaseScriptObject)
             h.releaseScriptObject(index);
         SendObjectMessage(o, ObjMsgDestroy, kMsgClear, 0);
-        FreeHeapBlock(o->name);
-        o->proc = nullptr; // a kind that kept its slot still frees it
-        o->name = nullptr;
-        o->area = AreaRef{};
-        if (t->freeHint == 0 || t->freeHint > index)
-            t->freeHint = index;
+        ReleaseObjectSlot(t, index);
     }
     if (h.rebuildSlideList && !(h.isDesignDrawing && h.isDesignDrawing()))
         h.rebuildSlideList();
@@ -395,4 +422,20 @@ void InstallObjectTableServices() {
     h.kindProc = ObjectKindProc;
     h.appendToTabOrder = AppendToTabOrder;
     h.removeFromTabOrder = RemoveFromTabOrder;
+    h.firstViewObject = [] {
+        ObjectTableDescriptor *t = CurrentObjectTable();
+        return t ? t->firstObject : uint16_t(0);
+    };
+    h.deleteDesignObject = DeleteDesignObject;
+    h.releaseObjectSlot = [](uint16_t index) { ReleaseObjectSlot(CurrentObjectTable(), index); };
+    h.setLastViewObject = [](uint16_t index) {
+        if (ObjectTableDescriptor *t = CurrentObjectTable())
+            t->lastObject = index;
+    };
+    h.nextLoadSlot = NextViewObjectIndex;
+    h.claimObjectSlot = ClaimObjectSlot;
+    h.createScriptObject = [](uint16_t index) {
+        if (State().hooks.createScriptObject)
+            State().hooks.createScriptObject(index);
+    };
 }

@@ -51,6 +51,9 @@ ObjectTableDescriptor *CurrentObjectTable();
 DesignObject *ObjectAt(uint16_t index);
 
 uint16_t FindFreeObjectSlot();
+// A free slot for the caller to fill (wanted 0: any, else that very slot
+// when it is free); 0 when there is none.
+uint16_t ClaimObjectSlot(uint16_t wanted);
 int NextViewObjectIndex(uint16_t *index);
 uint16_t AddDesignObject(const DesignObject &templ, uint32_t flags, const AreaRef &area);
 void DeleteDesignObject(uint16_t index, int redraw, int destroy);

@@ -63,6 +63,7 @@ void InstallFormViewServices() {
     InstallTrackingServices();
     InstallDesignViewServices();
     ObjectServices().applySelectionScrollRatio = ApplySelectionScrollRatio;
+    ObjectServices().storedHeaderWords = StoredObjectHeaderWords;
     FormViewServices().isDesignDrawing = DesignDrawing;
     ViewServiceHooks &v = ViewServices();
     v.selectViewPage = SelectPageOfView;

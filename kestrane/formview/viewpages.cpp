@@ -329,6 +329,26 @@ int SendToNthObject(NthObjectRequest *request) {
     return 0;
 }
 
+void StoredObjectHeaderWords(uint16_t index, uint16_t *tab, uint16_t *containerWord) {
+    ViewData *view = View();
+    ObjectTableDescriptor *t = CurrentObjectTable();
+    const DesignObject *o = At(t, index);
+    *tab = 0;
+    *containerWord = 0;
+    if (!view || !o)
+        return;
+    *tab = o->prevTab != kNotInTabOrder ? TabOrderNumber(t, index) : 0;
+    // An object without container stands in the root's body; a
+    // container outside the view's tree (a strip's) is stored as 0.
+    const PanelContainer *in = o->area.container;
+    if (!in && o->area.code > kStripAreaLast)
+        in = static_cast<const PanelContainer *>(view->rootContainer);
+    uint16_t position = in ? FindContainerPosition(view, in) : 0;
+    if (position && GetNthContainer(view, position) != in)
+        position = 0;
+    *containerWord = uint16_t(position | o->areaWord);
+}
+
 int SaveViewPage(DocStream *ds, uint16_t n) {
     ViewData *view = View();
     if (!view || !ds || n == 0)
@@ -361,16 +381,8 @@ int SaveViewPage(DocStream *ds, uint16_t n) {
             break;
         SetAreaOriginFromRef(o->area);
         const auto kind = uint16_t(SendObjectMessage(o, ObjMsgGetKind, 0, 0));
-        const uint16_t tab = o->prevTab != kNotInTabOrder ? TabOrderNumber(t, i) : 0;
-        // An object without container stands in the root's body; a
-        // container outside the view's tree (a strip's) is stored as 0.
-        const PanelContainer *in = o->area.container;
-        if (!in && o->area.code > kStripAreaLast)
-            in = static_cast<const PanelContainer *>(view->rootContainer);
-        uint16_t position = in ? FindContainerPosition(view, in) : 0;
-        if (position && GetNthContainer(view, position) != in)
-            position = 0;
-        const uint16_t container = uint16_t(position | o->areaWord);
+        uint16_t tab = 0, container = 0;
+        StoredObjectHeaderWords(i, &tab, &container);
         if (StreamWriteWord(ds, kind) != 0 || StreamWriteWord(ds, tab) != 0 || StreamWriteWord(ds, container) != 0 ||
             StreamWriteWord(ds, o->area.code) != 0)
             return 0;

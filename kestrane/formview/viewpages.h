@@ -38,6 +38,10 @@ int DestroyViewObjects(ObjectTableDescriptor *table);
 // each is done once until the other runs (view flag 0x08).
 void EnterAllPageObjects(int reselect, uint32_t flags);
 void LeaveAllPageObjects(int reselect, uint32_t flags);
+// The tab position (0: not in the tab order) and container word (the
+// position of its container in the view's tree with the area word's high
+// bits) a stored object header carries for an object of the current page.
+void StoredObjectHeaderWords(uint16_t index, uint16_t *tab, uint16_t *containerWord);
 void BroadcastObjectsEnter(int reselect);
 void BroadcastObjectsLeave(int reselect);
 void EnterCurrentPageObjects();

@@ -20,6 +20,7 @@
 #include "kestrane/formview/viewpages.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/defproc.h"
+#include "kestrane/objects/group_objects.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
@@ -34,16 +35,16 @@
 namespace {
 
 // Format versions that changed the view and page records.
-constexpr uint32_t kVerFieldLayout = 0x8000001C; // earlier: an old fixed part
-constexpr uint32_t kVerOldLen310 = 0x80000011;   // the old fixed part's tail: 310 bytes
-constexpr uint32_t kVerOldLen312 = 0x80000012;   // 312 bytes
-constexpr uint32_t kVerObjectEntry = 0x80000007; // 8-byte object entries (earlier 4)
-constexpr uint32_t kVerRepeatGap = 0x80000024;   // repeat gaps stored
-constexpr uint32_t kVerFlags2 = 0x80000028;      // viewFlags2 stored
-constexpr uint32_t kVerMacros = 0x80000029;      // enter and leave macros stored
-constexpr uint32_t kVerAreaStyles = 0x80000031;  // the four area styles stored
-constexpr uint32_t kVerMenuName = 0x80000034;    // menu list name stored
-constexpr uint32_t kVerOwnStyle = 0x80000009;    // the view's own default style stored
+constexpr uint32_t kVerFieldLayout = 0x8000001C;              // earlier: an old fixed part
+constexpr uint32_t kVerOldLen310 = 0x80000011;                // the old fixed part's tail: 310 bytes
+constexpr uint32_t kVerOldLen312 = 0x80000012;                // 312 bytes
+constexpr uint32_t kVerObjectEntry = kFormatLongObjectHeader; // 8-byte object entries (earlier 4)
+constexpr uint32_t kVerRepeatGap = 0x80000024;                // repeat gaps stored
+constexpr uint32_t kVerFlags2 = 0x80000028;                   // viewFlags2 stored
+constexpr uint32_t kVerMacros = 0x80000029;                   // enter and leave macros stored
+constexpr uint32_t kVerAreaStyles = 0x80000031;               // the four area styles stored
+constexpr uint32_t kVerMenuName = 0x80000034;                 // menu list name stored
+constexpr uint32_t kVerOwnStyle = 0x80000009;                 // the view's own default style stored
 constexpr uint32_t kVerOwnStyleDefaults5 = 0x80000011;
 constexpr uint32_t kVerMeasureFlags = 0x80000012;  // measure flags stored
 constexpr uint32_t kVerNamedStyles = 0x8000004A;   // measure flags only; styles are named
@@ -252,11 +253,14 @@ bool ReadPageBody(DocStream *ds, uint32_t version, ViewData *view, std::vector<u
         t->pageName = name[0] ? strdup(name) : nullptr;
     }
     const FormViewHooks &hooks = FormViewServices();
-    const ObjectLoadContext context{ds, version, kDefaultStyleRef};
     uint16_t index = 0, previous = 0;
+    // A group's members take the slots after the group's own: the running
+    // slot goes on through them.
+    const ObjectLoadContext context{ds, version, kDefaultStyleRef, &index, positions};
     for (uint16_t n = 0; n < count; ++n) {
         if (!NextViewObjectIndex(&index))
             return false;
+        const uint16_t self = index;
         uint16_t kind = 0, tab = 0, containerWord = 0, areaCode = 0;
         int32_t rc = StreamReadWord(ds, &kind);
         if (rc == kDocOk)
@@ -270,7 +274,7 @@ bool ReadPageBody(DocStream *ds, uint32_t version, ViewData *view, std::vector<u
         if (rc != kDocOk || ObjectKindProc(kind) == DefaultObjectProc)
             return false;
         t = view->objectTable;
-        DesignObject *o = ObjectAt(index);
+        DesignObject *o = ObjectAt(self);
         if (!o)
             return false;
         *o = DesignObject{};
@@ -279,30 +283,28 @@ bool ReadPageBody(DocStream *ds, uint32_t version, ViewData *view, std::vector<u
         o->areaWord = containerWord & kFlowMask;
         o->prevObject = previous;
         o->styleRef = kNoStyleRef;
+        if (positions->size() <= self)
+            positions->resize(size_t(self) + 1);
+        (*positions)[self] = uint8_t(containerWord & 0xFF);
         if (SendObjectMessage(o, ObjMsgLoad, 0, reinterpret_cast<uintptr_t>(&context)) == 0) {
-            o = ObjectAt(index);
-            if (o)
-                *o = DesignObject{};
+            DiscardLoadedObject(self);
             return false;
         }
         t = view->objectTable;
-        o = ObjectAt(index);
+        o = ObjectAt(self);
         o->selected = 0;
         o->nextObject = 0;
         o->nextTab = tab;
         o->prevTab = kNotInTabOrder;
-        if (positions->size() <= index)
-            positions->resize(size_t(index) + 1);
-        (*positions)[index] = uint8_t(containerWord & 0xFF);
         if (previous)
-            ObjectAt(previous)->nextObject = index;
+            ObjectAt(previous)->nextObject = self;
         else
-            t->firstObject = index;
-        t->lastObject = index;
+            t->firstObject = self;
+        t->lastObject = self;
         t->freeHint = uint16_t(index + 1);
-        previous = index;
+        previous = self;
         if (kind != ObjGroup && hooks.createScriptObject)
-            hooks.createScriptObject(index);
+            hooks.createScriptObject(self);
     }
     return true;
 }
@@ -313,10 +315,15 @@ void FinishPage(ViewData *view, const std::vector<uint8_t> &positions) {
     ObjectTableDescriptor *t = view->objectTable;
     if (!t)
         return;
+    // Every object read, the members of groups too, stands in the
+    // container its header named.
+    for (size_t i = 1; i < positions.size() && i < t->records.size(); ++i) {
+        DesignObject &o = t->records[i];
+        if (o.proc)
+            o.area.container = o.area.code > kStripCount ? GetNthContainer(view, positions[i]) : nullptr;
+    }
     for (uint16_t i = t->firstObject; i; i = ObjectAt(i) ? ObjectAt(i)->nextObject : 0) {
         DesignObject *o = ObjectAt(i);
-        const uint8_t position = i < positions.size() ? positions[i] : 0;
-        o->area.container = o->area.code > kStripCount ? GetNthContainer(view, position) : nullptr;
         o->selected = 0;
         SendObjectMessage(o, ObjMsgResolveContainer, 0, 0);
     }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "kestrane/objects/object.h"
 #include "platform/base/types.h"
@@ -12,11 +13,17 @@
 struct DocStream;
 
 // Message 26's data: the stream, the format version it is read with, the
-// loader's default style reference.
+// loader's default style reference. A page loader also gives its running
+// slot (the object being read stands there; a group's members take the
+// slots after it) and, by slot, the container positions of the object
+// headers, resolved once the view's containers exist. Without them a group
+// cannot read its members.
 struct ObjectLoadContext {
     DocStream *stream;
     uint32_t version;
     int32_t defaultStyleRef;
+    uint16_t *slot = nullptr;
+    std::vector<uint8_t> *containerPositions = nullptr;
 };
 
 // Message 29's data: the rectangle to place (null: the object's own) and
@@ -43,6 +50,9 @@ constexpr uint32_t kFormatFlags2Full = 0x80000036;
 constexpr uint32_t kFormatStyleRefIgnored = 0x80000049;
 constexpr uint32_t kFormatStyleRef = 0x8000004A;
 constexpr uint32_t kFormatNames = 0x80000101;
+// From this version on a stored object header has four words (kind, tab
+// position, container word, area code); before it only the first two.
+constexpr uint32_t kFormatLongObjectHeader = 0x80000007;
 constexpr int32_t kStoredCommonSize = 62;
 
 ObjectResult DefaultObjectProc(DesignObject *object, uint16_t message, uint32_t flags, uintptr_t data);

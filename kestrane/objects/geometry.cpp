@@ -72,6 +72,13 @@ RECT GetObjectRect(DesignObject *object) {
     return r;
 }
 
+bool RectInDocumentRange(const RECT &r) {
+    for (int32_t c : {r.left, r.top, r.right, r.bottom})
+        if (c < -kDocumentCoordinateLimit || c > kDocumentCoordinateLimit)
+            return false;
+    return true;
+}
+
 const RECT *ClampPointToRect(const RECT *rect, POINT *point) {
     if (!rect || !point)
         return rect;

@@ -46,6 +46,11 @@ DesignObject *SetObjectRect(DesignObject *object, const RECT &absRect);
 // when the form view has them on).
 RECT GetObjectRect(DesignObject *object);
 
+// Coordinates no document reaches bound every rectangle read from outside
+// bytes, so no later sum of coordinates overflows.
+constexpr int32_t kDocumentCoordinateLimit = 1 << 26;
+bool RectInDocumentRange(const RECT &rect);
+
 const RECT *ClampPointToRect(const RECT *rect, POINT *point);
 int RectInside(const RECT &outer, const RECT &inner);
 int RectHasExtent(const RECT &rect);

@@ -18,6 +18,29 @@ struct ObjectServiceHooks {
     ObjectProc (*kindProc)(uint16_t kind);
     void (*appendToTabOrder)(uint16_t index);
     void (*removeFromTabOrder)(uint16_t index);
+    // Form view, for groups: the back-most object of the current table's
+    // drawing order; an object taken out of it (destroyed or kept); the
+    // front-most object's index set.
+    uint16_t (*firstViewObject)();
+    void (*deleteDesignObject)(uint16_t index, int redraw, int destroy);
+    void (*setLastViewObject)(uint16_t index);
+    // A destroyed record's slot of the current table freed (its name too).
+    void (*releaseObjectSlot)(uint16_t index);
+    // Form view, for the members of stored and copied groups: the next slot
+    // of the page being loaded (the loader's running index moved on; 0 when
+    // the page is full); a free slot of the current table (wanted 0: any,
+    // else that very slot when it is free; 0 when there is none), to be
+    // filled by the caller; the tab position and container word a stored
+    // object header carries for an object; a new object's script wrapper.
+    int (*nextLoadSlot)(uint16_t *index);
+    uint16_t (*claimObjectSlot)(uint16_t wanted);
+    void (*storedHeaderWords)(uint16_t index, uint16_t *tab, uint16_t *containerWord);
+    void (*createScriptObject)(uint16_t index);
+    // Form view, for a closed group's queries (flags 0x4000) of messages
+    // 38, 40, 41, 42, 72, 96, 97 and 124: what the selected objects from
+    // start back through the previous links (the group's members, from its
+    // last) agree on, answered as the group answers the message.
+    ObjectResult (*commonValueFrom)(uint16_t start, uint16_t message, uint32_t flags, uintptr_t data);
     // Form view: the column mapping of GetObjectRect (word 288 set; adjust
     // is the object's answer to message 90), the paging shift (word 286).
     void (*mapObjectRectToColumns)(RECT *rect, ObjectResult adjust);

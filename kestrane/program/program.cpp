@@ -338,12 +338,13 @@ bool ModeChecked(UINT id) {
     return id == IDM_DESIGN_MODE ? design : !design && !(ViewModeWord() & kModeFind);
 }
 
-// The design view's tools and its grid: a form in design mode; the
-// latched tool and a shown grid are checked.
-constexpr UINT kDesignCommands[] = {IDM_TOOL_POINTER,   IDM_TOOL_RECTANGLE, IDM_TOOL_ELLIPSE, IDM_TOOL_ROUND_RECT,
-                                    IDM_TOOL_LINE,      IDM_SHOW_GRID,      IDM_ALIGN_LEFT,   IDM_ALIGN_CENTRE,
-                                    IDM_ALIGN_RIGHT,    IDM_ALIGN_TOP,      IDM_ALIGN_MIDDLE, IDM_ALIGN_BOTTOM,
-                                    IDM_BRING_TO_FRONT, IDM_SEND_TO_BACK,   IDM_MOVE_FORWARD, IDM_MOVE_BACKWARD};
+// The design view's tools, its grid, its arrangement and Duplicate View: a
+// form in design mode; the latched tool and a shown grid are checked.
+constexpr UINT kDesignCommands[] = {IDM_TOOL_POINTER,   IDM_TOOL_RECTANGLE, IDM_TOOL_ELLIPSE,  IDM_TOOL_ROUND_RECT,
+                                    IDM_TOOL_LINE,      IDM_SHOW_GRID,      IDM_ALIGN_LEFT,    IDM_ALIGN_CENTRE,
+                                    IDM_ALIGN_RIGHT,    IDM_ALIGN_TOP,      IDM_ALIGN_MIDDLE,  IDM_ALIGN_BOTTOM,
+                                    IDM_BRING_TO_FRONT, IDM_SEND_TO_BACK,   IDM_MOVE_FORWARD,  IDM_MOVE_BACKWARD,
+                                    IDM_GROUP,          IDM_UNGROUP,        IDM_DUPLICATE_VIEW};
 bool DesignCommandEnabled(UINT) {
     return ActiveViewWindow() && !ActiveWorksheet() && IsFormView(View()) && (ViewModeWord() & kModeDesign);
 }

@@ -93,6 +93,8 @@
 #define IDM_SEND_TO_BACK 4602
 #define IDM_MOVE_FORWARD 4603
 #define IDM_MOVE_BACKWARD 4604
+#define IDM_GROUP 4605
+#define IDM_UNGROUP 4606
 #define IDM_VALUE_LIST 4206 // design context menu of a field box: its value list
 #define IDM_DISPLAY_FORMAT 5544
 #define IDM_STYLE_DIALOG 5549

@@ -28,7 +28,8 @@ FILE = ("&File", 0, [
 EDIT = ("&Edit", 0, [
     ("&Undo\\tCtrl+Z", "IDM_EDIT_UNDO"), None, ("Cu&t\\tCtrl+X", "IDM_EDIT_CUT"),
     ("&Copy\\tCtrl+C", "IDM_EDIT_COPY"), ("&Paste\\tCtrl+V", "IDM_EDIT_PASTE"), ("Cle&ar", "IDM_EDIT_CLEAR"), None,
-    ("Select A&ll", "IDM_EDIT_SELECT_ALL"), None, ("Pr&eferences...", "IDM_PREFERENCES")])
+    ("Select A&ll", "IDM_EDIT_SELECT_ALL"), None, ("&Duplicate View", "IDM_DUPLICATE_VIEW"),
+    ("Pr&eferences...", "IDM_PREFERENCES")])
 RECORDS = ("&Records", 0, [
     ("&First Record\\tCtrl+Home", "IDM_FIRST_RECORD"), ("&Previous Record\\tCtrl+PgUp", "IDM_PREVIOUS_RECORD"),
     ("Ne&xt Record\\tCtrl+PgDn", "IDM_NEXT_RECORD"), ("&Last Record\\tCtrl+End", "IDM_LAST_RECORD"),
@@ -49,7 +50,8 @@ ARRANGE = ("&Arrange", 0, [
     ("Align &Left", "IDM_ALIGN_LEFT"), ("Align &Centre", "IDM_ALIGN_CENTRE"), ("Align &Right", "IDM_ALIGN_RIGHT"),
     ("Align &Top", "IDM_ALIGN_TOP"), ("Align &Middle", "IDM_ALIGN_MIDDLE"), ("Align B&ottom", "IDM_ALIGN_BOTTOM"),
     None, ("Bring to &Front", "IDM_BRING_TO_FRONT"), ("Send to Bac&k", "IDM_SEND_TO_BACK"),
-    ("Move For&ward", "IDM_MOVE_FORWARD"), ("Move Backw&ard", "IDM_MOVE_BACKWARD")])
+    ("Move For&ward", "IDM_MOVE_FORWARD"), ("Move Backw&ard", "IDM_MOVE_BACKWARD"), None,
+    ("&Group", "IDM_GROUP"), ("&Ungroup", "IDM_UNGROUP")])
 VIEW = ("&View", 0, [
     ("&Views", "IDM_VIEWS", []), None, ("&Browse", "IDM_BROWSE_MODE"), ("&Design", "IDM_DESIGN_MODE"), TOOLS,
     ARRANGE,

@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/formview/design_common.h"
 #include "kestrane/formview/design_paste.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/design_services.h"
 #include "kestrane/formview/design_undo.h"
 #include "kestrane/formview/tests/design_view_fixture.h"
+#include "kestrane/objects/group_objects.h"
 #include "kestrane/res/kestrane_commands.h"
 #include "kestrane/viewsvc/hooks.h"
 #include "platform/gdi/metafile.h"
@@ -383,6 +385,251 @@ TEST_F(DesignEditTest, SelectAllTakesTheCurrentToolsKind) {
     EXPECT_EQ(UndoKind(), kUndoNone);
 }
 
+TEST_F(DesignEditTest, GroupAndUngroupKeepFourSelected) {
+    const uint16_t a = Add(0, 0, 10, 10), b = Add(20, 0, 30, 10), c = Add(40, 0, 50, 10), d = Add(60, 0, 70, 10),
+                   e = Add(80, 0, 90, 10);
+    for (uint16_t i : {a, b, c, d})
+        SelectDesignObject(i, kSelectAdd);
+    Command(IDM_GROUP);
+    std::vector<uint16_t> chain = Chain();
+    ASSERT_EQ(chain.size(), 2u); // the group in front of the one left out
+    EXPECT_EQ(chain[0], e);
+    DesignObject *g = ObjectAt(chain[1]);
+    EXPECT_EQ(SendObjectMessage(g, ObjMsgGetKind, 0, 0), ObjGroup);
+    EXPECT_EQ(g->flags & 1, 1); // closed
+    EXPECT_EQ(view_.selectionCount, 1);
+    EXPECT_EQ(g->kindData, uintptr_t(a) | uintptr_t(d) << 16);
+    EXPECT_TRUE(ObjectAt(b)->flags2 & 0x20000000u);
+    Command(IDM_UNGROUP);
+    EXPECT_EQ(Chain(), (std::vector<uint16_t>{e, a, b, c, d}));
+    EXPECT_EQ(SelectedObjects(), (std::vector<uint16_t>{a, b, c, d}));
+    EXPECT_EQ(view_.selectionCount, 4);
+    EXPECT_FALSE(ObjectAt(b)->flags2 & 0x20000000u);
+    EXPECT_EQ(g->proc, nullptr); // the group's slot is free again
+    // One object selected: nothing is made.
+    DeselectAllObjects();
+    SelectDesignObject(a, kSelectAdd);
+    Command(IDM_GROUP);
+    EXPECT_EQ(Chain().size(), 5u);
+    // Deleting a closed group frees its members' slots too.
+    SelectDesignObject(b, kSelectAdd);
+    Command(IDM_GROUP);
+    const uint16_t group = Chain().back();
+    DeleteDesignObject(group, 0, 1);
+    EXPECT_EQ(Chain(), (std::vector<uint16_t>{e, c, d}));
+    EXPECT_EQ(ObjectAt(a)->proc, nullptr);
+    EXPECT_EQ(ObjectAt(b)->proc, nullptr);
+    EXPECT_EQ(ObjectAt(group)->proc, nullptr);
+}
+
+// A group copied and pasted comes with copies of its members, their
+// shapes and places kept around the paste point; undo takes the copy away
+// with its members, and undo again puts all of it back into the same slots.
+TEST_F(DesignEditTest, AGroupIsCopiedPastedAndRestoredWithItsMembers) {
+    const uint16_t a = Add(20, 20, 60, 60), b = Add(100, 40, 140, 80, ObjEllipse), c = Add(200, 200, 220, 220);
+    ObjectAt(b)->style.fillColour = 0x00112233;
+    SelectDesignObject(a, 0);
+    SelectDesignObject(b, kSelectAdd);
+    Command(IDM_GROUP);
+    const uint16_t g = Chain().back();
+    ASSERT_EQ(SendObjectMessage(ObjectAt(g), ObjMsgGetKind, 0, 0), ObjGroup);
+    ASSERT_EQ(SelectedObjects(), (std::vector<uint16_t>{g}));
+    Command(IDM_COPY);
+    DeselectAllObjects();
+    SetPastePoint(POINT{300 * 16, 100 * 16});
+    Command(IDM_PASTE);
+    std::vector<uint16_t> chain = Chain();
+    ASSERT_EQ(chain.size(), 3u);
+    EXPECT_EQ(chain[0], c);
+    EXPECT_EQ(chain[1], g);
+    const uint16_t copy = chain[2];
+    EXPECT_EQ(SelectedObjects(), (std::vector<uint16_t>{copy}));
+    EXPECT_EQ(view_.selectionCount, 1);
+    DesignObject *pasted = ObjectAt(copy);
+    ASSERT_EQ(SendObjectMessage(pasted, ObjMsgGetKind, 0, 0), ObjGroup);
+    EXPECT_EQ(pasted->flags & 1, 1);
+    std::vector<GroupMember> members = GroupMembers(pasted);
+    ASSERT_EQ(members.size(), 2u);
+    const uint16_t m1 = members[0].index, m2 = members[1].index;
+    for (uint16_t m : {m1, m2}) {
+        EXPECT_NE(m, a);
+        EXPECT_NE(m, b);
+        EXPECT_NE(m, c);
+        EXPECT_EQ(ObjectAt(m)->area.code, kAreaContainerBody) << "a member finds its area";
+        EXPECT_TRUE(ObjectAt(m)->flags2 & 0x20000000u);
+    }
+    EXPECT_EQ(SendObjectMessage(ObjectAt(m2), ObjMsgGetKind, 0, 0), ObjEllipse);
+    EXPECT_EQ(ObjectAt(m2)->style.fillColour, 0x00112233u);
+    // The pair keeps its shape; the group's top-left corner is on the point.
+    const RECT want1{300, 100, 340, 140}, want2{380, 120, 420, 160};
+    auto same = [](const RECT &x, const RECT &y) {
+        return x.left == y.left && x.top == y.top && x.right == y.right && x.bottom == y.bottom;
+    };
+    EXPECT_TRUE(same(PixelRect(m1), want1));
+    EXPECT_TRUE(same(PixelRect(m2), want2));
+    EXPECT_EQ(PixelRect(copy).left, 300);
+    EXPECT_EQ(PixelRect(copy).top, 100);
+    EXPECT_TRUE(same(PixelRect(a), RECT{20, 20, 60, 60})) << "the source stays";
+
+    Command(IDM_UNDO);
+    EXPECT_EQ(Chain(), (std::vector<uint16_t>{c, g}));
+    for (uint16_t m : {copy, m1, m2})
+        EXPECT_EQ(ObjectAt(m)->proc, nullptr) << m;
+    Command(IDM_UNDO);
+    EXPECT_EQ(Chain(), (std::vector<uint16_t>{c, g, copy}));
+    pasted = ObjectAt(copy);
+    ASSERT_EQ(SendObjectMessage(pasted, ObjMsgGetKind, 0, 0), ObjGroup);
+    members = GroupMembers(pasted);
+    ASSERT_EQ(members.size(), 2u);
+    EXPECT_EQ(members[0].index, m1);
+    EXPECT_EQ(members[1].index, m2);
+    EXPECT_TRUE(same(PixelRect(m2), want2));
+    EXPECT_EQ(ObjectAt(m2)->area.code, kAreaContainerBody);
+}
+
+// Undo after moving a group brings the group and its members back into
+// their slots and places; a second undo moves them again.
+TEST_F(DesignEditTest, UndoOfAGroupsMoveRestoresItsMembers) {
+    const uint16_t a = Add(20, 20, 60, 60), b = Add(100, 20, 140, 60), c = Add(200, 20, 240, 60);
+    SelectDesignObject(a, 0);
+    SelectDesignObject(b, kSelectAdd);
+    Command(IDM_GROUP);
+    const uint16_t g = Chain().back();
+    Press(40, 40);
+    Move(40, 60);
+    Move(40, 100);
+    Up(40, 100);
+    ASSERT_EQ(PixelRect(a).top, 80);
+    ASSERT_EQ(PixelRect(b).top, 80);
+    EXPECT_EQ(UndoKind(), kUndoObjects);
+
+    Command(IDM_UNDO);
+    EXPECT_EQ(Chain(), (std::vector<uint16_t>{c, g}));
+    EXPECT_EQ(ObjectAt(g)->kindData, uintptr_t(a) | uintptr_t(b) << 16);
+    EXPECT_EQ(PixelRect(a).top, 20);
+    EXPECT_EQ(PixelRect(b).left, 100);
+    EXPECT_EQ(PixelRect(b).top, 20);
+    EXPECT_TRUE(Selected(g));
+    EXPECT_EQ(view_.selectionCount, 1);
+    Command(IDM_UNDO);
+    EXPECT_EQ(Chain(), (std::vector<uint16_t>{c, g}));
+    EXPECT_EQ(PixelRect(a).top, 80);
+    EXPECT_EQ(PixelRect(b).top, 80);
+}
+
+// Undo after Group gives back the separate objects in their slots; undo
+// after Ungroup gives back the group over the same members.
+TEST_F(DesignEditTest, GroupAndUngroupAreUndone) {
+    const uint16_t a = Add(20, 20, 60, 60), b = Add(100, 20, 140, 60), c = Add(200, 20, 240, 60);
+    SelectDesignObject(a, 0);
+    SelectDesignObject(b, kSelectAdd);
+    Command(IDM_GROUP);
+    const uint16_t g = Chain().back();
+    ASSERT_EQ(Chain(), (std::vector<uint16_t>{c, g}));
+    Command(IDM_UNDO);
+    EXPECT_EQ(Chain(), (std::vector<uint16_t>{a, b, c}));
+    EXPECT_EQ(ObjectAt(g)->proc, nullptr);
+    EXPECT_FALSE(ObjectAt(a)->flags2 & 0x20000000u);
+    EXPECT_EQ(SelectedObjects(), (std::vector<uint16_t>{a, b}));
+
+    DeselectAllObjects();
+    SelectDesignObject(a, 0);
+    SelectDesignObject(b, kSelectAdd);
+    Command(IDM_GROUP);
+    const uint16_t g2 = Chain().back();
+    Command(IDM_UNGROUP);
+    EXPECT_EQ(Chain(), (std::vector<uint16_t>{c, a, b}));
+    Command(IDM_UNDO);
+    EXPECT_EQ(Chain(), (std::vector<uint16_t>{c, g2}));
+    ASSERT_EQ(SendObjectMessage(ObjectAt(g2), ObjMsgGetKind, 0, 0), ObjGroup);
+    EXPECT_EQ(ObjectAt(g2)->kindData, uintptr_t(a) | uintptr_t(b) << 16);
+    EXPECT_EQ(PixelRect(b).left, 100);
+    EXPECT_EQ(view_.selectionCount, 1);
+}
+
+// What a selected group's members agree on is what the selection shows:
+// a flag bit one member lacks drops out of the agreement mask.
+TEST_F(DesignEditTest, ASelectedGroupAnswersForItsMembers) {
+    const uint16_t a = Add(20, 20, 60, 60), b = Add(100, 20, 140, 60);
+    ObjectAt(a)->flags = 0x0041;
+    ObjectAt(b)->flags = 0x0001;
+    SelectDesignObject(a, 0);
+    SelectDesignObject(b, kSelectAdd);
+    Command(IDM_GROUP);
+    const uint16_t g = Chain().back();
+    ASSERT_EQ(SelectedObjects(), (std::vector<uint16_t>{g}));
+    uint16_t value = 0, mask = 0;
+    ASSERT_EQ(SelectionCommonFlags(&value, &mask, g), 1);
+    EXPECT_EQ(value & 0x0001, 0x0001);
+    EXPECT_EQ(mask & 0x0041, 0x0001) << "the members differ on 0x40, agree on 0x01";
+
+    // Styles: the members' fill colours differ, their line colours agree.
+    ObjectAt(a)->style.fillColour = 0x00112233;
+    ObjectDrawStyle style{};
+    StyleAgreement agree{};
+    ASSERT_EQ(SelectionCommonDrawStyle(&style, &agree, g, ObjMsgDrawStyle), 1);
+    EXPECT_EQ(agree.fillColour, 0);
+    EXPECT_EQ(agree.lineColour, 0xFF);
+    EXPECT_EQ(style.lineColour, ObjectAt(a)->style.lineColour);
+}
+
+// A restore block whose group names its own slot for a member is refused
+// whole: nothing is restored and no slot stays taken. Nor does a restored
+// object take the slot of a restored group's member.
+TEST_F(DesignEditTest, ARestoredGroupCannotTakeItsOwnSlotTwice) {
+    const uint16_t a = Add(20, 20, 60, 60), b = Add(100, 20, 140, 60);
+    SelectDesignObject(a, 0);
+    SelectDesignObject(b, kSelectAdd);
+    Command(IDM_GROUP);
+    const uint16_t g = Chain().back();
+    HGLOBAL block = CopyObjectsToClipboard(kCopySelection, false);
+    ASSERT_TRUE(block);
+    auto *bytes = static_cast<uint8_t *>(GlobalLock(block));
+    // Header 20 bytes, the group's entry 20, its common part 64, the member
+    // count and join 6: the first member's entry, its index behind the kind.
+    constexpr size_t kEntryIndex = 22, kFirstMemberIndex = 20 + 20 + 64 + 6 + 2;
+    ASSERT_EQ(bytes[kEntryIndex] | bytes[kEntryIndex + 1] << 8, g);
+    ASSERT_EQ(bytes[kFirstMemberIndex] | bytes[kFirstMemberIndex + 1] << 8, a);
+    bytes[kFirstMemberIndex] = uint8_t(g);
+    bytes[kFirstMemberIndex + 1] = uint8_t(g >> 8);
+    GlobalUnlock(block);
+    DeleteSelectedObjects(0);
+    ASSERT_TRUE(Chain().empty());
+    EXPECT_EQ(PasteObjectsNoScript(block, 1, kPasteRestore, nullptr, nullptr), 1);
+    EXPECT_TRUE(Chain().empty());
+    for (uint16_t i : {a, b, g})
+        EXPECT_EQ(ObjectAt(i)->proc, nullptr) << i;
+    EXPECT_EQ(view_.selectionCount, 0);
+    GlobalFree(block);
+
+    // An object restored into a slot that a restored group's member holds
+    // ends the restore there; the group keeps its members.
+    const uint16_t a2 = Add(20, 20, 60, 60), b2 = Add(100, 20, 140, 60);
+    SelectDesignObject(a2, 0);
+    SelectDesignObject(b2, kSelectAdd);
+    Command(IDM_GROUP);
+    const uint16_t g2 = Chain().back();
+    const uint16_t c = Add(200, 20, 240, 60);
+    SelectDesignObject(c, kSelectAdd);
+    block = CopyObjectsToClipboard(kCopySelection, false);
+    ASSERT_TRUE(block);
+    bytes = static_cast<uint8_t *>(GlobalLock(block));
+    // Behind the group's entry, common part, count and join, and its two
+    // members (12 + 64 bytes each): the next entry's index.
+    constexpr size_t kNextIndex = 20 + 20 + 64 + 6 + 2 * (12 + 64) + 2;
+    ASSERT_EQ(bytes[kNextIndex] | bytes[kNextIndex + 1] << 8, c);
+    bytes[kNextIndex] = uint8_t(a2);
+    bytes[kNextIndex + 1] = uint8_t(a2 >> 8);
+    GlobalUnlock(block);
+    DeleteSelectedObjects(0);
+    EXPECT_EQ(PasteObjectsNoScript(block, 1, kPasteRestore, nullptr, nullptr), 1);
+    EXPECT_EQ(Chain(), (std::vector<uint16_t>{g2})) << "the link to the object left out is cut";
+    EXPECT_EQ(view_.objectTable->lastObject, g2);
+    EXPECT_EQ(GroupMembers(ObjectAt(g2)).size(), 2u);
+    EXPECT_EQ(ObjectAt(a2)->nextObject, b2);
+    GlobalFree(block);
+}
+
 // The undo entry goes with the document (and with leaving design): its
 // block freed once, the slot empty.
 TEST_F(DesignEditTest, TheUndoEntryGoesWithItsDocument) {
@@ -465,6 +712,33 @@ TEST_F(DesignEditDocumentTest, AnotherDocumentsPasteDropsFieldsAndFormats) {
     GlobalFree(block);
 }
 
+// Field boxes in a group: pasted into another document they lose their
+// fields too, into the same document they keep them.
+TEST_F(DesignEditDocumentTest, GroupedFieldBoxesLoseTheirFieldsInAnotherDocument) {
+    const uint16_t name = AddFieldBox(2), notes = AddFieldBox(3);
+    SelectDesignObject(name, 0);
+    SelectDesignObject(notes, kSelectAdd);
+    Command(IDM_GROUP);
+    HGLOBAL block = CopyObjectsToClipboard(kCopySelection, false);
+    ASSERT_TRUE(block);
+    DeselectAllObjects();
+    for (int document : {0, 1}) {
+        AppState().currentJoin = docs_[document]->join;
+        ASSERT_EQ(PasteObjectsNoScript(block, 1, kPasteAsNew, nullptr, nullptr), 1);
+        const std::vector<uint16_t> pasted = SelectedObjects();
+        ASSERT_EQ(pasted.size(), 1u);
+        const std::vector<GroupMember> members = GroupMembers(ObjectAt(pasted[0]));
+        ASSERT_EQ(members.size(), 2u);
+        const FieldID want[] = {document ? kNoField : MakeFieldID(1, 2), document ? kNoField : MakeFieldID(1, 3)};
+        for (int k = 0; k < 2; ++k)
+            EXPECT_EQ(SendObjectMessage(members[k].object, ObjMsgFieldRef, kMsgQuery, 0), ObjectResult(want[k]))
+                << document << " " << k;
+        DeleteSelectedObjects(0);
+    }
+    AppState().currentJoin = docs_[0]->join;
+    GlobalFree(block);
+}
+
 // A memo field's undo entry holds the old text in a block of its own,
 // which goes with the entry, once.
 TEST_F(DesignEditDocumentTest, AMemoValuesUndoEntryFreesItsTextOnce) {
@@ -490,24 +764,33 @@ TEST_F(DesignEditDocumentTest, AMemoValuesUndoEntryFreesItsTextOnce) {
 }
 
 // The object_clipboard fuzz target's seeds: a rectangle and an ellipse
-// copied, once to paste as new objects (mode byte 0), once to restore (1).
+// copied, once to paste as new objects (mode byte 0), once to restore (1);
+// the pair as a group with a line, in both modes.
 TEST_F(DesignEditTest, WritesTheObjectClipboardSeeds) {
     const char *dir = std::getenv("KST_FORMVIEW_WRITE_SEEDS");
     if (!dir)
         GTEST_SKIP() << "KST_FORMVIEW_WRITE_SEEDS not set";
     SelectDesignObject(Add(20, 20, 60, 60), 0);
     SelectDesignObject(Add(100, 40, 140, 80, ObjEllipse), kSelectAdd);
+    // The same pair grouped, beside a line.
+    auto write = [dir](HGLOBAL block, const std::pair<const char *, char>(&seeds)[2]) {
+        const auto *bytes = static_cast<const char *>(GlobalLock(block));
+        for (const auto &[name, mode] : seeds) {
+            std::ofstream f(std::string(dir) + "/" + name, std::ios::binary);
+            f.put(mode);
+            f.write(bytes, std::streamsize(GlobalSize(block)));
+        }
+        GlobalUnlock(block);
+        GlobalFree(block);
+    };
     HGLOBAL block = CopyObjectsToClipboard(kCopySelection, false);
     ASSERT_TRUE(block);
-    const auto *bytes = static_cast<const char *>(GlobalLock(block));
-    const std::pair<const char *, char> seeds[] = {{"paste_two_shapes", 0}, {"restore_two_shapes", 1}};
-    for (const auto &[name, mode] : seeds) {
-        std::ofstream f(std::string(dir) + "/" + name, std::ios::binary);
-        f.put(mode);
-        f.write(bytes, std::streamsize(GlobalSize(block)));
-    }
-    GlobalUnlock(block);
-    GlobalFree(block);
+    write(block, {{"paste_two_shapes", 0}, {"restore_two_shapes", 1}});
+    Command(IDM_GROUP);
+    SelectDesignObject(Add(200, 100, 260, 100, ObjLine), kSelectAdd);
+    block = CopyObjectsToClipboard(kCopySelection, false);
+    ASSERT_TRUE(block);
+    write(block, {{"paste_group", 0}, {"restore_group", 1}});
 }
 
 } // namespace

@@ -14,6 +14,11 @@ copies dragged down move, and Edit > Undo puts them back where they were
 pasted (the screen is as after the paste); View > Arrange > Align Right
 lines them up. Browse shows the copies' values; the document saved under a name typed, closed and opened again
 shows the same form.
+
+Groups: the NAME and TOWN boxes selected and View > Arrange > Group made
+one object (a drag from the NAME box moves both); the document saved,
+closed and opened again shows the moved pair where it was, and in design a
+drag from the NAME box still moves both.
 """
 
 import os
@@ -132,6 +137,65 @@ def run_copy_paste_undo(program, display, work, samples):
     exit_cleanly(p, display, window)
 
 
+def run_group_save_reopen(program, display, work, samples):
+    p, window, width, height, browse, bands = open_sample_form(program, display, work, copy_samples(samples, work))
+    name, town = bands[1], bands[2]  # CUSTNO, NAME, TOWN
+    left = next((x for x in range(90, width // 2) if x in dark_columns(browse, width, name)), None)
+    if left is None:
+        fail(f"no value in the second field (see {work}/shown.png)")
+    p.keys(display, window, "alt+v", "d")
+    design = settled_shot(display, window, work, "design", lambda shown: shown != browse)
+    if design == browse:
+        fail(f"View > Design changed nothing (see {work}/design.png):\n{p.errors()}")
+    at_name = (left + 10, (name[0] + name[1]) // 2)
+    click(p, display, window, *at_name)
+    click(p, display, window, left + 10, (town[0] + town[1]) // 2, "shift")
+    selected = settled_shot(display, window, work, "selected")
+    p.keys(display, window, "alt+v", "a", "g")
+    grouped = settled_shot(display, window, work, "grouped", lambda shown: shown != selected)
+    if grouped == selected:
+        fail(f"View > Arrange > Group changed nothing (see {work}/selected.png, {work}/grouped.png):\n"
+             f"{p.errors()}")
+
+    # A drag from the NAME box moves the group: the TOWN box goes down too.
+    drag(p, display, window, at_name[0], at_name[1], 96)
+    moved = settled_shot(display, window, work, "moved", lambda shown: shown != grouped)
+    rows = changed_rows(grouped, moved, width)
+    if max(rows, default=0) < town[1] + 48:
+        fail(f"the group did not move both boxes (see {work}/grouped.png, {work}/moved.png):\n{p.errors()}")
+
+    p.keys(display, window, "alt+v", "b")
+    edited = settled_shot(display, window, work, "edited", lambda shown: shown != moved)
+    document = os.path.join(work, "grouped.ksr")
+    file_dialog(p, display, window, ("ctrl+s",), "Save As", document)
+    if not wait_for(lambda: os.path.exists(document) and open(document, "rb").read(8) == COMPOUND_FILE):
+        fail(f"Ctrl+S wrote no document {document}:\n{p.errors()}")
+    p.keys(display, window, "alt+f", "c")
+    file_dialog(p, display, window, ("alt+f", "o"), "Open", "grouped.ksr")
+    png = os.path.join(work, "reopened.png")
+
+    def form_changes(now):
+        return [y for y in changed_rows(edited, now, width) if y >= FORM_TOP]
+
+    reopened = shot_until(display, window, png, lambda now: not form_changes(now))
+    if form_changes(reopened):
+        fail(f"the reopened document does not show the grouped boxes where they were (see {work}/edited.png, "
+             f"{png}; rows {form_changes(reopened)[:8]}):\n{p.errors()}")
+
+    # Still one group: in design a drag from the NAME box moves both again.
+    p.keys(display, window, "alt+v", "d")
+    again = settled_shot(display, window, work, "design_again", lambda shown: shown != reopened)
+    moved_at = (at_name[0], at_name[1] + 96)
+    click(p, display, window, *moved_at)
+    picked = settled_shot(display, window, work, "picked")
+    drag(p, display, window, moved_at[0], moved_at[1], 96)
+    dragged = settled_shot(display, window, work, "dragged_again", lambda shown: shown != picked)
+    if max(changed_rows(picked, dragged, width), default=0) < town[1] + 96 + 48:
+        fail(f"after reopening the boxes no longer move together (see {work}/picked.png, "
+             f"{work}/dragged_again.png; design {again is not None}):\n{p.errors()}")
+    exit_cleanly(p, display, window)
+
+
 def main():
     if len(sys.argv) != 2:
         fail("usage: e2e_design_edit_test.py PROGRAM")
@@ -142,6 +206,7 @@ def main():
     try:
         with tempfile.TemporaryDirectory(prefix="kestrane-design-edit-") as work:
             run_copy_paste_undo(program, display, os.path.join(work, "copy_paste"), samples)
+            run_group_save_reopen(program, display, os.path.join(work, "group"), samples)
     finally:
         stop_xvfb(xvfb)
     print("e2e: passed")

@@ -21,8 +21,11 @@
 #include "kestrane/formview/viewpages.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/defproc.h"
+#include "kestrane/objects/geometry.h"
+#include "kestrane/objects/group_objects.h"
 #include "kestrane/objects/hooks.h"
 #include "kestrane/objects/view_areas.h"
+#include "kestrane/res/kestrane_commands.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/containers.h"
 #include "kestrane/shell/foundation.h"
@@ -369,6 +372,101 @@ TEST_F(ViewDataTest, DuplicateCarriesEveryPagesObjects) {
         EXPECT_EQ(j, 0);
     }
     GlobalUnlock(copy);
+}
+
+// A group's members go into the duplicate with it: the copy's group holds
+// copies in slots of its own table, each in the area of its rectangle.
+TEST_F(ViewDataTest, ADuplicatesGroupHoldsCopiesOfItsMembers) {
+    HGLOBAL first = CreateViewData(join_, kViewKindForm, nullptr);
+    OpenWindow(first);
+    ViewData *v = View();
+    auto *root = static_cast<PanelContainer *>(v->rootContainer);
+    const RECT inner{2000, 2000, 6000, 5000};
+    PanelContainer *child = CreateContainerObject(2, 0, root, &inner);
+    ASSERT_TRUE(child);
+    RecomputeViewLayout(v);
+    auto add = [](uint16_t kind, RECT r, AreaRef area) {
+        DesignObject t{};
+        SetObjectKindProc(kind, &t);
+        t.rect = r;
+        return AddDesignObject(t, 0, area);
+    };
+    const uint16_t a = add(ObjRect, RECT{100, 200, 1100, 1200}, AreaRef{kAreaContainerBody, root});
+    const uint16_t e = add(ObjEllipse, RECT{10, 20, 300, 400}, AreaRef{kAreaContainerBody, child});
+    ObjectAt(a)->selected = ObjectAt(e)->selected = 1;
+    SetAreaOriginFromRef(AreaRef{kAreaContainerBody, child});
+    const RECT childAbs = GetObjectRect(ObjectAt(e));
+    DesignObject templ{};
+    SetObjectKindProc(ObjGroup, &templ);
+    CreateRecord record{};
+    SetAreaOriginFromRef(AreaRef{kAreaContainerBody, root});
+    record.rect = GetObjectRect(ObjectAt(a));
+    UnionRect(&record.rect, &record.rect, &childAbs);
+    record.styleRef = kNoStyleRef;
+    ASSERT_EQ(SendObjectMessage(&templ, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&record)), 1);
+    const uint16_t g = AddDesignObject(templ, kAddNoTabByKind, AreaRef{kAreaContainerBody, root});
+    for (uint16_t i : {a, e})
+        ObjectAt(i)->selected = 0;
+
+    HGLOBAL copy = DuplicateView(HGLOBAL(), 0, 0);
+    ASSERT_TRUE(copy);
+    auto *c = static_cast<ViewData *>(GlobalLock(copy));
+    ASSERT_TRUE(c);
+    ObjectTableDescriptor *to = c->pageTables[0];
+    ASSERT_TRUE(to);
+    const uint16_t g2 = to->firstObject;
+    ASSERT_NE(g2, 0);
+    EXPECT_EQ(to->records[g2].nextObject, 0) << "the members are not in the drawing order";
+    const DesignObject &group = to->records[g2];
+    ASSERT_EQ(SendObjectMessage(const_cast<DesignObject *>(&group), ObjMsgGetKind, 0, 0), ObjGroup);
+    EXPECT_EQ(group.flags & kGroupClosed, kGroupClosed);
+    const auto m1 = uint16_t(group.kindData & 0xFFFF), m2 = uint16_t(group.kindData >> 16);
+    ASSERT_TRUE(m1 && m2 && m1 != m2);
+    EXPECT_EQ(to->records[m1].nextObject, m2);
+    const uint16_t was[] = {a, e}, now[] = {m1, m2};
+    for (int k = 0; k < 2; ++k) {
+        const DesignObject &x = v->objectTable->records[was[k]], &y = to->records[now[k]];
+        EXPECT_EQ(SendObjectMessage(const_cast<DesignObject *>(&x), ObjMsgGetKind, 0, 0),
+                  SendObjectMessage(const_cast<DesignObject *>(&y), ObjMsgGetKind, 0, 0));
+        EXPECT_EQ(x.rect.left, y.rect.left) << k;
+        EXPECT_EQ(x.rect.top, y.rect.top) << k;
+        EXPECT_EQ(x.rect.right, y.rect.right) << k;
+        EXPECT_EQ(x.rect.bottom, y.rect.bottom) << k;
+        EXPECT_EQ(x.area.code, y.area.code) << k;
+        EXPECT_EQ(FindContainerPosition(v, x.area.container), FindContainerPosition(c, y.area.container)) << k;
+        EXPECT_NE(x.area.container, y.area.container);
+    }
+    EXPECT_EQ(v->objectTable->records[g].kindData, uintptr_t(a) | uintptr_t(e) << 16) << "the source keeps its group";
+    GlobalUnlock(copy);
+}
+
+// Duplicate View (4208) in design: the selection goes and a copy of the
+// view, with copies of its objects, becomes the shown view.
+TEST_F(ViewDataTest, TheDuplicateCommandOfTheDesignView) {
+    HGLOBAL first = CreateViewData(join_, kViewKindForm, nullptr);
+    OpenWindow(first);
+    ViewData *v = View();
+    DesignObject t{};
+    SetObjectKindProc(ObjEllipse, &t);
+    t.rect = RECT{100, 200, 1100, 1200};
+    const uint16_t e =
+        AddDesignObject(t, 0, AreaRef{kAreaContainerBody, static_cast<PanelContainer *>(v->rootContainer)});
+    ObjectAt(e)->selected = 1;
+    v->selectionCount = 1;
+    Doc()->modeWord |= kModeDesign;
+    SendMessageA(window_, WM_COMMAND, IDM_DUPLICATE_VIEW, 0);
+    testkit::PumpUntilIdle();
+    ASSERT_EQ(JoinGetViewCount(join_), 2);
+    EXPECT_EQ(v->objectTable->records[e].selected, 0) << "the selection went first";
+    EXPECT_NE(AppState().currentViewDataHandle, first);
+    const ViewData *copy = View();
+    ASSERT_TRUE(copy && copy->pageTables[0]);
+    const ObjectTableDescriptor *to = copy->pageTables[0];
+    ASSERT_NE(to->firstObject, 0);
+    const DesignObject &o = to->records[to->firstObject];
+    EXPECT_EQ(SendObjectMessage(const_cast<DesignObject *>(&o), ObjMsgGetKind, 0, 0), ObjEllipse);
+    EXPECT_EQ(o.rect.right, 1100);
+    EXPECT_EQ(o.nextObject, 0);
 }
 
 TEST_F(ViewDataTest, TheLastViewCannotBeDeleted) {

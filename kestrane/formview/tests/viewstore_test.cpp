@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -27,6 +28,9 @@
 #include "kestrane/formview/viewstore.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/defproc.h"
+#include "kestrane/objects/geometry.h"
+#include "kestrane/objects/group_objects.h"
+#include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/hooks.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/foundation.h"
@@ -141,6 +145,25 @@ class ViewStoreTest : public ::testing::Test {
         const uint16_t i = AddDesignObject(templ, 0, area);
         AppState().currentViewData = nullptr;
         return i;
+    }
+
+    // Groups the given objects of the view's current page (their bounds
+    // given) into a new group in area.
+    uint16_t AddGroup(ViewData *v, std::initializer_list<uint16_t> members, const RECT &bounds, const AreaRef &area) {
+        AppState().currentViewData = v;
+        for (uint16_t i : members)
+            ObjectAt(i)->selected = 1;
+        DesignObject templ{};
+        SetObjectKindProc(ObjGroup, &templ);
+        templ.prevTab = kNotInTabOrder;
+        CreateRecord record{};
+        record.rect = bounds;
+        record.styleRef = kNoStyleRef;
+        uint16_t g = 0;
+        if (SendObjectMessage(&templ, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&record)))
+            g = AddDesignObject(templ, kAddNoTabByKind, area);
+        AppState().currentViewData = nullptr;
+        return g;
     }
 
     FwMDIFrameWnd *frame_ = nullptr;
@@ -307,6 +330,103 @@ TEST_F(ViewStoreTest, TwoFormViewsReopenEqualFieldByField) {
     ADocumentFile *third = Open(again);
     ASSERT_NE(third, nullptr);
     EXPECT_EQ(JoinGetViewCount(third->join), 2);
+}
+
+// The objects of the current view's page in drawing order.
+std::vector<uint16_t> PageChain() {
+    std::vector<uint16_t> out;
+    for (uint16_t i = CurrentObjectTable()->firstObject; i && out.size() < 700; i = ObjectAt(i)->nextObject)
+        out.push_back(i);
+    return out;
+}
+
+// A group of three shapes (one of them in a child container) saved and
+// opened again: the same members in the same slots, with their rectangles,
+// areas, containers and attributes; opened for browsing and closed again it
+// puts its members into the drawing order and takes them out.
+TEST_F(ViewStoreTest, AGroupReopensWithItsMembers) {
+    ADocumentFile *doc = NewDocument();
+    HGLOBAL h = CreateViewData(doc->join, kViewKindForm, nullptr);
+    ASSERT_TRUE(h);
+    ViewData *v = Lock(doc->join, 1);
+    auto *root = static_cast<PanelContainer *>(v->rootContainer);
+    RECT childRect{2000, 2000, 6000, 5000};
+    PanelContainer *c = CreateContainerObject(2, 0, root, &childRect);
+    ASSERT_NE(c, nullptr);
+    const uint16_t a = AddShape(v, ObjRect, RECT{100, 200, 1100, 1200}, AreaRef{kAreaBody, root});
+    const uint16_t e = AddShape(v, ObjEllipse, RECT{10, 20, 300, 400}, AreaRef{kAreaContainerBody, c});
+    const uint16_t b = AddShape(v, ObjRect, RECT{1500, 200, 1900, 900}, AreaRef{kAreaBody, root});
+    const uint16_t after = AddShape(v, ObjLine, RECT{0, 3000, 500, 3000}, AreaRef{kAreaBody, root});
+    AppState().currentViewData = v;
+    ObjectAt(e)->style.fillColour = 0x00336699;
+    ObjectAt(b)->flags = 0x0040;
+    const uint16_t g = AddGroup(v, {a, e, b}, RECT{100, 200, 1900, 1200}, AreaRef{kAreaBody, root});
+    ASSERT_NE(g, 0);
+    AppState().currentViewData = v;
+    ASSERT_EQ(PageChain(), (std::vector<uint16_t>{after, g}));
+    std::vector<DesignObject> before;
+    for (uint16_t i = 1; i <= 5; ++i)
+        before.push_back(*ObjectAt(i));
+    AppState().currentViewData = nullptr;
+    Unlock(doc->join, 1);
+    const std::string path = Path("Grouped.ksr");
+    ASSERT_EQ(SaveDocumentFile(doc, path.c_str()), 0);
+
+    ADocumentFile *back = Open(path);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(JoinDocument(back->join)->unreadParts, 0u);
+    ViewData *w = Lock(back->join, 1);
+    v = Lock(doc->join, 1);
+    AppState().currentViewData = w;
+    // The group follows the line, so its members take the slots behind it.
+    const uint16_t g2 = 2;
+    ASSERT_EQ(PageChain(), (std::vector<uint16_t>{1, g2}));
+    DesignObject *group = ObjectAt(g2);
+    EXPECT_EQ(SendObjectMessage(group, ObjMsgGetKind, 0, 0), ObjGroup);
+    EXPECT_EQ(group->flags & kGroupClosed, kGroupClosed);
+    ASSERT_EQ(group->kindData, 3u | 5u << 16);
+    ExpectSameRect(group->rect, before[g - 1].rect, "group");
+    const uint16_t was[] = {a, e, b};
+    std::vector<GroupMember> members = GroupMembers(group);
+    ASSERT_EQ(members.size(), 3u);
+    for (size_t k = 0; k < 3; ++k) {
+        const DesignObject &x = before[was[k] - 1];
+        const DesignObject &y = *members[k].object;
+        EXPECT_EQ(members[k].index, 3 + k);
+        ExpectSameRect(x.rect, y.rect, "member");
+        EXPECT_EQ(SendObjectMessage(const_cast<DesignObject *>(&x), ObjMsgGetKind, 0, 0),
+                  SendObjectMessage(members[k].object, ObjMsgGetKind, 0, 0));
+        EXPECT_EQ(x.area.code, y.area.code) << k;
+        EXPECT_EQ(FindContainerPosition(v, x.area.container), FindContainerPosition(w, y.area.container)) << k;
+        EXPECT_EQ(x.style.fillColour, y.style.fillColour) << k;
+        EXPECT_EQ(x.flags, y.flags) << k;
+        EXPECT_EQ(x.flags2, y.flags2) << k;
+    }
+    EXPECT_NE(members[1].object->area.container, nullptr);
+
+    BroadcastObjectsLeave(0);
+    SelectViewPage(w, 1);
+    EXPECT_EQ(PageChain(), (std::vector<uint16_t>{1, g2, 3, 4, 5}));
+    BroadcastObjectsEnter(0);
+    SelectViewPage(w, 1);
+    EXPECT_EQ(PageChain(), (std::vector<uint16_t>{1, g2}));
+    EXPECT_EQ(CurrentObjectTable()->lastObject, g2);
+    AppState().currentViewData = nullptr;
+    Unlock(doc->join, 1);
+    Unlock(back->join, 1);
+
+    // Saved again after the browse walk: still one group of three.
+    const std::string again = Path("GroupedAgain.ksr");
+    ASSERT_EQ(SaveDocumentFile(back, again.c_str()), 0);
+    ADocumentFile *third = Open(again);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(JoinDocument(third->join)->unreadParts, 0u);
+    AppState().currentViewData = Lock(third->join, 1);
+    EXPECT_EQ(PageChain(), (std::vector<uint16_t>{1, g2}));
+    EXPECT_EQ(ObjectAt(g2)->kindData, 3u | 5u << 16);
+    EXPECT_EQ(GroupMembers(ObjectAt(g2)).size(), 3u);
+    AppState().currentViewData = nullptr;
+    Unlock(third->join, 1);
 }
 
 // A page object of a kind this program does not read: the document opens
@@ -483,7 +603,19 @@ TEST_F(ViewStoreTest, WritesTheViewReadSeeds) {
     ADocumentFile *doc = NewDocument();
     HGLOBAL bare = CreateViewData(doc->join, kViewKindForm, nullptr);
     HGLOBAL shapes = CreateViewData(doc->join, kViewKindForm, nullptr);
-    ASSERT_TRUE(bare && shapes);
+    HGLOBAL grouped = CreateViewData(doc->join, kViewKindForm, nullptr);
+    ASSERT_TRUE(bare && shapes && grouped);
+    {
+        auto *v = static_cast<ViewData *>(GlobalLock(grouped));
+        auto *root = static_cast<PanelContainer *>(v->rootContainer);
+        const AreaRef body{kAreaBody, root};
+        const uint16_t a = AddShape(v, ObjRect, RECT{100, 200, 1100, 1200}, body);
+        const uint16_t e = AddShape(v, ObjEllipse, RECT{1200, 200, 1500, 600}, body);
+        const uint16_t inner = AddGroup(v, {a, e}, RECT{100, 200, 1500, 1200}, body);
+        const uint16_t l = AddShape(v, ObjLine, RECT{0, 1500, 500, 1500}, body);
+        ASSERT_NE(AddGroup(v, {inner, l}, RECT{0, 200, 1500, 1500}, body), 0);
+        GlobalUnlock(grouped);
+    }
     {
         auto *v = static_cast<ViewData *>(GlobalLock(shapes));
         auto *root = static_cast<PanelContainer *>(v->rootContainer);
@@ -498,7 +630,8 @@ TEST_F(ViewStoreTest, WritesTheViewReadSeeds) {
         SelectViewPage(v, 1);
         GlobalUnlock(shapes);
     }
-    const std::pair<const char *, HGLOBAL> seeds[] = {{"bare_view", bare}, {"two_pages_and_a_container", shapes}};
+    const std::pair<const char *, HGLOBAL> seeds[] = {
+        {"bare_view", bare}, {"two_pages_and_a_container", shapes}, {"nested_groups", grouped}};
     for (const auto &[name, view] : seeds) {
         DocStream *out = DocStreamCreateWriter();
         ASSERT_EQ(SaveView(view, out), 0);

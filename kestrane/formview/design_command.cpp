@@ -1,0 +1,515 @@
+// The design view's command handler and the small commands that live with
+// it.
+#include "kestrane/formview/design_command.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "kestrane/formview/design_arrange.h"
+#include "kestrane/formview/design_common.h"
+#include "kestrane/formview/design_paste.h"
+#include "kestrane/formview/design_select.h"
+#include "kestrane/formview/design_services.h"
+#include "kestrane/formview/design_track.h"
+#include "kestrane/formview/design_undo.h"
+#include "kestrane/formview/design_view.h"
+#include "kestrane/formview/kinds.h"
+#include "kestrane/formview/objtable.h"
+#include "kestrane/formview/taborder.h"
+#include "kestrane/formview/view_hooks.h"
+#include "kestrane/formview/viewdata.h"
+#include "kestrane/formview/viewpages.h"
+#include "kestrane/objects/containers.h"
+#include "kestrane/objects/geometry.h"
+#include "kestrane/objects/hooks.h"
+#include "kestrane/objects/panel_layout.h"
+#include "kestrane/objects/object_kinds.h"
+#include "kestrane/objects/view_areas.h"
+#include "kestrane/res/kestrane_commands.h"
+#include "kestrane/res/kestrane_ids.h"
+#include "kestrane/res/kestrane_messages.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/shell/settings.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/viewsvc/hooks.h"
+#include "kestrane/viewsvc/zoom.h"
+#include "platform/user/dialog.h"
+#include "platform/user/messages.h"
+#include "platform/user/scroll.h"
+#include "platform/user/user.h"
+
+namespace {
+
+// Commands of the table that have no name of their own elsewhere.
+enum : UINT {
+    kCmdChartTool = 3424,
+    kCmdOleControlTool = 3426,
+    kCmdOleControlTool2 = 3456,
+    kCmdToolsSecondFirst = 3441,
+    kCmdToolsSecondLast = 3455,
+    kCmdOpenObject = 4217,
+    kCmdChartMessage = 4525,
+    kCmdClearTabOrder = 4545,
+    kCmdTopStrip = 4510,
+    kCmdBottomStrip = 4511,
+    kCmdMarkerFirst = 4608,
+    kCmdMarkerSecond = 4609,
+    kCmdMarkerNone = 4610,
+    kCmdMarkerThird = 4614,
+    kCmdTabOrderMember = 4618,
+    kCmdContainerProperties = 4509,
+    kCmdToggle2F = 5539,
+    kCmdToggle32 = 5540,
+    kCmdToggle33 = 5541,
+    kCmdOption52 = 5542,
+    kCmdBandNames = 4343,
+    kCmdBandNamesOff = 4345,
+    kCmdFirstPageStrips = 4512,
+    kCmdFirstPageStripsOff = 4527,
+};
+
+constexpr uint16_t kObjMsgInsertMarker = 43;
+constexpr uint16_t kObjMsgChartCommand = 100;
+constexpr uint32_t kRedrawInvalidate = 0x100;
+constexpr uint16_t kPaletteRecompute = 2;
+constexpr int32_t kStripOpenPixels = 500;
+// ViewData::viewFlags: the first page's strips were made from the others.
+constexpr uint16_t kViewFirstPageStripsMade = 0x0004;
+constexpr uint16_t kToolOfKey[] = {3415, 3411, 3413, 3412, 3414, 3416, 3425, 3417, 3419, 3418};
+
+void CommandStates() {
+    if (ViewServices().requestCommandStateUpdate)
+        ViewServices().requestCommandStateUpdate();
+}
+
+void MenuBar() {
+    if (ViewServices().requestMenuBarRebuild)
+        ViewServices().requestMenuBarRebuild();
+}
+
+void ViewBar() {
+    if (ViewServices().requestViewBarUpdate)
+        ViewServices().requestViewBarUpdate();
+}
+
+void JoinChanged() {
+    if (ViewServices().markJoinChanged)
+        ViewServices().markJoinChanged();
+}
+
+void OpenUndoStep() { SetUndoState(CopyObjectsToClipboard(kCopySelection, false), 0); }
+
+bool IsToolCommand(UINT id) {
+    return (id >= kCmdPointerTool && id <= kCmdLastTool && id != kCmdChartTool) ||
+           (id >= kCmdToolsSecondFirst && id <= kCmdToolsSecondLast && id != 3454) || id == kCmdOleControlTool ||
+           id == kCmdOleControlTool2;
+}
+
+// A drawing tool: the object being edited stops (and stays selected); the
+// tool is latched.
+void ToolCommand(UINT id) {
+    if (const uint16_t ended = EndActiveObjectEdit(); ended && ObjectAt(ended) && ObjectAt(ended)->proc)
+        SelectDesignObject(ended, 0);
+    LatchDesignTool(uint16_t(id));
+}
+
+// 4618: the single selected object (the lowest selected slot) leaves the
+// tab order when it is in it, else joins it at the end.
+void ToggleTabOrderMember() {
+    const uint16_t index = SingleSelectedObject();
+    if (!index)
+        return;
+    if (IsInTabOrder(index))
+        RemoveFromTabOrder(index);
+    else
+        AppendToTabOrder(index);
+    CommandStates();
+    if (FormViewServices().markJoinChanged)
+        FormViewServices().markJoinChanged();
+}
+
+// 4509: only a container with its own frame has properties of its own.
+void ContainerProperties() {
+    const AreaRef area = GetSelectedAreaRef();
+    if (area.container && (area.code == kAreaContainerBody || area.code == kAreaRowBlock) &&
+        (area.container->layout & kLayoutRepeating))
+        RequestPaletteUpdate(0, false);
+}
+
+int RunCommand(HWND window, UINT id, LRESULT *result) {
+    DocumentData *d = Doc();
+    if (id == kCmdFlowLayout || id == kCmdFlowLayout2) {
+        RedrawSelectionHandles(1);
+        if (d)
+            d->stateFlags ^= kStateFlowLayout;
+        RedrawSelectionHandles(1);
+        CommandStates();
+        return 1;
+    }
+    if (id == kCmdShowGrid || id == kCmdShowGrid2) {
+        if (d)
+            d->stateFlags ^= kStateGridShown;
+        if (window)
+            InvalidateRect(window, nullptr, TRUE);
+        CommandStates();
+        return 1;
+    }
+    if (id >= kCmdToolKeysFirst && id <= kCmdToolKeysLast) {
+        LatchDesignTool(kToolOfKey[id - kCmdToolKeysFirst]);
+        return 1;
+    }
+    if (IsToolCommand(id)) {
+        ToolCommand(id);
+        return 1;
+    }
+    if (const uint16_t align = AlignFlagsOfCommand(id)) {
+        AlignSelection(align);
+        return 1;
+    }
+    switch (id) {
+    case kCmdChartTool:
+        LatchDesignTool(kCmdChartTool);
+        return 1;
+    case IDM_UNDO:
+        UndoCommand();
+        if (window)
+            UpdateWindow(window);
+        MenuBar();
+        CommandStates();
+        return 1;
+    case IDM_CUT:
+        CutCopyCommand(kEditCut);
+        MenuBar();
+        CommandStates();
+        if (FormViewServices().rebuildSlideList)
+            FormViewServices().rebuildSlideList();
+        *result = 1;
+        return 1;
+    case IDM_COPY:
+        CutCopyCommand(kEditCopy);
+        return 1;
+    case IDM_PASTE:
+        PasteCommand(0, 0);
+        if (window)
+            UpdateWindow(window);
+        MenuBar();
+        CommandStates();
+        return 1;
+    case IDM_SELECT_ALL:
+        SelectAllCommand();
+        return 1;
+    case IDM_VALUE_LIST: {
+        // The single selected field box's value list (the context menu of a
+        // field box carries the entry).
+        const uint16_t index = SingleSelectedObject();
+        DesignObject *box = index ? ObjectAt(index) : nullptr;
+        if (box && box->proc && SendObjectMessage(box, ObjMsgGetKind, 0, 0) == ObjField &&
+            FormViewServices().editFieldValueList && FormViewServices().editFieldValueList(box)) {
+            InvalidateRect(window, nullptr, TRUE);
+            if (FormViewServices().markJoinChanged)
+                FormViewServices().markJoinChanged();
+        }
+        return 1;
+    }
+    case IDM_DUPLICATE_VIEW:
+        DeselectAllObjects();
+        DuplicateCurrentView(HGLOBAL());
+        CommandStates();
+        return 1;
+    case IDM_CLEAR:
+        ClearSelection();
+        return 1;
+    case kCmdOpenObject:
+        OpenSelectedObject();
+        return 1;
+    case kCmdContainerProperties:
+        ContainerProperties();
+        return 1;
+    case kCmdTopStrip:
+    case kCmdBottomStrip:
+        ToggleViewStrip(id);
+        return 1;
+    case kCmdFirstPageStrips:
+    case kCmdFirstPageStripsOff:
+        ToggleFirstPageStrips(id);
+        return 1;
+    case kCmdChartMessage:
+        if (const uint16_t chart = FindSelectedChart())
+            SendObjectMessage(ObjectAt(chart), kObjMsgChartCommand, 0, 0);
+        return 1;
+    case kCmdClearTabOrder:
+        ClearTabOrder();
+        return 1;
+    case IDM_BRING_TO_FRONT:
+        BringSelectionToFront();
+        return 1;
+    case IDM_SEND_TO_BACK:
+        SendSelectionToBack();
+        return 1;
+    case IDM_MOVE_FORWARD:
+        MoveSelectionForward();
+        return 1;
+    case IDM_MOVE_BACKWARD:
+        MoveSelectionBackward();
+        return 1;
+    case IDM_GROUP:
+        GroupSelection();
+        ViewBar();
+        *result = 1;
+        return 1;
+    case IDM_UNGROUP:
+        UngroupSelection();
+        ViewBar();
+        *result = 1;
+        return 1;
+    case kCmdMarkerFirst:
+    case kCmdMarkerSecond:
+    case kCmdMarkerThird:
+        *result = InsertTextMarker(id);
+        return 1;
+    case kCmdMarkerNone:
+        return 1;
+    case kCmdTabOrderMember:
+        ToggleTabOrderMember();
+        *result = 1;
+        return 1;
+    case IDM_SELECTION_5538:
+        RequestPaletteUpdate(0, true);
+        return 1;
+    case kCmdToggle2F:
+    case kCmdToggle32:
+    case kCmdToggle33: {
+        static constexpr uint16_t kMessages[] = {0x2F, 0x32, 0x33};
+        OpenUndoStep();
+        ToggleSelectionProperty(kMessages[id - kCmdToggle2F]);
+        CommandStates();
+        JoinChanged();
+        return 1;
+    }
+    case kCmdOption52:
+        ToggleSelectionOption52();
+        return 1;
+    case kCmdBandNames:
+    case kCmdBandNamesOff:
+        ToggleViewOption200(id);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+void ToggleSelectionOption52() {
+    ViewData *v = View();
+    if (!v)
+        return;
+    if (v->selectionCount) {
+        OpenUndoStep();
+        ToggleSelectionProperty(ObjMsgAttr1000);
+    } else {
+        uint16_t *word = SelectedAreaFlagWord();
+        if (!word)
+            return;
+        *word ^= (GetSelectedAreaRef().code & kPanelCodeBit) ? kPanelGrows : uint16_t(kLayoutGrows);
+    }
+    CommandStates();
+    JoinChanged();
+}
+
+void ToggleViewOption200(UINT command) {
+    DocumentData *d = Doc();
+    if (!d)
+        return;
+    if (command == kCmdBandNamesOff)
+        d->displayFlags &= uint16_t(~kDisplaySetting319);
+    else
+        d->displayFlags ^= kDisplaySetting319;
+    WriteIniInt(IDK_VIEW_SHOW_BOUNDARIES, (d->displayFlags & kDisplaySetting319) ? 1 : 0);
+    if (HWND w = AppState().currentViewWindow)
+        InvalidateRect(w, nullptr, TRUE);
+    CommandStates();
+}
+
+void RequestPaletteUpdate(uint16_t code, bool post) {
+    HWND main = AppState().mainFrame;
+    if (!main)
+        return;
+    const WPARAM w = WPARAM(uint32_t(code) << 16 | IDM_PALETTE);
+    const LPARAM l = LPARAM(GetDlgItem(main, int(IDM_PALETTE)).Value());
+    if (post)
+        PostMessageA(main, kMsgProgramCommand, w, l);
+    else
+        SendMessageA(main, kMsgProgramCommand, w, l);
+}
+
+int DesignViewCommand(HWND window, UINT id, HWND control, UINT code, LRESULT *result) {
+    *result = 0;
+    if (id == IDM_PREVIEW_FROM_DESIGN || id == IDM_TOGGLE_PREVIEW)
+        return 0;
+    // Notifications of formatted-text controls have no host until text
+    // objects exist: the control is not consulted.
+    (void)control;
+    const int handled = RunCommand(window, id, result);
+    if (code != kNoPaletteRefreshCode && ViewServices().requestPaletteRefresh)
+        ViewServices().requestPaletteRefresh();
+    return handled;
+}
+
+void ApplyMacroToSelection(uint16_t macro) {
+    const ViewData *v = View();
+    ObjectTableDescriptor *t = CurrentObjectTable();
+    if (!v || !t || !v->selectionCount)
+        return;
+    for (uint16_t i = t->firstObject, guard = 0; i && guard <= t->highestIndex; ++guard) {
+        DesignObject *o = ObjectAt(i);
+        if (!o)
+            break;
+        if (o->selected)
+            SendObjectMessage(o, ObjMsgMacroSlot, kMsgSet, uintptr_t(macro) + 1);
+        i = ObjectAt(i)->nextObject;
+    }
+    CommandStates();
+}
+
+void OpenSelectedObject() {
+    const uint16_t index = SingleSelectedObject();
+    DesignObject *o = index ? ObjectAt(index) : nullptr;
+    if (!o || !o->proc)
+        return;
+    SetAreaOriginFromRef(o->area);
+    SendObjectMessage(o, ObjMsgActivate, 0, 0);
+    if ((o = ObjectAt(index)) && o->proc) {
+        SetAreaOriginFromRef(o->area);
+        SendObjectMessage(o, ObjMsgInvalidate, kRedrawInvalidate, 0);
+    }
+}
+
+uint16_t FindSelectedChart() {
+    const ViewData *v = View();
+    ObjectTableDescriptor *t = CurrentObjectTable();
+    if (!v || !t)
+        return 0;
+    if (v->selectionCount) {
+        const uint16_t top = FirstSelectedObject(nullptr);
+        if (top && SendObjectMessage(ObjectAt(top), ObjMsgGetKind, 0, 0) == ObjChart)
+            return top;
+    }
+    for (uint16_t i = t->lastObject, guard = 0; i && guard <= t->highestIndex; ++guard) {
+        DesignObject *o = ObjectAt(i);
+        if (!o)
+            break;
+        if (o->proc && SendObjectMessage(o, ObjMsgGetKind, 0, 0) == ObjChart) {
+            DeselectAllObjects();
+            SelectDesignObject(i, 0);
+            RequestPaletteUpdate(kPaletteRecompute, false);
+            return i;
+        }
+        i = o->prevObject;
+    }
+    return 0;
+}
+
+void ToggleViewStrip(UINT command) {
+    ViewData *v = View();
+    DocumentData *d = Doc();
+    ObjectTableDescriptor *t = CurrentObjectTable();
+    if (!v || !d || !t || (command != kCmdTopStrip && command != kCmdBottomStrip))
+        return;
+    DeselectAllObjects();
+    const bool drawing = DesignDrawingState();
+    const bool firstPage =
+        drawing ? (v->viewFlags & kViewStripPair2) != 0 : (v->viewFlags & kViewStripPair1) && d->currentFormPage == 1;
+    const bool top = command == kCmdTopStrip;
+    const uint16_t code = uint16_t((top ? 1 : 2) + (firstPage ? 2 : 0));
+    const AreaRef strip{code, nullptr};
+    RECT r = v->areaRect[code - 1];
+    const bool opening = r.top == r.bottom;
+    if (opening) {
+        // The objects standing in the strip, absolute.
+        int32_t low = INT_MIN, high = INT_MAX;
+        for (uint16_t i = t->firstObject, guard = 0; i && guard <= t->highestIndex; ++guard) {
+            DesignObject *o = ObjectAt(i);
+            if (!o)
+                break;
+            if (o->proc && o->area.code == code) {
+                SetAreaOriginFromRef(o->area);
+                const RECT b = GetObjectRect(o);
+                low = std::max<int32_t>(low, b.bottom);
+                high = std::min<int32_t>(high, b.top);
+            }
+            i = o->nextObject;
+        }
+        const int32_t least = PixelsToDocUnits(kStripOpenPixels);
+        if (top)
+            r.bottom = std::max<int32_t>(low, r.top + least);
+        else
+            r.top = std::min<int32_t>(high, r.bottom - least);
+    } else if (top) {
+        r.bottom = r.top;
+    } else {
+        r.top = r.bottom;
+    }
+    SetAreaRect(strip, r);
+    if (opening) {
+        const uint16_t entry = FindViewAreaEntry(v, strip);
+        if (const ViewAreaEntry *e = ViewAreaAt(v, entry); e && e->code == code)
+            SelectViewAreaEntry(v, entry, 1);
+        if (HWND w = AppState().currentViewWindow) {
+            if (drawing)
+                ScrollDesignView(w, top ? SB_TOP : SB_BOTTOM, 0, false);
+            InvalidateRect(w, nullptr, TRUE);
+        }
+    } else if (HWND w = AppState().currentViewWindow) {
+        InvalidateRect(w, nullptr, TRUE);
+    }
+    CommandStates();
+    MenuBar();
+}
+
+void ToggleFirstPageStrips(UINT command) {
+    ViewData *v = View();
+    DocumentData *d = Doc();
+    if (!v || !d)
+        return;
+    const bool drawing = d->stateFlags & kStateDesignDrawing;
+    d->stateFlags |= kStateDesignDrawing;
+    DeselectAllObjects();
+    RECT span{};
+    GetViewContentSpan(0, &span);
+    if (command == kCmdFirstPageStripsOff && (v->viewFlags & kViewStripPair1)) {
+        v->viewFlags &= uint16_t(~(kViewStripPair1 | kViewStripPair2));
+    } else {
+        v->viewFlags ^= kViewStripPair2;
+        if ((v->viewFlags & kViewStripPair2) && !(v->viewFlags & kViewStripPair1)) {
+            if (!(v->viewFlags & kViewFirstPageStripsMade)) {
+                v->areaRect[2] = v->areaRect[0];
+                v->areaRect[3] = v->areaRect[1];
+            }
+            v->viewFlags |= kViewStripPair1 | kViewFirstPageStripsMade;
+        }
+    }
+    ScalePanelsToFit(span);
+    RecomputeViewLayout(v);
+    if (ObjectServices().keepObjectsInsidePanels)
+        ObjectServices().keepObjectsInsidePanels();
+    if (HWND w = AppState().currentViewWindow)
+        InvalidateRect(w, nullptr, TRUE);
+    if (!drawing) {
+        d->stateFlags &= uint16_t(~kStateDesignDrawing);
+        if (ViewServices().refreshViewDisplay)
+            ViewServices().refreshViewDisplay();
+    }
+    CommandStates();
+}
+
+intptr_t InsertTextMarker(UINT command) {
+    if (command != kCmdMarkerFirst && command != kCmdMarkerSecond && command != kCmdMarkerThird)
+        return 0;
+    DocumentData *d = Doc();
+    DesignObject *o = d && d->editState.editObjectIndex ? ObjectAt(d->editState.editObjectIndex) : nullptr;
+    if (!o || !o->proc)
+        return 0;
+    return intptr_t(
+        SendObjectMessage(o, kObjMsgInsertMarker, uint32_t(command), reinterpret_cast<uintptr_t>(&d->editState)));
+}

@@ -1,0 +1,57 @@
+// DesignViewCommand: the menu, tool-bar and context-menu commands a form
+// view window carries out in design mode, and the small commands that live
+// with it (opening the selected object, macros given to the selection,
+// charts found among the selection, the top and bottom strips, text
+// markers).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/types.h"
+
+// The notification code that asks for no palette refresh afterwards.
+constexpr UINT kNoPaletteRefreshCode = 1797;
+// The palette update request (the program's command message to the main
+// frame with IDM_PALETTE and code in the high word): code 0 recomputes the
+// palette's context and shows or hides it, 1 refreshes it in any case, 2
+// recomputes the context.
+void RequestPaletteUpdate(uint16_t code, bool post);
+
+// Runs command id (control: the sending control; code: its notification
+// code). 1 when the command is one of the design view's (its result in
+// *result), 0 when the view window is to go on with it. Every command that
+// reaches here asks for a palette refresh afterwards unless code is
+// kNoPaletteRefreshCode (the preview commands 4340 and 4349 return at once,
+// for the frame, without one).
+int DesignViewCommand(HWND window, UINT id, HWND control, UINT code, LRESULT *result);
+
+// Each selected object, in drawing order, takes macro number macro (message
+// 38 setting macro + 1); the command states follow.
+void ApplyMacroToSelection(uint16_t macro);
+// With exactly one object selected: it is activated (message 22), its area
+// made current and it is redrawn.
+void OpenSelectedObject();
+// The chart among the selection: the topmost selected object when it is a
+// chart; otherwise the frontmost chart of the page, which becomes the
+// selection. 0 when there is none.
+uint16_t FindSelectedChart();
+// 4510 the top strip, 4511 the bottom strip (the first page's pair when
+// that is what the view shows): an empty strip opens over the objects that
+// stand in it, at least 500 pixels high; an open one closes.
+void ToggleViewStrip(UINT command);
+// 5542: with a selection, message 52 toggled over it (after an undo step);
+// with none, the selected area's grow flag (a panel's, else its
+// container's). Command states and the join changed follow.
+void ToggleSelectionOption52();
+// 4343 toggles, 4345 clears the document's band-name display (reports show
+// their bands' names), kept as a setting; the view is redrawn.
+void ToggleViewOption200(UINT command);
+// 4512 shows or hides the first page's own strips (made from the other
+// pair the first time they are shown); 4527 with them on turns them off.
+// The panels are fitted and the layout recomputed.
+void ToggleFirstPageStrips(UINT command);
+// 4608, 4609, 4614: with an object being edited, that object inserts the
+// marker (message 43) and its answer is returned. Without one nothing is
+// built yet: the marker names belong to the text objects, which do not
+// exist. Other commands return 0 at once.
+intptr_t InsertTextMarker(UINT command);

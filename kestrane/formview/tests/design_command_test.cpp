@@ -1,0 +1,321 @@
+// The design view's command handler: what every command asks for
+// afterwards, the results it answers, and the small commands that live
+// with it (opening an object, macros, charts, strips, markers, the tab
+// order of one object, property toggles).
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "kestrane/formview/design_command.h"
+#include "kestrane/formview/design_undo.h"
+#include "kestrane/formview/taborder.h"
+#include "kestrane/formview/tests/design_view_fixture.h"
+#include "kestrane/objects/group_objects.h"
+#include "kestrane/res/kestrane_commands.h"
+#include "kestrane/viewsvc/hooks.h"
+
+namespace {
+
+using namespace design_fixture;
+
+int g_paletteRefreshes = 0;
+int g_viewBarUpdates = 0;
+std::vector<uint32_t> g_seen; // message << 16 | flags of the counting procedure
+
+// A rectangle that notes the activation (22), marker (43) and chart (100)
+// messages it receives.
+ObjectResult CountingProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
+    if (message == ObjMsgActivate || message == 43 || message == 100) {
+        g_seen.push_back(uint32_t(message) << 16 | (flags & 0xFFFF));
+        return message == 43 ? 7 : 1;
+    }
+    return RectObjectProc(o, message, flags, data);
+}
+
+// The same as a chart.
+ObjectResult CountingChartProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
+    return message == ObjMsgGetKind ? ObjChart : CountingProc(o, message, flags, data);
+}
+
+class DesignCommandTest : public DesignViewTest {
+  protected:
+    void SetUp() override {
+        DesignViewTest::SetUp();
+        g_paletteRefreshes = g_viewBarUpdates = 0;
+        g_seen.clear();
+        ViewServices().requestPaletteRefresh = [] { ++g_paletteRefreshes; };
+        ViewServices().requestViewBarUpdate = [] { ++g_viewBarUpdates; };
+    }
+    void TearDown() override {
+        ClearUndoState();
+        DesignViewTest::TearDown();
+    }
+    LRESULT Command(UINT id, UINT code = 0) {
+        return SendMessageA(window_, WM_COMMAND, WPARAM(uint32_t(code) << 16 | id), 0);
+    }
+    uint16_t AddKind(uint16_t kind, RECT r, AreaRef area) {
+        DesignObject templ{};
+        SetObjectKindProc(kind, &templ);
+        templ.rect = r;
+        return AddDesignObject(templ, 0, area);
+    }
+};
+
+// Every command that reaches the handler asks for a palette refresh unless
+// its notification code is 1797; the preview commands go on to the frame
+// without one. Cut, group and ungroup answer 1.
+TEST_F(DesignCommandTest, ResultsAndPaletteRefreshes) {
+    const uint16_t a = Add(20, 20, 60, 60);
+    Add(100, 20, 140, 60);
+    struct Case {
+        UINT id, code;
+        LRESULT result;
+        int refreshes, viewBar;
+    } cases[] = {
+        {IDM_SELECT_ALL, 0, 0, 1, 0},
+        {IDM_SELECT_ALL, kNoPaletteRefreshCode, 0, 0, 0},
+        {IDM_GROUP, 0, 1, 1, 1},
+        {IDM_UNGROUP, 0, 1, 1, 1},
+        {IDM_COPY, 0, 0, 1, 0},
+        {IDM_CUT, 0, 1, 1, 0},
+        {IDM_PREVIEW_FROM_DESIGN, 0, 0, 0, 0},
+        {IDM_TOGGLE_PREVIEW, 0, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        g_paletteRefreshes = g_viewBarUpdates = 0;
+        if (!view_.selectionCount)
+            Command(IDM_SELECT_ALL, kNoPaletteRefreshCode);
+        g_paletteRefreshes = 0;
+        EXPECT_EQ(Command(c.id, c.code), c.result) << c.id;
+        EXPECT_EQ(g_paletteRefreshes, c.refreshes) << c.id;
+        EXPECT_EQ(g_viewBarUpdates, c.viewBar) << c.id;
+    }
+    EXPECT_EQ(ObjectAt(a)->proc, nullptr) << "the cut took the objects";
+}
+
+// The drawing tools latch, the tool keys latch the tools they stand for,
+// and the chart tool latches itself.
+TEST_F(DesignCommandTest, ToolCommandsLatchTheirTools) {
+    const struct {
+        UINT id;
+        uint16_t tool;
+    } cases[] = {{3413, 3413}, {3443, 3443}, {3424, 3424}, {3456, 3456}, {4240, 3415}, {4249, 3418}};
+    for (const auto &c : cases) {
+        Command(c.id);
+        EXPECT_EQ(DesignTracking().tool, c.tool) << c.id;
+    }
+    LatchDesignTool(kPointerTool);
+}
+
+// 4217: one selected object is activated and redrawn; with two selected
+// nothing happens.
+TEST_F(DesignCommandTest, OpenSelectedObjectNeedsExactlyOne) {
+    const uint16_t a = Add(20, 20, 60, 60), b = Add(100, 20, 140, 60);
+    ObjectAt(a)->proc = ObjectAt(b)->proc = CountingProc;
+    SelectDesignObject(a, 0);
+    SelectDesignObject(b, kSelectAdd);
+    Command(4217);
+    EXPECT_TRUE(g_seen.empty());
+    DeselectAllObjects();
+    SelectDesignObject(b, 0);
+    Command(4217);
+    EXPECT_EQ(g_seen, (std::vector<uint32_t>{uint32_t(ObjMsgActivate) << 16}));
+}
+
+// Each selected object takes the macro (its first slot word is the macro
+// number + 1); the others keep theirs.
+TEST_F(DesignCommandTest, AMacroGoesToEachSelectedObject) {
+    const uint16_t a = Add(20, 20, 60, 60), b = Add(100, 20, 140, 60), c = Add(200, 20, 240, 60);
+    ApplyMacroToSelection(4);
+    EXPECT_EQ(ObjectAt(a)->macroSlot[0], 0) << "nothing selected: nothing changes";
+    SelectDesignObject(a, 0);
+    SelectDesignObject(c, kSelectAdd);
+    ApplyMacroToSelection(4);
+    EXPECT_EQ(ObjectAt(a)->macroSlot[0], 5);
+    EXPECT_EQ(ObjectAt(b)->macroSlot[0], 0);
+    EXPECT_EQ(ObjectAt(c)->macroSlot[0], 5);
+}
+
+// The selected chart, else the frontmost chart of the page (which then
+// becomes the selection); 4525 sends the found chart message 100.
+TEST_F(DesignCommandTest, FindSelectedChartPrefersTheSelection) {
+    const AreaRef space{kAreaContainerBody, root_};
+    const uint16_t r = Add(20, 20, 60, 60);
+    EXPECT_EQ(FindSelectedChart(), 0);
+    const uint16_t back = AddKind(ObjChart, RECT{1600, 1600, 3200, 3200}, space);
+    const uint16_t front = AddKind(ObjChart, RECT{4800, 1600, 6400, 3200}, space);
+    SelectDesignObject(r, 0);
+    EXPECT_EQ(FindSelectedChart(), front);
+    EXPECT_TRUE(Selected(front));
+    EXPECT_FALSE(Selected(r));
+    EXPECT_EQ(view_.selectionCount, 1);
+    DeselectAllObjects();
+    SelectDesignObject(back, 0);
+    EXPECT_EQ(FindSelectedChart(), back);
+    ObjectAt(back)->proc = CountingChartProc;
+    Command(4525);
+    EXPECT_EQ(g_seen, (std::vector<uint32_t>{100u << 16}));
+}
+
+// An empty strip opens over the objects standing in it (at least 500
+// pixels: 8000 units here); an open strip closes.
+TEST_F(DesignCommandTest, StripsOpenOverTheirObjectsAndClose) {
+    view_.viewFlags = 0x0008; // strips shown, objects entered
+    view_.areaRect[0] = RECT{0, 0, kWidth * 16, 0};
+    view_.areaRect[1] = RECT{0, 20000, kWidth * 16, 20000};
+    view_.bodyRect = root_->rect = RECT{0, 0, kWidth * 16, 20000};
+    RecomputeViewLayout(&view_);
+    struct Case {
+        UINT command;
+        int objectHeight; // 0: no object in the strip
+        int32_t top, bottom;
+    } cases[] = {
+        {4510, 9000, 0, 9000},   // taller than 8000: the objects' extent
+        {4510, 0, 0, 0},         // open: closes
+        {4511, 0, 12000, 20000}, // nothing in it: 8000 units
+        {4511, 0, 20000, 20000}, // closes again
+        {4510, 3000, 0, 8000},   // a short object: 8000 units
+    };
+    for (const Case &c : cases) {
+        const uint16_t code = c.command == 4510 ? 1 : 2;
+        uint16_t o = 0;
+        if (c.objectHeight)
+            o = AddKind(ObjRect, RECT{0, 0, 1000, c.objectHeight}, AreaRef{code, nullptr});
+        Command(c.command);
+        EXPECT_EQ(view_.areaRect[code - 1].top, c.top) << c.command << " " << c.objectHeight;
+        EXPECT_EQ(view_.areaRect[code - 1].bottom, c.bottom) << c.command << " " << c.objectHeight;
+        if (o)
+            DeleteDesignObject(o, 0, 1);
+    }
+}
+
+// 4608, 4609 and 4614 go to the object being edited (message 43 with the
+// command), whose answer is the result; 4610 and no edited object build
+// nothing.
+TEST_F(DesignCommandTest, MarkersGoToTheEditedObject) {
+    const uint16_t a = Add(20, 20, 60, 60);
+    ObjectAt(a)->proc = CountingProc;
+    EXPECT_EQ(Command(4608), 0);
+    EXPECT_TRUE(g_seen.empty());
+    doc_.editState.editObjectIndex = a;
+    EXPECT_EQ(Command(4610), 0);
+    EXPECT_TRUE(g_seen.empty());
+    EXPECT_EQ(Command(4614), 7);
+    EXPECT_EQ(g_seen, (std::vector<uint32_t>{43u << 16 | 4614u}));
+    doc_.editState.editObjectIndex = 0;
+}
+
+// 4618: the one selected object leaves the tab order or joins it at the
+// end; with two selected nothing changes.
+TEST_F(DesignCommandTest, TheTabOrderCommandTogglesOneObject) {
+    const uint16_t a = Add(20, 20, 60, 60), b = Add(100, 20, 140, 60);
+    SelectDesignObject(a, 0);
+    EXPECT_FALSE(IsInTabOrder(a));
+    EXPECT_EQ(Command(4618), 1);
+    EXPECT_TRUE(IsInTabOrder(a));
+    EXPECT_EQ(view_.objectTable->tabLast, a);
+    SelectDesignObject(b, kSelectAdd);
+    Command(4618);
+    EXPECT_TRUE(IsInTabOrder(a));
+    EXPECT_FALSE(IsInTabOrder(b));
+    DeselectAllObjects();
+    SelectDesignObject(a, 0);
+    Command(4618);
+    EXPECT_FALSE(IsInTabOrder(a));
+}
+
+// 5539-5541 keep the selection for undo and toggle a property of every
+// selected object: set on all when none has it.
+TEST_F(DesignCommandTest, PropertyTogglesOpenAnUndoStep) {
+    const uint16_t a = Add(20, 20, 60, 60), b = Add(100, 20, 140, 60);
+    SelectDesignObject(a, 0);
+    SelectDesignObject(b, kSelectAdd);
+    Command(5540);
+    EXPECT_NE(SendObjectMessage(ObjectAt(a), ObjMsgAttr4000, kMsgQuery, 0), 0);
+    EXPECT_NE(SendObjectMessage(ObjectAt(b), ObjMsgAttr4000, kMsgQuery, 0), 0);
+    EXPECT_EQ(UndoKind(), kUndoObjects);
+    Command(5540);
+    EXPECT_EQ(SendObjectMessage(ObjectAt(a), ObjMsgAttr4000, kMsgQuery, 0), 0);
+}
+
+// 5542: message 52 over the selection (with an undo step); with nothing
+// selected the selected panel's grow flag, or its container's.
+TEST_F(DesignCommandTest, OptionFiftyTwoGoesToTheSelectionOrTheArea) {
+    const uint16_t a = Add(20, 20, 60, 60);
+    SelectDesignObject(a, 0);
+    Command(5542);
+    EXPECT_NE(SendObjectMessage(ObjectAt(a), ObjMsgAttr1000, kMsgQuery, 0), 0);
+    EXPECT_EQ(UndoKind(), kUndoObjects);
+    DeselectAllObjects();
+    const uint16_t entry = FindViewAreaEntry(&view_, AreaRef{kAreaContainerBody, root_});
+    ASSERT_EQ(ViewAreaAt(&view_, entry)->code, kAreaContainerBody);
+    SelectViewAreaEntry(&view_, entry, 1);
+    const uint32_t before = root_->layout;
+    Command(5542);
+    EXPECT_EQ(root_->layout ^ before, kLayoutGrows);
+    Command(5542);
+    EXPECT_EQ(root_->layout, before);
+}
+
+// 4343 toggles the band names, 4345 clears them.
+TEST_F(DesignCommandTest, BandNamesToggleAndClear) {
+    const struct {
+        UINT id;
+        bool on;
+    } steps[] = {{4343, true}, {4343, false}, {4343, true}, {4345, false}, {4345, false}};
+    for (const auto &s : steps) {
+        Command(s.id);
+        EXPECT_EQ((doc_.displayFlags & kDisplaySetting319) != 0, s.on) << s.id;
+    }
+}
+
+// 4512: the first page's strips, made from the others the first time;
+// 4527 turns them off.
+TEST_F(DesignCommandTest, FirstPageStripsAreMadeOnceAndTurnedOff) {
+    view_.viewFlags = 0x0008;
+    view_.areaRect[0] = RECT{0, 0, kWidth * 16, 800};
+    view_.areaRect[1] = RECT{0, 4000, kWidth * 16, 4800};
+    view_.bodyRect = root_->rect = RECT{0, 800, kWidth * 16, 4000};
+    RecomputeViewLayout(&view_);
+    Command(4512);
+    EXPECT_EQ(view_.viewFlags & 0x0007, 0x0007);
+    EXPECT_EQ(view_.areaRect[2].bottom, 800);
+    EXPECT_EQ(view_.areaRect[3].top, 4000);
+    view_.areaRect[2].bottom = 1200; // the first page's own strip
+    Command(4512);
+    EXPECT_EQ(view_.viewFlags & 0x0007, 0x0005);
+    Command(4512);
+    EXPECT_EQ(view_.viewFlags & 0x0007, 0x0007);
+    EXPECT_EQ(view_.areaRect[2].bottom, 1200) << "made once only";
+    Command(4527);
+    EXPECT_EQ(view_.viewFlags & 0x0007, 0x0004);
+    EXPECT_EQ(doc_.stateFlags & kStateDesignDrawing, kStateDesignDrawing);
+}
+
+// The selection mapped from one frame into another twice as wide and high:
+// each object keeps its place within the frame; others stay.
+TEST_F(DesignCommandTest, ScalingTheSelectionMapsEveryObject) {
+    const uint16_t a = Add(20, 20, 60, 60), b = Add(100, 20, 140, 60), c = Add(200, 200, 220, 220);
+    SelectDesignObject(a, 0);
+    SelectDesignObject(b, kSelectAdd);
+    ScaleSelectedObjects(RECT{20 * 16, 20 * 16, 140 * 16, 60 * 16}, RECT{20 * 16, 20 * 16, 260 * 16, 100 * 16});
+    auto at = [this](uint16_t i) {
+        const RECT r = PixelRect(i);
+        return std::vector<int32_t>{r.left, r.top, r.right, r.bottom};
+    };
+    EXPECT_EQ(at(a), (std::vector<int32_t>{20, 20, 100, 100}));
+    EXPECT_EQ(at(b), (std::vector<int32_t>{180, 20, 260, 100}));
+    EXPECT_EQ(at(c), (std::vector<int32_t>{200, 200, 220, 220}));
+    EXPECT_EQ(ObjectAt(b)->area.code, kAreaContainerBody);
+}
+
+// The move tracking's frame: a blue outline, nothing inside.
+TEST_F(DesignCommandTest, TheTrackingFrameIsABlueOutline) {
+    DrawBlueTrackingFrame(nullptr, RECT{10 * 16, 10 * 16, 50 * 16, 40 * 16});
+    EXPECT_EQ(GetPixel(dc_, 10, 20), COLORREF(0x00FF0000));
+    EXPECT_EQ(GetPixel(dc_, 30, 10), COLORREF(0x00FF0000));
+    EXPECT_EQ(GetPixel(dc_, 30, 20), kWhite);
+    EXPECT_EQ(GetPixel(dc_, 60, 20), kWhite);
+}
+
+} // namespace
