@@ -3,9 +3,14 @@
 #include "kestrane/chrome/value_list_field_box.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "kestrane/chrome/value_list_fill.h"
 #include "kestrane/formview/fieldbox.h"
 #include "platform/kernel/memory.h"
+#include "platform/user/controls/controls.h"
+#include "platform/user/user.h"
 
 namespace {
 
@@ -37,6 +42,9 @@ HGLOBAL CopyBlock(HGLOBAL block) {
 }
 
 bool Set(uint32_t field) { return field != 0 && field != kValueListNoField; }
+
+constexpr int kHiddenValuesId = 5867;
+constexpr int32_t kTooManyValuesMessage = 32756;
 
 } // namespace
 
@@ -96,4 +104,32 @@ int RunFieldBoxValueListDialog(DesignObject *box) {
     if (record.block)
         GlobalFree(record.block);
     return done;
+}
+
+void FillListFromObjectValues(DesignObject *object, HWND list) {
+    if (!object || !list || !FieldData(object))
+        return;
+    HWND parent = CreateWindowExA(0, "STATIC", "", 0, -100, -100, 1, 1, HWND(), HMENU(), HINSTANCE(), nullptr);
+    HWND hidden = CreateWindowExA(0, "LISTBOX", "", WS_CHILD, -100, -100, 1, 1, parent,
+                                  HMENU::FromValue(kHiddenValuesId), HINSTANCE(), nullptr);
+    uint32_t ids[4] = {kNoField, kNoField, kNoField, kNoField};
+    if (HGLOBAL own = hidden ? BoxList(object) : HGLOBAL())
+        FillListFromStringBlock(hidden, own);
+    else if (hidden &&
+             SendObjectMessage(object, ObjMsgListFields, kMsgQuery | kListFieldsWithAll,
+                               reinterpret_cast<uintptr_t>(ids)) &&
+             Set(ids[0]))
+        FillListFromFieldValues(hidden, ids[0], kTooManyValuesMessage);
+    // Every entry in order, the empty one that ends the list left out.
+    const LRESULT n = hidden ? SendMessageA(hidden, LB_GETCOUNT, 0, 0) : 0;
+    for (LRESULT i = 0; i < n; ++i) {
+        const LRESULT length = SendMessageA(hidden, LB_GETTEXTLEN, WPARAM(i), 0);
+        if (length <= 0 && i == n - 1)
+            break;
+        std::string text(size_t(length > 0 ? length : 0) + 1, '\0');
+        SendMessageA(hidden, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text.data()));
+        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+    if (parent)
+        DestroyWindow(parent);
 }

@@ -20,3 +20,7 @@ void ReadFieldBoxValueList(const DesignObject *box, ValueListRecord *record);
 void StoreFieldBoxValueList(DesignObject *box, ValueListRecord *record);
 // Runs the dialog over box's list; 1 when it was changed (OK).
 int RunFieldBoxValueListDialog(DesignObject *box);
+// Appends to list the values object offers: its own value list, else the
+// distinct values of its list field (the empty entry that ends a filled
+// list left out).
+void FillListFromObjectValues(DesignObject *object, HWND list);

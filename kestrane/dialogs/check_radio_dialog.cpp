@@ -2,12 +2,27 @@
 
 #include <cstdio>
 #include <map>
+#include <vector>
 
+#include "kestrane/dialogs/button_conversions.h"
+#include "kestrane/dialogs/modal_state.h"
+#include "kestrane/formview/checkbox.h"
+#include "kestrane/formview/design_select.h"
+#include "kestrane/formview/design_undo.h"
+#include "kestrane/formview/fieldbox.h"
+#include "kestrane/formview/objtable.h"
 #include "kestrane/grid/window/grid_window.h"
+#include "kestrane/objects/geometry.h"
+#include "kestrane/objects/object_kinds.h"
+#include "kestrane/objects/view_areas.h"
 #include "kestrane/res/kestrane_ids.h"
+#include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/resources.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/winmgr/helpers.h"
 #include "platform/user/dialog.h"
+#include "zvsqry01/join.h"
 
 namespace {
 
@@ -34,7 +49,10 @@ void Initialise(HWND dialog, ACheckRadioDefinition &d) {
         EndDialog(dialog, 0);
         return;
     }
-    AppendCheckRadioValues(d.grid, d.values);
+    if (d.buttons.empty())
+        AppendCheckRadioValues(d.grid, d.values);
+    else
+        PutCheckRadioRows(d.grid, d.buttons);
     const std::string format = LoadTextString(d.checkBoxes ? IDS_CHECK_VALUES_TITLE : IDS_RADIO_VALUES_TITLE);
     char title[256] = {};
     std::snprintf(title, sizeof title, format.c_str(), d.fieldName.substr(0, 14).c_str());
@@ -115,4 +133,89 @@ INT_PTR CALLBACK CheckRadioDefinitionDialogProc(HWND dialog, UINT message, WPARA
     default:
         return 0;
     }
+}
+
+namespace {
+
+// The state for object index of the current view: its field, style, values
+// or button row. False for kinds the dialog does not define.
+bool PrepareDefinition(ACheckRadioDefinition &d, uint16_t index, int style) {
+    DesignObject *o = ObjectAt(index);
+    d.object = index;
+    d.objectKind = uint16_t(SendObjectMessage(o, ObjMsgGetKind, 0, 0));
+    d.field = uint32_t(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0));
+    DocumentData *doc = Doc();
+    char name[64] = {};
+    if (!doc || !doc->join || JoinFieldDisplayName(doc->join, d.field, name, int32_t(sizeof name), 0) < 0)
+        return false;
+    d.fieldName = name;
+    switch (d.objectKind) {
+    case ObjField:
+        d.checkBoxes = false;
+        d.values = ObjectListValues(o);
+        break;
+    case ObjCheckBox:
+        d.checkBoxes = (o->flags & kCheckBoxFlag) != 0;
+        d.buttons.push_back(ACheckRadioRow{CheckBoxText(o, kCbOnTextOffset), CheckBoxText(o, kCbOffTextOffset),
+                                           CheckBoxText(o, kCbLabelOffset), index});
+        break;
+    default:
+        return false;
+    }
+    if (style == kCheckRadioStyleCheck || style == kCheckRadioStyleRadio)
+        d.checkBoxes = style == kCheckRadioStyleCheck;
+    if (!d.checkBoxes)
+        for (ACheckRadioRow &row : d.buttons)
+            row.second.clear();
+    d.area = o->area;
+    SetAreaOriginFromRef(d.area);
+    d.objectRect = GetObjectRect(o);
+    return true;
+}
+
+bool RowsCarry(const ACheckRadioDefinition &d, uint16_t index) {
+    for (const ACheckRadioRow &row : d.rows)
+        if (row.object == index)
+            return true;
+    return false;
+}
+
+} // namespace
+
+int RunCheckRadioDefinitionDialog(DesignObject *object, int style) {
+    const uint16_t index = DesignObjectIndex(object);
+    ACheckRadioDefinition d;
+    if (!index || !PrepareDefinition(d, index, style))
+        return 0;
+    const int templ = d.checkBoxes ? IDD_CHECK_VALUES : IDD_RADIO_VALUES;
+    if (RunModalDialogBoxParam(AppState().languageModule, MAKEINTRESOURCEA(templ), GetMessageParentWindow(),
+                               CheckRadioDefinitionDialogProc, LPARAM(&d)) != 1 ||
+        d.rows.empty()) {
+        DeselectAllObjects();
+        SelectDesignObject(index, 0);
+        return 0;
+    }
+    const uint16_t style2 = d.checkBoxes ? kButtonStyleCheck : kButtonStyleRadio;
+    if (d.objectKind == ObjCheckBox)
+        ConvertToButtonObjects(index, style2);
+    const uint16_t result = ApplyButtonRows(d);
+    // The object the rows replaced goes: a field box with an undo copy.
+    if (!RowsCarry(d, index) && index != result) {
+        std::vector<uint16_t> made;
+        VisitSelectedObjects([&made](uint16_t i, DesignObject *) { made.push_back(i); });
+        SelectDesignObject(index, 0);
+        if (d.objectKind == ObjField)
+            SetUndoState(DeleteSelectedObjects(1), 0);
+        else
+            DeleteSelectedObjects(0);
+        for (uint16_t i : made)
+            SelectDesignObject(i, kSelectAdd);
+    }
+    if (result) {
+        DeselectAllObjects();
+        SelectDesignObject(result, 0);
+    }
+    if (HWND view = AppState().currentViewWindow)
+        InvalidateRect(view, nullptr, TRUE);
+    return 1;
 }

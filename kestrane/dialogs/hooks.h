@@ -9,6 +9,7 @@
 #include "platform/base/types.h"
 
 struct AJoin;
+struct DesignObject;
 
 struct DialogHooks {
     // The floating properties-palette window (null: none).
@@ -35,6 +36,13 @@ struct DialogHooks {
     // A table's fields in the join's display order: at most room field IDs
     // into out, and their number (0: the fields in their own order).
     int32_t (*fieldDisplayOrder)(AJoin *join, uint16_t table, uint32_t *out, int32_t room);
+    // Appends to the list box the values a design object's field offers
+    // (its own value list, else its list field's values). Null: none.
+    void (*fillObjectValues)(DesignObject *object, HWND list);
+    // Groups the selected buttons of the current view into a new check
+    // group of the style (2 check boxes, 6 radio buttons): its index, 0
+    // when none is made. Null: the buttons stay single, selected.
+    uint16_t (*groupSelectedButtons)(uint16_t style);
 };
 DialogHooks &DialogHooksTable();
 

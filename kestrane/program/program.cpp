@@ -27,6 +27,8 @@
 #include "kestrane/datadlg/openfile.h"
 #include "kestrane/datadlg/passwords.h"
 #include "kestrane/datadlg/savefile.h"
+#include "kestrane/dialogs/button_conversions.h"
+#include "kestrane/dialogs/check_radio_dialog.h"
 #include "kestrane/dialogs/dialog_procs.h"
 #include "kestrane/dialogs/help.h"
 #include "kestrane/dialogs/progress.h"
@@ -688,6 +690,12 @@ void InstallProgramHooks() {
     InstallFormViewServices();
     // A field box's value list from the design view's context menu.
     FormViewServices().editFieldValueList = RunFieldBoxValueListDialog;
+    // A field shown as check boxes or radio buttons, and back as a box.
+    FormViewServices().editButtonValues = RunCheckRadioDefinitionDialog;
+    FormViewServices().convertButtonsToField = [](DesignObject *o) {
+        return ConvertButtonsToField(DesignObjectIndex(o)) ? 1 : 0;
+    };
+    DialogHooksTable().fillObjectValues = FillListFromObjectValues;
     // File > Import and File > Export run through the data-source dialogs.
     InstallExchangeHooks();
     // The default display formats made at start-up compile their formulas.

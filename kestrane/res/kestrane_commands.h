@@ -94,6 +94,11 @@
 #define IDM_MOVE_FORWARD 4603
 #define IDM_MOVE_BACKWARD 4604
 #define IDM_VALUE_LIST 4206 // design context menu of a field box: its value list
+// Design context menu: a field box or check box shown as check boxes or
+// radio buttons (the value definition), a check box or group as a field box.
+#define IDM_CHECK_BOXES 4219
+#define IDM_RADIO_BUTTONS 4220
+#define IDM_FIELD_BOX 4221
 #define IDM_DISPLAY_FORMAT 5544
 #define IDM_STYLE_DIALOG 5549
 #define IDM_FOCUS_OBJECT_FIRST 5056 // 5056-5537: commands the focus object carries out
