@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kestrane/dialogs/button_conversions.h"
+#include "kestrane/dialogs/hooks.h"
 #include "kestrane/dialogs/modal_state.h"
 #include "kestrane/formview/checkbox.h"
 #include "kestrane/formview/design_select.h"
@@ -40,6 +41,42 @@ ACheckRadioDefinition *StateOf(HWND dialog) {
 
 void Repaint(const ACheckRadioDefinition &d) { InvalidateRect(d.grid.grid, nullptr, TRUE); }
 
+// The field's entry in the current document's join; null without one.
+const AFieldEntry *FieldEntryOf(const ACheckRadioDefinition &d) {
+    DocumentData *doc = Doc();
+    return doc && doc->join && d.field ? JoinGetField(doc->join, d.field) : nullptr;
+}
+
+// A field in a link, or a memo, takes any text.
+bool TakesAnyText(const AFieldEntry *e) {
+    return !e || (e->options & kFieldOptChanged20) || e->desc.type == kFieldMemo;
+}
+
+// Whether every value and off-value of the rows reads as a value of the
+// field's type, or the user accepts (Yes) the one that does not.
+bool RowValuesAccepted(const ACheckRadioDefinition &d, const std::vector<ACheckRadioRow> &rows) {
+    const DialogHooks &h = DialogHooksTable();
+    if (!h.checkFieldValue || TakesAnyText(FieldEntryOf(d)))
+        return true;
+    for (const ACheckRadioRow &row : rows)
+        for (const std::string *text : {&row.value, &row.second}) {
+            if (text->empty())
+                continue;
+            const int32_t message = h.checkFieldValue(d.field, text->c_str());
+            if (!message)
+                continue;
+            DbErrorRecord report;
+            report.code = message;
+            report.messageId = d.checkBoxes ? kCheckRadioBadCheckValue : kCheckRadioBadRadioValue;
+            report.join = Doc()->join;
+            report.fieldId = int32_t(d.field);
+            report.style = MB_YESNO | MB_ICONEXCLAMATION;
+            if (ReportDbError(&report) != IDYES)
+                return false;
+        }
+    return true;
+}
+
 void Initialise(HWND dialog, ACheckRadioDefinition &d) {
     OpenDialogs()[uint32_t(dialog.Value())] = &d;
     d.dialog = dialog;
@@ -60,6 +97,11 @@ void Initialise(HWND dialog, ACheckRadioDefinition &d) {
     for (int id : {102, 132, 660}) {
         ShowWindow(GetDlgItem(dialog, id), SW_HIDE);
         EnableWindow(GetDlgItem(dialog, id), FALSE);
+    }
+    // A field in a link offers no values of its own.
+    if (const AFieldEntry *e = FieldEntryOf(d); e && (e->options & kFieldOptChanged20)) {
+        ShowWindow(GetDlgItem(dialog, kCheckRadioFieldValues), SW_HIDE);
+        EnableWindow(GetDlgItem(dialog, kCheckRadioFieldValues), FALSE);
     }
     SendMessageA(dialog, kCheckRadioKeepBlankRow, 0, 0);
     SendMessageA(d.grid.grid, kGwHome, 0, 0);
@@ -91,6 +133,10 @@ void Command(HWND dialog, ACheckRadioDefinition &d, int id) {
     case IDOK:
         SendMessageA(d.grid.grid, kGwEndEdit, 0, 0);
         d.rows = ReadCheckRadioRows(d.grid);
+        if (!RowValuesAccepted(d, d.rows)) {
+            d.rows.clear();
+            break;
+        }
         if (d.rows.empty()) {
             ShowMessageById(int32_t(CheckRadioEmptyMessage(d.checkBoxes)), MB_ICONSTOP);
             Repaint(d);

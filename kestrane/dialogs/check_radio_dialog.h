@@ -18,6 +18,9 @@ constexpr UINT kCheckRadioCancel = 4099;
 constexpr int kCheckRadioInsertRow = 190;
 constexpr int kCheckRadioDeleteRow = 191;
 constexpr int kCheckRadioFieldValues = 192;
+// The context of a value refused by the field's type.
+constexpr int32_t kCheckRadioBadCheckValue = -910;
+constexpr int32_t kCheckRadioBadRadioValue = -911;
 
 struct ACheckRadioDefinition {
     HWND dialog{};

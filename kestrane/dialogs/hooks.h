@@ -43,6 +43,9 @@ struct DialogHooks {
     // group of the style (2 check boxes, 6 radio buttons): its index, 0
     // when none is made. Null: the buttons stay single, selected.
     uint16_t (*groupSelectedButtons)(uint16_t style);
+    // Whether text reads as a value of field's type: 0, or the message
+    // that says why not. Null: every text does.
+    int32_t (*checkFieldValue)(uint32_t field, const char *text);
 };
 DialogHooks &DialogHooksTable();
 

@@ -17,6 +17,7 @@
 #include "kestrane/chrome/splash.h"
 #include "kestrane/chrome/status_bar.h"
 #include "kestrane/chrome/status_panes.h"
+#include "kestrane/chrome/value_list_dialog.h"
 #include "kestrane/chrome/value_list_field_box.h"
 #include "kestrane/datadlg/dataready.h"
 #include "kestrane/datadlg/exchange_hooks.h"
@@ -696,6 +697,10 @@ void InstallProgramHooks() {
         return ConvertButtonsToField(DesignObjectIndex(o)) ? 1 : 0;
     };
     DialogHooksTable().fillObjectValues = FillListFromObjectValues;
+    DialogHooksTable().checkFieldValue = [](uint32_t field, const char *text) {
+        auto *check = ValueListDialogServices().checkValue;
+        return check ? check(field, text) : 0;
+    };
     // File > Import and File > Export run through the data-source dialogs.
     InstallExchangeHooks();
     // The default display formats made at start-up compile their formulas.

@@ -258,6 +258,48 @@ TEST_F(ButtonConversionsTest, ACheckBoxIsDefinedChangedToARadioButtonAndTurnedBa
     EXPECT_EQ(ObjectListValues(ObjectAt(boxes[0])), (std::vector<std::string>{"T"}));
 }
 
+int g_answer = IDNO;
+UINT g_boxStyle = 0;
+
+// A value the field's type refuses is reported with Yes and No: No keeps
+// the dialog open, Yes takes the value.
+TEST_F(ButtonConversionsTest, ARefusedValueKeepsTheDialogOpenUnlessAccepted) {
+    const uint32_t name = Field("NAME");
+    const std::vector<uint16_t> boxes = Objects(ObjField, name);
+    ASSERT_EQ(boxes.size(), 1u);
+    const DialogHooks kept = DialogHooksTable();
+    DialogHooksTable().checkFieldValue = [](uint32_t, const char *text) {
+        return std::string(text) == "x" ? int32_t(32979) : int32_t(0);
+    };
+    g_answer = IDNO;
+    MessageHooks().messageBox = [](HWND, const char *text, const char *, UINT style) {
+        Boxes().push_back(text ? text : "");
+        g_boxStyle = style;
+        return g_answer;
+    };
+    bool stayed = false;
+    testkit::Respond("a refused value", [&] {
+        HWND g = DialogGrid();
+        ASSERT_TRUE(g);
+        Type(g, 0, 0, "ok");
+        Type(g, 1, 0, "x"); // the off value
+        testkit::PressButton(IDOK);
+        testkit::PumpUntilIdle();
+        stayed = IsWindow(g) != FALSE;
+        g_answer = IDYES;
+        testkit::PressButton(IDOK);
+    });
+    ContextCommand(boxes[0], IDM_CHECK_BOXES);
+    DialogHooksTable() = kept;
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(Boxes()[0], LoadTextString(32979));
+    EXPECT_EQ(g_boxStyle & MB_TYPEMASK, UINT(MB_YESNO));
+    const std::vector<ObjectSeen> made = Buttons(name);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].on + "|" + made[0].off, "ok|x");
+}
+
 // Cancel leaves the object as it was, selected; the dialog opens only for
 // field boxes and single buttons.
 TEST_F(ButtonConversionsTest, CancelChangesNothingAndOtherKindsOpenNoDialog) {
