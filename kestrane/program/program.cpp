@@ -529,6 +529,9 @@ void RegisterViewCommands() {
         RegisterCommand(id, {SendToActiveView, ModeEnabled, ModeChecked});
     for (UINT id : kDesignCommands)
         RegisterCommand(id, {SendToActiveView, DesignCommandEnabled, DesignCommandChecked});
+    // The design context menu's entries of a field box, check box or group.
+    for (UINT id : {IDM_VALUE_LIST, IDM_CHECK_BOXES, IDM_RADIO_BUTTONS, IDM_FIELD_BOX})
+        RegisterCommand(id, {SendToActiveView, DesignCommandEnabled, nullptr});
 }
 
 } // namespace

@@ -85,12 +85,13 @@ class ButtonConversionsTest : public ProgramTest {
         SendMessageA(AppState().mainFrame, WM_COMMAND, id, 0);
         testkit::PumpUntilIdle();
     }
-    // The design view's context command on object index alone selected.
+    // The context menu's command on object index alone selected (the menu
+    // sends it to the main frame).
     void ContextCommand(uint16_t index, UINT id) {
         Doc();
         DeselectAllObjects();
         ASSERT_EQ(SelectDesignObject(index, 0), 1);
-        SendMessageA(view_, WM_COMMAND, id, 0);
+        SendMessageA(AppState().mainFrame, WM_COMMAND, id, 0);
         testkit::PumpUntilIdle();
     }
     uint32_t Field(const char *name) { return JoinFindFieldByName(Doc()->join, name, 1); }
