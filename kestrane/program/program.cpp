@@ -691,6 +691,19 @@ void InstallProgramHooks() {
     c.currentViewIndex = CurrentViewIndex;
     c.viewModeWord = ViewModeWord;
     c.currentViewKind = CurrentViewKind;
+    // The design selection the context menus are chosen by.
+    c.selectedObjectCount = [] {
+        ViewData *v = ActiveViewWindow() && IsFormView(View()) ? View() : nullptr;
+        return v ? int(v->selectionCount) : 0;
+    };
+    c.selectedObjectKind = [] {
+        DesignObject *o = SingleSelectedObject() ? ObjectAt(SingleSelectedObject()) : nullptr;
+        return o ? int(SendObjectMessage(o, ObjMsgGetKind, 0, 0)) : 0;
+    };
+    c.selectedObjectFlags = [] {
+        DesignObject *o = SingleSelectedObject() ? ObjectAt(SingleSelectedObject()) : nullptr;
+        return o ? uint32_t(o->flags) : 0u;
+    };
     InstallFormViewServices();
     // A field box's value list from the design view's context menu.
     FormViewServices().editFieldValueList = RunFieldBoxValueListDialog;
