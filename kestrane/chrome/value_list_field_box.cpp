@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr uint32_t kSlotValue = 0, kSlotShown = 1;
+constexpr uint32_t kSlotValue = 0, kSlotShown = 1, kSlotLimit = 2, kSlotLimitSource = 3;
 
 uint32_t Slot(const DesignObject *box, uint32_t i) { return FieldDataWord(box, kFbListFieldIds + 4 * i); }
 void SetSlot(DesignObject *box, uint32_t i, uint32_t field) { SetFieldDataWord(box, kFbListFieldIds + 4 * i, field); }
@@ -59,6 +59,10 @@ void ReadFieldBoxValueList(const DesignObject *box, ValueListRecord *record) {
         record->kind = kValueListFromField;
         record->valueField = Slot(box, kSlotValue);
         record->displayField = Set(Slot(box, kSlotShown)) ? Slot(box, kSlotShown) : kValueListNoField;
+        if (Set(Slot(box, kSlotLimit)) && Set(Slot(box, kSlotLimitSource))) {
+            record->lookupSource = Slot(box, kSlotLimit);
+            record->lookupTarget = Slot(box, kSlotLimitSource);
+        }
     } else if (HGLOBAL own = BoxList(box)) {
         record->kind = kValueListFixed;
         record->block = CopyBlock(own);
@@ -82,6 +86,11 @@ void StoreFieldBoxValueList(DesignObject *box, ValueListRecord *record) {
         DropBoxList(box, HGLOBAL());
         SetSlot(box, kSlotValue, record->valueField);
         SetSlot(box, kSlotShown, Set(record->displayField) ? record->displayField : kNoField);
+        {
+            const bool pair = Set(record->lookupSource) && Set(record->lookupTarget);
+            SetSlot(box, kSlotLimit, pair ? record->lookupSource : kNoField);
+            SetSlot(box, kSlotLimitSource, pair ? record->lookupTarget : kNoField);
+        }
         break;
     default:
         DropBoxList(box, HGLOBAL());

@@ -4,7 +4,8 @@
 // A box keeps a fixed list as its counted value block (it owns the block)
 // and a list of a field's values as its list-field slots: the value field,
 // the field shown instead (none: the value field), then the limit field
-// and the source of the limit value, which the dialog leaves alone.
+// and the source of the limit value, which are the dialog's lookup pair
+// (both set, or neither).
 #pragma once
 
 #include "kestrane/chrome/value_list_dialog.h"
