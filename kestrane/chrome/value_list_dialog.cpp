@@ -79,6 +79,12 @@ void ChooseField(HWND dialog) { CheckRadioButton(dialog, kVlFixed, kVlFromField,
 
 bool ValidField(uint32_t f) { return f != 0 && f != kValueListNoField; }
 
+// Help on a dialog: the main frame's help command with the dialog's id.
+void AskHelp(int dialogId) {
+    PostMessageA(AppState().mainFrame, WM_COMMAND, MAKEWPARAM(2007, dialogId),
+                 LPARAM(GetDlgItem(AppState().mainFrame, 2007).Value()));
+}
+
 int32_t SelectedData(HWND dialog, int id) { return GetSelectedItemData(Item(dialog, id)); }
 uint32_t SelectedField(HWND dialog, int id) {
     const int32_t data = SelectedData(dialog, id);
@@ -443,8 +449,7 @@ void LookupCommand(HWND dialog, ValueListRecord *r, int id, int code) {
         EndDialog(dialog, 0);
         return;
     case kVlHelp:
-        PostMessageA(AppState().mainFrame, WM_COMMAND, MAKEWPARAM(2007, IDD_VALUE_LOOKUP),
-                     LPARAM(GetDlgItem(AppState().mainFrame, 2007).Value()));
+        AskHelp(IDD_VALUE_LOOKUP);
         return;
     default:
         return;
@@ -601,8 +606,7 @@ void Command(HWND dialog, DialogState *s, int id, int code) {
         EndDialog(dialog, 0);
         return;
     case kVlHelp:
-        PostMessageA(AppState().mainFrame, WM_COMMAND, MAKEWPARAM(2007, IDD_VALUE_LIST),
-                     LPARAM(GetDlgItem(AppState().mainFrame, 2007).Value()));
+        AskHelp(IDD_VALUE_LIST);
         return;
     default:
         return;
