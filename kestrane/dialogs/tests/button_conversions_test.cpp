@@ -18,6 +18,7 @@
 #include "kestrane/formview/checkbox.h"
 #include "kestrane/formview/design_select.h"
 #include "kestrane/formview/fieldbox.h"
+#include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/grid/window/grid_window.h"
 #include "kestrane/objects/geometry.h"
@@ -319,6 +320,33 @@ TEST_F(ButtonConversionsTest, CancelChangesNothingAndOtherKindsOpenNoDialog) {
     EXPECT_EQ(ConvertToButtonObjects(boxes[0], kButtonStyleCheck), 0);
     EXPECT_EQ(Objects(ObjField, name), boxes);
     EXPECT_EQ(CollectButtonValues(ObjectAt(boxes[0]), HGLOBAL()), HGLOBAL());
+}
+
+// A button group takes another button style; its own style, or a group
+// without one, changes nothing.
+TEST_F(ButtonConversionsTest, AGroupTakesOnlyAnotherButtonStyle) {
+    Doc();
+    struct Case {
+        uint16_t flags, style;
+        bool changed;
+        uint16_t after;
+    } cases[] = {
+        {kButtonStyleCheck, kButtonStyleCheck, false, kButtonStyleCheck},
+        {kButtonStyleCheck, kButtonStyleRadio, true, kButtonStyleRadio},
+        {kButtonStyleRadio, kButtonStyleCheck, true, kButtonStyleCheck},
+        {0, kButtonStyleRadio, false, 0},
+    };
+    for (const Case &c : cases) {
+        DesignObject templ{};
+        SetObjectKindProc(ObjGroup, &templ);
+        templ.rect = RECT{100, 100, 2000, 1000};
+        templ.flags = c.flags;
+        const uint16_t group = AddDesignObject(templ, 0, ObjectAt(Objects(ObjField, Field("NAME"))[0])->area);
+        ASSERT_NE(group, 0);
+        EXPECT_EQ(ConvertToButtonObjects(group, c.style), c.changed ? group : 0) << c.flags << " " << c.style;
+        EXPECT_EQ(ObjectAt(group)->flags & kButtonStyleBits, c.after);
+        DeleteDesignObject(group, 0, 1);
+    }
 }
 
 // Several buttons are grouped through the group maker when there is one.
