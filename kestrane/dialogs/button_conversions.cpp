@@ -218,11 +218,17 @@ uint16_t ConvertToButtonObjects(uint16_t index, uint16_t style) {
     const RECT from = GetObjectRect(o);
     DeselectAllObjects();
     POINT at{from.left, from.top};
+    int made = 0;
     for (const std::string &value : values) {
         int32_t bottom = at.y;
-        if (AddButton(ACheckRadioRow{value, std::string(), value, 0}, field, checkBoxes != 0, looks, area, at, &bottom))
+        if (AddButton(ACheckRadioRow{value, std::string(), value, 0}, field, checkBoxes != 0, looks, area, at,
+                      &bottom)) {
             at.y = bottom;
+            ++made;
+        }
     }
+    if (!made)
+        return 0; // no room for a button: the box stays
     const uint16_t result = OneOfSelection(style);
     DeleteAlone(index, true);
     DeselectAllObjects();
@@ -295,12 +301,14 @@ uint16_t ConvertButtonsToField(uint16_t index) {
     FitFieldBox(&templ, 1, &fitted);
     if (fitted.right > spec.rect.right)
         SetObjectRect(&templ, RECT{spec.rect.left, spec.rect.top, fitted.right, spec.rect.bottom});
-    DeleteAlone(index, false);
+    // The box first: when the page has no room the button stays.
     const uint16_t box = AddDesignObject(templ, kAddTabByObject, area);
     if (!box) {
         SendObjectMessage(&templ, ObjMsgDestroy, 0, 0);
         return 0;
     }
+    DeleteAlone(index, false);
+    DeselectAllObjects();
     SelectDesignObject(box, 0);
     return box;
 }

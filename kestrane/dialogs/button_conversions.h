@@ -53,8 +53,10 @@ uint16_t GroupNewButtons(uint16_t style);
 // Object index turned into buttons of style (kButtonStyleCheck or
 // kButtonStyleRadio): a field box becomes one button per value its field
 // offers (none: 0, the box stays), grouped when there are several, and is
-// deleted with an undo copy; a single button or button group takes the
-// style. The resulting object's index, selected; 0 when nothing changed.
+// deleted with an undo copy (unless no button could be made); a single
+// button or button group takes the style. The resulting object's index,
+// selected; 0 when nothing changed, or when several buttons could not be
+// grouped (they stay selected).
 uint16_t ConvertToButtonObjects(uint16_t index, uint16_t style);
 
 // The rows with text of the definition made buttons: a row that carries a

@@ -245,10 +245,11 @@ int RunCheckRadioDefinitionDialog(DesignObject *object, int style) {
     if (d.objectKind == ObjCheckBox)
         ConvertToButtonObjects(index, style2);
     const uint16_t result = ApplyButtonRows(d);
-    // The object the rows replaced goes: a field box with an undo copy.
-    if (!RowsCarry(d, index) && index != result) {
-        std::vector<uint16_t> made;
-        VisitSelectedObjects([&made](uint16_t i, DesignObject *) { made.push_back(i); });
+    std::vector<uint16_t> made;
+    VisitSelectedObjects([&made](uint16_t i, DesignObject *) { made.push_back(i); });
+    // The object the rows replaced goes (a field box with an undo copy),
+    // unless no button could be made in its place.
+    if (!RowsCarry(d, index) && index != result && !made.empty()) {
         SelectDesignObject(index, 0);
         if (d.objectKind == ObjField)
             SetUndoState(DeleteSelectedObjects(1), 0);

@@ -349,6 +349,30 @@ TEST_F(ButtonConversionsTest, AGroupTakesOnlyAnotherButtonStyle) {
     }
 }
 
+// On a full page nothing is replaced by what cannot be made.
+TEST_F(ButtonConversionsTest, AFullPageKeepsTheObjectsThatCannotBeReplaced) {
+    const uint32_t town = Field("TOWN"), name = Field("NAME");
+    const uint16_t townBox = Objects(ObjField, town)[0], nameBox = Objects(ObjField, name)[0];
+    SetFieldDataWord(ObjectAt(townBox), kFbListFieldIds, town);
+    SetFieldDataWord(ObjectAt(nameBox), kFbListFieldIds, name);
+    ConvertToButtonObjects(townBox, kButtonStyleRadio); // three, not grouped
+    ASSERT_EQ(Buttons(town).size(), 3u);
+    DesignObject filler{};
+    SetObjectKindProc(ObjRect, &filler);
+    filler.rect = RECT{0, 0, 100, 100};
+    const AreaRef area = ObjectAt(nameBox)->area;
+    while (AddDesignObject(filler, 0, area))
+        ;
+    ASSERT_FALSE(Boxes().empty()) << "the page is full";
+    EXPECT_EQ(ConvertToButtonObjects(nameBox, kButtonStyleCheck), 0);
+    EXPECT_EQ(Objects(ObjField, name), std::vector<uint16_t>{nameBox});
+    EXPECT_TRUE(Buttons(name).empty());
+    const uint16_t button = Objects(ObjCheckBox, town)[1];
+    EXPECT_EQ(ConvertButtonsToField(button), 0);
+    EXPECT_EQ(Buttons(town).size(), 3u);
+    EXPECT_TRUE(Objects(ObjField, town).empty());
+}
+
 // Several buttons are grouped through the group maker when there is one.
 TEST_F(ButtonConversionsTest, SeveralButtonsGoToTheGroupMakerWithTheirStyle) {
     const uint32_t town = Field("TOWN");
