@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kestrane/dialogs/button_conversions.h"
+#include "kestrane/dialogs/field_lists.h"
 #include "kestrane/dialogs/hooks.h"
 #include "kestrane/dialogs/modal_state.h"
 #include "kestrane/formview/checkbox.h"
@@ -192,7 +193,9 @@ bool PrepareDefinition(ACheckRadioDefinition &d, uint16_t index, int style) {
     d.field = uint32_t(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0));
     DocumentData *doc = Doc();
     char name[64] = {};
-    if (!doc || !doc->join || JoinFieldDisplayName(doc->join, d.field, name, int32_t(sizeof name), 0) < 0)
+    // Nothing to define without a field that can be listed.
+    if (!doc || !doc->join || CountListableFields(doc->join, 0, kFieldListNoPicture) <= 0 ||
+        JoinFieldDisplayName(doc->join, d.field, name, int32_t(sizeof name), 0) < 0)
         return false;
     d.fieldName = name;
     switch (d.objectKind) {
