@@ -260,13 +260,37 @@ AMenuList *BuildViewContextMenuList(bool rename) {
 }
 
 int AppendFieldBoxContextEntries(HMENU popup) {
-    if (!popup || ViewKind() < 0 || !(ViewMode() & kViewModeDesign) || SelectedCount() != 1 ||
-        SelectedKind() != ObjField)
+    if (!popup || ViewKind() < 0 || !(ViewMode() & kViewModeDesign) || SelectedCount() != 1)
         return 0;
-    const std::string text = LoadTextString(IDS_CONTEXT_VALUE_LIST);
-    AppendMenuA(popup, MF_SEPARATOR, 0, nullptr);
-    AppendMenuA(popup, MF_STRING | MF_ENABLED, IDM_VALUE_LIST, text.c_str());
-    return 2;
+    // The entries of a field box, a check box and a button group.
+    struct Entry {
+        int kind;
+        UINT command;
+        int text;
+    };
+    static const Entry kEntries[] = {
+        {ObjField, IDM_VALUE_LIST, IDS_CONTEXT_VALUE_LIST},
+        {ObjField, IDM_CHECK_BOXES, IDS_CONTEXT_CHECK_BOXES},
+        {ObjField, IDM_RADIO_BUTTONS, IDS_CONTEXT_RADIO_BUTTONS},
+        {ObjCheckBox, IDM_CHECK_BOXES, IDS_CONTEXT_CHECK_BOXES},
+        {ObjCheckBox, IDM_RADIO_BUTTONS, IDS_CONTEXT_RADIO_BUTTONS},
+        {ObjCheckBox, IDM_FIELD_BOX, IDS_CONTEXT_FIELD_BOX},
+        {ObjGroup, IDM_FIELD_BOX, IDS_CONTEXT_FIELD_BOX},
+    };
+    const int kind = SelectedKind();
+    int added = 0;
+    for (const Entry &e : kEntries) {
+        if (e.kind != kind)
+            continue;
+        if (!added) {
+            AppendMenuA(popup, MF_SEPARATOR, 0, nullptr);
+            ++added;
+        }
+        const std::string text = LoadTextString(e.text);
+        AppendMenuA(popup, MF_STRING | MF_ENABLED, e.command, text.c_str());
+        ++added;
+    }
+    return added;
 }
 
 void ShowViewContextMenu() {

@@ -25,8 +25,10 @@ bool IsMenuBarRebuildPending();
 void RebuildMenuBar();
 LRESULT RestoreMainMenuAfterPrompt();
 void ShowViewContextMenu();
-// Appends the entries of a design view's single selected field box to a
-// context menu (its value list); the number appended.
+// Appends the entries of a design view's single selected field box (its
+// value list, check boxes, radio buttons), check box (check boxes, radio
+// buttons, field box) or button group (field box) to a context menu, after
+// a separator; the number appended.
 int AppendFieldBoxContextEntries(HMENU popup);
 AMenuList *BuildViewContextMenuList(bool rename);
 uint16_t ContextMenuIdForView();

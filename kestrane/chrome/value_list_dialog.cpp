@@ -79,6 +79,12 @@ void ChooseField(HWND dialog) { CheckRadioButton(dialog, kVlFixed, kVlFromField,
 
 bool ValidField(uint32_t f) { return f != 0 && f != kValueListNoField; }
 
+// Help on a dialog: the main frame's help command with the dialog's id.
+void AskHelp(int dialogId) {
+    PostMessageA(AppState().mainFrame, WM_COMMAND, MAKEWPARAM(2007, dialogId),
+                 LPARAM(GetDlgItem(AppState().mainFrame, 2007).Value()));
+}
+
 int32_t SelectedData(HWND dialog, int id) { return GetSelectedItemData(Item(dialog, id)); }
 uint32_t SelectedField(HWND dialog, int id) {
     const int32_t data = SelectedData(dialog, id);
@@ -181,6 +187,8 @@ void ShowLowerPart(HWND dialog, DialogState *s) {
     for (int id : {kVlTable, kVlValueField, kVlShowOther})
         Enable(dialog, id, true);
     Enable(dialog, kVlDisplayField, Checked(dialog, kVlShowOther));
+    Enable(dialog, kVlLookupOn, r->lookupOffered == 1);
+    Enable(dialog, kVlLookup, r->lookupOffered == 1 && Checked(dialog, kVlLookupOn));
     if (!s->noRefresh) {
         const uint32_t of = ValidField(r->valueField) ? r->valueField : r->field;
         SelectListItemByData(Item(dialog, kVlTable), uint32_t(TableOf(of)) << 16);
@@ -248,9 +256,8 @@ void Init(HWND dialog, ValueListRecord *r) {
         Enable(dialog, id, true);
     Enable(dialog, kVlLookup, false);
     Enable(dialog, kVlLookupOn, false);
-    // Lookup pairs are not offered by this dialog yet.
-    Show(dialog, kVlLookup, false);
-    Show(dialog, kVlLookupOn, false);
+    Show(dialog, kVlLookup, r->lookupOffered == 1);
+    Show(dialog, kVlLookupOn, r->lookupOffered == 1);
     for (int id = kVlTable; id <= kVlDisplayField; ++id)
         Enable(dialog, id, false);
     FillTableList(Join(), Item(dialog, kVlTable), 0);
@@ -260,7 +267,11 @@ void Init(HWND dialog, ValueListRecord *r) {
         SelectListItemByData(Item(dialog, kVlTable), uint32_t(TableOf(r->valueField)) << 16);
         CheckDlgButton(dialog, kVlShowOther, ValidField(r->displayField) ? BST_CHECKED : BST_UNCHECKED);
         TableChanged(dialog, r, TableOf(r->valueField));
-        if (r->valueField != r->field || ValidField(r->displayField)) {
+        if (ValidField(r->lookupSource) && ValidField(r->lookupTarget) && r->lookupOffered == 1)
+            CheckDlgButton(dialog, kVlLookupOn, BST_CHECKED);
+        else
+            r->lookupSource = r->lookupTarget = kValueListNoField;
+        if (r->valueField != r->field || ValidField(r->displayField) || ValidField(r->lookupSource)) {
             s->noRefresh = true;
             ShowLowerPart(dialog, s);
             s->noRefresh = false;
@@ -328,6 +339,144 @@ bool AcceptFixed(HWND dialog, ValueListRecord *r) {
     return true;
 }
 
+// The lookup sub-dialog: a field of the value table (128) that must equal a
+// field of a table of the join (125, 126).
+enum : int { kLkSource = 128, kLkTable = 125, kLkTarget = 126, kLkText = 400 };
+constexpr uint32_t kLkTargetFilter = 0x450; // variable fields too
+constexpr int kLkNameKept = 32;
+
+std::map<uint32_t, ValueListRecord *> &Lookups() {
+    static std::map<uint32_t, ValueListRecord *> open;
+    return open;
+}
+
+std::string CutName(uint32_t field) {
+    char name[kVlCellRoom] = {};
+    if (JoinFieldDisplayName(Join(), field, name, sizeof name, 0) < 0)
+        name[0] = 0;
+    name[kLkNameKept] = 0;
+    return name;
+}
+
+void SelectFirst(HWND dialog, int id) { SendDlgItemMessageA(dialog, id, CB_SETCURSEL, 0, 0); }
+
+// Text 400: the pair in words.
+void LookupText(HWND dialog, ValueListRecord *r) {
+    const std::string format = LoadTextString(IDS_LOOKUP_PAIR);
+    const std::string value = CutName(r->valueField), source = CutName(SelectedField(dialog, kLkSource)),
+                      target = CutName(SelectedField(dialog, kLkTarget));
+    char text[4 * kVlCellRoom] = {};
+    wsprintfA(text, format.c_str(), value.c_str(), source.c_str(), target.c_str());
+    SetDlgItemTextA(dialog, kLkText, text);
+}
+
+// 126 filled with table's fields: the current source when the table is the
+// value field's, else the field being defined when it is of the table, else
+// the first.
+void LookupTableChanged(HWND dialog, ValueListRecord *r, TableID table) {
+    FillJoinFieldList(Join(), table, dialog, kLkTarget, kLkTargetFilter);
+    if (!(table == TableOf(r->valueField) && Select(dialog, kLkTarget, r->lookupCurrentSource)) &&
+        !(FieldTable(r->field) == table && Select(dialog, kLkTarget, r->field)))
+        SelectFirst(dialog, kLkTarget);
+    LookupText(dialog, r);
+}
+
+void InitLookup(HWND dialog, ValueListRecord *r) {
+    Lookups()[dialog.Value()] = r;
+    r->lookupWindow = dialog;
+    CenterWindowOver(dialog, r->dialog ? GetParent(r->dialog) : GetParent(dialog));
+    const TableID valueTable = TableOf(r->valueField);
+    FillJoinFieldList(Join(), valueTable, dialog, kLkSource, kVlFieldFilter);
+    const bool sourceSet = ValidField(r->lookupSource);
+    const uint32_t remembered =
+        sourceSet && FieldTable(r->lookupSource) == valueTable ? r->lookupSource : r->valueField;
+    if (SendDlgItemMessageA(dialog, kLkSource, CB_GETCOUNT, 0, 0) > 1 && !(sourceSet && remembered == r->field)) {
+        const int32_t at = FindListItemByData(Item(dialog, kLkSource), r->field);
+        if (at >= 0)
+            SendDlgItemMessageA(dialog, kLkSource, CB_DELETESTRING, WPARAM(at), 0);
+    }
+    if (!sourceSet || !Select(dialog, kLkSource, remembered))
+        SelectFirst(dialog, kLkSource);
+    TableID table = ValidField(r->lookupTarget) ? FieldTable(r->lookupTarget) : TableID(0);
+    if (table) {
+        FillJoinFieldList(Join(), table, dialog, kLkTarget, kLkTargetFilter);
+        Select(dialog, kLkTarget, r->lookupTarget);
+    } else {
+        table = valueTable;
+        FillJoinFieldList(Join(), table, dialog, kLkTarget, kLkTargetFilter);
+        if (!Select(dialog, kLkTarget, SelectedField(dialog, kLkSource)))
+            SelectFirst(dialog, kLkTarget);
+    }
+    FillTableList(Join(), Item(dialog, kLkTable), 0);
+    SelectListItemByData(Item(dialog, kLkTable), uint32_t(table) << 16);
+    char tableName[kVlCellRoom] = {}, caption[2 * kVlCellRoom] = {};
+    if (r->dialog)
+        GetDlgItemTextA(r->dialog, kVlTable, tableName, sizeof tableName);
+    const std::string format = LoadTextString(IDS_LOOKUP_TITLE);
+    wsprintfA(caption, format.c_str(), tableName);
+    SetDlgItemTextA(dialog, kVlCaption, caption);
+    LookupText(dialog, r);
+    r->lookupCurrentSource = SelectedField(dialog, kLkSource);
+}
+
+void LookupCommand(HWND dialog, ValueListRecord *r, int id, int code) {
+    switch (id) {
+    case kLkTable:
+        if (code == CBN_SELCHANGE)
+            LookupTableChanged(dialog, r, TableID(uint32_t(SelectedData(dialog, kLkTable)) >> 16));
+        return;
+    case kLkSource: {
+        if (code != CBN_SELCHANGE)
+            return;
+        // The field of the record follows the source while it showed it.
+        const uint32_t now = SelectedField(dialog, kLkSource);
+        if (SelectedField(dialog, kLkTarget) == r->lookupCurrentSource)
+            Select(dialog, kLkTarget, now);
+        r->lookupCurrentSource = now;
+        LookupText(dialog, r);
+        return;
+    }
+    case kLkTarget:
+        if (code == CBN_SELCHANGE)
+            LookupText(dialog, r);
+        return;
+    case IDOK:
+        r->lookupSource = SelectedField(dialog, kLkSource);
+        r->lookupTarget = SelectedField(dialog, kLkTarget);
+        EndDialog(dialog, 1);
+        return;
+    case IDCANCEL:
+        EndDialog(dialog, 0);
+        return;
+    case kVlHelp:
+        AskHelp(IDD_VALUE_LOOKUP);
+        return;
+    default:
+        return;
+    }
+}
+
+// Button 200: the sub-dialog over the record; check box 201 follows what
+// it leaves (a lookup cleared clears the check box's pair too).
+void RunLookup(HWND dialog, ValueListRecord *r) {
+    const bool was = Checked(dialog, kVlLookupOn);
+    const INT_PTR done = RunModalDialogBoxParam(AppState().languageModule, MAKEINTRESOURCEA(IDD_VALUE_LOOKUP), dialog,
+                                                LookupDialogProc, LPARAM(r));
+    if (done == 1 && ValidField(r->lookupSource) && ValidField(r->lookupTarget)) {
+        CheckDlgButton(dialog, kVlLookupOn, BST_CHECKED);
+        Enable(dialog, kVlLookup, true);
+        ChooseField(dialog);
+        Notify(dialog, kVlFromField);
+        return;
+    }
+    // OK without a pair turns the lookup off; Cancel keeps it as it was.
+    const bool on = done != 1 && was;
+    CheckDlgButton(dialog, kVlLookupOn, on ? BST_CHECKED : BST_UNCHECKED);
+    Enable(dialog, kVlLookup, on);
+    if (!on)
+        r->lookupSource = r->lookupTarget = kValueListNoField;
+}
+
 bool AcceptFromField(HWND dialog, ValueListRecord *r) {
     const uint32_t value = SelectedField(dialog, kVlValueField);
     if (!ValidField(value)) {
@@ -383,6 +532,11 @@ void Command(HWND dialog, DialogState *s, int id, int code) {
         TableChanged(dialog, r, TableID(uint32_t(SelectedData(dialog, kVlTable)) >> 16));
         SendMessageA(dialog, kMsgProgramCommand, MAKEWPARAM(kVlValueField, CBN_SELCHANGE),
                      LPARAM(Item(dialog, kVlValueField).Value()));
+        // A lookup pair belongs to the value field's table.
+        if (ValidField(r->lookupSource) && FieldTable(r->lookupSource) != FieldTable(r->valueField)) {
+            r->lookupSource = r->lookupTarget = kValueListNoField;
+            CheckDlgButton(dialog, kVlLookupOn, BST_UNCHECKED);
+        }
         ChooseField(dialog);
         return;
     case kVlValueField: {
@@ -427,6 +581,19 @@ void Command(HWND dialog, DialogState *s, int id, int code) {
     case kVlLowerPart:
         ShowLowerPart(dialog, s);
         return;
+    case kVlLookup:
+        RunLookup(dialog, r);
+        return;
+    case kVlLookupOn:
+        if (!Checked(dialog, kVlLookupOn)) {
+            Enable(dialog, kVlLookup, false);
+            r->lookupSource = r->lookupTarget = kValueListNoField;
+        } else if (SendDlgItemMessageA(dialog, kVlValueField, CB_GETCURSEL, 0, 0) >= 0) {
+            // The sub-dialog decides whether the lookup is on.
+            CheckDlgButton(dialog, kVlLookupOn, BST_UNCHECKED);
+            Notify(dialog, kVlLookup);
+        }
+        return;
     case IDOK: {
         const bool done = Checked(dialog, kVlFixed) ? AcceptFixed(dialog, r) : AcceptFromField(dialog, r);
         if (!done)
@@ -439,8 +606,7 @@ void Command(HWND dialog, DialogState *s, int id, int code) {
         EndDialog(dialog, 0);
         return;
     case kVlHelp:
-        PostMessageA(AppState().mainFrame, WM_COMMAND, MAKEWPARAM(2007, IDD_VALUE_LIST),
-                     LPARAM(GetDlgItem(AppState().mainFrame, 2007).Value()));
+        AskHelp(IDD_VALUE_LIST);
         return;
     default:
         return;
@@ -507,4 +673,31 @@ int RunValueListDialog(ValueListRecord *record) {
     const INT_PTR result = RunModalDialogBoxParam(AppState().languageModule, MAKEINTRESOURCEA(IDD_VALUE_LIST),
                                                   GetMessageParentWindow(), ValueListDialogProc, LPARAM(record));
     return result == 1 ? 1 : 0;
+}
+
+INT_PTR CALLBACK LookupDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto at = Lookups().find(dialog.Value());
+    ValueListRecord *r = at == Lookups().end() ? nullptr : at->second;
+    switch (message) {
+    case WM_INITDIALOG:
+        if (auto *record = reinterpret_cast<ValueListRecord *>(lParam)) {
+            InitLookup(dialog, record);
+            return TRUE;
+        }
+        EndDialog(dialog, 0);
+        return TRUE;
+    case WM_COMMAND:
+    case kMsgProgramCommand:
+        if (r)
+            LookupCommand(dialog, r, LOWORD(wParam), HIWORD(wParam));
+        return TRUE;
+    case WM_DESTROY:
+        if (r) {
+            r->lookupWindow = HWND();
+            Lookups().erase(dialog.Value());
+        }
+        return FALSE;
+    default:
+        return FALSE;
+    }
 }

@@ -1,8 +1,9 @@
 // The value-list definition dialog: the designer gives a field box either
 // a fixed list of typed values (kept in a counted value block, see
 // value_list_fill.h) or the values of a table field, optionally shown
-// through a second field of the same table. The dialog reads and writes
-// the caller's record in place.
+// through a second field of the same table, and optionally only those
+// values whose record matches the record shown (the lookup pair). The
+// dialog reads and writes the caller's record in place.
 #pragma once
 
 #include <cstdint>
@@ -77,3 +78,7 @@ ValueListDialogHooks &ValueListDialogServices();
 // or when the record names no field.
 int RunValueListDialog(ValueListRecord *record);
 INT_PTR CALLBACK ValueListDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// The lookup sub-dialog (button 200) over the record: a field of the value
+// table (lookupSource) that must equal a field of the record shown
+// (lookupTarget); OK stores the pair, 1; Cancel 0.
+INT_PTR CALLBACK LookupDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -4,7 +4,8 @@
 // A box keeps a fixed list as its counted value block (it owns the block)
 // and a list of a field's values as its list-field slots: the value field,
 // the field shown instead (none: the value field), then the limit field
-// and the source of the limit value, which the dialog leaves alone.
+// and the source of the limit value, which are the dialog's lookup pair
+// (both set, or neither).
 #pragma once
 
 #include "kestrane/chrome/value_list_dialog.h"
@@ -20,3 +21,7 @@ void ReadFieldBoxValueList(const DesignObject *box, ValueListRecord *record);
 void StoreFieldBoxValueList(DesignObject *box, ValueListRecord *record);
 // Runs the dialog over box's list; 1 when it was changed (OK).
 int RunFieldBoxValueListDialog(DesignObject *box);
+// Appends to list the values object offers: its own value list, else the
+// distinct values of its list field (the empty entry that ends a filled
+// list left out).
+void FillListFromObjectValues(DesignObject *object, HWND list);

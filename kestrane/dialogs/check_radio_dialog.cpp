@@ -2,12 +2,29 @@
 
 #include <cstdio>
 #include <map>
+#include <vector>
 
+#include "kestrane/dialogs/button_conversions.h"
+#include "kestrane/dialogs/field_lists.h"
+#include "kestrane/dialogs/hooks.h"
+#include "kestrane/dialogs/modal_state.h"
+#include "kestrane/formview/checkbox.h"
+#include "kestrane/formview/design_select.h"
+#include "kestrane/formview/design_undo.h"
+#include "kestrane/formview/fieldbox.h"
+#include "kestrane/formview/objtable.h"
 #include "kestrane/grid/window/grid_window.h"
+#include "kestrane/objects/geometry.h"
+#include "kestrane/objects/object_kinds.h"
+#include "kestrane/objects/view_areas.h"
 #include "kestrane/res/kestrane_ids.h"
+#include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/resources.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "kestrane/winmgr/helpers.h"
 #include "platform/user/dialog.h"
+#include "zvsqry01/join.h"
 
 namespace {
 
@@ -25,6 +42,42 @@ ACheckRadioDefinition *StateOf(HWND dialog) {
 
 void Repaint(const ACheckRadioDefinition &d) { InvalidateRect(d.grid.grid, nullptr, TRUE); }
 
+// The field's entry in the current document's join; null without one.
+const AFieldEntry *FieldEntryOf(const ACheckRadioDefinition &d) {
+    DocumentData *doc = Doc();
+    return doc && doc->join && d.field ? JoinGetField(doc->join, d.field) : nullptr;
+}
+
+// A field in a link, or a memo, takes any text.
+bool TakesAnyText(const AFieldEntry *e) {
+    return !e || (e->options & kFieldOptChanged20) || e->desc.type == kFieldMemo;
+}
+
+// Whether every value and off-value of the rows reads as a value of the
+// field's type, or the user accepts (Yes) the one that does not.
+bool RowValuesAccepted(const ACheckRadioDefinition &d, const std::vector<ACheckRadioRow> &rows) {
+    const DialogHooks &h = DialogHooksTable();
+    if (!h.checkFieldValue || TakesAnyText(FieldEntryOf(d)))
+        return true;
+    for (const ACheckRadioRow &row : rows)
+        for (const std::string *text : {&row.value, &row.second}) {
+            if (text->empty())
+                continue;
+            const int32_t message = h.checkFieldValue(d.field, text->c_str());
+            if (!message)
+                continue;
+            DbErrorRecord report;
+            report.code = message;
+            report.messageId = d.checkBoxes ? kCheckRadioBadCheckValue : kCheckRadioBadRadioValue;
+            report.join = Doc()->join;
+            report.fieldId = int32_t(d.field);
+            report.style = MB_YESNO | MB_ICONEXCLAMATION;
+            if (ReportDbError(&report) != IDYES)
+                return false;
+        }
+    return true;
+}
+
 void Initialise(HWND dialog, ACheckRadioDefinition &d) {
     OpenDialogs()[uint32_t(dialog.Value())] = &d;
     d.dialog = dialog;
@@ -34,7 +87,10 @@ void Initialise(HWND dialog, ACheckRadioDefinition &d) {
         EndDialog(dialog, 0);
         return;
     }
-    AppendCheckRadioValues(d.grid, d.values);
+    if (d.buttons.empty())
+        AppendCheckRadioValues(d.grid, d.values);
+    else
+        PutCheckRadioRows(d.grid, d.buttons);
     const std::string format = LoadTextString(d.checkBoxes ? IDS_CHECK_VALUES_TITLE : IDS_RADIO_VALUES_TITLE);
     char title[256] = {};
     std::snprintf(title, sizeof title, format.c_str(), d.fieldName.substr(0, 14).c_str());
@@ -42,6 +98,11 @@ void Initialise(HWND dialog, ACheckRadioDefinition &d) {
     for (int id : {102, 132, 660}) {
         ShowWindow(GetDlgItem(dialog, id), SW_HIDE);
         EnableWindow(GetDlgItem(dialog, id), FALSE);
+    }
+    // A field in a link offers no values of its own.
+    if (const AFieldEntry *e = FieldEntryOf(d); e && (e->options & kFieldOptChanged20)) {
+        ShowWindow(GetDlgItem(dialog, kCheckRadioFieldValues), SW_HIDE);
+        EnableWindow(GetDlgItem(dialog, kCheckRadioFieldValues), FALSE);
     }
     SendMessageA(dialog, kCheckRadioKeepBlankRow, 0, 0);
     SendMessageA(d.grid.grid, kGwHome, 0, 0);
@@ -73,6 +134,10 @@ void Command(HWND dialog, ACheckRadioDefinition &d, int id) {
     case IDOK:
         SendMessageA(d.grid.grid, kGwEndEdit, 0, 0);
         d.rows = ReadCheckRadioRows(d.grid);
+        if (!RowValuesAccepted(d, d.rows)) {
+            d.rows.clear();
+            break;
+        }
         if (d.rows.empty()) {
             ShowMessageById(int32_t(CheckRadioEmptyMessage(d.checkBoxes)), MB_ICONSTOP);
             Repaint(d);
@@ -115,4 +180,92 @@ INT_PTR CALLBACK CheckRadioDefinitionDialogProc(HWND dialog, UINT message, WPARA
     default:
         return 0;
     }
+}
+
+namespace {
+
+// The state for object index of the current view: its field, style, values
+// or button row. False for kinds the dialog does not define.
+bool PrepareDefinition(ACheckRadioDefinition &d, uint16_t index, int style) {
+    DesignObject *o = ObjectAt(index);
+    d.object = index;
+    d.objectKind = uint16_t(SendObjectMessage(o, ObjMsgGetKind, 0, 0));
+    d.field = uint32_t(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0));
+    DocumentData *doc = Doc();
+    char name[64] = {};
+    // Nothing to define without a field that can be listed.
+    if (!doc || !doc->join || CountListableFields(doc->join, 0, kFieldListNoPicture) <= 0 ||
+        JoinFieldDisplayName(doc->join, d.field, name, int32_t(sizeof name), 0) < 0)
+        return false;
+    d.fieldName = name;
+    switch (d.objectKind) {
+    case ObjField:
+        d.checkBoxes = false;
+        d.values = ObjectListValues(o);
+        break;
+    case ObjCheckBox:
+        d.checkBoxes = (o->flags & kCheckBoxFlag) != 0;
+        d.buttons.push_back(ACheckRadioRow{CheckBoxText(o, kCbOnTextOffset), CheckBoxText(o, kCbOffTextOffset),
+                                           CheckBoxText(o, kCbLabelOffset), index});
+        break;
+    default:
+        return false;
+    }
+    if (style == kCheckRadioStyleCheck || style == kCheckRadioStyleRadio)
+        d.checkBoxes = style == kCheckRadioStyleCheck;
+    if (!d.checkBoxes)
+        for (ACheckRadioRow &row : d.buttons)
+            row.second.clear();
+    d.area = o->area;
+    SetAreaOriginFromRef(d.area);
+    d.objectRect = GetObjectRect(o);
+    return true;
+}
+
+bool RowsCarry(const ACheckRadioDefinition &d, uint16_t index) {
+    for (const ACheckRadioRow &row : d.rows)
+        if (row.object == index)
+            return true;
+    return false;
+}
+
+} // namespace
+
+int RunCheckRadioDefinitionDialog(DesignObject *object, int style) {
+    const uint16_t index = DesignObjectIndex(object);
+    ACheckRadioDefinition d;
+    if (!index || !PrepareDefinition(d, index, style))
+        return 0;
+    const int templ = d.checkBoxes ? IDD_CHECK_VALUES : IDD_RADIO_VALUES;
+    if (RunModalDialogBoxParam(AppState().languageModule, MAKEINTRESOURCEA(templ), GetMessageParentWindow(),
+                               CheckRadioDefinitionDialogProc, LPARAM(&d)) != 1 ||
+        d.rows.empty()) {
+        DeselectAllObjects();
+        SelectDesignObject(index, 0);
+        return 0;
+    }
+    const uint16_t style2 = d.checkBoxes ? kButtonStyleCheck : kButtonStyleRadio;
+    if (d.objectKind == ObjCheckBox)
+        ConvertToButtonObjects(index, style2);
+    const uint16_t result = ApplyButtonRows(d);
+    std::vector<uint16_t> made;
+    VisitSelectedObjects([&made](uint16_t i, DesignObject *) { made.push_back(i); });
+    // The object the rows replaced goes (a field box with an undo copy),
+    // unless no button could be made in its place.
+    if (!RowsCarry(d, index) && index != result && !made.empty()) {
+        SelectDesignObject(index, 0);
+        if (d.objectKind == ObjField)
+            SetUndoState(DeleteSelectedObjects(1), 0);
+        else
+            DeleteSelectedObjects(0);
+        for (uint16_t i : made)
+            SelectDesignObject(i, kSelectAdd);
+    }
+    if (result) {
+        DeselectAllObjects();
+        SelectDesignObject(result, 0);
+    }
+    if (HWND view = AppState().currentViewWindow)
+        InvalidateRect(view, nullptr, TRUE);
+    return 1;
 }

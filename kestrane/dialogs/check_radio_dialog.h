@@ -1,13 +1,15 @@
 // The check-box and radio-button value dialog: its value grid kept with a
 // blank last row, rows inserted and deleted, the field's own values taken
 // again, and OK refused while no row holds text. On OK the rows with text
-// are left in the state for the caller to turn into buttons.
+// are left in the state; RunCheckRadioDefinitionDialog turns them into
+// buttons.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "kestrane/dialogs/check_radio_grid.h"
+#include "kestrane/objects/object.h"
 
 // Dialog messages: keep a blank last row; cancel as the Cancel button.
 constexpr UINT kCheckRadioKeepBlankRow = 4096;
@@ -16,15 +18,38 @@ constexpr UINT kCheckRadioCancel = 4099;
 constexpr int kCheckRadioInsertRow = 190;
 constexpr int kCheckRadioDeleteRow = 191;
 constexpr int kCheckRadioFieldValues = 192;
+// The context of a value refused by the field's type.
+constexpr int32_t kCheckRadioBadCheckValue = -910;
+constexpr int32_t kCheckRadioBadRadioValue = -911;
 
 struct ACheckRadioDefinition {
     HWND dialog{};
     bool checkBoxes = false;
+    // The object the dialog was opened for (its index in the current view's
+    // table), its kind, field, area and absolute rectangle when opened.
+    uint16_t object = 0;
+    uint16_t objectKind = 0;
+    uint32_t field = 0;
+    AreaRef area{};
+    RECT objectRect{};
     std::string fieldName;           // shown in the title, cut at 14 characters
     std::vector<std::string> values; // the field's list values
+    // The rows of existing buttons, each carrying its button, from row 0.
+    std::vector<ACheckRadioRow> buttons;
     ACheckRadioGrid grid;
     std::vector<ACheckRadioRow> rows; // on OK, the rows with text
 };
 
 // The dialog procedure; the state comes as the creation parameter.
 INT_PTR CALLBACK CheckRadioDefinitionDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The style argument of RunCheckRadioDefinitionDialog.
+constexpr int kCheckRadioStyleOfObject = 0;
+constexpr int kCheckRadioStyleCheck = 1;
+constexpr int kCheckRadioStyleRadio = 2;
+
+// The definition dialog for a field box or a single button of the current
+// view (the style of the object, or check boxes or radio buttons); on OK
+// the object is replaced by the buttons of the rows. 1 on OK, 0 when
+// cancelled or not possible (another kind, no field).
+int RunCheckRadioDefinitionDialog(DesignObject *object, int style);

@@ -26,6 +26,12 @@ void PutCell(const ACheckRadioGrid &g, int32_t column, const std::string &text) 
     GridSend(g, kGwSetText, 0, LPARAM(text.c_str()));
 }
 
+// The cell of column in row made current (no redraw).
+void GoTo(const ACheckRadioGrid &g, int32_t column, int32_t row) {
+    GridSend(g, kGwRow, uint32_t(row), 1);
+    GridSend(g, kGwColumn, uint32_t(column), 1);
+}
+
 void PutValueRow(const ACheckRadioGrid &g, const std::string &value) {
     PutCell(g, g.valueColumn, value);
     PutCell(g, g.labelColumn, value);
@@ -76,6 +82,19 @@ int32_t RefillCheckRadioValues(ACheckRadioGrid &g, const std::vector<std::string
     return put;
 }
 
+void PutCheckRadioRows(ACheckRadioGrid &g, const std::vector<ACheckRadioRow> &rows) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int32_t row = int32_t(i);
+        while (RowCount(g) <= row)
+            GridSend(g, kGwAddRow, g.rowHeight, 1);
+        GoTo(g, g.valueColumn, row);
+        PutCell(g, g.valueColumn, rows[i].value);
+        GridSend(g, kGwSetData, 0, LPARAM(rows[i].object));
+        PutCell(g, g.secondColumn, rows[i].second);
+        PutCell(g, g.labelColumn, rows[i].label);
+    }
+}
+
 bool CheckRadioRowHasText(const ACheckRadioGrid &g, int32_t row) {
     return !Cell(g, g.valueColumn, row).empty() || !Cell(g, g.labelColumn, row).empty() ||
            !Cell(g, g.secondColumn, row).empty();
@@ -104,12 +123,18 @@ void KeepBlankCheckRadioRow(ACheckRadioGrid &g) {
 std::vector<ACheckRadioRow> ReadCheckRadioRows(const ACheckRadioGrid &g) {
     std::vector<ACheckRadioRow> rows;
     const int32_t count = RowCount(g);
+    const int32_t keptRow = int32_t(GridSend(g, kGwRow, uint32_t(-2)));
+    const int32_t keptColumn = int32_t(GridSend(g, kGwColumn, uint32_t(-2)));
     for (int32_t row = 0; row < count; ++row) {
         if (!CheckRadioRowHasText(g, row))
             continue;
-        rows.push_back(
-            ACheckRadioRow{Cell(g, g.valueColumn, row), Cell(g, g.secondColumn, row), Cell(g, g.labelColumn, row)});
+        GoTo(g, g.valueColumn, row);
+        const auto object = uint16_t(GridSend(g, kGwGetData));
+        rows.push_back(ACheckRadioRow{Cell(g, g.valueColumn, row), Cell(g, g.secondColumn, row),
+                                      Cell(g, g.labelColumn, row), object});
     }
+    if (keptRow >= 0)
+        GoTo(g, keptColumn, keptRow);
     return rows;
 }
 

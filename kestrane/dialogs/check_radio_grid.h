@@ -34,11 +34,13 @@ struct ACheckRadioColumn {
     int32_t width = 0;
 };
 
-// One row read back: its three texts (second empty for radio buttons).
+// One row: its three texts (second empty for radio buttons) and the button
+// it stands for (its index in the view's table, 0 none).
 struct ACheckRadioRow {
     std::string value;
     std::string second;
     std::string label;
+    uint16_t object = 0;
 };
 
 // The columns in grid order: value, second value (check boxes only),
@@ -53,6 +55,10 @@ int32_t AppendCheckRadioValues(ACheckRadioGrid &g, const std::vector<std::string
 // Empties the grid to one empty row and puts values (at most 128) into rows
 // 0, 1, ... Answers the number put.
 int32_t RefillCheckRadioValues(ACheckRadioGrid &g, const std::vector<std::string> &values);
+
+// Puts rows into the grid from row 0 on (appending rows as needed), each
+// row's button kept with its value cell.
+void PutCheckRadioRows(ACheckRadioGrid &g, const std::vector<ACheckRadioRow> &rows);
 
 // Rows appended until the grid holds its visible rows, and one more when the
 // current row is the last and holds text; the current cell is kept.

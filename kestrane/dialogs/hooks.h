@@ -10,6 +10,7 @@
 #include "platform/base/types.h"
 
 struct AJoin;
+struct DesignObject;
 
 struct DialogHooks {
     // The floating properties-palette window (null: none).
@@ -52,6 +53,16 @@ struct DialogHooks {
     // Writes the current document's default style into the settings a new
     // document's default style comes from; false when it has none.
     bool (*saveDefaultStyle)();
+    // Appends to the list box the values a design object's field offers
+    // (its own value list, else its list field's values). Null: none.
+    void (*fillObjectValues)(DesignObject *object, HWND list);
+    // Groups the selected buttons of the current view into a new check
+    // group of the style (2 check boxes, 6 radio buttons): its index, 0
+    // when none is made. Null: the buttons stay single, selected.
+    uint16_t (*groupSelectedButtons)(uint16_t style);
+    // Whether text reads as a value of field's type: 0, or the message
+    // that says why not. Null: every text does.
+    int32_t (*checkFieldValue)(uint32_t field, const char *text);
 };
 DialogHooks &DialogHooksTable();
 

@@ -136,6 +136,24 @@ void ContainerProperties() {
         RequestPaletteUpdate(0, false);
 }
 
+// The single selected object when it is of kind a or b, else null.
+DesignObject *SingleSelectedOfKinds(uint16_t a, uint16_t b) {
+    const uint16_t index = SingleSelectedObject();
+    DesignObject *o = index ? ObjectAt(index) : nullptr;
+    if (!o || !o->proc)
+        return nullptr;
+    const auto kind = uint16_t(SendObjectMessage(o, ObjMsgGetKind, 0, 0));
+    return kind == a || kind == b ? o : nullptr;
+}
+
+// A field's list or presentation changed: the view is drawn again and the
+// document counts as changed.
+void AfterFieldPresentationChange(HWND window) {
+    InvalidateRect(window, nullptr, TRUE);
+    if (FormViewServices().markJoinChanged)
+        FormViewServices().markJoinChanged();
+}
+
 int RunCommand(HWND window, UINT id, LRESULT *result) {
     DocumentData *d = Doc();
     if (id == kCmdFlowLayout || id == kCmdFlowLayout2) {
@@ -201,14 +219,24 @@ int RunCommand(HWND window, UINT id, LRESULT *result) {
     case IDM_VALUE_LIST: {
         // The single selected field box's value list (the context menu of a
         // field box carries the entry).
-        const uint16_t index = SingleSelectedObject();
-        DesignObject *box = index ? ObjectAt(index) : nullptr;
-        if (box && box->proc && SendObjectMessage(box, ObjMsgGetKind, 0, 0) == ObjField &&
-            FormViewServices().editFieldValueList && FormViewServices().editFieldValueList(box)) {
-            InvalidateRect(window, nullptr, TRUE);
-            if (FormViewServices().markJoinChanged)
-                FormViewServices().markJoinChanged();
-        }
+        DesignObject *box = SingleSelectedOfKinds(ObjField, ObjField);
+        if (box && FormViewServices().editFieldValueList && FormViewServices().editFieldValueList(box))
+            AfterFieldPresentationChange(window);
+        return 1;
+    }
+    case IDM_CHECK_BOXES:
+    case IDM_RADIO_BUTTONS: {
+        // A field box or check box shown as check boxes or radio buttons.
+        DesignObject *o = SingleSelectedOfKinds(ObjField, ObjCheckBox);
+        if (o && FormViewServices().editButtonValues &&
+            FormViewServices().editButtonValues(o, id == IDM_CHECK_BOXES ? 1 : 2))
+            AfterFieldPresentationChange(window);
+        return 1;
+    }
+    case IDM_FIELD_BOX: {
+        DesignObject *o = SingleSelectedOfKinds(ObjCheckBox, ObjGroup);
+        if (o && FormViewServices().convertButtonsToField && FormViewServices().convertButtonsToField(o))
+            AfterFieldPresentationChange(window);
         return 1;
     }
     case IDM_DUPLICATE_VIEW:

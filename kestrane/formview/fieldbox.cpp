@@ -31,7 +31,6 @@ constexpr uint32_t kBoundsOuter = 1, kBoundsInner = 2, kBoundsLabel = 4, kBounds
 constexpr int32_t kAutoSizeExtent = 32000;
 constexpr uint16_t kTypeNumber = 0;
 constexpr uint16_t kAlignmentBits = 0x70, kAlignRightBit = 0x40;
-constexpr uint32_t kListFieldsWithAll = 0x40;
 constexpr uint32_t kLabelFontFlag = 0x0400;
 constexpr uint32_t kHeadingQuery = 0x4000;
 constexpr uint32_t kInvalidateWithHeading = 0x0100;

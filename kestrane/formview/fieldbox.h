@@ -92,6 +92,10 @@ enum : uint16_t {
     ObjMsgHeadingHeight = 125,
 };
 
+// Message 69 (the list fields: value, shown, limit and its source) with
+// this flag includes the value field; without it that slot reads as none.
+constexpr uint32_t kListFieldsWithAll = 0x40;
+
 // The create record of message 1 (flags: the value's width in characters;
 // 0 keeps the record's rectangle as it is).
 struct FieldBoxCreateSpec {

@@ -102,6 +102,12 @@ struct FormViewHooks {
     // The value-list definition of a field box (its own list edited and
     // stored on it); 1 when the list changed.
     int (*editFieldValueList)(DesignObject *box);
+    // The check-box (style 1) or radio-button (style 2) definition of a
+    // field box or check box, which replaces it by the buttons; 1 when the
+    // view changed.
+    int (*editButtonValues)(DesignObject *object, int style);
+    // A check box or button group turned back into a field box; 1 when done.
+    int (*convertButtonsToField)(DesignObject *object);
 };
 FormViewHooks &FormViewServices();
 constexpr int32_t kEventLostFocus = 106;

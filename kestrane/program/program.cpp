@@ -17,6 +17,7 @@
 #include "kestrane/chrome/splash.h"
 #include "kestrane/chrome/status_bar.h"
 #include "kestrane/chrome/status_panes.h"
+#include "kestrane/chrome/value_list_dialog.h"
 #include "kestrane/chrome/value_list_field_box.h"
 #include "kestrane/datadlg/dataready.h"
 #include "kestrane/datadlg/exchange_hooks.h"
@@ -28,6 +29,8 @@
 #include "kestrane/datadlg/openfile.h"
 #include "kestrane/datadlg/passwords.h"
 #include "kestrane/datadlg/savefile.h"
+#include "kestrane/dialogs/button_conversions.h"
+#include "kestrane/dialogs/check_radio_dialog.h"
 #include "kestrane/dialogs/dialog_procs.h"
 #include "kestrane/dialogs/help.h"
 #include "kestrane/dialogs/preferences_command.h"
@@ -540,6 +543,9 @@ void RegisterViewCommands() {
         RegisterCommand(id, {SendToActiveView, ModeEnabled, ModeChecked});
     for (UINT id : kDesignCommands)
         RegisterCommand(id, {SendToActiveView, DesignCommandEnabled, DesignCommandChecked});
+    // The design context menu's entries of a field box, check box or group.
+    for (UINT id : {IDM_VALUE_LIST, IDM_CHECK_BOXES, IDM_RADIO_BUTTONS, IDM_FIELD_BOX})
+        RegisterCommand(id, {SendToActiveView, DesignCommandEnabled, nullptr});
 }
 
 } // namespace
@@ -701,9 +707,32 @@ void InstallProgramHooks() {
     c.currentViewIndex = CurrentViewIndex;
     c.viewModeWord = ViewModeWord;
     c.currentViewKind = CurrentViewKind;
+    // The design selection the context menus are chosen by.
+    c.selectedObjectCount = [] {
+        ViewData *v = ActiveViewWindow() && IsFormView(View()) ? View() : nullptr;
+        return v ? int(v->selectionCount) : 0;
+    };
+    c.selectedObjectKind = [] {
+        DesignObject *o = SingleSelectedObject() ? ObjectAt(SingleSelectedObject()) : nullptr;
+        return o ? int(SendObjectMessage(o, ObjMsgGetKind, 0, 0)) : 0;
+    };
+    c.selectedObjectFlags = [] {
+        DesignObject *o = SingleSelectedObject() ? ObjectAt(SingleSelectedObject()) : nullptr;
+        return o ? uint32_t(o->flags) : 0u;
+    };
     InstallFormViewServices();
     // A field box's value list from the design view's context menu.
     FormViewServices().editFieldValueList = RunFieldBoxValueListDialog;
+    // A field shown as check boxes or radio buttons, and back as a box.
+    FormViewServices().editButtonValues = RunCheckRadioDefinitionDialog;
+    FormViewServices().convertButtonsToField = [](DesignObject *o) {
+        return ConvertButtonsToField(DesignObjectIndex(o)) ? 1 : 0;
+    };
+    DialogHooksTable().fillObjectValues = FillListFromObjectValues;
+    DialogHooksTable().checkFieldValue = [](uint32_t field, const char *text) {
+        auto *check = ValueListDialogServices().checkValue;
+        return check ? check(field, text) : 0;
+    };
     // File > Import and File > Export run through the data-source dialogs.
     InstallExchangeHooks();
     // The default display formats made at start-up compile their formulas.

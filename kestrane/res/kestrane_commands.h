@@ -96,6 +96,11 @@
 #define IDM_GROUP 4605
 #define IDM_UNGROUP 4606
 #define IDM_VALUE_LIST 4206 // design context menu of a field box: its value list
+// Design context menu: a field box or check box shown as check boxes or
+// radio buttons (the value definition), a check box or group as a field box.
+#define IDM_CHECK_BOXES 4219
+#define IDM_RADIO_BUTTONS 4220
+#define IDM_FIELD_BOX 4221
 #define IDM_DISPLAY_FORMAT 5544
 #define IDM_STYLE_DIALOG 5549
 #define IDM_PREFERENCES 5545        // the preferences dialog

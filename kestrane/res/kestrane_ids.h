@@ -233,7 +233,15 @@
 #define IDS_VALUE_LIST 521
 #define IDS_VALUE_LIST_TOO_MANY 32996
 #define IDS_VALUE_LIST_OTHER_TABLE 33026
-#define IDS_CONTEXT_VALUE_LIST 32766 // the field box's context-menu entry
+// The value list's lookup: its dialog, title ("%s" the value table) and the
+// pair it describes (value field, its field, the looked-up field).
+#define IDD_VALUE_LOOKUP 32599
+#define IDS_LOOKUP_TITLE 661
+#define IDS_LOOKUP_PAIR 9951
+#define IDS_CONTEXT_VALUE_LIST 32766  // the field box's context-menu entry
+#define IDS_CONTEXT_CHECK_BOXES 32759 // the entries that change how a field is shown
+#define IDS_CONTEXT_RADIO_BUTTONS 32761
+#define IDS_CONTEXT_FIELD_BOX 32754
 // The check-box and radio-button value definition: its templates (radio
 // buttons, and check boxes one above), title formats and refusals.
 #define IDD_RADIO_VALUES 26399

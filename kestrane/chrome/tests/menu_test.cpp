@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -379,17 +380,25 @@ TEST_F(MenuTest, ContextMenuFollowsTheViewKindAndModeAndTheMissingModelIsReporte
     EXPECT_EQ(g_boxes.size(), 2u);
 }
 
-TEST_F(MenuTest, OnlyASingleFieldBoxInDesignOffersItsValueList) {
+TEST_F(MenuTest, ASingleFieldBoxCheckBoxOrGroupInDesignOffersItsPresentations) {
     InstallFakeViews();
     struct Case {
         uint32_t mode;
-        int selected, kind, entries;
-    } cases[] = {
-        {0x01, 1, ObjField, 2},
-        {0x02, 1, ObjField, 0},
-        {0x01, 2, ObjField, 0},
-        {0x01, 1, ObjChart, 0},
+        int selected, kind;
+        std::vector<std::string> entries; // after the separator
     };
+    const Case cases[] = {
+        {0x01, 1, ObjField, {"&Value List...", "&Check Boxes...", "&Radio Buttons..."}},
+        {0x01, 1, ObjCheckBox, {"&Check Boxes...", "&Radio Buttons...", "&Field Box"}},
+        {0x01, 1, ObjGroup, {"&Field Box"}},
+        {0x02, 1, ObjField, {}},
+        {0x01, 2, ObjField, {}},
+        {0x01, 1, ObjChart, {}},
+    };
+    const std::map<std::string, UINT> commands = {{"&Value List...", IDM_VALUE_LIST},
+                                                  {"&Check Boxes...", IDM_CHECK_BOXES},
+                                                  {"&Radio Buttons...", IDM_RADIO_BUTTONS},
+                                                  {"&Field Box", IDM_FIELD_BOX}};
     for (const Case &c : cases) {
         g_views = FakeViews{};
         g_views.kind = 16;
@@ -397,13 +406,15 @@ TEST_F(MenuTest, OnlyASingleFieldBoxInDesignOffersItsValueList) {
         g_views.selected = c.selected;
         g_views.selectedKind = c.kind;
         HMENU popup = CreatePopupMenu();
-        EXPECT_EQ(AppendFieldBoxContextEntries(popup), c.entries);
-        EXPECT_EQ(GetMenuItemCount(popup), c.entries);
-        if (c.entries) {
-            EXPECT_EQ(GetMenuItemID(popup, c.entries - 1), UINT(IDM_VALUE_LIST));
+        const int expected = c.entries.empty() ? 0 : int(c.entries.size()) + 1;
+        EXPECT_EQ(AppendFieldBoxContextEntries(popup), expected) << c.kind;
+        ASSERT_EQ(GetMenuItemCount(popup), expected);
+        for (size_t i = 0; i < c.entries.size(); ++i) {
+            const UINT id = GetMenuItemID(popup, int(i) + 1);
+            EXPECT_EQ(id, commands.at(c.entries[i])) << c.entries[i];
             char text[64] = {};
-            GetMenuStringA(popup, IDM_VALUE_LIST, text, sizeof text, MF_BYCOMMAND);
-            EXPECT_STREQ(text, "&Value List...");
+            GetMenuStringA(popup, id, text, sizeof text, MF_BYCOMMAND);
+            EXPECT_EQ(std::string(text), c.entries[i]);
         }
         DestroyMenu(popup);
     }

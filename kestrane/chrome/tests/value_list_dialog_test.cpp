@@ -3,6 +3,7 @@
 // shown in its place) fill the grid.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,8 +18,10 @@
 #include "kestrane/res/kestrane_ids.h"
 #include "kestrane/res/kestrane_messages.h"
 #include "kestrane/shell/messages.h"
+#include "kestrane/shell/resources.h"
 #include "kestrane/viewsvc/field_list.h"
 #include "platform/kernel/memory.h"
+#include "platform/testkit/user_kit.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
 #include "platform/user/user.h"
@@ -204,6 +207,105 @@ TEST_F(ValueListDialogTest, AFieldsValuesOrThoseOfTheFieldShownFillTheGrid) {
     EXPECT_EQ(record_.checkState, 1u);
 }
 
+std::string DisplayName(AJoin *join, uint32_t field) {
+    char name[64] = {};
+    JoinFieldDisplayName(join, field, name, sizeof name, 0);
+    return name;
+}
+
+// The lookup pair: only the items of the orders whose customer is the
+// customer shown. Button 200 is offered once the lookup is on; OK in the
+// sub-dialog turns it on, Cancel keeps it, 201 cleared drops the pair.
+TEST_F(ValueListDialogTest, TheLookupPairIsChosenInItsSubDialog) {
+    record_.lookupOffered = 1;
+    Open();
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog_, kVlLookup)));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog_, kVlLookupOn)));
+    Press(kVlLowerPart);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog_, kVlLookupOn)));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog_, kVlLookup)));
+    Choose(kVlTable, uint32_t(records_test::kOrders) << 16);
+    Choose(kVlValueField, records_test::kOrderItem);
+
+    std::vector<uint32_t> sources;
+    std::string caption, pair;
+    testkit::Respond("the lookup", [&] {
+        HWND d = testkit::ActiveDialog();
+        ASSERT_TRUE(GetDlgItem(d, 400));
+        HWND source = GetDlgItem(d, 128);
+        for (LRESULT i = 0; i < SendMessageA(source, CB_GETCOUNT, 0, 0); ++i)
+            sources.push_back(uint32_t(SendMessageA(source, CB_GETITEMDATA, WPARAM(i), 0)));
+        char text[256] = {};
+        GetDlgItemTextA(d, 3, text, sizeof text);
+        caption = text;
+        auto choose = [d](int id, uint32_t data) {
+            HWND combo = GetDlgItem(d, id);
+            for (LRESULT i = 0; i < SendMessageA(combo, CB_GETCOUNT, 0, 0); ++i)
+                if (uint32_t(SendMessageA(combo, CB_GETITEMDATA, WPARAM(i), 0)) == data)
+                    SendMessageA(combo, CB_SETCURSEL, WPARAM(i), 0);
+            SendMessageA(d, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), LPARAM(combo.Value()));
+        };
+        choose(128, records_test::kOrderCust);
+        choose(125, uint32_t(records_test::kCustomers) << 16);
+        choose(126, records_test::kCustId);
+        GetDlgItemTextA(d, 400, text, sizeof text);
+        pair = text;
+        testkit::PressButton(IDOK);
+    });
+    // Checking 201 asks the sub-dialog.
+    CheckDlgButton(dialog_, kVlLookupOn, BST_CHECKED);
+    Press(kVlLookupOn);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    EXPECT_EQ(sources,
+              (std::vector<uint32_t>{records_test::kOrderId, records_test::kOrderCust, records_test::kOrderItem}));
+    // The title names the value table as the definition shows it.
+    char table[64] = {}, expected[256] = {};
+    GetDlgItemTextA(dialog_, kVlTable, table, sizeof table);
+    std::snprintf(expected, sizeof expected, LoadTextString(IDS_LOOKUP_TITLE).c_str(), table);
+    EXPECT_NE(std::string(table), "");
+    EXPECT_EQ(caption, expected);
+    std::snprintf(expected, sizeof expected, LoadTextString(IDS_LOOKUP_PAIR).c_str(),
+                  DisplayName(join_, records_test::kOrderItem).c_str(),
+                  DisplayName(join_, records_test::kOrderCust).c_str(),
+                  DisplayName(join_, records_test::kCustId).c_str());
+    EXPECT_EQ(pair, expected);
+    EXPECT_TRUE(Checked(kVlLookupOn));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog_, kVlLookup)));
+    EXPECT_EQ(record_.lookupSource, records_test::kOrderCust);
+    EXPECT_EQ(record_.lookupTarget, records_test::kCustId);
+
+    // Cancelled, the sub-dialog keeps the pair and the lookup on; it opens
+    // on the pair.
+    uint32_t shownSource = 0, shownTarget = 0;
+    testkit::Respond("the lookup again", [&] {
+        HWND d = testkit::ActiveDialog();
+        shownSource = uint32_t(
+            SendDlgItemMessageA(d, 128, CB_GETITEMDATA, WPARAM(SendDlgItemMessageA(d, 128, CB_GETCURSEL, 0, 0)), 0));
+        shownTarget = uint32_t(
+            SendDlgItemMessageA(d, 126, CB_GETITEMDATA, WPARAM(SendDlgItemMessageA(d, 126, CB_GETCURSEL, 0, 0)), 0));
+        testkit::PressButton(IDCANCEL);
+    });
+    Press(kVlLookup);
+    EXPECT_EQ(shownSource, records_test::kOrderCust);
+    EXPECT_EQ(shownTarget, records_test::kCustId);
+    EXPECT_TRUE(Checked(kVlLookupOn));
+    EXPECT_EQ(record_.lookupTarget, records_test::kCustId);
+    Press(IDOK);
+    EXPECT_TRUE(Ended());
+    EXPECT_EQ(record_.valueField, records_test::kOrderItem);
+    EXPECT_EQ(record_.lookupSource, records_test::kOrderCust);
+
+    // Cleared, 201 drops the pair.
+    DestroyWindow(dialog_);
+    Open();
+    EXPECT_TRUE(Checked(kVlLookupOn));
+    CheckDlgButton(dialog_, kVlLookupOn, BST_UNCHECKED);
+    Press(kVlLookupOn);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog_, kVlLookup)));
+    EXPECT_EQ(record_.lookupSource, kValueListNoField);
+    EXPECT_EQ(record_.lookupTarget, kValueListNoField);
+}
+
 TEST_F(ValueListDialogTest, ARecordWithoutAFieldOpensNothing) {
     for (uint32_t field : {0u, kValueListNoField}) {
         record_.field = field;
@@ -248,12 +350,14 @@ TEST(FieldBoxValueList, TheRecordsListIsKeptOnTheBox) {
     GlobalUnlock(back.block);
     GlobalFree(back.block);
 
-    // A field's values: the box's block goes, the slots take the fields.
+    // A field's values: the box's block goes, the slots take the fields and
+    // the lookup pair (the limit field and its source).
     box.flags = uint16_t((box.flags & ~kFieldListKind) | kFieldListBox);
-    SetFieldDataWord(&box, kFbListFieldIds + 8, records_test::kCustId); // a limit field stays
     r.kind = kValueListFromField;
     r.valueField = records_test::kCustId;
     r.displayField = records_test::kCustName;
+    r.lookupSource = records_test::kCustId;
+    r.lookupTarget = records_test::kCustName;
     StoreFieldBoxValueList(&box, &r);
     EXPECT_EQ(FieldDataWord(&box, kFbValueList), 0u);
     EXPECT_EQ(GetFieldObjectListKind(&box), uint32_t(kFieldListBox)); // the chosen kind stays
@@ -261,7 +365,15 @@ TEST(FieldBoxValueList, TheRecordsListIsKeptOnTheBox) {
     EXPECT_EQ(back.kind, kValueListFromField);
     EXPECT_EQ(back.valueField, records_test::kCustId);
     EXPECT_EQ(back.displayField, records_test::kCustName);
+    EXPECT_EQ(back.lookupSource, records_test::kCustId);
+    EXPECT_EQ(back.lookupTarget, records_test::kCustName);
     EXPECT_EQ(FieldDataWord(&box, kFbListFieldIds + 8), records_test::kCustId);
+    EXPECT_EQ(FieldDataWord(&box, kFbListFieldIds + 12), records_test::kCustName);
+    // Half a pair is none.
+    r.lookupTarget = kValueListNoField;
+    StoreFieldBoxValueList(&box, &r);
+    EXPECT_EQ(FieldDataWord(&box, kFbListFieldIds + 8), kNoField);
+    EXPECT_EQ(FieldDataWord(&box, kFbListFieldIds + 12), kNoField);
 
     r.kind = kValueListNone;
     StoreFieldBoxValueList(&box, &r);

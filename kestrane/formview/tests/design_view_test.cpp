@@ -86,6 +86,52 @@ TEST_F(DesignViewTest, TheValueListCommandReachesOnlyASingleSelectedFieldBox) {
     EXPECT_EQ(g_listEdited, nullptr);
 }
 
+DesignObject *g_presented = nullptr;
+int g_presentedAs = 0;
+
+// The presentation commands reach their hooks for a single selected object
+// of the kinds that offer them: check boxes and radio buttons for a field
+// box or check box (style 1 or 2), a field box for a check box or group.
+TEST_F(DesignViewTest, ThePresentationCommandsReachOnlyTheirKinds) {
+    FormViewServices().editButtonValues = [](DesignObject *o, int style) {
+        g_presented = o;
+        g_presentedAs = style;
+        return 1;
+    };
+    FormViewServices().convertButtonsToField = [](DesignObject *o) {
+        g_presented = o;
+        g_presentedAs = 3;
+        return 1;
+    };
+    struct Case {
+        uint16_t kind;
+        UINT command;
+        int reached; // 0 not, 1 check boxes, 2 radio buttons, 3 field box
+    } cases[] = {
+        {ObjField, IDM_CHECK_BOXES, 1},    {ObjField, IDM_RADIO_BUTTONS, 2},    {ObjField, IDM_FIELD_BOX, 0},
+        {ObjCheckBox, IDM_CHECK_BOXES, 1}, {ObjCheckBox, IDM_RADIO_BUTTONS, 2}, {ObjCheckBox, IDM_FIELD_BOX, 3},
+        {ObjGroup, IDM_FIELD_BOX, 3},      {ObjGroup, IDM_RADIO_BUTTONS, 0},    {ObjRect, IDM_CHECK_BOXES, 0},
+    };
+    for (const Case &c : cases) {
+        const uint16_t index = Add(20, 20, 60, 60, c.kind);
+        ASSERT_EQ(SelectDesignObject(index, 0), 1);
+        g_presented = nullptr;
+        g_presentedAs = 0;
+        SendMessageA(window_, WM_COMMAND, c.command, 0);
+        EXPECT_EQ(g_presentedAs, c.reached) << c.kind << " " << c.command;
+        EXPECT_EQ(g_presented, c.reached ? ObjectAt(index) : nullptr);
+        // Two selected: nothing.
+        const uint16_t other = Add(100, 20, 140, 60, c.kind);
+        SelectDesignObject(other, kSelectAdd);
+        g_presentedAs = 0;
+        SendMessageA(window_, WM_COMMAND, c.command, 0);
+        EXPECT_EQ(g_presentedAs, 0);
+        DeselectAllObjects();
+    }
+    FormViewServices().editButtonValues = nullptr;
+    FormViewServices().convertButtonsToField = nullptr;
+}
+
 TEST_F(DesignViewTest, TwoSelectedMoveTogetherAndControlMovesNothing) {
     const uint16_t a = Add(20, 20, 40, 40), b = Add(100, 20, 120, 40);
     SelectDesignObject(a, 0);

@@ -1,0 +1,314 @@
+// Conversions between field boxes and check boxes or radio buttons (see
+// button_conversions.h).
+#include "kestrane/dialogs/button_conversions.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "kestrane/dialogs/check_radio_dialog.h"
+#include "kestrane/dialogs/hooks.h"
+#include "kestrane/formview/checkbox.h"
+#include "kestrane/formview/design_select.h"
+#include "kestrane/formview/design_undo.h"
+#include "kestrane/formview/fieldbox.h"
+#include "kestrane/formview/kinds.h"
+#include "kestrane/formview/objtable.h"
+#include "kestrane/objects/geometry.h"
+#include "kestrane/objects/object_kinds.h"
+#include "kestrane/objects/view_areas.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/shell/messages.h"
+#include "kestrane/viewsvc/docdata.h"
+#include "platform/kernel/memory.h"
+#include "platform/user/controls/controls.h"
+#include "platform/user/user.h"
+#include "zvsqry01/join.h"
+
+namespace {
+
+constexpr size_t kBlockHead = 4;
+constexpr int kHiddenListId = 5867;
+constexpr int kOutOfMemoryMessage = 3;
+
+uint16_t KindOf(DesignObject *o) { return uint16_t(SendObjectMessage(o, ObjMsgGetKind, 0, 0)); }
+uint32_t FieldOf(DesignObject *o) { return uint32_t(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0)); }
+
+// The two styles a new button takes from the object it stands for.
+struct ButtonLooks {
+    bool given = false;
+    ObjectDrawStyle objectStyle{};
+    ObjectDrawStyle boxStyle{};
+};
+
+ButtonLooks LooksOf(DesignObject *o) {
+    ButtonLooks looks;
+    if (!o || !o->proc || !FieldData(o))
+        return looks;
+    switch (KindOf(o)) {
+    case ObjField:
+        looks = ButtonLooks{true, FieldLabelStyle(o), o->style};
+        break;
+    case ObjCheckBox:
+        looks = ButtonLooks{true, o->style, DecodeStoredStyle(FieldData(o) + kCbBoxStyle)};
+        break;
+    default:
+        break;
+    }
+    return looks;
+}
+
+// A new button of the current view for a row at top-left (absolute), in
+// area, selected with the others; its index, 0 when none could be made.
+uint16_t AddButton(const ACheckRadioRow &row, uint32_t field, bool checkBox, const ButtonLooks &looks,
+                   const AreaRef &area, POINT at, int32_t *bottom) {
+    SetAreaOriginFromRef(area);
+    DesignObject templ{};
+    SetObjectKindProc(ObjCheckBox, &templ);
+    CheckBoxCreateSpec spec;
+    spec.field = field;
+    spec.text = row.label.c_str();
+    spec.rect = RECT{at.x, at.y, at.x, at.y};
+    spec.flags = uint16_t(kNewButtonLabelBits | (checkBox ? kCheckBoxFlag : 0));
+    if (!SendObjectMessage(&templ, ObjMsgCreate, 1, reinterpret_cast<uintptr_t>(&spec)) || !FieldData(&templ))
+        return 0;
+    const auto *old = reinterpret_cast<const uint8_t *>(templ.kindData);
+    if (uint8_t *block = AllocFieldObjectData(old, row.label.c_str(), row.value.c_str(), row.second.c_str()))
+        templ.kindData = reinterpret_cast<uintptr_t>(block); // the old block goes back with the sub-heap
+    if (looks.given) {
+        templ.style = looks.objectStyle;
+        EncodeStoredStyle(FieldData(&templ) + kCbBoxStyle, looks.boxStyle);
+    }
+    const uint16_t index = AddDesignObject(templ, kAddTabByObject, area);
+    if (!index) {
+        SendObjectMessage(&templ, ObjMsgDestroy, 0, 0);
+        return 0;
+    }
+    *bottom = GetObjectRect(ObjectAt(index)).bottom;
+    SelectDesignObject(index, kSelectAdd);
+    return index;
+}
+
+// The selection made one object: the only selected one, or a new group of
+// them. 0 when nothing is selected.
+uint16_t OneOfSelection(uint16_t style) {
+    ViewData *v = View();
+    if (!v || !v->selectionCount)
+        return 0;
+    if (v->selectionCount == 1)
+        return SingleSelectedObject();
+    return GroupNewButtons(style);
+}
+
+// Deletes object index (selected alone); with undo the deleted object
+// becomes the document's undo state.
+void DeleteAlone(uint16_t index, bool undo) {
+    if (!index || !ObjectAt(index) || !ObjectAt(index)->proc)
+        return;
+    SelectDesignObject(index, 0);
+    HGLOBAL copy = DeleteSelectedObjects(undo ? 1 : 0);
+    if (undo)
+        SetUndoState(copy, 0);
+}
+
+std::string FieldDisplayName(uint32_t field) {
+    DocumentData *d = Doc();
+    char name[64] = {};
+    if (!d || !d->join || JoinFieldDisplayName(d->join, field, name, int32_t(sizeof name), 0) < 0)
+        return std::string();
+    return name;
+}
+
+} // namespace
+
+uint16_t DesignObjectIndex(const DesignObject *object) {
+    const ObjectTableDescriptor *t = CurrentObjectTable();
+    if (!t || !object)
+        return 0;
+    uint16_t steps = 0;
+    for (uint16_t i = t->firstObject; i && i < t->records.size() && steps <= kMaxObjectsPerPage; ++steps) {
+        if (&t->records[i] == object)
+            return i;
+        i = t->records[i].nextObject;
+    }
+    return 0;
+}
+
+std::vector<std::string> ObjectListValues(DesignObject *object) {
+    std::vector<std::string> values;
+    const DialogHooks &h = DialogHooksTable();
+    if (!object || !h.fillObjectValues)
+        return values;
+    HWND parent = CreateWindowExA(0, "STATIC", "", 0, -100, -100, 1, 1, HWND(), HMENU(), HINSTANCE(), nullptr);
+    HWND list = CreateWindowExA(0, "LISTBOX", "", WS_CHILD, 0, 0, 1, 1, parent, HMENU::FromValue(kHiddenListId),
+                                HINSTANCE(), nullptr);
+    if (list) {
+        h.fillObjectValues(object, list);
+        const LRESULT n = SendMessageA(list, LB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < n; ++i) {
+            const LRESULT length = SendMessageA(list, LB_GETTEXTLEN, WPARAM(i), 0);
+            std::string text(size_t(std::max<LRESULT>(length, 0)) + 1, '\0');
+            SendMessageA(list, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text.data()));
+            text.resize(std::strlen(text.c_str()));
+            values.push_back(text);
+        }
+    }
+    if (parent)
+        DestroyWindow(parent);
+    return values;
+}
+
+HGLOBAL CollectButtonValues(DesignObject *object, HGLOBAL reuse) {
+    if (!object || !object->proc || KindOf(object) != ObjCheckBox || !FieldData(object))
+        return HGLOBAL();
+    const std::string value = CheckBoxText(object, kCbOnTextOffset);
+    const size_t stride = value.size() + 1;
+    const size_t size = kBlockHead + stride;
+    HGLOBAL h = reuse ? GlobalReAlloc(reuse, size, GMEM_MOVEABLE | GMEM_ZEROINIT) : GlobalAlloc(GHND, size);
+    auto *p = h ? static_cast<uint8_t *>(GlobalLock(h)) : nullptr;
+    if (!p)
+        return HGLOBAL();
+    std::memset(p, 0, size);
+    p[0] = 1;
+    p[2] = uint8_t(stride), p[3] = uint8_t(stride >> 8);
+    std::memcpy(p + kBlockHead, value.data(), value.size());
+    GlobalUnlock(h);
+    return h;
+}
+
+uint16_t GroupNewButtons(uint16_t style) {
+    ViewData *v = View();
+    const DialogHooks &h = DialogHooksTable();
+    if (!v || !v->selectionCount || !h.groupSelectedButtons)
+        return 0;
+    return h.groupSelectedButtons(style);
+}
+
+uint16_t ConvertToButtonObjects(uint16_t index, uint16_t style) {
+    DesignObject *o = ObjectAt(index);
+    if (!o || !o->proc || (style != kButtonStyleCheck && style != kButtonStyleRadio))
+        return 0;
+    const uint32_t checkBoxes = style == kButtonStyleCheck ? 1 : 0;
+    switch (KindOf(o)) {
+    case ObjGroup:
+        if (!(o->flags & kButtonStyleBits) || (o->flags & kButtonStyleBits) == style)
+            return 0;
+        SendObjectMessage(o, ObjMsgFlags, kMsgClear, 1);
+        SendObjectMessage(o, ObjMsgFlags, kMsgSet, checkBoxes);
+        o->flags = uint16_t((o->flags & ~kButtonStyleBits) | style);
+        return index;
+    case ObjCheckBox:
+        DeselectAllObjects();
+        SelectDesignObject(index, 0);
+        o = ObjectAt(index);
+        SendObjectMessage(o, ObjMsgFlags, kMsgClear, 1);
+        SendObjectMessage(o, ObjMsgFlags, kMsgSet, checkBoxes);
+        return index;
+    case ObjField:
+        break;
+    default:
+        return 0;
+    }
+    const std::vector<std::string> values = ObjectListValues(o);
+    if (values.empty())
+        return 0;
+    const ButtonLooks looks = LooksOf(o);
+    const uint32_t field = FieldOf(o);
+    const AreaRef area = o->area;
+    SetAreaOriginFromRef(area);
+    const RECT from = GetObjectRect(o);
+    DeselectAllObjects();
+    POINT at{from.left, from.top};
+    int made = 0;
+    for (const std::string &value : values) {
+        int32_t bottom = at.y;
+        if (AddButton(ACheckRadioRow{value, std::string(), value, 0}, field, checkBoxes != 0, looks, area, at,
+                      &bottom)) {
+            at.y = bottom;
+            ++made;
+        }
+    }
+    if (!made)
+        return 0; // no room for a button: the box stays
+    const uint16_t result = OneOfSelection(style);
+    DeleteAlone(index, true);
+    DeselectAllObjects();
+    if (result)
+        SelectDesignObject(result, 0);
+    return result;
+}
+
+uint16_t ApplyButtonRows(ACheckRadioDefinition &d) {
+    DeselectAllObjects();
+    // The looks of new buttons: the dialog's object while it is still in the
+    // view and not a group, else a new button's own.
+    DesignObject *own = ObjectAt(d.object);
+    ButtonLooks looks;
+    if (own && own->proc && DesignObjectIndex(own) && KindOf(own) != ObjGroup)
+        looks = LooksOf(own);
+    POINT at{d.objectRect.left, d.objectRect.top};
+    for (const ACheckRadioRow &row : d.rows) {
+        DesignObject *button = row.object ? ObjectAt(row.object) : nullptr;
+        if (button && button->proc && KindOf(button) == ObjCheckBox) {
+            const auto *old = reinterpret_cast<const uint8_t *>(button->kindData);
+            if (uint8_t *block = AllocFieldObjectData(old, row.label.c_str(), row.value.c_str(), row.second.c_str()))
+                button->kindData = reinterpret_cast<uintptr_t>(block);
+            else
+                HandleEmergencyMessages(kOutOfMemoryMessage);
+            SetAreaOriginFromRef(button->area);
+            at.y = GetObjectRect(button).bottom;
+            SelectDesignObject(row.object, kSelectAdd);
+            continue;
+        }
+        int32_t bottom = at.y;
+        if (AddButton(row, d.field, d.checkBoxes, looks, d.area, at, &bottom))
+            at.y = bottom;
+    }
+    return OneOfSelection(d.checkBoxes ? kButtonStyleCheck : kButtonStyleRadio);
+}
+
+uint16_t ConvertButtonsToField(uint16_t index) {
+    DesignObject *o = ObjectAt(index);
+    if (!o || !o->proc)
+        return 0;
+    const uint16_t kind = KindOf(o);
+    if (kind == ObjField)
+        return index;
+    if (kind != ObjCheckBox || !FieldData(o))
+        return 0;
+    HGLOBAL values = CollectButtonValues(o, HGLOBAL());
+    const AreaRef area = o->area;
+    SetAreaOriginFromRef(area);
+    const ButtonLooks looks = LooksOf(o);
+    const uint32_t field = FieldOf(o);
+    const std::string name = FieldDisplayName(field);
+    DesignObject templ{};
+    SetObjectKindProc(ObjField, &templ);
+    FieldBoxCreateSpec spec;
+    spec.field = field;
+    spec.text = name.c_str();
+    spec.rect = GetObjectRect(o);
+    spec.flags = uint16_t(kFieldLabelShown | kFieldLabelLeft);
+    if (!SendObjectMessage(&templ, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&spec)) || !FieldData(&templ)) {
+        if (values)
+            GlobalFree(values);
+        return 0;
+    }
+    templ.style = looks.boxStyle;
+    SetFieldLabelStyle(&templ, looks.objectStyle);
+    SetFieldDataWord(&templ, kFbValueList, values.Value());
+    // Widened when the label needs more room than the button had.
+    RECT fitted = spec.rect;
+    FitFieldBox(&templ, 1, &fitted);
+    if (fitted.right > spec.rect.right)
+        SetObjectRect(&templ, RECT{spec.rect.left, spec.rect.top, fitted.right, spec.rect.bottom});
+    // The box first: when the page has no room the button stays.
+    const uint16_t box = AddDesignObject(templ, kAddTabByObject, area);
+    if (!box) {
+        SendObjectMessage(&templ, ObjMsgDestroy, 0, 0);
+        return 0;
+    }
+    DeleteAlone(index, false);
+    DeselectAllObjects();
+    SelectDesignObject(box, 0);
+    return box;
+}
