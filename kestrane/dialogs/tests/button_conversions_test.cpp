@@ -42,8 +42,6 @@ namespace fs = std::filesystem;
 using winmgr_test::Boxes;
 using winmgr_test::ProgramTest;
 
-constexpr int kViewWindowId = 666;
-
 // A button or box of the view as it stands.
 struct ObjectSeen {
     uint16_t kind;
