@@ -15,6 +15,7 @@
 #include "chart/core/property_ids.h"
 #include "chart/host/chart_defaults.h"
 #include "chart/tests/host/host_fixture.h"
+#include "chart/tests/host/paint_golden.h"
 #include "platform/kernel/registry.h"
 #include "platform/testkit/golden.h"
 #include "platform/testkit/testkit.h"
@@ -236,6 +237,40 @@ TEST_F(SetDefaultDialogTest, ThePalettesPageIsHostedAndGivenBack) {
     // The chart was made known to the palette.
     EXPECT_TRUE(std::any_of(host.info_requests.begin(), host.info_requests.end(),
                             [](const auto &r) { return r.first == CHT_PALETTE_REGISTER; }));
+}
+
+// A chart the host makes with data of its own (no chart-type dialog)
+// starts from the defaults: their type drawn (the bar default as the
+// clustered bar chart always was), their style file named.
+TEST_F(SetDefaultDialogTest, ANewChartStartsFromTheDefaults) {
+    struct Case {
+        const char *type;
+        const char *style;
+        intptr_t subtype;
+        const char *golden;
+    };
+    const Case cases[] = {
+        {"CHT_TYPE_BAR", "missing.kcs", 0, "clustered_bars_500x375"},
+        {"CHT_TYPE_STYLE_10", "missing.kcs", 10, "default_lines_500x375"},
+        {"CHT_TYPE_STYLE_10", "beta.kcs", 10, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.style);
+        chWriteChartSetting(CHT_DEFAULT_TYPE_VALUE, c.type);
+        chWriteChartSetting(CHT_DEFAULT_STYLE_VALUE, c.style);
+        host.Destroy(handle, chart);
+        chart = CreateClusteredBarChart(host, &handle);
+        ASSERT_NE(chart, nullptr);
+        EXPECT_EQ(Get(CHT_PROP_CHART_STYLE), c.subtype);
+        EXPECT_EQ(std::string(chart->style_settings.file_path), dir + c.style);
+        if (c.golden) {
+            HeadlessDevice device(500, 375);
+            testkit::DcJournal journal;
+            ASSERT_EQ(host.lib().LibPaint(chart, &device.device, &device.geometry, 1), 0);
+            ExpectGoldenPaint(device.dc, journal.Entries(device.dc), c.golden,
+                              "# The clustered bar chart made new with the line default\n");
+        }
+    }
 }
 
 // The dialog over the two style files, the default selected and the
