@@ -1,0 +1,148 @@
+// Chart items from a data file: the preview's planes filled from the
+// readers' cells and from the dBASE fixture, range records of selections,
+// the items of the dialog's kinds and the orientation the marked ranges
+// suggest.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "chart/data/data_kinds.h"
+#include "chart/data/data_sheet.h"
+#include "chart/data/error_queue.h"
+#include "chart/data/file_items.h"
+#include "chart/tests/engine_fixture.h"
+
+namespace {
+
+class FileItems : public charttest::EngineParts {
+  protected:
+    void SetUp() override {
+        EngineParts::SetUp();
+        chDataKindsInit();
+        chErrorDrop(0);
+        state = std::make_unique<FilePreviewState>();
+        chPreviewReset(state.get());
+    }
+    void TearDown() override {
+        fv_free_planes(state.get());
+        EngineParts::TearDown();
+    }
+    std::string Text(int plane, uint16_t column, uint16_t row) {
+        char text[256] = "";
+        chSheetGetGridText(state->planes[plane - 1].sheet, column, row, text, sizeof text);
+        return text;
+    }
+    std::unique_ptr<FilePreviewState> state;
+};
+
+// Cells of three kinds over two planes: the planes and their used extents
+// grow, a row past the preview's last is dropped, the no-number value is
+// not stored and the end of the data stops.
+TEST_F(FileItems, DeliveredCellsFillThePlanes) {
+    const double number = 2.5, none = CHT_NO_NUMBER;
+    const int16_t integer = 7;
+    const ImportCell cells[] = {
+        {0, 0, 0, {}, CHT_IMPORT_TEXT, 1, "Name"},        {1, 4, 0, {}, CHT_IMPORT_NUMBER, 2, &number},
+        {2, 1, 1, {}, CHT_IMPORT_INTEGER, 3, &integer},   {3, 2, 1, {}, CHT_IMPORT_NUMBER, 4, &none},
+        {0, 16000, 0, {}, CHT_IMPORT_TEXT, 5, "too far"}, {5, 5, 3, {}, CHT_IMPORT_END, 6, nullptr},
+    };
+    for (const ImportCell &cell : cells)
+        EXPECT_EQ(fv_store_read_cell(state.get(), &cell), 0);
+    EXPECT_EQ(state->plane_count, 2);
+    EXPECT_EQ(state->planes[0].used_columns, 2);
+    EXPECT_EQ(state->planes[0].used_rows, 5); // the row past the last left no mark
+    EXPECT_EQ(state->planes[1].used_columns, 4);
+    EXPECT_EQ(state->planes[1].used_rows, 3);
+    EXPECT_EQ(Text(1, 1, 1), "Name");
+    EXPECT_EQ(Text(1, 2, 5), "2.5");
+    EXPECT_EQ(Text(2, 3, 2), "7");
+    EXPECT_EQ(chSheetGetGridType(state->planes[1].sheet, 4, 3), CHT_CELL_EMPTY);
+}
+
+// The dBASE fixture read for the preview: one plane of its three columns
+// and four rows (the deleted record's row empty), the view at the start.
+TEST_F(FileItems, TheDbaseFixtureFillsOnePlane) {
+    const std::string path = std::string(KESTRANE_CHART_TEST_DATA) + "/paid.dbf";
+    DataFileHandle *file = nullptr;
+    ASSERT_EQ(chDataFileOpen("dBASE table", path.c_str(), &file), 0);
+    state->origin = {3, 9, 1};
+    ASSERT_EQ(fv_read_preview(state.get(), file), 0);
+    chDataFileClose(file);
+    EXPECT_EQ(state->origin.row, 1);
+    EXPECT_EQ(state->plane_count, 1);
+    EXPECT_EQ(state->planes[0].used_columns, 3);
+    EXPECT_EQ(state->planes[0].used_rows, 4);
+    EXPECT_EQ(Text(1, 1, 1), "Ann");
+    EXPECT_EQ(Text(1, 2, 1), "12.50");
+    EXPECT_EQ(Text(1, 1, 2), "");
+    EXPECT_EQ(Text(1, 3, 4), "03/15/96");
+}
+
+// A whole column or row of the grid is cut to the plane's used extent;
+// corners come ordered and 0-based.
+TEST_F(FileItems, RangeRecordsOfSelections) {
+    state->planes[0] = {nullptr, 3, 4};
+    state->plane_count = 1;
+    struct Case {
+        ChtGridPoint anchor, end;
+        CellRange want;
+    };
+    const Case cases[] = {
+        {{3, 4, 1}, {1, 2, 1}, {0, 2, 1, 3, 0, 0}},
+        {{2, 1, 1}, {2, 16000, 1}, {1, 1, 0, 3, 0, 0}},
+        {{1, 3, 1}, {256, 3, 1}, {0, 2, 2, 2, 0, 0}},
+    };
+    for (const Case &c : cases) {
+        state->anchor = c.anchor;
+        state->end = c.end;
+        const CellRange r = fv_selection_range(state.get());
+        EXPECT_EQ(r.first_column, c.want.first_column);
+        EXPECT_EQ(r.last_column, c.want.last_column);
+        EXPECT_EQ(r.first_row, c.want.first_row);
+        EXPECT_EQ(r.last_row, c.want.last_row);
+        EXPECT_EQ(r.first_sheet, c.want.first_sheet);
+        EXPECT_EQ(r.last_sheet, c.want.last_sheet);
+    }
+}
+
+TEST(FileItemKinds, TheItemOfEachKindAndMember) {
+    struct Case {
+        int32_t kind, member;
+        uint32_t item;
+    };
+    const Case cases[] = {
+        {0, 0, 226}, {0, 1, 1},   {0, 30, 30}, {0, 31, 0},  {1, 0, 224}, {1, 10, 130}, {2, 0, 223},
+        {2, 3, 213}, {2, 4, 0},   {3, 1, 232}, {4, 0, 233}, {4, 1, 0},   {5, 0, 235},  {6, 1, 240},
+        {7, 0, 214}, {7, 1, 214}, {7, 3, 216}, {8, 0, 219}, {8, 30, 60}, {9, 0, 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(fv_item_of(c.kind, c.member), c.item) << c.kind << "/" << c.member;
+}
+
+// The orientation from the marked names (range 1) and labels (range 2):
+// labels across or names down give series in rows (1), labels down or
+// names across series in columns (0), otherwise the sheet decides.
+TEST_F(FileItems, TheMarkedRangesSuggestTheOrientation) {
+    const FilePreviewRange unset{{-1, 0, 0}, {-1, 0, 0}};
+    const FilePreviewRange down{{1, 2, 1}, {1, 5, 1}}, across{{2, 1, 1}, {4, 1, 1}}, block{{2, 2, 1}, {3, 3, 1}};
+    struct Case {
+        const char *name;
+        FilePreviewRange names, labels;
+        int32_t sheet_bit;
+        int32_t want;
+    };
+    const Case cases[] = {
+        {"labels across", unset, across, 1, 1}, {"names down", down, unset, 1, 1},
+        {"labels down", unset, down, 0, 0},     {"names across", across, unset, 0, 0},
+        {"both down", down, down, 1, 0},        {"both down, other sheet", down, down, 0, 1},
+        {"blocks", block, block, 1, 0},         {"none", unset, unset, 0, 1},
+    };
+    for (const Case &c : cases) {
+        state->ranges[0] = c.names;
+        state->ranges[1] = c.labels;
+        EXPECT_EQ(fv_orientation(state.get(), c.sheet_bit), c.want) << c.name;
+    }
+}
+
+} // namespace
