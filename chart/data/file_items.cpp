@@ -2,9 +2,13 @@
 #include "chart/data/file_items.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 
+#include "chart/data/chart_links.h"
 #include "chart/data/data_sheet.h"
 #include "chart/data/error_queue.h"
+#include "chart/data/link_manager.h"
 
 namespace {
 
@@ -166,4 +170,108 @@ int32_t fv_orientation(const FilePreviewState *s, int32_t sheet_orientation) {
     if ((labels_down && !names_down) || (names_across && !labels_across))
         return 0;
     return sheet_orientation ? 0 : 1;
+}
+
+namespace {
+
+ChtLinkList *Links(const FilePreviewState *s) {
+    return s->working_sheet ? static_cast<ChtLinkList *>(s->working_sheet->links) : nullptr;
+}
+
+void Unlink(FilePreviewState *s, uint32_t item, bool empty) {
+    if (ChtLinkList *links = Links(s))
+        chLinkRemove(links, item);
+    if (empty)
+        chSheetClearSeriesCells(s->working_sheet, item);
+}
+
+// The link text of a range of the open data file (file name, "!", range)
+// into the state's buffer; false when none can be made.
+bool RangeLinkText(FilePreviewState *s, const CellRange &range) {
+    uint32_t size = sizeof s->link_text;
+    s->link_text[0] = 0;
+    if (!s->file || chDataFileQueryText(s->file, 1, &range, s->link_text, &size) != 0) {
+        chErrorDrop(0);
+        s->link_text[0] = 0;
+        return false;
+    }
+    return s->link_text[0] != 0;
+}
+
+// A typed text: with "!" as it stands, else a range of the open data file.
+bool TypedLinkText(FilePreviewState *s, const char *text) {
+    if (std::strchr(text, '!')) {
+        std::snprintf(s->link_text, sizeof s->link_text, "%s", text);
+        return true;
+    }
+    uint32_t size = sizeof s->link_text;
+    if (!s->file || chDataFileLinkText(s->file, text, s->link_text, &size) != 0) {
+        chErrorDrop(0);
+        s->link_text[0] = 0;
+        return false;
+    }
+    return true;
+}
+
+void Link(FilePreviewState *s, uint32_t item, const char *text) {
+    if (ChtLinkList *links = Links(s); links && text && text[0])
+        if (!chLinkAdd(links, item, text, CHT_LINK_FORMAT_CHART, CHT_LINK_AUTOMATIC, chLinkForward))
+            chErrorDrop(0);
+}
+
+} // namespace
+
+int32_t fv_assign_member(FilePreviewState *s, const CellRange &range, const char *text, uint32_t item,
+                         int32_t point_limit) {
+    if (!s || !s->working_sheet)
+        return 0;
+    Unlink(s, item, true);
+    int32_t point = 0;
+    for (uint32_t plane = range.first_sheet; plane <= range.last_sheet && plane < CHT_FP_PLANES; ++plane) {
+        ChtDataSheet *preview = s->planes[plane].sheet;
+        for (uint32_t column = range.first_column; column <= range.last_column; ++column)
+            for (uint32_t row = range.first_row; row <= range.last_row && point < point_limit; ++row) {
+                char cell[CHT_FP_TEXT_CHARS] = "";
+                if (preview)
+                    chSheetGetGridText(preview, uint16_t(column + 1), uint16_t(row + 1), cell, sizeof cell);
+                chSheetSetCellText(s->working_sheet, item, uint32_t(++point), cell, 1);
+            }
+    }
+    if (text)
+        Link(s, item, text);
+    else if (RangeLinkText(s, range))
+        Link(s, item, s->link_text);
+    return point > 0 ? 1 : 0;
+}
+
+void fv_assign_group(FilePreviewState *s, ChtGridPoint a, ChtGridPoint b, const char *text, uint32_t group,
+                     int32_t orientation, uint32_t first, uint32_t step, int32_t count, int32_t point_limit) {
+    if (!s || !s->working_sheet)
+        return;
+    fv_order_corners(&a, &b);
+    const bool complete = Complete(a);
+    Unlink(s, group, false);
+    bool linked = false;
+    if (text && text[0])
+        linked = TypedLinkText(s, text);
+    else if (complete)
+        linked = RangeLinkText(s, fv_range_record(s, a, b));
+    if (complete && linked)
+        Link(s, group, s->link_text);
+    int32_t k = 0;
+    if (complete) {
+        const CellRange whole = fv_range_record(s, a, b);
+        const int32_t members =
+            orientation == 0 ? whole.last_row - whole.first_row + 1 : whole.last_column - whole.first_column + 1;
+        for (; k < count && k < members; ++k) {
+            CellRange part = whole;
+            if (orientation == 0)
+                part.first_row = part.last_row = uint16_t(whole.first_row + k);
+            else
+                part.first_column = part.last_column = uint16_t(whole.first_column + k);
+            fv_assign_member(s, part, nullptr, first + uint32_t(k) * step, point_limit);
+        }
+    }
+    for (; k < count; ++k)
+        Unlink(s, first + uint32_t(k) * step, true);
 }

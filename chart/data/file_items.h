@@ -48,3 +48,18 @@ uint32_t fv_item_of(int32_t kind_index, int32_t member);
 // (labels across, names down), 0 series in columns; else from the sheet's
 // orientation bit (1 when it is clear).
 int32_t fv_orientation(const FilePreviewState *state, int32_t sheet_orientation);
+
+// A range of the preview assigned to a chart item of the working sheet:
+// the item's link and cells cleared, the range's cells (plane by plane,
+// column by column, row by row) stored as texts at points 1, 2, ... up to
+// point_limit, and the item linked (automatic, not yet active) to text, or
+// to the data file's link text of the range when text is null. 1 when a
+// cell was stored.
+int32_t fv_assign_member(FilePreviewState *state, const CellRange &range, const char *text, uint32_t item,
+                         int32_t point_limit);
+// A group item and its members from the corners a and b: the group linked
+// (a text without "!" taken as a range of the data file), each row
+// (orientation 0) or column (1) of the range given to member first +
+// k * step for k below count, the members left over unlinked and emptied.
+void fv_assign_group(FilePreviewState *state, ChtGridPoint a, ChtGridPoint b, const char *text, uint32_t group,
+                     int32_t orientation, uint32_t first, uint32_t step, int32_t count, int32_t point_limit);

@@ -135,6 +135,11 @@ struct FilePreviewState {
     FilePreviewRange ranges[CHT_FP_RANGES];
     uint16_t default_column_width;
     UINT_PTR timers[4];
+    // The dialog's: the working copy of the chart's sheet that ranges are
+    // assigned into (its links with it), and the link text of the last
+    // assignment.
+    ChtDataSheet *working_sheet;
+    char link_text[CHT_FP_TEXT_CHARS];
 };
 
 // A state at its defaults: the view at (1, 1, 1), the cursor and a one-cell

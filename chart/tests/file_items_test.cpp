@@ -11,6 +11,7 @@
 #include "chart/data/data_sheet.h"
 #include "chart/data/error_queue.h"
 #include "chart/data/file_items.h"
+#include "chart/data/link_manager.h"
 #include "chart/tests/engine_fixture.h"
 
 namespace {
@@ -143,6 +144,80 @@ TEST_F(FileItems, TheMarkedRangesSuggestTheOrientation) {
         state->ranges[1] = c.labels;
         EXPECT_EQ(fv_orientation(state.get(), c.sheet_bit), c.want) << c.name;
     }
+}
+
+// Ranges of the dBASE fixture assigned to a working sheet: each column of
+// the data a series, each row of the names a name, the labels one item;
+// every item linked to its part of the file, the group to the whole, the
+// members left over unlinked and emptied; a typed range without "!" is a
+// range of the open file.
+class FileAssign : public FileItems {
+  protected:
+    FileAssign() { files.sheet_reader = true; } // it writes the range texts
+    void SetUp() override {
+        FileItems::SetUp();
+        const std::string path = std::string(KESTRANE_CHART_TEST_DATA) + "/paid.dbf";
+        ASSERT_EQ(chDataFileOpen("dBASE table", path.c_str(), &state->file), 0);
+        ASSERT_EQ(fv_read_preview(state.get(), state->file), 0);
+        ASSERT_EQ(chSheetCreate(&state->working_sheet), 1);
+        links = chLinkListCreate(nullptr, nullptr);
+        ASSERT_NE(links, nullptr);
+        state->working_sheet->links = links;
+    }
+    void TearDown() override {
+        state->working_sheet->links = nullptr;
+        chLinkListFree(links);
+        chSheetRelease(state->working_sheet);
+        chDataFileClose(state->file);
+        FileItems::TearDown();
+    }
+    std::string Cell(uint32_t item, uint32_t point) {
+        char text[256] = "";
+        chSheetGetCellText(state->working_sheet, item, point, text, sizeof text, 1);
+        return text;
+    }
+    // The range part of an item's link ("" without one).
+    std::string LinkRange(uint32_t item) {
+        ChtLink *link = chLinkFind(links, item);
+        return link && link->item ? link->item : "";
+    }
+    ChtLinkList *links = nullptr;
+};
+
+TEST_F(FileAssign, RangesBecomeLinkedItems) {
+    chSheetSetCellText(state->working_sheet, 3, 1, "old", 1);
+    chLinkAdd(links, 3, "old.dbf!A1..A2", CHT_LINK_FORMAT_CHART, CHT_LINK_AUTOMATIC, nullptr);
+    fv_assign_group(state.get(), {3, 4, 1}, {2, 1, 1}, nullptr, 226, 1, 1, 1, 30, 16000);
+    EXPECT_EQ(Cell(1, 1), "12.50");
+    EXPECT_EQ(Cell(1, 3), "100.00");
+    EXPECT_EQ(Cell(1, 4), "0.25");
+    EXPECT_EQ(Cell(2, 4), "03/15/96");
+    EXPECT_EQ(Cell(3, 1), ""); // a member left over
+    EXPECT_EQ(LinkRange(3), "");
+    EXPECT_NE(LinkRange(226), "");
+    EXPECT_NE(LinkRange(1), "");
+    EXPECT_NE(LinkRange(1), LinkRange(2));
+    ChtLink *group = chLinkFind(links, 226);
+    ASSERT_NE(group, nullptr);
+    EXPECT_NE(std::string(group->server->topic).find("paid.dbf"), std::string::npos);
+
+    // The names: one row each, at most as many as asked for.
+    fv_assign_group(state.get(), {1, 1, 1}, {1, 4, 1}, nullptr, 224, 0, 121, 1, 3, 1);
+    EXPECT_EQ(Cell(121, 0), "Ann");
+    EXPECT_EQ(Cell(123, 0), "Cy  x");
+    EXPECT_EQ(LinkRange(124), "");
+
+    // The labels from a typed range of the open file.
+    fv_assign_group(state.get(), {1, 1, 1}, {1, 4, 1}, "A1..A4", 225, 1, 233, 1, 1, 16000);
+    EXPECT_EQ(Cell(233, 4), "Dee");
+    ChtLink *labels = chLinkFind(links, 225);
+    ASSERT_NE(labels, nullptr);
+    EXPECT_NE(std::string(labels->server->topic).find("paid.dbf"), std::string::npos);
+
+    // Corners without a plane assign nothing and empty the members.
+    fv_assign_group(state.get(), {1, 1, 0}, {1, 4, 0}, nullptr, 225, 1, 233, 1, 1, 16000);
+    EXPECT_EQ(chLinkFind(links, 225), nullptr);
+    EXPECT_EQ(Cell(233, 4), "");
 }
 
 } // namespace
