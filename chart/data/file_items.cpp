@@ -5,10 +5,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "chart/core/engine.h"
 #include "chart/data/chart_links.h"
 #include "chart/data/data_sheet.h"
+#include "chart/data/datawin_state.h"
 #include "chart/data/error_queue.h"
 #include "chart/data/link_manager.h"
+#include "platform/user/controls/controls.h"
+#include "platform/user/dialog.h"
+#include "platform/user/paint.h"
 
 namespace {
 
@@ -275,3 +280,217 @@ void fv_assign_group(FilePreviewState *s, ChtGridPoint a, ChtGridPoint b, const 
     for (; k < count; ++k)
         Unlink(s, first + uint32_t(k) * step, true);
 }
+
+namespace {
+
+constexpr int kKindList = 1132, kMemberList = 1133, kGrid = 1167, kChartPreview = 1168;
+constexpr uint32_t kSeriesMembers = 31, kAllSeriesString = 4000;
+// Members of each kind in the member list.
+constexpr int32_t kMembers[] = {31, 31, 4, 2, 1, 2, 2, 4, 31};
+constexpr uint32_t kAllSeries = 0x3FFFFFFF;
+
+bool SheetColumns(const FilePreviewState *s) {
+    return s->working_sheet && chSheetQuery(s->working_sheet, CHT_SQ_BIT0) != 0;
+}
+
+// The request's flag word changed unless the dialog's sign bit says not.
+void RequestFlags(FilePreviewState *s, uint32_t clear, uint32_t set) {
+    if (!s->request || (s->flags & 0x80000000u))
+        return;
+    s->request->flags = (s->request->flags & ~clear) | set;
+}
+
+// The orientation of names and titles: each row a member for one column
+// spanning rows, each column for one row spanning columns, else the
+// sheet's (each column while the series run in columns).
+int32_t MemberOrientation(const FilePreviewState *s, bool labels) {
+    ChtGridPoint a = s->anchor, b = s->end;
+    fv_order_corners(&a, &b);
+    if (a.column == b.column && a.row < b.row)
+        return labels ? 1 : 0;
+    if (a.row == b.row && a.column < b.column)
+        return labels ? 0 : 1;
+    return SheetColumns(s) ? 1 : 0;
+}
+
+void TellGrid(HWND dialog, const FilePreviewState *s, UINT mark) {
+    if (s->reference[0])
+        SendDlgItemMessageA(dialog, kGrid, mark, 0, 0);
+}
+
+// The typed reference as a link text, or null when none is typed.
+const char *Reference(FilePreviewState *s) {
+    return s->reference[0] && TypedLinkText(s, s->reference) ? s->link_text : nullptr;
+}
+
+void AssignTexts(FilePreviewState *s, int32_t member, uint32_t first_item, uint32_t flag) {
+    ChtGridPoint a = s->anchor, b = s->end;
+    fv_order_corners(&a, &b);
+    if (member == 0) {
+        fv_assign_cell(s, a, Reference(s), first_item);
+        RequestFlags(s, flag, 0);
+    } else if (member == 1) {
+        fv_assign_cell(s, a, Reference(s), first_item + 1);
+    }
+}
+
+} // namespace
+
+int32_t fv_assign_cell(FilePreviewState *s, ChtGridPoint cell, const char *text, uint32_t item) {
+    if (!s || !s->working_sheet || !Complete(cell))
+        return 0;
+    Unlink(s, item, true);
+    char value[CHT_FP_TEXT_CHARS] = "";
+    const FilePreviewPlane *plane = cell.plane <= CHT_FP_PLANES ? &s->planes[cell.plane - 1] : nullptr;
+    if (plane && plane->sheet && cell.column <= 0xFFFF && cell.row <= 0xFFFF)
+        chSheetGetGridText(plane->sheet, uint16_t(cell.column), uint16_t(cell.row), value, sizeof value);
+    const bool name = item >= 121 && item <= 150;
+    chSheetSetCellText(s->working_sheet, item, name ? 0 : 1, value, 1);
+    if (text)
+        Link(s, item, text);
+    else if (RangeLinkText(s, fv_range_record(s, cell, cell)))
+        Link(s, item, s->link_text);
+    return 1;
+}
+
+void fv_clear_items(FilePreviewState *s, uint32_t first, uint32_t step, int32_t count) {
+    if (!s || !s->working_sheet)
+        return;
+    for (int32_t k = 0; k < count; ++k)
+        chSheetClearSeriesCells(s->working_sheet, first + uint32_t(k) * step);
+}
+
+void fv_assign(HWND dialog, FilePreviewState *s) {
+    if (!s || !s->working_sheet)
+        return;
+    const LRESULT kind = SendDlgItemMessageA(dialog, kKindList, CB_GETCURSEL, 0, 0);
+    const LRESULT chosen = SendDlgItemMessageA(dialog, kMemberList, LB_GETCURSEL, 0, 0);
+    const int32_t member = chosen < 0 ? 0 : int32_t(chosen);
+    ChtGridPoint a = s->anchor, b = s->end;
+    fv_order_corners(&a, &b);
+    const int32_t columns = SheetColumns(s) ? 1 : 0;
+    switch (kind) {
+    case 0: // series data
+    case 8: // second series data
+    {
+        const uint32_t group = kind == 0 ? 226 : 219, base = kind == 0 ? 0 : 30;
+        if (member == 0) {
+            if (kind == 0) {
+                fv_mark_range(s, 2);
+                TellGrid(dialog, s, CHT_FP_MARK_3);
+            } else if (s->request) {
+                s->request->series_reset_mask = 0;
+                s->request->series_changed_mask = kAllSeries;
+            }
+            fv_assign_group(s, a, b, nullptr, group, columns, base + 1, 1, 30, CHT_FP_ROW_LIMIT);
+        } else {
+            Unlink(s, group, false);
+            if (const char *text = Reference(s)) {
+                fv_assign_member(s, fv_selection_range(s), text, base + uint32_t(member), CHT_FP_ROW_LIMIT);
+                if (kind == 8 && s->request) {
+                    s->request->series_reset_mask &= ~(1u << (member - 1));
+                    s->request->series_changed_mask |= 1u << (member - 1);
+                }
+            } else {
+                Unlink(s, base + uint32_t(member), true);
+            }
+        }
+        break;
+    }
+    case 1: // series names
+        if (member == 0) {
+            fv_mark_range(s, 0);
+            TellGrid(dialog, s, CHT_FP_MARK_1);
+            fv_assign_group(s, a, b, nullptr, 224, MemberOrientation(s, false), 121, 1, 30, 1);
+            RequestFlags(s, 1u << 10, 1u << 26);
+        } else {
+            const uint32_t item = 120 + uint32_t(member);
+            Unlink(s, 224, false);
+            Unlink(s, item, true);
+            const char *text = Reference(s);
+            RequestFlags(s, 1u << 10, 0);
+            if (Complete(a))
+                fv_assign_cell(s, a, text, item);
+            else if (text)
+                Link(s, item, text);
+        }
+        break;
+    case 2: // title lines 211-213
+        fv_mark_range(s, 3);
+        if (member == 0) {
+            TellGrid(dialog, s, CHT_FP_MARK_4);
+            fv_assign_group(s, a, b, nullptr, 223, MemberOrientation(s, false), 211, 1, 3, 1);
+        } else if (member <= 3) {
+            Unlink(s, 223, false);
+            fv_assign_cell(s, a, Reference(s), 210 + uint32_t(member));
+        }
+        RequestFlags(s, 1u << 8, 0);
+        break;
+    case 3:
+        AssignTexts(s, member, 231, 0x1000);
+        break;
+    case 4: // category labels
+        fv_mark_range(s, 1);
+        TellGrid(dialog, s, CHT_FP_MARK_2);
+        fv_assign_group(s, a, b, nullptr, 225, MemberOrientation(s, true), 233, 1, 1, CHT_FP_ROW_LIMIT);
+        RequestFlags(s, 1u << 11, 1u << 27);
+        break;
+    case 5:
+        AssignTexts(s, member, 235, 0x2000);
+        break;
+    case 6:
+        AssignTexts(s, member, 239, 0x4000);
+        break;
+    case 7: { // text lines 214-216
+        if (!Complete(a) || !Complete(b))
+            break;
+        RequestFlags(s, 1u << 9, 1u << 20);
+        uint32_t item = member == 0 ? 214 : 213 + uint32_t(member);
+        const uint32_t last = member == 0 ? 216 : item;
+        for (int32_t plane = a.plane; plane <= b.plane && item <= last; ++plane)
+            for (int32_t column = a.column; column <= b.column && item <= last; ++column)
+                for (int32_t row = a.row; row <= b.row && item <= last; ++row)
+                    fv_assign_cell(s, ChtGridPoint{column, row, plane}, nullptr, item++);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void fv_fill_kind_list(HWND dialog, FilePreviewState *s) {
+    SendDlgItemMessageA(dialog, kKindList, CB_RESETCONTENT, 0, 0);
+    for (uint16_t kind : CHT_FV_KINDS) {
+        char text[CHT_FP_TEXT_CHARS] = "";
+        chLoadResString(kind, text, sizeof text);
+        SendDlgItemMessageA(dialog, kKindList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    }
+    SendDlgItemMessageA(dialog, kKindList, CB_SETCURSEL, 0, 0);
+    fv_fill_member_list(dialog, s, 0);
+}
+
+void fv_fill_member_list(HWND dialog, FilePreviewState *, int32_t kind_index) {
+    SendDlgItemMessageA(dialog, kMemberList, LB_RESETCONTENT, 0, 0);
+    if (kind_index < 0 || kind_index >= int32_t(sizeof kMembers / sizeof kMembers[0]))
+        return;
+    const bool series = kMembers[kind_index] == int32_t(kSeriesMembers);
+    const uint32_t first = series ? kAllSeriesString : uint32_t(CHT_FV_KINDS[kind_index]) + 1;
+    for (int32_t k = 0; k < kMembers[kind_index]; ++k) {
+        char text[CHT_FP_TEXT_CHARS] = "";
+        chLoadResString(first + uint32_t(k), text, sizeof text);
+        SendDlgItemMessageA(dialog, kMemberList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    }
+    SendDlgItemMessageA(dialog, kMemberList, LB_SETCURSEL, 0, 0);
+}
+
+void fv_draw_line(HDC dc, int32_t x1, int32_t y1, int32_t x2, int32_t y2, COLORREF colour) {
+    HPEN pen = CreatePen(PS_SOLID, 1, colour);
+    HGDIOBJ old = SelectObject(dc, pen);
+    MoveToEx(dc, x1, y1, nullptr);
+    LineTo(dc, x2, y2);
+    SelectObject(dc, old);
+    DeleteObject(pen);
+}
+
+void fv_invalidate_grid(HWND dialog) { InvalidateRect(GetDlgItem(dialog, kGrid), nullptr, TRUE); }
+void fv_invalidate_second(HWND dialog) { InvalidateRect(GetDlgItem(dialog, kChartPreview), nullptr, TRUE); }

@@ -63,3 +63,23 @@ int32_t fv_assign_member(FilePreviewState *state, const CellRange &range, const 
 // k * step for k below count, the members left over unlinked and emptied.
 void fv_assign_group(FilePreviewState *state, ChtGridPoint a, ChtGridPoint b, const char *text, uint32_t group,
                      int32_t orientation, uint32_t first, uint32_t step, int32_t count, int32_t point_limit);
+// One cell of the preview given to an item at its first point (a series
+// name at point 0), linked to text or to the cell's link text. 1 when
+// stored.
+int32_t fv_assign_cell(FilePreviewState *state, ChtGridPoint cell, const char *text, uint32_t item);
+// The cells of count items first, first + step, ... cleared.
+void fv_clear_items(FilePreviewState *state, uint32_t first, uint32_t step, int32_t count);
+// The current selection assigned to the kind (list 1132) and member (list
+// 1133) chosen in the dialog, the marked range of the kind taken and the
+// grid told, the request's flags and series masks following.
+void fv_assign(HWND dialog, FilePreviewState *state);
+// Lists 1132 (the kinds, the first chosen) and 1133 (the members of a
+// kind: "all" and the 30 series for the series kinds, else the kind's own
+// names).
+void fv_fill_kind_list(HWND dialog, FilePreviewState *state);
+void fv_fill_member_list(HWND dialog, FilePreviewState *state, int32_t kind_index);
+// A one-pixel line in a colour.
+void fv_draw_line(HDC dc, int32_t x1, int32_t y1, int32_t x2, int32_t y2, COLORREF colour);
+// The preview grid (1167) and the chart preview (1168) repainted.
+void fv_invalidate_grid(HWND dialog);
+void fv_invalidate_second(HWND dialog);

@@ -140,6 +140,11 @@ struct FilePreviewState {
     // assignment.
     ChtDataSheet *working_sheet;
     char link_text[CHT_FP_TEXT_CHARS];
+    // The data request whose flag word and series masks an assignment
+    // updates (none: nothing to update), and the dialog's flag word: with
+    // its sign bit set the request's flag word is left alone.
+    struct ChtDataRequest *request;
+    uint32_t flags;
 };
 
 // A state at its defaults: the view at (1, 1, 1), the cursor and a one-cell

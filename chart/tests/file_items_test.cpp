@@ -9,10 +9,14 @@
 
 #include "chart/data/data_kinds.h"
 #include "chart/data/data_sheet.h"
+#include "chart/data/datawin_state.h"
 #include "chart/data/error_queue.h"
 #include "chart/data/file_items.h"
 #include "chart/data/link_manager.h"
 #include "chart/tests/engine_fixture.h"
+#include "platform/user/controls/controls.h"
+#include "platform/user/dialog.h"
+#include "platform/user/window.h"
 
 namespace {
 
@@ -218,6 +222,108 @@ TEST_F(FileAssign, RangesBecomeLinkedItems) {
     fv_assign_group(state.get(), {1, 1, 0}, {1, 4, 0}, nullptr, 225, 1, 233, 1, 1, 16000);
     EXPECT_EQ(chLinkFind(links, 225), nullptr);
     EXPECT_EQ(Cell(233, 4), "");
+}
+
+// The dialog's two lists and the assignment they choose: each kind takes
+// its items, marks its range and moves the request's flags (not while the
+// dialog's sign bit is set); the lists show the kinds and their members.
+class FileAssignDialog : public FileAssign {
+  protected:
+    void SetUp() override {
+        FileAssign::SetUp();
+        dialog = CreateWindowExA(0, "STATIC", "", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, HWND(), HMENU(), HINSTANCE(),
+                                 nullptr);
+        ASSERT_TRUE(bool(dialog));
+        CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | CBS_DROPDOWNLIST, 0, 0, 100, 100, dialog, HMENU::FromValue(1132),
+                        HINSTANCE(), nullptr);
+        CreateWindowExA(0, "LISTBOX", "", WS_CHILD, 0, 100, 100, 100, dialog, HMENU::FromValue(1133), HINSTANCE(),
+                        nullptr);
+        state->request = &request;
+        fv_fill_kind_list(dialog, state.get());
+    }
+    void TearDown() override {
+        DestroyWindow(dialog);
+        FileAssign::TearDown();
+    }
+    void Choose(int kind, int member) {
+        SendDlgItemMessageA(dialog, 1132, CB_SETCURSEL, WPARAM(kind), 0);
+        fv_fill_member_list(dialog, state.get(), kind);
+        SendDlgItemMessageA(dialog, 1133, LB_SETCURSEL, WPARAM(member), 0);
+    }
+    std::string ListText(int id, int index, bool combo) {
+        char text[256] = "";
+        SendDlgItemMessageA(dialog, id, combo ? CB_GETLBTEXT : LB_GETTEXT, WPARAM(index),
+                            reinterpret_cast<LPARAM>(text));
+        return text;
+    }
+    HWND dialog;
+    ChtDataRequest request{};
+};
+
+TEST_F(FileAssignDialog, TheListsShowTheKindsAndTheirMembers) {
+    EXPECT_EQ(SendDlgItemMessageA(dialog, 1132, CB_GETCOUNT, 0, 0), 9);
+    EXPECT_EQ(ListText(1132, 0, true), "Series Data");
+    EXPECT_EQ(SendDlgItemMessageA(dialog, 1133, LB_GETCOUNT, 0, 0), 31);
+    EXPECT_EQ(ListText(1133, 30, false), "Series 30");
+    fv_fill_member_list(dialog, state.get(), 2);
+    EXPECT_EQ(SendDlgItemMessageA(dialog, 1133, LB_GETCOUNT, 0, 0), 4);
+    EXPECT_EQ(ListText(1133, 0, false), "Title Line 1");
+    fv_fill_member_list(dialog, state.get(), 4);
+    EXPECT_EQ(SendDlgItemMessageA(dialog, 1133, LB_GETCOUNT, 0, 0), 1);
+}
+
+TEST_F(FileAssignDialog, EachKindTakesItsItems) {
+    struct Case {
+        const char *name;
+        int kind, member;
+        ChtGridPoint anchor, end;
+        uint32_t item, point;
+        const char *text;
+        int marked; // the marked range index, or -1
+        uint32_t flags_after;
+    };
+    const Case cases[] = {
+        {"series data", 0, 0, {2, 1, 1}, {3, 4, 1}, 2, 4, "03/15/96", 2, 0xFFFF},
+        {"series names", 1, 0, {1, 1, 1}, {1, 4, 1}, 123, 0, "Cy  x", 0, (0xFFFFu & ~(1u << 10)) | (1u << 26)},
+        {"one name", 1, 2, {1, 4, 1}, {1, 4, 1}, 122, 0, "Dee", -1, 0xFFFFu & ~(1u << 10)},
+        {"category labels", 4, 0, {1, 1, 1}, {1, 4, 1}, 233, 3, "Cy  x", 1, (0xFFFFu & ~(1u << 11)) | (1u << 27)},
+        {"an axis title", 3, 0, {2, 1, 1}, {2, 1, 1}, 231, 1, "12.50", -1, 0xFFFFu & ~0x1000u},
+        {"text lines", 7, 0, {1, 1, 1}, {1, 4, 1}, 216, 1, "Cy  x", -1, (0xFFFFu & ~(1u << 9)) | (1u << 20)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        request.flags = 0xFFFF;
+        state->anchor = c.anchor;
+        state->end = c.end;
+        for (FilePreviewRange &r : state->ranges)
+            r = {{-1, 0, 0}, {-1, 0, 0}};
+        Choose(c.kind, c.member);
+        fv_assign(dialog, state.get());
+        EXPECT_EQ(Cell(c.item, c.point), c.text);
+        EXPECT_NE(LinkRange(c.item), "");
+        EXPECT_EQ(request.flags, c.flags_after);
+        if (c.marked >= 0) {
+            EXPECT_EQ(state->ranges[c.marked].first.column, c.anchor.column);
+            EXPECT_EQ(state->ranges[c.marked].second.row, c.end.row);
+        }
+    }
+    // The sign bit leaves the request alone; second series data reset.
+    state->flags = 0x80000000u;
+    request.flags = 0xFFFF;
+    request.series_reset_mask = 7;
+    state->anchor = {2, 1, 1};
+    state->end = {2, 4, 1};
+    Choose(8, 0);
+    fv_assign(dialog, state.get());
+    EXPECT_EQ(request.flags, 0xFFFFu);
+    EXPECT_EQ(request.series_reset_mask, 0u);
+    EXPECT_EQ(request.series_changed_mask, 0x3FFFFFFFu);
+    EXPECT_EQ(Cell(31, 1), "12.50");
+    // One series without a typed range loses its link and its cells.
+    Choose(0, 1);
+    fv_assign(dialog, state.get());
+    EXPECT_EQ(LinkRange(1), "");
+    EXPECT_EQ(Cell(1, 1), "");
 }
 
 } // namespace
