@@ -11,6 +11,7 @@
 #include "chart/core/engine.h"
 #include "chart/core/module_state.h"
 #include "chart/core/unicode.h"
+#include "chart/data/datawin_grid.h"
 #include "chart/data/preview_grid_internal.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/accel.h"
@@ -42,8 +43,6 @@ int32_t Slot(FilePreviewState *state) {
         }
     return 0;
 }
-
-HMODULE Resources() { return chModule().language_library; }
 
 // The font metrics of the attached font, selected into the grid's own DC.
 void MeasureFont(HWND grid, FilePreviewState *s) {
@@ -581,31 +580,17 @@ bool chPreviewCopy(const FilePreviewState *s, HWND owner) {
 }
 
 LRESULT CALLBACK chPreviewGridProc(HWND grid, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (HACCEL keys = HACCEL::FromValue(uint32_t(GetWindowLongA(grid, CHT_FP_WORD_KEYS)))) {
-        MSG msg{};
-        msg.hwnd = grid;
-        msg.message = message;
-        msg.wParam = wparam;
-        msg.lParam = lparam;
-        if (TranslateAcceleratorA(grid, keys, &msg))
-            return 0;
-    }
+    if (dw_translate_grid_keys(grid, CHT_FP_WORD_KEYS, message, wparam, lparam))
+        return 0;
     FilePreviewState *s = fp_state(grid);
     switch (message) {
     case WM_CREATE:
         SetWindowLongA(grid, CHT_FP_WORD_STATE, 0);
         SetWindowLongA(grid, CHT_FP_WORD_FONT, 0);
-        SetWindowLongA(grid, CHT_FP_WORD_KEYS,
-                       LONG(LoadAcceleratorsA(Resources(), MAKEINTRESOURCEA(kKeysResource)).Value()));
-        SetWindowLongA(grid, CHT_FP_WORD_MENU, LONG(LoadMenuA(Resources(), MAKEINTRESOURCEA(kMenuResource)).Value()));
+        dw_load_grid_keys(grid, CHT_FP_WORD_KEYS, CHT_FP_WORD_MENU, kKeysResource, kMenuResource);
         return 0;
     case WM_DESTROY:
-        if (HACCEL keys = HACCEL::FromValue(uint32_t(GetWindowLongA(grid, CHT_FP_WORD_KEYS))))
-            DestroyAcceleratorTable(keys);
-        if (HMENU menu = HMENU::FromValue(uint32_t(GetWindowLongA(grid, CHT_FP_WORD_MENU))))
-            DestroyMenu(menu);
-        SetWindowLongA(grid, CHT_FP_WORD_KEYS, 0);
-        SetWindowLongA(grid, CHT_FP_WORD_MENU, 0);
+        dw_free_grid_keys(grid, CHT_FP_WORD_KEYS, CHT_FP_WORD_MENU);
         return 0;
     case WM_SETFONT:
         SetWindowLongA(grid, CHT_FP_WORD_FONT, LONG(HFONT::FromValue(uint32_t(wparam)).Value()));
