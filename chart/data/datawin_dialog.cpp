@@ -10,6 +10,7 @@
 #include "chart/data/data_file.h"
 #include "chart/data/data_kinds.h"
 #include "chart/data/data_sheet.h"
+#include "chart/data/preview_grid.h"
 #include "chart/data/series_fill.h"
 #include "chart/data/datawin_clip.h"
 #include "chart/data/datawin_edit.h"
@@ -646,7 +647,9 @@ int32_t dw_prepare_window() {
     chDataKindsInit();
     if (!dw_register_classes())
         return int32_t(CHT_STR_DW_NO_MEMORY);
-    return dw_register_grid_class();
+    if (const int32_t failed = dw_register_grid_class())
+        return failed;
+    return chRegisterPreviewGrid();
 }
 
 void dw_layout(HWND dialog, int32_t mode) {

@@ -145,6 +145,20 @@ struct FilePreviewState {
     // its sign bit set the request's flag word is left alone.
     struct ChtDataRequest *request;
     uint32_t flags;
+    // The data-file dialog's: its owner, the chosen file (and whether it
+    // must be read again), the open-file filters (extension, description)
+    // with the one chosen (-1 none yet), the text kind's name, the marked
+    // ranges' brushes (the pens are above), the dialog font and its flags.
+    uintptr_t owner;
+    char file_name[CHT_FP_TEXT_CHARS];
+    int32_t reread;
+    char filter_extensions[6][CHT_FP_TEXT_CHARS];
+    char filter_descriptions[6][CHT_FP_TEXT_CHARS];
+    int32_t filter_index;
+    char text_kind[CHT_FP_TEXT_CHARS];
+    HBRUSH range_brushes[CHT_FP_RANGES];
+    HFONT font;
+    int32_t chart_preview, parts_mode, busy, replace_links, replace_links_default;
 };
 
 // A state at its defaults: the view at (1, 1, 1), the cursor and a one-cell

@@ -4,6 +4,7 @@
 // suggest.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -11,9 +12,12 @@
 #include "chart/data/data_sheet.h"
 #include "chart/data/datawin_state.h"
 #include "chart/data/error_queue.h"
+#include "chart/data/file_dialog.h"
 #include "chart/data/file_items.h"
 #include "chart/data/link_manager.h"
 #include "chart/tests/engine_fixture.h"
+#include "platform/testkit/testkit.h"
+#include "platform/testkit/user_kit.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
 #include "platform/user/window.h"
@@ -324,6 +328,68 @@ TEST_F(FileAssignDialog, EachKindTakesItsItems) {
     fv_assign(dialog, state.get());
     EXPECT_EQ(LinkRange(1), "");
     EXPECT_EQ(Cell(1, 1), "");
+}
+
+} // namespace
+
+namespace {
+
+// The dialog's state at its defaults; the open-file dialog chooses a file
+// (the filter of the current file's extension first), the sixth filter
+// opens any file as text lines, a file that cannot be opened is reported
+// and forgotten.
+class FileDialogState : public charttest::EngineParts {
+  protected:
+    FileDialogState() { files.sheet_reader = true; }
+    void SetUp() override {
+        EngineParts::SetUp();
+        chDataKindsInit();
+        chErrorDrop(0);
+        state = fv_create_state(0);
+        ASSERT_NE(state, nullptr);
+    }
+    void TearDown() override {
+        testkit::ClearResponses();
+        fv_release_state(state);
+        EngineParts::TearDown();
+    }
+    FilePreviewState *state = nullptr;
+};
+
+TEST_F(FileDialogState, ChoosesAndOpensTheFile) {
+    EXPECT_STREQ(state->filter_extensions[2], "dbf");
+    EXPECT_EQ(state->filter_index, -1);
+    EXPECT_EQ(state->chart_preview, 1);
+    EXPECT_EQ(state->parts_mode, 1);
+    const std::string dbf = std::string(KESTRANE_CHART_TEST_DATA) + "/paid.dbf";
+    std::snprintf(state->file_name, sizeof state->file_name, "old.DBF");
+    testkit::Respond("the dBASE file", [&] { testkit::ChooseFile(dbf); });
+    ASSERT_EQ(fv_choose_file(HWND(), state), 0);
+    EXPECT_EQ(std::string(state->file_name), dbf);
+    EXPECT_EQ(state->filter_index, 2); // the filter of ".DBF"
+    ASSERT_EQ(fv_open_file(state), 0);
+    EXPECT_EQ(state->file->kind, CHT_DATAKIND_DBASE);
+
+    // A text file of numbers: read as numbers, or as lines by the sixth
+    // filter.
+    std::snprintf(state->file_name, sizeof state->file_name, "%s/numbers.txt", KESTRANE_CHART_TEST_DATA);
+    state->filter_index = 4;
+    ASSERT_EQ(fv_open_file(state), 0);
+    EXPECT_EQ(state->file->kind, CHT_DATAKIND_NUMBER_TEXT);
+    state->filter_index = 5;
+    ASSERT_EQ(fv_open_file(state), 0);
+    EXPECT_EQ(state->file->kind, CHT_DATAKIND_LINE_TEXT);
+
+    testkit::Respond("cancel", [] { testkit::PressButton(IDCANCEL); });
+    EXPECT_EQ(fv_choose_file(HWND(), state), 1);
+
+    std::snprintf(state->file_name, sizeof state->file_name, "%s/missing.dbf", KESTRANE_CHART_TEST_DATA);
+    state->filter_index = 2;
+    testkit::Respond("the error", [] { testkit::PressButton(IDOK); });
+    EXPECT_EQ(fv_open_file(state), 1);
+    EXPECT_EQ(state->file, nullptr);
+    EXPECT_STREQ(state->file_name, "");
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
 }
 
 } // namespace
