@@ -136,3 +136,39 @@ int32_t fv_open_file(FilePreviewState *s) {
     s->reread = 1;
     return 0;
 }
+
+int32_t fv_find_file(HWND owner, FilePreviewState *s, ChtLinkList *links) {
+    static constexpr uint32_t kLinkedItems[] = {1, 233, 2, 223, 224, 225, 226};
+    const ChtLink *found = nullptr;
+    for (uint32_t item : kLinkedItems) {
+        const ChtLink *link = links ? chLinkFind(links, item) : nullptr;
+        if (link && link->server && link->server->topic && link->server->topic[0]) {
+            found = link;
+            break;
+        }
+    }
+    if (found) {
+        const char *name = found->server->topic;
+        if (lstrcmpiA(name, s->file_name) == 0 && s->file)
+            return 0;
+        const bool same = lstrcmpiA(name, s->file_name) == 0;
+        if (s->file) {
+            chDataFileClose(s->file);
+            s->file = nullptr;
+        }
+        std::snprintf(s->file_name, sizeof s->file_name, "%s", name);
+        const char *kind = found->server->application ? found->server->application : "";
+        if (chDataFileOpen(kind, s->file_name, &s->file) != 0) {
+            s->file = nullptr;
+            chErrorShow(uint32_t(s->owner));
+            s->file_name[0] = 0;
+            return 1;
+        }
+        if (!same)
+            s->reread = 1;
+        return 0;
+    }
+    if (fv_choose_file(owner, s) != 0)
+        return 1;
+    return fv_open_file(s);
+}

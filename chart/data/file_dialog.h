@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "chart/data/link_manager.h"
 #include "chart/data/preview_grid.h"
 
 // A state at its defaults for owner; null (681 queued) without memory.
@@ -21,3 +22,9 @@ int32_t fv_choose_file(HWND owner, FilePreviewState *state);
 // whichever kind takes it. 0; else the newest queued error is shown, the
 // file name cleared and 1 answered.
 int32_t fv_open_file(FilePreviewState *state);
+// The file the dialog starts on: the file of the chart's first file link
+// among items 1, 233, 2, 223, 224, 225 and 226 (another name opens it anew,
+// by the link's kind, and asks for a new reading; the same name keeps the
+// open file), else one chosen in the open-file dialog. 0 with the file
+// open; 1 when none was chosen or it could not be opened.
+int32_t fv_find_file(HWND owner, FilePreviewState *state, ChtLinkList *links);

@@ -393,3 +393,33 @@ TEST_F(FileDialogState, ChoosesAndOpensTheFile) {
 }
 
 } // namespace
+
+namespace {
+
+// The file of the chart's first file link is taken without asking (read
+// again only when it is another file); without a link the open-file dialog
+// asks.
+TEST_F(FileDialogState, TheLinkedFileIsTakenFirst) {
+    const std::string dbf = std::string(KESTRANE_CHART_TEST_DATA) + "/paid.dbf";
+    ChtLinkList *links = chLinkListCreate(nullptr, nullptr);
+    ASSERT_NE(links, nullptr);
+    ASSERT_NE(chLinkAdd(links, 224, (dbf + "!A1..A4").c_str(), CHT_LINK_FORMAT_CHART, CHT_LINK_AUTOMATIC, nullptr),
+              nullptr);
+    ASSERT_EQ(fv_find_file(HWND(), state, links), 0);
+    EXPECT_EQ(std::string(state->file_name), dbf);
+    EXPECT_EQ(state->reread, 1);
+    ASSERT_NE(state->file, nullptr);
+    EXPECT_EQ(state->file->kind, CHT_DATAKIND_DBASE);
+    state->reread = 0;
+    ASSERT_EQ(fv_find_file(HWND(), state, links), 0); // the same file kept
+    EXPECT_EQ(state->reread, 0);
+    chLinkListFree(links);
+
+    const std::string numbers = std::string(KESTRANE_CHART_TEST_DATA) + "/numbers.txt";
+    testkit::Respond("another file", [&] { testkit::ChooseFile(numbers); });
+    ASSERT_EQ(fv_find_file(HWND(), state, nullptr), 0);
+    EXPECT_EQ(std::string(state->file_name), numbers);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+}
+
+} // namespace
