@@ -269,6 +269,13 @@ struct ChtModuleState {
     // the animation request places; the second is cleared after every
     // data-sheet editing session.
     uint32_t sheet_windows[2];
+
+    // The chart dialogs: the style directory the last style list was filled
+    // from (ending in its separator once filled), and the link block the
+    // set-default dialog hands the properties palette with its page (0 while
+    // the dialog is not open).
+    char style_directory[CHT_STYLE_PATH_BYTES];
+    uintptr_t set_default_page;
 };
 
 ChtModuleState &chModule();

@@ -43,17 +43,6 @@ ClipState &Clip() {
 
 bool SingleCell(const ChtDataWindowState *state) { return state->selection_columns == 1 && state->selection_rows == 1; }
 
-// Where a target cell is stored through; 0 for the corner cells.
-int32_t StorePage(ChtViewCell cell) {
-    if (cell.column <= 1 && cell.row <= 1)
-        return 0;
-    if (cell.row <= 1)
-        return CHT_PAGE_COLUMNS;
-    if (cell.column == 1)
-        return CHT_PAGE_ROWS;
-    return CHT_PAGE_CELLS;
-}
-
 ChtSheetBlock *NewBlock(int32_t columns, int32_t rows, int32_t kind) {
     void *memory = chMEM_ALLOC(sizeof(ChtSheetBlock));
     if (!memory)
@@ -235,6 +224,16 @@ ChtSheetBlock *dw_block_from_text(const char *text, size_t bytes) {
     return block;
 }
 
+int32_t dw_store_page(ChtViewCell cell) {
+    if (cell.column <= 1 && cell.row <= 1)
+        return 0;
+    if (cell.row <= 1)
+        return CHT_PAGE_COLUMNS;
+    if (cell.column == 1)
+        return CHT_PAGE_ROWS;
+    return CHT_PAGE_CELLS;
+}
+
 void dw_order_selection(ChtDataWindowState *state) {
     if (SingleCell(state)) {
         ChtViewCell cell = dw_cursor_sheet_cell(state);
@@ -287,7 +286,7 @@ void dw_store_block(ChtDataWindowState *state, ChtSheetBlock *block, ChtViewCell
             if (cell.row > state->row_limit + 1 || cell.column >= int32_t(CHT_SHEET_MAX_INDEX) ||
                 cell.row >= int32_t(CHT_SHEET_MAX_INDEX))
                 continue;
-            const int32_t page = StorePage(cell);
+            const int32_t page = dw_store_page(cell);
             if (!page)
                 continue;
             dw_store_cell(state, page, cell, text_at(first_item + n, first_point + m), nullptr);

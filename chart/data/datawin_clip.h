@@ -59,6 +59,9 @@ void *dw_clip_lock(HANDLE handle);
 // Cut, copy, paste or clear of the current request's selection; 0, or the
 // error's number (-1 for unreadable text).
 int32_t dw_clipboard_command(int32_t op);
+// The page a sheet cell is stored through: the column or row headings for
+// the names, the cells for the values, 0 for the corner.
+int32_t dw_store_page(ChtViewCell cell);
 void dw_order_selection(ChtDataWindowState *state);
 // Stores a block (none clears) from a sheet cell over size cells.
 void dw_store_block(ChtDataWindowState *state, ChtSheetBlock *block, ChtViewCell target, ChtViewCell size);

@@ -1,6 +1,7 @@
 // The data window's dialog.
 #include "chart/data/datawin_dialog.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -9,6 +10,8 @@
 #include "chart/data/data_file.h"
 #include "chart/data/data_kinds.h"
 #include "chart/data/data_sheet.h"
+#include "chart/data/preview_grid.h"
+#include "chart/data/series_fill.h"
 #include "chart/data/datawin_clip.h"
 #include "chart/data/datawin_edit.h"
 #include "chart/data/datawin_grid.h"
@@ -425,12 +428,16 @@ void Command(HWND dialog, ChtDataWindowState *state, int command, int notificati
         g.cancelling = 0;
         return;
     case CHT_DI_FILL: {
-        // The series fill is not there yet: the links are asked about and
-        // nothing is filled.
+        // The selection filled from its first cell, its end kept within one
+        // past the sheet's limits, when the links over it allow.
         dw_order_selection(state);
-        ChtViewCell first{state->anchor.column, state->anchor.row};
-        ChtViewCell size{state->selection_columns, state->selection_rows};
-        dw_check_links(state, first, size);
+        const ChtViewCell first{state->anchor.column, state->anchor.row};
+        ChtViewCell last{state->end.column, state->end.row};
+        last.column = std::min(last.column, state->column_limit_base + 1);
+        last.row = std::min(last.row, state->row_limit + 1);
+        const ChtViewCell size{state->selection_columns, state->selection_rows};
+        if (dw_check_links(state, first, size))
+            chFillSeries(state, first, last);
         Refresh(dialog, CHT_DI_REFRESH, 0);
         return;
     }
@@ -640,7 +647,9 @@ int32_t dw_prepare_window() {
     chDataKindsInit();
     if (!dw_register_classes())
         return int32_t(CHT_STR_DW_NO_MEMORY);
-    return dw_register_grid_class();
+    if (const int32_t failed = dw_register_grid_class())
+        return failed;
+    return chRegisterPreviewGrid();
 }
 
 void dw_layout(HWND dialog, int32_t mode) {

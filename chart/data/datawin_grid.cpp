@@ -96,33 +96,17 @@ bool Editing(const ChtDataWindowState *state) { return state && state->edit_acti
 
 LRESULT CALLBACK GridProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     ChtDataWindowState *state = dw_grid_state(window);
-    if (HACCEL accel = HACCEL::FromValue(uint32_t(GetWindowLongA(window, CHT_GW_ACCEL)))) {
-        MSG msg{};
-        msg.hwnd = window;
-        msg.message = message;
-        msg.wParam = wparam;
-        msg.lParam = lparam;
-        if (TranslateAcceleratorA(window, accel, &msg))
-            return 0;
-    }
+    if (dw_translate_grid_keys(window, CHT_GW_ACCEL, message, wparam, lparam))
+        return 0;
     switch (message) {
     case WM_CREATE: {
         SetWindowLongA(window, CHT_GW_STATE, 0);
         SetWindowLongA(window, CHT_GW_FONT, 0);
-        HMODULE res = chModule().language_library;
-        HACCEL accel = LoadAcceleratorsA(res, MAKEINTRESOURCEA(CHT_DW_ACCELERATORS));
-        HMENU menu = LoadMenuA(res, MAKEINTRESOURCEA(CHT_DW_MENU));
-        SetWindowLongA(window, CHT_GW_ACCEL, LONG(accel.Value()));
-        SetWindowLongA(window, CHT_GW_MENU, LONG(menu.Value()));
+        dw_load_grid_keys(window, CHT_GW_ACCEL, CHT_GW_MENU, CHT_DW_ACCELERATORS, CHT_DW_MENU);
         return 0;
     }
     case WM_DESTROY:
-        if (HACCEL accel = HACCEL::FromValue(uint32_t(GetWindowLongA(window, CHT_GW_ACCEL))))
-            DestroyAcceleratorTable(accel);
-        if (HMENU menu = HMENU::FromValue(uint32_t(GetWindowLongA(window, CHT_GW_MENU))))
-            DestroyMenu(menu);
-        SetWindowLongA(window, CHT_GW_ACCEL, 0);
-        SetWindowLongA(window, CHT_GW_MENU, 0);
+        dw_free_grid_keys(window, CHT_GW_ACCEL, CHT_GW_MENU);
         return 0;
     case WM_SETFOCUS:
         if (Editing(state))
@@ -260,6 +244,33 @@ ChtViewCell dw_cursor_sheet_cell(const ChtDataWindowState *state) {
     if (c.row > 1)
         c.row += state->first_row;
     return c;
+}
+
+void dw_load_grid_keys(HWND window, int keys_word, int menu_word, uint16_t keys_id, uint16_t menu_id) {
+    HMODULE res = chModule().language_library;
+    SetWindowLongA(window, keys_word, LONG(LoadAcceleratorsA(res, MAKEINTRESOURCEA(keys_id)).Value()));
+    SetWindowLongA(window, menu_word, LONG(LoadMenuA(res, MAKEINTRESOURCEA(menu_id)).Value()));
+}
+
+void dw_free_grid_keys(HWND window, int keys_word, int menu_word) {
+    if (HACCEL keys = HACCEL::FromValue(uint32_t(GetWindowLongA(window, keys_word))))
+        DestroyAcceleratorTable(keys);
+    if (HMENU menu = HMENU::FromValue(uint32_t(GetWindowLongA(window, menu_word))))
+        DestroyMenu(menu);
+    SetWindowLongA(window, keys_word, 0);
+    SetWindowLongA(window, menu_word, 0);
+}
+
+bool dw_translate_grid_keys(HWND window, int keys_word, UINT message, WPARAM wparam, LPARAM lparam) {
+    HACCEL keys = HACCEL::FromValue(uint32_t(GetWindowLongA(window, keys_word)));
+    if (!keys)
+        return false;
+    MSG msg{};
+    msg.hwnd = window;
+    msg.message = message;
+    msg.wParam = wparam;
+    msg.lParam = lparam;
+    return TranslateAcceleratorA(window, keys, &msg) != 0;
 }
 
 int32_t dw_register_grid_class() {

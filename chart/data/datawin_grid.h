@@ -62,6 +62,12 @@ ChtViewCell dw_cursor_sheet_cell(const ChtDataWindowState *state);
 
 // Registers "DWWaffle" once per process; 0 or 681 when it cannot be.
 int32_t dw_register_grid_class();
+// A grid window's keys and context menu: loaded from the language library
+// into two window words at creation, destroyed with the window; a message
+// the keys translate into a command (true: it is done with).
+void dw_load_grid_keys(HWND window, int keys_word, int menu_word, uint16_t keys_id, uint16_t menu_id);
+void dw_free_grid_keys(HWND window, int keys_word, int menu_word);
+bool dw_translate_grid_keys(HWND window, int keys_word, UINT message, WPARAM wparam, LPARAM lparam);
 // The state attached to a grid window (message 1125), or null.
 ChtDataWindowState *dw_grid_state(HWND grid);
 // A slot number for a state, to be passed as lParam of message 1125 (0 when

@@ -97,14 +97,25 @@ int32_t chReadChartDefaults(int32_t *subtype, char *directory, uint32_t director
     return result;
 }
 
-void chLoadChartDefaults(ChtInstance *chart) {
+namespace {
+
+// The chart's subtype made the given one, as the user would choose it.
+void SetChartSubtype(ChtInstance *chart, int32_t subtype) {
+    ChtChartScope scope(chart);
+    ChtPropRequest list[2] = {{CHT_PROP_CHART_STYLE, 0, 0, 0, subtype}, {}};
+    chSetProperties(CHT_DESIGNATOR_SELECTION, list, 1);
+}
+
+// The defaults into the chart's style file path and dialog subtype; false
+// (the chart unchanged) without the key or the style directory.
+bool LoadDefaults(ChtInstance *chart) {
     HKEY key{};
     if (!chart || OpenDefaults(&key) != ERROR_SUCCESS)
-        return;
+        return false;
     char directory[CHT_DEFAULTS_TEXT_BYTES], style[CHT_DEFAULTS_TEXT_BYTES], type[CHT_DEFAULTS_TEXT_BYTES] = "";
     if (ReadText(key, CHT_STYLE_DIRECTORY_VALUE, directory, sizeof directory) != ERROR_SUCCESS) {
         RegCloseKey(key);
-        return;
+        return false;
     }
     if (ReadText(key, CHT_DEFAULT_STYLE_VALUE, style, sizeof style) != ERROR_SUCCESS) {
         // First use: the built-in style and subtype, recorded for next time.
@@ -121,13 +132,22 @@ void chLoadChartDefaults(ChtInstance *chart) {
     chAppendBackslash(path, sizeof path);
     AppendBounded(path, sizeof path, style);
     CopyBounded(chart->style_settings.file_path, sizeof chart->style_settings.file_path, path);
-    const int32_t subtype = chSubtypeFromName(type);
-    chart->style_settings.dialog_subtype = uint16_t(subtype);
-    if (chart->dialogs.type_open) {
-        ChtChartScope scope(chart);
-        ChtPropRequest list[2] = {{CHT_PROP_CHART_STYLE, 0, 0, 0, subtype}, {}};
-        chSetProperties(CHT_DESIGNATOR_SELECTION, list, 1);
-    }
+    chart->style_settings.dialog_subtype = uint16_t(chSubtypeFromName(type));
+    return true;
+}
+
+} // namespace
+
+void chLoadChartDefaults(ChtInstance *chart) {
+    if (LoadDefaults(chart) && chart->dialogs.type_open)
+        SetChartSubtype(chart, chart->style_settings.dialog_subtype);
+}
+
+bool chApplyChartDefaults(ChtInstance *chart) {
+    if (!LoadDefaults(chart))
+        return false;
+    SetChartSubtype(chart, chart->style_settings.dialog_subtype);
+    return true;
 }
 
 void chSaveChartDefaults(ChtInstance *chart) {

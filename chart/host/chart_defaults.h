@@ -26,6 +26,10 @@ int32_t chReadChartDefaults(int32_t *subtype, char *directory, uint32_t director
 // default style becomes the built-in one, written back. Without the key or
 // the style directory the chart is left as it is.
 void chLoadChartDefaults(ChtInstance *chart);
+// A new chart started from the defaults without the chart-type dialog: the
+// defaults loaded as above and the default subtype made the chart's; false
+// (the chart unchanged) without the key or the style directory.
+bool chApplyChartDefaults(ChtInstance *chart);
 // The chart's style file name and dialog subtype written as the defaults.
 void chSaveChartDefaults(ChtInstance *chart);
 // The stored name of a subtype (CHT_DEFAULTS_TEXT_BYTES buffer); subtypes

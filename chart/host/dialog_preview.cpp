@@ -12,8 +12,16 @@ namespace {
 
 HBITMAP current_preview{};
 
-// The frame the preview is shown in: control 107 of the dialog.
-HWND PreviewWindow(HWND dialog) { return GetDlgItem(dialog, CHT_DLG_PREVIEW); }
+// The frame the preview is shown in: while the set-default dialog is open,
+// the window the palette's page named as the chart's dialog window (when
+// it named one other than the dialog), else control 107 of the dialog.
+HWND PreviewWindow(HWND dialog) {
+    const ChtInstance *chart = chCurrentChart();
+    if (chart && chart->dialogs.set_default_open && chart->dialog_window && HWND(chart->dialog_window) != dialog &&
+        IsWindow(HWND(chart->dialog_window)))
+        return HWND(chart->dialog_window);
+    return GetDlgItem(dialog, CHT_DLG_PREVIEW);
+}
 
 } // namespace
 

@@ -194,7 +194,7 @@ int32_t chMakeAnotherStyle(ChtInstance *chart) {
 
 // The commands' style dialogs, the host told by the caller: the
 // another-style dialog over the active window, then the chart saved as the
-// chosen style (true when saved). The set-default dialog is not built.
+// chosen style (true when saved).
 bool chRunStyleDialog(ChtInstance *chart, int32_t dialog) {
     if (dialog != CHT_DIALOG_ANOTHER_STYLE)
         return false;

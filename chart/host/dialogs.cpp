@@ -18,8 +18,6 @@
 namespace {
 
 constexpr uint32_t kAttrOwnerWindow = 0xF00C;
-// Posted by the properties palette when its gallery changed the chart's type.
-constexpr UINT CHT_WM_STYLE_CHANGED = WM_USER + 1;
 
 // A host attribute request record {id, size, value}.
 struct HostAttribute {
@@ -27,64 +25,6 @@ struct HostAttribute {
     uint32_t size;
     intptr_t value;
 };
-
-bool EndsInSeparator(const char *text) {
-    const size_t n = std::strlen(text);
-    return n && (text[n - 1] == '\\' || text[n - 1] == '/');
-}
-
-// The style directory the chart-type dialog lists, ending in its separator:
-// the chart's own, else the user's default (the same one the style list is
-// filled from). Empty when there is none.
-void StyleDirectory(const ChtInstance *chart, char *buffer, size_t size) {
-    buffer[0] = 0;
-    if (chStyleDirectory(chart, buffer, size))
-        return;
-    if (!chReadRegistryString(HKEY_CURRENT_USER, CHT_STYLE_KEY, CHT_STYLE_DIRECTORY_VALUE, buffer, uint32_t(size)) ||
-        !buffer[0]) {
-        buffer[0] = 0;
-        return;
-    }
-    if (!EndsInSeparator(buffer) && std::strlen(buffer) + 2 <= size)
-        std::strcat(buffer, "\\");
-}
-
-// List 105: the style files of the style directory, by name without the
-// extension.
-void FillStyleList(HWND dialog, ChtInstance *chart) {
-    SendDlgItemMessageA(dialog, CHT_DLG_STYLE_LIST, LB_RESETCONTENT, 0, 0);
-    chEachStyleFile(chart, [&](const char *file) {
-        char name[CHT_STYLE_PATH_BYTES] = "";
-        std::strncpy(name, file, sizeof name - 1);
-        if (char *dot = std::strrchr(name, '.'))
-            *dot = 0;
-        SendDlgItemMessageA(dialog, CHT_DLG_STYLE_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
-        return false;
-    });
-}
-
-// A style chosen in list 105: the style directory + its name + the
-// default extension becomes the chart's style file.
-void TakeChosenStyle(HWND dialog, ChtInstance *chart) {
-    const LRESULT index = SendDlgItemMessageA(dialog, CHT_DLG_STYLE_LIST, LB_GETCURSEL, 0, 0);
-    if (index < 0)
-        return;
-    const LRESULT length = SendDlgItemMessageA(dialog, CHT_DLG_STYLE_LIST, LB_GETTEXTLEN, WPARAM(index), 0);
-    if (length <= 0 || length >= CHT_STYLE_PATH_BYTES)
-        return;
-    char name[CHT_STYLE_PATH_BYTES] = "";
-    SendDlgItemMessageA(dialog, CHT_DLG_STYLE_LIST, LB_GETTEXT, WPARAM(index), reinterpret_cast<LPARAM>(name));
-    if (!name[0])
-        return;
-    char path[CHT_STYLE_PATH_BYTES] = "", extension[16] = "";
-    StyleDirectory(chart, path, sizeof path);
-    chLoadResString(CHT_STR_STYLE_EXTENSION, extension, sizeof extension);
-    if (std::strlen(path) + std::strlen(name) + std::strlen(extension) + 1 > sizeof path)
-        return;
-    std::strcat(path, name);
-    std::strcat(path, extension);
-    std::memcpy(chart->style_settings.file_path, path, sizeof path);
-}
 
 // The host's colour scheme offered in box 108: checked when the host has
 // one (its block handed back), hidden when not.
@@ -138,8 +78,7 @@ KST_API INT_PTR CALLBACK ChtTypeDlgProc(HWND dialog, UINT message, WPARAM wparam
         chart->dialogs.type_open = 1;
         // The user's defaults: the style file, and the subtype made the chart's.
         chLoadChartDefaults(chart);
-        FillStyleList(dialog, chart);
-        chDrawStylePreview(dialog, chart->variant);
+        chFillStyleList(chart, dialog);
         ShowWindow(GetDlgItem(dialog, CHT_DLG_TYPE_HIDDEN), SW_HIDE);
         chart->dialog_window = uint32_t(uintptr_t(dialog));
         OfferHostColours(dialog, chart);
@@ -167,7 +106,7 @@ KST_API INT_PTR CALLBACK ChtTypeDlgProc(HWND dialog, UINT message, WPARAM wparam
             return TRUE;
         case CHT_DLG_STYLE_LIST:
             if (HIWORD(wparam) == LBN_SELCHANGE) {
-                TakeChosenStyle(dialog, chart);
+                chTakeChosenStyle(dialog, chart);
                 chDrawStylePreview(dialog, chart->variant);
             }
             return TRUE;

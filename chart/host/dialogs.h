@@ -9,6 +9,7 @@
 #include "platform/base/api.h"
 #include "platform/base/types.h"
 #include "platform/user/dialog.h"
+#include "platform/user/messages.h"
 
 // Control ids the dialogs share with their templates.
 constexpr int CHT_DLG_HELP = 103;
@@ -18,7 +19,11 @@ constexpr int CHT_DLG_PREVIEW = 107;
 constexpr int CHT_DLG_HOST_COLOURS = 108;
 constexpr int CHT_DLG_MAKE_DEFAULT = 110;
 constexpr int CHT_DLG_RANGE_CHOICE = 0x7B;
+constexpr uint16_t CHT_DIALOG_SET_DEFAULT = 4097;
 constexpr uint16_t CHT_DIALOG_ANOTHER_STYLE = 4098;
+// Posted by the properties palette when it changed the chart's type while
+// a chart dialog is open.
+constexpr UINT CHT_WM_STYLE_CHANGED = WM_USER + 1;
 constexpr uint16_t CHT_DIALOG_PASTE_SPECIAL = 4099;
 constexpr uint16_t CHT_DIALOG_RANGE_OPTIONS = 4134;
 // The paste option boxes, in the order of ChtDialogState::paste_options.
@@ -31,9 +36,25 @@ KST_API intptr_t NotifyHostOfDialogBoxState(int32_t open);
 KST_API intptr_t NotifyHostOfRequestedHelp(int32_t ignored);
 
 KST_API INT_PTR CALLBACK ChtTypeDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+KST_API INT_PTR CALLBACK ChtSetDefaultDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 KST_API INT_PTR CALLBACK ChtMakeAnotherStyleDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 KST_API INT_PTR CALLBACK ChtPasteSpecialDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 KST_API INT_PTR CALLBACK ChtMakeRangeOptionsDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+
+// The style list 105 of a chart dialog filled from the user's style
+// directory (else the engine's own), the default style selected and made
+// the chart's style file, and the preview drawn.
+void chFillStyleList(ChtInstance *chart, HWND dialog);
+// List 105 filled with the files matching pattern (a path with wild cards;
+// null lists nothing), by name without extension; the one named style
+// (ignoring case) selected. When style is empty or matches no file, the
+// first entry is selected and style (CHT_STYLE_PATH_BYTES) becomes its name
+// with the default extension.
+void chListStyleFiles(HWND dialog, const char *pattern, char *style);
+// The style selected in list 105 made the chart's style file (the module's
+// style directory + the name + the default extension); false when none is
+// selected or the path would not fit.
+bool chTakeChosenStyle(HWND dialog, ChtInstance *chart);
 
 // The style preview in frame 107: the chart style `subtype` drawn in the
 // chart's style file (with its host-colours flag) at the frame's size,
@@ -79,7 +100,8 @@ int32_t chRunRangeOptionsDialog(ChtInstance *chart);
 // paste is to be dropped.
 int32_t chRunPasteSpecialDialog(ChtInstance *chart);
 
-// The style dialogs (true when confirmed): the another-style dialog (4098)
-// saves the chart as the chosen style; the set-default dialog (4097) is not
-// built.
+// The another-style dialog of the chart command (true when the chart was
+// saved as the chosen style).
 bool chRunStyleDialog(ChtInstance *chart, int32_t dialog);
+// The set-default dialog of the chart command, over the active window.
+void chRunSetDefaultDialog(ChtInstance *chart);

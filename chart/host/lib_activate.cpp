@@ -5,6 +5,7 @@
 #include "chart/core/property_ids.h"
 #include "chart/data/host_ranges.h"
 #include "chart/host/activation.h"
+#include "chart/host/chart_defaults.h"
 #include "chart/host/chart_init.h"
 #include "chart/host/dialogs.h"
 #include "chart/core/engine.h"
@@ -100,6 +101,8 @@ int32_t ActivateNew(ChtInstance *chart) {
     }
     const bool host_data = chCallHost(chart, CHT_HOST_HAS_NEW_DATA, 0, 0) != 0;
     if (host_data || holds_whole) {
+        // No dialog: the user's default style file and subtype.
+        chApplyChartDefaults(chart);
         chart->sheet_flags |= CHT_SHEET_LAYOUT_DECIDED;
     } else if (!chRunChartTypeDialog(chart)) {
         return CHT_LIB_CANCELLED;

@@ -307,7 +307,8 @@ int32_t chMenuCommand(ChtInstance *chart, uint32_t command) {
         return saved ? 0 : 1;
     }
     case MenuRoutine::DefaultStyle:
-        return 1;
+        chRunSetDefaultDialog(chart);
+        return 0;
     case MenuRoutine::StyleFile:
         ChooseStyleFile(chart);
         return 0;

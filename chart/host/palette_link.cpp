@@ -153,6 +153,10 @@ void SetProperty(ChtInstance *chart, ChtPaletteProperty *p, uint32_t designator 
                              p->buffer ? reinterpret_cast<intptr_t>(p->buffer) : p->value};
     chPropertySet(chart, &record, designator, Recorded(id) ? 1 : 0);
     p->state = record.state;
+    // The gallery's choice shown again by the chart dialog that is open.
+    const bool dialog_open = chart->dialogs.type_open || chart->dialogs.set_default_open;
+    if ((id == CHT_PROP_GALLERY_FAMILY || id == CHT_PROP_GALLERY_VARIANT) && dialog_open && chart->dialog_window)
+        SendMessageA(HWND(chart->dialog_window), CHT_WM_STYLE_CHANGED, 0, 0);
 }
 
 void SetObjectProperty(ChtInstance *chart, const ChtPaletteObjectProperty *p) {
@@ -400,6 +404,11 @@ void chPaletteUnregister(ChtInstance *chart, int32_t delayed) {
         return;
     }
     Unregister(chart);
+}
+
+void chPaletteEnsureRegistered(ChtInstance *chart) {
+    if (chart && !Registered(chart))
+        Register(chart);
 }
 
 int32_t chPaletteCallback(uintptr_t link_handle, int32_t request, intptr_t argument) {

@@ -17,6 +17,8 @@
 // Registers the chart when it is not registered, then shows the palette
 // (request 1 and, when that answers nonzero, request 2).
 void chPaletteShow(ChtInstance *chart);
+// Registers the chart when it is not registered (nothing shown).
+void chPaletteEnsureRegistered(ChtInstance *chart);
 // Request 3 and, when that answers nonzero, request 4.
 void chPaletteHide(ChtInstance *chart);
 // The close timer's exported procedure (chart/host/lib_entries.cpp): the

@@ -365,6 +365,28 @@ TEST_F(DataWindow, TurningToSeriesInRowsWarnsAboveThirtySeries) {
     }
 }
 
+// The Fill button fills the selection from its first cells: the category
+// names down their column by the quarters' group, the second series by
+// its step; OK keeps them.
+TEST_F(DataWindow, TheFillButtonFillsTheSelection) {
+    EXPECT_EQ(Run([&] {
+                  ChtDataWindowState *st = State();
+                  dw_set_selection(st, ChtViewCell{1, 2}, ChtViewCell{1, 5});
+                  testkit::PressButton(CHT_DI_FILL);
+                  testkit::PumpUntilIdle();
+                  dw_set_selection(st, ChtViewCell{3, 2}, ChtViewCell{3, 5});
+                  testkit::PressButton(CHT_DI_FILL);
+                  testkit::PumpUntilIdle();
+                  testkit::PressButton(IDOK);
+              }),
+              IDOK);
+    EXPECT_EQ(Text(233, 3), "Q3");
+    EXPECT_EQ(Text(233, 4), "Q4");
+    EXPECT_EQ(Value(2, 3), 60);
+    EXPECT_EQ(Value(2, 4), 80);
+    EXPECT_EQ(Value(1, 4), CHT_NO_NUMBER); // the first series is left alone
+}
+
 TEST_F(DataWindow, PicturesOfTheGridAndListViews) {
     const std::string data = KESTRANE_CHART_TEST_DATA;
     Run([&] {

@@ -17,6 +17,14 @@ constexpr int32_t CHT_PALETTE_HIDE = 3;       // 0
 constexpr int32_t CHT_PALETTE_UNREGISTER = 4; // 0
 constexpr int32_t CHT_PALETTE_REGISTER = 22;  // the ChtPaletteClient; answer: the registration id
 constexpr int32_t CHT_PALETTE_CHANGED = 27;   // the property id
+// The page of the set-default dialog: opened (ChtPalettePageOpen; answer 0
+// when it cannot be), made active (ChtPalettePageActivate), released (the
+// link block's handle) and asked about (ChtPalettePageInfo; the answer is the
+// width or height asked for).
+constexpr int32_t CHT_PALETTE_OPEN_PAGE = 15;
+constexpr int32_t CHT_PALETTE_ACTIVATE_PAGE = 16;
+constexpr int32_t CHT_PALETTE_RELEASE_PAGE = 17;
+constexpr int32_t CHT_PALETTE_PAGE_INFO = 18;
 
 // Requests the palette sends the client callback.
 constexpr int32_t CHT_PALETTE_CB_END = 0;        // the link is given up; its block is freed
@@ -42,6 +50,37 @@ struct ChtPaletteClient {
     ChtPaletteCallbackFn callback;
     const char *name;
     int32_t one;
+};
+
+// The default-chart page the set-default dialog hosts, and the items a
+// page is asked about.
+constexpr int32_t CHT_PALETTE_DEFAULT_CHART_PAGE = 2001;
+constexpr int32_t CHT_PALETTE_PAGE_WIDTH = 2;
+constexpr int32_t CHT_PALETTE_PAGE_HEIGHT = 3;
+constexpr int32_t CHT_PALETTE_PAGE_CAPTION = 4; // UTF-16 into 128 bytes
+constexpr uint32_t CHT_PALETTE_PAGE_CAPTION_BYTES = 128;
+
+// Request 15: the page, the libraries of its resources and strings, the
+// dialog it is shown in, the link block the palette passes back to the
+// callback, the kind 5 and 1.
+struct ChtPalettePageOpen {
+    int32_t page;
+    uintptr_t resources;
+    uintptr_t strings;
+    uintptr_t dialog;
+    uintptr_t link;
+    ChtPaletteCallbackFn callback;
+    int32_t kind;
+    int32_t one;
+};
+struct ChtPalettePageActivate {
+    uintptr_t link;
+    int32_t active;
+};
+struct ChtPalettePageInfo {
+    uintptr_t link;
+    int32_t item;
+    void *buffer;
 };
 
 // A property as the palette reads and sets it: the id; the state the

@@ -115,6 +115,8 @@ intptr_t InfoRequest(ChtInterface *, int32_t code, intptr_t argument) {
         g_info_owner->palette_client = *reinterpret_cast<const ChtPaletteClient *>(argument);
         return g_info_owner->palette_id;
     }
+    if (g_info_owner->info_responder)
+        return g_info_owner->info_responder(code, argument);
     return g_info_owner->info_answer;
 }
 const ChtInterfaceEntry kInfoTable[] = {

@@ -17,7 +17,7 @@
 //          stand-in palette that keeps every request in `info_requests`,
 //          keeps the registration record of request 22 in `palette_client`
 //          and answers `palette_id`; every other request answers
-//          `info_answer`
+//          `info_responder`'s answer, else `info_answer`
 //   65500  `storage`; 64768 `has_new_data`
 //   65445  `open_format_write` (the names kept), 65433 counted
 //   65446  `open_format_read` (the names kept), 65434 counted
@@ -246,6 +246,9 @@ class ChartTestHost {
     ChtPaletteClient palette_client = {};
     intptr_t palette_id = 7;
     intptr_t info_answer = 0;
+    // When set, answers every request but the registration in place of
+    // `info_answer`.
+    std::function<intptr_t(int32_t, intptr_t)> info_responder;
 
   private:
     static intptr_t Callback(uintptr_t host, uint16_t code, intptr_t a, intptr_t b);

@@ -49,7 +49,7 @@ constexpr int kExitFailed = 1;
 constexpr int kTypes = 12;
 constexpr int kLastStyle = 44;
 // The viewer's own commands, below the engine's (10001 and up).
-constexpr UINT kOpen = 100, kSave = 101, kExit = 102, kThreeD = 103, kFirstType = 200, kFirstPreset = 300;
+constexpr UINT kOpen = 100, kSave = 101, kExit = 102, kThreeD = 103, kNew = 104, kFirstType = 200, kFirstPreset = 300;
 constexpr int kPresets = 6;
 constexpr const char *kTypeNames[kTypes] = {
     "&Line",          "&Bar",   "&Area",        "&Scatter",  "&High-low-close-open", "&Mixed (bars and lines)", "&Pie",
@@ -258,6 +258,21 @@ void Repaint(Viewer &v) { InvalidateRect(v.window, nullptr, TRUE); }
 void Command(Viewer &v, UINT id, WPARAM wp, LPARAM lp) {
     if (id == kExit) {
         DestroyWindow(v.window);
+    } else if (id == kNew) {
+        // A new sample chart, made as a host with data makes one: it starts
+        // from the user's default chart type and style.
+        uintptr_t handle = 0;
+        ChtInstance *chart = charttest::CreateSampleChart(v.host, &handle);
+        if (!chart) {
+            Report("A new chart could not be made.");
+            return;
+        }
+        CloseChart(v);
+        v.chart = chart;
+        v.handle = handle;
+        if (!OpenOnWindow(v))
+            Report("The new chart could not be shown.");
+        Repaint(v);
     } else if (id == kOpen) {
         const std::string path = ChooseFile(v.window, false);
         if (path.empty())
@@ -393,6 +408,7 @@ void NoteIdle(unsigned *count) {
 HMENU MakeMenuBar() {
     HMENU bar = CreateMenu();
     HMENU file = CreatePopupMenu();
+    AppendMenuA(file, MF_STRING, kNew, "&New");
     AppendMenuA(file, MF_STRING, kOpen, "&Open...");
     AppendMenuA(file, MF_STRING, kSave, "&Save...");
     AppendMenuA(file, MF_SEPARATOR, 0, nullptr);

@@ -12,6 +12,7 @@
 
 #include "chart/core/engine.h"
 #include "chart/core/property_ids.h"
+#include "chart/host/chart_defaults.h"
 #include "chart/host/menus.h"
 #include "chart/tests/host/host_fixture.h"
 #include "platform/testkit/testkit.h"
@@ -28,6 +29,7 @@
 namespace charttest {
 namespace {
 
+constexpr const char *kDefaultsKey = "Software\\Zorva\\Components\\Chart\\2.2";
 constexpr int kHelpButton = 103, kStyleList = 105, kPreviewFrame = 107, kHostColoursBox = 108, kRangeChoice = 0x7B;
 
 // The host saw exactly one dialog open, then its close, and nothing of a
@@ -142,14 +144,16 @@ TEST_F(ChartTypeDialogTest, AChosenStyleIsTheNewChartsStyleFile) {
     const std::string style = std::string(KESTRANE_CHART_TEST_DATA) + "/chart_style.bin";
     for (const char *name : {"alpha.kcs", "beta.kcs"})
         ASSERT_EQ(std::system(("cp '" + style + "' '" + dir + "/" + name + "'").c_str()), 0);
-    // The style directory is the one of the style file the chart names.
-    std::snprintf(chart->style_settings.file_path, sizeof chart->style_settings.file_path, "%s/none.kcs", dir.c_str());
+    // The style directory is the user's.
+    chWriteChartSetting("Style Directory", (dir + "/").c_str());
     testkit::Respond("choose beta", [&] {
         testkit::PressButton(kHelpButton);
         testkit::ChooseItem(kStyleList, "beta");
         testkit::PressButton(IDOK);
     });
-    ASSERT_EQ(host.lib().LibActivate(chart, CHT_ACTIVATE_NEW), CHT_LIB_OK);
+    const int32_t result = host.lib().LibActivate(chart, CHT_ACTIVATE_NEW);
+    RegDeleteKeyA(HKEY_CURRENT_USER, kDefaultsKey);
+    ASSERT_EQ(result, CHT_LIB_OK);
     EXPECT_EQ(host.count(CHT_HOST_HELP), 1);
     EXPECT_EQ(std::string(chart->style_settings.file_path), dir + "/beta.kcs");
     // Read back as the place of the chart's style file in its directory.
@@ -160,8 +164,12 @@ TEST_F(ChartTypeDialogTest, AChosenStyleIsTheNewChartsStyleFile) {
 // The user's defaults are loaded when the dialog opens: the default style
 // file becomes the chart's and the default subtype (a pie) its chart style.
 TEST_F(ChartTypeDialogTest, ANewChartStartsFromTheDefaults) {
-    constexpr const char *kKey = "Software\\Zorva\\Components\\Chart\\2.2";
+    constexpr const char *kKey = kDefaultsKey;
     const std::string dir = testkit::TempDir() + "/defaults/";
+    ASSERT_EQ(std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str()), 0);
+    const std::string style = std::string(KESTRANE_CHART_TEST_DATA) + "/chart_style.bin";
+    for (const char *name : {"other.kcs", "PIES.kcs"}) // the default found whatever its case
+        ASSERT_EQ(std::system(("cp '" + style + "' '" + dir + name + "'").c_str()), 0);
     HKEY key{};
     ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, kKey, &key), ERROR_SUCCESS);
     const auto set = [&](const char *value, const std::string &text) {

@@ -543,8 +543,8 @@ TEST_F(ChartMouse, CommandsSelectObjectsAndSwitchThemOffAndOn) {
 
 // The commands of the bar chart's menu template as command messages: each
 // selects its object or opens the palette on the chart; both data sheet
-// commands open the data window; the default-style dialog, which does not
-// exist yet, is left to the host like an id that is not the chart's.
+// commands open the data window; 10018 opens the default-style dialog; an
+// id that is not the chart's is left to the host.
 TEST_F(ChartMouse, EveryMenuCommandDoesWhatItsRowSays) {
     constexpr int kNoSelection = -1;
     struct Case {
@@ -556,11 +556,13 @@ TEST_F(ChartMouse, EveryMenuCommandDoesWhatItsRowSays) {
         {10001, 1, ChtObjChart},  {10004, 1, ChtObjTitle},  {10005, 1, ChtObjLegend}, {10006, 1, ChtObjYAxis},
         {10007, 1, ChtObjSeries}, {10009, 1, ChtObjPlot},   {10010, 1, ChtObjNote},   {10020, 1, ChtObjXAxis},
         {10021, 1, ChtObjYAxis},  {10003, 1, ChtObjYAxis},  {10013, 1, kNoSelection}, {10014, 1, kNoSelection},
-        {10015, 1, ChtObjChart},  {10016, 1, ChtObjChart},  {10018, 0, kNoSelection}, {10019, 1, kNoSelection},
+        {10015, 1, ChtObjChart},  {10016, 1, ChtObjChart},  {10018, 1, kNoSelection}, {10019, 1, kNoSelection},
         {10002, 0, kNoSelection}, {10040, 0, kNoSelection}, {10099, 0, kNoSelection}, {9999, 0, kNoSelection},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.id);
+        if (c.id == 10018) // the default-style dialog, left as it was
+            testkit::Respond("cancel the defaults", [] { testkit::PressButton(IDCANCEL); });
         if (c.id == 10019) // the style file chooser, given up
             testkit::Respond("cancel the chooser", [] { testkit::PressButton(IDCANCEL); });
         if (c.id == 10013 || c.id == 10014) // the data window, left as it was
