@@ -339,7 +339,7 @@ void ToggleSelectionOption52() {
         uint16_t *word = SelectedAreaFlagWord();
         if (!word)
             return;
-        *word ^= (GetSelectedAreaRef().code & kPanelCodeBit) ? kPanelGrows : uint16_t(kLayoutGrows);
+        *word ^= (GetSelectedAreaRef().code & kPanelCodeBit) ? uint16_t(kPanelGrows) : uint16_t(kLayoutGrows);
     }
     CommandStates();
     JoinChanged();
