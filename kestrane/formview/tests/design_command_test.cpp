@@ -34,7 +34,7 @@ ObjectResult CountingProc(DesignObject *o, uint16_t message, uint32_t flags, uin
 
 // The same as a chart.
 ObjectResult CountingChartProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
-    return message == ObjMsgGetKind ? ObjChart : CountingProc(o, message, flags, data);
+    return message == ObjMsgGetKind ? ObjectResult(ObjChart) : CountingProc(o, message, flags, data);
 }
 
 class DesignCommandTest : public DesignViewTest {
