@@ -519,6 +519,93 @@ TEST_F(DataWindow, AClipboardThatCannotBeOpenedIsReportedAndLetGo) {
     });
 }
 
+// Replaces the clipboard's text and leaves everything else on it.
+void SwapClipboardText(const std::string &text) {
+    ASSERT_TRUE(OpenClipboard(HWND()));
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    memcpy(GlobalLock(memory), text.c_str(), text.size() + 1);
+    GlobalUnlock(memory);
+    SetClipboardData(CF_TEXT, HANDLE::FromValue(memory.Value()));
+    CloseClipboard();
+}
+
+TEST_F(DataWindow, ACopyFilesItsBlockWhichAPasteTakesBeforeTheText) {
+    Run([&] {
+        Keys({VK_LEFT});
+        Shifted(VK_RIGHT);
+        Control('C');
+        EXPECT_TRUE(IsClipboardFormatAvailable(CHT_CLIP_BLOCK_FORMAT));
+        // Other text on the clipboard: the filed block still wins.
+        SwapClipboardText("99\t99\r\n");
+        Keys({VK_HOME, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN});
+        Control('V');
+        EXPECT_EQ(Text(1, 5), "Q1");
+        EXPECT_EQ(Value(2, 5), 10);
+        // Once another owner emptied the clipboard its text is pasted.
+        PutClipboardText("7\r\n");
+        Control('V');
+        EXPECT_EQ(Text(1, 5), "7");
+        testkit::PressButton(IDOK);
+    });
+}
+
+class PrivateBlockForm : public charttest::EngineParts {};
+
+TEST_F(PrivateBlockForm, ReadsBackOnlyWhatFitsItsMemory) {
+    ChtSheetBlock block{};
+    ASSERT_EQ(chSheetCreate(&block.range.sheet), 1);
+    block.range = {block.range.sheet, 1, 0, 3, 2, 0, 0};
+    block.kind = CHT_BLOCK_KIND_ROWS;
+    block.owns_sheet = 1;
+    const std::string long_text(300, 'w');
+    chSheetSetGridText(block.range.sheet, 1, 0, "a\tb");
+    chSheetSetGridText(block.range.sheet, 2, 1, long_text.c_str());
+    HGLOBAL memory = dw_block_to_private(&block);
+    ASSERT_TRUE(memory);
+    const auto *p = static_cast<const uint8_t *>(GlobalLock(memory));
+    const std::string form(reinterpret_cast<const char *>(p), GlobalSize(memory));
+    GlobalUnlock(memory);
+    GlobalFree(memory);
+    chSheetRelease(block.range.sheet);
+
+    ChtSheetBlock *back = dw_block_from_private(form.data(), form.size());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->kind, CHT_BLOCK_KIND_ROWS);
+    EXPECT_EQ(back->range.end_column - back->range.first_column, 2);
+    EXPECT_EQ(back->range.end_row - back->range.first_row, 2);
+    char text[512] = {};
+    chSheetGetGridText(back->range.sheet, 1, 0, text, sizeof text);
+    EXPECT_STREQ(text, "a\tb");
+    chSheetGetGridText(back->range.sheet, 2, 1, text, sizeof text);
+    EXPECT_EQ(std::string(text), long_text.substr(0, 255));
+    dw_block_release(back);
+
+    // Each spoilt form is refused as a whole.
+    const auto with = [&](size_t at, std::initializer_list<uint8_t> bytes) {
+        std::string spoilt = form;
+        for (uint8_t b : bytes)
+            spoilt[at++] = char(b);
+        return spoilt;
+    };
+    const struct {
+        const char *what;
+        std::string bytes;
+    } cases[] = {
+        {"shorter than its count", form.substr(0, form.size() - 1)},
+        {"shorter than a header", form.substr(0, 11)},
+        {"a count past its memory", with(0, {0xff, 0xff, 0, 0})},
+        {"an unknown kind", with(4, {4})},
+        {"no columns", with(8, {0, 0})},
+        {"more cells than bytes", with(10, {0xff, 0x7f})},
+        {"a text running past the end", with(form.size() - 257, {0xff})},
+    };
+    for (const auto &c : cases) {
+        ChtSheetBlock *read = dw_block_from_private(c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(read, nullptr) << c.what;
+        dw_block_release(read);
+    }
+}
+
 TEST_F(DataWindow, EditingALinkedCellAsksOnceAndNoKeepsValueAndLink) {
     ChtLinkList *list = chLinkListCreate(nullptr, nullptr);
     ASSERT_NE(list, nullptr);
