@@ -430,6 +430,18 @@ void dw_store_block(ChtDataWindowState *state, ChtSheetBlock *block, ChtViewCell
     state->mode &= ~CHT_DWM_BULK_STORE;
 }
 
+int32_t chSheetWindowRequest(LONG data_word, int32_t request) {
+    if (request != CHT_CLIP_CUT && request != CHT_CLIP_COPY && request != CHT_CLIP_PASTE && request != CHT_CLIP_CLEAR)
+        return 0;
+    // Only the running window takes the request: its state is the current
+    // request's.
+    ChtDataWindowState *state = dw_slot_state(data_word);
+    const ChtDataRequest *current = dw_current_request();
+    if (!state || !current || current->state != state)
+        return 0;
+    return dw_clipboard_command(request);
+}
+
 int32_t dw_clipboard_command(int32_t op) {
     ChtDataRequest *request = dw_current_request();
     ChtDataWindowState *state = request ? request->state : nullptr;

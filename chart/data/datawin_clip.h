@@ -66,6 +66,10 @@ void *dw_clip_lock(HANDLE handle);
 // error's number (-1 for unreadable text).
 int32_t dw_clipboard_command(int32_t op);
 void dw_order_selection(ChtDataWindowState *state);
+// A sheet window's request (1 cut, 2 copy, 3 paste, 6 clear) for the data
+// window whose grid keeps data_word (its state's slot): the command's
+// result; 0 and nothing done for another word, request or window.
+int32_t chSheetWindowRequest(LONG data_word, int32_t request);
 // Stores a block (none clears) from a sheet cell over size cells.
 void dw_store_block(ChtDataWindowState *state, ChtSheetBlock *block, ChtViewCell target, ChtViewCell size);
 HGLOBAL dw_block_render(void *block, UINT format);

@@ -19,6 +19,7 @@
 #include "chart/data/datawin_grid.h"
 #include "chart/data/datawin_keys.h"
 #include "chart/data/datawin_pages.h"
+#include "chart/host/seam_model.h"
 #include "chart/tests/engine_fixture.h"
 #include "platform/testkit/golden.h"
 #include "platform/testkit/user_kit.h"
@@ -545,6 +546,28 @@ TEST_F(DataWindow, ACopyFilesItsBlockWhichAPasteTakesBeforeTheText) {
         PutClipboardText("7\r\n");
         Control('V');
         EXPECT_EQ(Text(1, 5), "7");
+        testkit::PressButton(IDOK);
+    });
+}
+
+TEST_F(DataWindow, SheetWindowRequestsReachTheRunningWindowOnly) {
+    Run([&] {
+        const LONG word = GetWindowLongA(State()->grid, CHT_GW_STATE);
+        ASSERT_NE(word, 0);
+        PutClipboardText("x");
+        EXPECT_EQ(chSheetWindowRequest(word + 1, CHT_CLIP_COPY), 0);
+        EXPECT_EQ(chSheetWindowRequest(word, 4), 0);
+        EXPECT_EQ(ClipboardText(), "x");
+        EXPECT_EQ(chSheetWindowRequest(word, CHT_CLIP_COPY), 0);
+        EXPECT_EQ(ClipboardText(), "10\r\n");
+        // Named by no window, a request goes to the running window's grid.
+        EXPECT_EQ(chSheetWindowClipboard(0, CHT_CLIP_CLEAR), 0);
+        EXPECT_EQ(chSheetGetCellType(request.sheet, 1, 1), CHT_CELL_EMPTY);
+        EXPECT_EQ(chSheetWindowClipboard(0, CHT_CLIP_PASTE), 0);
+        EXPECT_EQ(Value(1, 1), 10);
+        // A window without a data word clears nothing.
+        EXPECT_EQ(chSheetWindowClipboard(dw_globals().dialog.Value(), CHT_CLIP_CLEAR), 0);
+        EXPECT_EQ(Value(1, 1), 10);
         testkit::PressButton(IDOK);
     });
 }
