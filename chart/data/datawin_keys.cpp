@@ -9,6 +9,7 @@
 #include "chart/data/datawin_pages.h"
 #include "platform/user/dialog.h"
 #include "platform/user/input.h"
+#include "platform/user/messages.h"
 #include "platform/user/paint.h"
 #include "platform/user/scroll.h"
 
@@ -619,29 +620,68 @@ void dw_drag_scroll(ChtDataWindowState *state, int32_t dx, int32_t dy) {
         dx = 0;
     if (!dx && !dy)
         return;
+    if (!(state->mode & kDragScrolled))
+        state->mode |= CHT_DWM_EXTEND | kDragScrolled;
+    state->drag_scroll_axes = 0;
     // Scrolling moves the view only: the selection's end is set here.
-    const uint32_t mode = state->mode;
-    state->mode |= CHT_DWM_EXTEND | kDragScrolled;
     const ChtGridCell anchor = state->anchor;
     ChtGridCell end = state->end;
     auto clamp = [](int32_t v, int32_t high) { return v < 1 ? 1 : (v > high ? high : v); };
-    if (dy < 0 && state->first_row == 0) {
-        end.row = 1; // the label row, and no further
-    } else if (dy) {
-        dw_scroll_rows(state, dy);
-        end.row = clamp(end.row + dy, R + 1);
+    auto settle = [&] {
+        state->anchor = anchor;
+        state->end = end;
+        dw_selection_extent(state);
+        InvalidatePages(state);
+        for (int32_t page = CHT_PAGE_COLUMNS; page <= CHT_PAGE_CELLS; ++page)
+            if (state->children[page])
+                UpdateWindow(state->children[page]);
+    };
+    // First out to the edge of the page in each direction.
+    if (dy)
+        end.row = clamp(state->first_row + (dy > 0 ? state->visible_rows + 1 : 2), R + 1);
+    if (dx)
+        end.column = clamp(state->first_column + (dx > 0 ? state->visible_columns + 1 : 2), C + 1);
+    settle();
+    // Then a row and a column at a time, turn about, until the pointer
+    // moves or a button changes: the first mouse message waiting ends it.
+    while (dx || dy) {
+        state->mode |= CHT_DWM_EXTEND;
+        if (dy < 0 && state->first_row == 0) {
+            end.row = 1; // the label row, and no further
+            dy = 0;
+        } else if (dy > 0 && end.row >= R + 1) {
+            dy = 0;
+        } else if (dy) {
+            const int32_t before = state->first_row;
+            dw_scroll_rows(state, dy);
+            if (state->first_row == before) {
+                dy = 0; // no row left to scroll to
+            } else {
+                end.row = clamp(end.row + dy, R + 1);
+                state->drag_scroll_axes |= 1;
+            }
+        }
+        if (dx < 0 && state->first_column == 0) {
+            end.column = 1;
+            dx = 0;
+        } else if (dx > 0 && end.column >= C + 1) {
+            dx = 0;
+        } else if (dx) {
+            const int32_t before = state->first_column;
+            dw_scroll_columns(state, dx);
+            if (state->first_column == before) {
+                dx = 0;
+            } else {
+                end.column = clamp(end.column + dx, C + 1);
+                state->drag_scroll_axes |= 2;
+            }
+        }
+        settle();
+        MSG waiting{};
+        if (PeekMessageA(&waiting, HWND(), WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE))
+            break;
     }
-    if (dx < 0 && state->first_column == 0) {
-        end.column = 1;
-    } else if (dx) {
-        dw_scroll_columns(state, dx);
-        end.column = clamp(end.column + dx, C + 1);
-    }
-    state->anchor = anchor;
-    state->end = end;
-    state->mode = (mode & ~CHT_DWM_EXTEND) | kDragScrolled;
-    dw_selection_extent(state);
-    InvalidatePages(state);
+    state->mode &= ~CHT_DWM_EXTEND;
 }
 
 void dw_scroll_bar(ChtDataWindowState *state, UINT message, WPARAM wparam) {

@@ -750,10 +750,14 @@ TEST_F(DataWindow, DraggingBelowTheCellsScrollsAndIntoTheHeadingsSelectsLabels) 
         SendMessageA(cells, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(w + 5, h + 5));
         ASSERT_TRUE(st->mode & CHT_DWM_MOUSE_SELECT);
         const int32_t below = st->page_area.bottom - st->page_area.top + 10;
+        // A mouse message waiting ends the scrolling after one row: the
+        // end goes to the page's last row, then one further.
+        PostMessageA(cells, WM_MOUSEMOVE, 0, MAKELPARAM(w + 5, h + 5));
         SendMessageA(cells, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(w + 5, below));
         EXPECT_EQ(st->first_row, 1);
         EXPECT_EQ(st->anchor.row, 3);
-        EXPECT_EQ(st->end.row, 4);
+        EXPECT_EQ(st->end.row, st->visible_rows + 2);
+        EXPECT_EQ(st->drag_scroll_axes, 1);
         // Back up above the cells into the label row of the headings.
         SendMessageA(cells, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(w + 5, -5));
         SendMessageA(cells, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(w + 5, -5));
@@ -762,6 +766,35 @@ TEST_F(DataWindow, DraggingBelowTheCellsScrollsAndIntoTheHeadingsSelectsLabels) 
         SendMessageA(cells, WM_LBUTTONUP, 0, MAKELPARAM(w + 5, -5));
         EXPECT_TRUE(st->mode & CHT_DWM_EXTEND);
         EXPECT_FALSE(st->mode & CHT_DWM_MOUSE_SELECT);
+        testkit::PressButton(IDOK);
+    });
+}
+
+TEST_F(DataWindow, ADragAboveAndLeftScrollsBackToTheLabelsInOneMove) {
+    Run([&] {
+        ChtDataWindowState *st = State();
+        HWND cells = st->children[CHT_PAGE_CELLS];
+        dw_scroll_rows(st, 3);
+        dw_scroll_columns(st, 2);
+        ASSERT_EQ(st->first_row, 3);
+        ASSERT_EQ(st->first_column, 2);
+        testkit::PumpUntilIdle();
+        const int32_t h = st->row_height;
+        const int32_t w = st->column_width;
+        SendMessageA(cells, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(w + 5, h + 5));
+        const ChtGridCell anchor = st->anchor;
+        // Nothing waits in the queue: the scrolling goes on, rows and
+        // columns in turn, until both reach the labels.
+        SendMessageA(cells, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(-5, -5));
+        EXPECT_EQ(st->first_row, 0);
+        EXPECT_EQ(st->first_column, 0);
+        EXPECT_EQ(st->end.row, 1);
+        EXPECT_EQ(st->end.column, 1);
+        EXPECT_EQ(st->anchor.row, anchor.row);
+        EXPECT_EQ(st->anchor.column, anchor.column);
+        EXPECT_EQ(st->drag_scroll_axes, 3);
+        EXPECT_FALSE(st->mode & CHT_DWM_EXTEND);
+        SendMessageA(cells, WM_LBUTTONUP, 0, MAKELPARAM(-5, -5));
         testkit::PressButton(IDOK);
     });
 }
