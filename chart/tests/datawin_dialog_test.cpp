@@ -366,13 +366,18 @@ TEST_F(DataWindow, TurningToSeriesInRowsWarnsAboveThirtySeries) {
     }
 }
 
-TEST_F(DataWindow, PicturesOfTheGridAndListViews) {
+TEST_F(DataWindow, PicturesOfTheGridTextAndListViews) {
     const std::string data = KESTRANE_CHART_TEST_DATA;
     Run([&] {
         HWND dialog = dw_globals().dialog;
         testkit::PumpUntilIdle();
         HDC dc = GetWindowDC(dialog);
         EXPECT_TRUE(testkit::MatchesGolden(dc, data + "/data_window_grid.png", {16, 200}));
+        ReleaseDC(dialog, dc);
+        SendMessageA(State()->grid, WM_COMMAND, CHT_GC_TEXT_VIEW, 0);
+        testkit::PumpUntilIdle();
+        dc = GetWindowDC(dialog);
+        EXPECT_TRUE(testkit::MatchesGolden(dc, data + "/data_window_text.png", {16, 200}));
         ReleaseDC(dialog, dc);
         SendMessageA(State()->grid, WM_COMMAND, CHT_GC_LIST_VIEW, 0);
         testkit::PumpUntilIdle();
