@@ -366,7 +366,7 @@ TEST_F(DataWindow, TurningToSeriesInRowsWarnsAboveThirtySeries) {
     }
 }
 
-TEST_F(DataWindow, PicturesOfTheGridTextAndListViews) {
+TEST_F(DataWindow, PicturesOfTheGridAndListViews) {
     const std::string data = KESTRANE_CHART_TEST_DATA;
     Run([&] {
         HWND dialog = dw_globals().dialog;
