@@ -499,11 +499,15 @@ void dw_scroll_rows(ChtDataWindowState *state, int32_t n) {
     FollowScroll(state, axis);
 }
 
-void dw_goto_cell(ChtDataWindowState *state, int32_t x, int32_t y) {
+namespace {
+
+// Goes to a sheet cell, the view scrolling only along the axes allowed
+// (bit 0 rows, bit 1 columns) to bring it to the middle.
+void GotoCell(ChtDataWindowState *state, int32_t x, int32_t y, uint8_t axes) {
     HideCursor(state);
-    if (x >= 2 && (x < state->first_column + 2 || x - state->first_column >= state->visible_columns + 2))
+    if ((axes & 2) && x >= 2 && (x < state->first_column + 2 || x - state->first_column >= state->visible_columns + 2))
         dw_scroll_columns(state, x - state->first_column - state->visible_columns / 2 - 2);
-    if (y >= 2 && (y < state->first_row + 2 || y > state->visible_rows + state->first_row + 1))
+    if ((axes & 1) && y >= 2 && (y < state->first_row + 2 || y > state->visible_rows + state->first_row + 1))
         dw_scroll_rows(state, y - state->first_row - state->visible_rows / 2 - 2);
     state->cursor_column = x > 1 ? x - state->first_column : x;
     state->cursor_row = y > 1 ? y - state->first_row : y;
@@ -511,9 +515,14 @@ void dw_goto_cell(ChtDataWindowState *state, int32_t x, int32_t y) {
     ShowCursor(state);
 }
 
+} // namespace
+
+void dw_goto_cell(ChtDataWindowState *state, int32_t x, int32_t y) { GotoCell(state, x, y, 3); }
+
 void dw_set_selection(ChtDataWindowState *state, ChtViewCell anchor, ChtViewCell end) {
     state->mode |= CHT_DWM_OUTSIDE_SELECTION;
-    dw_goto_cell(state, end.column, end.row);
+    // After a drag that scrolled, the view follows only along its axes.
+    GotoCell(state, end.column, end.row, (state->mode & kDragScrolled) ? state->drag_scroll_axes : 3);
     state->mode &= ~CHT_DWM_OUTSIDE_SELECTION;
     state->anchor = ChtGridCell{anchor.column, anchor.row, 0};
     state->end = ChtGridCell{end.column, end.row, 0};

@@ -804,6 +804,28 @@ TEST_F(DataWindow, ADragAboveAndLeftScrollsBackToTheLabelsInOneMove) {
     });
 }
 
+TEST_F(DataWindow, AfterADragASelectionFromOutsideScrollsOnlyAlongItsAxes) {
+    Run([&] {
+        ChtDataWindowState *st = State();
+        HWND cells = st->children[CHT_PAGE_CELLS];
+        const int32_t h = st->row_height;
+        const int32_t w = st->column_width;
+        SendMessageA(cells, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(w + 5, h + 5));
+        PostMessageA(cells, WM_MOUSEMOVE, 0, MAKELPARAM(w + 5, h + 5));
+        SendMessageA(cells, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(w + 5, st->page_area.bottom - st->page_area.top + 10));
+        ASSERT_EQ(st->drag_scroll_axes, 1);
+        ASSERT_EQ(st->first_column, 0);
+        // The rows scrolled, the columns did not: column 20 is not brought
+        // into view.
+        dw_set_selection(st, ChtViewCell{2, 2}, ChtViewCell{20, 40});
+        EXPECT_EQ(st->first_column, 0);
+        EXPECT_GT(st->first_row, 1);
+        EXPECT_EQ(st->end.column, 20);
+        SendMessageA(cells, WM_LBUTTONUP, 0, MAKELPARAM(w + 5, h + 5));
+        testkit::PressButton(IDOK);
+    });
+}
+
 TEST_F(DataWindow, PeriodMovesTheActiveCornerAndASelectionCanComeFromOutside) {
     Run([&] {
         ChtDataWindowState *st = State();
