@@ -651,40 +651,33 @@ void dw_drag_scroll(ChtDataWindowState *state, int32_t dx, int32_t dy) {
     if (dx)
         end.column = clamp(state->first_column + (dx > 0 ? state->visible_columns + 1 : 2), C + 1);
     settle();
+    // One step along an axis: back at the sheet's start the end goes to
+    // the label row or column; at the limit, or with nothing left to
+    // scroll, the direction ends.
+    auto step = [&](int32_t &d, int32_t &end_at, const int32_t &first, int32_t high,
+                    void (*scroll)(ChtDataWindowState *, int32_t), uint8_t axis) {
+        if (d < 0 && first == 0) {
+            end_at = 1;
+            d = 0;
+        } else if (d > 0 && end_at >= high) {
+            d = 0;
+        } else if (d) {
+            const int32_t before = first;
+            scroll(state, d);
+            if (first == before) {
+                d = 0;
+            } else {
+                end_at = clamp(end_at + d, high);
+                state->drag_scroll_axes |= axis;
+            }
+        }
+    };
     // Then a row and a column at a time, turn about, until the pointer
     // moves or a button changes: the first mouse message waiting ends it.
     while (dx || dy) {
         state->mode |= CHT_DWM_EXTEND;
-        if (dy < 0 && state->first_row == 0) {
-            end.row = 1; // the label row, and no further
-            dy = 0;
-        } else if (dy > 0 && end.row >= R + 1) {
-            dy = 0;
-        } else if (dy) {
-            const int32_t before = state->first_row;
-            dw_scroll_rows(state, dy);
-            if (state->first_row == before) {
-                dy = 0; // no row left to scroll to
-            } else {
-                end.row = clamp(end.row + dy, R + 1);
-                state->drag_scroll_axes |= 1;
-            }
-        }
-        if (dx < 0 && state->first_column == 0) {
-            end.column = 1;
-            dx = 0;
-        } else if (dx > 0 && end.column >= C + 1) {
-            dx = 0;
-        } else if (dx) {
-            const int32_t before = state->first_column;
-            dw_scroll_columns(state, dx);
-            if (state->first_column == before) {
-                dx = 0;
-            } else {
-                end.column = clamp(end.column + dx, C + 1);
-                state->drag_scroll_axes |= 2;
-            }
-        }
+        step(dy, end.row, state->first_row, R + 1, &dw_scroll_rows, 1);
+        step(dx, end.column, state->first_column, C + 1, &dw_scroll_columns, 2);
         settle();
         MSG waiting{};
         if (PeekMessageA(&waiting, HWND(), WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE))

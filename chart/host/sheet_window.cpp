@@ -64,12 +64,13 @@ constexpr uint32_t kSeriesItems = 30;
 constexpr uint32_t kNamesBefore = 120; // series n's name is item 120 + n
 constexpr uint32_t kCategoryItem = 233;
 
-// The palette left alone while the sheet takes data.
-struct QuietPalette {
-    explicit QuietPalette(ChtInstance *chart) : chart_(chart), saved_(chart->palette_request) {
+// While the sheet takes data: the chart current, the palette left alone.
+struct SheetTaking {
+    explicit SheetTaking(ChtInstance *chart) : scope_(chart), chart_(chart), saved_(chart->palette_request) {
         chart->palette_request = 0;
     }
-    ~QuietPalette() { chart_->palette_request = saved_; }
+    ~SheetTaking() { chart_->palette_request = saved_; }
+    ChtChartScope scope_;
     ChtInstance *chart_;
     uint8_t saved_;
 };
@@ -132,8 +133,7 @@ int32_t chPasteSheetData(ChtInstance *chart, void *argument) {
     ChtDataBlock *block = chart ? chart->data_block : nullptr;
     if (!block)
         return 0;
-    ChtChartScope scope(chart);
-    QuietPalette quiet(chart);
+    SheetTaking taking(chart);
     chSetBlockBit(chart, CHT_WORD_FIRST, CHT_BIT_LAYOUT_DECIDED, true);
     chSetBlockBit(chart, CHT_WORD_FIRST, CHT_BIT_SECOND_SHEET, true);
     chCaptureShownStates(chart);
@@ -152,8 +152,7 @@ int32_t chLoadSheetData(ChtInstance *chart, void *, int32_t second) {
     ChtDataBlock *block = chart ? chart->data_block : nullptr;
     if (!block)
         return 0;
-    ChtChartScope scope(chart);
-    QuietPalette quiet(chart);
+    SheetTaking taking(chart);
     chSetBlockBit(chart, CHT_WORD_FIRST, CHT_BIT_LOADING, true);
     chCaptureShownStates(chart);
     LoadFromHost(chart, second && block->second_sheet ? block->second_sheet : block->sheet);

@@ -123,6 +123,12 @@ class DataWindow : public charttest::EngineParts {
     }
     ChtLinkList *Links() { return static_cast<ChtLinkList *>(request.sheet->links); }
     ChtViewCell Cursor() { return ChtViewCell{State()->cursor_column, State()->cursor_row}; }
+    // The cell page, after the left button went down on view cell (3, 3).
+    HWND PressOnCell() {
+        HWND cells = State()->children[CHT_PAGE_CELLS];
+        SendMessageA(cells, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(State()->column_width + 5, State()->row_height + 5));
+        return cells;
+    }
 
     ChtDataRequest request{};
 };
@@ -748,11 +754,10 @@ TEST_F(DataWindow, TheDataServicesRunARequestOfTheirOwn) {
 TEST_F(DataWindow, DraggingBelowTheCellsScrollsAndIntoTheHeadingsSelectsLabels) {
     Run([&] {
         ChtDataWindowState *st = State();
-        HWND cells = st->children[CHT_PAGE_CELLS];
         const int32_t h = st->row_height;
         const int32_t w = st->column_width;
         // Press on view cell (3, 3), then drag below the cell area.
-        SendMessageA(cells, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(w + 5, h + 5));
+        HWND cells = PressOnCell();
         ASSERT_TRUE(st->mode & CHT_DWM_MOUSE_SELECT);
         const int32_t below = st->page_area.bottom - st->page_area.top + 10;
         // A mouse message waiting ends the scrolling after one row: the
@@ -778,15 +783,12 @@ TEST_F(DataWindow, DraggingBelowTheCellsScrollsAndIntoTheHeadingsSelectsLabels) 
 TEST_F(DataWindow, ADragAboveAndLeftScrollsBackToTheLabelsInOneMove) {
     Run([&] {
         ChtDataWindowState *st = State();
-        HWND cells = st->children[CHT_PAGE_CELLS];
         dw_scroll_rows(st, 3);
         dw_scroll_columns(st, 2);
         ASSERT_EQ(st->first_row, 3);
         ASSERT_EQ(st->first_column, 2);
         testkit::PumpUntilIdle();
-        const int32_t h = st->row_height;
-        const int32_t w = st->column_width;
-        SendMessageA(cells, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(w + 5, h + 5));
+        HWND cells = PressOnCell();
         const ChtGridCell anchor = st->anchor;
         // Nothing waits in the queue: the scrolling goes on, rows and
         // columns in turn, until both reach the labels.
@@ -807,10 +809,9 @@ TEST_F(DataWindow, ADragAboveAndLeftScrollsBackToTheLabelsInOneMove) {
 TEST_F(DataWindow, AfterADragASelectionFromOutsideScrollsOnlyAlongItsAxes) {
     Run([&] {
         ChtDataWindowState *st = State();
-        HWND cells = st->children[CHT_PAGE_CELLS];
         const int32_t h = st->row_height;
         const int32_t w = st->column_width;
-        SendMessageA(cells, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(w + 5, h + 5));
+        HWND cells = PressOnCell();
         PostMessageA(cells, WM_MOUSEMOVE, 0, MAKELPARAM(w + 5, h + 5));
         SendMessageA(cells, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(w + 5, st->page_area.bottom - st->page_area.top + 10));
         ASSERT_EQ(st->drag_scroll_axes, 1);
