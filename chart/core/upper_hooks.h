@@ -27,6 +27,10 @@ struct ChtUpperHooks {
     // Help for the chart over a window, in a host language
     // (chart/host/menus_help.cpp), for the data sheet's help notices.
     int32_t (*help_for_chart)(ChtInstance *chart, uint32_t window, const char *language);
+    // The data sheet's notices to paste data into and to load the host's
+    // data into the chart's sheet (chart/host/sheet_window.cpp); 1.
+    int32_t (*paste_sheet_data)(ChtInstance *chart, void *argument);
+    int32_t (*load_sheet_data)(ChtInstance *chart, void *argument, int32_t second);
 };
 // The table in the module state.
 ChtUpperHooks &chUpperHooks();

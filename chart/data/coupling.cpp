@@ -345,9 +345,16 @@ int32_t chSheetNotify(ChtInstance *chart, int32_t code, void *argument) {
             std::memcpy(argument, &value, sizeof value);
         }
         return 1;
+    case 7:
+        if (const auto paste = chUpperHooks().paste_sheet_data)
+            return paste(chart, argument);
+        return 0;
+    case 8:
+        if (const auto load = chUpperHooks().load_sheet_data)
+            return load(chart, argument, Bit(chart, CHT_BIT_SECOND_SHEET, CHT_WORD_FIRST) ? 1 : 0);
+        return 0;
     default:
-        // 7 and 8 (paste and load), 17 and 18 (pie label ranges) belong to
-        // the data window and the pie properties.
+        // 17 and 18 (pie label ranges) belong to the pie properties.
         return 0;
     }
 }

@@ -25,6 +25,9 @@ namespace {
 constexpr uint32_t kPreparingRows = 1u << 25;
 constexpr uint32_t kPreparingColumns = 1u << 26;
 constexpr int kPrivateSlots = 7; // formats 512-518
+// The private form of a block: byte count, kind, columns, rows; then cells.
+constexpr size_t kPrivateHeader = 12;
+constexpr size_t kPrivateCellText = 255;
 
 struct ClipState {
     UINT formats[2];
@@ -33,12 +36,36 @@ struct ClipState {
     void *owner_value;
     ChtClipFreeFn free_fn;
     ChtClipRenderFn render_fn;
-    void *private_data[kPrivateSlots];
+    HANDLE private_data[kPrivateSlots];
 };
 
 ClipState &Clip() {
     static ClipState state{};
     return state;
+}
+
+bool PrivateSlot(UINT format) {
+    return format >= CHT_CLIP_PRIVATE_FIRST && format < CHT_CLIP_PRIVATE_FIRST + kPrivateSlots;
+}
+
+// Gives the data filed under a private format to the free function of
+// the taking that filed it.
+void ReleasePrivate(UINT format) {
+    ClipState &c = Clip();
+    HANDLE &data = c.private_data[format - CHT_CLIP_PRIVATE_FIRST];
+    if (!data)
+        return;
+    const HANDLE gone = data;
+    data = HANDLE();
+    if (c.free_fn)
+        c.free_fn(c.owner_value, gone, format);
+    else
+        GlobalFree(HGLOBAL::FromValue(gone.Value()));
+}
+
+void ReleaseAllPrivate() {
+    for (int i = 0; i < kPrivateSlots; ++i)
+        ReleasePrivate(CHT_CLIP_PRIVATE_FIRST + UINT(i));
 }
 
 bool SingleCell(const ChtDataWindowState *state) { return state->selection_columns == 1 && state->selection_rows == 1; }
@@ -156,6 +183,8 @@ int32_t dw_clip_open_count() { return Clip().open_count; }
 int32_t dw_clip_take(void *owner, ChtClipFreeFn free_fn, ChtClipRenderFn render_fn) {
     if (!EmptyClipboard())
         return chErrorQueue(0, uint16_t(CHT_STR_CLIP_EMPTY_FAILED));
+    // What the engine filed before went with the emptying.
+    ReleaseAllPrivate();
     ClipState &c = Clip();
     c.owner_value = owner;
     c.free_fn = free_fn;
@@ -174,14 +203,34 @@ HANDLE dw_clip_get(UINT format) {
 bool dw_clip_available(UINT format) {
     const ClipState &c = Clip();
     if (c.owner && format >= CHT_CLIP_PRIVATE_FIRST && format <= CHT_CLIP_PRIVATE_LAST)
-        return dw_clip_private_get(format) != nullptr;
+        return PrivateSlot(format) && c.private_data[format - CHT_CLIP_PRIVATE_FIRST];
     return IsClipboardFormatAvailable(format) != FALSE;
 }
 
-void *dw_clip_private_get(UINT format) {
-    if (format < CHT_CLIP_PRIVATE_FIRST || format >= CHT_CLIP_PRIVATE_FIRST + kPrivateSlots)
-        return nullptr;
-    return Clip().private_data[format - CHT_CLIP_PRIVATE_FIRST];
+bool dw_clip_private_put(UINT format, HANDLE data) {
+    ClipState &c = Clip();
+    if (!c.owner || !PrivateSlot(format) || !data || !SetClipboardData(format, data))
+        return false;
+    ReleasePrivate(format);
+    c.private_data[format - CHT_CLIP_PRIVATE_FIRST] = data;
+    return true;
+}
+
+HANDLE dw_clip_private_get(UINT format) {
+    if (!PrivateSlot(format))
+        return HANDLE();
+    ClipState &c = Clip();
+    const HANDLE data = c.private_data[format - CHT_CLIP_PRIVATE_FIRST];
+    if (!data)
+        return HANDLE();
+    // Someone else emptied the clipboard since: the engine no longer owns
+    // it, and what it filed is its own to free.
+    if (!c.owner || GetClipboardData(format) != data) {
+        ReleaseAllPrivate();
+        c.owner = false;
+        return HANDLE();
+    }
+    return data;
 }
 
 void *dw_clip_lock(HANDLE handle) { return handle ? GlobalLock(HGLOBAL::FromValue(handle.Value())) : nullptr; }
@@ -202,9 +251,87 @@ void dw_block_release(ChtSheetBlock *block) {
     chMEM_FREE(block);
 }
 
-void dw_block_free(void *, void *data, UINT format) {
-    if (format == CHT_CLIP_BLOCK_FORMAT)
-        dw_block_release(static_cast<ChtSheetBlock *>(data));
+void dw_block_free(void *, HANDLE data, UINT format) {
+    if (format == CHT_CLIP_BLOCK_FORMAT && data)
+        GlobalFree(HGLOBAL::FromValue(data.Value()));
+}
+
+HGLOBAL dw_block_to_private(const ChtSheetBlock *block) {
+    if (!block || !block->range.sheet)
+        return HGLOBAL();
+    const int32_t columns = int32_t(block->range.end_column) - int32_t(block->range.first_column);
+    const int32_t rows = int32_t(block->range.end_row) - int32_t(block->range.first_row);
+    if (columns < 1 || rows < 1)
+        return HGLOBAL();
+    std::string form(kPrivateHeader, '\0');
+    char text[CHT_DW_CELL_TEXT * 2];
+    for (int32_t n = 0; n < columns; ++n)
+        for (int32_t m = 0; m < rows; ++m) {
+            text[0] = 0;
+            chSheetGetGridText(block->range.sheet, uint16_t(block->range.first_column + n),
+                               uint16_t(block->range.first_row + m), text, sizeof text);
+            const size_t length = strnlen(text, kPrivateCellText);
+            form += char(uint8_t(length));
+            form.append(text, length);
+        }
+    if (form.size() > UINT32_MAX)
+        return HGLOBAL();
+    const uint32_t bytes = uint32_t(form.size());
+    const int32_t kind = block->kind;
+    const uint16_t counts[2] = {uint16_t(columns), uint16_t(rows)};
+    std::memcpy(&form[0], &bytes, 4);
+    std::memcpy(&form[4], &kind, 4);
+    std::memcpy(&form[8], counts, 4);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, form.size());
+    void *p = memory ? GlobalLock(memory) : nullptr;
+    if (!p) {
+        if (memory)
+            GlobalFree(memory);
+        return HGLOBAL();
+    }
+    std::memcpy(p, form.data(), form.size());
+    GlobalUnlock(memory);
+    return memory;
+}
+
+ChtSheetBlock *dw_block_from_private(const void *data, size_t bytes) {
+    const auto *p = static_cast<const uint8_t *>(data);
+    if (!p || bytes < kPrivateHeader)
+        return nullptr;
+    uint32_t total;
+    int32_t kind;
+    uint16_t counts[2];
+    std::memcpy(&total, p, 4);
+    std::memcpy(&kind, p + 4, 4);
+    std::memcpy(counts, p + 8, 4);
+    const int32_t columns = counts[0], rows = counts[1];
+    // The form's own count must lie within the memory it came in.
+    if (total < kPrivateHeader || total > bytes || kind < CHT_BLOCK_KIND_CELLS || kind > CHT_BLOCK_KIND_SHEET ||
+        columns < 1 || rows < 1 || columns >= int32_t(CHT_SHEET_MAX_INDEX) - 1 || rows >= int32_t(CHT_SHEET_MAX_INDEX))
+        return nullptr;
+    ChtSheetBlock *block = NewBlock(columns, rows, kind);
+    if (!block)
+        return nullptr;
+    size_t at = kPrivateHeader;
+    char text[kPrivateCellText + 1];
+    for (int32_t n = 0; n < columns; ++n)
+        for (int32_t m = 0; m < rows; ++m) {
+            if (at >= total) {
+                dw_block_release(block);
+                return nullptr;
+            }
+            const size_t length = p[at++];
+            if (length > total - at) {
+                dw_block_release(block);
+                return nullptr;
+            }
+            std::memcpy(text, p + at, length);
+            text[length] = 0;
+            at += length;
+            if (text[0])
+                chSheetSetGridText(block->range.sheet, uint16_t(n + 1), uint16_t(m), text);
+        }
+    return block;
 }
 
 ChtSheetBlock *dw_block_from_text(const char *text, size_t bytes) {
@@ -302,6 +429,18 @@ void dw_store_block(ChtDataWindowState *state, ChtSheetBlock *block, ChtViewCell
     state->mode &= ~CHT_DWM_BULK_STORE;
 }
 
+int32_t chSheetWindowRequest(LONG data_word, int32_t request) {
+    if (request != CHT_CLIP_CUT && request != CHT_CLIP_COPY && request != CHT_CLIP_PASTE && request != CHT_CLIP_CLEAR)
+        return 0;
+    // Only the running window takes the request: its state is the current
+    // request's.
+    ChtDataWindowState *state = dw_slot_state(data_word);
+    const ChtDataRequest *current = dw_current_request();
+    if (!state || !current || current->state != state)
+        return 0;
+    return dw_clipboard_command(request);
+}
+
 int32_t dw_clipboard_command(int32_t op) {
     ChtDataRequest *request = dw_current_request();
     ChtDataWindowState *state = request ? request->state : nullptr;
@@ -350,14 +489,22 @@ int32_t dw_clipboard_command(int32_t op) {
             }
             if (HGLOBAL text = dw_block_render(block, CF_TEXT))
                 SetClipboardData(CF_TEXT, HANDLE::FromValue(text.Value()));
-            // Nothing files the block under the private format: the text
-            // is what the clipboard keeps.
+            // The block is filed in its private form too, which keeps its
+            // kind and its texts as they are; the block itself goes.
+            if (HGLOBAL form = dw_block_to_private(block))
+                if (!dw_clip_private_put(CHT_CLIP_BLOCK_FORMAT, HANDLE::FromValue(form.Value())))
+                    GlobalFree(form);
             dw_block_release(block);
             Clip().owner_value = nullptr;
         }
     } else if (op == CHT_CLIP_PASTE) {
-        ChtSheetBlock *block = static_cast<ChtSheetBlock *>(dw_clip_private_get(CHT_CLIP_BLOCK_FORMAT));
-        bool own = false;
+        ChtSheetBlock *block = nullptr;
+        if (HANDLE filed = dw_clip_private_get(CHT_CLIP_BLOCK_FORMAT)) {
+            HGLOBAL memory = HGLOBAL::FromValue(filed.Value());
+            if (const void *form = GlobalLock(memory))
+                block = dw_block_from_private(form, GlobalSize(memory));
+            GlobalUnlock(memory);
+        }
         if (!block && dw_clip_available(CF_TEXT)) {
             HANDLE handle = dw_clip_get(CF_TEXT);
             if (!handle) {
@@ -367,10 +514,8 @@ int32_t dw_clipboard_command(int32_t op) {
             }
             HGLOBAL memory = HGLOBAL::FromValue(handle.Value());
             const char *text = static_cast<const char *>(GlobalLock(memory));
-            if (text) {
+            if (text)
                 block = dw_block_from_text(text, GlobalSize(memory));
-                own = true;
-            }
             GlobalUnlock(memory);
         }
         if (block) {
@@ -379,8 +524,7 @@ int32_t dw_clipboard_command(int32_t op) {
             if (block->kind != CHT_BLOCK_KIND_CELLS && !list)
                 PrepareTarget(state, block);
             dw_store_block(state, block, top_left, block_size);
-            if (own)
-                dw_block_release(block);
+            dw_block_release(block);
         }
     }
     if (op == CHT_CLIP_CLEAR || op == CHT_CLIP_CUT) {

@@ -311,7 +311,10 @@ void dw_release_state_slot(ChtDataWindowState *state) {
 ChtDataWindowState *dw_grid_state(HWND grid) {
     if (!grid)
         return nullptr;
-    LONG slot = GetWindowLongA(grid, CHT_GW_STATE);
+    return dw_slot_state(GetWindowLongA(grid, CHT_GW_STATE));
+}
+
+ChtDataWindowState *dw_slot_state(LONG slot) {
     if (slot <= 0 || slot > kStateSlots)
         return nullptr;
     return World().slots[slot - 1];

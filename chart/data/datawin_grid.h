@@ -73,6 +73,8 @@ ChtDataWindowState *dw_grid_state(HWND grid);
 // A slot number for a state, to be passed as lParam of message 1125 (0 when
 // the table is full). A state keeps its slot until it is released.
 LPARAM dw_state_slot(ChtDataWindowState *state);
+// The state a slot number names; null for none.
+ChtDataWindowState *dw_slot_state(LONG slot);
 // Gives a state's slot back (the state is about to go).
 void dw_release_state_slot(ChtDataWindowState *state);
 

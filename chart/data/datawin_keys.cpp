@@ -9,6 +9,7 @@
 #include "chart/data/datawin_pages.h"
 #include "platform/user/dialog.h"
 #include "platform/user/input.h"
+#include "platform/user/messages.h"
 #include "platform/user/paint.h"
 #include "platform/user/scroll.h"
 
@@ -498,11 +499,15 @@ void dw_scroll_rows(ChtDataWindowState *state, int32_t n) {
     FollowScroll(state, axis);
 }
 
-void dw_goto_cell(ChtDataWindowState *state, int32_t x, int32_t y) {
+namespace {
+
+// Goes to a sheet cell, the view scrolling only along the axes allowed
+// (bit 0 rows, bit 1 columns) to bring it to the middle.
+void GotoCell(ChtDataWindowState *state, int32_t x, int32_t y, uint8_t axes) {
     HideCursor(state);
-    if (x >= 2 && (x < state->first_column + 2 || x - state->first_column >= state->visible_columns + 2))
+    if ((axes & 2) && x >= 2 && (x < state->first_column + 2 || x - state->first_column >= state->visible_columns + 2))
         dw_scroll_columns(state, x - state->first_column - state->visible_columns / 2 - 2);
-    if (y >= 2 && (y < state->first_row + 2 || y > state->visible_rows + state->first_row + 1))
+    if ((axes & 1) && y >= 2 && (y < state->first_row + 2 || y > state->visible_rows + state->first_row + 1))
         dw_scroll_rows(state, y - state->first_row - state->visible_rows / 2 - 2);
     state->cursor_column = x > 1 ? x - state->first_column : x;
     state->cursor_row = y > 1 ? y - state->first_row : y;
@@ -510,9 +515,14 @@ void dw_goto_cell(ChtDataWindowState *state, int32_t x, int32_t y) {
     ShowCursor(state);
 }
 
+} // namespace
+
+void dw_goto_cell(ChtDataWindowState *state, int32_t x, int32_t y) { GotoCell(state, x, y, 3); }
+
 void dw_set_selection(ChtDataWindowState *state, ChtViewCell anchor, ChtViewCell end) {
     state->mode |= CHT_DWM_OUTSIDE_SELECTION;
-    dw_goto_cell(state, end.column, end.row);
+    // After a drag that scrolled, the view follows only along its axes.
+    GotoCell(state, end.column, end.row, (state->mode & kDragScrolled) ? state->drag_scroll_axes : 3);
     state->mode &= ~CHT_DWM_OUTSIDE_SELECTION;
     state->anchor = ChtGridCell{anchor.column, anchor.row, 0};
     state->end = ChtGridCell{end.column, end.row, 0};
@@ -619,29 +629,61 @@ void dw_drag_scroll(ChtDataWindowState *state, int32_t dx, int32_t dy) {
         dx = 0;
     if (!dx && !dy)
         return;
+    if (!(state->mode & kDragScrolled))
+        state->mode |= CHT_DWM_EXTEND | kDragScrolled;
+    state->drag_scroll_axes = 0;
     // Scrolling moves the view only: the selection's end is set here.
-    const uint32_t mode = state->mode;
-    state->mode |= CHT_DWM_EXTEND | kDragScrolled;
     const ChtGridCell anchor = state->anchor;
     ChtGridCell end = state->end;
     auto clamp = [](int32_t v, int32_t high) { return v < 1 ? 1 : (v > high ? high : v); };
-    if (dy < 0 && state->first_row == 0) {
-        end.row = 1; // the label row, and no further
-    } else if (dy) {
-        dw_scroll_rows(state, dy);
-        end.row = clamp(end.row + dy, R + 1);
+    auto settle = [&] {
+        state->anchor = anchor;
+        state->end = end;
+        dw_selection_extent(state);
+        InvalidatePages(state);
+        for (int32_t page = CHT_PAGE_COLUMNS; page <= CHT_PAGE_CELLS; ++page)
+            if (state->children[page])
+                UpdateWindow(state->children[page]);
+    };
+    // First out to the edge of the page in each direction.
+    if (dy)
+        end.row = clamp(state->first_row + (dy > 0 ? state->visible_rows + 1 : 2), R + 1);
+    if (dx)
+        end.column = clamp(state->first_column + (dx > 0 ? state->visible_columns + 1 : 2), C + 1);
+    settle();
+    // One step along an axis: back at the sheet's start the end goes to
+    // the label row or column; at the limit, or with nothing left to
+    // scroll, the direction ends.
+    auto step = [&](int32_t &d, int32_t &end_at, const int32_t &first, int32_t high,
+                    void (*scroll)(ChtDataWindowState *, int32_t), uint8_t axis) {
+        if (d < 0 && first == 0) {
+            end_at = 1;
+            d = 0;
+        } else if (d > 0 && end_at >= high) {
+            d = 0;
+        } else if (d) {
+            const int32_t before = first;
+            scroll(state, d);
+            if (first == before) {
+                d = 0;
+            } else {
+                end_at = clamp(end_at + d, high);
+                state->drag_scroll_axes |= axis;
+            }
+        }
+    };
+    // Then a row and a column at a time, turn about, until the pointer
+    // moves or a button changes: the first mouse message waiting ends it.
+    while (dx || dy) {
+        state->mode |= CHT_DWM_EXTEND;
+        step(dy, end.row, state->first_row, R + 1, &dw_scroll_rows, 1);
+        step(dx, end.column, state->first_column, C + 1, &dw_scroll_columns, 2);
+        settle();
+        MSG waiting{};
+        if (PeekMessageA(&waiting, HWND(), WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE))
+            break;
     }
-    if (dx < 0 && state->first_column == 0) {
-        end.column = 1;
-    } else if (dx) {
-        dw_scroll_columns(state, dx);
-        end.column = clamp(end.column + dx, C + 1);
-    }
-    state->anchor = anchor;
-    state->end = end;
-    state->mode = (mode & ~CHT_DWM_EXTEND) | kDragScrolled;
-    dw_selection_extent(state);
-    InvalidatePages(state);
+    state->mode &= ~CHT_DWM_EXTEND;
 }
 
 void dw_scroll_bar(ChtDataWindowState *state, UINT message, WPARAM wparam) {

@@ -175,6 +175,8 @@ struct ChtDataWindowState {
     HPEN grid_pen;
     int32_t chart_class;
     uint8_t display_flags;
+    // The axes the last drag scrolled: bit 0 rows, bit 1 columns.
+    uint8_t drag_scroll_axes;
     uint32_t mode;
     char heading_texts[2][CHT_DW_HEADING_BYTES];
     int32_t saved_scroll[4];

@@ -13,13 +13,16 @@ constexpr uint32_t kLastSeries = 30;
 constexpr uint32_t kNamesBefore = 120; // series n's name is item 120 + n
 constexpr uint32_t kCategories = 233;
 
-// The cells of one host item into the sheet from index 1 on, in place of
-// what the sheet held; nothing when the host has no such range.
-void CopyCells(ChtDataSheet *sheet, uint32_t item) {
-    chSheetClearSeriesCells(sheet, item);
+} // namespace
+
+bool chCopyHostItem(ChtDataSheet *sheet, uint32_t item, bool keep_without_range) {
     ChtRangeCursor cursor;
-    if (!init_range_cursor(item, 0, 0, &cursor))
-        return;
+    const bool held = init_range_cursor(item, 0, 0, &cursor) != 0;
+    if (!held && keep_without_range)
+        return false;
+    chSheetClearSeriesCells(sheet, item);
+    if (!held)
+        return false;
     uint32_t kind = 0;
     for (uint32_t index = 1; index < CHT_SHEET_MAX_INDEX && get_next_cell(&cursor, &kind, CHT_CURSOR_FLAG_VALUE);
          ++index) {
@@ -29,9 +32,8 @@ void CopyCells(ChtDataSheet *sheet, uint32_t item) {
             chSheetSetCellNumber(sheet, item, index, cursor.value);
     }
     end_range_cursor(&cursor);
+    return true;
 }
-
-} // namespace
 
 ChtLentSheet::ChtLentSheet(ChtInstance *chart) : chart_(chart) {
     if (!chart || (chart->sheet_flags & CHT_SHEET_OWN_DATA))
@@ -46,12 +48,12 @@ ChtLentSheet::ChtLentSheet(ChtInstance *chart) : chart_(chart) {
         chSheetCopy(chart->data_sheet, lent);
     lent->holders = 0; // the copy is this lending's alone
     for (uint32_t series = kFirstSeries; series <= kLastSeries; ++series) {
-        CopyCells(lent, series);
+        chCopyHostItem(lent, series, false);
         char name[CHT_SHEET_MAX_TEXT + 1];
         chFirstCellText(kNamesBefore + series, name, sizeof name); // "" when none
         chSheetSetCellText(lent, kNamesBefore + series, 0, name, 1);
     }
-    CopyCells(lent, kCategories);
+    chCopyHostItem(lent, kCategories, false);
     own_ = chart->data_sheet;
     lent_ = lent;
     flags_ = chart->sheet_flags;

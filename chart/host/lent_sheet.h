@@ -6,6 +6,11 @@
 
 #include "chart/core/instance.h"
 
+// The cells of one host item into sheet from index 1 on, in place of what
+// the sheet held: true when the host has a range for the item; without one
+// the item is emptied, unless keep_without_range.
+bool chCopyHostItem(ChtDataSheet *sheet, uint32_t item, bool keep_without_range);
+
 class ChtLentSheet {
   public:
     // Lends nothing when the chart's own sheet is in use already.

@@ -25,6 +25,9 @@
 #include "chart/props/style_props.h"
 #include "chart/props/style_props_internal.h"
 #include "chart/core/unicode.h"
+#include "chart/data/data_block.h"
+#include "chart/data/datawin_clip.h"
+#include "chart/host/seam_model.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/clipboard.h"
 #include "platform/user/dialog.h"
@@ -548,11 +551,17 @@ bool chTextEditOpen(ChtInstance *) { return State().window != 0; }
 int32_t chTextEditCommand(ChtInstance *chart, uint32_t command) {
     if (!State().window || !command)
         return 0;
-    // The host's cut, copy, paste and clear become the edit's own messages.
-    const ChtInstance *owner = chart ? chart : State().instance;
+    // The host's cut, copy, paste and clear become the edit's own messages,
+    // or, while the chart's second sheet is in use, the sheet window's
+    // clipboard requests.
+    static const int32_t kSheetRequests[4] = {CHT_CLIP_CUT, CHT_CLIP_COPY, CHT_CLIP_PASTE, CHT_CLIP_CLEAR};
+    ChtInstance *owner = chart ? chart : State().instance;
     for (uint32_t i = 0; owner && i < 4; ++i)
         if (command == owner->edit_commands[i]) {
-            SendMessageA(EditWindow(), kFirstEditCommand + i, 0, 0);
+            if (chBlockBit(owner, CHT_WORD_FIRST, CHT_BIT_SECOND_SHEET))
+                chSheetWindowClipboard(0, kSheetRequests[i]);
+            else
+                SendMessageA(EditWindow(), kFirstEditCommand + i, 0, 0);
             return 1;
         }
     return 0;

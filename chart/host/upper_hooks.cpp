@@ -4,6 +4,7 @@
 #include "chart/core/upper_hooks.h"
 #include "chart/host/dialogs.h"
 #include "chart/host/menus.h"
+#include "chart/host/seam_model.h"
 #include "chart/host/text_edit.h"
 #include "chart/props/prop_dispatch.h"
 
@@ -17,4 +18,6 @@ void chInstallUpperHooks(void) {
     h.range_options_dialog = &chRunRangeOptionsDialog;
     h.make_another_style = &chMakeAnotherStyle;
     h.help_for_chart = &chHelpForChart;
+    h.paste_sheet_data = &chPasteSheetData;
+    h.load_sheet_data = &chLoadSheetData;
 }

@@ -19,6 +19,7 @@
 #include "chart/data/datawin_grid.h"
 #include "chart/data/datawin_keys.h"
 #include "chart/data/datawin_pages.h"
+#include "chart/host/seam_model.h"
 #include "chart/tests/engine_fixture.h"
 #include "platform/testkit/golden.h"
 #include "platform/testkit/user_kit.h"
@@ -122,6 +123,12 @@ class DataWindow : public charttest::EngineParts {
     }
     ChtLinkList *Links() { return static_cast<ChtLinkList *>(request.sheet->links); }
     ChtViewCell Cursor() { return ChtViewCell{State()->cursor_column, State()->cursor_row}; }
+    // The cell page, after the left button went down on view cell (3, 3).
+    HWND PressOnCell() {
+        HWND cells = State()->children[CHT_PAGE_CELLS];
+        SendMessageA(cells, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(State()->column_width + 5, State()->row_height + 5));
+        return cells;
+    }
 
     ChtDataRequest request{};
 };
@@ -395,6 +402,11 @@ TEST_F(DataWindow, PicturesOfTheGridAndListViews) {
         HDC dc = GetWindowDC(dialog);
         EXPECT_TRUE(testkit::MatchesGolden(dc, data + "/data_window_grid.png", {16, 200}));
         ReleaseDC(dialog, dc);
+        SendMessageA(State()->grid, WM_COMMAND, CHT_GC_TEXT_VIEW, 0);
+        testkit::PumpUntilIdle();
+        dc = GetWindowDC(dialog);
+        EXPECT_TRUE(testkit::MatchesGolden(dc, data + "/data_window_text.png", {16, 200}));
+        ReleaseDC(dialog, dc);
         SendMessageA(State()->grid, WM_COMMAND, CHT_GC_LIST_VIEW, 0);
         testkit::PumpUntilIdle();
         dc = GetWindowDC(dialog);
@@ -541,6 +553,115 @@ TEST_F(DataWindow, AClipboardThatCannotBeOpenedIsReportedAndLetGo) {
     });
 }
 
+// Replaces the clipboard's text and leaves everything else on it.
+void SwapClipboardText(const std::string &text) {
+    ASSERT_TRUE(OpenClipboard(HWND()));
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    memcpy(GlobalLock(memory), text.c_str(), text.size() + 1);
+    GlobalUnlock(memory);
+    SetClipboardData(CF_TEXT, HANDLE::FromValue(memory.Value()));
+    CloseClipboard();
+}
+
+TEST_F(DataWindow, ACopyFilesItsBlockWhichAPasteTakesBeforeTheText) {
+    Run([&] {
+        Keys({VK_LEFT});
+        Shifted(VK_RIGHT);
+        Control('C');
+        EXPECT_TRUE(IsClipboardFormatAvailable(CHT_CLIP_BLOCK_FORMAT));
+        // Other text on the clipboard: the filed block still wins.
+        SwapClipboardText("99\t99\r\n");
+        Keys({VK_HOME, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN});
+        Control('V');
+        EXPECT_EQ(Text(1, 5), "Q1");
+        EXPECT_EQ(Value(2, 5), 10);
+        // Once another owner emptied the clipboard its text is pasted.
+        PutClipboardText("7\r\n");
+        Control('V');
+        EXPECT_EQ(Text(1, 5), "7");
+        testkit::PressButton(IDOK);
+    });
+}
+
+TEST_F(DataWindow, SheetWindowRequestsReachTheRunningWindowOnly) {
+    Run([&] {
+        const LONG word = GetWindowLongA(State()->grid, CHT_GW_STATE);
+        ASSERT_NE(word, 0);
+        PutClipboardText("x");
+        EXPECT_EQ(chSheetWindowRequest(word + 1, CHT_CLIP_COPY), 0);
+        EXPECT_EQ(chSheetWindowRequest(word, 4), 0);
+        EXPECT_EQ(ClipboardText(), "x");
+        EXPECT_EQ(chSheetWindowRequest(word, CHT_CLIP_COPY), 0);
+        EXPECT_EQ(ClipboardText(), "10\r\n");
+        // Named by no window, a request goes to the running window's grid.
+        EXPECT_EQ(chSheetWindowClipboard(0, CHT_CLIP_CLEAR), 0);
+        EXPECT_EQ(chSheetGetCellType(request.sheet, 1, 1), CHT_CELL_EMPTY);
+        EXPECT_EQ(chSheetWindowClipboard(0, CHT_CLIP_PASTE), 0);
+        EXPECT_EQ(Value(1, 1), 10);
+        // A window without a data word clears nothing.
+        EXPECT_EQ(chSheetWindowClipboard(dw_globals().dialog.Value(), CHT_CLIP_CLEAR), 0);
+        EXPECT_EQ(Value(1, 1), 10);
+        testkit::PressButton(IDOK);
+    });
+}
+
+class PrivateBlockForm : public charttest::EngineParts {};
+
+TEST_F(PrivateBlockForm, ReadsBackOnlyWhatFitsItsMemory) {
+    ChtSheetBlock block{};
+    ASSERT_EQ(chSheetCreate(&block.range.sheet), 1);
+    block.range = {block.range.sheet, 1, 0, 3, 2, 0, 0};
+    block.kind = CHT_BLOCK_KIND_ROWS;
+    block.owns_sheet = 1;
+    const std::string long_text(300, 'w');
+    chSheetSetGridText(block.range.sheet, 1, 0, "a\tb");
+    chSheetSetGridText(block.range.sheet, 2, 1, long_text.c_str());
+    HGLOBAL memory = dw_block_to_private(&block);
+    ASSERT_TRUE(memory);
+    const auto *p = static_cast<const uint8_t *>(GlobalLock(memory));
+    const std::string form(reinterpret_cast<const char *>(p), GlobalSize(memory));
+    GlobalUnlock(memory);
+    GlobalFree(memory);
+    chSheetRelease(block.range.sheet);
+
+    ChtSheetBlock *back = dw_block_from_private(form.data(), form.size());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->kind, CHT_BLOCK_KIND_ROWS);
+    EXPECT_EQ(back->range.end_column - back->range.first_column, 2);
+    EXPECT_EQ(back->range.end_row - back->range.first_row, 2);
+    char text[512] = {};
+    chSheetGetGridText(back->range.sheet, 1, 0, text, sizeof text);
+    EXPECT_STREQ(text, "a\tb");
+    chSheetGetGridText(back->range.sheet, 2, 1, text, sizeof text);
+    EXPECT_EQ(std::string(text), long_text.substr(0, 255));
+    dw_block_release(back);
+
+    // Each spoilt form is refused as a whole.
+    const auto with = [&](size_t at, std::initializer_list<uint8_t> bytes) {
+        std::string spoilt = form;
+        for (uint8_t b : bytes)
+            spoilt[at++] = char(b);
+        return spoilt;
+    };
+    const struct {
+        const char *what;
+        std::string bytes;
+    } cases[] = {
+        {"shorter than its count", form.substr(0, form.size() - 1)},
+        {"shorter than a header", form.substr(0, 11)},
+        {"a count past its memory", with(0, {0xff, 0xff, 0, 0})},
+        {"an unknown kind", with(4, {4})},
+        {"no columns", with(8, {0, 0})},
+        {"more cells than bytes", with(10, {0xff, 0x7f})},
+        {"a text running past the end", with(form.size() - 257, {0xff})},
+    };
+    for (const auto &c : cases) {
+        ChtSheetBlock *read = dw_block_from_private(c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(read, nullptr) << c.what;
+        dw_block_release(read);
+    }
+}
+
 TEST_F(DataWindow, EditingALinkedCellAsksOnceAndNoKeepsValueAndLink) {
     ChtLinkList *list = chLinkListCreate(nullptr, nullptr);
     ASSERT_NE(list, nullptr);
@@ -655,17 +776,20 @@ TEST_F(DataWindow, TheDataServicesRunARequestOfTheirOwn) {
 TEST_F(DataWindow, DraggingBelowTheCellsScrollsAndIntoTheHeadingsSelectsLabels) {
     Run([&] {
         ChtDataWindowState *st = State();
-        HWND cells = st->children[CHT_PAGE_CELLS];
         const int32_t h = st->row_height;
         const int32_t w = st->column_width;
         // Press on view cell (3, 3), then drag below the cell area.
-        SendMessageA(cells, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(w + 5, h + 5));
+        HWND cells = PressOnCell();
         ASSERT_TRUE(st->mode & CHT_DWM_MOUSE_SELECT);
         const int32_t below = st->page_area.bottom - st->page_area.top + 10;
+        // A mouse message waiting ends the scrolling after one row: the
+        // end goes to the page's last row, then one further.
+        PostMessageA(cells, WM_MOUSEMOVE, 0, MAKELPARAM(w + 5, h + 5));
         SendMessageA(cells, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(w + 5, below));
         EXPECT_EQ(st->first_row, 1);
         EXPECT_EQ(st->anchor.row, 3);
-        EXPECT_EQ(st->end.row, 4);
+        EXPECT_EQ(st->end.row, st->visible_rows + 2);
+        EXPECT_EQ(st->drag_scroll_axes, 1);
         // Back up above the cells into the label row of the headings.
         SendMessageA(cells, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(w + 5, -5));
         SendMessageA(cells, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(w + 5, -5));
@@ -674,6 +798,53 @@ TEST_F(DataWindow, DraggingBelowTheCellsScrollsAndIntoTheHeadingsSelectsLabels) 
         SendMessageA(cells, WM_LBUTTONUP, 0, MAKELPARAM(w + 5, -5));
         EXPECT_TRUE(st->mode & CHT_DWM_EXTEND);
         EXPECT_FALSE(st->mode & CHT_DWM_MOUSE_SELECT);
+        testkit::PressButton(IDOK);
+    });
+}
+
+TEST_F(DataWindow, ADragAboveAndLeftScrollsBackToTheLabelsInOneMove) {
+    Run([&] {
+        ChtDataWindowState *st = State();
+        dw_scroll_rows(st, 3);
+        dw_scroll_columns(st, 2);
+        ASSERT_EQ(st->first_row, 3);
+        ASSERT_EQ(st->first_column, 2);
+        testkit::PumpUntilIdle();
+        HWND cells = PressOnCell();
+        const ChtGridCell anchor = st->anchor;
+        // Nothing waits in the queue: the scrolling goes on, rows and
+        // columns in turn, until both reach the labels.
+        SendMessageA(cells, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(-5, -5));
+        EXPECT_EQ(st->first_row, 0);
+        EXPECT_EQ(st->first_column, 0);
+        EXPECT_EQ(st->end.row, 1);
+        EXPECT_EQ(st->end.column, 1);
+        EXPECT_EQ(st->anchor.row, anchor.row);
+        EXPECT_EQ(st->anchor.column, anchor.column);
+        EXPECT_EQ(st->drag_scroll_axes, 3);
+        EXPECT_FALSE(st->mode & CHT_DWM_EXTEND);
+        SendMessageA(cells, WM_LBUTTONUP, 0, MAKELPARAM(-5, -5));
+        testkit::PressButton(IDOK);
+    });
+}
+
+TEST_F(DataWindow, AfterADragASelectionFromOutsideScrollsOnlyAlongItsAxes) {
+    Run([&] {
+        ChtDataWindowState *st = State();
+        const int32_t h = st->row_height;
+        const int32_t w = st->column_width;
+        HWND cells = PressOnCell();
+        PostMessageA(cells, WM_MOUSEMOVE, 0, MAKELPARAM(w + 5, h + 5));
+        SendMessageA(cells, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(w + 5, st->page_area.bottom - st->page_area.top + 10));
+        ASSERT_EQ(st->drag_scroll_axes, 1);
+        ASSERT_EQ(st->first_column, 0);
+        // The rows scrolled, the columns did not: column 20 is not brought
+        // into view.
+        dw_set_selection(st, ChtViewCell{2, 2}, ChtViewCell{20, 40});
+        EXPECT_EQ(st->first_column, 0);
+        EXPECT_GT(st->first_row, 1);
+        EXPECT_EQ(st->end.column, 20);
+        SendMessageA(cells, WM_LBUTTONUP, 0, MAKELPARAM(w + 5, h + 5));
         testkit::PressButton(IDOK);
     });
 }

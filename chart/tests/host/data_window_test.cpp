@@ -60,6 +60,36 @@ TEST_F(ChartDataWindow, OkAfterAnEditChangesThePictureAndTellsTheHost) {
     ExpectPicture("data_window_after_500x375.png");
 }
 
+uint32_t g_data_tool_command = 0;
+LRESULT CALLBACK DataToolProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    return m == 1038 ? LRESULT(g_data_tool_command) : DefWindowProcA(w, m, wp, lp);
+}
+
+TEST_F(ChartDataWindow, EachOfTheDataCommandsOpensTheWindow) {
+    // The data command and the second sheet's command.
+    for (uint32_t id : {kEditData, 10014u}) {
+        SCOPED_TRACE(id);
+        testkit::Respond("the data window", [] { testkit::PressButton(2); });
+        EXPECT_EQ(Command(id), 1);
+        EXPECT_EQ(testkit::PendingResponses(), 0u);
+        testkit::ClearResponses();
+    }
+    // The tool command, through the command hook with the tool's window.
+    ASSERT_FALSE(host.hooks.empty());
+    using Hook = intptr_t (*)(uint32_t, uint32_t, uint32_t, intptr_t, uintptr_t, int32_t *);
+    const auto hook = reinterpret_cast<Hook>(host.hooks.back().first);
+    HWND tool = charttest::MakeChartWindow("DataToolWindow", DataToolProc);
+    ASSERT_TRUE(bool(tool));
+    g_data_tool_command = 10303;
+    testkit::Respond("the data window", [] { testkit::PressButton(2); });
+    int32_t handled = -1;
+    EXPECT_EQ(hook(Handle(window), Handle(tool), 8, 0, uintptr_t(host.hooks.back().second), &handled), 1);
+    EXPECT_EQ(handled, 1);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    testkit::ClearResponses();
+    DestroyWindow(tool);
+}
+
 TEST_F(ChartDataWindow, CancelLeavesThePictureAndTheSavedChart) {
     const std::string before = Paint();
     const std::vector<uint8_t> saved = Save();

@@ -11,6 +11,7 @@
 #include "chart/core/object_types.h"
 #include "chart/core/property_ids.h"
 #include "chart/layout/layout_units.h"
+#include "chart/data/data_block.h"
 #include "chart/data/param_props.h"
 #include "chart/tests/host/host_fixture.h"
 #include "platform/kernel/memory.h"
@@ -351,6 +352,27 @@ TEST_F(ChartMenus, AnOpenInPlaceEditMakesCutCopyAndPasteAvailable) {
     SetClipboardData(1, HANDLE(text));
     CloseClipboard();
     EXPECT_EQ(EditState(770), std::make_pair(uint16_t(2), intptr_t(1)));
+
+    // While the chart's second sheet is in use, copy goes to the sheet
+    // window (none runs here) instead of the edit.
+    const auto clip_text = [&] {
+        std::string t;
+        if (!OpenClipboard(window))
+            return t;
+        HGLOBAL h = HGLOBAL::FromValue(GetClipboardData(CF_TEXT).Value());
+        if (const char *p = static_cast<const char *>(GlobalLock(h)))
+            t = p;
+        GlobalUnlock(h);
+        CloseClipboard();
+        return t;
+    };
+    chSetBlockBit(chart, CHT_WORD_FIRST, CHT_BIT_SECOND_SHEET, true);
+    ASSERT_EQ(chBlockBit(chart, CHT_WORD_FIRST, CHT_BIT_SECOND_SHEET), 1);
+    EXPECT_EQ(Send(WM_COMMAND, 769), 1);
+    EXPECT_EQ(clip_text(), "abc");
+    chSetBlockBit(chart, CHT_WORD_FIRST, CHT_BIT_SECOND_SHEET, false);
+    EXPECT_EQ(Send(WM_COMMAND, 769), 1);
+    EXPECT_NE(clip_text(), "abc");
 
     // The edit ended: cut, copy and paste unavailable again, clear too for
     // a title that can be hidden.
