@@ -14,6 +14,7 @@
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/objtable.h"
 #include "kestrane/grid/window/grid_window.h"
+#include "kestrane/objects/group_objects.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/view_areas.h"
@@ -208,6 +209,18 @@ bool PrepareDefinition(ACheckRadioDefinition &d, uint16_t index, int style) {
         d.buttons.push_back(ACheckRadioRow{CheckBoxText(o, kCbOnTextOffset), CheckBoxText(o, kCbOffTextOffset),
                                            CheckBoxText(o, kCbLabelOffset), index});
         break;
+    case ObjGroup:
+        // A button group with members: one row per member, in member order.
+        if (!(o->flags & kGroupVariantBits))
+            return false;
+        d.checkBoxes = (o->flags & kGroupVariantBits) == kGroupCheckBoxes;
+        for (const GroupMember &m : GroupMembers(o))
+            d.buttons.push_back(ACheckRadioRow{CheckBoxText(m.object, kCbOnTextOffset),
+                                               CheckBoxText(m.object, kCbOffTextOffset),
+                                               CheckBoxText(m.object, kCbLabelOffset), m.index});
+        if (d.buttons.empty())
+            return false;
+        break;
     default:
         return false;
     }
@@ -245,9 +258,11 @@ int RunCheckRadioDefinitionDialog(DesignObject *object, int style) {
         return 0;
     }
     const uint16_t style2 = d.checkBoxes ? kButtonStyleCheck : kButtonStyleRadio;
-    if (d.objectKind == ObjCheckBox)
+    // A button or group takes the style first; the rows' buttons then leave
+    // the group, which goes with whatever the rows no longer carry.
+    if (d.objectKind != ObjField)
         ConvertToButtonObjects(index, style2);
-    const uint16_t result = ApplyButtonRows(d);
+    const uint16_t result = ApplyButtonRows(d, index);
     std::vector<uint16_t> made;
     VisitSelectedObjects([&made](uint16_t i, DesignObject *) { made.push_back(i); });
     // The object the rows replaced goes (a field box with an undo copy),

@@ -48,7 +48,8 @@ constexpr int kCheckRadioStyleOfObject = 0;
 constexpr int kCheckRadioStyleCheck = 1;
 constexpr int kCheckRadioStyleRadio = 2;
 
-// The definition dialog for a field box or a single button of the current
+// The definition dialog for a field box, a single button or a button group
+// (with members) of the current
 // view (the style of the object, or check boxes or radio buttons); on OK
 // the object is replaced by the buttons of the rows. 1 on OK, 0 when
 // cancelled or not possible (another kind, no field).
