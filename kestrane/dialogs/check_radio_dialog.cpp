@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "kestrane/dialogs/button_conversions.h"
@@ -235,6 +236,34 @@ bool PrepareDefinition(ACheckRadioDefinition &d, uint16_t index, int style) {
     return true;
 }
 
+// While the rows become buttons the document stands in design mode without
+// records and draws its layout alone; its own mode and drawing bits come
+// back afterwards.
+class LayoutOnlyDesign {
+  public:
+    LayoutOnlyDesign() : doc_(Doc()) {
+        if (!doc_)
+            return;
+        mode_ = uint16_t(doc_->modeWord & kKeptModeBits);
+        display_ = uint16_t(doc_->displayFlags & kDisplayDesignWithoutData);
+        doc_->modeWord = uint16_t((doc_->modeWord | kModeDesign) & ~kModeRecordsShown);
+        doc_->displayFlags |= kDisplayDesignWithoutData;
+    }
+    ~LayoutOnlyDesign() {
+        if (!doc_)
+            return;
+        doc_->modeWord = uint16_t((doc_->modeWord & ~kKeptModeBits) | mode_);
+        doc_->displayFlags = uint16_t((doc_->displayFlags & ~kDisplayDesignWithoutData) | display_);
+    }
+    LayoutOnlyDesign(const LayoutOnlyDesign &) = delete;
+    LayoutOnlyDesign &operator=(const LayoutOnlyDesign &) = delete;
+
+  private:
+    static constexpr uint16_t kKeptModeBits = kModeDesign | kModeRecordsShown | kModeFind | kModePreview;
+    DocumentData *doc_;
+    uint16_t mode_ = 0, display_ = 0;
+};
+
 bool RowsCarry(const ACheckRadioDefinition &d, uint16_t index) {
     for (const ACheckRadioRow &row : d.rows)
         if (row.object == index)
@@ -257,6 +286,7 @@ int RunCheckRadioDefinitionDialog(DesignObject *object, int style) {
         SelectDesignObject(index, 0);
         return 0;
     }
+    std::optional<LayoutOnlyDesign> layoutOnly(std::in_place);
     const uint16_t style2 = d.checkBoxes ? kButtonStyleCheck : kButtonStyleRadio;
     // A button or group takes the style first; the rows' buttons then leave
     // the group, which goes with whatever the rows no longer carry.
@@ -280,6 +310,7 @@ int RunCheckRadioDefinitionDialog(DesignObject *object, int style) {
         DeselectAllObjects();
         SelectDesignObject(result, 0);
     }
+    layoutOnly.reset();
     if (HWND view = AppState().currentViewWindow)
         InvalidateRect(view, nullptr, TRUE);
     return 1;

@@ -566,4 +566,30 @@ TEST_F(ButtonConversionsTest, DetachingMembersKeepsTheGroupsChainWhole) {
     EXPECT_EQ(Objects(ObjCheckBox, town).size(), 3u);
 }
 
+// The rows become buttons in design mode without records, drawing the
+// layout alone; the document's own mode and drawing bits come back.
+TEST_F(ButtonConversionsTest, ButtonsAreMadeInLayoutOnlyDesignAndTheModeComesBack) {
+    const uint32_t town = Field("TOWN");
+    const uint16_t box = Objects(ObjField, town)[0];
+    SetFieldDataWord(ObjectAt(box), kFbListFieldIds, town);
+    const uint16_t mode = uint16_t(kModeDesign | kModeRecordsShown);
+    Doc()->modeWord = uint16_t((Doc()->modeWord & ~0x47) | mode);
+    Doc()->displayFlags &= uint16_t(~kDisplayDesignWithoutData);
+    static uint16_t s_mode, s_display;
+    s_mode = s_display = 0xFFFF;
+    DialogHooksTable().groupSelectedButtons = [](uint16_t) {
+        s_mode = uint16_t(::Doc()->modeWord & 0x47);
+        s_display = uint16_t(::Doc()->displayFlags & kDisplayDesignWithoutData);
+        return uint16_t(0);
+    };
+    testkit::Respond("the radio-button values", [] { testkit::PressButton(IDOK); });
+    ContextCommand(box, IDM_RADIO_BUTTONS);
+    DialogHooksTable().groupSelectedButtons = nullptr;
+    EXPECT_EQ(s_mode, kModeDesign) << "records hidden while the buttons are made";
+    EXPECT_EQ(s_display, kDisplayDesignWithoutData);
+    EXPECT_EQ(Doc()->modeWord & 0x47, mode);
+    EXPECT_EQ(Doc()->displayFlags & kDisplayDesignWithoutData, 0);
+    EXPECT_EQ(Buttons(town).size(), 3u);
+}
+
 } // namespace
