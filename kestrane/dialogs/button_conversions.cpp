@@ -213,16 +213,16 @@ uint16_t DesignObjectIndex(const DesignObject *object) {
     return 0;
 }
 
-std::vector<std::string> ObjectListValues(DesignObject *object) {
+namespace {
+
+// The entries fill puts into a hidden list box, up to the first empty one.
+template <typename Fill> std::vector<std::string> ValuesThroughList(Fill fill) {
     std::vector<std::string> values;
-    const DialogHooks &h = DialogHooksTable();
-    if (!object || !h.fillObjectValues)
-        return values;
     HWND parent = CreateWindowExA(0, "STATIC", "", 0, -100, -100, 1, 1, HWND(), HMENU(), HINSTANCE(), nullptr);
     HWND list = CreateWindowExA(0, "LISTBOX", "", WS_CHILD, 0, 0, 1, 1, parent, HMENU::FromValue(kHiddenListId),
                                 HINSTANCE(), nullptr);
     if (list) {
-        h.fillObjectValues(object, list);
+        fill(list);
         const LRESULT n = SendMessageA(list, LB_GETCOUNT, 0, 0);
         for (LRESULT i = 0; i < n; ++i) {
             const LRESULT length = SendMessageA(list, LB_GETTEXTLEN, WPARAM(i), 0);
@@ -234,6 +234,25 @@ std::vector<std::string> ObjectListValues(DesignObject *object) {
     }
     if (parent)
         DestroyWindow(parent);
+    return values;
+}
+
+} // namespace
+
+std::vector<std::string> ObjectListValues(DesignObject *object) {
+    const DialogHooks &h = DialogHooksTable();
+    if (!object || !h.fillObjectValues)
+        return {};
+    return ValuesThroughList([object, &h](HWND list) { h.fillObjectValues(object, list); });
+}
+
+std::vector<std::string> FieldListValues(uint32_t field) {
+    const DialogHooks &h = DialogHooksTable();
+    if (!field || !h.fillFieldValues)
+        return {};
+    std::vector<std::string> values = ValuesThroughList([field, &h](HWND list) { h.fillFieldValues(field, list); });
+    while (!values.empty() && values.back().empty())
+        values.pop_back();
     return values;
 }
 

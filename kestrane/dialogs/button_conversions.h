@@ -39,6 +39,8 @@ uint16_t DesignObjectIndex(const DesignObject *object);
 // The values object's field offers (its own list, else its list field's
 // values), through a hidden list box. Empty when none.
 std::vector<std::string> ObjectListValues(DesignObject *object);
+// The distinct values of field (without the list's empty last entry).
+std::vector<std::string> FieldListValues(uint32_t field);
 
 // A counted value block (16-bit count, 16-bit stride = longest + 1, the
 // values padded with NULs) of a single button's on-text, or of the on-texts

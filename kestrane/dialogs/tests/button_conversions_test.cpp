@@ -34,6 +34,7 @@
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
 #include "platform/kernel/memory.h"
 #include "platform/testkit/user_kit.h"
+#include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
 #include "zvsqry01/join.h"
 
@@ -590,6 +591,61 @@ TEST_F(ButtonConversionsTest, ButtonsAreMadeInLayoutOnlyDesignAndTheModeComesBac
     EXPECT_EQ(Doc()->modeWord & 0x47, mode);
     EXPECT_EQ(Doc()->displayFlags & kDisplayDesignWithoutData, 0);
     EXPECT_EQ(Buttons(town).size(), 3u);
+}
+
+// A button group drawn without members asks for its field: the table's
+// fields are listed, the chosen field's values fill the grid, and OK puts
+// a group of buttons bound to it in the drawn group's place.
+TEST_F(ButtonConversionsTest, ANewGroupChoosesItsFieldAndTakesItsValues) {
+    const uint32_t town = Field("TOWN");
+    SetFieldDataWord(ObjectAt(Objects(ObjField, town)[0]), kFbListFieldIds, town);
+    const AreaRef area = ObjectAt(Objects(ObjField, town)[0])->area;
+    DesignObject templ{};
+    SetObjectKindProc(ObjCheckGroup, &templ);
+    templ.rect = RECT{600, 700, 3000, 2000};
+    templ.flags = kGroupRadioButtons;
+    const uint16_t drawn = AddDesignObject(templ, 0, area);
+    ASSERT_NE(drawn, 0);
+    SetAreaOriginFromRef(area);
+    const RECT at = GetObjectRect(ObjectAt(drawn));
+    bool shown = false, firstChosen = false, offered = false;
+    std::vector<std::string> grid;
+    testkit::Respond("the new group's values", [&] {
+        HWND dialog = testkit::ActiveDialog();
+        HWND fields = GetDlgItem(dialog, kCheckRadioFieldList);
+        shown = IsWindowVisible(fields) && IsWindowVisible(GetDlgItem(dialog, kCheckRadioTableList));
+        firstChosen = SendMessageA(fields, LB_GETCURSEL, 0, 0) == 0;
+        for (LRESULT i = 0, n = SendMessageA(fields, LB_GETCOUNT, 0, 0); i < n; ++i)
+            if (uint32_t(SendMessageA(fields, LB_GETITEMDATA, WPARAM(i), 0)) == town)
+                SendMessageA(fields, LB_SETCURSEL, WPARAM(i), 0);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kCheckRadioFieldList, LBN_SELCHANGE), LPARAM(fields.Value()));
+        offered = IsWindowEnabled(GetDlgItem(dialog, kCheckRadioFieldValues)) != FALSE;
+        testkit::PressButton(kCheckRadioFieldValues);
+        testkit::PumpUntilIdle();
+        HWND g = DialogGrid();
+        for (int32_t row = 0; row < 4; ++row)
+            grid.push_back(Cell(g, 0, row));
+        testkit::PressButton(IDOK);
+    });
+    EXPECT_EQ(RunCheckRadioDefinitionDialog(ObjectAt(drawn), 0, kCheckRadioStyleOfObject), 1);
+    EXPECT_TRUE(shown) << "the table and field lists are offered";
+    EXPECT_TRUE(firstChosen) << "a first field is chosen at once";
+    EXPECT_TRUE(offered);
+    EXPECT_EQ(grid, (std::vector<std::string>{"Arendal", "Bergen", "Tromso", ""}));
+    const std::vector<uint16_t> groups = Groups();
+    ASSERT_EQ(groups.size(), 1u) << "the drawn group is replaced";
+    EXPECT_EQ(ObjectAt(groups[0])->flags & (kGroupClosed | kGroupVariantBits), kGroupClosed | kGroupRadioButtons);
+    EXPECT_EQ(MemberValues(groups[0]), (std::vector<std::string>{"Arendal", "Bergen", "Tromso"}));
+    EXPECT_EQ(uint32_t(SendObjectMessage(ObjectAt(groups[0]), ObjMsgFieldRef, kMsgQuery, 0)), town);
+    DesignObject *first = GroupMembers(ObjectAt(groups[0])).front().object;
+    SetAreaOriginFromRef(first->area);
+    EXPECT_EQ(GetObjectRect(first).left, at.left);
+    EXPECT_EQ(GetObjectRect(first).top, at.top);
+
+    SaveAndReopen();
+    ASSERT_EQ(Groups().size(), 1u);
+    EXPECT_EQ(MemberValues(Groups()[0]), (std::vector<std::string>{"Arendal", "Bergen", "Tromso"}));
+    EXPECT_TRUE(Boxes().empty()) << (Boxes().empty() ? "" : Boxes()[0]);
 }
 
 } // namespace
