@@ -764,6 +764,19 @@ LRESULT CALLBACK FieldListProc(HWND list, UINT message, WPARAM wParam, LPARAM lP
             multiple = (l.s->listFlags & kListMultiple) != 0;
         }
         if (message == WM_KEYDOWN) {
+            if (wParam == VK_F4) {
+                // The list of a combo: F4 opens or closes it.
+                HWND combo{};
+                {
+                    Locked l(list);
+                    combo = l.s->control != list ? l.s->control : HWND();
+                }
+                if (!combo)
+                    return pass();
+                const bool dropped = SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0) != 0;
+                SendMessageA(combo, CB_SHOWDROPDOWN, dropped ? FALSE : TRUE, 0);
+                return 0;
+            }
             if ((wParam != VK_UP && wParam != VK_DOWN) || multiple)
                 return pass();
             Locked l(list);

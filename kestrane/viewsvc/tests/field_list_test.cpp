@@ -268,6 +268,32 @@ TEST_F(FieldListTest, ListsOfValuesSplitAtUnquotedSeparatorsAndJoinBack) {
     DestroyListControl(box);
 }
 
+// F4 in a combo's list opens and closes the combo's list; in a list box it
+// changes nothing.
+TEST_F(FieldListTest, F4InAComboListOpensAndClosesIt) {
+    for (uint32_t style : {kListControlCombo, kListControlDropDownList}) {
+        FakeCursor c{{"Arendal", "Bergen", "Tromso"}};
+        HWND combo = Make(&c, style, "Arendal");
+        ASSERT_TRUE(combo);
+        HWND list = GetListControlOfWindow(combo);
+        ASSERT_TRUE(list);
+        ASSERT_EQ(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0), 0);
+        for (bool dropped : {true, false, true}) {
+            SendMessageA(list, WM_KEYDOWN, VK_F4, 0);
+            EXPECT_EQ(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0) != 0, dropped) << style;
+        }
+        DestroyListControl(combo);
+    }
+    FakeCursor d{{"Arendal", "Bergen"}};
+    HWND box = Make(&d, kListControlListBox, "Bergen");
+    ASSERT_TRUE(box);
+    HWND boxList = GetListControlOfWindow(box);
+    const LRESULT before = SendMessageA(boxList, LB_GETCURSEL, 0, 0);
+    SendMessageA(boxList, WM_KEYDOWN, VK_F4, 0);
+    EXPECT_EQ(SendMessageA(boxList, LB_GETCURSEL, 0, 0), before);
+    DestroyListControl(box);
+}
+
 } // namespace
 
 namespace {
