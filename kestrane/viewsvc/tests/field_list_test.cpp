@@ -317,4 +317,44 @@ TEST_F(FieldListTest, AComboBoxNamesItsDroppedListAsTheListPart) {
     DestroyListControl(combo);
 }
 
+// A drag held below or above the list moves the selection a row per mouse
+// message, past the loaded rows too; back on the pressed row the list no
+// longer counts as changed.
+TEST_F(FieldListTest, ADragHeldOutsideTheListMovesTheSelectionOn) {
+    FakeCursor c = Values(1000);
+    HWND box = Make(&c);
+    HWND list = GetListControlOfWindow(box);
+    RECT client{};
+    GetClientRect(list, &client);
+    SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 2));
+    ASSERT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 0);
+    const LPARAM below = MAKELPARAM(5, client.bottom + 5), above = MAKELPARAM(5, -5);
+    struct Step {
+        LPARAM at;
+        const char *chosen;
+        bool changed;
+    } steps[] = {
+        {below, "V0001", true},  {below, "V0002", true},  {above, "V0001", true},
+        {above, "V0000", false}, {above, "V0000", false},
+    };
+    for (const Step &st : steps) {
+        SendMessageA(list, WM_MOUSEMOVE, MK_LBUTTON, st.at);
+        const FieldListState s = Snapshot(list);
+        EXPECT_STREQ(s.currentText, st.chosen);
+        EXPECT_EQ((s.listFlags & kListChangedWhileHeld) != 0, st.changed) << st.chosen;
+    }
+    // Past the loaded rows the next rows are fetched.
+    const int32_t loaded = Snapshot(list).loadedCount;
+    for (int32_t i = 0; i < loaded + 3; ++i)
+        SendMessageA(list, WM_MOUSEMOVE, MK_LBUTTON, below);
+    const FieldListState s = Snapshot(list);
+    EXPECT_EQ(std::string(s.currentText), c.values[size_t(loaded + 3)]);
+    SendMessageA(list, WM_LBUTTONUP, 0, MAKELPARAM(5, client.bottom + 5));
+    EXPECT_FALSE(Snapshot(list).listFlags & kListButtonHeld);
+    // Without a press a move changes nothing.
+    SendMessageA(list, WM_MOUSEMOVE, 0, below);
+    EXPECT_STREQ(Snapshot(list).currentText, s.currentText);
+    DestroyListControl(box);
+}
+
 } // namespace
