@@ -144,6 +144,19 @@ class ButtonConversionsTest : public ProgramTest {
                           ((m.object->flags & kCheckBoxFlag) ? "+" : ""));
         return out;
     }
+    // TOWN's box turned into a group of style holding one button per town;
+    // the group's index and its members'.
+    uint16_t TownGroup(uint16_t style, std::vector<uint16_t> *members) {
+        const uint32_t town = Field("TOWN");
+        const uint16_t box = Objects(ObjField, town)[0];
+        SetFieldDataWord(ObjectAt(box), kFbListFieldIds, town);
+        const uint16_t group = ConvertToButtonObjects(box, style);
+        members->clear();
+        if (group && Kind(ObjectAt(group)) == ObjGroup)
+            for (const GroupMember &m : GroupMembers(ObjectAt(group)))
+                members->push_back(m.index);
+        return group;
+    }
     // Saves the document beside the table and opens the saved file.
     void SaveAndReopen() {
         const fs::path saved = dir_ / "members.ksr";
@@ -496,14 +509,8 @@ TEST_F(ButtonConversionsTest, SeveralValuesMakeACheckGroupThatIsSavedAndDefinedA
 // the group and its members go and the box lists them.
 TEST_F(ButtonConversionsTest, AGroupBecomesAFieldBoxListingItsMembersValues) {
     const uint32_t town = Field("TOWN");
-    const uint16_t box = Objects(ObjField, town)[0];
-    SetFieldDataWord(ObjectAt(box), kFbListFieldIds, town);
-    const uint16_t group = ConvertToButtonObjects(box, kButtonStyleRadio);
-    ASSERT_NE(group, 0);
-    ASSERT_EQ(Kind(ObjectAt(group)), ObjGroup);
     std::vector<uint16_t> members;
-    for (const GroupMember &m : GroupMembers(ObjectAt(group)))
-        members.push_back(m.index);
+    const uint16_t group = TownGroup(kButtonStyleRadio, &members);
     ASSERT_EQ(members.size(), 3u);
     SetAreaOriginFromRef(ObjectAt(members[2])->area);
     const RECT last = GetObjectRect(ObjectAt(members[2]));
@@ -536,15 +543,10 @@ TEST_F(ButtonConversionsTest, AGroupBecomesAFieldBoxListingItsMembersValues) {
 // group's ends follow; a stranger or a non-group changes nothing.
 TEST_F(ButtonConversionsTest, DetachingMembersKeepsTheGroupsChainWhole) {
     const uint32_t town = Field("TOWN");
-    const uint16_t box = Objects(ObjField, town)[0];
-    SetFieldDataWord(ObjectAt(box), kFbListFieldIds, town);
-    const uint16_t group = ConvertToButtonObjects(box, kButtonStyleCheck);
-    ASSERT_NE(group, 0);
-    const uint16_t name = Objects(ObjField, Field("NAME"))[0];
     std::vector<uint16_t> members;
-    for (const GroupMember &m : GroupMembers(ObjectAt(group)))
-        members.push_back(m.index);
+    const uint16_t group = TownGroup(kButtonStyleCheck, &members);
     ASSERT_EQ(members.size(), 3u);
+    const uint16_t name = Objects(ObjField, Field("NAME"))[0];
     EXPECT_EQ(DetachGroupMember(group, name), group) << "not a member";
     EXPECT_EQ(DetachGroupMember(name, members[0]), name) << "not a group";
     EXPECT_EQ(MemberValues(group).size(), 3u);
