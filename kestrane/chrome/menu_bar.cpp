@@ -275,6 +275,8 @@ int AppendFieldBoxContextEntries(HMENU popup) {
         {ObjCheckBox, IDM_CHECK_BOXES, IDS_CONTEXT_CHECK_BOXES},
         {ObjCheckBox, IDM_RADIO_BUTTONS, IDS_CONTEXT_RADIO_BUTTONS},
         {ObjCheckBox, IDM_FIELD_BOX, IDS_CONTEXT_FIELD_BOX},
+        {ObjGroup, IDM_CHECK_BOXES, IDS_CONTEXT_CHECK_BOXES},
+        {ObjGroup, IDM_RADIO_BUTTONS, IDS_CONTEXT_RADIO_BUTTONS},
         {ObjGroup, IDM_FIELD_BOX, IDS_CONTEXT_FIELD_BOX},
     };
     const int kind = SelectedKind();

@@ -13,6 +13,7 @@
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/formview/kinds.h"
 #include "kestrane/formview/objtable.h"
+#include "kestrane/objects/group_objects.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/view_areas.h"
@@ -29,6 +30,8 @@ namespace {
 constexpr size_t kBlockHead = 4;
 constexpr int kHiddenListId = 5867;
 constexpr int kOutOfMemoryMessage = 3;
+// Tells a group to stack its members in columns.
+constexpr uint16_t kGroupMsgArrange = 76;
 
 uint16_t KindOf(DesignObject *o) { return uint16_t(SendObjectMessage(o, ObjMsgGetKind, 0, 0)); }
 uint32_t FieldOf(DesignObject *o) { return uint32_t(SendObjectMessage(o, ObjMsgFieldRef, kMsgQuery, 0)); }
@@ -118,6 +121,83 @@ std::string FieldDisplayName(uint32_t field) {
     return name;
 }
 
+// The button a value is read from: a single button, or each member of a
+// button group in member order. Empty for other objects.
+std::vector<DesignObject *> ValueButtons(DesignObject *o) {
+    std::vector<DesignObject *> out;
+    if (!o || !o->proc)
+        return out;
+    switch (KindOf(o)) {
+    case ObjCheckBox:
+        if (FieldData(o))
+            out.push_back(o);
+        break;
+    case ObjGroup:
+        if (o->flags & kButtonStyleBits)
+            for (const GroupMember &m : GroupMembers(o))
+                if (m.object->proc && KindOf(m.object) == ObjCheckBox && FieldData(m.object))
+                    out.push_back(m.object);
+        break;
+    default:
+        break;
+    }
+    return out;
+}
+
+// Puts a chain of objects that stands outside the drawing order (members
+// a group took in and then could not keep) back at its end, in order.
+void RelinkAtEnd(const std::vector<GroupMember> &members) {
+    ObjectTableDescriptor *t = CurrentObjectTable();
+    if (!t)
+        return;
+    for (const GroupMember &m : members) {
+        m.object->flags2 &= ~uint32_t(kObj2NoHandles);
+        m.object->prevObject = t->lastObject;
+        m.object->nextObject = 0;
+        if (DesignObject *last = ObjectAt(t->lastObject))
+            last->nextObject = m.index;
+        else
+            t->firstObject = m.index;
+        t->lastObject = m.index;
+        AppendToTabOrder(m.index);
+    }
+}
+
+// A new check group of style over the selected objects: made over their
+// bounds in the area under its top-left corner, it takes them in as
+// members and stacks them (message 76). Selected alone; its index, 0 when
+// nothing is selected or the table has no free record.
+uint16_t MakeButtonGroup(uint16_t style) {
+    ViewData *v = View();
+    RECT bounds{};
+    if (!v || !CurrentObjectTable() || !GetSelectionBounds(&bounds, nullptr, 0, nullptr) || !FindFreeObjectSlot())
+        return 0;
+    AreaRef area{};
+    HitTestViewAreas(POINT{bounds.left, bounds.top}, &area);
+    SetAreaOriginFromRef(area);
+    DesignObject templ{};
+    SetObjectKindProc(ObjCheckGroup, &templ);
+    templ.prevTab = kNotInTabOrder;
+    templ.area = area;
+    CreateRecord record = ProcessCreateRecord();
+    record.rect = bounds;
+    if (!SendObjectMessage(&templ, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&record)))
+        return 0;
+    const std::vector<GroupMember> members = GroupMembers(&templ);
+    templ.flags = uint16_t((templ.flags & ~kButtonStyleBits) | style);
+    const uint16_t index = AddDesignObject(templ, kAddNoTabByKind, area);
+    if (!index) {
+        RelinkAtEnd(members); // the buttons stay as they were
+        return 0;
+    }
+    v->selectionCount = 0;
+    DesignObject *g = ObjectAt(index);
+    g->selected = 1;
+    v->selectionCount = 1;
+    SendObjectMessage(g, kGroupMsgArrange, 0, 0);
+    return index;
+}
+
 } // namespace
 
 uint16_t DesignObjectIndex(const DesignObject *object) {
@@ -133,16 +213,16 @@ uint16_t DesignObjectIndex(const DesignObject *object) {
     return 0;
 }
 
-std::vector<std::string> ObjectListValues(DesignObject *object) {
+namespace {
+
+// The entries fill puts into a hidden list box, up to the first empty one.
+template <typename Fill> std::vector<std::string> ValuesThroughList(Fill fill) {
     std::vector<std::string> values;
-    const DialogHooks &h = DialogHooksTable();
-    if (!object || !h.fillObjectValues)
-        return values;
     HWND parent = CreateWindowExA(0, "STATIC", "", 0, -100, -100, 1, 1, HWND(), HMENU(), HINSTANCE(), nullptr);
     HWND list = CreateWindowExA(0, "LISTBOX", "", WS_CHILD, 0, 0, 1, 1, parent, HMENU::FromValue(kHiddenListId),
                                 HINSTANCE(), nullptr);
     if (list) {
-        h.fillObjectValues(object, list);
+        fill(list);
         const LRESULT n = SendMessageA(list, LB_GETCOUNT, 0, 0);
         for (LRESULT i = 0; i < n; ++i) {
             const LRESULT length = SendMessageA(list, LB_GETTEXTLEN, WPARAM(i), 0);
@@ -157,30 +237,90 @@ std::vector<std::string> ObjectListValues(DesignObject *object) {
     return values;
 }
 
+} // namespace
+
+std::vector<std::string> ObjectListValues(DesignObject *object) {
+    const DialogHooks &h = DialogHooksTable();
+    if (!object || !h.fillObjectValues)
+        return {};
+    return ValuesThroughList([object, &h](HWND list) { h.fillObjectValues(object, list); });
+}
+
+std::vector<std::string> FieldListValues(uint32_t field) {
+    const DialogHooks &h = DialogHooksTable();
+    if (!field || !h.fillFieldValues)
+        return {};
+    std::vector<std::string> values = ValuesThroughList([field, &h](HWND list) { h.fillFieldValues(field, list); });
+    while (!values.empty() && values.back().empty())
+        values.pop_back();
+    return values;
+}
+
 HGLOBAL CollectButtonValues(DesignObject *object, HGLOBAL reuse) {
-    if (!object || !object->proc || KindOf(object) != ObjCheckBox || !FieldData(object))
+    const std::vector<DesignObject *> buttons = ValueButtons(object);
+    if (buttons.empty())
         return HGLOBAL();
-    const std::string value = CheckBoxText(object, kCbOnTextOffset);
-    const size_t stride = value.size() + 1;
-    const size_t size = kBlockHead + stride;
+    std::vector<std::string> values;
+    size_t stride = 1;
+    for (DesignObject *b : buttons) {
+        values.push_back(CheckBoxText(b, kCbOnTextOffset));
+        stride = std::max(stride, values.back().size() + 1);
+    }
+    if (stride > 0xFFFF || values.size() > 0xFFFF)
+        return HGLOBAL();
+    const size_t size = kBlockHead + stride * values.size();
     HGLOBAL h = reuse ? GlobalReAlloc(reuse, size, GMEM_MOVEABLE | GMEM_ZEROINIT) : GlobalAlloc(GHND, size);
     auto *p = h ? static_cast<uint8_t *>(GlobalLock(h)) : nullptr;
     if (!p)
         return HGLOBAL();
     std::memset(p, 0, size);
-    p[0] = 1;
+    p[0] = uint8_t(values.size()), p[1] = uint8_t(values.size() >> 8);
     p[2] = uint8_t(stride), p[3] = uint8_t(stride >> 8);
-    std::memcpy(p + kBlockHead, value.data(), value.size());
+    for (size_t k = 0; k < values.size(); ++k)
+        std::memcpy(p + kBlockHead + k * stride, values[k].data(), values[k].size());
     GlobalUnlock(h);
     return h;
+}
+
+uint16_t DetachGroupMember(uint16_t group, uint16_t member) {
+    DesignObject *g = ObjectAt(group);
+    ObjectTableDescriptor *t = CurrentObjectTable();
+    if (!g || !g->proc || !t || KindOf(g) != ObjGroup || !(g->flags & kGroupClosed))
+        return DesignObjectIndex(g);
+    const std::vector<GroupMember> members = GroupMembers(g);
+    size_t k = 0;
+    while (k < members.size() && members[k].index != member)
+        ++k;
+    if (k == members.size())
+        return DesignObjectIndex(g);
+    const uint16_t before = k ? members[k - 1].index : 0;
+    const uint16_t after = k + 1 < members.size() ? members[k + 1].index : 0;
+    if (before)
+        ObjectAt(before)->nextObject = after;
+    if (after)
+        ObjectAt(after)->prevObject = before;
+    const uint16_t first = k ? members.front().index : after;
+    const uint16_t last = after ? members.back().index : before;
+    g->kindData = first && last ? uintptr_t(first) | uintptr_t(last) << 16 : 0;
+    DesignObject *m = members[k].object;
+    m->flags2 &= ~uint32_t(kObj2NoHandles);
+    m->selected = 0;
+    m->prevObject = 0;
+    m->nextObject = t->firstObject;
+    if (DesignObject *head = ObjectAt(t->firstObject))
+        head->prevObject = member;
+    else
+        t->lastObject = member;
+    t->firstObject = member;
+    return DesignObjectIndex(g);
 }
 
 uint16_t GroupNewButtons(uint16_t style) {
     ViewData *v = View();
     const DialogHooks &h = DialogHooksTable();
-    if (!v || !v->selectionCount || !h.groupSelectedButtons)
+    if (!v || !v->selectionCount)
         return 0;
-    return h.groupSelectedButtons(style);
+    return h.groupSelectedButtons ? h.groupSelectedButtons(style) : MakeButtonGroup(style);
 }
 
 uint16_t ConvertToButtonObjects(uint16_t index, uint16_t style) {
@@ -237,7 +377,7 @@ uint16_t ConvertToButtonObjects(uint16_t index, uint16_t style) {
     return result;
 }
 
-uint16_t ApplyButtonRows(ACheckRadioDefinition &d) {
+uint16_t ApplyButtonRows(ACheckRadioDefinition &d, uint16_t converted) {
     DeselectAllObjects();
     // The looks of new buttons: the dialog's object while it is still in the
     // view and not a group, else a new button's own.
@@ -254,6 +394,12 @@ uint16_t ApplyButtonRows(ACheckRadioDefinition &d) {
                 button->kindData = reinterpret_cast<uintptr_t>(block);
             else
                 HandleEmergencyMessages(kOutOfMemoryMessage);
+            // Out of the group and behind the buttons before it, so that
+            // the new group keeps the rows' order.
+            if (DesignObject *g = ObjectAt(converted); g && g->proc && KindOf(g) == ObjGroup) {
+                DetachGroupMember(converted, row.object);
+                BringObjectToFront(row.object);
+            }
             SetAreaOriginFromRef(button->area);
             at.y = GetObjectRect(button).bottom;
             SelectDesignObject(row.object, kSelectAdd);
@@ -270,23 +416,25 @@ uint16_t ConvertButtonsToField(uint16_t index) {
     DesignObject *o = ObjectAt(index);
     if (!o || !o->proc)
         return 0;
-    const uint16_t kind = KindOf(o);
-    if (kind == ObjField)
+    if (KindOf(o) == ObjField)
         return index;
-    if (kind != ObjCheckBox || !FieldData(o))
+    // A group's box takes its last member's place and looks.
+    const std::vector<DesignObject *> buttons = ValueButtons(o);
+    if (buttons.empty())
         return 0;
+    DesignObject *from = buttons.back();
     HGLOBAL values = CollectButtonValues(o, HGLOBAL());
-    const AreaRef area = o->area;
+    const AreaRef area = from->area;
     SetAreaOriginFromRef(area);
-    const ButtonLooks looks = LooksOf(o);
-    const uint32_t field = FieldOf(o);
+    const ButtonLooks looks = LooksOf(from);
+    const uint32_t field = FieldOf(from);
     const std::string name = FieldDisplayName(field);
     DesignObject templ{};
     SetObjectKindProc(ObjField, &templ);
     FieldBoxCreateSpec spec;
     spec.field = field;
     spec.text = name.c_str();
-    spec.rect = GetObjectRect(o);
+    spec.rect = GetObjectRect(from);
     spec.flags = uint16_t(kFieldLabelShown | kFieldLabelLeft);
     if (!SendObjectMessage(&templ, ObjMsgCreate, 0, reinterpret_cast<uintptr_t>(&spec)) || !FieldData(&templ)) {
         if (values)

@@ -39,16 +39,28 @@ uint16_t DesignObjectIndex(const DesignObject *object);
 // The values object's field offers (its own list, else its list field's
 // values), through a hidden list box. Empty when none.
 std::vector<std::string> ObjectListValues(DesignObject *object);
+// The distinct values of field (without the list's empty last entry).
+std::vector<std::string> FieldListValues(uint32_t field);
 
 // A counted value block (16-bit count, 16-bit stride = longest + 1, the
-// values padded with NULs) of a single button's on-text, in reuse when
-// given (reallocated), else a new movable block. Null for other kinds or
-// when no memory can be had. Groups hold no values of their own yet.
+// values padded with NULs) of a single button's on-text, or of the on-texts
+// of a button group's members in member order, in reuse when given
+// (reallocated), else a new movable block. Null for other kinds, a group
+// without a button style or buttons, or when no memory can be had.
 HGLOBAL CollectButtonValues(DesignObject *object, HGLOBAL reuse);
 
-// Groups the selected buttons into a new check group of style; its index,
-// 0 when nothing is selected or no group can be made.
+// Groups the selected buttons into a new check group of style (through the
+// dialog hooks' group maker when one is set): made over their bounds, it
+// takes them in, stacks them in columns and is selected alone. Its index,
+// 0 when nothing is selected or no group can be made (the buttons stay).
 uint16_t GroupNewButtons(uint16_t style);
+
+// Member taken out of closed button group (both indexes of the current
+// view): the group's chain closes over the gap, the member goes to the head
+// of the drawing order, unselected and with its handles. A member that is
+// not in the group changes nothing. Answers the group's index in the
+// drawing order (0 when it is not there).
+uint16_t DetachGroupMember(uint16_t group, uint16_t member);
 
 // Object index turned into buttons of style (kButtonStyleCheck or
 // kButtonStyleRadio): a field box becomes one button per value its field
@@ -60,15 +72,17 @@ uint16_t GroupNewButtons(uint16_t style);
 uint16_t ConvertToButtonObjects(uint16_t index, uint16_t style);
 
 // The rows with text of the definition made buttons: a row that carries a
-// button rebuilds that button's texts, any other row makes a new button
+// button rebuilds that button's texts (and takes it out of the group
+// converted, when it is a member), any other row makes a new button
 // with the looks of the definition's object (while it is in the view and
 // not a group) below the one before. The buttons are left selected; one
 // gives its index, several their new group's; 0 when no row has text or
 // no group is made.
-uint16_t ApplyButtonRows(ACheckRadioDefinition &d);
+uint16_t ApplyButtonRows(ACheckRadioDefinition &d, uint16_t converted);
 
-// A check box (or button group) replaced by a field box in its place,
-// bound to its field, labelled with the field's name and holding its
-// value(s) as its value list; the old object is deleted. The new box's
+// A check box (or button group) replaced by a field box in its place (a
+// group's: its last member's), bound to its field, labelled with the
+// field's name and holding its value(s) as its value list; the old object
+// (a group with its members) is deleted. The new box's
 // index, selected; a field box gives itself, other kinds 0.
 uint16_t ConvertButtonsToField(uint16_t index);

@@ -25,6 +25,9 @@ constexpr int32_t kCheckRadioBadRadioValue = -911;
 struct ACheckRadioDefinition {
     HWND dialog{};
     bool checkBoxes = false;
+    // A button group without members: its field is chosen in the dialog
+    // (table list 132, field list 102) and 0 until one is.
+    bool unboundGroup = false;
     // The object the dialog was opened for (its index in the current view's
     // table), its kind, field, area and absolute rectangle when opened.
     uint16_t object = 0;
@@ -48,8 +51,19 @@ constexpr int kCheckRadioStyleOfObject = 0;
 constexpr int kCheckRadioStyleCheck = 1;
 constexpr int kCheckRadioStyleRadio = 2;
 
-// The definition dialog for a field box or a single button of the current
-// view (the style of the object, or check boxes or radio buttons); on OK
-// the object is replaced by the buttons of the rows. 1 on OK, 0 when
-// cancelled or not possible (another kind, no field).
-int RunCheckRadioDefinitionDialog(DesignObject *object, int style);
+// Controls of a group's field choice: the tables, the fields of the one
+// chosen, and their caption.
+constexpr int kCheckRadioTableList = 132;
+constexpr int kCheckRadioFieldList = 102;
+constexpr int kCheckRadioChoiceCaption = 660;
+
+// The definition dialog for a field box, a single button or a button group
+// of the current view (the style of the object, or check boxes or radio
+// buttons); on OK the object is replaced by the buttons of the rows. A
+// group without members offers its field to choose, from table first (0:
+// the first table). 1 on OK, 0 when cancelled or not possible (another
+// kind, no field).
+int RunCheckRadioDefinitionDialog(DesignObject *object, uint16_t table, int style);
+inline int RunCheckRadioDefinitionDialog(DesignObject *object, int style) {
+    return RunCheckRadioDefinitionDialog(object, 0, style);
+}

@@ -56,9 +56,13 @@ struct DialogHooks {
     // Appends to the list box the values a design object's field offers
     // (its own value list, else its list field's values). Null: none.
     void (*fillObjectValues)(DesignObject *object, HWND list);
+    // Fills the list box with field's distinct values (an empty entry
+    // last). Null: no field offers values.
+    void (*fillFieldValues)(uint32_t field, HWND list);
     // Groups the selected buttons of the current view into a new check
-    // group of the style (2 check boxes, 6 radio buttons): its index, 0
-    // when none is made. Null: the buttons stay single, selected.
+    // group of the style (2 check boxes, 6 radio buttons) in place of the
+    // conversions' own group maker: its index, 0 when none is made (the
+    // buttons stay single, selected). Null: the own maker groups them.
     uint16_t (*groupSelectedButtons)(uint16_t style);
     // Whether text reads as a value of field's type: 0, or the message
     // that says why not. Null: every text does.

@@ -44,6 +44,9 @@ constexpr uint32_t kEditFocusMark = 0x80, kEditBeginBit = 0x01, kEditEndBit = 0x
 constexpr int32_t kZoomDivisorLinesFrom = 64;
 constexpr int32_t kDefaultStyleReference = 0x00010000;
 constexpr uint16_t CbkAlignCentreFlag = 0x20, CbkAlignRightFlag = 0x40;
+// The focus mark: pure blue, corners of six pixels.
+constexpr COLORREF kFocusMarkColour = 0x00FF0000;
+constexpr int kFocusMarkCorner = 6;
 constexpr uint32_t kFontFlagsLabel = 0x0400;
 // The first document format of the current fixed part.
 constexpr uint32_t kCheckBoxFormatFrom = 0x80000126u;
@@ -275,6 +278,16 @@ int32_t CbLookOf(DesignObject *o) {
     return look;
 }
 
+// Where a label text width wide starts in the label rectangle r, aligned
+// like the label's font says.
+int32_t CbLabelTextLeft(const DesignObject *o, const RECT &r, int32_t width) {
+    if (o->style.font.fontFlags & CbkAlignCentreFlag)
+        return (r.left + r.right - width) / 2;
+    if (o->style.font.fontFlags & CbkAlignRightFlag)
+        return r.right - width;
+    return r.left;
+}
+
 ObjectResult CbPaint(DesignObject *o, uint32_t flags, uintptr_t data) {
     HDC dc = AppState().viewDC;
     const DocumentData *d = Doc();
@@ -304,11 +317,7 @@ ObjectResult CbPaint(DesignObject *o, uint32_t flags, uintptr_t data) {
     const int n = int(std::strlen(label));
     SIZE size{};
     GetTextExtentPoint32A(dc, label, n, &size);
-    int32_t x = r.left;
-    if (o->style.font.fontFlags & CbkAlignCentreFlag)
-        x = (r.left + r.right - size.cx) / 2;
-    else if (o->style.font.fontFlags & CbkAlignRightFlag)
-        x = r.right - size.cx;
+    const int32_t x = CbLabelTextLeft(o, r, size.cx);
     ExtTextOutWithRelief(dc, &o->style.font, x, r.top, ETO_CLIPPED | (opaque ? ETO_OPAQUE : 0), &r, label, UINT(n));
     if (opaque)
         SetBkColor(dc, oldBack);
@@ -594,12 +603,44 @@ int32_t GetViewListCount(AJoin *join) { return join ? JoinGetViewCount(join) : 0
 
 namespace {
 
+// The focus mark: the label's text (without a label, the box) outlined one
+// pixel outside by a blue rounded rectangle drawn inverting, so that a
+// second drawing takes it away.
+void DrawCbFocusMark(DesignObject *o) {
+    HDC dc = AppState().viewDC;
+    if (!dc)
+        return;
+    RECT r = DocRectToDevice(CbLabelShown(o) ? CbLabelRect(o) : CbBoxRect(o));
+    if (CbLabelShown(o)) {
+        const char *label = CheckBoxText(o, kCbLabelOffset);
+        SelectDrawStyle(o->style, kSelectFont);
+        SIZE size{};
+        GetTextExtentPoint32A(dc, label, int(std::strlen(label)), &size);
+        const int32_t width = std::min<int32_t>(size.cx, r.right - r.left);
+        r.left = CbLabelTextLeft(o, r, width);
+        r.right = r.left + width;
+        r.bottom = std::min<int32_t>(r.bottom, r.top + size.cy);
+    }
+    HPEN pen = CreatePen(PS_SOLID, 1, kFocusMarkColour);
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    const int oldMix = SetROP2(dc, R2_NOTXORPEN);
+    RoundRect(dc, r.left - 1, r.top - 1, r.right + 1, r.bottom + 1, kFocusMarkCorner, kFocusMarkCorner);
+    SetROP2(dc, oldMix);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(pen);
+}
+
 ObjectResult CbEdit(DesignObject *o, uint32_t flags, AJoinRecord *record) {
     if (o->rect.bottom <= o->rect.top || (flags & kEditSkip))
         return 0;
     HWND window = FieldBoxEditWindow(o);
-    if ((flags & kEditFocusMark) && window)
-        InvalidateRect(window, nullptr, FALSE);
+    if (flags & kEditFocusMark) {
+        DrawCbFocusMark(o);
+        if (window)
+            InvalidateRect(window, nullptr, FALSE);
+    }
     if (flags & kEditBeginBit) {
         HWND view = AppState().currentViewWindow;
         if (window || !view)

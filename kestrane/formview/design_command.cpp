@@ -226,8 +226,11 @@ int RunCommand(HWND window, UINT id, LRESULT *result) {
     }
     case IDM_CHECK_BOXES:
     case IDM_RADIO_BUTTONS: {
-        // A field box or check box shown as check boxes or radio buttons.
+        // A field box, check box or button group shown as check boxes or
+        // radio buttons.
         DesignObject *o = SingleSelectedOfKinds(ObjField, ObjCheckBox);
+        if (!o)
+            o = SingleSelectedOfKinds(ObjGroup, ObjGroup);
         if (o && FormViewServices().editButtonValues &&
             FormViewServices().editButtonValues(o, id == IDM_CHECK_BOXES ? 1 : 2))
             AfterFieldPresentationChange(window);

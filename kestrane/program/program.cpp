@@ -19,6 +19,7 @@
 #include "kestrane/chrome/status_panes.h"
 #include "kestrane/chrome/value_list_dialog.h"
 #include "kestrane/chrome/value_list_field_box.h"
+#include "kestrane/chrome/value_list_fill.h"
 #include "kestrane/datadlg/dataready.h"
 #include "kestrane/datadlg/exchange_hooks.h"
 #include "kestrane/datadlg/formatcode.h"
@@ -729,6 +730,10 @@ void InstallProgramHooks() {
         return ConvertButtonsToField(DesignObjectIndex(o)) ? 1 : 0;
     };
     DialogHooksTable().fillObjectValues = FillListFromObjectValues;
+    DialogHooksTable().fillFieldValues = [](uint32_t field, HWND list) {
+        constexpr int32_t kTooManyValuesMessage = 32756;
+        FillListFromFieldValues(list, field, kTooManyValuesMessage);
+    };
     DialogHooksTable().checkFieldValue = [](uint32_t field, const char *text) {
         auto *check = ValueListDialogServices().checkValue;
         return check ? check(field, text) : 0;

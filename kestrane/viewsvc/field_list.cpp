@@ -10,6 +10,7 @@
 #include "kestrane/viewsvc/waitcursor.h"
 #include "platform/base/lstr.h"
 #include "platform/kernel/memory.h"
+#include "platform/kernel/time.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/scroll.h"
 #include "platform/user/user.h"
@@ -280,6 +281,13 @@ std::string ChosenText(FieldListState *s) {
     }
     return s->currentText;
 }
+
+// A held drag's row step: -1 above the client area, 1 below, else 0.
+int RowStepOutside(const RECT &client, int y) { return y < client.top ? -1 : y >= client.bottom ? 1 : 0; }
+// A drag held outside moves at most this many rows per mouse message, one
+// every pause.
+constexpr int kAutoScrollRowsMax = 10000;
+constexpr DWORD kAutoScrollPauseMs = 50;
 
 void MoveSelection(FieldListState *s, HWND list, int step) {
     LRESULT at = CallList(s, list, LB_GETCURSEL, 0, 0);
@@ -764,6 +772,19 @@ LRESULT CALLBACK FieldListProc(HWND list, UINT message, WPARAM wParam, LPARAM lP
             multiple = (l.s->listFlags & kListMultiple) != 0;
         }
         if (message == WM_KEYDOWN) {
+            if (wParam == VK_F4) {
+                // The list of a combo: F4 opens or closes it.
+                HWND combo{};
+                {
+                    Locked l(list);
+                    combo = l.s->control != list ? l.s->control : HWND();
+                }
+                if (!combo)
+                    return pass();
+                const bool dropped = SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0) != 0;
+                SendMessageA(combo, CB_SHOWDROPDOWN, dropped ? FALSE : TRUE, 0);
+                return 0;
+            }
             if ((wParam != VK_UP && wParam != VK_DOWN) || multiple)
                 return pass();
             Locked l(list);
@@ -798,6 +819,41 @@ LRESULT CALLBACK FieldListProc(HWND list, UINT message, WPARAM wParam, LPARAM lP
         l.s->listFlags |= kListButtonHeld | kListChangedWhileHeld;
         l.s->pressIndex = int16_t(selected == LB_ERR ? -1 : selected);
         return r;
+    }
+    case WM_MOUSEMOVE: {
+        // Held below or above the list, the selection moves on a row at a
+        // time, fetching rows as the arrow keys do, while the button stays
+        // down there.
+        RECT client{};
+        GetClientRect(list, &client);
+        int step = RowStepOutside(client, GET_Y_LPARAM(lParam));
+        {
+            Locked l(list);
+            if (!(l.s->listFlags & kListButtonHeld) || (l.s->listFlags & kListMultiple) || !step)
+                return pass();
+        }
+        for (int rows = 0; step && rows < kAutoScrollRowsMax; ++rows) {
+            LRESULT before = 0, after = 0;
+            {
+                Locked l(list);
+                before = CallList(l.s, list, LB_GETCURSEL, 0, 0);
+                MoveSelection(l.s, list, step);
+                after = CallList(l.s, list, LB_GETCURSEL, 0, 0);
+                if (after == l.s->pressIndex)
+                    l.s->listFlags &= uint16_t(~kListChangedWhileHeld);
+                else
+                    l.s->listFlags |= kListChangedWhileHeld;
+            }
+            if (after == before || !(GetAsyncKeyState(VK_LBUTTON) & 0x8000))
+                break;
+            UpdateWindow(list);
+            Sleep(kAutoScrollPauseMs);
+            POINT at{};
+            GetCursorPos(&at);
+            ScreenToClient(list, &at);
+            step = RowStepOutside(client, at.y);
+        }
+        return 0;
     }
     case WM_LBUTTONUP:
     case kListMsgRelease: {

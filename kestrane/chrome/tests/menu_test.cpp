@@ -390,7 +390,7 @@ TEST_F(MenuTest, ASingleFieldBoxCheckBoxOrGroupInDesignOffersItsPresentations) {
     const Case cases[] = {
         {0x01, 1, ObjField, {"&Value List...", "&Check Boxes...", "&Radio Buttons..."}},
         {0x01, 1, ObjCheckBox, {"&Check Boxes...", "&Radio Buttons...", "&Field Box"}},
-        {0x01, 1, ObjGroup, {"&Field Box"}},
+        {0x01, 1, ObjGroup, {"&Check Boxes...", "&Radio Buttons...", "&Field Box"}},
         {0x02, 1, ObjField, {}},
         {0x01, 2, ObjField, {}},
         {0x01, 1, ObjChart, {}},

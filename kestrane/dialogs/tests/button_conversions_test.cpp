@@ -22,6 +22,7 @@
 #include "kestrane/formview/objtable.h"
 #include "kestrane/grid/window/grid_window.h"
 #include "kestrane/objects/geometry.h"
+#include "kestrane/objects/group_objects.h"
 #include "kestrane/objects/object_kinds.h"
 #include "kestrane/objects/view_areas.h"
 #include "kestrane/res/kestrane_commands.h"
@@ -33,6 +34,7 @@
 #include "kestrane/winmgr/tests/winmgr_fixture.h"
 #include "platform/kernel/memory.h"
 #include "platform/testkit/user_kit.h"
+#include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
 #include "zvsqry01/join.h"
 
@@ -107,16 +109,53 @@ class ButtonConversionsTest : public ProgramTest {
         }
         return out;
     }
+    // The buttons bound to field, in drawing order, a group's members in
+    // the group's place.
     std::vector<ObjectSeen> Buttons(uint32_t field) {
         std::vector<ObjectSeen> out;
-        for (uint16_t i : Objects(ObjCheckBox, field)) {
-            DesignObject *o = ObjectAt(i);
+        std::vector<DesignObject *> buttons;
+        for (uint16_t i : Objects(ObjCheckBox, field))
+            buttons.push_back(ObjectAt(i));
+        for (uint16_t g : Objects(ObjGroup, field))
+            for (const GroupMember &m : GroupMembers(ObjectAt(g)))
+                buttons.push_back(m.object);
+        for (DesignObject *o : buttons) {
             SetAreaOriginFromRef(o->area);
             out.push_back(ObjectSeen{ObjCheckBox, (o->flags & kCheckBoxFlag) != 0, CheckBoxText(o, kCbLabelOffset),
                                      CheckBoxText(o, kCbOnTextOffset), CheckBoxText(o, kCbOffTextOffset),
                                      GetObjectRect(o)});
         }
         return out;
+    }
+    // The groups of the view (drawing order) and their members' on-texts.
+    std::vector<uint16_t> Groups() {
+        Doc();
+        std::vector<uint16_t> out;
+        const ObjectTableDescriptor *t = CurrentObjectTable();
+        for (uint16_t i = t ? t->firstObject : 0; i; i = ObjectAt(i)->nextObject)
+            if (Kind(ObjectAt(i)) == ObjGroup)
+                out.push_back(i);
+        return out;
+    }
+    static std::vector<std::string> MemberValues(uint16_t group) {
+        std::vector<std::string> out;
+        for (const GroupMember &m : GroupMembers(ObjectAt(group)))
+            out.push_back(std::string(CheckBoxText(m.object, kCbOnTextOffset)) +
+                          ((m.object->flags & kCheckBoxFlag) ? "+" : ""));
+        return out;
+    }
+    // TOWN's box turned into a group of style holding one button per town;
+    // the group's index and its members'.
+    uint16_t TownGroup(uint16_t style, std::vector<uint16_t> *members) {
+        const uint32_t town = Field("TOWN");
+        const uint16_t box = Objects(ObjField, town)[0];
+        SetFieldDataWord(ObjectAt(box), kFbListFieldIds, town);
+        const uint16_t group = ConvertToButtonObjects(box, style);
+        members->clear();
+        if (group && Kind(ObjectAt(group)) == ObjGroup)
+            for (const GroupMember &m : GroupMembers(ObjectAt(group)))
+                members->push_back(m.index);
+        return group;
     }
     // Saves the document beside the table and opens the saved file.
     void SaveAndReopen() {
@@ -176,10 +215,17 @@ TEST_F(ButtonConversionsTest, AFieldsValuesBecomeRadioButtonsThatAreSavedAndRead
         EXPECT_EQ(made[i].label, labels[i]);
         EXPECT_EQ(made[i].on, values[i]);
         EXPECT_EQ(made[i].off, "");
-        EXPECT_EQ(made[i].rect.left, was.left) << i;
-        EXPECT_EQ(made[i].rect.top, i ? made[i - 1].rect.bottom : was.top) << "one below the other";
+        if (i == 0) {
+            EXPECT_EQ(made[i].rect.left, was.left);
+            EXPECT_EQ(made[i].rect.top, was.top);
+        } else {
+            EXPECT_TRUE(made[i].rect.top >= made[i - 1].rect.bottom || made[i].rect.left > made[i - 1].rect.left)
+                << "below the one before, or in the next column: " << i;
+        }
     }
-    EXPECT_EQ(Doc() ? View()->selectionCount : 0, 3) << "no group: the buttons stay selected";
+    const std::vector<uint16_t> groups = Objects(ObjGroup, town);
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(SingleSelectedObject(), groups[0]) << "the buttons' group is selected";
 
     SaveAndReopen();
     const std::vector<ObjectSeen> back = Buttons(Field("TOWN"));
@@ -353,7 +399,7 @@ TEST_F(ButtonConversionsTest, AFullPageKeepsTheObjectsThatCannotBeReplaced) {
     const uint16_t townBox = Objects(ObjField, town)[0], nameBox = Objects(ObjField, name)[0];
     SetFieldDataWord(ObjectAt(townBox), kFbListFieldIds, town);
     SetFieldDataWord(ObjectAt(nameBox), kFbListFieldIds, name);
-    ConvertToButtonObjects(townBox, kButtonStyleRadio); // three, not grouped
+    ConvertToButtonObjects(townBox, kButtonStyleRadio); // three, grouped
     ASSERT_EQ(Buttons(town).size(), 3u);
     DesignObject filler{};
     SetObjectKindProc(ObjRect, &filler);
@@ -365,8 +411,8 @@ TEST_F(ButtonConversionsTest, AFullPageKeepsTheObjectsThatCannotBeReplaced) {
     EXPECT_EQ(ConvertToButtonObjects(nameBox, kButtonStyleCheck), 0);
     EXPECT_EQ(Objects(ObjField, name), std::vector<uint16_t>{nameBox});
     EXPECT_TRUE(Buttons(name).empty());
-    const uint16_t button = Objects(ObjCheckBox, town)[1];
-    EXPECT_EQ(ConvertButtonsToField(button), 0);
+    ASSERT_EQ(Objects(ObjGroup, town).size(), 1u);
+    EXPECT_EQ(ConvertButtonsToField(Objects(ObjGroup, town)[0]), 0);
     EXPECT_EQ(Buttons(town).size(), 3u);
     EXPECT_TRUE(Objects(ObjField, town).empty());
 }
@@ -393,6 +439,215 @@ TEST_F(ButtonConversionsTest, SeveralButtonsGoToTheGroupMakerWithTheirStyle) {
     ASSERT_EQ(made.size(), 3u);
     EXPECT_TRUE(made[0].checkBox && made[1].checkBox && made[2].checkBox);
     EXPECT_TRUE(Objects(ObjField, town).empty());
+}
+
+// Several values make one closed check group of the buttons; it is saved
+// and read back, takes the other style as a group (staying closed) and is
+// defined again from its members' rows.
+TEST_F(ButtonConversionsTest, SeveralValuesMakeACheckGroupThatIsSavedAndDefinedAgain) {
+    const uint32_t town = Field("TOWN");
+    const uint16_t box = Objects(ObjField, town)[0];
+    SetFieldDataWord(ObjectAt(box), kFbListFieldIds, town);
+    testkit::Respond("the check-box values", [] { testkit::PressButton(IDOK); });
+    ContextCommand(box, IDM_CHECK_BOXES);
+    std::vector<uint16_t> groups = Groups();
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(SingleSelectedObject(), groups[0]) << "the group alone is selected";
+    EXPECT_EQ(ObjectAt(groups[0])->flags & (kGroupClosed | kGroupVariantBits), kGroupClosed | kGroupCheckBoxes);
+    EXPECT_EQ(MemberValues(groups[0]), (std::vector<std::string>{"Arendal+", "Bergen+", "Tromso+"}));
+    EXPECT_TRUE(Objects(ObjField, town).empty());
+    EXPECT_TRUE(Objects(ObjCheckBox, town).empty()) << "the buttons stand in the group only";
+
+    SaveAndReopen();
+    groups = Groups();
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(MemberValues(groups[0]), (std::vector<std::string>{"Arendal+", "Bergen+", "Tromso+"}));
+    // The style goes to the members (their check-box bit); the group's own
+    // low bit, its closed state, stays.
+    for (uint16_t style : {kButtonStyleRadio, kButtonStyleCheck, kButtonStyleRadio}) {
+        EXPECT_EQ(ConvertToButtonObjects(groups[0], style), groups[0]);
+        EXPECT_EQ(ObjectAt(groups[0])->flags & (kGroupClosed | kGroupVariantBits), kGroupClosed | style);
+        const char *mark = style == kButtonStyleCheck ? "+" : "";
+        EXPECT_EQ(MemberValues(groups[0]),
+                  (std::vector<std::string>{std::string("Arendal") + mark, std::string("Bergen") + mark,
+                                            std::string("Tromso") + mark}));
+    }
+    const uint16_t bergen = GroupMembers(ObjectAt(groups[0]))[1].index;
+
+    // The rows come from the members; Bergen's row emptied drops it, a new
+    // row adds Oslo after the others.
+    std::vector<std::string> rows;
+    testkit::Respond("the group's rows", [&] {
+        HWND g = DialogGrid();
+        ASSERT_TRUE(g);
+        for (int32_t row = 0; row < 4; ++row)
+            rows.push_back(Cell(g, 0, row) + "|" + Cell(g, 1, row));
+        Type(g, 0, 1, "");
+        Type(g, 1, 1, "");
+        Type(g, 0, 3, "Oslo");
+        Type(g, 1, 3, "Oslo");
+        testkit::PressButton(IDOK);
+    });
+    ContextCommand(groups[0], IDM_RADIO_BUTTONS);
+    EXPECT_EQ(rows, (std::vector<std::string>{"Arendal|Arendal", "Bergen|Bergen", "Tromso|Tromso", "|"}));
+    groups = Groups();
+    ASSERT_EQ(groups.size(), 1u) << "the old group went";
+    EXPECT_EQ(ObjectAt(groups[0])->flags & (kGroupClosed | kGroupVariantBits), kGroupClosed | kButtonStyleRadio);
+    EXPECT_EQ(MemberValues(groups[0]), (std::vector<std::string>{"Arendal", "Tromso", "Oslo"}));
+    EXPECT_FALSE(ObjectAt(bergen)->proc && Kind(ObjectAt(bergen)) == ObjCheckBox &&
+                 std::string(CheckBoxText(ObjectAt(bergen), kCbOnTextOffset)) == "Bergen")
+        << "the dropped member is gone";
+
+    SaveAndReopen();
+    groups = Groups();
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(MemberValues(groups[0]), (std::vector<std::string>{"Arendal", "Tromso", "Oslo"}));
+    EXPECT_TRUE(Boxes().empty()) << (Boxes().empty() ? "" : Boxes()[0]);
+}
+
+// A group's values are its members' in order; turned back into a field box
+// the group and its members go and the box lists them.
+TEST_F(ButtonConversionsTest, AGroupBecomesAFieldBoxListingItsMembersValues) {
+    const uint32_t town = Field("TOWN");
+    std::vector<uint16_t> members;
+    const uint16_t group = TownGroup(kButtonStyleRadio, &members);
+    ASSERT_EQ(members.size(), 3u);
+    SetAreaOriginFromRef(ObjectAt(members[2])->area);
+    const RECT last = GetObjectRect(ObjectAt(members[2]));
+
+    HGLOBAL block = CollectButtonValues(ObjectAt(group), HGLOBAL());
+    ASSERT_TRUE(block);
+    const auto *p = static_cast<const uint8_t *>(GlobalLock(block));
+    EXPECT_EQ(p[0] | p[1] << 8, 3);
+    EXPECT_EQ(p[2] | p[3] << 8, 8) << "the longest, Arendal, and its NUL";
+    EXPECT_STREQ(reinterpret_cast<const char *>(p + 4), "Arendal");
+    EXPECT_STREQ(reinterpret_cast<const char *>(p + 12), "Bergen");
+    EXPECT_STREQ(reinterpret_cast<const char *>(p + 20), "Tromso");
+    GlobalUnlock(block);
+    GlobalFree(block);
+
+    ContextCommand(group, IDM_FIELD_BOX);
+    EXPECT_TRUE(Groups().empty());
+    for (uint16_t m : members)
+        EXPECT_FALSE(ObjectAt(m)->proc && Kind(ObjectAt(m)) == ObjCheckBox) << m;
+    const std::vector<uint16_t> boxes = Objects(ObjField, town);
+    ASSERT_EQ(boxes.size(), 1u);
+    SetAreaOriginFromRef(ObjectAt(boxes[0])->area);
+    const RECT now = GetObjectRect(ObjectAt(boxes[0]));
+    EXPECT_EQ(now.left, last.left);
+    EXPECT_EQ(now.top, last.top);
+    EXPECT_EQ(ObjectListValues(ObjectAt(boxes[0])), (std::vector<std::string>{"Arendal", "Bergen", "Tromso"}));
+}
+
+// Taking members out of a group: the chain closes over the gap and the
+// group's ends follow; a stranger or a non-group changes nothing.
+TEST_F(ButtonConversionsTest, DetachingMembersKeepsTheGroupsChainWhole) {
+    const uint32_t town = Field("TOWN");
+    std::vector<uint16_t> members;
+    const uint16_t group = TownGroup(kButtonStyleCheck, &members);
+    ASSERT_EQ(members.size(), 3u);
+    const uint16_t name = Objects(ObjField, Field("NAME"))[0];
+    EXPECT_EQ(DetachGroupMember(group, name), group) << "not a member";
+    EXPECT_EQ(DetachGroupMember(name, members[0]), name) << "not a group";
+    EXPECT_EQ(MemberValues(group).size(), 3u);
+    struct Step {
+        uint16_t member;
+        std::vector<std::string> left;
+    } steps[] = {
+        {members[1], {"Arendal+", "Tromso+"}},
+        {members[2], {"Arendal+"}},
+        {members[0], {}},
+    };
+    for (const Step &s : steps) {
+        EXPECT_EQ(DetachGroupMember(group, s.member), group);
+        EXPECT_EQ(MemberValues(group), s.left);
+        EXPECT_EQ(CurrentObjectTable()->firstObject, s.member) << "at the head of the drawing order";
+        EXPECT_FALSE(ObjectAt(s.member)->selected);
+        EXPECT_EQ(Objects(ObjCheckBox, town).front(), s.member);
+    }
+    EXPECT_EQ(ObjectAt(group)->kindData, 0u);
+    EXPECT_EQ(Objects(ObjCheckBox, town).size(), 3u);
+}
+
+// The rows become buttons in design mode without records, drawing the
+// layout alone; the document's own mode and drawing bits come back.
+TEST_F(ButtonConversionsTest, ButtonsAreMadeInLayoutOnlyDesignAndTheModeComesBack) {
+    const uint32_t town = Field("TOWN");
+    const uint16_t box = Objects(ObjField, town)[0];
+    SetFieldDataWord(ObjectAt(box), kFbListFieldIds, town);
+    const uint16_t mode = uint16_t(kModeDesign | kModeRecordsShown);
+    Doc()->modeWord = uint16_t((Doc()->modeWord & ~0x47) | mode);
+    Doc()->displayFlags &= uint16_t(~kDisplayDesignWithoutData);
+    static uint16_t s_mode, s_display;
+    s_mode = s_display = 0xFFFF;
+    DialogHooksTable().groupSelectedButtons = [](uint16_t) {
+        s_mode = uint16_t(::Doc()->modeWord & 0x47);
+        s_display = uint16_t(::Doc()->displayFlags & kDisplayDesignWithoutData);
+        return uint16_t(0);
+    };
+    testkit::Respond("the radio-button values", [] { testkit::PressButton(IDOK); });
+    ContextCommand(box, IDM_RADIO_BUTTONS);
+    DialogHooksTable().groupSelectedButtons = nullptr;
+    EXPECT_EQ(s_mode, kModeDesign) << "records hidden while the buttons are made";
+    EXPECT_EQ(s_display, kDisplayDesignWithoutData);
+    EXPECT_EQ(Doc()->modeWord & 0x47, mode);
+    EXPECT_EQ(Doc()->displayFlags & kDisplayDesignWithoutData, 0);
+    EXPECT_EQ(Buttons(town).size(), 3u);
+}
+
+// A button group drawn without members asks for its field: the table's
+// fields are listed, the chosen field's values fill the grid, and OK puts
+// a group of buttons bound to it in the drawn group's place.
+TEST_F(ButtonConversionsTest, ANewGroupChoosesItsFieldAndTakesItsValues) {
+    const uint32_t town = Field("TOWN");
+    SetFieldDataWord(ObjectAt(Objects(ObjField, town)[0]), kFbListFieldIds, town);
+    const AreaRef area = ObjectAt(Objects(ObjField, town)[0])->area;
+    DesignObject templ{};
+    SetObjectKindProc(ObjCheckGroup, &templ);
+    templ.rect = RECT{600, 700, 3000, 2000};
+    templ.flags = kGroupRadioButtons;
+    const uint16_t drawn = AddDesignObject(templ, 0, area);
+    ASSERT_NE(drawn, 0);
+    SetAreaOriginFromRef(area);
+    const RECT at = GetObjectRect(ObjectAt(drawn));
+    bool shown = false, firstChosen = false, offered = false;
+    std::vector<std::string> grid;
+    testkit::Respond("the new group's values", [&] {
+        HWND dialog = testkit::ActiveDialog();
+        HWND fields = GetDlgItem(dialog, kCheckRadioFieldList);
+        shown = IsWindowVisible(fields) && IsWindowVisible(GetDlgItem(dialog, kCheckRadioTableList));
+        firstChosen = SendMessageA(fields, LB_GETCURSEL, 0, 0) == 0;
+        for (LRESULT i = 0, n = SendMessageA(fields, LB_GETCOUNT, 0, 0); i < n; ++i)
+            if (uint32_t(SendMessageA(fields, LB_GETITEMDATA, WPARAM(i), 0)) == town)
+                SendMessageA(fields, LB_SETCURSEL, WPARAM(i), 0);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kCheckRadioFieldList, LBN_SELCHANGE), LPARAM(fields.Value()));
+        offered = IsWindowEnabled(GetDlgItem(dialog, kCheckRadioFieldValues)) != FALSE;
+        testkit::PressButton(kCheckRadioFieldValues);
+        testkit::PumpUntilIdle();
+        HWND g = DialogGrid();
+        for (int32_t row = 0; row < 4; ++row)
+            grid.push_back(Cell(g, 0, row));
+        testkit::PressButton(IDOK);
+    });
+    EXPECT_EQ(RunCheckRadioDefinitionDialog(ObjectAt(drawn), 0, kCheckRadioStyleOfObject), 1);
+    EXPECT_TRUE(shown) << "the table and field lists are offered";
+    EXPECT_TRUE(firstChosen) << "a first field is chosen at once";
+    EXPECT_TRUE(offered);
+    EXPECT_EQ(grid, (std::vector<std::string>{"Arendal", "Bergen", "Tromso", ""}));
+    const std::vector<uint16_t> groups = Groups();
+    ASSERT_EQ(groups.size(), 1u) << "the drawn group is replaced";
+    EXPECT_EQ(ObjectAt(groups[0])->flags & (kGroupClosed | kGroupVariantBits), kGroupClosed | kGroupRadioButtons);
+    EXPECT_EQ(MemberValues(groups[0]), (std::vector<std::string>{"Arendal", "Bergen", "Tromso"}));
+    EXPECT_EQ(uint32_t(SendObjectMessage(ObjectAt(groups[0]), ObjMsgFieldRef, kMsgQuery, 0)), town);
+    DesignObject *first = GroupMembers(ObjectAt(groups[0])).front().object;
+    SetAreaOriginFromRef(first->area);
+    EXPECT_EQ(GetObjectRect(first).left, at.left);
+    EXPECT_EQ(GetObjectRect(first).top, at.top);
+
+    SaveAndReopen();
+    ASSERT_EQ(Groups().size(), 1u);
+    EXPECT_EQ(MemberValues(Groups()[0]), (std::vector<std::string>{"Arendal", "Bergen", "Tromso"}));
+    EXPECT_TRUE(Boxes().empty()) << (Boxes().empty() ? "" : Boxes()[0]);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // editor's keys and clicks.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "kestrane/objects/hooks.h"
 #include "kestrane/objects/memstream.h"
 #include "kestrane/viewsvc/tests/drawing_fixture.h"
+#include "kestrane/viewsvc/zoom.h"
 #include "platform/testkit/dc_journal.h"
 #include "platform/user/user.h"
 #include "zvsqry01/join.h"
@@ -336,6 +338,63 @@ TEST_F(CheckBoxTest, TheEditorTogglesOnSpaceAndClicksAndHandsTabOn) {
     DestroyWindow(radio);
     AppState().currentViewWindow = savedView;
     DestroyWindow(view);
+}
+
+// The focus mark (editing message with flag 0x80): a blue inverting rounded
+// rectangle one pixel outside the label's text, aligned like it, or outside
+// the box when there is no label.
+TEST_F(CheckBoxTest, TheFocusMarkOutlinesTheLabelTextOrTheBox) {
+    struct Case {
+        uint16_t flags;
+        uint16_t align; // the label font's alignment bits
+        const char *name;
+    } cases[] = {
+        {kCheckBoxFlag | kFieldLabelShown | kFieldLabelRight, 0, "left-aligned label"},
+        {kCheckBoxFlag | kFieldLabelShown | kFieldLabelRight, 0x20, "centred label"},
+        {kCheckBoxFlag, 0, "no label"},
+    };
+    for (const Case &c : cases) {
+        DesignObject o = Make(c.flags);
+        const RECT made = GetObjectRect(&o);
+        SetObjectRect(&o, RECT{made.left, made.top, made.left + 8000, made.bottom}); // room beside the text
+        o.style.font.fontFlags = uint16_t((o.style.font.fontFlags & ~0x60) | c.align);
+        int32_t textX = 0;
+        {
+            testkit::DcJournal painted;
+            SendObjectMessage(&o, ObjMsgPaint, 0, 0);
+            for (const KstJournalEntry &e : painted.Entries())
+                if (e.kind == KstJournalKind::Text && e.text == "Active")
+                    textX = e.points[0].x;
+        }
+        testkit::DcJournal journal;
+        SendObjectMessage(&o, ObjMsgEdit, 0x80, 0);
+        std::vector<KstJournalEntry> marks;
+        for (const KstJournalEntry &e : journal.Entries())
+            if (e.kind == KstJournalKind::RoundRect)
+                marks.push_back(e);
+        ASSERT_EQ(marks.size(), 1u) << c.name;
+        const KstJournalEntry &m = marks[0];
+        EXPECT_EQ(m.color, COLORREF(0x00FF0000)) << c.name;
+        EXPECT_EQ(m.rop, DWORD(R2_NOTXORPEN)) << c.name;
+        EXPECT_EQ(m.pen_width, 1) << c.name;
+        EXPECT_EQ(m.points[2].x, 6) << c.name;
+        const RECT mark{m.points[0].x, m.points[0].y, m.points[1].x, m.points[1].y};
+        if (c.flags & kFieldLabelShown) {
+            const RECT label = DocRectToDevice(Bounds(o, 4));
+            EXPECT_EQ(mark.left, textX - 1) << c.name;
+            EXPECT_EQ(mark.top, label.top - 1) << c.name;
+            EXPECT_LT(mark.right - mark.left, label.right - label.left) << c.name << ": narrowed to the text";
+            if (c.align)
+                EXPECT_LE(std::abs((mark.left + mark.right) - (label.left + label.right)), 2) << c.name;
+        } else {
+            const RECT box = DocRectToDevice(Bounds(o, kCheckBoundsBox));
+            EXPECT_EQ(mark.left, box.left - 1);
+            EXPECT_EQ(mark.top, box.top - 1);
+            EXPECT_EQ(mark.right, box.right + 1);
+            EXPECT_EQ(mark.bottom, box.bottom + 1);
+        }
+        SendObjectMessage(&o, ObjMsgDestroy, 0, 0);
+    }
 }
 
 } // namespace

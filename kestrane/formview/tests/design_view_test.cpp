@@ -91,7 +91,8 @@ int g_presentedAs = 0;
 
 // The presentation commands reach their hooks for a single selected object
 // of the kinds that offer them: check boxes and radio buttons for a field
-// box or check box (style 1 or 2), a field box for a check box or group.
+// box, check box or group (style 1 or 2), a field box for a check box or
+// group.
 TEST_F(DesignViewTest, ThePresentationCommandsReachOnlyTheirKinds) {
     FormViewServices().editButtonValues = [](DesignObject *o, int style) {
         g_presented = o;
@@ -110,7 +111,8 @@ TEST_F(DesignViewTest, ThePresentationCommandsReachOnlyTheirKinds) {
     } cases[] = {
         {ObjField, IDM_CHECK_BOXES, 1},    {ObjField, IDM_RADIO_BUTTONS, 2},    {ObjField, IDM_FIELD_BOX, 0},
         {ObjCheckBox, IDM_CHECK_BOXES, 1}, {ObjCheckBox, IDM_RADIO_BUTTONS, 2}, {ObjCheckBox, IDM_FIELD_BOX, 3},
-        {ObjGroup, IDM_FIELD_BOX, 3},      {ObjGroup, IDM_RADIO_BUTTONS, 0},    {ObjRect, IDM_CHECK_BOXES, 0},
+        {ObjGroup, IDM_FIELD_BOX, 3},      {ObjGroup, IDM_RADIO_BUTTONS, 2},    {ObjGroup, IDM_CHECK_BOXES, 1},
+        {ObjRect, IDM_CHECK_BOXES, 0},
     };
     for (const Case &c : cases) {
         const uint16_t index = Add(20, 20, 60, 60, c.kind);

@@ -268,6 +268,32 @@ TEST_F(FieldListTest, ListsOfValuesSplitAtUnquotedSeparatorsAndJoinBack) {
     DestroyListControl(box);
 }
 
+// F4 in a combo's list opens and closes the combo's list; in a list box it
+// changes nothing.
+TEST_F(FieldListTest, F4InAComboListOpensAndClosesIt) {
+    for (uint32_t style : {kListControlCombo, kListControlDropDownList}) {
+        FakeCursor c{{"Arendal", "Bergen", "Tromso"}};
+        HWND combo = Make(&c, style, "Arendal");
+        ASSERT_TRUE(combo);
+        HWND list = GetListControlOfWindow(combo);
+        ASSERT_TRUE(list);
+        ASSERT_EQ(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0), 0);
+        for (bool dropped : {true, false, true}) {
+            SendMessageA(list, WM_KEYDOWN, VK_F4, 0);
+            EXPECT_EQ(SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0) != 0, dropped) << style;
+        }
+        DestroyListControl(combo);
+    }
+    FakeCursor d{{"Arendal", "Bergen"}};
+    HWND box = Make(&d, kListControlListBox, "Bergen");
+    ASSERT_TRUE(box);
+    HWND boxList = GetListControlOfWindow(box);
+    const LRESULT before = SendMessageA(boxList, LB_GETCURSEL, 0, 0);
+    SendMessageA(boxList, WM_KEYDOWN, VK_F4, 0);
+    EXPECT_EQ(SendMessageA(boxList, LB_GETCURSEL, 0, 0), before);
+    DestroyListControl(box);
+}
+
 } // namespace
 
 namespace {
@@ -289,6 +315,46 @@ TEST_F(FieldListTest, AComboBoxNamesItsDroppedListAsTheListPart) {
     GetWindowTextA(s.comboEdit, text, sizeof text);
     EXPECT_STREQ(text, "Arendal");
     DestroyListControl(combo);
+}
+
+// A drag held below or above the list moves the selection a row per mouse
+// message, past the loaded rows too; back on the pressed row the list no
+// longer counts as changed.
+TEST_F(FieldListTest, ADragHeldOutsideTheListMovesTheSelectionOn) {
+    FakeCursor c = Values(1000);
+    HWND box = Make(&c);
+    HWND list = GetListControlOfWindow(box);
+    RECT client{};
+    GetClientRect(list, &client);
+    SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 2));
+    ASSERT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 0);
+    const LPARAM below = MAKELPARAM(5, client.bottom + 5), above = MAKELPARAM(5, -5);
+    struct Step {
+        LPARAM at;
+        const char *chosen;
+        bool changed;
+    } steps[] = {
+        {below, "V0001", true},  {below, "V0002", true},  {above, "V0001", true},
+        {above, "V0000", false}, {above, "V0000", false},
+    };
+    for (const Step &st : steps) {
+        SendMessageA(list, WM_MOUSEMOVE, MK_LBUTTON, st.at);
+        const FieldListState s = Snapshot(list);
+        EXPECT_STREQ(s.currentText, st.chosen);
+        EXPECT_EQ((s.listFlags & kListChangedWhileHeld) != 0, st.changed) << st.chosen;
+    }
+    // Past the loaded rows the next rows are fetched.
+    const int32_t loaded = Snapshot(list).loadedCount;
+    for (int32_t i = 0; i < loaded + 3; ++i)
+        SendMessageA(list, WM_MOUSEMOVE, MK_LBUTTON, below);
+    const FieldListState s = Snapshot(list);
+    EXPECT_EQ(std::string(s.currentText), c.values[size_t(loaded + 3)]);
+    SendMessageA(list, WM_LBUTTONUP, 0, MAKELPARAM(5, client.bottom + 5));
+    EXPECT_FALSE(Snapshot(list).listFlags & kListButtonHeld);
+    // Without a press a move changes nothing.
+    SendMessageA(list, WM_MOUSEMOVE, 0, below);
+    EXPECT_STREQ(Snapshot(list).currentText, s.currentText);
+    DestroyListControl(box);
 }
 
 } // namespace
