@@ -1,0 +1,333 @@
+// The named find and sort list over a document of two linked tables: the
+// entries it shows, its button states, and rename, copy and delete with
+// their questions and refusals.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kestrane/dbcore/tests/records_fixture.h"
+#include "kestrane/find/stored_find_stream.h"
+#include "kestrane/find/stored_finds.h"
+#include "kestrane/query/named_find_list.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/shell/messages.h"
+#include "kestrane/shell/resources.h"
+#include "kstrexpr/kstrexpr.h"
+
+namespace {
+
+using namespace records_test;
+
+std::vector<std::string> g_listBoxes;
+int g_listAnswer = 6; // Yes
+
+struct ListFoundSet {
+    bool present = false;
+    uint16_t find = 0;
+    KeyExpression *sortKey = nullptr;
+} g_listSet;
+
+std::vector<uint16_t> g_macroFinds;
+
+class NamedFindListTest : public RecordsTest {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
+        ASSERT_TRUE(LoadLanguageModule());
+        RecordsTest::SetUp();
+        AppState().currentJoin = join_;
+        InstallStoredFinds();
+        g_listBoxes.clear();
+        g_listAnswer = 6;
+        g_listSet = ListFoundSet{};
+        g_macroFinds.clear();
+        MessageHooks().messageBox = [](HWND, const char *text, const char *, UINT) {
+            g_listBoxes.push_back(text);
+            return g_listAnswer;
+        };
+        StoredFindHooks &h = StoredFindServices();
+        h.foundSet = [](AJoin *, uint16_t *find, const KeyExpression **key, TableID *main) {
+            *find = g_listSet.find;
+            *key = g_listSet.sortKey;
+            *main = kCustomers;
+            return g_listSet.present;
+        };
+        h.currentFindNumber = [](AJoin *) { return g_listSet.find; };
+        h.setCurrentFind = [](AJoin *, uint16_t n) { g_listSet.find = n; };
+        NamedFindListServices().forEachMacroFindReference = [](AJoin *, void (*visit)(void *, uint16_t),
+                                                               void *context) {
+            for (uint16_t n : g_macroFinds)
+                visit(context, n);
+        };
+    }
+    void TearDown() override {
+        AppState().currentJoin = nullptr;
+        RecordsTest::TearDown();
+        StoredFindServices() = StoredFindHooks{};
+        NamedFindListServices() = NamedFindListHooks{};
+        MessageHooks() = ShellMessageHooks{};
+        if (g_listSet.sortKey)
+            exprDelS(g_listSet.sortKey);
+        FreeLanguageModule();
+    }
+    KeyExpression *SortBy(FieldID field) {
+        CompiledExpressionRecord *rec = JoinCompileFieldExpression(join_, field, 0);
+        EXPECT_NE(rec, nullptr);
+        KeyExpression *key = nullptr;
+        EXPECT_EQ(exprCreateS(&key), 0);
+        EXPECT_EQ(exprAddS(rec->code, int32_t(rec->codeLength), rec->resultType, rec->resultSize, 1, &key), 0);
+        FreeCompiledExpression(rec);
+        return key;
+    }
+    // A used find: with a condition (a duplicates filter) and/or a sort;
+    // named when given.
+    uint16_t MakeFind(bool condition, bool sorted, const char *name = nullptr) {
+        const uint16_t n = FindAllocate(join_, false);
+        EXPECT_NE(n, 0);
+        StoredFind *find = GetStoredFind(n);
+        find->kindWord = condition ? 4 : 0;
+        if (condition) {
+            find->duplicatesKind = kDuplicatesAll;
+            find->duplicatesKey = SortBy(kCustName);
+        }
+        if (sorted)
+            find->sortKey = SortBy(kCustName);
+        FindAddRef(n);
+        if (name) {
+            EXPECT_EQ(NameStoredFind(n, name, false), n);
+        }
+        return n;
+    }
+    static std::vector<std::string> Names(const std::vector<NamedFindEntry> &entries) {
+        std::vector<std::string> names;
+        for (const NamedFindEntry &e : entries)
+            names.push_back(e.name);
+        return names;
+    }
+};
+
+TEST_F(NamedFindListTest, EntriesShowTheCurrentFindOrSortAndTheNamedFinds) {
+    EXPECT_TRUE(CollectNamedFindEntries(join_).empty()) << "no find, no sort, no names: an empty list";
+
+    const uint16_t named = MakeFind(true, false, "Locals");
+    const uint16_t sortOnly = MakeFind(false, true, "By name");
+    MakeFind(true, true); // used, but nameless and not current: not listed
+    std::vector<NamedFindEntry> entries = CollectNamedFindEntries(join_);
+    EXPECT_EQ(Names(entries), (std::vector<std::string>{"Locals", "By name"}));
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].find, named);
+    EXPECT_EQ(entries[0].flags, uint32_t(kEntryHasFind));
+    EXPECT_EQ(entries[1].find, sortOnly);
+    EXPECT_EQ(entries[1].flags, uint32_t(kEntryHasSort));
+
+    // The current unnamed find, sorted by the found set: first, as 9687.
+    const uint16_t current = MakeFind(true, false);
+    g_listSet.present = true;
+    g_listSet.find = current;
+    g_listSet.sortKey = SortBy(kCustId);
+    entries = CollectNamedFindEntries(join_);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].name, "Current Find");
+    EXPECT_TRUE(entries[0].current);
+    EXPECT_EQ(entries[0].flags, uint32_t(kEntryHasFind | kEntryHasSort));
+
+    // A find entered by form carries bit 4 as well.
+    GetStoredFind(current)->kindWord = 1;
+    EXPECT_EQ(CollectNamedFindEntries(join_)[0].flags, uint32_t(kEntryHasFind | kEntryHasSort | kEntryFormFind));
+
+    // A named current find is listed once, under its name.
+    g_listSet.find = named;
+    EXPECT_EQ(Names(CollectNamedFindEntries(join_)), (std::vector<std::string>{"Locals", "By name"}));
+
+    // No current find, only a sort: 9687 with the sort flag alone.
+    g_listSet.find = 0;
+    entries = CollectNamedFindEntries(join_);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_TRUE(entries[0].current);
+    EXPECT_EQ(entries[0].find, 0);
+    EXPECT_EQ(entries[0].flags, uint32_t(kEntryHasSort));
+}
+
+TEST_F(NamedFindListTest, ButtonsFollowTheSelection) {
+    const std::vector<NamedFindEntry> entries{
+        {"Current Find", kEntryHasSort, 0, true},
+        {"Locals", kEntryHasFind, 1, false},
+        {"By name", kEntryHasSort, 2, false},
+    };
+    struct Case {
+        std::vector<size_t> selected;
+        NamedFindButtons expected;
+    };
+    // sort, create, copy, remove, run, edit
+    const Case cases[] = {
+        {{0}, {true, true, true, false, true, false}},
+        {{1}, {true, true, true, true, true, true}},
+        {{2}, {true, true, true, true, true, false}},
+        {{1, 2}, {false, false, false, true, false, false}},
+        {{}, {false, false, false, false, false, false}}, // create stays off after several
+        {{1}, {true, true, true, true, true, true}},
+        {{}, {false, true, false, false, false, false}}, // and stays on after one
+    };
+    NamedFindButtons buttons;
+    for (const Case &c : cases) {
+        UpdateNamedFindButtons(entries, c.selected, &buttons);
+        const NamedFindButtons &e = c.expected;
+        SCOPED_TRACE(c.selected.size());
+        EXPECT_EQ(buttons.sort, e.sort);
+        EXPECT_EQ(buttons.create, e.create);
+        EXPECT_EQ(buttons.copy, e.copy);
+        EXPECT_EQ(buttons.remove, e.remove);
+        EXPECT_EQ(buttons.run, e.run);
+        EXPECT_EQ(buttons.edit, e.edit);
+    }
+    // An empty list: only close and new.
+    NamedFindButtons empty;
+    UpdateNamedFindButtons({}, {}, &empty);
+    EXPECT_TRUE(empty.create);
+    EXPECT_FALSE(empty.sort || empty.copy || empty.remove || empty.run || empty.edit);
+}
+
+TEST_F(NamedFindListTest, NewNamesAreCheckedAsTheNameDialogChecksThem) {
+    MakeFind(true, false, "Locals");
+    const struct {
+        const char *name;
+        int32_t expected;
+    } cases[] = {
+        {"", -1},
+        {"Current Find", kFindNameReservedMessage},
+        {"All Records", kFindNameReservedMessage},
+        {"Locals", kFindNameTakenMessage},
+        {"locals", 0},
+        {"Others", 0},
+    };
+    for (const auto &c : cases) {
+        g_listBoxes.clear();
+        EXPECT_EQ(CheckNewFindName(join_, c.name), c.expected) << c.name;
+        EXPECT_EQ(g_listBoxes.size(), c.expected > 0 ? 1u : 0u) << c.name;
+        if (c.expected > 0 && !g_listBoxes.empty()) {
+            EXPECT_NE(g_listBoxes[0].find(c.name), std::string::npos) << g_listBoxes[0];
+        }
+    }
+}
+
+TEST_F(NamedFindListTest, RenameRefusesTakenAndReservedNames) {
+    const uint16_t a = MakeFind(true, false, "Locals");
+    MakeFind(true, false, "Others");
+    const NamedFindEntry entry{"Locals", kEntryHasFind, a, false};
+    EXPECT_EQ(RenameNamedFindEntry(entry, "Locals", true), a);
+    EXPECT_TRUE(g_listBoxes.empty()) << "the same name: no change, no message";
+    EXPECT_EQ(GetStoredFind(a)->useCount, 2);
+
+    EXPECT_EQ(RenameNamedFindEntry(entry, "Others", true), 0);
+    EXPECT_EQ(RenameNamedFindEntry(entry, "Current Find", true), 0);
+    EXPECT_EQ(RenameNamedFindEntry(entry, "", true), 0);
+    ASSERT_EQ(g_listBoxes.size(), 2u);
+    EXPECT_NE(g_listBoxes[0].find("Others"), std::string::npos);
+    EXPECT_NE(g_listBoxes[1].find("Current Find"), std::string::npos);
+    EXPECT_STREQ(GetStoredFind(a)->name, "Locals");
+
+    EXPECT_EQ(RenameNamedFindEntry(entry, "Town", true), a);
+    EXPECT_STREQ(GetStoredFind(a)->name, "Town");
+    EXPECT_EQ(GetStoredFind(a)->useCount, 2) << "a rename keeps the name's one use";
+    EXPECT_TRUE(join_->changed);
+}
+
+TEST_F(NamedFindListTest, RenamingTheCurrentEntryNamesItsFindOrItsSort) {
+    // A current unnamed find without a sort of its own takes the found set's.
+    const uint16_t current = MakeFind(true, false);
+    FindAddRef(current); // the found set's use
+    g_listSet.present = true;
+    g_listSet.find = current;
+    g_listSet.sortKey = SortBy(kCustName);
+    NamedFindEntry entry = CollectNamedFindEntries(join_).at(0);
+    const uint16_t named = RenameNamedFindEntry(entry, "Sorted locals", true);
+    ASSERT_NE(named, 0);
+    EXPECT_STREQ(GetStoredFind(named)->name, "Sorted locals");
+    ASSERT_NE(GetStoredFind(named)->sortKey, nullptr);
+    EXPECT_EQ(exprCmpS(GetStoredFind(named)->sortKey, g_listSet.sortKey), 0);
+
+    // A sort alone becomes a find of kind 0 holding the sort.
+    g_listSet.find = 0;
+    entry = CollectNamedFindEntries(join_).at(0);
+    ASSERT_TRUE(entry.current);
+    const uint16_t sortOnly = RenameNamedFindEntry(entry, "By name", true);
+    ASSERT_NE(sortOnly, 0);
+    EXPECT_EQ(GetStoredFind(sortOnly)->kindWord, 0);
+    EXPECT_EQ(StoredFindEntryFlags(GetStoredFind(sortOnly)), uint32_t(kEntryHasSort));
+}
+
+TEST_F(NamedFindListTest, CopiesTakeTheNameAndOneUse) {
+    const uint16_t a = MakeFind(true, true, "Locals");
+    const NamedFindEntry entry{"Locals", kEntryHasFind | kEntryHasSort, a, false};
+    EXPECT_EQ(CopyNamedFindEntry(entry, "Locals"), 0);
+    ASSERT_EQ(g_listBoxes.size(), 1u);
+    const uint16_t copy = CopyNamedFindEntry(entry, "Locals 2");
+    ASSERT_NE(copy, 0);
+    EXPECT_NE(copy, a);
+    EXPECT_STREQ(GetStoredFind(copy)->name, "Locals 2");
+    EXPECT_EQ(GetStoredFind(copy)->useCount, 1);
+    EXPECT_EQ(GetStoredFind(a)->useCount, 2);
+    EXPECT_EQ(StoredFindEntryFlags(GetStoredFind(copy)), StoredFindEntryFlags(GetStoredFind(a)));
+
+    // The current entry's copy takes the found set's sort when it has none.
+    const uint16_t current = MakeFind(true, false);
+    g_listSet.present = true;
+    g_listSet.find = current;
+    g_listSet.sortKey = SortBy(kCustId);
+    const uint16_t sorted = CopyNamedFindEntry(CollectNamedFindEntries(join_).at(0), "Sorted");
+    ASSERT_NE(sorted, 0);
+    ASSERT_NE(GetStoredFind(sorted)->sortKey, nullptr);
+    EXPECT_EQ(exprCmpS(GetStoredFind(sorted)->sortKey, g_listSet.sortKey), 0);
+    EXPECT_EQ(GetStoredFind(current)->sortKey, nullptr) << "the source is left as it was";
+}
+
+TEST_F(NamedFindListTest, DeleteAsksAndRefusesTheCurrentFind) {
+    const uint16_t a = MakeFind(true, false, "Locals");
+    const NamedFindEntry entry{"Locals", kEntryHasFind, a, false};
+
+    g_listAnswer = 7; // No
+    EXPECT_FALSE(DeleteNamedFindEntry(entry));
+    EXPECT_STREQ(GetStoredFind(a)->name, "Locals");
+    ASSERT_EQ(g_listBoxes.size(), 1u);
+    EXPECT_NE(g_listBoxes[0].find("Locals"), std::string::npos);
+
+    // The current find may not be deleted.
+    g_listAnswer = 6;
+    g_listBoxes.clear();
+    g_listSet.present = true;
+    g_listSet.find = a;
+    EXPECT_FALSE(DeleteNamedFindEntry(entry));
+    ASSERT_EQ(g_listBoxes.size(), 2u);
+    EXPECT_NE(g_listBoxes[1].find("current find"), std::string::npos) << g_listBoxes[1];
+    EXPECT_STREQ(GetStoredFind(a)->name, "Locals");
+
+    // A find a macro refers to: the second question, No keeps it.
+    g_listSet = ListFoundSet{};
+    g_macroFinds = {a};
+    g_listBoxes.clear();
+    int asked = 0;
+    MessageHooks().messageBox = [](HWND, const char *text, const char *, UINT) {
+        g_listBoxes.push_back(text);
+        return g_listBoxes.size() == 1 ? 6 : 7;
+    };
+    EXPECT_FALSE(DeleteNamedFindEntry(entry));
+    asked = int(g_listBoxes.size());
+    EXPECT_EQ(asked, 2);
+    if (asked == 2) {
+        EXPECT_NE(g_listBoxes[1].find("macro"), std::string::npos) << g_listBoxes[1];
+    }
+    EXPECT_STREQ(GetStoredFind(a)->name, "Locals");
+
+    // Yes to both: the name goes and so does its use.
+    MessageHooks().messageBox = [](HWND, const char *text, const char *, UINT) {
+        g_listBoxes.push_back(text);
+        return 6;
+    };
+    EXPECT_TRUE(DeleteNamedFindEntry(entry));
+    EXPECT_EQ(GetStoredFind(a)->name[0], 0);
+    EXPECT_EQ(GetStoredFind(a)->useCount, 1);
+    EXPECT_TRUE(CollectNamedFindEntries(join_).empty());
+}
+
+} // namespace
