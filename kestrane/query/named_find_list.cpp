@@ -38,6 +38,12 @@ bool IsReservedFindName(const char *name) {
 
 } // namespace
 
+const KeyExpression *CurrentFoundSetSort(AJoin *join) {
+    uint16_t find = 0;
+    const KeyExpression *sortKey = nullptr;
+    return ListFoundSet(join, &find, &sortKey) ? sortKey : nullptr;
+}
+
 uint32_t StoredFindEntryFlags(const StoredFind *find) {
     if (!find)
         return 0;

@@ -38,6 +38,9 @@ uint32_t StoredFindEntryFlags(const StoredFind *find);
 // the found set has one), then every named find in table order.
 std::vector<NamedFindEntry> CollectNamedFindEntries(AJoin *join);
 
+// The sort of join's found set (null without one).
+const KeyExpression *CurrentFoundSetSort(AJoin *join);
+
 // Control ids of the list dialog.
 enum : int {
     kNamedFindClose = 1,

@@ -1,6 +1,7 @@
 // The named find and sort list over a document of two linked tables: the
 // entries it shows, its button states, and rename, copy and delete with
-// their questions and refusals.
+// their questions and refusals; then the list dialog and its name dialog
+// driven as a user drives them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +10,12 @@
 #include "kestrane/dbcore/tests/records_fixture.h"
 #include "kestrane/find/stored_find_stream.h"
 #include "kestrane/find/stored_finds.h"
+#include "kestrane/query/named_find_dialog.h"
 #include "kestrane/query/named_find_list.h"
+#include "kestrane/shell/foundation.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/user/controls/controls.h"
+#include "platform/user/user.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/shell/resources.h"
@@ -328,6 +334,86 @@ TEST_F(NamedFindListTest, DeleteAsksAndRefusesTheCurrentFind) {
     EXPECT_EQ(GetStoredFind(a)->name[0], 0);
     EXPECT_EQ(GetStoredFind(a)->useCount, 1);
     EXPECT_TRUE(CollectNamedFindEntries(join_).empty());
+}
+
+class NamedFindDialogTest : public NamedFindListTest {
+  protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(NamedFindListTest::SetUp());
+        StartShellFoundation();
+    }
+    void TearDown() override {
+        testkit::ClearResponses();
+        StopShellFoundation();
+        NamedFindListTest::TearDown();
+    }
+    static std::vector<std::string> ListTexts() {
+        HWND list = GetDlgItem(testkit::ActiveDialog(), kNamedFindList);
+        std::vector<std::string> texts;
+        const auto count = int(SendMessageA(list, LB_GETCOUNT, 0, 0));
+        for (int k = 0; k < count; ++k) {
+            char text[80] = {};
+            SendMessageA(list, LB_GETTEXT, WPARAM(k), LPARAM(text));
+            texts.push_back(text);
+        }
+        return texts;
+    }
+    static bool Enabled(int id) { return IsWindowEnabled(GetDlgItem(testkit::ActiveDialog(), id)) != 0; }
+};
+
+TEST_F(NamedFindDialogTest, AnEmptyDocumentLeavesOnlyCloseAndNew) {
+    testkit::Respond("empty list", [] {
+        EXPECT_TRUE(ListTexts().empty());
+        EXPECT_TRUE(Enabled(kNamedFindClose));
+        EXPECT_TRUE(Enabled(kNamedFindNew));
+        for (int id : {kNamedFindSort, kNamedFindCopy, kNamedFindDelete, kNamedFindRun, kNamedFindEdit})
+            EXPECT_FALSE(Enabled(id)) << id;
+        testkit::PressButton(kNamedFindClose);
+    });
+    EXPECT_EQ(RunNamedFindDialog(HWND()), 1);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+}
+
+TEST_F(NamedFindDialogTest, RenameCopyAndDeleteFromTheList) {
+    const uint16_t a = MakeFind(true, true, "Locals");
+    MakeFind(false, true, "By name");
+    testkit::Respond("rename Locals by Enter, refuse a taken name", [] {
+        EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Locals", "By name"}));
+        EXPECT_EQ(testkit::ControlText(kNamedFindNameEdit), "Locals");
+        EXPECT_TRUE(Enabled(kNamedFindEdit));
+        testkit::TypeInto(kNamedFindNameEdit, "By name");
+        testkit::KeyPress(VK_RETURN);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Locals", "By name"}));
+        testkit::TypeInto(kNamedFindNameEdit, "Town");
+        testkit::KeyPress(VK_RETURN);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Town", "By name"}));
+        testkit::PressButton(kNamedFindCopy);
+    });
+    testkit::Respond("name dialog: a taken name is refused", [] {
+        testkit::TypeInto(kFindNameEdit, "Town");
+        testkit::PressButton(IDOK);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(testkit::ControlText(kFindNameEdit), "") << "cleared, the dialog stays";
+        testkit::TypeInto(kFindNameEdit, "Town copy");
+        testkit::PressButton(IDOK);
+    });
+    testkit::Respond("the copy listed; delete it", [] {
+        EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Town", "By name", "Town copy"}));
+        testkit::ChooseItem(kNamedFindList, "Town copy");
+        testkit::PressButton(kNamedFindDelete);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Town", "By name"}));
+        testkit::PressButton(kNamedFindClose);
+    });
+    EXPECT_EQ(RunNamedFindDialog(HWND()), 1);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    EXPECT_STREQ(GetStoredFind(a)->name, "Town");
+    ASSERT_EQ(g_listBoxes.size(), 3u);
+    EXPECT_NE(g_listBoxes[0].find("By name"), std::string::npos) << g_listBoxes[0];
+    EXPECT_NE(g_listBoxes[1].find("Town"), std::string::npos) << g_listBoxes[1];
+    EXPECT_NE(g_listBoxes[2].find("Delete"), std::string::npos) << g_listBoxes[2];
 }
 
 } // namespace
