@@ -9,6 +9,7 @@
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kstrexpr/kstrexpr.h"
+#include "zvsqry01/find.h"
 
 namespace {
 
@@ -160,6 +161,27 @@ bool FillFindFromTopLowest(AJoin *join, StoredFind *find, int32_t choice, FieldI
     find->topNKind = percent ? kTopPercent : (highest ? kTopCount : kTopCount3);
     find->topNValue = uint16_t(percent ? std::clamp(amount, 0, 100) : std::clamp(amount, 1, 0xFFFF));
     find->mainTable = FieldTable(field);
+    find->kindWord = 4;
+    return true;
+}
+
+bool FillFindFromFormula(AJoin *join, StoredFind *find, const std::string &formula, TableID table) {
+    if (!join || !find)
+        return false;
+    CompiledExpressionRecord *compiled = nullptr;
+    uint8_t *block = nullptr;
+    if (!formula.empty() && JoinCompileExpression(join, formula.c_str(), table, 0, &compiled) == 0 && compiled)
+        block = FndAllocExpr(compiled->code, compiled->codeLength, nullptr);
+    if (compiled)
+        FreeCompiledExpression(compiled);
+    if (!block) {
+        ShowMessageById(kFindNotMadeMessage, kStoreStopStyle);
+        return false;
+    }
+    if (find->compiledFind)
+        FndFree(find->compiledFind);
+    find->compiledFind = block;
+    find->mainTable = table;
     find->kindWord = 4;
     return true;
 }

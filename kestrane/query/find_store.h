@@ -52,3 +52,8 @@ FindStoreResult StoreAssistantFind(const FindStoreRequest &request, uint16_t *st
 // field and the amount (a percentage is kept within 0-100, a count at
 // least 1). False when the key cannot be made.
 bool FillFindFromTopLowest(AJoin *join, StoredFind *find, int32_t choice, FieldID field, int32_t amount);
+
+// Fills a find by a formula over table: the formula compiled into the
+// find's compiled find. A formula that does not compile shows 55685 and
+// answers false (the find is left as it was).
+bool FillFindFromFormula(AJoin *join, StoredFind *find, const std::string &formula, TableID table);

@@ -192,4 +192,30 @@ TEST_F(FindStoreTest, TopAndLowestAmountsStayInRange) {
     EXPECT_EQ(find.topNKey, nullptr);
 }
 
+TEST_F(FindStoreTest, AFormulaThatCannotBeAFindRestoresTheEditedFind) {
+    const uint16_t a = MakeFind(true, false, "Locals");
+    g_beingEdited = a;
+    const auto byFormula = [](const char *formula) {
+        FindStoreRequest r;
+        r.name = "Locals";
+        r.build = [formula](AJoin *join, StoredFind *find) {
+            return FillFindFromFormula(join, find, formula, kCustomers);
+        };
+        return r;
+    };
+    for (const char *bad : {"", "NAME >", "NOSUCHFIELD = 1"}) {
+        g_listBoxes.clear();
+        EXPECT_EQ(StoreAssistantFind(byFormula(bad)), kFindStoreStay) << bad;
+        ASSERT_EQ(g_listBoxes.size(), 1u) << bad;
+        EXPECT_NE(g_listBoxes[0].find("cannot be made"), std::string::npos) << g_listBoxes[0];
+        EXPECT_NE(GetStoredFind(a)->duplicatesKey, nullptr) << bad;
+        EXPECT_EQ(GetStoredFind(a)->compiledFind, nullptr) << bad;
+        EXPECT_EQ(GetStoredFind(a)->useCount, 2) << bad;
+    }
+    EXPECT_EQ(StoreAssistantFind(byFormula("NAME = 'Smith'")), kFindStoreClose);
+    EXPECT_NE(GetStoredFind(a)->compiledFind, nullptr);
+    EXPECT_EQ(GetStoredFind(a)->duplicatesKey, nullptr);
+    EXPECT_STREQ(GetStoredFind(a)->name, "Locals");
+}
+
 } // namespace
