@@ -21,6 +21,9 @@ using namespace find_table_test;
 
 using NamedFindListTest = FindTableTest;
 
+// The field chooser's field list and its Add button.
+constexpr int kListChooserFields = 102, kListChooserAdd = 111;
+
 TEST_F(NamedFindListTest, EntriesShowTheCurrentFindOrSortAndTheNamedFinds) {
     EXPECT_TRUE(CollectNamedFindEntries(join_).empty()) << "no find, no sort, no names: an empty list";
 
@@ -322,6 +325,56 @@ TEST_F(NamedFindDialogTest, RenameCopyAndDeleteFromTheList) {
     EXPECT_NE(g_listBoxes[0].find("By name"), std::string::npos) << g_listBoxes[0];
     EXPECT_NE(g_listBoxes[1].find("Town"), std::string::npos) << g_listBoxes[1];
     EXPECT_NE(g_listBoxes[2].find("Delete"), std::string::npos) << g_listBoxes[2];
+}
+
+TEST_F(NamedFindDialogTest, SortGivesANamedFindItsSortAndNamesTheCurrentOne) {
+    const uint16_t a = MakeFind(true, false, "Locals");
+    testkit::Respond("Locals selected: sort it", [] {
+        EXPECT_EQ(ListTexts(), std::vector<std::string>{"Locals"});
+        const LRESULT flags = SendDlgItemMessageA(testkit::ActiveDialog(), kNamedFindList, LB_GETITEMDATA, 0, 0);
+        EXPECT_EQ(flags, LRESULT(kEntryHasFind));
+        testkit::PressButton(kNamedFindSort);
+    });
+    testkit::Respond("the chooser: NAME, OK", [] {
+        testkit::ChooseItem(kListChooserFields, "NAME");
+        testkit::PressButton(kListChooserAdd);
+        testkit::PressButton(IDOK);
+    });
+    testkit::Respond("the entry shows its sort", [] {
+        const LRESULT flags = SendDlgItemMessageA(testkit::ActiveDialog(), kNamedFindList, LB_GETITEMDATA, 0, 0);
+        EXPECT_EQ(flags, LRESULT(kEntryHasFind | kEntryHasSort));
+        testkit::PressButton(kNamedFindClose);
+    });
+    EXPECT_EQ(RunNamedFindDialog(HWND()), 1);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    EXPECT_NE(GetStoredFind(a)->sortKey, nullptr);
+    EXPECT_EQ(GetStoredFind(a)->useCount, 2);
+
+    // The current sort alone: a name is asked and a find of kind 0 made.
+    g_listSet.present = true;
+    g_listSet.sortKey = SortBy(kCustId);
+    testkit::Respond("the current sort: sort it", [] {
+        EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Current Find", "Locals"}));
+        EXPECT_EQ(testkit::ControlText(kNamedFindNameEdit), "Current Find");
+        testkit::PressButton(kNamedFindSort);
+    });
+    testkit::Respond("the chooser: OK", [] { testkit::PressButton(IDOK); });
+    testkit::Respond("its name", [] {
+        testkit::TypeInto(kFindNameEdit, "By number");
+        testkit::PressButton(IDOK);
+    });
+    testkit::Respond("listed", [] {
+        EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Current Find", "Locals", "By number"}));
+        testkit::PressButton(kNamedFindClose);
+    });
+    EXPECT_EQ(RunNamedFindDialog(HWND()), 1);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    const uint16_t made = FindLookupByName(join_, "By number");
+    ASSERT_NE(made, 0);
+    EXPECT_EQ(GetStoredFind(made)->kindWord, 0);
+    EXPECT_EQ(GetStoredFind(made)->useCount, 1);
+    ASSERT_NE(GetStoredFind(made)->sortKey, nullptr);
+    EXPECT_EQ(exprCmpS(GetStoredFind(made)->sortKey, g_listSet.sortKey), 0);
 }
 
 } // namespace
