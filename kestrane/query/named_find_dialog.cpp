@@ -37,6 +37,8 @@ class ANamedFindDialog : public AModalDialog {
     std::vector<size_t> Selected() const;
     const NamedFindEntry *SingleSelection() const;
     void SelectEntry(size_t index);
+    // The entries again, find n's named entry selected when there is one.
+    void ReloadSelecting(uint16_t n);
     void ApplyRename(bool fromEnter);
     void EditEntrySort();
     void CopyEntry();
@@ -212,7 +214,10 @@ void ANamedFindDialog::ApplyRename(bool fromEnter) {
     const std::string name = WindowText(nameEdit);
     if (!fromEnter && name == old.name)
         return;
-    const uint16_t n = RenameNamedFindEntry(old, name.c_str(), fromEnter);
+    ReloadSelecting(RenameNamedFindEntry(old, name.c_str(), fromEnter));
+}
+
+void ANamedFindDialog::ReloadSelecting(uint16_t n) {
     FillEntries();
     for (size_t k = 0; k < entries.size(); ++k)
         if (n && entries[k].find == n && !entries[k].current)
@@ -270,10 +275,7 @@ void ANamedFindDialog::EditEntrySort() {
         exprDelS(key);
     if (join)
         join->changed = 1;
-    FillEntries();
-    for (size_t k = 0; k < entries.size(); ++k)
-        if (stored && entries[k].find == stored && !entries[k].current)
-            SelectEntry(k);
+    ReloadSelecting(stored);
 }
 
 void ANamedFindDialog::CopyEntry() {
