@@ -27,6 +27,7 @@
 #include "kestrane/datadlg/joindlg.h"
 #include "kestrane/winmgr/winclasses.h"
 #include "kestrane/query/joinkind.h"
+#include "kestrane/query/named_find_dialog.h"
 #include "kestrane/datadlg/openfile.h"
 #include "kestrane/datadlg/passwords.h"
 #include "kestrane/datadlg/savefile.h"
@@ -519,6 +520,8 @@ void RegisterViewCommands() {
     RegisterCommand(IDM_DEFINE_FIELDS,
                     {[](UINT, LPARAM) { RunFieldDefinitionDialog(0, 1, 0); }, HasDocumentWindow, nullptr});
     RegisterCommand(IDM_FILE_NEW_DATABASE, {[](UINT, LPARAM) { NewDatabaseCommand(); }, nullptr, nullptr});
+    RegisterCommand(IDM_NAMED_FINDS,
+                    {[](UINT, LPARAM) { RunNamedFindDialog(AppState().mainFrame); }, HasDocumentWindow, nullptr});
     JoinHooksOfDialog().runJoinKind = RunJoinKindDialog;
     for (UINT id : {IDM_FILE_SAVE, IDM_FILE_SAVE_AS})
         RegisterCommand(id, {SaveActiveDocument, HasDocumentWindow, nullptr});

@@ -9,10 +9,12 @@
 #include "kestrane/dialogs/dialog_procs.h"
 #include "kestrane/dialogs/field_lists.h"
 #include "kestrane/find/formula_analysis.h"
+#include "kestrane/query/condition_ops.h"
 #include "kestrane/query/condition_page.h"
 #include "kestrane/query/condition_text.h"
 #include "kestrane/query/owned_page.h"
 #include "kestrane/query/page_list_sheet.h"
+#include "kestrane/query/sql_names.h"
 #include "kestrane/query/stored_page_items.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/modules.h"
@@ -417,6 +419,58 @@ int32_t FindConditionsPage::RestoreFrom(const AQueryItem *item) {
     if (owner)
         owner->UpdateButtons();
     return 0;
+}
+
+size_t FindConditionsPage::FillFromRequestEntry(const std::vector<RequestFieldEntry> &entries, size_t index,
+                                                bool nested) {
+    if (!control_ || index >= entries.size())
+        return index + 1;
+    const RequestFieldEntry &entry = entries[index];
+    const std::string name = FieldName(entry.field, kFieldNameOptionFormula);
+    const std::string format = OperatorTextsOf(entry.op).sqlTemplate;
+    size_t next = index + 1;
+    for (size_t i = 0; i < entry.values.size(); ++i) {
+        std::vector<std::string> inserts{name};
+        inserts.insert(inserts.end(), entry.values[i].begin(), entry.values[i].end());
+        const std::string text = FormatInserts(format, inserts);
+        const int32_t connector = i == 0 && entry.kind == 1 ? kstrcond::kConnectorAnd : kstrcond::kConnectorOr;
+        const kstrcond::RowHandle row = binding_->addRow(control_, connector, text.c_str(), "", "", nullptr, 0);
+        if (!row)
+            break; // the condition text is full
+        ++rowCount_;
+        if (nested)
+            next = ShowNextRequestEntry(entries, index);
+        binding_->finishRow(row);
+    }
+    return next;
+}
+
+size_t FindConditionsPage::ShowNextRequestEntry(const std::vector<RequestFieldEntry> &entries, size_t index) {
+    const size_t next = index + 1;
+    if (next >= entries.size())
+        return next;
+    return FillFromRequestEntry(entries, next, entries[next].kind == 2);
+}
+
+void FindConditionsPage::FillFromStoredRequest(const uint8_t *bytes, size_t length) {
+    if (!control_)
+        return;
+    std::vector<RequestFieldEntry> entries;
+    DeleteAllRows();
+    if (ReadRequestFieldEntries(bytes, length, &entries)) {
+        AcquireOperatorTexts();
+        // An entry whose successor continues it shows that successor
+        // under each of its values.
+        for (size_t i = 0; i < entries.size();)
+            i = FillFromRequestEntry(entries, i, i + 1 < entries.size() && entries[i + 1].kind == 2);
+        ReleaseOperatorTexts();
+    }
+    if (rowCount_ == 0)
+        ClearPage();
+    else
+        FillFromCurrentRow();
+    if (owner)
+        owner->UpdateButtons();
 }
 
 INT_PTR CALLBACK FindConditionsPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

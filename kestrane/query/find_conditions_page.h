@@ -8,7 +8,10 @@
 #include <memory>
 #include <string>
 
+#include <vector>
+
 #include "kestrane/query/query_page.h"
+#include "kestrane/query/stored_page_items.h"
 #include "outside/kstrcond/kstrcond.h"
 
 struct ExprTreeNode;
@@ -96,6 +99,20 @@ class FindConditionsPage : public AQueryPage {
     void OnRowDeleted();
     void ClearPage();
     void OnEdited(int id);
+
+    // The rows of a stored request's field entries: every entry from the
+    // first (nested under the one before when it continues it). Entries
+    // that cannot be read leave one empty row.
+    void FillFromStoredRequest(const uint8_t *bytes, size_t length);
+    // Entry index as rows, one per value: the operator's SQL template with
+    // the field's name and the value (and the second value of a range);
+    // the first value of an entry of kind 1 starts a condition, the others
+    // continue it. Nested: the following entries shown again under every
+    // value's row. The index of the next entry not shown yet.
+    size_t FillFromRequestEntry(const std::vector<RequestFieldEntry> &entries, size_t index, bool nested);
+    // The entry after index, nested when it continues a condition; the
+    // index of the next entry not shown yet.
+    size_t ShowNextRequestEntry(const std::vector<RequestFieldEntry> &entries, size_t index);
 
   private:
     void DeleteAllRows();

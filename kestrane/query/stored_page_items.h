@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "kestrane/dbcore/query_items.h"
 
@@ -28,3 +30,23 @@ struct StoredCount {
     FieldID field = 0;
 };
 bool ReadStoredCount(const AQueryItem &item, StoredCount *out);
+
+// One field entry of a stored find request: its field, its kind (1 starts
+// a condition, 2 continues the condition above it), the row of the
+// condition operator table it compares by, and its values (each one text,
+// or two: the ends of a range).
+struct RequestFieldEntry {
+    FieldID field = 0;
+    int32_t kind = 1;
+    int32_t op = 0;
+    std::vector<std::vector<std::string>> values;
+};
+
+// Reads the field entries of a stored request: entries follow each other,
+// each u16 its whole length, u32 field, u16 kind, u16 operator row, u16
+// value count, then per value u16 text count (1 or 2) and per text u16
+// length and the bytes (little-endian). Every count and length is bounded
+// by the entry's length, and every entry's length by what is left. False
+// (and no entries) when any of it does not fit or a kind, an operator row
+// or a text count is out of range.
+bool ReadRequestFieldEntries(const uint8_t *bytes, size_t length, std::vector<RequestFieldEntry> *entries);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kestrane/dbcore/query_items.h"
+#include "kestrane/query/condition_ops.h"
 #include "kestrane/query/find_conditions_page.h"
 #include "kestrane/query/tests/condition_sheet.h"
 #include "platform/kernel/module.h"
@@ -174,6 +175,109 @@ TEST_F(FindConditionsPageTest, ANewPageShowsOneEmptyRowAndDeletingItShowsOneAgai
     deleteKey_(page->Control());
     EXPECT_EQ(page->RowCount(), 1);
     EXPECT_EQ(Lines(), std::vector<std::string>{"NAME ="});
+}
+
+// Stored request entries as bytes: each entry {field, kind, operator row,
+// values (one text, or the two ends of a range)}.
+struct StoredEntry {
+    FieldID field;
+    uint16_t kind;
+    int op;
+    std::vector<std::vector<std::string>> values;
+};
+void Put16(std::vector<uint8_t> &out, size_t v) {
+    out.push_back(uint8_t(v & 0xFF));
+    out.push_back(uint8_t((v >> 8) & 0xFF));
+}
+std::vector<uint8_t> RequestBytes(const std::vector<StoredEntry> &entries) {
+    std::vector<uint8_t> out;
+    for (const StoredEntry &e : entries) {
+        std::vector<uint8_t> body;
+        for (int k = 0; k < 4; ++k)
+            body.push_back(uint8_t((e.field >> (8 * k)) & 0xFF));
+        Put16(body, e.kind);
+        Put16(body, size_t(e.op));
+        Put16(body, e.values.size());
+        for (const auto &value : e.values) {
+            Put16(body, value.size());
+            for (const std::string &text : value) {
+                Put16(body, text.size());
+                body.insert(body.end(), text.begin(), text.end());
+            }
+        }
+        Put16(out, body.size() + 2);
+        out.insert(out.end(), body.begin(), body.end());
+    }
+    return out;
+}
+
+TEST_F(FindConditionsPageTest, StoredRequestEntriesBecomeRowsOfOneConditionEach) {
+    FindConditionsPage *page = Show();
+    const int equals = OperatorRowOfLabel(40056), between = OperatorRowOfLabel(40104);
+    ASSERT_GE(equals, 0);
+    ASSERT_GE(between, 0);
+    const FieldID name = MakeFieldID(1, 1), town = MakeFieldID(1, 2), paid = MakeFieldID(1, 3);
+    // Three values of one field: one row starting the condition, two
+    // continuing it.
+    std::vector<uint8_t> bytes = RequestBytes({{name, 1, equals, {{"'Ada'"}, {"'Cy'"}, {"'Eve'"}}}});
+    page->FillFromStoredRequest(bytes.data(), bytes.size());
+    EXPECT_EQ(page->RowCount(), 3);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"NAME = 'Ada'", "or NAME = 'Cy'", "or NAME = 'Eve'"}));
+    EXPECT_EQ(Found(),
+              Filter([](const Customer &c) { return c.name == std::string("Ada") || c.name == std::string("Cy"); }));
+
+    // A range value takes both ends; a following entry of kind 1 starts a
+    // condition of its own.
+    bytes = RequestBytes({{paid, 1, between, {{"10", "30"}}}, {town, 1, equals, {{"'York'"}}}});
+    page->FillFromStoredRequest(bytes.data(), bytes.size());
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"PAID BETWEEN 10 AND 30", "and TOWN = 'York'"}));
+
+    // Nested: the continuing entry stands again under each of the two
+    // values of the entry before it.
+    bytes = RequestBytes({{town, 1, equals, {{"'York'"}, {"'Hull'"}}}, {paid, 2, equals, {{"40"}}}});
+    page->FillFromStoredRequest(bytes.data(), bytes.size());
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"TOWN = 'York'", "or PAID = 40", "or TOWN = 'Hull'", "or PAID = 40"}));
+    EXPECT_EQ(page->ConditionText(), "(TOWN = 'York' or (PAID = 40)) or (TOWN = 'Hull' or (PAID = 40))");
+}
+
+TEST_F(FindConditionsPageTest, AMalformedStoredRequestLeavesOneEmptyRow) {
+    FindConditionsPage *page = Show();
+    const int equals = OperatorRowOfLabel(40056);
+    const FieldID name = MakeFieldID(1, 1);
+    const std::vector<uint8_t> good = RequestBytes({{name, 1, equals, {{"'Ada'"}, {"'Cy'"}}}});
+    std::vector<RequestFieldEntry> read;
+    ASSERT_TRUE(ReadRequestFieldEntries(good.data(), good.size(), &read));
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].values.size(), 2u);
+
+    std::vector<std::pair<const char *, std::vector<uint8_t>>> cases;
+    cases.emplace_back("cut short", std::vector<uint8_t>(good.begin(), good.end() - 1));
+    cases.emplace_back("kind 3", RequestBytes({{name, 3, equals, {{"'Ada'"}}}}));
+    cases.emplace_back("operator past the table", RequestBytes({{name, 1, kConditionOperatorCount, {{"'Ada'"}}}}));
+    cases.emplace_back("three texts in a value", RequestBytes({{name, 1, equals, {{"1", "2", "3"}}}}));
+    std::vector<uint8_t> longEntry = good;
+    longEntry[0] = 0xFF; // the entry claims more than there is
+    cases.emplace_back("entry past the end", longEntry);
+    std::vector<uint8_t> manyValues = good;
+    manyValues[10] = 0xFF; // a value count the entry cannot hold
+    manyValues[11] = 0xFF;
+    cases.emplace_back("value count past the entry", manyValues);
+    std::vector<uint8_t> longText = good;
+    longText[14] = 0xF0; // the first text's length
+    cases.emplace_back("text past the entry", longText);
+    std::vector<uint8_t> trailing = good;
+    trailing.push_back(0);
+    cases.emplace_back("a stray byte", trailing);
+    for (const auto &[what, bytes] : cases) {
+        EXPECT_FALSE(ReadRequestFieldEntries(bytes.data(), bytes.size(), &read)) << what;
+        EXPECT_TRUE(read.empty()) << what;
+        page->FillFromStoredRequest(good.data(), good.size());
+        ASSERT_EQ(page->RowCount(), 2) << what;
+        page->FillFromStoredRequest(bytes.data(), bytes.size());
+        EXPECT_EQ(page->RowCount(), 1) << what;
+        EXPECT_EQ(Lines(), std::vector<std::string>{"NAME ="}) << what;
+        EXPECT_EQ(Selected(kConditionsValue), "") << what;
+    }
 }
 
 TEST_F(FindConditionsPageTest, RowsJoinedByAndOrOrGiveTheFindsFormula) {

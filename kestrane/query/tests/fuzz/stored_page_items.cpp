@@ -1,13 +1,16 @@
-// Fuzz target: stored query items read from arbitrary bytes and checked as
-// the query and find pages check them before restoring from them. Every
-// row the check allows must be there in each array the page indexes by it,
-// and a count item's values must be in range.
+// Fuzz target: stored query items and stored request entries read from
+// arbitrary bytes and checked as the query and find pages check them
+// before restoring from them. Every row the check allows must be there in
+// each array the page indexes by it, and a count item's values must be in
+// range.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "kestrane/dbcore/stored_bodies.h"
+#include "kestrane/query/condition_ops.h"
 #include "kestrane/query/stored_page_items.h"
 
 namespace {
@@ -38,6 +41,19 @@ size_t ReadRow(const AQueryItem &item, size_t i) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    // The same bytes as a stored request's field entries: what is read is
+    // in range, and nothing is read when it fails.
+    std::vector<RequestFieldEntry> entries;
+    const bool read = ReadRequestFieldEntries(data, size, &entries);
+    if (!read && !entries.empty())
+        std::abort();
+    for (const RequestFieldEntry &e : entries) {
+        if ((e.kind != 1 && e.kind != 2) || e.op < 0 || e.op >= kConditionOperatorCount)
+            std::abort();
+        for (const auto &value : e.values)
+            if (value.empty() || value.size() > 2)
+                std::abort();
+    }
     size_t used = 0;
     AQueryItem *item = nullptr;
     if (ReadQueryItem(data, size, &used, &item) != kStoredOk || !item)

@@ -1,0 +1,494 @@
+// The named find and sort list dialog (see named_find_dialog.h).
+#include "kestrane/query/named_find_dialog.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "kestrane/chrome/action_bar.h"
+#include "kestrane/chrome/field_chooser.h"
+#include "kestrane/datadlg/dataready.h"
+#include "kestrane/dialogs/dialog_classes.h"
+#include "kestrane/dialogs/dialog_procs.h"
+#include "kestrane/find/perform_find.h"
+#include "kestrane/find/stored_find_stream.h"
+#include "kestrane/query/named_find_list.h"
+#include "kestrane/shell/appstate.h"
+#include "kestrane/shell/messages.h"
+#include "kstrexpr/kstrexpr.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/text.h"
+#include "platform/user/controls/controls.h"
+#include "platform/user/dialog.h"
+#include "platform/user/icon.h"
+#include "platform/user/input.h"
+#include "platform/user/sysmetrics.h"
+#include "platform/user/user.h"
+#include "platform/user/window.h"
+
+class ANamedFindDialog : public AModalDialog {
+  public:
+    explicit ANamedFindDialog(HWND parent);
+    ~ANamedFindDialog() override;
+    BOOL OnInitDialog() override;
+
+    void FillEntries();
+    void UpdateButtons();
+    // The selected entries' indexes.
+    std::vector<size_t> Selected() const;
+    const NamedFindEntry *SingleSelection() const;
+    void SelectEntry(size_t index);
+    // The entries again, find n's named entry selected when there is one.
+    void ReloadSelecting(uint16_t n);
+    void ApplyRename(bool fromEnter);
+    void EditEntrySort();
+    void CopyEntry();
+    void DeleteEntries();
+    void RunEntry();
+    void OpenEntry();
+    void DrawEntry(const DRAWITEMSTRUCT *item) const;
+
+    int itemHeight = 0;
+    int firstGlyphColumn = 0;
+    int secondGlyphColumn = 0;
+    HBITMAP glyph = HBITMAP();
+    int glyphHeight = 0, glyphWidth = 0;
+    HWND nameEdit = HWND();
+    WNDPROC editProc = nullptr;
+    std::vector<NamedFindEntry> entries;
+    NamedFindButtons buttons;
+};
+
+namespace {
+
+constexpr UINT kNoRecordsStyle = 292; // yes/no, question, No the default
+constexpr int32_t kNoRecordsStatus = 33008;
+
+ANamedFindDialog *ListDialogObject(HWND dialog) {
+    return reinterpret_cast<ANamedFindDialog *>(GetWindowLongPtrA(dialog, GWL_USERDATA));
+}
+
+HWND ListOf(HWND dialog) { return GetDlgItem(dialog, kNamedFindList); }
+
+std::string WindowText(HWND window) {
+    char text[kStoredFindNameSize] = {};
+    GetWindowTextA(window, text, int(sizeof text));
+    return text;
+}
+
+// The centre of a header control, relative to the list's left edge.
+int HeaderCentre(HWND dialog, int header) {
+    RECT h{}, l{};
+    GetWindowRect(GetDlgItem(dialog, header), &h);
+    GetWindowRect(ListOf(dialog), &l);
+    return int((h.left + h.right) / 2 - l.left);
+}
+
+// The name edit wants every key: Enter renames, Tab and Escape reload,
+// and each moves the focus on.
+LRESULT CALLBACK NameEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
+    HWND dialog = GetParent(edit);
+    ANamedFindDialog *d = ListDialogObject(dialog);
+    WNDPROC previous = d ? d->editProc : nullptr;
+    if (message == WM_GETDLGCODE)
+        return DLGC_WANTALLKEYS;
+    if (message == WM_CHAR && (wParam == '\r' || wParam == '\t' || wParam == 27))
+        return 0;
+    if (message == WM_KEYDOWN && d) {
+        switch (wParam) {
+        case VK_RETURN:
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kNamedFindRename, 0), 0);
+            SetFocus(ListOf(dialog));
+            return 0;
+        case VK_TAB:
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kNamedFindReload, 0), 0);
+            SetFocus((GetKeyState(VK_SHIFT) & 0x80) ? ListOf(dialog) : GetDlgItem(dialog, kNamedFindClose));
+            return 0;
+        case VK_ESCAPE:
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kNamedFindReload, 0), 0);
+            SetFocus(ListOf(dialog));
+            return 0;
+        default:
+            break;
+        }
+    }
+    return previous ? CallWindowProcA(previous, edit, message, wParam, lParam)
+                    : DefWindowProcA(edit, message, wParam, lParam);
+}
+
+const KeyExpression *CurrentSortKey() { return CurrentFoundSetSort(static_cast<AJoin *>(AppState().currentJoin)); }
+
+} // namespace
+
+ANamedFindDialog::ANamedFindDialog(HWND parent) : AModalDialog(kNamedFindTemplate, NamedFindDialogProc, parent) {}
+
+ANamedFindDialog::~ANamedFindDialog() {
+    if (glyph)
+        DeleteObject(glyph);
+}
+
+BOOL ANamedFindDialog::OnInitDialog() {
+    HWND list = ListOf(window);
+    HDC dc = GetDC(list);
+    HGDIOBJ old = SelectObject(dc, HGDIOBJ(SendMessageA(list, WM_GETFONT, 0, 0)));
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(list, dc);
+    itemHeight = std::abs(int(tm.tmHeight)) + 2;
+    SendMessageA(list, LB_SETITEMHEIGHT, 0, itemHeight);
+    glyph = LoadBitmapA(AppState().languageModule, MAKEINTRESOURCEA(kNamedFindGlyph));
+    BITMAP b{};
+    if (glyph && GetObjectA(glyph, sizeof b, &b)) {
+        glyphWidth = int(b.bmWidth);
+        glyphHeight = int(b.bmHeight);
+    }
+    firstGlyphColumn = HeaderCentre(window, 1008) - glyphWidth / 2;
+    secondGlyphColumn = HeaderCentre(window, 1009) - glyphWidth / 2;
+    nameEdit = GetDlgItem(window, kNamedFindNameEdit);
+    editProc =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(nameEdit, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&NameEditProc)));
+    SendMessageA(nameEdit, EM_LIMITTEXT, kStoredFindNameSize - 1, 0);
+    FillEntries();
+    return TRUE;
+}
+
+std::vector<size_t> ANamedFindDialog::Selected() const {
+    HWND list = ListOf(window);
+    const auto count = int(SendMessageA(list, LB_GETSELCOUNT, 0, 0));
+    std::vector<size_t> selected;
+    if (count <= 0)
+        return selected;
+    std::vector<int> items(static_cast<size_t>(count));
+    const auto got = int(SendMessageA(list, LB_GETSELITEMS, WPARAM(count), LPARAM(items.data())));
+    for (int k = 0; k < got; ++k)
+        if (items[size_t(k)] >= 0 && size_t(items[size_t(k)]) < entries.size())
+            selected.push_back(size_t(items[size_t(k)]));
+    return selected;
+}
+
+const NamedFindEntry *ANamedFindDialog::SingleSelection() const {
+    const std::vector<size_t> selected = Selected();
+    return selected.size() == 1 ? &entries[selected[0]] : nullptr;
+}
+
+void ANamedFindDialog::UpdateButtons() {
+    UpdateNamedFindButtons(entries, Selected(), &buttons);
+    const std::pair<int, bool> states[] = {
+        {kNamedFindSort, buttons.sort},     {kNamedFindNew, buttons.create}, {kNamedFindCopy, buttons.copy},
+        {kNamedFindDelete, buttons.remove}, {kNamedFindRun, buttons.run},    {kNamedFindEdit, buttons.edit},
+    };
+    for (const auto &[id, on] : states)
+        EnableWindow(GetDlgItem(window, id), on ? TRUE : FALSE);
+}
+
+void ANamedFindDialog::SelectEntry(size_t index) {
+    HWND list = ListOf(window);
+    SendMessageA(list, LB_SETSEL, FALSE, -1);
+    if (index < entries.size()) {
+        SendMessageA(list, LB_SETSEL, TRUE, LPARAM(index));
+        SendMessageA(list, LB_SETCARETINDEX, WPARAM(index), 0);
+        SetWindowTextA(nameEdit, entries[index].name.c_str());
+    } else {
+        SetWindowTextA(nameEdit, "");
+    }
+    UpdateButtons();
+}
+
+void ANamedFindDialog::FillEntries() {
+    HWND list = ListOf(window);
+    SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    entries = CollectNamedFindEntries(static_cast<AJoin *>(AppState().currentJoin));
+    for (const NamedFindEntry &e : entries) {
+        const auto item = int(SendMessageA(list, LB_ADDSTRING, 0, LPARAM(e.name.c_str())));
+        SendMessageA(list, LB_SETITEMDATA, WPARAM(item), LPARAM(e.flags));
+    }
+    // The current find or sort is listed first when there is one.
+    SelectEntry(0);
+}
+
+void ANamedFindDialog::ApplyRename(bool fromEnter) {
+    const NamedFindEntry *entry = SingleSelection();
+    if (!entry)
+        return;
+    const NamedFindEntry old = *entry;
+    const std::string name = WindowText(nameEdit);
+    if (!fromEnter && name == old.name)
+        return;
+    ReloadSelecting(RenameNamedFindEntry(old, name.c_str(), fromEnter));
+}
+
+void ANamedFindDialog::ReloadSelecting(uint16_t n) {
+    FillEntries();
+    for (size_t k = 0; k < entries.size(); ++k)
+        if (n && entries[k].find == n && !entries[k].current)
+            SelectEntry(k);
+}
+
+void ANamedFindDialog::EditEntrySort() {
+    const NamedFindEntry *selected = SingleSelection();
+    if (!selected)
+        return;
+    const NamedFindEntry entry = *selected;
+    AJoin *join = static_cast<AJoin *>(AppState().currentJoin);
+    StoredFind *find = entry.find ? JoinStoredFind(join, entry.find) : nullptr;
+    const KeyExpression *source =
+        entry.current && (entry.flags & kEntryFormFind || !find) ? CurrentSortKey() : (find ? find->sortKey : nullptr);
+    KeyExpression *key = source ? CopyKeyExpression(source) : nullptr;
+    FieldChoiceRecord record;
+    record.kind = kChoiceOneKey;
+    record.table = find && find->mainTable ? find->mainTable : TableID(1);
+    record.slotCount = 1;
+    record.slots = &key;
+    if (RunFieldChooserDialog(&record) != 1) {
+        if (key)
+            exprDelS(key);
+        return;
+    }
+    uint16_t stored = 0;
+    if (!entry.current && find) {
+        if (find->sortKey)
+            exprDelS(find->sortKey);
+        find->sortKey = key;
+        key = nullptr;
+        stored = entry.find;
+    } else {
+        std::string name;
+        if (AskFindName(window, nullptr, nullptr, &name) == IDOK) {
+            stored = entry.find ? FindDuplicate(join, join, entry.find, false) : FindAllocate(join, false);
+            if (StoredFind *made = JoinStoredFind(join, stored)) {
+                if (!entry.find) {
+                    made->kindWord = 0;
+                    made->mainTable = record.table;
+                }
+                if (made->sortKey)
+                    exprDelS(made->sortKey);
+                made->sortKey = key;
+                key = nullptr;
+                if (NameStoredFind(stored, name.c_str(), false) != stored) {
+                    FreeStoredFindParts(made);
+                    stored = 0;
+                }
+            }
+        }
+    }
+    if (key)
+        exprDelS(key);
+    if (join)
+        join->changed = 1;
+    ReloadSelecting(stored);
+}
+
+void ANamedFindDialog::CopyEntry() {
+    const NamedFindEntry *selected = SingleSelection();
+    if (!selected)
+        return;
+    const NamedFindEntry entry = *selected;
+    std::string name;
+    if (AskFindName(window, nullptr, nullptr, &name) == IDOK)
+        CopyNamedFindEntry(entry, name.c_str());
+    FillEntries();
+    SetFocus(window);
+}
+
+void ANamedFindDialog::DeleteEntries() {
+    const std::vector<size_t> selected = Selected();
+    const std::vector<NamedFindEntry> chosen = entries;
+    for (size_t k : selected)
+        if (DeleteNamedFindEntry(chosen[k]))
+            SetWindowTextA(nameEdit, "");
+    FillEntries();
+}
+
+void ANamedFindDialog::RunEntry() {
+    const NamedFindEntry *selected = SingleSelection();
+    if (!selected)
+        return;
+    const NamedFindEntry entry = *selected;
+    const KeyExpression *sortKey = CurrentSortKey();
+    if (entry.current && !entry.find) {
+        // A sort alone: the current records sorted.
+        if (sortKey)
+            PerformFind(kCurrentFind, sortKey, 0);
+        EndDialog(0);
+        return;
+    }
+    const int32_t status = RunNamedFind(entry.name.c_str());
+    if (status == 0) {
+        if (entry.current && (entry.flags & kEntryFormFind) && sortKey) {
+            KeyExpression *key = CopyKeyExpression(sortKey);
+            if (key) {
+                PerformFind(kCurrentFind, key, kPerformKeep);
+                exprDelS(key);
+            }
+        }
+        EndDialog(0);
+        return;
+    }
+    if (status == kNoRecordsStatus)
+        ShowMessageById(kNoRecordsStatus, kNoRecordsStyle);
+}
+
+void ANamedFindDialog::OpenEntry() {
+    const NamedFindEntry *entry = SingleSelection();
+    if (!entry)
+        return;
+    if (!entry->current && !(entry->flags & kEntryHasFind))
+        EditEntrySort();
+    else if (entry->current && CurrentSortKey())
+        EditEntrySort();
+}
+
+void ANamedFindDialog::DrawEntry(const DRAWITEMSTRUCT *item) const {
+    if (int(item->itemID) < 0 || item->itemID >= entries.size())
+        return;
+    const NamedFindEntry &entry = entries[item->itemID];
+    const bool selected = (item->itemState & ODS_SELECTED) != 0;
+    HBRUSH brush = CreateSolidBrush(GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    FillRect(item->hDC, &item->rcItem, brush);
+    DeleteObject(brush);
+    SetBkMode(item->hDC, TRANSPARENT);
+    SetTextColor(item->hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    RECT clip = item->rcItem;
+    clip.right = item->rcItem.left + firstGlyphColumn - 2;
+    ExtTextOutA(item->hDC, item->rcItem.left + 1, item->rcItem.top + 1, ETO_CLIPPED, &clip, entry.name.c_str(),
+                UINT(entry.name.size()), nullptr);
+    if (!glyph)
+        return;
+    // A black glyph on white: ANDed in, the white leaves the entry as it is.
+    HDC source = CreateCompatibleDC(item->hDC);
+    HGDIOBJ old = SelectObject(source, glyph);
+    if (entry.flags & kEntryHasFind)
+        BitBlt(item->hDC, item->rcItem.left + firstGlyphColumn, item->rcItem.top, glyphWidth, glyphHeight, source, 0, 0,
+               SRCAND);
+    if (entry.flags & kEntryHasSort)
+        BitBlt(item->hDC, item->rcItem.left + secondGlyphColumn, item->rcItem.top, glyphWidth, glyphHeight, source, 0,
+               0, SRCAND);
+    SelectObject(source, old);
+    DeleteDC(source);
+}
+
+INT_PTR CALLBACK NamedFindDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    ANamedFindDialog *d = message == WM_INITDIALOG ? nullptr : ListDialogObject(dialog);
+    switch (message) {
+    case WM_DRAWITEM:
+        if (d) {
+            d->DrawEntry(reinterpret_cast<const DRAWITEMSTRUCT *>(lParam));
+            return TRUE;
+        }
+        break;
+    case WM_MEASUREITEM:
+        if (d) {
+            reinterpret_cast<MEASUREITEMSTRUCT *>(lParam)->itemHeight = UINT(d->itemHeight);
+            return TRUE;
+        }
+        break;
+    case WM_COMMAND:
+        if (!d)
+            break;
+        switch (LOWORD(wParam)) {
+        case kNamedFindClose:
+            d->ApplyRename(false);
+            d->EndDialog(1);
+            return TRUE;
+        case IDCANCEL:
+            d->EndDialog(1);
+            return TRUE;
+        case kNamedFindSort:
+            d->EditEntrySort();
+            return TRUE;
+        case kNamedFindCopy:
+            d->CopyEntry();
+            return TRUE;
+        case kNamedFindDelete:
+            d->DeleteEntries();
+            return TRUE;
+        case kNamedFindRun:
+            d->RunEntry();
+            return TRUE;
+        case kNamedFindRename:
+            d->ApplyRename(true);
+            return TRUE;
+        case kNamedFindReload:
+            d->FillEntries();
+            return TRUE;
+        case kNamedFindList:
+            if (HIWORD(wParam) == LBN_SELCHANGE) {
+                const std::vector<size_t> selected = d->Selected();
+                const auto caret = int(SendMessageA(ListOf(dialog), LB_GETCARETINDEX, 0, 0));
+                if (caret >= 0 && size_t(caret) < d->entries.size())
+                    SetWindowTextA(d->nameEdit, d->entries[size_t(caret)].name.c_str());
+                d->UpdateButtons();
+                return TRUE;
+            }
+            if (HIWORD(wParam) == LBN_DBLCLK) {
+                d->OpenEntry();
+                return TRUE;
+            }
+            break;
+        default:
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+    return DefaultDialogProc(dialog, message, wParam, lParam);
+}
+
+int32_t RunNamedFindDialog(HWND parent) {
+    if (!CheckDataReady(static_cast<const ViewData *>(AppState().currentViewData), 1))
+        return -1;
+    ANamedFindDialog dialog(parent);
+    const auto result = int32_t(dialog.DoModal());
+    RefreshNamedFindCombo();
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// The name dialog.
+
+class AFindNameDialog : public AModalDialog {
+  public:
+    AFindNameDialog(HWND parent, const char *caption, const char *prompt)
+        : AModalDialog(kFindNameTemplate, FindNameDialogProc, parent), caption(caption), prompt(prompt) {}
+    BOOL OnInitDialog() override {
+        HWND edit = GetDlgItem(window, kFindNameEdit);
+        SendMessageA(edit, EM_LIMITTEXT, kStoredFindNameSize - 1, 0);
+        if (caption)
+            SetWindowTextA(window, caption);
+        if (prompt)
+            SetDlgItemTextA(window, kFindNamePrompt, prompt);
+        SetFocus(edit);
+        return FALSE;
+    }
+    const char *caption;
+    const char *prompt;
+    std::string name;
+};
+
+INT_PTR CALLBACK FindNameDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto *d = message == WM_INITDIALOG ? nullptr
+                                       : reinterpret_cast<AFindNameDialog *>(GetWindowLongPtrA(dialog, GWL_USERDATA));
+    if (d && message == WM_COMMAND && LOWORD(wParam) == IDOK) {
+        HWND edit = GetDlgItem(dialog, kFindNameEdit);
+        const std::string name = WindowText(edit);
+        if (!name.empty() && CheckNewFindName(static_cast<AJoin *>(AppState().currentJoin), name.c_str()) == 0) {
+            d->name = name;
+            d->EndDialog(IDOK);
+            return TRUE;
+        }
+        SetWindowTextA(edit, "");
+        SetFocus(edit);
+        return TRUE;
+    }
+    return DefaultDialogProc(dialog, message, wParam, lParam);
+}
+
+int AskFindName(HWND owner, const char *caption, const char *prompt, std::string *name) {
+    AFindNameDialog dialog(owner, caption, prompt);
+    if (dialog.DoModal() != IDOK)
+        return IDCANCEL;
+    if (name)
+        *name = dialog.name;
+    return IDOK;
+}

@@ -1,0 +1,380 @@
+// The named find and sort list over a document of two linked tables: the
+// entries it shows, its button states, and rename, copy and delete with
+// their questions and refusals; then the list dialog and its name dialog
+// driven as a user drives them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kestrane/query/named_find_dialog.h"
+#include "kestrane/query/named_find_list.h"
+#include "kestrane/query/tests/find_table_fixture.h"
+#include "kestrane/shell/foundation.h"
+#include "platform/testkit/user_kit.h"
+#include "platform/user/controls/controls.h"
+#include "platform/user/user.h"
+
+namespace {
+
+using namespace find_table_test;
+
+using NamedFindListTest = FindTableTest;
+
+// The field chooser's field list and its Add button.
+constexpr int kListChooserFields = 102, kListChooserAdd = 111;
+
+TEST_F(NamedFindListTest, EntriesShowTheCurrentFindOrSortAndTheNamedFinds) {
+    EXPECT_TRUE(CollectNamedFindEntries(join_).empty()) << "no find, no sort, no names: an empty list";
+
+    const uint16_t named = MakeFind(true, false, "Locals");
+    const uint16_t sortOnly = MakeFind(false, true, "By name");
+    MakeFind(true, true); // used, but nameless and not current: not listed
+    std::vector<NamedFindEntry> entries = CollectNamedFindEntries(join_);
+    EXPECT_EQ(Names(entries), (std::vector<std::string>{"Locals", "By name"}));
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].find, named);
+    EXPECT_EQ(entries[0].flags, uint32_t(kEntryHasFind));
+    EXPECT_EQ(entries[1].find, sortOnly);
+    EXPECT_EQ(entries[1].flags, uint32_t(kEntryHasSort));
+
+    // The current unnamed find, sorted by the found set: first, as 9687.
+    const uint16_t current = MakeFind(true, false);
+    g_listSet.present = true;
+    g_listSet.find = current;
+    g_listSet.sortKey = SortBy(kCustId);
+    entries = CollectNamedFindEntries(join_);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].name, "Current Find");
+    EXPECT_TRUE(entries[0].current);
+    EXPECT_EQ(entries[0].flags, uint32_t(kEntryHasFind | kEntryHasSort));
+
+    // A find entered by form carries bit 4 as well.
+    GetStoredFind(current)->kindWord = 1;
+    EXPECT_EQ(CollectNamedFindEntries(join_)[0].flags, uint32_t(kEntryHasFind | kEntryHasSort | kEntryFormFind));
+
+    // A named current find is listed once, under its name.
+    g_listSet.find = named;
+    EXPECT_EQ(Names(CollectNamedFindEntries(join_)), (std::vector<std::string>{"Locals", "By name"}));
+
+    // No current find, only a sort: 9687 with the sort flag alone.
+    g_listSet.find = 0;
+    entries = CollectNamedFindEntries(join_);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_TRUE(entries[0].current);
+    EXPECT_EQ(entries[0].find, 0);
+    EXPECT_EQ(entries[0].flags, uint32_t(kEntryHasSort));
+}
+
+TEST_F(NamedFindListTest, ButtonsFollowTheSelection) {
+    const std::vector<NamedFindEntry> entries{
+        {"Current Find", kEntryHasSort, 0, true},
+        {"Locals", kEntryHasFind, 1, false},
+        {"By name", kEntryHasSort, 2, false},
+    };
+    struct Case {
+        std::vector<size_t> selected;
+        NamedFindButtons expected;
+    };
+    // sort, create, copy, remove, run, edit
+    const Case cases[] = {
+        {{0}, {true, true, true, false, true, false}},
+        {{1}, {true, true, true, true, true, true}},
+        {{2}, {true, true, true, true, true, false}},
+        {{1, 2}, {false, false, false, true, false, false}},
+        {{}, {false, false, false, false, false, false}}, // create stays off after several
+        {{1}, {true, true, true, true, true, true}},
+        {{}, {false, true, false, false, false, false}}, // and stays on after one
+    };
+    NamedFindButtons buttons;
+    for (const Case &c : cases) {
+        UpdateNamedFindButtons(entries, c.selected, &buttons);
+        const NamedFindButtons &e = c.expected;
+        SCOPED_TRACE(c.selected.size());
+        EXPECT_EQ(buttons.sort, e.sort);
+        EXPECT_EQ(buttons.create, e.create);
+        EXPECT_EQ(buttons.copy, e.copy);
+        EXPECT_EQ(buttons.remove, e.remove);
+        EXPECT_EQ(buttons.run, e.run);
+        EXPECT_EQ(buttons.edit, e.edit);
+    }
+    // An empty list: only close and new.
+    NamedFindButtons empty;
+    UpdateNamedFindButtons({}, {}, &empty);
+    EXPECT_TRUE(empty.create);
+    EXPECT_FALSE(empty.sort || empty.copy || empty.remove || empty.run || empty.edit);
+}
+
+TEST_F(NamedFindListTest, NewNamesAreCheckedAsTheNameDialogChecksThem) {
+    MakeFind(true, false, "Locals");
+    const struct {
+        const char *name;
+        int32_t expected;
+    } cases[] = {
+        {"", -1},
+        {"Current Find", kFindNameReservedMessage},
+        {"All Records", kFindNameReservedMessage},
+        {"Locals", kFindNameTakenMessage},
+        {"locals", 0},
+        {"Others", 0},
+    };
+    for (const auto &c : cases) {
+        g_listBoxes.clear();
+        EXPECT_EQ(CheckNewFindName(join_, c.name), c.expected) << c.name;
+        EXPECT_EQ(g_listBoxes.size(), c.expected > 0 ? 1u : 0u) << c.name;
+        if (c.expected > 0 && !g_listBoxes.empty()) {
+            EXPECT_NE(g_listBoxes[0].find(c.name), std::string::npos) << g_listBoxes[0];
+        }
+    }
+}
+
+TEST_F(NamedFindListTest, RenameRefusesTakenAndReservedNames) {
+    const uint16_t a = MakeFind(true, false, "Locals");
+    MakeFind(true, false, "Others");
+    const NamedFindEntry entry{"Locals", kEntryHasFind, a, false};
+    EXPECT_EQ(RenameNamedFindEntry(entry, "Locals", true), a);
+    EXPECT_TRUE(g_listBoxes.empty()) << "the same name: no change, no message";
+    EXPECT_EQ(GetStoredFind(a)->useCount, 2);
+
+    EXPECT_EQ(RenameNamedFindEntry(entry, "Others", true), 0);
+    EXPECT_EQ(RenameNamedFindEntry(entry, "Current Find", true), 0);
+    EXPECT_EQ(RenameNamedFindEntry(entry, "", true), 0);
+    ASSERT_EQ(g_listBoxes.size(), 2u);
+    EXPECT_NE(g_listBoxes[0].find("Others"), std::string::npos);
+    EXPECT_NE(g_listBoxes[1].find("Current Find"), std::string::npos);
+    EXPECT_STREQ(GetStoredFind(a)->name, "Locals");
+
+    EXPECT_EQ(RenameNamedFindEntry(entry, "Town", true), a);
+    EXPECT_STREQ(GetStoredFind(a)->name, "Town");
+    EXPECT_EQ(GetStoredFind(a)->useCount, 2) << "a rename keeps the name's one use";
+    EXPECT_TRUE(join_->changed);
+}
+
+TEST_F(NamedFindListTest, RenamingTheCurrentEntryNamesItsFindOrItsSort) {
+    // A current unnamed find without a sort of its own takes the found set's.
+    const uint16_t current = MakeFind(true, false);
+    FindAddRef(current); // the found set's use
+    g_listSet.present = true;
+    g_listSet.find = current;
+    g_listSet.sortKey = SortBy(kCustName);
+    NamedFindEntry entry = CollectNamedFindEntries(join_).at(0);
+    const uint16_t named = RenameNamedFindEntry(entry, "Sorted locals", true);
+    ASSERT_NE(named, 0);
+    EXPECT_STREQ(GetStoredFind(named)->name, "Sorted locals");
+    ASSERT_NE(GetStoredFind(named)->sortKey, nullptr);
+    EXPECT_EQ(exprCmpS(GetStoredFind(named)->sortKey, g_listSet.sortKey), 0);
+
+    // A sort alone becomes a find of kind 0 holding the sort.
+    g_listSet.find = 0;
+    entry = CollectNamedFindEntries(join_).at(0);
+    ASSERT_TRUE(entry.current);
+    const uint16_t sortOnly = RenameNamedFindEntry(entry, "By name", true);
+    ASSERT_NE(sortOnly, 0);
+    EXPECT_EQ(GetStoredFind(sortOnly)->kindWord, 0);
+    EXPECT_EQ(StoredFindEntryFlags(GetStoredFind(sortOnly)), uint32_t(kEntryHasSort));
+}
+
+TEST_F(NamedFindListTest, CopiesTakeTheNameAndOneUse) {
+    const uint16_t a = MakeFind(true, true, "Locals");
+    const NamedFindEntry entry{"Locals", kEntryHasFind | kEntryHasSort, a, false};
+    EXPECT_EQ(CopyNamedFindEntry(entry, "Locals"), 0);
+    ASSERT_EQ(g_listBoxes.size(), 1u);
+    const uint16_t copy = CopyNamedFindEntry(entry, "Locals 2");
+    ASSERT_NE(copy, 0);
+    EXPECT_NE(copy, a);
+    EXPECT_STREQ(GetStoredFind(copy)->name, "Locals 2");
+    EXPECT_EQ(GetStoredFind(copy)->useCount, 1);
+    EXPECT_EQ(GetStoredFind(a)->useCount, 2);
+    EXPECT_EQ(StoredFindEntryFlags(GetStoredFind(copy)), StoredFindEntryFlags(GetStoredFind(a)));
+
+    // The current entry's copy takes the found set's sort when it has none.
+    const uint16_t current = MakeFind(true, false);
+    g_listSet.present = true;
+    g_listSet.find = current;
+    g_listSet.sortKey = SortBy(kCustId);
+    const uint16_t sorted = CopyNamedFindEntry(CollectNamedFindEntries(join_).at(0), "Sorted");
+    ASSERT_NE(sorted, 0);
+    ASSERT_NE(GetStoredFind(sorted)->sortKey, nullptr);
+    EXPECT_EQ(exprCmpS(GetStoredFind(sorted)->sortKey, g_listSet.sortKey), 0);
+    EXPECT_EQ(GetStoredFind(current)->sortKey, nullptr) << "the source is left as it was";
+}
+
+TEST_F(NamedFindListTest, DeleteAsksAndRefusesTheCurrentFind) {
+    const uint16_t a = MakeFind(true, false, "Locals");
+    const NamedFindEntry entry{"Locals", kEntryHasFind, a, false};
+
+    g_listAnswer = 7; // No
+    EXPECT_FALSE(DeleteNamedFindEntry(entry));
+    EXPECT_STREQ(GetStoredFind(a)->name, "Locals");
+    ASSERT_EQ(g_listBoxes.size(), 1u);
+    EXPECT_NE(g_listBoxes[0].find("Locals"), std::string::npos);
+
+    // The current find may not be deleted.
+    g_listAnswer = 6;
+    g_listBoxes.clear();
+    g_listSet.present = true;
+    g_listSet.find = a;
+    EXPECT_FALSE(DeleteNamedFindEntry(entry));
+    ASSERT_EQ(g_listBoxes.size(), 2u);
+    EXPECT_NE(g_listBoxes[1].find("current find"), std::string::npos) << g_listBoxes[1];
+    EXPECT_STREQ(GetStoredFind(a)->name, "Locals");
+
+    // A find a macro refers to: the second question, No keeps it.
+    g_listSet = ListFoundSet{};
+    g_macroFinds = {a};
+    g_listBoxes.clear();
+    int asked = 0;
+    MessageHooks().messageBox = [](HWND, const char *text, const char *, UINT) {
+        g_listBoxes.push_back(text);
+        return g_listBoxes.size() == 1 ? 6 : 7;
+    };
+    EXPECT_FALSE(DeleteNamedFindEntry(entry));
+    asked = int(g_listBoxes.size());
+    EXPECT_EQ(asked, 2);
+    if (asked == 2) {
+        EXPECT_NE(g_listBoxes[1].find("macro"), std::string::npos) << g_listBoxes[1];
+    }
+    EXPECT_STREQ(GetStoredFind(a)->name, "Locals");
+
+    // Yes to both: the name goes and so does its use.
+    MessageHooks().messageBox = [](HWND, const char *text, const char *, UINT) {
+        g_listBoxes.push_back(text);
+        return 6;
+    };
+    EXPECT_TRUE(DeleteNamedFindEntry(entry));
+    EXPECT_EQ(GetStoredFind(a)->name[0], 0);
+    EXPECT_EQ(GetStoredFind(a)->useCount, 1);
+    EXPECT_TRUE(CollectNamedFindEntries(join_).empty());
+}
+
+class NamedFindDialogTest : public NamedFindListTest {
+  protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(NamedFindListTest::SetUp());
+        StartShellFoundation();
+    }
+    void TearDown() override {
+        testkit::ClearResponses();
+        StopShellFoundation();
+        NamedFindListTest::TearDown();
+    }
+    static std::vector<std::string> ListTexts() {
+        HWND list = GetDlgItem(testkit::ActiveDialog(), kNamedFindList);
+        std::vector<std::string> texts;
+        const auto count = int(SendMessageA(list, LB_GETCOUNT, 0, 0));
+        for (int k = 0; k < count; ++k) {
+            char text[80] = {};
+            SendMessageA(list, LB_GETTEXT, WPARAM(k), LPARAM(text));
+            texts.push_back(text);
+        }
+        return texts;
+    }
+    static bool Enabled(int id) { return IsWindowEnabled(GetDlgItem(testkit::ActiveDialog(), id)) != 0; }
+};
+
+TEST_F(NamedFindDialogTest, AnEmptyDocumentLeavesOnlyCloseAndNew) {
+    testkit::Respond("empty list", [] {
+        EXPECT_TRUE(ListTexts().empty());
+        EXPECT_TRUE(Enabled(kNamedFindClose));
+        EXPECT_TRUE(Enabled(kNamedFindNew));
+        for (int id : {kNamedFindSort, kNamedFindCopy, kNamedFindDelete, kNamedFindRun, kNamedFindEdit})
+            EXPECT_FALSE(Enabled(id)) << id;
+        testkit::PressButton(kNamedFindClose);
+    });
+    EXPECT_EQ(RunNamedFindDialog(HWND()), 1);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+}
+
+TEST_F(NamedFindDialogTest, RenameCopyAndDeleteFromTheList) {
+    const uint16_t a = MakeFind(true, true, "Locals");
+    MakeFind(false, true, "By name");
+    testkit::Respond("rename Locals by Enter, refuse a taken name", [] {
+        EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Locals", "By name"}));
+        EXPECT_EQ(testkit::ControlText(kNamedFindNameEdit), "Locals");
+        EXPECT_TRUE(Enabled(kNamedFindEdit));
+        testkit::TypeInto(kNamedFindNameEdit, "By name");
+        testkit::KeyPress(VK_RETURN);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Locals", "By name"}));
+        testkit::TypeInto(kNamedFindNameEdit, "Town");
+        testkit::KeyPress(VK_RETURN);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Town", "By name"}));
+        testkit::PressButton(kNamedFindCopy);
+    });
+    testkit::Respond("name dialog: a taken name is refused", [] {
+        testkit::TypeInto(kFindNameEdit, "Town");
+        testkit::PressButton(IDOK);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(testkit::ControlText(kFindNameEdit), "") << "cleared, the dialog stays";
+        testkit::TypeInto(kFindNameEdit, "Town copy");
+        testkit::PressButton(IDOK);
+    });
+    testkit::Respond("the copy listed; delete it", [] {
+        EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Town", "By name", "Town copy"}));
+        testkit::ChooseItem(kNamedFindList, "Town copy");
+        testkit::PressButton(kNamedFindDelete);
+        testkit::PumpUntilIdle();
+        EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Town", "By name"}));
+        testkit::PressButton(kNamedFindClose);
+    });
+    EXPECT_EQ(RunNamedFindDialog(HWND()), 1);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    EXPECT_STREQ(GetStoredFind(a)->name, "Town");
+    ASSERT_EQ(g_listBoxes.size(), 3u);
+    EXPECT_NE(g_listBoxes[0].find("By name"), std::string::npos) << g_listBoxes[0];
+    EXPECT_NE(g_listBoxes[1].find("Town"), std::string::npos) << g_listBoxes[1];
+    EXPECT_NE(g_listBoxes[2].find("Delete"), std::string::npos) << g_listBoxes[2];
+}
+
+TEST_F(NamedFindDialogTest, SortGivesANamedFindItsSortAndNamesTheCurrentOne) {
+    const uint16_t a = MakeFind(true, false, "Locals");
+    testkit::Respond("Locals selected: sort it", [] {
+        EXPECT_EQ(ListTexts(), std::vector<std::string>{"Locals"});
+        const LRESULT flags = SendDlgItemMessageA(testkit::ActiveDialog(), kNamedFindList, LB_GETITEMDATA, 0, 0);
+        EXPECT_EQ(flags, LRESULT(kEntryHasFind));
+        testkit::PressButton(kNamedFindSort);
+    });
+    testkit::Respond("the chooser: NAME, OK", [] {
+        testkit::ChooseItem(kListChooserFields, "NAME");
+        testkit::PressButton(kListChooserAdd);
+        testkit::PressButton(IDOK);
+    });
+    testkit::Respond("the entry shows its sort", [] {
+        const LRESULT flags = SendDlgItemMessageA(testkit::ActiveDialog(), kNamedFindList, LB_GETITEMDATA, 0, 0);
+        EXPECT_EQ(flags, LRESULT(kEntryHasFind | kEntryHasSort));
+        testkit::PressButton(kNamedFindClose);
+    });
+    EXPECT_EQ(RunNamedFindDialog(HWND()), 1);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    EXPECT_NE(GetStoredFind(a)->sortKey, nullptr);
+    EXPECT_EQ(GetStoredFind(a)->useCount, 2);
+
+    // The current sort alone: a name is asked and a find of kind 0 made.
+    g_listSet.present = true;
+    g_listSet.sortKey = SortBy(kCustId);
+    testkit::Respond("the current sort: sort it", [] {
+        EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Current Find", "Locals"}));
+        EXPECT_EQ(testkit::ControlText(kNamedFindNameEdit), "Current Find");
+        testkit::PressButton(kNamedFindSort);
+    });
+    testkit::Respond("the chooser: OK", [] { testkit::PressButton(IDOK); });
+    testkit::Respond("its name", [] {
+        testkit::TypeInto(kFindNameEdit, "By number");
+        testkit::PressButton(IDOK);
+    });
+    testkit::Respond("listed", [] {
+        EXPECT_EQ(ListTexts(), (std::vector<std::string>{"Current Find", "Locals", "By number"}));
+        testkit::PressButton(kNamedFindClose);
+    });
+    EXPECT_EQ(RunNamedFindDialog(HWND()), 1);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    const uint16_t made = FindLookupByName(join_, "By number");
+    ASSERT_NE(made, 0);
+    EXPECT_EQ(GetStoredFind(made)->kindWord, 0);
+    EXPECT_EQ(GetStoredFind(made)->useCount, 1);
+    ASSERT_NE(GetStoredFind(made)->sortKey, nullptr);
+    EXPECT_EQ(exprCmpS(GetStoredFind(made)->sortKey, g_listSet.sortKey), 0);
+}
+
+} // namespace
