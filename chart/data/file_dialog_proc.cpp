@@ -64,6 +64,15 @@ constexpr int kPartsControls[] = {1107, 1108, 1109, 1110, 1111, 1112, 1113, 1114
                                   1010, 1011, 1012, 1013, 1014, 1015, 1102, 1103, 1104, 1105};
 constexpr int kSingleFirst = 1118, kSingleLast = 1135;
 
+// The cells, flags and dimensions of one sheet copied into another; who
+// holds the destination stays as it was.
+int32_t CopyKeepingHolders(ChtDataSheet *source, ChtDataSheet *destination) {
+    const uint16_t holders = destination->holders;
+    const int32_t result = chSheetCopy(source, destination);
+    destination->holders = holders;
+    return result;
+}
+
 FilePreviewState *g_state;
 ChtDataRequest *g_request;
 
@@ -363,6 +372,9 @@ void SwitchMode(HWND dialog, FilePreviewState *s, int32_t parts) {
     }
     SetCaption(dialog, s);
     InvalidateRect(GetDlgItem(dialog, kRepaintArea), nullptr, TRUE);
+    for (int id : kPartsControls)
+        if (HWND control = GetDlgItem(dialog, id))
+            InvalidateRect(control, nullptr, TRUE);
     SetFocus(GetDlgItem(dialog, kGridId));
 }
 
@@ -388,6 +400,8 @@ void MakeScrollBars(HWND dialog, HWND grid) {
 
 void Initialise(HWND dialog, FilePreviewState *s) {
     s->flags |= 0x80000000u;
+    // The repainted area only marks the room of the lower controls.
+    ShowWindow(GetDlgItem(dialog, kRepaintArea), SW_HIDE);
     for (int id : kKeys)
         SendDlgItemMessageA(dialog, id, WM_SETFONT, WPARAM(s->font.Value()), 0);
     HWND grid = GetDlgItem(dialog, kGridId);
@@ -428,9 +442,8 @@ void Apply(HWND dialog, FilePreviewState *s) {
     }
     ChtDataSheet *sheet = g_request ? g_request->sheet : nullptr;
     if (sheet && s->working_sheet) {
-        const uint16_t holders = sheet->holders;
-        chSheetCopy(s->working_sheet, sheet);
-        sheet->holders = holders;
+        chSheetClear(sheet);
+        CopyKeepingHolders(s->working_sheet, sheet);
         if (sheet->links)
             chLinkListFree(static_cast<ChtLinkList *>(sheet->links));
         sheet->links = s->working_sheet->links;
@@ -681,8 +694,12 @@ intptr_t fv_start(ChtDataRequest *request, HWND owner, int32_t keep_current) {
         return 0;
     ChtDataWindowGlobals &g = dw_globals();
     g.current_request = request;
-    if (!g_state)
+    if (!g_state && chRegisterPreviewGrid() == 0) {
+        chDataKindsInit();
         g_state = fv_create_state(uintptr_t(owner.Value()));
+    } else if (!g_state) {
+        chErrorQueue(CHT_ERRKIND_HAND, CHT_FV_NO_MEMORY);
+    }
     intptr_t result = 0;
     if (g_state) {
         g_request = request;
@@ -707,7 +724,7 @@ intptr_t fv_run(FilePreviewState *s, ChtDataRequest *request, HWND owner) {
     }
     s->mode &= 0x1C0;
     ChtDataSheet *working = nullptr;
-    if (!sheet || !chSheetCreate(&working) || !chSheetCopy(sheet, working)) {
+    if (!sheet || !chSheetCreate(&working) || !CopyKeepingHolders(sheet, working)) {
         if (working)
             chSheetRelease(working);
         CloseFile(s);

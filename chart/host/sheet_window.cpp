@@ -8,6 +8,7 @@
 #include "chart/data/data_block.h"
 #include "chart/data/data_sheet.h"
 #include "chart/data/datawin_dialog.h"
+#include "chart/data/file_dialog.h"
 #include "chart/host/preview.h"
 #include "chart/host/seam_model.h"
 #include "platform/user/dialog.h"
@@ -29,6 +30,13 @@ int32_t Notify(ChtInstance *chart, int32_t code, void *argument) {
             ++g_run->changes;
         if (code == CHT_DN_CANCELLED)
             g_run->cancelled = true;
+    }
+    // The data window's data-file button: the data-file dialog over the
+    // window's request, which stays the window's.
+    if (code == CHT_DN_HOST_DATA) {
+        if (ChtDataRequest *request = dw_current_request())
+            fv_start(request, HWND::FromValue(uint32_t(reinterpret_cast<uintptr_t>(argument))), 1);
+        return 1;
     }
     const ChtSheetNotifyFn notify = g_run && g_run->chart_notify ? g_run->chart_notify : &chSheetNotify;
     return notify(chart, code, argument);
