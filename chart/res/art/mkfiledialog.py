@@ -8,9 +8,11 @@ lines (4119, teal).
 Run: /usr/bin/python3 chart/res/art/mkfiledialog.py
 """
 import os
-import struct
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+from mkdatawin import write_bmp  # noqa: E402
 MARKS = {'fd_take_names.bmp': (128, 0, 0), 'fd_take_labels.bmp': (0, 128, 0),
          'fd_take_data.bmp': (0, 0, 128), 'fd_take_titles.bmp': (0, 128, 128)}
 
@@ -27,24 +29,6 @@ SHAPE = [
     '.mmmmm........',
     '..............',
 ]
-
-
-def write_bmp(path, rows, palette):
-    height = len(rows)
-    width = len(rows[0])
-    stride = (width * 3 + 3) & ~3
-    pixels = bytearray()
-    for row in reversed(rows):
-        line = bytearray()
-        for ch in row:
-            r, g, b = palette[ch]
-            line += bytes((b, g, r))
-        line += b'\0' * (stride - len(line))
-        pixels += line
-    header = struct.pack('<IiiHHIIiiII', 40, width, height, 1, 24, 0, len(pixels), 3780, 3780, 0, 0)
-    file_header = struct.pack('<2sIHHI', b'BM', 14 + len(header) + len(pixels), 0, 0, 14 + len(header))
-    with open(path, 'wb') as out:
-        out.write(file_header + header + pixels)
 
 
 for name, mark in MARKS.items():
