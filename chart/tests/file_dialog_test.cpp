@@ -63,8 +63,12 @@ class FileDialogRun : public charttest::CurrentOwnDataChart {
         FilePreviewState *s = fv_state();
         std::snprintf(s->reference, sizeof s->reference, "%s", range);
         SendDlgItemMessageA(testkit::ActiveDialog(), 1167, CHT_FP_SELECT_REFERENCE, 0, 0);
-        testkit::PressButton(button);
         // The click is queued input: run it before the next selection.
+        Press(button);
+    }
+    // A button clicked and its click run at once.
+    static void Press(int button) {
+        testkit::PressButton(button);
         testkit::ControlText(button);
     }
     // Parts of the fixture taken: its first column as labels, its second
@@ -160,6 +164,52 @@ TEST_F(FileDialogRun, TooManySeriesAreReportedAndNoFileEndsAtOnce) {
     testkit::Respond("no file", [] { testkit::PressButton(IDCANCEL); });
     EXPECT_EQ(fv_start(request, HWND(), 0), 1);
     EXPECT_EQ(testkit::PendingResponses(), 0u);
+}
+
+// The mode button shows single-range mode's lists and caption and back;
+// the options dialog hides the chart's preview; series in rows exchange
+// the names and labels fields.
+TEST_F(FileDialogRun, ModesOptionsAndOrientation) {
+    testkit::Respond("the file", [&] { testkit::ChooseFile(dbf); });
+    std::string single_caption, back_text, names_after, labels_after;
+    int kinds = 0;
+    bool kinds_shown = false, keys_hidden = false, preview_shown = true, rows_checked = false;
+    testkit::Respond("the data-file dialog", [&] {
+        HWND dialog = testkit::ActiveDialog();
+        Take("A1..A4", 1009);
+        Press(1004);
+        char text[256] = "";
+        GetWindowTextA(dialog, text, sizeof text);
+        single_caption = text;
+        back_text = testkit::ControlText(1004);
+        kinds = int(SendDlgItemMessageA(dialog, 1132, CB_GETCOUNT, 0, 0));
+        kinds_shown = IsWindowVisible(GetDlgItem(dialog, 1132));
+        keys_hidden = !IsWindowVisible(GetDlgItem(dialog, 1012));
+        Press(1004);
+        testkit::Respond("the options", [] {
+            testkit::PressButton(1006);
+            testkit::PressButton(IDOK);
+        });
+        Press(1005);
+        preview_shown = IsWindowVisible(GetDlgItem(dialog, 1168));
+        Press(1016);
+        rows_checked = IsDlgButtonChecked(dialog, 1016) == BST_CHECKED;
+        names_after = testkit::ControlText(1102);
+        labels_after = testkit::ControlText(1103);
+        testkit::PressButton(IDCANCEL);
+    });
+    EXPECT_EQ(fv_start(request, HWND(), 0), 2);
+    EXPECT_EQ(testkit::PendingResponses(), 0u);
+    EXPECT_EQ(single_caption, "Data File Range - paid.dbf");
+    EXPECT_EQ(back_text, "&Chart Parts");
+    EXPECT_EQ(kinds, 9);
+    EXPECT_TRUE(kinds_shown);
+    EXPECT_TRUE(keys_hidden);
+    EXPECT_FALSE(preview_shown);
+    EXPECT_EQ(fv_state()->chart_preview, 0);
+    EXPECT_TRUE(rows_checked);
+    EXPECT_EQ(names_after, dbf + "!A1..A4");
+    EXPECT_EQ(labels_after, "");
 }
 
 } // namespace
