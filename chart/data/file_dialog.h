@@ -9,6 +9,10 @@
 #include "chart/data/link_manager.h"
 #include "chart/data/preview_grid.h"
 
+struct ChtDataRequest;
+
+constexpr uint16_t CHT_FV_DIALOG = 296;
+
 // A state at its defaults for owner; null (681 queued) without memory.
 FilePreviewState *fv_create_state(uintptr_t owner);
 // Everything the state holds freed: the planes, the pens and brushes, the
@@ -28,3 +32,18 @@ int32_t fv_open_file(FilePreviewState *state);
 // open file), else one chosen in the open-file dialog. 0 with the file
 // open; 1 when none was chosen or it could not be opened.
 int32_t fv_find_file(HWND owner, FilePreviewState *state, ChtLinkList *links);
+
+// The dialog run for a request: the library's state made on first use
+// (none: 681 queued, 0), the file found, read for the preview and the
+// request's sheet copied into the working sheet, then the dialog. 1 OK
+// (also when no file or no working sheet could be had), 2 Cancel, 0 closed
+// from the window's close command. The request stays the current one only
+// with keep_current.
+intptr_t fv_start(ChtDataRequest *request, HWND owner, int32_t keep_current);
+// The dialog run on a state (see fv_start).
+intptr_t fv_run(FilePreviewState *state, ChtDataRequest *request, HWND owner);
+// The library's state, or null before the first run.
+FilePreviewState *fv_state();
+// The library's state released.
+void fv_release();
+INT_PTR CALLBACK fv_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);

@@ -361,11 +361,14 @@ void fv_clear_items(FilePreviewState *s, uint32_t first, uint32_t step, int32_t 
 }
 
 void fv_assign(HWND dialog, FilePreviewState *s) {
-    if (!s || !s->working_sheet)
-        return;
     const LRESULT kind = SendDlgItemMessageA(dialog, kKindList, CB_GETCURSEL, 0, 0);
     const LRESULT chosen = SendDlgItemMessageA(dialog, kMemberList, LB_GETCURSEL, 0, 0);
-    const int32_t member = chosen < 0 ? 0 : int32_t(chosen);
+    fv_assign_kind(dialog, s, int32_t(kind), chosen < 0 ? 0 : int32_t(chosen));
+}
+
+void fv_assign_kind(HWND dialog, FilePreviewState *s, int32_t kind, int32_t member) {
+    if (!s || !s->working_sheet)
+        return;
     ChtGridPoint a = s->anchor, b = s->end;
     fv_order_corners(&a, &b);
     const int32_t columns = SheetColumns(s) ? 1 : 0;

@@ -73,6 +73,8 @@ void fv_clear_items(FilePreviewState *state, uint32_t first, uint32_t step, int3
 // 1133) chosen in the dialog, the marked range of the kind taken and the
 // grid told, the request's flags and series masks following.
 void fv_assign(HWND dialog, FilePreviewState *state);
+// The current selection assigned to a kind and member as above.
+void fv_assign_kind(HWND dialog, FilePreviewState *state, int32_t kind_index, int32_t member);
 // Lists 1132 (the kinds, the first chosen) and 1133 (the members of a
 // kind: "all" and the 30 series for the series kinds, else the kind's own
 // names).

@@ -10,6 +10,7 @@
 #include "chart/host/text_edit.h"
 #include "chart/layout/composition_rules.h"
 #include "chart/data/data_sheet.h"
+#include "chart/data/file_dialog.h"
 #include "chart/host/menus.h"
 #include "chart/core/unicode.h"
 #include "platform/kernel/memory.h"
@@ -273,6 +274,9 @@ KST_API int32_t LibDestroy(ChtInstance *chart) {
         if (m.instance_count == 0 && chart->host_storage == 0)
             chCloseHelp(chart, chart->host_window, m.host_language);
         if (m.instance_count == 0) {
+            // The data-file dialog's state holds texts of the language
+            // library and sheets of the shared memory: it goes first.
+            fv_release();
             chFreeLanguageLibrary();
             UNITermCodePages();
             if (m.unicode_edit_library)

@@ -20,6 +20,7 @@
 
 #include "chart/core/engine.h"
 #include "chart/data/datawin_dialog.h"
+#include "chart/data/file_dialog.h"
 #include "chart/draw/element_walk.h"
 #include "chart/host/module_start.h"
 #include "chart/host/upper_hooks.h"
@@ -164,6 +165,8 @@ KST_API BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
             WriteStackLog(chStackScan(m.stack_fill_start, m.stack_check_bytes));
         UnregisterClassA(kWindowClass, instance);
         dw_unregister_classes(instance);
+        fv_release();
+        UnregisterClassA(CHT_PREVIEW_GRID_CLASS, instance);
         chWalkFree();
         chFreeSharedServices();
         if (m.runtime_module) {

@@ -13,6 +13,7 @@
 #include "chart/data/datawin_clip.h"
 #include "chart/data/datawin_dialog.h"
 #include "chart/data/datawin_grid.h"
+#include "chart/data/file_dialog.h"
 #include "chart/data/host_ranges.h"
 #include "chart/data/number_text.h"
 #include "chart/host/lent_sheet.h"
@@ -34,12 +35,37 @@ struct SheetWindowRun {
 };
 SheetWindowRun *g_run = nullptr;
 
+constexpr uint32_t kSeriesItems = 30;
+constexpr uint32_t kNamesBefore = 120; // series n's name is item 120 + n
+constexpr uint32_t kCategoryItem = 233;
+
+// Whether the host holds a range for any of the chart's series or its
+// category labels.
+bool HostHoldsRanges(ChtInstance *chart) {
+    if (!chart)
+        return false;
+    for (uint32_t item = 1; item <= kSeriesItems; ++item)
+        if (chCallHost(chart, CHT_HOST_HOLDS_RANGE, 0, intptr_t(item)))
+            return true;
+    return chCallHost(chart, CHT_HOST_HOLDS_RANGE, 0, intptr_t(kCategoryItem)) != 0;
+}
+
 int32_t Notify(ChtInstance *chart, int32_t code, void *argument) {
     if (g_run) {
         if (code == CHT_DN_CHANGED || code == CHT_DN_CLEARED)
             ++g_run->changes;
         if (code == CHT_DN_CANCELLED)
             g_run->cancelled = true;
+    }
+    // The data window's button that takes data from the host: a host that
+    // holds ranges for the chart gives their values (the chart's notice 8);
+    // a host that holds none, as a viewer of charts that keep their own
+    // data, has nothing to give, and the button offers the data-file dialog
+    // over the window's request (which stays the window's) instead.
+    if (code == CHT_DN_HOST_DATA && !HostHoldsRanges(chart)) {
+        if (ChtDataRequest *request = dw_current_request())
+            fv_start(request, HWND::FromValue(uint32_t(reinterpret_cast<uintptr_t>(argument))), 1);
+        return 1;
     }
     const ChtSheetNotifyFn notify = g_run && g_run->chart_notify ? g_run->chart_notify : &chSheetNotify;
     return notify(chart, code, argument);
@@ -59,10 +85,6 @@ uint16_t KindWord(const ChtInstance *chart) {
         return CHT_DK_XY_KIND;
     return uint16_t(1 | CHT_DK_HAS_LABELS);
 }
-
-constexpr uint32_t kSeriesItems = 30;
-constexpr uint32_t kNamesBefore = 120; // series n's name is item 120 + n
-constexpr uint32_t kCategoryItem = 233;
 
 // While the sheet takes data: the chart current, the palette left alone.
 struct SheetTaking {

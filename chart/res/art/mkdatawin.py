@@ -88,7 +88,7 @@ PICTURES = {
 }
 
 
-def write_bmp(path, rows):
+def write_bmp(path, rows, palette=PALETTE):
     height = len(rows)
     width = len(rows[0])
     stride = (width * 3 + 3) & ~3
@@ -96,7 +96,7 @@ def write_bmp(path, rows):
     for row in reversed(rows):
         line = bytearray()
         for ch in row:
-            r, g, b = PALETTE[ch]
+            r, g, b = palette[ch]
             line += bytes((b, g, r))
         line += b'\0' * (stride - len(line))
         pixels += line
@@ -106,6 +106,7 @@ def write_bmp(path, rows):
         out.write(file_header + header + pixels)
 
 
-for name, rows in PICTURES.items():
-    assert all(len(r) == len(rows[0]) for r in rows), name
-    write_bmp(os.path.join(HERE, name), rows)
+if __name__ == '__main__':
+    for name, rows in PICTURES.items():
+        assert all(len(r) == len(rows[0]) for r in rows), name
+        write_bmp(os.path.join(HERE, name), rows)
