@@ -12,30 +12,10 @@
 
 #include "kestrane/chrome/list_box.h"
 #include "kestrane/dbcore/join_arrays.h"
+#include "kestrane/formview/field_drag.h"
 
 class ADragImage;
 struct AJoin;
-
-// What drop targets receive, by address, as lParam of kMsgFieldDrag.
-struct FieldDragRecord {
-    AFieldIDArray fields; // the selected entries' field IDs, in list order
-    int32_t x = 0;        // pointer in the receiving window's client coordinates
-    int32_t y = 0;
-    ADragImage *image = nullptr; // while the pointer moves; null in the drop
-    // The targets' own words: word 0 is cleared at each press; all are kept
-    // across the refill made for the drop.
-    uint32_t targetWords[4] = {};
-    uint32_t targetWord = 0;
-};
-
-// The field-drag message: wParam a FieldDragCode, lParam the record.
-enum : UINT { kMsgFieldDrag = 1041 };
-enum FieldDragCode : WPARAM {
-    kFieldDragLeave = 0, // the pointer moved on to another window
-    kFieldDragQuery = 1, // may the fields be dropped at x, y? (non-zero: yes)
-    kFieldDragDrop = 2,  // drop them at x, y
-    kFieldDragEnd = 3,   // to the current view window: the drag ended
-};
 
 // The program's cursors of a field drag.
 enum : int { kFieldDragCursor = 7, kFieldNoDropCursor = 16 };
