@@ -229,6 +229,8 @@
 // The add-field window and the question when it closes in new-fields mode.
 #define IDD_ADD_FIELD 32413
 #define IDD_ADD_FIELD_CLOSE 32412
+// The field picker.
+#define IDD_FIELD_PICKER 32411
 // The panel grouping dialog.
 #define IDD_PANEL_GROUPING 32732
 // The value-list definition dialog and its titles.
