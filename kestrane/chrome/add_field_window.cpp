@@ -11,6 +11,7 @@
 #include "kestrane/dialogs/modal_state.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/res/kestrane_ids.h"
+#include "kestrane/res/kestrane_messages.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewsvc/docdata.h"
 #include "kestrane/viewsvc/viewmodes.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr UINT kMsgListNotify = 1058; // the drag list's selection change, WM_COMMAND's shape
 constexpr UINT kMsgHelpContext = 1997;
 constexpr UINT kCmdHelp = 2007;
 constexpr int kNoDragFrameAtom = 10; // main-frame property: closing asks nothing
@@ -183,7 +183,7 @@ INT_PTR CALLBACK AddFieldWindowProc(HWND window, UINT message, WPARAM wParam, LP
         o->Initialize();
         return TRUE;
     case WM_COMMAND:
-    case kMsgListNotify:
+    case kMsgProgramCommand:
         switch (LOWORD(wParam)) {
         case AddFieldWindow::kTables:
             if (HIWORD(wParam) == CBN_SELCHANGE)

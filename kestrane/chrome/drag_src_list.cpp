@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "kestrane/res/kestrane_messages.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/viewwin/drag_image.h"
 #include "platform/user/input.h"
@@ -14,9 +15,6 @@ FW_IMPLEMENT_RUNTIME_CLASS(ADragSrcListBox, AListBox, 0xFFFF, FW_NOT_CREATABLE)
 
 namespace {
 
-// The selection-change notification posted to the list's parent after a
-// release: WM_COMMAND's shape, MAKELONG(list id, 1) and the list.
-constexpr UINT kMsgListSelectionChanged = 1058;
 // The drag image's shadow and the room round its text.
 constexpr int32_t kImageFrame = 3;
 constexpr int32_t kImageMargin = 8;
@@ -253,8 +251,7 @@ void ADragSrcListBox::OnLButtonUp(POINT point) {
     CancelDrag();
     if (IsWindow(list))
         if (HWND parent = ::GetParent(list))
-            ::PostMessageA(parent, kMsgListSelectionChanged, WPARAM(MAKELONG(::GetDlgCtrlID(list), 1)),
-                           LPARAM(list.Value()));
+            ::PostMessageA(parent, kMsgProgramCommand, WPARAM(MAKELONG(::GetDlgCtrlID(list), 1)), LPARAM(list.Value()));
 }
 
 void ADragSrcListBox::CancelDrag() {

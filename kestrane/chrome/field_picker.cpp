@@ -8,6 +8,7 @@
 #include "kestrane/dialogs/field_lists.h"
 #include "kestrane/dialogs/modal_state.h"
 #include "kestrane/res/kestrane_ids.h"
+#include "kestrane/res/kestrane_messages.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/winmgr/helpers.h"
 #include "platform/kernel/memory.h"
@@ -18,7 +19,6 @@
 namespace {
 
 enum : int { kPickerTables = 101, kPickerList = 102 };
-constexpr UINT kMsgPickerListNotify = 1058;
 constexpr UINT kMsgPickerHelpContext = 1997;
 constexpr UINT kPickerHelpCommand = 2007;
 constexpr int kPickerFrameAtom = 14;     // on the main frame while a picker runs
@@ -51,7 +51,7 @@ INT_PTR CALLBACK FieldPickerDialogProc(HWND dialog, UINT message, WPARAM wParam,
         return FALSE;
     switch (message) {
     case WM_COMMAND:
-    case kMsgPickerListNotify:
+    case kMsgProgramCommand:
         switch (LOWORD(wParam)) {
         case IDOK:
             p->Collect(1);

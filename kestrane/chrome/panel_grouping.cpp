@@ -10,6 +10,7 @@
 #include "kestrane/dialogs/small_dialogs.h"
 #include "kestrane/formview/fieldeditwnd.h"
 #include "kestrane/res/kestrane_ids.h"
+#include "kestrane/res/kestrane_messages.h"
 #include "kestrane/shell/appstate.h"
 #include "kestrane/shell/messages.h"
 #include "kestrane/winmgr/helpers.h"
@@ -33,8 +34,7 @@ enum : int {
     kOption = 120,
     kListFields = 132,
 };
-constexpr UINT kMsgCommandAgain = 0x422; // commands the procedure sends itself
-constexpr uint32_t kFieldsFilter = 848;  // no memo, picture, summary or variable fields
+constexpr uint32_t kFieldsFilter = 848; // no memo, picture, summary or variable fields
 constexpr uint32_t kNoFieldValue = 0xAAAAAAAAu;
 constexpr int32_t kBadCount = 33153, kNoFieldChosen = 33292, kNothingChosen = 32769;
 
@@ -174,7 +174,7 @@ void GroupingCommand(HWND dialog, GroupingState *s, WPARAM wParam) {
             CheckRadioButton(dialog, kRadioEveryN, kRadioAll, kRadioEveryN);
         break;
     case kRadioOnChange:
-        SendMessageA(dialog, kMsgCommandAgain, MAKELONG(kComboTables, 1), 0);
+        SendMessageA(dialog, kMsgProgramCommand, MAKELONG(kComboTables, 1), 0);
         break;
     case kComboTables:
         if (code == 1)
@@ -203,10 +203,10 @@ INT_PTR CALLBACK PanelGroupingProc(HWND dialog, UINT message, WPARAM wParam, LPA
         InitGrouping(dialog, reinterpret_cast<GroupingState *>(lParam));
         return TRUE;
     case WM_COMMAND:
-    case kMsgCommandAgain:
+    case kMsgProgramCommand:
         if (GroupingState *s = GroupingStateOf(dialog))
             GroupingCommand(dialog, s, wParam);
-        return message == kMsgCommandAgain ? 1 : 0;
+        return message == kMsgProgramCommand ? 1 : 0;
     case WM_DRAWITEM:
         DrawOwnerDrawItem(dialog, reinterpret_cast<DRAWITEMSTRUCT *>(lParam));
         return TRUE;

@@ -10,6 +10,7 @@
 
 #include "kestrane/chrome/drag_src_list.h"
 #include "kestrane/chrome/tests/chrome_fixture.h"
+#include "kestrane/res/kestrane_messages.h"
 #include "kestrane/shell/appstate.h"
 #include "platform/testkit/testkit.h"
 #include "platform/user/controls/controls.h"
@@ -179,7 +180,8 @@ TEST_F(DragSrcListTest, APressOnASelectedEntryWaitsForTheRelease) {
     Release(AtRow(1));
     EXPECT_EQ(Selected(), (std::vector<int>{1}));
     MSG msg{};
-    ASSERT_TRUE(PeekMessageA(&msg, dialog_, 1058, 1058, PM_REMOVE)) << "the parent hears of the selection";
+    ASSERT_TRUE(PeekMessageA(&msg, dialog_, kMsgProgramCommand, kMsgProgramCommand, PM_REMOVE))
+        << "the parent hears of the selection";
     EXPECT_EQ(msg.wParam, WPARAM(MAKELONG(kListId, 1)));
 
     // The same press followed by a drag takes the whole selection.
