@@ -44,6 +44,7 @@ struct DesignTrack {
     int busy = 0;                 // a release is being applied
     RECT groupStart{};            // the selection's bounds when several move
     uint16_t applying = kOpNone;  // the area operation whose rectangle is being applied
+    uint32_t draggedField = 0;    // the field a drop from the field list is placing
 };
 DesignTrack &DesignTracking();
 

@@ -5,6 +5,7 @@
 #include "kestrane/formview/design_arrange.h"
 #include "kestrane/formview/design_command.h"
 #include "kestrane/formview/design_common.h"
+#include "kestrane/formview/design_field_drop.h"
 #include "kestrane/formview/design_paste.h"
 #include "kestrane/formview/design_select.h"
 #include "kestrane/formview/design_undo.h"
@@ -30,10 +31,10 @@
 #include "platform/user/input.h"
 #include "platform/user/messages.h"
 #include "platform/user/sysmetrics.h"
+#include "zvsqry01/join.h"
 
 namespace {
 
-constexpr UINT kMsgFieldDrop = 1041;
 constexpr UINT kMsgSyntheticDown = 1059;
 constexpr UINT kMsgSyntheticUp = 1060;
 constexpr uint16_t kModeTabOrderShown = 0x0008;
@@ -338,8 +339,23 @@ int DesignViewDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam, 
         if (t.operation != kOpNone)
             DesignViewCancelMode(window);
         return 0;
-    case kMsgFieldDrop:
+    case kMsgFieldDrag: {
+        auto *record = reinterpret_cast<FieldDragRecord *>(lParam);
+        int accept = 0;
+        switch (wParam) {
+        case kFieldDragQuery:
+            DesignViewFieldDrop(window, kFieldDropOver, record, &accept);
+            *result = accept;
+            break;
+        case kFieldDragDrop:
+            DesignViewFieldDrop(window, kFieldDrop, record, nullptr);
+            break;
+        default: // the drag left the view or ended
+            DesignViewFieldDrop(window, kFieldDropLeft, record, nullptr);
+            break;
+        }
         return 1;
+    }
     default:
         return 0;
     }
@@ -354,6 +370,12 @@ void InstallDesignViewServices() {
     ViewLifeServices().copyPageObjects = CopyPageObjects;
     ViewLifeServices().pastePageObjects = PastePageObjects;
     FormViewServices().currentTool = [] { return DesignTracking().tool; };
+    // A field dropped from the field list: its type picks the object.
+    FormViewServices().draggedFieldType = [] {
+        auto *join = static_cast<AJoin *>(AppState().currentJoin);
+        const uint32_t field = DesignTracking().draggedField;
+        return join && field ? int(JoinGetFieldType(join, field)) : 0;
+    };
     ObjectServices().currentToolKind = [] { return GetToolObjectKind(0); };
     ObjectServices().commonValueFrom = CommonValueFrom;
 }

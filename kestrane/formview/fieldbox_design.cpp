@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "kestrane/formview/design_track.h"
 #include "kestrane/formview/fieldbox.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/object_kinds.h"
@@ -21,6 +22,7 @@
 namespace {
 
 constexpr uint32_t kDragBegin = 0x01, kDragEnd = 0x04;
+constexpr uint32_t kFromFieldList = 0x40; // the release of a field dropped from the field list
 constexpr uint32_t kProvisionalCharacters = 10;
 constexpr uint32_t kMaxDragCharacters = 30;
 constexpr int32_t kProvisionalExtent = 32000;
@@ -29,6 +31,16 @@ constexpr uint16_t kRepeatingAreaBit = 0x0010;    // area codes 16 and 17
 constexpr uint32_t kRepeatingLayout = 0x00010000; // PanelContainer::layout
 constexpr uint32_t kListKindCombo = 0x0100, kListKindListBox = 0x0200, kListKindDropDownList = 0x0300;
 constexpr uint16_t kAlignCentreFlag = 0x0020, kAlignRightFlag = 0x0040; // FontSpec::fontFlags
+
+// The field being dropped from the field list, when the join has it.
+FieldID DroppedField(uint32_t *characters) {
+    auto *join = static_cast<AJoin *>(AppState().currentJoin);
+    const FieldID field = FieldID(DesignTracking().draggedField);
+    if (!join || !field || JoinGetFieldType(join, field) == 0xFFFF)
+        return kNoField;
+    *characters = std::clamp<uint32_t>(JoinGetFieldLength(join, field), 1, kMaxDragCharacters);
+    return field;
+}
 
 // The first field of the view's table; none when the table has none.
 FieldID FirstFieldOfViewTable(uint32_t *characters) {
@@ -79,7 +91,9 @@ ObjectResult CreateFieldBoxByDrag(DesignObject *o, uint32_t flags, uintptr_t dat
     const RECT drawn = tracked->rect;
     uint32_t characters = kProvisionalCharacters;
     FieldBoxCreateSpec spec;
-    spec.field = FirstFieldOfViewTable(&characters);
+    spec.field = (flags & kFromFieldList) ? DroppedField(&characters) : FirstFieldOfViewTable(&characters);
+    if ((flags & kFromFieldList) && spec.field == kNoField)
+        return 0; // a field the join does not have is not placed
     spec.rect = drawn;
     if (!CreateFieldBoxForField(o, 0, spec))
         return 0;

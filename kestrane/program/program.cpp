@@ -8,6 +8,7 @@
 
 #include "kestrane/assist/designgen.h"
 #include "kestrane/assist/openview.h"
+#include "kestrane/chrome/add_field_window.h"
 #include "kestrane/chrome/hooks.h"
 #include "kestrane/chrome/menu_bar.h"
 #include "kestrane/chrome/menu_list.h"
@@ -523,6 +524,10 @@ void RegisterViewCommands() {
     RegisterCommand(IDM_NAMED_FINDS,
                     {[](UINT, LPARAM) { RunNamedFindDialog(AppState().mainFrame); }, HasDocumentWindow, nullptr});
     JoinHooksOfDialog().runJoinKind = RunJoinKindDialog;
+    // The add-field window: its idle request, the preferences' and the
+    // relationship dialog's updates.
+    InstallAddFieldWindow();
+    JoinHooksOfDialog().updateAddFieldList = UpdateAddFieldList;
     for (UINT id : {IDM_FILE_SAVE, IDM_FILE_SAVE_AS})
         RegisterCommand(id, {SaveActiveDocument, HasDocumentWindow, nullptr});
     // Printing the active document (the command's lParam is the mode).

@@ -226,6 +226,13 @@
 #define IDS_PANEL_TABLE 64
 #define IDS_PANEL_NO_TABLE 65
 #define IDS_CHOOSER_FAILED 32716
+// The add-field window and the question when it closes in new-fields mode.
+#define IDD_ADD_FIELD 32413
+#define IDD_ADD_FIELD_CLOSE 32412
+// The field picker.
+#define IDD_FIELD_PICKER 32411
+// The panel grouping dialog.
+#define IDD_PANEL_GROUPING 32732
 // The value-list definition dialog and its titles.
 #define IDD_VALUE_LIST 32765
 #define IDS_VALUE_LIST_CHECKS 519

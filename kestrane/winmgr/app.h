@@ -79,6 +79,7 @@ class AApplication : public FwApp {
     void RequestDrawingBarStateUpdate() { requests_ |= kIdleDrawingBarStates; }
     void RequestStatusBarUpdate() { requests_ |= kIdleStatusBar; }
     void RequestAddFieldListRefresh() { requests_ |= kIdleAddFieldList; }
+    void ClearAddFieldListRequest() { requests_ &= ~uint32_t(kIdleAddFieldList); }
     uint32_t PendingIdleRequests() const { return requests_; }
     bool IsMenuBarRebuildPending() const { return (requests_ & kIdleMenuBar) != 0; }
 

@@ -1,0 +1,165 @@
+// Fields dropped from the field list on the design view: the query over
+// the view (refused over the body, a red frame over an area), a drop of
+// one field making a labelled box at the point, several stacked downward
+// a quarter of the first box's height apart or side by side in a column
+// container, ids the join lacks never placed, and a drop whose first box
+// reaches below its area placing that one and saying how many were left
+// out.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kestrane/dbcore/docfile/docfile.h"
+#include "kestrane/formview/design_field_drop.h"
+#include "kestrane/formview/fieldbox.h"
+#include "kestrane/formview/tests/design_view_fixture.h"
+#include "kestrane/shell/messages.h"
+#include "zvsqry01/join.h"
+
+namespace {
+
+using namespace design_fixture;
+
+std::vector<std::string> g_boxes;
+constexpr int kBodyWidth = 10000, kBodyHeight = 4000; // pixels
+
+class FieldDropTest : public DesignViewTest {
+  protected:
+    void SetUp() override {
+        DesignViewTest::SetUp();
+        ASSERT_TRUE(testkit::CopyFromBuild("kestraneen.res"));
+        ASSERT_TRUE(LoadLanguageModule());
+        // A body large enough for the boxes this view measures.
+        const RECT body{0, 0, kBodyWidth * 16, kBodyHeight * 16};
+        root_->rect = view_.bodyRect = view_.pageRect = body;
+        RecomputeViewLayout(&view_);
+        g_boxes.clear();
+        MessageHooks() = ShellMessageHooks{};
+        MessageHooks().messageBox = [](HWND, const char *text, const char *, UINT) {
+            g_boxes.push_back(text ? text : "");
+            return IDOK;
+        };
+        file_ = NewDocumentFile();
+        ASSERT_NE(file_, nullptr);
+        AppState().currentJoin = file_->join;
+        FieldDescriptor fields[3]{};
+        fields[0] = FieldDescriptor{0, 6, 0, "CUSTNO", 0, 0, 0, 0, 0};
+        fields[1] = FieldDescriptor{1, 28, -1, "NAME", 1, 1, 0, 0, 0};
+        fields[2] = FieldDescriptor{1, 20, -1, "TOWN", 2, 2, 0, 0, 0};
+        ASSERT_EQ(JoinSetTableFields(JoinGetTable(file_->join, 1), fields, 3), 1);
+    }
+    void TearDown() override {
+        MessageHooks() = ShellMessageHooks{};
+        AppState().currentJoin = nullptr;
+        DesignViewTest::TearDown();
+        FreeDocumentFile(file_);
+        FreeLanguageModule();
+    }
+    FieldDragRecord Record(std::vector<FieldID> fields, int x, int y) {
+        FieldDragRecord r;
+        for (FieldID f : fields)
+            r.fields.Add(f);
+        r.x = x;
+        r.y = y;
+        return r;
+    }
+    LRESULT Send(WPARAM code, FieldDragRecord &r) {
+        return SendMessageA(window_, kMsgFieldDrag, code, reinterpret_cast<LPARAM>(&r));
+    }
+    // The field boxes of the page, in the order they were added.
+    std::vector<uint16_t> FieldBoxes() {
+        std::vector<uint16_t> out;
+        const ObjectTableDescriptor *table = view_.objectTable;
+        for (uint16_t i = 1; i <= table->highestIndex; ++i)
+            if (DesignObject *o = ObjectAt(i);
+                o && o->proc && SendObjectMessage(o, ObjMsgGetKind, 0, 0) == ObjectResult(ObjField))
+                out.push_back(i);
+        return out;
+    }
+    FieldID FieldOf(uint16_t index) {
+        return FieldID(SendObjectMessage(ObjectAt(index), ObjMsgFieldRef, kMsgQuery, 0));
+    }
+
+    ADocumentFile *file_ = nullptr;
+};
+
+const FieldID kCustNo = MakeFieldID(1, 1), kName = MakeFieldID(1, 2), kTown = MakeFieldID(1, 3);
+
+TEST_F(FieldDropTest, OneFieldMakesALabelledBoxAtTheDropPoint) {
+    FieldDragRecord r = Record({kTown}, 60, 40);
+    EXPECT_EQ(Send(kFieldDragQuery, r), 1);
+    EXPECT_EQ(r.targetWord, 1u) << "the area is framed";
+    EXPECT_EQ(GetPixel(dc_, 0, 150), RGB(255, 0, 0)) << "the frame's left edge";
+    Send(kFieldDragDrop, r);
+    EXPECT_EQ(r.targetWord, 0u);
+    const std::vector<uint16_t> boxes = FieldBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(FieldOf(boxes[0]), kTown);
+    EXPECT_STREQ(FieldBoxLabel(ObjectAt(boxes[0])), "TOWN");
+    const RECT at = PixelRect(boxes[0]);
+    EXPECT_LE(at.left, 60);
+    EXPECT_GE(at.right, 60);
+    EXPECT_LE(at.top, 40);
+    EXPECT_GE(at.bottom, 40);
+    EXPECT_TRUE(g_boxes.empty());
+}
+
+TEST_F(FieldDropTest, SeveralFieldsStackDownOrStandSideBySideInAColumnContainer) {
+    for (bool columns : {false, true}) {
+        for (uint16_t i : FieldBoxes())
+            DeleteDesignObject(i, 0, 1);
+        root_->layout = columns ? (root_->layout | 0x4000) : (root_->layout & ~0x4000u);
+        FieldDragRecord r = Record({kCustNo, kName, kTown}, 20, 20);
+        Send(kFieldDragDrop, r);
+        const std::vector<uint16_t> boxes = FieldBoxes();
+        ASSERT_EQ(boxes.size(), 3u) << columns;
+        EXPECT_EQ(FieldOf(boxes[0]), kCustNo);
+        EXPECT_EQ(FieldOf(boxes[2]), kTown);
+        const RECT a = PixelRect(boxes[0]), b = PixelRect(boxes[1]);
+        const int height = a.bottom - a.top;
+        if (columns) {
+            EXPECT_GT(b.left, a.left) << "side by side";
+            EXPECT_EQ(b.top, a.top);
+        } else {
+            EXPECT_EQ(b.left, a.left);
+            EXPECT_GE(b.top, a.bottom + height / 4 - 2) << "a quarter of the first height apart";
+            EXPECT_LE(b.top, a.bottom + height / 4 + 2);
+        }
+        EXPECT_TRUE(g_boxes.empty()) << columns;
+    }
+}
+
+// An id the join does not have is left out and said; a first box that
+// reaches below its area is the only one placed.
+TEST_F(FieldDropTest, WhatDoesNotFitOrIsUnknownIsLeftOutAndSaid) {
+    FieldDragRecord unknown = Record({MakeFieldID(1, 9), kName}, 20, 20);
+    Send(kFieldDragDrop, unknown);
+    ASSERT_EQ(FieldBoxes().size(), 1u);
+    EXPECT_EQ(FieldOf(FieldBoxes()[0]), kName);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0], "1 fields were left out.");
+    DeleteDesignObject(FieldBoxes()[0], 0, 1);
+
+    g_boxes.clear();
+    FieldDragRecord low = Record({kCustNo, kName, kTown}, 20, kBodyHeight - 3);
+    Send(kFieldDragDrop, low);
+    ASSERT_EQ(FieldBoxes().size(), 1u);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0], "2 fields were left out.");
+}
+
+// Outside design, or a window that is not the current view, refuses.
+TEST_F(FieldDropTest, OnlyTheActiveDesignViewAccepts) {
+    FieldDragRecord r = Record({kName}, 60, 40);
+    doc_.modeWord = kModeRecordsShown;
+    EXPECT_EQ(Send(kFieldDragQuery, r), 0);
+    Send(kFieldDragDrop, r);
+    EXPECT_TRUE(FieldBoxes().empty());
+    doc_.modeWord = kModeDesign;
+    int accept = 7;
+    EXPECT_EQ(DesignViewFieldDrop(HWND(), kFieldDropOver, &r, &accept), 0);
+    EXPECT_EQ(accept, 0);
+}
+
+} // namespace
