@@ -50,6 +50,10 @@ enum : UINT {
     kCmdOpenObject = 4217,
     kCmdChartMessage = 4525,
     kCmdClearTabOrder = 4545,
+    kCmdTabOrderDisplay = 4505,
+    kCmdDesignDrawing2 = 4344,
+    kCmdTabOrderRevert = 4546,
+    kCmdTabOrderCancel = 4547,
     kCmdTopStrip = 4510,
     kCmdBottomStrip = 4511,
     kCmdMarkerFirst = 4608,
@@ -267,6 +271,35 @@ int RunCommand(HWND window, UINT id, LRESULT *result) {
         return 1;
     case kCmdClearTabOrder:
         ClearTabOrder();
+        return 1;
+    case IDM_ENTER_RECORD:
+        // Enter while the tab order is shown puts the badges away; otherwise
+        // it does nothing in design.
+        if (TabOrderShown()) {
+            ToggleTabOrderDisplay();
+            *result = 1;
+        }
+        return 1;
+    case IDM_VIEW_REDRAW:
+    case kCmdDesignDrawing2:
+        ToggleDesignDrawing();
+        return 1;
+    case kCmdTabOrderDisplay:
+        ToggleTabOrderDisplay();
+        return 1;
+    case kCmdTabOrderRevert:
+    case kCmdTabOrderCancel:
+        // The order as it was when the badges were shown: 4546 shows them
+        // again over it, 4547 leaves the display.
+        HideTabOrder();
+        RestoreTabOrderList(AppState().currentViewWindow);
+        if (id == kCmdTabOrderRevert) {
+            ToggleTabOrderDisplay();
+        } else {
+            if (DocumentData *doc = Doc())
+                doc->modeWord &= uint16_t(~kModeTabOrder);
+            *result = 1;
+        }
         return 1;
     case IDM_BRING_TO_FRONT:
         BringSelectionToFront();

@@ -8,6 +8,7 @@
 
 #include "kestrane/formview/design_command.h"
 #include "kestrane/formview/design_undo.h"
+#include "kestrane/formview/fieldeditwnd.h"
 #include "kestrane/formview/taborder.h"
 #include "kestrane/formview/tests/design_view_fixture.h"
 #include "kestrane/objects/group_objects.h"
@@ -316,6 +317,174 @@ TEST_F(DesignCommandTest, TheTrackingFrameIsABlueOutline) {
     EXPECT_EQ(GetPixel(dc_, 30, 10), COLORREF(0x00FF0000));
     EXPECT_EQ(GetPixel(dc_, 30, 20), kWhite);
     EXPECT_EQ(GetPixel(dc_, 60, 20), kWhite);
+}
+
+} // namespace
+
+namespace {
+
+// The design view with the badge class and two of three objects in the tab
+// order.
+class TabOrderDisplayTest : public DesignCommandTest {
+  protected:
+    void SetUp() override {
+        DesignCommandTest::SetUp();
+        WNDCLASSA wc{};
+        wc.style = CS_DBLCLKS;
+        wc.lpfnWndProc = TabBadgeWindowProc;
+        wc.cbWndExtra = 6;
+        wc.lpszClassName = "FSTab";
+        RegisterClassA(&wc);
+        a_ = Add(20, 20, 60, 60);
+        b_ = Add(100, 20, 140, 60);
+        c_ = Add(200, 20, 240, 60);
+        AppendToTabOrder(a_);
+        AppendToTabOrder(b_);
+    }
+    HWND Badge(uint16_t index) { return GetDlgItem(window_, 2134 + index); }
+    std::vector<uint16_t> Order() {
+        std::vector<uint16_t> out;
+        for (uint16_t i = view_.objectTable->tabFirst; i && out.size() < 10; i = ObjectAt(i)->nextTab)
+            out.push_back(i);
+        return out;
+    }
+    bool Kept() { return GetPropA(window_, kTabOrderListProperty).Value() != 0; }
+    uint16_t a_ = 0, b_ = 0, c_ = 0;
+};
+
+// 4505 shows a badge at each object of the order (the layout alone drawn
+// meanwhile) and keeps the order; shown, it hides them again and lets the
+// kept order go. Hidden, an object never placed joins the order's end.
+TEST_F(TabOrderDisplayTest, TheDisplayTogglesItsBadges) {
+    ShowRecordData();
+    SelectDesignObject(a_, 0);
+    EXPECT_EQ(Command(4505), 0);
+    EXPECT_TRUE(TabOrderShown());
+    EXPECT_EQ(view_.selectionCount, 0);
+    EXPECT_TRUE(doc_.stateFlags & kStateDesignDrawing);
+    EXPECT_TRUE(doc_.displayFlags & kDisplayDesignWithoutData);
+    EXPECT_FALSE(doc_.modeWord & kModeRecordsShown);
+    EXPECT_TRUE(Badge(a_));
+    EXPECT_TRUE(Badge(b_));
+    EXPECT_FALSE(Badge(c_));
+    EXPECT_TRUE(Kept());
+    Command(4505);
+    EXPECT_FALSE(TabOrderShown());
+    EXPECT_FALSE(Badge(a_));
+    EXPECT_FALSE(Badge(b_));
+    EXPECT_FALSE(Kept());
+    EXPECT_FALSE(doc_.stateFlags & kStateDesignDrawing) << "the record data is drawn again";
+    EXPECT_FALSE(doc_.displayFlags & kDisplayDesignWithoutData);
+    EXPECT_TRUE(doc_.modeWord & kModeRecordsShown);
+    EXPECT_EQ(Order(), (std::vector<uint16_t>{a_, b_, c_}));
+}
+
+// Enter (3403) puts the badges away only while they are shown; 4546 gives
+// back the order as it was when they were shown and shows them again; 4547
+// gives it back and leaves the display.
+TEST_F(TabOrderDisplayTest, EnterRevertAndCancel) {
+    EXPECT_EQ(Command(IDM_ENTER_RECORD), 0);
+    EXPECT_FALSE(TabOrderShown());
+    Command(4505);
+    EXPECT_EQ(Command(IDM_ENTER_RECORD), 1);
+    EXPECT_FALSE(TabOrderShown());
+    EXPECT_FALSE(Badge(a_));
+
+    RemoveFromTabOrder(c_);
+    Command(4505);
+    SetTabOrderNumber(b_, 1);
+    ASSERT_EQ(Order(), (std::vector<uint16_t>{b_, a_}));
+    EXPECT_EQ(Command(4546), 0);
+    EXPECT_EQ(Order(), (std::vector<uint16_t>{a_, b_}));
+    EXPECT_TRUE(TabOrderShown());
+    EXPECT_TRUE(Badge(b_));
+
+    SetTabOrderNumber(b_, 1);
+    EXPECT_EQ(Command(4547), 1);
+    EXPECT_EQ(Order(), (std::vector<uint16_t>{a_, b_}));
+    EXPECT_FALSE(TabOrderShown());
+    EXPECT_FALSE(Badge(a_));
+}
+
+// The badges: a number drawn on each; a click on an unnumbered one appends
+// its object; a number typed into a numbered one's edit moves its object;
+// a double click empties the order.
+TEST_F(TabOrderDisplayTest, BadgesNumberAndReorder) {
+    ASSERT_TRUE(RegisterFieldEditClasses(HINSTANCE()));
+    Command(4505);
+    SendMessageA(Badge(b_), WM_LBUTTONDBLCLK, MK_LBUTTON, At(3, 3));
+    ASSERT_TRUE(Order().empty());
+    for (uint16_t i : {b_, a_})
+        SendMessageA(Badge(i), WM_LBUTTONDOWN, MK_LBUTTON, At(3, 3));
+    EXPECT_EQ(Order(), (std::vector<uint16_t>{b_, a_}));
+    EXPECT_EQ(GetTabOrderNumber(a_), 2);
+    UpdateWindow(Badge(a_)); // painting reads the number
+
+    // Numbered: an edit opens with the number; 1 and Enter make it first.
+    SendMessageA(Badge(a_), WM_LBUTTONDOWN, MK_LBUTTON, At(8, 8));
+    HWND edit = GetDlgItem(Badge(a_), 11111);
+    ASSERT_TRUE(edit);
+    char text[8] = "";
+    GetWindowTextA(edit, text, 8);
+    EXPECT_STREQ(text, "2");
+    SetWindowTextA(edit, "1");
+    SendMessageA(Badge(a_), WM_CHAR, '\r', 0);
+    EXPECT_EQ(Order(), (std::vector<uint16_t>{a_, b_}));
+    EXPECT_FALSE(IsWindow(edit));
+    // Text that is no number leaves the order alone.
+    SendMessageA(Badge(b_), WM_LBUTTONDOWN, MK_LBUTTON, At(8, 8));
+    edit = GetDlgItem(Badge(b_), 11111);
+    ASSERT_TRUE(edit);
+    SetWindowTextA(edit, "x");
+    SendMessageA(Badge(b_), WM_CHAR, 27, 0);
+    EXPECT_EQ(Order(), (std::vector<uint16_t>{a_, b_}));
+    Command(4505);
+    EXPECT_EQ(Order(), (std::vector<uint16_t>{a_, b_, c_}));
+}
+
+} // namespace
+
+namespace {
+
+int g_leaves = 0, g_refreshes = 0;
+
+// 4341 and 4344 switch design between the layout alone and the layout with
+// the record's data; a flowing body takes the flow flag on the way to the
+// data. With the tab order shown its badges stay, over the layout alone.
+TEST_F(TabOrderDisplayTest, DesignDrawingSwitchesBothWays) {
+    g_leaves = g_refreshes = 0;
+    ViewServices().leaveCurrentRecord = [] { return ++g_leaves; };
+    ViewServices().refreshViewDisplay = [] { ++g_refreshes; };
+    root_->layout |= 0x4000;
+    doc_.stateFlags &= uint16_t(~kStateFlowLayout);
+    struct Case {
+        UINT id;
+        bool alone, records;
+        int leaves;
+    } cases[] = {
+        {IDM_VIEW_REDRAW, false, true, 0},
+        {4344, true, false, 1},
+        {4344, false, true, 1},
+    };
+    for (const Case &c : cases) {
+        Command(c.id);
+        EXPECT_EQ(bool(doc_.displayFlags & kDisplayDesignWithoutData), c.alone) << c.id;
+        EXPECT_EQ(bool(doc_.stateFlags & kStateDesignDrawing), c.alone) << c.id;
+        EXPECT_EQ(bool(doc_.modeWord & kModeRecordsShown), c.records) << c.id;
+        EXPECT_TRUE(doc_.modeWord & kModeDesign);
+        EXPECT_EQ(g_leaves, c.leaves) << c.id;
+    }
+    EXPECT_TRUE(doc_.stateFlags & kStateFlowLayout);
+    EXPECT_GE(g_refreshes, 1) << "the data shown again";
+
+    Command(4505);
+    ASSERT_TRUE(Badge(a_));
+    Command(IDM_VIEW_REDRAW);
+    EXPECT_TRUE(TabOrderShown());
+    EXPECT_TRUE(Badge(a_));
+    EXPECT_TRUE(doc_.stateFlags & kStateDesignDrawing);
+    Command(4505);
+    EXPECT_FALSE(Badge(a_));
 }
 
 } // namespace
