@@ -19,6 +19,7 @@
 #include "kestrane/formview/view_hooks.h"
 #include "kestrane/formview/viewdata.h"
 #include "kestrane/formview/viewpages.h"
+#include "kestrane/formview/viewwindow.h"
 #include "kestrane/objects/containers.h"
 #include "kestrane/objects/geometry.h"
 #include "kestrane/objects/hooks.h"
@@ -52,6 +53,10 @@ enum : UINT {
     kCmdClearTabOrder = 4545,
     kCmdTabOrderDisplay = 4505,
     kCmdDesignDrawing2 = 4344,
+    kCmdZoomAgain = 4331,
+    kCmdZoomAgain2 = 4333,
+    kCmdFrameFind = 4445,
+    kCmdChartFrameCommand = 10003,
     kCmdTabOrderRevert = 4546,
     kCmdTabOrderCancel = 4547,
     kCmdTopStrip = 4510,
@@ -74,6 +79,8 @@ enum : UINT {
 
 constexpr uint16_t kObjMsgInsertMarker = 43;
 constexpr uint16_t kObjMsgChartCommand = 100;
+// A window message handed to an object (data: the MSG).
+constexpr uint16_t kObjMsgWindowMessage = 94;
 constexpr uint32_t kRedrawInvalidate = 0x100;
 constexpr uint16_t kPaletteRecompute = 2;
 constexpr int32_t kStripOpenPixels = 500;
@@ -158,7 +165,17 @@ void AfterFieldPresentationChange(HWND window) {
         FormViewServices().markJoinChanged();
 }
 
-int RunCommand(HWND window, UINT id, LRESULT *result) {
+// The document's zoom set up again: the scroll origin and the view's offset.
+void ApplyZoomAgain() {
+    const DocumentData *d = Doc();
+    if (!d)
+        return;
+    const POINT origin{d->pageOffsetX, d->pageOffsetY};
+    UpdateScrollOrigin();
+    ApplyZoomScroll(origin);
+}
+
+int RunCommand(HWND window, UINT id, HWND control, LRESULT *result) {
     DocumentData *d = Doc();
     if (id == kCmdFlowLayout || id == kCmdFlowLayout2) {
         RedrawSelectionHandles(1);
@@ -283,6 +300,26 @@ int RunCommand(HWND window, UINT id, LRESULT *result) {
     case IDM_VIEW_REDRAW:
     case kCmdDesignDrawing2:
         ToggleDesignDrawing();
+        return 1;
+    case kCmdZoomAgain:
+    case kCmdZoomAgain2:
+        ApplyZoomAgain();
+        return 1;
+    case IDM_FIND:
+        // The main frame carries out the find for the design view.
+        if (HWND main = AppState().mainFrame)
+            SendMessageA(main, WM_COMMAND, kCmdFrameFind, LPARAM(control.Value()));
+        *result = 1;
+        return 1;
+    case kCmdChartFrameCommand:
+        if (const uint16_t chart = FindSelectedChart()) {
+            MSG m{};
+            m.hwnd = window;
+            m.message = WM_COMMAND;
+            m.wParam = kCmdChartFrameCommand;
+            SendObjectMessage(ObjectAt(chart), kObjMsgWindowMessage, 0, reinterpret_cast<uintptr_t>(&m));
+        }
+        ViewBar();
         return 1;
     case kCmdTabOrderDisplay:
         ToggleTabOrderDisplay();
@@ -409,9 +446,8 @@ int DesignViewCommand(HWND window, UINT id, HWND control, UINT code, LRESULT *re
     if (id == IDM_PREVIEW_FROM_DESIGN || id == IDM_TOGGLE_PREVIEW)
         return 0;
     // Notifications of formatted-text controls have no host until text
-    // objects exist: the control is not consulted.
-    (void)control;
-    const int handled = RunCommand(window, id, result);
+    // objects exist: they are not forwarded.
+    const int handled = RunCommand(window, id, control, result);
     if (code != kNoPaletteRefreshCode && ViewServices().requestPaletteRefresh)
         ViewServices().requestPaletteRefresh();
     return handled;

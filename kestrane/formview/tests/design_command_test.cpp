@@ -26,6 +26,11 @@ std::vector<uint32_t> g_seen; // message << 16 | flags of the counting procedure
 // A rectangle that notes the activation (22), marker (43) and chart (100)
 // messages it receives.
 ObjectResult CountingProc(DesignObject *o, uint16_t message, uint32_t flags, uintptr_t data) {
+    if (message == 94) { // a window message: its number and wParam noted
+        const auto *m = reinterpret_cast<const MSG *>(data);
+        g_seen.push_back(m ? m->message << 16 | uint32_t(m->wParam) : 0);
+        return 1;
+    }
     if (message == ObjMsgActivate || message == 43 || message == 100) {
         g_seen.push_back(uint32_t(message) << 16 | (flags & 0xFFFF));
         return message == 43 ? 7 : 1;
@@ -156,6 +161,49 @@ TEST_F(DesignCommandTest, FindSelectedChartPrefersTheSelection) {
     ObjectAt(back)->proc = CountingChartProc;
     Command(4525);
     EXPECT_EQ(g_seen, (std::vector<uint32_t>{100u << 16}));
+}
+
+// 10003 hands the chart among the selection a command message (object
+// message 94) and updates the view bar, chart or none; 4401 asks the main
+// frame for its find (4445) with the sending control and answers 1; 4331
+// sets the document's zoom up again.
+TEST_F(DesignCommandTest, ChartFindAndZoomCommands) {
+    const uint16_t chart = AddKind(ObjChart, RECT{1600, 1600, 3200, 3200}, AreaRef{kAreaContainerBody, root_});
+    ObjectAt(chart)->proc = CountingChartProc;
+    Command(10003);
+    EXPECT_EQ(g_seen, (std::vector<uint32_t>{uint32_t(WM_COMMAND) << 16 | 10003}));
+    EXPECT_TRUE(Selected(chart));
+    EXPECT_EQ(g_viewBarUpdates, 1);
+    DeleteDesignObject(chart, 0, 1);
+    g_seen.clear();
+    Command(10003);
+    EXPECT_TRUE(g_seen.empty());
+    EXPECT_EQ(g_viewBarUpdates, 2);
+
+    static std::vector<std::pair<WPARAM, LPARAM>> frameCommands;
+    frameCommands.clear();
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (m == WM_COMMAND)
+            frameCommands.emplace_back(wp, lp);
+        return DefWindowProcA(w, m, wp, lp);
+    };
+    wc.lpszClassName = "DesignCommandFrame";
+    RegisterClassA(&wc);
+    HWND frame = CreateWindowExA(0, "DesignCommandFrame", "", 0, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr);
+    ASSERT_TRUE(frame);
+    AppState().mainFrame = frame;
+    EXPECT_EQ(SendMessageA(window_, WM_COMMAND, IDM_FIND, LPARAM(frame.Value())), 1);
+    ASSERT_EQ(frameCommands.size(), 1u);
+    EXPECT_EQ(frameCommands[0].first, WPARAM(4445));
+    EXPECT_EQ(frameCommands[0].second, LPARAM(frame.Value()));
+    AppState().mainFrame = HWND();
+    DestroyWindow(frame);
+
+    doc_.windowOffsetX = 3;
+    doc_.scrollOriginX = 12345;
+    Command(4331);
+    EXPECT_EQ(doc_.scrollOriginX, doc_.zoomDivisor * 3 + doc_.pageOffsetX);
 }
 
 // An empty strip opens over the objects standing in it (at least 500
